@@ -1,0 +1,11 @@
+// Monotonic clocks: the millisecond tick the game counts with and a fine counter for profiling.
+#pragma once
+
+#include <cstdint>
+
+// Milliseconds since an arbitrary start, wrapping at 2^32 like the multimedia clock it replaces.
+std::uint32_t Plat_fnGetTimeMs();
+
+// A monotonic counter in ticks of Plat_fnGetPerformanceFrequency() per second.
+std::int64_t Plat_fnGetPerformanceCounter();
+std::int64_t Plat_fnGetPerformanceFrequency();

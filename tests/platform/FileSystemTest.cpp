@@ -1,0 +1,40 @@
+#include "platform/AppData.h"
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+TEST(FileSystem, BackslashesBecomeSlashes)
+{
+    EXPECT_EQ(Plat_fnNormalizeSeparators("Gameplay\\Log\\Roster"), "Gameplay/Log/Roster");
+}
+
+TEST(FileSystem, NamesMatchWithoutRegardToCase)
+{
+    fs::remove_all("cases");
+    fs::create_directories("cases/Gameplay/Log");
+    std::ofstream("cases/Gameplay/Log/Scout.log") << "x";
+
+    EXPECT_EQ(Plat_fnResolvePath("cases/GamePlay/LOG/scout.log"), "cases/Gameplay/Log/Scout.log");
+    EXPECT_EQ(Plat_fnResolvePath("cases\\GAMEPLAY\\Log\\New.log"), "cases/Gameplay/Log/New.log");
+    // Past the first name that matches nothing, names are kept as written.
+    EXPECT_EQ(Plat_fnResolvePath("cases/Missing/GamePlay"), "cases/Missing/GamePlay");
+
+    // Both spellings of one folder lead to one folder.
+    EXPECT_TRUE(Plat_fnCreateFolders("cases/GamePlay/Log/Sub"));
+    EXPECT_TRUE(fs::is_directory("cases/Gameplay/Log/Sub"));
+    EXPECT_FALSE(fs::exists("cases/GamePlay"));
+}
+
+TEST(FileSystem, AppDataFolderFollowsXdgAndEndsInSlash)
+{
+    setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+    EXPECT_EQ(Plat_fnGetAppDataFolder("Vazuvav"), "/tmp/xdg-test/Vazuvav/");
+    setenv("XDG_DATA_HOME", "relative", 1); // not absolute: ignored, as the XDG rules say
+    setenv("HOME", "/home/rider", 1);
+    EXPECT_EQ(Plat_fnGetAppDataFolder("Vazuvav"), "/home/rider/.local/share/Vazuvav/");
+}
