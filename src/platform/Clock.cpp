@@ -5,8 +5,10 @@
 
 std::uint32_t Plat_fnGetTimeMs()
 {
-    const auto oNow = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(oNow).count());
+    // Counted from the process start, so the 32-bit count wraps only after 49 days of play.
+    static const auto s_oStart = std::chrono::steady_clock::now();
+    const auto oElapsed = std::chrono::steady_clock::now() - s_oStart;
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(oElapsed).count());
 }
 
 std::int64_t Plat_fnGetPerformanceCounter()

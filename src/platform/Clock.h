@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// Milliseconds since an arbitrary start, wrapping at 2^32 like the multimedia clock it replaces.
+// Milliseconds since the process started, wrapping at 2^32 like the multimedia clock it replaces.
 std::uint32_t Plat_fnGetTimeMs();
 
 // A monotonic counter in ticks of Plat_fnGetPerformanceFrequency() per second.
