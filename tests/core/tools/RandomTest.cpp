@@ -1,0 +1,238 @@
+#include "core/tools/Random.h"
+#include "core/tools/RandomPool.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// An independent MT19937: the standard engine loaded with the state the historical seeding
+// gives (seed | 1, then x * 69069), positioned so that its next draw regenerates the state.
+std::mt19937 fnReferenceTwister(std::uint32_t _uiSeed)
+{
+    std::stringstream oState;
+    std::uint32_t uiX = _uiSeed | 1u;
+    oState << uiX;
+    for (int i = 1; i < 624; ++i)
+    {
+        uiX *= 69069u;
+        oState << ' ' << uiX;
+    }
+    oState << ' ' << 624;
+    std::mt19937 oEngine;
+    oState >> oEngine;
+    return oEngine;
+}
+
+} // namespace
+
+TEST(RandTest, FollowsTheClassicCLibrarySequence)
+{
+    // The first draws of the C library generator after srand(1).
+    const int aiExpected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
+    Basic_fnSRand(1);
+    for (int iExpected : aiExpected)
+        EXPECT_EQ(Basic_fnRand(), iExpected);
+}
+
+TEST(RandTest, CRandomDrawsFromItAndRemembersTheSeed)
+{
+    CRandom oRandom(1);
+    EXPECT_EQ(oRandom.m_fn_iGetSeed(), 1);
+    EXPECT_EQ(CRandom_fnGetSeed(), 1);
+    EXPECT_EQ(oRandom.m_fn_uiNext(), 41u);
+    EXPECT_EQ(oRandom.m_fn_uiGetMax(), 0x7FFFu);
+
+    // Reseeding goes through the same process-wide generator.
+    oRandom.m_fn_vSetSeed(7);
+    Basic_fnSRand(7);
+    const int iExpected = Basic_fnRand();
+    oRandom.m_fn_vSetSeed(7);
+    EXPECT_EQ(static_cast<int>(oRandom.m_fn_uiNext()), iExpected);
+    EXPECT_EQ(CRandom_fnGetSeed(), 7);
+}
+
+TEST(CRandomUniqueTest, IsMT19937WithTheHistoricalSeeding)
+{
+    for (std::uint32_t uiSeed : {1u, 4357u, 123456789u})
+    {
+        CRandomUnique oRandom(static_cast<int>(uiSeed));
+        std::mt19937 oReference = fnReferenceTwister(uiSeed);
+        // Past three reloads of the 624-word state.
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(oRandom.m_fn_uiNext32(), oReference()) << "seed " << uiSeed << " draw " << i;
+    }
+    EXPECT_EQ(CRandomUnique(4357).m_fn_uiNext32(), 3510405877u);
+}
+
+TEST(CRandomUniqueTest, DrawsAreTheTop24Bits)
+{
+    CRandomUnique oRandom(99);
+    std::mt19937 oReference = fnReferenceTwister(99);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(oRandom.m_fn_uiNext(), oReference() >> 8);
+    EXPECT_EQ(oRandom.m_fn_uiGetMax(), 0xFFFFFFu);
+}
+
+TEST(CRandomUniqueTest, SeedsZeroAndOneAndTheDefaultGiveOneSequence)
+{
+    CRandomUnique oZero(0);
+    CRandomUnique oOne(1);
+    CRandomUnique oDefault;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const std::uint32_t uiOne = oOne.m_fn_uiNext();
+        ASSERT_EQ(oZero.m_fn_uiNext(), uiOne);
+        ASSERT_EQ(oDefault.m_fn_uiNext(), uiOne);
+    }
+    EXPECT_EQ(oZero.m_fn_iGetSeed(), 0);
+}
+
+TEST(CRandomUniqueTest, ReseedingRestartsTheSequence)
+{
+    CRandomUnique oRandom(5);
+    const std::uint32_t uiFirst = oRandom.m_fn_uiNext();
+    for (int i = 0; i < 700; ++i)
+        oRandom.m_fn_uiNext();
+    oRandom.m_fn_vSetSeed(5);
+    EXPECT_EQ(oRandom.m_fn_uiNext(), uiFirst);
+}
+
+TEST(CRandomUniqueTest, IntegerDrawsAreTheDrawModuloTheRange)
+{
+    CRandomUnique oRandom(3);
+    CRandomUnique oTwin(3);
+    for (std::uint32_t uiMax : {0u, 1u, 6u, 100u, 0xFFFFFEu})
+        EXPECT_EQ(oRandom.m_fn_iGetInt(uiMax), static_cast<int>(oTwin.m_fn_uiNext() % (uiMax + 1)));
+    EXPECT_EQ(oRandom.m_fn_iGetIntRange(-5, 5), -5 + static_cast<int>(oTwin.m_fn_uiNext() % 11));
+}
+
+TEST(CRandomUniqueTest, IntegerRangesIncludeBothEnds)
+{
+    CRandomUnique oRandom(11);
+    std::set<int> oSeen;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const int iValue = oRandom.m_fn_iGetIntRange(0, 2);
+        ASSERT_GE(iValue, 0);
+        ASSERT_LE(iValue, 2);
+        oSeen.insert(iValue);
+    }
+    EXPECT_EQ(oSeen.size(), 3u);
+    EXPECT_EQ(oRandom.m_fn_iGetInt(0), 0);
+    EXPECT_EQ(oRandom.m_fn_iGetIntRange(7, 7), 7);
+}
+
+TEST(CRandomUniqueTest, InvalidMaximaAreReported)
+{
+    LogCapture oLog;
+    CRandomUnique oRandom(1);
+    EXPECT_EQ(oRandom.m_fn_iGetInt(0xFFFFFFFFu), 0);
+    EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! Invalid random max (0)"));
+
+    // An inverted range gives its minimum instead of a draw over most of the integers.
+    CRandomUnique oInverted(1);
+    EXPECT_EQ(oInverted.m_fn_iGetIntRange(10, 3), 10);
+    EXPECT_EQ(oInverted.m_fn_iGetIntRange(-2147483647 - 1, 2147483647), -2147483647 - 1);
+    const std::string strText = oLog.m_fn_strText();
+    std::size_t uiReports = 0;
+    for (std::size_t uiAt = strText.find("Invalid random max"); uiAt != std::string::npos;
+         uiAt = strText.find("Invalid random max", uiAt + 1))
+        ++uiReports;
+    EXPECT_EQ(uiReports, 3u);
+}
+
+TEST(CRandomUniqueTest, FloatsSpanTheUnitIntervalBothEndsIncluded)
+{
+    CRandomUnique oRandom(21);
+    CRandomUnique oTwin(21);
+    for (int i = 0; i < 100; ++i)
+    {
+        const float fValue = oRandom.m_fn_fGetFloat();
+        EXPECT_EQ(fValue, static_cast<float>(oTwin.m_fn_uiNext() / 16777215.0));
+        EXPECT_GE(fValue, 0.0f);
+        EXPECT_LE(fValue, 1.0f);
+    }
+}
+
+TEST(CRandomUniqueTest, FloatRangesAcceptEitherOrder)
+{
+    CRandomUnique oRandom(8);
+    CRandomUnique oTwin(8);
+    for (int i = 0; i < 200; ++i)
+    {
+        const float fValue = oRandom.m_fn_fGetFloatRange(5.0f, 2.0f);
+        ASSERT_GE(fValue, 2.0f);
+        ASSERT_LE(fValue, 5.0f);
+        EXPECT_EQ(fValue, oTwin.m_fn_fGetFloatRange(2.0f, 5.0f));
+    }
+}
+
+TEST(CRandomUniqueTest, TraceLogsTheWordsLeftAtTheGivenPlace)
+{
+    LogCapture oLog;
+    CRandomUnique oRandom(1);
+    oRandom.m_fn_uiNext();
+    oRandom.m_fn_uiNext();
+    oRandom.m_fn_vTrace("race.cpp", 42, "oWeather");
+    EXPECT_TRUE(oLog.m_fn_bContains("race.cpp(0042):")) << oLog.m_fn_strText();
+    EXPECT_TRUE(oLog.m_fn_bContains("CRandomUnique::oWeather Internal state = 622"));
+}
+
+TEST(ProgramRandomTest, LivesUntilDeleted)
+{
+    CRandomUnique* poFirst = fn_poGetRandom();
+    ASSERT_NE(poFirst, nullptr);
+    EXPECT_EQ(fn_poGetRandom(), poFirst);
+    poFirst->m_fn_vSetSeed(4357);
+    EXPECT_EQ(fn_poGetRandom()->m_fn_uiNext32(), 3510405877u);
+    fn_vDeleteRandom();
+    EXPECT_NE(fn_poGetRandom(), nullptr);
+    fn_vDeleteRandom();
+}
+
+TEST(CRandomPoolTest, EachRoundGivesEveryValueOnce)
+{
+    CRandomUnique oRandom(17);
+    CRandomPool oPool(&oRandom);
+    oPool.m_fn_vInit(1, 3);
+    for (int iRound = 0; iRound < 4; ++iRound)
+    {
+        std::multiset<int> oDrawn;
+        for (int i = 0; i < 3; ++i)
+        {
+            bool bNewRound = false;
+            oDrawn.insert(oPool.m_fn_iDraw(&bNewRound));
+            // The first draw of every round after the first starts a new round.
+            EXPECT_EQ(bNewRound, iRound > 0 && i == 0) << "round " << iRound << " draw " << i;
+        }
+        EXPECT_EQ(oDrawn, (std::multiset<int>{1, 2, 3}));
+    }
+}
+
+TEST(CRandomPoolTest, WithoutGeneratorTheOrderIsFixed)
+{
+    CRandomPool oPool;
+    oPool.m_fn_vInit(10, 13);
+    std::vector<int> aiDrawn;
+    for (int i = 0; i < 4; ++i)
+        aiDrawn.push_back(oPool.m_fn_iDraw(nullptr));
+    EXPECT_EQ(aiDrawn, (std::vector<int>{10, 13, 12, 11}));
+}
+
+TEST(CRandomPoolTest, AnEmptyIntervalIsReported)
+{
+    LogCapture oLog;
+    CRandomPool oPool;
+    oPool.m_fn_vInit(5, 4);
+    bool bNewRound = false;
+    EXPECT_EQ(oPool.m_fn_iDraw(&bNewRound), 0);
+    EXPECT_TRUE(oLog.m_fn_bContains("Invalid random pool interval"));
+
+    CRandomPool oNeverInitialised;
+    EXPECT_EQ(oNeverInitialised.m_fn_iDraw(&bNewRound), 0);
+}
