@@ -1,0 +1,6 @@
+// The signals of the core set, each with the combiner that keeps the last answer.
+#include "core/signal/GlobalSignals.h"
+
+#include "core/signal/Event.h"
+
+REG_CORE_EVENTS(REG_DEFINE_EVENT)
