@@ -1,0 +1,86 @@
+// Chk_CLoad, the reader of chunk files, from disk or from a caller's buffer. A file wrapped in
+// one zlib stream is inflated first, never beyond the size its header announces. The file is
+// untrusted: every framing fault is counted in miErrorCount, which readers test to stop.
+//
+// The reading pattern: open the root chunk; while m_fn_bIsEnd is false and miErrorCount is 0,
+// open the next chunk with id 0, dispatch on uiGetCurrentChunkID, read its data and close it
+// (closing skips whatever was not read); then close the root and the file.
+#pragma once
+
+#include "core/chunk/ChunkFormat.h"
+#include "core/file/File.h"
+
+#include <string>
+
+class Mem_CBlock;
+class Chk_CLoadChunk;
+
+class Chk_CLoad
+{
+public:
+    explicit Chk_CLoad(Mem_CBlock* _poMemoryBlock);
+    // Reports a file still open, and closes it.
+    ~Chk_CLoad();
+
+    Chk_CLoad(const Chk_CLoad&) = delete;
+    Chk_CLoad& operator=(const Chk_CLoad&) = delete;
+
+    // Opens _szFilename under _szDirectory, or reads the caller's buffer in place when one is
+    // given (it is never changed nor freed; the name is then only a label). A compressed file
+    // is inflated. Returns the file layer's error code, 0 on success; a compressed stream that
+    // is corrupt or truncated gives C_File_eError_OPEN and leaves no file open.
+    C_File_EError vOpenFile(const char* _szFilename, const char* _szDirectory = nullptr, const void* _pBuffer = nullptr,
+                            unsigned int _uiSize = 0);
+    // True when the next word is not Chk_Begin (end of the level or of the file). The read
+    // position does not move.
+    bool m_fn_bIsEnd();
+    // Reads the next chunk header and makes the chunk the innermost open one. A non-zero id is
+    // only checked. A missing Chk_Begin or an impossible size counts an error and abandons
+    // every open chunk.
+    void vOpenChunk(unsigned int _uiChunkId = 0);
+    unsigned int uiGetCurrentChunkID();
+    float fGetCurrentChunkVersion();
+    // The description of the innermost chunk, null without one; valid until it is closed.
+    const char* szGetCurrentChunkDesc();
+    // Reads bytes of the innermost chunk. Bytes beyond the chunk are not read (the destination
+    // keeps them as they were) and count an error.
+    void vRead(void* _pDestination, unsigned int _uiSize);
+    // Reads Chk_Array_Begin and the element count; 0 when no chunk is open or the tag is wrong
+    // (which counts an error).
+    void vOpenArray(unsigned int* _puiCount);
+    void vCloseArray();
+    // Skips what is left of the innermost chunk and reads its Chk_End, so that the reader
+    // stands right after it, and returns to its parent.
+    void vCloseChunk(unsigned int _uiChunkId = 0);
+    // Closes the file, deletes the temporary file, frees the buffers.
+    void vCloseFile();
+
+    // The folder of the temporary files, ending with a separator; empty for the working folder.
+    static void s_fn_vSetTempDirectory(const char* _szDirectory);
+    static const char* s_fn_szGetTempDirectory();
+
+    // Framing errors met since vOpenFile.
+    int miErrorCount = 0;
+
+private:
+    bool m_fn_bInflate();
+    void m_fn_vAbandonChunks();
+    // Closes and frees everything; true when the file closed without error.
+    bool m_fn_bReleaseFiles();
+    // Reads from the data at the position; the number of bytes read.
+    unsigned int m_fn_uiReadRaw(void* _pDestination, unsigned int _uiSize);
+    bool m_fn_bReadWord(DWORD* _puiWord);
+    void m_fn_vSeek(unsigned int _uiPosition);
+    // Bytes from the position to the innermost chunk's end tag (or to the end of the data).
+    unsigned int m_fn_uiChunkLeft() const;
+
+    Mem_CBlock* m_poMemoryBlock;
+    C_File* mpoFile = nullptr;
+    std::string m_strFilename;
+    Chk_CLoadChunk* mpoChunk = nullptr;
+    bool m_bCompressed = false;
+    C_File* mpoTempFile = nullptr;
+    // Bytes of the data that chunks are read from, plain or inflated, and the position in it.
+    unsigned int m_uiDataSize = 0;
+    unsigned int m_uiPosition = 0;
+};

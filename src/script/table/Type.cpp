@@ -1,0 +1,148 @@
+// The compiler's types: members, equality and size in slots.
+#include "script/table/Type.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "script/table/Symbol.h"
+#include "script/table/SymbolTable.h"
+#include "script/table/TypeTable.h"
+
+namespace {
+
+// Deeper nesting than this can only be a structure that contains itself.
+constexpr int g_iMaxSizeDepth = 64;
+
+} // namespace
+
+VM_CType::VM_CType(VM_CParser* _poOwner) : m_poOwner(_poOwner)
+{
+}
+
+VM_CType::~VM_CType() = default;
+
+void VM_CType::SetName(const char* _szName)
+{
+    m_strName = _szName ? _szName : "";
+}
+
+VM_CSymbol* VM_CType::AddMember(const char* _szName, std::int32_t _iTypeId)
+{
+    if (!m_poMembers)
+        m_poMembers = std::make_unique<VM_CSymbolTable>(m_poOwner, nullptr);
+    auto poMember = std::make_unique<VM_CSymbol>(_szName);
+    poMember->SetType(_iTypeId);
+    if (!m_poMembers->Add(poMember.get()))
+        return nullptr;
+    ++m_uiMemberCount;
+    return poMember.release();
+}
+
+VM_CSymbol* VM_CType::AddParameter(std::int32_t _iTypeId)
+{
+    if (!m_poMembers)
+        m_poMembers = std::make_unique<VM_CSymbolTable>(m_poOwner, nullptr);
+    auto poParameter = std::make_unique<VM_CSymbol>(Basic_fnFormat("arg%d", m_iParameterCounter++));
+    poParameter->SetType(_iTypeId);
+    if (!m_poMembers->Add(poParameter.get()))
+        return nullptr;
+    return poParameter.release();
+}
+
+void VM_CType::SetMembers(VM_CSymbolTable* _poMembers)
+{
+    if (_poMembers == m_poMembers.get())
+        return;
+    m_poMembers.reset(_poMembers);
+    m_uiMemberCount = _poMembers ? _poMembers->GetCount() : 0;
+}
+
+VM_CSymbol* VM_CType::GetMember(std::uint32_t _uiIndex) const
+{
+    return m_poMembers ? m_poMembers->GetSymbol(_uiIndex) : nullptr;
+}
+
+std::int32_t VM_CType::GetMemberType(std::uint32_t _uiIndex) const
+{
+    const VM_CSymbol* poMember = GetMember(_uiIndex);
+    return poMember ? poMember->GetType() : 0;
+}
+
+const char* VM_CType::GetMemberName(std::uint32_t _uiIndex) const
+{
+    const VM_CSymbol* poMember = GetMember(_uiIndex);
+    return poMember ? poMember->GetName() : nullptr;
+}
+
+VM_CSymbol* VM_CType::FindMember(const char* _szName) const
+{
+    return m_poMembers ? m_poMembers->Find(_szName, false) : nullptr;
+}
+
+bool VM_CType::Equals(const VM_CType& _roOther) const
+{
+    if (m_iId == _roOther.m_iId)
+        return true;
+    // The built-in Interface takes any integer-based value (a null object is the integer 0).
+    if (IsDynamic())
+        return _roOther.m_iBase == VM_TYPE_I32X;
+    if (m_uiKind != _roOther.m_uiKind)
+        return false;
+    switch (m_uiKind)
+    {
+    case VM_ETypeKind_Plain:
+        return m_iBase == _roOther.m_iBase;
+    case VM_ETypeKind_Function:
+    case VM_ETypeKind_Message:
+        // Parameter lists are compared where a prototype meets its definition.
+        return m_iBase == _roOther.m_iBase;
+    case VM_ETypeKind_Interface:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::int32_t VM_CType::GetSize(const VM_CTypeTable& _roTable) const
+{
+    return m_fn_iGetSize(_roTable, 0);
+}
+
+std::int32_t VM_CType::m_fn_iGetSize(const VM_CTypeTable& _roTable, int _iDepth) const
+{
+    if (m_uiKind == VM_ETypeKind_Class)
+        return 1;
+    if (m_uiKind != VM_ETypeKind_Structure)
+        return m_uiMemberCount != 0 ? static_cast<std::int32_t>(m_uiMemberCount) : 1;
+    if (!VZ_CHECK(_iDepth < g_iMaxSizeDepth, Basic_fnFormat("structure '%s' contains itself", GetName())))
+        return 1;
+
+    std::int32_t iSize = 0;
+    for (std::uint32_t i = 0; i < m_uiMemberCount; ++i)
+    {
+        const VM_CSymbol* poMember = GetMember(i);
+        if (poMember == nullptr)
+            break;
+        // A dynamic array is held by reference, whatever its element type.
+        if (poMember->IsDynamicArray())
+        {
+            iSize += 1;
+            continue;
+        }
+        const VM_CType* poType = _roTable.GetById(poMember->GetType());
+        if (!VZ_CHECK(poType != nullptr, Basic_fnFormat("member '%s' has no type", poMember->GetName())))
+            continue;
+        const std::uint32_t uiLength = poMember->GetParameterNumber();
+        iSize += poType->m_fn_iGetSize(_roTable, _iDepth + 1) * static_cast<std::int32_t>(uiLength != 0 ? uiLength : 1);
+    }
+    return iSize;
+}
+
+void VM_CType::Clear()
+{
+    m_poMembers.reset();
+    m_uiKind = VM_ETypeKind_Plain;
+    m_iId = 0;
+    m_iBase = 0;
+    m_uiMemberCount = 1;
+    m_strName = "!!!";
+}
