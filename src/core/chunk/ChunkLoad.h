@@ -59,6 +59,10 @@ public:
     static void s_fn_vSetTempDirectory(const char* _szDirectory);
     static const char* s_fn_szGetTempDirectory();
 
+    // Bytes from the position to the innermost chunk's end tag (or to the end of the data):
+    // what a reader may still take from the open chunk.
+    unsigned int m_fn_uiChunkLeft() const;
+
     // Framing errors met since vOpenFile.
     int miErrorCount = 0;
 
@@ -71,8 +75,6 @@ private:
     unsigned int m_fn_uiReadRaw(void* _pDestination, unsigned int _uiSize);
     bool m_fn_bReadWord(DWORD* _puiWord);
     void m_fn_vSeek(unsigned int _uiPosition);
-    // Bytes from the position to the innermost chunk's end tag (or to the end of the data).
-    unsigned int m_fn_uiChunkLeft() const;
 
     Mem_CBlock* m_poMemoryBlock;
     C_File* mpoFile = nullptr;

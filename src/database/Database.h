@@ -1,0 +1,115 @@
+// DBS_CDatabase: the abstract database the program holds, a named set of tables reached by
+// name, by position or by table id. It writes itself as a database file through the table
+// interface (so a subset writes exactly its selection), reads and writes single cells through
+// text paths such as "DYN_cyclist.fkIDteam", and writes the debug dumps. It also holds the
+// growth rules that columns, tables and subsets share.
+#pragma once
+
+#include "database/Row.h"
+
+#include <cstddef>
+
+class DBS_CManager;
+class DBS_CTable;
+class DBS_CCell;
+class Mem_CBlock;
+class Chk_CSave;
+
+enum EDATABASETYPE
+{
+    EDATABASETYPE_Data = 0,
+    EDATABASETYPE_Subset = 1,
+};
+
+class DBS_CDatabase
+{
+public:
+    // The memory block is the manager's, handed to chunk-file readers and writers.
+    explicit DBS_CDatabase(DBS_CManager* _poManager, Mem_CBlock* _poMemoryBlock = nullptr);
+    virtual ~DBS_CDatabase();
+
+    DBS_CDatabase(const DBS_CDatabase&) = delete;
+    DBS_CDatabase& operator=(const DBS_CDatabase&) = delete;
+
+    virtual EDATABASETYPE GetType() const = 0;
+    virtual int GetNumTables() const = 0;
+    virtual int GetNumAllocatedTables() const = 0;
+    // Reported and null for an index out of range.
+    virtual DBS_CTable* GetTableByIndex(int _iIndex) const = 0;
+    // -1 when no table has that exact name.
+    virtual int GetTableIndex(const char* _szName) const = 0;
+    // Reported and null when no table has that exact name.
+    virtual DBS_CTable* FindTable(const char* _szName) const = 0;
+    // The largest table id.
+    virtual int GetNumOriginalTables() const = 0;
+    virtual void AllocTables(int _iNumTables) = 0;
+
+    void SetName(const char* _szDatabaseName);
+    const char* GetName() const { return m_szName ? m_szName : ""; }
+    Mem_CBlock* GetMemoryBlock() const { return m_poMemoryBlock; }
+    DBS_CManager* GetManager() const { return m_poManager; }
+
+    // The table of a table or column constant (table id x 256 + column id); null for none.
+    DBS_CTable* GetTable(int _iTableId) const;
+    // True when the constant names a column of a table of this database.
+    bool IsValidId(int _iColumnId) const;
+    // Removes the marked rows of every table.
+    void DeleteNow();
+
+    // The debug dumps: HTML pages or one tab-separated text per table, written only in debug
+    // mode (the text dump when forced too).
+    void DebugHtmlPrint(const char* _szDirectory, int _iListLimit);
+    void DebugTXTPrint(const char* _szDirectory, const char* _szSeparator, int _iListLimit, bool _bForce,
+                       bool _bAbsoluteDirectory);
+
+    // Doubles an array's element count (*_piCount, at least 32), zeroing the new part.
+    static void* GrowArray(void* _pArray, int* _piCount, std::size_t _uiElementSize);
+    template <class T>
+    static T* GrowArray(T* _pArray, int* _piCount)
+    {
+        return static_cast<T*>(GrowArray(static_cast<void*>(_pArray), _piCount, sizeof(T)));
+    }
+    // A buffer for _szText: sizes are (length + 1) rounded up to 7 modulo 8, and the old
+    // buffer is reallocated only when the new text needs more. The caller copies the text.
+    static char* ReallocString(char* _szOld, const char* _szText);
+    // ReallocString and the copy.
+    static char* CopyString(char* _szOld, const char* _szText);
+    static void FreeArray(void* _pArray);
+    // Reallocates an array from _uiOldBytes to _uiNewBytes, zeroing the new part.
+    static void* ResizeArray(void* _pArray, std::size_t _uiOldBytes, std::size_t _uiNewBytes);
+
+    // Writes the database file (the marked rows are removed first).
+    void WriteChunks(Chk_CSave& _roWriter);
+    // Writes the file through a temporary file moved over it at the end; false when nothing
+    // was written and the old file stays.
+    bool Save(const char* _szFileName, bool _bCompress);
+
+    // Resolves "table.column[.table.column...]": each column but the last holds a key of the
+    // next table. A path that names no cell leaves the cell without column or row.
+    void ResolveCell(const char* _szPath, EROW _eRowType, int _iRow, DBS_CCell& _roCell);
+    float GetFloatData(const char* _szPath, EROW _eRowType, int _iRow);
+    int GetIntData(const char* _szPath, EROW _eRowType, int _iRow);
+    const char* GetStringData(const char* _szPath, EROW _eRowType, int _iRow);
+    int GetListSizeData(const char* _szPath, EROW _eRowType, int _iRow);
+    float GetListFloatData(const char* _szPath, EROW _eRowType, int _iRow, int _iListIndex);
+    int GetListIntData(const char* _szPath, EROW _eRowType, int _iRow, int _iListIndex);
+    void SetFloatData(const char* _szPath, EROW _eRowType, int _iRow, float _fValue);
+    void SetIntData(const char* _szPath, EROW _eRowType, int _iRow, int _iValue);
+    void SetStringData(const char* _szPath, EROW _eRowType, int _iRow, const char* _szValue);
+    void SetListSize(const char* _szPath, EROW _eRowType, int _iRow, int _iSize);
+    void SetListIntData(const char* _szPath, EROW _eRowType, int _iRow, int _iListIndex, int _iValue);
+    void SetListFloatData(const char* _szPath, EROW _eRowType, int _iRow, int _iListIndex, float _fValue);
+
+protected:
+    // Resolves the path and reports a path that reaches no row.
+    DBS_CCell m_fn_oResolveChecked(const char* _szPath, EROW _eRowType, int _iRow);
+    // An id map of _iNumOriginalTables + 1 empty entries.
+    void m_fn_vAllocIdMap(int _iNumOriginalTables);
+    void m_fn_vFreeIdMap();
+
+    char* m_szName = nullptr;
+    Mem_CBlock* m_poMemoryBlock;
+    DBS_CManager* m_poManager;
+    DBS_CTable** m_dpoIdToTable = nullptr;
+    int m_iIdToTableSize = 0;
+};

@@ -1,0 +1,83 @@
+// DBS_CDatabaseData: a database that owns its tables. It is the kind that is loaded from a
+// database file, copied and synchronised. Loading into a database that already has tables
+// reloads the same-named tables in place, keeping every reference to them valid.
+#pragma once
+
+#include "database/Database.h"
+
+class DBS_CTableData;
+class Chk_CLoad;
+class Net_CClient;
+
+class DBS_CDatabaseData : public DBS_CDatabase
+{
+public:
+    explicit DBS_CDatabaseData(DBS_CManager* _poManager, Mem_CBlock* _poMemoryBlock = nullptr);
+    // An empty database, then CopyFrom(_poSource).
+    DBS_CDatabaseData(DBS_CManager* _poManager, DBS_CDatabase* _poSource, Mem_CBlock* _poMemoryBlock = nullptr);
+    ~DBS_CDatabaseData() override;
+
+    EDATABASETYPE GetType() const override { return EDATABASETYPE_Data; }
+    int GetNumTables() const override { return m_iNumTables; }
+    int GetNumAllocatedTables() const override { return m_iNumTables; }
+    DBS_CTable* GetTableByIndex(int _iIndex) const override;
+    int GetTableIndex(const char* _szName) const override;
+    DBS_CTable* FindTable(const char* _szName) const override;
+    int GetNumOriginalTables() const override { return m_iNumOriginalTables; }
+    void AllocTables(int _iNumTables) override;
+
+    DBS_CTableData* GetTableData(int _iIndex) const;
+    // The table ids are 1 to _iNumOriginalTables, none given yet: for a database built
+    // table by table, as the file reader does.
+    void AllocTableIds(int _iNumOriginalTables);
+    // Gives the table at _iIndex its id, by which GetTable finds it.
+    void SetTableId(int _iIndex, int _iTableId);
+
+    // Copies any database (a subset included: its selection is materialised) into this one,
+    // which must be empty.
+    void CopyFrom(DBS_CDatabase* _poSource);
+    // Deletes every table.
+    void Clear();
+
+    // Loads a database file, falling back to the backup "<name>~" when the file cannot be
+    // opened (the backup then restores the file) or is refused. True when a file was loaded.
+    bool Load(const char* _szFileName);
+    bool LoadFromMemory(const void* _pBuffer, unsigned int _uiSize);
+    // Reads the database file from an open reader. With tables already present only the
+    // tables and columns the file names are replaced. A damaged file is refused with a report
+    // and changes nothing.
+    bool ReadChunks(Chk_CLoad& _roReader);
+
+    // Synchronisation state.
+    bool IsSynchronized() const { return m_bIsDistributed; }
+    bool IsClientSynchronized() const { return m_bIsDistributed && m_bIsClient; }
+    bool IsServerSynchronized() const { return m_bIsDistributed && !m_bIsClient; }
+    bool IsSynchronizing() const { return m_bIsSynchronizing; }
+    bool HasGlobalDelta() const { return m_bHasGlobalDelta; }
+    // Every table starts recording its changes for the peers; a database received from a
+    // host becomes a client.
+    void BeginSynchronize();
+    // Every table starts recording its changes since now.
+    void BeginDelta();
+
+private:
+    friend class DBS_CDatabaseReader;
+
+    bool m_fn_bLoad(const char* _szFileName, int _iDepth);
+    // ReadChunks, naming the file or buffer in the report of a refusal.
+    bool m_fn_bReadChunks(Chk_CLoad& _roReader, const char* _szSource);
+    // Takes over the tables of a database read in fresh mode.
+    void m_fn_vTakeTables(DBS_CDatabaseData& _roSource);
+    // Replaces the data of this database's tables by the same-named ones of a database read
+    // from a file; the column types were checked beforehand.
+    void m_fn_vReloadFrom(DBS_CDatabaseData& _roSource);
+
+    int m_iNumTables = 0;
+    DBS_CTableData** m_dpoTables = nullptr;
+    bool m_bIsDistributed = false;
+    bool m_bIsClient = false;
+    Net_CClient* m_poServer = nullptr;
+    bool m_bIsSynchronizing = false;
+    bool m_bHasGlobalDelta = false;
+    int m_iNumOriginalTables = 0;
+};

@@ -1,0 +1,64 @@
+// DBS_CTableDiff: what changed in a table, one status per key and one changed flag per
+// column. Every table with storage keeps two: the synchronisation difference (changes not yet
+// sent to the peers) and the global-delta difference (changes since a delta was begun). The
+// table records its added and deleted keys and its changed cells here.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class DBS_CTableData;
+
+enum DBS_EKeyStatus : std::int32_t
+{
+    DBS_EKeyStatus_FREE = 0,      // no row has this key
+    DBS_EKeyStatus_PRESENT = 1,   // the row exists and is unchanged
+    DBS_EKeyStatus_ADDED = 2,     // the row was added
+    DBS_EKeyStatus_DELETED = 3,   // the row was deleted
+    DBS_EKeyStatus_MODIFIED = 4,  // a cell of the row was changed
+    DBS_EKeyStatus_RECREATED = 5, // the row was deleted and a row with the same key added again
+};
+
+class DBS_CTableDiff
+{
+public:
+    DBS_CTableDiff() = default;
+    ~DBS_CTableDiff();
+
+    DBS_CTableDiff(const DBS_CTableDiff&) = delete;
+    DBS_CTableDiff& operator=(const DBS_CTableDiff&) = delete;
+
+    void Bind(DBS_CTableData* _poTable) { m_poTable = _poTable; }
+
+    // Starts recording from the table's key map: keys with a row PRESENT, others FREE.
+    void Init(const std::int32_t* _diKeyToIndex, int _iLastKey);
+    // After the changes were sent: ADDED, MODIFIED and RECREATED become PRESENT, DELETED FREE.
+    void Reset();
+    // Forgets everything (the table was reloaded).
+    void Clear();
+    bool HasChanges() const { return m_iNumDeleted > 0 || m_iNumAdded > 0 || m_iNumModified > 0; }
+
+    // The transitions. Silent ones apply a change received from a peer: the key's status
+    // follows the row without anything to send.
+    void AddKey(int _iKey, bool _bSilent);
+    void DeleteKey(int _iKey, bool _bSilent);
+    void MarkModified(int _iColumnIndex, int _iKey, bool _bSilent);
+    // True when the row's key was added, modified or recreated.
+    bool IsRowChanged(int _iRowIndex) const;
+
+    DBS_EKeyStatus GetKeyStatus(int _iKey) const;
+    int GetKeyStatusArraySize() const { return m_iKeyStatusArraySize; }
+    int GetNumDeleted() const { return m_iNumDeleted; }
+    int GetNumAdded() const { return m_iNumAdded; }
+    int GetNumModified() const { return m_iNumModified; }
+    bool IsColumnChanged(int _iColumnIndex) const;
+
+private:
+    DBS_CTableData* m_poTable = nullptr;
+    std::int32_t* m_diKeyStatusArray = nullptr;
+    int m_iKeyStatusArraySize = 0;
+    int m_iNumDeleted = 0;
+    int m_iNumAdded = 0;
+    int m_iNumModified = 0;
+    std::vector<bool> m_dbColumnChanged;
+};

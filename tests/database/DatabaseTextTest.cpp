@@ -1,0 +1,189 @@
+// The text form of databases that vzdb builds from and dumps to.
+#include "DatabaseTestSupport.h"
+
+#include "DatabaseText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+using CFolder = std::map<std::string, std::string>;
+
+void fnWriteFolder(const std::string& _strFolder, const CFolder& _oFiles)
+{
+    std::filesystem::create_directories(_strFolder);
+    for (const auto& [strName, strText] : _oFiles)
+        fnWriteFileBytes(_strFolder + "/" + strName, std::vector<std::uint8_t>(strText.begin(), strText.end()));
+}
+
+CFolder fnReadFolder(const std::string& _strFolder)
+{
+    CFolder oFiles;
+    for (const auto& roEntry : std::filesystem::directory_iterator(_strFolder))
+    {
+        const std::vector<std::uint8_t> oBytes = fnReadFileBytes(roEntry.path().string());
+        oFiles[roEntry.path().filename().string()] = std::string(oBytes.begin(), oBytes.end());
+    }
+    return oFiles;
+}
+
+// A folder as vzdb writes it, with a value of every kind that needs care.
+const CFolder g_oCanonical = {
+    {"_database.txt", "largest_table_id\t80\n"
+                      "12\tDYN_cyclist\n"
+                      "55\tSTA_équipe\t9\n"
+                      "3\tSYS_empty\n"},
+    {"DYN_cyclist.txt",
+     "0:int\t1:string\t2:float\t3:double\t4:bool\t5:int8\t6:int16\t7:list_float\t8:list_int\n"
+     "_IDcyclist\t_gene_sz_name\t_gene_f_weight\t_gene_f_money\t_gene_b_pro\t_gene_i_age\t_gene_i_rank\t_gene_lf_marks\t_gene_li_ids\n"
+     "1\tJean Dupré\t0.1\t0.1\t1\t-128\t32767\t(0.5,-0,1e+30)\t(1,-2147483648,2147483647)\n"
+     "7\tTab\\there\\\\and\\nnew line €\\x81\t-0\t1e-300\t0\t127\t-32768\t()\t()\n"
+     "3\t\t3.4028235e+38\t-1.7976931348623157e+308\t0\t0\t0\t(inf,-inf)\t(0)\n"},
+    {"STA_équipe.txt", "0:int\t4:string\t2:bool\n"
+                       "_IDteam\t_gene_sz_name\t_gene_b_pro\n"
+                       "2\tVazu\t1\n"},
+    {"SYS_empty.txt", "0:int\n_IDempty\n"},
+};
+
+TEST(DatabaseText, TextsAreEscapedIntoUtf8AndBack)
+{
+    const std::pair<const char*, const char*> aoCases[] = {
+        {"plain", "plain"},
+        {"tab\there", "tab\\there"},
+        {"back\\slash", "back\\\\slash"},
+        {"line\nend\r", "line\\nend\\r"},
+        {"caf\xe9 \x80", "café €"},
+        {"\x81\x01\x7f", "\\x81\\x01\\x7F"},
+        {"", ""},
+    };
+    for (const auto& [szText, szCell] : aoCases)
+    {
+        SCOPED_TRACE(szCell);
+        EXPECT_EQ(Vzdb_fnEscapeText(szText), szCell);
+        std::string strText;
+        std::string strError;
+        ASSERT_TRUE(Vzdb_fnUnescapeText(szCell, &strText, &strError)) << strError;
+        EXPECT_EQ(strText, szText);
+    }
+}
+
+TEST(DatabaseText, CellsThatHoldNoWindows1252TextAreRefused)
+{
+    for (const char* szCell : {"a\\q", "end\\", "\\x4", "\\x00", "\\xG1", "\xff\xfe", "\xe6\x97\xa5", "\xef\xbf\xbd"})
+    {
+        std::string strText;
+        std::string strError;
+        EXPECT_FALSE(Vzdb_fnUnescapeText(szCell, &strText, &strError)) << szCell;
+        EXPECT_FALSE(strError.empty());
+    }
+}
+
+TEST(DatabaseText, AFolderBuildsADatabaseThatDumpsToTheSameFolder)
+{
+    fnWriteFolder("In", g_oCanonical);
+    DBS_CDatabaseData oDatabase(nullptr);
+    std::string strError;
+    ASSERT_TRUE(Vzdb_fnReadFolder("In", oDatabase, &strError)) << strError;
+    ASSERT_TRUE(oDatabase.Save("Built.cdb", true));
+    DBS_CDatabaseData oRead(nullptr);
+    ASSERT_TRUE(oRead.Load("Built.cdb"));
+    ASSERT_TRUE(Vzdb_fnWriteFolder(oRead, "Out", &strError)) << strError;
+    EXPECT_EQ(fnReadFolder("Out"), g_oCanonical);
+
+    EXPECT_EQ(oRead.GetNumOriginalTables(), 80);
+    DBS_CTableData* poCyclists = oRead.GetTableData(0);
+    EXPECT_EQ(oRead.GetTable(12 * 256), poCyclists);
+    EXPECT_EQ(poCyclists->GetIndexFromKey(7), 1);
+    EXPECT_STREQ(poCyclists->GetColumn(1)->szGet(0), "Jean Dupr\xe9");
+    EXPECT_EQ(poCyclists->GetColumn(3)->dGet(0), 0.1);
+    EXPECT_EQ(oRead.GetTableData(1)->GetColumnIndexFromId(4), 1);
+    EXPECT_EQ(oRead.GetTableData(1)->GetNumOriginalColumns(), 9);
+}
+
+TEST(DatabaseText, ADatabaseGoesThroughTextUnchanged)
+{
+    DBS_CDatabaseData oDatabase(nullptr);
+    fnBuildDatabase(oDatabase, {fnAllTypesTable("DYN_all", 4)});
+    DBS_CTableData* poTable = oDatabase.GetTableData(0);
+    for (int i = 0; i < 40; ++i)
+        fnFillAllTypesRow(*poTable, poTable->AddRow(EROW_Index), i * 7 + 1);
+    poTable->GetColumn(2)->fSet(3, 1.0f / 3.0f);
+    poTable->GetColumn(3)->szSet(4, "\t\\\n\x01\x9d\xff");
+    std::string strError;
+    ASSERT_TRUE(Vzdb_fnWriteFolder(oDatabase, "Text", &strError)) << strError;
+    DBS_CDatabaseData oBuilt(nullptr);
+    ASSERT_TRUE(Vzdb_fnReadFolder("Text", oBuilt, &strError)) << strError;
+    EXPECT_EQ(fnDescribe(oBuilt), fnDescribe(oDatabase));
+}
+
+struct SBadFolderCase
+{
+    const char* m_szWhat;
+    const char* m_szFile;
+    const char* m_szText;
+    const char* m_szError;
+};
+
+TEST(DatabaseText, AFolderThatIsNotAValidTextFormIsRefusedWithItsPlace)
+{
+    const SBadFolderCase aoCases[] = {
+        {"missing cell", "DYN_cyclist.txt", "0:int\t1:int8\n_IDc\t_gene_i\n1\n", "DYN_cyclist.txt:3: 1 cells for 2 columns"},
+        {"int8 out of range", "DYN_cyclist.txt", "0:int\t1:int8\n_IDc\t_gene_i\n1\t128\n", "DYN_cyclist.txt:3: column gene_i: '128' is not a int8"},
+        {"bool of 2", "DYN_cyclist.txt", "0:int\t1:bool\n_IDc\t_gene_b\n1\t2\n", "'2' is not a bool"},
+        {"float with a comma", "DYN_cyclist.txt", "0:int\t1:float\n_IDc\t_gene_f\n1\t0,5\n", "'0,5' is not a float"},
+        {"key twice", "DYN_cyclist.txt", "0:int\n_IDc\n4\n\n4\n", "DYN_cyclist.txt:5: key 4 is not positive"},
+        {"key zero", "DYN_cyclist.txt", "0:int\n_IDc\n0\n", "key 0 is not positive"},
+        {"unknown type", "DYN_cyclist.txt", "0:int\t1:text\n_IDc\t_x\n", "DYN_cyclist.txt:1: column 2: expected <id>:<type>"},
+        {"column id twice", "DYN_cyclist.txt", "0:int\t0:int\n_IDc\t_x\n", "column id 0 is out of range or given twice"},
+        {"keys that are not int", "DYN_cyclist.txt", "0:int16\n_IDc\n", "its type must be int"},
+        {"name without underscore", "DYN_cyclist.txt", "0:int\nIDc\n", "DYN_cyclist.txt:2: column 1: expected _<name>"},
+        {"bad escape", "DYN_cyclist.txt", "0:int\t1:string\n_IDc\t_s\n1\ta\\b\n", "unknown escape '\\b'"},
+        {"list without parentheses", "DYN_cyclist.txt", "0:int\t1:list_int\n_IDc\t_l\n1\t1,2\n", "a list is written"},
+        {"list element", "DYN_cyclist.txt", "0:int\t1:list_int\n_IDc\t_l\n1\t(1,x)\n", "element 'x' is not a int"},
+        {"table without file", "_database.txt", "12\tDYN_cyclist\n13\tDYN_gone\n", "DYN_gone.txt:0: cannot be read"},
+        {"table id twice", "_database.txt", "12\tDYN_cyclist\n12\tDYN_other\n", "_database.txt:2: table id 12"},
+        {"table name with a folder", "_database.txt", "12\t../DYN_cyclist\n", "cannot name a file"},
+        {"largest id below a table's", "_database.txt", "largest_table_id\t5\n12\tDYN_cyclist\n", "table id above largest_table_id"},
+    };
+    for (const SBadFolderCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        std::filesystem::remove_all("Bad");
+        CFolder oFolder = {{"_database.txt", "12\tDYN_cyclist\n"}, {"DYN_cyclist.txt", "0:int\n_IDc\n1\n"}};
+        oFolder[roCase.m_szFile] = roCase.m_szText;
+        fnWriteFolder("Bad", oFolder);
+        DBS_CDatabaseData oDatabase(nullptr);
+        std::string strError;
+        EXPECT_FALSE(Vzdb_fnReadFolder("Bad", oDatabase, &strError));
+        EXPECT_NE(strError.find(roCase.m_szError), std::string::npos) << strError;
+        EXPECT_EQ(oDatabase.GetNumTables(), 0);
+    }
+}
+
+TEST(DatabaseText, ATableThatCannotBeAFileIsNotDumped)
+{
+    DBS_CDatabaseData oDatabase(nullptr);
+    fnBuildDatabase(oDatabase, {{"DYN_ok", 1, {{"IDok", EDATATYPE_Int}}}, {"DYN/bad", 2, {{"IDbad", EDATATYPE_Int}}}});
+    std::string strError;
+    EXPECT_FALSE(Vzdb_fnWriteFolder(oDatabase, "Refused", &strError));
+    EXPECT_NE(strError.find("DYN/bad"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("Refused"));
+}
+
+TEST(DatabaseText, TheToolBuildsAndDumpsBackTheSameFiles)
+{
+    fnWriteFolder("Source", g_oCanonical);
+    const std::string strTool = std::string("\"") + VZDB_PATH + "\"";
+    ASSERT_EQ(std::system((strTool + " build Source Tool.cdb").c_str()), 0);
+    ASSERT_EQ(std::system((strTool + " dump Tool.cdb Dumped").c_str()), 0);
+    EXPECT_EQ(fnReadFolder("Dumped"), g_oCanonical);
+    EXPECT_NE(std::system((strTool + " dump Missing.cdb Nowhere 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((strTool + " build 2>/dev/null").c_str()), 0);
+}
+
+} // namespace

@@ -1,0 +1,622 @@
+// The text form of a database: writing a database as a folder of tab-separated tables and
+// building one from such a folder, every value written so that it reads back exactly.
+#include "DatabaseText.h"
+
+#include "database/Column.h"
+#include "database/DatabaseData.h"
+#include "database/DatabaseFile.h"
+#include "database/TableData.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// Type names, in the order of their codes where they have one.
+struct STypeName
+{
+    EDATATYPE m_eType;
+    const char* m_szName;
+};
+
+constexpr STypeName g_aoTypeNames[] = {
+    {EDATATYPE_Int, "int"},
+    {EDATATYPE_Float, "float"},
+    {EDATATYPE_String, "string"},
+    {EDATATYPE_Bool, "bool"},
+    {EDATATYPE_Int8, "int8"},
+    {EDATATYPE_Int16, "int16"},
+    {EDATATYPE_Double, "double"},
+    {static_cast<EDATATYPE>(7), "reserved7"},
+    {static_cast<EDATATYPE>(8), "reserved8"},
+    {static_cast<EDATATYPE>(9), "reserved9"},
+    {EDATATYPE_ListFloat, "list_float"},
+    {EDATATYPE_ListInt, "list_int"},
+    {EDATATYPE_Unknown, "untyped"},
+};
+
+const char* fnTypeName(EDATATYPE _eType)
+{
+    for (const STypeName& roName : g_aoTypeNames)
+        if (roName.m_eType == _eType)
+            return roName.m_szName;
+    return nullptr;
+}
+
+bool fnTypeFromName(std::string_view _oName, EDATATYPE* _peType)
+{
+    for (const STypeName& roName : g_aoTypeNames)
+        if (_oName == roName.m_szName)
+        {
+            *_peType = roName.m_eType;
+            return true;
+        }
+    return false;
+}
+
+std::vector<std::string_view> fnSplit(std::string_view _oText, char _cSeparator)
+{
+    std::vector<std::string_view> oFields;
+    for (;;)
+    {
+        const std::size_t uiAt = _oText.find(_cSeparator);
+        oFields.push_back(_oText.substr(0, uiAt));
+        if (uiAt == std::string_view::npos)
+            return oFields;
+        _oText.remove_prefix(uiAt + 1);
+    }
+}
+
+template <class T>
+std::string fnNumber(T _xValue)
+{
+    char acBuffer[64];
+    const std::to_chars_result oResult = std::to_chars(acBuffer, acBuffer + sizeof(acBuffer), _xValue);
+    return std::string(acBuffer, oResult.ptr);
+}
+
+// The whole field as a number of type T; false for anything else.
+template <class T>
+bool fnParse(std::string_view _oField, T* _pxValue)
+{
+    if (_oField.empty())
+        return false;
+    const char* pEnd = _oField.data() + _oField.size();
+    const std::from_chars_result oResult = std::from_chars(_oField.data(), pEnd, *_pxValue);
+    return oResult.ec == std::errc() && oResult.ptr == pEnd;
+}
+
+// A name as the format can hold it: no tabs, line ends or other control characters.
+bool fnIsWritableName(const char* _szName)
+{
+    for (const char* p = _szName; *p != '\0'; ++p)
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F)
+            return false;
+    return true;
+}
+
+// A table name as a file name of the folder.
+bool fnIsFileName(const std::string& _strName)
+{
+    return !_strName.empty() && _strName != "." && _strName != ".." &&
+           _strName.find_first_of("/\\:") == std::string::npos && fnIsWritableName(_strName.c_str()) &&
+           _strName + ".txt" != VZDB_TABLE_LIST;
+}
+
+std::string fnLower(std::string _strText)
+{
+    for (char& c : _strText)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return _strText;
+}
+
+std::string fnCell(const DBS_CColumn& _roColumn, int _iRow)
+{
+    switch (_roColumn.GetDataType())
+    {
+    case EDATATYPE_Int:
+    case EDATATYPE_Bool:
+    case EDATATYPE_Int8:
+    case EDATATYPE_Int16: return fnNumber(_roColumn.iGet(_iRow));
+    case EDATATYPE_Float: return fnNumber(_roColumn.fGet(_iRow));
+    case EDATATYPE_Double: return fnNumber(_roColumn.dGet(_iRow));
+    case EDATATYPE_String: return Vzdb_fnEscapeText(_roColumn.szGet(_iRow));
+    case EDATATYPE_ListFloat:
+    case EDATATYPE_ListInt:
+    {
+        std::string strList = "(";
+        for (int i = 0; i < _roColumn.GetListSize(_iRow); ++i)
+        {
+            if (i > 0)
+                strList += ',';
+            strList += _roColumn.GetDataType() == EDATATYPE_ListInt ? fnNumber(_roColumn.iListGet(_iRow, i))
+                                                                    : fnNumber(_roColumn.fListGet(_iRow, i));
+        }
+        return strList + ")";
+    }
+    default: return {};
+    }
+}
+
+bool fnWriteFile(const std::string& _strPath, const std::string& _strText)
+{
+    std::ofstream oFile(_strPath, std::ios::binary | std::ios::trunc);
+    oFile.write(_strText.data(), static_cast<std::streamsize>(_strText.size()));
+    return oFile.good();
+}
+
+bool fnReadFile(const std::string& _strPath, std::string* _pstrText)
+{
+    std::ifstream oFile(_strPath, std::ios::binary);
+    if (!oFile)
+        return false;
+    _pstrText->assign(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+    return !oFile.bad();
+}
+
+// The lines of a text file, without line ends ("\n" or "\r\n") and without a UTF-8 mark.
+std::vector<std::string_view> fnLines(std::string_view _oText)
+{
+    if (_oText.substr(0, 3) == "\xEF\xBB\xBF")
+        _oText.remove_prefix(3);
+    if (!_oText.empty() && _oText.back() == '\n')
+        _oText.remove_suffix(1);
+    std::vector<std::string_view> oLines = _oText.empty() ? std::vector<std::string_view>{} : fnSplit(_oText, '\n');
+    for (std::string_view& roLine : oLines)
+        if (!roLine.empty() && roLine.back() == '\r')
+            roLine.remove_suffix(1);
+    return oLines;
+}
+
+// One column of a table file, and one table of the table list, as read.
+struct SColumnText
+{
+    std::string m_strName;
+    int m_iId = 0;
+    EDATATYPE m_eType = EDATATYPE_Unknown;
+};
+
+struct STableText
+{
+    int m_iId = 0;
+    std::string m_strName;
+    int m_iNumColumnIds = -1; // -1: the largest column id + 1
+    int m_iLine = 0;
+    std::vector<SColumnText> m_oColumns;
+    std::string m_strText; // the table file, which the rows point into
+    std::vector<std::vector<std::string_view>> m_oRows;
+    std::vector<int> m_oRowLines;
+};
+
+class CFolderReader
+{
+public:
+    CFolderReader(const std::string& _strFolder, std::string* _pstrError) : m_strFolder(_strFolder), m_pstrError(_pstrError) {}
+
+    bool m_fn_bRead(DBS_CDatabaseData& _roDatabase);
+
+private:
+    bool m_fn_bFail(const std::string& _strFile, int _iLine, const std::string& _strReason)
+    {
+        if (m_pstrError)
+            *m_pstrError = _strFile + ":" + std::to_string(_iLine) + ": " + _strReason;
+        return false;
+    }
+    bool m_fn_bReadTableList();
+    bool m_fn_bReadTable(STableText& _roTable);
+    bool m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string_view _oField, const std::string& _strFile, int _iLine);
+
+    std::string m_strFolder;
+    std::string* m_pstrError;
+    int m_iLargestTableId = -1;
+    std::vector<STableText> m_oTables;
+};
+
+bool CFolderReader::m_fn_bReadTableList()
+{
+    std::string strText;
+    if (!fnReadFile(m_strFolder + "/" + VZDB_TABLE_LIST, &strText))
+        return m_fn_bFail(VZDB_TABLE_LIST, 0, "cannot be read");
+    std::set<int> oIds;
+    std::set<std::string> oNames;
+    int iLine = 0;
+    for (std::string_view oLine : fnLines(strText))
+    {
+        ++iLine;
+        if (oLine.empty() || oLine.front() == '#')
+            continue;
+        const std::vector<std::string_view> oFields = fnSplit(oLine, '\t');
+        if (oFields[0] == "largest_table_id")
+        {
+            if (oFields.size() != 2 || m_iLargestTableId >= 0 || !fnParse(oFields[1], &m_iLargestTableId) ||
+                m_iLargestTableId < 0 || m_iLargestTableId > DBS_MAX_TABLE_ID)
+                return m_fn_bFail(VZDB_TABLE_LIST, iLine, "expected: largest_table_id <id>, once");
+            continue;
+        }
+        STableText oTable;
+        oTable.m_iLine = iLine;
+        std::string strError;
+        if (oFields.size() < 2 || oFields.size() > 3 || !fnParse(oFields[0], &oTable.m_iId) ||
+            !Vzdb_fnUnescapeText(oFields[1], &oTable.m_strName, &strError) ||
+            (oFields.size() == 3 && !fnParse(oFields[2], &oTable.m_iNumColumnIds)))
+            return m_fn_bFail(VZDB_TABLE_LIST, iLine, "expected: <table id> <name> [<number of column ids>]");
+        if (oTable.m_iId < 1 || oTable.m_iId > DBS_MAX_TABLE_ID || !oIds.insert(oTable.m_iId).second)
+            return m_fn_bFail(VZDB_TABLE_LIST, iLine, "table id " + std::to_string(oTable.m_iId) + " is out of range or given twice");
+        if (!fnIsFileName(oTable.m_strName) || !oNames.insert(fnLower(oTable.m_strName)).second)
+            return m_fn_bFail(VZDB_TABLE_LIST, iLine, "table name '" + std::string(oFields[1]) + "' cannot name a file or is given twice");
+        if (oFields.size() == 3 && (oTable.m_iNumColumnIds < 0 || oTable.m_iNumColumnIds > DBS_MAX_COLUMN_ID + 1))
+            return m_fn_bFail(VZDB_TABLE_LIST, iLine, "wrong number of column ids");
+        m_oTables.push_back(std::move(oTable));
+    }
+    if (!m_oTables.empty() && m_iLargestTableId >= 0)
+        for (const STableText& roTable : m_oTables)
+            if (roTable.m_iId > m_iLargestTableId)
+                return m_fn_bFail(VZDB_TABLE_LIST, roTable.m_iLine, "table id above largest_table_id");
+    if (static_cast<int>(m_oTables.size()) > DBS_MAX_TABLES)
+        return m_fn_bFail(VZDB_TABLE_LIST, iLine, "too many tables");
+    return true;
+}
+
+bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
+{
+    const std::string strFile = _roTable.m_strName + ".txt";
+    if (!fnReadFile(m_strFolder + "/" + Plat_fnCp1252ToUtf8(strFile), &_roTable.m_strText))
+        return m_fn_bFail(Plat_fnCp1252ToUtf8(strFile), 0, "cannot be read");
+    const std::vector<std::string_view> oLines = fnLines(_roTable.m_strText);
+    const std::string strName = Plat_fnCp1252ToUtf8(strFile);
+    if (oLines.size() < 2)
+        return m_fn_bFail(strName, static_cast<int>(oLines.size()), "expected a line of column ids and types, then a line of names");
+
+    // Line 1: "<id>:<type>" per column; line 2: "_<name>" per column.
+    const std::vector<std::string_view> oTypes = oLines[0].empty() ? std::vector<std::string_view>{} : fnSplit(oLines[0], '\t');
+    const std::vector<std::string_view> oNames = oLines[1].empty() ? std::vector<std::string_view>{} : fnSplit(oLines[1], '\t');
+    if (oTypes.size() != oNames.size())
+        return m_fn_bFail(strName, 2, "the two header lines name different numbers of columns");
+    if (oTypes.size() > static_cast<std::size_t>(DBS_MAX_COLUMNS))
+        return m_fn_bFail(strName, 1, "too many columns");
+    std::set<int> oIds;
+    std::set<std::string> oColumnNames;
+    int iLargestId = -1;
+    for (std::size_t c = 0; c < oTypes.size(); ++c)
+    {
+        SColumnText oColumn;
+        const std::size_t uiColon = oTypes[c].find(':');
+        if (uiColon == std::string_view::npos || !fnParse(oTypes[c].substr(0, uiColon), &oColumn.m_iId) ||
+            !fnTypeFromName(oTypes[c].substr(uiColon + 1), &oColumn.m_eType))
+            return m_fn_bFail(strName, 1, "column " + std::to_string(c + 1) + ": expected <id>:<type>, type one of int, float, string, bool, int8, int16, double, list_float, list_int");
+        if (oColumn.m_iId < 0 || oColumn.m_iId > DBS_MAX_COLUMN_ID || !oIds.insert(oColumn.m_iId).second)
+            return m_fn_bFail(strName, 1, "column id " + std::to_string(oColumn.m_iId) + " is out of range or given twice");
+        std::string strError;
+        if (oNames[c].empty() || oNames[c].front() != '_' || !Vzdb_fnUnescapeText(oNames[c].substr(1), &oColumn.m_strName, &strError) ||
+            oColumn.m_strName.empty() || !fnIsWritableName(oColumn.m_strName.c_str()))
+            return m_fn_bFail(strName, 2, "column " + std::to_string(c + 1) + ": expected _<name>");
+        if (!oColumnNames.insert(oColumn.m_strName).second)
+            return m_fn_bFail(strName, 2, "column " + oColumn.m_strName + " is given twice");
+        iLargestId = std::max(iLargestId, oColumn.m_iId);
+        _roTable.m_oColumns.push_back(std::move(oColumn));
+    }
+    if (!_roTable.m_oColumns.empty() && _roTable.m_oColumns[0].m_eType != EDATATYPE_Int)
+        return m_fn_bFail(strName, 1, "column 1 holds the keys: its type must be int");
+    if (_roTable.m_iNumColumnIds < 0)
+        _roTable.m_iNumColumnIds = iLargestId + 1;
+    else if (_roTable.m_iNumColumnIds < iLargestId)
+        return m_fn_bFail(VZDB_TABLE_LIST, _roTable.m_iLine, "the number of column ids is below a column id of the table");
+
+    for (std::size_t l = 2; l < oLines.size(); ++l)
+    {
+        if (oLines[l].empty())
+            continue;
+        std::vector<std::string_view> oFields = fnSplit(oLines[l], '\t');
+        if (oFields.size() != _roTable.m_oColumns.size())
+            return m_fn_bFail(strName, static_cast<int>(l + 1), std::to_string(oFields.size()) + " cells for " +
+                                                                     std::to_string(_roTable.m_oColumns.size()) + " columns");
+        _roTable.m_oRows.push_back(std::move(oFields));
+        _roTable.m_oRowLines.push_back(static_cast<int>(l + 1));
+    }
+    if (_roTable.m_oRows.size() > static_cast<std::size_t>(DBS_MAX_ROWS))
+        return m_fn_bFail(strName, 0, "too many rows");
+    return true;
+}
+
+bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string_view _oField, const std::string& _strFile,
+                                  int _iLine)
+{
+    const std::string strWhere = "column " + std::string(_roColumn.GetName()) + ": ";
+    const EDATATYPE eType = _roColumn.GetDataType();
+    std::int64_t lValue = 0;
+    switch (eType)
+    {
+    case EDATATYPE_Int:
+    case EDATATYPE_Bool:
+    case EDATATYPE_Int8:
+    case EDATATYPE_Int16:
+    {
+        const std::int64_t lMax = eType == EDATATYPE_Bool ? 1 : eType == EDATATYPE_Int8 ? INT8_MAX : eType == EDATATYPE_Int16 ? INT16_MAX : INT32_MAX;
+        const std::int64_t lMin = eType == EDATATYPE_Bool ? 0 : -lMax - 1;
+        if (!fnParse(_oField, &lValue) || lValue < lMin || lValue > lMax)
+            return m_fn_bFail(_strFile, _iLine, strWhere + "'" + std::string(_oField) + "' is not a " + fnTypeName(eType));
+        // Cells start at 0: writing 0 would only make a key-named column complain.
+        if (lValue != 0)
+            _roColumn.iSet(_iRow, static_cast<std::int32_t>(lValue), true);
+        return true;
+    }
+    case EDATATYPE_Float:
+    {
+        float fValue = 0.0f;
+        if (!fnParse(_oField, &fValue))
+            return m_fn_bFail(_strFile, _iLine, strWhere + "'" + std::string(_oField) + "' is not a float");
+        _roColumn.fSet(_iRow, fValue, true);
+        return true;
+    }
+    case EDATATYPE_Double:
+    {
+        double dValue = 0.0;
+        if (!fnParse(_oField, &dValue))
+            return m_fn_bFail(_strFile, _iLine, strWhere + "'" + std::string(_oField) + "' is not a double");
+        _roColumn.dSet(_iRow, dValue, true);
+        return true;
+    }
+    case EDATATYPE_String:
+    {
+        std::string strText;
+        std::string strError;
+        if (!Vzdb_fnUnescapeText(_oField, &strText, &strError))
+            return m_fn_bFail(_strFile, _iLine, strWhere + strError);
+        if (!strText.empty())
+            _roColumn.szSet(_iRow, strText.c_str(), true);
+        return true;
+    }
+    case EDATATYPE_ListFloat:
+    case EDATATYPE_ListInt:
+    {
+        if (_oField.size() < 2 || _oField.front() != '(' || _oField.back() != ')')
+            return m_fn_bFail(_strFile, _iLine, strWhere + "a list is written (<element>,<element>,...)");
+        const std::string_view oInside = _oField.substr(1, _oField.size() - 2);
+        if (oInside.empty())
+            return true;
+        const std::vector<std::string_view> oElements = fnSplit(oInside, ',');
+        _roColumn.SetListSize(_iRow, static_cast<int>(oElements.size()), true);
+        for (std::size_t i = 0; i < oElements.size(); ++i)
+        {
+            std::int32_t iElement = 0;
+            float fElement = 0.0f;
+            if (eType == EDATATYPE_ListInt ? !fnParse(oElements[i], &iElement) : !fnParse(oElements[i], &fElement))
+                return m_fn_bFail(_strFile, _iLine, strWhere + "element '" + std::string(oElements[i]) + "' is not a " +
+                                                        (eType == EDATATYPE_ListInt ? "int" : "float"));
+            if (eType == EDATATYPE_ListInt)
+                _roColumn.iListSet(_iRow, static_cast<int>(i), iElement, true);
+            else
+                _roColumn.fListSet(_iRow, static_cast<int>(i), fElement, true);
+        }
+        return true;
+    }
+    default:
+        if (!_oField.empty())
+            return m_fn_bFail(_strFile, _iLine, strWhere + "a column of type " + fnTypeName(eType) + " holds no values");
+        return true;
+    }
+}
+
+bool CFolderReader::m_fn_bRead(DBS_CDatabaseData& _roDatabase)
+{
+    if (!m_fn_bReadTableList())
+        return false;
+    int iLargestTableId = 0;
+    for (STableText& roTable : m_oTables)
+    {
+        if (!m_fn_bReadTable(roTable))
+            return false;
+        iLargestTableId = std::max(iLargestTableId, roTable.m_iId);
+    }
+
+    _roDatabase.AllocTableIds(m_iLargestTableId >= 0 ? m_iLargestTableId : iLargestTableId);
+    _roDatabase.AllocTables(static_cast<int>(m_oTables.size()));
+    for (std::size_t t = 0; t < m_oTables.size(); ++t)
+    {
+        const STableText& roText = m_oTables[t];
+        const std::string strFile = Plat_fnCp1252ToUtf8(roText.m_strName + ".txt");
+        DBS_CTableData* poTable = _roDatabase.GetTableData(static_cast<int>(t));
+        poTable->SetName(roText.m_strName.c_str());
+        _roDatabase.SetTableId(static_cast<int>(t), roText.m_iId);
+        const int iNumRows = static_cast<int>(roText.m_oRows.size());
+        poTable->SetNumRows(iNumRows);
+        poTable->AllocColumnIds(roText.m_iNumColumnIds);
+        poTable->AllocColumns(static_cast<int>(roText.m_oColumns.size()));
+        for (std::size_t c = 0; c < roText.m_oColumns.size(); ++c)
+        {
+            poTable->SetColumnName(static_cast<int>(c), roText.m_oColumns[c].m_strName.c_str());
+            poTable->SetColumnDataType(static_cast<int>(c), roText.m_oColumns[c].m_eType);
+            poTable->SetColumnId(static_cast<int>(c), roText.m_oColumns[c].m_iId);
+        }
+        std::set<int> oKeys;
+        for (int r = 0; r < iNumRows; ++r)
+        {
+            for (std::size_t c = 0; c < roText.m_oColumns.size(); ++c)
+                if (!m_fn_bSetCell(*poTable->GetColumn(static_cast<int>(c)), r, roText.m_oRows[r][c], strFile, roText.m_oRowLines[r]))
+                {
+                    _roDatabase.Clear();
+                    return false;
+                }
+            const int iKey = poTable->GetColumn(DBS_MPRIMARY_KEY_COLUMN)->iGet(r);
+            if (iKey < 1 || iKey > DBS_MAX_KEY || !oKeys.insert(iKey).second)
+            {
+                _roDatabase.Clear();
+                return m_fn_bFail(strFile, roText.m_oRowLines[r], "key " + std::to_string(iKey) + " is not positive, too large or given twice");
+            }
+        }
+        poTable->BuildKeyMap();
+    }
+    return true;
+}
+
+} // namespace
+
+std::string Vzdb_fnEscapeText(std::string_view _oText)
+{
+    std::string strCell;
+    for (const char c : _oText)
+    {
+        const unsigned char uc = static_cast<unsigned char>(c);
+        const char32_t cCodePoint = Plat_fnCp1252ToUnicode(uc);
+        switch (c)
+        {
+        case '\\': strCell += "\\\\"; break;
+        case '\t': strCell += "\\t"; break;
+        case '\n': strCell += "\\n"; break;
+        case '\r': strCell += "\\r"; break;
+        default:
+            // Control characters, C1 ones included, are written as their byte.
+            if (cCodePoint < 0x20 || (cCodePoint >= 0x7F && cCodePoint < 0xA0))
+            {
+                static const char s_acHex[] = "0123456789ABCDEF";
+                strCell += "\\x";
+                strCell += s_acHex[uc >> 4];
+                strCell += s_acHex[uc & 15];
+            }
+            else
+                Plat_fnUtf8Append(strCell, cCodePoint);
+            break;
+        }
+    }
+    return strCell;
+}
+
+bool Vzdb_fnUnescapeText(std::string_view _oCell, std::string* _pstrText, std::string* _pstrError)
+{
+    _pstrText->clear();
+    for (std::size_t i = 0; i < _oCell.size();)
+    {
+        if (_oCell[i] == '\\')
+        {
+            if (i + 1 >= _oCell.size())
+            {
+                *_pstrError = "a text ends with a lone '\\' (write '\\\\')";
+                return false;
+            }
+            const char cEscape = _oCell[i + 1];
+            i += 2;
+            switch (cEscape)
+            {
+            case '\\': *_pstrText += '\\'; break;
+            case 't': *_pstrText += '\t'; break;
+            case 'n': *_pstrText += '\n'; break;
+            case 'r': *_pstrText += '\r'; break;
+            case 'x':
+            {
+                unsigned int uiByte = 0;
+                const std::string_view oHex = _oCell.substr(i, 2);
+                const std::from_chars_result oResult = std::from_chars(oHex.data(), oHex.data() + oHex.size(), uiByte, 16);
+                if (oHex.size() != 2 || oResult.ptr != oHex.data() + 2 || uiByte == 0)
+                {
+                    *_pstrError = "'\\x' takes two hexadecimal digits, not 00";
+                    return false;
+                }
+                *_pstrText += static_cast<char>(uiByte);
+                i += 2;
+                break;
+            }
+            default:
+                *_pstrError = std::string("unknown escape '\\") + cEscape + "'";
+                return false;
+            }
+            continue;
+        }
+        const std::size_t uiStart = i;
+        const char32_t cCodePoint = Plat_fnUtf8Next(_oCell, i);
+        char cByte = 0;
+        if (cCodePoint == 0 || !Plat_fnUnicodeToCp1252(cCodePoint, &cByte))
+        {
+            *_pstrError = "'" + std::string(_oCell.substr(uiStart, i - uiStart)) + "' is not UTF-8 of a Windows-1252 character";
+            return false;
+        }
+        *_pstrText += cByte;
+    }
+    return true;
+}
+
+bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strFolder, std::string* _pstrError)
+{
+    auto fnFail = [&](const std::string& _strReason) {
+        if (_pstrError)
+            *_pstrError = _strReason;
+        return false;
+    };
+    // Everything is checked and put together first, so that a refusal writes nothing.
+    std::string strList;
+    int iLargestId = 0;
+    std::set<std::string> oFileNames;
+    std::vector<std::pair<std::string, std::string>> oFiles;
+    for (int t = 0; t < _roDatabase.GetNumTables(); ++t)
+    {
+        DBS_CTableData& roTable = *_roDatabase.GetTableData(t);
+        const std::string strName = roTable.GetName();
+        if (!fnIsFileName(strName) || !oFileNames.insert(fnLower(strName)).second)
+            return fnFail("table '" + Vzdb_fnEscapeText(strName) + "' cannot name a file of its own");
+        const int iTableId = roTable.GetTableId();
+        if (iTableId < 1)
+            return fnFail("table " + strName + " has no id");
+        iLargestId = std::max(iLargestId, iTableId);
+
+        std::string strTypes;
+        std::string strNames;
+        int iLargestColumnId = -1;
+        for (int c = 0; c < roTable.GetNumColumns(); ++c)
+        {
+            const char* szType = fnTypeName(roTable.GetColumnDataType(c));
+            if (szType == nullptr || !fnIsWritableName(roTable.GetColumnName(c)) || roTable.GetColumnName(c)[0] == '\0')
+                return fnFail("column " + std::to_string(c) + " of table " + strName + " has a name or a type the format cannot hold");
+            const int iColumnId = roTable.GetColumnId(c);
+            if (iColumnId < 0)
+                return fnFail("column " + std::string(roTable.GetColumnName(c)) + " of table " + strName + " has no id");
+            iLargestColumnId = std::max(iLargestColumnId, iColumnId);
+            strTypes += (c > 0 ? "\t" : "") + std::to_string(iColumnId) + ":" + szType;
+            strNames += (c > 0 ? "\t_" : "_") + Vzdb_fnEscapeText(roTable.GetColumnName(c));
+        }
+        std::string strText = strTypes + "\n" + strNames + "\n";
+        for (int r = 0; r < roTable.GetNumRows(); ++r)
+        {
+            for (int c = 0; c < roTable.GetNumColumns(); ++c)
+            {
+                if (c > 0)
+                    strText += '\t';
+                strText += fnCell(*roTable.GetColumn(c), r);
+            }
+            strText += '\n';
+        }
+        oFiles.emplace_back(Plat_fnCp1252ToUtf8(strName + ".txt"), std::move(strText));
+
+        strList += std::to_string(iTableId) + "\t" + Vzdb_fnEscapeText(strName);
+        if (roTable.GetNumOriginalColumns() != iLargestColumnId + 1)
+            strList += "\t" + std::to_string(roTable.GetNumOriginalColumns());
+        strList += "\n";
+    }
+    if (_roDatabase.GetNumOriginalTables() != iLargestId)
+        strList = "largest_table_id\t" + std::to_string(_roDatabase.GetNumOriginalTables()) + "\n" + strList;
+    oFiles.emplace_back(VZDB_TABLE_LIST, std::move(strList));
+
+    if (!Plat_fnCreateFolders(_strFolder))
+        return fnFail("cannot create the folder " + _strFolder);
+    for (const auto& [strFile, strText] : oFiles)
+        if (!fnWriteFile(_strFolder + "/" + strFile, strText))
+            return fnFail("cannot write " + _strFolder + "/" + strFile);
+    return true;
+}
+
+bool Vzdb_fnReadFolder(const std::string& _strFolder, DBS_CDatabaseData& _roDatabase, std::string* _pstrError)
+{
+    CFolderReader oReader(_strFolder, _pstrError);
+    return oReader.m_fn_bRead(_roDatabase);
+}

@@ -1,0 +1,28 @@
+// The text form of a database that vzdb builds databases from and dumps them to: a folder
+// with a table list ("_database.txt") and one tab-separated file per table, in UTF-8, made to
+// be edited by hand and reviewed in diffs. README.md in this folder describes the format.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class DBS_CDatabaseData;
+
+// The table list of a folder.
+constexpr const char* VZDB_TABLE_LIST = "_database.txt";
+
+// Writes the database into the folder (created when missing): the table list and one file
+// per table, replacing files of those names. False, with the reason, when a name cannot be
+// written in the format; nothing is written then.
+bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strFolder, std::string* _pstrError);
+
+// Builds the tables of an empty database from a folder. False, with "file:line: reason",
+// when the folder is not a valid text form; the database is then left empty.
+bool Vzdb_fnReadFolder(const std::string& _strFolder, DBS_CDatabaseData& _roDatabase, std::string* _pstrError);
+
+// A database text (Windows-1252 bytes) as a cell of a table file: UTF-8 with "\\", "\t",
+// "\n", "\r" and "\xHH" for the other control characters.
+std::string Vzdb_fnEscapeText(std::string_view _oText);
+// The reverse; false, with the reason, for a malformed escape or UTF-8 sequence, or a
+// character that Windows-1252 cannot hold.
+bool Vzdb_fnUnescapeText(std::string_view _oCell, std::string* _pstrText, std::string* _pstrError);
