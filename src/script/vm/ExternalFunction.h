@@ -1,0 +1,63 @@
+// VM_CExternalFunction: one extern function a script program declares, and the native the
+// host binds to it by name. VM_NativeCallback is the contract every native of the game keeps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Chk_CLoad;
+class Chk_CSave;
+class Net_CArgument;
+class VM_CMemory;
+
+// A native: (context given at linking, the machine, argument count, the first of the
+// arguments, the result). The arguments are the machine's stack slots; GetParam(i) on the
+// machine names the same slot as _doParams[i]. The result arrives empty (eNoType) and takes at
+// most one value: eNoType, szt, i32t, f32t or dynamict. The boolean is not used.
+using VM_NativeCallback = bool (*)(void* _pContext, VM_CMemory* pMemory, unsigned uiNumParam, Net_CArgument* _doParams,
+                                   Net_CArgument* _poResult);
+
+// Chunk ids of an extern in the compiled file: the extern, named after it, and its parameter
+// count inside.
+constexpr unsigned int VM_CHUNK_EXTERN = 64;
+constexpr unsigned int VM_CHUNK_EXTERN_PARAMETERS = 65;
+
+class VM_CExternalFunction
+{
+public:
+    explicit VM_CExternalFunction(VM_CMemory* _poMemory) : m_poMemory(_poMemory) {}
+
+    // A null name is reported and leaves the name as it was.
+    void SetName(const char* _szName);
+    const char* GetName() const { return m_strName.c_str(); }
+    VM_CMemory* GetMemory() const { return m_poMemory; }
+
+    VM_NativeCallback m_fn_GetCallback() const { return m_pfnCallback; }
+    void* m_fn_pGetContext() const { return m_pContext; }
+    void m_fn_vSetCallback(void* _pContext, VM_NativeCallback _pfnCallback)
+    {
+        m_pContext = _pContext;
+        m_pfnCallback = _pfnCallback;
+    }
+
+    // The parameters of the declaration (a trailing ".." not counted); nothing reads it at
+    // run time.
+    std::uint32_t GetNumParameters() const { return m_uiNumParameters; }
+    void SetNumParameters(std::uint32_t _uiNumParameters) { m_uiNumParameters = _uiNumParameters; }
+
+    // Calls the native; without one, reports "pas de callback for function '%s'" and leaves
+    // the result as it is (empty).
+    bool Call(unsigned _uiNumParam, Net_CArgument* _doParams, Net_CArgument* _poResult);
+
+    // Chunk 65 inside the open chunk 64.
+    void Save(Chk_CSave& _roSave) const;
+    // Reads chunk 65 from the open chunk 64, skipping anything else.
+    void Load(Chk_CLoad& _roLoad);
+
+private:
+    std::string m_strName;
+    VM_CMemory* m_poMemory;
+    VM_NativeCallback m_pfnCallback = nullptr;
+    void* m_pContext = nullptr;
+    std::uint32_t m_uiNumParameters = 0;
+};
