@@ -1,0 +1,62 @@
+// Registration tables, argument reading and script locations for the libraries of natives.
+#include "script/lib/NativeSupport.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Log.h"
+#include "core/net/NetArgument.h"
+#include "script/vm/DebugCall.h"
+#include "script/vm/Parser.h"
+
+#include <cstring>
+
+void VM_fnLinkNatives(VM_CParser* _poParser, void* _pContext, std::span<const VM_SNative> _aoNatives)
+{
+    if (!VZ_CHECK(_poParser != nullptr, "no script machine to link the natives to"))
+        return;
+    for (const VM_SNative& roNative : _aoNatives)
+        _poParser->LinkExternalFunction(_pContext, roNative.m_szName, roNative.m_pfnCallback);
+}
+
+VM_NativeCallback VM_fnFindNative(std::span<const VM_SNative> _aoNatives, const char* _szName)
+{
+    if (_szName == nullptr)
+        return nullptr;
+    for (const VM_SNative& roNative : _aoNatives)
+        if (std::strcmp(roNative.m_szName, _szName) == 0)
+            return roNative.m_pfnCallback;
+    return nullptr;
+}
+
+Net_CArgument* VM_CNativeArgs::m_fn_poGet(unsigned _uiIndex) const
+{
+    if (!VZ_CHECK(_uiIndex < m_uiNumParam && m_doParams != nullptr, "Bad parameters"))
+        return nullptr;
+    return &m_doParams[_uiIndex];
+}
+
+std::int32_t VM_CNativeArgs::m_fn_iGetInt(unsigned _uiIndex) const
+{
+    const Net_CArgument* poArg = m_fn_poGet(_uiIndex);
+    return poArg != nullptr ? poArg->Get_i32Value() : 0;
+}
+
+float VM_CNativeArgs::m_fn_fGetFloat(unsigned _uiIndex) const
+{
+    const Net_CArgument* poArg = m_fn_poGet(_uiIndex);
+    return poArg != nullptr ? poArg->Get_f32Value() : 0.0f;
+}
+
+std::string VM_CNativeArgs::m_fn_strGetText(unsigned _uiIndex) const
+{
+    Net_CArgument* poArg = m_fn_poGet(_uiIndex);
+    return poArg != nullptr ? std::string(poArg->Get_szValue()) : std::string();
+}
+
+void VM_fnHoldScriptLocation(const VM_CMemory* _poMemory)
+{
+    if (Log_fnIsLocationHeld())
+        return;
+    const char* szFile = VM_fnGetCurrentScriptFile(_poMemory);
+    Log_fnSetLocation(VM_fnGetCurrentScriptLine(_poMemory), szFile != nullptr ? szFile : "");
+    Log_fnHoldLocation();
+}

@@ -1,0 +1,974 @@
+// The standard natives. Every text a script hands to the log is written as it stands ("%%"
+// becomes "%", nothing else is interpreted): a script text is never a printf format.
+#include "script/lib/StandardLibrary.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "core/basic/Log.h"
+#include "core/basic/Options.h"
+#include "core/memory/MemManager.h"
+#include "core/net/NetArgument.h"
+#include "core/tools/Clipboard.h"
+#include "core/tools/Color.h"
+#include "core/tools/MathTool.h"
+#include "core/tools/Random.h"
+#include "core/tools/StringFunctions.h"
+#include "platform/CodePage.h"
+#include "script/lib/NativeMemory.h"
+#include "script/lib/UnicodeCase.h"
+#include "script/vm/Memory.h"
+#include "script/vm/Parser.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+VM_CStandardLibrary* fnLibrary(void* _pContext)
+{
+    return static_cast<VM_CStandardLibrary*>(_pContext);
+}
+
+// ---- Number reading, without locale ---------------------------------------------------------
+
+const char* fnSkipBlanks(const char* _szText)
+{
+    while (*_szText == ' ' || (*_szText >= '\t' && *_szText <= '\r'))
+        ++_szText;
+    return _szText;
+}
+
+// atoi: blanks, a sign, digits; anything after them is ignored; out of range saturates.
+std::int32_t fnReadInt(const std::string& _strText)
+{
+    const char* szFirst = fnSkipBlanks(_strText.c_str());
+    if (*szFirst == '+' && szFirst[1] != '-')
+        ++szFirst;
+    const char* szLast = _strText.c_str() + _strText.size();
+    std::int32_t iValue = 0;
+    const auto oResult = std::from_chars(szFirst, szLast, iValue);
+    if (oResult.ec == std::errc::result_out_of_range)
+        return *szFirst == '-' ? INT32_MIN : INT32_MAX;
+    return oResult.ec == std::errc() ? iValue : 0;
+}
+
+// atof: blanks, then the longest decimal number (exponent, infinity and NaN included).
+float fnReadFloat(const std::string& _strText)
+{
+    const char* szFirst = fnSkipBlanks(_strText.c_str());
+    if (*szFirst == '+' && szFirst[1] != '-')
+        ++szFirst;
+    const char* szLast = _strText.c_str() + _strText.size();
+    double dValue = 0.0;
+    const auto oResult = std::from_chars(szFirst, szLast, dValue);
+    if (oResult.ec == std::errc::result_out_of_range)
+        return 0.0f;
+    return oResult.ec == std::errc() ? static_cast<float>(dValue) : 0.0f;
+}
+
+// ---- Time formats --------------------------------------------------------------------------
+
+struct SClock
+{
+    int m_iHours;
+    int m_iMinutes;
+    int m_iSeconds;
+    int m_iHundredths;
+};
+
+enum ESecondsRule
+{
+    eSeconds_Rounded,
+    eSeconds_Truncated,
+};
+
+// Hours, minutes and seconds of a count of seconds; a second count rounded up to 60 carries
+// into the minutes, and 60 minutes into the hours, which stop at 999.
+SClock fnSplitSeconds(float _fSeconds, ESecondsRule _eRule)
+{
+    const double dSeconds = std::isfinite(_fSeconds) ? static_cast<double>(_fSeconds) : 0.0;
+    const double dRest = std::fmod(dSeconds, 3600.0);
+    const double dSecondsOfMinute = std::fmod(dRest, 60.0);
+    SClock oClock{};
+    oClock.m_iSeconds = static_cast<int>(_eRule == eSeconds_Rounded ? std::round(dSecondsOfMinute) : std::trunc(dSecondsOfMinute));
+    oClock.m_iHundredths = static_cast<int>(100.0 * (dSecondsOfMinute - std::trunc(dSecondsOfMinute)));
+    oClock.m_iMinutes = static_cast<int>(dRest / 60.0);
+    if (oClock.m_iSeconds == 60)
+    {
+        oClock.m_iSeconds = 0;
+        ++oClock.m_iMinutes;
+    }
+    // Bounded before the conversion, which would be undefined for huge counts.
+    oClock.m_iHours = static_cast<int>(std::clamp(std::trunc(dSeconds / 3600.0), -999.0, 999.0));
+    if (oClock.m_iMinutes == 60)
+    {
+        oClock.m_iMinutes = 0;
+        ++oClock.m_iHours;
+    }
+    oClock.m_iHours = std::min(oClock.m_iHours, 999);
+    return oClock;
+}
+
+std::string fnFormatHMS(const SClock& _roClock)
+{
+    if (_roClock.m_iHours >= 1)
+        return Basic_fnFormatStd("%ih%02i'%02i\"", _roClock.m_iHours, _roClock.m_iMinutes, _roClock.m_iSeconds);
+    if (_roClock.m_iMinutes >= 1)
+        return Basic_fnFormatStd("%i'%02i''", _roClock.m_iMinutes, _roClock.m_iSeconds);
+    return Basic_fnFormatStd("%i''", _roClock.m_iSeconds);
+}
+
+// ---- Substrings ----------------------------------------------------------------------------
+
+// The part of a sequence of _uiLength units (bytes or characters) that substring and
+// wsubstring take: from _iStart, at most _iCount units; a start beyond the end takes
+// everything. Negative values are reported and taken as 0.
+struct SSpan
+{
+    std::size_t m_uiStart;
+    std::size_t m_uiCount;
+};
+
+SSpan fnSubstringSpan(std::size_t _uiLength, std::int32_t _iStart, std::int32_t iNum, const char* _szName)
+{
+    const std::string strError = std::string("error in ") + _szName;
+    if (!(iNum >= 0))
+    {
+        VZ_REPORT("iNum>=0", strError.c_str());
+        iNum = 0;
+    }
+    if (!(_iStart >= 0))
+    {
+        VZ_REPORT("iStart>=0", strError.c_str());
+        _iStart = 0;
+    }
+    const std::size_t uiStart = static_cast<std::size_t>(_iStart);
+    if (uiStart > _uiLength)
+        return SSpan{0, _uiLength};
+    return SSpan{uiStart, std::min(static_cast<std::size_t>(iNum), _uiLength - uiStart)};
+}
+
+// The byte offset where each character of a UTF-8 text starts, and the text's length last.
+std::vector<std::size_t> fnCharacterOffsets(std::string_view _oText)
+{
+    std::vector<std::size_t> auiOffsets;
+    std::size_t uiPos = 0;
+    while (uiPos < _oText.size())
+    {
+        auiOffsets.push_back(uiPos);
+        Plat_fnUtf8Next(_oText, uiPos);
+    }
+    auiOffsets.push_back(_oText.size());
+    return auiOffsets;
+}
+
+// ---- Script objects ------------------------------------------------------------------------
+
+// The type name that a debug compile stores in an object made by "new", searched in at most
+// _uiMaxSlots of its first slots; null when the value is no live object or has none.
+const char* fnFindObjectTypeName(const VM_CMemory* _poMemory, const Net_CArgument& _roObject, std::uint32_t _uiMaxSlots)
+{
+    std::uint32_t uiCount = 0;
+    const Net_CArgument* poSlots = _poMemory->GetObjectSlots(_roObject, &uiCount);
+    if (poSlots == nullptr)
+        return nullptr;
+    for (std::uint32_t i = 0; i < std::min(uiCount, _uiMaxSlots); ++i)
+        if (poSlots[i].GetType() == debugtype)
+            return _poMemory->GetString(poSlots[i].Get_debugValue());
+    return nullptr;
+}
+
+// ---- Native arrays -------------------------------------------------------------------------
+
+// The 4-byte element _iIndex of the native array a handle names, or null (reported).
+void* fnNativeElement(std::int32_t _iHandle, std::int32_t _iIndex)
+{
+    const VM_SNativeMemory* poArea = VM_fnGetNativeMemory(_iHandle);
+    if (!VZ_CHECK(poArea != nullptr, "not a native array"))
+        return nullptr;
+    const std::size_t uiCount = poArea->m_uiSize / 4;
+    if (!VZ_CHECK(_iIndex >= 0 && static_cast<std::size_t>(_iIndex) < uiCount, "index out of the native array"))
+        return nullptr;
+    return static_cast<unsigned char*>(poArea->m_pData) + static_cast<std::size_t>(_iIndex) * 4;
+}
+
+// ---- Control and switches ------------------------------------------------------------------
+
+VM_NATIVE(fnCompileScript)
+{
+    if (VM_CParser* poParser = fnLibrary(_pContext)->m_fn_poGetParser(); poParser != nullptr)
+        poParser->RequestCompile();
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnDebugExit)
+{
+    std::exit(0);
+}
+
+VM_NATIVE(fnIsDebug)
+{
+    _poResult->Set_i32Value(Basic_fnIsDebug() ? 1 : 0);
+    return true;
+}
+
+VM_NATIVE(fnZero)
+{
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnGetBuildDate)
+{
+    _poResult->Set_szValue(__DATE__);
+    return true;
+}
+
+VM_NATIVE(fnCheckObjectType)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    std::int32_t iResult = 1;
+    const Net_CArgument* poObject = oArgs.m_fn_poGet(0);
+    if (Basic_fnIsDebug() && pMemory != nullptr && VM_CParser::IsDebugCompile() != 0 && poObject != nullptr &&
+        poObject->Get_dynamicValue() != nullptr)
+    {
+        const std::string strExpected = oArgs.m_fn_strGetText(1);
+        const char* szFound = fnFindObjectTypeName(pMemory, *poObject, 256);
+        iResult = 0;
+        if (szFound != nullptr && strExpected == szFound)
+        {
+            iResult = 1;
+        }
+        else
+        {
+            if (Assert_aiMode[Assert_eType_Assert] != 0)
+                VM_fnHoldScriptLocation(pMemory);
+            VZ_REPORT("strcmp(szExpected,szFound)==0",
+                      Basic_fnFormatStd("check object type failed %s expected instead of %s\n", strExpected.c_str(),
+                                        szFound != nullptr ? szFound : "no interface found")
+                          .c_str());
+        }
+    }
+    _poResult->Set_i32Value(iResult);
+    return true;
+}
+
+VM_NATIVE(fnGetObjectType)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const Net_CArgument* poObject = oArgs.m_fn_poGet(0);
+    if (pMemory == nullptr || poObject == nullptr || poObject->Get_dynamicValue() == nullptr)
+        return true;
+    const char* szName = fnFindObjectTypeName(pMemory, *poObject, 128);
+    _poResult->Set_szValue(szName != nullptr ? szName : "not a dynamic type");
+    return true;
+}
+
+VM_NATIVE(fnLogMemoryBlocks)
+{
+    Mem_fnGetManager().m_fn_vWriteSummary();
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+// ---- Log -----------------------------------------------------------------------------------
+
+// How a log native writes its literal text.
+enum ELogWrite
+{
+    eLogWrite_Line,     // a line at the script's location
+    eLogWrite_NoFeed,   // the same without the line feed
+    eLogWrite_Indent,   // opens a nested phase
+    eLogWrite_Undent,   // closes it
+    eLogWrite_Raw,      // as it stands, no location column
+    eLogWrite_Tag,      // a banner
+};
+
+template <ELogWrite eWrite>
+VM_NATIVE(fnLogText)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const std::string strText = Basic_fnLiteralText(oArgs.m_fn_strGetText(0).c_str());
+    // A raw text and a banner carry no location column: holding one would only misplace the
+    // next line written by someone else.
+    if constexpr (eWrite != eLogWrite_Raw && eWrite != eLogWrite_Tag)
+        VM_fnHoldScriptLocation(pMemory);
+    switch (eWrite)
+    {
+    case eLogWrite_Line:
+        Log_fnText(strText);
+        break;
+    case eLogWrite_NoFeed:
+        Log_fnWriteString(strText);
+        break;
+    case eLogWrite_Indent:
+        Log_fnIndent(strText);
+        break;
+    case eLogWrite_Undent:
+        Log_fnUndent(strText);
+        break;
+    case eLogWrite_Raw:
+        Log_fnRaw(strText);
+        break;
+    case eLogWrite_Tag:
+        Log_fnTag(strText);
+        break;
+    }
+    return true;
+}
+
+VM_NATIVE(fnLogGetFileName)
+{
+    _poResult->Set_szValue(Log_fnGetFileName().c_str());
+    return true;
+}
+
+VM_NATIVE(fnLogStart)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    Log_fnStart(oArgs.m_fn_strGetText(0), Log_eMode_OpenPerWrite, 128);
+    return true;
+}
+
+VM_NATIVE(fnNothing)
+{
+    return true;
+}
+
+VM_NATIVE(fnLogLine)
+{
+    Log_fnLine();
+    return true;
+}
+
+// ---- Strings -------------------------------------------------------------------------------
+
+VM_NATIVE(fnStrAcpToUtf8)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_szValue(Plat_fnCp1252ToUtf8(oArgs.m_fn_strGetText(0)).c_str());
+    return true;
+}
+
+VM_NATIVE(fnWStrLen)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const std::string strText = oArgs.m_fn_strGetText(0);
+    _poResult->Set_i32Value(static_cast<std::int32_t>(fnCharacterOffsets(strText).size() - 1));
+    return true;
+}
+
+VM_NATIVE(fnWSubstring)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const std::string strText = oArgs.m_fn_strGetText(0);
+    const std::vector<std::size_t> auiOffsets = fnCharacterOffsets(strText);
+    const SSpan oSpan = fnSubstringSpan(auiOffsets.size() - 1, oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2), "wsubstring");
+    const std::size_t uiFirst = auiOffsets[oSpan.m_uiStart];
+    const std::size_t uiLast = auiOffsets[oSpan.m_uiStart + oSpan.m_uiCount];
+    _poResult->Set_szValue(strText.substr(uiFirst, uiLast - uiFirst).c_str());
+    return true;
+}
+
+VM_NATIVE(fnStrLen)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_i32Value(static_cast<std::int32_t>(oArgs.m_fn_strGetText(0).size()));
+    return true;
+}
+
+VM_NATIVE(fnStrCmp)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    // char_traits<char> compares bytes as unsigned values.
+    const int iOrder = oArgs.m_fn_strGetText(0).compare(oArgs.m_fn_strGetText(1));
+    _poResult->Set_i32Value(iOrder < 0 ? -1 : (iOrder > 0 ? 1 : 0));
+    return true;
+}
+
+VM_NATIVE(fnStrFind)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const std::string strNeedle = oArgs.m_fn_strGetText(0);
+    _poResult->Set_i32Value(oArgs.m_fn_strGetText(1).find(strNeedle) != std::string::npos ? 1 : 0);
+    return true;
+}
+
+VM_NATIVE(fnStrUpr)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_szValue(VM_fnToUpperUtf8(oArgs.m_fn_strGetText(0)).c_str());
+    return true;
+}
+
+VM_NATIVE(fnStrLwr)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_szValue(Basic_fnToLowerCopy(oArgs.m_fn_strGetText(0)).c_str());
+    return true;
+}
+
+VM_NATIVE(fnSubstring)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const std::string strText = oArgs.m_fn_strGetText(0);
+    const std::int32_t iStart = oArgs.m_fn_iGetInt(1);
+    if (iStart >= 0 && static_cast<std::size_t>(iStart) > strText.size())
+        VZ_REPORT("iStart<=iLength", "Valeur de d\xe9" "part trop grande dans substring");
+    const SSpan oSpan = fnSubstringSpan(strText.size(), iStart, oArgs.m_fn_iGetInt(2), "substring");
+    _poResult->Set_szValue(strText.substr(oSpan.m_uiStart, oSpan.m_uiCount).c_str());
+    return true;
+}
+
+VM_NATIVE(fnStrCat)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_szValue((oArgs.m_fn_strGetText(0) + oArgs.m_fn_strGetText(1)).c_str());
+    return true;
+}
+
+VM_NATIVE(fnToInt)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_i32Value(oArgs.m_fn_iGetInt(0));
+    return true;
+}
+
+VM_NATIVE(fnIToA)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_szValue(std::to_string(oArgs.m_fn_iGetInt(0)).c_str());
+    return true;
+}
+
+VM_NATIVE(fnIToHex8)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_szValue(Basic_fnFormatStd("%02X", static_cast<unsigned>(oArgs.m_fn_iGetInt(0)) & 0xFFu).c_str());
+    return true;
+}
+
+VM_NATIVE(fnAToI)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_i32Value(fnReadInt(oArgs.m_fn_strGetText(0)));
+    return true;
+}
+
+VM_NATIVE(fnFToA)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_szValue(Basic_fnFormatStd("%5.5f", static_cast<double>(oArgs.m_fn_fGetFloat(0))).c_str());
+    return true;
+}
+
+VM_NATIVE(fnFormattedFToA)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const float fValue = oArgs.m_fn_fGetFloat(0);
+    int iWidth = oArgs.m_fn_iGetInt(1);
+    int iPrecision = oArgs.m_fn_iGetInt(2);
+    if (iWidth < 0)
+        VZ_REPORT("_doParams[1].Get_i32Value()>=0", "Bad parameter.");
+    if (iWidth > 20)
+        VZ_REPORT("_doParams[1].Get_i32Value()<=20", "Bad parameter.");
+    if (iPrecision < 0)
+        VZ_REPORT("_doParams[2].Get_i32Value()>=0", "Bad parameter.");
+    if (iPrecision > 20)
+        VZ_REPORT("_doParams[2].Get_i32Value()<=20", "Bad parameter.");
+    if (iPrecision == 0)
+    {
+        _poResult->Set_szValue(Basic_fnFormatStd("%d", Net_fnTruncateToI32(fValue)).c_str());
+        return true;
+    }
+    // Out-of-range values are brought back into range: a negative width would left-justify
+    // and a negative precision is no format at all.
+    iWidth = std::clamp(iWidth, 0, 20);
+    iPrecision = std::clamp(iPrecision, 0, 20);
+    _poResult->Set_szValue(Basic_fnFormatStd("%*.*f", iWidth, iPrecision, static_cast<double>(fValue)).c_str());
+    return true;
+}
+
+VM_NATIVE(fnAToF)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_f32Value(fnReadFloat(oArgs.m_fn_strGetText(0)));
+    return true;
+}
+
+VM_NATIVE(fnPToSzx)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const VM_SNativeMemory* poArea = VM_fnGetNativeMemory(oArgs.m_fn_iGetInt(0));
+    if (!VZ_CHECK(poArea != nullptr, "not a native text"))
+    {
+        _poResult->Set_szValue("");
+        return true;
+    }
+    // The text ends at its zero, or at the end of the area when it has none there.
+    const char* pcText = static_cast<const char*>(poArea->m_pData);
+    const void* pEnd = std::memchr(pcText, 0, poArea->m_uiSize);
+    const std::size_t uiLength = pEnd != nullptr ? static_cast<std::size_t>(static_cast<const char*>(pEnd) - pcText) : poArea->m_uiSize;
+    _poResult->Set_szValue(std::string(pcText, uiLength).c_str());
+    return true;
+}
+
+VM_NATIVE(fnCheckFileName)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const bool bValid = oArgs.m_fn_strGetText(0).find_first_of("\"/:<>?\\|") == std::string::npos;
+    _poResult->Set_i32Value(bValid ? 1 : 0);
+    return true;
+}
+
+// The bytes of a text that pass a filter, at most 128 of them.
+template <bool (*pfnKeep)(unsigned char)>
+VM_NATIVE(fnFilterText)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    std::string strOut;
+    for (const char c : oArgs.m_fn_strGetText(0))
+        if (strOut.size() < 128 && pfnKeep(static_cast<unsigned char>(c)))
+            strOut += c;
+    _poResult->Set_szValue(strOut.c_str());
+    return true;
+}
+
+bool fnIsAboveBlank(unsigned char _ucByte)
+{
+    return _ucByte > 32;
+}
+
+bool fnIsDigit(unsigned char _ucByte)
+{
+    return _ucByte >= '0' && _ucByte <= '9';
+}
+
+VM_NATIVE(fnAddThousandPoint)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_szValue(VM_fnAddThousandPoint(oArgs.m_fn_strGetText(0)).c_str());
+    return true;
+}
+
+// ---- Time and money formats ----------------------------------------------------------------
+
+template <std::string (*pfnFormat)(float)>
+VM_NATIVE(fnFormatFloat)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_szValue(pfnFormat(oArgs.m_fn_fGetFloat(0)).c_str());
+    return true;
+}
+
+// ---- Maths ---------------------------------------------------------------------------------
+
+VM_NATIVE(fnRand)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const std::int32_t iRange = oArgs.m_fn_iGetInt(0);
+    if (iRange < 1)
+    {
+        VZ_REPORT("_doParams[0].Get_i32Value()>0", "Bad parameter.");
+        _poResult->Set_i32Value(0);
+        return true;
+    }
+    _poResult->Set_i32Value(fnLibrary(_pContext)->m_fn_roGetRandom().m_fn_iGetInt(static_cast<std::uint32_t>(iRange - 1)));
+    return true;
+}
+
+VM_NATIVE(fnAbs)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const std::int32_t iValue = oArgs.m_fn_iGetInt(0);
+    // The smallest integer has no opposite: it stays as it is, as the machine's negation does.
+    _poResult->Set_i32Value(iValue < 0 ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(iValue)) : iValue);
+    return true;
+}
+
+template <float (*pfnFunction)(float)>
+VM_NATIVE(fnFloatFunction)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_f32Value(pfnFunction(oArgs.m_fn_fGetFloat(0)));
+    return true;
+}
+
+float fnFAbs(float _fValue) { return std::fabs(_fValue); }
+float fnCos(float _fValue) { return std::cos(_fValue); }
+float fnSin(float _fValue) { return std::sin(_fValue); }
+float fnTan(float _fValue) { return std::tan(_fValue); }
+float fnATan(float _fValue) { return std::atan(_fValue); }
+float fnSqrt(float _fValue) { return std::sqrt(_fValue); }
+
+float fnACos(float fValue)
+{
+    if (!(fValue >= -1.0f))
+        VZ_REPORT("fValue>=-1.0f", "Bad parameter.");
+    if (!(fValue <= 1.0f))
+        VZ_REPORT("fValue<=1.0f", "Bad parameter.");
+    return std::acos(fValue);
+}
+
+float fnASin(float fValue)
+{
+    if (!(fValue >= -1.0f))
+        VZ_REPORT("fValue>=-1.0f", "Bad parameter.");
+    if (!(fValue <= 1.0f))
+        VZ_REPORT("fValue<=1.0f", "Bad parameter.");
+    return std::asin(fValue);
+}
+
+VM_NATIVE(fnFMod)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const float fValue = oArgs.m_fn_fGetFloat(0);
+    const float fModulo = oArgs.m_fn_fGetFloat(1);
+    VZ_ASSERT(fModulo!=0, "Bad parameter.");
+    _poResult->Set_f32Value(std::fmod(fValue, fModulo));
+    return true;
+}
+
+// imin, imax, fmin, fmax: with equal values the first.
+template <bool bMax>
+VM_NATIVE(fnIntChoice)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const std::int32_t iA = oArgs.m_fn_iGetInt(0);
+    const std::int32_t iB = oArgs.m_fn_iGetInt(1);
+    _poResult->Set_i32Value((bMax ? iB > iA : iB < iA) ? iB : iA);
+    return true;
+}
+
+template <bool bMax>
+VM_NATIVE(fnFloatChoice)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const float fA = oArgs.m_fn_fGetFloat(0);
+    const float fB = oArgs.m_fn_fGetFloat(1);
+    _poResult->Set_f32Value((bMax ? fB > fA : fB < fA) ? fB : fA);
+    return true;
+}
+
+VM_NATIVE(fnGetRatio)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_f32Value(Math_fnGetRatio(oArgs.m_fn_fGetFloat(0), oArgs.m_fn_fGetFloat(1), oArgs.m_fn_fGetFloat(2)));
+    return true;
+}
+
+VM_NATIVE(fnGetBetween)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_f32Value(Math_fnInterpolate(oArgs.m_fn_fGetFloat(0), oArgs.m_fn_fGetFloat(1), oArgs.m_fn_fGetFloat(2)));
+    return true;
+}
+
+VM_NATIVE(fnGetEvolution)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const float fStart = oArgs.m_fn_fGetFloat(0);
+    const float fEnd = oArgs.m_fn_fGetFloat(1);
+    const float fDuration = oArgs.m_fn_fGetFloat(2);
+    float fTime = oArgs.m_fn_fGetFloat(3);
+    if (fDuration > 0.0f)
+    {
+        Math_fnClamp(fTime, 0.0f, fDuration);
+        _poResult->Set_f32Value(fStart + (fEnd - fStart) * fTime / fDuration);
+    }
+    else
+    {
+        _poResult->Set_f32Value(fEnd);
+    }
+    return true;
+}
+
+// ---- Bits and colours ----------------------------------------------------------------------
+
+std::uint32_t fnBitMask(std::int32_t _iBit)
+{
+    // The bit number is taken modulo 32, as the processor's shift does.
+    return 1u << (static_cast<std::uint32_t>(_iBit) & 31u);
+}
+
+VM_NATIVE(fnGetBit)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const std::uint32_t uiValue = static_cast<std::uint32_t>(oArgs.m_fn_iGetInt(0));
+    _poResult->Set_i32Value(static_cast<std::int32_t>(uiValue & fnBitMask(oArgs.m_fn_iGetInt(1))));
+    return true;
+}
+
+VM_NATIVE(fnSetBit)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    std::uint32_t uiValue = static_cast<std::uint32_t>(oArgs.m_fn_iGetInt(0));
+    const std::uint32_t uiMask = fnBitMask(oArgs.m_fn_iGetInt(1));
+    uiValue = oArgs.m_fn_iGetInt(2) != 0 ? (uiValue | uiMask) : (uiValue & ~uiMask);
+    _poResult->Set_i32Value(static_cast<std::int32_t>(uiValue));
+    return true;
+}
+
+VM_NATIVE(fnMakeARGB)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const DWORD dwColor =
+        Math_fnMakeARGB(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_iGetInt(3));
+    _poResult->Set_i32Value(static_cast<std::int32_t>(dwColor));
+    return true;
+}
+
+template <int iShift>
+VM_NATIVE(fnGetChannel)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_i32Value(static_cast<std::int32_t>((static_cast<std::uint32_t>(oArgs.m_fn_iGetInt(0)) >> iShift) & 0xFFu));
+    return true;
+}
+
+// ---- Native arrays -------------------------------------------------------------------------
+
+VM_NATIVE(fnGetArrayF32)
+{
+    if (!VZ_CHECK(uiNumParam==2, "Bad parameters"))
+        return true;
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    float fValue = 0.0f;
+    if (const void* pElement = fnNativeElement(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1)); pElement != nullptr)
+        std::memcpy(&fValue, pElement, sizeof fValue);
+    _poResult->Set_f32Value(fValue);
+    return true;
+}
+
+VM_NATIVE(fnGetArrayI32)
+{
+    if (!VZ_CHECK(uiNumParam==2, "Bad parameters"))
+        return true;
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    std::int32_t iValue = 0;
+    if (const void* pElement = fnNativeElement(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1)); pElement != nullptr)
+        std::memcpy(&iValue, pElement, sizeof iValue);
+    _poResult->Set_i32Value(iValue);
+    return true;
+}
+
+VM_NATIVE(fnSetArrayF32)
+{
+    if (!VZ_CHECK(uiNumParam==3, "Bad parameters"))
+        return true;
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const float fValue = oArgs.m_fn_fGetFloat(2);
+    if (void* pElement = fnNativeElement(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1)); pElement != nullptr)
+        std::memcpy(pElement, &fValue, sizeof fValue);
+    return true;
+}
+
+VM_NATIVE(fnSetArrayI32)
+{
+    if (!VZ_CHECK(uiNumParam==3, "Bad parameters"))
+        return true;
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const std::int32_t iValue = oArgs.m_fn_iGetInt(2);
+    if (void* pElement = fnNativeElement(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1)); pElement != nullptr)
+        std::memcpy(pElement, &iValue, sizeof iValue);
+    return true;
+}
+
+// ---- Clipboard -----------------------------------------------------------------------------
+
+VM_NATIVE(fnClipboardCopyString)
+{
+    if (!VZ_CHECK(uiNumParam == 1, "Bad parameters"))
+    {
+        _poResult->Set_f32Value(0.0f);
+        return true;
+    }
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_f32Value(Basic_CClipboard::m_fn_bCopyGlobal(oArgs.m_fn_strGetText(0)) ? 1.0f : 0.0f);
+    return true;
+}
+
+VM_NATIVE(fnClipboardPasteString)
+{
+    std::string strText;
+    if (!Basic_CClipboard::m_fn_bPasteGlobal(&strText))
+        strText.clear();
+    _poResult->Set_szValue(strText.c_str());
+    return true;
+}
+
+// ---- The table, in registration order ------------------------------------------------------
+
+constexpr VM_SNative g_aoNatives[] = {
+    // Control and switches.
+    {"CompileScript", fnCompileScript},
+    {"DebugExit", fnDebugExit},
+    {"isdebug", fnIsDebug},
+    {"isAIdebug", fnZero},
+    {"isLoopTest", fnZero},
+    {"GetBuildDate", fnGetBuildDate},
+    {"CheckObjectType", fnCheckObjectType},
+    {"GetObjectType", fnGetObjectType},
+    {"LogMemoryBlocks", fnLogMemoryBlocks},
+    // Log.
+    {"print", fnLogText<eLogWrite_NoFeed>},
+    {"println", fnLogText<eLogWrite_Line>},
+    {"LOG_GET_FILENAME", fnLogGetFileName},
+    {"LOG_START", fnLogStart},
+    {"LOG", fnLogText<eLogWrite_Line>},
+    {"LOG_TEXT", fnLogText<eLogWrite_Line>},
+    {"LOG_DEBUG", fnNothing},
+    {"LOG_RAW", fnLogText<eLogWrite_Raw>},
+    {"LOG_INDENT", fnLogText<eLogWrite_Indent>},
+    {"LOG_UNDENT", fnLogText<eLogWrite_Undent>},
+    {"LOG_LINE", fnLogLine},
+    {"LOG_TAG", fnLogText<eLogWrite_Tag>},
+    // Strings.
+    {"strACPtoUTF8", fnStrAcpToUtf8},
+    {"wstrlen", fnWStrLen},
+    {"wsubstring", fnWSubstring},
+    {"strlen", fnStrLen},
+    {"strcmp", fnStrCmp},
+    {"strfind", fnStrFind},
+    {"strupr", fnStrUpr},
+    {"strlwr", fnStrLwr},
+    {"substring", fnSubstring},
+    {"strcat", fnStrCat},
+    {"ctoi", fnToInt},
+    {"itoc", fnToInt},
+    {"itof", fnToInt},
+    {"ftoi", fnToInt},
+    {"itoa", fnIToA},
+    {"itohex8", fnIToHex8},
+    {"atoi", fnAToI},
+    {"ftoa", fnFToA},
+    {"Formattedftoa", fnFormattedFToA},
+    {"atof", fnAToF},
+    {"ptoszx", fnPToSzx},
+    {"checkfilename", fnCheckFileName},
+    {"RemoveWhiteSpace", fnFilterText<fnIsAboveBlank>},
+    {"GetNumeric", fnFilterText<fnIsDigit>},
+    {"AddThousandPoint", fnAddThousandPoint},
+    // Time and money formats.
+    {"GetHMS", fnFormatFloat<VM_fnGetHMS>},
+    {"GetLowerHMS", fnFormatFloat<VM_fnGetLowerHMS>},
+    {"GetHMSCENT", fnFormatFloat<VM_fnGetHMSCent>},
+    {"GetMonetary", fnFormatFloat<VM_fnGetMonetary>},
+    // Maths.
+    {"rand", fnRand},
+    {"abs", fnAbs},
+    {"fabs", fnFloatFunction<fnFAbs>},
+    {"fmod", fnFMod},
+    {"cos", fnFloatFunction<fnCos>},
+    {"sin", fnFloatFunction<fnSin>},
+    {"tan", fnFloatFunction<fnTan>},
+    {"acos", fnFloatFunction<fnACos>},
+    {"asin", fnFloatFunction<fnASin>},
+    {"atan", fnFloatFunction<fnATan>},
+    {"sqrt", fnFloatFunction<fnSqrt>},
+    {"imin", fnIntChoice<false>},
+    {"imax", fnIntChoice<true>},
+    {"fmin", fnFloatChoice<false>},
+    {"fmax", fnFloatChoice<true>},
+    {"getratio", fnGetRatio},
+    {"getbetween", fnGetBetween},
+    {"getevolution", fnGetEvolution},
+    // Bits and colours.
+    {"GetBit", fnGetBit},
+    {"SetBit", fnSetBit},
+    {"MakeARGB", fnMakeARGB},
+    {"GetAlpha", fnGetChannel<24>},
+    {"GetRed", fnGetChannel<16>},
+    {"GetGreen", fnGetChannel<8>},
+    {"GetBlue", fnGetChannel<0>},
+    // Native arrays.
+    {"getarrayf32x", fnGetArrayF32},
+    {"getarrayi32x", fnGetArrayI32},
+    {"setarrayf32x", fnSetArrayF32},
+    {"setarrayi32x", fnSetArrayI32},
+    // Clipboard.
+    {"ClipboardCopyString", fnClipboardCopyString},
+    {"ClipboardPasteString", fnClipboardPasteString},
+};
+
+} // namespace
+
+std::string VM_fnGetHMS(float _fSeconds)
+{
+    return fnFormatHMS(fnSplitSeconds(_fSeconds, eSeconds_Rounded));
+}
+
+std::string VM_fnGetLowerHMS(float _fSeconds)
+{
+    return fnFormatHMS(fnSplitSeconds(_fSeconds, eSeconds_Truncated));
+}
+
+std::string VM_fnGetHMSCent(float _fSeconds)
+{
+    const SClock oClock = fnSplitSeconds(_fSeconds, eSeconds_Truncated);
+    if (oClock.m_iHours >= 1)
+        return Basic_fnFormatStd("%ih%02i'%02i\"%02i", oClock.m_iHours, oClock.m_iMinutes, oClock.m_iSeconds, oClock.m_iHundredths);
+    if (oClock.m_iMinutes >= 1)
+        return Basic_fnFormatStd("%i'%02i''%02i", oClock.m_iMinutes, oClock.m_iSeconds, oClock.m_iHundredths);
+    return Basic_fnFormatStd("%i''%02i", oClock.m_iSeconds, oClock.m_iHundredths);
+}
+
+std::string VM_fnGetMonetary(float _fAmount)
+{
+    const std::string strNumber = Basic_fnFormatStd("%3.0f", static_cast<double>(_fAmount));
+    if (_fAmount == 0.0f)
+        return strNumber;
+    const std::size_t uiIntegerLength = std::min(strNumber.find('.'), strNumber.size());
+    const std::size_t uiHead = uiIntegerLength % 3;
+    std::string strOut = strNumber.substr(0, uiHead);
+    for (std::size_t i = uiHead; i < uiIntegerLength; i += 3)
+    {
+        strOut += ' ';
+        strOut.append(strNumber, i, 3);
+    }
+    strOut.append(strNumber, uiIntegerLength, std::string::npos);
+    return strOut;
+}
+
+std::string VM_fnAddThousandPoint(const std::string& _strText)
+{
+    const std::size_t uiLength = _strText.size();
+    if (uiLength <= 3)
+        return _strText;
+    std::string strOut;
+    for (std::size_t i = 0; i < uiLength; ++i)
+    {
+        // Between characters only: a text whose length is a multiple of 3 gets no leading ".".
+        if (i > 0 && (uiLength - i) % 3 == 0)
+            strOut += '.';
+        strOut += _strText[i];
+    }
+    return strOut;
+}
+
+VM_CStandardLibrary::VM_CStandardLibrary(VM_CParser* _poParser) : m_poParser(_poParser)
+{
+    if (m_poParser != nullptr)
+        VM_fnLinkNatives(m_poParser, this, g_aoNatives);
+}
+
+VM_CStandardLibrary::~VM_CStandardLibrary() = default;
+
+CRandomUnique& VM_CStandardLibrary::m_fn_roGetRandom()
+{
+    if (m_poRandom == nullptr)
+        m_poRandom = std::make_unique<CRandomUnique>(static_cast<int>(std::time(nullptr)));
+    return *m_poRandom;
+}
+
+std::span<const VM_SNative> VM_CStandardLibrary::s_fn_aoGetNatives()
+{
+    return g_aoNatives;
+}
