@@ -1,0 +1,145 @@
+// Net_CClient: a reliable connection, a byte stream that frames messages, data blocks, files
+// and compressed blocks, and turns what it receives into messages and events ("Connect",
+// "Disconnect", "Progress") for a GUI component. Its two kinds are the TCP connection and
+// the in-process local connection (TCPClient.h, TCPLocalClient.h).
+#pragma once
+
+#include "core/net/NetMessage.h"
+#include "core/net/Network.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Net_CClient;
+class Net_CCurrentSender;
+class Net_CMessageReceiver;
+class Net_CServer;
+
+// Bytes received and not yet framed never reach this.
+constexpr int NET_TCP_BUFFER_MAX_SIZE = 13107200;
+// The first words of the frames that are not messages. A message frame starts with its
+// length, 2 to 0x4000; a compressed block with NET_COMPRESSED_BLOCK_WORD (NetManager.h).
+constexpr std::uint16_t NET_FRAME_DATA_BLOCK = 0xFFFE;
+constexpr std::uint16_t NET_FRAME_FILE = 0xEEEE;
+// A data block or file frame: the word, the 32-bit length of the whole frame, the bytes.
+constexpr int NET_FRAME_HEADER_SIZE = 6;
+// The close reason of a connection whose peer sent bytes that are not a stream of frames.
+constexpr int NET_CLOSE_BAD_DATA = 3;
+// A file received from a peer is refused above this size.
+constexpr int NET_RECEIVED_FILE_MAX_SIZE = 32 * 1024 * 1024;
+// The name of the in-memory chunk file a file travels in.
+constexpr const char* NET_FILE_CHUNK_NAME = "file_net_send.tmp";
+
+// An observer of one connection (the database synchronisation is one). Each operation does
+// nothing unless overridden.
+class Net_CClientListener
+{
+public:
+    virtual ~Net_CClientListener() = default;
+    virtual void m_fn_vOnConnected(Net_CClient* _poClient);
+    virtual void m_fn_vOnDisconnected(Net_CClient* _poClient, int _iReason);
+    // True when the listener took the bytes: they are not framed.
+    virtual bool m_fn_bOnRawData(Net_CClient* _poClient, const std::uint8_t* _pucBytes, int _iLength);
+    virtual void m_fn_vOnMessage(Net_CClient* _poClient, Net_CMessage* _poMessage);
+};
+
+class Net_CClient : public Net_CNetwork
+{
+public:
+    // The library and the component may be null.
+    Net_CClient(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
+                Net_EType _eType);
+    // Writes the connection's statistics.
+    ~Net_CClient() override;
+
+    // Appends the bytes to the send buffer and sends what can be sent; the bytes pending.
+    int m_fn_iSendData(const std::uint8_t* _pucBytes, int _iLength) override;
+    void m_fn_vForget(Net_CMessageReceiver* _poReceiver, Net_CCurrentSender* _poSender) override;
+
+    // Takes a connection a server accepted (a socket) or made in the process (no socket).
+    virtual bool m_fn_bAttach(Net_CServer* _poServer, Plat_tdSocket _iSocket) = 0;
+    virtual bool m_fn_bIsConnected() const = 0;
+    // The event "Progress", "Database reception..." and the fraction.
+    virtual void m_fn_vOnProgress(float _fFraction);
+    // The end of a connect: 0 connects, an error closes with the error as reason.
+    virtual void m_fn_vOnConnectResult(int _iError);
+    // 0: send what can be sent now (a local connection asks the manager for a local flush);
+    // 1: a local connection hands its bytes to its peer.
+    virtual void m_fn_vSendPending(int _iFlag) = 0;
+    virtual bool m_fn_bConnect(const char* _szAddress, std::uint16_t _usPort) = 0;
+    // Frames the bytes as a data block; the bytes pending, 0 for a block no peer would take.
+    virtual int m_fn_iSendDataBlock(const std::uint8_t* _pucBytes, int _iLength);
+    // Sends a file, to be written under _szDestination on the other side.
+    virtual bool m_fn_bSendFile(const char* _szSource, const char* _szDestination);
+    // Addresses in a buffer of NET_ADDRESS_TEXT_SIZE.
+    virtual void m_fn_vGetDistantIP(char* _szBuffer) = 0;
+    virtual std::uint16_t m_fn_usGetDistantPort() = 0;
+    virtual void m_fn_vGetLocalIP(char* _szBuffer) = 0;
+    virtual std::uint16_t m_fn_usGetLocalPort() = 0;
+    // Tells the library this is the current connection, then hands the message to the
+    // component and the listener.
+    virtual void m_fn_vDeliverMessage(Net_CMessage* _poMessage);
+    // The stream framing: appends the bytes and takes every complete frame off the front.
+    virtual void m_fn_vOnReceive(const std::uint8_t* _pucBytes, int _iLength);
+    // The event "Connect" with the connection's handle.
+    virtual void m_fn_vOnConnected();
+    // The event "Disconnect" with the connection's handle; the connection is destroyed at the
+    // manager's next flush.
+    virtual void m_fn_vOnDisconnected(int _iReason);
+
+    void m_fn_vSetComponent(Net_CMessageReceiver* _poComponent) { m_poComponent = _poComponent; }
+    Net_CMessageReceiver* m_fn_poGetComponent() const { return m_poComponent; }
+    // A null listener is reported and stored all the same, which removes the listener.
+    void m_fn_vSetListener(Net_CClientListener* _poListener);
+    Net_CClientListener* m_fn_poGetListener() const { return m_poListener; }
+    Net_CServer* m_fn_poGetServer() const { return m_poServer; }
+    // A server that goes away lets its connections know.
+    void m_fn_vSetServer(Net_CServer* _poServer) { m_poServer = _poServer; }
+
+    // The last data block received (null when none), kept until freed or replaced.
+    const std::uint8_t* m_fn_pGetReceivedFile() const;
+    int m_fn_iGetReceivedFileSize() const;
+    void m_fn_vFreeReceivedFile();
+
+    int m_fn_iGetPendingLength() const { return static_cast<int>(m_aucPending.size() - m_uiPendingStart); }
+    int m_fn_iGetIncomingLength() const { return static_cast<int>(m_aucIncoming.size() - m_uiIncomingStart); }
+
+protected:
+    // What both kinds do once their transport is closed: the server forgets the connection,
+    // which is no longer connected, and "Disconnect" follows.
+    void m_fn_vFinishClose(int _iReason);
+    // Drops the bytes waiting to be sent.
+    void m_fn_vDropPending();
+    // Builds an event in the event message and hands it to the component.
+    void m_fn_vPostEvent(const char* _szName, int _iNumValues, const char* _szText, float _fValue);
+
+    Net_CMessageReceiver* m_poComponent;
+    Net_CCurrentSender* m_poLibrary;
+    Net_CClientListener* m_poListener = nullptr;
+    Net_CServer* m_poServer = nullptr;
+    bool m_bConnected = false;
+    // Bytes waiting to be sent: those from m_uiPendingStart on.
+    std::vector<std::uint8_t> m_aucPending;
+    std::size_t m_uiPendingStart = 0;
+
+private:
+    // Takes every complete frame off the front of the received bytes.
+    void m_fn_vFrame();
+    // The bytes of a frame cannot be framed: the connection closes with the bad-data reason.
+    void m_fn_vRefuse(const char* _szLogLine);
+    // Writes the file a file frame carries, inside the receive folder only.
+    void m_fn_vReceiveFile(const std::uint8_t* _pucBytes, int _iLength);
+
+    Net_CMessage m_oEventMessage;
+    // Bytes received and not yet framed: those from m_uiIncomingStart on.
+    std::vector<std::uint8_t> m_aucIncoming;
+    std::size_t m_uiIncomingStart = 0;
+    // Set while this connection frames: bytes that arrive meanwhile are only appended.
+    bool m_bFraming = false;
+    std::vector<std::uint8_t> m_aucDataBlock;
+    bool m_bHasDataBlock = false;
+
+    // Framing on one connection from inside a handler of another is reported.
+    static int s_iCallCounter;
+};

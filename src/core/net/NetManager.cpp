@@ -1,0 +1,322 @@
+// The network manager.
+#include "core/net/NetManager.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "core/basic/Log.h"
+#include "core/memory/MemBlock.h"
+#include "core/net/NetClient.h"
+#include "platform/Endian.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr int g_iMemoryBlockSize = 16 * 1024 * 1024;
+constexpr std::size_t g_uiFirstTableSize = 32;
+constexpr std::size_t g_uiFirstBufferSize = 1024;
+
+// Grows a buffer by doubling until it holds _uiNeeded bytes.
+void fnGrowByDoubling(std::vector<std::uint8_t>& _raucBuffer, std::size_t _uiNeeded)
+{
+    std::size_t uiSize = std::max(_raucBuffer.size(), g_uiFirstBufferSize);
+    while (uiSize < _uiNeeded)
+        uiSize *= 2;
+    if (uiSize != _raucBuffer.size())
+        _raucBuffer.resize(uiSize);
+}
+
+} // namespace
+
+Net_CManager::Net_CManager()
+    : m_poMemoryBlock(std::make_unique<Mem_CBlock>(MEM_eBlockMode_WithFree, g_iMemoryBlockSize, "Net")),
+      m_oDeleteList(this), m_oCloseList(this), m_oPump(&Net_CManager::s_fn_vOnSocketEvent, this)
+{
+    int iError = deflateInit(&m_oDeflate, Z_DEFAULT_COMPRESSION);
+    m_bDeflateReady = VZ_CHECK(iError == Z_OK, "Compression init error");
+    iError = inflateInit(&m_oInflate);
+    m_bInflateReady = VZ_CHECK(iError == Z_OK, "Decompression int error");
+    m_aucBlock.resize(g_uiFirstBufferSize);
+    m_aucPending.reserve(g_uiFirstBufferSize);
+}
+
+Net_CManager::~Net_CManager()
+{
+    // Destroying one object may put another on a list (a local connection asks its peer to
+    // close): go on until both lists stay empty.
+    while (m_oCloseList.m_fn_iGetNumClients() > 0 || m_oDeleteList.m_fn_iGetNumClients() > 0)
+    {
+        m_oCloseList.m_fn_vDeleteAll();
+        m_oDeleteList.m_fn_vDeleteAll();
+    }
+    for (Net_CNetwork* poObject : m_apoObjects)
+        if (poObject != nullptr)
+        {
+            poObject->m_poManager = nullptr;
+            poObject->m_iHandle = 0;
+        }
+    m_apoObjects.clear();
+    m_oHandles.clear();
+    if (m_bDeflateReady)
+    {
+        const int iError = deflateEnd(&m_oDeflate);
+        VZ_ASSERT(iError == Z_OK, "Compression end error");
+    }
+    if (m_bInflateReady)
+    {
+        const int iError = inflateEnd(&m_oInflate);
+        VZ_ASSERT(iError == Z_OK, "Decompression end error");
+    }
+}
+
+void Net_CManager::m_fn_vRegister(Net_CNetwork* _poObject)
+{
+    auto oFree = std::find(m_apoObjects.begin(), m_apoObjects.end(), nullptr);
+    if (oFree == m_apoObjects.end())
+    {
+        const std::size_t uiOldSize = m_apoObjects.size();
+        m_apoObjects.resize(uiOldSize == 0 ? g_uiFirstTableSize : uiOldSize * 2, nullptr);
+        oFree = m_apoObjects.begin() + static_cast<std::ptrdiff_t>(uiOldSize);
+    }
+    *oFree = _poObject;
+    _poObject->m_iHandle = m_fn_iNewHandle();
+    m_oHandles[_poObject->m_iHandle] = _poObject;
+}
+
+void Net_CManager::m_fn_vUnregister(Net_CNetwork* _poObject)
+{
+    auto oFound = std::find(m_apoObjects.begin(), m_apoObjects.end(), _poObject);
+    if (oFound != m_apoObjects.end())
+        *oFound = nullptr;
+    if (_poObject->m_iHandle != 0)
+    {
+        m_oHandles.erase(_poObject->m_iHandle);
+        _poObject->m_iHandle = 0;
+    }
+}
+
+Net_CNetwork* Net_CManager::m_fn_poFind(int _iType, std::uint16_t _usPort) const
+{
+    for (Net_CNetwork* poObject : m_apoObjects)
+        if (poObject != nullptr && poObject->m_fn_iGetType() == _iType && poObject->m_fn_usGetPort() == _usPort)
+            return poObject;
+    return nullptr;
+}
+
+Net_CNetwork* Net_CManager::m_fn_poFindHandle(std::int32_t _iHandle) const
+{
+    if (_iHandle <= 0)
+        return nullptr;
+    auto oFound = m_oHandles.find(_iHandle);
+    return oFound != m_oHandles.end() ? oFound->second : nullptr;
+}
+
+std::int32_t Net_CManager::m_fn_iNewHandle()
+{
+    // Handles are not reused while the sequence lasts; after two thousand million of them it
+    // starts again, skipping the objects' handles still in use.
+    for (;;)
+    {
+        const std::int32_t iHandle = m_iNextHandle;
+        m_iNextHandle = iHandle == INT_MAX ? 1 : iHandle + 1;
+        if (m_oHandles.count(iHandle) == 0)
+            return iHandle;
+    }
+}
+
+bool Net_CManager::m_fn_bSelect(Plat_tdSocket _iSocket, std::uint32_t _uiEvents)
+{
+    return m_oPump.m_fn_bSelect(_iSocket, _uiEvents);
+}
+
+void Net_CManager::m_fn_vPumpSocketEvents(int _iWaitMs)
+{
+    // No network handler runs while the assertion box is open; the events stay with the
+    // sockets until the next call.
+    if (Assert_iBoxCount > 0)
+        return;
+    m_oPump.m_fn_iPump(_iWaitMs);
+}
+
+void Net_CManager::s_fn_vOnSocketEvent(void* _pContext, Plat_tdSocket _iSocket, std::uint32_t _uiEventWord)
+{
+    static_cast<Net_CManager*>(_pContext)->m_fn_vDispatchSocketEvent(_iSocket, _uiEventWord);
+}
+
+void Net_CManager::m_fn_vDispatchSocketEvent(Plat_tdSocket _iSocket, std::uint32_t _uiEventWord)
+{
+    // Several objects may share a socket (a datagram client answering through its server's
+    // socket); each gets the event. Handlers may register and unregister objects: the table
+    // is read again at every step.
+    for (std::size_t i = 0; i < m_apoObjects.size(); ++i)
+    {
+        Net_CNetwork* poObject = m_apoObjects[i];
+        if (poObject != nullptr && poObject->m_fn_iGetSocket() == _iSocket)
+            poObject->m_fn_vOnSocketEvent(_iSocket, _uiEventWord);
+    }
+}
+
+void Net_CManager::m_fn_vFlush()
+{
+    if (m_bLocalFlushRequested)
+    {
+        m_bLocalFlushRequested = false;
+        for (std::size_t i = 0; i < m_apoObjects.size(); ++i)
+        {
+            Net_CNetwork* poObject = m_apoObjects[i];
+            if (poObject != nullptr && poObject->m_fn_iGetType() == Net_eType_LocalClient)
+                static_cast<Net_CClient*>(poObject)->m_fn_vSendPending(1);
+        }
+    }
+    if (m_oCloseList.m_fn_iGetNumClients() > 0)
+        for (Net_CNetwork* poObject : m_oCloseList.m_fn_apoTakeAll())
+            poObject->m_fn_vClose(0);
+    if (m_oDeleteList.m_fn_iGetNumClients() > 0)
+        m_oDeleteList.m_fn_vDeleteAll();
+}
+
+bool Net_CManager::m_fn_bAddToDeleteList(Net_CNetwork* _poObject)
+{
+    return _poObject != nullptr && m_oDeleteList.m_fn_bAdd(_poObject);
+}
+
+bool Net_CManager::m_fn_bAddToCloseList(Net_CNetwork* _poObject)
+{
+    return _poObject != nullptr && m_oCloseList.m_fn_bAdd(_poObject);
+}
+
+void Net_CManager::m_fn_vDestroyLater(Net_CNetwork* _poObject)
+{
+    if (_poObject == nullptr)
+        return;
+    m_fn_vUnregister(_poObject);
+    m_oCloseList.m_fn_bRemove(_poObject);
+    m_fn_bAddToDeleteList(_poObject);
+}
+
+void Net_CManager::m_fn_vAppendToCompressionBuffer(const std::uint8_t* _pucBytes, int _iLength)
+{
+    if (_pucBytes == nullptr || _iLength <= 0)
+        return;
+    m_aucPending.insert(m_aucPending.end(), _pucBytes, _pucBytes + _iLength);
+}
+
+void Net_CManager::m_fn_vCompress()
+{
+    const std::size_t uiPending = m_aucPending.size();
+    m_iBlockLength = 0;
+    if (!VZ_CHECK(uiPending <= static_cast<std::size_t>(NET_COMPRESSED_DATA_MAX), "error : too much to send") ||
+        !m_bDeflateReady)
+    {
+        m_aucPending.clear();
+        return;
+    }
+    const std::size_t uiBound = deflateBound(&m_oDeflate, static_cast<uLong>(uiPending));
+    fnGrowByDoubling(m_aucBlock, std::max(2 * uiPending, uiBound + NET_COMPRESSED_HEADER_SIZE));
+
+    m_oDeflate.next_in = m_aucPending.data();
+    m_oDeflate.avail_in = static_cast<uInt>(uiPending);
+    m_oDeflate.next_out = m_aucBlock.data() + NET_COMPRESSED_HEADER_SIZE;
+    m_oDeflate.avail_out = static_cast<uInt>(m_aucBlock.size() - NET_COMPRESSED_HEADER_SIZE);
+    const int iError = deflate(&m_oDeflate, Z_FINISH);
+    if (VZ_CHECK(iError == Z_STREAM_END, "Compression error"))
+    {
+        m_iBlockLength = static_cast<int>(m_oDeflate.total_out) + NET_COMPRESSED_HEADER_SIZE;
+        Plat_fnWriteU16(m_aucBlock.data(), NET_COMPRESSED_BLOCK_WORD);
+        Plat_fnWriteI32(m_aucBlock.data() + 2, m_iBlockLength);
+        Plat_fnWriteI32(m_aucBlock.data() + 6, static_cast<std::int32_t>(uiPending));
+        VZ_ASSERT(m_iBlockLength < 1024 * 1024, "error : too much to send");
+    }
+    m_aucPending.clear();
+    // Each block is a stream of its own.
+    const int iReset = deflateReset(&m_oDeflate);
+    VZ_ASSERT(iReset == Z_OK, "Compression error: reset error");
+}
+
+bool Net_CManager::m_fn_bDecompress(const std::uint8_t* _pucBlock, int _iAvailable)
+{
+    m_iBlockLength = 0;
+    if (!VZ_CHECK(_pucBlock != nullptr && _iAvailable >= NET_COMPRESSED_HEADER_SIZE &&
+                      Plat_fnReadU16(_pucBlock) == NET_COMPRESSED_BLOCK_WORD,
+                  "Decompression error: not a compressed block") ||
+        !m_bInflateReady)
+        return false;
+    const std::int32_t iBlockLength = Plat_fnReadI32(_pucBlock + 2);
+    const std::int32_t iDataLength = Plat_fnReadI32(_pucBlock + 6);
+    // Both lengths are the sender's word: checked before anything is allocated.
+    if (!VZ_CHECK(iBlockLength >= NET_COMPRESSED_HEADER_SIZE && iBlockLength <= _iAvailable,
+                  Basic_fnFormat("Decompression error: block of %d bytes in %d", iBlockLength, _iAvailable)) ||
+        !VZ_CHECK(iDataLength >= 0 && iDataLength <= NET_COMPRESSED_DATA_MAX,
+                  Basic_fnFormat("Decompression error: %d bytes announced", iDataLength)))
+        return false;
+
+    // A block that lies in the block buffer itself is moved out of the way of the output.
+    std::vector<std::uint8_t> aucOwnBlock;
+    if (_pucBlock >= m_aucBlock.data() && _pucBlock < m_aucBlock.data() + m_aucBlock.size())
+    {
+        aucOwnBlock.assign(_pucBlock, _pucBlock + iBlockLength);
+        _pucBlock = aucOwnBlock.data();
+    }
+    fnGrowByDoubling(m_aucBlock, static_cast<std::size_t>(iDataLength));
+
+    m_oInflate.next_in = const_cast<std::uint8_t*>(_pucBlock + NET_COMPRESSED_HEADER_SIZE);
+    m_oInflate.avail_in = static_cast<uInt>(iBlockLength - NET_COMPRESSED_HEADER_SIZE);
+    m_oInflate.next_out = m_aucBlock.data();
+    m_oInflate.avail_out = static_cast<uInt>(iDataLength);
+    const int iError = inflate(&m_oInflate, Z_FINISH);
+    bool bOk = true;
+    if (iError != Z_STREAM_END)
+    {
+        Log_fnWriteLine("zlib error = %i\n", iError);
+        VZ_REPORT("err==Z_STREAM_END", "Decompression error");
+        bOk = false;
+    }
+    else if (!VZ_CHECK(static_cast<uLong>(iDataLength) == m_oInflate.total_out, "Decompression error"))
+        bOk = false;
+    if (bOk)
+        m_iBlockLength = iDataLength;
+    // Reset after a failure too, so that the next block starts clean.
+    const int iReset = inflateReset(&m_oInflate);
+    VZ_ASSERT(iReset == Z_OK, "Compression error: reset error");
+    return bOk;
+}
+
+int Net_CManager::m_fn_iSumCounter(Net_ECounter _eCounter) const
+{
+    int iSum = 0;
+    for (const Net_CNetwork* poObject : m_apoObjects)
+        if (poObject != nullptr && poObject->m_fn_iGetSocket() != PLAT_INVALID_SOCKET)
+            iSum += poObject->m_fn_iGetCounter(_eCounter);
+    return iSum;
+}
+
+void Net_CManager::m_fn_vSetReceiveFolder(const char* _szFolder)
+{
+    m_strReceiveFolder = _szFolder != nullptr ? _szFolder : "";
+}
+
+std::vector<Net_CNetwork*> Net_CManager::m_fn_apoAllObjects() const
+{
+    std::vector<Net_CNetwork*> apoObjects;
+    for (Net_CNetwork* poObject : m_apoObjects)
+        if (poObject != nullptr)
+            apoObjects.push_back(poObject);
+    for (const Net_CClientList* poList : {&m_oCloseList, &m_oDeleteList})
+        for (int i = 0; i < poList->m_fn_iGetNumClients(); ++i)
+            apoObjects.push_back(poList->m_fn_poGetClient(i));
+    return apoObjects;
+}
+
+void Net_CManager::m_fn_vForgetReceiver(Net_CMessageReceiver* _poReceiver)
+{
+    for (Net_CNetwork* poObject : m_fn_apoAllObjects())
+        poObject->m_fn_vForget(_poReceiver, nullptr);
+}
+
+void Net_CManager::m_fn_vForgetSender(Net_CCurrentSender* _poSender)
+{
+    for (Net_CNetwork* poObject : m_fn_apoAllObjects())
+        poObject->m_fn_vForget(nullptr, _poSender);
+}

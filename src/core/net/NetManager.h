@@ -1,0 +1,128 @@
+// Net_CManager, the owner of all networking: the table of network objects with their script
+// handles, the socket pump that routes socket events to the objects, the per-frame flush that
+// delivers local traffic and closes and destroys objects out of harm's way, the shared
+// message every received message is read into, and the compression of blocks.
+#pragma once
+
+#include "core/net/ClientList.h"
+#include "core/net/NetMessage.h"
+#include "core/net/Network.h"
+#include "platform/Socket.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+#include <zlib.h>
+
+class Mem_CBlock;
+class Net_CCurrentSender;
+class Net_CMessageReceiver;
+
+// A compressed block: the word 0xFFFF, the 32-bit length of the whole block, the 32-bit
+// length of the data before compression, then one complete zlib stream.
+constexpr int NET_COMPRESSED_HEADER_SIZE = 10;
+constexpr std::uint16_t NET_COMPRESSED_BLOCK_WORD = 0xFFFF;
+// Neither side handles a block of more data than this: a sender refuses to make one and a
+// receiver refuses one before allocating anything.
+constexpr int NET_COMPRESSED_DATA_MAX = 1024 * 1024;
+
+class Net_CManager
+{
+public:
+    Net_CManager();
+    // Destroys the objects waiting on the close and delete lists. Objects still registered
+    // belong to their creators; they are cut loose, so that destroying them later is safe.
+    ~Net_CManager();
+    Net_CManager(const Net_CManager&) = delete;
+    Net_CManager& operator=(const Net_CManager&) = delete;
+
+    // Objects register when built and unregister when destroyed; registering gives the
+    // object a handle that is never given again.
+    void m_fn_vRegister(Net_CNetwork* _poObject);
+    void m_fn_vUnregister(Net_CNetwork* _poObject);
+    // The first registered object of that type and port, or null.
+    Net_CNetwork* m_fn_poFind(int _iType, std::uint16_t _usPort) const;
+    // The registered object a handle names, or null for 0, a stale or an unknown handle.
+    Net_CNetwork* m_fn_poFindHandle(std::int32_t _iHandle) const;
+    // A fresh handle from the objects' sequence, for other things that scripts name (messages).
+    std::int32_t m_fn_iNewHandle();
+    int m_fn_iGetNumObjects() const { return static_cast<int>(m_oHandles.size()); }
+
+    // Has the socket's events (Plat_ESocketEvent bits) reported to the objects that hold it.
+    bool m_fn_bSelect(Plat_tdSocket _iSocket, std::uint32_t _uiEvents);
+    // Once per frame, before m_fn_vFlush: reports the socket events that are ready, waiting at
+    // most _iWaitMs for one. While the assertion box is open nothing is reported; the events
+    // wait for the next call.
+    void m_fn_vPumpSocketEvents(int _iWaitMs = 0);
+    // Hands a socket event to every registered object that holds the socket.
+    void m_fn_vDispatchSocketEvent(Plat_tdSocket _iSocket, std::uint32_t _uiEventWord);
+
+    // Once per frame: local connections hand their bytes to their peers, then the objects of
+    // the close list are closed and those of the delete list destroyed.
+    void m_fn_vFlush();
+    void m_fn_vRequestLocalFlush() { m_bLocalFlushRequested = true; }
+    bool m_fn_bAddToDeleteList(Net_CNetwork* _poObject);
+    bool m_fn_bAddToCloseList(Net_CNetwork* _poObject);
+    // Unregisters the object now (its handle dies, no event reaches it any more) and destroys
+    // it at the next flush, so that an object may be dropped from inside its own events.
+    void m_fn_vDestroyLater(Net_CNetwork* _poObject);
+
+    // The message every received message is read into; valid until the next one arrives.
+    Net_CMessage* m_fn_poGetSharedMessage() { return &m_oSharedMessage; }
+    Mem_CBlock* m_fn_poGetMemoryBlock() const { return m_poMemoryBlock.get(); }
+
+    // Compression of blocks: bytes are gathered, then compressed into one block (header and
+    // zlib stream) in the block buffer, or a received block is inflated into it.
+    void m_fn_vAppendToCompressionBuffer(const std::uint8_t* _pucBytes, int _iLength);
+    void m_fn_vCompress();
+    // Inflates the block at _pucBlock, of which _iAvailable bytes can be read. Fails (after a
+    // report) for a header that does not fit the bytes or announces more than
+    // NET_COMPRESSED_DATA_MAX, for a corrupt stream and for a size that differs from the
+    // announced one.
+    bool m_fn_bDecompress(const std::uint8_t* _pucBlock, int _iAvailable);
+    const std::uint8_t* m_fn_pGetCompressionBuffer() const { return m_aucBlock.data(); }
+    // After compression the block's length, after decompression the data's; 0 after a failure.
+    int m_fn_iGetCompressionLength() const { return m_iBlockLength; }
+    int m_fn_iGetPendingCompressionLength() const { return static_cast<int>(m_aucPending.size()); }
+
+    // The sum of one counter over the registered objects that hold a socket.
+    int m_fn_iSumCounter(Net_ECounter _eCounter) const;
+
+    // Files received from peers are written inside this folder only (empty: the working
+    // folder).
+    void m_fn_vSetReceiveFolder(const char* _szFolder);
+    const std::string& m_fn_strGetReceiveFolder() const { return m_strReceiveFolder; }
+
+    // A component or a script library that goes away: no object will post to it any more.
+    void m_fn_vForgetReceiver(Net_CMessageReceiver* _poReceiver);
+    void m_fn_vForgetSender(Net_CCurrentSender* _poSender);
+
+private:
+    static void s_fn_vOnSocketEvent(void* _pContext, Plat_tdSocket _iSocket, std::uint32_t _uiEventWord);
+    // Every live object: the registered ones and those waiting to be closed or destroyed.
+    std::vector<Net_CNetwork*> m_fn_apoAllObjects() const;
+
+    // Opened first and closed last: the files and chunk files of the connections use it.
+    std::unique_ptr<Mem_CBlock> m_poMemoryBlock;
+    Net_CClientList m_oDeleteList;
+    Net_CClientList m_oCloseList;
+    bool m_bLocalFlushRequested = false;
+    // The object table: a free entry is null; it starts at 32 entries and doubles.
+    std::vector<Net_CNetwork*> m_apoObjects;
+    std::unordered_map<std::int32_t, Net_CNetwork*> m_oHandles;
+    std::int32_t m_iNextHandle = 1;
+    Net_CMessage m_oSharedMessage;
+
+    z_stream m_oDeflate{};
+    z_stream m_oInflate{};
+    bool m_bDeflateReady = false;
+    bool m_bInflateReady = false;
+    std::vector<std::uint8_t> m_aucBlock;
+    int m_iBlockLength = 0;
+    std::vector<std::uint8_t> m_aucPending;
+
+    std::string m_strReceiveFolder;
+    Plat_CSocketPump m_oPump;
+};

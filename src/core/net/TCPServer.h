@@ -1,0 +1,22 @@
+// Net_CTCPServer: listens on a TCP port and accepts connections as Net_CTCPClient objects.
+// Local clients of the process can connect to its port too, without a socket.
+#pragma once
+
+#include "core/net/NetServer.h"
+
+class Net_CTCPServer : public Net_CServer
+{
+public:
+    Net_CTCPServer(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent);
+    // Closes the socket first.
+    ~Net_CTCPServer() override;
+
+    // Closes the listening socket.
+    void m_fn_vClose(int _iReason) override;
+    // Accept events accept one waiting connection each.
+    void m_fn_vOnSocketEvent(Plat_tdSocket _iSocket, std::uint32_t _uiEventWord) override;
+    // Listens on the port on any local address (0: a free port the system chooses, read back
+    // as the server's port). False when it holds a socket already or cannot listen.
+    bool m_fn_bCreate(std::uint16_t _usPort) override;
+    Net_CClient* m_fn_poAccept() override;
+};

@@ -1,0 +1,307 @@
+// The stream framing, fed through a local pair: what the client sends reaches the server's
+// end in one read at the next flush.
+#include "NetTestSupport.h"
+
+#include "core/chunk/ChunkSave.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class StreamFramingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_oPair.m_bConnected);
+        m_oPair.m_poServerSide->m_fn_vSetListener(&m_oListener);
+    }
+
+    std::vector<std::string> m_fn_astrNames() const
+    {
+        std::vector<std::string> astrNames;
+        for (const SPosted& roPosted : m_oPair.m_oServerReceiver.m_aoPosted)
+            astrNames.push_back(roPosted.m_strName);
+        return astrNames;
+    }
+
+    LogCapture m_oLog;
+    Net_CManager m_oManager;
+    STestListener m_oListener;
+    SLocalPair m_oPair{m_oManager};
+};
+
+TBytes fnBytesOf(const std::string& _strText)
+{
+    return TBytes(_strText.begin(), _strText.end());
+}
+
+} // namespace
+
+TEST_F(StreamFramingTest, TwoMessagesInOneReadArriveInOrder)
+{
+    m_oPair.m_fn_vSendRaw(fnJoin({fnMessageBytes("First", {1}), fnMessageBytes("Second", {2, 3})}));
+    const auto& aoPosted = m_oPair.m_oServerReceiver.m_aoPosted;
+    ASSERT_EQ(m_fn_astrNames(), (std::vector<std::string>{"Connect", "First", "Second"}));
+    EXPECT_EQ(aoPosted[1].m_aoValues[0].Get_i32Value(), 1);
+    ASSERT_EQ(aoPosted[2].m_iNumValues, 2);
+    EXPECT_EQ(aoPosted[2].m_aoValues[1].Get_i32Value(), 3);
+    EXPECT_EQ(m_oPair.m_poServerSide->m_fn_iGetMessagesReceived(), 2);
+    EXPECT_EQ(m_oPair.m_oSender.m_poClient, m_oPair.m_poServerSide);
+}
+
+TEST_F(StreamFramingTest, AMessageSplitOverReadsArrivesWithItsLastPart)
+{
+    const TBytes aucMessage = fnMessageBytes("Split", {42});
+    for (std::size_t uiCut : {std::size_t{1}, std::size_t{2}, aucMessage.size() - 1})
+    {
+        m_oPair.m_oServerReceiver.m_aoPosted.clear();
+        m_oPair.m_fn_vSendRaw(TBytes(aucMessage.begin(), aucMessage.begin() + static_cast<std::ptrdiff_t>(uiCut)));
+        EXPECT_TRUE(m_oPair.m_oServerReceiver.m_aoPosted.empty()) << uiCut;
+        EXPECT_EQ(m_oPair.m_poServerSide->m_fn_iGetIncomingLength(), static_cast<int>(uiCut));
+        m_oPair.m_fn_vSendRaw(TBytes(aucMessage.begin() + static_cast<std::ptrdiff_t>(uiCut), aucMessage.end()));
+        ASSERT_EQ(m_fn_astrNames(), (std::vector<std::string>{"Split"})) << uiCut;
+        EXPECT_EQ(m_oPair.m_poServerSide->m_fn_iGetIncomingLength(), 0);
+    }
+}
+
+TEST_F(StreamFramingTest, AMixedStreamFedByteByByteArrivesWhole)
+{
+    Net_CManager oPacker;
+    const TBytes aucStream =
+        fnJoin({fnMessageBytes("A", {1}), fnLengthFrame(NET_FRAME_DATA_BLOCK, fnBytesOf("block")),
+                fnCompressedBlock(oPacker, fnJoin({fnMessageBytes("B", {2}), fnMessageBytes("C", {3})})),
+                fnMessageBytes("D", {4})});
+    for (std::uint8_t ucByte : aucStream)
+        m_oPair.m_fn_vSendRaw(TBytes{ucByte});
+    EXPECT_EQ(m_fn_astrNames(), (std::vector<std::string>{"Connect", "A", "B", "C", "D"}));
+    ASSERT_EQ(m_oPair.m_poServerSide->m_fn_iGetReceivedFileSize(), 5);
+    EXPECT_TRUE(m_oPair.m_fn_bServerSideAlive());
+}
+
+TEST_F(StreamFramingTest, ADataBlockThenAMessageInOneRead)
+{
+    m_oPair.m_fn_vSendRaw(fnJoin({fnLengthFrame(NET_FRAME_DATA_BLOCK, fnBytesOf("database")), fnMessageBytes("Database_Data")}));
+    EXPECT_EQ(m_fn_astrNames(), (std::vector<std::string>{"Connect", "Database_Data"}));
+    const Net_CClient* poSide = m_oPair.m_poServerSide;
+    ASSERT_EQ(poSide->m_fn_iGetReceivedFileSize(), 8);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(poSide->m_fn_pGetReceivedFile()), 8), "database");
+
+    // The next block replaces it; freeing leaves none.
+    m_oPair.m_fn_vSendRaw(fnLengthFrame(NET_FRAME_DATA_BLOCK, fnBytesOf("v2")));
+    EXPECT_EQ(poSide->m_fn_iGetReceivedFileSize(), 2);
+    m_oPair.m_poServerSide->m_fn_vFreeReceivedFile();
+    EXPECT_EQ(poSide->m_fn_pGetReceivedFile(), nullptr);
+    EXPECT_EQ(poSide->m_fn_iGetReceivedFileSize(), 0);
+}
+
+TEST_F(StreamFramingTest, SentDataBlocksAndCompressedBlocksAreFramesTheOtherEndReads)
+{
+    const TBytes aucData = fnBytesOf("payload bytes");
+    m_oPair.m_poClient->m_fn_iSendDataBlock(aucData.data(), static_cast<int>(aucData.size()));
+    m_oPair.m_fn_vSendRaw(fnCompressedBlock(m_oManager, fnMessageBytes("Packed", {9})));
+    EXPECT_EQ(m_fn_astrNames(), (std::vector<std::string>{"Connect", "Packed"}));
+    EXPECT_EQ(m_oPair.m_poServerSide->m_fn_iGetReceivedFileSize(), static_cast<int>(aucData.size()));
+}
+
+TEST_F(StreamFramingTest, AFirstWordOf0x4000WaitsForTheWholeMessage)
+{
+    TBytes aucHeader(100, 0);
+    Plat_fnWriteU16(aucHeader.data(), NET_MSGSIZEMAX);
+    m_oPair.m_fn_vSendRaw(aucHeader);
+    EXPECT_TRUE(m_oPair.m_fn_bServerSideAlive());
+    EXPECT_TRUE(m_oListener.m_aiReasons.empty());
+    EXPECT_EQ(m_oPair.m_poServerSide->m_fn_iGetIncomingLength(), 100);
+}
+
+TEST_F(StreamFramingTest, BadStreamsCloseWithTheBadDataReason)
+{
+    TBytes aucBadType = fnMessageBytes("Hello");
+    aucBadType[2] = 9;
+    TBytes aucBlockBadLength = fnCompressedBlock(m_oManager, fnMessageBytes("Inside"));
+    Plat_fnWriteI32(aucBlockBadLength.data() + 6, Plat_fnReadI32(aucBlockBadLength.data() + 6) + 1);
+    TBytes aucBlockHuge = fnCompressedBlock(m_oManager, fnMessageBytes("Inside"));
+    Plat_fnWriteI32(aucBlockHuge.data() + 6, 64 * 1024 * 1024);
+    TBytes aucShortFrame = fnLengthFrame(NET_FRAME_DATA_BLOCK, {});
+    Plat_fnWriteI32(aucShortFrame.data() + 2, 5);
+    TBytes aucEndlessFrame = fnLengthFrame(NET_FRAME_FILE, {});
+    Plat_fnWriteI32(aucEndlessFrame.data() + 2, NET_TCP_BUFFER_MAX_SIZE);
+
+    struct SCase
+    {
+        const char* m_szName;
+        TBytes m_aucBytes;
+        const char* m_szLogLine;
+    };
+    const SCase aoCases[] = {
+        {"first word 0x4001", {0x01, 0x40, 0, 0}, "Message too long : disconnecting"},
+        {"first word 0x8000", {0x00, 0x80}, "Message too long : disconnecting"},
+        {"first word 0", {0x00, 0x00, 0x00}, "Wrong Message Format : disconnecting"},
+        {"first word 1", {0x01, 0x00}, "Wrong Message Format : disconnecting"},
+        {"unknown argument type", aucBadType, "Wrong Message Format : disconnecting"},
+        {"a message without a name", {0x07, 0x00, 0x02, 0x05, 0x00, 0x00, 0x00}, "Wrong Message Format : disconnecting"},
+        {"block with a wrong inflated length", aucBlockBadLength, "Bad compressed block : disconnecting"},
+        {"block announcing 64 MiB", aucBlockHuge, "Bad compressed block : disconnecting"},
+        {"frame shorter than its header", aucShortFrame, "Wrong Message Format : disconnecting"},
+        {"frame that could never fit", aucEndlessFrame, "Wrong Message Format : disconnecting"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        LogCapture oLog;
+        Net_CManager oManager;
+        STestListener oListener;
+        SLocalPair oPair(oManager);
+        oPair.m_poServerSide->m_fn_vSetListener(&oListener);
+        // A good message first: the bytes after the bad frame are dropped with the connection.
+        oPair.m_fn_vSendRaw(fnJoin({fnMessageBytes("Before"), roCase.m_aucBytes, fnMessageBytes("After")}));
+        EXPECT_EQ(oListener.m_aiReasons, (std::vector<int>{NET_CLOSE_BAD_DATA})) << roCase.m_szName;
+        EXPECT_TRUE(oLog.m_fn_bContains(roCase.m_szLogLine)) << roCase.m_szName;
+        EXPECT_EQ(oPair.m_oServerReceiver.m_fn_iCount("Before"), 1) << roCase.m_szName;
+        EXPECT_EQ(oPair.m_oServerReceiver.m_fn_iCount("After"), 0) << roCase.m_szName;
+        EXPECT_EQ(oPair.m_oServerReceiver.m_fn_iCount("Disconnect"), 1) << roCase.m_szName;
+        // Closed inside the flush that delivered the bytes, and destroyed by its end.
+        EXPECT_FALSE(oPair.m_fn_bServerSideAlive()) << roCase.m_szName;
+    }
+}
+
+TEST_F(StreamFramingTest, AListenerThatTakesRawBytesKeepsThemFromTheFraming)
+{
+    class STaker : public Net_CClientListener
+    {
+    public:
+        bool m_fn_bOnRawData(Net_CClient*, const std::uint8_t*, int _iLength) override
+        {
+            m_iTaken += _iLength;
+            return true;
+        }
+        int m_iTaken = 0;
+    } oTaker;
+    m_oPair.m_poServerSide->m_fn_vSetListener(&oTaker);
+    m_oPair.m_fn_vSendRaw({0x01, 0x40, 0xAA});
+    EXPECT_EQ(oTaker.m_iTaken, 3);
+    EXPECT_TRUE(m_oPair.m_fn_bServerSideAlive());
+    EXPECT_EQ(m_oPair.m_poServerSide->m_fn_iGetIncomingLength(), 0);
+    m_oPair.m_poServerSide->m_fn_vSetListener(&m_oListener);
+}
+
+TEST_F(StreamFramingTest, AReceiveThatWouldOverfillTheBufferIsDropped)
+{
+    TBytes aucHeader(2, 0);
+    Plat_fnWriteU16(aucHeader.data(), NET_MSGSIZEMAX);
+    m_oPair.m_fn_vSendRaw(aucHeader);
+    const TBytes aucFlood(NET_TCP_BUFFER_MAX_SIZE - 2, 0);
+    m_oPair.m_poServerSide->m_fn_vOnReceive(aucFlood.data(), static_cast<int>(aucFlood.size()));
+    EXPECT_EQ(m_oPair.m_poServerSide->m_fn_iGetIncomingLength(), 2);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("Receive too large buffer (2+13107198)"));
+}
+
+// Files travel as chunk files and are written inside the receive folder only.
+class StreamFileTest : public StreamFramingTest
+{
+protected:
+    static void s_fn_vWriteFile(const std::string& _strName, const std::string& _strContent)
+    {
+        std::ofstream(_strName, std::ios::binary) << _strContent;
+    }
+    static std::string s_fn_strReadFile(const std::string& _strName)
+    {
+        std::ifstream oFile(_strName, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+    }
+
+    // A file frame with hand-made content: the size word says _uiSize, _strContent follows.
+    TBytes m_fn_aucFileFrame(const char* _szDestination, std::uint32_t _uiSize, const std::string& _strContent)
+    {
+        Chk_CSave oSave(m_oManager.m_fn_poGetMemoryBlock());
+        EXPECT_EQ(oSave.vOpenFile(NET_FILE_CHUNK_NAME, true, true), C_File_eError_OK);
+        oSave.vOpenChunk(1, "source.bin");
+        oSave.vOpenChunk(2, _szDestination);
+        std::uint8_t aucSize[4];
+        Plat_fnWriteU32(aucSize, _uiSize);
+        oSave.vWrite(aucSize, 4);
+        oSave.vWrite(_strContent.data(), static_cast<unsigned>(_strContent.size()));
+        oSave.vCloseChunk(2);
+        oSave.vCloseChunk(1);
+        oSave.m_fn_vCompress();
+        const auto* pucChunk = static_cast<const std::uint8_t*>(oSave.m_fn_pGetMemory());
+        TBytes aucFrame = fnLengthFrame(NET_FRAME_FILE, TBytes(pucChunk, pucChunk + oSave.m_fn_iGetSize()));
+        oSave.vCloseFile();
+        return aucFrame;
+    }
+};
+
+TEST_F(StreamFileTest, AFileArrivesUnderItsDestinationName)
+{
+    std::string strContent;
+    for (int i = 0; i < 5000; ++i)
+        strContent += static_cast<char>(i * 31);
+    s_fn_vWriteFile("outgoing.bin", strContent);
+    std::filesystem::create_directories("inbox/saves");
+    m_oManager.m_fn_vSetReceiveFolder("inbox");
+
+    ASSERT_TRUE(m_oPair.m_poClient->m_fn_bSendFile("outgoing.bin", "saves\\copy.bin"));
+    m_oPair.m_fn_vSendRaw(fnMessageBytes("AfterFile"));
+    EXPECT_EQ(s_fn_strReadFile("inbox/saves/copy.bin"), strContent);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("SendFile outgoing.bin -> saves\\copy.bin"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("received fileoutgoing.bin"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("save file saves/copy.bin"));
+    EXPECT_EQ(m_oPair.m_oServerReceiver.m_fn_iCount("AfterFile"), 1);
+}
+
+TEST_F(StreamFileTest, AMissingSourceSendsNothing)
+{
+    EXPECT_FALSE(m_oPair.m_poClient->m_fn_bSendFile("missing.bin", "copy.bin"));
+    EXPECT_EQ(m_oPair.m_poClient->m_fn_iGetPendingLength(), 0);
+}
+
+TEST_F(StreamFileTest, NamesOutsideTheReceiveFolderAreRefused)
+{
+    std::filesystem::create_directories("inbox/sub");
+    m_oManager.m_fn_vSetReceiveFolder("inbox");
+    s_fn_vWriteFile("outgoing.bin", "secret");
+    const char* aszRefused[] = {"../evil.bin",  "..\\evil.bin", "sub/../../evil.bin", "/tmp/evil.bin",
+                                "\\evil.bin",   "C:evil.bin",   "C:\\evil.bin",       "sub/..",
+                                ""};
+    for (const char* szName : aszRefused)
+    {
+        ASSERT_TRUE(m_oPair.m_poClient->m_fn_bSendFile("outgoing.bin", szName)) << szName;
+        m_oPair.m_fn_vSendRaw(fnMessageBytes("Next"));
+        EXPECT_TRUE(m_oPair.m_fn_bServerSideAlive()) << szName;
+    }
+    EXPECT_EQ(m_oPair.m_oServerReceiver.m_fn_iCount("Next"), static_cast<int>(std::size(aszRefused)));
+    EXPECT_FALSE(std::filesystem::exists("evil.bin"));
+    EXPECT_FALSE(std::filesystem::exists("inbox/evil.bin"));
+    EXPECT_FALSE(std::filesystem::exists("C:evil.bin"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("could not save file ../evil.bin"));
+}
+
+TEST_F(StreamFileTest, AFileWhoseSizeLiesOrExceedsTheCapIsNotWritten)
+{
+    s_fn_vWriteFile("kept.bin", "old content");
+    struct SCase
+    {
+        const char* m_szName;
+        std::uint32_t m_uiSize;
+        std::string m_strContent;
+    };
+    const SCase aoCases[] = {
+        {"size beyond the bytes", 1000, std::string(10, 'x')},
+        {"size beyond the cap", NET_RECEIVED_FILE_MAX_SIZE + 1u, std::string(10, 'x')},
+        {"size of four thousand million", 0xFFFFFFF0u, std::string(10, 'x')},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        m_oPair.m_fn_vSendRaw(fnJoin({m_fn_aucFileFrame("kept.bin", roCase.m_uiSize, roCase.m_strContent),
+                                      fnMessageBytes("Next")}));
+        EXPECT_EQ(s_fn_strReadFile("kept.bin"), "old content") << roCase.m_szName;
+        EXPECT_TRUE(m_oPair.m_fn_bServerSideAlive()) << roCase.m_szName;
+    }
+    EXPECT_EQ(m_oPair.m_oServerReceiver.m_fn_iCount("Next"), static_cast<int>(std::size(aoCases)));
+
+    m_oPair.m_fn_vSendRaw(m_fn_aucFileFrame("kept.bin", 3, "new"));
+    EXPECT_EQ(s_fn_strReadFile("kept.bin"), "new");
+}
