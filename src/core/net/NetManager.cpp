@@ -5,6 +5,7 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/memory/MemBlock.h"
+#include "core/net/MessageReceiver.h"
 #include "core/net/NetClient.h"
 #include "platform/Endian.h"
 
@@ -40,10 +41,15 @@ Net_CManager::Net_CManager()
     m_bInflateReady = VZ_CHECK(iError == Z_OK, "Decompression int error");
     m_aucBlock.resize(g_uiFirstBufferSize);
     m_aucPending.reserve(g_uiFirstBufferSize);
+    // Connections keep their component to post to: a component that goes away is forgotten.
+    Net_CMessageReceiver::s_fn_vWatch(this, [](void* _pManager, Net_CMessageReceiver* _poReceiver) {
+        static_cast<Net_CManager*>(_pManager)->m_fn_vForgetReceiver(_poReceiver);
+    });
 }
 
 Net_CManager::~Net_CManager()
 {
+    Net_CMessageReceiver::s_fn_vUnwatch(this);
     // Destroying one object may put another on a list (a local connection asks its peer to
     // close): go on until both lists stay empty.
     while (m_oCloseList.m_fn_iGetNumClients() > 0 || m_oDeleteList.m_fn_iGetNumClients() > 0)

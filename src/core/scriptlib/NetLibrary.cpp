@@ -14,6 +14,7 @@
 #include "core/net/UDPClient.h"
 #include "core/net/UDPServer.h"
 #include "core/scriptlib/ReceiverDirectory.h"
+#include "core/scriptlib/TargetDirectory.h"
 #include "platform/Socket.h"
 #include "script/vm/Parser.h"
 
@@ -453,7 +454,8 @@ const Net_CLibrary::SNative g_aoNatives[] = {
 
 } // namespace
 
-Net_CLibrary::Net_CLibrary(VM_CParser* _poParser, Net_CManager* _poManager) : m_poManager(_poManager)
+Net_CLibrary::Net_CLibrary(VM_CParser* _poParser, Net_CManager* _poManager)
+    : m_poManager(_poManager), m_poDirectory(Net_fnGetTargetDirectory())
 {
     if (_poParser == nullptr)
         return;

@@ -6,6 +6,7 @@
 #include "core/net/MessageReceiver.h"
 #include "core/net/NetArgument.h"
 #include "core/scriptlib/ReceiverDirectory.h"
+#include "core/scriptlib/TargetDirectory.h"
 #include "core/timer/SystemTime.h"
 
 #include <algorithm>
@@ -144,7 +145,8 @@ Timer_CScriptTimer::Timer_CScriptTimer(Timer_CLibrary* _poOwner, int _iIndex, fl
 {
 }
 
-Timer_CLibrary::Timer_CLibrary(int _iNumTimers) : m_iNumTimers(std::max(_iNumTimers, 0))
+Timer_CLibrary::Timer_CLibrary(int _iNumTimers)
+    : m_iNumTimers(std::max(_iNumTimers, 0)), m_poDirectory(Net_fnGetTargetDirectory())
 {
     m_dpoTimers.resize(static_cast<std::size_t>(m_iNumTimers));
     m_oMessage.m_fn_vAddString("Timer");

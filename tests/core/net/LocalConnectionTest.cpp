@@ -157,3 +157,27 @@ TEST(LocalConnectionTest, AForgottenComponentIsPostedNothing)
     EXPECT_EQ(oPair.m_oServerReceiver.m_fn_iCount("Hello"), 0);
     EXPECT_TRUE(oLog.m_fn_bContains("no component"));
 }
+
+TEST(LocalConnectionTest, AComponentThatGoesAwayIsForgottenByItsConnections)
+{
+    LogCapture oLog;
+    Net_CManager oManager;
+    STestSender oSender;
+    auto poComponent = std::make_unique<STestReceiver>();
+    Net_CTCPLocalServer oServer(&oManager, &oSender, poComponent.get());
+    ASSERT_TRUE(oServer.m_fn_bCreate(7001));
+    STestReceiver oClientReceiver;
+    auto* poClient = new Net_CTCPLocalClient(&oManager, &oSender, &oClientReceiver, nullptr);
+    ASSERT_TRUE(poClient->m_fn_bConnect("", 7001));
+    auto* poServerSide = static_cast<Net_CTCPLocalClient*>(oServer.m_fn_poGetClients()->m_fn_poGetClient(0));
+
+    poComponent.reset();
+    EXPECT_EQ(oServer.m_fn_poGetComponent(), nullptr);
+    EXPECT_EQ(poServerSide->m_fn_poGetComponent(), nullptr);
+    // A message for the gone component is dropped, never posted to freed memory.
+    poClient->m_fn_iSendData(fnMessageBytes("Hello").data(), static_cast<int>(fnMessageBytes("Hello").size()));
+    oManager.m_fn_vFlush();
+    poClient->m_fn_vClose(0);
+    oManager.m_fn_vFlush();
+    oManager.m_fn_vFlush();
+}

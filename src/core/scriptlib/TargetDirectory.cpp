@@ -1,0 +1,24 @@
+// Components named by their message-target handles.
+#include "core/scriptlib/TargetDirectory.h"
+
+#include "core/net/MessageTarget.h"
+#include "core/net/NetArgument.h"
+
+Net_CMessageReceiver* Net_CTargetDirectory::m_fn_poGetReceiver(const Net_CArgument& _roValue)
+{
+    if (_roValue.GetType() != i32t && _roValue.GetType() != dynamict)
+        return nullptr;
+    return Net_CMessageTarget::s_fn_poFromHandle(_roValue.m_i32Value);
+}
+
+void Net_CTargetDirectory::m_fn_vSetReceiverValue(Net_CMessageReceiver* _poReceiver, Net_CArgument* _poResult)
+{
+    const auto* poTarget = dynamic_cast<const Net_CMessageTarget*>(_poReceiver);
+    _poResult->Set_i32Value(poTarget != nullptr ? poTarget->m_fn_iGetHandle() : 0);
+}
+
+Net_CTargetDirectory* Net_fnGetTargetDirectory()
+{
+    static Net_CTargetDirectory s_oDirectory;
+    return &s_oDirectory;
+}
