@@ -93,10 +93,18 @@ int VM_CParser::Compile()
         return 0;
 
     auto poProgram = std::make_unique<VM_CMemory>(this, m_uiCodeSize, m_uiHeapSize);
-    if (!g_pfnCompiler(this, poProgram.get()))
+    const VM_ECompileStatus eStatus = g_pfnCompiler(this, poProgram.get());
+    m_astrExportNames.clear();
+    // A program that failed to compile must never replace a good compiled file.
+    if (eStatus == VM_eCompile_Error)
+    {
+        VZ_REPORT("eStatus!=VM_eCompile_Error",
+                  Basic_fnFormat("script project %s has errors: nothing compiled", m_strProjectFile.c_str()));
+        return 0;
+    }
+    if (eStatus == VM_eCompile_NotFound)
         VZ_REPORT("project found",
                   Basic_fnFormat("script project %s not found: the program is empty", m_strProjectFile.c_str()));
-    m_astrExportNames.clear();
     const int iSave = poProgram->Save(m_strCompiledFile.c_str(), m_iCompress);
     poProgram.reset();
     if (iSave != 0)

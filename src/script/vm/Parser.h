@@ -19,10 +19,17 @@ class Net_CArgument;
 class VM_CMemory;
 class VM_CParser;
 
+// What a compilation gave.
+enum VM_ECompileStatus
+{
+    VM_eCompile_Ok = 0,
+    VM_eCompile_NotFound = 1, // the project file was found in no candidate folder
+    VM_eCompile_Error = 2,    // the sources hold an error: nothing may be saved
+};
+
 // The compiler's entry: compiles the parser's project into _poProgram, a fresh code-generation
-// memory (both passes in optimise mode), and links it while its symbols still exist. True
-// when the project file was found.
-using VM_tdfnCompileProject = bool (*)(VM_CParser* _poParser, VM_CMemory* _poProgram);
+// memory (both passes in optimise mode), and links it while its symbols still exist.
+using VM_tdfnCompileProject = VM_ECompileStatus (*)(VM_CParser* _poParser, VM_CMemory* _poProgram);
 
 class VM_CParser
 {
@@ -42,9 +49,10 @@ public:
              std::uint32_t _uiStackSize, int _iForceCompile, int _iDebugCompile, int _iKeywordFlag, int _iCompress,
              int _iOptimise, const std::vector<std::string>* _pastrExportNames);
     // Compiles the project, saves the compiled file and loads it into the program memory (a
-    // reload, keeping globals and natives, when a program runs already). 1 on success; 0 when
-    // no compiler is plugged in or the compiled file cannot be saved, the program then being
-    // left as it was.
+    // reload, keeping globals and natives, when a program runs already). A missing project
+    // gives an empty program. 1 on success; 0 when no compiler is plugged in, the sources
+    // hold an error or the compiled file cannot be saved: the compiled file and the program
+    // are then left as they were.
     int Compile();
     // A script asks for a recompilation; it happens at the host's next CompileIfRequested.
     void RequestCompile() { m_iCompileRequested = 1; }

@@ -32,7 +32,7 @@ void fnDebugFunction(ProgramBuilder& _roBuilder, VM_CSymbol* _poFunction, const 
 
 // join(a, b) returns strcat(a, b); say(text) logs the text at line 21 of /dev/menu.cn; make()
 // returns a new Rider; stamp(name) returns the array that File_GetLastWriteTimeInMinutes fills.
-bool fnCompileNatives(VM_CParser*, VM_CMemory* _poProgram)
+VM_ECompileStatus fnCompileNatives(VM_CParser*, VM_CMemory* _poProgram)
 {
     ++g_iCompilations;
     ProgramBuilder oBuilder(*_poProgram);
@@ -81,7 +81,7 @@ bool fnCompileNatives(VM_CParser*, VM_CMemory* _poProgram)
     oBuilder.m_fn_vExport(poStamp);
 
     oBuilder.m_fn_vLink();
-    return true;
+    return VM_eCompile_Ok;
 }
 
 class ScriptProgramTest : public ::testing::Test

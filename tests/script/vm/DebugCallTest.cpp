@@ -69,7 +69,7 @@ std::string g_strLocationSeen;
 // f(x) { var s = "hello"; g(); } and g() { #checkpoint; Where(); }, with the debugger
 // instructions a debug compile adds; "broken" reads outside the heap; "make" creates a Rider
 // and returns it.
-bool fnDebugCompiler(VM_CParser*, VM_CMemory* _poProgram)
+VM_ECompileStatus fnDebugCompiler(VM_CParser*, VM_CMemory* _poProgram)
 {
     ProgramBuilder oBuilder(*_poProgram);
     VM_CMemory& roCode = oBuilder.m_fn_roCode();
@@ -123,7 +123,7 @@ bool fnDebugCompiler(VM_CParser*, VM_CMemory* _poProgram)
     oBuilder.m_fn_uiReturnValue(poMake);
     oBuilder.m_fn_vExport(poMake);
     oBuilder.m_fn_vLink();
-    return true;
+    return VM_eCompile_Ok;
 }
 
 bool fnWhere(void*, VM_CMemory* pMemory, unsigned, Net_CArgument*, Net_CArgument*)

@@ -136,7 +136,7 @@ namespace {
 int g_iCompilations = 0;
 std::vector<std::string> g_astrSeenExports;
 
-bool fnTestCompiler(VM_CParser* _poParser, VM_CMemory* _poProgram)
+VM_ECompileStatus fnTestCompiler(VM_CParser* _poParser, VM_CMemory* _poProgram)
 {
     ++g_iCompilations;
     g_astrSeenExports = _poParser->GetExportNames();
@@ -160,7 +160,7 @@ bool fnTestCompiler(VM_CParser* _poParser, VM_CMemory* _poProgram)
     oBuilder.m_fn_uiReturnValue(poCall);
     oBuilder.m_fn_vExport(poCall);
     oBuilder.m_fn_vLink();
-    return true;
+    return VM_eCompile_Ok;
 }
 
 class ParserTest : public ::testing::Test
@@ -275,6 +275,25 @@ TEST_F(ParserTest, ARequestedRecompilationWaitsForTheHostAndKeepsGlobalsAndNativ
     Net_CArgument oResult;
     oParser.CallFunction("call", 0, nullptr, &oResult);
     EXPECT_EQ(oResult.m_i32Value, 12);
+}
+
+TEST_F(ParserTest, SourcesWithAnErrorNeverReplaceTheCompiledFile)
+{
+    {
+        VM_CParser oParser;
+        ASSERT_EQ(m_fn_iInit(oParser, 1), 1);
+    }
+    std::ifstream oBefore("game.cxe", std::ios::binary);
+    const std::string strBefore((std::istreambuf_iterator<char>(oBefore)), std::istreambuf_iterator<char>());
+    oBefore.close();
+
+    VM_CParser::s_fn_pfnSetCompiler([](VM_CParser*, VM_CMemory*) { return VM_eCompile_Error; });
+    VM_CParser oParser;
+    EXPECT_EQ(m_fn_iInit(oParser, 1), 0);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("has errors: nothing compiled"));
+    std::ifstream oAfter("game.cxe", std::ios::binary);
+    const std::string strAfter((std::istreambuf_iterator<char>(oAfter)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(strAfter, strBefore);
 }
 
 TEST_F(ParserTest, WithoutACompilerOnlyACompiledFileCanBeLoaded)
