@@ -667,13 +667,16 @@ void* DBS_CColumn::GetRawData()
     return nullptr;
 }
 
-int DBS_CColumn::GetRawSize() const
+int DBS_CColumn::GetRawSize() const { return static_cast<int>(s_fn_lGetRawSize(m_eDataType, m_iNumRows)); }
+
+std::int64_t DBS_CColumn::s_fn_lGetRawSize(EDATATYPE _eDataType, int _iNumRows)
 {
-    switch (fnGetStorage(m_eDataType))
+    const std::int64_t lNumRows = _iNumRows;
+    switch (fnGetStorage(_eDataType))
     {
-    case EStorage_Fixed: return m_iElementSize * m_iNumRows;
-    case EStorage_Bits: return (m_iNumRows + 7) / 8;
-    case EStorage_Variable: return 4 * m_iNumRows;
+    case EStorage_Fixed: return DBS_DataType::GetElementSize(_eDataType) * lNumRows;
+    case EStorage_Bits: return (lNumRows + 7) / 8;
+    case EStorage_Variable: return 4 * lNumRows;
     case EStorage_None: break;
     }
     return 0;

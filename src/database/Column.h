@@ -79,6 +79,9 @@ public:
     // lists; its size in bytes. The file reader and writer move columns through these.
     void* GetRawData();
     int GetRawSize() const;
+    // The raw size of a column of that type and row count, computed without a column: what a
+    // file must hold for it before anything is allocated.
+    static std::int64_t s_fn_lGetRawSize(EDATATYPE _eDataType, int _iNumRows);
 
     // Creates the pool of a text or list column holding exactly _iSize units (bytes for
     // texts, elements for lists) and returns it for the file reader to fill.

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+class DBS_CAccessor;
 class DBS_CManager;
 class DBS_CTable;
 class DBS_CCell;
@@ -46,6 +47,7 @@ public:
 
     void SetName(const char* _szDatabaseName);
     const char* GetName() const { return m_szName ? m_szName : ""; }
+    bool HasName() const { return m_szName != nullptr; }
     Mem_CBlock* GetMemoryBlock() const { return m_poMemoryBlock; }
     DBS_CManager* GetManager() const { return m_poManager; }
 
@@ -55,6 +57,16 @@ public:
     bool IsValidId(int _iColumnId) const;
     // Removes the marked rows of every table.
     void DeleteNow();
+
+    // The database's own accessor, joined again by the constants: valid until the next Join
+    // on this database.
+    DBS_CAccessor* Join(int _iC1, int _iC2 = 0, int _iC3 = 0, int _iC4 = 0, int _iC5 = 0, int _iC6 = 0, int _iC7 = 0,
+                        int _iC8 = 0);
+    // The first row whose text through the described join equals the text, as _eReturnType;
+    // -1 when none. The shared accessor is left alone.
+    int FindKey(const char* _szDesc, const char* _szValue, EROW _eReturnType);
+    // The row count of the described join's first table.
+    int GetNumRows(const char* _szDesc);
 
     // The debug dumps: HTML pages or one tab-separated text per table, written only in debug
     // mode (the text dump when forced too).
@@ -110,6 +122,7 @@ protected:
     char* m_szName = nullptr;
     Mem_CBlock* m_poMemoryBlock;
     DBS_CManager* m_poManager;
+    DBS_CAccessor* m_poJoin;
     DBS_CTable** m_dpoIdToTable = nullptr;
     int m_iIdToTableSize = 0;
 };

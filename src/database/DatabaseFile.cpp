@@ -486,6 +486,9 @@ bool DBS_CDatabaseReader::m_fn_bReadColumn(DBS_CTableData& _roTable, int _iColum
     const char* szName = m_roReader.szGetCurrentChunkDesc();
     roColumn.SetName(szName ? szName : "");
     const int iNumRows = _roTable.GetNumRows();
+    // The type is applied (which sizes the column for its rows) only once the cells are
+    // known to be in the file: a damaged row count must not make a large allocation.
+    EDATATYPE eType = EDATATYPE_Unknown;
     bool bHasId = false;
     bool bHasType = false;
     bool bHasFixed = false;
@@ -515,18 +518,25 @@ bool DBS_CDatabaseReader::m_fn_bReadColumn(DBS_CTableData& _roTable, int _iColum
                 return false;
             if (!DBS_DataType::IsKnown(iValue))
                 return m_fn_bFail(Basic_fnFormatStd("unknown type %d", iValue));
-            roColumn.SetDataType(static_cast<EDATATYPE>(iValue));
+            eType = static_cast<EDATATYPE>(iValue);
             return true;
         case DBS_EChunk_FixedData:
         {
             if (bHasFixed || bHasVariable)
                 return m_fn_bFail("cells out of place");
             bHasFixed = true;
-            const int iRawSize = roColumn.GetRawSize();
+            // The block holds exactly the rows' cells, padded to a word.
+            const std::int64_t lRawSize = DBS_CColumn::s_fn_lGetRawSize(eType, iNumRows);
+            const std::int64_t lLeft = m_roReader.m_fn_uiChunkLeft();
+            if (lLeft < lRawSize)
+                return m_fn_bFail("cells shorter than the rows");
+            if (lLeft - lRawSize >= 4)
+                return m_fn_bFail("cells longer than the rows");
+            if (bHasType)
+                roColumn.SetDataType(eType);
             auto* pRaw = static_cast<std::uint8_t*>(roColumn.GetRawData());
-            // A block shorter than the rows need is a framing error of the reader.
-            if (iRawSize > 0)
-                m_roReader.vRead(pRaw, static_cast<unsigned int>(iRawSize));
+            if (lRawSize > 0)
+                m_roReader.vRead(pRaw, static_cast<unsigned int>(lRawSize));
             if (!m_fn_bOk())
                 return m_fn_bFail("cells shorter than the rows");
             fnDecodeFixed(roColumn.GetDataType(), pRaw, iNumRows);
@@ -534,7 +544,6 @@ bool DBS_CDatabaseReader::m_fn_bReadColumn(DBS_CTableData& _roTable, int _iColum
         }
         case DBS_EChunk_VariableData:
         {
-            const EDATATYPE eType = roColumn.GetDataType();
             if (bHasVariable || !bHasFixed || !DBS_DataType::IsVariable(eType))
                 return m_fn_bFail("pool out of place");
             bHasVariable = true;
@@ -554,6 +563,11 @@ bool DBS_CDatabaseReader::m_fn_bReadColumn(DBS_CTableData& _roTable, int _iColum
             if (lUnits > DBS_MAX_POOL || lBytes != uiBytes)
                 return m_fn_bFail(Basic_fnFormatStd("pool of %u bytes for runs of %lld units", uiBytes,
                                                     static_cast<long long>(lUnits)));
+            const std::int64_t lLeft = m_roReader.m_fn_uiChunkLeft();
+            if (lLeft < lBytes)
+                return m_fn_bFail("pool shorter than announced");
+            if (lLeft - lBytes >= 4)
+                return m_fn_bFail("pool longer than announced");
             auto* pPool = static_cast<std::uint8_t*>(roColumn.AllocVariableData(static_cast<int>(lUnits)));
             if (uiBytes > 0)
                 m_roReader.vRead(pPool, uiBytes);
@@ -569,6 +583,12 @@ bool DBS_CDatabaseReader::m_fn_bReadColumn(DBS_CTableData& _roTable, int _iColum
     });
     if (!bRead)
         return m_fn_bFailIn(Basic_fnFormatStd("column %s", roColumn.GetName()));
+    if (bHasType && !bHasFixed)
+    {
+        if (iNumRows > 0)
+            return m_fn_bFail(Basic_fnFormatStd("column %s has no cells for its rows", roColumn.GetName()));
+        roColumn.SetDataType(eType);
+    }
     // Sizes without pool, or texts that run past their run.
     if (!roColumn.IsVariableDataConsistent())
         return m_fn_bFail(Basic_fnFormatStd("runs of column %s do not match its pool", roColumn.GetName()));

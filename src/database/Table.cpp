@@ -293,6 +293,14 @@ int DBS_CTable::IncCount(int _iRow, EROW _eRowType)
     return ++m_diCount[iIndex];
 }
 
+int DBS_CTable::GetCountAt(int _iRowIndex) const
+{
+    if (!VZ_CHECK(m_diCount != nullptr, "Count array not initialized !") ||
+        !VZ_CHECK(_iRowIndex >= 0 && _iRowIndex < m_iCountCapacity, Basic_fnFormat("wrong row index %d", _iRowIndex)))
+        return 0;
+    return m_diCount[_iRowIndex];
+}
+
 void DBS_CTable::AddChild(DBS_CTable* _poChild)
 {
     if (m_iNumChildren < m_iChildCapacity)
@@ -338,4 +346,11 @@ void DBS_CTable::m_fn_vNotifyChildrenOfReload(bool _bReselect)
     for (int i = 0; i < m_iChildCapacity; ++i)
         if (m_dpoChildren[i] != nullptr)
             m_dpoChildren[i]->Resync(_bReselect);
+}
+
+void DBS_CTable::m_fn_vNotifyChildrenOfDataLoss()
+{
+    for (int i = 0; i < m_iChildCapacity; ++i)
+        if (m_dpoChildren[i] != nullptr)
+            m_dpoChildren[i]->DetachTableData();
 }

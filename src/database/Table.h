@@ -92,6 +92,8 @@ public:
     virtual void Resync(bool _bReselect) { (void)_bReselect; }
     // The parent is being destroyed.
     virtual void Detach() {}
+    // The table data under the parent is gone (an ancestor subset lost it).
+    virtual void DetachTableData() {}
 
     // 0 while the table has never been sorted, else the direction of the last sort.
     int GetSortDirection() const { return m_iSortDirection; }
@@ -107,6 +109,9 @@ public:
     void InitCount();
     int GetCount(int _iRow, EROW _eRowType);
     int IncCount(int _iRow, EROW _eRowType);
+    bool HasCount() const { return m_diCount != nullptr; }
+    // The count at a row index; 0 (reported) outside the array.
+    int GetCountAt(int _iRowIndex) const;
 
     void AddChild(DBS_CTable* _poChild);
     void RemoveChild(DBS_CTable* _poChild);
@@ -124,6 +129,7 @@ protected:
     void m_fn_vResizeCount();
     void m_fn_vNotifyChildrenOfDeletion();
     void m_fn_vNotifyChildrenOfReload(bool _bReselect);
+    void m_fn_vNotifyChildrenOfDataLoss();
 
     DBS_CDatabase* m_poDatabase;
     int m_iNumRows = 0;

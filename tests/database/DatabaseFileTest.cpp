@@ -294,6 +294,7 @@ struct SCraftedFile
     std::vector<std::int32_t> m_oSizes = {2, 3};
     std::vector<std::uint8_t> m_oPool = {'a', 0, 'b', 'c', 0};
     std::int32_t m_iPoolSize = 5;
+    bool m_bHasKeyCells = true;
 };
 
 std::vector<std::uint8_t> fnWords(const std::vector<std::int32_t>& _oWords)
@@ -326,7 +327,8 @@ void fnWriteCrafted(const char* _szName, const SCraftedFile& _roFile)
     oWriter.vOpenChunk(32, "IDcrafted");
     fnChunk(36, fnWords({0}));
     fnChunk(33, fnWords({_roFile.m_iKeyType}), "IDcrafted");
-    fnChunk(34, fnWords(_roFile.m_oKeys));
+    if (_roFile.m_bHasKeyCells)
+        fnChunk(34, fnWords(_roFile.m_oKeys));
     oWriter.vCloseChunk();
     oWriter.vOpenChunk(32, "gene_crafted");
     fnChunk(36, fnWords({_roFile.m_iColumnId}));
@@ -364,6 +366,10 @@ TEST(DatabaseFileRefusal, DamagedFilesAreRefusedWithAReport)
 {
     const SRefusedCase aoCases[] = {
         {"key block shorter than the rows", [](SCraftedFile& f) { f.m_oKeys = {1}; }, "column IDcrafted: cells shorter than the rows"},
+        {"key block longer than the rows", [](SCraftedFile& f) { f.m_oKeys = {1, 2, 3}; }, "column IDcrafted: cells longer than the rows"},
+        {"row count far beyond the cells", [](SCraftedFile& f) { f.m_iNumRows = DBS_MAX_ROWS; }, "column IDcrafted: cells shorter than the rows"},
+        {"typed column with rows and no cells", [](SCraftedFile& f) { f.m_bHasKeyCells = false; }, "column IDcrafted has no cells for its rows"},
+        {"pool longer than announced", [](SCraftedFile& f) { f.m_oPool.insert(f.m_oPool.end(), {0, 0, 0, 0}); }, "pool longer than announced"},
         {"text running past its run", [](SCraftedFile& f) { f.m_oPool = {'a', 'b', 'b', 'c', 0}; }, "do not match its pool"},
         {"pool larger than its runs", [](SCraftedFile& f) { f.m_oPool.push_back(0); f.m_iPoolSize = 6; }, "pool of 6 bytes"},
         {"pool announced beyond the file", [](SCraftedFile& f) { f.m_iPoolSize = 0x7FFFFFF0; }, "pool of"},
@@ -390,6 +396,8 @@ TEST(DatabaseFileRefusal, DamagedFilesAreRefusedWithAReport)
         EXPECT_EQ(oRead.GetNumTables(), 0);
         EXPECT_TRUE(oLog.m_fn_bContains("refused")) << oLog.m_fn_strText();
         EXPECT_TRUE(oLog.m_fn_bContains(roCase.m_szReport)) << oLog.m_fn_strText();
+        // Sizes are checked against the chunk before anything is read or allocated for them.
+        EXPECT_FALSE(oLog.m_fn_bContains("Read out of chunk")) << oLog.m_fn_strText();
     }
 }
 

@@ -20,6 +20,8 @@ struct STestColumn
 {
     const char* m_szName;
     EDATATYPE m_eType;
+    // The column id; -1 for the column's position.
+    int m_iId = -1;
 };
 
 struct STestTable
@@ -29,7 +31,7 @@ struct STestTable
     std::vector<STestColumn> m_oColumns;
 };
 
-// Builds the tables of an empty database; column ids are the column positions.
+// Builds the tables of an empty database; column ids are the column positions unless given.
 inline void fnBuildDatabase(DBS_CDatabaseData& _roDatabase, std::initializer_list<STestTable> _oTables)
 {
     int iLargestId = 0;
@@ -44,13 +46,19 @@ inline void fnBuildDatabase(DBS_CDatabaseData& _roDatabase, std::initializer_lis
         poTable->SetName(roDesc.m_szName);
         _roDatabase.SetTableId(i, roDesc.m_iTableId);
         const int iNumColumns = static_cast<int>(roDesc.m_oColumns.size());
+        auto fnId = [&](int _iColumn) {
+            return roDesc.m_oColumns[_iColumn].m_iId >= 0 ? roDesc.m_oColumns[_iColumn].m_iId : _iColumn;
+        };
+        int iNumIds = 0;
+        for (int c = 0; c < iNumColumns; ++c)
+            iNumIds = std::max(iNumIds, fnId(c) + 1);
         poTable->AllocColumns(iNumColumns);
-        poTable->AllocColumnIds(iNumColumns);
+        poTable->AllocColumnIds(iNumIds);
         for (int c = 0; c < iNumColumns; ++c)
         {
             poTable->SetColumnName(c, roDesc.m_oColumns[c].m_szName);
             poTable->SetColumnDataType(c, roDesc.m_oColumns[c].m_eType);
-            poTable->SetColumnId(c, c);
+            poTable->SetColumnId(c, fnId(c));
         }
         poTable->BuildKeyMap();
         ++i;
@@ -157,3 +165,77 @@ inline void fnWriteFileBytes(const std::string& _strName, const std::vector<std:
     std::ofstream oFile(_strName, std::ios::binary | std::ios::trunc);
     oFile.write(reinterpret_cast<const char*>(_oBytes.data()), static_cast<std::streamsize>(_oBytes.size()));
 }
+
+// Riders, their teams and their states, with the tables' ids and column ids of the game's
+// schema: a column's id differs from its position, as in the game's files.
+namespace RiderDb {
+
+constexpr int CYCLIST = 12 * 256 + 255;
+constexpr int CYCLIST_ID = 12 * 256 + 0;
+constexpr int CYCLIST_NAME = 12 * 256 + 1;
+constexpr int CYCLIST_TEAM = 12 * 256 + 4;
+constexpr int CYCLIST_POTENTIAL = 12 * 256 + 9;
+constexpr int CYCLIST_TOTAL = 12 * 256 + 10;
+constexpr int CYCLIST_STATE = 12 * 256 + 19;
+constexpr int TEAM = 55 * 256 + 255;
+constexpr int TEAM_ID = 55 * 256 + 0;
+constexpr int TEAM_NAME = 55 * 256 + 1;
+constexpr int TEAM_BUDGET = 55 * 256 + 2;
+constexpr int TEAM_LEADERS = 55 * 256 + 3;
+constexpr int STATE = 105 * 256 + 255;
+constexpr int STATE_ID = 105 * 256 + 0;
+constexpr int STATE_CANRACE = 105 * 256 + 1;
+
+// The three tables, empty but for the states 1 (none), 2 (injured), 3 (fit, may race) and
+// 5 (retired).
+inline void fnBuild(DBS_CDatabaseData& _roDatabase)
+{
+    fnBuildDatabase(_roDatabase,
+                    {{"DYN_cyclist",
+                      12,
+                      {{"IDcyclist", EDATATYPE_Int, 0},
+                       {"gene_sz_lastname", EDATATYPE_String, 1},
+                       {"fkIDteam", EDATATYPE_Int, 4},
+                       {"gene_i_potential", EDATATYPE_Int, 9},
+                       {"gene_f_total", EDATATYPE_Float, 10},
+                       {"fkIDcyclist_state", EDATATYPE_Int, 19}}},
+                     {"DYN_team",
+                      55,
+                      {{"IDteam", EDATATYPE_Int},
+                       {"gene_sz_name", EDATATYPE_String},
+                       {"gene_f_budget", EDATATYPE_Float},
+                       {"gene_li_leaders", EDATATYPE_ListInt}}},
+                     {"STA_cyclist_state", 105, {{"IDcyclist_state", EDATATYPE_Int}, {"gene_b_canrace", EDATATYPE_Bool}}}});
+    DBS_CTableData* poStates = _roDatabase.GetTableData(2);
+    for (int iState : {1, 2, 3, 5})
+        poStates->GetColumn(1)->iSet(poStates->AddRow(EROW_Index, iState), iState == 3);
+}
+
+inline DBS_CTableData* fnRiders(DBS_CDatabaseData& _roDatabase) { return _roDatabase.GetTableData(0); }
+inline DBS_CTableData* fnTeams(DBS_CDatabaseData& _roDatabase) { return _roDatabase.GetTableData(1); }
+
+// A team; its key.
+inline int fnAddTeam(DBS_CDatabaseData& _roDatabase, const char* _szName, float _fBudget = 0.0f)
+{
+    DBS_CTableData* poTeams = fnTeams(_roDatabase);
+    const int iRow = poTeams->AddRow(EROW_Index);
+    poTeams->GetColumn(1)->szSet(iRow, _szName);
+    poTeams->GetColumn(2)->fSet(iRow, _fBudget);
+    return poTeams->GetKeyFromIndex(iRow);
+}
+
+// A rider; his key.
+inline int fnAddRider(DBS_CDatabaseData& _roDatabase, const char* _szName, int _iTeam, int _iPotential = 0,
+                      float _fTotal = 0.0f, int _iState = 3)
+{
+    DBS_CTableData* poRiders = fnRiders(_roDatabase);
+    const int iRow = poRiders->AddRow(EROW_Index);
+    poRiders->GetColumn(1)->szSet(iRow, _szName);
+    poRiders->GetColumn(2)->iSet(iRow, _iTeam);
+    poRiders->GetColumn(3)->iSet(iRow, _iPotential);
+    poRiders->GetColumn(4)->fSet(iRow, _fTotal);
+    poRiders->GetColumn(5)->iSet(iRow, _iState);
+    return poRiders->GetKeyFromIndex(iRow);
+}
+
+} // namespace RiderDb

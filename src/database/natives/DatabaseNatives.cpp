@@ -1,0 +1,619 @@
+// The natives on whole databases, on cells named by a description, on tables by position and
+// on tables by column constant (DB_...). Every handle is turned into its object by the
+// manager, which reports one that names nothing; the native then writes its failure value.
+#include "core/basic/Assert.h"
+#include "core/net/NetArgument.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "database/DatabaseSubset.h"
+#include "database/Manager.h"
+#include "database/TableData.h"
+#include "database/natives/NativeTables.h"
+
+#include <string>
+
+namespace {
+
+EROW fnRowType(const VM_CNativeArgs& _roArgs, unsigned _uiIndex) { return static_cast<EROW>(_roArgs.m_fn_iGetInt(_uiIndex)); }
+
+DBS_CDatabase* fnDatabase(void* _pContext, const VM_CNativeArgs& _roArgs, unsigned _uiIndex = 0)
+{
+    return DBS_fnGetManager(_pContext)->GetDatabase(_roArgs.m_fn_iGetInt(_uiIndex));
+}
+
+DBS_CDatabaseData* fnDatabaseData(void* _pContext, const VM_CNativeArgs& _roArgs, unsigned _uiIndex = 0)
+{
+    return DBS_fnGetManager(_pContext)->GetDatabaseData(_roArgs.m_fn_iGetInt(_uiIndex));
+}
+
+// The table of arguments 0 and 1 (database, table index).
+DBS_CTable* fnTable(void* _pContext, const VM_CNativeArgs& _roArgs)
+{
+    return DBS_fnGetManager(_pContext)->GetTable(_roArgs.m_fn_iGetInt(0), _roArgs.m_fn_iGetInt(1));
+}
+
+DBS_CTableData* fnDataTable(void* _pContext, const VM_CNativeArgs& _roArgs)
+{
+    return DBS_fnGetManager(_pContext)->GetDataTable(_roArgs.m_fn_iGetInt(0), _roArgs.m_fn_iGetInt(1));
+}
+
+// The shared accessor of the database of argument 0 joined on the constant of argument 1.
+DBS_CAccessor* fnSharedJoin(void* _pContext, const VM_CNativeArgs& _roArgs)
+{
+    DBS_CDatabase* poDatabase = fnDatabase(_pContext, _roArgs);
+    return poDatabase != nullptr ? poDatabase->Join(_roArgs.m_fn_iGetInt(1)) : nullptr;
+}
+
+// --- Whole databases ---
+
+VM_NATIVE(fnGetNumActiveDatabases)
+{
+    _poResult->Set_i32Value(DBS_fnGetManager(_pContext)->GetNumDatabases());
+    return true;
+}
+
+VM_NATIVE(fnDatabaseConstructor)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_i32Value(DBS_fnGetManager(_pContext)->CreateDatabase(oArgs.m_fn_strGetText(0).c_str()));
+    return true;
+}
+
+VM_NATIVE(fnDatabaseCopyConstructor)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_i32Value(
+        DBS_fnGetManager(_pContext)->CreateDatabaseCopy(oArgs.m_fn_strGetText(0).c_str(), oArgs.m_fn_iGetInt(1)));
+    return true;
+}
+
+VM_NATIVE(fnDatabaseDestructor)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_fnGetManager(_pContext)->DeleteDatabase(oArgs.m_fn_iGetInt(0));
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnDatabaseFind)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    _poResult->Set_i32Value(DBS_fnGetManager(_pContext)->FindDatabase(oArgs.m_fn_strGetText(0).c_str()));
+    return true;
+}
+
+VM_NATIVE(fnDatabaseGetName)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs);
+    _poResult->Set_szValue(poDatabase != nullptr ? poDatabase->GetName() : "");
+    return true;
+}
+
+VM_NATIVE(fnDatabaseGetType)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    // Neither kind for a handle that names no database.
+    _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetType() : -1);
+    return true;
+}
+
+VM_NATIVE(fnDatabaseGetNumTables)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetNumTables() : 0);
+    return true;
+}
+
+VM_NATIVE(fnDatabaseLoad)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs))
+        poDatabase->Load(oArgs.m_fn_strGetText(1).c_str());
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnDatabaseSave)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
+        poDatabase->Save(oArgs.m_fn_strGetText(1).c_str(), oArgs.m_fn_iGetInt(2) != 0);
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnDatabaseDeleteNow)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
+        poDatabase->DeleteNow();
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnDatabaseDebugHtmlPrint)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
+        poDatabase->DebugHtmlPrint(nullptr, 16);
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnDatabaseDebugTxtPrint)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
+        poDatabase->DebugTXTPrint(nullptr, "\t", 1024, false, false);
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnDatabaseDebugTxtPrintExt)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
+        poDatabase->DebugTXTPrint(nullptr, oArgs.m_fn_strGetText(1).c_str(), 1024, false, false);
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+// --- Cells by description: database, description, row type, row[, element][, value] ---
+
+VM_NATIVE(fnGetNumRowsOfDesc)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetNumRows(oArgs.m_fn_strGetText(1).c_str()) : 0);
+    return true;
+}
+
+VM_NATIVE(fnGetIntData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetIntData(oArgs.m_fn_strGetText(1).c_str(),
+                                                                          fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3))
+                                                  : 0);
+    return true;
+}
+
+VM_NATIVE(fnGetFloatData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    _poResult->Set_f32Value(poDatabase != nullptr ? poDatabase->GetFloatData(oArgs.m_fn_strGetText(1).c_str(),
+                                                                            fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3))
+                                                  : 0.0f);
+    return true;
+}
+
+VM_NATIVE(fnGetStringData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    _poResult->Set_szValue(poDatabase != nullptr ? poDatabase->GetStringData(oArgs.m_fn_strGetText(1).c_str(),
+                                                                            fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3))
+                                                 : "");
+    return true;
+}
+
+VM_NATIVE(fnGetListSizeData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetListSizeData(oArgs.m_fn_strGetText(1).c_str(),
+                                                                               fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3))
+                                                  : 0);
+    return true;
+}
+
+VM_NATIVE(fnGetListIntData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    _poResult->Set_i32Value(poDatabase != nullptr
+                                ? poDatabase->GetListIntData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2),
+                                                             oArgs.m_fn_iGetInt(3), oArgs.m_fn_iGetInt(4))
+                                : 0);
+    return true;
+}
+
+VM_NATIVE(fnGetListFloatData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    _poResult->Set_f32Value(poDatabase != nullptr
+                                ? poDatabase->GetListFloatData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2),
+                                                               oArgs.m_fn_iGetInt(3), oArgs.m_fn_iGetInt(4))
+                                : 0.0f);
+    return true;
+}
+
+VM_NATIVE(fnSetIntData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
+        poDatabase->SetIntData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
+                               oArgs.m_fn_iGetInt(4));
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnSetFloatData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
+        poDatabase->SetFloatData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
+                                 oArgs.m_fn_fGetFloat(4));
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnSetStringData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
+        poDatabase->SetStringData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
+                                  oArgs.m_fn_strGetText(4).c_str());
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnSetListSizeData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
+        poDatabase->SetListSize(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
+                                oArgs.m_fn_iGetInt(4));
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnSetListIntData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
+        poDatabase->SetListIntData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
+                                   oArgs.m_fn_iGetInt(4), oArgs.m_fn_iGetInt(5));
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnSetListFloatData)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
+        poDatabase->SetListFloatData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
+                                     oArgs.m_fn_iGetInt(4), oArgs.m_fn_fGetFloat(5));
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+// --- Tables by position: database, table index, ... ---
+
+VM_NATIVE(fnTableGetName)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const DBS_CTable* poTable = fnTable(_pContext, oArgs);
+    _poResult->Set_szValue(poTable != nullptr ? poTable->GetName() : "");
+    return true;
+}
+
+VM_NATIVE(fnColumnGetName)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const DBS_CTable* poTable = fnTable(_pContext, oArgs);
+    _poResult->Set_szValue(poTable != nullptr ? poTable->GetColumnName(oArgs.m_fn_iGetInt(2)) : "");
+    return true;
+}
+
+VM_NATIVE(fnTableGetNumRows)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const DBS_CTable* poTable = fnTable(_pContext, oArgs);
+    _poResult->Set_i32Value(poTable != nullptr ? poTable->GetNumRows() : 0);
+    return true;
+}
+
+VM_NATIVE(fnTableIsKey)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const DBS_CTable* poTable = fnTable(_pContext, oArgs);
+    _poResult->Set_i32Value(poTable != nullptr && poTable->IsKey(oArgs.m_fn_iGetInt(2)) ? 1 : 0);
+    return true;
+}
+
+VM_NATIVE(fnTableGetRow)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CTable* poTable = fnTable(_pContext, oArgs);
+    _poResult->Set_i32Value(
+        poTable != nullptr ? poTable->GetRow(oArgs.m_fn_iGetInt(2), fnRowType(oArgs, 3), fnRowType(oArgs, 4)) : 0);
+    return true;
+}
+
+VM_NATIVE(fnTableAddRow)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CTable* poTable = fnTable(_pContext, oArgs);
+    _poResult->Set_i32Value(poTable != nullptr ? poTable->AddRow(EROW_Index, 0) : 0);
+    return true;
+}
+
+VM_NATIVE(fnTableResetRow)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CTable* poTable = fnTable(_pContext, oArgs))
+        poTable->ResetRow(oArgs.m_fn_iGetInt(3), fnRowType(oArgs, 2));
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnTableDeleteRowFromIndex)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CTable* poTable = fnTable(_pContext, oArgs))
+        poTable->DeleteRow(oArgs.m_fn_iGetInt(2), EROW_Index);
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnTableDeleteRowFromKey)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CTableData* poTable = fnDataTable(_pContext, oArgs))
+        poTable->DeleteRow(oArgs.m_fn_iGetInt(2), EROW_Key);
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnTableDeleteRowFromSortedIndex)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CTableData* poTable = fnDataTable(_pContext, oArgs))
+        poTable->DeleteRow(oArgs.m_fn_iGetInt(2), EROW_SortedIndex);
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnTableDeleteAllRows)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CTable* poTable = fnTable(_pContext, oArgs))
+        poTable->DeleteAllRows();
+    return true;
+}
+
+VM_NATIVE(fnTableGetSortDirection)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const DBS_CTable* poTable = fnTable(_pContext, oArgs);
+    _poResult->Set_i32Value(poTable != nullptr ? poTable->GetSortDirection() : 0);
+    return true;
+}
+
+// (destination database, destination table, source database, source table, source row[, key])
+void fnAddAndCopyRow(void* _pContext, const VM_CNativeArgs& _roArgs, int _iKey, Net_CArgument* _poResult)
+{
+    DBS_CTableData* poTarget = fnDataTable(_pContext, _roArgs);
+    if (poTarget == nullptr)
+    {
+        _poResult->Set_i32Value(0);
+        return;
+    }
+    DBS_CTable* poSource = DBS_fnGetManager(_pContext)->GetTable(_roArgs.m_fn_iGetInt(2), _roArgs.m_fn_iGetInt(3));
+    _poResult->Set_i32Value(poTarget->AddAndCopy(poSource, _roArgs.m_fn_iGetInt(4), _iKey));
+}
+
+VM_NATIVE(fnTableAddAndCopyRow)
+{
+    fnAddAndCopyRow(_pContext, VM_CNativeArgs(uiNumParam, _doParams), 0, _poResult);
+    return true;
+}
+
+VM_NATIVE(fnTableAddAndCopyRowWithForcedKey)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    fnAddAndCopyRow(_pContext, oArgs, oArgs.m_fn_iGetInt(5), _poResult);
+    return true;
+}
+
+VM_NATIVE(fnTableGetIndexFromName)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetTableIndex(oArgs.m_fn_strGetText(1).c_str()) : 0);
+    return true;
+}
+
+VM_NATIVE(fnTableSort)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    DBS_CTable* poTable = poDatabase != nullptr ? poDatabase->FindTable(oArgs.m_fn_strGetText(1).c_str()) : nullptr;
+    if (poTable == nullptr)
+    {
+        _poResult->Set_i32Value(-1);
+        return true;
+    }
+    poTable->SortByColumnName(oArgs.m_fn_strGetText(2).c_str(), oArgs.m_fn_iGetInt(3));
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+VM_NATIVE(fnTableSetName)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CDatabaseSubset* poSubset = DBS_fnGetManager(_pContext)->GetDatabaseSubset(oArgs.m_fn_iGetInt(0)))
+    {
+        const int iTableIndex = poSubset->SelectTable(oArgs.m_fn_strGetText(2).c_str());
+        VZ_CHECK(iTableIndex == oArgs.m_fn_iGetInt(1), "wrong index");
+    }
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+// --- Tables by column constant: database, constant, ... ---
+
+VM_NATIVE(fnDbGetNumRows)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs);
+    _poResult->Set_i32Value(poJoin != nullptr ? poJoin->GetNumRows() : 0);
+    return true;
+}
+
+VM_NATIVE(fnDbGetRow)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs);
+    _poResult->Set_i32Value(
+        poJoin != nullptr ? poJoin->GetRow(oArgs.m_fn_iGetInt(3), fnRowType(oArgs, 2), fnRowType(oArgs, 4)) : 0);
+    return true;
+}
+
+VM_NATIVE(fnDbIsKey)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs);
+    _poResult->Set_i32Value(poJoin != nullptr && poJoin->IsKey(oArgs.m_fn_iGetInt(2)) ? 1 : 0);
+    return true;
+}
+
+VM_NATIVE(fnDbIsValidId)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    const DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    _poResult->Set_i32Value(poDatabase != nullptr && poDatabase->IsValidId(oArgs.m_fn_iGetInt(1)) ? 1 : 0);
+    return true;
+}
+
+VM_NATIVE(fnDbAddRow)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs);
+    _poResult->Set_i32Value(poJoin != nullptr ? poJoin->AddRow(fnRowType(oArgs, 2), 0) : 0);
+    return true;
+}
+
+VM_NATIVE(fnDbAddRowSpecificKey)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs);
+    _poResult->Set_i32Value(poJoin != nullptr ? poJoin->AddRow(fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3)) : 0);
+    return true;
+}
+
+// (destination database, destination constant, key, source database, source constant,
+// source row type, source row)
+VM_NATIVE(fnDbAddAndCopyRow)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    DBS_CDatabase* poTarget = fnDatabase(_pContext, oArgs, 0);
+    DBS_CDatabase* poSource = fnDatabase(_pContext, oArgs, 3);
+    if (poTarget == nullptr || poSource == nullptr)
+    {
+        _poResult->Set_i32Value(0);
+        return true;
+    }
+    // The source gets an accessor of its own: with one database for both, its shared accessor
+    // would be redefined for the target and the row read from the target table.
+    DBS_CAccessor oSource(poSource, oArgs.m_fn_iGetInt(4));
+    DBS_CAccessor* poJoin = poTarget->Join(oArgs.m_fn_iGetInt(1));
+    _poResult->Set_i32Value(
+        poJoin->AddAndCopyRow(&oSource, fnRowType(oArgs, 5), oArgs.m_fn_iGetInt(6), oArgs.m_fn_iGetInt(2)));
+    return true;
+}
+
+VM_NATIVE(fnDbDeleteRow)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs))
+        poJoin->DeleteRow(oArgs.m_fn_iGetInt(3), fnRowType(oArgs, 2));
+    return true;
+}
+
+VM_NATIVE(fnDbDeleteNow)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs))
+        poJoin->DeleteNow();
+    return true;
+}
+
+VM_NATIVE(fnDbDeleteAllRows)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs))
+        poJoin->DeleteAllRows();
+    return true;
+}
+
+constexpr VM_SNative g_aoNatives[] = {
+    {"DatabaseManager_GetNumActiveDatabases", fnGetNumActiveDatabases},
+    {"Database_Constructor", fnDatabaseConstructor},
+    {"Database_CopyConstructor", fnDatabaseCopyConstructor},
+    {"Database_Destructor", fnDatabaseDestructor},
+    {"Database_Find", fnDatabaseFind},
+    {"Database_GetName", fnDatabaseGetName},
+    {"Database_GetType", fnDatabaseGetType},
+    {"Database_GetNumTables", fnDatabaseGetNumTables},
+    {"Database_Load", fnDatabaseLoad},
+    {"Database_Save", fnDatabaseSave},
+    {"Database_Update", fnDatabaseDeleteNow},
+    {"Database_DeleteNow", fnDatabaseDeleteNow},
+    {"Database_DebugHTMLPrint", fnDatabaseDebugHtmlPrint},
+    {"Database_DebugTXTPrint", fnDatabaseDebugTxtPrint},
+    {"Database_DebugTXTPrintExt", fnDatabaseDebugTxtPrintExt},
+
+    {"Database_GetNumRows", fnGetNumRowsOfDesc},
+    {"Database_GetIntData", fnGetIntData},
+    {"Database_GetFloatData", fnGetFloatData},
+    {"Database_GetStringData", fnGetStringData},
+    {"Database_GetListSizeData", fnGetListSizeData},
+    {"Database_GetListIntData", fnGetListIntData},
+    {"Database_GetListFloatData", fnGetListFloatData},
+    {"Database_SetIntData", fnSetIntData},
+    {"Database_SetFloatData", fnSetFloatData},
+    {"Database_SetStringData", fnSetStringData},
+    {"Database_SetListSize", fnSetListSizeData},
+    {"Database_SetListIntData", fnSetListIntData},
+    {"Database_SetListFloatData", fnSetListFloatData},
+
+    {"Table_GetName", fnTableGetName},
+    {"Column_GetName", fnColumnGetName},
+    {"Table_GetNumRows", fnTableGetNumRows},
+    {"Table_IsKey", fnTableIsKey},
+    {"Table_GetRow", fnTableGetRow},
+    {"Table_AddRow", fnTableAddRow},
+    {"Table_ResetRow", fnTableResetRow},
+    {"Table_DeleteRowFromIndex", fnTableDeleteRowFromIndex},
+    {"Table_DeleteRowFromKey", fnTableDeleteRowFromKey},
+    {"Table_DeleteRowFromSortedIndex", fnTableDeleteRowFromSortedIndex},
+    {"Table_DeleteAllRows", fnTableDeleteAllRows},
+    {"Table_GetSortDirection", fnTableGetSortDirection},
+    {"Table_AddAndCopyRow", fnTableAddAndCopyRow},
+    {"Table_AddAndCopyRowWithForcedKey", fnTableAddAndCopyRowWithForcedKey},
+    {"Table_GetIndexFromName", fnTableGetIndexFromName},
+    {"Table_Sort", fnTableSort},
+    {"Table_SetName", fnTableSetName},
+
+    {"DB_GetNumRows", fnDbGetNumRows},
+    {"DB_GetRow", fnDbGetRow},
+    {"DB_IsKey", fnDbIsKey},
+    {"DB_IsValidId", fnDbIsValidId},
+    {"DB_AddRow", fnDbAddRow},
+    {"DB_AddRowSpecificKey", fnDbAddRowSpecificKey},
+    {"DB_AddAndCopyRow", fnDbAddAndCopyRow},
+    {"DB_DeleteRow", fnDbDeleteRow},
+    {"DB_DeleteNow", fnDbDeleteNow},
+    {"DB_DeleteAllRows", fnDbDeleteAllRows},
+};
+
+} // namespace
+
+std::span<const VM_SNative> DBS_fnGetDatabaseNatives() { return g_aoNatives; }

@@ -1,0 +1,41 @@
+// DBS_ScriptLibrary: the database's script library. It registers the natives on databases
+// and tables, on joins, and on subsets, queries and conditions with the script machine, and is
+// their shared context: the manager whose handles they take, the text a string read through a
+// dead join gives, and the cache of Join_FindConstant.
+#pragma once
+
+#include "script/lib/NativeSupport.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class DBS_CManager;
+class VM_CParser;
+
+class DBS_ScriptLibrary
+{
+public:
+    // Links every native to the parser's program, the library being their context. Without a
+    // parser nothing is linked; the host may still call the natives with the library.
+    DBS_ScriptLibrary(VM_CParser* _poParser, DBS_CManager* _poManager);
+    ~DBS_ScriptLibrary() = default;
+    DBS_ScriptLibrary(const DBS_ScriptLibrary&) = delete;
+    DBS_ScriptLibrary& operator=(const DBS_ScriptLibrary&) = delete;
+
+    DBS_CManager* GetManager() const { return m_poManager; }
+    // "#NULL#": what the string reads of the join natives give for a handle that names no join.
+    const char* GetNull() const { return m_szNull; }
+    // Table name, "_" and text, to the key Join_FindConstant found (-1 when none); never
+    // emptied while the library lives.
+    std::map<std::string, std::int32_t>& GetConstantCache() { return m_oConstantCache; }
+
+    // Every native of the library, in registration order.
+    static std::vector<VM_SNative> s_fn_aoGetNatives();
+
+private:
+    DBS_CManager* m_poManager;
+    char m_szNull[8] = "#NULL#";
+    std::map<std::string, std::int32_t> m_oConstantCache;
+};
