@@ -1,64 +1,79 @@
-// The program entry: reads the command line, starts the run log and ends it. The game's
-// subsystems join this start-up sequence as they are built.
-#include "core/basic/Assert.h"
+// The program entry: reads the command line, runs the game's services headless and prints
+// what the run did. The window, the menus and the race join this start-up as they are built.
+#include "app/CommandLine.h"
+#include "app/CoreRuntime.h"
 #include "core/basic/Log.h"
-#include "core/basic/Options.h"
-#include "platform/AppData.h"
+#include "platform/CodePage.h"
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* const g_szProductName = "Vazuvav";
-const char* const g_szVersion = "0.1.0";
-
-std::string fnCommandLine(int _iArgc, char** _aszArgv)
+// Lines the scripts print for the player ("FOO" statements): the run log keeps them, and
+// without a window they are shown on the terminal too.
+class SScriptOutput : public Log_CHook
 {
-    std::string strLine;
-    for (int i = 1; i < _iArgc; ++i)
+public:
+    void m_fn_vFilter(std::string_view _oText) override
     {
-        if (!strLine.empty())
-            strLine += ' ';
-        strLine += _aszArgv[i];
+        static constexpr std::string_view s_oMark = "Sortie: ";
+        const std::size_t uiMark = _oText.find(s_oMark);
+        if (uiMark == std::string_view::npos)
+            return;
+        std::string_view oLine = _oText.substr(uiMark + s_oMark.size());
+        while (!oLine.empty() && (oLine.back() == '\n' || oLine.back() == '\r'))
+            oLine.remove_suffix(1);
+        m_astrLines.emplace_back(oLine);
     }
-    return strLine;
-}
+    bool m_fn_bConsumed() const override { return false; }
 
-void fnReadOptions(int _iArgc, char** _aszArgv)
+    std::vector<std::string> m_astrLines;
+};
+
+std::string fnFolderSetting(const char* _szVariable, const char* _szDefault)
 {
-    Basic_fnSetAssertMode(Assert_eMode_Off);
-    Basic_fnSetWarningMode(Assert_eMode_Off);
-    for (int i = 1; i < _iArgc; ++i)
-    {
-        if (std::strcmp(_aszArgv[i], "-noassert") == 0)
-            Basic_fnSetAssertMode(Assert_eMode_Log);
-        else if (std::strcmp(_aszArgv[i], "-assert") == 0)
-            Basic_fnSetAssertMode(Assert_eMode_MessageBox);
-        else if (std::strcmp(_aszArgv[i], "-console") == 0)
-            Basic_fnSetOption(Basic_eOption_Console, 1);
-        else if (std::strcmp(_aszArgv[i], "-debug") == 0)
-            Basic_fnSetOption(Basic_eOption_Debug, 1);
-    }
-    Basic_fnSetTraceMask(0xFFFFFFFFu);
+    const char* szValue = std::getenv(_szVariable);
+    std::string strFolder = (szValue != nullptr && *szValue != '\0') ? szValue : _szDefault;
+    if (!strFolder.empty() && strFolder.back() != '/')
+        strFolder += '/';
+    return strFolder;
 }
 
 } // namespace
 
 int main(int _iArgc, char** _aszArgv)
 {
-    fnReadOptions(_iArgc, _aszArgv);
+    const App_SCommandLine oCommandLine = App_fnParseCommandLine(std::vector<std::string>(_aszArgv + 1, _aszArgv + _iArgc));
 
-    const std::string strBaseName = Plat_fnGetAppDataFolder(g_szProductName) + g_szProductName;
-    Log_fnStart(strBaseName, Log_eMode_OpenPerWrite, 128);
-    Log_fnText(std::string(g_szProductName) + " version " + g_szVersion + ", built " + __DATE__ + " " + __TIME__);
-    Log_fnText("Command line: " + fnCommandLine(_iArgc, _aszArgv));
-    Log_fnText("Nothing more to run yet: the game's subsystems join the start-up as they are built.");
-    const std::string strLogFile = Log_fnGetFileName();
-    Log_fnFlush();
-    Log_fnEnd();
+    App_SInstall oInstall;
+    oInstall.m_strVersion = VZV_VERSION;
+    oInstall.m_strInstallFolder = fnFolderSetting("VZV_INSTALL_DIR", VZV_DEFAULT_INSTALL_DIR);
+    const std::string strScripts = fnFolderSetting("VZV_SCRIPTS_DIR", VZV_DEFAULT_SCRIPTS_DIR);
+    oInstall.m_astrIncludeDirectories = {strScripts, strScripts + "Database/"};
+    oInstall.m_strProjectFile = "tq.cnd";
 
-    std::printf("%s %s: run log written to %s\n", g_szProductName, g_szVersion, strLogFile.c_str());
-    return 0;
+    SScriptOutput oScriptOutput;
+    Log_fnSetHook(&oScriptOutput);
+    App_CCoreRuntime oRuntime(oCommandLine, oInstall);
+    const int iExitCode = oRuntime.m_fn_iRun();
+    const App_SRunReport oReport = oRuntime.m_fn_roGetReport();
+    Log_fnSetHook(nullptr);
+
+    std::printf("%s %s, headless\n", oInstall.m_strProductName.c_str(), oInstall.m_strVersion.c_str());
+    std::printf("  scripts    %s\n", oReport.m_bScriptsReady ? oReport.m_strCompiledFile.c_str() : "none: nothing to run");
+    if (oReport.m_bScriptsReady)
+    {
+        std::printf("  database   %s\n", oReport.m_bLocalDatabaseLoaded ? "local database loaded" : "local database missing or damaged");
+        std::printf("  main loop  %d frames, %s\n", oReport.m_iFrames,
+                    oReport.m_bQuitByScript ? "ended by the scripts" : "ended with nothing left to run");
+        if (oReport.m_iAbandonedScriptCalls > 0)
+            std::printf("  errors     %d script calls abandoned on a fault\n", oReport.m_iAbandonedScriptCalls);
+        for (const std::string& rstrLine : oScriptOutput.m_astrLines)
+            std::printf("  | %s\n", Plat_fnCp1252ToUtf8(rstrLine).c_str());
+    }
+    std::printf("  run log    %s\n", oReport.m_strLogFile.c_str());
+    return iExitCode;
 }

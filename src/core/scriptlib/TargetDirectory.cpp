@@ -3,18 +3,19 @@
 
 #include "core/net/MessageTarget.h"
 #include "core/net/NetArgument.h"
+#include "core/net/Network.h"
 
 Net_CMessageReceiver* Net_CTargetDirectory::m_fn_poGetReceiver(const Net_CArgument& _roValue)
 {
     if (_roValue.GetType() != i32t && _roValue.GetType() != dynamict)
         return nullptr;
-    return Net_CMessageTarget::s_fn_poFromHandle(_roValue.m_i32Value);
+    return Net_CMessageTarget::s_fn_poFromHandle(Net_fnGetHandleValue(_roValue));
 }
 
 void Net_CTargetDirectory::m_fn_vSetReceiverValue(Net_CMessageReceiver* _poReceiver, Net_CArgument* _poResult)
 {
     const auto* poTarget = dynamic_cast<const Net_CMessageTarget*>(_poReceiver);
-    _poResult->Set_i32Value(poTarget != nullptr ? poTarget->m_fn_iGetHandle() : 0);
+    Net_fnSetHandleValue(_poResult, poTarget != nullptr ? poTarget->m_fn_iGetHandle() : 0);
 }
 
 Net_CTargetDirectory* Net_fnGetTargetDirectory()

@@ -10,7 +10,8 @@ class Net_CTargetDirectory : public Net_CReceiverDirectory
 public:
     // An integer, or a dynamic value whose cell holds the handle.
     Net_CMessageReceiver* m_fn_poGetReceiver(const Net_CArgument& _roValue) override;
-    // The handle as an integer; 0 for a null receiver or one without a handle.
+    // The handle as a dynamic value (Net_fnSetHandleValue); 0 for a null receiver or one
+    // without a handle.
     void m_fn_vSetReceiverValue(Net_CMessageReceiver* _poReceiver, Net_CArgument* _poResult) override;
 };
 

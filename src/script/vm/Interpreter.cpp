@@ -223,6 +223,7 @@ int VM_CMemory::Execute(std::uint32_t _uiCodeAddress, std::uint32_t _uiNumArgs, 
     }
     else
     {
+        ++m_iNumAbandonedCalls;
         if (!m_bFatal)
             VZ_REPORT("oldSP == m_uiSP",
                       Basic_fnFormat("pb with stack %d/%d", static_cast<int>(uiEntrySP), static_cast<int>(m_uiSP)));

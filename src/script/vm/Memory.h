@@ -146,6 +146,9 @@ public:
     int CallFunction(const char* _szName, std::uint32_t _uiNumArgs, const Net_CArgument* _aoArgs,
                      Net_CArgument* _poResult);
 
+    // How many calls a fatal fault has abandoned since the memory was made.
+    int GetNumAbandonedCalls() const { return m_iNumAbandonedCalls; }
+
     // Argument _uiIndex of the native being called (stack slot frame index + _uiIndex).
     Net_CArgument* GetParam(std::uint32_t _uiIndex);
     Net_CArgument* GetHeapSlot(std::uint32_t _uiIndex);
@@ -264,6 +267,7 @@ private:
     std::uint32_t m_uiStackFloor = 0;
     int m_iExecuteDepth = 0;
     bool m_bFatal = false;
+    int m_iNumAbandonedCalls = 0;
     // Stands in for a slot that does not exist, so that a native reading a bad index gets
     // an empty value rather than a wild pointer.
     Net_CArgument m_oVoidSlot;

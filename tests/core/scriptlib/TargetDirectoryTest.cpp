@@ -24,13 +24,13 @@ TEST(TargetDirectory, ScriptsNameComponentsByHandle)
     STarget oTarget;
     Net_CArgument oValue;
     Net_fnGetTargetDirectory()->m_fn_vSetReceiverValue(&oTarget, &oValue);
-    EXPECT_EQ(oValue.GetType(), i32t);
-    EXPECT_EQ(oValue.m_i32Value, oTarget.m_fn_iGetHandle());
+    EXPECT_EQ(oValue.GetType(), dynamict);
+    EXPECT_EQ(oValue.Get_i32Value(), oTarget.m_fn_iGetHandle());
     EXPECT_EQ(Net_fnGetTargetDirectory()->m_fn_poGetReceiver(oValue), &oTarget);
 
     Net_CArgument oNone;
     Net_fnGetTargetDirectory()->m_fn_vSetReceiverValue(nullptr, &oNone);
-    EXPECT_EQ(oNone.m_i32Value, 0);
+    EXPECT_EQ(oNone.Get_i32Value(), 0);
     EXPECT_EQ(Net_fnGetTargetDirectory()->m_fn_poGetReceiver(oNone), nullptr);
     Net_CArgument oText;
     oText.Set_szValue("7");

@@ -1,0 +1,175 @@
+// The command-line pass, one table row per option.
+#include "app/CommandLine.h"
+
+#include "core/basic/Assert.h"
+
+#include <charconv>
+#include <unistd.h>
+
+namespace {
+
+enum EValue
+{
+    EValue_None,     // a switch
+    EValue_Required, // takes the next argument when there is one
+    EValue_Optional, // "-displaydebugpanels": takes the next argument only when it is "on" or "off"
+};
+
+// _pstrValue is null when the option has no value (none given, or none expected).
+using tdfnApply = void (*)(App_SCommandLine& _roLine, const std::string* _pstrValue);
+
+struct SOption
+{
+    const char* m_szName;
+    EValue m_eValue;
+    tdfnApply m_pfnApply;
+};
+
+std::string fnCut(const std::string& _strValue, std::size_t _uiMax)
+{
+    return _strValue.substr(0, _uiMax);
+}
+
+int fnDecimal(const std::string& _strValue)
+{
+    int iValue = 0;
+    const char* pcBegin = _strValue.data();
+    while (pcBegin < _strValue.data() + _strValue.size() && (*pcBegin == ' ' || *pcBegin == '\t'))
+        ++pcBegin;
+    std::from_chars(pcBegin, _strValue.data() + _strValue.size(), iValue);
+    return iValue;
+}
+
+const SOption g_aoOptions[] = {
+    {"-preprocess", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bPreProcess = true; }},
+    {"-exit", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bExit = true; }},
+    {"-forcecompile", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bForceCompile = true; }},
+    {"-forcecompileandexit", EValue_None,
+     [](App_SCommandLine& o, const std::string*) { o.m_bForceCompile = o.m_bCompileAndExit = true; }},
+    {"-optimizecompile", EValue_None,
+     [](App_SCommandLine& o, const std::string*) { o.m_bForceCompile = o.m_bOptimizeCompile = true; }},
+    // Their other effects stay: only the forcing goes.
+    {"-disablecompile", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bForceCompile = false; }},
+    {"-debugcompile", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bDebugCompile = true; }},
+    {"-console", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bConsole = true; }},
+    {"-debug", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bDebug = true; }},
+    {"-noassert", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_iAssertMode = 1; }},
+    {"-assert", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_iAssertMode = 2; }},
+    {"-localdata", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bLocalData = true; }},
+    {"-cleanprofile", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bCleanProfile = true; }},
+    {"-createprofile", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bCreateProfile = true; }},
+    {"-tutorialupdatefromlastyear", EValue_None,
+     [](App_SCommandLine& o, const std::string*) { o.m_bTutorialUpdate = true; }},
+    {"-usenvperf", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bUseNvPerf = true; }},
+    {"-usexml", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bUseXml = true; }},
+    {"-host", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bNetworkGame = true; }},
+    {"-join", EValue_Required,
+     [](App_SCommandLine& o, const std::string* v) {
+         o.m_bNetworkGame = true;
+         o.m_bHost = false;
+         if (v)
+             o.m_strJoinAddress = fnCut(*v, 31);
+     }},
+    {"-login", EValue_Required,
+     [](App_SCommandLine& o, const std::string* v) {
+         if (v)
+             o.m_strLogin = fnCut(*v, 127);
+     }},
+    {"-max_players", EValue_Required,
+     [](App_SCommandLine& o, const std::string* v) {
+         if (!v)
+             return;
+         o.m_iMaxPlayers = fnDecimal(*v);
+         const int iNumMaxPlayer = o.m_iMaxPlayers;
+         VZ_ASSERT(iNumMaxPlayer >= 2, "iNumMaxPlayer Must be >= 2");
+     }},
+    {"-ladder", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bLadder = true; }},
+    {"-mute", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bMute = true; }},
+    {"-english", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bEnglish = true; }},
+    {"-gamename", EValue_Required,
+     [](App_SCommandLine& o, const std::string* v) {
+         if (v)
+             o.m_strLadderSaveName = fnCut(*v, 1023);
+     }},
+    {"-laddersaison", EValue_Required,
+     [](App_SCommandLine& o, const std::string* v) {
+         o.m_bLadderSeason = true;
+         if (v)
+             o.m_strLadderSaveName = fnCut(*v, 1023);
+     }},
+    {"-loadsave", EValue_Required,
+     [](App_SCommandLine& o, const std::string* v) {
+         o.m_bLoadSave = true;
+         if (v)
+             o.m_strSaveToLoad = fnCut(*v, 1023);
+     }},
+    {"-launchdebugrace", EValue_Required,
+     [](App_SCommandLine& o, const std::string* v) {
+         o.m_bLaunchDebugRace = true;
+         if (v)
+             o.m_strDebugRaceStage = "tq_stages/" + *v;
+     }},
+    {"-launchdebugrace2", EValue_Required,
+     [](App_SCommandLine& o, const std::string* v) {
+         if (v)
+             o.m_strDebugRaceScriptArgument = *v;
+     }},
+    {"-reloadrace", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bReloadRace = true; }},
+    {"-allowneverstop", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bAllowNeverStop = true; }},
+    {"-weeklysave", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bWeeklySave = true; }},
+    {"-onetexturepercyclist", EValue_None,
+     [](App_SCommandLine& o, const std::string*) { o.m_bSharedTeamTexture = false; }},
+    {"-testmaillot", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bTestJersey = true; }},
+    {"-minirace", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bMiniRace = true; }},
+    {"-miniladder", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bMiniLadder = true; }},
+    {"-nojournal", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bNoJournal = true; }},
+    {"-noreplay", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bNoReplay = true; }},
+    {"-scenarioeditor", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bScenarioEditor = true; }},
+    {"-displaydebugpanels", EValue_Optional,
+     [](App_SCommandLine& o, const std::string* v) { o.m_bDisplayDebugPanels = !(v && *v == "off"); }},
+    {"-windowed", EValue_None, [](App_SCommandLine&, const std::string*) {}},
+    {"-flush", EValue_None, [](App_SCommandLine&, const std::string*) {}},
+    {"-lisere", EValue_None, [](App_SCommandLine&, const std::string*) {}},
+    {"-dossard", EValue_None, [](App_SCommandLine&, const std::string*) {}},
+};
+
+std::string fnHostName()
+{
+    char szName[128] = {};
+    if (gethostname(szName, sizeof szName - 1) != 0)
+        return std::string();
+    return szName;
+}
+
+} // namespace
+
+App_SCommandLine App_fnParseCommandLine(const std::vector<std::string>& _astrArguments)
+{
+    App_SCommandLine oLine;
+    oLine.m_strLogin = fnHostName();
+    for (const std::string& rstrArgument : _astrArguments)
+    {
+        if (!oLine.m_strRaw.empty())
+            oLine.m_strRaw += ' ';
+        oLine.m_strRaw += rstrArgument;
+    }
+
+    for (std::size_t i = 0; i < _astrArguments.size(); ++i)
+    {
+        for (const SOption& roOption : g_aoOptions)
+        {
+            if (_astrArguments[i] != roOption.m_szName)
+                continue;
+            const std::string* pstrValue = nullptr;
+            const bool bHasNext = i + 1 < _astrArguments.size();
+            if (roOption.m_eValue == EValue_Required && bHasNext)
+                pstrValue = &_astrArguments[++i];
+            else if (roOption.m_eValue == EValue_Optional && bHasNext &&
+                     (_astrArguments[i + 1] == "on" || _astrArguments[i + 1] == "off"))
+                pstrValue = &_astrArguments[++i];
+            roOption.m_pfnApply(oLine, pstrValue);
+            break;
+        }
+    }
+    return oLine;
+}

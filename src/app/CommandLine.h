@@ -1,0 +1,71 @@
+// The program's command line: the options of the network game, debugging, script
+// compilation, profiles, saves and the one-shot tools, read in one left-to-right pass.
+// Options are matched exactly and case-sensitively; an unknown argument is skipped; an
+// option with a value takes the next argument when there is one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct App_SCommandLine
+{
+    // Network game.
+    bool m_bNetworkGame = false;
+    bool m_bHost = true;
+    std::string m_strJoinAddress = "127.0.0.1";
+    std::string m_strLogin; // the machine's host name unless "-login" gives one
+    int m_iMaxPlayers = 20;
+    bool m_bLadder = false;
+
+    // Saves.
+    std::string m_strLadderSaveName; // "-gamename", "-laddersaison": the later wins
+    bool m_bLadderSeason = false;
+    std::string m_strSaveToLoad;
+    bool m_bLoadSave = false;
+
+    // Debugging and the core options.
+    bool m_bConsole = false;
+    bool m_bDebug = false;
+    int m_iAssertMode = 0; // 1 with "-noassert", 2 with "-assert"
+    bool m_bLaunchDebugRace = false;
+    std::string m_strDebugRaceStage = "tq_stages/top_roubaix.xml";
+    std::string m_strDebugRaceScriptArgument;
+
+    // Script compilation.
+    bool m_bForceCompile = false;
+    bool m_bCompileAndExit = false;
+    bool m_bOptimizeCompile = false;
+    bool m_bDebugCompile = false;
+
+    // Profiles and one-shot tools.
+    bool m_bLocalData = false;
+    bool m_bCleanProfile = false;
+    bool m_bCreateProfile = false;
+    bool m_bExit = false;
+    bool m_bPreProcess = false;
+    bool m_bTutorialUpdate = false;
+
+    // Switches read elsewhere in the game.
+    bool m_bMute = false;
+    bool m_bEnglish = false;
+    bool m_bUseXml = false;
+    bool m_bUseNvPerf = false;
+    bool m_bReloadRace = false;
+    bool m_bAllowNeverStop = false;
+    bool m_bWeeklySave = false;
+    bool m_bSharedTeamTexture = true;
+    bool m_bTestJersey = false;
+    bool m_bMiniRace = false;
+    bool m_bMiniLadder = false;
+    bool m_bNoJournal = false;
+    bool m_bNoReplay = false;
+    bool m_bScenarioEditor = false;
+    bool m_bDisplayDebugPanels = false;
+
+    // The arguments as given, joined by blanks (for the log's banner).
+    std::string m_strRaw;
+};
+
+// Reads the arguments (without the program name). Option values longer than the original's
+// buffers are cut to them: join address 31 characters, login 127, save names 1023.
+App_SCommandLine App_fnParseCommandLine(const std::vector<std::string>& _astrArguments);

@@ -1,0 +1,260 @@
+// Start-up, frame loop and shutdown of the core services, the script machine and the
+// databases, in the game's order.
+#include "app/CoreRuntime.h"
+
+#include "app/GameLibrary.h"
+#include "app/ResourceManager.h"
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "core/basic/Log.h"
+#include "core/basic/Options.h"
+#include "core/memory/MemBlock.h"
+#include "core/memory/MemManager.h"
+#include "core/net/NetArgument.h"
+#include "core/net/NetManager.h"
+#include "core/scriptlib/NetLibrary.h"
+#include "core/scriptlib/TimerLibrary.h"
+#include "core/tools/Random.h"
+#include "database/DatabaseData.h"
+#include "database/Manager.h"
+#include "database/natives/ScriptLibrary.h"
+#include "gui/VMManager.h"
+#include "script/compiler/ScriptCompiler.h"
+#include "script/lib/StandardLibrary.h"
+#include "script/lib/Stdio.h"
+#include "script/vm/Interface.h"
+#include "script/vm/Memory.h"
+#include "script/vm/Parser.h"
+
+#include <ctime>
+
+namespace {
+
+// The game's network port, handed to the scripts.
+constexpr int g_iGamePort = 3032;
+// The script machine's sizes: code bytes, heap slots, stack slots.
+constexpr std::uint32_t g_uiCodeSize = 0x140000;
+constexpr std::uint32_t g_uiHeapSize = 0x4000;
+constexpr std::uint32_t g_uiStackSize = 4096;
+constexpr int g_iNumScriptTimers = 8;
+constexpr int g_iStdioBlockSize = 2 * 1024 * 1024;
+// How long a frame waits for socket events when nothing else is due, in milliseconds.
+constexpr int g_iFrameWaitMs = 2;
+
+// The script functions that native code calls by name: the optimise mode keeps them alive.
+const std::vector<std::string> g_astrExportNames = {
+    "SendSoundEvent", "SendEvent", "SendEvent2", "NotifyRaceStop", "GameManager_FireStateLeave",
+    "GameManager_FireStateEnter", "GameManager_FireDoAction", "CreateLocalDatabaseJoins", "DI5Constructor",
+    "SetGameSaveToLoad", "SetGameSaveToLoad", "DI5Destructor", "DestroyLocalDatabaseJoins",
+};
+
+Net_CArgument fnInt(int _iValue)
+{
+    Net_CArgument oArgument;
+    oArgument.Set_i32Value(_iValue);
+    return oArgument;
+}
+
+Net_CArgument fnText(const std::string& _strValue)
+{
+    Net_CArgument oArgument;
+    oArgument.Set_szValue(_strValue.c_str());
+    return oArgument;
+}
+
+} // namespace
+
+App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const App_SInstall& _roInstall)
+    : m_oCommandLine(_roCommandLine), m_oInstall(_roInstall)
+{
+}
+
+App_CCoreRuntime::~App_CCoreRuntime()
+{
+    m_fn_vShutdown();
+}
+
+int App_CCoreRuntime::m_fn_iRun()
+{
+    Basic_fnSetAssertMode(m_oCommandLine.m_iAssertMode);
+    Basic_fnSetWarningMode(Assert_eMode_Off);
+    Basic_fnSetOption(Basic_eOption_Console, m_oCommandLine.m_bConsole ? 1 : 0);
+    Basic_fnSetOption(Basic_eOption_Debug, m_oCommandLine.m_bDebug ? 1 : 0);
+
+    Mem_fnGetManager().m_fn_vInit(m_oInstall.m_strProductName.c_str());
+    RessourceManager::m_fn_vCreate(m_oInstall.m_strProductName, m_oCommandLine.m_bLocalData,
+                                   m_oInstall.m_strInstallFolder);
+    RessourceManager::m_fn_poGetSingleton()->m_fn_vInit();
+    Basic_fnSRand(static_cast<std::uint32_t>(std::time(nullptr)));
+    m_fn_vStartLog();
+
+    int iExitCode = 0;
+    if (!m_fn_bStartScripts(&iExitCode))
+        return iExitCode;
+    m_fn_vStartDatabases();
+    m_fn_vStartLibraries();
+    m_fn_vStartGame();
+    m_fn_vRunFrames();
+    m_fn_vEndGame();
+
+    m_oReport.m_iAbandonedScriptCalls = m_poParser->GetMemory()->GetNumAbandonedCalls();
+    if (!m_oReport.m_bLocalDatabaseLoaded || m_oReport.m_iAbandonedScriptCalls > 0 || !m_oReport.m_bQuitByScript)
+        return 1;
+    return 0;
+}
+
+void App_CCoreRuntime::m_fn_vStartLog()
+{
+    const std::string strAppData = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetAppDataFolder();
+    Log_fnStart(strAppData + m_oInstall.m_strProductName, Log_eMode_OpenPerWrite, 128);
+    Basic_fnSetTraceMask(0xFFFFFFFFu);
+    m_oReport.m_strLogFile = Log_fnGetFileName();
+
+    const std::string strStars(77, '*');
+    Log_fnText(strStars);
+    Log_fnText("GAME VERSION   = " + m_oInstall.m_strVersion);
+    Log_fnText("PRODUCT NAME   = " + m_oInstall.m_strProductName);
+    Log_fnText(std::string("BUILD DATE     = ") + __DATE__);
+    Log_fnText("COMMAND LINE   = " + m_oCommandLine.m_strRaw);
+    Log_fnText(strStars);
+}
+
+bool App_CCoreRuntime::m_fn_bStartScripts(int* _piExitCode)
+{
+    Log_fnIndent("Scripts");
+    VM_CScriptCompiler::s_fn_vInstall();
+    m_poParser = std::make_unique<VM_CParser>();
+    const std::string strCompiledFile = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetAppDataFolder() +
+                                        (m_oCommandLine.m_bDebugCompile ? "ORVDebug.cxe" : "ORV.cxe");
+    const int iInit = m_poParser->Init(
+        m_oInstall.m_astrIncludeDirectories, m_oInstall.m_strProjectFile.c_str(), strCompiledFile.c_str(),
+        g_uiCodeSize, g_uiHeapSize, g_uiStackSize, m_oCommandLine.m_bForceCompile ? 1 : 0,
+        m_oCommandLine.m_bDebugCompile ? 1 : 0, 0, m_oCommandLine.m_bOptimizeCompile ? 0 : 1,
+        m_oCommandLine.m_bOptimizeCompile ? 1 : 0, m_oCommandLine.m_bOptimizeCompile ? &g_astrExportNames : nullptr);
+    m_oReport.m_strCompiledFile = m_poParser->GetCompiledFile();
+    Log_fnUndent("Scripts ok");
+
+    if (m_oCommandLine.m_bCompileAndExit)
+    {
+        *_piExitCode = iInit == 1 ? 0 : 1;
+        return false;
+    }
+    // Without a window nothing could ever call a script of an empty program: say so and end.
+    const VM_CInterface* poExports = m_poParser->GetMemory()->GetExportInterface();
+    if (iInit != 1 || poExports == nullptr || poExports->GetNumMessages() == 0)
+    {
+        Log_fnText("No script program to run: the scripts neither compiled nor loaded.");
+        *_piExitCode = 1;
+        return false;
+    }
+    m_oReport.m_bScriptsReady = true;
+    if (!m_oCommandLine.m_strDebugRaceScriptArgument.empty())
+        m_fn_vCall("fnLaunchDebugRace_Init", {fnText(m_oCommandLine.m_strDebugRaceScriptArgument)});
+    return true;
+}
+
+void App_CCoreRuntime::m_fn_vStartDatabases()
+{
+    Log_fnIndent("Databases");
+    m_poNetManager = std::make_unique<Net_CManager>();
+    m_poNetManager->m_fn_vSetReceiveFolder(
+        (RessourceManager::m_fn_poGetSingleton()->m_fn_strGetDocumentsFolder() + "Database/Downloaded/").c_str());
+    m_poDatabaseManager = std::make_unique<DBS_CManager>(m_poNetManager.get());
+    m_iLocalDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_LOCAL");
+    m_iServerDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_SERVER");
+    m_iClientDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_CLIENT");
+    const std::string strLocal = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetDatabasePath("local.cdb");
+    m_oReport.m_bLocalDatabaseLoaded = m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase)->Load(strLocal.c_str());
+    if (!m_oReport.m_bLocalDatabaseLoaded)
+        Log_fnText("The local database " + strLocal + " could not be loaded: it stays empty.");
+    Log_fnUndent("Databases ok");
+}
+
+void App_CCoreRuntime::m_fn_vStartLibraries()
+{
+    Log_fnIndent("Script libraries");
+    m_poStdioBlock = std::make_unique<Mem_CBlock>(MEM_eBlockMode_WithFree, g_iStdioBlockSize, "StdioLib block");
+    m_poStandardLibrary = std::make_unique<VM_CStandardLibrary>(m_poParser.get());
+    m_poNetLibrary = std::make_unique<Net_CLibrary>(m_poParser.get(), m_poNetManager.get());
+    m_poDatabaseLibrary = std::make_unique<DBS_ScriptLibrary>(m_poParser.get(), m_poDatabaseManager.get());
+    m_poStdio = std::make_unique<VM_CStdio>(m_poParser.get(), m_poStdioBlock.get());
+    m_poTimerLibrary = std::make_unique<Timer_CLibrary>(g_iNumScriptTimers);
+    Timer_CLibrary::m_fn_vRegisterNatives(m_poParser.get(), m_poTimerLibrary.get());
+    m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get());
+    m_poGameLibrary = std::make_unique<GameManager_Library>(m_poParser.get());
+    m_poParser->CheckExternalFunctionsLinked();
+    // The fixed-index query slots the scripts use.
+    m_poDatabaseManager->AllocObsoleteQueries(32);
+    Log_fnUndent("Script libraries ok");
+}
+
+void App_CCoreRuntime::m_fn_vStartGame()
+{
+    m_fn_vCall("CreateLocalDatabaseJoins", {fnInt(m_iLocalDatabase), fnInt(m_iServerDatabase), fnInt(m_iClientDatabase),
+                                            fnInt(m_oCommandLine.m_bEnglish ? 1 : 0)});
+    m_fn_vCall("DI5Constructor",
+               {fnInt(m_oCommandLine.m_bNetworkGame ? 1 : 0), fnInt(m_oCommandLine.m_bHost ? 1 : 0), fnInt(g_iGamePort),
+                fnText(m_oCommandLine.m_strJoinAddress), fnText(m_oCommandLine.m_strLogin),
+                fnInt(m_oCommandLine.m_iMaxPlayers)});
+    if (m_oCommandLine.m_bLadderSeason)
+        m_fn_vCall("SetGameSaveToLoad", {fnText(m_oCommandLine.m_strLadderSaveName), fnInt(1)});
+    else if (m_oCommandLine.m_bLoadSave)
+        m_fn_vCall("SetGameSaveToLoad", {fnText(m_oCommandLine.m_strSaveToLoad), fnInt(0)});
+}
+
+void App_CCoreRuntime::m_fn_vRunFrames()
+{
+    Log_fnText("Main loop");
+    while (!m_poGameLibrary->m_fn_bIsExitRequested())
+    {
+        // Events come only from sockets and timers here: with neither, nothing would ever run.
+        if (m_poTimerLibrary->m_fn_iGetNumRunningTimers() == 0 && m_poNetManager->m_fn_iGetNumObjects() == 0)
+        {
+            Log_fnText("Main loop: no timer and no connection left, nothing more can happen.");
+            break;
+        }
+        m_poNetManager->m_fn_vPumpSocketEvents(g_iFrameWaitMs);
+        m_poNetManager->m_fn_vFlush();
+        m_poTimerLibrary->m_fn_vUpdate();
+        ++m_oReport.m_iFrames;
+    }
+    m_oReport.m_bQuitByScript = m_poGameLibrary->m_fn_bIsExitRequested();
+    Log_fnText(Basic_fnFormat("Main loop ended after %d frames", m_oReport.m_iFrames));
+}
+
+void App_CCoreRuntime::m_fn_vEndGame()
+{
+    m_fn_vCall("DI5Destructor", {});
+    m_fn_vCall("DestroyLocalDatabaseJoins", {});
+}
+
+void App_CCoreRuntime::m_fn_vShutdown()
+{
+    // The reverse of the start-up.
+    m_poGameLibrary.reset();
+    m_poGui.reset();
+    m_poTimerLibrary.reset();
+    m_poDatabaseLibrary.reset();
+    m_poNetLibrary.reset();
+    m_poStdio.reset();
+    m_poStdioBlock.reset();
+    m_poStandardLibrary.reset();
+    m_poDatabaseManager.reset();
+    m_poNetManager.reset();
+    m_poParser.reset();
+    if (RessourceManager::m_fn_poGetSingleton() != nullptr)
+        RessourceManager::m_fn_vDestroy();
+    // Every named block the services opened must be closed by now.
+    Mem_fnGetManager().m_fn_vCheckAtExit();
+    if (Log_fnIsStarted())
+    {
+        Log_fnFlush();
+        Log_fnEnd();
+    }
+}
+
+void App_CCoreRuntime::m_fn_vCall(const char* _szName, const std::vector<Net_CArgument>& _aoArguments)
+{
+    Net_CArgument oResult;
+    m_poParser->CallFunction(_szName, static_cast<std::uint32_t>(_aoArguments.size()), _aoArguments.data(), &oResult);
+}

@@ -1,0 +1,97 @@
+// The program's services as the game starts them: run log, script machine, network manager,
+// database manager with the local, server and client databases, and the script libraries;
+// then the script start, the frame loop and the shutdown in reverse order.
+//
+// Without a window the frame loop runs headless: each frame pumps the sockets, flushes the
+// network manager and steps the script timers. It ends when a script asks to quit, or when
+// nothing is left that could ever run a script again (no timer and no network object).
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class DBS_CManager;
+class DBS_CDatabaseData;
+class DBS_ScriptLibrary;
+class GameManager_Library;
+class Gui_CVMManager;
+class Mem_CBlock;
+class Net_CArgument;
+class Net_CLibrary;
+class Net_CManager;
+class Timer_CLibrary;
+class VM_CParser;
+class VM_CStandardLibrary;
+class VM_CStdio;
+
+// Where the program finds what it ships.
+struct App_SInstall
+{
+    std::string m_strProductName = "Vazuvav";
+    std::string m_strVersion;
+    // The installation folder, ending with '/': "UserHome/AppData/Local.cdb" and "Database/".
+    std::string m_strInstallFolder;
+    // The script project and the folders its includes are searched in.
+    std::vector<std::string> m_astrIncludeDirectories;
+    std::string m_strProjectFile;
+};
+
+// What a run did, for the program's closing summary.
+struct App_SRunReport
+{
+    std::string m_strLogFile;
+    std::string m_strCompiledFile;
+    bool m_bScriptsReady = false;
+    bool m_bLocalDatabaseLoaded = false;
+    int m_iFrames = 0;
+    int m_iAbandonedScriptCalls = 0;
+    bool m_bQuitByScript = false;
+};
+
+class App_CCoreRuntime
+{
+public:
+    App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const App_SInstall& _roInstall);
+    ~App_CCoreRuntime();
+    App_CCoreRuntime(const App_CCoreRuntime&) = delete;
+    App_CCoreRuntime& operator=(const App_CCoreRuntime&) = delete;
+
+    // The whole run: start-up, script start, frame loop, script end, shutdown. The exit code.
+    int m_fn_iRun();
+    const App_SRunReport& m_fn_roGetReport() const { return m_oReport; }
+
+private:
+    void m_fn_vStartLog();
+    // False when the run cannot go on (a failed compile asked to exit, or no script program).
+    bool m_fn_bStartScripts(int* _piExitCode);
+    void m_fn_vStartDatabases();
+    void m_fn_vStartLibraries();
+    void m_fn_vStartGame();
+    void m_fn_vRunFrames();
+    void m_fn_vEndGame();
+    void m_fn_vShutdown();
+    // Runs an exported script function with its arguments, ignoring its result.
+    void m_fn_vCall(const char* _szName, const std::vector<Net_CArgument>& _aoArguments);
+
+    App_SCommandLine m_oCommandLine;
+    App_SInstall m_oInstall;
+    App_SRunReport m_oReport;
+
+    std::unique_ptr<VM_CParser> m_poParser;
+    std::unique_ptr<Net_CManager> m_poNetManager;
+    std::unique_ptr<DBS_CManager> m_poDatabaseManager;
+    int m_iLocalDatabase = -1;
+    int m_iServerDatabase = -1;
+    int m_iClientDatabase = -1;
+    std::unique_ptr<Mem_CBlock> m_poStdioBlock;
+    std::unique_ptr<VM_CStandardLibrary> m_poStandardLibrary;
+    std::unique_ptr<Net_CLibrary> m_poNetLibrary;
+    std::unique_ptr<DBS_ScriptLibrary> m_poDatabaseLibrary;
+    std::unique_ptr<VM_CStdio> m_poStdio;
+    std::unique_ptr<Timer_CLibrary> m_poTimerLibrary;
+    std::unique_ptr<Gui_CVMManager> m_poGui;
+    std::unique_ptr<GameManager_Library> m_poGameLibrary;
+};

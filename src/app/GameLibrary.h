@@ -1,0 +1,19 @@
+// The game's script library, as far as the program runs today: the natives that let the
+// scripts end the program and find the user's database files.
+#pragma once
+
+class VM_CParser;
+
+class GameManager_Library
+{
+public:
+    // Links "GameManager_ForceExit" and "fn_szRessourceManager_GetDatabasePath".
+    explicit GameManager_Library(VM_CParser* _poParser);
+
+    // Set by "GameManager_ForceExit": the main loop ends at the end of its frame.
+    bool m_fn_bIsExitRequested() const { return m_bExitRequested; }
+    void m_fn_vRequestExit() { m_bExitRequested = true; }
+
+private:
+    bool m_bExitRequested = false;
+};

@@ -1,0 +1,154 @@
+// The program as a player runs it: started as a process on the sample data, with a profile
+// of its own in the test's scratch folder.
+#include "database/DatabaseData.h"
+#include "database/Row.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SRun
+{
+    int m_iExitCode = -1;
+    std::string m_strOutput;
+};
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    // Runs the program with the profile under ./xdg and the given script folder.
+    SRun m_fn_oRun(const std::string& _strArguments = "", const std::string& _strScripts = VZV_SCRIPTS_DIR)
+    {
+        const std::string strCommand = "XDG_DATA_HOME='" + (fs::current_path() / "xdg").string() +
+                                       "' VZV_INSTALL_DIR='" VZV_GAME_DIR "' VZV_SCRIPTS_DIR='" + _strScripts + "' '" +
+                                       VZV_PROGRAM "' " + _strArguments + " 2>&1";
+        SRun oRun;
+        std::FILE* pOutput = popen(strCommand.c_str(), "r");
+        if (pOutput == nullptr)
+            return oRun;
+        char acBuffer[4096];
+        std::size_t uiRead;
+        while ((uiRead = std::fread(acBuffer, 1, sizeof acBuffer, pOutput)) > 0)
+            oRun.m_strOutput.append(acBuffer, uiRead);
+        const int iStatus = pclose(pOutput);
+        oRun.m_iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+        return oRun;
+    }
+
+    static std::string fnProfile(const std::string& _strFile) { return (fs::current_path() / "xdg/Vazuvav" / _strFile).string(); }
+
+    static std::string fnRead(const std::string& _strPath)
+    {
+        std::ifstream oFile(_strPath, std::ios::binary);
+        std::stringstream oText;
+        oText << oFile.rdbuf();
+        return oText.str();
+    }
+
+    // The first team's score in the profile's local database, or -1 when it does not load.
+    static int fnSavedScore()
+    {
+        DBS_CDatabaseData oDatabase(nullptr);
+        if (!oDatabase.Load(fnProfile("Local.cdb").c_str()))
+            return -1;
+        return oDatabase.GetIntData("DYN_team.score_i_UCI", EROW_Key, 1);
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramTest, APlayOfTheSampleDataEndsCleanlyAndSavesTheLocalDatabase)
+{
+    const SRun oRun = m_fn_oRun("-noassert");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("| 9 riders in 3 teams"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("| client got: hello back from the server"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("ended by the scripts"), std::string::npos);
+    EXPECT_EQ(fnSavedScore(), 120);
+
+    const std::string strLog = fnRead(fnProfile("Vazuvav.log"));
+    std::size_t uiPosition = 0;
+    // The services start and end in the game's order.
+    for (const char* szStep : {"log begins", "GAME VERSION", "+- Scripts ok", "+- Databases ok", "+- Script libraries ok",
+                               "Game start ok", "timer 1 fired", "Main loop ended", "game ends", "log ends"})
+    {
+        const std::size_t uiFound = strLog.find(szStep, uiPosition);
+        ASSERT_NE(uiFound, std::string::npos) << szStep << "\n" << strLog;
+        uiPosition = uiFound;
+    }
+    // Nothing went wrong: the only reports are of natives this small script project does not
+    // declare.
+    std::istringstream oLines(strLog);
+    for (std::string strLine; std::getline(oLines, strLine);)
+    {
+        if (strLine.find("ASSERT !") == std::string::npos)
+            continue;
+        EXPECT_NE(strLine.find("not found (bFound)"), std::string::npos) << strLine;
+    }
+}
+
+TEST_F(ProgramTest, TheSecondRunLoadsTheCompiledScriptsAndTheSavedDatabase)
+{
+    ASSERT_EQ(m_fn_oRun().m_iExitCode, 0);
+    const auto oCompiled = fs::last_write_time(fnProfile("ORV.cxe"));
+    const SRun oRun = m_fn_oRun();
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_EQ(fs::last_write_time(fnProfile("ORV.cxe")), oCompiled);
+    EXPECT_EQ(fnSavedScore(), 240);
+}
+
+TEST_F(ProgramTest, WithNeitherScriptsNorACompiledFileThereIsNothingToRun)
+{
+    const SRun oRun = m_fn_oRun("", (fs::current_path() / "no-scripts").string());
+    EXPECT_EQ(oRun.m_iExitCode, 1);
+    EXPECT_NE(oRun.m_strOutput.find("none: nothing to run"), std::string::npos) << oRun.m_strOutput;
+}
+
+TEST_F(ProgramTest, ADamagedLocalDatabaseFallsBackToItsBackup)
+{
+    ASSERT_EQ(m_fn_oRun().m_iExitCode, 0);
+    fs::copy_file(fnProfile("Local.cdb"), fnProfile("Local.cdb~"));
+    std::ofstream(fnProfile("Local.cdb"), std::ios::binary | std::ios::trunc) << "not a database";
+
+    const SRun oRun = m_fn_oRun();
+    EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_EQ(fnSavedScore(), 240);
+}
+
+TEST_F(ProgramTest, ADamagedLocalDatabaseWithoutBackupIsSaidAndEndsInAnError)
+{
+    ASSERT_EQ(m_fn_oRun().m_iExitCode, 0);
+    std::ofstream(fnProfile("Local.cdb"), std::ios::binary | std::ios::trunc) << "not a database";
+
+    const SRun oRun = m_fn_oRun();
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("local database missing or damaged"), std::string::npos) << oRun.m_strOutput;
+}
+
+TEST_F(ProgramTest, AScriptFaultIsCountedAndEndsInAnError)
+{
+    fs::create_directories("faulty/Database");
+    std::ofstream("faulty/tq.cnd") << "func i32x deeper(i32x n) { return deeper(n + 1); }\n"
+                                      "export func void DI5Constructor(i32x a, i32x b, i32x c, szx d, szx e, i32x f)\n"
+                                      "{ deeper(0); }\n";
+    const SRun oRun = m_fn_oRun("", (fs::current_path() / "faulty").string());
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("script calls abandoned"), std::string::npos) << oRun.m_strOutput;
+}
+
+TEST_F(ProgramTest, SourcesWithAnErrorAreSaidAndNothingRuns)
+{
+    fs::create_directories("broken");
+    std::ofstream("broken/tq.cnd") << "export func void DI5Constructor( {\n";
+    const SRun oRun = m_fn_oRun("-noassert", (fs::current_path() / "broken").string());
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("nothing to run"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(fnRead(fnProfile("Vazuvav.log")).find("error ["), std::string::npos);
+}
