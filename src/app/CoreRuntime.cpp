@@ -48,20 +48,6 @@ const std::vector<std::string> g_astrExportNames = {
     "SetGameSaveToLoad", "SetGameSaveToLoad", "DI5Destructor", "DestroyLocalDatabaseJoins",
 };
 
-Net_CArgument fnInt(int _iValue)
-{
-    Net_CArgument oArgument;
-    oArgument.Set_i32Value(_iValue);
-    return oArgument;
-}
-
-Net_CArgument fnText(const std::string& _strValue)
-{
-    Net_CArgument oArgument;
-    oArgument.Set_szValue(_strValue.c_str());
-    return oArgument;
-}
-
 } // namespace
 
 App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const App_SInstall& _roInstall)
@@ -149,7 +135,7 @@ bool App_CCoreRuntime::m_fn_bStartScripts(int* _piExitCode)
     }
     m_oReport.m_bScriptsReady = true;
     if (!m_oCommandLine.m_strDebugRaceScriptArgument.empty())
-        m_fn_vCall("fnLaunchDebugRace_Init", {fnText(m_oCommandLine.m_strDebugRaceScriptArgument)});
+        m_fn_vCall("fnLaunchDebugRace_Init", {Net_fnText(m_oCommandLine.m_strDebugRaceScriptArgument)});
     return true;
 }
 
@@ -190,16 +176,16 @@ void App_CCoreRuntime::m_fn_vStartLibraries()
 
 void App_CCoreRuntime::m_fn_vStartGame()
 {
-    m_fn_vCall("CreateLocalDatabaseJoins", {fnInt(m_iLocalDatabase), fnInt(m_iServerDatabase), fnInt(m_iClientDatabase),
-                                            fnInt(m_oCommandLine.m_bEnglish ? 1 : 0)});
+    m_fn_vCall("CreateLocalDatabaseJoins", {Net_fnInt(m_iLocalDatabase), Net_fnInt(m_iServerDatabase), Net_fnInt(m_iClientDatabase),
+                                            Net_fnInt(m_oCommandLine.m_bEnglish ? 1 : 0)});
     m_fn_vCall("DI5Constructor",
-               {fnInt(m_oCommandLine.m_bNetworkGame ? 1 : 0), fnInt(m_oCommandLine.m_bHost ? 1 : 0), fnInt(g_iGamePort),
-                fnText(m_oCommandLine.m_strJoinAddress), fnText(m_oCommandLine.m_strLogin),
-                fnInt(m_oCommandLine.m_iMaxPlayers)});
+               {Net_fnInt(m_oCommandLine.m_bNetworkGame ? 1 : 0), Net_fnInt(m_oCommandLine.m_bHost ? 1 : 0), Net_fnInt(g_iGamePort),
+                Net_fnText(m_oCommandLine.m_strJoinAddress), Net_fnText(m_oCommandLine.m_strLogin),
+                Net_fnInt(m_oCommandLine.m_iMaxPlayers)});
     if (m_oCommandLine.m_bLadderSeason)
-        m_fn_vCall("SetGameSaveToLoad", {fnText(m_oCommandLine.m_strLadderSaveName), fnInt(1)});
+        m_fn_vCall("SetGameSaveToLoad", {Net_fnText(m_oCommandLine.m_strLadderSaveName), Net_fnInt(1)});
     else if (m_oCommandLine.m_bLoadSave)
-        m_fn_vCall("SetGameSaveToLoad", {fnText(m_oCommandLine.m_strSaveToLoad), fnInt(0)});
+        m_fn_vCall("SetGameSaveToLoad", {Net_fnText(m_oCommandLine.m_strSaveToLoad), Net_fnInt(0)});
 }
 
 void App_CCoreRuntime::m_fn_vRunFrames()

@@ -115,7 +115,7 @@ TEST(ScriptDatabase, AScriptSelectsReadsWritesAndSaves)
         EXPECT_FALSE(oLog.m_fn_bContains("not linked")) << oLog.m_fn_strText();
     }
 
-    EXPECT_EQ(oScript.m_fn_iCall("run", {ScriptHarness::s_fn_oString("Riders.cdb"), ScriptHarness::s_fn_oString("Saved.cdb")}), 2);
+    EXPECT_EQ(oScript.m_fn_iCall("run", {Net_fnText("Riders.cdb"), Net_fnText("Saved.cdb")}), 2);
     EXPECT_EQ(oManager.GetNumDatabases(), 3);
 
     DBS_CDatabaseData oSaved(nullptr);

@@ -8,6 +8,16 @@
 #include <sstream>
 #include <string>
 
+// How many times _strNeedle stands in _strText (overlapping ones included).
+inline std::size_t fnCountOccurrences(const std::string& _strText, const std::string& _strNeedle)
+{
+    std::size_t uiCount = 0;
+    for (std::size_t uiAt = _strText.find(_strNeedle); uiAt != std::string::npos;
+         uiAt = _strText.find(_strNeedle, uiAt + 1))
+        ++uiCount;
+    return uiCount;
+}
+
 class LogCapture
 {
 public:
@@ -35,6 +45,12 @@ public:
     bool m_fn_bContains(const std::string& _strNeedle) const
     {
         return m_fn_strText().find(_strNeedle) != std::string::npos;
+    }
+
+    // How many times the text was written.
+    std::size_t m_fn_uiCount(const std::string& _strNeedle) const
+    {
+        return fnCountOccurrences(m_fn_strText(), _strNeedle);
     }
 
 private:

@@ -385,3 +385,29 @@ void fn_vDestroyNetArgumentArray(Net_CArgument*& _rpoArray)
     delete[] _rpoArray;
     _rpoArray = nullptr;
 }
+
+Net_CArgument Net_fnInt(std::int32_t _iValue)
+{
+    Net_CArgument oArgument;
+    oArgument.Set_i32Value(_iValue);
+    return oArgument;
+}
+
+Net_CArgument Net_fnFloat(float _fValue)
+{
+    Net_CArgument oArgument;
+    oArgument.Set_f32Value(_fValue);
+    return oArgument;
+}
+
+Net_CArgument Net_fnText(const char* _szText)
+{
+    Net_CArgument oArgument;
+    oArgument.Set_szValue(_szText);
+    return oArgument;
+}
+
+Net_CArgument Net_fnText(const std::string& _strText)
+{
+    return Net_fnText(_strText.c_str());
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The type code of an argument. The numbers are stored in compiled scripts and on the wire.
 enum Net_EArgumentType : std::uint8_t
@@ -100,6 +101,12 @@ private:
 
 static_assert(sizeof(Net_CArgument) == 16, "a tagged value is a pointer-sized cell and a 32-bit type word");
 static_assert(sizeof(void*) == 8, "the cell holds a 64-bit pointer");
+
+// New arguments holding a value: what hosts build the argument lists of script calls with.
+Net_CArgument Net_fnInt(std::int32_t _iValue);
+Net_CArgument Net_fnFloat(float _fValue);
+Net_CArgument Net_fnText(const char* _szText);
+Net_CArgument Net_fnText(const std::string& _strText);
 
 // Destroys an array made with new[] (elements from the last to the first, string slots back
 // to the pool) and nulls the pointer; a null pointer stays null.

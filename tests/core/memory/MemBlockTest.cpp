@@ -16,15 +16,6 @@
 
 namespace {
 
-int fnCount(const std::string& _strText, const std::string& _strNeedle)
-{
-    int iCount = 0;
-    for (std::size_t uiAt = _strText.find(_strNeedle); uiAt != std::string::npos;
-         uiAt = _strText.find(_strNeedle, uiAt + 1))
-        ++iCount;
-    return iCount;
-}
-
 std::string fnReadFile(const std::string& _strName)
 {
     std::ifstream oFile(_strName, std::ios::binary);
@@ -49,7 +40,7 @@ protected:
     void SetUp() override { Mem_fnSetProgramBlockMode(MEM_eBlockMode_WithFree); }
     void TearDown() override { Mem_fnSetProgramBlockMode(MEM_eBlockMode_NoBlock); }
 
-    int m_fn_iReports() const { return fnCount(m_oLog.m_fn_strText(), "ASSERT !"); }
+    int m_fn_iReports() const { return static_cast<int>(m_oLog.m_fn_uiCount("ASSERT !")); }
 
     // The area is still tiled by linked headers and no guard was touched, without a report.
     void m_fn_vExpectSound(Mem_CBlock& _roBlock)
@@ -265,9 +256,9 @@ TEST_F(MemBlockTest, AddressesTheBlockDoesNotOwnAreReportedAndChangeNothing)
     void* const ap_vBad[] = {p_vHeap, p_vForeign, p_ui8Data + 8, p_ui8Data + 3, p_ui8Data - MEM_HEADER_SIZE};
     for (void* p_vBad : ap_vBad)
     {
-        const int iBefore = fnCount(m_oLog.m_fn_strText(), "Memory Error: Cannot free : unknown address.");
+        const int iBefore = static_cast<int>(m_oLog.m_fn_uiCount("Memory Error: Cannot free : unknown address."));
         oBlock.m_fn_vFree(p_vBad);
-        EXPECT_EQ(fnCount(m_oLog.m_fn_strText(), "Memory Error: Cannot free : unknown address."), iBefore + 1);
+        EXPECT_EQ(static_cast<int>(m_oLog.m_fn_uiCount("Memory Error: Cannot free : unknown address.")), iBefore + 1);
         EXPECT_EQ(oBlock.m_fn_pRealloc(p_vBad, 1000), nullptr);
     }
     EXPECT_TRUE(m_oLog.m_fn_bContains("Memory Error: Cannot realloc : unknown address."));
@@ -347,9 +338,9 @@ TEST_F(MemBlockTest, AnOverwrittenGuardIsFound)
         std::uint8_t& rui8Target = p_ui8First[roCase.m_iOffset];
         const std::uint8_t ui8Saved = rui8Target;
         rui8Target ^= 0xFF;
-        const int iBefore = fnCount(m_oLog.m_fn_strText(), "A memory block has been overwritten.");
+        const int iBefore = static_cast<int>(m_oLog.m_fn_uiCount("A memory block has been overwritten."));
         EXPECT_TRUE(oBlock.m_fn_bHasMemoryBeenOverwritten());
-        EXPECT_EQ(fnCount(m_oLog.m_fn_strText(), "A memory block has been overwritten."), iBefore + 1);
+        EXPECT_EQ(static_cast<int>(m_oLog.m_fn_uiCount("A memory block has been overwritten.")), iBefore + 1);
         rui8Target = ui8Saved;
 
         oBlock.m_fn_vFree(p_ui8First);
@@ -380,7 +371,7 @@ TEST_F(MemBlockTest, ReleasingABlockReportsEachForgottenFree)
         oBlock.m_fn_pAlloc(48);
     }
     const std::string strText = m_oLog.m_fn_strText();
-    EXPECT_EQ(fnCount(strText, "**** You forgot a free in block Leaky ****\n"), 2);
+    EXPECT_EQ(fnCountOccurrences(strText, "**** You forgot a free in block Leaky ****\n"), 2u);
     EXPECT_NE(strText.find("src/script/Parser.cpp(0077):  **** You forgot a free ****\n"), std::string::npos)
         << strText;
 }
@@ -484,9 +475,9 @@ TEST_F(MemBlockTest, BadBlockParametersAreReportedAndTheBlockServesFromTheHeap)
     for (const SCase& roCase : aoCases)
     {
         SCOPED_TRACE(roCase.m_szReport);
-        const int iBefore = fnCount(m_oLog.m_fn_strText(), roCase.m_szReport);
+        const int iBefore = static_cast<int>(m_oLog.m_fn_uiCount(roCase.m_szReport));
         Mem_CBlock oBlock(MEM_eBlockMode_WithFree, roCase.m_iSize, roCase.m_szName);
-        EXPECT_GT(fnCount(m_oLog.m_fn_strText(), roCase.m_szReport), iBefore);
+        EXPECT_GT(static_cast<int>(m_oLog.m_fn_uiCount(roCase.m_szReport)), iBefore);
         void* p_vData = oBlock.m_fn_pAlloc(64);
         ASSERT_NE(p_vData, nullptr);
         std::memset(p_vData, 0, 64);

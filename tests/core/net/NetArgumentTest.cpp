@@ -12,22 +12,13 @@
 
 namespace {
 
-std::size_t fnCountOccurrences(const std::string& _strText, const std::string& _strNeedle)
-{
-    std::size_t uiCount = 0;
-    for (std::size_t uiAt = _strText.find(_strNeedle); uiAt != std::string::npos;
-         uiAt = _strText.find(_strNeedle, uiAt + 1))
-        ++uiCount;
-    return uiCount;
-}
-
 // Each test reads the assertion reports its code wrote to the run log.
 class NetArgumentTest : public ::testing::Test
 {
 protected:
     std::size_t m_fn_uiReports(const std::string& _strNeedle = "ASSERT !") const
     {
-        return fnCountOccurrences(m_oLog.m_fn_strText(), _strNeedle);
+        return m_oLog.m_fn_uiCount(_strNeedle);
     }
 
     Net_CStringPool& m_roPool = Net_CStringPool::s_fn_roGet();

@@ -11,21 +11,12 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-std::size_t fnCountOccurrences(const std::string& _strText, const std::string& _strNeedle)
-{
-    std::size_t uiCount = 0;
-    for (std::size_t uiAt = _strText.find(_strNeedle); uiAt != std::string::npos;
-         uiAt = _strText.find(_strNeedle, uiAt + 1))
-        ++uiCount;
-    return uiCount;
-}
-
 class NetMessageTest : public ::testing::Test
 {
 protected:
     std::size_t m_fn_uiLogged(const std::string& _strNeedle) const
     {
-        return fnCountOccurrences(m_oLog.m_fn_strText(), _strNeedle);
+        return m_oLog.m_fn_uiCount(_strNeedle);
     }
 
     // The wire form of _roMessage in a buffer with room to spare.

@@ -76,7 +76,7 @@ TEST(NetLibraryScriptTest, TheSendStatementDeliversChatThreeTwoPointFive)
             EXPECT_FALSE(oLog.m_fn_bContains(std::string("function ") + szDeclared + " not found")) << szDeclared;
         EXPECT_TRUE(oLog.m_fn_bContains("function NetServer_Create not found"));
 
-        EXPECT_EQ(oScripts.m_fn_iCall("open", {ScriptHarness::s_fn_oInt(7400)}), 7400);
+        EXPECT_EQ(oScripts.m_fn_iCall("open", {Net_fnInt(7400)}), 7400);
         EXPECT_EQ(oScripts.m_fn_iCall("chat"), 1);
         oManager.m_fn_vFlush();
         ASSERT_EQ(oReceiver.m_fn_iCount("Chat"), 1);

@@ -41,27 +41,6 @@ private:
     std::vector<Net_CMessageReceiver*> m_apoReceivers;
 };
 
-Net_CArgument fnInt(int _iValue)
-{
-    Net_CArgument oValue;
-    oValue.Set_i32Value(_iValue);
-    return oValue;
-}
-
-Net_CArgument fnFloat(float _fValue)
-{
-    Net_CArgument oValue;
-    oValue.Set_f32Value(_fValue);
-    return oValue;
-}
-
-Net_CArgument fnText(const char* _szText)
-{
-    Net_CArgument oValue;
-    oValue.Set_szValue(_szText);
-    return oValue;
-}
-
 class NetLibraryTest : public ::testing::Test
 {
 protected:
@@ -106,9 +85,9 @@ protected:
     // A TCP server and a client connected to it; returns the server's end.
     std::int32_t m_fn_iConnectOverTCP(std::int32_t* _piServer, std::int32_t* _piClient)
     {
-        *_piServer = m_fn_iCall("NetServer_Create", {fnInt(0), fnInt(m_iServerComponent)});
-        const int iPort = m_fn_iCall("NetServer_GetPort", {fnInt(*_piServer)});
-        *_piClient = m_fn_iCall("NetClient_Create", {fnText("127.0.0.1"), fnInt(iPort), fnInt(m_iClientComponent)});
+        *_piServer = m_fn_iCall("NetServer_Create", {Net_fnInt(0), Net_fnInt(m_iServerComponent)});
+        const int iPort = m_fn_iCall("NetServer_GetPort", {Net_fnInt(*_piServer)});
+        *_piClient = m_fn_iCall("NetClient_Create", {Net_fnText("127.0.0.1"), Net_fnInt(iPort), Net_fnInt(m_iClientComponent)});
         EXPECT_TRUE(fnRunFramesUntil(m_oManager, [&] {
             return m_oServerReceiver.m_fn_iCount("Connect") == 1 && m_oClientReceiver.m_fn_iCount("Connect") == 1;
         }));
@@ -167,7 +146,7 @@ TEST_F(NetLibraryTest, EveryNativeCalledWithoutItsParametersHarmsNothing)
 
 TEST_F(NetLibraryTest, AServerOnPortZeroTellsThePortTheSystemChose)
 {
-    const Net_CArgument oServer = m_fn_oCall("NetServer_Create", {fnInt(0), fnInt(m_iServerComponent)});
+    const Net_CArgument oServer = m_fn_oCall("NetServer_Create", {Net_fnInt(0), Net_fnInt(m_iServerComponent)});
     EXPECT_EQ(oServer.GetType(), dynamict);
     const std::int32_t iServer = Net_fnGetHandleValue(oServer);
     const int iPort = m_fn_iCall("NetServer_GetPort", {oServer});
@@ -180,7 +159,7 @@ TEST_F(NetLibraryTest, AServerOnPortZeroTellsThePortTheSystemChose)
     EXPECT_TRUE(m_oLog.m_fn_bContains("null server (server)"));
 
     // Its port is free again at once.
-    EXPECT_NE(m_fn_iCall("NetServer_Create", {fnInt(iPort), fnInt(m_iServerComponent)}), 0);
+    EXPECT_NE(m_fn_iCall("NetServer_Create", {Net_fnInt(iPort), Net_fnInt(m_iServerComponent)}), 0);
 }
 
 TEST_F(NetLibraryTest, ChatThreeTwoPointFiveArrivesAsSent)
@@ -195,7 +174,7 @@ TEST_F(NetLibraryTest, ChatThreeTwoPointFiveArrivesAsSent)
             iCurrentDuringChat = m_fn_iCall("GetCurrentClient");
     };
 
-    EXPECT_EQ(m_fn_iCall("NetClient_Send", {fnInt(iClient), fnText("Chat"), fnInt(3), fnFloat(2.5f)}), iClient);
+    EXPECT_EQ(m_fn_iCall("NetClient_Send", {Net_fnInt(iClient), Net_fnText("Chat"), Net_fnInt(3), Net_fnFloat(2.5f)}), iClient);
     ASSERT_TRUE(fnRunFramesUntil(m_oManager, [&] { return m_oServerReceiver.m_fn_iCount("Chat") == 1; }));
     const SPosted oChat = m_oServerReceiver.m_fn_aoNamed("Chat")[0];
     ASSERT_EQ(oChat.m_iNumValues, 2);
@@ -205,56 +184,56 @@ TEST_F(NetLibraryTest, ChatThreeTwoPointFiveArrivesAsSent)
     EXPECT_EQ(oChat.m_aoValues[1].Get_f32Value(), 2.5f);
     EXPECT_EQ(iCurrentDuringChat, iServerSide);
 
-    EXPECT_EQ(m_fn_strCall("NetClient_GetDistantIP", {fnInt(iServerSide)}), "127.0.0.1");
-    EXPECT_EQ(m_fn_iCall("NetClient_GetDistantPort", {fnInt(iClient)}),
-              m_fn_iCall("NetServer_GetPort", {fnInt(iServer)}));
-    EXPECT_EQ(m_fn_iCall("NetClient_GetComponent", {fnInt(iServerSide)}), m_iServerComponent);
+    EXPECT_EQ(m_fn_strCall("NetClient_GetDistantIP", {Net_fnInt(iServerSide)}), "127.0.0.1");
+    EXPECT_EQ(m_fn_iCall("NetClient_GetDistantPort", {Net_fnInt(iClient)}),
+              m_fn_iCall("NetServer_GetPort", {Net_fnInt(iServer)}));
+    EXPECT_EQ(m_fn_iCall("NetClient_GetComponent", {Net_fnInt(iServerSide)}), m_iServerComponent);
 
-    EXPECT_EQ(m_fn_iCall("NetClient_Disconnect", {fnInt(iClient)}), 0);
+    EXPECT_EQ(m_fn_iCall("NetClient_Disconnect", {Net_fnInt(iClient)}), 0);
     EXPECT_EQ(m_oClientReceiver.m_fn_iCount("Disconnect"), 1);
     ASSERT_TRUE(fnRunFramesUntil(m_oManager, [&] { return m_oServerReceiver.m_fn_iCount("Disconnect") == 1; }));
     m_oManager.m_fn_vFlush();
     // The handles of both ends are dead after the flush that followed their "Disconnect".
-    EXPECT_EQ(m_fn_iCall("NetClient_GetDistantPort", {fnInt(iClient)}), -1);
-    EXPECT_EQ(m_fn_iCall("NetClient_GetDistantPort", {fnInt(iServerSide)}), -1);
+    EXPECT_EQ(m_fn_iCall("NetClient_GetDistantPort", {Net_fnInt(iClient)}), -1);
+    EXPECT_EQ(m_fn_iCall("NetClient_GetDistantPort", {Net_fnInt(iServerSide)}), -1);
 }
 
 TEST_F(NetLibraryTest, LocalConnectionsAndTheirFailures)
 {
-    const std::int32_t iServer = Net_fnGetHandleValue(m_fn_oCall("LocalServer_Create", {fnInt(7100), fnInt(m_iServerComponent)}));
-    const Net_CArgument oClient = m_fn_oCall("LocalClient_Create", {fnInt(7100), fnInt(m_iClientComponent)});
+    const std::int32_t iServer = Net_fnGetHandleValue(m_fn_oCall("LocalServer_Create", {Net_fnInt(7100), Net_fnInt(m_iServerComponent)}));
+    const Net_CArgument oClient = m_fn_oCall("LocalClient_Create", {Net_fnInt(7100), Net_fnInt(m_iClientComponent)});
     EXPECT_EQ(oClient.GetType(), dynamict);
     const std::int32_t iClient = Net_fnGetHandleValue(oClient);
     EXPECT_NE(iClient, 0);
     EXPECT_EQ(m_oClientReceiver.m_fn_iCount("Connect"), 1);
     EXPECT_EQ(m_oServerReceiver.m_fn_iCount("Connect"), 1);
-    EXPECT_EQ(m_fn_iCall("NetServer_GetPort", {fnInt(iServer)}), 7100);
+    EXPECT_EQ(m_fn_iCall("NetServer_GetPort", {Net_fnInt(iServer)}), 7100);
     EXPECT_EQ(m_fn_strCall("NetClient_GetDistantIP", {oClient}), "*Local*");
     EXPECT_EQ(m_fn_iCall("NetClient_GetDistantPort", {oClient}), 0);
 
-    m_fn_iCall("NetClient_Send", {oClient, fnText("Hello")});
+    m_fn_iCall("NetClient_Send", {oClient, Net_fnText("Hello")});
     EXPECT_EQ(m_oServerReceiver.m_fn_iCount("Hello"), 0);
     m_oManager.m_fn_vFlush();
     EXPECT_EQ(m_oServerReceiver.m_fn_iCount("Hello"), 1);
 
     const int iObjects = m_oManager.m_fn_iGetNumObjects();
-    EXPECT_EQ(Net_fnGetHandleValue(m_fn_oCall("LocalClient_Create", {fnInt(7199), fnInt(m_iClientComponent)})), 0);
+    EXPECT_EQ(Net_fnGetHandleValue(m_fn_oCall("LocalClient_Create", {Net_fnInt(7199), Net_fnInt(m_iClientComponent)})), 0);
     EXPECT_TRUE(m_oLog.m_fn_bContains("local connect on virtual port 7199 failed"));
     m_oManager.m_fn_vFlush();
     EXPECT_EQ(m_oManager.m_fn_iGetNumObjects(), iObjects);
 
     // A TCP client whose address cannot be read is null and leaves nothing behind.
-    EXPECT_EQ(Net_fnGetHandleValue(m_fn_oCall("NetClient_Create", {fnText("1.2.3.4.5"), fnInt(1), fnInt(m_iClientComponent)})), 0);
+    EXPECT_EQ(Net_fnGetHandleValue(m_fn_oCall("NetClient_Create", {Net_fnText("1.2.3.4.5"), Net_fnInt(1), Net_fnInt(m_iClientComponent)})), 0);
     m_oManager.m_fn_vFlush();
     EXPECT_EQ(m_oManager.m_fn_iGetNumObjects(), iObjects);
 }
 
 TEST_F(NetLibraryTest, ComponentsCanBeChanged)
 {
-    const Net_CArgument oServer = m_fn_oCall("LocalServer_Create", {fnInt(7101), fnInt(m_iServerComponent)});
-    const Net_CArgument oClient = m_fn_oCall("LocalClient_Create", {fnInt(7101), fnInt(m_iClientComponent)});
+    const Net_CArgument oServer = m_fn_oCall("LocalServer_Create", {Net_fnInt(7101), Net_fnInt(m_iServerComponent)});
+    const Net_CArgument oClient = m_fn_oCall("LocalClient_Create", {Net_fnInt(7101), Net_fnInt(m_iClientComponent)});
     EXPECT_EQ(m_fn_iCall("NetClient_GetComponent", {oClient}), m_iClientComponent);
-    m_fn_oCall("NetClient_SetComponent", {oClient, fnInt(m_iServerComponent)});
+    m_fn_oCall("NetClient_SetComponent", {oClient, Net_fnInt(m_iServerComponent)});
     EXPECT_EQ(m_fn_iCall("NetClient_GetComponent", {oClient}), m_iServerComponent);
     // A server is not a connection.
     EXPECT_EQ(m_fn_iCall("NetClient_GetComponent", {oServer}), 0);
@@ -262,10 +241,10 @@ TEST_F(NetLibraryTest, ComponentsCanBeChanged)
 
 TEST_F(NetLibraryTest, DatagramsWithScriptMessagesAndTheirSender)
 {
-    const std::int32_t iServer = Net_fnGetHandleValue(m_fn_oCall("NetUDPServer_Constructor", {fnInt(0), fnInt(m_iServerComponent)}));
+    const std::int32_t iServer = Net_fnGetHandleValue(m_fn_oCall("NetUDPServer_Constructor", {Net_fnInt(0), Net_fnInt(m_iServerComponent)}));
     ASSERT_NE(m_oManager.m_fn_poFindHandle(iServer), nullptr);
     const int iPort = m_oManager.m_fn_poFindHandle(iServer)->m_fn_usGetPort();
-    const Net_CArgument oClient = m_fn_oCall("NetUDPClient_Constructor", {fnText("127.0.0.1"), fnInt(iPort)});
+    const Net_CArgument oClient = m_fn_oCall("NetUDPClient_Constructor", {Net_fnText("127.0.0.1"), Net_fnInt(iPort)});
     EXPECT_EQ(oClient.GetType(), i32t);
 
     std::string strAddressDuring;
@@ -276,15 +255,15 @@ TEST_F(NetLibraryTest, DatagramsWithScriptMessagesAndTheirSender)
     };
     const Net_CArgument oMessage = m_fn_oCall("Message_Constructor");
     EXPECT_EQ(oMessage.GetType(), dynamict);
-    m_fn_oCall("Message_szAdd", {oMessage, fnText("Hi")});
-    m_fn_oCall("Message_iAdd", {oMessage, fnInt(4)});
-    m_fn_oCall("Message_fAdd", {oMessage, fnFloat(1.5f)});
+    m_fn_oCall("Message_szAdd", {oMessage, Net_fnText("Hi")});
+    m_fn_oCall("Message_iAdd", {oMessage, Net_fnInt(4)});
+    m_fn_oCall("Message_fAdd", {oMessage, Net_fnFloat(1.5f)});
     m_fn_oCall("Net_SendMessage", {oClient, oMessage});
     m_fn_oCall("Message_Reset", {oMessage});
-    m_fn_oCall("Message_szAdd", {oMessage, fnText("Again")});
+    m_fn_oCall("Message_szAdd", {oMessage, Net_fnText("Again")});
     m_fn_oCall("Net_SendMessage", {oClient, oMessage});
     // The send statement reaches datagram clients too.
-    m_fn_iCall("NetClient_Send", {oClient, fnText("Sent")});
+    m_fn_iCall("NetClient_Send", {oClient, Net_fnText("Sent")});
     ASSERT_TRUE(fnRunFramesUntil(m_oManager, [&] { return m_oServerReceiver.m_fn_iCount("Sent") == 1; }));
 
     ASSERT_EQ(m_oServerReceiver.m_fn_iCount("Hi"), 1);
@@ -302,9 +281,9 @@ TEST_F(NetLibraryTest, DatagramsWithScriptMessagesAndTheirSender)
     EXPECT_EQ(m_fn_iCall("GetCurrentPort"), 0);
 
     m_fn_oCall("Message_Destructor", {oMessage});
-    m_fn_oCall("Message_iAdd", {oMessage, fnInt(4)});
+    m_fn_oCall("Message_iAdd", {oMessage, Net_fnInt(4)});
     m_fn_oCall("NetUDPClient_Destructor", {oClient});
-    m_fn_oCall("NetUDPServer_Destructor", {fnInt(iServer)});
+    m_fn_oCall("NetUDPServer_Destructor", {Net_fnInt(iServer)});
     EXPECT_EQ(m_oManager.m_fn_poFindHandle(iServer), nullptr);
     EXPECT_EQ(m_oManager.m_fn_poFindHandle(oClient.Get_i32Value()), nullptr);
 }
@@ -312,22 +291,22 @@ TEST_F(NetLibraryTest, DatagramsWithScriptMessagesAndTheirSender)
 TEST_F(NetLibraryTest, HandlesOfAnotherKindNameNothing)
 {
     const Net_CArgument oMessage = m_fn_oCall("Message_Constructor");
-    const Net_CArgument oUdpClient = m_fn_oCall("NetUDPClient_Constructor", {fnText("127.0.0.1"), fnInt(9)});
+    const Net_CArgument oUdpClient = m_fn_oCall("NetUDPClient_Constructor", {Net_fnText("127.0.0.1"), Net_fnInt(9)});
     EXPECT_EQ(m_fn_iCall("NetClient_Disconnect", {oMessage}), 0);
     EXPECT_EQ(m_fn_iCall("NetServer_GetPort", {oUdpClient}), 0);
     EXPECT_EQ(m_fn_iCall("NetServer_Destroy", {oUdpClient}), 0);
     m_fn_oCall("NetUDPServer_Destructor", {oUdpClient});
     EXPECT_NE(m_oManager.m_fn_poFindHandle(oUdpClient.Get_i32Value()), nullptr);
     m_fn_oCall("Net_SendMessage", {oMessage, oMessage});
-    m_fn_oCall("Message_iAdd", {oUdpClient, fnInt(1)});
+    m_fn_oCall("Message_iAdd", {oUdpClient, Net_fnInt(1)});
     EXPECT_NE(Net_fnGetHandleValue(oMessage), oUdpClient.Get_i32Value());
     m_fn_oCall("Message_Destructor", {oMessage});
 }
 
 TEST_F(NetLibraryTest, SendingWithoutANameSendsNothing)
 {
-    const Net_CArgument oServer = m_fn_oCall("LocalServer_Create", {fnInt(7102), fnInt(m_iServerComponent)});
-    const Net_CArgument oClient = m_fn_oCall("LocalClient_Create", {fnInt(7102), fnInt(m_iClientComponent)});
+    const Net_CArgument oServer = m_fn_oCall("LocalServer_Create", {Net_fnInt(7102), Net_fnInt(m_iServerComponent)});
+    const Net_CArgument oClient = m_fn_oCall("LocalClient_Create", {Net_fnInt(7102), Net_fnInt(m_iClientComponent)});
     EXPECT_EQ(m_fn_iCall("NetClient_Send", {oClient}), 0);
     m_oManager.m_fn_vFlush();
     EXPECT_EQ(m_oServerReceiver.m_fn_iCount("Disconnect"), 0);
@@ -341,9 +320,9 @@ TEST_F(NetLibraryTest, TheHostNameIsNeverEmpty)
 
 TEST_F(NetLibraryTest, BadPortsCreateNothing)
 {
-    EXPECT_EQ(Net_fnGetHandleValue(m_fn_oCall("NetServer_Create", {fnInt(70000), fnInt(m_iServerComponent)})), 0);
-    EXPECT_EQ(Net_fnGetHandleValue(m_fn_oCall("LocalServer_Create", {fnInt(-1), fnInt(m_iServerComponent)})), 0);
-    EXPECT_EQ(m_fn_iCall("NetUDPClient_Constructor", {fnText("127.0.0.1"), fnInt(65536)}), 0);
+    EXPECT_EQ(Net_fnGetHandleValue(m_fn_oCall("NetServer_Create", {Net_fnInt(70000), Net_fnInt(m_iServerComponent)})), 0);
+    EXPECT_EQ(Net_fnGetHandleValue(m_fn_oCall("LocalServer_Create", {Net_fnInt(-1), Net_fnInt(m_iServerComponent)})), 0);
+    EXPECT_EQ(m_fn_iCall("NetUDPClient_Constructor", {Net_fnText("127.0.0.1"), Net_fnInt(65536)}), 0);
     EXPECT_TRUE(m_oLog.m_fn_bContains("bad port 70000"));
     EXPECT_EQ(m_oManager.m_fn_iGetNumObjects(), 0);
 }

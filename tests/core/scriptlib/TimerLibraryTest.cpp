@@ -181,18 +181,18 @@ TEST(TimerLibrary, ScriptTimersPostToTheComponentTheirValueNames)
     {
         // Without a directory a script names no component.
         LogCapture oLog;
-        EXPECT_EQ(oCall.m_fn_iCall("CreateTimer2", {fnFloatArg(0.0f), fnComponentValue(2), fnIntArg(1)}), 1);
+        EXPECT_EQ(oCall.m_fn_iCall("CreateTimer2", {Net_fnFloat(0.0f), fnComponentValue(2), Net_fnInt(1)}), 1);
         EXPECT_TRUE(oLog.m_fn_bContains("Timer : bad component parameters"));
         oLibrary.m_fn_vUpdate();
     }
     oLibrary.m_fn_vSetReceiverDirectory(&oDirectory);
-    EXPECT_EQ(oCall.m_fn_iCall("CreateTimer2", {fnFloatArg(0.0f), fnComponentValue(2), fnIntArg(1)}), 1);
+    EXPECT_EQ(oCall.m_fn_iCall("CreateTimer2", {Net_fnFloat(0.0f), fnComponentValue(2), Net_fnInt(1)}), 1);
     {
         LogCapture oLog;
-        EXPECT_EQ(oCall.m_fn_iCall("CreateTimer2", {fnFloatArg(0.0f), fnIntArg(2), fnIntArg(0)}), 2);
+        EXPECT_EQ(oCall.m_fn_iCall("CreateTimer2", {Net_fnFloat(0.0f), Net_fnInt(2), Net_fnInt(0)}), 2);
         EXPECT_TRUE(oLog.m_fn_bContains("not a dynamic value"));
     }
-    EXPECT_EQ(oCall.m_fn_iCall("CreateTimer2", {fnFloatArg(0.0f), fnComponentValue(2), fnIntArg(0)}), 3);
+    EXPECT_EQ(oCall.m_fn_iCall("CreateTimer2", {Net_fnFloat(0.0f), fnComponentValue(2), Net_fnInt(0)}), 3);
     fnLetTimePass();
     oLibrary.m_fn_vUpdate();
     EXPECT_EQ(oComponent.m_aiTimers, (std::vector<int>{1, 3}));
@@ -204,7 +204,7 @@ TEST(TimerLibrary, ScriptTimersPostToTheComponentTheirValueNames)
     EXPECT_EQ(oComponent.m_aiTimers.size(), 2u);
     EXPECT_EQ(oLibrary.m_fn_iGetNumRunningTimers(), 0);
 
-    EXPECT_EQ(oCall.m_fn_iCall("DestroyTimer", {fnIntArg(1)}), 0);
+    EXPECT_EQ(oCall.m_fn_iCall("DestroyTimer", {Net_fnInt(1)}), 0);
 }
 
 namespace {
@@ -232,9 +232,9 @@ protected:
 
     std::int32_t m_fn_iMakeTime(int _iYear, int _iMonth, int _iDay)
     {
-        return m_oCall.m_fn_iCall("MakeTime", {fnIntArg(_iYear), fnIntArg(_iMonth), fnIntArg(_iDay)});
+        return m_oCall.m_fn_iCall("MakeTime", {Net_fnInt(_iYear), Net_fnInt(_iMonth), Net_fnInt(_iDay)});
     }
-    std::int32_t m_fn_iField(const char* _szNative, std::int32_t _iTime) { return m_oCall.m_fn_iCall(_szNative, {fnIntArg(_iTime)}); }
+    std::int32_t m_fn_iField(const char* _szNative, std::int32_t _iTime) { return m_oCall.m_fn_iCall(_szNative, {Net_fnInt(_iTime)}); }
 
     Timer_CLibrary m_oLibrary{8};
     NativeCaller m_oCall{Timer_CLibrary::s_fn_aoGetNatives(), &m_oLibrary};
@@ -303,7 +303,7 @@ TEST_P(TimeZones, AdditionsCarryOverflowingFields)
     for (const SCase& roCase : aoCases)
     {
         const std::int32_t iTime = m_oCall.m_fn_iCall(
-            roCase.m_szNative, {fnIntArg(m_fn_iMakeTime(roCase.m_iYear, roCase.m_iMonth, roCase.m_iDay)), fnIntArg(roCase.m_iCount)});
+            roCase.m_szNative, {Net_fnInt(m_fn_iMakeTime(roCase.m_iYear, roCase.m_iMonth, roCase.m_iDay)), Net_fnInt(roCase.m_iCount)});
         EXPECT_EQ(m_fn_iField("GetYearFromTime", iTime), roCase.m_iExpectedYear) << roCase.m_szNative;
         EXPECT_EQ(m_fn_iField("GetMonthFromTime", iTime), roCase.m_iExpectedMonth) << roCase.m_szNative;
         EXPECT_EQ(m_fn_iField("GetMDayFromTime", iTime), roCase.m_iExpectedDay) << roCase.m_szNative;
@@ -315,10 +315,10 @@ TEST_P(TimeZones, DayDifferencesAreSymmetricAndTruncated)
 {
     const std::int32_t iNoon = m_fn_iMakeTime(2007, 3, 24);
     const std::int32_t iLater = iNoon + 36 * 3600;
-    EXPECT_EQ(m_oCall.m_fn_iCall("GetDiffDays", {fnIntArg(iNoon), fnIntArg(iLater)}), 1);
-    EXPECT_EQ(m_oCall.m_fn_iCall("GetDiffDays", {fnIntArg(iLater), fnIntArg(iNoon)}), 1);
+    EXPECT_EQ(m_oCall.m_fn_iCall("GetDiffDays", {Net_fnInt(iNoon), Net_fnInt(iLater)}), 1);
+    EXPECT_EQ(m_oCall.m_fn_iCall("GetDiffDays", {Net_fnInt(iLater), Net_fnInt(iNoon)}), 1);
     // Noon to noon across the spring change of the time zones is still a whole day.
-    EXPECT_EQ(m_oCall.m_fn_iCall("GetDiffDays", {fnIntArg(iNoon), fnIntArg(m_fn_iMakeTime(2007, 3, 25))}), 1);
+    EXPECT_EQ(m_oCall.m_fn_iCall("GetDiffDays", {Net_fnInt(iNoon), Net_fnInt(m_fn_iMakeTime(2007, 3, 25))}), 1);
     EXPECT_EQ(m_fn_iField("GetWDayFromTime", m_fn_iMakeTime(2010, 1, 3)), 0);
     EXPECT_EQ(m_fn_iField("GetWDayReajusteFromTime", m_fn_iMakeTime(2010, 1, 3)), 7); // a Sunday
     EXPECT_EQ(m_fn_iField("GetWDayReajusteFromTime", m_fn_iMakeTime(2010, 1, 4)), 1); // a Monday

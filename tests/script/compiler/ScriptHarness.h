@@ -97,25 +97,6 @@ public:
     VM_CParser& m_fn_roParser() { return *m_poParser; }
     VM_CMemory& m_fn_roMemory() { return *m_poParser->GetMemory(); }
 
-    static Net_CArgument s_fn_oInt(std::int32_t _iValue)
-    {
-        Net_CArgument oArgument;
-        oArgument.Set_i32Value(_iValue);
-        return oArgument;
-    }
-    static Net_CArgument s_fn_oFloat(float _fValue)
-    {
-        Net_CArgument oArgument;
-        oArgument.Set_f32Value(_fValue);
-        return oArgument;
-    }
-    static Net_CArgument s_fn_oString(const char* _szValue)
-    {
-        Net_CArgument oArgument;
-        oArgument.Set_szValue(_szValue);
-        return oArgument;
-    }
-
 private:
     std::unique_ptr<VM_CParser> m_poParser;
 };

@@ -13,27 +13,6 @@
 #include <string>
 #include <vector>
 
-inline Net_CArgument fnIntArg(std::int32_t _iValue)
-{
-    Net_CArgument oArg;
-    oArg.Set_i32Value(_iValue);
-    return oArg;
-}
-
-inline Net_CArgument fnFloatArg(float _fValue)
-{
-    Net_CArgument oArg;
-    oArg.Set_f32Value(_fValue);
-    return oArg;
-}
-
-inline Net_CArgument fnTextArg(const std::string& _strText)
-{
-    Net_CArgument oArg;
-    oArg.Set_szValue(_strText.c_str());
-    return oArg;
-}
-
 class NativeCaller
 {
 public:

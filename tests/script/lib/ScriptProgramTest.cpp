@@ -123,14 +123,14 @@ TEST_F(ScriptProgramTest, ScriptsReachTheNativesByTheirNames)
 {
     m_oParser.CheckExternalFunctionsLinked();
     EXPECT_FALSE(m_oLog.m_fn_bContains("function not linked"));
-    Net_CArgument oResult = m_fn_oCall("join", {fnTextArg("Tour "), fnTextArg("2007")});
+    Net_CArgument oResult = m_fn_oCall("join", {Net_fnText("Tour "), Net_fnText("2007")});
     ASSERT_EQ(oResult.GetType(), szt);
     EXPECT_STREQ(oResult.Get_szValue(), "Tour 2007");
 }
 
 TEST_F(ScriptProgramTest, ALogLineCarriesTheScriptsFileAndLine)
 {
-    m_fn_oCall("say", {fnTextArg("100%% done")});
+    m_fn_oCall("say", {Net_fnText("100%% done")});
     EXPECT_TRUE(m_oLog.m_fn_bContains("/dev/menu.cn(0021):  100% done\n")) << m_oLog.m_fn_strText();
 }
 
@@ -140,18 +140,18 @@ TEST_F(ScriptProgramTest, ObjectTypesAreNamedAndCheckedInDebugMode)
     ASSERT_EQ(oRider.GetType(), dynamict);
     NativeCaller oCall(VM_CStandardLibrary::s_fn_aoGetNatives(), m_poStandard.get(), m_oParser.GetMemory());
     EXPECT_EQ(oCall.m_fn_strCall("GetObjectType", {oRider}), "Rider");
-    EXPECT_EQ(oCall.m_fn_oCall("GetObjectType", {fnIntArg(0)}).GetType(), eNoType);
+    EXPECT_EQ(oCall.m_fn_oCall("GetObjectType", {Net_fnInt(0)}).GetType(), eNoType);
 
     // Without the debug option every check passes.
-    EXPECT_EQ(oCall.m_fn_iCall("CheckObjectType", {oRider, fnTextArg("Team")}), 1);
+    EXPECT_EQ(oCall.m_fn_iCall("CheckObjectType", {oRider, Net_fnText("Team")}), 1);
     Basic_fnSetOption(Basic_eOption_Debug, 1);
-    EXPECT_EQ(oCall.m_fn_iCall("CheckObjectType", {oRider, fnTextArg("Rider")}), 1);
+    EXPECT_EQ(oCall.m_fn_iCall("CheckObjectType", {oRider, Net_fnText("Rider")}), 1);
     EXPECT_FALSE(m_oLog.m_fn_bContains("check object type failed"));
-    EXPECT_EQ(oCall.m_fn_iCall("CheckObjectType", {oRider, fnTextArg("Team")}), 0);
+    EXPECT_EQ(oCall.m_fn_iCall("CheckObjectType", {oRider, Net_fnText("Team")}), 0);
     EXPECT_TRUE(m_oLog.m_fn_bContains("check object type failed Team expected instead of Rider"));
     Net_CArgument oNull;
     oNull.m_fn_vSetDynamic(nullptr);
-    EXPECT_EQ(oCall.m_fn_iCall("CheckObjectType", {oNull, fnTextArg("Team")}), 1);
+    EXPECT_EQ(oCall.m_fn_iCall("CheckObjectType", {oNull, Net_fnText("Team")}), 1);
 }
 
 TEST_F(ScriptProgramTest, CompileScriptWaitsForTheHostsCheck)
@@ -163,7 +163,7 @@ TEST_F(ScriptProgramTest, CompileScriptWaitsForTheHostsCheck)
     m_oParser.CompileIfRequested();
     EXPECT_EQ(g_iCompilations, 2);
     // The reloaded program keeps its natives.
-    Net_CArgument oResult = m_fn_oCall("join", {fnTextArg("a"), fnTextArg("b")});
+    Net_CArgument oResult = m_fn_oCall("join", {Net_fnText("a"), Net_fnText("b")});
     ASSERT_EQ(oResult.GetType(), szt);
     EXPECT_STREQ(oResult.Get_szValue(), "ab");
 }
@@ -178,7 +178,7 @@ TEST_F(ScriptProgramTest, TheLastWriteTimeFillsTheScriptsArrayInUniversalTime)
     const std::chrono::sys_seconds oWhen{std::chrono::seconds{1262612700}};
     std::filesystem::last_write_time("stamp.txt", std::chrono::file_clock::from_sys(oWhen));
 
-    const Net_CArgument oStamp = m_fn_oCall("stamp", {fnTextArg("STAMP.TXT")});
+    const Net_CArgument oStamp = m_fn_oCall("stamp", {Net_fnText("STAMP.TXT")});
     std::uint32_t uiCount = 0;
     const Net_CArgument* poSlots = m_oParser.GetMemory()->GetObjectSlots(oStamp, &uiCount);
     ASSERT_NE(poSlots, nullptr);
@@ -187,7 +187,7 @@ TEST_F(ScriptProgramTest, TheLastWriteTimeFillsTheScriptsArrayInUniversalTime)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(poSlots[i].Get_i32Value(), aiExpected[i]) << i;
 
-    const Net_CArgument oMissing = m_fn_oCall("stamp", {fnTextArg("missing.txt")});
+    const Net_CArgument oMissing = m_fn_oCall("stamp", {Net_fnText("missing.txt")});
     poSlots = m_oParser.GetMemory()->GetObjectSlots(oMissing, &uiCount);
     ASSERT_NE(poSlots, nullptr);
     for (std::uint32_t i = 0; i < uiCount; ++i)

@@ -10,21 +10,12 @@
 
 namespace {
 
-std::size_t fnCountOccurrences(const std::string& _strText, const std::string& _strNeedle)
-{
-    std::size_t uiCount = 0;
-    for (std::size_t uiAt = _strText.find(_strNeedle); uiAt != std::string::npos;
-         uiAt = _strText.find(_strNeedle, uiAt + 1))
-        ++uiCount;
-    return uiCount;
-}
-
 class StringTableTest : public ::testing::Test
 {
 protected:
     std::size_t m_fn_uiLogged(const std::string& _strNeedle) const
     {
-        return fnCountOccurrences(m_oLog.m_fn_strText(), _strNeedle);
+        return m_oLog.m_fn_uiCount(_strNeedle);
     }
 
     // Saves _roTable inside a root chunk as the compiled file does, in file _szName.

@@ -55,7 +55,7 @@ TEST(DebugCall, CallsDeeperThanTheRecordsAreNotRecorded)
     VM_CDebugCall oDebugger(nullptr);
     for (int i = 0; i < VM_DEBUGGER_STACK + 3; ++i)
         oDebugger.EnterFunction("f", 0, 0);
-    EXPECT_EQ(fnCountOccurrences(oLog.m_fn_strText(), "ASSERT ! call stack too small"), 1);
+    EXPECT_EQ(oLog.m_fn_uiCount("ASSERT ! call stack too small"), 1u);
     for (int i = 0; i < VM_DEBUGGER_STACK + 3; ++i)
         oDebugger.LeaveFunction();
     EXPECT_EQ(oDebugger.GetCallDepth(), 0);

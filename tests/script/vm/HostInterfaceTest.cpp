@@ -13,13 +13,6 @@
 
 namespace {
 
-Net_CArgument fnInt(std::int32_t _iValue)
-{
-    Net_CArgument oValue;
-    oValue.Set_i32Value(_iValue);
-    return oValue;
-}
-
 // Answers the number its context points at.
 bool fnAnswerContext(void* _pContext, VM_CMemory*, unsigned, Net_CArgument*, Net_CArgument* _poResult)
 {
@@ -66,7 +59,7 @@ TEST(HostInterface, LinkingANameTwiceReportsOnceAndTheSecondWins)
     poMemory->LinkExternalFunction(&iFirst, "Native", fnAnswerContext);
     EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !"));
     poMemory->LinkExternalFunction(&iSecond, "Native", fnAnswerContext);
-    EXPECT_EQ(fnCountOccurrences(oLog.m_fn_strText(), "ASSERT ! external function aldready linked! : Native"), 1);
+    EXPECT_EQ(oLog.m_fn_uiCount("ASSERT ! external function aldready linked! : Native"), 1u);
     EXPECT_EQ(fnCall(*poMemory), 2);
 }
 
@@ -111,14 +104,14 @@ TEST(HostInterface, CallsByNameCheckTheArguments)
 {
     LogCapture oLog;
     std::unique_ptr<VM_CMemory> poMemory = fnProgramCalling("Native");
-    const Net_CArgument aoArgs[] = {fnInt(9), fnInt(4), fnInt(100)};
-    Net_CArgument oResult = fnInt(-1);
+    const Net_CArgument aoArgs[] = {Net_fnInt(9), Net_fnInt(4), Net_fnInt(100)};
+    Net_CArgument oResult = Net_fnInt(-1);
 
     poMemory->CallFunction("Sub", 2, aoArgs, &oResult);
     EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! function 'Sub' is not an exported function"));
     EXPECT_EQ(oResult.GetType(), eNoType);
 
-    oResult = fnInt(-1);
+    oResult = Net_fnInt(-1);
     poMemory->CallFunction("sub", 1, aoArgs, &oResult);
     EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! expecting 2 parameters for function sub got 1"));
     EXPECT_EQ(oResult.GetType(), eNoType) << "fewer arguments than declared: refused";
@@ -261,7 +254,7 @@ TEST_F(ParserTest, ARequestedRecompilationWaitsForTheHostAndKeepsGlobalsAndNativ
     ASSERT_EQ(m_fn_iInit(oParser, 1), 1);
     int iAnswer = 12;
     oParser.LinkExternalFunction(&iAnswer, "Native", fnAnswerContext);
-    const Net_CArgument oValue = fnInt(9);
+    const Net_CArgument oValue = Net_fnInt(9);
     oParser.CallFunction("set", 1, &oValue, nullptr);
 
     oParser.RequestCompile();

@@ -13,27 +13,6 @@
 
 namespace {
 
-Net_CArgument fnInt(std::int32_t _iValue)
-{
-    Net_CArgument oValue;
-    oValue.Set_i32Value(_iValue);
-    return oValue;
-}
-
-Net_CArgument fnFloat(float _fValue)
-{
-    Net_CArgument oValue;
-    oValue.Set_f32Value(_fValue);
-    return oValue;
-}
-
-Net_CArgument fnString(const char* _szText)
-{
-    Net_CArgument oValue;
-    oValue.Set_szValue(_szText);
-    return oValue;
-}
-
 // Builds "f" with _iLocals slots and no parameter, whose body _fnBody leaves one value on the
 // stack that f returns; runs it and gives its result.
 Net_CArgument fnEvaluate(const std::function<void(ProgramBuilder&)>& _fnBody, std::int32_t _iLocals = 0)
@@ -103,7 +82,7 @@ TEST(Interpreter, AHostCallLeavesTheStackAsItWasAndTheResultInItsSlot)
     oBuilder.m_fn_vExport(poSub);
     std::unique_ptr<VM_CMemory> poMemory = oBuilder.m_fn_poLoad();
 
-    const Net_CArgument aoArgs[] = {fnInt(10), fnInt(3)};
+    const Net_CArgument aoArgs[] = {Net_fnInt(10), Net_fnInt(3)};
     for (int iCall = 0; iCall < 2; ++iCall)
     {
         Net_CArgument oResult;
@@ -126,8 +105,8 @@ TEST(Interpreter, AFunctionWithoutValueGivesAnEmptyResult)
     oBuilder.m_fn_uiReturn(poFunction);
     oBuilder.m_fn_vExport(poFunction);
     std::unique_ptr<VM_CMemory> poMemory = oBuilder.m_fn_poLoad();
-    Net_CArgument oResult = fnInt(99);
-    const Net_CArgument oArg = fnString("dropped");
+    Net_CArgument oResult = Net_fnInt(99);
+    const Net_CArgument oArg = Net_fnText("dropped");
     poMemory->CallFunction("f", 1, &oArg, &oResult);
     EXPECT_EQ(oResult.GetType(), eNoType);
     EXPECT_EQ(poMemory->GetStackPointer(), 0u);
@@ -163,7 +142,7 @@ std::unique_ptr<VM_CMemory> fnRecursiveCount(std::uint32_t _uiStackSize)
 
 Net_CArgument fnCountLevels(VM_CMemory& _roMemory, std::int32_t _iLevels)
 {
-    const Net_CArgument oArg = fnInt(_iLevels - 1);
+    const Net_CArgument oArg = Net_fnInt(_iLevels - 1);
     Net_CArgument oResult;
     _roMemory.CallFunction("count", 1, &oArg, &oResult);
     return oResult;
@@ -215,7 +194,7 @@ TEST(Interpreter, ANativeGetsItsArgumentsAsParametersWhateverTheCallersLocals)
     std::unique_ptr<VM_CMemory> poMemory = oBuilder.m_fn_poLoad();
     poMemory->LinkExternalFunction(nullptr, "Sum", fnRecordingNative);
 
-    const Net_CArgument oArg = fnInt(31);
+    const Net_CArgument oArg = Net_fnInt(31);
     Net_CArgument oResult;
     poMemory->CallFunction("f", 1, &oArg, &oResult);
     EXPECT_EQ(g_oLastNative.m_uiNumParam, 2u);
@@ -276,8 +255,8 @@ TEST(Interpreter, ConditionalJumpsTestTheRaw32Bits)
         bool m_bTrue;
     };
     const SCase aoCases[] = {
-        {fnInt(0), false},      {fnInt(1), true},       {fnInt(-1), true},
-        {fnFloat(0.0f), false}, {fnFloat(-0.0f), true}, {fnFloat(0.5f), true},
+        {Net_fnInt(0), false},      {Net_fnInt(1), true},       {Net_fnInt(-1), true},
+        {Net_fnFloat(0.0f), false}, {Net_fnFloat(-0.0f), true}, {Net_fnFloat(0.5f), true},
     };
     for (const SCase& roCase : aoCases)
         for (VM_EOpcode eJump : {VM_EOPCODE_jumpIfFalse, VM_EOPCODE_jumpIfTrue})
@@ -307,38 +286,38 @@ TEST(Interpreter, IntegerAndFloatOperators)
         Net_CArgument m_oExpected;
     };
     const SCase aoCases[] = {
-        {VM_EOPCODE_addInt, fnInt(INT_MAX), fnInt(1), fnInt(INT_MIN)}, // 32-bit wrap-around
-        {VM_EOPCODE_subInt, fnInt(3), fnInt(10), fnInt(-7)},
-        {VM_EOPCODE_mulInt, fnInt(-6), fnInt(7), fnInt(-42)},
-        {VM_EOPCODE_divInt, fnInt(-7), fnInt(2), fnInt(-3)},      // toward zero
-        {VM_EOPCODE_modInt, fnInt(-7), fnInt(2), fnInt(-1)},      // the sign of the left
-        {VM_EOPCODE_divInt, fnInt(7), fnInt(0), fnInt(0)},        // reported
-        {VM_EOPCODE_modInt, fnInt(7), fnInt(0), fnInt(0)},        // reported
-        {VM_EOPCODE_divInt, fnInt(INT_MIN), fnInt(-1), fnInt(0)}, // reported
-        {VM_EOPCODE_modInt, fnInt(INT_MIN), fnInt(-1), fnInt(0)}, // reported
-        {VM_EOPCODE_bitOr, fnInt(0x0F), fnInt(0xF0), fnInt(0xFF)},
-        {VM_EOPCODE_bitAnd, fnInt(0x3C), fnInt(0x0F), fnInt(0x0C)},
-        {VM_EOPCODE_bitXor, fnInt(0xFF), fnInt(0x0F), fnInt(0xF0)},
-        {VM_EOPCODE_xor, fnInt(0xFF), fnInt(0x0F), fnInt(0xF0)},
-        {VM_EOPCODE_logicalOr, fnInt(0), fnInt(5), fnInt(1)},
-        {VM_EOPCODE_logicalAnd, fnInt(2), fnInt(0), fnInt(0)},
-        {VM_EOPCODE_logicalAnd, fnInt(2), fnInt(-3), fnInt(1)},
-        {VM_EOPCODE_eqInt, fnInt(4), fnInt(4), fnInt(1)},
-        {VM_EOPCODE_neInt, fnInt(4), fnInt(4), fnInt(0)},
-        {VM_EOPCODE_gtInt, fnInt(-1), fnInt(0), fnInt(0)}, // signed
-        {VM_EOPCODE_ltInt, fnInt(-1), fnInt(0), fnInt(1)},
-        {VM_EOPCODE_geInt, fnInt(3), fnInt(3), fnInt(1)},
-        {VM_EOPCODE_leInt, fnInt(4), fnInt(3), fnInt(0)},
-        {VM_EOPCODE_addFloat, fnFloat(1.5f), fnFloat(2.25f), fnFloat(3.75f)},
-        {VM_EOPCODE_subFloat, fnFloat(1.5f), fnFloat(2.25f), fnFloat(-0.75f)},
-        {VM_EOPCODE_mulFloat, fnFloat(1.5f), fnFloat(-2.0f), fnFloat(-3.0f)},
-        {VM_EOPCODE_divFloat, fnFloat(1.0f), fnFloat(4.0f), fnFloat(0.25f)},
-        {VM_EOPCODE_eqFloat, fnFloat(0.0f), fnFloat(-0.0f), fnInt(1)},
-        {VM_EOPCODE_neFloat, fnFloat(1.0f), fnFloat(2.0f), fnInt(1)},
-        {VM_EOPCODE_gtFloat, fnFloat(2.5f), fnFloat(2.0f), fnInt(1)},
-        {VM_EOPCODE_ltFloat, fnFloat(2.5f), fnFloat(2.0f), fnInt(0)},
-        {VM_EOPCODE_geFloat, fnFloat(2.0f), fnFloat(2.0f), fnInt(1)},
-        {VM_EOPCODE_leFloat, fnFloat(2.5f), fnFloat(2.0f), fnInt(0)},
+        {VM_EOPCODE_addInt, Net_fnInt(INT_MAX), Net_fnInt(1), Net_fnInt(INT_MIN)}, // 32-bit wrap-around
+        {VM_EOPCODE_subInt, Net_fnInt(3), Net_fnInt(10), Net_fnInt(-7)},
+        {VM_EOPCODE_mulInt, Net_fnInt(-6), Net_fnInt(7), Net_fnInt(-42)},
+        {VM_EOPCODE_divInt, Net_fnInt(-7), Net_fnInt(2), Net_fnInt(-3)},      // toward zero
+        {VM_EOPCODE_modInt, Net_fnInt(-7), Net_fnInt(2), Net_fnInt(-1)},      // the sign of the left
+        {VM_EOPCODE_divInt, Net_fnInt(7), Net_fnInt(0), Net_fnInt(0)},        // reported
+        {VM_EOPCODE_modInt, Net_fnInt(7), Net_fnInt(0), Net_fnInt(0)},        // reported
+        {VM_EOPCODE_divInt, Net_fnInt(INT_MIN), Net_fnInt(-1), Net_fnInt(0)}, // reported
+        {VM_EOPCODE_modInt, Net_fnInt(INT_MIN), Net_fnInt(-1), Net_fnInt(0)}, // reported
+        {VM_EOPCODE_bitOr, Net_fnInt(0x0F), Net_fnInt(0xF0), Net_fnInt(0xFF)},
+        {VM_EOPCODE_bitAnd, Net_fnInt(0x3C), Net_fnInt(0x0F), Net_fnInt(0x0C)},
+        {VM_EOPCODE_bitXor, Net_fnInt(0xFF), Net_fnInt(0x0F), Net_fnInt(0xF0)},
+        {VM_EOPCODE_xor, Net_fnInt(0xFF), Net_fnInt(0x0F), Net_fnInt(0xF0)},
+        {VM_EOPCODE_logicalOr, Net_fnInt(0), Net_fnInt(5), Net_fnInt(1)},
+        {VM_EOPCODE_logicalAnd, Net_fnInt(2), Net_fnInt(0), Net_fnInt(0)},
+        {VM_EOPCODE_logicalAnd, Net_fnInt(2), Net_fnInt(-3), Net_fnInt(1)},
+        {VM_EOPCODE_eqInt, Net_fnInt(4), Net_fnInt(4), Net_fnInt(1)},
+        {VM_EOPCODE_neInt, Net_fnInt(4), Net_fnInt(4), Net_fnInt(0)},
+        {VM_EOPCODE_gtInt, Net_fnInt(-1), Net_fnInt(0), Net_fnInt(0)}, // signed
+        {VM_EOPCODE_ltInt, Net_fnInt(-1), Net_fnInt(0), Net_fnInt(1)},
+        {VM_EOPCODE_geInt, Net_fnInt(3), Net_fnInt(3), Net_fnInt(1)},
+        {VM_EOPCODE_leInt, Net_fnInt(4), Net_fnInt(3), Net_fnInt(0)},
+        {VM_EOPCODE_addFloat, Net_fnFloat(1.5f), Net_fnFloat(2.25f), Net_fnFloat(3.75f)},
+        {VM_EOPCODE_subFloat, Net_fnFloat(1.5f), Net_fnFloat(2.25f), Net_fnFloat(-0.75f)},
+        {VM_EOPCODE_mulFloat, Net_fnFloat(1.5f), Net_fnFloat(-2.0f), Net_fnFloat(-3.0f)},
+        {VM_EOPCODE_divFloat, Net_fnFloat(1.0f), Net_fnFloat(4.0f), Net_fnFloat(0.25f)},
+        {VM_EOPCODE_eqFloat, Net_fnFloat(0.0f), Net_fnFloat(-0.0f), Net_fnInt(1)},
+        {VM_EOPCODE_neFloat, Net_fnFloat(1.0f), Net_fnFloat(2.0f), Net_fnInt(1)},
+        {VM_EOPCODE_gtFloat, Net_fnFloat(2.5f), Net_fnFloat(2.0f), Net_fnInt(1)},
+        {VM_EOPCODE_ltFloat, Net_fnFloat(2.5f), Net_fnFloat(2.0f), Net_fnInt(0)},
+        {VM_EOPCODE_geFloat, Net_fnFloat(2.0f), Net_fnFloat(2.0f), Net_fnInt(1)},
+        {VM_EOPCODE_leFloat, Net_fnFloat(2.5f), Net_fnFloat(2.0f), Net_fnInt(0)},
     };
     for (const SCase& roCase : aoCases)
     {
@@ -366,18 +345,18 @@ TEST(Interpreter, UnaryOperatorsAndConversions)
         Net_CArgument m_oExpected;
     };
     const SCase aoCases[] = {
-        {VM_EOPCODE_negInt, fnInt(INT_MIN), fnInt(INT_MIN)},
-        {VM_EOPCODE_negInt, fnInt(5), fnInt(-5)},
-        {VM_EOPCODE_negFloat, fnFloat(1.5f), fnFloat(-1.5f)},
-        {VM_EOPCODE_bitNot, fnInt(0), fnInt(-1)},
-        {VM_EOPCODE_notInt, fnInt(0), fnInt(1)},
-        {VM_EOPCODE_notInt, fnFloat(-0.0f), fnInt(0)}, // the raw bits are not 0
-        {VM_EOPCODE_notFloat, fnFloat(-0.0f), fnInt(1)},
-        {VM_EOPCODE_toInt, fnFloat(-2.9f), fnInt(-2)},
-        {VM_EOPCODE_toInt, fnFloat(1e20f), fnInt(INT_MAX)},
-        {VM_EOPCODE_toInt, fnString("12"), fnInt(0)}, // the text is not read
-        {VM_EOPCODE_toFloat, fnInt(-3), fnFloat(-3.0f)},
-        {VM_EOPCODE_toFloat, fnString("12"), fnFloat(0.0f)},
+        {VM_EOPCODE_negInt, Net_fnInt(INT_MIN), Net_fnInt(INT_MIN)},
+        {VM_EOPCODE_negInt, Net_fnInt(5), Net_fnInt(-5)},
+        {VM_EOPCODE_negFloat, Net_fnFloat(1.5f), Net_fnFloat(-1.5f)},
+        {VM_EOPCODE_bitNot, Net_fnInt(0), Net_fnInt(-1)},
+        {VM_EOPCODE_notInt, Net_fnInt(0), Net_fnInt(1)},
+        {VM_EOPCODE_notInt, Net_fnFloat(-0.0f), Net_fnInt(0)}, // the raw bits are not 0
+        {VM_EOPCODE_notFloat, Net_fnFloat(-0.0f), Net_fnInt(1)},
+        {VM_EOPCODE_toInt, Net_fnFloat(-2.9f), Net_fnInt(-2)},
+        {VM_EOPCODE_toInt, Net_fnFloat(1e20f), Net_fnInt(INT_MAX)},
+        {VM_EOPCODE_toInt, Net_fnText("12"), Net_fnInt(0)}, // the text is not read
+        {VM_EOPCODE_toFloat, Net_fnInt(-3), Net_fnFloat(-3.0f)},
+        {VM_EOPCODE_toFloat, Net_fnText("12"), Net_fnFloat(0.0f)},
     };
     for (const SCase& roCase : aoCases)
     {
@@ -451,7 +430,7 @@ TEST(Interpreter, StringsGiveTheirPoolSlotsBack)
     oBuilder.m_fn_vExport(poFunction);
     std::unique_ptr<VM_CMemory> poMemory = oBuilder.m_fn_poLoad();
 
-    const Net_CArgument oArg = fnString("b");
+    const Net_CArgument oArg = Net_fnText("b");
     Net_CStringPool& roPool = Net_CStringPool::s_fn_roGet();
     const int iInUse = roPool.m_fn_iGetNumSlots() - roPool.m_fn_iGetNumFree();
     for (int i = 0; i < 3; ++i)
@@ -555,7 +534,7 @@ TEST(Interpreter, ObjectsAreCheckedOnEveryAccess)
     Net_CArgument oResult;
     poMemory->CallFunction("f", 0, nullptr, &oResult);
     EXPECT_EQ(oResult.m_i32Value, 5);
-    EXPECT_EQ(fnCountOccurrences(oLog.m_fn_strText(), "ASSERT ! object deleted or unknown"), 2)
+    EXPECT_EQ(oLog.m_fn_uiCount("ASSERT ! object deleted or unknown"), 2u)
         << "the write after delete and the second delete";
     EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! null object"));
 }
@@ -591,7 +570,7 @@ TEST(Interpreter, ANativeReachesAScriptArraysSlotsThroughTheMachine)
     poMemory->CallFunction("f", 0, nullptr, &oResult);
     EXPECT_EQ(oResult.m_i32Value, 30);
     std::uint32_t uiCount = 7;
-    EXPECT_EQ(poMemory->GetObjectSlots(fnInt(12345), &uiCount), nullptr);
+    EXPECT_EQ(poMemory->GetObjectSlots(Net_fnInt(12345), &uiCount), nullptr);
     EXPECT_EQ(uiCount, 0u);
 }
 
@@ -622,12 +601,12 @@ TEST(Interpreter, AStructurePassedByAddressIsWrittenThroughItsReference)
     std::unique_ptr<VM_CMemory> poMemory = oBuilder.m_fn_poLoad();
 
     Net_CArgument oResult;
-    const Net_CArgument oTwo = fnInt(2);
+    const Net_CArgument oTwo = Net_fnInt(2);
     poMemory->CallFunction("main", 1, &oTwo, &oResult);
     EXPECT_EQ(oResult.m_i32Value, 77);
     EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !"));
 
-    const Net_CArgument oThree = fnInt(3);
+    const Net_CArgument oThree = Net_fnInt(3);
     poMemory->CallFunction("main", 1, &oThree, &oResult);
     EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! out of bound (index 3, 3 slots)"));
     EXPECT_EQ(poMemory->GetStackPointer(), 0u);
@@ -727,8 +706,8 @@ TEST(Interpreter, FatalFaultsAbandonTheCallAndTheMachineRunsOn)
         oBuilder.m_fn_vExport(poFine);
         std::unique_ptr<VM_CMemory> poMemory = oBuilder.m_fn_poLoad();
 
-        Net_CArgument oResult = fnInt(-1);
-        const Net_CArgument oArg = fnString("argument");
+        Net_CArgument oResult = Net_fnInt(-1);
+        const Net_CArgument oArg = Net_fnText("argument");
         poMemory->CallFunction("fault", 1, &oArg, &oResult);
         EXPECT_TRUE(oLog.m_fn_bContains(std::string("ASSERT ! ") + roCase.m_szReport)) << roCase.m_szReport << "\n"
                                                                                        << oLog.m_fn_strText();
@@ -786,7 +765,7 @@ TEST(Interpreter, ANativeMayCallBackIntoTheScripts)
             EXPECT_EQ(pMemory->GetStackPointer(), uiSP);
             return true;
         });
-    const Net_CArgument oArg = fnInt(3);
+    const Net_CArgument oArg = Net_fnInt(3);
     Net_CArgument oResult;
     poMemory->CallFunction("outer", 1, &oArg, &oResult);
     EXPECT_EQ(oResult.m_i32Value, 307);
@@ -834,6 +813,6 @@ TEST(Interpreter, NativesCallingBackIntoScriptsNestOnlySoDeep)
                                    });
     poMemory->CallFunction("f", 0, nullptr, nullptr);
     EXPECT_EQ(s_iDepth, VM_EXECUTE_DEPTH_MAX);
-    EXPECT_EQ(fnCountOccurrences(oLog.m_fn_strText(), "ASSERT ! scripts called from natives nest too deep"), 1);
+    EXPECT_EQ(oLog.m_fn_uiCount("ASSERT ! scripts called from natives nest too deep"), 1u);
     EXPECT_EQ(poMemory->GetStackPointer(), 0u);
 }

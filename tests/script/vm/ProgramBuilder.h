@@ -182,11 +182,3 @@ private:
 };
 
 // How many times _strNeedle occurs in _strText.
-inline int fnCountOccurrences(const std::string& _strText, const std::string& _strNeedle)
-{
-    int iCount = 0;
-    for (std::size_t uiAt = _strText.find(_strNeedle); uiAt != std::string::npos;
-         uiAt = _strText.find(_strNeedle, uiAt + 1))
-        ++iCount;
-    return iCount;
-}

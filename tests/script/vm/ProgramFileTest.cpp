@@ -68,13 +68,6 @@ struct SRoot
     }
 };
 
-Net_CArgument fnInt(std::int32_t _iValue)
-{
-    Net_CArgument oValue;
-    oValue.Set_i32Value(_iValue);
-    return oValue;
-}
-
 // A small program: globals (an integer, a float, two texts, a function pointer), "get" and
 // "set" exported, an interface "Events" with messages "A" (no parameter) and "B" (a float and
 // a text), two externs.
@@ -245,7 +238,7 @@ TEST(ProgramFile, ADamagedFileIsRefusedAndTheRunningProgramStaysAsItWas)
     SSampleProgram oProgram;
     std::unique_ptr<VM_CMemory> poMemory = oProgram.m_oBuilder.m_fn_poLoad(64, "good.cxe");
     oProgram.m_oBuilder.m_fn_iSave("packed.cxe", 1);
-    const Net_CArgument oValue = fnInt(31);
+    const Net_CArgument oValue = Net_fnInt(31);
     poMemory->CallFunction("set", 1, &oValue, nullptr);
     const VM_CInterface* poEvents = poMemory->GetInterface(1);
     const std::uint32_t uiCodeSize = poMemory->GetCodeSize();
@@ -305,7 +298,7 @@ TEST(ProgramFile, AReloadKeepsGlobalsNativesAndTheInterfaceObjects)
     VM_NativeCallback pfnNative = [](void*, VM_CMemory*, unsigned, Net_CArgument*, Net_CArgument*) { return true; };
     int iContext = 0;
     poMemory->LinkExternalFunction(&iContext, "Native2", pfnNative);
-    const Net_CArgument oValue = fnInt(42);
+    const Net_CArgument oValue = Net_fnInt(42);
     poMemory->CallFunction("set", 1, &oValue, nullptr);
     const VM_CInterface* poEvents = poMemory->GetInterface(1);
     const VM_CMessage* poA = poEvents->GetMessage("A");
