@@ -421,7 +421,7 @@ VZ_NET_NATIVE(fnNetSendMessage)
 #undef VZ_NET_CALL
 #undef VZ_NET_NATIVE
 
-const Net_CLibrary::SNative g_aoNatives[] = {
+constexpr VM_SNative g_aoNatives[] = {
     {"LocalServer_Create", fnLocalServerCreate},
     {"LocalClient_Create", fnLocalClientCreate},
     {"NetServer_Create", fnNetServerCreate},
@@ -457,10 +457,8 @@ const Net_CLibrary::SNative g_aoNatives[] = {
 Net_CLibrary::Net_CLibrary(VM_CParser* _poParser, Net_CManager* _poManager)
     : m_poManager(_poManager), m_poDirectory(Net_fnGetTargetDirectory())
 {
-    if (_poParser == nullptr)
-        return;
-    for (const SNative& roNative : g_aoNatives)
-        _poParser->LinkExternalFunction(this, roNative.m_szName, roNative.m_pfnCallback);
+    if (_poParser != nullptr)
+        VM_fnLinkNatives(_poParser, this, g_aoNatives);
 }
 
 Net_CLibrary::~Net_CLibrary()
@@ -469,17 +467,14 @@ Net_CLibrary::~Net_CLibrary()
         m_poManager->m_fn_vForgetSender(this);
 }
 
-std::span<const Net_CLibrary::SNative> Net_CLibrary::s_fn_aoGetNatives()
+std::span<const VM_SNative> Net_CLibrary::s_fn_aoGetNatives()
 {
     return g_aoNatives;
 }
 
 VM_NativeCallback Net_CLibrary::s_fn_pfnFindNative(const char* _szName)
 {
-    for (const SNative& roNative : g_aoNatives)
-        if (_szName != nullptr && std::strcmp(roNative.m_szName, _szName) == 0)
-            return roNative.m_pfnCallback;
-    return nullptr;
+    return VM_fnFindNative(g_aoNatives, _szName);
 }
 
 void Net_CLibrary::m_fn_vSetCurrentClient(Net_CClient* _poClient)

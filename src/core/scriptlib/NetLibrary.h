@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/net/CurrentSender.h"
+#include "script/lib/NativeSupport.h"
 #include "script/vm/ExternalFunction.h"
 
 #include <cstdint>
@@ -21,13 +22,6 @@ class VM_CParser;
 class Net_CLibrary : public Net_CCurrentSender
 {
 public:
-    // A native and the name the scripts declare it under.
-    struct SNative
-    {
-        const char* m_szName;
-        VM_NativeCallback m_pfnCallback;
-    };
-
     // Links the natives with the library as their context (none without a parser).
     Net_CLibrary(VM_CParser* _poParser, Net_CManager* _poManager);
     // The network objects forget the library; the messages the scripts made are freed.
@@ -36,7 +30,7 @@ public:
     Net_CLibrary& operator=(const Net_CLibrary&) = delete;
 
     // The natives in registration order, and one of them by name (null when unknown).
-    static std::span<const SNative> s_fn_aoGetNatives();
+    static std::span<const VM_SNative> s_fn_aoGetNatives();
     static VM_NativeCallback s_fn_pfnFindNative(const char* _szName);
 
     // Turns the script values that name components into components and back; without it

@@ -124,7 +124,7 @@ TEST_F(NetLibraryTest, EveryNativeCalledWithoutItsParametersHarmsNothing)
         {"GetCurrentClient", i32t, 0, nullptr},      {"GetCurrentPort", i32t, 0, nullptr},
         {"GetCurrentIP", szt, 0, ""},                {"NetClient_Create", dynamict, 0, nullptr},
     };
-    for (const Net_CLibrary::SNative& roNative : Net_CLibrary::s_fn_aoGetNatives())
+    for (const VM_SNative& roNative : Net_CLibrary::s_fn_aoGetNatives())
     {
         Net_CArgument oResult;
         roNative.m_pfnCallback(&m_oLibrary, nullptr, 0, nullptr, &oResult);
