@@ -24,6 +24,7 @@ public:
     void SetName(const char* _szColumnName);
     // The name, or the empty text.
     const char* GetName() const;
+    bool IsLocal() const { return m_bIsLocal; }
 
     void SetIndex(int _iIndex) { m_iIndex = _iIndex; }
 

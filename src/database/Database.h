@@ -15,6 +15,7 @@ class DBS_CTable;
 class DBS_CCell;
 class Mem_CBlock;
 class Chk_CSave;
+class Net_CClient;
 
 enum EDATABASETYPE
 {
@@ -95,6 +96,9 @@ public:
     // Writes the file through a temporary file moved over it at the end; false when nothing
     // was written and the old file stays.
     bool Save(const char* _szFileName, bool _bCompress);
+    // Sends the whole database file to the peer as one data block, then the message
+    // "Database_Data" with _szName, under which the peer is told to take it.
+    bool Send(Net_CClient* _poPeer, const char* _szName, bool _bCompress);
 
     // Resolves "table.column[.table.column...]": each column but the last holds a key of the
     // next table. A path that names no cell leaves the cell without column or row.

@@ -170,7 +170,7 @@ void DBS_CDatabaseData::Clear()
 void DBS_CDatabaseData::BeginSynchronize()
 {
     m_bIsDistributed = true;
-    m_bIsClient = m_poServer != nullptr;
+    m_bIsClient = GetServer() != nullptr;
     for (int i = 0; i < m_iNumTables; ++i)
         m_dpoTables[i]->InitDiff(0);
 }

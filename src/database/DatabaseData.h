@@ -3,10 +3,15 @@
 // reloads the same-named tables in place, keeping every reference to them valid.
 #pragma once
 
+#include "core/net/ClientList.h"
 #include "database/Database.h"
+
+#include <memory>
+#include <vector>
 
 class DBS_CTableData;
 class Chk_CLoad;
+class Chk_CSave;
 class Net_CClient;
 
 class DBS_CDatabaseData : public DBS_CDatabase
@@ -60,6 +65,44 @@ public:
     // Every table starts recording its changes since now.
     void BeginDelta();
 
+    // Differences and synchronisation (Synchronization.cpp). Mode 0 is the synchronisation
+    // difference, mode 1 the global delta.
+    //
+    // Writes the difference file of the tables that have changes in the mode (the marked rows
+    // are removed first).
+    void SaveDiff(Chk_CSave& _roWriter, int _iMode);
+    // Reads a difference file and applies it. A damaged one is refused whole with a report and
+    // changes nothing; true when it was applied.
+    bool LoadDiff(Chk_CLoad& _roReader);
+    // Writes the difference file to disk (through a temporary file moved over it).
+    bool SaveDelta(const char* _szFileName, int _iMode, bool _bCompress);
+    // Reads a difference file from disk and applies it, falling back to the backup "<name>~"
+    // (which then restores the file) when the file cannot be opened.
+    bool LoadDelta(const char* _szFileName);
+
+    // The connection the database was received from (a client's copy), while it lives.
+    Net_CClient* GetServer() const;
+    // On the host, the clients' connections (null before the first AddNetClient).
+    const Net_CClientList* GetClientList() const { return m_poClientList.get(); }
+    // Loads the database the connection has received as its last data block, which is then
+    // released; the connection becomes the database's server.
+    bool Receive(Net_CClient* _poConnection);
+    // On a synchronised host: the connection receives the changes from now on.
+    void AddNetClient(Net_CClient* _poConnection);
+    // Sends the pending changes (a client to its server, the host to every client but
+    // _poExcluded) and resets the synchronisation differences.
+    void SendSynchronization(Net_CClient* _poExcluded);
+    // Applies the difference the connection has received (mode 0: changes of a peer; mode 1:
+    // a delta, whose sender becomes the server). The host sends its own changes first and
+    // forwards the received ones to the other clients after.
+    void ReceiveSynchronization(Net_CClient* _poConnection, int _iMode);
+    // SendSynchronization, then "Database_UpdateOK" to the same peers.
+    void CheckForUpdate(Net_CClient* _poExcluded);
+    void SendDelta(Net_CClient* _poConnection, int _iMode);
+    // Writes the difference once and sends it to each connection: the data block, then the
+    // message "Database_Sync" (mode 0) or "Database_Delta" (mode 1) with the database name.
+    void SendDiff(const std::vector<Net_CClient*>& _apoConnections, int _iMode);
+
 private:
     friend class DBS_CDatabaseReader;
 
@@ -71,12 +114,19 @@ private:
     // Replaces the data of this database's tables by the same-named ones of a database read
     // from a file; the column types were checked beforehand.
     void m_fn_vReloadFrom(DBS_CDatabaseData& _roSource);
+    void m_fn_vSetServer(Net_CClient* _poConnection);
+    // The clients' connections but the excluded one.
+    std::vector<Net_CClient*> m_fn_apoGetClients(Net_CClient* _poExcluded) const;
+    // Sends a message of the name and the database name.
+    void m_fn_vSendNotice(Net_CClient* _poConnection, const char* _szName);
 
     int m_iNumTables = 0;
     DBS_CTableData** m_dpoTables = nullptr;
     bool m_bIsDistributed = false;
     bool m_bIsClient = false;
-    Net_CClient* m_poServer = nullptr;
+    // The server, held in a list so that a connection that goes away is forgotten.
+    Net_CClientList m_oServer{nullptr};
+    std::unique_ptr<Net_CClientList> m_poClientList;
     bool m_bIsSynchronizing = false;
     bool m_bHasGlobalDelta = false;
     int m_iNumOriginalTables = 0;

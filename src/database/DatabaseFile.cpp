@@ -10,6 +10,7 @@
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
 #include "database/Cell.h"
+#include "database/ChunkReader.h"
 #include "database/Column.h"
 #include "database/DatabaseData.h"
 #include "database/TableData.h"
@@ -205,8 +206,9 @@ void fnDecodeFixed(EDATATYPE _eType, std::uint8_t* _pData, int _iNumRows)
     }
 }
 
-// Restores a missing file from its backup, through a temporary file moved over it.
-void fnRestoreFromBackup(const std::string& _strBackup, const std::string& _strFileName)
+} // namespace
+
+void DBS_fnRestoreFromBackup(const std::string& _strBackup, const std::string& _strFileName)
 {
     std::error_code oError;
     const std::string strFileName = Plat_fnResolvePath(_strFileName);
@@ -222,96 +224,28 @@ void fnRestoreFromBackup(const std::string& _strBackup, const std::string& _strF
     }
 }
 
-} // namespace
-
 // Reads a database file into a database of its own, whose tables already name the database
 // they will belong to. Any fault stops the reading with an error text.
-class DBS_CDatabaseReader
+class DBS_CDatabaseReader : public DBS_CChunkReader
 {
 public:
     DBS_CDatabaseReader(Chk_CLoad& _roReader, DBS_CDatabaseData& _roStaging, DBS_CDatabaseData& _roOwner)
-        : m_roReader(_roReader), m_roStaging(_roStaging), m_roOwner(_roOwner)
+        : DBS_CChunkReader(_roReader), m_roStaging(_roStaging), m_roOwner(_roOwner)
     {
     }
 
     bool m_fn_bRead();
-    // What made the file refused ("" when it is the chunk framing).
-    const std::string& m_fn_strGetError() const { return m_strError; }
 
 private:
-    bool m_fn_bOk() const { return m_strError.empty() && m_roReader.miErrorCount == 0; }
-    bool m_fn_bFail(const std::string& _strError)
-    {
-        if (m_strError.empty())
-            m_strError = _strError;
-        return false;
-    }
-    // Names where the fault was met, outermost first.
-    bool m_fn_bFailIn(const std::string& _strWhere)
-    {
-        m_strError = _strWhere + ": " + (m_strError.empty() ? std::string("damaged chunks") : m_strError);
-        return false;
-    }
-    bool m_fn_bOpenChunk();
-    void m_fn_vCloseChunk();
-    // Opens each chunk of the level in turn and hands its id to the handler, which reads it.
-    template <class F>
-    bool m_fn_bForEachChunk(F _fnHandler);
-    bool m_fn_bReadI32(std::int32_t* _piValue);
     bool m_fn_bReadTables();
     bool m_fn_bReadTable(DBS_CTableData& _roTable);
     bool m_fn_bReadColumns(DBS_CTableData& _roTable);
     bool m_fn_bReadColumn(DBS_CTableData& _roTable, int _iColumnIndex, std::vector<bool>& _roColumnIdUsed);
 
-    Chk_CLoad& m_roReader;
     DBS_CDatabaseData& m_roStaging;
     DBS_CDatabaseData& m_roOwner;
-    std::string m_strError;
-    // A chunk that could not be opened abandons every open chunk: nothing is left to close.
-    bool m_bAbandoned = false;
     bool m_bHasNumOriginalTables = false;
 };
-
-bool DBS_CDatabaseReader::m_fn_bOpenChunk()
-{
-    const int iErrors = m_roReader.miErrorCount;
-    m_roReader.vOpenChunk();
-    if (m_roReader.miErrorCount != iErrors)
-    {
-        m_bAbandoned = true;
-        return false;
-    }
-    return true;
-}
-
-void DBS_CDatabaseReader::m_fn_vCloseChunk()
-{
-    if (!m_bAbandoned)
-        m_roReader.vCloseChunk();
-}
-
-template <class F>
-bool DBS_CDatabaseReader::m_fn_bForEachChunk(F _fnHandler)
-{
-    while (m_fn_bOk() && !m_roReader.m_fn_bIsEnd())
-    {
-        if (!m_fn_bOpenChunk())
-            return false;
-        const bool bRead = _fnHandler(m_roReader.uiGetCurrentChunkID());
-        m_fn_vCloseChunk();
-        if (!bRead)
-            return false;
-    }
-    return m_fn_bOk();
-}
-
-bool DBS_CDatabaseReader::m_fn_bReadI32(std::int32_t* _piValue)
-{
-    std::uint8_t acBytes[4] = {};
-    m_roReader.vRead(acBytes, 4);
-    *_piValue = Plat_fnReadI32(acBytes);
-    return m_fn_bOk();
-}
 
 bool DBS_CDatabaseReader::m_fn_bRead()
 {
@@ -718,7 +652,7 @@ bool DBS_CDatabaseData::Load(const char* _szFileName)
 
 bool DBS_CDatabaseData::m_fn_bLoad(const char* _szFileName, int _iDepth)
 {
-    m_poServer = nullptr;
+    m_fn_vSetServer(nullptr);
     Chk_CLoad oReader(m_poMemoryBlock);
     std::string strOpened = _szFileName;
     const std::string strBackup = strOpened + "~";
@@ -728,7 +662,7 @@ bool DBS_CDatabaseData::m_fn_bLoad(const char* _szFileName, int _iDepth)
         eResult = oReader.vOpenFile(strBackup.c_str());
         if (eResult == C_File_eError_OK)
         {
-            fnRestoreFromBackup(strBackup, strOpened);
+            DBS_fnRestoreFromBackup(strBackup, strOpened);
             strOpened = strBackup;
         }
     }

@@ -6,6 +6,8 @@
 // pool of every row's run (35).
 #pragma once
 
+#include <string>
+
 enum DBS_EChunk : unsigned int
 {
     DBS_EChunk_Database = 0,
@@ -32,3 +34,7 @@ constexpr int DBS_MAX_TABLES = 1 << 16;
 constexpr int DBS_MAX_TABLE_ID = (1 << 16) - 1;
 constexpr int DBS_MAX_COLUMNS = 256;
 constexpr int DBS_MAX_COLUMN_ID = 254;
+
+// Restores a file from its backup ("<name>~") through a temporary file moved over it; a
+// failure is reported and leaves the file as it was.
+void DBS_fnRestoreFromBackup(const std::string& _strBackup, const std::string& _strFileName);

@@ -104,8 +104,10 @@ public:
     // Tells every subset built on the table that it was reloaded.
     void NotifyReload();
 
-private:
+    // The table's database when it owns its tables (the kind that is synchronised), else null.
     DBS_CDatabaseData* m_fn_poDatabaseData() const;
+
+private:
     // Resolves and checks a row for deletion or reset: its key and its index.
     bool m_fn_bResolveExistingRow(int _iRow, EROW _eRowType, int* _piKey, int* _piIndex) const;
     // Grows the key map until _iKey is below its size.

@@ -1,13 +1,16 @@
 // DBS_CTableDiff: what changed in a table, one status per key and one changed flag per
 // column. Every table with storage keeps two: the synchronisation difference (changes not yet
 // sent to the peers) and the global-delta difference (changes since a delta was begun). The
-// table records its added and deleted keys and its changed cells here.
+// table records its added and deleted keys and its changed cells here; the difference writes
+// the table's part of a difference file and applies a part read from one (DiffFile.h).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+class Chk_CSave;
 class DBS_CTableData;
+struct DBS_SDiffTable;
 
 enum DBS_EKeyStatus : std::int32_t
 {
@@ -46,6 +49,16 @@ public:
     // True when the row's key was added, modified or recreated.
     bool IsRowChanged(int _iRowIndex) const;
 
+    // Writes the table's part of a difference file into the open table chunk: the recreated,
+    // deleted and added keys, then the changed rows' values of the key column and of every
+    // changed column.
+    void Save(Chk_CSave& _roWriter);
+    // Applies a part read from a difference file to the table, chunk by chunk in file order,
+    // through the table's own operations (so that the table's differences record it as any
+    // change). Keys the table lacks, or already has when they come as new, are passed over
+    // with a warning; a synchronised host takes no new rows from its clients.
+    void Load(const DBS_SDiffTable& _roPart);
+
     DBS_EKeyStatus GetKeyStatus(int _iKey) const;
     int GetKeyStatusArraySize() const { return m_iKeyStatusArraySize; }
     int GetNumDeleted() const { return m_iNumDeleted; }
@@ -54,6 +67,9 @@ public:
     bool IsColumnChanged(int _iColumnIndex) const;
 
 private:
+    // A key leaves a status silently: the counts follow whatever the status was.
+    void m_fn_vUncount(std::int32_t _iStatus);
+
     DBS_CTableData* m_poTable = nullptr;
     std::int32_t* m_diKeyStatusArray = nullptr;
     int m_iKeyStatusArraySize = 0;

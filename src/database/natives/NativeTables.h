@@ -8,6 +8,8 @@
 
 // Databases, cells by description, tables by position and by column constant.
 std::span<const VM_SNative> DBS_fnGetDatabaseNatives();
+// Sending, receiving and synchronising databases; the global delta.
+std::span<const VM_SNative> DBS_fnGetSyncNatives();
 // Joins: building, information, reads and writes, searches, counts and sorting.
 std::span<const VM_SNative> DBS_fnGetJoinNatives();
 // Subsets, queries, shorthand comparisons, conditions and operators.

@@ -16,7 +16,8 @@ DBS_ScriptLibrary::DBS_ScriptLibrary(VM_CParser* _poParser, DBS_CManager* _poMan
 std::vector<VM_SNative> DBS_ScriptLibrary::s_fn_aoGetNatives()
 {
     std::vector<VM_SNative> aoNatives;
-    for (std::span<const VM_SNative> aoTable : {DBS_fnGetDatabaseNatives(), DBS_fnGetJoinNatives(), DBS_fnGetQueryNatives()})
+    for (std::span<const VM_SNative> aoTable : {DBS_fnGetDatabaseNatives(), DBS_fnGetSyncNatives(), DBS_fnGetJoinNatives(),
+                                                DBS_fnGetQueryNatives()})
         aoNatives.insert(aoNatives.end(), aoTable.begin(), aoTable.end());
     return aoNatives;
 }

@@ -1,7 +1,7 @@
 // DBS_ScriptLibrary: the database's script library. It registers the natives on databases
-// and tables, on joins, and on subsets, queries and conditions with the script machine, and is
-// their shared context: the manager whose handles they take, the text a string read through a
-// dead join gives, and the cache of Join_FindConstant.
+// and tables, on their synchronisation, on joins, and on subsets, queries and conditions with
+// the script machine, and is their shared context: the manager whose handles they take, the
+// text a string read through a dead join gives, and the cache of Join_FindConstant.
 #pragma once
 
 #include "script/lib/NativeSupport.h"
