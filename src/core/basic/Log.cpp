@@ -420,8 +420,14 @@ void Log_CBlockScope::m_fn_vBegin(const char* _szFormat, ...)
 {
     va_list args;
     va_start(args, _szFormat);
-    m_strName = Basic_fnFormatV(_szFormat, args);
+    const char* szName = Basic_fnFormatV(_szFormat, args);
     va_end(args);
+    m_fn_vBeginText(szName);
+}
+
+void Log_CBlockScope::m_fn_vBeginText(std::string_view _oName)
+{
+    m_strName = _oName;
     m_bBegun = true;
     // The block lines keep whatever location the log has.
     fnIndentHere("Begin block: " + m_strName);

@@ -66,6 +66,32 @@ void Log_fnWriteString(std::string_view _oText, std::source_location _oWhere = s
 // printf-style: Log_fnPrintf adds no line feed, Log_fnWriteLine does.
 void Log_fnPrintf(Log_CFormat _oFormat, ...);
 void Log_fnWriteLine(Log_CFormat _oFormat, ...);
+// Log_fnWriteLine for the argument lists the game uses, named after them (I integer, F float,
+// S text).
+inline void Log_fnWriteLine_I(Log_CFormat _oFormat, int _i1) { Log_fnWriteLine(_oFormat, _i1); }
+inline void Log_fnWriteLine_F(Log_CFormat _oFormat, float _f1) { Log_fnWriteLine(_oFormat, _f1); }
+inline void Log_fnWriteLine_FF(Log_CFormat _oFormat, float _f1, float _f2) { Log_fnWriteLine(_oFormat, _f1, _f2); }
+inline void Log_fnWriteLine_III(Log_CFormat _oFormat, int _i1, int _i2, int _i3)
+{
+    Log_fnWriteLine(_oFormat, _i1, _i2, _i3);
+}
+inline void Log_fnWriteLine_IIF(Log_CFormat _oFormat, int _i1, int _i2, float _f3)
+{
+    Log_fnWriteLine(_oFormat, _i1, _i2, _f3);
+}
+inline void Log_fnWriteLine_IFI(Log_CFormat _oFormat, int _i1, float _f2, int _i3)
+{
+    Log_fnWriteLine(_oFormat, _i1, _f2, _i3);
+}
+inline void Log_fnWriteLine_IFF(Log_CFormat _oFormat, int _i1, float _f2, float _f3)
+{
+    Log_fnWriteLine(_oFormat, _i1, _f2, _f3);
+}
+inline void Log_fnWriteLine_SSSSII(Log_CFormat _oFormat, const char* _sz1, const char* _sz2, const char* _sz3,
+                                   const char* _sz4, int _i5, int _i6)
+{
+    Log_fnWriteLine(_oFormat, _sz1, _sz2, _sz3, _sz4, _i5, _i6);
+}
 
 // The separator: 159 '_' and two line feeds.
 void Log_fnLine();
@@ -111,6 +137,8 @@ public:
     Log_CBlockScope& operator=(const Log_CBlockScope&) = delete;
 
     void m_fn_vBegin(const char* _szFormat, ...) __attribute__((format(printf, 2, 3)));
+    // The same with a name taken as it stands, never as a format.
+    void m_fn_vBeginText(std::string_view _oName);
 
 private:
     std::string m_strName;

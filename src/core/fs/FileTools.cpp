@@ -252,13 +252,20 @@ bool FS_CFileTools::m_fn_bCopyFile(const FS_CPath& _roSource, const FS_CPath& _r
 {
     if (!m_fn_bExists(_roSource))
         return false;
+    std::error_code oError;
     if (m_fn_bExists(_roDestination))
     {
         if (_bFailIfExists)
             return false;
+        // Removing the destination first would delete the source when both name one file.
+        if (fs::equivalent(fnDiskPath(_roSource), fnDiskPath(_roDestination), oError) || oError)
+        {
+            fnLogFailure("copy_file", _roDestination,
+                         oError ? oError : std::make_error_code(std::errc::file_exists));
+            return false;
+        }
         m_fn_bRemove(_roDestination);
     }
-    std::error_code oError;
     const bool bCopied =
         fs::copy_file(fnDiskPath(_roSource), fnDiskPath(_roDestination), fs::copy_options::none, oError);
     return bCopied && !oError;

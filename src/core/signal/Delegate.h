@@ -26,6 +26,38 @@ public:
         m_fn_vStore<const TClass>(static_cast<const TClass*>(_poObject), _pfnMethod);
     }
 
+    // The same by the names that carry the arity; each binds only a delegate of that arity.
+    template <typename TObject, typename TMethod>
+    void m_fn_vBind0(TObject* _poObject, TMethod _pfnMethod) requires(sizeof...(TArgs) == 0)
+    {
+        m_fn_vBind(_poObject, _pfnMethod);
+    }
+    template <typename TObject, typename TMethod>
+    void m_fn_vBind1(TObject* _poObject, TMethod _pfnMethod) requires(sizeof...(TArgs) == 1)
+    {
+        m_fn_vBind(_poObject, _pfnMethod);
+    }
+    template <typename TObject, typename TMethod>
+    void m_fn_vBind2(TObject* _poObject, TMethod _pfnMethod) requires(sizeof...(TArgs) == 2)
+    {
+        m_fn_vBind(_poObject, _pfnMethod);
+    }
+    template <typename TObject, typename TMethod>
+    void m_fn_vBind3(TObject* _poObject, TMethod _pfnMethod) requires(sizeof...(TArgs) == 3)
+    {
+        m_fn_vBind(_poObject, _pfnMethod);
+    }
+    template <typename TObject, typename TMethod>
+    void m_fn_vBind4(TObject* _poObject, TMethod _pfnMethod) requires(sizeof...(TArgs) == 4)
+    {
+        m_fn_vBind(_poObject, _pfnMethod);
+    }
+    template <typename TObject, typename TMethod>
+    void m_fn_vBind5(TObject* _poObject, TMethod _pfnMethod) requires(sizeof...(TArgs) == 5)
+    {
+        m_fn_vBind(_poObject, _pfnMethod);
+    }
+
     void m_fn_vClear()
     {
         m_p_vObject = nullptr;

@@ -33,6 +33,11 @@ bool Reg_fnCombineUntilNonZero(TResult* _pAccumulator, TResult _Value)
 template <typename TResult, typename... TArgs>
 class Reg_CEvent<TResult(TArgs...)> : public Reg_CPeer<TResult(TArgs...)>
 {
+    // The shapes the named fire operations below are offered for.
+    static constexpr bool s_bFloatResult = std::is_same_v<TResult, float>;
+    template <typename TSignature>
+    static constexpr bool s_bIs = std::is_same_v<TResult(TArgs...), TSignature>;
+
 public:
     using tdfnCombiner = bool (*)(TResult* _pAccumulator, TResult _Value);
 
@@ -69,6 +74,35 @@ public:
         CMutexLock oLock(&m_oMutex);
         return m_fn_rFire(_args...);
     }
+
+    // The fire operations by the names their callers use: a result letter, the number of
+    // arguments and, where they are not all integers, their types. Each is m_fn_rFire on a
+    // signal of that shape; the caller holds the signal's lock around it (RegFire0..5 do).
+    TResult m_fn_iFire0() requires(!s_bFloatResult && sizeof...(TArgs) == 0) { return m_fn_rFire(); }
+    TResult m_fn_iFire1(TArgs... _args) requires(!s_bFloatResult && sizeof...(TArgs) == 1) { return m_fn_rFire(_args...); }
+    TResult m_fn_iFire2(TArgs... _args) requires(!s_bFloatResult && sizeof...(TArgs) == 2) { return m_fn_rFire(_args...); }
+    TResult m_fn_iFire3(TArgs... _args) requires(!s_bFloatResult && sizeof...(TArgs) == 3) { return m_fn_rFire(_args...); }
+    TResult m_fn_iFire4(TArgs... _args) requires(!s_bFloatResult && sizeof...(TArgs) == 4) { return m_fn_rFire(_args...); }
+    TResult m_fn_iFire5(TArgs... _args) requires(!s_bFloatResult && sizeof...(TArgs) == 5) { return m_fn_rFire(_args...); }
+    TResult m_fn_fFire1(TArgs... _args) requires(s_bFloatResult && sizeof...(TArgs) == 1) { return m_fn_rFire(_args...); }
+    TResult m_fn_fFire2(TArgs... _args) requires(s_bFloatResult && sizeof...(TArgs) == 2) { return m_fn_rFire(_args...); }
+    TResult m_fn_fFire3(TArgs... _args) requires(s_bFloatResult && sizeof...(TArgs) == 3) { return m_fn_rFire(_args...); }
+    TResult m_fn_fFire4(TArgs... _args) requires(s_bFloatResult && sizeof...(TArgs) == 4) { return m_fn_rFire(_args...); }
+    TResult m_fn_fFire5(TArgs... _args) requires(s_bFloatResult && sizeof...(TArgs) == 5) { return m_fn_rFire(_args...); }
+    TResult m_fn_iFire1Float(TArgs... _args) requires s_bIs<int(float)> { return m_fn_rFire(_args...); }
+    TResult m_fn_iFire2IntFloat(TArgs... _args) requires s_bIs<int(int, float)> { return m_fn_rFire(_args...); }
+    TResult m_fn_iFire3IntIntFloat(TArgs... _args) requires s_bIs<int(int, int, float)> { return m_fn_rFire(_args...); }
+    TResult m_fn_iFire4IntIntFloatFloat(TArgs... _args) requires s_bIs<int(int, int, float, float)>
+    {
+        return m_fn_rFire(_args...);
+    }
+    TResult m_fn_iFire5IntIntFloatFloatString(TArgs... _args)
+        requires s_bIs<int(int, int, float, float, const char*)>
+    {
+        return m_fn_rFire(_args...);
+    }
+    TResult m_fn_fFire1Float(TArgs... _args) requires s_bIs<float(float)> { return m_fn_rFire(_args...); }
+    TResult m_fn_fFire2FloatInt(TArgs... _args) requires s_bIs<float(float, int)> { return m_fn_rFire(_args...); }
 
     void m_fn_vSetCombiner(tdfnCombiner _pfnCombiner)
     {

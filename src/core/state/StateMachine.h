@@ -118,6 +118,9 @@ public:
     virtual void m_fn_vProcessEvent(int _iEvent, const StateMachinePostedMsg* _poMsg);
 
     void m_fn_vUpdate() { m_fn_vProcessEvent(StateMachine_eEvent_Update, nullptr); }
+    // The GUI's per-frame form: the frame time is not used, and the delayed messages wait for
+    // m_fn_vAdvance.
+    void m_fn_vUpdate(float) { m_fn_vUpdate(); }
     void m_fn_vEnterState() { m_fn_vProcessEvent(StateMachine_eEvent_Enter, nullptr); }
     // Leaves the current state for good: later events, changes and deliveries are ignored.
     int m_fn_iStop();

@@ -128,6 +128,27 @@ TEST(Log, BlockScopeKeepsTheLocation)
     EXPECT_TRUE(oLog.m_fn_bContains("block.cpp(0042):   +- End block: load teams\n"));
 }
 
+TEST(Log, BlockScopeTakesATitleAsItStands)
+{
+    LogCapture oLog;
+    {
+        Log_CBlockScope oBlock;
+        oBlock.m_fn_vBeginText("stage 100%s done");
+    }
+    EXPECT_TRUE(oLog.m_fn_bContains("+- Begin block: stage 100%s done\n"));
+    EXPECT_TRUE(oLog.m_fn_bContains("+- End block: stage 100%s done\n"));
+}
+
+TEST(Log, TheNamedWriteLinesAreAttributedToTheirCaller)
+{
+    LogCapture oLog;
+    const int iLine = __LINE__ + 1;
+    Log_fnWriteLine_IFF("%d riders, %.1f km, %.2f h", 12, 180.5f, 4.25f);
+    Log_fnWriteLine_SSSSII("%s %s %s %s %d %d", "a", "b", "c", "d", 5, 6);
+    EXPECT_TRUE(oLog.m_fn_bContains(Basic_fnFormatStd("LogTest.cpp(%04d):  12 riders, 180.5 km, 4.25 h\n", iLine)));
+    EXPECT_TRUE(oLog.m_fn_bContains(Basic_fnFormatStd("LogTest.cpp(%04d):  a b c d 5 6\n", iLine + 1)));
+}
+
 TEST(Log, ConsoleEchoShortensLongTexts)
 {
     LogCapture oLog;

@@ -161,6 +161,20 @@ TEST(FileTools, RemovingRenamingAndCopying)
     EXPECT_EQ(fnCountErrors(oLog), 2);
 }
 
+TEST(FileTools, CopyingAFileOntoItselfKeepsIt)
+{
+    LogCapture oLog;
+    fnWrite("Local.cdb", "data");
+    // The second spelling reaches the same file through the case-insensitive lookup.
+    for (const char* szDestination : {"Local.cdb", "./Local.cdb", "LOCAL.CDB"})
+    {
+        EXPECT_FALSE(FS_CFileTools::m_fn_bCopyFile(FS_CPath("Local.cdb"), FS_CPath(szDestination), false))
+            << szDestination;
+        EXPECT_EQ(fnRead("Local.cdb"), "data") << szDestination;
+    }
+    EXPECT_EQ(fnCountErrors(oLog), 3);
+}
+
 TEST(FileTools, CurrentAndCompletedPaths)
 {
     const FS_CPath oCurrent = FS_CFileTools::m_fn_oGetCurrentPath();

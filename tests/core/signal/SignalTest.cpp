@@ -223,6 +223,25 @@ TEST_F(SignalTest, LinkingTwiceLeavesOneLink)
     EXPECT_EQ(m_oSignal.m_fn_iGetNumPeers(), 1);
 }
 
+TEST_F(SignalTest, RebindingASlotPlacesItAtTheBackOrFrontOnce)
+{
+    m_fn_roAdd("a", 1);
+    SListener oFront("front", &m_oCalls, 2);
+    SListener oBack("back", &m_oCalls, 3);
+    oFront.m_oSlot.m_fn_vRebind(&m_oSignal, false);
+    oBack.m_oSlot.m_fn_vRebind(&m_oSignal, true);
+    // A second rebind neither duplicates the link nor moves it.
+    oFront.m_oSlot.m_fn_vRebind(&m_oSignal, true);
+    EXPECT_EQ(m_oSignal.m_fn_iGetNumPeers(), 3);
+    EXPECT_EQ(RegFire1(&m_oSignal, 0), 3);
+    EXPECT_EQ(m_oCalls, (tdNames{"front", "a", "back"}));
+
+    oFront.m_oSlot.m_fn_vDisconnectAll();
+    m_oCalls.clear();
+    RegFire1(&m_oSignal, 0);
+    EXPECT_EQ(m_oCalls, (tdNames{"a", "back"}));
+}
+
 TEST_F(SignalTest, DestroyingASlotDisconnectsItFromEverySignal)
 {
     tdIntSignal oOther;
@@ -300,6 +319,54 @@ TEST(Signal, FiveArgumentsOfEveryKindReachTheSlot)
     EXPECT_EQ(RegFire5(&oSignal, oRecord, 3, 0.25f, 0.5f, "stage"), 1);
     EXPECT_EQ(oReceiver.m_strSeen, "7 3 0.250000 0.500000 stage");
     EXPECT_EQ(oRecord.m_aiValues[6], 7);
+}
+
+// The named fire and bind operations exist only on signals and delegates of their shape.
+template <typename TSignal>
+concept CanFire1Float = requires(TSignal _oSignal) { _oSignal.m_fn_iFire1Float(1.0f); };
+template <typename TSignal>
+concept CanFire2 = requires(TSignal _oSignal) { _oSignal.m_fn_iFire2(1, 2); };
+static_assert(CanFire1Float<Reg_CEvent<int(float)>>);
+static_assert(!CanFire1Float<Reg_CEvent<int(int)>>);
+static_assert(!CanFire1Float<Reg_CEvent<float(float)>>);
+static_assert(CanFire2<Reg_CEvent<int(int, int)>>);
+static_assert(!CanFire2<Reg_CEvent<float(int, int)>>);
+static_assert(!CanFire2<Reg_CEvent<int(int, int, int)>>);
+
+TEST(Signal, TheNamedFireOperationsCallThePeersWithTheirArguments)
+{
+    struct SReceiver
+    {
+        int m_fn_iProgress(int _iStep, int _iCount, float _fFrom, float _fTo, const char* _szText)
+        {
+            m_strSeen = std::to_string(_iStep) + "/" + std::to_string(_iCount) + " " + std::to_string(_fFrom) + " " +
+                        std::to_string(_fTo) + " " + _szText;
+            return _iStep;
+        }
+        float m_fn_fScale(float _fValue, int _iTimes) { return _fValue * static_cast<float>(_iTimes); }
+        std::string m_strSeen;
+    };
+    SReceiver oReceiver;
+    Reg_CEvent<int(int, int, float, float, const char*)> oProgress;
+    Reg_CSlot<int(int, int, float, float, const char*)> oProgressSlot;
+    oProgressSlot.m_fn_vSetDelegate(&oReceiver, &SReceiver::m_fn_iProgress);
+    Reg_fnConnect(&oProgress, &oProgressSlot);
+    {
+        CMutexLock oLock(oProgress.m_fn_poGetMutex());
+        EXPECT_EQ(oProgress.m_fn_iFire5IntIntFloatFloatString(4, 13, 0.0f, 1.0f, "creating roads"), 4);
+    }
+    EXPECT_EQ(oReceiver.m_strSeen, "4/13 0.000000 1.000000 creating roads");
+
+    Reg_CEvent<float(float, int)> oScale;
+    Reg_CSlot<float(float, int)> oScaleSlot;
+    oScaleSlot.m_fn_vSetDelegate(&oReceiver, &SReceiver::m_fn_fScale);
+    Reg_fnConnect(&oScale, &oScaleSlot);
+    EXPECT_EQ(oScale.m_fn_fFire2FloatInt(1.5f, 3), 4.5f);
+    EXPECT_EQ(oScale.m_fn_fFire2(2.0f, 2), 4.0f);
+
+    Reg_CDelegate<float(float, int)> oDelegate;
+    oDelegate.m_fn_vBind2(&oReceiver, &SReceiver::m_fn_fScale);
+    EXPECT_EQ(oDelegate.m_fn_rInvoke(0.5f, 4), 2.0f);
 }
 
 TEST(Signal, AQuerySignalAnswersWithATypedObject)

@@ -235,4 +235,18 @@ TEST(CRandomPoolTest, AnEmptyIntervalIsReported)
 
     CRandomPool oNeverInitialised;
     EXPECT_EQ(oNeverInitialised.m_fn_iDraw(&bNewRound), 0);
+
+    CRandomPool oInvertedAtConstruction(nullptr, 2, 1);
+    EXPECT_EQ(oInvertedAtConstruction.m_fn_iDraw(), 0);
+    EXPECT_EQ(oLog.m_fn_uiCount("Invalid random pool interval"), 3u);
+}
+
+TEST(CRandomPoolTest, APoolMadeWithItsIntervalIsReadyToDraw)
+{
+    CRandomUnique oRandom(3);
+    CRandomPool oPool(&oRandom, -2, 2);
+    std::multiset<int> oDrawn;
+    for (int i = 0; i < 5; ++i)
+        oDrawn.insert(oPool.m_fn_iDraw());
+    EXPECT_EQ(oDrawn, (std::multiset<int>{-2, -1, 0, 1, 2}));
 }
