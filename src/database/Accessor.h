@@ -144,8 +144,9 @@ public:
     // Copies a row between two single-table accessors, column by column by name, the key
     // column excepted. Rows are given as EROW_Index, EROW_Key or EROW_SortedIndex.
     void CopyRow(DBS_CAccessor* _poSource, EROW _eSourceRowType, int _iSourceRow, EROW _eRowType, int _iRow);
-    // AddRow (EROW_Index, key), then CopyRow into it; the new row's index, -1 when none.
-    int AddAndCopyRow(DBS_CAccessor* _poSource, EROW _eSourceRowType, int _iSourceRow, int _iKey);
+    // AddRow (EROW_Index, key; 0 the next free key), then CopyRow into it; the new row's
+    // index, -1 when none.
+    int AddAndCopyRow(DBS_CAccessor* _poSource, EROW _eSourceRowType, int _iSourceRow, int _iKey = 0);
 
     // For queries: resolves with list index -1, which stops at the first list of integers,
     // and gives that list's size.

@@ -33,6 +33,12 @@ DBS_CAccessor* DBS_CDatabase::Join(int _iC1, int _iC2, int _iC3, int _iC4, int _
     return m_poJoin;
 }
 
+DBS_CAccessor* DBS_CDatabase::Join(const char* _szDesc)
+{
+    m_poJoin->Join(_szDesc);
+    return m_poJoin;
+}
+
 int DBS_CDatabase::FindKey(const char* _szDesc, const char* _szValue, EROW _eReturnType)
 {
     DBS_CAccessor oJoin(this, _szDesc);

@@ -63,6 +63,8 @@ public:
     // on this database.
     DBS_CAccessor* Join(int _iC1, int _iC2 = 0, int _iC3 = 0, int _iC4 = 0, int _iC5 = 0, int _iC6 = 0, int _iC7 = 0,
                         int _iC8 = 0);
+    // The same, joined by a description text ("DYN_cyclist.fkIDteam.DYN_team.gene_sz_name").
+    DBS_CAccessor* Join(const char* _szDesc);
     // The first row whose text through the described join equals the text, as _eReturnType;
     // -1 when none. The shared accessor is left alone.
     int FindKey(const char* _szDesc, const char* _szValue, EROW _eReturnType);

@@ -72,13 +72,14 @@ public:
     // are removed first).
     void SaveDiff(Chk_CSave& _roWriter, int _iMode);
     // Reads a difference file and applies it. A damaged one is refused whole with a report and
-    // changes nothing; true when it was applied.
-    bool LoadDiff(Chk_CLoad& _roReader);
+    // changes nothing; true when it was applied. Mode 0 applies changes of a peer, mode 1 a
+    // delta; another mode applies nothing.
+    bool LoadDiff(Chk_CLoad& _roReader, int _iMode = 0);
     // Writes the difference file to disk (through a temporary file moved over it).
     bool SaveDelta(const char* _szFileName, int _iMode, bool _bCompress);
     // Reads a difference file from disk and applies it, falling back to the backup "<name>~"
     // (which then restores the file) when the file cannot be opened.
-    bool LoadDelta(const char* _szFileName);
+    bool LoadDelta(const char* _szFileName, int _iMode);
 
     // The connection the database was received from (a client's copy), while it lives.
     Net_CClient* GetServer() const;

@@ -30,6 +30,11 @@ DBS_CDatabaseSubset::DBS_CDatabaseSubset(DBS_CManager* _poManager, DBS_CDatabase
     }
 }
 
+DBS_CDatabaseSubset::DBS_CDatabaseSubset(DBS_CDatabase* _poSource, int _iTableConst)
+    : DBS_CDatabaseSubset(_poSource != nullptr ? _poSource->GetManager() : nullptr, _poSource, _iTableConst)
+{
+}
+
 DBS_CDatabaseSubset::~DBS_CDatabaseSubset()
 {
     for (int i = 0; i < m_iNumSelectedTables; ++i)

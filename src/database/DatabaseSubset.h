@@ -13,6 +13,8 @@ class DBS_CDatabaseSubset : public DBS_CDatabase
 public:
     // With a table constant (0 or above), that table is selected with every column.
     DBS_CDatabaseSubset(DBS_CManager* _poManager, DBS_CDatabase* _poSource, int _iTableConst = -1);
+    // The same on the source's manager.
+    explicit DBS_CDatabaseSubset(DBS_CDatabase* _poSource, int _iTableConst = -1);
     ~DBS_CDatabaseSubset() override;
 
     EDATABASETYPE GetType() const override { return EDATABASETYPE_Subset; }

@@ -55,7 +55,7 @@ public:
     // Adds the rows of the base table for which the root holds, and the rows their joins
     // reach, to the result subset's selection. Without the keep flag the conditions are
     // consumed: the pool is emptied and the root is an empty And again.
-    void Execute(bool _bKeepConditions);
+    void Execute(bool _bKeepConditions = false);
 
     // The pool: conditions are handed out in order.
     DBS_CCondition* NewCondition();

@@ -132,7 +132,7 @@ void DBS_CDatabaseData::SaveDiff(Chk_CSave& _roWriter, int _iMode)
     for (DBS_CTableData* poTable : apoChanged)
     {
         _roWriter.vOpenChunk(DBS_EDiffChunk_Table, poTable->GetName());
-        poTable->GetDiff(_iMode)->Save(_roWriter);
+        poTable->SaveDiff(_roWriter, _iMode);
         _roWriter.vCloseChunk(DBS_EDiffChunk_Table);
     }
     _roWriter.vCloseArray();
@@ -140,8 +140,10 @@ void DBS_CDatabaseData::SaveDiff(Chk_CSave& _roWriter, int _iMode)
     _roWriter.vCloseChunk(DBS_EDiffChunk_Difference);
 }
 
-bool DBS_CDatabaseData::LoadDiff(Chk_CLoad& _roReader)
+bool DBS_CDatabaseData::LoadDiff(Chk_CLoad& _roReader, int _iMode)
 {
+    if (!VZ_CHECK(_iMode == 0 || _iMode == 1, Basic_fnFormat("wrong difference mode %d", _iMode)))
+        return false;
     DBS_SDiff oDiff;
     std::string strError;
     if (!DBS_fnReadDiff(_roReader, *this, oDiff, &strError))
@@ -150,7 +152,7 @@ bool DBS_CDatabaseData::LoadDiff(Chk_CLoad& _roReader)
         return false;
     }
     for (const DBS_SDiffTable& roPart : oDiff.m_aoTables)
-        roPart.m_poTable->GetDiff(0)->Load(roPart);
+        roPart.m_poTable->LoadDiff(roPart, _iMode);
     return true;
 }
 
@@ -170,7 +172,7 @@ bool DBS_CDatabaseData::SaveDelta(const char* _szFileName, int _iMode, bool _bCo
                     Basic_fnFormat("Database diff %s not saved", _szFileName));
 }
 
-bool DBS_CDatabaseData::LoadDelta(const char* _szFileName)
+bool DBS_CDatabaseData::LoadDelta(const char* _szFileName, int _iMode)
 {
     if (!VZ_CHECK(_szFileName != nullptr, "string null"))
         return false;
@@ -185,7 +187,7 @@ bool DBS_CDatabaseData::LoadDelta(const char* _szFileName)
     }
     if (!VZ_CHECK(eResult == C_File_eError_OK, Basic_fnFormat("Database diff %s not found", _szFileName)))
         return false;
-    const bool bApplied = LoadDiff(oReader);
+    const bool bApplied = LoadDiff(oReader, _iMode);
     oReader.vCloseFile();
     return bApplied;
 }
@@ -296,7 +298,7 @@ void DBS_CDatabaseData::ReceiveSynchronization(Net_CClient* _poConnection, int _
                          C_File_eError_OK,
                      Basic_fnFormat("Difference for %s cannot be read", GetName())))
         {
-            LoadDiff(oReader);
+            LoadDiff(oReader, _iMode);
             oReader.vCloseFile();
         }
     }

@@ -500,9 +500,14 @@ void DBS_CTableData::BuildKeyMap()
             ++m_iNumRowsToBeDeleted;
             continue;
         }
-        // A key given twice names the later row.
-        if (m_diKeyToIndex[iKey] != 0)
+        // A key given twice names the later row. The earlier one goes: left in place, it would
+        // keep a key that names another row, and the next row given that key would share it.
+        if (const int iEarlier = m_diKeyToIndex[iKey] - 1; iEarlier >= 0)
+        {
             VZ_REPORT("m_diKeyToIndex[iKey]==0", Basic_fnFormat("Wrong Primary key in table %s", GetName()));
+            poKeys->iSet(iEarlier, -1, true);
+            ++m_iNumRowsToBeDeleted;
+        }
         else
             ++m_iNumKeys;
         m_diKeyToIndex[iKey] = iRow + 1;
@@ -641,6 +646,21 @@ bool DBS_CTableData::HasChanges(int _iMode)
     else
         VZ_CHECK(poDatabase && poDatabase->HasGlobalDelta(), "not a delta table");
     return poDiff->HasChanges();
+}
+
+void DBS_CTableData::SaveDiff(Chk_CSave& _roWriter, int _iMode)
+{
+    if (DBS_CTableDiff* poDiff = GetDiff(_iMode))
+        poDiff->Save(_roWriter);
+}
+
+bool DBS_CTableData::LoadDiff(const DBS_SDiffTable& _roPart, int _iMode)
+{
+    DBS_CTableDiff* poDiff = GetDiff(_iMode);
+    if (poDiff == nullptr)
+        return false;
+    poDiff->Load(_roPart);
+    return true;
 }
 
 void DBS_CTableData::NotifyReload() { m_fn_vNotifyChildrenOfReload(true); }

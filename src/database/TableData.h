@@ -78,7 +78,7 @@ public:
     DBS_CColumn* GetColumnByName(const char* _szName) const;
 
     // Rebuilds the key map from column 0 (after a load or a copy); rows without a valid key
-    // are reported and removed.
+    // are reported and removed, and of two rows with one key only the later stays.
     void BuildKeyMap();
     // Empties the table for a reload: names and types stay, rows, keys and sort state go.
     void ClearData();
@@ -99,6 +99,10 @@ public:
     void InitDiff(int _iMode);
     void ResetDiff(int _iMode);
     bool HasChanges(int _iMode);
+    // The table's part of a difference file, written from the difference of the mode; a part
+    // read from one, applied to the table (false for another mode).
+    void SaveDiff(Chk_CSave& _roWriter, int _iMode);
+    bool LoadDiff(const DBS_SDiffTable& _roPart, int _iMode);
     DBS_CTableDiff* GetDiff(int _iMode);
 
     // Tells every subset built on the table that it was reloaded.

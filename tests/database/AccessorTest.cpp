@@ -60,6 +60,14 @@ TEST_F(AccessorTest, ATextJoinIsTheSameJoinAsItsConstants)
     oText.iSet(EROW_Key, iInjured, 1);
     EXPECT_EQ(oConst.iGet(EROW_Key, iInjured), 1);
     EXPECT_EQ(m_oDatabase.GetTableData(2)->GetColumn(1)->iGet(m_oDatabase.GetTableData(2)->GetIndexFromKey(2)), 1);
+
+    // The database's shared join takes the text too, in place of its constants.
+    DBS_CAccessor* poShared = m_oDatabase.Join(CYCLIST_NAME);
+    EXPECT_EQ(m_oDatabase.Join("DYN_cyclist.fkIDteam.DYN_team.gene_sz_name"), poShared);
+    ASSERT_EQ(poShared->GetLength(), 2);
+    EXPECT_EQ(poShared->GetConst(0), CYCLIST_TEAM);
+    EXPECT_EQ(poShared->GetConst(1), TEAM_NAME);
+    EXPECT_STREQ(poShared->szGet(EROW_Key, iFit), "Alpha");
 }
 
 TEST_F(AccessorTest, TheJoinStopsAtTheFirstZeroAndAWholeTableIsOneStep)

@@ -447,14 +447,22 @@ TEST_F(DiffFileTest, ADeltaOnDiskIsReadAgainFromItsBackup)
     ASSERT_TRUE(m_oSource.SaveDelta("season.dif", 1, true));
     std::filesystem::rename("season.dif", "season.dif~");
 
-    ASSERT_TRUE(m_oCopy.LoadDelta("season.dif"));
+    ASSERT_TRUE(m_oCopy.LoadDelta("season.dif", 1));
     EXPECT_EQ(fnDescribe(m_oCopy), fnDescribe(m_oSource));
     // The backup restored the file.
     EXPECT_TRUE(std::filesystem::exists("season.dif"));
 
     LogCapture oLog;
-    EXPECT_FALSE(m_oCopy.LoadDelta("missing.dif"));
+    EXPECT_FALSE(m_oCopy.LoadDelta("missing.dif", 1));
     EXPECT_TRUE(oLog.m_fn_bContains("Database diff missing.dif not found"));
+
+    // A mode that names no difference applies nothing.
+    fnAddRider(m_oSource, "Later rider", 2, 60);
+    ASSERT_TRUE(m_oSource.SaveDelta("later.dif", 1, false));
+    const std::string strBefore = fnDescribe(m_oCopy);
+    EXPECT_FALSE(m_oCopy.LoadDelta("later.dif", 2));
+    EXPECT_TRUE(oLog.m_fn_bContains("wrong difference mode 2"));
+    EXPECT_EQ(fnDescribe(m_oCopy), strBefore);
 }
 
 TEST_F(DiffFileTest, ADeltaThatWasNeverBegunWritesNoTable)

@@ -259,7 +259,7 @@ inline bool fnApplyDiff(DBS_CDatabaseData& _roDatabase, const std::vector<std::u
     if (oReader.vOpenFile("diff.cdb", nullptr, _raucBytes.data(), static_cast<unsigned int>(_raucBytes.size())) !=
         C_File_eError_OK)
         return false;
-    const bool bApplied = _roDatabase.LoadDiff(oReader);
+    const bool bApplied = _roDatabase.LoadDiff(oReader, 0);
     oReader.vCloseFile();
     return bApplied;
 }

@@ -157,6 +157,30 @@ TEST_F(TableDataTest, RowsWithoutAValidKeyAreDroppedWhenTheKeyMapIsBuilt)
     EXPECT_EQ(m_poTable->AddRow(EROW_Key), 1);
 }
 
+TEST_F(TableDataTest, OfTwoRowsWithOneKeyOnlyTheLaterStays)
+{
+    m_poTable->SetNumRows(3);
+    const int aiKeys[] = {2, 1, 2};
+    for (int i = 0; i < 3; ++i)
+    {
+        m_poTable->GetColumn(0)->iSet(i, aiKeys[i], true);
+        m_poTable->GetColumn(2)->iSet(i, i * 10, true);
+    }
+    LogCapture oLog;
+    m_poTable->BuildKeyMap();
+    EXPECT_TRUE(oLog.m_fn_bContains("Wrong Primary key in table DYN_team"));
+    EXPECT_EQ(m_fn_oKeys(), (std::vector<int>{1, 2}));
+    DBS_CCell oCell;
+    m_poTable->GetCellFromKey(2, 2, oCell);
+    EXPECT_EQ(oCell.iGet(), 20);
+
+    // The freed key goes to one new row only.
+    m_poTable->DeleteRow(2, EROW_Key);
+    m_poTable->DeleteNow();
+    EXPECT_EQ(m_poTable->AddRow(EROW_Key), 2);
+    EXPECT_EQ(m_fn_oKeys(), (std::vector<int>{1, 2}));
+}
+
 TEST_F(TableDataTest, AMissingKeyReadsTheEmptyValueAndWritesNothing)
 {
     m_fn_iAdd("a");

@@ -37,7 +37,7 @@ VM_NATIVE(fnLoadDelta)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs))
-        poDatabase->LoadDelta(oArgs.m_fn_strGetText(1).c_str());
+        poDatabase->LoadDelta(oArgs.m_fn_strGetText(1).c_str(), 1);
     return true;
 }
 
