@@ -5,6 +5,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/memory/MemManager.h"
 #include "core/net/NetArgument.h"
 #include "script/vm/Memory.h"
 
@@ -190,6 +191,12 @@ const char* VM_fnGetCurrentScriptFile(const VM_CMemory* _poMemory)
 {
     const VM_CDebugCall* poDebugCall = _poMemory != nullptr ? _poMemory->GetDebugCall() : nullptr;
     return poDebugCall != nullptr ? poDebugCall->GetCurrentFile() : nullptr;
+}
+
+void VM_fnSetAllocationLocation(const VM_CMemory* _poMemory)
+{
+    const char* szFile = VM_fnGetCurrentScriptFile(_poMemory);
+    Mem_fnSetAllocFileName(VM_fnGetCurrentScriptLine(_poMemory), szFile != nullptr ? szFile : "");
 }
 
 void VM_fnDumpCurrentDebugger()

@@ -89,5 +89,8 @@ private:
 // The current script line and file of the machine's debugger: 0 and null without one.
 int VM_fnGetCurrentScriptLine(const VM_CMemory* _poMemory);
 const char* VM_fnGetCurrentScriptFile(const VM_CMemory* _poMemory);
+// The next allocations of the memory manager are attributed to the machine's current script
+// file and line (an empty name and line 0 without them).
+void VM_fnSetAllocationLocation(const VM_CMemory* _poMemory);
 // Dumps the process-wide debugger, when there is one (the crash-dump hook).
 void VM_fnDumpCurrentDebugger();

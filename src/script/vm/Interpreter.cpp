@@ -3,8 +3,9 @@
 //
 // Every check that guards memory is made whatever the assertion mode. A fault the program can
 // go on from (an index out of bound, a null object) is reported and gives an empty value; a
-// fault it cannot (the stack full or exhausted, an address outside heap, stack or code)
-// abandons the current Execute back to its entry with an empty result.
+// fault it cannot (the stack full or exhausted, an address outside heap, stack or code, a call
+// frame that its enter or return finds damaged) abandons the current Execute back to its entry
+// with an empty result.
 #include "script/vm/Memory.h"
 
 #include "core/basic/Assert.h"
@@ -126,6 +127,15 @@ inline void fnSetPointerIndex(Net_CArgument& _roSlot, std::uint32_t _uiValue, st
     _roSlot.m_usPointerInfo = _usInfo;
 }
 
+// The two slots a call saves above a frame: the caller's frame index and the return address.
+// A damaged program (an enter and a return that disagree on the frame's size) would otherwise
+// take a script value for them and carry on somewhere else.
+inline bool fnIsSavedFrame(const Net_CArgument& _roFrameIndex, const Net_CArgument& _roReturnAddress)
+{
+    return _roFrameIndex.m_eType == pointert && _roFrameIndex.m_ucPointerKind == refLocal &&
+           _roReturnAddress.m_eType == pointert && _roReturnAddress.m_ucPointerKind == refCode;
+}
+
 // The raw truth test: the 32 bits, or the whole address of an object (whose low 32 bits may
 // all be zero).
 inline bool fnIsZero(const Net_CArgument& _roSlot)
@@ -228,11 +238,13 @@ int VM_CMemory::Execute(std::uint32_t _uiCodeAddress, std::uint32_t _uiNumArgs, 
             VZ_REPORT("oldSP == m_uiSP",
                       Basic_fnFormat("pb with stack %d/%d", static_cast<int>(uiEntrySP), static_cast<int>(m_uiSP)));
         m_fn_vUnwindTo(uiEntrySP);
-        if (m_poDebugCall != nullptr)
-            m_poDebugCall->m_fn_vLeaveTo(iEntryCallDepth);
         if (_poResult != nullptr)
             _poResult->Reset();
     }
+    // The calls recorded in this execution end with it, whether they were left or not: a
+    // record kept would name texts of a program that a reload may replace.
+    if (m_poDebugCall != nullptr)
+        m_poDebugCall->m_fn_vLeaveTo(iEntryCallDepth);
 
     m_uiTopOpcodePointer = uiReturnAddress;
     m_uiStackIndex = uiEntryFrame;
@@ -344,6 +356,12 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             m_fn_vFail();
             return;
         }
+        if (_uiAddress == VM_NO_FUNCTION)
+        {
+            VZ_REPORT("_poSymbol->GetInitialized()", "call of a function that has no body");
+            m_fn_vFail();
+            return;
+        }
         if (_uiAddress >= m_uiCodeSize)
         {
             VZ_REPORT("address<m_uiCodeSize",
@@ -370,6 +388,12 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             return;
         }
         const std::uint32_t uiSaved = m_uiSP - (_bWithValue ? 3 : 2);
+        if (!fnIsSavedFrame(S[uiSaved], S[uiSaved + 1]))
+        {
+            VZ_REPORT("saved frame index and return address", "call frame damaged");
+            m_fn_vFail();
+            return;
+        }
         const std::uint32_t uiReturnTo = fnRaw(S[uiSaved + 1]);
         const std::uint32_t uiFrame = fnRaw(S[uiSaved]);
         const std::uint32_t uiResult = uiSaved - _uiLocalSize;
@@ -537,6 +561,12 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
         {
             VZ_ASSERT(uiValue < 256, "maybe a bug in vm");
             VM_NEED(2);
+            if (!fnIsSavedFrame(S[m_uiSP - 2], S[m_uiSP - 1]))
+            {
+                VZ_REPORT("saved frame index and return address", "call frame damaged");
+                m_fn_vFail();
+                break;
+            }
             if (std::uint64_t(m_uiSP) + uiValue > m_uiStackSize)
             {
                 VZ_REPORT("m_uiSP<m_uiStackSize", Basic_fnFormat("Hungry Heh ? (stack size=%d)", int(m_uiStackSize)));
@@ -971,7 +1001,10 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
         {
             VM_NEED(1);
             Net_CArgument& roTop = S[m_uiSP - 1];
-            Net_CArgument* poShown = roTop.m_eType == pointert ? m_fn_poFollowReference(roTop, false) : &roTop;
+            // A function pointer names code, not a slot: there is nothing to show.
+            Net_CArgument* poShown = &roTop;
+            if (roTop.m_eType == pointert)
+                poShown = roTop.m_ucPointerKind == refCode ? nullptr : m_fn_poFollowReference(roTop, false);
             if (poShown != nullptr)
             {
                 switch (poShown->m_eType)

@@ -322,7 +322,11 @@ void VM_CMemory::Link()
                 if (!poSymbol->GetInitialized())
                     VZ_REPORT("_poSymbol->GetInitialized()",
                               Basic_fnFormat("function %s declared and not implemented", poSymbol->GetName()));
-                const auto uiAddress = static_cast<std::uint32_t>(poSymbol->GetAddress());
+                // A function without body has no code: its calls name no code at all, which the
+                // machine refuses, rather than whatever lies at the address its symbol holds.
+                const std::uint32_t uiAddress = poSymbol->GetInitialized()
+                                                    ? static_cast<std::uint32_t>(poSymbol->GetAddress())
+                                                    : VM_NO_FUNCTION;
                 const std::int32_t iLocalSize = poSymbol->GetLocalSize();
                 const std::uint32_t uiNumParameters = poSymbol->GetParameterNumber();
                 switch (ucOpcode)

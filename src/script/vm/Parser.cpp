@@ -82,6 +82,16 @@ int VM_CParser::Init(const std::vector<std::string>& _astrIncludeDirectories, co
     return 1;
 }
 
+int VM_CParser::InitWithDirectory(const char* _szIncludeDirectory, const char* _szProjectFile,
+                                  const char* _szCompiledFile, std::uint32_t _uiCodeSize, std::uint32_t _uiHeapSize,
+                                  std::uint32_t _uiStackSize, int _iForceCompile, int _iDebugCompile, int _iKeywordFlag)
+{
+    // Init drops an empty folder, so no folder means the project is named as it stands.
+    const std::vector<std::string> astrIncludeDirectories{_szIncludeDirectory != nullptr ? _szIncludeDirectory : ""};
+    return Init(astrIncludeDirectories, _szProjectFile, _szCompiledFile, _uiCodeSize, _uiHeapSize, _uiStackSize,
+                _iForceCompile, _iDebugCompile, _iKeywordFlag, 1, 0, nullptr);
+}
+
 int VM_CParser::Compile()
 {
     if (g_pfnCompiler == nullptr)

@@ -48,6 +48,11 @@ public:
              const char* _szCompiledFile, std::uint32_t _uiCodeSize, std::uint32_t _uiHeapSize,
              std::uint32_t _uiStackSize, int _iForceCompile, int _iDebugCompile, int _iKeywordFlag, int _iCompress,
              int _iOptimise, const std::vector<std::string>* _pastrExportNames);
+    // Init with one include folder (none when empty), a compressed compiled file and no export
+    // list.
+    int InitWithDirectory(const char* _szIncludeDirectory, const char* _szProjectFile, const char* _szCompiledFile,
+                          std::uint32_t _uiCodeSize, std::uint32_t _uiHeapSize, std::uint32_t _uiStackSize,
+                          int _iForceCompile, int _iDebugCompile, int _iKeywordFlag);
     // Compiles the project, saves the compiled file and loads it into the program memory (a
     // reload, keeping globals and natives, when a program runs already). A missing project
     // gives an empty program. 1 on success; 0 when no compiler is plugged in, the sources

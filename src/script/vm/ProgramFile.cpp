@@ -356,6 +356,9 @@ bool VM_CMemory::m_fn_bCheckCode(const SProgramImage& _roImage) const
             break;
         case VM_EOPCODE_call:
         case VM_EOPCODE_pushFunction:
+            // A function the program declares without a body is called at no address.
+            bSound = uiValue <= uiCodeSize || uiValue == VM_NO_FUNCTION;
+            break;
         case VM_EOPCODE_jump:
         case VM_EOPCODE_jumpIfFalse:
         case VM_EOPCODE_jumpIfTrue:

@@ -144,4 +144,16 @@ TEST_F(HostTest, AnExportListForcesAnOptimisedCompile)
     EXPECT_TRUE(m_oLog.m_fn_bContains("- Living symbols count: 1 / 1"));
 }
 
+TEST_F(HostTest, InitWithOneFolderFindsTheProjectThereAndCompressesTheCompiledFile)
+{
+    std::filesystem::create_directories("scripts");
+    ScriptHarness::s_fn_vWriteFile("scripts/main.cn", "export func i32x version() { return 7; }\n");
+    VM_CParser oParser;
+    ASSERT_EQ(oParser.InitWithDirectory("scripts", "main.cn", "game.cxe", 0x4000, 0x100, 4096, 0, 0, 0), 1);
+    EXPECT_EQ(s_fn_iCall(oParser, "version"), 7);
+    const std::string strCompiled = fnReadFile("game.cxe");
+    ASSERT_GE(strCompiled.size(), 4u);
+    EXPECT_EQ(strCompiled.substr(0, 4), std::string(4, '\xFF'));
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 // location natives read, alone and driven by the debugger instructions of a debug compile.
 #include "ProgramBuilder.h"
 
+#include "core/memory/MemManager.h"
+
 #include "script/table/StringTable.h"
 #include "script/vm/DebugCall.h"
 #include "script/vm/Parser.h"
@@ -65,6 +67,16 @@ TEST(DebugCall, CallsDeeperThanTheRecordsAreNotRecorded)
 namespace {
 
 std::string g_strLocationSeen;
+std::string g_strAllocationLocation;
+
+// What the memory manager would record for the next allocation, taken back.
+std::string fnTakeAllocationLocation()
+{
+    char szFile[256] = {};
+    int iLine = -1;
+    Mem_fnGetManager().m_fn_vTakeAllocFileName(szFile, sizeof szFile, &iLine);
+    return Basic_fnFormat("%s:%d", szFile, iLine);
+}
 
 // f(x) { var s = "hello"; g(); } and g() { #checkpoint; Where(); }, with the debugger
 // instructions a debug compile adds; "broken" reads outside the heap; "make" creates a Rider
@@ -117,6 +129,16 @@ VM_ECompileStatus fnDebugCompiler(VM_CParser*, VM_CMemory* _poProgram)
     oBuilder.m_fn_uiReturnValue(poBroken);
     oBuilder.m_fn_vExport(poBroken);
 
+    // Enters a record and returns without leaving it, as only a damaged program does.
+    VM_CSymbol* poUnbalanced = oBuilder.m_fn_poFunction("unbalanced", 0, 0);
+    poUnbalanced->SetAddress(static_cast<std::int32_t>(oBuilder.m_fn_uiHere()));
+    poUnbalanced->SetInitialized(1);
+    roCode.EmitString(VM_EOPCODE_enterFunction, "unbalanced");
+    roCode.EmitSized(VM_EOPCODE_functionLocation, 60, static_cast<std::uint32_t>(iFile));
+    roCode.EmitSymbol(VM_EOPCODE_enter, poUnbalanced);
+    oBuilder.m_fn_uiReturn(poUnbalanced);
+    oBuilder.m_fn_vExport(poUnbalanced);
+
     oBuilder.m_fn_vBegin(poMake);
     roCode.Emit(VM_EOPCODE_new, 2);
     roCode.EmitString(VM_EOPCODE_objectTypeName, "Rider");
@@ -131,6 +153,8 @@ bool fnWhere(void*, VM_CMemory* pMemory, unsigned, Net_CArgument*, Net_CArgument
     const char* szFile = VM_fnGetCurrentScriptFile(pMemory);
     g_strLocationSeen =
         Basic_fnFormat("%s:%d", szFile != nullptr ? szFile : "(none)", VM_fnGetCurrentScriptLine(pMemory));
+    VM_fnSetAllocationLocation(pMemory);
+    g_strAllocationLocation = fnTakeAllocationLocation();
     return true;
 }
 
@@ -149,6 +173,7 @@ TEST(DebugCall, ADebugCompileRecordsCallsDumpsThemAndNamesObjects)
     oArg.Set_i32Value(5);
     oParser.CallFunction("f", 1, &oArg, nullptr);
     EXPECT_EQ(g_strLocationSeen, "/dev/race.cn:32");
+    EXPECT_EQ(g_strAllocationLocation, "/dev/race.cn:32");
     const std::string strLog = oLog.m_fn_strText();
     const std::size_t uiCheckpoint = strLog.find("/dev/race.cn(0031):  checkpoint");
     const std::size_t uiG = strLog.find("/dev/race.cn(31):g <level:1>");
@@ -165,6 +190,9 @@ TEST(DebugCall, ADebugCompileRecordsCallsDumpsThemAndNamesObjects)
 
     oParser.CallFunction("broken", 0, nullptr, nullptr);
     EXPECT_EQ(poMemory->GetDebugCall()->GetCallDepth(), 0) << "an abandoned call leaves no record";
+    oParser.CallFunction("unbalanced", 0, nullptr, nullptr);
+    EXPECT_EQ(poMemory->GetDebugCall()->GetCallDepth(), 0) << "a record left open ends with its execution";
+    EXPECT_EQ(VM_fnGetCurrentScriptFile(poMemory), nullptr);
 
     Net_CArgument oRider;
     oParser.CallFunction("make", 0, nullptr, &oRider);
@@ -178,8 +206,13 @@ TEST(DebugCall, ADebugCompileRecordsCallsDumpsThemAndNamesObjects)
 
 TEST(DebugCall, WithoutADebugCompileThereIsNoScriptLocation)
 {
+    // A new parser clears the program-wide debug-compile flag that an earlier test may have set.
+    const VM_CParser oParser;
     VM_CMemory oMemory(nullptr, 16);
     EXPECT_EQ(oMemory.GetDebugCall(), nullptr);
     EXPECT_EQ(VM_fnGetCurrentScriptLine(&oMemory), 0);
     EXPECT_EQ(VM_fnGetCurrentScriptFile(&oMemory), nullptr);
+    Mem_fnSetAllocFileName(7, "earlier.cpp");
+    VM_fnSetAllocationLocation(&oMemory);
+    EXPECT_EQ(fnTakeAllocationLocation(), ":0");
 }

@@ -719,6 +719,41 @@ TEST(Interpreter, FatalFaultsAbandonTheCallAndTheMachineRunsOn)
     }
 }
 
+// A damaged program whose return does not match the frame its enter made must not carry on
+// from the host's return address with the caller's slots taken for a frame.
+TEST(Interpreter, AReturnThatDoesNotMatchItsFrameAbandonsTheCall)
+{
+    LogCapture oLog;
+    ProgramBuilder oBuilder;
+    const std::int32_t iCounter = oBuilder.m_fn_iGlobalInt(0);
+    // At address 0, where every host call returns to: counts its runs.
+    VM_CSymbol* poCount = oBuilder.m_fn_poFunction("count", 0, 0);
+    oBuilder.m_fn_vBegin(poCount);
+    oBuilder.m_fn_uiPushGlobal(iCounter);
+    oBuilder.m_fn_uiPushInt(1);
+    oBuilder.m_fn_uiOp(VM_EOPCODE_addInt);
+    oBuilder.m_fn_uiStoreGlobal(iCounter);
+    oBuilder.m_fn_uiPushInt(0);
+    oBuilder.m_fn_uiReturnValue(poCount);
+    // f reserves one local but returns as if it had none.
+    VM_CSymbol* poF = oBuilder.m_fn_poFunction("f", 0, 1);
+    VM_CSymbol* poNoLocal = oBuilder.m_fn_poFunction("noLocal", 0, 0);
+    poNoLocal->SetInitialized(1);
+    oBuilder.m_fn_vBegin(poF);
+    oBuilder.m_fn_uiPushInt(5);
+    oBuilder.m_fn_uiReturnValue(poNoLocal);
+    oBuilder.m_fn_vExport(poF);
+    std::unique_ptr<VM_CMemory> poMemory = oBuilder.m_fn_poLoad();
+
+    Net_CArgument oResult;
+    poMemory->CallFunction("f", 0, nullptr, &oResult);
+    EXPECT_EQ(oResult.GetType(), eNoType);
+    EXPECT_EQ(poMemory->GetHeapSlot(static_cast<std::uint32_t>(iCounter))->m_i32Value, 0) << "nothing else ran";
+    EXPECT_EQ(poMemory->GetStackPointer(), 0u);
+    EXPECT_EQ(poMemory->GetNumAbandonedCalls(), 1);
+    EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! call frame damaged"));
+}
+
 TEST(Interpreter, RunningOffTheEndOfTheCodeIsReportedAndAbandoned)
 {
     LogCapture oLog;
