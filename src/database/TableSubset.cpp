@@ -444,48 +444,38 @@ void DBS_CTableSubset::SetNumRows(int _iNumRows)
         m_poTable->SetNumRows(_iNumRows);
 }
 
-void DBS_CTableSubset::ResetRow(int _iRow, EROW _eRowType)
+bool DBS_CTableSubset::m_fn_bToDataRow(int& _riRow, EROW& _reRowType) const
 {
-    if (!m_fn_bCheckData())
-        return;
-    switch (_eRowType)
+    switch (_reRowType)
     {
     case EROW_Index:
     case EROW_SortedIndex:
     {
-        if (!VZ_CHECK(_iRow >= 0 && _iRow < m_iNumSelectedRows, "no such row"))
-            return;
-        const int iLocal = _eRowType == EROW_Index ? _iRow : GetIndexFromSorted(_iRow);
-        if (iLocal >= 0 && iLocal < m_iNumSelectedRows)
-            m_poTableData->ResetRow(m_diLocalToGlobalIndex[iLocal], EROW_Index);
-        return;
+        if (!VZ_CHECK(_riRow >= 0 && _riRow < m_iNumSelectedRows, "no such row"))
+            return false;
+        const int iLocal = _reRowType == EROW_Index ? _riRow : GetIndexFromSorted(_riRow);
+        if (iLocal < 0 || iLocal >= m_iNumSelectedRows)
+            return false;
+        _riRow = m_diLocalToGlobalIndex[iLocal];
+        _reRowType = EROW_Index;
+        return true;
     }
     case EROW_Key:
-    case EROW_GlobalIndex: m_poTableData->ResetRow(_iRow, _eRowType); return;
-    default: return;
+    case EROW_GlobalIndex: return true;
+    default: return false;
     }
+}
+
+void DBS_CTableSubset::ResetRow(int _iRow, EROW _eRowType)
+{
+    if (m_fn_bCheckData() && m_fn_bToDataRow(_iRow, _eRowType))
+        m_poTableData->ResetRow(_iRow, _eRowType);
 }
 
 void DBS_CTableSubset::DeleteRow(int _iRow, EROW _eRowType)
 {
-    if (!m_fn_bCheckData())
-        return;
-    switch (_eRowType)
-    {
-    case EROW_Index:
-    case EROW_SortedIndex:
-    {
-        if (!VZ_CHECK(_iRow >= 0 && _iRow < m_iNumSelectedRows, "no such row"))
-            return;
-        const int iLocal = _eRowType == EROW_Index ? _iRow : GetIndexFromSorted(_iRow);
-        if (iLocal >= 0 && iLocal < m_iNumSelectedRows)
-            m_poTableData->DeleteRow(m_diLocalToGlobalIndex[iLocal], EROW_Index);
-        return;
-    }
-    case EROW_Key:
-    case EROW_GlobalIndex: m_poTableData->DeleteRow(_iRow, _eRowType); return;
-    default: return;
-    }
+    if (m_fn_bCheckData() && m_fn_bToDataRow(_iRow, _eRowType))
+        m_poTableData->DeleteRow(_iRow, _eRowType);
 }
 
 bool DBS_CTableSubset::IsRowDeleted(int _iGlobalIndex) const

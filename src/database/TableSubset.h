@@ -95,6 +95,9 @@ public:
 
 private:
     bool m_fn_bCheckData(const char* _szMessage = "no parent table") const;
+    // Turns a row of the subset into the table data's row and row kind; false (reported for an
+    // index out of the selection) when it names none.
+    bool m_fn_bToDataRow(int& _riRow, EROW& _reRowType) const;
     bool m_fn_bCheckColumn(int _iColumnIndex) const;
     bool m_fn_bCheckLocalRow(int _iRowIndex) const;
     // Grows the row arrays (and the local sort maps when present) to hold _iNumRows rows.

@@ -1,6 +1,7 @@
 // Mutated database files: every one loads or is refused with a report, and a refused one
 // leaves the database it was read into as it was.
 #include "DatabaseTestSupport.h"
+#include "support/FileMutator.h"
 #include "support/LogCapture.h"
 
 #include "platform/Endian.h"
@@ -14,50 +15,8 @@
 
 namespace {
 
-// Counts the assertion reports and keeps them out of the log file.
-class CReportCounter : public Log_CHook
-{
-public:
-    void m_fn_vFilter(std::string_view _oText) override
-    {
-        if (_oText.find("ASSERT !") != std::string_view::npos)
-            ++m_iReports;
-    }
-    bool m_fn_bConsumed() const override { return true; }
-    int m_iReports = 0;
-};
-
-std::vector<std::uint8_t> fnMutate(const std::vector<std::uint8_t>& _oBytes, std::mt19937& _roRandom)
-{
-    static const std::uint32_t s_auiWords[] = {0, 1, 2, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFF, 0x01000000, 0xAAAAAAAA, 0xCCCCCCCC, 0xDDDDDDDD};
-    std::vector<std::uint8_t> oBytes = _oBytes;
-    auto fnPick = [&](std::size_t _uiEnd) { return std::uniform_int_distribution<std::size_t>(0, _uiEnd - 1)(_roRandom); };
-    const int iNumMutations = 1 + static_cast<int>(fnPick(3));
-    for (int m = 0; m < iNumMutations && oBytes.size() > 8; ++m)
-    {
-        const std::size_t uiAt = fnPick(oBytes.size());
-        switch (fnPick(6))
-        {
-        case 0: oBytes[uiAt] ^= static_cast<std::uint8_t>(1u << fnPick(8)); break;
-        case 1: oBytes[uiAt] = static_cast<std::uint8_t>(fnPick(256)); break;
-        case 2:
-        {
-            const std::size_t uiWord = (uiAt & ~std::size_t{3}) + 4 <= oBytes.size() ? uiAt & ~std::size_t{3} : 0;
-            Plat_fnWriteU32(&oBytes[uiWord], s_auiWords[fnPick(std::size(s_auiWords))]);
-            break;
-        }
-        case 3: oBytes.resize(uiAt); break;
-        case 4: oBytes.erase(oBytes.begin() + uiAt, oBytes.begin() + std::min(oBytes.size(), uiAt + 1 + fnPick(16))); break;
-        default:
-        {
-            const std::vector<std::uint8_t> oSlice(oBytes.begin() + uiAt, oBytes.begin() + std::min(oBytes.size(), uiAt + 1 + fnPick(32)));
-            oBytes.insert(oBytes.begin() + fnPick(oBytes.size()), oSlice.begin(), oSlice.end());
-            break;
-        }
-        }
-    }
-    return oBytes;
-}
+// Words a damaged or hostile file holds: framing tags, sizes and keys at their limits.
+const std::uint32_t g_auiWords[] = {0, 1, 2, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFF, 0x01000000, 0xAAAAAAAA, 0xCCCCCCCC, 0xDDDDDDDD};
 
 void fnFuzz(bool _bCompressed, int _iNumFiles, unsigned _uiSeed)
 {
@@ -81,7 +40,7 @@ void fnFuzz(bool _bCompressed, int _iNumFiles, unsigned _uiSeed)
     int iNumRefused = 0;
     for (int i = 0; i < _iNumFiles; ++i)
     {
-        const std::vector<std::uint8_t> oBytes = fnMutate(oOriginal, oRandom);
+        const std::vector<std::uint8_t> oBytes = fnMutateFile(oOriginal, oRandom, g_auiWords);
         const unsigned int uiSize = static_cast<unsigned int>(oBytes.size());
 
         oCounter.m_iReports = 0;
