@@ -548,18 +548,23 @@ int DBS_CTableSubset::GetKeyFromIndex(int _iRowIndex) const
     return m_poTableData->GetKeyFromIndex(m_diLocalToGlobalIndex[_iRowIndex]);
 }
 
+int DBS_CTableSubset::m_fn_iClampSelected(int _iRow, const char* _szFormat) const
+{
+    if (VZ_CHECK(_iRow >= 0 && _iRow < m_iNumSelectedRows, Basic_fnFormat(_szFormat, _iRow, GetName())))
+        return _iRow;
+    if (m_iNumSelectedRows == 0)
+        return -1;
+    VZ_REPORT("0", _iRow < 0 ? "ERROR: OUT OF ARRAY BOUND (i < 0) !" : "ERROR: OUT OF ARRAY BOUND (i >= SIZE) !");
+    return std::clamp(_iRow, 0, m_iNumSelectedRows - 1);
+}
+
 int DBS_CTableSubset::GetIndexFromSorted(int _iSortedIndex) const
 {
     if (!VZ_CHECK(HasLocalSort() && IsSorted(), "table is not sorted"))
         return -1;
-    if (!VZ_CHECK(_iSortedIndex >= 0 && _iSortedIndex < m_iNumSelectedRows,
-                  Basic_fnFormat("wrong row id (%i) in table %s", _iSortedIndex, GetName())))
-    {
-        if (m_iNumSelectedRows == 0)
-            return -1;
-        VZ_REPORT("0", _iSortedIndex < 0 ? "ERROR: OUT OF ARRAY BOUND (i < 0) !" : "ERROR: OUT OF ARRAY BOUND (i >= SIZE) !");
-        _iSortedIndex = std::clamp(_iSortedIndex, 0, m_iNumSelectedRows - 1);
-    }
+    _iSortedIndex = m_fn_iClampSelected(_iSortedIndex, "wrong row id (%i) in table %s");
+    if (_iSortedIndex < 0)
+        return -1;
     const int iGlobal = DBS_CTable::GetIndexFromSorted(m_diLocalSortToGlobalSort[_iSortedIndex]);
     if (iGlobal < 0 || iGlobal >= m_iNumRows || m_dbIsRowSelected[iGlobal] == 0)
         return -1;
@@ -570,14 +575,9 @@ int DBS_CTableSubset::GetSortedFromIndex(int _iRowIndex) const
 {
     if (!VZ_CHECK(HasLocalSort() && IsSorted(), "table is not sorted"))
         return -1;
-    if (!VZ_CHECK(_iRowIndex >= 0 && _iRowIndex < m_iNumSelectedRows,
-                  Basic_fnFormat("wrong row index (%i) in table %s", _iRowIndex, GetName())))
-    {
-        if (m_iNumSelectedRows == 0)
-            return -1;
-        VZ_REPORT("0", _iRowIndex < 0 ? "ERROR: OUT OF ARRAY BOUND (i < 0) !" : "ERROR: OUT OF ARRAY BOUND (i >= SIZE) !");
-        _iRowIndex = std::clamp(_iRowIndex, 0, m_iNumSelectedRows - 1);
-    }
+    _iRowIndex = m_fn_iClampSelected(_iRowIndex, "wrong row index (%i) in table %s");
+    if (_iRowIndex < 0)
+        return -1;
     const int iGlobalSorted = DBS_CTable::GetSortedFromIndex(m_diLocalToGlobalIndex[_iRowIndex]);
     if (iGlobalSorted < 0)
         return -1;

@@ -98,6 +98,9 @@ private:
     // Turns a row of the subset into the table data's row and row kind; false (reported for an
     // index out of the selection) when it names none.
     bool m_fn_bToDataRow(int& _riRow, EROW& _reRowType) const;
+    // A position in the selection: reported (with _szFormat, given the row and the table's
+    // name) and clamped when outside it; -1 when nothing is selected.
+    int m_fn_iClampSelected(int _iRow, const char* _szFormat) const;
     bool m_fn_bCheckColumn(int _iColumnIndex) const;
     bool m_fn_bCheckLocalRow(int _iRowIndex) const;
     // Grows the row arrays (and the local sort maps when present) to hold _iNumRows rows.
