@@ -1,6 +1,6 @@
 // Tagged values and messages on their hot paths: copies between slots (numbers never touch the
 // string pool, strings reuse released slots) and the wire form written and read in place.
-#include "core/net/NetMessage.h"
+#include "core/value/NetMessage.h"
 
 #include <benchmark/benchmark.h>
 

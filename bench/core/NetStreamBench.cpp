@@ -1,10 +1,10 @@
 // The stream framing on its hot path: a frame's worth of small messages handed over a local
 // connection and framed on the other side, and a block compressed and inflated again.
 #include "core/net/CurrentSender.h"
-#include "core/net/MessageReceiver.h"
 #include "core/net/NetManager.h"
 #include "core/net/TCPLocalClient.h"
 #include "core/net/TCPLocalServer.h"
+#include "core/value/MessageReceiver.h"
 
 #include <benchmark/benchmark.h>
 

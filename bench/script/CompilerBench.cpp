@@ -3,7 +3,7 @@
 // string building. Lua runs as the lua5.4 process, timing its own work; the ratio counter says
 // how many times longer our machine takes than Lua for one call.
 #include "core/basic/Format.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/vm/Memory.h"
 #include "script/vm/Parser.h"

@@ -1,7 +1,7 @@
 // Speed of the script interpreter on a hand-assembled loop of integer arithmetic, script calls
 // and a native call, in instructions per second.
 #include "core/basic/Assert.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/table/Symbol.h"
 #include "script/table/SymbolTable.h"
 #include "script/vm/ExternalFunction.h"

@@ -2,7 +2,7 @@
 #include "app/GameLibrary.h"
 
 #include "app/ResourceManager.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/vm/Parser.h"
 
 namespace {

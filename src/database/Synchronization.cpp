@@ -8,7 +8,7 @@
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
 #include "core/net/NetClient.h"
-#include "core/net/NetMessage.h"
+#include "core/value/NetMessage.h"
 #include "database/DatabaseData.h"
 #include "database/DatabaseFile.h"
 #include "database/DiffFile.h"

@@ -4,7 +4,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
-#include "core/net/NetMessage.h"
+#include "core/value/NetMessage.h"
 #include "script/table/Type.h"
 #include "script/vm/Interface.h"
 #include "script/vm/Memory.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/state/StateMachine.h"
-#include "core/net/MessageTarget.h"
+#include "core/value/MessageTarget.h"
 
 #include <cstdint>
 #include <vector>

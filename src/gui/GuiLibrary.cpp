@@ -2,7 +2,7 @@
 #include "gui/GuiLibrary.h"
 
 #include "core/basic/Assert.h"
-#include "core/net/NetMessage.h"
+#include "core/value/NetMessage.h"
 #include "gui/Component.h"
 #include "script/vm/Parser.h"
 

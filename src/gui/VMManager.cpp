@@ -2,8 +2,7 @@
 #include "gui/VMManager.h"
 
 #include "core/basic/Assert.h"
-#include "core/net/NetArgument.h"
-#include "core/net/Network.h"
+#include "core/value/NetArgument.h"
 #include "gui/Component.h"
 #include "gui/GuiLibrary.h"
 #include "script/vm/Parser.h"

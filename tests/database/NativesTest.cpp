@@ -3,7 +3,7 @@
 #include "DatabaseTestSupport.h"
 #include "support/LogCapture.h"
 
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "database/Accessor.h"
 #include "database/Condition.h"
 #include "database/DatabaseSubset.h"

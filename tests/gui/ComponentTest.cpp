@@ -1,6 +1,6 @@
 // The GUI component's message dispatch to mounted script interfaces, the "Gui_Post" native, and
 // the handles scripts hold for components.
-#include "core/net/NetMessage.h"
+#include "core/value/NetMessage.h"
 #include "gui/Component.h"
 #include "gui/GuiLibrary.h"
 #include "script/vm/ProgramBuilder.h"

@@ -6,7 +6,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
 #include "core/basic/Options.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/vm/Memory.h"
 #include "script/vm/Parser.h"

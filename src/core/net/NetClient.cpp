@@ -9,9 +9,9 @@
 #include "core/chunk/ChunkSave.h"
 #include "core/file/File.h"
 #include "core/net/CurrentSender.h"
-#include "core/net/MessageReceiver.h"
 #include "core/net/NetManager.h"
 #include "core/net/NetServer.h"
+#include "core/value/MessageReceiver.h"
 #include "platform/Endian.h"
 #include "platform/FileSystem.h"
 

@@ -4,8 +4,8 @@
 // the in-process local connection (TCPClient.h, TCPLocalClient.h).
 #pragma once
 
-#include "core/net/NetMessage.h"
 #include "core/net/Network.h"
+#include "core/value/NetMessage.h"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/memory/MemBlock.h"
-#include "core/net/MessageReceiver.h"
 #include "core/net/NetClient.h"
+#include "core/value/MessageReceiver.h"
 #include "platform/Endian.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/net/ClientList.h"
-#include "core/net/NetMessage.h"
 #include "core/net/Network.h"
+#include "core/value/NetMessage.h"
 #include "platform/Socket.h"
 
 #include <cstdint>

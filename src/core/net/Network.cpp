@@ -4,22 +4,12 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
 #include "core/net/ClientList.h"
-#include "core/net/NetArgument.h"
 #include "core/net/NetManager.h"
-#include "core/net/NetMessage.h"
+#include "core/value/NetArgument.h"
+#include "core/value/NetMessage.h"
 
 #include <cstdint>
 #include <cstdio>
-
-void Net_fnSetHandleValue(Net_CArgument* _poValue, std::int32_t _iHandle)
-{
-    _poValue->m_fn_vSetDynamic(reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(_iHandle))));
-}
-
-std::int32_t Net_fnGetHandleValue(const Net_CArgument& _roValue)
-{
-    return _roValue.Get_i32Value();
-}
 
 void Net_fnFormatAddress(std::uint32_t _uiAddress, char* _szBuffer)
 {

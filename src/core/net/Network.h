@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-class Net_CArgument;
 class Net_CClientList;
 class Net_CCurrentSender;
 class Net_CManager;
@@ -48,13 +47,6 @@ enum Net_ECounter
 constexpr int NET_MAX_CLIENTLISTS = 8;
 // Messages leave an object through a buffer of this size, so they must be shorter.
 constexpr int NET_SEND_BUFFER_SIZE = 2048;
-
-// Scripts name network objects (and messages) by positive handles, never by address; 0 is
-// none. A handle travels in a script value as a dynamic value whose cell holds the number,
-// and comes back through Get_i32Value whether the script kept it as a dynamic value or an
-// integer.
-void Net_fnSetHandleValue(Net_CArgument* _poValue, std::int32_t _iHandle);
-std::int32_t Net_fnGetHandleValue(const Net_CArgument& _roValue);
 
 // The dotted form "%d.%d.%d.%d" of an address, in a buffer of NET_ADDRESS_TEXT_SIZE.
 constexpr int NET_ADDRESS_TEXT_SIZE = 16;

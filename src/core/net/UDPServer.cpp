@@ -4,8 +4,8 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
 #include "core/net/CurrentSender.h"
-#include "core/net/MessageReceiver.h"
 #include "core/net/NetManager.h"
+#include "core/value/MessageReceiver.h"
 #include "platform/Endian.h"
 
 namespace {

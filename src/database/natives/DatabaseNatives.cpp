@@ -2,7 +2,7 @@
 // on tables by column constant (DB_...). Every handle is turned into its object by the
 // manager, which reports one that names nothing; the native then writes its failure value.
 #include "core/basic/Assert.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "database/DatabaseSubset.h"

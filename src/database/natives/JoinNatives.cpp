@@ -4,7 +4,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "database/Accessor.h"
 #include "database/Manager.h"
 #include "database/Table.h"

@@ -2,7 +2,7 @@
 // query whose result is that subset and a tree of conditions, then execute the query. Subset,
 // query, join and condition handles are all looked up in the manager's tables; one that names
 // nothing is reported and the native does nothing (or writes its failure value).
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "database/Accessor.h"
 #include "database/DatabaseSubset.h"
 #include "database/Manager.h"

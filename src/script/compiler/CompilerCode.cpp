@@ -2,7 +2,7 @@
 // code-generation memory, with the checks that turn a full code memory into an error.
 #include "script/compiler/Compiler.h"
 
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/compiler/DeadSymbols.h"
 #include "script/table/Symbol.h"
 #include "script/table/SymbolTable.h"

@@ -6,7 +6,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "platform/FileSystem.h"
 #include "script/compiler/DeadSymbols.h"
 #include "script/table/Symbol.h"

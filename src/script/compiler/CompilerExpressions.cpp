@@ -2,7 +2,7 @@
 // type compatibility rules with the conversions they emit.
 #include "script/compiler/Compiler.h"
 
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/table/Symbol.h"
 #include "script/table/SymbolTable.h"
 #include "script/table/Type.h"

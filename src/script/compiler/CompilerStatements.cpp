@@ -3,7 +3,7 @@
 #include "script/compiler/Compiler.h"
 
 #include "core/basic/Format.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/table/Symbol.h"
 #include "script/table/SymbolTable.h"
 #include "script/table/Type.h"

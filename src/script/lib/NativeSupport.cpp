@@ -3,7 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/vm/DebugCall.h"
 #include "script/vm/Parser.h"
 

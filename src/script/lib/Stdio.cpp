@@ -7,7 +7,7 @@
 #include "core/basic/Format.h"
 #include "core/file/FileIterator.h"
 #include "core/fs/FileTools.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "platform/FileSystem.h"
 #include "script/vm/Memory.h"
 

@@ -6,7 +6,7 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/memory/MemManager.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/vm/Memory.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 // calls) and ProgramFile.cpp (the compiled file).
 #pragma once
 
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/vm/ExternalFunction.h"
 #include "script/vm/Opcodes.h"
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "core/net/CurrentSender.h"
-#include "core/net/MessageReceiver.h"
 #include "core/net/NetClient.h"
 #include "core/net/NetManager.h"
-#include "core/net/NetMessage.h"
 #include "core/net/TCPLocalClient.h"
 #include "core/net/TCPLocalServer.h"
+#include "core/value/MessageReceiver.h"
+#include "core/value/NetMessage.h"
 #include "platform/Endian.h"
 
 #include <functional>

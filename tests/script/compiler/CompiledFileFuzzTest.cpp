@@ -4,7 +4,7 @@
 // it found it. Programs whose damage can loop (a jump or a call backwards, a call through a
 // pointer) are loaded but not run: a loop is the script's own affair, not the machine's.
 #include "core/basic/Assert.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/table/Type.h"
 #include "script/vm/Interface.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/basic/Options.h"
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/vm/Interface.h"
 #include "script/vm/Memory.h"

@@ -2,7 +2,7 @@
 // array built from plain values, and hands back the result slot.
 #pragma once
 
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 #include "script/lib/NativeSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The standard natives called through their callbacks, as the machine calls them.
 #include "core/basic/Options.h"
 #include "core/tools/Clipboard.h"
+#include "script/lib/NativeCall.h"
 #include "script/lib/NativeMemory.h"
 #include "script/lib/StandardLibrary.h"
-#include "script/lib/NativeCall.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

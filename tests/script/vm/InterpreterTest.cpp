@@ -2,7 +2,7 @@
 // references, every group of opcodes, and the faults that abandon a call.
 #include "ProgramBuilder.h"
 
-#include "core/net/StringPool.h"
+#include "core/value/StringPool.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

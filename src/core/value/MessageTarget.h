@@ -4,7 +4,7 @@
 // the GUI.
 #pragma once
 
-#include "core/net/MessageReceiver.h"
+#include "core/value/MessageReceiver.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "core/net/MessageTarget.h"
-#include "core/net/NetArgument.h"
-#include "core/net/NetMessage.h"
-#include "core/scriptlib/TargetDirectory.h"
-#include "core/scriptlib/TimerLibrary.h"
+#include "core/natives/TargetDirectory.h"
+#include "core/natives/TimerLibrary.h"
+#include "core/value/MessageTarget.h"
+#include "core/value/NetArgument.h"
+#include "core/value/NetMessage.h"
 
 #include <gtest/gtest.h>
 

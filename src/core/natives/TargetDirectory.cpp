@@ -1,9 +1,9 @@
 // Components named by their message-target handles.
-#include "core/scriptlib/TargetDirectory.h"
+#include "core/natives/TargetDirectory.h"
 
-#include "core/net/MessageTarget.h"
-#include "core/net/NetArgument.h"
 #include "core/net/Network.h"
+#include "core/value/MessageTarget.h"
+#include "core/value/NetArgument.h"
 
 Net_CMessageReceiver* Net_CTargetDirectory::m_fn_poGetReceiver(const Net_CArgument& _roValue)
 {

@@ -1,4 +1,4 @@
-#include "core/net/NetMessage.h"
+#include "core/value/NetMessage.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The program-wide string pool of the tagged values.
-#include "core/net/StringPool.h"
+#include "core/value/StringPool.h"
 
 #include "core/basic/Assert.h"
 

@@ -1,13 +1,13 @@
 // The script timers and the timer and date natives. Dates are broken down in UTC, so the
 // natives with "Local" in their names give the same values as the others.
-#include "core/scriptlib/TimerLibrary.h"
+#include "core/natives/TimerLibrary.h"
 
 #include "core/basic/Assert.h"
-#include "core/net/MessageReceiver.h"
-#include "core/net/NetArgument.h"
-#include "core/scriptlib/ReceiverDirectory.h"
-#include "core/scriptlib/TargetDirectory.h"
+#include "core/natives/ReceiverDirectory.h"
+#include "core/natives/TargetDirectory.h"
 #include "core/timer/SystemTime.h"
+#include "core/value/MessageReceiver.h"
+#include "core/value/NetArgument.h"
 
 #include <algorithm>
 

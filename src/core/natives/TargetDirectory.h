@@ -1,9 +1,9 @@
 // The receiver directory the core's script libraries use by default: scripts name a
-// component by the integer handle of its message target (src/core/net/MessageTarget.h), and a
+// component by the integer handle of its message target (src/core/value/MessageTarget.h), and a
 // handle whose component is gone names nothing.
 #pragma once
 
-#include "core/scriptlib/ReceiverDirectory.h"
+#include "core/natives/ReceiverDirectory.h"
 
 class Net_CTargetDirectory : public Net_CReceiverDirectory
 {

@@ -1,7 +1,7 @@
 // Script timers, their "Timer" events, and the timer and date natives under several time zones.
-#include "core/net/MessageReceiver.h"
-#include "core/scriptlib/ReceiverDirectory.h"
-#include "core/scriptlib/TimerLibrary.h"
+#include "core/natives/ReceiverDirectory.h"
+#include "core/natives/TimerLibrary.h"
+#include "core/value/MessageReceiver.h"
 #include "script/lib/NativeCall.h"
 #include "support/LogCapture.h"
 

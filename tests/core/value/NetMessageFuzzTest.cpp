@@ -1,7 +1,7 @@
 // The message reader against random and mutated bytes: it must never read outside them (the
 // sanitizers watch every read), and whatever it accepts must travel again unchanged.
 #include "core/basic/Assert.h"
-#include "core/net/NetMessage.h"
+#include "core/value/NetMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The named message and its wire form.
-#include "core/net/NetMessage.h"
+#include "core/value/NetMessage.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"

@@ -4,7 +4,7 @@
 // argument.
 #pragma once
 
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The handle table of message targets: a handle is a slot number and the slot's generation, so
 // a handle outlived by its target, or a number that was never a handle, finds nothing.
-#include "core/net/MessageTarget.h"
+#include "core/value/MessageTarget.h"
 
 #include "core/basic/Assert.h"
 

@@ -1,5 +1,5 @@
-#include "core/net/NetArgument.h"
-#include "core/net/StringPool.h"
+#include "core/value/NetArgument.h"
+#include "core/value/StringPool.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

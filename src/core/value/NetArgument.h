@@ -111,3 +111,10 @@ Net_CArgument Net_fnText(const std::string& _strText);
 // Destroys an array made with new[] (elements from the last to the first, string slots back
 // to the pool) and nulls the pointer; a null pointer stays null.
 void fn_vDestroyNetArgumentArray(Net_CArgument*& _rpoArray);
+
+// Scripts name objects (connections, messages, components) by positive handles, never by
+// address; 0 is none. A handle travels in a script value as a dynamic value whose cell holds
+// the number, and comes back through Get_i32Value whether the script kept it as a dynamic
+// value or an integer.
+void Net_fnSetHandleValue(Net_CArgument* _poValue, std::int32_t _iHandle);
+std::int32_t Net_fnGetHandleValue(const Net_CArgument& _roValue);

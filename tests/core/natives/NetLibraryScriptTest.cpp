@@ -2,8 +2,8 @@
 // statement and by plain calls.
 #include "core/net/NetTestSupport.h"
 
-#include "core/scriptlib/NetLibrary.h"
-#include "core/scriptlib/ReceiverDirectory.h"
+#include "core/natives/NetLibrary.h"
+#include "core/natives/ReceiverDirectory.h"
 #include "script/compiler/ScriptHarness.h"
 #include "support/LogCapture.h"
 

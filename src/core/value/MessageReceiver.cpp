@@ -1,5 +1,5 @@
 // The watchers of message receivers.
-#include "core/net/MessageReceiver.h"
+#include "core/value/MessageReceiver.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 // The tagged value: its conversions, its type checks and its strings' slots in the pool.
-#include "core/net/NetArgument.h"
+#include "core/value/NetArgument.h"
 
 #include "core/basic/Assert.h"
-#include "core/net/StringPool.h"
+#include "core/value/StringPool.h"
 
 #include <charconv>
 #include <climits>
@@ -410,4 +410,14 @@ Net_CArgument Net_fnText(const char* _szText)
 Net_CArgument Net_fnText(const std::string& _strText)
 {
     return Net_fnText(_strText.c_str());
+}
+
+void Net_fnSetHandleValue(Net_CArgument* _poValue, std::int32_t _iHandle)
+{
+    _poValue->m_fn_vSetDynamic(reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(_iHandle))));
+}
+
+std::int32_t Net_fnGetHandleValue(const Net_CArgument& _roValue)
+{
+    return _roValue.Get_i32Value();
 }

@@ -3,8 +3,8 @@
 // dates. The game's loop timer polls it once per frame.
 #pragma once
 
-#include "core/net/NetMessage.h"
 #include "core/timer/Timer.h"
+#include "core/value/NetMessage.h"
 #include "script/lib/NativeSupport.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The network natives, called as the script machine calls them: context, parameters, result.
 #include "core/net/NetTestSupport.h"
 
+#include "core/natives/NetLibrary.h"
+#include "core/natives/ReceiverDirectory.h"
 #include "core/net/UDPClient.h"
-#include "core/scriptlib/NetLibrary.h"
-#include "core/scriptlib/ReceiverDirectory.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
