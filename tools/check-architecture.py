@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Checks that the build keeps the architecture ARCHITECTURE.md describes.
+
+  check-architecture.py layers <ARCHITECTURE.md> <dot file> [--plant FROM:TO]
+      The library graph CMake writes with --graphviz against the table of libraries:
+      every library is in the table, links only lower ranks, links exactly what the table
+      says, and only the libraries allowed to link the script machine or natives do.
+      --plant adds a link to the graph first (to prove that the check catches it).
+  check-architecture.py configure <cmake> <source dir> <work dir> <ARCHITECTURE.md>
+      Configures the project afresh in <work dir> with --graphviz, then runs `layers`.
+  check-architecture.py script-headers <source dir>
+      No file under src/ includes a header of src/script unless it may.
+
+Prints what is wrong, one line each, and exits 1 when anything is.
+"""
+import os
+import re
+import subprocess
+import sys
+
+SCRIPT_LIBRARY = "script"
+
+
+def read_layer_table(architecture_file):
+    """The table between the layer markers: {library: (rank, folder, set of links)}."""
+    text = open(architecture_file, encoding="utf-8").read()
+    match = re.search(r"<!-- layers -->(.*?)<!-- /layers -->", text, re.S)
+    if not match:
+        sys.exit(f"{architecture_file}: no layer table between <!-- layers --> markers")
+    table = {}
+    for line in match.group(1).splitlines():
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) != 4 or not cells[0].isdigit():
+            continue
+        rank, library, folder, links = cells
+        table[library] = (int(rank), folder, {link.strip() for link in links.split(",") if link.strip()})
+    return table
+
+
+def read_graph(dot_file):
+    """The project's libraries and their direct links, from CMake's graphviz output:
+    ({library: kind}, set of (from, to))."""
+    names, kinds, links = {}, {}, set()
+    node = re.compile(r'^\s*"(node\d+)" \[ label = "([^"]+)", shape = (\w+) \];')
+    edge = re.compile(r'^\s*"(node\d+)" -> "(node\d+)"')
+    for line in open(dot_file, encoding="utf-8"):
+        if m := node.match(line):
+            names[m.group(1)] = m.group(2)
+            kinds[m.group(2)] = m.group(3)
+        elif m := edge.match(line):
+            links.add((names[m.group(1)], names[m.group(2)]))
+    return kinds, links
+
+
+def may_link_script(library, folder):
+    return library.endswith("_natives") or library in ("gui", "app") or folder.startswith("tools/")
+
+
+def may_link_natives(library, folder):
+    return library == "app" or folder.startswith("tools/")
+
+
+def check_layers(architecture_file, dot_file, planted=None):
+    table = read_layer_table(architecture_file)
+    kinds, links = read_graph(dot_file)
+    if planted:
+        links.add(planted)
+    # Executables (egg) stand above everything; imported targets (ZLIB::ZLIB, ...) are not ours.
+    ours = {name for name, kind in kinds.items() if kind != "egg" and "::" not in name}
+    errors = []
+    for library in sorted(ours - table.keys()):
+        errors.append(f"library {library} is not in the table of {architecture_file}")
+    for library in sorted(table.keys() - ours):
+        errors.append(f"library {library} of the table is not built")
+    actual = {library: set() for library in ours}
+    for source, target in links:
+        if source in ours and target in ours:
+            actual[source].add(target)
+    for library in sorted(ours & table.keys()):
+        rank, folder, documented = table[library]
+        for target in sorted(actual[library]):
+            if target not in table:
+                continue
+            if table[target][0] >= rank:
+                errors.append(f"{library} (rank {rank}) links {target} (rank {table[target][0]}): "
+                              "a library links only lower ranks")
+            if target == SCRIPT_LIBRARY and not may_link_script(library, folder):
+                errors.append(f"{library} links the script machine: its natives belong in a "
+                              "natives library")
+            if target.endswith("_natives") and not may_link_natives(library, folder):
+                errors.append(f"{library} links the natives library {target}")
+        for target in sorted(actual[library] - documented):
+            errors.append(f"{library} links {target}, which the table does not say")
+        for target in sorted(documented - actual[library]):
+            errors.append(f"the table says {library} links {target}, which it does not")
+    return errors
+
+
+def configure_and_check(cmake, source_dir, work_dir, architecture_file, planted=None):
+    dot_file = os.path.join(work_dir, "libraries.dot")
+    result = subprocess.run([cmake, "-S", source_dir, "-B", work_dir, "-G", "Ninja",
+                             "-DVZV_BUILD_TESTS=OFF", "-DVZV_BUILD_BENCH=OFF",
+                             f"--graphviz={dot_file}"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if result.returncode != 0:
+        return [f"configuring {source_dir} failed:\n{result.stderr}"]
+    return check_layers(architecture_file, dot_file, planted)
+
+
+SCRIPT_INCLUDE = re.compile(r'^\s*#\s*include\s+"script/')
+
+
+def may_include_script(relative_path):
+    parts = relative_path.split(os.sep)
+    return (parts[1] in ("script", "gui", "app")) or "natives" in parts[:-1]
+
+
+def check_script_headers(source_dir):
+    errors = []
+    src = os.path.join(source_dir, "src")
+    for folder, _, files in os.walk(src):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, source_dir)
+            if may_include_script(relative):
+                continue
+            for number, line in enumerate(open(path, encoding="utf-8"), 1):
+                if SCRIPT_INCLUDE.match(line):
+                    errors.append(f"{relative}:{number}: includes a header of the script machine")
+    return errors
+
+
+def parse_plant(arguments):
+    if "--plant" not in arguments:
+        return arguments, None
+    at = arguments.index("--plant")
+    source, _, target = arguments[at + 1].partition(":")
+    return arguments[:at] + arguments[at + 2:], (source, target)
+
+
+def main(arguments):
+    arguments, planted = parse_plant(arguments)
+    if len(arguments) == 3 and arguments[0] == "layers":
+        errors = check_layers(arguments[1], arguments[2], planted)
+    elif len(arguments) == 5 and arguments[0] == "configure":
+        errors = configure_and_check(*arguments[1:], planted=planted)
+    elif len(arguments) == 2 and arguments[0] == "script-headers":
+        errors = check_script_headers(arguments[1])
+    else:
+        sys.exit(__doc__)
+    for error in errors:
+        print(error)
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
