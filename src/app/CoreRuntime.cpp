@@ -45,7 +45,7 @@ constexpr int g_iFrameWaitMs = 2;
 const std::vector<std::string> g_astrExportNames = {
     "SendSoundEvent", "SendEvent", "SendEvent2", "NotifyRaceStop", "GameManager_FireStateLeave",
     "GameManager_FireStateEnter", "GameManager_FireDoAction", "CreateLocalDatabaseJoins", "DI5Constructor",
-    "SetGameSaveToLoad", "SetGameSaveToLoad", "DI5Destructor", "DestroyLocalDatabaseJoins",
+    "SetGameSaveToLoad", "DI5Destructor", "DestroyLocalDatabaseJoins",
 };
 
 } // namespace
