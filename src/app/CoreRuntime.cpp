@@ -27,7 +27,6 @@
 #include "script/vm/Memory.h"
 #include "script/vm/Parser.h"
 
-#include <ctime>
 #include <functional>
 
 namespace {
@@ -74,7 +73,13 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
                RessourceManager::m_fn_poGetSingleton()->m_fn_vInit();
            }),
            nullptr, [] { RessourceManager::m_fn_vDestroy(); }},
-          {fnAlways([] { Basic_fnSRand(static_cast<std::uint32_t>(std::time(nullptr))); }), nullptr, nullptr},
+          // The run's seed, or the clock, for every generator the run makes.
+          {fnAlways([this] {
+               if (m_oCommandLine.m_bSeed)
+                   CRandom_fnSetRunSeed(m_oCommandLine.m_uiSeed);
+               Basic_fnSRand(CRandom_fnGetClockSeed());
+           }),
+           nullptr, [] { CRandom_fnClearRunSeed(); }},
           {fnAlways([this] { m_fn_vStartLog(); }), nullptr,
            [] {
                if (!Log_fnIsStarted())
