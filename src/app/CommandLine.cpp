@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 
 #include <charconv>
 #include <unistd.h>
@@ -38,6 +39,20 @@ int fnDecimal(const std::string& _strValue)
         ++pcBegin;
     std::from_chars(pcBegin, _strValue.data() + _strValue.size(), iValue);
     return iValue;
+}
+
+// "-seed" and VZV_SEED (_szFrom): the whole value is the number, without sign, blank or unit.
+void fnSetSeed(App_SCommandLine& _roLine, const std::string& _strValue, const char* _szFrom)
+{
+    std::uint32_t uiSeed = 0;
+    const char* pcEnd = _strValue.data() + _strValue.size();
+    const auto [pcStop, eError] = std::from_chars(_strValue.data(), pcEnd, uiSeed);
+    const bool bSeed = !_strValue.empty() && eError == std::errc() && pcStop == pcEnd;
+    if (!VZ_CHECK(bSeed, Basic_fnFormat("%s '%s' is not a seed (a whole number from 0 to 4294967295): ignored",
+                                        _szFrom, _strValue.c_str())))
+        return;
+    _roLine.m_bSeed = true;
+    _roLine.m_uiSeed = uiSeed;
 }
 
 const SOption g_aoOptions[] = {
@@ -83,6 +98,8 @@ const SOption g_aoOptions[] = {
          const int iNumMaxPlayer = o.m_iMaxPlayers;
          VZ_ASSERT(iNumMaxPlayer >= 2, "iNumMaxPlayer Must be >= 2");
      }},
+    {"-seed", EValue_Required,
+     [](App_SCommandLine& o, const std::string* v) { fnSetSeed(o, v ? *v : std::string(), "-seed"); }},
     {"-ladder", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bLadder = true; }},
     {"-mute", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bMute = true; }},
     {"-english", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bEnglish = true; }},
@@ -172,4 +189,12 @@ App_SCommandLine App_fnParseCommandLine(const std::vector<std::string>& _astrArg
         }
     }
     return oLine;
+}
+
+void App_fnApplySeedVariable(App_SCommandLine& _roLine, const char* _szValue)
+{
+    // Empty is unset, as for the other variables the program reads.
+    if (_szValue == nullptr || *_szValue == '\0' || _roLine.m_bSeed)
+        return;
+    fnSetSeed(_roLine, _szValue, "VZV_SEED");
 }

@@ -4,6 +4,7 @@
 // option with a value takes the next argument when there is one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct App_SCommandLine
     bool m_bLoadSave = false;
 
     // Debugging and the core options.
+    // "-seed <n>", or the variable VZV_SEED: the seed of every generator the run makes, so that
+    // a run can be repeated. Without one they are seeded from the clock.
+    bool m_bSeed = false;
+    std::uint32_t m_uiSeed = 0;
     bool m_bConsole = false;
     bool m_bDebug = false;
     int m_iAssertMode = 0; // 1 with "-noassert", 2 with "-assert"
@@ -69,3 +74,8 @@ struct App_SCommandLine
 // Reads the arguments (without the program name). Option values longer than the original's
 // buffers are cut to them: join address 31 characters, login 127, save names 1023.
 App_SCommandLine App_fnParseCommandLine(const std::vector<std::string>& _astrArguments);
+
+// Takes the seed from the variable VZV_SEED (_szValue, null when it is not set) unless the
+// command line gave one: the option wins. A seed is a whole number from 0 to 4294967295;
+// any other value is reported and ignored.
+void App_fnApplySeedVariable(App_SCommandLine& _roLine, const char* _szValue);

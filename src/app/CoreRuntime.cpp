@@ -1,5 +1,6 @@
 // Start-up, frame loop and shutdown of the core services, the script machine and the
-// databases, in the game's order.
+// databases, in the game's order: the start-up is one list of modules, the shutdown that list
+// backwards.
 #include "app/CoreRuntime.h"
 
 #include "app/GameLibrary.h"
@@ -26,7 +27,7 @@
 #include "script/vm/Memory.h"
 #include "script/vm/Parser.h"
 
-#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -45,19 +46,95 @@ constexpr int g_iFrameWaitMs = 2;
 const std::vector<std::string> g_astrExportNames = {
     "SendSoundEvent", "SendEvent", "SendEvent2", "NotifyRaceStop", "GameManager_FireStateLeave",
     "GameManager_FireStateEnter", "GameManager_FireDoAction", "CreateLocalDatabaseJoins", "DI5Constructor",
-    "SetGameSaveToLoad", "SetGameSaveToLoad", "DI5Destructor", "DestroyLocalDatabaseJoins",
+    "SetGameSaveToLoad", "DI5Destructor", "DestroyLocalDatabaseJoins",
 };
+
+// A start step that never stops the run.
+std::function<bool()> fnAlways(std::function<void()> _fnStep)
+{
+    return [_fnStep] {
+        _fnStep();
+        return true;
+    };
+}
 
 } // namespace
 
 App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const App_SInstall& _roInstall)
-    : m_oCommandLine(_roCommandLine), m_oInstall(_roInstall)
+    : m_oCommandLine(_roCommandLine), m_oInstall(_roInstall),
+      // The services in the game's start-up order; the shutdown runs the list backwards.
+      m_oModules({
+          // The memory manager: the named blocks of every later module register with it.
+          {fnAlways([this] { Mem_fnGetManager().m_fn_vInit(m_oInstall.m_strProductName.c_str()); }), nullptr, nullptr},
+          // The profile's folders, which hold the log: destroyed only once the log has ended.
+          {fnAlways([this] {
+               RessourceManager::m_fn_vCreate(m_oInstall.m_strProductName, m_oCommandLine.m_bLocalData,
+                                              m_oInstall.m_strInstallFolder);
+               RessourceManager::m_fn_poGetSingleton()->m_fn_vInit();
+           }),
+           nullptr, [] { RessourceManager::m_fn_vDestroy(); }},
+          // The run's seed, or the clock, for every generator the run makes.
+          {fnAlways([this] {
+               if (m_oCommandLine.m_bSeed)
+                   CRandom_fnSetRunSeed(m_oCommandLine.m_uiSeed);
+               Basic_fnSRand(CRandom_fnGetClockSeed());
+           }),
+           nullptr, [] { CRandom_fnClearRunSeed(); }},
+          {fnAlways([this] { m_fn_vStartLog(); }), nullptr,
+           [] {
+               if (!Log_fnIsStarted())
+                   return;
+               Log_fnFlush();
+               Log_fnEnd();
+           }},
+          // Nothing to start: placed here so that, while the log still runs, it checks that every
+          // module below closed the named blocks it opened.
+          {nullptr, nullptr, [] { Mem_fnGetManager().m_fn_vCheckAtExit(); }},
+          // The script machine and the standard natives.
+          {[this] { return m_fn_bStartScripts(); },
+           [this] { m_poStandardLibrary = std::make_unique<VM_CStandardLibrary>(m_poParser.get()); },
+           [this] {
+               m_poStandardLibrary.reset();
+               m_poParser.reset();
+           }},
+          // The network and database managers and their natives.
+          {fnAlways([this] { m_fn_vStartDatabases(); }),
+           [this] {
+               m_poNetLibrary = std::make_unique<Net_CLibrary>(m_poParser.get(), m_poNetManager.get());
+               m_poDatabaseLibrary = std::make_unique<DBS_ScriptLibrary>(m_poParser.get(), m_poDatabaseManager.get());
+           },
+           [this] {
+               m_poDatabaseLibrary.reset();
+               m_poNetLibrary.reset();
+               m_poDatabaseManager.reset();
+               m_poNetManager.reset();
+           }},
+          // The file natives and the block their buffers come from.
+          {nullptr,
+           [this] {
+               m_poStdioBlock = std::make_unique<Mem_CBlock>(MEM_eBlockMode_WithFree, g_iStdioBlockSize, "StdioLib block");
+               m_poStdio = std::make_unique<VM_CStdio>(m_poParser.get(), m_poStdioBlock.get());
+           },
+           [this] {
+               m_poStdio.reset();
+               m_poStdioBlock.reset();
+           }},
+          {nullptr,
+           [this] {
+               m_poTimerLibrary = std::make_unique<Timer_CLibrary>(g_iNumScriptTimers);
+               Timer_CLibrary::m_fn_vRegisterNatives(m_poParser.get(), m_poTimerLibrary.get());
+           },
+           [this] { m_poTimerLibrary.reset(); }},
+          {nullptr, [this] { m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get()); }, [this] { m_poGui.reset(); }},
+          {nullptr, [this] { m_poGameLibrary = std::make_unique<GameManager_Library>(m_poParser.get()); },
+           [this] { m_poGameLibrary.reset(); }},
+      })
 {
 }
 
 App_CCoreRuntime::~App_CCoreRuntime()
 {
-    m_fn_vShutdown();
+    m_oModules.m_fn_vStop();
 }
 
 int App_CCoreRuntime::m_fn_iRun()
@@ -67,18 +144,9 @@ int App_CCoreRuntime::m_fn_iRun()
     Basic_fnSetOption(Basic_eOption_Console, m_oCommandLine.m_bConsole ? 1 : 0);
     Basic_fnSetOption(Basic_eOption_Debug, m_oCommandLine.m_bDebug ? 1 : 0);
 
-    Mem_fnGetManager().m_fn_vInit(m_oInstall.m_strProductName.c_str());
-    RessourceManager::m_fn_vCreate(m_oInstall.m_strProductName, m_oCommandLine.m_bLocalData,
-                                   m_oInstall.m_strInstallFolder);
-    RessourceManager::m_fn_poGetSingleton()->m_fn_vInit();
-    Basic_fnSRand(static_cast<std::uint32_t>(std::time(nullptr)));
-    m_fn_vStartLog();
-
-    int iExitCode = 0;
-    if (!m_fn_bStartScripts(&iExitCode))
-        return iExitCode;
-    m_fn_vStartDatabases();
-    m_fn_vStartLibraries();
+    if (!m_oModules.m_fn_bStart())
+        return m_iExitCode;
+    m_fn_vLinkNatives();
     m_fn_vStartGame();
     m_fn_vRunFrames();
     m_fn_vEndGame();
@@ -105,7 +173,7 @@ void App_CCoreRuntime::m_fn_vStartLog()
     Log_fnText(strStars);
 }
 
-bool App_CCoreRuntime::m_fn_bStartScripts(int* _piExitCode)
+bool App_CCoreRuntime::m_fn_bStartScripts()
 {
     Log_fnIndent("Scripts");
     VM_CScriptCompiler::s_fn_vInstall();
@@ -122,7 +190,7 @@ bool App_CCoreRuntime::m_fn_bStartScripts(int* _piExitCode)
 
     if (m_oCommandLine.m_bCompileAndExit)
     {
-        *_piExitCode = iInit == 1 ? 0 : 1;
+        m_iExitCode = iInit == 1 ? 0 : 1;
         return false;
     }
     // Without a window nothing could ever call a script of an empty program: say so and end.
@@ -130,7 +198,7 @@ bool App_CCoreRuntime::m_fn_bStartScripts(int* _piExitCode)
     if (iInit != 1 || poExports == nullptr || poExports->GetNumMessages() == 0)
     {
         Log_fnText("No script program to run: the scripts neither compiled nor loaded.");
-        *_piExitCode = 1;
+        m_iExitCode = 1;
         return false;
     }
     m_oReport.m_bScriptsReady = true;
@@ -156,18 +224,10 @@ void App_CCoreRuntime::m_fn_vStartDatabases()
     Log_fnUndent("Databases ok");
 }
 
-void App_CCoreRuntime::m_fn_vStartLibraries()
+void App_CCoreRuntime::m_fn_vLinkNatives()
 {
     Log_fnIndent("Script libraries");
-    m_poStdioBlock = std::make_unique<Mem_CBlock>(MEM_eBlockMode_WithFree, g_iStdioBlockSize, "StdioLib block");
-    m_poStandardLibrary = std::make_unique<VM_CStandardLibrary>(m_poParser.get());
-    m_poNetLibrary = std::make_unique<Net_CLibrary>(m_poParser.get(), m_poNetManager.get());
-    m_poDatabaseLibrary = std::make_unique<DBS_ScriptLibrary>(m_poParser.get(), m_poDatabaseManager.get());
-    m_poStdio = std::make_unique<VM_CStdio>(m_poParser.get(), m_poStdioBlock.get());
-    m_poTimerLibrary = std::make_unique<Timer_CLibrary>(g_iNumScriptTimers);
-    Timer_CLibrary::m_fn_vRegisterNatives(m_poParser.get(), m_poTimerLibrary.get());
-    m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get());
-    m_poGameLibrary = std::make_unique<GameManager_Library>(m_poParser.get());
+    m_oModules.m_fn_vLinkNatives();
     m_poParser->CheckExternalFunctionsLinked();
     // The fixed-index query slots the scripts use.
     m_poDatabaseManager->AllocObsoleteQueries(32);
@@ -212,31 +272,6 @@ void App_CCoreRuntime::m_fn_vEndGame()
 {
     m_fn_vCall("DI5Destructor", {});
     m_fn_vCall("DestroyLocalDatabaseJoins", {});
-}
-
-void App_CCoreRuntime::m_fn_vShutdown()
-{
-    // The reverse of the start-up.
-    m_poGameLibrary.reset();
-    m_poGui.reset();
-    m_poTimerLibrary.reset();
-    m_poDatabaseLibrary.reset();
-    m_poNetLibrary.reset();
-    m_poStdio.reset();
-    m_poStdioBlock.reset();
-    m_poStandardLibrary.reset();
-    m_poDatabaseManager.reset();
-    m_poNetManager.reset();
-    m_poParser.reset();
-    if (RessourceManager::m_fn_poGetSingleton() != nullptr)
-        RessourceManager::m_fn_vDestroy();
-    // Every named block the services opened must be closed by now.
-    Mem_fnGetManager().m_fn_vCheckAtExit();
-    if (Log_fnIsStarted())
-    {
-        Log_fnFlush();
-        Log_fnEnd();
-    }
 }
 
 void App_CCoreRuntime::m_fn_vCall(const char* _szName, const std::vector<Net_CArgument>& _aoArguments)

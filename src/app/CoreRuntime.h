@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/ModuleList.h"
 
 #include <memory>
 #include <string>
@@ -65,20 +66,22 @@ public:
 
 private:
     void m_fn_vStartLog();
-    // False when the run cannot go on (a failed compile asked to exit, or no script program).
-    bool m_fn_bStartScripts(int* _piExitCode);
+    // False when the run cannot go on (a failed compile asked to exit, or no script program),
+    // with the run's exit code in m_iExitCode.
+    bool m_fn_bStartScripts();
     void m_fn_vStartDatabases();
-    void m_fn_vStartLibraries();
+    // The modules' natives, checked against what the script program declares.
+    void m_fn_vLinkNatives();
     void m_fn_vStartGame();
     void m_fn_vRunFrames();
     void m_fn_vEndGame();
-    void m_fn_vShutdown();
     // Runs an exported script function with its arguments, ignoring its result.
     void m_fn_vCall(const char* _szName, const std::vector<Net_CArgument>& _aoArguments);
 
     App_SCommandLine m_oCommandLine;
     App_SInstall m_oInstall;
     App_SRunReport m_oReport;
+    int m_iExitCode = 0;
 
     std::unique_ptr<VM_CParser> m_poParser;
     std::unique_ptr<Net_CManager> m_poNetManager;
@@ -94,4 +97,7 @@ private:
     std::unique_ptr<Timer_CLibrary> m_poTimerLibrary;
     std::unique_ptr<Gui_CVMManager> m_poGui;
     std::unique_ptr<GameManager_Library> m_poGameLibrary;
+
+    // Declared last: its stops still reach every service above when it goes.
+    App_CModuleList m_oModules;
 };

@@ -46,7 +46,8 @@ std::string fnFolderSetting(const char* _szVariable, const char* _szDefault)
 
 int main(int _iArgc, char** _aszArgv)
 {
-    const App_SCommandLine oCommandLine = App_fnParseCommandLine(std::vector<std::string>(_aszArgv + 1, _aszArgv + _iArgc));
+    App_SCommandLine oCommandLine = App_fnParseCommandLine(std::vector<std::string>(_aszArgv + 1, _aszArgv + _iArgc));
+    App_fnApplySeedVariable(oCommandLine, std::getenv("VZV_SEED"));
 
     App_SInstall oInstall;
     oInstall.m_strVersion = VZV_VERSION;
@@ -74,6 +75,8 @@ int main(int _iArgc, char** _aszArgv)
         for (const std::string& rstrLine : oScriptOutput.m_astrLines)
             std::printf("  | %s\n", Plat_fnCp1252ToUtf8(rstrLine).c_str());
     }
+    if (oCommandLine.m_bSeed)
+        std::printf("  seed       %u\n", static_cast<unsigned>(oCommandLine.m_uiSeed));
     std::printf("  run log    %s\n", oReport.m_strLogFile.c_str());
     return iExitCode;
 }

@@ -61,13 +61,17 @@ RessourceManager::RessourceManager(const std::string& _strProductName, bool _bLo
 void RessourceManager::m_fn_vCreate(const std::string& _strProductName, bool _bLocalData,
                                     const std::string& _strInstallFolder)
 {
-    VZ_ASSERT(g_poInstance == nullptr, "RessourceManager created twice");
+    // The paths already handed out stay valid: a second creation keeps the first instance.
+    if (g_poInstance != nullptr)
+    {
+        VZ_REPORT("ms_pkSingleton==NULL", "singleton already allocated");
+        return;
+    }
     g_poInstance.reset(new RessourceManager(_strProductName, _bLocalData, _strInstallFolder));
 }
 
 RessourceManager* RessourceManager::m_fn_poGetSingleton()
 {
-    VZ_ASSERT(g_poInstance != nullptr, "RessourceManager not created");
     return g_poInstance.get();
 }
 

@@ -15,7 +15,9 @@ class RessourceManager
 public:
     // _strInstallFolder holds what the game ships ("UserHome/AppData/Local.cdb", the official
     // database under "Database/"), ending with '/'.
+    // A second creation is reported and keeps the first instance.
     static void m_fn_vCreate(const std::string& _strProductName, bool _bLocalData, const std::string& _strInstallFolder);
+    // The instance, or null when there is none (not an error: shutdown asks).
     static RessourceManager* m_fn_poGetSingleton();
     static void m_fn_vDestroy();
 

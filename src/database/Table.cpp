@@ -9,7 +9,6 @@
 #include "database/Database.h"
 
 #include <algorithm>
-#include <ctime>
 #include <utility>
 
 DBS_CTable* DBS_CTable::s_poSortedTable = nullptr;
@@ -82,8 +81,9 @@ void DBS_CTable::Sort(tdfnPredicate _fnPredicate, int _iDirection)
     std::vector<std::int32_t>& roOrder = *m_poSortedIndexToIndex;
     if (_iDirection == SORT_RANDOM)
     {
-        // Seeded with the time in seconds: two shuffles within one second are the same.
-        CRandomUnique oRandom(static_cast<int>(static_cast<std::uint32_t>(std::time(nullptr))));
+        // Seeded with the time in seconds, or the run's seed: the shuffles within one second, or
+        // of one seeded run, draw the same swaps.
+        CRandomUnique oRandom(static_cast<int>(CRandom_fnGetClockSeed()));
         for (int i = 0; i < m_iNumRows; ++i)
             std::swap(roOrder[i], roOrder[oRandom.m_fn_iGetIntRange(0, m_iNumRows - 1)]);
     }

@@ -97,3 +97,49 @@ TEST(CommandLine, SavesAndUnknownOptions)
     EXPECT_TRUE(oLine.m_bConsole);
     EXPECT_EQ(oLine.m_strRaw, "-MUTE -Debug stray -console");
 }
+
+TEST(CommandLine, TheSeedComesFromTheOptionOrElseTheVariable)
+{
+    struct SCase
+    {
+        std::vector<std::string> m_astrArguments;
+        const char* m_szVariable; // VZV_SEED, null when unset
+        bool m_bSeed;
+        std::uint32_t m_uiSeed;
+        const char* m_szReport; // null when nothing is reported
+    };
+    const SCase aoCases[] = {
+        {{}, nullptr, false, 0, nullptr},
+        {{"-seed", "42"}, nullptr, true, 42, nullptr},
+        {{"-seed", "0"}, nullptr, true, 0, nullptr},
+        {{"-seed", "4294967295"}, nullptr, true, 4294967295u, nullptr},
+        {{}, "17", true, 17, nullptr},
+        {{}, "", false, 0, nullptr},
+        {{"-seed", "42"}, "17", true, 42, nullptr},
+        {{"-seed", "1", "-seed", "2"}, nullptr, true, 2, nullptr},
+        {{"-seed", "4294967296"}, nullptr, false, 0, "-seed '4294967296' is not a seed"},
+        {{"-seed", "-1"}, nullptr, false, 0, "-seed '-1' is not a seed"},
+        {{"-seed", "12abc"}, nullptr, false, 0, "-seed '12abc' is not a seed"},
+        {{"-seed", " 12"}, nullptr, false, 0, "-seed ' 12' is not a seed"},
+        {{"-seed"}, nullptr, false, 0, "-seed '' is not a seed"},
+        {{}, "soon", false, 0, "VZV_SEED 'soon' is not a seed"},
+        // A bad option leaves the variable to seed the run.
+        {{"-seed", "x"}, "17", true, 17, "-seed 'x' is not a seed"},
+    };
+    int iCase = 0;
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(testing::PrintToString(roCase.m_astrArguments) + " VZV_SEED=" +
+                     (roCase.m_szVariable ? roCase.m_szVariable : "(unset)"));
+        // A log of its own per case: a report is never taken for another case's.
+        LogCapture oLog("Seed" + std::to_string(++iCase));
+        App_SCommandLine oLine = fnParse(roCase.m_astrArguments);
+        App_fnApplySeedVariable(oLine, roCase.m_szVariable);
+        EXPECT_EQ(oLine.m_bSeed, roCase.m_bSeed);
+        EXPECT_EQ(oLine.m_uiSeed, roCase.m_uiSeed);
+        if (roCase.m_szReport != nullptr)
+            EXPECT_TRUE(oLog.m_fn_bContains(std::string("ASSERT ! ") + roCase.m_szReport)) << oLog.m_fn_strText();
+        else
+            EXPECT_FALSE(oLog.m_fn_bContains("ASSERT")) << oLog.m_fn_strText();
+    }
+}

@@ -152,3 +152,54 @@ TEST_F(ProgramTest, SourcesWithAnErrorAreSaidAndNothingRuns)
     EXPECT_NE(oRun.m_strOutput.find("nothing to run"), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(fnRead(fnProfile("Vazuvav.log")).find("error ["), std::string::npos);
 }
+
+TEST_F(ProgramTest, RunsWithOneSeedLeaveByteIdenticalDatabases)
+{
+    // A script project that writes a random order of the riders into the teams' scores.
+    fs::create_directories("seeded/Database");
+    std::ofstream("seeded/tq.cnd")
+        << "extern func i32x Join_Constructor(i32x database, szx description);\n"
+           "extern func i32x Join_Sort(i32x join, i32x order);\n"
+           "extern func i32x Join_GetIntFromSortedIndex(i32x join, i32x row);\n"
+           "extern func i32x Join_SetIntFromKey(i32x join, i32x key, i32x value);\n"
+           "extern func i32x Database_Save(i32x database, szx fileName, i32x compress);\n"
+           "extern func szx fn_szRessourceManager_GetDatabasePath(szx fileName);\n"
+           "extern func void GameManager_ForceExit();\n"
+           "var i32x gLocal;\n"
+           "export func void CreateLocalDatabaseJoins(i32x local, i32x server, i32x client, i32x english)\n"
+           "{ gLocal = local; }\n"
+           "export func void DI5Constructor(i32x a, i32x b, i32x c, szx d, szx e, i32x f)\n"
+           "{\n"
+           "    var i32x riders;\n"
+           "    var i32x scores;\n"
+           "    riders = Join_Constructor(gLocal, \"DYN_cyclist.IDcyclist\");\n"
+           "    scores = Join_Constructor(gLocal, \"DYN_team.score_i_UCI\");\n"
+           "    Join_Sort(riders, 42);\n"
+           "    Join_SetIntFromKey(scores, 1, Join_GetIntFromSortedIndex(riders, 0));\n"
+           "    Join_SetIntFromKey(scores, 2, Join_GetIntFromSortedIndex(riders, 1));\n"
+           "    Join_SetIntFromKey(scores, 3, Join_GetIntFromSortedIndex(riders, 2));\n"
+           "    Database_Save(gLocal, fn_szRessourceManager_GetDatabasePath(\"Local.cdb\"), 1);\n"
+           "    GameManager_ForceExit();\n"
+           "}\n";
+    // One run on a fresh profile, which says it ran with _szSeed: the local database it leaves.
+    const auto fnDatabaseOfARun = [this](const char* _szArguments, const char* _szVariable, const char* _szSeed) {
+        if (_szVariable != nullptr)
+            setenv("VZV_SEED", _szVariable, 1);
+        else
+            unsetenv("VZV_SEED");
+        fs::remove_all("xdg");
+        const SRun oRun = m_fn_oRun(_szArguments, (fs::current_path() / "seeded").string());
+        EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find(std::string("  seed       ") + _szSeed + "\n"), std::string::npos) << oRun.m_strOutput;
+        unsetenv("VZV_SEED");
+        return fnRead(fnProfile("Local.cdb"));
+    };
+
+    const std::string strSeven = fnDatabaseOfARun("-seed 7", nullptr, "7");
+    ASSERT_FALSE(strSeven.empty());
+    EXPECT_TRUE(fnDatabaseOfARun("-seed 7", nullptr, "7") == strSeven);
+    EXPECT_TRUE(fnDatabaseOfARun("", "7", "7") == strSeven);
+    EXPECT_TRUE(fnDatabaseOfARun("-seed 7", "12", "7") == strSeven) << "the option wins";
+    // The seed decides the order written.
+    EXPECT_TRUE(fnDatabaseOfARun("-seed 12", nullptr, "12") != strSeven);
+}

@@ -1,5 +1,6 @@
 #include "app/ResourceManager.h"
 #include "core/chunk/ChunkSave.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +78,22 @@ TEST_F(ResourceManagerTest, DatabasePaths)
     };
     for (const SCase& roCase : aoCases)
         EXPECT_EQ(poResources->m_fn_strGetDatabasePath(roCase.m_szName), roCase.m_szPath) << roCase.m_szName;
+}
+
+TEST_F(ResourceManagerTest, WithoutAnInstanceTheSingletonIsNullAndNothingIsReported)
+{
+    LogCapture oLog;
+    EXPECT_EQ(RessourceManager::m_fn_poGetSingleton(), nullptr);
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT"));
+}
+
+TEST_F(ResourceManagerTest, ASecondCreationIsReportedAndKeepsTheFirst)
+{
+    LogCapture oLog;
+    RessourceManager::m_fn_vCreate("Vazuvav", true, "install/");
+    const RessourceManager* poFirst = RessourceManager::m_fn_poGetSingleton();
+    RessourceManager::m_fn_vCreate("Other", true, "elsewhere/");
+    EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! singleton already allocated (ms_pkSingleton==NULL)"));
+    ASSERT_EQ(RessourceManager::m_fn_poGetSingleton(), poFirst);
+    EXPECT_EQ(poFirst->m_fn_strGetAppDataFolder(), "install/UserHome/AppData/");
 }

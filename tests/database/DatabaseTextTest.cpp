@@ -186,4 +186,47 @@ TEST(DatabaseText, TheToolBuildsAndDumpsBackTheSameFiles)
     EXPECT_NE(std::system((strTool + " build 2>/dev/null").c_str()), 0);
 }
 
+TEST(DatabaseText, ARefusedBuildLeavesThePriorDatabaseByteForByte)
+{
+    namespace fs = std::filesystem;
+    const std::string strTool = std::string("\"") + VZDB_PATH + "\"";
+    fnWriteFolder("Source", g_oCanonical);
+    fs::create_directories("Out");
+    const std::string strOutput = (fs::current_path() / "Out/Tool.cdb").string();
+    ASSERT_EQ(std::system((strTool + " build Source '" + strOutput + "'").c_str()), 0);
+    const std::vector<std::uint8_t> oPrior = fnReadFileBytes(strOutput);
+
+    CFolder oOther = g_oCanonical;
+    oOther["SYS_empty.txt"] = "0:int\n_IDempty\n4\n";
+    CFolder oBad = oOther;
+    oBad["SYS_empty.txt"] = "0:int\n_IDempty\nfour\n";
+    struct SCase
+    {
+        const char* m_szWhat;
+        const CFolder* m_poFolder;
+        // Where vzdb runs: a compressed build needs a scratch file in its working folder.
+        bool m_bVanishedWorkingFolder;
+    };
+    const SCase aoCases[] = {
+        {"a folder that is not a valid text form", &oBad, false},
+        {"a valid folder whose build is reported", &oOther, true},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        fs::remove_all("Changed");
+        fnWriteFolder("Changed", *roCase.m_poFolder);
+        const std::string strChanged = (fs::current_path() / "Changed").string();
+        const std::string strWhere = roCase.m_bVanishedWorkingFolder ? "mkdir Gone && cd Gone && rmdir ../Gone && " : "";
+        EXPECT_NE(std::system((strWhere + strTool + " build '" + strChanged + "' '" + strOutput + "' 2>/dev/null").c_str()), 0);
+        EXPECT_TRUE(fnReadFileBytes(strOutput) == oPrior) << "the prior database was replaced";
+        EXPECT_EQ(fnReadFolder("Out").size(), 1u); // nothing left beside it
+    }
+
+    // A build that goes through replaces it.
+    ASSERT_EQ(std::system((strTool + " build Changed '" + strOutput + "'").c_str()), 0);
+    EXPECT_TRUE(fnReadFileBytes(strOutput) != oPrior);
+    EXPECT_EQ(fnReadFolder("Out").size(), 1u);
+}
+
 } // namespace

@@ -23,10 +23,13 @@
 #include "platform/MessageBox.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,12 +51,28 @@ int fnBuild(const std::string& _strFolder, const std::string& _strFile, bool _bC
         std::fprintf(stderr, "vzdb: %s/%s\n", _strFolder.c_str(), strError.c_str());
         return 1;
     }
-    if (!oDatabase.Save(_strFile.c_str(), _bCompress))
+    // Written beside the destination and moved over it only when the whole build went without
+    // a report: a refused build leaves the database that was there.
+    const std::string strWritten = _strFile + "." + std::to_string(getpid()) + ".building";
+    const bool bSaved = oDatabase.Save(strWritten.c_str(), _bCompress);
+    std::error_code oError;
+    if (!bSaved || g_iNumReports > 0)
     {
-        std::fprintf(stderr, "vzdb: cannot write %s\n", _strFile.c_str());
+        std::filesystem::remove(strWritten, oError);
+        if (!bSaved)
+            std::fprintf(stderr, "vzdb: cannot write %s\n", _strFile.c_str());
+        else
+            std::fprintf(stderr, "vzdb: %s left as it was: the build had reports\n", _strFile.c_str());
         return 1;
     }
-    return g_iNumReports == 0 ? 0 : 1;
+    std::filesystem::rename(strWritten, _strFile, oError);
+    if (oError)
+    {
+        std::fprintf(stderr, "vzdb: cannot replace %s: %s\n", _strFile.c_str(), oError.message().c_str());
+        std::filesystem::remove(strWritten, oError);
+        return 1;
+    }
+    return 0;
 }
 
 int fnDump(const std::string& _strFile, const std::string& _strFolder)

@@ -12,6 +12,8 @@ namespace {
 
 std::uint32_t g_uiRandState = 1;
 int g_iCRandomSeed = 0;
+bool g_bRunSeeded = false;
+std::uint32_t g_uiRunSeed = 0;
 std::unique_ptr<CRandomUnique> g_poProgramRandom;
 
 } // namespace
@@ -192,10 +194,29 @@ void CRandomUnique::m_fn_vTrace(const char* _szFile, int _iLine, const char* _sz
     Log_fnText(Basic_fnFormat("CRandomUnique::%s Internal state = %d", _szName ? _szName : "", m_iLeft));
 }
 
+void CRandom_fnSetRunSeed(std::uint32_t _uiSeed)
+{
+    g_bRunSeeded = true;
+    g_uiRunSeed = _uiSeed;
+    // Seeded in place: whoever holds the generator keeps a valid pointer.
+    if (g_poProgramRandom)
+        g_poProgramRandom->m_fn_vSetSeed(static_cast<int>(_uiSeed));
+}
+
+void CRandom_fnClearRunSeed()
+{
+    g_bRunSeeded = false;
+}
+
+std::uint32_t CRandom_fnGetClockSeed()
+{
+    return g_bRunSeeded ? g_uiRunSeed : static_cast<std::uint32_t>(std::time(nullptr));
+}
+
 CRandomUnique* fn_poGetRandom()
 {
     if (!g_poProgramRandom)
-        g_poProgramRandom = std::make_unique<CRandomUnique>(static_cast<int>(static_cast<std::uint32_t>(std::time(nullptr))));
+        g_poProgramRandom = std::make_unique<CRandomUnique>(static_cast<int>(CRandom_fnGetClockSeed()));
     return g_poProgramRandom.get();
 }
 

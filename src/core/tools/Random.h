@@ -69,7 +69,18 @@ private:
     int m_iLeft = -1;
 };
 
-// The program-wide generator, created on first use and seeded with the current time.
+// The run's seed. Once it is set, every generator the program would seed from the clock (the
+// C-style rand at start-up, the program-wide generator, the random order of a table) takes it
+// instead, so that a run can be repeated draw for draw. The program-wide generator, when it
+// already exists, is seeded again at once.
+void CRandom_fnSetRunSeed(std::uint32_t _uiSeed);
+// Back to seeding from the clock.
+void CRandom_fnClearRunSeed();
+// The seed of a generator seeded from the clock: the run's seed when one is set, else the
+// current time in seconds.
+std::uint32_t CRandom_fnGetClockSeed();
+
+// The program-wide generator, created on first use and seeded with CRandom_fnGetClockSeed.
 CRandomUnique* fn_poGetRandom();
 // Deletes it; the next fn_poGetRandom creates a new one.
 void fn_vDeleteRandom();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <random>
 #include <set>
 #include <sstream>
@@ -192,6 +193,28 @@ TEST(ProgramRandomTest, LivesUntilDeleted)
     EXPECT_EQ(fn_poGetRandom()->m_fn_uiNext32(), 3510405877u);
     fn_vDeleteRandom();
     EXPECT_NE(fn_poGetRandom(), nullptr);
+    fn_vDeleteRandom();
+}
+
+TEST(ProgramRandomTest, TheRunSeedTakesTheClocksPlace)
+{
+    const std::uint32_t uiClockBefore = static_cast<std::uint32_t>(std::time(nullptr));
+    EXPECT_GE(CRandom_fnGetClockSeed(), uiClockBefore);
+
+    // A generator made before the seed is set is seeded again in place.
+    CRandomUnique* poMadeBefore = fn_poGetRandom();
+    CRandom_fnSetRunSeed(9);
+    EXPECT_EQ(CRandom_fnGetClockSeed(), 9u);
+    ASSERT_EQ(fn_poGetRandom(), poMadeBefore);
+    CRandomUnique oNine(9);
+    EXPECT_EQ(poMadeBefore->m_fn_uiNext32(), oNine.m_fn_uiNext32());
+
+    // One made afterwards starts from it.
+    fn_vDeleteRandom();
+    EXPECT_EQ(fn_poGetRandom()->m_fn_iGetSeed(), 9);
+
+    CRandom_fnClearRunSeed();
+    EXPECT_GE(CRandom_fnGetClockSeed(), uiClockBefore);
     fn_vDeleteRandom();
 }
 
