@@ -3,34 +3,48 @@
 
 #include "app/ResourceManager.h"
 #include "core/value/NetArgument.h"
-#include "script/vm/Parser.h"
 
 namespace {
 
 // "GameManager_ForceExit" (): the main loop ends.
-bool fnForceExit(void* _pContext, VM_CMemory*, unsigned, Net_CArgument*, Net_CArgument*)
+VM_NATIVE(fnForceExit)
 {
     static_cast<GameManager_Library*>(_pContext)->m_fn_vRequestExit();
     return true;
 }
 
-// "fn_szRessourceManager_GetDatabasePath" (file name) -> the full path of that database file.
-bool fnGetDatabasePath(void*, VM_CMemory*, unsigned _uiNumParams, Net_CArgument* _doParams, Net_CArgument* _poResult)
+// "fn_szRessourceManager_GetDatabasePath" (file name) -> the full path of that database file;
+// "" without a name or a resource manager.
+VM_NATIVE(fnGetDatabasePath)
 {
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    Net_CArgument* poName = oArgs.m_fn_poGet(0);
     RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
-    if (_uiNumParams < 1 || poResources == nullptr)
+    if (poName == nullptr || poResources == nullptr)
     {
         _poResult->Set_szValue("");
         return false;
     }
-    _poResult->Set_szValue(poResources->m_fn_strGetDatabasePath(_doParams[0].Get_szValue()).c_str());
+    _poResult->Set_szValue(poResources->m_fn_strGetDatabasePath(poName->Get_szValue()).c_str());
     return true;
 }
+
+// ---- The table, in registration order ------------------------------------------------------
+
+constexpr VM_SNative g_aoNatives[] = {
+    {"GameManager_ForceExit", fnForceExit, 0},
+    {"fn_szRessourceManager_GetDatabasePath", fnGetDatabasePath, 1},
+};
 
 } // namespace
 
 GameManager_Library::GameManager_Library(VM_CParser* _poParser)
 {
-    _poParser->LinkExternalFunction(this, "GameManager_ForceExit", fnForceExit);
-    _poParser->LinkExternalFunction(this, "fn_szRessourceManager_GetDatabasePath", fnGetDatabasePath);
+    if (_poParser != nullptr)
+        VM_fnLinkNatives(_poParser, this, g_aoNatives);
+}
+
+std::span<const VM_SNative> GameManager_Library::s_fn_aoGetNatives()
+{
+    return g_aoNatives;
 }

@@ -4,32 +4,80 @@
 #include "core/basic/Assert.h"
 #include "core/value/NetMessage.h"
 #include "gui/Component.h"
-#include "script/vm/Parser.h"
+#include "gui/VMManager.h"
 
-bool Gui_fnPostMessage(void* /*_pContext*/, VM_CMemory* /*pMemory*/, unsigned uiNumParam, Net_CArgument* _doParams,
-                       Net_CArgument* _poResult)
+#include <span>
+
+namespace {
+
+Gui_CVMManager* fnManager(void* _pContext)
 {
-    auto* poComponent =
-        uiNumParam >= 1
-            ? dynamic_cast<Gui_CComponent*>(Net_CMessageTarget::s_fn_poFromHandle(_doParams[0].Get_i32Value()))
-            : nullptr;
-    // The name and the values make the message; a message holds at most NET_MAX_ARGS - 1.
-    if (poComponent == nullptr || uiNumParam < 2 || uiNumParam - 1 >= NET_MAX_ARGS || _doParams[1].GetType() != szt)
+    return static_cast<Gui_CVMManager*>(_pContext);
+}
+
+// The component a handle names, or null.
+Gui_CComponent* fnComponent(std::int32_t _iHandle)
+{
+    return dynamic_cast<Gui_CComponent*>(Net_CMessageTarget::s_fn_poFromHandle(_iHandle));
+}
+
+// "NewObject" (interface) -> component. A call without the interface makes none and says so in
+// its own words.
+VM_NATIVE(fnNewObject)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    Gui_CComponent* poComponent = nullptr;
+    if (VZ_CHECK(oArgs.m_fn_uiGetCount() >= 1, "Gui : bad parameters (NewObject)"))
+        poComponent = fnManager(_pContext)->m_fn_poNewObject(oArgs.m_fn_iGetInt(0));
+    Net_fnSetHandleValue(_poResult, poComponent != nullptr ? poComponent->m_fn_iGetHandle() : 0);
+    return true;
+}
+
+// "DeleteComponent" (component) -> null object; a null component does nothing.
+VM_NATIVE(fnDeleteComponent)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    if (const std::int32_t iHandle = oArgs.m_fn_iGetHandle(0); iHandle != 0)
+        fnManager(_pContext)->m_fn_bDeleteComponent(fnComponent(iHandle));
+    Net_fnSetHandleValue(_poResult, 0);
+    return true;
+}
+
+// "Gui_Post" (component, message name, values...): delivers the message at once through the
+// component's dispatch; the integer 1 when a script function handled it, else 0. A missing
+// component or name is reported in the native's own words.
+VM_NATIVE(fnPostMessage)
+{
+    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
+    Gui_CComponent* poComponent = oArgs.m_fn_uiGetCount() >= 1 ? fnComponent(oArgs.m_fn_iGetHandle(0)) : nullptr;
+    const std::span<Net_CArgument> aoMessage = oArgs.m_fn_aoGetFrom(1);
+    // A message holds at most NET_MAX_ARGS - 1 values after its name.
+    if (poComponent == nullptr || aoMessage.empty() || aoMessage.size() >= NET_MAX_ARGS || aoMessage[0].GetType() != szt)
     {
         VZ_REPORT("_poComponent", "Gui : bad parameters (Gui_fnPostMessage)");
         _poResult->Set_i32Value(0);
         return false;
     }
     Net_CMessage oMessage;
-    oMessage.m_fn_vSetArgCount(uiNumParam - 1);
-    for (unsigned i = 1; i < uiNumParam; ++i)
-        *oMessage.m_fn_poGetArg(static_cast<int>(i - 1)) = _doParams[i];
-    const bool bHandled = poComponent->m_fn_bDispatchMessage(&oMessage, static_cast<int>(uiNumParam) - 2);
+    oMessage.m_fn_vSetArgCount(static_cast<unsigned>(aoMessage.size()));
+    for (std::size_t i = 0; i < aoMessage.size(); ++i)
+        *oMessage.m_fn_poGetArg(static_cast<int>(i)) = aoMessage[i];
+    const bool bHandled = poComponent->m_fn_bDispatchMessage(&oMessage, static_cast<int>(aoMessage.size()) - 1);
     _poResult->Set_i32Value(bHandled ? 1 : 0);
     return true;
 }
 
-void Gui_fnLinkNatives(VM_CParser* _poParser)
+// ---- The table, in registration order ------------------------------------------------------
+
+constexpr VM_SNative g_aoNatives[] = {
+    {"NewObject", fnNewObject, 1},
+    {"DeleteComponent", fnDeleteComponent, 1},
+    {"Gui_Post", fnPostMessage, 1, VM_VARIADIC},
+};
+
+} // namespace
+
+std::span<const VM_SNative> Gui_fnGetNatives()
 {
-    _poParser->LinkExternalFunction(nullptr, "Gui_Post", Gui_fnPostMessage);
+    return g_aoNatives;
 }

@@ -1,15 +1,10 @@
-// The natives of the GUI script library; for now the one every script send to a component
-// compiles to, "Gui_Post".
+// The natives of the GUI script library; for now those that make and delete components, and
+// "Gui_Post", which every script send to a component compiles to.
 #pragma once
 
-class Net_CArgument;
-class VM_CMemory;
-class VM_CParser;
+#include "script/lib/NativeSupport.h"
 
-// "Gui_Post" (component handle, message name, values...): delivers the message at once through
-// the component's dispatch; the integer 1 when a script function handled it, else 0.
-bool Gui_fnPostMessage(void* _pContext, VM_CMemory* pMemory, unsigned uiNumParam, Net_CArgument* _doParams,
-                       Net_CArgument* _poResult);
+#include <span>
 
-// Links the library's natives to the program's externs of their names.
-void Gui_fnLinkNatives(VM_CParser* _poParser);
+// The natives in registration order. Their context is the Gui_CVMManager that links them.
+std::span<const VM_SNative> Gui_fnGetNatives();

@@ -1,51 +1,18 @@
-// The GUI's script library: components made and destroyed by scripts.
+// The GUI's script library: the components that scripts make and destroy.
 #include "gui/VMManager.h"
 
 #include "core/basic/Assert.h"
-#include "core/value/NetArgument.h"
 #include "gui/Component.h"
 #include "gui/GuiLibrary.h"
 #include "script/vm/Parser.h"
 
 #include <algorithm>
 
-namespace {
-
-// "NewObject" (interface) -> component.
-bool fnNewObject(void* _pContext, VM_CMemory*, unsigned _uiNumParams, Net_CArgument* _doParams, Net_CArgument* _poResult)
-{
-    auto* poManager = static_cast<Gui_CVMManager*>(_pContext);
-    Gui_CComponent* poComponent = nullptr;
-    if (VZ_CHECK(_uiNumParams >= 1, "Gui : bad parameters (NewObject)"))
-        poComponent = poManager->m_fn_poNewObject(_doParams[0].Get_i32Value());
-    Net_fnSetHandleValue(_poResult, poComponent != nullptr ? poComponent->m_fn_iGetHandle() : 0);
-    return true;
-}
-
-// "DeleteComponent" (component) -> null object; a null component does nothing.
-bool fnDeleteComponent(void* _pContext, VM_CMemory*, unsigned _uiNumParams, Net_CArgument* _doParams,
-                       Net_CArgument* _poResult)
-{
-    auto* poManager = static_cast<Gui_CVMManager*>(_pContext);
-    if (_uiNumParams >= 1)
-    {
-        const std::int32_t iHandle = Net_fnGetHandleValue(_doParams[0]);
-        if (iHandle != 0)
-            poManager->m_fn_bDeleteComponent(dynamic_cast<Gui_CComponent*>(Net_CMessageTarget::s_fn_poFromHandle(iHandle)));
-    }
-    Net_fnSetHandleValue(_poResult, 0);
-    return true;
-}
-
-} // namespace
-
 Gui_CVMManager::Gui_CVMManager(VM_CParser* _poParser) : m_poParser(_poParser)
 {
     if (m_poParser == nullptr)
         return;
-    m_poParser->LinkExternalFunction(this, "NewObject", fnNewObject);
-    m_poParser->LinkExternalFunction(this, "DeleteComponent", fnDeleteComponent);
-    Gui_fnLinkNatives(m_poParser);
+    VM_fnLinkNatives(m_poParser, this, Gui_fnGetNatives());
 }
 
 Gui_CVMManager::~Gui_CVMManager() = default;

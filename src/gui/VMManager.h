@@ -12,7 +12,7 @@ class VM_CParser;
 class Gui_CVMManager
 {
 public:
-    // Links "NewObject", "DeleteComponent" and "Gui_Post".
+    // Links the GUI's natives (GuiLibrary.h), with the manager as their context.
     explicit Gui_CVMManager(VM_CParser* _poParser);
     ~Gui_CVMManager();
     Gui_CVMManager(const Gui_CVMManager&) = delete;

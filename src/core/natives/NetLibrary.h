@@ -4,18 +4,16 @@
 // native looks up and checks before use.
 #pragma once
 
+#include "core/basic/HandleTable.h"
 #include "core/net/CurrentSender.h"
+#include "core/value/NetMessage.h"
 #include "script/lib/NativeSupport.h"
-#include "script/vm/ExternalFunction.h"
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 
 class Net_CManager;
-class Net_CMessage;
 class Net_CReceiverDirectory;
 class VM_CParser;
 
@@ -48,7 +46,8 @@ public:
     const char* m_fn_szGetCurrentIP() const { return m_strCurrentIP.c_str(); }
     int m_fn_iGetCurrentPort() const { return m_iCurrentPort; }
 
-    // Messages the scripts make, by handle.
+    // Messages the scripts make, by handle. Scripts only name them, so a handle that names no
+    // message finds nothing without a report.
     std::int32_t m_fn_iNewMessage();
     Net_CMessage* m_fn_poGetMessage(std::int32_t _iHandle) const;
     void m_fn_vDeleteMessage(std::int32_t _iHandle);
@@ -59,5 +58,5 @@ private:
     std::int32_t m_iCurrentClient = 0;
     std::string m_strCurrentIP;
     int m_iCurrentPort = 0;
-    std::unordered_map<std::int32_t, std::unique_ptr<Net_CMessage>> m_oMessages;
+    Basic_CHandleTable<Net_CMessage> m_oMessages{Basic_eHandleKind_NetMessage, "message"};
 };

@@ -3,7 +3,7 @@
 // handle whose component is gone names nothing.
 #pragma once
 
-#include "core/natives/ReceiverDirectory.h"
+#include "core/value/ReceiverDirectory.h"
 
 class Net_CTargetDirectory : public Net_CReceiverDirectory
 {

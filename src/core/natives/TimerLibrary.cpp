@@ -3,7 +3,7 @@
 #include "core/natives/TimerLibrary.h"
 
 #include "core/basic/Assert.h"
-#include "core/natives/ReceiverDirectory.h"
+#include "core/value/ReceiverDirectory.h"
 #include "core/natives/TargetDirectory.h"
 #include "core/timer/SystemTime.h"
 #include "core/value/MessageReceiver.h"
@@ -106,34 +106,34 @@ VM_NATIVE(fnGetDiffDays)
 // ---- The table, in registration order ------------------------------------------------------
 
 constexpr VM_SNative g_aoNatives[] = {
-    {"CreateTimer2", fnCreateTimer2},
-    {"DestroyTimer", fnDestroyTimer},
-    {"GetPerformanceTimer", fnGetTimeInSeconds},
-    {"TimeGetTimeInS", fnGetTimeInSeconds},
-    {"GetLocalTime", fnGetTimeNow},
-    {"GetSystemTime", fnGetTimeNow},
-    {"GetYearFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetYear>},
-    {"GetMonthFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMonth>},
-    {"GetWeekFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetWeek>},
-    {"GetYDayFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetYDay>},
-    {"GetYDayReajusteFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetYDayReajuste>},
-    {"GetMDayFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMDay>},
-    {"GetWDayFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetWDay>},
-    {"GetWDayReajusteFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetWDayReajuste>},
-    {"GetHourFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetHour>},
-    {"GetMinFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMin>},
-    {"GetSecFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetSec>},
-    {"GetLocalMDayFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMDay>},
-    {"GetLocalMonthFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMonth>},
-    {"GetLocalYearFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetYear>},
-    {"GetLocalHourFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetHour>},
-    {"GetLocalMinFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMin>},
-    {"MakeTime", fnMakeTime},
-    {"AddYears", fnAddToTime<&SystemTime::m_fn_vAddYears>},
-    {"AddMonths", fnAddToTime<&SystemTime::m_fn_vAddMonths>},
-    {"AddDays", fnAddToTime<&SystemTime::m_fn_vAddDays>},
-    {"AddHours", fnAddToTime<&SystemTime::m_fn_vAddHours>},
-    {"GetDiffDays", fnGetDiffDays},
+    {"CreateTimer2", fnCreateTimer2, 3},
+    {"DestroyTimer", fnDestroyTimer, 1},
+    {"GetPerformanceTimer", fnGetTimeInSeconds, 0},
+    {"TimeGetTimeInS", fnGetTimeInSeconds, 0},
+    {"GetLocalTime", fnGetTimeNow, 0},
+    {"GetSystemTime", fnGetTimeNow, 0},
+    {"GetYearFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetYear>, 1},
+    {"GetMonthFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMonth>, 1},
+    {"GetWeekFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetWeek>, 1},
+    {"GetYDayFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetYDay>, 1},
+    {"GetYDayReajusteFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetYDayReajuste>, 1},
+    {"GetMDayFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMDay>, 1},
+    {"GetWDayFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetWDay>, 1},
+    {"GetWDayReajusteFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetWDayReajuste>, 1},
+    {"GetHourFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetHour>, 1},
+    {"GetMinFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMin>, 1},
+    {"GetSecFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetSec>, 1},
+    {"GetLocalMDayFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMDay>, 1},
+    {"GetLocalMonthFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMonth>, 1},
+    {"GetLocalYearFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetYear>, 1},
+    {"GetLocalHourFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetHour>, 1},
+    {"GetLocalMinFromTime", fnFieldFromTime<&SystemTime::m_fn_iGetMin>, 1},
+    {"MakeTime", fnMakeTime, 3},
+    {"AddYears", fnAddToTime<&SystemTime::m_fn_vAddYears>, 2},
+    {"AddMonths", fnAddToTime<&SystemTime::m_fn_vAddMonths>, 2},
+    {"AddDays", fnAddToTime<&SystemTime::m_fn_vAddDays>, 2},
+    {"AddHours", fnAddToTime<&SystemTime::m_fn_vAddHours>, 2},
+    {"GetDiffDays", fnGetDiffDays, 2},
 };
 
 } // namespace

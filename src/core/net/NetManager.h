@@ -46,8 +46,6 @@ public:
     Net_CNetwork* m_fn_poFind(int _iType, std::uint16_t _usPort) const;
     // The registered object a handle names, or null for 0, a stale or an unknown handle.
     Net_CNetwork* m_fn_poFindHandle(std::int32_t _iHandle) const;
-    // A fresh handle from the objects' sequence, for other things that scripts name (messages).
-    std::int32_t m_fn_iNewHandle();
     int m_fn_iGetNumObjects() const { return static_cast<int>(m_oHandles.size()); }
 
     // Has the socket's events (Plat_ESocketEvent bits) reported to the objects that hold it.
@@ -100,6 +98,8 @@ public:
     void m_fn_vForgetSender(Net_CCurrentSender* _poSender);
 
 private:
+    // A fresh handle from the objects' sequence.
+    std::int32_t m_fn_iNewHandle();
     static void s_fn_vOnSocketEvent(void* _pContext, Plat_tdSocket _iSocket, std::uint32_t _uiEventWord);
     // Every live object: the registered ones and those waiting to be closed or destroyed.
     std::vector<Net_CNetwork*> m_fn_apoAllObjects() const;

@@ -145,18 +145,18 @@ VM_NATIVE(fnReceiveDelta)
 }
 
 constexpr VM_SNative g_aoNatives[] = {
-    {"Database_LoadDelta", fnLoadDelta},
-    {"Database_SaveDelta", fnSaveDelta},
-    {"Database_Send", fnSend},
-    {"Database_Receive", fnReceive},
-    {"Database_AddNetClient", fnAddNetClient},
-    {"Database_BeginSynchronize", fnBeginSynchronize},
-    {"Database_CheckForDBUpdate", fnCheckForUpdate},
-    {"Database_SendSynchronization", fnSendSynchronization},
-    {"Database_ReceiveSynchronization", fnReceiveSynchronization},
-    {"Database_BeginDelta", fnBeginDelta},
-    {"Database_SendDelta", fnSendDelta},
-    {"Database_ReceiveDelta", fnReceiveDelta},
+    {"Database_LoadDelta", fnLoadDelta, 2},
+    {"Database_SaveDelta", fnSaveDelta, 3},
+    {"Database_Send", fnSend, 3},
+    {"Database_Receive", fnReceive, 2},
+    {"Database_AddNetClient", fnAddNetClient, 2},
+    {"Database_BeginSynchronize", fnBeginSynchronize, 1},
+    {"Database_CheckForDBUpdate", fnCheckForUpdate, 1},
+    {"Database_SendSynchronization", fnSendSynchronization, 1},
+    {"Database_ReceiveSynchronization", fnReceiveSynchronization, 2},
+    {"Database_BeginDelta", fnBeginDelta, 1},
+    {"Database_SendDelta", fnSendDelta, 2},
+    {"Database_ReceiveDelta", fnReceiveDelta, 2},
 };
 
 } // namespace

@@ -63,6 +63,9 @@ public:
     const std::vector<std::string>& GetWarnings() const { return m_astrWarnings; }
     // The pass's global scope: the program's calls and messages name its symbols until Link.
     VM_CSymbolTable* GetGlobalSymbols() const { return m_poGlobals.get(); }
+    // The pass's types: the function type of every declared function among them, which tells
+    // whether its parameter list ends with "..".
+    VM_CTypeTable* GetTypes() const { return m_poTypes.get(); }
     // Functions named by the initial values of global variables: they live whatever calls them.
     const std::vector<std::string>& GetInitialiserFunctions() const { return m_astrInitialiserFunctions; }
 

@@ -2,18 +2,15 @@
 #include "script/lib/NativeMemory.h"
 
 #include "core/basic/Assert.h"
-#include "script/lib/HandleTable.h"
+#include "core/basic/HandleTable.h"
 
 #include <memory>
 
 namespace {
 
-// The kind of native memory handles, apart from the file library's (1 to 3).
-constexpr int g_iNativeMemoryKind = 4;
-
-VM_CHandleTable<VM_SNativeMemory>& fnAreas()
+Basic_CHandleTable<VM_SNativeMemory>& fnAreas()
 {
-    static VM_CHandleTable<VM_SNativeMemory> s_oAreas(g_iNativeMemoryKind);
+    static Basic_CHandleTable<VM_SNativeMemory> s_oAreas(Basic_eHandleKind_NativeMemory, "native memory");
     return s_oAreas;
 }
 
@@ -28,10 +25,11 @@ std::int32_t VM_fnRegisterNativeMemory(void* _pData, std::size_t _uiSize)
 
 void VM_fnUnregisterNativeMemory(std::int32_t _iHandle)
 {
-    fnAreas().m_fn_poRemove(_iHandle);
+    fnAreas().m_fn_oRemove(_iHandle);
 }
 
 const VM_SNativeMemory* VM_fnGetNativeMemory(std::int32_t _iHandle)
 {
-    return fnAreas().m_fn_poGet(_iHandle);
+    // Quiet: the natives that read native memory report in their own words.
+    return fnAreas().m_fn_poFind(_iHandle);
 }

@@ -2,8 +2,10 @@
 #include "script/lib/NativeSupport.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/value/NetArgument.h"
+#include "core/value/ReceiverDirectory.h"
 #include "script/vm/DebugCall.h"
 #include "script/vm/Parser.h"
 
@@ -27,11 +29,17 @@ VM_NativeCallback VM_fnFindNative(std::span<const VM_SNative> _aoNatives, const 
     return nullptr;
 }
 
-Net_CArgument* VM_CNativeArgs::m_fn_poGet(unsigned _uiIndex) const
+Net_CArgument* VM_CNativeArgs::m_fn_poReportMissing()
 {
-    if (!VZ_CHECK(_uiIndex < m_uiNumParam && m_doParams != nullptr, "Bad parameters"))
-        return nullptr;
-    return &m_doParams[_uiIndex];
+    VZ_REPORT("_uiIndex < m_uiNumParam && m_doParams != nullptr", "Bad parameters");
+    return nullptr;
+}
+
+std::span<Net_CArgument> VM_CNativeArgs::m_fn_aoGetFrom(unsigned _uiFirst) const
+{
+    if (_uiFirst >= m_uiNumParam || m_doParams == nullptr)
+        return {};
+    return std::span<Net_CArgument>(m_doParams + _uiFirst, m_uiNumParam - _uiFirst);
 }
 
 std::int32_t VM_CNativeArgs::m_fn_iGetInt(unsigned _uiIndex) const
@@ -46,10 +54,31 @@ float VM_CNativeArgs::m_fn_fGetFloat(unsigned _uiIndex) const
     return poArg != nullptr ? poArg->Get_f32Value() : 0.0f;
 }
 
-std::string VM_CNativeArgs::m_fn_strGetText(unsigned _uiIndex) const
+const char* VM_CNativeArgs::m_fn_szGetText(unsigned _uiIndex) const
 {
     Net_CArgument* poArg = m_fn_poGet(_uiIndex);
-    return poArg != nullptr ? std::string(poArg->Get_szValue()) : std::string();
+    return poArg != nullptr ? poArg->Get_szValue() : "";
+}
+
+std::int32_t VM_CNativeArgs::m_fn_iGetHandle(unsigned _uiIndex) const
+{
+    const Net_CArgument* poArg = m_fn_poGet(_uiIndex);
+    return poArg != nullptr ? Net_fnGetHandleValue(*poArg) : 0;
+}
+
+bool VM_CNativeArgs::m_fn_bGetPort(unsigned _uiIndex, std::uint16_t* _pusPort) const
+{
+    const std::int32_t iPort = m_fn_iGetInt(_uiIndex);
+    if (!VZ_CHECK(iPort >= 0 && iPort <= 0xFFFF, Basic_fnFormat("bad port %d", iPort)))
+        return false;
+    *_pusPort = static_cast<std::uint16_t>(iPort);
+    return true;
+}
+
+Net_CMessageReceiver* VM_CNativeArgs::m_fn_poGetComponent(unsigned _uiIndex, Net_CReceiverDirectory* _poDirectory) const
+{
+    const Net_CArgument* poArg = m_fn_poGet(_uiIndex);
+    return poArg != nullptr && _poDirectory != nullptr ? _poDirectory->m_fn_poGetReceiver(*poArg) : nullptr;
 }
 
 void VM_fnHoldScriptLocation(const VM_CMemory* _poMemory)

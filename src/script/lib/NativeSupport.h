@@ -2,21 +2,31 @@
 // native's arguments, and the script location that their log lines carry.
 #pragma once
 
+#include "core/value/NetArgument.h"
 #include "script/vm/ExternalFunction.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 
-class Net_CArgument;
+class Net_CMessageReceiver;
+class Net_CReceiverDirectory;
 class VM_CMemory;
 class VM_CParser;
 
-// One native of a library: the name the scripts declare it with, and its callback.
+// Marks the row of a native that takes further arguments after its parameters.
+constexpr bool VM_VARIADIC = true;
+
+// One native of a library: the name the scripts declare it with, its callback, and the
+// parameters a declaration of it lists. A variadic native takes further arguments after them:
+// its declaration ends with "..". Every row states its count, so that the declarations of the
+// scripts can be held against the tables.
 struct VM_SNative
 {
     const char* m_szName;
     VM_NativeCallback m_pfnCallback;
+    std::uint8_t m_ucNumParams;
+    bool m_bVariadic = false;
 };
 
 // Links every native of the table, in table order, with _pContext as its context.
@@ -24,9 +34,10 @@ void VM_fnLinkNatives(VM_CParser* _poParser, void* _pContext, std::span<const VM
 // The callback registered under that name in the table, or null.
 VM_NativeCallback VM_fnFindNative(std::span<const VM_SNative> _aoNatives, const char* _szName);
 
-// The arguments of one native call. The machine passes whatever count the script's call had:
-// an argument the call lacks is reported ("Bad parameters") and reads as an empty value, so
-// a native never reads past the arguments it was given.
+// The arguments of one native call: the one way a native reads them. The machine passes
+// whatever count the script's call had: an argument the call lacks is reported ("Bad
+// parameters") and reads as an empty value, so a native never reads past the arguments it was
+// given. A type the reading does not expect is reported by the tagged value's conversions.
 class VM_CNativeArgs
 {
 public:
@@ -34,14 +45,35 @@ public:
 
     unsigned m_fn_uiGetCount() const { return m_uiNumParam; }
     // Argument _uiIndex, or null (reported) when the call has none there.
-    Net_CArgument* m_fn_poGet(unsigned _uiIndex) const;
-    // The argument read as an integer, a float or a text (the tagged value's conversions,
-    // which report a type mismatch); 0, 0.0 or "" when it is missing.
+    Net_CArgument* m_fn_poGet(unsigned _uiIndex) const
+    {
+        return _uiIndex < m_uiNumParam && m_doParams != nullptr ? &m_doParams[_uiIndex] : m_fn_poReportMissing();
+    }
+    // The arguments from _uiFirst to the last, for a variadic native: empty, without a report,
+    // when the call has none there.
+    std::span<Net_CArgument> m_fn_aoGetFrom(unsigned _uiFirst) const;
+
+    // The argument read as an integer, a float or a text; 0, 0.0 or "" when it is missing.
     std::int32_t m_fn_iGetInt(unsigned _uiIndex) const;
     float m_fn_fGetFloat(unsigned _uiIndex) const;
-    std::string m_fn_strGetText(unsigned _uiIndex) const;
+    // The text stays valid while the call lasts.
+    const char* m_fn_szGetText(unsigned _uiIndex) const;
+    std::string m_fn_strGetText(unsigned _uiIndex) const { return m_fn_szGetText(_uiIndex); }
+
+    // The handle of an object (an integer, or the dynamic value a native handed out); 0, which
+    // names nothing, when it is missing.
+    std::int32_t m_fn_iGetHandle(unsigned _uiIndex) const;
+    // A port number into *_pusPort; false (after a report naming the value) for a value no
+    // port has. A missing port reads as 0.
+    bool m_fn_bGetPort(unsigned _uiIndex, std::uint16_t* _pusPort) const;
+    // The component the argument names through the directory; null when it is missing, when it
+    // names none, or without a directory.
+    Net_CMessageReceiver* m_fn_poGetComponent(unsigned _uiIndex, Net_CReceiverDirectory* _poDirectory) const;
 
 private:
+    // Reports a missing argument; null.
+    static Net_CArgument* m_fn_poReportMissing();
+
     unsigned m_uiNumParam;
     Net_CArgument* m_doParams;
 };

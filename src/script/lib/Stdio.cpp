@@ -22,33 +22,38 @@
 
 namespace {
 
-// Handle kinds of the library's three tables.
-constexpr int g_iFileKind = 1;
-constexpr int g_iBufferKind = 2;
-constexpr int g_iListingKind = 3;
-
 VM_CStdio* fnLibrary(void* _pContext)
 {
     return static_cast<VM_CStdio*>(_pContext);
 }
 
+// The handle lookups below are quiet: the natives report a handle that names nothing in their
+// own words.
+
+// Takes the object of a handle out of its table; null when the handle names nothing.
+template <typename T>
+std::unique_ptr<T> fnTake(Basic_CHandleTable<T>& _roTable, std::int32_t _iHandle)
+{
+    return _roTable.m_fn_poFind(_iHandle) != nullptr ? _roTable.m_fn_oRemove(_iHandle) : nullptr;
+}
+
 VM_CScriptFile* fnGetFile(void* _pContext, std::int32_t _iHandle)
 {
-    VM_CScriptFile* poFile = fnLibrary(_pContext)->m_fn_roGetFiles().m_fn_poGet(_iHandle);
+    VM_CScriptFile* poFile = fnLibrary(_pContext)->m_fn_roGetFiles().m_fn_poFind(_iHandle);
     VZ_ASSERT(poFile, "File not opened.");
     return poFile;
 }
 
 VM_CFileBuffer* fnGetBuffer(void* _pContext, std::int32_t _iHandle)
 {
-    VM_CFileBuffer* poBuf = fnLibrary(_pContext)->m_fn_roGetBuffers().m_fn_poGet(_iHandle);
+    VM_CFileBuffer* poBuf = fnLibrary(_pContext)->m_fn_roGetBuffers().m_fn_poFind(_iHandle);
     VZ_ASSERT(poBuf, "Buffer not allocated.");
     return poBuf;
 }
 
 FileIterator* fnGetListing(void* _pContext, std::int32_t _iHandle)
 {
-    FileIterator* poListing = fnLibrary(_pContext)->m_fn_roGetListings().m_fn_poGet(_iHandle);
+    FileIterator* poListing = fnLibrary(_pContext)->m_fn_roGetListings().m_fn_poFind(_iHandle);
     VZ_ASSERT(poListing, "FileIterator not allocated.");
     return poListing;
 }
@@ -118,7 +123,7 @@ VM_NATIVE(fnFClose)
     const std::int32_t iHandle = oArgs.m_fn_iGetInt(0);
     if (iHandle != 0)
     {
-        std::unique_ptr<VM_CScriptFile> poFile = fnLibrary(_pContext)->m_fn_roGetFiles().m_fn_poRemove(iHandle);
+        std::unique_ptr<VM_CScriptFile> poFile = fnTake(fnLibrary(_pContext)->m_fn_roGetFiles(), iHandle);
         if (VZ_CHECK(poFile != nullptr, "File not opened."))
             poFile->m_fn_eClose();
     }
@@ -305,7 +310,7 @@ VM_NATIVE(fnDeleteFileBuf)
     const std::int32_t iHandle = oArgs.m_fn_iGetInt(0);
     if (iHandle == 0)
         VZ_REPORT("pMemory->GetParam(0)->Get_i32Value()", "Bad parameter.");
-    else if (fnLibrary(_pContext)->m_fn_roGetBuffers().m_fn_poRemove(iHandle) == nullptr)
+    else if (fnTake(fnLibrary(_pContext)->m_fn_roGetBuffers(), iHandle) == nullptr)
         VZ_REPORT("poBuf", "Buffer not allocated.");
     _poResult->Set_i32Value(0);
     return true;
@@ -357,7 +362,7 @@ VM_NATIVE(fnFileIteratorDestructor)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::int32_t iHandle = oArgs.m_fn_iGetInt(0);
-    if (iHandle != 0 && fnLibrary(_pContext)->m_fn_roGetListings().m_fn_poRemove(iHandle) == nullptr)
+    if (iHandle != 0 && fnTake(fnLibrary(_pContext)->m_fn_roGetListings(), iHandle) == nullptr)
         VZ_REPORT("poListing", "FileIterator not allocated.");
     return true;
 }
@@ -400,33 +405,33 @@ VM_NATIVE(fnFileIteratorFindFile)
 
 constexpr VM_SNative g_aoNatives[] = {
     // Files.
-    {"mkdir", fnMkDir},
-    {"fopen", fnFOpen},
-    {"fclose", fnFClose},
-    {"fdelete", fnFDelete},
-    {"fdeleteLocal", fnFDeleteLocal},
-    {"fread", fnTransfer<false>},
-    {"fwrite", fnTransfer<true>},
-    {"fseek", fnFSeek},
-    {"frename", fnFRename},
-    {"fcopy", fnFCopy},
-    {"fileGetMD5", fnFileGetMD5},
-    {"fsize", fnFSize},
-    {"fwriteline", fnFWriteLine},
-    {"freadline", fnFReadLine},
-    {"File_GetLastWriteTimeInMinutes", fnGetLastWriteTimeInMinutes},
+    {"mkdir", fnMkDir, 2},
+    {"fopen", fnFOpen, 3},
+    {"fclose", fnFClose, 1},
+    {"fdelete", fnFDelete, 1},
+    {"fdeleteLocal", fnFDeleteLocal, 1},
+    {"fread", fnTransfer<false>, 4},
+    {"fwrite", fnTransfer<true>, 4},
+    {"fseek", fnFSeek, 3},
+    {"frename", fnFRename, 2},
+    {"fcopy", fnFCopy, 3},
+    {"fileGetMD5", fnFileGetMD5, 2},
+    {"fsize", fnFSize, 1},
+    {"fwriteline", fnFWriteLine, 2},
+    {"freadline", fnFReadLine, 1},
+    {"File_GetLastWriteTimeInMinutes", fnGetLastWriteTimeInMinutes, 2},
     // Buffers.
-    {"CreateFileBuf", fnCreateFileBuf},
-    {"DeleteFileBuf", fnDeleteFileBuf},
-    {"GetStringFromBuf", fnGetStringFromBuf},
+    {"CreateFileBuf", fnCreateFileBuf, 1},
+    {"DeleteFileBuf", fnDeleteFileBuf, 1},
+    {"GetStringFromBuf", fnGetStringFromBuf, 1},
     // Folder listings.
-    {"FileIterator_Constructor", fnFileIteratorConstructor},
-    {"FileIterator_Constructor_Ext", fnFileIteratorConstructorExt},
-    {"FileIterator_Destructor", fnFileIteratorDestructor},
-    {"FileIterator_GetNumFile", fnFileIteratorGetNumFile},
-    {"FileIterator_GetFile", fnFileIteratorGetFile},
-    {"FileIterator_FindFile", fnFileIteratorFindFile<C_File_eLocation_ROOT>},
-    {"FileIterator_FindFileLocalMode", fnFileIteratorFindFile<C_File_eLocation_PLAIN>},
+    {"FileIterator_Constructor", fnFileIteratorConstructor, 1},
+    {"FileIterator_Constructor_Ext", fnFileIteratorConstructorExt, 2},
+    {"FileIterator_Destructor", fnFileIteratorDestructor, 1},
+    {"FileIterator_GetNumFile", fnFileIteratorGetNumFile, 1},
+    {"FileIterator_GetFile", fnFileIteratorGetFile, 2},
+    {"FileIterator_FindFile", fnFileIteratorFindFile<C_File_eLocation_ROOT>, 2},
+    {"FileIterator_FindFileLocalMode", fnFileIteratorFindFile<C_File_eLocation_PLAIN>, 2},
 };
 
 } // namespace
@@ -445,7 +450,8 @@ VM_CScriptFile::~VM_CScriptFile()
 }
 
 VM_CStdio::VM_CStdio(VM_CParser* _poParser, Mem_CBlock* _poMemoryBlock)
-    : m_poMemoryBlock(_poMemoryBlock), m_oFiles(g_iFileKind), m_oBuffers(g_iBufferKind), m_oListings(g_iListingKind)
+    : m_poMemoryBlock(_poMemoryBlock), m_oFiles(Basic_eHandleKind_ScriptFile, "file"), m_oBuffers(Basic_eHandleKind_FileBuffer, "file buffer"),
+      m_oListings(Basic_eHandleKind_FileListing, "file listing")
 {
     if (_poParser != nullptr)
         VM_fnLinkNatives(_poParser, this, g_aoNatives);

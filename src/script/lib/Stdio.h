@@ -4,8 +4,8 @@
 // as integer handles, which every native looks up again before use.
 #pragma once
 
+#include "core/basic/HandleTable.h"
 #include "core/file/File.h"
-#include "script/lib/HandleTable.h"
 #include "script/lib/NativeSupport.h"
 
 #include <cstdint>
@@ -54,16 +54,16 @@ public:
     VM_CStdio& operator=(const VM_CStdio&) = delete;
 
     Mem_CBlock* m_fn_poGetMemoryBlock() const { return m_poMemoryBlock; }
-    VM_CHandleTable<VM_CScriptFile>& m_fn_roGetFiles() { return m_oFiles; }
-    VM_CHandleTable<VM_CFileBuffer>& m_fn_roGetBuffers() { return m_oBuffers; }
-    VM_CHandleTable<FileIterator>& m_fn_roGetListings() { return m_oListings; }
+    Basic_CHandleTable<VM_CScriptFile>& m_fn_roGetFiles() { return m_oFiles; }
+    Basic_CHandleTable<VM_CFileBuffer>& m_fn_roGetBuffers() { return m_oBuffers; }
+    Basic_CHandleTable<FileIterator>& m_fn_roGetListings() { return m_oListings; }
 
     // Every native in registration order.
     static std::span<const VM_SNative> s_fn_aoGetNatives();
 
 private:
     Mem_CBlock* m_poMemoryBlock;
-    VM_CHandleTable<VM_CScriptFile> m_oFiles;
-    VM_CHandleTable<VM_CFileBuffer> m_oBuffers;
-    VM_CHandleTable<FileIterator> m_oListings;
+    Basic_CHandleTable<VM_CScriptFile> m_oFiles;
+    Basic_CHandleTable<VM_CFileBuffer> m_oBuffers;
+    Basic_CHandleTable<FileIterator> m_oListings;
 };

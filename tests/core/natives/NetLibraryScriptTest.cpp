@@ -3,7 +3,7 @@
 #include "core/net/NetTestSupport.h"
 
 #include "core/natives/NetLibrary.h"
-#include "core/natives/ReceiverDirectory.h"
+#include "core/value/ReceiverDirectory.h"
 #include "script/compiler/ScriptHarness.h"
 #include "support/LogCapture.h"
 

@@ -2,7 +2,7 @@
 #include "core/net/NetTestSupport.h"
 
 #include "core/natives/NetLibrary.h"
-#include "core/natives/ReceiverDirectory.h"
+#include "core/value/ReceiverDirectory.h"
 #include "core/net/UDPClient.h"
 #include "support/LogCapture.h"
 
@@ -142,6 +142,31 @@ TEST_F(NetLibraryTest, EveryNativeCalledWithoutItsParametersHarmsNothing)
     EXPECT_TRUE(m_oLog.m_fn_bContains("null client (client)"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("null server (server)"));
     fnRunFrames(m_oManager, 2);
+}
+
+TEST_F(NetLibraryTest, AMissingArgumentIsReportedAndReadsEmpty)
+{
+    // Every native that takes arguments reports a call without them; the others say nothing.
+    for (const VM_SNative& roNative : Net_CLibrary::s_fn_aoGetNatives())
+    {
+        const std::size_t uiBefore = m_oLog.m_fn_uiCount("Bad parameters");
+        Net_CArgument oResult;
+        roNative.m_pfnCallback(&m_oLibrary, nullptr, 0, nullptr, &oResult);
+        EXPECT_EQ(m_oLog.m_fn_uiCount("Bad parameters") > uiBefore, roNative.m_ucNumParams > 0) << roNative.m_szName;
+    }
+    fnRunFrames(m_oManager, 2);
+
+    // A server without its component still listens, with none; a message given no integer
+    // gets 0, as before, but the call no longer passes for a good one.
+    const std::size_t uiBefore = m_oLog.m_fn_uiCount("Bad parameters");
+    const std::int32_t iServer = Net_fnGetHandleValue(m_fn_oCall("NetServer_Create", {Net_fnInt(0)}));
+    EXPECT_NE(m_oManager.m_fn_poFindHandle(iServer), nullptr);
+    const Net_CArgument oMessage = m_fn_oCall("Message_Constructor");
+    m_fn_oCall("Message_iAdd", {oMessage});
+    ASSERT_NE(m_oLibrary.m_fn_poGetMessage(Net_fnGetHandleValue(oMessage)), nullptr);
+    EXPECT_EQ(m_oLibrary.m_fn_poGetMessage(Net_fnGetHandleValue(oMessage))->m_fn_poGetArg(0)->Get_i32Value(), 0);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("Bad parameters"), uiBefore + 2);
+    m_fn_oCall("Message_Destructor", {oMessage});
 }
 
 TEST_F(NetLibraryTest, AServerOnPortZeroTellsThePortTheSystemChose)

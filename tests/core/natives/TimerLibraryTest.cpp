@@ -1,5 +1,5 @@
 // Script timers, their "Timer" events, and the timer and date natives under several time zones.
-#include "core/natives/ReceiverDirectory.h"
+#include "core/value/ReceiverDirectory.h"
 #include "core/natives/TimerLibrary.h"
 #include "core/value/MessageReceiver.h"
 #include "script/lib/NativeCall.h"
