@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -963,8 +962,9 @@ VM_CStandardLibrary::~VM_CStandardLibrary() = default;
 
 CRandomUnique& VM_CStandardLibrary::m_fn_roGetRandom()
 {
+    // The clock seeds it, or the run's seed when the run is to be repeated.
     if (m_poRandom == nullptr)
-        m_poRandom = std::make_unique<CRandomUnique>(static_cast<int>(std::time(nullptr)));
+        m_poRandom = std::make_unique<CRandomUnique>(static_cast<int>(CRandom_fnGetClockSeed()));
     return *m_poRandom;
 }
 
