@@ -12,26 +12,6 @@
 
 namespace {
 
-using CFolder = std::map<std::string, std::string>;
-
-void fnWriteFolder(const std::string& _strFolder, const CFolder& _oFiles)
-{
-    std::filesystem::create_directories(_strFolder);
-    for (const auto& [strName, strText] : _oFiles)
-        fnWriteFileBytes(_strFolder + "/" + strName, std::vector<std::uint8_t>(strText.begin(), strText.end()));
-}
-
-CFolder fnReadFolder(const std::string& _strFolder)
-{
-    CFolder oFiles;
-    for (const auto& roEntry : std::filesystem::directory_iterator(_strFolder))
-    {
-        const std::vector<std::uint8_t> oBytes = fnReadFileBytes(roEntry.path().string());
-        oFiles[roEntry.path().filename().string()] = std::string(oBytes.begin(), oBytes.end());
-    }
-    return oFiles;
-}
-
 // A folder as vzdb writes it, with a value of every kind that needs care.
 const CFolder g_oCanonical = {
     {"_database.txt", "largest_table_id\t80\n"

@@ -67,7 +67,9 @@ TEST(CodePage, ExactConversionRefusesWhatItCannotHoldAndSaysWhere)
         std::size_t uiOffset = 99;
         EXPECT_EQ(Plat_fnUtf8ToCp1252Exact(roCase.m_oText, &strOut, &uiOffset), roCase.m_bConverts);
         if (roCase.m_bConverts)
+        {
             EXPECT_EQ(strOut, roCase.m_oBytes);
+        }
         else
         {
             EXPECT_EQ(uiOffset, roCase.m_uiOffset);

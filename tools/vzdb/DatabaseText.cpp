@@ -2,6 +2,7 @@
 // building one from such a folder, every value written so that it reads back exactly.
 #include "DatabaseText.h"
 
+#include "core/tools/StringFunctions.h"
 #include "database/Column.h"
 #include "database/DatabaseData.h"
 #include "database/DatabaseFile.h"
@@ -66,19 +67,6 @@ bool fnTypeFromName(std::string_view _oName, EDATATYPE* _peType)
     return false;
 }
 
-std::vector<std::string_view> fnSplit(std::string_view _oText, char _cSeparator)
-{
-    std::vector<std::string_view> oFields;
-    for (;;)
-    {
-        const std::size_t uiAt = _oText.find(_cSeparator);
-        oFields.push_back(_oText.substr(0, uiAt));
-        if (uiAt == std::string_view::npos)
-            return oFields;
-        _oText.remove_prefix(uiAt + 1);
-    }
-}
-
 template <class T>
 std::string fnNumber(T _xValue)
 {
@@ -113,14 +101,6 @@ bool fnIsFileName(const std::string& _strName)
     return !_strName.empty() && _strName != "." && _strName != ".." &&
            _strName.find_first_of("/\\:") == std::string::npos && fnIsWritableName(_strName.c_str()) &&
            _strName + ".txt" != VZDB_TABLE_LIST;
-}
-
-std::string fnLower(std::string _strText)
-{
-    for (char& c : _strText)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return _strText;
 }
 
 std::string fnCell(const DBS_CColumn& _roColumn, int _iRow)
@@ -174,7 +154,7 @@ std::vector<std::string_view> fnLines(std::string_view _oText)
         _oText.remove_prefix(3);
     if (!_oText.empty() && _oText.back() == '\n')
         _oText.remove_suffix(1);
-    std::vector<std::string_view> oLines = _oText.empty() ? std::vector<std::string_view>{} : fnSplit(_oText, '\n');
+    std::vector<std::string_view> oLines = _oText.empty() ? std::vector<std::string_view>{} : Basic_fnSplit(_oText, '\n');
     for (std::string_view& roLine : oLines)
         if (!roLine.empty() && roLine.back() == '\r')
             roLine.remove_suffix(1);
@@ -249,7 +229,7 @@ bool CFolderReader::m_fn_bReadTableList()
         ++iLine;
         if (oLine.empty() || oLine.front() == '#')
             continue;
-        const std::vector<std::string_view> oFields = fnSplit(oLine, '\t');
+        const std::vector<std::string_view> oFields = Basic_fnSplit(oLine, '\t');
         if (oFields[0] == "largest_table_id")
         {
             if (oFields.size() != 2 || m_iLargestTableId >= 0 || !fnParse(oFields[1], &m_iLargestTableId) ||
@@ -268,7 +248,7 @@ bool CFolderReader::m_fn_bReadTableList()
             return m_fn_bFailAt(VZDB_TABLE_LIST, iLine, oLine, oFields[1].substr(uiBad), "table name: " + strError);
         if (oTable.m_iId < 1 || oTable.m_iId > DBS_MAX_TABLE_ID || !oIds.insert(oTable.m_iId).second)
             return m_fn_bFail(VZDB_TABLE_LIST, iLine, "table id " + std::to_string(oTable.m_iId) + " is out of range or given twice");
-        if (!fnIsFileName(oTable.m_strName) || !oNames.insert(fnLower(oTable.m_strName)).second)
+        if (!fnIsFileName(oTable.m_strName) || !oNames.insert(Basic_fnToLowerCopy(oTable.m_strName)).second)
             return m_fn_bFail(VZDB_TABLE_LIST, iLine, "table name '" + std::string(oFields[1]) + "' cannot name a file or is given twice");
         if (oFields.size() == 3 && (oTable.m_iNumColumnIds < 0 || oTable.m_iNumColumnIds > DBS_MAX_COLUMN_ID + 1))
             return m_fn_bFail(VZDB_TABLE_LIST, iLine, "wrong number of column ids");
@@ -294,8 +274,8 @@ bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
         return m_fn_bFail(strName, static_cast<int>(oLines.size()), "expected a line of column ids and types, then a line of names");
 
     // Line 1: "<id>:<type>" per column; line 2: "_<name>" per column.
-    const std::vector<std::string_view> oTypes = oLines[0].empty() ? std::vector<std::string_view>{} : fnSplit(oLines[0], '\t');
-    const std::vector<std::string_view> oNames = oLines[1].empty() ? std::vector<std::string_view>{} : fnSplit(oLines[1], '\t');
+    const std::vector<std::string_view> oTypes = oLines[0].empty() ? std::vector<std::string_view>{} : Basic_fnSplit(oLines[0], '\t');
+    const std::vector<std::string_view> oNames = oLines[1].empty() ? std::vector<std::string_view>{} : Basic_fnSplit(oLines[1], '\t');
     if (oTypes.size() != oNames.size())
         return m_fn_bFail(strName, 2, "the two header lines name different numbers of columns");
     if (oTypes.size() > static_cast<std::size_t>(DBS_MAX_COLUMNS))
@@ -336,7 +316,7 @@ bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
     {
         if (oLines[l].empty())
             continue;
-        std::vector<std::string_view> oFields = fnSplit(oLines[l], '\t');
+        std::vector<std::string_view> oFields = Basic_fnSplit(oLines[l], '\t');
         if (oFields.size() != _roTable.m_oColumns.size())
             return m_fn_bFail(strName, static_cast<int>(l + 1), std::to_string(oFields.size()) + " cells for " +
                                                                      std::to_string(_roTable.m_oColumns.size()) + " columns");
@@ -406,7 +386,7 @@ bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string
         const std::string_view oInside = _oField.substr(1, _oField.size() - 2);
         if (oInside.empty())
             return true;
-        const std::vector<std::string_view> oElements = fnSplit(oInside, ',');
+        const std::vector<std::string_view> oElements = Basic_fnSplit(oInside, ',');
         _roColumn.SetListSize(_iRow, static_cast<int>(oElements.size()), true);
         for (std::size_t i = 0; i < oElements.size(); ++i)
         {
@@ -580,7 +560,7 @@ bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strF
     {
         DBS_CTableData& roTable = *_roDatabase.GetTableData(t);
         const std::string strName = roTable.GetName();
-        if (!fnIsFileName(strName) || !oFileNames.insert(fnLower(strName)).second)
+        if (!fnIsFileName(strName) || !oFileNames.insert(Basic_fnToLowerCopy(strName)).second)
             return fnFail("table '" + Vzdb_fnEscapeText(strName) + "' cannot name a file of its own");
         const int iTableId = roTable.GetTableId();
         if (iTableId < 1)

@@ -119,3 +119,11 @@ TEST(StringFunctionsTest, Extension)
     EXPECT_EQ(Basic_fnGetExtension("."), "");
     EXPECT_EQ(Basic_fnGetExtension("name."), "");
 }
+
+TEST(StringFunctionsTest, SplitKeepsEmptyPieces)
+{
+    using CPieces = std::vector<std::string_view>;
+    EXPECT_EQ(Basic_fnSplit("a\tb\t\tc", '\t'), (CPieces{"a", "b", "", "c"}));
+    EXPECT_EQ(Basic_fnSplit("", '\t'), (CPieces{""}));
+    EXPECT_EQ(Basic_fnSplit("line\n", '\n'), (CPieces{"line", ""}));
+}
