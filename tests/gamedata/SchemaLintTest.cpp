@@ -43,7 +43,7 @@ struct SFindingCase
     const char* m_szFinding; // null: nothing to report
 };
 
-// Faulty joins are written in pieces, which the schema check of this file reads apart.
+// Faulty joins are split into two literals, which the schema check of this file reads apart.
 const SFindingCase g_aoCases[] = {
     {"a column constant in the game's code", "src/app/Planted.cpp", "int i = Join(3076);\n",
      "src/app/Planted.cpp:1: column constant DYN_cyclist_fkIDteam written as the number 3076"},

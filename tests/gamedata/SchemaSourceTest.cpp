@@ -56,7 +56,7 @@ TEST(SchemaSource, JoinsStepFromTableToTableThroughForeignKeysOnly)
         {"DYN_cyclist.gene_i_age." "DYN_team.gene_sz_name", "DYN_cyclist.gene_i_age is no foreign key: the join cannot step into DYN_team"},
         {"DYN_cyclist.fkIDteam." "STA_race", "DYN_cyclist.fkIDteam points into DYN_team, not STA_race"},
     };
-    // Faulty joins are written in two pieces, which the schema check of this file reads apart.
+    // Faulty joins are split into two literals, which the schema check of this file reads apart.
     for (const auto& [szJoin, szReason] : aoCases)
     {
         SCOPED_TRACE(szJoin);

@@ -200,13 +200,13 @@ std::string Basic_fnGetExtension(const std::string& _roText)
 
 std::vector<std::string_view> Basic_fnSplit(std::string_view _oText, char _cSeparator)
 {
-    std::vector<std::string_view> oPieces;
+    std::vector<std::string_view> oFields;
     for (;;)
     {
         const std::size_t uiAt = _oText.find(_cSeparator);
-        oPieces.push_back(_oText.substr(0, uiAt));
+        oFields.push_back(_oText.substr(0, uiAt));
         if (uiAt == std::string_view::npos)
-            return oPieces;
+            return oFields;
         _oText.remove_prefix(uiAt + 1);
     }
 }

@@ -53,8 +53,8 @@ void Basic_fnTrimLeft(std::string* _pstrText, std::string_view _oSet);
 void Basic_fnTrimRight(std::string* _pstrText, char _c);
 void Basic_fnTrimRight(std::string* _pstrText, std::string_view _oSet);
 
-// The pieces of the text between separators, empty ones included: "a,,b" gives "a", "", "b";
-// an empty text gives one empty piece. The pieces point into the text.
+// The fields of the text between separators, empty ones included: "a,,b" gives "a", "", "b";
+// an empty text gives one empty field. The fields point into the text.
 std::vector<std::string_view> Basic_fnSplit(std::string_view _oText, char _cSeparator);
 
 // The text after the last '.'; "" when there is none or the text is at most one character long.

@@ -120,10 +120,10 @@ TEST(StringFunctionsTest, Extension)
     EXPECT_EQ(Basic_fnGetExtension("name."), "");
 }
 
-TEST(StringFunctionsTest, SplitKeepsEmptyPieces)
+TEST(StringFunctionsTest, SplitKeepsEmptyFields)
 {
-    using CPieces = std::vector<std::string_view>;
-    EXPECT_EQ(Basic_fnSplit("a\tb\t\tc", '\t'), (CPieces{"a", "b", "", "c"}));
-    EXPECT_EQ(Basic_fnSplit("", '\t'), (CPieces{""}));
-    EXPECT_EQ(Basic_fnSplit("line\n", '\n'), (CPieces{"line", ""}));
+    using CFields = std::vector<std::string_view>;
+    EXPECT_EQ(Basic_fnSplit("a\tb\t\tc", '\t'), (CFields{"a", "b", "", "c"}));
+    EXPECT_EQ(Basic_fnSplit("", '\t'), (CFields{""}));
+    EXPECT_EQ(Basic_fnSplit("line\n", '\n'), (CFields{"line", ""}));
 }
