@@ -1,15 +1,24 @@
-# vzv_add_test(<name> SOURCES <files...> LIBS <libraries...>)
-# Builds one GoogleTest executable and registers its tests with CTest.
+# vzv_add_test(<name> [GAME] SOURCES <files...> LIBS <libraries...>)
+# Builds one GoogleTest executable and registers its tests with CTest. GAME marks the tests of
+# the game's code, which run with the check of typed database reads on (the engine's tests
+# convert on purpose).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 add_library(vzv_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
 target_link_libraries(vzv_test_main PUBLIC GTest::gtest)
+add_library(vzv_game_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+target_link_libraries(vzv_game_test_main PUBLIC GTest::gtest database)
+target_compile_definitions(vzv_game_test_main PRIVATE VZV_GAME_TESTS)
 
 function(vzv_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GAME" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vzv_test_main GTest::gmock)
+  if(ARG_GAME)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} vzv_game_test_main GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} vzv_test_main GTest::gmock)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Tests run below this folder, each in a scratch folder of its own (tests/support/TestMain.cpp).
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
@@ -17,5 +26,7 @@ function(vzv_add_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${work}/xdg;VZV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # Two properties, as a list would not survive the discovery script's arguments.
+    PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${work}/xdg"
+               ENVIRONMENT_MODIFICATION "VZV_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -5,6 +5,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "database/AccessTypeCheck.h"
 #include "database/Column.h"
 #include "database/Database.h"
 #include "database/Table.h"
@@ -417,8 +418,12 @@ std::int32_t DBS_CAccessor::iGet(EROW _eRowType, int _iRow)
     if (static_cast<std::uint32_t>(_eRowType) > EROW_Last)
         return 0;
     if (_eRowType >= EROW_Sum)
-        return m_fn_xAggregate<std::int32_t>(_eRowType, [](const DBS_CCell& _roCell) { return _roCell.iGet(); });
+        return m_fn_xAggregate<std::int32_t>(_eRowType, [this](const DBS_CCell& _roCell) {
+            DBS_fnCheckReadType(&_roCell, EDATATYPE_Int, m_szDesc);
+            return _roCell.iGet();
+        });
     const DBS_CCell* poCell = m_fn_poResolve(_eRowType, _iRow);
+    DBS_fnCheckReadType(poCell, EDATATYPE_Int, m_szDesc);
     return poCell != nullptr ? poCell->iGet() : 0;
 }
 
@@ -427,8 +432,12 @@ float DBS_CAccessor::fGet(EROW _eRowType, int _iRow)
     if (static_cast<std::uint32_t>(_eRowType) > EROW_Last)
         return 0.0f;
     if (_eRowType >= EROW_Sum)
-        return m_fn_xAggregate<float>(_eRowType, [](const DBS_CCell& _roCell) { return _roCell.fGet(); });
+        return m_fn_xAggregate<float>(_eRowType, [this](const DBS_CCell& _roCell) {
+            DBS_fnCheckReadType(&_roCell, EDATATYPE_Float, m_szDesc);
+            return _roCell.fGet();
+        });
     const DBS_CCell* poCell = m_fn_poResolve(_eRowType, _iRow);
+    DBS_fnCheckReadType(poCell, EDATATYPE_Float, m_szDesc);
     return poCell != nullptr ? poCell->fGet() : 0.0f;
 }
 

@@ -151,3 +151,55 @@ std::string Plat_fnUtf8ToCp1252(std::string_view _oText)
     }
     return strOut;
 }
+
+bool Plat_fnUtf8ToCp1252Exact(std::string_view _oText, std::string* _pstrOut, std::size_t* _puiBadOffset)
+{
+    _pstrOut->clear();
+    _pstrOut->reserve(_oText.size());
+    std::size_t uiPos = 0;
+    while (uiPos < _oText.size())
+    {
+        const std::size_t uiStart = uiPos;
+        const char32_t cCodePoint = Plat_fnUtf8Next(_oText, uiPos);
+        char cByte = 0;
+        // A malformed sequence decodes as U+FFFD, which has no Windows-1252 byte either.
+        if (cCodePoint == 0 || !Plat_fnUnicodeToCp1252(cCodePoint, &cByte))
+        {
+            *_puiBadOffset = uiStart;
+            return false;
+        }
+        *_pstrOut += cByte;
+    }
+    return true;
+}
+
+std::string Plat_fnWhyNotCp1252(std::string_view _oText, std::size_t _uiOffset)
+{
+    static const char s_acHex[] = "0123456789ABCDEF";
+    std::size_t uiEnd = _uiOffset;
+    const char32_t cCodePoint = Plat_fnUtf8Next(_oText, uiEnd);
+    const std::string_view oBytes = _oText.substr(_uiOffset, uiEnd - _uiOffset);
+    if (cCodePoint == g_cReplacement && oBytes != "\xEF\xBF\xBD")
+    {
+        const unsigned char ucByte = static_cast<unsigned char>(oBytes.empty() ? 0 : oBytes[0]);
+        return std::string("byte 0x") + s_acHex[ucByte >> 4] + s_acHex[ucByte & 15] + " is not UTF-8";
+    }
+    std::string strCode;
+    for (int iShift = cCodePoint > 0xFFFF ? 20 : 12; iShift >= 0; iShift -= 4)
+        strCode += s_acHex[(cCodePoint >> iShift) & 15];
+    if (cCodePoint == 0)
+        return "U+0000 cannot be held in a text";
+    return "'" + std::string(oBytes) + "' (U+" + strCode + ") is not a Windows-1252 character";
+}
+
+std::size_t Plat_fnUtf8Column(std::string_view _oLine, std::size_t _uiOffset)
+{
+    std::size_t uiColumn = 1;
+    std::size_t uiPos = 0;
+    while (uiPos < _oLine.size() && uiPos < _uiOffset)
+    {
+        Plat_fnUtf8Next(_oLine, uiPos);
+        ++uiColumn;
+    }
+    return uiColumn;
+}

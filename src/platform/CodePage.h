@@ -26,3 +26,16 @@ char32_t Plat_fnUtf8Next(std::string_view _oText, std::size_t& _ruiPos);
 
 std::string Plat_fnCp1252ToUtf8(std::string_view _oText);
 std::string Plat_fnUtf8ToCp1252(std::string_view _oText);
+
+// The UTF-8 text in Windows-1252, refusing rather than replacing: false at the first malformed
+// sequence, NUL or character that Windows-1252 cannot hold, with that character's byte offset.
+// For texts that must arrive exactly (the sources of databases and schemas).
+bool Plat_fnUtf8ToCp1252Exact(std::string_view _oText, std::string* _pstrOut, std::size_t* _puiBadOffset);
+
+// Why Plat_fnUtf8ToCp1252Exact refused the character at that offset, for a message:
+// "'Ω' (U+03A9) is not a Windows-1252 character", "byte 0xC3 is not UTF-8".
+std::string Plat_fnWhyNotCp1252(std::string_view _oText, std::size_t _uiOffset);
+
+// The 1-based column of a byte offset in a UTF-8 line, counted in characters as an editor
+// shows them.
+std::size_t Plat_fnUtf8Column(std::string_view _oLine, std::size_t _uiOffset);

@@ -1,5 +1,5 @@
 // Test support for the database engine: databases built from a short description, a text
-// picture of a whole database to compare two of them, and file helpers.
+// picture of a whole database to compare two of them, and file and folder helpers.
 #pragma once
 
 #include "database/Cell.h"
@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,27 @@ inline void fnWriteFileBytes(const std::string& _strName, const std::vector<std:
 {
     std::ofstream oFile(_strName, std::ios::binary | std::ios::trunc);
     oFile.write(reinterpret_cast<const char*>(_oBytes.data()), static_cast<std::streamsize>(_oBytes.size()));
+}
+
+// The files of a folder (no sub-folders), by name: the text form of databases and schemas.
+using CFolder = std::map<std::string, std::string>;
+
+inline void fnWriteFolder(const std::string& _strFolder, const CFolder& _oFiles)
+{
+    std::filesystem::create_directories(_strFolder);
+    for (const auto& [strName, strText] : _oFiles)
+        fnWriteFileBytes(_strFolder + "/" + strName, std::vector<std::uint8_t>(strText.begin(), strText.end()));
+}
+
+inline CFolder fnReadFolder(const std::string& _strFolder)
+{
+    CFolder oFiles;
+    for (const auto& roEntry : std::filesystem::directory_iterator(_strFolder))
+    {
+        const std::vector<std::uint8_t> oBytes = fnReadFileBytes(roEntry.path().string());
+        oFiles[roEntry.path().filename().string()] = std::string(oBytes.begin(), oBytes.end());
+    }
+    return oFiles;
 }
 
 // Riders, their teams and their states, with the tables' ids and column ids of the game's

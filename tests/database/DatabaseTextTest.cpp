@@ -12,26 +12,6 @@
 
 namespace {
 
-using CFolder = std::map<std::string, std::string>;
-
-void fnWriteFolder(const std::string& _strFolder, const CFolder& _oFiles)
-{
-    std::filesystem::create_directories(_strFolder);
-    for (const auto& [strName, strText] : _oFiles)
-        fnWriteFileBytes(_strFolder + "/" + strName, std::vector<std::uint8_t>(strText.begin(), strText.end()));
-}
-
-CFolder fnReadFolder(const std::string& _strFolder)
-{
-    CFolder oFiles;
-    for (const auto& roEntry : std::filesystem::directory_iterator(_strFolder))
-    {
-        const std::vector<std::uint8_t> oBytes = fnReadFileBytes(roEntry.path().string());
-        oFiles[roEntry.path().filename().string()] = std::string(oBytes.begin(), oBytes.end());
-    }
-    return oFiles;
-}
-
 // A folder as vzdb writes it, with a value of every kind that needs care.
 const CFolder g_oCanonical = {
     {"_database.txt", "largest_table_id\t80\n"
@@ -83,6 +63,56 @@ TEST(DatabaseText, CellsThatHoldNoWindows1252TextAreRefused)
     }
 }
 
+struct SBadFolderCase
+{
+    const char* m_szWhat;
+    const char* m_szFile;
+    const char* m_szText;
+    const char* m_szError;
+};
+
+TEST(DatabaseText, TextsAreStoredInWindows1252AndWrittenBackInUtf8)
+{
+    const CFolder oFolder = {
+        {"_database.txt", "96\tSTA_country\n"},
+        {"STA_country.txt", "0:int\t1:string\n_IDcountry\t_gene_sz_name\n1\t\xC3\x8Ele-de-France\n2\t\xC5\xBD\n"},
+    };
+    fnWriteFolder("In", oFolder);
+    DBS_CDatabaseData oDatabase(nullptr);
+    std::string strError;
+    ASSERT_TRUE(Vzdb_fnReadFolder("In", oDatabase, &strError)) << strError;
+    EXPECT_STREQ(oDatabase.GetTableData(0)->GetColumn(1)->szGet(0), "\xCEle-de-France");
+    EXPECT_STREQ(oDatabase.GetTableData(0)->GetColumn(1)->szGet(1), "\x8E");
+    ASSERT_TRUE(Vzdb_fnWriteFolder(oDatabase, "Out", &strError)) << strError;
+    EXPECT_EQ(fnReadFolder("Out"), oFolder);
+}
+
+TEST(DatabaseText, ACharacterOutsideWindows1252IsRefusedWithFileLineAndColumn)
+{
+    const SBadFolderCase aoCases[] = {
+        {"in a cell", "DYN_cyclist.txt", "0:int\t1:string\n_IDc\t_gene_sz_name\n1\tok\n2\tab\\t\xCE\xA9\n",
+         "DYN_cyclist.txt:4:7: column gene_sz_name: '\xCE\xA9' (U+03A9) is not a Windows-1252 character"},
+        {"after accents", "DYN_cyclist.txt", "0:int\t1:string\n_IDc\t_s\n1\t\xC3\xA9\xC3\xA9\xE6\x97\xA5\n",
+         "DYN_cyclist.txt:3:5: column s: '\xE6\x97\xA5' (U+65E5) is not a Windows-1252 character"},
+        {"not UTF-8", "DYN_cyclist.txt", "0:int\t1:string\n_IDc\t_s\n1\tx\xE9y\n", "DYN_cyclist.txt:3:4: column s: byte 0xE9 is not UTF-8"},
+        {"in a column name", "DYN_cyclist.txt", "0:int\t1:string\n_IDc\t_gene_\xCE\xA9\n", "DYN_cyclist.txt:2:12: column 2: '\xCE\xA9'"},
+        {"in a table name", "_database.txt", "12\tDYN_\xCE\xA9\n", "_database.txt:1:8: table name: '\xCE\xA9' (U+03A9)"},
+    };
+    for (const SBadFolderCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        std::filesystem::remove_all("Bad");
+        CFolder oFolder = {{"_database.txt", "12\tDYN_cyclist\n"}, {"DYN_cyclist.txt", "0:int\n_IDc\n1\n"}};
+        oFolder[roCase.m_szFile] = roCase.m_szText;
+        fnWriteFolder("Bad", oFolder);
+        DBS_CDatabaseData oDatabase(nullptr);
+        std::string strError;
+        EXPECT_FALSE(Vzdb_fnReadFolder("Bad", oDatabase, &strError));
+        EXPECT_NE(strError.find(roCase.m_szError), std::string::npos) << strError;
+        EXPECT_EQ(oDatabase.GetNumTables(), 0);
+    }
+}
+
 TEST(DatabaseText, AFolderBuildsADatabaseThatDumpsToTheSameFolder)
 {
     fnWriteFolder("In", g_oCanonical);
@@ -121,13 +151,6 @@ TEST(DatabaseText, ADatabaseGoesThroughTextUnchanged)
     EXPECT_EQ(fnDescribe(oBuilt), fnDescribe(oDatabase));
 }
 
-struct SBadFolderCase
-{
-    const char* m_szWhat;
-    const char* m_szFile;
-    const char* m_szText;
-    const char* m_szError;
-};
 
 TEST(DatabaseText, AFolderThatIsNotAValidTextFormIsRefusedWithItsPlace)
 {

@@ -1,6 +1,11 @@
 // The main of every test executable: each test runs in a scratch folder of its own, named
 // after it, so tests that write files never meet, even when CTest runs them side by side.
+// The game's tests (VZV_GAME_TESTS) also check that typed database reads match the column types.
 #include <gtest/gtest.h>
+
+#ifdef VZV_GAME_TESTS
+#include "database/AccessTypeCheck.h"
+#endif
 
 #include <filesystem>
 
@@ -31,6 +36,9 @@ private:
 int main(int _iArgc, char** _aszArgv)
 {
     ::testing::InitGoogleTest(&_iArgc, _aszArgv);
+#ifdef VZV_GAME_TESTS
+    DBS_fnSetAccessTypeCheck(true);
+#endif
     ::testing::UnitTest::GetInstance()->listeners().Append(new SScratchFolders);
     return RUN_ALL_TESTS();
 }

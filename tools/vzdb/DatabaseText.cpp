@@ -2,6 +2,7 @@
 // building one from such a folder, every value written so that it reads back exactly.
 #include "DatabaseText.h"
 
+#include "core/tools/StringFunctions.h"
 #include "database/Column.h"
 #include "database/DatabaseData.h"
 #include "database/DatabaseFile.h"
@@ -66,19 +67,6 @@ bool fnTypeFromName(std::string_view _oName, EDATATYPE* _peType)
     return false;
 }
 
-std::vector<std::string_view> fnSplit(std::string_view _oText, char _cSeparator)
-{
-    std::vector<std::string_view> oFields;
-    for (;;)
-    {
-        const std::size_t uiAt = _oText.find(_cSeparator);
-        oFields.push_back(_oText.substr(0, uiAt));
-        if (uiAt == std::string_view::npos)
-            return oFields;
-        _oText.remove_prefix(uiAt + 1);
-    }
-}
-
 template <class T>
 std::string fnNumber(T _xValue)
 {
@@ -113,14 +101,6 @@ bool fnIsFileName(const std::string& _strName)
     return !_strName.empty() && _strName != "." && _strName != ".." &&
            _strName.find_first_of("/\\:") == std::string::npos && fnIsWritableName(_strName.c_str()) &&
            _strName + ".txt" != VZDB_TABLE_LIST;
-}
-
-std::string fnLower(std::string _strText)
-{
-    for (char& c : _strText)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return _strText;
 }
 
 std::string fnCell(const DBS_CColumn& _roColumn, int _iRow)
@@ -174,7 +154,7 @@ std::vector<std::string_view> fnLines(std::string_view _oText)
         _oText.remove_prefix(3);
     if (!_oText.empty() && _oText.back() == '\n')
         _oText.remove_suffix(1);
-    std::vector<std::string_view> oLines = _oText.empty() ? std::vector<std::string_view>{} : fnSplit(_oText, '\n');
+    std::vector<std::string_view> oLines = _oText.empty() ? std::vector<std::string_view>{} : Basic_fnSplit(_oText, '\n');
     for (std::string_view& roLine : oLines)
         if (!roLine.empty() && roLine.back() == '\r')
             roLine.remove_suffix(1);
@@ -199,6 +179,7 @@ struct STableText
     std::string m_strText; // the table file, which the rows point into
     std::vector<std::vector<std::string_view>> m_oRows;
     std::vector<int> m_oRowLines;
+    std::vector<std::string_view> m_oRowTexts; // each row's whole line, for the column of a fault
 };
 
 class CFolderReader
@@ -209,15 +190,25 @@ public:
     bool m_fn_bRead(DBS_CDatabaseData& _roDatabase);
 
 private:
-    bool m_fn_bFail(const std::string& _strFile, int _iLine, const std::string& _strReason)
+    // "file:line: reason", or "file:line:column: reason" with a column (in characters).
+    bool m_fn_bFail(const std::string& _strFile, int _iLine, const std::string& _strReason, std::size_t _uiColumn = 0)
     {
         if (m_pstrError)
-            *m_pstrError = _strFile + ":" + std::to_string(_iLine) + ": " + _strReason;
+            *m_pstrError = _strFile + ":" + std::to_string(_iLine) + (_uiColumn > 0 ? ":" + std::to_string(_uiColumn) : "") +
+                           ": " + _strReason;
         return false;
+    }
+    // A fault at a place (_oAt, a view into the line) within a line.
+    bool m_fn_bFailAt(const std::string& _strFile, int _iLine, std::string_view _oLineText, std::string_view _oAt,
+                      const std::string& _strReason)
+    {
+        const std::size_t uiOffset = static_cast<std::size_t>(_oAt.data() - _oLineText.data());
+        return m_fn_bFail(_strFile, _iLine, _strReason, Plat_fnUtf8Column(_oLineText, uiOffset));
     }
     bool m_fn_bReadTableList();
     bool m_fn_bReadTable(STableText& _roTable);
-    bool m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string_view _oField, const std::string& _strFile, int _iLine);
+    bool m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string_view _oField, const std::string& _strFile, int _iLine,
+                       std::string_view _oLineText);
 
     std::string m_strFolder;
     std::string* m_pstrError;
@@ -238,7 +229,7 @@ bool CFolderReader::m_fn_bReadTableList()
         ++iLine;
         if (oLine.empty() || oLine.front() == '#')
             continue;
-        const std::vector<std::string_view> oFields = fnSplit(oLine, '\t');
+        const std::vector<std::string_view> oFields = Basic_fnSplit(oLine, '\t');
         if (oFields[0] == "largest_table_id")
         {
             if (oFields.size() != 2 || m_iLargestTableId >= 0 || !fnParse(oFields[1], &m_iLargestTableId) ||
@@ -249,13 +240,15 @@ bool CFolderReader::m_fn_bReadTableList()
         STableText oTable;
         oTable.m_iLine = iLine;
         std::string strError;
+        std::size_t uiBad = 0;
         if (oFields.size() < 2 || oFields.size() > 3 || !fnParse(oFields[0], &oTable.m_iId) ||
-            !Vzdb_fnUnescapeText(oFields[1], &oTable.m_strName, &strError) ||
             (oFields.size() == 3 && !fnParse(oFields[2], &oTable.m_iNumColumnIds)))
             return m_fn_bFail(VZDB_TABLE_LIST, iLine, "expected: <table id> <name> [<number of column ids>]");
+        if (!Vzdb_fnUnescapeText(oFields[1], &oTable.m_strName, &strError, &uiBad))
+            return m_fn_bFailAt(VZDB_TABLE_LIST, iLine, oLine, oFields[1].substr(uiBad), "table name: " + strError);
         if (oTable.m_iId < 1 || oTable.m_iId > DBS_MAX_TABLE_ID || !oIds.insert(oTable.m_iId).second)
             return m_fn_bFail(VZDB_TABLE_LIST, iLine, "table id " + std::to_string(oTable.m_iId) + " is out of range or given twice");
-        if (!fnIsFileName(oTable.m_strName) || !oNames.insert(fnLower(oTable.m_strName)).second)
+        if (!fnIsFileName(oTable.m_strName) || !oNames.insert(Basic_fnToLowerCopy(oTable.m_strName)).second)
             return m_fn_bFail(VZDB_TABLE_LIST, iLine, "table name '" + std::string(oFields[1]) + "' cannot name a file or is given twice");
         if (oFields.size() == 3 && (oTable.m_iNumColumnIds < 0 || oTable.m_iNumColumnIds > DBS_MAX_COLUMN_ID + 1))
             return m_fn_bFail(VZDB_TABLE_LIST, iLine, "wrong number of column ids");
@@ -281,8 +274,8 @@ bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
         return m_fn_bFail(strName, static_cast<int>(oLines.size()), "expected a line of column ids and types, then a line of names");
 
     // Line 1: "<id>:<type>" per column; line 2: "_<name>" per column.
-    const std::vector<std::string_view> oTypes = oLines[0].empty() ? std::vector<std::string_view>{} : fnSplit(oLines[0], '\t');
-    const std::vector<std::string_view> oNames = oLines[1].empty() ? std::vector<std::string_view>{} : fnSplit(oLines[1], '\t');
+    const std::vector<std::string_view> oTypes = oLines[0].empty() ? std::vector<std::string_view>{} : Basic_fnSplit(oLines[0], '\t');
+    const std::vector<std::string_view> oNames = oLines[1].empty() ? std::vector<std::string_view>{} : Basic_fnSplit(oLines[1], '\t');
     if (oTypes.size() != oNames.size())
         return m_fn_bFail(strName, 2, "the two header lines name different numbers of columns");
     if (oTypes.size() > static_cast<std::size_t>(DBS_MAX_COLUMNS))
@@ -300,8 +293,12 @@ bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
         if (oColumn.m_iId < 0 || oColumn.m_iId > DBS_MAX_COLUMN_ID || !oIds.insert(oColumn.m_iId).second)
             return m_fn_bFail(strName, 1, "column id " + std::to_string(oColumn.m_iId) + " is out of range or given twice");
         std::string strError;
-        if (oNames[c].empty() || oNames[c].front() != '_' || !Vzdb_fnUnescapeText(oNames[c].substr(1), &oColumn.m_strName, &strError) ||
-            oColumn.m_strName.empty() || !fnIsWritableName(oColumn.m_strName.c_str()))
+        std::size_t uiBad = 0;
+        if (oNames[c].empty() || oNames[c].front() != '_')
+            return m_fn_bFail(strName, 2, "column " + std::to_string(c + 1) + ": expected _<name>");
+        if (!Vzdb_fnUnescapeText(oNames[c].substr(1), &oColumn.m_strName, &strError, &uiBad))
+            return m_fn_bFailAt(strName, 2, oLines[1], oNames[c].substr(1 + uiBad), "column " + std::to_string(c + 1) + ": " + strError);
+        if (oColumn.m_strName.empty() || !fnIsWritableName(oColumn.m_strName.c_str()))
             return m_fn_bFail(strName, 2, "column " + std::to_string(c + 1) + ": expected _<name>");
         if (!oColumnNames.insert(oColumn.m_strName).second)
             return m_fn_bFail(strName, 2, "column " + oColumn.m_strName + " is given twice");
@@ -319,12 +316,13 @@ bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
     {
         if (oLines[l].empty())
             continue;
-        std::vector<std::string_view> oFields = fnSplit(oLines[l], '\t');
+        std::vector<std::string_view> oFields = Basic_fnSplit(oLines[l], '\t');
         if (oFields.size() != _roTable.m_oColumns.size())
             return m_fn_bFail(strName, static_cast<int>(l + 1), std::to_string(oFields.size()) + " cells for " +
                                                                      std::to_string(_roTable.m_oColumns.size()) + " columns");
         _roTable.m_oRows.push_back(std::move(oFields));
         _roTable.m_oRowLines.push_back(static_cast<int>(l + 1));
+        _roTable.m_oRowTexts.push_back(oLines[l]);
     }
     if (_roTable.m_oRows.size() > static_cast<std::size_t>(DBS_MAX_ROWS))
         return m_fn_bFail(strName, 0, "too many rows");
@@ -332,7 +330,7 @@ bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
 }
 
 bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string_view _oField, const std::string& _strFile,
-                                  int _iLine)
+                                  int _iLine, std::string_view _oLineText)
 {
     const std::string strWhere = "column " + std::string(_roColumn.GetName()) + ": ";
     const EDATATYPE eType = _roColumn.GetDataType();
@@ -373,8 +371,9 @@ bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string
     {
         std::string strText;
         std::string strError;
-        if (!Vzdb_fnUnescapeText(_oField, &strText, &strError))
-            return m_fn_bFail(_strFile, _iLine, strWhere + strError);
+        std::size_t uiBad = 0;
+        if (!Vzdb_fnUnescapeText(_oField, &strText, &strError, &uiBad))
+            return m_fn_bFailAt(_strFile, _iLine, _oLineText, _oField.substr(uiBad), strWhere + strError);
         if (!strText.empty())
             _roColumn.szSet(_iRow, strText.c_str(), true);
         return true;
@@ -387,7 +386,7 @@ bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string
         const std::string_view oInside = _oField.substr(1, _oField.size() - 2);
         if (oInside.empty())
             return true;
-        const std::vector<std::string_view> oElements = fnSplit(oInside, ',');
+        const std::vector<std::string_view> oElements = Basic_fnSplit(oInside, ',');
         _roColumn.SetListSize(_iRow, static_cast<int>(oElements.size()), true);
         for (std::size_t i = 0; i < oElements.size(); ++i)
         {
@@ -445,7 +444,8 @@ bool CFolderReader::m_fn_bRead(DBS_CDatabaseData& _roDatabase)
         for (int r = 0; r < iNumRows; ++r)
         {
             for (std::size_t c = 0; c < roText.m_oColumns.size(); ++c)
-                if (!m_fn_bSetCell(*poTable->GetColumn(static_cast<int>(c)), r, roText.m_oRows[r][c], strFile, roText.m_oRowLines[r]))
+                if (!m_fn_bSetCell(*poTable->GetColumn(static_cast<int>(c)), r, roText.m_oRows[r][c], strFile, roText.m_oRowLines[r],
+                                   roText.m_oRowTexts[r]))
                 {
                     _roDatabase.Clear();
                     return false;
@@ -494,55 +494,52 @@ std::string Vzdb_fnEscapeText(std::string_view _oText)
     return strCell;
 }
 
-bool Vzdb_fnUnescapeText(std::string_view _oCell, std::string* _pstrText, std::string* _pstrError)
+bool Vzdb_fnUnescapeText(std::string_view _oCell, std::string* _pstrText, std::string* _pstrError, std::size_t* _puiBadOffset)
 {
+    auto fnFail = [&](std::size_t _uiOffset, const std::string& _strReason) {
+        *_pstrError = _strReason;
+        if (_puiBadOffset != nullptr)
+            *_puiBadOffset = _uiOffset;
+        return false;
+    };
     _pstrText->clear();
     for (std::size_t i = 0; i < _oCell.size();)
     {
-        if (_oCell[i] == '\\')
+        if (_oCell[i] != '\\')
         {
-            if (i + 1 >= _oCell.size())
-            {
-                *_pstrError = "a text ends with a lone '\\' (write '\\\\')";
-                return false;
-            }
-            const char cEscape = _oCell[i + 1];
-            i += 2;
-            switch (cEscape)
-            {
-            case '\\': *_pstrText += '\\'; break;
-            case 't': *_pstrText += '\t'; break;
-            case 'n': *_pstrText += '\n'; break;
-            case 'r': *_pstrText += '\r'; break;
-            case 'x':
-            {
-                unsigned int uiByte = 0;
-                const std::string_view oHex = _oCell.substr(i, 2);
-                const std::from_chars_result oResult = std::from_chars(oHex.data(), oHex.data() + oHex.size(), uiByte, 16);
-                if (oHex.size() != 2 || oResult.ptr != oHex.data() + 2 || uiByte == 0)
-                {
-                    *_pstrError = "'\\x' takes two hexadecimal digits, not 00";
-                    return false;
-                }
-                *_pstrText += static_cast<char>(uiByte);
-                i += 2;
-                break;
-            }
-            default:
-                *_pstrError = std::string("unknown escape '\\") + cEscape + "'";
-                return false;
-            }
+            // The text up to the next escape, which must be Windows-1252 characters only.
+            const std::size_t uiEnd = std::min(_oCell.find('\\', i), _oCell.size());
+            std::string strRun;
+            std::size_t uiBad = 0;
+            if (!Plat_fnUtf8ToCp1252Exact(_oCell.substr(i, uiEnd - i), &strRun, &uiBad))
+                return fnFail(i + uiBad, Plat_fnWhyNotCp1252(_oCell, i + uiBad));
+            *_pstrText += strRun;
+            i = uiEnd;
             continue;
         }
-        const std::size_t uiStart = i;
-        const char32_t cCodePoint = Plat_fnUtf8Next(_oCell, i);
-        char cByte = 0;
-        if (cCodePoint == 0 || !Plat_fnUnicodeToCp1252(cCodePoint, &cByte))
+        if (i + 1 >= _oCell.size())
+            return fnFail(i, "a text ends with a lone '\\' (write '\\\\')");
+        const char cEscape = _oCell[i + 1];
+        switch (cEscape)
         {
-            *_pstrError = "'" + std::string(_oCell.substr(uiStart, i - uiStart)) + "' is not UTF-8 of a Windows-1252 character";
-            return false;
+        case '\\': *_pstrText += '\\'; break;
+        case 't': *_pstrText += '\t'; break;
+        case 'n': *_pstrText += '\n'; break;
+        case 'r': *_pstrText += '\r'; break;
+        case 'x':
+        {
+            unsigned int uiByte = 0;
+            const std::string_view oHex = _oCell.substr(i + 2, 2);
+            const std::from_chars_result oResult = std::from_chars(oHex.data(), oHex.data() + oHex.size(), uiByte, 16);
+            if (oHex.size() != 2 || oResult.ptr != oHex.data() + 2 || uiByte == 0)
+                return fnFail(i, "'\\x' takes two hexadecimal digits, not 00");
+            *_pstrText += static_cast<char>(uiByte);
+            i += 2;
+            break;
         }
-        *_pstrText += cByte;
+        default: return fnFail(i, std::string("unknown escape '\\") + cEscape + "'");
+        }
+        i += 2;
     }
     return true;
 }
@@ -563,7 +560,7 @@ bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strF
     {
         DBS_CTableData& roTable = *_roDatabase.GetTableData(t);
         const std::string strName = roTable.GetName();
-        if (!fnIsFileName(strName) || !oFileNames.insert(fnLower(strName)).second)
+        if (!fnIsFileName(strName) || !oFileNames.insert(Basic_fnToLowerCopy(strName)).second)
             return fnFail("table '" + Vzdb_fnEscapeText(strName) + "' cannot name a file of its own");
         const int iTableId = roTable.GetTableId();
         if (iTableId < 1)

@@ -3,6 +3,7 @@
 // be edited by hand and reviewed in diffs. README.md in this folder describes the format.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@ bool Vzdb_fnReadFolder(const std::string& _strFolder, DBS_CDatabaseData& _roData
 // A database text (Windows-1252 bytes) as a cell of a table file: UTF-8 with "\\", "\t",
 // "\n", "\r" and "\xHH" for the other control characters.
 std::string Vzdb_fnEscapeText(std::string_view _oText);
-// The reverse; false, with the reason, for a malformed escape or UTF-8 sequence, or a
-// character that Windows-1252 cannot hold.
-bool Vzdb_fnUnescapeText(std::string_view _oCell, std::string* _pstrText, std::string* _pstrError);
+// The reverse; false, with the reason and the byte offset in the cell where it lies, for a
+// malformed escape or UTF-8 sequence, or a character that Windows-1252 cannot hold.
+bool Vzdb_fnUnescapeText(std::string_view _oCell, std::string* _pstrText, std::string* _pstrError,
+                         std::size_t* _puiBadOffset = nullptr);

@@ -197,3 +197,16 @@ std::string Basic_fnGetExtension(const std::string& _roText)
         return std::string();
     return _roText.substr(uiDot + 1);
 }
+
+std::vector<std::string_view> Basic_fnSplit(std::string_view _oText, char _cSeparator)
+{
+    std::vector<std::string_view> oFields;
+    for (;;)
+    {
+        const std::size_t uiAt = _oText.find(_cSeparator);
+        oFields.push_back(_oText.substr(0, uiAt));
+        if (uiAt == std::string_view::npos)
+            return oFields;
+        _oText.remove_prefix(uiAt + 1);
+    }
+}

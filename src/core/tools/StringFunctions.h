@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Character strings, changed in place; nothing for a null pointer.
 void Basic_fnStrLower(char* _szText);
@@ -51,6 +52,10 @@ void Basic_fnTrimLeft(std::string* _pstrText, char _c);
 void Basic_fnTrimLeft(std::string* _pstrText, std::string_view _oSet);
 void Basic_fnTrimRight(std::string* _pstrText, char _c);
 void Basic_fnTrimRight(std::string* _pstrText, std::string_view _oSet);
+
+// The fields of the text between separators, empty ones included: "a,,b" gives "a", "", "b";
+// an empty text gives one empty field. The fields point into the text.
+std::vector<std::string_view> Basic_fnSplit(std::string_view _oText, char _cSeparator);
 
 // The text after the last '.'; "" when there is none or the text is at most one character long.
 std::string Basic_fnGetExtension(const std::string& _roText);

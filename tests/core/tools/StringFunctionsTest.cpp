@@ -119,3 +119,11 @@ TEST(StringFunctionsTest, Extension)
     EXPECT_EQ(Basic_fnGetExtension("."), "");
     EXPECT_EQ(Basic_fnGetExtension("name."), "");
 }
+
+TEST(StringFunctionsTest, SplitKeepsEmptyFields)
+{
+    using CFields = std::vector<std::string_view>;
+    EXPECT_EQ(Basic_fnSplit("a\tb\t\tc", '\t'), (CFields{"a", "b", "", "c"}));
+    EXPECT_EQ(Basic_fnSplit("", '\t'), (CFields{""}));
+    EXPECT_EQ(Basic_fnSplit("line\n", '\n'), (CFields{"line", ""}));
+}
