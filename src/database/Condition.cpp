@@ -4,8 +4,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "database/Database.h"
 #include "database/Query.h"
+#include "database/Storage.h"
 
 #include <cstring>
 
@@ -15,7 +15,7 @@ DBS_CCondition::DBS_CCondition(DBS_CQuery* _poQuery, DBS_CDatabase* _poDatabase)
     Reset();
 }
 
-DBS_CCondition::~DBS_CCondition() { DBS_CDatabase::FreeArray(m_szValue); }
+DBS_CCondition::~DBS_CCondition() { DBS_CStorage::FreeArray(m_szValue); }
 
 void DBS_CCondition::Reset()
 {
@@ -24,7 +24,7 @@ void DBS_CCondition::Reset()
     m_iValue = 0;
     m_fValue = 0.0f;
     m_iListIndex = 0;
-    DBS_CDatabase::FreeArray(m_szValue);
+    DBS_CStorage::FreeArray(m_szValue);
     m_szValue = nullptr;
     for (int i = 0; i < m_iNumConditions; ++i)
         if (m_dpoConditions[i] != this)
@@ -58,7 +58,7 @@ void DBS_CCondition::fSet(float _fValue)
 void DBS_CCondition::szSet(const char* _szValue)
 {
     VZ_CHECK(m_eDataType == EDATATYPE_String, "DBS : Bad parameters !");
-    m_szValue = DBS_CDatabase::CopyString(m_szValue, _szValue != nullptr ? _szValue : "");
+    m_szValue = DBS_CStorage::CopyString(m_szValue, _szValue != nullptr ? _szValue : "");
 }
 
 void DBS_CCondition::SetListIndex(int _iListIndex)

@@ -1,13 +1,12 @@
 // DBS_CDatabase: the abstract database the program holds, a named set of tables reached by
 // name, by position or by table id. It writes itself as a database file through the table
 // interface (so a subset writes exactly its selection), reads and writes single cells through
-// text paths such as "DYN_cyclist.fkIDteam", and writes the debug dumps. It also holds the
-// growth rules that columns, tables and subsets share.
+// text paths such as "DYN_cyclist.fkIDteam", and writes the debug dumps. The growth rules that
+// columns, tables and subsets share live below it (DBS_CStorage); it answers them as its own.
 #pragma once
 
 #include "database/Row.h"
-
-#include <cstddef>
+#include "database/Storage.h"
 
 class DBS_CAccessor;
 class DBS_CManager;
@@ -23,7 +22,7 @@ enum EDATABASETYPE
     EDATABASETYPE_Subset = 1,
 };
 
-class DBS_CDatabase
+class DBS_CDatabase : public DBS_CStorage
 {
 public:
     // The memory block is the manager's, handed to chunk-file readers and writers.
@@ -76,22 +75,6 @@ public:
     void DebugHtmlPrint(const char* _szDirectory, int _iListLimit);
     void DebugTXTPrint(const char* _szDirectory, const char* _szSeparator, int _iListLimit, bool _bForce,
                        bool _bAbsoluteDirectory);
-
-    // Doubles an array's element count (*_piCount, at least 32), zeroing the new part.
-    static void* GrowArray(void* _pArray, int* _piCount, std::size_t _uiElementSize);
-    template <class T>
-    static T* GrowArray(T* _pArray, int* _piCount)
-    {
-        return static_cast<T*>(GrowArray(static_cast<void*>(_pArray), _piCount, sizeof(T)));
-    }
-    // A buffer for _szText: sizes are (length + 1) rounded up to 7 modulo 8, and the old
-    // buffer is reallocated only when the new text needs more. The caller copies the text.
-    static char* ReallocString(char* _szOld, const char* _szText);
-    // ReallocString and the copy.
-    static char* CopyString(char* _szOld, const char* _szText);
-    static void FreeArray(void* _pArray);
-    // Reallocates an array from _uiOldBytes to _uiNewBytes, zeroing the new part.
-    static void* ResizeArray(void* _pArray, std::size_t _uiOldBytes, std::size_t _uiNewBytes);
 
     // Writes the database file (the marked rows are removed first).
     void WriteChunks(Chk_CSave& _roWriter);

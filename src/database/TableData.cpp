@@ -7,6 +7,7 @@
 #include "database/Cell.h"
 #include "database/Column.h"
 #include "database/DatabaseData.h"
+#include "database/Storage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,11 +20,11 @@ DBS_CTableData::DBS_CTableData(DBS_CDatabase* _poDatabase) : DBS_CTable(_poDatab
 
 DBS_CTableData::~DBS_CTableData()
 {
-    DBS_CDatabase::FreeArray(m_diIdToColumnIndex);
-    DBS_CDatabase::FreeArray(m_diColumnIndexToId);
+    DBS_CStorage::FreeArray(m_diIdToColumnIndex);
+    DBS_CStorage::FreeArray(m_diColumnIndexToId);
     m_fn_vFreeColumns();
-    DBS_CDatabase::FreeArray(m_diKeyToIndex);
-    DBS_CDatabase::FreeArray(m_szName);
+    DBS_CStorage::FreeArray(m_diKeyToIndex);
+    DBS_CStorage::FreeArray(m_szName);
 }
 
 void DBS_CTableData::m_fn_vFreeColumns()
@@ -47,7 +48,7 @@ const char* DBS_CTableData::GetName() const { return m_szName ? m_szName : ""; }
 void DBS_CTableData::SetName(const char* _szName)
 {
     if (_szName != nullptr && _szName != m_szName)
-        m_szName = DBS_CDatabase::CopyString(m_szName, _szName);
+        m_szName = DBS_CStorage::CopyString(m_szName, _szName);
 }
 
 int DBS_CTableData::GetTableId() const
@@ -214,7 +215,7 @@ int DBS_CTableData::CompareRows(int _iColumnIndex, int _iRowIndex1, int _iRowInd
 void DBS_CTableData::m_fn_vGrowKeyMap(int _iKey)
 {
     while (_iKey >= m_iSizeKey)
-        m_diKeyToIndex = DBS_CDatabase::GrowArray(m_diKeyToIndex, &m_iSizeKey);
+        m_diKeyToIndex = DBS_CStorage::GrowArray(m_diKeyToIndex, &m_iSizeKey);
 }
 
 int DBS_CTableData::AddRow(EROW _eReturnType, int _iKey)
@@ -407,7 +408,7 @@ void DBS_CTableData::AllocColumns(int _iCount)
         return;
     m_dpoColumns = new DBS_CColumn*[_iCount];
     m_diColumnIndexToId = static_cast<std::int32_t*>(
-        DBS_CDatabase::ResizeArray(m_diColumnIndexToId, 0, _iCount * sizeof(std::int32_t)));
+        DBS_CStorage::ResizeArray(m_diColumnIndexToId, 0, _iCount * sizeof(std::int32_t)));
     for (int i = 0; i < _iCount; ++i)
     {
         m_dpoColumns[i] = new DBS_CColumn(this);
@@ -422,9 +423,9 @@ void DBS_CTableData::AllocColumnIds(int _iCount)
     if (!VZ_CHECK(_iCount >= 0, Basic_fnFormat("wrong number of column ids %d", _iCount)))
         _iCount = 0;
     m_iNumOriginalColumn = _iCount;
-    DBS_CDatabase::FreeArray(m_diIdToColumnIndex);
+    DBS_CStorage::FreeArray(m_diIdToColumnIndex);
     m_diIdToColumnIndex =
-        static_cast<std::int32_t*>(DBS_CDatabase::ResizeArray(nullptr, 0, (_iCount + 1) * sizeof(std::int32_t)));
+        static_cast<std::int32_t*>(DBS_CStorage::ResizeArray(nullptr, 0, (_iCount + 1) * sizeof(std::int32_t)));
 }
 
 void DBS_CTableData::SetColumnId(int _iColumnIndex, int _iColumnId)
@@ -481,10 +482,10 @@ void DBS_CTableData::BuildKeyMap()
         if (fnIsValidKey(iKey))
             m_iLastKey = std::max(m_iLastKey, iKey);
     }
-    DBS_CDatabase::FreeArray(m_diKeyToIndex);
+    DBS_CStorage::FreeArray(m_diKeyToIndex);
     m_iSizeKey = m_iLastKey + 1;
     m_diKeyToIndex =
-        static_cast<std::int32_t*>(DBS_CDatabase::ResizeArray(nullptr, 0, m_iSizeKey * sizeof(std::int32_t)));
+        static_cast<std::int32_t*>(DBS_CStorage::ResizeArray(nullptr, 0, m_iSizeKey * sizeof(std::int32_t)));
     VZ_CHECK(m_iSizeKey * sizeof(std::int32_t) / 1024 / 1024 < 1,
              Basic_fnFormat("big table : %s, plus de 250 000 entr\xe9" "es???", GetName()));
 
@@ -520,7 +521,7 @@ void DBS_CTableData::ClearData()
 {
     for (int i = 0; i < m_iNumColumns; ++i)
         m_dpoColumns[i]->FreeData();
-    DBS_CDatabase::FreeArray(m_diKeyToIndex);
+    DBS_CStorage::FreeArray(m_diKeyToIndex);
     m_diKeyToIndex = nullptr;
     m_iSizeKey = 0;
     m_iLastKey = 0;

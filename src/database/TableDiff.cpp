@@ -8,19 +8,20 @@
 #include "database/Cell.h"
 #include "database/DatabaseData.h"
 #include "database/DiffFile.h"
+#include "database/Storage.h"
 #include "database/TableData.h"
 #include "platform/Endian.h"
 
 #include <cstring>
 
-DBS_CTableDiff::~DBS_CTableDiff() { DBS_CDatabase::FreeArray(m_diKeyStatusArray); }
+DBS_CTableDiff::~DBS_CTableDiff() { DBS_CStorage::FreeArray(m_diKeyStatusArray); }
 
 void DBS_CTableDiff::Init(const std::int32_t* _diKeyToIndex, int _iLastKey)
 {
-    DBS_CDatabase::FreeArray(m_diKeyStatusArray);
+    DBS_CStorage::FreeArray(m_diKeyStatusArray);
     m_iKeyStatusArraySize = _iLastKey + 1;
     m_diKeyStatusArray = static_cast<std::int32_t*>(
-        DBS_CDatabase::ResizeArray(nullptr, 0, m_iKeyStatusArraySize * sizeof(std::int32_t)));
+        DBS_CStorage::ResizeArray(nullptr, 0, m_iKeyStatusArraySize * sizeof(std::int32_t)));
     for (int k = 1; k <= _iLastKey; ++k)
         m_diKeyStatusArray[k] = _diKeyToIndex[k] != 0 ? DBS_EKeyStatus_PRESENT : DBS_EKeyStatus_FREE;
     m_iNumDeleted = 0;
@@ -50,7 +51,7 @@ void DBS_CTableDiff::Reset()
 
 void DBS_CTableDiff::Clear()
 {
-    DBS_CDatabase::FreeArray(m_diKeyStatusArray);
+    DBS_CStorage::FreeArray(m_diKeyStatusArray);
     m_diKeyStatusArray = nullptr;
     m_iKeyStatusArraySize = 0;
     m_iNumDeleted = 0;
@@ -89,7 +90,7 @@ void DBS_CTableDiff::AddKey(int _iKey, bool _bSilent)
     if (!VZ_CHECK(_iKey >= 1, Basic_fnFormat("internal error in synchronization while adding key %d", _iKey)))
         return;
     while (_iKey >= m_iKeyStatusArraySize)
-        m_diKeyStatusArray = DBS_CDatabase::GrowArray(m_diKeyStatusArray, &m_iKeyStatusArraySize);
+        m_diKeyStatusArray = DBS_CStorage::GrowArray(m_diKeyStatusArray, &m_iKeyStatusArraySize);
     std::int32_t& riStatus = m_diKeyStatusArray[_iKey];
     if (_bSilent)
     {
