@@ -4,10 +4,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "database/Cell.h"
-#include "database/Database.h"
+#include "database/ColumnOwner.h"
 #include "database/Storage.h"
-#include "database/TableData.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,7 +70,7 @@ int fnCompare(T _xA, T _xB)
 
 } // namespace
 
-DBS_CColumn::DBS_CColumn(DBS_CTableData* _poTable) : m_poTable(_poTable) {}
+DBS_CColumn::DBS_CColumn(DBS_CColumnOwner* _poTable) : m_poTable(_poTable) {}
 
 DBS_CColumn::~DBS_CColumn()
 {
@@ -550,42 +548,6 @@ void DBS_CColumn::fListSet(int _iRowIndex, int _iListIndex, float _fValue, bool 
         return;
     m_dfListFloatValues[m_diPositions[iRowIndex] + _iListIndex] = _fValue;
     m_fn_vNotify(iRowIndex, _bNoNotify);
-}
-
-void DBS_CColumn::SetFromCell(int _iRowIndex, const DBS_CCell& _roSource, bool _bNoNotify)
-{
-    if (DBS_DataType::IsInt(m_eDataType))
-    {
-        std::int32_t iValue = _roSource.iGet();
-        if (m_eDataType == EDATATYPE_Bool && iValue != 0 && iValue != 1)
-        {
-            VZ_REPORT("iValue == 0 || iValue == 1", "Unexpected value assigned to a bool data type");
-            iValue = 1;
-        }
-        iSet(_iRowIndex, iValue, _bNoNotify);
-    }
-    else if (DBS_DataType::IsFloat(m_eDataType))
-    {
-        // Doubles keep their precision; every other source goes through its float read.
-        if (_roSource.IsValid() && _roSource.m_poColumn->GetDataType() == EDATATYPE_Double)
-            dSet(_iRowIndex, _roSource.dGet(), _bNoNotify);
-        else
-            fSet(_iRowIndex, _roSource.fGet(), _bNoNotify);
-    }
-    else if (m_eDataType == EDATATYPE_String)
-        szSet(_iRowIndex, _roSource.szGet(), _bNoNotify);
-    else if (m_eDataType == EDATATYPE_ListInt || m_eDataType == EDATATYPE_ListFloat)
-    {
-        const int iSize = _roSource.GetListSize();
-        SetListSize(_iRowIndex, iSize, _bNoNotify);
-        for (int i = 0; i < iSize; ++i)
-        {
-            if (m_eDataType == EDATATYPE_ListInt)
-                iListSet(_iRowIndex, i, _roSource.iListGet(i), _bNoNotify);
-            else
-                fListSet(_iRowIndex, i, _roSource.fListGet(i), _bNoNotify);
-        }
-    }
 }
 
 bool DBS_CColumn::ResetRow(int _iRowIndex, bool _bNoNotify)

@@ -4,24 +4,22 @@
 // rows are marked, then DeleteNow compacts every column at once.
 #pragma once
 
+#include "database/Column.h"
+#include "database/ColumnOwner.h"
 #include "database/Table.h"
 #include "database/TableDiff.h"
 
 #include <cstdint>
 
-class DBS_CColumn;
 class DBS_CDatabaseData;
 
 // Column 0 of every table holds the keys.
 constexpr int DBS_MPRIMARY_KEY_COLUMN = 0;
-// Keys and row counts above these are refused: a key map or a column that large is a damaged
-// file or a runaway caller, never data.
+// Keys above this are refused: a key map that large is a damaged file or a runaway caller,
+// never data.
 constexpr int DBS_MAX_KEY = 1 << 24;
-constexpr int DBS_MAX_ROWS = 1 << 24;
-// Units (bytes of text, list elements) of one column's pool.
-constexpr int DBS_MAX_POOL = 1 << 29;
 
-class DBS_CTableData : public DBS_CTable
+class DBS_CTableData : public DBS_CTable, public DBS_CColumnOwner
 {
 public:
     explicit DBS_CTableData(DBS_CDatabase* _poDatabase);
@@ -92,7 +90,7 @@ public:
     int AddAndCopy(DBS_CTable* _poSource, int _iSourceRowIndex, int _iKey);
 
     // The columns' change notification, after every notified write of a non-local column.
-    void OnCellChanged(int _iColumnIndex, int _iRowIndex);
+    void OnCellChanged(int _iColumnIndex, int _iRowIndex) override;
 
     // Mode 0 is the synchronisation difference, mode 1 the global-delta difference; other
     // modes do nothing.
