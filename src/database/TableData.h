@@ -11,10 +11,8 @@
 
 #include <cstdint>
 
-class DBS_CDatabaseData;
+class DBS_CSyncState;
 
-// Column 0 of every table holds the keys.
-constexpr int DBS_MPRIMARY_KEY_COLUMN = 0;
 // Keys above this are refused: a key map that large is a damaged file or a runaway caller,
 // never data.
 constexpr int DBS_MAX_KEY = 1 << 24;
@@ -22,7 +20,9 @@ constexpr int DBS_MAX_KEY = 1 << 24;
 class DBS_CTableData : public DBS_CTable, public DBS_CColumnOwner
 {
 public:
-    explicit DBS_CTableData(DBS_CDatabase* _poDatabase);
+    // The synchronisation state is the database's when it owns its tables (the kind that is
+    // synchronised): the table records its changes in its differences as that state asks.
+    explicit DBS_CTableData(DBS_CDatabase* _poDatabase, const DBS_CSyncState* _poSyncState = nullptr);
     ~DBS_CTableData() override;
 
     const char* GetName() const override;
@@ -106,9 +106,6 @@ public:
     // Tells every subset built on the table that it was reloaded.
     void NotifyReload();
 
-    // The table's database when it owns its tables (the kind that is synchronised), else null.
-    DBS_CDatabaseData* m_fn_poDatabaseData() const;
-
 private:
     // Resolves and checks a row for deletion or reset: its key and its index.
     bool m_fn_bResolveExistingRow(int _iRow, EROW _eRowType, int* _piKey, int* _piIndex) const;
@@ -124,6 +121,7 @@ private:
     int m_iLastKey = 0;
     int m_iNumKeys = 0;
     int m_iNumRowsToBeDeleted = 0;
+    const DBS_CSyncState* m_poSyncState;
     DBS_CTableDiff m_oSyncDiff;
     DBS_CTableDiff m_oDeltaDiff;
     int m_iNumOriginalColumn = 0;

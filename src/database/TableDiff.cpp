@@ -6,10 +6,10 @@
 #include "core/basic/Format.h"
 #include "core/chunk/ChunkSave.h"
 #include "database/Cell.h"
-#include "database/DatabaseData.h"
 #include "database/DiffFile.h"
 #include "database/Storage.h"
-#include "database/TableData.h"
+#include "database/SyncState.h"
+#include "database/Table.h"
 #include "platform/Endian.h"
 
 #include <cstring>
@@ -299,9 +299,8 @@ void DBS_CTableDiff::Save(Chk_CSave& _roWriter)
     }
     VZ_CHECK(static_cast<int>(auiDeleted.size()) == m_iNumDeleted, "internal error");
     VZ_CHECK(static_cast<int>(auiAdded.size()) == m_iNumAdded, "internal error");
-    const DBS_CDatabaseData* poDatabase = m_poTable->m_fn_poDatabaseData();
     // Clients let the host create rows; what a client created is sent all the same.
-    if (!auiAdded.empty() && poDatabase != nullptr && poDatabase->IsClientSynchronized())
+    if (!auiAdded.empty() && m_poSyncState != nullptr && m_poSyncState->IsClientSynchronized())
         VZ_REPORT("m_poDatabase->IsClientSynchronized()==falsex", "client has created rows");
     fnWriteKeys(_roWriter, DBS_EDiffChunk_RecreatedKeys, auiRecreated);
     fnWriteKeys(_roWriter, DBS_EDiffChunk_DeletedKeys, auiDeleted);
@@ -359,7 +358,6 @@ void DBS_CTableDiff::Load(const DBS_SDiffTable& _roPart)
 {
     if (!VZ_CHECK(m_poTable != nullptr, "difference of no table"))
         return;
-    const DBS_CDatabaseData* poDatabase = m_poTable->m_fn_poDatabaseData();
     DBS_CCell oCell;
     for (const DBS_SDiffStep& roStep : _roPart.m_aoSteps)
     {
@@ -386,7 +384,7 @@ void DBS_CTableDiff::Load(const DBS_SDiffTable& _roPart)
             break;
         case DBS_EDiffChunk_AddedKeys:
             // Only the host creates rows: rows a client made are not taken.
-            if (poDatabase != nullptr && poDatabase->IsServerSynchronized())
+            if (m_poSyncState != nullptr && m_poSyncState->IsServerSynchronized())
                 break;
             for (std::int32_t iKey : roStep.m_aiKeys)
             {
