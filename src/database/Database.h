@@ -44,6 +44,9 @@ public:
     // The largest table id.
     virtual int GetNumOriginalTables() const = 0;
     virtual void AllocTables(int _iNumTables) = 0;
+    // The database a subset selects from; null for a database that owns its tables, and for a
+    // subset whose source is gone.
+    virtual DBS_CDatabase* GetSourceDatabase() const { return nullptr; }
 
     void SetName(const char* _szDatabaseName);
     const char* GetName() const { return m_szName ? m_szName : ""; }

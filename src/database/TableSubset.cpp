@@ -5,7 +5,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "database/Cell.h"
-#include "database/DatabaseSubset.h"
+#include "database/Database.h"
 #include "database/Storage.h"
 #include "database/TableData.h"
 
@@ -398,9 +398,9 @@ int DBS_CTableSubset::GetColumnRawSize(int _iColumnIndex) const
 void DBS_CTableSubset::SetName(const char* _szName)
 {
     VZ_REPORT("0", "obsolete !!!");
-    if (m_poDatabase == nullptr || m_poDatabase->GetType() != EDATABASETYPE_Subset || _szName == nullptr)
+    if (m_poDatabase == nullptr || _szName == nullptr)
         return;
-    DBS_CDatabase* poSource = static_cast<DBS_CDatabaseSubset*>(m_poDatabase)->GetSourceDatabase();
+    DBS_CDatabase* poSource = m_poDatabase->GetSourceDatabase();
     if (DBS_CTable* poTable = poSource != nullptr ? poSource->FindTable(_szName) : nullptr)
         SetTable(poTable);
 }
