@@ -1,10 +1,10 @@
-// DBS_CCondition: building comparisons and operators from the query's pool, their constants,
-// and the evaluation of a node for one row of the base table.
+// DBS_CCondition: the constants of comparisons, the children of operators, and the evaluation
+// of a node for one row of the base table. The children a node adds from its query's pool are
+// made beside the pool (Query.cpp).
 #include "database/Condition.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "database/Query.h"
 #include "database/Storage.h"
 
 #include <cstring>
@@ -82,68 +82,6 @@ DBS_CCondition* DBS_CCondition::AddCondition(DBS_CCondition* _poCondition)
         m_dpoConditions = std::make_unique<DBS_CCondition*[]>(DBS_MAX_CONDITION);
     m_dpoConditions[m_iNumConditions++] = _poCondition;
     return _poCondition;
-}
-
-DBS_CCondition* DBS_CCondition::AddOperatorCondition(ECONDITIONTYPE _eOperator)
-{
-    DBS_CCondition* poCondition = m_poQuery != nullptr ? m_poQuery->NewOperator(_eOperator) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::Add_iCondition(const char* _szDesc, ECONDITIONTYPE _eType, std::int32_t _iValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromText(_szDesc, _eType, EDATATYPE_Int, _iValue, 0.0f, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::Add_fCondition(const char* _szDesc, ECONDITIONTYPE _eType, float _fValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromText(_szDesc, _eType, EDATATYPE_Float, 0, _fValue, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::Add_szCondition(const char* _szDesc, ECONDITIONTYPE _eType, const char* _szValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromText(_szDesc, _eType, EDATATYPE_String, 0, 0.0f, _szValue) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::Add_CountCondition(const char* _szDesc, ECONDITIONTYPE _eType, std::int32_t _iValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromText(_szDesc, _eType, EDATATYPE_Count, _iValue, 0.0f, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::iAddCondition(const DBS_CAccessor& _roJoin, ECONDITIONTYPE _eType, std::int32_t _iValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromAccessor(_roJoin, _eType, EDATATYPE_Int, _iValue, 0.0f, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::fAddCondition(const DBS_CAccessor& _roJoin, ECONDITIONTYPE _eType, float _fValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromAccessor(_roJoin, _eType, EDATATYPE_Float, 0, _fValue, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::szAddCondition(const DBS_CAccessor& _roJoin, ECONDITIONTYPE _eType, const char* _szValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromAccessor(_roJoin, _eType, EDATATYPE_String, 0, 0.0f, _szValue) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::CountAddCondition(const DBS_CAccessor& _roJoin, ECONDITIONTYPE _eType, std::int32_t _iValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromAccessor(_roJoin, _eType, EDATATYPE_Count, _iValue, 0.0f, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
 }
 
 void DBS_CCondition::Setup(ECONDITIONTYPE _eType, std::int32_t _eDataType, std::int32_t _iValue, float _fValue,
