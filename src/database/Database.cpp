@@ -4,7 +4,6 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "database/Accessor.h"
 #include "database/Cell.h"
 #include "database/Table.h"
 
@@ -13,39 +12,14 @@
 #include <vector>
 
 DBS_CDatabase::DBS_CDatabase(DBS_CManager* _poManager, Mem_CBlock* _poMemoryBlock)
-    : m_poMemoryBlock(_poMemoryBlock), m_poManager(_poManager), m_poJoin(new DBS_CAccessor(this))
+    : m_poMemoryBlock(_poMemoryBlock), m_poManager(_poManager)
 {
 }
 
 DBS_CDatabase::~DBS_CDatabase()
 {
-    delete m_poJoin;
     FreeArray(m_szName);
     m_fn_vFreeIdMap();
-}
-
-DBS_CAccessor* DBS_CDatabase::Join(int _iC1, int _iC2, int _iC3, int _iC4, int _iC5, int _iC6, int _iC7, int _iC8)
-{
-    m_poJoin->Join(_iC1, _iC2, _iC3, _iC4, _iC5, _iC6, _iC7, _iC8);
-    return m_poJoin;
-}
-
-DBS_CAccessor* DBS_CDatabase::Join(const char* _szDesc)
-{
-    m_poJoin->Join(_szDesc);
-    return m_poJoin;
-}
-
-int DBS_CDatabase::FindKey(const char* _szDesc, const char* _szValue, EROW _eReturnType)
-{
-    DBS_CAccessor oJoin(this, _szDesc);
-    return oJoin.szFind(_eReturnType, _szValue, 0);
-}
-
-int DBS_CDatabase::GetNumRows(const char* _szDesc)
-{
-    DBS_CAccessor oJoin(this, _szDesc);
-    return oJoin.GetNumRows();
 }
 
 void DBS_CDatabase::SetName(const char* _szDatabaseName)

@@ -8,6 +8,8 @@
 #include "database/Row.h"
 #include "database/Storage.h"
 
+#include <memory>
+
 class DBS_CAccessor;
 class DBS_CManager;
 class DBS_CTable;
@@ -61,6 +63,9 @@ public:
     // Removes the marked rows of every table.
     void DeleteNow();
 
+    // Joins: accessors sit above the database, so these are defined with them
+    // (DatabaseJoin.cpp) and the database's own code never depends on accessors.
+    //
     // The database's own accessor, joined again by the constants: valid until the next Join
     // on this database.
     DBS_CAccessor* Join(int _iC1, int _iC2 = 0, int _iC3 = 0, int _iC4 = 0, int _iC5 = 0, int _iC6 = 0, int _iC7 = 0,
@@ -114,7 +119,8 @@ protected:
     char* m_szName = nullptr;
     Mem_CBlock* m_poMemoryBlock;
     DBS_CManager* m_poManager;
-    DBS_CAccessor* m_poJoin;
+    // The shared join: made by the first Join, which hands over how to free it with it.
+    std::unique_ptr<DBS_CAccessor, void (*)(DBS_CAccessor*)> m_poJoin{nullptr, nullptr};
     DBS_CTable** m_dpoIdToTable = nullptr;
     int m_iIdToTableSize = 0;
 };
