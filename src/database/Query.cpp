@@ -242,8 +242,8 @@ DBS_CCondition* DBS_CQuery::NewConditionFromAccessor(const DBS_CAccessor& _roJoi
     return poCondition;
 }
 
-// The children a condition adds are made by its query, from the pool: a condition knows its
-// query only as the owner of that pool.
+// The children a condition adds, made here from its query's pool, so that the condition's own
+// code needs nothing of its query.
 
 DBS_CCondition* DBS_CCondition::AddOperatorCondition(ECONDITIONTYPE _eOperator)
 {
