@@ -5,7 +5,8 @@ A header and the source file of the same name (Column.h and Column.cpp) are one 
 unit includes what either file includes. Only `#include "..."` lines between files of the
 folder count (its subfolders too with --recursive); system headers and files elsewhere are
 left out. An include is looked up beside the including file, then below each root (by
-default the folder's parent, so that "database/Column.h" is found from src/database).
+default every folder above the checked one, nearest first, so that "database/Column.h" is
+found from src/database and "database/natives/NativeTables.h" from src/database/natives).
 
 Exit status: 0 without cycle, 1 when units include each other in a cycle (each cycle is
 printed with the include lines that close it), 2 for a bad command line.
@@ -156,14 +157,21 @@ def main(arguments):
     parser = argparse.ArgumentParser(description="Fails when the files of a folder include each other in a cycle.")
     parser.add_argument("folder", help="the folder whose include graph is checked")
     parser.add_argument("--root", action="append", default=None,
-                        help="a folder includes are written relative to (default: the folder's parent); repeatable")
+                        help="a folder includes are written relative to (default: every folder above the checked one); repeatable")
     parser.add_argument("--recursive", action="store_true", help="the files of the subfolders are units too")
     options = parser.parse_args(arguments)
 
     folder = os.path.normpath(os.path.abspath(options.folder))
     if not os.path.isdir(folder):
         parser.error("no folder %s" % options.folder)
-    roots = [os.path.normpath(os.path.abspath(root)) for root in (options.root or [os.path.dirname(folder)])]
+    if options.root:
+        roots = [os.path.normpath(os.path.abspath(root)) for root in options.root]
+    else:
+        roots = []
+        parent = os.path.dirname(folder)
+        while parent not in roots:
+            roots.append(parent)
+            parent = os.path.dirname(parent)
 
     graph = build_graph(folder, roots, options.recursive)
     cycles = [group for group in strongly_connected(graph) if len(group) > 1]
