@@ -4,9 +4,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "database/Cell.h"
-#include "database/Database.h"
-#include "database/TableData.h"
+#include "database/ColumnOwner.h"
+#include "database/Storage.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,12 +70,12 @@ int fnCompare(T _xA, T _xB)
 
 } // namespace
 
-DBS_CColumn::DBS_CColumn(DBS_CTableData* _poTable) : m_poTable(_poTable) {}
+DBS_CColumn::DBS_CColumn(DBS_CColumnOwner* _poTable) : m_poTable(_poTable) {}
 
 DBS_CColumn::~DBS_CColumn()
 {
     FreeData();
-    DBS_CDatabase::FreeArray(m_szColumnName);
+    DBS_CStorage::FreeArray(m_szColumnName);
 }
 
 void DBS_CColumn::SetName(const char* _szColumnName)
@@ -87,7 +86,7 @@ void DBS_CColumn::SetName(const char* _szColumnName)
         return;
     if (_szColumnName == m_szColumnName)
         return;
-    m_szColumnName = DBS_CDatabase::CopyString(m_szColumnName, _szColumnName);
+    m_szColumnName = DBS_CStorage::CopyString(m_szColumnName, _szColumnName);
     m_bIsLocal = std::strncmp(_szColumnName, "local_", 6) == 0;
 }
 
@@ -107,12 +106,12 @@ void DBS_CColumn::SetDataType(EDATATYPE _eDataType)
 
 void DBS_CColumn::FreeData()
 {
-    DBS_CDatabase::FreeArray(m_pCells);
-    DBS_CDatabase::FreeArray(m_diPositions);
-    DBS_CDatabase::FreeArray(m_diSizes);
-    DBS_CDatabase::FreeArray(m_szVariableValues);
-    DBS_CDatabase::FreeArray(m_diListIntValues);
-    DBS_CDatabase::FreeArray(m_dfListFloatValues);
+    DBS_CStorage::FreeArray(m_pCells);
+    DBS_CStorage::FreeArray(m_diPositions);
+    DBS_CStorage::FreeArray(m_diSizes);
+    DBS_CStorage::FreeArray(m_szVariableValues);
+    DBS_CStorage::FreeArray(m_diListIntValues);
+    DBS_CStorage::FreeArray(m_dfListFloatValues);
     m_pCells = nullptr;
     m_diPositions = nullptr;
     m_diSizes = nullptr;
@@ -140,18 +139,18 @@ void DBS_CColumn::SetNumAllocatedRows(int _iNumRows)
         switch (fnGetStorage(m_eDataType))
         {
         case EStorage_Fixed:
-            m_pCells = static_cast<std::uint8_t*>(DBS_CDatabase::ResizeArray(
+            m_pCells = static_cast<std::uint8_t*>(DBS_CStorage::ResizeArray(
                 m_pCells, static_cast<std::size_t>(iOldAllocated) * m_iElementSize,
                 static_cast<std::size_t>(_iNumRows) * m_iElementSize));
             break;
         case EStorage_Bits:
             m_pCells = static_cast<std::uint8_t*>(
-                DBS_CDatabase::ResizeArray(m_pCells, (iOldAllocated + 7) / 8, (_iNumRows + 7) / 8));
+                DBS_CStorage::ResizeArray(m_pCells, (iOldAllocated + 7) / 8, (_iNumRows + 7) / 8));
             break;
         case EStorage_Variable:
-            m_diPositions = static_cast<std::int32_t*>(DBS_CDatabase::ResizeArray(
+            m_diPositions = static_cast<std::int32_t*>(DBS_CStorage::ResizeArray(
                 m_diPositions, iOldAllocated * sizeof(std::int32_t), _iNumRows * sizeof(std::int32_t)));
-            m_diSizes = static_cast<std::int32_t*>(DBS_CDatabase::ResizeArray(
+            m_diSizes = static_cast<std::int32_t*>(DBS_CStorage::ResizeArray(
                 m_diSizes, iOldAllocated * sizeof(std::int32_t), _iNumRows * sizeof(std::int32_t)));
             break;
         case EStorage_None: break;
@@ -196,20 +195,20 @@ void DBS_CColumn::AddRow()
         {
         case EStorage_Fixed:
             m_pCells = static_cast<std::uint8_t*>(
-                DBS_CDatabase::GrowArray(m_pCells, &m_iNumAllocatedRows, m_iElementSize));
+                DBS_CStorage::GrowArray(m_pCells, &m_iNumAllocatedRows, m_iElementSize));
             break;
         case EStorage_Bits:
         {
             int iNumBytes = (m_iNumAllocatedRows + 7) / 8;
-            m_pCells = DBS_CDatabase::GrowArray(m_pCells, &iNumBytes);
+            m_pCells = DBS_CStorage::GrowArray(m_pCells, &iNumBytes);
             m_iNumAllocatedRows = 8 * iNumBytes;
             break;
         }
         case EStorage_Variable:
         {
             int iNumAllocated = m_iNumAllocatedRows;
-            m_diPositions = DBS_CDatabase::GrowArray(m_diPositions, &iNumAllocated);
-            m_diSizes = DBS_CDatabase::GrowArray(m_diSizes, &m_iNumAllocatedRows);
+            m_diPositions = DBS_CStorage::GrowArray(m_diPositions, &iNumAllocated);
+            m_diSizes = DBS_CStorage::GrowArray(m_diSizes, &m_iNumAllocatedRows);
             break;
         }
         case EStorage_None: m_iNumAllocatedRows = m_iNumRows + 1; break;
@@ -476,12 +475,12 @@ bool DBS_CColumn::m_fn_bResizeRun(int _iRowIndex, int _iSize)
             const int iCapacity = static_cast<int>(std::clamp<std::int64_t>(2 * lNeeded, g_iMinPoolCapacity, DBS_MAX_POOL));
             if (m_eDataType == EDATATYPE_String)
                 m_szVariableValues = static_cast<char*>(
-                    DBS_CDatabase::ResizeArray(m_szVariableValues, m_iVariableCapacity, iCapacity));
+                    DBS_CStorage::ResizeArray(m_szVariableValues, m_iVariableCapacity, iCapacity));
             else if (m_eDataType == EDATATYPE_ListInt)
-                m_diListIntValues = static_cast<std::int32_t*>(DBS_CDatabase::ResizeArray(
+                m_diListIntValues = static_cast<std::int32_t*>(DBS_CStorage::ResizeArray(
                     m_diListIntValues, m_iVariableCapacity * sizeof(std::int32_t), iCapacity * sizeof(std::int32_t)));
             else
-                m_dfListFloatValues = static_cast<float*>(DBS_CDatabase::ResizeArray(
+                m_dfListFloatValues = static_cast<float*>(DBS_CStorage::ResizeArray(
                     m_dfListFloatValues, m_iVariableCapacity * sizeof(float), iCapacity * sizeof(float)));
             m_iVariableCapacity = iCapacity;
         }
@@ -549,42 +548,6 @@ void DBS_CColumn::fListSet(int _iRowIndex, int _iListIndex, float _fValue, bool 
         return;
     m_dfListFloatValues[m_diPositions[iRowIndex] + _iListIndex] = _fValue;
     m_fn_vNotify(iRowIndex, _bNoNotify);
-}
-
-void DBS_CColumn::SetFromCell(int _iRowIndex, const DBS_CCell& _roSource, bool _bNoNotify)
-{
-    if (DBS_DataType::IsInt(m_eDataType))
-    {
-        std::int32_t iValue = _roSource.iGet();
-        if (m_eDataType == EDATATYPE_Bool && iValue != 0 && iValue != 1)
-        {
-            VZ_REPORT("iValue == 0 || iValue == 1", "Unexpected value assigned to a bool data type");
-            iValue = 1;
-        }
-        iSet(_iRowIndex, iValue, _bNoNotify);
-    }
-    else if (DBS_DataType::IsFloat(m_eDataType))
-    {
-        // Doubles keep their precision; every other source goes through its float read.
-        if (_roSource.IsValid() && _roSource.m_poColumn->GetDataType() == EDATATYPE_Double)
-            dSet(_iRowIndex, _roSource.dGet(), _bNoNotify);
-        else
-            fSet(_iRowIndex, _roSource.fGet(), _bNoNotify);
-    }
-    else if (m_eDataType == EDATATYPE_String)
-        szSet(_iRowIndex, _roSource.szGet(), _bNoNotify);
-    else if (m_eDataType == EDATATYPE_ListInt || m_eDataType == EDATATYPE_ListFloat)
-    {
-        const int iSize = _roSource.GetListSize();
-        SetListSize(_iRowIndex, iSize, _bNoNotify);
-        for (int i = 0; i < iSize; ++i)
-        {
-            if (m_eDataType == EDATATYPE_ListInt)
-                iListSet(_iRowIndex, i, _roSource.iListGet(i), _bNoNotify);
-            else
-                fListSet(_iRowIndex, i, _roSource.fListGet(i), _bNoNotify);
-        }
-    }
 }
 
 bool DBS_CColumn::ResetRow(int _iRowIndex, bool _bNoNotify)
@@ -686,14 +649,14 @@ void* DBS_CColumn::AllocVariableData(int _iSize)
 {
     if (!DBS_DataType::IsVariable(m_eDataType) || _iSize < 0 || _iSize > DBS_MAX_POOL)
         return nullptr;
-    DBS_CDatabase::FreeArray(m_szVariableValues);
-    DBS_CDatabase::FreeArray(m_diListIntValues);
-    DBS_CDatabase::FreeArray(m_dfListFloatValues);
+    DBS_CStorage::FreeArray(m_szVariableValues);
+    DBS_CStorage::FreeArray(m_diListIntValues);
+    DBS_CStorage::FreeArray(m_dfListFloatValues);
     m_szVariableValues = nullptr;
     m_diListIntValues = nullptr;
     m_dfListFloatValues = nullptr;
     const std::size_t uiUnit = m_eDataType == EDATATYPE_String ? 1 : 4;
-    void* pPool = DBS_CDatabase::ResizeArray(nullptr, 0, uiUnit * _iSize);
+    void* pPool = DBS_CStorage::ResizeArray(nullptr, 0, uiUnit * _iSize);
     if (m_eDataType == EDATATYPE_String)
         m_szVariableValues = static_cast<char*>(pPool);
     else if (m_eDataType == EDATATYPE_ListInt)

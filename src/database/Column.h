@@ -7,13 +7,20 @@
 
 #include <cstdint>
 
-class DBS_CTableData;
+class DBS_CColumnOwner;
 class DBS_CCell;
+
+// Row counts above this are refused: a column that large is a damaged file or a runaway
+// caller, never data.
+constexpr int DBS_MAX_ROWS = 1 << 24;
+// Units (bytes of text, list elements) of one column's pool.
+constexpr int DBS_MAX_POOL = 1 << 29;
 
 class DBS_CColumn
 {
 public:
-    explicit DBS_CColumn(DBS_CTableData* _poTable);
+    // The owner is the table the column belongs to (null for none).
+    explicit DBS_CColumn(DBS_CColumnOwner* _poTable);
     ~DBS_CColumn();
 
     DBS_CColumn(const DBS_CColumn&) = delete;
@@ -64,6 +71,7 @@ public:
     void iListSet(int _iRowIndex, int _iListIndex, std::int32_t _iValue, bool _bNoNotify = false);
     void fListSet(int _iRowIndex, int _iListIndex, float _fValue, bool _bNoNotify = false);
     // Copies another cell's value into this column's row, converting by this column's type.
+    // Defined with the cell (Cell.cpp), through whose reads it takes the value.
     void SetFromCell(int _iRowIndex, const DBS_CCell& _roSource, bool _bNoNotify = false);
 
     // Empties a row in place: integer kinds 0, float kinds 0.0, texts the empty text, lists
@@ -113,7 +121,7 @@ private:
     void m_fn_vEmptyRow(int _iRowIndex);
     bool m_fn_bGetBit(int _iRowIndex) const { return (m_pCells[_iRowIndex >> 3] >> (_iRowIndex & 7)) & 1; }
 
-    DBS_CTableData* m_poTable;
+    DBS_CColumnOwner* m_poTable;
     char* m_szColumnName = nullptr;
     int m_iIndex = -1;
     EDATATYPE m_eDataType = EDATATYPE_Unknown;

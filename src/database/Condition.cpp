@@ -1,11 +1,11 @@
-// DBS_CCondition: building comparisons and operators from the query's pool, their constants,
-// and the evaluation of a node for one row of the base table.
+// DBS_CCondition: the constants of comparisons, the children of operators, and the evaluation
+// of a node for one row of the base table. The children a node adds from its query's pool are
+// made beside the pool (Query.cpp).
 #include "database/Condition.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "database/Database.h"
-#include "database/Query.h"
+#include "database/Storage.h"
 
 #include <cstring>
 
@@ -15,7 +15,7 @@ DBS_CCondition::DBS_CCondition(DBS_CQuery* _poQuery, DBS_CDatabase* _poDatabase)
     Reset();
 }
 
-DBS_CCondition::~DBS_CCondition() { DBS_CDatabase::FreeArray(m_szValue); }
+DBS_CCondition::~DBS_CCondition() { DBS_CStorage::FreeArray(m_szValue); }
 
 void DBS_CCondition::Reset()
 {
@@ -24,7 +24,7 @@ void DBS_CCondition::Reset()
     m_iValue = 0;
     m_fValue = 0.0f;
     m_iListIndex = 0;
-    DBS_CDatabase::FreeArray(m_szValue);
+    DBS_CStorage::FreeArray(m_szValue);
     m_szValue = nullptr;
     for (int i = 0; i < m_iNumConditions; ++i)
         if (m_dpoConditions[i] != this)
@@ -58,7 +58,7 @@ void DBS_CCondition::fSet(float _fValue)
 void DBS_CCondition::szSet(const char* _szValue)
 {
     VZ_CHECK(m_eDataType == EDATATYPE_String, "DBS : Bad parameters !");
-    m_szValue = DBS_CDatabase::CopyString(m_szValue, _szValue != nullptr ? _szValue : "");
+    m_szValue = DBS_CStorage::CopyString(m_szValue, _szValue != nullptr ? _szValue : "");
 }
 
 void DBS_CCondition::SetListIndex(int _iListIndex)
@@ -82,68 +82,6 @@ DBS_CCondition* DBS_CCondition::AddCondition(DBS_CCondition* _poCondition)
         m_dpoConditions = std::make_unique<DBS_CCondition*[]>(DBS_MAX_CONDITION);
     m_dpoConditions[m_iNumConditions++] = _poCondition;
     return _poCondition;
-}
-
-DBS_CCondition* DBS_CCondition::AddOperatorCondition(ECONDITIONTYPE _eOperator)
-{
-    DBS_CCondition* poCondition = m_poQuery != nullptr ? m_poQuery->NewOperator(_eOperator) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::Add_iCondition(const char* _szDesc, ECONDITIONTYPE _eType, std::int32_t _iValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromText(_szDesc, _eType, EDATATYPE_Int, _iValue, 0.0f, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::Add_fCondition(const char* _szDesc, ECONDITIONTYPE _eType, float _fValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromText(_szDesc, _eType, EDATATYPE_Float, 0, _fValue, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::Add_szCondition(const char* _szDesc, ECONDITIONTYPE _eType, const char* _szValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromText(_szDesc, _eType, EDATATYPE_String, 0, 0.0f, _szValue) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::Add_CountCondition(const char* _szDesc, ECONDITIONTYPE _eType, std::int32_t _iValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromText(_szDesc, _eType, EDATATYPE_Count, _iValue, 0.0f, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::iAddCondition(const DBS_CAccessor& _roJoin, ECONDITIONTYPE _eType, std::int32_t _iValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromAccessor(_roJoin, _eType, EDATATYPE_Int, _iValue, 0.0f, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::fAddCondition(const DBS_CAccessor& _roJoin, ECONDITIONTYPE _eType, float _fValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromAccessor(_roJoin, _eType, EDATATYPE_Float, 0, _fValue, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::szAddCondition(const DBS_CAccessor& _roJoin, ECONDITIONTYPE _eType, const char* _szValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromAccessor(_roJoin, _eType, EDATATYPE_String, 0, 0.0f, _szValue) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
-}
-
-DBS_CCondition* DBS_CCondition::CountAddCondition(const DBS_CAccessor& _roJoin, ECONDITIONTYPE _eType, std::int32_t _iValue)
-{
-    DBS_CCondition* poCondition =
-        m_poQuery != nullptr ? m_poQuery->NewConditionFromAccessor(_roJoin, _eType, EDATATYPE_Count, _iValue, 0.0f, nullptr) : nullptr;
-    return poCondition != nullptr ? AddCondition(poCondition) : nullptr;
 }
 
 void DBS_CCondition::Setup(ECONDITIONTYPE _eType, std::int32_t _eDataType, std::int32_t _iValue, float _fValue,

@@ -1,54 +1,25 @@
-// DBS_CDatabase: the name, the table-id map, the growth rules shared by the engine, and the
-// reads and writes of single cells through text paths.
+// DBS_CDatabase: the name, the table-id map, and the reads and writes of single cells through
+// text paths.
 #include "database/Database.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "database/Accessor.h"
 #include "database/Cell.h"
 #include "database/Table.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 DBS_CDatabase::DBS_CDatabase(DBS_CManager* _poManager, Mem_CBlock* _poMemoryBlock)
-    : m_poMemoryBlock(_poMemoryBlock), m_poManager(_poManager), m_poJoin(new DBS_CAccessor(this))
+    : m_poMemoryBlock(_poMemoryBlock), m_poManager(_poManager)
 {
 }
 
 DBS_CDatabase::~DBS_CDatabase()
 {
-    delete m_poJoin;
     FreeArray(m_szName);
     m_fn_vFreeIdMap();
-}
-
-DBS_CAccessor* DBS_CDatabase::Join(int _iC1, int _iC2, int _iC3, int _iC4, int _iC5, int _iC6, int _iC7, int _iC8)
-{
-    m_poJoin->Join(_iC1, _iC2, _iC3, _iC4, _iC5, _iC6, _iC7, _iC8);
-    return m_poJoin;
-}
-
-DBS_CAccessor* DBS_CDatabase::Join(const char* _szDesc)
-{
-    m_poJoin->Join(_szDesc);
-    return m_poJoin;
-}
-
-int DBS_CDatabase::FindKey(const char* _szDesc, const char* _szValue, EROW _eReturnType)
-{
-    DBS_CAccessor oJoin(this, _szDesc);
-    return oJoin.szFind(_eReturnType, _szValue, 0);
-}
-
-int DBS_CDatabase::GetNumRows(const char* _szDesc)
-{
-    DBS_CAccessor oJoin(this, _szDesc);
-    return oJoin.GetNumRows();
 }
 
 void DBS_CDatabase::SetName(const char* _szDatabaseName)
@@ -56,55 +27,6 @@ void DBS_CDatabase::SetName(const char* _szDatabaseName)
     if (!VZ_CHECK(_szDatabaseName != nullptr, "string null") || _szDatabaseName == m_szName)
         return;
     m_szName = CopyString(m_szName, _szDatabaseName);
-}
-
-void* DBS_CDatabase::ResizeArray(void* _pArray, std::size_t _uiOldBytes, std::size_t _uiNewBytes)
-{
-    if (_uiNewBytes == 0)
-    {
-        std::free(_pArray);
-        return nullptr;
-    }
-    void* pArray = std::realloc(_pArray, _uiNewBytes);
-    if (pArray == nullptr)
-    {
-        // Sizes are capped where they enter, so this is the machine running out of memory.
-        VZ_REPORT("pArray!=NULL", Basic_fnFormat("out of memory (%zu bytes)", _uiNewBytes));
-        std::abort();
-    }
-    if (_uiNewBytes > _uiOldBytes)
-        std::memset(static_cast<char*>(pArray) + _uiOldBytes, 0, _uiNewBytes - _uiOldBytes);
-    return pArray;
-}
-
-void* DBS_CDatabase::GrowArray(void* _pArray, int* _piCount, std::size_t _uiElementSize)
-{
-    const int iOldCount = *_piCount;
-    const int iNewCount = std::max(32, iOldCount > (1 << 29) ? (1 << 30) : 2 * iOldCount);
-    void* pArray = ResizeArray(_pArray, iOldCount * _uiElementSize, iNewCount * _uiElementSize);
-    *_piCount = iNewCount;
-    return pArray;
-}
-
-void DBS_CDatabase::FreeArray(void* _pArray) { std::free(_pArray); }
-
-char* DBS_CDatabase::ReallocString(char* _szOld, const char* _szText)
-{
-    if (_szText == nullptr)
-        return _szOld;
-    const std::size_t uiNeeded = (std::strlen(_szText) + 1) | 7;
-    const std::size_t uiCurrent = _szOld ? (std::strlen(_szOld) + 1) | 7 : 0;
-    if (uiNeeded <= uiCurrent)
-        return _szOld;
-    return static_cast<char*>(ResizeArray(_szOld, 0, uiNeeded));
-}
-
-char* DBS_CDatabase::CopyString(char* _szOld, const char* _szText)
-{
-    char* szBuffer = ReallocString(_szOld, _szText);
-    if (_szText != nullptr)
-        std::memcpy(szBuffer, _szText, std::strlen(_szText) + 1);
-    return szBuffer;
 }
 
 void DBS_CDatabase::m_fn_vAllocIdMap(int _iNumOriginalTables)

@@ -1,13 +1,14 @@
 // DBS_CDatabase: the abstract database the program holds, a named set of tables reached by
 // name, by position or by table id. It writes itself as a database file through the table
 // interface (so a subset writes exactly its selection), reads and writes single cells through
-// text paths such as "DYN_cyclist.fkIDteam", and writes the debug dumps. It also holds the
-// growth rules that columns, tables and subsets share.
+// text paths such as "DYN_cyclist.fkIDteam", and writes the debug dumps. The growth rules that
+// columns, tables and subsets share live below it (DBS_CStorage); it answers them as its own.
 #pragma once
 
 #include "database/Row.h"
+#include "database/Storage.h"
 
-#include <cstddef>
+#include <memory>
 
 class DBS_CAccessor;
 class DBS_CManager;
@@ -23,7 +24,7 @@ enum EDATABASETYPE
     EDATABASETYPE_Subset = 1,
 };
 
-class DBS_CDatabase
+class DBS_CDatabase : public DBS_CStorage
 {
 public:
     // The memory block is the manager's, handed to chunk-file readers and writers.
@@ -45,6 +46,9 @@ public:
     // The largest table id.
     virtual int GetNumOriginalTables() const = 0;
     virtual void AllocTables(int _iNumTables) = 0;
+    // The database a subset selects from; null for a database that owns its tables, and for a
+    // subset whose source is gone.
+    virtual DBS_CDatabase* GetSourceDatabase() const { return nullptr; }
 
     void SetName(const char* _szDatabaseName);
     const char* GetName() const { return m_szName ? m_szName : ""; }
@@ -59,6 +63,9 @@ public:
     // Removes the marked rows of every table.
     void DeleteNow();
 
+    // Joins: accessors sit above the database, so these are defined with them
+    // (DatabaseJoin.cpp) and the database's own code never depends on accessors.
+    //
     // The database's own accessor, joined again by the constants: valid until the next Join
     // on this database.
     DBS_CAccessor* Join(int _iC1, int _iC2 = 0, int _iC3 = 0, int _iC4 = 0, int _iC5 = 0, int _iC6 = 0, int _iC7 = 0,
@@ -76,22 +83,6 @@ public:
     void DebugHtmlPrint(const char* _szDirectory, int _iListLimit);
     void DebugTXTPrint(const char* _szDirectory, const char* _szSeparator, int _iListLimit, bool _bForce,
                        bool _bAbsoluteDirectory);
-
-    // Doubles an array's element count (*_piCount, at least 32), zeroing the new part.
-    static void* GrowArray(void* _pArray, int* _piCount, std::size_t _uiElementSize);
-    template <class T>
-    static T* GrowArray(T* _pArray, int* _piCount)
-    {
-        return static_cast<T*>(GrowArray(static_cast<void*>(_pArray), _piCount, sizeof(T)));
-    }
-    // A buffer for _szText: sizes are (length + 1) rounded up to 7 modulo 8, and the old
-    // buffer is reallocated only when the new text needs more. The caller copies the text.
-    static char* ReallocString(char* _szOld, const char* _szText);
-    // ReallocString and the copy.
-    static char* CopyString(char* _szOld, const char* _szText);
-    static void FreeArray(void* _pArray);
-    // Reallocates an array from _uiOldBytes to _uiNewBytes, zeroing the new part.
-    static void* ResizeArray(void* _pArray, std::size_t _uiOldBytes, std::size_t _uiNewBytes);
 
     // Writes the database file (the marked rows are removed first).
     void WriteChunks(Chk_CSave& _roWriter);
@@ -128,7 +119,8 @@ protected:
     char* m_szName = nullptr;
     Mem_CBlock* m_poMemoryBlock;
     DBS_CManager* m_poManager;
-    DBS_CAccessor* m_poJoin;
+    // The shared join: made by the first Join, which hands over how to free it with it.
+    std::unique_ptr<DBS_CAccessor, void (*)(DBS_CAccessor*)> m_poJoin{nullptr, nullptr};
     DBS_CTable** m_dpoIdToTable = nullptr;
     int m_iIdToTableSize = 0;
 };

@@ -60,7 +60,7 @@ void DBS_CDatabaseData::AllocTables(int _iNumTables)
         return;
     m_dpoTables = new DBS_CTableData*[_iNumTables];
     for (int i = 0; i < _iNumTables; ++i)
-        m_dpoTables[i] = new DBS_CTableData(this);
+        m_dpoTables[i] = new DBS_CTableData(this, this);
     m_iNumTables = _iNumTables;
 }
 

@@ -1,10 +1,12 @@
 // DBS_CDatabaseData: a database that owns its tables. It is the kind that is loaded from a
 // database file, copied and synchronised. Loading into a database that already has tables
-// reloads the same-named tables in place, keeping every reference to them valid.
+// reloads the same-named tables in place, keeping every reference to them valid. Its
+// synchronisation state (DBS_CSyncState) is what its tables read to record their changes.
 #pragma once
 
 #include "core/net/ClientList.h"
 #include "database/Database.h"
+#include "database/SyncState.h"
 
 #include <memory>
 #include <vector>
@@ -14,7 +16,7 @@ class Chk_CLoad;
 class Chk_CSave;
 class Net_CClient;
 
-class DBS_CDatabaseData : public DBS_CDatabase
+class DBS_CDatabaseData : public DBS_CDatabase, public DBS_CSyncState
 {
 public:
     explicit DBS_CDatabaseData(DBS_CManager* _poManager, Mem_CBlock* _poMemoryBlock = nullptr);
@@ -53,12 +55,6 @@ public:
     // and changes nothing.
     bool ReadChunks(Chk_CLoad& _roReader);
 
-    // Synchronisation state.
-    bool IsSynchronized() const { return m_bIsDistributed; }
-    bool IsClientSynchronized() const { return m_bIsDistributed && m_bIsClient; }
-    bool IsServerSynchronized() const { return m_bIsDistributed && !m_bIsClient; }
-    bool IsSynchronizing() const { return m_bIsSynchronizing; }
-    bool HasGlobalDelta() const { return m_bHasGlobalDelta; }
     // Every table starts recording its changes for the peers; a database received from a
     // host becomes a client.
     void BeginSynchronize();
@@ -123,12 +119,8 @@ private:
 
     int m_iNumTables = 0;
     DBS_CTableData** m_dpoTables = nullptr;
-    bool m_bIsDistributed = false;
-    bool m_bIsClient = false;
     // The server, held in a list so that a connection that goes away is forgotten.
     Net_CClientList m_oServer{nullptr};
     std::unique_ptr<Net_CClientList> m_poClientList;
-    bool m_bIsSynchronizing = false;
-    bool m_bHasGlobalDelta = false;
     int m_iNumOriginalTables = 0;
 };

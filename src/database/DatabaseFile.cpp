@@ -299,7 +299,7 @@ bool DBS_CDatabaseReader::m_fn_bReadTables()
     {
         m_roStaging.m_dpoTables = new DBS_CTableData*[iNumTables];
         for (int i = 0; i < iNumTables; ++i)
-            m_roStaging.m_dpoTables[i] = new DBS_CTableData(&m_roOwner);
+            m_roStaging.m_dpoTables[i] = new DBS_CTableData(&m_roOwner, &m_roOwner);
         m_roStaging.m_iNumTables = iNumTables;
     }
     for (int i = 0; i < iNumTables; ++i)

@@ -27,7 +27,7 @@ public:
     // Table subsets without parent; refused when tables are selected already.
     void AllocTables(int _iNumTables) override;
 
-    DBS_CDatabase* GetSourceDatabase() const { return m_poSourceDatabase; }
+    DBS_CDatabase* GetSourceDatabase() const override { return m_poSourceDatabase; }
     // The source is being destroyed: its tables are gone, and nothing more can be selected.
     void DetachSource() { m_poSourceDatabase = nullptr; }
 

@@ -6,17 +6,13 @@
 // columns sent (32, named after the column), the key column first, each with one value per
 // changed row (34).
 //
-// A difference received from a peer or read from disk is untrusted: it is read whole and
-// checked against the receiving tables before anything of it is applied, so that a damaged
-// one is refused whole and leaves the database as it was.
+// This header holds the format and a difference as read (what a table difference writes and
+// applies); the reader, which checks a file against a database, is DiffReader.h.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-class Chk_CLoad;
-class DBS_CDatabaseData;
 class DBS_CTableData;
 
 enum DBS_EDiffChunk : unsigned int
@@ -70,9 +66,3 @@ struct DBS_SDiff
 {
     std::vector<DBS_SDiffTable> m_aoTables;
 };
-
-// Reads a difference file from an open reader into _roDiff, checked against the tables of
-// _roDatabase, whose column types decide how the values are read. A table or a column the
-// database lacks is reported and passed over; any other fault refuses the whole file: false,
-// with the reason in *_pstrError.
-bool DBS_fnReadDiff(Chk_CLoad& _roReader, DBS_CDatabaseData& _roDatabase, DBS_SDiff& _roDiff, std::string* _pstrError);

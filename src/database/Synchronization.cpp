@@ -12,6 +12,7 @@
 #include "database/DatabaseData.h"
 #include "database/DatabaseFile.h"
 #include "database/DiffFile.h"
+#include "database/DiffReader.h"
 #include "database/TableData.h"
 #include "platform/Endian.h"
 

@@ -6,7 +6,7 @@
 #include "core/basic/Format.h"
 #include "core/tools/Random.h"
 #include "database/Cell.h"
-#include "database/Database.h"
+#include "database/Storage.h"
 
 #include <algorithm>
 #include <utility>
@@ -53,11 +53,11 @@ DBS_CTable::DBS_CTable(DBS_CDatabase* _poDatabase) : m_poDatabase(_poDatabase) {
 DBS_CTable::~DBS_CTable()
 {
     ClearSort();
-    DBS_CDatabase::FreeArray(m_diCount);
+    DBS_CStorage::FreeArray(m_diCount);
     for (int i = 0; i < m_iChildCapacity; ++i)
         if (m_dpoChildren[i] != nullptr)
             m_dpoChildren[i]->Detach();
-    DBS_CDatabase::FreeArray(m_dpoChildren);
+    DBS_CStorage::FreeArray(m_dpoChildren);
 }
 
 void DBS_CTable::Sort(tdfnPredicate _fnPredicate, int _iDirection)
@@ -72,7 +72,7 @@ void DBS_CTable::Sort(tdfnPredicate _fnPredicate, int _iDirection)
             (*m_poSortedIndexToIndex)[i] = i;
         if (m_iIndexToSortedCapacity < m_iNumRows)
         {
-            m_diIndexToSortedIndex = static_cast<std::int32_t*>(DBS_CDatabase::ResizeArray(
+            m_diIndexToSortedIndex = static_cast<std::int32_t*>(DBS_CStorage::ResizeArray(
                 m_diIndexToSortedIndex, m_iIndexToSortedCapacity * sizeof(std::int32_t),
                 m_iNumRows * sizeof(std::int32_t)));
             m_iIndexToSortedCapacity = m_iNumRows;
@@ -124,7 +124,7 @@ void DBS_CTable::ClearSort()
 {
     delete m_poSortedIndexToIndex;
     m_poSortedIndexToIndex = nullptr;
-    DBS_CDatabase::FreeArray(m_diIndexToSortedIndex);
+    DBS_CStorage::FreeArray(m_diIndexToSortedIndex);
     m_diIndexToSortedIndex = nullptr;
     m_iIndexToSortedCapacity = 0;
     m_iSortColumn = 0;
@@ -165,13 +165,13 @@ void DBS_CTable::OnRowAdded()
         // The new row goes last in the sorted order.
         m_poSortedIndexToIndex->push_back(iNewIndex);
         if (m_iIndexToSortedCapacity <= iNewIndex)
-            m_diIndexToSortedIndex = DBS_CDatabase::GrowArray(m_diIndexToSortedIndex, &m_iIndexToSortedCapacity);
+            m_diIndexToSortedIndex = DBS_CStorage::GrowArray(m_diIndexToSortedIndex, &m_iIndexToSortedCapacity);
         m_diIndexToSortedIndex[iNewIndex] = iNewIndex;
     }
     if (m_diCount != nullptr)
     {
         if (m_iCountCapacity <= iNewIndex)
-            m_diCount = DBS_CDatabase::GrowArray(m_diCount, &m_iCountCapacity);
+            m_diCount = DBS_CStorage::GrowArray(m_diCount, &m_iCountCapacity);
         m_diCount[iNewIndex] = 0;
     }
     for (int i = 0; i < m_iChildCapacity; ++i)
@@ -253,7 +253,7 @@ void DBS_CTable::InitCount()
     if (m_iCountCapacity < m_iNumRows || m_diCount == nullptr)
     {
         const int iCapacity = m_iNumRows > 0 ? m_iNumRows : 1;
-        m_diCount = static_cast<std::int32_t*>(DBS_CDatabase::ResizeArray(
+        m_diCount = static_cast<std::int32_t*>(DBS_CStorage::ResizeArray(
             m_diCount, m_iCountCapacity * sizeof(std::int32_t), iCapacity * sizeof(std::int32_t)));
         m_iCountCapacity = iCapacity;
     }
@@ -314,7 +314,7 @@ void DBS_CTable::AddChild(DBS_CTable* _poChild)
             }
     }
     const int iFirstNew = m_iChildCapacity;
-    m_dpoChildren = static_cast<DBS_CTable**>(DBS_CDatabase::ResizeArray(
+    m_dpoChildren = static_cast<DBS_CTable**>(DBS_CStorage::ResizeArray(
         m_dpoChildren, m_iChildCapacity * sizeof(DBS_CTable*), (m_iChildCapacity + g_iChildSlotsStep) * sizeof(DBS_CTable*)));
     m_iChildCapacity += g_iChildSlotsStep;
     m_dpoChildren[iFirstNew] = _poChild;

@@ -14,6 +14,9 @@ class DBS_CDatabase;
 class DBS_CTableData;
 class DBS_CCell;
 
+// Column 0 of every table holds the keys.
+constexpr int DBS_MPRIMARY_KEY_COLUMN = 0;
+
 class DBS_CTable
 {
 public:

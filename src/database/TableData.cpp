@@ -6,24 +6,26 @@
 #include "core/basic/Format.h"
 #include "database/Cell.h"
 #include "database/Column.h"
-#include "database/DatabaseData.h"
+#include "database/Storage.h"
+#include "database/SyncState.h"
 
 #include <algorithm>
 #include <cstring>
 
-DBS_CTableData::DBS_CTableData(DBS_CDatabase* _poDatabase) : DBS_CTable(_poDatabase)
+DBS_CTableData::DBS_CTableData(DBS_CDatabase* _poDatabase, const DBS_CSyncState* _poSyncState)
+    : DBS_CTable(_poDatabase), m_poSyncState(_poSyncState)
 {
-    m_oSyncDiff.Bind(this);
-    m_oDeltaDiff.Bind(this);
+    m_oSyncDiff.Bind(this, _poSyncState);
+    m_oDeltaDiff.Bind(this, _poSyncState);
 }
 
 DBS_CTableData::~DBS_CTableData()
 {
-    DBS_CDatabase::FreeArray(m_diIdToColumnIndex);
-    DBS_CDatabase::FreeArray(m_diColumnIndexToId);
+    DBS_CStorage::FreeArray(m_diIdToColumnIndex);
+    DBS_CStorage::FreeArray(m_diColumnIndexToId);
     m_fn_vFreeColumns();
-    DBS_CDatabase::FreeArray(m_diKeyToIndex);
-    DBS_CDatabase::FreeArray(m_szName);
+    DBS_CStorage::FreeArray(m_diKeyToIndex);
+    DBS_CStorage::FreeArray(m_szName);
 }
 
 void DBS_CTableData::m_fn_vFreeColumns()
@@ -35,19 +37,12 @@ void DBS_CTableData::m_fn_vFreeColumns()
     m_iNumColumns = 0;
 }
 
-DBS_CDatabaseData* DBS_CTableData::m_fn_poDatabaseData() const
-{
-    if (m_poDatabase == nullptr || m_poDatabase->GetType() != EDATABASETYPE_Data)
-        return nullptr;
-    return static_cast<DBS_CDatabaseData*>(m_poDatabase);
-}
-
 const char* DBS_CTableData::GetName() const { return m_szName ? m_szName : ""; }
 
 void DBS_CTableData::SetName(const char* _szName)
 {
     if (_szName != nullptr && _szName != m_szName)
-        m_szName = DBS_CDatabase::CopyString(m_szName, _szName);
+        m_szName = DBS_CStorage::CopyString(m_szName, _szName);
 }
 
 int DBS_CTableData::GetTableId() const
@@ -214,7 +209,7 @@ int DBS_CTableData::CompareRows(int _iColumnIndex, int _iRowIndex1, int _iRowInd
 void DBS_CTableData::m_fn_vGrowKeyMap(int _iKey)
 {
     while (_iKey >= m_iSizeKey)
-        m_diKeyToIndex = DBS_CDatabase::GrowArray(m_diKeyToIndex, &m_iSizeKey);
+        m_diKeyToIndex = DBS_CStorage::GrowArray(m_diKeyToIndex, &m_iSizeKey);
 }
 
 int DBS_CTableData::AddRow(EROW _eReturnType, int _iKey)
@@ -260,14 +255,14 @@ int DBS_CTableData::AddRow(EROW _eReturnType, int _iKey)
     m_dpoColumns[DBS_MPRIMARY_KEY_COLUMN]->iSet(iNewIndex, iKey, true);
     m_diKeyToIndex[iKey] = iNewIndex + 1;
 
-    if (DBS_CDatabaseData* poDatabase = m_fn_poDatabaseData())
+    if (const DBS_CSyncState* poSync = m_poSyncState)
     {
         // A client lets the host create rows; rows it receives come with their keys.
-        VZ_CHECK(!(poDatabase->IsClientSynchronized() && !poDatabase->IsSynchronizing() && _iKey == 0),
+        VZ_CHECK(!(poSync->IsClientSynchronized() && !poSync->IsSynchronizing() && _iKey == 0),
                  "add row in client db");
-        if (poDatabase->IsSynchronized())
-            m_oSyncDiff.AddKey(iKey, poDatabase->IsSynchronizing());
-        if (poDatabase->HasGlobalDelta())
+        if (poSync->IsSynchronized())
+            m_oSyncDiff.AddKey(iKey, poSync->IsSynchronizing());
+        if (poSync->HasGlobalDelta())
             m_oDeltaDiff.AddKey(iKey, false);
     }
 
@@ -319,11 +314,11 @@ void DBS_CTableData::DeleteRow(int _iRow, EROW _eRowType)
     if (!m_fn_bResolveExistingRow(_iRow, _eRowType, &iKey, &iIndex))
         return;
     ++m_iNumRowsToBeDeleted;
-    if (DBS_CDatabaseData* poDatabase = m_fn_poDatabaseData())
+    if (const DBS_CSyncState* poSync = m_poSyncState)
     {
-        if (poDatabase->IsSynchronized())
-            m_oSyncDiff.DeleteKey(iKey, poDatabase->IsSynchronizing());
-        if (poDatabase->HasGlobalDelta())
+        if (poSync->IsSynchronized())
+            m_oSyncDiff.DeleteKey(iKey, poSync->IsSynchronizing());
+        if (poSync->HasGlobalDelta())
             m_oDeltaDiff.DeleteKey(iKey, false);
     }
     --m_iNumKeys;
@@ -407,7 +402,7 @@ void DBS_CTableData::AllocColumns(int _iCount)
         return;
     m_dpoColumns = new DBS_CColumn*[_iCount];
     m_diColumnIndexToId = static_cast<std::int32_t*>(
-        DBS_CDatabase::ResizeArray(m_diColumnIndexToId, 0, _iCount * sizeof(std::int32_t)));
+        DBS_CStorage::ResizeArray(m_diColumnIndexToId, 0, _iCount * sizeof(std::int32_t)));
     for (int i = 0; i < _iCount; ++i)
     {
         m_dpoColumns[i] = new DBS_CColumn(this);
@@ -422,9 +417,9 @@ void DBS_CTableData::AllocColumnIds(int _iCount)
     if (!VZ_CHECK(_iCount >= 0, Basic_fnFormat("wrong number of column ids %d", _iCount)))
         _iCount = 0;
     m_iNumOriginalColumn = _iCount;
-    DBS_CDatabase::FreeArray(m_diIdToColumnIndex);
+    DBS_CStorage::FreeArray(m_diIdToColumnIndex);
     m_diIdToColumnIndex =
-        static_cast<std::int32_t*>(DBS_CDatabase::ResizeArray(nullptr, 0, (_iCount + 1) * sizeof(std::int32_t)));
+        static_cast<std::int32_t*>(DBS_CStorage::ResizeArray(nullptr, 0, (_iCount + 1) * sizeof(std::int32_t)));
 }
 
 void DBS_CTableData::SetColumnId(int _iColumnIndex, int _iColumnId)
@@ -481,10 +476,10 @@ void DBS_CTableData::BuildKeyMap()
         if (fnIsValidKey(iKey))
             m_iLastKey = std::max(m_iLastKey, iKey);
     }
-    DBS_CDatabase::FreeArray(m_diKeyToIndex);
+    DBS_CStorage::FreeArray(m_diKeyToIndex);
     m_iSizeKey = m_iLastKey + 1;
     m_diKeyToIndex =
-        static_cast<std::int32_t*>(DBS_CDatabase::ResizeArray(nullptr, 0, m_iSizeKey * sizeof(std::int32_t)));
+        static_cast<std::int32_t*>(DBS_CStorage::ResizeArray(nullptr, 0, m_iSizeKey * sizeof(std::int32_t)));
     VZ_CHECK(m_iSizeKey * sizeof(std::int32_t) / 1024 / 1024 < 1,
              Basic_fnFormat("big table : %s, plus de 250 000 entr\xe9" "es???", GetName()));
 
@@ -520,7 +515,7 @@ void DBS_CTableData::ClearData()
 {
     for (int i = 0; i < m_iNumColumns; ++i)
         m_dpoColumns[i]->FreeData();
-    DBS_CDatabase::FreeArray(m_diKeyToIndex);
+    DBS_CStorage::FreeArray(m_diKeyToIndex);
     m_diKeyToIndex = nullptr;
     m_iSizeKey = 0;
     m_iLastKey = 0;
@@ -590,8 +585,8 @@ int DBS_CTableData::AddAndCopy(DBS_CTable* _poSource, int _iSourceRowIndex, int 
 
 void DBS_CTableData::OnCellChanged(int _iColumnIndex, int _iRowIndex)
 {
-    DBS_CDatabaseData* poDatabase = m_fn_poDatabaseData();
-    if (poDatabase == nullptr || !(poDatabase->IsSynchronized() || poDatabase->HasGlobalDelta()))
+    const DBS_CSyncState* poSync = m_poSyncState;
+    if (poSync == nullptr || !(poSync->IsSynchronized() || poSync->HasGlobalDelta()))
         return;
     if (!VZ_CHECK(_iRowIndex >= 0 && _iRowIndex < m_iNumRows,
                   Basic_fnFormat("index %d out of range %d in table %s", _iRowIndex, m_iNumRows, GetName())))
@@ -599,9 +594,9 @@ void DBS_CTableData::OnCellChanged(int _iColumnIndex, int _iRowIndex)
     const int iKey = m_dpoColumns[DBS_MPRIMARY_KEY_COLUMN]->iGet(_iRowIndex);
     if (!VZ_CHECK(iKey >= 1 && iKey <= m_iLastKey, "wrong key from index"))
         return;
-    if (poDatabase->IsSynchronized())
-        m_oSyncDiff.MarkModified(_iColumnIndex, iKey, poDatabase->IsSynchronizing());
-    if (poDatabase->HasGlobalDelta())
+    if (poSync->IsSynchronized())
+        m_oSyncDiff.MarkModified(_iColumnIndex, iKey, poSync->IsSynchronizing());
+    if (poSync->HasGlobalDelta())
         m_oDeltaDiff.MarkModified(_iColumnIndex, iKey, false);
 }
 
@@ -626,11 +621,10 @@ void DBS_CTableData::ResetDiff(int _iMode)
     DBS_CTableDiff* poDiff = GetDiff(_iMode);
     if (poDiff == nullptr)
         return;
-    const DBS_CDatabaseData* poDatabase = m_fn_poDatabaseData();
     if (_iMode == 0)
-        VZ_CHECK(poDatabase && poDatabase->IsSynchronized(), "not a distributed table");
+        VZ_CHECK(m_poSyncState && m_poSyncState->IsSynchronized(), "not a distributed table");
     else
-        VZ_CHECK(poDatabase && poDatabase->HasGlobalDelta(), "not a delta table");
+        VZ_CHECK(m_poSyncState && m_poSyncState->HasGlobalDelta(), "not a delta table");
     poDiff->Reset();
 }
 
@@ -640,11 +634,10 @@ bool DBS_CTableData::HasChanges(int _iMode)
     if (poDiff == nullptr)
         return false;
     VZ_CHECK(m_iNumRowsToBeDeleted == 0, "DeleteNow is missing");
-    const DBS_CDatabaseData* poDatabase = m_fn_poDatabaseData();
     if (_iMode == 0)
-        VZ_CHECK(poDatabase && poDatabase->IsSynchronized(), "not a distributed table");
+        VZ_CHECK(m_poSyncState && m_poSyncState->IsSynchronized(), "not a distributed table");
     else
-        VZ_CHECK(poDatabase && poDatabase->HasGlobalDelta(), "not a delta table");
+        VZ_CHECK(m_poSyncState && m_poSyncState->HasGlobalDelta(), "not a delta table");
     return poDiff->HasChanges();
 }
 

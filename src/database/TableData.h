@@ -4,27 +4,25 @@
 // rows are marked, then DeleteNow compacts every column at once.
 #pragma once
 
+#include "database/Column.h"
+#include "database/ColumnOwner.h"
 #include "database/Table.h"
 #include "database/TableDiff.h"
 
 #include <cstdint>
 
-class DBS_CColumn;
-class DBS_CDatabaseData;
+class DBS_CSyncState;
 
-// Column 0 of every table holds the keys.
-constexpr int DBS_MPRIMARY_KEY_COLUMN = 0;
-// Keys and row counts above these are refused: a key map or a column that large is a damaged
-// file or a runaway caller, never data.
+// Keys above this are refused: a key map that large is a damaged file or a runaway caller,
+// never data.
 constexpr int DBS_MAX_KEY = 1 << 24;
-constexpr int DBS_MAX_ROWS = 1 << 24;
-// Units (bytes of text, list elements) of one column's pool.
-constexpr int DBS_MAX_POOL = 1 << 29;
 
-class DBS_CTableData : public DBS_CTable
+class DBS_CTableData : public DBS_CTable, public DBS_CColumnOwner
 {
 public:
-    explicit DBS_CTableData(DBS_CDatabase* _poDatabase);
+    // The synchronisation state is the database's when it owns its tables (the kind that is
+    // synchronised): the table records its changes in its differences as that state asks.
+    explicit DBS_CTableData(DBS_CDatabase* _poDatabase, const DBS_CSyncState* _poSyncState = nullptr);
     ~DBS_CTableData() override;
 
     const char* GetName() const override;
@@ -92,7 +90,7 @@ public:
     int AddAndCopy(DBS_CTable* _poSource, int _iSourceRowIndex, int _iKey);
 
     // The columns' change notification, after every notified write of a non-local column.
-    void OnCellChanged(int _iColumnIndex, int _iRowIndex);
+    void OnCellChanged(int _iColumnIndex, int _iRowIndex) override;
 
     // Mode 0 is the synchronisation difference, mode 1 the global-delta difference; other
     // modes do nothing.
@@ -107,9 +105,6 @@ public:
 
     // Tells every subset built on the table that it was reloaded.
     void NotifyReload();
-
-    // The table's database when it owns its tables (the kind that is synchronised), else null.
-    DBS_CDatabaseData* m_fn_poDatabaseData() const;
 
 private:
     // Resolves and checks a row for deletion or reset: its key and its index.
@@ -126,6 +121,7 @@ private:
     int m_iLastKey = 0;
     int m_iNumKeys = 0;
     int m_iNumRowsToBeDeleted = 0;
+    const DBS_CSyncState* m_poSyncState;
     DBS_CTableDiff m_oSyncDiff;
     DBS_CTableDiff m_oDeltaDiff;
     int m_iNumOriginalColumn = 0;

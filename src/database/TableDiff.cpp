@@ -6,21 +6,22 @@
 #include "core/basic/Format.h"
 #include "core/chunk/ChunkSave.h"
 #include "database/Cell.h"
-#include "database/DatabaseData.h"
 #include "database/DiffFile.h"
-#include "database/TableData.h"
+#include "database/Storage.h"
+#include "database/SyncState.h"
+#include "database/Table.h"
 #include "platform/Endian.h"
 
 #include <cstring>
 
-DBS_CTableDiff::~DBS_CTableDiff() { DBS_CDatabase::FreeArray(m_diKeyStatusArray); }
+DBS_CTableDiff::~DBS_CTableDiff() { DBS_CStorage::FreeArray(m_diKeyStatusArray); }
 
 void DBS_CTableDiff::Init(const std::int32_t* _diKeyToIndex, int _iLastKey)
 {
-    DBS_CDatabase::FreeArray(m_diKeyStatusArray);
+    DBS_CStorage::FreeArray(m_diKeyStatusArray);
     m_iKeyStatusArraySize = _iLastKey + 1;
     m_diKeyStatusArray = static_cast<std::int32_t*>(
-        DBS_CDatabase::ResizeArray(nullptr, 0, m_iKeyStatusArraySize * sizeof(std::int32_t)));
+        DBS_CStorage::ResizeArray(nullptr, 0, m_iKeyStatusArraySize * sizeof(std::int32_t)));
     for (int k = 1; k <= _iLastKey; ++k)
         m_diKeyStatusArray[k] = _diKeyToIndex[k] != 0 ? DBS_EKeyStatus_PRESENT : DBS_EKeyStatus_FREE;
     m_iNumDeleted = 0;
@@ -50,7 +51,7 @@ void DBS_CTableDiff::Reset()
 
 void DBS_CTableDiff::Clear()
 {
-    DBS_CDatabase::FreeArray(m_diKeyStatusArray);
+    DBS_CStorage::FreeArray(m_diKeyStatusArray);
     m_diKeyStatusArray = nullptr;
     m_iKeyStatusArraySize = 0;
     m_iNumDeleted = 0;
@@ -89,7 +90,7 @@ void DBS_CTableDiff::AddKey(int _iKey, bool _bSilent)
     if (!VZ_CHECK(_iKey >= 1, Basic_fnFormat("internal error in synchronization while adding key %d", _iKey)))
         return;
     while (_iKey >= m_iKeyStatusArraySize)
-        m_diKeyStatusArray = DBS_CDatabase::GrowArray(m_diKeyStatusArray, &m_iKeyStatusArraySize);
+        m_diKeyStatusArray = DBS_CStorage::GrowArray(m_diKeyStatusArray, &m_iKeyStatusArraySize);
     std::int32_t& riStatus = m_diKeyStatusArray[_iKey];
     if (_bSilent)
     {
@@ -298,9 +299,8 @@ void DBS_CTableDiff::Save(Chk_CSave& _roWriter)
     }
     VZ_CHECK(static_cast<int>(auiDeleted.size()) == m_iNumDeleted, "internal error");
     VZ_CHECK(static_cast<int>(auiAdded.size()) == m_iNumAdded, "internal error");
-    const DBS_CDatabaseData* poDatabase = m_poTable->m_fn_poDatabaseData();
     // Clients let the host create rows; what a client created is sent all the same.
-    if (!auiAdded.empty() && poDatabase != nullptr && poDatabase->IsClientSynchronized())
+    if (!auiAdded.empty() && m_poSyncState != nullptr && m_poSyncState->IsClientSynchronized())
         VZ_REPORT("m_poDatabase->IsClientSynchronized()==falsex", "client has created rows");
     fnWriteKeys(_roWriter, DBS_EDiffChunk_RecreatedKeys, auiRecreated);
     fnWriteKeys(_roWriter, DBS_EDiffChunk_DeletedKeys, auiDeleted);
@@ -358,7 +358,6 @@ void DBS_CTableDiff::Load(const DBS_SDiffTable& _roPart)
 {
     if (!VZ_CHECK(m_poTable != nullptr, "difference of no table"))
         return;
-    const DBS_CDatabaseData* poDatabase = m_poTable->m_fn_poDatabaseData();
     DBS_CCell oCell;
     for (const DBS_SDiffStep& roStep : _roPart.m_aoSteps)
     {
@@ -385,7 +384,7 @@ void DBS_CTableDiff::Load(const DBS_SDiffTable& _roPart)
             break;
         case DBS_EDiffChunk_AddedKeys:
             // Only the host creates rows: rows a client made are not taken.
-            if (poDatabase != nullptr && poDatabase->IsServerSynchronized())
+            if (m_poSyncState != nullptr && m_poSyncState->IsServerSynchronized())
                 break;
             for (std::int32_t iKey : roStep.m_aiKeys)
             {

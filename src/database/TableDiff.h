@@ -9,7 +9,8 @@
 #include <vector>
 
 class Chk_CSave;
-class DBS_CTableData;
+class DBS_CSyncState;
+class DBS_CTable;
 struct DBS_SDiffTable;
 
 enum DBS_EKeyStatus : std::int32_t
@@ -31,7 +32,13 @@ public:
     DBS_CTableDiff(const DBS_CTableDiff&) = delete;
     DBS_CTableDiff& operator=(const DBS_CTableDiff&) = delete;
 
-    void Bind(DBS_CTableData* _poTable) { m_poTable = _poTable; }
+    // The table whose changes are recorded, and the synchronisation state of its database
+    // (null when the database is not one that is synchronised).
+    void Bind(DBS_CTable* _poTable, const DBS_CSyncState* _poSyncState)
+    {
+        m_poTable = _poTable;
+        m_poSyncState = _poSyncState;
+    }
 
     // Starts recording from the table's key map: keys with a row PRESENT, others FREE.
     void Init(const std::int32_t* _diKeyToIndex, int _iLastKey);
@@ -70,7 +77,8 @@ private:
     // A key leaves a status silently: the counts follow whatever the status was.
     void m_fn_vUncount(std::int32_t _iStatus);
 
-    DBS_CTableData* m_poTable = nullptr;
+    DBS_CTable* m_poTable = nullptr;
+    const DBS_CSyncState* m_poSyncState = nullptr;
     std::int32_t* m_diKeyStatusArray = nullptr;
     int m_iKeyStatusArraySize = 0;
     int m_iNumDeleted = 0;

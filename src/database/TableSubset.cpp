@@ -5,7 +5,8 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "database/Cell.h"
-#include "database/DatabaseSubset.h"
+#include "database/Database.h"
+#include "database/Storage.h"
 #include "database/TableData.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 
 std::int32_t* fnResize(std::int32_t* _diArray, int _iOldCount, int _iNewCount)
 {
-    return static_cast<std::int32_t*>(DBS_CDatabase::ResizeArray(
+    return static_cast<std::int32_t*>(DBS_CStorage::ResizeArray(
         _diArray, static_cast<std::size_t>(_iOldCount) * sizeof(std::int32_t),
         static_cast<std::size_t>(_iNewCount) * sizeof(std::int32_t)));
 }
@@ -28,7 +29,7 @@ void fnZero(std::int32_t* _diArray, int _iFrom, int _iTo)
 
 void fnFree(std::int32_t*& _rdiArray)
 {
-    DBS_CDatabase::FreeArray(_rdiArray);
+    DBS_CStorage::FreeArray(_rdiArray);
     _rdiArray = nullptr;
 }
 
@@ -397,9 +398,9 @@ int DBS_CTableSubset::GetColumnRawSize(int _iColumnIndex) const
 void DBS_CTableSubset::SetName(const char* _szName)
 {
     VZ_REPORT("0", "obsolete !!!");
-    if (m_poDatabase == nullptr || m_poDatabase->GetType() != EDATABASETYPE_Subset || _szName == nullptr)
+    if (m_poDatabase == nullptr || _szName == nullptr)
         return;
-    DBS_CDatabase* poSource = static_cast<DBS_CDatabaseSubset*>(m_poDatabase)->GetSourceDatabase();
+    DBS_CDatabase* poSource = m_poDatabase->GetSourceDatabase();
     if (DBS_CTable* poTable = poSource != nullptr ? poSource->FindTable(_szName) : nullptr)
         SetTable(poTable);
 }

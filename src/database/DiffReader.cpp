@@ -2,7 +2,7 @@
 // tables into a DBS_SDiff before anything is applied. Every count is checked against the bytes
 // its chunk holds before anything is allocated for it, every key against the key range, and
 // every column's values must fill their chunk exactly.
-#include "database/DiffFile.h"
+#include "database/DiffReader.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -10,6 +10,7 @@
 #include "database/Column.h"
 #include "database/DatabaseData.h"
 #include "database/DatabaseFile.h"
+#include "database/DiffFile.h"
 #include "database/TableData.h"
 
 #include <cstdint>

@@ -1,0 +1,2 @@
+#include "include-cycle/Ledger.h"
+#include "include-cycle/Report.h"

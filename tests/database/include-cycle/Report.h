@@ -1,0 +1,2 @@
+#pragma once
+#include "include-cycle/Ledger.h"

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Checks that the source files of a folder do not include each other in a cycle.
+
+A header and the source file of the same name (Column.h and Column.cpp) are one unit: the
+unit includes what either file includes. Only `#include "..."` lines between files of the
+folder count (its subfolders too with --recursive); system headers and files elsewhere are
+left out. An include is looked up beside the including file, then below each root (by
+default every folder above the checked one, nearest first, so that "database/Column.h" is
+found from src/database and "database/natives/NativeTables.h" from src/database/natives).
+
+Exit status: 0 without cycle, 1 when units include each other in a cycle (each cycle is
+printed with the include lines that close it), 2 for a bad command line.
+
+    python3 tools/check-include-cycles.py src/database
+"""
+
+import argparse
+import os
+import re
+import sys
+
+SOURCE_EXTENSIONS = (".h", ".hh", ".hpp", ".inl", ".c", ".cc", ".cpp", ".cxx")
+INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def list_sources(folder, recursive):
+    """The source files of the folder (and of its subfolders), as normalised absolute paths."""
+    sources = []
+    for directory, subdirectories, files in os.walk(folder):
+        if not recursive:
+            subdirectories.clear()
+        subdirectories.sort()
+        for name in sorted(files):
+            if name.endswith(SOURCE_EXTENSIONS):
+                sources.append(os.path.normpath(os.path.join(directory, name)))
+    return sources
+
+
+def unit_of(path, folder):
+    """The unit a file belongs to: its path below the folder without extension."""
+    return os.path.splitext(os.path.relpath(path, folder))[0].replace(os.sep, "/")
+
+
+def read_includes(path):
+    """The quoted includes of a file with their line numbers."""
+    includes = []
+    with open(path, encoding="utf-8", errors="replace") as source:
+        for number, line in enumerate(source, start=1):
+            match = INCLUDE_LINE.match(line)
+            if match:
+                includes.append((number, match.group(1)))
+    return includes
+
+
+def resolve(include, including_file, roots, known):
+    """The file of the folder an include names, or None when it names none of them."""
+    for base in [os.path.dirname(including_file)] + roots:
+        candidate = os.path.normpath(os.path.join(base, include))
+        if candidate in known:
+            return candidate
+    return None
+
+
+def build_graph(folder, roots, recursive):
+    """Units, and for each unit the units it includes with the include line that says so."""
+    sources = list_sources(folder, recursive)
+    known = set(sources)
+    graph = {unit_of(path, folder): {} for path in sources}
+    for path in sources:
+        unit = unit_of(path, folder)
+        for number, include in read_includes(path):
+            target = resolve(include, path, roots, known)
+            if target is None:
+                continue
+            target_unit = unit_of(target, folder)
+            # A unit including itself (Column.cpp including Column.h) is no cycle.
+            if target_unit != unit and target_unit not in graph[unit]:
+                where = "%s:%d" % (os.path.relpath(path, folder).replace(os.sep, "/"), number)
+                graph[unit][target_unit] = '%s includes "%s"' % (where, include)
+    return graph
+
+
+def strongly_connected(graph):
+    """The groups of units that reach each other (Tarjan), iteratively for deep graphs."""
+    index = {}
+    lowlink = {}
+    on_stack = set()
+    stack = []
+    groups = []
+    counter = 0
+    for start in sorted(graph):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph[start])))]
+        index[start] = lowlink[start] = counter
+        counter += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            unit, successors = work[-1]
+            advanced = False
+            for successor in successors:
+                if successor not in index:
+                    index[successor] = lowlink[successor] = counter
+                    counter += 1
+                    stack.append(successor)
+                    on_stack.add(successor)
+                    work.append((successor, iter(sorted(graph[successor]))))
+                    advanced = True
+                    break
+                if successor in on_stack:
+                    lowlink[unit] = min(lowlink[unit], index[successor])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                parent = work[-1][0]
+                lowlink[parent] = min(lowlink[parent], lowlink[unit])
+            if lowlink[unit] == index[unit]:
+                group = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.append(member)
+                    if member == unit:
+                        break
+                groups.append(sorted(group))
+    return groups
+
+
+def shortest_cycle(graph, group):
+    """A shortest cycle through the group's first unit, staying inside the group."""
+    members = set(group)
+    start = group[0]
+    previous = {start: None}
+    frontier = [start]
+    while frontier:
+        following = []
+        for unit in frontier:
+            for successor in sorted(graph[unit]):
+                if successor not in members:
+                    continue
+                if successor == start:
+                    path = [unit]
+                    while previous[path[-1]] is not None:
+                        path.append(previous[path[-1]])
+                    path.reverse()
+                    return path + [start]
+                if successor not in previous:
+                    previous[successor] = unit
+                    following.append(successor)
+        frontier = following
+    return [start]
+
+
+def main(arguments):
+    parser = argparse.ArgumentParser(description="Fails when the files of a folder include each other in a cycle.")
+    parser.add_argument("folder", help="the folder whose include graph is checked")
+    parser.add_argument("--root", action="append", default=None,
+                        help="a folder includes are written relative to (default: every folder above the checked one); repeatable")
+    parser.add_argument("--recursive", action="store_true", help="the files of the subfolders are units too")
+    options = parser.parse_args(arguments)
+
+    folder = os.path.normpath(os.path.abspath(options.folder))
+    if not os.path.isdir(folder):
+        parser.error("no folder %s" % options.folder)
+    if options.root:
+        roots = [os.path.normpath(os.path.abspath(root)) for root in options.root]
+    else:
+        roots = []
+        parent = os.path.dirname(folder)
+        while parent not in roots:
+            roots.append(parent)
+            parent = os.path.dirname(parent)
+
+    graph = build_graph(folder, roots, options.recursive)
+    cycles = [group for group in strongly_connected(graph) if len(group) > 1]
+    if not cycles:
+        print("%s: no include cycle among %d units" % (options.folder, len(graph)))
+        return 0
+    for group in cycles:
+        cycle = shortest_cycle(graph, group)
+        print("%s: include cycle %s" % (options.folder, " -> ".join(cycle)))
+        for unit, successor in zip(cycle, cycle[1:]):
+            print("    %s" % graph[unit][successor])
+        if len(group) > len(cycle) - 1:
+            print("    (units that reach each other: %s)" % ", ".join(group))
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
