@@ -108,6 +108,7 @@ VZ_NET_NATIVE(fnLocalServerCreate)
         return true;
     }
     auto* poServer = new Net_CTCPLocalServer(&oCall.m_fn_roManager(), &oCall.m_fn_roLibrary(), oCall.m_fn_poComponent(1));
+    oCall.m_fn_roManager().m_fn_vAdopt(poServer);
     poServer->m_fn_bCreate(usPort);
     Net_fnSetHandleValue(_poResult, poServer->m_fn_iGetHandle());
     return true;
@@ -124,6 +125,7 @@ VZ_NET_NATIVE(fnLocalClientCreate)
     }
     auto* poClient = new Net_CTCPLocalClient(&oCall.m_fn_roManager(), &oCall.m_fn_roLibrary(),
                                              oCall.m_fn_poComponent(1), nullptr);
+    oCall.m_fn_roManager().m_fn_vAdopt(poClient);
     if (!poClient->m_fn_bConnect("", usPort))
     {
         // Never connected, so nothing would ever destroy it: the manager does.
@@ -145,6 +147,7 @@ VZ_NET_NATIVE(fnNetServerCreate)
         return true;
     }
     auto* poServer = new Net_CTCPServer(&oCall.m_fn_roManager(), &oCall.m_fn_roLibrary(), oCall.m_fn_poComponent(1));
+    oCall.m_fn_roManager().m_fn_vAdopt(poServer);
     if (!poServer->m_fn_bCreate(usPort))
     {
         delete poServer;
@@ -179,6 +182,7 @@ VZ_NET_NATIVE(fnNetClientCreate)
         return true;
     }
     auto* poClient = new Net_CTCPClient(&oCall.m_fn_roManager(), &oCall.m_fn_roLibrary(), oCall.m_fn_poComponent(2));
+    oCall.m_fn_roManager().m_fn_vAdopt(poClient);
     if (!poClient->m_fn_bConnect(oCall.m_fn_szText(0), usPort))
     {
         poClient->m_fn_vClose(0);
@@ -290,6 +294,7 @@ VZ_NET_NATIVE(fnNetUDPServerConstructor)
         return true;
     }
     auto* poServer = new Net_CUDPServer(&oCall.m_fn_roManager(), &oCall.m_fn_roLibrary(), oCall.m_fn_poComponent(1));
+    oCall.m_fn_roManager().m_fn_vAdopt(poServer);
     poServer->m_fn_iCreate(usPort);
     Net_fnSetHandleValue(_poResult, poServer->m_fn_iGetHandle());
     return true;
@@ -316,6 +321,7 @@ VZ_NET_NATIVE(fnNetUDPClientConstructor)
         return true;
     }
     auto* poClient = new Net_CUDPClient(&oCall.m_fn_roManager());
+    oCall.m_fn_roManager().m_fn_vAdopt(poClient);
     poClient->m_fn_iSetDestination(oCall.m_fn_szText(0), usPort);
     _poResult->Set_i32Value(poClient->m_fn_iGetHandle());
     return true;
