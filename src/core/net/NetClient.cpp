@@ -336,7 +336,8 @@ void Net_CClient::m_fn_vOnReceive(const std::uint8_t* _pucBytes, int _iLength)
         m_aucIncoming.insert(m_aucIncoming.end(), _pucBytes + uiDone, _pucBytes + uiDone + uiPiece);
         uiDone += uiPiece;
         m_fn_vFrame();
-        m_fn_vDropFramedBytes();
+        if (uiDone < uiLength)
+            m_fn_vDropFramedBytes();
     }
     m_bFraming = false;
     m_fn_vCompactIncoming(uiFramesBefore);
@@ -353,17 +354,13 @@ void Net_CClient::m_fn_vDropFramedBytes()
 
 void Net_CClient::m_fn_vCompactIncoming(std::uint64_t _uiFramesBefore)
 {
-    if (!m_bConnected)
+    if (!m_bConnected || m_uiIncomingStart == m_aucIncoming.size())
     {
-        // The bytes left go with the connection.
+        // Every byte was framed, or the bytes left go with the connection.
         m_aucIncoming.clear();
         m_uiIncomingStart = 0;
-    }
-    else
-        m_fn_vDropFramedBytes();
-    if (m_aucIncoming.empty())
-    {
         m_uiInflatedEnd = 0;
+        m_bFrameBegun = false;
         // A large frame's room is given back: a peer keeps only what it is sending now.
         if (m_aucIncoming.capacity() > g_uiKeptBufferCapacity)
         {
@@ -371,16 +368,20 @@ void Net_CClient::m_fn_vCompactIncoming(std::uint64_t _uiFramesBefore)
             m_aucIncoming.reserve(g_iFirstBufferSize);
         }
     }
-    // The clock of an unfinished frame starts with its first byte: bytes left after a frame
-    // was taken begin a new one.
-    if (m_aucIncoming.empty() || !m_bConnected)
-        m_bFrameBegun = false;
-    else if (!m_bFrameBegun || m_uiFramesTaken != _uiFramesBefore)
+    else
     {
-        m_bFrameBegun = true;
-        m_uiFrameBegunMs = Plat_fnGetTimeMs();
+        m_fn_vDropFramedBytes();
+        // The clock of an unfinished frame starts with its first byte: bytes left after a
+        // frame was taken begin a new one.
+        if (!m_bFrameBegun || m_uiFramesTaken != _uiFramesBefore)
+        {
+            m_bFrameBegun = true;
+            m_uiFrameBegunMs = Plat_fnGetTimeMs();
+        }
     }
-    m_fn_vUpdateHeldBytes();
+    // Nothing held before or now: nothing to tell (the common case of whole frames).
+    if (m_iHeldBytes != 0 || !m_aucIncoming.empty() || !m_aucDataBlock.empty())
+        m_fn_vUpdateHeldBytes();
 }
 
 void Net_CClient::m_fn_vRefuse(const char* _szLogLine)
