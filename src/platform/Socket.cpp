@@ -1,6 +1,9 @@
 // POSIX sockets and the poll() pump that reports their readiness as socket events.
 #include "platform/Socket.h"
 
+#include "platform/Clock.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -27,6 +30,10 @@ struct SSocketState
     // A write event is owed once the socket can take more.
     bool m_bWriteArmed = false;
     bool m_bListening = false;
+    // A listening socket whose accept ran out of descriptors rests until this clock time:
+    // polling it meanwhile would only find it ready again, and spin.
+    bool m_bResting = false;
+    std::uint32_t m_uiRestEndMs = 0;
     // The stream ended or failed and its close event was reported: nothing more will come.
     bool m_bEnded = false;
     // Tells a selection apart from a later one on a reused descriptor.
@@ -42,6 +49,51 @@ std::map<Plat_tdSocket, SSocketState>& fnStates()
 
 std::uint64_t g_uiNextSerial = 1;
 thread_local int g_iLastError = 0;
+
+// How long a listening socket rests after its accept ran out of descriptors, in milliseconds.
+constexpr std::uint32_t g_uiAcceptRestMs = 100;
+
+// A descriptor held in reserve while anything listens: when accept runs out of descriptors it
+// is given up for a moment, so that one waiting connection can be accepted and closed at once
+// rather than left in the queue.
+int g_iReserveDescriptor = -1;
+
+void fnKeepReserveDescriptor()
+{
+    if (g_iReserveDescriptor < 0)
+        g_iReserveDescriptor = open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+// Accept failed for lack of descriptors: turns one waiting connection away and rests the
+// listening socket.
+void fnTurnAwayOne(Plat_tdSocket _iSocket, SSocketState* _poState)
+{
+    if (_poState != nullptr)
+    {
+        _poState->m_bResting = true;
+        _poState->m_uiRestEndMs = Plat_fnGetTimeMs() + g_uiAcceptRestMs;
+    }
+    if (g_iReserveDescriptor < 0)
+        return;
+    close(g_iReserveDescriptor);
+    g_iReserveDescriptor = -1;
+    const int iTurnedAway = accept4(_iSocket, nullptr, nullptr, SOCK_CLOEXEC);
+    if (iTurnedAway >= 0)
+    {
+        const linger oLinger{1, 0};
+        setsockopt(iTurnedAway, SOL_SOCKET, SO_LINGER, &oLinger, sizeof oLinger);
+        close(iTurnedAway);
+    }
+    fnKeepReserveDescriptor();
+}
+
+// Whether a resting listening socket still rests; a rest that has run out ends.
+bool fnIsResting(SSocketState& _roState, std::uint32_t _uiNowMs)
+{
+    if (_roState.m_bResting && static_cast<std::int32_t>(_roState.m_uiRestEndMs - _uiNowMs) <= 0)
+        _roState.m_bResting = false;
+    return _roState.m_bResting;
+}
 
 // Records the error of a failed call; returns false for the caller's convenience.
 bool fnFail(int _iErrno)
@@ -191,6 +243,7 @@ bool Plat_fnSocketListen(Plat_tdSocket _iSocket, int _iBacklog)
 {
     if (listen(_iSocket, _iBacklog) != 0)
         return fnFail(errno);
+    fnKeepReserveDescriptor();
     if (SSocketState* poState = fnFindState(_iSocket))
     {
         poState->m_bListening = true;
@@ -207,7 +260,10 @@ Plat_tdSocket Plat_fnSocketAccept(Plat_tdSocket _iSocket, std::uint32_t* _puiAdd
         accept4(_iSocket, reinterpret_cast<sockaddr*>(&oAddress), &uiSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (iAccepted < 0)
     {
-        fnFail(errno);
+        const int iErrno = errno;
+        if (iErrno == EMFILE || iErrno == ENFILE)
+            fnTurnAwayOne(_iSocket, fnFindState(_iSocket));
+        fnFail(iErrno);
         return PLAT_INVALID_SOCKET;
     }
     fnSplitAddress(oAddress, _puiAddress, _pusPort);
@@ -390,7 +446,8 @@ int Plat_CSocketPump::m_fn_iPump(int _iWaitMs)
 {
     std::vector<pollfd> aoPoll;
     std::vector<std::uint64_t> auiSerials;
-    for (const auto& [iSocket, roState] : fnStates())
+    const std::uint32_t uiNow = Plat_fnGetTimeMs();
+    for (auto& [iSocket, roState] : fnStates())
     {
         if (roState.m_poPump != this || roState.m_uiEvents == 0 || roState.m_bEnded)
             continue;
@@ -398,7 +455,16 @@ int Plat_CSocketPump::m_fn_iPump(int _iWaitMs)
         if (roState.m_bConnecting)
             sEvents = POLLOUT;
         else if (roState.m_bListening)
-            sEvents = (roState.m_uiEvents & Plat_eSocketEvent_Accept) != 0 ? POLLIN : 0;
+        {
+            if (fnIsResting(roState, uiNow))
+            {
+                // The wait ends with the rest, so that waiting connections are taken then.
+                const int iRestMs = static_cast<int>(roState.m_uiRestEndMs - uiNow);
+                _iWaitMs = _iWaitMs < 0 ? iRestMs : std::min(_iWaitMs, iRestMs);
+            }
+            else if ((roState.m_uiEvents & Plat_eSocketEvent_Accept) != 0)
+                sEvents = POLLIN;
+        }
         else
         {
             if ((roState.m_uiEvents & (Plat_eSocketEvent_Read | Plat_eSocketEvent_Close)) != 0)

@@ -64,7 +64,10 @@ bool Plat_fnSocketSetLingerReset(Plat_tdSocket _iSocket);
 
 bool Plat_fnSocketBind(Plat_tdSocket _iSocket, std::uint32_t _uiAddress, std::uint16_t _usPort);
 bool Plat_fnSocketListen(Plat_tdSocket _iSocket, int _iBacklog);
-// The accepted connection (non-blocking) and its peer, or PLAT_INVALID_SOCKET.
+// The accepted connection (non-blocking) and its peer, or PLAT_INVALID_SOCKET. When the
+// process has no descriptor left, one waiting connection is accepted with a descriptor kept
+// in reserve and closed at once, and the listening socket rests (no accept event) for a
+// tenth of a second, so that a flood of connections cannot keep the pump busy.
 Plat_tdSocket Plat_fnSocketAccept(Plat_tdSocket _iSocket, std::uint32_t* _puiAddress, std::uint16_t* _pusPort);
 // Starts a connection. True when it is made or under way (the connect event follows);
 // false with the error otherwise.

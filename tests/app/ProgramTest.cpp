@@ -2,6 +2,7 @@
 // of its own in the test's scratch folder.
 #include "database/DatabaseData.h"
 #include "database/Row.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -202,4 +203,56 @@ TEST_F(ProgramTest, RunsWithOneSeedLeaveByteIdenticalDatabases)
     EXPECT_TRUE(fnDatabaseOfARun("-seed 7", "12", "7") == strSeven) << "the option wins";
     // The seed decides the order written.
     EXPECT_TRUE(fnDatabaseOfARun("-seed 12", nullptr, "12") != strSeven);
+}
+
+TEST_F(ProgramTest, NetworkObjectsTheScriptsLeaveOpenAreReleasedAtTheEnd)
+{
+    // Servers, connections, datagram objects and a message, none destroyed by the scripts.
+    fs::create_directories("open");
+    std::ofstream("open/tq.cnd") << R"(
+class Gui_Component;
+class Net_Client;
+class Net_Server;
+class Net_Message;
+extern func Gui_Component NewObject(Interface events);
+extern func Gui_Component DeleteComponent(Gui_Component component);
+extern func i32x CreateTimer2(f32x periodMs, Gui_Component component, i32x repeat);
+extern func Net_Server LocalServer_Create(i32x port, Gui_Component component);
+extern func Net_Client LocalClient_Create(i32x port, Gui_Component component);
+extern func Net_Server NetServer_Create(i32x port, Gui_Component component);
+extern func i32x NetServer_GetPort(Net_Server server);
+extern func Net_Client NetClient_Create(szx address, i32x port, Gui_Component component);
+extern func Net_Server NetUDPServer_Constructor(i32x port, Gui_Component component);
+extern func i32x NetUDPClient_Constructor(szx address, i32x port);
+extern func Net_Message Message_Constructor();
+extern func void GameManager_ForceExit();
+var Gui_Component gEvents;
+message Timer(i32x timer);
+func void OnTimer(i32x timer) { GameManager_ForceExit(); }
+interface Events { OnTimer Timer; }
+export func void CreateLocalDatabaseJoins(i32x local, i32x server, i32x client, i32x english) {}
+export func void DestroyLocalDatabaseJoins() {}
+export func void DI5Constructor(i32x network, i32x host, i32x port, szx joinAddress, szx login, i32x maxPlayers)
+{
+    gEvents = NewObject(Events);
+    LocalServer_Create(3032, gEvents);
+    LocalClient_Create(3032, gEvents);
+    var Net_Server server;
+    server = NetServer_Create(0, gEvents);
+    NetClient_Create("127.0.0.1", NetServer_GetPort(server), gEvents);
+    NetUDPServer_Constructor(0, gEvents);
+    NetUDPClient_Constructor("127.0.0.1", 9);
+    Message_Constructor();
+    CreateTimer2(100.0, gEvents, 0);
+}
+export func void DI5Destructor() { DeleteComponent(gEvents); }
+)";
+    const SRun oRun = m_fn_oRun("-noassert", (fs::current_path() / "open").string());
+    EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_EQ(oRun.m_strOutput.find("LeakSanitizer"), std::string::npos) << oRun.m_strOutput;
+    // Each was destroyed, which its statistics in the run log tell: the two ends of the local
+    // connection, the TCP client and the server's end of it, and the datagram server.
+    const std::string strLog = fnRead(fnProfile("Vazuvav.log"));
+    EXPECT_EQ(fnCountOccurrences(strLog, "Client stats:"), 4u) << strLog;
+    EXPECT_EQ(fnCountOccurrences(strLog, "UDPServer stats:"), 1u) << strLog;
 }

@@ -82,6 +82,7 @@ VM_NATIVE(fnLocalServerCreate)
         return true;
     }
     auto* poServer = new Net_CTCPLocalServer(&fnManager(_pContext), &fnLibrary(_pContext), fnComponent(_pContext, oArgs, 1));
+    fnManager(_pContext).m_fn_vAdopt(poServer);
     poServer->m_fn_bCreate(usPort);
     Net_fnSetHandleValue(_poResult, poServer->m_fn_iGetHandle());
     return true;
@@ -98,6 +99,7 @@ VM_NATIVE(fnLocalClientCreate)
     }
     auto* poClient =
         new Net_CTCPLocalClient(&fnManager(_pContext), &fnLibrary(_pContext), fnComponent(_pContext, oArgs, 1), nullptr);
+    fnManager(_pContext).m_fn_vAdopt(poClient);
     if (!poClient->m_fn_bConnect("", usPort))
     {
         // Never connected, so nothing would ever destroy it: the manager does.
@@ -119,6 +121,7 @@ VM_NATIVE(fnNetServerCreate)
         return true;
     }
     auto* poServer = new Net_CTCPServer(&fnManager(_pContext), &fnLibrary(_pContext), fnComponent(_pContext, oArgs, 1));
+    fnManager(_pContext).m_fn_vAdopt(poServer);
     if (!poServer->m_fn_bCreate(usPort))
     {
         delete poServer;
@@ -153,6 +156,7 @@ VM_NATIVE(fnNetClientCreate)
         return true;
     }
     auto* poClient = new Net_CTCPClient(&fnManager(_pContext), &fnLibrary(_pContext), fnComponent(_pContext, oArgs, 2));
+    fnManager(_pContext).m_fn_vAdopt(poClient);
     if (!poClient->m_fn_bConnect(oArgs.m_fn_szGetText(0), usPort))
     {
         poClient->m_fn_vClose(0);
@@ -265,6 +269,7 @@ VM_NATIVE(fnNetUDPServerConstructor)
         return true;
     }
     auto* poServer = new Net_CUDPServer(&fnManager(_pContext), &fnLibrary(_pContext), fnComponent(_pContext, oArgs, 1));
+    fnManager(_pContext).m_fn_vAdopt(poServer);
     poServer->m_fn_iCreate(usPort);
     Net_fnSetHandleValue(_poResult, poServer->m_fn_iGetHandle());
     return true;
@@ -291,6 +296,7 @@ VM_NATIVE(fnNetUDPClientConstructor)
         return true;
     }
     auto* poClient = new Net_CUDPClient(&fnManager(_pContext));
+    fnManager(_pContext).m_fn_vAdopt(poClient);
     poClient->m_fn_iSetDestination(oArgs.m_fn_szGetText(0), usPort);
     _poResult->Set_i32Value(poClient->m_fn_iGetHandle());
     return true;

@@ -149,7 +149,7 @@ Timer_CLibrary::Timer_CLibrary(int _iNumTimers)
     : m_iNumTimers(std::max(_iNumTimers, 0)), m_poDirectory(Net_fnGetTargetDirectory())
 {
     m_dpoTimers.resize(static_cast<std::size_t>(m_iNumTimers));
-    m_oMessage.m_fn_vAddString("Timer");
+    m_oMessage.m_fn_vAddString(NET_EVENT_TIMER);
     m_oMessage.m_fn_vAddInt(0);
 }
 

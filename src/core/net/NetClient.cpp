@@ -12,12 +12,14 @@
 #include "core/net/NetManager.h"
 #include "core/net/NetServer.h"
 #include "core/value/MessageReceiver.h"
+#include "platform/Clock.h"
 #include "platform/Endian.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +29,12 @@ constexpr int g_iFilePieceSize = 1024;
 constexpr std::uint32_t g_uiFileChunkOverhead = 64 * 1024;
 constexpr std::uint32_t g_uiChunkSource = 1;
 constexpr std::uint32_t g_uiChunkDestination = 2;
+// A receive buffer that has grown past this is given back once it has been framed empty.
+constexpr std::size_t g_uiKeptBufferCapacity = 256 * 1024;
+// The bytes a receive buffer may hold: a whole frame of the largest size, no more.
+constexpr std::size_t g_uiBufferLimit = NET_TCP_BUFFER_MAX_SIZE - 1;
+// The window of the inflation budget, in milliseconds.
+constexpr std::uint32_t g_uiInflateWindowMs = 1000;
 
 // Counts one framing call in progress for as long as it lives.
 class SCallCount
@@ -76,7 +84,8 @@ void Net_CClientListener::m_fn_vOnMessage(Net_CClient*, Net_CMessage*) {}
 
 Net_CClient::Net_CClient(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
                          Net_EType _eType)
-    : Net_CNetwork(_poManager, _eType), m_poComponent(_poComponent), m_poLibrary(_poLibrary)
+    : Net_CNetwork(_poManager, _eType), m_poComponent(_poComponent), m_poLibrary(_poLibrary),
+      m_uiConnectedMs(Plat_fnGetTimeMs())
 {
     m_aucPending.reserve(g_iFirstBufferSize);
     m_aucIncoming.reserve(g_iFirstBufferSize);
@@ -84,6 +93,8 @@ Net_CClient::Net_CClient(Net_CManager* _poManager, Net_CCurrentSender* _poLibrar
 
 Net_CClient::~Net_CClient()
 {
+    if (m_poManager != nullptr)
+        m_poManager->m_fn_vChangeHeldBytes(-m_iHeldBytes, false);
     Log_fnPrintf("Client stats:\n\t%d bytes sent in %d messages.\n", m_fn_iGetBytesSent(), m_fn_iGetMessagesSent());
     Log_fnPrintf("\t%d bytes received in %d messages.\n", m_fn_iGetBytesReceived(), m_fn_iGetMessagesReceived());
 }
@@ -128,6 +139,61 @@ void Net_CClient::m_fn_vFreeReceivedFile()
     m_aucDataBlock.clear();
     m_aucDataBlock.shrink_to_fit();
     m_bHasDataBlock = false;
+    m_fn_vUpdateHeldBytes();
+}
+
+void Net_CClient::m_fn_vUpdateHeldBytes()
+{
+    const std::int64_t iHeld =
+        m_bConnected ? static_cast<std::int64_t>(m_fn_iGetIncomingLength()) + static_cast<std::int64_t>(m_aucDataBlock.size())
+                     : 0;
+    const std::int64_t iDelta = iHeld - m_iHeldBytes;
+    m_iHeldBytes = iHeld;
+    // In-process connections count, but only remote peers are ever closed for the total.
+    if (iDelta != 0 && m_poManager != nullptr)
+        m_poManager->m_fn_vChangeHeldBytes(iDelta, iDelta > 0);
+}
+
+std::string Net_CClient::m_fn_strDescribe()
+{
+    char szAddress[NET_ADDRESS_TEXT_SIZE] = "";
+    m_fn_vGetDistantIP(szAddress);
+    return Basic_fnFormatStd("connection %d (%s:%d)", static_cast<int>(m_fn_iGetHandle()), szAddress,
+                             static_cast<int>(m_fn_usGetDistantPort()));
+}
+
+void Net_CClient::m_fn_vCloseForPeer(int _iReason, const char* _szWhy)
+{
+    if (!m_fn_bIsConnected())
+        return;
+    const std::string strReport =
+        Basic_fnFormatStd("%s closed: its peer %s", m_fn_strDescribe().c_str(), _szWhy != nullptr ? _szWhy : "");
+    VZ_REPORT("peer", strReport.c_str());
+    m_fn_vClose(_iReason);
+}
+
+void Net_CClient::m_fn_vCheckTimes(std::uint32_t _uiNowMs)
+{
+    if (!m_bConnected || m_poManager == nullptr)
+        return;
+    const Net_SLimits& roLimits = m_poManager->m_fn_roGetLimits();
+    if (m_bFrameBegun)
+    {
+        // Every byte of the frame that came buys time at the slow rate.
+        std::int64_t iAllowedMs = roLimits.m_iFrameTimeMs;
+        if (roLimits.m_iSlowFrameBytesPerSecond > 0)
+            iAllowedMs += static_cast<std::int64_t>(m_fn_iGetIncomingLength()) * 1000 / roLimits.m_iSlowFrameBytesPerSecond;
+        const std::uint32_t uiWaited = _uiNowMs - m_uiFrameBegunMs;
+        if (uiWaited > iAllowedMs)
+            m_fn_vCloseForPeer(NET_CLOSE_TIMED_OUT,
+                               Basic_fnFormat("left a frame unfinished for %u ms (%d bytes of it came)", uiWaited,
+                                              m_fn_iGetIncomingLength()));
+        return;
+    }
+    const std::uint32_t uiSilent = _uiNowMs - m_uiConnectedMs;
+    if (m_uiFramesTaken == 0 && m_poServer != nullptr && roLimits.m_iSilentTimeMs > 0 &&
+        uiSilent > static_cast<std::uint32_t>(roLimits.m_iSilentTimeMs))
+        m_fn_vCloseForPeer(NET_CLOSE_TIMED_OUT, Basic_fnFormat("said nothing for %u ms since it connected", uiSilent));
 }
 
 void Net_CClient::m_fn_vDropPending()
@@ -156,16 +222,17 @@ void Net_CClient::m_fn_vPostEvent(const char* _szName, int _iNumValues, const ch
 
 void Net_CClient::m_fn_vOnProgress(float _fFraction)
 {
-    m_fn_vPostEvent("Progress", 2, "Database reception...", _fFraction);
+    m_fn_vPostEvent(NET_EVENT_PROGRESS, 2, "Database reception...", _fFraction);
 }
 
 void Net_CClient::m_fn_vOnConnected()
 {
+    m_uiConnectedMs = Plat_fnGetTimeMs();
     if (m_poComponent != nullptr)
     {
         if (m_poLibrary != nullptr)
             m_poLibrary->m_fn_vSetCurrentClient(this);
-        m_fn_vPostEvent("Connect", 1, nullptr, 0.0f);
+        m_fn_vPostEvent(NET_EVENT_CONNECT, 1, nullptr, 0.0f);
     }
     if (m_poListener != nullptr)
         m_poListener->m_fn_vOnConnected(this);
@@ -173,7 +240,7 @@ void Net_CClient::m_fn_vOnConnected()
 
 void Net_CClient::m_fn_vOnDisconnected(int _iReason)
 {
-    m_fn_vPostEvent("Disconnect", 1, nullptr, 0.0f);
+    m_fn_vPostEvent(NET_EVENT_DISCONNECT, 1, nullptr, 0.0f);
     if (m_poListener != nullptr)
         m_poListener->m_fn_vOnDisconnected(this, _iReason);
     if (m_poManager != nullptr)
@@ -203,6 +270,10 @@ void Net_CClient::m_fn_vFinishClose(int _iReason)
     }
     m_fn_vCount(Net_eCounter_Disconnections);
     m_bConnected = false;
+    m_bFrameBegun = false;
+    // What the peer held is let go now; the bytes themselves go with the connection, or when
+    // the framing that is under way returns.
+    m_fn_vUpdateHeldBytes();
     Log_fnPrintf("Client closed.\n");
     m_fn_vOnDisconnected(_iReason);
 }
@@ -230,32 +301,87 @@ void Net_CClient::m_fn_vOnReceive(const std::uint8_t* _pucBytes, int _iLength)
         return;
     if (m_poListener != nullptr && m_poListener->m_fn_bOnRawData(this, _pucBytes, _iLength))
         return;
-    const int iIncoming = m_fn_iGetIncomingLength();
-    if (iIncoming + static_cast<std::int64_t>(_iLength) >= NET_TCP_BUFFER_MAX_SIZE)
+    const std::size_t uiLength = static_cast<std::size_t>(_iLength);
+    // A handler of this connection's messages that makes it receive again: the bytes wait
+    // behind the frame being delivered, and the loop below frames them.
+    if (m_bFraming)
     {
-        VZ_REPORT("m_iIncommingLength+len<NET_TCP_BUFFER_MAX_SIZE",
-                  Basic_fnFormat("Receive too large buffer (%i+%i)", iIncoming, _iLength));
+        const int iIncoming = m_fn_iGetIncomingLength();
+        if (iIncoming + static_cast<std::int64_t>(_iLength) >= NET_TCP_BUFFER_MAX_SIZE)
+        {
+            VZ_REPORT("m_iIncommingLength+len<NET_TCP_BUFFER_MAX_SIZE",
+                      Basic_fnFormat("Receive too large buffer (%i+%i)", iIncoming, _iLength));
+            m_fn_vClose(NET_CLOSE_OVER_LIMIT);
+            return;
+        }
+        m_aucIncoming.insert(m_aucIncoming.end(), _pucBytes, _pucBytes + uiLength);
         return;
     }
-    m_aucIncoming.insert(m_aucIncoming.end(), _pucBytes, _pucBytes + _iLength);
-    // A handler of this connection's messages that makes it receive again: the loop below
-    // frames the new bytes after the message it is delivering.
-    if (m_bFraming)
-        return;
     m_bFraming = true;
-    m_fn_vFrame();
-    m_bFraming = false;
-    if (!m_bConnected)
+    const std::uint64_t uiFramesBefore = m_uiFramesTaken;
+    // The buffer never holds more than one unfinished frame, which is shorter than the
+    // buffer's limit: the bytes are taken in pieces that fit beside it, each framed before the
+    // next is taken, so that a frame of any allowed size followed by more frames in one read
+    // never overfills it.
+    std::size_t uiDone = 0;
+    while (uiDone < uiLength && m_bConnected && m_poManager != nullptr)
     {
-        // The bytes left go with the connection.
+        const std::size_t uiHeld = m_aucIncoming.size() - m_uiIncomingStart;
+        if (!VZ_CHECK(uiHeld < g_uiBufferLimit, "an unfinished frame fills the receive buffer"))
+        {
+            m_fn_vClose(NET_CLOSE_OVER_LIMIT);
+            break;
+        }
+        const std::size_t uiPiece = std::min(g_uiBufferLimit - uiHeld, uiLength - uiDone);
+        m_aucIncoming.insert(m_aucIncoming.end(), _pucBytes + uiDone, _pucBytes + uiDone + uiPiece);
+        uiDone += uiPiece;
+        m_fn_vFrame();
+        if (uiDone < uiLength)
+            m_fn_vDropFramedBytes();
+    }
+    m_bFraming = false;
+    m_fn_vCompactIncoming(uiFramesBefore);
+}
+
+void Net_CClient::m_fn_vDropFramedBytes()
+{
+    if (m_uiIncomingStart == 0)
+        return;
+    m_aucIncoming.erase(m_aucIncoming.begin(), m_aucIncoming.begin() + static_cast<std::ptrdiff_t>(m_uiIncomingStart));
+    m_uiInflatedEnd -= std::min(m_uiInflatedEnd, m_uiIncomingStart);
+    m_uiIncomingStart = 0;
+}
+
+void Net_CClient::m_fn_vCompactIncoming(std::uint64_t _uiFramesBefore)
+{
+    if (!m_bConnected || m_uiIncomingStart == m_aucIncoming.size())
+    {
+        // Every byte was framed, or the bytes left go with the connection.
         m_aucIncoming.clear();
         m_uiIncomingStart = 0;
+        m_uiInflatedEnd = 0;
+        m_bFrameBegun = false;
+        // A large frame's room is given back: a peer keeps only what it is sending now.
+        if (m_aucIncoming.capacity() > g_uiKeptBufferCapacity)
+        {
+            std::vector<std::uint8_t>().swap(m_aucIncoming);
+            m_aucIncoming.reserve(g_iFirstBufferSize);
+        }
     }
-    else if (m_uiIncomingStart > 0)
+    else
     {
-        m_aucIncoming.erase(m_aucIncoming.begin(), m_aucIncoming.begin() + static_cast<std::ptrdiff_t>(m_uiIncomingStart));
-        m_uiIncomingStart = 0;
+        m_fn_vDropFramedBytes();
+        // The clock of an unfinished frame starts with its first byte: bytes left after a
+        // frame was taken begin a new one.
+        if (!m_bFrameBegun || m_uiFramesTaken != _uiFramesBefore)
+        {
+            m_bFrameBegun = true;
+            m_uiFrameBegunMs = Plat_fnGetTimeMs();
+        }
     }
+    // Nothing held before or now: nothing to tell (the common case of whole frames).
+    if (m_iHeldBytes != 0 || !m_aucIncoming.empty() || !m_aucDataBlock.empty())
+        m_fn_vUpdateHeldBytes();
 }
 
 void Net_CClient::m_fn_vRefuse(const char* _szLogLine)
@@ -282,46 +408,37 @@ void Net_CClient::m_fn_vFrame()
                 return;
             const std::int32_t iLength = Plat_fnReadI32(pucFrame + 2);
             const int iMinimum = usWord == NET_COMPRESSED_BLOCK_WORD ? NET_COMPRESSED_HEADER_SIZE : NET_FRAME_HEADER_SIZE;
-            // A frame that could never fit the receive buffer would be waited for forever.
-            if (iLength < iMinimum || iLength >= NET_TCP_BUFFER_MAX_SIZE)
+            if (iLength < iMinimum)
             {
                 m_fn_vRefuse("Wrong Message Format : disconnecting\n");
+                return;
+            }
+            // Refused on its word alone: a frame past the limit is never waited for.
+            const int iMaxFrame = m_poManager->m_fn_roGetLimits().m_iMaxFrameSize;
+            if (iLength > iMaxFrame)
+            {
+                Log_fnPrintf("Frame too large : disconnecting\n");
+                m_fn_vCloseForPeer(NET_CLOSE_BAD_DATA,
+                                   Basic_fnFormat("announced a frame of %d bytes (at most %d)", iLength, iMaxFrame));
                 return;
             }
             if (uiAvailable < static_cast<std::size_t>(iLength))
                 return;
             m_fn_vCountMessageReceived();
+            ++m_uiFramesTaken;
             const std::size_t uiFrameEnd = m_uiIncomingStart + static_cast<std::size_t>(iLength);
 
             if (usWord == NET_COMPRESSED_BLOCK_WORD)
             {
-                if (!m_poManager->m_fn_bDecompress(pucFrame, iLength))
-                {
-                    m_fn_vRefuse("Bad compressed block : disconnecting\n");
+                if (!m_fn_bInflateBlock(pucFrame, iLength, uiFrameEnd))
                     return;
-                }
-                const std::size_t uiInflated = static_cast<std::size_t>(m_poManager->m_fn_iGetCompressionLength());
-                const std::size_t uiRest = m_aucIncoming.size() - uiFrameEnd;
-                if (uiInflated + uiRest >= static_cast<std::size_t>(NET_TCP_BUFFER_MAX_SIZE))
-                {
-                    m_fn_vRefuse("Receive too large buffer : disconnecting\n");
-                    return;
-                }
-                // The block's bytes take its place: they are frames too, and are framed next.
-                const std::uint8_t* pucInflated = m_poManager->m_fn_pGetCompressionBuffer();
-                std::vector<std::uint8_t> aucBytes;
-                aucBytes.reserve(std::max(uiInflated + uiRest, static_cast<std::size_t>(g_iFirstBufferSize)));
-                aucBytes.insert(aucBytes.end(), pucInflated, pucInflated + uiInflated);
-                aucBytes.insert(aucBytes.end(), m_aucIncoming.begin() + static_cast<std::ptrdiff_t>(uiFrameEnd),
-                                m_aucIncoming.end());
-                m_aucIncoming.swap(aucBytes);
-                m_uiIncomingStart = 0;
                 continue;
             }
             m_uiIncomingStart = uiFrameEnd;
             if (usWord == NET_FRAME_DATA_BLOCK)
             {
-                m_aucDataBlock.assign(pucFrame + NET_FRAME_HEADER_SIZE, pucFrame + iLength);
+                // A fresh vector: the room of a larger block before it is not kept.
+                std::vector<std::uint8_t>(pucFrame + NET_FRAME_HEADER_SIZE, pucFrame + iLength).swap(m_aucDataBlock);
                 m_bHasDataBlock = true;
             }
             else
@@ -348,20 +465,92 @@ void Net_CClient::m_fn_vFrame()
             m_fn_vRefuse("Wrong Message Format : disconnecting\n");
             return;
         }
+        // The program's own events are the program's word: a peer that sends one is lying.
+        const char* szName = Net_CMessage::s_fn_szGetWireName(pucFrame);
+        if (Net_fnIsProgramEvent(szName))
+        {
+            m_fn_vCloseForPeer(NET_CLOSE_BAD_DATA, Basic_fnFormat("sent a message named \"%s\", an event of the program", szName));
+            return;
+        }
         m_uiIncomingStart += usWord;
         m_fn_vCountMessageReceived();
+        ++m_uiFramesTaken;
         m_fn_vDeliverMessage(poMessage);
     }
 }
 
+bool Net_CClient::m_fn_bChargeInflation(std::int64_t _iBytes)
+{
+    const std::uint32_t uiNow = Plat_fnGetTimeMs();
+    if (uiNow - m_uiInflateWindowMs >= g_uiInflateWindowMs)
+    {
+        m_uiInflateWindowMs = uiNow;
+        m_iInflatedInWindow = 0;
+    }
+    // One block or file always fits an empty window, so that the largest one allowed is never
+    // refused for the budget alone.
+    const std::int64_t iBudget = m_poManager->m_fn_roGetLimits().m_iInflateBytesPerSecond;
+    const std::int64_t iBytes = std::max<std::int64_t>(_iBytes, 0);
+    if (m_iInflatedInWindow > 0 && m_iInflatedInWindow + iBytes > iBudget)
+    {
+        Log_fnPrintf("Bad compressed block : disconnecting\n");
+        m_fn_vCloseForPeer(NET_CLOSE_OVER_LIMIT, Basic_fnFormat("asked for more than %lld bytes of inflation in a second",
+                                                               static_cast<long long>(iBudget)));
+        return false;
+    }
+    m_iInflatedInWindow += iBytes;
+    return true;
+}
+
+bool Net_CClient::m_fn_bInflateBlock(const std::uint8_t* _pucBlock, std::int32_t _iLength, std::size_t _uiFrameEnd)
+{
+    // A block inside a block would multiply the inflation: each block inflates once.
+    if (m_uiIncomingStart < m_uiInflatedEnd)
+    {
+        Log_fnPrintf("Bad compressed block : disconnecting\n");
+        m_fn_vCloseForPeer(NET_CLOSE_BAD_DATA, "sent a compressed block inside a compressed block");
+        return false;
+    }
+    // What the block announces counts before any work: a wrong announcement fails the
+    // inflation anyway.
+    if (!m_fn_bChargeInflation(Plat_fnReadI32(_pucBlock + 6)))
+        return false;
+    if (!m_poManager->m_fn_bDecompress(_pucBlock, _iLength))
+    {
+        m_fn_vRefuse("Bad compressed block : disconnecting\n");
+        return false;
+    }
+    const std::size_t uiInflated = static_cast<std::size_t>(m_poManager->m_fn_iGetCompressionLength());
+    const std::size_t uiRest = m_aucIncoming.size() - _uiFrameEnd;
+    if (uiInflated + uiRest > g_uiBufferLimit)
+    {
+        m_fn_vRefuse("Receive too large buffer : disconnecting\n");
+        return false;
+    }
+    // The block's bytes take its place: they are frames too, and are framed next.
+    const std::uint8_t* pucInflated = m_poManager->m_fn_pGetCompressionBuffer();
+    std::vector<std::uint8_t> aucBytes;
+    aucBytes.reserve(std::max(uiInflated + uiRest, static_cast<std::size_t>(g_iFirstBufferSize)));
+    aucBytes.insert(aucBytes.end(), pucInflated, pucInflated + uiInflated);
+    aucBytes.insert(aucBytes.end(), m_aucIncoming.begin() + static_cast<std::ptrdiff_t>(_uiFrameEnd), m_aucIncoming.end());
+    m_aucIncoming.swap(aucBytes);
+    m_uiIncomingStart = 0;
+    m_uiInflatedEnd = uiInflated;
+    return true;
+}
+
 void Net_CClient::m_fn_vReceiveFile(const std::uint8_t* _pucBytes, int _iLength)
 {
-    // The chunk file's own header tells how large it will be once inflated: checked before
-    // the chunk reader allocates for it.
-    if (_iLength >= CHK_COMPRESSED_HEADER_SIZE && Plat_fnReadU32(_pucBytes) == Chk_Compressed &&
-        !VZ_CHECK(Plat_fnReadU32(_pucBytes + 4) <= NET_RECEIVED_FILE_MAX_SIZE + g_uiFileChunkOverhead,
-                  Basic_fnFormat("received file of %u bytes refused", Plat_fnReadU32(_pucBytes + 4))))
-        return;
+    // The chunk file's own header tells how large it will be once inflated: checked, and
+    // counted against the inflation budget, before the chunk reader allocates for it.
+    if (_iLength >= CHK_COMPRESSED_HEADER_SIZE && Plat_fnReadU32(_pucBytes) == Chk_Compressed)
+    {
+        const std::uint32_t uiInflated = Plat_fnReadU32(_pucBytes + 4);
+        if (!VZ_CHECK(uiInflated <= NET_RECEIVED_FILE_MAX_SIZE + g_uiFileChunkOverhead,
+                      Basic_fnFormat("received file of %u bytes refused", uiInflated)) ||
+            !m_fn_bChargeInflation(uiInflated))
+            return;
+    }
 
     Mem_CBlock* poBlock = m_poManager->m_fn_poGetMemoryBlock();
     Chk_CLoad oLoad(poBlock);
@@ -408,18 +597,49 @@ void Net_CClient::m_fn_vReceiveFile(const std::uint8_t* _pucBytes, int _iLength)
         return;
     }
 
-    // Written only once every byte is in hand, so a bad frame never truncates a file.
-    const std::string& strFolder = m_poManager->m_fn_strGetReceiveFolder();
-    const std::string strPath = strFolder.empty() ? strDestination : strFolder + "/" + strDestination;
-    C_File oFile(poBlock);
-    if (oFile.m_fn_eOpen(strPath.c_str(), C_File_eMode_WRITE_TRUNC_BINARY) != C_File_eError_OK)
+    // Files count against the connection's quota and the folder's: a peer past either is cut
+    // off, and the file is not written.
+    const Net_SLimits& roLimits = m_poManager->m_fn_roGetLimits();
+    const std::int64_t iSize = static_cast<std::int64_t>(aucContent.size());
+    const bool bWithinConnectionQuota = m_iFileBytes + iSize <= roLimits.m_iFileQuotaPerConnection;
+    if (!bWithinConnectionQuota || !m_poManager->m_fn_bChargeFolderQuota(iSize))
     {
         Log_fnWriteLine("could not save file %s", strDestination.c_str());
+        m_fn_vCloseForPeer(NET_CLOSE_OVER_LIMIT,
+                           Basic_fnFormat("sent the file %s of %lld bytes past the %s quota of %lld bytes",
+                                          strDestination.c_str(), static_cast<long long>(iSize),
+                                          bWithinConnectionQuota ? "receive folder's" : "connection's",
+                                          static_cast<long long>(bWithinConnectionQuota ? roLimits.m_iFileQuotaFolder
+                                                                                        : roLimits.m_iFileQuotaPerConnection)));
         return;
     }
-    oFile.m_fn_iWrite(aucContent.data(), 1, static_cast<int>(aucContent.size()));
-    oFile.m_fn_eClose();
-    Log_fnWriteLine("save file %s", strDestination.c_str());
+    m_iFileBytes += iSize;
+    m_fn_vSaveReceivedFile(strDestination, aucContent);
+}
+
+void Net_CClient::m_fn_vSaveReceivedFile(const std::string& _strDestination, const std::vector<std::uint8_t>& _raucContent)
+{
+    // Written beside the file and moved over it once whole: a transfer cut or a disk that
+    // fills never leaves a half file in place of a good one.
+    const std::string& strFolder = m_poManager->m_fn_strGetReceiveFolder();
+    const std::string strPath = strFolder.empty() ? _strDestination : strFolder + "/" + _strDestination;
+    const std::string strTemporary = Basic_fnFormatStd("%s.%d.tmp", strPath.c_str(), static_cast<int>(getpid()));
+    C_File oFile(m_poManager->m_fn_poGetMemoryBlock());
+    if (oFile.m_fn_eOpen(strTemporary.c_str(), C_File_eMode_WRITE_TRUNC_BINARY) != C_File_eError_OK)
+    {
+        Log_fnWriteLine("could not save file %s", _strDestination.c_str());
+        return;
+    }
+    const int iSize = static_cast<int>(_raucContent.size());
+    bool bWritten = iSize == 0 || oFile.m_fn_iWrite(_raucContent.data(), 1, iSize) == iSize;
+    bWritten = oFile.m_fn_eClose() == C_File_eError_OK && bWritten;
+    if (!bWritten || !oFile.m_fn_bRename(strPath.c_str(), 1))
+    {
+        oFile.m_fn_bDelete();
+        Log_fnWriteLine("could not save file %s", _strDestination.c_str());
+        return;
+    }
+    Log_fnWriteLine("save file %s", _strDestination.c_str());
 }
 
 int Net_CClient::m_fn_iSendDataBlock(const std::uint8_t* _pucBytes, int _iLength)

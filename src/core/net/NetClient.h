@@ -4,6 +4,7 @@
 // the in-process local connection (TCPClient.h, TCPLocalClient.h).
 #pragma once
 
+#include "core/net/NetLimits.h"
 #include "core/net/Network.h"
 #include "core/value/NetMessage.h"
 
@@ -16,18 +17,19 @@ class Net_CCurrentSender;
 class Net_CMessageReceiver;
 class Net_CServer;
 
-// Bytes received and not yet framed never reach this.
-constexpr int NET_TCP_BUFFER_MAX_SIZE = 13107200;
 // The first words of the frames that are not messages. A message frame starts with its
 // length, 2 to 0x4000; a compressed block with NET_COMPRESSED_BLOCK_WORD (NetManager.h).
 constexpr std::uint16_t NET_FRAME_DATA_BLOCK = 0xFFFE;
 constexpr std::uint16_t NET_FRAME_FILE = 0xEEEE;
 // A data block or file frame: the word, the 32-bit length of the whole frame, the bytes.
 constexpr int NET_FRAME_HEADER_SIZE = 6;
-// The close reason of a connection whose peer sent bytes that are not a stream of frames.
+// The close reasons the layer gives itself, beside 0 and the socket error codes: the peer sent
+// bytes that are not a stream of frames, or frames it may not send...
 constexpr int NET_CLOSE_BAD_DATA = 3;
-// A file received from a peer is refused above this size.
-constexpr int NET_RECEIVED_FILE_MAX_SIZE = 32 * 1024 * 1024;
+// ...left a frame unfinished, or said nothing, for too long...
+constexpr int NET_CLOSE_TIMED_OUT = 4;
+// ...or went past what a peer is granted (memory, inflation, files).
+constexpr int NET_CLOSE_OVER_LIMIT = 5;
 // The name of the in-memory chunk file a file travels in.
 constexpr const char* NET_FILE_CHUNK_NAME = "file_net_send.tmp";
 
@@ -105,6 +107,15 @@ public:
     int m_fn_iGetPendingLength() const { return static_cast<int>(m_aucPending.size() - m_uiPendingStart); }
     int m_fn_iGetIncomingLength() const { return static_cast<int>(m_aucIncoming.size() - m_uiIncomingStart); }
 
+    // What the peer holds in this program: its unfinished frame and the data block kept for
+    // it; 0 once the connection is closed.
+    std::int64_t m_fn_iGetHeldBytes() const { return m_iHeldBytes; }
+    // Closes the connection when its peer has left a frame unfinished, or has said nothing
+    // since it was accepted, for longer than the manager's limits allow.
+    void m_fn_vCheckTimes(std::uint32_t _uiNowMs);
+    // Closes the connection with the reason, after a report that names it and says why.
+    void m_fn_vCloseForPeer(int _iReason, const char* _szWhy);
+
 protected:
     // What both kinds do once their transport is closed: the server forgets the connection,
     // which is no longer connected, and "Disconnect" follows.
@@ -126,19 +137,53 @@ protected:
 private:
     // Takes every complete frame off the front of the received bytes.
     void m_fn_vFrame();
+    // Inflates the compressed block at the front in place of itself; false once the
+    // connection is closed for it.
+    bool m_fn_bInflateBlock(const std::uint8_t* _pucBlock, std::int32_t _iLength, std::size_t _uiFrameEnd);
+    // Counts bytes about to be inflated against the connection's budget for the current
+    // second; false once the connection is closed for going past it.
+    bool m_fn_bChargeInflation(std::int64_t _iBytes);
+    // Drops the framed bytes from the front of the buffer.
+    void m_fn_vDropFramedBytes();
+    // The same, or the whole buffer once the connection is closed; then notes when the
+    // unfinished frame began and what the peer holds.
+    void m_fn_vCompactIncoming(std::uint64_t _uiFramesBefore);
     // The bytes of a frame cannot be framed: the connection closes with the bad-data reason.
     void m_fn_vRefuse(const char* _szLogLine);
     // Writes the file a file frame carries, inside the receive folder only.
     void m_fn_vReceiveFile(const std::uint8_t* _pucBytes, int _iLength);
+    // Writes the content of a received file under a temporary name and moves it over the file
+    // of that name once it is whole.
+    void m_fn_vSaveReceivedFile(const std::string& _strDestination, const std::vector<std::uint8_t>& _raucContent);
+    // Tells the manager what the peer holds now.
+    void m_fn_vUpdateHeldBytes();
+    // "connection 12 (127.0.0.1:40312)", for reports.
+    std::string m_fn_strDescribe();
 
     Net_CMessage m_oEventMessage;
-    // Bytes received and not yet framed: those from m_uiIncomingStart on.
+    // Bytes received and not yet framed: those from m_uiIncomingStart on. The bytes before
+    // m_uiInflatedEnd came out of a compressed block: a block among them is refused, so that
+    // a block inflates once.
     std::vector<std::uint8_t> m_aucIncoming;
     std::size_t m_uiIncomingStart = 0;
+    std::size_t m_uiInflatedEnd = 0;
     // Set while this connection frames: bytes that arrive meanwhile are only appended.
     bool m_bFraming = false;
     std::vector<std::uint8_t> m_aucDataBlock;
     bool m_bHasDataBlock = false;
+
+    // Frames taken off the stream so far; the clock times of the connection and of the start
+    // of its unfinished frame (while m_bFrameBegun).
+    std::uint64_t m_uiFramesTaken = 0;
+    std::uint32_t m_uiConnectedMs = 0;
+    std::uint32_t m_uiFrameBegunMs = 0;
+    bool m_bFrameBegun = false;
+    std::int64_t m_iHeldBytes = 0;
+    // The bytes inflated since the start of the current one-second window.
+    std::uint32_t m_uiInflateWindowMs = 0;
+    std::int64_t m_iInflatedInWindow = 0;
+    // The bytes of files this connection has had written.
+    std::int64_t m_iFileBytes = 0;
 
     // Framing on one connection from inside a handler of another is reported.
     static int s_iCallCounter;

@@ -7,6 +7,7 @@
 #include "core/memory/MemBlock.h"
 #include "core/net/NetClient.h"
 #include "core/value/MessageReceiver.h"
+#include "platform/Clock.h"
 #include "platform/Endian.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace {
 constexpr int g_iMemoryBlockSize = 16 * 1024 * 1024;
 constexpr std::size_t g_uiFirstTableSize = 32;
 constexpr std::size_t g_uiFirstBufferSize = 1024;
+// How often the peers' times are checked, in milliseconds.
+constexpr std::uint32_t g_uiTimeCheckPeriodMs = 20;
 
 // Grows a buffer by doubling until it holds _uiNeeded bytes.
 void fnGrowByDoubling(std::vector<std::uint8_t>& _raucBuffer, std::size_t _uiNeeded)
@@ -50,6 +53,11 @@ Net_CManager::Net_CManager()
 Net_CManager::~Net_CManager()
 {
     Net_CMessageReceiver::s_fn_vUnwatch(this);
+    // What the manager owns goes first; a server that goes asks its connections to close,
+    // which puts them on the close list.
+    for (Net_CNetwork* poObject : std::vector<Net_CNetwork*>(m_apoObjects))
+        if (poObject != nullptr && poObject->m_bAdopted)
+            m_fn_vDestroyLater(poObject);
     // Destroying one object may put another on a list (a local connection asks its peer to
     // close): go on until both lists stay empty.
     while (m_oCloseList.m_fn_iGetNumClients() > 0 || m_oDeleteList.m_fn_iGetNumClients() > 0)
@@ -103,6 +111,73 @@ void Net_CManager::m_fn_vUnregister(Net_CNetwork* _poObject)
     }
 }
 
+void Net_CManager::m_fn_vAdopt(Net_CNetwork* _poObject)
+{
+    if (_poObject != nullptr)
+        _poObject->m_bAdopted = true;
+}
+
+void Net_CManager::m_fn_vSetLimits(const Net_SLimits& _roLimits)
+{
+    m_oLimits = _roLimits;
+    m_oLimits.m_iMaxFrameSize = std::min(m_oLimits.m_iMaxFrameSize, NET_TCP_BUFFER_MAX_SIZE - 1);
+}
+
+void Net_CManager::m_fn_vChangeHeldBytes(std::int64_t _iDelta, bool _bEnforceCap)
+{
+    m_iHeldBytes += _iDelta;
+    if (!_bEnforceCap || m_iHeldBytes <= m_oLimits.m_iReceiveMemoryCap || m_bEnforcingCap)
+        return;
+    // Closing a connection changes the total again: the guard keeps this loop the only one.
+    m_bEnforcingCap = true;
+    std::vector<Net_CClient*> apoPeers = m_fn_apoRemoteConnections();
+    std::sort(apoPeers.begin(), apoPeers.end(), [](const Net_CClient* _poA, const Net_CClient* _poB) {
+        return _poA->m_fn_iGetHeldBytes() > _poB->m_fn_iGetHeldBytes();
+    });
+    // A peer closed here never runs a handler that could destroy another: the connections
+    // only go to the delete list.
+    for (Net_CClient* poPeer : apoPeers)
+    {
+        if (m_iHeldBytes <= m_oLimits.m_iReceiveMemoryCap || poPeer->m_fn_iGetHeldBytes() == 0)
+            break;
+        poPeer->m_fn_vCloseForPeer(
+            NET_CLOSE_OVER_LIMIT,
+            Basic_fnFormat("holds %lld bytes while all peers hold more than %lld",
+                           static_cast<long long>(poPeer->m_fn_iGetHeldBytes()),
+                           static_cast<long long>(m_oLimits.m_iReceiveMemoryCap)));
+    }
+    m_bEnforcingCap = false;
+}
+
+bool Net_CManager::m_fn_bChargeFolderQuota(std::int64_t _iBytes)
+{
+    if (m_iFolderBytes + _iBytes > m_oLimits.m_iFileQuotaFolder)
+        return false;
+    m_iFolderBytes += _iBytes;
+    return true;
+}
+
+std::vector<Net_CClient*> Net_CManager::m_fn_apoRemoteConnections() const
+{
+    std::vector<Net_CClient*> apoConnections;
+    for (Net_CNetwork* poObject : m_apoObjects)
+        if (poObject != nullptr && poObject->m_fn_iGetType() == Net_eType_TCPClient)
+            apoConnections.push_back(static_cast<Net_CClient*>(poObject));
+    return apoConnections;
+}
+
+void Net_CManager::m_fn_vCheckTimes()
+{
+    const std::uint32_t uiNow = Plat_fnGetTimeMs();
+    if (uiNow - m_uiLastTimeCheckMs < g_uiTimeCheckPeriodMs)
+        return;
+    m_uiLastTimeCheckMs = uiNow;
+    // A connection closed here stays alive until the next flush: the list holds no dangling
+    // pointer while it is walked.
+    for (Net_CClient* poConnection : m_fn_apoRemoteConnections())
+        poConnection->m_fn_vCheckTimes(uiNow);
+}
+
 Net_CNetwork* Net_CManager::m_fn_poFind(int _iType, std::uint16_t _usPort) const
 {
     for (Net_CNetwork* poObject : m_apoObjects)
@@ -144,6 +219,7 @@ void Net_CManager::m_fn_vPumpSocketEvents(int _iWaitMs)
     if (Assert_iBoxCount > 0)
         return;
     m_oPump.m_fn_iPump(_iWaitMs);
+    m_fn_vCheckTimes();
 }
 
 void Net_CManager::s_fn_vOnSocketEvent(void* _pContext, Plat_tdSocket _iSocket, std::uint32_t _uiEventWord)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/net/ClientList.h"
+#include "core/net/NetLimits.h"
 #include "core/net/Network.h"
 #include "core/value/NetMessage.h"
 #include "platform/Socket.h"
@@ -17,6 +18,7 @@
 #include <zlib.h>
 
 class Mem_CBlock;
+class Net_CClient;
 class Net_CCurrentSender;
 class Net_CMessageReceiver;
 
@@ -32,8 +34,9 @@ class Net_CManager
 {
 public:
     Net_CManager();
-    // Destroys the objects waiting on the close and delete lists. Objects still registered
-    // belong to their creators; they are cut loose, so that destroying them later is safe.
+    // Destroys the objects it adopted and those waiting on the close and delete lists. Other
+    // objects still registered belong to their creators; they are cut loose, so that
+    // destroying them later is safe.
     ~Net_CManager();
     Net_CManager(const Net_CManager&) = delete;
     Net_CManager& operator=(const Net_CManager&) = delete;
@@ -47,12 +50,28 @@ public:
     // The registered object a handle names, or null for 0, a stale or an unknown handle.
     Net_CNetwork* m_fn_poFindHandle(std::int32_t _iHandle) const;
     int m_fn_iGetNumObjects() const { return static_cast<int>(m_oHandles.size()); }
+    // The manager owns the object from now on: it is destroyed at the latest with the manager.
+    // What scripts create and what servers accept is adopted, so nothing outlives the program.
+    void m_fn_vAdopt(Net_CNetwork* _poObject);
+
+    // What peers are granted (NetLimits.h). A frame never grows past what a receive buffer
+    // holds, whatever the setting says.
+    void m_fn_vSetLimits(const Net_SLimits& _roLimits);
+    const Net_SLimits& m_fn_roGetLimits() const { return m_oLimits; }
+    // The bytes all connections hold for their peers (Net_CClient::m_fn_iGetHeldBytes). A
+    // connection reports each change; a rise past the cap closes the remote peers holding the
+    // most until the rest fits.
+    void m_fn_vChangeHeldBytes(std::int64_t _iDelta, bool _bEnforceCap);
+    std::int64_t m_fn_iGetHeldBytes() const { return m_iHeldBytes; }
+    // Counts a received file against the receive folder's quota; false (nothing counted) when
+    // it would go past.
+    bool m_fn_bChargeFolderQuota(std::int64_t _iBytes);
 
     // Has the socket's events (Plat_ESocketEvent bits) reported to the objects that hold it.
     bool m_fn_bSelect(Plat_tdSocket _iSocket, std::uint32_t _uiEvents);
     // Once per frame, before m_fn_vFlush: reports the socket events that are ready, waiting at
-    // most _iWaitMs for one. While the assertion box is open nothing is reported; the events
-    // wait for the next call.
+    // most _iWaitMs for one, then closes the connections whose peers ran out of time. While
+    // the assertion box is open nothing is reported; the events wait for the next call.
     void m_fn_vPumpSocketEvents(int _iWaitMs = 0);
     // Hands a socket event to every registered object that holds the socket.
     void m_fn_vDispatchSocketEvent(Plat_tdSocket _iSocket, std::uint32_t _uiEventWord);
@@ -101,6 +120,10 @@ private:
     // A fresh handle from the objects' sequence.
     std::int32_t m_fn_iNewHandle();
     static void s_fn_vOnSocketEvent(void* _pContext, Plat_tdSocket _iSocket, std::uint32_t _uiEventWord);
+    // The remote connections, for the checks of their peers.
+    std::vector<Net_CClient*> m_fn_apoRemoteConnections() const;
+    // Closes the remote connections whose peers ran out of time (a few times a second).
+    void m_fn_vCheckTimes();
     // Every live object: the registered ones and those waiting to be closed or destroyed.
     std::vector<Net_CNetwork*> m_fn_apoAllObjects() const;
 
@@ -124,5 +147,10 @@ private:
     std::vector<std::uint8_t> m_aucPending;
 
     std::string m_strReceiveFolder;
+    Net_SLimits m_oLimits;
+    std::int64_t m_iHeldBytes = 0;
+    bool m_bEnforcingCap = false;
+    std::int64_t m_iFolderBytes = 0;
+    std::uint32_t m_uiLastTimeCheckMs = 0;
     Plat_CSocketPump m_oPump;
 };

@@ -2,6 +2,7 @@
 #include "core/net/NetServer.h"
 
 #include "core/net/NetClient.h"
+#include "core/net/NetManager.h"
 #include "core/net/TCPLocalClient.h"
 
 Net_CServer::Net_CServer(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
@@ -31,6 +32,8 @@ Net_CClient* Net_CServer::m_fn_poConnectLocal(Net_CTCPLocalClient* _poConnecting
 {
     m_fn_vCount(Net_eCounter_Connections);
     auto* poClient = new Net_CTCPLocalClient(m_poManager, m_poLibrary, m_poComponent, _poConnecting);
+    if (m_poManager != nullptr)
+        m_poManager->m_fn_vAdopt(poClient);
     poClient->m_fn_bAttach(this, PLAT_INVALID_SOCKET);
     // A "Connect" handler may have closed it already; it then waits on the delete list.
     if (poClient->m_fn_bIsConnected())

@@ -146,6 +146,8 @@ private:
     bool m_bCloseRequested = false;
     int m_iId = 0;
     std::int32_t m_iHandle = 0;
+    // The manager owns the object (Net_CManager::m_fn_vAdopt).
+    bool m_bAdopted = false;
     Net_CClientList* m_apoClientLists[NET_MAX_CLIENTLISTS] = {};
     int m_iNumClientLists = 0;
     bool m_bEnabled = true;

@@ -14,6 +14,11 @@ namespace {
 constexpr std::uint32_t g_uiClientEvents =
     Plat_eSocketEvent_Read | Plat_eSocketEvent_Write | Plat_eSocketEvent_Connect | Plat_eSocketEvent_Close;
 constexpr int g_iSendPiece = 1024;
+// Received bytes are read in pieces of this size, and at most this many pieces per read
+// event: what is left makes the socket ready again at the next pump, so one busy peer cannot
+// hold the frame.
+constexpr int g_iReceivePiece = 32 * 1024;
+constexpr int g_iReceivePiecesPerEvent = 16;
 
 } // namespace
 
@@ -154,27 +159,26 @@ void Net_CTCPClient::m_fn_vSendPending(int)
 
 void Net_CTCPClient::m_fn_vReceive()
 {
-    int iWaiting = 0;
-    if (!Plat_fnSocketGetPendingBytes(m_iSocket, &iWaiting))
+    // Each piece is read into a buffer of this call's own: a handler of the bytes may pump
+    // the sockets again, and no memory is kept for a peer beyond what it has sent.
+    std::uint8_t aucPiece[g_iReceivePiece];
+    for (int i = 0; i < g_iReceivePiecesPerEvent && m_iSocket != PLAT_INVALID_SOCKET; ++i)
     {
-        m_fn_bFail("Get reception buffer length failed");
-        return;
+        const int iReceived = Plat_fnSocketReceive(m_iSocket, aucPiece, g_iReceivePiece);
+        if (iReceived < 0)
+        {
+            if (Plat_fnSocketGetLastError() != PLAT_SOCKET_EWOULDBLOCK)
+                m_fn_bFail("Receive buffer failed");
+            return;
+        }
+        // 0: the peer closed; its close event follows.
+        if (iReceived == 0)
+            return;
+        m_fn_vCountBytesReceived(iReceived);
+        m_fn_vOnReceive(aucPiece, iReceived);
+        if (iReceived < g_iReceivePiece)
+            return;
     }
-    if (iWaiting <= 0)
-        return;
-    if (m_aucReadBuffer.size() < static_cast<std::size_t>(iWaiting))
-        m_aucReadBuffer.resize(static_cast<std::size_t>(iWaiting));
-    const int iReceived = Plat_fnSocketReceive(m_iSocket, m_aucReadBuffer.data(), iWaiting);
-    if (iReceived < 0)
-    {
-        if (Plat_fnSocketGetLastError() != PLAT_SOCKET_EWOULDBLOCK)
-            m_fn_bFail("Receive buffer failed");
-        return;
-    }
-    if (iReceived == 0)
-        return;
-    m_fn_vCountBytesReceived(iReceived);
-    m_fn_vOnReceive(m_aucReadBuffer.data(), iReceived);
 }
 
 void Net_CTCPClient::m_fn_vGetDistantIP(char* _szBuffer)

@@ -4,8 +4,6 @@
 
 #include "core/net/NetClient.h"
 
-#include <vector>
-
 class Net_CTCPClient : public Net_CClient
 {
 public:
@@ -34,6 +32,4 @@ private:
     void m_fn_vReceive();
     // Logs a socket failure, closes with reason 0, false.
     bool m_fn_bFail(const char* _szText);
-
-    std::vector<std::uint8_t> m_aucReadBuffer;
 };

@@ -9,7 +9,11 @@ namespace {
 
 constexpr std::uint32_t g_uiServerEvents =
     Plat_eSocketEvent_Read | Plat_eSocketEvent_Write | Plat_eSocketEvent_Accept | Plat_eSocketEvent_Close;
-constexpr int g_iBacklog = 5;
+// Connections waiting to be accepted; more than a handful, so that a burst of them is never
+// turned away to retry a second later.
+constexpr int g_iBacklog = 128;
+// Connections accepted per accept event, at most: a flood cannot hold the frame.
+constexpr int g_iAcceptsPerEvent = 64;
 
 } // namespace
 
@@ -35,8 +39,13 @@ void Net_CTCPServer::m_fn_vClose(int)
 
 void Net_CTCPServer::m_fn_vOnSocketEvent(Plat_tdSocket, std::uint32_t _uiEventWord)
 {
-    if (Plat_fnGetSocketEvent(_uiEventWord) == Plat_eSocketEvent_Accept)
-        m_fn_poAccept();
+    if (Plat_fnGetSocketEvent(_uiEventWord) != Plat_eSocketEvent_Accept)
+        return;
+    // Every waiting connection is taken now, not one per pump.
+    Net_CClient* poClient = nullptr;
+    int iAccepted = 0;
+    while (iAccepted < g_iAcceptsPerEvent && m_iSocket != PLAT_INVALID_SOCKET && m_fn_bAcceptOne(&poClient))
+        ++iAccepted;
 }
 
 bool Net_CTCPServer::m_fn_bCreate(std::uint16_t _usPort)
@@ -72,24 +81,35 @@ bool Net_CTCPServer::m_fn_bCreate(std::uint16_t _usPort)
 
 Net_CClient* Net_CTCPServer::m_fn_poAccept()
 {
+    Net_CClient* poClient = nullptr;
+    m_fn_bAcceptOne(&poClient);
+    return poClient;
+}
+
+bool Net_CTCPServer::m_fn_bAcceptOne(Net_CClient** _ppoClient)
+{
+    *_ppoClient = nullptr;
     const Plat_tdSocket iSocket = Plat_fnSocketAccept(m_iSocket, nullptr, nullptr);
     if (iSocket == PLAT_INVALID_SOCKET)
     {
         // The connection may have gone between the event and the accept: nothing to tell.
         if (Plat_fnSocketGetLastError() != PLAT_SOCKET_EWOULDBLOCK)
             Net_fnLogError(Plat_fnSocketGetLastError(), "Accept failed");
-        return nullptr;
+        return false;
     }
     auto* poClient = new Net_CTCPClient(m_poManager, m_poLibrary, m_poComponent);
+    if (m_poManager != nullptr)
+        m_poManager->m_fn_vAdopt(poClient);
     // A client that cannot take the socket closes itself and waits on the delete list.
     if (!poClient->m_fn_bAttach(this, iSocket))
     {
         if (m_poManager != nullptr)
             m_poManager->m_fn_bAddToDeleteList(poClient);
-        return nullptr;
+        return true;
     }
     if (poClient->m_fn_bIsConnected())
         m_oClients.m_fn_bAdd(poClient);
     m_fn_vCount(Net_eCounter_Connections);
-    return poClient;
+    *_ppoClient = poClient;
+    return true;
 }

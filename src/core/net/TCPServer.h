@@ -13,10 +13,15 @@ public:
 
     // Closes the listening socket.
     void m_fn_vClose(int _iReason) override;
-    // Accept events accept one waiting connection each.
+    // An accept event accepts every waiting connection (up to a bound).
     void m_fn_vOnSocketEvent(Plat_tdSocket _iSocket, std::uint32_t _uiEventWord) override;
     // Listens on the port on any local address (0: a free port the system chooses, read back
     // as the server's port). False when it holds a socket already or cannot listen.
     bool m_fn_bCreate(std::uint16_t _usPort) override;
     Net_CClient* m_fn_poAccept() override;
+
+private:
+    // Accepts one waiting connection; false when none could be taken off the queue. The
+    // connection, or null when it could not take its socket, goes to *_ppoClient.
+    bool m_fn_bAcceptOne(Net_CClient** _ppoClient);
 };

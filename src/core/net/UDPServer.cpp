@@ -2,6 +2,7 @@
 #include "core/net/UDPServer.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/net/CurrentSender.h"
 #include "core/net/NetManager.h"
@@ -76,8 +77,17 @@ int Net_CUDPServer::m_fn_iOnDatagram(const char* _szAddress, int _iPort, const s
         Net_CMessage* poMessage = m_poManager->m_fn_poGetSharedMessage();
         if (poMessage->m_fn_bRead(_pucBytes, static_cast<unsigned>(_iLength)) && Net_fnIsNamedMessage(*poMessage))
         {
-            m_fn_vOnMessage(poMessage);
-            iResult = 1;
+            // The program's own events are the program's word: a datagram that bears one's
+            // name is refused.
+            const char* szName = poMessage->m_fn_poGetArg(0)->Get_szValue();
+            if (Net_fnIsProgramEvent(szName))
+                VZ_REPORT("peer", Basic_fnFormat("datagram from %s:%d named \"%s\", an event of the program, refused",
+                                                 _szAddress, _iPort, szName));
+            else
+            {
+                m_fn_vOnMessage(poMessage);
+                iResult = 1;
+            }
         }
     }
     if (m_poLibrary != nullptr)

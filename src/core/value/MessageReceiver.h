@@ -3,7 +3,38 @@
 // mounted interfaces bind to the message's name.
 #pragma once
 
+#include <array>
+#include <cstring>
+
 class Net_CMessage;
+
+// The events the program posts to its components itself: a connection's "Connect",
+// "Disconnect" and "Progress", a script timer's "Timer". A component runs their handlers on
+// the program's word only, so no message from a peer may arrive under one of these names.
+constexpr const char* NET_EVENT_CONNECT = "Connect";
+constexpr const char* NET_EVENT_DISCONNECT = "Disconnect";
+constexpr const char* NET_EVENT_PROGRESS = "Progress";
+constexpr const char* NET_EVENT_TIMER = "Timer";
+constexpr const char* NET_PROGRAM_EVENTS[] = {NET_EVENT_CONNECT, NET_EVENT_DISCONNECT, NET_EVENT_PROGRESS, NET_EVENT_TIMER};
+// Their first letters, marked in a table of the 256 byte values.
+constexpr std::array<bool, 256> NET_PROGRAM_EVENT_INITIALS = [] {
+    std::array<bool, 256> abInitials{};
+    for (const char* szEvent : NET_PROGRAM_EVENTS)
+        abInitials[static_cast<unsigned char>(szEvent[0])] = true;
+    return abInitials;
+}();
+
+// Whether a message of that name would pass for the program's own event. Every received
+// message is asked: one look-up of its first letter settles most names.
+inline bool Net_fnIsProgramEvent(const char* _szName)
+{
+    if (_szName == nullptr || !NET_PROGRAM_EVENT_INITIALS[static_cast<unsigned char>(_szName[0])])
+        return false;
+    for (const char* szEvent : NET_PROGRAM_EVENTS)
+        if (std::strcmp(_szName, szEvent) == 0)
+            return true;
+    return false;
+}
 
 class Net_CMessageReceiver
 {

@@ -41,6 +41,14 @@ public:
     // False when the bytes are not one well-formed message; nothing outside them is read, and
     // the arguments read before the fault stay, with the count that matches them.
     bool m_fn_bRead(const std::uint8_t* _pucBytes, unsigned _uiSize);
+    // The name of a message in its wire form, taken from the bytes themselves: only for bytes
+    // that m_fn_bRead took and whose first argument is a string. It stands after the length
+    // word, the string's type byte and its length word, and the read checked that it ends
+    // with a zero.
+    static const char* s_fn_szGetWireName(const std::uint8_t* _pucBytes)
+    {
+        return reinterpret_cast<const char*>(_pucBytes + 2 + 1 + 2);
+    }
 
 private:
     // _iIndex when it names an argument, else 31 after the report.

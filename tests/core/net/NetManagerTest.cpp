@@ -185,17 +185,20 @@ TEST(NetManagerTest, DestroyLaterKillsTheHandleAtOnceAndTheObjectAtTheFlush)
     EXPECT_TRUE(bDestroyed);
 }
 
-TEST(NetManagerTest, ListedObjectsDieWithTheManagerAndOthersAreCutLoose)
+TEST(NetManagerTest, ListedAndAdoptedObjectsDieWithTheManagerAndOthersAreCutLoose)
 {
     bool bListed = false;
+    bool bAdopted = false;
     bool bKept = false;
     SProbe* poKept = nullptr;
     {
         Net_CManager oManager;
         oManager.m_fn_bAddToDeleteList(new SProbe(&oManager, &bListed));
+        oManager.m_fn_vAdopt(new SProbe(&oManager, &bAdopted));
         poKept = new SProbe(&oManager, &bKept);
     }
     EXPECT_TRUE(bListed);
+    EXPECT_TRUE(bAdopted);
     EXPECT_FALSE(bKept);
     EXPECT_EQ(poKept->m_fn_iGetHandle(), 0);
     delete poKept;

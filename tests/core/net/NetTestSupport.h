@@ -3,6 +3,7 @@
 // frame loop (pump, then flush) that runs until a condition holds.
 #pragma once
 
+#include "core/chunk/ChunkSave.h"
 #include "core/net/CurrentSender.h"
 #include "core/net/NetClient.h"
 #include "core/net/NetManager.h"
@@ -12,6 +13,7 @@
 #include "core/value/NetMessage.h"
 #include "platform/Endian.h"
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,6 +109,35 @@ inline TBytes fnCompressedBlock(Net_CManager& _roManager, const TBytes& _raucByt
     _roManager.m_fn_vCompress();
     const std::uint8_t* pucBlock = _roManager.m_fn_pGetCompressionBuffer();
     return TBytes(pucBlock, pucBlock + _roManager.m_fn_iGetCompressionLength());
+}
+
+// A file frame with hand-made content: the size word says _uiSize, _strContent follows.
+inline TBytes fnFileFrame(Net_CManager& _roManager, const char* _szDestination, std::uint32_t _uiSize,
+                          const std::string& _strContent)
+{
+    Chk_CSave oSave(_roManager.m_fn_poGetMemoryBlock());
+    if (oSave.vOpenFile(NET_FILE_CHUNK_NAME, true, true) != C_File_eError_OK)
+        return {};
+    oSave.vOpenChunk(1, "source.bin");
+    oSave.vOpenChunk(2, _szDestination);
+    std::uint8_t aucSize[4];
+    Plat_fnWriteU32(aucSize, _uiSize);
+    oSave.vWrite(aucSize, 4);
+    oSave.vWrite(_strContent.data(), static_cast<unsigned>(_strContent.size()));
+    oSave.vCloseChunk(2);
+    oSave.vCloseChunk(1);
+    oSave.m_fn_vCompress();
+    const auto* pucChunk = static_cast<const std::uint8_t*>(oSave.m_fn_pGetMemory());
+    TBytes aucFrame = fnLengthFrame(NET_FRAME_FILE, TBytes(pucChunk, pucChunk + oSave.m_fn_iGetSize()));
+    oSave.vCloseFile();
+    return aucFrame;
+}
+
+// The whole content of a file ("" when there is none).
+inline std::string fnReadFile(const std::string& _strName)
+{
+    std::ifstream oFile(_strName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
 }
 
 inline TBytes fnJoin(std::initializer_list<TBytes> _aoParts)

@@ -2,7 +2,6 @@
 // end in one read at the next flush.
 #include "NetTestSupport.h"
 
-#include "core/chunk/ChunkSave.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +146,7 @@ TEST_F(StreamFramingTest, BadStreamsCloseWithTheBadDataReason)
         {"block with a wrong inflated length", aucBlockBadLength, "Bad compressed block : disconnecting"},
         {"block announcing 64 MiB", aucBlockHuge, "Bad compressed block : disconnecting"},
         {"frame shorter than its header", aucShortFrame, "Wrong Message Format : disconnecting"},
-        {"frame that could never fit", aucEndlessFrame, "Wrong Message Format : disconnecting"},
+        {"frame that could never fit", aucEndlessFrame, "Frame too large : disconnecting"},
     };
     for (const SCase& roCase : aoCases)
     {
@@ -188,15 +187,98 @@ TEST_F(StreamFramingTest, AListenerThatTakesRawBytesKeepsThemFromTheFraming)
     m_oPair.m_poServerSide->m_fn_vSetListener(&m_oListener);
 }
 
-TEST_F(StreamFramingTest, AReceiveThatWouldOverfillTheBufferIsDropped)
+TEST_F(StreamFramingTest, AFrameOfTheLargestSizeAndAMessageInOneReadBothArrive)
 {
-    TBytes aucHeader(2, 0);
-    Plat_fnWriteU16(aucHeader.data(), NET_MSGSIZEMAX);
+    // The frame fills the receive buffer to its limit; the message behind it must not be
+    // dropped for want of room, which would leave the stream stuck.
+    const TBytes aucBlock = fnLengthFrame(NET_FRAME_DATA_BLOCK, TBytes(NET_TCP_BUFFER_MAX_SIZE - 1 - NET_FRAME_HEADER_SIZE, 7));
+    const TBytes aucAll = fnJoin({aucBlock, fnMessageBytes("After", {1})});
+    m_oPair.m_poServerSide->m_fn_vOnReceive(aucAll.data(), static_cast<int>(aucAll.size()));
+    EXPECT_EQ(m_oPair.m_poServerSide->m_fn_iGetReceivedFileSize(), NET_TCP_BUFFER_MAX_SIZE - 1 - NET_FRAME_HEADER_SIZE);
+    EXPECT_EQ(m_oPair.m_oServerReceiver.m_fn_iCount("After"), 1);
+    EXPECT_EQ(m_oPair.m_poServerSide->m_fn_iGetIncomingLength(), 0);
+    EXPECT_TRUE(m_oListener.m_aiReasons.empty());
+}
+
+TEST_F(StreamFramingTest, AFramePastTheSetLimitClosesOnItsHeaderAlone)
+{
+    Net_SLimits oLimits;
+    oLimits.m_iMaxFrameSize = 64 * 1024;
+    m_oManager.m_fn_vSetLimits(oLimits);
+    m_oPair.m_fn_vSendRaw(fnLengthFrame(NET_FRAME_DATA_BLOCK, TBytes(64 * 1024 - NET_FRAME_HEADER_SIZE, 1)));
+    EXPECT_EQ(m_oPair.m_poServerSide->m_fn_iGetReceivedFileSize(), 64 * 1024 - NET_FRAME_HEADER_SIZE);
+
+    TBytes aucHeader = fnLengthFrame(NET_FRAME_DATA_BLOCK, {});
+    Plat_fnWriteI32(aucHeader.data() + 2, 64 * 1024 + 1);
     m_oPair.m_fn_vSendRaw(aucHeader);
-    const TBytes aucFlood(NET_TCP_BUFFER_MAX_SIZE - 2, 0);
-    m_oPair.m_poServerSide->m_fn_vOnReceive(aucFlood.data(), static_cast<int>(aucFlood.size()));
-    EXPECT_EQ(m_oPair.m_poServerSide->m_fn_iGetIncomingLength(), 2);
-    EXPECT_TRUE(m_oLog.m_fn_bContains("Receive too large buffer (2+13107198)"));
+    EXPECT_EQ(m_oListener.m_aiReasons, (std::vector<int>{NET_CLOSE_BAD_DATA}));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("announced a frame of 65537 bytes (at most 65536)"));
+}
+
+TEST_F(StreamFramingTest, ABlockInflatesOnceAndWithinTheConnectionsBudget)
+{
+    Net_SLimits oLimits;
+    oLimits.m_iInflateBytesPerSecond = 100 * 1024;
+    Net_CManager oPacker;
+    const TBytes aucInner = fnCompressedBlock(oPacker, fnMessageBytes("Inner"));
+    const TBytes aucLarge = fnCompressedBlock(oPacker, fnJoin({fnMessageBytes("Large"), fnLengthFrame(NET_FRAME_DATA_BLOCK, TBytes(60 * 1024, 3))}));
+    struct SCase
+    {
+        const char* m_szName;
+        TBytes m_aucBytes;
+        int m_iReason; // -1: stays open
+        const char* m_szReport;
+        int m_iLarge;  // the "Large" messages that arrive
+    };
+    const SCase aoCases[] = {
+        {"a block after a block", fnJoin({aucInner, aucInner}), -1, nullptr, 0},
+        {"a block inside a block", fnCompressedBlock(oPacker, fnJoin({fnMessageBytes("Outer"), aucInner})), NET_CLOSE_BAD_DATA,
+         "sent a compressed block inside a compressed block", 0},
+        {"one block beyond the budget's rest", fnJoin({aucLarge, aucLarge}), NET_CLOSE_OVER_LIMIT,
+         "asked for more than 102400 bytes of inflation in a second", 1},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        LogCapture oLog;
+        Net_CManager oManager;
+        oManager.m_fn_vSetLimits(oLimits);
+        STestListener oListener;
+        SLocalPair oPair(oManager);
+        oPair.m_poServerSide->m_fn_vSetListener(&oListener);
+        oPair.m_fn_vSendRaw(roCase.m_aucBytes);
+        if (roCase.m_iReason < 0)
+        {
+            EXPECT_TRUE(oListener.m_aiReasons.empty()) << roCase.m_szName;
+            EXPECT_EQ(oPair.m_oServerReceiver.m_fn_iCount("Inner"), 2) << roCase.m_szName;
+            continue;
+        }
+        EXPECT_EQ(oListener.m_aiReasons, (std::vector<int>{roCase.m_iReason})) << roCase.m_szName;
+        EXPECT_TRUE(oLog.m_fn_bContains(roCase.m_szReport)) << roCase.m_szName;
+        // What came before the fault arrived; nothing of the refused block did.
+        EXPECT_EQ(oPair.m_oServerReceiver.m_fn_iCount("Large"), roCase.m_iLarge) << roCase.m_szName;
+        EXPECT_EQ(oPair.m_oServerReceiver.m_fn_iCount("Inner"), 0) << roCase.m_szName;
+    }
+}
+
+TEST_F(StreamFramingTest, MessagesNamedAfterTheProgramsOwnEventsCloseTheConnection)
+{
+    for (const char* szEvent : {"Timer", "Connect", "Disconnect", "Progress"})
+    {
+        LogCapture oLog;
+        Net_CManager oManager;
+        STestListener oListener;
+        SLocalPair oPair(oManager);
+        oPair.m_poServerSide->m_fn_vSetListener(&oListener);
+        oPair.m_oServerReceiver.m_aoPosted.clear();
+        oPair.m_fn_vSendRaw(fnJoin({fnMessageBytes("Chat", {1}), fnMessageBytes(szEvent, {777}), fnMessageBytes("Chat", {2})}));
+        // Only the program's own "Disconnect" follows the first chat.
+        std::vector<std::string> astrNames;
+        for (const SPosted& roPosted : oPair.m_oServerReceiver.m_aoPosted)
+            astrNames.push_back(roPosted.m_strName);
+        EXPECT_EQ(astrNames, (std::vector<std::string>{"Chat", "Disconnect"})) << szEvent;
+        EXPECT_EQ(oListener.m_aiReasons, (std::vector<int>{NET_CLOSE_BAD_DATA})) << szEvent;
+        EXPECT_TRUE(oLog.m_fn_bContains(std::string("its peer sent a message named \"") + szEvent + "\"")) << szEvent;
+    }
 }
 
 // Files travel as chunk files and are written inside the receive folder only.
@@ -207,30 +289,10 @@ protected:
     {
         std::ofstream(_strName, std::ios::binary) << _strContent;
     }
-    static std::string s_fn_strReadFile(const std::string& _strName)
-    {
-        std::ifstream oFile(_strName, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
-    }
 
-    // A file frame with hand-made content: the size word says _uiSize, _strContent follows.
     TBytes m_fn_aucFileFrame(const char* _szDestination, std::uint32_t _uiSize, const std::string& _strContent)
     {
-        Chk_CSave oSave(m_oManager.m_fn_poGetMemoryBlock());
-        EXPECT_EQ(oSave.vOpenFile(NET_FILE_CHUNK_NAME, true, true), C_File_eError_OK);
-        oSave.vOpenChunk(1, "source.bin");
-        oSave.vOpenChunk(2, _szDestination);
-        std::uint8_t aucSize[4];
-        Plat_fnWriteU32(aucSize, _uiSize);
-        oSave.vWrite(aucSize, 4);
-        oSave.vWrite(_strContent.data(), static_cast<unsigned>(_strContent.size()));
-        oSave.vCloseChunk(2);
-        oSave.vCloseChunk(1);
-        oSave.m_fn_vCompress();
-        const auto* pucChunk = static_cast<const std::uint8_t*>(oSave.m_fn_pGetMemory());
-        TBytes aucFrame = fnLengthFrame(NET_FRAME_FILE, TBytes(pucChunk, pucChunk + oSave.m_fn_iGetSize()));
-        oSave.vCloseFile();
-        return aucFrame;
+        return fnFileFrame(m_oManager, _szDestination, _uiSize, _strContent);
     }
 };
 
@@ -245,7 +307,7 @@ TEST_F(StreamFileTest, AFileArrivesUnderItsDestinationName)
 
     ASSERT_TRUE(m_oPair.m_poClient->m_fn_bSendFile("outgoing.bin", "saves\\copy.bin"));
     m_oPair.m_fn_vSendRaw(fnMessageBytes("AfterFile"));
-    EXPECT_EQ(s_fn_strReadFile("inbox/saves/copy.bin"), strContent);
+    EXPECT_EQ(fnReadFile("inbox/saves/copy.bin"), strContent);
     EXPECT_TRUE(m_oLog.m_fn_bContains("SendFile outgoing.bin -> saves\\copy.bin"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("received fileoutgoing.bin"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("save file saves/copy.bin"));
@@ -297,11 +359,11 @@ TEST_F(StreamFileTest, AFileWhoseSizeLiesOrExceedsTheCapIsNotWritten)
     {
         m_oPair.m_fn_vSendRaw(fnJoin({m_fn_aucFileFrame("kept.bin", roCase.m_uiSize, roCase.m_strContent),
                                       fnMessageBytes("Next")}));
-        EXPECT_EQ(s_fn_strReadFile("kept.bin"), "old content") << roCase.m_szName;
+        EXPECT_EQ(fnReadFile("kept.bin"), "old content") << roCase.m_szName;
         EXPECT_TRUE(m_oPair.m_fn_bServerSideAlive()) << roCase.m_szName;
     }
     EXPECT_EQ(m_oPair.m_oServerReceiver.m_fn_iCount("Next"), static_cast<int>(std::size(aoCases)));
 
     m_oPair.m_fn_vSendRaw(m_fn_aucFileFrame("kept.bin", 3, "new"));
-    EXPECT_EQ(s_fn_strReadFile("kept.bin"), "new");
+    EXPECT_EQ(fnReadFile("kept.bin"), "new");
 }

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 class TCPConnectionTest : public ::testing::Test
@@ -173,4 +178,25 @@ TEST_F(TCPConnectionTest, AServerListensOnlyOnce)
     Net_CTCPServer oSamePort(&m_oManager, nullptr, nullptr);
     EXPECT_FALSE(oSamePort.m_fn_bCreate(m_poServer->m_fn_usGetPort()));
     EXPECT_TRUE(m_oLog.m_fn_bContains("Bind socket failed port:" + std::to_string(m_poServer->m_fn_usGetPort())));
+}
+
+TEST_F(TCPConnectionTest, OnePumpAcceptsEveryWaitingConnection)
+{
+    // Twenty connections made while nobody pumps wait in the listen queue.
+    std::vector<int> aiPeers;
+    sockaddr_in oAddress{};
+    oAddress.sin_family = AF_INET;
+    oAddress.sin_addr.s_addr = htonl(PLAT_ADDRESS_LOOPBACK);
+    oAddress.sin_port = htons(m_poServer->m_fn_usGetPort());
+    for (int i = 0; i < 20; ++i)
+    {
+        aiPeers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(connect(aiPeers.back(), reinterpret_cast<const sockaddr*>(&oAddress), sizeof oAddress), 0);
+    }
+    m_oManager.m_fn_vPumpSocketEvents(1000);
+    EXPECT_EQ(m_poServer->m_fn_poGetClients()->m_fn_iGetNumClients(), 20);
+    EXPECT_EQ(m_oServerReceiver.m_fn_iCount("Connect"), 20);
+    for (int iPeer : aiPeers)
+        close(iPeer);
+    ASSERT_TRUE(fnRunFramesUntil(m_oManager, [&] { return m_poServer->m_fn_poGetClients()->m_fn_iGetNumClients() == 0; }));
 }

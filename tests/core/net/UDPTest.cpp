@@ -104,6 +104,20 @@ TEST_F(UDPTest, OnlyWellFormedMessageDatagramsReachTheListener)
     EXPECT_EQ(m_poServer->m_fn_iGetMessagesReceived(), 8);
 }
 
+TEST_F(UDPTest, DatagramsNamedAfterTheProgramsOwnEventsReachNoListener)
+{
+    for (const char* szEvent : {"Timer", "Connect", "Disconnect", "Progress"})
+        m_fn_iSend(fnMessageBytes(szEvent, {1}));
+    m_fn_iSend(fnMessageBytes("Chat", {2}));
+    m_fn_vDrain();
+
+    ASSERT_EQ(m_oListener.m_aoPosted.size(), 2u);
+    EXPECT_EQ(m_oListener.m_aoPosted[0].m_strName, "Chat");
+    EXPECT_EQ(m_oLog.m_fn_uiCount(", an event of the program, refused"), 4u);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("datagram from 127.0.0.1:"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("named \"Timer\""));
+}
+
 TEST_F(UDPTest, TheSenderIsKnownOnlyWhileItsMessageIsHandled)
 {
     std::uint16_t usClientPort = 0;
