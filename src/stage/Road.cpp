@@ -6,6 +6,7 @@
 #include "core/basic/Format.h"
 #include "core/xml/XmlDocument.h"
 #include "stage/RoadNetwork.h"
+#include "stage/RoadPointIndex.h"
 #include "stage/StageLayout.h"
 #include "stage/StageXml.h"
 #include "stage/Waypoint.h"
@@ -98,6 +99,18 @@ void CRoad::fnRemapIDs(const std::map<int, int>& _rmapPointIDs, const std::map<i
 
 void CRoad::fnLinkPoints(const IStageLayout& _roStage)
 {
+    std::vector<CRoad*> vecRoads;
+    if (const CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork())
+        for (const Scene_TPointer<CRoad>& rpoRoad : poNetwork->fnGetRoads())
+            vecRoads.push_back(rpoRoad.get());
+    if (std::find(vecRoads.begin(), vecRoads.end(), this) == vecRoads.end())
+        vecRoads.push_back(this);
+    CRoadPointIndex oPlaces(vecRoads);
+    fnLinkPoints(_roStage, oPlaces);
+}
+
+void CRoad::fnLinkPoints(const IStageLayout& _roStage, CRoadPointIndex& _roPlaces)
+{
     // Waypoints: a point keeps its waypoint only while it lies exactly on it, and one without
     // takes the first waypoint at its place.
     for (const Scene_TPointer<CRoadPoint>& rpoPoint : m_vecPoints)
@@ -122,44 +135,24 @@ void CRoad::fnLinkPoints(const IStageLayout& _roStage)
     }
 
     // Junctions: the first other point at exactly the same place, roads in network order.
-    std::vector<CRoad*> vecRoads;
-    if (const CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork())
-        for (int r = 0; r < poNetwork->fnGetNumRoads(); ++r)
-            vecRoads.push_back(poNetwork->fnGetRoads()[static_cast<std::size_t>(r)].get());
-    if (std::find(vecRoads.begin(), vecRoads.end(), this) == vecRoads.end())
-        vecRoads.push_back(this);
     std::vector<int> vecTwins;
     for (const Scene_TPointer<CRoadPoint>& rpoPoint : m_vecPoints)
     {
-        CRoadPoint* poMatch = nullptr;
-        const CRoad* poMatchRoad = nullptr;
-        for (const CRoad* poRoad : vecRoads)
-        {
-            for (const Scene_TPointer<CRoadPoint>& rpoOther : poRoad->m_vecPoints)
-                if (rpoOther != rpoPoint && rpoOther->fnGetPosition() == rpoPoint->fnGetPosition())
-                {
-                    poMatch = rpoOther.get();
-                    break;
-                }
-            if (poMatch != nullptr)
-            {
-                poMatchRoad = poRoad;
-                break;
-            }
-        }
+        const CRoadPointIndex::SEntry* poMatch = _roPlaces.fnFindOther(rpoPoint.get());
         if (poMatch == nullptr)
         {
             rpoPoint->fnClearIntersectionID();
         }
-        else if (poMatchRoad != this)
+        else if (poMatch->m_poRoad != this)
         {
-            rpoPoint->fnSetIntersectionID(poMatch->fnGetID());
-            poMatch->fnSetIntersectionID(rpoPoint->fnGetID());
+            rpoPoint->fnSetIntersectionID(poMatch->m_poPoint->fnGetID());
+            poMatch->m_poPoint->fnSetIntersectionID(rpoPoint->fnGetID());
         }
         else
         {
-            CRoadPoint* poKept = rpoPoint->fnGetID() < poMatch->fnGetID() ? rpoPoint.get() : poMatch;
-            const int iTwin = poKept == poMatch ? rpoPoint->fnGetID() : poMatch->fnGetID();
+            CRoadPoint* poOther = poMatch->m_poPoint;
+            CRoadPoint* poKept = rpoPoint->fnGetID() < poOther->fnGetID() ? rpoPoint.get() : poOther;
+            const int iTwin = poKept == poOther ? rpoPoint->fnGetID() : poOther->fnGetID();
             poKept->fnClearIntersectionID();
             // Both twins find each other: collect each twin once.
             if (std::find(vecTwins.begin(), vecTwins.end(), iTwin) == vecTwins.end())
@@ -167,7 +160,13 @@ void CRoad::fnLinkPoints(const IStageLayout& _roStage)
         }
     }
     for (const int iTwin : vecTwins)
+    {
+        const auto oTwin = std::find_if(m_vecPoints.begin(), m_vecPoints.end(),
+                                        [iTwin](const Scene_TPointer<CRoadPoint>& _rpoPoint) { return _rpoPoint->fnGetID() == iTwin; });
+        if (oTwin != m_vecPoints.end())
+            _roPlaces.fnRemove(oTwin->get());
         fnRemovePoint(iTwin);
+    }
 }
 
 void CRoad::fnSnapPointsToWaypoints()

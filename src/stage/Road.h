@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class CRoadPointIndex;
 class IStageLayout;
 class TiXmlElement;
 
@@ -63,6 +64,9 @@ public:
     // Links points to the waypoints at their place and to the points of other roads at their
     // place; of two points of this road at one place, the one with the higher id goes.
     void fnLinkPoints(const IStageLayout& _roStage);
+    // The same with the index of the network's points, which follows the points it removes
+    // (the network links all its roads with one index).
+    void fnLinkPoints(const IStageLayout& _roStage, CRoadPointIndex& _roPlaces);
     // Every point that refers to a waypoint takes its position.
     void fnSnapPointsToWaypoints();
     // A deep copy: fresh ids for the road and for every point (old -> new point ids recorded in

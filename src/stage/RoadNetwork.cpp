@@ -4,6 +4,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/xml/XmlDocument.h"
+#include "stage/RoadPointIndex.h"
 
 #include <algorithm>
 
@@ -58,6 +59,16 @@ void CRoadNetwork::fnPostProcessRoads()
     // Taken out once every road was examined.
     for (const CRoad* poRoad : vecLonePoints)
         fnRemoveRoad(poRoad);
+}
+
+void CRoadNetwork::fnLinkPoints(const IStageLayout& _roStage)
+{
+    std::vector<CRoad*> vecRoads;
+    for (const Scene_TPointer<CRoad>& rpoRoad : m_vecRoads)
+        vecRoads.push_back(rpoRoad.get());
+    CRoadPointIndex oPlaces(vecRoads);
+    for (CRoad* poRoad : vecRoads)
+        poRoad->fnLinkPoints(_roStage, oPlaces);
 }
 
 void CRoadNetwork::fnRoundPosition()

@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+class IStageLayout;
 class TiXmlElement;
 
 class CRoadNetwork : public IMovable
@@ -33,6 +34,8 @@ public:
     void fnWriteRoads(TiXmlElement& _roParent) const;
     // Removes the roads of one point, and that point.
     void fnPostProcessRoads();
+    // Links the points of every road, in network order (CRoad::fnLinkPoints).
+    void fnLinkPoints(const IStageLayout& _roStage);
     // Snaps the points of every road to the grid.
     void fnRoundPosition() override;
     void fnSnapPointsToWaypoints();

@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <set>
 #include <sstream>
 
 namespace {
@@ -60,12 +57,6 @@ std::string fnDescribe(const CRoadNetwork& _roNetwork)
         }
     }
     return oText.str();
-}
-
-void fnWriteFile(const std::string& _strPath, const std::string& _strText)
-{
-    std::filesystem::create_directories(std::filesystem::path(_strPath).parent_path());
-    std::ofstream(_strPath, std::ios::binary) << _strText;
 }
 
 } // namespace
@@ -218,11 +209,11 @@ TEST(Roads, FileIdsAreTranslatedThroughTheMapsOfTheReading)
 
 TEST(Roads, MissingOrOutsideCityMapsGetADefaultMapOfTheirKind)
 {
-    fnWriteFile("Blocs/CityMap/Village/a.xml", "<citymap/>");
-    fnWriteFile("Blocs/CityMap/Village/b.xml", "<citymap/>");
-    fnWriteFile("Blocs/CityMap/Village/broken.xml", "<citymap>");
-    fnWriteFile("Blocs/CityMap/x.xml", "<citymap/>");
-    fnWriteFile("Blocs/x.xml", "<citymap/>");
+    fnWriteTextFile("Blocs/CityMap/Village/a.xml", "<citymap/>");
+    fnWriteTextFile("Blocs/CityMap/Village/b.xml", "<citymap/>");
+    fnWriteTextFile("Blocs/CityMap/Village/broken.xml", "<citymap>");
+    fnWriteTextFile("Blocs/CityMap/x.xml", "<citymap/>");
+    fnWriteTextFile("Blocs/x.xml", "<citymap/>");
     ASSERT_EQ(CBlocManager::GetCityMaps(2), (std::vector<std::string>{"a.xml", "b.xml", "broken.xml"}));
 
     struct SCase
@@ -258,7 +249,7 @@ TEST(Roads, MissingOrOutsideCityMapsGetADefaultMapOfTheirKind)
 
 TEST(Roads, ReadWriteReadGivesTheSameModel)
 {
-    fnWriteFile("Blocs/CityMap/Medium/m.xml", "<citymap/>");
+    fnWriteTextFile("Blocs/CityMap/Medium/m.xml", "<citymap/>");
     const std::string strRoads =
         R"(<roads><road ID="3" type="2"><point x="-12.5" y="40.25" ID="100" waypoint="1" city="4" city_xml="m.xml")"
         R"( city_name="Saint-Étienne" city_side="left" building="2" altitude="512.9"/>)"

@@ -4,13 +4,17 @@
 
 #include "core/xml/XmlDocument.h"
 #include "stage/RoadNetwork.h"
+#include "stage/StageData.h"
 #include "stage/StageLayout.h"
 #include "stage/Waypoint.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,41 @@ public:
 private:
     LogCapture m_oLog;
 };
+
+// The path of a sample stage of tests/stage/fixtures (STAGE_FIXTURES_DIR, set by the build).
+inline std::string fnFixturePath(const std::string& _strName)
+{
+#ifdef STAGE_FIXTURES_DIR
+    return std::string(STAGE_FIXTURES_DIR) + "/" + _strName;
+#else
+    return "fixtures/" + _strName;
+#endif
+}
+
+inline void fnWriteTextFile(const std::string& _strPath, const std::string& _strText)
+{
+    const std::filesystem::path oParent = std::filesystem::path(_strPath).parent_path();
+    if (!oParent.empty())
+        std::filesystem::create_directories(oParent);
+    std::ofstream(_strPath, std::ios::binary) << _strText;
+}
+
+inline std::string fnReadTextFile(const std::string& _strPath)
+{
+    std::ifstream oFile(_strPath, std::ios::binary);
+    std::stringstream oText;
+    oText << oFile.rdbuf();
+    return oText.str();
+}
+
+// A stage read from a text written to a file of that name; the test fails when it does not load.
+inline Scene_TPointer<CStageData> fnLoadStageText(const std::string& _strText, const std::string& _strFile = "stage.xml")
+{
+    fnWriteTextFile(_strFile, _strText);
+    Scene_TPointer<CStageData> spStage = new CStageData();
+    EXPECT_FALSE(spStage->fnLoadXml(_strFile.c_str())) << _strText;
+    return spStage;
+}
 
 // A document parsed from a text; the test fails when it does not parse.
 inline std::unique_ptr<TiXmlDocument> fnParse(const std::string& _strText)

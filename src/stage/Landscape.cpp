@@ -1,0 +1,28 @@
+// The landscape data of a stage.
+#include "stage/Landscape.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+
+CLandscape::CLandscape(CStageData* _poOwner) : m_poOwner(_poOwner) {}
+
+std::unique_ptr<CLandscape> CLandscape::m_fn_poCopy(CStageData* _poOwner) const
+{
+    auto poCopy = std::make_unique<CLandscape>(*this);
+    poCopy->m_poOwner = _poOwner;
+    return poCopy;
+}
+
+const std::string& CLandscape::fnGetTexture(int _iSlot) const
+{
+    static const std::string s_strNone;
+    if (!VZ_CHECK(_iSlot >= 0 && _iSlot < CLandscape_eNumTextures, Basic_fnFormat("texture slot %d", _iSlot)))
+        return s_strNone;
+    return m_astrTextures[_iSlot];
+}
+
+void CLandscape::fnSetTexture(int _iSlot, const std::string& _strFile)
+{
+    if (VZ_CHECK(_iSlot >= 0 && _iSlot < CLandscape_eNumTextures, Basic_fnFormat("texture slot %d", _iSlot)))
+        m_astrTextures[_iSlot] = _strFile;
+}
