@@ -26,3 +26,13 @@ void CLandscape::fnSetTexture(int _iSlot, const std::string& _strFile)
     if (VZ_CHECK(_iSlot >= 0 && _iSlot < CLandscape_eNumTextures, Basic_fnFormat("texture slot %d", _iSlot)))
         m_astrTextures[_iSlot] = _strFile;
 }
+
+bool ForestDesc::GetKitOfTree(const std::string& _strTree, int& _riKit, int& _riTreeIndex) const
+{
+    const auto oTree = m_mapTrees.find(_strTree);
+    if (oTree == m_mapTrees.end())
+        return false;
+    _riKit = oTree->second.first;
+    _riTreeIndex = oTree->second.second;
+    return true;
+}

@@ -3,10 +3,37 @@
 // this is the landscape's data and nothing more.
 #pragma once
 
+#include "platform/scene/Point3.h"
+
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CStageData;
+
+// The forest kits and their tree types, by tree name.
+class ForestDesc
+{
+public:
+    void AddTree(const std::string& _strTree, int _iKit, int _iTreeIndex) { m_mapTrees[_strTree] = {_iKit, _iTreeIndex}; }
+    // The kit of a tree and its index within the kit; false for a tree of no kit.
+    bool GetKitOfTree(const std::string& _strTree, int& _riKit, int& _riTreeIndex) const;
+
+private:
+    std::map<std::string, std::pair<int, int>> m_mapTrees;
+};
+
+// The trees placed by hand for one tree type of a kit: with the forests option at 1 one list of
+// positions, above 1 two lists and values (starting at -1) for the forest build.
+struct CForestTreeLists
+{
+    std::vector<Scene_CPoint3> m_vecPositions;
+    std::vector<Scene_CPoint3> m_vecPositions1;
+    std::vector<Scene_CPoint3> m_vecPositions2;
+    std::vector<float> m_vecValues;
+};
 
 // Climate texture slots: the ground textures, then the specular maps of three of them.
 enum CLandscape_ETexture
@@ -49,6 +76,10 @@ public:
     const std::string& fnGetTexture(int _iSlot) const;
     void fnSetTexture(int _iSlot, const std::string& _strFile);
 
+    // The forest description and the hand-placed trees, by (kit, tree index).
+    ForestDesc& fnGetForestDesc() { return m_oForestDesc; }
+    std::map<std::pair<int, int>, CForestTreeLists>& fnGetTreeLists() { return m_mapTreeLists; }
+
     // What the last build made (terrain, forests, fields...); a loaded stage starts with none.
     unsigned fnGetBuildFlags() const { return m_uiBuildFlags; }
     void fnSetBuildFlags(unsigned _uiFlags) { m_uiBuildFlags = _uiFlags; }
@@ -58,4 +89,6 @@ private:
     CStageData* m_poOwner;
     std::string m_astrTextures[CLandscape_eNumTextures];
     unsigned m_uiBuildFlags = 0;
+    ForestDesc m_oForestDesc;
+    std::map<std::pair<int, int>, CForestTreeLists> m_mapTreeLists;
 };

@@ -168,6 +168,12 @@ void CStageData::fnSetPodium(const std::string& _strPodium)
         m_strPodium = _strPodium;
 }
 
+void CStageData::fnSetSprints(std::vector<Scene_TPointer<CStageSprint>> _vecRace, std::vector<Scene_TPointer<CStageSprint>> _vecOneLap)
+{
+    m_vecSprint = std::move(_vecRace);
+    m_vecProfileSprint = std::move(_vecOneLap);
+}
+
 void CStageData::fnSetBlocManager(std::unique_ptr<CBlocManager> _poBlocManager) { m_poBlocManager = std::move(_poBlocManager); }
 
 float CStageData::fnGetStartMonumentLength() const { return Stage_fnGetEndMonumentLength(m_iStartMonument); }

@@ -58,6 +58,8 @@ public:
     // Reads a stage file into this object; false on success, true (reported) when the file
     // cannot be loaded or parsed. The path becomes the stage's file name in both cases.
     bool fnLoadXml(const char* _szPath);
+    // The same from a description held in memory, named as its file would be.
+    bool fnLoadXmlText(const char* _szText, const char* _szName);
     // Writes the stage: the profile of the file it was read from as it stood, then what this
     // object holds. False on success, true when the file could not be written.
     bool fnSaveXml(const char* _szPath);
@@ -148,6 +150,10 @@ public:
     void fnAddAnimatedNode(Scene_CObject* _poNode) { m_vecAnimatedNodes.push_back(_poNode); }
     const std::vector<Scene_CObject*>& fnGetAnimatedNodes() const { return m_vecAnimatedNodes; }
     void fnClearAnimatedNodes() { m_vecAnimatedNodes.clear(); }
+    // Collects the animated nodes of a subtree (StageScene.cpp).
+    void fnCollectAnimatedNodes(Scene_CObject* _poSubtree);
+    // Updates every animated node, in list order, at that time and with its controllers.
+    void fnUpdateAnimatedNodes(float _fTime);
 
     // The race path and the 3-D lists the stage build fills.
     const std::vector<CSplineSample>& fnGetSpline() const { return m_vecSpline; }
@@ -161,6 +167,18 @@ public:
     const std::vector<CStageSection>& fnGetCoveredSections3D() const { return m_vecCoveredSection3D; }
     void fnSetCoveredSections3D(std::vector<CStageSection> _vecSections) { m_vecCoveredSection3D = std::move(_vecSections); }
     void fnSetCameras3D(std::vector<float> _vecCameras) { m_vecCamera3D = std::move(_vecCameras); }
+
+    // The curves of the race path for the race spline: per segment, the left and the right
+    // coefficients of the quadratic B-spline through the samples (c0 + t c1 + t^2 c2); the
+    // path's length, 2 units per segment less the doubled ends (0 for a path too short).
+    void fnGetSplineCoefficients(std::vector<CSplineSample>& _rvecC0, std::vector<CSplineSample>& _rvecC1,
+                                 std::vector<CSplineSample>& _rvecC2, float& _rfLength) const;
+    // The same for roundabout path _iIndex; _rfLength is -1 and nothing is appended past the last.
+    void fnGetRoundaboutSplineCoefficients(int _iIndex, std::vector<CSplineSample>& _rvecC0, std::vector<CSplineSample>& _rvecC1,
+                                           std::vector<CSplineSample>& _rvecC2, float& _rfLength) const;
+    // The centre of the road on the raw race path at a distance, by linear interpolation between
+    // samples 2 units apart; reported and brought to the path's ends outside it.
+    Scene_CPoint3 fnGetSplineCenter(float _fDistance) const;
 
     // --- Queries (StageDataQueries.cpp) --------------------------------------------------
     // Profile length of one lap; 0 without profile.
@@ -195,6 +213,8 @@ public:
     const std::vector<Scene_TPointer<CStageSprint>>& fnGetSprints() const { return m_vecSprint; }
     int fnGetNumProfileSprint() const { return static_cast<int>(m_vecProfileSprint.size()); }
     const std::vector<Scene_TPointer<CStageSprint>>& fnGetProfileSprints() const { return m_vecProfileSprint; }
+    // Replaces both sprint lists (the stage tools and synthetic race paths).
+    void fnSetSprints(std::vector<Scene_TPointer<CStageSprint>> _vecRace, std::vector<Scene_TPointer<CStageSprint>> _vecOneLap);
 
     // Places along the race path (none before the build).
     int fnGetNumPlaces() const { return static_cast<int>(m_vecPlaceSection3D.size()); }
@@ -268,6 +288,8 @@ private:
 
     // Readers of the file's elements (StageDataXml.cpp).
     struct SReading;
+    // Reads the document just loaded (or reports that it did not load).
+    bool m_fn_bReadDocument(bool _bParsed, const std::string& _strPath);
     void m_fn_vReadProfile(const TiXmlElement& _roProfile);
     void m_fn_vReadWaypoints(const TiXmlElement& _roTop, SReading& _roReading);
     void m_fn_vReadLandscape(const TiXmlElement& _roLandscape);

@@ -290,6 +290,79 @@ Scene_CPoint3 CStageData::fnGetSplineOffsetPoint(int _iSplineIndex, const Scene_
            fnGetSplineUp(_iSplineIndex) * _roOffset.z;
 }
 
+namespace {
+
+// The coefficients of every segment of a path of samples; the path's length.
+void fnCoefficients(const std::vector<CSplineSample>& _vecPath, std::vector<CSplineSample>& _rvecC0,
+                    std::vector<CSplineSample>& _rvecC1, std::vector<CSplineSample>& _rvecC2, float& _rfLength)
+{
+    const std::size_t uiNumPairs = _vecPath.size();
+    _rfLength = uiNumPairs >= 3 ? 2.0f * static_cast<float>(uiNumPairs - 3) : 0.0f;
+    for (std::size_t k = 0; k + 2 < uiNumPairs; ++k)
+    {
+        const CSplineSample& roP0 = _vecPath[k];
+        const CSplineSample& roP1 = _vecPath[k + 1];
+        const CSplineSample& roP2 = _vecPath[k + 2];
+        _rvecC0.push_back({(roP0.m_oLeft + roP1.m_oLeft) * 0.5f, (roP0.m_oRight + roP1.m_oRight) * 0.5f});
+        _rvecC1.push_back({roP1.m_oLeft - roP0.m_oLeft, roP1.m_oRight - roP0.m_oRight});
+        _rvecC2.push_back({(roP0.m_oLeft - roP1.m_oLeft * 2.0f + roP2.m_oLeft) * 0.5f,
+                           (roP0.m_oRight - roP1.m_oRight * 2.0f + roP2.m_oRight) * 0.5f});
+    }
+}
+
+} // namespace
+
+void CStageData::fnGetSplineCoefficients(std::vector<CSplineSample>& _rvecC0, std::vector<CSplineSample>& _rvecC1,
+                                         std::vector<CSplineSample>& _rvecC2, float& _rfLength) const
+{
+    fnCoefficients(m_vecSpline, _rvecC0, _rvecC1, _rvecC2, _rfLength);
+}
+
+void CStageData::fnGetRoundaboutSplineCoefficients(int _iIndex, std::vector<CSplineSample>& _rvecC0,
+                                                   std::vector<CSplineSample>& _rvecC1, std::vector<CSplineSample>& _rvecC2,
+                                                   float& _rfLength) const
+{
+    if (_iIndex < 0 || static_cast<std::size_t>(_iIndex) >= m_vecRoundaboutSpline.size())
+    {
+        _rfLength = -1.0f;
+        return;
+    }
+    fnCoefficients(m_vecRoundaboutSpline[static_cast<std::size_t>(_iIndex)], _rvecC0, _rvecC1, _rvecC2, _rfLength);
+}
+
+Scene_CPoint3 CStageData::fnGetSplineCenter(float _fDistance) const
+{
+    const int iNumPairs = static_cast<int>(m_vecSpline.size());
+    if (!VZ_CHECK(iNumPairs > 0, "race path without sample"))
+        return {};
+    const float h = _fDistance / 2.0f;
+    int i = 0;
+    float f = 0.0f;
+    if (!(h >= 0.0f))
+        VZ_REPORT("_fDistance>=0", Basic_fnFormat("distance %f before the race path", _fDistance));
+    else if (!(h < static_cast<float>(iNumPairs)))
+    {
+        VZ_REPORT("_fDistance<length", Basic_fnFormat("distance %f beyond the race path", _fDistance));
+        i = iNumPairs - 1;
+    }
+    else
+    {
+        i = static_cast<int>(h);
+        f = h - static_cast<float>(i);
+    }
+    int j = i + 1;
+    if (j == iNumPairs)
+    {
+        // Past the last sample: the last segment goes on.
+        j = i;
+        f += 1.0f;
+    }
+    // j is 0 only for a path of one sample: its only sample, then.
+    const CSplineSample& roFrom = m_vecSpline[static_cast<std::size_t>(j > 0 ? j - 1 : 0)];
+    const CSplineSample& roTo = m_vecSpline[static_cast<std::size_t>(j)];
+    return (roFrom.m_oLeft * (1.0f - f) + roTo.m_oLeft * f + roFrom.m_oRight * (1.0f - f) + roTo.m_oRight * f) * 0.5f;
+}
+
 void CStageData::fnNextWeather()
 {
     for (const auto& [szWeather, szNext] : g_aoNextWeather)

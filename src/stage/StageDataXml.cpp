@@ -103,10 +103,22 @@ bool CStageData::fnLoadXml(const char* _szPath)
     const std::string strPath = _szPath != nullptr ? _szPath : "";
     Log_fnPrintf("loading %s\n", strPath.c_str());
     m_poXmlDocument = std::make_unique<TiXmlDocument>(strPath.c_str());
-    if (!m_poXmlDocument->LoadFile())
+    return m_fn_bReadDocument(m_poXmlDocument->LoadFile(), strPath);
+}
+
+bool CStageData::fnLoadXmlText(const char* _szText, const char* _szName)
+{
+    const std::string strName = _szName != nullptr ? _szName : "";
+    m_poXmlDocument = std::make_unique<TiXmlDocument>(strName.c_str());
+    return m_fn_bReadDocument(m_poXmlDocument->Parse(_szText), strName);
+}
+
+bool CStageData::m_fn_bReadDocument(bool _bParsed, const std::string& _strPath)
+{
+    if (!_bParsed)
     {
-        VZ_REPORT("m_poXmlDocument->LoadFile()", Basic_fnFormat("Failed to load stage xml file %s", strPath.c_str()));
-        m_strFileName = strPath;
+        VZ_REPORT("m_poXmlDocument->LoadFile()", Basic_fnFormat("Failed to load stage xml file %s", _strPath.c_str()));
+        m_strFileName = _strPath;
         return true;
     }
 
@@ -149,7 +161,7 @@ bool CStageData::fnLoadXml(const char* _szPath)
     m_poRoadNetwork->fnPostProcessRoads();
     m_poRoadNetwork->fnLinkPoints(*this);
     m_poLandscape->fnClearBuildFlags();
-    m_strFileName = strPath;
+    m_strFileName = _strPath;
     return false;
 }
 

@@ -10,14 +10,30 @@ Scene_CObject::Scene_CObject(const Scene_CObject& _roOther)
       m_oRotate(_roOther.m_oRotate),
       m_oWorldTranslate(_roOther.m_oWorldTranslate),
       m_oWorldRotate(_roOther.m_oWorldRotate),
-      m_vecExtraData(_roOther.m_vecExtraData)
+      m_vecExtraData(_roOther.m_vecExtraData),
+      m_vecControllers(_roOther.m_vecControllers)
 {
+}
+
+void Scene_CTimeController::Update(float _fTime, Scene_CObject* /*_poTarget*/)
+{
+    ++m_iNumUpdates;
+    m_fLastTime = _fTime;
+}
+
+void Scene_CObject::AddController(Scene_CTimeController* _poController)
+{
+    if (_poController != nullptr)
+        m_vecControllers.emplace_back(_poController);
 }
 
 void Scene_CObject::Update(float _fTime, bool _bUpdateControllers) { m_fn_vUpdateDownward(_fTime, _bUpdateControllers); }
 
-void Scene_CObject::m_fn_vUpdateDownward(float _fTime, bool /*_bUpdateControllers*/)
+void Scene_CObject::m_fn_vUpdateDownward(float _fTime, bool _bUpdateControllers)
 {
+    if (_bUpdateControllers)
+        for (const Scene_TPointer<Scene_CTimeController>& rpoController : m_vecControllers)
+            rpoController->Update(_fTime, this);
     if (m_poParent != nullptr)
     {
         m_oWorldRotate = m_poParent->m_oWorldRotate * m_oRotate;

@@ -11,6 +11,23 @@
 
 class Scene_CNode;
 class Scene_CLight;
+class Scene_CGeometry;
+class Scene_CObject;
+
+// Something that animates an object over time (a key-frame track, a flickering light...): run
+// by the object's update when controllers are updated.
+class Scene_CTimeController : public Scene_CRefObject
+{
+public:
+    // Brings the target to _fTime.
+    virtual void Update(float _fTime, Scene_CObject* _poTarget);
+    int GetNumUpdates() const { return m_iNumUpdates; }
+    float GetLastTime() const { return m_fLastTime; }
+
+private:
+    int m_iNumUpdates = 0;
+    float m_fLastTime = 0.0f;
+};
 
 // A named piece of data hung on an object; authoring tools hang texts ("instance" =
 // "spectator") on the objects of a scene.
@@ -64,6 +81,10 @@ public:
     int GetNumUpdates() const { return m_iNumUpdates; }
     float GetLastUpdateTime() const { return m_fLastUpdateTime; }
 
+    // Controllers, run in order by Update when asked.
+    void AddController(Scene_CTimeController* _poController);
+    bool HasControllers() const { return !m_vecControllers.empty(); }
+
     // Extra data, looked up by name (the first of that name).
     void AddExtraData(Scene_CExtraData* _poExtraData);
     Scene_CExtraData* GetExtraData(const std::string& _strName) const;
@@ -75,6 +96,7 @@ public:
 
     virtual Scene_CNode* AsNode() { return nullptr; }
     virtual Scene_CLight* AsLight() { return nullptr; }
+    virtual Scene_CGeometry* AsGeometry() { return nullptr; }
 
 protected:
     virtual void m_fn_vUpdateDownward(float _fTime, bool _bUpdateControllers);
@@ -89,6 +111,7 @@ private:
     Scene_CPoint3 m_oWorldTranslate;
     Scene_CMatrix3 m_oWorldRotate;
     std::vector<Scene_TPointer<Scene_CExtraData>> m_vecExtraData;
+    std::vector<Scene_TPointer<Scene_CTimeController>> m_vecControllers;
     int m_iNumUpdates = 0;
     float m_fLastUpdateTime = 0.0f;
 };
@@ -155,4 +178,32 @@ private:
     Scene_CPoint3 m_oColor{1.0f, 1.0f, 1.0f};
     Scene_CPoint3 m_oDirection{0.0f, 0.0f, -1.0f};
     std::vector<Scene_CNode*> m_vecAffectedNodes;
+};
+
+// Drawn geometry: its vertices, and whether it is a particle system (which animates itself).
+class Scene_CGeometry : public Scene_CObject
+{
+public:
+    explicit Scene_CGeometry(int _iNumVertices = 0, bool _bParticleSystem = false)
+        : m_iNumVertices(_iNumVertices), m_bParticleSystem(_bParticleSystem)
+    {
+    }
+    int GetVertexCount() const { return m_iNumVertices; }
+    bool IsParticleSystem() const { return m_bParticleSystem; }
+    Scene_CGeometry* AsGeometry() override { return this; }
+
+private:
+    int m_iNumVertices;
+    bool m_bParticleSystem;
+};
+
+// A texture read from a file.
+class Scene_CSourceTexture : public Scene_CRefObject
+{
+public:
+    explicit Scene_CSourceTexture(const std::string& _strFile) : m_strFile(_strFile) {}
+    const std::string& GetFile() const { return m_strFile; }
+
+private:
+    std::string m_strFile;
 };
