@@ -5,8 +5,6 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/xml/XmlDocument.h"
-#include "stage/RoadNetwork.h"
-#include "stage/RoadPointIndex.h"
 #include "stage/StageLayout.h"
 #include "stage/StageXml.h"
 #include "stage/Waypoint.h"
@@ -97,15 +95,20 @@ void CRoad::fnRemapIDs(const std::map<int, int>& _rmapPointIDs, const std::map<i
     }
 }
 
+CRoadPointIndex CRoad::s_fn_oIndexPoints(const std::vector<CRoad*>& _vecRoads)
+{
+    std::vector<CRoadPointIndex::SRoadPoints> vecPoints;
+    for (const CRoad* poRoad : _vecRoads)
+        vecPoints.push_back({poRoad, &poRoad->m_vecPoints});
+    return CRoadPointIndex(vecPoints);
+}
+
 void CRoad::fnLinkPoints(const IStageLayout& _roStage)
 {
-    std::vector<CRoad*> vecRoads;
-    if (const CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork())
-        for (const Scene_TPointer<CRoad>& rpoRoad : poNetwork->fnGetRoads())
-            vecRoads.push_back(rpoRoad.get());
+    std::vector<CRoad*> vecRoads = _roStage.fnGetRoads();
     if (std::find(vecRoads.begin(), vecRoads.end(), this) == vecRoads.end())
         vecRoads.push_back(this);
-    CRoadPointIndex oPlaces(vecRoads);
+    CRoadPointIndex oPlaces = s_fn_oIndexPoints(vecRoads);
     fnLinkPoints(_roStage, oPlaces);
 }
 

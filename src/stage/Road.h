@@ -9,13 +9,13 @@
 #include "stage/RoadBuildRecord.h"
 #include "stage/RoadItem.h"
 #include "stage/RoadPoint.h"
+#include "stage/RoadPointIndex.h"
 
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
-class CRoadPointIndex;
 class IStageLayout;
 class TiXmlElement;
 
@@ -67,6 +67,8 @@ public:
     // The same with the index of the network's points, which follows the points it removes
     // (the network links all its roads with one index).
     void fnLinkPoints(const IStageLayout& _roStage, CRoadPointIndex& _roPlaces);
+    // The index of the points of these roads.
+    static CRoadPointIndex s_fn_oIndexPoints(const std::vector<CRoad*>& _vecRoads);
     // Every point that refers to a waypoint takes its position.
     void fnSnapPointsToWaypoints();
     // A deep copy: fresh ids for the road and for every point (old -> new point ids recorded in

@@ -4,7 +4,6 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/xml/XmlDocument.h"
-#include "stage/RoadPointIndex.h"
 
 #include <algorithm>
 
@@ -66,7 +65,7 @@ void CRoadNetwork::fnLinkPoints(const IStageLayout& _roStage)
     std::vector<CRoad*> vecRoads;
     for (const Scene_TPointer<CRoad>& rpoRoad : m_vecRoads)
         vecRoads.push_back(rpoRoad.get());
-    CRoadPointIndex oPlaces(vecRoads);
+    CRoadPointIndex oPlaces = CRoad::s_fn_oIndexPoints(vecRoads);
     for (CRoad* poRoad : vecRoads)
         poRoad->fnLinkPoints(_roStage, oPlaces);
 }

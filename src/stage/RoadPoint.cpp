@@ -12,8 +12,6 @@
 
 namespace {
 
-const char* const g_aszCityKindNames[ROAD_NUM_CITY_KINDS] = {nullptr, "Locality", "Village", "Small", "Medium", "Large"};
-
 // The attributes of the four corner buildings, in the order of CRoadPoint_ECorner.
 const char* const g_aszCornerAttributes[CRoadPoint_eNumCorners] = {
     "corner_building_left0", "corner_building_right0", "corner_building_left1", "corner_building_right1"};
@@ -25,11 +23,6 @@ bool fnIsPlainFileName(const char* _szName)
 }
 
 } // namespace
-
-const char* Road_fnGetCityKindName(int _iCityKind)
-{
-    return _iCityKind >= 0 && _iCityKind < ROAD_NUM_CITY_KINDS ? g_aszCityKindNames[_iCityKind] : nullptr;
-}
 
 STAGE_IMPLEMENT_RTTI(CRoadPoint)
 
@@ -89,7 +82,7 @@ void CRoadPoint::m_fn_vReadCityMap(const char* _szCityXml)
 {
     if (_szCityXml != nullptr && fnIsPlainFileName(_szCityXml))
     {
-        const char* szKind = Road_fnGetCityKindName(m_iCity);
+        const char* szKind = CBlocManager::GetCityKindName(m_iCity);
         const std::string strPath =
             std::string("Blocs/CityMap/") + (szKind != nullptr ? szKind : "") + "/" + _szCityXml;
         TiXmlDocument oCityMap;

@@ -13,11 +13,6 @@
 
 class TiXmlElement;
 
-// City kinds: 0 none, then the names of their city-map folders.
-constexpr int ROAD_NUM_CITY_KINDS = 6;
-// "Locality", "Village", "Small", "Medium", "Large" for 1 to 5; null for 0 and unknown kinds.
-const char* Road_fnGetCityKindName(int _iCityKind);
-
 enum CRoadPoint_ECitySide
 {
     CRoadPoint_eCitySide_None = 0,

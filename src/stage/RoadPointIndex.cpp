@@ -1,18 +1,18 @@
 // The points of a road network by their place.
 #include "stage/RoadPointIndex.h"
 
-#include "stage/Road.h"
+#include "stage/RoadPoint.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-CRoadPointIndex::CRoadPointIndex(const std::vector<CRoad*>& _vecRoads)
+CRoadPointIndex::CRoadPointIndex(const std::vector<SRoadPoints>& _vecRoads)
 {
-    for (const CRoad* poRoad : _vecRoads)
-        for (const Scene_TPointer<CRoadPoint>& rpoPoint : poRoad->fnGetPoints())
+    for (const SRoadPoints& roRoad : _vecRoads)
+        for (const Scene_TPointer<CRoadPoint>& rpoPoint : *roRoad.m_pvecPoints)
             if (const std::optional<SKey> ooKey = s_fn_ooKey(rpoPoint->fnGetPosition()))
-                m_mapPlaces[*ooKey].push_back({poRoad, rpoPoint.get()});
+                m_mapPlaces[*ooKey].push_back({roRoad.m_poRoad, rpoPoint.get()});
 }
 
 const CRoadPointIndex::SEntry* CRoadPointIndex::fnFindOther(const CRoadPoint* _poPoint) const

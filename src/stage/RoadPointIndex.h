@@ -3,6 +3,8 @@
 // walk over every point of the network.
 #pragma once
 
+#include "platform/scene/RefObject.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +25,14 @@ public:
         CRoadPoint* m_poPoint;
     };
 
+    // A road and its points.
+    struct SRoadPoints
+    {
+        const CRoad* m_poRoad;
+        const std::vector<Scene_TPointer<CRoadPoint>>* m_pvecPoints;
+    };
     // Indexes the points of the roads, in the order given.
-    explicit CRoadPointIndex(const std::vector<CRoad*>& _vecRoads);
+    explicit CRoadPointIndex(const std::vector<SRoadPoints>& _vecRoads);
 
     // The first point other than _poPoint at exactly its place, or null.
     const SEntry* fnFindOther(const CRoadPoint* _poPoint) const;

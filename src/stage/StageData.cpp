@@ -256,6 +256,14 @@ void CStageData::fnRemoveForestConstraint(CForestConstraint* _poConstraint)
     m_vecForestConstraints.erase(oConstraint);
 }
 
+std::vector<CRoad*> CStageData::fnGetRoads() const
+{
+    std::vector<CRoad*> vecRoads;
+    for (const Scene_TPointer<CRoad>& rpoRoad : m_poRoadNetwork->fnGetRoads())
+        vecRoads.push_back(rpoRoad.get());
+    return vecRoads;
+}
+
 CWaypoint* CStageData::fnGetWaypoint(int _iIndex) const { return fnListElement(m_vecWaypoints, _iIndex, "waypoint"); }
 
 Scene_TPointer<CStageSprint> CStageData::fnGetSprint(int _iIndex) const { return fnListElement(m_vecSprint, _iIndex, "sprint"); }

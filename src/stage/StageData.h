@@ -204,7 +204,8 @@ public:
     void fnGetCheckpointPositions(std::vector<Scene_CPoint3>& _rvecPositions) const;
     // The first road point, in id order, that refers to the waypoint; null when none does.
     CRoadPoint* fnFindRoadPointOfWaypoint(int _iWaypointID) const;
-    CRoadNetwork* fnGetRoadNetwork() const override { return m_poRoadNetwork.get(); }
+    CRoadNetwork* fnGetRoadNetwork() const { return m_poRoadNetwork.get(); }
+    std::vector<CRoad*> fnGetRoads() const override;
 
     // Sprints of the whole race (all laps) and of one lap.
     int fnGetNumSprint() const { return static_cast<int>(m_vecSprint.size()); }

@@ -1,9 +1,11 @@
 // IStageLayout: what the road model reads of the stage that holds it: the waypoints in road
-// order, the road network, and the figures that turn profile lengths into top-view lengths.
+// order, the roads, and the figures that turn profile lengths into top-view lengths.
 // The stage object implements it; tests of the roads give a small stand-in.
 #pragma once
 
-class CRoadNetwork;
+#include <vector>
+
+class CRoad;
 class CWaypoint;
 
 class IStageLayout
@@ -20,5 +22,6 @@ public:
     virtual int fnGetNumWaypoints() const = 0;
     // Waypoint _iIndex, null (reported) outside the list.
     virtual CWaypoint* fnGetWaypoint(int _iIndex) const = 0;
-    virtual CRoadNetwork* fnGetRoadNetwork() const = 0;
+    // The roads of the stage, in network order.
+    virtual std::vector<CRoad*> fnGetRoads() const = 0;
 };

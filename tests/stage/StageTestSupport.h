@@ -100,7 +100,13 @@ public:
     }
     int fnGetNumWaypoints() const override { return static_cast<int>(m_vecWaypoints.size()); }
     CWaypoint* fnGetWaypoint(int _iIndex) const override { return m_vecWaypoints[static_cast<std::size_t>(_iIndex)].get(); }
-    CRoadNetwork* fnGetRoadNetwork() const override { return const_cast<CRoadNetwork*>(&m_oNetwork); }
+    std::vector<CRoad*> fnGetRoads() const override
+    {
+        std::vector<CRoad*> vecRoads;
+        for (const Scene_TPointer<CRoad>& rpoRoad : m_oNetwork.fnGetRoads())
+            vecRoads.push_back(rpoRoad.get());
+        return vecRoads;
+    }
 
     CWaypoint* fnAddWaypoint(float _fX, float _fY)
     {
