@@ -4,10 +4,14 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 
+#include <limits>
+
 int CConstraintRegistry::fnGetNextFreeID()
 {
     if (!m_mapItems.empty() && m_mapItems.rbegin()->first > m_iHighestID)
         m_iHighestID = m_mapItems.rbegin()->first;
+    if (!VZ_CHECK(m_iHighestID < std::numeric_limits<int>::max(), "no free ID left"))
+        return 0;
     return m_iHighestID + 1;
 }
 

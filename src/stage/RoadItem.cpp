@@ -3,10 +3,15 @@
 
 #include "core/basic/Assert.h"
 
+#include <limits>
+
 int CIDManager::fnGetNextFreeID()
 {
     if (m_mapItems.empty())
         m_iHighestID = 0;
+    // A file can name the highest id there is: after it, no id is free.
+    if (!VZ_CHECK(m_iHighestID < std::numeric_limits<int>::max(), "no free ID left"))
+        return 0;
     return m_iHighestID + 1;
 }
 

@@ -11,7 +11,7 @@ class CIDManager
 {
 public:
     // One above the highest id held so far; an empty registry starts again at 1. Ids are not
-    // reused while the registry holds any entry.
+    // reused while the registry holds any entry. 0 (reported) once the highest int is held.
     int fnGetNextFreeID();
     // The item under _iID. Looking up an id that is not registered adds an empty entry (which
     // counts for the next free id) and answers null.

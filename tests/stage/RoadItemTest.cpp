@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class CRecordingListener : public IMovableListener
@@ -44,6 +46,12 @@ TEST(IDManager, LookingUpAnUnknownIdRegistersAnEmptyEntry)
     EXPECT_EQ(oRegistry.fnGetItem(1000), nullptr);
     EXPECT_EQ(oRegistry.fnGetNextFreeID(), 1001);
     EXPECT_EQ(oRegistry.fnGetMap().count(1000), 1u);
+
+    // A file may name the highest id there is; the registry then has none to give.
+    CReports oReports;
+    oRegistry.fnGetItem(std::numeric_limits<int>::max());
+    EXPECT_EQ(oRegistry.fnGetNextFreeID(), 0);
+    EXPECT_TRUE(oReports.m_fn_bRaised("no free ID left"));
 }
 
 TEST(IDManager, DestroyedItemsLeaveTheirRegistry)
