@@ -1,4 +1,4 @@
-// Test support of the stage tests: the reports a piece of code raises, XML texts parsed in
+// Test support of the stage tests: the reports the code under test raises, XML texts parsed in
 // memory, and a small stage layout (waypoints, road network, scale) for the road model.
 #pragma once
 

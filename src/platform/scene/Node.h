@@ -29,7 +29,7 @@ private:
     float m_fLastTime = 0.0f;
 };
 
-// A named piece of data hung on an object; authoring tools hang texts ("instance" =
+// Named data hung on an object; authoring tools hang texts ("instance" =
 // "spectator") on the objects of a scene.
 class Scene_CExtraData : public Scene_CRefObject
 {
