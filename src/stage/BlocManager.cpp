@@ -1,0 +1,28 @@
+// The city-map files of each city kind.
+#include "stage/BlocManager.h"
+
+#include "core/file/FileIterator.h"
+
+namespace {
+
+const char* const g_aszCityKindNames[] = {nullptr, "Locality", "Village", "Small", "Medium", "Large"};
+constexpr int g_iNumCityKinds = 6;
+
+} // namespace
+
+const char* CBlocManager::GetCityKindName(int _iCityKind)
+{
+    return _iCityKind >= 0 && _iCityKind < g_iNumCityKinds ? g_aszCityKindNames[_iCityKind] : nullptr;
+}
+
+std::vector<std::string> CBlocManager::GetCityMaps(int _iCityKind)
+{
+    std::vector<std::string> vecFiles;
+    const char* szKind = GetCityKindName(_iCityKind);
+    if (szKind == nullptr)
+        return vecFiles;
+    const FileIterator oFiles((std::string("Blocs/CityMap/") + szKind + "/*.xml").c_str(), FileIterator_eKind_Files);
+    for (int i = 0; i < oFiles.m_fn_iGetNumFile(); ++i)
+        vecFiles.emplace_back(oFiles.m_fn_szGetFile(i));
+    return vecFiles;
+}

@@ -1,0 +1,94 @@
+// CLandscape: the terrain of a stage as its description sets it (the landscape values, the
+// climate textures and the build flags). The terrain itself is built elsewhere; until then
+// this is the landscape's data and nothing more.
+#pragma once
+
+#include "platform/scene/Point3.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CStageData;
+
+// The forest kits and their tree types, by tree name.
+class ForestDesc
+{
+public:
+    void AddTree(const std::string& _strTree, int _iKit, int _iTreeIndex) { m_mapTrees[_strTree] = {_iKit, _iTreeIndex}; }
+    // The kit of a tree and its index within the kit; false for a tree of no kit.
+    bool GetKitOfTree(const std::string& _strTree, int& _riKit, int& _riTreeIndex) const;
+
+private:
+    std::map<std::string, std::pair<int, int>> m_mapTrees;
+};
+
+// The trees placed by hand for one tree type of a kit: with the forests option at 1 one list of
+// positions, above 1 two lists and values (starting at -1) for the forest build.
+struct CForestTreeLists
+{
+    std::vector<Scene_CPoint3> m_vecPositions;
+    std::vector<Scene_CPoint3> m_vecPositions1;
+    std::vector<Scene_CPoint3> m_vecPositions2;
+    std::vector<float> m_vecValues;
+};
+
+// Climate texture slots: the ground textures, then the specular maps of three of them.
+enum CLandscape_ETexture
+{
+    CLandscape_eTexture_Sand = 0,
+    CLandscape_eTexture_Land,
+    CLandscape_eTexture_Slope,
+    CLandscape_eTexture_SlopeHigh,
+    CLandscape_eTexture_BeforeSnow,
+    CLandscape_eTexture_Snow,
+    CLandscape_eTexture_Field1,
+    CLandscape_eTexture_Field2,
+    CLandscape_eTexture_LandSpecular,
+    CLandscape_eTexture_SlopeHighSpecular,
+    CLandscape_eTexture_SnowSpecular,
+    CLandscape_eNumTextures,
+};
+
+class CLandscape
+{
+public:
+    // An empty landscape with the default values, owned by _poOwner.
+    explicit CLandscape(CStageData* _poOwner);
+
+    CStageData* fnGetOwner() const { return m_poOwner; }
+    void fnSetOwner(CStageData* _poOwner) { m_poOwner = _poOwner; }
+    // A copy of the landscape owned by _poOwner.
+    std::unique_ptr<CLandscape> m_fn_poCopy(CStageData* _poOwner) const;
+
+    // The landscape values of the stage file.
+    float m_fSnowHeight = 2000.0f;
+    float m_fFieldHeightMax = 400.0f;
+    float m_fCloudHeight = 450.0f;
+    float m_fStageAvgHeight = 800.0f;
+    float m_fTerrainNoiseScale = 2000.0f;
+    float m_fTerrainNoisePersistance = 0.5f;
+    int m_iTerrainNoiseNumOctaves = 8;
+    float m_fSubdivideDisplaceCoeff = 1.0f;
+
+    const std::string& fnGetTexture(int _iSlot) const;
+    void fnSetTexture(int _iSlot, const std::string& _strFile);
+
+    // The forest description and the hand-placed trees, by (kit, tree index).
+    ForestDesc& fnGetForestDesc() { return m_oForestDesc; }
+    std::map<std::pair<int, int>, CForestTreeLists>& fnGetTreeLists() { return m_mapTreeLists; }
+
+    // What the last build made (terrain, forests, fields...); a loaded stage starts with none.
+    unsigned fnGetBuildFlags() const { return m_uiBuildFlags; }
+    void fnSetBuildFlags(unsigned _uiFlags) { m_uiBuildFlags = _uiFlags; }
+    void fnClearBuildFlags() { m_uiBuildFlags = 0; }
+
+private:
+    CStageData* m_poOwner;
+    std::string m_astrTextures[CLandscape_eNumTextures];
+    unsigned m_uiBuildFlags = 0;
+    ForestDesc m_oForestDesc;
+    std::map<std::pair<int, int>, CForestTreeLists> m_mapTreeLists;
+};

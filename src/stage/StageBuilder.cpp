@@ -1,0 +1,200 @@
+// The stage builder's process-wide settings.
+#include "stage/StageBuilder.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "core/file/File.h"
+#include "core/xml/XmlDocument.h"
+#include "stage/IsolatedBuilding.h"
+#include "stage/StageServices.h"
+#include "stage/StageXml.h"
+
+#include <map>
+
+namespace {
+
+// The attributes of the options file, by option index (null: not in the file).
+const char* const g_aszGenerateAttributes[StageBuilder_eNumGenerateOptions] = {
+    nullptr, "landscape", "border", "city", "sky", nullptr, "forests", "isolated", "audience", "clouds",
+};
+const char* const g_aszDebugAttributes[StageBuilder_eNumDebugOptions] = {
+    nullptr,         "save_as_nif",       "wireframe",    "no_cloning",   "save_xml",      "no_preload",
+    "no_optimize",   nullptr,             "no_cache",     "no_random_weather", "debug_sprint", "debug_review",
+    "debug_podium",  "skylight",          "debug_audience", "debug_cloud", "debug_grass",   "debug_boolean",
+};
+
+struct SSettings
+{
+    std::string m_strOptionsFile;
+    int m_aiGenerate[StageBuilder_eNumGenerateOptions] = {};
+    int m_aiDebug[StageBuilder_eNumDebugOptions] = {};
+    std::string m_strForcedWeather;
+    std::string m_strDataPath;
+    bool m_bBatchLog = false;
+    std::string m_strCacheKey = "InvalidKey";
+    std::map<std::string, Scene_TPointer<Scene_CSourceTexture>> m_mapTextures;
+};
+
+SSettings& fnSettings()
+{
+    // Never destroyed: stage objects may set the cache key until the very end.
+    static SSettings* const s_poSettings = new SSettings();
+    return *s_poSettings;
+}
+
+template <std::size_t N>
+int* fnOption(int (&_aiOptions)[N], int _iIndex, const char* _szArray)
+{
+    if (!VZ_CHECK(_iIndex >= 0 && static_cast<std::size_t>(_iIndex) < N, Basic_fnFormat("%s option %d", _szArray, _iIndex)))
+        return nullptr;
+    return &_aiOptions[_iIndex];
+}
+
+template <std::size_t N>
+void fnReadOptions(const TiXmlElement& _roElement, const char* const (&_aszAttributes)[N], int (&_aiOptions)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (_aszAttributes[i] != nullptr)
+            StageXml_fnReadInt(_roElement, _aszAttributes[i], &_aiOptions[i], false);
+}
+
+} // namespace
+
+void StageBuilder_SetOptionsFile(const std::string& _strPath) { fnSettings().m_strOptionsFile = _strPath; }
+
+std::string StageBuilder_GetOptionsFile() { return fnSettings().m_strOptionsFile; }
+
+std::string StageBuilder_GetOptionsFileBelow(const std::string& _strRoot) { return _strRoot + "/Config/StageBuilder.xml"; }
+
+bool StageBuilder_ReadOptions()
+{
+    SSettings& roSettings = fnSettings();
+    const int iKept = roSettings.m_aiDebug[StageBuilder_eDebug_KeptByTheBuild];
+    std::fill(std::begin(roSettings.m_aiGenerate), std::end(roSettings.m_aiGenerate), 0);
+    std::fill(std::begin(roSettings.m_aiDebug), std::end(roSettings.m_aiDebug), 0);
+    roSettings.m_aiDebug[StageBuilder_eDebug_KeptByTheBuild] = iKept;
+    roSettings.m_strForcedWeather.clear();
+
+    TiXmlDocument oOptions;
+    if (!oOptions.LoadFile(roSettings.m_strOptionsFile.c_str()))
+    {
+        VZ_REPORT("oOptions.LoadFile()", Basic_fnFormat("Failed to read the stage builder options %s: %s",
+                                                        roSettings.m_strOptionsFile.c_str(), oOptions.ErrorDesc()));
+        return false;
+    }
+    const TiXmlElement oRoot = oOptions.RootElement();
+    fnReadOptions(oRoot.FirstChildElement("generate"), g_aszGenerateAttributes, roSettings.m_aiGenerate);
+    const TiXmlElement oDebug = oRoot.FirstChildElement("debug");
+    fnReadOptions(oDebug, g_aszDebugAttributes, roSettings.m_aiDebug);
+    if (const char* szWeather = oDebug.Attribute("weather"))
+        roSettings.m_strForcedWeather = szWeather;
+    roSettings.m_aiDebug[StageBuilder_eDebug_NoPreload] = 1;
+    // A scene saved to a file carries no spectators.
+    if (roSettings.m_aiDebug[StageBuilder_eDebug_SaveAsNif] != 0)
+        roSettings.m_aiGenerate[StageBuilder_eGenerate_Audience] = 0;
+    return true;
+}
+
+int StageBuilder_GetGenerateOption(int _iIndex)
+{
+    const int* piOption = fnOption(fnSettings().m_aiGenerate, _iIndex, "generate");
+    return piOption != nullptr ? *piOption : 0;
+}
+
+void StageBuilder_SetGenerateOption(int _iIndex, int _iValue)
+{
+    if (int* piOption = fnOption(fnSettings().m_aiGenerate, _iIndex, "generate"))
+        *piOption = _iValue;
+}
+
+int StageBuilder_GetDebugOption(int _iIndex)
+{
+    const int* piOption = fnOption(fnSettings().m_aiDebug, _iIndex, "debug");
+    return piOption != nullptr ? *piOption : 0;
+}
+
+void StageBuilder_SetDebugOption(int _iIndex, int _iValue)
+{
+    if (int* piOption = fnOption(fnSettings().m_aiDebug, _iIndex, "debug"))
+        *piOption = _iValue;
+}
+
+const std::string& StageBuilder_GetForcedWeather() { return fnSettings().m_strForcedWeather; }
+
+void StageBuilder_SetDataPath(const std::string& _strPath)
+{
+    std::string strPath = _strPath;
+    for (char& c : strPath)
+        if (c == '\\')
+            c = '/';
+    // An empty path is the current folder, never the root of the file system.
+    if (!strPath.empty() && strPath.back() != '/')
+        strPath += '/';
+    fnSettings().m_strDataPath = strPath;
+}
+
+std::string StageBuilder_GetDataPath() { return fnSettings().m_strDataPath; }
+
+void StageBuilder_SetBatchLog(bool _bOn) { fnSettings().m_bBatchLog = _bOn; }
+
+bool StageBuilder_IsBatchLog() { return fnSettings().m_bBatchLog; }
+
+void StageBuilder_BatchLog(const char* _szText)
+{
+    if (!fnSettings().m_bBatchLog || _szText == nullptr)
+        return;
+    C_File oFile(nullptr);
+    if (oFile.m_fn_eOpen((fnSettings().m_strDataPath + "batch.log").c_str(), C_File_eMode_WRITE_APPEND_TEXT) != C_File_eError_OK)
+        return;
+    const std::string strLine = std::string(_szText) + "\n";
+    oFile.m_fn_iWrite(strLine.data(), 1, static_cast<int>(strLine.size()));
+    oFile.m_fn_eClose();
+}
+
+const std::string& StageBuilder_GetCacheKey() { return fnSettings().m_strCacheKey; }
+
+void StageBuilder_SetCacheKey(const std::string& _strKey) { fnSettings().m_strCacheKey = _strKey; }
+
+std::string StageBuilder_BuildCacheKey()
+{
+    auto fnOn = [](int _iIndex) { return StageBuilder_GetGenerateOption(_iIndex) != 0 ? 1 : 0; };
+    const int n = 64 + 32 * fnOn(StageBuilder_eGenerate_City) + 16 * fnOn(StageBuilder_eGenerate_Forests) +
+                  8 * fnOn(StageBuilder_eGenerate_Border) + 4 * fnOn(StageBuilder_eGenerate_Landscape) +
+                  2 * fnOn(StageBuilder_eGenerate_Isolated);
+    std::string strKey = std::to_string(n) + std::to_string(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience));
+    const GFContext& roContext = GFContext::GetInstance();
+    if (roContext.m_bRendererWithShaderLibrary)
+        // Major and minor of the pixel shader, then of the vertex shader: the high and low byte.
+        for (const unsigned uiVersion : {roContext.m_uiPixelShaderVersion, roContext.m_uiVertexShaderVersion})
+            strKey += std::to_string((uiVersion >> 8) & 0xFFu) + std::to_string(uiVersion & 0xFFu);
+    fnSettings().m_strCacheKey = strKey;
+    return strKey;
+}
+
+Scene_TPointer<Scene_CSourceTexture> StageBuilder_LoadTexture(const std::string& _strFile)
+{
+    Scene_TPointer<Scene_CSourceTexture>& rspTexture = fnSettings().m_mapTextures[_strFile];
+    if (!rspTexture)
+        rspTexture = new Scene_CSourceTexture(fnSettings().m_strDataPath + _strFile);
+    return rspTexture;
+}
+
+int StageBuilder_GetNumCachedTextures() { return static_cast<int>(fnSettings().m_mapTextures.size()); }
+
+void StageBuilder_Release()
+{
+    fnSettings().m_mapTextures.clear();
+    GFHardDriveCache_fnDelete();
+    StageBuilder_ReleaseIsolatedConfig();
+    for (AudienceAnim* poSet : AudienceAnim_fnGetSets())
+        delete poSet;
+    AudienceAnim_fnGetSets().clear();
+    AnimSet_ReleaseGeometryGroup();
+}
+
+void StageBuilder_ReleaseBorderRandom() { RoadBorderBuilder_fnDeleteRandom(); }
+
+std::string FormatStdString(const char* _szFormat, int _iFirst, int _iSecond)
+{
+    return Basic_fnFormat(_szFormat, _iFirst, _iSecond);
+}
