@@ -80,7 +80,8 @@ TEST(Testkit, EveryLapOfACircuitIsLaid)
         R"(<pavement_end/><sprint type="sprint_bonif"/><section length="3" slope="-2.667"/><sprint type="finish_classic"/></profile>)"
         R"(<top><point x="0" y="0"/><point x="300" y="0"/><point x="300" y="300"/></top></stage>)");
     StageTestkit_fnLayRacePath(*spCircuit, 8.0f);
-    EXPECT_EQ(spCircuit->fnGetSpline().size(), static_cast<std::size_t>(1800 / 2 + 3));
+    // Three laps of 600 units, a sample every 2 units.
+    EXPECT_EQ(spCircuit->fnGetSpline().size(), static_cast<std::size_t>(1800 / 2 + 3)); // intended literal
     // The same place every lap, and the same height (away from the corners, where the way in
     // and the way out differ).
     const std::vector<CSplineSample>& vecPath = spCircuit->fnGetSpline();
