@@ -3,6 +3,8 @@
 
 #include "core/basic/Assert.h"
 
+#include <cstring>
+
 Net_CStringPool& Net_CStringPool::s_fn_roGet()
 {
     // Deliberately never freed: static messages and arguments release their slots during the
@@ -34,6 +36,22 @@ void Net_CStringPool::m_fn_vReplace(std::int32_t _iSlot, const char* _szText)
         return;
     // assign copes with a text that points into the string it replaces.
     m_aszStrings[static_cast<std::size_t>(_iSlot)].assign(_szText);
+}
+
+void Net_CStringPool::m_fn_vAppend(std::int32_t _iSlot, const char* _szText)
+{
+    if (!VZ_CHECK(m_fn_bIsSlot(_iSlot), "no such string slot"))
+        return;
+    // The length is taken first: the text may be the slot's own, which the append may move.
+    const std::size_t uiLength = std::strlen(_szText);
+    std::string& rstrText = m_aszStrings[static_cast<std::size_t>(_iSlot)];
+    if (_szText >= rstrText.data() && _szText <= rstrText.data() + rstrText.size())
+    {
+        const std::string strCopy(_szText, uiLength);
+        rstrText.append(strCopy);
+        return;
+    }
+    rstrText.append(_szText, uiLength);
 }
 
 void Net_CStringPool::m_fn_vRelease(std::int32_t _iSlot)

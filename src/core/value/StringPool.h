@@ -20,6 +20,9 @@ public:
     std::int32_t m_fn_iTake(const char* _szText);
     // Replaces the text of a slot in use (its buffer is kept when the text fits).
     void m_fn_vReplace(std::int32_t _iSlot, const char* _szText);
+    // Appends to the text of a slot in use, in place: building a text piece by piece costs
+    // the pieces, not the whole text again each time. _szText may be any slot's text.
+    void m_fn_vAppend(std::int32_t _iSlot, const char* _szText);
     // Gives a slot back. A slot that is already free, or no slot at all, is reported and
     // left alone, so two arguments can never end up sharing a slot.
     void m_fn_vRelease(std::int32_t _iSlot);

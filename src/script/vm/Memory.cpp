@@ -8,6 +8,7 @@
 #include "script/table/StringTable.h"
 #include "script/table/Symbol.h"
 #include "script/vm/DebugCall.h"
+#include "script/vm/FastCode.h"
 #include "script/vm/Interface.h"
 #include "script/vm/Parser.h"
 
@@ -259,14 +260,23 @@ Net_CArgument* VM_CMemory::m_fn_poNewObject(std::uint32_t _uiNumSlots)
 
 void VM_CMemory::m_fn_vDeleteObject(Net_CArgument* _poFirstSlot)
 {
-    if (m_oObjects.erase(_poFirstSlot) != 0)
-        delete[] _poFirstSlot;
+    if (m_oObjects.erase(_poFirstSlot) == 0)
+        return;
+    SObjectCacheEntry& roEntry = m_aoObjectCache[s_fn_uiObjectCacheIndex(_poFirstSlot)];
+    if (roEntry.m_poFirst == _poFirstSlot)
+        roEntry = SObjectCacheEntry();
+    delete[] _poFirstSlot;
 }
 
-std::uint32_t VM_CMemory::m_fn_uiGetObjectSize(const Net_CArgument* _poFirstSlot) const
+std::uint32_t VM_CMemory::m_fn_uiLookUpObject(const Net_CArgument* _poFirstSlot) const
 {
+    SObjectCacheEntry& roEntry = m_aoObjectCache[s_fn_uiObjectCacheIndex(_poFirstSlot)];
     const auto oFound = m_oObjects.find(const_cast<Net_CArgument*>(_poFirstSlot));
-    return oFound != m_oObjects.end() ? oFound->second : 0;
+    if (oFound == m_oObjects.end())
+        return 0;
+    roEntry.m_poFirst = oFound->first;
+    roEntry.m_uiCount = oFound->second;
+    return oFound->second;
 }
 
 Net_CArgument* VM_CMemory::GetObjectSlots(const Net_CArgument& _roValue, std::uint32_t* _puiCount) const
@@ -275,12 +285,9 @@ Net_CArgument* VM_CMemory::GetObjectSlots(const Net_CArgument& _roValue, std::ui
     std::uint32_t uiCount = 0;
     if (_roValue.m_eType == dynamict)
     {
-        const auto oFound = m_oObjects.find(_roValue.m_doArgs);
-        if (oFound != m_oObjects.end())
-        {
-            poFirst = oFound->first;
-            uiCount = oFound->second;
-        }
+        uiCount = m_fn_uiGetObjectSize(_roValue.m_doArgs);
+        if (uiCount != 0)
+            poFirst = _roValue.m_doArgs;
     }
     if (_puiCount != nullptr)
         *_puiCount = uiCount;

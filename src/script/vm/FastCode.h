@@ -1,0 +1,166 @@
+// VM_CFastCode: a loaded program's code decoded for the interpreter's fast form. Each
+// instruction of the code, in order, becomes one operation with its operands unpacked and its
+// jump or call target turned into the index of the operation there. Where a frequent sequence
+// starts (push a local, push a constant, operate, store; compare and branch), the operation
+// runs the whole sequence; the operations of the instructions inside it stay as they are, so a
+// jump to any of them still finds its own.
+//
+// Whatever the decoder cannot take in advance (an operand outside the heap, a target that is
+// no instruction, an instruction that reports or calls out) is decoded as the reference step,
+// which runs the instruction from its bytes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The handlers of the fast loop (FastLoop.cpp), one per operation kind. First the single
+// instructions, then the two-operand operations, which also run in fused forms.
+#define VM_FAST_SINGLE_HANDLERS(X)                                                                                     \
+    X(Step)                                                                                                            \
+    X(End)                                                                                                             \
+    X(Nop)                                                                                                             \
+    X(Pop)                                                                                                             \
+    X(PushLocal)                                                                                                       \
+    X(PushHeap)                                                                                                        \
+    X(PushConst)                                                                                                       \
+    X(PushString)                                                                                                      \
+    X(PushIndexedHeap)                                                                                                 \
+    X(PushIndexedLocal)                                                                                                \
+    X(PushObjectLocal)                                                                                                 \
+    X(AddFrameIndex)                                                                                                   \
+    X(Call)                                                                                                            \
+    X(Enter)                                                                                                           \
+    X(Return)                                                                                                          \
+    X(ReturnValue)                                                                                                     \
+    X(PushFunction)                                                                                                    \
+    X(Jump)                                                                                                            \
+    X(JumpIfFalse)                                                                                                     \
+    X(JumpIfTrue)                                                                                                      \
+    X(StoreLocal)                                                                                                      \
+    X(StoreHeap)                                                                                                       \
+    X(StoreIndexedHeap)                                                                                                \
+    X(StoreIndexedLocal)                                                                                               \
+    X(StoreThrough)                                                                                                    \
+    X(LoadThrough)                                                                                                     \
+    X(Index)                                                                                                           \
+    X(Concat)                                                                                                          \
+    X(ToInt)                                                                                                           \
+    X(ToFloat)                                                                                                         \
+    X(NotInt)                                                                                                          \
+    X(NotFloat)                                                                                                        \
+    X(BitNot)                                                                                                          \
+    X(NegInt)                                                                                                          \
+    X(NegFloat)                                                                                                        \
+    X(LogicalOr)                                                                                                       \
+    X(LogicalAnd)                                                                                                      \
+    X(EqString)                                                                                                        \
+    X(NeString)                                                                                                        \
+    X(GtString)                                                                                                        \
+    X(LtString)                                                                                                        \
+    X(GeString)                                                                                                        \
+    X(LeString)                                                                                                        \
+    X(ConstStore)                                                                                                      \
+    X(LocalStore)
+
+// Two-operand operations whose result is a number: (name, opcode). Their fused forms end in a
+// store to a local.
+#define VM_FAST_ARITHMETIC(X)                                                                                          \
+    X(AddInt, addInt)                                                                                                  \
+    X(SubInt, subInt)                                                                                                  \
+    X(MulInt, mulInt)                                                                                                  \
+    X(DivInt, divInt)                                                                                                  \
+    X(ModInt, modInt)                                                                                                  \
+    X(BitOr, bitOr)                                                                                                    \
+    X(BitAnd, bitAnd)                                                                                                  \
+    X(BitXor, bitXor)                                                                                                  \
+    X(AddFloat, addFloat)                                                                                              \
+    X(SubFloat, subFloat)                                                                                              \
+    X(MulFloat, mulFloat)                                                                                              \
+    X(DivFloat, divFloat)
+
+// Comparisons of numbers: their fused forms end in a jumpIfFalse.
+#define VM_FAST_COMPARISONS(X)                                                                                         \
+    X(EqInt, eqInt)                                                                                                    \
+    X(NeInt, neInt)                                                                                                    \
+    X(GtInt, gtInt)                                                                                                    \
+    X(LtInt, ltInt)                                                                                                    \
+    X(GeInt, geInt)                                                                                                    \
+    X(LeInt, leInt)                                                                                                    \
+    X(EqFloat, eqFloat)                                                                                                \
+    X(NeFloat, neFloat)                                                                                                \
+    X(GtFloat, gtFloat)                                                                                                \
+    X(LtFloat, ltFloat)                                                                                                \
+    X(GeFloat, geFloat)                                                                                                \
+    X(LeFloat, leFloat)
+
+// The operand forms of a fused two-operand operation: where its left and right operands come
+// from. LL: two locals pushed; LK: a local and a constant pushed; SL and SK: the left operand
+// on the stack, a local or a constant pushed; SS: both on the stack (only with a sink).
+#define VM_FAST_HANDLER_ID(name) VM_eFast_##name,
+#define VM_FAST_BINARY_IDS(name, opcode)                                                                               \
+    VM_eFast_##name, VM_eFast_LL_##name, VM_eFast_LK_##name, VM_eFast_SL_##name, VM_eFast_SK_##name,                   \
+        VM_eFast_LL_##name##_Sink, VM_eFast_LK_##name##_Sink, VM_eFast_SL_##name##_Sink, VM_eFast_SK_##name##_Sink,    \
+        VM_eFast_SS_##name##_Sink,
+
+enum VM_EFastHandler : std::uint16_t
+{
+    VM_FAST_SINGLE_HANDLERS(VM_FAST_HANDLER_ID) VM_FAST_ARITHMETIC(VM_FAST_BINARY_IDS)
+        VM_FAST_COMPARISONS(VM_FAST_BINARY_IDS) VM_eFast_Count
+};
+
+#undef VM_FAST_HANDLER_ID
+#undef VM_FAST_BINARY_IDS
+
+// One decoded operation. The handler is an id until the fast loop first runs the code, which
+// turns every id into the address of its handler.
+struct VM_SFastOp
+{
+    union
+    {
+        const void* m_pHandler;
+        std::uintptr_t m_uiHandlerId;
+    };
+    // The instruction's value: a slot address, a constant's cell, a string index, the operation
+    // index of a jump or call target, a frame size.
+    std::uint32_t m_uiValue;
+    // A constant's type word, an indexed variable's size, a call's argument count.
+    std::uint32_t m_uiWord;
+};
+
+class VM_CFastCode
+{
+public:
+    // Decodes _uiCodeSize bytes of checked code (every instruction whole, every opcode known)
+    // for a heap of _uiHeapSize slots.
+    VM_CFastCode(const std::uint8_t* _pucCode, std::uint32_t _uiCodeSize, std::uint32_t _uiHeapSize);
+
+    // The operation index of the instruction at _uiOffset, or s_uiNoOp when no instruction of
+    // the decoded order starts there. The code size itself is the index of the end operation.
+    static constexpr std::uint32_t s_uiNoOp = 0xFFFFFFFFu;
+    std::uint32_t m_fn_uiOpAt(std::uint32_t _uiOffset) const
+    {
+        return _uiOffset < m_auiOpAt.size() ? m_auiOpAt[_uiOffset] : s_uiNoOp;
+    }
+    // Whether a fused operation that starts before it runs through this operation.
+    bool m_fn_bIsInsideFusion(std::uint32_t _uiOp) const { return m_aucInsideFusion[_uiOp] != 0; }
+
+    VM_SFastOp* m_fn_poGetOps() { return m_aoOps.data(); }
+    const std::uint32_t* m_fn_puiGetOffsets() const { return m_auiOffset.data(); }
+    std::uint32_t m_fn_uiGetNumOps() const { return static_cast<std::uint32_t>(m_aoOps.size()); }
+
+    // Set once the handler ids have been turned into addresses.
+    bool m_bThreaded = false;
+
+private:
+    void m_fn_vDecode(const std::uint8_t* _pucCode, std::uint32_t _uiHeapSize);
+    void m_fn_vFuse();
+
+    std::uint32_t m_uiCodeSize;
+    // One operation per instruction, then the end operation.
+    std::vector<VM_SFastOp> m_aoOps;
+    // The code offset of each operation.
+    std::vector<std::uint32_t> m_auiOffset;
+    std::vector<std::uint8_t> m_aucInsideFusion;
+    // Code offset -> operation index, for the code size + 1 offsets.
+    std::vector<std::uint32_t> m_auiOpAt;
+};

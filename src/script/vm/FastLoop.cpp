@@ -1,0 +1,863 @@
+// The interpreter's fast form: runs the decoded code (FastCode.h) with the program counter,
+// stack pointer and frame in locals, each operation threaded straight to the next.
+//
+// A handler does its instruction only when every check the reference step would make passes
+// and nothing is to be reported; otherwise it hands the instruction to the reference step
+// (L_Step), which runs it from its bytes, reports what it reports and abandons what it
+// abandons. A fused handler whose check fails goes to the single handler of its first
+// instruction. So the fast form writes what the reference form writes, slot for slot.
+#include "script/vm/Memory.h"
+
+#include "core/value/StringPool.h"
+#include "script/table/Symbol.h"
+#include "script/vm/FastCode.h"
+#include "script/vm/SlotAccess.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// A slot's value: its cell and its type word.
+struct SWords
+{
+    std::uint64_t m_uiCell;
+    std::uint32_t m_uiWord;
+};
+
+inline SWords fnWords(const Net_CArgument& _roSlot)
+{
+    return {VM_fnCell(_roSlot), VM_fnTypeWordOf(_roSlot)};
+}
+
+inline std::uint8_t fnType(const SWords& _roValue)
+{
+    return static_cast<std::uint8_t>(_roValue.m_uiWord);
+}
+
+inline std::int32_t fnInt(const SWords& _roValue)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(_roValue.m_uiCell));
+}
+
+inline float fnFloat(const SWords& _roValue)
+{
+    return VM_fnBitsFloat(static_cast<std::uint32_t>(_roValue.m_uiCell));
+}
+
+constexpr std::uint64_t g_uiCellHigh = 0xFFFFFFFF00000000u;
+
+// The two-operand operations on the values the fast form takes: integers for the integer
+// operations, floats for the float ones. Apply gives the value the reference leaves in the
+// left operand's slot, or false for anything else.
+//
+// An integer operation changes the left value's 32 bits and keeps the rest of it; a float
+// operation or a comparison writes a fresh float or integer.
+template <typename TOperation> struct SIntRaw
+{
+    static constexpr bool s_bComparison = false;
+    static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
+    {
+        if (fnType(_roLeft) != i32t || fnType(_roRight) != i32t)
+            return false;
+        std::uint32_t uiResult = 0;
+        if (!TOperation::Compute(static_cast<std::uint32_t>(_roLeft.m_uiCell),
+                                 static_cast<std::uint32_t>(_roRight.m_uiCell), uiResult))
+            return false;
+        _roResult = {(_roLeft.m_uiCell & g_uiCellHigh) | uiResult, _roLeft.m_uiWord};
+        return true;
+    }
+};
+
+template <typename TOperation> struct SFloatArithmetic
+{
+    static constexpr bool s_bComparison = false;
+    static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
+    {
+        if (fnType(_roLeft) != f32t || fnType(_roRight) != f32t)
+            return false;
+        _roResult = {VM_fnNumberCell(VM_fnFloatBits(TOperation::Compute(fnFloat(_roLeft), fnFloat(_roRight)))),
+                     VM_TYPE_WORD_FLOAT};
+        return true;
+    }
+};
+
+template <typename TOperation, Net_EArgumentType eType> struct SComparison
+{
+    static constexpr bool s_bComparison = true;
+    static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
+    {
+        if (fnType(_roLeft) != eType || fnType(_roRight) != eType)
+            return false;
+        const bool bTrue = eType == i32t ? TOperation::Compare(fnInt(_roLeft), fnInt(_roRight))
+                                         : TOperation::Compare(fnFloat(_roLeft), fnFloat(_roRight));
+        _roResult = {bTrue ? 1u : 0u, VM_TYPE_WORD_INT};
+        return true;
+    }
+};
+
+// 32-bit wrap-around, as the machine's own arithmetic.
+#define VM_RAW_OPERATION(name, expression)                                                                             \
+    struct S##name##Compute                                                                                            \
+    {                                                                                                                  \
+        static bool Compute(std::uint32_t A, std::uint32_t B, std::uint32_t& R)                                        \
+        {                                                                                                              \
+            R = (expression);                                                                                          \
+            return true;                                                                                               \
+        }                                                                                                              \
+    };                                                                                                                 \
+    using SOp_##name = SIntRaw<S##name##Compute>;
+VM_RAW_OPERATION(AddInt, A + B)
+VM_RAW_OPERATION(SubInt, A - B)
+VM_RAW_OPERATION(MulInt, A * B)
+VM_RAW_OPERATION(BitOr, A | B)
+VM_RAW_OPERATION(BitAnd, A & B)
+VM_RAW_OPERATION(BitXor, A ^ B)
+#undef VM_RAW_OPERATION
+
+// Division by zero and the one overflow are reported: the reference's.
+struct SDivIntCompute
+{
+    static bool Compute(std::uint32_t A, std::uint32_t B, std::uint32_t& R)
+    {
+        const auto iA = static_cast<std::int32_t>(A);
+        const auto iB = static_cast<std::int32_t>(B);
+        if (iB == 0 || (iA == INT32_MIN && iB == -1))
+            return false;
+        R = static_cast<std::uint32_t>(iA / iB);
+        return true;
+    }
+};
+struct SModIntCompute
+{
+    static bool Compute(std::uint32_t A, std::uint32_t B, std::uint32_t& R)
+    {
+        const auto iA = static_cast<std::int32_t>(A);
+        const auto iB = static_cast<std::int32_t>(B);
+        if (iB == 0 || (iA == INT32_MIN && iB == -1))
+            return false;
+        R = static_cast<std::uint32_t>(iA % iB);
+        return true;
+    }
+};
+using SOp_DivInt = SIntRaw<SDivIntCompute>;
+using SOp_ModInt = SIntRaw<SModIntCompute>;
+
+#define VM_FLOAT_OPERATION(name, expression)                                                                           \
+    struct S##name##Compute                                                                                            \
+    {                                                                                                                  \
+        static float Compute(float A, float B) { return (expression); }                                                \
+    };                                                                                                                 \
+    using SOp_##name = SFloatArithmetic<S##name##Compute>;
+VM_FLOAT_OPERATION(AddFloat, A + B)
+VM_FLOAT_OPERATION(SubFloat, A - B)
+VM_FLOAT_OPERATION(MulFloat, A * B)
+VM_FLOAT_OPERATION(DivFloat, A / B)
+#undef VM_FLOAT_OPERATION
+
+#define VM_COMPARISON(name, type, expression)                                                                          \
+    struct S##name##Compare                                                                                            \
+    {                                                                                                                  \
+        template <typename T> static bool Compare(T A, T B) { return (expression); }                                   \
+    };                                                                                                                 \
+    using SOp_##name = SComparison<S##name##Compare, type>;
+VM_COMPARISON(EqInt, i32t, A == B)
+VM_COMPARISON(NeInt, i32t, A != B)
+VM_COMPARISON(GtInt, i32t, A > B)
+VM_COMPARISON(LtInt, i32t, A < B)
+VM_COMPARISON(GeInt, i32t, A >= B)
+VM_COMPARISON(LeInt, i32t, A <= B)
+VM_COMPARISON(EqFloat, f32t, A == B)
+VM_COMPARISON(NeFloat, f32t, A != B)
+VM_COMPARISON(GtFloat, f32t, A > B)
+VM_COMPARISON(LtFloat, f32t, A < B)
+VM_COMPARISON(GeFloat, f32t, A >= B)
+VM_COMPARISON(LeFloat, f32t, A <= B)
+#undef VM_COMPARISON
+
+// A value the assignments copy as it is: no string to duplicate, no debug value to drop.
+inline bool fnIsPlain(std::uint8_t _ucType)
+{
+    return _ucType <= dynamict && _ucType != szt;
+}
+
+constexpr std::uint32_t g_uiObjectReference = VM_fnTypeWord(pointert, VM_REFERENCE_OBJECT, 0);
+
+inline bool fnIsObjectReference(const Net_CArgument& _roSlot)
+{
+    return (VM_fnTypeWordOf(_roSlot) & 0xFFFFu) == g_uiObjectReference;
+}
+
+// A string slot of the pool that an argument owns.
+inline bool fnIsOwnedText(const Net_CStringPool& _roPool, const Net_CArgument& _roSlot)
+{
+    return _roSlot.m_eType == szt && _roPool.m_fn_bIsSlot(_roSlot.m_i32Value) && !_roPool.m_fn_bIsFree(_roSlot.m_i32Value);
+}
+
+} // namespace
+
+bool VM_CMemory::m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddress)
+{
+#define VM_FAST_LABEL(name) &&L_##name,
+#define VM_FAST_BINARY_LABELS(name, opcode)                                                                            \
+    &&L_##name, &&L_LL_##name, &&L_LK_##name, &&L_SL_##name, &&L_SK_##name, &&L_LL_##name##_Sink,                      \
+        &&L_LK_##name##_Sink, &&L_SL_##name##_Sink, &&L_SK_##name##_Sink, &&L_SS_##name##_Sink,
+    static const void* const s_apHandlers[VM_eFast_Count] = {VM_FAST_SINGLE_HANDLERS(VM_FAST_LABEL)
+                                                                 VM_FAST_ARITHMETIC(VM_FAST_BINARY_LABELS)
+                                                                     VM_FAST_COMPARISONS(VM_FAST_BINARY_LABELS)};
+#undef VM_FAST_LABEL
+#undef VM_FAST_BINARY_LABELS
+
+    VM_CFastCode& roCode = *m_poFastCode;
+    VM_SFastOp* const aoOps = roCode.m_fn_poGetOps();
+    if (!roCode.m_bThreaded)
+    {
+        for (std::uint32_t i = 0; i < roCode.m_fn_uiGetNumOps(); ++i)
+            aoOps[i].m_pHandler = s_apHandlers[aoOps[i].m_uiHandlerId];
+        roCode.m_bThreaded = true;
+    }
+
+    // The end of this execution: its entry function has returned when the program counter is
+    // back at the return address with the result alone above the entry stack pointer. The
+    // dispatch looks for it before every operation; a return address that a fused operation
+    // runs through would escape it, and such an execution is the reference's.
+    VM_SFastOp* pcReturn = nullptr;
+    if (const std::uint32_t uiReturnOp = roCode.m_fn_uiOpAt(_uiReturnAddress); uiReturnOp != VM_CFastCode::s_uiNoOp)
+    {
+        if (roCode.m_fn_bIsInsideFusion(uiReturnOp))
+            return m_fn_bRunReference(_uiEntrySP, _uiReturnAddress);
+        pcReturn = aoOps + uiReturnOp;
+    }
+
+    const std::uint32_t* const puiOffsets = roCode.m_fn_puiGetOffsets();
+    Net_CArgument* const S = m_pStack.get();
+    Net_CArgument* const pEnd = S + m_uiStackSize;
+    Net_CArgument* const pFloor = S + m_uiStackFloor;
+    Net_CArgument* const spReturn = S + _uiEntrySP + 1;
+    Net_CArgument* const H = m_pHeap.get();
+    Net_CStringPool& roPool = Net_CStringPool::s_fn_roGet();
+    VM_SFastOp* pc = nullptr;
+    Net_CArgument* sp = nullptr;
+    Net_CArgument* fp = nullptr;
+
+#define VM_DISPATCH()                                                                                                  \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (pc == pcReturn && sp == spReturn)                                                                          \
+            goto L_Returned;                                                                                           \
+        goto* pc->m_pHandler;                                                                                          \
+    } while (0)
+#define VM_NEXT(n)                                                                                                     \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        pc += (n);                                                                                                     \
+        VM_DISPATCH();                                                                                                 \
+    } while (0)
+// The stack holds n values of this execution / has room for n more, or the reference steps.
+#define VM_NEED(n, fallback)                                                                                           \
+    if (sp - pFloor < static_cast<std::ptrdiff_t>(n))                                                                  \
+    goto fallback
+#define VM_ROOM(n, fallback)                                                                                           \
+    if (pEnd - sp < static_cast<std::ptrdiff_t>(n))                                                                    \
+    goto fallback
+// Frame slot _uiAddress below _pLimit, or the fallback.
+#define VM_BELOW(address, limit, fallback)                                                                             \
+    if (static_cast<std::ptrdiff_t>(address) >= (limit) - fp)                                                          \
+    goto fallback
+
+    goto L_Resume;
+
+L_Returned:
+    m_uiTopOpcodePointer = _uiReturnAddress;
+    m_uiSP = static_cast<std::uint32_t>(sp - S);
+    m_uiStackIndex = static_cast<std::uint32_t>(fp - S);
+    return true;
+
+L_Step:
+    m_uiTopOpcodePointer = puiOffsets[pc - aoOps];
+    m_uiSP = static_cast<std::uint32_t>(sp - S);
+    m_uiStackIndex = static_cast<std::uint32_t>(fp - S);
+    if (!m_fn_bStep())
+        return false;
+    // Fall through.
+
+L_Resume:
+    // The machine's state is in the members: the reference steps until the program counter
+    // names an operation of the decoded order and the frame lies in the stack.
+    for (;;)
+    {
+        if (m_uiTopOpcodePointer == _uiReturnAddress && m_uiSP == _uiEntrySP + 1)
+            return true;
+        if (m_uiTopOpcodePointer >= m_uiCodeSize)
+            return false;
+        const std::uint32_t uiOp = roCode.m_fn_uiOpAt(m_uiTopOpcodePointer);
+        if (uiOp != VM_CFastCode::s_uiNoOp && m_uiStackIndex <= m_uiStackSize)
+        {
+            pc = aoOps + uiOp;
+            break;
+        }
+        if (!m_fn_bStep())
+            return false;
+    }
+    sp = S + m_uiSP;
+    fp = S + m_uiStackIndex;
+    goto* pc->m_pHandler;
+
+L_End:
+    m_uiTopOpcodePointer = m_uiCodeSize;
+    m_uiSP = static_cast<std::uint32_t>(sp - S);
+    m_uiStackIndex = static_cast<std::uint32_t>(fp - S);
+    return false;
+
+L_Nop:
+    VM_NEXT(1);
+
+L_Pop:
+    VM_NEED(1, L_Step);
+    VM_fnClear(*--sp);
+    VM_NEXT(1);
+
+L_PushLocal:
+{
+    VM_ROOM(1, L_Step);
+    const std::uint32_t uiAddress = pc->m_uiValue;
+    VM_BELOW(uiAddress, pEnd, L_Step);
+    // A local read at the stack pointer is the slot being pushed: it stays empty.
+    if (fp + uiAddress != sp)
+        VM_fnCopyInto(*sp, fp[uiAddress]);
+    ++sp;
+    VM_NEXT(1);
+}
+
+L_PushHeap:
+    VM_ROOM(1, L_Step);
+    VM_fnCopyInto(*sp++, H[pc->m_uiValue]);
+    VM_NEXT(1);
+
+L_PushConst:
+    VM_ROOM(1, L_Step);
+    VM_fnPutWords(*sp++, pc->m_uiValue, pc->m_uiWord);
+    VM_NEXT(1);
+
+L_PushString:
+    VM_ROOM(1, L_Step);
+    sp++->Set_szValue(GetString(static_cast<std::int32_t>(pc->m_uiValue)));
+    VM_NEXT(1);
+
+L_PushIndexedHeap:
+{
+    VM_NEED(1, L_Step);
+    Net_CArgument& roTop = sp[-1];
+    const auto uiIndex = static_cast<std::uint32_t>(roTop.m_i32Value);
+    if (uiIndex >= pc->m_uiWord)
+        goto L_Step;
+    VM_fnClear(roTop);
+    VM_fnCopyInto(roTop, H[pc->m_uiValue + uiIndex]);
+    VM_NEXT(1);
+}
+
+L_PushIndexedLocal:
+{
+    VM_NEED(1, L_Step);
+    Net_CArgument& roTop = sp[-1];
+    const auto uiIndex = static_cast<std::uint32_t>(roTop.m_i32Value);
+    if (uiIndex >= pc->m_uiWord)
+        goto L_Step;
+    const std::uint32_t uiAddress = pc->m_uiValue + uiIndex;
+    VM_BELOW(uiAddress, pEnd, L_Step);
+    if (fp + uiAddress != &roTop)
+    {
+        VM_fnClear(roTop);
+        VM_fnCopyInto(roTop, fp[uiAddress]);
+    }
+    VM_NEXT(1);
+}
+
+L_PushObjectLocal:
+{
+    VM_ROOM(1, L_Step);
+    const std::uint32_t uiAddress = pc->m_uiValue;
+    VM_BELOW(uiAddress, pEnd, L_Step);
+    const Net_CArgument& roSource = fp[uiAddress];
+    // A structure passed by address: its reference serves as the object.
+    if (roSource.m_eType == pointert)
+        VM_fnCopyInto(*sp, roSource);
+    else
+        VM_fnPutWords(*sp, roSource.m_eType == szt ? 0 : VM_fnCell(roSource),
+                      VM_fnTypeWord(dynamict, NET_POINTER_KIND_NONE, 0));
+    ++sp;
+    VM_NEXT(1);
+}
+
+L_AddFrameIndex:
+    VM_NEED(1, L_Step);
+    VM_fnSetRaw(sp[-1], VM_fnRaw(sp[-1]) + static_cast<std::uint32_t>(fp - S));
+    VM_NEXT(1);
+
+L_Call:
+{
+    VM_NEED(pc->m_uiWord, L_Step);
+    VM_ROOM(2, L_Step);
+    // The caller's frame index and the return address, the instruction after the call.
+    VM_fnPutWords(sp[0], VM_fnNumberCell(static_cast<std::uint32_t>(fp - S)), VM_fnTypeWord(pointert, refLocal, 0));
+    VM_fnPutWords(sp[1], VM_fnNumberCell(puiOffsets[pc - aoOps + 1]), VM_fnTypeWord(pointert, refCode, 0));
+    fp = sp - pc->m_uiWord;
+    sp += 2;
+    pc = aoOps + pc->m_uiValue;
+    VM_DISPATCH();
+}
+
+L_Enter:
+{
+    const std::uint32_t uiLocals = pc->m_uiValue;
+    VM_NEED(2, L_Step);
+    if (!VM_fnIsSavedFrame(sp[-2], sp[-1]))
+        goto L_Step;
+    VM_ROOM(uiLocals, L_Step);
+    if (uiLocals != 0)
+    {
+        // The saved frame index and return address move above the locals.
+        Net_CArgument* const poTop = sp + uiLocals;
+        VM_fnMoveInto(poTop[-1], sp[-1]);
+        VM_fnMoveInto(poTop[-2], sp[-2]);
+        sp = poTop;
+    }
+    VM_NEXT(1);
+}
+
+#define VM_RETURN(bWithValue)                                                                                          \
+    {                                                                                                                  \
+        const std::uint32_t uiLocalSize = pc->m_uiValue;                                                               \
+        VM_NEED(std::uint64_t(uiLocalSize) + 2 + (bWithValue ? 1 : 0), L_Step);                                        \
+        Net_CArgument* const poSaved = sp - (bWithValue ? 3 : 2);                                                      \
+        if (!VM_fnIsSavedFrame(poSaved[0], poSaved[1]))                                                                \
+            goto L_Step;                                                                                               \
+        const std::uint32_t uiFrame = VM_fnRaw(poSaved[0]);                                                            \
+        const std::uint32_t uiReturnTo = VM_fnRaw(poSaved[1]);                                                         \
+        /* A frame index outside the stack is the reference's to carry. */                                             \
+        if (uiFrame > m_uiStackSize)                                                                                   \
+            goto L_Step;                                                                                               \
+        Net_CArgument* const poResult = poSaved - uiLocalSize;                                                         \
+        if (bWithValue)                                                                                                \
+            VM_fnMoveInto(*poResult, sp[-1]);                                                                          \
+        for (Net_CArgument* poSlot = poResult + 1; poSlot < sp; ++poSlot)                                              \
+            VM_fnClear(*poSlot);                                                                                       \
+        if (!bWithValue)                                                                                               \
+            VM_fnClear(*poResult);                                                                                     \
+        sp = poResult + 1;                                                                                             \
+        fp = S + uiFrame;                                                                                              \
+        const std::uint32_t uiOp = roCode.m_fn_uiOpAt(uiReturnTo);                                                     \
+        if (uiOp == VM_CFastCode::s_uiNoOp)                                                                            \
+        {                                                                                                              \
+            m_uiTopOpcodePointer = uiReturnTo;                                                                         \
+            m_uiSP = static_cast<std::uint32_t>(sp - S);                                                               \
+            m_uiStackIndex = uiFrame;                                                                                  \
+            goto L_Resume;                                                                                             \
+        }                                                                                                              \
+        pc = aoOps + uiOp;                                                                                             \
+        VM_DISPATCH();                                                                                                 \
+    }
+
+L_Return:
+    VM_RETURN(false)
+
+L_ReturnValue:
+    VM_RETURN(true)
+
+#undef VM_RETURN
+
+L_PushFunction:
+    VM_ROOM(1, L_Step);
+    VM_fnSetPointerIndex(*sp++, pc->m_uiValue, refCode, static_cast<std::uint16_t>(pc->m_uiWord));
+    VM_NEXT(1);
+
+L_Jump:
+    pc = aoOps + pc->m_uiValue;
+    VM_DISPATCH();
+
+#define VM_CONDITIONAL_JUMP(bJumpIfZero)                                                                               \
+    {                                                                                                                  \
+        VM_NEED(1, L_Step);                                                                                            \
+        --sp;                                                                                                          \
+        /* The raw 32 bits: a float -0.0 counts as true. */                                                            \
+        const bool bJump = VM_fnIsZero(*sp) == (bJumpIfZero);                                                          \
+        VM_fnClear(*sp);                                                                                               \
+        pc = bJump ? aoOps + pc->m_uiValue : pc + 1;                                                                   \
+        VM_DISPATCH();                                                                                                 \
+    }
+
+L_JumpIfFalse:
+    VM_CONDITIONAL_JUMP(true)
+
+L_JumpIfTrue:
+    VM_CONDITIONAL_JUMP(false)
+
+#undef VM_CONDITIONAL_JUMP
+
+L_StoreLocal:
+{
+    VM_NEED(1, L_Step);
+    // The value is popped first: the frame slot lies below it.
+    Net_CArgument* const poTop = sp - 1;
+    VM_BELOW(pc->m_uiValue, poTop, L_Step);
+    VM_fnMoveInto(fp[pc->m_uiValue], *poTop);
+    VM_fnClear(*poTop);
+    sp = poTop;
+    VM_NEXT(1);
+}
+
+L_StoreHeap:
+    VM_NEED(1, L_Step);
+    --sp;
+    VM_fnMoveInto(H[pc->m_uiValue], *sp);
+    VM_fnClear(*sp);
+    VM_NEXT(1);
+
+L_StoreIndexedHeap:
+{
+    VM_NEED(2, L_Step);
+    const auto uiIndex = static_cast<std::uint32_t>(sp[-2].m_i32Value);
+    if (uiIndex >= pc->m_uiWord)
+        goto L_Step;
+    VM_fnMoveInto(H[pc->m_uiValue + uiIndex], sp[-1]);
+    VM_fnClear(*--sp);
+    VM_fnClear(*--sp);
+    VM_NEXT(1);
+}
+
+L_StoreIndexedLocal:
+{
+    VM_NEED(2, L_Step);
+    const auto uiIndex = static_cast<std::uint32_t>(sp[-2].m_i32Value);
+    if (uiIndex >= pc->m_uiWord)
+        goto L_Step;
+    const std::uint32_t uiAddress = pc->m_uiValue + uiIndex;
+    VM_BELOW(uiAddress, sp - 2, L_Step);
+    VM_fnMoveInto(fp[uiAddress], sp[-1]);
+    VM_fnClear(*--sp);
+    VM_fnClear(*--sp);
+    VM_NEXT(1);
+}
+
+L_StoreThrough:
+{
+    VM_NEED(2, L_Step);
+    Net_CArgument& roReference = sp[-2];
+    if (!fnIsObjectReference(roReference) ||
+        roReference.m_usPointerInfo >= m_fn_uiGetObjectSize(roReference.m_doArgs))
+        goto L_Step;
+    VM_fnMoveInto(roReference.m_doArgs[roReference.m_usPointerInfo], sp[-1]);
+    VM_fnClear(*--sp);
+    VM_fnClear(*--sp);
+    VM_NEXT(1);
+}
+
+L_LoadThrough:
+{
+    VM_NEED(1, L_Step);
+    Net_CArgument& roTop = sp[-1];
+    if (!fnIsObjectReference(roTop) || roTop.m_usPointerInfo >= m_fn_uiGetObjectSize(roTop.m_doArgs))
+        goto L_Step;
+    const Net_CArgument& roSource = roTop.m_doArgs[roTop.m_usPointerInfo];
+    VM_fnPutEmpty(roTop);
+    VM_fnCopyInto(roTop, roSource);
+    VM_NEXT(1);
+}
+
+L_Index:
+{
+    VM_NEED(2, L_Step);
+    Net_CArgument& roTarget = sp[-2];
+    std::uint32_t uiFirst = 0;
+    if (fnIsObjectReference(roTarget))
+        uiFirst = roTarget.m_usPointerInfo;
+    else if (roTarget.m_eType != dynamict)
+        goto L_Step;
+    Net_CArgument* const poObject = roTarget.m_doArgs;
+    const std::uint64_t uiSlot = std::uint64_t(uiFirst) + static_cast<std::uint32_t>(sp[-1].m_i32Value);
+    if (uiSlot >= m_fn_uiGetObjectSize(poObject))
+        goto L_Step;
+    VM_fnPutWords(roTarget, reinterpret_cast<std::uintptr_t>(poObject),
+                  VM_fnTypeWord(pointert, VM_REFERENCE_OBJECT, static_cast<std::uint16_t>(uiSlot)));
+    VM_fnClear(*--sp);
+    VM_NEXT(1);
+}
+
+L_Concat:
+{
+    VM_NEED(2, L_Step);
+    Net_CArgument& roLeft = sp[-2];
+    Net_CArgument& roRight = sp[-1];
+    if (!fnIsOwnedText(roPool, roLeft) || !fnIsOwnedText(roPool, roRight))
+        goto L_Step;
+    // The left text grows in place: what the reference's copy and replace give.
+    roPool.m_fn_vAppend(roLeft.m_i32Value, roPool.m_fn_szGetText(roRight.m_i32Value));
+    VM_fnClear(*--sp);
+    VM_NEXT(1);
+}
+
+L_ToInt:
+{
+    VM_NEED(1, L_Step);
+    Net_CArgument& roTop = sp[-1];
+    if (roTop.m_eType == f32t)
+        VM_fnSetInt(roTop, Net_fnTruncateToI32(roTop.m_f32Value));
+    else if (roTop.m_eType != i32t)
+        VM_fnSetInt(roTop, 0);
+    VM_NEXT(1);
+}
+
+L_ToFloat:
+{
+    VM_NEED(1, L_Step);
+    Net_CArgument& roTop = sp[-1];
+    if (roTop.m_eType == i32t)
+        VM_fnSetFloat(roTop, static_cast<float>(roTop.m_i32Value));
+    else if (roTop.m_eType != f32t)
+        VM_fnSetFloat(roTop, 0.0f);
+    VM_NEXT(1);
+}
+
+L_NotInt:
+    VM_NEED(1, L_Step);
+    VM_fnSetInt(sp[-1], VM_fnIsZero(sp[-1]) ? 1 : 0);
+    VM_NEXT(1);
+
+L_NotFloat:
+    VM_NEED(1, L_Step);
+    VM_fnSetInt(sp[-1], sp[-1].m_f32Value == 0.0f ? 1 : 0);
+    VM_NEXT(1);
+
+L_BitNot:
+    VM_NEED(1, L_Step);
+    // Any other type is reported: the reference's.
+    if (sp[-1].m_eType != i32t && sp[-1].m_eType != eNoType)
+        goto L_Step;
+    VM_fnSetInt(sp[-1], static_cast<std::int32_t>(~VM_fnRaw(sp[-1])));
+    VM_NEXT(1);
+
+L_NegInt:
+    VM_NEED(1, L_Step);
+    VM_fnSetRaw(sp[-1], 0u - VM_fnRaw(sp[-1]));
+    VM_NEXT(1);
+
+L_NegFloat:
+    VM_NEED(1, L_Step);
+    VM_fnSetFloat(sp[-1], -sp[-1].m_f32Value);
+    VM_NEXT(1);
+
+#define VM_LOGICAL(expression)                                                                                         \
+    {                                                                                                                  \
+        VM_NEED(2, L_Step);                                                                                            \
+        const bool A = !VM_fnIsZero(sp[-2]);                                                                           \
+        const bool B = !VM_fnIsZero(sp[-1]);                                                                           \
+        VM_fnSetInt(sp[-2], (expression) ? 1 : 0);                                                                     \
+        VM_fnClear(*--sp);                                                                                             \
+        VM_NEXT(1);                                                                                                    \
+    }
+
+L_LogicalOr:
+    VM_LOGICAL(A || B)
+
+L_LogicalAnd:
+    VM_LOGICAL(A && B)
+
+#undef VM_LOGICAL
+
+#define VM_STRING_COMPARISON(name, expression)                                                                         \
+    L_##name:                                                                                                          \
+    {                                                                                                                  \
+        VM_NEED(2, L_Step);                                                                                            \
+        if (!fnIsOwnedText(roPool, sp[-2]) || !fnIsOwnedText(roPool, sp[-1]))                                          \
+            goto L_Step;                                                                                               \
+        /* Texts compare byte by byte as unsigned characters. */                                                       \
+        const int C = std::strcmp(roPool.m_fn_szGetText(sp[-2].m_i32Value), roPool.m_fn_szGetText(sp[-1].m_i32Value)); \
+        VM_fnSetInt(sp[-2], (expression) ? 1 : 0);                                                                     \
+        VM_fnClear(*--sp);                                                                                             \
+        VM_NEXT(1);                                                                                                    \
+    }
+    VM_STRING_COMPARISON(EqString, C == 0)
+    VM_STRING_COMPARISON(NeString, C != 0)
+    VM_STRING_COMPARISON(GtString, C > 0)
+    VM_STRING_COMPARISON(LtString, C < 0)
+    VM_STRING_COMPARISON(GeString, C >= 0)
+    VM_STRING_COMPARISON(LeString, C <= 0)
+#undef VM_STRING_COMPARISON
+
+    // pushConstant k; store local x.
+L_ConstStore:
+{
+    VM_ROOM(1, L_PushConst);
+    const std::uint32_t uiTarget = pc[1].m_uiValue;
+    VM_BELOW(uiTarget, sp, L_PushConst);
+    if (fp[uiTarget].m_eType == szt)
+        fp[uiTarget].Reset();
+    VM_fnPutWords(fp[uiTarget], pc->m_uiValue, pc->m_uiWord);
+    VM_NEXT(2);
+}
+
+    // push local a; store local x.
+L_LocalStore:
+{
+    VM_ROOM(1, L_PushLocal);
+    const std::uint32_t uiSource = pc->m_uiValue;
+    const std::uint32_t uiTarget = pc[1].m_uiValue;
+    VM_BELOW(uiSource, sp, L_PushLocal);
+    VM_BELOW(uiTarget, sp, L_PushLocal);
+    const SWords oValue = fnWords(fp[uiSource]);
+    if (!fnIsPlain(fnType(oValue)))
+        goto L_PushLocal;
+    if (fp[uiTarget].m_eType == szt)
+        fp[uiTarget].Reset();
+    VM_fnPutWords(fp[uiTarget], oValue.m_uiCell, oValue.m_uiWord);
+    VM_NEXT(2);
+}
+
+    // The two-operand operations: the single form on the stack, then the fused forms. A
+    // fused form reads its local operands in place, below the stack pointer, and writes its
+    // result where the sequence would leave it; the slots the sequence would push and pop
+    // again stay empty as they were.
+#define VM_SINK(name, uiSinkOp, poConsumed, iNumConsumed, oResult)                                                     \
+    if (SOp_##name::s_bComparison)                                                                                     \
+    {                                                                                                                  \
+        for (int iConsumed = 0; iConsumed < (iNumConsumed); ++iConsumed)                                               \
+            VM_fnPutEmpty((poConsumed)[iConsumed]);                                                                    \
+        sp -= (iNumConsumed);                                                                                          \
+        pc = (oResult).m_uiCell == 0 ? aoOps + pc[uiSinkOp].m_uiValue : pc + (uiSinkOp) + 1;                           \
+        VM_DISPATCH();                                                                                                 \
+    }                                                                                                                  \
+    else                                                                                                               \
+    {                                                                                                                  \
+        Net_CArgument& roTarget = fp[pc[uiSinkOp].m_uiValue];                                                          \
+        if (roTarget.m_eType == szt)                                                                                   \
+            roTarget.Reset();                                                                                          \
+        VM_fnPutWords(roTarget, (oResult).m_uiCell, (oResult).m_uiWord);                                               \
+        for (int iConsumed = 0; iConsumed < (iNumConsumed); ++iConsumed)                                               \
+            VM_fnPutEmpty((poConsumed)[iConsumed]);                                                                    \
+        sp -= (iNumConsumed);                                                                                          \
+        VM_NEXT((uiSinkOp) + 1);                                                                                       \
+    }
+
+// The store of the sink writes a frame slot below the stack as the sequence leaves it.
+#define VM_SINK_CHECK(name, uiSinkOp, poLimit, fallback)                                                               \
+    if (!SOp_##name::s_bComparison)                                                                                    \
+    VM_BELOW(pc[uiSinkOp].m_uiValue, poLimit, fallback)
+
+#define VM_BINARY_HANDLERS(name, opcode)                                                                               \
+    L_##name:                                                                                                          \
+    {                                                                                                                  \
+        VM_NEED(2, L_Step);                                                                                            \
+        SWords oResult;                                                                                                \
+        if (!SOp_##name::Apply(fnWords(sp[-2]), fnWords(sp[-1]), oResult))                                             \
+            goto L_Step;                                                                                               \
+        VM_fnPutWords(sp[-2], oResult.m_uiCell, oResult.m_uiWord);                                                     \
+        VM_fnPutEmpty(*--sp);                                                                                          \
+        VM_NEXT(1);                                                                                                    \
+    }                                                                                                                  \
+    L_LL_##name:                                                                                                       \
+    {                                                                                                                  \
+        VM_ROOM(2, L_PushLocal);                                                                                       \
+        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        VM_BELOW(pc[1].m_uiValue, sp, L_PushLocal);                                                                    \
+        SWords oResult;                                                                                                \
+        if (!SOp_##name::Apply(fnWords(fp[pc[0].m_uiValue]), fnWords(fp[pc[1].m_uiValue]), oResult))                  \
+            goto L_PushLocal;                                                                                          \
+        VM_fnPutWords(*sp++, oResult.m_uiCell, oResult.m_uiWord);                                                      \
+        VM_NEXT(3);                                                                                                    \
+    }                                                                                                                  \
+    L_LK_##name:                                                                                                       \
+    {                                                                                                                  \
+        VM_ROOM(2, L_PushLocal);                                                                                       \
+        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        SWords oResult;                                                                                                \
+        if (!SOp_##name::Apply(fnWords(fp[pc[0].m_uiValue]), SWords{pc[1].m_uiValue, pc[1].m_uiWord}, oResult))        \
+            goto L_PushLocal;                                                                                          \
+        VM_fnPutWords(*sp++, oResult.m_uiCell, oResult.m_uiWord);                                                      \
+        VM_NEXT(3);                                                                                                    \
+    }                                                                                                                  \
+    L_SL_##name:                                                                                                       \
+    {                                                                                                                  \
+        VM_NEED(1, L_PushLocal);                                                                                       \
+        VM_ROOM(1, L_PushLocal);                                                                                       \
+        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        SWords oResult;                                                                                                \
+        if (!SOp_##name::Apply(fnWords(sp[-1]), fnWords(fp[pc[0].m_uiValue]), oResult))                               \
+            goto L_PushLocal;                                                                                          \
+        VM_fnPutWords(sp[-1], oResult.m_uiCell, oResult.m_uiWord);                                                     \
+        VM_NEXT(2);                                                                                                    \
+    }                                                                                                                  \
+    L_SK_##name:                                                                                                       \
+    {                                                                                                                  \
+        VM_NEED(1, L_PushConst);                                                                                       \
+        VM_ROOM(1, L_PushConst);                                                                                       \
+        SWords oResult;                                                                                                \
+        if (!SOp_##name::Apply(fnWords(sp[-1]), SWords{pc[0].m_uiValue, pc[0].m_uiWord}, oResult))                     \
+            goto L_PushConst;                                                                                          \
+        VM_fnPutWords(sp[-1], oResult.m_uiCell, oResult.m_uiWord);                                                     \
+        VM_NEXT(2);                                                                                                    \
+    }                                                                                                                  \
+    L_LL_##name##_Sink:                                                                                                \
+    {                                                                                                                  \
+        VM_ROOM(2, L_PushLocal);                                                                                       \
+        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        VM_BELOW(pc[1].m_uiValue, sp, L_PushLocal);                                                                    \
+        VM_SINK_CHECK(name, 3, sp, L_PushLocal);                                                                       \
+        SWords oResult;                                                                                                \
+        if (!SOp_##name::Apply(fnWords(fp[pc[0].m_uiValue]), fnWords(fp[pc[1].m_uiValue]), oResult))                  \
+            goto L_PushLocal;                                                                                          \
+        VM_SINK(name, 3, sp, 0, oResult)                                                                               \
+    }                                                                                                                  \
+    L_LK_##name##_Sink:                                                                                                \
+    {                                                                                                                  \
+        VM_ROOM(2, L_PushLocal);                                                                                       \
+        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        VM_SINK_CHECK(name, 3, sp, L_PushLocal);                                                                       \
+        SWords oResult;                                                                                                \
+        if (!SOp_##name::Apply(fnWords(fp[pc[0].m_uiValue]), SWords{pc[1].m_uiValue, pc[1].m_uiWord}, oResult))        \
+            goto L_PushLocal;                                                                                          \
+        VM_SINK(name, 3, sp, 0, oResult)                                                                               \
+    }                                                                                                                  \
+    L_SL_##name##_Sink:                                                                                                \
+    {                                                                                                                  \
+        VM_NEED(1, L_PushLocal);                                                                                       \
+        VM_ROOM(1, L_PushLocal);                                                                                       \
+        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        VM_SINK_CHECK(name, 2, sp - 1, L_PushLocal);                                                                   \
+        SWords oResult;                                                                                                \
+        if (!SOp_##name::Apply(fnWords(sp[-1]), fnWords(fp[pc[0].m_uiValue]), oResult))                               \
+            goto L_PushLocal;                                                                                          \
+        VM_SINK(name, 2, sp - 1, 1, oResult)                                                                           \
+    }                                                                                                                  \
+    L_SK_##name##_Sink:                                                                                                \
+    {                                                                                                                  \
+        VM_NEED(1, L_PushConst);                                                                                       \
+        VM_ROOM(1, L_PushConst);                                                                                       \
+        VM_SINK_CHECK(name, 2, sp - 1, L_PushConst);                                                                   \
+        SWords oResult;                                                                                                \
+        if (!SOp_##name::Apply(fnWords(sp[-1]), SWords{pc[0].m_uiValue, pc[0].m_uiWord}, oResult))                     \
+            goto L_PushConst;                                                                                          \
+        VM_SINK(name, 2, sp - 1, 1, oResult)                                                                           \
+    }                                                                                                                  \
+    L_SS_##name##_Sink:                                                                                                \
+    {                                                                                                                  \
+        VM_NEED(2, L_##name);                                                                                          \
+        VM_SINK_CHECK(name, 1, sp - 2, L_##name);                                                                      \
+        SWords oResult;                                                                                                \
+        if (!SOp_##name::Apply(fnWords(sp[-2]), fnWords(sp[-1]), oResult))                                             \
+            goto L_##name;                                                                                             \
+        VM_SINK(name, 1, sp - 2, 2, oResult)                                                                           \
+    }
+
+    VM_FAST_ARITHMETIC(VM_BINARY_HANDLERS)
+    VM_FAST_COMPARISONS(VM_BINARY_HANDLERS)
+
+#undef VM_BINARY_HANDLERS
+#undef VM_SINK
+#undef VM_SINK_CHECK
+#undef VM_DISPATCH
+#undef VM_NEXT
+#undef VM_NEED
+#undef VM_ROOM
+#undef VM_BELOW
+}
