@@ -79,7 +79,7 @@ enum EForm
     eForm_SS_Sink,
 };
 
-static_assert(VM_eFast_LocalStore + 1 == VM_eFast_AddInt, "the two-operand handlers follow the single ones");
+static_assert(VM_eFast_LocalIndexedHeap + 1 == VM_eFast_AddInt, "the two-operand handlers follow the single ones");
 static_assert(int(VM_eFast_LeFloat) + int(eForm_SS_Sink) + 1 == int(VM_eFast_Count), "every two-operand handler has nine fused forms");
 
 bool fnIsLocalSlot(std::uint32_t _uiAddress)
@@ -176,6 +176,9 @@ void VM_CFastCode::m_fn_vDecode(const std::uint8_t* _pucCode, std::uint32_t _uiH
                 uiOperand = fnTarget(uiValue);
             }
             break;
+        case VM_EOPCODE_callExternal:
+            eHandler = VM_eFast_CallExternal;
+            break;
         case VM_EOPCODE_enter:
             // The frame sizes the machine takes without a report.
             if (uiValue < 256)
@@ -238,7 +241,7 @@ void VM_CFastCode::m_fn_vFuse()
     // The single handler of operation _uiOp, the end one past the code.
     auto fnSingle = [&](std::uint32_t _uiOp) { return _uiOp < uiNumInstructions ? aeSingle[_uiOp] : VM_eFast_End; };
     // The two-operand handlers come in blocks of one single and nine fused forms.
-    constexpr int iFirstBinary = VM_eFast_LocalStore + 1;
+    constexpr int iFirstBinary = VM_eFast_AddInt;
     constexpr int iFormsPerBinary = eForm_SS_Sink + 1;
     auto fnBinary = [&](std::uint32_t _uiOp) -> std::optional<SBinary> {
         const int iHandler = fnSingle(_uiOp);
@@ -296,6 +299,33 @@ void VM_CFastCode::m_fn_vFuse()
         {
             m_aoOps[uiOp].m_uiHandlerId = eFirst == VM_eFast_PushConst ? VM_eFast_ConstStore : VM_eFast_LocalStore;
             uiLength = 2;
+        }
+        else
+        {
+            // Paths through objects and global arrays.
+            const VM_EFastHandler eSecond = fnSingle(uiOp + 1);
+            const VM_EFastHandler eThird = fnSingle(uiOp + 2);
+            if (eFirst == VM_eFast_Index && eSecond == VM_eFast_LoadThrough)
+            {
+                m_aoOps[uiOp].m_uiHandlerId = VM_eFast_IndexLoad;
+                uiLength = 2;
+            }
+            else if (eFirst == VM_eFast_Index && eSecond == VM_eFast_PushConst && eThird == VM_eFast_StoreThrough)
+            {
+                m_aoOps[uiOp].m_uiHandlerId = VM_eFast_IndexConstStore;
+                uiLength = 3;
+            }
+            else if (eFirst == VM_eFast_PushConst && eSecond == VM_eFast_Index)
+            {
+                const bool bLoad = eThird == VM_eFast_LoadThrough;
+                m_aoOps[uiOp].m_uiHandlerId = bLoad ? VM_eFast_ConstIndexLoad : VM_eFast_ConstIndex;
+                uiLength = bLoad ? 3 : 2;
+            }
+            else if (eFirst == VM_eFast_PushLocal && eSecond == VM_eFast_PushIndexedHeap)
+            {
+                m_aoOps[uiOp].m_uiHandlerId = VM_eFast_LocalIndexedHeap;
+                uiLength = 2;
+            }
         }
         for (std::uint32_t i = 1; i < uiLength; ++i)
             m_aucInsideFusion[uiOp + i] = 1;

@@ -29,6 +29,7 @@
     X(PushObjectLocal)                                                                                                 \
     X(AddFrameIndex)                                                                                                   \
     X(Call)                                                                                                            \
+    X(CallExternal)                                                                                                    \
     X(Enter)                                                                                                           \
     X(Return)                                                                                                          \
     X(ReturnValue)                                                                                                     \
@@ -60,7 +61,12 @@
     X(GeString)                                                                                                        \
     X(LeString)                                                                                                        \
     X(ConstStore)                                                                                                      \
-    X(LocalStore)
+    X(LocalStore)                                                                                                      \
+    X(IndexLoad)                                                                                                       \
+    X(IndexConstStore)                                                                                                 \
+    X(ConstIndex)                                                                                                      \
+    X(ConstIndexLoad)                                                                                                  \
+    X(LocalIndexedHeap)
 
 // Two-operand operations whose result is a number: (name, opcode). Their fused forms end in a
 // store to a local.

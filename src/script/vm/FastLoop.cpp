@@ -31,6 +31,8 @@ inline SWords fnWords(const Net_CArgument& _roSlot)
     return {VM_fnCell(_roSlot), VM_fnTypeWordOf(_roSlot)};
 }
 
+constexpr std::uint64_t g_uiCellHigh = 0xFFFFFFFF00000000u;
+
 inline std::uint8_t fnType(const SWords& _roValue)
 {
     return static_cast<std::uint8_t>(_roValue.m_uiWord);
@@ -46,26 +48,40 @@ inline float fnFloat(const SWords& _roValue)
     return VM_fnBitsFloat(static_cast<std::uint32_t>(_roValue.m_uiCell));
 }
 
-constexpr std::uint64_t g_uiCellHigh = 0xFFFFFFFF00000000u;
+// A value the assignments copy as it is: no string to duplicate, no debug value to drop.
+inline bool fnIsPlain(std::uint8_t _ucType)
+{
+    return _ucType <= dynamict && _ucType != szt;
+}
 
-// The two-operand operations on the values the fast form takes: integers for the integer
-// operations, floats for the float ones. Apply gives the value the reference leaves in the
-// left operand's slot, or false for anything else.
+// What == and != compare: objects by address, everything else by its 32 bits.
+inline std::int64_t fnIdentity(const SWords& _roValue)
+{
+    return fnType(_roValue) == dynamict ? static_cast<std::int64_t>(_roValue.m_uiCell)
+                                        : static_cast<std::int64_t>(fnInt(_roValue));
+}
+
+// The two-operand operations on plain values (no string, whose slot the reference would
+// release, no debug value). Apply gives the value the reference leaves in the left operand's
+// slot, or false for anything else.
 //
-// An integer operation changes the left value's 32 bits and keeps the rest of it; a float
-// operation or a comparison writes a fresh float or integer.
+// An integer operation changes the left value's 32 bits and keeps the rest of it (an empty
+// value becomes an integer); a float operation or a comparison writes a fresh float or integer.
 template <typename TOperation> struct SIntRaw
 {
     static constexpr bool s_bComparison = false;
     static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
     {
-        if (fnType(_roLeft) != i32t || fnType(_roRight) != i32t)
+        if (!fnIsPlain(fnType(_roLeft)) || !fnIsPlain(fnType(_roRight)))
             return false;
         std::uint32_t uiResult = 0;
         if (!TOperation::Compute(static_cast<std::uint32_t>(_roLeft.m_uiCell),
                                  static_cast<std::uint32_t>(_roRight.m_uiCell), uiResult))
             return false;
-        _roResult = {(_roLeft.m_uiCell & g_uiCellHigh) | uiResult, _roLeft.m_uiWord};
+        if (fnType(_roLeft) == eNoType)
+            _roResult = {VM_fnNumberCell(uiResult), VM_TYPE_WORD_INT};
+        else
+            _roResult = {(_roLeft.m_uiCell & g_uiCellHigh) | uiResult, _roLeft.m_uiWord};
         return true;
     }
 };
@@ -75,7 +91,7 @@ template <typename TOperation> struct SFloatArithmetic
     static constexpr bool s_bComparison = false;
     static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
     {
-        if (fnType(_roLeft) != f32t || fnType(_roRight) != f32t)
+        if (!fnIsPlain(fnType(_roLeft)) || !fnIsPlain(fnType(_roRight)))
             return false;
         _roResult = {VM_fnNumberCell(VM_fnFloatBits(TOperation::Compute(fnFloat(_roLeft), fnFloat(_roRight)))),
                      VM_TYPE_WORD_FLOAT};
@@ -83,15 +99,28 @@ template <typename TOperation> struct SFloatArithmetic
     }
 };
 
-template <typename TOperation, Net_EArgumentType eType> struct SComparison
+// eIdentity: == and != on integers, which compare objects by address.
+enum EOperands
+{
+    eOperands_Int,
+    eOperands_Identity,
+    eOperands_Float,
+};
+
+template <typename TOperation, EOperands eOperands> struct SComparison
 {
     static constexpr bool s_bComparison = true;
     static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
     {
-        if (fnType(_roLeft) != eType || fnType(_roRight) != eType)
+        if (!fnIsPlain(fnType(_roLeft)) || !fnIsPlain(fnType(_roRight)))
             return false;
-        const bool bTrue = eType == i32t ? TOperation::Compare(fnInt(_roLeft), fnInt(_roRight))
-                                         : TOperation::Compare(fnFloat(_roLeft), fnFloat(_roRight));
+        bool bTrue = false;
+        if (eOperands == eOperands_Int)
+            bTrue = TOperation::Compare(fnInt(_roLeft), fnInt(_roRight));
+        else if (eOperands == eOperands_Identity)
+            bTrue = TOperation::Compare(fnIdentity(_roLeft), fnIdentity(_roRight));
+        else
+            bTrue = TOperation::Compare(fnFloat(_roLeft), fnFloat(_roRight));
         _roResult = {bTrue ? 1u : 0u, VM_TYPE_WORD_INT};
         return true;
     }
@@ -162,25 +191,19 @@ VM_FLOAT_OPERATION(DivFloat, A / B)
         template <typename T> static bool Compare(T A, T B) { return (expression); }                                   \
     };                                                                                                                 \
     using SOp_##name = SComparison<S##name##Compare, type>;
-VM_COMPARISON(EqInt, i32t, A == B)
-VM_COMPARISON(NeInt, i32t, A != B)
-VM_COMPARISON(GtInt, i32t, A > B)
-VM_COMPARISON(LtInt, i32t, A < B)
-VM_COMPARISON(GeInt, i32t, A >= B)
-VM_COMPARISON(LeInt, i32t, A <= B)
-VM_COMPARISON(EqFloat, f32t, A == B)
-VM_COMPARISON(NeFloat, f32t, A != B)
-VM_COMPARISON(GtFloat, f32t, A > B)
-VM_COMPARISON(LtFloat, f32t, A < B)
-VM_COMPARISON(GeFloat, f32t, A >= B)
-VM_COMPARISON(LeFloat, f32t, A <= B)
+VM_COMPARISON(EqInt, eOperands_Identity, A == B)
+VM_COMPARISON(NeInt, eOperands_Identity, A != B)
+VM_COMPARISON(GtInt, eOperands_Int, A > B)
+VM_COMPARISON(LtInt, eOperands_Int, A < B)
+VM_COMPARISON(GeInt, eOperands_Int, A >= B)
+VM_COMPARISON(LeInt, eOperands_Int, A <= B)
+VM_COMPARISON(EqFloat, eOperands_Float, A == B)
+VM_COMPARISON(NeFloat, eOperands_Float, A != B)
+VM_COMPARISON(GtFloat, eOperands_Float, A > B)
+VM_COMPARISON(LtFloat, eOperands_Float, A < B)
+VM_COMPARISON(GeFloat, eOperands_Float, A >= B)
+VM_COMPARISON(LeFloat, eOperands_Float, A <= B)
 #undef VM_COMPARISON
-
-// A value the assignments copy as it is: no string to duplicate, no debug value to drop.
-inline bool fnIsPlain(std::uint8_t _ucType)
-{
-    return _ucType <= dynamict && _ucType != szt;
-}
 
 constexpr std::uint32_t g_uiObjectReference = VM_fnTypeWord(pointert, VM_REFERENCE_OBJECT, 0);
 
@@ -188,6 +211,13 @@ inline bool fnIsObjectReference(const Net_CArgument& _roSlot)
 {
     return (VM_fnTypeWordOf(_roSlot) & 0xFFFFu) == g_uiObjectReference;
 }
+
+// A slot of a live object: the object's first slot and the slot's index.
+struct SElement
+{
+    Net_CArgument* m_poObject;
+    std::uint32_t m_uiSlot;
+};
 
 // A string slot of the pool that an argument owns.
 inline bool fnIsOwnedText(const Net_CStringPool& _roPool, const Net_CArgument& _roSlot)
@@ -240,6 +270,20 @@ bool VM_CMemory::m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturn
     VM_SFastOp* pc = nullptr;
     Net_CArgument* sp = nullptr;
     Net_CArgument* fp = nullptr;
+    // The slot that indexing an object, or a reference into one, names; false where the
+    // reference's index would report (no live object, an index out of bound).
+    const auto fnElement = [this](const Net_CArgument& _roTarget, std::uint32_t _uiIndex, SElement& _roElement) {
+        std::uint32_t uiFirst = 0;
+        if (fnIsObjectReference(_roTarget))
+            uiFirst = _roTarget.m_usPointerInfo;
+        else if (_roTarget.m_eType != dynamict)
+            return false;
+        const std::uint64_t uiSlot = std::uint64_t(uiFirst) + _uiIndex;
+        if (uiSlot >= m_fn_uiGetObjectSize(_roTarget.m_doArgs))
+            return false;
+        _roElement = {_roTarget.m_doArgs, static_cast<std::uint32_t>(uiSlot)};
+        return true;
+    };
 
 #define VM_DISPATCH()                                                                                                  \
     do                                                                                                                 \
@@ -408,6 +452,25 @@ L_Call:
     VM_DISPATCH();
 }
 
+L_CallExternal:
+{
+    const std::uint32_t uiNumArgs = pc->m_uiWord;
+    VM_NEED(uiNumArgs, L_Step);
+    VM_ROOM(uiNumArgs == 0 ? 1 : 0, L_Step);
+    if (pc->m_uiValue >= m_apoExternalFunctions.size())
+        goto L_Step;
+    // The native sees the machine as the reference leaves it: it may read its arguments
+    // through the frame, run scripts, or fail the execution.
+    m_uiTopOpcodePointer = puiOffsets[pc - aoOps + 1];
+    m_uiSP = static_cast<std::uint32_t>(sp - S);
+    m_uiStackIndex = static_cast<std::uint32_t>(fp - S);
+    m_fn_vCallNative(*m_apoExternalFunctions[pc->m_uiValue], uiNumArgs);
+    if (m_bFatal)
+        return false;
+    sp = S + m_uiSP;
+    VM_NEXT(1);
+}
+
 L_Enter:
 {
     const std::uint32_t uiLocals = pc->m_uiValue;
@@ -568,18 +631,11 @@ L_LoadThrough:
 L_Index:
 {
     VM_NEED(2, L_Step);
-    Net_CArgument& roTarget = sp[-2];
-    std::uint32_t uiFirst = 0;
-    if (fnIsObjectReference(roTarget))
-        uiFirst = roTarget.m_usPointerInfo;
-    else if (roTarget.m_eType != dynamict)
+    SElement oElement;
+    if (!fnElement(sp[-2], static_cast<std::uint32_t>(sp[-1].m_i32Value), oElement))
         goto L_Step;
-    Net_CArgument* const poObject = roTarget.m_doArgs;
-    const std::uint64_t uiSlot = std::uint64_t(uiFirst) + static_cast<std::uint32_t>(sp[-1].m_i32Value);
-    if (uiSlot >= m_fn_uiGetObjectSize(poObject))
-        goto L_Step;
-    VM_fnPutWords(roTarget, reinterpret_cast<std::uintptr_t>(poObject),
-                  VM_fnTypeWord(pointert, VM_REFERENCE_OBJECT, static_cast<std::uint16_t>(uiSlot)));
+    VM_fnPutWords(sp[-2], reinterpret_cast<std::uintptr_t>(oElement.m_poObject),
+                  VM_fnTypeWord(pointert, VM_REFERENCE_OBJECT, static_cast<std::uint16_t>(oElement.m_uiSlot)));
     VM_fnClear(*--sp);
     VM_NEXT(1);
 }
@@ -711,6 +767,74 @@ L_LocalStore:
     if (fp[uiTarget].m_eType == szt)
         fp[uiTarget].Reset();
     VM_fnPutWords(fp[uiTarget], oValue.m_uiCell, oValue.m_uiWord);
+    VM_NEXT(2);
+}
+
+    // index; loadThrough: an element of an object or array, read.
+L_IndexLoad:
+{
+    VM_NEED(2, L_Index);
+    SElement oElement;
+    if (!fnElement(sp[-2], static_cast<std::uint32_t>(sp[-1].m_i32Value), oElement))
+        goto L_Index;
+    VM_fnPutEmpty(sp[-2]);
+    VM_fnCopyInto(sp[-2], oElement.m_poObject[oElement.m_uiSlot]);
+    VM_fnClear(*--sp);
+    VM_NEXT(2);
+}
+
+    // index; pushConstant v; storeThrough: a constant written into an element.
+L_IndexConstStore:
+{
+    VM_NEED(2, L_Index);
+    SElement oElement;
+    if (!fnElement(sp[-2], static_cast<std::uint32_t>(sp[-1].m_i32Value), oElement))
+        goto L_Index;
+    Net_CArgument& roTarget = oElement.m_poObject[oElement.m_uiSlot];
+    if (roTarget.m_eType == szt)
+        roTarget.Reset();
+    VM_fnPutWords(roTarget, pc[1].m_uiValue, pc[1].m_uiWord);
+    VM_fnClear(*--sp);
+    VM_fnPutEmpty(*--sp);
+    VM_NEXT(3);
+}
+
+    // pushConstant k; index: a reference to a member.
+L_ConstIndex:
+{
+    VM_NEED(1, L_PushConst);
+    VM_ROOM(1, L_PushConst);
+    SElement oElement;
+    if (!fnElement(sp[-1], pc->m_uiValue, oElement))
+        goto L_PushConst;
+    VM_fnPutWords(sp[-1], reinterpret_cast<std::uintptr_t>(oElement.m_poObject),
+                  VM_fnTypeWord(pointert, VM_REFERENCE_OBJECT, static_cast<std::uint16_t>(oElement.m_uiSlot)));
+    VM_NEXT(2);
+}
+
+    // pushConstant k; index; loadThrough: a member, read.
+L_ConstIndexLoad:
+{
+    VM_NEED(1, L_PushConst);
+    VM_ROOM(1, L_PushConst);
+    SElement oElement;
+    if (!fnElement(sp[-1], pc->m_uiValue, oElement))
+        goto L_PushConst;
+    VM_fnPutEmpty(sp[-1]);
+    VM_fnCopyInto(sp[-1], oElement.m_poObject[oElement.m_uiSlot]);
+    VM_NEXT(3);
+}
+
+    // push local i; pushIndexed g: an element of a global array, read.
+L_LocalIndexedHeap:
+{
+    VM_ROOM(1, L_PushLocal);
+    VM_BELOW(pc->m_uiValue, sp, L_PushLocal);
+    const Net_CArgument& roIndex = fp[pc->m_uiValue];
+    const auto uiIndex = static_cast<std::uint32_t>(roIndex.m_i32Value);
+    if (!fnIsPlain(roIndex.m_eType) || uiIndex >= pc[1].m_uiWord)
+        goto L_PushLocal;
+    VM_fnCopyInto(*sp++, H[pc[1].m_uiValue + uiIndex]);
     VM_NEXT(2);
 }
 

@@ -164,6 +164,20 @@ int VM_CMemory::CallFunction(const char* _szName, std::uint32_t _uiNumArgs, cons
     return Execute(poMessage->GetFunctionAddress(), uiDeclared, _aoArgs, _poResult);
 }
 
+void VM_CMemory::m_fn_vCallNative(VM_CExternalFunction& _roFunction, std::uint32_t _uiNumArgs)
+{
+    Net_CArgument oResult;
+    const std::uint32_t uiFrame = m_uiStackIndex;
+    m_uiStackIndex = m_uiSP - _uiNumArgs;
+    _roFunction.Call(_uiNumArgs, &m_pStack[m_uiStackIndex], &oResult);
+    VZ_ASSERT(((oResult.GetType() == eNoType) || (oResult.GetType() == szt) || (oResult.GetType() == i32t) ||
+               (oResult.GetType() == f32t) || (oResult.GetType() == dynamict)),
+              "wrong type");
+    m_uiStackIndex = uiFrame;
+    m_fn_vUnwindTo(m_uiSP - _uiNumArgs);
+    VM_fnMoveInto(m_pStack[m_uiSP++], oResult);
+}
+
 bool VM_CMemory::m_fn_bRunReference(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddress)
 {
     for (;;)
@@ -477,23 +491,15 @@ bool VM_CMemory::m_fn_bStep()
             }
             VM_CExternalFunction* poFunction =
                 uiValue < m_apoExternalFunctions.size() ? m_apoExternalFunctions[uiValue].get() : nullptr;
-            Net_CArgument oArg;
-            if (poFunction == nullptr)
+            if (poFunction != nullptr)
             {
-                VZ_REPORT("0", "Could not retreive external fucntion");
+                m_fn_vCallNative(*poFunction, uiNumArgs);
+                break;
             }
-            else
-            {
-                const std::uint32_t uiFrame = m_uiStackIndex;
-                m_uiStackIndex = m_uiSP - uiNumArgs;
-                poFunction->Call(uiNumArgs, &S[m_uiStackIndex], &oArg);
-                VZ_ASSERT(((oArg.GetType() == eNoType) || (oArg.GetType() == szt) || (oArg.GetType() == i32t) ||
-                           (oArg.GetType() == f32t) || (oArg.GetType() == dynamict)),
-                          "wrong type");
-                m_uiStackIndex = uiFrame;
-            }
+            VZ_REPORT("0", "Could not retreive external fucntion");
             m_fn_vUnwindTo(m_uiSP - uiNumArgs);
-            VM_fnMoveInto(S[m_uiSP++], oArg);
+            // The slot of the result stays empty.
+            ++m_uiSP;
             break;
         }
 

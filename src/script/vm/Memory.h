@@ -242,6 +242,10 @@ private:
     // The reference step: runs the instruction at the program counter, which lies below the
     // code size. False after a fatal fault.
     bool m_fn_bStep();
+    // Calls a native with the _uiNumArgs values on top of the stack as its arguments (its
+    // frame while it runs), then replaces them with its result. The program counter names the
+    // instruction after the call.
+    void m_fn_vCallNative(VM_CExternalFunction& _roFunction, std::uint32_t _uiNumArgs);
     // A fault after which the current Execute cannot go on: it is abandoned at the next
     // instruction boundary.
     void m_fn_vFail() { m_bFatal = true; }
