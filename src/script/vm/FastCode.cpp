@@ -232,6 +232,16 @@ void VM_CFastCode::m_fn_vDecode(const std::uint8_t* _pucCode, std::uint32_t _uiH
     m_aoOps[uiNumInstructions].m_uiWord = 0;
 }
 
+void VM_CFastCode::m_fn_vThread(const void* const* _apHandlers)
+{
+    m_apHandlers.resize(m_aoOps.size());
+    for (std::size_t i = 0; i < m_aoOps.size(); ++i)
+    {
+        m_apHandlers[i] = _apHandlers[m_aoOps[i].m_uiHandlerId];
+        m_aoOps[i].m_pHandler = m_apHandlers[i];
+    }
+}
+
 void VM_CFastCode::m_fn_vFuse()
 {
     const auto uiNumInstructions = static_cast<std::uint32_t>(m_aoOps.size()) - 1;

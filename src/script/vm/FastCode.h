@@ -151,11 +151,13 @@ public:
     bool m_fn_bIsInsideFusion(std::uint32_t _uiOp) const { return m_aucInsideFusion[_uiOp] != 0; }
 
     VM_SFastOp* m_fn_poGetOps() { return m_aoOps.data(); }
+    // Turns every handler id into its address in _apHandlers (the fast loop's, indexed by id);
+    // the addresses stay in a table of their own, which marks on operations leave alone.
+    void m_fn_vThread(const void* const* _apHandlers);
+    bool m_fn_bIsThreaded() const { return !m_apHandlers.empty(); }
+    const void* const* m_fn_ppGetHandlers() const { return m_apHandlers.data(); }
     const std::uint32_t* m_fn_puiGetOffsets() const { return m_auiOffset.data(); }
     std::uint32_t m_fn_uiGetNumOps() const { return static_cast<std::uint32_t>(m_aoOps.size()); }
-
-    // Set once the handler ids have been turned into addresses.
-    bool m_bThreaded = false;
 
 private:
     void m_fn_vDecode(const std::uint8_t* _pucCode, std::uint32_t _uiHeapSize);
@@ -167,6 +169,8 @@ private:
     // The code offset of each operation.
     std::vector<std::uint32_t> m_auiOffset;
     std::vector<std::uint8_t> m_aucInsideFusion;
+    // Each operation's handler address, once threaded.
+    std::vector<const void*> m_apHandlers;
     // Code offset -> operation index, for the code size + 1 offsets.
     std::vector<std::uint32_t> m_auiOpAt;
 };

@@ -54,6 +54,19 @@ inline bool fnIsPlain(std::uint8_t _ucType)
     return _ucType <= dynamict && _ucType != szt;
 }
 
+// The type bytes of two values side by side, and the pairs that need no further look.
+inline std::uint32_t fnTypePair(const SWords& _roLeft, const SWords& _roRight)
+{
+    return (_roLeft.m_uiWord & 0xFFu) | ((_roRight.m_uiWord & 0xFFu) << 8);
+}
+constexpr std::uint32_t g_uiIntPair = i32t | (i32t << 8);
+constexpr std::uint32_t g_uiFloatPair = f32t | (f32t << 8);
+
+inline bool fnArePlain(std::uint32_t _uiPair, std::uint32_t _uiUsual, const SWords& _roLeft, const SWords& _roRight)
+{
+    return _uiPair == _uiUsual || (fnIsPlain(fnType(_roLeft)) && fnIsPlain(fnType(_roRight)));
+}
+
 // What == and != compare: objects by address, everything else by its 32 bits.
 inline std::int64_t fnIdentity(const SWords& _roValue)
 {
@@ -72,13 +85,14 @@ template <typename TOperation> struct SIntRaw
     static constexpr bool s_bComparison = false;
     static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
     {
-        if (!fnIsPlain(fnType(_roLeft)) || !fnIsPlain(fnType(_roRight)))
+        const std::uint32_t uiPair = fnTypePair(_roLeft, _roRight);
+        if (!fnArePlain(uiPair, g_uiIntPair, _roLeft, _roRight))
             return false;
         std::uint32_t uiResult = 0;
         if (!TOperation::Compute(static_cast<std::uint32_t>(_roLeft.m_uiCell),
                                  static_cast<std::uint32_t>(_roRight.m_uiCell), uiResult))
             return false;
-        if (fnType(_roLeft) == eNoType)
+        if (uiPair != g_uiIntPair && fnType(_roLeft) == eNoType)
             _roResult = {VM_fnNumberCell(uiResult), VM_TYPE_WORD_INT};
         else
             _roResult = {(_roLeft.m_uiCell & g_uiCellHigh) | uiResult, _roLeft.m_uiWord};
@@ -91,7 +105,7 @@ template <typename TOperation> struct SFloatArithmetic
     static constexpr bool s_bComparison = false;
     static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
     {
-        if (!fnIsPlain(fnType(_roLeft)) || !fnIsPlain(fnType(_roRight)))
+        if (!fnArePlain(fnTypePair(_roLeft, _roRight), g_uiFloatPair, _roLeft, _roRight))
             return false;
         _roResult = {VM_fnNumberCell(VM_fnFloatBits(TOperation::Compute(fnFloat(_roLeft), fnFloat(_roRight)))),
                      VM_TYPE_WORD_FLOAT};
@@ -112,7 +126,8 @@ template <typename TOperation, EOperands eOperands> struct SComparison
     static constexpr bool s_bComparison = true;
     static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
     {
-        if (!fnIsPlain(fnType(_roLeft)) || !fnIsPlain(fnType(_roRight)))
+        if (!fnArePlain(fnTypePair(_roLeft, _roRight), eOperands == eOperands_Float ? g_uiFloatPair : g_uiIntPair,
+                        _roLeft, _roRight))
             return false;
         bool bTrue = false;
         if (eOperands == eOperands_Int)
@@ -219,6 +234,31 @@ struct SElement
     std::uint32_t m_uiSlot;
 };
 
+// The mark on the operation at an execution's return address, taken off when the execution
+// ends. Executions nest (natives run scripts), and so do their marks.
+class SReturnMark
+{
+public:
+    SReturnMark() = default;
+    SReturnMark(const SReturnMark&) = delete;
+    SReturnMark& operator=(const SReturnMark&) = delete;
+    ~SReturnMark()
+    {
+        if (m_poOp != nullptr)
+            m_poOp->m_pHandler = m_pSaved;
+    }
+    void m_fn_vMark(VM_SFastOp* _poOp, const void* _pMark)
+    {
+        m_poOp = _poOp;
+        m_pSaved = _poOp->m_pHandler;
+        _poOp->m_pHandler = _pMark;
+    }
+
+private:
+    VM_SFastOp* m_poOp = nullptr;
+    const void* m_pSaved = nullptr;
+};
+
 // A string slot of the pool that an argument owns.
 inline bool fnIsOwnedText(const Net_CStringPool& _roPool, const Net_CArgument& _roSlot)
 {
@@ -241,24 +281,24 @@ bool VM_CMemory::m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturn
 
     VM_CFastCode& roCode = *m_poFastCode;
     VM_SFastOp* const aoOps = roCode.m_fn_poGetOps();
-    if (!roCode.m_bThreaded)
-    {
-        for (std::uint32_t i = 0; i < roCode.m_fn_uiGetNumOps(); ++i)
-            aoOps[i].m_pHandler = s_apHandlers[aoOps[i].m_uiHandlerId];
-        roCode.m_bThreaded = true;
-    }
+    if (!roCode.m_fn_bIsThreaded())
+        roCode.m_fn_vThread(s_apHandlers);
 
     // The end of this execution: its entry function has returned when the program counter is
     // back at the return address with the result alone above the entry stack pointer. The
-    // dispatch looks for it before every operation; a return address that a fused operation
-    // runs through would escape it, and such an execution is the reference's.
+    // operation there is marked for the time of the execution: its handler looks for the end
+    // before it runs the operation (L_AtReturn). A return address that a fused operation runs
+    // through would escape it: such an execution is the reference's.
     VM_SFastOp* pcReturn = nullptr;
+    SReturnMark oMark;
     if (const std::uint32_t uiReturnOp = roCode.m_fn_uiOpAt(_uiReturnAddress); uiReturnOp != VM_CFastCode::s_uiNoOp)
     {
         if (roCode.m_fn_bIsInsideFusion(uiReturnOp))
             return m_fn_bRunReference(_uiEntrySP, _uiReturnAddress);
         pcReturn = aoOps + uiReturnOp;
+        oMark.m_fn_vMark(pcReturn, &&L_AtReturn);
     }
+    const void* const* const apRealHandlers = roCode.m_fn_ppGetHandlers();
 
     const std::uint32_t* const puiOffsets = roCode.m_fn_puiGetOffsets();
     Net_CArgument* const S = m_pStack.get();
@@ -285,13 +325,7 @@ bool VM_CMemory::m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturn
         return true;
     };
 
-#define VM_DISPATCH()                                                                                                  \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if (pc == pcReturn && sp == spReturn)                                                                          \
-            goto L_Returned;                                                                                           \
-        goto* pc->m_pHandler;                                                                                          \
-    } while (0)
+#define VM_DISPATCH() goto* pc->m_pHandler
 #define VM_NEXT(n)                                                                                                     \
     do                                                                                                                 \
     {                                                                                                                  \
@@ -347,6 +381,12 @@ L_Resume:
     sp = S + m_uiSP;
     fp = S + m_uiStackIndex;
     goto* pc->m_pHandler;
+
+L_AtReturn:
+    // Another execution's mark (this one runs inside a native it called) is no end here.
+    if (pc == pcReturn && sp == spReturn)
+        goto L_Returned;
+    goto* apRealHandlers[pc - aoOps];
 
 L_End:
     m_uiTopOpcodePointer = m_uiCodeSize;
