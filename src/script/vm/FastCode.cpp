@@ -9,6 +9,7 @@
 #include "script/vm/Opcodes.h"
 #include "script/vm/SlotAccess.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <optional>
@@ -80,7 +81,96 @@ enum EForm
 };
 
 static_assert(VM_eFast_LocalIndexedHeap + 1 == VM_eFast_AddInt, "the two-operand handlers follow the single ones");
-static_assert(int(VM_eFast_LeFloat) + int(eForm_SS_Sink) + 1 == int(VM_eFast_Count), "every two-operand handler has nine fused forms");
+static_assert(int(VM_eFast_LeFloat) + int(eForm_SS_Sink) + 1 == int(VM_eFast_T_PushLocal),
+              "every two-operand handler has nine fused forms");
+
+// What an instruction does to the stack: the values it needs, the change it makes and the
+// room it needs above its start.
+struct SStackEffect
+{
+    std::int32_t m_iNeed;
+    std::int32_t m_iChange;
+    std::int32_t m_iRoom;
+};
+
+SStackEffect fnStackEffect(std::uint8_t _ucOpcode, std::uint32_t _uiCount)
+{
+    const auto iCount = static_cast<std::int32_t>(_uiCount);
+    switch (_ucOpcode)
+    {
+    case VM_EOPCODE_push:
+    case VM_EOPCODE_pushConstant:
+    case VM_EOPCODE_pushString:
+    case VM_EOPCODE_new:
+    case VM_EOPCODE_pushObject:
+    case VM_EOPCODE_pushFunction:
+        return {0, 1, 1};
+    case VM_EOPCODE_pop:
+    case VM_EOPCODE_jumpIfFalse:
+    case VM_EOPCODE_jumpIfTrue:
+    case VM_EOPCODE_store:
+    case VM_EOPCODE_delete:
+    case VM_EOPCODE_assert:
+    case VM_EOPCODE_print:
+        return {1, -1, 0};
+    case VM_EOPCODE_newArray:
+    case VM_EOPCODE_pushIndexed:
+    case VM_EOPCODE_addFrameIndex:
+    case VM_EOPCODE_loadThrough:
+    case VM_EOPCODE_toInt:
+    case VM_EOPCODE_toFloat:
+    case VM_EOPCODE_notInt:
+    case VM_EOPCODE_notFloat:
+    case VM_EOPCODE_bitNot:
+    case VM_EOPCODE_negInt:
+    case VM_EOPCODE_negFloat:
+        return {1, 0, 0};
+    case VM_EOPCODE_storeIndexed:
+    case VM_EOPCODE_storeThrough:
+        return {2, -2, 0};
+    // The arguments give way to the result; a script call saves two slots above them.
+    case VM_EOPCODE_call:
+    case VM_EOPCODE_callPointer:
+        return {iCount, 1 - iCount, 2};
+    case VM_EOPCODE_callExternal:
+        return {iCount, 1 - iCount, 1};
+    case VM_EOPCODE_nop:
+    case VM_EOPCODE_jump:
+    case VM_EOPCODE_line:
+    case VM_EOPCODE_functionLocation:
+    case VM_EOPCODE_enterFunction:
+    case VM_EOPCODE_parameterName:
+    case VM_EOPCODE_localName:
+    case VM_EOPCODE_leaveFunction:
+    case VM_EOPCODE_checkpoint:
+    case VM_EOPCODE_breakpoint:
+    case VM_EOPCODE_traceOn:
+    case VM_EOPCODE_traceOff:
+    case VM_EOPCODE_stepOn:
+    case VM_EOPCODE_stepOff:
+    case VM_EOPCODE_objectTypeName:
+        return {0, 0, 0};
+    default:
+        // The two-operand operations: concat, arithmetic, index, comparisons, logic.
+        return {2, -1, 0};
+    }
+}
+
+// The trusted form of a handler, or Step when it has none.
+constexpr auto g_aeTrustedOf = [] {
+    std::array<VM_EFastHandler, VM_eFast_Count> aeTable{};
+    aeTable.fill(VM_eFast_Step);
+#define VM_TRUSTED_SINGLE_ENTRY(name) aeTable[VM_eFast_##name] = VM_eFast_T_##name;
+#define VM_TRUSTED_BINARY_ENTRIES(name, opcode)                                                                        \
+    for (int iForm = 0; iForm <= eForm_SS_Sink; ++iForm)                                                                \
+        aeTable[VM_eFast_##name + iForm] = static_cast<VM_EFastHandler>(VM_eFast_T_##name + iForm);
+    VM_FAST_TRUSTED_SINGLES(VM_TRUSTED_SINGLE_ENTRY)
+    VM_FAST_ARITHMETIC(VM_TRUSTED_BINARY_ENTRIES)
+    VM_FAST_COMPARISONS(VM_TRUSTED_BINARY_ENTRIES)
+#undef VM_TRUSTED_SINGLE_ENTRY
+#undef VM_TRUSTED_BINARY_ENTRIES
+    return aeTable;
+}();
 
 bool fnIsLocalSlot(std::uint32_t _uiAddress)
 {
@@ -94,6 +184,16 @@ VM_CFastCode::VM_CFastCode(const std::uint8_t* _pucCode, std::uint32_t _uiCodeSi
 {
     m_fn_vDecode(_pucCode, _uiHeapSize);
     m_fn_vFuse();
+    std::copy(m_aoOps.begin(), m_aoOps.begin() + m_uiNumOps, m_aoOps.begin() + m_uiNumOps);
+    // The offsets serve both arrays.
+    m_auiOffset.resize(m_aoOps.size());
+    std::copy(m_auiOffset.begin(), m_auiOffset.begin() + m_uiNumOps, m_auiOffset.begin() + m_uiNumOps);
+    // Operation -> the enter of the function that owns it; a second owner marks a conflict.
+    std::vector<std::uint32_t> auiOwner(m_uiNumOps, s_uiNoOp);
+    std::vector<std::int32_t> aiDepth(m_uiNumOps, 0);
+    for (std::uint32_t uiOp = 0; uiOp + 1 < m_uiNumOps; ++uiOp)
+        if (m_ausSingle[uiOp] == VM_eFast_Enter)
+            m_fn_vTrustFunction(uiOp, auiOwner, aiDepth);
 }
 
 void VM_CFastCode::m_fn_vDecode(const std::uint8_t* _pucCode, std::uint32_t _uiHeapSize)
@@ -107,8 +207,13 @@ void VM_CFastCode::m_fn_vDecode(const std::uint8_t* _pucCode, std::uint32_t _uiH
     const auto uiNumInstructions = static_cast<std::uint32_t>(m_auiOffset.size());
     m_auiOpAt[m_uiCodeSize] = uiNumInstructions;
     m_auiOffset.push_back(m_uiCodeSize);
-    m_aoOps.resize(static_cast<std::size_t>(uiNumInstructions) + 1);
-    m_aucInsideFusion.assign(m_aoOps.size(), 0);
+    m_uiNumOps = uiNumInstructions + 1;
+    m_aoOps.resize(2 * static_cast<std::size_t>(m_uiNumOps));
+    m_aucInsideFusion.assign(m_uiNumOps, 0);
+    m_aucOpcode.assign(m_uiNumOps, VM_EOPCODE_nop);
+    m_ausSingle.assign(m_uiNumOps, VM_eFast_End);
+    m_aucLength.assign(m_uiNumOps, 1);
+    m_auiTrustedEntry.assign(m_uiNumOps, 0);
 
     // A target inside the code where an instruction of this order starts; the code size is
     // the end operation's.
@@ -200,7 +305,8 @@ void VM_CFastCode::m_fn_vDecode(const std::uint8_t* _pucCode, std::uint32_t _uiH
                 eHandler = ucOpcode == VM_EOPCODE_jump          ? VM_eFast_Jump
                            : ucOpcode == VM_EOPCODE_jumpIfFalse ? VM_eFast_JumpIfFalse
                                                                 : VM_eFast_JumpIfTrue;
-                uiOperand = fnTarget(uiValue);
+                // Relative, so that a jump stays in the array of operations it runs in.
+                uiOperand = fnTarget(uiValue) - uiOp;
             }
             break;
         case VM_EOPCODE_store:
@@ -226,10 +332,106 @@ void VM_CFastCode::m_fn_vDecode(const std::uint8_t* _pucCode, std::uint32_t _uiH
         m_aoOps[uiOp].m_uiHandlerId = eHandler;
         m_aoOps[uiOp].m_uiValue = uiOperand;
         m_aoOps[uiOp].m_uiWord = uiWord;
+        m_aucOpcode[uiOp] = ucOpcode;
+        m_ausSingle[uiOp] = eHandler;
     }
     m_aoOps[uiNumInstructions].m_uiHandlerId = VM_eFast_End;
     m_aoOps[uiNumInstructions].m_uiValue = 0;
     m_aoOps[uiNumInstructions].m_uiWord = 0;
+}
+
+void VM_CFastCode::m_fn_vTrustFunction(std::uint32_t _uiEnter, std::vector<std::uint32_t>& _auiOwner,
+                                       std::vector<std::int32_t>& _aiDepth)
+{
+    // The depths above the saved slots, from the instruction after the enter.
+    std::vector<std::pair<std::uint32_t, std::int32_t>> aoPending{{_uiEnter + 1, 0}};
+    std::vector<std::uint32_t> auiOwned;
+    std::int32_t iDeepest = 0;
+    std::int64_t iFrameSize = -1;
+    bool bSound = true;
+    while (bSound && !aoPending.empty())
+    {
+        const auto [uiOp, iDepth] = aoPending.back();
+        aoPending.pop_back();
+        if (uiOp + 1 >= m_uiNumOps || m_ausSingle[uiOp] == VM_eFast_Enter)
+        {
+            // Off the end of the code, or into another function.
+            bSound = false;
+            break;
+        }
+        if (_auiOwner[uiOp] == _uiEnter)
+        {
+            bSound = _aiDepth[uiOp] == iDepth;
+            continue;
+        }
+        if (_auiOwner[uiOp] != s_uiNoOp)
+        {
+            bSound = false;
+            break;
+        }
+        _auiOwner[uiOp] = _uiEnter;
+        _aiDepth[uiOp] = iDepth;
+        auiOwned.push_back(uiOp);
+
+        const std::uint8_t ucOpcode = m_aucOpcode[uiOp];
+        const VM_SFastOp& roOp = m_aoOps[uiOp];
+        if (ucOpcode == VM_EOPCODE_return || ucOpcode == VM_EOPCODE_returnValue)
+        {
+            // Every return takes the same frame, from the depth it expects.
+            const std::int64_t iSize = m_ausSingle[uiOp] == VM_eFast_Step ? -2 : roOp.m_uiValue;
+            bSound = iSize >= 0 && (iFrameSize < 0 || iFrameSize == iSize) &&
+                     iDepth == (ucOpcode == VM_EOPCODE_returnValue ? 1 : 0);
+            iFrameSize = iSize;
+            continue;
+        }
+        const SStackEffect oEffect = fnStackEffect(ucOpcode, roOp.m_uiWord);
+        if (iDepth < oEffect.m_iNeed)
+        {
+            bSound = false;
+            break;
+        }
+        iDeepest = std::max(iDeepest, iDepth + std::max(oEffect.m_iRoom, oEffect.m_iChange));
+        const std::int32_t iNext = iDepth + oEffect.m_iChange;
+        switch (m_ausSingle[uiOp])
+        {
+        case VM_eFast_Jump:
+            aoPending.emplace_back(uiOp + roOp.m_uiValue, iNext);
+            break;
+        case VM_eFast_JumpIfFalse:
+        case VM_eFast_JumpIfTrue:
+            aoPending.emplace_back(uiOp + roOp.m_uiValue, iNext);
+            aoPending.emplace_back(uiOp + 1, iNext);
+            break;
+        default:
+            // A jump the decoder left to the reference goes where the analysis cannot see.
+            bSound = ucOpcode != VM_EOPCODE_jump && ucOpcode != VM_EOPCODE_jumpIfFalse &&
+                     ucOpcode != VM_EOPCODE_jumpIfTrue;
+            aoPending.emplace_back(uiOp + 1, iNext);
+            break;
+        }
+    }
+    const std::int64_t iRoom = iFrameSize + 2 + iDeepest;
+    if (!bSound || iFrameSize < 0 || iFrameSize < m_aoOps[_uiEnter].m_uiValue || iRoom > 0xFFFF)
+        return;
+
+    const auto uiFrameSize = static_cast<std::uint32_t>(iFrameSize);
+    for (const std::uint32_t uiOp : auiOwned)
+    {
+        m_auiTrustedEntry[uiOp] = (uiFrameSize + 2 + static_cast<std::uint32_t>(_aiDepth[uiOp])) |
+                                  (static_cast<std::uint32_t>(iRoom) << 16);
+        // The trusted form reads and writes the function's own locals only: below the saved
+        // slots, so below the stack pointer whatever the depth.
+        const VM_EFastHandler eTrusted = g_aeTrustedOf[m_aoOps[uiOp].m_uiHandlerId];
+        bool bOwnLocals = eTrusted != VM_eFast_Step;
+        for (std::uint32_t j = 0; bOwnLocals && j < m_aucLength[uiOp]; ++j)
+        {
+            const VM_EFastHandler eSingle = static_cast<VM_EFastHandler>(m_ausSingle[uiOp + j]);
+            if (eSingle == VM_eFast_PushLocal || eSingle == VM_eFast_StoreLocal)
+                bOwnLocals = m_aoOps[uiOp + j].m_uiValue < uiFrameSize;
+        }
+        if (bOwnLocals)
+            m_aoOps[m_uiNumOps + uiOp].m_uiHandlerId = eTrusted;
+    }
 }
 
 void VM_CFastCode::m_fn_vThread(const void* const* _apHandlers)
@@ -244,25 +446,24 @@ void VM_CFastCode::m_fn_vThread(const void* const* _apHandlers)
 
 void VM_CFastCode::m_fn_vFuse()
 {
-    const auto uiNumInstructions = static_cast<std::uint32_t>(m_aoOps.size()) - 1;
-    std::vector<VM_EFastHandler> aeSingle(m_aoOps.size());
-    for (std::size_t i = 0; i < m_aoOps.size(); ++i)
-        aeSingle[i] = static_cast<VM_EFastHandler>(m_aoOps[i].m_uiHandlerId);
+    const std::uint32_t uiNumInstructions = m_uiNumOps - 1;
     // The single handler of operation _uiOp, the end one past the code.
-    auto fnSingle = [&](std::uint32_t _uiOp) { return _uiOp < uiNumInstructions ? aeSingle[_uiOp] : VM_eFast_End; };
+    auto fnSingle = [&](std::uint32_t _uiOp) {
+        return _uiOp < uiNumInstructions ? static_cast<VM_EFastHandler>(m_ausSingle[_uiOp]) : VM_eFast_End;
+    };
     // The two-operand handlers come in blocks of one single and nine fused forms.
     constexpr int iFirstBinary = VM_eFast_AddInt;
     constexpr int iFormsPerBinary = eForm_SS_Sink + 1;
     auto fnBinary = [&](std::uint32_t _uiOp) -> std::optional<SBinary> {
         const int iHandler = fnSingle(_uiOp);
-        if (iHandler < iFirstBinary || iHandler >= VM_eFast_Count || (iHandler - iFirstBinary) % iFormsPerBinary != 0)
+        if (iHandler < iFirstBinary || iHandler >= VM_eFast_T_PushLocal || (iHandler - iFirstBinary) % iFormsPerBinary != 0)
             return std::nullopt;
         return SBinary{static_cast<VM_EFastHandler>(iHandler), iHandler >= VM_eFast_EqInt};
     };
 
     for (std::uint32_t uiOp = 0; uiOp < uiNumInstructions; ++uiOp)
     {
-        const VM_EFastHandler eFirst = aeSingle[uiOp];
+        const VM_EFastHandler eFirst = fnSingle(uiOp);
         // Operands pushed before the operation: locals and constants.
         std::uint32_t uiPushed = 0;
         bool bLocalFirst = false;
@@ -337,6 +538,8 @@ void VM_CFastCode::m_fn_vFuse()
                 uiLength = 2;
             }
         }
+        if (uiLength > 1)
+            m_aucLength[uiOp] = static_cast<std::uint8_t>(uiLength);
         for (std::uint32_t i = 1; i < uiLength; ++i)
             m_aucInsideFusion[uiOp + i] = 1;
     }

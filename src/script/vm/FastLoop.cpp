@@ -26,94 +26,98 @@ struct SWords
     std::uint32_t m_uiWord;
 };
 
-inline SWords fnWords(const Net_CArgument& _roSlot)
+// An operation's result, when the fast form takes the operation.
+struct SResult
 {
-    return {VM_fnCell(_roSlot), VM_fnTypeWordOf(_roSlot)};
-}
+    SWords m_oValue{0, 0};
+    bool m_bTaken = false;
+};
 
 constexpr std::uint64_t g_uiCellHigh = 0xFFFFFFFF00000000u;
 
-inline std::uint8_t fnType(const SWords& _roValue)
+VM_ALWAYS_INLINE std::int32_t fnInt(std::uint64_t _uiCell)
 {
-    return static_cast<std::uint8_t>(_roValue.m_uiWord);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(_uiCell));
 }
 
-inline std::int32_t fnInt(const SWords& _roValue)
+VM_ALWAYS_INLINE float fnFloat(std::uint64_t _uiCell)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(_roValue.m_uiCell));
+    return VM_fnBitsFloat(static_cast<std::uint32_t>(_uiCell));
 }
 
-inline float fnFloat(const SWords& _roValue)
+VM_ALWAYS_INLINE std::uint8_t fnType(std::uint32_t _uiWord)
 {
-    return VM_fnBitsFloat(static_cast<std::uint32_t>(_roValue.m_uiCell));
+    return static_cast<std::uint8_t>(_uiWord);
 }
+
 
 // A value the assignments copy as it is: no string to duplicate, no debug value to drop.
-inline bool fnIsPlain(std::uint8_t _ucType)
+VM_ALWAYS_INLINE bool fnIsPlain(std::uint8_t _ucType)
 {
     return _ucType <= dynamict && _ucType != szt;
 }
 
 // The type bytes of two values side by side, and the pairs that need no further look.
-inline std::uint32_t fnTypePair(const SWords& _roLeft, const SWords& _roRight)
+VM_ALWAYS_INLINE std::uint32_t fnTypePair(std::uint32_t _uiLeftWord, std::uint32_t _uiRightWord)
 {
-    return (_roLeft.m_uiWord & 0xFFu) | ((_roRight.m_uiWord & 0xFFu) << 8);
+    return (_uiLeftWord & 0xFFu) | ((_uiRightWord & 0xFFu) << 8);
 }
 constexpr std::uint32_t g_uiIntPair = i32t | (i32t << 8);
 constexpr std::uint32_t g_uiFloatPair = f32t | (f32t << 8);
 
-inline bool fnArePlain(std::uint32_t _uiPair, std::uint32_t _uiUsual, const SWords& _roLeft, const SWords& _roRight)
+VM_ALWAYS_INLINE bool fnArePlain(std::uint32_t _uiPair, std::uint32_t _uiUsual, std::uint32_t _uiLeftWord,
+                                 std::uint32_t _uiRightWord)
 {
-    return _uiPair == _uiUsual || (fnIsPlain(fnType(_roLeft)) && fnIsPlain(fnType(_roRight)));
+    return _uiPair == _uiUsual || (fnIsPlain(fnType(_uiLeftWord)) && fnIsPlain(fnType(_uiRightWord)));
 }
 
 // What == and != compare: objects by address, everything else by its 32 bits.
-inline std::int64_t fnIdentity(const SWords& _roValue)
+VM_ALWAYS_INLINE std::int64_t fnIdentity(std::uint64_t _uiCell, std::uint32_t _uiWord)
 {
-    return fnType(_roValue) == dynamict ? static_cast<std::int64_t>(_roValue.m_uiCell)
-                                        : static_cast<std::int64_t>(fnInt(_roValue));
+    return fnType(_uiWord) == dynamict ? static_cast<std::int64_t>(_uiCell) : static_cast<std::int64_t>(fnInt(_uiCell));
 }
 
 // The two-operand operations on plain values (no string, whose slot the reference would
-// release, no debug value). Apply gives the value the reference leaves in the left operand's
-// slot, or false for anything else.
+// release, no debug value), each operand given as its cell and type word. Apply gives the
+// value the reference leaves in the left operand's slot, or nothing for anything else.
 //
 // An integer operation changes the left value's 32 bits and keeps the rest of it (an empty
 // value becomes an integer); a float operation or a comparison writes a fresh float or integer.
+#define VM_OPERANDS                                                                                                    \
+    std::uint64_t _uiLeftCell, std::uint32_t _uiLeftWord, std::uint64_t _uiRightCell, std::uint32_t _uiRightWord
+
 template <typename TOperation> struct SIntRaw
 {
     static constexpr bool s_bComparison = false;
-    static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
+    [[gnu::always_inline]] static SResult Apply(VM_OPERANDS)
     {
-        const std::uint32_t uiPair = fnTypePair(_roLeft, _roRight);
-        if (!fnArePlain(uiPair, g_uiIntPair, _roLeft, _roRight))
-            return false;
-        std::uint32_t uiResult = 0;
-        if (!TOperation::Compute(static_cast<std::uint32_t>(_roLeft.m_uiCell),
-                                 static_cast<std::uint32_t>(_roRight.m_uiCell), uiResult))
-            return false;
-        if (uiPair != g_uiIntPair && fnType(_roLeft) == eNoType)
-            _roResult = {VM_fnNumberCell(uiResult), VM_TYPE_WORD_INT};
-        else
-            _roResult = {(_roLeft.m_uiCell & g_uiCellHigh) | uiResult, _roLeft.m_uiWord};
-        return true;
+        const std::uint32_t uiPair = fnTypePair(_uiLeftWord, _uiRightWord);
+        if (!fnArePlain(uiPair, g_uiIntPair, _uiLeftWord, _uiRightWord))
+            return {};
+        const auto A = static_cast<std::uint32_t>(_uiLeftCell);
+        const auto B = static_cast<std::uint32_t>(_uiRightCell);
+        if (!TOperation::IsDefined(A, B))
+            return {};
+        const std::uint32_t uiResult = TOperation::Compute(A, B);
+        if (uiPair != g_uiIntPair && fnType(_uiLeftWord) == eNoType)
+            return {{VM_fnNumberCell(uiResult), VM_TYPE_WORD_INT}, true};
+        return {{(_uiLeftCell & g_uiCellHigh) | uiResult, _uiLeftWord}, true};
     }
 };
 
 template <typename TOperation> struct SFloatArithmetic
 {
     static constexpr bool s_bComparison = false;
-    static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
+    [[gnu::always_inline]] static SResult Apply(VM_OPERANDS)
     {
-        if (!fnArePlain(fnTypePair(_roLeft, _roRight), g_uiFloatPair, _roLeft, _roRight))
-            return false;
-        _roResult = {VM_fnNumberCell(VM_fnFloatBits(TOperation::Compute(fnFloat(_roLeft), fnFloat(_roRight)))),
-                     VM_TYPE_WORD_FLOAT};
-        return true;
+        if (!fnArePlain(fnTypePair(_uiLeftWord, _uiRightWord), g_uiFloatPair, _uiLeftWord, _uiRightWord))
+            return {};
+        const float fResult = TOperation::Compute(fnFloat(_uiLeftCell), fnFloat(_uiRightCell));
+        return {{VM_fnNumberCell(VM_fnFloatBits(fResult)), VM_TYPE_WORD_FLOAT}, true};
     }
 };
 
-// eIdentity: == and != on integers, which compare objects by address.
+// How a comparison reads its operands: == and != on integers compare objects by address.
 enum EOperands
 {
     eOperands_Int,
@@ -124,32 +128,30 @@ enum EOperands
 template <typename TOperation, EOperands eOperands> struct SComparison
 {
     static constexpr bool s_bComparison = true;
-    static bool Apply(const SWords& _roLeft, const SWords& _roRight, SWords& _roResult)
+    [[gnu::always_inline]] static SResult Apply(VM_OPERANDS)
     {
-        if (!fnArePlain(fnTypePair(_roLeft, _roRight), eOperands == eOperands_Float ? g_uiFloatPair : g_uiIntPair,
-                        _roLeft, _roRight))
-            return false;
+        const std::uint32_t uiUsual = eOperands == eOperands_Float ? g_uiFloatPair : g_uiIntPair;
+        if (!fnArePlain(fnTypePair(_uiLeftWord, _uiRightWord), uiUsual, _uiLeftWord, _uiRightWord))
+            return {};
         bool bTrue = false;
         if (eOperands == eOperands_Int)
-            bTrue = TOperation::Compare(fnInt(_roLeft), fnInt(_roRight));
+            bTrue = TOperation::Compare(fnInt(_uiLeftCell), fnInt(_uiRightCell));
         else if (eOperands == eOperands_Identity)
-            bTrue = TOperation::Compare(fnIdentity(_roLeft), fnIdentity(_roRight));
+            bTrue = TOperation::Compare(fnIdentity(_uiLeftCell, _uiLeftWord), fnIdentity(_uiRightCell, _uiRightWord));
         else
-            bTrue = TOperation::Compare(fnFloat(_roLeft), fnFloat(_roRight));
-        _roResult = {bTrue ? 1u : 0u, VM_TYPE_WORD_INT};
-        return true;
+            bTrue = TOperation::Compare(fnFloat(_uiLeftCell), fnFloat(_uiRightCell));
+        return {{bTrue ? 1u : 0u, VM_TYPE_WORD_INT}, true};
     }
 };
+
+#undef VM_OPERANDS
 
 // 32-bit wrap-around, as the machine's own arithmetic.
 #define VM_RAW_OPERATION(name, expression)                                                                             \
     struct S##name##Compute                                                                                            \
     {                                                                                                                  \
-        static bool Compute(std::uint32_t A, std::uint32_t B, std::uint32_t& R)                                        \
-        {                                                                                                              \
-            R = (expression);                                                                                          \
-            return true;                                                                                               \
-        }                                                                                                              \
+        [[gnu::always_inline]] static bool IsDefined(std::uint32_t, std::uint32_t) { return true; }                    \
+        [[gnu::always_inline]] static std::uint32_t Compute(std::uint32_t A, std::uint32_t B) { return (expression); } \
     };                                                                                                                 \
     using SOp_##name = SIntRaw<S##name##Compute>;
 VM_RAW_OPERATION(AddInt, A + B)
@@ -161,28 +163,25 @@ VM_RAW_OPERATION(BitXor, A ^ B)
 #undef VM_RAW_OPERATION
 
 // Division by zero and the one overflow are reported: the reference's.
-struct SDivIntCompute
+struct SDivisionDefined
 {
-    static bool Compute(std::uint32_t A, std::uint32_t B, std::uint32_t& R)
+    [[gnu::always_inline]] static bool IsDefined(std::uint32_t A, std::uint32_t B)
     {
-        const auto iA = static_cast<std::int32_t>(A);
-        const auto iB = static_cast<std::int32_t>(B);
-        if (iB == 0 || (iA == INT32_MIN && iB == -1))
-            return false;
-        R = static_cast<std::uint32_t>(iA / iB);
-        return true;
+        return B != 0 && !(A == 0x80000000u && B == 0xFFFFFFFFu);
     }
 };
-struct SModIntCompute
+struct SDivIntCompute : SDivisionDefined
 {
-    static bool Compute(std::uint32_t A, std::uint32_t B, std::uint32_t& R)
+    [[gnu::always_inline]] static std::uint32_t Compute(std::uint32_t A, std::uint32_t B)
     {
-        const auto iA = static_cast<std::int32_t>(A);
-        const auto iB = static_cast<std::int32_t>(B);
-        if (iB == 0 || (iA == INT32_MIN && iB == -1))
-            return false;
-        R = static_cast<std::uint32_t>(iA % iB);
-        return true;
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(A) / static_cast<std::int32_t>(B));
+    }
+};
+struct SModIntCompute : SDivisionDefined
+{
+    [[gnu::always_inline]] static std::uint32_t Compute(std::uint32_t A, std::uint32_t B)
+    {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(A) % static_cast<std::int32_t>(B));
     }
 };
 using SOp_DivInt = SIntRaw<SDivIntCompute>;
@@ -191,7 +190,7 @@ using SOp_ModInt = SIntRaw<SModIntCompute>;
 #define VM_FLOAT_OPERATION(name, expression)                                                                           \
     struct S##name##Compute                                                                                            \
     {                                                                                                                  \
-        static float Compute(float A, float B) { return (expression); }                                                \
+        [[gnu::always_inline]] static float Compute(float A, float B) { return (expression); }                                                \
     };                                                                                                                 \
     using SOp_##name = SFloatArithmetic<S##name##Compute>;
 VM_FLOAT_OPERATION(AddFloat, A + B)
@@ -203,7 +202,7 @@ VM_FLOAT_OPERATION(DivFloat, A / B)
 #define VM_COMPARISON(name, type, expression)                                                                          \
     struct S##name##Compare                                                                                            \
     {                                                                                                                  \
-        template <typename T> static bool Compare(T A, T B) { return (expression); }                                   \
+        template <typename T> [[gnu::always_inline]] static bool Compare(T A, T B) { return (expression); }                                   \
     };                                                                                                                 \
     using SOp_##name = SComparison<S##name##Compare, type>;
 VM_COMPARISON(EqInt, eOperands_Identity, A == B)
@@ -222,7 +221,7 @@ VM_COMPARISON(LeFloat, eOperands_Float, A <= B)
 
 constexpr std::uint32_t g_uiObjectReference = VM_fnTypeWord(pointert, VM_REFERENCE_OBJECT, 0);
 
-inline bool fnIsObjectReference(const Net_CArgument& _roSlot)
+VM_ALWAYS_INLINE bool fnIsObjectReference(const Net_CArgument& _roSlot)
 {
     return (VM_fnTypeWordOf(_roSlot) & 0xFFFFu) == g_uiObjectReference;
 }
@@ -260,7 +259,7 @@ private:
 };
 
 // A string slot of the pool that an argument owns.
-inline bool fnIsOwnedText(const Net_CStringPool& _roPool, const Net_CArgument& _roSlot)
+VM_ALWAYS_INLINE bool fnIsOwnedText(const Net_CStringPool& _roPool, const Net_CArgument& _roSlot)
 {
     return _roSlot.m_eType == szt && _roPool.m_fn_bIsSlot(_roSlot.m_i32Value) && !_roPool.m_fn_bIsFree(_roSlot.m_i32Value);
 }
@@ -273,11 +272,18 @@ bool VM_CMemory::m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturn
 #define VM_FAST_BINARY_LABELS(name, opcode)                                                                            \
     &&L_##name, &&L_LL_##name, &&L_LK_##name, &&L_SL_##name, &&L_SK_##name, &&L_LL_##name##_Sink,                      \
         &&L_LK_##name##_Sink, &&L_SL_##name##_Sink, &&L_SK_##name##_Sink, &&L_SS_##name##_Sink,
-    static const void* const s_apHandlers[VM_eFast_Count] = {VM_FAST_SINGLE_HANDLERS(VM_FAST_LABEL)
-                                                                 VM_FAST_ARITHMETIC(VM_FAST_BINARY_LABELS)
-                                                                     VM_FAST_COMPARISONS(VM_FAST_BINARY_LABELS)};
+#define VM_FAST_TRUSTED_LABEL(name) &&T_##name,
+#define VM_FAST_TRUSTED_BINARY_LABELS(name, opcode)                                                                    \
+    &&T_##name, &&T_LL_##name, &&T_LK_##name, &&T_SL_##name, &&T_SK_##name, &&T_LL_##name##_Sink,                      \
+        &&T_LK_##name##_Sink, &&T_SL_##name##_Sink, &&T_SK_##name##_Sink, &&T_SS_##name##_Sink,
+    static const void* const s_apHandlers[VM_eFast_Count] = {
+        VM_FAST_SINGLE_HANDLERS(VM_FAST_LABEL) VM_FAST_ARITHMETIC(VM_FAST_BINARY_LABELS)
+            VM_FAST_COMPARISONS(VM_FAST_BINARY_LABELS) VM_FAST_TRUSTED_SINGLES(VM_FAST_TRUSTED_LABEL)
+                VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_BINARY_LABELS) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_BINARY_LABELS)};
 #undef VM_FAST_LABEL
 #undef VM_FAST_BINARY_LABELS
+#undef VM_FAST_TRUSTED_LABEL
+#undef VM_FAST_TRUSTED_BINARY_LABELS
 
     VM_CFastCode& roCode = *m_poFastCode;
     VM_SFastOp* const aoOps = roCode.m_fn_poGetOps();
@@ -291,16 +297,22 @@ bool VM_CMemory::m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturn
     // through would escape it: such an execution is the reference's.
     VM_SFastOp* pcReturn = nullptr;
     SReturnMark oMark;
+    SReturnMark oTrustedMark;
     if (const std::uint32_t uiReturnOp = roCode.m_fn_uiOpAt(_uiReturnAddress); uiReturnOp != VM_CFastCode::s_uiNoOp)
     {
         if (roCode.m_fn_bIsInsideFusion(uiReturnOp))
             return m_fn_bRunReference(_uiEntrySP, _uiReturnAddress);
         pcReturn = aoOps + uiReturnOp;
         oMark.m_fn_vMark(pcReturn, &&L_AtReturn);
+        oTrustedMark.m_fn_vMark(pcReturn + roCode.m_fn_uiGetNumOps(), &&L_AtReturn);
     }
     const void* const* const apRealHandlers = roCode.m_fn_ppGetHandlers();
 
     const std::uint32_t* const puiOffsets = roCode.m_fn_puiGetOffsets();
+    const std::uint32_t* const puiTrusted = roCode.m_fn_puiGetTrustedEntries();
+    const std::uint32_t uiNumOps = roCode.m_fn_uiGetNumOps();
+    const std::uint32_t* const puiOpAt = roCode.m_fn_puiGetOpAt();
+    const std::uint32_t uiOpAtSize = m_uiCodeSize + 1;
     Net_CArgument* const S = m_pStack.get();
     Net_CArgument* const pEnd = S + m_uiStackSize;
     Net_CArgument* const pFloor = S + m_uiStackFloor;
@@ -312,7 +324,8 @@ bool VM_CMemory::m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturn
     Net_CArgument* fp = nullptr;
     // The slot that indexing an object, or a reference into one, names; false where the
     // reference's index would report (no live object, an index out of bound).
-    const auto fnElement = [this](const Net_CArgument& _roTarget, std::uint32_t _uiIndex, SElement& _roElement) {
+    const auto fnElement = [this](const Net_CArgument& _roTarget, std::uint32_t _uiIndex,
+                                  SElement& _roElement) __attribute__((always_inline)) {
         std::uint32_t uiFirst = 0;
         if (fnIsObjectReference(_roTarget))
             uiFirst = _roTarget.m_usPointerInfo;
@@ -344,6 +357,34 @@ bool VM_CMemory::m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturn
     if (static_cast<std::ptrdiff_t>(address) >= (limit) - fp)                                                          \
     goto fallback
 
+// The checks of a checked handler (L_) and of a trusted one (T_), which the depths checked at
+// load make true.
+#define VM_NEED_L(n, fallback) VM_NEED(n, fallback)
+#define VM_ROOM_L(n, fallback) VM_ROOM(n, fallback)
+#define VM_BELOW_L(address, limit, fallback) VM_BELOW(address, limit, fallback)
+#define VM_NEED_T(n, fallback)
+#define VM_ROOM_T(n, fallback)
+#define VM_BELOW_T(address, limit, fallback)
+
+// The index of the current operation, whichever half it runs in.
+#define VM_OP_INDEX() (static_cast<std::uint32_t>(pc - aoOps) - (pc - aoOps >= uiNumOps ? uiNumOps : 0))
+// The code offset of the current operation and of the next.
+#define VM_OFFSET(n) puiOffsets[pc - aoOps + (n)]
+// Goes on at the checked operation poOp, or at its trusted twin where the state bears out the
+// depths its function was checked with (see VM_CFastCode).
+#define VM_GO_ON_AT(poOp)                                                                                              \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        pc = (poOp);                                                                                                   \
+        const std::uint32_t uiEntry = puiTrusted[pc - aoOps];                                                          \
+        if (uiEntry != 0 && sp - fp == static_cast<std::ptrdiff_t>(uiEntry & 0xFFFFu) &&                               \
+            pEnd - sp >= static_cast<std::ptrdiff_t>((uiEntry >> 16) - (uiEntry & 0xFFFFu)) && fp >= pFloor)           \
+            pc += uiNumOps;                                                                                            \
+        VM_DISPATCH();                                                                                                 \
+    } while (0)
+// The operation at a code offset, or s_uiNoOp.
+#define VM_OP_AT(offset) ((offset) < uiOpAtSize ? puiOpAt[offset] : VM_CFastCode::s_uiNoOp)
+
     goto L_Resume;
 
 L_Returned:
@@ -353,7 +394,7 @@ L_Returned:
     return true;
 
 L_Step:
-    m_uiTopOpcodePointer = puiOffsets[pc - aoOps];
+    m_uiTopOpcodePointer = VM_OFFSET(0);
     m_uiSP = static_cast<std::uint32_t>(sp - S);
     m_uiStackIndex = static_cast<std::uint32_t>(fp - S);
     if (!m_fn_bStep())
@@ -380,11 +421,11 @@ L_Resume:
     }
     sp = S + m_uiSP;
     fp = S + m_uiStackIndex;
-    goto* pc->m_pHandler;
+    VM_GO_ON_AT(pc);
 
 L_AtReturn:
     // Another execution's mark (this one runs inside a native it called) is no end here.
-    if (pc == pcReturn && sp == spReturn)
+    if ((pc == pcReturn || pc == pcReturn + uiNumOps) && sp == spReturn)
         goto L_Returned;
     goto* apRealHandlers[pc - aoOps];
 
@@ -414,6 +455,11 @@ L_PushLocal:
     VM_NEXT(1);
 }
 
+    // A local of the function, below the stack pointer.
+T_PushLocal:
+    VM_fnCopyInto(*sp++, fp[pc->m_uiValue]);
+    VM_NEXT(1);
+
 L_PushHeap:
     VM_ROOM(1, L_Step);
     VM_fnCopyInto(*sp++, H[pc->m_uiValue]);
@@ -421,6 +467,8 @@ L_PushHeap:
 
 L_PushConst:
     VM_ROOM(1, L_Step);
+    // Fall through.
+T_PushConst:
     VM_fnPutWords(*sp++, pc->m_uiValue, pc->m_uiWord);
     VM_NEXT(1);
 
@@ -485,11 +533,13 @@ L_Call:
     VM_ROOM(2, L_Step);
     // The caller's frame index and the return address, the instruction after the call.
     VM_fnPutWords(sp[0], VM_fnNumberCell(static_cast<std::uint32_t>(fp - S)), VM_fnTypeWord(pointert, refLocal, 0));
-    VM_fnPutWords(sp[1], VM_fnNumberCell(puiOffsets[pc - aoOps + 1]), VM_fnTypeWord(pointert, refCode, 0));
+    VM_fnPutWords(sp[1], VM_fnNumberCell(VM_OFFSET(1)), VM_fnTypeWord(pointert, refCode, 0));
     fp = sp - pc->m_uiWord;
     sp += 2;
     pc = aoOps + pc->m_uiValue;
-    VM_DISPATCH();
+    // Past the saved slots the stack is too deep for this execution's end: a mark on the
+    // called function is passed by.
+    goto* apRealHandlers[pc - aoOps];
 }
 
 L_CallExternal:
@@ -501,14 +551,15 @@ L_CallExternal:
         goto L_Step;
     // The native sees the machine as the reference leaves it: it may read its arguments
     // through the frame, run scripts, or fail the execution.
-    m_uiTopOpcodePointer = puiOffsets[pc - aoOps + 1];
+    const std::uint32_t uiOp = VM_OP_INDEX();
+    m_uiTopOpcodePointer = VM_OFFSET(1);
     m_uiSP = static_cast<std::uint32_t>(sp - S);
     m_uiStackIndex = static_cast<std::uint32_t>(fp - S);
     m_fn_vCallNative(*m_apoExternalFunctions[pc->m_uiValue], uiNumArgs);
     if (m_bFatal)
         return false;
     sp = S + m_uiSP;
-    VM_NEXT(1);
+    VM_GO_ON_AT(aoOps + uiOp + 1);
 }
 
 L_Enter:
@@ -526,7 +577,8 @@ L_Enter:
         VM_fnMoveInto(poTop[-2], sp[-2]);
         sp = poTop;
     }
-    VM_NEXT(1);
+    // An enter runs in the checked array: no trusted operation leads to one.
+    VM_GO_ON_AT(pc + 1);
 }
 
 #define VM_RETURN(bWithValue)                                                                                          \
@@ -550,7 +602,7 @@ L_Enter:
             VM_fnClear(*poResult);                                                                                     \
         sp = poResult + 1;                                                                                             \
         fp = S + uiFrame;                                                                                              \
-        const std::uint32_t uiOp = roCode.m_fn_uiOpAt(uiReturnTo);                                                     \
+        const std::uint32_t uiOp = VM_OP_AT(uiReturnTo);                                                               \
         if (uiOp == VM_CFastCode::s_uiNoOp)                                                                            \
         {                                                                                                              \
             m_uiTopOpcodePointer = uiReturnTo;                                                                         \
@@ -558,8 +610,7 @@ L_Enter:
             m_uiStackIndex = uiFrame;                                                                                  \
             goto L_Resume;                                                                                             \
         }                                                                                                              \
-        pc = aoOps + uiOp;                                                                                             \
-        VM_DISPATCH();                                                                                                 \
+        VM_GO_ON_AT(aoOps + uiOp);                                                                                     \
     }
 
 L_Return:
@@ -576,39 +627,53 @@ L_PushFunction:
     VM_NEXT(1);
 
 L_Jump:
-    pc = aoOps + pc->m_uiValue;
+    pc += static_cast<std::int32_t>(pc->m_uiValue);
     VM_DISPATCH();
 
-#define VM_CONDITIONAL_JUMP(bJumpIfZero)                                                                               \
+#define VM_CONDITIONAL_JUMP(M, bJumpIfZero)                                                                            \
     {                                                                                                                  \
-        VM_NEED(1, L_Step);                                                                                            \
+        VM_NEED_##M(1, L_Step);                                                                                        \
         --sp;                                                                                                          \
         /* The raw 32 bits: a float -0.0 counts as true. */                                                            \
         const bool bJump = VM_fnIsZero(*sp) == (bJumpIfZero);                                                          \
         VM_fnClear(*sp);                                                                                               \
-        pc = bJump ? aoOps + pc->m_uiValue : pc + 1;                                                                   \
+        pc += bJump ? static_cast<std::int32_t>(pc->m_uiValue) : 1;                                                    \
         VM_DISPATCH();                                                                                                 \
     }
 
 L_JumpIfFalse:
-    VM_CONDITIONAL_JUMP(true)
+    VM_CONDITIONAL_JUMP(L, true)
 
 L_JumpIfTrue:
-    VM_CONDITIONAL_JUMP(false)
+    VM_CONDITIONAL_JUMP(L, false)
+
+T_JumpIfFalse:
+    VM_CONDITIONAL_JUMP(T, true)
+
+T_JumpIfTrue:
+    VM_CONDITIONAL_JUMP(T, false)
 
 #undef VM_CONDITIONAL_JUMP
 
+#define VM_STORE_LOCAL(M)                                                                                              \
+    {                                                                                                                  \
+        VM_NEED_##M(1, L_Step);                                                                                        \
+        /* The value is popped first: the frame slot lies below it. */                                                 \
+        Net_CArgument* const poTop = sp - 1;                                                                           \
+        VM_BELOW_##M(pc->m_uiValue, poTop, L_Step);                                                                    \
+        VM_fnMoveInto(fp[pc->m_uiValue], *poTop);                                                                      \
+        VM_fnClear(*poTop);                                                                                            \
+        sp = poTop;                                                                                                    \
+        VM_NEXT(1);                                                                                                    \
+    }
+
 L_StoreLocal:
-{
-    VM_NEED(1, L_Step);
-    // The value is popped first: the frame slot lies below it.
-    Net_CArgument* const poTop = sp - 1;
-    VM_BELOW(pc->m_uiValue, poTop, L_Step);
-    VM_fnMoveInto(fp[pc->m_uiValue], *poTop);
-    VM_fnClear(*poTop);
-    sp = poTop;
-    VM_NEXT(1);
-}
+    VM_STORE_LOCAL(L)
+
+T_StoreLocal:
+    VM_STORE_LOCAL(T)
+
+#undef VM_STORE_LOCAL
 
 L_StoreHeap:
     VM_NEED(1, L_Step);
@@ -782,33 +847,50 @@ L_LogicalAnd:
 #undef VM_STRING_COMPARISON
 
     // pushConstant k; store local x.
+#define VM_CONST_STORE(M)                                                                                              \
+    {                                                                                                                  \
+        VM_ROOM_##M(1, L_PushConst);                                                                                   \
+        const std::uint32_t uiTarget = pc[1].m_uiValue;                                                                \
+        VM_BELOW_##M(uiTarget, sp, L_PushConst);                                                                       \
+        if (fp[uiTarget].m_eType == szt)                                                                               \
+            fp[uiTarget].Reset();                                                                                      \
+        VM_fnPutWords(fp[uiTarget], pc->m_uiValue, pc->m_uiWord);                                                      \
+        VM_NEXT(2);                                                                                                    \
+    }
+
 L_ConstStore:
-{
-    VM_ROOM(1, L_PushConst);
-    const std::uint32_t uiTarget = pc[1].m_uiValue;
-    VM_BELOW(uiTarget, sp, L_PushConst);
-    if (fp[uiTarget].m_eType == szt)
-        fp[uiTarget].Reset();
-    VM_fnPutWords(fp[uiTarget], pc->m_uiValue, pc->m_uiWord);
-    VM_NEXT(2);
-}
+    VM_CONST_STORE(L)
+
+T_ConstStore:
+    VM_CONST_STORE(T)
+
+#undef VM_CONST_STORE
 
     // push local a; store local x.
+#define VM_LOCAL_STORE(M)                                                                                              \
+    {                                                                                                                  \
+        VM_ROOM_##M(1, L_PushLocal);                                                                                   \
+        const std::uint32_t uiSource = pc->m_uiValue;                                                                  \
+        const std::uint32_t uiTarget = pc[1].m_uiValue;                                                                \
+        VM_BELOW_##M(uiSource, sp, L_PushLocal);                                                                       \
+        VM_BELOW_##M(uiTarget, sp, L_PushLocal);                                                                       \
+        const std::uint64_t uiCell = VM_fnCell(fp[uiSource]);                                                          \
+        const std::uint32_t uiWord = VM_fnTypeWordOf(fp[uiSource]);                                                    \
+        if (!fnIsPlain(fnType(uiWord)))                                                                                \
+            goto L_PushLocal;                                                                                          \
+        if (fp[uiTarget].m_eType == szt)                                                                               \
+            fp[uiTarget].Reset();                                                                                      \
+        VM_fnPutWords(fp[uiTarget], uiCell, uiWord);                                                                   \
+        VM_NEXT(2);                                                                                                    \
+    }
+
 L_LocalStore:
-{
-    VM_ROOM(1, L_PushLocal);
-    const std::uint32_t uiSource = pc->m_uiValue;
-    const std::uint32_t uiTarget = pc[1].m_uiValue;
-    VM_BELOW(uiSource, sp, L_PushLocal);
-    VM_BELOW(uiTarget, sp, L_PushLocal);
-    const SWords oValue = fnWords(fp[uiSource]);
-    if (!fnIsPlain(fnType(oValue)))
-        goto L_PushLocal;
-    if (fp[uiTarget].m_eType == szt)
-        fp[uiTarget].Reset();
-    VM_fnPutWords(fp[uiTarget], oValue.m_uiCell, oValue.m_uiWord);
-    VM_NEXT(2);
-}
+    VM_LOCAL_STORE(L)
+
+T_LocalStore:
+    VM_LOCAL_STORE(T)
+
+#undef VM_LOCAL_STORE
 
     // index; loadThrough: an element of an object or array, read.
 L_IndexLoad:
@@ -866,17 +948,25 @@ L_ConstIndexLoad:
 }
 
     // push local i; pushIndexed g: an element of a global array, read.
+#define VM_LOCAL_INDEXED_HEAP(M)                                                                                       \
+    {                                                                                                                  \
+        VM_ROOM_##M(1, L_PushLocal);                                                                                   \
+        VM_BELOW_##M(pc->m_uiValue, sp, L_PushLocal);                                                                  \
+        const Net_CArgument& roIndex = fp[pc->m_uiValue];                                                              \
+        const auto uiIndex = static_cast<std::uint32_t>(roIndex.m_i32Value);                                           \
+        if (!fnIsPlain(roIndex.m_eType) || uiIndex >= pc[1].m_uiWord)                                                  \
+            goto L_PushLocal;                                                                                          \
+        VM_fnCopyInto(*sp++, H[pc[1].m_uiValue + uiIndex]);                                                            \
+        VM_NEXT(2);                                                                                                    \
+    }
+
 L_LocalIndexedHeap:
-{
-    VM_ROOM(1, L_PushLocal);
-    VM_BELOW(pc->m_uiValue, sp, L_PushLocal);
-    const Net_CArgument& roIndex = fp[pc->m_uiValue];
-    const auto uiIndex = static_cast<std::uint32_t>(roIndex.m_i32Value);
-    if (!fnIsPlain(roIndex.m_eType) || uiIndex >= pc[1].m_uiWord)
-        goto L_PushLocal;
-    VM_fnCopyInto(*sp++, H[pc[1].m_uiValue + uiIndex]);
-    VM_NEXT(2);
-}
+    VM_LOCAL_INDEXED_HEAP(L)
+
+T_LocalIndexedHeap:
+    VM_LOCAL_INDEXED_HEAP(T)
+
+#undef VM_LOCAL_INDEXED_HEAP
 
     // The two-operand operations: the single form on the stack, then the fused forms. A
     // fused form reads its local operands in place, below the stack pointer, and writes its
@@ -888,7 +978,7 @@ L_LocalIndexedHeap:
         for (int iConsumed = 0; iConsumed < (iNumConsumed); ++iConsumed)                                               \
             VM_fnPutEmpty((poConsumed)[iConsumed]);                                                                    \
         sp -= (iNumConsumed);                                                                                          \
-        pc = (oResult).m_uiCell == 0 ? aoOps + pc[uiSinkOp].m_uiValue : pc + (uiSinkOp) + 1;                           \
+        pc += (oResult).m_uiCell == 0 ? (uiSinkOp) + static_cast<std::int32_t>(pc[uiSinkOp].m_uiValue) : (uiSinkOp) + 1; \
         VM_DISPATCH();                                                                                                 \
     }                                                                                                                  \
     else                                                                                                               \
@@ -907,121 +997,145 @@ L_LocalIndexedHeap:
 #define VM_SINK_CHECK(name, uiSinkOp, poLimit, fallback)                                                               \
     if (!SOp_##name::s_bComparison)                                                                                    \
     VM_BELOW(pc[uiSinkOp].m_uiValue, poLimit, fallback)
+#define VM_SINK_CHECK_L(name, uiSinkOp, poLimit, fallback) VM_SINK_CHECK(name, uiSinkOp, poLimit, fallback)
+#define VM_SINK_CHECK_T(name, uiSinkOp, poLimit, fallback)
 
-#define VM_BINARY_HANDLERS(name, opcode)                                                                               \
-    L_##name:                                                                                                          \
+// A slot's cell and type word, as two operands.
+#define VM_WORDS(slot) VM_fnCell(slot), VM_fnTypeWordOf(slot)
+
+#define VM_BINARY_FORMS(M, name)                                                                                       \
+    M##_##name:                                                                                                          \
     {                                                                                                                  \
-        VM_NEED(2, L_Step);                                                                                            \
-        SWords oResult;                                                                                                \
-        if (!SOp_##name::Apply(fnWords(sp[-2]), fnWords(sp[-1]), oResult))                                             \
+        VM_NEED_##M(2, L_Step);                                                                                            \
+        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-2]), VM_WORDS(sp[-1]));                                   \
+        if (!oResult.m_bTaken)                                                                                         \
             goto L_Step;                                                                                               \
-        VM_fnPutWords(sp[-2], oResult.m_uiCell, oResult.m_uiWord);                                                     \
+        VM_fnPutWords(sp[-2], oResult.m_oValue.m_uiCell, oResult.m_oValue.m_uiWord);                                                     \
         VM_fnPutEmpty(*--sp);                                                                                          \
         VM_NEXT(1);                                                                                                    \
     }                                                                                                                  \
-    L_LL_##name:                                                                                                       \
+    M##_LL_##name:                                                                                                       \
     {                                                                                                                  \
-        VM_ROOM(2, L_PushLocal);                                                                                       \
-        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
-        VM_BELOW(pc[1].m_uiValue, sp, L_PushLocal);                                                                    \
-        SWords oResult;                                                                                                \
-        if (!SOp_##name::Apply(fnWords(fp[pc[0].m_uiValue]), fnWords(fp[pc[1].m_uiValue]), oResult))                  \
+        VM_ROOM_##M(2, L_PushLocal);                                                                                       \
+        VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        VM_BELOW_##M(pc[1].m_uiValue, sp, L_PushLocal);                                                                    \
+        const SResult oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), VM_WORDS(fp[pc[1].m_uiValue]));         \
+        if (!oResult.m_bTaken)                                                                                         \
             goto L_PushLocal;                                                                                          \
-        VM_fnPutWords(*sp++, oResult.m_uiCell, oResult.m_uiWord);                                                      \
+        VM_fnPutWords(*sp++, oResult.m_oValue.m_uiCell, oResult.m_oValue.m_uiWord);                                                      \
         VM_NEXT(3);                                                                                                    \
     }                                                                                                                  \
-    L_LK_##name:                                                                                                       \
+    M##_LK_##name:                                                                                                       \
     {                                                                                                                  \
-        VM_ROOM(2, L_PushLocal);                                                                                       \
-        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
-        SWords oResult;                                                                                                \
-        if (!SOp_##name::Apply(fnWords(fp[pc[0].m_uiValue]), SWords{pc[1].m_uiValue, pc[1].m_uiWord}, oResult))        \
+        VM_ROOM_##M(2, L_PushLocal);                                                                                       \
+        VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        const SResult oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), pc[1].m_uiValue, pc[1].m_uiWord); \
+        if (!oResult.m_bTaken)                                                                                         \
             goto L_PushLocal;                                                                                          \
-        VM_fnPutWords(*sp++, oResult.m_uiCell, oResult.m_uiWord);                                                      \
+        VM_fnPutWords(*sp++, oResult.m_oValue.m_uiCell, oResult.m_oValue.m_uiWord);                                                      \
         VM_NEXT(3);                                                                                                    \
     }                                                                                                                  \
-    L_SL_##name:                                                                                                       \
+    M##_SL_##name:                                                                                                       \
     {                                                                                                                  \
-        VM_NEED(1, L_PushLocal);                                                                                       \
-        VM_ROOM(1, L_PushLocal);                                                                                       \
-        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
-        SWords oResult;                                                                                                \
-        if (!SOp_##name::Apply(fnWords(sp[-1]), fnWords(fp[pc[0].m_uiValue]), oResult))                               \
+        VM_NEED_##M(1, L_PushLocal);                                                                                       \
+        VM_ROOM_##M(1, L_PushLocal);                                                                                       \
+        VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), VM_WORDS(fp[pc[0].m_uiValue]));                      \
+        if (!oResult.m_bTaken)                                                                                         \
             goto L_PushLocal;                                                                                          \
-        VM_fnPutWords(sp[-1], oResult.m_uiCell, oResult.m_uiWord);                                                     \
+        VM_fnPutWords(sp[-1], oResult.m_oValue.m_uiCell, oResult.m_oValue.m_uiWord);                                                     \
         VM_NEXT(2);                                                                                                    \
     }                                                                                                                  \
-    L_SK_##name:                                                                                                       \
+    M##_SK_##name:                                                                                                       \
     {                                                                                                                  \
-        VM_NEED(1, L_PushConst);                                                                                       \
-        VM_ROOM(1, L_PushConst);                                                                                       \
-        SWords oResult;                                                                                                \
-        if (!SOp_##name::Apply(fnWords(sp[-1]), SWords{pc[0].m_uiValue, pc[0].m_uiWord}, oResult))                     \
+        VM_NEED_##M(1, L_PushConst);                                                                                       \
+        VM_ROOM_##M(1, L_PushConst);                                                                                       \
+        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), pc[0].m_uiValue, pc[0].m_uiWord);           \
+        if (!oResult.m_bTaken)                                                                                         \
             goto L_PushConst;                                                                                          \
-        VM_fnPutWords(sp[-1], oResult.m_uiCell, oResult.m_uiWord);                                                     \
+        VM_fnPutWords(sp[-1], oResult.m_oValue.m_uiCell, oResult.m_oValue.m_uiWord);                                                     \
         VM_NEXT(2);                                                                                                    \
     }                                                                                                                  \
-    L_LL_##name##_Sink:                                                                                                \
+    M##_LL_##name##_Sink:                                                                                                \
     {                                                                                                                  \
-        VM_ROOM(2, L_PushLocal);                                                                                       \
-        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
-        VM_BELOW(pc[1].m_uiValue, sp, L_PushLocal);                                                                    \
-        VM_SINK_CHECK(name, 3, sp, L_PushLocal);                                                                       \
-        SWords oResult;                                                                                                \
-        if (!SOp_##name::Apply(fnWords(fp[pc[0].m_uiValue]), fnWords(fp[pc[1].m_uiValue]), oResult))                  \
+        VM_ROOM_##M(2, L_PushLocal);                                                                                       \
+        VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        VM_BELOW_##M(pc[1].m_uiValue, sp, L_PushLocal);                                                                    \
+        VM_SINK_CHECK_##M(name, 3, sp, L_PushLocal);                                                                       \
+        const SResult oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), VM_WORDS(fp[pc[1].m_uiValue]));         \
+        if (!oResult.m_bTaken)                                                                                         \
             goto L_PushLocal;                                                                                          \
-        VM_SINK(name, 3, sp, 0, oResult)                                                                               \
+        VM_SINK(name, 3, sp, 0, oResult.m_oValue)                                                                               \
     }                                                                                                                  \
-    L_LK_##name##_Sink:                                                                                                \
+    M##_LK_##name##_Sink:                                                                                                \
     {                                                                                                                  \
-        VM_ROOM(2, L_PushLocal);                                                                                       \
-        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
-        VM_SINK_CHECK(name, 3, sp, L_PushLocal);                                                                       \
-        SWords oResult;                                                                                                \
-        if (!SOp_##name::Apply(fnWords(fp[pc[0].m_uiValue]), SWords{pc[1].m_uiValue, pc[1].m_uiWord}, oResult))        \
+        VM_ROOM_##M(2, L_PushLocal);                                                                                       \
+        VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        VM_SINK_CHECK_##M(name, 3, sp, L_PushLocal);                                                                       \
+        const SResult oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), pc[1].m_uiValue, pc[1].m_uiWord); \
+        if (!oResult.m_bTaken)                                                                                         \
             goto L_PushLocal;                                                                                          \
-        VM_SINK(name, 3, sp, 0, oResult)                                                                               \
+        VM_SINK(name, 3, sp, 0, oResult.m_oValue)                                                                               \
     }                                                                                                                  \
-    L_SL_##name##_Sink:                                                                                                \
+    M##_SL_##name##_Sink:                                                                                                \
     {                                                                                                                  \
-        VM_NEED(1, L_PushLocal);                                                                                       \
-        VM_ROOM(1, L_PushLocal);                                                                                       \
-        VM_BELOW(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
-        VM_SINK_CHECK(name, 2, sp - 1, L_PushLocal);                                                                   \
-        SWords oResult;                                                                                                \
-        if (!SOp_##name::Apply(fnWords(sp[-1]), fnWords(fp[pc[0].m_uiValue]), oResult))                               \
+        VM_NEED_##M(1, L_PushLocal);                                                                                       \
+        VM_ROOM_##M(1, L_PushLocal);                                                                                       \
+        VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
+        VM_SINK_CHECK_##M(name, 2, sp - 1, L_PushLocal);                                                                   \
+        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), VM_WORDS(fp[pc[0].m_uiValue]));                      \
+        if (!oResult.m_bTaken)                                                                                         \
             goto L_PushLocal;                                                                                          \
-        VM_SINK(name, 2, sp - 1, 1, oResult)                                                                           \
+        VM_SINK(name, 2, sp - 1, 1, oResult.m_oValue)                                                                           \
     }                                                                                                                  \
-    L_SK_##name##_Sink:                                                                                                \
+    M##_SK_##name##_Sink:                                                                                                \
     {                                                                                                                  \
-        VM_NEED(1, L_PushConst);                                                                                       \
-        VM_ROOM(1, L_PushConst);                                                                                       \
-        VM_SINK_CHECK(name, 2, sp - 1, L_PushConst);                                                                   \
-        SWords oResult;                                                                                                \
-        if (!SOp_##name::Apply(fnWords(sp[-1]), SWords{pc[0].m_uiValue, pc[0].m_uiWord}, oResult))                     \
+        VM_NEED_##M(1, L_PushConst);                                                                                       \
+        VM_ROOM_##M(1, L_PushConst);                                                                                       \
+        VM_SINK_CHECK_##M(name, 2, sp - 1, L_PushConst);                                                                   \
+        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), pc[0].m_uiValue, pc[0].m_uiWord);           \
+        if (!oResult.m_bTaken)                                                                                         \
             goto L_PushConst;                                                                                          \
-        VM_SINK(name, 2, sp - 1, 1, oResult)                                                                           \
+        VM_SINK(name, 2, sp - 1, 1, oResult.m_oValue)                                                                           \
     }                                                                                                                  \
-    L_SS_##name##_Sink:                                                                                                \
+    M##_SS_##name##_Sink:                                                                                                \
     {                                                                                                                  \
-        VM_NEED(2, L_##name);                                                                                          \
-        VM_SINK_CHECK(name, 1, sp - 2, L_##name);                                                                      \
-        SWords oResult;                                                                                                \
-        if (!SOp_##name::Apply(fnWords(sp[-2]), fnWords(sp[-1]), oResult))                                             \
+        VM_NEED_##M(2, L_##name);                                                                                          \
+        VM_SINK_CHECK_##M(name, 1, sp - 2, L_##name);                                                                      \
+        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-2]), VM_WORDS(sp[-1]));                                   \
+        if (!oResult.m_bTaken)                                                                                         \
             goto L_##name;                                                                                             \
-        VM_SINK(name, 1, sp - 2, 2, oResult)                                                                           \
+        VM_SINK(name, 1, sp - 2, 2, oResult.m_oValue)                                                                           \
     }
 
+#define VM_BINARY_HANDLERS(name, opcode) VM_BINARY_FORMS(L, name)
+#define VM_TRUSTED_BINARY_HANDLERS(name, opcode) VM_BINARY_FORMS(T, name)
     VM_FAST_ARITHMETIC(VM_BINARY_HANDLERS)
     VM_FAST_COMPARISONS(VM_BINARY_HANDLERS)
+    VM_FAST_ARITHMETIC(VM_TRUSTED_BINARY_HANDLERS)
+    VM_FAST_COMPARISONS(VM_TRUSTED_BINARY_HANDLERS)
 
 #undef VM_BINARY_HANDLERS
+#undef VM_TRUSTED_BINARY_HANDLERS
+#undef VM_BINARY_FORMS
+#undef VM_WORDS
 #undef VM_SINK
 #undef VM_SINK_CHECK
+#undef VM_SINK_CHECK_L
+#undef VM_SINK_CHECK_T
 #undef VM_DISPATCH
 #undef VM_NEXT
 #undef VM_NEED
 #undef VM_ROOM
 #undef VM_BELOW
+#undef VM_NEED_L
+#undef VM_ROOM_L
+#undef VM_BELOW_L
+#undef VM_NEED_T
+#undef VM_ROOM_T
+#undef VM_BELOW_T
+#undef VM_OP_INDEX
+#undef VM_OFFSET
+#undef VM_GO_ON_AT
+#undef VM_OP_AT
 }

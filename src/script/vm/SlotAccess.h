@@ -13,8 +13,14 @@
 #include <cstdint>
 #include <cstring>
 
+// The interpreter's helpers are inlined whatever the optimisation: a sanitized build would
+// otherwise give each call's operands a slot of the fast loop's frame, which nested
+// executions multiply.
+#define VM_ALWAYS_INLINE [[gnu::always_inline]] inline
+
 // ---- Whole words ---------------------------------------------------------------------------
-// A slot is a 64-bit cell and a 32-bit type word: type byte, reference kind, 16-bit info.
+// A slot is a 64-bit cell and a 32-bit type word: type byte, reference kind, 16-bit info. The
+// interpreter reads and writes them as two words, never a field after another.
 
 constexpr std::uint32_t VM_fnTypeWord(std::uint8_t _ucType, std::uint8_t _ucKind, std::uint16_t _usInfo)
 {
@@ -26,14 +32,14 @@ constexpr std::uint32_t VM_TYPE_WORD_EMPTY = VM_fnTypeWord(eNoType, NET_POINTER_
 constexpr std::uint32_t VM_TYPE_WORD_INT = VM_fnTypeWord(i32t, NET_POINTER_KIND_NONE, 0);
 constexpr std::uint32_t VM_TYPE_WORD_FLOAT = VM_fnTypeWord(f32t, NET_POINTER_KIND_NONE, 0);
 
-inline std::uint64_t VM_fnCell(const Net_CArgument& _roSlot)
+VM_ALWAYS_INLINE std::uint64_t VM_fnCell(const Net_CArgument& _roSlot)
 {
     std::uint64_t uiCell;
     std::memcpy(&uiCell, static_cast<const void*>(&_roSlot), sizeof uiCell);
     return uiCell;
 }
 
-inline std::uint32_t VM_fnTypeWordOf(const Net_CArgument& _roSlot)
+VM_ALWAYS_INLINE std::uint32_t VM_fnTypeWordOf(const Net_CArgument& _roSlot)
 {
     std::uint32_t uiWord;
     std::memcpy(&uiWord, reinterpret_cast<const unsigned char*>(static_cast<const void*>(&_roSlot)) + 8, sizeof uiWord);
@@ -41,41 +47,50 @@ inline std::uint32_t VM_fnTypeWordOf(const Net_CArgument& _roSlot)
 }
 
 // Writes the cell and the type word; a string the slot held must have been released before.
-inline void VM_fnPutWords(Net_CArgument& _roSlot, std::uint64_t _uiCell, std::uint32_t _uiTypeWord)
+VM_ALWAYS_INLINE void VM_fnPutWords(Net_CArgument& _roSlot, std::uint64_t _uiCell, std::uint32_t _uiTypeWord)
 {
     unsigned char* pBytes = reinterpret_cast<unsigned char*>(static_cast<void*>(&_roSlot));
     std::memcpy(pBytes, &_uiCell, sizeof _uiCell);
     std::memcpy(pBytes + 8, &_uiTypeWord, sizeof _uiTypeWord);
 }
 
-inline void VM_fnPutEmpty(Net_CArgument& _roSlot)
+VM_ALWAYS_INLINE void VM_fnPutEmpty(Net_CArgument& _roSlot)
 {
     VM_fnPutWords(_roSlot, 0, VM_TYPE_WORD_EMPTY);
 }
 
 // A cell holding a 32-bit number: the upper half is zero, as a fresh number's is.
-inline std::uint64_t VM_fnNumberCell(std::uint32_t _uiBits)
+VM_ALWAYS_INLINE std::uint64_t VM_fnNumberCell(std::uint32_t _uiBits)
 {
     return _uiBits;
 }
 
-inline std::uint32_t VM_fnFloatBits(float _fValue)
+// Through a union, as GCC defines it: no operand's address is taken.
+VM_ALWAYS_INLINE std::uint32_t VM_fnFloatBits(float _fValue)
 {
-    std::uint32_t uiBits;
-    std::memcpy(&uiBits, &_fValue, sizeof uiBits);
-    return uiBits;
+    union
+    {
+        float m_fValue;
+        std::uint32_t m_uiBits;
+    } oValue;
+    oValue.m_fValue = _fValue;
+    return oValue.m_uiBits;
 }
 
-inline float VM_fnBitsFloat(std::uint32_t _uiBits)
+VM_ALWAYS_INLINE float VM_fnBitsFloat(std::uint32_t _uiBits)
 {
-    float fValue;
-    std::memcpy(&fValue, &_uiBits, sizeof fValue);
-    return fValue;
+    union
+    {
+        std::uint32_t m_uiBits;
+        float m_fValue;
+    } oValue;
+    oValue.m_uiBits = _uiBits;
+    return oValue.m_fValue;
 }
 
 // ---- Assignments -------------------------------------------------------------------------
 
-inline void VM_fnClear(Net_CArgument& _roSlot)
+VM_ALWAYS_INLINE void VM_fnClear(Net_CArgument& _roSlot)
 {
     if (_roSlot.m_eType == szt)
     {
@@ -86,7 +101,7 @@ inline void VM_fnClear(Net_CArgument& _roSlot)
 }
 
 // Assignment as Net_CArgument::operator= does it, without the call for plain values.
-inline void VM_fnCopyInto(Net_CArgument& _roTarget, const Net_CArgument& _roSource)
+VM_ALWAYS_INLINE void VM_fnCopyInto(Net_CArgument& _roTarget, const Net_CArgument& _roSource)
 {
     if (_roSource.m_eType == szt || _roSource.m_eType > dynamict || _roTarget.m_eType == szt)
     {
@@ -97,7 +112,7 @@ inline void VM_fnCopyInto(Net_CArgument& _roTarget, const Net_CArgument& _roSour
 }
 
 // Moves the value (a string keeps its pool slot) and leaves the source empty.
-inline void VM_fnMoveInto(Net_CArgument& _roTarget, Net_CArgument& _roSource)
+VM_ALWAYS_INLINE void VM_fnMoveInto(Net_CArgument& _roTarget, Net_CArgument& _roSource)
 {
     if (&_roTarget == &_roSource)
         return;
@@ -115,14 +130,14 @@ inline void VM_fnMoveInto(Net_CArgument& _roTarget, Net_CArgument& _roSource)
     VM_fnPutEmpty(_roSource);
 }
 
-inline void VM_fnSetInt(Net_CArgument& _roSlot, std::int32_t _iValue)
+VM_ALWAYS_INLINE void VM_fnSetInt(Net_CArgument& _roSlot, std::int32_t _iValue)
 {
     if (_roSlot.m_eType == szt)
         _roSlot.Reset();
     VM_fnPutWords(_roSlot, VM_fnNumberCell(static_cast<std::uint32_t>(_iValue)), VM_TYPE_WORD_INT);
 }
 
-inline void VM_fnSetFloat(Net_CArgument& _roSlot, float _fValue)
+VM_ALWAYS_INLINE void VM_fnSetFloat(Net_CArgument& _roSlot, float _fValue)
 {
     if (_roSlot.m_eType == szt)
         _roSlot.Reset();
@@ -131,7 +146,7 @@ inline void VM_fnSetFloat(Net_CArgument& _roSlot, float _fValue)
 
 // A raw operation's result: the 32-bit value changes and the type stays (so that arithmetic on
 // an address keeps it an address), except that an empty or string slot becomes an integer.
-inline void VM_fnSetRaw(Net_CArgument& _roSlot, std::uint32_t _uiValue)
+VM_ALWAYS_INLINE void VM_fnSetRaw(Net_CArgument& _roSlot, std::uint32_t _uiValue)
 {
     if (_roSlot.m_eType == eNoType || _roSlot.m_eType == szt)
         VM_fnSetInt(_roSlot, static_cast<std::int32_t>(_uiValue));
@@ -139,12 +154,12 @@ inline void VM_fnSetRaw(Net_CArgument& _roSlot, std::uint32_t _uiValue)
         _roSlot.m_i32Value = static_cast<std::int32_t>(_uiValue);
 }
 
-inline std::uint32_t VM_fnRaw(const Net_CArgument& _roSlot)
+VM_ALWAYS_INLINE std::uint32_t VM_fnRaw(const Net_CArgument& _roSlot)
 {
     return static_cast<std::uint32_t>(_roSlot.m_i32Value);
 }
 
-inline void VM_fnSetPointerIndex(Net_CArgument& _roSlot, std::uint32_t _uiValue, std::uint8_t _ucKind,
+VM_ALWAYS_INLINE void VM_fnSetPointerIndex(Net_CArgument& _roSlot, std::uint32_t _uiValue, std::uint8_t _ucKind,
                                  std::uint16_t _usInfo)
 {
     if (_roSlot.m_eType == szt)
@@ -155,7 +170,7 @@ inline void VM_fnSetPointerIndex(Net_CArgument& _roSlot, std::uint32_t _uiValue,
 // The two slots a call saves above a frame: the caller's frame index and the return address.
 // A damaged program (an enter and a return that disagree on the frame's size) would otherwise
 // take a script value for them and carry on somewhere else.
-inline bool VM_fnIsSavedFrame(const Net_CArgument& _roFrameIndex, const Net_CArgument& _roReturnAddress)
+VM_ALWAYS_INLINE bool VM_fnIsSavedFrame(const Net_CArgument& _roFrameIndex, const Net_CArgument& _roReturnAddress)
 {
     return (VM_fnTypeWordOf(_roFrameIndex) & 0xFFFFu) == VM_fnTypeWord(pointert, refLocal, 0) &&
            (VM_fnTypeWordOf(_roReturnAddress) & 0xFFFFu) == VM_fnTypeWord(pointert, refCode, 0);
@@ -163,13 +178,13 @@ inline bool VM_fnIsSavedFrame(const Net_CArgument& _roFrameIndex, const Net_CArg
 
 // The raw truth test: the 32 bits, or the whole address of an object (whose low 32 bits may
 // all be zero).
-inline bool VM_fnIsZero(const Net_CArgument& _roSlot)
+VM_ALWAYS_INLINE bool VM_fnIsZero(const Net_CArgument& _roSlot)
 {
     return _roSlot.m_eType == dynamict ? _roSlot.m_pValue == nullptr : _roSlot.m_i32Value == 0;
 }
 
 // What == and != compare: objects by address, everything else by its 32 bits.
-inline std::int64_t VM_fnIdentity(const Net_CArgument& _roSlot)
+VM_ALWAYS_INLINE std::int64_t VM_fnIdentity(const Net_CArgument& _roSlot)
 {
     return _roSlot.m_eType == dynamict ? static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(_roSlot.m_pValue))
                                        : static_cast<std::int64_t>(_roSlot.m_i32Value);
@@ -178,7 +193,7 @@ inline std::int64_t VM_fnIdentity(const Net_CArgument& _roSlot)
 // Whether an immediate constant (value and type byte of the full layout) is one the machine
 // takes: only the types a compiler writes, since a string or debug value would name a pool
 // slot or object that no slot owns.
-inline bool VM_fnIsConstantType(std::uint8_t _ucType, std::uint32_t _uiValue)
+VM_ALWAYS_INLINE bool VM_fnIsConstantType(std::uint8_t _ucType, std::uint32_t _uiValue)
 {
     return !(_ucType == szt || _ucType > dynamict || (_ucType == dynamict && _uiValue != 0));
 }
