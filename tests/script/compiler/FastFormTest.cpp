@@ -251,8 +251,9 @@ protected:
     }
     void TearDown() override { Assert_aiMode[Assert_eType_Assert] = m_iAssertMode; }
 
-    // Loads the file into both forms and runs every function of every interface twice; the
-    // number of calls compared, or -1 when the file does not load.
+    // Loads the file into both forms and runs every function of every interface twice, the
+    // second time with an argument too many; the number of calls compared, or -1 when the file
+    // does not load.
     int m_fn_iCompare(const char* _szFile, bool _bMayLoop)
     {
         CSide oReference(&m_oParser, VM_eRun_Reference);
@@ -269,9 +270,13 @@ protected:
             for (int iMessage = 0; iMessage < poInterface->GetNumMessages(); ++iMessage)
             {
                 const VM_CMessage* poMessage = poInterface->GetMessageAt(iMessage);
-                const std::vector<Net_CArgument> aoArguments = fnArgumentsOf(*poMessage);
+                std::vector<Net_CArgument> aoArguments = fnArgumentsOf(*poMessage);
+                // The second run passes one argument more than the function declares: its frame
+                // is then not the one its depths were checked with.
                 for (int iRun = 0; iRun < 2; ++iRun)
                 {
+                    if (iRun == 1)
+                        aoArguments.push_back(Net_fnInt(7));
                     const std::string strReference = oReference.m_fn_strRun(poMessage->GetFunctionAddress(), aoArguments);
                     const std::string strFast = oFast.m_fn_strRun(poMessage->GetFunctionAddress(), aoArguments);
                     EXPECT_EQ(strFast, strReference) << poMessage->GetName();
