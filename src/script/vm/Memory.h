@@ -308,6 +308,10 @@ private:
     // dynamic value is checked here, so a stale or forged reference is refused.
     std::unordered_map<Net_CArgument*, std::uint32_t> m_oObjects;
     mutable SObjectCacheEntry m_aoObjectCache[s_uiObjectCacheSize];
+    // Deleted objects kept for reuse, by slot count, up to s_uiFreeSlotsMax slots in all.
+    std::unordered_map<std::uint32_t, std::vector<Net_CArgument*>> m_oFreeObjects;
+    std::uint32_t m_uiNumFreeSlots = 0;
+    static constexpr std::uint32_t s_uiFreeSlotsMax = 0x40000;
     // The code decoded for the fast form, made whenever a program is installed.
     std::unique_ptr<VM_CFastCode> m_poFastCode;
     VM_ERunMode m_eRunMode = VM_eRun_Fast;
