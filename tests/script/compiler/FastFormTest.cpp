@@ -368,4 +368,23 @@ TEST_F(FastForm, AgreesWithTheReferenceOnTheConformanceScriptsAndTheirDamagedCod
     EXPECT_GT(iDamagedCalls, 1000);
 }
 
+TEST_F(FastForm, AgreesWithTheReferenceWhereARecursionFillsTheStack)
+{
+    // Each call checks its frame's room on entry; the last ones find too little, and the one
+    // that overflows is abandoned with its report.
+    const char* szSource = "export func i32x down(i32x n)\n"
+                           "{\n"
+                           "    var i32x a, b, c;\n"
+                           "    a = n; b = a + 1; c = b * 2;\n"
+                           "    return down(n + 1) + c;\n"
+                           "}\n";
+    VM_SCompileSettings oSettings;
+    oSettings.m_uiCodeSize = 0x1000;
+    oSettings.m_uiHeapSize = 0x100;
+    VM_CMemory oProgram(&m_oParser, oSettings.m_uiCodeSize, oSettings.m_uiHeapSize);
+    ASSERT_EQ(VM_CScriptCompiler::s_fn_eCompileText(&m_oParser, oSettings, &oProgram, "down.cn", szSource), VM_eCompile_Ok);
+    ASSERT_EQ(oProgram.Save("down.cxe", 0), 0);
+    EXPECT_EQ(m_fn_iCompare("down.cxe", false), 2);
+}
+
 } // namespace
