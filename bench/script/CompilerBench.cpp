@@ -1,19 +1,12 @@
-// The script compiler's speed on a generated 20,000-line project (lines per second), and the
-// speed of compiled scripts against Lua 5.4 on the same small programs: a loop, recursion and
-// string building. Lua runs as the lua5.4 process, timing its own work; the ratio counter says
-// how many times longer our machine takes than Lua for one call.
+// The script compiler's speed on a generated 20,000-line project (lines per second). The
+// compiled scripts' speed against Lua 5.4 is measured by LuaBench.cpp.
 #include "core/basic/Format.h"
-#include "core/value/NetArgument.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/vm/Memory.h"
 #include "script/vm/Parser.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <map>
 #include <string>
 
 namespace {
@@ -84,89 +77,5 @@ void BM_CompileProject(benchmark::State& _roState)
                                                       benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CompileProject)->Unit(benchmark::kMillisecond);
-
-// ---- Our machine against Lua 5.4 ----------------------------------------------------------
-
-struct SProgram
-{
-    const char* m_szName;
-    int m_iArgument;
-    const char* m_szScript; // ours: an exported function of m_szName's name taking n
-    const char* m_szLua;    // Lua: a local function of the same name
-};
-
-const SProgram g_aoPrograms[] = {
-    {"loop", 50000,
-     "export func i32x loop(i32x n) { var i32x i, s; i = 0; s = 0; while (i < n) { s = s + i; i = i + 1; } return s; }",
-     "local function loop(n) local i, s = 0, 0 while i < n do s = s + i; i = i + 1 end return s end"},
-    {"fib", 20,
-     "export func i32x fib(i32x n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }",
-     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end"},
-    {"build", 2000,
-     "export func i32x build(i32x n) { var szx s; var i32x i; s = \"\"; i = 0; while (i < n) { s = s + \"x\"; i = i + 1; } return i; }",
-     "local function build(n) local s, i = \"\", 0 while i < n do s = s .. \"x\"; i = i + 1 end return i end"},
-};
-
-// Seconds one call takes in Lua 5.4 (measured once per program), or 0 when lua5.4 is missing.
-double fnLuaSecondsPerCall(const SProgram& _roProgram)
-{
-    static std::map<std::string, double> s_oMeasured;
-    const auto oFound = s_oMeasured.find(_roProgram.m_szName);
-    if (oFound != s_oMeasured.end())
-        return oFound->second;
-    const std::string strScript = Basic_fnFormatStd(
-        "%s\nlocal calls = 0\nlocal start = os.clock()\nrepeat %s(%d); calls = calls + 1 until os.clock() - start > 0.5\n"
-        "print(string.format('%%.12f', (os.clock() - start) / calls))\n",
-        _roProgram.m_szLua, _roProgram.m_szName, _roProgram.m_iArgument);
-    const std::string strPath = Basic_fnFormatStd("bench_%s.lua", _roProgram.m_szName);
-    std::ofstream(strPath) << strScript;
-    double dSeconds = 0.0;
-    if (FILE* pPipe = popen(("lua5.4 " + strPath + " 2>/dev/null").c_str(), "r"))
-    {
-        if (std::fscanf(pPipe, "%lf", &dSeconds) != 1)
-            dSeconds = 0.0;
-        pclose(pPipe);
-    }
-    std::remove(strPath.c_str());
-    s_oMeasured[_roProgram.m_szName] = dSeconds;
-    return dSeconds;
-}
-
-void BM_ScriptAgainstLua(benchmark::State& _roState, const SProgram& _roProgram)
-{
-    VM_CParser oOwner;
-    VM_SCompileSettings oSettings;
-    oSettings.m_uiCodeSize = 0x1000;
-    VM_CMemory oGenerated(&oOwner, oSettings.m_uiCodeSize, oSettings.m_uiHeapSize);
-    if (VM_CScriptCompiler::s_fn_eCompileText(&oOwner, oSettings, &oGenerated, "bench.cn", _roProgram.m_szScript) != VM_eCompile_Ok ||
-        oGenerated.Save("bench.cxe", 0) != 0)
-    {
-        _roState.SkipWithError("the program does not compile");
-        return;
-    }
-    VM_CParser oParser;
-    oParser.Init({}, "bench.cn", "bench.cxe", oSettings.m_uiCodeSize, oSettings.m_uiHeapSize, 4096, 0, 0, 0, 0, 0, nullptr);
-    Net_CArgument oArgument;
-    oArgument.Set_i32Value(_roProgram.m_iArgument);
-    Net_CArgument oResult;
-
-    const auto oStart = std::chrono::steady_clock::now();
-    for (auto _ : _roState)
-    {
-        oParser.CallFunction(_roProgram.m_szName, 1, &oArgument, &oResult);
-        benchmark::DoNotOptimize(oResult.m_i32Value);
-    }
-    const double dOurs = std::chrono::duration<double>(std::chrono::steady_clock::now() - oStart).count() /
-                         static_cast<double>(std::max<benchmark::IterationCount>(_roState.iterations(), 1));
-    const double dLua = fnLuaSecondsPerCall(_roProgram);
-    _roState.counters["lua_us"] = dLua * 1e6;
-    // How many times Lua's time one call takes here (0 when Lua could not be run).
-    _roState.counters["x_lua"] = dLua > 0.0 ? dOurs / dLua : 0.0;
-    std::remove("bench.cxe");
-}
-
-BENCHMARK_CAPTURE(BM_ScriptAgainstLua, loop, g_aoPrograms[0])->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScriptAgainstLua, fib, g_aoPrograms[1])->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScriptAgainstLua, build, g_aoPrograms[2])->Unit(benchmark::kMicrosecond);
 
 } // namespace

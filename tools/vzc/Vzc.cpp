@@ -1,13 +1,17 @@
 // vzc, the script compiler on the command line: compiles a script project to a compiled file
 // as the game does, prints the errors in the compiler's own format, and can run one exported
-// function of the result, so that scripts can be written and tried outside the game.
+// function of the result with the standard and file natives, so that scripts can be written
+// and tried outside the game.
 #include "CodeListing.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
 #include "core/basic/Options.h"
+#include "core/memory/MemBlock.h"
 #include "core/value/NetArgument.h"
 #include "script/compiler/ScriptCompiler.h"
+#include "script/lib/StandardLibrary.h"
+#include "script/lib/Stdio.h"
 #include "script/vm/Memory.h"
 #include "script/vm/Parser.h"
 
@@ -19,6 +23,9 @@
 #include <vector>
 
 namespace {
+
+// The bytes the file natives' buffers may take, as in the game.
+constexpr int g_iStdioBlockSize = 2 * 1024 * 1024;
 
 constexpr const char* g_szUsage =
     "usage: vzc [options] project.cnd [-r function [arguments...]]\n"
@@ -231,6 +238,12 @@ int fnRun(const SCommandLine& _roCommandLine)
         std::fputs(Vzc_fnListCode(*oParser.GetMemory()).c_str(), stdout);
     if (_roCommandLine.m_strFunction.empty())
         return eExit_Ok;
+
+    // The standard and file natives, linked as the game links them, so that a script runs
+    // here as it runs there.
+    Mem_CBlock oStdioBlock(MEM_eBlockMode_WithFree, g_iStdioBlockSize, "StdioLib block");
+    VM_CStandardLibrary oStandardLibrary(&oParser);
+    VM_CStdio oStdio(&oParser, &oStdioBlock);
 
     std::vector<Net_CArgument> aoArguments;
     for (const std::string& rstrArgument : _roCommandLine.m_astrArguments)

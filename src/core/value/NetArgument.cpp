@@ -108,19 +108,14 @@ std::int32_t Net_fnTruncateToI32(float _fValue)
     return static_cast<std::int32_t>(_fValue);
 }
 
-Net_CArgument::Net_CArgument() : m_pValue(nullptr), m_eType(eNoType), m_ucPointerKind(NET_POINTER_KIND_NONE), m_usPointerInfo(0)
-{
-}
-
 Net_CArgument::Net_CArgument(const Net_CArgument& _roSource) : Net_CArgument()
 {
     *this = _roSource;
 }
 
-Net_CArgument::~Net_CArgument()
+void Net_CArgument::m_fn_vGiveSlotBack()
 {
-    if (m_eType == szt)
-        Net_CStringPool::s_fn_roGet().m_fn_vRelease(m_i32Value);
+    Net_CStringPool::s_fn_roGet().m_fn_vRelease(m_i32Value);
 }
 
 Net_CArgument& Net_CArgument::operator=(const Net_CArgument& _roSource)

@@ -34,11 +34,16 @@ std::int32_t Net_fnTruncateToI32(float _fValue);
 class Net_CArgument
 {
 public:
-    Net_CArgument();
+    // Inline: script objects and arrays are made of thousands of them.
+    Net_CArgument() : m_pValue(nullptr), m_eType(eNoType), m_ucPointerKind(NET_POINTER_KIND_NONE), m_usPointerInfo(0) {}
     // A copy: a string gets a slot of its own, as with operator=.
     Net_CArgument(const Net_CArgument& _roSource);
     // A string gives its slot back; nothing else is cleared.
-    ~Net_CArgument();
+    ~Net_CArgument()
+    {
+        if (m_eType == szt)
+            m_fn_vGiveSlotBack();
+    }
     // Resets the target first; a string gets a slot of its own holding a copy of the text;
     // a debug value is not copied and leaves the target untyped.
     Net_CArgument& operator=(const Net_CArgument& _roSource);
@@ -97,6 +102,8 @@ private:
     const char* m_fn_szPeekText() const;
     // A string gives its slot back before a setter of another type overwrites it.
     void m_fn_vReleaseString();
+    // The destructor's release of a string's slot.
+    void m_fn_vGiveSlotBack();
 };
 
 static_assert(sizeof(Net_CArgument) == 16, "a tagged value is a pointer-sized cell and a 32-bit type word");

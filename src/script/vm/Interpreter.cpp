@@ -17,6 +17,7 @@
 #include "script/vm/DebugCall.h"
 #include "script/vm/Interface.h"
 #include "script/vm/Parser.h"
+#include "script/vm/SlotAccess.h"
 
 #include <climits>
 #include <cstring>
@@ -24,148 +25,22 @@
 
 namespace {
 
-// Slot writes inlined for the loop. Slots at and above the stack pointer are always empty.
-
-inline void fnClear(Net_CArgument& _roSlot)
-{
-    if (_roSlot.m_eType == szt)
-    {
-        _roSlot.Reset();
-        return;
-    }
-    _roSlot.m_pValue = nullptr;
-    _roSlot.m_eType = eNoType;
-    _roSlot.m_ucPointerKind = NET_POINTER_KIND_NONE;
-    _roSlot.m_usPointerInfo = 0;
-}
-
-// Assignment as Net_CArgument::operator= does it, without the call for plain values.
-inline void fnCopyInto(Net_CArgument& _roTarget, const Net_CArgument& _roSource)
-{
-    if (_roSource.m_eType == szt || _roSource.m_eType > dynamict || _roTarget.m_eType == szt)
-    {
-        _roTarget = _roSource;
-        return;
-    }
-    _roTarget.m_pValue = _roSource.m_pValue;
-    _roTarget.m_eType = _roSource.m_eType;
-    _roTarget.m_ucPointerKind = _roSource.m_ucPointerKind;
-    _roTarget.m_usPointerInfo = _roSource.m_usPointerInfo;
-}
-
-// Moves the value (a string keeps its pool slot) and leaves the source empty.
-inline void fnMoveInto(Net_CArgument& _roTarget, Net_CArgument& _roSource)
-{
-    if (&_roTarget == &_roSource)
-        return;
-    if (_roTarget.m_eType == szt)
-        _roTarget.Reset();
-    if (_roSource.m_eType > dynamict)
-    {
-        // As in an assignment, a debug value stays with its object.
-        fnClear(_roTarget);
-    }
-    else
-    {
-        _roTarget.m_pValue = _roSource.m_pValue;
-        _roTarget.m_eType = _roSource.m_eType;
-        _roTarget.m_ucPointerKind = _roSource.m_ucPointerKind;
-        _roTarget.m_usPointerInfo = _roSource.m_usPointerInfo;
-    }
-    _roSource.m_pValue = nullptr;
-    _roSource.m_eType = eNoType;
-    _roSource.m_ucPointerKind = NET_POINTER_KIND_NONE;
-    _roSource.m_usPointerInfo = 0;
-}
-
-inline void fnSetInt(Net_CArgument& _roSlot, std::int32_t _iValue)
-{
-    if (_roSlot.m_eType == szt)
-        _roSlot.Reset();
-    _roSlot.m_pValue = nullptr;
-    _roSlot.m_i32Value = _iValue;
-    _roSlot.m_eType = i32t;
-    _roSlot.m_ucPointerKind = NET_POINTER_KIND_NONE;
-    _roSlot.m_usPointerInfo = 0;
-}
-
-inline void fnSetFloat(Net_CArgument& _roSlot, float _fValue)
-{
-    if (_roSlot.m_eType == szt)
-        _roSlot.Reset();
-    _roSlot.m_pValue = nullptr;
-    _roSlot.m_f32Value = _fValue;
-    _roSlot.m_eType = f32t;
-    _roSlot.m_ucPointerKind = NET_POINTER_KIND_NONE;
-    _roSlot.m_usPointerInfo = 0;
-}
-
-// A raw operation's result: the 32-bit value changes and the type stays (so that arithmetic on
-// an address keeps it an address), except that an empty or string slot becomes an integer.
-inline void fnSetRaw(Net_CArgument& _roSlot, std::uint32_t _uiValue)
-{
-    if (_roSlot.m_eType == eNoType || _roSlot.m_eType == szt)
-        fnSetInt(_roSlot, static_cast<std::int32_t>(_uiValue));
-    else
-        _roSlot.m_i32Value = static_cast<std::int32_t>(_uiValue);
-}
-
-inline std::uint32_t fnRaw(const Net_CArgument& _roSlot)
-{
-    return static_cast<std::uint32_t>(_roSlot.m_i32Value);
-}
-
-inline void fnSetPointerIndex(Net_CArgument& _roSlot, std::uint32_t _uiValue, std::uint8_t _ucKind,
-                              std::uint16_t _usInfo)
-{
-    if (_roSlot.m_eType == szt)
-        _roSlot.Reset();
-    _roSlot.m_pValue = nullptr;
-    _roSlot.m_i32Value = static_cast<std::int32_t>(_uiValue);
-    _roSlot.m_eType = pointert;
-    _roSlot.m_ucPointerKind = _ucKind;
-    _roSlot.m_usPointerInfo = _usInfo;
-}
-
-// The two slots a call saves above a frame: the caller's frame index and the return address.
-// A damaged program (an enter and a return that disagree on the frame's size) would otherwise
-// take a script value for them and carry on somewhere else.
-inline bool fnIsSavedFrame(const Net_CArgument& _roFrameIndex, const Net_CArgument& _roReturnAddress)
-{
-    return _roFrameIndex.m_eType == pointert && _roFrameIndex.m_ucPointerKind == refLocal &&
-           _roReturnAddress.m_eType == pointert && _roReturnAddress.m_ucPointerKind == refCode;
-}
-
-// The raw truth test: the 32 bits, or the whole address of an object (whose low 32 bits may
-// all be zero).
-inline bool fnIsZero(const Net_CArgument& _roSlot)
-{
-    return _roSlot.m_eType == dynamict ? _roSlot.m_pValue == nullptr : _roSlot.m_i32Value == 0;
-}
-
-// What == and != compare: objects by address, everything else by its 32 bits.
-inline std::int64_t fnIdentity(const Net_CArgument& _roSlot)
-{
-    return _roSlot.m_eType == dynamict ? static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(_roSlot.m_pValue))
-                                       : static_cast<std::int64_t>(_roSlot.m_i32Value);
-}
-
-// An immediate constant of the full layout. Only the types a compiler writes are taken: a
-// string or debug value would name a pool slot or object that this slot does not own.
+// An immediate constant of the full layout, or an empty slot (reported) for a type that no
+// compiler writes.
 inline void fnSetConstant(Net_CArgument& _roSlot, const std::uint8_t* _pInstruction)
 {
     const std::uint8_t ucType = _pInstruction[5];
-    if (ucType == szt || ucType > dynamict || (ucType == dynamict && Plat_fnReadU32(_pInstruction + 1) != 0))
+    const std::uint32_t uiValue = Plat_fnReadU32(_pInstruction + 1);
+    if (!VM_fnIsConstantType(ucType, uiValue))
     {
         VZ_REPORT("type==eNoType||type==i32t||type==f32t||type==pointert", "bad constant type");
-        fnClear(_roSlot);
+        VM_fnClear(_roSlot);
         return;
     }
-    _roSlot.m_pValue = nullptr;
-    _roSlot.m_i32Value = static_cast<std::int32_t>(Plat_fnReadU32(_pInstruction + 1));
-    _roSlot.m_eType = static_cast<Net_EArgumentType>(ucType);
-    _roSlot.m_ucPointerKind = _pInstruction[6];
-    _roSlot.m_usPointerInfo = Plat_fnReadU16(_pInstruction + 7);
+    if (_roSlot.m_eType == szt)
+        _roSlot.Reset();
+    VM_fnPutWords(_roSlot, VM_fnNumberCell(uiValue),
+                  VM_fnTypeWord(ucType, _pInstruction[6], Plat_fnReadU16(_pInstruction + 7)));
 }
 
 inline const char* fnText(Net_CArgument& _roSlot)
@@ -213,22 +88,27 @@ int VM_CMemory::Execute(std::uint32_t _uiCodeAddress, std::uint32_t _uiNumArgs, 
     const std::uint32_t uiEntryFloor = m_uiStackFloor;
     const std::uint32_t uiReturnAddress = m_uiTopOpcodePointer;
     const int iEntryCallDepth = m_poDebugCall != nullptr ? m_poDebugCall->GetCallDepth() : 0;
+    Net_CArgument* const poEntryLastObject = m_poLastObject;
     m_uiStackFloor = uiEntrySP;
+    m_poLastObject = nullptr;
     m_bFatal = false;
     ++m_iExecuteDepth;
 
     for (std::uint32_t i = 0; i < _uiNumArgs; ++i)
-        fnCopyInto(m_pStack[m_uiSP++], _aoArgs[i]);
-    fnSetPointerIndex(m_pStack[m_uiSP++], m_uiStackIndex, refLocal, 0);
-    fnSetPointerIndex(m_pStack[m_uiSP++], uiReturnAddress, refCode, 0);
+        VM_fnCopyInto(m_pStack[m_uiSP++], _aoArgs[i]);
+    VM_fnSetPointerIndex(m_pStack[m_uiSP++], m_uiStackIndex, refLocal, 0);
+    VM_fnSetPointerIndex(m_pStack[m_uiSP++], uiReturnAddress, refCode, 0);
     m_uiStackIndex = uiEntrySP;
     m_uiTopOpcodePointer = _uiCodeAddress;
 
-    if (m_fn_bRun(uiEntrySP, uiReturnAddress))
+    const bool bReturned = m_eRunMode == VM_eRun_Fast && m_poFastCode != nullptr
+                               ? m_fn_bRunFast(uiEntrySP, uiReturnAddress)
+                               : m_fn_bRunReference(uiEntrySP, uiReturnAddress);
+    if (bReturned)
     {
         if (_poResult != nullptr)
-            fnMoveInto(*_poResult, m_pStack[uiEntrySP]);
-        fnClear(m_pStack[uiEntrySP]);
+            VM_fnMoveInto(*_poResult, m_pStack[uiEntrySP]);
+        VM_fnClear(m_pStack[uiEntrySP]);
         m_uiSP = uiEntrySP;
     }
     else
@@ -249,6 +129,7 @@ int VM_CMemory::Execute(std::uint32_t _uiCodeAddress, std::uint32_t _uiNumArgs, 
     m_uiTopOpcodePointer = uiReturnAddress;
     m_uiStackIndex = uiEntryFrame;
     m_uiStackFloor = uiEntryFloor;
+    m_poLastObject = poEntryLastObject;
     m_bFatal = false;
     --m_iExecuteDepth;
     return 0;
@@ -283,13 +164,36 @@ int VM_CMemory::CallFunction(const char* _szName, std::uint32_t _uiNumArgs, cons
     return Execute(poMessage->GetFunctionAddress(), uiDeclared, _aoArgs, _poResult);
 }
 
-bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddress)
+void VM_CMemory::m_fn_vCallNative(VM_CExternalFunction& _roFunction, std::uint32_t _uiNumArgs)
+{
+    Net_CArgument oResult;
+    const std::uint32_t uiFrame = m_uiStackIndex;
+    m_uiStackIndex = m_uiSP - _uiNumArgs;
+    _roFunction.Call(_uiNumArgs, &m_pStack[m_uiStackIndex], &oResult);
+    VZ_ASSERT(((oResult.GetType() == eNoType) || (oResult.GetType() == szt) || (oResult.GetType() == i32t) ||
+               (oResult.GetType() == f32t) || (oResult.GetType() == dynamict)),
+              "wrong type");
+    m_uiStackIndex = uiFrame;
+    m_fn_vUnwindTo(m_uiSP - _uiNumArgs);
+    VM_fnMoveInto(m_pStack[m_uiSP++], oResult);
+}
+
+bool VM_CMemory::m_fn_bRunReference(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddress)
+{
+    for (;;)
+    {
+        if (m_uiTopOpcodePointer == _uiReturnAddress && m_uiSP == _uiEntrySP + 1)
+            return true;
+        if (m_uiTopOpcodePointer >= m_uiCodeSize || !m_fn_bStep())
+            return false;
+    }
+}
+
+bool VM_CMemory::m_fn_bStep()
 {
     const std::uint8_t* const pucCode = m_aucCode.data();
     Net_CArgument* const S = m_pStack.get();
     const bool bDebugCompile = VM_CParser::IsDebugCompile() != 0;
-    // The object the last `new` of this execution made, for its type-name slot.
-    Net_CArgument* poLastObject = nullptr;
 
     // The stack must hold n slots of this execution / have room for n more.
 #define VM_NEED(n)                                                                                                     \
@@ -370,8 +274,8 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             return;
         }
         const std::uint32_t uiFrame = m_uiSP - _uiNumArgs;
-        fnSetPointerIndex(S[m_uiSP++], m_uiStackIndex, refLocal, 0);
-        fnSetPointerIndex(S[m_uiSP++], m_uiTopOpcodePointer, refCode, 0);
+        VM_fnSetPointerIndex(S[m_uiSP++], m_uiStackIndex, refLocal, 0);
+        VM_fnSetPointerIndex(S[m_uiSP++], m_uiTopOpcodePointer, refCode, 0);
         m_uiStackIndex = uiFrame;
         m_uiTopOpcodePointer = _uiAddress;
     };
@@ -388,33 +292,28 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             return;
         }
         const std::uint32_t uiSaved = m_uiSP - (_bWithValue ? 3 : 2);
-        if (!fnIsSavedFrame(S[uiSaved], S[uiSaved + 1]))
+        if (!VM_fnIsSavedFrame(S[uiSaved], S[uiSaved + 1]))
         {
             VZ_REPORT("saved frame index and return address", "call frame damaged");
             m_fn_vFail();
             return;
         }
-        const std::uint32_t uiReturnTo = fnRaw(S[uiSaved + 1]);
-        const std::uint32_t uiFrame = fnRaw(S[uiSaved]);
+        const std::uint32_t uiReturnTo = VM_fnRaw(S[uiSaved + 1]);
+        const std::uint32_t uiFrame = VM_fnRaw(S[uiSaved]);
         const std::uint32_t uiResult = uiSaved - _uiLocalSize;
         if (_bWithValue)
-            fnMoveInto(S[uiResult], S[m_uiSP - 1]);
+            VM_fnMoveInto(S[uiResult], S[m_uiSP - 1]);
         for (std::uint32_t i = uiResult + 1; i < m_uiSP; ++i)
-            fnClear(S[i]);
+            VM_fnClear(S[i]);
         if (!_bWithValue)
-            fnClear(S[uiResult]);
+            VM_fnClear(S[uiResult]);
         m_uiSP = uiResult + 1;
         m_uiStackIndex = uiFrame;
         m_uiTopOpcodePointer = uiReturnTo;
     };
 
-    for (;;)
+    // The drivers stop before the end of the code: an instruction there is whole.
     {
-        if (m_uiTopOpcodePointer == _uiReturnAddress && m_uiSP == _uiEntrySP + 1)
-            return true;
-        if (m_uiTopOpcodePointer >= m_uiCodeSize)
-            return false;
-
         const std::uint8_t* const pInstruction = pucCode + m_uiTopOpcodePointer;
         const std::uint8_t ucOpcode = *pInstruction;
         // Jumps and calls set the next instruction; a call's return address is the one after.
@@ -428,7 +327,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
 
         case VM_EOPCODE_pop:
             VM_NEED(1);
-            fnClear(S[--m_uiSP]);
+            VM_fnClear(S[--m_uiSP]);
             break;
 
         case VM_EOPCODE_push:
@@ -441,7 +340,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
                 // A stack address counts from the new stack pointer.
                 const Net_CArgument* poSource = fnSlot(uiValue, ucKind);
                 if (poSource != nullptr && poSource != &roTarget)
-                    fnCopyInto(roTarget, *poSource);
+                    VM_fnCopyInto(roTarget, *poSource);
             }
             else
             {
@@ -473,7 +372,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             }
             Net_CArgument* poObject = m_fn_poNewObject(uiSlots > 0 ? static_cast<std::uint32_t>(uiSlots) : 1);
             if (bDebugCompile)
-                poLastObject = poObject;
+                m_poLastObject = poObject;
             roTarget.m_doArgs = poObject;
             roTarget.m_eType = dynamict;
             break;
@@ -484,7 +383,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             VM_NEED(1);
             Net_CArgument& roTop = S[m_uiSP - 1];
             const std::int32_t iArraySize = roTop.m_eType == i32t ? roTop.m_i32Value : roTop.Get_i32Value();
-            fnClear(roTop);
+            VM_fnClear(roTop);
             roTop.m_eType = dynamict;
             if (iArraySize <= 0 || iArraySize > VM_ARRAY_SLOTS_MAX)
             {
@@ -504,7 +403,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             const std::int32_t iIndex = roTop.m_i32Value;
             if (!fnInBound(iIndex, Plat_fnReadU16(pInstruction + 7)))
             {
-                fnClear(roTop);
+                VM_fnClear(roTop);
                 break;
             }
             if (pInstruction[5] == pointert && pInstruction[6] <= refStack)
@@ -512,12 +411,12 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
                 const Net_CArgument* poSource = fnSlot(uiValue + static_cast<std::uint32_t>(iIndex), pInstruction[6]);
                 if (poSource == nullptr || poSource == &roTop)
                     break;
-                fnClear(roTop);
-                fnCopyInto(roTop, *poSource);
+                VM_fnClear(roTop);
+                VM_fnCopyInto(roTop, *poSource);
             }
             else
             {
-                fnClear(roTop);
+                VM_fnClear(roTop);
                 fnSetConstant(roTop, pInstruction);
             }
             break;
@@ -538,7 +437,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             if (poSource->m_eType == pointert)
             {
                 // A structure passed by address: its reference serves as the object.
-                fnCopyInto(roTarget, *poSource);
+                VM_fnCopyInto(roTarget, *poSource);
             }
             else
             {
@@ -550,7 +449,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
 
         case VM_EOPCODE_addFrameIndex:
             VM_NEED(1);
-            fnSetRaw(S[m_uiSP - 1], fnRaw(S[m_uiSP - 1]) + m_uiStackIndex);
+            VM_fnSetRaw(S[m_uiSP - 1], VM_fnRaw(S[m_uiSP - 1]) + m_uiStackIndex);
             break;
 
         case VM_EOPCODE_call:
@@ -561,7 +460,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
         {
             VZ_ASSERT(uiValue < 256, "maybe a bug in vm");
             VM_NEED(2);
-            if (!fnIsSavedFrame(S[m_uiSP - 2], S[m_uiSP - 1]))
+            if (!VM_fnIsSavedFrame(S[m_uiSP - 2], S[m_uiSP - 1]))
             {
                 VZ_REPORT("saved frame index and return address", "call frame damaged");
                 m_fn_vFail();
@@ -576,8 +475,8 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             if (uiValue == 0)
                 break;
             // The saved frame index and return address move above the locals.
-            fnMoveInto(S[m_uiSP - 1 + uiValue], S[m_uiSP - 1]);
-            fnMoveInto(S[m_uiSP - 2 + uiValue], S[m_uiSP - 2]);
+            VM_fnMoveInto(S[m_uiSP - 1 + uiValue], S[m_uiSP - 1]);
+            VM_fnMoveInto(S[m_uiSP - 2 + uiValue], S[m_uiSP - 2]);
             m_uiSP += uiValue;
             break;
         }
@@ -592,23 +491,15 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             }
             VM_CExternalFunction* poFunction =
                 uiValue < m_apoExternalFunctions.size() ? m_apoExternalFunctions[uiValue].get() : nullptr;
-            Net_CArgument oArg;
-            if (poFunction == nullptr)
+            if (poFunction != nullptr)
             {
-                VZ_REPORT("0", "Could not retreive external fucntion");
+                m_fn_vCallNative(*poFunction, uiNumArgs);
+                break;
             }
-            else
-            {
-                const std::uint32_t uiFrame = m_uiStackIndex;
-                m_uiStackIndex = m_uiSP - uiNumArgs;
-                poFunction->Call(uiNumArgs, &S[m_uiStackIndex], &oArg);
-                VZ_ASSERT(((oArg.GetType() == eNoType) || (oArg.GetType() == szt) || (oArg.GetType() == i32t) ||
-                           (oArg.GetType() == f32t) || (oArg.GetType() == dynamict)),
-                          "wrong type");
-                m_uiStackIndex = uiFrame;
-            }
+            VZ_REPORT("0", "Could not retreive external fucntion");
             m_fn_vUnwindTo(m_uiSP - uiNumArgs);
-            fnMoveInto(S[m_uiSP++], oArg);
+            // The slot of the result stays empty.
+            ++m_uiSP;
             break;
         }
 
@@ -637,7 +528,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
 
         case VM_EOPCODE_pushFunction:
             VM_ROOM(1);
-            fnSetPointerIndex(S[m_uiSP++], uiValue, refCode, Plat_fnReadU16(pInstruction + 5));
+            VM_fnSetPointerIndex(S[m_uiSP++], uiValue, refCode, Plat_fnReadU16(pInstruction + 5));
             break;
 
         case VM_EOPCODE_jump:
@@ -650,9 +541,9 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             VM_NEED(1);
             Net_CArgument& roTop = S[--m_uiSP];
             // The raw 32 bits: a float -0.0 counts as true.
-            if (fnIsZero(roTop) == (ucOpcode == VM_EOPCODE_jumpIfFalse))
+            if (VM_fnIsZero(roTop) == (ucOpcode == VM_EOPCODE_jumpIfFalse))
                 m_uiTopOpcodePointer = uiValue;
-            fnClear(roTop);
+            VM_fnClear(roTop);
             break;
         }
 
@@ -663,8 +554,8 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             Net_CArgument& roTop = S[--m_uiSP];
             Net_CArgument* poTarget = fnWritableSlot(uiValue, pInstruction[6], m_uiSP);
             if (poTarget != nullptr)
-                fnMoveInto(*poTarget, roTop);
-            fnClear(roTop);
+                VM_fnMoveInto(*poTarget, roTop);
+            VM_fnClear(roTop);
             break;
         }
 
@@ -677,10 +568,10 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
                 Net_CArgument* poTarget =
                     fnWritableSlot(uiValue + static_cast<std::uint32_t>(iIndex), pInstruction[6], m_uiSP - 2);
                 if (poTarget != nullptr)
-                    fnMoveInto(*poTarget, S[m_uiSP - 1]);
+                    VM_fnMoveInto(*poTarget, S[m_uiSP - 1]);
             }
-            fnClear(S[--m_uiSP]);
-            fnClear(S[--m_uiSP]);
+            VM_fnClear(S[--m_uiSP]);
+            VM_fnClear(S[--m_uiSP]);
             break;
         }
 
@@ -691,9 +582,9 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             Net_CArgument& roReference = S[m_uiSP - 2];
             Net_CArgument* poTarget = m_fn_poFollowReference(roReference, true);
             if (poTarget != nullptr && poTarget != &roReference)
-                fnMoveInto(*poTarget, roValue);
-            fnClear(S[--m_uiSP]);
-            fnClear(S[--m_uiSP]);
+                VM_fnMoveInto(*poTarget, roValue);
+            VM_fnClear(S[--m_uiSP]);
+            VM_fnClear(S[--m_uiSP]);
             break;
         }
 
@@ -709,8 +600,8 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
                 }
                 else
                 {
-                    if (poLastObject == roTop.m_doArgs)
-                        poLastObject = nullptr;
+                    if (m_poLastObject == roTop.m_doArgs)
+                        m_poLastObject = nullptr;
                     m_fn_vDeleteObject(roTop.m_doArgs);
                 }
             }
@@ -718,7 +609,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             {
                 VZ_REPORT("arg.m_eType==dynamict", "not an object");
             }
-            fnClear(S[--m_uiSP]);
+            VM_fnClear(S[--m_uiSP]);
             break;
         }
 
@@ -729,9 +620,9 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             const Net_CArgument* poSource = m_fn_poFollowReference(roTop, false);
             if (poSource == &roTop)
                 break;
-            fnClear(roTop);
+            VM_fnClear(roTop);
             if (poSource != nullptr)
-                fnCopyInto(roTop, *poSource);
+                VM_fnCopyInto(roTop, *poSource);
             break;
         }
 
@@ -742,7 +633,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             std::string strJoined = fnText(roLeft);
             strJoined += fnText(S[m_uiSP - 1]);
             roLeft.Set_szValue(strJoined.c_str());
-            fnClear(S[--m_uiSP]);
+            VM_fnClear(S[--m_uiSP]);
             break;
         }
 
@@ -751,10 +642,10 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
     {                                                                                                                  \
         VM_NEED(2);                                                                                                    \
         Net_CArgument& a = S[m_uiSP - 2];                                                                              \
-        const std::uint32_t A = fnRaw(a);                                                                              \
-        const std::uint32_t B = fnRaw(S[m_uiSP - 1]);                                                                  \
-        fnSetRaw(a, (expression));                                                                                     \
-        fnClear(S[--m_uiSP]);                                                                                          \
+        const std::uint32_t A = VM_fnRaw(a);                                                                              \
+        const std::uint32_t B = VM_fnRaw(S[m_uiSP - 1]);                                                                  \
+        VM_fnSetRaw(a, (expression));                                                                                     \
+        VM_fnClear(S[--m_uiSP]);                                                                                          \
         break;                                                                                                         \
     }
 #define VM_FLOAT_BINARY(opcode, expression)                                                                            \
@@ -764,8 +655,8 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
         Net_CArgument& a = S[m_uiSP - 2];                                                                              \
         const float A = a.m_f32Value;                                                                                  \
         const float B = S[m_uiSP - 1].m_f32Value;                                                                      \
-        fnSetFloat(a, (expression));                                                                                   \
-        fnClear(S[--m_uiSP]);                                                                                          \
+        VM_fnSetFloat(a, (expression));                                                                                   \
+        VM_fnClear(S[--m_uiSP]);                                                                                          \
         break;                                                                                                         \
     }
 #define VM_COMPARE(opcode, left, right, expression)                                                                    \
@@ -775,8 +666,8 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
         Net_CArgument& a = S[m_uiSP - 2];                                                                              \
         const auto A = (left);                                                                                         \
         const auto B = (right);                                                                                        \
-        fnSetInt(a, (expression) ? 1 : 0);                                                                             \
-        fnClear(S[--m_uiSP]);                                                                                          \
+        VM_fnSetInt(a, (expression) ? 1 : 0);                                                                             \
+        VM_fnClear(S[--m_uiSP]);                                                                                          \
         break;                                                                                                         \
     }
 #define VM_STRING_COMPARE(opcode, expression)                                                                          \
@@ -785,8 +676,8 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
         VM_NEED(2);                                                                                                    \
         Net_CArgument& a = S[m_uiSP - 2];                                                                              \
         const int C = std::strcmp(fnText(a), fnText(S[m_uiSP - 1]));                                                   \
-        fnSetInt(a, (expression) ? 1 : 0);                                                                             \
-        fnClear(S[--m_uiSP]);                                                                                          \
+        VM_fnSetInt(a, (expression) ? 1 : 0);                                                                             \
+        VM_fnClear(S[--m_uiSP]);                                                                                          \
         break;                                                                                                         \
     }
 
@@ -817,15 +708,15 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
                 VZ_REPORT("a!=INT_MIN||b!=-1", "integer division overflow (-2147483648 / -1)");
             else
                 iResult = ucOpcode == VM_EOPCODE_divInt ? A / B : A % B;
-            fnSetRaw(a, static_cast<std::uint32_t>(iResult));
-            fnClear(S[--m_uiSP]);
+            VM_fnSetRaw(a, static_cast<std::uint32_t>(iResult));
+            VM_fnClear(S[--m_uiSP]);
             break;
         }
 
         case VM_EOPCODE_index:
             VM_NEED(2);
             m_fn_vIndexReference(S[m_uiSP - 2], S[m_uiSP - 1].m_i32Value);
-            fnClear(S[--m_uiSP]);
+            VM_fnClear(S[--m_uiSP]);
             break;
 
         case VM_EOPCODE_toInt:
@@ -833,9 +724,9 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             VM_NEED(1);
             Net_CArgument& roTop = S[m_uiSP - 1];
             if (roTop.m_eType == f32t)
-                fnSetInt(roTop, Net_fnTruncateToI32(roTop.m_f32Value));
+                VM_fnSetInt(roTop, Net_fnTruncateToI32(roTop.m_f32Value));
             else if (roTop.m_eType != i32t)
-                fnSetInt(roTop, 0);
+                VM_fnSetInt(roTop, 0);
             break;
         }
 
@@ -844,14 +735,14 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             VM_NEED(1);
             Net_CArgument& roTop = S[m_uiSP - 1];
             if (roTop.m_eType == i32t)
-                fnSetFloat(roTop, static_cast<float>(roTop.m_i32Value));
+                VM_fnSetFloat(roTop, static_cast<float>(roTop.m_i32Value));
             else if (roTop.m_eType != f32t)
-                fnSetFloat(roTop, 0.0f);
+                VM_fnSetFloat(roTop, 0.0f);
             break;
         }
 
-        VM_COMPARE(VM_EOPCODE_eqInt, fnIdentity(a), fnIdentity(S[m_uiSP - 1]), A == B)
-        VM_COMPARE(VM_EOPCODE_neInt, fnIdentity(a), fnIdentity(S[m_uiSP - 1]), A != B)
+        VM_COMPARE(VM_EOPCODE_eqInt, VM_fnIdentity(a), VM_fnIdentity(S[m_uiSP - 1]), A == B)
+        VM_COMPARE(VM_EOPCODE_neInt, VM_fnIdentity(a), VM_fnIdentity(S[m_uiSP - 1]), A != B)
         VM_COMPARE(VM_EOPCODE_gtInt, a.m_i32Value, S[m_uiSP - 1].m_i32Value, A > B)
         VM_COMPARE(VM_EOPCODE_ltInt, a.m_i32Value, S[m_uiSP - 1].m_i32Value, A < B)
         VM_COMPARE(VM_EOPCODE_geInt, a.m_i32Value, S[m_uiSP - 1].m_i32Value, A >= B)
@@ -862,8 +753,8 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
         VM_COMPARE(VM_EOPCODE_ltFloat, a.m_f32Value, S[m_uiSP - 1].m_f32Value, A < B)
         VM_COMPARE(VM_EOPCODE_geFloat, a.m_f32Value, S[m_uiSP - 1].m_f32Value, A >= B)
         VM_COMPARE(VM_EOPCODE_leFloat, a.m_f32Value, S[m_uiSP - 1].m_f32Value, A <= B)
-        VM_COMPARE(VM_EOPCODE_logicalOr, !fnIsZero(a), !fnIsZero(S[m_uiSP - 1]), A || B)
-        VM_COMPARE(VM_EOPCODE_logicalAnd, !fnIsZero(a), !fnIsZero(S[m_uiSP - 1]), A && B)
+        VM_COMPARE(VM_EOPCODE_logicalOr, !VM_fnIsZero(a), !VM_fnIsZero(S[m_uiSP - 1]), A || B)
+        VM_COMPARE(VM_EOPCODE_logicalAnd, !VM_fnIsZero(a), !VM_fnIsZero(S[m_uiSP - 1]), A && B)
 
         // Texts compare byte by byte as unsigned characters.
         VM_STRING_COMPARE(VM_EOPCODE_eqString, C == 0)
@@ -880,12 +771,12 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
 
         case VM_EOPCODE_notInt:
             VM_NEED(1);
-            fnSetInt(S[m_uiSP - 1], fnIsZero(S[m_uiSP - 1]) ? 1 : 0);
+            VM_fnSetInt(S[m_uiSP - 1], VM_fnIsZero(S[m_uiSP - 1]) ? 1 : 0);
             break;
 
         case VM_EOPCODE_notFloat:
             VM_NEED(1);
-            fnSetInt(S[m_uiSP - 1], S[m_uiSP - 1].m_f32Value == 0.0f ? 1 : 0);
+            VM_fnSetInt(S[m_uiSP - 1], S[m_uiSP - 1].m_f32Value == 0.0f ? 1 : 0);
             break;
 
         case VM_EOPCODE_bitNot:
@@ -893,18 +784,18 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             VM_NEED(1);
             Net_CArgument& roTop = S[m_uiSP - 1];
             VZ_ASSERT(roTop.m_eType == i32t || roTop.m_eType == eNoType, "type change ?");
-            fnSetInt(roTop, static_cast<std::int32_t>(~fnRaw(roTop)));
+            VM_fnSetInt(roTop, static_cast<std::int32_t>(~VM_fnRaw(roTop)));
             break;
         }
 
         case VM_EOPCODE_negInt:
             VM_NEED(1);
-            fnSetRaw(S[m_uiSP - 1], 0u - fnRaw(S[m_uiSP - 1]));
+            VM_fnSetRaw(S[m_uiSP - 1], 0u - VM_fnRaw(S[m_uiSP - 1]));
             break;
 
         case VM_EOPCODE_negFloat:
             VM_NEED(1);
-            fnSetFloat(S[m_uiSP - 1], -S[m_uiSP - 1].m_f32Value);
+            VM_fnSetFloat(S[m_uiSP - 1], -S[m_uiSP - 1].m_f32Value);
             break;
 
         case VM_EOPCODE_assert:
@@ -915,7 +806,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             const char* szFile = GetString(static_cast<std::int32_t>(Plat_fnReadU16(pInstruction + 5)));
             Assert_fnRaise(Assert_eType_Assert, static_cast<int>(uiValue), szFile, strMessage.c_str(),
                            strMessage.c_str());
-            fnClear(S[--m_uiSP]);
+            VM_fnClear(S[--m_uiSP]);
             break;
         }
 
@@ -986,11 +877,11 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
 
         case VM_EOPCODE_objectTypeName:
         {
-            const std::uint32_t uiSize = m_fn_uiGetObjectSize(poLastObject);
+            const std::uint32_t uiSize = m_fn_uiGetObjectSize(m_poLastObject);
             if (bDebugCompile && uiSize != 0)
             {
-                Net_CArgument& roSlot = poLastObject[uiSize - 1];
-                fnClear(roSlot);
+                Net_CArgument& roSlot = m_poLastObject[uiSize - 1];
+                VM_fnClear(roSlot);
                 roSlot.m_i32Value = static_cast<std::int32_t>(uiValue);
                 roSlot.m_eType = debugtype;
             }
@@ -1022,7 +913,7 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
                     break;
                 }
             }
-            fnClear(S[--m_uiSP]);
+            VM_fnClear(S[--m_uiSP]);
             break;
         }
 
@@ -1031,10 +922,8 @@ bool VM_CMemory::m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddr
             VZ_REPORT("falsex", "opcode does not exist");
             break;
         }
-
-        if (m_bFatal)
-            return false;
     }
+    return !m_bFatal;
 #undef VM_NEED
 #undef VM_ROOM
 }

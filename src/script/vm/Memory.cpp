@@ -8,6 +8,7 @@
 #include "script/table/StringTable.h"
 #include "script/table/Symbol.h"
 #include "script/vm/DebugCall.h"
+#include "script/vm/FastCode.h"
 #include "script/vm/Interface.h"
 #include "script/vm/Parser.h"
 
@@ -39,6 +40,9 @@ VM_CMemory::~VM_CMemory()
 {
     for (auto& roObject : m_oObjects)
         delete[] roObject.first;
+    for (auto& roFree : m_oFreeObjects)
+        for (Net_CArgument* poSlots : roFree.second)
+            delete[] poSlots;
 }
 
 // ---- Slots ---------------------------------------------------------------------------------
@@ -252,21 +256,56 @@ void VM_CMemory::m_fn_vUnwindTo(std::uint32_t _uiSP)
 
 Net_CArgument* VM_CMemory::m_fn_poNewObject(std::uint32_t _uiNumSlots)
 {
-    auto poSlots = new Net_CArgument[_uiNumSlots];
+    Net_CArgument* poSlots = nullptr;
+    const auto oFree = m_oFreeObjects.find(_uiNumSlots);
+    if (oFree != m_oFreeObjects.end() && !oFree->second.empty())
+    {
+        // Its slots were emptied when it was deleted.
+        poSlots = oFree->second.back();
+        oFree->second.pop_back();
+        m_uiNumFreeSlots -= _uiNumSlots;
+    }
+    else
+    {
+        poSlots = new Net_CArgument[_uiNumSlots];
+    }
     m_oObjects.emplace(poSlots, _uiNumSlots);
     return poSlots;
 }
 
 void VM_CMemory::m_fn_vDeleteObject(Net_CArgument* _poFirstSlot)
 {
-    if (m_oObjects.erase(_poFirstSlot) != 0)
+    const auto oFound = m_oObjects.find(_poFirstSlot);
+    if (oFound == m_oObjects.end())
+        return;
+    SObjectCacheEntry& roEntry = m_aoObjectCache[s_fn_uiObjectCacheIndex(_poFirstSlot)];
+    if (roEntry.m_poFirst == _poFirstSlot)
+        roEntry = SObjectCacheEntry();
+    const std::uint32_t uiNumSlots = oFound->second;
+    m_oObjects.erase(oFound);
+    if (m_uiNumFreeSlots + uiNumSlots > s_uiFreeSlotsMax)
+    {
         delete[] _poFirstSlot;
+        return;
+    }
+    // Kept for the next object of its size, empty as a new one: scripts that make and delete
+    // objects in a loop do not go to the allocator each time.
+    // Last to first, as delete[] destroys them: the strings' slots go back in the same order.
+    for (std::uint32_t i = uiNumSlots; i > 0; --i)
+        _poFirstSlot[i - 1].Reset();
+    m_oFreeObjects[uiNumSlots].push_back(_poFirstSlot);
+    m_uiNumFreeSlots += uiNumSlots;
 }
 
-std::uint32_t VM_CMemory::m_fn_uiGetObjectSize(const Net_CArgument* _poFirstSlot) const
+std::uint32_t VM_CMemory::m_fn_uiLookUpObject(const Net_CArgument* _poFirstSlot) const
 {
+    SObjectCacheEntry& roEntry = m_aoObjectCache[s_fn_uiObjectCacheIndex(_poFirstSlot)];
     const auto oFound = m_oObjects.find(const_cast<Net_CArgument*>(_poFirstSlot));
-    return oFound != m_oObjects.end() ? oFound->second : 0;
+    if (oFound == m_oObjects.end())
+        return 0;
+    roEntry.m_poFirst = oFound->first;
+    roEntry.m_uiCount = oFound->second;
+    return oFound->second;
 }
 
 Net_CArgument* VM_CMemory::GetObjectSlots(const Net_CArgument& _roValue, std::uint32_t* _puiCount) const
@@ -275,12 +314,9 @@ Net_CArgument* VM_CMemory::GetObjectSlots(const Net_CArgument& _roValue, std::ui
     std::uint32_t uiCount = 0;
     if (_roValue.m_eType == dynamict)
     {
-        const auto oFound = m_oObjects.find(_roValue.m_doArgs);
-        if (oFound != m_oObjects.end())
-        {
-            poFirst = oFound->first;
-            uiCount = oFound->second;
-        }
+        uiCount = m_fn_uiGetObjectSize(_roValue.m_doArgs);
+        if (uiCount != 0)
+            poFirst = _roValue.m_doArgs;
     }
     if (_puiCount != nullptr)
         *_puiCount = uiCount;

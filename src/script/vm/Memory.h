@@ -19,6 +19,7 @@
 
 class Chk_CLoad;
 class VM_CDebugCall;
+class VM_CFastCode;
 class VM_CInterface;
 class VM_CParser;
 class VM_CStringTable;
@@ -40,6 +41,17 @@ constexpr std::uint32_t VM_OBJECT_SLOTS_MAX = 0xFFFF;
 constexpr std::int32_t VM_ARRAY_SLOTS_MAX = 1023;
 // Nested executions (natives calling back into scripts) allowed at once.
 constexpr int VM_EXECUTE_DEPTH_MAX = 200;
+
+// How Execute runs the code. The reference form takes one instruction at a time from the code
+// bytes and defines what every instruction does; the fast form runs the code decoded at load
+// (operands unpacked, jumps resolved, frequent sequences fused) and hands whatever it does not
+// take itself to the reference form, one instruction at a time, so that both give the same
+// results, reports and faults.
+enum VM_ERunMode : std::uint8_t
+{
+    VM_eRun_Fast,
+    VM_eRun_Reference,
+};
 
 // Results of VM_CMemory::Load besides the file layer's open errors.
 constexpr int VM_LOAD_OK = 0;
@@ -146,6 +158,10 @@ public:
     int CallFunction(const char* _szName, std::uint32_t _uiNumArgs, const Net_CArgument* _aoArgs,
                      Net_CArgument* _poResult);
 
+    // The fast form unless set otherwise (the differential tests run both).
+    void SetRunMode(VM_ERunMode _eMode) { m_eRunMode = _eMode; }
+    VM_ERunMode GetRunMode() const { return m_eRunMode; }
+
     // How many calls a fatal fault has abandoned since the memory was made.
     int GetNumAbandonedCalls() const { return m_iNumAbandonedCalls; }
 
@@ -204,9 +220,32 @@ public:
 private:
     struct SProgramImage;
 
-    // The interpreter loop of Execute: runs until the entry frame returns, the code ends or a
-    // fatal fault. True when the function returned normally.
-    bool m_fn_bRun(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddress);
+    // The objects looked up last, by a hash of their address: a hit spares the map. An entry
+    // names a live object only (deleting one clears its entry); empty entries hold null.
+    struct SObjectCacheEntry
+    {
+        Net_CArgument* m_poFirst = nullptr;
+        std::uint32_t m_uiCount = 0;
+    };
+    static constexpr std::size_t s_uiObjectCacheSize = 256;
+    static std::size_t s_fn_uiObjectCacheIndex(const Net_CArgument* _poFirst)
+    {
+        const auto uiBits = reinterpret_cast<std::uintptr_t>(_poFirst);
+        return ((uiBits >> 4) ^ (uiBits >> 12)) & (s_uiObjectCacheSize - 1);
+    }
+
+    // The interpreter loops of Execute: each runs until the entry frame returns, the code ends
+    // or a fatal fault, and is true when the function returned normally. The reference loop
+    // steps; the fast loop (FastLoop.cpp) runs the decoded code.
+    bool m_fn_bRunReference(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddress);
+    bool m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturnAddress);
+    // The reference step: runs the instruction at the program counter, which lies below the
+    // code size. False after a fatal fault.
+    bool m_fn_bStep();
+    // Calls a native with the _uiNumArgs values on top of the stack as its arguments (its
+    // frame while it runs), then replaces them with its result. The program counter names the
+    // instruction after the call.
+    void m_fn_vCallNative(VM_CExternalFunction& _roFunction, std::uint32_t _uiNumArgs);
     // A fault after which the current Execute cannot go on: it is abandoned at the next
     // instruction boundary.
     void m_fn_vFail() { m_bFatal = true; }
@@ -221,7 +260,13 @@ private:
     Net_CArgument* m_fn_poNewObject(std::uint32_t _uiNumSlots);
     void m_fn_vDeleteObject(Net_CArgument* _poFirstSlot);
     // The slot count of a live object, 0 when _poFirstSlot is none.
-    std::uint32_t m_fn_uiGetObjectSize(const Net_CArgument* _poFirstSlot) const;
+    std::uint32_t m_fn_uiGetObjectSize(const Net_CArgument* _poFirstSlot) const
+    {
+        const SObjectCacheEntry& roEntry = m_aoObjectCache[s_fn_uiObjectCacheIndex(_poFirstSlot)];
+        return roEntry.m_poFirst == _poFirstSlot ? roEntry.m_uiCount : m_fn_uiLookUpObject(_poFirstSlot);
+    }
+    // The same through the map of live objects, the cache then holding the answer.
+    std::uint32_t m_fn_uiLookUpObject(const Net_CArgument* _poFirstSlot) const;
     // Pops and clears slots down to _uiSP (abandoned calls).
     void m_fn_vUnwindTo(std::uint32_t _uiSP);
     // The natives' name index, rebuilt whenever the externs change.
@@ -262,6 +307,16 @@ private:
     // Script objects and arrays alive: first slot -> slot count. Every access through a
     // dynamic value is checked here, so a stale or forged reference is refused.
     std::unordered_map<Net_CArgument*, std::uint32_t> m_oObjects;
+    mutable SObjectCacheEntry m_aoObjectCache[s_uiObjectCacheSize];
+    // Deleted objects kept for reuse, by slot count, up to s_uiFreeSlotsMax slots in all.
+    std::unordered_map<std::uint32_t, std::vector<Net_CArgument*>> m_oFreeObjects;
+    std::uint32_t m_uiNumFreeSlots = 0;
+    static constexpr std::uint32_t s_uiFreeSlotsMax = 0x40000;
+    // The code decoded for the fast form, made whenever a program is installed.
+    std::unique_ptr<VM_CFastCode> m_poFastCode;
+    VM_ERunMode m_eRunMode = VM_eRun_Fast;
+    // The object the last `new` of the current execution made, for its type-name slot.
+    Net_CArgument* m_poLastObject = nullptr;
 
     // The lowest slot the current Execute may pop: its entry stack pointer.
     std::uint32_t m_uiStackFloor = 0;

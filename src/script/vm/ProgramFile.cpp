@@ -12,6 +12,7 @@
 #include "platform/Endian.h"
 #include "script/table/StringTable.h"
 #include "script/vm/ChunkWords.h"
+#include "script/vm/FastCode.h"
 #include "script/vm/Interface.h"
 
 #include <algorithm>
@@ -404,6 +405,8 @@ void VM_CMemory::m_fn_vInstallImage(SProgramImage& _roImage)
     m_aucCode = std::move(_roImage.m_aucCode);
     m_aucCode.resize(static_cast<std::size_t>(m_uiCodeSize) + VM_INSTRUCTION_LENGTH_MAX, 0);
     m_uiTopOpcodePointer = 0;
+    // The code was checked whole: every instruction fits and every opcode is known.
+    m_poFastCode = std::make_unique<VM_CFastCode>(m_aucCode.data(), m_uiCodeSize, m_uiHeapSize);
 
     if (m_apoInterfaces.empty())
     {

@@ -48,6 +48,24 @@ TEST(Vzc, CompilesAndRunsAnExportedFunction)
     EXPECT_TRUE(std::filesystem::exists("other.cxe"));
 }
 
+TEST(Vzc, RunsAScriptWithTheStandardNatives)
+{
+    fnWrite("natives.cn", "extern func i32x strlen(szx text);\n"
+                          "extern func szx substring(szx text, i32x start, i32x count);\n"
+                          "extern func szx itoa(i32x value);\n"
+                          "extern func szx AddThousandPoint(szx text);\n"
+                          "export func szx main()\n"
+                          "{\n"
+                          "    var szx amount;\n"
+                          "    amount = AddThousandPoint(itoa(1234567));\n"
+                          "    return amount + \" \" + itoa(strlen(amount)) + \" \" + substring(amount, 2, 3);\n"
+                          "}\n");
+    const SOutcome oRun = fnVzc("natives.cn -r main");
+    EXPECT_EQ(oRun.m_iExit, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("main = \"1.234.567 9 234\""), std::string::npos) << oRun.m_strOutput;
+    EXPECT_EQ(oRun.m_strOutput.find("pas de callback"), std::string::npos) << oRun.m_strOutput;
+}
+
 TEST(Vzc, PrintsErrorsInTheCompilersFormatAndSavesNothing)
 {
     fnWrite("broken.cn", "var i32x a;\nexport func void f() { a = \"x\" + 1; }\n");
