@@ -13,8 +13,9 @@ constexpr DWORD Chk_Array_End = 0xEEEEEEEEu;   // closes an array
 constexpr DWORD Chk_Compressed = 0xFFFFFFFFu;
 constexpr int CHK_COMPRESSED_HEADER_SIZE = 12;
 
-// Compression and decompression work in pieces of this size.
-constexpr int CHK_ZLIB_BUFFER_SIZE = 1024 * 1024;
+// The deflate level of compressed files (libdeflate's scale, 1 to 12): chosen by measuring
+// saves of game-sized databases, where it keeps a compressed save within twice a plain one.
+constexpr int CHK_COMPRESSION_LEVEL = 6;
 
 // Bytes of a chunk header without description: begin, size, id, version, flag, separator.
 constexpr unsigned int CHK_HEADER_SIZE = 24;
