@@ -8,6 +8,8 @@
 #include "database/Row.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class DBS_CAccessor;
 class DBS_CManager;
@@ -96,8 +98,13 @@ public:
     // Writes the database file (the marked rows are removed first).
     void WriteChunks(Chk_CSave& _roWriter);
     // Writes the file through a temporary file moved over it at the end; false when nothing
-    // was written and the old file stays.
+    // was written and the old file stays. A database whose last load failed never writes over
+    // a file that load refused: what that file still holds is kept (reported, false).
     bool Save(const char* _szFileName, bool _bCompress);
+    // The files the last load refused although they were there (damaged, unreadable, not a
+    // file), and whether that load failed as a whole.
+    const std::vector<std::string>& GetRefusedFiles() const { return m_astrRefusedFiles; }
+    bool HasFailedToLoad() const { return m_bLoadFailed; }
     // Sends the whole database file to the peer as one data block, then the message
     // "Database_Data" with _szName, under which the peer is told to take it.
     bool Send(Net_CClient* _poPeer, const char* _szName, bool _bCompress);
@@ -131,4 +138,7 @@ protected:
     DBS_CAccessor* m_poJoin;
     DBS_CTable** m_dpoIdToTable = nullptr;
     int m_iIdToTableSize = 0;
+    // Set by the loads.
+    std::vector<std::string> m_astrRefusedFiles;
+    bool m_bLoadFailed = false;
 };
