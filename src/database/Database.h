@@ -101,8 +101,8 @@ public:
     // was written and the old file stays. A database whose last load failed never writes over
     // a file that load refused: what that file still holds is kept (reported, false).
     bool Save(const char* _szFileName, bool _bCompress);
-    // The files the last load refused although they were there (damaged, unreadable, not a
-    // file), and whether that load failed as a whole.
+    // The files refused although they were there (damaged, unreadable, not a file) by the last
+    // load, or by every load since the last one that succeeded; and whether the last failed.
     const std::vector<std::string>& GetRefusedFiles() const { return m_astrRefusedFiles; }
     bool HasFailedToLoad() const { return m_bLoadFailed; }
     // Sends the whole database file to the peer as one data block, then the message

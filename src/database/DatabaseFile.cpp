@@ -666,7 +666,9 @@ bool DBS_CDatabaseData::Load(const char* _szFileName)
 {
     if (!VZ_CHECK(_szFileName != nullptr, "string null"))
         return false;
-    m_astrRefusedFiles.clear();
+    // The files refused since the last good load are all kept from being saved over.
+    if (!m_bLoadFailed)
+        m_astrRefusedFiles.clear();
     m_bLoadFailed = !m_fn_bLoad(_szFileName, 0);
     return !m_bLoadFailed;
 }

@@ -282,6 +282,9 @@ TEST_F(DatabaseFileTest, ADatabaseThatFailedToLoadIsNeverSavedOverTheFilesItRefu
     }
     EXPECT_EQ(fnReadFileBytes("Local.cdb"), oBytes);
     EXPECT_EQ(fnReadFileBytes("Local.cdb~"), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 1}));
+    // A further failed load adds to what is kept.
+    EXPECT_FALSE(oRead.Load("Local.cdb~"));
+    EXPECT_FALSE(oRead.Save("Local.cdb", true));
     // Elsewhere it saves; and once a file loads, the database is a good one again.
     EXPECT_TRUE(oRead.Save("Elsewhere.cdb", true));
     ASSERT_TRUE(oRead.Load("Full.cdb"));
