@@ -8,13 +8,17 @@
 #include "platform/Endian.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <libdeflate.h>
-#include <new>
 
 namespace {
 
 std::string g_strTempDirectory;
+
+// A plain disk file goes out through a window of this size: small files are written in one
+// call, and a large one never has to be held whole in memory.
+constexpr std::size_t g_uiStreamWindow = 1024 * 1024;
 
 // The largest file the writer makes: sizes and offsets are 32-bit words, and the file layer
 // counts in int.
@@ -27,10 +31,9 @@ constexpr std::size_t g_uiMaxFileSize = INT_MAX - CHK_COMPRESSED_HEADER_SIZE;
 class Chk_CSaveChunk
 {
 public:
-    // _pbFailed is the writer's flag, set by any write that fails.
-    Chk_CSaveChunk(std::vector<BYTE>* _poData, Chk_CSaveChunk* _poParent, unsigned int _uiOffset, unsigned int _uiId,
-                   const char* _szDescription, bool* _pbFailed)
-        : muiDataId(_uiId), muiOffset(_uiOffset), mpoParent(_poParent), m_poData(_poData), m_pbFailed(_pbFailed)
+    Chk_CSaveChunk(Chk_CSave* _poWriter, Chk_CSaveChunk* _poParent, unsigned int _uiOffset, unsigned int _uiId,
+                   const char* _szDescription)
+        : muiDataId(_uiId), muiOffset(_uiOffset), mpoParent(_poParent), m_poWriter(_poWriter)
     {
         m_fn_bWriteWord(Chk_Begin);
         m_fn_bWriteWord(0); // the size, patched when the chunk is closed
@@ -52,23 +55,7 @@ public:
         if (_uiSize == 0)
             return true;
         muiCount += _uiSize;
-        // A file the format cannot describe, or no memory left for it: the save fails.
-        if (*m_pbFailed || _uiSize > g_uiMaxFileSize - m_poData->size())
-        {
-            *m_pbFailed = true;
-            return false;
-        }
-        try
-        {
-            const BYTE* pBytes = static_cast<const BYTE*>(_pData);
-            m_poData->insert(m_poData->end(), pBytes, pBytes + _uiSize);
-        }
-        catch (const std::bad_alloc&)
-        {
-            *m_pbFailed = true;
-            return false;
-        }
-        return true;
+        return m_poWriter->m_fn_bAppend(_pData, _uiSize);
     }
 
     bool m_fn_bWriteWord(DWORD _uiWord)
@@ -91,9 +78,7 @@ public:
         m_fn_bWriteWord(Chk_End);
         if (mpoParent != nullptr)
             mpoParent->muiCount += muiCount;
-        if (*m_pbFailed)
-            return;
-        Plat_fnWriteU32(m_poData->data() + muiOffset + 4, muiCount);
+        m_poWriter->m_fn_vPatchWord(muiOffset + 4, muiCount);
     }
 
     unsigned int m_fn_uiEnd() const { return muiOffset + muiCount; }
@@ -102,9 +87,53 @@ public:
     unsigned int muiOffset;
     unsigned int muiCount = 0;
     Chk_CSaveChunk* mpoParent;
-    std::vector<BYTE>* m_poData;
-    bool* m_pbFailed;
+    Chk_CSave* m_poWriter;
 };
+
+Chk_CBytes::~Chk_CBytes() { m_fn_vFree(); }
+
+bool Chk_CBytes::m_fn_bReserve(std::size_t _uiCapacity)
+{
+    if (_uiCapacity <= m_uiCapacity)
+        return true;
+    BYTE* pData = static_cast<BYTE*>(std::realloc(m_pData, _uiCapacity));
+    if (pData == nullptr)
+        return false;
+    m_pData = pData;
+    m_uiCapacity = _uiCapacity;
+    return true;
+}
+
+bool Chk_CBytes::m_fn_bAppend(const void* _pData, std::size_t _uiSize)
+{
+    if (_uiSize > m_uiCapacity - m_uiSize)
+    {
+        std::size_t uiCapacity = m_uiCapacity > 0 ? m_uiCapacity : 64 * 1024;
+        while (uiCapacity - m_uiSize < _uiSize)
+            uiCapacity *= 2;
+        if (!m_fn_bReserve(uiCapacity))
+            return false;
+    }
+    std::memcpy(m_pData + m_uiSize, _pData, _uiSize);
+    m_uiSize += _uiSize;
+    return true;
+}
+
+bool Chk_CBytes::m_fn_bResize(std::size_t _uiSize)
+{
+    if (!m_fn_bReserve(_uiSize))
+        return false;
+    m_uiSize = _uiSize;
+    return true;
+}
+
+void Chk_CBytes::m_fn_vFree()
+{
+    std::free(m_pData);
+    m_pData = nullptr;
+    m_uiSize = 0;
+    m_uiCapacity = 0;
+}
 
 Chk_CSave::Chk_CSave(Mem_CBlock* _poMemoryBlock) : m_poMemoryBlock(_poMemoryBlock) {}
 
@@ -133,11 +162,14 @@ C_File_EError Chk_CSave::vOpenFile(const char* _szFilename, bool _bCompress, boo
 
     m_bMemory = _bMemory;
     m_bCompressionRequested = _bCompress;
+    m_bStreaming = !_bMemory && !_bCompress;
     m_bCompressed = false;
     m_bFailed = false;
     m_uiTopEnd = 0;
-    m_vecData.clear();
-    m_vecCompressed.clear();
+    m_uiWritten = 0;
+    m_uiFlushed = 0;
+    m_oData.m_fn_vFree();
+    m_oCompressed.m_fn_vFree();
     m_strDestination = _szFilename;
     if (!_bMemory)
     {
@@ -165,7 +197,7 @@ void Chk_CSave::vOpenChunk(unsigned int _uiChunkId, const char* _szDescription)
         return;
     // Top-level chunks follow each other, so a second one never overwrites the first.
     const unsigned int uiOffset = mpoChunk != nullptr ? mpoChunk->m_fn_uiEnd() : m_uiTopEnd;
-    mpoChunk = new Chk_CSaveChunk(&m_vecData, mpoChunk, uiOffset, _uiChunkId, _szDescription, &m_bFailed);
+    mpoChunk = new Chk_CSaveChunk(this, mpoChunk, uiOffset, _uiChunkId, _szDescription);
 }
 
 void Chk_CSave::vWrite(const void* _pData, unsigned int _uiSize)
@@ -209,6 +241,60 @@ void Chk_CSave::vCloseChunk(unsigned int _uiChunkId)
     delete poChunk;
 }
 
+bool Chk_CSave::m_fn_bAppend(const void* _pData, unsigned int _uiSize)
+{
+    // A file the format cannot describe, or no memory or disk left for it: the save fails.
+    if (m_bFailed || _uiSize > g_uiMaxFileSize - m_uiWritten)
+    {
+        m_bFailed = true;
+        return false;
+    }
+    bool bAppended = true;
+    if (m_bStreaming && m_oData.m_fn_uiSize() + _uiSize > g_uiStreamWindow)
+        bAppended = m_fn_bFlush();
+    if (bAppended && m_bStreaming && _uiSize >= g_uiStreamWindow)
+    {
+        bAppended = mpoFile->m_fn_iWrite(_pData, 1, static_cast<int>(_uiSize)) == static_cast<int>(_uiSize);
+        m_uiFlushed += _uiSize;
+    }
+    else if (bAppended)
+        bAppended = m_oData.m_fn_bAppend(_pData, _uiSize);
+    m_uiWritten += _uiSize;
+    if (!bAppended)
+        m_bFailed = true;
+    return bAppended;
+}
+
+bool Chk_CSave::m_fn_bFlush()
+{
+    const int iSize = static_cast<int>(m_oData.m_fn_uiSize());
+    if (iSize == 0)
+        return true;
+    const bool bWritten = mpoFile->m_fn_iWrite(m_oData.m_fn_pData(), 1, iSize) == iSize;
+    m_uiFlushed += static_cast<unsigned int>(iSize);
+    m_oData.m_fn_bResize(0);
+    return bWritten;
+}
+
+void Chk_CSave::m_fn_vPatchWord(unsigned int _uiOffset, DWORD _uiWord)
+{
+    if (m_bFailed)
+        return;
+    // In the bytes still held: patched there; already on disk: written in place.
+    if (_uiOffset >= m_uiFlushed)
+    {
+        Plat_fnWriteU32(m_oData.m_fn_pData() + (_uiOffset - m_uiFlushed), _uiWord);
+        return;
+    }
+    BYTE acWord[4];
+    Plat_fnWriteU32(acWord, _uiWord);
+    bool bPatched = mpoFile->m_fn_iSeek(static_cast<int>(_uiOffset), SEEK_SET) == 0;
+    bPatched = bPatched && mpoFile->m_fn_iWrite(acWord, 1, 4) == 4;
+    bPatched = mpoFile->m_fn_iSeek(0, SEEK_END) == 0 && bPatched;
+    if (!bPatched)
+        m_bFailed = true;
+}
+
 void Chk_CSave::m_fn_vCompress()
 {
     if (!m_bCompressionRequested || m_bCompressed || !m_bOpen)
@@ -223,44 +309,37 @@ void Chk_CSave::m_fn_vCompress()
         m_bFailed = true;
         return;
     }
-    const std::size_t uiBound = libdeflate_zlib_compress_bound(poCompressor, m_vecData.size());
+    const std::size_t uiBound = libdeflate_zlib_compress_bound(poCompressor, m_oData.m_fn_uiSize());
     std::size_t uiCompressed = 0;
-    try
-    {
-        m_vecCompressed.resize(CHK_COMPRESSED_HEADER_SIZE + uiBound);
-        uiCompressed = libdeflate_zlib_compress(poCompressor, m_vecData.data(), m_vecData.size(),
-                                                m_vecCompressed.data() + CHK_COMPRESSED_HEADER_SIZE, uiBound);
-    }
-    catch (const std::bad_alloc&)
-    {
-        uiCompressed = 0;
-    }
+    if (m_oCompressed.m_fn_bResize(CHK_COMPRESSED_HEADER_SIZE + uiBound))
+        uiCompressed = libdeflate_zlib_compress(poCompressor, m_oData.m_fn_pData(), m_oData.m_fn_uiSize(),
+                                                m_oCompressed.m_fn_pData() + CHK_COMPRESSED_HEADER_SIZE, uiBound);
     libdeflate_free_compressor(poCompressor);
     // A zlib stream is never empty: no size means the compression failed.
     if (!VZ_CHECK(uiCompressed > 0 && uiCompressed <= g_uiMaxFileSize, "Compression error"))
     {
-        m_vecCompressed.clear();
+        m_oCompressed.m_fn_vFree();
         m_bFailed = true;
         return;
     }
-    m_vecCompressed.resize(CHK_COMPRESSED_HEADER_SIZE + uiCompressed);
-    Plat_fnWriteU32(m_vecCompressed.data(), Chk_Compressed);
-    Plat_fnWriteU32(m_vecCompressed.data() + 4, static_cast<DWORD>(m_vecData.size()));
-    Plat_fnWriteU32(m_vecCompressed.data() + 8, static_cast<DWORD>(uiCompressed));
+    m_oCompressed.m_fn_bResize(CHK_COMPRESSED_HEADER_SIZE + uiCompressed);
+    Plat_fnWriteU32(m_oCompressed.m_fn_pData(), Chk_Compressed);
+    Plat_fnWriteU32(m_oCompressed.m_fn_pData() + 4, static_cast<DWORD>(m_oData.m_fn_uiSize()));
+    Plat_fnWriteU32(m_oCompressed.m_fn_pData() + 8, static_cast<DWORD>(uiCompressed));
     // The plain bytes are no longer needed.
-    std::vector<BYTE>().swap(m_vecData);
+    m_oData.m_fn_vFree();
 }
 
 int Chk_CSave::m_fn_iGetSize() const
 {
-    return m_bCompressionRequested ? static_cast<int>(m_vecCompressed.size()) : static_cast<int>(m_uiTopEnd);
+    return m_bCompressionRequested ? static_cast<int>(m_oCompressed.m_fn_uiSize()) : static_cast<int>(m_uiTopEnd);
 }
 
 const void* Chk_CSave::m_fn_pGetMemory()
 {
     if (!VZ_CHECK(m_bOpen && m_bMemory, Basic_fnFormat("file %s should be in memory", m_strDestination.c_str())))
         return nullptr;
-    return m_bCompressionRequested ? m_vecCompressed.data() : m_vecData.data();
+    return m_bCompressionRequested ? m_oCompressed.m_fn_pData() : m_oData.m_fn_pData();
 }
 
 void Chk_CSave::m_fn_vReleaseFiles()
@@ -279,8 +358,8 @@ void Chk_CSave::m_fn_vReleaseFiles()
         delete mpoFile;
     }
     mpoFile = nullptr;
-    std::vector<BYTE>().swap(m_vecData);
-    std::vector<BYTE>().swap(m_vecCompressed);
+    m_oData.m_fn_vFree();
+    m_oCompressed.m_fn_vFree();
     m_bOpen = false;
 }
 
@@ -302,10 +381,15 @@ C_File_EError Chk_CSave::vCloseFile()
     C_File_EError eResult = m_bFailed ? C_File_eError_CLOSE : C_File_eError_OK;
     if (!m_bMemory)
     {
-        const std::vector<BYTE>& roBytes = m_bCompressionRequested ? m_vecCompressed : m_vecData;
-        const int iSize = static_cast<int>(roBytes.size());
-        // A full disk shows in the write or, for what the stream still buffers, in the close.
-        const bool bWritten = eResult == C_File_eError_OK && (iSize == 0 || mpoFile->m_fn_iWrite(roBytes.data(), 1, iSize) == iSize);
+        // A full disk shows in a write or, for what the stream still buffers, in the close.
+        bool bWritten = eResult == C_File_eError_OK;
+        if (bWritten && m_bStreaming)
+            bWritten = m_fn_bFlush();
+        else if (bWritten)
+        {
+            const int iSize = static_cast<int>(m_oCompressed.m_fn_uiSize());
+            bWritten = mpoFile->m_fn_iWrite(m_oCompressed.m_fn_pData(), 1, iSize) == iSize;
+        }
         const bool bClosed = VZ_CHECK(mpoFile->m_fn_eClose() == C_File_eError_OK, "Could not close file in Chk_CSave::vCloseFile");
         if (!bWritten || !bClosed)
             eResult = C_File_eError_CLOSE;

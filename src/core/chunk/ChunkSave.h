@@ -1,18 +1,46 @@
 // Chk_CSave, the writer of chunk files: a tree of nested, self-sizing chunks, each with an id
 // and an optional description, holding raw bytes, counted arrays and further chunks. The whole
-// file may be wrapped in one zlib stream. The file is put together in memory; a disk file is
-// written beside its destination and moved over it when it is closed, so a failed save never
-// leaves a half-written file and the old one stays.
+// file may be wrapped in one zlib stream, which is made in memory in one call (libdeflate). A
+// disk file is written beside its destination and moved over it when it is closed, so a
+// failed save never leaves a half-written file and the old one stays.
 #pragma once
 
 #include "core/chunk/ChunkFormat.h"
 #include "core/file/File.h"
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 class Mem_CBlock;
 class Chk_CSaveChunk;
+
+// Bytes that grow at their end, never initialised beyond what is written. A large buffer
+// grows by having its pages moved (realloc), not copied: a file of tens of megabytes is put
+// together without copying it again at each doubling.
+class Chk_CBytes
+{
+public:
+    Chk_CBytes() = default;
+    ~Chk_CBytes();
+    Chk_CBytes(const Chk_CBytes&) = delete;
+    Chk_CBytes& operator=(const Chk_CBytes&) = delete;
+
+    // False, with nothing changed, when no memory is left.
+    bool m_fn_bAppend(const void* _pData, std::size_t _uiSize);
+    // Sets the size; new bytes are left as they are. False when no memory is left.
+    bool m_fn_bResize(std::size_t _uiSize);
+    void m_fn_vFree();
+    BYTE* m_fn_pData() { return m_pData; }
+    const BYTE* m_fn_pData() const { return m_pData; }
+    std::size_t m_fn_uiSize() const { return m_uiSize; }
+
+private:
+    bool m_fn_bReserve(std::size_t _uiCapacity);
+
+    BYTE* m_pData = nullptr;
+    std::size_t m_uiSize = 0;
+    std::size_t m_uiCapacity = 0;
+};
 
 class Chk_CSave
 {
@@ -58,6 +86,14 @@ public:
     static const char* s_fn_szGetTempDirectory();
 
 private:
+    friend class Chk_CSaveChunk;
+
+    // Adds bytes at the end of the file; false, and the save fails, when they cannot be.
+    bool m_fn_bAppend(const void* _pData, unsigned int _uiSize);
+    // Writes a word over bytes already written (a chunk's size).
+    void m_fn_vPatchWord(unsigned int _uiOffset, DWORD _uiWord);
+    // A streamed file: writes the bytes held to the disk.
+    bool m_fn_bFlush();
     // Frees the chunks and the buffers and deletes an unfinished disk file.
     void m_fn_vReleaseFiles();
 
@@ -69,9 +105,14 @@ private:
     bool m_bCompressed = false;
     bool m_bCompressionRequested = false;
     bool m_bMemory = false;
-    // The chunks as written, then the compressed file (header and stream).
-    std::vector<BYTE> m_vecData;
-    std::vector<BYTE> m_vecCompressed;
+    // A plain disk file is streamed through m_oData, which holds the bytes after the first
+    // m_uiFlushed of the m_uiWritten written. Otherwise m_oData holds them all, and a
+    // compressed file is made in m_oCompressed (header and stream).
+    bool m_bStreaming = false;
+    Chk_CBytes m_oData;
+    Chk_CBytes m_oCompressed;
+    unsigned int m_uiWritten = 0;
+    unsigned int m_uiFlushed = 0;
 
     // Disk destinations: the name asked for.
     std::string m_strDestination;

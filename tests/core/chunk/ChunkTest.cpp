@@ -594,6 +594,33 @@ TEST_F(ChunkTest, SavingReplacesTheFileOnlyOnceItIsWhole)
     EXPECT_EQ(fnFolderNames("."), (std::vector<std::string>{"CapturedLog.log", "db.chk"}));
 }
 
+TEST_F(ChunkTest, ALargePlainFileOnDiskHasTheBytesOfTheSameFileMadeInMemory)
+{
+    // Megabytes in small writes and in one large one, in chunks whose sizes are patched long
+    // after their start went to the disk.
+    const auto fnBuild = [](Chk_CSave& _roSave) {
+        const TBytes vecPiece(4096, 0x5A);
+        const TBytes vecLarge(3 * 1024 * 1024 + 3, 0xA5);
+        _roSave.vOpenChunk(1, "root");
+        for (int c = 0; c < 3; ++c)
+        {
+            _roSave.vOpenChunk(2);
+            for (int i = 0; i < 400; ++i)
+                _roSave.vWrite(vecPiece.data(), static_cast<unsigned>(vecPiece.size() - i % 4));
+            _roSave.vCloseChunk(2);
+        }
+        _roSave.vOpenChunk(3);
+        _roSave.vWrite(vecLarge.data(), static_cast<unsigned>(vecLarge.size()));
+        _roSave.vCloseChunk(3);
+        _roSave.vCloseChunk(1);
+    };
+    Chk_CSave oSave(&m_oBlock);
+    ASSERT_EQ(oSave.vOpenFile("large.chk"), C_File_eError_OK);
+    fnBuild(oSave);
+    ASSERT_EQ(oSave.vCloseFile(), C_File_eError_OK);
+    EXPECT_TRUE(fnReadFile("large.chk") == m_fn_vecSave(fnBuild));
+}
+
 TEST_F(ChunkTest, ASaveThatTheDiskCannotHoldLeavesTheOldFileAndNoTemporaryFile)
 {
     fnWriteFile("full.chk", {'o', 'l', 'd'});
