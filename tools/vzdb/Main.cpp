@@ -19,6 +19,7 @@
 #include "DatabaseText.h"
 
 #include "core/basic/Assert.h"
+#include "core/file/TemporaryFile.h"
 #include "database/DatabaseData.h"
 #include "platform/MessageBox.h"
 
@@ -29,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
@@ -53,7 +53,7 @@ int fnBuild(const std::string& _strFolder, const std::string& _strFile, bool _bC
     }
     // Written beside the destination and moved over it only when the whole build went without
     // a report: a refused build leaves the database that was there.
-    const std::string strWritten = _strFile + "." + std::to_string(getpid()) + ".building";
+    const std::string strWritten = File_fnTemporaryPath(_strFile);
     const bool bSaved = oDatabase.Save(strWritten.c_str(), _bCompress);
     std::error_code oError;
     if (!bSaved || g_iNumReports > 0)
