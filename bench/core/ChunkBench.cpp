@@ -1,12 +1,19 @@
 // Writing and reading a 20 MB chunk file, plain and compressed, beside raw zlib deflate and
 // inflate of the same bytes measured in the same run: the container's own cost is the gap.
+// The two "Versus" benchmarks give the goals' ratios: a compressed file loads in at most the
+// time zlib takes to inflate its stream alone, and a compressed save costs at most twice a
+// plain one.
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
+#include "platform/Endian.h"
+#include "support/PeerRatio.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -94,6 +101,28 @@ void BM_ChunkWrite(benchmark::State& _roState)
 }
 BENCHMARK(BM_ChunkWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Reads every chunk of the file written by fnWriteFile; false on a framing error.
+bool fnReadFile(bool _bCompress, std::vector<BYTE>& _vecChunk)
+{
+    Chk_CLoad oLoad(nullptr);
+    oLoad.vOpenFile(fnFilePath(_bCompress).c_str());
+    oLoad.vOpenChunk(1);
+    unsigned int uiCount = 0;
+    oLoad.vOpenArray(&uiCount);
+    for (unsigned int i = 0; i < uiCount; ++i)
+    {
+        oLoad.vOpenChunk(2);
+        oLoad.vRead(_vecChunk.data(), g_iChunkSize);
+        oLoad.vCloseChunk(2);
+    }
+    oLoad.vCloseArray();
+    oLoad.vCloseChunk(1);
+    benchmark::DoNotOptimize(_vecChunk.data());
+    const bool bRead = oLoad.miErrorCount == 0;
+    oLoad.vCloseFile();
+    return bRead;
+}
+
 void BM_ChunkRead(benchmark::State& _roState)
 {
     const bool bCompress = _roState.range(0) != 0;
@@ -101,28 +130,43 @@ void BM_ChunkRead(benchmark::State& _roState)
     std::vector<BYTE> vecChunk(g_iChunkSize);
     for (auto _ : _roState)
     {
-        Chk_CLoad oLoad(nullptr);
-        oLoad.vOpenFile(fnFilePath(bCompress).c_str());
-        oLoad.vOpenChunk(1);
-        unsigned int uiCount = 0;
-        oLoad.vOpenArray(&uiCount);
-        for (unsigned int i = 0; i < uiCount; ++i)
-        {
-            oLoad.vOpenChunk(2);
-            oLoad.vRead(vecChunk.data(), g_iChunkSize);
-            oLoad.vCloseChunk(2);
-        }
-        oLoad.vCloseArray();
-        oLoad.vCloseChunk(1);
-        benchmark::DoNotOptimize(vecChunk.data());
-        if (oLoad.miErrorCount != 0)
+        if (!fnReadFile(bCompress, vecChunk))
             _roState.SkipWithError("chunk errors");
-        oLoad.vCloseFile();
     }
     _roState.SetBytesProcessed(_roState.iterations() * static_cast<int64_t>(fnPayload().size()));
     _roState.SetLabel(bCompress ? "compressed" : "plain");
 }
 BENCHMARK(BM_ChunkRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The goal: loading the compressed file (reading it, inflating it, walking its chunks) against
+// zlib's inflate of the same stream, already in memory, into a buffer of the announced size.
+void BM_ChunkLoadVersusZlibInflate(benchmark::State& _roState)
+{
+    fnWriteFile(true);
+    std::ifstream oFile(fnFilePath(true), std::ios::binary);
+    const std::vector<BYTE> vecFile((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
+    std::vector<BYTE> vecPlain(Plat_fnReadU32(vecFile.data() + 4));
+    std::vector<BYTE> vecChunk(g_iChunkSize);
+    bool bRead = true;
+    Bench_fnVersusPeer(
+        _roState, [&] { bRead = fnReadFile(true, vecChunk) && bRead; },
+        [&] {
+            uLongf uiSize = static_cast<uLongf>(vecPlain.size());
+            uncompress(vecPlain.data(), &uiSize, vecFile.data() + CHK_COMPRESSED_HEADER_SIZE,
+                       static_cast<uLong>(vecFile.size() - CHK_COMPRESSED_HEADER_SIZE));
+            benchmark::DoNotOptimize(vecPlain.data());
+        });
+    if (!bRead)
+        _roState.SkipWithError("chunk errors");
+}
+BENCHMARK(BM_ChunkLoadVersusZlibInflate)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The goal: a compressed save against a plain one of the same chunks.
+void BM_ChunkSaveCompressedVersusPlain(benchmark::State& _roState)
+{
+    Bench_fnVersusPeer(_roState, [] { fnWriteFile(true); }, [] { fnWriteFile(false); });
+}
+BENCHMARK(BM_ChunkSaveCompressedVersusPlain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::vector<BYTE> fnDeflate(const std::vector<BYTE>& _vecPlain)
 {

@@ -1,9 +1,12 @@
 // Loading and saving a database of game size (80 tables, 200,000 rows), next to a plain zlib
-// inflate of the same file: the part of a load that the format itself costs.
+// inflate of the same file: the part of a load that the format itself costs. The two "Versus"
+// benchmarks give the goals' ratios: the compressed file loads in at most the time zlib takes
+// to inflate its stream alone, and a compressed save costs at most twice a plain one.
 #include "database/Column.h"
 #include "database/DatabaseData.h"
 #include "database/TableData.h"
 #include "platform/Endian.h"
+#include "support/PeerRatio.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -131,5 +134,39 @@ void BM_ZlibInflateOfTheSameFile(benchmark::State& _roState)
     _roState.counters["plain_bytes"] = static_cast<double>(oPlain.size());
 }
 BENCHMARK(BM_ZlibInflateOfTheSameFile)->Unit(benchmark::kMillisecond);
+
+// The goal: the whole load against zlib's inflate of the same stream, already in memory.
+void BM_DatabaseLoadVersusZlibInflate(benchmark::State& _roState)
+{
+    const std::vector<char>& roFile = fnFile();
+    std::vector<Bytef> oPlain(Plat_fnReadU32(reinterpret_cast<const std::uint8_t*>(roFile.data()) + 4));
+    bool bLoaded = true;
+    Bench_fnVersusPeer(
+        _roState,
+        [&] {
+            DBS_CDatabaseData oDatabase(nullptr);
+            bLoaded = oDatabase.Load(g_szFile) && bLoaded;
+        },
+        [&] {
+            uLongf uiSize = static_cast<uLongf>(oPlain.size());
+            uncompress(oPlain.data(), &uiSize, reinterpret_cast<const Bytef*>(roFile.data() + 12),
+                       static_cast<uLong>(roFile.size() - 12));
+            benchmark::DoNotOptimize(oPlain.data());
+        });
+    if (!bLoaded)
+        _roState.SkipWithError("not loaded");
+}
+BENCHMARK(BM_DatabaseLoadVersusZlibInflate)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The goal: a compressed save against a plain one of the same database.
+void BM_DatabaseSaveCompressedVersusPlain(benchmark::State& _roState)
+{
+    DBS_CDatabaseData oDatabase(nullptr);
+    oDatabase.Load((fnFile(), g_szFile));
+    Bench_fnVersusPeer(
+        _roState, [&] { benchmark::DoNotOptimize(oDatabase.Save("bench_database_saved.cdb", true)); },
+        [&] { benchmark::DoNotOptimize(oDatabase.Save("bench_database_plain.cdb", false)); });
+}
+BENCHMARK(BM_DatabaseSaveCompressedVersusPlain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

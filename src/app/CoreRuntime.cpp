@@ -20,6 +20,7 @@
 #include "database/Manager.h"
 #include "database/natives/ScriptLibrary.h"
 #include "gui/VMManager.h"
+#include "platform/FileSystem.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/lib/StandardLibrary.h"
 #include "script/lib/Stdio.h"
@@ -27,6 +28,7 @@
 #include "script/vm/Memory.h"
 #include "script/vm/Parser.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -67,11 +69,16 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
           // The memory manager: the named blocks of every later module register with it.
           {fnAlways([this] { Mem_fnGetManager().m_fn_vInit(m_oInstall.m_strProductName.c_str()); }), nullptr, nullptr},
           // The profile's folders, which hold the log: destroyed only once the log has ended.
-          {fnAlways([this] {
+          {[this] {
                RessourceManager::m_fn_vCreate(m_oInstall.m_strProductName, m_oCommandLine.m_bLocalData,
                                               m_oInstall.m_strInstallFolder);
                RessourceManager::m_fn_poGetSingleton()->m_fn_vInit();
-           }),
+               m_oReport.m_strProfileProblem = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetProblem();
+               if (m_oReport.m_strProfileProblem.empty())
+                   return true;
+               m_iExitCode = 1;
+               return false;
+           },
            nullptr, [] { RessourceManager::m_fn_vDestroy(); }},
           // The run's seed, or the clock, for every generator the run makes.
           {fnAlways([this] {
@@ -152,7 +159,13 @@ int App_CCoreRuntime::m_fn_iRun()
     m_fn_vEndGame();
 
     m_oReport.m_iAbandonedScriptCalls = m_poParser->GetMemory()->GetNumAbandonedCalls();
-    if (!m_oReport.m_bLocalDatabaseLoaded || m_oReport.m_iAbandonedScriptCalls > 0 || !m_oReport.m_bQuitByScript)
+    m_oReport.m_iFailedSaves = m_poDatabaseLibrary->m_fn_iGetNumFailedSaves();
+    // The player's progress lost its way (the database fell back to the shipped copy, or a save
+    // wrote nothing) or a script failed: the run ends in an error.
+    const bool bLocalDatabaseKept = m_oReport.m_eLocalDatabase == App_eLocalDatabase_Profile ||
+                                    m_oReport.m_eLocalDatabase == App_eLocalDatabase_Backup;
+    if (!bLocalDatabaseKept || m_oReport.m_iFailedSaves > 0 || m_oReport.m_iAbandonedScriptCalls > 0 ||
+        !m_oReport.m_bQuitByScript)
         return 1;
     return 0;
 }
@@ -171,6 +184,8 @@ void App_CCoreRuntime::m_fn_vStartLog()
     Log_fnText(std::string("BUILD DATE     = ") + __DATE__);
     Log_fnText("COMMAND LINE   = " + m_oCommandLine.m_strRaw);
     Log_fnText(strStars);
+    for (const std::string& rstrNote : RessourceManager::m_fn_poGetSingleton()->m_fn_roGetNotes())
+        Log_fnText("Profile: " + rstrNote);
 }
 
 bool App_CCoreRuntime::m_fn_bStartScripts()
@@ -217,11 +232,42 @@ void App_CCoreRuntime::m_fn_vStartDatabases()
     m_iLocalDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_LOCAL");
     m_iServerDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_SERVER");
     m_iClientDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_CLIENT");
-    const std::string strLocal = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetDatabasePath("local.cdb");
-    m_oReport.m_bLocalDatabaseLoaded = m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase)->Load(strLocal.c_str());
-    if (!m_oReport.m_bLocalDatabaseLoaded)
-        Log_fnText("The local database " + strLocal + " could not be loaded: it stays empty.");
+    m_fn_vLoadLocalDatabase();
     Log_fnUndent("Databases ok");
+}
+
+void App_CCoreRuntime::m_fn_vLoadLocalDatabase()
+{
+    const RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+    DBS_CDatabaseData* poLocal = m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase);
+    m_oReport.m_strLocalDatabase = poResources->m_fn_strGetDatabasePath("local.cdb");
+    const char* szLocal = m_oReport.m_strLocalDatabase.c_str();
+    const bool bLoaded = poLocal->Load(szLocal);
+    // The player's file was there and refused: a copy is kept before anything saves over it.
+    const std::vector<std::string> astrRefused = poLocal->GetRefusedFiles();
+    const bool bRefused = std::find(astrRefused.begin(), astrRefused.end(), m_oReport.m_strLocalDatabase) != astrRefused.end();
+    if (bRefused && poResources->m_fn_bKeepDamagedFile(m_oReport.m_strLocalDatabase))
+        m_oReport.m_strDamagedCopy = Plat_fnResolvePath(m_oReport.m_strLocalDatabase) + ".damaged";
+    if (bLoaded)
+    {
+        m_oReport.m_eLocalDatabase = bRefused ? App_eLocalDatabase_Backup : App_eLocalDatabase_Profile;
+        if (bRefused)
+            Log_fnText(std::string("The local database ") + szLocal + " was refused: its backup was loaded.");
+        return;
+    }
+    // The shipped copy: the profile's pristine one, then the installation's.
+    for (const std::string& rstrShipped : {poResources->m_fn_strGetAppDataFolder() + "OriginalLocal.cdb",
+                                           poResources->m_fn_strGetShippedLocalDatabase()})
+    {
+        if (!poLocal->Load(rstrShipped.c_str()))
+            continue;
+        m_oReport.m_eLocalDatabase = App_eLocalDatabase_Shipped;
+        Log_fnText(std::string("The local database ") + szLocal + " could not be loaded: the shipped copy " + rstrShipped +
+                   " was loaded in its place.");
+        return;
+    }
+    Log_fnText(std::string("The local database ") + szLocal + " could not be loaded, nor a shipped copy: it stays empty "
+               "and is not saved over the file.");
 }
 
 void App_CCoreRuntime::m_fn_vLinkNatives()

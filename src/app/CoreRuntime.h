@@ -40,13 +40,29 @@ struct App_SInstall
     std::string m_strProjectFile;
 };
 
+// Where the local database of a run came from.
+enum App_ELocalDatabase
+{
+    App_eLocalDatabase_None = 0,     // nothing loaded: the database is empty and never saved over the file
+    App_eLocalDatabase_Profile = 1,  // the player's file
+    App_eLocalDatabase_Backup = 2,   // the player's file was refused: its "~" backup
+    App_eLocalDatabase_Shipped = 3,  // neither: the shipped copy
+};
+
 // What a run did, for the program's closing summary.
 struct App_SRunReport
 {
+    // Why the run could not start on the profile (it cannot be made, or another program has
+    // it); empty when it could.
+    std::string m_strProfileProblem;
     std::string m_strLogFile;
     std::string m_strCompiledFile;
     bool m_bScriptsReady = false;
-    bool m_bLocalDatabaseLoaded = false;
+    App_ELocalDatabase m_eLocalDatabase = App_eLocalDatabase_None;
+    // The local database file, and the copy of it kept when it was refused (empty when none).
+    std::string m_strLocalDatabase;
+    std::string m_strDamagedCopy;
+    int m_iFailedSaves = 0;
     int m_iFrames = 0;
     int m_iAbandonedScriptCalls = 0;
     bool m_bQuitByScript = false;
@@ -70,6 +86,9 @@ private:
     // with the run's exit code in m_iExitCode.
     bool m_fn_bStartScripts();
     void m_fn_vStartDatabases();
+    // The player's local database; when it is refused its backup, then the shipped copy. A
+    // refused file is kept as "<file>.damaged".
+    void m_fn_vLoadLocalDatabase();
     // The modules' natives, checked against what the script program declares.
     void m_fn_vLinkNatives();
     void m_fn_vStartGame();

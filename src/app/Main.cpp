@@ -42,6 +42,21 @@ std::string fnFolderSetting(const char* _szVariable, const char* _szDefault)
     return strFolder;
 }
 
+// Where the local database came from, and what became of a file that was refused.
+std::string fnLocalDatabaseLine(const App_SRunReport& _roReport)
+{
+    const std::string strKept =
+        _roReport.m_strDamagedCopy.empty() ? "" : " (the damaged file is kept as " + _roReport.m_strDamagedCopy + ")";
+    switch (_roReport.m_eLocalDatabase)
+    {
+    case App_eLocalDatabase_Profile: return "local database loaded";
+    case App_eLocalDatabase_Backup: return "local database damaged: its backup was loaded" + strKept;
+    case App_eLocalDatabase_Shipped: return "local database missing or damaged: the shipped copy was loaded" + strKept;
+    case App_eLocalDatabase_None: break;
+    }
+    return "local database missing or damaged: none loaded, nothing saved over it" + strKept;
+}
+
 } // namespace
 
 int main(int _iArgc, char** _aszArgv)
@@ -64,14 +79,23 @@ int main(int _iArgc, char** _aszArgv)
     Log_fnSetHook(nullptr);
 
     std::printf("%s %s, headless\n", oInstall.m_strProductName.c_str(), oInstall.m_strVersion.c_str());
+    if (!oReport.m_strProfileProblem.empty())
+    {
+        // Nothing ran and nothing was written: the player is told why.
+        std::fprintf(stderr, "%s: %s\n", oInstall.m_strProductName.c_str(), oReport.m_strProfileProblem.c_str());
+        std::printf("  profile    %s: nothing was run\n", oReport.m_strProfileProblem.c_str());
+        return iExitCode;
+    }
     std::printf("  scripts    %s\n", oReport.m_bScriptsReady ? oReport.m_strCompiledFile.c_str() : "none: nothing to run");
     if (oReport.m_bScriptsReady)
     {
-        std::printf("  database   %s\n", oReport.m_bLocalDatabaseLoaded ? "local database loaded" : "local database missing or damaged");
+        std::printf("  database   %s\n", fnLocalDatabaseLine(oReport).c_str());
         std::printf("  main loop  %d frames, %s\n", oReport.m_iFrames,
                     oReport.m_bQuitByScript ? "ended by the scripts" : "ended with nothing left to run");
         if (oReport.m_iAbandonedScriptCalls > 0)
             std::printf("  errors     %d script calls abandoned on a fault\n", oReport.m_iAbandonedScriptCalls);
+        if (oReport.m_iFailedSaves > 0)
+            std::printf("  errors     %d database saves failed: the files on disk are unchanged\n", oReport.m_iFailedSaves);
         for (const std::string& rstrLine : oScriptOutput.m_astrLines)
             std::printf("  | %s\n", Plat_fnCp1252ToUtf8(rstrLine).c_str());
     }

@@ -5,13 +5,22 @@
 #include "core/basic/Log.h"
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
+#include "core/file/TemporaryFile.h"
 #include "platform/AppData.h"
 #include "platform/FileSystem.h"
 #include "platform/StringCompare.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -30,21 +39,31 @@ const char* const g_aszAppDataFolders[] = {"Cache/", "Config/", "Temp/", "RAD/"}
 // The configuration files shipped under "UserHome/AppData/Config/".
 const char* const g_aszConfigFiles[] = {"StageBuilder.xml", "batch.xml", "Options.xml", "GraphicConfig.xml"};
 
-bool fnIsOlder(const std::string& _strPath, const std::string& _strThan)
+// The bytes of a regular file, or nothing when there is none at the path.
+bool fnReadFile(const std::string& _strPath, std::string* _pstrBytes)
 {
-    std::error_code oError;
-    const auto oTime = fs::last_write_time(_strPath, oError);
-    if (oError)
-        return true;
-    const auto oThan = fs::last_write_time(_strThan, oError);
-    return !oError && oTime < oThan;
+    if (!File_fnIsRegularFile(_strPath))
+        return false;
+    std::ifstream oFile(Plat_fnResolvePath(_strPath), std::ios::binary);
+    if (!oFile)
+        return false;
+    _pstrBytes->assign(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+    return !oFile.bad();
+}
+
+bool fnHaveSameContent(const std::string& _strA, const std::string& _strB)
+{
+    std::string strA;
+    std::string strB;
+    return fnReadFile(_strA, &strA) && fnReadFile(_strB, &strB) && strA == strB;
 }
 
 } // namespace
 
 RessourceManager::RessourceManager(const std::string& _strProductName, bool _bLocalData,
                                    const std::string& _strInstallFolder)
-    : m_strInstallFolder(_strInstallFolder), m_strBaseFolder(_strInstallFolder + "UserHome/"), m_bLocalData(_bLocalData)
+    : m_strProductName(_strProductName), m_strInstallFolder(_strInstallFolder),
+      m_strBaseFolder(_strInstallFolder + "UserHome/"), m_bLocalData(_bLocalData)
 {
     if (m_bLocalData)
     {
@@ -56,6 +75,13 @@ RessourceManager::RessourceManager(const std::string& _strProductName, bool _bLo
         m_strAppDataFolder = Plat_fnGetAppDataFolder(_strProductName);
         m_strDocumentsFolder = m_strAppDataFolder + "Documents/";
     }
+}
+
+RessourceManager::~RessourceManager()
+{
+    // Closing the file releases its lock.
+    if (m_iLockFile >= 0)
+        close(m_iLockFile);
 }
 
 void RessourceManager::m_fn_vCreate(const std::string& _strProductName, bool _bLocalData,
@@ -82,18 +108,21 @@ void RessourceManager::m_fn_vDestroy()
 
 void RessourceManager::m_fn_vInit()
 {
+    m_strProblem.clear();
+    m_astrNotes.clear();
     m_fn_vCreateFolders();
-    if (!m_bLocalData)
+    if (!m_fn_bIsProfileValid())
     {
-        m_fn_vCopyDefaultFiles();
-        if (!m_fn_bIsProfileValid())
-        {
-            m_bLocalData = true;
-            m_strDocumentsFolder = m_strBaseFolder + "MyDoc/";
-            m_strAppDataFolder = m_strBaseFolder + "AppData/";
-            m_fn_vCreateFolders();
-        }
+        // Falling back to the installation's folders would write into the installation.
+        m_strProblem = "the profile folder " + m_strAppDataFolder + " cannot be made";
+        return;
     }
+    // Taken before anything in the profile is copied, cleaned or read.
+    if (!m_fn_bLockProfile())
+        return;
+    if (!m_bLocalData)
+        m_fn_vCopyDefaultFiles();
+    m_fn_vRemoveStaleTemporaryFiles();
     Chk_CSave::s_fn_vSetTempDirectory(m_strAppDataFolder.c_str());
     Chk_CLoad::s_fn_vSetTempDirectory(m_strAppDataFolder.c_str());
 }
@@ -108,27 +137,85 @@ void RessourceManager::m_fn_vCreateFolders()
         Plat_fnCreateFolders(m_strAppDataFolder + szFolder);
 }
 
+bool RessourceManager::m_fn_bLockProfile()
+{
+    if (m_iLockFile >= 0)
+        return true;
+    const std::string strLock = m_strAppDataFolder + m_strProductName + ".lock";
+    const int iFile = open(strLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (iFile < 0)
+    {
+        m_strProblem = "the profile lock " + strLock + " cannot be made: " + std::strerror(errno);
+        return false;
+    }
+    if (flock(iFile, LOCK_EX | LOCK_NB) != 0)
+    {
+        m_strProblem = errno == EWOULDBLOCK ? "the profile " + m_strAppDataFolder + " is in use by another program"
+                                            : "the profile lock " + strLock + " cannot be taken: " + std::strerror(errno);
+        close(iFile);
+        return false;
+    }
+    m_iLockFile = iFile;
+    return true;
+}
+
+void RessourceManager::m_fn_vRemoveStaleTemporaryFiles()
+{
+    // The folders the program saves into.
+    std::vector<std::string> astrFolders = {m_strAppDataFolder, m_strDocumentsFolder};
+    for (const char* szFolder : g_aszAppDataFolders)
+        astrFolders.push_back(m_strAppDataFolder + szFolder);
+    for (const char* szFolder : g_aszDocumentsFolders)
+        astrFolders.push_back(m_strDocumentsFolder + szFolder);
+    int iRemoved = 0;
+    for (const std::string& rstrFolder : astrFolders)
+        iRemoved += File_fnRemoveStaleTemporaryFiles(rstrFolder);
+    if (iRemoved > 0)
+        m_astrNotes.push_back("removed " + std::to_string(iRemoved) +
+                              " temporary files left by programs that ended while saving");
+}
+
 void RessourceManager::m_fn_vCopyDefaultFiles()
 {
-    std::error_code oError;
-    // The shipped local database replaces the user's only when it is newer than the copy
-    // the user's was made from.
-    const std::string strSource = Plat_fnResolvePath(m_strBaseFolder + "AppData/Local.cdb");
+    const std::string strSource = m_fn_strGetShippedLocalDatabase();
     const std::string strOriginal = m_strAppDataFolder + "OriginalLocal.cdb";
-    if (fs::exists(strSource, oError) && fnIsOlder(strOriginal, strSource))
+    const std::string strLocal = Plat_fnResolvePath(m_strAppDataFolder + "Local.cdb");
+    std::string strError;
+    if (File_fnIsRegularFile(strSource) && !fnHaveSameContent(strSource, strOriginal))
     {
-        fs::copy_file(strSource, strOriginal, fs::copy_options::overwrite_existing, oError);
-        fs::copy_file(strSource, m_strAppDataFolder + "Local.cdb", fs::copy_options::overwrite_existing, oError);
-        if (oError)
-            Log_fnText("could not copy the shipped local database: " + oError.message());
+        // The player's database is kept before it is replaced; when it cannot be, it stays.
+        const bool bKept = !File_fnIsRegularFile(strLocal) || File_fnCopyReplacing(strLocal, strLocal + ".old", &strError);
+        const bool bCopied = bKept && File_fnCopyReplacing(strSource, strLocal, &strError) &&
+                             File_fnCopyReplacing(strSource, strOriginal, &strError);
+        m_astrNotes.push_back(bCopied ? "the shipped local database " + strSource + " was copied into the profile" +
+                                            (bKept && File_fnIsRegularFile(strLocal + ".old") ? ", the player's kept as Local.cdb.old" : "")
+                                      : "could not copy the shipped local database: " + strError);
     }
     // A configuration file the user has is never replaced.
+    std::error_code oError;
     for (const char* szFile : g_aszConfigFiles)
     {
         const std::string strConfig = Plat_fnResolvePath(m_strBaseFolder + "AppData/Config/" + szFile);
-        if (fs::exists(strConfig, oError))
-            fs::copy_file(strConfig, m_strAppDataFolder + "Config/" + szFile, fs::copy_options::skip_existing, oError);
+        const std::string strUser = m_strAppDataFolder + "Config/" + szFile;
+        if (File_fnIsRegularFile(strConfig) && !fs::exists(fs::symlink_status(strUser, oError)) &&
+            !File_fnCopyReplacing(strConfig, strUser, &strError))
+            m_astrNotes.push_back("could not copy " + strConfig + ": " + strError);
     }
+}
+
+bool RessourceManager::m_fn_bKeepDamagedFile(const std::string& _strPath) const
+{
+    const std::string strPath = Plat_fnResolvePath(_strPath);
+    std::string strError = strPath + " is not a regular file";
+    if (File_fnIsRegularFile(strPath) && File_fnCopyReplacing(strPath, strPath + ".damaged", &strError))
+        return true;
+    Log_fnText("could not keep a copy of " + strPath + ": " + strError);
+    return false;
+}
+
+std::string RessourceManager::m_fn_strGetShippedLocalDatabase() const
+{
+    return Plat_fnResolvePath(m_strBaseFolder + "AppData/Local.cdb");
 }
 
 void RessourceManager::m_fn_vCleanProfile()

@@ -5,10 +5,13 @@
 //
 // On this platform the profile lives in the XDG data folder: the application-data folder is
 // <data home>/<product>/ and the documents folder <data home>/<product>/Documents/. In
-// local-data mode both lie under "UserHome/" of the installation folder.
+// local-data mode both lie under "UserHome/" of the installation folder. Only one program
+// uses a profile at a time. A profile that cannot be made does not send the program to the
+// installation's folders: the installation is never written unless local data is asked for.
 #pragma once
 
 #include <string>
+#include <vector>
 
 class RessourceManager
 {
@@ -19,15 +22,34 @@ public:
     static void m_fn_vCreate(const std::string& _strProductName, bool _bLocalData, const std::string& _strInstallFolder);
     // The instance, or null when there is none (not an error: shutdown asks).
     static RessourceManager* m_fn_poGetSingleton();
+    // Releases the profile.
     static void m_fn_vDestroy();
+    ~RessourceManager();
+    RessourceManager(const RessourceManager&) = delete;
+    RessourceManager& operator=(const RessourceManager&) = delete;
 
-    // Creates the folders, copies the default files and hands the application-data folder to
-    // the chunk files as the folder of their temporary files.
+    // Creates the folders, takes the profile for this program, copies the default files,
+    // removes the temporary files that killed programs left in the profile, and hands the
+    // application-data folder to the chunk files as the folder of their temporary files. A
+    // profile that cannot be used is said by m_fn_strGetProblem.
     void m_fn_vInit();
     void m_fn_vCreateFolders();
+    // The shipped local database replaces the player's only when its content differs from
+    // the copy the player's was made from ("OriginalLocal.cdb"); the player's is kept as
+    // "Local.cdb.old" first. Every copy goes through a temporary file, "OriginalLocal.cdb"
+    // last, so that an interrupted copy is made again at the next start.
     void m_fn_vCopyDefaultFiles();
     void m_fn_vCleanProfile();
     bool m_fn_bIsProfileValid() const;
+    // Why the profile cannot be used (it cannot be made, or another program uses it); empty
+    // when it can.
+    const std::string& m_fn_strGetProblem() const { return m_strProblem; }
+    // What the last m_fn_vInit did to the profile's files, for the run log (which starts after
+    // it).
+    const std::vector<std::string>& m_fn_roGetNotes() const { return m_astrNotes; }
+    // Keeps a copy of a profile file that could not be read as "<file>.damaged" (replacing an
+    // older one) before anything is saved over it; false, logged, when no copy was made.
+    bool m_fn_bKeepDamagedFile(const std::string& _strPath) const;
 
     const std::string& m_fn_strGetAppDataFolder() const { return m_strAppDataFolder; }
     const std::string& m_fn_strGetDocumentsFolder() const { return m_strDocumentsFolder; }
@@ -36,12 +58,23 @@ public:
     // other in the documents folder's "Database/".
     std::string m_fn_strGetDatabasePath(const std::string& _strName) const;
 
+    // The installation's own copy of the local database, which is never written.
+    std::string m_fn_strGetShippedLocalDatabase() const;
+
 private:
     RessourceManager(const std::string& _strProductName, bool _bLocalData, const std::string& _strInstallFolder);
+    // Takes the profile's lock for the life of the instance: false when another program holds it.
+    bool m_fn_bLockProfile();
+    void m_fn_vRemoveStaleTemporaryFiles();
 
+    std::string m_strProductName;
     std::string m_strInstallFolder;
     std::string m_strBaseFolder;
     std::string m_strDocumentsFolder;
     std::string m_strAppDataFolder;
     bool m_bLocalData;
+    std::string m_strProblem;
+    std::vector<std::string> m_astrNotes;
+    // The open lock file, -1 while the profile is not held.
+    int m_iLockFile = -1;
 };

@@ -8,7 +8,10 @@
 #include "database/Row.h"
 #include "database/Storage.h"
 
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 class DBS_CAccessor;
 class DBS_CManager;
@@ -87,8 +90,13 @@ public:
     // Writes the database file (the marked rows are removed first).
     void WriteChunks(Chk_CSave& _roWriter);
     // Writes the file through a temporary file moved over it at the end; false when nothing
-    // was written and the old file stays.
+    // was written and the old file stays. A database whose last load failed never writes over
+    // a file that load refused: what that file still holds is kept (reported, false).
     bool Save(const char* _szFileName, bool _bCompress);
+    // The files refused although they were there (damaged, unreadable, not a file) by the last
+    // load, or by every load since the last one that succeeded; and whether the last failed.
+    const std::vector<std::string>& GetRefusedFiles() const { return m_astrRefusedFiles; }
+    bool HasFailedToLoad() const { return m_bLoadFailed; }
     // Sends the whole database file to the peer as one data block, then the message
     // "Database_Data" with _szName, under which the peer is told to take it.
     bool Send(Net_CClient* _poPeer, const char* _szName, bool _bCompress);
@@ -123,4 +131,7 @@ protected:
     std::unique_ptr<DBS_CAccessor, void (*)(DBS_CAccessor*)> m_poJoin{nullptr, nullptr};
     DBS_CTable** m_dpoIdToTable = nullptr;
     int m_iIdToTableSize = 0;
+    // Set by the loads.
+    std::vector<std::string> m_astrRefusedFiles;
+    bool m_bLoadFailed = false;
 };

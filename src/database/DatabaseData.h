@@ -46,8 +46,10 @@ public:
     // Deletes every table.
     void Clear();
 
-    // Loads a database file, falling back to the backup "<name>~" when the file cannot be
-    // opened (the backup then restores the file) or is refused. True when a file was loaded.
+    // Loads a database file, falling back to the backup "<name>~" when the file is missing
+    // (the backup then restores it) or is refused (it is then left as it is). True when a file
+    // was loaded; the files refused on the way are remembered (GetRefusedFiles), and when
+    // nothing loaded, Save never writes over them.
     bool Load(const char* _szFileName);
     bool LoadFromMemory(const void* _pBuffer, unsigned int _uiSize);
     // Reads the database file from an open reader. With tables already present only the

@@ -9,6 +9,7 @@
 #include "core/basic/Format.h"
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
+#include "core/file/TemporaryFile.h"
 #include "database/Cell.h"
 #include "database/ChunkReader.h"
 #include "database/Column.h"
@@ -27,6 +28,21 @@ namespace {
 
 // Each refused file falls back to its "~" backup, which has its own: a few levels at most.
 constexpr int g_iMaxBackupDepth = 8;
+
+// Something is at the path: a file, a folder, a pipe, a link (even one that leads nowhere).
+bool fnExists(const std::string& _strPath)
+{
+    std::error_code oError;
+    return std::filesystem::exists(std::filesystem::symlink_status(Plat_fnResolvePath(_strPath), oError));
+}
+
+// The path a file name stands for, so that two spellings of one file compare equal.
+std::string fnFileIdentity(const std::string& _strPath)
+{
+    std::error_code oError;
+    const std::filesystem::path oPath = std::filesystem::weakly_canonical(Plat_fnResolvePath(_strPath), oError);
+    return oError ? _strPath : oPath.string();
+}
 
 void fnWriteI32(Chk_CSave& _roWriter, std::int32_t _iValue)
 {
@@ -210,18 +226,10 @@ void fnDecodeFixed(EDATATYPE _eType, std::uint8_t* _pData, int _iNumRows)
 
 void DBS_fnRestoreFromBackup(const std::string& _strBackup, const std::string& _strFileName)
 {
-    std::error_code oError;
-    const std::string strFileName = Plat_fnResolvePath(_strFileName);
-    const std::string strTemporary = strFileName + ".restore";
-    std::filesystem::copy_file(Plat_fnResolvePath(_strBackup), strTemporary,
-                               std::filesystem::copy_options::overwrite_existing, oError);
-    if (!oError)
-        std::filesystem::rename(strTemporary, strFileName, oError);
-    if (oError)
-    {
-        std::filesystem::remove(strTemporary, oError);
-        VZ_REPORT("bRestored", Basic_fnFormat("could not restore %s from %s", _strFileName.c_str(), _strBackup.c_str()));
-    }
+    std::string strError;
+    if (!File_fnCopyReplacing(_strBackup, _strFileName, &strError))
+        VZ_REPORT("bRestored", Basic_fnFormat("could not restore %s from %s: %s", _strFileName.c_str(), _strBackup.c_str(),
+                                              strError.c_str()));
 }
 
 // Reads a database file into a database of its own, whose tables already name the database
@@ -550,6 +558,17 @@ bool DBS_CDatabase::Save(const char* _szFileName, bool _bCompress)
 {
     if (!VZ_CHECK(_szFileName != nullptr, "string null"))
         return false;
+    if (m_bLoadFailed)
+    {
+        const std::string strFile = fnFileIdentity(_szFileName);
+        for (const std::string& rstrRefused : m_astrRefusedFiles)
+            if (fnFileIdentity(rstrRefused) == strFile)
+            {
+                VZ_REPORT("!bLoadFailed", Basic_fnFormat("Database %s not saved: it could not be loaded from that file, "
+                                                         "which is kept as it is", _szFileName));
+                return false;
+            }
+    }
     Chk_CSave oWriter(m_poMemoryBlock);
     if (!VZ_CHECK(oWriter.vOpenFile(_szFileName, _bCompress) == C_File_eError_OK,
                   Basic_fnFormat("Database %s could not be created", _szFileName)))
@@ -647,35 +666,43 @@ bool DBS_CDatabaseData::Load(const char* _szFileName)
 {
     if (!VZ_CHECK(_szFileName != nullptr, "string null"))
         return false;
-    return m_fn_bLoad(_szFileName, 0);
+    // The files refused since the last good load are all kept from being saved over.
+    if (!m_bLoadFailed)
+        m_astrRefusedFiles.clear();
+    m_bLoadFailed = !m_fn_bLoad(_szFileName, 0);
+    return !m_bLoadFailed;
 }
 
 bool DBS_CDatabaseData::m_fn_bLoad(const char* _szFileName, int _iDepth)
 {
     m_fn_vSetServer(nullptr);
+    const bool bExists = fnExists(_szFileName);
     Chk_CLoad oReader(m_poMemoryBlock);
-    std::string strOpened = _szFileName;
-    const std::string strBackup = strOpened + "~";
-    C_File_EError eResult = oReader.vOpenFile(_szFileName);
-    if (eResult != C_File_eError_OK)
+    if (oReader.vOpenFile(_szFileName) == C_File_eError_OK)
     {
-        eResult = oReader.vOpenFile(strBackup.c_str());
-        if (eResult == C_File_eError_OK)
-        {
-            DBS_fnRestoreFromBackup(strBackup, strOpened);
-            strOpened = strBackup;
-        }
+        const bool bRead = m_fn_bReadChunks(oReader, _szFileName);
+        oReader.vCloseFile();
+        if (bRead)
+            return true;
     }
-    if (!VZ_CHECK(eResult == C_File_eError_OK, Basic_fnFormat("Database %s not found", _szFileName)))
+    // A file that is there but could not be loaded is remembered, so that nothing is saved
+    // over it while the database holds less than it did.
+    if (bExists)
+        m_astrRefusedFiles.emplace_back(_szFileName);
+
+    // A missing or refused file may have a good backup, which has its own: a few levels.
+    const std::string strBackup = std::string(_szFileName) + "~";
+    if (_iDepth >= g_iMaxBackupDepth || !fnExists(strBackup))
+    {
+        VZ_ASSERT(bExists, Basic_fnFormat("Database %s not found", _szFileName));
         return false;
-    const bool bRead = m_fn_bReadChunks(oReader, strOpened.c_str());
-    oReader.vCloseFile();
-    if (bRead)
-        return true;
-    // A refused file leaves the database as it was; its backup may still be good.
-    if (_iDepth >= g_iMaxBackupDepth)
+    }
+    if (!m_fn_bLoad(strBackup.c_str(), _iDepth + 1))
         return false;
-    return m_fn_bLoad((strOpened + "~").c_str(), _iDepth + 1);
+    // The backup restores a missing file; a damaged one is never replaced here.
+    if (!bExists)
+        DBS_fnRestoreFromBackup(strBackup, _szFileName);
+    return true;
 }
 
 bool DBS_CDatabaseData::LoadFromMemory(const void* _pBuffer, unsigned int _uiSize)
@@ -688,5 +715,10 @@ bool DBS_CDatabaseData::LoadFromMemory(const void* _pBuffer, unsigned int _uiSiz
         return false;
     const bool bRead = m_fn_bReadChunks(oReader, szLabel);
     oReader.vCloseFile();
+    if (bRead)
+    {
+        m_astrRefusedFiles.clear();
+        m_bLoadFailed = false;
+    }
     return bRead;
 }

@@ -1,15 +1,27 @@
 // The program as a player runs it: started as a process on the sample data, with a profile
 // of its own in the test's scratch folder.
+#include "database/Column.h"
 #include "database/DatabaseData.h"
 #include "database/Row.h"
+<<<<<<< HEAD
 #include "support/LogCapture.h"
+=======
+#include "database/TableData.h"
+>>>>>>> wt/reliability
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -24,12 +36,14 @@ struct SRun
 class ProgramTest : public ::testing::Test
 {
 protected:
-    // Runs the program with the profile under ./xdg and the given script folder.
-    SRun m_fn_oRun(const std::string& _strArguments = "", const std::string& _strScripts = VZV_SCRIPTS_DIR)
+    // Runs the program with the profile under ./xdg, the given script folder and installation,
+    // after the shell commands of _strBefore (limits for the program).
+    SRun m_fn_oRun(const std::string& _strArguments = "", const std::string& _strScripts = VZV_SCRIPTS_DIR,
+                   const std::string& _strInstall = VZV_GAME_DIR, const std::string& _strBefore = "")
     {
-        const std::string strCommand = "XDG_DATA_HOME='" + (fs::current_path() / "xdg").string() +
-                                       "' VZV_INSTALL_DIR='" VZV_GAME_DIR "' VZV_SCRIPTS_DIR='" + _strScripts + "' '" +
-                                       VZV_PROGRAM "' " + _strArguments + " 2>&1";
+        const std::string strCommand = _strBefore + " XDG_DATA_HOME='" + (fs::current_path() / "xdg").string() +
+                                       "' VZV_INSTALL_DIR='" + _strInstall + "' VZV_SCRIPTS_DIR='" + _strScripts +
+                                       "' timeout 300 '" VZV_PROGRAM "' " + _strArguments + " 2>&1";
         SRun oRun;
         std::FILE* pOutput = popen(strCommand.c_str(), "r");
         if (pOutput == nullptr)
@@ -53,13 +67,40 @@ protected:
         return oText.str();
     }
 
-    // The first team's score in the profile's local database, or -1 when it does not load.
-    static int fnSavedScore()
+    // The first team's score in a local database (the profile's by default), or -1 when it
+    // does not load.
+    static int fnSavedScore(const std::string& _strFile = fnProfile("Local.cdb"))
     {
         DBS_CDatabaseData oDatabase(nullptr);
-        if (!oDatabase.Load(fnProfile("Local.cdb").c_str()))
+        if (!oDatabase.Load(_strFile.c_str()))
             return -1;
         return oDatabase.GetIntData("DYN_team.score_i_UCI", EROW_Key, 1);
+    }
+
+    // A copy of the installation of the tests' own, which a test may change: its folder.
+    static std::string fnOwnInstallation()
+    {
+        fs::copy(VZV_GAME_DIR, "install", fs::copy_options::recursive);
+        return (fs::current_path() / "install").string();
+    }
+
+    // Every file below a folder with its bytes, to tell that nothing was written there.
+    static std::map<std::string, std::string> fnFolderContent(const std::string& _strFolder)
+    {
+        std::map<std::string, std::string> oFiles;
+        for (const fs::directory_entry& roEntry : fs::recursive_directory_iterator(_strFolder))
+            oFiles[roEntry.path().string()] = roEntry.is_regular_file() ? fnRead(roEntry.path().string()) : "(folder)";
+        return oFiles;
+    }
+
+    // The id of a process that has ended.
+    static pid_t fnGoneProcess()
+    {
+        const pid_t iChild = fork();
+        if (iChild == 0)
+            _exit(0);
+        waitpid(iChild, nullptr, 0);
+        return iChild;
     }
 };
 
@@ -120,7 +161,51 @@ TEST_F(ProgramTest, ADamagedLocalDatabaseFallsBackToItsBackup)
 
     const SRun oRun = m_fn_oRun();
     EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("local database damaged: its backup was loaded"), std::string::npos) << oRun.m_strOutput;
     EXPECT_EQ(fnSavedScore(), 240);
+    EXPECT_EQ(fnRead(fnProfile("Local.cdb.damaged")), "not a database");
+}
+
+TEST_F(ProgramTest, ALocalDatabaseOneByteShortKeepsItsRowsAndIsNeverSavedOverByLess)
+{
+    const std::string strInstall = fnOwnInstallation();
+    ASSERT_EQ(m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall).m_iExitCode, 0);
+    ASSERT_EQ(m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall).m_iExitCode, 0);
+    ASSERT_EQ(fnSavedScore(), 240);
+    const std::string strWhole = fnRead(fnProfile("Local.cdb"));
+    const std::string strShort = strWhole.substr(0, strWhole.size() - 1);
+    const auto fnCutTheFile = [&] { std::ofstream(fnProfile("Local.cdb"), std::ios::binary | std::ios::trunc) << strShort; };
+
+    // With a backup: its rows come back, and the damaged file is kept.
+    std::ofstream(fnProfile("Local.cdb~"), std::ios::binary) << strWhole;
+    fnCutTheFile();
+    SRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall);
+    EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_EQ(fnSavedScore(), 360);
+    EXPECT_EQ(fnRead(fnProfile("Local.cdb.damaged")), strShort);
+
+    // Without one: the shipped copy is played, said, and the damaged file kept.
+    fs::remove(fnProfile("Local.cdb~"));
+    fnCutTheFile();
+    oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall);
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("local database missing or damaged: the shipped copy was loaded (the damaged file is kept as " +
+                                    fnProfile("Local.cdb.damaged") + ")"),
+              std::string::npos)
+        << oRun.m_strOutput;
+    EXPECT_EQ(fnSavedScore(), 120);
+    EXPECT_EQ(fnRead(fnProfile("Local.cdb.damaged")), strShort);
+    EXPECT_NE(fnRead(fnProfile("Vazuvav.log")).find("the shipped copy " + fnProfile("OriginalLocal.cdb")), std::string::npos);
+
+    // Without any copy that loads: nothing is saved over the damaged file.
+    fnCutTheFile();
+    fs::remove(fnProfile("OriginalLocal.cdb"));
+    fs::remove(strInstall + "/UserHome/AppData/Local.cdb");
+    oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall);
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("none loaded, nothing saved over it"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("local database NOT saved"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_TRUE(fnRead(fnProfile("Local.cdb")) == strShort);
 }
 
 TEST_F(ProgramTest, ADamagedLocalDatabaseWithoutBackupIsSaidAndEndsInAnError)
@@ -131,6 +216,135 @@ TEST_F(ProgramTest, ADamagedLocalDatabaseWithoutBackupIsSaidAndEndsInAnError)
     const SRun oRun = m_fn_oRun();
     EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("local database missing or damaged"), std::string::npos) << oRun.m_strOutput;
+}
+
+TEST_F(ProgramTest, AFullDiskLoadsTheDatabaseAndLeavesItAsItWasWhenTheSaveFails)
+{
+    ASSERT_EQ(m_fn_oRun().m_iExitCode, 0);
+    // A local database of some hundred kilobytes once compressed: teams of noise beside the
+    // game's.
+    DBS_CDatabaseData oDatabase(nullptr);
+    ASSERT_TRUE(oDatabase.Load(fnProfile("Local.cdb").c_str()));
+    DBS_CTableData* poTeams = static_cast<DBS_CTableData*>(oDatabase.FindTable("DYN_team"));
+    ASSERT_NE(poTeams, nullptr);
+    const int iText = poTeams->GetColumnIndex("gene_sz_name");
+    ASSERT_GE(iText, 0);
+    std::mt19937 oRandom(3);
+    for (int i = 0; i < 8000; ++i)
+    {
+        std::string strNoise(100, ' ');
+        for (char& c : strNoise)
+            c = static_cast<char>('a' + oRandom() % 26);
+        poTeams->GetColumn(iText)->szSet(poTeams->AddRow(EROW_Index), strNoise.c_str(), true);
+    }
+    ASSERT_TRUE(oDatabase.Save(fnProfile("Local.cdb").c_str(), true));
+    const std::string strBefore = fnRead(fnProfile("Local.cdb"));
+    ASSERT_GT(strBefore.size(), 250000u);
+
+    // No file of the program may grow beyond 100 to 200 kB (512 or 1024-byte blocks,
+    // whichever the shell counts): a disk that is full.
+    const SRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, VZV_GAME_DIR, "ulimit -f 200; trap '' XFSZ;");
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("local database loaded"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("240 points: local database NOT saved"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("1 database saves failed"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_TRUE(fnRead(fnProfile("Local.cdb")) == strBefore);
+    for (const fs::directory_entry& roEntry : fs::directory_iterator(fnProfile("")))
+        EXPECT_NE(roEntry.path().extension(), ".tmp") << roEntry.path();
+}
+
+TEST_F(ProgramTest, ReinstallingTheSameShippedDatabaseKeepsThePlayersGame)
+{
+    const std::string strInstall = fnOwnInstallation();
+    const std::string strShipped = strInstall + "/UserHome/AppData/Local.cdb";
+    ASSERT_EQ(m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall).m_iExitCode, 0);
+    ASSERT_EQ(fnSavedScore(), 120);
+
+    // The same bytes copied again, with a newer time.
+    const std::string strBytes = fnRead(strShipped);
+    fs::remove(strShipped);
+    std::ofstream(strShipped, std::ios::binary) << strBytes;
+    fs::last_write_time(strShipped, fs::last_write_time(fnProfile("OriginalLocal.cdb")) + std::chrono::hours(24));
+    ASSERT_EQ(m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall).m_iExitCode, 0);
+    EXPECT_EQ(fnSavedScore(), 240);
+
+    // A shipped database of other content replaces the player's, which is kept beside.
+    {
+        DBS_CDatabaseData oPatch(nullptr);
+        ASSERT_TRUE(oPatch.Load(strShipped.c_str()));
+        oPatch.SetIntData("DYN_team.score_i_UCI", EROW_Key, 1, 1000);
+        ASSERT_TRUE(oPatch.Save(strShipped.c_str(), true));
+    }
+    ASSERT_EQ(m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall).m_iExitCode, 0);
+    EXPECT_EQ(fnSavedScore(), 1120);
+    EXPECT_EQ(fnSavedScore(fnProfile("Local.cdb.old")), 240);
+}
+
+TEST_F(ProgramTest, TheNextStartRemovesWhatKilledSavesLeftAndNothingElse)
+{
+    ASSERT_EQ(m_fn_oRun().m_iExitCode, 0);
+    const std::string strGone = std::to_string(fnGoneProcess());
+    const std::string strLive = std::to_string(getpid());
+    const std::vector<std::string> astrStale = {
+        "Local.cdb." + strGone + ".1.tmp", "ORV.cxe." + strGone + ".2.tmp", "compress_" + strGone + "_3.tmp",
+        "Documents/Database/Solo/season.cdb." + strGone + ".4.tmp",
+    };
+    const std::string strLiveFile = "Local.cdb." + strLive + ".5.tmp";
+    for (const std::string& rstrName : astrStale)
+        std::ofstream(fnProfile(rstrName)) << "half a save";
+    std::ofstream(fnProfile(strLiveFile)) << "a save going on";
+
+    const SRun oRun = m_fn_oRun();
+    EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    for (const std::string& rstrName : astrStale)
+        EXPECT_FALSE(fs::exists(fnProfile(rstrName))) << rstrName;
+    EXPECT_TRUE(fs::exists(fnProfile(strLiveFile)));
+    EXPECT_NE(fnRead(fnProfile("Vazuvav.log")).find("removed 4 temporary files"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ASecondProgramOnTheProfileSaysItIsInUseAndChangesNothing)
+{
+    ASSERT_EQ(m_fn_oRun().m_iExitCode, 0);
+    const std::string strBefore = fnRead(fnProfile("Local.cdb"));
+    // This test holds the profile as a running program would.
+    const int iLock = open(fnProfile("Vazuvav.lock").c_str(), O_RDWR);
+    ASSERT_GE(iLock, 0);
+    ASSERT_EQ(flock(iLock, LOCK_EX | LOCK_NB), 0);
+    const SRun oRun = m_fn_oRun();
+    close(iLock);
+    EXPECT_NE(oRun.m_iExitCode, 0);
+    EXPECT_NE(oRun.m_strOutput.find("is in use by another program"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_TRUE(fnRead(fnProfile("Local.cdb")) == strBefore);
+    EXPECT_EQ(m_fn_oRun().m_iExitCode, 0);
+}
+
+TEST_F(ProgramTest, PipesInPlaceOfTheProfilesFilesAreSkippedNotWaitedOn)
+{
+    ASSERT_EQ(m_fn_oRun().m_iExitCode, 0);
+    for (const char* szFile : {"Local.cdb", "ORV.cxe"})
+    {
+        fs::remove(fnProfile(szFile));
+        ASSERT_EQ(mkfifo(fnProfile(szFile).c_str(), 0600), 0);
+    }
+    const SRun oRun = m_fn_oRun("-noassert");
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("the shipped copy was loaded"), std::string::npos) << oRun.m_strOutput;
+    // Both were written again as files.
+    EXPECT_TRUE(fs::is_regular_file(fnProfile("ORV.cxe")));
+    EXPECT_EQ(fnSavedScore(), 120);
+    EXPECT_NE(fnRead(fnProfile("Vazuvav.log")).find("not a regular file"), std::string::npos);
+}
+
+TEST_F(ProgramTest, WithoutAProfileNothingRunsAndTheInstallationIsNotWritten)
+{
+    const std::string strInstall = fnOwnInstallation();
+    const std::map<std::string, std::string> oBefore = fnFolderContent(strInstall);
+    // The data folder is a file: no profile can be made under it.
+    std::ofstream("xdg") << "not a folder";
+    const SRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall);
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("cannot be made: nothing was run"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_TRUE(fnFolderContent(strInstall) == oBefore);
 }
 
 TEST_F(ProgramTest, AScriptFaultIsCountedAndEndsInAnError)

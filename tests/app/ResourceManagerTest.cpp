@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -39,28 +41,89 @@ TEST_F(ResourceManagerTest, AProfileIsMadeOnceAndTheUsersFilesAreKept)
     RessourceManager::m_fn_vCreate("Vazuvav", false, "install/");
     RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
     poResources->m_fn_vInit();
+    EXPECT_EQ(poResources->m_fn_strGetProblem(), "");
     const std::string strAppData = poResources->m_fn_strGetAppDataFolder();
     EXPECT_EQ(strAppData, (fs::current_path() / "xdg/Vazuvav/").string());
     EXPECT_TRUE(fs::is_directory(poResources->m_fn_strGetDocumentsFolder() + "Database/Solo/OfficialRelease"));
     EXPECT_TRUE(fs::is_directory(strAppData + "Config"));
     EXPECT_EQ(fnRead(strAppData + "Local.cdb"), "shipped");
+    EXPECT_EQ(fnRead(strAppData + "OriginalLocal.cdb"), "shipped");
     EXPECT_EQ(fnRead(strAppData + "Config/Options.xml"), "<options/>");
     EXPECT_STREQ(Chk_CSave::s_fn_szGetTempDirectory(), strAppData.c_str());
 
-    // The user's database and options stay while the shipped ones are not newer.
+    // The user's database and options stay while the shipped content is the same, however
+    // new its file is (a re-install copies the same bytes again).
     std::ofstream(strAppData + "Local.cdb") << "played";
     std::ofstream(strAppData + "Config/Options.xml") << "<mine/>";
+    fs::last_write_time("install/UserHome/AppData/Local.cdb",
+                        fs::last_write_time(strAppData + "OriginalLocal.cdb") + std::chrono::hours(24));
     poResources->m_fn_vInit();
     EXPECT_EQ(fnRead(strAppData + "Local.cdb"), "played");
+    EXPECT_FALSE(fs::exists(strAppData + "Local.cdb.old"));
 
-    // A newer shipped database replaces it; the options never are.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Other shipped content replaces it, the player's kept beside; the options never are.
     std::ofstream("install/UserHome/AppData/Local.cdb") << "patched";
-    fs::last_write_time("install/UserHome/AppData/Local.cdb",
-                        fs::last_write_time(strAppData + "OriginalLocal.cdb") + std::chrono::seconds(10));
     poResources->m_fn_vInit();
     EXPECT_EQ(fnRead(strAppData + "Local.cdb"), "patched");
+    EXPECT_EQ(fnRead(strAppData + "Local.cdb.old"), "played");
+    EXPECT_EQ(fnRead(strAppData + "OriginalLocal.cdb"), "patched");
     EXPECT_EQ(fnRead(strAppData + "Config/Options.xml"), "<mine/>");
+    EXPECT_NE(poResources->m_fn_roGetNotes().at(0).find("the player's kept as Local.cdb.old"), std::string::npos);
+}
+
+TEST_F(ResourceManagerTest, AnInterruptedFirstCopyIsMadeAgainAndNeverLeavesAPart)
+{
+    // A first run that ended before "OriginalLocal.cdb" was written: the next one copies again.
+    RessourceManager::m_fn_vCreate("Vazuvav", false, "install/");
+    RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+    const std::string strAppData = (fs::current_path() / "xdg/Vazuvav/").string();
+    fs::create_directories(strAppData);
+    std::ofstream(strAppData + "Local.cdb") << "shipp";
+    poResources->m_fn_vInit();
+    EXPECT_EQ(fnRead(strAppData + "Local.cdb"), "shipped");
+    EXPECT_EQ(fnRead(strAppData + "OriginalLocal.cdb"), "shipped");
+
+    // A copy that cannot be made leaves the player's file and no part of the copy.
+    fs::remove(strAppData + "OriginalLocal.cdb");
+    fs::remove(strAppData + "Local.cdb");
+    fs::create_directories(strAppData + "Local.cdb/in the way");
+    poResources->m_fn_vInit();
+    EXPECT_TRUE(fs::is_directory(strAppData + "Local.cdb/in the way"));
+    EXPECT_FALSE(fs::exists(strAppData + "OriginalLocal.cdb"));
+    for (const fs::directory_entry& roEntry : fs::directory_iterator(strAppData))
+        EXPECT_NE(roEntry.path().extension(), ".tmp") << roEntry.path();
+    EXPECT_NE(poResources->m_fn_roGetNotes().at(0).find("could not copy the shipped local database"), std::string::npos);
+}
+
+TEST_F(ResourceManagerTest, OneProgramAtATimeHoldsAProfile)
+{
+    RessourceManager::m_fn_vCreate("Vazuvav", false, "install/");
+    RessourceManager::m_fn_poGetSingleton()->m_fn_vInit();
+    ASSERT_EQ(RessourceManager::m_fn_poGetSingleton()->m_fn_strGetProblem(), "");
+    const std::string strLock = (fs::current_path() / "xdg/Vazuvav/Vazuvav.lock").string();
+    // Another open of the lock file stands for another program.
+    const int iOther = open(strLock.c_str(), O_RDWR);
+    ASSERT_GE(iOther, 0);
+    EXPECT_NE(flock(iOther, LOCK_EX | LOCK_NB), 0);
+    RessourceManager::m_fn_vDestroy();
+    EXPECT_EQ(flock(iOther, LOCK_EX | LOCK_NB), 0);
+
+    RessourceManager::m_fn_vCreate("Vazuvav", false, "install/");
+    RessourceManager::m_fn_poGetSingleton()->m_fn_vInit();
+    EXPECT_NE(RessourceManager::m_fn_poGetSingleton()->m_fn_strGetProblem().find("is in use by another program"),
+              std::string::npos);
+    close(iOther);
+}
+
+TEST_F(ResourceManagerTest, AProfileThatCannotBeMadeIsSaidAndTheInstallationIsLeftAlone)
+{
+    std::ofstream("not a folder") << "x";
+    setenv("XDG_DATA_HOME", (fs::current_path() / "not a folder").c_str(), 1);
+    RessourceManager::m_fn_vCreate("Vazuvav", false, "install/");
+    RessourceManager::m_fn_poGetSingleton()->m_fn_vInit();
+    EXPECT_NE(RessourceManager::m_fn_poGetSingleton()->m_fn_strGetProblem().find("cannot be made"), std::string::npos);
+    EXPECT_FALSE(fs::exists("install/UserHome/AppData/Config/StageBuilder.xml"));
+    EXPECT_FALSE(fs::exists("install/UserHome/MyDoc"));
 }
 
 TEST_F(ResourceManagerTest, DatabasePaths)

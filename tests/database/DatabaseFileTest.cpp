@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -238,17 +239,78 @@ TEST_F(DatabaseFileTest, AMissingFileIsLoadedFromItsBackupAndRestored)
     EXPECT_EQ(fnReadFileBytes("Local.cdb"), fnReadFileBytes("Local.cdb~"));
 }
 
-TEST_F(DatabaseFileTest, ARefusedFileFallsBackToItsBackup)
+TEST_F(DatabaseFileTest, ARefusedFileFallsBackToItsBackupAndIsLeftAsItIs)
 {
-    ASSERT_TRUE(m_oDatabase.Save("Local.cdb~", false));
-    std::vector<std::uint8_t> oBytes = fnReadFileBytes("Local.cdb~");
-    oBytes.resize(oBytes.size() / 2);
+    for (const bool bCompressed : {false, true})
+    {
+        SCOPED_TRACE(bCompressed ? "compressed" : "plain");
+        ASSERT_TRUE(m_oDatabase.Save("Local.cdb~", bCompressed));
+        std::vector<std::uint8_t> oBytes = fnReadFileBytes("Local.cdb~");
+        oBytes.pop_back();
+        fnWriteFileBytes("Local.cdb", oBytes);
+        LogCapture oLog;
+        DBS_CDatabaseData oRead(nullptr);
+        ASSERT_TRUE(oRead.Load("Local.cdb"));
+        EXPECT_EQ(fnDescribe(oRead), fnDescribe(m_oDatabase));
+        EXPECT_TRUE(oLog.m_fn_bContains(bCompressed ? "Decompression error" : "refused"));
+        // What the damaged file still holds is not replaced by the backup.
+        EXPECT_EQ(fnReadFileBytes("Local.cdb"), oBytes);
+        EXPECT_EQ(oRead.GetRefusedFiles(), std::vector<std::string>{"Local.cdb"});
+        EXPECT_FALSE(oRead.HasFailedToLoad());
+    }
+}
+
+TEST_F(DatabaseFileTest, ADatabaseThatFailedToLoadIsNeverSavedOverTheFilesItRefused)
+{
+    ASSERT_TRUE(m_oDatabase.Save("Full.cdb", true));
+    std::vector<std::uint8_t> oBytes = fnReadFileBytes("Full.cdb");
+    oBytes.pop_back();
     fnWriteFileBytes("Local.cdb", oBytes);
+    fnWriteFileBytes("Local.cdb~", {0xFF, 0xFF, 0xFF, 0xFF, 1});
+
     LogCapture oLog;
     DBS_CDatabaseData oRead(nullptr);
-    ASSERT_TRUE(oRead.Load("Local.cdb"));
-    EXPECT_EQ(fnDescribe(oRead), fnDescribe(m_oDatabase));
-    EXPECT_TRUE(oLog.m_fn_bContains("refused"));
+    ASSERT_FALSE(oRead.Load("Local.cdb"));
+    EXPECT_TRUE(oRead.HasFailedToLoad());
+    EXPECT_EQ(oRead.GetRefusedFiles(), (std::vector<std::string>{"Local.cdb", "Local.cdb~"}));
+    // Neither the file nor its backup is written over, however the name is spelt.
+    for (const char* szName : {"Local.cdb", "./local.cdb", "Local.cdb~"})
+    {
+        SCOPED_TRACE(szName);
+        EXPECT_FALSE(oRead.Save(szName, true));
+        EXPECT_TRUE(oLog.m_fn_bContains(std::string("Database ") + szName + " not saved: it could not be loaded"));
+    }
+    EXPECT_EQ(fnReadFileBytes("Local.cdb"), oBytes);
+    EXPECT_EQ(fnReadFileBytes("Local.cdb~"), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 1}));
+    // A further failed load adds to what is kept.
+    EXPECT_FALSE(oRead.Load("Local.cdb~"));
+    EXPECT_FALSE(oRead.Save("Local.cdb", true));
+    // Elsewhere it saves; and once a file loads, the database is a good one again.
+    EXPECT_TRUE(oRead.Save("Elsewhere.cdb", true));
+    ASSERT_TRUE(oRead.Load("Full.cdb"));
+    EXPECT_FALSE(oRead.HasFailedToLoad());
+    EXPECT_TRUE(oRead.Save("Local.cdb", true));
+    EXPECT_EQ(fnReadFileBytes("Local.cdb"), fnReadFileBytes("Full.cdb"));
+}
+
+TEST_F(DatabaseFileTest, AMissingFileWithoutBackupIsNoFileToKeep)
+{
+    // A database the scripts fill after a load that found nothing may save under that name.
+    LogCapture oLog;
+    DBS_CDatabaseData oRead(nullptr);
+    EXPECT_FALSE(oRead.Load("New.cdb"));
+    EXPECT_TRUE(oRead.GetRefusedFiles().empty());
+    EXPECT_TRUE(oRead.Save("New.cdb", false));
+}
+
+TEST_F(DatabaseFileTest, APipeInPlaceOfTheFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo("Piped.cdb", 0600), 0);
+    LogCapture oLog;
+    DBS_CDatabaseData oRead(nullptr);
+    EXPECT_FALSE(oRead.Load("Piped.cdb"));
+    EXPECT_TRUE(oLog.m_fn_bContains("not a regular file"));
+    EXPECT_EQ(oRead.GetRefusedFiles(), std::vector<std::string>{"Piped.cdb"});
 }
 
 TEST_F(DatabaseFileTest, WithoutAGoodFileTheDatabaseStaysAsItWas)

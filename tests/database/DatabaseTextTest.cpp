@@ -2,13 +2,16 @@
 #include "DatabaseTestSupport.h"
 
 #include "DatabaseText.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <sys/wait.h>
 
 namespace {
 
@@ -219,37 +222,104 @@ TEST(DatabaseText, ARefusedBuildLeavesThePriorDatabaseByteForByte)
     ASSERT_EQ(std::system((strTool + " build Source '" + strOutput + "'").c_str()), 0);
     const std::vector<std::uint8_t> oPrior = fnReadFileBytes(strOutput);
 
-    CFolder oOther = g_oCanonical;
-    oOther["SYS_empty.txt"] = "0:int\n_IDempty\n4\n";
-    CFolder oBad = oOther;
-    oBad["SYS_empty.txt"] = "0:int\n_IDempty\nfour\n";
     struct SCase
     {
         const char* m_szWhat;
-        const CFolder* m_poFolder;
-        // Where vzdb runs: a compressed build needs a scratch file in its working folder.
-        bool m_bVanishedWorkingFolder;
+        const char* m_szFile;
+        // The file's text; null makes it a folder.
+        const char* m_szText;
+        const char* m_szMessage;
     };
+    const std::string strLongName = "0:int\t1:int\n_IDempty\t_" + std::string(5000, 'n') + "\n";
     const SCase aoCases[] = {
-        {"a folder that is not a valid text form", &oBad, false},
-        {"a valid folder whose build is reported", &oOther, true},
+        {"a cell that is no number", "SYS_empty.txt", "0:int\n_IDempty\nfour\n", "SYS_empty.txt:3: column IDempty: 'four' is not a int"},
+        {"an untyped column given values", "SYS_empty.txt", "0:int\t1:untyped\n_IDempty\t_x\n4\t7\n", "SYS_empty.txt:1: column 2: a database file cannot be written with a column of type untyped"},
+        {"a reserved column", "SYS_empty.txt", "0:int\t1:reserved8\n_IDempty\t_x\n4\t\n", "type reserved8"},
+        {"a column name over the limit", "SYS_empty.txt", strLongName.c_str(), "column name too long"},
+        {"a table file that is a folder", "SYS_empty.txt", nullptr, "SYS_empty.txt:0: cannot be read: not a regular file"},
+        {"a table list that is a folder", "_database.txt", nullptr, "_database.txt:0: cannot be read: not a regular file"},
     };
     for (const SCase& roCase : aoCases)
     {
         SCOPED_TRACE(roCase.m_szWhat);
         fs::remove_all("Changed");
-        fnWriteFolder("Changed", *roCase.m_poFolder);
+        CFolder oFolder = g_oCanonical;
+        if (roCase.m_szText != nullptr)
+            oFolder[roCase.m_szFile] = roCase.m_szText;
+        else
+            oFolder.erase(roCase.m_szFile);
+        fnWriteFolder("Changed", oFolder);
+        if (roCase.m_szText == nullptr)
+            fs::create_directories(std::string("Changed/") + roCase.m_szFile);
         const std::string strChanged = (fs::current_path() / "Changed").string();
-        const std::string strWhere = roCase.m_bVanishedWorkingFolder ? "mkdir Gone && cd Gone && rmdir ../Gone && " : "";
-        EXPECT_NE(std::system((strWhere + strTool + " build '" + strChanged + "' '" + strOutput + "' 2>/dev/null").c_str()), 0);
+        const int iStatus = std::system((strTool + " build '" + strChanged + "' '" + strOutput + "' 2>Errors.txt").c_str());
+        EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 1) << iStatus;
+        const std::vector<std::uint8_t> oErrors = fnReadFileBytes("Errors.txt");
+        EXPECT_NE(std::string(oErrors.begin(), oErrors.end()).find(roCase.m_szMessage), std::string::npos)
+            << std::string(oErrors.begin(), oErrors.end());
         EXPECT_TRUE(fnReadFileBytes(strOutput) == oPrior) << "the prior database was replaced";
         EXPECT_EQ(fnReadFolder("Out").size(), 1u); // nothing left beside it
     }
 
     // A build that goes through replaces it.
+    CFolder oOther = g_oCanonical;
+    oOther["SYS_empty.txt"] = "0:int\n_IDempty\n4\n";
+    fs::remove_all("Changed");
+    fnWriteFolder("Changed", oOther);
     ASSERT_EQ(std::system((strTool + " build Changed '" + strOutput + "'").c_str()), 0);
     EXPECT_TRUE(fnReadFileBytes(strOutput) != oPrior);
     EXPECT_EQ(fnReadFolder("Out").size(), 1u);
+}
+
+TEST(DatabaseText, TheToolDumpsNothingThatItWouldRefuseToBuild)
+{
+    // The game loads a table of keys this large, but says so: a build would be refused.
+    DBS_CDatabaseData oDatabase(nullptr);
+    fnBuildDatabase(oDatabase, {{"DYN_large", 1, {{"IDlarge", EDATATYPE_Int}}}});
+    {
+        LogCapture oLog;
+        oDatabase.GetTableData(0)->AddRow(EROW_Index, 300000);
+    }
+    ASSERT_TRUE(oDatabase.Save("Large.cdb", true));
+    const std::string strTool = std::string("\"") + VZDB_PATH + "\"";
+    const int iStatus = std::system((strTool + " dump Large.cdb Dumped 2>Errors.txt").c_str());
+    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 1) << iStatus;
+    const std::vector<std::uint8_t> oErrors = fnReadFileBytes("Errors.txt");
+    EXPECT_NE(std::string(oErrors.begin(), oErrors.end()).find("would not build back the same database: building it makes the reports above"),
+              std::string::npos)
+        << std::string(oErrors.begin(), oErrors.end());
+    EXPECT_FALSE(std::filesystem::exists("Dumped"));
+}
+
+TEST(DatabaseText, ADatabaseTheTextCannotCarryIsNotDumped)
+{
+    struct SCase
+    {
+        const char* m_szWhat;
+        std::function<void(DBS_CDatabaseData&)> m_fnDamage;
+        const char* m_szReason;
+    };
+    const SCase aoCases[] = {
+        {"a column of a reserved type", [](DBS_CDatabaseData& _roDatabase) { _roDatabase.GetTableData(0)->SetColumnDataType(2, static_cast<EDATATYPE>(8)); },
+         "column gene_f_float of table DYN_all is of type reserved8"},
+        {"an untyped column", [](DBS_CDatabaseData& _roDatabase) { _roDatabase.GetTableData(0)->SetColumnDataType(2, EDATATYPE_Unknown); },
+         "is of type untyped"},
+        {"two columns of one id", [](DBS_CDatabaseData& _roDatabase) { _roDatabase.GetTableData(0)->SetColumnId(2, 1); },
+         "would not build back the same database: DYN_all.txt:1: column id 1 is out of range or given twice"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        DBS_CDatabaseData oDatabase(nullptr);
+        fnBuildDatabase(oDatabase, {fnAllTypesTable("DYN_all", 4)});
+        fnFillAllTypesRow(*oDatabase.GetTableData(0), oDatabase.GetTableData(0)->AddRow(EROW_Index), 1);
+        LogCapture oLog;
+        roCase.m_fnDamage(oDatabase);
+        std::string strError;
+        EXPECT_FALSE(Vzdb_fnWriteFolder(oDatabase, "Refused", &strError));
+        EXPECT_NE(strError.find(roCase.m_szReason), std::string::npos) << strError;
+        EXPECT_FALSE(std::filesystem::exists("Refused"));
+    }
 }
 
 } // namespace

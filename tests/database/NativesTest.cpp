@@ -116,12 +116,18 @@ TEST_F(DatabaseNativesTest, DatabasesByHandle)
 
 TEST_F(DatabaseNativesTest, SavingAndLoadingByHandle)
 {
-    EXPECT_EQ(m_fn_iCall("Database_Save", {2, "Server.cdb", 1}), 0);
+    EXPECT_EQ(m_fn_iCall("Database_Save", {2, "Server.cdb", 1}), 1);
     const int iOther = m_fn_iCall("Database_Constructor", {"OTHER"});
     EXPECT_EQ(m_fn_iCall("Database_Load", {iOther, "Server.cdb"}), 0);
     EXPECT_EQ(fnDescribe(*m_oManager.GetDatabaseData(iOther)), fnDescribe(m_fn_roServer()));
     const int iCopy = m_fn_iCall("Database_CopyConstructor", {"COPY", 2});
     EXPECT_EQ(fnDescribe(*m_oManager.GetDatabaseData(iCopy)), fnDescribe(m_fn_roServer()));
+
+    // A save that writes nothing says so to the script, and the library counts it.
+    LogCapture oLog;
+    EXPECT_EQ(m_fn_iCall("Database_Save", {2, "no/such/folder/Server.cdb", 1}), 0);
+    EXPECT_EQ(m_fn_iCall("Database_Save", {40, "Server.cdb", 1}), 0);
+    EXPECT_EQ(m_oLibrary.m_fn_iGetNumFailedSaves(), 2);
 }
 
 TEST_F(DatabaseNativesTest, CellsByDescription)

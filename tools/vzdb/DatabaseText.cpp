@@ -2,7 +2,11 @@
 // building one from such a folder, every value written so that it reads back exactly.
 #include "DatabaseText.h"
 
+<<<<<<< HEAD
 #include "core/tools/StringFunctions.h"
+=======
+#include "core/chunk/ChunkSave.h"
+>>>>>>> wt/reliability
 #include "database/Column.h"
 #include "database/DatabaseData.h"
 #include "database/DatabaseFile.h"
@@ -14,7 +18,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -67,6 +73,29 @@ bool fnTypeFromName(std::string_view _oName, EDATATYPE* _peType)
     return false;
 }
 
+<<<<<<< HEAD
+=======
+// The types whose cells the database writer knows: the reserved codes and the untyped marker
+// name columns it refuses to write.
+bool fnIsWritableType(EDATATYPE _eType)
+{
+    return DBS_DataType::IsInt(_eType) || DBS_DataType::IsFloat(_eType) || DBS_DataType::IsVariable(_eType);
+}
+
+std::vector<std::string_view> fnSplit(std::string_view _oText, char _cSeparator)
+{
+    std::vector<std::string_view> oFields;
+    for (;;)
+    {
+        const std::size_t uiAt = _oText.find(_cSeparator);
+        oFields.push_back(_oText.substr(0, uiAt));
+        if (uiAt == std::string_view::npos)
+            return oFields;
+        _oText.remove_prefix(uiAt + 1);
+    }
+}
+
+>>>>>>> wt/reliability
 template <class T>
 std::string fnNumber(T _xValue)
 {
@@ -138,13 +167,34 @@ bool fnWriteFile(const std::string& _strPath, const std::string& _strText)
     return oFile.good();
 }
 
-bool fnReadFile(const std::string& _strPath, std::string* _pstrText)
+// The bytes of a regular file; false, with the reason, for anything else or a failed read.
+bool fnReadFile(const std::string& _strPath, std::string* _pstrText, std::string* _pstrReason)
 {
-    std::ifstream oFile(_strPath, std::ios::binary);
-    if (!oFile)
-        return false;
-    _pstrText->assign(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
-    return !oFile.bad();
+    std::error_code oError;
+    const std::filesystem::file_status oStatus = std::filesystem::status(_strPath, oError);
+    if (!std::filesystem::exists(oStatus))
+        *_pstrReason = "cannot be read: no such file";
+    else if (!std::filesystem::is_regular_file(oStatus))
+        *_pstrReason = "cannot be read: not a regular file";
+    else
+    {
+        // A read that fails half-way (a device error) throws from the stream buffer.
+        try
+        {
+            std::ifstream oFile(_strPath, std::ios::binary);
+            if (oFile)
+            {
+                _pstrText->assign(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+                if (!oFile.bad())
+                    return true;
+            }
+        }
+        catch (const std::ios_base::failure&)
+        {
+        }
+        *_pstrReason = "cannot be read";
+    }
+    return false;
 }
 
 // The lines of a text file, without line ends ("\n" or "\r\n") and without a UTF-8 mark.
@@ -182,10 +232,13 @@ struct STableText
     std::vector<std::string_view> m_oRowTexts; // each row's whole line, for the column of a fault
 };
 
+// Reads a file of the folder by its name: true with its text, or false with the reason.
+using TReadFile = std::function<bool(const std::string& _strName, std::string* _pstrText, std::string* _pstrReason)>;
+
 class CFolderReader
 {
 public:
-    CFolderReader(const std::string& _strFolder, std::string* _pstrError) : m_strFolder(_strFolder), m_pstrError(_pstrError) {}
+    CFolderReader(TReadFile _fnReadFile, std::string* _pstrError) : m_fnReadFile(std::move(_fnReadFile)), m_pstrError(_pstrError) {}
 
     bool m_fn_bRead(DBS_CDatabaseData& _roDatabase);
 
@@ -210,7 +263,7 @@ private:
     bool m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string_view _oField, const std::string& _strFile, int _iLine,
                        std::string_view _oLineText);
 
-    std::string m_strFolder;
+    TReadFile m_fnReadFile;
     std::string* m_pstrError;
     int m_iLargestTableId = -1;
     std::vector<STableText> m_oTables;
@@ -219,8 +272,9 @@ private:
 bool CFolderReader::m_fn_bReadTableList()
 {
     std::string strText;
-    if (!fnReadFile(m_strFolder + "/" + VZDB_TABLE_LIST, &strText))
-        return m_fn_bFail(VZDB_TABLE_LIST, 0, "cannot be read");
+    std::string strReason;
+    if (!m_fnReadFile(VZDB_TABLE_LIST, &strText, &strReason))
+        return m_fn_bFail(VZDB_TABLE_LIST, 0, strReason);
     std::set<int> oIds;
     std::set<std::string> oNames;
     int iLine = 0;
@@ -265,11 +319,11 @@ bool CFolderReader::m_fn_bReadTableList()
 
 bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
 {
-    const std::string strFile = _roTable.m_strName + ".txt";
-    if (!fnReadFile(m_strFolder + "/" + Plat_fnCp1252ToUtf8(strFile), &_roTable.m_strText))
-        return m_fn_bFail(Plat_fnCp1252ToUtf8(strFile), 0, "cannot be read");
+    const std::string strName = Plat_fnCp1252ToUtf8(_roTable.m_strName + ".txt");
+    std::string strReason;
+    if (!m_fnReadFile(strName, &_roTable.m_strText, &strReason))
+        return m_fn_bFail(strName, 0, strReason);
     const std::vector<std::string_view> oLines = fnLines(_roTable.m_strText);
-    const std::string strName = Plat_fnCp1252ToUtf8(strFile);
     if (oLines.size() < 2)
         return m_fn_bFail(strName, static_cast<int>(oLines.size()), "expected a line of column ids and types, then a line of names");
 
@@ -290,6 +344,9 @@ bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
         if (uiColon == std::string_view::npos || !fnParse(oTypes[c].substr(0, uiColon), &oColumn.m_iId) ||
             !fnTypeFromName(oTypes[c].substr(uiColon + 1), &oColumn.m_eType))
             return m_fn_bFail(strName, 1, "column " + std::to_string(c + 1) + ": expected <id>:<type>, type one of int, float, string, bool, int8, int16, double, list_float, list_int");
+        if (!fnIsWritableType(oColumn.m_eType))
+            return m_fn_bFail(strName, 1, "column " + std::to_string(c + 1) + ": a database file cannot be written with a column of type " +
+                                              fnTypeName(oColumn.m_eType));
         if (oColumn.m_iId < 0 || oColumn.m_iId > DBS_MAX_COLUMN_ID || !oIds.insert(oColumn.m_iId).second)
             return m_fn_bFail(strName, 1, "column id " + std::to_string(oColumn.m_iId) + " is out of range or given twice");
         std::string strError;
@@ -403,8 +460,7 @@ bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string
         return true;
     }
     default:
-        if (!_oField.empty())
-            return m_fn_bFail(_strFile, _iLine, strWhere + "a column of type " + fnTypeName(eType) + " holds no values");
+        // Columns of other types were refused with the header.
         return true;
     }
 }
@@ -544,18 +600,22 @@ bool Vzdb_fnUnescapeText(std::string_view _oCell, std::string* _pstrText, std::s
     return true;
 }
 
-bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strFolder, std::string* _pstrError)
+namespace {
+
+// The files of a folder by name, as the dump puts them together before writing any.
+using TFolderFiles = std::map<std::string, std::string>;
+
+// The database as the files of its folder; false, with the reason, when a name cannot be
+// written in the format.
+bool fnComposeFolder(DBS_CDatabaseData& _roDatabase, TFolderFiles* _poFiles, std::string* _pstrError)
 {
     auto fnFail = [&](const std::string& _strReason) {
-        if (_pstrError)
-            *_pstrError = _strReason;
+        *_pstrError = _strReason;
         return false;
     };
-    // Everything is checked and put together first, so that a refusal writes nothing.
     std::string strList;
     int iLargestId = 0;
     std::set<std::string> oFileNames;
-    std::vector<std::pair<std::string, std::string>> oFiles;
     for (int t = 0; t < _roDatabase.GetNumTables(); ++t)
     {
         DBS_CTableData& roTable = *_roDatabase.GetTableData(t);
@@ -572,9 +632,15 @@ bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strF
         int iLargestColumnId = -1;
         for (int c = 0; c < roTable.GetNumColumns(); ++c)
         {
-            const char* szType = fnTypeName(roTable.GetColumnDataType(c));
+            const EDATATYPE eType = roTable.GetColumnDataType(c);
+            const char* szType = fnTypeName(eType);
             if (szType == nullptr || !fnIsWritableName(roTable.GetColumnName(c)) || roTable.GetColumnName(c)[0] == '\0')
                 return fnFail("column " + std::to_string(c) + " of table " + strName + " has a name or a type the format cannot hold");
+            // The database writer knows no cells of these types: a database holding one is
+            // refused when it is built.
+            if (!fnIsWritableType(eType))
+                return fnFail("column " + std::string(roTable.GetColumnName(c)) + " of table " + strName + " is of type " +
+                              szType + ", which a database file cannot be written with");
             const int iColumnId = roTable.GetColumnId(c);
             if (iColumnId < 0)
                 return fnFail("column " + std::string(roTable.GetColumnName(c)) + " of table " + strName + " has no id");
@@ -593,7 +659,7 @@ bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strF
             }
             strText += '\n';
         }
-        oFiles.emplace_back(Plat_fnCp1252ToUtf8(strName + ".txt"), std::move(strText));
+        (*_poFiles)[Plat_fnCp1252ToUtf8(strName + ".txt")] = std::move(strText);
 
         strList += std::to_string(iTableId) + "\t" + Vzdb_fnEscapeText(strName);
         if (roTable.GetNumOriginalColumns() != iLargestColumnId + 1)
@@ -602,7 +668,87 @@ bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strF
     }
     if (_roDatabase.GetNumOriginalTables() != iLargestId)
         strList = "largest_table_id\t" + std::to_string(_roDatabase.GetNumOriginalTables()) + "\n" + strList;
-    oFiles.emplace_back(VZDB_TABLE_LIST, std::move(strList));
+    (*_poFiles)[VZDB_TABLE_LIST] = std::move(strList);
+    return true;
+}
+
+// Builds the files as vzdb build would, writes the database as the game saves it, loads that
+// as the game loads it, and puts it together as files again: they must be the files given.
+// False, with the reason, when any step refuses or the files differ.
+bool fnBuildsBack(const TFolderFiles& _oFiles, const std::function<int()>& _fnNumReports, std::string* _pstrReason)
+{
+    const int iReportsBefore = _fnNumReports ? _fnNumReports() : 0;
+    CFolderReader oReader(
+        [&](const std::string& _strName, std::string* _pstrText, std::string* _pstrFileReason) {
+            const auto itFile = _oFiles.find(_strName);
+            if (itFile == _oFiles.end())
+            {
+                *_pstrFileReason = "cannot be read: no such file";
+                return false;
+            }
+            *_pstrText = itFile->second;
+            return true;
+        },
+        _pstrReason);
+    DBS_CDatabaseData oBuilt(nullptr);
+    if (!oReader.m_fn_bRead(oBuilt))
+        return false;
+
+    Chk_CSave oWriter(nullptr);
+    if (oWriter.vOpenFile("database built back", false, true) != C_File_eError_OK)
+    {
+        *_pstrReason = "no memory to write it";
+        return false;
+    }
+    oBuilt.WriteChunks(oWriter);
+    const std::vector<char> oBytes(static_cast<const char*>(oWriter.m_fn_pGetMemory()),
+                                   static_cast<const char*>(oWriter.m_fn_pGetMemory()) + oWriter.m_fn_iGetSize());
+    oWriter.vCloseFile();
+    DBS_CDatabaseData oLoaded(nullptr);
+    TFolderFiles oAgain;
+    if (!oLoaded.LoadFromMemory(oBytes.data(), static_cast<unsigned int>(oBytes.size())) ||
+        !fnComposeFolder(oLoaded, &oAgain, _pstrReason))
+    {
+        *_pstrReason = "the database it builds would not load";
+        return false;
+    }
+    // vzdb build refuses a build that made any report.
+    if (_fnNumReports && _fnNumReports() != iReportsBefore)
+    {
+        *_pstrReason = "building it makes the reports above";
+        return false;
+    }
+    for (const auto& [strName, strText] : _oFiles)
+    {
+        const auto itAgain = oAgain.find(strName);
+        if (itAgain == oAgain.end() || itAgain->second != strText)
+        {
+            *_pstrReason = strName + " would build a database that loads differently";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strFolder, std::string* _pstrError,
+                        const std::function<int()>& _fnNumReports)
+{
+    auto fnFail = [&](const std::string& _strReason) {
+        if (_pstrError)
+            *_pstrError = _strReason;
+        return false;
+    };
+    // The rows the game drops when it saves (keys it could not use) are not written.
+    _roDatabase.DeleteNow();
+    // Everything is checked and put together first, so that a refusal writes nothing.
+    TFolderFiles oFiles;
+    std::string strReason;
+    if (!fnComposeFolder(_roDatabase, &oFiles, &strReason))
+        return fnFail(strReason);
+    if (!fnBuildsBack(oFiles, _fnNumReports, &strReason))
+        return fnFail("the text would not build back the same database: " + strReason);
 
     if (!Plat_fnCreateFolders(_strFolder))
         return fnFail("cannot create the folder " + _strFolder);
@@ -614,6 +760,10 @@ bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strF
 
 bool Vzdb_fnReadFolder(const std::string& _strFolder, DBS_CDatabaseData& _roDatabase, std::string* _pstrError)
 {
-    CFolderReader oReader(_strFolder, _pstrError);
+    CFolderReader oReader(
+        [&](const std::string& _strName, std::string* _pstrText, std::string* _pstrReason) {
+            return fnReadFile(_strFolder + "/" + _strName, _pstrText, _pstrReason);
+        },
+        _pstrError);
     return oReader.m_fn_bRead(_roDatabase);
 }

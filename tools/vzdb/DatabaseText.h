@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,15 @@ class DBS_CDatabaseData;
 constexpr const char* VZDB_TABLE_LIST = "_database.txt";
 
 // Writes the database into the folder (created when missing): the table list and one file
-// per table, replacing files of those names. False, with the reason, when a name cannot be
-// written in the format; nothing is written then.
-bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strFolder, std::string* _pstrError);
+// per table, replacing files of those names; the rows the game drops when it saves (marked
+// for deletion) are left out. Only a folder that builds back is written: the files are first
+// built in memory as Vzdb_fnReadFolder and the database writer would, loaded as the game
+// would, and must give the same files again. False, with the reason, when a name or a type
+// cannot be written in the format or the text does not build back; nothing is written then.
+// With _fnNumReports (the number of reports made so far), a build-back that made a report is
+// refused as well, as vzdb build refuses a build that did.
+bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strFolder, std::string* _pstrError,
+                        const std::function<int()>& _fnNumReports = nullptr);
 
 // Builds the tables of an empty database from a folder. False, with "file:line: reason",
 // when the folder is not a valid text form; the database is then left empty.

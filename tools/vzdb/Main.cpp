@@ -19,6 +19,7 @@
 #include "DatabaseText.h"
 
 #include "core/basic/Assert.h"
+#include "core/file/TemporaryFile.h"
 #include "database/DatabaseData.h"
 #include "platform/MessageBox.h"
 
@@ -29,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
@@ -53,7 +53,7 @@ int fnBuild(const std::string& _strFolder, const std::string& _strFile, bool _bC
     }
     // Written beside the destination and moved over it only when the whole build went without
     // a report: a refused build leaves the database that was there.
-    const std::string strWritten = _strFile + "." + std::to_string(getpid()) + ".building";
+    const std::string strWritten = File_fnTemporaryPath(_strFile);
     const bool bSaved = oDatabase.Save(strWritten.c_str(), _bCompress);
     std::error_code oError;
     if (!bSaved || g_iNumReports > 0)
@@ -78,13 +78,28 @@ int fnBuild(const std::string& _strFolder, const std::string& _strFile, bool _bC
 int fnDump(const std::string& _strFile, const std::string& _strFolder)
 {
     // Read as bytes: the game's load would fall back to a "~" backup and restore the file.
-    std::ifstream oFile(_strFile, std::ios::binary);
-    if (!oFile)
+    std::vector<char> oBytes;
+    std::error_code oError;
+    bool bRead = std::filesystem::is_regular_file(_strFile, oError);
+    if (bRead)
     {
-        std::fprintf(stderr, "vzdb: cannot read %s\n", _strFile.c_str());
+        // A read that fails half-way throws from the stream buffer.
+        try
+        {
+            std::ifstream oFile(_strFile, std::ios::binary);
+            oBytes.assign(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+            bRead = oFile.good() || oFile.eof();
+        }
+        catch (const std::ios_base::failure&)
+        {
+            bRead = false;
+        }
+    }
+    if (!bRead)
+    {
+        std::fprintf(stderr, "vzdb: cannot read %s: not a readable file\n", _strFile.c_str());
         return 1;
     }
-    const std::vector<char> oBytes((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
     DBS_CDatabaseData oDatabase(nullptr);
     oDatabase.SetName(_strFile.c_str());
     if (!oDatabase.LoadFromMemory(oBytes.data(), static_cast<unsigned int>(oBytes.size())))
@@ -93,7 +108,7 @@ int fnDump(const std::string& _strFile, const std::string& _strFolder)
         return 1;
     }
     std::string strError;
-    if (!Vzdb_fnWriteFolder(oDatabase, _strFolder, &strError))
+    if (!Vzdb_fnWriteFolder(oDatabase, _strFolder, &strError, [] { return g_iNumReports; }))
     {
         std::fprintf(stderr, "vzdb: %s\n", strError.c_str());
         return 1;

@@ -9,15 +9,20 @@
 #include "platform/Endian.h"
 
 #include <climits>
+#include <cstring>
+#include <libdeflate.h>
+#include <new>
 #include <vector>
-#include <unistd.h>
-#include <zlib.h>
 
 namespace {
 
 std::string g_strTempDirectory;
-// Distinguishes the temporary files of readers that are open at the same time.
-int g_iTempSequence = 0;
+
+// No deflate stream inflates to more than about 1032 times its size (a 258-byte match coded
+// in two bits): an announced size beyond that cannot be true, and is refused before anything
+// is allocated for it.
+constexpr unsigned long long g_ullMaxInflateRatio = 1040;
+constexpr unsigned long long g_ullMaxInflateSlack = 4096;
 
 } // namespace
 
@@ -42,10 +47,10 @@ Chk_CLoad::Chk_CLoad(Mem_CBlock* _poMemoryBlock) : m_poMemoryBlock(_poMemoryBloc
 
 Chk_CLoad::~Chk_CLoad()
 {
-    if (mpoFile != nullptr)
+    if (m_bOpen)
     {
-        VZ_ASSERT(mpoFile == nullptr, Basic_fnFormat("File %s not closed in ~Chk_CLoad", m_strFilename.c_str()));
-        m_fn_bReleaseFiles();
+        VZ_ASSERT(!m_bOpen, Basic_fnFormat("File %s not closed in ~Chk_CLoad", m_strFilename.c_str()));
+        m_fn_vRelease();
     }
 }
 
@@ -61,130 +66,89 @@ C_File_EError Chk_CLoad::vOpenFile(const char* _szFilename, const char* _szDirec
 {
     if (!VZ_CHECK(_szFilename != nullptr, "No filename in Chk_CLoad::vOpenFile"))
         return C_File_eError_OPEN;
-    if (!VZ_CHECK(mpoFile == nullptr, Basic_fnFormat("File %s already opened in Chk_CLoad::vOpenFile", _szFilename)))
+    if (!VZ_CHECK(!m_bOpen, Basic_fnFormat("File %s already opened in Chk_CLoad::vOpenFile", _szFilename)))
         return C_File_eError_OPEN;
     if (!VZ_CHECK(_uiSize <= INT_MAX, Basic_fnFormat("Buffer of %u bytes too large in Chk_CLoad::vOpenFile", _uiSize)))
         return C_File_eError_OPEN;
 
     miErrorCount = 0;
-    mpoFile = new C_File(m_poMemoryBlock);
     m_strFilename = _szFilename;
-    C_File_EError eResult;
-    if (_pBuffer != nullptr)
+    const BYTE* pBytes = static_cast<const BYTE*>(_pBuffer);
+    unsigned int uiSize = _uiSize;
+    if (_pBuffer == nullptr)
     {
-        eResult = mpoFile->m_fn_eOpen(_szFilename, C_File_eMode_READ_BINARY, C_File_eLocation_MEMORY);
-        if (eResult == C_File_eError_OK)
-            mpoFile->m_fn_vSetMemory(_pBuffer, static_cast<int>(_uiSize));
-    }
-    else
-        eResult = mpoFile->m_fn_eOpen(_szFilename, C_File_eMode_READ_BINARY, C_File_eLocation_PLAIN, _szDirectory);
-    if (eResult != C_File_eError_OK)
-    {
-        delete mpoFile;
-        mpoFile = nullptr;
-        m_strFilename.clear();
-        return eResult;
+        // The whole file is read at once: reading it is then one system call, and nothing of it
+        // is ever written to disk again (a full disk cannot stop a load).
+        C_File oFile(m_poMemoryBlock);
+        const C_File_EError eResult =
+            oFile.m_fn_eOpen(_szFilename, C_File_eMode_READ_BINARY, C_File_eLocation_PLAIN, _szDirectory);
+        if (eResult != C_File_eError_OK)
+        {
+            m_strFilename.clear();
+            return eResult;
+        }
+        const int iSize = oFile.m_fn_iGetSize();
+        m_poFileBytes.reset(new (std::nothrow) BYTE[iSize > 0 ? iSize : 1]);
+        const bool bRead = m_poFileBytes != nullptr && (iSize == 0 || oFile.m_fn_iRead(m_poFileBytes.get(), 1, iSize) == iSize);
+        oFile.m_fn_eClose();
+        if (!VZ_CHECK(bRead, Basic_fnFormat("Cannot read %s in Chk_CLoad::vOpenFile", _szFilename)))
+        {
+            m_fn_vRelease();
+            return C_File_eError_OPEN;
+        }
+        pBytes = m_poFileBytes.get();
+        uiSize = static_cast<unsigned int>(iSize);
     }
 
-    const int iSize = mpoFile->m_fn_iGetSize();
-    mpoFile->m_fn_iSeek(0, SEEK_SET);
-    BYTE acWord[4];
-    m_bCompressed = iSize >= 4 && mpoFile->m_fn_iRead(acWord, 1, 4) == 4 && Plat_fnReadU32(acWord) == Chk_Compressed;
+    m_bOpen = true;
     m_uiPosition = 0;
-    if (!m_bCompressed)
+    if (uiSize < 4 || Plat_fnReadU32(pBytes) != Chk_Compressed)
     {
-        mpoFile->m_fn_iSeek(0, SEEK_SET);
-        mpoTempFile = mpoFile;
-        m_uiDataSize = static_cast<unsigned int>(iSize);
+        m_pData = pBytes;
+        m_uiDataSize = uiSize;
         return C_File_eError_OK;
     }
-    if (m_fn_bInflate())
+    if (m_fn_bInflate(pBytes, uiSize))
+    {
+        m_poFileBytes.reset();
         return C_File_eError_OK;
-    m_fn_bReleaseFiles();
+    }
+    m_fn_vRelease();
     return C_File_eError_OPEN;
 }
 
-bool Chk_CLoad::m_fn_bInflate()
+bool Chk_CLoad::m_fn_bInflate(const BYTE* _pFile, unsigned int _uiFileSize)
 {
-    BYTE acSizes[8];
-    if (!VZ_CHECK(mpoFile->m_fn_iRead(acSizes, 1, 8) == 8, "Decompression error"))
+    if (!VZ_CHECK(_uiFileSize >= CHK_COMPRESSED_HEADER_SIZE, "Decompression error"))
         return false;
     // The announced size bounds everything inflated; the stream's own size is not needed.
-    const unsigned int uiAnnounced = Plat_fnReadU32(acSizes);
-    if (!VZ_CHECK(uiAnnounced <= INT_MAX, Basic_fnFormat("Decompression error: %u bytes announced", uiAnnounced)))
+    const unsigned int uiAnnounced = Plat_fnReadU32(_pFile + 4);
+    const unsigned int uiStream = _uiFileSize - CHK_COMPRESSED_HEADER_SIZE;
+    if (!VZ_CHECK(uiAnnounced <= INT_MAX &&
+                      uiAnnounced <= g_ullMaxInflateRatio * uiStream + g_ullMaxInflateSlack,
+                  Basic_fnFormat("Decompression error: %u bytes announced for a stream of %u", uiAnnounced, uiStream)))
         return false;
 
-    mpoTempFile = new C_File(m_poMemoryBlock);
-    const std::string strTemp = Basic_fnFormatStd("%sdecompress_%d_%d.tmp", g_strTempDirectory.c_str(),
-                                                  static_cast<int>(getpid()), ++g_iTempSequence);
-    if (mpoTempFile->m_fn_eOpen(strTemp.c_str(), C_File_eMode_WRITE_TRUNC_BINARY) != C_File_eError_OK)
-        mpoTempFile->m_fn_eOpen(strTemp.c_str(), C_File_eMode_WRITE_TRUNC_BINARY, C_File_eLocation_MEMORY);
-
-    z_stream oStream{};
-    if (!VZ_CHECK(inflateInit(&oStream) == Z_OK, "Decompression int error"))
+    m_poInflated.reset(new (std::nothrow) BYTE[uiAnnounced > 0 ? uiAnnounced : 1]);
+    if (!VZ_CHECK(m_poInflated != nullptr, Basic_fnFormat("Decompression error: no memory for %u bytes", uiAnnounced)))
         return false;
-    std::vector<BYTE> vecIn(CHK_ZLIB_BUFFER_SIZE);
-    std::vector<BYTE> vecOut(CHK_ZLIB_BUFFER_SIZE);
-    unsigned int uiTotal = 0;
-    bool bEnded = false;
-    bool bOk = true;
-    // Inflates what the stream holds, appending every piece; false on a corrupt stream, on
-    // output beyond the announced size, or when nothing moves although the stream goes on.
-    auto fnInflate = [&](int _iFlush, const char* _szError) {
-        for (;;)
-        {
-            oStream.next_out = vecOut.data();
-            oStream.avail_out = CHK_ZLIB_BUFFER_SIZE;
-            const int iResult = inflate(&oStream, _iFlush);
-            const unsigned int uiProduced = CHK_ZLIB_BUFFER_SIZE - oStream.avail_out;
-            if (iResult != Z_OK && iResult != Z_STREAM_END && !(iResult == Z_BUF_ERROR && _iFlush == Z_NO_FLUSH))
-                return VZ_CHECK(false, _szError);
-            if (!VZ_CHECK(uiProduced <= uiAnnounced - uiTotal, "Decompression error: more data than announced"))
-                return false;
-            const int iProduced = static_cast<int>(uiProduced);
-            if (iProduced > 0 && !VZ_CHECK(mpoTempFile->m_fn_iWrite(vecOut.data(), 1, iProduced) == iProduced,
-                                           "Decompression error: cannot write decompress.tmp"))
-                return false;
-            uiTotal += uiProduced;
-            if (iResult == Z_STREAM_END)
-            {
-                bEnded = true;
-                return true;
-            }
-            if (oStream.avail_out != 0 && oStream.avail_in == 0)
-                return true;
-            if (uiProduced == 0 && iResult == Z_BUF_ERROR)
-                return true;
-        }
-    };
-
-    while (bOk && !bEnded)
-    {
-        const int iRead = mpoFile->m_fn_iRead(vecIn.data(), 1, CHK_ZLIB_BUFFER_SIZE);
-        if (iRead <= 0)
-            break;
-        oStream.next_in = vecIn.data();
-        oStream.avail_in = static_cast<uInt>(iRead);
-        bOk = fnInflate(Z_NO_FLUSH, "Decompression error");
-    }
-    // A stream that stops before its end is truncated: finishing it fails.
-    if (bOk && !bEnded)
-        bOk = fnInflate(Z_FINISH, "Compression error") && bEnded;
-    const bool bStreamEnded = VZ_CHECK(inflateEnd(&oStream) == Z_OK, "Compression error: reset error");
-    if (!bOk || !bStreamEnded)
+    libdeflate_decompressor* poDecompressor = libdeflate_alloc_decompressor();
+    if (!VZ_CHECK(poDecompressor != nullptr, "Decompression int error"))
         return false;
-    VZ_ASSERT(uiTotal == uiAnnounced, "Decompression error");
-
-    if (mpoTempFile->m_fn_iGetLocation() == C_File_eLocation_MEMORY)
-        mpoTempFile->m_fn_iSeek(0, SEEK_SET);
-    else
-    {
-        mpoTempFile->m_fn_eClose();
-        if (!VZ_CHECK(mpoTempFile->m_fn_eOpen(strTemp.c_str(), C_File_eMode_READ_BINARY) == C_File_eError_OK,
-                      "Cannot open decompress.tmp"))
-            return false;
-    }
-    m_uiDataSize = uiTotal;
+    // One call: the stream is whole in memory and its inflated size is known. Bytes after the
+    // end of the stream are ignored, as they always were.
+    std::size_t uiInflated = 0;
+    const libdeflate_result eResult = libdeflate_zlib_decompress(poDecompressor, _pFile + CHK_COMPRESSED_HEADER_SIZE,
+                                                                 uiStream, m_poInflated.get(), uiAnnounced, &uiInflated);
+    libdeflate_free_decompressor(poDecompressor);
+    if (!VZ_CHECK(eResult != LIBDEFLATE_INSUFFICIENT_SPACE, "Decompression error: more data than announced"))
+        return false;
+    // A corrupt stream, or one cut short.
+    if (!VZ_CHECK(eResult == LIBDEFLATE_SUCCESS, "Decompression error"))
+        return false;
+    VZ_ASSERT(uiInflated == uiAnnounced, "Decompression error");
+    m_pData = m_poInflated.get();
+    m_uiDataSize = static_cast<unsigned int>(uiInflated);
     return true;
 }
 
@@ -198,33 +162,24 @@ void Chk_CLoad::m_fn_vAbandonChunks()
     }
 }
 
-bool Chk_CLoad::m_fn_bReleaseFiles()
+void Chk_CLoad::m_fn_vRelease()
 {
     m_fn_vAbandonChunks();
-    if (mpoTempFile != nullptr && mpoTempFile != mpoFile)
-    {
-        if (mpoTempFile->m_fn_bIsOpened())
-            mpoTempFile->m_fn_eClose();
-        mpoTempFile->m_fn_bDelete();
-        delete mpoTempFile;
-    }
-    mpoTempFile = nullptr;
-    const bool bClosed = mpoFile != nullptr && mpoFile->m_fn_bIsOpened() && mpoFile->m_fn_eClose() == C_File_eError_OK;
-    delete mpoFile;
-    mpoFile = nullptr;
+    m_poFileBytes.reset();
+    m_poInflated.reset();
+    m_pData = nullptr;
+    m_bOpen = false;
     m_strFilename.clear();
-    m_bCompressed = false;
     m_uiDataSize = 0;
     m_uiPosition = 0;
-    return bClosed;
 }
 
 unsigned int Chk_CLoad::m_fn_uiReadRaw(void* _pDestination, unsigned int _uiSize)
 {
-    if (_uiSize == 0)
-        return 0;
-    const int iRead = mpoTempFile->m_fn_iRead(_pDestination, 1, static_cast<int>(_uiSize));
-    const unsigned int uiRead = iRead > 0 ? static_cast<unsigned int>(iRead) : 0;
+    const unsigned int uiLeft = m_uiPosition < m_uiDataSize ? m_uiDataSize - m_uiPosition : 0;
+    const unsigned int uiRead = _uiSize < uiLeft ? _uiSize : uiLeft;
+    if (uiRead > 0)
+        std::memcpy(_pDestination, m_pData + m_uiPosition, uiRead);
     m_uiPosition += uiRead;
     return uiRead;
 }
@@ -240,8 +195,7 @@ bool Chk_CLoad::m_fn_bReadWord(DWORD* _puiWord)
 
 void Chk_CLoad::m_fn_vSeek(unsigned int _uiPosition)
 {
-    if (mpoTempFile->m_fn_iSeek(static_cast<int>(_uiPosition), SEEK_SET) == 0)
-        m_uiPosition = _uiPosition;
+    m_uiPosition = _uiPosition < m_uiDataSize ? _uiPosition : m_uiDataSize;
 }
 
 unsigned int Chk_CLoad::m_fn_uiChunkLeft() const
@@ -252,7 +206,7 @@ unsigned int Chk_CLoad::m_fn_uiChunkLeft() const
 
 bool Chk_CLoad::m_fn_bIsEnd()
 {
-    if (mpoTempFile == nullptr)
+    if (!m_bOpen)
         return true;
     // The next word lies beyond the open chunk: its level has no further chunk.
     if (m_fn_uiChunkLeft() < 4)
@@ -266,7 +220,7 @@ bool Chk_CLoad::m_fn_bIsEnd()
 
 void Chk_CLoad::vOpenChunk(unsigned int _uiChunkId)
 {
-    if (!VZ_CHECK(mpoTempFile != nullptr, "No file open in Chk_CLoad::vOpenChunk"))
+    if (!VZ_CHECK(m_bOpen, "No file open in Chk_CLoad::vOpenChunk"))
         return;
 
     const unsigned int uiStart = m_uiPosition;
@@ -395,7 +349,7 @@ void Chk_CLoad::vOpenArray(unsigned int* _puiCount)
     if (uiTag != Chk_Array_Begin)
     {
         VZ_REPORT("uiTag==Chk_Array_Begin",
-                  Basic_fnFormat("Not an array in Chk_CLoadChunk::vOpenArray (%s)", mpoTempFile->m_fn_szGetPath()));
+                  Basic_fnFormat("Not an array in Chk_CLoadChunk::vOpenArray (%s)", m_strFilename.c_str()));
         ++miErrorCount;
         return;
     }
@@ -418,14 +372,14 @@ void Chk_CLoad::vCloseArray()
     if (uiTag != Chk_Array_End)
     {
         VZ_REPORT("uiTag==Chk_Array_End",
-                  Basic_fnFormat("Not an array in Chk_CLoadChunk::vOpenArray (%s)", mpoTempFile->m_fn_szGetPath()));
+                  Basic_fnFormat("Not an array in Chk_CLoadChunk::vOpenArray (%s)", m_strFilename.c_str()));
         ++miErrorCount;
     }
 }
 
 void Chk_CLoad::vCloseChunk(unsigned int _uiChunkId)
 {
-    if (!VZ_CHECK(mpoTempFile != nullptr, "No file open in Chk_CLoad::vCloseChunk"))
+    if (!VZ_CHECK(m_bOpen, "No file open in Chk_CLoad::vCloseChunk"))
         return;
     if (!VZ_CHECK(mpoChunk != nullptr, "No Chunk to close in Chk_CLoad::vCloseChunk"))
         return;
@@ -448,9 +402,8 @@ void Chk_CLoad::vCloseChunk(unsigned int _uiChunkId)
 
 void Chk_CLoad::vCloseFile()
 {
-    if (!VZ_CHECK(mpoFile != nullptr, "No file to close in Chk_CLoad::vCloseFile"))
+    if (!VZ_CHECK(m_bOpen, "No file to close in Chk_CLoad::vCloseFile"))
         return;
     VZ_ASSERT(mpoChunk == nullptr, "Chunk not closed in Chk_CLoad::vCloseFile");
-    const bool bClosed = m_fn_bReleaseFiles();
-    VZ_ASSERT(bClosed, "Could not close file in Chk_CLoad::vCloseFile");
+    m_fn_vRelease();
 }

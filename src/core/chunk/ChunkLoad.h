@@ -1,6 +1,7 @@
-// Chk_CLoad, the reader of chunk files, from disk or from a caller's buffer. A file wrapped in
-// one zlib stream is inflated first, never beyond the size its header announces. The file is
-// untrusted: every framing fault is counted in miErrorCount, which readers test to stop.
+// Chk_CLoad, the reader of chunk files, from disk or from a caller's buffer. A disk file is read
+// whole into memory; a file wrapped in one zlib stream is inflated there in one call, into the
+// size its header announces and never beyond. The file is untrusted: every framing fault is
+// counted in miErrorCount, which readers test to stop.
 //
 // The reading pattern: open the root chunk; while m_fn_bIsEnd is false and miErrorCount is 0,
 // open the next chunk with id 0, dispatch on uiGetCurrentChunkID, read its data and close it
@@ -10,6 +11,7 @@
 #include "core/chunk/ChunkFormat.h"
 #include "core/file/File.h"
 
+#include <memory>
 #include <string>
 
 class Mem_CBlock;
@@ -27,8 +29,9 @@ public:
 
     // Opens _szFilename under _szDirectory, or reads the caller's buffer in place when one is
     // given (it is never changed nor freed; the name is then only a label). A compressed file
-    // is inflated. Returns the file layer's error code, 0 on success; a compressed stream that
-    // is corrupt or truncated gives C_File_eError_OPEN and leaves no file open.
+    // is inflated. Returns the file layer's error code, 0 on success; a path that is not a
+    // regular file, or a compressed stream that is corrupt, truncated or announces more than
+    // it could hold, gives C_File_eError_OPEN and leaves no file open.
     C_File_EError vOpenFile(const char* _szFilename, const char* _szDirectory = nullptr, const void* _pBuffer = nullptr,
                             unsigned int _uiSize = 0);
     // True when the next word is not Chk_Begin (end of the level or of the file). The read
@@ -52,10 +55,11 @@ public:
     // Skips what is left of the innermost chunk and reads its Chk_End, so that the reader
     // stands right after it, and returns to its parent.
     void vCloseChunk(unsigned int _uiChunkId = 0);
-    // Closes the file, deletes the temporary file, frees the buffers.
+    // Closes the file and frees its buffers.
     void vCloseFile();
 
     // The folder of the temporary files, ending with a separator; empty for the working folder.
+    // Kept for the program's set-up: the reader itself works in memory and makes none.
     static void s_fn_vSetTempDirectory(const char* _szDirectory);
     static const char* s_fn_szGetTempDirectory();
 
@@ -67,22 +71,27 @@ public:
     int miErrorCount = 0;
 
 private:
-    bool m_fn_bInflate();
+    // Inflates the compressed file of _uiFileSize bytes into m_poInflated; false, reported,
+    // when its header or its stream is refused.
+    bool m_fn_bInflate(const BYTE* _pFile, unsigned int _uiFileSize);
     void m_fn_vAbandonChunks();
-    // Closes and frees everything; true when the file closed without error.
-    bool m_fn_bReleaseFiles();
+    // Abandons the chunks and frees everything.
+    void m_fn_vRelease();
     // Reads from the data at the position; the number of bytes read.
     unsigned int m_fn_uiReadRaw(void* _pDestination, unsigned int _uiSize);
     bool m_fn_bReadWord(DWORD* _puiWord);
     void m_fn_vSeek(unsigned int _uiPosition);
 
     Mem_CBlock* m_poMemoryBlock;
-    C_File* mpoFile = nullptr;
+    bool m_bOpen = false;
     std::string m_strFilename;
     Chk_CLoadChunk* mpoChunk = nullptr;
-    bool m_bCompressed = false;
-    C_File* mpoTempFile = nullptr;
-    // Bytes of the data that chunks are read from, plain or inflated, and the position in it.
+    // The bytes of a disk file, and the inflated data of a compressed one.
+    std::unique_ptr<BYTE[]> m_poFileBytes;
+    std::unique_ptr<BYTE[]> m_poInflated;
+    // The data that chunks are read from (plain file, inflated data or the caller's buffer),
+    // its size and the position in it.
+    const BYTE* m_pData = nullptr;
     unsigned int m_uiDataSize = 0;
     unsigned int m_uiPosition = 0;
 };

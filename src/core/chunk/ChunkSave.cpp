@@ -1,20 +1,28 @@
-// The chunk-file writer and its open chunks.
+// The chunk-file writer and its open chunks. Chunks are put together in memory; closing the
+// file compresses them when asked and writes the result once, beside the destination.
 #include "core/chunk/ChunkSave.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/TemporaryFile.h"
 #include "platform/Endian.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
-#include <vector>
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace {
 
 std::string g_strTempDirectory;
-// Distinguishes the temporary files of writers that are open at the same time.
-int g_iTempSequence = 0;
+
+// A plain disk file goes out through a window of this size: small files are written in one
+// call, and a large one never has to be held whole in memory.
+constexpr std::size_t g_uiStreamWindow = 1024 * 1024;
+
+// The largest file the writer makes: sizes and offsets are 32-bit words, and the file layer
+// counts in int.
+constexpr std::size_t g_uiMaxFileSize = INT_MAX - CHK_COMPRESSED_HEADER_SIZE;
 
 } // namespace
 
@@ -23,10 +31,9 @@ int g_iTempSequence = 0;
 class Chk_CSaveChunk
 {
 public:
-    // _pbFailed is the writer's flag, set by any write that fails.
-    Chk_CSaveChunk(C_File* _poFile, Chk_CSaveChunk* _poParent, unsigned int _uiOffset, unsigned int _uiId,
-                   const char* _szDescription, bool* _pbFailed)
-        : muiDataId(_uiId), muiOffset(_uiOffset), mpoParent(_poParent), mpoFile(_poFile), m_pbFailed(_pbFailed)
+    Chk_CSaveChunk(Chk_CSave* _poWriter, Chk_CSaveChunk* _poParent, unsigned int _uiOffset, unsigned int _uiId,
+                   const char* _szDescription)
+        : muiDataId(_uiId), muiOffset(_uiOffset), mpoParent(_poParent), m_poWriter(_poWriter)
     {
         m_fn_bWriteWord(Chk_Begin);
         m_fn_bWriteWord(0); // the size, patched when the chunk is closed
@@ -47,12 +54,8 @@ public:
     {
         if (_uiSize == 0)
             return true;
-        const int iWritten = mpoFile->m_fn_iWrite(_pData, 1, static_cast<int>(_uiSize));
         muiCount += _uiSize;
-        if (iWritten == static_cast<int>(_uiSize))
-            return true;
-        *m_pbFailed = true;
-        return false;
+        return m_poWriter->m_fn_bAppend(_pData, _uiSize);
     }
 
     bool m_fn_bWriteWord(DWORD _uiWord)
@@ -75,13 +78,7 @@ public:
         m_fn_bWriteWord(Chk_End);
         if (mpoParent != nullptr)
             mpoParent->muiCount += muiCount;
-        BYTE acSize[4];
-        Plat_fnWriteU32(acSize, muiCount);
-        bool bPatched = mpoFile->m_fn_iSeek(static_cast<int>(muiOffset + 4), SEEK_SET) == 0;
-        bPatched = bPatched && mpoFile->m_fn_iWrite(acSize, 1, 4) == 4;
-        bPatched = mpoFile->m_fn_iSeek(static_cast<int>(muiOffset + muiCount), SEEK_SET) == 0 && bPatched;
-        if (!bPatched)
-            *m_pbFailed = true;
+        m_poWriter->m_fn_vPatchWord(muiOffset + 4, muiCount);
     }
 
     unsigned int m_fn_uiEnd() const { return muiOffset + muiCount; }
@@ -90,17 +87,61 @@ public:
     unsigned int muiOffset;
     unsigned int muiCount = 0;
     Chk_CSaveChunk* mpoParent;
-    C_File* mpoFile;
-    bool* m_pbFailed;
+    Chk_CSave* m_poWriter;
 };
+
+Chk_CBytes::~Chk_CBytes() { m_fn_vFree(); }
+
+bool Chk_CBytes::m_fn_bReserve(std::size_t _uiCapacity)
+{
+    if (_uiCapacity <= m_uiCapacity)
+        return true;
+    BYTE* pData = static_cast<BYTE*>(std::realloc(m_pData, _uiCapacity));
+    if (pData == nullptr)
+        return false;
+    m_pData = pData;
+    m_uiCapacity = _uiCapacity;
+    return true;
+}
+
+bool Chk_CBytes::m_fn_bAppend(const void* _pData, std::size_t _uiSize)
+{
+    if (_uiSize > m_uiCapacity - m_uiSize)
+    {
+        std::size_t uiCapacity = m_uiCapacity > 0 ? m_uiCapacity : 64 * 1024;
+        while (uiCapacity - m_uiSize < _uiSize)
+            uiCapacity *= 2;
+        if (!m_fn_bReserve(uiCapacity))
+            return false;
+    }
+    std::memcpy(m_pData + m_uiSize, _pData, _uiSize);
+    m_uiSize += _uiSize;
+    return true;
+}
+
+bool Chk_CBytes::m_fn_bResize(std::size_t _uiSize)
+{
+    if (!m_fn_bReserve(_uiSize))
+        return false;
+    m_uiSize = _uiSize;
+    return true;
+}
+
+void Chk_CBytes::m_fn_vFree()
+{
+    std::free(m_pData);
+    m_pData = nullptr;
+    m_uiSize = 0;
+    m_uiCapacity = 0;
+}
 
 Chk_CSave::Chk_CSave(Mem_CBlock* _poMemoryBlock) : m_poMemoryBlock(_poMemoryBlock) {}
 
 Chk_CSave::~Chk_CSave()
 {
-    if (mpoFile != nullptr)
+    if (m_bOpen)
     {
-        VZ_ASSERT(mpoFile == nullptr, "File not closed in ~Chk_CSave");
+        VZ_ASSERT(!m_bOpen, "File not closed in ~Chk_CSave");
         m_fn_vReleaseFiles();
     }
 }
@@ -114,50 +155,49 @@ const char* Chk_CSave::s_fn_szGetTempDirectory() { return g_strTempDirectory.c_s
 
 C_File_EError Chk_CSave::vOpenFile(const char* _szFilename, bool _bCompress, bool _bMemory)
 {
-    if (!VZ_CHECK(mpoFile == nullptr, "File already opened in Chk_CSave::vOpenFile"))
+    if (!VZ_CHECK(!m_bOpen, "File already opened in Chk_CSave::vOpenFile"))
         return C_File_eError_OPEN;
     if (!VZ_CHECK(_szFilename != nullptr, "No filename in Chk_CSave::vOpenFile"))
         return C_File_eError_OPEN;
 
     m_bMemory = _bMemory;
     m_bCompressionRequested = _bCompress;
+    m_bStreaming = !_bMemory && !_bCompress;
     m_bCompressed = false;
     m_bFailed = false;
-    m_iCompressedSize = 0;
     m_uiTopEnd = 0;
+    m_uiWritten = 0;
+    m_uiFlushed = 0;
+    m_oData.m_fn_vFree();
+    m_oCompressed.m_fn_vFree();
     m_strDestination = _szFilename;
-    mpoFile = new C_File(m_poMemoryBlock);
-    // A disk file is written beside its destination and moved over it when it is complete.
-    const std::string strWritten =
-        _bMemory ? m_strDestination
-                 : Basic_fnFormatStd("%s.%d.%d.tmp", _szFilename, static_cast<int>(getpid()), ++g_iTempSequence);
-    const C_File_EError eResult = mpoFile->m_fn_eOpen(strWritten.c_str(), C_File_eMode_WRITE_TRUNC_BINARY,
-                                                      _bMemory ? C_File_eLocation_MEMORY : C_File_eLocation_PLAIN);
-    if (eResult != C_File_eError_OK)
-        return eResult;
-
-    mpoTmpFile = mpoFile;
-    if (_bCompress)
+    if (!_bMemory)
     {
-        mpoTmpFile = new C_File(m_poMemoryBlock);
-        const std::string strTemp = Basic_fnFormatStd("%scompress_%d_%d.tmp", g_strTempDirectory.c_str(),
-                                                      static_cast<int>(getpid()), ++g_iTempSequence);
-        if (!VZ_CHECK(mpoTmpFile->m_fn_eOpen(strTemp.c_str(), C_File_eMode_WRITE_TRUNC_BINARY) == C_File_eError_OK,
-                      "could nod open temp file"))
-            mpoTmpFile->m_fn_eOpen(strTemp.c_str(), C_File_eMode_WRITE_TRUNC_BINARY, C_File_eLocation_MEMORY);
+        // A disk file is written beside its destination and moved over it when it is complete.
+        // It is created now, so that a destination that cannot be written is known at once.
+        mpoFile = new C_File(m_poMemoryBlock);
+        const C_File_EError eResult =
+            mpoFile->m_fn_eOpen(File_fnTemporaryPath(_szFilename).c_str(), C_File_eMode_WRITE_TRUNC_BINARY);
+        if (eResult != C_File_eError_OK)
+        {
+            delete mpoFile;
+            mpoFile = nullptr;
+            return eResult;
+        }
     }
+    m_bOpen = true;
     return C_File_eError_OK;
 }
 
 void Chk_CSave::vOpenChunk(unsigned int _uiChunkId, const char* _szDescription)
 {
-    if (!VZ_CHECK(mpoFile != nullptr && mpoFile->m_fn_bIsOpened(), "No file open in Chk_CSave::vOpenChunk"))
+    if (!VZ_CHECK(m_bOpen, "No file open in Chk_CSave::vOpenChunk"))
         return;
     if (!VZ_CHECK(!m_bCompressed, "File already compressed in Chk_CSave::vOpenChunk"))
         return;
     // Top-level chunks follow each other, so a second one never overwrites the first.
     const unsigned int uiOffset = mpoChunk != nullptr ? mpoChunk->m_fn_uiEnd() : m_uiTopEnd;
-    mpoChunk = new Chk_CSaveChunk(mpoTmpFile, mpoChunk, uiOffset, _uiChunkId, _szDescription, &m_bFailed);
+    mpoChunk = new Chk_CSaveChunk(this, mpoChunk, uiOffset, _uiChunkId, _szDescription);
 }
 
 void Chk_CSave::vWrite(const void* _pData, unsigned int _uiSize)
@@ -186,7 +226,7 @@ void Chk_CSave::vCloseArray()
 
 void Chk_CSave::vCloseChunk(unsigned int _uiChunkId)
 {
-    if (!VZ_CHECK(mpoFile != nullptr, "No file open in Chk_CSave::vCloseChunk"))
+    if (!VZ_CHECK(m_bOpen, "No file open in Chk_CSave::vCloseChunk"))
         return;
     if (!VZ_CHECK(mpoChunk != nullptr, "No Chunk to close in Chk_CSave::vCloseChunk"))
         return;
@@ -201,82 +241,105 @@ void Chk_CSave::vCloseChunk(unsigned int _uiChunkId)
     delete poChunk;
 }
 
+bool Chk_CSave::m_fn_bAppend(const void* _pData, unsigned int _uiSize)
+{
+    // A file the format cannot describe, or no memory or disk left for it: the save fails.
+    if (m_bFailed || _uiSize > g_uiMaxFileSize - m_uiWritten)
+    {
+        m_bFailed = true;
+        return false;
+    }
+    bool bAppended = true;
+    if (m_bStreaming && m_oData.m_fn_uiSize() + _uiSize > g_uiStreamWindow)
+        bAppended = m_fn_bFlush();
+    if (bAppended && m_bStreaming && _uiSize >= g_uiStreamWindow)
+    {
+        bAppended = mpoFile->m_fn_iWrite(_pData, 1, static_cast<int>(_uiSize)) == static_cast<int>(_uiSize);
+        m_uiFlushed += _uiSize;
+    }
+    else if (bAppended)
+        bAppended = m_oData.m_fn_bAppend(_pData, _uiSize);
+    m_uiWritten += _uiSize;
+    if (!bAppended)
+        m_bFailed = true;
+    return bAppended;
+}
+
+bool Chk_CSave::m_fn_bFlush()
+{
+    const int iSize = static_cast<int>(m_oData.m_fn_uiSize());
+    if (iSize == 0)
+        return true;
+    const bool bWritten = mpoFile->m_fn_iWrite(m_oData.m_fn_pData(), 1, iSize) == iSize;
+    m_uiFlushed += static_cast<unsigned int>(iSize);
+    m_oData.m_fn_bResize(0);
+    return bWritten;
+}
+
+void Chk_CSave::m_fn_vPatchWord(unsigned int _uiOffset, DWORD _uiWord)
+{
+    if (m_bFailed)
+        return;
+    // In the bytes still held: patched there; already on disk: written in place.
+    if (_uiOffset >= m_uiFlushed)
+    {
+        Plat_fnWriteU32(m_oData.m_fn_pData() + (_uiOffset - m_uiFlushed), _uiWord);
+        return;
+    }
+    BYTE acWord[4];
+    Plat_fnWriteU32(acWord, _uiWord);
+    bool bPatched = mpoFile->m_fn_iSeek(static_cast<int>(_uiOffset), SEEK_SET) == 0;
+    bPatched = bPatched && mpoFile->m_fn_iWrite(acWord, 1, 4) == 4;
+    bPatched = mpoFile->m_fn_iSeek(0, SEEK_END) == 0 && bPatched;
+    if (!bPatched)
+        m_bFailed = true;
+}
+
 void Chk_CSave::m_fn_vCompress()
 {
-    if (!m_bCompressionRequested || m_bCompressed || mpoFile == nullptr || mpoTmpFile == nullptr)
+    if (!m_bCompressionRequested || m_bCompressed || !m_bOpen)
         return;
     m_bCompressed = true;
+    if (m_bFailed)
+        return;
 
-    z_stream oStream{};
-    if (!VZ_CHECK(deflateInit(&oStream, Z_DEFAULT_COMPRESSION) == Z_OK, "Compression init error"))
+    libdeflate_compressor* poCompressor = libdeflate_alloc_compressor(CHK_COMPRESSION_LEVEL);
+    if (!VZ_CHECK(poCompressor != nullptr, "Compression init error"))
     {
         m_bFailed = true;
         return;
     }
-    std::vector<BYTE> vecIn(CHK_ZLIB_BUFFER_SIZE);
-    std::vector<BYTE> vecOut(CHK_ZLIB_BUFFER_SIZE);
-    BYTE acHeader[CHK_COMPRESSED_HEADER_SIZE] = {};
-    Plat_fnWriteU32(acHeader, Chk_Compressed);
-    bool bOk = mpoFile->m_fn_iWrite(acHeader, 1, sizeof(acHeader)) == static_cast<int>(sizeof(acHeader));
-
-    unsigned long long ullPlain = 0;
-    unsigned long long ullCompressed = 0;
-    // Runs deflate until it leaves part of an output piece free, appending every piece.
-    auto fnDeflate = [&](int _iFlush) {
-        int iResult = Z_OK;
-        do
-        {
-            oStream.next_out = vecOut.data();
-            oStream.avail_out = CHK_ZLIB_BUFFER_SIZE;
-            iResult = deflate(&oStream, _iFlush);
-            if (iResult == Z_STREAM_ERROR)
-                return false;
-            const int iProduced = CHK_ZLIB_BUFFER_SIZE - static_cast<int>(oStream.avail_out);
-            ullCompressed += static_cast<unsigned int>(iProduced);
-            if (iProduced > 0 && mpoFile->m_fn_iWrite(vecOut.data(), 1, iProduced) != iProduced)
-                return false;
-        } while (oStream.avail_out == 0 || (_iFlush == Z_FINISH && iResult != Z_STREAM_END));
-        return true;
-    };
-
-    mpoTmpFile->m_fn_iSeek(0, SEEK_SET);
-    for (;;)
+    const std::size_t uiBound = libdeflate_zlib_compress_bound(poCompressor, m_oData.m_fn_uiSize());
+    std::size_t uiCompressed = 0;
+    if (m_oCompressed.m_fn_bResize(CHK_COMPRESSED_HEADER_SIZE + uiBound))
+        uiCompressed = libdeflate_zlib_compress(poCompressor, m_oData.m_fn_pData(), m_oData.m_fn_uiSize(),
+                                                m_oCompressed.m_fn_pData() + CHK_COMPRESSED_HEADER_SIZE, uiBound);
+    libdeflate_free_compressor(poCompressor);
+    // A zlib stream is never empty: no size means the compression failed.
+    if (!VZ_CHECK(uiCompressed > 0 && uiCompressed <= g_uiMaxFileSize, "Compression error"))
     {
-        const int iRead = mpoTmpFile->m_fn_iRead(vecIn.data(), 1, CHK_ZLIB_BUFFER_SIZE);
-        if (iRead <= 0)
-            break;
-        ullPlain += static_cast<unsigned int>(iRead);
-        oStream.next_in = vecIn.data();
-        oStream.avail_in = static_cast<uInt>(iRead);
-        if (!VZ_CHECK(bOk && fnDeflate(Z_NO_FLUSH), "Compression error"))
-        {
-            bOk = false;
-            break;
-        }
-    }
-    if (bOk)
-        bOk = VZ_CHECK(fnDeflate(Z_FINISH), "Compression error");
-    bOk = VZ_CHECK(deflateEnd(&oStream) == Z_OK, "Compression end error") && bOk;
-    bOk = bOk && VZ_CHECK(ullPlain <= 0xFFFFFFFFull && ullCompressed <= 0x7FFFFFFFull - CHK_COMPRESSED_HEADER_SIZE,
-                          "Compression error: file too large");
-
-    BYTE acSize[4];
-    Plat_fnWriteU32(acSize, static_cast<DWORD>(ullPlain));
-    bOk = bOk && mpoFile->m_fn_iSeek(4, SEEK_SET) == 0 && mpoFile->m_fn_iWrite(acSize, 1, 4) == 4;
-    Plat_fnWriteU32(acSize, static_cast<DWORD>(ullCompressed));
-    bOk = bOk && mpoFile->m_fn_iSeek(8, SEEK_SET) == 0 && mpoFile->m_fn_iWrite(acSize, 1, 4) == 4;
-    mpoFile->m_fn_iSeek(0, SEEK_END);
-    if (!bOk)
+        m_oCompressed.m_fn_vFree();
         m_bFailed = true;
-    m_iCompressedSize = static_cast<int>(ullCompressed) + CHK_COMPRESSED_HEADER_SIZE;
+        return;
+    }
+    m_oCompressed.m_fn_bResize(CHK_COMPRESSED_HEADER_SIZE + uiCompressed);
+    Plat_fnWriteU32(m_oCompressed.m_fn_pData(), Chk_Compressed);
+    Plat_fnWriteU32(m_oCompressed.m_fn_pData() + 4, static_cast<DWORD>(m_oData.m_fn_uiSize()));
+    Plat_fnWriteU32(m_oCompressed.m_fn_pData() + 8, static_cast<DWORD>(uiCompressed));
+    // The plain bytes are no longer needed.
+    m_oData.m_fn_vFree();
+}
+
+int Chk_CSave::m_fn_iGetSize() const
+{
+    return m_bCompressionRequested ? static_cast<int>(m_oCompressed.m_fn_uiSize()) : static_cast<int>(m_uiTopEnd);
 }
 
 const void* Chk_CSave::m_fn_pGetMemory()
 {
-    if (!VZ_CHECK(mpoFile != nullptr && m_bMemory,
-                  Basic_fnFormat("file %s should be in memory", m_strDestination.c_str())))
+    if (!VZ_CHECK(m_bOpen && m_bMemory, Basic_fnFormat("file %s should be in memory", m_strDestination.c_str())))
         return nullptr;
-    return mpoFile->m_fn_pGetMemory();
+    return m_bCompressionRequested ? m_oCompressed.m_fn_pData() : m_oData.m_fn_pData();
 }
 
 void Chk_CSave::m_fn_vReleaseFiles()
@@ -287,28 +350,22 @@ void Chk_CSave::m_fn_vReleaseFiles()
         delete mpoChunk;
         mpoChunk = poParent;
     }
-    if (mpoTmpFile != nullptr && mpoTmpFile != mpoFile)
-    {
-        if (mpoTmpFile->m_fn_bIsOpened())
-            mpoTmpFile->m_fn_eClose();
-        mpoTmpFile->m_fn_bDelete();
-        delete mpoTmpFile;
-    }
-    mpoTmpFile = nullptr;
     if (mpoFile != nullptr)
     {
         if (mpoFile->m_fn_bIsOpened())
             mpoFile->m_fn_eClose();
-        if (!m_bMemory)
-            mpoFile->m_fn_bDelete();
+        mpoFile->m_fn_bDelete();
         delete mpoFile;
     }
     mpoFile = nullptr;
+    m_oData.m_fn_vFree();
+    m_oCompressed.m_fn_vFree();
+    m_bOpen = false;
 }
 
 C_File_EError Chk_CSave::vCloseFile()
 {
-    if (!VZ_CHECK(mpoFile != nullptr, "No file to close in Chk_CSave::vCloseFile"))
+    if (!VZ_CHECK(m_bOpen, "No file to close in Chk_CSave::vCloseFile"))
         return C_File_eError_CLOSE;
     if (!VZ_CHECK(mpoChunk == nullptr, "Chunk not closed in Chk_CSave::vCloseFile"))
         m_bFailed = true;
@@ -318,26 +375,24 @@ C_File_EError Chk_CSave::vCloseFile()
         delete mpoChunk;
         mpoChunk = poParent;
     }
-
-    if (m_bCompressionRequested && mpoFile->m_fn_bIsOpened())
+    if (m_bCompressionRequested)
         m_fn_vCompress();
-    if (mpoTmpFile != nullptr && mpoTmpFile != mpoFile)
-    {
-        if (mpoTmpFile->m_fn_bIsOpened())
-            mpoTmpFile->m_fn_eClose();
-        mpoTmpFile->m_fn_bDelete();
-        delete mpoTmpFile;
-    }
-    mpoTmpFile = nullptr;
 
-    const bool bWasOpen = mpoFile->m_fn_bIsOpened();
-    const bool bClosed = VZ_CHECK(bWasOpen && mpoFile->m_fn_eClose() == C_File_eError_OK,
-                                  "Could not close file in Chk_CSave::vCloseFile");
-    C_File_EError eResult = C_File_eError_OK;
-    if (!bClosed || m_bFailed)
-        eResult = C_File_eError_CLOSE;
-    if (!m_bMemory && bWasOpen)
+    C_File_EError eResult = m_bFailed ? C_File_eError_CLOSE : C_File_eError_OK;
+    if (!m_bMemory)
     {
+        // A full disk shows in a write or, for what the stream still buffers, in the close.
+        bool bWritten = eResult == C_File_eError_OK;
+        if (bWritten && m_bStreaming)
+            bWritten = m_fn_bFlush();
+        else if (bWritten)
+        {
+            const int iSize = static_cast<int>(m_oCompressed.m_fn_uiSize());
+            bWritten = mpoFile->m_fn_iWrite(m_oCompressed.m_fn_pData(), 1, iSize) == iSize;
+        }
+        const bool bClosed = VZ_CHECK(mpoFile->m_fn_eClose() == C_File_eError_OK, "Could not close file in Chk_CSave::vCloseFile");
+        if (!bWritten || !bClosed)
+            eResult = C_File_eError_CLOSE;
         // The old file stays unless the new one is whole.
         if (eResult == C_File_eError_OK && !mpoFile->m_fn_bRename(m_strDestination.c_str(), 1))
         {
@@ -347,8 +402,9 @@ C_File_EError Chk_CSave::vCloseFile()
         }
         if (eResult != C_File_eError_OK)
             mpoFile->m_fn_bDelete();
+        delete mpoFile;
+        mpoFile = nullptr;
     }
-    delete mpoFile;
-    mpoFile = nullptr;
+    m_fn_vReleaseFiles();
     return eResult;
 }

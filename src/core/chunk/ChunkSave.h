@@ -1,16 +1,46 @@
 // Chk_CSave, the writer of chunk files: a tree of nested, self-sizing chunks, each with an id
 // and an optional description, holding raw bytes, counted arrays and further chunks. The whole
-// file may be wrapped in one zlib stream. Disk files are written beside their destination and
-// moved over it when they are closed, so a failed save never leaves a half-written file.
+// file may be wrapped in one zlib stream, which is made in memory in one call (libdeflate). A
+// disk file is written beside its destination and moved over it when it is closed, so a
+// failed save never leaves a half-written file and the old one stays.
 #pragma once
 
 #include "core/chunk/ChunkFormat.h"
 #include "core/file/File.h"
 
+#include <cstddef>
 #include <string>
 
 class Mem_CBlock;
 class Chk_CSaveChunk;
+
+// Bytes that grow at their end, never initialised beyond what is written. A large buffer
+// grows by having its pages moved (realloc), not copied: a file of tens of megabytes is put
+// together without copying it again at each doubling.
+class Chk_CBytes
+{
+public:
+    Chk_CBytes() = default;
+    ~Chk_CBytes();
+    Chk_CBytes(const Chk_CBytes&) = delete;
+    Chk_CBytes& operator=(const Chk_CBytes&) = delete;
+
+    // False, with nothing changed, when no memory is left.
+    bool m_fn_bAppend(const void* _pData, std::size_t _uiSize);
+    // Sets the size; new bytes are left as they are. False when no memory is left.
+    bool m_fn_bResize(std::size_t _uiSize);
+    void m_fn_vFree();
+    BYTE* m_fn_pData() { return m_pData; }
+    const BYTE* m_fn_pData() const { return m_pData; }
+    std::size_t m_fn_uiSize() const { return m_uiSize; }
+
+private:
+    bool m_fn_bReserve(std::size_t _uiCapacity);
+
+    BYTE* m_pData = nullptr;
+    std::size_t m_uiSize = 0;
+    std::size_t m_uiCapacity = 0;
+};
 
 class Chk_CSave
 {
@@ -22,8 +52,9 @@ public:
     Chk_CSave(const Chk_CSave&) = delete;
     Chk_CSave& operator=(const Chk_CSave&) = delete;
 
-    // Creates the destination (in memory when _bMemory is set); with _bCompress the chunks go
-    // to a temporary file first. Returns the file layer's error code, 0 on success.
+    // Creates the destination (in memory when _bMemory is set): a disk file is created at once
+    // beside the destination, as "<name>.<process id>.<n>.tmp". Returns the file layer's error
+    // code, 0 on success.
     C_File_EError vOpenFile(const char* _szFilename, bool _bCompress = false, bool _bMemory = false);
     // Writes a chunk header at the current end and makes the chunk the innermost open one.
     // A description pointer, even to an empty text, is stored.
@@ -41,31 +72,49 @@ public:
     void m_fn_vCompress();
     // Bytes of the compressed destination (12-byte header and stream) after m_fn_vCompress;
     // without compression, the bytes of the chunks closed so far.
-    int m_fn_iGetSize() const { return m_bCompressionRequested ? m_iCompressedSize : static_cast<int>(m_uiTopEnd); }
+    int m_fn_iGetSize() const;
     // The bytes of an in-memory destination, valid until vCloseFile.
     const void* m_fn_pGetMemory();
-    // Compresses when asked and not yet done, deletes the temporary file, closes the
-    // destination. A disk destination is replaced only when everything was written; the
-    // result is then 0, otherwise an error code and the old file is left as it was.
+    // Compresses when asked and not yet done, then writes and closes the file. A disk
+    // destination is replaced only when everything was written; the result is then 0,
+    // otherwise an error code, the old file is left as it was and no temporary file remains.
     C_File_EError vCloseFile();
 
     // The folder of the temporary files, ending with a separator; empty for the working folder.
+    // Kept for the program's set-up: the writer itself compresses in memory.
     static void s_fn_vSetTempDirectory(const char* _szDirectory);
     static const char* s_fn_szGetTempDirectory();
 
 private:
+    friend class Chk_CSaveChunk;
+
+    // Adds bytes at the end of the file; false, and the save fails, when they cannot be.
+    bool m_fn_bAppend(const void* _pData, unsigned int _uiSize);
+    // Writes a word over bytes already written (a chunk's size).
+    void m_fn_vPatchWord(unsigned int _uiOffset, DWORD _uiWord);
+    // A streamed file: writes the bytes held to the disk.
+    bool m_fn_bFlush();
+    // Frees the chunks and the buffers and deletes an unfinished disk file.
     void m_fn_vReleaseFiles();
 
     Mem_CBlock* m_poMemoryBlock;
+    bool m_bOpen = false;
+    // The temporary file of a disk destination.
     C_File* mpoFile = nullptr;
     Chk_CSaveChunk* mpoChunk = nullptr;
     bool m_bCompressed = false;
     bool m_bCompressionRequested = false;
-    C_File* mpoTmpFile = nullptr;
-    int m_iCompressedSize = 0;
     bool m_bMemory = false;
+    // A plain disk file is streamed through m_oData, which holds the bytes after the first
+    // m_uiFlushed of the m_uiWritten written. Otherwise m_oData holds them all, and a
+    // compressed file is made in m_oCompressed (header and stream).
+    bool m_bStreaming = false;
+    Chk_CBytes m_oData;
+    Chk_CBytes m_oCompressed;
+    unsigned int m_uiWritten = 0;
+    unsigned int m_uiFlushed = 0;
 
-    // Disk destinations: the name asked for, and the file actually written until the close.
+    // Disk destinations: the name asked for.
     std::string m_strDestination;
     // A write or a compression failed: the destination must not be replaced.
     bool m_bFailed = false;

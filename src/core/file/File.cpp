@@ -95,6 +95,14 @@ C_File_EError C_File::m_fn_eOpen(const char* _szName, int _iMode, int _iLocation
         return C_File_eError_OPEN;
     // Data paths were written for a case-insensitive file system with '\' separators.
     m_strDiskPath = Plat_fnResolvePath(m_strPath);
+    // Opening a pipe or a device to read could wait forever, and reads nothing a file holds.
+    struct stat oStatus;
+    if ((_iMode == C_File_eMode_READ_TEXT || _iMode == C_File_eMode_READ_BINARY) &&
+        stat(m_strDiskPath.c_str(), &oStatus) == 0 && !S_ISREG(oStatus.st_mode))
+    {
+        VZ_REPORT("S_ISREG", Basic_fnFormat("Cannot open %s: not a regular file.", m_strDiskPath.c_str()));
+        return C_File_eError_OPEN;
+    }
     m_oFile = std::fopen(m_strDiskPath.c_str(), g_aszModes[_iMode]);
     if (m_oFile == nullptr)
         return C_File_eError_OPEN;

@@ -58,7 +58,9 @@ public:
     C_File& operator=(const C_File&) = delete;
 
     // Joins the path (root, folder, name as the location asks) and opens it. _iMode is a
-    // C_File_EMode, _iLocation a C_File_ELocation; a folder of one character is ignored.
+    // C_File_EMode, _iLocation a C_File_ELocation; a folder of one character is ignored. A
+    // path to read that is not a regular file (a folder, a pipe, a device) is reported and not
+    // opened.
     C_File_EError m_fn_eOpen(const char* _szName, int _iMode, int _iLocation = C_File_eLocation_PLAIN,
                              const char* _szDirectory = nullptr);
     // Closes; a memory file frees the storage it owns (never a caller's buffer).

@@ -116,12 +116,15 @@ VM_NATIVE(fnDatabaseLoad)
     return true;
 }
 
+// 1 when the file was written; 0, counted by the library, when it was not (the old file stays).
 VM_NATIVE(fnDatabaseSave)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
-        poDatabase->Save(oArgs.m_fn_strGetText(1).c_str(), oArgs.m_fn_iGetInt(2) != 0);
-    _poResult->Set_i32Value(0);
+    DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
+    const bool bSaved = poDatabase != nullptr && poDatabase->Save(oArgs.m_fn_strGetText(1).c_str(), oArgs.m_fn_iGetInt(2) != 0);
+    if (!bSaved)
+        DBS_fnGetLibrary(_pContext)->m_fn_vCountFailedSave();
+    _poResult->Set_i32Value(bSaved ? 1 : 0);
     return true;
 }
 

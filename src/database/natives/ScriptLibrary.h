@@ -1,7 +1,8 @@
 // DBS_ScriptLibrary: the database's script library. It registers the natives on databases
 // and tables, on their synchronisation, on joins, and on subsets, queries and conditions with
 // the script machine, and is their shared context: the manager whose handles they take, the
-// text a string read through a dead join gives, and the cache of Join_FindConstant.
+// text a string read through a dead join gives, the cache of Join_FindConstant, and the count
+// of saves that failed.
 #pragma once
 
 #include "script/lib/NativeSupport.h"
@@ -30,6 +31,9 @@ public:
     // Table name, "_" and text, to the key Join_FindConstant found (-1 when none); never
     // emptied while the library lives.
     std::map<std::string, std::int32_t>& GetConstantCache() { return m_oConstantCache; }
+    // The saves a script asked for that wrote nothing: the host ends its run with an error.
+    int m_fn_iGetNumFailedSaves() const { return m_iNumFailedSaves; }
+    void m_fn_vCountFailedSave() { ++m_iNumFailedSaves; }
 
     // Every native of the library, in registration order.
     static std::vector<VM_SNative> s_fn_aoGetNatives();
@@ -38,4 +42,5 @@ private:
     DBS_CManager* m_poManager;
     char m_szNull[8] = "#NULL#";
     std::map<std::string, std::int32_t> m_oConstantCache;
+    int m_iNumFailedSaves = 0;
 };

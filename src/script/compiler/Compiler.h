@@ -119,8 +119,12 @@ private:
 
     VM_ECompileStatus m_fn_eRun(std::unique_ptr<VM_CLexer> _poLexer);
     void m_fn_vBeginPass(VM_CMemory* _poProgram);
+    // Where _strName is looked for: under each include folder in order, or as given.
+    std::vector<std::string> m_fn_astrCandidatePaths(const std::string& _strName) const;
     // The first candidate of _strName that opens and is not empty, or null.
     std::unique_ptr<VM_CLexer> m_fn_poOpenSource(const std::string& _strName);
+    // Why no candidate of _strName opened, for the error of an include.
+    std::string m_fn_strWhyNotOpened(const std::string& _strName) const;
     // Advances to the next token the grammar uses: comments are dropped, and so are the
     // directives once they have emitted their instruction.
     void NextToken();

@@ -130,15 +130,19 @@ VM_ECompileStatus VM_CCompiler::m_fn_eRun(std::unique_ptr<VM_CLexer> _poLexer)
     return VM_eCompile_Ok;
 }
 
-std::unique_ptr<VM_CLexer> VM_CCompiler::m_fn_poOpenSource(const std::string& _strName)
+std::vector<std::string> VM_CCompiler::m_fn_astrCandidatePaths(const std::string& _strName) const
 {
     std::vector<std::string> astrCandidates;
     if (m_oSettings.m_astrIncludeDirectories.empty())
         astrCandidates.push_back(_strName);
     for (const std::string& rstrDirectory : m_oSettings.m_astrIncludeDirectories)
         astrCandidates.push_back(rstrDirectory + "/" + _strName);
+    return astrCandidates;
+}
 
-    for (const std::string& rstrCandidate : astrCandidates)
+std::unique_ptr<VM_CLexer> VM_CCompiler::m_fn_poOpenSource(const std::string& _strName)
+{
+    for (const std::string& rstrCandidate : m_fn_astrCandidatePaths(_strName))
     {
         // Sources were written for a case-insensitive file system, with either separator.
         const std::string strPath = Plat_fnResolvePath(rstrCandidate);
@@ -148,6 +152,31 @@ std::unique_ptr<VM_CLexer> VM_CCompiler::m_fn_poOpenSource(const std::string& _s
             return poLexer;
     }
     return nullptr;
+}
+
+std::string VM_CCompiler::m_fn_strWhyNotOpened(const std::string& _strName) const
+{
+    const std::vector<std::string> astrCandidates = m_fn_astrCandidatePaths(_strName);
+    // The first candidate that is there tells why it could not be read.
+    for (const std::string& rstrCandidate : astrCandidates)
+    {
+        const std::string strPath = Plat_fnResolvePath(rstrCandidate);
+        std::error_code oError;
+        const std::filesystem::file_status oStatus = std::filesystem::status(strPath, oError);
+        if (!std::filesystem::exists(oStatus))
+            continue;
+        if (std::filesystem::is_directory(oStatus))
+            return strPath + " is a folder";
+        if (!std::filesystem::is_regular_file(oStatus))
+            return strPath + " is not a regular file";
+        if (std::filesystem::file_size(strPath, oError) == 0 && !oError)
+            return strPath + " is empty";
+        return strPath + " cannot be read";
+    }
+    std::string strWhere;
+    for (const std::string& rstrCandidate : astrCandidates)
+        strWhere += (strWhere.empty() ? "" : ", ") + rstrCandidate;
+    return "no such file (looked for " + strWhere + ")";
 }
 
 void VM_CCompiler::NextToken()
@@ -292,11 +321,15 @@ void VM_CCompiler::ParseInclude()
     const std::string strName = m_oToken.GetString();
     Log_fnRaw(Basic_fnFormatStd("Compiling %s\n", strName.c_str()));
 
+    // An include that gives nothing is an error of the including file: a missing part of a
+    // program must never compile into a program that runs without it.
+    if (strName.empty())
+        return ReportError("An include names no file.");
     std::unique_ptr<VM_CLexer> poLexer = m_fn_poOpenSource(strName);
     if (poLexer == nullptr)
     {
-        VZ_REPORT("poLexer", Basic_fnFormat("Unable to parse file %s", strName.c_str()));
-        return NextToken();
+        Log_fnRaw(Basic_fnFormatStd("Unable to parse file %s\n", strName.c_str()));
+        return ReportError("Cannot include '%s': %s.", strName.c_str(), m_fn_strWhyNotOpened(strName).c_str());
     }
     const std::string strCanonical = fnCanonicalPath(poLexer->GetPath());
     if (std::find(m_astrOpenFiles.begin(), m_astrOpenFiles.end(), strCanonical) != m_astrOpenFiles.end())

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -93,6 +94,11 @@ bool VM_CLexer::OpenText(std::uint32_t _uiFileIndex, const std::string& _strName
                          int _iKeywordFlag)
 {
     m_strText = fnTextModeRead(_strText);
+    // Editors that save UTF-8 may start the file with a byte-order mark: it is no character of
+    // the source.
+    static constexpr std::string_view s_oByteOrderMark = "\xEF\xBB\xBF";
+    if (std::string_view(m_strText).substr(0, s_oByteOrderMark.size()) == s_oByteOrderMark)
+        m_strText.erase(0, s_oByteOrderMark.size());
     m_uiPosition = 0;
     m_iLine = 1;
     m_iColumn = 1;

@@ -1,5 +1,6 @@
 // VM_CLexer: turns one script source file into the tokens of the script language, one at a
-// time. Sources are 8-bit texts; a file written on Windows (CR LF) reads like one written here.
+// time. Sources are 8-bit texts; a file written on Windows (CR LF) reads like one written here,
+// and a UTF-8 byte-order mark at the start is skipped.
 #pragma once
 
 #include "script/compiler/Token.h"

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -18,7 +20,14 @@ constexpr std::int32_t g_iMinOffsetCapacity = 256;
 // A stored table beyond these sizes is no table the compiler could have written.
 constexpr unsigned int g_uiMaxStoredBytes = 64u * 1024u * 1024u;
 
+std::size_t fnHash(std::string_view _oText) { return std::hash<std::string_view>()(_oText); }
+
 } // namespace
+
+std::string_view VM_CStringTable::m_fn_oText(std::int32_t _iIndex) const
+{
+    return &m_acText[static_cast<std::size_t>(m_aiOffsets[static_cast<std::size_t>(_iIndex)])];
+}
 
 VM_CStringTable::VM_CStringTable(VM_CParser* _poOwner) : m_poOwner(_poOwner)
 {
@@ -26,11 +35,13 @@ VM_CStringTable::VM_CStringTable(VM_CParser* _poOwner) : m_poOwner(_poOwner)
 
 std::int32_t VM_CStringTable::FindString(const char* _szText) const
 {
-    const char* szText = _szText ? _szText : "";
-    for (std::int32_t i = 0; i < m_iNumStrings; ++i)
-        if (std::strcmp(&m_acText[static_cast<std::size_t>(m_aiOffsets[static_cast<std::size_t>(i)])], szText) == 0)
-            return i;
-    return -1;
+    const std::string_view oText = _szText ? _szText : "";
+    std::int32_t iFound = -1;
+    const auto [itFirst, itEnd] = m_oIndex.equal_range(fnHash(oText));
+    for (auto it = itFirst; it != itEnd; ++it)
+        if ((iFound < 0 || it->second < iFound) && oText == m_fn_oText(it->second))
+            iFound = it->second;
+    return iFound;
 }
 
 std::int32_t VM_CStringTable::AddString(const char* _szText)
@@ -58,6 +69,7 @@ std::int32_t VM_CStringTable::AddString(const char* _szText)
     std::memcpy(&m_acText[static_cast<std::size_t>(m_iUsedBytes)], szText, static_cast<std::size_t>(iLength));
     m_aiOffsets[static_cast<std::size_t>(m_iNumStrings)] = m_iUsedBytes;
     m_iUsedBytes += iLength;
+    m_oIndex.emplace(fnHash(szText), m_iNumStrings);
     return m_iNumStrings++;
 }
 
@@ -79,6 +91,13 @@ void VM_CStringTable::PopString()
     if (!VZ_CHECK(m_iNumStrings>0, "cannot pop string"))
         return;
     --m_iNumStrings;
+    const auto [itFirst, itEnd] = m_oIndex.equal_range(fnHash(m_fn_oText(m_iNumStrings)));
+    for (auto it = itFirst; it != itEnd; ++it)
+        if (it->second == m_iNumStrings)
+        {
+            m_oIndex.erase(it);
+            break;
+        }
     const auto uiOffset = static_cast<std::size_t>(m_aiOffsets[static_cast<std::size_t>(m_iNumStrings)]);
     const std::size_t uiLength = std::strlen(&m_acText[uiOffset]) + 1;
     // Bytes beyond the part in use stay zero.
@@ -157,5 +176,8 @@ bool VM_CStringTable::Load(Chk_CLoad& _roLoad)
     m_iUsedBytes = static_cast<std::int32_t>(acText.size());
     m_aiOffsets = std::move(aiOffsets);
     m_acText = std::move(acText);
+    m_oIndex.clear();
+    for (std::int32_t i = 0; i < m_iNumStrings; ++i)
+        m_oIndex.emplace(fnHash(m_fn_oText(i)), i);
     return true;
 }

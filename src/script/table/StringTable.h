@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Chk_CLoad;
@@ -16,6 +18,7 @@ constexpr unsigned int VM_CHUNK_STRING_OFFSETS = 18;
 
 // Texts are stored one after another, each with its zero byte, and never move relative to the
 // buffer's start; indices are handed out 0, 1, 2... and never change; no two texts are equal.
+// A hash of every text finds an equal one in constant time, however many texts a program has.
 class VM_CStringTable
 {
 public:
@@ -46,10 +49,15 @@ public:
     std::int32_t GetOffsetCapacity() const { return static_cast<std::int32_t>(m_aiOffsets.size()); }
 
 private:
+    // The text at an index in use, without checks.
+    std::string_view m_fn_oText(std::int32_t _iIndex) const;
+
     VM_CParser* m_poOwner;
     std::int32_t m_iNumStrings = 0;
     // Sized to their capacities, zero beyond what is in use.
     std::vector<std::int32_t> m_aiOffsets;
     std::vector<char> m_acText;
     std::int32_t m_iUsedBytes = 0;
+    // Text hash to the indices of the texts of that hash.
+    std::unordered_multimap<std::size_t, std::int32_t> m_oIndex;
 };

@@ -1,4 +1,4 @@
-// Chunk files byte for byte, their reading pattern, the zlib wrapper, the temporary files and
+// Chunk files byte for byte, their reading pattern, the zlib wrapper and its sizes, and
 // the replacement of files on disk.
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
@@ -16,7 +16,12 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <random>
+#include <signal.h>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -332,51 +337,94 @@ TEST_F(ChunkTest, CompressedFileWrapsThePlainFileInOneZlibStream)
     EXPECT_EQ(vecInflated, vecPlain);
 }
 
-TEST_F(ChunkTest, CompressedDiskFileReadsBackAndLeavesNoTemporaryFile)
+TEST_F(ChunkTest, ACompressedFileIsMadeAndReadInMemoryWithOnlyItsOwnTemporaryFile)
 {
-    fs::create_directories("tmp");
-    Chk_CSave::s_fn_vSetTempDirectory("tmp/");
-    Chk_CLoad::s_fn_vSetTempDirectory("tmp/");
-    const std::string strPid = std::to_string(getpid());
-
-    Chk_CSave oSave(&m_oBlock);
-    ASSERT_EQ(oSave.vOpenFile("disk.chk", true), C_File_eError_OK);
-    s_fn_vBuildSample(oSave);
-    // The chunks go to a temporary file named after this process.
-    std::vector<std::string> vecTemp = fnFolderNames("tmp");
-    ASSERT_EQ(vecTemp.size(), 1u);
-    EXPECT_NE(vecTemp[0].find("compress"), std::string::npos);
-    EXPECT_NE(vecTemp[0].find(strPid), std::string::npos);
-    EXPECT_EQ(oSave.vCloseFile(), C_File_eError_OK);
-    EXPECT_TRUE(fnFolderNames("tmp").empty());
-    EXPECT_EQ(Plat_fnReadU32(fnReadFile("disk.chk").data()), Chk_Compressed);
-
-    Chk_CLoad oLoad(&m_oBlock);
-    ASSERT_EQ(oLoad.vOpenFile("disk.chk"), C_File_eError_OK);
-    vecTemp = fnFolderNames("tmp");
-    ASSERT_EQ(vecTemp.size(), 1u);
-    EXPECT_NE(vecTemp[0].find("decompress"), std::string::npos);
-    EXPECT_NE(vecTemp[0].find(strPid), std::string::npos);
-    EXPECT_EQ(s_fn_strReadSample(oLoad), s_szSampleRead);
-    oLoad.vCloseFile();
-    EXPECT_TRUE(fnFolderNames("tmp").empty());
-}
-
-TEST_F(ChunkTest, MissingTemporaryFolderFallsBackToMemory)
-{
+    // The folder of temporary files is not even there: compressing and inflating need none.
     LogCapture oLog;
     Chk_CSave::s_fn_vSetTempDirectory("nowhere/");
     Chk_CLoad::s_fn_vSetTempDirectory("nowhere/");
+    fs::create_directories("out");
+    const std::string strPid = std::to_string(getpid());
+
     Chk_CSave oSave(&m_oBlock);
-    ASSERT_EQ(oSave.vOpenFile("fallback.chk", true), C_File_eError_OK);
-    EXPECT_TRUE(oLog.m_fn_bContains("could nod open temp file"));
+    ASSERT_EQ(oSave.vOpenFile("out/disk.chk", true), C_File_eError_OK);
     s_fn_vBuildSample(oSave);
+    // Only the file that will replace the destination, named after this process.
+    std::vector<std::string> vecNames = fnFolderNames("out");
+    ASSERT_EQ(vecNames.size(), 1u);
+    EXPECT_EQ(vecNames[0].rfind("disk.chk." + strPid + ".", 0), 0u) << vecNames[0];
     EXPECT_EQ(oSave.vCloseFile(), C_File_eError_OK);
+    EXPECT_EQ(fnFolderNames("out"), std::vector<std::string>{"disk.chk"});
+    EXPECT_EQ(Plat_fnReadU32(fnReadFile("out/disk.chk").data()), Chk_Compressed);
 
     Chk_CLoad oLoad(&m_oBlock);
-    ASSERT_EQ(oLoad.vOpenFile("fallback.chk"), C_File_eError_OK);
+    ASSERT_EQ(oLoad.vOpenFile("out/disk.chk"), C_File_eError_OK);
+    EXPECT_EQ(fnFolderNames("out"), std::vector<std::string>{"disk.chk"});
     EXPECT_EQ(s_fn_strReadSample(oLoad), s_szSampleRead);
     oLoad.vCloseFile();
+    EXPECT_FALSE(fs::exists("nowhere"));
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT"));
+}
+
+TEST_F(ChunkTest, FilesOfPlainZlibLoadAndSavedFilesInflateWithPlainZlib)
+{
+    // A compressed file as the earlier writer made it: zlib's own deflate at its default level.
+    const TBytes vecPlain = m_fn_vecSave(s_fn_vBuildSample);
+    uLongf uiSize = compressBound(static_cast<uLong>(vecPlain.size()));
+    TBytes vecStream(uiSize);
+    ASSERT_EQ(compress2(vecStream.data(), &uiSize, vecPlain.data(), static_cast<uLong>(vecPlain.size()), Z_DEFAULT_COMPRESSION), Z_OK);
+    vecStream.resize(uiSize);
+    fnWriteFile("zlib.chk", fnJoin({fnWords({Chk_Compressed, static_cast<DWORD>(vecPlain.size()), static_cast<DWORD>(uiSize)}), vecStream}));
+    Chk_CLoad oLoad(&m_oBlock);
+    ASSERT_EQ(oLoad.vOpenFile("zlib.chk"), C_File_eError_OK);
+    EXPECT_EQ(s_fn_strReadSample(oLoad), s_szSampleRead);
+    oLoad.vCloseFile();
+
+    // And the other way, on a file large enough for several deflate blocks: what the writer
+    // compresses, zlib inflates.
+    const auto fnBuildLarge = [](Chk_CSave& _roSave) {
+        _roSave.vOpenChunk(7);
+        for (unsigned int i = 0; i < 200000; ++i)
+        {
+            const unsigned int uiValue = (i * 2654435761u) >> 20;
+            _roSave.vWrite(&uiValue, 4);
+        }
+        _roSave.vCloseChunk(7);
+    };
+    const TBytes vecLarge = m_fn_vecSave(fnBuildLarge);
+    const TBytes vecCompressed = m_fn_vecSave(fnBuildLarge, true);
+    TBytes vecInflated(vecLarge.size());
+    uLongf uiInflated = static_cast<uLongf>(vecInflated.size());
+    ASSERT_EQ(uncompress(vecInflated.data(), &uiInflated, vecCompressed.data() + 12, static_cast<uLong>(vecCompressed.size() - 12)), Z_OK);
+    EXPECT_TRUE(vecInflated == vecLarge);
+}
+
+TEST_F(ChunkTest, AnnouncedSizesAStreamCannotHoldAreRefusedBeforeAnyInflating)
+{
+    LogCapture oLog;
+    const TBytes vecCompressed = m_fn_vecSave(s_fn_vBuildSample, true);
+    struct SCase
+    {
+        const char* m_szWhat;
+        DWORD m_uiAnnounced;
+        const char* m_szReport;
+    };
+    const SCase aoCases[] = {
+        // Far more than any deflate stream of this size could give.
+        {"a size no stream of this length holds", 0x40000000u, "bytes announced for a stream of"},
+        {"a size beyond what the file layer counts", 0xFFFFFFF0u, "bytes announced for a stream of"},
+        {"a smaller size than the stream gives", 8u, "more data than announced"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        TBytes vecBytes = vecCompressed;
+        Plat_fnWriteU32(vecBytes.data() + 4, roCase.m_uiAnnounced);
+        Chk_CLoad oLoad(&m_oBlock);
+        EXPECT_EQ(oLoad.vOpenFile("sized", nullptr, vecBytes.data(), static_cast<unsigned>(vecBytes.size())), C_File_eError_OPEN);
+        EXPECT_TRUE(oLog.m_fn_bContains(roCase.m_szReport));
+        EXPECT_TRUE(oLoad.m_fn_bIsEnd());
+    }
 }
 
 TEST_F(ChunkTest, CompressedEmptyFileHasNoChunk)
@@ -546,6 +594,83 @@ TEST_F(ChunkTest, SavingReplacesTheFileOnlyOnceItIsWhole)
     EXPECT_EQ(fnFolderNames("."), (std::vector<std::string>{"CapturedLog.log", "db.chk"}));
 }
 
+TEST_F(ChunkTest, ALargePlainFileOnDiskHasTheBytesOfTheSameFileMadeInMemory)
+{
+    // Megabytes in small writes and in one large one, in chunks whose sizes are patched long
+    // after their start went to the disk.
+    const auto fnBuild = [](Chk_CSave& _roSave) {
+        const TBytes vecPiece(4096, 0x5A);
+        const TBytes vecLarge(3 * 1024 * 1024 + 3, 0xA5);
+        _roSave.vOpenChunk(1, "root");
+        for (int c = 0; c < 3; ++c)
+        {
+            _roSave.vOpenChunk(2);
+            for (int i = 0; i < 400; ++i)
+                _roSave.vWrite(vecPiece.data(), static_cast<unsigned>(vecPiece.size() - i % 4));
+            _roSave.vCloseChunk(2);
+        }
+        _roSave.vOpenChunk(3);
+        _roSave.vWrite(vecLarge.data(), static_cast<unsigned>(vecLarge.size()));
+        _roSave.vCloseChunk(3);
+        _roSave.vCloseChunk(1);
+    };
+    Chk_CSave oSave(&m_oBlock);
+    ASSERT_EQ(oSave.vOpenFile("large.chk"), C_File_eError_OK);
+    fnBuild(oSave);
+    ASSERT_EQ(oSave.vCloseFile(), C_File_eError_OK);
+    EXPECT_TRUE(fnReadFile("large.chk") == m_fn_vecSave(fnBuild));
+}
+
+TEST_F(ChunkTest, ASaveThatTheDiskCannotHoldLeavesTheOldFileAndNoTemporaryFile)
+{
+    fnWriteFile("full.chk", {'o', 'l', 'd'});
+    // A child whose files may not grow beyond 4 KiB stands for a disk that fills up.
+    const pid_t iChild = fork();
+    ASSERT_GE(iChild, 0);
+    if (iChild == 0)
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit oLimit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &oLimit);
+        for (const bool bCompress : {false, true})
+        {
+            Chk_CSave oSave(nullptr);
+            if (oSave.vOpenFile("full.chk", bCompress) != C_File_eError_OK)
+                _exit(2);
+            oSave.vOpenChunk(1);
+            // Noise, which no compression makes smaller than the limit.
+            std::mt19937 oRandom(7);
+            TBytes vecNoise(64 * 1024);
+            for (BYTE& rucByte : vecNoise)
+                rucByte = static_cast<BYTE>(oRandom());
+            oSave.vWrite(vecNoise.data(), static_cast<unsigned>(vecNoise.size()));
+            oSave.vCloseChunk(1);
+            if (oSave.vCloseFile() == C_File_eError_OK)
+                _exit(3);
+        }
+        _exit(0);
+    }
+    int iStatus = 0;
+    ASSERT_EQ(waitpid(iChild, &iStatus, 0), iChild);
+    ASSERT_TRUE(WIFEXITED(iStatus));
+    EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "2: not opened, 3: reported as saved";
+    EXPECT_EQ(fnReadFile("full.chk"), (TBytes{'o', 'l', 'd'}));
+    EXPECT_EQ(fnFolderNames("."), std::vector<std::string>{"full.chk"});
+}
+
+TEST_F(ChunkTest, APathThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    LogCapture oLog;
+    fs::create_directories("folder.chk");
+    ASSERT_EQ(mkfifo("pipe.chk", 0600), 0);
+    for (const char* szPath : {"folder.chk", "pipe.chk"})
+    {
+        Chk_CLoad oLoad(&m_oBlock);
+        EXPECT_EQ(oLoad.vOpenFile(szPath), C_File_eError_OPEN) << szPath;
+        EXPECT_TRUE(oLog.m_fn_bContains(std::string("Cannot open ") + szPath + ": not a regular file")) << szPath;
+    }
+}
+
 TEST_F(ChunkTest, TopLevelChunksFollowEachOther)
 {
     const TBytes vecBytes = m_fn_vecSave([](Chk_CSave& _roSave) {
@@ -563,7 +688,7 @@ TEST_F(ChunkTest, FailedOpensLeaveTheObjectsReusable)
     Chk_CSave oSave(&m_oBlock);
     EXPECT_EQ(oSave.vOpenFile("missing/folder.chk"), C_File_eError_OPEN);
     EXPECT_NE(oSave.vCloseFile(), C_File_eError_OK);
-    EXPECT_TRUE(oLog.m_fn_bContains("Could not close file in Chk_CSave::vCloseFile"));
+    EXPECT_TRUE(oLog.m_fn_bContains("No file to close in Chk_CSave::vCloseFile"));
     EXPECT_EQ(oSave.vOpenFile("reused.chk"), C_File_eError_OK);
     s_fn_vBuildSample(oSave);
     EXPECT_EQ(oSave.vCloseFile(), C_File_eError_OK);

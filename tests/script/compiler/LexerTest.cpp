@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LexerTokens,
     ::testing::Values(
         STokenCase{"a.b ", {{VM_eToken_Identifier, "a"}, {VM_eToken_Dot, "."}, {VM_eToken_Identifier, "b"}}},
+        // A file saved as UTF-8 with a byte-order mark.
+        STokenCase{"\xEF\xBB\xBFvar a ", {{VM_eToken_Var, "var"}, {VM_eToken_Identifier, "a"}}},
         STokenCase{"a..b ", {{VM_eToken_Identifier, "a"}, {VM_eToken_DotDot, ".."}, {VM_eToken_Identifier, "b"}}},
         STokenCase{".5 3. ", {{VM_eToken_Float, ".5"}, {VM_eToken_Float, "3."}}},
         STokenCase{"1e5 1e-5 ", {{VM_eToken_Float, "1e5"}, {VM_eToken_Float, "1e-5"}}},
@@ -142,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SErrorCase{"a ` b", "Unexpected character '`'."},
                       SErrorCase{"a \\ b", "Unexpected character '\\'."},
                       SErrorCase{"a \x01 b", "Unexpected character (code 1)."},
-                      SErrorCase{"caf\xE9 ", "Unexpected character (code 233)."}));
+                      SErrorCase{"caf\xE9 ", "Unexpected character (code 233)."},
+                      // A byte-order mark is skipped only where a file starts.
+                      SErrorCase{"a \xEF\xBB\xBF b", "Unexpected character (code 239)."}));
 
 TEST(Lexer, PrintIsAKeywordOnlyWithTheKeywordFlag)
 {

@@ -76,6 +76,34 @@ TEST(Vzc, PrintsErrorsInTheCompilersFormatAndSavesNothing)
     EXPECT_FALSE(std::filesystem::exists("broken.cxe"));
 }
 
+TEST(Vzc, AnIncludeThatGivesNothingIsAnErrorOfItsLine)
+{
+    std::filesystem::create_directories("lib/folder.cn");
+    fnWrite("lib/empty.cn", "");
+    struct SCase
+    {
+        const char* m_szWhat;
+        const char* m_szInclude;
+        const char* m_szMessage;
+    };
+    const SCase aoCases[] = {
+        {"a missing file", "gone.cn", "Cannot include 'gone.cn': no such file (looked for lib/gone.cn)"},
+        {"no name", "", "An include names no file."},
+        {"a folder", "folder.cn", "Cannot include 'folder.cn': lib/folder.cn is a folder"},
+        {"an empty file", "empty.cn", "Cannot include 'empty.cn': lib/empty.cn is empty"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        fnWrite("lib/main.cnd", std::string("var i32x a;\ninclude \"") + roCase.m_szInclude + "\"\nexport func i32x f() { return 1; }\n");
+        const SOutcome oOutcome = fnVzc("-I lib main.cnd");
+        EXPECT_EQ(oOutcome.m_iExit, 1) << oOutcome.m_strOutput;
+        EXPECT_NE(oOutcome.m_strOutput.find("lib/main.cnd(2): error ["), std::string::npos) << oOutcome.m_strOutput;
+        EXPECT_NE(oOutcome.m_strOutput.find(roCase.m_szMessage), std::string::npos) << oOutcome.m_strOutput;
+        EXPECT_FALSE(std::filesystem::exists("main.cxe"));
+    }
+}
+
 TEST(Vzc, FindsTheProjectInIncludeFoldersAndListsTheCode)
 {
     std::filesystem::create_directories("scripts");
