@@ -3,11 +3,8 @@
 #include "database/Column.h"
 #include "database/DatabaseData.h"
 #include "database/Row.h"
-<<<<<<< HEAD
-#include "support/LogCapture.h"
-=======
 #include "database/TableData.h"
->>>>>>> wt/reliability
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,8 @@
 // building one from such a folder, every value written so that it reads back exactly.
 #include "DatabaseText.h"
 
-<<<<<<< HEAD
-#include "core/tools/StringFunctions.h"
-=======
 #include "core/chunk/ChunkSave.h"
->>>>>>> wt/reliability
+#include "core/tools/StringFunctions.h"
 #include "database/Column.h"
 #include "database/DatabaseData.h"
 #include "database/DatabaseFile.h"
@@ -73,8 +70,6 @@ bool fnTypeFromName(std::string_view _oName, EDATATYPE* _peType)
     return false;
 }
 
-<<<<<<< HEAD
-=======
 // The types whose cells the database writer knows: the reserved codes and the untyped marker
 // name columns it refuses to write.
 bool fnIsWritableType(EDATATYPE _eType)
@@ -82,20 +77,6 @@ bool fnIsWritableType(EDATATYPE _eType)
     return DBS_DataType::IsInt(_eType) || DBS_DataType::IsFloat(_eType) || DBS_DataType::IsVariable(_eType);
 }
 
-std::vector<std::string_view> fnSplit(std::string_view _oText, char _cSeparator)
-{
-    std::vector<std::string_view> oFields;
-    for (;;)
-    {
-        const std::size_t uiAt = _oText.find(_cSeparator);
-        oFields.push_back(_oText.substr(0, uiAt));
-        if (uiAt == std::string_view::npos)
-            return oFields;
-        _oText.remove_prefix(uiAt + 1);
-    }
-}
-
->>>>>>> wt/reliability
 template <class T>
 std::string fnNumber(T _xValue)
 {
