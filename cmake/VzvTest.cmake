@@ -1,7 +1,7 @@
-# vzv_add_test(<name> [GAME] SOURCES <files...> LIBS <libraries...>)
+# vzv_add_test(<name> [GAME] [LABEL <label>] SOURCES <files...> LIBS <libraries...>)
 # Builds one GoogleTest executable and registers its tests with CTest. GAME marks the tests of
 # the game's code, which run with the check of typed database reads on (the engine's tests
-# convert on purpose).
+# convert on purpose). LABEL gives the tests a CTest label (`ctest -L <label>`).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -12,7 +12,7 @@ target_link_libraries(vzv_game_test_main PUBLIC GTest::gtest database)
 target_compile_definitions(vzv_game_test_main PRIVATE VZV_GAME_TESTS)
 
 function(vzv_add_test name)
-  cmake_parse_arguments(ARG "GAME" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GAME" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GAME)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vzv_game_test_main GTest::gmock)
@@ -23,10 +23,13 @@ function(vzv_add_test name)
   # Tests run below this folder, each in a scratch folder of its own (tests/support/TestMain.cpp).
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   file(MAKE_DIRECTORY ${work})
+  # Two environment properties, as a list would not survive the discovery script's arguments.
+  set(properties ENVIRONMENT "XDG_DATA_HOME=${work}/xdg" ENVIRONMENT_MODIFICATION "VZV_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
+  if(ARG_LABEL)
+    list(APPEND properties LABELS ${ARG_LABEL})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}
     DISCOVERY_MODE PRE_TEST
-    # Two properties, as a list would not survive the discovery script's arguments.
-    PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${work}/xdg"
-               ENVIRONMENT_MODIFICATION "VZV_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
+    PROPERTIES ${properties})
 endfunction()

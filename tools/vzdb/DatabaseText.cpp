@@ -2,6 +2,8 @@
 // building one from such a folder, every value written so that it reads back exactly.
 #include "DatabaseText.h"
 
+#include "SchemaSource.h"
+
 #include "core/chunk/ChunkSave.h"
 #include "core/tools/StringFunctions.h"
 #include "database/Column.h"
@@ -198,6 +200,9 @@ struct SColumnText
     std::string m_strName;
     int m_iId = 0;
     EDATATYPE m_eType = EDATATYPE_Unknown;
+    // Its fields of the two header lines, for the column of a fault.
+    std::string_view m_oTypeField;
+    std::string_view m_oNameField;
 };
 
 struct STableText
@@ -206,8 +211,11 @@ struct STableText
     std::string m_strName;
     int m_iNumColumnIds = -1; // -1: the largest column id + 1
     int m_iLine = 0;
+    std::string_view m_oListLine; // its line of the table list
     std::vector<SColumnText> m_oColumns;
-    std::string m_strText; // the table file, which the rows point into
+    std::string m_strText; // the table file, which the header lines and the rows point into
+    std::string_view m_oTypeLine;
+    std::string_view m_oNameLine;
     std::vector<std::vector<std::string_view>> m_oRows;
     std::vector<int> m_oRowLines;
     std::vector<std::string_view> m_oRowTexts; // each row's whole line, for the column of a fault
@@ -219,7 +227,10 @@ using TReadFile = std::function<bool(const std::string& _strName, std::string* _
 class CFolderReader
 {
 public:
-    CFolderReader(TReadFile _fnReadFile, std::string* _pstrError) : m_fnReadFile(std::move(_fnReadFile)), m_pstrError(_pstrError) {}
+    CFolderReader(TReadFile _fnReadFile, const Vzs_SSchema* _poSchema, std::string* _pstrError)
+        : m_fnReadFile(std::move(_fnReadFile)), m_poSchema(_poSchema), m_pstrError(_pstrError)
+    {
+    }
 
     bool m_fn_bRead(DBS_CDatabaseData& _roDatabase);
 
@@ -243,23 +254,30 @@ private:
     bool m_fn_bReadTable(STableText& _roTable);
     bool m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string_view _oField, const std::string& _strFile, int _iLine,
                        std::string_view _oLineText);
+    // With a schema: every table of the list and every column of a table file is the schema's
+    // (before any row is read), and every key a foreign-key column holds names a row of its table
+    // (once all are read).
+    bool m_fn_bCheckTable(const STableText& _roText);
+    bool m_fn_bCheckColumns(const STableText& _roText);
+    bool m_fn_bCheckReferences(DBS_CDatabaseData& _roDatabase);
 
     TReadFile m_fnReadFile;
+    const Vzs_SSchema* m_poSchema;
     std::string* m_pstrError;
+    std::string m_strTableList; // the table list, which the tables' lines point into
     int m_iLargestTableId = -1;
     std::vector<STableText> m_oTables;
 };
 
 bool CFolderReader::m_fn_bReadTableList()
 {
-    std::string strText;
     std::string strReason;
-    if (!m_fnReadFile(VZDB_TABLE_LIST, &strText, &strReason))
+    if (!m_fnReadFile(VZDB_TABLE_LIST, &m_strTableList, &strReason))
         return m_fn_bFail(VZDB_TABLE_LIST, 0, strReason);
     std::set<int> oIds;
     std::set<std::string> oNames;
     int iLine = 0;
-    for (std::string_view oLine : fnLines(strText))
+    for (std::string_view oLine : fnLines(m_strTableList))
     {
         ++iLine;
         if (oLine.empty() || oLine.front() == '#')
@@ -274,6 +292,7 @@ bool CFolderReader::m_fn_bReadTableList()
         }
         STableText oTable;
         oTable.m_iLine = iLine;
+        oTable.m_oListLine = oLine;
         std::string strError;
         std::size_t uiBad = 0;
         if (oFields.size() < 2 || oFields.size() > 3 || !fnParse(oFields[0], &oTable.m_iId) ||
@@ -311,6 +330,8 @@ bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
     // Line 1: "<id>:<type>" per column; line 2: "_<name>" per column.
     const std::vector<std::string_view> oTypes = oLines[0].empty() ? std::vector<std::string_view>{} : Basic_fnSplit(oLines[0], '\t');
     const std::vector<std::string_view> oNames = oLines[1].empty() ? std::vector<std::string_view>{} : Basic_fnSplit(oLines[1], '\t');
+    _roTable.m_oTypeLine = oLines[0];
+    _roTable.m_oNameLine = oLines[1];
     if (oTypes.size() != oNames.size())
         return m_fn_bFail(strName, 2, "the two header lines name different numbers of columns");
     if (oTypes.size() > static_cast<std::size_t>(DBS_MAX_COLUMNS))
@@ -321,25 +342,27 @@ bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
     for (std::size_t c = 0; c < oTypes.size(); ++c)
     {
         SColumnText oColumn;
+        oColumn.m_oTypeField = oTypes[c];
+        oColumn.m_oNameField = oNames[c];
         const std::size_t uiColon = oTypes[c].find(':');
         if (uiColon == std::string_view::npos || !fnParse(oTypes[c].substr(0, uiColon), &oColumn.m_iId) ||
             !fnTypeFromName(oTypes[c].substr(uiColon + 1), &oColumn.m_eType))
-            return m_fn_bFail(strName, 1, "column " + std::to_string(c + 1) + ": expected <id>:<type>, type one of int, float, string, bool, int8, int16, double, list_float, list_int");
+            return m_fn_bFailAt(strName, 1, oLines[0], oTypes[c], "column " + std::to_string(c + 1) + ": expected <id>:<type>, type one of int, float, string, bool, int8, int16, double, list_float, list_int");
         if (!fnIsWritableType(oColumn.m_eType))
-            return m_fn_bFail(strName, 1, "column " + std::to_string(c + 1) + ": a database file cannot be written with a column of type " +
-                                              fnTypeName(oColumn.m_eType));
+            return m_fn_bFailAt(strName, 1, oLines[0], oTypes[c], "column " + std::to_string(c + 1) + ": a database file cannot be written with a column of type " +
+                                                                        fnTypeName(oColumn.m_eType));
         if (oColumn.m_iId < 0 || oColumn.m_iId > DBS_MAX_COLUMN_ID || !oIds.insert(oColumn.m_iId).second)
-            return m_fn_bFail(strName, 1, "column id " + std::to_string(oColumn.m_iId) + " is out of range or given twice");
+            return m_fn_bFailAt(strName, 1, oLines[0], oTypes[c], "column id " + std::to_string(oColumn.m_iId) + " is out of range or given twice");
         std::string strError;
         std::size_t uiBad = 0;
         if (oNames[c].empty() || oNames[c].front() != '_')
-            return m_fn_bFail(strName, 2, "column " + std::to_string(c + 1) + ": expected _<name>");
+            return m_fn_bFailAt(strName, 2, oLines[1], oNames[c], "column " + std::to_string(c + 1) + ": expected _<name>");
         if (!Vzdb_fnUnescapeText(oNames[c].substr(1), &oColumn.m_strName, &strError, &uiBad))
             return m_fn_bFailAt(strName, 2, oLines[1], oNames[c].substr(1 + uiBad), "column " + std::to_string(c + 1) + ": " + strError);
         if (oColumn.m_strName.empty() || !fnIsWritableName(oColumn.m_strName.c_str()))
-            return m_fn_bFail(strName, 2, "column " + std::to_string(c + 1) + ": expected _<name>");
+            return m_fn_bFailAt(strName, 2, oLines[1], oNames[c], "column " + std::to_string(c + 1) + ": expected _<name>");
         if (!oColumnNames.insert(oColumn.m_strName).second)
-            return m_fn_bFail(strName, 2, "column " + oColumn.m_strName + " is given twice");
+            return m_fn_bFailAt(strName, 2, oLines[1], oNames[c], "column " + oColumn.m_strName + " is given twice");
         iLargestId = std::max(iLargestId, oColumn.m_iId);
         _roTable.m_oColumns.push_back(std::move(oColumn));
     }
@@ -356,8 +379,13 @@ bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
             continue;
         std::vector<std::string_view> oFields = Basic_fnSplit(oLines[l], '\t');
         if (oFields.size() != _roTable.m_oColumns.size())
-            return m_fn_bFail(strName, static_cast<int>(l + 1), std::to_string(oFields.size()) + " cells for " +
-                                                                     std::to_string(_roTable.m_oColumns.size()) + " columns");
+        {
+            // At the first cell too many, or at the end of a line that stops short.
+            const std::string_view oAt = oFields.size() > _roTable.m_oColumns.size() ? oFields[_roTable.m_oColumns.size()]
+                                                                                    : oLines[l].substr(oLines[l].size());
+            return m_fn_bFailAt(strName, static_cast<int>(l + 1), oLines[l], oAt,
+                                std::to_string(oFields.size()) + " cells for " + std::to_string(_roTable.m_oColumns.size()) + " columns");
+        }
         _roTable.m_oRows.push_back(std::move(oFields));
         _roTable.m_oRowLines.push_back(static_cast<int>(l + 1));
         _roTable.m_oRowTexts.push_back(oLines[l]);
@@ -383,7 +411,7 @@ bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string
         const std::int64_t lMax = eType == EDATATYPE_Bool ? 1 : eType == EDATATYPE_Int8 ? INT8_MAX : eType == EDATATYPE_Int16 ? INT16_MAX : INT32_MAX;
         const std::int64_t lMin = eType == EDATATYPE_Bool ? 0 : -lMax - 1;
         if (!fnParse(_oField, &lValue) || lValue < lMin || lValue > lMax)
-            return m_fn_bFail(_strFile, _iLine, strWhere + "'" + std::string(_oField) + "' is not a " + fnTypeName(eType));
+            return m_fn_bFailAt(_strFile, _iLine, _oLineText, _oField, strWhere + "'" + std::string(_oField) + "' is not a " + fnTypeName(eType));
         // Cells start at 0: writing 0 would only make a key-named column complain.
         if (lValue != 0)
             _roColumn.iSet(_iRow, static_cast<std::int32_t>(lValue), true);
@@ -393,7 +421,7 @@ bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string
     {
         float fValue = 0.0f;
         if (!fnParse(_oField, &fValue))
-            return m_fn_bFail(_strFile, _iLine, strWhere + "'" + std::string(_oField) + "' is not a float");
+            return m_fn_bFailAt(_strFile, _iLine, _oLineText, _oField, strWhere + "'" + std::string(_oField) + "' is not a float");
         _roColumn.fSet(_iRow, fValue, true);
         return true;
     }
@@ -401,7 +429,7 @@ bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string
     {
         double dValue = 0.0;
         if (!fnParse(_oField, &dValue))
-            return m_fn_bFail(_strFile, _iLine, strWhere + "'" + std::string(_oField) + "' is not a double");
+            return m_fn_bFailAt(_strFile, _iLine, _oLineText, _oField, strWhere + "'" + std::string(_oField) + "' is not a double");
         _roColumn.dSet(_iRow, dValue, true);
         return true;
     }
@@ -420,7 +448,7 @@ bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string
     case EDATATYPE_ListInt:
     {
         if (_oField.size() < 2 || _oField.front() != '(' || _oField.back() != ')')
-            return m_fn_bFail(_strFile, _iLine, strWhere + "a list is written (<element>,<element>,...)");
+            return m_fn_bFailAt(_strFile, _iLine, _oLineText, _oField, strWhere + "a list is written (<element>,<element>,...)");
         const std::string_view oInside = _oField.substr(1, _oField.size() - 2);
         if (oInside.empty())
             return true;
@@ -431,8 +459,8 @@ bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string
             std::int32_t iElement = 0;
             float fElement = 0.0f;
             if (eType == EDATATYPE_ListInt ? !fnParse(oElements[i], &iElement) : !fnParse(oElements[i], &fElement))
-                return m_fn_bFail(_strFile, _iLine, strWhere + "element '" + std::string(oElements[i]) + "' is not a " +
-                                                        (eType == EDATATYPE_ListInt ? "int" : "float"));
+                return m_fn_bFailAt(_strFile, _iLine, _oLineText, oElements[i],
+                                    strWhere + "element '" + std::string(oElements[i]) + "' is not a " + (eType == EDATATYPE_ListInt ? "int" : "float"));
             if (eType == EDATATYPE_ListInt)
                 _roColumn.iListSet(_iRow, static_cast<int>(i), iElement, true);
             else
@@ -446,6 +474,80 @@ bool CFolderReader::m_fn_bSetCell(DBS_CColumn& _roColumn, int _iRow, std::string
     }
 }
 
+bool CFolderReader::m_fn_bCheckTable(const STableText& _roText)
+{
+    const std::string strName = Plat_fnCp1252ToUtf8(_roText.m_strName);
+    const Vzs_STable* poTable = m_poSchema->FindTable(_roText.m_strName);
+    if (poTable == nullptr)
+        return m_fn_bFail(VZDB_TABLE_LIST, _roText.m_iLine, "table " + strName + " is no table of the schema");
+    if (poTable->m_iId != _roText.m_iId)
+        return m_fn_bFail(VZDB_TABLE_LIST, _roText.m_iLine,
+                          "table " + strName + " has the id " + std::to_string(poTable->m_iId) + " in the schema, not " + std::to_string(_roText.m_iId));
+    return true;
+}
+
+bool CFolderReader::m_fn_bCheckColumns(const STableText& _roText)
+{
+    const std::string strName = Plat_fnCp1252ToUtf8(_roText.m_strName);
+    const Vzs_STable* poTable = m_poSchema->FindTable(_roText.m_strName);
+    const std::string strFile = strName + ".txt";
+    for (const SColumnText& roColumn : _roText.m_oColumns)
+    {
+        const std::string strColumn = "column " + std::to_string(roColumn.m_iId);
+        if (roColumn.m_iId >= static_cast<int>(poTable->m_oColumns.size()))
+            return m_fn_bFailAt(strFile, 1, _roText.m_oTypeLine, roColumn.m_oTypeField, strColumn + " is no column of " + strName + " in the schema");
+        const Vzs_SColumn& roExpected = poTable->m_oColumns[static_cast<std::size_t>(roColumn.m_iId)];
+        if (std::string_view(Vzs_fnTypeName(roExpected.m_eType)) != fnTypeName(roColumn.m_eType))
+            return m_fn_bFailAt(strFile, 1, _roText.m_oTypeLine, roColumn.m_oTypeField,
+                                strColumn + " is " + Vzs_fnTypeName(roExpected.m_eType) + " in the schema, not " + fnTypeName(roColumn.m_eType));
+        if (roExpected.m_strName != roColumn.m_strName)
+            return m_fn_bFailAt(strFile, 2, _roText.m_oNameLine, roColumn.m_oNameField,
+                                strColumn + " is named " + Plat_fnCp1252ToUtf8(roExpected.m_strName) + " in the schema, not " +
+                                    Plat_fnCp1252ToUtf8(roColumn.m_strName));
+    }
+    return true;
+}
+
+bool CFolderReader::m_fn_bCheckReferences(DBS_CDatabaseData& _roDatabase)
+{
+    for (std::size_t t = 0; t < m_oTables.size(); ++t)
+    {
+        const STableText& roText = m_oTables[t];
+        const Vzs_STable& roTable = *m_poSchema->FindTable(roText.m_strName);
+        const DBS_CTableData& roData = *_roDatabase.GetTableData(static_cast<int>(t));
+        for (std::size_t c = 0; c < roText.m_oColumns.size(); ++c)
+        {
+            const std::string& strTarget = roTable.m_oColumns[static_cast<std::size_t>(roText.m_oColumns[c].m_iId)].m_strReferences;
+            // A reference into a table the folder does not hold is checked where the two are built together.
+            const auto itTarget = std::find_if(m_oTables.begin(), m_oTables.end(),
+                                               [&](const STableText& _roOther) { return _roOther.m_strName == strTarget; });
+            if (strTarget.empty() || itTarget == m_oTables.end())
+                continue;
+            const DBS_CTableData& roTarget = *_roDatabase.GetTableData(static_cast<int>(itTarget - m_oTables.begin()));
+            const DBS_CColumn& roColumn = *roData.GetColumn(static_cast<int>(c));
+            const bool bList = roColumn.GetDataType() == EDATATYPE_ListInt;
+            for (int r = 0; r < roData.GetNumRows(); ++r)
+            {
+                const std::string_view oCell = roText.m_oRows[static_cast<std::size_t>(r)][c];
+                const std::vector<std::string_view> oElements =
+                    !bList ? std::vector<std::string_view>{oCell} : oCell.size() > 2 ? Basic_fnSplit(oCell.substr(1, oCell.size() - 2), ',')
+                                                                                   : std::vector<std::string_view>{};
+                for (std::size_t i = 0; i < oElements.size(); ++i)
+                {
+                    const int iKey = bList ? roColumn.iListGet(r, static_cast<int>(i)) : roColumn.iGet(r);
+                    // Keys are positive: 0 and below say "none".
+                    if (iKey > 0 && !roTarget.IsKey(iKey))
+                        return m_fn_bFailAt(Plat_fnCp1252ToUtf8(roText.m_strName + ".txt"), roText.m_oRowLines[static_cast<std::size_t>(r)],
+                                            roText.m_oRowTexts[static_cast<std::size_t>(r)], oElements[i],
+                                            "column " + Plat_fnCp1252ToUtf8(roText.m_oColumns[c].m_strName) + ": " + std::to_string(iKey) +
+                                                " is no key of " + Plat_fnCp1252ToUtf8(strTarget));
+                }
+            }
+        }
+    }
+    return true;
+}
+
 bool CFolderReader::m_fn_bRead(DBS_CDatabaseData& _roDatabase)
 {
     if (!m_fn_bReadTableList())
@@ -453,7 +555,8 @@ bool CFolderReader::m_fn_bRead(DBS_CDatabaseData& _roDatabase)
     int iLargestTableId = 0;
     for (STableText& roTable : m_oTables)
     {
-        if (!m_fn_bReadTable(roTable))
+        if ((m_poSchema != nullptr && !m_fn_bCheckTable(roTable)) || !m_fn_bReadTable(roTable) ||
+            (m_poSchema != nullptr && !m_fn_bCheckColumns(roTable)))
             return false;
         iLargestTableId = std::max(iLargestTableId, roTable.m_iId);
     }
@@ -491,10 +594,16 @@ bool CFolderReader::m_fn_bRead(DBS_CDatabaseData& _roDatabase)
             if (iKey < 1 || iKey > DBS_MAX_KEY || !oKeys.insert(iKey).second)
             {
                 _roDatabase.Clear();
-                return m_fn_bFail(strFile, roText.m_oRowLines[r], "key " + std::to_string(iKey) + " is not positive, too large or given twice");
+                return m_fn_bFailAt(strFile, roText.m_oRowLines[r], roText.m_oRowTexts[r], roText.m_oRows[r][0],
+                                    "key " + std::to_string(iKey) + " is not positive, too large or given twice");
             }
         }
         poTable->BuildKeyMap();
+    }
+    if (m_poSchema != nullptr && !m_fn_bCheckReferences(_roDatabase))
+    {
+        _roDatabase.Clear();
+        return false;
     }
     return true;
 }
@@ -670,7 +779,7 @@ bool fnBuildsBack(const TFolderFiles& _oFiles, const std::function<int()>& _fnNu
             *_pstrText = itFile->second;
             return true;
         },
-        _pstrReason);
+        nullptr, _pstrReason);
     DBS_CDatabaseData oBuilt(nullptr);
     if (!oReader.m_fn_bRead(oBuilt))
         return false;
@@ -739,12 +848,13 @@ bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strF
     return true;
 }
 
-bool Vzdb_fnReadFolder(const std::string& _strFolder, DBS_CDatabaseData& _roDatabase, std::string* _pstrError)
+bool Vzdb_fnReadFolder(const std::string& _strFolder, DBS_CDatabaseData& _roDatabase, std::string* _pstrError,
+                       const Vzs_SSchema* _poSchema)
 {
     CFolderReader oReader(
         [&](const std::string& _strName, std::string* _pstrText, std::string* _pstrReason) {
             return fnReadFile(_strFolder + "/" + _strName, _pstrText, _pstrReason);
         },
-        _pstrError);
+        _poSchema, _pstrError);
     return oReader.m_fn_bRead(_roDatabase);
 }

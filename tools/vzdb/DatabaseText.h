@@ -9,6 +9,7 @@
 #include <string_view>
 
 class DBS_CDatabaseData;
+struct Vzs_SSchema;
 
 // The table list of a folder.
 constexpr const char* VZDB_TABLE_LIST = "_database.txt";
@@ -24,9 +25,14 @@ constexpr const char* VZDB_TABLE_LIST = "_database.txt";
 bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strFolder, std::string* _pstrError,
                         const std::function<int()>& _fnNumReports = nullptr);
 
-// Builds the tables of an empty database from a folder. False, with "file:line: reason",
-// when the folder is not a valid text form; the database is then left empty.
-bool Vzdb_fnReadFolder(const std::string& _strFolder, DBS_CDatabaseData& _roDatabase, std::string* _pstrError);
+// Builds the tables of an empty database from a folder. False, with "file:line: reason" (and
+// ":column" where a cell or a field is at fault), when the folder is not a valid text form; the
+// database is then left empty. With a schema (tools/vzschema), the folder must also agree with it:
+// every table and column it holds is the schema's, with the schema's id, name and type (it may hold
+// fewer), and every key of a foreign-key column names a row of the table the schema points it
+// into, when the folder holds that table (a key of 0 or below says "none").
+bool Vzdb_fnReadFolder(const std::string& _strFolder, DBS_CDatabaseData& _roDatabase, std::string* _pstrError,
+                       const Vzs_SSchema* _poSchema = nullptr);
 
 // A database text (Windows-1252 bytes) as a cell of a table file: UTF-8 with "\\", "\t",
 // "\n", "\r" and "\xHH" for the other control characters.

@@ -1,7 +1,9 @@
 // vzdb: builds the game's database files from text and writes them back as text.
 //
-//   vzdb build <folder> <out.cdb> [--plain]    the folder's tables into a database file
-//                                              (compressed unless --plain)
+//   vzdb build <folder> <out.cdb> [--plain] [--schema <schema folder>]
+//                                              the folder's tables into a database file
+//                                              (compressed unless --plain), checked against
+//                                              the game's schema when one is given
 //   vzdb dump <in.cdb> <folder>                a database file into the folder
 //
 // The folder holds "_database.txt", the tables in file order, one line each:
@@ -17,6 +19,7 @@
 // A folder written by dump builds the same database, and a database dumped after build gives
 // the same files. README.md tells more.
 #include "DatabaseText.h"
+#include "SchemaSource.h"
 
 #include "core/basic/Assert.h"
 #include "core/file/TemporaryFile.h"
@@ -37,16 +40,22 @@ int g_iNumReports = 0;
 
 int fnUsage()
 {
-    std::fprintf(stderr, "usage: vzdb build <folder> <out.cdb> [--plain]\n"
+    std::fprintf(stderr, "usage: vzdb build <folder> <out.cdb> [--plain] [--schema <schema folder>]\n"
                          "       vzdb dump <in.cdb> <folder>\n");
     return 2;
 }
 
-int fnBuild(const std::string& _strFolder, const std::string& _strFile, bool _bCompress)
+int fnBuild(const std::string& _strFolder, const std::string& _strFile, bool _bCompress, const std::string& _strSchema)
 {
-    DBS_CDatabaseData oDatabase(nullptr);
+    Vzs_SSchema oSchema;
     std::string strError;
-    if (!Vzdb_fnReadFolder(_strFolder, oDatabase, &strError))
+    if (!_strSchema.empty() && !Vzs_fnReadSchema(_strSchema, &oSchema, &strError))
+    {
+        std::fprintf(stderr, "vzdb: %s/%s\n", _strSchema.c_str(), strError.c_str());
+        return 1;
+    }
+    DBS_CDatabaseData oDatabase(nullptr);
+    if (!Vzdb_fnReadFolder(_strFolder, oDatabase, &strError, _strSchema.empty() ? nullptr : &oSchema))
     {
         std::fprintf(stderr, "vzdb: %s/%s\n", _strFolder.c_str(), strError.c_str());
         return 1;
@@ -139,8 +148,21 @@ int main(int _iArgc, char** _aszArgv)
     });
 
     const std::vector<std::string> oArgs(_aszArgv + 1, _aszArgv + _iArgc);
-    if (oArgs.size() >= 3 && oArgs[0] == "build" && (oArgs.size() == 3 || (oArgs.size() == 4 && oArgs[3] == "--plain")))
-        return fnBuild(oArgs[1], oArgs[2], oArgs.size() == 3);
+    if (oArgs.size() >= 3 && oArgs[0] == "build")
+    {
+        bool bPlain = false;
+        std::string strSchema;
+        for (std::size_t i = 3; i < oArgs.size(); ++i)
+        {
+            if (oArgs[i] == "--plain" && !bPlain)
+                bPlain = true;
+            else if (oArgs[i] == "--schema" && strSchema.empty() && i + 1 < oArgs.size() && !oArgs[i + 1].empty())
+                strSchema = oArgs[++i];
+            else
+                return fnUsage();
+        }
+        return fnBuild(oArgs[1], oArgs[2], !bPlain, strSchema);
+    }
     if (oArgs.size() == 3 && oArgs[0] == "dump")
         return fnDump(oArgs[1], oArgs[2]);
     return fnUsage();
