@@ -233,8 +233,8 @@ TEST(DatabaseText, ARefusedBuildLeavesThePriorDatabaseByteForByte)
     };
     const std::string strLongName = "0:int\t1:int\n_IDempty\t_" + std::string(5000, 'n') + "\n";
     const SCase aoCases[] = {
-        {"a cell that is no number", "SYS_empty.txt", "0:int\n_IDempty\nfour\n", "SYS_empty.txt:3: column IDempty: 'four' is not a int"},
-        {"an untyped column given values", "SYS_empty.txt", "0:int\t1:untyped\n_IDempty\t_x\n4\t7\n", "SYS_empty.txt:1: column 2: a database file cannot be written with a column of type untyped"},
+        {"a cell that is no number", "SYS_empty.txt", "0:int\n_IDempty\nfour\n", "SYS_empty.txt:3:1: column IDempty: 'four' is not a int"},
+        {"an untyped column given values", "SYS_empty.txt", "0:int\t1:untyped\n_IDempty\t_x\n4\t7\n", "SYS_empty.txt:1:7: column 2: a database file cannot be written with a column of type untyped"},
         {"a reserved column", "SYS_empty.txt", "0:int\t1:reserved8\n_IDempty\t_x\n4\t\n", "type reserved8"},
         {"a column name over the limit", "SYS_empty.txt", strLongName.c_str(), "column name too long"},
         {"a table file that is a folder", "SYS_empty.txt", nullptr, "SYS_empty.txt:0: cannot be read: not a regular file"},
@@ -306,7 +306,7 @@ TEST(DatabaseText, ADatabaseTheTextCannotCarryIsNotDumped)
         {"an untyped column", [](DBS_CDatabaseData& _roDatabase) { _roDatabase.GetTableData(0)->SetColumnDataType(2, EDATATYPE_Unknown); },
          "is of type untyped"},
         {"two columns of one id", [](DBS_CDatabaseData& _roDatabase) { _roDatabase.GetTableData(0)->SetColumnId(2, 1); },
-         "would not build back the same database: DYN_all.txt:1: column id 1 is out of range or given twice"},
+         "would not build back the same database: DYN_all.txt:1:13: column id 1 is out of range or given twice"},
     };
     for (const SCase& roCase : aoCases)
     {
