@@ -4,7 +4,7 @@
 #include "app/CoreRuntime.h"
 
 #include "app/GameLibrary.h"
-#include "app/ResourceManager.h"
+#include "app/services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
