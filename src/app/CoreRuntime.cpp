@@ -143,6 +143,7 @@ int App_CCoreRuntime::m_fn_iRun()
     Basic_fnSetWarningMode(Assert_eMode_Off);
     Basic_fnSetOption(Basic_eOption_Console, m_oCommandLine.m_bConsole ? 1 : 0);
     Basic_fnSetOption(Basic_eOption_Debug, m_oCommandLine.m_bDebug ? 1 : 0);
+    App_fnSetGameSwitches(App_fnGetGameSwitchesOf(m_oCommandLine));
 
     if (!m_oModules.m_fn_bStart())
         return m_iExitCode;
