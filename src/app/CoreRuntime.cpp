@@ -4,6 +4,7 @@
 #include "app/CoreRuntime.h"
 
 #include "app/GameLibrary.h"
+#include "app/services/GameServices.h"
 #include "app/services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -106,6 +107,7 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
            [this] {
                m_poDatabaseLibrary.reset();
                m_poNetLibrary.reset();
+               m_poGameServices.reset();
                m_poDatabaseManager.reset();
                m_poNetManager.reset();
            }},
@@ -218,6 +220,10 @@ void App_CCoreRuntime::m_fn_vStartDatabases()
     m_iLocalDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_LOCAL");
     m_iServerDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_SERVER");
     m_iClientDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_CLIENT");
+    m_poGameServices = std::make_unique<App_CGameServices>();
+    m_poGameServices->m_fn_vSetDatabases(m_poDatabaseManager->GetDatabaseData(m_iServerDatabase),
+                                         m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase),
+                                         m_poDatabaseManager->GetDatabaseData(m_iClientDatabase));
     const std::string strLocal = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetDatabasePath("local.cdb");
     m_oReport.m_bLocalDatabaseLoaded = m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase)->Load(strLocal.c_str());
     if (!m_oReport.m_bLocalDatabaseLoaded)
