@@ -24,7 +24,8 @@ std::atomic<bool> g_bCounting{false};
 std::atomic<int> g_iAllocations{0};
 } // namespace
 
-void* operator new(std::size_t _uiSize)
+// Kept out of line: inlined, the compiler would take these frees for a mismatch with new.
+__attribute__((noinline)) void* operator new(std::size_t _uiSize)
 {
     if (g_bCounting)
         ++g_iAllocations;
@@ -32,11 +33,11 @@ void* operator new(std::size_t _uiSize)
         return pMemory;
     throw std::bad_alloc();
 }
-void operator delete(void* _pMemory) noexcept
+__attribute__((noinline)) void operator delete(void* _pMemory) noexcept
 {
     std::free(_pMemory);
 }
-void operator delete(void* _pMemory, std::size_t) noexcept
+__attribute__((noinline)) void operator delete(void* _pMemory, std::size_t) noexcept
 {
     std::free(_pMemory);
 }
