@@ -136,22 +136,6 @@ public:
     int m_fn_bIsPrepareRaceForced() const { return m_bForcePrepareRace; }
     GM2_CGameManager_CommonNews& m_fn_roGetCommonNews() { return m_oCommonNews; }
 
-    // The member turn signals. Fired on the main thread only, without a lock of their own.
-    Reg_CEvent<GM2_tdfnTurn> m_oInit;
-    Reg_CEvent<GM2_tdfnTurn> m_oInitBeforeTeamSelected;
-    Reg_CEvent<GM2_tdfnTurn> m_oInterSeason;
-    Reg_CEvent<GM2_tdfnTurn> m_oEndOfSeason;
-    Reg_CEvent<GM2_tdfnRaceTurn> m_oPrepareRace;
-    Reg_CEvent<GM2_tdfnStageTurn> m_oPrepareStage;
-    Reg_CEvent<GM2_tdfnStageTurn> m_oPreStage;
-    Reg_CEvent<GM2_tdfnStageTurn> m_oPreRace;
-    Reg_CEvent<GM2_tdfnResultsTurn> m_oEndStageResults;
-    Reg_CEvent<GM2_tdfnStageTurn> m_oEndStage;
-    Reg_CEvent<GM2_tdfnDateTurn> m_oDayTurn;
-    Reg_CEvent<GM2_tdfnDateTurn> m_oWeekTurn;
-    Reg_CEvent<GM2_tdfnDateTurn> m_oMonthTurn;
-    Reg_CEvent<GM2_tdfnDateTurn> m_oYearTurn;
-
 protected:
     GM2_CGameManager_Abstract(DBS_CDatabaseData* _poDatabase, const GM2_SProcessHooks& _roHooks);
 
@@ -175,10 +159,31 @@ protected:
     // The base rule of playable stages.
     int m_fn_bIsStagePlayableByClass(int _iStage);
 
+    // Members in the order they are built; they go in the reverse order, once the destructor
+    // has deleted the processes, front to back.
     std::vector<GM2_CGameProcess*> m_vec_poProcess;
     // With the debug-race switch the manager answers the client database with the game's,
     // after the game object's own answer.
     Reg_CSlot<DBS_CDatabaseData*()> m_oClientDatabaseSlot;
+
+public:
+    // The member turn signals. Fired on the main thread only, without a lock of their own.
+    Reg_CEvent<GM2_tdfnTurn> m_oInit;
+    Reg_CEvent<GM2_tdfnTurn> m_oInitBeforeTeamSelected;
+    Reg_CEvent<GM2_tdfnTurn> m_oInterSeason;
+    Reg_CEvent<GM2_tdfnTurn> m_oEndOfSeason;
+    Reg_CEvent<GM2_tdfnRaceTurn> m_oPrepareRace;
+    Reg_CEvent<GM2_tdfnStageTurn> m_oPrepareStage;
+    Reg_CEvent<GM2_tdfnStageTurn> m_oPreStage;
+    Reg_CEvent<GM2_tdfnStageTurn> m_oPreRace;
+    Reg_CEvent<GM2_tdfnResultsTurn> m_oEndStageResults;
+    Reg_CEvent<GM2_tdfnStageTurn> m_oEndStage;
+    Reg_CEvent<GM2_tdfnDateTurn> m_oDayTurn;
+    Reg_CEvent<GM2_tdfnDateTurn> m_oWeekTurn;
+    Reg_CEvent<GM2_tdfnDateTurn> m_oMonthTurn;
+    Reg_CEvent<GM2_tdfnDateTurn> m_oYearTurn;
+
+protected:
     GM2_CGameManager_Common m_oCommon;
     GM2_CGameManager_CommonNews m_oCommonNews;
     GM2_CGameProcess* m_poClassification = nullptr;

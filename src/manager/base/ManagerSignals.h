@@ -24,7 +24,7 @@ struct SSolvedOffer;
     /* The rider's evaluation the final choice left undecided. */                                              \
     X(TransferOfferUnsolved, int(CCyclistOffer*))                                                              \
     X(TransferOfferBadlyTaken, int(int))                                                                       \
-    /* cyclist, team, then the wishes written by the answer: contract length, status, salary. */              \
+    /* cyclist, team, then the wishes written by the answer: contract length, status, salary. */               \
     X(TransferGetCyclistWishes, int(int, int, int&, int&, float&))                                             \
     X(TransferFireCyclist, int(int, float))                                                                    \
     X(CyclistAskForContract_Refuse, int(int))                                                                  \
@@ -78,7 +78,7 @@ struct SSolvedOffer;
     X(InitMoralHistory, int(int))                                                                              \
     X(SetMoralHistoryValue, int(int, int))                                                                     \
     X(StoreWeeklyMoral, int(int))                                                                              \
-    /* stage, race: the classification fires it so and the palmares reads it so */                           \
+    /* stage, race: the classification fires it so and the palmares reads it so */                             \
     X(UpdatePalmares, int(int, int))                                                                           \
     X(RunNationalChampionships, int())                                                                         \
     X(GetJournalTitleFormated, int())                                                                          \
