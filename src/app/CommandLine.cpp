@@ -198,3 +198,13 @@ void App_fnApplySeedVariable(App_SCommandLine& _roLine, const char* _szValue)
         return;
     fnSetSeed(_roLine, _szValue, "VZV_SEED");
 }
+
+App_SGameSwitches App_fnGetGameSwitchesOf(const App_SCommandLine& _roLine)
+{
+    App_SGameSwitches oSwitches;
+    oSwitches.m_bWeeklySave = _roLine.m_bWeeklySave;
+    oSwitches.m_bLaunchDebugRace = _roLine.m_bLaunchDebugRace;
+    oSwitches.m_bLadder = _roLine.m_bLadder;
+    oSwitches.m_bMiniLadder = _roLine.m_bMiniLadder;
+    return oSwitches;
+}

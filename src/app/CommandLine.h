@@ -4,6 +4,8 @@
 // option with a value takes the next argument when there is one.
 #pragma once
 
+#include "app/services/GameSwitches.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,3 +81,6 @@ App_SCommandLine App_fnParseCommandLine(const std::vector<std::string>& _astrArg
 // command line gave one: the option wins. A seed is a whole number from 0 to 4294967295;
 // any other value is reported and ignored.
 void App_fnApplySeedVariable(App_SCommandLine& _roLine, const char* _szValue);
+
+// The switches of the line that the game's rules read.
+App_SGameSwitches App_fnGetGameSwitchesOf(const App_SCommandLine& _roLine);

@@ -4,7 +4,8 @@
 #include "app/CoreRuntime.h"
 
 #include "app/GameLibrary.h"
-#include "app/ResourceManager.h"
+#include "app/services/GameServices.h"
+#include "app/services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
@@ -113,6 +114,7 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
            [this] {
                m_poDatabaseLibrary.reset();
                m_poNetLibrary.reset();
+               m_poGameServices.reset();
                m_poDatabaseManager.reset();
                m_poNetManager.reset();
            }},
@@ -150,6 +152,7 @@ int App_CCoreRuntime::m_fn_iRun()
     Basic_fnSetWarningMode(Assert_eMode_Off);
     Basic_fnSetOption(Basic_eOption_Console, m_oCommandLine.m_bConsole ? 1 : 0);
     Basic_fnSetOption(Basic_eOption_Debug, m_oCommandLine.m_bDebug ? 1 : 0);
+    App_fnSetGameSwitches(App_fnGetGameSwitchesOf(m_oCommandLine));
 
     if (!m_oModules.m_fn_bStart())
         return m_iExitCode;
@@ -232,6 +235,10 @@ void App_CCoreRuntime::m_fn_vStartDatabases()
     m_iLocalDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_LOCAL");
     m_iServerDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_SERVER");
     m_iClientDatabase = m_poDatabaseManager->CreateDatabase("DATABASE_CLIENT");
+    m_poGameServices = std::make_unique<App_CGameServices>();
+    m_poGameServices->m_fn_vSetDatabases(m_poDatabaseManager->GetDatabaseData(m_iServerDatabase),
+                                         m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase),
+                                         m_poDatabaseManager->GetDatabaseData(m_iClientDatabase));
     m_fn_vLoadLocalDatabase();
     Log_fnUndent("Databases ok");
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class App_CGameServices;
 class DBS_CManager;
 class DBS_CDatabaseData;
 class DBS_ScriptLibrary;
@@ -108,6 +109,8 @@ private:
     int m_iLocalDatabase = -1;
     int m_iServerDatabase = -1;
     int m_iClientDatabase = -1;
+    // The game object's answers to the rules' signals (the databases...), until it exists.
+    std::unique_ptr<App_CGameServices> m_poGameServices;
     std::unique_ptr<Mem_CBlock> m_poStdioBlock;
     std::unique_ptr<VM_CStandardLibrary> m_poStandardLibrary;
     std::unique_ptr<Net_CLibrary> m_poNetLibrary;

@@ -143,3 +143,14 @@ TEST(CommandLine, TheSeedComesFromTheOptionOrElseTheVariable)
             EXPECT_FALSE(oLog.m_fn_bContains("ASSERT")) << oLog.m_fn_strText();
     }
 }
+
+TEST(CommandLine, TheSwitchesTheRulesReadComeFromTheLine)
+{
+    App_SGameSwitches oSwitches = App_fnGetGameSwitchesOf(fnParse({}));
+    EXPECT_FALSE(oSwitches.m_bWeeklySave || oSwitches.m_bLaunchDebugRace || oSwitches.m_bLadder || oSwitches.m_bMiniLadder);
+    oSwitches = App_fnGetGameSwitchesOf(fnParse({"-weeklysave", "-ladder", "-miniladder", "-launchdebugrace"}));
+    EXPECT_TRUE(oSwitches.m_bWeeklySave);
+    EXPECT_TRUE(oSwitches.m_bLaunchDebugRace);
+    EXPECT_TRUE(oSwitches.m_bLadder);
+    EXPECT_TRUE(oSwitches.m_bMiniLadder);
+}

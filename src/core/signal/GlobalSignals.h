@@ -66,6 +66,7 @@ class IRS2_CEventStackEntry;
     X(fn_poEvent_GetDateThisYear, int(int, int))                                                               \
     X(fn_poEvent_IsPotentialReached, int(int, DBS_CDatabaseData*))                                             \
     /* Three arguments */                                                                                      \
+    /* cyclist, race, stage: the race fires it so and the injuries read it so */                               \
     X(fn_poEvent_CreateRaceInjury, int(int, int, int))                                                         \
     X(fn_poEvent_WithdrawCyclist, int(int, int, int))                                                          \
     X(fn_poEvent_ChangeCyclistTeam, int(int, int, int))                                                        \

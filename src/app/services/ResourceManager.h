@@ -51,6 +51,16 @@ public:
     // older one) before anything is saved over it; false, logged, when no copy was made.
     bool m_fn_bKeepDamagedFile(const std::string& _strPath) const;
 
+    // Local-data mode ("-localdata", or the profile could not be made): both profile folders
+    // lie under the installation's "UserHome/".
+    bool m_fn_bIsLocalData() const { return m_bLocalData; }
+    // The folder of a kind, ending with '/' (kind 11 excepted, as the scripts expect): 0 the
+    // application-data folder, 1 the documents folder, 2 to 5 its databases (all, solo, multi,
+    // downloaded), 6 replays, 7 the cache, 8 the installation's tutorials, 9 exports, 10 exported
+    // start lists, 11 exported events, 12 imports, 13 temporary files, 14 screenshots, 15 custom
+    // tours, 16 the advertising kit's folder. Another kind is reported and gives "".
+    std::string m_fn_strGetFolderPath(int _iKind) const;
+
     const std::string& m_fn_strGetAppDataFolder() const { return m_strAppDataFolder; }
     const std::string& m_fn_strGetDocumentsFolder() const { return m_strDocumentsFolder; }
     // The full path of a database file: "OfficialRelease.cdb" in the installation's

@@ -1,7 +1,8 @@
 // The profile's folders and the paths of the user's files.
-#include "app/ResourceManager.h"
+#include "app/services/ResourceManager.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
@@ -35,6 +36,38 @@ const char* const g_aszDocumentsFolders[] = {
     "Import/StartLists/", "Replay/", "Screenshots/",
 };
 const char* const g_aszAppDataFolders[] = {"Cache/", "Config/", "Temp/", "RAD/"};
+
+// The folders by kind: the folder they lie in and the path below it.
+enum EBase
+{
+    EBase_AppData,
+    EBase_Documents,
+    EBase_Install,
+};
+struct SFolderKind
+{
+    EBase m_eBase;
+    const char* m_szPath;
+};
+const SFolderKind g_aoFolderKinds[] = {
+    {EBase_AppData, ""},                    // 0
+    {EBase_Documents, ""},                  // 1
+    {EBase_Documents, "Database/"},         // 2
+    {EBase_Documents, "Database/Solo/"},    // 3
+    {EBase_Documents, "Database/Multi/"},   // 4
+    {EBase_Documents, "Database/Downloaded/"}, // 5
+    {EBase_Documents, "Replay/"},           // 6
+    {EBase_AppData, "Cache/"},              // 7
+    {EBase_Install, "Tutorial/"},           // 8
+    {EBase_Documents, "Export/"},           // 9
+    {EBase_Documents, "Export/StartLists/"}, // 10
+    {EBase_Documents, "Export/Events"},     // 11
+    {EBase_Documents, "Import/"},           // 12
+    {EBase_AppData, "Temp/"},               // 13
+    {EBase_Documents, "Screenshots/"},      // 14
+    {EBase_Documents, "CustomTour/"},       // 15
+    {EBase_AppData, "RAD/"},                // 16
+};
 
 // The configuration files shipped under "UserHome/AppData/Config/".
 const char* const g_aszConfigFiles[] = {"StageBuilder.xml", "batch.xml", "Options.xml", "GraphicConfig.xml"};
@@ -242,4 +275,19 @@ std::string RessourceManager::m_fn_strGetDatabasePath(const std::string& _strNam
     if (Plat_fnEqualsNoCase(_strName, "Local.cdb") || _strName == "Local.cdb~")
         return m_strAppDataFolder + _strName;
     return m_strDocumentsFolder + "Database/" + _strName;
+}
+
+std::string RessourceManager::m_fn_strGetFolderPath(int _iKind) const
+{
+    constexpr int iNumKinds = static_cast<int>(std::size(g_aoFolderKinds));
+    if (!VZ_CHECK(_iKind >= 0 && _iKind < iNumKinds, Basic_fnFormat("unknown folder kind %d", _iKind)))
+        return "";
+    const SFolderKind& roKind = g_aoFolderKinds[_iKind];
+    switch (roKind.m_eBase)
+    {
+    case EBase_AppData: return m_strAppDataFolder + roKind.m_szPath;
+    case EBase_Documents: return m_strDocumentsFolder + roKind.m_szPath;
+    case EBase_Install: return m_strInstallFolder + roKind.m_szPath;
+    }
+    return "";
 }

@@ -1,4 +1,4 @@
-#include "app/ResourceManager.h"
+#include "app/services/ResourceManager.h"
 #include "core/chunk/ChunkSave.h"
 #include "support/LogCapture.h"
 
@@ -159,4 +159,24 @@ TEST_F(ResourceManagerTest, ASecondCreationIsReportedAndKeepsTheFirst)
     EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! singleton already allocated (ms_pkSingleton==NULL)"));
     ASSERT_EQ(RessourceManager::m_fn_poGetSingleton(), poFirst);
     EXPECT_EQ(poFirst->m_fn_strGetAppDataFolder(), "install/UserHome/AppData/");
+}
+
+TEST_F(ResourceManagerTest, FoldersByKind)
+{
+    LogCapture oLog;
+    RessourceManager::m_fn_vCreate("Vazuvav", true, "install/");
+    const RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+    EXPECT_TRUE(poResources->m_fn_bIsLocalData());
+    struct SCase { int m_iKind; const char* m_szPath; };
+    const SCase aoCases[] = {
+        {0, "install/UserHome/AppData/"},          {1, "install/UserHome/MyDoc/"},
+        {3, "install/UserHome/MyDoc/Database/Solo/"}, {7, "install/UserHome/AppData/Cache/"},
+        {8, "install/Tutorial/"},                  {9, "install/UserHome/MyDoc/Export/"},
+        {10, "install/UserHome/MyDoc/Export/StartLists/"}, {11, "install/UserHome/MyDoc/Export/Events"},
+        {12, "install/UserHome/MyDoc/Import/"},    {16, "install/UserHome/AppData/RAD/"},
+        {17, ""},                                  {-1, ""},
+    };
+    for (const SCase& roCase : aoCases)
+        EXPECT_EQ(poResources->m_fn_strGetFolderPath(roCase.m_iKind), roCase.m_szPath) << roCase.m_iKind;
+    EXPECT_EQ(fnCountOccurrences(oLog.m_fn_strText(), "ASSERT ! unknown folder kind"), 2u);
 }

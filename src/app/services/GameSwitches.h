@@ -1,0 +1,19 @@
+// The switches of the command line that the game's rules read (the program entry sets them
+// once, from the command line, before a game starts): the weekly save, the debug race, the
+// ladder game and its small form.
+#pragma once
+
+struct App_SGameSwitches
+{
+    // "-weeklysave": the day turn saves the game database when the calendar week changes.
+    bool m_bWeeklySave = false;
+    // "-launchdebugrace": the game manager answers the client database with the game's.
+    bool m_bLaunchDebugRace = false;
+    // "-ladder": a ranked game whose results go to a ladder log.
+    bool m_bLadder = false;
+    // "-miniladder": the ladder log is written even with fewer than four players.
+    bool m_bMiniLadder = false;
+};
+
+const App_SGameSwitches& App_fnGetGameSwitches();
+void App_fnSetGameSwitches(const App_SGameSwitches& _roSwitches);

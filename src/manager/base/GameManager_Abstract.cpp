@@ -1,0 +1,469 @@
+// The manager base: construction over the game database, the process list and the schedule
+// machinery, the game's initialisation, the start date and the calendar rebuild, and the
+// base rules of rider states and playable stages.
+#include "manager/base/GameManager_Abstract.h"
+
+#include "app/services/GameSwitches.h"
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "core/basic/Log.h"
+#include "core/signal/GlobalSignals.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+#include "manager/base/CyclistStates.h"
+#include "manager/base/ManagerSignals.h"
+#include "platform/StringCompare.h"
+
+#include <algorithm>
+
+namespace {
+
+// The two professional divisions; a team's previous rank moves by this many places when it
+// changes division, since the second division's first ranks follow the first division's 18.
+constexpr int g_iFirstDivision = 10;
+constexpr int g_iSecondDivision = 11;
+constexpr int g_iDivisionRankOffset = 18;
+// The last rank of the second division that goes up, the first of the first that goes down.
+constexpr int g_iLastPromotedRank = 2;
+constexpr int g_iFirstRelegatedRank = 19;
+
+// Years a 32-bit count of seconds reaches in full.
+constexpr int g_iFirstCalendarYear = 1902;
+constexpr int g_iLastCalendarYear = 2037;
+
+// A value of the game table's one row.
+int fnGetGameValue(DBS_CDatabaseData* _poDatabase, int _iColumn)
+{
+    return DBS_CAccessor(_poDatabase, _iColumn).iGet(EROW_Index, 0);
+}
+void fnSetGameValue(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iValue)
+{
+    DBS_CAccessor(_poDatabase, _iColumn).iSet(EROW_Index, 0, _iValue);
+}
+
+// Noon of that day in a date set to instant 0, the way the game builds its dates: each field
+// is added to the broken-down date and carried over.
+void fnSetNoon(SystemTime& _roDate, int _iDay, int _iMonth, int _iYear)
+{
+    _roDate.m_fn_vSetTime(0);
+    _roDate.m_fn_vAddHours(12);
+    _roDate.m_fn_vAddYears(_iYear - 1970);
+    _roDate.m_fn_vAddMonths(_iMonth - 1);
+    _roDate.m_fn_vAddDays(_iDay - 1);
+}
+
+} // namespace
+
+GM2_CGameManager_Abstract::GM2_CGameManager_Abstract(DBS_CDatabaseData* _poDatabase, const GM2_SProcessHooks& _roHooks)
+    : m_poDatabase(_poDatabase), m_oStageSubset(_poDatabase, STA_stage),
+      m_oStageDateAccessor(&m_oStageSubset, STA_stage_gene_i_computed_date), m_oTeamRaceSubset(_poDatabase, DYN_team_race),
+      m_aoTeamRaceAccessor{DBS_CAccessor(&m_oTeamRaceSubset, DYN_team_race_fkIDteam),
+                           DBS_CAccessor(&m_oTeamRaceSubset, DYN_team_race_fkIDrace),
+                           DBS_CAccessor(&m_oTeamRaceSubset, DYN_team_race_fkIDinvitation_state),
+                           DBS_CAccessor(&m_oTeamRaceSubset, DYN_team_race_gene_li_roster)},
+      m_oHooks(_roHooks)
+{
+    VZ_ASSERT(_poDatabase != nullptr, "game manager without database");
+
+    // 1 January of the start year; a year the calendar cannot hold leaves the date at 1970.
+    m_oCurrentDate.m_fn_vSetTime(0);
+    const int iStartYear = fnGetGameValue(m_poDatabase, GAM_config_gene_i_year);
+    if (VZ_CHECK(iStartYear >= g_iFirstCalendarYear && iStartYear <= g_iLastCalendarYear,
+                 Basic_fnFormat("start year %d outside the calendar", iStartYear)))
+        m_oCurrentDate.m_fn_vAddYears(iStartYear - 1970);
+
+    if (App_fnGetGameSwitches().m_bLaunchDebugRace)
+    {
+        m_oClientDatabaseSlot.m_fn_vSetDelegate(this, &GM2_CGameManager_Abstract::m_fn_poGetDatabase);
+        Reg_fnConnect(fn_poEvent_GetClientDatabase(), &m_oClientDatabaseSlot);
+    }
+
+    m_poClassification = m_oHooks.m_pfnNewClassification();
+    m_poClassifPalmares = m_oHooks.m_pfnNewClassifPalmares();
+    m_vec_poProcess.push_back(m_poClassification);
+    m_vec_poProcess.push_back(m_poClassifPalmares);
+
+    m_oStageSubset.SelectAllRows(STA_stage);
+    RegFire1(PrecomputeRaceDatesForYear(), 0);
+    m_oStageDateAccessor.Sort(1);
+    m_fn_vRefreshRaceParticipations();
+    m_fn_vUpdateCyclistsTotalCarac();
+}
+
+GM2_CGameManager_Abstract::~GM2_CGameManager_Abstract()
+{
+    // Front to back; each process's slots disconnect themselves as it goes.
+    for (GM2_CGameProcess* poProcess : m_vec_poProcess)
+        delete poProcess;
+    m_vec_poProcess.clear();
+}
+
+GM2_CGameProcess* GM2_CGameManager_Abstract::m_fn_poGetProcess(const char* _szName)
+{
+    if (!VZ_CHECK(_szName != nullptr, "process name null"))
+        return nullptr;
+    for (GM2_CGameProcess* poProcess : m_vec_poProcess)
+        if (Plat_fnEqualsNoCase(poProcess->m_fn_szGetName(), _szName))
+            return poProcess;
+    return nullptr;
+}
+
+// ---- Processes and schedules --------------------------------------------------------------
+
+void GM2_CGameManager_Abstract::m_fn_vCreateProcesses(std::span<const GM2_tdfnNewProcess> _apfnNew,
+                                                      std::span<const int> _aiAppendOrder)
+{
+    std::vector<GM2_CGameProcess*> apoCreated;
+    apoCreated.reserve(_apfnNew.size());
+    for (GM2_tdfnNewProcess pfnNew : _apfnNew)
+        apoCreated.push_back(pfnNew());
+    if (_aiAppendOrder.empty())
+        m_vec_poProcess.insert(m_vec_poProcess.end(), apoCreated.begin(), apoCreated.end());
+    else
+    {
+        VZ_ASSERT(_aiAppendOrder.size() == apoCreated.size(), "append order and processes differ");
+        for (int iCreated : _aiAppendOrder)
+            if (VZ_CHECK(iCreated >= 0 && iCreated < static_cast<int>(apoCreated.size()) && apoCreated[iCreated] != nullptr,
+                         Basic_fnFormat("process %d appended twice or unknown", iCreated)))
+            {
+                m_vec_poProcess.push_back(apoCreated[iCreated]);
+                apoCreated[iCreated] = nullptr;
+            }
+        // A process the order forgot is still owned.
+        for (GM2_CGameProcess* poLeft : apoCreated)
+            if (poLeft != nullptr)
+                m_vec_poProcess.push_back(poLeft);
+    }
+    m_poFindLeaderTypes = m_fn_poGetProcess("Find Leader Types");
+    m_poProgramLeader = m_fn_poGetProcess("Program Leader");
+}
+
+template <typename TSignature>
+bool GM2_CGameManager_Abstract::m_fn_bConnect(Reg_CEvent<TSignature>& _roTurn, const GM2_SScheduleEntry& _roEntry)
+{
+    GM2_CGameProcess* poProcess = m_fn_poGetProcess(_roEntry.m_szProcess);
+    Reg_CPeer<TSignature>* poSlot = poProcess != nullptr ? poProcess->m_fn_poGetHandler<TSignature>(_roEntry.m_szHandler) : nullptr;
+    if (!VZ_CHECK(poSlot != nullptr, Basic_fnFormat("schedule: no handler %s of process '%s'", _roEntry.m_szHandler,
+                                                    _roEntry.m_szProcess)))
+        return false;
+    Reg_fnConnect(&_roTurn, poSlot);
+    return true;
+}
+
+bool GM2_CGameManager_Abstract::m_fn_bConnectEntry(const GM2_SScheduleEntry& _roEntry)
+{
+    switch (_roEntry.m_eTurn)
+    {
+    case GM2_eTurn_Init: return m_fn_bConnect(m_oInit, _roEntry);
+    case GM2_eTurn_InitBeforeTeamSelected: return m_fn_bConnect(m_oInitBeforeTeamSelected, _roEntry);
+    case GM2_eTurn_InterSeason: return m_fn_bConnect(m_oInterSeason, _roEntry);
+    case GM2_eTurn_EndOfSeason: return m_fn_bConnect(m_oEndOfSeason, _roEntry);
+    case GM2_eTurn_PrepareRace: return m_fn_bConnect(m_oPrepareRace, _roEntry);
+    case GM2_eTurn_PrepareStage: return m_fn_bConnect(m_oPrepareStage, _roEntry);
+    case GM2_eTurn_PreStage: return m_fn_bConnect(m_oPreStage, _roEntry);
+    case GM2_eTurn_PreRace: return m_fn_bConnect(m_oPreRace, _roEntry);
+    case GM2_eTurn_EndStageResults: return m_fn_bConnect(m_oEndStageResults, _roEntry);
+    case GM2_eTurn_EndStage: return m_fn_bConnect(m_oEndStage, _roEntry);
+    case GM2_eTurn_DayTurn: return m_fn_bConnect(m_oDayTurn, _roEntry);
+    case GM2_eTurn_WeekTurn: return m_fn_bConnect(m_oWeekTurn, _roEntry);
+    case GM2_eTurn_MonthTurn: return m_fn_bConnect(m_oMonthTurn, _roEntry);
+    case GM2_eTurn_YearTurn: return m_fn_bConnect(m_oYearTurn, _roEntry);
+    case GM2_eTurn_Count: break;
+    }
+    VZ_REPORT("0", Basic_fnFormat("schedule: unknown turn %d", static_cast<int>(_roEntry.m_eTurn)));
+    return false;
+}
+
+void GM2_CGameManager_Abstract::m_fn_vConnectSchedule(std::span<const GM2_SScheduleEntry> _aoSchedule, bool _bOnlyEnabled)
+{
+    for (const GM2_SScheduleEntry& roEntry : _aoSchedule)
+    {
+        if (_bOnlyEnabled && !roEntry.m_bAlways)
+        {
+            const GM2_CGameProcess* poProcess = m_fn_poGetProcess(roEntry.m_szProcess);
+            if (poProcess != nullptr && !poProcess->m_fn_bIsEnabled())
+                continue;
+        }
+        m_fn_bConnectEntry(roEntry);
+    }
+}
+
+void GM2_CGameManager_Abstract::m_fn_vDisconnectTurns()
+{
+    m_oInit.m_fn_vDisconnectAll();
+    m_oInitBeforeTeamSelected.m_fn_vDisconnectAll();
+    m_oInterSeason.m_fn_vDisconnectAll();
+    m_oEndOfSeason.m_fn_vDisconnectAll();
+    m_oPrepareRace.m_fn_vDisconnectAll();
+    m_oPrepareStage.m_fn_vDisconnectAll();
+    m_oPreStage.m_fn_vDisconnectAll();
+    m_oPreRace.m_fn_vDisconnectAll();
+    m_oEndStageResults.m_fn_vDisconnectAll();
+    m_oEndStage.m_fn_vDisconnectAll();
+    m_oDayTurn.m_fn_vDisconnectAll();
+    m_oWeekTurn.m_fn_vDisconnectAll();
+    m_oMonthTurn.m_fn_vDisconnectAll();
+    m_oYearTurn.m_fn_vDisconnectAll();
+}
+
+void GM2_CGameManager_Abstract::m_fn_vClearPlayableFlags()
+{
+    DBS_CAccessor(&m_oStageSubset, STA_stage_gene_i_playable).iSetAllRows(0);
+}
+
+int GM2_CGameManager_Abstract::m_fn_bGetPlayableFlag(int _iStage)
+{
+    DBS_CAccessor oPlayable(m_poDatabase, STA_stage_gene_i_playable);
+    if (!VZ_CHECK(oPlayable.IsKey(_iStage), Basic_fnFormat("unknown stage %d", _iStage)))
+        return 0;
+    return oPlayable.iGet(EROW_Key, _iStage) != 0 ? 1 : 0;
+}
+
+void GM2_CGameManager_Abstract::m_fn_vSelectStartDateOfStage(int _iStage)
+{
+    const int iStartYear = fnGetGameValue(m_poDatabase, GAM_config_gene_i_year);
+    DBS_CAccessor oDay(m_poDatabase, STA_stage_gene_i_day);
+    if (!VZ_CHECK(oDay.IsKey(_iStage), Basic_fnFormat("no stage %d to start the game on", _iStage)))
+    {
+        m_fn_vSelectStartDate(1, 1, iStartYear);
+        return;
+    }
+    m_fn_vSelectStartDate(oDay.iGet(EROW_Key, _iStage),
+                          DBS_CAccessor(m_poDatabase, STA_stage_gene_i_month).iGet(EROW_Key, _iStage), iStartYear);
+}
+
+// ---- Game initialisation ------------------------------------------------------------------
+
+void GM2_CGameManager_Abstract::m_fn_vInit()
+{
+    Log_fnText("start init...");
+    DBS_CAccessor oDivision(m_poDatabase, DYN_team_fkIDdivision);
+    DBS_CAccessor oPreviousDivision(m_poDatabase, DYN_team_gene_i_division_previous);
+    DBS_CAccessor oPreviousRank(m_poDatabase, DYN_team_rank_i_UCI_previous);
+    const int iNumTeams = oDivision.GetNumRows();
+    for (int i = 0; i < iNumTeams; ++i)
+    {
+        const int iDivision = oDivision.iGet(EROW_Index, i);
+        const int iRank = oPreviousRank.iGet(EROW_Index, i);
+        // Last season's rank is read in this season's division: promoted and relegated teams
+        // carry it over as if they had ridden there.
+        if (iRank <= g_iLastPromotedRank && iDivision == g_iSecondDivision)
+        {
+            oPreviousDivision.iSet(EROW_Index, i, g_iFirstDivision);
+            oPreviousRank.iSet(EROW_Index, i, iRank + g_iDivisionRankOffset);
+        }
+        else if (iRank >= g_iFirstRelegatedRank && iDivision == g_iFirstDivision)
+        {
+            oPreviousDivision.iSet(EROW_Index, i, g_iSecondDivision);
+            oPreviousRank.iSet(EROW_Index, i, iRank - g_iDivisionRankOffset);
+        }
+        else
+            oPreviousDivision.iSet(EROW_Index, i, iDivision);
+    }
+    m_oInit.m_fn_rFire();
+    // The manager answers UpdateCyclistStates itself: its own rule runs.
+    m_fn_vUpdateCyclistStates();
+    m_fn_vBuildNationalTeams();
+    Log_fnText("init ok!");
+}
+
+void GM2_CGameManager_Abstract::m_fn_vInitBeforeTeamSelected()
+{
+    Log_fnText("start init before team selected...");
+    m_oInitBeforeTeamSelected.m_fn_rFire();
+    RegFire0(InitTeamBeforeTeamSelected());
+    Log_fnText("init before team selected ok!");
+}
+
+// ---- Start date and calendar -------------------------------------------------------------
+
+int GM2_CGameManager_Abstract::m_fn_iGetStageAt(int _iSortedIndex)
+{
+    if (_iSortedIndex < 0 || _iSortedIndex >= m_oStageDateAccessor.GetNumRows())
+        return 0;
+    return m_oStageDateAccessor.GetRow(_iSortedIndex, EROW_SortedIndex, EROW_Key);
+}
+
+int GM2_CGameManager_Abstract::m_fn_iGetCurrentStageID()
+{
+    return m_fn_iGetStageAt(m_iNextStageSortedIndex);
+}
+
+void GM2_CGameManager_Abstract::m_fn_vSelectStartDate(int _iDay, int _iMonth, int _iYear)
+{
+    Log_fnPrintf("[game manager] selecting start date %i/%i/%i...\n", _iDay, _iMonth, _iYear);
+    if (VZ_CHECK(_iYear >= g_iFirstCalendarYear && _iYear <= g_iLastCalendarYear,
+                 Basic_fnFormat("start year %d outside the calendar", _iYear)))
+        fnSetNoon(m_oCurrentDate, _iDay, _iMonth, _iYear);
+
+    RegFire1(PrecomputeRaceDatesForYear(), 0);
+    m_oStageSubset.SelectAllRows(STA_stage);
+    m_oStageDateAccessor.Sort(1);
+    const int iNumRows = m_oStageDateAccessor.GetNumRows();
+
+    const int iStoredStage = fnGetGameValue(m_poDatabase, GAM_config_fkIDstage);
+    int iPosition = -1;
+    if (iStoredStage > 0)
+    {
+        for (int i = 0; i < iNumRows && iPosition < 0; ++i)
+            if (m_fn_iGetStageAt(i) == iStoredStage)
+                iPosition = i;
+        // A stored stage the calendar does not hold would leave the cursor past its end: the
+        // cursor is found from the date instead.
+        VZ_CHECK(iPosition >= 0, Basic_fnFormat("current stage %d is not in the calendar", iStoredStage));
+    }
+    if (iPosition < 0)
+    {
+        Log_fnPrintf("[game manager] current stage was set: %i\n", iStoredStage);
+        const int iDate = m_oCurrentDate.m_fn_iGetTime();
+        int i = 0;
+        while (i < iNumRows && !(m_fn_bIsStagePlayable(m_fn_iGetStageAt(i)) &&
+                                 m_oStageDateAccessor.iGet(EROW_SortedIndex, i) >= iDate))
+            ++i;
+        if (i >= iNumRows)
+        {
+            VZ_REPORT("i<iNumRows", "probl\xe8me dans m_fn_vSelectStartDate : il n'y a pas de course pr\xe9vu apr\xe8s la date s\xe9lectionn\xe9" "e");
+            i = 0;
+        }
+        m_iNextStageSortedIndex = i;
+        fnSetGameValue(m_poDatabase, GAM_config_fkIDstage, m_fn_iGetCurrentStageID());
+    }
+    else
+        m_iNextStageSortedIndex = iPosition;
+
+    const int iStage = m_fn_iGetCurrentStageID();
+    Log_fnPrintf("[game manager] \t===> stage index is %i\n", m_iNextStageSortedIndex);
+    Log_fnPrintf("[game manager] \t\tstage id : %i\n", iStage);
+    Log_fnPrintf("[game manager] \t\trace id : %i\n",
+                 iStage > 0 ? DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, iStage) : 0);
+
+    fnSetGameValue(m_poDatabase, GAM_config_gene_i_current_date, m_oCurrentDate.m_fn_iGetTime());
+    if (m_poDatabase != nullptr)
+        m_poDatabase->SendSynchronization(nullptr);
+    Log_fnWriteLine("start day is %i/%i/%i", m_oCurrentDate.m_fn_iGetMDay(), m_oCurrentDate.m_fn_iGetMonth(),
+                    m_oCurrentDate.m_fn_iGetYear());
+    Log_fnWriteLine("m_iNextStageSortedIndex is %i", m_iNextStageSortedIndex);
+}
+
+void GM2_CGameManager_Abstract::m_fn_vUpdateFirstAndLastStage()
+{
+    const bool bSeason = s_fn_iGetGameMode() == GM2_eGameMode_Season;
+    const bool bCareer = s_fn_iGetGameMode() == GM2_eGameMode_Career;
+
+    DBS_CAccessor oNumStages(m_poDatabase, STA_race_gene_i_num_stages);
+    DBS_CAccessor oFirstStage(m_poDatabase, STA_race_fkIDfirst_stage);
+    DBS_CAccessor oLastStage(m_poDatabase, STA_race_fkIDlast_stage);
+    DBS_CAccessor oPlayable(m_poDatabase, STA_stage_gene_i_playable);
+    DBS_CAccessor oStageNumber(m_poDatabase, STA_stage_gene_i_stage_number);
+    DBS_CAccessor oStageRace(m_poDatabase, STA_stage_fkIDrace);
+    DBS_CAccessor oStageDate(m_poDatabase, STA_stage_gene_i_computed_date);
+    oNumStages.iSetAllRows(0);
+    oFirstStage.iSetAllRows(0);
+    oLastStage.iSetAllRows(0);
+    if (bSeason)
+        oPlayable.iSetAllRows(0);
+    oStageNumber.iSetAllRows(-1);
+
+    oStageDate.Sort(1);
+    const int iNumStages = oStageDate.GetNumRows();
+    int iFirstTaken = -1;
+    for (int i = 0; i < iNumStages; ++i)
+    {
+        const int iStage = oStageDate.GetRow(i, EROW_SortedIndex, EROW_Key);
+        if (!bCareer && !m_fn_bIsStagePlayable(iStage))
+            continue;
+        if (iFirstTaken < 0)
+            iFirstTaken = iStage;
+        const int iRace = oStageRace.iGet(EROW_Key, iStage);
+        if (!VZ_CHECK(oFirstStage.IsKey(iRace), Basic_fnFormat("stage %d: unknown race %d", iStage, iRace)))
+            continue;
+        if (oFirstStage.iGet(EROW_Key, iRace) == 0)
+            oFirstStage.iSet(EROW_Key, iRace, iStage);
+        oLastStage.iSet(EROW_Key, iRace, iStage);
+        const int iCount = oNumStages.iGet(EROW_Key, iRace) + 1;
+        oNumStages.iSet(EROW_Key, iRace, iCount);
+        oStageNumber.iSet(EROW_SortedIndex, i, iCount);
+        if (bSeason)
+            oPlayable.iSet(EROW_SortedIndex, i, 1);
+    }
+
+    fnSetGameValue(m_poDatabase, GAM_config_fkIDstage, iFirstTaken);
+    // The manager answers SelectStartDate itself: its own operation runs.
+    m_fn_vSelectStartDateOfStage(iFirstTaken);
+    m_iLastPreparedSortedIndex = -1;
+
+    if (bSeason)
+    {
+        if (m_poFindLeaderTypes != nullptr)
+            m_oHooks.m_pfnAssignLeaderTypes(*m_poFindLeaderTypes);
+        int iPreviousRace = 0;
+        for (int i = 0; i < iNumStages; ++i)
+        {
+            const int iStage = oStageDate.GetRow(i, EROW_SortedIndex, EROW_Key);
+            if (!m_fn_bIsStagePlayable(iStage))
+                continue;
+            const int iRace = oStageRace.iGet(EROW_Key, iStage);
+            if (iRace == iPreviousRace)
+                continue;
+            m_fn_vSelectTeamsForRace(iRace, 1, g_iFirstDivision);
+            iPreviousRace = iRace;
+        }
+        if (m_poProgramLeader != nullptr)
+            m_oHooks.m_pfnMakeProgramsAtDate(*m_poProgramLeader);
+    }
+    m_fn_vPrepareStage();
+}
+
+void GM2_CGameManager_Abstract::m_fn_vInviteTeams(int _iType, int _iDivision)
+{
+    const int iStage = m_fn_iGetCurrentStageID();
+    const int iRace = iStage > 0 ? DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, iStage) : 0;
+    m_fn_vSelectTeamsForRace(iRace, _iType, _iDivision);
+}
+
+int GM2_CGameManager_Abstract::m_fn_vPrepareStage()
+{
+    return 0;
+}
+
+void GM2_CGameManager_Abstract::m_fn_vRefreshRaceParticipations()
+{
+    m_oTeamRaceSubset.SelectAllRows(DYN_team_race);
+    m_aoTeamRaceAccessor[0].Sort(1);
+    m_aoTeamRaceAccessor[1].Sort(1);
+}
+
+void GM2_CGameManager_Abstract::m_fn_vUpdateCyclistsTotalCarac() {}
+
+void GM2_CGameManager_Abstract::m_fn_vSelectTeamsForRace(int, int, int) {}
+
+void GM2_CGameManager_Abstract::m_fn_vBuildNationalTeams() {}
+
+void GM2_CGameManager_Abstract::m_fn_vWithdrawCyclist(int, int, int) {}
+
+// ---- Mode rules ---------------------------------------------------------------------------
+
+int GM2_CGameManager_Abstract::s_fn_iGetGameMode()
+{
+    return RegFire0(fn_poEvent_GetGameMode());
+}
+
+void GM2_CGameManager_Abstract::m_fn_vUpdateCyclistStates()
+{
+    GM2_fnUpdateCyclistStates(m_poDatabase);
+}
+
+int GM2_CGameManager_Abstract::m_fn_bIsStagePlayable(int _iStage)
+{
+    return m_fn_bIsStagePlayableByClass(_iStage);
+}
+
+int GM2_CGameManager_Abstract::m_fn_bIsStagePlayableByClass(int _iStage)
+{
+    if (s_fn_iGetGameMode() != GM2_eGameMode_Season)
+        return 1;
+    DBS_CAccessor oSeasonFlag(m_poDatabase, STA_stage_fkIDrace, STA_race_fkIDnewUCI_class, STA_UCI_class_gene_i_pro_tour);
+    if (!VZ_CHECK(oSeasonFlag.IsKey(_iStage), Basic_fnFormat("unknown stage %d", _iStage)))
+        return 0;
+    return oSeasonFlag.iGet(EROW_Key, _iStage) != 0 ? 1 : 0;
+}

@@ -1,0 +1,215 @@
+// GM2_CGameManager_Abstract: one game. It owns the game date, the calendar cursor, the
+// processes of its mode and the member turn signals through which they run, and the common
+// service objects. The four modes (career, race, classic, season) derive from it; they decide
+// which processes exist and how their handlers are scheduled (tables of the modes library),
+// and a few rules: how rider states are recomputed, how many teams a race holds, which
+// stages may be played.
+#pragma once
+
+#include "core/signal/Event.h"
+#include "core/signal/Slot.h"
+#include "core/timer/SystemTime.h"
+#include "database/Accessor.h"
+#include "database/DatabaseSubset.h"
+#include "manager/base/GameManager_Common.h"
+#include "manager/base/GameManager_CommonNews.h"
+#include "manager/base/GameProcess.h"
+
+#include <span>
+#include <vector>
+
+class DBS_CDatabaseData;
+
+// The game modes, as the game table stores them.
+enum GM2_EGameMode
+{
+    GM2_eGameMode_Career = 1,
+    GM2_eGameMode_Race = 2,
+    GM2_eGameMode_Classic = 3,
+    GM2_eGameMode_Season = 4,
+    GM2_eGameMode_SingleStage = 5,
+    GM2_eGameMode_ClassicKind = 6,
+};
+
+// The manager's member turn signals, in declaration order; schedules name them so.
+enum GM2_ETurn
+{
+    GM2_eTurn_Init,
+    GM2_eTurn_InitBeforeTeamSelected,
+    GM2_eTurn_InterSeason,
+    GM2_eTurn_EndOfSeason,
+    GM2_eTurn_PrepareRace,
+    GM2_eTurn_PrepareStage,
+    GM2_eTurn_PreStage,
+    GM2_eTurn_PreRace,
+    GM2_eTurn_EndStageResults,
+    GM2_eTurn_EndStage,
+    GM2_eTurn_DayTurn,
+    GM2_eTurn_WeekTurn,
+    GM2_eTurn_MonthTurn,
+    GM2_eTurn_YearTurn,
+    GM2_eTurn_Count,
+};
+
+// One line of a mode's schedule: a handler, named by its process's display name and its own
+// name, connected to a turn signal. The lines of one turn run in table order. m_bAlways marks
+// the handlers a career game connects even when their process is disabled.
+struct GM2_SScheduleEntry
+{
+    GM2_ETurn m_eTurn;
+    const char* m_szProcess;
+    const char* m_szHandler;
+    bool m_bAlways = false;
+};
+
+// Makes one process of a mode; the manager owns it.
+using GM2_tdfnNewProcess = GM2_CGameProcess* (*)();
+template <typename TProcess>
+GM2_CGameProcess* GM2_fnNewProcess()
+{
+    return new TProcess;
+}
+
+// What the base needs of processes whose classes lie in the libraries above it: the two
+// every mode has, which the base builds before the mode's own, and the season programme's
+// steps that the calendar rebuild runs. The modes library hands them over.
+struct GM2_SProcessHooks
+{
+    GM2_tdfnNewProcess m_pfnNewClassification;
+    GM2_tdfnNewProcess m_pfnNewClassifPalmares;
+    // On the "Find Leader Types" process.
+    void (*m_pfnAssignLeaderTypes)(GM2_CGameProcess& _roProcess);
+    // On the "Program Leader" process.
+    void (*m_pfnMakeProgramsAtDate)(GM2_CGameProcess& _roProcess);
+};
+
+class GM2_CGameManager_Abstract
+{
+public:
+    GM2_CGameManager_Abstract(const GM2_CGameManager_Abstract&) = delete;
+    GM2_CGameManager_Abstract& operator=(const GM2_CGameManager_Abstract&) = delete;
+
+    // The first process whose display name equals the name, letter case aside; null when none.
+    virtual GM2_CGameProcess* m_fn_poGetProcess(const char* _szName);
+    virtual ~GM2_CGameManager_Abstract();
+    // A rider abandons a race (the withdrawal service; nothing until it is built).
+    virtual void m_fn_vWithdrawCyclist(int _iCyclist, int _iRace, int _iStage);
+    // Recomputes every rider's state: the simple rule (riding or fit).
+    virtual void m_fn_vUpdateCyclistStates();
+    virtual int m_fn_iGetMaxTeamsInRace(int _iRace) = 0;
+    // Whether the stage of that key may be played: in a season game only the stages of a
+    // race whose class carries the season flag, in any other game every stage.
+    virtual int m_fn_bIsStagePlayable(int _iStage);
+
+    // Game initialisation: the teams' previous divisions and ranks, the init turn, the states.
+    void m_fn_vInit();
+    // Work before the player has chosen his team.
+    void m_fn_vInitBeforeTeamSelected();
+    // Sets the game date to noon of that day and the calendar cursor to the stage stored as
+    // current, or to the first playable stage from that date on.
+    void m_fn_vSelectStartDate(int _iDay, int _iMonth, int _iYear);
+    // Rebuilds every race's first and last stage and stage count, and the calendar cursor.
+    void m_fn_vUpdateFirstAndLastStage();
+    // Selects the teams of the current stage's race.
+    void m_fn_vInviteTeams(int _iType, int _iDivision);
+    // True while a day turn runs.
+    bool m_fn_bGetLock() const { return m_iLockCount > 0; }
+
+    // The calendar's stage step (nothing until the calendar is built); always 0.
+    int m_fn_vPrepareStage();
+
+    // The manager's own answers that its operations use.
+    DBS_CDatabaseData* m_fn_poGetDatabase() const { return m_poDatabase; }
+    // The key of the stage at the calendar cursor, in date order; 0 past the calendar's end.
+    int m_fn_iGetCurrentStageID();
+    // Selects every team-race row again and sorts them by team, then race.
+    void m_fn_vRefreshRaceParticipations();
+    // Services whose rules come later: they do nothing yet.
+    void m_fn_vUpdateCyclistsTotalCarac();
+    void m_fn_vSelectTeamsForRace(int _iRace, int _iType, int _iDivision);
+    void m_fn_vBuildNationalTeams();
+
+    const std::vector<GM2_CGameProcess*>& m_fn_roGetProcesses() const { return m_vec_poProcess; }
+    const SystemTime& m_fn_roGetCurrentDate() const { return m_oCurrentDate; }
+    int m_fn_iGetNextStageSortedIndex() const { return m_iNextStageSortedIndex; }
+    // Whether the next preparation runs the race's steps though its stage is not the first.
+    int m_fn_bIsPrepareRaceForced() const { return m_bForcePrepareRace; }
+    GM2_CGameManager_CommonNews& m_fn_roGetCommonNews() { return m_oCommonNews; }
+
+protected:
+    GM2_CGameManager_Abstract(DBS_CDatabaseData* _poDatabase, const GM2_SProcessHooks& _roHooks);
+
+    // Makes the mode's processes in the order of the table, then appends them to the process
+    // list in the order given (indices into the table; empty: the table's order).
+    void m_fn_vCreateProcesses(std::span<const GM2_tdfnNewProcess> _apfnNew, std::span<const int> _aiAppendOrder);
+    // Connects the handlers of a schedule. With _bOnlyEnabled (a career game) a handler of a
+    // disabled process is left out unless its line says always.
+    void m_fn_vConnectSchedule(std::span<const GM2_SScheduleEntry> _aoSchedule, bool _bOnlyEnabled);
+    // Disconnects every handler from every turn signal.
+    void m_fn_vDisconnectTurns();
+    // Clears the playable flag of every stage.
+    void m_fn_vClearPlayableFlags();
+    // The playable flag of the stage of that key; an unknown stage is reported and is not.
+    int m_fn_bGetPlayableFlag(int _iStage);
+    // m_fn_vSelectStartDate with the stage's day and month in the game's start year; an
+    // unknown stage is reported and 1 January taken.
+    void m_fn_vSelectStartDateOfStage(int _iStage);
+    // The game mode answered by its service.
+    static int s_fn_iGetGameMode();
+    // The base rule of playable stages.
+    int m_fn_bIsStagePlayableByClass(int _iStage);
+
+    // Members in the order they are built; they go in the reverse order, once the destructor
+    // has deleted the processes, front to back.
+    std::vector<GM2_CGameProcess*> m_vec_poProcess;
+    // With the debug-race switch the manager answers the client database with the game's,
+    // after the game object's own answer.
+    Reg_CSlot<DBS_CDatabaseData*()> m_oClientDatabaseSlot;
+
+public:
+    // The member turn signals. Fired on the main thread only, without a lock of their own.
+    Reg_CEvent<GM2_tdfnTurn> m_oInit;
+    Reg_CEvent<GM2_tdfnTurn> m_oInitBeforeTeamSelected;
+    Reg_CEvent<GM2_tdfnTurn> m_oInterSeason;
+    Reg_CEvent<GM2_tdfnTurn> m_oEndOfSeason;
+    Reg_CEvent<GM2_tdfnRaceTurn> m_oPrepareRace;
+    Reg_CEvent<GM2_tdfnStageTurn> m_oPrepareStage;
+    Reg_CEvent<GM2_tdfnStageTurn> m_oPreStage;
+    Reg_CEvent<GM2_tdfnStageTurn> m_oPreRace;
+    Reg_CEvent<GM2_tdfnResultsTurn> m_oEndStageResults;
+    Reg_CEvent<GM2_tdfnStageTurn> m_oEndStage;
+    Reg_CEvent<GM2_tdfnDateTurn> m_oDayTurn;
+    Reg_CEvent<GM2_tdfnDateTurn> m_oWeekTurn;
+    Reg_CEvent<GM2_tdfnDateTurn> m_oMonthTurn;
+    Reg_CEvent<GM2_tdfnDateTurn> m_oYearTurn;
+
+protected:
+    GM2_CGameManager_Common m_oCommon;
+    GM2_CGameManager_CommonNews m_oCommonNews;
+    GM2_CGameProcess* m_poClassification = nullptr;
+    GM2_CGameProcess* m_poClassifPalmares = nullptr;
+    GM2_CGameProcess* m_poFindLeaderTypes = nullptr;
+    GM2_CGameProcess* m_poProgramLeader = nullptr;
+    DBS_CDatabaseData* m_poDatabase;
+    int m_bForcePrepareRace = 0;
+    int m_bFollowStageDates = 0;
+    int m_iLockCount = 0;
+    SystemTime m_oCurrentDate;
+    int m_iLastPreparedSortedIndex = -1;
+    int m_iNextStageSortedIndex = 0;
+    DBS_CDatabaseSubset m_oStageSubset;
+    // Its sorted order, by date, is the calendar.
+    DBS_CAccessor m_oStageDateAccessor;
+    DBS_CDatabaseSubset m_oTeamRaceSubset;
+    // Team, race, invitation state and roster of the team-race rows; the first two sorted.
+    DBS_CAccessor m_aoTeamRaceAccessor[4];
+
+private:
+    template <typename TSignature>
+    bool m_fn_bConnect(Reg_CEvent<TSignature>& _roTurn, const GM2_SScheduleEntry& _roEntry);
+    bool m_fn_bConnectEntry(const GM2_SScheduleEntry& _roEntry);
+    // The key of the stage at a position of the calendar.
+    int m_fn_iGetStageAt(int _iSortedIndex);
+
+    GM2_SProcessHooks m_oHooks;
+};

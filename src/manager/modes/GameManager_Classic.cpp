@@ -1,0 +1,144 @@
+// The classic game: its processes, their schedule and the choice of the stage.
+#include "manager/modes/GameManager_Classic.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "core/basic/Log.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+#include "manager/base/ManagerSignals.h"
+#include "manager/base/Process_TestAndDebug.h"
+#include "manager/modes/ProcessHooks.h"
+#include "manager/modes/Process_SimulatorEngine.h"
+#include "manager/results/Process_ComputeRecup.h"
+#include "manager/results/Process_FormeRaceSeason.h"
+#include "manager/results/Process_InitMoral.h"
+#include "manager/results/Process_Injuries.h"
+#include "manager/results/Process_RandomWeather.h"
+#include "manager/results/Process_RiderType.h"
+#include "manager/results/Process_SeasonQuality.h"
+#include "manager/results/Process_UpdateCyclistRace.h"
+#include "manager/season/Process_FindLeaderTypes.h"
+#include "manager/season/Process_GiveDossard.h"
+#include "manager/season/Process_PrepareTeamsForStage.h"
+#include "manager/season/Process_RosterClassic.h"
+#include "manager/team/Process_EquipmentSelection.h"
+#include "manager/team/Process_Finance.h"
+#include "manager/team/Process_TeamManager.h"
+#include "manager/transfer/Process_Transfer_IA.h"
+
+namespace {
+
+constexpr int g_iMaxTeamsInRace = 20;
+
+// The processes, in the order they are made and listed.
+const GM2_tdfnNewProcess g_apfnProcesses[] = {
+    &GM2_fnNewProcess<GM2_CGameProcess_TestAndDebug>,
+    &GM2_fnNewProcess<GM2_CGameProcess_GiveDossard>,
+    &GM2_fnNewProcess<GM2_CGameProcess_RandomWeather>,
+    &GM2_fnNewProcess<GM2_CGameProcess_RosterClassic>,
+    &GM2_fnNewProcess<GM2_CGameProcess_FindLeaderTypes>,
+    &GM2_fnNewProcess<GM2_CGameProcess_ComputeRecup>,
+    &GM2_fnNewProcess<GM2_CGameProcess_FormeRaceSeason>,
+    &GM2_fnNewProcess<GM2_CGameProcess_PrepareTeamsForStage>,
+    &GM2_fnNewProcess<GM2_CGameProcess_UpdateCyclistRace>,
+    &GM2_fnNewProcess<GM2_CGameProcess_EquipmentSelection>,
+    &GM2_fnNewProcess<GM2_CGameProcess_TeamManager>,
+    &GM2_fnNewProcess<GM2_CGameProcess_Injuries>,
+    &GM2_fnNewProcess<GM2_CGameProcess_SimulatorEngine>,
+    &GM2_fnNewProcess<GM2_CGameProcess_RiderType>,
+    &GM2_fnNewProcess<GM2_CGameProcess_InitMoral>,
+    &GM2_fnNewProcess<GM2_CGameProcess_Finance>,
+    &GM2_fnNewProcess<GM2_CGameProcess_SeasonQuality>,
+    &GM2_fnNewProcess<GM2_CGameProcess_Transfer_IA>,
+};
+
+// The schedule: each turn runs its handlers in this order. Of the seasonal turns only the
+// inter-season runs anything.
+const GM2_SScheduleEntry g_aoSchedule[] = {
+    {GM2_eTurn_Init, "Init Moral", "m_fn_vOnInit"},
+    {GM2_eTurn_Init, "Find Leader Types", "m_fn_vOnInitOrInitBeforeTeamSelected"},
+    {GM2_eTurn_Init, "Forme Race-Season", "m_fn_vOnInitOrInterSeason"},
+    {GM2_eTurn_Init, "Rider Type", "m_fn_vOnInitOrInterSeason"},
+    {GM2_eTurn_Init, "Finance", "m_fn_vOnInit"},
+    {GM2_eTurn_Init, "Season Quality", "m_fn_vOnInit"},
+    {GM2_eTurn_Init, "Transfer_IA", "m_fn_vOnInit"},
+    {GM2_eTurn_Init, "Test And Debug", "m_fn_vOnInit"},
+
+    {GM2_eTurn_InterSeason, "Forme Race-Season", "m_fn_vOnInitOrInterSeason"},
+
+    {GM2_eTurn_PrepareRace, "Classic Roster", "m_fn_vOnPrepareRace"},
+    {GM2_eTurn_PrepareRace, "Update Cyclist Race", "m_fn_vOnPrepareRace"},
+    {GM2_eTurn_PrepareRace, "Simulator Engine", "m_fn_vOnPrepareRace"},
+
+    {GM2_eTurn_PrepareStage, "Random Weather", "m_fn_vOnPrepareStage"},
+    {GM2_eTurn_PrepareStage, "Prepare Teams For Stage", "m_fn_vOnPrepareStage"},
+    {GM2_eTurn_PrepareStage, "Update Cyclist Race", "m_fn_vOnPrepareStage"},
+    {GM2_eTurn_PrepareStage, "Simulator Engine", "m_fn_vOnPrepareStage"},
+    {GM2_eTurn_PrepareStage, "Select Equipment", "m_fn_vOnPrepareStage"},
+
+    {GM2_eTurn_PreStage, "Update Cyclist Race", "m_fn_vOnPreStage"},
+    {GM2_eTurn_PreStage, "Classification", "m_fn_vOnPreStage"},
+
+    {GM2_eTurn_PreRace, "Update Cyclist Race", "m_fn_vOnPreRace"},
+    {GM2_eTurn_PreRace, "Classification", "m_fn_vOnPreRace"},
+    {GM2_eTurn_PreRace, "Give Dossards", "m_fn_vOnPreRace"},
+
+    {GM2_eTurn_EndStageResults, "Classification", "m_fn_vOnEndStageResults"},
+
+    {GM2_eTurn_EndStage, "Compute Recuperation", "m_fn_vOnEndStage"},
+    {GM2_eTurn_EndStage, "Simulator Engine", "m_fn_vOnEndStage"},
+    {GM2_eTurn_EndStage, "Prepare Teams For Stage", "m_fn_vOnEndStage"},
+
+    {GM2_eTurn_DayTurn, "Update Cyclist Race", "m_fn_vOnDayTurn"},
+};
+
+} // namespace
+
+GM2_CGameManager_Classic::GM2_CGameManager_Classic(DBS_CDatabaseData* _poDatabase)
+    : GM2_CGameManager_Abstract(_poDatabase, GM2_fnGetProcessHooks())
+{
+    m_fn_vCreateProcesses(g_apfnProcesses, {});
+    m_fn_vClearPlayableFlags();
+    m_oSelectRaceSlot.m_fn_vBind(this, &GM2_CGameManager_Classic::m_fn_vSelectRace);
+    m_oSelectStageSlot.m_fn_vBind(this, &GM2_CGameManager_Classic::m_fn_vSelectStage);
+    Reg_fnConnect(SelectRace(), &m_oSelectRaceSlot);
+    Reg_fnConnect(SelectStage(), &m_oSelectStageSlot);
+    m_fn_vConnectSchedule(g_aoSchedule, false);
+}
+
+int GM2_CGameManager_Classic::m_fn_iGetMaxTeamsInRace(int)
+{
+    return g_iMaxTeamsInRace;
+}
+
+int GM2_CGameManager_Classic::m_fn_bIsStagePlayable(int _iStage)
+{
+    return m_fn_bGetPlayableFlag(_iStage);
+}
+
+void GM2_CGameManager_Classic::m_fn_vSelectStage(int _iStage)
+{
+    Log_fnPrintf("[game manager] selecting stage %i...\n", _iStage);
+    DBS_CAccessor oPlayable(m_poDatabase, STA_stage_gene_i_playable);
+    if (!VZ_CHECK(oPlayable.IsKey(_iStage), Basic_fnFormat("SelectStage: unknown stage %d", _iStage)))
+        return;
+    m_fn_vClearPlayableFlags();
+    oPlayable.iSet(EROW_Key, _iStage, 1);
+    // The manager answers SelectStartDate itself: its own operation runs.
+    m_fn_vSelectStartDateOfStage(_iStage);
+    const int iFirstStage =
+        DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace, STA_race_fkIDfirst_stage).iGet(EROW_Key, _iStage);
+    m_bForcePrepareRace = iFirstStage != _iStage ? 1 : 0;
+    Log_fnPrintf("[game manager] init\n");
+    m_fn_vInit();
+    Log_fnPrintf("[game manager] selecting stage %i done.\n", _iStage);
+}
+
+void GM2_CGameManager_Classic::m_fn_vSelectRace(int _iRace)
+{
+    DBS_CAccessor oFirstStage(m_poDatabase, STA_race_fkIDfirst_stage);
+    if (!VZ_CHECK(oFirstStage.IsKey(_iRace), Basic_fnFormat("SelectRace: unknown race %d", _iRace)))
+        return;
+    m_fn_vSelectStage(oFirstStage.iGet(EROW_Key, _iRace));
+}

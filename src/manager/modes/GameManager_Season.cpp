@@ -1,0 +1,121 @@
+// The season game: its processes and their schedule.
+#include "manager/modes/GameManager_Season.h"
+
+#include "manager/base/CyclistStates.h"
+#include "manager/modes/ProcessHooks.h"
+#include "manager/modes/Process_SimulatorEngine.h"
+#include "manager/results/Process_ComputeRecup.h"
+#include "manager/results/Process_FormeRaceSeason.h"
+#include "manager/results/Process_InitMoral.h"
+#include "manager/results/Process_Injuries.h"
+#include "manager/results/Process_RandomWeather.h"
+#include "manager/results/Process_RiderType.h"
+#include "manager/results/Process_SeasonQuality.h"
+#include "manager/results/Process_UpdateCyclistRace.h"
+#include "manager/season/Process_FindLeaderTypes.h"
+#include "manager/season/Process_GiveDossard.h"
+#include "manager/season/Process_PrepareTeamsForStage.h"
+#include "manager/season/Process_ProgramLeader.h"
+#include "manager/season/Process_RosterSeason.h"
+#include "manager/team/Process_EquipmentSelection.h"
+#include "manager/team/Process_Finance.h"
+#include "manager/team/Process_TeamManager.h"
+#include "manager/transfer/Process_Transfer_IA.h"
+
+namespace {
+
+constexpr int g_iMaxTeamsInRace = 20;
+
+// The processes, in the order they are made and listed.
+const GM2_tdfnNewProcess g_apfnProcesses[] = {
+    &GM2_fnNewProcess<GM2_CGameProcess_GiveDossard>,
+    &GM2_fnNewProcess<GM2_CGameProcess_RandomWeather>,
+    &GM2_fnNewProcess<GM2_CGameProcess_RosterSeason>,
+    &GM2_fnNewProcess<GM2_CGameProcess_FormeRaceSeason>,
+    &GM2_fnNewProcess<GM2_CGameProcess_FindLeaderTypes>,
+    &GM2_fnNewProcess<GM2_CGameProcess_RiderType>,
+    &GM2_fnNewProcess<GM2_CGameProcess_ComputeRecup>,
+    &GM2_fnNewProcess<GM2_CGameProcess_Injuries>,
+    &GM2_fnNewProcess<GM2_CGameProcess_PrepareTeamsForStage>,
+    &GM2_fnNewProcess<GM2_CGameProcess_UpdateCyclistRace>,
+    &GM2_fnNewProcess<GM2_CGameProcess_EquipmentSelection>,
+    &GM2_fnNewProcess<GM2_CGameProcess_ProgramLeader>,
+    &GM2_fnNewProcess<GM2_CGameProcess_TeamManager>,
+    &GM2_fnNewProcess<GM2_CGameProcess_InitMoral>,
+    &GM2_fnNewProcess<GM2_CGameProcess_SimulatorEngine>,
+    &GM2_fnNewProcess<GM2_CGameProcess_Finance>,
+    &GM2_fnNewProcess<GM2_CGameProcess_SeasonQuality>,
+    &GM2_fnNewProcess<GM2_CGameProcess_Transfer_IA>,
+};
+
+// The schedule: each turn runs its handlers in this order. The week turn, the inter-season,
+// the end of season and the work before the team is chosen run nothing.
+const GM2_SScheduleEntry g_aoSchedule[] = {
+    {GM2_eTurn_Init, "Init Moral", "m_fn_vOnInit"},
+    {GM2_eTurn_Init, "Forme Race-Season", "m_fn_vOnInit"},
+    {GM2_eTurn_Init, "Find Leader Types", "m_fn_vOnInitOrInitBeforeTeamSelected"},
+    {GM2_eTurn_Init, "Rider Type", "m_fn_vOnInitOrInterSeason"},
+    {GM2_eTurn_Init, "Program Leader", "m_fn_vMakeProgramsAtDate"},
+    {GM2_eTurn_Init, "Season Roster", "m_fn_vOnInit"},
+    {GM2_eTurn_Init, "Finance", "m_fn_vOnInit"},
+    {GM2_eTurn_Init, "Season Quality", "m_fn_vOnInit"},
+    {GM2_eTurn_Init, "Transfer_IA", "m_fn_vOnInit"},
+
+    {GM2_eTurn_PrepareRace, "Season Roster", "m_fn_vOnPrepareRace"},
+    {GM2_eTurn_PrepareRace, "Update Cyclist Race", "m_fn_vOnPrepareRace"},
+    {GM2_eTurn_PrepareRace, "Simulator Engine", "m_fn_vOnPrepareRace"},
+
+    {GM2_eTurn_PrepareStage, "Random Weather", "m_fn_vOnPrepareStage"},
+    {GM2_eTurn_PrepareStage, "Prepare Teams For Stage", "m_fn_vOnPrepareStage"},
+    {GM2_eTurn_PrepareStage, "Update Cyclist Race", "m_fn_vOnPrepareStage"},
+    {GM2_eTurn_PrepareStage, "Simulator Engine", "m_fn_vOnPrepareStage"},
+    {GM2_eTurn_PrepareStage, "Select Equipment", "m_fn_vOnPrepareStage"},
+
+    {GM2_eTurn_PreStage, "Update Cyclist Race", "m_fn_vOnPreStage"},
+    {GM2_eTurn_PreStage, "Classification", "m_fn_vOnPreStage"},
+
+    // The classification first here, unlike the other modes.
+    {GM2_eTurn_PreRace, "Classification", "m_fn_vOnPreRace"},
+    {GM2_eTurn_PreRace, "Update Cyclist Race", "m_fn_vOnPreRace"},
+    {GM2_eTurn_PreRace, "Give Dossards", "m_fn_vOnPreRace"},
+
+    {GM2_eTurn_EndStageResults, "Classification", "m_fn_vOnEndStageResults"},
+
+    {GM2_eTurn_EndStage, "Simulator Engine", "m_fn_vOnEndStage"},
+    {GM2_eTurn_EndStage, "Forme Race-Season", "m_fn_vOnEndStage"},
+    {GM2_eTurn_EndStage, "Compute Recuperation", "m_fn_vOnEndStage"},
+    {GM2_eTurn_EndStage, "Prepare Teams For Stage", "m_fn_vOnEndStage"},
+
+    {GM2_eTurn_DayTurn, "Update Cyclist Race", "m_fn_vOnDayTurn"},
+    {GM2_eTurn_DayTurn, "Program Leader", "m_fn_vOnDayTurn"},
+    {GM2_eTurn_DayTurn, "Forme Race-Season", "m_fn_vOnDayTurn"},
+    {GM2_eTurn_DayTurn, "Simulator Engine", "m_fn_vOnDayTurn"},
+
+    {GM2_eTurn_MonthTurn, "Program Leader", "m_fn_vOnMonthTurn"},
+    {GM2_eTurn_MonthTurn, "Season Roster", "m_fn_vOnMonthTurnOrYearTurn"},
+
+    {GM2_eTurn_YearTurn, "Program Leader", "m_fn_vOnYearTurn"},
+    {GM2_eTurn_YearTurn, "Season Roster", "m_fn_vOnMonthTurnOrYearTurn"},
+    {GM2_eTurn_YearTurn, "Forme Race-Season", "m_fn_vOnYearTurn"},
+};
+
+} // namespace
+
+GM2_CGameManager_Season::GM2_CGameManager_Season(DBS_CDatabaseData* _poDatabase)
+    : GM2_CGameManager_Abstract(_poDatabase, GM2_fnGetProcessHooks())
+{
+    m_bFollowStageDates = 1;
+    m_fn_vCreateProcesses(g_apfnProcesses, {});
+    m_fn_vClearPlayableFlags();
+    m_fn_vConnectSchedule(g_aoSchedule, false);
+}
+
+void GM2_CGameManager_Season::m_fn_vUpdateCyclistStates()
+{
+    GM2_fnUpdateCyclistStatesWithInjuries(m_poDatabase, 0);
+}
+
+int GM2_CGameManager_Season::m_fn_iGetMaxTeamsInRace(int)
+{
+    return g_iMaxTeamsInRace;
+}

@@ -1,0 +1,25 @@
+// GM2_CGameProcess_UpdateCyclistRace ("Update Cyclist Race"): which race each rider rides.
+// It stands in for the rule until the rule is built: its handlers only log their start and
+// end lines, so that the schedules run it in its place.
+#pragma once
+
+#include "manager/base/GameProcess.h"
+
+class GM2_CGameProcess_UpdateCyclistRace : public GM2_CGameProcess
+{
+public:
+    GM2_CGameProcess_UpdateCyclistRace();
+
+    void m_fn_vOnDayTurn(const SystemTime& _roNewDate);
+    void m_fn_vOnPrepareRace(int _iRace, int _iStage);
+    void m_fn_vOnPrepareStage(int _iStage);
+    void m_fn_vOnPreStage(int _iStage);
+    void m_fn_vOnPreRace(int _iRace);
+
+private:
+    GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnSlot;
+    GM2_CHandlerSlot<GM2_tdfnRaceTurn> m_oPrepareRaceSlot;
+    GM2_CHandlerSlot<GM2_tdfnStageTurn> m_oPrepareStageSlot;
+    GM2_CHandlerSlot<GM2_tdfnStageTurn> m_oPreStageSlot;
+    GM2_CHandlerSlot<GM2_tdfnStageTurn> m_oPreRaceSlot;
+};

@@ -1,0 +1,20 @@
+// GM2_CGameProcess_ChooseSingleStage ("Choose VariantStage"): chooses the yearly variant of the
+// courses that change.
+// It stands in for the rule until the rule is built: its handlers only log their start and
+// end lines, so that the schedules run it in its place.
+#pragma once
+
+#include "manager/base/GameProcess.h"
+
+class GM2_CGameProcess_ChooseSingleStage : public GM2_CGameProcess
+{
+public:
+    GM2_CGameProcess_ChooseSingleStage();
+
+    void m_fn_vOnDayTurn(const SystemTime& _roNewDate);
+    void m_fn_vOnInit();
+
+private:
+    GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnSlot;
+    GM2_CHandlerSlot<GM2_tdfnTurn> m_oInitSlot;
+};

@@ -1,0 +1,20 @@
+// GM2_CGameProcess_FindLeaderSpecialisation ("Find Leader Specialisation"): finds the
+// specialisation of each leader.
+// It stands in for the rule until the rule is built: its handlers only log their start and
+// end lines, so that the schedules run it in its place.
+#pragma once
+
+#include "manager/base/GameProcess.h"
+
+class GM2_CGameProcess_FindLeaderSpecialisation : public GM2_CGameProcess
+{
+public:
+    GM2_CGameProcess_FindLeaderSpecialisation();
+
+    void m_fn_vOnInit();
+    void m_fn_vOnInterSeason();
+
+private:
+    GM2_CHandlerSlot<GM2_tdfnTurn> m_oInitSlot;
+    GM2_CHandlerSlot<GM2_tdfnTurn> m_oInterSeasonSlot;
+};

@@ -1,0 +1,23 @@
+// GM2_CGameProcess_Staff ("Staff"): the teams' staff.
+// It stands in for the rule until the rule is built: its handlers only log their start and
+// end lines, so that the schedules run it in its place.
+#pragma once
+
+#include "manager/base/GameProcess.h"
+
+class GM2_CGameProcess_Staff : public GM2_CGameProcess
+{
+public:
+    GM2_CGameProcess_Staff();
+
+    void m_fn_vOnDayTurn(const SystemTime& _roNewDate);
+    void m_fn_vOnWeekTurn(const SystemTime& _roNewDate);
+    void m_fn_vOnMonthTurn(const SystemTime& _roNewDate);
+    void m_fn_vOnInit();
+
+private:
+    GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnSlot;
+    GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oWeekTurnSlot;
+    GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oMonthTurnSlot;
+    GM2_CHandlerSlot<GM2_tdfnTurn> m_oInitSlot;
+};

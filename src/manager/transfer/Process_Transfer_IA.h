@@ -1,0 +1,26 @@
+// GM2_CGameProcess_Transfer_IA ("Transfer_IA"): the transfer market of the computer-run teams
+// and the riders.
+// It stands in for the rule until the rule is built: its handlers only log their start and
+// end lines, so that the schedules run it in its place.
+#pragma once
+
+#include "manager/base/GameProcess.h"
+
+class GM2_CGameProcess_Transfer_IA : public GM2_CGameProcess
+{
+public:
+    GM2_CGameProcess_Transfer_IA();
+
+    void m_fn_vOnDayTurn(const SystemTime& _roNewDate);
+    void m_fn_vOnYearTurn(const SystemTime& _roNewDate);
+    void m_fn_vOnMonthTurn(const SystemTime& _roNewDate);
+    void m_fn_vOnInit();
+    void m_fn_vOnInterSeason();
+
+private:
+    GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnSlot;
+    GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oYearTurnSlot;
+    GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oMonthTurnSlot;
+    GM2_CHandlerSlot<GM2_tdfnTurn> m_oInitSlot;
+    GM2_CHandlerSlot<GM2_tdfnTurn> m_oInterSeasonSlot;
+};

@@ -1,0 +1,80 @@
+// Test support for the game manager: the fixture databases (vzdb sources beside the tests),
+// a stand-in answer of the game mode, and a recorder of the processes that run.
+#pragma once
+
+#include "core/basic/Log.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
+#include "database/DatabaseData.h"
+#include "DatabaseText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A database built from a fixture folder of tests/manager/fixtures.
+inline std::unique_ptr<DBS_CDatabaseData> fnLoadFixture(const std::string& _strName)
+{
+    const char* szRoot = std::getenv("VZV_SOURCE_DIR");
+    const std::string strFolder = std::string(szRoot != nullptr ? szRoot : ".") + "/tests/manager/fixtures/" + _strName;
+    auto poDatabase = std::make_unique<DBS_CDatabaseData>(nullptr);
+    std::string strError;
+    EXPECT_TRUE(Vzdb_fnReadFolder(strFolder, *poDatabase, &strError)) << strError;
+    return poDatabase;
+}
+
+// Answers GetGameMode, as the manager's calendar service will, while it lives.
+class CGameModeAnswer
+{
+public:
+    explicit CGameModeAnswer(int _iMode) : m_iMode(_iMode)
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CGameModeAnswer::m_fn_iGetGameMode);
+        Reg_fnConnect(fn_poEvent_GetGameMode(), &m_oSlot);
+    }
+    int m_fn_iGetGameMode() const { return m_iMode; }
+
+private:
+    int m_iMode;
+    Reg_CSlot<int()> m_oSlot;
+};
+
+// Records, while it lives, the display names of the processes whose handlers log their start,
+// and the reports written; the run log must be started (LogCapture).
+class CProcessRecorder : public Log_CHook
+{
+public:
+    CProcessRecorder() { m_poPrevious = Log_fnSetHook(this); }
+    ~CProcessRecorder() override { Log_fnSetHook(m_poPrevious); }
+
+    void m_fn_vFilter(std::string_view _oText) override
+    {
+        static constexpr std::string_view s_oStart = "starting process '";
+        if (_oText.find("ASSERT !") != std::string_view::npos)
+            m_astrReports.emplace_back(_oText);
+        const std::size_t uiAt = _oText.find(s_oStart);
+        if (uiAt == std::string_view::npos)
+            return;
+        const std::size_t uiName = uiAt + s_oStart.size();
+        m_astrStarted.emplace_back(_oText.substr(uiName, _oText.find("'...", uiName) - uiName));
+    }
+    bool m_fn_bConsumed() const override { return false; }
+
+    // The names recorded since the last call.
+    std::vector<std::string> m_fn_astrTake()
+    {
+        std::vector<std::string> astrStarted;
+        astrStarted.swap(m_astrStarted);
+        return astrStarted;
+    }
+
+    std::vector<std::string> m_astrReports;
+
+private:
+    Log_CHook* m_poPrevious = nullptr;
+    std::vector<std::string> m_astrStarted;
+};
