@@ -152,7 +152,8 @@ protected:
         m_poReference = s_fn_poBuild(_uiSeed, _iNumValues, _iNumRiders, _bNaN);
     }
 
-    static std::unique_ptr<DBS_CDatabaseData> s_fn_poBuild(unsigned _uiSeed, int _iNumValues, int _iNumRiders, bool _bNaN)
+    static std::unique_ptr<DBS_CDatabaseData> s_fn_poBuild(unsigned _uiSeed, int _iNumValues, int _iNumRiders,
+                                                           bool _bNaN)
     {
         std::mt19937 oRandom(_uiSeed);
         auto poDatabase = std::make_unique<DBS_CDatabaseData>(nullptr);
@@ -165,7 +166,9 @@ protected:
         for (int i = 0; i < _iNumRiders; ++i)
         {
             const int iDraw = fnInt(oRandom, 0, 9);
-            const int iKey = iDraw == 0 ? 0 : iDraw == 1 ? _iNumValues + 5 : fnInt(oRandom, 1, std::max(_iNumValues, 1));
+            // A null key, a key without row, or a value row.
+            const int iKey =
+                iDraw == 0 ? 0 : iDraw == 1 ? _iNumValues + 5 : fnInt(oRandom, 1, std::max(_iNumValues, 1));
             poRiders->GetColumn(1)->iSet(poRiders->AddRow(EROW_Index), iKey);
         }
         return poDatabase;
