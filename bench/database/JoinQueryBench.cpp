@@ -28,6 +28,7 @@ constexpr int g_iNumRiders = 30000;
 // STA_cyclist_state 105.
 constexpr int g_iCyclistTeam = 12 * 256 + 4;
 constexpr int g_iTeamBudget = 55 * 256 + 2;
+constexpr int g_iCyclistPotential = 12 * 256 + 9;
 
 struct SColumn
 {
@@ -272,41 +273,88 @@ void fnQuerySqlite(benchmark::State& _roState)
     _roState.counters["selected"] = static_cast<double>(oSelected.size());
 }
 
-void fnSortEngine(benchmark::State& _roState)
+// A sort of the riders, by the engine and by SQLite: every engine sort starts from row order,
+// as the ordered query does, so SQLite's ties go by id.
+struct SSortCase
+{
+    const char* m_szName;
+    void (*m_fnSort)(DBS_CDatabaseData& _roDatabase);
+    const char* m_szSql;
+};
+
+const SSortCase g_aoSortCases[] = {
+    // Through a join, on a float: the team's budget, largest first.
+    {"Sort",
+     [](DBS_CDatabaseData& _roDatabase) { DBS_CAccessor(&_roDatabase, g_iCyclistTeam, g_iTeamBudget).Sort(-1); },
+     "SELECT c.id FROM cyclist c JOIN team t ON t.id = c.team ORDER BY t.budget DESC, c.id"},
+    // The table's own text column, as the script's table sort does.
+    {"SortText",
+     [](DBS_CDatabaseData& _roDatabase) { _roDatabase.GetTableData(0)->SortByColumnName("gene_sz_lastname", 1); },
+     "SELECT id FROM cyclist ORDER BY lastname, id"},
+    // Two keys: a sort by budget refined by a sort by potential, largest first.
+    {"SortTwoKeys",
+     [](DBS_CDatabaseData& _roDatabase) {
+         DBS_CAccessor(&_roDatabase, g_iCyclistTeam, g_iTeamBudget).Sort(1);
+         DBS_CAccessor(&_roDatabase, g_iCyclistPotential).Sort(-1);
+     },
+     "SELECT c.id FROM cyclist c JOIN team t ON t.id = c.team ORDER BY c.potential DESC, t.budget, c.id"},
+};
+
+// The ids a statement gives, in its order.
+[[gnu::noinline]] void fnReadIds(sqlite3_stmt* _poStatement, std::vector<int>& _roIds)
+{
+    _roIds.clear();
+    while (sqlite3_step(_poStatement) == SQLITE_ROW)
+        _roIds.push_back(sqlite3_column_int(_poStatement, 0));
+    sqlite3_reset(_poStatement);
+}
+
+// One engine sort from row order, read out as the riders' keys. Kept out of line, as
+// fnReadIds is, so that a profiler can count the instructions of one sort on each side:
+//   valgrind --tool=callgrind --toggle-collect='*fnRunEngineSort*' --toggle-collect='*fnReadIds*'
+[[gnu::noinline]] void fnRunEngineSort(const SSortCase& _roCase, DBS_CDatabaseData& _roDatabase,
+                                       std::vector<int>& _roOrder)
+{
+    DBS_CTableData* poRiders = _roDatabase.GetTableData(0);
+    poRiders->ClearSort();
+    _roCase.m_fnSort(_roDatabase);
+    for (int s = 0; s < g_iNumRiders; ++s)
+        _roOrder[s] = poRiders->GetKeyFromIndex(poRiders->GetIndexFromSorted(s));
+}
+
+void fnSortEngine(benchmark::State& _roState, const SSortCase* _poCase)
 {
     DBS_CDatabaseData& roDatabase = fnFixture().m_oDatabase;
-    DBS_CTableData* poRiders = roDatabase.GetTableData(0);
-    DBS_CAccessor oBudget(&roDatabase, g_iCyclistTeam, g_iTeamBudget);
     std::vector<int> oOrder(g_iNumRiders);
     for (auto _ : _roState)
     {
-        // Each sort starts from row order, as the ordered query does.
-        poRiders->ClearSort();
-        oBudget.Sort(-1);
-        for (int s = 0; s < g_iNumRiders; ++s)
-            oOrder[s] = poRiders->GetKeyFromIndex(poRiders->GetIndexFromSorted(s));
+        fnRunEngineSort(*_poCase, roDatabase, oOrder);
         benchmark::DoNotOptimize(oOrder.data());
     }
+    // Both sides must do the same work: the same riders in the same order.
+    sqlite3_stmt* poStatement = fnPrepare(fnFixture().m_poSqlite, _poCase->m_szSql);
+    std::vector<int> oSqliteOrder;
+    fnReadIds(poStatement, oSqliteOrder);
+    sqlite3_finalize(poStatement);
+    if (oOrder != oSqliteOrder)
+        _roState.SkipWithError("the engine's order is not SQLite's");
 }
 
-void fnSortSqlite(benchmark::State& _roState)
+void fnSortSqlite(benchmark::State& _roState, const SSortCase* _poCase)
 {
-    sqlite3_stmt* poStatement = fnPrepare(
-        fnFixture().m_poSqlite, "SELECT c.id FROM cyclist c JOIN team t ON t.id = c.team ORDER BY t.budget DESC, c.id");
+    sqlite3_stmt* poStatement = fnPrepare(fnFixture().m_poSqlite, _poCase->m_szSql);
     std::vector<int> oOrder;
     oOrder.reserve(g_iNumRiders);
     for (auto _ : _roState)
     {
-        oOrder.clear();
-        while (sqlite3_step(poStatement) == SQLITE_ROW)
-            oOrder.push_back(sqlite3_column_int(poStatement, 0));
-        sqlite3_reset(poStatement);
+        fnReadIds(poStatement, oOrder);
         benchmark::DoNotOptimize(oOrder.data());
     }
     sqlite3_finalize(poStatement);
 }
 
-// The console report, then one line per pair: the engine's time over SQLite's.
+// The console report, then one line per pair: the engine's time over SQLite's, from the
+// medians when the benchmarks ran repeatedly.
 class CRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -314,12 +362,19 @@ public:
     {
         ConsoleReporter::ReportRuns(_roRuns);
         for (const Run& roRun : _roRuns)
-            if (roRun.run_type == Run::RT_Iteration)
-                m_oTimes[roRun.benchmark_name()] = roRun.GetAdjustedRealTime();
+        {
+            const std::string strName = roRun.run_name.str();
+            if (roRun.run_type == Run::RT_Aggregate && roRun.aggregate_name == "median")
+                m_oMedians[strName] = roRun.GetAdjustedRealTime();
+            else if (roRun.run_type == Run::RT_Iteration)
+                m_oTimes[strName] = roRun.GetAdjustedRealTime();
+        }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        for (const auto& [strName, dTime] : m_oMedians)
+            m_oTimes[strName] = dTime;
         for (const auto& [strName, dTime] : m_oTimes)
         {
             const std::size_t uiAt = strName.find("/Engine");
@@ -333,6 +388,7 @@ public:
 
 private:
     std::map<std::string, double> m_oTimes;
+    std::map<std::string, double> m_oMedians;
 };
 
 } // namespace
@@ -343,8 +399,14 @@ int main(int _iArgc, char** _aszArgv)
     benchmark::RegisterBenchmark("JoinRead/SQLite", fnJoinReadSqlite)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Query/Engine", fnQueryEngine)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Query/SQLite", fnQuerySqlite)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Sort/Engine", fnSortEngine)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Sort/SQLite", fnSortSqlite)->Unit(benchmark::kMillisecond);
+    for (const SSortCase& roCase : g_aoSortCases)
+    {
+        const std::string strName = roCase.m_szName;
+        benchmark::RegisterBenchmark((strName + "/Engine").c_str(), fnSortEngine, &roCase)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((strName + "/SQLite").c_str(), fnSortSqlite, &roCase)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&_iArgc, _aszArgv);
     if (benchmark::ReportUnrecognizedArguments(_iArgc, _aszArgv))
         return 1;

@@ -639,6 +639,14 @@ void DBS_CAccessor::Sort(int _iOrder)
     if (!VZ_CHECK(poFirst != nullptr, Basic_fnFormat("no table in accessor %s", m_szDesc)))
         return;
     m_iSortDirection = _iOrder;
+    // Each row is resolved once and the keyed sort orders exactly as CompareRows does; what
+    // keys cannot order (a NaN reached, a whole table) is left to CompareRows itself.
+    auto fnGetCell = [this](int _iIndex, DBS_CCell& _roCell) {
+        if (!fnIsResolved(GetCell(_iIndex, EROW_GlobalIndex, _roCell)))
+            _roCell = DBS_CCell(nullptr, -1);
+    };
+    if (_iOrder != DBS_CTable::SORT_RANDOM && poFirst->SortByCells(fnGetCell, _iOrder))
+        return;
     DBS_CAccessor* poPrevious = s_poSortAccessor;
     s_poSortAccessor = this;
     poFirst->Sort(CompareRows, _iOrder);

@@ -5,13 +5,13 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/tools/Random.h"
-#include "database/Cell.h"
 #include "database/Storage.h"
 
 #include <algorithm>
 #include <utility>
 
 DBS_CTable* DBS_CTable::s_poSortedTable = nullptr;
+DBS_CSortKeys DBS_CTable::s_oSortKeys;
 
 namespace {
 
@@ -60,7 +60,7 @@ DBS_CTable::~DBS_CTable()
     DBS_CStorage::FreeArray(m_dpoChildren);
 }
 
-void DBS_CTable::Sort(tdfnPredicate _fnPredicate, int _iDirection)
+std::vector<std::int32_t>& DBS_CTable::m_fn_roStartSort(int _iDirection)
 {
     m_iSortDirection = _iDirection;
     // Later sorts start from the order the previous one left, so that they refine it.
@@ -78,7 +78,20 @@ void DBS_CTable::Sort(tdfnPredicate _fnPredicate, int _iDirection)
             m_iIndexToSortedCapacity = m_iNumRows;
         }
     }
-    std::vector<std::int32_t>& roOrder = *m_poSortedIndexToIndex;
+    return *m_poSortedIndexToIndex;
+}
+
+void DBS_CTable::m_fn_vEndSort()
+{
+    const std::vector<std::int32_t>& roOrder = *m_poSortedIndexToIndex;
+    for (int s = 0; s < m_iNumRows; ++s)
+        m_diIndexToSortedIndex[roOrder[s]] = s;
+    m_fn_vOnSorted();
+}
+
+void DBS_CTable::Sort(tdfnPredicate _fnPredicate, int _iDirection)
+{
+    std::vector<std::int32_t>& roOrder = m_fn_roStartSort(_iDirection);
     if (_iDirection == SORT_RANDOM)
     {
         // Seeded with the time in seconds, or the run's seed: the shuffles within one second, or
@@ -94,8 +107,16 @@ void DBS_CTable::Sort(tdfnPredicate _fnPredicate, int _iDirection)
         fnStableSort(roOrder, _fnPredicate);
         s_poSortedTable = poPrevious;
     }
-    for (int s = 0; s < m_iNumRows; ++s)
-        m_diIndexToSortedIndex[roOrder[s]] = s;
+    m_fn_vEndSort();
+}
+
+bool DBS_CTable::m_fn_bSortByKeys(int _iDirection)
+{
+    if (!s_oSortKeys.Read())
+        return false;
+    s_oSortKeys.Sort(m_fn_roStartSort(_iDirection), _iDirection);
+    m_fn_vEndSort();
+    return true;
 }
 
 bool DBS_CTable::s_fn_bCompareSortColumn(int _iRowA, int _iRowB)
@@ -110,6 +131,19 @@ void DBS_CTable::SortByColumn(int _iColumnIndex, int _iDirection)
                   Basic_fnFormat("Table %s wrong column id %i (%i)", GetName(), _iColumnIndex, GetNumColumns())))
         return;
     m_iSortColumn = _iColumnIndex;
+    if (_iDirection != SORT_RANDOM)
+    {
+        std::vector<DBS_CCell>& roCells = s_oSortKeys.PrepareCells(m_iNumRows);
+        bool bEveryRow = true;
+        for (int i = 0; i < m_iNumRows && bEveryRow; ++i)
+        {
+            GetCellFromGlobalIndex(_iColumnIndex, i, roCells[i]);
+            bEveryRow = roCells[i].m_iRowIndex >= 0;
+        }
+        // A row without cell compares equal to every other one: only the predicate sorts that.
+        if (bEveryRow && m_fn_bSortByKeys(_iDirection))
+            return;
+    }
     Sort(s_fn_bCompareSortColumn, _iDirection);
 }
 

@@ -4,15 +4,16 @@
 // array of counting joins and the registry of subsets built on the table.
 #pragma once
 
+#include "database/Cell.h"
 #include "database/DataType.h"
 #include "database/Row.h"
+#include "database/SortKeys.h"
 
 #include <cstdint>
 #include <vector>
 
 class DBS_CDatabase;
 class DBS_CTableData;
-class DBS_CCell;
 
 // Column 0 of every table holds the keys.
 constexpr int DBS_MPRIMARY_KEY_COLUMN = 0;
@@ -81,6 +82,21 @@ public:
     // A stable sort of the row order that refines the previous one (direction SORT_RANDOM
     // shuffles instead). Only row indices move, never cells.
     virtual void Sort(tdfnPredicate _fnPredicate, int _iDirection);
+    // The same sort by values read once per row: _fnGetCell(row, cell) gives the cell that a
+    // row (a table-data row index, as the predicate gets) is ordered by, and cells compare as
+    // their column compares its rows, ascending for a positive direction, descending for a
+    // negative one. A cell without row (-1) reaches nothing: such rows go first by ascending
+    // row index when the direction is 1, else last by descending row index. False, with
+    // nothing changed, when the cells do not make sort keys (DBS_CSortKeys::Read): the caller
+    // then sorts with its predicate. Not for SORT_RANDOM.
+    template <class F>
+    bool SortByCells(F _fnGetCell, int _iDirection)
+    {
+        std::vector<DBS_CCell>& roCells = s_oSortKeys.PrepareCells(m_iNumRows);
+        for (int i = 0; i < m_iNumRows; ++i)
+            _fnGetCell(i, roCells[i]);
+        return m_fn_bSortByKeys(_iDirection);
+    }
     virtual int GetIndexFromKey(int _iKey) const = 0;
     virtual int GetKeyFromIndex(int _iRowIndex) const = 0;
     virtual int GetIndexFromSorted(int _iSortedIndex) const;
@@ -125,6 +141,8 @@ public:
     static DBS_CTable* s_poSortedTable;
 
 protected:
+    // Called after every sort, once the index maps hold the new order.
+    virtual void m_fn_vOnSorted() {}
     // Resolves a row to its key and its row index as the count array and deletion do; false
     // (after the report) for a row type they refuse.
     bool m_fn_bResolveRow(int _iRow, EROW _eRowType, int* _piKey, int* _piIndex) const;
@@ -139,6 +157,18 @@ protected:
 
 private:
     static bool s_fn_bCompareSortColumn(int _iRowA, int _iRowB);
+    // The sort state for a new sort: the direction kept, the order of the previous sort (row
+    // order on the first one) ready to be permuted.
+    std::vector<std::int32_t>& m_fn_roStartSort(int _iDirection);
+    // The inverse map of the new order, then the subsets told.
+    void m_fn_vEndSort();
+    // The keyed sort of the cells in s_oSortKeys; false, with nothing changed, when they do
+    // not make keys.
+    bool m_fn_bSortByKeys(int _iDirection);
+
+    // The keys of the running keyed sort. Sorts are not re-entrant, so one set of buffers
+    // serves every table and stays allocated from one sort to the next.
+    static DBS_CSortKeys s_oSortKeys;
 
     std::int32_t* m_diCount = nullptr;
     int m_iCountCapacity = 0;

@@ -497,9 +497,8 @@ void DBS_CTableSubset::DeleteAllRows()
     DeleteNow();
 }
 
-void DBS_CTableSubset::Sort(tdfnPredicate _fnPredicate, int _iDirection)
+void DBS_CTableSubset::m_fn_vOnSorted()
 {
-    DBS_CTable::Sort(_fnPredicate, _iDirection);
     if (!HasLocalSort())
     {
         const int iCapacity = std::max(m_iSizeRow, 1);

@@ -60,8 +60,6 @@ public:
     void DeleteNow() override;
     // Marks every selected row, then removes them.
     void DeleteAllRows() override;
-    // Sorts every table-data row (comparisons get global indices), then the selected ones.
-    void Sort(tdfnPredicate _fnPredicate, int _iDirection) override;
     // The local index of a key's selected row; -1 (reported) for another key.
     int GetIndexFromKey(int _iKey) const override;
     int GetKeyFromIndex(int _iRowIndex) const override;
@@ -92,6 +90,11 @@ public:
     // The local sorted order follows the table data's sorted order.
     void RebuildLocalSort();
     bool HasLocalSort() const { return m_diLocalSortToGlobalSort != nullptr; }
+
+protected:
+    // Every table-data row is sorted (comparisons get global indices); the selected rows
+    // follow that order.
+    void m_fn_vOnSorted() override;
 
 private:
     bool m_fn_bCheckData(const char* _szMessage = "no parent table") const;
