@@ -49,6 +49,8 @@ protected:
 
     LogCapture m_oLog;
     std::unique_ptr<DBS_CDatabaseData> m_poDatabase;
+    // The manager's services fire GetDatabase.
+    CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     std::unique_ptr<GM2_CGameManager_Abstract> m_poManager;
 };
 

@@ -124,8 +124,9 @@ public:
     int m_fn_iGetCurrentStageID();
     // Selects every team-race row again and sorts them by team, then race.
     void m_fn_vRefreshRaceParticipations();
-    // Services whose rules come later: they do nothing yet.
+    // Rewrites every rider's total characteristic, as GetCyclistTotalCarac answers it.
     void m_fn_vUpdateCyclistsTotalCarac();
+    // Services whose rules come later: they do nothing yet.
     void m_fn_vSelectTeamsForRace(int _iRace, int _iType, int _iDivision);
     void m_fn_vBuildNationalTeams();
 
