@@ -5,6 +5,7 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "race/common/FixedStepSignal.h"
+#include "race/server/SoundEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,19 @@ CTestCourse fnBuildCourse(const CTestRoute& _roRoute)
     return oCourse;
 }
 
-CTestRace::CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets)
-    : IRS2_CAbstractRace(_roArguments, IRS2_SRaceParts{})
+namespace {
+
+IRS2_SRaceParts fnParts(IRS2_CAbstractCyclistManager* _poManager)
+{
+    IRS2_SRaceParts oParts;
+    oParts.m_poCyclistManager = _poManager;
+    return oParts;
+}
+
+} // namespace
+
+CTestRace::CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets, IRS2_CAbstractCyclistManager* _poManager)
+    : IRS2_CAbstractRace(_roArguments, fnParts(_poManager))
 {
     if (_bWithPackets)
     {
@@ -80,6 +92,58 @@ void CTestRace::m_fn_vUpdate(float _fDt)
     m_fn_poGetSnow()->m_fn_vUpdate(_fDt);
     m_fn_poGetActorTable()->m_fn_vClearRelativePositionCache();
     IRS2_CSplineActor::s_fn_vUpdateAllDraftFactors(_fDt);
+}
+
+void CTestRace::m_fn_vAddSoundEvents()
+{
+    m_fn_vSetSoundEvents(IRS2_fnNewInBlock<IRS2_CSoundEvents>(m_fn_roGetMemoryBlock()));
+}
+
+void CTestCyclistManager::m_fn_vPopulate(IRS2_CAbstractRace* _poRace, int _iNumCyclists)
+{
+    for (int i = 0; i < _iNumCyclists; ++i)
+    {
+        m_vecCyclists.push_back(std::make_unique<IRS2_CNormalCyclist>());
+        m_vecPhysios.push_back(std::make_unique<CyclistNormalPhysio>());
+        IRS2_CNormalCyclist& roRider = *m_vecCyclists.back();
+        roRider.m_fn_vReset();
+        roRider.m_fn_vInitFromDatabase(100 + i, 0, 0);
+        roRider.m_fn_vAttach(_poRace, m_vecPhysios.back().get());
+        m_vecPhysios.back()->m_fn_vInit(60.0f, 60.0f, 70.0f, 60.0f, 70.0f, 1.0f);
+    }
+}
+
+IRS2_CAbstractCyclist* CTestCyclistManager::m_fn_poGetCyclist(int _iIndex)
+{
+    return _iIndex >= 0 && _iIndex < m_fn_iGetNumCyclists() ? m_vecCyclists[static_cast<std::size_t>(_iIndex)].get() : nullptr;
+}
+
+AbstractCyclistPhysio* CTestCyclistManager::m_fn_poGetPhysio(int _iIndex)
+{
+    return _iIndex >= 0 && _iIndex < m_fn_iGetNumCyclists() ? m_vecPhysios[static_cast<std::size_t>(_iIndex)].get() : nullptr;
+}
+
+IRS2_CPeloton& CTestCyclistManager::m_fn_roAddGroup(const std::vector<int>& _vecRiders, int _iGroupDistance)
+{
+    m_vecGroups.push_back(std::make_unique<IRS2_CPeloton>());
+    IRS2_CPeloton& roGroup = *m_vecGroups.back();
+    for (const int i : _vecRiders)
+        roGroup.m_fn_vAddCyclist(&m_fn_roRider(i));
+    for (const int i : _vecRiders)
+        m_fn_roRider(i).m_fn_vSetGroup(&roGroup, _iGroupDistance, 0);
+    return roGroup;
+}
+
+CTestField::CTestField(int _iNumCyclists, float _fLength, int _iStageID) : m_oCourse(fnBuildCourse(fnTestRoute(_fLength)))
+{
+    m_poRace = std::make_unique<CTestRace>(fnRaceArguments(_iStageID, m_oCourse.m_poSpline.get()), true, &m_oManager);
+    m_oManager.m_fn_vPopulate(m_poRace.get(), _iNumCyclists);
+}
+
+CSoundRecorder::CSoundRecorder()
+{
+    m_oSlot.m_fn_vSetDelegate(this, &CSoundRecorder::m_fn_iRecord);
+    Reg_fnConnect(SendSoundEventSignal(), &m_oSlot);
 }
 
 IRS2_SRaceArguments fnRaceArguments(int _iStageID, CRaceSpline* _poSpline)

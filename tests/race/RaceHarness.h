@@ -8,6 +8,11 @@
 #include "core/signal/Slot.h"
 #include "race/common/NetActor.h"
 #include "race/server/AbstractRace.h"
+#include "race/server/Cyclist.h"
+#include "race/server/CyclistManager.h"
+#include "race/server/CyclistNormalPhysio.h"
+#include "race/server/GroupMemory.h"
+#include "race/server/Peloton.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
 #include "stage/testkit/RacePath.h"
@@ -116,7 +121,8 @@ enum
 class CTestRace : public IRS2_CAbstractRace
 {
 public:
-    CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets = true);
+    CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets = true,
+              IRS2_CAbstractCyclistManager* _poManager = nullptr);
 
     void m_fn_vUpdate(float _fDt) override;
     void m_fn_vSendPackets(float _fDt) override
@@ -126,6 +132,17 @@ public:
     }
     float m_fn_fGetRaceProgress() override { return m_fRaceClock; }
     float m_fn_fGetTimeScale() override { return m_fTimeScale; }
+
+    // Checkpoints as (position, zone length), the arrival last.
+    int m_fn_iGetNumCheckpoints() const override { return static_cast<int>(m_vecCheckpoints.size()); }
+    float m_fn_fGetCheckpointPosition(int _iIndex) const override { return m_vecCheckpoints.at(_iIndex).first; }
+    float m_fn_fGetCheckpointZoneLength(int _iIndex) const override { return m_vecCheckpoints.at(_iIndex).second; }
+    std::vector<std::pair<float, float>> m_vecCheckpoints;
+
+    // Gives the race the commentary object the incident roles use.
+    void m_fn_vAddSoundEvents();
+    void m_fn_vSetClock(float _fClock) { m_fRaceClock = _fClock; }
+    void m_fn_vSetStageRuleType(int _iRuleType) { m_iStageRuleType = _iRuleType; }
 
     CTestPacket* m_fn_poGetPacket(int _iPacketID) { return m_apoPackets[_iPacketID]; }
     float m_fn_fSmooth(float _fTarget) { return m_fn_fSmoothTimeScale(_fTarget); }
@@ -140,6 +157,63 @@ public:
 
 private:
     CTestPacket* m_apoPackets[4] = {};
+};
+
+// A cyclist manager holding road-race riders with their bodies and road groups.
+class CTestCyclistManager : public IRS2_CAbstractCyclistManager
+{
+public:
+    // Builds the riders (once the race exists, whose actor table they join), attached to the
+    // race, reset, with bodies of resistance 60 and sprint 70.
+    void m_fn_vPopulate(IRS2_CAbstractRace* _poRace, int _iNumCyclists);
+    IRS2_CAbstractCyclist* m_fn_poGetCyclist(int _iIndex) override;
+    AbstractCyclistPhysio* m_fn_poGetPhysio(int _iIndex) override;
+    int m_fn_iGetNumCyclists() const override { return static_cast<int>(m_vecCyclists.size()); }
+    int m_fn_iGetNumGroups() override { return static_cast<int>(m_vecGroups.size()); }
+    IRS2_CPeloton* m_fn_poGetGroup(int _iIndex) override { return m_vecGroups.at(_iIndex).get(); }
+    IRS2_CGroupMemoryGraph* m_fn_poGetGroupMemoryGraph() override { return &m_oGraph; }
+
+    IRS2_CNormalCyclist& m_fn_roRider(int _iIndex) { return *m_vecCyclists.at(_iIndex); }
+    CyclistNormalPhysio& m_fn_roPhysio(int _iIndex) { return *m_vecPhysios.at(_iIndex); }
+    // Puts riders in a new road group, in road order, at a distance to the main group.
+    IRS2_CPeloton& m_fn_roAddGroup(const std::vector<int>& _vecRiders, int _iGroupDistance);
+
+    IRS2_CGroupMemoryGraph m_oGraph;
+
+private:
+    std::vector<std::unique_ptr<CyclistNormalPhysio>> m_vecPhysios;
+    std::vector<std::unique_ptr<IRS2_CNormalCyclist>> m_vecCyclists;
+    std::vector<std::unique_ptr<IRS2_CPeloton>> m_vecGroups;
+};
+
+// A test race with its riders on a flat course of the fixture database.
+class CTestField
+{
+public:
+    explicit CTestField(int _iNumCyclists, float _fLength = 2000.0f, int _iStageID = 1);
+    IRS2_CNormalCyclist& m_fn_roRider(int _iIndex) { return m_oManager.m_fn_roRider(_iIndex); }
+    CyclistNormalPhysio& m_fn_roPhysio(int _iIndex) { return m_oManager.m_fn_roPhysio(_iIndex); }
+
+    CFixtureGame m_oGame;
+    CTestCourse m_oCourse;
+    CTestCyclistManager m_oManager;
+    std::unique_ptr<CTestRace> m_poRace;
+};
+
+// The sound events the race sends to the game, as (sound, cyclist id).
+class CSoundRecorder
+{
+public:
+    CSoundRecorder();
+    std::vector<std::pair<int, int>> m_vecSounds;
+
+private:
+    int m_fn_iRecord(int _iSound, int _iCyclistID)
+    {
+        m_vecSounds.emplace_back(_iSound, _iCyclistID);
+        return 0;
+    }
+    Reg_CSlot<int(int, int)> m_oSlot;
 };
 
 // The arguments the game passes for a stage of the fixture database on a course.

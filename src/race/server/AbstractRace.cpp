@@ -15,6 +15,7 @@
 #include "race/common/FixedStepSignal.h"
 #include "race/common/NetActor.h"
 #include "race/common/SplineInfo.h"
+#include "race/server/SoundEvents.h"
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ IRS2_CAbstractRace::IRS2_CAbstractRace(const IRS2_SRaceArguments& _roArguments, 
       m_apoStrategy{_roParts.m_apoStrategy[0], _roParts.m_apoStrategy[1]},
       m_poMotorbikeManager(_roParts.m_poMotorbikeManager),
       m_poCarManager(_roParts.m_poCarManager),
+      m_poSoundEvents(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock}),
       m_iRaceKind(_roParts.m_iRaceKind),
       m_poActorTable(IRS2_fnNewInBlock<IRS2_CSplineActorTable>(m_oMemoryBlock)),
       m_oLeftEdge(RACE_LEFT_EDGE_LINE),
@@ -99,6 +101,7 @@ IRS2_CAbstractRace::~IRS2_CAbstractRace()
     m_spPositionAndWeatherPacket.reset();
     m_spCameraPacket.reset();
     m_poZoneTable.reset();
+    m_poSoundEvents.reset();
     m_poWind.reset();
     m_poRain.reset();
     m_poSnow.reset();
@@ -131,6 +134,7 @@ void IRS2_CAbstractRace::m_fn_vReadStage()
     m_oStageWeather.m_fWindStrength = poDatabase->Join(STA_stage_gene_f_wind_strength)->fGet(EROW_Key, m_iStageID);
     m_oStageWeather.m_fWindAngle = poDatabase->Join(STA_stage_gene_f_dirWind)->fGet(EROW_Key, m_iStageID);
     m_oStageWeather.m_iWeatherType = poDatabase->Join(STA_stage_fkIDweather)->iGet(EROW_Key, m_iStageID);
+    m_fStageTimeGap = poDatabase->Join(STA_stage_gene_f_time_gap)->fGet(EROW_Key, m_iStageID);
 }
 
 void IRS2_CAbstractRace::m_fn_vSetUpFromDatabase()
@@ -154,6 +158,54 @@ void IRS2_CAbstractRace::m_fn_vSetPackets(IRS2_TBlockPointer<NetActor> _spCyclis
     m_spPositionPacket = std::move(_spPosition);
     m_spPositionAndWeatherPacket = std::move(_spPositionAndWeather);
     m_spCameraPacket = std::move(_spCamera);
+}
+
+void IRS2_CAbstractRace::m_fn_vSetSoundEvents(IRS2_TBlockPointer<IRS2_CSoundEvents> _spSoundEvents)
+{
+    m_poSoundEvents = std::move(_spSoundEvents);
+}
+
+float IRS2_CAbstractRace::m_fn_fGetCheckpointPosition(int) const
+{
+    return 0.0f;
+}
+
+float IRS2_CAbstractRace::m_fn_fGetCheckpointZoneLength(int) const
+{
+    return 0.0f;
+}
+
+bool IRS2_CAbstractRace::m_fn_bQueueCyclistEvent(int _iType, IRS2_CAbstractCyclist* _poCyclist, int _iPosition1616,
+                                                 int _iCyclistID, int _iSubType)
+{
+    if (!VZ_CHECK(_iType >= 0 && _iType < InRaceServer_eEventNumber, "Bad parameter."))
+        return false;
+    if (m_iNumEvents >= MAX_EVENTS)
+    {
+        VZ_WARNING(m_iNumEvents < MAX_EVENTS, "in race event dropped (too many events)");
+        return false;
+    }
+    IRS2_CEvent& roEvent = m_aoEvents[m_iNumEvents++];
+    roEvent.m_iType = static_cast<std::int8_t>(_iType);
+    roEvent.m_poCyclist = _poCyclist;
+    roEvent.m_aiArguments[0] = _iPosition1616;
+    roEvent.m_aiArguments[1] = _iCyclistID;
+    roEvent.m_iNumArguments = 2;
+    roEvent.m_iSubType = _iSubType;
+    if (m_iResetSpeedOnEvent &&
+        (_iType == IRS2_eEventType_Attack || _iType == IRS2_eEventType_Fall || _iType == IRS2_eEventType_FlatTire))
+        m_fSpeedFactor = 1.0f;
+    return true;
+}
+
+const IRS2_CEvent& IRS2_CAbstractRace::m_fn_roGetEvent(int _iIndex) const
+{
+    if (!VZ_CHECK(_iIndex >= 0 && _iIndex < m_iNumEvents, "invalid event index"))
+    {
+        static const IRS2_CEvent s_oNone;
+        return s_oNone;
+    }
+    return m_aoEvents[_iIndex];
 }
 
 int IRS2_CAbstractRace::m_fn_iOnFixedStep(float _fDt)

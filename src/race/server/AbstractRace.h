@@ -106,6 +106,9 @@ public:
 
     // Every race kind answers 0.
     virtual int m_fn_iQuery() { return 0; }
+    // The kind (0) and database id of the cyclist in a slot of the cyclist manager; id -1
+    // (reported) for a slot without a cyclist.
+    virtual void m_fn_vGetCyclistIdentity(int _iIndex, int* _piKind, int* _piID);
     // The race's time scale: 1.0 here; the normal race slows down near the finish.
     virtual float m_fn_fGetTimeScale() { return 1.0f; }
     // Throttles and sends the packets for an unscaled frame time.
@@ -114,6 +117,12 @@ public:
     virtual void m_fn_vUpdate(float _fDt) = 0;
     // How much of the race is done, 0..100.
     virtual float m_fn_fGetRaceProgress() = 0;
+
+    // The race's checkpoints as its riders ask about them: how many, and of each its position
+    // on the race spline and the length of its zone. The last one is the arrival.
+    virtual int m_fn_iGetNumCheckpoints() const { return 0; }
+    virtual float m_fn_fGetCheckpointPosition(int _iIndex) const;
+    virtual float m_fn_fGetCheckpointZoneLength(int _iIndex) const;
 
     // One fixed step of the framework: update, send, events.
     void m_fn_vOnFrame(float _fDt);
@@ -136,6 +145,16 @@ public:
     void m_fn_vRequestFall(IRS2_CAbstractCyclist* _poCyclist);
     IRS2_CAbstractCyclist* m_fn_poGetFallCyclist() const { return m_poFallCyclist; }
     int m_fn_iGetFallRequested() const { return m_iFallRequested; }
+
+    // Queues an event of a cyclist for the end of the frame; false (warned) when the frame's
+    // queue is full. Attacks, falls and flat tyres put the speed factor back to 1.0 when the
+    // race was created so.
+    bool m_fn_bQueueCyclistEvent(int _iType, IRS2_CAbstractCyclist* _poCyclist, int _iPosition1616, int _iCyclistID,
+                                 int _iSubType);
+    const IRS2_CEvent& m_fn_roGetEvent(int _iIndex) const;
+    // Counts a flat tyre of the race.
+    void m_fn_vCountFlatTire() { ++m_iNumFlatTires; }
+    IRS2_CSoundEvents* m_fn_poGetSoundEvents() const { return m_poSoundEvents.get(); }
 
     // The login check of a network client: a login of "GAM_user.game_sz_login" is admitted,
     // its key becoming the client's id.
@@ -189,6 +208,8 @@ public:
     IRS2_CAbstractCyclistManager* m_fn_poGetCyclistManager() const { return m_poCyclistManager; }
     IRS2_CTeamManager* m_fn_poGetTeamManager() const { return m_poTeamManager; }
     int m_fn_iGetNumEvents() const { return m_iNumEvents; }
+    // The stage's time-gap value (seconds).
+    float m_fn_fGetStageTimeGap() const { return m_fStageTimeGap; }
 
     // The game database, fetched under the database lock (null, reported, when there is none).
     static DBS_CDatabaseData* s_fn_poGetDatabase();
@@ -201,10 +222,15 @@ protected:
     float m_fn_fSmoothTimeScale(float _fTarget);
     // Builds the zone table of the race spline (the normal race does, once).
     void m_fn_vBuildZoneTable();
+    // Gives the race its commentary and sound triggers (owned from then on).
+    void m_fn_vSetSoundEvents(IRS2_TBlockPointer<IRS2_CSoundEvents> _spSoundEvents);
     // Gives the race its four packets (owned from then on).
     void m_fn_vSetPackets(IRS2_TBlockPointer<NetActor> _spCyclistInfos, IRS2_TBlockPointer<NetActor> _spPosition,
                           IRS2_TBlockPointer<NetActor> _spPositionAndWeather, IRS2_TBlockPointer<NetActor> _spCamera);
 
+    // The rule sets the set-up from the database chooses.
+    int m_iStageRuleType = eAIRuleType_Stage_Flat;
+    int m_iRaceRuleType = eAIRuleType_Race_Classic;
     // Race state the race kinds advance.
     float m_fRaceClock = 0.0f;
     InRaceServer_C_eRunningMode m_eRunningMode = InRaceServer_C_eRunningMode_Waiting;
@@ -233,8 +259,6 @@ private:
 
     Mem_CBlock m_oMemoryBlock;
     Reg_CSlot<int(float)> m_oFrameSlot;
-    int m_iStageRuleType = eAIRuleType_Stage_Flat;
-    int m_iRaceRuleType = eAIRuleType_Race_Classic;
     int m_iStageID;
     int m_iRaceID = 0;
     CRandomUnique* m_poRandom = nullptr;
@@ -256,7 +280,7 @@ private:
     IRS2_CStrategy* m_apoStrategy[2];
     IRS2_CVehicleManager* m_poMotorbikeManager;
     IRS2_CVehicleManager* m_poCarManager;
-    IRS2_CSoundEvents* m_poSoundEvents = nullptr;
+    IRS2_TBlockPointer<IRS2_CSoundEvents> m_poSoundEvents;
     InRacePacket_CLocalLink* m_poLocalLink = nullptr;
     IRS2_CAbstractCyclist* m_poFallCyclist = nullptr;
     int m_iRaceKind;
@@ -278,6 +302,7 @@ private:
     int m_iNumEvents = 0;
     IRS2_CEventStack* m_poEventStack = nullptr;
     IRS2_SStageWeather m_oStageWeather;
+    float m_fStageTimeGap = 0.0f;
     IRS2_TBlockPointer<IRS2_CWind> m_poWind;
     IRS2_TBlockPointer<IRS2_CRain> m_poRain;
     IRS2_TBlockPointer<IRS2_CSnow> m_poSnow;

@@ -12,6 +12,19 @@ constexpr int InRaceServer_eEventNumber = 21;
 constexpr int MAX_EVENTS = 200;
 constexpr int IRS2_EVENT_MAX_ARGUMENTS = 10;
 
+// Event types the race server queues.
+enum IRS2_EEventType
+{
+    IRS2_eEventType_Attack = 2,
+    IRS2_eEventType_Fall = 4,
+    IRS2_eEventType_Bus = 8,
+    IRS2_eEventType_FlatTire = 14,
+    IRS2_eEventType_WarnRaton = 20,
+};
+
+// A position as 16.16 fixed point; it must lie strictly within +-32767 (0, reported, else).
+std::int32_t fn_iMake1616Fromf32(float _fValue);
+
 struct IRS2_CEvent
 {
     std::int8_t m_iType = 0;

@@ -359,6 +359,14 @@ void IRS2_CSplineActor::m_fn_vOfferNeighbour(IRS2_CSplineActor* _poOther)
         m_apoNeighbours[iQuadrant] = _poOther;
 }
 
+void IRS2_CSplineActor::m_fn_vResetRoadState()
+{
+    m_fn_vClearNeighbours();
+    m_fAvoidanceLong = 0.0f;
+    m_fAvoidanceLat = 0.0f;
+    m_fDraftFactor = 0.0f;
+}
+
 IRS2_CSplineActor* IRS2_CSplineActor::m_fn_poGetNeighbour(int _iQuadrant) const
 {
     return s_fn_bIsValidQuadrant(_iQuadrant) ? m_apoNeighbours[_iQuadrant] : nullptr;

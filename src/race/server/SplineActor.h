@@ -190,6 +190,9 @@ public:
     static void s_fn_vUpdateAllDraftFactors(float _fSmoothing);
 
 protected:
+    // Forgets the neighbours, the avoidance push and the shelter (a rider's reset).
+    void m_fn_vResetRoadState();
+
     // Motion state.
     float m_fSplinePosition = 0.0f;
     float m_fSpeed = 0.0f;
