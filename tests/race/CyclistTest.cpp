@@ -396,6 +396,26 @@ TEST_F(CyclistTest, TheShownSensationIsTheActiveOneOrTheCollapse)
     EXPECT_EQ(roRider.m_fn_iGetSensation(), eSensationType_Collapse);
 }
 
+TEST(CyclistSensations, ARaceCreatedSoHidesThem)
+{
+    CFixtureGame oGame;
+    CTestCyclistManager oManager;
+    const CTestCourse oCourse = fnBuildCourse(fnTestRoute(1000.0f));
+    IRS2_SRaceArguments oArguments = fnRaceArguments(1, oCourse.m_poSpline.get());
+    oArguments.m_iOptionFlag = 1;
+    CTestRace oRace(oArguments, false, &oManager);
+    oManager.m_fn_vPopulate(&oRace, 1);
+    IRS2_CNormalCyclist& roRider = oManager.m_fn_roRider(0);
+    roRider.m_fn_roGetOrderControllers().m_fn_vOnOrder(0, 0, 1, 0.0f);
+    CyclistNormalPhysio& roPhysio = oManager.m_fn_roPhysio(0);
+    roPhysio.m_fn_vSetCollapseGauge(99.9999f, 75.0f);
+    roPhysio.m_fn_vSetHeartRate(200.0f);
+    roPhysio.m_fn_vUpdate(200.0f, 0.02f, 0, 0, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
+    roRider.m_fn_vUpdateSensations(0.02f);
+    EXPECT_EQ(roRider.m_fn_iGetShownSensation(), eSensationType_Collapse);
+    EXPECT_EQ(roRider.m_fn_iGetSensation(), eSensationType_Normal);
+}
+
 TEST_F(CyclistTest, AnAttackOfAStrongClimberSetsHimOnFireHalfTheTime)
 {
     m_fn_vMakeField(1);

@@ -64,6 +64,8 @@ IRS2_SRaceParts fnParts(IRS2_CAbstractCyclistManager* _poManager)
 CTestRace::CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets, IRS2_CAbstractCyclistManager* _poManager)
     : IRS2_CAbstractRace(_roArguments, fnParts(_poManager))
 {
+    // As the normal race does at the end of its construction.
+    m_iOptionFlag = _roArguments.m_iOptionFlag;
     if (_bWithPackets)
     {
         auto fnMake = [this](int _iPacketID) {

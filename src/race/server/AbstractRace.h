@@ -244,6 +244,8 @@ protected:
     int m_iMultiPlayerControlMode = 0;
     int m_iLateRace = 0;
     int m_iNumFlatTires = 0;
+    // 0 at construction; the normal race stores its argument once it is built.
+    int m_iOptionFlag = 0;
 
 private:
     // The frame slot's answer to the fixed-step signal.
@@ -271,7 +273,6 @@ private:
     GM2_CBonusSprint* m_poSprintBonus;
     float m_fOptionFloat;
     int m_iPerCyclistSetup;
-    int m_iOptionFlag = 0;
     int m_iResetSpeedOnEvent;
     int m_iRuleOption;
     int m_iFirstStage = 0;
