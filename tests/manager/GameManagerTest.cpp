@@ -117,6 +117,21 @@ TEST_F(GameManagerTest, InitCarriesLastSeasonsRankIntoThisSeasonsDivision)
     EXPECT_TRUE(m_oLog.m_fn_bContains("init ok!"));
 }
 
+TEST_F(GameManagerTest, TheManagerWritesEveryRidersTotalCharacteristicWhenBuilt)
+{
+    // Rider k's nine characteristics that count run from 59 + k to 67 + k: the five best sum
+    // to 325 + 5 k.
+    m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
+    for (int iCyclist = 1; iCyclist <= 8; ++iCyclist)
+        EXPECT_FLOAT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_gene_f_total_carac).fGet(EROW_Key, iCyclist),
+                        325.0f + 5.0f * static_cast<float>(iCyclist))
+            << iCyclist;
+    // Again once a characteristic changed.
+    DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_charac_f_plain).fSet(EROW_Key, 1, 99.0f);
+    m_poManager->m_fn_vUpdateCyclistsTotalCarac();
+    EXPECT_FLOAT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_gene_f_total_carac).fGet(EROW_Key, 1), 99.0f + 68 + 67 + 66 + 65);
+}
+
 TEST_F(GameManagerTest, InitBeforeTeamSelectedRunsItsTurnThenAsksTheTeamManager)
 {
     struct STeamManager

@@ -40,7 +40,7 @@ struct SRankFilter
 // Writes ranks 1, 2, ... into the rank column of the rows of the table that pass every filter,
 // by descending score; rows of equal scores keep their table order. Column names come from the
 // callers and are joined to the table name here, whatever their length.
-void fnComputeRanks(const char* _szTable, const char* _szScore, const char* _szRank,
+void fnComputeRanks(int _iTable, const char* _szTable, const char* _szScore, const char* _szRank,
                     std::initializer_list<SRankFilter> _aoFilters)
 {
     if (!VZ_CHECK(_szScore != nullptr && _szRank != nullptr, "ranks without score or rank column"))
@@ -48,7 +48,7 @@ void fnComputeRanks(const char* _szTable, const char* _szScore, const char* _szR
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
     if (!VZ_CHECK(poDatabase != nullptr, Basic_fnFormat("no game database to rank %s", _szTable)))
         return;
-    DBS_CDatabaseSubset oSubset(poDatabase);
+    DBS_CDatabaseSubset oSubset(poDatabase, _iTable);
     DBS_CQuery oQuery(&oSubset);
     oQuery.SelectTable(_szTable);
     for (const SRankFilter& roFilter : _aoFilters)
@@ -71,7 +71,7 @@ void fnComputeRanks(const char* _szTable, const char* _szScore, const char* _szR
 int GM2_CGameManager_Common::m_fn_iComputeTeamRanksByDivision(const char* _szScore, const char* _szRank)
 {
     for (int iDivision : g_aiDivisions)
-        fnComputeRanks("DYN_team", _szScore, _szRank,
+        fnComputeRanks(DYN_team, "DYN_team", _szScore, _szRank,
                        {{"DYN_team.fkIDteam_state", ECONDITIONTYPE_Equal, g_iActiveTeamState},
                         {"DYN_team.fkIDdivision", ECONDITIONTYPE_Equal, iDivision}});
     return 0;
@@ -79,14 +79,14 @@ int GM2_CGameManager_Common::m_fn_iComputeTeamRanksByDivision(const char* _szSco
 
 int GM2_CGameManager_Common::m_fn_iComputeTeamRanks(const char* _szScore, const char* _szRank)
 {
-    fnComputeRanks("DYN_team", _szScore, _szRank, {{"DYN_team.fkIDteam_state", ECONDITIONTYPE_Equal, g_iActiveTeamState}});
+    fnComputeRanks(DYN_team, "DYN_team", _szScore, _szRank, {{"DYN_team.fkIDteam_state", ECONDITIONTYPE_Equal, g_iActiveTeamState}});
     return 0;
 }
 
 int GM2_CGameManager_Common::m_fn_iComputeCyclistRanksByDivision(const char* _szScore, const char* _szRank)
 {
     for (int iDivision : g_aiDivisions)
-        fnComputeRanks("DYN_cyclist", _szScore, _szRank,
+        fnComputeRanks(DYN_cyclist, "DYN_cyclist", _szScore, _szRank,
                        {{"DYN_cyclist.fkIDteam.DYN_team.fkIDdivision", ECONDITIONTYPE_Equal, iDivision},
                         {"DYN_cyclist.fkIDcyclist_state", ECONDITIONTYPE_Different, g_iRetiredCyclistState}});
     return 0;
@@ -94,14 +94,14 @@ int GM2_CGameManager_Common::m_fn_iComputeCyclistRanksByDivision(const char* _sz
 
 int GM2_CGameManager_Common::m_fn_iComputeCyclistRanks(const char* _szScore, const char* _szRank)
 {
-    fnComputeRanks("DYN_cyclist", _szScore, _szRank,
+    fnComputeRanks(DYN_cyclist, "DYN_cyclist", _szScore, _szRank,
                    {{"DYN_cyclist.fkIDcyclist_state", ECONDITIONTYPE_Different, g_iRetiredCyclistState}});
     return 0;
 }
 
 int GM2_CGameManager_Common::m_fn_iComputeCountryRanks(const char* _szScore, const char* _szRank)
 {
-    fnComputeRanks("STA_country", _szScore, _szRank, {});
+    fnComputeRanks(STA_country, "STA_country", _szScore, _szRank, {});
     return 0;
 }
 
@@ -128,7 +128,7 @@ int GM2_CGameManager_Common::m_fn_iGetTeamManagerContract(int _iTeam)
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
     if (!VZ_CHECK(poDatabase != nullptr, "no game database to find a team's manager"))
         return 0;
-    DBS_CDatabaseSubset oSubset(poDatabase);
+    DBS_CDatabaseSubset oSubset(poDatabase, DYN_manager);
     DBS_CQuery oQuery(&oSubset);
     oQuery.SelectTable("DYN_manager");
     oQuery.SelectWhereIntEqual("DYN_manager.fkIDxchange_manager.DYN_contract_manager.fkIDteam", _iTeam);
