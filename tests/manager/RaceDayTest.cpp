@@ -122,7 +122,19 @@ TEST_F(RaceDayTest, ALeaderInARaceOfAnotherClassIsReportedAndGetsNoLeaderBonus)
 {
     EXPECT_FLOAT_EQ(m_fn_fHomeBonus(7, 31), 0.0f);
     EXPECT_EQ(m_oLog.m_fn_uiCount("BAD UCI class type"), 1u);
-    EXPECT_FLOAT_EQ(m_oCommon.m_fn_fGetHomeBonus(nullptr, 7, 31), 0.0f);
+}
+
+TEST_F(RaceDayTest, WithoutDatabaseTheConditionsAreNeutral)
+{
+    EXPECT_FLOAT_EQ(m_oCommon.m_fn_fGetHomeBonus(nullptr, 4, 21), 0.0f);
+    for (int i = 0; i < 50; ++i)
+    {
+        const int iFeeling = m_oCommon.m_fn_iGetCyclistDayFeeling(nullptr, 1, 11, 5);
+        EXPECT_GE(iFeeling, -5);
+        EXPECT_LE(iFeeling, 5);
+    }
+    m_poDatabase.reset();
+    EXPECT_GE(m_oCommon.m_fn_iGetCyclistDayFeeling(nullptr, 1, 11, 5), -5);
 }
 
 TEST(DayFeeling, TheDrawIsPlacedOnElevenSteps)
