@@ -128,7 +128,12 @@ TEST_F(ManagerServicesTest, TheRendementReadsTheDatabaseItIsGiven)
 TEST_F(ManagerServicesTest, SetCyclistCaracWritesTheColumnOfItsIndexAndRefusesTheOthers)
 {
     // The characteristic columns of the riders' table by index.
-    const int aiColumn[] = {3137, 3173, 3169, 3161, 3165, 3133, 3153, 3149, 3145, 3177, 3157, 3141};
+    const int aiColumn[] = {
+        DYN_cyclist_charac_f_mountain,  DYN_cyclist_charac_f_hill,         DYN_cyclist_charac_f_recuperation,
+        DYN_cyclist_charac_f_endurance, DYN_cyclist_charac_f_resistance,   DYN_cyclist_charac_f_plain,
+        DYN_cyclist_charac_f_sprint,    DYN_cyclist_charac_f_timetrial,    DYN_cyclist_charac_f_cobble,
+        DYN_cyclist_charac_f_baroudeur, DYN_cyclist_charac_f_acceleration, DYN_cyclist_charac_f_downhilling,
+    };
     for (int iCarac = 0; iCarac < 12; ++iCarac)
     {
         RegFire3(SetCyclistCarac(), iCarac, 3, 40.0f + static_cast<float>(iCarac));
