@@ -194,6 +194,13 @@ protected:
             m_poManager->m_fn_vSelectStartDate(_iDay, _iMonth, _iYear);
         return *m_poManager;
     }
+    // A fresh database, once the manager on the last one is gone.
+    void m_fn_vRestart()
+    {
+        m_poMode.reset();
+        m_poManager.reset();
+        SetUp();
+    }
     int m_fn_iToday() const { return m_poManager->m_fn_roGetCurrentDate().m_fn_iGetTime(); }
 
     LogCapture m_oLog;
@@ -241,7 +248,7 @@ TEST_F(CalendarTest, ANewDayFiresTheTurnsThatFallDueThenTheFixedDaysThenTheDayTu
     for (const SCase& roCase : aoCases)
     {
         SCOPED_TRACE(roCase.m_szWhat);
-        SetUp();
+        m_fn_vRestart();
         GM2_CGameManager_Abstract& roCareer =
             m_fn_roNew(GM2_eGameMode_Career, roCase.m_iDay, roCase.m_iMonth, roCase.m_iYear, roCase.m_iStage);
         CTurnRecorder oRecorder(roCareer);
@@ -447,7 +454,7 @@ TEST_F(CalendarTest, ACalendarWithoutPlayableStageKeepsItsCursorAndEndsTheGame)
     for (const SCase& roCase : {SCase{GM2_eGameMode_Race, 1}, SCase{GM2_eGameMode_Season, 1}})
     {
         SCOPED_TRACE(roCase.m_iMode);
-        SetUp();
+        m_fn_vRestart();
         GM2_CGameManager_Abstract& roManager = m_fn_roNew(roCase.m_iMode, 1, 7, 2006, 31);
         // Nothing is playable any more: the race game's flags are cleared, and a season plays
         // no stage of an unflagged class.
@@ -570,7 +577,7 @@ TEST_F(CalendarTest, TheDatesDoNotDependOnTheMachinesTimeZone)
         SCOPED_TRACE(szZone);
         setenv("TZ", szZone, 1);
         tzset();
-        SetUp();
+        m_fn_vRestart();
         GM2_CGameManager_Abstract& roCareer = m_fn_roNew(GM2_eGameMode_Career, 31, 12, 2006, 52);
         CTurnRecorder oRecorder(roCareer);
         roCareer.m_fn_vDayTurn();
