@@ -429,6 +429,32 @@ TEST_F(CalendarTest, ASeasonGameJumpsToTheNextPlayableStageWithOneTurnCascade)
     EXPECT_EQ(m_poManager->m_fn_bIsStageDay(), 1);
 }
 
+TEST_F(CalendarTest, ASeasonsJumpToAStageOfTheSameDayFiresNoDayTwice)
+{
+    // Race 1's last two stages both on 14 October, the end of the season.
+    for (const int iStage : {12, 13})
+    {
+        fnSet(*m_poDatabase, STA_stage_gene_i_day, iStage, 14);
+        fnSet(*m_poDatabase, STA_stage_gene_i_month, iStage, 10);
+        fnSet(*m_poDatabase, STA_stage_gene_i_computed_date, iStage, SystemTime::s_fn_iMakeTime(2006, 10, 14));
+    }
+    GM2_CGameManager_Abstract& roSeason = m_fn_roNew(GM2_eGameMode_Season, 1, 7, 2006, 31);
+    CTurnRecorder oRecorder(roSeason);
+    roSeason.m_fn_vEndStage(nullptr, 0, nullptr);
+    const int iFirst = roSeason.m_fn_iGetCurrentStageID();
+    ASSERT_TRUE(iFirst == 12 || iFirst == 13) << iFirst;
+    EXPECT_EQ(oRecorder.m_fn_astrTake(), (tdTurns{"end stage results 31", "end stage 31", "month", "week",
+                                                 "end of season", "day", "prepare stage " + std::to_string(iFirst)}));
+
+    roSeason.m_fn_vEndStage(nullptr, 0, nullptr);
+    const int iSecond = iFirst == 12 ? 13 : 12;
+    EXPECT_EQ(roSeason.m_fn_iGetCurrentStageID(), iSecond);
+    EXPECT_EQ(oRecorder.m_fn_astrTake(),
+              (tdTurns{"end stage results " + std::to_string(iFirst), "end stage " + std::to_string(iFirst),
+                       "prepare stage " + std::to_string(iSecond)}));
+    EXPECT_EQ(m_fn_iToday(), SystemTime::s_fn_iMakeTime(2006, 10, 14));
+}
+
 TEST_F(CalendarTest, ARaceGameJumpsToItsNextStageWithoutTurnsAndNeverBackInTime)
 {
     GM2_CGameManager_Abstract& roRace = m_fn_roNew(GM2_eGameMode_Race, 0, 0, 0, 0);

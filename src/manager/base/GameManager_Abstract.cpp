@@ -530,12 +530,14 @@ void GM2_CGameManager_Abstract::m_fn_vNextDay(const SystemTime& _roNewDate)
         m_fn_vUpdateCyclistsTotalCarac();
         Log_fnText("week turn ok!");
     }
-    // The fixed days fire on the new date itself, whatever turn fell due.
-    if (g_oEndOfSeason.m_fn_bIs(oNewDate))
+    // The fixed days fire on the new date itself, whatever turn fell due. A season's jump to a
+    // stage of the same day reaches no new day: the day's events ran when it was reached.
+    const bool bNewDay = oNewDate.m_fn_iGetTime() != m_oCurrentDate.m_fn_iGetTime();
+    if (bNewDay && g_oEndOfSeason.m_fn_bIs(oNewDate))
         m_fn_vEndOfSeason();
-    if (g_oInterSeason.m_fn_bIs(oNewDate))
+    if (bNewDay && g_oInterSeason.m_fn_bIs(oNewDate))
         m_fn_vInterSeason();
-    if (g_oNationalChampionships.m_fn_bIs(oNewDate))
+    if (bNewDay && g_oNationalChampionships.m_fn_bIs(oNewDate))
         RegFire0(RunNationalChampionships());
     if (m_oCurrentDate.m_fn_iGetYDay() != oNewDate.m_fn_iGetYDay())
     {
