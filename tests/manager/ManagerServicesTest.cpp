@@ -123,6 +123,12 @@ TEST_F(ManagerServicesTest, TheRendementReadsTheDatabaseItIsGiven)
     m_oRiders.m_mapForm[1] = 15.0f;
     EXPECT_NEAR(RegFire5(fn_poEvent_GetCyclistRendement(), poOther.get(), 1, 12, 72.0f, 0.0f), 89.5f, 1e-4f);
     EXPECT_NEAR(m_fn_fRendement(1, 12, 72.0f, 15.0f), 78.5f, 1e-4f);
+
+    // Without a database there is no stage nor recovery to read: reported, no adjustment.
+    CProcessRecorder oReports;
+    EXPECT_NEAR(RegFire5(fn_poEvent_GetCyclistRendement(), static_cast<DBS_CDatabaseData*>(nullptr), 1, 12, 72.0f, 0.0f),
+                85.5f, 1e-4f);
+    EXPECT_FALSE(oReports.m_astrReports.empty());
 }
 
 TEST_F(ManagerServicesTest, SetCyclistCaracWritesTheColumnOfItsIndexAndRefusesTheOthers)
