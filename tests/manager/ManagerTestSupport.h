@@ -27,7 +27,8 @@ inline std::unique_ptr<DBS_CDatabaseData> fnLoadFixture(const std::string& _strN
     return poDatabase;
 }
 
-// Answers GetGameMode, as the manager's calendar service will, while it lives.
+// Answers GetGameMode while it lives. Made after the manager, which answers the game mode
+// itself (0 until its rule exists): the answer connected last is the signal's.
 class CGameModeAnswer
 {
 public:
