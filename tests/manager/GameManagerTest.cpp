@@ -133,6 +133,14 @@ TEST_F(GameManagerTest, TheManagerWritesEveryRidersTotalCharacteristicWhenBuilt)
     EXPECT_FLOAT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_gene_f_total_carac).fGet(EROW_Key, 1), 99.0f + 68 + 67 + 66 + 65);
 }
 
+TEST_F(GameManagerTest, TheManagerAnswersTheRaceDayConditionsOfItsCommonServices)
+{
+    m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
+    EXPECT_FLOAT_EQ(RegFire2(fn_poEvent_GetEffectiveCarac(), 90.0f, 116.0f), 100.0f);
+    EXPECT_FLOAT_EQ(RegFire2(fn_poEvent_GetCaracWithMoral(), 80.0f, 95.0f), 80.0f);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT !"), 0u);
+}
+
 TEST_F(GameManagerTest, InitBeforeTeamSelectedRunsItsTurnThenAsksTheTeamManager)
 {
     struct STeamManager
