@@ -12,6 +12,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/ManagerSignals.h"
+#include "manager/base/ServiceSupport.h"
 
 #include <iterator>
 #include <limits>
@@ -66,8 +67,7 @@ template <typename TSignature, typename TAnswer>
 void fnConnect(Reg_CEvent<TSignature>* _poSignal, Reg_CSlot<TSignature>& _roSlot, GM2_CGameManager_Abstract* _poManager,
                TAnswer _pfnAnswer)
 {
-    _roSlot.m_fn_vSetDelegate(_poManager, _pfnAnswer);
-    Reg_fnConnect(_poSignal, &_roSlot);
+    GM2_fnConnectAnswer(_poSignal, _roSlot, _poManager, _pfnAnswer);
 }
 template <typename TSignature, typename TAnswer>
 void fnConnect(Reg_CEvent<TSignature>* _poSignal, GM2_CHandlerSlot<TSignature>& _roSlot,
