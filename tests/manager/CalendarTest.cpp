@@ -268,6 +268,25 @@ TEST_F(CalendarTest, ANewDayFiresTheTurnsThatFallDueThenTheFixedDaysThenTheDayTu
     EXPECT_TRUE(m_oLog.m_fn_bContains("end of season (for classification ok!"));
 }
 
+TEST_F(CalendarTest, TheWeekTurnRewritesEveryRidersTotalCharacteristic)
+{
+    // Rider 3's characteristics are all 70: 350, then 379 with a plain of 99.
+    auto fnTotal = [this] { return DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_gene_f_total_carac).fGet(EROW_Key, 3); };
+    GM2_CGameManager_Abstract& roCareer = m_fn_roNew(GM2_eGameMode_Career, 16, 5, 2006, 31);
+    EXPECT_FLOAT_EQ(fnTotal(), 350.0f);
+    DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_charac_f_plain).fSet(EROW_Key, 3, 99.0f);
+    // Tuesday to Wednesday: no week turn.
+    roCareer.m_fn_vDayTurn();
+    EXPECT_FLOAT_EQ(fnTotal(), 350.0f);
+
+    m_fn_vRestart();
+    GM2_CGameManager_Abstract& roNext = m_fn_roNew(GM2_eGameMode_Career, 30, 4, 2006, 31);
+    DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_charac_f_plain).fSet(EROW_Key, 3, 99.0f);
+    // Sunday to Monday.
+    roNext.m_fn_vDayTurn();
+    EXPECT_FLOAT_EQ(fnTotal(), 379.0f);
+}
+
 TEST_F(CalendarTest, TheYearTurnStartsTheYearlyFlagsAfresh)
 {
     GM2_CGameManager_Abstract& roCareer = m_fn_roNew(GM2_eGameMode_Career, 31, 12, 2006, 52);

@@ -50,6 +50,8 @@ protected:
 
     LogCapture m_oLog;
     std::unique_ptr<DBS_CDatabaseData> m_poDatabase;
+    // The manager's services fire GetDatabase.
+    CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     std::unique_ptr<GM2_CGameManager_Abstract> m_poManager;
 };
 
@@ -114,6 +116,29 @@ TEST_F(GameManagerTest, InitCarriesLastSeasonsRankIntoThisSeasonsDivision)
     EXPECT_EQ(oRecorder.m_fn_astrTake().front(), "Init Moral");
     EXPECT_TRUE(m_oLog.m_fn_bContains("start init..."));
     EXPECT_TRUE(m_oLog.m_fn_bContains("init ok!"));
+}
+
+TEST_F(GameManagerTest, TheManagerWritesEveryRidersTotalCharacteristicWhenBuilt)
+{
+    // Rider k's nine characteristics that count run from 59 + k to 67 + k: the five best sum
+    // to 325 + 5 k.
+    m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
+    for (int iCyclist = 1; iCyclist <= 8; ++iCyclist)
+        EXPECT_FLOAT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_gene_f_total_carac).fGet(EROW_Key, iCyclist),
+                        325.0f + 5.0f * static_cast<float>(iCyclist))
+            << iCyclist;
+    // Again once a characteristic changed.
+    DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_charac_f_plain).fSet(EROW_Key, 1, 99.0f);
+    m_poManager->m_fn_vUpdateCyclistsTotalCarac();
+    EXPECT_FLOAT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_gene_f_total_carac).fGet(EROW_Key, 1), 99.0f + 68 + 67 + 66 + 65);
+}
+
+TEST_F(GameManagerTest, TheManagerAnswersTheRaceDayConditionsOfItsCommonServices)
+{
+    m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
+    EXPECT_FLOAT_EQ(RegFire2(fn_poEvent_GetEffectiveCarac(), 90.0f, 116.0f), 100.0f);
+    EXPECT_FLOAT_EQ(RegFire2(fn_poEvent_GetCaracWithMoral(), 80.0f, 95.0f), 80.0f);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT !"), 0u);
 }
 
 TEST_F(GameManagerTest, InitBeforeTeamSelectedRunsItsTurnThenAsksTheTeamManager)

@@ -51,18 +51,21 @@ protected:
     {
         m_poDatabase = fnLoadFixture("calendar");
         m_poManager = GM2_fnNewGameManager(GM2_eGameMode_Career, m_poDatabase.get());
+        // After the manager, whose common services answer the same signals: the answer
+        // connected last is the result.
+        m_poRiders = std::make_unique<CRiderAnswers>();
     }
 
     float m_fn_fRendement(int _iCyclist, int _iStage, float _fValue, float _fForm, float _fBonus = 0.0f)
     {
-        m_oRiders.m_mapForm[_iCyclist] = _fForm;
+        m_poRiders->m_mapForm[_iCyclist] = _fForm;
         return RegFire5(fn_poEvent_GetCyclistRendement(), m_poDatabase.get(), _iCyclist, _iStage, _fValue, _fBonus);
     }
 
     LogCapture m_oLog;
     std::unique_ptr<DBS_CDatabaseData> m_poDatabase;
     std::unique_ptr<GM2_CGameManager_Abstract> m_poManager;
-    CRiderAnswers m_oRiders;
+    std::unique_ptr<CRiderAnswers> m_poRiders;
 };
 
 } // namespace
@@ -120,7 +123,7 @@ TEST_F(ManagerServicesTest, TheRendementReadsTheDatabaseItIsGiven)
     // A copy in which rider 1 has recovered, as the quick simulation's own database would say.
     auto poOther = fnLoadFixture("calendar");
     DBS_CAccessor(poOther.get(), DYN_cyclist_fitness_i_recovery_state).iSet(EROW_Key, 1, 1);
-    m_oRiders.m_mapForm[1] = 15.0f;
+    m_poRiders->m_mapForm[1] = 15.0f;
     EXPECT_NEAR(RegFire5(fn_poEvent_GetCyclistRendement(), poOther.get(), 1, 12, 72.0f, 0.0f), 89.5f, 1e-4f);
     EXPECT_NEAR(m_fn_fRendement(1, 12, 72.0f, 15.0f), 78.5f, 1e-4f);
 

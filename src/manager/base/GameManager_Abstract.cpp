@@ -734,7 +734,16 @@ void GM2_CGameManager_Abstract::m_fn_vRefreshRaceParticipations()
     m_aoTeamRaceAccessor[1].Sort(1);
 }
 
-void GM2_CGameManager_Abstract::m_fn_vUpdateCyclistsTotalCarac() {}
+void GM2_CGameManager_Abstract::m_fn_vUpdateCyclistsTotalCarac()
+{
+    DBS_CAccessor oTotal(m_poDatabase, DYN_cyclist_gene_f_total_carac);
+    const int iNumRows = oTotal.GetNumRows();
+    for (int i = 0; i < iNumRows; ++i)
+    {
+        const int iCyclist = oTotal.GetRow(i, EROW_Index, EROW_Key);
+        oTotal.fSet(EROW_Index, i, RegFire2(GetCyclistTotalCarac(), iCyclist, m_poDatabase));
+    }
+}
 
 void GM2_CGameManager_Abstract::m_fn_vSelectTeamsForRace(int, int, int) {}
 

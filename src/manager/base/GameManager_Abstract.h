@@ -165,10 +165,19 @@ public:
     int m_fn_iGetCurrentDate() const { return m_oCurrentDate.m_fn_iGetTime(); }
     // The key of the stage at the calendar cursor, in date order; 0 past the calendar's end.
     int m_fn_iGetCurrentStageID();
+    // Rewrites every rider's total characteristic, as GetCyclistTotalCarac answers it.
+    void m_fn_vUpdateCyclistsTotalCarac();
+    // The common services' answers that the manager's slots give: the race-day conditions,
+    // the criterion score and the salary from a team's salary scale.
+    float m_fn_fGetHomeBonus(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iStage);
+    int m_fn_iGetCyclistDayFeeling(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iStage, int _iSpread);
+    float m_fn_fGetEffectiveCarac(float _fCarac, float _fRendement);
+    float m_fn_fGetCaracWithMoral(float _fCarac, float _fMoral);
+    float m_fn_fGetCriteriumScore(int _iCriterion, int _iCyclist);
+    float m_fn_fGetCyclistSalaryFromBMSC(int _iCyclist, int _iTeam);
 
     // Answers and steps whose rules come later: they do nothing yet and answer what a signal
     // without answer does.
-    void m_fn_vUpdateCyclistsTotalCarac();
     void m_fn_vSelectTeamsForRace(int _iRace, int _iType, int _iDivision);
     void m_fn_vBuildNationalTeams();
     void m_fn_vClearRaceParticipations();
@@ -176,12 +185,6 @@ public:
     void m_fn_vPrecomputeRaceDatesForYear(int _iYearOffset);
     void m_fn_vBirthdays();
     int m_fn_bIsLastStage();
-    float m_fn_fGetHomeBonus(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iStage);
-    int m_fn_iGetCyclistDayFeeling(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iStage, int _iSpread);
-    float m_fn_fGetEffectiveCarac(float _fCarac, float _fRendement);
-    float m_fn_fGetCaracWithMoral(float _fCarac, float _fMoral);
-    float m_fn_fGetCriteriumScore(int _iCriterion, int _iCyclist);
-    float m_fn_fGetCyclistSalaryFromBMSC(int _iCyclist, int _iTeam);
     void m_fn_vSetRoster(int _iRace, int _iTeam, const GM2_CRoster& _roRoster);
     GM2_CRoster m_fn_oGetRoster(int _iRace, int _iTeam);
     void m_fn_vWriteRosterRow(int _iRow, const GM2_CRoster& _roRoster);

@@ -12,6 +12,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/ManagerSignals.h"
+#include "manager/base/ServiceSupport.h"
 
 #include <iterator>
 #include <limits>
@@ -50,16 +51,6 @@ const SRendementRow g_aoRendement[] = {
 // The rendement change of the recovery states 1 to 7, after a race's first stage.
 const float g_afRecoveryAdjustment[] = {4.0f, 2.0f, 1.0f, -2.0f, -4.0f, -7.0f, 0.0f};
 
-// The columns of the characteristics 0 to 11 that SetCyclistCarac writes.
-const int g_aiCaracColumn[] = {
-    DYN_cyclist_charac_f_mountain,  DYN_cyclist_charac_f_hill,         DYN_cyclist_charac_f_recuperation,
-    DYN_cyclist_charac_f_endurance, DYN_cyclist_charac_f_resistance,   DYN_cyclist_charac_f_plain,
-    DYN_cyclist_charac_f_sprint,    DYN_cyclist_charac_f_timetrial,    DYN_cyclist_charac_f_cobble,
-    DYN_cyclist_charac_f_baroudeur, DYN_cyclist_charac_f_acceleration, DYN_cyclist_charac_f_downhilling,
-};
-constexpr int g_iCaracForm = 12;
-constexpr int g_iCaracYearsPro = 13;
-
 // The manager characteristics 0 to 3.
 const int g_aiManagerCaracColumn[] = {
     DYN_manager_gene_i_charac_0,
@@ -76,8 +67,7 @@ template <typename TSignature, typename TAnswer>
 void fnConnect(Reg_CEvent<TSignature>* _poSignal, Reg_CSlot<TSignature>& _roSlot, GM2_CGameManager_Abstract* _poManager,
                TAnswer _pfnAnswer)
 {
-    _roSlot.m_fn_vSetDelegate(_poManager, _pfnAnswer);
-    Reg_fnConnect(_poSignal, &_roSlot);
+    GM2_fnConnectAnswer(_poSignal, _roSlot, _poManager, _pfnAnswer);
 }
 template <typename TSignature, typename TAnswer>
 void fnConnect(Reg_CEvent<TSignature>* _poSignal, GM2_CHandlerSlot<TSignature>& _roSlot,
@@ -172,14 +162,16 @@ float GM2_CGameManager_Abstract::m_fn_fGetCyclistRendement(DBS_CDatabaseData* _p
 
 void GM2_CGameManager_Abstract::m_fn_vSetCyclistCarac(int _iCarac, int _iCyclist, float _fValue)
 {
-    if (_iCarac == g_iCaracForm)
+    // The columns are those GetCyclistCarac reads, the form and the years aside.
+    const int iColumn = GM2_fnGetCaracColumn(_iCarac);
+    if (_iCarac == eCarac_Forme)
         VZ_REPORT("falsex", "Il ne faut plus utiliser SetCyclistCarac avec la carac eCarac_Forme ");
-    else if (_iCarac == g_iCaracYearsPro)
+    else if (_iCarac == eCarac_YearsPro)
         VZ_REPORT("falsex", "Can't modify year pro");
-    else if (_iCarac < 0 || _iCarac >= static_cast<int>(std::size(g_aiCaracColumn)))
+    else if (iColumn == 0)
         VZ_REPORT("falsex", Basic_fnFormat("Unknown carac : %d", _iCarac));
     else
-        DBS_CAccessor(m_poDatabase, g_aiCaracColumn[_iCarac]).fSet(EROW_Key, _iCyclist, _fValue);
+        DBS_CAccessor(m_poDatabase, iColumn).fSet(EROW_Key, _iCyclist, _fValue);
 }
 
 int GM2_CGameManager_Abstract::m_fn_iGetManagerCarac(int _iCarac, int _iTeam)
@@ -197,6 +189,39 @@ int GM2_CGameManager_Abstract::m_fn_iGetManagerCarac(int _iCarac, int _iTeam)
         .iGet(EROW_Key, _iTeam);
 }
 
+// ---- Answers of the common services --------------------------------------------------------
+
+float GM2_CGameManager_Abstract::m_fn_fGetHomeBonus(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iStage)
+{
+    return m_oCommon.m_fn_fGetHomeBonus(_poDatabase, _iCyclist, _iStage);
+}
+
+int GM2_CGameManager_Abstract::m_fn_iGetCyclistDayFeeling(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iStage,
+                                                          int _iSpread)
+{
+    return m_oCommon.m_fn_iGetCyclistDayFeeling(_poDatabase, _iCyclist, _iStage, _iSpread);
+}
+
+float GM2_CGameManager_Abstract::m_fn_fGetEffectiveCarac(float _fCarac, float _fRendement)
+{
+    return m_oCommon.m_fn_fGetEffectiveCarac(_fCarac, _fRendement);
+}
+
+float GM2_CGameManager_Abstract::m_fn_fGetCaracWithMoral(float _fCarac, float _fMoral)
+{
+    return m_oCommon.m_fn_fGetCaracWithMoral(_fCarac, _fMoral);
+}
+
+float GM2_CGameManager_Abstract::m_fn_fGetCriteriumScore(int _iCriterion, int _iCyclist)
+{
+    return m_oCommon.m_fn_fGetCriteriumScore(_iCriterion, _iCyclist);
+}
+
+float GM2_CGameManager_Abstract::m_fn_fGetCyclistSalaryFromBMSC(int _iCyclist, int _iTeam)
+{
+    return m_oCommon.m_fn_fGetCyclistSalaryFromBMSC(_iCyclist, _iTeam);
+}
+
 // ---- Answers and steps whose rules come later --------------------------------------------
 
 void GM2_CGameManager_Abstract::m_fn_vClearRaceParticipations() {}
@@ -208,18 +233,6 @@ void GM2_CGameManager_Abstract::m_fn_vPrecomputeRaceDatesForYear(int) {}
 void GM2_CGameManager_Abstract::m_fn_vBirthdays() {}
 
 int GM2_CGameManager_Abstract::m_fn_bIsLastStage() { return 0; }
-
-float GM2_CGameManager_Abstract::m_fn_fGetHomeBonus(DBS_CDatabaseData*, int, int) { return 0.0f; }
-
-int GM2_CGameManager_Abstract::m_fn_iGetCyclistDayFeeling(DBS_CDatabaseData*, int, int, int) { return 0; }
-
-float GM2_CGameManager_Abstract::m_fn_fGetEffectiveCarac(float, float) { return 0.0f; }
-
-float GM2_CGameManager_Abstract::m_fn_fGetCaracWithMoral(float, float) { return 0.0f; }
-
-float GM2_CGameManager_Abstract::m_fn_fGetCriteriumScore(int, int) { return 0.0f; }
-
-float GM2_CGameManager_Abstract::m_fn_fGetCyclistSalaryFromBMSC(int, int) { return 0.0f; }
 
 void GM2_CGameManager_Abstract::m_fn_vSetRoster(int, int, const GM2_CRoster&) {}
 
