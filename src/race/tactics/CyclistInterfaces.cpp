@@ -512,7 +512,8 @@ void IRS2_CTeamTimeTrialInterface::m_fn_vOnOrder(int _iButton, int _iOrder, int 
         m_fEffortLevel = _fValue;
         break;
     case IRS_eIndivOrderTypeTakeRelay:
-        if (m_poCyclist)
+        // The target says 0: take relays, 1: stop; anything else would store a meaningless flag.
+        if (m_poCyclist && VZ_CHECK(_iTarget == 0 || _iTarget == 1, Basic_fnFormat("relay order with target %d", _iTarget)))
             m_poCyclist->m_fn_vSetProperty(ePropertyType_TeamTTRelayer, 1 - _iTarget);
         break;
     case IRS_eIndivOrderTypeLeaveRelay:

@@ -313,4 +313,7 @@ TEST(TeamTimeTrialOrders, RelaysAndTheirDuration)
     CRaceReports oReports;
     roSet.m_fn_vOnOrder(IRS_eIndividualOrder, IRS_eIndivOrderTypeSprint, 0, 0.0f);
     EXPECT_EQ(oReports.m_fn_uiCount("order IRS_eIndivOrderTypeSprint not implemented in this mode"), 1u);
+    roSet.m_fn_vOnOrder(IRS_eIndividualOrder, IRS_eIndivOrderTypeTakeRelay, 7, 0.0f);
+    EXPECT_EQ(oReports.m_fn_uiCount("relay order with target 7"), 1u);
+    EXPECT_EQ(roRider.m_fn_iGetProperty(ePropertyType_TeamTTRelayer), 1);
 }
