@@ -312,6 +312,12 @@ IRS2_CTutorialMission* IRS2_CAbstractRace::m_fn_poGetTutorialMission()
     return m_poTutorialMission;
 }
 
+bool IRS2_CAbstractRace::m_fn_bForbidsTactic(int)
+{
+    // The missions' forbidden tactics come with the missions themselves.
+    return false;
+}
+
 void IRS2_CAbstractRace::m_fn_vSetRaceSpeed(float _fSpeed)
 {
     // Time cannot run backwards: a negative (or not-a-number) factor stops the race instead.

@@ -135,6 +135,9 @@ public:
     void m_fn_vSetLocalClient(InRacePacket_CLocalLink* _poLink) { m_poLocalLink = _poLink; }
     // The tutorial mission; outside tutorial mode a report and null.
     IRS2_CTutorialMission* m_fn_poGetTutorialMission();
+    // Whether the race's tutorial mission forbids the computer's riders a tactic; outside a
+    // mission nothing is forbidden.
+    virtual bool m_fn_bForbidsTactic(int _eTactic);
 
     // The script natives' settings. The speed factor is kept to a multiple of 0.1, rounded down.
     void m_fn_vSetRaceSpeed(float _fSpeed);

@@ -180,9 +180,12 @@ int fn_iGetAttackLevel(int _iAction)
 // --- Construction and reset ------------------------------------------------------------------
 
 IRS2_CAbstractCyclist::IRS2_CAbstractCyclist(int _iKind)
-    : IRS2_CSplineActor(eSplineActorType_Cyclist, 0.7f, 0.7f, 1.0f, 1.5f), m_iKind(_iKind)
+    : IRS2_CSplineActor(eSplineActorType_Cyclist, 0.7f, 0.7f, 1.0f, 1.5f),
+      m_iKind(_iKind),
+      m_poOrderControllers(IRS2_fnNewCyclistInterface())
 {
-    m_oOrderControllers.m_fn_vSetCyclist(this);
+    m_poOrderControllers->m_fn_vSetCyclist(this);
+    m_oStrategicGroup.m_poCyclist = this;
 }
 
 IRS2_CAbstractCyclist::~IRS2_CAbstractCyclist() = default;
@@ -726,7 +729,7 @@ bool IRS2_CAbstractCyclist::m_fn_bIsNearHillFinish() const
 
 bool IRS2_CAbstractCyclist::m_fn_bIsControllable() const
 {
-    return m_poRace && !m_poRace->m_fn_iIsSimulationOnly() && !m_oOrderControllers.m_fn_bIsComputerControlled();
+    return m_poRace && !m_poRace->m_fn_iIsSimulationOnly() && !m_poOrderControllers->m_fn_bIsComputerControlled();
 }
 
 float IRS2_CAbstractCyclist::m_fn_fGetGapToGroupHead() const
@@ -883,7 +886,7 @@ int IRS2_CAbstractCyclist::m_fn_iGetNetAction() const
     else if (m_poPhysio && m_poPhysio->m_fn_bGetState(0))
         return eNetAction_CantFollow;
     if (bControllable)
-        return s_fn_iGetShownOrder(m_oOrderControllers.m_fn_eGetCurrentOrder(), m_eAction);
+        return s_fn_iGetShownOrder(m_poOrderControllers->m_fn_eGetCurrentOrder(), m_eAction);
     return eNetAction_DontCare;
 }
 

@@ -15,14 +15,15 @@
 #include "race/server/OrderController.h"
 #include "race/server/PropertyManager.h"
 #include "race/server/SplineActor.h"
+#include "race/server/StrategicGroup.h"
 
+#include <memory>
 #include <string>
 
 class AbstractCyclistPhysio;
 class IRS2_CAbstractRace;
 class IRS2_CGroupMemoryNode;
 class IRS2_CPeloton;
-class IRS2_CStrategicGroup;
 class IRS2_CTeam;
 
 // The effort scale: 0 rides at the bottom of the speed range of the place, 100 at its top,
@@ -72,13 +73,6 @@ struct IRS2_SSensation
     float m_fRemaining = 0.0f;
     float m_fStartPosition = 0.0f;
     int m_iType = eSensationType_Normal;
-};
-
-// A rider's membership of a strategic group of its team.
-struct IRS2_SStrategicGroupMember
-{
-    int m_iValue = 0;
-    IRS2_CStrategicGroup* m_poGroup = nullptr;
 };
 
 // The two groups a rider remembers.
@@ -231,7 +225,8 @@ public:
     IRS2_CClassificationData& m_fn_roGetClassification() { return m_oClassification; }
     AbstractCyclistPhysio* m_fn_poGetPhysio() const { return m_poPhysio; }
     IRS2_CAbstractRace* m_fn_poGetRace() const { return m_poRace; }
-    IRS2_CCyclistInterfaceSet& m_fn_roGetOrderControllers() { return m_oOrderControllers; }
+    // The rider's order controllers (never null).
+    IRS2_CCyclistInterface& m_fn_roGetOrderControllers() { return *m_poOrderControllers; }
     int m_fn_eGetRole() const { return m_eRole; }
     int m_fn_eGetRequestedRole() const { return m_eRequestedRole; }
     float m_fn_fGetRoleTimer() const { return m_fRoleTimer; }
@@ -243,6 +238,26 @@ public:
     float m_fn_fGetActionMinDuration() const { return m_fActionMinDuration; }
     float m_fn_fGetAttackRepeatTimer() const { return m_fAttackRepeatTimer; }
     int m_fn_eGetTactic() const { return m_eTactic; }
+    void m_fn_vSetTactic(int _eTactic) { m_eTactic = _eTactic; }
+    // The multiplier of the rider's power its decision asks for.
+    float m_fn_fGetTacticEffortFactor() const { return m_fTacticEffortFactor; }
+    void m_fn_vSetTacticEffortFactor(float _fFactor) { m_fTacticEffortFactor = _fFactor; }
+    IRS2_CAbstractCyclist* m_fn_poGetDecisionTarget() const { return m_poDecisionTarget; }
+    void m_fn_vSetDecisionTarget(IRS2_CAbstractCyclist* _poTarget) { m_poDecisionTarget = _poTarget; }
+    void m_fn_vSetDecisionLockTime(float _fTime) { m_fDecisionLockTime = _fTime; }
+    void m_fn_vSetDecisionLocked(int _iLocked) { m_iDecisionLocked = _iLocked; }
+    IRS2_SStrategicGroupMember& m_fn_roGetStrategicGroupMember() { return m_oStrategicGroup; }
+    // Whether a role was asked for since the flag was last cleared (the tactics' per-tick mark).
+    int m_fn_iGetRoleSet() const { return m_bRoleSet; }
+    void m_fn_vClearRoleSet() { m_bRoleSet = 0; }
+    // The index in the position-sorted order of the race, 0 for its leader.
+    int m_fn_iGetPlace() const { return m_iPlace; }
+    void m_fn_vSetPlace(int _iPlace) { m_iPlace = _iPlace; }
+    // The player's aggressiveness order, and the raise-arms salute the rider makes.
+    int m_fn_iGetAggressiveness() const { return m_iAggressiveness; }
+    void m_fn_vSetAggressiveness(int _iAggressiveness) { m_iAggressiveness = _iAggressiveness; }
+    int m_fn_iGetSaluting() const { return m_bSaluting; }
+    void m_fn_vSetSaluting(int _bSaluting) { m_bSaluting = _bSaluting; }
     int m_fn_iGetLeaderTypeMask() const { return m_iLeaderTypeMask; }
     void m_fn_vSetLeaderTypeMask(int _iMask) { m_iLeaderTypeMask = _iMask; }
     float m_fn_fGetDecisionLockTime() const { return m_fDecisionLockTime; }
@@ -329,7 +344,7 @@ private:
     int m_eShownSensation = eSensationType_Normal;
     float m_fCostFactor = 1.0f;
     int m_bLockWish = 0;
-    IRS2_CCyclistInterfaceSet m_oOrderControllers;
+    std::unique_ptr<IRS2_CCyclistInterface> m_poOrderControllers;
     int m_iGroupDistance = -1;
     int m_iGroupHeadPlace = 0;
     int m_iLeaderTypeMask = 1024;
@@ -340,6 +355,9 @@ private:
     int m_iDecisionLocked = 0;
     float m_fDecisionDuration = 0.0f;
     IRS2_CAbstractCyclist* m_poDecisionTarget = nullptr;
+    float m_fTacticEffortFactor = 1.0f;
+    int m_iAggressiveness = 0;
+    int m_bSaluting = 0;
     int m_eRole = eAI_Role_WaitingForStartRace;
     int m_eRequestedRole = eAI_Role_WaitingForStartRace;
     float m_fRoleTimer = 0.0f;

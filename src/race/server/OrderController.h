@@ -1,8 +1,11 @@
-// IRS2_CCyclistInterfaceSet: the order controllers of a rider, through which the player's
-// orders reach it. Today the set holds the computer's controller, which takes no orders, and
-// for the player's riders a controller that takes none yet either; the selection command
-// (button 0) switches between them as it will between the real ones.
+// IRS2_CCyclistInterface: the order controllers of a rider, through which the player's orders
+// reach it and which turn the standing order into the rider's role every update. The race
+// server declares the interface; the tactics library supplies the controllers by registering
+// their factory. Without it a rider gets the plain controller below: the selection command
+// alone, switching between the computer's control and a player's whose orders go nowhere.
 #pragma once
+
+#include <memory>
 
 class IRS2_CAbstractCyclist;
 
@@ -30,6 +33,11 @@ enum IRS_eIndivOrderType
     IRS_eIndivOrderTypeProtectCyclist = 18,
     IRS_eIndivOrderTypeAggressiveness = 19,
     IRS_eIndivOrderTypeRaiseArms1 = 20,
+    IRS_eIndivOrderTypeRaiseArms2 = 21,
+    IRS_eIndivOrderTypeRaiseArms3 = 22,
+    IRS_eIndivOrderTypeRaiseArms4 = 23,
+    IRS_eIndivOrderTypeRaiseArms5 = 24,
+    IRS_eIndivOrderTypeRaiseArms6 = 25,
     IRS_eIndivOrderTypeRaiseArms7 = 26,
     IRS_eIndivOrderTypeNotInitialized = 27,
     IRS_eIndivOrderTypeNumber = 28,
@@ -38,21 +46,42 @@ enum IRS_eIndivOrderType
 // The button of an order; button 0 selects the controller.
 constexpr int IRS_eIndividualOrder = 1;
 
-class IRS2_CCyclistInterfaceSet
+class IRS2_CCyclistInterface
 {
 public:
-    // Button 0 selects a controller: order 0 the player's (the target names the race kind),
-    // order 1 the computer's. Other buttons go to the active controller.
-    void m_fn_vOnOrder(int _iButton, int _iOrder, int _iTarget, float _fValue);
-    // Attaches the rider to every controller.
-    void m_fn_vSetCyclist(IRS2_CAbstractCyclist* _poCyclist) { m_poCyclist = _poCyclist; }
-    void m_fn_vUpdate(IRS2_CAbstractCyclist* _poCyclist, float _fDt);
-    bool m_fn_bIsComputerControlled() const { return m_bComputer; }
-    int m_fn_eGetCurrentOrder() const { return IRS_eIndivOrderTypeNotInitialized; }
-    const char* m_fn_szGetName() const { return ""; }
-    IRS2_CAbstractCyclist* m_fn_poGetCyclist() const { return m_poCyclist; }
+    virtual ~IRS2_CCyclistInterface() = default;
+    // An order of the player: button, order, target (a rider index of the race, or with button
+    // 0 the race kind) and value.
+    virtual void m_fn_vOnOrder(int _iButton, int _iOrder, int _iTarget, float _fValue) = 0;
+    // Attaches the rider the controller drives.
+    virtual void m_fn_vSetCyclist(IRS2_CAbstractCyclist* _poCyclist) = 0;
+    // Turns the standing order into the rider's role for a step of race time.
+    virtual void m_fn_vUpdate(IRS2_CAbstractCyclist* _poCyclist, float _fDt) = 0;
+    virtual bool m_fn_bIsComputerControlled() const = 0;
+    // The standing order (IRS_eIndivOrderType), 27 when there is none.
+    virtual int m_fn_eGetCurrentOrder() const = 0;
+    virtual const char* m_fn_szGetName() const = 0;
+};
+
+// The controllers of a race without tactics.
+class IRS2_CPlainCyclistInterface : public IRS2_CCyclistInterface
+{
+public:
+    // Button 0 selects: order 0 a player's control, order 1 the computer's; other orders go
+    // nowhere.
+    void m_fn_vOnOrder(int _iButton, int _iOrder, int _iTarget, float _fValue) override;
+    void m_fn_vSetCyclist(IRS2_CAbstractCyclist*) override {}
+    void m_fn_vUpdate(IRS2_CAbstractCyclist*, float) override {}
+    bool m_fn_bIsComputerControlled() const override { return m_bComputer; }
+    int m_fn_eGetCurrentOrder() const override { return IRS_eIndivOrderTypeNotInitialized; }
+    const char* m_fn_szGetName() const override { return ""; }
 
 private:
-    IRS2_CAbstractCyclist* m_poCyclist = nullptr;
     bool m_bComputer = true;
 };
+
+// The factory of a rider's controllers the tactics register; null puts the plain controller back.
+using IRS2_tdfnNewCyclistInterface = std::unique_ptr<IRS2_CCyclistInterface> (*)();
+void IRS2_fnSetCyclistInterfaceFactory(IRS2_tdfnNewCyclistInterface _fnFactory);
+// New controllers for a rider: the registered factory's, else the plain controller.
+std::unique_ptr<IRS2_CCyclistInterface> IRS2_fnNewCyclistInterface();

@@ -1,0 +1,28 @@
+// IRS2_CStrategy: what a road race asks of its tactics for each team: the decision step of
+// its group leaders and the default effort of its riders. The race server declares it; the
+// tactics library supplies it by registering its factory, and a race without one runs no
+// tactics.
+#pragma once
+
+#include <memory>
+
+class IRS2_CAbstractRace;
+class IRS2_CTeam;
+
+class IRS2_CStrategy
+{
+public:
+    virtual ~IRS2_CStrategy() = default;
+    // One team's decision step: the leaders of its strategic groups choose their tactics.
+    // _fElapsed is the race time since the team's previous decision step.
+    virtual void m_fn_vDecideTeam(IRS2_CTeam& _roTeam, float _fElapsed) = 0;
+    // After a team's tactics: every rider given no role this update, or still inactive, rides
+    // as a follower. _fElapsed is the race time since the team's previous efforts update.
+    virtual void m_fn_vApplyTeamEfforts(IRS2_CTeam& _roTeam, float _fElapsed) = 0;
+};
+
+// The factory of a race's strategy the tactics register; null takes it back.
+using IRS2_tdfnNewStrategy = std::unique_ptr<IRS2_CStrategy> (*)(IRS2_CAbstractRace& _roRace);
+void IRS2_fnSetStrategyFactory(IRS2_tdfnNewStrategy _fnFactory);
+// A new strategy for a race; null when no tactics are registered.
+std::unique_ptr<IRS2_CStrategy> IRS2_fnNewStrategy(IRS2_CAbstractRace& _roRace);

@@ -1,0 +1,46 @@
+// IRS2_CNormalStrategy: the tactics of a road race: the rule containers of one-day races (by
+// eLeaderType) and of stage races (by eRaceLeaderType), the decision step that evaluates them
+// for the leaders of a team's strategic groups, and the team's default effort after its
+// tactics. The race owns it through the strategy seam of the race server.
+#pragma once
+
+#include "race/server/Strategy.h"
+#include "race/tactics/RulesContainer.h"
+
+class IRS2_CAbstractCyclist;
+class IRS2_CAbstractRace;
+
+class IRS2_CNormalStrategy : public IRS2_CStrategy
+{
+public:
+    explicit IRS2_CNormalStrategy(IRS2_CAbstractRace& _roRace);
+
+    // IRS2_CStrategy.
+    void m_fn_vDecideTeam(IRS2_CTeam& _roTeam, float _fElapsed) override;
+    void m_fn_vApplyTeamEfforts(IRS2_CTeam& _roTeam, float _fElapsed) override;
+
+    // Brings the situation tables up to date for a leader before its rules run.
+    void m_fn_vRefreshSituation(IRS2_CAbstractCyclist* _poCyclist);
+
+    // The containers a rider's leader-type mask selects in the race's rule set, its five lowest
+    // types at most; the rest of the list is null.
+    void m_fn_vGetContainers(int _iLeaderTypeMask, const IRS2_CRulesContainer* (&_apoContainers)[DEF_MAX_MERGED_CONTAINERS]);
+
+    IRS2_CAbstractRace& m_fn_roGetRace() const { return m_roRace; }
+    IRS2_CRulesContainer& m_fn_roGetClassicRules(int _eLeaderType) { return m_aoClassicRules[_eLeaderType]; }
+    IRS2_CRulesContainer& m_fn_roGetTourRules(int _eRaceLeaderType) { return m_aoTourRules[_eRaceLeaderType]; }
+
+    // The AI debug switch: while it is on the rules get the explanation buffer.
+    void m_fn_vSetAIDebug(bool _bOn) { m_bAIDebug = _bOn; }
+    IRS2_CRuleExplanation* m_fn_poGetExplanation() { return m_bAIDebug ? &m_oExplanation : nullptr; }
+
+private:
+    // The power a rider left without a role rides at, as a percentage of what he sustains.
+    float m_fn_fGetIdlePower(IRS2_CAbstractCyclist* _poCyclist);
+
+    IRS2_CAbstractRace& m_roRace;
+    IRS2_CRulesContainer m_aoClassicRules[eLeaderType_Number];
+    IRS2_CRulesContainer m_aoTourRules[eRaceLeaderType_Number];
+    bool m_bAIDebug = false;
+    IRS2_CRuleExplanation m_oExplanation;
+};

@@ -1,0 +1,57 @@
+// The tactics' registration with the race server, and the individual orders' entry.
+#include "race/tactics/Tactics.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "race/server/Cyclist.h"
+#include "race/server/Team.h"
+#include "race/tactics/CyclistInterfaces.h"
+#include "race/tactics/NormalStrategy.h"
+
+namespace {
+
+std::unique_ptr<IRS2_CStrategy> fnNewStrategy(IRS2_CAbstractRace& _roRace)
+{
+    return std::make_unique<IRS2_CNormalStrategy>(_roRace);
+}
+
+std::unique_ptr<IRS2_CCyclistInterface> fnNewCyclistInterface()
+{
+    return std::make_unique<IRS2_CCyclistInterfaceSet>();
+}
+
+} // namespace
+
+void IRS2_fnRegisterTactics()
+{
+    IRS2_fnSetStrategyFactory(&fnNewStrategy);
+    IRS2_fnSetCyclistInterfaceFactory(&fnNewCyclistInterface);
+}
+
+void IRS2_fnUnregisterTactics()
+{
+    IRS2_fnSetStrategyFactory(nullptr);
+    IRS2_fnSetCyclistInterfaceFactory(nullptr);
+}
+
+void IRS2_fnGiveIndividualOrder(IRS2_CTeam* _poTeam, int _iSelection, int _iButton, int _iOrder, int _iTarget,
+                                float _fValue)
+{
+    if (!VZ_CHECK(_poTeam != nullptr, "an individual order for no team"))
+        return;
+    const unsigned uiSelection = static_cast<unsigned>(_iSelection);
+    unsigned uiMissing = 0;
+    for (int k = 0; k < 32; ++k)
+    {
+        if (!(uiSelection & (1u << k)))
+            continue;
+        IRS2_CAbstractCyclist* poCyclist = k < IRS2_CTeam::s_iMaxCyclists ? _poTeam->m_fn_poGetCyclist(k) : nullptr;
+        if (!poCyclist)
+        {
+            uiMissing |= 1u << k;
+            continue;
+        }
+        poCyclist->m_fn_roGetOrderControllers().m_fn_vOnOrder(_iButton, _iOrder, _iTarget, _fValue);
+    }
+    VZ_CHECK(uiMissing == 0, Basic_fnFormat("the order's selection 0x%x names no rider of the team at 0x%x", uiSelection, uiMissing));
+}

@@ -1,0 +1,17 @@
+// The race tactics as the game plugs them into the race server: their registration, and the
+// entry the player's individual orders go through.
+#pragma once
+
+class IRS2_CTeam;
+
+// Makes the race server build the tactics' strategy for its road races and the tactics' order
+// controllers for its riders (riders built before keep theirs).
+void IRS2_fnRegisterTactics();
+// Takes the tactics out again: races get no strategy, riders the plain controllers.
+void IRS2_fnUnregisterTactics();
+
+// The player's order to the riders of a team that a selection names (bit k: the rider at
+// roster position k), given to each one's order controllers. Bits naming no rider are reported
+// and change nothing.
+void IRS2_fnGiveIndividualOrder(IRS2_CTeam* _poTeam, int _iSelection, int _iButton, int _iOrder, int _iTarget,
+                                float _fValue);

@@ -1,0 +1,32 @@
+// The tactics tests' race and field.
+#include "TacticsTestSupport.h"
+
+std::vector<int> g_vecRuleCalls;
+IRS2_CAbstractCyclist* g_poRuleTarget = nullptr;
+
+CTacticsField::CTacticsField(int _iNumCyclists, IRS2_SRaceArguments* _poArguments)
+    : m_oCourse(fnBuildCourse(fnTestRoute(2000.0f)))
+{
+    IRS2_fnRegisterTactics();
+    IRS2_SRaceArguments oArguments = fnRaceArguments(1, m_oCourse.m_poSpline.get());
+    if (_poArguments)
+    {
+        oArguments = *_poArguments;
+        oArguments.m_poSpline = m_oCourse.m_poSpline.get();
+    }
+    m_poRace = std::make_unique<CTacticsRace>(oArguments, &m_oManager);
+    m_oManager.m_fn_vPopulate(m_poRace.get(), _iNumCyclists);
+    m_poStrategy = std::make_unique<IRS2_CNormalStrategy>(*m_poRace);
+    for (int i = 0; i < _iNumCyclists && i < IRS2_CTeam::s_iMaxCyclists; ++i)
+    {
+        m_oTeam.m_fn_vSetCyclist(i, &m_fn_roRider(i));
+        m_fn_roRider(i).m_fn_vSetTeam(&m_oTeam);
+    }
+    g_vecRuleCalls.clear();
+    g_poRuleTarget = nullptr;
+}
+
+CTacticsField::~CTacticsField()
+{
+    IRS2_fnUnregisterTactics();
+}

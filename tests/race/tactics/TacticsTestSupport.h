@@ -1,0 +1,68 @@
+// What the tactics tests share: a road race of the fixture database whose tutorial mission can
+// forbid tactics and whose rule set can be chosen, its riders built with the tactics' order
+// controllers, and test rules with fixed answers that record their calls.
+#pragma once
+
+#include "race/RaceHarness.h"
+#include "race/server/Team.h"
+#include "race/tactics/NormalStrategy.h"
+#include "race/tactics/Tactics.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+class CTacticsRace : public CTestRace
+{
+public:
+    CTacticsRace(const IRS2_SRaceArguments& _roArguments, IRS2_CAbstractCyclistManager* _poManager)
+        : CTestRace(_roArguments, false, _poManager)
+    {
+    }
+    bool m_fn_bForbidsTactic(int _eTactic) override { return m_setForbidden.count(_eTactic) != 0; }
+    void m_fn_vSetRaceRuleType(int _eRuleType) { m_iRaceRuleType = _eRuleType; }
+
+    std::set<int> m_setForbidden;
+};
+
+// A race with riders (ids 100, 101...) on a flat course, the tactics registered before the
+// riders are built, and one team holding the first riders in roster order.
+class CTacticsField
+{
+public:
+    explicit CTacticsField(int _iNumCyclists, IRS2_SRaceArguments* _poArguments = nullptr);
+    ~CTacticsField();
+    IRS2_CNormalCyclist& m_fn_roRider(int _iIndex) { return m_oManager.m_fn_roRider(_iIndex); }
+    CyclistNormalPhysio& m_fn_roPhysio(int _iIndex) { return m_oManager.m_fn_roPhysio(_iIndex); }
+    // Gives a rider the player's road-race controller.
+    void m_fn_vGiveToPlayer(int _iIndex) { m_fn_roRider(_iIndex).m_fn_roGetOrderControllers().m_fn_vOnOrder(0, 0, 1, 0.0f); }
+
+    CFixtureGame m_oGame;
+    CTestCourse m_oCourse;
+    CTestCyclistManager m_oManager;
+    std::unique_ptr<CTacticsRace> m_poRace;
+    std::unique_ptr<IRS2_CNormalStrategy> m_poStrategy;
+    IRS2_CTeam m_oTeam;
+};
+
+// The rules called, in order, by the number each test rule carries.
+extern std::vector<int> g_vecRuleCalls;
+// The target a deciding test rule proposes.
+extern IRS2_CAbstractCyclist* g_poRuleTarget;
+
+// A test rule: records N; with a tactic other than eAI_Tactic_NotInitialized it decides that
+// tactic with effort factor 1 + N / 100 and g_poRuleTarget.
+template <int N, int TACTIC>
+int fnTestRule(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float* _pfEffortFactor, IRS2_CAbstractCyclist** _ppoTarget,
+               IRS2_CRuleExplanation*)
+{
+    g_vecRuleCalls.push_back(N);
+    if (TACTIC != eAI_Tactic_NotInitialized)
+    {
+        *_pfEffortFactor = 1.0f + static_cast<float>(N) / 100.0f;
+        *_ppoTarget = g_poRuleTarget;
+    }
+    return TACTIC;
+}
+template <int N>
+constexpr IRS2_tdfnRule fnDecline = &fnTestRule<N, eAI_Tactic_NotInitialized>;
