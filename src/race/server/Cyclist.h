@@ -1,0 +1,375 @@
+// IRS2_CAbstractCyclist: one rider of the race server. It ties together the tactics' property
+// store, the two packet interfaces through which the client sees the rider, the spline actor
+// that places it on the road, its identity, characteristics and classifications, its body, its
+// group and team, its order controllers and its decision state: the tactic the rules chose, the
+// role it plays in the race (a state machine with minimum durations) and the action it rides
+// this tick, which sets its body extents. IRS2_CNormalCyclist is the road-race rider.
+//
+// The position interface's setters belong to the client and only report here; the spline
+// actor's line setter is reached through the actor (IRS2_CSplineActor::m_fn_vSetLine).
+#pragma once
+
+#include "race/common/AITypes.h"
+#include "race/common/InRacePacket.h"
+#include "race/server/ClassificationData.h"
+#include "race/server/OrderController.h"
+#include "race/server/PropertyManager.h"
+#include "race/server/SplineActor.h"
+
+#include <string>
+
+class AbstractCyclistPhysio;
+class IRS2_CAbstractRace;
+class IRS2_CGroupMemoryNode;
+class IRS2_CPeloton;
+class IRS2_CStrategicGroup;
+class IRS2_CTeam;
+
+// The effort scale: 0 rides at the bottom of the speed range of the place, 100 at its top,
+// -300 stops.
+constexpr float IRS2_CAbstractCyclist_MIN_POWER = 0.0f;
+constexpr float IRS2_CAbstractCyclist_MAX_POWER = 100.0f;
+constexpr float IRS2_CAbstractCyclist_STOP_POWER = -300.0f;
+constexpr int MAX_SENSATIONS = 7;
+// A duration without end.
+constexpr float IRS2_CYCLIST_FOREVER = 3.4028235e38f;
+
+// 1 for an attack, 2 for a counter-attack, 3 for a sprint, else 0.
+int fn_iGetAttackLevel(int _iAction);
+
+// Who a rider is: its database id and two names.
+struct CIdAndNames
+{
+    int m_iID = -1;
+    std::string m_strName1;
+    std::string m_strName2;
+};
+
+// What a rider can do today: the twelve raw characteristics, the mountain value before the
+// stage blend, and the twelve effective values (0..100).
+struct IRS2_SCyclistCharacs
+{
+    static constexpr int s_iNumCharacs = 12;
+    float m_afRaw[s_iNumCharacs] = {};
+    float m_fRawMountainCopy = 0.0f;
+    float m_fPlain = 0.0f;
+    float m_fMountain = 0.0f;
+    float m_fDownhill = 0.0f;
+    float m_fSprint = 0.0f;
+    float m_fAcceleration = 0.0f;
+    float m_fHill = 0.0f;
+    float m_fCobble = 0.0f;
+    float m_fBaroudeur = 0.0f;
+    float m_fTimeTrial = 0.0f;
+    float m_fRecuperation = 0.0f;
+    float m_fEndurance = 0.0f;
+    float m_fResistance = 0.0f;
+};
+
+// A sensation a rider feels from a place of the race for a while.
+struct IRS2_SSensation
+{
+    float m_fRemaining = 0.0f;
+    float m_fStartPosition = 0.0f;
+    int m_iType = eSensationType_Normal;
+};
+
+// A rider's membership of a strategic group of its team.
+struct IRS2_SStrategicGroupMember
+{
+    int m_iValue = 0;
+    IRS2_CStrategicGroup* m_poGroup = nullptr;
+};
+
+// The two groups a rider remembers.
+enum eMemoryGroupType
+{
+    eMemoryGroupType_0 = 0,
+    eMemoryGroupType_1 = 1,
+    eMemoryGroupType_Count = 2,
+};
+
+class IRS2_CAbstractCyclist : public IRS2_CPropertyManager,
+                              public InRacePacket_CPositionActor,
+                              public InRacePacket_CCyclistInfosSource,
+                              public IRS2_CSplineActor
+{
+public:
+    // Kinds: 0 road race, 1 time trial, 2 team time trial.
+    explicit IRS2_CAbstractCyclist(int _iKind);
+    ~IRS2_CAbstractCyclist() override;
+
+    // Reads the rider from the database for a stage (the characteristics' own work).
+    virtual void m_fn_vInitFromDatabase(int _iCyclistID, int _iStageID, int _iFlag);
+    // The power the order slider (0..100) asks for.
+    virtual float m_fn_fGetPowerForSlider(float _fSlider);
+    // The power an effort of the effort scale costs.
+    float m_fn_fGetPowerForEffort(float _fPower);
+
+    // The start state of every slot and of each loaded rider (identity, characteristics and
+    // day feeling are kept); draws the duel level.
+    void m_fn_vReset();
+    void m_fn_vAttach(IRS2_CAbstractRace* _poRace, AbstractCyclistPhysio* _poPhysio);
+
+    // --- Roles and actions ------------------------------------------------------------------
+    // Applies the requested role once the current one's minimum duration has run out, through
+    // the transition table; entering some roles sends sounds and queues events on the race.
+    void m_fn_vUpdateRole(float _fDt);
+    // Asks for a role at a power (times the factor) for a duration; refused while the rider
+    // waits for its bike, unless it is the broom wagon.
+    bool m_fn_bSetRole(int _eRoleType, IRS2_CAbstractCyclist* _poTarget, float _fPower, float _fDuration, float _fPowerFactor);
+    bool m_fn_bSetRoleWithSlider(int _eRoleType, IRS2_CAbstractCyclist* _poTarget, float _fSlider, float _fDuration,
+                                 float _fPowerFactor);
+    // Rides an action this tick; the body takes the extents of the action it rode until now.
+    void m_fn_vSetAction(int _eAction, IRS2_CAbstractCyclist* _poTarget, float _fValue, float _fParam1, float _fParam2,
+                         float _fParam3, float _fParam4, float _fMinDuration, float _fDt);
+    // The role a request turns into from the current role, and a role's minimum duration.
+    static int s_fn_iGetRoleTransition(int _eRequested, int _eCurrent);
+    static float s_fn_fGetRoleMinDuration(int _eRole);
+    // The client's action for a rider's action, and its body extents (lateral half-width,
+    // front, rear).
+    static int s_fn_iGetClientAction(int _eAction);
+    static void s_fn_vGetActionExtents(int _eAction, float* _pfLateral, float* _pfFront, float* _pfRear);
+
+    // --- Sensations and day feeling -------------------------------------------------------
+    void m_fn_vAddSensation(int _iType, float _fStartPosition);
+    void m_fn_vAddRandomSensation(int _iType);
+    void m_fn_vUpdateSensations(float _fDt);
+    // The chance of an on-fire sensation when attacking (1) or relaying (0).
+    float m_fn_fGetOnFireChance(int _bAttack) const;
+    // Reveals the day feeling little by little as the race goes on and the rider suffers.
+    void m_fn_vUpdateDayFeelingReveal(float _fDt);
+
+    // --- Sprint trains and duels --------------------------------------------------------------
+    // Joins the train of sprinters behind a rider, taking the place of a weaker follower.
+    void m_fn_vJoinSprintTrain(IRS2_CAbstractCyclist* _poCyclist, int _iCpt);
+    // Whether this rider beats another in a duel for a place.
+    bool m_fn_bWinsDuel(const IRS2_CAbstractCyclist* _poOther) const;
+
+    // --- Predicates ---------------------------------------------------------------------------
+    bool m_fn_bIsAttacking() const;
+    bool m_fn_bIsSprinting() const;
+    bool m_fn_bHasEnergyToAttack() const;
+    bool m_fn_bIsInTeamZone(float _fThreshold) const;
+    bool m_fn_bIsNearNextCheckpoint(float _fZones) const;
+    bool m_fn_bIsNearNextCheckpoint1() const { return m_fn_bIsNearNextCheckpoint(1.0f); }
+    bool m_fn_bIsNearNextCheckpoint2() const { return m_fn_bIsNearNextCheckpoint(2.0f); }
+    bool m_fn_bIsFlatFinishNext() const;
+    bool m_fn_bIsNearFinishSprint() const;
+    bool m_fn_bIsNearCheckpointNotFinish() const;
+    bool m_fn_bIsNearHillFinish() const;
+    bool m_fn_bIsNextCheckpointArrival() const;
+    bool m_fn_bIsControllable() const;
+    float m_fn_fGetGapToGroupHead() const override;
+    float m_fn_fGetTimeGapToHead() const;
+    // Whether the rider's leader-type mask meets the race's leaders, or its opportunists.
+    bool m_fn_bHasProperty10Flag() const;
+    bool m_fn_bHasProperty12Flag() const;
+
+    // --- Memory groups ----------------------------------------------------------------------
+    IRS2_CGroupMemoryNode* m_fn_poGetMemoryGroup(int _eMemoryGroupType) const;
+    int m_fn_iGetMemoryGroupStateID(int _eMemoryGroupType) const;
+    void m_fn_vLockMemoryGroupState(int _eMemoryGroupType, IRS2_CGroupMemoryNode* _poMemoryGroup);
+
+    // --- Orders and timers ------------------------------------------------------------------
+    void m_fn_vSetDebugOrder(int _iLeaderTypeMask, int _eTactic, float _fLockTime);
+    void m_fn_vDecreaseTacticTimer(float _fDt);
+    // The order shown for a current order of the controllers and an action (eNetAction).
+    static int s_fn_iGetShownOrder(int _eOrder, int _eAction);
+
+    // --- Spline actor -----------------------------------------------------------------------
+    IRS2_CAbstractCyclist* m_fn_poAsCyclist() override { return this; }
+    int m_fn_iGetRidingAction() const override { return m_eAction; }
+    bool m_fn_bCanDraft() const override { return m_poRace && m_poPhysio; }
+
+    // --- InRacePacket_CPositionActor ----------------------------------------------------------
+    float m_fn_fGetSplinePosition() const override { return m_fSplinePosition; }
+    float m_fn_fGetSplineSpeed() const override;
+    float m_fn_fGetAcceleration() const override { return m_fAcceleration; }
+    float m_fn_fGetLine() const override { return m_fLine; }
+    void m_fn_vSetSplinePosition(float _fPosition) override;
+    void m_fn_vSetSplineSpeed(float _fSpeed) override;
+    void m_fn_vSetAcceleration(float _fAcceleration) override;
+    void m_fn_vSetLine(float _fLine) override;
+
+    // --- InRacePacket_CCyclistInfosSource -----------------------------------------------------
+    int m_fn_iGetAIAction() const override;
+    int m_fn_iGetNetAction() const override;
+    int m_fn_iGetSensation() const override;
+    float m_fn_fGetHRValue() const override;
+    float m_fn_fGetEnergy() const override;
+    float m_fn_fGetBoost() const override;
+    float m_fn_fGetCollapse() const override;
+    float m_fn_fGetSprint() const override;
+    int m_fn_iGetNumSupplies() const override;
+    int m_fn_bGetHandicap() const override;
+    int m_fn_bIsLeavingRelay() const override;
+    int m_fn_bIsTakingRelay() const override;
+    int m_fn_iGetSensationEstimate() const override;
+    float m_fn_fGetSensationProgress() const override;
+    void m_fn_vSetAIAction(int _iValue) override;
+    void m_fn_vSetNetAction(int _iValue) override;
+    void m_fn_vSetSensation(int _iValue) override;
+    void m_fn_vSetHRValue(float _fValue) override;
+    void m_fn_vSetEnergy(float _fValue) override;
+    void m_fn_vSetBoost(float _fValue) override;
+    void m_fn_vSetCollapse(float _fValue) override;
+    void m_fn_vSetSprint(float _fValue) override;
+    void m_fn_vSetNumSupplies(int _iValue) override;
+    void m_fn_vSetHandicap(int _bValue) override;
+    void m_fn_vSetLeavingRelay(int _bValue) override;
+    void m_fn_vSetTakingRelay(int _bValue) override;
+    void m_fn_vSetSensationEstimate(int _iValue) override;
+    void m_fn_vSetSensationProgress(float _fValue) override;
+
+    // --- State --------------------------------------------------------------------------------
+    int m_fn_iGetID() const { return m_oIdentity.m_iID; }
+    int m_fn_iGetKind() const { return m_iKind; }
+    CIdAndNames& m_fn_roGetIdentity() { return m_oIdentity; }
+    IRS2_SCyclistCharacs& m_fn_roGetCharacs() { return m_oCharacs; }
+    const IRS2_SCyclistCharacs& m_fn_roGetCharacs() const { return m_oCharacs; }
+    IRS2_CClassificationData& m_fn_roGetClassification() { return m_oClassification; }
+    AbstractCyclistPhysio* m_fn_poGetPhysio() const { return m_poPhysio; }
+    IRS2_CAbstractRace* m_fn_poGetRace() const { return m_poRace; }
+    IRS2_CCyclistInterfaceSet& m_fn_roGetOrderControllers() { return m_oOrderControllers; }
+    int m_fn_eGetRole() const { return m_eRole; }
+    int m_fn_eGetRequestedRole() const { return m_eRequestedRole; }
+    float m_fn_fGetRoleTimer() const { return m_fRoleTimer; }
+    float m_fn_fGetEffortPower() const { return m_fEffortPower; }
+    float m_fn_fGetEffortDuration() const { return m_fEffortDuration; }
+    IRS2_CAbstractCyclist* m_fn_poGetRoleTarget() const { return m_poRoleTarget; }
+    int m_fn_eGetAction() const { return m_eAction; }
+    float m_fn_fGetActionTimer() const { return m_fActionTimer; }
+    float m_fn_fGetActionMinDuration() const { return m_fActionMinDuration; }
+    float m_fn_fGetAttackRepeatTimer() const { return m_fAttackRepeatTimer; }
+    int m_fn_eGetTactic() const { return m_eTactic; }
+    int m_fn_iGetLeaderTypeMask() const { return m_iLeaderTypeMask; }
+    void m_fn_vSetLeaderTypeMask(int _iMask) { m_iLeaderTypeMask = _iMask; }
+    float m_fn_fGetDecisionLockTime() const { return m_fDecisionLockTime; }
+    int m_fn_iGetDecisionLocked() const { return m_iDecisionLocked; }
+    int m_fn_iGetDuelLevel() const { return m_iDuelLevel; }
+    void m_fn_vSetDuelLevel(int _iLevel) { m_iDuelLevel = _iLevel; }
+    int m_fn_iGetNumSensations() const { return m_iNumSensations; }
+    const IRS2_SSensation& m_fn_roGetSensation(int _iIndex) const { return m_aoSensations[_iIndex]; }
+    int m_fn_iGetShownSensation() const { return m_eShownSensation; }
+    int m_fn_iGetDayFeelings() const { return m_iDayFeelings; }
+    void m_fn_vSetDayFeelings(int _iDayFeelings) { m_iDayFeelings = _iDayFeelings; }
+    int m_fn_iGetShownDayFeeling() const { return m_iShownDayFeeling; }
+    float m_fn_fGetRevealIndicator() const { return m_fRevealIndicator; }
+    float m_fn_fGetHardEffortTime() const { return m_fHardEffortTime; }
+    float m_fn_fGetAttackTimer() const { return m_fAttackTimer; }
+    void m_fn_vSetAttackTimer(float _fTimer) { m_fAttackTimer = _fTimer; }
+    float m_fn_fGetSprintTimer() const { return m_fSprintTimer; }
+    void m_fn_vSetSprintTimer(float _fTimer) { m_fSprintTimer = _fTimer; }
+    int m_fn_iGetProtectorCount() const { return m_iProtectorCount; }
+    float m_fn_fGetProtectorTimer() const { return m_fProtectorTimer; }
+    void m_fn_vSetProtectorTimer(float _fTimer) { m_fProtectorTimer = _fTimer; }
+    IRS2_CPeloton* m_fn_poGetGroup() const { return m_poGroup; }
+    // The manager's bookkeeping: the group, its distance to the main group (-1 without one,
+    // positive ahead of it) and the place of its head.
+    void m_fn_vSetGroup(IRS2_CPeloton* _poGroup, int _iGroupDistance, int _iGroupHeadPlace);
+    int m_fn_iGetGroupDistance() const { return m_iGroupDistance; }
+    IRS2_CTeam* m_fn_poGetTeam() const { return m_poTeam; }
+    void m_fn_vSetTeam(IRS2_CTeam* _poTeam) { m_poTeam = _poTeam; }
+    int m_fn_iGetOverrideRow() const { return m_iOverrideRow; }
+    void m_fn_vSetOverrideRow(int _iRow) { m_iOverrideRow = _iRow; }
+    int m_fn_iGetNextCheckpoint() const { return m_iNextCheckpoint; }
+    void m_fn_vSetNextCheckpoint(int _iIndex) { m_iNextCheckpoint = _iIndex; }
+    float m_fn_fGetCurrentPower() const { return m_fCurrentPower; }
+    void m_fn_vSetCurrentPower(float _fPower) { m_fCurrentPower = _fPower; }
+    float m_fn_fGetStartTime() const { return m_fStartTime; }
+    void m_fn_vSetStartTime(float _fTime) { m_fStartTime = _fTime; }
+
+protected:
+    // Queues an event of this rider on the race (position and id as arguments 0 and 1).
+    void m_fn_vQueueEvent(int _iType, int _iSubType, int _iCyclistID);
+    // Sends a sound event with this rider's id.
+    void m_fn_vSendSound(int _iSound) const;
+    // What a client packet shows of a rider that has not started or has finished: nothing.
+    bool m_fn_bShowsNothing() const { return m_eAction == eAI_Action_RaceNotStarted || m_eAction == eAI_Action_EndOfRace; }
+
+private:
+    // The effects of entering a role.
+    void m_fn_vOnRoleEntered(int _eRole);
+    // The shown day feeling of each reveal.
+    void m_fn_vReveal(int _iReveal);
+    // Expires every sensation (they stay, counted).
+    void m_fn_vExpireSensations();
+    void m_fn_vRunSensationTriggers(float _fDt);
+    float m_fn_fRandom() const;
+    // Distance to the next checkpoint and its zone length; false after the last checkpoint.
+    bool m_fn_bGetNextCheckpoint(float* _pfDistance, float* _pfZoneLength) const;
+
+    IRS2_SStrategicGroupMember m_oStrategicGroup;
+    int m_iKind;
+    CIdAndNames m_oIdentity;
+    IRS2_SCyclistCharacs m_oCharacs;
+    IRS2_CClassificationData m_oClassification;
+    int m_iNextCheckpoint = -1;
+    IRS2_CAbstractRace* m_poRace = nullptr;
+    AbstractCyclistPhysio* m_poPhysio = nullptr;
+    int m_iDayFeelings = 0;
+    int m_iShownDayFeeling = 0;
+    float m_fRevealIndicator = 0.0f;
+    int m_iRevealThreshold = 25;
+    float m_fHardEffortTime = 0.0f;
+    int m_bOnFire = 0;
+    float m_fAttackSensationCooldown = 0.0f;
+    float m_fRelaySensationCooldown = 0.0f;
+    float m_fRelayTime = 0.0f;
+    int m_iNumSensations = 0;
+    IRS2_SSensation m_aoSensations[MAX_SENSATIONS];
+    int m_iOverrideRow = 0;
+    IRS2_CPeloton* m_poGroup = nullptr;
+    IRS2_CTeam* m_poTeam = nullptr;
+    int m_iPlace = 0;
+    int m_iPlaceInGroup = 0;
+    float m_fCurrentPower = 0.0f;
+    float m_fCapacity = 0.0f;
+    int m_eShownSensation = eSensationType_Normal;
+    float m_fCostFactor = 1.0f;
+    int m_bLockWish = 0;
+    IRS2_CCyclistInterfaceSet m_oOrderControllers;
+    int m_iGroupDistance = -1;
+    int m_iGroupHeadPlace = 0;
+    int m_iLeaderTypeMask = 1024;
+    float m_afRatings[5] = {};
+    int m_aiRatingRanks[5] = {};
+    int m_eTactic = eAI_Tactic_NotInitialized;
+    float m_fDecisionLockTime = -3.4028235e38f;
+    int m_iDecisionLocked = 0;
+    float m_fDecisionDuration = 0.0f;
+    IRS2_CAbstractCyclist* m_poDecisionTarget = nullptr;
+    int m_eRole = eAI_Role_WaitingForStartRace;
+    int m_eRequestedRole = eAI_Role_WaitingForStartRace;
+    float m_fRoleTimer = 0.0f;
+    float m_fEffortPower = 0.0f;
+    float m_fEffortDuration = IRS2_CYCLIST_FOREVER;
+    IRS2_CAbstractCyclist* m_poRoleTarget = nullptr;
+    int m_bRoleSet = 0;
+    int m_eAction = eAI_Action_WaitingForStartRace;
+    float m_fActionValue = 0.0f;
+    float m_fActionMinDuration = IRS2_CYCLIST_FOREVER;
+    float m_fActionTimer = IRS2_CYCLIST_FOREVER;
+    float m_fAttackRepeatTimer = 0.0f;
+    IRS2_CAbstractCyclist* m_poActionTarget = nullptr;
+    float m_afActionParams[4] = {};
+    float m_fStartTime = 0.0f;
+    float m_fPlaceInGroupFactor = 1.0f;
+    float m_fAttackTimer = 0.0f;
+    float m_fSprintTimer = 0.0f;
+    int m_iDuelLevel = 0;
+    int m_iProtectorCount = 0;
+    float m_fProtectorTimer = 0.0f;
+    IRS2_CGroupMemoryNode* m_apoMemoryGroup[eMemoryGroupType_Count] = {};
+    int m_aiMemoryGroupStateID[eMemoryGroupType_Count] = {-1, -1};
+};
+
+// The road-race rider.
+class IRS2_CNormalCyclist : public IRS2_CAbstractCyclist
+{
+public:
+    IRS2_CNormalCyclist() : IRS2_CAbstractCyclist(0) {}
+    // Its forces are those of the motion model; until it exists it rides none.
+    void m_fn_vComputeForce(float* _pfLong, float* _pfLat, float _fDt) override;
+};

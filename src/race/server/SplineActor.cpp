@@ -1,0 +1,508 @@
+// The spline actors of a race, their table and relative-position cache, and the road geometry
+// between them.
+#include "race/server/SplineActor.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "core/tools/MathTool.h"
+#include "race/common/AITypes.h"
+#include "stage/RaceSpline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+CRaceSpline* IRS2_CSplineActor::s_poSpline = nullptr;
+IRS2_CSplineActorTable* IRS2_CSplineActorTable::s_poCurrent = nullptr;
+
+namespace {
+
+// Row a: how much an actor of type a heeds one of type b.
+const float g_aafTypeWeight[eSplineActorType_Count][eSplineActorType_Count] = {
+    {1.0f, 0.0f, 0.0f, 1.0f},
+    {1.0f, 1.0f, 1.0f, 1.0f},
+    {1.0f, 1.0f, 1.0f, 1.0f},
+    {1.0f, 1.0f, 1.0f, 1.0f},
+};
+
+// The lateral offset between two borders: they are always this far apart.
+constexpr float SPLINEACTOR_BORDER_GAP = 200.0f;
+// Offsets beyond this are no contact at all.
+constexpr float SPLINEACTOR_CONTACT_REACH = 100.0f;
+// Actors this far apart along the road are never in contact.
+constexpr float SPLINEACTOR_CONTACT_SPAN = 8.0f;
+// The bound every push is checked against.
+constexpr float SPLINEACTOR_MAX_FORCE = 10000.0f;
+
+bool fnIsCacheIndex(int _iIndex)
+{
+    return _iIndex >= 0 && _iIndex < SPLINEACTOR_MAX_ACTORS;
+}
+
+// An offset in units of the bodies' reach: up to 1 while they overlap, then metres beyond.
+float fnNormalise(float _fOffset, float _fReach)
+{
+    if (_fOffset > _fReach)
+        return _fOffset + 1.0f - _fReach;
+    if (_fReach == 0.0f)
+        return 0.0f;
+    return std::clamp(_fOffset / _fReach, 0.0f, 1.0f);
+}
+
+} // namespace
+
+// --- The table ----------------------------------------------------------------------------
+
+IRS2_CSplineActorTable::IRS2_CSplineActorTable()
+{
+    std::memset(m_apoActors, 0, sizeof(m_apoActors));
+    m_fn_vClearRelativePositionCache();
+    s_poCurrent = this;
+}
+
+IRS2_CSplineActorTable::~IRS2_CSplineActorTable()
+{
+    for (int i = 0; i < m_iNumActors; ++i)
+        if (m_apoActors[i])
+        {
+            m_apoActors[i]->m_poTable = nullptr;
+            m_apoActors[i]->m_iActorIndex = -1;
+        }
+    if (s_poCurrent == this)
+        s_poCurrent = nullptr;
+}
+
+void IRS2_CSplineActorTable::m_fn_vClearRelativePositionCache()
+{
+    std::memset(m_aaiComputed, 0, sizeof(m_aaiComputed));
+}
+
+IRS2_CSplineActor* IRS2_CSplineActorTable::m_fn_poGetActor(int _iIndex) const
+{
+    return (_iIndex >= 0 && _iIndex < m_iNumActors) ? m_apoActors[_iIndex] : nullptr;
+}
+
+float IRS2_CSplineActorTable::s_fn_fGetTypeWeight(int _iTypeA, int _iTypeB)
+{
+    if (!VZ_CHECK(_iTypeA >= 0 && _iTypeA < eSplineActorType_Count && _iTypeB >= 0 && _iTypeB < eSplineActorType_Count,
+                  Basic_fnFormat("actor types %d and %d", _iTypeA, _iTypeB)))
+        return 0.0f;
+    return g_aafTypeWeight[_iTypeA][_iTypeB];
+}
+
+int IRS2_CSplineActorTable::m_fn_iRegister(IRS2_CSplineActor* _poActor)
+{
+    if (!VZ_CHECK(m_iNumActors < SPLINEACTOR_MAX_ACTORS,
+                  Basic_fnFormat("more than %d actors on the road: the new one is not cached", SPLINEACTOR_MAX_ACTORS)))
+        return -1;
+    const int iIndex = m_iNumActors++;
+    m_apoActors[iIndex] = _poActor;
+    // A new actor has no pairs yet, whatever an earlier holder of its index left.
+    for (int i = 0; i < SPLINEACTOR_MAX_ACTORS; ++i)
+        m_aaiComputed[iIndex][i] = m_aaiComputed[i][iIndex] = 0;
+    return iIndex;
+}
+
+void IRS2_CSplineActorTable::m_fn_vUnregister(int _iIndex)
+{
+    if (_iIndex < 0 || _iIndex >= m_iNumActors)
+        return;
+    m_apoActors[_iIndex] = nullptr;
+    // Actors usually die together with the race; only a trailing index is given back, so that
+    // every living actor keeps its own.
+    while (m_iNumActors > 0 && !m_apoActors[m_iNumActors - 1])
+        --m_iNumActors;
+}
+
+bool IRS2_CSplineActorTable::m_fn_bGetCached(int _iIndex, int _iOther, float* _pfLong, float* _pfLat) const
+{
+    if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther) || !m_aaiComputed[_iIndex][_iOther])
+        return false;
+    *_pfLong = m_aafLong[_iIndex][_iOther];
+    *_pfLat = m_aafLat[_iIndex][_iOther];
+    return true;
+}
+
+void IRS2_CSplineActorTable::m_fn_vStore(int _iIndex, int _iOther, float _fLong, float _fLat)
+{
+    if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther))
+        return;
+    m_aafLong[_iIndex][_iOther] = _fLong;
+    m_aafLat[_iIndex][_iOther] = _fLat;
+    m_aafLong[_iOther][_iIndex] = -_fLong;
+    m_aafLat[_iOther][_iIndex] = -_fLat;
+    m_aaiComputed[_iIndex][_iOther] = m_aaiComputed[_iOther][_iIndex] = 1;
+}
+
+// --- The actor ----------------------------------------------------------------------------
+
+IRS2_CSplineActor::IRS2_CSplineActor(int _iType, float _fExtentLine1, float _fExtentLine0, float _fFrontExtent,
+                                     float _fRearExtent)
+    : m_iActorType(_iType)
+{
+    if (!VZ_CHECK(_iType >= 0 && _iType < eSplineActorType_Count, Basic_fnFormat("actor type %d", _iType)))
+        m_iActorType = eSplineActorType_Vehicle1;
+    m_fn_vSetExtents(_fExtentLine1, _fExtentLine0, _fFrontExtent, _fRearExtent);
+    m_iWishMode = eSplineActorWish_Follow;
+    m_fn_vClearNeighbours();
+    m_poTable = IRS2_CSplineActorTable::s_fn_poGetCurrent();
+    if (VZ_CHECK(m_poTable != nullptr, "a spline actor built without a race's actor table"))
+        m_iActorIndex = m_poTable->m_fn_iRegister(this);
+}
+
+IRS2_CSplineActor::~IRS2_CSplineActor()
+{
+    if (m_poTable)
+        m_poTable->m_fn_vUnregister(m_iActorIndex);
+}
+
+void IRS2_CSplineActor::m_fn_vSetLine(float _fLine)
+{
+    VZ_ASSERT(0.0f<=_fLine && _fLine<=1.0f, "wrong line");
+    m_fLine = _fLine;
+}
+
+void IRS2_CSplineActor::m_fn_vSetExtents(float _fExtentLine1, float _fExtentLine0, float _fFrontExtent, float _fRearExtent)
+{
+    m_fExtentLine1 = _fExtentLine1;
+    m_fExtentLine0 = _fExtentLine0;
+    m_fFrontExtent = _fFrontExtent;
+    m_fRearExtent = _fRearExtent;
+}
+
+float IRS2_CSplineActor::m_fn_fGetHalfSlope() const
+{
+    if (!VZ_CHECK(s_poSpline != nullptr, "no race spline"))
+        return 0.0f;
+    return 0.5f * s_poSpline->fnGetSlope(m_fSplinePosition);
+}
+
+float IRS2_CSplineActor::m_fn_fGetStartOfRacePosition()
+{
+    if (!s_poSpline || s_poSpline->fnGetSprintDistances().empty())
+        return 0.0f;
+    return s_poSpline->fnGetSprintDistances().front();
+}
+
+float IRS2_CSplineActor::m_fn_fGetEndOfRacePosition()
+{
+    if (!VZ_CHECK(s_poSpline != nullptr && !s_poSpline->fnGetSprintDistances().empty(), "no race spline"))
+        return 0.0f;
+    return s_poSpline->fnGetSprintDistances().back();
+}
+
+float IRS2_CSplineActor::m_fn_fGetRacePercentage() const
+{
+    const float fStart = m_fn_fGetStartOfRacePosition();
+    const float fLength = m_fn_fGetEndOfRacePosition() - fStart;
+    if (!VZ_CHECK(fLength != 0.0f, "a race of length 0"))
+        return 0.0f;
+    return (m_fSplinePosition - fStart) * 100.0f / fLength;
+}
+
+void IRS2_CSplineActor::m_fn_vSetWishPower(float _fPower)
+{
+    m_iWishMode = eSplineActorWish_Power;
+    m_fWishPower = _fPower;
+}
+
+void IRS2_CSplineActor::m_fn_vSetFollowWish(float _fPower, IRS2_CAbstractCyclist* _poCyclist, float _fLongOffset,
+                                            float _fLatOffset)
+{
+    VZ_ASSERT(_poCyclist!=NULL, "fuck sa race...");
+    VZ_ASSERT(_poCyclist==NULL || _poCyclist!=m_fn_poAsCyclist(), "fuck sa race...");
+    m_iWishMode = eSplineActorWish_Follow;
+    m_fWishPower = _fPower;
+    m_poWishTarget = _poCyclist;
+    m_fWishLongOffset = _fLongOffset;
+    m_fWishLatOffset = _fLatOffset;
+}
+
+void IRS2_CSplineActor::m_fn_vSetFollowTarget(float _fPower, IRS2_CAbstractCyclist* _poCyclist, float _fLongOffset,
+                                              float _fLatOffset, float _fLongDeadZone, float _fLatDeadZone)
+{
+    m_fn_vSetFollowWish(_fPower, _poCyclist, _fLongOffset, _fLatOffset);
+    m_iWishMode = eSplineActorWish_FollowTarget;
+    m_fWishLongDeadZone = _fLongDeadZone;
+    m_fWishLatDeadZone = _fLatDeadZone;
+}
+
+float IRS2_CSplineActor::s_fn_fGetRoadWidth(float _fPosition)
+{
+    return s_poSpline ? s_poSpline->fnGetRoadWidth(_fPosition) : 0.0f;
+}
+
+void IRS2_CSplineActor::m_fn_vComputeRelativePosition(IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat) const
+{
+    if (!m_fn_bIsBorder() && !_poOther->m_fn_bIsBorder())
+    {
+        *_pfLong = _poOther->m_fSplinePosition - m_fSplinePosition;
+        *_pfLat = (_poOther->m_fLine - m_fLine) * s_fn_fGetRoadWidth(m_fSplinePosition);
+    }
+    else if (m_fn_bIsBorder())
+    {
+        // A border runs along the whole road: it is level with everything.
+        *_pfLong = 0.0f;
+        if (_poOther->m_fn_bIsBorder())
+            *_pfLat = _poOther->m_fLine > m_fLine ? SPLINEACTOR_BORDER_GAP : -SPLINEACTOR_BORDER_GAP;
+        else
+            *_pfLat = (_poOther->m_fLine - m_fLine) * s_fn_fGetRoadWidth(_poOther->m_fSplinePosition);
+    }
+    else
+    {
+        _poOther->m_fn_vComputeRelativePosition(const_cast<IRS2_CSplineActor*>(this), _pfLong, _pfLat);
+        *_pfLong = -*_pfLong;
+        *_pfLat = -*_pfLat;
+    }
+}
+
+void IRS2_CSplineActor::m_fn_vGetRelativePosition(IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat)
+{
+    float fLong = 0.0f;
+    float fLat = 0.0f;
+    if (VZ_CHECK(_poOther != nullptr, "relative position to no actor"))
+    {
+        // Only actors of the same table share a cache.
+        const bool bShared = m_poTable && m_poTable == _poOther->m_poTable;
+        if (!bShared || !m_poTable->m_fn_bGetCached(m_iActorIndex, _poOther->m_iActorIndex, &fLong, &fLat))
+        {
+            m_fn_vComputeRelativePosition(_poOther, &fLong, &fLat);
+            if (bShared)
+                m_poTable->m_fn_vStore(m_iActorIndex, _poOther->m_iActorIndex, fLong, fLat);
+        }
+    }
+    if (_pfLong)
+        *_pfLong = fLong;
+    if (_pfLat)
+        *_pfLat = fLat;
+}
+
+float IRS2_CSplineActor::m_fn_fGetSquaredContactDistance(IRS2_CSplineActor* _poOther)
+{
+    if (!VZ_CHECK(_poOther != nullptr, "contact distance to no actor"))
+        return SPLINEACTOR_NO_CONTACT;
+    if (!_poOther->m_fn_bIsBorder() && std::fabs(_poOther->m_fSplinePosition - m_fSplinePosition) >= SPLINEACTOR_CONTACT_SPAN)
+        return SPLINEACTOR_NO_CONTACT;
+    float fLong = 0.0f;
+    float fLat = 0.0f;
+    m_fn_vGetRelativePosition(_poOther, &fLong, &fLat);
+    float fLongReach = 0.0f;
+    if (fLong < 0.0f)
+    {
+        fLong = -fLong;
+        if (fLong > SPLINEACTOR_CONTACT_REACH)
+            return SPLINEACTOR_NO_CONTACT;
+        fLongReach = _poOther->m_fFrontExtent + m_fRearExtent;
+    }
+    else
+        fLongReach = _poOther->m_fRearExtent + m_fFrontExtent;
+    float fLatReach = 0.0f;
+    if (fLat < 0.0f)
+    {
+        fLat = -fLat;
+        if (fLat > SPLINEACTOR_CONTACT_REACH)
+            return SPLINEACTOR_NO_CONTACT;
+        fLatReach = _poOther->m_fExtentLine1 + m_fExtentLine0;
+    }
+    else
+        fLatReach = _poOther->m_fExtentLine0 + m_fExtentLine1;
+    const float fNormalLong = fnNormalise(fLong, fLongReach);
+    const float fNormalLat = fnNormalise(fLat, fLatReach);
+    return fNormalLong * fNormalLong + fNormalLat * fNormalLat;
+}
+
+int IRS2_CSplineActor::m_fn_iGetQuadrant(IRS2_CSplineActor* _poActor)
+{
+    if (_poActor == this)
+    {
+        VZ_ASSERT(_poActor!=this, "same actor...");
+        return eSplineActorQuadrant_Self;
+    }
+    float fLong = 0.0f;
+    float fLat = 0.0f;
+    m_fn_vGetRelativePosition(_poActor, &fLong, &fLat);
+    if (std::fabs(fLat) < std::fabs(fLong))
+        return fLong > 0.0f ? eSplineActorQuadrant_Ahead : eSplineActorQuadrant_Behind;
+    return fLat > 0.0f ? eSplineActorQuadrant_Line1Side : eSplineActorQuadrant_Line0Side;
+}
+
+bool IRS2_CSplineActor::s_fn_bIsValidQuadrant(int _iQuadrant)
+{
+    return VZ_CHECK(_iQuadrant >= 0 && _iQuadrant < eSplineActorQuadrant_NumSlots,
+                    Basic_fnFormat("neighbour slot %d", _iQuadrant));
+}
+
+void IRS2_CSplineActor::m_fn_vClearNeighbours()
+{
+    for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
+    {
+        m_apoNeighbours[q] = nullptr;
+        m_afNeighbourDistance[q] = SPLINEACTOR_NO_NEIGHBOUR_DISTANCE;
+        m_afNeighbourSquaredDistance[q] = SPLINEACTOR_NO_CONTACT;
+    }
+}
+
+void IRS2_CSplineActor::m_fn_vOfferNeighbour(IRS2_CSplineActor* _poOther)
+{
+    if (!_poOther || _poOther == this)
+        return;
+    const float fSquared = m_fn_fGetSquaredContactDistance(_poOther);
+    if (fSquared >= SPLINEACTOR_NEIGHBOUR_RANGE)
+        return;
+    const int iQuadrant = m_fn_iGetQuadrant(_poOther);
+    if (fSquared >= m_afNeighbourSquaredDistance[iQuadrant])
+        return;
+    m_afNeighbourSquaredDistance[iQuadrant] = fSquared;
+    m_afNeighbourDistance[iQuadrant] = -1.0f; // its square root is taken when first asked
+    if (!m_fn_bIsBorder())
+        m_apoNeighbours[iQuadrant] = _poOther;
+}
+
+void IRS2_CSplineActor::m_fn_vResetRoadState()
+{
+    m_fn_vClearNeighbours();
+    m_fAvoidanceLong = 0.0f;
+    m_fAvoidanceLat = 0.0f;
+    m_fDraftFactor = 0.0f;
+}
+
+IRS2_CSplineActor* IRS2_CSplineActor::m_fn_poGetNeighbour(int _iQuadrant) const
+{
+    return s_fn_bIsValidQuadrant(_iQuadrant) ? m_apoNeighbours[_iQuadrant] : nullptr;
+}
+
+float IRS2_CSplineActor::m_fn_fGetNeighbourDistance(int _iQuadrant)
+{
+    if (!s_fn_bIsValidQuadrant(_iQuadrant))
+        return SPLINEACTOR_NO_NEIGHBOUR_DISTANCE;
+    if (m_afNeighbourDistance[_iQuadrant] < 0.0f)
+        m_afNeighbourDistance[_iQuadrant] = std::sqrt(m_afNeighbourSquaredDistance[_iQuadrant]);
+    return m_afNeighbourDistance[_iQuadrant];
+}
+
+float IRS2_CSplineActor::m_fn_fGetNeighbourSquaredDistance(int _iQuadrant) const
+{
+    return s_fn_bIsValidQuadrant(_iQuadrant) ? m_afNeighbourSquaredDistance[_iQuadrant] : SPLINEACTOR_NO_CONTACT;
+}
+
+float IRS2_CSplineActor::s_fn_fGetPushFactor(float _fDistance)
+{
+    float fFactor = _fDistance < 1.0f ? 1.0f - (_fDistance - 1.0f) / 7.0f : 1.0f - 2.0f * (_fDistance - 1.0f);
+    Math_fnClamp(fFactor, 0.0f, 3.0f);
+    return fFactor;
+}
+
+void IRS2_CSplineActor::m_fn_vComputeAvoidanceForce(float* _pfLong, float* _pfLat, float _fSmoothing)
+{
+    float fDx = 0.0f;
+    float fDy = 0.0f;
+    for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
+    {
+        IRS2_CSplineActor* poNeighbour = m_apoNeighbours[q];
+        if (!poNeighbour)
+            continue;
+        float fLong = 0.0f;
+        float fLat = 0.0f;
+        m_fn_vGetRelativePosition(poNeighbour, &fLong, &fLat);
+        const float fWeight = IRS2_CSplineActorTable::s_fn_fGetTypeWeight(m_iActorType, poNeighbour->m_iActorType);
+        const float fDistance = m_fn_fGetNeighbourDistance(q);
+        if (fDistance > 0.0f && fWeight > 0.0f)
+        {
+            const float fFactor = s_fn_fGetPushFactor(fDistance) * fWeight;
+            fDx = fDx - fFactor * fLong / fDistance;
+            fDy = fDy - fFactor * fLat / fDistance;
+        }
+        else
+            // Coincident actors (or one that does not count): a push along the road.
+            fDx = fDx + 3.0f * fWeight;
+    }
+    VZ_ASSERT(fDx>-10000.0f && fDx<10000.0f, "invalid force...");
+    VZ_ASSERT(fDy>-10000.0f && fDy<10000.0f, "invalid force...");
+    m_fAvoidanceLong = (_fSmoothing * 0.25f * fDx + 0.5f * m_fAvoidanceLong) / (_fSmoothing + 0.5f);
+    m_fAvoidanceLat = (_fSmoothing * 0.25f * fDy + 0.5f * m_fAvoidanceLat) / (_fSmoothing + 0.5f);
+    if (_pfLong)
+        *_pfLong = m_fAvoidanceLong;
+    if (_pfLat)
+        *_pfLat = m_fAvoidanceLat;
+    VZ_ASSERT(m_fAvoidanceLong > -SPLINEACTOR_MAX_FORCE && m_fAvoidanceLong < SPLINEACTOR_MAX_FORCE, "invalid force...");
+    VZ_ASSERT(m_fAvoidanceLat > -SPLINEACTOR_MAX_FORCE && m_fAvoidanceLat < SPLINEACTOR_MAX_FORCE, "invalid force...");
+}
+
+void IRS2_CSplineActor::m_fn_vComputeOvertakeForce(float* _pfLong, float* _pfLat)
+{
+    if (_pfLong)
+        *_pfLong = 0.0f;
+    IRS2_CSplineActor* poFront = m_apoNeighbours[eSplineActorQuadrant_Ahead];
+    if (!poFront || poFront->m_fn_bIsBorder())
+        return;
+    float fMaxPush = 0.75f;
+    if (m_iActorType == eSplineActorType_Cyclist)
+    {
+        const int iAction = m_fn_iGetRidingAction();
+        if (iAction == eAI_Action_Sprint)
+            fMaxPush = 2.0f;
+        else if (iAction == eAI_Action_Attack)
+            fMaxPush = 1.5f;
+    }
+    const float fDistance = m_fn_fGetNeighbourDistance(eSplineActorQuadrant_Ahead);
+    const float fNear = 1.0f - Math_fnGetRatio(fDistance, 2.0f, 6.0f);
+    const float fClosing = Math_fnGetRatio(m_fSpeed - poFront->m_fSpeed, 0.0f, 6.0f);
+    const float fPowerGap = m_iWishMode == eSplineActorWish_Power ? m_fWishPower - poFront->m_fWishPower : 0.0f;
+    const float fStronger = Math_fnGetRatio(fPowerGap, 0.0f, 10.0f);
+    const float fShare = std::min(1.0f, (fStronger + fClosing) * fNear * 0.5f);
+    float fPush = fMaxPush * fShare;
+    float fLong = 0.0f;
+    float fLat = 0.0f;
+    m_fn_vGetRelativePosition(poFront, &fLong, &fLat);
+    // Away from the rider ahead.
+    if (fLat > 0.0f)
+        fPush = -fPush;
+    if (_pfLat)
+        *_pfLat = fPush;
+}
+
+float IRS2_CSplineActor::m_fn_fUpdateDraftFactor(float _fSmoothing)
+{
+    float fTarget = 0.0f;
+    if (m_iActorType == eSplineActorType_Cyclist && m_fn_bCanDraft())
+    {
+        const float fDepth = Math_fnGetRatio(m_fn_fGetGapToGroupHead(), 0.0f, 16.0f);
+        float fShelter = 0.0f;
+        IRS2_CSplineActor* poFront = m_apoNeighbours[eSplineActorQuadrant_Ahead];
+        if (poFront && poFront->m_iActorType == eSplineActorType_Cyclist)
+        {
+            float fLong = 0.0f;
+            float fLat = 0.0f;
+            m_fn_vGetRelativePosition(poFront, &fLong, &fLat);
+            fShelter = (1.0f - Math_fnGetRatio(std::fabs(fLong), 2.4f, 4.8f)) * (1.0f - Math_fnGetRatio(std::fabs(fLat), 0.0f, 1.0f));
+            if (m_fn_iGetRidingAction() == eAI_Action_AttackCounter)
+                fShelter *= 0.5f;
+        }
+        fTarget = std::min(1.0f, 0.7f * fShelter + fDepth);
+    }
+    m_fDraftFactor = (fTarget * _fSmoothing + m_fDraftFactor) / (_fSmoothing + 1.0f);
+    return m_fDraftFactor;
+}
+
+void IRS2_CSplineActor::s_fn_vUpdateAllDraftFactors(float _fSmoothing)
+{
+    IRS2_CSplineActorTable* poTable = IRS2_CSplineActorTable::s_fn_poGetCurrent();
+    if (!poTable)
+        return;
+    for (int i = 0; i < poTable->m_fn_iGetNumActors(); ++i)
+        if (IRS2_CSplineActor* poActor = poTable->m_fn_poGetActor(i))
+            poActor->m_fn_fUpdateDraftFactor(_fSmoothing);
+}
+
+// --- Borders ------------------------------------------------------------------------------
+
+IRS2_CBorderActor::IRS2_CBorderActor(float _fLine) : IRS2_CSplineActor(eSplineActorType_Border, 0.2f, 0.2f, 0.0f, 0.0f)
+{
+    // Just outside the road, so the line lies beyond 0..1 on purpose.
+    m_fLine = _fLine;
+}
+
+void IRS2_CBorderActor::m_fn_vComputeForce(float*, float*, float)
+{
+}

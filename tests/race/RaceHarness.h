@@ -1,0 +1,226 @@
+// The headless race harness: the fixture database (a vzdb text folder) answered through the
+// game's GetDatabase and GetGameMode signals, a race spline laid on a synthetic path, a test
+// race kind whose packets record what the race does with them, and a driver that fires the
+// framework's fixed step. No window, 3D client or socket.
+#pragma once
+
+#include "database/DatabaseData.h"
+#include "core/signal/Slot.h"
+#include "race/common/NetActor.h"
+#include "race/server/AbstractRace.h"
+#include "race/server/Cyclist.h"
+#include "race/server/CyclistManager.h"
+#include "race/server/CyclistNormalPhysio.h"
+#include "race/server/GroupMemory.h"
+#include "race/server/Peloton.h"
+#include "stage/RaceSpline.h"
+#include "stage/StageData.h"
+#include "stage/testkit/RacePath.h"
+#include "support/LogCapture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The fixed step of the framework's time manager.
+constexpr float HARNESS_STEP = 0.02f;
+
+// The run log of one test: the reports and warnings raised.
+class CRaceReports
+{
+public:
+    std::size_t m_fn_uiCount(const std::string& _strMessage) const { return m_oLog.m_fn_uiCount("ASSERT ! " + _strMessage); }
+    std::size_t m_fn_uiCountAll() const { return m_oLog.m_fn_uiCount("ASSERT ! "); }
+    std::size_t m_fn_uiCountWarnings(const std::string& _strMessage) const
+    {
+        return m_oLog.m_fn_uiCount("WARNING ! " + _strMessage);
+    }
+    bool m_fn_bLogged(const std::string& _strText) const { return m_oLog.m_fn_bContains(_strText); }
+    std::size_t m_fn_uiCountLogged(const std::string& _strText) const { return m_oLog.m_fn_uiCount(_strText); }
+
+private:
+    LogCapture m_oLog;
+};
+
+// The fixture database, answering the game's GetDatabase and GetGameMode queries while it lives.
+class CFixtureGame
+{
+public:
+    // Reads tests/race/fixtures/<folder>; the test fails when it does not read.
+    explicit CFixtureGame(const std::string& _strFolder = "race_db");
+    ~CFixtureGame() = default;
+    CFixtureGame(const CFixtureGame&) = delete;
+    CFixtureGame& operator=(const CFixtureGame&) = delete;
+
+    DBS_CDatabaseData& m_fn_roGetDatabase() { return m_oDatabase; }
+    void m_fn_vSetGameMode(int _iGameMode) { m_iGameMode = _iGameMode; }
+
+private:
+    DBS_CDatabaseData* m_fn_poAnswerDatabase() { return &m_oDatabase; }
+    int m_fn_iAnswerGameMode() { return m_iGameMode; }
+
+    DBS_CDatabaseData m_oDatabase;
+    int m_iGameMode = 1;
+    Reg_CSlot<DBS_CDatabaseData*()> m_oDatabaseSlot;
+    Reg_CSlot<int()> m_oGameModeSlot;
+};
+
+// A stage laid on a synthetic route and the race spline built on it.
+struct CTestCourse
+{
+    Scene_TPointer<CStageData> m_spStage;
+    std::unique_ptr<CRaceSpline> m_poSpline;
+};
+
+// A straight route of a length, flat or at one gradient, finishing at its end.
+CTestRoute fnTestRoute(float _fLength, float _fGradient = 0.0f);
+// A route through stretches of given gradients, each of the given length.
+CTestRoute fnProfileRoute(const std::vector<CTestRouteSlope>& _vecSlopes);
+CTestCourse fnBuildCourse(const CTestRoute& _roRoute);
+
+// A packet that records what the race does with it.
+class CTestPacket : public NetActor
+{
+public:
+    CTestPacket(int _iPacketID, std::vector<int>* _poWrites) : NetActor(_iPacketID), m_poWrites(_poWrites) {}
+
+    void m_fn_vReadData() override { ++m_iNumReads; }
+    void m_fn_vWriteData() override
+    {
+        ++m_iNumWrites;
+        if (m_poWrites)
+            m_poWrites->push_back(m_oHeader.m_iPacketID);
+    }
+    void m_fn_vSetLOD(int _ePacketLOD) override
+    {
+        NetActor::m_fn_vSetLOD(_ePacketLOD);
+        ++m_iNumLODSets;
+    }
+    void m_fn_vShareData(const NetActor& _roSource) override { m_poSharedFrom = &_roSource; }
+
+    int m_iNumReads = 0;
+    int m_iNumWrites = 0;
+    int m_iNumLODSets = 0;
+    const NetActor* m_poSharedFrom = nullptr;
+
+private:
+    std::vector<int>* m_poWrites;
+};
+
+// The packet ids of the four packets.
+enum
+{
+    HARNESS_PACKET_CYCLIST_INFOS = 0,
+    HARNESS_PACKET_POSITION = 1,
+    HARNESS_PACKET_POSITION_AND_WEATHER = 2,
+    HARNESS_PACKET_CAMERA = 3,
+};
+
+// The test race kind: it records the time its update gets, runs the race clock, the weather and
+// the actors' per-tick work while Running, and sends four recording packets.
+class CTestRace : public IRS2_CAbstractRace
+{
+public:
+    CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets = true,
+              IRS2_CAbstractCyclistManager* _poManager = nullptr);
+
+    void m_fn_vUpdate(float _fDt) override;
+    void m_fn_vSendPackets(float _fDt) override
+    {
+        m_vecSendSteps.push_back(_fDt);
+        IRS2_CAbstractRace::m_fn_vSendPackets(_fDt);
+    }
+    float m_fn_fGetRaceProgress() override { return m_fRaceClock; }
+    float m_fn_fGetTimeScale() override { return m_fTimeScale; }
+
+    // Checkpoints as (position, zone length), the arrival last.
+    int m_fn_iGetNumCheckpoints() const override { return static_cast<int>(m_vecCheckpoints.size()); }
+    float m_fn_fGetCheckpointPosition(int _iIndex) const override { return m_vecCheckpoints.at(_iIndex).first; }
+    float m_fn_fGetCheckpointZoneLength(int _iIndex) const override { return m_vecCheckpoints.at(_iIndex).second; }
+    std::vector<std::pair<float, float>> m_vecCheckpoints;
+
+    // Gives the race the commentary object the incident roles use.
+    void m_fn_vAddSoundEvents();
+    void m_fn_vSetClock(float _fClock) { m_fRaceClock = _fClock; }
+    void m_fn_vSetStageRuleType(int _iRuleType) { m_iStageRuleType = _iRuleType; }
+
+    CTestPacket* m_fn_poGetPacket(int _iPacketID) { return m_apoPackets[_iPacketID]; }
+    float m_fn_fSmooth(float _fTarget) { return m_fn_fSmoothTimeScale(_fTarget); }
+    float m_fn_fGetClock() const { return m_fRaceClock; }
+
+    // The time each update and each send step was given.
+    std::vector<float> m_vecUpdates;
+    std::vector<float> m_vecSendSteps;
+    // Packet ids in the order they were written.
+    std::vector<int> m_vecWrites;
+    float m_fTimeScale = 1.0f;
+
+private:
+    CTestPacket* m_apoPackets[4] = {};
+};
+
+// A cyclist manager holding road-race riders with their bodies and road groups.
+class CTestCyclistManager : public IRS2_CAbstractCyclistManager
+{
+public:
+    // Builds the riders (once the race exists, whose actor table they join), attached to the
+    // race, reset, with bodies of resistance 60 and sprint 70.
+    void m_fn_vPopulate(IRS2_CAbstractRace* _poRace, int _iNumCyclists);
+    IRS2_CAbstractCyclist* m_fn_poGetCyclist(int _iIndex) override;
+    AbstractCyclistPhysio* m_fn_poGetPhysio(int _iIndex) override;
+    int m_fn_iGetNumCyclists() const override { return static_cast<int>(m_vecCyclists.size()); }
+    int m_fn_iGetNumGroups() override { return static_cast<int>(m_vecGroups.size()); }
+    IRS2_CPeloton* m_fn_poGetGroup(int _iIndex) override { return m_vecGroups.at(_iIndex).get(); }
+    IRS2_CGroupMemoryGraph* m_fn_poGetGroupMemoryGraph() override { return &m_oGraph; }
+
+    IRS2_CNormalCyclist& m_fn_roRider(int _iIndex) { return *m_vecCyclists.at(_iIndex); }
+    CyclistNormalPhysio& m_fn_roPhysio(int _iIndex) { return *m_vecPhysios.at(_iIndex); }
+    // Puts riders in a new road group, in road order, at a distance to the main group.
+    IRS2_CPeloton& m_fn_roAddGroup(const std::vector<int>& _vecRiders, int _iGroupDistance);
+
+    IRS2_CGroupMemoryGraph m_oGraph;
+
+private:
+    std::vector<std::unique_ptr<CyclistNormalPhysio>> m_vecPhysios;
+    std::vector<std::unique_ptr<IRS2_CNormalCyclist>> m_vecCyclists;
+    std::vector<std::unique_ptr<IRS2_CPeloton>> m_vecGroups;
+};
+
+// A test race with its riders on a flat course of the fixture database.
+class CTestField
+{
+public:
+    explicit CTestField(int _iNumCyclists, float _fLength = 2000.0f, int _iStageID = 1);
+    IRS2_CNormalCyclist& m_fn_roRider(int _iIndex) { return m_oManager.m_fn_roRider(_iIndex); }
+    CyclistNormalPhysio& m_fn_roPhysio(int _iIndex) { return m_oManager.m_fn_roPhysio(_iIndex); }
+
+    CFixtureGame m_oGame;
+    CTestCourse m_oCourse;
+    CTestCyclistManager m_oManager;
+    std::unique_ptr<CTestRace> m_poRace;
+};
+
+// The sound events the race sends to the game, as (sound, cyclist id).
+class CSoundRecorder
+{
+public:
+    CSoundRecorder();
+    std::vector<std::pair<int, int>> m_vecSounds;
+
+private:
+    int m_fn_iRecord(int _iSound, int _iCyclistID)
+    {
+        m_vecSounds.emplace_back(_iSound, _iCyclistID);
+        return 0;
+    }
+    Reg_CSlot<int(int, int)> m_oSlot;
+};
+
+// The arguments the game passes for a stage of the fixture database on a course.
+IRS2_SRaceArguments fnRaceArguments(int _iStageID, CRaceSpline* _poSpline);
+
+// Fires the framework's fixed step n times.
+void fnRunFixedSteps(int _iNumSteps, float _fDt = HARNESS_STEP);
+
+// The sockets the process holds open.
+int fnCountOpenSockets();

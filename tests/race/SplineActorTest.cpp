@@ -1,0 +1,341 @@
+// The spline actors: relative positions and their cache, contact distance, neighbour
+// quadrants, the avoidance and overtaking pushes, drafting, and the table of a race's actors.
+#include "RaceHarness.h"
+
+#include "race/common/AITypes.h"
+#include "race/server/SplineActor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A rider or a vehicle of the size the race gives riders, with the answers a cyclist gives.
+class CTestRider : public IRS2_CSplineActor
+{
+public:
+    explicit CTestRider(int _iType = eSplineActorType_Cyclist) : IRS2_CSplineActor(_iType, 0.7f, 0.7f, 1.0f, 1.5f) {}
+    void m_fn_vComputeForce(float*, float*, float) override {}
+    int m_fn_iGetRidingAction() const override { return m_iAction; }
+    bool m_fn_bCanDraft() const override { return m_bCanDraft; }
+    float m_fn_fGetGapToGroupHead() const override { return m_fGapToHead; }
+
+    void m_fn_vPlace(float _fPosition, float _fLine, float _fSpeed = 0.0f)
+    {
+        m_fn_vSetSplineActorPosition(_fPosition);
+        m_fn_vSetLine(_fLine);
+        m_fn_vSetSplineActorSpeed(_fSpeed);
+    }
+
+    int m_iAction = eAI_Action_FollowCyclist;
+    bool m_bCanDraft = true;
+    float m_fGapToHead = 0.0f;
+};
+
+// The road of these tests is 8 m wide, so a line step of 0.125 is 1 m.
+constexpr float ONE_METRE = 0.125f;
+
+class SplineActorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oCourse = fnBuildCourse(fnTestRoute(1000.0f));
+        IRS2_CSplineActor::s_poSpline = m_oCourse.m_poSpline.get();
+        m_poTable = std::make_unique<IRS2_CSplineActorTable>();
+    }
+    void TearDown() override { IRS2_CSplineActor::s_poSpline = nullptr; }
+
+    // Lets every actor see every other, as the race's group pass does.
+    static void fnFindNeighbours(const std::vector<IRS2_CSplineActor*>& _vecActors)
+    {
+        for (IRS2_CSplineActor* poActor : _vecActors)
+        {
+            poActor->m_fn_vClearNeighbours();
+            for (IRS2_CSplineActor* poOther : _vecActors)
+                poActor->m_fn_vOfferNeighbour(poOther);
+        }
+    }
+
+    CTestCourse m_oCourse;
+    std::unique_ptr<IRS2_CSplineActorTable> m_poTable;
+};
+
+float fnSmoothed(float _fPush, float _fSmoothing)
+{
+    return (_fSmoothing * 0.25f * _fPush) / (_fSmoothing + 0.5f);
+}
+
+} // namespace
+
+TEST_F(SplineActorTest, RidersOnOnePlaceAreInContactAndPushedAlongTheRoad)
+{
+    CTestRider oA;
+    CTestRider oB;
+    oA.m_fn_vPlace(100.0f, 0.5f);
+    oB.m_fn_vPlace(100.0f, 0.5f);
+    EXPECT_EQ(oA.m_fn_fGetSquaredContactDistance(&oB), 0.0f);
+    fnFindNeighbours({&oA, &oB});
+    float fLong = 0.0f;
+    float fLat = 0.0f;
+    oA.m_fn_vComputeAvoidanceForce(&fLong, &fLat, 0.02f);
+    // Coincident: 3 x the weight along the road, smoothed.
+    EXPECT_FLOAT_EQ(fLong, fnSmoothed(3.0f, 0.02f));
+    EXPECT_EQ(fLat, 0.0f);
+}
+
+TEST_F(SplineActorTest, ThePushFactorFallsToZeroAtOneAndAHalf)
+{
+    EXPECT_NEAR(IRS2_CSplineActor::s_fn_fGetPushFactor(0.0f), 1.142857f, 1e-6f);
+    EXPECT_EQ(IRS2_CSplineActor::s_fn_fGetPushFactor(1.0f), 1.0f);
+    EXPECT_EQ(IRS2_CSplineActor::s_fn_fGetPushFactor(1.5f), 0.0f);
+    EXPECT_EQ(IRS2_CSplineActor::s_fn_fGetPushFactor(40.0f), 0.0f);
+}
+
+TEST_F(SplineActorTest, AVehicleIsPushedByARiderButDoesNotPushHim)
+{
+    CTestRider oRider;
+    CTestRider oCar(eSplineActorType_Vehicle1);
+    oRider.m_fn_vPlace(100.0f, 0.5f);
+    oCar.m_fn_vPlace(101.0f, 0.5f);
+    fnFindNeighbours({&oRider, &oCar});
+    ASSERT_EQ(oRider.m_fn_poGetNeighbour(eSplineActorQuadrant_Ahead), &oCar);
+    ASSERT_EQ(oCar.m_fn_poGetNeighbour(eSplineActorQuadrant_Behind), &oRider);
+    float fLong = 1.0f;
+    float fLat = 1.0f;
+    oRider.m_fn_vComputeAvoidanceForce(&fLong, &fLat, 1.0f);
+    EXPECT_EQ(fLong, 0.0f);
+    EXPECT_EQ(fLat, 0.0f);
+    oCar.m_fn_vComputeAvoidanceForce(&fLong, &fLat, 1.0f);
+    EXPECT_GT(fLong, 0.0f); // pushed forward, away from the rider behind
+}
+
+TEST_F(SplineActorTest, RelativePositionsAreCachedBothWaysForOneTick)
+{
+    CTestRider oA;
+    CTestRider oB;
+    oA.m_fn_vPlace(100.0f, 0.5f);
+    oB.m_fn_vPlace(103.0f, 0.5f + 2.0f * ONE_METRE);
+    float fLong = 0.0f;
+    float fLat = 0.0f;
+    oA.m_fn_vGetRelativePosition(&oB, &fLong, &fLat);
+    EXPECT_FLOAT_EQ(fLong, 3.0f);
+    EXPECT_NEAR(fLat, 2.0f, 1e-4f);
+    // Moving B changes nothing until the cache is cleared.
+    oB.m_fn_vSetSplineActorPosition(110.0f);
+    oB.m_fn_vGetRelativePosition(&oA, &fLong, &fLat);
+    EXPECT_FLOAT_EQ(fLong, -3.0f);
+    m_poTable->m_fn_vClearRelativePositionCache();
+    oB.m_fn_vGetRelativePosition(&oA, &fLong, &fLat);
+    EXPECT_FLOAT_EQ(fLong, -10.0f);
+}
+
+TEST_F(SplineActorTest, TheRoadBordersAreTwoHundredApart)
+{
+    IRS2_CBorderActor oLeft(-0.005f);
+    IRS2_CBorderActor oRight(1.005f);
+    float fLong = 1.0f;
+    float fLat = 0.0f;
+    oLeft.m_fn_vGetRelativePosition(&oRight, &fLong, &fLat);
+    EXPECT_EQ(fLong, 0.0f);
+    EXPECT_EQ(fLat, 200.0f);
+    oRight.m_fn_vGetRelativePosition(&oLeft, &fLong, &fLat);
+    EXPECT_EQ(fLong, 0.0f);
+    EXPECT_EQ(fLat, -200.0f);
+
+    // A border is level with every rider; it measures across the road at the rider, so a rider
+    // anywhere keeps it as his neighbour on its side.
+    CTestRider oRider;
+    oRider.m_fn_vPlace(500.0f, 0.5f);
+    oRider.m_fn_vGetRelativePosition(&oLeft, &fLong, &fLat);
+    EXPECT_EQ(fLong, 0.0f);
+    EXPECT_NEAR(fLat, -0.505f * 8.0f, 1e-4f);
+    oRider.m_fn_vClearNeighbours();
+    oRider.m_fn_vOfferNeighbour(&oLeft);
+    EXPECT_EQ(oRider.m_fn_poGetNeighbour(eSplineActorQuadrant_Line0Side), &oLeft);
+    // A border keeps the distance to a rider (within 8 m of its own place) but never the rider.
+    m_poTable->m_fn_vClearRelativePositionCache();
+    oRider.m_fn_vSetSplineActorPosition(3.0f);
+    oLeft.m_fn_vClearNeighbours();
+    oLeft.m_fn_vOfferNeighbour(&oRider);
+    EXPECT_LT(oLeft.m_fn_fGetNeighbourSquaredDistance(eSplineActorQuadrant_Line1Side), 64.0f);
+    EXPECT_EQ(oLeft.m_fn_poGetNeighbour(eSplineActorQuadrant_Line1Side), nullptr);
+}
+
+TEST_F(SplineActorTest, QuadrantsSplitTheDiagonalsToTheSides)
+{
+    struct SCase
+    {
+        float m_fLong;
+        float m_fLatMetres;
+        int m_iQuadrant;
+    };
+    const SCase aoCases[] = {
+        {1.0f, 1.0f, eSplineActorQuadrant_Line1Side}, {-1.0f, 1.0f, eSplineActorQuadrant_Line1Side},
+        {1.0f, -1.0f, eSplineActorQuadrant_Line0Side}, {2.0f, 1.0f, eSplineActorQuadrant_Ahead},
+        {-2.0f, -1.0f, eSplineActorQuadrant_Behind}, {0.0f, 0.0f, eSplineActorQuadrant_Line0Side},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        m_poTable->m_fn_vClearRelativePositionCache();
+        CTestRider oA;
+        CTestRider oB;
+        oA.m_fn_vPlace(100.0f, 0.5f);
+        oB.m_fn_vPlace(100.0f + roCase.m_fLong, 0.5f + roCase.m_fLatMetres * ONE_METRE);
+        EXPECT_EQ(oA.m_fn_iGetQuadrant(&oB), roCase.m_iQuadrant) << roCase.m_fLong << " " << roCase.m_fLatMetres;
+    }
+    CRaceReports oReports;
+    CTestRider oSelf;
+    EXPECT_EQ(oSelf.m_fn_iGetQuadrant(&oSelf), eSplineActorQuadrant_Self);
+    EXPECT_EQ(oReports.m_fn_uiCount("same actor..."), 1u);
+}
+
+TEST_F(SplineActorTest, ShelterIsFullRightBehindAndGoneFarOrAside)
+{
+    struct SCase
+    {
+        float m_fAhead;
+        float m_fAsideMetres;
+        int m_iAction;
+        float m_fShelter;
+    };
+    const SCase aoCases[] = {
+        {2.4f, 0.0f, eAI_Action_FollowCyclist, 1.0f}, {4.8f, 0.0f, eAI_Action_FollowCyclist, 0.0f},
+        {2.4f, 1.0f, eAI_Action_FollowCyclist, 0.0f}, {3.6f, 0.0f, eAI_Action_FollowCyclist, 0.5f},
+        {2.4f, 0.0f, eAI_Action_AttackCounter, 0.5f},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        m_poTable->m_fn_vClearRelativePositionCache();
+        CTestRider oBehind;
+        CTestRider oAhead;
+        oBehind.m_iAction = roCase.m_iAction;
+        oBehind.m_fn_vPlace(100.0f, 0.5f);
+        oAhead.m_fn_vPlace(100.0f + roCase.m_fAhead, 0.5f + roCase.m_fAsideMetres * ONE_METRE);
+        fnFindNeighbours({&oBehind, &oAhead});
+        ASSERT_EQ(oBehind.m_fn_poGetNeighbour(eSplineActorQuadrant_Ahead), &oAhead) << roCase.m_fAhead;
+        // With weight 1 the factor goes half way to 0.7 x shelter.
+        EXPECT_NEAR(oBehind.m_fn_fUpdateDraftFactor(1.0f), 0.35f * roCase.m_fShelter, 1e-5f) << roCase.m_fAhead;
+        // Weight 0 reads the factor without changing it.
+        EXPECT_NEAR(oBehind.m_fn_fUpdateDraftFactor(0.0f), 0.35f * roCase.m_fShelter, 1e-5f);
+    }
+}
+
+TEST_F(SplineActorTest, TheGroupDepthAddsShelterAndOnlyAttachedRidersDraft)
+{
+    CTestRider oRider;
+    oRider.m_fn_vPlace(100.0f, 0.5f);
+    oRider.m_fGapToHead = 8.0f; // half way to the full depth of 16 m
+    EXPECT_NEAR(oRider.m_fn_fUpdateDraftFactor(1.0e6f), 0.5f, 1e-5f);
+    oRider.m_fGapToHead = 40.0f;
+    EXPECT_NEAR(oRider.m_fn_fUpdateDraftFactor(1.0e6f), 1.0f, 1e-5f);
+    oRider.m_bCanDraft = false;
+    EXPECT_NEAR(oRider.m_fn_fUpdateDraftFactor(1.0e6f), 0.0f, 1e-5f);
+    CTestRider oCar(eSplineActorType_Vehicle2);
+    oCar.m_fGapToHead = 40.0f;
+    EXPECT_EQ(oCar.m_fn_fUpdateDraftFactor(1.0f), 0.0f);
+
+    // The whole table at once, in index order.
+    oRider.m_bCanDraft = true;
+    IRS2_CSplineActor::s_fn_vUpdateAllDraftFactors(1.0f);
+    EXPECT_NEAR(oRider.m_fn_fGetDraftFactor(), 0.5f, 1e-5f);
+}
+
+TEST_F(SplineActorTest, TheOvertakingPushTakesAFasterRiderRoundTheOneAhead)
+{
+    struct SCase
+    {
+        float m_fAhead; // metres between the two positions, same line
+        float m_fClosing;
+        int m_iAction;
+        float m_fPush;
+    };
+    // Contact distance = gap + 1 - 2.5 with the riders' extents.
+    const SCase aoCases[] = {
+        {3.5f, 6.0f, eAI_Action_FollowCyclist, 0.375f}, // distance 2: full nearness, full closing
+        {7.5f, 6.0f, eAI_Action_FollowCyclist, 0.0f},   // distance 6: none
+        {3.5f, 6.0f, eAI_Action_Sprint, 1.0f},
+        {3.5f, 6.0f, eAI_Action_Attack, 0.75f},
+        {3.5f, 0.0f, eAI_Action_FollowCyclist, 0.0f},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        m_poTable->m_fn_vClearRelativePositionCache();
+        CTestRider oBehind;
+        CTestRider oAhead;
+        oBehind.m_iAction = roCase.m_iAction;
+        oBehind.m_fn_vPlace(100.0f, 0.5f, 10.0f + roCase.m_fClosing);
+        oAhead.m_fn_vPlace(100.0f + roCase.m_fAhead, 0.5f, 10.0f);
+        fnFindNeighbours({&oBehind, &oAhead});
+        float fLong = 5.0f;
+        float fLat = 5.0f;
+        oBehind.m_fn_vComputeOvertakeForce(&fLong, &fLat);
+        EXPECT_EQ(fLong, 0.0f);
+        EXPECT_NEAR(std::fabs(fLat), roCase.m_fPush, 1e-5f) << roCase.m_fAhead << " " << roCase.m_iAction;
+    }
+    // Away from the side the rider ahead is on.
+    m_poTable->m_fn_vClearRelativePositionCache();
+    CTestRider oBehind;
+    CTestRider oAhead;
+    oBehind.m_fn_vPlace(100.0f, 0.5f, 16.0f);
+    oAhead.m_fn_vPlace(103.5f, 0.5f + 0.5f * ONE_METRE, 10.0f);
+    fnFindNeighbours({&oBehind, &oAhead});
+    float fLat = 0.0f;
+    oBehind.m_fn_vComputeOvertakeForce(nullptr, &fLat);
+    EXPECT_LT(fLat, 0.0f);
+    // No rider ahead: the lateral output is left alone.
+    oAhead.m_fn_vClearNeighbours();
+    fLat = 7.0f;
+    oAhead.m_fn_vComputeOvertakeForce(nullptr, &fLat);
+    EXPECT_EQ(fLat, 7.0f);
+}
+
+TEST_F(SplineActorTest, ALineOffTheRoadIsReportedAndKept)
+{
+    CRaceReports oReports;
+    CTestRider oRider;
+    oRider.m_fn_vSetLine(1.2f);
+    EXPECT_EQ(oRider.m_fn_fGetSplineActorLine(), 1.2f);
+    EXPECT_EQ(oReports.m_fn_uiCount("wrong line"), 1u);
+    oRider.m_fn_vSetFollowWish(50.0f, nullptr, 1.0f, 0.0f);
+    EXPECT_EQ(oReports.m_fn_uiCount("fuck sa race..."), 1u);
+    EXPECT_EQ(oRider.m_fn_iGetWishMode(), eSplineActorWish_Follow);
+}
+
+TEST_F(SplineActorTest, ActorsPastTheCacheAreMeasuredWithoutIt)
+{
+    CRaceReports oReports;
+    std::vector<std::unique_ptr<CTestRider>> vecRiders;
+    for (int i = 0; i < SPLINEACTOR_MAX_ACTORS + 2; ++i)
+        vecRiders.push_back(std::make_unique<CTestRider>());
+    EXPECT_EQ(oReports.m_fn_uiCount("more than 256 actors on the road"), 2u);
+    CTestRider& roLast = *vecRiders.back();
+    EXPECT_EQ(roLast.m_fn_iGetActorIndex(), -1);
+    vecRiders[0]->m_fn_vPlace(10.0f, 0.5f);
+    roLast.m_fn_vPlace(12.0f, 0.5f);
+    float fLong = 0.0f;
+    roLast.m_fn_vGetRelativePosition(vecRiders[0].get(), &fLong, nullptr);
+    EXPECT_FLOAT_EQ(fLong, -2.0f);
+    roLast.m_fn_vSetSplineActorPosition(13.0f);
+    roLast.m_fn_vGetRelativePosition(vecRiders[0].get(), &fLong, nullptr);
+    EXPECT_FLOAT_EQ(fLong, -3.0f);
+    // An index given back at the end is used again; one in the middle is not.
+    const int iLastIndex = vecRiders[SPLINEACTOR_MAX_ACTORS - 1]->m_fn_iGetActorIndex();
+    vecRiders.erase(vecRiders.begin() + (SPLINEACTOR_MAX_ACTORS - 1), vecRiders.end());
+    vecRiders.erase(vecRiders.begin() + 3);
+    CTestRider oNew;
+    EXPECT_EQ(oNew.m_fn_iGetActorIndex(), iLastIndex);
+}
+
+TEST_F(SplineActorTest, ActorsOutlivingTheirTableAreLeftAlone)
+{
+    auto poRider = std::make_unique<CTestRider>();
+    EXPECT_EQ(m_poTable->m_fn_poGetActor(poRider->m_fn_iGetActorIndex()), poRider.get());
+    m_poTable.reset();
+    EXPECT_EQ(IRS2_CSplineActorTable::s_fn_poGetCurrent(), nullptr);
+    EXPECT_EQ(poRider->m_fn_iGetActorIndex(), -1);
+    poRider.reset(); // no table to give the index back to
+}
