@@ -30,8 +30,12 @@ std::size_t fnDeflateBound(std::size_t _uiSize)
 
 unsigned fnWorkerCount()
 {
-    const unsigned uiCores = std::thread::hardware_concurrency();
-    return std::min(g_uiMaxWorkers, uiCores > 1 ? uiCores - 1 : 0u);
+    // Asked once: the count is read from the system each time.
+    static const unsigned s_uiCount = [] {
+        const unsigned uiCores = std::thread::hardware_concurrency();
+        return std::min(g_uiMaxWorkers, uiCores > 1 ? uiCores - 1 : 0u);
+    }();
+    return s_uiCount;
 }
 
 // Buffers of one size kept from one save for the next. Fresh memory is costly: each of its
@@ -75,10 +79,28 @@ private:
 
 // What the pools keep, about 20 MB at most: the plain segments and deflating buffers of the
 // writer and its workers, and the deflated bytes of a game-sized file.
-CBufferPool g_oPlainPool(Chk_CCompressor::SEGMENT_SIZE, 2 * g_uiMaxWorkers + 3);
-CBufferPool g_oScratchPool(fnDeflateBound(Chk_CCompressor::SEGMENT_SIZE), g_uiMaxWorkers + 1);
-CBufferPool g_oLevelPool(ISAL_DEF_LVL1_DEFAULT, g_uiMaxWorkers + 1);
-CBufferPool g_oOutputPool(Chk_CCompressor::OUTPUT_BLOCK_SIZE, 24);
+// The pools are made on first use and never destroyed, so that a file saved while the program
+// ends (from a static object's destructor) still finds them.
+CBufferPool& fnPlainPool()
+{
+    static CBufferPool& s_roPool = *new CBufferPool(Chk_CCompressor::SEGMENT_SIZE, 2 * g_uiMaxWorkers + 3);
+    return s_roPool;
+}
+CBufferPool& fnScratchPool()
+{
+    static CBufferPool& s_roPool = *new CBufferPool(fnDeflateBound(Chk_CCompressor::SEGMENT_SIZE), g_uiMaxWorkers + 1);
+    return s_roPool;
+}
+CBufferPool& fnLevelPool()
+{
+    static CBufferPool& s_roPool = *new CBufferPool(ISAL_DEF_LVL1_DEFAULT, g_uiMaxWorkers + 1);
+    return s_roPool;
+}
+CBufferPool& fnOutputPool()
+{
+    static CBufferPool& s_roPool = *new CBufferPool(Chk_CCompressor::OUTPUT_BLOCK_SIZE, 24);
+    return s_roPool;
+}
 
 } // namespace
 
@@ -102,16 +124,16 @@ Chk_CCompressor::~Chk_CCompressor()
         roWorker.join();
     for (std::unique_ptr<SSegment>& rpoSegment : m_apoSegments)
     {
-        g_oPlainPool.m_fn_vGive(std::move(rpoSegment->m_pPlain));
+        fnPlainPool().m_fn_vGive(std::move(rpoSegment->m_pPlain));
         for (std::unique_ptr<BYTE[]>& rpBlock : rpoSegment->m_apDeflated)
-            g_oOutputPool.m_fn_vGive(std::move(rpBlock));
+            fnOutputPool().m_fn_vGive(std::move(rpBlock));
     }
 }
 
 bool Chk_CCompressor::m_fn_bNewSegment()
 {
     auto poSegment = std::make_unique<SSegment>();
-    poSegment->m_pPlain = g_oPlainPool.m_fn_pTake();
+    poSegment->m_pPlain = fnPlainPool().m_fn_pTake();
     if (poSegment->m_pPlain == nullptr)
         return false;
     m_apoSegments.push_back(std::move(poSegment));
@@ -236,8 +258,8 @@ void Chk_CCompressor::m_fn_vWorkerLoop()
 
 void Chk_CCompressor::s_fn_vDeflate(SSegment& _roSegment)
 {
-    std::unique_ptr<BYTE[]> pLevel = g_oLevelPool.m_fn_pTake();
-    std::unique_ptr<BYTE[]> pScratch = g_oScratchPool.m_fn_pTake();
+    std::unique_ptr<BYTE[]> pLevel = fnLevelPool().m_fn_pTake();
+    std::unique_ptr<BYTE[]> pScratch = fnScratchPool().m_fn_pTake();
     const std::uint32_t uiBound = static_cast<std::uint32_t>(fnDeflateBound(_roSegment.m_uiPlainSize));
     int iResult = ISAL_INVALID_OPERATION;
     isal_zstream oStream;
@@ -262,7 +284,7 @@ void Chk_CCompressor::s_fn_vDeflate(SSegment& _roSegment)
     // The deflated bytes move to blocks sized to them: the scratch buffer serves the next one.
     for (std::size_t uiDone = 0; !_roSegment.m_bFailed && uiDone < oStream.total_out; uiDone += OUTPUT_BLOCK_SIZE)
     {
-        std::unique_ptr<BYTE[]> pBlock = g_oOutputPool.m_fn_pTake();
+        std::unique_ptr<BYTE[]> pBlock = fnOutputPool().m_fn_pTake();
         if (pBlock == nullptr)
         {
             _roSegment.m_bFailed = true;
@@ -273,9 +295,9 @@ void Chk_CCompressor::s_fn_vDeflate(SSegment& _roSegment)
     }
     if (!_roSegment.m_bFailed)
         _roSegment.m_uiDeflated = oStream.total_out;
-    g_oLevelPool.m_fn_vGive(std::move(pLevel));
-    g_oScratchPool.m_fn_vGive(std::move(pScratch));
-    g_oPlainPool.m_fn_vGive(std::move(_roSegment.m_pPlain));
+    fnLevelPool().m_fn_vGive(std::move(pLevel));
+    fnScratchPool().m_fn_vGive(std::move(pScratch));
+    fnPlainPool().m_fn_vGive(std::move(_roSegment.m_pPlain));
 }
 
 bool Chk_CCompressor::m_fn_bFinish()
