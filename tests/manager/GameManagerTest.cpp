@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ protected:
 
     LogCapture m_oLog;
     std::unique_ptr<DBS_CDatabaseData> m_poDatabase;
+    // The manager's services fire GetDatabase.
+    CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
     std::unique_ptr<GM2_CGameManager_Abstract> m_poManager;
 };
 
@@ -115,6 +118,29 @@ TEST_F(GameManagerTest, InitCarriesLastSeasonsRankIntoThisSeasonsDivision)
     EXPECT_TRUE(m_oLog.m_fn_bContains("init ok!"));
 }
 
+TEST_F(GameManagerTest, TheManagerWritesEveryRidersTotalCharacteristicWhenBuilt)
+{
+    // Rider k's nine characteristics that count run from 59 + k to 67 + k: the five best sum
+    // to 325 + 5 k.
+    m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
+    for (int iCyclist = 1; iCyclist <= 8; ++iCyclist)
+        EXPECT_FLOAT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_gene_f_total_carac).fGet(EROW_Key, iCyclist),
+                        325.0f + 5.0f * static_cast<float>(iCyclist))
+            << iCyclist;
+    // Again once a characteristic changed.
+    DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_charac_f_plain).fSet(EROW_Key, 1, 99.0f);
+    m_poManager->m_fn_vUpdateCyclistsTotalCarac();
+    EXPECT_FLOAT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_gene_f_total_carac).fGet(EROW_Key, 1), 99.0f + 68 + 67 + 66 + 65);
+}
+
+TEST_F(GameManagerTest, TheManagerAnswersTheRaceDayConditionsOfItsCommonServices)
+{
+    m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
+    EXPECT_FLOAT_EQ(RegFire2(fn_poEvent_GetEffectiveCarac(), 90.0f, 116.0f), 100.0f);
+    EXPECT_FLOAT_EQ(RegFire2(fn_poEvent_GetCaracWithMoral(), 80.0f, 95.0f), 80.0f);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT !"), 0u);
+}
+
 TEST_F(GameManagerTest, InitBeforeTeamSelectedRunsItsTurnThenAsksTheTeamManager)
 {
     struct STeamManager
@@ -157,15 +183,15 @@ TEST_F(GameManagerTest, EachModeHasItsRuleOfPlayableStages)
 {
     // Stage 11 belongs to a race of the flagged class, 31 to one of the other class.
     {
-        const CGameModeAnswer oMode(GM2_eGameMode_Season);
         auto* poSeason = m_fn_poNew<GM2_CGameManager_Season>(GM2_eGameMode_Season);
+        const CGameModeAnswer oMode(GM2_eGameMode_Season);
         EXPECT_EQ(poSeason->m_fn_bIsStagePlayable(11), 1);
         EXPECT_EQ(poSeason->m_fn_bIsStagePlayable(31), 0);
     }
     {
         // The same base rule in another mode: every stage.
-        const CGameModeAnswer oMode(GM2_eGameMode_Career);
         auto* poCareer = m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
+        const CGameModeAnswer oMode(GM2_eGameMode_Career);
         EXPECT_EQ(poCareer->m_fn_bIsStagePlayable(31), 1);
     }
     // Race and classic games read the stage's flag, which their constructors clear.
@@ -230,8 +256,8 @@ TEST_F(GameManagerTest, TheStartDateTakesTheStoredStageOrTheFirstPlayableStageFr
         {"a stored stage the calendar lacks", 99, 5, 3, 2, 11, 1},
         {"a date after the last stage", 0, 2, 6, 0, 31, 1},
     };
-    const CGameModeAnswer oMode(GM2_eGameMode_Career);
     auto* poCareer = m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
+    const CGameModeAnswer oMode(GM2_eGameMode_Career);
     for (const SCase& roCase : aoCases)
     {
         SCOPED_TRACE(roCase.m_szWhat);
@@ -256,8 +282,8 @@ TEST_F(GameManagerTest, TheStartDateTakesTheStoredStageOrTheFirstPlayableStageFr
 
 TEST_F(GameManagerTest, ACareerCountsEveryStageOfTheCalendar)
 {
-    const CGameModeAnswer oMode(GM2_eGameMode_Career);
     auto* poCareer = m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
+    const CGameModeAnswer oMode(GM2_eGameMode_Career);
     poCareer->m_fn_vUpdateFirstAndLastStage();
 
     struct SRace
@@ -280,8 +306,8 @@ TEST_F(GameManagerTest, ACareerCountsEveryStageOfTheCalendar)
 
 TEST_F(GameManagerTest, ASeasonCountsTheStagesOfFlaggedRacesAndPreparesTheirProgrammes)
 {
-    const CGameModeAnswer oMode(GM2_eGameMode_Season);
     auto* poSeason = m_fn_poNew<GM2_CGameManager_Season>(GM2_eGameMode_Season);
+    const CGameModeAnswer oMode(GM2_eGameMode_Season);
     CProcessRecorder oRecorder;
     poSeason->m_fn_vUpdateFirstAndLastStage();
 
@@ -293,8 +319,12 @@ TEST_F(GameManagerTest, ASeasonCountsTheStagesOfFlaggedRacesAndPreparesTheirProg
         EXPECT_EQ(fnGet(*m_poDatabase, STA_stage_gene_i_playable, iStage), iPlayable) << iStage;
     EXPECT_EQ(fnGame(*m_poDatabase, GAM_config_fkIDstage), 11);
     EXPECT_EQ(poSeason->m_fn_iGetNextStageSortedIndex(), 2);
-    // The leaders' types, then their programmes, once the teams are chosen.
-    EXPECT_EQ(oRecorder.m_fn_astrTake(), (std::vector<std::string>{"Find Leader Types", "Program Leader"}));
+    // The leaders' types, then their programmes, once the teams are chosen; then the first
+    // stage, which opens its race, is prepared.
+    EXPECT_EQ(oRecorder.m_fn_astrTake(),
+              (std::vector<std::string>{"Find Leader Types", "Program Leader", "Season Roster", "Update Cyclist Race",
+                                        "Simulator Engine", "Random Weather", "Prepare Teams For Stage",
+                                        "Update Cyclist Race", "Simulator Engine", "Select Equipment"}));
 }
 
 TEST_F(GameManagerTest, ARaceGamePlaysTheStagesOfTheRaceItSelects)
@@ -308,9 +338,12 @@ TEST_F(GameManagerTest, ARaceGamePlaysTheStagesOfTheRaceItSelects)
     EXPECT_EQ(fnGet(*m_poDatabase, STA_race_gene_i_num_stages, 1), 3);
     EXPECT_EQ(poRace->m_fn_iGetCurrentStageID(), 11);
     EXPECT_EQ(poRace->m_fn_roGetCurrentDate().m_fn_iGetTime(), SystemTime::s_fn_iMakeTime(2007, 3, 10));
-    // The game is initialised.
+    // The race's first stage is prepared, then the game is initialised.
     EXPECT_EQ(fnGet(*m_poDatabase, DYN_team_gene_i_division_previous, 1), 10);
-    EXPECT_EQ(oRecorder.m_fn_astrTake().front(), "Init Moral");
+    const std::vector<std::string> astrStarted = oRecorder.m_fn_astrTake();
+    ASSERT_GE(astrStarted.size(), 2u);
+    EXPECT_EQ(astrStarted.front(), "Race Roster");
+    EXPECT_NE(std::find(astrStarted.begin(), astrStarted.end(), "Init Moral"), astrStarted.end());
     EXPECT_TRUE(m_oLog.m_fn_bContains("[game manager] selecting race 1 done.\n"));
 }
 

@@ -27,7 +27,8 @@ inline std::unique_ptr<DBS_CDatabaseData> fnLoadFixture(const std::string& _strN
     return poDatabase;
 }
 
-// Answers GetGameMode, as the manager's calendar service will, while it lives.
+// Answers GetGameMode while it lives. Made after the manager, which answers the game mode
+// itself (0 until its rule exists): the answer connected last is the signal's.
 class CGameModeAnswer
 {
 public:
@@ -40,6 +41,40 @@ public:
 
 private:
     int m_iMode;
+    Reg_CSlot<int()> m_oSlot;
+};
+
+// Answers GetDatabase, as the game object does, with the database the pointer holds when the
+// signal fires (a test may load another one), while it lives.
+class CDatabaseAnswer
+{
+public:
+    explicit CDatabaseAnswer(const std::unique_ptr<DBS_CDatabaseData>& _roDatabase) : m_roDatabase(_roDatabase)
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CDatabaseAnswer::m_fn_poGetDatabase);
+        Reg_fnConnect(fn_poEvent_GetDatabase(), &m_oSlot);
+    }
+    DBS_CDatabaseData* m_fn_poGetDatabase() const { return m_roDatabase.get(); }
+
+private:
+    const std::unique_ptr<DBS_CDatabaseData>& m_roDatabase;
+    Reg_CSlot<DBS_CDatabaseData*()> m_oSlot;
+};
+
+// Answers a signal without arguments (the current year, the current date...) with a fixed
+// value, as the manager's services will, while it lives.
+class CIntAnswer
+{
+public:
+    CIntAnswer(Reg_CEvent<int()>* _poSignal, int _iValue) : m_iValue(_iValue)
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CIntAnswer::m_fn_iGet);
+        Reg_fnConnect(_poSignal, &m_oSlot);
+    }
+    int m_fn_iGet() const { return m_iValue; }
+
+private:
+    int m_iValue;
     Reg_CSlot<int()> m_oSlot;
 };
 

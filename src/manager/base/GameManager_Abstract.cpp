@@ -7,6 +7,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/file/File.h"
 #include "core/signal/GlobalSignals.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
@@ -15,6 +16,7 @@
 #include "platform/StringCompare.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -41,16 +43,72 @@ void fnSetGameValue(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iValue)
     DBS_CAccessor(_poDatabase, _iColumn).iSet(EROW_Index, 0, _iValue);
 }
 
-// Noon of that day in a date set to instant 0, the way the game builds its dates: each field
-// is added to the broken-down date and carried over.
+// Noon of that day; days past the month's end carry over into the next month.
 void fnSetNoon(SystemTime& _roDate, int _iDay, int _iMonth, int _iYear)
 {
-    _roDate.m_fn_vSetTime(0);
-    _roDate.m_fn_vAddHours(12);
-    _roDate.m_fn_vAddYears(_iYear - 1970);
-    _roDate.m_fn_vAddMonths(_iMonth - 1);
-    _roDate.m_fn_vAddDays(_iDay - 1);
+    _roDate.m_fn_vSetTime(SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay));
 }
+
+// Sends the game database's changes to the peers.
+void fnSynchronize(DBS_CDatabaseData* _poDatabase)
+{
+    if (_poDatabase != nullptr)
+        _poDatabase->SendSynchronization(nullptr);
+}
+
+// The race of a stage, and whether the stage opens it.
+int fnGetRace(DBS_CDatabaseData* _poDatabase, int _iStage)
+{
+    return DBS_CAccessor(_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
+}
+bool fnOpensItsRace(DBS_CDatabaseData* _poDatabase, int _iStage)
+{
+    return DBS_CAccessor(_poDatabase, STA_stage_fkIDrace, STA_race_fkIDfirst_stage).iGet(EROW_Key, _iStage) == _iStage;
+}
+
+// The fixed days of the season.
+struct SDayOfYear
+{
+    int m_iDay;
+    int m_iMonth;
+    bool m_fn_bIs(const SystemTime& _roDate) const
+    {
+        return _roDate.m_fn_iGetMDay() == m_iDay && _roDate.m_fn_iGetMonth() == m_iMonth;
+    }
+};
+constexpr SDayOfYear g_oEndOfSeason = {14, 10};
+constexpr SDayOfYear g_oInterSeason = {15, 10};
+constexpr SDayOfYear g_oNationalChampionships = {27, 6};
+
+// The user's name as a weekly save's file name keeps it: letters, digits, space, '_', '.' and
+// '-'. Any other character, and a leading dot, would let the name reach another folder or hide
+// the file: they become '_'.
+std::string fnSafeFileName(const char* _szName)
+{
+    std::string strName = _szName != nullptr ? _szName : "";
+    for (std::size_t i = 0; i < strName.size(); ++i)
+    {
+        const char c = strName[i];
+        const bool bKept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
+                           c == '_' || c == '-' || (c == '.' && i > 0);
+        if (!bKept)
+            strName[i] = '_';
+    }
+    return strName;
+}
+
+// Counts a running day turn for as long as it lives.
+class CDayTurnLock
+{
+public:
+    explicit CDayTurnLock(int& _riCount) : m_riCount(_riCount) { ++m_riCount; }
+    ~CDayTurnLock() { --m_riCount; }
+    CDayTurnLock(const CDayTurnLock&) = delete;
+    CDayTurnLock& operator=(const CDayTurnLock&) = delete;
+
+private:
+    int& m_riCount;
+};
 
 } // namespace
 
@@ -72,11 +130,7 @@ GM2_CGameManager_Abstract::GM2_CGameManager_Abstract(DBS_CDatabaseData* _poDatab
                  Basic_fnFormat("start year %d outside the calendar", iStartYear)))
         m_oCurrentDate.m_fn_vAddYears(iStartYear - 1970);
 
-    if (App_fnGetGameSwitches().m_bLaunchDebugRace)
-    {
-        m_oClientDatabaseSlot.m_fn_vSetDelegate(this, &GM2_CGameManager_Abstract::m_fn_poGetDatabase);
-        Reg_fnConnect(fn_poEvent_GetClientDatabase(), &m_oClientDatabaseSlot);
-    }
+    m_fn_vConnectServices();
 
     m_poClassification = m_oHooks.m_pfnNewClassification();
     m_poClassifPalmares = m_oHooks.m_pfnNewClassifPalmares();
@@ -225,11 +279,11 @@ void GM2_CGameManager_Abstract::m_fn_vSelectStartDateOfStage(int _iStage)
     DBS_CAccessor oDay(m_poDatabase, STA_stage_gene_i_day);
     if (!VZ_CHECK(oDay.IsKey(_iStage), Basic_fnFormat("no stage %d to start the game on", _iStage)))
     {
-        m_fn_vSelectStartDate(1, 1, iStartYear);
+        RegFire3(SelectStartDate(), 1, 1, iStartYear);
         return;
     }
-    m_fn_vSelectStartDate(oDay.iGet(EROW_Key, _iStage),
-                          DBS_CAccessor(m_poDatabase, STA_stage_gene_i_month).iGet(EROW_Key, _iStage), iStartYear);
+    RegFire3(SelectStartDate(), oDay.iGet(EROW_Key, _iStage),
+             DBS_CAccessor(m_poDatabase, STA_stage_gene_i_month).iGet(EROW_Key, _iStage), iStartYear);
 }
 
 // ---- Game initialisation ------------------------------------------------------------------
@@ -261,8 +315,7 @@ void GM2_CGameManager_Abstract::m_fn_vInit()
             oPreviousDivision.iSet(EROW_Index, i, iDivision);
     }
     m_oInit.m_fn_rFire();
-    // The manager answers UpdateCyclistStates itself: its own rule runs.
-    m_fn_vUpdateCyclistStates();
+    RegFire0(UpdateCyclistStates());
     m_fn_vBuildNationalTeams();
     Log_fnText("init ok!");
 }
@@ -338,8 +391,7 @@ void GM2_CGameManager_Abstract::m_fn_vSelectStartDate(int _iDay, int _iMonth, in
                  iStage > 0 ? DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, iStage) : 0);
 
     fnSetGameValue(m_poDatabase, GAM_config_gene_i_current_date, m_oCurrentDate.m_fn_iGetTime());
-    if (m_poDatabase != nullptr)
-        m_poDatabase->SendSynchronization(nullptr);
+    fnSynchronize(m_poDatabase);
     Log_fnWriteLine("start day is %i/%i/%i", m_oCurrentDate.m_fn_iGetMDay(), m_oCurrentDate.m_fn_iGetMonth(),
                     m_oCurrentDate.m_fn_iGetYear());
     Log_fnWriteLine("m_iNextStageSortedIndex is %i", m_iNextStageSortedIndex);
@@ -388,7 +440,6 @@ void GM2_CGameManager_Abstract::m_fn_vUpdateFirstAndLastStage()
     }
 
     fnSetGameValue(m_poDatabase, GAM_config_fkIDstage, iFirstTaken);
-    // The manager answers SelectStartDate itself: its own operation runs.
     m_fn_vSelectStartDateOfStage(iFirstTaken);
     m_iLastPreparedSortedIndex = -1;
 
@@ -421,9 +472,259 @@ void GM2_CGameManager_Abstract::m_fn_vInviteTeams(int _iType, int _iDivision)
     m_fn_vSelectTeamsForRace(iRace, _iType, _iDivision);
 }
 
+// ---- Calendar and day loop ----------------------------------------------------------------
+
+void GM2_CGameManager_Abstract::m_fn_vDayTurn()
+{
+    if (m_iLockCount > 0)
+    {
+        // A handler, or a script it runs, asked for the next day while this one runs.
+        VZ_REPORT("falsex", "cliquage de bourrin detected");
+        Log_fnPrintf("ARRETE DE CLIQUER COMME UNE BRUTE\n");
+        return;
+    }
+    const CDayTurnLock oLock(m_iLockCount);
+    m_fn_vRefreshRaceParticipations();
+    // The date waits on a stage day until the stage has been raced.
+    if (m_fn_bIsStageDay())
+        return;
+
+    SystemTime oNewDate = m_oCurrentDate;
+    oNewDate.m_fn_vAddDays(1);
+    fnSetGameValue(m_poDatabase, GAM_config_gene_i_current_date, oNewDate.m_fn_iGetTime());
+    const bool bWeeklySave =
+        App_fnGetGameSwitches().m_bWeeklySave && m_oCurrentDate.m_fn_iGetWeek() != oNewDate.m_fn_iGetWeek();
+    m_fn_vNextDay(oNewDate);
+    fnSynchronize(m_poDatabase);
+    if (m_fn_bIsStageDay())
+        m_fn_vPrepareStage();
+    if (bWeeklySave)
+        m_fn_vWeeklySave();
+}
+
+void GM2_CGameManager_Abstract::m_fn_vNextDay(const SystemTime& _roNewDate)
+{
+    // A copy: the handlers see this date while m_oCurrentDate still holds the day before.
+    const SystemTime oNewDate = _roNewDate;
+    if (m_oCurrentDate.m_fn_iGetYear() != oNewDate.m_fn_iGetYear())
+    {
+        Log_fnText("start year turn...");
+        m_fn_vClearRaceParticipations();
+        DBS_CAccessor(m_poDatabase, STA_stage_gene_i_yearly_flag).iSetAllRows(0);
+        m_fn_vPrecomputeRaceDatesForYear(1);
+        m_oYearTurn.m_fn_rFire(oNewDate);
+        RegFire0(UpdateCyclistStates());
+        Log_fnText("year turn ok!");
+    }
+    if (m_oCurrentDate.m_fn_iGetMonth() != oNewDate.m_fn_iGetMonth())
+    {
+        Log_fnText("start month turn...");
+        m_oMonthTurn.m_fn_rFire(oNewDate);
+        RegFire0(UpdateCyclistStates());
+        Log_fnText("month turn ok!");
+    }
+    if (m_oCurrentDate.m_fn_iGetWeek() != oNewDate.m_fn_iGetWeek())
+    {
+        Log_fnText("start week turn...");
+        m_oWeekTurn.m_fn_rFire(oNewDate);
+        m_fn_vUpdateCyclistsTotalCarac();
+        Log_fnText("week turn ok!");
+    }
+    // The fixed days fire on the new date itself, whatever turn fell due. A season's jump to a
+    // stage of the same day reaches no new day: the day's events ran when it was reached.
+    const bool bNewDay = oNewDate.m_fn_iGetTime() != m_oCurrentDate.m_fn_iGetTime();
+    if (bNewDay && g_oEndOfSeason.m_fn_bIs(oNewDate))
+        m_fn_vEndOfSeason();
+    if (bNewDay && g_oInterSeason.m_fn_bIs(oNewDate))
+        m_fn_vInterSeason();
+    if (bNewDay && g_oNationalChampionships.m_fn_bIs(oNewDate))
+        RegFire0(RunNationalChampionships());
+    if (m_oCurrentDate.m_fn_iGetYDay() != oNewDate.m_fn_iGetYDay())
+    {
+        Log_fnText("start day turn...");
+        RegFire5(UpdateProgress(), 0, 1, 0.0f, 1.0f, "day turn");
+        m_oDayTurn.m_fn_rFire(oNewDate);
+        RegFire0(UpdateCyclistStates());
+        RegFire5(UpdateProgress(), 1, 1, 0.0f, 1.0f, "day turn");
+        Log_fnText("day turn ok!");
+    }
+    // Reads the date before the turn.
+    m_fn_vBirthdays();
+    fnSetGameValue(m_poDatabase, GAM_config_gene_i_current_date, oNewDate.m_fn_iGetTime());
+    m_oCurrentDate = oNewDate;
+}
+
+bool GM2_CGameManager_Abstract::m_fn_bGetStageDateThisYear(int _iStage, SystemTime& _roDate)
+{
+    const int iDay = DBS_CAccessor(m_poDatabase, STA_stage_gene_i_day).iGet(EROW_Key, _iStage);
+    const int iMonth = DBS_CAccessor(m_poDatabase, STA_stage_gene_i_month).iGet(EROW_Key, _iStage);
+    if (!VZ_CHECK(iDay >= 1 && iDay <= 31 && iMonth >= 1 && iMonth <= 12,
+                  Basic_fnFormat("stage %d has no date: day %d, month %d", _iStage, iDay, iMonth)))
+        return false;
+    fnSetNoon(_roDate, iDay, iMonth, m_oCurrentDate.m_fn_iGetYear());
+    return true;
+}
+
+int GM2_CGameManager_Abstract::m_fn_bIsStageDay()
+{
+    const int iStage = m_fn_iGetCurrentStageID();
+    SystemTime oStageDate;
+    if (!VZ_CHECK(iStage > 0, Basic_fnFormat("no stage at calendar position %d", m_iNextStageSortedIndex)) ||
+        !m_fn_bGetStageDateThisYear(iStage, oStageDate))
+        return 0;
+    // A day already past this year is next year's.
+    if (oStageDate.m_fn_iGetTime() < m_oCurrentDate.m_fn_iGetTime())
+        oStageDate.m_fn_vAddYears(1);
+    return m_oCurrentDate.m_fn_iGetTime() >= oStageDate.m_fn_iGetTime() ? 1 : 0;
+}
+
 int GM2_CGameManager_Abstract::m_fn_vPrepareStage()
 {
+    if (m_iNextStageSortedIndex == m_iLastPreparedSortedIndex)
+        return 0;
+    const int iStage = m_fn_iGetCurrentStageID();
+    if (!VZ_CHECK(iStage > 0, Basic_fnFormat("no stage to prepare at calendar position %d", m_iNextStageSortedIndex)))
+        return 0;
+    m_iLastPreparedSortedIndex = m_iNextStageSortedIndex;
+    const int iRace = fnGetRace(m_poDatabase, iStage);
+    if (fnOpensItsRace(m_poDatabase, iStage) || m_bForcePrepareRace)
+    {
+        Log_fnWriteLine("start prepare race %i...", iRace);
+        m_oPrepareRace.m_fn_rFire(iRace, iStage);
+        Log_fnText("prepare race ok!");
+    }
+    Log_fnWriteLine("start prepare stage %i...", iStage);
+    m_oPrepareStage.m_fn_rFire(iStage);
+    RegFire0(UpdateCyclistStates());
+    Log_fnText("prepare stage ok!");
+    fnSynchronize(m_poDatabase);
     return 0;
+}
+
+void GM2_CGameManager_Abstract::m_fn_vPreStage()
+{
+    const int iStage = m_fn_iGetCurrentStageID();
+    if (!VZ_CHECK(iStage > 0, Basic_fnFormat("no stage to race at calendar position %d", m_iNextStageSortedIndex)))
+        return;
+    fnSetGameValue(m_poDatabase, GAM_config_gene_i_stage_raced, iStage);
+    Log_fnWriteLine("start prestage (%i)...", iStage);
+    if (fnOpensItsRace(m_poDatabase, iStage) || m_bForcePrepareRace)
+        m_oPreRace.m_fn_rFire(fnGetRace(m_poDatabase, iStage));
+    m_oPreStage.m_fn_rFire(iStage);
+    m_bForcePrepareRace = 0;
+    RegFire0(UpdateCyclistStates());
+    Log_fnText("prestage ok!");
+    fnSynchronize(m_poDatabase);
+}
+
+void GM2_CGameManager_Abstract::m_fn_vEndStage(const IRS2_CSprintList* _poSprints, int _iRaceValue,
+                                               const GM2_CBonusSprint* _poBonusSprint)
+{
+    const int iStage = m_fn_iGetCurrentStageID();
+    if (!VZ_CHECK(iStage > 0, Basic_fnFormat("no raced stage at calendar position %d", m_iNextStageSortedIndex)))
+        return;
+    Log_fnWriteLine("start end stage %i...", iStage);
+    m_oEndStageResults.m_fn_rFire(iStage, _poSprints, _iRaceValue, _poBonusSprint);
+    m_oEndStage.m_fn_rFire(iStage);
+    RegFire0(UpdateCyclistStates());
+    Log_fnText("end stage ok!");
+    fnSetGameValue(m_poDatabase, GAM_config_gene_i_stage_raced, iStage);
+    if (m_fn_bIsGameFinished())
+        fnSetGameValue(m_poDatabase, GAM_config_gene_i_finished, 1);
+    else
+        m_fn_vMoveToNextStage();
+    fnSynchronize(m_poDatabase);
+}
+
+void GM2_CGameManager_Abstract::m_fn_vMoveToNextStage()
+{
+    // One lap at most, which comes back to the stage just raced.
+    const int iNumStages = m_oStageDateAccessor.GetNumRows();
+    int iNext = -1;
+    for (int i = 1; i <= iNumStages && iNext < 0; ++i)
+    {
+        const int iCandidate = (m_iNextStageSortedIndex + i) % iNumStages;
+        if (m_fn_bIsStagePlayable(m_fn_iGetStageAt(iCandidate)))
+            iNext = iCandidate;
+    }
+    if (iNext < 0)
+    {
+        VZ_REPORT("iNext>=0", Basic_fnFormat("no playable stage in the calendar after stage %d: the cursor stays",
+                                             m_fn_iGetCurrentStageID()));
+        const int iMode = s_fn_iGetGameMode();
+        if (iMode == GM2_eGameMode_Season || iMode == GM2_eGameMode_Race)
+            fnSetGameValue(m_poDatabase, GAM_config_gene_i_finished, 1);
+        return;
+    }
+    m_iNextStageSortedIndex = iNext;
+    const int iStage = m_fn_iGetCurrentStageID();
+    fnSetGameValue(m_poDatabase, GAM_config_fkIDstage, iStage);
+    SystemTime oStageDate;
+    if (m_bFollowStageDates && m_fn_bGetStageDateThisYear(iStage, oStageDate))
+    {
+        // The calendar wraps at the year's end and races cross it: a day already past is next
+        // year's, so the date never goes back.
+        if (oStageDate.m_fn_iGetTime() < m_oCurrentDate.m_fn_iGetTime())
+            oStageDate.m_fn_vAddYears(1);
+        // A season game jumps with one turn cascade; a race game jumps without turns.
+        if (s_fn_iGetGameMode() == GM2_eGameMode_Season)
+            m_fn_vNextDay(oStageDate);
+        m_oCurrentDate = oStageDate;
+    }
+    fnSetGameValue(m_poDatabase, GAM_config_gene_i_current_date, m_oCurrentDate.m_fn_iGetTime());
+    if (m_fn_bIsStageDay())
+        m_fn_vPrepareStage();
+}
+
+int GM2_CGameManager_Abstract::m_fn_bIsGameFinished()
+{
+    const int iMode = s_fn_iGetGameMode();
+    switch (iMode)
+    {
+    case GM2_eGameMode_Career: return 0;
+    case GM2_eGameMode_Race:
+    case GM2_eGameMode_Season: return m_fn_bIsLastStage();
+    case GM2_eGameMode_Classic:
+    case GM2_eGameMode_SingleStage: return 1;
+    default: break;
+    }
+    VZ_REPORT("0", Basic_fnFormat("Game mode uncoded case :%d", iMode));
+    return 0;
+}
+
+void GM2_CGameManager_Abstract::m_fn_vEndOfSeason()
+{
+    Log_fnText("start end of seson (for clasification)...");
+    m_oEndOfSeason.m_fn_rFire();
+    Log_fnText("end of season (for classification ok!");
+}
+
+void GM2_CGameManager_Abstract::m_fn_vInterSeason()
+{
+    Log_fnText("start intersaison...");
+    m_oInterSeason.m_fn_rFire();
+    RegFire0(PrecomputeRaceDates());
+    RegFire0(UpdateCyclistStates());
+    Log_fnText("intersaison ok!");
+}
+
+void GM2_CGameManager_Abstract::m_fn_vWeeklySave()
+{
+    DBS_CDatabaseData* poLocal = RegFire0(GetLocalDatabase());
+    if (!VZ_CHECK(poLocal != nullptr, "weekly save skipped: no local database names the user"))
+        return;
+    const int iUser = DBS_CAccessor(poLocal, GAM_current_settings_fkIDslot).iGet(EROW_Index, 0);
+    const std::string strUser = fnSafeFileName(DBS_CAccessor(poLocal, GAM_slot_gene_sz_name).szGet(EROW_Key, iUser));
+
+    // Under the program's folder; the folders may exist already, and the save is tried anyway.
+    const std::string strRoot = File_fnGetRootDirBuffer();
+    const std::string strBase = strRoot.empty() ? std::string() : strRoot + "/";
+    File_fnCreateDir((strBase + "Database").c_str(), 0);
+    File_fnCreateDir((strBase + "Database/WeeklySave").c_str(), 0);
+    const std::string strPath =
+        strBase + Basic_fnFormatStd("Database/WeeklySave/%s-%d-week_%d.cdb", strUser.c_str(),
+                                    m_oCurrentDate.m_fn_iGetYear(), m_oCurrentDate.m_fn_iGetWeek());
+    m_poDatabase->Save(strPath.c_str(), true);
 }
 
 void GM2_CGameManager_Abstract::m_fn_vRefreshRaceParticipations()
@@ -433,7 +734,16 @@ void GM2_CGameManager_Abstract::m_fn_vRefreshRaceParticipations()
     m_aoTeamRaceAccessor[1].Sort(1);
 }
 
-void GM2_CGameManager_Abstract::m_fn_vUpdateCyclistsTotalCarac() {}
+void GM2_CGameManager_Abstract::m_fn_vUpdateCyclistsTotalCarac()
+{
+    DBS_CAccessor oTotal(m_poDatabase, DYN_cyclist_gene_f_total_carac);
+    const int iNumRows = oTotal.GetNumRows();
+    for (int i = 0; i < iNumRows; ++i)
+    {
+        const int iCyclist = oTotal.GetRow(i, EROW_Index, EROW_Key);
+        oTotal.fSet(EROW_Index, i, RegFire2(GetCyclistTotalCarac(), iCyclist, m_poDatabase));
+    }
+}
 
 void GM2_CGameManager_Abstract::m_fn_vSelectTeamsForRace(int, int, int) {}
 

@@ -14,11 +14,14 @@
 #include "manager/base/GameManager_Common.h"
 #include "manager/base/GameManager_CommonNews.h"
 #include "manager/base/GameProcess.h"
+#include "manager/base/Roster.h"
 
 #include <span>
 #include <vector>
 
 class DBS_CDatabaseData;
+class GM2_CBonusSprint;
+class IRS2_CSprintList;
 
 // The game modes, as the game table stores them.
 enum GM2_EGameMode
@@ -115,19 +118,83 @@ public:
     // True while a day turn runs.
     bool m_fn_bGetLock() const { return m_iLockCount > 0; }
 
-    // The calendar's stage step (nothing until the calendar is built); always 0.
+    // The calendar. A day turn advances the date by one day, unless today is the current
+    // stage's day, running the turns that fall due; a new day that is a stage day is prepared
+    // at once. A day turn entered from inside another is refused.
+    void m_fn_vDayTurn();
+    // The turns from the current date to the new one, each at most once, then the new date.
+    // While they run the current date is still the old one.
+    void m_fn_vNextDay(const SystemTime& _roNewDate);
+    // Whether today is the current stage's day.
+    int m_fn_bIsStageDay();
+    // Prepares the current stage, and its race on its first stage; a stage is prepared once.
+    // Always 0.
     int m_fn_vPrepareStage();
+    // The step just before the current stage is raced.
+    void m_fn_vPreStage();
+    // The end of the raced stage: the results are handed on unchanged (null stays null), then
+    // the cursor moves to the next playable stage, and in season and race games the date to
+    // its day.
+    void m_fn_vEndStage(const IRS2_CSprintList* _poSprints, int _iRaceValue, const GM2_CBonusSprint* _poBonusSprint);
+    // Whether the game ends with the stage just raced.
+    int m_fn_bIsGameFinished();
+    void m_fn_vEndOfSeason();
+    void m_fn_vInterSeason();
 
-    // The manager's own answers that its operations use.
+    // The manager's own answers to global signals.
     DBS_CDatabaseData* m_fn_poGetDatabase() const { return m_poDatabase; }
-    // The key of the stage at the calendar cursor, in date order; 0 past the calendar's end.
-    int m_fn_iGetCurrentStageID();
+    // A null database is refused: the manager never runs without one.
+    void m_fn_vSetDatabase(DBS_CDatabaseData* _poDatabase);
+    // A rider's performance for a stage, read through the given database: the rendement of his
+    // characteristic value and form, plus the bonus, plus his recovery's adjustment after a
+    // race's first stage.
+    float m_fn_fGetCyclistRendement(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iStage, float _fValue,
+                                    float _fBonus);
+    // Writes characteristic 0..11 of a rider; the form and the years as a professional are
+    // refused.
+    void m_fn_vSetCyclistCarac(int _iCarac, int _iCyclist, float _fValue);
+    // Characteristic 0..3 of the team's manager: a computer team's by its division.
+    int m_fn_iGetManagerCarac(int _iCarac, int _iTeam);
     // Selects every team-race row again and sorts them by team, then race.
     void m_fn_vRefreshRaceParticipations();
-    // Services whose rules come later: they do nothing yet.
+    int m_fn_iZeroAnswerQuery(int, int) { return 0; }
+    const char* m_fn_szGetNoString(int) { return "no string..."; }
+    int m_fn_iGetCurrentYear() const { return m_oCurrentDate.m_fn_iGetYear(); }
+    int m_fn_iGetCurrentMonth() const { return m_oCurrentDate.m_fn_iGetMonth(); }
+    int m_fn_iGetCurrentDayOfYear() const { return m_oCurrentDate.m_fn_iGetYDay(); }
+    int m_fn_iGetCurrentDate() const { return m_oCurrentDate.m_fn_iGetTime(); }
+    // The key of the stage at the calendar cursor, in date order; 0 past the calendar's end.
+    int m_fn_iGetCurrentStageID();
+    // Rewrites every rider's total characteristic, as GetCyclistTotalCarac answers it.
     void m_fn_vUpdateCyclistsTotalCarac();
+    // The common services' answers that the manager's slots give: the race-day conditions,
+    // the criterion score and the salary from a team's salary scale.
+    float m_fn_fGetHomeBonus(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iStage);
+    int m_fn_iGetCyclistDayFeeling(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iStage, int _iSpread);
+    float m_fn_fGetEffectiveCarac(float _fCarac, float _fRendement);
+    float m_fn_fGetCaracWithMoral(float _fCarac, float _fMoral);
+    float m_fn_fGetCriteriumScore(int _iCriterion, int _iCyclist);
+    float m_fn_fGetCyclistSalaryFromBMSC(int _iCyclist, int _iTeam);
+
+    // Answers and steps whose rules come later: they do nothing yet and answer what a signal
+    // without answer does.
     void m_fn_vSelectTeamsForRace(int _iRace, int _iType, int _iDivision);
     void m_fn_vBuildNationalTeams();
+    void m_fn_vClearRaceParticipations();
+    void m_fn_vPrecomputeRaceDates();
+    void m_fn_vPrecomputeRaceDatesForYear(int _iYearOffset);
+    void m_fn_vBirthdays();
+    int m_fn_bIsLastStage();
+    void m_fn_vSetRoster(int _iRace, int _iTeam, const GM2_CRoster& _roRoster);
+    GM2_CRoster m_fn_oGetRoster(int _iRace, int _iTeam);
+    void m_fn_vWriteRosterRow(int _iRow, const GM2_CRoster& _roRoster);
+    GM2_CRoster m_fn_oGetRosterRow(int _iRow);
+    void m_fn_vSetInvitationState(int _iTeam, int _iRace, int _iState);
+    int m_fn_iGetInvitationState(int _iTeam, int _iRace);
+    int m_fn_iGetGameMode();
+    int m_fn_iGetCurrentRaceID();
+    int m_fn_iGetCyclistCurrentStage(int _iCyclist);
+    int m_fn_iGetNumTeamCyclists(int _iTeam);
 
     const std::vector<GM2_CGameProcess*>& m_fn_roGetProcesses() const { return m_vec_poProcess; }
     const SystemTime& m_fn_roGetCurrentDate() const { return m_oCurrentDate; }
@@ -151,7 +218,7 @@ protected:
     void m_fn_vClearPlayableFlags();
     // The playable flag of the stage of that key; an unknown stage is reported and is not.
     int m_fn_bGetPlayableFlag(int _iStage);
-    // m_fn_vSelectStartDate with the stage's day and month in the game's start year; an
+    // Fires SelectStartDate with the stage's day and month in the game's start year; an
     // unknown stage is reported and 1 January taken.
     void m_fn_vSelectStartDateOfStage(int _iStage);
     // The game mode answered by its service.
@@ -162,8 +229,46 @@ protected:
     // Members in the order they are built; they go in the reverse order, once the destructor
     // has deleted the processes, front to back.
     std::vector<GM2_CGameProcess*> m_vec_poProcess;
-    // With the debug-race switch the manager answers the client database with the game's,
-    // after the game object's own answer.
+    // The service slots, in the order they are connected (GM2_CHandlerSlot: an answer that
+    // returns nothing answers 0). With the debug-race switch the manager answers the client
+    // database with the game's, last, after the game object's own answer.
+    Reg_CSlot<DBS_CDatabaseData*()> m_oGetDatabaseSlot;
+    GM2_CHandlerSlot<int(DBS_CDatabaseData*)> m_oSetDatabaseSlot;
+    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oGetCyclistRendementSlot;
+    Reg_CSlot<float(DBS_CDatabaseData*, int, int)> m_oGetHomeBonusSlot;
+    Reg_CSlot<int(DBS_CDatabaseData*, int, int, int)> m_oGetCyclistDayFeelingSlot;
+    Reg_CSlot<float(float, float)> m_oGetEffectiveCaracSlot;
+    Reg_CSlot<float(float, float)> m_oGetCaracWithMoralSlot;
+    Reg_CSlot<float(int, int)> m_oGetCriteriumScoreSlot;
+    GM2_CHandlerSlot<int(int, int, float)> m_oSetCyclistCaracSlot;
+    Reg_CSlot<int(int, int)> m_oGetManagerCaracSlot;
+    Reg_CSlot<float(int, int)> m_oGetCyclistSalaryFromBMSCSlot;
+    GM2_CHandlerSlot<int()> m_oRefreshRaceParticipationsSlot;
+    GM2_CHandlerSlot<int()> m_oUpdateCyclistStatesSlot;
+    Reg_CSlot<int(int)> m_oGetMaxTeamsInRaceSlot;
+    GM2_CHandlerSlot<int()> m_oPrecomputeRaceDatesSlot;
+    GM2_CHandlerSlot<int(int)> m_oPrecomputeRaceDatesForYearSlot;
+    GM2_CHandlerSlot<int(int, int, int)> m_oWithdrawCyclistSlot;
+    Reg_CSlot<int(int, int)> m_oZeroAnswerQuerySlot;
+    Reg_CSlot<const char*(int)> m_oGetNoStringSlot;
+    GM2_CHandlerSlot<int(int, int, const GM2_CRoster&)> m_oSetRosterSlot;
+    Reg_CSlot<GM2_CRoster(int, int)> m_oGetRosterSlot;
+    GM2_CHandlerSlot<int(int, const GM2_CRoster&)> m_oWriteRosterRowSlot;
+    Reg_CSlot<GM2_CRoster(int)> m_oGetRosterRowSlot;
+    GM2_CHandlerSlot<int(int, int, int)> m_oSetInvitationStateSlot;
+    Reg_CSlot<int(int, int)> m_oGetInvitationStateSlot;
+    GM2_CHandlerSlot<int(int, int, int)> m_oInviteTeamsSlot;
+    GM2_CHandlerSlot<int()> m_oClearRaceParticipationsSlot;
+    GM2_CHandlerSlot<int(int, int, int)> m_oSelectStartDateSlot;
+    Reg_CSlot<int()> m_oGetCurrentYearSlot;
+    Reg_CSlot<int()> m_oGetCurrentMonthSlot;
+    Reg_CSlot<int()> m_oGetCurrentDayOfYearSlot;
+    Reg_CSlot<int()> m_oGetCurrentDateSlot;
+    Reg_CSlot<int()> m_oGetGameModeSlot;
+    Reg_CSlot<int()> m_oGetCurrentRaceIDSlot;
+    Reg_CSlot<int()> m_oGetCurrentStageIDSlot;
+    Reg_CSlot<int(int)> m_oGetCyclistCurrentStageSlot;
+    Reg_CSlot<int(int)> m_oGetNumTeamCyclistsSlot;
     Reg_CSlot<DBS_CDatabaseData*()> m_oClientDatabaseSlot;
 
 public:
@@ -205,6 +310,16 @@ protected:
     DBS_CAccessor m_aoTeamRaceAccessor[4];
 
 private:
+    // Binds the service slots to their answers and connects them, in the order of the slots.
+    void m_fn_vConnectServices();
+    // Noon of the stage's day and month in the current year; false, reported, for a stage
+    // without a valid date.
+    bool m_fn_bGetStageDateThisYear(int _iStage, SystemTime& _roDate);
+    // Moves the cursor to the next playable stage, and the date with it where the mode says so.
+    void m_fn_vMoveToNextStage();
+    // Saves the game database under the current user's name and the date's year and week.
+    void m_fn_vWeeklySave();
+
     template <typename TSignature>
     bool m_fn_bConnect(Reg_CEvent<TSignature>& _roTurn, const GM2_SScheduleEntry& _roEntry);
     bool m_fn_bConnectEntry(const GM2_SScheduleEntry& _roEntry);

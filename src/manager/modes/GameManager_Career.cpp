@@ -1,8 +1,11 @@
 // The career game: its processes, their schedule and its rules.
 #include "manager/modes/GameManager_Career.h"
 
+#include "app/services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/tools/StringFunctions.h"
+#include "core/xml/XmlDocument.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/CyclistStates.h"
@@ -58,6 +61,8 @@
 #include "manager/transfer/Process_Transfer_IA.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 
 namespace {
 
@@ -70,6 +75,32 @@ constexpr int g_iRaceOfUsualTeams = 84;
 constexpr int g_iCarerWithoutInjury = 2117;
 
 constexpr bool g_bAlways = true;
+
+// The developer's switches file, relative to the working folder.
+constexpr const char* g_szDebugProcessesFile = "./UserHome/Debug/Processes.xml";
+
+// An integer attribute of the switches file: absent, it counts as 0. A text that is not a
+// whole integer of the int range is reported, and its element changes nothing.
+bool fnReadSwitch(const TiXmlElement& _roElement, const char* _szAttribute, int* _piValue)
+{
+    *_piValue = 0;
+    const char* szText = _roElement.Attribute(_szAttribute);
+    if (szText == nullptr)
+        return true;
+    std::string strText = szText;
+    Basic_fnTrimLeft(&strText, " \t\r\n");
+    Basic_fnTrimRight(&strText, " \t\r\n");
+    const char* szEnd = strText.data() + strText.size();
+    const std::from_chars_result oResult = std::from_chars(strText.data(), szEnd, *_piValue);
+    if (strText.empty() || oResult.ec != std::errc() || oResult.ptr != szEnd)
+    {
+        VZ_REPORT("switch", Basic_fnFormat("%s: <%s %s=\"%s\"> is not an integer, the element is ignored",
+                                           g_szDebugProcessesFile, _roElement.Value(), _szAttribute, szText));
+        *_piValue = 0;
+        return false;
+    }
+    return true;
+}
 
 // The processes, in the order they are made.
 const GM2_tdfnNewProcess g_apfnProcesses[] = {
@@ -286,6 +317,41 @@ void GM2_CGameManager_Career::m_fn_vConnectProcesses()
 void GM2_CGameManager_Career::m_fn_vReadDebugProcesses()
 {
     m_vec_iSelectedRace.clear();
+    const RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+    if (poResources == nullptr || !poResources->m_fn_bIsLocalData())
+        return;
+    TiXmlDocument oDocument(g_szDebugProcessesFile);
+    if (!oDocument.LoadFile())
+        return;
+    const TiXmlElement oRoot = oDocument.RootElement();
+
+    // Every element from the first "Process" on counts, whatever its name, when it names a
+    // process.
+    for (TiXmlElement oElement = oRoot.FirstChildElement("Process"); oElement; oElement = oElement.NextSiblingElement())
+    {
+        const char* szName = oElement.Attribute("name");
+        int iEnabled = 0;
+        if (szName == nullptr || !fnReadSwitch(oElement, "enabled", &iEnabled))
+            continue;
+        GM2_CGameProcess* poProcess = m_fn_poGetProcess(szName);
+        VZ_ASSERT(poProcess, Basic_fnFormat("Process non trouv\xe9 : %s", szName));
+        if (poProcess != nullptr)
+            poProcess->m_fn_vSetEnabled(iEnabled);
+    }
+
+    const TiXmlElement oNews = oRoot.FirstChildElement("News");
+    int iNewsEnabled = 0;
+    if (oNews && fnReadSwitch(oNews, "enabled", &iNewsEnabled))
+        m_oCommonNews.m_bEnabled = iNewsEnabled;
+
+    // Every element from the first "Race" on counts too.
+    for (TiXmlElement oElement = oRoot.FirstChildElement("Race"); oElement; oElement = oElement.NextSiblingElement())
+    {
+        int iRace = 0;
+        int iSelected = 0;
+        if (fnReadSwitch(oElement, "IDrace", &iRace) && fnReadSwitch(oElement, "selected", &iSelected) && iSelected != 0)
+            m_vec_iSelectedRace.push_back(iRace);
+    }
 }
 
 void GM2_CGameManager_Career::m_fn_vUpdateCyclistStates()

@@ -22,8 +22,9 @@ public:
     // Reads the developer's switches, then connects the schedule again: the handlers marked
     // always whatever their process's enabled flag, the others only for enabled processes.
     void m_fn_vConnectProcesses();
-    // The developer's switches file. Today it only empties the chosen races: reading the file
-    // comes with the switches' rules.
+    // The developer's switches file, "./UserHome/Debug/Processes.xml", read in local-data mode
+    // only: it disables processes, switches news creation off and chooses the races of the
+    // game. The chosen races are emptied first, whatever the file holds.
     void m_fn_vReadDebugProcesses();
 
     const std::vector<int>& m_fn_roGetSelectedRaces() const { return m_vec_iSelectedRace; }

@@ -125,7 +125,6 @@ void GM2_CGameManager_Classic::m_fn_vSelectStage(int _iStage)
         return;
     m_fn_vClearPlayableFlags();
     oPlayable.iSet(EROW_Key, _iStage, 1);
-    // The manager answers SelectStartDate itself: its own operation runs.
     m_fn_vSelectStartDateOfStage(_iStage);
     const int iFirstStage =
         DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace, STA_race_fkIDfirst_stage).iGet(EROW_Key, _iStage);

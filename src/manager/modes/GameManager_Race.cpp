@@ -128,7 +128,6 @@ void GM2_CGameManager_Race::m_fn_vSelectRace(int _iRace)
         if (oStageRace.iGet(EROW_Index, i) == _iRace)
             oPlayable.iSet(EROW_Index, i, 1);
     m_fn_vUpdateFirstAndLastStage();
-    // The manager answers SelectStartDate itself: its own operation runs.
     m_fn_vSelectStartDateOfStage(oFirstStage.iGet(EROW_Key, _iRace));
     Log_fnPrintf("[game manager] init\n");
     m_fn_vInit();
