@@ -161,10 +161,13 @@ void BM_ChunkLoadVersusZlibInflate(benchmark::State& _roState)
 }
 BENCHMARK(BM_ChunkLoadVersusZlibInflate)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The goal: a compressed save against a plain one of the same chunks.
+// The goal: a compressed save against a plain one of the same chunks, on the wall clock (the
+// deflating runs on worker threads while the chunks are written; cpu_ratio gives what it costs
+// all threads together).
 void BM_ChunkSaveCompressedVersusPlain(benchmark::State& _roState)
 {
-    Bench_fnVersusPeer(_roState, [] { fnWriteFile(true); }, [] { fnWriteFile(false); });
+    fnPayload();
+    Bench_fnVersusPeer(_roState, [] { fnWriteFile(true); }, [] { fnWriteFile(false); }, Bench_eClock_Wall);
 }
 BENCHMARK(BM_ChunkSaveCompressedVersusPlain)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -158,14 +158,16 @@ void BM_DatabaseLoadVersusZlibInflate(benchmark::State& _roState)
 }
 BENCHMARK(BM_DatabaseLoadVersusZlibInflate)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The goal: a compressed save against a plain one of the same database.
+// The goal: a compressed save against a plain one of the same database, on the wall clock (the
+// deflating runs on worker threads while the tables are written; cpu_ratio gives what it costs
+// all threads together).
 void BM_DatabaseSaveCompressedVersusPlain(benchmark::State& _roState)
 {
     DBS_CDatabaseData oDatabase(nullptr);
     oDatabase.Load((fnFile(), g_szFile));
     Bench_fnVersusPeer(
         _roState, [&] { benchmark::DoNotOptimize(oDatabase.Save("bench_database_saved.cdb", true)); },
-        [&] { benchmark::DoNotOptimize(oDatabase.Save("bench_database_plain.cdb", false)); });
+        [&] { benchmark::DoNotOptimize(oDatabase.Save("bench_database_plain.cdb", false)); }, Bench_eClock_Wall);
 }
 BENCHMARK(BM_DatabaseSaveCompressedVersusPlain)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -13,10 +13,5 @@ constexpr DWORD Chk_Array_End = 0xEEEEEEEEu;   // closes an array
 constexpr DWORD Chk_Compressed = 0xFFFFFFFFu;
 constexpr int CHK_COMPRESSED_HEADER_SIZE = 12;
 
-// The deflate level of compressed files (libdeflate's scale, 1 to 12), chosen by measuring the
-// save of a game-sized database: level 2 makes files within 2 % of level 6's at the speed of
-// level 1, about twice as fast as level 6 (bench/README.md).
-constexpr int CHK_COMPRESSION_LEVEL = 2;
-
 // Bytes of a chunk header without description: begin, size, id, version, flag, separator.
 constexpr unsigned int CHK_HEADER_SIZE = 24;

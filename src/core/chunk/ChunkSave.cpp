@@ -1,6 +1,9 @@
-// The chunk-file writer and its open chunks. Chunks are put together in memory; closing the
-// file compresses them when asked and writes the result once, beside the destination.
+// The chunk-file writer and its open chunks. A plain disk file streams out through a window; a
+// compressed one is deflated segment by segment as its chunks are written, and written once
+// when it is closed, beside the destination.
 #include "core/chunk/ChunkSave.h"
+
+#include "core/chunk/ChunkCompress.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -10,7 +13,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <libdeflate.h>
 
 namespace {
 
@@ -31,13 +33,18 @@ constexpr std::size_t g_uiMaxFileSize = INT_MAX - CHK_COMPRESSED_HEADER_SIZE;
 class Chk_CSaveChunk
 {
 public:
-    Chk_CSaveChunk(Chk_CSave* _poWriter, Chk_CSaveChunk* _poParent, unsigned int _uiOffset, unsigned int _uiId,
-                   const char* _szDescription)
+    Chk_CSaveChunk(Chk_CSave* _poWriter, Chk_CSaveChunk* _poParent, unsigned int _uiOffset, unsigned int _uiId)
         : muiDataId(_uiId), muiOffset(_uiOffset), mpoParent(_poParent), m_poWriter(_poWriter)
+    {
+    }
+
+    // Written once the chunk is the writer's innermost one: its size word is then known to be
+    // patched later, whatever the header's bytes complete.
+    void m_fn_vWriteHeader(const char* _szDescription)
     {
         m_fn_bWriteWord(Chk_Begin);
         m_fn_bWriteWord(0); // the size, patched when the chunk is closed
-        m_fn_bWriteWord(_uiId);
+        m_fn_bWriteWord(muiDataId);
         m_fn_bWriteWord(0); // the version
         m_fn_bWriteWord(_szDescription != nullptr ? 1 : 0);
         if (_szDescription != nullptr)
@@ -170,6 +177,9 @@ C_File_EError Chk_CSave::vOpenFile(const char* _szFilename, bool _bCompress, boo
     m_uiFlushed = 0;
     m_oData.m_fn_vFree();
     m_oCompressed.m_fn_vFree();
+    m_poCompressor.reset(_bCompress ? new Chk_CCompressor() : nullptr);
+    m_uiOfferedSegments = 0;
+    m_uiCompressedSize = 0;
     m_strDestination = _szFilename;
     if (!_bMemory)
     {
@@ -197,7 +207,8 @@ void Chk_CSave::vOpenChunk(unsigned int _uiChunkId, const char* _szDescription)
         return;
     // Top-level chunks follow each other, so a second one never overwrites the first.
     const unsigned int uiOffset = mpoChunk != nullptr ? mpoChunk->m_fn_uiEnd() : m_uiTopEnd;
-    mpoChunk = new Chk_CSaveChunk(this, mpoChunk, uiOffset, _uiChunkId, _szDescription);
+    mpoChunk = new Chk_CSaveChunk(this, mpoChunk, uiOffset, _uiChunkId);
+    mpoChunk->m_fn_vWriteHeader(_szDescription);
 }
 
 void Chk_CSave::vWrite(const void* _pData, unsigned int _uiSize)
@@ -233,12 +244,25 @@ void Chk_CSave::vCloseChunk(unsigned int _uiChunkId)
     VZ_ASSERT(_uiChunkId == 0 || _uiChunkId == mpoChunk->muiDataId,
               Basic_fnFormat("incoherent open %d/close %d chunk", static_cast<int>(mpoChunk->muiDataId),
                              static_cast<int>(_uiChunkId)));
+    // Closed while still the innermost chunk: its size word is patched after its end is written.
     Chk_CSaveChunk* poChunk = mpoChunk;
-    mpoChunk = poChunk->mpoParent;
     poChunk->m_fn_vClose();
+    mpoChunk = poChunk->mpoParent;
     if (mpoChunk == nullptr)
         m_uiTopEnd = poChunk->m_fn_uiEnd();
     delete poChunk;
+    // A segment held for this chunk's size word may go now.
+    if (m_poCompressor != nullptr && !m_bCompressed && m_poCompressor->m_fn_bHolds())
+        m_fn_vReleaseSegments();
+}
+
+void Chk_CSave::m_fn_vReleaseSegments()
+{
+    m_auiPendingWords.clear();
+    for (const Chk_CSaveChunk* poChunk = mpoChunk; poChunk != nullptr; poChunk = poChunk->mpoParent)
+        m_auiPendingWords.push_back(poChunk->muiOffset + 4);
+    m_poCompressor->m_fn_vRelease(m_auiPendingWords);
+    m_uiOfferedSegments = m_poCompressor->m_fn_uiGetWholeSegments();
 }
 
 bool Chk_CSave::m_fn_bAppend(const void* _pData, unsigned int _uiSize)
@@ -248,6 +272,21 @@ bool Chk_CSave::m_fn_bAppend(const void* _pData, unsigned int _uiSize)
     {
         m_bFailed = true;
         return false;
+    }
+    if (m_poCompressor != nullptr)
+    {
+        // Bytes written after the compression are not part of the file.
+        if (m_bCompressed)
+            return true;
+        m_uiWritten += _uiSize;
+        if (!m_poCompressor->m_fn_bAppend(_pData, _uiSize))
+        {
+            m_bFailed = true;
+            return false;
+        }
+        if (m_poCompressor->m_fn_uiGetWholeSegments() != m_uiOfferedSegments)
+            m_fn_vReleaseSegments();
+        return true;
     }
     bool bAppended = true;
     if (m_bStreaming && m_oData.m_fn_uiSize() + _uiSize > g_uiStreamWindow)
@@ -280,6 +319,12 @@ void Chk_CSave::m_fn_vPatchWord(unsigned int _uiOffset, DWORD _uiWord)
 {
     if (m_bFailed)
         return;
+    if (m_poCompressor != nullptr)
+    {
+        if (!m_bCompressed)
+            m_poCompressor->m_fn_vPatchWord(_uiOffset, _uiWord);
+        return;
+    }
     // In the bytes still held: patched there; already on disk: written in place.
     if (_uiOffset >= m_uiFlushed)
     {
@@ -303,36 +348,33 @@ void Chk_CSave::m_fn_vCompress()
     if (m_bFailed)
         return;
 
-    libdeflate_compressor* poCompressor = libdeflate_alloc_compressor(CHK_COMPRESSION_LEVEL);
-    if (!VZ_CHECK(poCompressor != nullptr, "Compression init error"))
+    const bool bDeflated = m_poCompressor->m_fn_bFinish();
+    const std::size_t uiStream = m_poCompressor->m_fn_uiGetStreamSize();
+    if (!VZ_CHECK(bDeflated && uiStream <= g_uiMaxFileSize, "Compression error"))
     {
         m_bFailed = true;
         return;
     }
-    const std::size_t uiBound = libdeflate_zlib_compress_bound(poCompressor, m_oData.m_fn_uiSize());
-    std::size_t uiCompressed = 0;
-    if (m_oCompressed.m_fn_bResize(CHK_COMPRESSED_HEADER_SIZE + uiBound))
-        uiCompressed = libdeflate_zlib_compress(poCompressor, m_oData.m_fn_pData(), m_oData.m_fn_uiSize(),
-                                                m_oCompressed.m_fn_pData() + CHK_COMPRESSED_HEADER_SIZE, uiBound);
-    libdeflate_free_compressor(poCompressor);
-    // A zlib stream is never empty: no size means the compression failed.
-    if (!VZ_CHECK(uiCompressed > 0 && uiCompressed <= g_uiMaxFileSize, "Compression error"))
+    Plat_fnWriteU32(m_acCompressedHeader, Chk_Compressed);
+    Plat_fnWriteU32(m_acCompressedHeader + 4, static_cast<DWORD>(m_poCompressor->m_fn_uiGetPlainSize()));
+    Plat_fnWriteU32(m_acCompressedHeader + 8, static_cast<DWORD>(uiStream));
+    m_uiCompressedSize = CHK_COMPRESSED_HEADER_SIZE + uiStream;
+    // A file in memory is handed out whole; a disk file is written from the pieces.
+    if (m_bMemory)
     {
-        m_oCompressed.m_fn_vFree();
-        m_bFailed = true;
-        return;
+        if (!VZ_CHECK(m_oCompressed.m_fn_bResize(m_uiCompressedSize), "Compression error"))
+        {
+            m_bFailed = true;
+            return;
+        }
+        std::memcpy(m_oCompressed.m_fn_pData(), m_acCompressedHeader, CHK_COMPRESSED_HEADER_SIZE);
+        m_poCompressor->m_fn_vCopyStream(m_oCompressed.m_fn_pData() + CHK_COMPRESSED_HEADER_SIZE);
     }
-    m_oCompressed.m_fn_bResize(CHK_COMPRESSED_HEADER_SIZE + uiCompressed);
-    Plat_fnWriteU32(m_oCompressed.m_fn_pData(), Chk_Compressed);
-    Plat_fnWriteU32(m_oCompressed.m_fn_pData() + 4, static_cast<DWORD>(m_oData.m_fn_uiSize()));
-    Plat_fnWriteU32(m_oCompressed.m_fn_pData() + 8, static_cast<DWORD>(uiCompressed));
-    // The plain bytes are no longer needed.
-    m_oData.m_fn_vFree();
 }
 
 int Chk_CSave::m_fn_iGetSize() const
 {
-    return m_bCompressionRequested ? static_cast<int>(m_oCompressed.m_fn_uiSize()) : static_cast<int>(m_uiTopEnd);
+    return m_bCompressionRequested ? static_cast<int>(m_uiCompressedSize) : static_cast<int>(m_uiTopEnd);
 }
 
 const void* Chk_CSave::m_fn_pGetMemory()
@@ -360,6 +402,7 @@ void Chk_CSave::m_fn_vReleaseFiles()
     mpoFile = nullptr;
     m_oData.m_fn_vFree();
     m_oCompressed.m_fn_vFree();
+    m_poCompressor.reset();
     m_bOpen = false;
 }
 
@@ -387,8 +430,11 @@ C_File_EError Chk_CSave::vCloseFile()
             bWritten = m_fn_bFlush();
         else if (bWritten)
         {
-            const int iSize = static_cast<int>(m_oCompressed.m_fn_uiSize());
-            bWritten = mpoFile->m_fn_iWrite(m_oCompressed.m_fn_pData(), 1, iSize) == iSize;
+            const auto fnWrite = [this](const void* _pData, std::size_t _uiSize) {
+                const int iSize = static_cast<int>(_uiSize);
+                return iSize == 0 || mpoFile->m_fn_iWrite(_pData, 1, iSize) == iSize;
+            };
+            bWritten = fnWrite(m_acCompressedHeader, CHK_COMPRESSED_HEADER_SIZE) && m_poCompressor->m_fn_bWriteStream(fnWrite);
         }
         const bool bClosed = VZ_CHECK(mpoFile->m_fn_eClose() == C_File_eError_OK, "Could not close file in Chk_CSave::vCloseFile");
         if (!bWritten || !bClosed)

@@ -1,7 +1,7 @@
 // Chk_CSave, the writer of chunk files: a tree of nested, self-sizing chunks, each with an id
 // and an optional description, holding raw bytes, counted arrays and further chunks. The whole
-// file may be wrapped in one zlib stream, which is made in memory in one call (libdeflate). A
-// disk file is written beside its destination and moved over it when it is closed, so a
+// file may be wrapped in one zlib stream, deflated segment by segment on worker threads while
+// the chunks are written (ChunkCompress.h). A disk file is written beside its destination and moved over it when it is closed, so a
 // failed save never leaves a half-written file and the old one stays.
 #pragma once
 
@@ -9,8 +9,11 @@
 #include "core/file/File.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
+class Chk_CCompressor;
 class Mem_CBlock;
 class Chk_CSaveChunk;
 
@@ -96,6 +99,8 @@ private:
     bool m_fn_bFlush();
     // Frees the chunks and the buffers and deletes an unfinished disk file.
     void m_fn_vReleaseFiles();
+    // Hands the compressor the segments that no open chunk's size word lies in.
+    void m_fn_vReleaseSegments();
 
     Mem_CBlock* m_poMemoryBlock;
     bool m_bOpen = false;
@@ -106,11 +111,19 @@ private:
     bool m_bCompressionRequested = false;
     bool m_bMemory = false;
     // A plain disk file is streamed through m_oData, which holds the bytes after the first
-    // m_uiFlushed of the m_uiWritten written. Otherwise m_oData holds them all, and a
-    // compressed file is made in m_oCompressed (header and stream).
+    // m_uiFlushed of the m_uiWritten written; a plain file in memory is held whole in m_oData.
+    // A compressed file's bytes go to m_poCompressor; in memory, the file (header and stream)
+    // is then put together in m_oCompressed.
     bool m_bStreaming = false;
     Chk_CBytes m_oData;
+    std::unique_ptr<Chk_CCompressor> m_poCompressor;
+    // The compressor's whole segments when they were last offered to it.
+    std::size_t m_uiOfferedSegments = 0;
+    std::vector<std::size_t> m_auiPendingWords;
     Chk_CBytes m_oCompressed;
+    // After the compression: the compressed file's header, and its size with the stream.
+    BYTE m_acCompressedHeader[CHK_COMPRESSED_HEADER_SIZE] = {};
+    std::size_t m_uiCompressedSize = 0;
     unsigned int m_uiWritten = 0;
     unsigned int m_uiFlushed = 0;
 

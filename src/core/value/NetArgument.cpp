@@ -95,6 +95,28 @@ void fnReportTypeChange(Net_EArgumentType _eHeld, Net_EArgumentType _eSetter, co
         VZ_REPORT(_szCondition, "type change ?");
 }
 
+// The text up to its first zero byte: what a C text of it would hold. Script texts are short:
+// eight bytes are tested at a time, without a call.
+std::string_view fnCText(std::string_view _oText)
+{
+    constexpr std::uint64_t uiOnes = 0x0101010101010101u;
+    constexpr std::uint64_t uiHighs = 0x8080808080808080u;
+    const char* pcText = _oText.data();
+    std::size_t i = 0;
+    for (; i + 8 <= _oText.size(); i += 8)
+    {
+        std::uint64_t uiWord;
+        std::memcpy(&uiWord, pcText + i, sizeof uiWord);
+        // Non-zero exactly when one of the eight bytes is zero.
+        if (((uiWord - uiOnes) & ~uiWord & uiHighs) != 0)
+            break;
+    }
+    for (; i < _oText.size(); ++i)
+        if (pcText[i] == '\0')
+            return _oText.substr(0, i);
+    return _oText;
+}
+
 } // namespace
 
 std::int32_t Net_fnTruncateToI32(float _fValue)
@@ -136,23 +158,14 @@ Net_CArgument& Net_CArgument::operator=(const Net_CArgument& _roSource)
         m_usPointerInfo = _roSource.m_usPointerInfo;
         break;
     case szt:
-        Set_szValue(_roSource.m_fn_szPeekText());
+        // A pool text holds no zero byte: nothing to cut.
+        m_fn_vSetText(_roSource.m_fn_oPeekText());
         break;
     default:
         // A debug value belongs to the object it was made for: the copy stays untyped.
         break;
     }
     return *this;
-}
-
-void Net_CArgument::Reset()
-{
-    if (m_eType == szt)
-        Net_CStringPool::s_fn_roGet().m_fn_vRelease(m_i32Value);
-    m_pValue = nullptr;
-    m_eType = eNoType;
-    m_ucPointerKind = NET_POINTER_KIND_NONE;
-    m_usPointerInfo = 0;
 }
 
 std::int32_t Net_CArgument::Get_i32Value() const
@@ -170,7 +183,7 @@ std::int32_t Net_CArgument::Get_i32Value() const
     case f32t:
         return Net_fnTruncateToI32(m_f32Value);
     case szt:
-        return fnReadInt(m_fn_szPeekText());
+        return fnReadInt(m_fn_oPeekText().data());
     case dynamict:
     {
         // Only 32 bits of the address fit; a non-null object must still read as non-zero,
@@ -199,7 +212,7 @@ float Net_CArgument::Get_f32Value() const
     case i32t:
         return static_cast<float>(m_i32Value);
     case szt:
-        return static_cast<float>(fnReadDouble(m_fn_szPeekText()));
+        return static_cast<float>(fnReadDouble(m_fn_oPeekText().data()));
     default:
         return 0.0f;
     }
@@ -207,6 +220,14 @@ float Net_CArgument::Get_f32Value() const
 
 const char* Net_CArgument::Get_szValue()
 {
+    return m_fn_oGetText().data();
+}
+
+std::string_view Net_CArgument::m_fn_oGetText()
+{
+    const Net_CStringPool& roPool = Net_CStringPool::s_fn_roGet();
+    if (m_eType == szt && roPool.m_fn_bIsSlot(m_i32Value))
+        return roPool.m_fn_oGetText(m_i32Value);
     if (m_eType != eNoType && m_eType != szt)
     {
         VZ_REPORT("arg.m_eType==eNoType||arg.m_eType==szt", "wrong type ?");
@@ -220,29 +241,59 @@ const char* Net_CArgument::Get_szValue()
         // A damaged slot number: this argument gets a slot of its own rather than sharing one.
         m_i32Value = Net_CStringPool::s_fn_roGet().m_fn_iTake("");
     }
-    return Net_CStringPool::s_fn_roGet().m_fn_szGetText(m_i32Value);
+    return Net_CStringPool::s_fn_roGet().m_fn_oGetText(m_i32Value);
 }
 
 void Net_CArgument::Set_szValue(const char* _szText)
 {
-    const char* szText = _szText ? _szText : "";
+    m_fn_vSetText(std::string_view(_szText != nullptr ? _szText : ""));
+}
+
+void Net_CArgument::Set_szValue(std::string_view _oText)
+{
+    m_fn_vSetText(fnCText(_oText));
+}
+
+void Net_CArgument::m_fn_vSetText(std::string_view _oText)
+{
+    Net_CStringPool& roPool = Net_CStringPool::s_fn_roGet();
+    // The two frequent cases first: a new text, and a text replaced in its own slot.
+    if (m_eType == eNoType)
+    {
+        const std::int32_t iSlot = roPool.m_fn_iTake(_oText);
+        m_pValue = nullptr;
+        m_i32Value = iSlot;
+        m_eType = szt;
+        return;
+    }
+    if (m_eType == szt && roPool.m_fn_bIsSlot(m_i32Value))
+    {
+        roPool.m_fn_vReplace(m_i32Value, _oText);
+        return;
+    }
     if (m_eType != eNoType && m_eType != szt)
     {
         VZ_REPORT("arg.m_eType==eNoType||arg.m_eType==szt", "wrong type ?");
         m_eType = eNoType;
     }
-    Net_CStringPool& roPool = Net_CStringPool::s_fn_roGet();
     if (m_eType == szt && m_fn_bCheckSlot())
     {
-        roPool.m_fn_vReplace(m_i32Value, szText);
+        roPool.m_fn_vReplace(m_i32Value, _oText);
     }
     else
     {
-        const std::int32_t iSlot = roPool.m_fn_iTake(szText);
+        const std::int32_t iSlot = roPool.m_fn_iTake(_oText);
         m_pValue = nullptr;
         m_i32Value = iSlot;
     }
     m_eType = szt;
+}
+
+void Net_CArgument::m_fn_vAppendText(std::string_view _oText)
+{
+    if (m_eType != szt || !m_fn_bCheckSlot())
+        m_fn_vSetText(std::string_view());
+    Net_CStringPool::s_fn_roGet().m_fn_vAppend(m_i32Value, fnCText(_oText));
 }
 
 void* Net_CArgument::Get_dynamicValue() const
@@ -345,6 +396,8 @@ void Net_CArgument::m_fn_vSetNumber(int _iType, float _fValue)
 
 bool Net_CArgument::m_fn_bCheckSlot() const
 {
+    if (Net_CStringPool::s_fn_roGet().m_fn_bIsSlot(m_i32Value))
+        return true;
     if (m_i32Value < 0)
     {
         VZ_REPORT("0", "ERROR: OUT OF ARRAY BOUND (i < 0) !");
@@ -358,9 +411,11 @@ bool Net_CArgument::m_fn_bCheckSlot() const
     return true;
 }
 
-const char* Net_CArgument::m_fn_szPeekText() const
+std::string_view Net_CArgument::m_fn_oPeekText() const
 {
-    return m_fn_bCheckSlot() ? Net_CStringPool::s_fn_roGet().m_fn_szGetText(m_i32Value) : "";
+    if (const Net_CStringPool& roPool = Net_CStringPool::s_fn_roGet(); roPool.m_fn_bIsSlot(m_i32Value))
+        return roPool.m_fn_oGetText(m_i32Value);
+    return m_fn_bCheckSlot() ? Net_CStringPool::s_fn_roGet().m_fn_oGetText(m_i32Value) : std::string_view("");
 }
 
 void Net_CArgument::m_fn_vReleaseString()

@@ -3,8 +3,11 @@
 // network and timer messages. Strings live in the program-wide pool (StringPool.h).
 #pragma once
 
+#include "core/value/StringPool.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The type code of an argument. The numbers are stored in compiled scripts and on the wire.
 enum Net_EArgumentType : std::uint8_t
@@ -49,8 +52,16 @@ public:
     Net_CArgument& operator=(const Net_CArgument& _roSource);
 
     // A string gives its slot back, then the value is as new: cell 0, eNoType, kind 0xFF,
-    // info 0.
-    void Reset();
+    // info 0. Inline: every pop of the script machine's stack may release a string.
+    void Reset()
+    {
+        if (m_eType == szt)
+            Net_CStringPool::s_fn_roGet().m_fn_vRelease(m_i32Value);
+        m_pValue = nullptr;
+        m_eType = eNoType;
+        m_ucPointerKind = NET_POINTER_KIND_NONE;
+        m_usPointerInfo = 0;
+    }
 
     Net_EArgumentType GetType() const { return m_eType; }
     // The slot count of a script array, kept in the info word of its first slot.
@@ -62,6 +73,8 @@ public:
     // Turns an untyped argument into the empty string. The text stays valid until this
     // argument's text changes or the argument is released.
     const char* Get_szValue();
+    // The same with its length, without a scan for its end.
+    std::string_view m_fn_oGetText();
     void* Get_dynamicValue() const;
     void* Get_pointerValue() const;
     // A number kept in a pointer value (a code address, a frame index): the cell's 32 bits.
@@ -74,6 +87,12 @@ public:
     void Set_f32Value(float _fValue);
     // A null text stores "". The text may point into the pool (another argument's text).
     void Set_szValue(const char* _szText);
+    // The text is cut at its first zero byte, as a C text would be; it may point into the
+    // pool, into this argument's own text too. Written straight into the pool's slot.
+    void Set_szValue(std::string_view _oText);
+    // Appends to the text in place; an argument that holds no text is given "" first, as
+    // Set_szValue would. _oText may be any argument's text, this one's too.
+    void m_fn_vAppendText(std::string_view _oText);
     void m_fn_vSetDynamic(void* _pObject);
     void Set_pointerValue(void* _pValue, std::uint8_t _ucKind, std::uint16_t _usInfo);
     // A pointer value that holds a number (a code address, a frame index) in place of an
@@ -98,8 +117,11 @@ public:
 private:
     // Whether the cell names a slot of the pool; reports when it does not.
     bool m_fn_bCheckSlot() const;
-    // A string argument's text without turning anything into a string ("" for a bad slot).
-    const char* m_fn_szPeekText() const;
+    // Set_szValue of a text that holds no zero byte.
+    void m_fn_vSetText(std::string_view _oText);
+    // A string argument's text without turning anything into a string ("" for a bad slot);
+    // its data is a C text.
+    std::string_view m_fn_oPeekText() const;
     // A string gives its slot back before a setter of another type overwrites it.
     void m_fn_vReleaseString();
     // The destructor's release of a string's slot.

@@ -3,57 +3,95 @@
 
 #include "core/basic/Assert.h"
 
+#include <algorithm>
 #include <cstring>
 
-std::int32_t Net_CStringPool::m_fn_iTake(const char* _szText)
+namespace {
+
+// A buffer for a text of _uiCapacity bytes and its zero byte.
+char* fnNewBuffer(std::size_t _uiCapacity)
 {
-    if (!m_aiFreeIndexes.empty())
-    {
-        const std::int32_t iSlot = m_aiFreeIndexes.back();
-        m_aiFreeIndexes.pop_back();
-        m_aucFree[static_cast<std::size_t>(iSlot)] = 0;
-        m_aszStrings[static_cast<std::size_t>(iSlot)].assign(_szText);
-        return iSlot;
-    }
-    // The new slot is constructed before anything moves, and a deque never moves the others,
-    // so _szText may point into the pool.
-    m_aszStrings.emplace_back(_szText);
+    return new char[_uiCapacity + 1];
+}
+
+// The capacity a buffer grows to for a text of _uiSize bytes: at least twice the old one, so
+// that a text built piece by piece is copied a few times, not once per piece.
+std::size_t fnGrownCapacity(std::size_t _uiCapacity, std::size_t _uiSize)
+{
+    return std::max(_uiSize, 2 * _uiCapacity);
+}
+
+} // namespace
+
+Net_CStringPool::SSlot::~SSlot()
+{
+    if (m_pcText != m_acShort)
+        delete[] m_pcText;
+}
+
+void Net_CStringPool::s_fn_vAssignGrown(SSlot& _roSlot, std::string_view _oText)
+{
+    // The text is copied before the old buffer goes: it may lie in it.
+    const std::size_t uiCapacity = fnGrownCapacity(_roSlot.m_uiCapacity, _oText.size());
+    char* pcBuffer = fnNewBuffer(uiCapacity);
+    std::memcpy(pcBuffer, _oText.data(), _oText.size());
+    if (_roSlot.m_pcText != _roSlot.m_acShort)
+        delete[] _roSlot.m_pcText;
+    _roSlot.m_pcText = pcBuffer;
+    _roSlot.m_uiCapacity = uiCapacity;
+    _roSlot.m_uiSize = _oText.size();
+    _roSlot.m_pcText[_oText.size()] = '\0';
+}
+
+std::int32_t Net_CStringPool::m_fn_iTakeNew(std::string_view _oText)
+{
+    // A new block never moves the others, so the text may point into the pool.
+    if (m_iNumSlots == static_cast<std::int32_t>(m_apoBlocks.size()) * SLOTS_PER_BLOCK)
+        m_apoBlocks.push_back(std::make_unique<SSlot[]>(SLOTS_PER_BLOCK));
+    s_fn_vAssign(m_fn_roSlot(m_iNumSlots), _oText);
     m_aucFree.push_back(0);
     return m_iNumSlots++;
 }
 
-void Net_CStringPool::m_fn_vReplace(std::int32_t _iSlot, const char* _szText)
+void Net_CStringPool::m_fn_vReplace(std::int32_t _iSlot, std::string_view _oText)
 {
     if (!VZ_CHECK(m_fn_bIsSlot(_iSlot), "no such string slot"))
         return;
-    // assign copes with a text that points into the string it replaces.
-    m_aszStrings[static_cast<std::size_t>(_iSlot)].assign(_szText);
+    s_fn_vAssign(m_fn_roSlot(_iSlot), _oText);
 }
 
-void Net_CStringPool::m_fn_vAppend(std::int32_t _iSlot, const char* _szText)
+void Net_CStringPool::m_fn_vAppend(std::int32_t _iSlot, std::string_view _oText)
 {
     if (!VZ_CHECK(m_fn_bIsSlot(_iSlot), "no such string slot"))
         return;
-    // The length is taken first: the text may be the slot's own, which the append may move.
-    const std::size_t uiLength = std::strlen(_szText);
-    std::string& rstrText = m_aszStrings[static_cast<std::size_t>(_iSlot)];
-    if (_szText >= rstrText.data() && _szText <= rstrText.data() + rstrText.size())
+    SSlot& roSlot = m_fn_roSlot(_iSlot);
+    const std::size_t uiSize = roSlot.m_uiSize + _oText.size();
+    if (uiSize > roSlot.m_uiCapacity)
     {
-        const std::string strCopy(_szText, uiLength);
-        rstrText.append(strCopy);
-        return;
+        // Both parts are copied before the old buffer goes: the text may be the slot's own.
+        const std::size_t uiCapacity = fnGrownCapacity(roSlot.m_uiCapacity, uiSize);
+        char* pcBuffer = fnNewBuffer(uiCapacity);
+        std::memcpy(pcBuffer, roSlot.m_pcText, roSlot.m_uiSize);
+        std::memcpy(pcBuffer + roSlot.m_uiSize, _oText.data(), _oText.size());
+        if (roSlot.m_pcText != roSlot.m_acShort)
+            delete[] roSlot.m_pcText;
+        roSlot.m_pcText = pcBuffer;
+        roSlot.m_uiCapacity = uiCapacity;
     }
-    rstrText.append(_szText, uiLength);
+    else if (!_oText.empty())
+    {
+        // The slot's own text lies before the place it is copied to: no overlap.
+        std::memcpy(roSlot.m_pcText + roSlot.m_uiSize, _oText.data(), _oText.size());
+    }
+    roSlot.m_uiSize = uiSize;
+    roSlot.m_pcText[uiSize] = '\0';
 }
 
-void Net_CStringPool::m_fn_vRelease(std::int32_t _iSlot)
+void Net_CStringPool::m_fn_vRefuseRelease(std::int32_t _iSlot) const
 {
     if (!VZ_CHECK(m_fn_bIsSlot(_iSlot), "no such string slot"))
         return;
-    if (!VZ_CHECK(m_aucFree[static_cast<std::size_t>(_iSlot)] == 0, "string slot released twice"))
-        return;
-    m_aucFree[static_cast<std::size_t>(_iSlot)] = 1;
-    m_aiFreeIndexes.push_back(_iSlot);
+    VZ_CHECK(m_aucFree[static_cast<std::size_t>(_iSlot)] == 0, "string slot released twice");
 }
 
 const char* Net_CStringPool::m_fn_szNoSlot()

@@ -42,7 +42,7 @@ std::span<Net_CArgument> VM_CNativeArgs::m_fn_aoGetFrom(unsigned _uiFirst) const
     return std::span<Net_CArgument>(m_doParams + _uiFirst, m_uiNumParam - _uiFirst);
 }
 
-std::int32_t VM_CNativeArgs::m_fn_iGetInt(unsigned _uiIndex) const
+std::int32_t VM_CNativeArgs::m_fn_iConvertInt(unsigned _uiIndex) const
 {
     const Net_CArgument* poArg = m_fn_poGet(_uiIndex);
     return poArg != nullptr ? poArg->Get_i32Value() : 0;
@@ -56,8 +56,13 @@ float VM_CNativeArgs::m_fn_fGetFloat(unsigned _uiIndex) const
 
 const char* VM_CNativeArgs::m_fn_szGetText(unsigned _uiIndex) const
 {
+    return m_fn_oGetText(_uiIndex).data();
+}
+
+std::string_view VM_CNativeArgs::m_fn_oGetText(unsigned _uiIndex) const
+{
     Net_CArgument* poArg = m_fn_poGet(_uiIndex);
-    return poArg != nullptr ? poArg->Get_szValue() : "";
+    return poArg != nullptr ? poArg->m_fn_oGetText() : std::string_view("");
 }
 
 std::int32_t VM_CNativeArgs::m_fn_iGetHandle(unsigned _uiIndex) const

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 class Net_CMessageReceiver;
 class Net_CReceiverDirectory;
@@ -54,11 +55,20 @@ public:
     std::span<Net_CArgument> m_fn_aoGetFrom(unsigned _uiFirst) const;
 
     // The argument read as an integer, a float or a text; 0, 0.0 or "" when it is missing.
-    std::int32_t m_fn_iGetInt(unsigned _uiIndex) const;
+    std::int32_t m_fn_iGetInt(unsigned _uiIndex) const
+    {
+        // An integer, by far the most frequent, is read here; anything else is converted.
+        if (_uiIndex < m_uiNumParam && m_doParams != nullptr && m_doParams[_uiIndex].m_eType == i32t)
+            return m_doParams[_uiIndex].m_i32Value;
+        return m_fn_iConvertInt(_uiIndex);
+    }
     float m_fn_fGetFloat(unsigned _uiIndex) const;
     // The text stays valid while the call lasts.
     const char* m_fn_szGetText(unsigned _uiIndex) const;
-    std::string m_fn_strGetText(unsigned _uiIndex) const { return m_fn_szGetText(_uiIndex); }
+    // The same with its length, read in place: what a native that only reads it takes. Its
+    // data is a C text.
+    std::string_view m_fn_oGetText(unsigned _uiIndex) const;
+    std::string m_fn_strGetText(unsigned _uiIndex) const { return std::string(m_fn_oGetText(_uiIndex)); }
 
     // The handle of an object (an integer, or the dynamic value a native handed out); 0, which
     // names nothing, when it is missing.
@@ -71,6 +81,8 @@ public:
     Net_CMessageReceiver* m_fn_poGetComponent(unsigned _uiIndex, Net_CReceiverDirectory* _poDirectory) const;
 
 private:
+    // m_fn_iGetInt of an argument that is no integer, or missing.
+    std::int32_t m_fn_iConvertInt(unsigned _uiIndex) const;
     // Reports a missing argument; null.
     static Net_CArgument* m_fn_poReportMissing();
 

@@ -43,13 +43,14 @@ const char* fnSkipBlanks(const char* _szText)
     return _szText;
 }
 
-// atoi: blanks, a sign, digits; anything after them is ignored; out of range saturates.
-std::int32_t fnReadInt(const std::string& _strText)
+// atoi: blanks, a sign, digits; anything after them is ignored; out of range saturates. The
+// text's data is a C text.
+std::int32_t fnReadInt(std::string_view _oText)
 {
-    const char* szFirst = fnSkipBlanks(_strText.c_str());
+    const char* szFirst = fnSkipBlanks(_oText.data());
     if (*szFirst == '+' && szFirst[1] != '-')
         ++szFirst;
-    const char* szLast = _strText.c_str() + _strText.size();
+    const char* szLast = _oText.data() + _oText.size();
     std::int32_t iValue = 0;
     const auto oResult = std::from_chars(szFirst, szLast, iValue);
     if (oResult.ec == std::errc::result_out_of_range)
@@ -58,12 +59,12 @@ std::int32_t fnReadInt(const std::string& _strText)
 }
 
 // atof: blanks, then the longest decimal number (exponent, infinity and NaN included).
-float fnReadFloat(const std::string& _strText)
+float fnReadFloat(std::string_view _oText)
 {
-    const char* szFirst = fnSkipBlanks(_strText.c_str());
+    const char* szFirst = fnSkipBlanks(_oText.data());
     if (*szFirst == '+' && szFirst[1] != '-')
         ++szFirst;
-    const char* szLast = _strText.c_str() + _strText.size();
+    const char* szLast = _oText.data() + _oText.size();
     double dValue = 0.0;
     const auto oResult = std::from_chars(szFirst, szLast, dValue);
     if (oResult.ec == std::errc::result_out_of_range)
@@ -136,15 +137,14 @@ struct SSpan
 
 SSpan fnSubstringSpan(std::size_t _uiLength, std::int32_t _iStart, std::int32_t iNum, const char* _szName)
 {
-    const std::string strError = std::string("error in ") + _szName;
     if (!(iNum >= 0))
     {
-        VZ_REPORT("iNum>=0", strError.c_str());
+        VZ_REPORT("iNum>=0", (std::string("error in ") + _szName).c_str());
         iNum = 0;
     }
     if (!(_iStart >= 0))
     {
-        VZ_REPORT("iStart>=0", strError.c_str());
+        VZ_REPORT("iStart>=0", (std::string("error in ") + _szName).c_str());
         _iStart = 0;
     }
     const std::size_t uiStart = static_cast<std::size_t>(_iStart);
@@ -238,10 +238,10 @@ VM_NATIVE(fnCheckObjectType)
     if (Basic_fnIsDebug() && pMemory != nullptr && VM_CParser::IsDebugCompile() != 0 && poObject != nullptr &&
         poObject->Get_dynamicValue() != nullptr)
     {
-        const std::string strExpected = oArgs.m_fn_strGetText(1);
+        const std::string_view oExpected = oArgs.m_fn_oGetText(1);
         const char* szFound = fnFindObjectTypeName(pMemory, *poObject, 256);
         iResult = 0;
-        if (szFound != nullptr && strExpected == szFound)
+        if (szFound != nullptr && oExpected == szFound)
         {
             iResult = 1;
         }
@@ -250,7 +250,7 @@ VM_NATIVE(fnCheckObjectType)
             if (Assert_aiMode[Assert_eType_Assert] != 0)
                 VM_fnHoldScriptLocation(pMemory);
             VZ_REPORT("strcmp(szExpected,szFound)==0",
-                      Basic_fnFormatStd("check object type failed %s expected instead of %s\n", strExpected.c_str(),
+                      Basic_fnFormatStd("check object type failed %s expected instead of %s\n", oExpected.data(),
                                         szFound != nullptr ? szFound : "no interface found")
                           .c_str());
         }
@@ -294,7 +294,7 @@ template <ELogWrite eWrite>
 VM_NATIVE(fnLogText)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    const std::string strText = Basic_fnLiteralText(oArgs.m_fn_strGetText(0).c_str());
+    const std::string strText = Basic_fnLiteralText(oArgs.m_fn_szGetText(0));
     // A raw text and a banner carry no location column: holding one would only misplace the
     // next line written by someone else.
     if constexpr (eWrite != eLogWrite_Raw && eWrite != eLogWrite_Tag)
@@ -352,34 +352,33 @@ VM_NATIVE(fnLogLine)
 VM_NATIVE(fnStrAcpToUtf8)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    _poResult->Set_szValue(Plat_fnCp1252ToUtf8(oArgs.m_fn_strGetText(0)).c_str());
+    _poResult->Set_szValue(Plat_fnCp1252ToUtf8(oArgs.m_fn_oGetText(0)));
     return true;
 }
 
 VM_NATIVE(fnWStrLen)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    const std::string strText = oArgs.m_fn_strGetText(0);
-    _poResult->Set_i32Value(static_cast<std::int32_t>(fnCharacterOffsets(strText).size() - 1));
+    _poResult->Set_i32Value(static_cast<std::int32_t>(fnCharacterOffsets(oArgs.m_fn_oGetText(0)).size() - 1));
     return true;
 }
 
 VM_NATIVE(fnWSubstring)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    const std::string strText = oArgs.m_fn_strGetText(0);
-    const std::vector<std::size_t> auiOffsets = fnCharacterOffsets(strText);
+    const std::string_view oText = oArgs.m_fn_oGetText(0);
+    const std::vector<std::size_t> auiOffsets = fnCharacterOffsets(oText);
     const SSpan oSpan = fnSubstringSpan(auiOffsets.size() - 1, oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2), "wsubstring");
     const std::size_t uiFirst = auiOffsets[oSpan.m_uiStart];
     const std::size_t uiLast = auiOffsets[oSpan.m_uiStart + oSpan.m_uiCount];
-    _poResult->Set_szValue(strText.substr(uiFirst, uiLast - uiFirst).c_str());
+    _poResult->Set_szValue(oText.substr(uiFirst, uiLast - uiFirst));
     return true;
 }
 
 VM_NATIVE(fnStrLen)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    _poResult->Set_i32Value(static_cast<std::int32_t>(oArgs.m_fn_strGetText(0).size()));
+    _poResult->Set_i32Value(static_cast<std::int32_t>(oArgs.m_fn_oGetText(0).size()));
     return true;
 }
 
@@ -387,7 +386,7 @@ VM_NATIVE(fnStrCmp)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     // char_traits<char> compares bytes as unsigned values.
-    const int iOrder = oArgs.m_fn_strGetText(0).compare(oArgs.m_fn_strGetText(1));
+    const int iOrder = oArgs.m_fn_oGetText(0).compare(oArgs.m_fn_oGetText(1));
     _poResult->Set_i32Value(iOrder < 0 ? -1 : (iOrder > 0 ? 1 : 0));
     return true;
 }
@@ -395,41 +394,43 @@ VM_NATIVE(fnStrCmp)
 VM_NATIVE(fnStrFind)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    const std::string strNeedle = oArgs.m_fn_strGetText(0);
-    _poResult->Set_i32Value(oArgs.m_fn_strGetText(1).find(strNeedle) != std::string::npos ? 1 : 0);
+    const std::string_view oNeedle = oArgs.m_fn_oGetText(0);
+    _poResult->Set_i32Value(oArgs.m_fn_oGetText(1).find(oNeedle) != std::string_view::npos ? 1 : 0);
     return true;
 }
 
 VM_NATIVE(fnStrUpr)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    _poResult->Set_szValue(VM_fnToUpperUtf8(oArgs.m_fn_strGetText(0)).c_str());
+    _poResult->Set_szValue(VM_fnToUpperUtf8(oArgs.m_fn_oGetText(0)));
     return true;
 }
 
 VM_NATIVE(fnStrLwr)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    _poResult->Set_szValue(Basic_fnToLowerCopy(oArgs.m_fn_strGetText(0)).c_str());
+    _poResult->Set_szValue(Basic_fnToLowerCopy(oArgs.m_fn_strGetText(0)));
     return true;
 }
 
 VM_NATIVE(fnSubstring)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    const std::string strText = oArgs.m_fn_strGetText(0);
+    const std::string_view oText = oArgs.m_fn_oGetText(0);
     const std::int32_t iStart = oArgs.m_fn_iGetInt(1);
-    if (iStart >= 0 && static_cast<std::size_t>(iStart) > strText.size())
+    if (iStart >= 0 && static_cast<std::size_t>(iStart) > oText.size())
         VZ_REPORT("iStart<=iLength", "Valeur de d\xe9" "part trop grande dans substring");
-    const SSpan oSpan = fnSubstringSpan(strText.size(), iStart, oArgs.m_fn_iGetInt(2), "substring");
-    _poResult->Set_szValue(strText.substr(oSpan.m_uiStart, oSpan.m_uiCount).c_str());
+    const SSpan oSpan = fnSubstringSpan(oText.size(), iStart, oArgs.m_fn_iGetInt(2), "substring");
+    _poResult->Set_szValue(oText.substr(oSpan.m_uiStart, oSpan.m_uiCount));
     return true;
 }
 
 VM_NATIVE(fnStrCat)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    _poResult->Set_szValue((oArgs.m_fn_strGetText(0) + oArgs.m_fn_strGetText(1)).c_str());
+    // Both texts are read in place and written into the result's slot, no text in between.
+    _poResult->Set_szValue(oArgs.m_fn_oGetText(0));
+    _poResult->m_fn_vAppendText(oArgs.m_fn_oGetText(1));
     return true;
 }
 
@@ -443,7 +444,9 @@ VM_NATIVE(fnToInt)
 VM_NATIVE(fnIToA)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    _poResult->Set_szValue(std::to_string(oArgs.m_fn_iGetInt(0)).c_str());
+    char acDigits[16];
+    const auto oEnd = std::to_chars(acDigits, acDigits + sizeof acDigits, oArgs.m_fn_iGetInt(0));
+    _poResult->Set_szValue(std::string_view(acDigits, static_cast<std::size_t>(oEnd.ptr - acDigits)));
     return true;
 }
 
@@ -457,7 +460,7 @@ VM_NATIVE(fnIToHex8)
 VM_NATIVE(fnAToI)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    _poResult->Set_i32Value(fnReadInt(oArgs.m_fn_strGetText(0)));
+    _poResult->Set_i32Value(fnReadInt(oArgs.m_fn_oGetText(0)));
     return true;
 }
 
@@ -498,7 +501,7 @@ VM_NATIVE(fnFormattedFToA)
 VM_NATIVE(fnAToF)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    _poResult->Set_f32Value(fnReadFloat(oArgs.m_fn_strGetText(0)));
+    _poResult->Set_f32Value(fnReadFloat(oArgs.m_fn_oGetText(0)));
     return true;
 }
 
@@ -515,14 +518,14 @@ VM_NATIVE(fnPToSzx)
     const char* pcText = static_cast<const char*>(poArea->m_pData);
     const void* pEnd = std::memchr(pcText, 0, poArea->m_uiSize);
     const std::size_t uiLength = pEnd != nullptr ? static_cast<std::size_t>(static_cast<const char*>(pEnd) - pcText) : poArea->m_uiSize;
-    _poResult->Set_szValue(std::string(pcText, uiLength).c_str());
+    _poResult->Set_szValue(std::string_view(pcText, uiLength));
     return true;
 }
 
 VM_NATIVE(fnCheckFileName)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    const bool bValid = oArgs.m_fn_strGetText(0).find_first_of("\"/:<>?\\|") == std::string::npos;
+    const bool bValid = oArgs.m_fn_oGetText(0).find_first_of("\"/:<>?\\|") == std::string_view::npos;
     _poResult->Set_i32Value(bValid ? 1 : 0);
     return true;
 }
@@ -532,11 +535,12 @@ template <bool (*pfnKeep)(unsigned char)>
 VM_NATIVE(fnFilterText)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    std::string strOut;
-    for (const char c : oArgs.m_fn_strGetText(0))
-        if (strOut.size() < 128 && pfnKeep(static_cast<unsigned char>(c)))
-            strOut += c;
-    _poResult->Set_szValue(strOut.c_str());
+    char acOut[128];
+    std::size_t uiOut = 0;
+    for (const char c : oArgs.m_fn_oGetText(0))
+        if (uiOut < sizeof acOut && pfnKeep(static_cast<unsigned char>(c)))
+            acOut[uiOut++] = c;
+    _poResult->Set_szValue(std::string_view(acOut, uiOut));
     return true;
 }
 
@@ -553,7 +557,7 @@ bool fnIsDigit(unsigned char _ucByte)
 VM_NATIVE(fnAddThousandPoint)
 {
     const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    _poResult->Set_szValue(VM_fnAddThousandPoint(oArgs.m_fn_strGetText(0)).c_str());
+    _poResult->Set_szValue(VM_fnAddThousandPoint(oArgs.m_fn_oGetText(0)));
     return true;
 }
 
@@ -936,18 +940,19 @@ std::string VM_fnGetMonetary(float _fAmount)
     return strOut;
 }
 
-std::string VM_fnAddThousandPoint(const std::string& _strText)
+std::string VM_fnAddThousandPoint(std::string_view _oText)
 {
-    const std::size_t uiLength = _strText.size();
+    const std::size_t uiLength = _oText.size();
     if (uiLength <= 3)
-        return _strText;
+        return std::string(_oText);
     std::string strOut;
+    strOut.reserve(uiLength + uiLength / 3);
     for (std::size_t i = 0; i < uiLength; ++i)
     {
         // Between characters only: a text whose length is a multiple of 3 gets no leading ".".
         if (i > 0 && (uiLength - i) % 3 == 0)
             strOut += '.';
-        strOut += _strText[i];
+        strOut += _oText[i];
     }
     return strOut;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 class CRandomUnique;
 class VM_CParser;
@@ -45,4 +46,4 @@ std::string VM_fnGetHMSCent(float _fSeconds);
 // The amount rounded, in groups of three digits split by blanks ("1 234 567", " 123", "  0").
 std::string VM_fnGetMonetary(float _fAmount);
 // A "." before each group of three characters from the end ("1.234.567").
-std::string VM_fnAddThousandPoint(const std::string& _strText);
+std::string VM_fnAddThousandPoint(std::string_view _oText);

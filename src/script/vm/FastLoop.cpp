@@ -753,7 +753,7 @@ L_Concat:
     if (!fnIsOwnedText(roPool, roLeft) || !fnIsOwnedText(roPool, roRight))
         goto L_Step;
     // The left text grows in place: what the reference's copy and replace give.
-    roPool.m_fn_vAppend(roLeft.m_i32Value, roPool.m_fn_szGetText(roRight.m_i32Value));
+    roPool.m_fn_vAppend(roLeft.m_i32Value, roPool.m_fn_oGetText(roRight.m_i32Value));
     VM_fnClear(*--sp);
     VM_NEXT(1);
 }

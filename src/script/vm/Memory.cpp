@@ -248,8 +248,12 @@ bool VM_CMemory::ReserveSlots(std::uint32_t _uiNum)
 
 void VM_CMemory::m_fn_vUnwindTo(std::uint32_t _uiSP)
 {
-    while (m_uiSP > _uiSP)
-        m_pStack[--m_uiSP].Reset();
+    // In locals: releasing a string cannot change the stack.
+    Net_CArgument* const S = m_pStack.get();
+    std::uint32_t uiSP = m_uiSP;
+    while (uiSP > _uiSP)
+        S[--uiSP].Reset();
+    m_uiSP = uiSP;
 }
 
 // ---- Script objects ------------------------------------------------------------------------

@@ -164,6 +164,23 @@ protected:
 
     static constexpr const char* s_szSampleRead = "root: 1(first=42) 3[01] 99 errors 0";
 
+    // A compressed file's header announces the plain size and the stream's, and zlib inflates
+    // its stream, checksum included, into exactly the plain file.
+    static void s_fn_vExpectWrapped(const TBytes& _vecCompressed, const TBytes& _vecPlain)
+    {
+        ASSERT_GT(_vecCompressed.size(), 12u);
+        EXPECT_EQ(Plat_fnReadU32(_vecCompressed.data()), 0xFFFFFFFFu);
+        EXPECT_EQ(Plat_fnReadU32(_vecCompressed.data() + 4), _vecPlain.size());
+        EXPECT_EQ(Plat_fnReadU32(_vecCompressed.data() + 8), _vecCompressed.size() - 12);
+        TBytes vecInflated(_vecPlain.size() + 16);
+        uLongf uiInflated = static_cast<uLongf>(vecInflated.size());
+        ASSERT_EQ(uncompress(vecInflated.data(), &uiInflated, _vecCompressed.data() + 12,
+                             static_cast<uLong>(_vecCompressed.size() - 12)),
+                  Z_OK);
+        vecInflated.resize(uiInflated);
+        EXPECT_TRUE(vecInflated == _vecPlain);
+    }
+
     Mem_CBlock m_oBlock{MEM_eBlockMode_NoBlock, 0, "Chunk test block"};
 };
 
@@ -322,19 +339,7 @@ TEST_F(ChunkTest, OpeningAnotherIdOpensTheChunkFoundAndReports)
 
 TEST_F(ChunkTest, CompressedFileWrapsThePlainFileInOneZlibStream)
 {
-    const TBytes vecPlain = m_fn_vecSave(s_fn_vBuildSample);
-    const TBytes vecCompressed = m_fn_vecSave(s_fn_vBuildSample, true);
-    ASSERT_GT(vecCompressed.size(), 12u);
-    EXPECT_EQ(Plat_fnReadU32(vecCompressed.data()), 0xFFFFFFFFu);
-    EXPECT_EQ(Plat_fnReadU32(vecCompressed.data() + 4), vecPlain.size());
-    EXPECT_EQ(Plat_fnReadU32(vecCompressed.data() + 8), vecCompressed.size() - 12);
-    TBytes vecInflated(vecPlain.size() + 16);
-    uLongf uiInflated = static_cast<uLongf>(vecInflated.size());
-    ASSERT_EQ(uncompress(vecInflated.data(), &uiInflated, vecCompressed.data() + 12,
-                         static_cast<uLong>(vecCompressed.size() - 12)),
-              Z_OK);
-    vecInflated.resize(uiInflated);
-    EXPECT_EQ(vecInflated, vecPlain);
+    s_fn_vExpectWrapped(m_fn_vecSave(s_fn_vBuildSample, true), m_fn_vecSave(s_fn_vBuildSample));
 }
 
 TEST_F(ChunkTest, ACompressedFileIsMadeAndReadInMemoryWithOnlyItsOwnTemporaryFile)
@@ -397,6 +402,89 @@ TEST_F(ChunkTest, FilesOfPlainZlibLoadAndSavedFilesInflateWithPlainZlib)
     uLongf uiInflated = static_cast<uLongf>(vecInflated.size());
     ASSERT_EQ(uncompress(vecInflated.data(), &uiInflated, vecCompressed.data() + 12, static_cast<uLong>(vecCompressed.size() - 12)), Z_OK);
     EXPECT_TRUE(vecInflated == vecLarge);
+}
+
+TEST_F(ChunkTest, AFileOfManySegmentsIsOneZlibStreamOfThePlainBytes)
+{
+    // Compressed files are deflated in segments of a megabyte, each while the next is written;
+    // a segment that holds the size word of a chunk still open waits for it.
+    constexpr unsigned int uiSegment = 1024 * 1024;
+    const auto fnPattern = [](unsigned int _uiSize, unsigned int _uiSeed) {
+        TBytes vecBytes(_uiSize);
+        std::mt19937 oRandom(_uiSeed);
+        for (unsigned int i = 0; i < _uiSize; ++i)
+            vecBytes[i] = static_cast<BYTE>(i % 251 < 200 ? i % 7 : oRandom());
+        return vecBytes;
+    };
+    struct SCase
+    {
+        const char* m_szWhat;
+        std::function<void(Chk_CSave&)> m_fnBuild;
+    };
+    const SCase aoCases[] = {
+        {"chunks open across segments, a size word astride two, small and large writes",
+         [&](Chk_CSave& _roSave) {
+             _roSave.vOpenChunk(1);
+             // The next chunk starts 6 bytes before the second segment's end: its size word lies
+             // in two segments, which its own header completes; both wait until the chunk is
+             // closed, megabytes later.
+             const TBytes vecLead = fnPattern(2 * uiSegment - 6 - 24, 1);
+             _roSave.vWrite(vecLead.data(), static_cast<unsigned>(vecLead.size()));
+             _roSave.vOpenChunk(2, "astride");
+             const TBytes vecPiece = fnPattern(1000, 2);
+             for (int i = 0; i < 3000; ++i)
+                 _roSave.vWrite(vecPiece.data(), static_cast<unsigned>(vecPiece.size() - i % 3));
+             _roSave.vCloseChunk(2);
+             _roSave.vOpenArray(40);
+             for (int i = 0; i < 40; ++i)
+             {
+                 _roSave.vOpenChunk(3);
+                 const TBytes vecData = fnPattern(100000 + 4097 * static_cast<unsigned>(i), 3 + static_cast<unsigned>(i));
+                 _roSave.vWrite(vecData.data(), static_cast<unsigned>(vecData.size()));
+                 _roSave.vCloseChunk(3);
+             }
+             _roSave.vCloseArray();
+             _roSave.vCloseChunk(1);
+         }},
+        {"a file that ends on a segment's end",
+         [&](Chk_CSave& _roSave) {
+             _roSave.vOpenChunk(4);
+             const TBytes vecData = fnPattern(2 * uiSegment - 28, 9);
+             _roSave.vWrite(vecData.data(), static_cast<unsigned>(vecData.size()));
+             _roSave.vCloseChunk(4);
+         }},
+        {"one large write over several segments",
+         [&](Chk_CSave& _roSave) {
+             _roSave.vOpenChunk(5, "large");
+             const TBytes vecData = fnPattern(5 * uiSegment + 12345, 10);
+             _roSave.vWrite(vecData.data(), static_cast<unsigned>(vecData.size()));
+             _roSave.vCloseChunk(5);
+         }},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        LogCapture oLog;
+        const TBytes vecPlain = m_fn_vecSave(roCase.m_fnBuild);
+        const TBytes vecCompressed = m_fn_vecSave(roCase.m_fnBuild, true);
+        s_fn_vExpectWrapped(vecCompressed, vecPlain);
+        EXPECT_LT(vecCompressed.size(), vecPlain.size() / 2);
+
+        // A disk file holds the same bytes, and the reader walks it.
+        Chk_CSave oSave(&m_oBlock);
+        ASSERT_EQ(oSave.vOpenFile("segments.chk", true), C_File_eError_OK);
+        roCase.m_fnBuild(oSave);
+        ASSERT_EQ(oSave.vCloseFile(), C_File_eError_OK);
+        EXPECT_TRUE(fnReadFile("segments.chk") == vecCompressed);
+        Chk_CLoad oLoad(&m_oBlock);
+        ASSERT_EQ(oLoad.vOpenFile("segments.chk"), C_File_eError_OK);
+        oLoad.vOpenChunk(0);
+        oLoad.vCloseChunk(0);
+        EXPECT_TRUE(oLoad.m_fn_bIsEnd());
+        EXPECT_EQ(oLoad.miErrorCount, 0);
+        oLoad.vCloseFile();
+        EXPECT_FALSE(oLog.m_fn_bContains("ASSERT"));
+    }
 }
 
 TEST_F(ChunkTest, AnnouncedSizesAStreamCannotHoldAreRefusedBeforeAnyInflating)

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -351,4 +353,93 @@ TEST_F(NetArgumentTest, PoolRefusesToReleaseASlotTwice)
     EXPECT_EQ(m_roPool.m_fn_iGetNumFree(), iNumFree);
     EXPECT_EQ(m_fn_uiReports("string slot released twice"), 1u);
     EXPECT_EQ(m_fn_uiReports("no such string slot"), 1u);
+}
+
+TEST_F(NetArgumentTest, TextWithALengthIsCutAtItsFirstZeroByteAsACTextWouldBe)
+{
+    struct SCase
+    {
+        std::string m_strText;
+        const char* m_szExpected;
+    };
+    // Both sides of the eight-byte steps of the scan, and a text past the pool's short buffer.
+    const SCase aoCases[] = {
+        {std::string(""), ""},
+        {std::string("abc"), "abc"},
+        {std::string("ab\0cd", 5), "ab"},
+        {std::string("\0abc", 4), ""},
+        {std::string("1234567\0", 8), "1234567"},
+        {std::string("12345678\0x", 10), "12345678"},
+        {std::string(40, 'x') + std::string("\0tail", 5), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+        {std::string(100, 'y'), nullptr},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        const std::string strExpected = roCase.m_szExpected != nullptr ? roCase.m_szExpected : roCase.m_strText;
+        Net_CArgument oFresh;
+        oFresh.Set_szValue(std::string_view(roCase.m_strText));
+        EXPECT_EQ(oFresh.m_fn_oGetText(), strExpected);
+        EXPECT_EQ(std::strlen(oFresh.Get_szValue()), strExpected.size()) << "its C text and its length agree";
+
+        Net_CArgument oAppended;
+        oAppended.Set_szValue("<");
+        oAppended.m_fn_vAppendText(roCase.m_strText);
+        EXPECT_EQ(oAppended.m_fn_oGetText(), "<" + strExpected);
+        EXPECT_EQ(std::strlen(oAppended.Get_szValue()), strExpected.size() + 1);
+    }
+}
+
+TEST_F(NetArgumentTest, TextMayBeSetFromAndAppendedToItself)
+{
+    // Short texts sit in the slot, long ones in a buffer that grows: both kinds, and a growth
+    // in the middle of an append of the slot's own text.
+    for (const std::string& strStart : {std::string("abcdef"), std::string(30, 'q')})
+    {
+        Net_CArgument oArg;
+        oArg.Set_szValue(strStart.c_str());
+        oArg.m_fn_vAppendText(oArg.m_fn_oGetText());
+        EXPECT_EQ(oArg.m_fn_oGetText(), strStart + strStart);
+        oArg.m_fn_vAppendText(oArg.m_fn_oGetText().substr(1, 3));
+        EXPECT_EQ(oArg.m_fn_oGetText(), strStart + strStart + strStart.substr(1, 3));
+        // A part of its own text, overlapping where it is copied to.
+        const std::string strWhole(oArg.m_fn_oGetText());
+        oArg.Set_szValue(oArg.m_fn_oGetText().substr(2));
+        EXPECT_EQ(oArg.m_fn_oGetText(), strWhole.substr(2));
+        EXPECT_EQ(std::strlen(oArg.Get_szValue()), strWhole.size() - 2);
+    }
+}
+
+TEST_F(NetArgumentTest, SlotTakenAgainHoldsOnlyItsNewText)
+{
+    Net_CArgument oLong;
+    oLong.Set_szValue(std::string(200, 'L').c_str());
+    const std::int32_t iSlot = oLong.m_i32Value;
+    oLong.Reset();
+
+    Net_CArgument oShort;
+    oShort.Set_szValue(std::string_view("tiny"));
+    ASSERT_EQ(oShort.m_i32Value, iSlot) << "the slot released last is taken again";
+    EXPECT_STREQ(oShort.Get_szValue(), "tiny");
+    EXPECT_EQ(oShort.m_fn_oGetText().size(), 4u);
+
+    oShort.Set_szValue(std::string(300, 'M').c_str());
+    EXPECT_EQ(oShort.m_fn_oGetText(), std::string(300, 'M'));
+    Net_CArgument oCopy(oShort);
+    EXPECT_NE(oCopy.m_i32Value, oShort.m_i32Value);
+    EXPECT_EQ(oCopy.m_fn_oGetText(), std::string(300, 'M'));
+}
+
+TEST_F(NetArgumentTest, AppendingToANonTextStartsFromTheEmptyText)
+{
+    Net_CArgument oEmpty;
+    oEmpty.m_fn_vAppendText("abc");
+    EXPECT_EQ(oEmpty.GetType(), szt);
+    EXPECT_STREQ(oEmpty.Get_szValue(), "abc");
+    EXPECT_EQ(m_fn_uiReports(), 0u);
+
+    Net_CArgument oNumber;
+    oNumber.Set_i32Value(7);
+    oNumber.m_fn_vAppendText("xyz");
+    EXPECT_STREQ(oNumber.Get_szValue(), "xyz");
+    EXPECT_EQ(m_fn_uiReports("wrong type ?"), 1u) << "as a text setter on a number reports";
 }
