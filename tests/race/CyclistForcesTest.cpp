@@ -246,3 +246,51 @@ TEST(CyclistForces, ARiderAtFullPowerRidesAFlatCourseToTheArrival)
     EXPECT_LE(roRider.m_fn_fGetSplineActorSpeed(), 30.0f);
     EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u);
 }
+
+TEST(CyclistMotion, SprintersNearAHillFinishKeepApart)
+{
+    CTestField oField(2);
+    oField.m_poRace->m_fn_vSetCheckpoints({{1990.0f, 20}}); // a flat stage's arrival: zone 300
+    IRS2_CNormalCyclist& roBehind = oField.m_fn_roRider(0);
+    IRS2_CNormalCyclist& roAhead = oField.m_fn_roRider(1);
+    for (IRS2_CNormalCyclist* poRider : {&roBehind, &roAhead})
+    {
+        poRider->m_fn_vSetNextCheckpoint(0);
+        poRider->m_fn_roGetCharacs().m_fSprint = 80.0f;
+        fnPlaceOnLine(*poRider, 0.5f);
+    }
+    struct SCase
+    {
+        float m_fGap;
+        float m_fLineAhead;
+        float m_fPosition;
+        float m_fLine;
+    };
+    // Right behind: back to 1.9; slightly aside and far enough: back to 1.9 and aside; close and
+    // aside: a metre apart across the road (8 m wide).
+    const SCase aoCases[] = {
+        {1.0f, 0.5f, 1799.1f, 0.5f},
+        {1.5f, 0.5f + 0.5f / 8.0f, 1799.6f, 0.5f + 0.5f * (1.0f - 1.9f / 1.5f) / 8.0f},
+        {0.5f, 0.5f + 0.5f / 8.0f, 1800.0f - 0.5f, 0.5f + (0.5f - 1.0f) / 8.0f},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        roBehind.m_fn_vSetSplineActorPosition(1800.0f);
+        fnPlaceOnLine(roBehind, 0.5f);
+        roAhead.m_fn_vSetSplineActorPosition(1800.0f + roCase.m_fGap);
+        fnPlaceOnLine(roAhead, roCase.m_fLineAhead);
+        roBehind.m_fn_vClearNeighbours();
+        roBehind.m_fn_vOfferNeighbour(&roAhead);
+        IRS2_CSplineActor::m_fn_vMove(&roBehind, DT);
+        EXPECT_NEAR(roBehind.m_fn_fGetSplineActorPosition(), roCase.m_fPosition, 1e-3f) << roCase.m_fGap;
+        EXPECT_NEAR(roBehind.m_fn_fGetSplineActorLine(), roCase.m_fLine, 1e-4f) << roCase.m_fGap;
+    }
+    // Far from the finish nobody is moved.
+    roBehind.m_fn_vSetSplineActorPosition(1000.0f);
+    roAhead.m_fn_vSetSplineActorPosition(1001.0f);
+    fnPlaceOnLine(roAhead, 0.5f);
+    roBehind.m_fn_vClearNeighbours();
+    roBehind.m_fn_vOfferNeighbour(&roAhead);
+    IRS2_CSplineActor::m_fn_vMove(&roBehind, DT);
+    EXPECT_EQ(roBehind.m_fn_fGetSplineActorPosition(), 1000.0f);
+}

@@ -243,3 +243,43 @@ TEST_F(CyclistPowerTest, TheClimbEffortIsFullOnADescentAndForAFreshRider)
     m_fn_roRider().m_fn_vSetSplineActorPosition(IRS2_CSplineActor::m_fn_fGetStartOfRacePosition() + 10.0f);
     EXPECT_EQ(m_fn_roRider().m_fn_fGetClimbEffort(), 1.0f);
 }
+
+TEST_F(CyclistPowerTest, ATimeTrialistGainsLessAndLessAboveHalfPower)
+{
+    m_fn_vMakeField();
+    class CTimeTrialist : public IRS2_CAbstractCyclist
+    {
+    public:
+        CTimeTrialist() : IRS2_CAbstractCyclist(1) {}
+    };
+    CTimeTrialist oRider;
+    float fMin = 0.0f;
+    float fMax = 0.0f;
+    oRider.m_fn_vGetSpeedRange(&fMin, &fMax, 0.0f, 90.0f, 0.0f, 0.0f, 0);
+    EXPECT_EQ(fMin, 8.888889f);
+    EXPECT_FLOAT_EQ(fMax, 8.888889f + (17.222223f - 8.888889f) * 1.0f);
+    EXPECT_EQ(oRider.m_fn_fGetSpeedForPower(30.0f, 0.0f, 90.0f, 0.0f, 0.0f, 0), fMin);
+    EXPECT_EQ(oRider.m_fn_fGetSpeedForPower(-100.0f, 0.0f, 90.0f, 0.0f, 0.0f, 0), -5.0f);
+    EXPECT_FLOAT_EQ(oRider.m_fn_fGetSpeedForPower(100.0f, 0.0f, 90.0f, 0.0f, 0.0f, 0), fMax);
+    EXPECT_FLOAT_EQ(oRider.m_fn_fGetSpeedForPower(75.0f, 0.0f, 90.0f, 0.0f, 0.0f, 0),
+                    fMin + std::log2(1.5f) * (fMax - fMin));
+    // Back from a speed: 50 at the bottom of the range, 100 at its top, and below the range a
+    // steady rise from -300 at -5 m/s to 0.
+    float fSpeed = fMin;
+    EXPECT_EQ(oRider.m_fn_fGetPowerForSpeed(&fSpeed, fMin, fMax, 0), 50.0f);
+    fSpeed = fMax;
+    EXPECT_FLOAT_EQ(oRider.m_fn_fGetPowerForSpeed(&fSpeed, fMin, fMax, 0), 100.0f);
+    fSpeed = -5.0f;
+    EXPECT_EQ(oRider.m_fn_fGetPowerForSpeed(&fSpeed, fMin, fMax, 0), -300.0f);
+    float fPrevious = -300.0f;
+    for (float v = -4.0f; v < fMin; v += 1.0f)
+    {
+        fSpeed = v;
+        const float fPower = oRider.m_fn_fGetPowerForSpeed(&fSpeed, fMin, fMax, 0);
+        EXPECT_GT(fPower, fPrevious) << v;
+        EXPECT_LE(fPower, 0.0f) << v;
+        fPrevious = fPower;
+    }
+    // The time trialist rides his efforts as they are.
+    EXPECT_EQ(oRider.m_fn_fGetPowerForEffort(120.0f), 120.0f);
+}
