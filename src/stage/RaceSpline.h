@@ -87,6 +87,11 @@ public:
     float fnGetRoadWidth(float _fDistance) const;
     // Altitude units per distance unit of the left border: twice the road gradient.
     float fnGetSlope(float _fDistance) const;
+    // The ideal line across the road (0..1) 5 units ahead, between the samples' values; the
+    // centre of the road where the stage gives none.
+    float fnGetIdealLineAhead(float _fDistance) const;
+    // The ideal line of every sample; refused (reported) unless there is one value per sample.
+    bool fnSetIdealLine(const std::vector<float>& _vecIdealLine);
     // The road gradient averaged over the 50 units behind, the nearest weighing most.
     float fnGetAverageSlopeBehind(float _fDistance) const;
     // Extends passage row 0 or 1 up to the sample of the distance, along the straight line from
@@ -153,6 +158,8 @@ private:
     std::vector<float> m_a_fLeftCurvature;
     std::vector<float> m_vecCurveRatio;
     std::vector<float> m_vecTurnSharpness;
+    // Empty until the stage gives one value per sample.
+    std::vector<float> m_vecIdealLine;
     bool m_bRamp = false;
     float m_fRampStart = 0.0f;
     float m_fRampEnd = 0.0f;

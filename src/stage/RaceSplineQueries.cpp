@@ -73,6 +73,33 @@ float CRaceSpline::fnGetValueAhead(float _fDistance) const
     return (1.0f - f) * m_vecTurnSharpness[k] + f * m_vecTurnSharpness[k + 1];
 }
 
+float CRaceSpline::fnGetIdealLineAhead(float _fDistance) const
+{
+    if (!m_fn_bCheckValid() || m_vecIdealLine.size() < 2)
+        return 0.5f;
+    const int iLast = static_cast<int>(m_vecIdealLine.size()) - 2;
+    int i = 0;
+    float f = 0.0f;
+    m_fn_vByRate(_fDistance + g_fLookAhead, iLast, i, f);
+    // Outside the samples the line is the end sample's, never carried on past it.
+    const float fRaw = (_fDistance + g_fLookAhead) * m_fSamplesPerUnit;
+    if (fRaw < 0.0f)
+        f = 0.0f;
+    else if (fRaw >= static_cast<float>(iLast + 1))
+        f = 1.0f;
+    const std::size_t k = static_cast<std::size_t>(i);
+    return (1.0f - f) * m_vecIdealLine[k] + f * m_vecIdealLine[k + 1];
+}
+
+bool CRaceSpline::fnSetIdealLine(const std::vector<float>& _vecIdealLine)
+{
+    if (!VZ_CHECK(static_cast<int>(_vecIdealLine.size()) == m_iNumSamples,
+                  Basic_fnFormat("ideal line of %d values for %d samples", static_cast<int>(_vecIdealLine.size()), m_iNumSamples)))
+        return false;
+    m_vecIdealLine = _vecIdealLine;
+    return true;
+}
+
 float CRaceSpline::fnGetRoadWidth(float _fDistance) const
 {
     if (!m_fn_bCheckValid())

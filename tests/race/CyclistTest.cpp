@@ -572,17 +572,18 @@ TEST_F(CyclistTest, CheckpointsAheadAreNearWithinTheirZones)
 {
     m_fn_vMakeField(1);
     IRS2_CNormalCyclist& roRider = m_fn_roRider(0);
-    m_fn_roRace().m_vecCheckpoints = {{500.0f, 100.0f}, {1990.0f, 150.0f}};
+    // An intermediate sprint (zone 150) and a flat stage's arrival (zone 300).
+    m_fn_roRace().m_fn_vSetCheckpoints({{500.0f, IRS2_eSprintType_SprintBonif}, {1990.0f, 20}});
     EXPECT_FALSE(roRider.m_fn_bIsNearNextCheckpoint1()); // no checkpoint index yet: 5000 away
     roRider.m_fn_vSetNextCheckpoint(0);
-    roRider.m_fn_vSetSplineActorPosition(350.0f);
+    roRider.m_fn_vSetSplineActorPosition(300.0f);
     EXPECT_FALSE(roRider.m_fn_bIsNearNextCheckpoint1());
     EXPECT_TRUE(roRider.m_fn_bIsNearNextCheckpoint2());
     EXPECT_TRUE(roRider.m_fn_bIsNearCheckpointNotFinish());
     EXPECT_FALSE(roRider.m_fn_bIsNextCheckpointArrival());
     EXPECT_FALSE(roRider.m_fn_bIsNearHillFinish());
     roRider.m_fn_vSetNextCheckpoint(1);
-    roRider.m_fn_vSetSplineActorPosition(1600.0f);
+    roRider.m_fn_vSetSplineActorPosition(1300.0f);
     EXPECT_TRUE(roRider.m_fn_bIsNextCheckpointArrival());
     EXPECT_TRUE(roRider.m_fn_bIsNearFinishSprint()); // within 4 zones of a flat stage's arrival
     EXPECT_FALSE(roRider.m_fn_bIsNearHillFinish());
@@ -601,16 +602,16 @@ TEST(CyclistPredicates, AHillyStageWithASmallTimeGapFinishesFlat)
     CTestRace oRace(fnRaceArguments(3, oCourse.m_poSpline.get()), false, &oManager); // time gap 5
     oManager.m_fn_vPopulate(&oRace, 1);
     IRS2_CNormalCyclist& roRider = oManager.m_fn_roRider(0);
-    oRace.m_vecCheckpoints = {{1990.0f, 150.0f}};
+    oRace.m_fn_vSetCheckpoints({{1990.0f, 20}}); // zone 300
     roRider.m_fn_vSetNextCheckpoint(0);
-    roRider.m_fn_vSetSplineActorPosition(1600.0f);
+    roRider.m_fn_vSetSplineActorPosition(1300.0f);
     EXPECT_FALSE(roRider.m_fn_bIsFlatFinishNext());
     oRace.m_fn_vSetStageRuleType(eAIRuleType_Stage_Hill);
     EXPECT_TRUE(roRider.m_fn_bIsFlatFinishNext());
     EXPECT_FALSE(roRider.m_fn_bIsNearFinishSprint()); // within 2 zones only
     EXPECT_FALSE(roRider.m_fn_bIsNearCheckpointNotFinish());
     EXPECT_FALSE(roRider.m_fn_bIsNearHillFinish());
-    roRider.m_fn_vSetSplineActorPosition(1750.0f);
+    roRider.m_fn_vSetSplineActorPosition(1500.0f);
     EXPECT_TRUE(roRider.m_fn_bIsNearFinishSprint());
 }
 

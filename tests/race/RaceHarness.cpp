@@ -52,17 +52,19 @@ CTestCourse fnBuildCourse(const CTestRoute& _roRoute)
 
 namespace {
 
-IRS2_SRaceParts fnParts(IRS2_CAbstractCyclistManager* _poManager)
+IRS2_SRaceParts fnParts(IRS2_CAbstractCyclistManager* _poManager, int _iRaceKind)
 {
     IRS2_SRaceParts oParts;
+    oParts.m_iRaceKind = _iRaceKind;
     oParts.m_poCyclistManager = _poManager;
     return oParts;
 }
 
 } // namespace
 
-CTestRace::CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets, IRS2_CAbstractCyclistManager* _poManager)
-    : IRS2_CAbstractRace(_roArguments, fnParts(_poManager))
+CTestRace::CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets, IRS2_CAbstractCyclistManager* _poManager,
+                     int _iRaceKind)
+    : IRS2_CAbstractRace(_roArguments, fnParts(_poManager, _iRaceKind))
 {
     // As the normal race does at the end of its construction.
     m_iOptionFlag = _roArguments.m_iOptionFlag;
@@ -96,6 +98,20 @@ void CTestRace::m_fn_vUpdate(float _fDt)
     IRS2_CSplineActor::s_fn_vUpdateAllDraftFactors(_fDt);
 }
 
+void CTestRace::m_fn_vSetCheckpoints(const std::vector<std::pair<float, int>>& _vecCheckpoints)
+{
+    IRS2_CSprintList& roList = m_fn_roGetSprintList();
+    const int iNumCheckpoints = static_cast<int>(_vecCheckpoints.size());
+    roList.m_fn_vSetNumSprints(iNumCheckpoints);
+    for (int i = 0; i < iNumCheckpoints; ++i)
+    {
+        IRS2_CSprint* poSprint = roList.m_fn_poSetSprint(i, _vecCheckpoints[i].first, _vecCheckpoints[i].second);
+        poSprint->m_fn_vSetSprintZoneLengthForTimeGap(i + 1 == iNumCheckpoints, m_iStageRuleType, m_fn_fGetStageTimeGap());
+        poSprint->m_fn_vResetBonusValues();
+    }
+    roList.m_fn_vComputeTotalMountainPoints();
+}
+
 void CTestRace::m_fn_vAddSoundEvents()
 {
     m_fn_vSetSoundEvents(IRS2_fnNewInBlock<IRS2_CSoundEvents>(m_fn_roGetMemoryBlock()));
@@ -109,7 +125,7 @@ void CTestCyclistManager::m_fn_vPopulate(IRS2_CAbstractRace* _poRace, int _iNumC
         m_vecPhysios.push_back(std::make_unique<CyclistNormalPhysio>());
         IRS2_CNormalCyclist& roRider = *m_vecCyclists.back();
         roRider.m_fn_vReset();
-        roRider.m_fn_vInitFromDatabase(100 + i, 0, 0);
+        roRider.m_fn_roGetIdentity().m_iID = 100 + i; // the fixture database holds no riders
         roRider.m_fn_vAttach(_poRace, m_vecPhysios.back().get());
         m_vecPhysios.back()->m_fn_vInit(60.0f, 60.0f, 70.0f, 60.0f, 70.0f, 1.0f);
     }
@@ -136,9 +152,11 @@ IRS2_CPeloton& CTestCyclistManager::m_fn_roAddGroup(const std::vector<int>& _vec
     return roGroup;
 }
 
-CTestField::CTestField(int _iNumCyclists, float _fLength, int _iStageID) : m_oCourse(fnBuildCourse(fnTestRoute(_fLength)))
+CTestField::CTestField(int _iNumCyclists, float _fLength, int _iStageID, const std::string& _strFolder, int _iRaceKind,
+                       const CTestRoute* _poRoute)
+    : m_oGame(_strFolder), m_oCourse(fnBuildCourse(_poRoute ? *_poRoute : fnTestRoute(_fLength)))
 {
-    m_poRace = std::make_unique<CTestRace>(fnRaceArguments(_iStageID, m_oCourse.m_poSpline.get()), true, &m_oManager);
+    m_poRace = std::make_unique<CTestRace>(fnRaceArguments(_iStageID, m_oCourse.m_poSpline.get()), true, &m_oManager, _iRaceKind);
     m_oManager.m_fn_vPopulate(m_poRace.get(), _iNumCyclists);
 }
 

@@ -122,7 +122,7 @@ class CTestRace : public IRS2_CAbstractRace
 {
 public:
     CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets = true,
-              IRS2_CAbstractCyclistManager* _poManager = nullptr);
+              IRS2_CAbstractCyclistManager* _poManager = nullptr, int _iRaceKind = IRS2_eRaceKind_Normal);
 
     void m_fn_vUpdate(float _fDt) override;
     void m_fn_vSendPackets(float _fDt) override
@@ -133,11 +133,10 @@ public:
     float m_fn_fGetRaceProgress() override { return m_fRaceClock; }
     float m_fn_fGetTimeScale() override { return m_fTimeScale; }
 
-    // Checkpoints as (position, zone length), the arrival last.
-    int m_fn_iGetNumCheckpoints() const override { return static_cast<int>(m_vecCheckpoints.size()); }
-    float m_fn_fGetCheckpointPosition(int _iIndex) const override { return m_vecCheckpoints.at(_iIndex).first; }
-    float m_fn_fGetCheckpointZoneLength(int _iIndex) const override { return m_vecCheckpoints.at(_iIndex).second; }
-    std::vector<std::pair<float, float>> m_vecCheckpoints;
+    // Places the checkpoints as (position, sprint type), the arrival last, as the set-up does:
+    // zones from the stage's rule type and time gap, no bonus yet.
+    void m_fn_vSetCheckpoints(const std::vector<std::pair<float, int>>& _vecCheckpoints);
+    void m_fn_vSetRaceRuleType(int _iRuleType) { m_iRaceRuleType = _iRuleType; }
 
     // Gives the race the commentary object the incident roles use.
     void m_fn_vAddSoundEvents();
@@ -190,7 +189,8 @@ private:
 class CTestField
 {
 public:
-    explicit CTestField(int _iNumCyclists, float _fLength = 2000.0f, int _iStageID = 1);
+    explicit CTestField(int _iNumCyclists, float _fLength = 2000.0f, int _iStageID = 1, const std::string& _strFolder = "race_db",
+                        int _iRaceKind = IRS2_eRaceKind_Normal, const CTestRoute* _poRoute = nullptr);
     IRS2_CNormalCyclist& m_fn_roRider(int _iIndex) { return m_oManager.m_fn_roRider(_iIndex); }
     CyclistNormalPhysio& m_fn_roPhysio(int _iIndex) { return m_oManager.m_fn_roPhysio(_iIndex); }
 

@@ -354,3 +354,27 @@ TEST(RaceSpline, TheRawCentreIsInterpolatedAndKeptOnThePath)
     EXPECT_TRUE(oReports.m_fn_bRaised("distance -20.000000 before the race path"));
     EXPECT_TRUE(oReports.m_fn_bRaised("distance 5000.000000 beyond the race path"));
 }
+
+TEST(RaceSpline, TheIdealLineIsReadFiveUnitsAheadBetweenSamples)
+{
+    const auto spStage = StageTestkit_fnBuildStage(fnStraight());
+    CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+    // The road's centre until the stage gives a line.
+    EXPECT_EQ(oSpline.fnGetIdealLineAhead(300.0f), 0.5f);
+    {
+        CReports oReports;
+        EXPECT_FALSE(oSpline.fnSetIdealLine({0.1f, 0.2f}));
+        EXPECT_TRUE(oReports.m_fn_bRaised("ideal line of 2 values for 501 samples"));
+    }
+    const std::size_t uNumSamples = static_cast<std::size_t>(oSpline.fnGetNumSamples());
+    std::vector<float> vecLine(uNumSamples);
+    for (std::size_t i = 0; i < uNumSamples; ++i)
+        vecLine[i] = static_cast<float>(i % 2); // 0, 1, 0, 1...
+    ASSERT_TRUE(oSpline.fnSetIdealLine(vecLine));
+    const float fPerSample = oSpline.fnGetUnitsPerSample();
+    // Halfway between samples 10 and 11, five units ahead.
+    EXPECT_NEAR(oSpline.fnGetIdealLineAhead(10.5f * fPerSample - 5.0f), 0.5f, 1e-3f);
+    EXPECT_NEAR(oSpline.fnGetIdealLineAhead(11.0f * fPerSample - 5.0f), 1.0f, 1e-3f);
+    EXPECT_EQ(oSpline.fnGetIdealLineAhead(-100.0f), 0.0f); // the first sample's
+    EXPECT_EQ(oSpline.fnGetIdealLineAhead(5000.0f), vecLine.back()); // the last sample's
+}

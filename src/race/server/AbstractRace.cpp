@@ -165,14 +165,22 @@ void IRS2_CAbstractRace::m_fn_vSetSoundEvents(IRS2_TBlockPointer<IRS2_CSoundEven
     m_poSoundEvents = std::move(_spSoundEvents);
 }
 
-float IRS2_CAbstractRace::m_fn_fGetCheckpointPosition(int) const
+int IRS2_CAbstractRace::m_fn_iGetNumCheckpoints() const
 {
-    return 0.0f;
+    // A count stored beyond the records never reaches past them.
+    return std::min(m_oSprintList.m_fn_iGetNumSprints(), MAX_SPRINTS);
 }
 
-float IRS2_CAbstractRace::m_fn_fGetCheckpointZoneLength(int) const
+float IRS2_CAbstractRace::m_fn_fGetCheckpointPosition(int _iIndex) const
 {
-    return 0.0f;
+    const IRS2_CSprint* poSprint = m_oSprintList.m_fn_poGetSprint(_iIndex);
+    return poSprint ? poSprint->m_fn_fGetPosition() : 0.0f;
+}
+
+float IRS2_CAbstractRace::m_fn_fGetCheckpointZoneLength(int _iIndex) const
+{
+    const IRS2_CSprint* poSprint = m_oSprintList.m_fn_poGetSprint(_iIndex);
+    return poSprint ? poSprint->m_fn_fGetSprintZoneLength() : 0.0f;
 }
 
 bool IRS2_CAbstractRace::m_fn_bQueueCyclistEvent(int _iType, IRS2_CAbstractCyclist* _poCyclist, int _iPosition1616,
@@ -195,6 +203,22 @@ bool IRS2_CAbstractRace::m_fn_bQueueCyclistEvent(int _iType, IRS2_CAbstractCycli
     if (m_iResetSpeedOnEvent &&
         (_iType == IRS2_eEventType_Attack || _iType == IRS2_eEventType_Fall || _iType == IRS2_eEventType_FlatTire))
         m_fSpeedFactor = 1.0f;
+    return true;
+}
+
+bool IRS2_CAbstractRace::m_fn_bQueueCheckpointEvent(IRS2_CAbstractCyclist* _poCyclist, float _fCheckpointPosition,
+                                                    int _iCyclistID, int _iCheckpoint, int _iPlace, int _iTime,
+                                                    int _iSprintType)
+{
+    const float fPosition = _fCheckpointPosition - IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
+    if (!m_fn_bQueueCyclistEvent(IRS2_eEventType_Checkpoint, _poCyclist, fn_iMake1616Fromf32(fPosition), _iCyclistID, -1))
+        return false;
+    IRS2_CEvent& roEvent = m_aoEvents[m_iNumEvents - 1];
+    roEvent.m_aiArguments[2] = _iCheckpoint;
+    roEvent.m_aiArguments[3] = _iPlace;
+    roEvent.m_aiArguments[4] = _iTime;
+    roEvent.m_aiArguments[5] = _iSprintType;
+    roEvent.m_iNumArguments = 6;
     return true;
 }
 

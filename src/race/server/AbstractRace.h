@@ -8,6 +8,7 @@
 
 #include "core/memory/MemBlock.h"
 #include "core/signal/Slot.h"
+#include "race/checkpoints/SprintList.h"
 #include "race/common/InRacePacket.h"
 #include "race/server/ActorServer.h"
 #include "race/server/PropertyManager.h"
@@ -119,10 +120,18 @@ public:
     virtual float m_fn_fGetRaceProgress() = 0;
 
     // The race's checkpoints as its riders ask about them: how many, and of each its position
-    // on the race spline and the length of its zone. The last one is the arrival.
-    virtual int m_fn_iGetNumCheckpoints() const { return 0; }
-    virtual float m_fn_fGetCheckpointPosition(int _iIndex) const;
-    virtual float m_fn_fGetCheckpointZoneLength(int _iIndex) const;
+    // on the race spline and the length of its zone (0 for an index without a record). The
+    // last one is the arrival.
+    int m_fn_iGetNumCheckpoints() const;
+    float m_fn_fGetCheckpointPosition(int _iIndex) const;
+    float m_fn_fGetCheckpointZoneLength(int _iIndex) const;
+    IRS2_CSprintList& m_fn_roGetSprintList() { return m_oSprintList; }
+    const IRS2_CSprintList& m_fn_roGetSprintList() const { return m_oSprintList; }
+    // The race's copy of the current classifications (kinds 1, 2, 3 and 5).
+    IRS2_CClassificationTable& m_fn_roGetClassificationTable() { return m_oClassificationTable; }
+    const IRS2_CClassificationTable& m_fn_roGetClassificationTable() const { return m_oClassificationTable; }
+    // Whether the race was created with the per-cyclist set-up switch set.
+    int m_fn_iGetPerCyclistSetup() const { return m_iPerCyclistSetup; }
 
     // One fixed step of the framework: update, send, events.
     void m_fn_vOnFrame(float _fDt);
@@ -154,6 +163,10 @@ public:
     // race was created so.
     bool m_fn_bQueueCyclistEvent(int _iType, IRS2_CAbstractCyclist* _poCyclist, int _iPosition1616, int _iCyclistID,
                                  int _iSubType);
+    // Queues a rider's crossing of a checkpoint: its position, the rider's id, the checkpoint's
+    // index, the place, the time and the checkpoint's type.
+    bool m_fn_bQueueCheckpointEvent(IRS2_CAbstractCyclist* _poCyclist, float _fCheckpointPosition, int _iCyclistID,
+                                    int _iCheckpoint, int _iPlace, int _iTime, int _iSprintType);
     const IRS2_CEvent& m_fn_roGetEvent(int _iIndex) const;
     // Counts a flat tyre of the race.
     void m_fn_vCountFlatTire() { ++m_iNumFlatTires; }
@@ -312,4 +325,6 @@ private:
     IRS2_TBlockPointer<IRS2_CSnow> m_poSnow;
     int m_bTutorialMode = 0;
     IRS2_CTutorialMission* m_poTutorialMission = nullptr;
+    IRS2_CSprintList m_oSprintList;
+    IRS2_CClassificationTable m_oClassificationTable;
 };

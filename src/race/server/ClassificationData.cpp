@@ -1,23 +1,6 @@
 // A race rider's classifications.
 #include "race/server/ClassificationData.h"
 
-unsigned fn_uClassificationKindIndex(int _iKind)
-{
-    switch (_iKind)
-    {
-    case IRS2_eClassificationKind_Time:
-        return 0u;
-    case IRS2_eClassificationKind_Mountain:
-        return 1u;
-    case IRS2_eClassificationKind_Points:
-        return 2u;
-    case IRS2_eClassificationKind_Team:
-        return 3u;
-    default:
-        return static_cast<unsigned>(-1);
-    }
-}
-
 IRS2_SClassificationValues* IRS2_CClassificationData::m_fn_pfGet(int _iKind)
 {
     const unsigned uIndex = fn_uClassificationKindIndex(_iKind);

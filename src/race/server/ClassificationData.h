@@ -3,19 +3,9 @@
 // value read, the value gained in this race and the rank.
 #pragma once
 
+#include "race/checkpoints/SprintList.h"
+
 #include <cstdint>
-
-enum IRS2_EClassificationKind
-{
-    IRS2_eClassificationKind_Time = 1,
-    IRS2_eClassificationKind_Mountain = 2,
-    IRS2_eClassificationKind_Points = 3,
-    IRS2_eClassificationKind_Team = 5,
-};
-
-// The array index of a classification kind: 1, 2, 3 and 5 give 0 to 3, any other kind -1
-// (which, compared unsigned, is beyond every index).
-unsigned fn_uClassificationKindIndex(int _iKind);
 
 struct IRS2_SClassificationValues
 {

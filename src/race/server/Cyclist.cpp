@@ -190,21 +190,6 @@ IRS2_CAbstractCyclist::IRS2_CAbstractCyclist(int _iKind)
 
 IRS2_CAbstractCyclist::~IRS2_CAbstractCyclist() = default;
 
-void IRS2_CAbstractCyclist::m_fn_vInitFromDatabase(int _iCyclistID, int, int)
-{
-    m_oIdentity.m_iID = _iCyclistID;
-}
-
-float IRS2_CAbstractCyclist::m_fn_fGetPowerForSlider(float _fSlider)
-{
-    return _fSlider;
-}
-
-float IRS2_CAbstractCyclist::m_fn_fGetPowerForEffort(float _fPower)
-{
-    return _fPower;
-}
-
 void IRS2_CAbstractCyclist::m_fn_vAttach(IRS2_CAbstractRace* _poRace, AbstractCyclistPhysio* _poPhysio)
 {
     m_poRace = _poRace;
@@ -840,8 +825,8 @@ int IRS2_CAbstractCyclist::s_fn_iGetShownOrder(int _eOrder, int _eAction)
 
 float IRS2_CAbstractCyclist::m_fn_fGetSplineSpeed() const
 {
-    // The cornering of the motion model slows the progress; until it exists, the speed.
-    return m_fSpeed;
+    // The progress along the road, slowed in bends.
+    return IRS2_fnGetCorneringSpeed(m_fCornering, m_fSpeed);
 }
 
 void IRS2_CAbstractCyclist::m_fn_vSetSplinePosition(float)
@@ -1025,14 +1010,4 @@ void IRS2_CAbstractCyclist::m_fn_vSetSensationEstimate(int)
 void IRS2_CAbstractCyclist::m_fn_vSetSensationProgress(float)
 {
     VZ_REPORT("falsex", "not useful on server");
-}
-
-// --- The road-race rider ------------------------------------------------------------------------
-
-void IRS2_CNormalCyclist::m_fn_vComputeForce(float* _pfLong, float* _pfLat, float)
-{
-    if (_pfLong)
-        *_pfLong = 0.0f;
-    if (_pfLat)
-        *_pfLat = 0.0f;
 }

@@ -21,7 +21,9 @@
 #include <string>
 
 class AbstractCyclistPhysio;
+class DBS_CDatabaseData;
 class IRS2_CAbstractRace;
+class IRS2_CSprint;
 class IRS2_CGroupMemoryNode;
 class IRS2_CPeloton;
 class IRS2_CTeam;
@@ -37,6 +39,42 @@ constexpr float IRS2_CYCLIST_FOREVER = 3.4028235e38f;
 
 // 1 for an attack, 2 for a counter-attack, 3 for a sprint, else 0.
 int fn_iGetAttackLevel(int _iAction);
+
+// The force kinds a rider sums each tick.
+enum eForceType
+{
+    eForceType_Repulsion = 0,
+    eForceType_Roll = 1,
+    eForceType_Slope = 2,
+    eForceType_OverTake = 3,
+    eForceType_Resistance = 4,
+    eForceType_TrajIdeale = 5,
+    eForceType_Bordure = 6,
+    eForceType_Count = 7,
+};
+
+// The factors whose product scales what a rider's effort costs his body.
+enum ePowerCoeffType
+{
+    ePowerCoeffType_Wind = 0,
+    ePowerCoeffType_Action = 1,
+    ePowerCoeffType_Slope = 2,
+    ePowerCoeffType_RefCarac = 3,
+    ePowerCoeffType_CaFrotte = 4,
+    ePowerCoeffType_Count = 5,
+};
+
+// The effort a power below the speed range's bottom reaches, and the highest power a speed is
+// turned into.
+constexpr float IRS2_CAbstractCyclist_MAX_POWER_FROM_SPEED = 160.0f;
+// The speed of the stop power.
+constexpr float IRS2_CAbstractCyclist_STOP_SPEED = -5.0f;
+
+// The progress a rider makes at a speed through a bend of a cornering value: nothing is lost
+// below 25 km/h or in a gentle bend; above 40 km/h a sharp corner keeps a tenth of the excess.
+float IRS2_fnGetCorneringSpeed(float _fCornering, float _fSpeed);
+// The line on a road that widens: the same distance to the road's centre.
+float IRS2_fnGetLineOnWiderRoad(float _fLine, float _fWidthBefore, float _fWidthAfter);
 
 // Who a rider is: its database id and two names.
 struct CIdAndNames
@@ -93,12 +131,69 @@ public:
     explicit IRS2_CAbstractCyclist(int _iKind);
     ~IRS2_CAbstractCyclist() override;
 
-    // Reads the rider from the database for a stage (the characteristics' own work).
+    // Reads who the rider is and what he can do today on a stage from the game database: names,
+    // the twelve characteristics through the manager's rating services, moral, equipment, the
+    // stage's terrain mix, a handicap row, the day feeling, clamped to 0..100. The flag plays
+    // no part here.
     virtual void m_fn_vInitFromDatabase(int _iCyclistID, int _iStageID, int _iFlag);
     // The power the order slider (0..100) asks for.
     virtual float m_fn_fGetPowerForSlider(float _fSlider);
-    // The power an effort of the effort scale costs.
+    // The power an effort of the effort scale costs (normal riders; the others ride it as is).
     float m_fn_fGetPowerForEffort(float _fPower);
+
+    // --- Characteristics, day form and checkpoints -------------------------------------------
+    // Draws the day feeling from the manager and scales the twelve effective values by it.
+    void m_fn_vApplyDayFeelings();
+    // The rider's classifications of the race as the database holds them before the stage.
+    void m_fn_vReadRaceClassification();
+    // Records the crossing of the next checkpoint when the new position is past it: its place
+    // and time, bonuses, events, and the time trials' result rows.
+    void m_fn_vCheckCheckpointCrossing(float _fNewPosition);
+    // The record of the next checkpoint, null once the last is passed.
+    IRS2_CSprint* m_fn_poGetNextCheckpoint() const;
+    float m_fn_fGetDistanceToNextCheckpoint() const;
+    // Whether the rider should contest the next checkpoint.
+    bool m_fn_bShouldContestNextCheckpoint(IRS2_CAbstractRace* _poRace) const;
+
+    // --- Power and speed ---------------------------------------------------------------------
+    // The speeds of power 0 and power 100 at a place.
+    void m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMaxSpeed, float _fSlope, float _fCapacity, float _fWindAction,
+                             float _fWindExposure, int _iSampleTag) const;
+    float m_fn_fGetSpeedForPower(float _fPower, float _fSlope, float _fCapacity, float _fWindAction, float _fWindExposure,
+                                 int _iSampleTag) const;
+    // The power of a speed in a range; with the cap a power above 160 becomes 160 and the
+    // speed the one of 160 here.
+    float m_fn_fGetPowerForSpeed(float* _pfSpeed, float _fMinSpeed, float _fMaxSpeed, int _bCap) const;
+    float m_fn_fGetSpeedForPowerHere(float _fPower) const;
+    float m_fn_fGetPowerForSpeedHere(float* _pfSpeed, int _bCap) const;
+    // The speed another rider's speed means for this one: the same power, here.
+    float m_fn_fTransportSpeed(const IRS2_CAbstractCyclist* _poOther, float _fSpeed) const;
+    // The rating (near 0..100) that scales the top of the speed range at a position.
+    float m_fn_fGetCapacity(float _fPosition) const;
+    // The wind across the road at a position: the side it blows from (1 or 0), the crosswind
+    // angle and the wind speed.
+    void m_fn_vGetWindAngle(float _fPosition, int* _piSide, float* _pfAngle, float* _pfWindSpeed) const;
+    // The echelon factor at the rider's position: 0, or 0.8 towards the sheltered side.
+    float m_fn_fGetBordureFactor() const;
+    // Refreshes the five cost factors and their product.
+    void m_fn_vUpdateCostFactor(float _fDt);
+    // Samples capacity, exposures, wind action and attack power at a position.
+    void m_fn_vUpdateEnvironment(float _fPosition);
+    // The climb effort factor, 0.7..1.
+    float m_fn_fGetClimbEffort() const;
+
+    // --- Forces and motion -------------------------------------------------------------------
+    // Sums the seven force kinds, refreshes the cost factor and the power spent.
+    void m_fn_vUpdateForces(float _fDt);
+    // One force kind (eForceType): longitudinal and lateral.
+    virtual void m_fn_vComputeForce(int _iKind, float* _pfLong, float* _pfLat, float _fDt);
+    // The propulsion, computed once per tick (the copies answer other riders asking).
+    void m_fn_vComputeRollForce(float* _pfLong, float* _pfLat, float* _pfLongCopy, float* _pfLatCopy, float _fDt,
+                                int _iDepth);
+    // The spline actor's force: the sums of the last force update.
+    void m_fn_vComputeForce(float* _pfLong, float* _pfLat, float _fDt) override;
+    // Forgets the propulsion of the last tick (once per manager update).
+    void m_fn_vClearRollCache() { m_bRollComputed = 0; }
 
     // The start state of every slot and of each loaded rider (identity, characteristics and
     // day feeling are kept); draws the duel level.
@@ -294,6 +389,28 @@ public:
     void m_fn_vSetCurrentPower(float _fPower) { m_fCurrentPower = _fPower; }
     float m_fn_fGetStartTime() const { return m_fStartTime; }
     void m_fn_vSetStartTime(float _fTime) { m_fStartTime = _fTime; }
+    float m_fn_fGetForceX() const { return m_fForceX; }
+    float m_fn_fGetForceY() const { return m_fForceY; }
+    float m_fn_fGetCostFactor() const { return m_fCostFactor; }
+    void m_fn_vSetCostFactor(float _fCostFactor) { m_fCostFactor = _fCostFactor; }
+    float m_fn_fGetCostFactorOf(int _ePowerCoeffType) const;
+    float m_fn_fGetCurrentCapacity() const { return m_fCapacity; }
+    void m_fn_vSetCurrentCapacity(float _fCapacity) { m_fCapacity = _fCapacity; }
+    float m_fn_fGetWindAction() const { return m_fWindAction; }
+    float m_fn_fGetWindExposure() const { return m_fWindExposure; }
+    float m_fn_fGetAeroExposure() const { return m_fAeroExposure; }
+    void m_fn_vSetAeroExposure(float _fExposure) { m_fAeroExposure = _fExposure; }
+    float m_fn_fGetAttackPower() const { return m_fAttackPower; }
+    float m_fn_fGetCornering() const { return m_fCornering; }
+    void m_fn_vSetCornering(float _fCornering) { m_fCornering = _fCornering; }
+    float m_fn_fGetPlaceInGroupFactor() const { return m_fPlaceInGroupFactor; }
+    float m_fn_fGetPacingCoefficient() const { return m_fPacingCoefficient; }
+    void m_fn_vSetPacingCoefficient(float _fCoefficient) { m_fPacingCoefficient = _fCoefficient; }
+    int m_fn_iGetLockWish() const { return m_bLockWish; }
+    int m_fn_iGetGroupHeadPlace() const { return m_iGroupHeadPlace; }
+    // The stage's relief (STA_stage), read with the characteristics.
+    int m_fn_iGetStageRelief() const { return m_iStageRelief; }
+    void m_fn_vSetStageRelief(int _iRelief) { m_iStageRelief = _iRelief; }
 
 protected:
     // Queues an event of this rider on the race (position and id as arguments 0 and 1).
@@ -304,6 +421,26 @@ protected:
     bool m_fn_bShowsNothing() const { return m_eAction == eAI_Action_RaceNotStarted || m_eAction == eAI_Action_EndOfRace; }
 
 private:
+    // --- Characteristics (CyclistCharacs.cpp) ---
+    // The equipment bonuses for the plain, the mountain and the time trial.
+    void m_fn_vGetEquipmentBonuses(DBS_CDatabaseData* _poDatabase, int _iStageID, bool _bHumanTeam, float* _pfPlain,
+                                   float* _pfMountain, float* _pfTimeTrial) const;
+    void m_fn_vApplyOverrideRow(DBS_CDatabaseData* _poDatabase);
+    // The time trials' result rows of a crossing.
+    void m_fn_vWriteTimeTrialCrossing(int _iCheckpoint, int _iTime) const;
+    void m_fn_vWriteTeamTimeTrialCrossing(int _iCheckpoint, int _iTime) const;
+    // --- Power (CyclistPower.cpp) ---
+    float m_fn_fGetNormalCapacityBase(float _fGradient) const;
+    float m_fn_fGetTimeTrialCapacityBase(float _fGradient, float _fTimeTrial) const;
+    // The mountain value, adjusted by the gradient on a stage of relief 4.
+    float m_fn_fGetAdjustedMountain(float _fGradient) const;
+    // The echelon loss of the speed range's wind factor at a position.
+    float m_fn_fGetEchelonLoss(float _fSlope) const;
+    void m_fn_vUpdatePlaceInGroupFactor();
+    // --- Forces (CyclistForces.cpp) ---
+    // Whether the rider's group has a relay line whose end rides the relay.
+    bool m_fn_bGroupHasRelayLine() const;
+
     // The effects of entering a role.
     void m_fn_vOnRoleEntered(int _eRole);
     // The shown day feeling of each reveal.
@@ -343,7 +480,21 @@ private:
     float m_fCapacity = 0.0f;
     int m_eShownSensation = eSensationType_Normal;
     float m_fCostFactor = 1.0f;
+    float m_afCostFactors[ePowerCoeffType_Count] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     int m_bLockWish = 0;
+    float m_fForceX = 0.0f;
+    float m_fForceY = 0.0f;
+    int m_bRollComputed = 0;
+    float m_fRollLong = 0.0f;
+    float m_fRollLat = 0.0f;
+    float m_fCornering = 0.0f;
+    float m_fWindAction = 0.0f;
+    float m_fWindExposure = 1.0f;
+    float m_fAeroExposure = 0.5f;
+    float m_fAttackPower = 120.0f;
+    float m_fPacingCoefficient = 1.0f;
+    int m_iStageID = 0;
+    int m_iStageRelief = 0;
     std::unique_ptr<IRS2_CCyclistInterface> m_poOrderControllers;
     int m_iGroupDistance = -1;
     int m_iGroupHeadPlace = 0;
@@ -388,6 +539,13 @@ class IRS2_CNormalCyclist : public IRS2_CAbstractCyclist
 {
 public:
     IRS2_CNormalCyclist() : IRS2_CAbstractCyclist(0) {}
-    // Its forces are those of the motion model; until it exists it rides none.
-    void m_fn_vComputeForce(float* _pfLong, float* _pfLat, float _fDt) override;
 };
+
+// The power of a time trialist's pacing: how much of the race is done against how tired he is.
+float IRS2_fnGetPacingPower(const IRS2_CAbstractCyclist* _poCyclist);
+
+// Effort percentages: of what the rider sustains (times x, at most 100), the same adjusted by
+// his capacity within his group, 100 x clamped to 100.
+float fn_fGetNormalPowerPercent(const IRS2_CAbstractCyclist* _poCyclist, float _fX);
+float fn_fGetWeatherAdjustedPower(const IRS2_CAbstractCyclist* _poCyclist, float _fX);
+float fn_fClampPercent(const IRS2_CAbstractCyclist* _poCyclist, float _fX);

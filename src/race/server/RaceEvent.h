@@ -17,6 +17,7 @@ enum IRS2_EEventType
 {
     IRS2_eEventType_Attack = 2,
     IRS2_eEventType_Fall = 4,
+    IRS2_eEventType_Checkpoint = 7,
     IRS2_eEventType_Bus = 8,
     IRS2_eEventType_FlatTire = 14,
     IRS2_eEventType_WarnRaton = 20,

@@ -189,6 +189,11 @@ public:
     // Updates every actor of the current table in index order.
     static void s_fn_vUpdateAllDraftFactors(float _fSmoothing);
 
+    // One motion step of an actor: its forces move its speed, position (slowed in bends) and
+    // line; a rider then keeps clear of the other sprinters near a hill finish, records the
+    // checkpoint he crossed and samples his place. Speed stays within 0..30, the line on the road.
+    static void m_fn_vMove(IRS2_CSplineActor* _poActor, float _fDt);
+
 protected:
     // Forgets the neighbours, the avoidance push and the shelter (a rider's reset).
     void m_fn_vResetRoadState();

@@ -24,7 +24,7 @@ protected:
             m_oField.m_fn_roRider(i).m_fn_vSetSplineActorPosition(afPositions[i]);
         m_oField.m_oManager.m_fn_roAddGroup({3}, 1);
         m_oField.m_oManager.m_fn_roAddGroup({1, 0, 2}, 0);
-        m_oField.m_poRace->m_vecCheckpoints = {{1900.0f, 300.0f}};
+        m_oField.m_poRace->m_fn_vSetCheckpoints({{1900.0f, 20}}); // a flat finish, zone 300
         for (int i = 0; i < 4; ++i)
             m_oField.m_fn_roRider(i).m_fn_vSetNextCheckpoint(0);
         m_oField.m_fn_vGiveToPlayer(0);
@@ -283,7 +283,8 @@ TEST(TimeTrialOrders, EffortOrTheAutomaticPace)
     EXPECT_EQ(roTimeTrial.m_fn_bIsAutomatic(), 0);
     roSet.m_fn_vUpdate(&roRider, DT);
     EXPECT_EQ(roRider.m_fn_eGetRequestedRole(), eAI_Role_TimeTrial);
-    EXPECT_EQ(roRider.m_fn_fGetEffortPower(), 80.0f);
+    // The slider reaches the rider through his own slider-to-power curve.
+    EXPECT_EQ(roRider.m_fn_fGetEffortPower(), roRider.m_fn_fGetPowerForSlider(80.0f));
     roSet.m_fn_vOnOrder(IRS_eIndividualOrder, IRS_eIndivOrderTypeRegimeAuto, 0, 0.0f);
     EXPECT_EQ(roTimeTrial.m_fn_bIsAutomatic(), 1);
     CRaceReports oReports;
