@@ -10,3 +10,8 @@ constexpr int GM2_NUM_RIDER_TYPES = 7;
 // The score of a rider (a cyclist key) for a rider type 0..6, read in the given database (the
 // game's or a client's copy). A rider or type without row is reported and scores 0.
 float GM2_fnGetRiderTypeScore(int _iCyclistID, int _iRiderType, DBS_CDatabase* _poDatabase);
+// The same score under the name the race's rules use.
+inline float fn_fGetRiderTypeScore(int _iCyclistID, int _iRiderType, DBS_CDatabase* _poDatabase)
+{
+    return GM2_fnGetRiderTypeScore(_iCyclistID, _iRiderType, _poDatabase);
+}

@@ -88,7 +88,7 @@ public:
                 continue;
             if (_bSprinterOnly && oSprinter.iGet(EROW_Key, iCyclist) == 0)
                 continue;
-            const float fScore = GM2_fnGetRiderTypeScore(iCyclist, _iRiderType, _poDatabase);
+            const float fScore = fn_fGetRiderTypeScore(iCyclist, _iRiderType, _poDatabase);
             if (iBestRow == 0 || fScore > fBestScore)
             {
                 iBestRow = m_oCyclist.GetRow(i, EROW_Index, EROW_Key);

@@ -20,8 +20,8 @@ class CRaceSpline;
 class CRandomUnique;
 class CStageData;
 class DBS_CDatabaseData;
-class IRS2_CAbstractCyclist;
 class GM2_CBonusSprint;
+class IRS2_CAbstractCyclist;
 class IRS2_CAbstractCyclistManager;
 class IRS2_CEventStack;
 class IRS2_CSoundEvents;
@@ -218,7 +218,8 @@ public:
     // --- Quick simulation (the registered IRS2_CQuickSimulator) -----------------------------
     // Whether the quick simulation covers this race (false, reported, when none is registered).
     bool m_fn_bCanQuickSimulate();
-    // Resolves the stage and writes the outcome; true when an outcome was recorded.
+    // Resolves the stage and writes the outcome; true when the stage is resolved (its outcome
+    // recorded, or no rider to record).
     bool m_fn_vRunQuickSimulation();
     // Records a rider's finishing time (milliseconds) at the arrival, the last checkpoint:
     // his place there, or -1 when the race has no arrival to record at.

@@ -11,10 +11,11 @@ public:
     virtual ~IRS2_CQuickSimulator() = default;
     // Whether the quick simulation covers the race.
     virtual bool m_fn_bCanQuickSimulate(IRS2_CAbstractRace& _roRace) = 0;
-    // Resolves the stage and writes the outcome; true when an outcome was recorded.
+    // Resolves the stage and writes the outcome; true when the stage is resolved (its outcome
+    // recorded, or no rider to record).
     virtual bool m_fn_bRunQuickSimulation(IRS2_CAbstractRace& _roRace) = 0;
     // Resolves a stage the quick simulation did not: a case-line simulator ranks the field,
-    // so that no stage ends without results. True when an outcome was recorded.
+    // so that no stage ends without results. True when the stage is resolved.
     virtual bool m_fn_bRunFallbackSimulation(IRS2_CAbstractRace& _roRace) = 0;
 };
 
