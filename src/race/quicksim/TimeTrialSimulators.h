@@ -26,9 +26,9 @@ enum IRS2_ESimCriterion
 };
 
 // The case lines the run log names.
-constexpr int IRS2_CASE_LINE_TIME_TRIAL = 3158;
-constexpr int IRS2_CASE_LINE_MOUNTAIN_TIME_TRIAL = 3304;
-constexpr int IRS2_CASE_LINE_TEAM_TIME_TRIAL = 3437;
+constexpr int IRS2_CASE_LINE_TIME_TRIAL = 3158;          // intended literal: a line number, not a column
+constexpr int IRS2_CASE_LINE_MOUNTAIN_TIME_TRIAL = 3304; // intended literal
+constexpr int IRS2_CASE_LINE_TEAM_TIME_TRIAL = 3437;     // intended literal
 
 // The rank class of 0-based place _iPlace among _iCount: 0 top (first 15 %), 1 middle (up to
 // 45 %), 2 the rest. The shares are single-precision constants compared in double precision.
