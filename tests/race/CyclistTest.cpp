@@ -920,3 +920,22 @@ TEST_F(CyclistTest, TheClientsSettersAreNotForTheServer)
     roRider.IRS2_CSplineActor::m_fn_vSetLine(0.25f);
     EXPECT_EQ(roPosition.m_fn_fGetLine(), 0.25f);
 }
+
+TEST(RaceArrival, TheQuickSimulationRecordsAtTheLastCheckpointInTimeOrder)
+{
+    CFixtureGame oGame;
+    CTestCyclistManager oManager;
+    const CTestCourse oCourse = fnBuildCourse(fnTestRoute(2000.0f));
+    CTestRace oRace(fnRaceArguments(3, oCourse.m_poSpline.get()), false, &oManager);
+    oManager.m_fn_vPopulate(&oRace, 2);
+    // No checkpoint: no arrival to record at.
+    EXPECT_EQ(oRace.m_fn_iRecordArrival(&oManager.m_fn_roRider(0), 1000), -1);
+    oRace.m_fn_vSetCheckpoints({{500.0f, IRS2_eSprintType_SprintBonif}, {1990.0f, 20}});
+    EXPECT_EQ(oRace.m_fn_iRecordArrival(&oManager.m_fn_roRider(0), 5000), 0);
+    EXPECT_EQ(oRace.m_fn_iRecordArrival(&oManager.m_fn_roRider(1), 4000), 1);
+    const IRS2_CSprint* poArrival = oRace.m_fn_roGetSprintList().m_fn_poGetSprint(1);
+    ASSERT_NE(poArrival, nullptr);
+    EXPECT_EQ(poArrival->m_fn_poGetCyclist(0), &oManager.m_fn_roRider(1));
+    EXPECT_EQ(poArrival->m_fn_iGetTime(1), 5000);
+    EXPECT_EQ(oRace.m_fn_roGetSprintList().m_fn_poGetSprint(0)->m_fn_iGetNumCyclistRecorded(), 0);
+}

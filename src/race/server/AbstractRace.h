@@ -22,6 +22,7 @@ class CRandomUnique;
 class CStageData;
 class DBS_CDatabaseData;
 class GM2_CBonusSprint;
+class IRS2_CAbstractCyclist;
 class IRS2_CAbstractCyclistManager;
 class IRS2_CEventStack;
 class IRS2_CSoundEvents;
@@ -230,10 +231,23 @@ public:
     // The game database, fetched under the database lock (null, reported, when there is none).
     static DBS_CDatabaseData* s_fn_poGetDatabase();
 
+    // --- Quick simulation (the registered IRS2_CQuickSimulator) -----------------------------
+    // Whether the quick simulation covers this race (false, reported, when none is registered).
+    bool m_fn_bCanQuickSimulate();
+    // Resolves the stage and writes the outcome; true when the stage is resolved (its outcome
+    // recorded, or no rider to record).
+    bool m_fn_vRunQuickSimulation();
+    // Records a rider's finishing time (milliseconds) at the arrival, the last checkpoint:
+    // his place there, or -1 when the race has no arrival to record at.
+    virtual int m_fn_iRecordArrival(IRS2_CAbstractCyclist* _poCyclist, int _iTime);
+
 protected:
     // Built only by the race kinds.
     IRS2_CAbstractRace(const IRS2_SRaceArguments& _roArguments, const IRS2_SRaceParts& _roParts);
 
+    // A race built simulation-only resolves itself once its cyclists are initialised: the
+    // quick simulation when it covers the race, else a case-line simulator, then Stopped.
+    void m_fn_vResolveWithoutView();
     // Moves the smoothed time scale 5 % of the way to a target and returns it.
     float m_fn_fSmoothTimeScale(float _fTarget);
     // Builds the zone table of the race spline (the normal race does, once).

@@ -1,0 +1,337 @@
+// The quick simulation of a race that is not watched: which races it covers, the riders' luck
+// of the day, the time trial and team time trial recorded at the arrival, the energy columns,
+// the hidden podium mode, and the case-line simulator that resolves what it does not.
+#include "RaceHarness.h"
+
+#include "database/Accessor.h"
+#include "gamedata/Schema.h"
+#include "race/quicksim/QuickSimulation.h"
+#include "race/server/QuickSimulator.h"
+#include "race/server/Team.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The quick simulation with the speed of the day fixed.
+class CFixedSpeedSimulation : public IRS2_CQuickSimulation
+{
+public:
+    float m_fSpeed = 52.0f;
+
+protected:
+    float m_fn_fDrawSpeed(CRandom&, const float (&)[2]) override { return m_fSpeed; }
+};
+
+// A race kind built simulation-only: its riders are prepared once the race exists, then it
+// resolves itself as a race constructor does. Its arrival records (cyclist id, time).
+class CQuickRace : public IRS2_CAbstractRace
+{
+public:
+    struct SSetup
+    {
+        int m_iRaceKind = IRS2_eRaceKind_TimeTrial;
+        int m_iStageID = 1;
+        int m_iStageRuleType = eAIRuleType_Stage_Flat;
+        int m_iRaceRuleType = eAIRuleType_Race_Tour;
+        int m_iNumCheckpoints = 1;
+    };
+
+    CQuickRace(const SSetup& _roSetup, CTestCyclistManager* _poManager, const std::function<void(CQuickRace&)>& _fnPrepare)
+        : IRS2_CAbstractRace(fnArguments(_roSetup), fnParts(_roSetup, _poManager)),
+          m_iNumCheckpoints(_roSetup.m_iNumCheckpoints)
+    {
+        m_iStageRuleType = _roSetup.m_iStageRuleType;
+        m_iRaceRuleType = _roSetup.m_iRaceRuleType;
+        m_fn_roGetSprintList().m_fn_vSetNumSprints(m_iNumCheckpoints);
+        if (_fnPrepare)
+            _fnPrepare(*this);
+        m_fn_vResolveWithoutView();
+    }
+
+    void m_fn_vUpdate(float) override {}
+    float m_fn_fGetRaceProgress() override { return 0.0f; }
+    // Arrivals in recording order, where the arrival's record keeps them in time order.
+    int m_fn_iRecordArrival(IRS2_CAbstractCyclist* _poCyclist, int _iTime) override
+    {
+        if (m_iNumCheckpoints < 1)
+            return -1;
+        m_vecArrivals.emplace_back(_poCyclist->m_fn_iGetID(), _iTime);
+        return static_cast<int>(m_vecArrivals.size()) - 1;
+    }
+
+    std::vector<std::pair<int, int>> m_vecArrivals;
+
+private:
+    static IRS2_SRaceArguments fnArguments(const SSetup& _roSetup)
+    {
+        IRS2_SRaceArguments oArguments;
+        oArguments.m_iStageID = _roSetup.m_iStageID;
+        oArguments.m_iSimulationOnly = 1;
+        return oArguments;
+    }
+    static IRS2_SRaceParts fnParts(const SSetup& _roSetup, CTestCyclistManager* _poManager)
+    {
+        IRS2_SRaceParts oParts;
+        oParts.m_iRaceKind = _roSetup.m_iRaceKind;
+        oParts.m_poCyclistManager = _poManager;
+        return oParts;
+    }
+
+    int m_iNumCheckpoints;
+};
+
+class QuickSimulationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { IRS2_fnSetQuickSimulator(&m_oSimulation); }
+    void TearDown() override { IRS2_fnSetQuickSimulator(nullptr); }
+
+    // A race whose riders carry the given database ids, in field order, with time-trial
+    // values that rank them in that order whatever their luck.
+    std::unique_ptr<CQuickRace> m_fn_poRace(const CQuickRace::SSetup& _roSetup, const std::vector<int>& _vecIDs,
+                                            const std::function<void(CQuickRace&)>& _fnPrepare = nullptr)
+    {
+        // Each race gets a field of its own; the fields outlive the races.
+        m_vecManagers.push_back(std::make_unique<CTestCyclistManager>());
+        CTestCyclistManager& roManager = *m_vecManagers.back();
+        return std::make_unique<CQuickRace>(_roSetup, &roManager, [&](CQuickRace& _roRace) {
+            roManager.m_fn_vPopulate(&_roRace, static_cast<int>(_vecIDs.size()));
+            float fTimeTrial = 1000.0f;
+            for (std::size_t i = 0; i < _vecIDs.size(); ++i)
+            {
+                IRS2_CNormalCyclist& roRider = roManager.m_fn_roRider(static_cast<int>(i));
+                roRider.m_fn_roGetIdentity().m_iID = _vecIDs[i];
+                roRider.m_fn_roGetCharacs().m_fTimeTrial = fTimeTrial;
+                roRider.m_fn_roGetCharacs().m_fMountain = fTimeTrial;
+                fTimeTrial /= 1.3f;
+            }
+            if (_fnPrepare)
+                _fnPrepare(_roRace);
+        });
+    }
+
+    float m_fn_fColumn(int _iColumn, int _iID)
+    {
+        return DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), _iColumn).fGet(EROW_Key, _iID);
+    }
+
+    CFixtureGame m_oGame{"quicksim_db"};
+    CRaceReports m_oReports;
+    CFixedSpeedSimulation m_oSimulation;
+    std::vector<std::unique_ptr<CTestCyclistManager>> m_vecManagers;
+};
+
+TEST_F(QuickSimulationTest, DrawBonusAndEnergyColumns)
+{
+    const std::pair<int, float> aoRanks[] = {{1, 10.0f}, {2, 5.0f}, {5, 5.0f}, {0, 5.0f}, {-3, 5.0f}, {6, 0.0f}};
+    for (const auto& [iRank, fBonus] : aoRanks)
+        EXPECT_FLOAT_EQ(IRS2_fnGetDrawBonus(iRank), fBonus) << iRank;
+    EXPECT_FLOAT_EQ(IRS2_fnGetGreenEnergy(5.0f), 100.0f);
+    EXPECT_FLOAT_EQ(IRS2_fnGetStageEffort(5.0f), 100.0f);
+    EXPECT_FLOAT_EQ(IRS2_fnGetGreenEnergy(4.0f), 84.0f);
+    EXPECT_FLOAT_EQ(IRS2_fnGetStageEffort(4.0f), 80.0f);
+    // 40 km at 52 km/h in single precision.
+    EXPECT_EQ(static_cast<int>(IRS2_fnGetBaseTime(40.0f, 52.0f)), static_cast<int>(40.0f / ((52.0f / 3600.0f) / 1000.0f)));
+    EXPECT_NEAR(IRS2_fnGetBaseTime(40.0f, 52.0f), 2769231.0f, 1.0f);
+}
+
+TEST_F(QuickSimulationTest, NoRidersRecordsAndWritesNothing)
+{
+    for (const int iKind : {IRS2_eRaceKind_Normal, IRS2_eRaceKind_TimeTrial, IRS2_eRaceKind_TeamTimeTrial})
+    {
+        CQuickRace::SSetup oSetup;
+        oSetup.m_iRaceKind = iKind;
+        auto poRace = m_fn_poRace(oSetup, {});
+        EXPECT_TRUE(poRace->m_vecArrivals.empty()) << iKind;
+        EXPECT_EQ(poRace->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
+    }
+    EXPECT_FLOAT_EQ(m_fn_fColumn(DYN_cyclist_fitness_f_stage_effort, 1), 0.0f);
+    EXPECT_EQ(m_oReports.m_fn_uiCountAll(), 0u);
+    EXPECT_FALSE(m_oReports.m_fn_bLogged("has no quick simulation outcome"));
+}
+
+TEST_F(QuickSimulationTest, TimeTrialRecordsFromTheBaseTime)
+{
+    CQuickRace::SSetup oSetup;
+    const std::vector<int> vecIDs = {7, 8, 9, 10, 11, 12};
+    auto poRace = m_fn_poRace(oSetup, vecIDs);
+    EXPECT_TRUE(m_oReports.m_fn_bLogged("[server] starting quick simulation...\n"));
+    EXPECT_TRUE(m_oReports.m_fn_bLogged("\tWe've simulated stage ID 1 using case line 3158\n"));
+    EXPECT_TRUE(m_oReports.m_fn_bLogged("\tok!\n"));
+    ASSERT_EQ(poRace->m_vecArrivals.size(), vecIDs.size());
+    EXPECT_EQ(poRace->m_vecArrivals[0].second, static_cast<int>(IRS2_fnGetBaseTime(40.0f, 52.0f)));
+    EXPECT_NEAR(poRace->m_vecArrivals[0].second, 2769231, 1);
+    for (std::size_t k = 0; k < vecIDs.size(); ++k)
+    {
+        EXPECT_EQ(poRace->m_vecArrivals[k].first, vecIDs[k]);
+        if (k > 0)
+        {
+            EXPECT_GE(poRace->m_vecArrivals[k].second, poRace->m_vecArrivals[k - 1].second);
+        }
+        // Column 140 holds energy x 20, column 127 energy x 21 capped at 100.
+        const float fEnergy = m_fn_fColumn(DYN_cyclist_fitness_f_stage_effort, vecIDs[k]) / 20.0f;
+        EXPECT_GE(fEnergy, 1.5f);
+        EXPECT_FLOAT_EQ(m_fn_fColumn(DYN_cyclist_fitness_f_effort_last_stage, vecIDs[k]), IRS2_fnGetGreenEnergy(fEnergy));
+    }
+    // The spread of a 40 km time trial is rescaled to 420..540 s.
+    const int iSpread = poRace->m_vecArrivals.back().second - poRace->m_vecArrivals.front().second;
+    EXPECT_GE(iSpread, 419000);
+    EXPECT_LE(iSpread, 541000);
+    EXPECT_EQ(poRace->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
+    EXPECT_EQ(m_oReports.m_fn_uiCountAll(), 0u);
+}
+
+TEST_F(QuickSimulationTest, TeamTimeTrialRidersShareTheirTeamsTime)
+{
+    CQuickRace::SSetup oSetup;
+    oSetup.m_iRaceKind = IRS2_eRaceKind_TeamTimeTrial;
+    oSetup.m_iStageID = 2;
+    m_oSimulation.m_fSpeed = 50.0f;
+    // Four teams of three riders and a team of ten, riders of one team side by side or not.
+    IRS2_CTeam aoTeams[5];
+    std::vector<int> vecIDs;
+    std::vector<int> vecTeamOf;
+    for (int i = 0; i < 22; ++i)
+    {
+        vecIDs.push_back(i + 1);
+        vecTeamOf.push_back(i < 12 ? i % 4 : 4);
+    }
+    auto poRace = m_fn_poRace(oSetup, vecIDs, [&](CQuickRace&) {
+        for (int i = 0; i < 22; ++i)
+            m_vecManagers.back()->m_fn_roRider(i).m_fn_vSetTeam(&aoTeams[vecTeamOf[i]]);
+    });
+    EXPECT_TRUE(m_oReports.m_fn_bLogged("We've simulated stage ID 2 using case line 3437"));
+    ASSERT_EQ(poRace->m_vecArrivals.size(), 22u);
+    EXPECT_EQ(poRace->m_vecArrivals[0].second, static_cast<int>(IRS2_fnGetBaseTime(60.0f, 50.0f)));
+    // Riders arrive team by team, each team at one time, later teams later.
+    std::map<int, int> mapTeamTime;
+    int iPreviousTeam = -1;
+    int iNumTeamsSeen = 0;
+    for (const auto& [iID, iTime] : poRace->m_vecArrivals)
+    {
+        const int iTeam = vecTeamOf[iID - 1];
+        if (iTeam != iPreviousTeam)
+        {
+            EXPECT_EQ(mapTeamTime.count(iTeam), 0u) << "team " << iTeam << " arrives in two parts";
+            if (!mapTeamTime.empty())
+            {
+                EXPECT_GT(iTime, poRace->m_vecArrivals[0].second);
+            }
+            mapTeamTime[iTeam] = iTime;
+            iPreviousTeam = iTeam;
+            ++iNumTeamsSeen;
+        }
+        EXPECT_EQ(iTime, mapTeamTime[iTeam]) << iID;
+    }
+    EXPECT_EQ(iNumTeamsSeen, 5);
+    EXPECT_EQ(m_oReports.m_fn_uiCountAll(), 0u);
+}
+
+TEST_F(QuickSimulationTest, HiddenModeMovesThePlayersRidersToTheFront)
+{
+    // Riders 1 and 2 ride for the player's team 5, ranked 3rd and 7th.
+    const std::vector<int> vecIDs = {7, 8, 1, 9, 10, 11, 2, 12};
+    std::vector<std::pair<int, int>> vecPlain;
+    {
+        DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), GAM_config_gene_i_setting).iSet(EROW_Index, 0, 0);
+        DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), DYN_manager_gene_sz_text).szSet(EROW_Index, 0, "quickpodiumbypass");
+        vecPlain = m_fn_poRace(CQuickRace::SSetup(), vecIDs)->m_vecArrivals;
+    }
+    DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), GAM_config_gene_i_setting).iSet(EROW_Index, 0, 1);
+    auto poRace = m_fn_poRace(CQuickRace::SSetup(), vecIDs);
+    ASSERT_EQ(vecPlain.size(), 8u);
+    ASSERT_EQ(poRace->m_vecArrivals.size(), 8u);
+    const int aiExpected[8] = {1, 2, 7, 9, 10, 11, 8, 12};
+    for (int k = 0; k < 8; ++k)
+    {
+        EXPECT_EQ(vecPlain[k].first, vecIDs[k]);
+        EXPECT_EQ(poRace->m_vecArrivals[k].first, aiExpected[k]) << k;
+    }
+    EXPECT_EQ(poRace->m_vecArrivals[0].second, static_cast<int>(IRS2_fnGetBaseTime(40.0f, 52.0f)));
+
+    // The text must match exactly.
+    DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), DYN_manager_gene_sz_text).szSet(EROW_Index, 0, "QuickPodiumBypass");
+    EXPECT_EQ(m_fn_poRace(CQuickRace::SSetup(), vecIDs)->m_vecArrivals[0].first, 7);
+}
+
+TEST_F(QuickSimulationTest, UncoveredRacesAreResolvedByACaseLineSimulator)
+{
+    const struct
+    {
+        int m_iRaceKind;
+        int m_iStageRuleType;
+        int m_iRaceRuleType;
+        const char* m_szCaseLine;
+        const char* m_szReport;
+    } aoCases[] = {
+        // A cobbled time trial is refused; the flat simulator resolves it.
+        {IRS2_eRaceKind_TimeTrial, eAIRuleType_Stage_Cobble_Flat, eAIRuleType_Race_Tour, "case line 3158", "uncoded case"},
+        {IRS2_eRaceKind_TimeTrial, eAIRuleType_Stage_Flat, 2, "case line 3158", "uncoded case"},
+        {IRS2_eRaceKind_Normal, eAIRuleType_Stage_Cobble_Hill, 5, "case line 3158", "uncoded case"},
+        // Road stages wait for the full simulation: the mountain simulator takes mountain stages.
+        {IRS2_eRaceKind_Normal, eAIRuleType_Stage_Mountain, eAIRuleType_Race_Classic, "case line 3304", nullptr},
+        {IRS2_eRaceKind_Normal, eAIRuleType_Stage_Hill, eAIRuleType_Race_Classic, "case line 3158", nullptr},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        CRaceReports oReports;
+        CQuickRace::SSetup oSetup;
+        oSetup.m_iRaceKind = roCase.m_iRaceKind;
+        oSetup.m_iStageRuleType = roCase.m_iStageRuleType;
+        oSetup.m_iRaceRuleType = roCase.m_iRaceRuleType;
+        auto poRace = m_fn_poRace(oSetup, {3, 4, 5});
+        EXPECT_EQ(poRace->m_vecArrivals.size(), 3u) << roCase.m_szCaseLine;
+        EXPECT_TRUE(oReports.m_fn_bLogged("has no quick simulation outcome, a case-line simulator resolves it"));
+        EXPECT_TRUE(oReports.m_fn_bLogged(roCase.m_szCaseLine)) << roCase.m_szCaseLine;
+        if (roCase.m_szReport != nullptr)
+        {
+            EXPECT_EQ(oReports.m_fn_uiCount(roCase.m_szReport), 1u);
+            EXPECT_TRUE(oReports.m_fn_bLogged("\tquick simulation failed \n"));
+        }
+        EXPECT_EQ(poRace->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
+    }
+}
+
+TEST_F(QuickSimulationTest, WithdrawnRiderOfARoadStageIsReportedAndStillRuns)
+{
+    DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), DYN_cyclist_race_b_withdrawal).iSet(EROW_Key, 4, 1);
+    CQuickRace::SSetup oSetup;
+    oSetup.m_iRaceKind = IRS2_eRaceKind_Normal;
+    auto poRace = m_fn_poRace(oSetup, {3, 4, 5});
+    EXPECT_EQ(m_oReports.m_fn_uiCount("Sympa, le cycliste ID 4 a abandonn\xe9" " et il court quand meme..."), 1u);
+    EXPECT_EQ(poRace->m_vecArrivals.size(), 3u);
+}
+
+TEST_F(QuickSimulationTest, StageWithoutArrivalIsReported)
+{
+    CQuickRace::SSetup oSetup;
+    oSetup.m_iNumCheckpoints = 0;
+    auto poRace = m_fn_poRace(oSetup, {3, 4});
+    EXPECT_EQ(m_oReports.m_fn_uiCount("All stages must have at least 1 sprint (arrival)"), 1u);
+    EXPECT_EQ(m_oReports.m_fn_uiCount("Invalid checkpoint while simulating !"), 2u);
+    EXPECT_TRUE(poRace->m_vecArrivals.empty());
+    // The riders' energy is still written for their recuperation.
+    EXPECT_GT(m_fn_fColumn(DYN_cyclist_fitness_f_stage_effort, 3), 0.0f);
+}
+
+TEST_F(QuickSimulationTest, WithoutARegisteredSimulationTheRaceStops)
+{
+    IRS2_fnSetQuickSimulator(nullptr);
+    auto poRace = m_fn_poRace(CQuickRace::SSetup(), {3, 4});
+    EXPECT_EQ(m_oReports.m_fn_uiCount("no quick simulation registered"), 1u);
+    EXPECT_TRUE(m_oReports.m_fn_bLogged("\tquick simulation failed \n"));
+    EXPECT_TRUE(poRace->m_vecArrivals.empty());
+    EXPECT_EQ(poRace->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
+    // The program's own simulation registers itself.
+    IRS2_fnRegisterQuickSimulation();
+    EXPECT_NE(IRS2_fnGetQuickSimulator(), nullptr);
+}
+
+} // namespace
