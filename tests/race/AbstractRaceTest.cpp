@@ -36,8 +36,9 @@ class CTestLocalLink : public InRacePacket_CLocalLink
 {
 public:
     explicit CTestLocalLink(bool _bComplete = true)
-        : m_oInfos(HARNESS_PACKET_CYCLIST_INFOS, nullptr), m_oPosition(HARNESS_PACKET_POSITION, nullptr),
-          m_oWeather(HARNESS_PACKET_POSITION_AND_WEATHER, nullptr), m_oCamera(HARNESS_PACKET_CAMERA, nullptr),
+        : m_oBlock(MEM_eBlockMode_WithFree, 0x10000, "test client block"),
+          m_oInfos(&m_oBlock, HARNESS_PACKET_CYCLIST_INFOS, nullptr), m_oPosition(&m_oBlock, HARNESS_PACKET_POSITION, nullptr),
+          m_oWeather(&m_oBlock, HARNESS_PACKET_POSITION_AND_WEATHER, nullptr), m_oCamera(&m_oBlock, HARNESS_PACKET_CAMERA, nullptr),
           m_bComplete(_bComplete)
     {
     }
@@ -47,6 +48,7 @@ public:
     NetActor* m_fn_poGetPositionAndWeatherPacket() override { return &m_oWeather; }
     NetActor* m_fn_poGetCameraInfosPacket() override { return m_bComplete ? &m_oCamera : nullptr; }
 
+    Mem_CBlock m_oBlock;
     CTestPacket m_oInfos;
     CTestPacket m_oPosition;
     CTestPacket m_oWeather;
@@ -245,7 +247,7 @@ TEST_F(AbstractRaceTest, TheClientOfTheProcessGetsWhatTheServerEncoded)
             EXPECT_EQ(poClient->m_iNumReads, 1);
             EXPECT_EQ(poClient->m_fn_iGetLOD(), eRacePacketLOD_High);
         }
-        EXPECT_EQ(oLink.m_oPosition.m_poSharedFrom, poRace->m_fn_poGetPacket(HARNESS_PACKET_POSITION));
+        EXPECT_EQ(oLink.m_oPosition.m_poCopiedFrom, poRace->m_fn_poGetPacket(HARNESS_PACKET_POSITION));
         EXPECT_EQ(oLink.m_oWeather.m_fn_roGetHeader().m_fDeltaTimeFromStartRaceInS, poRace->m_fn_fGetClock());
         EXPECT_EQ(oLink.m_iNumDetaches, 0);
     }

@@ -69,7 +69,7 @@ CTestRace::CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets
     if (_bWithPackets)
     {
         auto fnMake = [this](int _iPacketID) {
-            auto spPacket = IRS2_fnNewInBlock<CTestPacket>(m_fn_roGetMemoryBlock(), _iPacketID, &m_vecWrites);
+            auto spPacket = IRS2_fnNewInBlock<CTestPacket>(m_fn_roGetMemoryBlock(), &m_fn_roGetMemoryBlock(), _iPacketID, &m_vecWrites);
             m_apoPackets[_iPacketID] = spPacket.get();
             return IRS2_TBlockPointer<NetActor>(std::move(spPacket));
         };
