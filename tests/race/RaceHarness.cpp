@@ -148,6 +148,18 @@ CSoundRecorder::CSoundRecorder()
     Reg_fnConnect(SendSoundEventSignal(), &m_oSlot);
 }
 
+void fnConnectClients(IRS2_CAbstractRace& _roRace, int _iNumClients)
+{
+    static const char* const s_aszLogins[] = {"anna", "bruno", "carla", "dario"};
+    for (int i = 0; i < _iNumClients; ++i)
+    {
+        const std::string strLogin = s_aszLogins[i];
+        _roRace.m_fn_iOnReceive("127.0.0.1", 45000 + i, reinterpret_cast<const std::uint8_t*>(strLogin.c_str()),
+                                static_cast<int>(strLogin.size() + 1));
+    }
+    EXPECT_EQ(_roRace.m_fn_iGetNumClients(), _iNumClients);
+}
+
 IRS2_SRaceArguments fnRaceArguments(int _iStageID, CRaceSpline* _poSpline)
 {
     IRS2_SRaceArguments oArguments;

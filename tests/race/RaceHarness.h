@@ -247,6 +247,9 @@ private:
 
 // The arguments the game passes for a stage of the fixture database on a course.
 IRS2_SRaceArguments fnRaceArguments(int _iStageID, CRaceSpline* _poSpline);
+// Logs users of the fixture in as network clients of the race, as their login datagrams from
+// the loopback address would (1 to 4 clients: anna, bruno, carla, dario).
+void fnConnectClients(IRS2_CAbstractRace& _roRace, int _iNumClients);
 
 // Fires the framework's fixed step n times.
 void fnRunFixedSteps(int _iNumSteps, float _fDt = HARNESS_STEP);

@@ -42,7 +42,7 @@ constexpr float RACE_SEND_COST = 10649.6f;
 } // namespace
 
 IRS2_CAbstractRace::IRS2_CAbstractRace(const IRS2_SRaceArguments& _roArguments, const IRS2_SRaceParts& _roParts)
-    : ActorServer(_roArguments.m_poNetManager),
+    : ActorServer(_roArguments.m_poNetManager, static_cast<std::uint16_t>(_roArguments.m_iPort)),
       m_oMemoryBlock(MEM_eBlockMode_WithFree, s_iMemoryBlockSize, "In Race Server Block"),
       m_iStageID(_roArguments.m_iStageID),
       m_spCyclistInfosPacket(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock}),
@@ -72,7 +72,6 @@ IRS2_CAbstractRace::IRS2_CAbstractRace(const IRS2_SRaceArguments& _roArguments, 
       m_poSnow(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock})
 {
     m_poRandom = fn_poGetRandom();
-    m_fn_vSetPort(_roArguments.m_iPort);
     // Without a spline nothing can ride on the road: such a race can only be resolved by the
     // quick simulation.
     if (!m_iSimulationOnly && !VZ_CHECK(_roArguments.m_poSpline != nullptr,
