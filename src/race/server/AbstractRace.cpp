@@ -275,7 +275,11 @@ void IRS2_CAbstractRace::m_fn_vFeedLocalClient(int _iNumClients)
     // Without a network client the send wrote nothing.
     if (_iNumClients == 0)
         for (NetActor* poPacket : apoServer)
+        {
+            // Nothing goes to the network: the packet is only encoded.
+            poPacket->m_fn_vSetNetManager(nullptr);
             poPacket->m_fn_vWrite(m_fRaceClock);
+        }
     for (int i = 0; i < 4; ++i)
         apoClient[i]->m_fn_vReceiveInProcess(*apoServer[i]);
     apoClient[3]->m_fn_vSetTimeStamp(m_fRaceClock);
