@@ -4,6 +4,7 @@
 #include "RaceHarness.h"
 
 #include "core/memory/MemBlock.h"
+#include "core/net/NetManager.h"
 #include "core/tools/Random.h"
 #include "race/common/SplineInfo.h"
 
@@ -26,9 +27,20 @@ protected:
     {
         return std::make_unique<CTestRace>(fnRaceArguments(_iStageID, m_oCourse.m_poSpline.get()));
     }
+    // A race that sends over the network (on a free port) to the given number of clients.
+    std::unique_ptr<CTestRace> m_fn_poMakeNetworkRace(int _iNumClients)
+    {
+        IRS2_SRaceArguments oArguments = fnRaceArguments(1, m_oCourse.m_poSpline.get());
+        oArguments.m_poNetManager = &m_oNetManager;
+        oArguments.m_iPort = 0;
+        auto poRace = std::make_unique<CTestRace>(oArguments);
+        fnConnectClients(*poRace, _iNumClients);
+        return poRace;
+    }
 
     CFixtureGame m_oGame;
     CTestCourse m_oCourse;
+    Net_CManager m_oNetManager;
 };
 
 // The race client of the same process, with its four packets (some may be missing).
@@ -36,8 +48,9 @@ class CTestLocalLink : public InRacePacket_CLocalLink
 {
 public:
     explicit CTestLocalLink(bool _bComplete = true)
-        : m_oInfos(HARNESS_PACKET_CYCLIST_INFOS, nullptr), m_oPosition(HARNESS_PACKET_POSITION, nullptr),
-          m_oWeather(HARNESS_PACKET_POSITION_AND_WEATHER, nullptr), m_oCamera(HARNESS_PACKET_CAMERA, nullptr),
+        : m_oBlock(MEM_eBlockMode_WithFree, 0x10000, "test client block"),
+          m_oInfos(&m_oBlock, HARNESS_PACKET_CYCLIST_INFOS, nullptr), m_oPosition(&m_oBlock, HARNESS_PACKET_POSITION, nullptr),
+          m_oWeather(&m_oBlock, HARNESS_PACKET_POSITION_AND_WEATHER, nullptr), m_oCamera(&m_oBlock, HARNESS_PACKET_CAMERA, nullptr),
           m_bComplete(_bComplete)
     {
     }
@@ -47,6 +60,7 @@ public:
     NetActor* m_fn_poGetPositionAndWeatherPacket() override { return &m_oWeather; }
     NetActor* m_fn_poGetCameraInfosPacket() override { return m_bComplete ? &m_oCamera : nullptr; }
 
+    Mem_CBlock m_oBlock;
     CTestPacket m_oInfos;
     CTestPacket m_oPosition;
     CTestPacket m_oWeather;
@@ -81,7 +95,7 @@ TEST_F(AbstractRaceTest, TheRaceIsBuiltFromItsStage)
         EXPECT_EQ(poRace->m_fn_iGetStageID(), roCase.m_iStageID);
         EXPECT_EQ(poRace->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Waiting);
         EXPECT_EQ(poRace->m_fn_fGetSpeedFactor(), 1.0f);
-        EXPECT_EQ(poRace->m_fn_iGetPort(), 3033);
+        EXPECT_EQ(poRace->m_fn_usGetServerPort(), 3033);
         EXPECT_NE(poRace->m_fn_poGetZoneTable(), nullptr);
         EXPECT_EQ(IRS2_CSplineActor::s_poSpline, m_oCourse.m_poSpline.get());
         EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u) << roCase.m_iStageID;
@@ -159,8 +173,7 @@ TEST_F(AbstractRaceTest, PacketsAreSentAtAnIntervalSetByTheClients)
     for (const SCase& roCase : {SCase{0, 0.1f, eRacePacketLOD_High, 16}, SCase{1, 0.16f, eRacePacketLOD_Low, 11},
                                 SCase{2, 0.08f, eRacePacketLOD_Low, 19}, SCase{4, 0.04f, eRacePacketLOD_Low, 33}})
     {
-        const auto poRace = m_fn_poMakeRace();
-        poRace->m_fn_vSetNumClients(roCase.m_iNumClients);
+        const auto poRace = m_fn_poMakeNetworkRace(roCase.m_iNumClients);
         // The first frame sends nothing.
         fnRunFixedSteps(1);
         EXPECT_EQ(fnNumSendTicks(*poRace), 0) << roCase.m_iNumClients;
@@ -178,8 +191,7 @@ TEST_F(AbstractRaceTest, PacketsAreSentAtAnIntervalSetByTheClients)
 
 TEST_F(AbstractRaceTest, ASendTickWritesTheFourPacketsInOrderWithTheTimeFactors)
 {
-    const auto poRace = m_fn_poMakeRace();
-    poRace->m_fn_vSetNumClients(1);
+    const auto poRace = m_fn_poMakeNetworkRace(1);
     poRace->m_fn_vSetRaceSpeed(2.0f);
     poRace->m_fTimeScale = 0.25f;
     poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
@@ -198,8 +210,7 @@ TEST_F(AbstractRaceTest, ASendTickWritesTheFourPacketsInOrderWithTheTimeFactors)
 TEST_F(AbstractRaceTest, ReplaysAndSimulatedRacesSendNothing)
 {
     {
-        const auto poRace = m_fn_poMakeRace();
-        poRace->m_fn_vSetNumClients(2);
+        const auto poRace = m_fn_poMakeNetworkRace(2);
         poRace->m_fn_vSetReplayMode(1);
         EXPECT_EQ(poRace->m_fn_iGetReplayMode(), 1);
         fnRunFixedSteps(50);
@@ -210,7 +221,7 @@ TEST_F(AbstractRaceTest, ReplaysAndSimulatedRacesSendNothing)
     oArguments.m_iSimulationOnly = 1;
     CRaceReports oReports;
     CTestRace oRace(oArguments);
-    oRace.m_fn_vSetNumClients(2);
+    fnConnectClients(oRace, 2);
     fnRunFixedSteps(50);
     EXPECT_EQ(fnNumSendTicks(oRace), 0);
     EXPECT_EQ(oRace.m_vecUpdates.size(), 50u);
@@ -245,7 +256,7 @@ TEST_F(AbstractRaceTest, TheClientOfTheProcessGetsWhatTheServerEncoded)
             EXPECT_EQ(poClient->m_iNumReads, 1);
             EXPECT_EQ(poClient->m_fn_iGetLOD(), eRacePacketLOD_High);
         }
-        EXPECT_EQ(oLink.m_oPosition.m_poSharedFrom, poRace->m_fn_poGetPacket(HARNESS_PACKET_POSITION));
+        EXPECT_EQ(oLink.m_oPosition.m_poCopiedFrom, poRace->m_fn_poGetPacket(HARNESS_PACKET_POSITION));
         EXPECT_EQ(oLink.m_oWeather.m_fn_roGetHeader().m_fDeltaTimeFromStartRaceInS, poRace->m_fn_fGetClock());
         EXPECT_EQ(oLink.m_iNumDetaches, 0);
     }
@@ -359,7 +370,7 @@ TEST(AbstractRaceBadInput, ARaceOnTheRoadWithoutASplineIsOnlySimulated)
     EXPECT_EQ(oReports.m_fn_uiCount("a race that is not simulation-only needs a race spline"), 1u);
     EXPECT_EQ(oRace.m_fn_iIsSimulationOnly(), 1);
     EXPECT_EQ(oRace.m_fn_poGetZoneTable(), nullptr);
-    oRace.m_fn_vSetNumClients(1);
+    fnConnectClients(oRace, 1);
     oRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
     fnRunFixedSteps(20);
     EXPECT_EQ(fnNumSendTicks(oRace), 0);

@@ -71,7 +71,7 @@ CTestRace::CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets
     if (_bWithPackets)
     {
         auto fnMake = [this](int _iPacketID) {
-            auto spPacket = IRS2_fnNewInBlock<CTestPacket>(m_fn_roGetMemoryBlock(), _iPacketID, &m_vecWrites);
+            auto spPacket = IRS2_fnNewInBlock<CTestPacket>(m_fn_roGetMemoryBlock(), &m_fn_roGetMemoryBlock(), _iPacketID, &m_vecWrites);
             m_apoPackets[_iPacketID] = spPacket.get();
             return IRS2_TBlockPointer<NetActor>(std::move(spPacket));
         };
@@ -164,6 +164,18 @@ CSoundRecorder::CSoundRecorder()
 {
     m_oSlot.m_fn_vSetDelegate(this, &CSoundRecorder::m_fn_iRecord);
     Reg_fnConnect(SendSoundEventSignal(), &m_oSlot);
+}
+
+void fnConnectClients(IRS2_CAbstractRace& _roRace, int _iNumClients)
+{
+    static const char* const s_aszLogins[] = {"anna", "bruno", "carla", "dario"};
+    for (int i = 0; i < _iNumClients; ++i)
+    {
+        const std::string strLogin = s_aszLogins[i];
+        _roRace.m_fn_iOnReceive("127.0.0.1", 45000 + i, reinterpret_cast<const std::uint8_t*>(strLogin.c_str()),
+                                static_cast<int>(strLogin.size() + 1));
+    }
+    EXPECT_EQ(_roRace.m_fn_iGetNumClients(), _iNumClients);
 }
 
 IRS2_SRaceArguments fnRaceArguments(int _iStageID, CRaceSpline* _poSpline)

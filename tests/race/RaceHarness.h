@@ -7,6 +7,7 @@
 #include "database/DatabaseData.h"
 #include "core/signal/Slot.h"
 #include "race/common/NetActor.h"
+#include "platform/Endian.h"
 #include "race/server/AbstractRace.h"
 #include "race/server/Cyclist.h"
 #include "race/server/CyclistManager.h"
@@ -82,8 +83,12 @@ CTestCourse fnBuildCourse(const CTestRoute& _roRoute);
 class CTestPacket : public NetActor
 {
 public:
-    CTestPacket(int _iPacketID, std::vector<int>* _poWrites) : NetActor(_iPacketID), m_poWrites(_poWrites) {}
+    CTestPacket(Mem_CBlock* _poBlock, int _iPacketID, std::vector<int>* _poWrites)
+        : NetActor(_poBlock, _iPacketID, 1, 1), m_poWrites(_poWrites)
+    {
+    }
 
+    void m_fn_vSetDataTypes() override {}
     void m_fn_vReadData() override { ++m_iNumReads; }
     void m_fn_vWriteData() override
     {
@@ -91,20 +96,44 @@ public:
         if (m_poWrites)
             m_poWrites->push_back(m_oHeader.m_iPacketID);
     }
+    // The level travels as the additional header.
+    const std::uint8_t* m_fn_pGetAdditionalHeader(int* _piSize) override
+    {
+        Plat_fnWriteI32(m_aucHeader, m_ePacketLOD);
+        *_piSize = 4;
+        return m_aucHeader;
+    }
+    int m_fn_iReadAdditionalHeader(const std::uint8_t* _pucBytes, int _iAvailable, int) override
+    {
+        if (_iAvailable < 4)
+            return -1;
+        m_fn_vSetLOD(Plat_fnReadI32(_pucBytes));
+        return 4;
+    }
     void m_fn_vSetLOD(int _ePacketLOD) override
     {
         NetActor::m_fn_vSetLOD(_ePacketLOD);
         ++m_iNumLODSets;
     }
-    void m_fn_vShareData(const NetActor& _roSource) override { m_poSharedFrom = &_roSource; }
+    void m_fn_vCopyData(const NetActor& _roSource) override
+    {
+        m_poCopiedFrom = &_roSource;
+        NetActor::m_fn_vCopyData(_roSource);
+    }
 
     int m_iNumReads = 0;
     int m_iNumWrites = 0;
     int m_iNumLODSets = 0;
-    const NetActor* m_poSharedFrom = nullptr;
+    const NetActor* m_poCopiedFrom = nullptr;
+
+protected:
+    int m_fn_iCheckAdditionalHeader(const std::uint8_t*, int _iAvailable) const override { return _iAvailable >= 4 ? 4 : -1; }
+    int m_fn_iGetObjectBits(const std::uint8_t*) const override { return 0; }
+    int m_fn_iGetNumObjects() const override { return 0; }
 
 private:
     std::vector<int>* m_poWrites;
+    std::uint8_t m_aucHeader[4] = {};
 };
 
 // The packet ids of the four packets.
@@ -218,6 +247,9 @@ private:
 
 // The arguments the game passes for a stage of the fixture database on a course.
 IRS2_SRaceArguments fnRaceArguments(int _iStageID, CRaceSpline* _poSpline);
+// Logs users of the fixture in as network clients of the race, as their login datagrams from
+// the loopback address would (1 to 4 clients: anna, bruno, carla, dario).
+void fnConnectClients(IRS2_CAbstractRace& _roRace, int _iNumClients);
 
 // Fires the framework's fixed step n times.
 void fnRunFixedSteps(int _iNumSteps, float _fDt = HARNESS_STEP);

@@ -76,6 +76,17 @@ public:
     virtual void m_fn_vSetWind(const InRacePacket_SVector3& _roWind) = 0;
 };
 
+// A TV vehicle's camera: the cyclist it follows (255: none) and its camera state (0..3).
+class InRacePacket_CCameraSource
+{
+public:
+    virtual ~InRacePacket_CCameraSource() = default;
+    virtual int m_fn_iGetFollowedCyclist() const = 0;
+    virtual int m_fn_iGetCameraState() const = 0;
+    virtual void m_fn_vSetFollowedCyclist(int _iCyclist) = 0;
+    virtual void m_fn_vSetCameraState(int _iState) = 0;
+};
+
 // The race client of the same process, as its race server sees it: its four packets, and the
 // notice that the server is going away.
 class InRacePacket_CLocalLink

@@ -42,7 +42,7 @@ constexpr float RACE_SEND_COST = 10649.6f;
 } // namespace
 
 IRS2_CAbstractRace::IRS2_CAbstractRace(const IRS2_SRaceArguments& _roArguments, const IRS2_SRaceParts& _roParts)
-    : ActorServer(_roArguments.m_poNetManager),
+    : ActorServer(_roArguments.m_poNetManager, static_cast<std::uint16_t>(_roArguments.m_iPort)),
       m_oMemoryBlock(MEM_eBlockMode_WithFree, s_iMemoryBlockSize, "In Race Server Block"),
       m_iStageID(_roArguments.m_iStageID),
       m_spCyclistInfosPacket(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock}),
@@ -72,7 +72,6 @@ IRS2_CAbstractRace::IRS2_CAbstractRace(const IRS2_SRaceArguments& _roArguments, 
       m_poSnow(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock})
 {
     m_poRandom = fn_poGetRandom();
-    m_fn_vSetPort(_roArguments.m_iPort);
     // Without a spline nothing can ride on the road: such a race can only be resolved by the
     // quick simulation.
     if (!m_iSimulationOnly && !VZ_CHECK(_roArguments.m_poSpline != nullptr,
@@ -300,7 +299,11 @@ void IRS2_CAbstractRace::m_fn_vFeedLocalClient(int _iNumClients)
     // Without a network client the send wrote nothing.
     if (_iNumClients == 0)
         for (NetActor* poPacket : apoServer)
+        {
+            // Nothing goes to the network: the packet is only encoded.
+            poPacket->m_fn_vSetNetManager(nullptr);
             poPacket->m_fn_vWrite(m_fRaceClock);
+        }
     for (int i = 0; i < 4; ++i)
         apoClient[i]->m_fn_vReceiveInProcess(*apoServer[i]);
     apoClient[3]->m_fn_vSetTimeStamp(m_fRaceClock);

@@ -29,7 +29,7 @@ class IRS2_CSoundEvents;
 class IRS2_CStrategy;
 class IRS2_CTeamManager;
 class IRS2_CTutorialMission;
-class IRS2_CVehicleManager;
+class IRS2_CAbstractVehiculeManager;
 class NetActor;
 class Net_CManager;
 class SplineInfo;
@@ -86,8 +86,8 @@ struct IRS2_SRaceParts
     IRS2_CAbstractCyclistManager* m_poCyclistManager = nullptr;
     IRS2_CTeamManager* m_poTeamManager = nullptr;
     IRS2_CStrategy* m_apoStrategy[2] = {};
-    IRS2_CVehicleManager* m_poMotorbikeManager = nullptr;
-    IRS2_CVehicleManager* m_poCarManager = nullptr;
+    IRS2_CAbstractVehiculeManager* m_poMotorbikeManager = nullptr;
+    IRS2_CAbstractVehiculeManager* m_poCarManager = nullptr;
 };
 
 class IRS2_CAbstractRace : public IRS2_CPropertyManager,
@@ -309,8 +309,8 @@ private:
     IRS2_CAbstractCyclistManager* m_poCyclistManager;
     IRS2_CTeamManager* m_poTeamManager;
     IRS2_CStrategy* m_apoStrategy[2];
-    IRS2_CVehicleManager* m_poMotorbikeManager;
-    IRS2_CVehicleManager* m_poCarManager;
+    IRS2_CAbstractVehiculeManager* m_poMotorbikeManager;
+    IRS2_CAbstractVehiculeManager* m_poCarManager;
     IRS2_TBlockPointer<IRS2_CSoundEvents> m_poSoundEvents;
     InRacePacket_CLocalLink* m_poLocalLink = nullptr;
     IRS2_CAbstractCyclist* m_poFallCyclist = nullptr;

@@ -1,19 +1,26 @@
-// ActorServer: the sending side of the in-race packets, as the race object sees it. This
-// headless form opens no socket and has no transport: it keeps the client count (which tests
-// set), writes a packet only when a client is there, serves the clients in turn, and leaves
-// the login check and the client notices to the race. The UDP transport replaces it.
+// ActorServer: the sending end of the in-race packets. The race object is one: it listens on
+// the server port, admits the clients whose login the accept operation takes (answering each
+// with the reply text), and sends every packet as one compressed block, serving its clients
+// in turn: each send tick goes to one client. A server built without network manager opens no
+// socket and never has a client.
 #pragma once
 
-class NetActor;
-class Net_CManager;
+#include "core/memory/MemBlock.h"
+#include "core/net/ClientList.h"
+#include "race/common/ActorBase.h"
 
-class ActorServer
+class NetActor;
+class Net_CUDPClient;
+
+class ActorServer : public ActorBase
 {
 public:
-    explicit ActorServer(Net_CManager* _poNetManager);
-    virtual ~ActorServer() = default;
-    ActorServer(const ActorServer&) = delete;
-    ActorServer& operator=(const ActorServer&) = delete;
+    static constexpr int s_iMemoryBlockSize = 1024 * 1024;
+
+    ActorServer(Net_CManager* _poNetManager, std::uint16_t _usServerPort = s_usDefaultServerPort,
+                std::uint16_t _usClientPort = s_usDefaultClientPort);
+    // Destroys the clients, then closes the socket.
+    ~ActorServer() override;
 
     // Whether a login text is admitted, and the client id it gets. The base admits every login
     // with ids 1, 2, 3, ...
@@ -21,29 +28,30 @@ public:
                                    int* _piClientID);
     virtual void m_fn_vOnClientAccepted(int _iClientID);
     virtual void m_fn_vOnClientDeleted(int _iClientID);
-    // The per-frame work of the sender.
-    virtual void m_fn_vUpdateTimer(float _fElapsed);
 
-    int m_fn_iGetNumClients() const { return m_iNumClients; }
-    // Sends one packet, stamped with the race time, to the client whose turn it is; nothing
-    // (not even a write) without clients. The last packet of a send tick advances the turn.
+    // Keep-alives are logged, accepted logins answered; everything else is logged as refused.
+    int m_fn_iOnReceive(const char* _szAddress, int _iPort, const std::uint8_t* _pucBytes, int _iLength) override;
+    // Nothing: a silent client is never dropped.
+    void m_fn_vUpdateTimer(float _fElapsed) override;
+
+    int m_fn_iGetNumClients() const { return m_oClients.m_fn_iGetNumClients(); }
+    // The client at a list position (0: the one accepted last), or null.
+    Net_CUDPClient* m_fn_poGetClient(int _iIndex) const;
+    // Writes one packet, stamped with the race time, into one compressed block and sends it to
+    // the client whose turn it is; nothing (not even a write) without clients. The last packet
+    // of a send tick advances the turn.
     void m_fn_vSendPacket(NetActor* _poPacket, float _fRaceTime, bool _bAdvance);
 
-    void m_fn_vSetPort(int _iPort) { m_iPort = _iPort; }
-    int m_fn_iGetPort() const { return m_iPort; }
-    Net_CManager* m_fn_poGetNetManager() const { return m_poNetManager; }
-
-    // Headless stand-ins for what the transport counts: the connected clients, and the
-    // packets handed to the sender.
-    void m_fn_vSetNumClients(int _iNumClients);
-    int m_fn_iGetNumPacketsSent() const { return m_iNumPacketsSent; }
+    int m_fn_iGetNumLogins() const { return m_iNumLogins; }
     int m_fn_iGetClientCursor() const { return m_iCursor; }
+    int m_fn_iGetNumPacketsSent() const { return m_iNumPacketsSent; }
 
 private:
-    Net_CManager* m_poNetManager;
-    int m_iPort = 0;
-    int m_iNumClients = 0;
+    int m_iSpare = 0;
+    int m_iNumLogins = 0;
     int m_iLastClientID = 0;
+    Net_CClientList m_oClients;
     int m_iCursor = 0;
+    Mem_CBlock m_oMemoryBlock;
     int m_iNumPacketsSent = 0;
 };
