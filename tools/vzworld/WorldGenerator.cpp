@@ -945,7 +945,7 @@ void CWorld::m_fn_vDrawRider(SRider& _roRider, const STeam& _roTeam)
     for (int c = 0; c < g_iNumCaracs; ++c)
     {
         const float fStart = raoRanges[c].first + r.m_fn_fGetFloat() * (raoRanges[c].second - raoRanges[c].first);
-        const float fRaise = bYoung ? 0.0f : fGrowth * (2.5f * float(_roRider.m_iPotential) + 4.0f * r.m_fn_fGetFloat());
+        const float fRaise = bYoung ? 0.0f : fGrowth * (1.5f * float(_roRider.m_iPotential) + 3.0f * r.m_fn_fGetFloat());
         _roRider.m_afCaracs[c] = std::clamp(std::round(fStart + fRaise), 1.0f, float(g_iCapDefault));
     }
     static constexpr float s_afHeights[][2] = {{172, 185}, {160, 177}, {180, 192}, {170, 192},
