@@ -476,13 +476,20 @@ TEST_F(FullWorldTest, StaffManagersAndSponsorsServeTheTeams)
     CWorldView& w = *m_poWorld;
     std::map<int, std::map<int, int>> oRoles;
     int iPool = 0;
+    const std::set<int> oEnds = {SystemTime::s_fn_iMakeTime(2007, 10, 31), SystemTime::s_fn_iMakeTime(2008, 10, 31),
+                                 SystemTime::s_fn_iMakeTime(2009, 10, 31)};
     for (int iStaff : w.Keys(DYN_staff_IDstaff))
     {
         const int iTeam = w.i(DYN_staff_fkIDteam, iStaff);
         if (iTeam == 0)
             continue;
         if (iTeam == DYN_team_LOOSER_TEAM)
+        {
             ++iPool;
+            EXPECT_EQ(w.i(DYN_staff_finan_i_period_date_end, iStaff), 0);
+        }
+        else
+            EXPECT_EQ(oEnds.count(w.i(DYN_staff_finan_i_period_date_end, iStaff)), 1u) << iStaff;
         ++oRoles[iTeam][w.i(DYN_staff_fkIDstaff_role, iStaff)];
         EXPECT_EQ(w.i(DYN_staff_gene_i_fame, iStaff), static_cast<int>(w.f(DYN_staff_gene_f_rating, iStaff)) / 32 + 1);
         const int iSpeciality = w.i(DYN_staff_gene_i_speciality, iStaff);

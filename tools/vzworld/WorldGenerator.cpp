@@ -10,7 +10,6 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/signal/Slot.h"
-#include "core/timer/SystemTime.h"
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
@@ -571,7 +570,7 @@ private:
     void m_fn_vDrawClimate(SRider& _roRider, const SArea& _roArea);
 
     void m_fn_vWriteRiders(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_Common& _roCommon);
-    void m_fn_vWriteStaff(DBS_CDatabaseData& _roDatabase);
+    void m_fn_vWriteStaff(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_Common& _roCommon);
     void m_fn_vWriteContracts(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_Common& _roCommon,
                               GM2_CGameManager_CommonValues& _roValues);
     void m_fn_vWriteTeams(DBS_CDatabaseData& _roDatabase);
@@ -1199,7 +1198,7 @@ void CWorld::m_fn_vWriteRiders(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_
     }
 }
 
-void CWorld::m_fn_vWriteStaff(DBS_CDatabaseData& _roDatabase)
+void CWorld::m_fn_vWriteStaff(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_Common& _roCommon)
 {
     CRandom& r = m_oStaffRandom;
     const int iYear = m_roConfig.m_iYear;
@@ -1213,7 +1212,7 @@ void CWorld::m_fn_vWriteStaff(DBS_CDatabaseData& _roDatabase)
         std::string strFirst;
         std::string strLast;
         m_fn_vDrawName(r, _iCountry, &strFirst, &strLast);
-        const int iEnd = _bContract ? SystemTime::s_fn_iMakeTime(iYear + fnDraw(r, 0, 2), 10, 31) : 0;
+        const int iEnd = _bContract ? _roCommon.m_fn_iMakeDate(31, 10, iYear + fnDraw(r, 0, 2)) : 0;
         CRow(_roDatabase, DYN_staff_IDstaff, iKey)
             .i(DYN_staff_fkIDteam, _iTeam)
             .i(DYN_staff_fkIDstaff_role, _iRole)
@@ -1506,7 +1505,7 @@ bool CWorld::m_fn_bWrite(DBS_CDatabaseData& _roDatabase, std::string* _pstrError
     m_iFirstTeamLicence = (iLargest / 100 + 1) * 100;
 
     // Staff first: the riders are written with their trainers.
-    m_fn_vWriteStaff(_roDatabase);
+    m_fn_vWriteStaff(_roDatabase, oCommon);
     m_fn_vWriteRiders(_roDatabase, oCommon);
     m_fn_vWriteContracts(_roDatabase, oCommon, oValues);
     m_fn_vWriteSponsors(_roDatabase);
