@@ -108,7 +108,8 @@ public:
     int m_fn_iGetJournalTitle() { return m_iJournalTitle; }
 
     // Keys of the current stage's (race's) rows of a kind in storage order: stage rows in a
-    // state other than 2, race rows in state 1, team rows for kind 5, rider rows otherwise.
+    // state other than 2, race rows in neither state 2 nor 3; team rows for kind 5, rider rows
+    // otherwise.
     std::vector<int> m_fn_aiSelectStageRows(int _iKind);
     std::vector<int> m_fn_aiSelectRaceRows(int _iKind);
 
