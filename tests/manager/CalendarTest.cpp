@@ -11,6 +11,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
+#include "race/checkpoints/SprintList.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -506,7 +507,9 @@ TEST_F(CalendarTest, ACalendarWithoutPlayableStageKeepsItsCursorAndEndsTheGame)
         DBS_CAccessor(m_poDatabase.get(), STA_stage_gene_i_playable).iSetAllRows(0);
         DBS_CAccessor(m_poDatabase.get(), STA_UCI_class_gene_i_pro_tour).iSetAllRows(0);
         CProcessRecorder oReports;
-        roManager.m_fn_vEndStage(nullptr, 0, nullptr);
+        // A stage without checkpoints: a missing list would be reported too.
+        const IRS2_CSprintList oSprints;
+        roManager.m_fn_vEndStage(&oSprints, 0, nullptr);
         EXPECT_EQ(roManager.m_fn_iGetCurrentStageID(), 31);
         EXPECT_EQ(fnGame(*m_poDatabase, GAM_config_gene_i_finished), roCase.m_iFinished);
         ASSERT_EQ(oReports.m_astrReports.size(), 1u);

@@ -33,6 +33,14 @@ __attribute__((noinline)) void* operator new(std::size_t _uiSize)
         return pMemory;
     throw std::bad_alloc();
 }
+// The non-throwing form too (std::stable_sort's buffer): its memory comes back through the
+// deletes below, which free it.
+__attribute__((noinline)) void* operator new(std::size_t _uiSize, const std::nothrow_t&) noexcept
+{
+    if (g_bCounting)
+        ++g_iAllocations;
+    return std::malloc(_uiSize == 0 ? 1 : _uiSize);
+}
 __attribute__((noinline)) void operator delete(void* _pMemory) noexcept
 {
     std::free(_pMemory);

@@ -6,6 +6,7 @@
 #include "core/timer/SystemTime.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "manager/modes/GameManager_Career.h"
+#include "race/checkpoints/SprintList.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -169,8 +170,12 @@ int fnFireTurn(GM2_CGameManager_Abstract& _roManager, GM2_ETurn _eTurn)
     case GM2_eTurn_PreStage: _roManager.m_oPreStage.m_fn_rFire(11); return _roManager.m_oPreStage.m_fn_iGetNumPeers();
     case GM2_eTurn_PreRace: _roManager.m_oPreRace.m_fn_rFire(1); return _roManager.m_oPreRace.m_fn_iGetNumPeers();
     case GM2_eTurn_EndStageResults:
-        _roManager.m_oEndStageResults.m_fn_rFire(11, nullptr, 0, nullptr);
+    {
+        // A stage without checkpoints: a missing list would be reported.
+        const IRS2_CSprintList oSprints;
+        _roManager.m_oEndStageResults.m_fn_rFire(11, &oSprints, 0, nullptr);
         return _roManager.m_oEndStageResults.m_fn_iGetNumPeers();
+    }
     case GM2_eTurn_EndStage: _roManager.m_oEndStage.m_fn_rFire(11); return _roManager.m_oEndStage.m_fn_iGetNumPeers();
     case GM2_eTurn_DayTurn: _roManager.m_oDayTurn.m_fn_rFire(oDate); return _roManager.m_oDayTurn.m_fn_iGetNumPeers();
     case GM2_eTurn_WeekTurn: _roManager.m_oWeekTurn.m_fn_rFire(oDate); return _roManager.m_oWeekTurn.m_fn_iGetNumPeers();

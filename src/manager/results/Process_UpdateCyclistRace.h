@@ -1,6 +1,7 @@
-// GM2_CGameProcess_UpdateCyclistRace ("Update Cyclist Race"): which race each rider rides.
-// It stands in for the rule until the rule is built: its handlers only log their start and
-// end lines, so that the schedules run it in its place.
+// GM2_CGameProcess_UpdateCyclistRace ("Update Cyclist Race"): which race each rider rides. It
+// registers the riders of every accepted roster when a race starts, takes out before each
+// later stage the riders who can no longer race or have withdrawn, and frees the riders of
+// races whose last stage is past.
 #pragma once
 
 #include "manager/base/GameProcess.h"
@@ -10,11 +11,19 @@ class GM2_CGameProcess_UpdateCyclistRace : public GM2_CGameProcess
 public:
     GM2_CGameProcess_UpdateCyclistRace();
 
+    // Frees the riders of races whose last stage is before the new date.
     void m_fn_vOnDayTurn(const SystemTime& _roNewDate);
+    // Registers the race's riders (the stage plays no part).
     void m_fn_vOnPrepareRace(int _iRace, int _iStage);
+    // Before a stage other than the first: takes out the riders who cannot go on.
     void m_fn_vOnPrepareStage(int _iStage);
+    // On a race's first stage, registers the race's riders.
     void m_fn_vOnPreStage(int _iStage);
     void m_fn_vOnPreRace(int _iRace);
+
+    // Every rosterable rider of the accepted rosters of the race, not registered elsewhere,
+    // rides it; nobody else does.
+    void m_fn_vRegister(int _iRace);
 
 private:
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnSlot;

@@ -1,7 +1,6 @@
-// GM2_CGameProcess_VirtualUnavailability ("Virtual Unavailability"): the days riders of
-// computer-run teams cannot race.
-// It stands in for the rule until the rule is built: its handlers only log their start and
-// end lines, so that the schedules run it in its place.
+// GM2_CGameProcess_VirtualUnavailability ("Virtual Unavailability", career only): after the
+// last stage of a race, until which day of the year its riders count as unavailable (the
+// current day plus the race's length, at most 8 days); cleared at the start and every year.
 #pragma once
 
 #include "manager/base/GameProcess.h"

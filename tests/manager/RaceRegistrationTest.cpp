@@ -1,0 +1,111 @@
+// Which race each rider rides ("Update Cyclist Race") and how long he stays unavailable after
+// it ("Virtual Unavailability"), on the results fixture.
+#include "core/timer/SystemTime.h"
+#include "database/Accessor.h"
+#include "gamedata/Schema.h"
+#include "manager/base/ManagerSignals.h"
+#include "manager/base/Roster.h"
+#include "manager/results/Process_UpdateCyclistRace.h"
+#include "manager/results/Process_VirtualUnavailability.h"
+#include "ManagerTestSupport.h"
+#include "support/LogCapture.h"
+
+#include <map>
+
+namespace {
+
+constexpr int g_iRace = 1;
+constexpr int g_iOneDayRace = 2;
+constexpr int g_iLastStageDate = 1143028800;
+
+class RaceRegistrationTest : public ::testing::Test
+{
+protected:
+    RaceRegistrationTest() : m_poDatabase(fnLoadFixture("results")), m_oDatabaseAnswer(m_poDatabase)
+    {
+        m_oRosterSlot.m_fn_vSetDelegate(this, &RaceRegistrationTest::m_fn_oGetRosterRow);
+        Reg_fnConnect(GetRosterRow(), &m_oRosterSlot);
+    }
+
+    GM2_CRoster m_fn_oGetRosterRow(int _iRow)
+    {
+        GM2_CRoster oRoster;
+        for (int iCyclist : m_oRosters[_iRow])
+            oRoster.m_aiCyclists[oRoster.m_iNumCyclists++] = iCyclist;
+        return oRoster;
+    }
+
+    int m_fn_iGet(int _iColumn, int _iCyclist)
+    {
+        return DBS_CAccessor(m_poDatabase.get(), _iColumn).iGet(EROW_Key, _iCyclist);
+    }
+    void m_fn_vSet(int _iColumn, int _iCyclist, int _iValue)
+    {
+        DBS_CAccessor(m_poDatabase.get(), _iColumn).iSet(EROW_Key, _iCyclist, _iValue);
+    }
+
+    LogCapture m_oLog;
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase;
+    CDatabaseAnswer m_oDatabaseAnswer;
+    Reg_CSlot<GM2_CRoster(int)> m_oRosterSlot;
+    std::map<int, std::vector<int>> m_oRosters;
+    GM2_CGameProcess_UpdateCyclistRace m_oProcess;
+};
+
+TEST_F(RaceRegistrationTest, RegistersRosterableRidersNotInAnotherRace)
+{
+    // Team 1's roster: 101 and 102, 103 who cannot race, and 104 still in the one-day race.
+    m_oRosters[1] = {101, 102, 103, 104};
+    m_fn_vSet(DYN_cyclist_fkIDcyclist_state, 103, 2);
+    m_fn_vSet(DYN_cyclist_fkIDrace, 104, g_iOneDayRace);
+    m_oProcess.m_fn_vOnPreRace(g_iRace);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 101), g_iRace);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 102), g_iRace);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 103), 0);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 104), g_iOneDayRace);
+    // Riders of the race outside every roster leave it.
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 105), 0);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 201), 0);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("cyclist already register in another race"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("cyclist is not rosterable"));
+}
+
+TEST_F(RaceRegistrationTest, WithdrawnRidersLeaveBeforeTheNextStageOnly)
+{
+    m_fn_vSet(DYN_cyclist_race_b_withdrawal, 203, 1);
+    m_oProcess.m_fn_vOnPrepareStage(11);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 203), g_iRace);
+    m_oProcess.m_fn_vOnPrepareStage(13);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 203), 0);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 204), g_iRace);
+}
+
+TEST_F(RaceRegistrationTest, RidersAreFreedTheDayAfterTheLastStage)
+{
+    SystemTime oDate;
+    oDate.m_fn_vSetTimeUTC(g_iLastStageDate);
+    m_oProcess.m_fn_vOnDayTurn(oDate);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 101), g_iRace);
+    oDate.m_fn_vSetTimeUTC(g_iLastStageDate + 86400);
+    m_oProcess.m_fn_vOnDayTurn(oDate);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 101), 0);
+}
+
+TEST_F(RaceRegistrationTest, RidersOfAFinishedRaceRestForItsLengthUpToEightDays)
+{
+    CIntAnswer oDay(fn_poEvent_GetCurrentDayOfYear(), 200);
+    GM2_CGameProcess_VirtualUnavailability oProcess;
+    m_fn_vSet(DYN_cyclist_fkIDrace, 101, g_iOneDayRace);
+    // Race 1 has not ended with stage 12; the one-day race (length 12) ends with 21.
+    oProcess.m_fn_vOnEndStageResults(12, nullptr, 0, nullptr);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_gene_i_rest_day, 102), 0);
+    oProcess.m_fn_vOnEndStageResults(21, nullptr, 0, nullptr);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_gene_i_rest_day, 101), 208);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_gene_i_rest_day, 102), 0);
+    oProcess.m_fn_vOnEndStageResults(13, nullptr, 0, nullptr);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_gene_i_rest_day, 102), 203);
+    oProcess.m_fn_vOnYearTurn(SystemTime());
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_gene_i_rest_day, 101), 0);
+}
+
+} // namespace
