@@ -51,10 +51,11 @@ std::string fnDate(int _iTime)
            std::to_string(oDate.m_fn_iGetYear());
 }
 
-// Stand-ins for the three results of a finished race: only their addresses matter here.
-alignas(16) unsigned char g_acSprints[16];
+// The results of a finished race: only their addresses matter here. The sprint list is a real
+// (empty) one, as the end of stage may read it; the bonus rules are never read by the calendar.
+const IRS2_CSprintList g_oSprints;
 alignas(16) unsigned char g_acBonusSprint[16];
-const IRS2_CSprintList* const g_poSprints = reinterpret_cast<const IRS2_CSprintList*>(g_acSprints);
+const IRS2_CSprintList* const g_poSprints = &g_oSprints;
 const GM2_CBonusSprint* const g_poBonusSprint = reinterpret_cast<const GM2_CBonusSprint*>(g_acBonusSprint);
 
 // Records, while it lives, the manager's turns and stage steps in the order they fire, and for
