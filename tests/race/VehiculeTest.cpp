@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -181,22 +182,30 @@ TEST_F(VehiculeTest, AVehicleFarFromItsPlaceSwingsToTheNearerRoadSide)
         float m_fLateral;
         float m_fLongitudinal; // before the rider's propulsion
     };
+    IRS2_CNormalCyclist& roRider = m_oField.m_fn_roRider(0);
+    // Riding free at a wished power, the rider's propulsion is the speed of that power here,
+    // whatever speed he has yet.
+    roRider.m_fn_vSetWishPower(80.0f);
     // Wanted: the rider 0 m ahead, with a dead zone of 1 m.
     for (const SCase& roCase : {SCase{30.0f, 0.3f, -0.6f, 6.4f}, SCase{30.0f, 0.7f, 0.6f, 6.4f},
                                 SCase{-20.0f, 0.5f, 0.6f, -6.4f}, SCase{5.0f, 0.5f, 0.0f, 3.2f}})
     {
         m_fn_vPlace(0, 1000.0f + roCase.m_fRiderAhead, roCase.m_fLine);
-        m_oField.m_fn_roRider(0).m_fn_vSetSplineActorSpeed(9.0f);
+        roRider.m_fn_vSetSplineActorSpeed(9.0f);
+        roRider.m_fn_vClearRollCache();
+        const float fPropulsion = roRider.m_fn_fGetSpeedForPowerHere(80.0f);
+        ASSERT_GT(std::fabs(fPropulsion - 9.0f), 0.5f);
         IRS2_CMotorbike oBike;
         oBike.m_fn_vPlace(1000.0f, roCase.m_fLine);
-        oBike.m_fn_vFollow(&m_oField.m_fn_roRider(0), 0.0f);
+        oBike.m_fn_vFollow(&roRider, 0.0f);
         m_oField.m_poRace->m_fn_poGetActorTable()->m_fn_vClearRelativePositionCache();
         float fLong = 0.0f, fLat = 0.0f;
         oBike.m_fn_vComputeForce(1, &fLong, &fLat, 0.02f);
         EXPECT_FLOAT_EQ(fLat, roCase.m_fLateral) << roCase.m_fRiderAhead << " " << roCase.m_fLine;
-        EXPECT_FLOAT_EQ(fLong, roCase.m_fLongitudinal + 9.0f) << roCase.m_fRiderAhead;
+        EXPECT_FLOAT_EQ(fLong, roCase.m_fLongitudinal + fPropulsion) << roCase.m_fRiderAhead;
     }
-    // Kind 4 brakes by the speed; kind 5 pulls towards the road's middle band.
+    // Kind 4 brakes by the speed; kind 5 pulls towards the road's middle band while the stage
+    // gives no ideal line.
     IRS2_CCar oCar;
     oCar.m_fn_vPlace(500.0f, 0.1f);
     oCar.m_fn_vSetSplineActorSpeed(12.0f);
@@ -207,6 +216,28 @@ TEST_F(VehiculeTest, AVehicleFarFromItsPlaceSwingsToTheNearerRoadSide)
     EXPECT_FLOAT_EQ(fLat, 0.04f);
     oCar.m_fn_vComputeForce(1, &fLong, &fLat, 0.02f);
     EXPECT_EQ(fLong, 0.0f); // not following anyone
+}
+
+TEST_F(VehiculeTest, AVehicleKeepsWithinABandAroundTheSplinesIdealLine)
+{
+    CRaceSpline& roSpline = *m_oField.m_oCourse.m_poSpline;
+    ASSERT_TRUE(roSpline.fnSetIdealLine(std::vector<float>(static_cast<std::size_t>(roSpline.fnGetNumSamples()), 0.2f)));
+    struct SCase
+    {
+        float m_fLine;
+        float m_fLateral;
+    };
+    // The band is 0..0.4 around the ideal line 0.2: the road's centre is outside it.
+    for (const SCase& roCase : {SCase{0.1f, 0.0f}, SCase{0.4f, 0.0f}, SCase{0.5f, -0.02f}, SCase{0.9f, -0.1f}})
+    {
+        IRS2_CCar oCar;
+        oCar.m_fn_vPlace(500.0f, roCase.m_fLine);
+        float fLong = 0.0f, fLat = 0.0f;
+        oCar.m_fn_vComputeForce(5, &fLong, &fLat, 0.02f);
+        EXPECT_NEAR(fLat, roCase.m_fLateral, 1e-6f) << roCase.m_fLine;
+        EXPECT_EQ(fLong, 0.0f);
+    }
+    EXPECT_EQ(m_oReports.m_fn_uiCountAll(), 0u);
 }
 
 TEST_F(VehiculeTest, AVehicleNearTheEndOfTheSplineIsParked)

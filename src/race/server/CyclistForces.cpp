@@ -100,21 +100,6 @@ float fnRatio(float _fValue, float _fMin, float _fMax)
     return Math_fnGetRatio(_fValue, _fMin, _fMax);
 }
 
-// o moved towards 0 by a dead zone.
-float fnDeadZone(float _fValue, float _fZone)
-{
-    if (_fValue > _fZone)
-        return _fValue - _fZone;
-    if (_fValue < -_fZone)
-        return _fValue + _fZone;
-    return 0.0f;
-}
-
-float fnRoadWidth(float _fPosition)
-{
-    return IRS2_CSplineActor::s_poSpline ? IRS2_CSplineActor::s_poSpline->fnGetRoadWidth(_fPosition) : 0.0f;
-}
-
 } // namespace
 
 float IRS2_fnGetCorneringSpeed(float _fCornering, float _fSpeed)
@@ -326,8 +311,8 @@ void IRS2_CAbstractCyclist::m_fn_vComputeRollForce(float* _pfLong, float* _pfLat
         fLong = A;
         if (bFollows)
         {
-            float o = fnDeadZone(dLong - m_fn_fGetWishLongOffset(), m_fn_fGetWishLongDeadZone());
-            float p = fnDeadZone(dLat - m_fn_fGetWishLatOffset(), m_fn_fGetWishLatDeadZone());
+            float o = s_fn_fApplyDeadZone(dLong - m_fn_fGetWishLongOffset(), m_fn_fGetWishLongDeadZone());
+            float p = s_fn_fApplyDeadZone(dLat - m_fn_fGetWishLatOffset(), m_fn_fGetWishLatDeadZone());
             // Closing up may be faster downhill.
             const float u = 2.0f * Math_fnInterpolate(fnRatio(m_fn_fGetHalfSlope(), -0.05f, 0.0f), 2.0f, 1.0f);
             o = std::clamp(o, -4.0f, u);
@@ -363,7 +348,7 @@ void IRS2_CSplineActor::m_fn_vMove(IRS2_CSplineActor* _poActor, float _fDt)
     float fSpeed = std::clamp(_poActor->m_fSpeed, 0.0f, MOTION_MAX_SPEED);
     float fLine = std::clamp(_poActor->m_fLine, 0.0f, 1.0f);
     float fPosition = _poActor->m_fSplinePosition;
-    const float W0 = fnRoadWidth(fPosition);
+    const float W0 = s_fn_fGetRoadWidth(fPosition);
     const float fAcceleration = 0.5f * ax;
     fSpeed = std::clamp(fSpeed + 0.5f * ax * _fDt, 0.0f, MOTION_MAX_SPEED);
 
@@ -375,7 +360,7 @@ void IRS2_CSplineActor::m_fn_vMove(IRS2_CSplineActor* _poActor, float _fDt)
     fPosition += IRS2_fnGetCorneringSpeed(fCornering, fSpeed) * _fDt;
 
     // Where the road widens, keep the distance to its centre.
-    float W1 = fnRoadWidth(fPosition);
+    float W1 = s_fn_fGetRoadWidth(fPosition);
     if (s_poSpline && s_poSpline->fnGetSampleTag(fPosition) == 1)
         W1 *= MOTION_COBBLE_WIDTH;
     fLine = IRS2_fnGetLineOnWiderRoad(fLine, W0, W1);

@@ -228,6 +228,15 @@ void IRS2_CSplineActor::m_fn_vSetFollowTarget(float _fPower, IRS2_CAbstractCycli
     m_fWishLatDeadZone = _fLatDeadZone;
 }
 
+float IRS2_CSplineActor::s_fn_fApplyDeadZone(float _fValue, float _fZone)
+{
+    if (_fValue > _fZone)
+        return _fValue - _fZone;
+    if (_fValue < -_fZone)
+        return _fValue + _fZone;
+    return 0.0f;
+}
+
 float IRS2_CSplineActor::s_fn_fGetRoadWidth(float _fPosition)
 {
     return s_poSpline ? s_poSpline->fnGetRoadWidth(_fPosition) : 0.0f;

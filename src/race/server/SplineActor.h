@@ -156,6 +156,9 @@ public:
     float m_fn_fGetWishLatOffset() const { return m_fWishLatOffset; }
     float m_fn_fGetWishLongDeadZone() const { return m_fWishLongDeadZone; }
     float m_fn_fGetWishLatDeadZone() const { return m_fWishLatDeadZone; }
+    // How far a follower is out of its wished place once a dead zone is allowed: the value moved
+    // towards 0 by the zone, 0 within it.
+    static float s_fn_fApplyDeadZone(float _fValue, float _fZone);
 
     // The other actor's offset from this one: along the road (ahead positive) and across it
     // (towards line 1 positive, metres), computed once per tick for a pair.

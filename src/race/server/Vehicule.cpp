@@ -7,7 +7,6 @@
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -31,34 +30,10 @@ constexpr float g_fFollowLatGain = 0.3f;
 // The pull towards the ideal line outside a band of 0.2 around it.
 constexpr float g_fIdealLineBand = 0.2f;
 constexpr float g_fIdealLineGain = 0.2f;
-// The road's centre stands in for the spline's ideal line, which the stage does not provide yet.
-constexpr float g_fIdealLine = 0.5f;
-// Motion: the top speed, the width kept on cobbles.
-constexpr float g_fMaxSpeed = 30.0f;
-constexpr float g_fCobbleWidthFactor = 0.7f;
-
-float fnDeadZone(float _fValue, float _fZone)
-{
-    if (_fValue > _fZone)
-        return _fValue - _fZone;
-    if (_fValue < -_fZone)
-        return _fValue + _fZone;
-    return 0.0f;
-}
 
 void fnCheckForce(float _fLong)
 {
     VZ_ASSERT(_fLong > -10000.0f && _fLong < 10000.0f, "invalid force...");
-}
-
-// Progress along the road at a speed through a bend of a sharpness: below 25 km/h nothing is
-// lost; above 40 km/h a sharp bend keeps a tenth of the excess.
-float fnCorneringSpeed(float _fSharpness, float _fSpeed)
-{
-    constexpr float fSlow = 6.9444447f;
-    const float fBend = std::clamp((_fSharpness - 0.3f) / 2.2f, 0.0f, 1.0f);
-    const float fFast = std::clamp((_fSpeed - fSlow) / 4.166667f, 0.0f, 1.0f);
-    return fSlow + (_fSpeed - fSlow) * (1.0f - 0.9f * fBend * fFast);
 }
 
 } // namespace
@@ -111,7 +86,9 @@ void IRS2_CVehicule::m_fn_vComputeForce(int _iKind, float* _pfLong, float* _pfLa
         break;
     case 5:
     {
-        const float fLow = g_fIdealLine - g_fIdealLineBand, fHigh = g_fIdealLine + g_fIdealLineBand;
+        // The road's centre where there is no spline, as the spline answers without a stage's line.
+        const float fIdealLine = s_poSpline ? s_poSpline->fnGetIdealLineAhead(m_fSplinePosition) : 0.5f;
+        const float fLow = fIdealLine - g_fIdealLineBand, fHigh = fIdealLine + g_fIdealLineBand;
         const float fBestLineDelta = m_fLine < fLow ? fLow - m_fLine : (m_fLine > fHigh ? fHigh - m_fLine : 0.0f);
         if (m_fLine < fLow)
             VZ_ASSERT(fBestLineDelta >= 0.0f, "signe qui pue");
@@ -128,9 +105,11 @@ void IRS2_CVehicule::m_fn_vComputeForce(int _iKind, float* _pfLong, float* _pfLa
 
 float IRS2_CVehicule::s_fn_fGetTargetPropulsion(IRS2_CAbstractCyclist* _poCyclist)
 {
-    // The rider's own propulsion of the tick, in speed terms: its speed, until the riders'
-    // force model gives its propulsion term.
-    return _poCyclist->m_fn_fGetSplineActorSpeed();
+    // The rider's own propulsion of the tick (computed once per tick, so asking is free when
+    // the rider already knows it).
+    float fLong = 0.0f, fLat = 0.0f, fLongCopy = 0.0f, fLatCopy = 0.0f;
+    _poCyclist->m_fn_vComputeRollForce(&fLong, &fLat, &fLongCopy, &fLatCopy, 0.0f, 0);
+    return fLong;
 }
 
 void IRS2_CVehicule::m_fn_vComputeFollowForce(float* _pfLong, float* _pfLat)
@@ -141,8 +120,8 @@ void IRS2_CVehicule::m_fn_vComputeFollowForce(float* _pfLong, float* _pfLat)
     const float fPropulsion = s_fn_fGetTargetPropulsion(poTarget);
     float fLong = 0.0f, fLat = 0.0f;
     m_fn_vGetRelativePosition(poTarget, &fLong, &fLat);
-    float fE = fnDeadZone(fLong - m_fn_fGetWishLongOffset(), m_fn_fGetWishLongDeadZone());
-    float fF = fnDeadZone(fLat - m_fn_fGetWishLatOffset(), m_fn_fGetWishLatDeadZone());
+    float fE = s_fn_fApplyDeadZone(fLong - m_fn_fGetWishLongOffset(), m_fn_fGetWishLongDeadZone());
+    float fF = s_fn_fApplyDeadZone(fLat - m_fn_fGetWishLatOffset(), m_fn_fGetWishLatDeadZone());
     // Far from its place the vehicle takes the nearer road side to pass the riders.
     if (fE < -g_fFollowRange || fE > g_fFollowRange)
         fF = m_fLine < 0.5f ? -g_fSwingLateral : g_fSwingLateral;
@@ -165,31 +144,6 @@ void IRS2_CVehicule::m_fn_vPlace(float _fPosition, float _fLine)
     m_fn_vSetSplineActorSpeed(0.0f);
     m_fn_vSetSplineActorAcceleration(0.0f);
     IRS2_CSplineActor::m_fn_vSetLine(_fLine);
-}
-
-void IRS2_CVehicule::m_fn_vMove(float _fDt)
-{
-    float fForceLong = 0.0f, fForceLat = 0.0f;
-    m_fn_vComputeForces(&fForceLong, &fForceLat, _fDt);
-    const CRaceSpline* poSpline = s_poSpline;
-    float fSpeed = std::clamp(m_fSpeed, 0.0f, g_fMaxSpeed);
-    float fLine = std::clamp(m_fLine, 0.0f, 1.0f);
-    const float fWidthBefore = poSpline ? poSpline->fnGetRoadWidth(m_fSplinePosition) : 0.0f;
-    const float fAcceleration = 0.5f * fForceLong;
-    fSpeed = std::clamp(fSpeed + fAcceleration * _fDt, 0.0f, g_fMaxSpeed);
-    const float fSharpness = poSpline ? poSpline->fnGetValueAhead(m_fSplinePosition) : 0.0f;
-    const float fPosition = m_fSplinePosition + fnCorneringSpeed(fSharpness, fSpeed) * _fDt;
-    float fWidthAfter = poSpline ? poSpline->fnGetRoadWidth(fPosition) : 0.0f;
-    if (poSpline && poSpline->fnGetSampleTag(fPosition) == 1)
-        fWidthAfter *= g_fCobbleWidthFactor;
-    // On a widening road the line keeps its distance to the centre.
-    if (fWidthBefore < fWidthAfter)
-        fLine = fWidthBefore * (fLine - 0.5f) / fWidthAfter + 0.5f;
-    fLine = std::clamp(fLine + std::min(_fDt, 0.5f) * fForceLat * fSpeed / g_fMaxSpeed, 0.0f, 1.0f);
-    m_fn_vSetSplineActorAcceleration(fAcceleration);
-    m_fn_vSetSplineActorSpeed(fSpeed);
-    m_fn_vSetSplineActorPosition(fPosition);
-    IRS2_CSplineActor::m_fn_vSetLine(fLine);
 }
 
 int IRS2_CVehicule::m_fn_iGetFollowedCyclist() const

@@ -33,8 +33,6 @@ public:
     // IRS2_CSplineActor: the forces of the tick.
     void m_fn_vComputeForce(float* _pfLong, float* _pfLat, float _fDt) override { m_fn_vComputeForces(_pfLong, _pfLat, _fDt); }
 
-    // One motion step: speed and place from the forces, the line kept on the road.
-    void m_fn_vMove(float _fDt);
     // Follows a cyclist at a distance: positive keeps the vehicle behind, negative ahead.
     void m_fn_vFollow(IRS2_CAbstractCyclist* _poCyclist, float _fDistance);
     // Places the vehicle at the start: standing, at a position and a line.
@@ -63,7 +61,7 @@ public:
     void m_fn_vSetCameraState(int) override {}
 
 private:
-    // The propulsion of the followed cyclist this tick, as a speed.
+    // The propulsion of the followed cyclist this tick (its roll force), as a speed.
     static float s_fn_fGetTargetPropulsion(IRS2_CAbstractCyclist* _poCyclist);
     // Following with dead zones (force kind 1).
     void m_fn_vComputeFollowForce(float* _pfLong, float* _pfLat);

@@ -2,6 +2,7 @@
 #include "race/server/VehiculeManager.h"
 
 #include "core/basic/Assert.h"
+#include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
 #include "race/server/Cyclist.h"
 #include "race/server/CyclistManager.h"
@@ -13,22 +14,12 @@
 
 namespace {
 
-// (x - a) / (b - a) clamped into 0..1.
-float fnRatio(float _fValue, float _fLow, float _fHigh)
-{
-    return std::clamp((_fValue - _fLow) / (_fHigh - _fLow), 0.0f, 1.0f);
-}
-
-float fnLerp(float _fA, float _fB, float _fT)
-{
-    return _fA + _fT * (_fB - _fA);
-}
-
 // Near the finish (d metres away, below 1000) a wanted distance b eases to 20 m ahead, then
 // to 40 m ahead at the line.
 float fnNearFinish(float _fWanted, float _fDistance)
 {
-    return fnLerp(-20.0f, _fWanted, fnRatio(_fDistance, 800.0f, 1000.0f)) + fnLerp(-20.0f, 0.0f, fnRatio(_fDistance, 0.0f, 200.0f));
+    return Math_fnInterpolate(Math_fnGetRatio(_fDistance, 800.0f, 1000.0f), -20.0f, _fWanted) +
+           Math_fnInterpolate(Math_fnGetRatio(_fDistance, 0.0f, 200.0f), -20.0f, 0.0f);
 }
 
 constexpr float g_fNearFinish = 1000.0f;
@@ -92,7 +83,7 @@ void IRS2_CAbstractVehiculeManager::m_fn_vMoveAll(float _fDt)
     for (int i = 0; i < m_iNumVehicules; ++i)
     {
         IRS2_CVehicule& roVehicule = *m_apoVehicules[i];
-        roVehicule.m_fn_vMove(_fDt);
+        IRS2_CSplineActor::m_fn_vMove(&roVehicule, _fDt);
         roVehicule.m_fn_vSetParked(roVehicule.m_fn_fGetSplineActorPosition() > fLength - s_fParkingDistance ? 1 : 0);
     }
 }

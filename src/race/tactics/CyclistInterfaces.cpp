@@ -492,9 +492,9 @@ void IRS2_CTimeTrialInterface::m_fn_vUpdate(IRS2_CAbstractCyclist* _poCyclist, f
         m_poCyclist = _poCyclist;
     if (!m_poCyclist || fnIsWaitingForStart(m_poCyclist))
         return;
-    // The automatic regime rides the pace of the power model; until the model gives one, the
-    // rider holds its effort level.
-    const float fPower = m_poCyclist->m_fn_fGetPowerForSlider(m_fEffortLevel);
+    // The automatic regime rides the power model's pace for the race done and the fatigue
+    // gathered; otherwise the effort level is a slider on the rider's own power curve.
+    const float fPower = m_bAutomatic ? IRS2_fnGetPacingPower(m_poCyclist) : m_poCyclist->m_fn_fGetPowerForSlider(m_fEffortLevel);
     VZ_ASSERT(fPower >= IRS2_CAbstractCyclist_MIN_POWER && fPower <= IRS2_CAbstractCyclist_MAX_POWER, "power de merde");
     m_poCyclist->m_fn_bSetRole(eAI_Role_TimeTrial, nullptr, fPower, IRS2_CYCLIST_FOREVER, 1.0f);
 }

@@ -2,13 +2,10 @@
 #include "race/tactics/NormalStrategy.h"
 
 #include "core/basic/Assert.h"
-#include "race/server/AbstractCyclistPhysio.h"
 #include "race/server/AbstractRace.h"
 #include "race/server/Cyclist.h"
 #include "race/server/StrategicGroup.h"
 #include "race/server/Team.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -16,7 +13,7 @@ namespace {
 constexpr int STRATEGY_LEADER_TYPE_BITS = eRaceLeaderType_Number;
 // The sprint a decided sprint lasts at least, in seconds.
 constexpr float STRATEGY_SPRINT_TIME = 5.0f;
-// What a rider without a role rides at, and the share of his normal power it takes.
+// The share of his normal power a rider without a role rides at.
 constexpr float STRATEGY_IDLE_POWER_SHARE = 0.6f;
 
 } // namespace
@@ -107,12 +104,9 @@ void IRS2_CNormalStrategy::m_fn_vDecideTeam(IRS2_CTeam& _roTeam, float _fElapsed
 
 float IRS2_CNormalStrategy::m_fn_fGetIdlePower(IRS2_CAbstractCyclist* _poCyclist)
 {
-    // 0.6 of the normal power percentage: 0.9 of the body's blue threshold (value kind 2),
-    // capped at 100. The spread of capacities in the rider's group tunes it with the power model.
-    AbstractCyclistPhysio* poPhysio = _poCyclist->m_fn_poGetPhysio();
-    if (!poPhysio)
-        return 0.0f;
-    return std::min(100.0f, 0.9f * poPhysio->m_fn_fGetValue(2) * STRATEGY_IDLE_POWER_SHARE);
+    // The power model's normal power for the weather of the moment (its cost factor), tuned by
+    // where the rider's capacity lies within his group's.
+    return fn_fGetWeatherAdjustedPower(_poCyclist, STRATEGY_IDLE_POWER_SHARE);
 }
 
 void IRS2_CNormalStrategy::m_fn_vApplyTeamEfforts(IRS2_CTeam& _roTeam, float _fElapsed)

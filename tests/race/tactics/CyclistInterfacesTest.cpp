@@ -287,6 +287,16 @@ TEST(TimeTrialOrders, EffortOrTheAutomaticPace)
     EXPECT_EQ(roRider.m_fn_fGetEffortPower(), roRider.m_fn_fGetPowerForSlider(80.0f));
     roSet.m_fn_vOnOrder(IRS_eIndividualOrder, IRS_eIndivOrderTypeRegimeAuto, 0, 0.0f);
     EXPECT_EQ(roTimeTrial.m_fn_bIsAutomatic(), 1);
+    // The automatic pace: full power for a fresh rider at the start, less for one who has
+    // eaten more than the race done allows.
+    roRider.m_fn_vSetSplineActorPosition(IRS2_CSplineActor::m_fn_fGetStartOfRacePosition());
+    roSet.m_fn_vUpdate(&roRider, DT);
+    EXPECT_EQ(roRider.m_fn_eGetRequestedRole(), eAI_Role_TimeTrial);
+    EXPECT_EQ(roRider.m_fn_fGetEffortPower(), 100.0f);
+    oField.m_fn_roPhysio(0).m_fn_vSetReserves(0.0f, 1.0f, 1.0f);
+    roSet.m_fn_vUpdate(&roRider, DT);
+    EXPECT_LT(roRider.m_fn_fGetEffortPower(), 100.0f);
+    EXPECT_EQ(roRider.m_fn_fGetEffortPower(), IRS2_fnGetPacingPower(&roRider));
     CRaceReports oReports;
     roSet.m_fn_vOnOrder(IRS_eIndividualOrder, IRS_eIndivOrderTypeAttack, 0, 0.0f);
     EXPECT_EQ(oReports.m_fn_uiCount("order IRS_eIndivOrderTypeAttack not implemented in this mode"), 1u);

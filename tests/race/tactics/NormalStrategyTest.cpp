@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class DecideTeamTest : public ::testing::Test
@@ -161,6 +163,9 @@ TEST(ApplyTeamEfforts, RidersWithoutARoleOrStillInactiveFollow)
     oField.m_fn_roRider(1).m_fn_vSetProperty(ePropertyType_InactionTime, 8.0f);
     oField.m_fn_roRider(1).m_fn_bSetRole(eAI_Role_Attacker, nullptr, 90.0f, 10.0f, 1.0f);
     oField.m_fn_roRider(2).m_fn_vSetProperty(ePropertyType_InactionTime, -4.0f);
+    // Weather that costs rider 2 twice the effort halves what he rides at.
+    oField.m_fn_roRider(2).m_fn_vSetCostFactor(2.0f);
+    oField.m_fn_roRider(3).m_fn_vSetCostFactor(1.0f);
     CRaceReports oReports;
     oField.m_poStrategy->m_fn_vApplyTeamEfforts(oField.m_oTeam, 2.0f);
     EXPECT_EQ(oField.m_fn_roRider(0).m_fn_eGetRequestedRole(), eAI_Role_Attacker);
@@ -175,6 +180,14 @@ TEST(ApplyTeamEfforts, RidersWithoutARoleOrStillInactiveFollow)
         EXPECT_GT(roRider.m_fn_fGetEffortPower(), 0.0f) << i;
         EXPECT_LE(roRider.m_fn_fGetEffortPower(), 100.0f) << i;
         EXPECT_EQ(roRider.m_fn_fGetProperty(ePropertyType_InactionTime), afRemaining[i]) << i;
+    }
+    // 0.6 of the normal power (0.9 of the blue threshold over the cost factor), and 0.8 of that
+    // for a rider alone in his group, at the bottom of its capacities.
+    for (int i : {2, 3})
+    {
+        const float fCost = i == 2 ? 2.0f : 1.0f;
+        const float fNormal = 0.9f * oField.m_fn_roPhysio(i).m_fn_fGetValue(2) / fCost;
+        EXPECT_FLOAT_EQ(oField.m_fn_roRider(i).m_fn_fGetEffortPower(), std::min(fNormal * 0.6f * 0.8f, 100.0f)) << i;
     }
     EXPECT_EQ(oReports.m_fn_uiCountWarnings("value was not initialized"), 1u);
 }
