@@ -157,6 +157,8 @@ public:
     int m_fn_iGetManagerCarac(int _iCarac, int _iTeam);
     // Selects every team-race row again and sorts them by team, then race.
     void m_fn_vRefreshRaceParticipations();
+    // The key of the team-race row of (team, race); -1 when the pair has none.
+    int m_fn_iFindTeamRaceRow(int _iTeam, int _iRace);
     int m_fn_iZeroAnswerQuery(int, int) { return 0; }
     const char* m_fn_szGetNoString(int) { return "no string..."; }
     int m_fn_iGetCurrentYear() const { return m_oCurrentDate.m_fn_iGetYear(); }

@@ -234,18 +234,6 @@ void GM2_CGameManager_Abstract::m_fn_vBirthdays() {}
 
 int GM2_CGameManager_Abstract::m_fn_bIsLastStage() { return 0; }
 
-void GM2_CGameManager_Abstract::m_fn_vSetRoster(int, int, const GM2_CRoster&) {}
-
-GM2_CRoster GM2_CGameManager_Abstract::m_fn_oGetRoster(int, int) { return GM2_CRoster(); }
-
-void GM2_CGameManager_Abstract::m_fn_vWriteRosterRow(int, const GM2_CRoster&) {}
-
-GM2_CRoster GM2_CGameManager_Abstract::m_fn_oGetRosterRow(int) { return GM2_CRoster(); }
-
-void GM2_CGameManager_Abstract::m_fn_vSetInvitationState(int, int, int) {}
-
-int GM2_CGameManager_Abstract::m_fn_iGetInvitationState(int, int) { return 0; }
-
 int GM2_CGameManager_Abstract::m_fn_iGetGameMode() { return 0; }
 
 int GM2_CGameManager_Abstract::m_fn_iGetCurrentRaceID() { return 0; }

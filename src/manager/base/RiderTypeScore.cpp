@@ -1,10 +1,18 @@
-// The rider-type score over the rider-type table's weights.
+// The rider-type score over the rider-type table's weights, and the leader profile scores the
+// leader types rank riders by.
 #include "manager/base/RiderTypeScore.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/signal/Event.h"
 #include "database/Accessor.h"
+#include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
+#include "manager/base/GameManager_Common.h"
+#include "manager/base/ManagerSignals.h"
+#include "manager/base/ServiceSupport.h"
+
+#include <initializer_list>
 
 namespace {
 
@@ -28,6 +36,22 @@ const SWeightedCharac g_aoWeightedCharacs[] = {
     {STA_type_cyclist_gene_f_weight_baroudeur, DYN_cyclist_charac_f_baroudeur},
 };
 
+struct SProfileWeight
+{
+    GM2_ECarac m_eCarac;
+    float m_fWeight;
+};
+
+// One profile: the weighted characteristics, each fetched through the characteristic service.
+float fnGetProfileScore(int _iCyclist, std::initializer_list<SProfileWeight> _aoWeights)
+{
+    double dScore = 0.0;
+    for (const SProfileWeight& roWeight : _aoWeights)
+        dScore += static_cast<double>(roWeight.m_fWeight) *
+                  RegFire2(GetCyclistCarac(), static_cast<int>(roWeight.m_eCarac), _iCyclist);
+    return static_cast<float>(dScore);
+}
+
 } // namespace
 
 float GM2_fnGetRiderTypeScore(int _iCyclistID, int _iRiderType, DBS_CDatabase* _poDatabase)
@@ -47,4 +71,55 @@ float GM2_fnGetRiderTypeScore(int _iCyclistID, int _iRiderType, DBS_CDatabase* _
         dScore += static_cast<double>(fWeight) * fCharac;
     }
     return static_cast<float>(dScore);
+}
+
+float GM2_fnGetRiderTypeScoreLocked(int _iCyclistID, int _iRiderType)
+{
+    return GM2_fnGetRiderTypeScore(_iCyclistID, _iRiderType, GM2_fnGetDatabase());
+}
+
+float GM2_fnGetLeaderProfileScore(int _iCyclist, int _iCriterion)
+{
+    switch (_iCriterion)
+    {
+    case 0:
+        return fnGetProfileScore(_iCyclist, {{eCarac_Mountain, 0.55f}, {eCarac_Recuperation, 0.25f}, {eCarac_TimeTrial, 0.2f}});
+    case 1:
+        return fnGetProfileScore(_iCyclist, {{eCarac_Hill, 0.6f}, {eCarac_Endurance, 0.2f}, {eCarac_Plain, 0.2f}});
+    case 2:
+        return fnGetProfileScore(_iCyclist, {{eCarac_Hill, 0.4f},
+                                             {eCarac_Endurance, 0.2f},
+                                             {eCarac_TimeTrial, 0.2f},
+                                             {eCarac_Plain, 0.1f},
+                                             {eCarac_Mountain, 0.1f}});
+    case 3:
+        return fnGetProfileScore(
+            _iCyclist, {{eCarac_Cobble, 0.55f}, {eCarac_Plain, 0.25f}, {eCarac_Endurance, 0.1f}, {eCarac_Hill, 0.1f}});
+    case 4:
+        return fnGetProfileScore(_iCyclist, {{eCarac_Sprint, 0.7f},
+                                             {eCarac_Endurance, 0.1f},
+                                             {eCarac_Recuperation, 0.1f},
+                                             {eCarac_Plain, 0.1f}});
+    default:
+        return 0.0f;
+    }
+}
+
+float GM2_fnGetLowerDivisionSprintScore(int _iCyclist, int _iCriterion)
+{
+    if (_iCriterion != 0)
+        return 0.0f;
+    return fnGetProfileScore(_iCyclist, {{eCarac_Sprint, 0.7f}, {eCarac_Endurance, 0.2f}, {eCarac_Plain, 0.1f}});
+}
+
+float GM2_fnGetTeamLeaderScore(int _iCyclist, int _iCriterion)
+{
+    if (_iCriterion != 0)
+        return 0.0f;
+    return fnGetProfileScore(_iCyclist, {{eCarac_Mountain, 0.7f},
+                                         {eCarac_Recuperation, 0.4f},
+                                         {eCarac_Hill, 0.1f},
+                                         {eCarac_TimeTrial, 0.1f},
+                                         {eCarac_Cobble, -0.15f},
+                                         {eCarac_Plain, -0.15f}});
 }
