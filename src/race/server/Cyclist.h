@@ -374,6 +374,9 @@ public:
     int m_fn_iGetProtectorCount() const { return m_iProtectorCount; }
     float m_fn_fGetProtectorTimer() const { return m_fProtectorTimer; }
     void m_fn_vSetProtectorTimer(float _fTimer) { m_fProtectorTimer = _fTimer; }
+    // How many teammates protect this rider while his group protects him, kept with the timer.
+    int m_fn_iGetNumProtectCyclists() const { return m_iNumProtectCyclists; }
+    void m_fn_vSetNumProtectCyclists(int _iCount) { m_iNumProtectCyclists = _iCount; }
     IRS2_CPeloton* m_fn_poGetGroup() const { return m_poGroup; }
     // The manager's bookkeeping: the group, its distance to the main group (-1 without one,
     // positive ahead of it) and the place of its head.
@@ -529,6 +532,7 @@ private:
     float m_fSprintTimer = 0.0f;
     int m_iDuelLevel = 0;
     int m_iProtectorCount = 0;
+    int m_iNumProtectCyclists = 0;
     float m_fProtectorTimer = 0.0f;
     IRS2_CGroupMemoryNode* m_apoMemoryGroup[eMemoryGroupType_Count] = {};
     int m_aiMemoryGroupStateID[eMemoryGroupType_Count] = {-1, -1};

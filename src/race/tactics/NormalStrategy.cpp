@@ -25,6 +25,11 @@ IRS2_CNormalStrategy::IRS2_CNormalStrategy(IRS2_CAbstractRace& _roRace) : m_roRa
 {
 }
 
+bool IRS2_CNormalStrategy::m_fn_bIsRunByComputer(IRS2_CAbstractCyclist* _poCyclist)
+{
+    return m_roRace.m_fn_iIsSimulationOnly() || _poCyclist->m_fn_roGetOrderControllers().m_fn_bIsComputerControlled();
+}
+
 void IRS2_CNormalStrategy::m_fn_vRefreshSituation(IRS2_CAbstractCyclist*)
 {
     // The situation tables are the team tactics'; they join here with them.
@@ -63,7 +68,7 @@ void IRS2_CNormalStrategy::m_fn_vDecideTeam(IRS2_CTeam& _roTeam, float _fElapsed
         if (!poLeader)
             continue;
         // The player's riders take his orders, not the rules.
-        if (!m_roRace.m_fn_iIsSimulationOnly() && !poLeader->m_fn_roGetOrderControllers().m_fn_bIsComputerControlled())
+        if (!m_fn_bIsRunByComputer(poLeader))
             continue;
         m_fn_vRefreshSituation(poLeader);
 

@@ -9,6 +9,7 @@
 
 class IRS2_CAbstractCyclist;
 class IRS2_CAbstractRace;
+class IRS2_CStrategicGroup;
 
 class IRS2_CNormalStrategy : public IRS2_CStrategy
 {
@@ -18,6 +19,7 @@ public:
     // IRS2_CStrategy.
     void m_fn_vDecideTeam(IRS2_CTeam& _roTeam, float _fElapsed) override;
     void m_fn_vApplyTeamEfforts(IRS2_CTeam& _roTeam, float _fElapsed) override;
+    void m_fn_vUpdateTactics(IRS2_CTeam& _roTeam, float _fElapsed) override;
 
     // Brings the situation tables up to date for a leader before its rules run.
     void m_fn_vRefreshSituation(IRS2_CAbstractCyclist* _poCyclist);
@@ -35,6 +37,17 @@ public:
     IRS2_CRuleExplanation* m_fn_poGetExplanation() { return m_bAIDebug ? &m_oExplanation : nullptr; }
 
 private:
+    // Whether the rules and tactics steer a rider: always in a race nobody watches, else only
+    // the riders the player does not control.
+    bool m_fn_bIsRunByComputer(IRS2_CAbstractCyclist* _poCyclist);
+    // One strategic group's tactic turned into roles for its leader and teammates.
+    void m_fn_vApplyGroupTactic(IRS2_CStrategicGroup& _roGroup, float _fElapsed);
+    void m_fn_vSetTrainReturnRole(IRS2_CAbstractCyclist* _poLeader, int _iNumTeammates, float _fFactor);
+    void m_fn_vSetHardenRole(IRS2_CAbstractCyclist* _poLeader, int _iNumTeammates, float _fFactor);
+    void m_fn_vSetWaitingTeammates(IRS2_CStrategicGroup& _roGroup, float _fFactor);
+    void m_fn_vSetFollowingLeader(IRS2_CAbstractCyclist* _poLeader, IRS2_CAbstractCyclist* _poTarget, float _fFactor);
+    void m_fn_vSetProtection(IRS2_CStrategicGroup& _roGroup, float _fElapsed, float _fFactor);
+
     // The power a rider left without a role rides at, as a percentage of what he sustains.
     float m_fn_fGetIdlePower(IRS2_CAbstractCyclist* _poCyclist);
 
