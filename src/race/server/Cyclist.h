@@ -354,6 +354,12 @@ public:
     int m_fn_iGetSaluting() const { return m_bSaluting; }
     void m_fn_vSetSaluting(int _bSaluting) { m_bSaluting = _bSaluting; }
     int m_fn_iGetLeaderTypeMask() const { return m_iLeaderTypeMask; }
+    // The day's ratings (0..1) by eRatingType and the rider's rank in each, 0 for the best.
+    static constexpr int s_iNumRatings = 5;
+    float m_fn_fGetRating(int _eRatingType) const { return m_afRatings[_eRatingType]; }
+    void m_fn_vSetRating(int _eRatingType, float _fRating) { m_afRatings[_eRatingType] = _fRating; }
+    int m_fn_iGetRatingRank(int _eRatingType) const { return m_aiRatingRanks[_eRatingType]; }
+    void m_fn_vSetRatingRank(int _eRatingType, int _iRank) { m_aiRatingRanks[_eRatingType] = _iRank; }
     void m_fn_vSetLeaderTypeMask(int _iMask) { m_iLeaderTypeMask = _iMask; }
     float m_fn_fGetDecisionLockTime() const { return m_fDecisionLockTime; }
     int m_fn_iGetDecisionLocked() const { return m_iDecisionLocked; }

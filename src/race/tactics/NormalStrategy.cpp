@@ -30,10 +30,6 @@ bool IRS2_CNormalStrategy::m_fn_bIsRunByComputer(IRS2_CAbstractCyclist* _poCycli
     return m_roRace.m_fn_iIsSimulationOnly() || _poCyclist->m_fn_roGetOrderControllers().m_fn_bIsComputerControlled();
 }
 
-void IRS2_CNormalStrategy::m_fn_vRefreshSituation(IRS2_CAbstractCyclist*)
-{
-    // The situation tables are the team tactics'; they join here with them.
-}
 
 void IRS2_CNormalStrategy::m_fn_vGetContainers(int _iLeaderTypeMask,
                                                const IRS2_CRulesContainer* (&_apoContainers)[DEF_MAX_MERGED_CONTAINERS])

@@ -11,6 +11,29 @@ class IRS2_CAbstractCyclist;
 class IRS2_CAbstractRace;
 class IRS2_CStrategicGroup;
 
+// What a team's leader knows of the riders ahead of his group, as the last refresh for his team
+// left it: per team the riders ahead; for his own team's riders ahead and for the others their
+// combined leader types and best rating ranks (32767 for none); the others' best virtual
+// classification time. The key is the race position of the group head it was counted for.
+struct IRS2_SSituation
+{
+    static constexpr int s_iMaxTeams = 25;
+    static constexpr int s_iNumRanks = 6;
+    static constexpr int s_iNoRank = 32767;
+
+    const IRS2_CTeam* m_apoTeams[s_iMaxTeams] = {};
+    int m_aiRidersAhead[s_iMaxTeams] = {};
+    int m_aiOwnMask[s_iMaxTeams] = {};
+    int m_aiOtherMask[s_iMaxTeams] = {};
+    int m_aaiOwnBestRanks[s_iMaxTeams][s_iNumRanks] = {};
+    int m_aaiOtherBestRanks[s_iMaxTeams][s_iNumRanks] = {};
+    float m_afBestOtherVirtualTime[s_iMaxTeams] = {};
+    int m_aiCacheKey[s_iMaxTeams] = {};
+
+    // A team's index in the tables, given on first sight; -1 (reported) once they are full.
+    int m_fn_iGetTeamIndex(const IRS2_CTeam* _poTeam);
+};
+
 class IRS2_CNormalStrategy : public IRS2_CStrategy
 {
 public:
@@ -28,6 +51,7 @@ public:
     // types at most; the rest of the list is null.
     void m_fn_vGetContainers(int _iLeaderTypeMask, const IRS2_CRulesContainer* (&_apoContainers)[DEF_MAX_MERGED_CONTAINERS]);
 
+    IRS2_SSituation& m_fn_roGetSituation() { return m_oSituation; }
     IRS2_CAbstractRace& m_fn_roGetRace() const { return m_roRace; }
     IRS2_CRulesContainer& m_fn_roGetClassicRules(int _eLeaderType) { return m_aoClassicRules[_eLeaderType]; }
     IRS2_CRulesContainer& m_fn_roGetTourRules(int _eRaceLeaderType) { return m_aoTourRules[_eRaceLeaderType]; }
@@ -54,6 +78,7 @@ private:
     IRS2_CAbstractRace& m_roRace;
     IRS2_CRulesContainer m_aoClassicRules[eLeaderType_Number];
     IRS2_CRulesContainer m_aoTourRules[eRaceLeaderType_Number];
+    IRS2_SSituation m_oSituation;
     bool m_bAIDebug = false;
     IRS2_CRuleExplanation m_oExplanation;
 };

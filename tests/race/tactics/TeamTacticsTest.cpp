@@ -230,3 +230,83 @@ TEST_F(TeamTacticsTest, AMissingTargetOrAnUnknownTacticIsReported)
     EXPECT_EQ(m_oReports.m_fn_uiCount("uncoded tactic case"), 1u);
     EXPECT_EQ(m_fn_roRider(0).m_fn_iGetRoleSet(), 0);
 }
+
+namespace {
+
+// Three road groups: riders 0 to 2 ahead, 3 and 4 behind them, 5 and 6 last; riders 0, 1 and 4
+// ride for another team, the rest for the field's team.
+class SituationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 7; ++i)
+        {
+            m_oField.m_fn_roRider(i).m_fn_vSetPlace(i);
+            m_oField.m_fn_roRider(i).m_fn_vSetLeaderTypeMask(1 << i);
+            for (int r = 0; r < IRS2_CAbstractCyclist::s_iNumRatings; ++r)
+                m_oField.m_fn_roRider(i).m_fn_vSetRatingRank(r, 10 * r + i);
+        }
+        for (const int i : {0, 1, 4})
+            m_oField.m_fn_roRider(i).m_fn_vSetTeam(&m_oOther);
+        m_oField.m_oManager.m_fn_roAddGroup({0, 1, 2}, 2);
+        m_oField.m_oManager.m_fn_roAddGroup({3, 4}, 1);
+        m_oField.m_oManager.m_fn_roAddGroup({5, 6}, 0);
+    }
+    void m_fn_vRefresh(int _iRider) { m_oField.m_poStrategy->m_fn_vRefreshSituation(&m_oField.m_fn_roRider(_iRider)); }
+    IRS2_SSituation& m_fn_roSituation() { return m_oField.m_poStrategy->m_fn_roGetSituation(); }
+    int m_fn_iIndex(const IRS2_CTeam* _poTeam) { return m_fn_roSituation().m_fn_iGetTeamIndex(_poTeam); }
+
+    CTacticsField m_oField{7};
+    IRS2_CTeam m_oOther;
+};
+
+} // namespace
+
+TEST_F(SituationTest, TwoRefreshesForOneGroupCountTheRidersAheadOnce)
+{
+    m_fn_vRefresh(3);
+    m_fn_vRefresh(3);
+    IRS2_SSituation& s = m_fn_roSituation();
+    const int t = m_fn_iIndex(&m_oField.m_oTeam);
+    const int o = m_fn_iIndex(&m_oOther);
+    EXPECT_EQ(s.m_aiRidersAhead[t], 1);
+    EXPECT_EQ(s.m_aiRidersAhead[o], 2);
+    EXPECT_EQ(s.m_aiOwnMask[t], 1 << 2);
+    EXPECT_EQ(s.m_aiOtherMask[t], (1 << 0) | (1 << 1));
+    EXPECT_EQ(s.m_aaiOwnBestRanks[t][1], 12);
+    EXPECT_EQ(s.m_aaiOtherBestRanks[t][1], 10);
+    EXPECT_EQ(s.m_aaiOtherBestRanks[t][5], IRS2_SSituation::s_iNoRank);
+    EXPECT_EQ(s.m_aiCacheKey[t], 3);
+}
+
+TEST_F(SituationTest, AGroupFurtherBackGoesOnFromTheCacheAndOneAheadStartsAgain)
+{
+    m_fn_vRefresh(3);
+    m_fn_vRefresh(5);
+    IRS2_SSituation& s = m_fn_roSituation();
+    const int t = m_fn_iIndex(&m_oField.m_oTeam);
+    EXPECT_EQ(s.m_aiRidersAhead[t], 2);
+    EXPECT_EQ(s.m_aiRidersAhead[m_fn_iIndex(&m_oOther)], 3);
+    EXPECT_EQ(s.m_aiOwnMask[t], (1 << 2) | (1 << 3));
+    EXPECT_EQ(s.m_aiOtherMask[t], (1 << 0) | (1 << 1) | (1 << 4));
+
+    // Back to the group ahead: what was folded from further back is forgotten.
+    m_fn_vRefresh(3);
+    EXPECT_EQ(s.m_aiOwnMask[t], 1 << 2);
+    EXPECT_EQ(s.m_aiOtherMask[t], (1 << 0) | (1 << 1));
+    EXPECT_EQ(s.m_aiRidersAhead[t], 1);
+}
+
+TEST_F(SituationTest, ALeaderBehindThePelotonOrAtTheHeadSeesNobodyAhead)
+{
+    m_fn_vRefresh(0);
+    IRS2_SSituation& s = m_fn_roSituation();
+    const int o = m_fn_iIndex(&m_oOther);
+    EXPECT_EQ(s.m_aiRidersAhead[o], 0);
+    EXPECT_EQ(s.m_aiOtherMask[o], 0);
+
+    m_oField.m_oManager.m_fn_roAddGroup({6}, -1);
+    m_fn_vRefresh(6);
+    EXPECT_EQ(s.m_aiCacheKey[m_fn_iIndex(&m_oField.m_oTeam)], 0);
+}
