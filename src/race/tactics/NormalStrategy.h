@@ -34,6 +34,44 @@ struct IRS2_SSituation
     int m_fn_iGetTeamIndex(const IRS2_CTeam* _poTeam);
 };
 
+// The rating kinds of the day; rating r is ranked with the manager's sort criterion r + 1.
+enum eRatingType
+{
+    eRatingType_Leader = 0,
+    eRatingType_Puncher = 1,
+    eRatingType_Sprinter = 2,
+    eRatingType_AttackPosition = 3,
+    eRatingType_Random = 4,
+    eRatingType_None = 5,
+};
+
+// How the one-day set-up finds each leader type: the rating it ranks by, the band of ranks (as
+// fractions of the field, both ends included) and the weight of its share of domestiques.
+// A type of rating none, or of band 0 to 0, is never found.
+struct IRS2_SLeaderFinder
+{
+    int m_aiRatingType[eLeaderType_Number];
+    float m_afBandLow[eLeaderType_Number] = {};
+    float m_afBandHigh[eLeaderType_Number] = {};
+    float m_afWeight[eLeaderType_Number] = {};
+
+    IRS2_SLeaderFinder();
+};
+
+// The leader-type tables the strategic groups consult, for the 18 types of either race: the
+// share of the race in which a type may lead and the types it needs beside it; the distance to
+// a checkpoint of a kind under which it stops leading, and the types it needs for that.
+void IRS2_fnResetLeaderTypeTables();
+void IRS2_fnSetLeaderTypeProgressWindow(int _eLeaderType, int _iCompanionMask, float _fLow, float _fHigh);
+void IRS2_fnSetLeaderTypeCheckpointRule(int _eLeaderType, int _iCompanionMask, float _fDistance, int _bMountain);
+// True when every type a rider's mask holds (below the number of types) is inside its window at
+// a race progress (0..1) and finds one of its companions in a group's mask: the rider then works
+// for them. A window whose high end is below its low end wraps around.
+bool IRS2_fnCheckLeaderTypeProgressWindow(int _iRiderMask, int _iTeamMask, float _fProgress, int _iNumTypes);
+// True when no type he holds is nearer than its distance to a checkpoint of its kind and every
+// one finds one of its second companions in the group's mask.
+bool IRS2_fnCheckLeaderTypeCheckpointRule(int _iRiderMask, int _iTeamMask, float _fDistance, int _bMountain, int _iNumTypes);
+
 class IRS2_CNormalStrategy : public IRS2_CStrategy
 {
 public:
@@ -50,6 +88,15 @@ public:
     // The containers a rider's leader-type mask selects in the race's rule set, its five lowest
     // types at most; the rest of the list is null.
     void m_fn_vGetContainers(int _iLeaderTypeMask, const IRS2_CRulesContainer* (&_apoContainers)[DEF_MAX_MERGED_CONTAINERS]);
+
+    // A rider's one-day leader type from his rating ranks: the first type whose band holds his
+    // rank; eLeaderType_None when none does, and always in a stage race.
+    int m_fn_eGetLeaderType(IRS2_CAbstractCyclist* _poCyclist);
+    // Takes leader types away from a team's riders in roster order: n leaders (electrons first,
+    // then outsiders, then leaders), or the first n of one type; they keep eLeaderType_None.
+    void m_fn_vRemoveLeaders(IRS2_CTeam& _roTeam, int _iNumToRemove);
+    void m_fn_vRemoveLeaderType(IRS2_CTeam& _roTeam, int _eLeaderType, int _iNumToRemove);
+    IRS2_SLeaderFinder& m_fn_roGetLeaderFinder() { return m_oLeaderFinder; }
 
     IRS2_SSituation& m_fn_roGetSituation() { return m_oSituation; }
     IRS2_CAbstractRace& m_fn_roGetRace() const { return m_roRace; }
@@ -79,6 +126,7 @@ private:
     IRS2_CRulesContainer m_aoClassicRules[eLeaderType_Number];
     IRS2_CRulesContainer m_aoTourRules[eRaceLeaderType_Number];
     IRS2_SSituation m_oSituation;
+    IRS2_SLeaderFinder m_oLeaderFinder;
     bool m_bAIDebug = false;
     IRS2_CRuleExplanation m_oExplanation;
 };
