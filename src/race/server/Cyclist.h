@@ -354,6 +354,12 @@ public:
     int m_fn_iGetSaluting() const { return m_bSaluting; }
     void m_fn_vSetSaluting(int _bSaluting) { m_bSaluting = _bSaluting; }
     int m_fn_iGetLeaderTypeMask() const { return m_iLeaderTypeMask; }
+    // The day's ratings (0..1) by eRatingType and the rider's rank in each, 0 for the best.
+    static constexpr int s_iNumRatings = 5;
+    float m_fn_fGetRating(int _eRatingType) const { return m_afRatings[_eRatingType]; }
+    void m_fn_vSetRating(int _eRatingType, float _fRating) { m_afRatings[_eRatingType] = _fRating; }
+    int m_fn_iGetRatingRank(int _eRatingType) const { return m_aiRatingRanks[_eRatingType]; }
+    void m_fn_vSetRatingRank(int _eRatingType, int _iRank) { m_aiRatingRanks[_eRatingType] = _iRank; }
     void m_fn_vSetLeaderTypeMask(int _iMask) { m_iLeaderTypeMask = _iMask; }
     float m_fn_fGetDecisionLockTime() const { return m_fDecisionLockTime; }
     int m_fn_iGetDecisionLocked() const { return m_iDecisionLocked; }
@@ -374,6 +380,9 @@ public:
     int m_fn_iGetProtectorCount() const { return m_iProtectorCount; }
     float m_fn_fGetProtectorTimer() const { return m_fProtectorTimer; }
     void m_fn_vSetProtectorTimer(float _fTimer) { m_fProtectorTimer = _fTimer; }
+    // How many teammates protect this rider while his group protects him, kept with the timer.
+    int m_fn_iGetNumProtectCyclists() const { return m_iNumProtectCyclists; }
+    void m_fn_vSetNumProtectCyclists(int _iCount) { m_iNumProtectCyclists = _iCount; }
     IRS2_CPeloton* m_fn_poGetGroup() const { return m_poGroup; }
     // The manager's bookkeeping: the group, its distance to the main group (-1 without one,
     // positive ahead of it) and the place of its head.
@@ -529,6 +538,7 @@ private:
     float m_fSprintTimer = 0.0f;
     int m_iDuelLevel = 0;
     int m_iProtectorCount = 0;
+    int m_iNumProtectCyclists = 0;
     float m_fProtectorTimer = 0.0f;
     IRS2_CGroupMemoryNode* m_apoMemoryGroup[eMemoryGroupType_Count] = {};
     int m_aiMemoryGroupStateID[eMemoryGroupType_Count] = {-1, -1};

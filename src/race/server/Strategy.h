@@ -16,6 +16,9 @@ public:
     // One team's decision step: the leaders of its strategic groups choose their tactics.
     // _fElapsed is the race time since the team's previous decision step.
     virtual void m_fn_vDecideTeam(IRS2_CTeam& _roTeam, float _fElapsed) = 0;
+    // One team's tactics: each strategic group's tactic becomes roles for its leader and its
+    // teammates. _fElapsed is the race time since the team's previous tactics step.
+    virtual void m_fn_vUpdateTactics(IRS2_CTeam& _roTeam, float _fElapsed) = 0;
     // After a team's tactics: every rider given no role this update, or still inactive, rides
     // as a follower. _fElapsed is the race time since the team's previous efforts update.
     virtual void m_fn_vApplyTeamEfforts(IRS2_CTeam& _roTeam, float _fElapsed) = 0;

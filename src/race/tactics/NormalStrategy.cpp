@@ -22,10 +22,11 @@ IRS2_CNormalStrategy::IRS2_CNormalStrategy(IRS2_CAbstractRace& _roRace) : m_roRa
 {
 }
 
-void IRS2_CNormalStrategy::m_fn_vRefreshSituation(IRS2_CAbstractCyclist*)
+bool IRS2_CNormalStrategy::m_fn_bIsRunByComputer(IRS2_CAbstractCyclist* _poCyclist)
 {
-    // The situation tables are the team tactics'; they join here with them.
+    return m_roRace.m_fn_iIsSimulationOnly() || _poCyclist->m_fn_roGetOrderControllers().m_fn_bIsComputerControlled();
 }
+
 
 void IRS2_CNormalStrategy::m_fn_vGetContainers(int _iLeaderTypeMask,
                                                const IRS2_CRulesContainer* (&_apoContainers)[DEF_MAX_MERGED_CONTAINERS])
@@ -60,7 +61,7 @@ void IRS2_CNormalStrategy::m_fn_vDecideTeam(IRS2_CTeam& _roTeam, float _fElapsed
         if (!poLeader)
             continue;
         // The player's riders take his orders, not the rules.
-        if (!m_roRace.m_fn_iIsSimulationOnly() && !poLeader->m_fn_roGetOrderControllers().m_fn_bIsComputerControlled())
+        if (!m_fn_bIsRunByComputer(poLeader))
             continue;
         m_fn_vRefreshSituation(poLeader);
 

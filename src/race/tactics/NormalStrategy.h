@@ -9,6 +9,68 @@
 
 class IRS2_CAbstractCyclist;
 class IRS2_CAbstractRace;
+class IRS2_CStrategicGroup;
+
+// What a team's leader knows of the riders ahead of his group, as the last refresh for his team
+// left it: per team the riders ahead; for his own team's riders ahead and for the others their
+// combined leader types and best rating ranks (32767 for none); the others' best virtual
+// classification time. The key is the race position of the group head it was counted for.
+struct IRS2_SSituation
+{
+    static constexpr int s_iMaxTeams = 25;
+    static constexpr int s_iNumRanks = 6;
+    static constexpr int s_iNoRank = 32767;
+
+    const IRS2_CTeam* m_apoTeams[s_iMaxTeams] = {};
+    int m_aiRidersAhead[s_iMaxTeams] = {};
+    int m_aiOwnMask[s_iMaxTeams] = {};
+    int m_aiOtherMask[s_iMaxTeams] = {};
+    int m_aaiOwnBestRanks[s_iMaxTeams][s_iNumRanks] = {};
+    int m_aaiOtherBestRanks[s_iMaxTeams][s_iNumRanks] = {};
+    float m_afBestOtherVirtualTime[s_iMaxTeams] = {};
+    int m_aiCacheKey[s_iMaxTeams] = {};
+
+    // A team's index in the tables, given on first sight; -1 (reported) once they are full.
+    int m_fn_iGetTeamIndex(const IRS2_CTeam* _poTeam);
+};
+
+// The rating kinds of the day; rating r is ranked with the manager's sort criterion r + 1.
+enum eRatingType
+{
+    eRatingType_Leader = 0,
+    eRatingType_Puncher = 1,
+    eRatingType_Sprinter = 2,
+    eRatingType_AttackPosition = 3,
+    eRatingType_Random = 4,
+    eRatingType_None = 5,
+};
+
+// How the one-day set-up finds each leader type: the rating it ranks by, the band of ranks (as
+// fractions of the field, both ends included) and the weight of its share of domestiques.
+// A type of rating none, or of band 0 to 0, is never found.
+struct IRS2_SLeaderFinder
+{
+    int m_aiRatingType[eLeaderType_Number];
+    float m_afBandLow[eLeaderType_Number] = {};
+    float m_afBandHigh[eLeaderType_Number] = {};
+    float m_afWeight[eLeaderType_Number] = {};
+
+    IRS2_SLeaderFinder();
+};
+
+// The leader-type tables the strategic groups consult, for the 18 types of either race: the
+// share of the race in which a type may lead and the types it needs beside it; the distance to
+// a checkpoint of a kind under which it stops leading, and the types it needs for that.
+void IRS2_fnResetLeaderTypeTables();
+void IRS2_fnSetLeaderTypeProgressWindow(int _eLeaderType, int _iCompanionMask, float _fLow, float _fHigh);
+void IRS2_fnSetLeaderTypeCheckpointRule(int _eLeaderType, int _iCompanionMask, float _fDistance, int _bMountain);
+// True when every type a rider's mask holds (below the number of types) is inside its window at
+// a race progress (0..1) and finds one of its companions in a group's mask: the rider then works
+// for them. A window whose high end is below its low end wraps around.
+bool IRS2_fnCheckLeaderTypeProgressWindow(int _iRiderMask, int _iTeamMask, float _fProgress, int _iNumTypes);
+// True when no type he holds is nearer than its distance to a checkpoint of its kind and every
+// one finds one of its second companions in the group's mask.
+bool IRS2_fnCheckLeaderTypeCheckpointRule(int _iRiderMask, int _iTeamMask, float _fDistance, int _bMountain, int _iNumTypes);
 
 class IRS2_CNormalStrategy : public IRS2_CStrategy
 {
@@ -18,6 +80,7 @@ public:
     // IRS2_CStrategy.
     void m_fn_vDecideTeam(IRS2_CTeam& _roTeam, float _fElapsed) override;
     void m_fn_vApplyTeamEfforts(IRS2_CTeam& _roTeam, float _fElapsed) override;
+    void m_fn_vUpdateTactics(IRS2_CTeam& _roTeam, float _fElapsed) override;
 
     // Brings the situation tables up to date for a leader before its rules run.
     void m_fn_vRefreshSituation(IRS2_CAbstractCyclist* _poCyclist);
@@ -26,6 +89,16 @@ public:
     // types at most; the rest of the list is null.
     void m_fn_vGetContainers(int _iLeaderTypeMask, const IRS2_CRulesContainer* (&_apoContainers)[DEF_MAX_MERGED_CONTAINERS]);
 
+    // A rider's one-day leader type from his rating ranks: the first type whose band holds his
+    // rank; eLeaderType_None when none does, and always in a stage race.
+    int m_fn_eGetLeaderType(IRS2_CAbstractCyclist* _poCyclist);
+    // Takes leader types away from a team's riders in roster order: n leaders (electrons first,
+    // then outsiders, then leaders), or the first n of one type; they keep eLeaderType_None.
+    void m_fn_vRemoveLeaders(IRS2_CTeam& _roTeam, int _iNumToRemove);
+    void m_fn_vRemoveLeaderType(IRS2_CTeam& _roTeam, int _eLeaderType, int _iNumToRemove);
+    IRS2_SLeaderFinder& m_fn_roGetLeaderFinder() { return m_oLeaderFinder; }
+
+    IRS2_SSituation& m_fn_roGetSituation() { return m_oSituation; }
     IRS2_CAbstractRace& m_fn_roGetRace() const { return m_roRace; }
     IRS2_CRulesContainer& m_fn_roGetClassicRules(int _eLeaderType) { return m_aoClassicRules[_eLeaderType]; }
     IRS2_CRulesContainer& m_fn_roGetTourRules(int _eRaceLeaderType) { return m_aoTourRules[_eRaceLeaderType]; }
@@ -35,12 +108,25 @@ public:
     IRS2_CRuleExplanation* m_fn_poGetExplanation() { return m_bAIDebug ? &m_oExplanation : nullptr; }
 
 private:
+    // Whether the rules and tactics steer a rider: always in a race nobody watches, else only
+    // the riders the player does not control.
+    bool m_fn_bIsRunByComputer(IRS2_CAbstractCyclist* _poCyclist);
+    // One strategic group's tactic turned into roles for its leader and teammates.
+    void m_fn_vApplyGroupTactic(IRS2_CStrategicGroup& _roGroup, float _fElapsed);
+    void m_fn_vSetTrainReturnRole(IRS2_CAbstractCyclist* _poLeader, int _iNumTeammates, float _fFactor);
+    void m_fn_vSetHardenRole(IRS2_CAbstractCyclist* _poLeader, int _iNumTeammates, float _fFactor);
+    void m_fn_vSetWaitingTeammates(IRS2_CStrategicGroup& _roGroup, float _fFactor);
+    void m_fn_vSetFollowingLeader(IRS2_CAbstractCyclist* _poLeader, IRS2_CAbstractCyclist* _poTarget, float _fFactor);
+    void m_fn_vSetProtection(IRS2_CStrategicGroup& _roGroup, float _fElapsed, float _fFactor);
+
     // The power a rider left without a role rides at, as a percentage of what he sustains.
     float m_fn_fGetIdlePower(IRS2_CAbstractCyclist* _poCyclist);
 
     IRS2_CAbstractRace& m_roRace;
     IRS2_CRulesContainer m_aoClassicRules[eLeaderType_Number];
     IRS2_CRulesContainer m_aoTourRules[eRaceLeaderType_Number];
+    IRS2_SSituation m_oSituation;
+    IRS2_SLeaderFinder m_oLeaderFinder;
     bool m_bAIDebug = false;
     IRS2_CRuleExplanation m_oExplanation;
 };
