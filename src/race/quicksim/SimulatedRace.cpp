@@ -288,7 +288,7 @@ void IRS2_CSimulatedRace::m_fn_vLog(const char* _szFile, int _iLine, const char*
     std::vsnprintf(szText, sizeof(szText), _szFormat, oArguments);
     va_end(oArguments);
     const char* szBase = std::strrchr(_szFile, '/');
-    Log_fnPrintfToFile(m_strLogName, "%s(%d) : %s\n", szBase != nullptr ? szBase + 1 : _szFile, _iLine, szText);
+    Log_fnPrintfToFile(m_strLogName, "%s(%d) : %s", szBase != nullptr ? szBase + 1 : _szFile, _iLine, szText);
 }
 
 void IRS2_CSimulatedRace::m_fn_vLogScoredList(const char* _szTitle,

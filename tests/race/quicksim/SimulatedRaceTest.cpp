@@ -1,8 +1,10 @@
 // The full simulation of a road stage: its libraries and formulas chosen by race and stage,
 // the flow up to the breakaway, the simulated riders, the player's team and the groups.
 #include "RaceHarness.h"
+#include "support/FileMutator.h"
 #include "SimulationLibraries.h"
 
+#include "core/basic/Options.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/tools/Random.h"
@@ -18,6 +20,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -242,6 +247,47 @@ TEST_F(SimulatedRaceTest, LogNameIsSafe)
     EXPECT_STREQ(fn_szFormatSimulationTime(5.0f), "5''");
 }
 
+TEST_F(SimulatedRaceTest, DebugLogLinesCarryTheirSource)
+{
+    fnWriteLibraries("Flat");
+    m_fn_vField({1, 3, 4});
+    Basic_fnSetOption(Basic_eOption_Debug, 1);
+    m_fn_poSimulation(21)->m_fn_vSimulate();
+    Basic_fnSetOption(Basic_eOption_Debug, 0);
+    // The log folder is the data folder spelled "GamePlay".
+    std::ifstream oFile("GamePlay/Log/Simu__Tour_of __Tests_10_Stage_ ten.log", std::ios::binary);
+    ASSERT_TRUE(oFile.good());
+    std::stringstream oText;
+    oText << oFile.rdbuf();
+    EXPECT_NE(oText.str().find("SimulatedRace.cpp("), std::string::npos);
+    EXPECT_NE(oText.str().find("Simulation de la course: Stage: ten\n"), std::string::npos);
+    EXPECT_NE(oText.str().find("Vitesse Moyenne: 45.00 km/h Temps du 1er du peloton: 4h00'00''"), std::string::npos);
+    EXPECT_NE(oText.str().find("Alder :"), std::string::npos);
+    EXPECT_NE(oText.str().find("    . POISSON_PILOTE"), std::string::npos);
+    EXPECT_NE(oText.str().find("  - chef: Alder"), std::string::npos);
+}
+
+TEST_F(SimulatedRaceTest, DamagedLibrariesNeverCrashAStage)
+{
+    fnWriteLibraries("Flat");
+    m_fn_vField({1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 0, 0, 0, 0});
+    std::ifstream oMain("GamePlay/Simu/Flat_Main.xml", std::ios::binary);
+    const std::vector<std::uint8_t> oBytes((std::istreambuf_iterator<char>(oMain)), std::istreambuf_iterator<char>());
+    const std::uint32_t auiWords[] = {0x3C2F3E00u, 0x2222223Eu, 0xFFFFFFFFu, 0x0u};
+    std::mt19937 oRandom(43);
+    int iNumInitOk = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        const std::vector<std::uint8_t> oDamaged = fnMutateFile(oBytes, oRandom, auiWords);
+        std::ofstream("GamePlay/Simu/Flat_Main.xml", std::ios::binary)
+            .write(reinterpret_cast<const char*>(oDamaged.data()), static_cast<std::streamsize>(oDamaged.size()));
+        auto poSimulation = m_fn_poSimulation(22);
+        iNumInitOk += poSimulation->m_fn_bIsInitOk() ? 1 : 0;
+        EXPECT_FALSE(poSimulation->m_fn_vSimulate());
+    }
+    EXPECT_LT(iNumInitOk, 60);
+}
+
 // ---- groups and teams, on the riders of a simulation ----
 
 class SimulatedGroupTest : public SimulatedRaceTest
@@ -437,6 +483,31 @@ TEST_F(SimulatedGroupTest, StatusMalusProbability)
         EXPECT_NEAR(IRS2_fnGetStatusMalusProbability(roCase.m_iType, roCase.m_bLeader, roCase.m_fForm), roCase.m_fProbability,
                     1e-5f)
             << roCase.m_iType << " " << roCase.m_fForm;
+}
+
+TEST_F(SimulatedGroupTest, StatusMalusOfARiderWhoseStatusDoesNotFit)
+{
+    // Alder is his team's leader type (form 80: a malus is certain) but only a team-mate today.
+    DBS_CDatabaseData& roDatabase = m_oGame.m_fn_roGetDatabase();
+    DBS_CAccessor(&roDatabase, DYN_cyclist_fitness_f_forme).fSet(EROW_Key, 1, 80.0f);
+    auto* poAlder = static_cast<IRS2_CSimulatedCyclist*>(m_vecCyclists[0]);
+    auto* poBirch = static_cast<IRS2_CSimulatedCyclist*>(m_vecCyclists[1]);
+    CSimulatedPlayerTeam oTeam(5, m_poSimulation.get());
+    oTeam.m_fn_vAddCyclist(poAlder);
+    oTeam.m_fn_vAddCyclist(poBirch);
+    oTeam.m_fn_vApplyStatusMalus(1, roDatabase);
+    // As the leader he has the status he deserves.
+    EXPECT_FLOAT_EQ(poAlder->m_fStatusMalus, 0.0f);
+    poAlder->m_oSettings.m_iStatus = 1;
+    oTeam.m_fn_vApplyStatusMalus(1, roDatabase);
+    EXPECT_LE(poAlder->m_fStatusMalus, -10.0f);
+    EXPECT_GE(poAlder->m_fStatusMalus, -30.0f);
+    // Birch is of no rider type the malus looks at.
+    EXPECT_FLOAT_EQ(poBirch->m_fStatusMalus, 0.0f);
+    // A rider type that does not suit the tour is left alone.
+    poAlder->m_fStatusMalus = 0.0f;
+    oTeam.m_fn_vApplyStatusMalus(6, roDatabase);
+    EXPECT_FLOAT_EQ(poAlder->m_fStatusMalus, 0.0f);
 }
 
 } // namespace
