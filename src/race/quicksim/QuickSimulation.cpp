@@ -4,11 +4,11 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "core/basic/Log.h"
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
+#include "race/quicksim/SimulatedRace.h"
 #include "race/quicksim/TimeTrialSimulators.h"
 #include "race/server/AbstractRace.h"
 #include "race/server/Cyclist.h"
@@ -189,10 +189,13 @@ bool IRS2_CQuickSimulation::m_fn_bResolve(IRS2_CAbstractRace& _roRace, bool _bFa
                 VZ_REPORT("!bWithdraw",
                           Basic_fnFormat("Sympa, le cycliste ID %d a abandonn\xe9" " et il court quand meme...", iID));
         }
-        // The full simulation of road stages is not part of this build: the caller resolves the
-        // stage with a case-line simulator.
-        Log_fnPrintf("[server] the full simulation of road stages is not available\n");
-        return false;
+        {
+            IRS2_CSimulatedRace oSimulation(iStageRuleType, _roRace.m_fn_iGetStageID(), &_roRace.m_fn_roGetSprintList(),
+                                            aoEntries, iCount);
+            // The full simulation records and writes everything itself; a stage it did not
+            // finish goes back to the caller, whose case-line simulator resolves it.
+            return oSimulation.m_fn_vSimulate();
+        }
     }
 
     m_fn_vApplyPodiumBypass(*poDatabase, aoResult, iCount);

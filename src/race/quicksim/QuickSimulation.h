@@ -1,6 +1,6 @@
 // IRS2_CQuickSimulation: the quick simulation of a race that is not watched. It checks that it
 // covers the race, draws each rider's luck of the day, resolves time trials and team time trials
-// with the case-line simulators (road stages go to the full simulation), records every rider's
+// with the case-line simulators and road stages with the full simulation, records every rider's
 // finishing time at the arrival and writes the energy each spent to the game database.
 #pragma once
 

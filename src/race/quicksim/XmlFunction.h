@@ -28,6 +28,8 @@ public:
     float m_fn_fEvaluate();
     int m_fn_iGetLogLevel() const { return m_iLog; }
     const std::string& m_fn_strGetName() const { return m_strName; }
+    // The library the node belongs to: its variables and current rider.
+    XmlFunctionContext* m_fn_poGetLib() const { return m_poLib; }
 
 protected:
     virtual float m_fn_fCompute() = 0;

@@ -2,6 +2,7 @@
 // of the day, the time trial and team time trial recorded at the arrival, the energy columns,
 // the hidden podium mode, and the case-line simulator that resolves what it does not.
 #include "RaceHarness.h"
+#include "SimulationLibraries.h"
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -296,6 +298,26 @@ TEST_F(QuickSimulationTest, UncoveredRacesAreResolvedByACaseLineSimulator)
             EXPECT_TRUE(oReports.m_fn_bLogged("\tquick simulation failed \n"));
         }
         EXPECT_EQ(poRace->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
+    }
+}
+
+TEST_F(QuickSimulationTest, RoadStageWithoutBreakAwayFallsBackToACaseLineSimulator)
+{
+    // The full simulation runs with its libraries until the breakaway, which nothing forms yet.
+    for (const auto& [iRelief, szKeyword, szCaseLine] :
+         {std::tuple{eAIRuleType_Stage_Flat, "Flat", "case line 3158"}, std::tuple{eAIRuleType_Stage_Mountain, "Mountain", "case line 3304"}})
+    {
+        fnWriteLibraries(szKeyword);
+        CRaceReports oReports;
+        CQuickRace::SSetup oSetup;
+        oSetup.m_iRaceKind = IRS2_eRaceKind_Normal;
+        oSetup.m_iStageRuleType = iRelief;
+        auto poRace = m_fn_poRace(oSetup, {3, 4, 5, 6});
+        EXPECT_EQ(oReports.m_fn_uiCount("Echec de cr\xe9" "ation de l'\xe9" "chapp\xe9" "e - arret de la simulation"), 1u);
+        EXPECT_EQ(oReports.m_fn_uiCount("Probleme dans l'init"), 0u);
+        EXPECT_TRUE(oReports.m_fn_bLogged("has no quick simulation outcome, a case-line simulator resolves it"));
+        EXPECT_TRUE(oReports.m_fn_bLogged(szCaseLine)) << szKeyword;
+        EXPECT_EQ(poRace->m_vecArrivals.size(), 4u);
     }
 }
 

@@ -1,0 +1,221 @@
+// IRS2_CSimulatedRace: one stage of a normal race resolved statistically from the five formula
+// libraries of its relief. It forms the breakaway and the punchers, splits the peloton, ranks
+// every group and records the ranking at the finish; the race steps plug in through one
+// virtual operation each.
+#pragma once
+
+#include "race/quicksim/SimulatedCyclist.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DBS_CDatabaseData;
+class IRS2_CSprintList;
+struct IRS2_CCheckpointCyclist;
+class XmlFunctionLib;
+
+// The path of a stage's description file, "./TQ_Stages/<file>"; empty when the stage has no
+// file name.
+std::string fn_szGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStageID);
+// A time of the simulation (seconds) for the logs: "1h02'03''", "2'03''" or "3''".
+const char* fn_szFormatSimulationTime(float _fSeconds);
+// A name made safe as a part of a file name: separators, "..", ':' and control characters
+// become '_'.
+std::string IRS2_fnSafeFileNamePart(const char* _szName);
+
+// What the simulation decided that the feedback to the player reports.
+struct IRS2_SSimulationOutcome
+{
+    bool m_bBreakAwayCaught = false;
+    bool m_bPunchersCaught = false;
+    bool m_bNoPunchers = false;
+    bool m_bMassSprint = false;
+    bool m_bShirtLost = false;
+};
+
+class IRS2_CSimulatedRace
+{
+public:
+    // Formula slots, one per formula (or pair of alternatives) the simulation evaluates.
+    enum EFormula
+    {
+        eFormula_AverageSpeed,
+        eFormula_PreClassification,
+        eFormula_ClassificationStage,
+        eFormula_PreClassificationSmallGroups,
+        eFormula_ClassificationSprint,
+        eFormula_BaroudeurIA,
+        eFormula_BreakAwayStartInPercent,
+        eFormula_BreakAwayEndInPercent,
+        eFormula_ClassificationFlatCheckpoint,
+        eFormula_ClassificationMountainCheckpoint,
+        eFormula_BreakAwayNumCyclists,
+        eFormula_OtherCyclists,
+        eFormula_GoodCyclists,
+        eFormula_TeamateValue,
+        eFormula_ProbaBase,
+        eFormula_TeamateWork,
+        eFormula_ProbaBaseToKeepLeaderShirt,
+        eFormula_TeamateWorkToKeepLeaderShirt,
+        eFormula_BreakAwaySplitProbability,
+        eFormula_MaxTimeFromWhichLeaderShirtCantBeTaken,
+        eFormula_DifferenceGroup1,
+        eFormula_DifferenceGroup2,
+        eFormula_DifferenceGroup3,
+        eFormula_DifferenceShirtTakenGroup1,
+        eFormula_DifferenceShirtTakenGroup2,
+        eFormula_DifferenceShirtTakenGroup3,
+        eFormula_ModifSprint,
+        eFormula_PunchersNumCyclists,
+        eFormula_PunchersLeaders,
+        eFormula_PunchersBaroudeurs,
+        eFormula_PunchersLeadersCharac,
+        eFormula_PunchersBaroudeursCharac,
+        eFormula_PuncherForce,
+        eFormula_PuncherSuccessProba,
+        eFormula_PunchersDifference,
+        eFormula_ModifOnPreClassification,
+        eFormula_ModifOnClassificationStage,
+        eFormula_FractionInGrupetto,
+        eFormula_TimeDiffGrupettoInSec,
+        eFormula_FractionInFirstGroup,
+        eFormula_NumGroups,
+        eFormula_MinScoreDifferenceToCreateNewSmallGroup,
+        eFormula_TimeDiffInterGroupSelector,
+        eFormula_TimeDiffInterGroupInSec1,
+        eFormula_TimeDiffInterGroupInSec2,
+        eFormula_TimeDiffInterGroupInSec3,
+        eFormula_TimeDiffGroupGroupSelector,
+        eFormula_TimeDiffGroupGroupInSec1,
+        eFormula_TimeDiffGroupGroupInSec2,
+        eFormula_TimeDiffGroupGroupInSec3,
+        eFormula_ModifSprintMassif,
+        eFormula_ModifSprintIndiv,
+        eFormula_PoissonPilote,
+        eFormula_NumEvents,
+        eFormula_EventType,
+        eFormula_IsCyclistInjured,
+        eFormula_ProbaToWithdrawInTour,
+        eFormula_Count
+    };
+    enum ELib
+    {
+        eLib_Main,
+        eLib_BreakAway,
+        eLib_Punchers,
+        eLib_Peloton,
+        eLib_Events,
+        eLib_Count
+    };
+
+    IRS2_CSimulatedRace(int _iStageRuleType, int _iStageID, IRS2_CSprintList* _poCheckpoints,
+                        const IRS2_CCheckpointCyclist* _aoEntries, int _iNumCyclists);
+    virtual ~IRS2_CSimulatedRace();
+    IRS2_CSimulatedRace(const IRS2_CSimulatedRace&) = delete;
+    IRS2_CSimulatedRace& operator=(const IRS2_CSimulatedRace&) = delete;
+
+    // Resolves the stage; true when the finish was recorded.
+    bool m_fn_vSimulate();
+    // The player's riders without a valid race status row get the default status and orders.
+    void m_fn_vCheckRaceStatus();
+    // The dates of the last breakaway and punchers attack: cleared on the first stage, set
+    // to today for the riders who attacked.
+    void m_fn_vResetAttackDates();
+    void m_fn_vStoreAttackDates();
+    // The named formula of a library; a missing one is reported and clears the init flag.
+    XmlFunction* m_fn_poLoadFunction(XmlFunctionLib* _poLib, const char* _szName);
+
+    bool m_fn_bIsInitOk() const { return m_bInitOk != 0; }
+    bool m_fn_bIsLogOn() const;
+    // A line of the simulation log, with the place of the code that writes it.
+    void m_fn_vLog(const char* _szFile, int _iLine, const char* _szFormat, ...) __attribute__((format(printf, 4, 5)));
+    void m_fn_vLogScoredList(const char* _szTitle, const std::vector<std::pair<IRS2_CSimulatedCyclistBase*, float>>& _roList);
+    const std::string& m_fn_strGetLogName() const { return m_strLogName; }
+
+    XmlFunction* m_fn_poGetFormula(EFormula _eFormula) const { return m_apoFormulas[_eFormula]; }
+    XmlFunctionLib* m_fn_poGetLib(ELib _eLib) const { return m_apoLibs[_eLib].get(); }
+    DBS_CDatabaseData* m_fn_poGetDatabase() const { return m_poDatabase; }
+    const std::vector<std::unique_ptr<IRS2_CSimulatedCyclistBase>>& m_fn_roGetCyclists() const
+    {
+        return m_vecSimulatedCyclists;
+    }
+    const std::vector<std::unique_ptr<IRS2_CSimulatedGroup>>& m_fn_roGetGroups() const { return m_vecGroups; }
+    IRS2_CSimulatedCyclistBase* m_fn_poGetLeader() const { return m_poLeader; }
+    float m_fn_fGetLeaderTime() const { return m_fLeaderTime; }
+    float m_fn_fGetFirstTime() const { return m_fFirstTime; }
+    float m_fn_fGetAverageSpeed() const { return m_fAverageSpeed; }
+    float m_fn_fGetMadeUneven() const { return m_fMadeUneven; }
+    int m_fn_iGetStageNumber() const { return m_iStageNumber; }
+    int m_fn_iGetNumStages() const { return m_iNumStages; }
+    bool m_fn_bIsOneDay() const { return m_iOneDay != 0; }
+    int m_fn_iGetRaceID() const { return m_iRaceID; }
+    const IRS2_SSimulationOutcome& m_fn_roGetOutcome() const { return m_oOutcome; }
+
+protected:
+    // The race steps. Until they are built they create nothing, and the flow stops at the
+    // breakaway.
+    virtual void m_fn_vChooseFavourites(std::map<int, CSimulatedTeam>& /*_mapTeams*/) {}
+    virtual void m_fn_vDrawIncidents() {}
+    virtual IRS2_CSimulatedGroup* m_fn_poCreateBreakAway() { return nullptr; }
+    virtual float m_fn_fGetBreakAwayCatchProbability(CSimulatedPlayerTeam& /*_roTeam*/, IRS2_CSimulatedGroup& /*_roBreakAway*/)
+    {
+        return 1.0f;
+    }
+    virtual IRS2_CSimulatedGroup* m_fn_poCreatePunchers() { return nullptr; }
+    virtual float m_fn_fGetPunchersCatchProbability(IRS2_CSimulatedGroup& /*_roPunchers*/) { return 1.0f; }
+    virtual void m_fn_vBreakAwayArrives(IRS2_CSimulatedGroup& /*_roBreakAway*/, CSimulatedPlayerTeam& /*_roTeam*/) {}
+    virtual void m_fn_vResolveCheckpoints(bool /*_bBreakAwayCaught*/) {}
+    // Forms the peloton's groups and the grupetto, appends them to the group list and gives
+    // the first peloton group.
+    virtual IRS2_CSimulatedGroup* m_fn_poResolvePeloton() { return nullptr; }
+    virtual void m_fn_vWriteFeedback(CSimulatedPlayerTeam& /*_roTeam*/) {}
+
+    // Draws uniform in [0, 1] for the catches.
+    virtual float m_fn_fDraw();
+
+    void m_fn_vAppendGroup(IRS2_CSimulatedGroup* _poGroup, const char* _szName);
+
+private:
+    void m_fn_vReadStage();
+    void m_fn_vLoadLibraries(int _iStageRuleType);
+    void m_fn_vLoadFormulas();
+    void m_fn_vWriteStageVariables();
+    void m_fn_vCreateCyclists(CSimulatedPlayerTeam& _roPlayerTeam, std::map<int, CSimulatedTeam>& _mapTeams);
+    void m_fn_vFindLeader();
+    void m_fn_vRankGroups(IRS2_CSimulatedGroup* _poFirstGroup, bool _bMassSprint);
+    bool m_fn_bRecordFinish();
+    void m_fn_vKeepPreviousStatus();
+    int m_fn_iGetPlayerTeam() const;
+
+    int m_bInitOk = 1;
+    int m_iStageID;
+    int m_iRaceID = 0;
+    int m_iOneDay = 0;
+    int m_iTypeTour = 0;
+    float m_fLength = 0.0f;
+    int m_iStageNumber = 0;
+    int m_iNumStages = 0;
+    int m_iRaceCountry = 0;
+    float m_fTimeGap = 0.0f;
+    int m_iNumCyclists;
+    IRS2_CSprintList* m_poCheckpoints;
+    const IRS2_CCheckpointCyclist* m_aoEntries;
+    DBS_CDatabaseData* m_poDatabase = nullptr;
+    std::vector<std::unique_ptr<IRS2_CSimulatedCyclistBase>> m_vecSimulatedCyclists;
+    float m_fAverageSpeed = 0.0f;
+    float m_fFirstTime = 0.0f;
+    float m_fMadeUneven = 0.0f;
+    float m_fLeaderTime = 0.0f;
+    IRS2_CSimulatedCyclistBase* m_poLeader = nullptr;
+    std::vector<std::unique_ptr<IRS2_CSimulatedGroup>> m_vecGroups;
+    IRS2_SSimulationOutcome m_oOutcome;
+    std::unique_ptr<XmlFunctionLib> m_apoLibs[eLib_Count];
+    XmlFunction* m_apoFormulas[eFormula_Count] = {};
+    std::string m_strLogName;
+    std::string m_strStageName;
+};
+
+// A line of the simulation log with the place in the code that writes it.
+#define IRS2_SIMLOG(race, ...) (race).m_fn_vLog(__FILE__, __LINE__, __VA_ARGS__)

@@ -1,0 +1,62 @@
+// Formula libraries written per test for the full simulation: the five files of a relief with
+// every formula the simulation looks up, each a constant.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+// Every formula name the five libraries of a relief hold, by library file.
+inline const std::vector<std::vector<std::string>> g_vecLibFormulas = {
+    {"AverageSpeed", "PreClassification", "Classification_Stage", "PreClassification_SmallGroups_GapLessThan10",
+     "PreClassification_SmallGroups_GapMoreThan10", "Classification_Sprint_GapLessThan10",
+     "Classification_Sprint_GapMoreThan10", "BaroudeurIA", "BreakAwayStartInPercent", "BreakAwayEndInPercent",
+     "Classification_FlatCheckpoint", "Classification_MountainCheckpoint"},
+    {"NumCyclists", "OtherCyclists", "GoodCyclists", "TeamateValue", "ProbaBase_Classic", "ProbaBase_LessThan10Stages",
+     "ProbaBase_MoreThan10Stages", "TeamateWork_Classic", "TeamateWork_LessThan10Stages", "TeamateWork_MoreThan10Stages",
+     "ProbaBaseToKeepLeaderShirt_LessThan10Stages", "ProbaBaseToKeepLeaderShirt_MoreThan10Stages",
+     "TeamateWorkToKeepLeaderShirt_LessThan10Stages", "TeamateWorkToKeepLeaderShirt_MoreThan10Stages",
+     "BreakAwaySplitProbability", "MaxTimeFromWhichLeaderShirtCantBeTaken",
+     "DifferenceWithPelotonInSeconds_Group1_Classic", "DifferenceWithPelotonInSeconds_Group1_Race",
+     "DifferenceWithPelotonInSeconds_Group2", "DifferenceWithPelotonInSeconds_Group3",
+     "DifferenceWithPelotonInSeconds_LeaderShirtTaken_Group1", "DifferenceWithPelotonInSeconds_LeaderShirtTaken_Group2",
+     "DifferenceWithPelotonInSeconds_LeaderShirtTaken_Group3", "ModifSprint"},
+    {"NumCyclists", "Leaders", "Baroudeurs", "Leaders_CharacGapLessThan10", "Leaders_CharacGapMoreThan10",
+     "Baroudeurs_CharacGapLessThan10", "Baroudeurs_CharacGapMoreThan10", "PuncherForce_GapLessThan10",
+     "PuncherForce_GapMoreThan10", "PuncherSuccessProba", "DifferenceWithPelotonInSeconds"},
+    {"ModifOnPreClassification", "ModifOnClassificationStage", "FractionInGrupetto", "TimeDiffGrupettoInSec",
+     "FractionInFirstGroup", "NumGroups", "MinScoreDifferenceToCreateNewSmallGroup", "TimeDiffInterGroupSelector",
+     "TimeDiffInterGroupInSec1", "TimeDiffInterGroupInSec2", "TimeDiffInterGroupInSec3", "TimeDiffGroupGroupSelector",
+     "TimeDiffGroupGroupInSec1", "TimeDiffGroupGroupInSec2", "TimeDiffGroupGroupInSec3", "ModifSprintMassif",
+     "ModifSprintIndiv", "PoissonPilote"},
+    {"NumEvents", "EventType", "IsCyclistInjured", "ProbaToWithdrawInTour"},
+};
+inline const char* const g_aszLibFiles[] = {"Main", "BreakAway", "Punchers", "Peloton", "Events"};
+
+// Writes the five libraries of a relief: each formula a constant (45 for the average speed,
+// 1 otherwise), without the names left out; a library left out entirely is not written.
+inline void fnWriteLibraries(const char* _szKeyword, const std::set<std::string>& _setLeftOut = {})
+{
+    std::filesystem::create_directories("GamePlay/Simu");
+    for (int l = 0; l < 5; ++l)
+    {
+        const std::string strPath = std::string("GamePlay/Simu/") + _szKeyword + "_" + g_aszLibFiles[l] + ".xml";
+        std::filesystem::remove(strPath);
+        if (_setLeftOut.count(g_aszLibFiles[l]) != 0)
+            continue;
+        std::ofstream oFile(strPath, std::ios::binary);
+        oFile << "<function_lib>";
+        for (const std::string& strName : g_vecLibFormulas[l])
+        {
+            if (_setLeftOut.count(strName) != 0)
+                continue;
+            const char* szValue = strName == "AverageSpeed" ? "45" : "1";
+            oFile << "<function name=\"" << strName << "\"><random min=\"" << szValue << "\" max=\"" << szValue
+                  << "\"/><operator type=\"add\"/></function>";
+        }
+        oFile << "</function_lib>";
+    }
+}
+
