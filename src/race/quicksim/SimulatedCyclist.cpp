@@ -11,7 +11,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "race/checkpoints/SprintList.h"
-#include "race/quicksim/SimulatedRace.h"
+#include "race/quicksim/SimulationLog.h"
 #include "race/quicksim/SimulationStatus.h"
 #include "race/quicksim/XmlFunction.h"
 #include "race/quicksim/XmlFunctionContext.h"
@@ -115,7 +115,7 @@ void IRS2_CSimulatedCyclist::m_fn_vSetChief(IRS2_CSimulatedCyclist* _poChief)
 }
 
 bool IRS2_CSimulatedCyclist::m_fn_bWorksOnChase(const IRS2_CSimulatedGroup& _roBreakAway, int _iNumStages,
-                                                int _iStageNumber, IRS2_CSimulatedRace* _poRace)
+                                                int _iStageNumber, IRS2_CSimulationLog* _poLog)
 {
     if (!m_fn_bIsTeammateTactic() || _roBreakAway.m_fn_bContains(this))
         return false;
@@ -124,14 +124,14 @@ bool IRS2_CSimulatedCyclist::m_fn_bWorksOnChase(const IRS2_CSimulatedGroup& _roB
     if (m_oSettings.m_fn_bHasOrder(IRS2_eSimulationOrder_DefendLeaderShirt) && bChiefOutside &&
         _roBreakAway.m_fBestTime < fChiefTime + SIMCYCLIST_DEFEND_SHIRT_WINDOW)
     {
-        if (_poRace != nullptr)
-            IRS2_SIMLOG(*_poRace, "  %s travaille avec l'ordre DEFENDRE_MAILLOT_LEADER", m_szName);
+        if (_poLog != nullptr)
+            IRS2_SIMLOG(*_poLog, "  %s travaille avec l'ordre DEFENDRE_MAILLOT_LEADER", m_szName);
         return true;
     }
     if (m_oSettings.m_fn_bHasOrder(IRS2_eSimulationOrder_Chase) && _roBreakAway.m_fn_iCountTeam(m_iTeamID) == 0)
     {
-        if (_poRace != nullptr)
-            IRS2_SIMLOG(*_poRace, "  %s travaille avec l'ordre PARTICIPER_POURSUITE_ECHAPPEES", m_szName);
+        if (_poLog != nullptr)
+            IRS2_SIMLOG(*_poLog, "  %s travaille avec l'ordre PARTICIPER_POURSUITE_ECHAPPEES", m_szName);
         return true;
     }
     if (m_oSettings.m_fn_bHasOrder(IRS2_eSimulationOrder_ChaseIfDangerous) && bChiefOutside)
@@ -139,8 +139,8 @@ bool IRS2_CSimulatedCyclist::m_fn_bWorksOnChase(const IRS2_CSimulatedGroup& _roB
         for (const IRS2_CSimulatedGroup::SEntry& roEntry : _roBreakAway.m_vecEntries)
             if (roEntry.first->m_iRaceFavouriteRank != INT_MAX)
             {
-                if (_poRace != nullptr)
-                    IRS2_SIMLOG(*_poRace,
+                if (_poLog != nullptr)
+                    IRS2_SIMLOG(*_poLog,
                                 "  %s travaille avec l'ordre PARTICIPER_POURSUITE_ECHAPPEES_SI_COUREUR_DANGEREUX car il y "
                                 "a un favoris de la course",
                                 m_szName);
@@ -151,8 +151,8 @@ bool IRS2_CSimulatedCyclist::m_fn_bWorksOnChase(const IRS2_CSimulatedGroup& _roB
             return false;
         if (_roBreakAway.m_fBestTime < fChiefTime + SIMCYCLIST_DANGEROUS_WINDOW)
         {
-            if (_poRace != nullptr)
-                IRS2_SIMLOG(*_poRace,
+            if (_poLog != nullptr)
+                IRS2_SIMLOG(*_poLog,
                             "  %s travaille avec l'ordre PARTICIPER_POURSUITE_ECHAPPEES_SI_COUREUR_DANGEREUX car l'\xe9"
                             "chapp\xe9"
                             "e est a moins de 15 minutes de son chef",
@@ -173,19 +173,19 @@ const char* fnLabel(DBS_CDatabaseData& _roDatabase, int _iColumn, int _iKey)
 
 } // namespace
 
-void IRS2_CSimulatedCyclist::m_fn_vLog(IRS2_CSimulatedRace& _roRace, DBS_CDatabaseData& _roDatabase) const
+void IRS2_CSimulatedCyclist::m_fn_vLog(IRS2_CSimulationLog& _roLog, DBS_CDatabaseData& _roDatabase) const
 {
-    if (!_roRace.m_fn_bIsLogOn())
+    if (!_roLog.m_fn_bIsLogOn())
         return;
-    IRS2_SIMLOG(_roRace, "%s :", m_szName);
-    IRS2_SIMLOG(_roRace, "  - statut: %s", fnLabel(_roDatabase, STA_simulate_status_gene_sz_label, m_oSettings.m_iStatus));
-    IRS2_SIMLOG(_roRace, "  - tactique: %s",
+    IRS2_SIMLOG(_roLog, "%s :", m_szName);
+    IRS2_SIMLOG(_roLog, "  - statut: %s", fnLabel(_roDatabase, STA_simulate_status_gene_sz_label, m_oSettings.m_iStatus));
+    IRS2_SIMLOG(_roLog, "  - tactique: %s",
                 fnLabel(_roDatabase, STA_simulate_tactic_gene_sz_label, m_oSettings.m_iTactic));
-    IRS2_SIMLOG(_roRace, "  - ordres:");
+    IRS2_SIMLOG(_roLog, "  - ordres:");
     for (const int iOrder : m_oSettings.m_vecOrders)
-        IRS2_SIMLOG(_roRace, "    . %s", fnLabel(_roDatabase, STA_simulate_order_gene_sz_name, iOrder));
+        IRS2_SIMLOG(_roLog, "    . %s", fnLabel(_roDatabase, STA_simulate_order_gene_sz_name, iOrder));
     if (m_poChief != nullptr)
-        IRS2_SIMLOG(_roRace, "  - chef: %s", m_poChief->m_szName);
+        IRS2_SIMLOG(_roLog, "  - chef: %s", m_poChief->m_szName);
 }
 
 // ---- groups ----
@@ -254,7 +254,7 @@ int IRS2_CSimulatedGroup::m_fn_iCountHelpers(const IRS2_CSimulatedCyclistBase* _
 
 IRS2_CSimulatedGroup* IRS2_CSimulatedGroup::m_fn_poSplitOff(int _iNum, bool _bLast)
 {
-    auto* poGroup = new IRS2_CSimulatedGroup(m_poRace, m_iKind);
+    auto* poGroup = new IRS2_CSimulatedGroup(m_poLog, m_iKind);
     const int iSize = m_fn_iGetNumCyclists();
     if (!VZ_CHECK(_iNum >= 0 && _iNum <= iSize, "Le nombre de cyclistes \xe0 enlever du groupe est invalide"))
         return poGroup;
@@ -290,7 +290,7 @@ void IRS2_CSimulatedGroup::m_fn_vSplitByScoreGap(float _fGap, std::vector<IRS2_C
     {
         if (std::fabs(roEntry.second - fReference) >= _fGap)
         {
-            poCurrent = new IRS2_CSimulatedGroup(m_poRace, m_iKind);
+            poCurrent = new IRS2_CSimulatedGroup(m_poLog, m_iKind);
             poCurrent->m_strName = Basic_fnFormat("%s.%d", strName.c_str(), iCounter++);
             _pvecOutput->push_back(poCurrent);
             fReference = roEntry.second;
@@ -351,11 +351,11 @@ void IRS2_CSimulatedGroup::m_fn_vSort()
 
 void IRS2_CSimulatedGroup::m_fn_vLog() const
 {
-    if (m_poRace == nullptr || !m_poRace->m_fn_bIsLogOn())
+    if (m_poLog == nullptr || !m_poLog->m_fn_bIsLogOn())
         return;
-    IRS2_SIMLOG(*m_poRace, "  ==> Groupe %s (temps final:%s)", m_strName.c_str(), fn_szFormatSimulationTime(m_fTime));
+    IRS2_SIMLOG(*m_poLog, "  ==> Groupe %s (temps final:%s)", m_strName.c_str(), fn_szFormatSimulationTime(m_fTime));
     for (const SEntry& roEntry : m_vecEntries)
-        IRS2_SIMLOG(*m_poRace, "    \xa4 %s %.2f", roEntry.first->m_szName, roEntry.second);
+        IRS2_SIMLOG(*m_poLog, "    \xa4 %s %.2f", roEntry.first->m_szName, roEntry.second);
 }
 
 void IRS2_CSimulatedGroup::m_fn_vRecordFinish(IRS2_CSprint* _poFinish)
@@ -405,25 +405,25 @@ void CSimulatedPlayerTeam::m_fn_vSetChiefs()
 
 int CSimulatedPlayerTeam::m_fn_iGetTeamRank(const IRS2_CSimulatedGroup& _roBreakAway, int _iStageNumber) const
 {
-    IRS2_CSimulatedRace* poRace = m_poRace;
+    IRS2_CSimulationLog* poLog = m_poLog;
     if (m_vecCyclists.empty())
     {
-        if (poRace != nullptr)
-            IRS2_SIMLOG(*poRace, " - l'\xe9quipe du joueur n'est pas dans la course -> rang = 0");
+        if (poLog != nullptr)
+            IRS2_SIMLOG(*poLog, " - l'\xe9quipe du joueur n'est pas dans la course -> rang = 0");
         return 0;
     }
     if (_roBreakAway.m_fn_iCountTeam(m_iTeamID) > 0)
     {
-        if (poRace != nullptr)
-            IRS2_SIMLOG(*poRace, " - l'\xe9quipe est dans l'\xe9" "chapp\xe9" "e -> rang = 0");
+        if (poLog != nullptr)
+            IRS2_SIMLOG(*poLog, " - l'\xe9quipe est dans l'\xe9" "chapp\xe9" "e -> rang = 0");
         return 0;
     }
     if (_iStageNumber >= 2)
         for (const IRS2_CSimulatedCyclist* poCyclist : m_vecCyclists)
             if (poCyclist->m_fn_iGetClassificationRank() == 1)
             {
-                if (poRace != nullptr)
-                    IRS2_SIMLOG(*poRace, " - l'\xe9quipe poss\xe8" "de le maillot de leader -> rang = 1");
+                if (poLog != nullptr)
+                    IRS2_SIMLOG(*poLog, " - l'\xe9quipe poss\xe8" "de le maillot de leader -> rang = 1");
                 return 1;
             }
     long long llBest = INT_MAX;
@@ -450,10 +450,10 @@ float IRS2_fnGetStatusMalusProbability(int _iRiderType, bool _bTeamHasLeader, fl
 
 void CSimulatedPlayerTeam::m_fn_vApplyStatusMalus(int _iTypeTour, DBS_CDatabaseData& _roDatabase)
 {
-    if (m_vecCyclists.empty() || m_poRace == nullptr)
+    if (m_vecCyclists.empty() || m_poLog == nullptr)
         return;
-    IRS2_CSimulatedRace& roRace = *m_poRace;
-    IRS2_SIMLOG(roRace, "===== Test de malus sur les cyclistes par rapport a leurs statuts de  ====");
+    IRS2_CSimulationLog& roLog = *m_poLog;
+    IRS2_SIMLOG(roLog, "===== Test de malus sur les cyclistes par rapport a leurs statuts de  ====");
     DBS_CAccessor oType(&_roDatabase, DYN_cyclist_fkIDstatut);
     DBS_CAccessor oFlag(&_roDatabase, DYN_cyclist_gene_i_sprinter);
     DBS_CAccessor oForm(&_roDatabase, DYN_cyclist_fitness_f_forme);
@@ -468,7 +468,7 @@ void CSimulatedPlayerTeam::m_fn_vApplyStatusMalus(int _iTypeTour, DBS_CDatabaseD
         const int iFlag = oFlag.iGet(EROW_Key, poCyclist->m_iID);
         const float fForm = oForm.fGet(EROW_Key, poCyclist->m_iID);
         const int m = poCyclist->m_oSettings.m_iStatus;
-        IRS2_SIMLOG(roRace, " - %s (%s / %s)  forme=%.2f", poCyclist->m_szName,
+        IRS2_SIMLOG(roLog, " - %s (%s / %s)  forme=%.2f", poCyclist->m_szName,
                     fnLabel(_roDatabase, STA_cyclist_statut_gene_sz_name, iType),
                     fnLabel(_roDatabase, STA_simulate_status_gene_sz_label, m), fForm);
         if (!fn_bIsRiderTypeSuitedToTour(_iTypeTour, oRiderType.iGet(EROW_Key, poCyclist->m_iID)))
@@ -516,20 +516,20 @@ void CSimulatedPlayerTeam::m_fn_vApplyStatusMalus(int _iTypeTour, DBS_CDatabaseD
             continue;
         const float p = IRS2_fnGetStatusMalusProbability(iType, bHasLeader, fForm);
         if (p > 0.0f)
-            IRS2_SIMLOG(roRace, "Proba de malus = %.2f, random=%.2f", p, d);
+            IRS2_SIMLOG(roLog, "Proba de malus = %.2f, random=%.2f", p, d);
         if (p > d)
         {
             poCyclist->m_fStatusMalus = roRandom.m_fn_fGetFloatRange(fFrom, fTo);
-            IRS2_SIMLOG(roRace, "Malus = GetBetween(%.2f,%.2f) = %.2f", fFrom, fTo, poCyclist->m_fStatusMalus);
+            IRS2_SIMLOG(roLog, "Malus = GetBetween(%.2f,%.2f) = %.2f", fFrom, fTo, poCyclist->m_fStatusMalus);
         }
     }
 }
 
 void CSimulatedPlayerTeam::m_fn_vLogTeammateScores() const
 {
-    if (m_poRace == nullptr || !m_poRace->m_fn_bIsLogOn() || m_vecCyclists.empty())
+    if (m_poLog == nullptr || !m_poLog->m_fn_bIsLogOn() || m_vecCyclists.empty())
         return;
-    IRS2_SIMLOG(*m_poRace, "    \xa4 Scores des equipiers de l'\xe9quipe:");
+    IRS2_SIMLOG(*m_poLog, "    \xa4 Scores des equipiers de l'\xe9quipe:");
     for (const auto& [poCyclist, fScore] : m_vecTeammateScores)
-        IRS2_SIMLOG(*m_poRace, "    \xa4 %s - %.2f", poCyclist->m_szName, fScore);
+        IRS2_SIMLOG(*m_poLog, "    \xa4 %s - %.2f", poCyclist->m_szName, fScore);
 }

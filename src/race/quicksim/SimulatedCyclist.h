@@ -15,7 +15,7 @@
 
 class DBS_CDatabaseData;
 class IRS2_CAbstractCyclist;
-class IRS2_CSimulatedRace;
+class IRS2_CSimulationLog;
 class IRS2_CSprint;
 class XmlFunction;
 class XmlFunctionContext;
@@ -85,9 +85,9 @@ public:
     virtual IRS2_CSimulatedCyclist* m_fn_poGetLeadOutMan() const { return m_poLeadOutMan; }
     // Whether he works to catch the breakaway.
     virtual bool m_fn_bWorksOnChase(const class IRS2_CSimulatedGroup& _roBreakAway, int _iNumStages, int _iStageNumber,
-                                    IRS2_CSimulatedRace* _poRace);
+                                    IRS2_CSimulationLog* _poLog);
     // His settings in the simulation log.
-    virtual void m_fn_vLog(IRS2_CSimulatedRace& _roRace, DBS_CDatabaseData& _roDatabase) const;
+    virtual void m_fn_vLog(IRS2_CSimulationLog& _roLog, DBS_CDatabaseData& _roDatabase) const;
 
     IRS2_CSimulatedCyclist* m_poChief = nullptr;
     IRS2_CSimulatedCyclist* m_poLeadOutMan = nullptr;
@@ -113,7 +113,7 @@ class IRS2_CSimulatedGroup
 public:
     using SEntry = std::pair<IRS2_CSimulatedCyclistBase*, float>;
 
-    IRS2_CSimulatedGroup(IRS2_CSimulatedRace* _poRace, int _iKind) : m_poRace(_poRace), m_iKind(_iKind) {}
+    IRS2_CSimulatedGroup(IRS2_CSimulationLog* _poLog, int _iKind) : m_poLog(_poLog), m_iKind(_iKind) {}
 
     // Appends a rider with his score and keeps the best-placed rider.
     void m_fn_vAddCyclist(IRS2_CSimulatedCyclistBase* _poCyclist, float _fScore = -1.0f);
@@ -143,7 +143,7 @@ public:
     // Records every rider not injured at the finish with the group's time in milliseconds.
     void m_fn_vRecordFinish(IRS2_CSprint* _poFinish);
 
-    IRS2_CSimulatedRace* m_poRace; // not owned
+    IRS2_CSimulationLog* m_poLog; // the race's, not owned
     std::vector<SEntry> m_vecEntries;
     float m_fTime = 0.0f;
     std::string m_strName;
@@ -162,7 +162,7 @@ private:
 class CSimulatedPlayerTeam
 {
 public:
-    CSimulatedPlayerTeam(int _iTeamID, IRS2_CSimulatedRace* _poRace) : m_iTeamID(_iTeamID), m_poRace(_poRace) {}
+    CSimulatedPlayerTeam(int _iTeamID, IRS2_CSimulationLog* _poLog) : m_iTeamID(_iTeamID), m_poLog(_poLog) {}
 
     void m_fn_vAddCyclist(IRS2_CSimulatedCyclist* _poCyclist);
     int m_fn_iGetNumCyclists() const { return static_cast<int>(m_vecCyclists.size()); }
@@ -175,7 +175,7 @@ public:
     void m_fn_vLogTeammateScores() const;
 
     int m_iTeamID;
-    IRS2_CSimulatedRace* m_poRace; // not owned
+    IRS2_CSimulationLog* m_poLog; // the race's, not owned
     int m_iTeamRank = 0;
     int m_iOwnsLeaderShirt = 0;
     float m_fTeamWork = 0.0f;

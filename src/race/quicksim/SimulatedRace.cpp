@@ -31,7 +31,6 @@ namespace {
 // The time gap and the stage number that choose between the alternatives of a formula.
 constexpr float SIMRACE_GAP_LIMIT = 10.0f;
 constexpr int SIMRACE_SHORT_RACE_STAGES = 10;
-constexpr int SIMRACE_MAX_HOURS = 999;
 
 const char* const g_aszKeywords[] = {"Flat", "Hill", "Mountain", "Cobble_Flat", "Cobble_Hill"};
 const char* const g_aszLibFiles[IRS2_CSimulatedRace::eLib_Count] = {"Main", "BreakAway", "Punchers", "Peloton", "Events"};
@@ -135,25 +134,6 @@ std::string fn_szGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStageID)
     if (szFile[0] == '\0')
         return std::string();
     return Basic_fnFormat("./TQ_Stages/%s", szFile);
-}
-
-const char* fn_szFormatSimulationTime(float _fSeconds)
-{
-    const float fInHour = std::fmod(_fSeconds, 3600.0f);
-    int iSeconds = static_cast<int>(std::fmod(fInHour, 60.0f) + 0.5f);
-    int iCarry = 0;
-    if (iSeconds == 60)
-        iSeconds = 0, iCarry = 1;
-    int iMinutes = static_cast<int>(fInHour / 60.0f) + iCarry;
-    iCarry = 0;
-    if (iMinutes == 60)
-        iMinutes = 0, iCarry = 1;
-    const int iHours = std::min(static_cast<int>(_fSeconds / 3600.0f) + iCarry, SIMRACE_MAX_HOURS);
-    if (iHours >= 1)
-        return Basic_fnFormat("%ih%02i'%02i''", iHours, iMinutes, iSeconds);
-    if (iMinutes >= 1)
-        return Basic_fnFormat("%i'%02i''", iMinutes, iSeconds);
-    return Basic_fnFormat("%i''", iSeconds);
 }
 
 std::string IRS2_fnSafeFileNamePart(const char* _szName)
@@ -272,24 +252,6 @@ XmlFunction* IRS2_CSimulatedRace::m_fn_poLoadFunction(XmlFunctionLib* _poLib, co
 }
 
 // ---- the log ----
-
-bool IRS2_CSimulatedRace::m_fn_bIsLogOn() const
-{
-    return (Basic_fnGetOption(Basic_eOption_Debug) & 0xff) != 0;
-}
-
-void IRS2_CSimulatedRace::m_fn_vLog(const char* _szFile, int _iLine, const char* _szFormat, ...)
-{
-    if (!m_fn_bIsLogOn())
-        return;
-    char szText[1024];
-    va_list oArguments;
-    va_start(oArguments, _szFormat);
-    std::vsnprintf(szText, sizeof(szText), _szFormat, oArguments);
-    va_end(oArguments);
-    const char* szBase = std::strrchr(_szFile, '/');
-    Log_fnPrintfToFile(m_strLogName, "%s(%d) : %s", szBase != nullptr ? szBase + 1 : _szFile, _iLine, szText);
-}
 
 void IRS2_CSimulatedRace::m_fn_vLogScoredList(const char* _szTitle,
                                               const std::vector<std::pair<IRS2_CSimulatedCyclistBase*, float>>& _roList)

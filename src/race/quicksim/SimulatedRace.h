@@ -5,6 +5,7 @@
 #pragma once
 
 #include "race/quicksim/SimulatedCyclist.h"
+#include "race/quicksim/SimulationLog.h"
 
 #include <map>
 #include <memory>
@@ -19,8 +20,6 @@ class XmlFunctionLib;
 // The path of a stage's description file, "./TQ_Stages/<file>"; empty when the stage has no
 // file name.
 std::string fn_szGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStageID);
-// A time of the simulation (seconds) for the logs: "1h02'03''", "2'03''" or "3''".
-const char* fn_szFormatSimulationTime(float _fSeconds);
 // A name made safe as a part of a file name: separators, "..", ':' and control characters
 // become '_'.
 std::string IRS2_fnSafeFileNamePart(const char* _szName);
@@ -35,7 +34,7 @@ struct IRS2_SSimulationOutcome
     bool m_bShirtLost = false;
 };
 
-class IRS2_CSimulatedRace
+class IRS2_CSimulatedRace : public IRS2_CSimulationLog
 {
 public:
     // Formula slots, one per formula (or pair of alternatives) the simulation evaluates.
@@ -128,11 +127,7 @@ public:
     XmlFunction* m_fn_poLoadFunction(XmlFunctionLib* _poLib, const char* _szName);
 
     bool m_fn_bIsInitOk() const { return m_bInitOk != 0; }
-    bool m_fn_bIsLogOn() const;
-    // A line of the simulation log, with the place of the code that writes it.
-    void m_fn_vLog(const char* _szFile, int _iLine, const char* _szFormat, ...) __attribute__((format(printf, 4, 5)));
     void m_fn_vLogScoredList(const char* _szTitle, const std::vector<std::pair<IRS2_CSimulatedCyclistBase*, float>>& _roList);
-    const std::string& m_fn_strGetLogName() const { return m_strLogName; }
 
     XmlFunction* m_fn_poGetFormula(EFormula _eFormula) const { return m_apoFormulas[_eFormula]; }
     XmlFunctionLib* m_fn_poGetLib(ELib _eLib) const { return m_apoLibs[_eLib].get(); }
@@ -213,9 +208,5 @@ private:
     IRS2_SSimulationOutcome m_oOutcome;
     std::unique_ptr<XmlFunctionLib> m_apoLibs[eLib_Count];
     XmlFunction* m_apoFormulas[eFormula_Count] = {};
-    std::string m_strLogName;
     std::string m_strStageName;
 };
-
-// A line of the simulation log with the place in the code that writes it.
-#define IRS2_SIMLOG(race, ...) (race).m_fn_vLog(__FILE__, __LINE__, __VA_ARGS__)
