@@ -1,0 +1,117 @@
+// The results export: whole files against golden files written from the template by hand, the
+// time texts, the file names of repeated exports and names that must not steer the path.
+#include "manager/results/ClassificationExport.h"
+
+#include "app/services/ResourceManager.h"
+#include "database/Accessor.h"
+#include "gamedata/Schema.h"
+#include "manager/ManagerTestSupport.h"
+#include "support/LogCapture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fnReadFile(const std::string& _strPath)
+{
+    std::ifstream oFile(_strPath, std::ios::binary);
+    std::stringstream oText;
+    oText << oFile.rdbuf();
+    return oText.str();
+}
+
+std::string fnGolden(const std::string& _strName)
+{
+    const char* szRoot = std::getenv("VZV_SOURCE_DIR");
+    return fnReadFile(std::string(szRoot != nullptr ? szRoot : ".") + "/tests/manager/results/golden/" + _strName);
+}
+
+class ClassificationExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_poDatabase = fnLoadFixture("bonus31/results");
+        fs::create_directories("Export");
+    }
+
+    std::unique_ptr<DBS_CDatabaseData> m_poDatabase;
+};
+
+} // namespace
+
+TEST(ResultTimeText, SplitsRoundsAndCarries)
+{
+    const struct
+    {
+        float m_fSeconds;
+        bool m_bGap;
+        const char* m_szText;
+    } aCases[] = {
+        {14399.6f, false, "4h00'00"}, {59.6f, true, "+ 1'00"},   {1.0f, true, "+ 1"},
+        {0.4f, false, "0"},           {3725.0f, false, "1h02'05"}, {61.2f, true, "+ 1'01"},
+        {3599.5f, true, "+ 1h00'00"}, {4000000.0f, false, "999h06'40"},
+    };
+    for (const auto& roCase : aCases)
+        EXPECT_EQ(GM2_fnFormatResultTime(roCase.m_fSeconds, roCase.m_bGap), roCase.m_szText) << roCase.m_fSeconds;
+}
+
+TEST_F(ClassificationExportTest, AStageOfATourMatchesItsGoldenFile)
+{
+    // Rank-250 riders leave the time sheets, withdrawn riders the points; "s.t." within 0.99 s
+    // of the row before; the player "Halvern" reads "Player"; names escaped in UTF-8.
+    EXPECT_EQ(GM2_fnBuildResultsDocument(m_poDatabase.get(), 11), fnGolden("Tour_Prologue.xls"));
+}
+
+TEST_F(ClassificationExportTest, AOneDayRaceGivesEqualStageAndGeneralSheets)
+{
+    EXPECT_EQ(GM2_fnBuildResultsDocument(m_poDatabase.get(), 21), fnGolden("OneDay_Finale.xls"));
+}
+
+TEST_F(ClassificationExportTest, RepeatedExportsAreCountedInTheirSubfolder)
+{
+    std::string strPath;
+    ASSERT_TRUE(GM2_fnExportStageResults(m_poDatabase.get(), 11, "Export/", &strPath));
+    EXPECT_EQ(strPath, "Export/Tour _ Prologue.xls");
+    ASSERT_TRUE(GM2_fnExportStageResults(m_poDatabase.get(), 11, "Export/", &strPath));
+    EXPECT_EQ(strPath, "Export/Exported results/Tour _ Prologue (1).xls");
+    ASSERT_TRUE(GM2_fnExportStageResults(m_poDatabase.get(), 11, "Export/", &strPath));
+    EXPECT_EQ(strPath, "Export/Exported results/Tour _ Prologue (2).xls");
+    EXPECT_EQ(fnReadFile(strPath), fnGolden("Tour_Prologue.xls"));
+}
+
+TEST_F(ClassificationExportTest, NamesNeverLeaveTheExportFolder)
+{
+    std::string strPath;
+    ASSERT_TRUE(GM2_fnExportStageResults(m_poDatabase.get(), 21, "Export/", &strPath));
+    // "Boucles/Été": the slash becomes '_', the accents UTF-8 as in the file.
+    EXPECT_EQ(strPath, "Export/Boucles_Été _ Finale.xls");
+    EXPECT_TRUE(fs::exists(strPath));
+
+    DBS_CAccessor(m_poDatabase.get(), STA_stage_gene_sz_name).szSet(EROW_Key, 21, "../..\x01/x");
+    ASSERT_TRUE(GM2_fnExportStageResults(m_poDatabase.get(), 21, "Export/", &strPath));
+    EXPECT_EQ(strPath, "Export/Boucles_Été _ .._..__x.xls");
+    EXPECT_TRUE(fs::exists(strPath));
+}
+
+TEST_F(ClassificationExportTest, AFolderThatCannotBeWrittenIsReportedAndWritesNothing)
+{
+    LogCapture oLog;
+    EXPECT_FALSE(GM2_fnExportStageResults(m_poDatabase.get(), 11, "NoSuchFolder/", nullptr));
+    EXPECT_TRUE(oLog.m_fn_bContains("Result log file not opened."));
+    EXPECT_FALSE(fs::exists("NoSuchFolder"));
+}
+
+TEST_F(ClassificationExportTest, TheGameExportGoesToTheUsersExportFolder)
+{
+    CDatabaseAnswer oDatabase(m_poDatabase);
+    RessourceManager::m_fn_vCreate("Vazuvav", false, "install/");
+    const std::string strFolder = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetFolderPath(9);
+    EXPECT_TRUE(GM2_fnExportLastResults(11));
+    RessourceManager::m_fn_vDestroy();
+    EXPECT_EQ(fnReadFile(strFolder + "Tour _ Prologue.xls"), fnGolden("Tour_Prologue.xls"));
+}
