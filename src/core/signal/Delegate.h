@@ -92,6 +92,12 @@ private:
         m_pfnInvoke = &s_fn_rInvoke<TClass, TMethod>;
     }
 
+    // g++ 12 at -O2 takes the object reached through a member pointer copied byte by byte for
+    // uninitialised when the method belongs to a base class at an offset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     template <typename TClass, typename TMethod>
     static TResult s_fn_rInvoke(const void* _p_vObject, const unsigned char* _pucMethod, TArgs... _args)
     {
@@ -101,6 +107,9 @@ private:
         TClass* poObject = static_cast<TClass*>(const_cast<void*>(_p_vObject));
         return (poObject->*pfnMethod)(_args...);
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     const void* m_p_vObject = nullptr;
     alignas(void*) unsigned char m_aucMethod[s_uiMethodSize] = {};
