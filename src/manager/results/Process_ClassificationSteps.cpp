@@ -3,7 +3,6 @@
 // headline, and the answers to the national championships and the results export.
 #include "manager/results/Process_Classification.h"
 
-#include "core/signal/GlobalSignals.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
@@ -11,35 +10,6 @@
 #include "manager/results/ClassificationExport.h"
 #include "manager/results/NationalChampionships.h"
 #include "manager/results/StageHeadline.h"
-
-namespace {
-
-// The game manager's ranking services, as the global signals answer them.
-struct SRankServices
-{
-    int m_fn_iComputeCyclistRanksByDivision(const char* _szScore, const char* _szRank)
-    {
-        return RegFire2(fn_poEvent_ComputeCyclistRanksByDivision(), _szScore, _szRank);
-    }
-    int m_fn_iComputeCyclistRanks(const char* _szScore, const char* _szRank)
-    {
-        return RegFire2(fn_poEvent_ComputeCyclistRanks(), _szScore, _szRank);
-    }
-    int m_fn_iComputeTeamRanksByDivision(const char* _szScore, const char* _szRank)
-    {
-        return RegFire2(fn_poEvent_ComputeTeamRanksByDivision(), _szScore, _szRank);
-    }
-    int m_fn_iComputeTeamRanks(const char* _szScore, const char* _szRank)
-    {
-        return RegFire2(fn_poEvent_ComputeTeamRanks(), _szScore, _szRank);
-    }
-    int m_fn_iComputeCountryRanks(const char* _szScore, const char* _szRank)
-    {
-        return RegFire2(fn_poEvent_ComputeCountryRanks(), _szScore, _szRank);
-    }
-};
-
-} // namespace
 
 void GM2_CGameProcess_Classification::m_fn_vAddToCyclistRow(int _iSource_out, int _iType_out, int _iCyclist,
                                                            int _iValue)
@@ -81,8 +51,7 @@ void GM2_CGameProcess_Classification::m_fn_vAwardPoints()
     });
     if (!bAwarded)
         return;
-    SRankServices oServices;
-    GM2_fnComputeUCIRanks(oServices);
+    GM2_fnFireUCIRankServices();
 }
 
 int GM2_CGameProcess_Classification::m_fn_iChooseJournalTitle(int _iStageWinner, int _iRaceLeader)
