@@ -5,6 +5,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -131,4 +132,9 @@ TEST(StageHeadline, TheStageIsReadFromTheDatabase)
     EXPECT_FALSE(GM2_fnReadHeadlineStage(poDatabase.get(), 12, 1, 1, 1).m_bNationalDay);
     // Class 21, flat, the fourth more than 2 s down: the default situation.
     EXPECT_EQ(GM2_fnChooseHeadline(poDatabase.get(), 11, 1, 2, 1), 1100);
+
+    // A stage nobody won alone: no winner, so no winner's country to look up.
+    LogCapture oLog;
+    EXPECT_EQ(GM2_fnReadHeadlineStage(poDatabase.get(), 11, 0, 0, 1).m_iWinnerCountry, 0);
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT"));
 }
