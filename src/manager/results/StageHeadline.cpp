@@ -111,6 +111,8 @@ int GM2_fnChooseHeadlineSituation(const GM2_SHeadlineStage& _roStage)
 int GM2_fnPickHeadlineText(DBS_CDatabase* _poDatabase, int _iSituation)
 {
     DBS_CAccessor oTexts(_poDatabase, STA_headline_text_gene_li_texts);
+    if (!oTexts.IsKey(_iSituation))
+        return -1;
     const int iNumTexts = oTexts.GetListSize(EROW_Key, _iSituation);
     if (iNumTexts <= 0)
         return -1;

@@ -106,11 +106,14 @@ TEST(StageHeadline, SituationsFollowTheirOrder)
 TEST(StageHeadline, DrawsFallBackToTheDefaultOnce)
 {
     std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("bonus31/results");
+    LogCapture oLog;
     EXPECT_EQ(GM2_fnPickHeadlineText(poDatabase.get(), 12), 1200);
     EXPECT_EQ(GM2_fnPickHeadlineText(poDatabase.get(), 5), -1);
     EXPECT_EQ(GM2_fnPickHeadlineText(poDatabase.get(), 15), -1);
     EXPECT_EQ(GM2_fnDrawHeadline(poDatabase.get(), 5), 1100);
     EXPECT_EQ(GM2_fnDrawHeadline(poDatabase.get(), 15), 1100);
+    // A situation without a row is no fault of the data: nothing is reported.
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT"));
     DBS_CAccessor(poDatabase.get(), STA_headline_text_gene_li_texts).SetListSize(EROW_Key, 11, 0);
     EXPECT_EQ(GM2_fnDrawHeadline(poDatabase.get(), 5), 0);
     EXPECT_EQ(GM2_fnDrawHeadline(poDatabase.get(), 11), 0);
