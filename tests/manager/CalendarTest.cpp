@@ -11,6 +11,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
+#include "manager/results/BonusSprint.h"
 #include "race/checkpoints/SprintList.h"
 #include "support/LogCapture.h"
 
@@ -51,12 +52,12 @@ std::string fnDate(int _iTime)
            std::to_string(oDate.m_fn_iGetYear());
 }
 
-// The results of a finished race: only their addresses matter here. The sprint list is a real
-// (empty) one, as the end of stage may read it; the bonus rules are never read by the calendar.
+// The results of a finished race: only their addresses matter here. Both are real (empty)
+// objects, as the end of stage may read them.
 const IRS2_CSprintList g_oSprints;
-alignas(16) unsigned char g_acBonusSprint[16];
+const GM2_CBonusSprint g_oBonusSprint;
 const IRS2_CSprintList* const g_poSprints = &g_oSprints;
-const GM2_CBonusSprint* const g_poBonusSprint = reinterpret_cast<const GM2_CBonusSprint*>(g_acBonusSprint);
+const GM2_CBonusSprint* const g_poBonusSprint = &g_oBonusSprint;
 
 // Records, while it lives, the manager's turns and stage steps in the order they fire, and for
 // each date turn the date it is handed and the date the manager answers meanwhile.

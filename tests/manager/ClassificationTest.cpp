@@ -4,12 +4,15 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/ManagerSignals.h"
+#include "manager/results/BonusSprint.h"
 #include "manager/results/Process_Classification.h"
 #include "race/checkpoints/SprintList.h"
 #include "ManagerTestSupport.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <utility>
 
@@ -389,6 +392,51 @@ TEST_F(ClassificationTest, TeamTimeTrialGivesTheFifthRidersTime)
     for (int k = 1; k <= 6; ++k)
         EXPECT_EQ(fnFind(aoStage, g_iTeamTimeTrial, GM2_eClassif_Time, 100 + k).m_iValue, aiExpected[k - 1]) << k;
     EXPECT_TRUE(oRecorder.m_aoEntries.empty());
+}
+
+TEST_F(ClassificationTest, SprintBonusesGoIntoTheProcesssRowsAndOnlyATimeRankingAtACheckpointGivesThem)
+{
+    // At the intermediate sprint: ten seconds off the first rider's stage time, mountain points
+    // in the race; a rule reading the checkpoint's points ranking, which a checkpoint does not
+    // keep, gives nothing.
+    std::filesystem::create_directories("Classifications");
+    std::ofstream("Classifications/rules.xml", std::ios::binary) << R"(<?xml version="1.0"?>
+<classifications>
+  <sprint_type type="sprint_bonif">
+    <sprint_bonus source_in="SPRINT" type_in="TIME" source_out="STAGE" type_out="TIME"><b bonus="-10"/></sprint_bonus>
+    <sprint_bonus source_in="SPRINT" type_in="POINTS" source_out="STAGE" type_out="POINTS"><b bonus="20"/></sprint_bonus>
+    <sprint_bonus source_in="SPRINT" type_in="TIME" source_out="RACE" type_out="MOUNTAIN"><b bonus="5"/></sprint_bonus>
+  </sprint_type>
+</classifications>
+)";
+    GM2_CBonusSprint oRules;
+    oRules.m_fn_vLoadFile(g_iRace, "rules.xml");
+    m_fn_vPrepare(g_iRace, g_iFirstStage);
+    IRS2_CSprintList oList;
+    oList.m_fn_vSetNumSprints(2);
+    oList.m_fn_poSetSprint(0, 1000.0f, eSprintType_SprintBonif)->m_fn_iRecordCyclist(nullptr, 203, 1000);
+    IRS2_CSprint* poFinish = oList.m_fn_poSetSprint(1, 2000.0f, eSprintType_FinishFlat);
+    // Rider 203 finishes 3.4 s behind rider 101, beyond the stage's gap: 1003000 of his own.
+    for (const auto& [iCyclist, iTime] : m_fn_aoEveryoneAfter({{101, 1000000}, {203, 1003400}}))
+        poFinish->m_fn_iRecordCyclist(nullptr, iCyclist, iTime);
+    m_oProcess.m_fn_vOnEndStageResults(g_iFirstStage, &oList, 0, &oRules);
+
+    const std::vector<SRow> aoStage = fnReadRows(m_poDatabase.get(), false);
+    EXPECT_EQ(fnFind(aoStage, g_iFirstStage, GM2_eClassif_Time, 203).m_iValue, 993000);
+    EXPECT_EQ(fnFind(aoStage, g_iFirstStage, GM2_eClassif_Time, 203).m_iRank, 1);
+    EXPECT_EQ(fnFind(aoStage, g_iFirstStage, GM2_eClassif_Time, 101).m_iRank, 2);
+    const std::vector<SRow> aoRace = fnReadRows(m_poDatabase.get(), true);
+    EXPECT_EQ(fnFind(aoRace, g_iRace, GM2_eClassif_Time, 203).m_iValue, 993000);
+    EXPECT_EQ(fnFind(aoRace, g_iRace, GM2_eClassif_Mountain, 203).m_iValue, 5);
+    EXPECT_EQ(fnCount(aoStage, g_iFirstStage, GM2_eClassif_Points), 24);
+    for (const SRow& roRow : aoStage)
+    {
+        if (roRow.m_iKind == GM2_eClassif_Points)
+        {
+            EXPECT_EQ(roRow.m_iValue, 0) << roRow.m_iCyclist;
+        }
+    }
+    EXPECT_TRUE(m_oLog.m_fn_bContains("un resultat sprint autre que le classement temps"));
 }
 
 TEST_F(ClassificationTest, NullSprintListAndUntypedStageStillRunTheLaterSteps)

@@ -1,5 +1,5 @@
 // A read-only view of the classification tables for the rules that report on them (the export,
-// the headline): the rider rows of one stage or race and kind, in rank order.
+// the headline, the palmares): the rows of one stage or race and kind, in rank order.
 #pragma once
 
 #include <vector>
@@ -11,6 +11,8 @@ struct GM2_SClassificationRow
     int m_iCyclist = 0;
     int m_iValue = 0;
     int m_iRank = 0;
+    // The team on a team row (kind 5), else 0.
+    int m_iTeam = 0;
 };
 
 // The rows of a stage's (_bStageRows) or a race's classification of a kind, sorted by rank

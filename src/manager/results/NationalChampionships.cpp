@@ -76,20 +76,32 @@ int GM2_fnChampionIndex(int _iCount, float _fDraw, int _iUniform)
     return _iUniform;
 }
 
+void GM2_fnGiveChampionTitle(DBS_CDatabase* _poDatabase, int _iCyclist, int _iTitleColumn, int _iHeldColumn,
+                             bool _bCompatriotsOnly)
+{
+    DBS_CAccessor oTitle(_poDatabase, _iTitleColumn);
+    if (_bCompatriotsOnly)
+    {
+        DBS_CAccessor oCountry(_poDatabase, DYN_cyclist_fkIDcountry);
+        DBS_CAccessor oState(_poDatabase, DYN_cyclist_fkIDcyclist_state);
+        const int iCountry = oCountry.iGet(EROW_Key, _iCyclist);
+        const int iNumRows = oCountry.GetNumRows();
+        for (int iRow = 0; iRow < iNumRows; ++iRow)
+        {
+            if (oCountry.iGet(EROW_Index, iRow) == iCountry && oState.iGet(EROW_Index, iRow) != s_iStateRetired)
+                oTitle.iSet(EROW_Index, iRow, 0);
+        }
+    }
+    else
+        oTitle.iSetAllRows(0);
+    oTitle.iSet(EROW_Key, _iCyclist, 1);
+    DBS_CAccessor(_poDatabase, _iHeldColumn).iSet(EROW_Key, _iCyclist, 1);
+}
+
 void GM2_fnSetNationalChampion(DBS_CDatabase* _poDatabase, int _iCyclist)
 {
-    DBS_CAccessor oCountry(_poDatabase, DYN_cyclist_fkIDcountry);
-    DBS_CAccessor oState(_poDatabase, DYN_cyclist_fkIDcyclist_state);
-    DBS_CAccessor oTitle(_poDatabase, DYN_cyclist_gene_i_national_champion);
-    const int iCountry = oCountry.iGet(EROW_Key, _iCyclist);
-    const int iNumRows = oCountry.GetNumRows();
-    for (int iRow = 0; iRow < iNumRows; ++iRow)
-    {
-        if (oCountry.iGet(EROW_Index, iRow) == iCountry && oState.iGet(EROW_Index, iRow) != s_iStateRetired)
-            oTitle.iSet(EROW_Index, iRow, 0);
-    }
-    oTitle.iSet(EROW_Key, _iCyclist, 1);
-    DBS_CAccessor(_poDatabase, DYN_cyclist_gene_i_was_national_champion).iSet(EROW_Key, _iCyclist, 1);
+    GM2_fnGiveChampionTitle(_poDatabase, _iCyclist, DYN_cyclist_gene_i_national_champion,
+                            DYN_cyclist_gene_i_was_national_champion, true);
 }
 
 int GM2_fnRunNationalChampionship(int _iCountry)

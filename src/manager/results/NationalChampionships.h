@@ -22,6 +22,12 @@ std::vector<int> GM2_fnRankChampionshipCandidates(const std::vector<int>& _viCan
 // under 30, the second under 50, the third under 60 (the last when fewer), else _iUniform.
 int GM2_fnChampionIndex(int _iCount, float _fDraw, int _iUniform);
 
+// Gives a rider a champion's title flag (a DYN_cyclist column) and the flag that he has held
+// such a title: the title leaves every other rider, or with _bCompatriotsOnly only the other
+// riders of his country who are not retired.
+void GM2_fnGiveChampionTitle(DBS_CDatabase* _poDatabase, int _iCyclist, int _iTitleColumn, int _iHeldColumn,
+                             bool _bCompatriotsOnly);
+
 // Makes the rider his country's champion: the title leaves the country's other riders (the
 // retired keep theirs) and the rider keeps the memory of it.
 void GM2_fnSetNationalChampion(DBS_CDatabase* _poDatabase, int _iCyclist);

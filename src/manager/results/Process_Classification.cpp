@@ -377,7 +377,7 @@ void GM2_CGameProcess_Classification::m_fn_vRoundTimes(const std::vector<int>& _
 }
 
 int GM2_CGameProcess_Classification::m_fn_iGetRankedCyclist(int _iSource, int _iKind, int _iRank,
-                                                           const IRS2_CSprint* _poCheckpoint)
+                                                           const IRS2_CSprint& _roCheckpoint)
 {
     VZ_ASSERT(_iRank > 0, Basic_fnFormat("Invalid ranking : %d (start at 1...)", _iRank));
     if (_iSource == GM2_eClassifSource_Sprint)
@@ -387,9 +387,9 @@ int GM2_CGameProcess_Classification::m_fn_iGetRankedCyclist(int _iSource, int _i
             VZ_REPORT("_iType == TIME", "Attention, y'a un bonus basé sur un resultat sprint autre que le classement temps");
             return -1;
         }
-        if (_poCheckpoint == nullptr || _iRank < 1 || _iRank > _poCheckpoint->m_fn_iGetNumCyclistRecorded())
+        if (_iRank < 1 || _iRank > _roCheckpoint.m_fn_iGetNumCyclistRecorded())
             return 0;
-        return _poCheckpoint->m_fn_iGetCyclistID(_iRank - 1);
+        return _roCheckpoint.m_fn_iGetCyclistID(_iRank - 1);
     }
     VZ_ASSERT(_iSource >= GM2_eClassifSource_Sprint && _iSource <= GM2_eClassifSource_RaceFinal,
               Basic_fnFormat("Invalid classification source : %d", _iSource));
@@ -887,6 +887,6 @@ void GM2_CGameProcess_Classification::m_fn_vLogPointsAwarded(GM2_SPointsAward _o
     DBS_CAccessor oName(GM2_fnGetDatabase(), DYN_cyclist_gene_sz_shortname);
     // "Attribués" in the game's Windows-1252 text.
     Log_fnWriteLine("Points Attribu\xe9s %s,%s,%s,%s, rang %d, value %d", fnPointsKindName(_oAward.m_iPointsKind),
-                    fnSourceName(_oAward.m_iSource), fnKindName(_oAward.m_iKind),
+                    fnSourceName(_oAward.m_iSource), fnKindName(_oAward.m_iClassification),
                     oName.szGet(EROW_Key, _oAward.m_iCyclist), _oAward.m_iRank, _oAward.m_iPoints);
 }

@@ -8,6 +8,8 @@
 #include "core/signal/Event.h"
 #include "core/signal/Slot.h"
 #include "manager/base/GameProcess.h"
+#include "manager/results/BonusSprint.h"
+#include "manager/results/UCIPoints.h"
 
 #include <vector>
 
@@ -58,20 +60,9 @@ struct GM2_SClassificationEntry
     int m_iValue;
 };
 
-// One award of points, as m_oPointsAwarded hands it on; points kind 12 super-prestige, 7 UCI.
-struct GM2_SPointsAward
-{
-    int m_iPointsKind;
-    int m_iRace;
-    int m_iStage;
-    int m_iSource;
-    int m_iKind;
-    int m_iCyclist;
-    int m_iRank;
-    int m_iPoints;
-};
-
-class GM2_CGameProcess_Classification : public GM2_CGameProcess
+// The process runs the sprint-bonus passes on its own rows: it is the classification the
+// rules read from and add to.
+class GM2_CGameProcess_Classification : public GM2_CGameProcess, public GM2_ISprintBonusClassification
 {
 public:
     GM2_CGameProcess_Classification();
@@ -97,8 +88,13 @@ public:
     void m_fn_vCopyStageYoungTimes();
     void m_fn_vCopyRaceYoungTimes();
     // The rider at a rank (from 1) of a classification: of the checkpoint record for source
-    // 1, else of the current stage's or race's rows; 0 or -1 when none (see the source).
-    int m_fn_iGetRankedCyclist(int _iSource, int _iKind, int _iRank, const IRS2_CSprint* _poCheckpoint);
+    // 1 (time kind only), else of the current stage's or race's rows; 0 or -1 when none.
+    int m_fn_iGetRankedCyclist(int _iSource, int _iKind, int _iRank, const IRS2_CSprint& _roCheckpoint) override;
+    // Adds a bonus to the rider's row among the current stage's rows of the kind ("STAGE") or
+    // the current race's (any other source).
+    void m_fn_vAddToCyclistRow(int _iSource_out, int _iType_out, int _iCyclist, int _iValue) override;
+    // Ranks again the stage ("STAGE") or the race classification of the kind.
+    void m_fn_vRankAgain(int _iSource_out, int _iType_out) override;
     // The run-log line of one award.
     void m_fn_vLogPointsAwarded(GM2_SPointsAward _oAward);
     // Writes the results of the stage into the first free "./NN.ldr", scrambled, for the
@@ -136,14 +132,16 @@ private:
     int m_fn_iCreateRaceRow(int _iRace, int _iCyclist, int _iTeam, int _iKind);
     int m_fn_iCreateStageRow(int _iStage, int _iCyclist, int _iTeam, int _iKind, int _iRank, int _iRaceRow);
 
-    // Steps of the end of stage that come with the sprint-bonus rules, the points and the
-    // headline; they do nothing until those rules are built.
+    // Steps of the end of stage: one pass of the race's sprint-bonus rules (nothing without
+    // rules), the UCI and super-prestige points with the season rankings, the headline (read
+    // before the race's leader is updated).
     void m_fn_vApplySprintBonuses(int _iSource);
     void m_fn_vAwardPoints();
     int m_fn_iChooseJournalTitle(int _iStageWinner, int _iRaceLeader);
-    // The answers of global signals this process gives with those rules.
+    // The answers of global signals: the national championships, the results export of a
+    // stage.
     void m_fn_vRunNationalChampionships();
-    void m_fn_vExportLastResults(int _iArg);
+    void m_fn_vExportLastResults(int _iStage);
 
     int m_iStage = 0;
     const IRS2_CSprintList* m_poSprints = nullptr;

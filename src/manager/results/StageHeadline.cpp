@@ -111,6 +111,8 @@ int GM2_fnChooseHeadlineSituation(const GM2_SHeadlineStage& _roStage)
 int GM2_fnPickHeadlineText(DBS_CDatabase* _poDatabase, int _iSituation)
 {
     DBS_CAccessor oTexts(_poDatabase, STA_headline_text_gene_li_texts);
+    if (!oTexts.IsKey(_iSituation))
+        return -1;
     const int iNumTexts = oTexts.GetListSize(EROW_Key, _iSituation);
     if (iNumTexts <= 0)
         return -1;
@@ -135,7 +137,9 @@ GM2_SHeadlineStage GM2_fnReadHeadlineStage(DBS_CDatabase* _poDatabase, int _iSta
     stStage.m_iRace = DBS_CAccessor(_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
     stStage.m_iUCIClass = DBS_CAccessor(_poDatabase, STA_race_fkIDnewUCI_class).iGet(EROW_Key, stStage.m_iRace);
     stStage.m_iValue = DBS_CAccessor(_poDatabase, STA_stage_fkIDrelief).iGet(EROW_Key, _iStage);
-    stStage.m_iWinnerCountry = DBS_CAccessor(_poDatabase, DYN_cyclist_fkIDcountry).iGet(EROW_Key, _iWinner);
+    // A stage nobody won alone has no winner, and no winner's country.
+    if (_iWinner > 0)
+        stStage.m_iWinnerCountry = DBS_CAccessor(_poDatabase, DYN_cyclist_fkIDcountry).iGet(EROW_Key, _iWinner);
 
     const std::time_t iDate = DBS_CAccessor(_poDatabase, STA_stage_gene_i_computed_date).iGet(EROW_Key, _iStage);
     std::tm stDate{};

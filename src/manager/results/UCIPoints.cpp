@@ -4,6 +4,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
 #include "database/Accessor.h"
 #include "database/Database.h"
 #include "gamedata/Schema.h"
@@ -223,4 +225,39 @@ bool GM2_fnAwardUCIPoints(DBS_CDatabase* _poDatabase, int _iStage, const GM2_tdf
         }
     }
     return true;
+}
+
+namespace {
+
+// The game manager's ranking services, as the global signals answer them.
+struct SRankSignals
+{
+    int m_fn_iComputeCyclistRanksByDivision(const char* _szScore, const char* _szRank)
+    {
+        return RegFire2(fn_poEvent_ComputeCyclistRanksByDivision(), _szScore, _szRank);
+    }
+    int m_fn_iComputeCyclistRanks(const char* _szScore, const char* _szRank)
+    {
+        return RegFire2(fn_poEvent_ComputeCyclistRanks(), _szScore, _szRank);
+    }
+    int m_fn_iComputeTeamRanksByDivision(const char* _szScore, const char* _szRank)
+    {
+        return RegFire2(fn_poEvent_ComputeTeamRanksByDivision(), _szScore, _szRank);
+    }
+    int m_fn_iComputeTeamRanks(const char* _szScore, const char* _szRank)
+    {
+        return RegFire2(fn_poEvent_ComputeTeamRanks(), _szScore, _szRank);
+    }
+    int m_fn_iComputeCountryRanks(const char* _szScore, const char* _szRank)
+    {
+        return RegFire2(fn_poEvent_ComputeCountryRanks(), _szScore, _szRank);
+    }
+};
+
+} // namespace
+
+void GM2_fnFireUCIRankServices()
+{
+    SRankSignals oSignals;
+    GM2_fnComputeUCIRanks(oSignals);
 }

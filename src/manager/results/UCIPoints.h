@@ -46,3 +46,6 @@ void GM2_fnComputeUCIRanks(TRankServices& _roServices)
     _roServices.m_fn_iComputeCountryRanks("score_f_UCI_CT", "rank_i_UCI_CT");
     _roServices.m_fn_iComputeCountryRanks("score_f_superprestige", "rank_i_superprestige");
 }
+
+// The same through the ranking services' global signals, as the game manager answers them.
+void GM2_fnFireUCIRankServices();

@@ -5,6 +5,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -105,11 +106,14 @@ TEST(StageHeadline, SituationsFollowTheirOrder)
 TEST(StageHeadline, DrawsFallBackToTheDefaultOnce)
 {
     std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("bonus31/results");
+    LogCapture oLog;
     EXPECT_EQ(GM2_fnPickHeadlineText(poDatabase.get(), 12), 1200);
     EXPECT_EQ(GM2_fnPickHeadlineText(poDatabase.get(), 5), -1);
     EXPECT_EQ(GM2_fnPickHeadlineText(poDatabase.get(), 15), -1);
     EXPECT_EQ(GM2_fnDrawHeadline(poDatabase.get(), 5), 1100);
     EXPECT_EQ(GM2_fnDrawHeadline(poDatabase.get(), 15), 1100);
+    // A situation without a row is no fault of the data: nothing is reported.
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT"));
     DBS_CAccessor(poDatabase.get(), STA_headline_text_gene_li_texts).SetListSize(EROW_Key, 11, 0);
     EXPECT_EQ(GM2_fnDrawHeadline(poDatabase.get(), 5), 0);
     EXPECT_EQ(GM2_fnDrawHeadline(poDatabase.get(), 11), 0);
@@ -131,4 +135,9 @@ TEST(StageHeadline, TheStageIsReadFromTheDatabase)
     EXPECT_FALSE(GM2_fnReadHeadlineStage(poDatabase.get(), 12, 1, 1, 1).m_bNationalDay);
     // Class 21, flat, the fourth more than 2 s down: the default situation.
     EXPECT_EQ(GM2_fnChooseHeadline(poDatabase.get(), 11, 1, 2, 1), 1100);
+
+    // A stage nobody won alone: no winner, so no winner's country to look up.
+    LogCapture oLog;
+    EXPECT_EQ(GM2_fnReadHeadlineStage(poDatabase.get(), 11, 0, 0, 1).m_iWinnerCountry, 0);
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT"));
 }

@@ -1,10 +1,13 @@
 // UCI and super-prestige points: the lists walked by rank, the caps per team and country, the
-// class flag, the sources, the team time trial of race 84 and the order of the rankings.
+// class flag, the sources, the team time trial of race 84, the order of the rankings, and the
+// Classification process that runs them after a stage.
 #include "manager/results/UCIPoints.h"
 
+#include "core/signal/GlobalSignals.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
+#include "manager/results/Process_Classification.h"
 #include "support/LogCapture.h"
 
 #include <string>
@@ -147,4 +150,80 @@ TEST(UCIRanks, TheRankingsComeInTheirOrder)
         "country score_f_UCI rank_i_UCI",        "country score_f_UCI_CT rank_i_UCI_CT",
         "country score_f_superprestige rank_i_superprestige"};
     EXPECT_EQ(oRecorder.m_vstrCalls, vstrExpected);
+}
+
+namespace {
+
+// Records, while it lives, the ranking services asked through their global signals, named as
+// SRankRecorder names them.
+class CRankSignalRecorder
+{
+public:
+    CRankSignalRecorder()
+    {
+        m_fn_vConnect(0, fn_poEvent_ComputeCyclistRanksByDivision(), &CRankSignalRecorder::m_fn_iCyclistsByDivision);
+        m_fn_vConnect(1, fn_poEvent_ComputeCyclistRanks(), &CRankSignalRecorder::m_fn_iCyclists);
+        m_fn_vConnect(2, fn_poEvent_ComputeTeamRanksByDivision(), &CRankSignalRecorder::m_fn_iTeamsByDivision);
+        m_fn_vConnect(3, fn_poEvent_ComputeTeamRanks(), &CRankSignalRecorder::m_fn_iTeams);
+        m_fn_vConnect(4, fn_poEvent_ComputeCountryRanks(), &CRankSignalRecorder::m_fn_iCountries);
+    }
+    int m_fn_iCyclistsByDivision(const char* _szScore, const char* _szRank) { return m_oCalls.m_fn_iComputeCyclistRanksByDivision(_szScore, _szRank); }
+    int m_fn_iCyclists(const char* _szScore, const char* _szRank) { return m_oCalls.m_fn_iComputeCyclistRanks(_szScore, _szRank); }
+    int m_fn_iTeamsByDivision(const char* _szScore, const char* _szRank) { return m_oCalls.m_fn_iComputeTeamRanksByDivision(_szScore, _szRank); }
+    int m_fn_iTeams(const char* _szScore, const char* _szRank) { return m_oCalls.m_fn_iComputeTeamRanks(_szScore, _szRank); }
+    int m_fn_iCountries(const char* _szScore, const char* _szRank) { return m_oCalls.m_fn_iComputeCountryRanks(_szScore, _szRank); }
+
+    SRankRecorder m_oCalls;
+
+private:
+    using tdfnRank = int (CRankSignalRecorder::*)(const char*, const char*);
+    void m_fn_vConnect(int _iSlot, Reg_CEvent<int(const char*, const char*)>* _poSignal, tdfnRank _pfnAnswer)
+    {
+        m_aoSlots[_iSlot].m_fn_vSetDelegate(this, _pfnAnswer);
+        Reg_fnConnect(_poSignal, &m_aoSlots[_iSlot]);
+    }
+    Reg_CSlot<int(const char*, const char*)> m_aoSlots[5];
+};
+
+// Records the awards the Classification process announces.
+struct SAwardRecorder
+{
+    int m_fn_iRecord(GM2_SPointsAward _oAward)
+    {
+        m_vAwards.push_back(_oAward);
+        return 0;
+    }
+    std::vector<GM2_SPointsAward> m_vAwards;
+};
+
+} // namespace
+
+TEST_F(UCIPointsTest, TheClassificationProcessAnnouncesAndLogsEachAwardThenAsksForTheRankings)
+{
+    LogCapture oLog;
+    CDatabaseAnswer oDatabase(m_poDatabase);
+    GM2_CGameProcess_Classification oProcess;
+    SAwardRecorder oAwards;
+    Reg_CSlot<int(GM2_SPointsAward)> oAwardSlot;
+    oAwardSlot.m_fn_vSetDelegate(&oAwards, &SAwardRecorder::m_fn_iRecord);
+    Reg_fnConnect(&oProcess.m_oPointsAwarded, &oAwardSlot);
+    CRankSignalRecorder oRanks;
+    // The stage's rows are those of the fixture: the stage itself classifies nothing.
+    oProcess.m_fn_vOnEndStageResults(11, nullptr, 0, nullptr);
+    ASSERT_TRUE(m_fn_bAward(11));
+    ASSERT_EQ(oAwards.m_vAwards.size(), m_vAwards.size());
+    for (std::size_t i = 0; i < m_vAwards.size(); ++i)
+        EXPECT_EQ(std::tie(oAwards.m_vAwards[i].m_iPointsKind, oAwards.m_vAwards[i].m_iCyclist, oAwards.m_vAwards[i].m_iRank,
+                           oAwards.m_vAwards[i].m_iPoints),
+                  std::tie(m_vAwards[i].m_iPointsKind, m_vAwards[i].m_iCyclist, m_vAwards[i].m_iRank, m_vAwards[i].m_iPoints))
+            << i;
+    EXPECT_TRUE(oLog.m_fn_bContains("Points Attribu\xe9s SUPER_PRESTIGE,STAGE,TIME,R.Rider, rang 1, value 20"));
+    SRankRecorder oExpected;
+    GM2_fnComputeUCIRanks(oExpected);
+    EXPECT_EQ(oRanks.m_oCalls.m_vstrCalls, oExpected.m_vstrCalls);
+
+    // A class without points rows asks for no ranking.
+    oRanks.m_oCalls.m_vstrCalls.clear();
+    oProcess.m_fn_vOnEndStageResults(31, nullptr, 0, nullptr);
+    EXPECT_TRUE(oRanks.m_oCalls.m_vstrCalls.empty());
 }
