@@ -10,6 +10,7 @@
 #include "manager/base/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "manager/modes/GameManager_Career.h"
+#include "manager/results/Process_Classification.h"
 #include "manager/modes/GameManager_Classic.h"
 #include "manager/modes/GameManager_Race.h"
 #include "manager/modes/GameManager_Season.h"
@@ -131,6 +132,15 @@ TEST_F(GameManagerTest, TheManagerWritesEveryRidersTotalCharacteristicWhenBuilt)
     DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_charac_f_plain).fSet(EROW_Key, 1, 99.0f);
     m_poManager->m_fn_vUpdateCyclistsTotalCarac();
     EXPECT_FLOAT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_gene_f_total_carac).fGet(EROW_Key, 1), 99.0f + 68 + 67 + 66 + 65);
+}
+
+TEST_F(GameManagerTest, ACareersRollsOfHonourHearTheClassifiedEntries)
+{
+    auto* poCareer = m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
+    auto* poClassification = dynamic_cast<GM2_CGameProcess_Classification*>(poCareer->m_fn_poGetProcess("Classification"));
+    ASSERT_NE(poClassification, nullptr);
+    EXPECT_EQ(poClassification->m_oClassificationEntry.m_fn_iGetNumPeers(), 1);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT !"), 0u);
 }
 
 TEST_F(GameManagerTest, TheManagerAnswersTheRaceDayConditionsOfItsCommonServices)

@@ -12,6 +12,7 @@
 #include "manager/base/Process_TestAndDebug.h"
 #include "manager/modes/ProcessHooks.h"
 #include "manager/modes/Process_SimulatorEngine.h"
+#include "manager/results/Process_Classification.h"
 #include "manager/results/Process_ComputeRecup.h"
 #include "manager/results/Process_CyclistFuture.h"
 #include "manager/results/Process_CyclistInvitation.h"
@@ -305,6 +306,11 @@ GM2_CGameManager_Career::GM2_CGameManager_Career(DBS_CDatabaseData* _poDatabase)
 {
     m_fn_vCreateProcesses(g_apfnProcesses, g_aiAppendOrder);
     m_fn_vConnectProcesses();
+    // The rolls of honour are written from the final standings the classification announces.
+    auto* poRacePalmares = dynamic_cast<GM2_CGameProcess_RacePalmares*>(m_fn_poGetProcess("Race Palmares"));
+    auto* poClassification = dynamic_cast<GM2_CGameProcess_Classification*>(m_fn_poGetProcess("Classification"));
+    if (VZ_CHECK(poRacePalmares != nullptr && poClassification != nullptr, "career without its palmares or classification process"))
+        poRacePalmares->m_fn_vListenTo(*poClassification);
 }
 
 void GM2_CGameManager_Career::m_fn_vConnectProcesses()
