@@ -216,7 +216,10 @@ void GM2_CGameProcess_ParticipationLeaders::m_fn_vOnEndStageResults(int _iStage,
     m_fn_vLogStart();
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
     if (!VZ_CHECK(poDatabase != nullptr, "no game database to weigh the leaders' wishes in"))
+    {
+        m_fn_vLogEnd();
         return;
+    }
     DBS_CAccessor oStageRace(poDatabase, STA_stage_fkIDrace);
     if (!VZ_CHECK(oStageRace.IsKey(_iStage), Basic_fnFormat("stage %d, which the game does not have, has ended", _iStage)))
     {

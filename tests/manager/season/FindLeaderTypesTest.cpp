@@ -4,6 +4,8 @@
 #include "../ManagerTestSupport.h"
 #include "LeaderTestSupport.h"
 
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
 #include "manager/season/Process_FindLeaderTypes.h"
 #include "support/LogCapture.h"
 
@@ -180,6 +182,48 @@ TEST_F(FindLeaderTypesTest, TheInterSeasonClearsEveryTypeFirst)
     m_oProcess.m_fn_vOnInterSeason();
     EXPECT_EQ(m_fn_iType(iClimber), 16);
     EXPECT_EQ(m_fn_iType(iRetired), 0);
+}
+
+TEST_F(FindLeaderTypesTest, ProgressGoesToTheLoadingScreenInThreeStretches)
+{
+    struct SProgress
+    {
+        int m_iStep;
+        int m_iCount;
+        float m_fFrom;
+        float m_fTo;
+    };
+    struct CProgressRecorder
+    {
+        int m_fn_iOnProgress(int _iStep, int _iCount, float _fFrom, float _fTo, const char* _szText)
+        {
+            EXPECT_STREQ(_szText, "Leader Type");
+            m_aoCalls.push_back({_iStep, _iCount, _fFrom, _fTo});
+            return 0;
+        }
+        std::vector<SProgress> m_aoCalls;
+        Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
+    } oRecorder;
+    oRecorder.m_oSlot.m_fn_vSetDelegate(&oRecorder, &CProgressRecorder::m_fn_iOnProgress);
+    Reg_fnConnect(UpdateProgress(), &oRecorder.m_oSlot);
+
+    m_fn_aiAdd(2, g_iTeamCountry2, 2, {{eCarac_Mountain, 80.0f}});
+    m_fn_iAdd(g_iLowerCountry3, 3, {{eCarac_Sprint, 80.0f}});
+    m_oProcess.m_fn_vOnInitOrInitBeforeTeamSelected();
+
+    // Two first-division riders, one lower-division rider, then the seven active teams.
+    const std::vector<SProgress> aoExpected = {{0, 2, 0.0f, 0.4f}, {1, 2, 0.0f, 0.4f}, {0, 1, 0.4f, 0.8f},
+                                               {0, 7, 0.8f, 1.0f}, {1, 7, 0.8f, 1.0f}, {2, 7, 0.8f, 1.0f},
+                                               {3, 7, 0.8f, 1.0f}, {4, 7, 0.8f, 1.0f}, {5, 7, 0.8f, 1.0f},
+                                               {6, 7, 0.8f, 1.0f}};
+    ASSERT_EQ(oRecorder.m_aoCalls.size(), aoExpected.size());
+    for (std::size_t i = 0; i < aoExpected.size(); ++i)
+    {
+        EXPECT_EQ(oRecorder.m_aoCalls[i].m_iStep, aoExpected[i].m_iStep) << i;
+        EXPECT_EQ(oRecorder.m_aoCalls[i].m_iCount, aoExpected[i].m_iCount) << i;
+        EXPECT_FLOAT_EQ(oRecorder.m_aoCalls[i].m_fFrom, aoExpected[i].m_fFrom) << i;
+        EXPECT_FLOAT_EQ(oRecorder.m_aoCalls[i].m_fTo, aoExpected[i].m_fTo) << i;
+    }
 }
 
 TEST(GrandTourLeaderTypeTest, TheTableByRankBandAndCountries)
