@@ -16,6 +16,7 @@
 #include "manager/base/CyclistStates.h"
 #include "manager/base/ManagerSignals.h"
 #include "manager/base/Roster.h"
+#include "manager/base/ServiceSupport.h"
 
 #include <string>
 
@@ -60,12 +61,6 @@ bool fnIsPseudoTeam(int _iTeam)
 bool fnIsNationalTeam(int _iTeam)
 {
     return RegFire1(fn_poEvent_IsNationalTeam(), _iTeam) != 0;
-}
-
-void fnSynchronize(DBS_CDatabaseData* _poDatabase)
-{
-    if (_poDatabase != nullptr)
-        _poDatabase->SendSynchronization(nullptr);
 }
 
 // The race's custom start-list file in the player's export folder; empty, reported, when the
@@ -271,7 +266,7 @@ void GM2_CGameManager_Abstract::m_fn_vSelectTeamsForRace(int _iRace, int _iType,
         if (!fnIsPseudoTeam(iTeam) && !fnIsNationalTeam(iTeam) && RegFire2(GetInvitationState(), iTeam, _iRace) <= 0)
             fnInvite(iTeam);
     }
-    fnSynchronize(m_poDatabase);
+    GM2_fnSynchronize(m_poDatabase);
 }
 
 void GM2_CGameManager_Abstract::m_fn_vClearRaceParticipations()
@@ -288,7 +283,7 @@ void GM2_CGameManager_Abstract::m_fn_vClearRaceParticipations()
     }
     m_poDatabase->DeleteNow();
     m_fn_vRefreshRaceParticipations();
-    fnSynchronize(m_poDatabase);
+    GM2_fnSynchronize(m_poDatabase);
 }
 
 int GM2_CGameManager_Abstract::m_fn_iCheckXmlCustomStartList(int _iRace)
@@ -369,5 +364,5 @@ void GM2_CGameManager_Abstract::m_fn_vBuildNationalTeams()
             if (oCountry.iGet(EROW_Index, i) == iCountry && oState.iGet(EROW_Index, i) != GM2_eCyclistState_Retired)
                 oNationalTeam.iSet(EROW_Index, i, iTeam);
     }
-    fnSynchronize(m_poDatabase);
+    GM2_fnSynchronize(m_poDatabase);
 }
