@@ -480,7 +480,12 @@ TEST_F(CalendarTest, ASeasonsJumpToAStageOfTheSameDayFiresNoDayTwice)
 TEST_F(CalendarTest, ARaceGameJumpsToItsNextStageWithoutTurnsAndNeverBackInTime)
 {
     GM2_CGameManager_Abstract& roRace = m_fn_roNew(GM2_eGameMode_Race, 0, 0, 0, 0);
+    // The manager dates every stage in the start year, where 2 January comes before
+    // 30 December: for the race to cross the year end, as the year turn would date it, 52 is
+    // dated in the next year before the race's rebuild and again once the start date is set.
+    fnSet(*m_poDatabase, STA_stage_gene_i_computed_date, 52, SystemTime::s_fn_iMakeTime(2007, 1, 2));
     RegFire1(SelectRace(), 5);
+    fnSet(*m_poDatabase, STA_stage_gene_i_computed_date, 52, SystemTime::s_fn_iMakeTime(2007, 1, 2));
     ASSERT_EQ(roRace.m_fn_iGetCurrentStageID(), 51);
     ASSERT_EQ(m_fn_iToday(), SystemTime::s_fn_iMakeTime(2006, 12, 30));
     CTurnRecorder oRecorder(roRace);

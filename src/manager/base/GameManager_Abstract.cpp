@@ -745,12 +745,6 @@ void GM2_CGameManager_Abstract::m_fn_vUpdateCyclistsTotalCarac()
     }
 }
 
-void GM2_CGameManager_Abstract::m_fn_vSelectTeamsForRace(int, int, int) {}
-
-void GM2_CGameManager_Abstract::m_fn_vBuildNationalTeams() {}
-
-void GM2_CGameManager_Abstract::m_fn_vWithdrawCyclist(int, int, int) {}
-
 // ---- Mode rules ---------------------------------------------------------------------------
 
 int GM2_CGameManager_Abstract::s_fn_iGetGameMode()

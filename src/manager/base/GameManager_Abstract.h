@@ -95,7 +95,8 @@ public:
     // The first process whose display name equals the name, letter case aside; null when none.
     virtual GM2_CGameProcess* m_fn_poGetProcess(const char* _szName);
     virtual ~GM2_CGameManager_Abstract();
-    // A rider abandons a race (the withdrawal service; nothing until it is built).
+    // A rider abandons a race: marked withdrawn, out of his team's roster for the race, and
+    // left out of the stage's and the race's classifications.
     virtual void m_fn_vWithdrawCyclist(int _iCyclist, int _iRace, int _iStage);
     // Recomputes every rider's state: the simple rule (riding or fit).
     virtual void m_fn_vUpdateCyclistStates();
@@ -178,23 +179,46 @@ public:
     float m_fn_fGetCriteriumScore(int _iCriterion, int _iCyclist);
     float m_fn_fGetCyclistSalaryFromBMSC(int _iCyclist, int _iTeam);
 
-    // Answers and steps whose rules come later: they do nothing yet and answer what a signal
-    // without answer does.
+    // The automatic selection of a race's teams (state 3): type 1 the race's own list, type 2
+    // the teams by selection priority, then, whatever the type, a draw among the teams not yet
+    // listed, up to the race's maximum. With a division of 1 or more the invited teams move
+    // to it and the other club teams of the divisions it empties to 0. Outside a season game
+    // every participation is cleared first.
     void m_fn_vSelectTeamsForRace(int _iRace, int _iType, int _iDivision);
+    // Every rider not retired joins the national team of his country.
     void m_fn_vBuildNationalTeams();
+    // Deletes every team-race row and leader programme, and reopens every race's inscriptions.
     void m_fn_vClearRaceParticipations();
+    // The race's custom start list in the player's exports: 0 when there is none, else the
+    // text id of its first fault (5254 not XML, 5255 an id missing or 0, 5256 an unknown team,
+    // 5257 an unknown rider) or 5253 when it is sound.
+    int m_fn_iCheckXmlCustomStartList(int _iRace);
+    // Replaces the race's own team list by the start list's teams, up to the first that is no
+    // team; an unreadable file changes nothing.
+    void m_fn_vLoadXmlCustomStartList(int _iRace);
+
+    // Every stage's date: from the current stage to the calendar's end in the current year,
+    // the stages before it in the next.
     void m_fn_vPrecomputeRaceDates();
+    // Every stage's date in the current year plus the offset.
     void m_fn_vPrecomputeRaceDatesForYear(int _iYearOffset);
+    // The riders born on the day and month of the date the manager answers grow a year older.
     void m_fn_vBirthdays();
+    // Whether the current stage is the calendar's last stage carrying the playable flag.
     int m_fn_bIsLastStage();
+    // The roster and invitation services of the team-race rows. A roster handed out is a copy.
     void m_fn_vSetRoster(int _iRace, int _iTeam, const GM2_CRoster& _roRoster);
     GM2_CRoster m_fn_oGetRoster(int _iRace, int _iTeam);
     void m_fn_vWriteRosterRow(int _iRow, const GM2_CRoster& _roRoster);
     GM2_CRoster m_fn_oGetRosterRow(int _iRow);
     void m_fn_vSetInvitationState(int _iTeam, int _iRace, int _iState);
     int m_fn_iGetInvitationState(int _iTeam, int _iRace);
+    // The game mode the game table holds.
     int m_fn_iGetGameMode();
+    // The race of the current stage; 0 past the calendar's end.
     int m_fn_iGetCurrentRaceID();
+    // The latest stage of the rider's race whose date has come; 0 before it, or for a rider
+    // who rides no race.
     int m_fn_iGetCyclistCurrentStage(int _iCyclist);
     int m_fn_iGetNumTeamCyclists(int _iTeam);
 

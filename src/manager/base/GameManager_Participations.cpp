@@ -1,18 +1,118 @@
 // The race participations: the team-race rows, found by race then team, with their invitation
-// states and rosters.
+// states and rosters; the automatic selection of a race's teams, the clearing of every
+// participation, the custom start lists read from the player's exports and the national teams.
 #include "manager/base/GameManager_Abstract.h"
 
+#include "app/services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/File.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/xml/XmlDocument.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
+#include "database/Table.h"
 #include "gamedata/Schema.h"
+#include "manager/base/CyclistStates.h"
+#include "manager/base/ManagerSignals.h"
 #include "manager/base/Roster.h"
+#include "manager/base/ServiceSupport.h"
+
+#include <string>
 
 namespace {
 
 // Rows are ordered and found by race x 1000 + team, so team keys stay below this.
 constexpr int g_iTeamKeyLimit = 1000;
+
+// The state the automatic selection gives the teams it invites.
+constexpr int g_iInvitedState = 3;
+// The divisions the selection empties before it invites, the national teams aside.
+constexpr int g_aiClearedDivisions[] = {5, 7, 8, 10, 11};
+
+// The answers of the start-list check: ids of the game's texts, which the menus show.
+enum EStartListCode
+{
+    eStartList_Missing = 0,
+    eStartList_Valid = 5253,
+    eStartList_NotXml = 5254,
+    eStartList_NullId = 5255,
+    eStartList_UnknownTeam = 5256,
+    eStartList_UnknownRider = 5257,
+};
+// A start list names some twenty teams of nine riders: a file far larger is no start list,
+// and is not read into memory.
+constexpr int g_iMaxStartListBytes = 1 << 20;
+
+bool fnIsDivisionCleared(int _iDivision)
+{
+    for (int iDivision : g_aiClearedDivisions)
+        if (iDivision == _iDivision)
+            return true;
+    return false;
+}
+
+// The pseudo teams of riders without a team are never invited.
+bool fnIsPseudoTeam(int _iTeam)
+{
+    return _iTeam == DYN_team_LOOSER_TEAM || _iTeam == DYN_team_YOUNG_FREE_RIDERS;
+}
+
+bool fnIsNationalTeam(int _iTeam)
+{
+    return RegFire1(fn_poEvent_IsNationalTeam(), _iTeam) != 0;
+}
+
+// The race's custom start-list file in the player's export folder; empty, reported, when the
+// race's base name would reach out of that folder or there is no folder to look in.
+std::string fnGetStartListPath(DBS_CDatabaseData* _poDatabase, int _iRace)
+{
+    const std::string strName = DBS_CAccessor(_poDatabase, STA_race_gene_sz_base_name).szGet(EROW_Key, _iRace);
+    // The name comes with the database, which players share: it names a file, never a path.
+    const bool bPlainName = !strName.empty() && strName.find_first_of("/\\:") == std::string::npos &&
+                            strName.find("..") == std::string::npos;
+    if (!VZ_CHECK(bPlainName, Basic_fnFormat("race %d: start-list name \"%s\" is not a plain file name", _iRace,
+                                             strName.c_str())))
+        return "";
+    const RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+    if (!VZ_CHECK(poResources != nullptr, "no resource manager to find the start lists"))
+        return "";
+    return poResources->m_fn_strGetFolderPath(10) + strName + ".xml";
+}
+
+// Reads the race's start list. Missing: false with *_pbExists false. Present but not a start
+// list (not XML, no root, too large): false with *_pbExists true.
+bool fnLoadStartList(DBS_CDatabaseData* _poDatabase, int _iRace, TiXmlDocument& _roDocument, bool* _pbExists)
+{
+    *_pbExists = false;
+    const std::string strPath = fnGetStartListPath(_poDatabase, _iRace);
+    if (strPath.empty())
+        return false;
+    C_File oFile(nullptr);
+    if (oFile.m_fn_eOpen(strPath.c_str(), C_File_eMode_READ_BINARY) != C_File_eError_OK)
+        return false;
+    *_pbExists = true;
+    const int iSize = oFile.m_fn_iGetSize();
+    if (!VZ_CHECK(iSize > 0 && iSize <= g_iMaxStartListBytes,
+                  Basic_fnFormat("start list %s: %d bytes is no start list", strPath.c_str(), iSize)))
+    {
+        oFile.m_fn_eClose();
+        return false;
+    }
+    std::string strText(static_cast<std::size_t>(iSize), '\0');
+    const int iRead = oFile.m_fn_iRead(strText.data(), 1, iSize);
+    oFile.m_fn_eClose();
+    strText.resize(static_cast<std::size_t>(iRead > 0 ? iRead : 0));
+    return _roDocument.Parse(strText.c_str()) && _roDocument.RootElement();
+}
+
+// An element's "id"; 0 when it has none.
+int fnGetId(const TiXmlElement& _roElement)
+{
+    int iId = 0;
+    _roElement.Attribute("id", &iId);
+    return iId;
+}
 
 } // namespace
 
@@ -106,5 +206,163 @@ void GM2_CGameManager_Abstract::m_fn_vSetInvitationState(int _iTeam, int _iRace,
         DBS_CAccessor(m_poDatabase, DYN_team_race_fkIDrace).iSet(EROW_Key, iRow, _iRace);
         m_fn_vRefreshRaceParticipations();
     }
+    const int iClass = DBS_CAccessor(m_poDatabase, STA_race_fkIDnewUCI_class).iGet(EROW_Key, _iRace);
+    const bool bNationalRace = iClass == STA_UCI_class_WorldChampionship || iClass == STA_UCI_class_WorldChampionshipITT;
+    VZ_ASSERT(fnIsNationalTeam(_iTeam) == bNationalRace, "warning team and race must be both national or NOT!!");
     DBS_CAccessor(m_poDatabase, DYN_team_race_fkIDinvitation_state).iSet(EROW_Key, iRow, _iState);
+}
+
+void GM2_CGameManager_Abstract::m_fn_vSelectTeamsForRace(int _iRace, int _iType, int _iDivision)
+{
+    // Outside a season game a selection starts the participations again.
+    if (s_fn_iGetGameMode() != GM2_eGameMode_Season)
+        m_fn_vClearRaceParticipations();
+
+    DBS_CAccessor oDivision(m_poDatabase, DYN_team_fkIDdivision);
+    const int iNumTeams = oDivision.GetNumRows();
+    if (_iDivision >= 1)
+        for (int i = 0; i < iNumTeams; ++i)
+        {
+            const int iTeam = oDivision.GetRow(i, EROW_Index, EROW_Key);
+            if (!fnIsNationalTeam(iTeam) && fnIsDivisionCleared(oDivision.iGet(EROW_Index, i)))
+                oDivision.iSet(EROW_Index, i, 0);
+        }
+
+    const int iMax = RegFire1(GetMaxTeamsInRace(), _iRace);
+    int iInvited = 0;
+    auto fnInvite = [&](int _iTeam) {
+        ++iInvited;
+        RegFire3(SetInvitationState(), _iTeam, _iRace, g_iInvitedState);
+        if (_iDivision >= 1)
+            oDivision.iSet(EROW_Key, _iTeam, _iDivision);
+    };
+
+    if (_iType == 1)
+    {
+        // The race's own list, as it comes.
+        DBS_CAccessor oList(m_poDatabase, STA_race_gene_li_teams);
+        const int iSize = oList.GetListSize(EROW_Key, _iRace);
+        for (int i = 0; i < iSize && iInvited < iMax; ++i)
+            fnInvite(oList.iListGet(EROW_Key, _iRace, i));
+    }
+    else if (_iType == 2)
+    {
+        DBS_CAccessor oPriority(m_poDatabase, DYN_team_gene_i_selection_priority);
+        oPriority.Sort(-1);
+        for (int i = 0; i < iNumTeams && iInvited < iMax; ++i)
+        {
+            const int iTeam = oPriority.GetRow(i, EROW_SortedIndex, EROW_Key);
+            if (!fnIsPseudoTeam(iTeam) && oPriority.iGet(EROW_SortedIndex, i) != 0 && !fnIsNationalTeam(iTeam))
+                fnInvite(iTeam);
+        }
+    }
+
+    // Every type ends with a draw among the teams not yet listed for the race.
+    DBS_CAccessor oTeams(m_poDatabase, DYN_team_IDteam);
+    oTeams.Sort(DBS_CTable::SORT_RANDOM);
+    for (int i = 0; i < iNumTeams && iInvited < iMax; ++i)
+    {
+        const int iTeam = oTeams.GetRow(i, EROW_SortedIndex, EROW_Key);
+        if (!fnIsPseudoTeam(iTeam) && !fnIsNationalTeam(iTeam) && RegFire2(GetInvitationState(), iTeam, _iRace) <= 0)
+            fnInvite(iTeam);
+    }
+    GM2_fnSynchronize(m_poDatabase);
+}
+
+void GM2_CGameManager_Abstract::m_fn_vClearRaceParticipations()
+{
+    DBS_CAccessor(m_poDatabase, STA_race_gene_b_inscriptionsdone).iSetAllRows(0);
+    for (int iTable : {DYN_team_race, DYN_leader_program})
+    {
+        DBS_CTable* poTable = m_poDatabase->GetTable(iTable);
+        if (poTable == nullptr)
+            continue;
+        const int iNumRows = poTable->GetNumRows();
+        for (int i = 0; i < iNumRows; ++i)
+            poTable->DeleteRow(i, EROW_Index);
+    }
+    m_poDatabase->DeleteNow();
+    m_fn_vRefreshRaceParticipations();
+    GM2_fnSynchronize(m_poDatabase);
+}
+
+int GM2_CGameManager_Abstract::m_fn_iCheckXmlCustomStartList(int _iRace)
+{
+    TiXmlDocument oDocument;
+    bool bExists = false;
+    if (!fnLoadStartList(m_poDatabase, _iRace, oDocument, &bExists))
+        return bExists ? eStartList_NotXml : eStartList_Missing;
+    DBS_CAccessor oTeams(m_poDatabase, DYN_team_IDteam);
+    DBS_CAccessor oCyclists(m_poDatabase, DYN_cyclist_IDcyclist);
+    for (TiXmlElement oTeam = oDocument.RootElement().FirstChildElement(); oTeam; oTeam = oTeam.NextSiblingElement())
+    {
+        const int iTeam = fnGetId(oTeam);
+        if (iTeam == 0)
+            return eStartList_NullId;
+        if (!oTeams.IsKey(iTeam))
+            return eStartList_UnknownTeam;
+        for (TiXmlElement oRider = oTeam.FirstChildElement(); oRider; oRider = oRider.NextSiblingElement())
+        {
+            const int iCyclist = fnGetId(oRider);
+            if (iCyclist == 0)
+                return eStartList_NullId;
+            if (!oCyclists.IsKey(iCyclist))
+                return eStartList_UnknownRider;
+        }
+    }
+    return eStartList_Valid;
+}
+
+void GM2_CGameManager_Abstract::m_fn_vLoadXmlCustomStartList(int _iRace)
+{
+    TiXmlDocument oDocument;
+    bool bExists = false;
+    if (!fnLoadStartList(m_poDatabase, _iRace, oDocument, &bExists))
+        return;
+    DBS_CAccessor oList(m_poDatabase, STA_race_gene_li_teams);
+    if (!VZ_CHECK(oList.IsKey(_iRace), Basic_fnFormat("start list of unknown race %d", _iRace)))
+        return;
+    int iNumTeams = 0;
+    for (TiXmlElement oTeam = oDocument.RootElement().FirstChildElement(); oTeam; oTeam = oTeam.NextSiblingElement())
+        ++iNumTeams;
+    oList.SetListSize(EROW_Key, _iRace, iNumTeams);
+
+    DBS_CAccessor oTeams(m_poDatabase, DYN_team_IDteam);
+    int iWritten = 0;
+    for (TiXmlElement oTeam = oDocument.RootElement().FirstChildElement(); oTeam; oTeam = oTeam.NextSiblingElement())
+    {
+        const int iTeam = fnGetId(oTeam);
+        if (!oTeams.IsKey(iTeam))
+        {
+            if (iTeam == 0)
+                VZ_REPORT("iTeamId != 0",
+                          "Mauvais Id de team... Il faut utiliser CheckXmlCustomStartList avant de charger la liste");
+            break;
+        }
+        oList.iListSet(EROW_Key, _iRace, iWritten++, iTeam);
+    }
+    // The entries past an unknown team would read as team 0, which the selection would invite.
+    oList.SetListSize(EROW_Key, _iRace, iWritten);
+}
+
+void GM2_CGameManager_Abstract::m_fn_vBuildNationalTeams()
+{
+    DBS_CAccessor oNational(m_poDatabase, DYN_team_gene_b_national);
+    DBS_CAccessor oTeamCountry(m_poDatabase, DYN_team_fkIDcountry);
+    DBS_CAccessor oCountry(m_poDatabase, DYN_cyclist_fkIDcountry);
+    DBS_CAccessor oState(m_poDatabase, DYN_cyclist_fkIDcyclist_state);
+    DBS_CAccessor oNationalTeam(m_poDatabase, DYN_cyclist_fkIDnationalteam);
+    const int iNumTeams = oNational.GetNumRows();
+    const int iNumCyclists = oCountry.GetNumRows();
+    for (int iTeamIndex = 0; iTeamIndex < iNumTeams; ++iTeamIndex)
+    {
+        if (oNational.iGet(EROW_Index, iTeamIndex) == 0)
+            continue;
+        const int iTeam = oNational.GetRow(iTeamIndex, EROW_Index, EROW_Key);
+        const int iCountry = oTeamCountry.iGet(EROW_Index, iTeamIndex);
+        for (int i = 0; i < iNumCyclists; ++i)
+            if (oCountry.iGet(EROW_Index, i) == iCountry && oState.iGet(EROW_Index, i) != GM2_eCyclistState_Retired)
+                oNationalTeam.iSet(EROW_Index, i, iTeam);
+    }
+    GM2_fnSynchronize(m_poDatabase);
 }

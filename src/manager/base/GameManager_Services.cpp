@@ -221,23 +221,3 @@ float GM2_CGameManager_Abstract::m_fn_fGetCyclistSalaryFromBMSC(int _iCyclist, i
 {
     return m_oCommon.m_fn_fGetCyclistSalaryFromBMSC(_iCyclist, _iTeam);
 }
-
-// ---- Answers and steps whose rules come later --------------------------------------------
-
-void GM2_CGameManager_Abstract::m_fn_vClearRaceParticipations() {}
-
-void GM2_CGameManager_Abstract::m_fn_vPrecomputeRaceDates() {}
-
-void GM2_CGameManager_Abstract::m_fn_vPrecomputeRaceDatesForYear(int) {}
-
-void GM2_CGameManager_Abstract::m_fn_vBirthdays() {}
-
-int GM2_CGameManager_Abstract::m_fn_bIsLastStage() { return 0; }
-
-int GM2_CGameManager_Abstract::m_fn_iGetGameMode() { return 0; }
-
-int GM2_CGameManager_Abstract::m_fn_iGetCurrentRaceID() { return 0; }
-
-int GM2_CGameManager_Abstract::m_fn_iGetCyclistCurrentStage(int) { return 0; }
-
-int GM2_CGameManager_Abstract::m_fn_iGetNumTeamCyclists(int) { return 0; }

@@ -5,8 +5,7 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/signal/Slot.h"
-
-class DBS_CDatabaseData;
+#include "database/DatabaseData.h"
 
 // Binds a slot to its answering member function and connects it to the signal at once, so
 // that a constructor connects its slots one by one, in the order a later answer relies on
@@ -23,4 +22,12 @@ void GM2_fnConnectAnswer(Reg_CEvent<TSignature>* _poSignal, Reg_CSlot<TSignature
 inline DBS_CDatabaseData* GM2_fnGetDatabase()
 {
     return RegFire0(fn_poEvent_GetDatabase());
+}
+
+// Sends the game database's changes to the peers; a database that is not shared yet (a game
+// still being set up, a test) has none to send to.
+inline void GM2_fnSynchronize(DBS_CDatabaseData* _poDatabase)
+{
+    if (_poDatabase != nullptr && _poDatabase->IsSynchronized())
+        _poDatabase->SendSynchronization(nullptr);
 }
