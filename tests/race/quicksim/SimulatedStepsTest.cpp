@@ -7,8 +7,12 @@
 #include "gamedata/Schema.h"
 #include "race/quicksim/SimulatedFeedback.h"
 
+#include "core/basic/Options.h"
+
 #include <cfloat>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -655,15 +659,10 @@ TEST(SimulationTime, RoundsToTheSecondAndCarries)
 
 // ---- whole stages ----
 
-TEST_F(SimulatedStepsTest, EveryStarterFinishesOnceInEveryStage)
+// Libraries whose draws decide a stage differently at every seed.
+std::map<std::string, std::string> fnStageBodies()
 {
-    std::vector<int> vecIDs;
-    for (int iID = 1; iID <= 30; ++iID)
-        vecIDs.push_back(iID);
-    std::vector<int> vecRanks;
-    for (int i = 0; i < 30; ++i)
-        vecRanks.push_back((i * 7) % 30 + 1);
-    const std::map<std::string, std::string> mapBodies{
+    return {
         {"BreakAway.NumCyclists", fnConstant(6.0f)},
         {"GoodCyclists", fnRandom(0.0f, 100.0f)},
         {"OtherCyclists", fnRandom(0.0f, 100.0f)},
@@ -694,12 +693,22 @@ TEST_F(SimulatedStepsTest, EveryStarterFinishesOnceInEveryStage)
         {"IsCyclistInjured", fnRandomInt(0, 1)},
         {"ProbaToWithdrawInTour", fnConstant(0.05f)},
     };
+}
+
+TEST_F(SimulatedStepsTest, EveryStarterFinishesOnceInEveryStage)
+{
+    std::vector<int> vecIDs;
+    for (int iID = 1; iID <= 30; ++iID)
+        vecIDs.push_back(iID);
+    std::vector<int> vecRanks;
+    for (int i = 0; i < 30; ++i)
+        vecRanks.push_back((i * 7) % 30 + 1);
     for (const int iStageID : {21, 22, 23, 24, 31})
         for (int iSeed = 1; iSeed <= 8; ++iSeed)
         {
             CRaceReports oReports;
             fn_poGetRandom()->m_fn_vSetSeed(iSeed);
-            auto poSimulation = m_fn_poRun(iStageID, vecIDs, mapBodies, vecRanks);
+            auto poSimulation = m_fn_poRun(iStageID, vecIDs, fnStageBodies(), vecRanks);
             EXPECT_EQ(oReports.m_fn_uiCount("Bon... on se retrouve pas"), 0u) << iStageID << " " << iSeed;
             EXPECT_EQ(oReports.m_fn_uiCount("Invalid random max"), 0u);
             std::multiset<int> setRecorded;
@@ -715,6 +724,26 @@ TEST_F(SimulatedStepsTest, EveryStarterFinishesOnceInEveryStage)
             for (int k = 1; k < poFinish->m_fn_iGetNumCyclistRecorded(); ++k)
                 EXPECT_LE(poFinish->m_fn_iGetTime(k - 1), poFinish->m_fn_iGetTime(k));
         }
+}
+
+TEST_F(SimulatedStepsTest, DebugLogFollowsAWholeStage)
+{
+    std::vector<int> vecIDs;
+    for (int iID = 1; iID <= 30; ++iID)
+        vecIDs.push_back(iID);
+    Basic_fnSetOption(Basic_eOption_Debug, 1);
+    m_fn_poRun(24, vecIDs, fnStageBodies());
+    Basic_fnSetOption(Basic_eOption_Debug, 0);
+    std::ifstream oFile("GamePlay/Log/Simu__Tour_of __Tests_12_Stage twelve.log", std::ios::binary);
+    ASSERT_TRUE(oFile.good());
+    std::stringstream oText;
+    oText << oFile.rdbuf();
+    for (const char* szLine : {"D\xe9termination de la liste des favoris de la course", "  * favoris de l'\xe9tape [0]: ",
+                               "Cr\xe9" "ation des \xe9v\xe9nements annexes", "abandons de fatigue", " bons / ",
+                               "Calcul de la probabilit\xe9 de rattrapper l'\xe9" "chapp\xe9" "e", "Cr\xe9" "ation du peloton",
+                               "R\xe9solution des sprints interm\xe9" "diaires", "~ Nombre de grands groupes dans le peloton: ",
+                               "Classement Final", "* retour sur Alder"})
+        EXPECT_NE(oText.str().find(szLine), std::string::npos) << szLine;
 }
 
 TEST_F(SimulatedStepsTest, EmptyRaceStatusTableGetsTheDefaultsAndTheStageRuns)
