@@ -726,6 +726,40 @@ TEST_F(SimulatedStepsTest, EveryStarterFinishesOnceInEveryStage)
         }
 }
 
+TEST_F(SimulatedStepsTest, AbsurdFormulaValuesTakeTheirSoundForms)
+{
+    std::vector<int> vecIDs;
+    for (int iID = 8; iID < 28; ++iID)
+        vecIDs.push_back(iID);
+    std::map<std::string, std::string> mapBodies = fnStageBodies();
+    mapBodies["BreakAway.NumCyclists"] = fnConstant(1e12f);
+    mapBodies["Punchers.NumCyclists"] = fnConstant(-3.0f);
+    mapBodies["FractionInGrupetto"] = fnConstant(7.0f);
+    mapBodies["NumEvents"] = fnConstant(1e12f);
+    mapBodies["EventType"] = fnConstant(1.0f);
+    auto poSimulation = m_fn_poRun(22, vecIDs, mapBodies);
+    // Everybody in the grupetto, at most ten incidents a rider.
+    EXPECT_EQ(poSimulation->m_fn_poGroup("Grupetto")->m_fn_iGetNumCyclists() +
+                  (poSimulation->m_fn_roGetOutcome().m_bBreakAwayCaught ? 0 : poSimulation->m_fn_poGroup("Echapp\xe9" "e")->m_fn_iGetNumCyclists()),
+              20);
+    EXPECT_EQ(m_oReports.m_fn_uiCount("too many incidents for the stage's riders"), 1u);
+    EXPECT_EQ(m_oReports.m_fn_uiCount("Bon... on se retrouve pas"), 0u);
+    EXPECT_EQ(m_oReports.m_fn_uiCount("Invalid random max"), 0u);
+    EXPECT_EQ(m_poRace->m_fn_roGetSprintList().m_fn_poGetSprint(0)->m_fn_iGetNumCyclistRecorded(), 20);
+
+    // A first group larger than the peloton.
+    mapBodies = fnStageBodies();
+    mapBodies["FractionInFirstGroup"] = fnConstant(-2.0f);
+    mapBodies["NumGroups"] = fnConstant(5.0f);
+    CRaceReports oReports;
+    m_fn_poRun(22, vecIDs, mapBodies);
+    mapBodies["FractionInFirstGroup"] = fnConstant(9.0f);
+    m_fn_poRun(22, vecIDs, mapBodies);
+    EXPECT_EQ(oReports.m_fn_uiCount("Bon... on se retrouve pas"), 0u);
+    EXPECT_EQ(oReports.m_fn_uiCount("Invalid random max"), 0u);
+    EXPECT_EQ(oReports.m_fn_uiCount("Le nombre de cyclistes"), 0u);
+}
+
 TEST_F(SimulatedStepsTest, DebugLogFollowsAWholeStage)
 {
     std::vector<int> vecIDs;
