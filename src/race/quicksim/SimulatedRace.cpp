@@ -14,6 +14,7 @@
 #include "gamedata/Schema.h"
 #include "race/checkpoints/SprintList.h"
 #include "race/quicksim/CheckpointCyclist.h"
+#include "race/quicksim/SimulatedFeedback.h"
 #include "race/quicksim/SimulationStatus.h"
 #include "race/quicksim/XmlFunctionLib.h"
 #include "race/server/AbstractRace.h"
@@ -460,6 +461,18 @@ bool IRS2_CSimulatedRace::m_fn_bRecordFinish()
     for (const auto& poGroup : m_vecGroups)
         poGroup->m_fn_vRecordFinish(poFinish);
     return true;
+}
+
+void IRS2_CSimulatedRace::m_fn_vWriteFeedback(CSimulatedPlayerTeam& _roTeam)
+{
+    IRS2_CSimulatedFeedback oFeedback(&_roTeam, this, m_iRaceID, m_iStageID);
+    oFeedback.m_iNoPunchers = m_oOutcome.m_bNoPunchers ? 1 : 0;
+    oFeedback.m_iBreakAwayCaught = m_oOutcome.m_bBreakAwayCaught ? 1 : 0;
+    oFeedback.m_iBreakAwaySplit = m_oOutcome.m_bBreakAwaySplit ? 1 : 0;
+    oFeedback.m_iPunchersCaught = m_oOutcome.m_bPunchersCaught ? 1 : 0;
+    oFeedback.m_iShirtLost = m_oOutcome.m_bShirtLost ? 1 : 0;
+    oFeedback.m_iMassSprint = m_oOutcome.m_bMassSprint ? 1 : 0;
+    oFeedback.m_fn_vWrite();
 }
 
 void IRS2_CSimulatedRace::m_fn_vKeepPreviousStatus()

@@ -30,6 +30,7 @@ struct IRS2_SSimulationOutcome
     bool m_bBreakAwayCaught = false;
     bool m_bPunchersCaught = false;
     bool m_bNoPunchers = false;
+    bool m_bBreakAwaySplit = false;
     bool m_bMassSprint = false;
     bool m_bShirtLost = false;
 };
@@ -128,6 +129,8 @@ public:
 
     bool m_fn_bIsInitOk() const { return m_bInitOk != 0; }
     void m_fn_vLogScoredList(const char* _szTitle, const std::vector<std::pair<IRS2_CSimulatedCyclistBase*, float>>& _roList);
+    // Whether a rider may join a breakaway or the punchers beside his team-mates already in it.
+    bool m_fn_bAcceptInGroup(const IRS2_CSimulatedCyclistBase& _roCyclist, const IRS2_CSimulatedGroup& _roGroup);
 
     XmlFunction* m_fn_poGetFormula(EFormula _eFormula) const { return m_apoFormulas[_eFormula]; }
     XmlFunctionLib* m_fn_poGetLib(ELib _eLib) const { return m_apoLibs[_eLib].get(); }
@@ -146,29 +149,68 @@ public:
     int m_fn_iGetNumStages() const { return m_iNumStages; }
     bool m_fn_bIsOneDay() const { return m_iOneDay != 0; }
     int m_fn_iGetRaceID() const { return m_iRaceID; }
+    int m_fn_iGetStageID() const { return m_iStageID; }
+    float m_fn_fGetTimeGap() const { return m_fTimeGap; }
     const IRS2_SSimulationOutcome& m_fn_roGetOutcome() const { return m_oOutcome; }
 
 protected:
-    // The race steps. Until they are built they create nothing, and the flow stops at the
-    // breakaway.
-    virtual void m_fn_vChooseFavourites(std::map<int, CSimulatedTeam>& /*_mapTeams*/) {}
-    virtual void m_fn_vDrawIncidents() {}
-    virtual IRS2_CSimulatedGroup* m_fn_poCreateBreakAway() { return nullptr; }
-    virtual float m_fn_fGetBreakAwayCatchProbability(CSimulatedPlayerTeam& /*_roTeam*/, IRS2_CSimulatedGroup& /*_roBreakAway*/)
+    // A scored list of riders, sorted by ascending score (ties keep their order).
+    using TScoredList = std::vector<std::pair<IRS2_CSimulatedCyclistBase*, float>>;
+
+    // The race steps, in the order of the stage. Each is a virtual operation so that a test
+    // can watch or replace one.
+    // Race favourites, stage favourites (stage races) and each computer team's baroudeurs.
+    virtual void m_fn_vChooseFavourites(std::map<int, CSimulatedTeam>& _mapTeams);
+    void m_fn_vComputeRaceFavourites();
+    void m_fn_vComputeStageFavourites();
+    void m_fn_vMarkBaroudeurs(CSimulatedTeam& _roTeam);
+    // Punctures, falls and injuries, then the fatigue withdrawals of a stage race's second half.
+    virtual void m_fn_vDrawIncidents();
+    virtual IRS2_CSimulatedGroup* m_fn_poCreateBreakAway();
+    // Fills a breakaway or the punchers from two ranked candidate lists: the first count of
+    // the first list, then the second list's count of riders not yet in, each under the
+    // team-mate rule; the riders taken get the mark.
+    struct SCandidates
     {
-        return 1.0f;
-    }
-    virtual IRS2_CSimulatedGroup* m_fn_poCreatePunchers() { return nullptr; }
-    virtual float m_fn_fGetPunchersCatchProbability(IRS2_CSimulatedGroup& /*_roPunchers*/) { return 1.0f; }
-    virtual void m_fn_vBreakAwayArrives(IRS2_CSimulatedGroup& /*_roBreakAway*/, CSimulatedPlayerTeam& /*_roTeam*/) {}
-    virtual void m_fn_vResolveCheckpoints(bool /*_bBreakAwayCaught*/) {}
+        const TScoredList& m_roList;
+        int m_iCount;
+        const char* m_szKind;
+    };
+    void m_fn_vFillGroup(IRS2_CSimulatedGroup& _roGroup, const SCandidates& _roFirst, const SCandidates& _roSecond,
+                         int IRS2_CSimulatedCyclistBase::*_piMark);
+    virtual float m_fn_fGetBreakAwayCatchProbability(CSimulatedPlayerTeam& _roTeam, IRS2_CSimulatedGroup& _roBreakAway);
+    // The probability that the breakaway takes the leader's shirt (stage races).
+    float m_fn_fGetShirtTakenProbability(CSimulatedPlayerTeam& _roTeam, IRS2_CSimulatedGroup& _roBreakAway, bool _bPlayerIsLeader);
+    virtual IRS2_CSimulatedGroup* m_fn_poCreatePunchers();
+    virtual float m_fn_fGetPunchersCatchProbability(IRS2_CSimulatedGroup& _roPunchers);
+    // A breakaway that was not caught: its lead, its parts and their times.
+    virtual void m_fn_vBreakAwayArrives(IRS2_CSimulatedGroup& _roBreakAway, CSimulatedPlayerTeam& _roTeam);
+    void m_fn_vBreakAwayArrivesClassic(IRS2_CSimulatedGroup& _roBreakAway);
+    void m_fn_vSplitBreakAway(IRS2_CSimulatedGroup& _roBreakAway, bool _bShirtTaken);
+    // The intermediate sprints and climbs, recorded in the checkpoint records.
+    virtual void m_fn_vResolveCheckpoints(bool _bBreakAwayCaught);
     // Forms the peloton's groups and the grupetto, appends them to the group list and gives
     // the first peloton group.
-    virtual IRS2_CSimulatedGroup* m_fn_poResolvePeloton() { return nullptr; }
-    virtual void m_fn_vWriteFeedback(CSimulatedPlayerTeam& /*_roTeam*/) {}
+    virtual IRS2_CSimulatedGroup* m_fn_poResolvePeloton();
+    IRS2_CSimulatedGroup* m_fn_poCreatePeloton();
+    IRS2_CSimulatedGroup* m_fn_poSplitPeloton(IRS2_CSimulatedGroup* _poPeloton);
+    float m_fn_fClassifyBigGroup(IRS2_CSimulatedGroup* _poGroup, float _fScoreGap, float _fTime);
+    float m_fn_fGetTimeDiffGroupGroup();
+    float m_fn_fGetTimeDiffInterGroup();
+    virtual void m_fn_vWriteFeedback(CSimulatedPlayerTeam& _roTeam);
 
-    // Draws uniform in [0, 1] for the catches.
+    // Draws uniform in [0, 1] for the catches and the tests of the stage.
     virtual float m_fn_fDraw();
+    // A formula's value, and a variable of the library that holds a formula.
+    float m_fn_fEvaluate(EFormula _eFormula) const;
+    float* m_fn_pfGetVariable(EFormula _eFormula, const char* _szName) const;
+    // The stage length as a ratio between 150 and 250 km.
+    float m_fn_fGetLengthRatio() const;
+    // The integer part of a formula's value, held within the int range (0 for not a number).
+    static int s_fn_iTruncate(float _fValue);
+    static void s_fn_vSortScores(TScoredList& _roList);
+    // Past the first third of a stage race.
+    bool m_fn_bPastFirstThird() const { return m_iNumStages / 3 < m_iStageNumber - 1; }
 
     void m_fn_vAppendGroup(IRS2_CSimulatedGroup* _poGroup, const char* _szName);
 

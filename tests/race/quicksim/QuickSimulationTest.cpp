@@ -6,6 +6,7 @@
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
+#include "race/checkpoints/SprintList.h"
 #include "race/quicksim/QuickSimulation.h"
 #include "race/server/QuickSimulator.h"
 #include "race/server/Team.h"
@@ -301,20 +302,30 @@ TEST_F(QuickSimulationTest, UncoveredRacesAreResolvedByACaseLineSimulator)
     }
 }
 
-TEST_F(QuickSimulationTest, RoadStageWithoutBreakAwayFallsBackToACaseLineSimulator)
+TEST_F(QuickSimulationTest, RoadStagesGoToTheFullSimulationOrElseToACaseLineSimulator)
 {
-    // The full simulation runs with its libraries until the breakaway, which nothing forms yet.
     for (const auto& [iRelief, szKeyword, szCaseLine] :
          {std::tuple{eAIRuleType_Stage_Flat, "Flat", "case line 3158"}, std::tuple{eAIRuleType_Stage_Mountain, "Mountain", "case line 3304"}})
     {
-        fnWriteLibraries(szKeyword);
-        CRaceReports oReports;
         CQuickRace::SSetup oSetup;
         oSetup.m_iRaceKind = IRS2_eRaceKind_Normal;
         oSetup.m_iStageRuleType = iRelief;
+        // With its libraries the full simulation resolves the stage itself.
+        fnWriteLibraries(szKeyword);
+        {
+            CRaceReports oReports;
+            auto poRace = m_fn_poRace(oSetup, {3, 4, 5, 6});
+            EXPECT_FALSE(oReports.m_fn_bLogged("has no quick simulation outcome")) << szKeyword;
+            EXPECT_EQ(oReports.m_fn_uiCount("Bon... on se retrouve pas"), 0u);
+            // It records the finish in the checkpoint records itself.
+            IRS2_CSprintList& roList = poRace->m_fn_roGetSprintList();
+            EXPECT_EQ(roList.m_fn_poGetSprint(roList.m_fn_iGetNumSprints() - 1)->m_fn_iGetNumCyclistRecorded(), 4);
+        }
+        // A library missing: the stage goes to its case-line simulator.
+        fnWriteLibraries(szKeyword, {"Events"});
+        CRaceReports oReports;
         auto poRace = m_fn_poRace(oSetup, {3, 4, 5, 6});
-        EXPECT_EQ(oReports.m_fn_uiCount("Echec de cr\xe9" "ation de l'\xe9" "chapp\xe9" "e - arret de la simulation"), 1u);
-        EXPECT_EQ(oReports.m_fn_uiCount("Probleme dans l'init"), 0u);
+        EXPECT_EQ(oReports.m_fn_uiCount("Probleme dans l'init de la simulation: pas de simu."), 1u);
         EXPECT_TRUE(oReports.m_fn_bLogged("has no quick simulation outcome, a case-line simulator resolves it"));
         EXPECT_TRUE(oReports.m_fn_bLogged(szCaseLine)) << szKeyword;
         EXPECT_EQ(poRace->m_vecArrivals.size(), 4u);

@@ -1,8 +1,7 @@
 // The full simulation of a road stage: its libraries and formulas chosen by race and stage,
 // the flow up to the breakaway, the simulated riders, the player's team and the groups.
-#include "RaceHarness.h"
+#include "SimulatedRaceFixture.h"
 #include "support/FileMutator.h"
-#include "SimulationLibraries.h"
 
 #include "core/basic/Options.h"
 #include "core/signal/Event.h"
@@ -29,75 +28,11 @@
 
 namespace {
 
-// The full simulation with its catch draws scripted and a count of its step calls.
-class CTestSimulatedRace : public IRS2_CSimulatedRace
+std::string fnFormulaName(const IRS2_CSimulatedRace& _roRace, IRS2_CSimulatedRace::EFormula _eFormula)
 {
-public:
-    using IRS2_CSimulatedRace::IRS2_CSimulatedRace;
-    int m_iNumBreakAwayCalls = 0;
-
-protected:
-    IRS2_CSimulatedGroup* m_fn_poCreateBreakAway() override
-    {
-        ++m_iNumBreakAwayCalls;
-        return IRS2_CSimulatedRace::m_fn_poCreateBreakAway();
-    }
-};
-
-class SimulatedRaceTest : public ::testing::Test
-{
-protected:
-    SimulatedRaceTest()
-    {
-        m_oDateSlot.m_fn_vSetDelegate(this, &SimulatedRaceTest::m_fn_iAnswerDate);
-        Reg_fnConnect(fn_poEvent_GetCurrentDate(), &m_oDateSlot);
-        fn_vDeleteRandom();
-        fn_poGetRandom()->m_fn_vSetSeed(43);
-    }
-
-    // A race whose riders carry the given ids, with their general-classification ranks.
-    void m_fn_vField(const std::vector<int>& _vecIDs, const std::vector<int>& _vecRanks = {})
-    {
-        IRS2_SRaceArguments oArguments;
-        m_poRace.reset();
-        m_poManager = std::make_unique<CTestCyclistManager>();
-        m_poRace = std::make_unique<CTestRace>(oArguments, false, m_poManager.get());
-        m_poManager->m_fn_vPopulate(m_poRace.get(), static_cast<int>(_vecIDs.size()));
-        m_poRace->m_fn_roGetSprintList().m_fn_vSetNumSprints(1);
-        m_vecEntries.assign(_vecIDs.size(), IRS2_CCheckpointCyclist());
-        for (std::size_t i = 0; i < _vecIDs.size(); ++i)
-        {
-            IRS2_CNormalCyclist& roRider = m_poManager->m_fn_roRider(static_cast<int>(i));
-            roRider.m_fn_roGetIdentity().m_iID = _vecIDs[i];
-            IRS2_SClassificationValues* poTime = roRider.m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time);
-            poTime->m_iRank = i < _vecRanks.size() ? _vecRanks[i] : 0;
-            poTime->m_fValue = 3600.0f + 10.0f * static_cast<float>(i);
-            m_vecEntries[i].m_poInRaceServerCyclist = &roRider;
-        }
-    }
-
-    std::unique_ptr<CTestSimulatedRace> m_fn_poSimulation(int _iStageID, int _iStageRuleType = eAIRuleType_Stage_Flat)
-    {
-        return std::make_unique<CTestSimulatedRace>(_iStageRuleType, _iStageID, &m_poRace->m_fn_roGetSprintList(),
-                                                    m_vecEntries.data(), static_cast<int>(m_vecEntries.size()));
-    }
-
-    const std::string m_fn_strFormula(const IRS2_CSimulatedRace& _roRace, IRS2_CSimulatedRace::EFormula _eFormula)
-    {
-        XmlFunction* poFunction = _roRace.m_fn_poGetFormula(_eFormula);
-        return poFunction != nullptr ? poFunction->m_fn_strGetName() : "(none)";
-    }
-
-    int m_fn_iAnswerDate() { return m_iToday; }
-
-    CFixtureGame m_oGame{"fullsim_db"};
-    CRaceReports m_oReports;
-    int m_iToday = 10 * 86400;
-    Reg_CSlot<int()> m_oDateSlot;
-    std::unique_ptr<CTestCyclistManager> m_poManager;
-    std::unique_ptr<CTestRace> m_poRace;
-    std::vector<IRS2_CCheckpointCyclist> m_vecEntries;
-};
+    XmlFunction* poFunction = _roRace.m_fn_poGetFormula(_eFormula);
+    return poFunction != nullptr ? poFunction->m_fn_strGetName() : "(none)";
+}
 
 TEST_F(SimulatedRaceTest, FormulasAreChosenByStageGapAndRaceLength)
 {
@@ -125,12 +60,12 @@ TEST_F(SimulatedRaceTest, FormulasAreChosenByStageGapAndRaceLength)
     {
         auto poSimulation = m_fn_poSimulation(roCase.m_iStageID);
         EXPECT_TRUE(poSimulation->m_fn_bIsInitOk()) << roCase.m_iStageID;
-        EXPECT_EQ(m_fn_strFormula(*poSimulation, R::eFormula_ProbaBase), roCase.m_szProbaBase);
-        EXPECT_EQ(m_fn_strFormula(*poSimulation, R::eFormula_TeamateWork),
+        EXPECT_EQ(fnFormulaName(*poSimulation, R::eFormula_ProbaBase), roCase.m_szProbaBase);
+        EXPECT_EQ(fnFormulaName(*poSimulation, R::eFormula_TeamateWork),
                   std::string("TeamateWork_") + (roCase.m_szProbaBase + 10));
-        EXPECT_EQ(m_fn_strFormula(*poSimulation, R::eFormula_ClassificationSprint), roCase.m_szSprint);
-        EXPECT_EQ(m_fn_strFormula(*poSimulation, R::eFormula_ProbaBaseToKeepLeaderShirt), roCase.m_szShirt);
-        EXPECT_EQ(m_fn_strFormula(*poSimulation, R::eFormula_DifferenceGroup1), roCase.m_szGroup1);
+        EXPECT_EQ(fnFormulaName(*poSimulation, R::eFormula_ClassificationSprint), roCase.m_szSprint);
+        EXPECT_EQ(fnFormulaName(*poSimulation, R::eFormula_ProbaBaseToKeepLeaderShirt), roCase.m_szShirt);
+        EXPECT_EQ(fnFormulaName(*poSimulation, R::eFormula_DifferenceGroup1), roCase.m_szGroup1);
     }
     EXPECT_EQ(m_oReports.m_fn_uiCount("function "), 0u);
 }
@@ -160,15 +95,15 @@ TEST_F(SimulatedRaceTest, MissingFormulaOrLibraryStopsEverything)
     EXPECT_EQ(m_oReports.m_fn_uiCount("_eAIRuleType est invalide dans la cr\xe9" "ation de la simulation"), 1u);
 }
 
-TEST_F(SimulatedRaceTest, StageFlowStopsAtTheBreakAwayUntilItIsBuilt)
+TEST_F(SimulatedRaceTest, StageFlowReadsTheRidersAndTheirSettings)
 {
     fnWriteLibraries("Flat");
     // Players' riders 1 (race leader) and 3, computer riders 4 and 6; rider 2 has no entry.
     m_fn_vField({4, 1, 6, 3}, {0, 1, 0, 0});
     auto poSimulation = m_fn_poSimulation(21);
-    EXPECT_FALSE(poSimulation->m_fn_vSimulate());
+    EXPECT_TRUE(poSimulation->m_fn_vSimulate());
     EXPECT_EQ(poSimulation->m_iNumBreakAwayCalls, 1);
-    EXPECT_EQ(m_oReports.m_fn_uiCount("Echec de cr\xe9" "ation de l'\xe9" "chapp\xe9" "e - arret de la simulation"), 1u);
+    EXPECT_EQ(m_oReports.m_fn_uiCount("Echec de cr\xe9" "ation"), 0u);
     // The stage file is missing: no climb, and the simulation goes on.
     EXPECT_FLOAT_EQ(poSimulation->m_fn_fGetMadeUneven(), 0.0f);
     EXPECT_FLOAT_EQ(*poSimulation->m_fn_poGetLib(IRS2_CSimulatedRace::eLib_Peloton)->m_fn_pfGetVariable("Gap"), 10.0f);
@@ -282,8 +217,10 @@ TEST_F(SimulatedRaceTest, DamagedLibrariesNeverCrashAStage)
         std::ofstream("GamePlay/Simu/Flat_Main.xml", std::ios::binary)
             .write(reinterpret_cast<const char*>(oDamaged.data()), static_cast<std::streamsize>(oDamaged.size()));
         auto poSimulation = m_fn_poSimulation(22);
-        iNumInitOk += poSimulation->m_fn_bIsInitOk() ? 1 : 0;
-        EXPECT_FALSE(poSimulation->m_fn_vSimulate());
+        const bool bInitOk = poSimulation->m_fn_bIsInitOk();
+        iNumInitOk += bInitOk ? 1 : 0;
+        // A stage whose libraries loaded goes to the finish, whatever their values.
+        EXPECT_EQ(poSimulation->m_fn_vSimulate(), bInitOk);
     }
     EXPECT_LT(iNumInitOk, 60);
 }
@@ -299,6 +236,10 @@ protected:
         m_fn_vField({1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 0, 0, 0, 0});
         m_poSimulation = m_fn_poSimulation(21);
         m_poSimulation->m_fn_vSimulate();
+        // The riders as they were before the stage, and a finish nobody crossed.
+        m_poSimulation->m_fn_vClearMarks();
+        m_poRace->m_fn_roGetSprintList() = IRS2_CSprintList();
+        m_poRace->m_fn_roGetSprintList().m_fn_vSetNumSprints(1);
         for (const auto& poCyclist : m_poSimulation->m_fn_roGetCyclists())
             m_vecCyclists.push_back(poCyclist.get());
     }

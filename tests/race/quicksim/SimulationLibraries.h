@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,9 +36,18 @@ inline const std::vector<std::vector<std::string>> g_vecLibFormulas = {
 };
 inline const char* const g_aszLibFiles[] = {"Main", "BreakAway", "Punchers", "Peloton", "Events"};
 
+// A formula's body that gives a constant.
+inline std::string fnConstant(float _fValue)
+{
+    const std::string strValue = std::to_string(_fValue);
+    return "<random min=\"" + strValue + "\" max=\"" + strValue + "\"/><operator type=\"add\"/>";
+}
+
 // Writes the five libraries of a relief: each formula a constant (45 for the average speed,
-// 1 otherwise), without the names left out; a library left out entirely is not written.
-inline void fnWriteLibraries(const char* _szKeyword, const std::set<std::string>& _setLeftOut = {})
+// 1 otherwise) unless a body is given for it, by "Library.Name" or by name; without the
+// names left out; a library left out entirely is not written.
+inline void fnWriteLibraries(const char* _szKeyword, const std::set<std::string>& _setLeftOut = {},
+                             const std::map<std::string, std::string>& _mapBodies = {})
 {
     std::filesystem::create_directories("GamePlay/Simu");
     for (int l = 0; l < 5; ++l)
@@ -52,9 +62,12 @@ inline void fnWriteLibraries(const char* _szKeyword, const std::set<std::string>
         {
             if (_setLeftOut.count(strName) != 0)
                 continue;
-            const char* szValue = strName == "AverageSpeed" ? "45" : "1";
-            oFile << "<function name=\"" << strName << "\"><random min=\"" << szValue << "\" max=\"" << szValue
-                  << "\"/><operator type=\"add\"/></function>";
+            auto itBody = _mapBodies.find(std::string(g_aszLibFiles[l]) + "." + strName);
+            if (itBody == _mapBodies.end())
+                itBody = _mapBodies.find(strName);
+            const std::string strBody =
+                itBody != _mapBodies.end() ? itBody->second : fnConstant(strName == "AverageSpeed" ? 45.0f : 1.0f);
+            oFile << "<function name=\"" << strName << "\">" << strBody << "</function>";
         }
         oFile << "</function_lib>";
     }
