@@ -400,11 +400,12 @@ TEST_F(FastForm, AgreesWithTheReferenceWhereARecursionFillsTheStack)
 TEST_F(FastForm, AgreesWithTheReferenceOnLoopStepsAndSumsWhatEverTheirOperands)
 {
     // Counting loops whose step, jump back and head run as one operation, and sums taken
-    // further by a constant: with integers, and where a counter starts empty or a division
-    // by zero is reported, so that the fused forms hand their instructions back.
+    // further by a constant: with integers, and where a counter starts empty, a head compares
+    // with a local never set or a division by zero is reported, so that the fused forms hand
+    // their instructions back.
     const char* szSource = "export func i32x sums(i32x n)\n"
                            "{\n"
-                           "    var i32x i, j, s, e, z;\n"
+                           "    var i32x i, j, s, e, w, z;\n"
                            "    s = 0; i = 0;\n"
                            "    while (i < n) { s = (s + i) % 7; i = i + 1; }\n"
                            "    j = n;\n"
@@ -413,6 +414,7 @@ TEST_F(FastForm, AgreesWithTheReferenceOnLoopStepsAndSumsWhatEverTheirOperands)
                            "    while (i <= 64) { if ((s + i) < 40) s = s + 1; i = i + i; }\n"
                            "    while (e < n) { e = e + 1; }\n"
                            "    while (i != e) { i = i - 1; }\n"
+                           "    while (i > w) { i = i - 1; }\n"
                            "    while (z > 0 - n) { z = z - 1; }\n"
                            "    s = (s + e) / 0;\n"
                            "    return s + i + e + z;\n"
