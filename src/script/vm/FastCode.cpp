@@ -80,7 +80,7 @@ enum EForm
     eForm_SS_Sink,
 };
 
-static_assert(VM_eFast_LocalIndexedHeap + 1 == VM_eFast_AddInt, "the two-operand handlers follow the single ones");
+static_assert(VM_eFast_LoopStep + 1 == VM_eFast_AddInt, "the two-operand handlers follow the single ones");
 static_assert(int(VM_eFast_LeFloat) + int(eForm_SS_Sink) + 1 == int(VM_eFast_T_PushLocal),
               "every two-operand handler has nine fused forms");
 
@@ -164,11 +164,15 @@ constexpr auto g_aeTrustedOf = [] {
 #define VM_TRUSTED_BINARY_ENTRIES(name, opcode)                                                                        \
     for (int iForm = 0; iForm <= eForm_SS_Sink; ++iForm)                                                                \
         aeTable[VM_eFast_##name + iForm] = static_cast<VM_EFastHandler>(VM_eFast_T_##name + iForm);
+#define VM_TRUSTED_SUM_ENTRY(name, opcode) aeTable[VM_eFast_AK_##name##_Sink] = VM_eFast_T_AK_##name##_Sink;
     VM_FAST_TRUSTED_SINGLES(VM_TRUSTED_SINGLE_ENTRY)
     VM_FAST_ARITHMETIC(VM_TRUSTED_BINARY_ENTRIES)
     VM_FAST_COMPARISONS(VM_TRUSTED_BINARY_ENTRIES)
+    VM_FAST_ARITHMETIC(VM_TRUSTED_SUM_ENTRY)
+    VM_FAST_COMPARISONS(VM_TRUSTED_SUM_ENTRY)
 #undef VM_TRUSTED_SINGLE_ENTRY
 #undef VM_TRUSTED_BINARY_ENTRIES
+#undef VM_TRUSTED_SUM_ENTRY
     return aeTable;
 }();
 
@@ -423,6 +427,9 @@ void VM_CFastCode::m_fn_vTrustFunction(std::uint32_t _uiEnter, std::vector<std::
         // slots, so below the stack pointer whatever the depth.
         const VM_EFastHandler eTrusted = g_aeTrustedOf[m_aoOps[uiOp].m_uiHandlerId];
         bool bOwnLocals = eTrusted != VM_eFast_Step;
+        // A loop step reads and writes the head's locals too.
+        if (m_aoOps[uiOp].m_uiHandlerId == VM_eFast_LoopStep)
+            bOwnLocals = m_aoOps[uiOp + 2].m_uiValue < uiFrameSize;
         for (std::uint32_t j = 0; bOwnLocals && j < m_aucLength[uiOp]; ++j)
         {
             const VM_EFastHandler eSingle = static_cast<VM_EFastHandler>(m_ausSingle[uiOp + j]);
@@ -463,6 +470,8 @@ void VM_CFastCode::m_fn_vFuse()
 
     for (std::uint32_t uiOp = 0; uiOp < uiNumInstructions; ++uiOp)
     {
+        if (m_fn_bFuseLoopStep(uiOp) || m_fn_bFuseSumThen(uiOp))
+            continue;
         const VM_EFastHandler eFirst = fnSingle(uiOp);
         // Operands pushed before the operation: locals and constants.
         std::uint32_t uiPushed = 0;
@@ -543,4 +552,87 @@ void VM_CFastCode::m_fn_vFuse()
         for (std::uint32_t i = 1; i < uiLength; ++i)
             m_aucInsideFusion[uiOp + i] = 1;
     }
+}
+
+bool VM_CFastCode::m_fn_bFuseLoopStep(std::uint32_t _uiOp)
+{
+    const std::uint32_t uiNumInstructions = m_uiNumOps - 1;
+    if (std::uint64_t(_uiOp) + 5 > uiNumInstructions)
+        return false;
+    auto fnSingle = [&](std::uint32_t _uiAt) { return static_cast<VM_EFastHandler>(m_ausSingle[_uiAt]); };
+    // A local, or a constant integer of the usual type word, pushed at _uiAt.
+    auto fnIsOperand = [&](std::uint32_t _uiAt) {
+        return fnSingle(_uiAt) == VM_eFast_PushLocal ||
+               (fnSingle(_uiAt) == VM_eFast_PushConst && m_aoOps[_uiAt].m_uiWord == VM_TYPE_WORD_INT);
+    };
+    const bool bOperandLocal = fnSingle(_uiOp + 1) == VM_eFast_PushLocal;
+    const VM_EFastHandler eStep = fnSingle(_uiOp + 2);
+    if (fnSingle(_uiOp) != VM_eFast_PushLocal || !fnIsOperand(_uiOp + 1) ||
+        (eStep != VM_eFast_AddInt && !(eStep == VM_eFast_SubInt && !bOperandLocal)) ||
+        fnSingle(_uiOp + 3) != VM_eFast_StoreLocal || fnSingle(_uiOp + 4) != VM_eFast_Jump)
+        return false;
+
+    // The head the jump goes to.
+    const std::uint32_t uiHead = _uiOp + 4 + m_aoOps[_uiOp + 4].m_uiValue;
+    if (std::uint64_t(uiHead) + 4 > uiNumInstructions || fnSingle(uiHead) != VM_eFast_PushLocal ||
+        !fnIsOperand(uiHead + 1) || fnSingle(uiHead + 3) != VM_eFast_JumpIfFalse)
+        return false;
+    const bool bRightLocal = fnSingle(uiHead + 1) == VM_eFast_PushLocal;
+    std::uint32_t uiHolds = 0;
+    switch (fnSingle(uiHead + 2))
+    {
+    case VM_eFast_LtInt:
+        uiHolds = 0b001;
+        break;
+    case VM_eFast_LeInt:
+        uiHolds = 0b011;
+        break;
+    case VM_eFast_EqInt:
+        uiHolds = 0b010;
+        break;
+    case VM_eFast_NeInt:
+        uiHolds = 0b101;
+        break;
+    case VM_eFast_GeInt:
+        uiHolds = 0b110;
+        break;
+    case VM_eFast_GtInt:
+        uiHolds = 0b100;
+        break;
+    default:
+        return false;
+    }
+    VM_SFastOp& roStep = m_aoOps[_uiOp + 2];
+    roStep.m_uiValue = std::max({m_aoOps[_uiOp].m_uiValue, m_aoOps[_uiOp + 3].m_uiValue, m_aoOps[uiHead].m_uiValue,
+                                 bOperandLocal ? m_aoOps[_uiOp + 1].m_uiValue : 0u,
+                                 bRightLocal ? m_aoOps[uiHead + 1].m_uiValue : 0u});
+    roStep.m_uiWord = (bOperandLocal ? VM_LOOP_STEP_OPERAND_LOCAL : 0u) | (bRightLocal ? VM_LOOP_STEP_RIGHT_LOCAL : 0u) |
+                      (eStep == VM_eFast_SubInt ? VM_LOOP_STEP_SUBTRACT : 0u) | (uiHolds << VM_LOOP_STEP_HOLDS_SHIFT);
+    m_aoOps[_uiOp].m_uiHandlerId = VM_eFast_LoopStep;
+    m_aucLength[_uiOp] = 5;
+    // An execution that would end inside the step or its head runs through the reference.
+    for (std::uint32_t i = 1; i < 5; ++i)
+        m_aucInsideFusion[_uiOp + i] = 1;
+    for (std::uint32_t i = 0; i < 4; ++i)
+        m_aucInsideFusion[uiHead + i] = 1;
+    return true;
+}
+
+bool VM_CFastCode::m_fn_bFuseSumThen(std::uint32_t _uiOp)
+{
+    const std::uint32_t uiNumInstructions = m_uiNumOps - 1;
+    if (std::uint64_t(_uiOp) + 4 > uiNumInstructions || m_ausSingle[_uiOp] != VM_eFast_AddInt ||
+        m_ausSingle[_uiOp + 1] != VM_eFast_PushConst || m_aucOpcode[_uiOp + 2] >= VM_EOPCODE_Count)
+        return false;
+    const SBinary& roThen = g_aoBinaryOfOpcode[m_aucOpcode[_uiOp + 2]];
+    if (roThen.m_eHandler == VM_eFast_Step || m_ausSingle[_uiOp + 2] != roThen.m_eHandler ||
+        m_ausSingle[_uiOp + 3] != (roThen.m_bComparison ? VM_eFast_JumpIfFalse : VM_eFast_StoreLocal))
+        return false;
+    constexpr int iFormsPerBinary = eForm_SS_Sink + 1;
+    m_aoOps[_uiOp].m_uiHandlerId =
+        VM_eFast_AK_AddInt_Sink + static_cast<std::uintptr_t>((roThen.m_eHandler - VM_eFast_AddInt) / iFormsPerBinary);
+    m_aucLength[_uiOp] = 4;
+    for (std::uint32_t i = 1; i < 4; ++i)
+        m_aucInsideFusion[_uiOp + i] = 1;
+    return true;
 }

@@ -66,7 +66,8 @@
     X(IndexConstStore)                                                                                                 \
     X(ConstIndex)                                                                                                      \
     X(ConstIndexLoad)                                                                                                  \
-    X(LocalIndexedHeap)
+    X(LocalIndexedHeap)                                                                                                \
+    X(LoopStep)
 
 // Two-operand operations whose result is a number: (name, opcode). Their fused forms end in a
 // store to a local.
@@ -109,7 +110,8 @@
     X(JumpIfTrue)                                                                                                      \
     X(ConstStore)                                                                                                      \
     X(LocalStore)                                                                                                      \
-    X(LocalIndexedHeap)
+    X(LocalIndexedHeap)                                                                                                \
+    X(LoopStep)
 
 // The operand forms of a fused two-operand operation: where its left and right operands come
 // from. LL: two locals pushed; LK: a local and a constant pushed; SL and SK: the left operand
@@ -125,17 +127,27 @@
         VM_eFast_T_LL_##name##_Sink, VM_eFast_T_LK_##name##_Sink, VM_eFast_T_SL_##name##_Sink,                         \
         VM_eFast_T_SK_##name##_Sink, VM_eFast_T_SS_##name##_Sink,
 
+// A sum of the two values on the stack, then a constant pushed and a two-operand operation,
+// then its sink: (a + b) % k stored to a local, (a + b) < k branched on. One of each
+// operation, and its trusted form.
+#define VM_FAST_SUM_IDS(name, opcode) VM_eFast_AK_##name##_Sink,
+#define VM_FAST_TRUSTED_SUM_IDS(name, opcode) VM_eFast_T_AK_##name##_Sink,
+
 enum VM_EFastHandler : std::uint16_t
 {
     VM_FAST_SINGLE_HANDLERS(VM_FAST_HANDLER_ID) VM_FAST_ARITHMETIC(VM_FAST_BINARY_IDS)
         VM_FAST_COMPARISONS(VM_FAST_BINARY_IDS) VM_FAST_TRUSTED_SINGLES(VM_FAST_TRUSTED_ID)
-            VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_BINARY_IDS) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_BINARY_IDS) VM_eFast_Count
+            VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_BINARY_IDS) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_BINARY_IDS)
+                VM_FAST_ARITHMETIC(VM_FAST_SUM_IDS) VM_FAST_COMPARISONS(VM_FAST_SUM_IDS)
+                    VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_SUM_IDS) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_SUM_IDS) VM_eFast_Count
 };
 
 #undef VM_FAST_HANDLER_ID
 #undef VM_FAST_TRUSTED_ID
 #undef VM_FAST_BINARY_IDS
 #undef VM_FAST_TRUSTED_BINARY_IDS
+#undef VM_FAST_SUM_IDS
+#undef VM_FAST_TRUSTED_SUM_IDS
 
 // One decoded operation. The handler is an id until the fast loop first runs the code, which
 // turns every id into the address of its handler.
@@ -152,6 +164,19 @@ struct VM_SFastOp
     // A constant's type word, an indexed variable's size, a call's argument count.
     std::uint32_t m_uiWord;
 };
+
+// The step at the end of a counting loop, as one operation: a local plus a constant or a
+// local stored to a local (i = i + 1, j = j + i, k = k - 1), the jump back to the loop's
+// head, and the head's comparison of a local with a local or a constant and its jumpIfFalse.
+// The step reads its operands from the operations it runs through (push, push, addInt or
+// subInt, store, jump, and the head's four): the addInt's or subInt's own operation, which
+// has no operand of its own, holds what the loop step adds. Its value: the highest frame
+// address the step and the head read or write; its word, these bits:
+constexpr std::uint32_t VM_LOOP_STEP_OPERAND_LOCAL = 1u; // the step adds a local (else a constant)
+constexpr std::uint32_t VM_LOOP_STEP_RIGHT_LOCAL = 2u;   // the head compares with a local (else a constant)
+constexpr std::uint32_t VM_LOOP_STEP_SUBTRACT = 4u;      // the constant is subtracted
+// Bits 8, 9, 10: whether the comparison holds when left < right, left == right, left > right.
+constexpr int VM_LOOP_STEP_HOLDS_SHIFT = 8;
 
 // The operations come twice, in two arrays of one block: the checked ones, which every call
 // enters, and the trusted ones. A function whose stack depths check out at load (every path
@@ -194,10 +219,13 @@ public:
     const void* const* m_fn_ppGetHandlers() const { return m_apHandlers.data(); }
     const std::uint32_t* m_fn_puiGetOffsets() const { return m_auiOffset.data(); }
     std::uint32_t m_fn_uiGetNumOps() const { return m_uiNumOps; }
-
 private:
     void m_fn_vDecode(const std::uint8_t* _pucCode, std::uint32_t _uiHeapSize);
     void m_fn_vFuse();
+    // Takes the loop step that starts at operation _uiOp, when there is one.
+    bool m_fn_bFuseLoopStep(std::uint32_t _uiOp);
+    // Takes the sum, constant operation and sink that start at operation _uiOp, when they do.
+    bool m_fn_bFuseSumThen(std::uint32_t _uiOp);
     // Checks the stack depths of the function whose enter is operation _uiEnter; on success
     // gives its operations their trusted forms.
     // _auiOwner and _aiDepth: by operation, the enter of the function that took it and its

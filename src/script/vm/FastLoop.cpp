@@ -26,14 +26,10 @@ struct SWords
     std::uint32_t m_uiWord;
 };
 
-// An operation's result, when the fast form takes the operation.
-struct SResult
-{
-    SWords m_oValue{0, 0};
-    bool m_bTaken = false;
-};
-
 constexpr std::uint64_t g_uiCellHigh = 0xFFFFFFFF00000000u;
+
+// The type word of no result: its type byte is none a value has.
+constexpr std::uint32_t g_uiNotTaken = 0xFFFFFFFFu;
 
 VM_ALWAYS_INLINE std::int32_t fnInt(std::uint64_t _uiCell)
 {
@@ -50,6 +46,32 @@ VM_ALWAYS_INLINE std::uint8_t fnType(std::uint32_t _uiWord)
     return static_cast<std::uint8_t>(_uiWord);
 }
 
+
+// Writes a plain value over a slot that may hold a string, which is released first. The
+// release is a call out of line that takes the value with it: the usual path then keeps the
+// value in a register, where a value that had to outlive a call in the same handler would go
+// through the stack and its store and reload.
+[[gnu::noinline, gnu::cold]] void fnPutOverText(Net_CArgument& _roSlot, std::uint64_t _uiCell, std::uint32_t _uiWord)
+{
+    _roSlot.Reset();
+    VM_fnPutWords(_roSlot, _uiCell, _uiWord);
+}
+
+VM_ALWAYS_INLINE void fnPutOver(Net_CArgument& _roSlot, std::uint64_t _uiCell, std::uint32_t _uiWord)
+{
+    if (_roSlot.m_eType == szt) [[unlikely]]
+        fnPutOverText(_roSlot, _uiCell, _uiWord);
+    else
+        VM_fnPutWords(_roSlot, _uiCell, _uiWord);
+}
+
+// An operand of a loop step: the local at _uiValue, or the constant integer _uiValue.
+VM_ALWAYS_INLINE SWords fnLoopOperand(const Net_CArgument* _poFrame, std::uint32_t _uiValue, bool _bLocal)
+{
+    if (_bLocal)
+        return {VM_fnCell(_poFrame[_uiValue]), VM_fnTypeWordOf(_poFrame[_uiValue])};
+    return {VM_fnNumberCell(_uiValue), VM_TYPE_WORD_INT};
+}
 
 // A value the assignments copy as it is: no string to duplicate, no debug value to drop.
 VM_ALWAYS_INLINE bool fnIsPlain(std::uint8_t _ucType)
@@ -86,34 +108,41 @@ VM_ALWAYS_INLINE std::int64_t fnIdentity(std::uint64_t _uiCell, std::uint32_t _u
 #define VM_OPERANDS                                                                                                    \
     std::uint64_t _uiLeftCell, std::uint32_t _uiLeftWord, std::uint64_t _uiRightCell, std::uint32_t _uiRightWord
 
+// Apply gives the result, or a type word no result has (g_uiNotTaken) where the fast form
+// leaves the operation to the reference.
 template <typename TOperation> struct SIntRaw
 {
     static constexpr bool s_bComparison = false;
-    [[gnu::always_inline]] static SResult Apply(VM_OPERANDS)
+    [[gnu::always_inline]] static SWords Apply(VM_OPERANDS)
     {
         const std::uint32_t uiPair = fnTypePair(_uiLeftWord, _uiRightWord);
-        if (!fnArePlain(uiPair, g_uiIntPair, _uiLeftWord, _uiRightWord))
-            return {};
         const auto A = static_cast<std::uint32_t>(_uiLeftCell);
         const auto B = static_cast<std::uint32_t>(_uiRightCell);
-        if (!TOperation::IsDefined(A, B))
-            return {};
+        if (uiPair == g_uiIntPair) [[likely]]
+        {
+            if (!TOperation::IsDefined(A, B)) [[unlikely]]
+                return {0, g_uiNotTaken};
+            return {(_uiLeftCell & g_uiCellHigh) | TOperation::Compute(A, B), _uiLeftWord};
+        }
+        if (!fnArePlain(uiPair, g_uiIntPair, _uiLeftWord, _uiRightWord) || !TOperation::IsDefined(A, B))
+            return {0, g_uiNotTaken};
         const std::uint32_t uiResult = TOperation::Compute(A, B);
-        if (uiPair != g_uiIntPair && fnType(_uiLeftWord) == eNoType)
-            return {{VM_fnNumberCell(uiResult), VM_TYPE_WORD_INT}, true};
-        return {{(_uiLeftCell & g_uiCellHigh) | uiResult, _uiLeftWord}, true};
+        if (fnType(_uiLeftWord) == eNoType)
+            return {VM_fnNumberCell(uiResult), VM_TYPE_WORD_INT};
+        return {(_uiLeftCell & g_uiCellHigh) | uiResult, _uiLeftWord};
     }
 };
 
 template <typename TOperation> struct SFloatArithmetic
 {
     static constexpr bool s_bComparison = false;
-    [[gnu::always_inline]] static SResult Apply(VM_OPERANDS)
+    [[gnu::always_inline]] static SWords Apply(VM_OPERANDS)
     {
-        if (!fnArePlain(fnTypePair(_uiLeftWord, _uiRightWord), g_uiFloatPair, _uiLeftWord, _uiRightWord))
-            return {};
+        if (fnTypePair(_uiLeftWord, _uiRightWord) != g_uiFloatPair &&
+            !fnArePlain(fnTypePair(_uiLeftWord, _uiRightWord), g_uiFloatPair, _uiLeftWord, _uiRightWord)) [[unlikely]]
+            return {0, g_uiNotTaken};
         const float fResult = TOperation::Compute(fnFloat(_uiLeftCell), fnFloat(_uiRightCell));
-        return {{VM_fnNumberCell(VM_fnFloatBits(fResult)), VM_TYPE_WORD_FLOAT}, true};
+        return {VM_fnNumberCell(VM_fnFloatBits(fResult)), VM_TYPE_WORD_FLOAT};
     }
 };
 
@@ -128,19 +157,29 @@ enum EOperands
 template <typename TOperation, EOperands eOperands> struct SComparison
 {
     static constexpr bool s_bComparison = true;
-    [[gnu::always_inline]] static SResult Apply(VM_OPERANDS)
+    [[gnu::always_inline]] static SWords Apply(VM_OPERANDS)
     {
         const std::uint32_t uiUsual = eOperands == eOperands_Float ? g_uiFloatPair : g_uiIntPair;
-        if (!fnArePlain(fnTypePair(_uiLeftWord, _uiRightWord), uiUsual, _uiLeftWord, _uiRightWord))
-            return {};
+        const std::uint32_t uiPair = fnTypePair(_uiLeftWord, _uiRightWord);
         bool bTrue = false;
-        if (eOperands == eOperands_Int)
-            bTrue = TOperation::Compare(fnInt(_uiLeftCell), fnInt(_uiRightCell));
-        else if (eOperands == eOperands_Identity)
-            bTrue = TOperation::Compare(fnIdentity(_uiLeftCell, _uiLeftWord), fnIdentity(_uiRightCell, _uiRightWord));
+        if (uiPair == uiUsual) [[likely]]
+        {
+            // Two integers: their identity is their 32 bits.
+            bTrue = eOperands == eOperands_Float ? TOperation::Compare(fnFloat(_uiLeftCell), fnFloat(_uiRightCell))
+                                                 : TOperation::Compare(fnInt(_uiLeftCell), fnInt(_uiRightCell));
+        }
         else
-            bTrue = TOperation::Compare(fnFloat(_uiLeftCell), fnFloat(_uiRightCell));
-        return {{bTrue ? 1u : 0u, VM_TYPE_WORD_INT}, true};
+        {
+            if (!fnArePlain(uiPair, uiUsual, _uiLeftWord, _uiRightWord))
+                return {0, g_uiNotTaken};
+            if (eOperands == eOperands_Int)
+                bTrue = TOperation::Compare(fnInt(_uiLeftCell), fnInt(_uiRightCell));
+            else if (eOperands == eOperands_Identity)
+                bTrue = TOperation::Compare(fnIdentity(_uiLeftCell, _uiLeftWord), fnIdentity(_uiRightCell, _uiRightWord));
+            else
+                bTrue = TOperation::Compare(fnFloat(_uiLeftCell), fnFloat(_uiRightCell));
+        }
+        return {bTrue ? 1u : 0u, VM_TYPE_WORD_INT};
     }
 };
 
@@ -276,10 +315,16 @@ bool VM_CMemory::m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturn
 #define VM_FAST_TRUSTED_BINARY_LABELS(name, opcode)                                                                    \
     &&T_##name, &&T_LL_##name, &&T_LK_##name, &&T_SL_##name, &&T_SK_##name, &&T_LL_##name##_Sink,                      \
         &&T_LK_##name##_Sink, &&T_SL_##name##_Sink, &&T_SK_##name##_Sink, &&T_SS_##name##_Sink,
+#define VM_FAST_SUM_LABEL(name, opcode) &&L_AK_##name##_Sink,
+#define VM_FAST_TRUSTED_SUM_LABEL(name, opcode) &&T_AK_##name##_Sink,
     static const void* const s_apHandlers[VM_eFast_Count] = {
         VM_FAST_SINGLE_HANDLERS(VM_FAST_LABEL) VM_FAST_ARITHMETIC(VM_FAST_BINARY_LABELS)
             VM_FAST_COMPARISONS(VM_FAST_BINARY_LABELS) VM_FAST_TRUSTED_SINGLES(VM_FAST_TRUSTED_LABEL)
-                VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_BINARY_LABELS) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_BINARY_LABELS)};
+                VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_BINARY_LABELS) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_BINARY_LABELS)
+                    VM_FAST_ARITHMETIC(VM_FAST_SUM_LABEL) VM_FAST_COMPARISONS(VM_FAST_SUM_LABEL)
+                        VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_SUM_LABEL) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_SUM_LABEL)};
+#undef VM_FAST_SUM_LABEL
+#undef VM_FAST_TRUSTED_SUM_LABEL
 #undef VM_FAST_LABEL
 #undef VM_FAST_BINARY_LABELS
 #undef VM_FAST_TRUSTED_LABEL
@@ -343,6 +388,20 @@ bool VM_CMemory::m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturn
     do                                                                                                                 \
     {                                                                                                                  \
         pc += (n);                                                                                                     \
+        VM_DISPATCH();                                                                                                 \
+    } while (0)
+// Goes on n1 operations further if the condition holds, else n2. Two dispatches, so that the
+// condition is a branch the processor predicts: a program counter chosen by a conditional
+// move would make every load of the operations that follow wait for the condition.
+#define VM_BRANCH(bCondition, n1, n2)                                                                                  \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (bCondition)                                                                                                \
+        {                                                                                                              \
+            pc += (n1);                                                                                                \
+            VM_DISPATCH();                                                                                             \
+        }                                                                                                              \
+        pc += (n2);                                                                                                    \
         VM_DISPATCH();                                                                                                 \
     } while (0)
 // The stack holds n values of this execution / has room for n more, or the reference steps.
@@ -637,8 +696,7 @@ L_Jump:
         /* The raw 32 bits: a float -0.0 counts as true. */                                                            \
         const bool bJump = VM_fnIsZero(*sp) == (bJumpIfZero);                                                          \
         VM_fnClear(*sp);                                                                                               \
-        pc += bJump ? static_cast<std::int32_t>(pc->m_uiValue) : 1;                                                    \
-        VM_DISPATCH();                                                                                                 \
+        VM_BRANCH(bJump, static_cast<std::int32_t>(pc->m_uiValue), 1);                                                 \
     }
 
 L_JumpIfFalse:
@@ -852,9 +910,7 @@ L_LogicalAnd:
         VM_ROOM_##M(1, L_PushConst);                                                                                   \
         const std::uint32_t uiTarget = pc[1].m_uiValue;                                                                \
         VM_BELOW_##M(uiTarget, sp, L_PushConst);                                                                       \
-        if (fp[uiTarget].m_eType == szt)                                                                               \
-            fp[uiTarget].Reset();                                                                                      \
-        VM_fnPutWords(fp[uiTarget], pc->m_uiValue, pc->m_uiWord);                                                      \
+        fnPutOver(fp[uiTarget], pc->m_uiValue, pc->m_uiWord);                                                          \
         VM_NEXT(2);                                                                                                    \
     }
 
@@ -878,9 +934,7 @@ T_ConstStore:
         const std::uint32_t uiWord = VM_fnTypeWordOf(fp[uiSource]);                                                    \
         if (!fnIsPlain(fnType(uiWord)))                                                                                \
             goto L_PushLocal;                                                                                          \
-        if (fp[uiTarget].m_eType == szt)                                                                               \
-            fp[uiTarget].Reset();                                                                                      \
-        VM_fnPutWords(fp[uiTarget], uiCell, uiWord);                                                                   \
+        fnPutOver(fp[uiTarget], uiCell, uiWord);                                                                       \
         VM_NEXT(2);                                                                                                    \
     }
 
@@ -913,9 +967,7 @@ L_IndexConstStore:
     if (!fnElement(sp[-2], static_cast<std::uint32_t>(sp[-1].m_i32Value), oElement))
         goto L_Index;
     Net_CArgument& roTarget = oElement.m_poObject[oElement.m_uiSlot];
-    if (roTarget.m_eType == szt)
-        roTarget.Reset();
-    VM_fnPutWords(roTarget, pc[1].m_uiValue, pc[1].m_uiWord);
+    fnPutOver(roTarget, pc[1].m_uiValue, pc[1].m_uiWord);
     VM_fnClear(*--sp);
     VM_fnPutEmpty(*--sp);
     VM_NEXT(3);
@@ -968,6 +1020,47 @@ T_LocalIndexedHeap:
 
 #undef VM_LOCAL_INDEXED_HEAP
 
+    // The step at a counting loop's end, the jump back and the head's comparison and branch
+    // (see VM_LOOP_STEP_OPERAND_LOCAL). The slots the reference would push and pop again stay
+    // empty as they were. Where the step's operands are not two integers, its first
+    // instruction runs alone; where the head's are not, the step is done and the head runs as
+    // it is.
+#define VM_LOOP_STEP(M)                                                                                                \
+    {                                                                                                                  \
+        const std::uint32_t uiBits = pc[2].m_uiWord;                                                                   \
+        VM_ROOM_##M(2, L_PushLocal);                                                                                   \
+        VM_BELOW_##M(pc[2].m_uiValue, sp, L_PushLocal);                                                                \
+        const Net_CArgument& roSource = fp[pc[0].m_uiValue];                                                           \
+        SWords oOperand = fnLoopOperand(fp, pc[1].m_uiValue, (uiBits & VM_LOOP_STEP_OPERAND_LOCAL) != 0);              \
+        if ((uiBits & VM_LOOP_STEP_SUBTRACT) != 0)                                                                     \
+            oOperand.m_uiCell = VM_fnNumberCell(0u - pc[1].m_uiValue);                                                 \
+        if (fnTypePair(VM_fnTypeWordOf(roSource), oOperand.m_uiWord) != g_uiIntPair)                                   \
+            goto L_PushLocal;                                                                                          \
+        fnPutOver(fp[pc[3].m_uiValue],                                                                                 \
+                  (VM_fnCell(roSource) & g_uiCellHigh) |                                                               \
+                      (static_cast<std::uint32_t>(VM_fnCell(roSource)) + static_cast<std::uint32_t>(oOperand.m_uiCell)), \
+                  VM_fnTypeWordOf(roSource));                                                                          \
+        /* The jump back, and the head. */                                                                             \
+        pc += 4 + static_cast<std::int32_t>(pc[4].m_uiValue);                                                          \
+        const Net_CArgument& roLeft = fp[pc[0].m_uiValue];                                                             \
+        const SWords oRight = fnLoopOperand(fp, pc[1].m_uiValue, (uiBits & VM_LOOP_STEP_RIGHT_LOCAL) != 0);            \
+        if (fnTypePair(VM_fnTypeWordOf(roLeft), oRight.m_uiWord) != g_uiIntPair)                                       \
+            VM_DISPATCH();                                                                                             \
+        const std::int32_t iLeft = fnInt(VM_fnCell(roLeft));                                                           \
+        const std::int32_t iRight = fnInt(oRight.m_uiCell);                                                            \
+        const unsigned uiOrder = iLeft > iRight ? 2u : iLeft == iRight ? 1u : 0u;                                      \
+        VM_BRANCH(((uiBits >> (VM_LOOP_STEP_HOLDS_SHIFT + uiOrder)) & 1u) != 0, 4,                                     \
+                  3 + static_cast<std::int32_t>(pc[3].m_uiValue));                                                     \
+    }
+
+L_LoopStep:
+    VM_LOOP_STEP(L)
+
+T_LoopStep:
+    VM_LOOP_STEP(T)
+
+#undef VM_LOOP_STEP
+
     // The two-operand operations: the single form on the stack, then the fused forms. A
     // fused form reads its local operands in place, below the stack pointer, and writes its
     // result where the sequence would leave it; the slots the sequence would push and pop
@@ -978,15 +1071,12 @@ T_LocalIndexedHeap:
         for (int iConsumed = 0; iConsumed < (iNumConsumed); ++iConsumed)                                               \
             VM_fnPutEmpty((poConsumed)[iConsumed]);                                                                    \
         sp -= (iNumConsumed);                                                                                          \
-        pc += (oResult).m_uiCell == 0 ? (uiSinkOp) + static_cast<std::int32_t>(pc[uiSinkOp].m_uiValue) : (uiSinkOp) + 1; \
-        VM_DISPATCH();                                                                                                 \
+        VM_BRANCH((oResult).m_uiCell == 0, (uiSinkOp) + static_cast<std::int32_t>(pc[uiSinkOp].m_uiValue),            \
+                  (uiSinkOp) + 1);                                                                                     \
     }                                                                                                                  \
     else                                                                                                               \
     {                                                                                                                  \
-        Net_CArgument& roTarget = fp[pc[uiSinkOp].m_uiValue];                                                          \
-        if (roTarget.m_eType == szt)                                                                                   \
-            roTarget.Reset();                                                                                          \
-        VM_fnPutWords(roTarget, (oResult).m_uiCell, (oResult).m_uiWord);                                               \
+        fnPutOver(fp[pc[uiSinkOp].m_uiValue], (oResult).m_uiCell, (oResult).m_uiWord);                                 \
         for (int iConsumed = 0; iConsumed < (iNumConsumed); ++iConsumed)                                               \
             VM_fnPutEmpty((poConsumed)[iConsumed]);                                                                    \
         sp -= (iNumConsumed);                                                                                          \
@@ -1007,10 +1097,10 @@ T_LocalIndexedHeap:
     M##_##name:                                                                                                          \
     {                                                                                                                  \
         VM_NEED_##M(2, L_Step);                                                                                            \
-        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-2]), VM_WORDS(sp[-1]));                                   \
-        if (!oResult.m_bTaken)                                                                                         \
+        const SWords oResult = SOp_##name::Apply(VM_WORDS(sp[-2]), VM_WORDS(sp[-1]));                                  \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
             goto L_Step;                                                                                               \
-        VM_fnPutWords(sp[-2], oResult.m_oValue.m_uiCell, oResult.m_oValue.m_uiWord);                                                     \
+        VM_fnPutWords(sp[-2], oResult.m_uiCell, oResult.m_uiWord);                                                     \
         VM_fnPutEmpty(*--sp);                                                                                          \
         VM_NEXT(1);                                                                                                    \
     }                                                                                                                  \
@@ -1019,20 +1109,20 @@ T_LocalIndexedHeap:
         VM_ROOM_##M(2, L_PushLocal);                                                                                       \
         VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
         VM_BELOW_##M(pc[1].m_uiValue, sp, L_PushLocal);                                                                    \
-        const SResult oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), VM_WORDS(fp[pc[1].m_uiValue]));         \
-        if (!oResult.m_bTaken)                                                                                         \
+        const SWords oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), VM_WORDS(fp[pc[1].m_uiValue]));        \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
             goto L_PushLocal;                                                                                          \
-        VM_fnPutWords(*sp++, oResult.m_oValue.m_uiCell, oResult.m_oValue.m_uiWord);                                                      \
+        VM_fnPutWords(*sp++, oResult.m_uiCell, oResult.m_uiWord);                                                      \
         VM_NEXT(3);                                                                                                    \
     }                                                                                                                  \
     M##_LK_##name:                                                                                                       \
     {                                                                                                                  \
         VM_ROOM_##M(2, L_PushLocal);                                                                                       \
         VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
-        const SResult oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), pc[1].m_uiValue, pc[1].m_uiWord); \
-        if (!oResult.m_bTaken)                                                                                         \
+        const SWords oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), pc[1].m_uiValue, pc[1].m_uiWord);      \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
             goto L_PushLocal;                                                                                          \
-        VM_fnPutWords(*sp++, oResult.m_oValue.m_uiCell, oResult.m_oValue.m_uiWord);                                                      \
+        VM_fnPutWords(*sp++, oResult.m_uiCell, oResult.m_uiWord);                                                      \
         VM_NEXT(3);                                                                                                    \
     }                                                                                                                  \
     M##_SL_##name:                                                                                                       \
@@ -1040,20 +1130,20 @@ T_LocalIndexedHeap:
         VM_NEED_##M(1, L_PushLocal);                                                                                       \
         VM_ROOM_##M(1, L_PushLocal);                                                                                       \
         VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
-        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), VM_WORDS(fp[pc[0].m_uiValue]));                      \
-        if (!oResult.m_bTaken)                                                                                         \
+        const SWords oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), VM_WORDS(fp[pc[0].m_uiValue]));                     \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
             goto L_PushLocal;                                                                                          \
-        VM_fnPutWords(sp[-1], oResult.m_oValue.m_uiCell, oResult.m_oValue.m_uiWord);                                                     \
+        VM_fnPutWords(sp[-1], oResult.m_uiCell, oResult.m_uiWord);                                                     \
         VM_NEXT(2);                                                                                                    \
     }                                                                                                                  \
     M##_SK_##name:                                                                                                       \
     {                                                                                                                  \
         VM_NEED_##M(1, L_PushConst);                                                                                       \
         VM_ROOM_##M(1, L_PushConst);                                                                                       \
-        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), pc[0].m_uiValue, pc[0].m_uiWord);           \
-        if (!oResult.m_bTaken)                                                                                         \
+        const SWords oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), pc[0].m_uiValue, pc[0].m_uiWord);                   \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
             goto L_PushConst;                                                                                          \
-        VM_fnPutWords(sp[-1], oResult.m_oValue.m_uiCell, oResult.m_oValue.m_uiWord);                                                     \
+        VM_fnPutWords(sp[-1], oResult.m_uiCell, oResult.m_uiWord);                                                     \
         VM_NEXT(2);                                                                                                    \
     }                                                                                                                  \
     M##_LL_##name##_Sink:                                                                                                \
@@ -1062,20 +1152,20 @@ T_LocalIndexedHeap:
         VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
         VM_BELOW_##M(pc[1].m_uiValue, sp, L_PushLocal);                                                                    \
         VM_SINK_CHECK_##M(name, 3, sp, L_PushLocal);                                                                       \
-        const SResult oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), VM_WORDS(fp[pc[1].m_uiValue]));         \
-        if (!oResult.m_bTaken)                                                                                         \
+        const SWords oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), VM_WORDS(fp[pc[1].m_uiValue]));        \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
             goto L_PushLocal;                                                                                          \
-        VM_SINK(name, 3, sp, 0, oResult.m_oValue)                                                                               \
+        VM_SINK(name, 3, sp, 0, oResult)                                                                               \
     }                                                                                                                  \
     M##_LK_##name##_Sink:                                                                                                \
     {                                                                                                                  \
         VM_ROOM_##M(2, L_PushLocal);                                                                                       \
         VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
         VM_SINK_CHECK_##M(name, 3, sp, L_PushLocal);                                                                       \
-        const SResult oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), pc[1].m_uiValue, pc[1].m_uiWord); \
-        if (!oResult.m_bTaken)                                                                                         \
+        const SWords oResult = SOp_##name::Apply(VM_WORDS(fp[pc[0].m_uiValue]), pc[1].m_uiValue, pc[1].m_uiWord);      \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
             goto L_PushLocal;                                                                                          \
-        VM_SINK(name, 3, sp, 0, oResult.m_oValue)                                                                               \
+        VM_SINK(name, 3, sp, 0, oResult)                                                                               \
     }                                                                                                                  \
     M##_SL_##name##_Sink:                                                                                                \
     {                                                                                                                  \
@@ -1083,29 +1173,29 @@ T_LocalIndexedHeap:
         VM_ROOM_##M(1, L_PushLocal);                                                                                       \
         VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                    \
         VM_SINK_CHECK_##M(name, 2, sp - 1, L_PushLocal);                                                                   \
-        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), VM_WORDS(fp[pc[0].m_uiValue]));                      \
-        if (!oResult.m_bTaken)                                                                                         \
+        const SWords oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), VM_WORDS(fp[pc[0].m_uiValue]));                     \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
             goto L_PushLocal;                                                                                          \
-        VM_SINK(name, 2, sp - 1, 1, oResult.m_oValue)                                                                           \
+        VM_SINK(name, 2, sp - 1, 1, oResult)                                                                           \
     }                                                                                                                  \
     M##_SK_##name##_Sink:                                                                                                \
     {                                                                                                                  \
         VM_NEED_##M(1, L_PushConst);                                                                                       \
         VM_ROOM_##M(1, L_PushConst);                                                                                       \
         VM_SINK_CHECK_##M(name, 2, sp - 1, L_PushConst);                                                                   \
-        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), pc[0].m_uiValue, pc[0].m_uiWord);           \
-        if (!oResult.m_bTaken)                                                                                         \
+        const SWords oResult = SOp_##name::Apply(VM_WORDS(sp[-1]), pc[0].m_uiValue, pc[0].m_uiWord);                   \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
             goto L_PushConst;                                                                                          \
-        VM_SINK(name, 2, sp - 1, 1, oResult.m_oValue)                                                                           \
+        VM_SINK(name, 2, sp - 1, 1, oResult)                                                                           \
     }                                                                                                                  \
     M##_SS_##name##_Sink:                                                                                                \
     {                                                                                                                  \
         VM_NEED_##M(2, L_##name);                                                                                          \
         VM_SINK_CHECK_##M(name, 1, sp - 2, L_##name);                                                                      \
-        const SResult oResult = SOp_##name::Apply(VM_WORDS(sp[-2]), VM_WORDS(sp[-1]));                                   \
-        if (!oResult.m_bTaken)                                                                                         \
+        const SWords oResult = SOp_##name::Apply(VM_WORDS(sp[-2]), VM_WORDS(sp[-1]));                                  \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
             goto L_##name;                                                                                             \
-        VM_SINK(name, 1, sp - 2, 2, oResult.m_oValue)                                                                           \
+        VM_SINK(name, 1, sp - 2, 2, oResult)                                                                           \
     }
 
 #define VM_BINARY_HANDLERS(name, opcode) VM_BINARY_FORMS(L, name)
@@ -1114,6 +1204,31 @@ T_LocalIndexedHeap:
     VM_FAST_COMPARISONS(VM_BINARY_HANDLERS)
     VM_FAST_ARITHMETIC(VM_TRUSTED_BINARY_HANDLERS)
     VM_FAST_COMPARISONS(VM_TRUSTED_BINARY_HANDLERS)
+
+    // addInt; pushConstant k; operation; sink. The sum stays in a register; where it or the
+    // operation is not taken, the addInt runs alone.
+#define VM_SUM_THEN(M, name)                                                                                           \
+    M##_AK_##name##_Sink:                                                                                              \
+    {                                                                                                                  \
+        VM_NEED_##M(2, L_AddInt);                                                                                      \
+        VM_SINK_CHECK_##M(name, 3, sp - 2, L_AddInt);                                                                  \
+        const SWords oSum = SOp_AddInt::Apply(VM_WORDS(sp[-2]), VM_WORDS(sp[-1]));                                     \
+        if (oSum.m_uiWord == g_uiNotTaken)                                                                             \
+            goto L_AddInt;                                                                                             \
+        const SWords oResult = SOp_##name::Apply(oSum.m_uiCell, oSum.m_uiWord, pc[1].m_uiValue, pc[1].m_uiWord);       \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
+            goto L_AddInt;                                                                                             \
+        VM_SINK(name, 3, sp - 2, 2, oResult)                                                                           \
+    }
+#define VM_SUM_HANDLERS(name, opcode) VM_SUM_THEN(L, name)
+#define VM_TRUSTED_SUM_HANDLERS(name, opcode) VM_SUM_THEN(T, name)
+    VM_FAST_ARITHMETIC(VM_SUM_HANDLERS)
+    VM_FAST_COMPARISONS(VM_SUM_HANDLERS)
+    VM_FAST_ARITHMETIC(VM_TRUSTED_SUM_HANDLERS)
+    VM_FAST_COMPARISONS(VM_TRUSTED_SUM_HANDLERS)
+#undef VM_SUM_HANDLERS
+#undef VM_TRUSTED_SUM_HANDLERS
+#undef VM_SUM_THEN
 
 #undef VM_BINARY_HANDLERS
 #undef VM_TRUSTED_BINARY_HANDLERS
@@ -1125,6 +1240,7 @@ T_LocalIndexedHeap:
 #undef VM_SINK_CHECK_T
 #undef VM_DISPATCH
 #undef VM_NEXT
+#undef VM_BRANCH
 #undef VM_NEED
 #undef VM_ROOM
 #undef VM_BELOW

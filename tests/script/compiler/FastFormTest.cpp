@@ -289,6 +289,21 @@ protected:
         return iCalls;
     }
 
+    // Compiles one source into the compiled file _szFile.
+    bool m_fn_bCompile(const char* _szSource, const char* _szFile)
+    {
+        VM_SCompileSettings oSettings;
+        oSettings.m_uiCodeSize = 0x1000;
+        oSettings.m_uiHeapSize = 0x100;
+        VM_CMemory oProgram(&m_oParser, oSettings.m_uiCodeSize, oSettings.m_uiHeapSize);
+        if (VM_CScriptCompiler::s_fn_eCompileText(&m_oParser, oSettings, &oProgram, "test.cn", _szSource) != VM_eCompile_Ok)
+        {
+            ADD_FAILURE() << VM_CScriptCompiler::s_fn_roGetLastError().m_fn_strFormat();
+            return false;
+        }
+        return oProgram.Save(_szFile, 0) == 0;
+    }
+
     VM_CParser m_oParser;
     int m_iAssertMode = 0;
     LogCapture m_oLogFile;
@@ -378,13 +393,34 @@ TEST_F(FastForm, AgreesWithTheReferenceWhereARecursionFillsTheStack)
                            "    a = n; b = a + 1; c = b * 2;\n"
                            "    return down(n + 1) + c;\n"
                            "}\n";
-    VM_SCompileSettings oSettings;
-    oSettings.m_uiCodeSize = 0x1000;
-    oSettings.m_uiHeapSize = 0x100;
-    VM_CMemory oProgram(&m_oParser, oSettings.m_uiCodeSize, oSettings.m_uiHeapSize);
-    ASSERT_EQ(VM_CScriptCompiler::s_fn_eCompileText(&m_oParser, oSettings, &oProgram, "down.cn", szSource), VM_eCompile_Ok);
-    ASSERT_EQ(oProgram.Save("down.cxe", 0), 0);
+    ASSERT_TRUE(m_fn_bCompile(szSource, "down.cxe"));
     EXPECT_EQ(m_fn_iCompare("down.cxe", false), 2);
+}
+
+TEST_F(FastForm, AgreesWithTheReferenceOnLoopStepsAndSumsWhatEverTheirOperands)
+{
+    // Counting loops whose step, jump back and head run as one operation, and sums taken
+    // further by a constant: with integers, and where a counter starts empty, a head compares
+    // with a local never set or a division by zero is reported, so that the fused forms hand
+    // their instructions back.
+    const char* szSource = "export func i32x sums(i32x n)\n"
+                           "{\n"
+                           "    var i32x i, j, s, e, w, z;\n"
+                           "    s = 0; i = 0;\n"
+                           "    while (i < n) { s = (s + i) % 7; i = i + 1; }\n"
+                           "    j = n;\n"
+                           "    while (j >= 0) { s = s + (s + j) * 3; j = j - 2; }\n"
+                           "    i = 1;\n"
+                           "    while (i <= 64) { if ((s + i) < 40) s = s + 1; i = i + i; }\n"
+                           "    while (e < n) { e = e + 1; }\n"
+                           "    while (i != e) { i = i - 1; }\n"
+                           "    while (i > w) { i = i - 1; }\n"
+                           "    while (z > 0 - n) { z = z - 1; }\n"
+                           "    s = (s + e) / 0;\n"
+                           "    return s + i + e + z;\n"
+                           "}\n";
+    ASSERT_TRUE(m_fn_bCompile(szSource, "sums.cxe"));
+    EXPECT_EQ(m_fn_iCompare("sums.cxe", false), 2);
 }
 
 } // namespace
