@@ -392,7 +392,7 @@ TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
         SCOPED_TRACE(roCase.m_szStages);
         std::filesystem::remove_all("bad");
         std::filesystem::create_directories("bad");
-        std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\n3\ttown\tParis\n3\ttown\tLyon\n";
+        std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n3\ttown\tParis\n3\ttown\tLyon\n";
         std::ofstream("bad/courses.tsv") << "key\tname\tcountry\tlap\tlaps\tclimbs\ttimetrial\n";
         std::ofstream("bad/races.tsv") << "key\tname\tcountry\tclass\ttour\tkind\triders\trules\tstart\tfirst_stage\tstages\n"
                                        << "# a comment\n"
@@ -405,7 +405,7 @@ TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
         EXPECT_NE(strError.find(roCase.m_szReason), std::string::npos) << strError;
     }
     std::ofstream("bad/races.tsv") << "key\tname\tcountry\tclass\ttour\tkind\triders\trules\tstart\tfirst_stage\tstages\n";
-    std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\n3\tclimb\tMur\t1.0\t31\n";
+    std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n3\tclimb\tMur\t1.0\t31\tAlps\n";
     Vzr_SCalendar oCalendar;
     std::string strError;
     EXPECT_FALSE(Vzr_fnReadCalendar("bad", &oCalendar, &strError));
@@ -416,7 +416,7 @@ TEST(RouteTool, RefusesABadCalendarAndWritesNothing)
 {
     std::filesystem::remove_all("bad");
     std::filesystem::create_directories("bad");
-    std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\n";
+    std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n";
     std::ofstream("bad/courses.tsv") << "key\tname\tcountry\tlap\tlaps\tclimbs\ttimetrial\n";
     std::ofstream("bad/races.tsv") << "key\tname\tcountry\tclass\ttour\tkind\triders\trules\tstart\tfirst_stage\tstages\n"
                                    << "1\tRace\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\tF0\n";

@@ -432,7 +432,15 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
     }
     for (int iAttempt = 0; iAttempt < 40; ++iAttempt)
     {
-        std::vector<const Vzr_SClimb*> vClimbs = vCandidates;
+        // The climbs of one range, drawn among the ranges that have some.
+        std::vector<const Vzr_SClimb*> vClimbs;
+        if (!vCandidates.empty())
+        {
+            const std::string strRange = vCandidates[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vCandidates.size()) - 1))]->m_strRange;
+            for (const Vzr_SClimb* poClimb : vCandidates)
+                if (poClimb->m_strRange == strRange)
+                    vClimbs.push_back(poClimb);
+        }
         fnShuffle(m_oStageRandom, vClimbs);
         vClimbs.resize(std::min<std::size_t>(vClimbs.size(), static_cast<std::size_t>(bCobbled ? 0 : _roOutline.m_iClimbs)));
         // The hardest climb last: a mountain stage finishes on its top.

@@ -143,7 +143,7 @@ int fnDefaultClimbs(Vzr_EKind _eKind)
 bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std::string* _pstrError)
 {
     std::vector<SLine> vLines;
-    if (!fnReadLines(_strFolder + "/places.tsv", "country\tkind\tname\tlength\tgradient", &vLines, _pstrError))
+    if (!fnReadLines(_strFolder + "/places.tsv", "country\tkind\tname\tlength\tgradient\trange", &vLines, _pstrError))
         return false;
     for (const SLine& roLine : vLines)
     {
@@ -157,9 +157,11 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
         Vzr_SPlaces& roPlaces = _poCalendar->m_mapPlaces[iCountry];
         if (v[1] == "town" && v.size() == 3)
             roPlaces.m_vTowns.push_back(strName);
-        else if (v[1] == "climb" && v.size() == 5)
+        else if (v[1] == "climb" && v.size() == 6)
         {
-            Vzr_SClimb oClimb{strName, 0, 0.0f};
+            Vzr_SClimb oClimb{strName, 0, 0.0f, std::string()};
+            if (!fnParseName(roLine, v[5], &oClimb.m_strRange, _pstrError))
+                return false;
             if (!fnParseLength(v[3], &oClimb.m_iLength) || !fnParseFloat(v[4], &oClimb.m_fGradient))
                 return roLine.m_fn_bFail(_pstrError, "a climb needs a length in km and a gradient in %");
             if (oClimb.m_iLength <= 0)
@@ -170,7 +172,7 @@ bool fnReadPlaces(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std
             roPlaces.m_vClimbs.push_back(oClimb);
         }
         else
-            return roLine.m_fn_bFail(_pstrError, "a place is a \"town\" (3 fields) or a \"climb\" (5 fields)");
+            return roLine.m_fn_bFail(_pstrError, "a place is a \"town\" (3 fields) or a \"climb\" (6 fields)");
     }
     return true;
 }

@@ -22,6 +22,7 @@ struct Vzr_SClimb
     std::string m_strName; // Windows-1252
     int m_iLength = 0;     // tenths of a kilometre
     float m_fGradient = 0.0f;
+    std::string m_strRange; // the mountains or hills it belongs to
 };
 
 struct Vzr_SPlaces
