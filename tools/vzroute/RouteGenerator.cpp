@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,12 @@ std::string fnOneDecimal(double _dValue)
     std::string strOut = lTenths < 0 ? "-" : "";
     const long lAbs = std::labs(lTenths);
     return strOut + std::to_string(lAbs / 10) + "." + std::to_string(lAbs % 10);
+}
+
+// A slope as the file writes it, to a tenth of a percent.
+float fnRoundTenth(float _fValue)
+{
+    return static_cast<float>(std::lround(_fValue * 10.0f)) / 10.0f;
 }
 
 // The shortest text that reads back to the float, as vzdb writes floats.
@@ -166,7 +173,7 @@ public:
                 fSlope = static_cast<float>((dGain - dDone) / iPiece);
             fSlope = std::clamp(fSlope, 0.5f, 30.0f);
             m_fn_vAdd(iPiece, fSlope, false);
-            dDone += iPiece * static_cast<double>(std::stof(fnOneDecimal(fSlope)));
+            dDone += iPiece * static_cast<double>(fnRoundTenth(fSlope));
             iLeft -= iPiece;
         }
     }
@@ -193,7 +200,7 @@ public:
     {
         SPiece oPiece;
         oPiece.m_iLength = _iLength;
-        oPiece.m_fSlope = std::stof(fnOneDecimal(_fSlope));
+        oPiece.m_fSlope = fnRoundTenth(_fSlope);
         oPiece.m_bRolling = _bRolling;
         const double dSlope = std::min(oPiece.m_fSlope, 30.0f) / 100.0;
         if (dSlope > 0.0)
@@ -208,7 +215,6 @@ public:
     std::size_t m_fn_uiNumPieces() const { return m_vPieces.size(); }
     int m_fn_iLength() const { return m_iLength; }
     double m_fn_dClimb() const { return m_dClimb; }
-    double m_fn_dAltitude() const { return m_dAltitude; }
 
     // Puts the marks after the rolling piece that ends first at or beyond each distance.
     void m_fn_vPlaceAlong(const std::vector<std::pair<int, std::string>>& _vMarks)
