@@ -362,8 +362,9 @@ TEST_F(CContentTest, UciClassesGiveTheFlagsTheSeasonRulesRead)
         EXPECT_TRUE(iClass <= 15 ? iInvitation == 0 : iInvitation == 3 || iInvitation == 4) << iInvitation;
         EXPECT_GT(fnFloat("STA_UCI_class", iClass, "gene_f_reserve_wear"), 0.0f);
     }
-    EXPECT_EQ(fnInt("STA_UCI_class", 12, "gene_i_race_level"), 4);
-    EXPECT_EQ(fnInt("STA_UCI_class", 20, "gene_i_race_level"), 4);
+    // Level 4 is the big race: the grand tours and the pro-tour stage races.
+    for (int iClass : fnKeys("STA_UCI_class"))
+        EXPECT_EQ(fnInt("STA_UCI_class", iClass, "gene_i_race_level") == 4, iClass == 20 || iClass == 21 || iClass == 23) << iClass;
 }
 
 TEST_F(CContentTest, TheEquipmentTheRulesFallBackOnIsOfTheTypeTheyCheck)

@@ -858,3 +858,8 @@ bool Vzdb_fnReadFolder(const std::string& _strFolder, DBS_CDatabaseData& _roData
         _poSchema, _pstrError);
     return oReader.m_fn_bRead(_roDatabase);
 }
+
+const char* Vzdb_fnTypeName(EDATATYPE _eType)
+{
+    return fnTypeName(_eType);
+}

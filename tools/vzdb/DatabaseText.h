@@ -3,6 +3,8 @@
 // be edited by hand and reviewed in diffs. README.md in this folder describes the format.
 #pragma once
 
+#include "database/DataType.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -33,6 +35,10 @@ bool Vzdb_fnWriteFolder(DBS_CDatabaseData& _roDatabase, const std::string& _strF
 // into, when the folder holds that table (a key of 0 or below says "none").
 bool Vzdb_fnReadFolder(const std::string& _strFolder, DBS_CDatabaseData& _roDatabase, std::string* _pstrError,
                        const Vzs_SSchema* _poSchema = nullptr);
+
+// The name of a column type in a table file's first line ("int", "list_int"...); null for a
+// code the format has no name for.
+const char* Vzdb_fnTypeName(EDATATYPE _eType);
 
 // A database text (Windows-1252 bytes) as a cell of a table file: UTF-8 with "\\", "\t",
 // "\n", "\r" and "\xHH" for the other control characters.

@@ -1,0 +1,429 @@
+// The season's calendar: the outlines of data/db/calendar made into races, stages, courses and
+// stage files by the route generator, checked against what the rules need of them (the stage
+// reader, the sprint-bonus rules, the database builder and the calendar's fixed races); and the
+// outlines the reader refuses.
+#include "RouteGenerator.h"
+
+#include "manager/results/BonusSprint.h"
+#include "stage/StageData.h"
+#include "stage/StageSprint.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+std::string fnSourceDir()
+{
+    const char* szSource = std::getenv("VZV_SOURCE_DIR");
+    return szSource != nullptr ? szSource : ".";
+}
+
+std::string fnReadFile(const std::filesystem::path& _oPath)
+{
+    std::ifstream oFile(_oPath, std::ios::binary);
+    std::stringstream oText;
+    oText << oFile.rdbuf();
+    return oText.str();
+}
+
+// A table file of vzdb's text form: its rows as cells by column id.
+std::vector<std::map<int, std::string>> fnReadTable(const std::filesystem::path& _oPath)
+{
+    std::ifstream oFile(_oPath, std::ios::binary);
+    std::string strLine;
+    std::vector<int> vIds;
+    std::vector<std::map<int, std::string>> vRows;
+    for (int iLine = 0; std::getline(oFile, strLine); ++iLine)
+    {
+        std::vector<std::string> vCells;
+        std::string strCell;
+        std::istringstream oStream(strLine);
+        while (std::getline(oStream, strCell, '\t'))
+            vCells.push_back(strCell);
+        if (!strLine.empty() && strLine.back() == '\t')
+            vCells.emplace_back();
+        if (iLine == 0)
+            for (const std::string& strId : vCells)
+                vIds.push_back(std::atoi(strId.c_str()));
+        else if (iLine > 1)
+        {
+            std::map<int, std::string> mapRow;
+            for (std::size_t c = 0; c < vCells.size() && c < vIds.size(); ++c)
+                mapRow[vIds[c]] = vCells[c];
+            vRows.push_back(std::move(mapRow));
+        }
+    }
+    return vRows;
+}
+
+int fnInt(const std::map<int, std::string>& _roRow, int _iColumn)
+{
+    return std::atoi(_roRow.at(_iColumn).c_str());
+}
+
+float fnFloat(const std::map<int, std::string>& _roRow, int _iColumn)
+{
+    return std::strtof(_roRow.at(_iColumn).c_str(), nullptr);
+}
+
+// The rules' number of a checkpoint type of the stage reader ("finish_ttt" and
+// "finish_itt_mountain" trade places).
+int fnRulesType(const std::string& _strType)
+{
+    for (int i = 1; i < STAGE_NUM_SPRINT_TYPES; ++i)
+        if (_strType == StageSprint_fnGetTypeName(i))
+            return i == 20 ? 19 : i == 19 ? 20 : i;
+    return 0;
+}
+
+// The season made once, from the calendar's outlines and the full world's teams.
+class RouteGeneratorTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string strError;
+        ASSERT_TRUE(Vzr_fnReadCalendar(fnSourceDir() + "/data/db/calendar", &s_oCalendar, &strError)) << strError;
+        Vzr_STeams oTeams;
+        ASSERT_TRUE(Vzr_fnReadWorldTeams(VZROUTE_WORLD, &oTeams, &strError)) << strError;
+        // Made once for the whole suite, where the tests' own scratch folders find it; each test
+        // process (ctest runs them side by side) makes its own.
+        s_strSeason = (std::filesystem::current_path() / ("season-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(s_strSeason);
+        ASSERT_TRUE(Vzr_fnGenerate(s_oCalendar, 1, oTeams, s_strSeason, &strError)) << strError;
+        s_vRaces = fnReadTable(s_strSeason + "/STA_race.txt");
+        s_vStages = fnReadTable(s_strSeason + "/STA_stage.txt");
+        s_vCourses = fnReadTable(s_strSeason + "/STA_worldch_parcours.txt");
+    }
+
+    static void TearDownTestSuite() { std::filesystem::remove_all(s_strSeason); }
+
+    const std::map<int, std::string>* m_fn_poRace(int _iKey) const
+    {
+        for (const auto& roRace : s_vRaces)
+            if (fnInt(roRace, 0) == _iKey)
+                return &roRace;
+        return nullptr;
+    }
+
+    static std::string s_strSeason;
+    static Vzr_SCalendar s_oCalendar;
+    static std::vector<std::map<int, std::string>> s_vRaces;
+    static std::vector<std::map<int, std::string>> s_vStages;
+    static std::vector<std::map<int, std::string>> s_vCourses;
+};
+
+std::string RouteGeneratorTest::s_strSeason;
+Vzr_SCalendar RouteGeneratorTest::s_oCalendar;
+std::vector<std::map<int, std::string>> RouteGeneratorTest::s_vRaces;
+std::vector<std::map<int, std::string>> RouteGeneratorTest::s_vStages;
+std::vector<std::map<int, std::string>> RouteGeneratorTest::s_vCourses;
+
+TEST_F(RouteGeneratorTest, SeasonHoldsTheFixedRacesAndItsStagesAgreeWithTheirRaces)
+{
+    EXPECT_GE(s_vRaces.size(), 85u);
+    EXPECT_LE(s_vRaces.size(), 100u);
+    EXPECT_GE(s_vStages.size(), 240u);
+    EXPECT_LE(s_vStages.size(), 270u);
+    static const int s_aiFixed[] = {4,   5,   11,  12,  13,  15,  18,  19,  24,  25,  26,  28,  29,  30,  38,  39,
+                                    42,  44,  49,  53,  57,  58,  63,  68,  73,  74,  75,  77,  78,  83,  84,  87,
+                                    91,  92,  93,  100, 106, 110, 133, 135, 139, 145, 159, 160, 163, 168, 172, 173,
+                                    175, 248, 293, 294, 295, 303, 304, 309, 311, 325, 342, 343, 354, 359, 381};
+    for (int iRace : s_aiFixed)
+        EXPECT_NE(m_fn_poRace(iRace), nullptr) << "race " << iRace;
+
+    std::map<int, std::vector<const std::map<int, std::string>*>> mapStages;
+    std::set<int> oKeys;
+    for (const auto& roStage : s_vStages)
+    {
+        EXPECT_TRUE(oKeys.insert(fnInt(roStage, 0)).second);
+        ASSERT_NE(m_fn_poRace(fnInt(roStage, 1)), nullptr) << "stage " << fnInt(roStage, 0);
+        mapStages[fnInt(roStage, 1)].push_back(&roStage);
+        EXPECT_FALSE(roStage.at(5).empty());
+        EXPECT_NE(fnInt(roStage, 7), 3);
+        EXPECT_GE(fnInt(roStage, 3), 1);
+        EXPECT_LE(fnInt(roStage, 3), 10);
+        const int iType = fnInt(roStage, 6);
+        const float fGap = fnFloat(roStage, 15);
+        if (iType != 1)
+        {
+            EXPECT_EQ(fGap, iType == 2 ? 0.0f : 20.0f) << "stage " << fnInt(roStage, 0);
+        }
+        if (iType == 1 && fGap != 20.0f)
+        {
+            EXPECT_EQ(fGap, 10.0f);
+        }
+        EXPECT_EQ(fnInt(roStage, 14) == 0, iType != 1) << "stage " << fnInt(roStage, 0);
+    }
+    for (const auto& roRace : s_vRaces)
+    {
+        const auto& vStages = mapStages[fnInt(roRace, 0)];
+        ASSERT_FALSE(vStages.empty());
+        EXPECT_EQ(fnInt(roRace, 20), static_cast<int>(vStages.size()));
+        EXPECT_EQ(fnInt(roRace, 12), fnInt(*vStages.front(), 0));
+        EXPECT_EQ(fnInt(roRace, 13), fnInt(*vStages.back(), 0));
+        EXPECT_EQ(fnInt(roRace, 21) + fnInt(roRace, 22) + fnInt(roRace, 23), fnInt(roRace, 20));
+        for (std::size_t i = 0; i < vStages.size(); ++i)
+            EXPECT_EQ(fnInt(*vStages[i], 11), static_cast<int>(i) + 1);
+    }
+    // The default custom stage and the debug stage.
+    const auto itFixed = std::find_if(s_vStages.begin(), s_vStages.end(), [](const auto& r) { return fnInt(r, 0) == 604; });
+    ASSERT_NE(itFixed, s_vStages.end());
+    EXPECT_EQ(fnInt(*itFixed, 1), 25);
+    EXPECT_EQ(fnInt(*itFixed, 11), 10);
+    EXPECT_EQ(itFixed->at(30), "top_france_grandtour_stage_10.xml");
+    EXPECT_EQ(fnInt(*itFixed, 7), 4);
+    EXPECT_EQ(fnInt(*itFixed, 6), 1);
+    EXPECT_EQ(fnInt(*itFixed, 14), 4);
+    EXPECT_EQ(fnFloat(*itFixed, 23), 1.0f);
+    EXPECT_EQ(fnFloat(*itFixed, 15), 20.0f);
+    const auto& roDebug = *m_fn_poRace(110);
+    EXPECT_EQ(fnInt(roDebug, 12), 574);
+    EXPECT_EQ(fnInt(roDebug, 13), 574);
+}
+
+TEST_F(RouteGeneratorTest, GrandToursAndRacesOfTheProgrammesFallInTheirMonths)
+{
+    std::map<int, std::set<int>> mapMonths;
+    std::map<int, std::set<std::pair<int, int>>> mapDays;
+    std::map<int, std::map<int, int>> mapTypes;
+    for (const auto& roStage : s_vStages)
+    {
+        mapMonths[fnInt(roStage, 1)].insert(fnInt(roStage, 3));
+        mapDays[fnInt(roStage, 1)].emplace(fnInt(roStage, 3), fnInt(roStage, 2));
+        ++mapTypes[fnInt(roStage, 1)][fnInt(roStage, 6) * 10 + fnInt(roStage, 7)];
+        if (fnInt(roStage, 1) == 25 && fnInt(roStage, 3) == 7)
+            mapTypes[-1][fnInt(roStage, 2)] = 1;
+    }
+    static const std::pair<int, std::vector<int>> s_aoMonths[] = {
+        {1, {294, 295}}, {2, {304, 58, 303, 30, 354, 309, 293, 63}}, {3, {139, 133, 311, 78, 68, 77, 24, 39, 163, 42}},
+        {4, {12, 173, 15, 87, 325, 75, 11, 13, 4, 145}}, {5, {135, 19, 91, 44, 106}}, {6, {5, 74, 84, 83, 73, 381}},
+        {7, {25, 26, 342, 343}}, {8, {49, 93, 168, 38, 29, 28, 57}}, {9, {18, 359, 159, 160, 100, 175, 248}}, {10, {172, 53, 92}}};
+    for (const auto& [iMonth, vRaces] : s_aoMonths)
+        for (int iRace : vRaces)
+            EXPECT_EQ(mapMonths[iRace].count(iMonth), 1u) << "race " << iRace << " in month " << iMonth;
+    for (int iRace : {135, 25, 18})
+    {
+        EXPECT_EQ(fnInt(*m_fn_poRace(iRace), 20), 21);
+        EXPECT_EQ(fnInt(*m_fn_poRace(iRace), 26), 9);
+        EXPECT_EQ(mapTypes[iRace][21], 2) << "two individual time trials in race " << iRace;
+        EXPECT_GE(mapTypes[iRace][14], 6) << "mountain stages in race " << iRace;
+        // 21 stages in 23 days.
+        const auto& oDays = mapDays[iRace];
+        const int iFirst = oDays.begin()->first * 31 + oDays.begin()->second;
+        const int iLast = oDays.rbegin()->first * 31 + oDays.rbegin()->second;
+        EXPECT_TRUE(iLast - iFirst == 22 || iLast - iFirst == 22 + 31 - 30 || iLast - iFirst == 22 + 31 - 31) << iRace;
+    }
+    EXPECT_EQ(mapTypes[-1].count(14), 1u) << "a stage of the July tour on 14 July";
+    EXPECT_EQ(fnInt(*m_fn_poRace(25), 3), 3);
+    EXPECT_EQ(mapTypes[84][31], 1) << "race 84 is one team time trial";
+    // The world championships come after 20 September.
+    for (int iRace : {175, 248})
+        for (const auto& [iMonth, iDay] : mapDays[iRace])
+            EXPECT_TRUE(iMonth == 9 && iDay > 20) << iRace;
+}
+
+TEST_F(RouteGeneratorTest, BigRacesAreTheRacesOfTheTopLevelClasses)
+{
+    std::map<int, int> mapLevel;
+    for (const auto& roClass : fnReadTable(fnSourceDir() + "/data/db/content/STA_UCI_class.txt"))
+        mapLevel[fnInt(roClass, 0)] = fnInt(roClass, 11);
+    std::set<int> oTopLevel;
+    for (const auto& roRace : s_vRaces)
+        if (mapLevel[fnInt(roRace, 4)] == 4)
+            oTopLevel.insert(fnInt(roRace, 0));
+    EXPECT_EQ(oTopLevel, (std::set<int>{5, 12, 18, 19, 25, 74, 91, 93, 133, 135, 139, 168, 359}));
+}
+
+TEST_F(RouteGeneratorTest, EveryStageFileLoadsAndMatchesItsRow)
+{
+    std::vector<std::tuple<std::string, float, int, int, bool>> vFiles; // file, length, type, relief, pavement
+    for (const auto& roStage : s_vStages)
+        vFiles.emplace_back(roStage.at(30), fnFloat(roStage, 12), fnInt(roStage, 6), fnInt(roStage, 7), fnInt(roStage, 25) == 1);
+    for (const auto& roCourse : s_vCourses)
+    {
+        vFiles.emplace_back(roCourse.at(5), fnFloat(roCourse, 6), 1, fnInt(roCourse, 7), false);
+        vFiles.emplace_back(roCourse.at(15), fnFloat(roCourse, 16), 2, fnInt(roCourse, 17), false);
+    }
+    for (const auto& [strFile, fLength, iType, iRelief, bPavement] : vFiles)
+    {
+        SCOPED_TRACE(strFile);
+        LogCapture oLog;
+        CStageData oStage;
+        ASSERT_FALSE(oStage.fnLoadXml((s_strSeason + "/TQ_Stages/" + strFile).c_str()));
+        EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !"));
+        ASSERT_GE(oStage.fnGetNumSprint(), 1);
+        EXPECT_LE(oStage.fnGetNumSprint(), 15);
+        EXPECT_NEAR(oStage.fnGetSprints().back()->fnGetProfileDistance(), fLength * 100.0f, 1.0f);
+        EXPECT_EQ(oStage.fnHasPavement(), bPavement);
+        EXPECT_GE(oStage.fnGetNumWaypoints(), 4);
+        EXPECT_LE(oStage.fnGetNumWaypoints(), 8);
+        EXPECT_EQ(oStage.fnIsIndividualTimeTrial(), iType == 2);
+        if (iType != 1)
+            continue;
+        const float fClimb = oStage.fnGetTotalClimb() * static_cast<float>(std::max(1, oStage.fnGetNumLaps()));
+        if (iRelief == 1)
+            EXPECT_LT(fClimb, 1500.0f);
+        else if (iRelief == 2)
+        {
+            EXPECT_GE(fClimb, 1500.0f);
+            EXPECT_LE(fClimb, 3500.0f);
+        }
+        else
+            EXPECT_GT(fClimb, 2500.0f);
+    }
+}
+
+TEST_F(RouteGeneratorTest, EveryRulesFileLoadsAndRulesTheCheckpointsOfItsStages)
+{
+    std::filesystem::remove_all("Classifications");
+    std::filesystem::copy(fnSourceDir() + "/data/Classifications", "Classifications", std::filesystem::copy_options::recursive);
+    std::map<std::string, std::set<int>> mapUsed;
+    for (const auto& roStage : s_vStages)
+    {
+        const auto& roRace = *m_fn_poRace(fnInt(roStage, 1));
+        CStageData oStage;
+        ASSERT_FALSE(oStage.fnLoadXml((s_strSeason + "/TQ_Stages/" + roStage.at(30)).c_str()));
+        for (const auto& spSprint : oStage.fnGetSprints())
+            mapUsed[roRace.at(32)].insert(fnRulesType(spSprint->fnGetType()));
+    }
+    int iRace = 1000;
+    for (const auto& [strFile, oTypes] : mapUsed)
+    {
+        SCOPED_TRACE(strFile);
+        LogCapture oLog;
+        GM2_CBonusSprint oRules;
+        oRules.m_fn_vLoadFile(++iRace, strFile.c_str());
+        EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !"));
+        for (int iType : oTypes)
+        {
+            EXPECT_FALSE(oRules.m_fn_roGetRules(iType).empty()) << "type " << iType;
+        }
+        for (int iType = 1; iType <= 20; ++iType)
+            for (const GM2_SSprintBonus& roRule : oRules.m_fn_roGetRules(iType))
+                EXPECT_LE(roRule.m_vBonus.size(), 20u);
+    }
+    // Every file a race names exists.
+    for (const auto& roRace : s_vRaces)
+        EXPECT_TRUE(std::filesystem::exists("Classifications/" + roRace.at(32))) << roRace.at(32);
+}
+
+TEST_F(RouteGeneratorTest, SeasonBuildsAgainstTheSchemaAndTheSameSeedGivesTheSameFiles)
+{
+    const std::string strBuild = std::string(VZDB_PATH) + " build " + s_strSeason + " season.cdb --schema " + fnSourceDir() + "/data/db/schema";
+    EXPECT_EQ(std::system(strBuild.c_str()), 0);
+
+    Vzr_STeams oTeams;
+    std::string strError;
+    ASSERT_TRUE(Vzr_fnReadWorldTeams(VZROUTE_WORLD, &oTeams, &strError));
+    ASSERT_TRUE(Vzr_fnGenerate(s_oCalendar, 1, oTeams, "again", &strError)) << strError;
+    std::size_t uiFiles = 0;
+    for (const auto& oEntry : std::filesystem::recursive_directory_iterator(s_strSeason))
+    {
+        if (!oEntry.is_regular_file())
+            continue;
+        ++uiFiles;
+        const auto oRelative = std::filesystem::relative(oEntry.path(), s_strSeason);
+        EXPECT_EQ(fnReadFile(oEntry.path()), fnReadFile("again" / oRelative)) << oRelative;
+    }
+    EXPECT_GT(uiFiles, 250u);
+    // Invited lists: the grand tours' and those of the classes the pre-process would fill.
+    for (const auto& roRace : s_vRaces)
+    {
+        const int iClass = fnInt(roRace, 4);
+        const std::string& strList = roRace.at(28);
+        const auto uiTeams = strList == "()" ? 0 : std::count(strList.begin(), strList.end(), ',') + 1;
+        if (iClass == 20 || iClass == 21)
+            EXPECT_GE(uiTeams, 18) << fnInt(roRace, 0);
+        else if ((iClass >= 12 && iClass <= 15) || iClass == 22)
+            EXPECT_EQ(uiTeams, 0) << fnInt(roRace, 0);
+        else
+        {
+            EXPECT_GE(uiTeams, 12) << fnInt(roRace, 0);
+            EXPECT_LE(uiTeams, 19) << fnInt(roRace, 0);
+        }
+    }
+    // The world courses: the first season's among them, and its stages in the races.
+    EXPECT_GE(s_vCourses.size(), 6u);
+    EXPECT_TRUE(std::any_of(s_vCourses.begin(), s_vCourses.end(), [](const auto& r) { return r.at(1) == "Varese"; }));
+    for (const auto& roCourse : s_vCourses)
+    {
+        EXPECT_GE(fnFloat(roCourse, 6), 250.0f);
+        EXPECT_LE(fnFloat(roCourse, 6), 270.0f);
+    }
+}
+
+TEST(RouteClimbs, AreGradedByLengthAndGradient)
+{
+    EXPECT_EQ(Vzr_fnGetCategory(150, 7.5f), Vzr_eCategory_HC);
+    EXPECT_EQ(Vzr_fnGetCategory(20, 4.0f), Vzr_eCategory_4);
+}
+
+// A calendar folder whose races file has one fault; the other files are sound.
+TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
+{
+    struct SCase
+    {
+        const char* m_szStages;
+        const char* m_szStart;
+        const char* m_szReason;
+    } const s_aoCases[] = {
+        {"F0", "01/03", "length of 0 or less"},
+        {"F-5", "01/03", "length of 0 or less"},
+        {"M180/15", "01/03", "checkpoints"},
+        {"F150", "01/11", "outside January to October"},
+        {"F150 F160@01/03", "01/03", "two stages"},
+        {"F150 F150", "31/10", "after October"},
+    };
+    for (const SCase& roCase : s_aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szStages);
+        std::filesystem::remove_all("bad");
+        std::filesystem::create_directories("bad");
+        std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n3\ttown\tParis\n3\ttown\tLyon\n";
+        std::ofstream("bad/courses.tsv") << "key\tname\tcountry\tlap\tlaps\tclimbs\ttimetrial\n";
+        std::ofstream("bad/races.tsv") << "key\tname\tcountry\tclass\ttour\tkind\triders\trules\tstart\tfirst_stage\tstages\n"
+                                       << "# a comment\n"
+                                       << "1\tRace\t3\t25\t1\topen\t8\tstagerace.xml\t" << roCase.m_szStart << "\t-\t"
+                                       << roCase.m_szStages << "\n";
+        Vzr_SCalendar oCalendar;
+        std::string strError;
+        EXPECT_FALSE(Vzr_fnReadCalendar("bad", &oCalendar, &strError));
+        EXPECT_NE(strError.find("bad/races.tsv:3: "), std::string::npos) << strError;
+        EXPECT_NE(strError.find(roCase.m_szReason), std::string::npos) << strError;
+    }
+    std::ofstream("bad/races.tsv") << "key\tname\tcountry\tclass\ttour\tkind\triders\trules\tstart\tfirst_stage\tstages\n";
+    std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n3\tclimb\tMur\t1.0\t31\tAlps\n";
+    Vzr_SCalendar oCalendar;
+    std::string strError;
+    EXPECT_FALSE(Vzr_fnReadCalendar("bad", &oCalendar, &strError));
+    EXPECT_NE(strError.find("bad/places.tsv:2: "), std::string::npos) << strError;
+}
+
+TEST(RouteTool, RefusesABadCalendarAndWritesNothing)
+{
+    std::filesystem::remove_all("bad");
+    std::filesystem::create_directories("bad");
+    std::ofstream("bad/places.tsv") << "country\tkind\tname\tlength\tgradient\trange\n";
+    std::ofstream("bad/courses.tsv") << "key\tname\tcountry\tlap\tlaps\tclimbs\ttimetrial\n";
+    std::ofstream("bad/races.tsv") << "key\tname\tcountry\tclass\ttour\tkind\triders\trules\tstart\tfirst_stage\tstages\n"
+                                   << "1\tRace\t3\t25\t1\topen\t8\tstagerace.xml\t01/03\t-\tF0\n";
+    const std::string strCommand = std::string(VZROUTE_PATH) + " generate --seed 1 --calendar bad out 2> refused.txt";
+    EXPECT_NE(std::system(strCommand.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists("out"));
+    EXPECT_NE(fnReadFile("refused.txt").find("races.tsv:2:"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,1151 @@
+// The route generator: stage rows and description files drawn from the outlines, the race and
+// course rows around them, and the writing of it all as vzdb sources.
+#include "RouteGenerator.h"
+
+#include "DatabaseText.h"
+#include "core/tools/Random.h"
+#include "gamedata/Registry.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// Relief codes of the stage table (no stage uses 3: the rules count it apart).
+constexpr int s_iReliefFlat = 1;
+constexpr int s_iReliefHilly = 2;
+constexpr int s_iReliefMountain = 4;
+
+// Total climb of a road stage by relief, in metres: under the first bound on flat roads,
+// between the two on hilly ones, over the last in the mountains.
+constexpr double s_dFlatMaxClimb = 1500.0;
+constexpr double s_dHillyMinClimb = 1500.0;
+constexpr double s_dHillyMaxClimb = 3500.0;
+constexpr double s_dMountainMinClimb = 2500.0;
+
+// Kilometres as the tenths lengths are counted in.
+constexpr int fnTenths(int _iKm)
+{
+    return _iKm * 10;
+}
+
+// Profile sections are 0.5 to 5 km long (tenths of a kilometre here).
+constexpr int s_iMinSection = 5;
+constexpr int s_iMaxSection = 50;
+
+// Monthly mean temperature of a race in central Europe, January first.
+constexpr int s_aiMonthTemperature[] = {5, 7, 11, 14, 18, 22, 25, 25, 21, 16, 10, 6};
+
+// Texts for the stage file: XML escapes on Windows-1252 bytes.
+std::string fnXmlText(const std::string& _strText)
+{
+    std::string strOut;
+    for (char c : _strText)
+    {
+        switch (c)
+        {
+        case '&': strOut += "&amp;"; break;
+        case '<': strOut += "&lt;"; break;
+        case '>': strOut += "&gt;"; break;
+        case '"': strOut += "&quot;"; break;
+        default: strOut += c;
+        }
+    }
+    return strOut;
+}
+
+// Tenths of a kilometre as kilometres with one decimal.
+std::string fnKm(int _iTenths)
+{
+    return std::to_string(_iTenths / 10) + "." + std::to_string(_iTenths % 10);
+}
+
+// A value with one decimal (slopes, altitudes).
+std::string fnOneDecimal(double _dValue)
+{
+    const long lTenths = std::lround(_dValue * 10.0);
+    std::string strOut = lTenths < 0 ? "-" : "";
+    const long lAbs = std::labs(lTenths);
+    return strOut + std::to_string(lAbs / 10) + "." + std::to_string(lAbs % 10);
+}
+
+// A slope as the file writes it, to a tenth of a percent.
+float fnRoundTenth(float _fValue)
+{
+    return static_cast<float>(std::lround(_fValue * 10.0f)) / 10.0f;
+}
+
+// The shortest text that reads back to the float, as vzdb writes floats.
+std::string fnFloat(float _fValue)
+{
+    char acBuffer[32];
+    const auto oResult = std::to_chars(acBuffer, acBuffer + sizeof(acBuffer), _fValue);
+    return std::string(acBuffer, oResult.ptr);
+}
+
+int fnDraw(CRandomUnique& _roRandom, int _iMin, int _iMax)
+{
+    return _roRandom.m_fn_iGetIntRange(_iMin, _iMax);
+}
+
+float fnDrawFloat(CRandomUnique& _roRandom, float _fMin, float _fMax)
+{
+    return _roRandom.m_fn_fGetFloatRange(_fMin, _fMax);
+}
+
+template <typename T>
+void fnShuffle(CRandomUnique& _roRandom, std::vector<T>& _rvValues)
+{
+    for (int i = static_cast<int>(_rvValues.size()) - 1; i > 0; --i)
+        std::swap(_rvValues[static_cast<std::size_t>(i)], _rvValues[static_cast<std::size_t>(fnDraw(_roRandom, 0, i))]);
+}
+
+// The checkpoint names of the stage reader by category, climbs and summit finishes.
+const char* fnClimbSprint(Vzr_ECategory _eCategory)
+{
+    static const char* const s_aszNames[] = {"mountain_hc", "mountain_1", "mountain_2", "mountain_3", "mountain_4"};
+    return s_aszNames[_eCategory];
+}
+
+const char* fnSummitFinish(Vzr_ECategory _eCategory)
+{
+    // A summit finish is third category at the least.
+    static const char* const s_aszNames[] = {"finish_mountain_hc", "finish_mountain_1", "finish_mountain_2",
+                                             "finish_mountain_3", "finish_mountain_3"};
+    return s_aszNames[_eCategory];
+}
+
+// One piece of a profile: a section and the marks written before and after it.
+struct SPiece
+{
+    int m_iLength = 0;
+    float m_fSlope = 0.0f;
+    bool m_bRolling = true; // a sprint or a split may follow it
+    std::vector<std::string> m_vBefore;
+    std::vector<std::string> m_vAfter;
+};
+
+// A profile being laid out, with the running altitude and total climb as the reader counts them.
+class CProfile
+{
+public:
+    CProfile(CRandomUnique& _roRandom, double _dStartAltitude) : m_roRandom(_roRandom), m_dAltitude(_dStartAltitude) {}
+
+    // A stretch of undulating road: pieces alternately up and down at about the amplitude,
+    // never below sea level.
+    void m_fn_vRolling(int _iLength, float _fAmplitude)
+    {
+        while (_iLength > 0)
+        {
+            int iPiece = std::min(_iLength, fnDraw(m_roRandom, 15, s_iMaxSection));
+            if (_iLength - iPiece < s_iMinSection)
+                iPiece = _iLength;
+            if (iPiece > s_iMaxSection)
+                iPiece = _iLength - s_iMinSection;
+            const float fSlope = _fAmplitude * fnDrawFloat(m_roRandom, 0.7f, 1.3f);
+            m_bUp = !m_bUp || m_dAltitude - fSlope * iPiece * 1.0 < 20.0;
+            m_fn_vAdd(iPiece, m_bUp ? fSlope : -fSlope, true);
+            _iLength -= iPiece;
+        }
+    }
+
+    // A climb of that length and mean gradient, split into sections around the mean; the gain is
+    // kept.
+    void m_fn_vClimb(int _iLength, float _fGradient)
+    {
+        const int iNumPieces = (_iLength + s_iMaxSection - 1) / s_iMaxSection;
+        const double dGain = _iLength * static_cast<double>(_fGradient);
+        double dDone = 0.0;
+        int iLeft = _iLength;
+        for (int i = 0; i < iNumPieces; ++i)
+        {
+            const int iPiece = i + 1 == iNumPieces ? iLeft : iLeft / (iNumPieces - i);
+            float fSlope = _fGradient + (i % 2 == 0 ? 1.0f : -1.0f) * fnDrawFloat(m_roRandom, 0.0f, 1.2f);
+            if (i + 1 == iNumPieces)
+                fSlope = static_cast<float>((dGain - dDone) / iPiece);
+            fSlope = std::clamp(fSlope, 0.5f, 30.0f);
+            m_fn_vAdd(iPiece, fSlope, false);
+            dDone += iPiece * static_cast<double>(fnRoundTenth(fSlope));
+            iLeft -= iPiece;
+        }
+    }
+
+    // A descent losing about that height.
+    void m_fn_vDescent(double _dHeight)
+    {
+        int iLength = m_fn_iDescentLength(_dHeight);
+        const float fSlope = static_cast<float>(_dHeight / iLength);
+        while (iLength > 0)
+        {
+            int iPiece = std::min(iLength, s_iMaxSection);
+            if (iLength - iPiece > 0 && iLength - iPiece < s_iMinSection)
+                iPiece = iLength - s_iMinSection;
+            m_fn_vAdd(iPiece, -fSlope, false);
+            iLength -= iPiece;
+        }
+    }
+
+    // Descents run at about 6 %, in tenths of a kilometre.
+    static int m_fn_iDescentLength(double _dHeight) { return std::max(s_iMinSection, static_cast<int>(std::lround(_dHeight / 6.0))); }
+
+    void m_fn_vAdd(int _iLength, float _fSlope, bool _bRolling)
+    {
+        SPiece oPiece;
+        oPiece.m_iLength = _iLength;
+        oPiece.m_fSlope = fnRoundTenth(_fSlope);
+        oPiece.m_bRolling = _bRolling;
+        const double dSlope = std::min(oPiece.m_fSlope, 30.0f) / 100.0;
+        if (dSlope > 0.0)
+            m_dClimb += dSlope * _iLength * 100.0;
+        m_dAltitude += dSlope * _iLength * 100.0;
+        m_iLength += _iLength;
+        m_vPieces.push_back(std::move(oPiece));
+    }
+
+    void m_fn_vBefore(const std::string& _strMark, std::size_t _uiPiece) { m_vPieces[_uiPiece].m_vBefore.push_back(_strMark); }
+    void m_fn_vAfterLast(const std::string& _strMark) { m_vPieces.back().m_vAfter.push_back(_strMark); }
+    std::size_t m_fn_uiNumPieces() const { return m_vPieces.size(); }
+    int m_fn_iLength() const { return m_iLength; }
+    double m_fn_dClimb() const { return m_dClimb; }
+
+    // Puts the marks after the rolling piece that ends first at or beyond each distance.
+    void m_fn_vPlaceAlong(const std::vector<std::pair<int, std::string>>& _vMarks)
+    {
+        std::size_t uiNext = 0;
+        int iPos = 0;
+        for (SPiece& roPiece : m_vPieces)
+        {
+            iPos += roPiece.m_iLength;
+            if (uiNext < _vMarks.size() && roPiece.m_bRolling && iPos >= _vMarks[uiNext].first && &roPiece != &m_vPieces.back())
+                roPiece.m_vAfter.push_back(_vMarks[uiNext++].second);
+        }
+    }
+
+    int m_fn_iNumPlaced(const std::string& _strNeedle) const
+    {
+        int iCount = 0;
+        for (const SPiece& roPiece : m_vPieces)
+            for (const std::string& strMark : roPiece.m_vAfter)
+                iCount += strMark.find(_strNeedle) != std::string::npos;
+        return iCount;
+    }
+
+    std::string m_fn_strXml() const
+    {
+        std::string strXml;
+        for (const SPiece& roPiece : m_vPieces)
+        {
+            for (const std::string& strMark : roPiece.m_vBefore)
+                strXml += "        " + strMark + "\n";
+            strXml += "        <section length=\"" + fnKm(roPiece.m_iLength) + "\" slope=\"" + fnOneDecimal(roPiece.m_fSlope) + "\"/>\n";
+            for (const std::string& strMark : roPiece.m_vAfter)
+                strXml += "        " + strMark + "\n";
+        }
+        return strXml;
+    }
+
+    std::vector<SPiece>& m_fn_rvPieces() { return m_vPieces; }
+
+private:
+    CRandomUnique& m_roRandom;
+    std::vector<SPiece> m_vPieces;
+    double m_dAltitude;
+    double m_dClimb = 0.0;
+    int m_iLength = 0;
+    bool m_bUp = false;
+};
+
+std::string fnSprint(const char* _szType, const std::string& _strName)
+{
+    return "<sprint type=\"" + std::string(_szType) + "\" name=\"" + fnXmlText(_strName) + "\"/>";
+}
+
+std::string fnPlaceBegin(const std::string& _strName, float _fSlope)
+{
+    return "<place_begin name=\"" + fnXmlText(_strName) + "\" info_averageslope=\"" + fnOneDecimal(_fSlope) + "\"/>";
+}
+
+// What one stage is made of and what its rows say.
+struct SStage
+{
+    int m_iKey = 0;
+    int m_iRace = 0;
+    int m_iNumber = 0;
+    int m_iDay = 0;
+    int m_iMonth = 0;
+    std::string m_strName;
+    int m_iType = 1;
+    int m_iRelief = s_iReliefFlat;
+    int m_iLength = 0; // tenths of a kilometre
+    int m_iSupplies = 0;
+    float m_fGap = 0.0f;
+    float m_fMountain = 0.0f;
+    float m_fUphillSprint = 0.0f;
+    bool m_bPavement = false;
+    int m_iWeather = 1;
+    float m_fWeatherValue = 0.0f;
+    float m_fWind = 0.0f;
+    float m_fWindDirection = 0.0f;
+    int m_iTemperature = 0;
+    int m_iTemperatureOffset = 0;
+    std::string m_strFile;
+    std::string m_strXml;
+    std::string m_strFinishTown; // where the next stage may start
+};
+
+// The world-championship course rows.
+struct SCourse
+{
+    const Vzr_SCourseOutline* m_poOutline = nullptr;
+    SStage m_oRoad;
+    SStage m_oTimeTrial;
+};
+
+class CRoutes
+{
+public:
+    CRoutes(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams)
+        : m_roCalendar(_roCalendar), m_roTeams(_roTeams), m_oStageRandom(static_cast<int>(_uiSeed * 2654435761u + 187u)),
+          m_oWeatherRandom(static_cast<int>(_uiSeed * 2654435761u + 215u)),
+          m_oTeamRandom(static_cast<int>(_uiSeed * 2654435761u + 55u)),
+          m_oCourseRandom(static_cast<int>(_uiSeed * 2654435761u + 216u))
+    {
+    }
+
+    bool m_fn_bMake(std::string* _pstrError);
+    bool m_fn_bWrite(const std::string& _strFolder, std::string* _pstrError) const;
+
+private:
+    const Vzr_SPlaces* m_fn_poPlaces(int _iCountry, std::string* _pstrError) const;
+    bool m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, SStage* _poStage,
+                         const std::string& _strStart, std::string* _pstrError);
+    bool m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, const Vzr_SPlaces& _roPlaces,
+                           SStage* _poStage, std::string* _pstrStart, std::string* _pstrProfile, std::string* _pstrError);
+    void m_fn_vTimeTrialProfile(const Vzr_SStageOutline& _roOutline, const std::string& _strTown, std::string* _pstrProfile);
+    bool m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _poCourse, std::string* _pstrError);
+    void m_fn_vWeather(int _iCountry, SStage* _poStage);
+    std::string m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit) const;
+    std::vector<int> m_fn_vDrawTeams(const Vzr_SRaceOutline& _roRace);
+
+    const Vzr_SCalendar& m_roCalendar;
+    const Vzr_STeams& m_roTeams;
+    CRandomUnique m_oStageRandom;
+    CRandomUnique m_oWeatherRandom;
+    CRandomUnique m_oTeamRandom;
+    CRandomUnique m_oCourseRandom;
+    std::vector<SStage> m_vStages;
+    std::map<int, std::vector<int>> m_mapRaceTeams;
+    std::vector<SCourse> m_vCourses;
+    // The finishing town a one-day race's name gives ("Start–Finish"), empty for none.
+    std::string m_strWantedFinish;
+};
+
+const Vzr_SPlaces* CRoutes::m_fn_poPlaces(int _iCountry, std::string* _pstrError) const
+{
+    const auto itPlaces = m_roCalendar.m_mapPlaces.find(_iCountry);
+    if (itPlaces == m_roCalendar.m_mapPlaces.end() || itPlaces->second.m_vTowns.size() < 2)
+    {
+        *_pstrError = "country " + std::to_string(_iCountry) + " has fewer than two towns in places.tsv";
+        return nullptr;
+    }
+    return &itPlaces->second;
+}
+
+// The top view: 4 to 8 waypoints on the 0.005 grid, along a winding line as long as the stage
+// or, for a circuit, around a loop as long as the lap.
+std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit) const
+{
+    const int iNumPoints = std::clamp(4 + _iLength / fnTenths(60), 4, 8);
+    // Profile units: 100 a kilometre.
+    const double dLength = _iLength * 10.0;
+    std::vector<std::pair<double, double>> vPoints;
+    if (_bCircuit)
+    {
+        // A convex loop: no half turn, no point on another.
+        const double dRadius = dLength / (2.0 * iNumPoints * std::sin(M_PI / iNumPoints));
+        for (int i = 0; i < iNumPoints; ++i)
+        {
+            const double dAngle = (i + fnDrawFloat(_roRandom, -0.2f, 0.2f)) * 2.0 * M_PI / iNumPoints;
+            const double dScale = fnDrawFloat(_roRandom, 0.9f, 1.1f);
+            vPoints.emplace_back(dRadius * dScale * std::cos(dAngle), dRadius * dScale * std::sin(dAngle));
+        }
+        const auto oFirst = vPoints.front();
+        for (auto& [dX, dY] : vPoints)
+        {
+            dX -= oFirst.first;
+            dY -= oFirst.second;
+        }
+    }
+    else
+    {
+        const double dStep = dLength / (iNumPoints - 1);
+        double dHeading = fnDraw(_roRandom, 0, 359) * M_PI / 180.0;
+        double dX = 0.0;
+        double dY = 0.0;
+        for (int i = 0; i < iNumPoints; ++i)
+        {
+            vPoints.emplace_back(dX, dY);
+            // Turns of 10 to 60 degrees: no half turn, no point on another.
+            dHeading += (fnDraw(_roRandom, 0, 1) == 0 ? -1.0 : 1.0) * fnDraw(_roRandom, 10, 60) * M_PI / 180.0;
+            dX += dStep * std::cos(dHeading);
+            dY += dStep * std::sin(dHeading);
+        }
+    }
+    std::string strTop = "    <top>\n";
+    for (std::size_t i = 0; i < vPoints.size(); ++i)
+    {
+        const auto fnGrid = [](double _dValue) { return std::floor(_dValue / 0.005 + 0.5) * 0.005; };
+        char acPoint[128];
+        std::snprintf(acPoint, sizeof(acPoint), "        <point x=\"%.3f\" y=\"%.3f\" waypoint=\"%d\"/>\n",
+                      fnGrid(vPoints[i].first), fnGrid(vPoints[i].second), static_cast<int>(i) + 1);
+        strTop += acPoint;
+    }
+    return strTop + "    </top>\n";
+}
+
+bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline,
+                                const Vzr_SPlaces& _roPlaces, SStage* _poStage, std::string* _pstrStart,
+                                std::string* _pstrProfile, std::string* _pstrError)
+{
+    const bool bStageRace = _roRace.m_vStages.size() > 1;
+    const bool bMountain = _roOutline.m_eKind == Vzr_eKind_Mountain;
+    const bool bHilly = _roOutline.m_eKind == Vzr_eKind_Hilly;
+    const bool bCobbled = _roOutline.m_eKind == Vzr_eKind_Cobbled;
+    // The climbs the relief asks for: passes of the second category and above in the
+    // mountains, short hills on hilly roads, a fourth-category rise at most on flat ones.
+    std::vector<const Vzr_SClimb*> vCandidates;
+    for (const Vzr_SClimb& roClimb : _roPlaces.m_vClimbs)
+    {
+        const Vzr_ECategory eCategory = Vzr_fnGetCategory(roClimb.m_iLength, roClimb.m_fGradient);
+        const double dGain = roClimb.m_iLength * static_cast<double>(roClimb.m_fGradient);
+        if ((bMountain && eCategory <= Vzr_eCategory_2) || (bHilly && eCategory >= Vzr_eCategory_2 && dGain <= 600.0) ||
+            (!bMountain && !bHilly && eCategory == Vzr_eCategory_4 && dGain <= 150.0))
+            vCandidates.push_back(&roClimb);
+    }
+    if (bMountain && vCandidates.empty())
+    {
+        *_pstrError = "race " + std::to_string(_roRace.m_iKey) + ": country " + std::to_string(_roRace.m_iCountry) +
+                      " has no pass for a mountain stage in places.tsv";
+        return false;
+    }
+    for (int iAttempt = 0; iAttempt < 40; ++iAttempt)
+    {
+        // The climbs of one range, drawn among the ranges that have some.
+        std::vector<const Vzr_SClimb*> vClimbs;
+        if (!vCandidates.empty())
+        {
+            const std::string strRange = vCandidates[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vCandidates.size()) - 1))]->m_strRange;
+            for (const Vzr_SClimb* poClimb : vCandidates)
+                if (poClimb->m_strRange == strRange)
+                    vClimbs.push_back(poClimb);
+        }
+        fnShuffle(m_oStageRandom, vClimbs);
+        vClimbs.resize(std::min<std::size_t>(vClimbs.size(), static_cast<std::size_t>(bCobbled ? 0 : _roOutline.m_iClimbs)));
+        // The hardest climb last: a mountain stage finishes on its top.
+        std::stable_sort(vClimbs.begin(), vClimbs.end(), [](const Vzr_SClimb* a, const Vzr_SClimb* b) {
+            return a->m_iLength * a->m_fGradient < b->m_iLength * b->m_fGradient;
+        });
+        const auto fnFixed = [&] {
+            int iFixed = 0;
+            for (std::size_t i = 0; i < vClimbs.size(); ++i)
+            {
+                iFixed += std::max(vClimbs[i]->m_iLength, s_iMinSection);
+                if (!(bMountain && i + 1 == vClimbs.size()))
+                    iFixed += CProfile::m_fn_iDescentLength(vClimbs[i]->m_iLength * static_cast<double>(vClimbs[i]->m_fGradient));
+            }
+            return iFixed;
+        };
+        // Climbs that the stage cannot hold with room to ride between them go, the easiest first.
+        while (!vClimbs.empty() && fnFixed() > _roOutline.m_iLength * 7 / 10)
+            vClimbs.erase(vClimbs.begin());
+        if (bMountain && vClimbs.empty())
+        {
+            *_pstrError = "race " + std::to_string(_roRace.m_iKey) + ": a mountain stage of " + fnKm(_roOutline.m_iLength) +
+                          " km cannot hold a pass of country " + std::to_string(_roRace.m_iCountry);
+            return false;
+        }
+        double dGain = 0.0;
+        for (const Vzr_SClimb* poClimb : vClimbs)
+            dGain += poClimb->m_iLength * static_cast<double>(poClimb->m_fGradient);
+        const int iRolling = _roOutline.m_iLength - fnFixed();
+        const int iNumGaps = static_cast<int>(vClimbs.size()) + (bMountain ? 0 : 1);
+        const double dTarget = bMountain ? std::max(3200.0, dGain + 600.0) : bHilly ? 2300.0 : 600.0;
+        // Half the rolling road rises: the amplitude that brings the total to the target.
+        const float fAmplitude = static_cast<float>(std::clamp((dTarget - dGain) / (iRolling * 50.0) * 100.0, 0.3, 4.0));
+
+        const double dStartAltitude = bMountain ? fnDraw(m_oStageRandom, 200, 700) : fnDraw(m_oStageRandom, 10, 250);
+        CProfile oProfile(m_oStageRandom, dStartAltitude);
+        std::vector<int> vGaps(static_cast<std::size_t>(iNumGaps), 0);
+        int iLeft = iRolling;
+        for (int i = 0; i < iNumGaps; ++i)
+        {
+            const int iGap = i + 1 == iNumGaps ? iLeft : std::max(s_iMinSection, iLeft * fnDraw(m_oStageRandom, 70, 130) / (100 * (iNumGaps - i)));
+            vGaps[static_cast<std::size_t>(i)] = iGap;
+            iLeft -= iGap;
+        }
+        const std::vector<std::string>& vTowns = _roPlaces.m_vTowns;
+        std::string strStart = *_pstrStart;
+        if (strStart.empty())
+            strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+        std::string strFinish = m_strWantedFinish;
+        while (strFinish.empty() || (strFinish == strStart && m_strWantedFinish.empty()))
+            strFinish = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+
+        std::string strFinishType = bStageRace ? (bHilly ? "finish_hillstage" : "finish_flatstage") : "finish_classic";
+        std::string strFinishName = strFinish;
+        for (std::size_t i = 0; i <= vClimbs.size(); ++i)
+        {
+            if (i < static_cast<std::size_t>(iNumGaps) && vGaps[i] > 0)
+            {
+                const std::size_t uiFirst = oProfile.m_fn_uiNumPieces();
+                if (bCobbled && i == 0)
+                {
+                    // Cobbled sectors of 1 to 3 km in the second half of the stage.
+                    const int iFlat = vGaps[i] / 2;
+                    oProfile.m_fn_vRolling(iFlat, fAmplitude);
+                    int iRest = vGaps[i] - iFlat;
+                    while (iRest > 0)
+                    {
+                        const int iRoad = std::min(iRest, fnDraw(m_oStageRandom, 40, 120));
+                        oProfile.m_fn_vRolling(iRoad, fAmplitude);
+                        iRest -= iRoad;
+                        if (iRest < 2 * s_iMinSection + 10)
+                        {
+                            if (iRest > 0)
+                                oProfile.m_fn_vRolling(iRest, fAmplitude);
+                            break;
+                        }
+                        const int iSector = std::min(iRest - 2 * s_iMinSection, fnDraw(m_oStageRandom, 10, 30));
+                        oProfile.m_fn_vAdd(iSector, fnDrawFloat(m_oStageRandom, -0.5f, 0.8f), false);
+                        oProfile.m_fn_vBefore("<pavement_begin/>", oProfile.m_fn_uiNumPieces() - 1);
+                        oProfile.m_fn_vAfterLast("<pavement_end/>");
+                        iRest -= iSector;
+                    }
+                }
+                else
+                    oProfile.m_fn_vRolling(vGaps[i], fAmplitude);
+                if (i == 0)
+                {
+                    oProfile.m_fn_vBefore(fnPlaceBegin(strStart, 0.0f), uiFirst);
+                    oProfile.m_fn_rvPieces()[uiFirst].m_vAfter.insert(oProfile.m_fn_rvPieces()[uiFirst].m_vAfter.begin(), "<place_end/>");
+                }
+            }
+            if (i == vClimbs.size())
+                break;
+            const Vzr_SClimb& roClimb = *vClimbs[i];
+            const Vzr_ECategory eCategory = Vzr_fnGetCategory(roClimb.m_iLength, roClimb.m_fGradient);
+            const int iLength = std::max(roClimb.m_iLength, s_iMinSection);
+            const std::size_t uiFirst = oProfile.m_fn_uiNumPieces();
+            oProfile.m_fn_vClimb(iLength, roClimb.m_fGradient * roClimb.m_iLength / iLength);
+            oProfile.m_fn_vBefore(fnPlaceBegin(roClimb.m_strName, roClimb.m_fGradient), uiFirst);
+            oProfile.m_fn_vAfterLast("<place_end/>");
+            if (bMountain && i + 1 == vClimbs.size())
+            {
+                strFinishType = bStageRace ? fnSummitFinish(eCategory) : "finish_classic";
+                strFinishName = roClimb.m_strName;
+                _poStage->m_fMountain = eCategory == Vzr_eCategory_HC ? 1.0f : eCategory == Vzr_eCategory_1 ? 0.9f : 0.8f;
+            }
+            else
+            {
+                oProfile.m_fn_vAfterLast(fnSprint(fnClimbSprint(eCategory), roClimb.m_strName));
+                oProfile.m_fn_vDescent(roClimb.m_iLength * static_cast<double>(roClimb.m_fGradient));
+            }
+        }
+        // Intermediate sprints in the towns along the road, evenly spread.
+        const int iNumSprints = Vzr_fnGetNumSprints(_roOutline.m_eKind, _roOutline.m_iLength, static_cast<int>(_roRace.m_vStages.size()));
+        std::vector<std::pair<int, std::string>> vSprints;
+        for (int k = 1; k <= iNumSprints; ++k)
+        {
+            const std::string& strTown = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+            vSprints.emplace_back(_roOutline.m_iLength * k / (iNumSprints + 1), fnSprint("sprint_bonif", strTown));
+        }
+        oProfile.m_fn_vPlaceAlong(vSprints);
+        std::vector<SPiece>& rvPieces = oProfile.m_fn_rvPieces();
+        // The finishing town spans the last stretch of road; a summit finish is the climb's.
+        if (!bMountain && rvPieces.back().m_bRolling && rvPieces.back().m_vBefore.empty())
+        {
+            rvPieces.back().m_vBefore.push_back(fnPlaceBegin(strFinish, rvPieces.back().m_fSlope));
+            rvPieces.back().m_vAfter.push_back(fnSprint(strFinishType.c_str(), strFinishName));
+            rvPieces.back().m_vAfter.push_back("<place_end/>");
+        }
+        else
+            oProfile.m_fn_vAfterLast(fnSprint(strFinishType.c_str(), strFinishName));
+
+        const double dClimb = oProfile.m_fn_dClimb();
+        const bool bFits = bMountain ? dClimb > s_dMountainMinClimb + 100.0
+                           : bHilly  ? dClimb > s_dHillyMinClimb + 100.0 && dClimb < s_dHillyMaxClimb - 100.0
+                                     : dClimb < s_dFlatMaxClimb - 100.0;
+        if (!bFits || oProfile.m_fn_iLength() != _roOutline.m_iLength ||
+            oProfile.m_fn_iNumPlaced("sprint_bonif") != iNumSprints)
+            continue;
+        _poStage->m_bPavement = bCobbled;
+        _poStage->m_strName = strStart + " \x96 " + strFinishName;
+        _poStage->m_strFinishTown = bMountain ? std::string() : strFinish;
+        _poStage->m_fUphillSprint = bHilly ? fnDrawFloat(m_oStageRandom, 0.3f, 0.5f) : 0.0f;
+        if (bHilly)
+            _poStage->m_fMountain = fnDrawFloat(m_oStageRandom, 0.2f, 0.4f);
+        // Ten seconds split a bunch sprint on flat roads; elsewhere the field breaks up.
+        _poStage->m_fGap = bMountain || bHilly ? 20.0f : 10.0f;
+        *_pstrStart = strStart;
+        *_pstrProfile = "        <start altitude=\"" + fnOneDecimal(dStartAltitude) + "\"/>\n" + oProfile.m_fn_strXml();
+        return true;
+    }
+    *_pstrError = "race " + std::to_string(_roRace.m_iKey) + ": no profile of " + fnKm(_roOutline.m_iLength) +
+                  " km meets the total climb of its relief";
+    return false;
+}
+
+void CRoutes::m_fn_vTimeTrialProfile(const Vzr_SStageOutline& _roOutline, const std::string& _strTown, std::string* _pstrProfile)
+{
+    const bool bTeam = _roOutline.m_eKind == Vzr_eKind_TeamTimeTrial;
+    const double dStartAltitude = fnDraw(m_oStageRandom, 10, 250);
+    CProfile oProfile(m_oStageRandom, dStartAltitude);
+    oProfile.m_fn_vRolling(_roOutline.m_iLength, fnDrawFloat(m_oStageRandom, 0.3f, 0.9f));
+    const int iNumSplits = Vzr_fnGetNumSprints(_roOutline.m_eKind, _roOutline.m_iLength, 2);
+    std::vector<std::pair<int, std::string>> vSplits;
+    for (int k = 1; k <= iNumSplits; ++k)
+        vSplits.emplace_back(_roOutline.m_iLength * k / (iNumSplits + 1), fnSprint("timetrial_split", _strTown));
+    oProfile.m_fn_vPlaceAlong(vSplits);
+    oProfile.m_fn_vBefore(fnPlaceBegin(_strTown, 0.0f), 0);
+    oProfile.m_fn_rvPieces()[0].m_vAfter.insert(oProfile.m_fn_rvPieces()[0].m_vAfter.begin(), "<place_end/>");
+    oProfile.m_fn_vAfterLast(fnSprint(bTeam ? "finish_ttt" : "finish_itt", _strTown));
+    *_pstrProfile = std::string("        <start altitude=\"") + fnOneDecimal(dStartAltitude) + "\"" +
+                    (bTeam ? "" : " itt=\"1\"") + "/>\n" + oProfile.m_fn_strXml();
+}
+
+void CRoutes::m_fn_vWeather(int _iCountry, SStage* _poStage)
+{
+    // The southern hemisphere's summer falls in the European winter.
+    int iTemperature = _iCountry == 20 ? 27 - (_poStage->m_iMonth - 1) * 2 : s_aiMonthTemperature[_poStage->m_iMonth - 1];
+    static const std::set<int> s_oSouth = {1, 2, 12, 6, 29};
+    static const std::set<int> s_oNorth = {4, 5, 7, 8, 10, 13, 30, 38};
+    if (s_oSouth.count(_iCountry) != 0)
+        iTemperature += 3;
+    else if (s_oNorth.count(_iCountry) != 0)
+        iTemperature -= 2;
+    if (_poStage->m_iRelief == s_iReliefMountain)
+        iTemperature -= 4;
+    _poStage->m_iTemperature = iTemperature;
+    _poStage->m_iTemperatureOffset = fnDraw(m_oWeatherRandom, 3, 6);
+    // Rain is likelier in spring and autumn.
+    const bool bWet = _poStage->m_iMonth <= 4 || _poStage->m_iMonth >= 9;
+    _poStage->m_iWeather = fnDraw(m_oWeatherRandom, 1, bWet ? 4 : 3);
+    _poStage->m_fWeatherValue = static_cast<float>(fnDraw(m_oWeatherRandom, bWet ? 30 : 50, 95));
+    _poStage->m_fWind = static_cast<float>(fnDraw(m_oWeatherRandom, 0, 40));
+    _poStage->m_fWindDirection = static_cast<float>(fnDraw(m_oWeatherRandom, 0, 359));
+}
+
+bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, SStage* _poStage,
+                              const std::string& _strStart, std::string* _pstrError)
+{
+    const Vzr_SPlaces* poPlaces = m_fn_poPlaces(_roRace.m_iCountry, _pstrError);
+    if (poPlaces == nullptr)
+    {
+        *_pstrError = "race " + std::to_string(_roRace.m_iKey) + ": " + *_pstrError;
+        return false;
+    }
+    _poStage->m_iRace = _roRace.m_iKey;
+    _poStage->m_iDay = _roOutline.m_iDay;
+    _poStage->m_iMonth = _roOutline.m_iMonth;
+    _poStage->m_iLength = _roOutline.m_iLength;
+    std::string strProfile;
+    std::string strStart = _strStart;
+    m_strWantedFinish.clear();
+    if (_roRace.m_vStages.size() == 1)
+    {
+        // A one-day race named after its towns ("Start–Finish", "Start–Via–Finish") rides
+        // between them when the country's list holds them.
+        const std::string& strName = _roRace.m_strName;
+        const std::size_t uiFirst = strName.find('\x96');
+        const std::size_t uiLast = strName.rfind('\x96');
+        const auto fnIsTown = [&](const std::string& _strTown) {
+            return std::find(poPlaces->m_vTowns.begin(), poPlaces->m_vTowns.end(), _strTown) != poPlaces->m_vTowns.end();
+        };
+        if (uiFirst != std::string::npos && fnIsTown(strName.substr(0, uiFirst)))
+            strStart = strName.substr(0, uiFirst);
+        if (uiLast != std::string::npos && fnIsTown(strName.substr(uiLast + 1)))
+            m_strWantedFinish = strName.substr(uiLast + 1);
+    }
+    switch (_roOutline.m_eKind)
+    {
+    case Vzr_eKind_Prologue:
+    case Vzr_eKind_TimeTrial:
+    case Vzr_eKind_TeamTimeTrial:
+    {
+        const bool bTeam = _roOutline.m_eKind == Vzr_eKind_TeamTimeTrial;
+        const std::vector<std::string>& vTowns = poPlaces->m_vTowns;
+        if (strStart.empty())
+            strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
+        m_fn_vTimeTrialProfile(_roOutline, strStart, &strProfile);
+        _poStage->m_iType = bTeam ? 3 : 2;
+        _poStage->m_iRelief = s_iReliefFlat;
+        _poStage->m_fGap = bTeam ? 20.0f : 0.0f;
+        _poStage->m_strName = strStart + (bTeam ? ", team time trial" : _roOutline.m_eKind == Vzr_eKind_Prologue ? ", prologue" : ", time trial");
+        _poStage->m_strFinishTown = strStart;
+        break;
+    }
+    default:
+        _poStage->m_iType = 1;
+        _poStage->m_iRelief = _roOutline.m_eKind == Vzr_eKind_Mountain ? s_iReliefMountain
+                              : _roOutline.m_eKind == Vzr_eKind_Hilly  ? s_iReliefHilly
+                                                                       : s_iReliefFlat;
+        if (!m_fn_bRoadProfile(_roRace, _roOutline, *poPlaces, _poStage, &strStart, &strProfile, _pstrError))
+            return false;
+        // Feeding zones: two on shorter stages, up to four on the longest.
+        _poStage->m_iSupplies = _roOutline.m_iLength < fnTenths(180) ? 2 : _roOutline.m_iLength < fnTenths(230) ? 3 : 4;
+        break;
+    }
+    m_fn_vWeather(_roRace.m_iCountry, _poStage);
+    _poStage->m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n" +
+                         strProfile + "    </profile>\n" + m_fn_strTop(_roOutline.m_iLength, m_oStageRandom, false) + "</stage>\n";
+    return true;
+}
+
+bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _poCourse, std::string* _pstrError)
+{
+    const Vzr_SPlaces* poPlaces = m_fn_poPlaces(_roOutline.m_iCountry, _pstrError);
+    if (poPlaces == nullptr)
+    {
+        *_pstrError = "course " + std::to_string(_roOutline.m_iKey) + ": " + *_pstrError;
+        return false;
+    }
+    _poCourse->m_poOutline = &_roOutline;
+    std::vector<const Vzr_SClimb*> vClimbs;
+    double dGain = 0.0;
+    int iFixed = 0;
+    for (const std::string& strName : _roOutline.m_vClimbs)
+    {
+        const auto itClimb = std::find_if(poPlaces->m_vClimbs.begin(), poPlaces->m_vClimbs.end(),
+                                          [&](const Vzr_SClimb& _roClimb) { return _roClimb.m_strName == strName; });
+        if (itClimb == poPlaces->m_vClimbs.end())
+        {
+            *_pstrError = "course " + std::to_string(_roOutline.m_iKey) + ": no climb \"" + strName + "\" in its country";
+            return false;
+        }
+        vClimbs.push_back(&*itClimb);
+        dGain += itClimb->m_iLength * static_cast<double>(itClimb->m_fGradient);
+        iFixed += std::max(itClimb->m_iLength, s_iMinSection) + CProfile::m_fn_iDescentLength(itClimb->m_iLength * static_cast<double>(itClimb->m_fGradient));
+    }
+    if (iFixed > _roOutline.m_iLap * 7 / 10)
+    {
+        *_pstrError = "course " + std::to_string(_roOutline.m_iKey) + ": its climbs do not fit in a lap";
+        return false;
+    }
+    const int iLaps = _roOutline.m_iLaps;
+    const bool bHilly = !vClimbs.empty();
+    const std::string& strCity = _roOutline.m_strName;
+    // The road race: the total climb of all laps meets the course's relief.
+    SStage& roRoad = _poCourse->m_oRoad;
+    for (int iAttempt = 0;; ++iAttempt)
+    {
+        if (iAttempt == 40)
+        {
+            *_pstrError = "course " + std::to_string(_roOutline.m_iKey) + ": no lap meets the total climb of its relief";
+            return false;
+        }
+        const double dTarget = (bHilly ? 2300.0 : 600.0) / iLaps;
+        const int iRolling = _roOutline.m_iLap - iFixed;
+        const float fAmplitude = static_cast<float>(std::clamp((dTarget - dGain) / (iRolling * 50.0) * 100.0, 0.2, 4.0));
+        const double dStartAltitude = fnDraw(m_oCourseRandom, 50, 400);
+        CProfile oProfile(m_oCourseRandom, dStartAltitude);
+        oProfile.m_fn_vRolling(iRolling / 2, fAmplitude);
+        oProfile.m_fn_vBefore(fnPlaceBegin(strCity, 0.0f), 0);
+        oProfile.m_fn_rvPieces()[0].m_vAfter.insert(oProfile.m_fn_rvPieces()[0].m_vAfter.begin(), "<place_end/>");
+        for (const Vzr_SClimb* poClimb : vClimbs)
+        {
+            const std::size_t uiFirst = oProfile.m_fn_uiNumPieces();
+            const int iLength = std::max(poClimb->m_iLength, s_iMinSection);
+            oProfile.m_fn_vClimb(iLength, poClimb->m_fGradient * poClimb->m_iLength / iLength);
+            oProfile.m_fn_vBefore(fnPlaceBegin(poClimb->m_strName, poClimb->m_fGradient), uiFirst);
+            oProfile.m_fn_vAfterLast("<place_end/>");
+            oProfile.m_fn_vAfterLast(fnSprint(fnClimbSprint(Vzr_fnGetCategory(poClimb->m_iLength, poClimb->m_fGradient)), poClimb->m_strName));
+            oProfile.m_fn_vDescent(poClimb->m_iLength * static_cast<double>(poClimb->m_fGradient));
+        }
+        oProfile.m_fn_vRolling(_roOutline.m_iLap - oProfile.m_fn_iLength(), fAmplitude);
+        oProfile.m_fn_vAfterLast(fnSprint("finish_classic", strCity));
+        const double dClimb = oProfile.m_fn_dClimb() * iLaps;
+        if (oProfile.m_fn_iLength() != _roOutline.m_iLap ||
+            (bHilly ? dClimb <= s_dHillyMinClimb + 100.0 || dClimb >= s_dHillyMaxClimb - 100.0 : dClimb >= s_dFlatMaxClimb - 100.0))
+            continue;
+        roRoad.m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n"
+                          "        <circuit loop=\"" + std::to_string(iLaps) + "\"/>\n        <start altitude=\"" +
+                          fnOneDecimal(dStartAltitude) + "\"/>\n" + oProfile.m_fn_strXml() + "    </profile>\n" +
+                          m_fn_strTop(_roOutline.m_iLap, m_oCourseRandom, true) + "</stage>\n";
+        break;
+    }
+    roRoad.m_strName = strCity + ", road race";
+    roRoad.m_strFile = "top_worlds_" + std::to_string(_roOutline.m_iKey) + "_road.xml";
+    roRoad.m_iLength = _roOutline.m_iLap * iLaps;
+    roRoad.m_iType = 1;
+    roRoad.m_iRelief = bHilly ? s_iReliefHilly : s_iReliefFlat;
+    roRoad.m_fGap = bHilly ? 20.0f : 10.0f;
+    roRoad.m_iSupplies = 4;
+    roRoad.m_fMountain = bHilly ? 0.3f : 0.0f;
+    roRoad.m_fUphillSprint = bHilly ? 0.3f : 0.0f;
+    roRoad.m_fWindDirection = static_cast<float>(fnDraw(m_oCourseRandom, 0, 359));
+
+    SStage& roTimeTrial = _poCourse->m_oTimeTrial;
+    Vzr_SStageOutline oTimeTrial;
+    oTimeTrial.m_eKind = Vzr_eKind_TimeTrial;
+    oTimeTrial.m_iLength = _roOutline.m_iTimeTrial;
+    std::string strProfile;
+    m_fn_vTimeTrialProfile(oTimeTrial, strCity, &strProfile);
+    roTimeTrial.m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n" +
+                           strProfile + "    </profile>\n" + m_fn_strTop(oTimeTrial.m_iLength, m_oCourseRandom, false) + "</stage>\n";
+    roTimeTrial.m_strName = strCity + ", time trial";
+    roTimeTrial.m_strFile = "top_worlds_" + std::to_string(_roOutline.m_iKey) + "_itt.xml";
+    roTimeTrial.m_iLength = oTimeTrial.m_iLength;
+    roTimeTrial.m_iType = 2;
+    roTimeTrial.m_iRelief = s_iReliefFlat;
+    return true;
+}
+
+std::vector<int> CRoutes::m_fn_vDrawTeams(const Vzr_SRaceOutline& _roRace)
+{
+    std::vector<int> vTeams;
+    if (_roRace.m_eInvitation == Vzr_eInvitation_Closed)
+    {
+        // Every first-division team, and second-division teams up to 22.
+        vTeams = m_roTeams.m_vFirstDivision;
+        std::vector<int> vOthers = m_roTeams.m_vSecondDivision;
+        fnShuffle(m_oTeamRandom, vOthers);
+        for (int iTeam : vOthers)
+            if (vTeams.size() < 22)
+                vTeams.push_back(iTeam);
+    }
+    else if (_roRace.m_eInvitation == Vzr_eInvitation_Open)
+    {
+        // As the pre-process fills an empty list: 12 to 19 teams of both divisions.
+        vTeams = m_roTeams.m_vFirstDivision;
+        vTeams.insert(vTeams.end(), m_roTeams.m_vSecondDivision.begin(), m_roTeams.m_vSecondDivision.end());
+        fnShuffle(m_oTeamRandom, vTeams);
+        vTeams.resize(std::min<std::size_t>(vTeams.size(), static_cast<std::size_t>(fnDraw(m_oTeamRandom, 12, 19))));
+    }
+    std::sort(vTeams.begin(), vTeams.end());
+    return vTeams;
+}
+
+bool CRoutes::m_fn_bMake(std::string* _pstrError)
+{
+    for (const Vzr_SCourseOutline& roCourse : m_roCalendar.m_vCourses)
+    {
+        SCourse oCourse;
+        if (!m_fn_bMakeCourse(roCourse, &oCourse, _pstrError))
+            return false;
+        m_vCourses.push_back(std::move(oCourse));
+    }
+    const auto itVarese = std::find_if(m_vCourses.begin(), m_vCourses.end(),
+                                       [](const SCourse& _roCourse) { return _roCourse.m_poOutline->m_strName == "Varese"; });
+    if (itVarese == m_vCourses.end())
+    {
+        *_pstrError = "courses.tsv: no course named \"Varese\", the course of the first season";
+        return false;
+    }
+
+    // Stage keys: the races that name their first key keep it, the others take the free keys
+    // from 1 in file order.
+    std::set<int> oUsed;
+    for (const Vzr_SRaceOutline& roRace : m_roCalendar.m_vRaces)
+    {
+        for (std::size_t i = 0; roRace.m_iFirstStage > 0 && i < roRace.m_vStages.size(); ++i)
+        {
+            if (!oUsed.insert(roRace.m_iFirstStage + static_cast<int>(i)).second)
+            {
+                *_pstrError = "race " + std::to_string(roRace.m_iKey) + ": stage key " +
+                              std::to_string(roRace.m_iFirstStage + static_cast<int>(i)) + " is another race's";
+                return false;
+            }
+        }
+    }
+    int iNextKey = 1;
+    for (const Vzr_SRaceOutline& roRace : m_roCalendar.m_vRaces)
+    {
+        std::string strStart;
+        for (std::size_t i = 0; i < roRace.m_vStages.size(); ++i)
+        {
+            const Vzr_SStageOutline& roOutline = roRace.m_vStages[i];
+            SStage oStage;
+            if (roRace.m_iFirstStage > 0)
+                oStage.m_iKey = roRace.m_iFirstStage + static_cast<int>(i);
+            else
+            {
+                while (oUsed.count(iNextKey) != 0)
+                    ++iNextKey;
+                oStage.m_iKey = iNextKey++;
+            }
+            oStage.m_iNumber = static_cast<int>(i) + 1;
+            if (!m_fn_bMakeStage(roRace, roOutline, &oStage, strStart, _pstrError))
+                return false;
+            strStart = oStage.m_strFinishTown;
+            oStage.m_strFile = !roOutline.m_strFile.empty()
+                                   ? roOutline.m_strFile
+                                   : "top_race" + std::to_string(roRace.m_iKey) + "_stage_" + std::to_string(oStage.m_iNumber) + ".xml";
+            // The world championships ride the first season's course.
+            const SStage* poCourseStage = roRace.m_iClass == 12 ? &itVarese->m_oRoad : roRace.m_iClass == 13 ? &itVarese->m_oTimeTrial : nullptr;
+            if (poCourseStage != nullptr && i == 0)
+            {
+                oStage.m_strName = poCourseStage->m_strName;
+                oStage.m_strFile = poCourseStage->m_strFile;
+                oStage.m_iLength = poCourseStage->m_iLength;
+                oStage.m_iRelief = poCourseStage->m_iRelief;
+                oStage.m_fGap = poCourseStage->m_fGap;
+                oStage.m_iSupplies = poCourseStage->m_iSupplies;
+                oStage.m_fMountain = poCourseStage->m_fMountain;
+                oStage.m_fUphillSprint = poCourseStage->m_fUphillSprint;
+                oStage.m_bPavement = false;
+                oStage.m_strXml.clear();
+            }
+            m_vStages.push_back(std::move(oStage));
+        }
+        m_mapRaceTeams[roRace.m_iKey] = m_fn_vDrawTeams(roRace);
+    }
+    std::set<std::string> oFiles;
+    for (const SStage& roStage : m_vStages)
+    {
+        if (!roStage.m_strXml.empty() && !oFiles.insert(roStage.m_strFile).second)
+        {
+            *_pstrError = "the stage file " + roStage.m_strFile + " is named twice";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cells of one row by column id; the columns left out take their empty value.
+using CRowCells = std::map<int, std::string>;
+
+std::string fnEmptyCell(EDATATYPE _eType)
+{
+    if (_eType == EDATATYPE_String)
+        return "";
+    return _eType == EDATATYPE_ListFloat || _eType == EDATATYPE_ListInt ? "()" : "0";
+}
+
+// A table file in vzdb's text form, its columns those of the schema.
+std::string fnTableText(const char* _szTable, const std::vector<CRowCells>& _vRows)
+{
+    const GD_STableInfo* poTable = GD_Registry::FindTable(_szTable);
+    std::string strText;
+    for (int c = 0; c < poTable->m_iNumColumns; ++c)
+        strText += (c > 0 ? "\t" : "") + std::to_string(poTable->m_poColumns[c].m_iId) + ":" + Vzdb_fnTypeName(poTable->m_poColumns[c].m_eType);
+    strText += "\n";
+    for (int c = 0; c < poTable->m_iNumColumns; ++c)
+        strText += std::string(c > 0 ? "\t_" : "_") + poTable->m_poColumns[c].m_szName;
+    strText += "\n";
+    for (const CRowCells& roRow : _vRows)
+    {
+        for (int c = 0; c < poTable->m_iNumColumns; ++c)
+        {
+            const auto itCell = roRow.find(poTable->m_poColumns[c].m_iId);
+            strText += (c > 0 ? "\t" : "") + (itCell != roRow.end() ? itCell->second : fnEmptyCell(poTable->m_poColumns[c].m_eType));
+        }
+        strText += "\n";
+    }
+    return strText;
+}
+
+std::string fnList(const std::vector<int>& _vValues)
+{
+    std::string strText = "(";
+    for (std::size_t i = 0; i < _vValues.size(); ++i)
+        strText += (i > 0 ? "," : "") + std::to_string(_vValues[i]);
+    return strText + ")";
+}
+
+// Noon of the day, in seconds since 1970 UTC.
+int fnNoon(int _iDay, int _iMonth)
+{
+    std::tm oTime{};
+    oTime.tm_year = 2007 - 1900;
+    oTime.tm_mon = _iMonth - 1;
+    oTime.tm_mday = _iDay;
+    oTime.tm_hour = 12;
+    return static_cast<int>(timegm(&oTime));
+}
+
+bool CRoutes::m_fn_bWrite(const std::string& _strFolder, std::string* _pstrError) const
+{
+    std::vector<CRowCells> vStageRows;
+    std::map<int, std::vector<const SStage*>> mapRaceStages;
+    for (const SStage& roStage : m_vStages)
+    {
+        mapRaceStages[roStage.m_iRace].push_back(&roStage);
+        vStageRows.push_back({{0, std::to_string(roStage.m_iKey)},
+                              {1, std::to_string(roStage.m_iRace)},
+                              {2, std::to_string(roStage.m_iDay)},
+                              {3, std::to_string(roStage.m_iMonth)},
+                              {4, std::to_string(fnNoon(roStage.m_iDay, roStage.m_iMonth))},
+                              {5, Vzdb_fnEscapeText(roStage.m_strName)},
+                              {6, std::to_string(roStage.m_iType)},
+                              {7, std::to_string(roStage.m_iRelief)},
+                              {8, fnFloat(roStage.m_fWeatherValue)},
+                              {9, fnFloat(roStage.m_fWind)},
+                              {10, fnFloat(roStage.m_fWindDirection)},
+                              {11, std::to_string(roStage.m_iNumber)},
+                              {12, fnFloat(static_cast<float>(roStage.m_iLength) / 10.0f)},
+                              {14, std::to_string(roStage.m_iSupplies)},
+                              {15, fnFloat(roStage.m_fGap)},
+                              {16, "1"},
+                              {20, std::to_string(roStage.m_iWeather)},
+                              {21, std::to_string(roStage.m_iTemperature)},
+                              {22, std::to_string(roStage.m_iTemperatureOffset)},
+                              {23, fnFloat(roStage.m_fMountain)},
+                              {24, fnFloat(roStage.m_fUphillSprint)},
+                              {25, roStage.m_bPavement ? "1" : "0"},
+                              {30, Vzdb_fnEscapeText(roStage.m_strFile)}});
+    }
+    std::vector<CRowCells> vRaceRows;
+    for (const Vzr_SRaceOutline& roRace : m_roCalendar.m_vRaces)
+    {
+        const std::vector<const SStage*>& vStages = mapRaceStages.at(roRace.m_iKey);
+        int aiRelief[5] = {};
+        for (const SStage* poStage : vStages)
+            ++aiRelief[poStage->m_iRelief];
+        vRaceRows.push_back({{0, std::to_string(roRace.m_iKey)},
+                             {1, Vzdb_fnEscapeText(roRace.m_strName)},
+                             {2, Vzdb_fnEscapeText(roRace.m_strName)},
+                             {3, std::to_string(roRace.m_iCountry)},
+                             {4, std::to_string(roRace.m_iClass)},
+                             {5, "1"},
+                             {12, std::to_string(vStages.front()->m_iKey)},
+                             {13, std::to_string(vStages.back()->m_iKey)},
+                             {20, std::to_string(vStages.size())},
+                             {21, std::to_string(aiRelief[s_iReliefFlat])},
+                             {22, std::to_string(aiRelief[s_iReliefHilly])},
+                             {23, std::to_string(aiRelief[s_iReliefMountain])},
+                             {25, "6"},
+                             {26, std::to_string(roRace.m_iRiders)},
+                             {28, fnList(m_mapRaceTeams.at(roRace.m_iKey))},
+                             {32, Vzdb_fnEscapeText(roRace.m_strRules)},
+                             {37, roRace.m_eInvitation == Vzr_eInvitation_Open ? "0.5" : roRace.m_eInvitation == Vzr_eInvitation_Closed ? "1" : "0"},
+                             {39, std::to_string(roRace.m_iTourType)}});
+    }
+    std::vector<CRowCells> vCourseRows;
+    for (const SCourse& roCourse : m_vCourses)
+    {
+        const SStage& roRoad = roCourse.m_oRoad;
+        const SStage& roTimeTrial = roCourse.m_oTimeTrial;
+        vCourseRows.push_back({{0, std::to_string(roCourse.m_poOutline->m_iKey)},
+                               {1, Vzdb_fnEscapeText(roCourse.m_poOutline->m_strName)},
+                               {2, std::to_string(roCourse.m_poOutline->m_iCountry)},
+                               {3, "0"},
+                               {4, Vzdb_fnEscapeText(roRoad.m_strName)},
+                               {5, roRoad.m_strFile},
+                               {6, fnFloat(static_cast<float>(roRoad.m_iLength) / 10.0f)},
+                               {7, std::to_string(roRoad.m_iRelief)},
+                               {8, fnFloat(roRoad.m_fGap)},
+                               {9, std::to_string(roRoad.m_iSupplies)},
+                               {10, fnFloat(roRoad.m_fMountain)},
+                               {11, fnFloat(roRoad.m_fUphillSprint)},
+                               {13, fnFloat(roRoad.m_fWindDirection)},
+                               {14, Vzdb_fnEscapeText(roTimeTrial.m_strName)},
+                               {15, roTimeTrial.m_strFile},
+                               {16, fnFloat(static_cast<float>(roTimeTrial.m_iLength) / 10.0f)},
+                               {17, std::to_string(roTimeTrial.m_iRelief)},
+                               {18, "0"},
+                               {19, "0"}});
+    }
+
+    // Everything is made before the first file is written.
+    std::map<std::filesystem::path, std::string> mapFiles;
+    const std::filesystem::path oFolder(_strFolder);
+    mapFiles[oFolder / VZDB_TABLE_LIST] = "# The season's races, stages and world-championship courses (vzroute).\n"
+                                          "166\tSTA_race\n187\tSTA_stage\n216\tSTA_worldch_parcours\n";
+    mapFiles[oFolder / "STA_race.txt"] = fnTableText("STA_race", vRaceRows);
+    mapFiles[oFolder / "STA_stage.txt"] = fnTableText("STA_stage", vStageRows);
+    mapFiles[oFolder / "STA_worldch_parcours.txt"] = fnTableText("STA_worldch_parcours", vCourseRows);
+    for (const SStage& roStage : m_vStages)
+        if (!roStage.m_strXml.empty())
+            mapFiles[oFolder / "TQ_Stages" / roStage.m_strFile] = roStage.m_strXml;
+    for (const SCourse& roCourse : m_vCourses)
+    {
+        mapFiles[oFolder / "TQ_Stages" / roCourse.m_oRoad.m_strFile] = roCourse.m_oRoad.m_strXml;
+        mapFiles[oFolder / "TQ_Stages" / roCourse.m_oTimeTrial.m_strFile] = roCourse.m_oTimeTrial.m_strXml;
+    }
+    std::error_code oError;
+    std::filesystem::create_directories(oFolder / "TQ_Stages", oError);
+    if (oError)
+    {
+        *_pstrError = "cannot make the folder " + (oFolder / "TQ_Stages").string() + ": " + oError.message();
+        return false;
+    }
+    for (const auto& [oPath, strText] : mapFiles)
+    {
+        std::ofstream oFile(oPath, std::ios::binary | std::ios::trunc);
+        oFile << strText;
+        if (!oFile.flush())
+        {
+            *_pstrError = "cannot write " + oPath.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Vzr_fnReadWorldTeams(const std::string& _strWorldFolder, Vzr_STeams* _poTeams, std::string* _pstrError)
+{
+    const std::string strPath = _strWorldFolder + "/DYN_team.txt";
+    std::ifstream oFile(strPath, std::ios::binary);
+    std::string strTypes;
+    std::string strNames;
+    if (!oFile || !std::getline(oFile, strTypes) || !std::getline(oFile, strNames))
+    {
+        *_pstrError = strPath + ": cannot be read";
+        return false;
+    }
+    const auto fnFields = [](const std::string& _strLine) {
+        std::vector<std::string> vFields;
+        std::string strField;
+        std::istringstream oStream(_strLine);
+        while (std::getline(oStream, strField, '\t'))
+            vFields.push_back(strField);
+        return vFields;
+    };
+    const std::vector<std::string> vNames = fnFields(strNames);
+    const auto fnColumn = [&](const char* _szName) {
+        return static_cast<std::size_t>(std::find(vNames.begin(), vNames.end(), _szName) - vNames.begin());
+    };
+    const std::size_t uiKey = fnColumn("_IDteam");
+    const std::size_t uiDivision = fnColumn("_fkIDdivision");
+    const std::size_t uiState = fnColumn("_fkIDteam_state");
+    const std::size_t uiNational = fnColumn("_gene_b_national");
+    if (std::max({uiKey, uiDivision, uiState, uiNational}) >= vNames.size())
+    {
+        *_pstrError = strPath + ": the team key, division, state or national flag column is missing";
+        return false;
+    }
+    *_poTeams = Vzr_STeams();
+    std::string strLine;
+    while (std::getline(oFile, strLine))
+    {
+        const std::vector<std::string> vCells = fnFields(strLine);
+        if (vCells.size() != vNames.size())
+            continue;
+        const int iKey = std::atoi(vCells[uiKey].c_str());
+        // The pseudo teams of teamless and young riders ride no race.
+        if (iKey == 61 || iKey == 62 || vCells[uiState] != "1" || vCells[uiNational] != "0")
+            continue;
+        if (vCells[uiDivision] == "10")
+            _poTeams->m_vFirstDivision.push_back(iKey);
+        else if (vCells[uiDivision] == "11")
+            _poTeams->m_vSecondDivision.push_back(iKey);
+    }
+    return true;
+}
+
+bool Vzr_fnGenerate(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams,
+                    const std::string& _strFolder, std::string* _pstrError)
+{
+    CRoutes oRoutes(_roCalendar, _uiSeed, _roTeams);
+    return oRoutes.m_fn_bMake(_pstrError) && oRoutes.m_fn_bWrite(_strFolder, _pstrError);
+}

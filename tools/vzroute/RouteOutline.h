@@ -1,0 +1,111 @@
+// The calendar's outlines as vzroute reads them: the places (towns and climbs per country), the
+// races of the season with one token per stage, and the world-championship courses. Reading
+// checks what a generated stage relies on and refuses a bad line with its file and line.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Climb categories, hardest first, as the profile's checkpoint names grade them.
+enum Vzr_ECategory
+{
+    Vzr_eCategory_HC = 0,
+    Vzr_eCategory_1 = 1,
+    Vzr_eCategory_2 = 2,
+    Vzr_eCategory_3 = 3,
+    Vzr_eCategory_4 = 4,
+};
+
+struct Vzr_SClimb
+{
+    std::string m_strName; // Windows-1252
+    int m_iLength = 0;     // tenths of a kilometre
+    float m_fGradient = 0.0f;
+    std::string m_strRange; // the mountains or hills it belongs to
+};
+
+struct Vzr_SPlaces
+{
+    std::vector<std::string> m_vTowns; // Windows-1252
+    std::vector<Vzr_SClimb> m_vClimbs;
+};
+
+// The stage kinds of an outline token.
+enum Vzr_EKind
+{
+    Vzr_eKind_Flat = 'F',
+    Vzr_eKind_Cobbled = 'C',
+    Vzr_eKind_Hilly = 'H',
+    Vzr_eKind_Mountain = 'M',
+    Vzr_eKind_Prologue = 'P',
+    Vzr_eKind_TimeTrial = 'T',
+    Vzr_eKind_TeamTimeTrial = 'X',
+};
+
+struct Vzr_SStageOutline
+{
+    Vzr_EKind m_eKind = Vzr_eKind_Flat;
+    int m_iLength = 0; // tenths of a kilometre
+    int m_iClimbs = 0;
+    int m_iDay = 0;
+    int m_iMonth = 0;
+    std::string m_strFile; // empty: the generated name
+};
+
+// Who a race's invited list holds: the pre-selected teams of a closed race, a draw of 12 to 19
+// teams for an open one, none where the championship or wildcard rules invite.
+enum Vzr_EInvitation
+{
+    Vzr_eInvitation_None = 0,
+    Vzr_eInvitation_Open = 1,
+    Vzr_eInvitation_Closed = 2,
+};
+
+struct Vzr_SRaceOutline
+{
+    int m_iKey = 0;
+    std::string m_strName; // Windows-1252
+    int m_iCountry = 0;
+    int m_iClass = 0;
+    int m_iTourType = 0;
+    Vzr_EInvitation m_eInvitation = Vzr_eInvitation_None;
+    int m_iRiders = 0;
+    std::string m_strRules;
+    int m_iFirstStage = 0; // 0: the next free keys
+    std::vector<Vzr_SStageOutline> m_vStages;
+};
+
+struct Vzr_SCourseOutline
+{
+    int m_iKey = 0;
+    std::string m_strName; // Windows-1252
+    int m_iCountry = 0;
+    int m_iLap = 0; // tenths of a kilometre
+    int m_iLaps = 0;
+    std::vector<std::string> m_vClimbs;
+    int m_iTimeTrial = 0; // tenths of a kilometre
+};
+
+struct Vzr_SCalendar
+{
+    std::map<int, Vzr_SPlaces> m_mapPlaces;
+    std::vector<Vzr_SRaceOutline> m_vRaces;
+    std::vector<Vzr_SCourseOutline> m_vCourses;
+};
+
+// The most checkpoints (climbs, sprints, splits and the finish) a stage may hold.
+constexpr int VZR_MAX_CHECKPOINTS = 15;
+
+// A climb's category from its length and mean gradient.
+Vzr_ECategory Vzr_fnGetCategory(int _iLength, float _fGradient);
+
+// The intermediate sprints or splits a stage of that kind and length gets in a race of that many
+// stages, the finish left out.
+int Vzr_fnGetNumSprints(Vzr_EKind _eKind, int _iLength, int _iNumStages);
+
+// Reads "places.tsv", "races.tsv" and "courses.tsv" of the folder. False, with "file:line:
+// reason", on the first line it refuses: a length of 0 or less, a gradient over 30 %, a stage
+// of over 15 checkpoints, a date outside January to October, two stages of a race on one day,
+// a key given twice, a text Windows-1252 cannot hold, a field it cannot read.
+bool Vzr_fnReadCalendar(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std::string* _pstrError);
