@@ -25,12 +25,12 @@ protected:
 
     std::unique_ptr<CTestRace> m_fn_poMakeRace(int _iStageID = 1)
     {
-        return std::make_unique<CTestRace>(fnRaceArguments(_iStageID, m_oCourse.m_poSpline.get()));
+        return std::make_unique<CTestRace>(fnRaceArguments(_iStageID, m_oCourse));
     }
     // A race that sends over the network (on a free port) to the given number of clients.
     std::unique_ptr<CTestRace> m_fn_poMakeNetworkRace(int _iNumClients)
     {
-        IRS2_SRaceArguments oArguments = fnRaceArguments(1, m_oCourse.m_poSpline.get());
+        IRS2_SRaceArguments oArguments = fnRaceArguments(1, m_oCourse);
         oArguments.m_poNetManager = &m_oNetManager;
         oArguments.m_iPort = 0;
         auto poRace = std::make_unique<CTestRace>(oArguments);
@@ -217,7 +217,9 @@ TEST_F(AbstractRaceTest, ReplaysAndSimulatedRacesSendNothing)
         EXPECT_EQ(fnNumSendTicks(*poRace), 0);
         EXPECT_EQ(poRace->m_vecUpdates.size(), 50u);
     }
-    IRS2_SRaceArguments oArguments = fnRaceArguments(1, nullptr);
+    // A simulated race reads its checkpoints from the stage, with no spline.
+    IRS2_SRaceArguments oArguments = fnRaceArguments(1, m_oCourse);
+    oArguments.m_poSpline = nullptr;
     oArguments.m_iSimulationOnly = 1;
     CRaceReports oReports;
     CTestRace oRace(oArguments);
@@ -353,7 +355,7 @@ TEST(AbstractRaceBadInput, WithoutADatabaseTheRaceStillRuns)
 {
     CRaceReports oReports;
     const CTestCourse oCourse = fnBuildCourse(fnTestRoute(1000.0f));
-    CTestRace oRace(fnRaceArguments(1, oCourse.m_poSpline.get()));
+    CTestRace oRace(fnRaceArguments(1, oCourse));
     EXPECT_GE(oReports.m_fn_uiCount("no game database"), 1u);
     EXPECT_EQ(oRace.m_fn_iGetRaceID(), 0);
     EXPECT_FALSE(oRace.m_fn_bAcceptClientLogin("anna", nullptr));
@@ -381,7 +383,7 @@ TEST(AbstractRaceBadInput, ARaceOnASplineOfNoLengthRuns)
     CFixtureGame oGame;
     CRaceReports oReports;
     const CTestCourse oCourse = fnBuildCourse(fnTestRoute(0.0f));
-    CTestRace oRace(fnRaceArguments(1, oCourse.m_poSpline.get()));
+    CTestRace oRace(fnRaceArguments(1, oCourse));
     ASSERT_NE(oRace.m_fn_poGetZoneTable(), nullptr);
     EXPECT_EQ(oRace.m_fn_poGetZoneTable()->m_fn_eGetType(0), eZoneType_Unknown);
     EXPECT_GE(oReports.m_fn_uiCount("pas cool"), 1u);
@@ -398,7 +400,7 @@ TEST(AbstractRaceMemory, TheRaceFitsInItsBlockAndGivesItAllBack)
     const int eProgramMode = Mem_fnGetProgramBlockMode();
     Mem_fnSetProgramBlockMode(MEM_eBlockMode_WithFree);
     {
-        CTestRace oRace(fnRaceArguments(2, oCourse.m_poSpline.get()));
+        CTestRace oRace(fnRaceArguments(2, oCourse));
         EXPECT_EQ(oRace.m_fn_roGetMemoryBlock().m_fn_eGetBlockMode(), MEM_eBlockMode_WithFree);
         EXPECT_GT(oRace.m_fn_roGetMemoryBlock().m_fn_iGetNumAllocations(), 0);
         oRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
@@ -415,7 +417,7 @@ TEST(AbstractRaceHeadless, ATestRaceRunsTenThousandFramesWithoutASocket)
     const CTestCourse oCourse = fnBuildCourse(fnProfileRoute({{500.0f, 0.0f}, {500.0f, 0.05f}, {1000.0f, 0.0f}}));
     const int iSocketsBefore = fnCountOpenSockets();
     CRaceReports oReports;
-    CTestRace oRace(fnRaceArguments(2, oCourse.m_poSpline.get()));
+    CTestRace oRace(fnRaceArguments(2, oCourse));
     oRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
     for (int i = 0; i < 100; ++i)
     {

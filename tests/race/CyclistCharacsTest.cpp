@@ -255,7 +255,7 @@ TEST_F(CyclistCharacsTest, AnUnknownRiderIsReportedAndKeepsHisId)
 TEST_F(CyclistCharacsTest, TheRaceClassificationsAreReadInSecondsPointsAndRanks)
 {
     const CTestCourse oCourse = fnBuildCourse(fnTestRoute(2000.0f));
-    CTestRace oRace(fnRaceArguments(1, oCourse.m_poSpline.get()), false);
+    CTestRace oRace(fnRaceArguments(1, oCourse), false);
     ASSERT_EQ(oRace.m_fn_iGetRaceID(), 10);
     IRS2_CNormalCyclist oRider;
     oRider.m_fn_vInitFromDatabase(1, 1, 0);

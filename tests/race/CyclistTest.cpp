@@ -225,7 +225,7 @@ TEST_F(CyclistTest, ASpeedUpIsStoppedByAnIncident)
     CFixtureGame oGame;
     CTestCyclistManager oManager;
     const CTestCourse oCourse = fnBuildCourse(fnTestRoute(1000.0f));
-    IRS2_SRaceArguments oArguments = fnRaceArguments(1, oCourse.m_poSpline.get());
+    IRS2_SRaceArguments oArguments = fnRaceArguments(1, oCourse);
     oArguments.m_iResetSpeedOnEvent = 1;
     CTestRace oRace(oArguments, false, &oManager);
     oManager.m_fn_vPopulate(&oRace, 2);
@@ -401,7 +401,7 @@ TEST(CyclistSensations, ARaceCreatedSoHidesThem)
     CFixtureGame oGame;
     CTestCyclistManager oManager;
     const CTestCourse oCourse = fnBuildCourse(fnTestRoute(1000.0f));
-    IRS2_SRaceArguments oArguments = fnRaceArguments(1, oCourse.m_poSpline.get());
+    IRS2_SRaceArguments oArguments = fnRaceArguments(1, oCourse);
     oArguments.m_iOptionFlag = 1;
     CTestRace oRace(oArguments, false, &oManager);
     oManager.m_fn_vPopulate(&oRace, 1);
@@ -599,7 +599,7 @@ TEST(CyclistPredicates, AHillyStageWithASmallTimeGapFinishesFlat)
     CFixtureGame oGame;
     CTestCyclistManager oManager;
     const CTestCourse oCourse = fnBuildCourse(fnTestRoute(2000.0f));
-    CTestRace oRace(fnRaceArguments(3, oCourse.m_poSpline.get()), false, &oManager); // time gap 5
+    CTestRace oRace(fnRaceArguments(3, oCourse), false, &oManager); // time gap 5
     oManager.m_fn_vPopulate(&oRace, 1);
     IRS2_CNormalCyclist& roRider = oManager.m_fn_roRider(0);
     oRace.m_fn_vSetCheckpoints({{1990.0f, 20}}); // zone 300
@@ -745,34 +745,48 @@ TEST_F(CyclistTest, ResetPutsTheRiderAtTheStartAndKeepsWhoHeIs)
 
 TEST_F(CyclistTest, ARiderLocksTheStateOfTheGroupItRemembers)
 {
-    m_fn_vMakeField(1);
+    m_fn_vMakeField(2);
     IRS2_CNormalCyclist& roRider = m_fn_roRider(0);
     IRS2_CGroupMemoryGraph& roGraph = m_poField->m_oManager.m_oGraph;
-    IRS2_CGroupMemoryNode oFirst(5);
-    IRS2_CGroupMemoryNode oSecond(7);
-    roRider.m_fn_vLockMemoryGroupState(eMemoryGroupType_1, &oFirst);
-    EXPECT_EQ(roRider.m_fn_poGetMemoryGroup(eMemoryGroupType_1), &oFirst);
-    EXPECT_EQ(roRider.m_fn_iGetMemoryGroupStateID(eMemoryGroupType_1), 5);
-    EXPECT_EQ(roGraph.m_fn_iGetLockCount(5), 1);
+    // Two states: both riders together, then apart.
+    IRS2_CPeloton& roTogether = m_poField->m_oManager.m_fn_roAddGroup({0, 1}, 0);
+    IRS2_CPeloton* apoGroups[2] = {&roTogether, nullptr};
+    roGraph.m_fn_vStoreGroups(apoGroups, 1, 1.0f);
+    IRS2_CGroupMemoryNode* poFirst = roTogether.m_poMemoryGroup;
+    IRS2_CPeloton& roAlone = m_poField->m_oManager.m_fn_roAddGroup({0}, 0);
+    IRS2_CPeloton& roOther = m_poField->m_oManager.m_fn_roAddGroup({1}, -1);
+    apoGroups[0] = &roAlone;
+    apoGroups[1] = &roOther;
+    roGraph.m_fn_vStoreGroups(apoGroups, 2, 1.0f);
+    IRS2_CGroupMemoryNode* poSecond = roAlone.m_poMemoryGroup;
+    ASSERT_NE(poFirst, nullptr);
+    ASSERT_NE(poSecond, nullptr);
+    ASSERT_EQ(poFirst->m_fn_iGetCurrentStateID(), 0);
+    ASSERT_EQ(poSecond->m_fn_iGetCurrentStateID(), 1);
+
+    roRider.m_fn_vLockMemoryGroupState(eMemoryGroupType_1, poFirst);
+    EXPECT_EQ(roRider.m_fn_poGetMemoryGroup(eMemoryGroupType_1), poFirst);
+    EXPECT_EQ(roRider.m_fn_iGetMemoryGroupStateID(eMemoryGroupType_1), 0);
+    EXPECT_EQ(roGraph.m_fn_iGetLockCount(0), 1);
     EXPECT_EQ(roRider.m_fn_iGetMemoryGroupStateID(eMemoryGroupType_0), -1);
     {
         CRaceReports oReports;
-        roRider.m_fn_vLockMemoryGroupState(eMemoryGroupType_1, &oSecond);
+        roRider.m_fn_vLockMemoryGroupState(eMemoryGroupType_1, poSecond);
         EXPECT_EQ(oReports.m_fn_uiCount("IRS2_CAbstractCyclist try to lock a groupmemorystate but there is already one"), 1u);
     }
-    EXPECT_EQ(roGraph.m_fn_iGetLockCount(5), 0);
-    EXPECT_EQ(roGraph.m_fn_iGetLockCount(7), 1);
+    EXPECT_EQ(roGraph.m_fn_iGetLockCount(0), 0);
+    EXPECT_EQ(roGraph.m_fn_iGetLockCount(1), 1);
     roRider.m_fn_vLockMemoryGroupState(eMemoryGroupType_1, nullptr);
     EXPECT_EQ(roRider.m_fn_poGetMemoryGroup(eMemoryGroupType_1), nullptr);
     EXPECT_EQ(roRider.m_fn_iGetMemoryGroupStateID(eMemoryGroupType_1), -1);
-    EXPECT_EQ(roGraph.m_fn_iGetLockCount(7), 0);
+    EXPECT_EQ(roGraph.m_fn_iGetLockCount(1), 0);
 
     CRaceReports oReports;
     EXPECT_EQ(roRider.m_fn_poGetMemoryGroup(2), nullptr);
     EXPECT_EQ(roRider.m_fn_iGetMemoryGroupStateID(-1), -1);
     EXPECT_EQ(oReports.m_fn_uiCount("IRS2_CGroupMemoryNode error: out of m_apoMemoryGroup array"), 1u);
     EXPECT_EQ(oReports.m_fn_uiCount("IRS2_CGroupMemoryNode error: out of m_aiMemoryGroupStateID array"), 1u);
-    EXPECT_EQ(roGraph.m_fn_iUnlockState(7), 0);
+    EXPECT_EQ(roGraph.m_fn_iUnlockState(1), 0);
     EXPECT_EQ(oReports.m_fn_uiCount("IRS2_CGroupMemoryGraph: Try to unlock an unlocked or removed State"), 1u);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "database/DatabaseData.h"
+#include "manager/results/BonusSprint.h"
 #include "core/signal/Slot.h"
 #include "race/common/NetActor.h"
 #include "platform/Endian.h"
@@ -47,23 +48,33 @@ private:
 class CFixtureGame
 {
 public:
-    // Reads tests/race/fixtures/<folder>; the test fails when it does not read.
+    // Reads tests/race/fixtures/<folder> (or an absolute folder); the test fails when it does not read.
     explicit CFixtureGame(const std::string& _strFolder = "race_db");
-    ~CFixtureGame() = default;
     CFixtureGame(const CFixtureGame&) = delete;
     CFixtureGame& operator=(const CFixtureGame&) = delete;
 
     DBS_CDatabaseData& m_fn_roGetDatabase() { return m_oDatabase; }
     void m_fn_vSetGameMode(int _iGameMode) { m_iGameMode = _iGameMode; }
+    // The sprint-bonus rules of the fixture's races: every sprint type pays (written into the
+    // test's folder as "Classifications/fixture.xml").
+    GM2_CBonusSprint& m_fn_roGetSprintBonus() { return m_oSprintBonus; }
+    // The fixture game of the running test, null when there is none.
+    static CFixtureGame* s_fn_poGetCurrent() { return s_poCurrent; }
+    ~CFixtureGame();
 
 private:
     DBS_CDatabaseData* m_fn_poAnswerDatabase() { return &m_oDatabase; }
     int m_fn_iAnswerGameMode() { return m_iGameMode; }
+    // The sprint type of a name, from the fixture's sprint-type table (0 for none).
+    int m_fn_iAnswerSprintType(const char* _szName);
 
+    static CFixtureGame* s_poCurrent;
     DBS_CDatabaseData m_oDatabase;
     int m_iGameMode = 1;
+    GM2_CBonusSprint m_oSprintBonus;
     Reg_CSlot<DBS_CDatabaseData*()> m_oDatabaseSlot;
     Reg_CSlot<int()> m_oGameModeSlot;
+    Reg_CSlot<int(const char*)> m_oSprintTypeSlot;
 };
 
 // A stage laid on a synthetic route and the race spline built on it.
@@ -151,7 +162,8 @@ class CTestRace : public IRS2_CAbstractRace
 {
 public:
     CTestRace(const IRS2_SRaceArguments& _roArguments, bool _bWithPackets = true,
-              IRS2_CAbstractCyclistManager* _poManager = nullptr, int _iRaceKind = IRS2_eRaceKind_Normal);
+              IRS2_CAbstractCyclistManager* _poManager = nullptr, int _iRaceKind = IRS2_eRaceKind_Normal,
+              IRS2_CTeamManager* _poTeamManager = nullptr);
 
     void m_fn_vUpdate(float _fDt) override;
     void m_fn_vSendPackets(float _fDt) override
@@ -166,6 +178,8 @@ public:
     // zones from the stage's rule type and time gap, no bonus yet.
     void m_fn_vSetCheckpoints(const std::vector<std::pair<float, int>>& _vecCheckpoints);
     void m_fn_vSetRaceRuleType(int _iRuleType) { m_iRaceRuleType = _iRuleType; }
+    // Fills the field from the database, as the race kinds do.
+    void m_fn_vLoadField() { m_fn_vInitCyclistsAndTeams(); }
 
     // Gives the race the commentary object the incident roles use.
     void m_fn_vAddSoundEvents();
@@ -196,7 +210,6 @@ public:
     void m_fn_vPopulate(IRS2_CAbstractRace* _poRace, int _iNumCyclists);
     IRS2_CAbstractCyclist* m_fn_poGetCyclist(int _iIndex) override;
     AbstractCyclistPhysio* m_fn_poGetPhysio(int _iIndex) override;
-    int m_fn_iGetNumCyclists() const override { return static_cast<int>(m_vecCyclists.size()); }
     int m_fn_iGetNumGroups() override { return static_cast<int>(m_vecGroups.size()); }
     IRS2_CPeloton* m_fn_poGetGroup(int _iIndex) override { return m_vecGroups.at(_iIndex).get(); }
     IRS2_CGroupMemoryGraph* m_fn_poGetGroupMemoryGraph() override { return &m_oGraph; }
@@ -247,6 +260,8 @@ private:
 
 // The arguments the game passes for a stage of the fixture database on a course.
 IRS2_SRaceArguments fnRaceArguments(int _iStageID, CRaceSpline* _poSpline);
+// The same with the course's stage description and the fixture game's sprint-bonus rules.
+IRS2_SRaceArguments fnRaceArguments(int _iStageID, const CTestCourse& _roCourse);
 // Logs users of the fixture in as network clients of the race, as their login datagrams from
 // the loopback address would (1 to 4 clients: anna, bruno, carla, dario).
 void fnConnectClients(IRS2_CAbstractRace& _roRace, int _iNumClients);

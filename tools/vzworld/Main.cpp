@@ -3,9 +3,12 @@
 //
 //   vzworld generate --seed <S> --year <Y> --size full|small [--config <file>]
 //                    [--content <folder or .cdb>] <folder>
+//   vzworld generate --profiles --seed <S> [--teams <N>] [--riders <M>] [--types <t,t...>]
+//                    [--level <0..1>] [--content <folder or .cdb>] <folder>
 //
 // README.md tells what the world holds and how a configuration file changes it.
 #include "WorldGenerator.h"
+#include "WorldProfiles.h"
 
 #include "core/basic/Assert.h"
 #include "database/DatabaseData.h"
@@ -23,7 +26,9 @@ int g_iNumReports = 0;
 int fnUsage()
 {
     std::fprintf(stderr, "usage: vzworld generate --seed <S> --year <Y> --size full|small [--config <file>]\n"
-                         "                        [--content <folder or .cdb>] <folder>\n");
+                         "                        [--content <folder or .cdb>] <folder>\n"
+                         "       vzworld generate --profiles --seed <S> [--teams <N>] [--riders <M>] [--types <t,t...>]\n"
+                         "                        [--level <0..1>] [--content <folder or .cdb>] <folder>\n");
     return 2;
 }
 
@@ -60,9 +65,23 @@ int main(int _iArgc, char** _aszArgv)
     std::string strConfig;
     std::string strContent = VZWORLD_CONTENT;
     std::string strFolder;
+    bool bProfiles = false;
+    std::string strTeams;
+    std::string strRiders;
+    std::string strTypes;
+    std::string strLevel;
     for (std::size_t i = 1; i < oArgs.size(); ++i)
     {
+        if (oArgs[i] == "--profiles")
+        {
+            bProfiles = true;
+            continue;
+        }
         std::string* pstrValue = oArgs[i] == "--seed"      ? &strSeed
+                                 : oArgs[i] == "--teams"   ? &strTeams
+                                 : oArgs[i] == "--riders"  ? &strRiders
+                                 : oArgs[i] == "--types"   ? &strTypes
+                                 : oArgs[i] == "--level"   ? &strLevel
                                  : oArgs[i] == "--year"    ? &strYear
                                  : oArgs[i] == "--size"    ? &strSize
                                  : oArgs[i] == "--config"  ? &strConfig
@@ -78,6 +97,30 @@ int main(int _iArgc, char** _aszArgv)
             strFolder = oArgs[i];
         else
             return fnUsage();
+    }
+    if (bProfiles)
+    {
+        // The profiles world has no year, size or configuration file of its own.
+        Vzw_SProfiles oProfiles;
+        if (strFolder.empty() || !strYear.empty() || !strSize.empty() || !strConfig.empty() ||
+            !fnParse(strSeed, &oProfiles.m_uiSeed) || (!strTeams.empty() && !fnParse(strTeams, &oProfiles.m_iNumTeams)) ||
+            (!strRiders.empty() && !fnParse(strRiders, &oProfiles.m_iRidersPerTeam)) ||
+            (!strTypes.empty() && !Vzw_fnParseTypes(strTypes, &oProfiles.m_vecTypes)) ||
+            (!strLevel.empty() && !fnParse(strLevel, &oProfiles.m_fLevel)))
+            return fnUsage();
+        std::string strError;
+        DBS_CDatabaseData oReference(nullptr);
+        if (!Vzw_fnLoadReference(strContent, oReference, &strError))
+        {
+            std::fprintf(stderr, "vzworld: the reference tables: %s\n", strError.c_str());
+            return 1;
+        }
+        if (!Vzw_fnGenerateProfiles(oProfiles, oReference, strFolder, &strError, [] { return g_iNumReports; }))
+        {
+            std::fprintf(stderr, "vzworld: %s; nothing was written\n", strError.c_str());
+            return 1;
+        }
+        return 0;
     }
     Vzw_SConfig oConfig;
     if (strSize == "full")

@@ -4,6 +4,7 @@
 // that holds the world's tables, where the common services compute what the rules compute from
 // it (potential, totals, salaries, dates); the database is then written as text.
 #include "WorldGenerator.h"
+#include "WorldTables.h"
 
 #include "DatabaseText.h"
 
@@ -96,28 +97,7 @@ constexpr int g_aiAgeWeights[] = {1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8, 7, 6, 5, 4, 3
 // A rider's characteristics grow from the young riders' ranges until this age.
 constexpr int g_iPeakAge = 28;
 
-// The characteristics in the order a new rider draws them: the rider-type table's minimum
-// and maximum, the rider's column.
-struct SCaracDraw
-{
-    int m_iMin;
-    int m_iMax;
-    int m_iColumn;
-};
-constexpr SCaracDraw g_aoCaracDraws[] = {
-    {STA_type_cyclist_gene_f_plain_min, STA_type_cyclist_gene_f_plain_max, DYN_cyclist_charac_f_plain},
-    {STA_type_cyclist_gene_f_mountain_min, STA_type_cyclist_gene_f_mountain_max, DYN_cyclist_charac_f_mountain},
-    {STA_type_cyclist_gene_f_downhilling_min, STA_type_cyclist_gene_f_downhilling_max, DYN_cyclist_charac_f_downhilling},
-    {STA_type_cyclist_gene_f_cobble_min, STA_type_cyclist_gene_f_cobble_max, DYN_cyclist_charac_f_cobble},
-    {STA_type_cyclist_gene_f_timetrial_min, STA_type_cyclist_gene_f_timetrial_max, DYN_cyclist_charac_f_timetrial},
-    {STA_type_cyclist_gene_f_sprint_min, STA_type_cyclist_gene_f_sprint_max, DYN_cyclist_charac_f_sprint},
-    {STA_type_cyclist_gene_f_acceleration_min, STA_type_cyclist_gene_f_acceleration_max, DYN_cyclist_charac_f_acceleration},
-    {STA_type_cyclist_gene_f_baroudeur_min, STA_type_cyclist_gene_f_baroudeur_max, DYN_cyclist_charac_f_baroudeur},
-    {STA_type_cyclist_gene_f_endurance_min, STA_type_cyclist_gene_f_endurance_max, DYN_cyclist_charac_f_endurance},
-    {STA_type_cyclist_gene_f_resistance_min, STA_type_cyclist_gene_f_resistance_max, DYN_cyclist_charac_f_resistance},
-    {STA_type_cyclist_gene_f_recuperation_min, STA_type_cyclist_gene_f_recuperation_max, DYN_cyclist_charac_f_recuperation},
-    {STA_type_cyclist_gene_f_hill_min, STA_type_cyclist_gene_f_hill_max, DYN_cyclist_charac_f_hill},
-};
+constexpr const auto& g_aoCaracDraws = Vzw_aoCaracDraws;
 constexpr int g_iNumCaracs = static_cast<int>(std::size(g_aoCaracDraws));
 // A characteristic's cap is the last column of its block.
 constexpr int g_iCapOffset = 3;
@@ -190,13 +170,6 @@ void fnShuffle(CRandom& _roRandom, std::vector<T>& _aoValues)
         std::swap(_aoValues[i], _aoValues[fnDraw(_roRandom, 0, i)]);
 }
 
-// The generator of a table: the seed and the table id, mixed so that neighbouring seeds do not
-// share a sequence (the generator's own seeding ignores the lowest bit).
-int fnTableSeed(std::uint32_t _uiSeed, int _iColumnConstant)
-{
-    const std::uint32_t uiTable = static_cast<std::uint32_t>(_iColumnConstant) / 256u;
-    return static_cast<int>((_uiSeed << 1) + uiTable * 0x9E3779B8u);
-}
 
 // ---- The reference ------------------------------------------------------------------------
 
@@ -420,92 +393,7 @@ std::string fnUpper(std::string _strText)
 
 // ---- Writing rows ---------------------------------------------------------------------------
 
-// The cells of one row of the world database, by column constant.
-class CRow
-{
-public:
-    CRow(DBS_CDatabaseData& _roDatabase, int _iKeyColumn, int _iKey) : m_roDatabase(_roDatabase), m_iKey(_iKey)
-    {
-        m_roDatabase.GetTable(_iKeyColumn)->AddRow(EROW_Key, _iKey);
-    }
-    CRow& i(int _iColumn, int _iValue)
-    {
-        DBS_CAccessor(&m_roDatabase, _iColumn).iSet(EROW_Key, m_iKey, _iValue);
-        return *this;
-    }
-    CRow& f(int _iColumn, float _fValue)
-    {
-        DBS_CAccessor(&m_roDatabase, _iColumn).fSet(EROW_Key, m_iKey, _fValue);
-        return *this;
-    }
-    CRow& s(int _iColumn, const std::string& _strValue)
-    {
-        DBS_CAccessor(&m_roDatabase, _iColumn).szSet(EROW_Key, m_iKey, _strValue.c_str());
-        return *this;
-    }
-    CRow& l(int _iColumn, const std::vector<int>& _aiValues)
-    {
-        DBS_CAccessor oList(&m_roDatabase, _iColumn);
-        oList.SetListSize(EROW_Key, m_iKey, static_cast<int>(_aiValues.size()));
-        for (std::size_t k = 0; k < _aiValues.size(); ++k)
-            oList.iListSet(EROW_Key, m_iKey, static_cast<int>(k), _aiValues[k]);
-        return *this;
-    }
-
-private:
-    DBS_CDatabaseData& m_roDatabase;
-    int m_iKey;
-};
-
-const char* fnTypeName(EDATATYPE _eType)
-{
-    switch (_eType)
-    {
-    case EDATATYPE_Int: return "int";
-    case EDATATYPE_Float: return "float";
-    case EDATATYPE_String: return "string";
-    case EDATATYPE_Bool: return "bool";
-    case EDATATYPE_Int8: return "int8";
-    case EDATATYPE_Int16: return "int16";
-    case EDATATYPE_Double: return "double";
-    case EDATATYPE_ListFloat: return "list_float";
-    case EDATATYPE_ListInt: return "list_int";
-    default: return "untyped";
-    }
-}
-
-// The world's tables, empty, with the schema's columns: their header lines are written into a
-// scratch folder of this process and read as vzdb reads any folder.
-bool fnMakeWorldTables(DBS_CDatabaseData& _roDatabase, std::string* _pstrError)
-{
-    std::error_code oError;
-    const std::filesystem::path oFolder =
-        std::filesystem::temp_directory_path(oError) / ("vzworld-tables-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(oFolder, oError);
-    std::filesystem::create_directories(oFolder, oError);
-    if (oError)
-    {
-        *_pstrError = "cannot make the scratch folder " + oFolder.string() + ": " + oError.message();
-        return false;
-    }
-    std::ofstream oList(oFolder / VZDB_TABLE_LIST);
-    for (const char* szTable : g_aszWorldTables)
-    {
-        const GD_STableInfo* poTable = GD_Registry::FindTable(szTable);
-        oList << poTable->m_iId << '\t' << poTable->m_szName << '\n';
-        std::ofstream oFile(oFolder / (std::string(szTable) + ".txt"));
-        for (int c = 0; c < poTable->m_iNumColumns; ++c)
-            oFile << (c > 0 ? "\t" : "") << poTable->m_poColumns[c].m_iId << ':' << fnTypeName(poTable->m_poColumns[c].m_eType);
-        oFile << '\n';
-        for (int c = 0; c < poTable->m_iNumColumns; ++c)
-            oFile << (c > 0 ? "\t_" : "_") << poTable->m_poColumns[c].m_szName;
-        oFile << '\n';
-    }
-    oList.close();
-    const bool bRead = Vzdb_fnReadFolder(oFolder.string(), _roDatabase, _pstrError);
-    std::filesystem::remove_all(oFolder, oError);
-    return bRead;
-}
+using CRow = Vzw_CRow;
 
 // Answers GetDatabase with the world database while the world is made, so that the common
 // services work on it.
@@ -530,13 +418,13 @@ class CWorld
 {
 public:
     CWorld(const Vzw_SConfig& _roConfig, const SReference& _roReference)
-        : m_roConfig(_roConfig), m_roRef(_roReference), m_oTeamRandom(fnTableSeed(_roConfig.m_uiSeed, DYN_team)),
-          m_oCyclistRandom(fnTableSeed(_roConfig.m_uiSeed, DYN_cyclist)),
-          m_oContractRandom(fnTableSeed(_roConfig.m_uiSeed, DYN_contract_cyclist)),
-          m_oStaffRandom(fnTableSeed(_roConfig.m_uiSeed, DYN_staff)),
-          m_oManagerRandom(fnTableSeed(_roConfig.m_uiSeed, DYN_manager)),
-          m_oSponsorRandom(fnTableSeed(_roConfig.m_uiSeed, DYN_secondary_sponsor)),
-          m_oObjectiveRandom(fnTableSeed(_roConfig.m_uiSeed, STA_objectif_sponsor_info))
+        : m_roConfig(_roConfig), m_roRef(_roReference), m_oTeamRandom(Vzw_fnTableSeed(_roConfig.m_uiSeed, DYN_team)),
+          m_oCyclistRandom(Vzw_fnTableSeed(_roConfig.m_uiSeed, DYN_cyclist)),
+          m_oContractRandom(Vzw_fnTableSeed(_roConfig.m_uiSeed, DYN_contract_cyclist)),
+          m_oStaffRandom(Vzw_fnTableSeed(_roConfig.m_uiSeed, DYN_staff)),
+          m_oManagerRandom(Vzw_fnTableSeed(_roConfig.m_uiSeed, DYN_manager)),
+          m_oSponsorRandom(Vzw_fnTableSeed(_roConfig.m_uiSeed, DYN_secondary_sponsor)),
+          m_oObjectiveRandom(Vzw_fnTableSeed(_roConfig.m_uiSeed, STA_objectif_sponsor_info))
     {
     }
 
@@ -1486,7 +1374,7 @@ void CWorld::m_fn_vWriteObjectives(DBS_CDatabaseData& _roDatabase)
 
 bool CWorld::m_fn_bWrite(DBS_CDatabaseData& _roDatabase, std::string* _pstrError)
 {
-    if (!fnMakeWorldTables(_roDatabase, _pstrError))
+    if (!Vzw_fnMakeTables(_roDatabase, g_aszWorldTables, _pstrError))
         return false;
     const CWorldDatabaseAnswer oAnswer(&_roDatabase);
     GM2_CGameManager_Common oCommon;

@@ -136,12 +136,6 @@ void IRS2_CAbstractRace::m_fn_vReadStage()
     m_fStageTimeGap = poDatabase->Join(STA_stage_gene_f_time_gap)->fGet(EROW_Key, m_iStageID);
 }
 
-void IRS2_CAbstractRace::m_fn_vSetUpFromDatabase()
-{
-    // The stage and race rule types, the checkpoints of the stage and the race's classification
-    // table are read here, in this order, by the set-up from the database.
-}
-
 void IRS2_CAbstractRace::m_fn_vBuildZoneTable()
 {
     if (!VZ_CHECK(IRS2_CSplineActor::s_poSpline != nullptr, "no race spline for the zone table"))

@@ -252,6 +252,10 @@ protected:
     float m_fn_fSmoothTimeScale(float _fTarget);
     // Builds the zone table of the race spline (the normal race does, once).
     void m_fn_vBuildZoneTable();
+    // Fills the field from the game database: the teams and riders of the race that start, each
+    // rider's and team's race index written back, the riders' bodies set up, the valid teams
+    // listed. The race kinds call it once their managers exist.
+    void m_fn_vInitCyclistsAndTeams();
     // Gives the race its commentary and sound triggers (owned from then on).
     void m_fn_vSetSoundEvents(IRS2_TBlockPointer<IRS2_CSoundEvents> _spSoundEvents);
     // Gives the race its four packets (owned from then on).
@@ -284,6 +288,12 @@ private:
     void m_fn_vReadStage();
     // The rule types, checkpoints and classification table the set-up from the database reads.
     void m_fn_vSetUpFromDatabase();
+    void m_fn_vReadRuleTypes(DBS_CDatabaseData& _roDatabase);
+    // The stage's checkpoints; a stage without any gets an arrival at the end of the road.
+    void m_fn_vSetUpCheckpoints();
+    // What a checkpoint pays, from the race's sprint-bonus rules of its type.
+    void m_fn_vSetCheckpointBonuses(IRS2_CSprint& _roSprint) const;
+    void m_fn_vReadClassificationTable(DBS_CDatabaseData& _roDatabase);
     // Hands the frame's events over and empties the queue.
     void m_fn_vFlushEvents();
     // Copies what the server packets encoded into the race client of the same process.

@@ -70,6 +70,10 @@ constexpr float IRS2_CAbstractCyclist_MAX_POWER_FROM_SPEED = 160.0f;
 // The speed of the stop power.
 constexpr float IRS2_CAbstractCyclist_STOP_SPEED = -5.0f;
 
+// The speeds of the speed range a kind of rider (0 road race, 1 time trial, 2 team time trial)
+// has on the terrain alone: the slope and the sample tag (1 cobbles), before wind and capacity.
+void IRS2_fnGetTerrainSpeedRange(int _iKind, int _iSampleTag, float _fSlope, float* _pfMinSpeed, float* _pfMaxSpeed);
+
 // The progress a rider makes at a speed through a bend of a cornering value: nothing is lost
 // below 25 km/h or in a gentle bend; above 40 km/h a sharp corner keeps a tenth of the excess.
 float IRS2_fnGetCorneringSpeed(float _fCornering, float _fSpeed);
@@ -313,6 +317,9 @@ public:
 
     // --- State --------------------------------------------------------------------------------
     int m_fn_iGetID() const { return m_oIdentity.m_iID; }
+    // The rider's slot in the race's cyclist manager (0..199), -1 before the set-up gives one.
+    int m_fn_iGetRaceIndex() const { return m_iRaceIndex; }
+    void m_fn_vSetRaceIndex(int _iIndex) { m_iRaceIndex = _iIndex; }
     int m_fn_iGetKind() const { return m_iKind; }
     CIdAndNames& m_fn_roGetIdentity() { return m_oIdentity; }
     IRS2_SCyclistCharacs& m_fn_roGetCharacs() { return m_oCharacs; }
@@ -329,6 +336,7 @@ public:
     float m_fn_fGetEffortDuration() const { return m_fEffortDuration; }
     IRS2_CAbstractCyclist* m_fn_poGetRoleTarget() const { return m_poRoleTarget; }
     int m_fn_eGetAction() const { return m_eAction; }
+    IRS2_CAbstractCyclist* m_fn_poGetActionTarget() const { return m_poActionTarget; }
     float m_fn_fGetActionTimer() const { return m_fActionTimer; }
     float m_fn_fGetActionMinDuration() const { return m_fActionMinDuration; }
     float m_fn_fGetAttackRepeatTimer() const { return m_fAttackRepeatTimer; }
@@ -358,6 +366,8 @@ public:
     static constexpr int s_iNumRatings = 5;
     float m_fn_fGetRating(int _eRatingType) const { return m_afRatings[_eRatingType]; }
     void m_fn_vSetRating(int _eRatingType, float _fRating) { m_afRatings[_eRatingType] = _fRating; }
+    // Ranks also count the sixth, the rank that follows the five ratings.
+    static constexpr int s_iNumRatingRanks = 6;
     int m_fn_iGetRatingRank(int _eRatingType) const { return m_aiRatingRanks[_eRatingType]; }
     void m_fn_vSetRatingRank(int _eRatingType, int _iRank) { m_aiRatingRanks[_eRatingType] = _iRank; }
     void m_fn_vSetLeaderTypeMask(int _iMask) { m_iLeaderTypeMask = _iMask; }
@@ -388,6 +398,15 @@ public:
     // positive ahead of it) and the place of its head.
     void m_fn_vSetGroup(IRS2_CPeloton* _poGroup, int _iGroupDistance, int _iGroupHeadPlace);
     int m_fn_iGetGroupDistance() const { return m_iGroupDistance; }
+    // The rider's place from the head of its group.
+    int m_fn_iGetPlaceInGroup() const { return m_iPlaceInGroup; }
+    void m_fn_vSetPlaceInGroup(int _iPlace) { m_iPlaceInGroup = _iPlace; }
+    // What the group's refill leaves with the rider: the mean road width of the riders up to
+    // him and the gap of the line ahead.
+    float m_fn_fGetAverageWidth() const { return m_fAverageWidth; }
+    void m_fn_vSetAverageWidth(float _fWidth) { m_fAverageWidth = _fWidth; }
+    float m_fn_fGetLineGap() const { return m_fLineGap; }
+    void m_fn_vSetLineGap(float _fGap) { m_fLineGap = _fGap; }
     IRS2_CTeam* m_fn_poGetTeam() const { return m_poTeam; }
     void m_fn_vSetTeam(IRS2_CTeam* _poTeam) { m_poTeam = _poTeam; }
     int m_fn_iGetOverrideRow() const { return m_iOverrideRow; }
@@ -463,6 +482,7 @@ private:
 
     IRS2_SStrategicGroupMember m_oStrategicGroup;
     int m_iKind;
+    int m_iRaceIndex = -1;
     CIdAndNames m_oIdentity;
     IRS2_SCyclistCharacs m_oCharacs;
     IRS2_CClassificationData m_oClassification;
@@ -485,6 +505,8 @@ private:
     IRS2_CTeam* m_poTeam = nullptr;
     int m_iPlace = 0;
     int m_iPlaceInGroup = 0;
+    float m_fAverageWidth = 0.0f;
+    float m_fLineGap = 0.0f;
     float m_fCurrentPower = 0.0f;
     float m_fCapacity = 0.0f;
     int m_eShownSensation = eSensationType_Normal;
@@ -509,7 +531,7 @@ private:
     int m_iGroupHeadPlace = 0;
     int m_iLeaderTypeMask = 1024;
     float m_afRatings[5] = {};
-    int m_aiRatingRanks[5] = {};
+    int m_aiRatingRanks[s_iNumRatingRanks] = {};
     int m_eTactic = eAI_Tactic_NotInitialized;
     float m_fDecisionLockTime = -3.4028235e38f;
     int m_iDecisionLocked = 0;

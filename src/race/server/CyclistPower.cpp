@@ -99,6 +99,23 @@ float fnLength(float _fX, float _fY)
 
 // --- The speed range and the conversions -------------------------------------------------------
 
+void IRS2_fnGetTerrainSpeedRange(int _iKind, int _iSampleTag, float _fSlope, float* _pfMinSpeed, float* _pfMaxSpeed)
+{
+    const SSpeedSet& roSet = g_aaoSpeedSets[std::clamp(_iKind, 0, 2)][_iSampleTag == 1 ? 1 : 0];
+    if (_fSlope < 0.0f)
+    {
+        const float h = 1.0f - fnRatio(_fSlope, -0.1f, 0.0f);
+        *_pfMinSpeed = fnLerp(h, roSet.m_fFlatMin, roSet.m_fDescentMin);
+        *_pfMaxSpeed = fnLerp(h, roSet.m_fFlatMax, roSet.m_fDescentMax);
+    }
+    else
+    {
+        const float h = fnRatio(_fSlope, 0.0f, 0.1f);
+        *_pfMinSpeed = fnLerp(h, roSet.m_fFlatMin, roSet.m_fClimbMin);
+        *_pfMaxSpeed = fnLerp(h, roSet.m_fFlatMax, roSet.m_fClimbMax);
+    }
+}
+
 float IRS2_CAbstractCyclist::m_fn_fGetEchelonLoss(float) const
 {
     const float fEchelon = m_poGroup ? m_poGroup->m_fEchelonIntensity : 0.0f;
@@ -137,26 +154,13 @@ float IRS2_CAbstractCyclist::m_fn_fGetEchelonLoss(float) const
 void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMaxSpeed, float _fSlope, float _fCapacity,
                                                float _fWindAction, float _fWindExposure, int _iSampleTag) const
 {
-    const int iKind = std::clamp(m_iKind, 0, 2);
-    const SSpeedSet& roSet = g_aaoSpeedSets[iKind][_iSampleTag == 1 ? 1 : 0];
     // A full headwind of 20 m/s brings the range to 0.6, a tailwind to 1.1.
     float p = 1.0f + _fWindExposure * (fnLerp(fnRatio(_fWindAction, -20.0f, 20.0f), 0.6f, 1.1f) - 1.0f);
     p *= m_fn_fGetEchelonLoss(_fSlope);
 
     float fMin = 0.0f;
     float fMax = 0.0f;
-    if (_fSlope < 0.0f)
-    {
-        const float h = 1.0f - fnRatio(_fSlope, -0.1f, 0.0f);
-        fMin = fnLerp(h, roSet.m_fFlatMin, roSet.m_fDescentMin);
-        fMax = fnLerp(h, roSet.m_fFlatMax, roSet.m_fDescentMax);
-    }
-    else
-    {
-        const float h = fnRatio(_fSlope, 0.0f, 0.1f);
-        fMin = fnLerp(h, roSet.m_fFlatMin, roSet.m_fClimbMin);
-        fMax = fnLerp(h, roSet.m_fFlatMax, roSet.m_fClimbMax);
-    }
+    IRS2_fnGetTerrainSpeedRange(m_iKind, _iSampleTag, _fSlope, &fMin, &fMax);
 
     const float F = m_poPhysio ? m_poPhysio->m_fn_fGetValue(5) : 0.0f;
     const float s = m_iStageRelief == RELIEF_FLAT ? 0.5f : 0.7f;

@@ -1,0 +1,414 @@
+// The road race's field: the cyclist manager's sorts, group formation, start grid and
+// whole-field tools, the road groups' statistics, and the race teams.
+#include "RaceHarness.h"
+
+#include "race/server/CyclistManagerNormal.h"
+#include "race/server/Team.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <set>
+
+namespace {
+
+// A race whose field is a road-race cyclist manager, built inline after the race as the race
+// kinds build theirs.
+class CFieldRace : public CTestRace
+{
+public:
+    explicit CFieldRace(const IRS2_SRaceArguments& _roArguments)
+        : CTestRace(_roArguments, false, &m_oManager, IRS2_eRaceKind_Normal, &m_oTeams), m_oManager(this)
+    {
+    }
+    IRS2_CNormalCyclistManager m_oManager;
+    IRS2_CTeamManager m_oTeams;
+};
+
+class FieldTest : public ::testing::Test
+{
+protected:
+    // A course and a race on it with n riders at rest, all at one place.
+    void m_fn_vMake(int _iNumCyclists, const CTestRoute& _roRoute)
+    {
+        m_oCourse = fnBuildCourse(_roRoute);
+        m_poRace = std::make_unique<CFieldRace>(fnRaceArguments(1, m_oCourse));
+        IRS2_CNormalCyclistManager& roManager = m_poRace->m_oManager;
+        roManager.m_fn_vInit();
+        for (int i = 0; i < _iNumCyclists; ++i)
+        {
+            IRS2_CNormalCyclist* poRider = roManager.m_fn_poGetNormalCyclist(i);
+            poRider->m_fn_vAttach(m_poRace.get(), roManager.m_fn_poGetPhysio(i));
+            poRider->m_fn_vSetRaceIndex(i);
+            poRider->m_fn_roGetIdentity().m_iID = 100 + i;
+            roManager.m_fn_poGetPhysio(i)->m_fn_vInit(60.0f, 60.0f, 70.0f, 60.0f, 70.0f, 1.0f);
+        }
+        roManager.m_fn_vRebuildManagedList();
+    }
+    void m_fn_vMake(int _iNumCyclists, float _fLength = 3000.0f) { m_fn_vMake(_iNumCyclists, fnTestRoute(_fLength)); }
+    IRS2_CNormalCyclistManager& m_fn_roManager() { return m_poRace->m_oManager; }
+    IRS2_CAbstractCyclist& m_fn_roRider(int _iIndex) { return *m_fn_roManager().m_fn_poGetCyclist(_iIndex); }
+    // Places the riders at positions, sorts them and forms the groups.
+    int m_fn_iForm(const std::vector<float>& _vecPositions)
+    {
+        for (std::size_t i = 0; i < _vecPositions.size(); ++i)
+            m_fn_roRider(static_cast<int>(i)).m_fn_vSetSplineActorPosition(_vecPositions[i]);
+        m_fn_roManager().m_fn_vSort(eSortCriterium_Position, 0);
+        return m_fn_roManager().m_fn_iFormGroups(0.0f);
+    }
+
+    CFixtureGame m_oGame;
+    CTestCourse m_oCourse;
+    std::unique_ptr<CFieldRace> m_poRace;
+};
+
+} // namespace
+
+// --- The cyclist manager -------------------------------------------------------------------------
+
+TEST(SplitGap, TerrainAndEchelonsSetTheGapThatSplitsTheField)
+{
+    struct SCase
+    {
+        int m_iTag;
+        float m_fSlope;
+        float m_fEchelon;
+        float m_fGap;
+    };
+    const SCase aoCases[] = {
+        {0, 0.0f, 0.0f, 10.0f},       // flat: the speeds of the flat
+        {0, 0.1f, 0.0f, 4.0f},        // a 10 % climb: slow, but never closer than 4
+        {0, 0.0f, 1.0f, 3.3333333f},  // strong echelons cut the flat gap by three
+        {0, 0.0f, 0.5f, 10.0f / 1.5f},
+        {0, 0.1f, 1.0f, 3.3333333f},  // and nothing ever below a third of 10
+        {1, 0.0f, 0.0f, 10.0f},       // cobbles: their own flat speeds
+        {0, -0.1f, 0.0f, 10.0f * (19.444445f + 25.0f) / (8.888889f + 17.222223f)},
+    };
+    for (const SCase& roCase : aoCases)
+        EXPECT_NEAR(IRS2_CNormalCyclistManager::s_fn_fGetSplitGap(roCase.m_iTag, roCase.m_fSlope, roCase.m_fEchelon),
+                    roCase.m_fGap, 1e-5f)
+            << roCase.m_iTag << " " << roCase.m_fSlope << " " << roCase.m_fEchelon;
+}
+
+TEST_F(FieldTest, RidersTenAndAHalfMetresApartRideInTwoGroupsAndNineAndAHalfInOne)
+{
+    m_fn_vMake(2);
+    EXPECT_EQ(m_fn_iForm({1000.0f, 989.5f}), 2);
+    EXPECT_EQ(m_fn_roRider(0).m_fn_poGetGroup(), m_fn_roManager().m_fn_poGetGroup(0));
+    EXPECT_EQ(m_fn_roRider(1).m_fn_poGetGroup(), m_fn_roManager().m_fn_poGetGroup(1));
+    EXPECT_EQ(m_fn_iForm({1000.0f, 990.5f}), 1);
+    EXPECT_EQ(m_fn_roManager().m_fn_poGetGroup(0)->m_fn_iGetNumCyclists(), 2);
+    EXPECT_EQ(m_fn_roRider(1).m_fn_iGetPlaceInGroup(), 1);
+}
+
+TEST_F(FieldTest, OnAClimbRidersSplitFromFourMetres)
+{
+    m_fn_vMake(2, fnTestRoute(3000.0f, 0.1f));
+    const float fSlope = m_oCourse.m_poSpline->fnGetAverageSlopeBehind(1000.0f);
+    ASSERT_GE(fSlope, 0.075f) << "the course must climb steeply enough for the smallest terrain gap";
+    EXPECT_EQ(m_fn_iForm({1000.0f, 995.5f}), 2);
+    EXPECT_EQ(m_fn_iForm({1000.0f, 996.5f}), 1);
+}
+
+TEST_F(FieldTest, TheMainGroupIsTheFirstOfFortyRidersWhoseHeadIsNearTheFront)
+{
+    // Groups of 5, 40 and 60 riders, 20 m apart, riders 1 m apart within them.
+    m_fn_vMake(105);
+    std::vector<float> vecPositions;
+    float fPosition = 2500.0f;
+    for (const int iSize : {5, 40, 60})
+    {
+        for (int i = 0; i < iSize; ++i)
+            vecPositions.push_back(fPosition - static_cast<float>(i));
+        fPosition -= static_cast<float>(iSize) + 20.0f;
+    }
+    ASSERT_EQ(m_fn_iForm(vecPositions), 3);
+    IRS2_CNormalCyclistManager& roManager = m_fn_roManager();
+    EXPECT_EQ(roManager.m_fn_iGetMainGroup(), 1);
+    EXPECT_EQ(roManager.m_fn_poGetGroup(0)->m_iPlaceToPeloton, 1);
+    EXPECT_EQ(roManager.m_fn_poGetGroup(1)->m_iPlaceToPeloton, 0);
+    EXPECT_EQ(roManager.m_fn_poGetGroup(2)->m_iPlaceToPeloton, -1);
+    EXPECT_EQ(m_fn_roRider(104).m_fn_iGetGroupDistance(), -1);
+    EXPECT_EQ(m_fn_roRider(104).m_fn_iGetGroupHeadPlace(), 45);
+    EXPECT_EQ(roManager.m_fn_iGetNumActiveCyclists(), 105);
+}
+
+TEST_F(FieldTest, AHeadBeyondTheFirstHundredAndFourPlacesMakesNoMainGroup)
+{
+    // 104 riders alone ahead (far apart), then a bunch of 50.
+    m_fn_vMake(154);
+    std::vector<float> vecPositions;
+    for (int i = 0; i < 104; ++i)
+        vecPositions.push_back(2900.0f - static_cast<float>(i) * 20.0f);
+    for (int i = 0; i < 50; ++i)
+        vecPositions.push_back(700.0f - static_cast<float>(i));
+    ASSERT_EQ(m_fn_iForm(vecPositions), 105);
+    // The first group that grew past the others stays the main group.
+    EXPECT_EQ(m_fn_roManager().m_fn_iGetMainGroup(), 0);
+}
+
+TEST_F(FieldTest, TwoHundredRidersFillTwentyNineRowsOfTheStartGrid)
+{
+    // The last 1000 m of a longer stage: the start line lies far from the head of the spline.
+    m_fn_vMake(200, 4000.0f);
+    m_oCourse.m_poSpline = std::make_unique<CRaceSpline>(*m_oCourse.m_spStage, true, 1000.0f);
+    IRS2_CSplineActor::s_poSpline = m_oCourse.m_poSpline.get();
+    const float fStartLine = IRS2_CSplineActor::m_fn_fGetStartOfRacePosition() - 1.6f;
+    ASSERT_GT(fStartLine - 29.0f * 1.6f, 10.0f) << "the course must leave room for the grid";
+    m_fn_roManager().m_fn_vPlaceOnStartGrid(*m_oCourse.m_poSpline);
+    std::set<int> setRows;
+    for (int i = 0; i < 200; ++i)
+    {
+        const IRS2_CAbstractCyclist& roRider = m_fn_roRider(i);
+        const float fBehind = fStartLine - roRider.m_fn_fGetSplinePosition();
+        ASSERT_GE(fBehind, 0.0f);
+        setRows.insert(static_cast<int>(std::floor(fBehind / 1.6f)));
+        EXPECT_GE(roRider.m_fn_fGetLine(), 0.0f);
+        EXPECT_LE(roRider.m_fn_fGetLine(), 1.0f);
+        EXPECT_EQ(roRider.m_fn_fGetSplineSpeed(), 0.0f);
+    }
+    EXPECT_EQ(*setRows.rbegin(), 28);
+    EXPECT_LE(setRows.size(), 29u);
+    // Sorted by position and grouped.
+    IRS2_CNormalCyclistManager& roManager = m_fn_roManager();
+    for (int i = 1; i < 200; ++i)
+        EXPECT_GE(roManager.m_fn_poGetSortedCyclist(i - 1)->m_fn_fGetSplinePosition(),
+                  roManager.m_fn_poGetSortedCyclist(i)->m_fn_fGetSplinePosition());
+    EXPECT_EQ(roManager.m_fn_iGetNumGroups(), 1);
+}
+
+TEST_F(FieldTest, SortingByLeaderRatingAscendingPutsTheWeakestFirst)
+{
+    m_fn_vMake(4);
+    const float afRatings[] = {0.5f, 0.1f, 0.9f, 0.3f};
+    for (int i = 0; i < 4; ++i)
+        m_fn_roRider(i).m_fn_vSetRating(0, afRatings[i]);
+    IRS2_CNormalCyclistManager& roManager = m_fn_roManager();
+    roManager.m_fn_vSort(eSortCriterium_Leader, 1);
+    EXPECT_EQ(roManager.m_fn_poGetSortedCyclist(0), &m_fn_roRider(1));
+    EXPECT_EQ(roManager.m_fn_poGetSortedCyclist(3), &m_fn_roRider(2));
+    EXPECT_EQ(m_fn_roRider(1).m_fn_iGetPlace(), 0);
+    roManager.m_fn_vSort(eSortCriterium_Leader, 0);
+    EXPECT_EQ(roManager.m_fn_poGetSortedCyclist(0), &m_fn_roRider(2));
+    EXPECT_EQ(m_fn_roRider(2).m_fn_iGetPlace(), 0);
+}
+
+TEST_F(FieldTest, ASlotOutsideTheFieldIsReportedAndAnsweredWithNull)
+{
+    m_fn_vMake(1);
+    CRaceReports oReports;
+    for (const int iIndex : {-1, 200})
+    {
+        EXPECT_EQ(m_fn_roManager().m_fn_poGetCyclist(iIndex), nullptr);
+        EXPECT_EQ(m_fn_roManager().m_fn_poGetPhysio(iIndex), nullptr);
+        EXPECT_EQ(m_fn_roManager().m_fn_poGetGroup(iIndex), nullptr);
+    }
+    EXPECT_EQ(oReports.m_fn_uiCount("invalid index"), 6u);
+    EXPECT_NE(m_fn_roManager().m_fn_poGetCyclist(199), nullptr);
+}
+
+TEST_F(FieldTest, TheFieldMovesToAPercentageKeepingItsGaps)
+{
+    m_fn_vMake(2, 2000.0f);
+    m_fn_iForm({1000.0f, 900.0f});
+    const float fLength = m_oCourse.m_poSpline->fnGetLength();
+    m_fn_roManager().m_fn_vSetAllCyclistSplinePercentagePosition(50.0f);
+    EXPECT_NEAR(m_fn_roRider(0).m_fn_fGetSplinePosition(), fLength / 2.0f, 1e-2f);
+    EXPECT_NEAR(m_fn_roRider(1).m_fn_fGetSplinePosition(), fLength / 2.0f - 100.0f, 1e-2f);
+}
+
+TEST_F(FieldTest, AGroupUpdateRunsEveryRiderAndKeepsTheGroupsLinks)
+{
+    m_fn_vMake(3);
+    m_fn_iForm({1000.0f, 999.0f, 950.0f});
+    m_fn_roManager().m_fn_vUpdate(HARNESS_STEP);
+    EXPECT_EQ(m_fn_roRider(2).m_fn_iGetGroupDistance(), -1);
+    EXPECT_EQ(m_fn_roRider(0).m_fn_iGetGroupDistance(), 0);
+    // The memory recorded the two groups.
+    IRS2_CGroupMemoryGraph* poGraph = m_fn_roManager().m_fn_poGetGroupMemoryGraph();
+    ASSERT_NE(poGraph, nullptr);
+    EXPECT_EQ(poGraph->m_fn_roGetLeafs().size(), 2u);
+    EXPECT_EQ(m_fn_roManager().m_fn_poGetGroup(1)->m_poMemoryGroup, poGraph->m_fn_roGetLeafs()[1]);
+}
+
+// --- Road groups -----------------------------------------------------------------------------------
+
+TEST_F(FieldTest, AClearedGroupHoldsTheResetValues)
+{
+    m_fn_vMake(1);
+    IRS2_CPeloton oGroup;
+    oGroup.m_fn_vAddCyclist(&m_fn_roRider(0));
+    oGroup.m_poLineEnd = &m_fn_roRider(0);
+    oGroup.m_fn_vClear();
+    EXPECT_EQ(oGroup.m_fn_iGetNumCyclists(), 0);
+    for (const int iRank : oGroup.m_aiBestRanks)
+        EXPECT_EQ(iRank, 2147483647);
+    EXPECT_EQ(oGroup.m_fMinCapacity, 3.4028235e38f);
+    EXPECT_EQ(oGroup.m_fMaxCapacity, -3.4028235e38f);
+    EXPECT_EQ(oGroup.m_fBunchFactor, -1.0f);
+    EXPECT_EQ(oGroup.m_poRelayHead, nullptr);
+    // The end of the relay line waits for the next rotation.
+    EXPECT_EQ(oGroup.m_poLineEnd, &m_fn_roRider(0));
+    CRaceReports oReports;
+    EXPECT_EQ(oGroup.m_fn_iGetFirstPosition(), 0);
+    EXPECT_EQ(oReports.m_fn_uiCount("no cyclists in group"), 1u);
+}
+
+TEST_F(FieldTest, ASprintingRiderIsThePreviousSprinterOfTheNextRider)
+{
+    m_fn_vMake(3);
+    m_fn_iForm({1000.0f, 999.0f, 998.0f});
+    IRS2_CAbstractCyclist& roFirst = m_fn_roRider(0);
+    IRS2_CAbstractCyclist& roSprinter = m_fn_roRider(1);
+    roSprinter.m_fn_vSetSprintTimer(2.0f);
+    roSprinter.m_fn_vSetRatingRank(3, 4);
+    IRS2_CPeloton oGroup;
+    for (int i = 0; i < 3; ++i)
+        oGroup.m_fn_vAddCyclist(&m_fn_roRider(i));
+    EXPECT_EQ(roFirst.m_fn_poGetCyclistProperty(ePropertyType_PreviousSprinter), nullptr);
+    EXPECT_EQ(roFirst.m_fn_poGetCyclistProperty(ePropertyType_PreviousAttacker), nullptr);
+    EXPECT_EQ(roSprinter.m_fn_poGetCyclistProperty(ePropertyType_PreviousSprinter), nullptr);
+    EXPECT_EQ(m_fn_roRider(2).m_fn_poGetCyclistProperty(ePropertyType_PreviousSprinter), &roSprinter);
+    EXPECT_EQ(oGroup.m_iNumSprinters, 1);
+    EXPECT_EQ(oGroup.m_poLastSprinter, &roSprinter);
+    EXPECT_EQ(oGroup.m_aiBestRanks[3], 0);
+    EXPECT_EQ(oGroup.m_aiRoleCounts[roFirst.m_fn_eGetRole()], 3);
+    EXPECT_EQ(oGroup.m_apoFirstByRole[roFirst.m_fn_eGetRole()], &roFirst);
+}
+
+TEST_F(FieldTest, MarkingAnAttackerTwiceCountsHimTwice)
+{
+    m_fn_vMake(1);
+    IRS2_CPeloton oGroup;
+    oGroup.m_fn_vMarkAttacker(&m_fn_roRider(0));
+    oGroup.m_fn_vMarkAttacker(&m_fn_roRider(0));
+    EXPECT_EQ(oGroup.m_iNumAttackers, 2);
+    EXPECT_EQ(m_fn_roRider(0).m_fn_fGetAttackTimer(), 5.0f);
+}
+
+TEST_F(FieldTest, ACobbledSampleNarrowsTheRoadWidthTerm)
+{
+    CTestRoute oRoute = fnTestRoute(3000.0f);
+    oRoute.m_vecCobbles = {{1500.0f, 2500.0f}};
+    m_fn_vMake(2, oRoute);
+    const CRaceSpline& roSpline = *m_oCourse.m_poSpline;
+    float fCobbled = -1.0f;
+    float fPlain = -1.0f;
+    for (float x = 100.0f; x < 2900.0f && (fCobbled < 0.0f || fPlain < 0.0f); x += 10.0f)
+        (roSpline.fnGetSampleTag(x) == 1 ? fCobbled : fPlain) = x;
+    ASSERT_GE(fCobbled, 0.0f) << "the course has no cobbled sample";
+    m_fn_roRider(0).m_fn_vSetSplineActorPosition(fCobbled);
+    m_fn_roRider(1).m_fn_vSetSplineActorPosition(fPlain);
+    for (int i = 0; i < 2; ++i)
+    {
+        IRS2_CPeloton oGroup;
+        oGroup.m_fn_vAddCyclist(&m_fn_roRider(i));
+        const float fWidth = roSpline.fnGetRoadWidth(m_fn_roRider(i).m_fn_fGetSplinePosition());
+        EXPECT_FLOAT_EQ(oGroup.m_fWidthSum, i == 0 ? 0.7f * fWidth : fWidth);
+        EXPECT_FLOAT_EQ(m_fn_roRider(i).m_fn_fGetAverageWidth(), oGroup.m_fWidthSum);
+    }
+}
+
+TEST(GroupList, RemovingARiderTakesEveryOccurrenceAndKeepsTheOrder)
+{
+    IRS2_CAbstractCyclist* apoStorage[5] = {};
+    IRS2_CGroup oGroup;
+    oGroup.m_fn_vInit(apoStorage, 5);
+    IRS2_CNormalCyclist aoRiders[3];
+    for (IRS2_CAbstractCyclist* poRider : {&aoRiders[0], &aoRiders[1], &aoRiders[0], &aoRiders[2]})
+        oGroup.m_fn_vAddCyclist(poRider);
+    oGroup.m_fn_vRemoveCyclist(&aoRiders[0]);
+    ASSERT_EQ(oGroup.m_fn_iGetNumCyclists(), 2);
+    EXPECT_EQ(oGroup.m_fn_poGetCyclist(0), &aoRiders[1]);
+    EXPECT_EQ(oGroup.m_fn_poGetCyclist(1), &aoRiders[2]);
+    CRaceReports oReports;
+    for (int i = 0; i < 4; ++i)
+        oGroup.m_fn_vAddCyclist(&aoRiders[0]);
+    EXPECT_EQ(oGroup.m_fn_iGetNumCyclists(), 5);
+    EXPECT_EQ(oReports.m_fn_uiCount("a list of riders is full"), 1u);
+}
+
+// --- Teams ------------------------------------------------------------------------------------------
+
+TEST(RaceTeam, AnEmptyTeamHasNoRankExtremesAndARiderSetsThem)
+{
+    IRS2_CTeam oTeam;
+    for (int r = 0; r < IRS2_CTeam::s_iNumRanks; ++r)
+    {
+        EXPECT_EQ(oTeam.m_fn_iGetMinRank(r), 2147483647);
+        EXPECT_EQ(oTeam.m_fn_iGetMaxRank(r), -2147483647);
+    }
+    IRS2_CNormalCyclist aoRiders[2];
+    aoRiders[0].m_fn_vSetRatingRank(0, 7);
+    aoRiders[1].m_fn_vSetRatingRank(0, 3);
+    oTeam.m_fn_vAddCyclist(&aoRiders[0]);
+    oTeam.m_fn_vAddCyclist(&aoRiders[1]);
+    EXPECT_EQ(oTeam.m_fn_iGetMinRank(0), 3);
+    EXPECT_EQ(oTeam.m_fn_iGetMaxRank(0), 7);
+    EXPECT_EQ(oTeam.m_fn_iGetNumCyclists(), 2);
+    EXPECT_EQ(oTeam.m_fn_poGetMember(1), &aoRiders[1]);
+    oTeam.m_fn_vReset();
+    EXPECT_EQ(oTeam.m_fn_iGetNumCyclists(), 0);
+    EXPECT_EQ(oTeam.m_fn_iGetMinRank(0), 2147483647);
+}
+
+TEST(RaceTeam, TheManagerListsTheTeamsWithRidersAndShufflesThem)
+{
+    IRS2_CTeamManager oManager;
+    oManager.m_fn_vClear();
+    IRS2_CNormalCyclist aoRiders[5];
+    for (const int t : {1, 3, 4, 7, 9})
+        oManager.m_fn_poGetTeam(t)->m_fn_vAddCyclist(&aoRiders[0]);
+    oManager.m_fn_vBuildValidTeams();
+    ASSERT_EQ(oManager.m_fn_iGetNumValidTeam(), 5);
+    EXPECT_EQ(oManager.m_fn_poGetValidTeam(0), oManager.m_fn_poGetTeam(1));
+    EXPECT_EQ(oManager.m_fn_poGetValidTeam(4), oManager.m_fn_poGetTeam(9));
+    EXPECT_EQ(oManager.m_fn_poGetTeam(7)->m_fn_iGetTeamIndex(), 3);
+    oManager.m_fn_vShuffle();
+    std::set<IRS2_CTeam*> setSeen;
+    for (int i = 0; i < 5; ++i)
+        setSeen.insert(oManager.m_fn_poGetShuffledValidTeam(i));
+    EXPECT_EQ(setSeen.size(), 5u);
+    EXPECT_EQ(setSeen.count(nullptr), 0u);
+    EXPECT_EQ(oManager.m_fn_iGetNumTeam(), 25);
+    CRaceReports oReports;
+    EXPECT_EQ(oManager.m_fn_poGetTeam(25), nullptr);
+    EXPECT_EQ(oManager.m_fn_poGetValidTeam(5), nullptr);
+    EXPECT_EQ(oReports.m_fn_uiCountAll(), 2u);
+}
+
+TEST(RaceTeam, ShufflingFewerThanTwoTeamsKeepsTheirOrder)
+{
+    IRS2_CTeamManager oManager;
+    IRS2_CNormalCyclist oRider;
+    oManager.m_fn_poGetTeam(2)->m_fn_vAddCyclist(&oRider);
+    oManager.m_fn_vBuildValidTeams();
+    oManager.m_fn_vShuffle();
+    EXPECT_EQ(oManager.m_fn_poGetShuffledValidTeam(0), oManager.m_fn_poGetTeam(2));
+    oManager.m_fn_vClear();
+    oManager.m_fn_vBuildValidTeams();
+    oManager.m_fn_vShuffle();
+    EXPECT_EQ(oManager.m_fn_iGetNumValidTeam(), 0);
+}
+
+TEST_F(FieldTest, TheTeamsRostersFollowTheRaceOrder)
+{
+    m_fn_vMake(4);
+    IRS2_CTeamManager& roTeams = m_poRace->m_oTeams;
+    for (int i = 0; i < 4; ++i)
+    {
+        IRS2_CTeam* poTeam = roTeams.m_fn_poGetTeam(i % 2);
+        m_fn_roRider(i).m_fn_vSetTeam(poTeam);
+        poTeam->m_fn_vAddCyclist(&m_fn_roRider(i));
+    }
+    roTeams.m_fn_vBuildValidTeams();
+    // Rider 3 leads the race, then 2, 1, 0.
+    m_fn_iForm({100.0f, 200.0f, 300.0f, 400.0f});
+    roTeams.m_fn_vAssignCyclists(&m_fn_roManager());
+    EXPECT_EQ(roTeams.m_fn_poGetValidTeam(1)->m_fn_poGetCyclist(0), &m_fn_roRider(3));
+    EXPECT_EQ(roTeams.m_fn_poGetValidTeam(1)->m_fn_poGetCyclist(1), &m_fn_roRider(1));
+    EXPECT_EQ(roTeams.m_fn_poGetValidTeam(0)->m_fn_poGetCyclist(0), &m_fn_roRider(2));
+    EXPECT_EQ(roTeams.m_fn_poGetValidTeam(0)->m_fn_poGetCyclist(2), nullptr);
+}

@@ -1,0 +1,105 @@
+// The generators' shared writing tools.
+#include "WorldTables.h"
+
+#include "DatabaseText.h"
+
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "database/Table.h"
+#include "gamedata/Registry.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace {
+
+const char* fnTypeName(EDATATYPE _eType)
+{
+    switch (_eType)
+    {
+    case EDATATYPE_Int: return "int";
+    case EDATATYPE_Float: return "float";
+    case EDATATYPE_String: return "string";
+    case EDATATYPE_Bool: return "bool";
+    case EDATATYPE_Int8: return "int8";
+    case EDATATYPE_Int16: return "int16";
+    case EDATATYPE_Double: return "double";
+    case EDATATYPE_ListFloat: return "list_float";
+    case EDATATYPE_ListInt: return "list_int";
+    default: return "untyped";
+    }
+}
+
+} // namespace
+
+int Vzw_fnTableSeed(std::uint32_t _uiSeed, int _iColumnConstant)
+{
+    const std::uint32_t uiTable = static_cast<std::uint32_t>(_iColumnConstant) / 256u;
+    return static_cast<int>((_uiSeed << 1) + uiTable * 0x9E3779B8u);
+}
+
+bool Vzw_fnMakeTables(DBS_CDatabaseData& _roDatabase, std::span<const char* const> _aszTables, std::string* _pstrError)
+{
+    std::error_code oError;
+    const std::filesystem::path oFolder =
+        std::filesystem::temp_directory_path(oError) / ("vzworld-tables-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(oFolder, oError);
+    std::filesystem::create_directories(oFolder, oError);
+    if (oError)
+    {
+        *_pstrError = "cannot make the scratch folder " + oFolder.string() + ": " + oError.message();
+        return false;
+    }
+    std::ofstream oList(oFolder / VZDB_TABLE_LIST);
+    for (const char* szTable : _aszTables)
+    {
+        const GD_STableInfo* poTable = GD_Registry::FindTable(szTable);
+        oList << poTable->m_iId << '\t' << poTable->m_szName << '\n';
+        std::ofstream oFile(oFolder / (std::string(szTable) + ".txt"));
+        for (int c = 0; c < poTable->m_iNumColumns; ++c)
+            oFile << (c > 0 ? "\t" : "") << poTable->m_poColumns[c].m_iId << ':' << fnTypeName(poTable->m_poColumns[c].m_eType);
+        oFile << '\n';
+        for (int c = 0; c < poTable->m_iNumColumns; ++c)
+            oFile << (c > 0 ? "\t_" : "_") << poTable->m_poColumns[c].m_szName;
+        oFile << '\n';
+    }
+    oList.close();
+    const bool bRead = Vzdb_fnReadFolder(oFolder.string(), _roDatabase, _pstrError);
+    std::filesystem::remove_all(oFolder, oError);
+    return bRead;
+}
+
+Vzw_CRow::Vzw_CRow(DBS_CDatabaseData& _roDatabase, int _iKeyColumn, int _iKey) : m_roDatabase(_roDatabase), m_iKey(_iKey)
+{
+    m_roDatabase.GetTable(_iKeyColumn)->AddRow(EROW_Key, _iKey);
+}
+
+Vzw_CRow& Vzw_CRow::i(int _iColumn, int _iValue)
+{
+    DBS_CAccessor(&m_roDatabase, _iColumn).iSet(EROW_Key, m_iKey, _iValue);
+    return *this;
+}
+
+Vzw_CRow& Vzw_CRow::f(int _iColumn, float _fValue)
+{
+    DBS_CAccessor(&m_roDatabase, _iColumn).fSet(EROW_Key, m_iKey, _fValue);
+    return *this;
+}
+
+Vzw_CRow& Vzw_CRow::s(int _iColumn, const std::string& _strValue)
+{
+    DBS_CAccessor(&m_roDatabase, _iColumn).szSet(EROW_Key, m_iKey, _strValue.c_str());
+    return *this;
+}
+
+Vzw_CRow& Vzw_CRow::l(int _iColumn, const std::vector<int>& _aiValues)
+{
+    DBS_CAccessor oList(&m_roDatabase, _iColumn);
+    oList.SetListSize(EROW_Key, m_iKey, static_cast<int>(_aiValues.size()));
+    for (std::size_t k = 0; k < _aiValues.size(); ++k)
+        oList.iListSet(EROW_Key, m_iKey, static_cast<int>(k), _aiValues[k]);
+    return *this;
+}
