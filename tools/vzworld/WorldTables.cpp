@@ -14,27 +14,6 @@
 #include <fstream>
 #include <system_error>
 
-namespace {
-
-const char* fnTypeName(EDATATYPE _eType)
-{
-    switch (_eType)
-    {
-    case EDATATYPE_Int: return "int";
-    case EDATATYPE_Float: return "float";
-    case EDATATYPE_String: return "string";
-    case EDATATYPE_Bool: return "bool";
-    case EDATATYPE_Int8: return "int8";
-    case EDATATYPE_Int16: return "int16";
-    case EDATATYPE_Double: return "double";
-    case EDATATYPE_ListFloat: return "list_float";
-    case EDATATYPE_ListInt: return "list_int";
-    default: return "untyped";
-    }
-}
-
-} // namespace
-
 int Vzw_fnTableSeed(std::uint32_t _uiSeed, int _iColumnConstant)
 {
     const std::uint32_t uiTable = static_cast<std::uint32_t>(_iColumnConstant) / 256u;
@@ -60,7 +39,7 @@ bool Vzw_fnMakeTables(DBS_CDatabaseData& _roDatabase, std::span<const char* cons
         oList << poTable->m_iId << '\t' << poTable->m_szName << '\n';
         std::ofstream oFile(oFolder / (std::string(szTable) + ".txt"));
         for (int c = 0; c < poTable->m_iNumColumns; ++c)
-            oFile << (c > 0 ? "\t" : "") << poTable->m_poColumns[c].m_iId << ':' << fnTypeName(poTable->m_poColumns[c].m_eType);
+            oFile << (c > 0 ? "\t" : "") << poTable->m_poColumns[c].m_iId << ':' << Vzdb_fnTypeName(poTable->m_poColumns[c].m_eType);
         oFile << '\n';
         for (int c = 0; c < poTable->m_iNumColumns; ++c)
             oFile << (c > 0 ? "\t_" : "_") << poTable->m_poColumns[c].m_szName;
