@@ -1,6 +1,74 @@
 // The stand-in of the "Compute Recuperation" process: handlers that log their start and end.
 #include "manager/results/Process_ComputeRecup.h"
 
+#include "core/basic/Assert.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace {
+
+// The sum of the efforts is placed among these bounds; the last one holds every sum.
+constexpr int g_iNumThresholds = 8;
+constexpr float g_afThresholds[g_iNumThresholds] = {4.5f, 9.0f, 13.5f, 18.0f, 22.5f, 27.0f, 100.0f, FLT_MAX};
+// The state ids by index once the form has shifted it.
+constexpr int g_iNumStates = 7;
+constexpr int g_aiStates[g_iNumStates] = {1, 2, 3, 7, 4, 5, 6};
+
+// The share of each effort in the sum, and the weight of a stage number, which falls from the
+// first to the second value as the recuperation score goes from 50 to 90.
+constexpr float g_fAccumulatedDivisor = 100.0f;
+constexpr float g_fLastDivisor = 15.0f;
+constexpr float g_fPreviousDivisor = 30.0f;
+constexpr float g_fStageWeightLow = 0.57f;
+constexpr float g_fStageWeightHigh = 0.19f;
+constexpr float g_fScoreFloor = 50.0f;
+constexpr float g_fScoreSpan = 40.0f;
+
+// How far the form moves the index: the lower the form, the worse the state.
+int fnFormShift(float _fForm)
+{
+    if (_fForm < 15.0f)
+        return 4;
+    if (_fForm < 30.0f)
+        return 3;
+    if (_fForm < 45.0f)
+        return 2;
+    if (_fForm < 60.0f)
+        return 1;
+    if (_fForm < 90.0f)
+        return 0;
+    return -1;
+}
+
+} // namespace
+
+int GM2_CGameProcess_ComputeRecup::m_fn_iRecupState(float _fScore, float _fForm, int _iStageNumber, float _fLastEffort,
+                                                    float _fPreviousEffort, float _fAccumulatedEffort)
+{
+    float fSum = 0.0f;
+    if (_fAccumulatedEffort > 0.0f)
+    {
+        fSum = _fAccumulatedEffort / g_fAccumulatedDivisor;
+        if (_fLastEffort > 0.0f)
+            fSum += _fLastEffort / g_fLastDivisor;
+        if (_fPreviousEffort > 0.0f)
+            fSum += _fPreviousEffort / g_fPreviousDivisor;
+        if (_iStageNumber >= 1)
+        {
+            const float fT = std::clamp((_fScore - g_fScoreFloor) / g_fScoreSpan, 0.0f, 1.0f);
+            fSum += static_cast<float>(_iStageNumber) *
+                    (g_fStageWeightLow + (g_fStageWeightHigh - g_fStageWeightLow) * fT);
+        }
+    }
+    int iIndex = 0;
+    while (iIndex < g_iNumThresholds - 1 && fSum > g_afThresholds[iIndex])
+        ++iIndex;
+    VZ_ASSERT(iIndex >= 0 && iIndex < g_iNumThresholds, "index tout naze");
+    iIndex += fnFormShift(_fForm);
+    return g_aiStates[std::clamp(iIndex, 0, g_iNumStates - 1)];
+}
+
 GM2_CGameProcess_ComputeRecup::GM2_CGameProcess_ComputeRecup()
 {
     m_fn_vSetName("Compute Recuperation");
