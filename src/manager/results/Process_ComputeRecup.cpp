@@ -1,7 +1,14 @@
-// The stand-in of the "Compute Recuperation" process: handlers that log their start and end.
+// The "Compute Recuperation" process: the riders' recuperation states from their efforts and form.
 #include "manager/results/Process_ComputeRecup.h"
 
 #include "core/basic/Assert.h"
+#include "core/signal/GlobalSignals.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+#include "manager/base/GameManager_Abstract.h"
+#include "manager/base/ManagerSignals.h"
+#include "manager/base/ServiceSupport.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -41,6 +48,16 @@ int fnFormShift(float _fForm)
     return -1;
 }
 
+// The state of a rider out of racing, or in a mode that does not follow recuperation.
+constexpr int g_iRestedState = 7;
+// The characteristic whose effective score is the rider's recuperation score.
+constexpr int g_iRecuperationCriterion = 2;
+
+bool fnModeFollowsRecuperation(int _iGameMode)
+{
+    return _iGameMode == GM2_eGameMode_Career || _iGameMode == GM2_eGameMode_Race || _iGameMode == GM2_eGameMode_Season;
+}
+
 } // namespace
 
 int GM2_CGameProcess_ComputeRecup::m_fn_iRecupState(float _fScore, float _fForm, int _iStageNumber, float _fLastEffort,
@@ -78,10 +95,47 @@ GM2_CGameProcess_ComputeRecup::GM2_CGameProcess_ComputeRecup()
 
 void GM2_CGameProcess_ComputeRecup::m_fn_vOnDayTurn(const SystemTime&)
 {
-    m_fn_vLogStartAndEnd();
+    m_fn_vLogStart();
+    m_fn_vComputeRecup();
+    m_fn_vLogEnd();
 }
 
 void GM2_CGameProcess_ComputeRecup::m_fn_vOnEndStage(int)
 {
-    m_fn_vLogStartAndEnd();
+    m_fn_vLogStart();
+    m_fn_vComputeRecup();
+    m_fn_vLogEnd();
+}
+
+void GM2_CGameProcess_ComputeRecup::m_fn_vComputeRecup()
+{
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    if (!VZ_CHECK(poDatabase != nullptr, "no game database to compute the recuperation in"))
+        return;
+    const bool bFollowed = fnModeFollowsRecuperation(RegFire0(fn_poEvent_GetGameMode()));
+    DBS_CAccessor oKeys(poDatabase, DYN_cyclist_IDcyclist);
+    DBS_CAccessor oLast(poDatabase, DYN_cyclist_fitness_f_effort_last_stage);
+    DBS_CAccessor oPrevious(poDatabase, DYN_cyclist_fitness_f_effort_previous_stage);
+    DBS_CAccessor oAccumulated(poDatabase, DYN_cyclist_fitness_f_effort_accumulated);
+    DBS_CAccessor oForm(poDatabase, DYN_cyclist_fitness_f_forme);
+    DBS_CAccessor oState(poDatabase, DYN_cyclist_fitness_i_recovery_state);
+    DBS_CAccessor oStageNumber(poDatabase, STA_stage_gene_i_stage_number);
+    const int iNumCyclists = oKeys.GetNumRows();
+    for (int i = 0; i < iNumCyclists; ++i)
+    {
+        const int iCyclist = oKeys.iGet(EROW_Index, i);
+        const int iStage = RegFire1(fn_poEvent_GetCyclistCurrentStage(), iCyclist);
+        const int iStageNumber = iStage >= 1 ? oStageNumber.iGet(EROW_Key, iStage) : -1;
+        const float fLast = oLast.fGet(EROW_Index, i);
+        const float fAccumulated = oAccumulated.fGet(EROW_Index, i);
+        int iState = g_iRestedState;
+        if (bFollowed && iStageNumber >= 0)
+            iState = m_fn_iRecupState(RegFire2(GetCriteriumScore(), g_iRecuperationCriterion, iCyclist),
+                                      oForm.fGet(EROW_Index, i), iStageNumber, fLast, oPrevious.fGet(EROW_Index, i),
+                                      fAccumulated);
+        oState.iSet(EROW_Index, i, iState);
+        oPrevious.fSet(EROW_Index, i, fLast);
+        oAccumulated.fSet(EROW_Index, i, fAccumulated + fLast);
+    }
+    oLast.fSetAllRows(0.0f);
 }

@@ -1,5 +1,14 @@
-// The stand-in of the "Forme Race-Season" process: handlers that log their start and end.
+// The "Forme Race-Season" process: the form and season reserve of the games without training.
 #include "manager/results/Process_FormeRaceSeason.h"
+
+#include "core/basic/Assert.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/timer/SystemTime.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+#include "manager/base/ManagerSignals.h"
+#include "manager/base/ServiceSupport.h"
 
 #include <algorithm>
 
@@ -21,6 +30,25 @@ constexpr float g_fFullReserve = 40.0f;
 constexpr float g_fSlowFormFloor = 15.0f;
 constexpr float g_fSlowFormSpan = 85.0f;
 constexpr float g_fSlowdown = 0.7f;
+
+// The form a single race or a classic starts at, and the form and season reserve a season
+// starts (and every year restarts) at.
+constexpr float g_fSingleRaceForm = 89.9f;
+constexpr float g_fSeasonForm = 75.0f;
+constexpr float g_fSeasonReserve = 50.0f;
+
+constexpr int g_iSecondsPerDay = 24 * 60 * 60;
+
+void fnResetForm(float _fForm, bool _bResetReserve)
+{
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    if (!VZ_CHECK(poDatabase != nullptr, "no game database to set the form in"))
+        return;
+    DBS_CAccessor(poDatabase, DYN_cyclist_fitness_f_forme).fSetAllRows(_fForm);
+    if (_bResetReserve)
+        DBS_CAccessor(poDatabase, DYN_cyclist_fitness_f_season_reserve).fSetAllRows(g_fSeasonReserve);
+    GM2_fnSynchronize(poDatabase);
+}
 
 } // namespace
 
@@ -51,25 +79,66 @@ GM2_CGameProcess_FormeRaceSeason::GM2_CGameProcess_FormeRaceSeason()
 
 void GM2_CGameProcess_FormeRaceSeason::m_fn_vOnInitOrInterSeason()
 {
-    m_fn_vLogStartAndEnd();
+    m_fn_vLogStart();
+    fnResetForm(g_fSingleRaceForm, false);
+    m_fn_vLogEnd();
 }
 
 void GM2_CGameProcess_FormeRaceSeason::m_fn_vOnInit()
 {
-    m_fn_vLogStartAndEnd();
+    m_fn_vLogStart();
+    fnResetForm(g_fSeasonForm, true);
+    m_fn_vLogEnd();
 }
 
-void GM2_CGameProcess_FormeRaceSeason::m_fn_vOnEndStage(int)
+void GM2_CGameProcess_FormeRaceSeason::m_fn_vOnEndStage(int _iStage)
 {
-    m_fn_vLogStartAndEnd();
+    m_fn_vLogStart();
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    if (VZ_CHECK(poDatabase != nullptr, "no game database to wear the form in"))
+    {
+        const int iRace = DBS_CAccessor(poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
+        const int iClass = DBS_CAccessor(poDatabase, STA_race_fkIDnewUCI_class).iGet(EROW_Key, iRace);
+        const float fWear = DBS_CAccessor(poDatabase, STA_UCI_class_gene_f_reserve_wear).fGet(EROW_Key, iClass);
+        DBS_CAccessor oKeys(poDatabase, DYN_cyclist_IDcyclist);
+        DBS_CAccessor oEffort(poDatabase, DYN_cyclist_fitness_f_effort_last_stage);
+        DBS_CAccessor oForm(poDatabase, DYN_cyclist_fitness_f_forme);
+        DBS_CAccessor oReserve(poDatabase, DYN_cyclist_fitness_f_season_reserve);
+        const int iNumCyclists = oKeys.GetNumRows();
+        for (int i = 0; i < iNumCyclists; ++i)
+        {
+            const float fEffort = oEffort.fGet(EROW_Index, i);
+            if (fEffort <= 0.0f)
+                continue;
+            const float fForm = RegFire1(GetForme(), oKeys.iGet(EROW_Index, i));
+            oForm.fSet(EROW_Index, i, GM2_fnFormAfterStage(fForm, fEffort));
+            oReserve.fAdd(EROW_Index, i, -fWear);
+        }
+    }
+    m_fn_vLogEnd();
 }
 
-void GM2_CGameProcess_FormeRaceSeason::m_fn_vOnDayTurn(const SystemTime&)
+void GM2_CGameProcess_FormeRaceSeason::m_fn_vOnDayTurn(const SystemTime& _roNewDate)
 {
-    m_fn_vLogStartAndEnd();
+    m_fn_vLogStart();
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    if (VZ_CHECK(poDatabase != nullptr, "no game database to restore the form in"))
+    {
+        // A date turned back gives no days of rest rather than a year of them.
+        const int iDays =
+            std::max(0, (_roNewDate.m_fn_iGetTime() - RegFire0(fn_poEvent_GetCurrentDate())) / g_iSecondsPerDay);
+        DBS_CAccessor oForm(poDatabase, DYN_cyclist_fitness_f_forme);
+        DBS_CAccessor oReserve(poDatabase, DYN_cyclist_fitness_f_season_reserve);
+        const int iNumCyclists = oForm.GetNumRows();
+        for (int i = 0; i < iNumCyclists; ++i)
+            oForm.fSet(EROW_Index, i, GM2_fnFormAfterDays(oForm.fGet(EROW_Index, i), oReserve.fGet(EROW_Index, i), iDays));
+    }
+    m_fn_vLogEnd();
 }
 
 void GM2_CGameProcess_FormeRaceSeason::m_fn_vOnYearTurn(const SystemTime&)
 {
-    m_fn_vLogStartAndEnd();
+    m_fn_vLogStart();
+    fnResetForm(g_fSeasonForm, true);
+    m_fn_vLogEnd();
 }

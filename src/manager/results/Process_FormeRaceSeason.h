@@ -1,7 +1,9 @@
 // GM2_CGameProcess_FormeRaceSeason ("Forme Race-Season"): the riders' form in the games without
 // a training plan.
-// The form rules are built; the handlers still stand in for the run over the riders: they
-// only log their start and end lines, so that the schedules run it in its place.
+// A single race or a classic starts every rider at 89.9; a season starts (and every year
+// restarts) at 75 with a season reserve of 50, which every stage wears by its race's class.
+// A stage takes form off by its effort; every day gives some back, faster at low form and
+// slower once the reserve runs low.
 #pragma once
 
 #include "manager/base/GameProcess.h"

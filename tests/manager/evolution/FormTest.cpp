@@ -1,8 +1,61 @@
-// The form rules (a stage's wear, the daily recovery) and the recuperation state.
+// The form rules (a stage's wear, the daily recovery) and the recuperation state, then both
+// processes over the riders of a fixture.
 #include "manager/results/Process_ComputeRecup.h"
 #include "manager/results/Process_FormeRaceSeason.h"
 
-#include <gtest/gtest.h>
+#include "core/timer/SystemTime.h"
+#include "database/Accessor.h"
+#include "gamedata/Schema.h"
+#include "manager/ManagerTestSupport.h"
+#include "manager/base/GameManager_Abstract.h"
+#include "manager/base/ManagerSignals.h"
+
+namespace {
+
+constexpr std::int32_t g_iToday = 1173528000;
+constexpr std::int32_t g_iOneDay = 24 * 60 * 60;
+
+// Answers the signals the two processes fire: a form of 50 and a recuperation score of 50
+// for everyone, today's date, and the current stage of riders 1 (stage 2) and 3 (stage 1).
+class CRiderAnswers
+{
+public:
+    CRiderAnswers()
+    {
+        m_oForme.m_fn_vSetDelegate(this, &CRiderAnswers::m_fn_fGetForme);
+        Reg_fnConnect(GetForme(), &m_oForme);
+        m_oScore.m_fn_vSetDelegate(this, &CRiderAnswers::m_fn_fGetScore);
+        Reg_fnConnect(GetCriteriumScore(), &m_oScore);
+        m_oDate.m_fn_vSetDelegate(this, &CRiderAnswers::m_fn_iGetDate);
+        Reg_fnConnect(fn_poEvent_GetCurrentDate(), &m_oDate);
+        m_oStage.m_fn_vSetDelegate(this, &CRiderAnswers::m_fn_iGetStage);
+        Reg_fnConnect(fn_poEvent_GetCyclistCurrentStage(), &m_oStage);
+    }
+    float m_fn_fGetForme(int) const { return 50.0f; }
+    float m_fn_fGetScore(int, int) const { return 50.0f; }
+    int m_fn_iGetDate() const { return g_iToday; }
+    int m_fn_iGetStage(int _iCyclist) const { return _iCyclist == 1 ? 2 : _iCyclist == 3 ? 1 : 0; }
+
+private:
+    Reg_CSlot<float(int)> m_oForme;
+    Reg_CSlot<float(int, int)> m_oScore;
+    Reg_CSlot<int()> m_oDate;
+    Reg_CSlot<int(int)> m_oStage;
+};
+
+float fnFloat(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iCyclist)
+{
+    return DBS_CAccessor(_poDatabase, _iColumn).fGet(EROW_Key, _iCyclist);
+}
+
+SystemTime fnDaysLater(int _iDays)
+{
+    SystemTime oDate;
+    oDate.m_fn_vSetTimeUTC(g_iToday + _iDays * g_iOneDay);
+    return oDate;
+}
+
+} // namespace
 
 TEST(FormeRaceSeason, AStageWearsTheFormByItsEffort)
 {
@@ -76,4 +129,96 @@ TEST(ComputeRecup, TheEffortSumAndTheFormGiveTheState)
                                                                    roCase.m_fAccumulated),
                   roCase.m_iState)
             << roCase.m_fScore << " " << roCase.m_fForm << " " << roCase.m_iStage << " " << roCase.m_fAccumulated;
+}
+
+TEST(FormeRaceSeason, ASingleRaceStartsAt89_9AndASeasonAt75WithAFullReserve)
+{
+    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("evolution");
+    CDatabaseAnswer oDatabase(poDatabase);
+    GM2_CGameProcess_FormeRaceSeason oProcess;
+    oProcess.m_fn_vOnInitOrInterSeason();
+    for (int iCyclist : {1, 2, 3})
+        EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_forme, iCyclist), 89.9f) << iCyclist;
+    EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_season_reserve, 3), 0.0f);
+
+    oProcess.m_fn_vOnYearTurn(fnDaysLater(1));
+    for (int iCyclist : {1, 2, 3})
+    {
+        EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_forme, iCyclist), 75.0f) << iCyclist;
+        EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_season_reserve, iCyclist), 50.0f) << iCyclist;
+    }
+}
+
+TEST(FormeRaceSeason, AStageWearsFormAndReserveOfTheRidersWhoMadeAnEffort)
+{
+    std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("evolution");
+    CDatabaseAnswer oDatabase(poDatabase);
+    CRiderAnswers oAnswers;
+    GM2_CGameProcess_FormeRaceSeason oProcess;
+    oProcess.m_fn_vOnEndStage(2);
+    // An effort of 60 takes 3.2 off the form of 50; the class wears 2.5 off the reserve.
+    EXPECT_NEAR(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_forme, 1), 46.8f, 1e-4f);
+    EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_season_reserve, 1), 47.5f);
+    EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_forme, 2), 100.0f);
+    EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_season_reserve, 2), 50.0f);
+    EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_season_reserve, 3), -2.5f);
+}
+
+TEST(FormeRaceSeason, EveryDayGivesFormBackByTheDaysPassed)
+{
+    const struct
+    {
+        int m_iDays;
+        float m_afForms[3];
+    } aCases[] = {
+        {1, {11.0f, 100.0f, 10.2f}},
+        {3, {13.0f, 100.0f, 10.6f}},
+        {-2, {10.0f, 100.0f, 10.0f}},
+    };
+    for (const auto& roCase : aCases)
+    {
+        std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("evolution");
+        CDatabaseAnswer oDatabase(poDatabase);
+        CRiderAnswers oAnswers;
+        GM2_CGameProcess_FormeRaceSeason oProcess;
+        oProcess.m_fn_vOnDayTurn(fnDaysLater(roCase.m_iDays));
+        for (int iCyclist : {1, 2, 3})
+            EXPECT_NEAR(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_forme, iCyclist),
+                        roCase.m_afForms[iCyclist - 1], 1e-4f)
+                << roCase.m_iDays << " " << iCyclist;
+    }
+}
+
+TEST(ComputeRecup, EveryRiderGetsAStateAndHisEffortsMoveOn)
+{
+    const struct
+    {
+        int m_iMode;
+        int m_aiStates[3];
+    } aCases[] = {
+        // Rider 1 has no accumulated effort and low form; rider 2 no stage; rider 3 a sum of
+        // 200 / 100 + 60 / 15 + 0.57 on his first stage, shifted by his low form.
+        {GM2_eGameMode_Season, {4, 7, 5}},
+        {GM2_eGameMode_Race, {4, 7, 5}},
+        {GM2_eGameMode_Classic, {7, 7, 7}},
+    };
+    for (const auto& roCase : aCases)
+    {
+        std::unique_ptr<DBS_CDatabaseData> poDatabase = fnLoadFixture("evolution");
+        CDatabaseAnswer oDatabase(poDatabase);
+        CRiderAnswers oAnswers;
+        CGameModeAnswer oMode(roCase.m_iMode);
+        GM2_CGameProcess_ComputeRecup oProcess;
+        oProcess.m_fn_vOnEndStage(2);
+        DBS_CAccessor oState(poDatabase.get(), DYN_cyclist_fitness_i_recovery_state);
+        for (int iCyclist : {1, 2, 3})
+            EXPECT_EQ(oState.iGet(EROW_Key, iCyclist), roCase.m_aiStates[iCyclist - 1])
+                << roCase.m_iMode << " " << iCyclist;
+        EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_effort_previous_stage, 1), 60.0f);
+        EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_effort_accumulated, 1), 60.0f);
+        EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_effort_previous_stage, 2), 0.0f);
+        EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_effort_accumulated, 3), 260.0f);
+        for (int iCyclist : {1, 2, 3})
+            EXPECT_FLOAT_EQ(fnFloat(poDatabase.get(), DYN_cyclist_fitness_f_effort_last_stage, iCyclist), 0.0f);
+    }
 }
