@@ -267,8 +267,8 @@ void IRS2_CNormalStrategy::m_fn_vInitRatings()
 
 void IRS2_CNormalStrategy::m_fn_vSetRanks(int _eStageRuleType)
 {
-    for (float& rfWeight : m_oLeaderFinder.m_afWeight)
-        rfWeight = 0.0f;
+    // The types a relief does not list are never found, whatever an earlier set-up found.
+    m_oLeaderFinder = IRS2_SLeaderFinder();
 
     auto fnApply = [this](const auto& _raoBands, const auto& _raoWeights, const auto& _raoWindows) {
         for (const SLeaderBand& roBand : _raoBands)

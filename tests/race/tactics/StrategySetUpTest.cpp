@@ -202,6 +202,12 @@ TEST_F(StrategySetUpTest, TheCategoriesAreTheRacesAndTheDrawsAreEveryonesFlags)
         EXPECT_EQ(m_poRace->m_fn_iGetProperty(ePropertyType_DangerousLeadersBitField), roCase.m_iDangerousLeaders);
         EXPECT_EQ(m_poRace->m_fn_iGetProperty(ePropertyType_LeadersBitField), roCase.m_iLeaders);
         EXPECT_EQ(m_poRace->m_fn_iGetProperty(ePropertyType_TachesBitField), roCase.m_iTaches);
+        // Only the relief's own types are found, even after a set-up on the flat.
+        const IRS2_SLeaderFinder& roFinder = m_poStrategy->m_fn_roGetLeaderFinder();
+        const bool bFlat = roCase.m_eRelief == eAIRuleType_Stage_Flat;
+        EXPECT_EQ(roFinder.m_aiRatingType[eLeaderType_Sprinter], bFlat ? eRatingType_Sprinter : eRatingType_None);
+        EXPECT_EQ(roFinder.m_afBandHigh[eLeaderType_Sprinter], bFlat ? 0.017f : 0.0f);
+        EXPECT_EQ(roFinder.m_aiRatingType[eLeaderType_Leader], bFlat ? eRatingType_None : eRatingType_Leader);
     }
     // About three riders in ten do not follow; every rider and every team has been drawn.
     int iLosers = 0;
