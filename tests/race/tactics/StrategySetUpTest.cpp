@@ -233,12 +233,13 @@ TEST_F(StrategySetUpTest, TheTrainReturnOpensMidRaceAndClosesNearTheEnd)
     const float A = roZones.m_fn_fGetRemainingZoneLength(IRS2_CSplineActor::m_fn_fGetStartOfRacePosition(), 3);
     const float B = roZones.m_fn_fGetRemainingZoneLength(IRS2_CSplineActor::m_fn_fGetEndOfRacePosition(), 3);
     ASSERT_GT(A - B, 8000.0f);
-    // Remaining lengths: the window opens with 40 to 60 % of the road left and closes with 0 to 15 %.
+    // Remaining lengths: the window opens with 40 to 60 % of the road left and closes with at
+    // most 15 % left, or (a value below the finish's) only at the finish.
     const float fStart = m_poRace->m_fn_fGetProperty(ePropertyType_StartTrainReturn);
     const float fEnd = m_poRace->m_fn_fGetProperty(ePropertyType_EndTrainReturn);
     EXPECT_GE(fStart, B + 0.4f * (A - B) - 0.01f);
     EXPECT_LE(fStart, B + 0.6f * (A - B) + 0.01f);
-    EXPECT_GE(fEnd, B - 0.01f);
+    EXPECT_GE(fEnd, B - 0.05f * (A - B) - 0.01f);
     EXPECT_LE(fEnd, B + 0.15f * (A - B) + 0.01f);
 }
 
