@@ -32,6 +32,7 @@ void IRS2_CTeam::m_fn_vReset()
     std::fill(std::begin(m_aiMinRanks), std::end(m_aiMinRanks), TEAM_EMPTY_MIN_RANK);
     std::fill(std::begin(m_aiMaxRanks), std::end(m_aiMaxRanks), TEAM_EMPTY_MAX_RANK);
     m_iNumZones = 0;
+    m_iLeaderTypeMask = 0;
 }
 
 

@@ -59,6 +59,9 @@ public:
     void m_fn_vSetTeamIndex(int _iIndex) { m_iTeamIndex = _iIndex; }
     int m_fn_iGetRowKey() const { return m_iRowKey; }
     void m_fn_vSetRowKey(int _iKey) { m_iRowKey = _iKey; }
+    // The leader types of the team's riders together, as the strategy set them at the start.
+    int m_fn_iGetLeaderTypeMask() const { return m_iLeaderTypeMask; }
+    void m_fn_vSetLeaderTypeMask(int _iMask) { m_iLeaderTypeMask = _iMask; }
     // Race time the team's riders spent taking relays in groups of two or more.
     float m_fRelayTime = 0.0f;
 
@@ -71,6 +74,7 @@ private:
     int m_iRowKey = 0;
     IRS2_STeamZone m_aoZones[s_iMaxZones];
     int m_iNumZones = 0;
+    int m_iLeaderTypeMask = 0;
     IRS2_CAbstractCyclist* m_apoMembers[s_iMaxCyclists] = {};
     IRS2_CAbstractCyclist* m_apoRoster[s_iMaxCyclists] = {};
 };

@@ -72,6 +72,9 @@ bool IRS2_fnCheckLeaderTypeProgressWindow(int _iRiderMask, int _iTeamMask, float
 // one finds one of its second companions in the group's mask.
 bool IRS2_fnCheckLeaderTypeCheckpointRule(int _iRiderMask, int _iTeamMask, float _fDistance, int _bMountain, int _iNumTypes);
 
+// A rider's rating for the day, 0..1.
+using IRS2_tdfnRating = float (*)(const IRS2_CAbstractCyclist& _roCyclist);
+
 class IRS2_CNormalStrategy : public IRS2_CStrategy
 {
 public:
@@ -98,6 +101,19 @@ public:
     void m_fn_vRemoveLeaderType(IRS2_CTeam& _roTeam, int _eLeaderType, int _iNumToRemove);
     IRS2_SLeaderFinder& m_fn_roGetLeaderFinder() { return m_oLeaderFinder; }
 
+    // The one-day race's set-up before the start: ratings and ranks for the day's terrain,
+    // leader types and how many each team keeps, the race-wide categories, the riders who do
+    // not follow, the strong teams, the train-return window and the echelon zones. A stage
+    // race sets itself up elsewhere, so this does nothing there.
+    void m_fn_vInitRatings();
+    // Rates every rider with a function (0..1), stores it as his rating of an index, sorts the
+    // field by a criterion and gives each rider his place as his rank for that index. One-day
+    // races only.
+    void m_fn_vComputeRating(IRS2_tdfnRating _fnRating, int _eSortCriterium, int _eRatingType);
+    // Gives each team with good flat riders stretches of road where it tries to split the field
+    // in the crosswind; more and easier ones for the best teams and for a team racing at home.
+    void m_fn_vDrawEchelonZones();
+
     IRS2_SSituation& m_fn_roGetSituation() { return m_oSituation; }
     IRS2_CAbstractRace& m_fn_roGetRace() const { return m_roRace; }
     IRS2_CRulesContainer& m_fn_roGetClassicRules(int _eLeaderType) { return m_aoClassicRules[_eLeaderType]; }
@@ -108,6 +124,15 @@ public:
     IRS2_CRuleExplanation* m_fn_poGetExplanation() { return m_bAIDebug ? &m_oExplanation : nullptr; }
 
 private:
+    // The leader finder, weights and progress windows of a one-day relief.
+    void m_fn_vSetRanks(int _eStageRuleType);
+    // The race-wide leader-type categories of a one-day relief.
+    void m_fn_vSetCategories(int _eStageRuleType);
+    void m_fn_vSetTrainReturn();
+    // Each rider's leader type, then the leaders and Marlous a team has too many of, and the
+    // pilots left without a sprinter; then each team's combined mask.
+    void m_fn_vSetLeaderTypes();
+
     // Whether the rules and tactics steer a rider: always in a race nobody watches, else only
     // the riders the player does not control.
     bool m_fn_bIsRunByComputer(IRS2_CAbstractCyclist* _poCyclist);

@@ -15,8 +15,9 @@
 class CTacticsRace : public CTestRace
 {
 public:
-    CTacticsRace(const IRS2_SRaceArguments& _roArguments, IRS2_CAbstractCyclistManager* _poManager)
-        : CTestRace(_roArguments, false, _poManager)
+    CTacticsRace(const IRS2_SRaceArguments& _roArguments, IRS2_CAbstractCyclistManager* _poManager,
+                 IRS2_CTeamManager* _poTeamManager = nullptr)
+        : CTestRace(_roArguments, false, _poManager, IRS2_eRaceKind_Normal, _poTeamManager)
     {
     }
     bool m_fn_bForbidsTactic(int _eTactic) override { return m_setForbidden.count(_eTactic) != 0; }
