@@ -141,7 +141,8 @@ const tdSchedule g_oCareerSchedule = {
 // the riders' requests have nothing to do at the start of a game.
 bool fnIsSilent(GM2_ETurn _eTurn, const std::string& _strProcess)
 {
-    return _strProcess == "Test And Debug" || _strProcess == "Classif Palmares" ||
+    return _strProcess == "Test And Debug" || _strProcess == "Classif Palmares" || _strProcess == "Rider Type" ||
+           _strProcess == "Season Quality" ||
            (_strProcess == "Cyclists Ask Contracts" && _eTurn == GM2_eTurn_Init);
 }
 

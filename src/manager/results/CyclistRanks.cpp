@@ -5,6 +5,8 @@
 #include "core/basic/Assert.h"
 #include "database/Accessor.h"
 
+#include <algorithm>
+
 int GM2_CCyclistRanks::m_fn_vCompute(DBS_CAccessor& _roAccessor, TCriterion _pfnCriterion, int _iRankLimit,
                                      int _iNumCriteriums)
 {
@@ -43,4 +45,71 @@ int GM2_CCyclistRanks::m_fn_vCompute(DBS_CAccessor& _roAccessor, TCriterion _pfn
         }
     }
     return m_iNumCyclists;
+}
+
+namespace {
+
+// Counts of rank values, with the number of values below a rank in logarithmic time.
+class CRankCounts
+{
+public:
+    explicit CRankCounts(int _iSize) : m_aiTree(static_cast<std::size_t>(_iSize) + 1, 0) {}
+    void m_fn_vAdd(int _iRank, int _iDelta)
+    {
+        for (std::size_t i = static_cast<std::size_t>(_iRank) + 1; i < m_aiTree.size(); i += i & (~i + 1))
+            m_aiTree[i] += _iDelta;
+    }
+    // How many counted ranks are below _iRank.
+    int m_fn_iCountBelow(int _iRank) const
+    {
+        int iCount = 0;
+        for (std::size_t i = static_cast<std::size_t>(_iRank); i > 0; i -= i & (~i + 1))
+            iCount += m_aiTree[i];
+        return iCount;
+    }
+
+private:
+    std::vector<int> m_aiTree;
+};
+
+} // namespace
+
+void GM2_CCyclistRanks::m_fn_vKeepBestCriterion()
+{
+    const int iNumCyclists = std::min(m_iNumCyclists, static_cast<int>(m_aoRanks.size()));
+    if (iNumCyclists <= 0 || m_iNumCriteriums <= 0)
+        return;
+    for (int i = 0; i < iNumCyclists; ++i)
+    {
+        std::int32_t* aiRank = m_aoRanks[i].m_aiRank;
+        int iBest = 0;
+        for (int j = 1; j < m_iNumCriteriums; ++j)
+            if (aiRank[j] < aiRank[iBest])
+                iBest = j;
+        for (int j = 0; j < m_iNumCriteriums; ++j)
+            if (j != iBest)
+                aiRank[j] = -1;
+    }
+    for (int j = 0; j < m_iNumCriteriums; ++j)
+    {
+        // Ranks are below the number of riders, and each new one is a count of riders: the
+        // counts of every rank value in use tell each rider's new rank without a pass over all.
+        int iMaxRank = 0;
+        for (int i = 0; i < iNumCyclists; ++i)
+            iMaxRank = std::max(iMaxRank, static_cast<int>(m_aoRanks[i].m_aiRank[j]));
+        CRankCounts oCounts(std::max(iMaxRank, iNumCyclists) + 1);
+        for (int i = 0; i < iNumCyclists; ++i)
+            if (m_aoRanks[i].m_aiRank[j] >= 0)
+                oCounts.m_fn_vAdd(m_aoRanks[i].m_aiRank[j], 1);
+        for (int i = 0; i < iNumCyclists; ++i)
+        {
+            std::int32_t& riRank = m_aoRanks[i].m_aiRank[j];
+            if (riRank < 0)
+                continue;
+            const int iNewRank = oCounts.m_fn_iCountBelow(riRank);
+            oCounts.m_fn_vAdd(riRank, -1);
+            oCounts.m_fn_vAdd(iNewRank, 1);
+            riRank = iNewRank;
+        }
+    }
 }

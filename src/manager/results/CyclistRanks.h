@@ -26,6 +26,12 @@ public:
     // lower bounds. Equal scores: the earlier row ranks better. Returns the number of riders.
     int m_fn_vCompute(DBS_CAccessor& _roAccessor, TCriterion _pfnCriterion, int _iRankLimit, int _iNumCriteriums);
 
+    // Keeps each rider in the one criterion where he ranks best (ties to the lower criterion;
+    // the others become -1), then renumbers each criterion among the riders kept in it: in
+    // list order, a rider's rank becomes the number of kept riders ranked below it at that
+    // moment, so a rider compares with the renumbered ranks of those before him.
+    void m_fn_vKeepBestCriterion();
+
     int m_fn_iGetNumCyclists() const { return m_iNumCyclists; }
     int m_fn_iGetNumCriteriums() const { return m_iNumCriteriums; }
     // The key of the i-th rider (row order) and his rank for a criterion.
