@@ -16,16 +16,6 @@
 
 namespace {
 
-float fnRatio(float _fValue, float _fMin, float _fMax)
-{
-    return Math_fnGetRatio(_fValue, _fMin, _fMax);
-}
-
-float fnLerp(float _fBetween, float _fFrom, float _fTo)
-{
-    return Math_fnInterpolate(_fBetween, _fFrom, _fTo);
-}
-
 // The split gap: never below this, whatever the echelons.
 constexpr float GROUP_MIN_SPLIT_GAP = 3.3333333f;
 constexpr float GROUP_MIN_TERRAIN_GAP = 4.0f;
@@ -205,8 +195,8 @@ void IRS2_CNormalCyclistManager::m_fn_vComputeGroupEnvironment(IRS2_CPeloton& _r
     const float g = IRS2_CSplineActor::s_poSpline ? poHead->m_fn_fGetHalfSlope() : 0.0f;
     const float v = _roGroup.m_fSpeedSum / n;
 
-    _roGroup.m_fLineFactor = 1.0f - 0.9f * fnRatio(n, 20.0f, 40.0f);
-    _roGroup.m_fSlopeSpread = g < 0.0f ? fnLerp(fnRatio(g, -0.04f, -0.02f), 4.0f, 1.0f) : fnLerp(fnRatio(g, 0.01f, 0.06f), 1.0f, 4.0f);
+    _roGroup.m_fLineFactor = 1.0f - 0.9f * Math_fnGetRatio(n, 20.0f, 40.0f);
+    _roGroup.m_fSlopeSpread = g < 0.0f ? Math_fnInterpolate(Math_fnGetRatio(g, -0.04f, -0.02f), 4.0f, 1.0f) : Math_fnInterpolate(Math_fnGetRatio(g, 0.01f, 0.06f), 1.0f, 4.0f);
     _roGroup.m_fLineDepth = static_cast<float>(std::clamp(_roGroup.m_aiRoleCounts[eAI_Role_RelayRelayer], 0, 10));
 
     float w = 0.0f;
@@ -217,13 +207,13 @@ void IRS2_CNormalCyclistManager::m_fn_vComputeGroupEnvironment(IRS2_CPeloton& _r
         float fAngle = 0.0f;
         float fWindSpeed = 0.0f;
         poHead->m_fn_vGetWindAngle(poHead->m_fn_fGetSplinePosition(), &iSide, &fAngle, &fWindSpeed);
-        w = fnLerp(fnRatio(std::fabs(fAngle), 0.0f, 1.2f), 0.1f, 1.0f) * fnLerp(fnRatio(fWindSpeed, 7.0f, 15.0f), 0.1f, 1.0f);
+        w = Math_fnInterpolate(Math_fnGetRatio(std::fabs(fAngle), 0.0f, 1.2f), 0.1f, 1.0f) * Math_fnInterpolate(Math_fnGetRatio(fWindSpeed, 7.0f, 15.0f), 0.1f, 1.0f);
         fRacePercent = poHead->m_fn_fGetRacePercentage();
     }
     _roGroup.m_fCrosswind = w;
     const float fAbsSlope = std::fabs(g);
-    const float f = fnLerp(fnRatio(fAbsSlope, 0.01f, 0.025f), 1.0f, 0.5f) - fnLerp(fnRatio(fAbsSlope, 0.025f, 0.03f), 0.0f, 0.5f);
-    _roGroup.m_fEchelonIntensity = fnRatio(fRacePercent, 0.0f, 5.0f) * fnRatio(v, 12.0f - 7.0f * w, 20.0f - 7.0f * w) * f;
+    const float f = Math_fnInterpolate(Math_fnGetRatio(fAbsSlope, 0.01f, 0.025f), 1.0f, 0.5f) - Math_fnInterpolate(Math_fnGetRatio(fAbsSlope, 0.025f, 0.03f), 0.0f, 0.5f);
+    _roGroup.m_fEchelonIntensity = Math_fnGetRatio(fRacePercent, 0.0f, 5.0f) * Math_fnGetRatio(v, 12.0f - 7.0f * w, 20.0f - 7.0f * w) * f;
 }
 
 void IRS2_CNormalCyclistManager::m_fn_vGetPhysioModifiers(IRS2_CAbstractCyclist* _poCyclist, float* _pfEffort,

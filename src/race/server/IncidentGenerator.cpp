@@ -16,16 +16,6 @@
 
 namespace {
 
-float fnRatio(float _fValue, float _fMin, float _fMax)
-{
-    return Math_fnGetRatio(_fValue, _fMin, _fMax);
-}
-
-float fnLerp(float _fBetween, float _fFrom, float _fTo)
-{
-    return Math_fnInterpolate(_fBetween, _fFrom, _fTo);
-}
-
 // No incident at the very start or (flat tyres) in the finale, nor a fall on the line.
 constexpr float INCIDENT_FIRST_PERCENT = 5.0f;
 constexpr float FLAT_TIRE_LAST_PERCENT = 97.0f;
@@ -38,7 +28,7 @@ constexpr int ACTION_LAST_ON_THE_ROAD = 33;
 
 float fnRain(const IRS2_CAbstractRace* _poRace)
 {
-    return fnRatio(_poRace ? _poRace->m_fn_fGetRain() : 0.0f, 0.0f, 0.3f);
+    return Math_fnGetRatio(_poRace ? _poRace->m_fn_fGetRain() : 0.0f, 0.0f, 0.3f);
 }
 
 // Whether the rider rides a cobbled sample of a spline that has cobbles.
@@ -159,7 +149,7 @@ int IRS2_CFallGenerator::m_fn_iCheck(IRS2_CAbstractCyclist* _poCyclist)
     float fRight = 0.0f;
     float fLeft = 0.0f;
     poSpline->fnGetLeftRightCurvature(fPosition, &fRight, &fLeft, false);
-    const float c = fnRatio(std::fabs(fRight + fLeft) / 2.0f, 0.0f, 0.06f);
+    const float c = Math_fnGetRatio(std::fabs(fRight + fLeft) / 2.0f, 0.0f, 0.06f);
     const float v = _poCyclist->m_fn_fGetSplineSpeed();
     const float d = _poCyclist->m_fn_fGetNeighbourDistance(eSplineActorQuadrant_Ahead);
     IRS2_CSplineActor* poAhead = _poCyclist->m_fn_poGetNeighbour(eSplineActorQuadrant_Ahead);
@@ -201,25 +191,25 @@ int IRS2_CFallGenerator::m_fn_iCheck(IRS2_CAbstractCyclist* _poCyclist)
     {
         const float b = q == 2 ? 6.0f : q == 1 ? 1.5f : 0.0f;
         if (!bSharpBend)
-            e = (b + 1.0f) * (0.33f * w + 1.0f) * 2.5e-6f * fnLerp(fnRatio(g, 20.0f, 100.0f), 0.0f, 1.0f) *
-                (1.0f - fnRatio(m, 0.75f, 1.0f));
+            e = (b + 1.0f) * (0.33f * w + 1.0f) * 2.5e-6f * Math_fnInterpolate(Math_fnGetRatio(g, 20.0f, 100.0f), 0.0f, 1.0f) *
+                (1.0f - Math_fnGetRatio(m, 0.75f, 1.0f));
         else
             e = (b + 1.0f) * (w + 1.0f) * 0.00025f;
     }
     else if (bCobbles)
     {
         const float fCobble = _poCyclist->m_fn_roGetCharacs().m_fCobble;
-        e = (2.0f * w + 1.0f) * 2.083e-5f * (1.0f + (1.0f - fnRatio(fCobble, 60.0f, 75.0f))) *
-            (2.0f * (1.0f - fnRatio(fHalfSlope, -0.06f, 0.0f)) + 1.0f) * fnLerp(fnRatio(g, 20.0f, 100.0f), 0.8f, 1.2f);
+        e = (2.0f * w + 1.0f) * 2.083e-5f * (1.0f + (1.0f - Math_fnGetRatio(fCobble, 60.0f, 75.0f))) *
+            (2.0f * (1.0f - Math_fnGetRatio(fHalfSlope, -0.06f, 0.0f)) + 1.0f) * Math_fnInterpolate(Math_fnGetRatio(g, 20.0f, 100.0f), 0.8f, 1.2f);
     }
     else if (!bSharpBend)
-        e = (2.0f * w + 1.0f) * 5.5e-7f * fnLerp(fnRatio(g, 20.0f, 100.0f), 0.0f, 1.0f) *
-            fnLerp(fnRatio(v, 11.1f, 13.9f), 0.5f, 1.0f) * (1.0f - fnRatio(m, 0.75f, 1.0f));
+        e = (2.0f * w + 1.0f) * 5.5e-7f * Math_fnInterpolate(Math_fnGetRatio(g, 20.0f, 100.0f), 0.0f, 1.0f) *
+            Math_fnInterpolate(Math_fnGetRatio(v, 11.1f, 13.9f), 0.5f, 1.0f) * (1.0f - Math_fnGetRatio(m, 0.75f, 1.0f));
     else
     {
         const float fDownhill = _poCyclist->m_fn_roGetCharacs().m_fDownhill;
-        const float t = (1.0f - fnRatio(fHalfSlope, -0.06f, 0.0f)) * (1.0f - fnRatio(fDownhill, 60.0f, 80.0f) + 2.0f);
-        e = (t + 1.0f) * (3.0f * w + 1.0f) * 4.15e-5f * fnLerp(fnRatio(g, 1.0f, 10.0f), 0.9f, 1.1f);
+        const float t = (1.0f - Math_fnGetRatio(fHalfSlope, -0.06f, 0.0f)) * (1.0f - Math_fnGetRatio(fDownhill, 60.0f, 80.0f) + 2.0f);
+        e = (t + 1.0f) * (3.0f * w + 1.0f) * 4.15e-5f * Math_fnInterpolate(Math_fnGetRatio(g, 1.0f, 10.0f), 0.9f, 1.1f);
         if (_poCyclist->m_fn_bIsControllable() && _poCyclist->m_fn_bIsAttacking())
             e *= 4.0f * t + 1.0f;
     }
