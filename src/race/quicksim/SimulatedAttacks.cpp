@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -47,6 +48,27 @@ constexpr int SIMATTACK_TEAMMATE_HIGH = 77;
 int fnFavouriteCount(int _iNumCyclists, int _iShare, int _iMin, int _iMax)
 {
     return std::clamp(_iNumCyclists / _iShare, _iMin, _iMax);
+}
+
+// The team's riders that _fnWorks accepts, scored by the team-mate value formula, best first
+// (the lowest negated value), and logged.
+void fnScoreTeammates(CSimulatedPlayerTeam& _roTeam, XmlFunction* _poValue,
+                      const std::function<bool(IRS2_CSimulatedCyclist*)>& _fnWorks)
+{
+    _roTeam.m_vecTeammateScores.clear();
+    XmlFunctionContext& roValueLib = *_poValue->m_fn_poGetLib();
+    for (IRS2_CSimulatedCyclist* poCyclist : _roTeam.m_vecCyclists)
+    {
+        if (!_fnWorks(poCyclist))
+            continue;
+        poCyclist->m_fn_vCopyInto(roValueLib, false);
+        roValueLib.m_fn_vLog(1, poCyclist->m_szName);
+        roValueLib.m_fn_vNewLine(1);
+        _roTeam.m_vecTeammateScores.emplace_back(poCyclist, -_poValue->m_fn_fEvaluate());
+    }
+    std::stable_sort(_roTeam.m_vecTeammateScores.begin(), _roTeam.m_vecTeammateScores.end(),
+                     [](const auto& _roA, const auto& _roB) { return _roA.second < _roB.second; });
+    _roTeam.m_fn_vLogTeammateScores();
 }
 
 } // namespace
@@ -337,21 +359,9 @@ float IRS2_CSimulatedRace::m_fn_fGetBreakAwayCatchProbability(CSimulatedPlayerTe
     IRS2_SIMLOG(*this, " - proba de base (rang  #%d) : %.2f", _roTeam.m_iTeamRank, p);
     *m_fn_pfGetVariable(eFormula_ProbaBase, "x") = m_fn_fGetLengthRatio();
 
-    _roTeam.m_vecTeammateScores.clear();
-    XmlFunction* poValue = m_apoFormulas[eFormula_TeamateValue];
-    XmlFunctionContext& roValueLib = *poValue->m_fn_poGetLib();
-    for (IRS2_CSimulatedCyclist* poCyclist : _roTeam.m_vecCyclists)
-    {
-        if (!poCyclist->m_fn_bIsTeammateTactic() || !poCyclist->m_fn_bWorksOnChase(_roBreakAway, m_iNumStages, m_iStageNumber, this))
-            continue;
-        poCyclist->m_fn_vCopyInto(roValueLib, false);
-        roValueLib.m_fn_vLog(1, poCyclist->m_szName);
-        roValueLib.m_fn_vNewLine(1);
-        _roTeam.m_vecTeammateScores.emplace_back(poCyclist, -poValue->m_fn_fEvaluate());
-    }
-    std::stable_sort(_roTeam.m_vecTeammateScores.begin(), _roTeam.m_vecTeammateScores.end(),
-                     [](const auto& _roA, const auto& _roB) { return _roA.second < _roB.second; });
-    _roTeam.m_fn_vLogTeammateScores();
+    fnScoreTeammates(_roTeam, m_apoFormulas[eFormula_TeamateValue], [&](IRS2_CSimulatedCyclist* _poCyclist) {
+        return _poCyclist->m_fn_bIsTeammateTactic() && _poCyclist->m_fn_bWorksOnChase(_roBreakAway, m_iNumStages, m_iStageNumber, this);
+    });
     for (std::size_t i = 0; i < _roTeam.m_vecTeammateScores.size(); ++i)
     {
         IRS2_CSimulatedCyclist& roCyclist = *_roTeam.m_vecTeammateScores[i].first;
@@ -379,22 +389,10 @@ float IRS2_CSimulatedRace::m_fn_fGetShirtTakenProbability(CSimulatedPlayerTeam& 
     IRS2_SIMLOG(*this, " - proba de base peloton garde le maillot de leader: %.2f", k);
     if (!_bPlayerIsLeader)
         return 1.0f - k;
-    _roTeam.m_vecTeammateScores.clear();
-    XmlFunction* poValue = m_apoFormulas[eFormula_TeamateValue];
-    XmlFunctionContext& roValueLib = *poValue->m_fn_poGetLib();
-    for (IRS2_CSimulatedCyclist* poCyclist : _roTeam.m_vecCyclists)
-    {
-        if (_roBreakAway.m_fn_bContains(poCyclist) ||
-            !poCyclist->m_oSettings.m_fn_bHasOrder(IRS2_eSimulationOrder_DefendLeaderShirt))
-            continue;
-        poCyclist->m_fn_vCopyInto(roValueLib, false);
-        roValueLib.m_fn_vLog(1, poCyclist->m_szName);
-        roValueLib.m_fn_vNewLine(1);
-        _roTeam.m_vecTeammateScores.emplace_back(poCyclist, -poValue->m_fn_fEvaluate());
-    }
-    std::stable_sort(_roTeam.m_vecTeammateScores.begin(), _roTeam.m_vecTeammateScores.end(),
-                     [](const auto& _roA, const auto& _roB) { return _roA.second < _roB.second; });
-    _roTeam.m_fn_vLogTeammateScores();
+    fnScoreTeammates(_roTeam, m_apoFormulas[eFormula_TeamateValue], [&](IRS2_CSimulatedCyclist* _poCyclist) {
+        return !_roBreakAway.m_fn_bContains(_poCyclist) &&
+               _poCyclist->m_oSettings.m_fn_bHasOrder(IRS2_eSimulationOrder_DefendLeaderShirt);
+    });
     float* pfTeammateRank = m_fn_pfGetVariable(eFormula_TeamateWorkToKeepLeaderShirt, "TeamateRank");
     for (std::size_t i = 0; i < _roTeam.m_vecTeammateScores.size(); ++i)
     {
