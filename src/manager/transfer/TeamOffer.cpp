@@ -71,9 +71,9 @@ constexpr SRankColumn g_aoRankColumns[] = {
 // An amount as the log prints it: cut to an integer, an unlimited amount as the largest one.
 int fnAmountToInt(float _fAmount)
 {
-    if (_fAmount >= 2147483520.0f)
+    if (_fAmount >= 2147483648.0f)
         return INT_MAX;
-    if (_fAmount <= -2147483648.0f)
+    if (_fAmount < -2147483648.0f)
         return INT_MIN;
     return static_cast<int>(_fAmount);
 }

@@ -405,4 +405,34 @@ TEST_F(AffiliationTableTest, TheSalaryMassOfATeam)
     EXPECT_TRUE(m_fn_astrTakeReports().empty());
 }
 
+TEST_F(AffiliationTableTest, KeysNoRowHoldsReadEmptyAfterAReport)
+{
+    // An offer of a search list that is gone, a rider pointing to a record that is gone, a
+    // record of a rider who is gone, a contract that is gone: each is reported, nothing breaks.
+    m_fn_vSet(DYN_transfer_team_to_cyclist_fkIDsearch_list, 4, 99);
+    const std::string strText = GM2_CGameProcess_Transfer_IA::m_fn_szDumpOffers(2, 8);
+    EXPECT_NE(strText.find("OFFRE de  : Primaire  (salaire max: 1500, rank max 2147483647) (budget )\n  Envoyee le 5/7"),
+              std::string::npos)
+        << strText;
+    EXPECT_FALSE(m_fn_astrTakeReports().empty());
+
+    m_fn_vSet(DYN_cyclist_fkIDnext_year, 2, 77);
+    CCyclistOffer oOffer;
+    oOffer.m_fn_vInit(2, true);
+    EXPECT_EQ(oOffer.m_fBuyPrice, 800000.0f);
+    EXPECT_FALSE(m_fn_astrTakeReports().empty());
+
+    m_fn_vSet(DYN_next_year_fkIDcyclist, 5, 99);
+    const CAffiliationTable oTable(3);
+    EXPECT_EQ(fnCyclists(oTable.m_fn_roGetBlock(2), eAffiliationStatus_Jeune), (std::vector<std::pair<int, int>>{{99, 0}}));
+    EXPECT_FALSE(m_fn_astrTakeReports().empty());
+
+    m_fn_vSet(DYN_cyclist_fkIDcontract_cyclist, 2, 55);
+    GM2_CGameProcess_Transfer_IA oProcess;
+    oProcess.m_fn_vBuildAffiliationRecords(g_iTransferYear);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDnext_year, 2), 0);
+    EXPECT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_next_year_IDnext_year).GetNumRows(), 9);
+    EXPECT_FALSE(m_fn_astrTakeReports().empty());
+}
+
 } // namespace
