@@ -81,7 +81,8 @@ void COrientation::m_fn_vSetWantedCounts(const int (&_raiWanted)[eAffiliationSta
 
 int COrientation::m_fn_iGetRankColumn(int _iStatus) const
 {
-    return GM2_fnCheckAffiliationStatus(_iStatus) <= eAffiliationStatus_Protege ? m_iLeaderRankColumn : m_iEquipierRankColumn;
+    const bool bLeaders = GM2_fnCheckAffiliationStatus(_iStatus) <= eAffiliationStatus_Protege;
+    return bLeaders ? m_iLeaderRankColumn : m_iEquipierRankColumn;
 }
 
 void COrientation::m_fn_vAddCyclist(int _iCyclist, int _iStatus)

@@ -44,7 +44,8 @@ int fn_iGetTransferDate(int _iAffiliationIndex, int _iStatus, int _iDate, bool _
         // A leader always has an orientation.
         if (iStatus == eAffiliationStatus_Leader)
         {
-            VZ_REPORT("_eStatus != eAffiliationStatus_Leader", "pas de date de transfert pour un leader non affili\xe9");
+            VZ_REPORT("_eStatus != eAffiliationStatus_Leader",
+                      "pas de date de transfert pour un leader non affili\xe9");
             return 0;
         }
         return iStatus == eAffiliationStatus_Protege ? fnAddDrawnDays(_iDate, 2, 5) : fnAddDrawnDays(_iDate, 10, 14);

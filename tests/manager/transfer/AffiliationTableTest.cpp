@@ -108,17 +108,19 @@ TEST_F(AffiliationTableTest, TheOrientationTypesTheirEquipierTypesAndTheNotAffil
 
     // The primary orientation of team 1 ranks leaders and protégés as sprinters, the others as type 5.
     const CAffiliationTable oSprint(1);
-    EXPECT_EQ(oSprint.m_fn_roGetBlock(0).m_fn_iGetRankColumn(eAffiliationStatus_Leader), 3266);
-    EXPECT_EQ(oSprint.m_fn_roGetBlock(0).m_fn_iGetRankColumn(eAffiliationStatus_Protege), 3266);
-    EXPECT_EQ(oSprint.m_fn_roGetBlock(0).m_fn_iGetRankColumn(eAffiliationStatus_Luxe), 3263);
-    EXPECT_EQ(oSprint.m_fn_roGetBlock(0).m_fn_iGetRankColumn(eAffiliationStatus_Jeune), 3263);
+    const COrientation& roPrimary = oSprint.m_fn_roGetBlock(0);
+    EXPECT_EQ(roPrimary.m_fn_iGetRankColumn(eAffiliationStatus_Leader), DYN_cyclist_gene_i_rank_type_4);
+    EXPECT_EQ(roPrimary.m_fn_iGetRankColumn(eAffiliationStatus_Protege), DYN_cyclist_gene_i_rank_type_4);
+    EXPECT_EQ(roPrimary.m_fn_iGetRankColumn(eAffiliationStatus_Luxe), DYN_cyclist_gene_i_rank_type_5);
+    EXPECT_EQ(roPrimary.m_fn_iGetRankColumn(eAffiliationStatus_Jeune), DYN_cyclist_gene_i_rank_type_5);
     EXPECT_EQ(oSprint.m_fn_iGetPlaceRiderType(0, eAffiliationStatus_Protege), 4);
     EXPECT_EQ(oSprint.m_fn_iGetPlaceRiderType(0, eAffiliationStatus_Equipier), 5);
 
     // A rider type without rank column is reported and ranks by type 1.
     m_fn_vSet(DYN_team_gene_i_orientation_type_1, 3, 3);
     const CAffiliationTable oUnknown(3);
-    EXPECT_EQ(oUnknown.m_fn_roGetBlock(0).m_fn_iGetRankColumn(eAffiliationStatus_Leader), 3265);
+    EXPECT_EQ(oUnknown.m_fn_roGetBlock(0).m_fn_iGetRankColumn(eAffiliationStatus_Leader),
+              DYN_cyclist_gene_i_rank_type_1);
     int iColumnReports = 0;
     for (const std::string& strReport : m_fn_astrTakeReports())
         iColumnReports += strReport.find("Il n'y a pas de colonne tri\xe9 correspondant au type_rider") != std::string::npos;

@@ -155,16 +155,16 @@ TEST_F(TransferTest, StatusIdsAndRiderTypesMapToTheirTablesWithReportedFallbacks
         EXPECT_TRUE(m_fn_bReportedOnce("Pas d'eAffiliationStatus correspondant")) << iStatusId;
     }
 
-    EXPECT_EQ(CTeamOffer::m_fn_iGetRankColumn(1), 3265);
-    EXPECT_EQ(CTeamOffer::m_fn_iGetRankColumn(4), 3266);
-    EXPECT_EQ(CTeamOffer::m_fn_iGetRankColumn(5), 3263);
-    EXPECT_EQ(CTeamOffer::m_fn_iGetRankColumn(6), 3264);
+    EXPECT_EQ(CTeamOffer::m_fn_iGetRankColumn(1), DYN_cyclist_gene_i_rank_type_1);
+    EXPECT_EQ(CTeamOffer::m_fn_iGetRankColumn(4), DYN_cyclist_gene_i_rank_type_4);
+    EXPECT_EQ(CTeamOffer::m_fn_iGetRankColumn(5), DYN_cyclist_gene_i_rank_type_5);
+    EXPECT_EQ(CTeamOffer::m_fn_iGetRankColumn(6), DYN_cyclist_gene_i_rank_type_6);
     EXPECT_EQ(CTeamOffer::m_fn_iGetRiderRank(1, 5), 3);
     EXPECT_EQ(CTeamOffer::m_fn_iGetRiderRank(1, 4), 200);
     EXPECT_TRUE(m_fn_astrTakeReports().empty());
     for (int iType : {0, 2, 7})
     {
-        EXPECT_EQ(CTeamOffer::m_fn_iGetRankColumn(iType), 3265);
+        EXPECT_EQ(CTeamOffer::m_fn_iGetRankColumn(iType), DYN_cyclist_gene_i_rank_type_1);
         EXPECT_TRUE(m_fn_bReportedOnce("Il n'y a pas de colonne tri\xe9 correspondant au type_rider")) << iType;
     }
     EXPECT_EQ(CTeamOffer::m_fn_iGetRiderRank(1, 3), 12);
