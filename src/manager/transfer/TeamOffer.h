@@ -1,0 +1,123 @@
+// CTeamOffer: a team's side of a transfer (the place it offers and what it may pay for it),
+// the tables that bound an offer, the small tools the offer rules share, and the kinds of
+// offer each transfer step puts into a transfer pool.
+#pragma once
+
+#include "manager/transfer/AffiliationStatus.h"
+
+#include <string>
+
+class CCyclistOffer;
+
+class CTeamOffer
+{
+public:
+    // Team, status and rider type 0, not affiliated, no rider chosen, no money.
+    CTeamOffer() = default;
+    virtual ~CTeamOffer() = default;
+    CTeamOffer(const CTeamOffer&) = delete;
+    CTeamOffer& operator=(const CTeamOffer&) = delete;
+
+    // Stores the place, reads the team's level, country and transfer money and computes the
+    // limits of the place; with the human flag, a player's team has none.
+    void m_fn_vInit(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iStatusId, bool _bHumanFlag);
+
+    // Loosens the rank maximum as if the team were _iModifier levels weaker; the salary
+    // maximum keeps the team's own level. An unlimited offer stays unlimited.
+    virtual void SetRequestModifier(int _iModifier);
+    // The transfer pool shows the offer a rider not taken yet.
+    virtual void m_fn_vConsider(CCyclistOffer* _poCyclistOffer);
+    // Called before the pool shows the offer any rider.
+    virtual void m_fn_vBegin();
+    // Called after: the offer acts on the rider it chose.
+    virtual void m_fn_vSolve();
+
+    // An offer that chose its rider is closed for the pool.
+    bool m_fn_bIsClosed() const { return m_pSolvedCyclistOffer != nullptr; }
+
+    // One line describing the offer (Windows-1252).
+    std::string m_fn_szGetText() const;
+    // Appends the offer's text to the transfer log.
+    void m_fn_vLog() const;
+    // Whether the team's transfer money covers the rider's buy price (a free rider costs 0).
+    bool m_fn_bCanAfford(const CCyclistOffer& _roCyclistOffer) const;
+
+    // The worst rank accepted for a place: by the team's level, the orientation (0 primary,
+    // the others sharing one set) and the status index; none for équipiers and young riders.
+    static int m_fn_iGetMaxRank(int _iLevel, int _iAffiliationIndex, int _iStatus);
+    // The highest monthly salary of a place, by the team's budget id and level.
+    static float m_fn_fGetMaxSalary(int _iBudget, int _iLevel, int _iAffiliationIndex, int _iStatus);
+    // The affiliation status of a status id; an unknown id is reported and gives équipier.
+    static eAffiliationStatus m_fn_eGetAffiliationStatus(int _iStatusId);
+    // How far the offered status is above the demanded one: 0 or more satisfies the demand.
+    static int m_fn_iGetStatusGap(int _iOfferedStatusId, int _iDemandedStatusId);
+    // The DYN_cyclist column of the riders' ranks for a rider type.
+    static int m_fn_iGetRankColumn(int _iRiderType);
+    // A rider's rank for a rider type (0 = best).
+    static int m_fn_iGetRiderRank(int _iCyclist, int _iRiderType);
+
+    int m_iTeam = 0;
+    int m_iTeamLevel = 0;
+    int m_iStatusId = 0;
+    int m_iMaxRank = 0;
+    int m_iRiderType = 0;
+    float m_fMaxSalary = 0.0f;
+    int m_iAffiliationIndex = eAffiliationIndex_NotAffiliated;
+    // The rider the offer chose; owned by the pool.
+    CCyclistOffer* m_pSolvedCyclistOffer = nullptr;
+    float m_fTransferMoney = 0.0f;
+    // Used by the final choice only.
+    int m_iContractLength = 0;
+    int m_iSprinterPlace = 0;
+    int m_iRequestModifier = 0;
+    int m_iCountry = 0;
+
+protected:
+    // The limits of the place at a level, unless the offer is unlimited.
+    void m_fn_vComputeLimits(int _iRankLevel);
+};
+
+// A place of a search list: scores the riders shown and creates the offers to the best.
+class CSearchListTeamOffer : public CTeamOffer
+{
+};
+
+// A search-list place for a young rider.
+class CYoungSearchListTeamOffer : public CTeamOffer
+{
+};
+
+// A renewal place of a team's affiliation table, offered to its own riders.
+class CRenewTeamOffer : public CTeamOffer
+{
+public:
+    CRenewTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iStatusId);
+};
+
+// An orientation that lacks its leader, looking for one among the team's riders.
+class CCheckLeaderTeamOffer : public CTeamOffer
+{
+public:
+    // No limits are computed: any rider of the team may become the leader.
+    CCheckLeaderTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iLeaderId);
+
+    int m_iBestRank = GM2_TRANSFER_NO_RANK_LIMIT;
+    // The orientation's leader when it has one, else 0.
+    int m_iLeaderId = 0;
+};
+
+// A place of the affiliation table filled by the team's own riders (initial placement and
+// reaffiliation); a player's team gets limits like any other.
+class CReaffiliationTeamOffer : public CTeamOffer
+{
+public:
+    CReaffiliationTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iStatusId);
+};
+
+// The offer a rider chooses in the end, which signs him.
+class CFinalChoiceTeamOffer : public CTeamOffer
+{
+public:
+    // The offer's limits are those of the search list it came from: this one refuses.
+    void SetRequestModifier(int _iModifier) override;
+};
