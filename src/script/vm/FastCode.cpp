@@ -165,11 +165,14 @@ constexpr auto g_aeTrustedOf = [] {
     for (int iForm = 0; iForm <= eForm_SS_Sink; ++iForm)                                                                \
         aeTable[VM_eFast_##name + iForm] = static_cast<VM_EFastHandler>(VM_eFast_T_##name + iForm);
 #define VM_TRUSTED_SUM_ENTRY(name, opcode) aeTable[VM_eFast_AK_##name##_Sink] = VM_eFast_T_AK_##name##_Sink;
+#define VM_TRUSTED_LOCAL_THEN_ENTRY(name, opcode) aeTable[VM_eFast_LLK_##name##_Then] = VM_eFast_T_LLK_##name##_Then;
     VM_FAST_TRUSTED_SINGLES(VM_TRUSTED_SINGLE_ENTRY)
     VM_FAST_ARITHMETIC(VM_TRUSTED_BINARY_ENTRIES)
     VM_FAST_COMPARISONS(VM_TRUSTED_BINARY_ENTRIES)
     VM_FAST_ARITHMETIC(VM_TRUSTED_SUM_ENTRY)
     VM_FAST_COMPARISONS(VM_TRUSTED_SUM_ENTRY)
+    VM_FAST_ARITHMETIC(VM_TRUSTED_LOCAL_THEN_ENTRY)
+#undef VM_TRUSTED_LOCAL_THEN_ENTRY
 #undef VM_TRUSTED_SINGLE_ENTRY
 #undef VM_TRUSTED_BINARY_ENTRIES
 #undef VM_TRUSTED_SUM_ENTRY
@@ -470,7 +473,7 @@ void VM_CFastCode::m_fn_vFuse()
 
     for (std::uint32_t uiOp = 0; uiOp < uiNumInstructions; ++uiOp)
     {
-        if (m_fn_bFuseLoopStep(uiOp) || m_fn_bFuseSumThen(uiOp))
+        if (m_fn_bFuseLoopStep(uiOp) || m_fn_bFuseSumThen(uiOp) || m_fn_bFuseLocalThen(uiOp))
             continue;
         const VM_EFastHandler eFirst = fnSingle(uiOp);
         // Operands pushed before the operation: locals and constants.
@@ -633,6 +636,32 @@ bool VM_CFastCode::m_fn_bFuseSumThen(std::uint32_t _uiOp)
         VM_eFast_AK_AddInt_Sink + static_cast<std::uintptr_t>((roThen.m_eHandler - VM_eFast_AddInt) / iFormsPerBinary);
     m_aucLength[_uiOp] = 4;
     for (std::uint32_t i = 1; i < 4; ++i)
+        m_aucInsideFusion[_uiOp + i] = 1;
+    return true;
+}
+
+bool VM_CFastCode::m_fn_bFuseLocalThen(std::uint32_t _uiOp)
+{
+    const std::uint32_t uiNumInstructions = m_uiNumOps - 1;
+    if (std::uint64_t(_uiOp) + 5 > uiNumInstructions || m_ausSingle[_uiOp] != VM_eFast_PushLocal ||
+        m_ausSingle[_uiOp + 1] != VM_eFast_PushLocal || m_ausSingle[_uiOp + 2] != VM_eFast_PushConst)
+        return false;
+    // The index among the arithmetic operations of the single handler at _uiAt, or none.
+    constexpr int iFormsPerBinary = eForm_SS_Sink + 1;
+    auto fnArithmetic = [&](std::uint32_t _uiAt) -> std::optional<std::uint32_t> {
+        const int iHandler = m_ausSingle[_uiAt];
+        if (iHandler < VM_eFast_AddInt || iHandler >= VM_eFast_EqInt || (iHandler - VM_eFast_AddInt) % iFormsPerBinary != 0)
+            return std::nullopt;
+        return static_cast<std::uint32_t>((iHandler - VM_eFast_AddInt) / iFormsPerBinary);
+    };
+    const std::optional<std::uint32_t> poInner = fnArithmetic(_uiOp + 3);
+    const std::optional<std::uint32_t> poOuter = fnArithmetic(_uiOp + 4);
+    if (!poInner.has_value() || !poOuter.has_value())
+        return false;
+    m_aoOps[_uiOp].m_uiHandlerId = VM_eFast_LLK_AddInt_Then + static_cast<std::uintptr_t>(*poInner);
+    m_aoOps[_uiOp + 4].m_uiWord = *poOuter;
+    m_aucLength[_uiOp] = 5;
+    for (std::uint32_t i = 1; i < 5; ++i)
         m_aucInsideFusion[_uiOp + i] = 1;
     return true;
 }

@@ -133,13 +133,28 @@
 #define VM_FAST_SUM_IDS(name, opcode) VM_eFast_AK_##name##_Sink,
 #define VM_FAST_TRUSTED_SUM_IDS(name, opcode) VM_eFast_T_AK_##name##_Sink,
 
+// Two locals and a constant pushed, an operation on the second local and the constant, then
+// a second operation of the first local with that result: i ^ (h & 1023), a + b * 4. Named
+// after the inner operation; the outer one is picked by its index among the arithmetic ones,
+// which the outer operation's own operation holds as its word (it has no operand of its own).
+#define VM_FAST_LOCAL_THEN_IDS(name, opcode) VM_eFast_LLK_##name##_Then,
+#define VM_FAST_TRUSTED_LOCAL_THEN_IDS(name, opcode) VM_eFast_T_LLK_##name##_Then,
+#define VM_FAST_ARITHMETIC_INDEX(name, opcode) VM_eArithmetic_##name,
+
+enum VM_EFastArithmetic : std::uint32_t
+{
+    VM_FAST_ARITHMETIC(VM_FAST_ARITHMETIC_INDEX) VM_eArithmetic_Count
+};
+
 enum VM_EFastHandler : std::uint16_t
 {
     VM_FAST_SINGLE_HANDLERS(VM_FAST_HANDLER_ID) VM_FAST_ARITHMETIC(VM_FAST_BINARY_IDS)
         VM_FAST_COMPARISONS(VM_FAST_BINARY_IDS) VM_FAST_TRUSTED_SINGLES(VM_FAST_TRUSTED_ID)
             VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_BINARY_IDS) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_BINARY_IDS)
                 VM_FAST_ARITHMETIC(VM_FAST_SUM_IDS) VM_FAST_COMPARISONS(VM_FAST_SUM_IDS)
-                    VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_SUM_IDS) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_SUM_IDS) VM_eFast_Count
+                    VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_SUM_IDS) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_SUM_IDS)
+                        VM_FAST_ARITHMETIC(VM_FAST_LOCAL_THEN_IDS) VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_LOCAL_THEN_IDS)
+                            VM_eFast_Count
 };
 
 #undef VM_FAST_HANDLER_ID
@@ -148,6 +163,9 @@ enum VM_EFastHandler : std::uint16_t
 #undef VM_FAST_TRUSTED_BINARY_IDS
 #undef VM_FAST_SUM_IDS
 #undef VM_FAST_TRUSTED_SUM_IDS
+#undef VM_FAST_LOCAL_THEN_IDS
+#undef VM_FAST_TRUSTED_LOCAL_THEN_IDS
+#undef VM_FAST_ARITHMETIC_INDEX
 
 // One decoded operation. The handler is an id until the fast loop first runs the code, which
 // turns every id into the address of its handler.
@@ -226,6 +244,8 @@ private:
     bool m_fn_bFuseLoopStep(std::uint32_t _uiOp);
     // Takes the sum, constant operation and sink that start at operation _uiOp, when they do.
     bool m_fn_bFuseSumThen(std::uint32_t _uiOp);
+    // Takes the two locals, constant and two operations that start at operation _uiOp.
+    bool m_fn_bFuseLocalThen(std::uint32_t _uiOp);
     // Checks the stack depths of the function whose enter is operation _uiEnter; on success
     // gives its operations their trusted forms.
     // _auiOwner and _aiDepth: by operation, the enter of the function that took it and its

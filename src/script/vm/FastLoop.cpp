@@ -258,6 +258,24 @@ VM_COMPARISON(GeFloat, eOperands_Float, A >= B)
 VM_COMPARISON(LeFloat, eOperands_Float, A <= B)
 #undef VM_COMPARISON
 
+// The arithmetic operation of index _uiIndex (VM_EFastArithmetic), for the fused forms that
+// pick their operation at run time.
+[[gnu::always_inline]] inline SWords fnApplyArithmetic(std::uint32_t _uiIndex, std::uint64_t _uiLeftCell,
+                                                       std::uint32_t _uiLeftWord, std::uint64_t _uiRightCell,
+                                                       std::uint32_t _uiRightWord)
+{
+    switch (_uiIndex)
+    {
+#define VM_ARITHMETIC_CASE(name, opcode)                                                                               \
+    case VM_eArithmetic_##name:                                                                                        \
+        return SOp_##name::Apply(_uiLeftCell, _uiLeftWord, _uiRightCell, _uiRightWord);
+        VM_FAST_ARITHMETIC(VM_ARITHMETIC_CASE)
+#undef VM_ARITHMETIC_CASE
+    default:
+        return {0, g_uiNotTaken};
+    }
+}
+
 constexpr std::uint32_t g_uiObjectReference = VM_fnTypeWord(pointert, VM_REFERENCE_OBJECT, 0);
 
 VM_ALWAYS_INLINE bool fnIsObjectReference(const Net_CArgument& _roSlot)
@@ -317,12 +335,18 @@ bool VM_CMemory::m_fn_bRunFast(std::uint32_t _uiEntrySP, std::uint32_t _uiReturn
         &&T_LK_##name##_Sink, &&T_SL_##name##_Sink, &&T_SK_##name##_Sink, &&T_SS_##name##_Sink,
 #define VM_FAST_SUM_LABEL(name, opcode) &&L_AK_##name##_Sink,
 #define VM_FAST_TRUSTED_SUM_LABEL(name, opcode) &&T_AK_##name##_Sink,
+#define VM_FAST_LOCAL_THEN_LABEL(name, opcode) &&L_LLK_##name##_Then,
+#define VM_FAST_TRUSTED_LOCAL_THEN_LABEL(name, opcode) &&T_LLK_##name##_Then,
     static const void* const s_apHandlers[VM_eFast_Count] = {
         VM_FAST_SINGLE_HANDLERS(VM_FAST_LABEL) VM_FAST_ARITHMETIC(VM_FAST_BINARY_LABELS)
             VM_FAST_COMPARISONS(VM_FAST_BINARY_LABELS) VM_FAST_TRUSTED_SINGLES(VM_FAST_TRUSTED_LABEL)
                 VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_BINARY_LABELS) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_BINARY_LABELS)
                     VM_FAST_ARITHMETIC(VM_FAST_SUM_LABEL) VM_FAST_COMPARISONS(VM_FAST_SUM_LABEL)
-                        VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_SUM_LABEL) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_SUM_LABEL)};
+                        VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_SUM_LABEL) VM_FAST_COMPARISONS(VM_FAST_TRUSTED_SUM_LABEL)
+                            VM_FAST_ARITHMETIC(VM_FAST_LOCAL_THEN_LABEL)
+                                VM_FAST_ARITHMETIC(VM_FAST_TRUSTED_LOCAL_THEN_LABEL)};
+#undef VM_FAST_LOCAL_THEN_LABEL
+#undef VM_FAST_TRUSTED_LOCAL_THEN_LABEL
 #undef VM_FAST_SUM_LABEL
 #undef VM_FAST_TRUSTED_SUM_LABEL
 #undef VM_FAST_LABEL
@@ -1229,6 +1253,33 @@ T_LoopStep:
 #undef VM_SUM_HANDLERS
 #undef VM_TRUSTED_SUM_HANDLERS
 #undef VM_SUM_THEN
+
+    // pushLocal a; pushLocal b; pushConstant k; inner; outer: a outer (b inner k), pushed. The
+    // inner result stays in a register; where either operation is not taken, the sequence
+    // runs one instruction at a time.
+#define VM_LOCAL_THEN(M, name)                                                                                         \
+    M##_LLK_##name##_Then:                                                                                             \
+    {                                                                                                                  \
+        VM_ROOM_##M(3, L_PushLocal);                                                                                   \
+        VM_BELOW_##M(pc[0].m_uiValue, sp, L_PushLocal);                                                                \
+        VM_BELOW_##M(pc[1].m_uiValue, sp, L_PushLocal);                                                                \
+        const SWords oInner = SOp_##name::Apply(VM_WORDS(fp[pc[1].m_uiValue]), pc[2].m_uiValue, pc[2].m_uiWord);       \
+        if (oInner.m_uiWord == g_uiNotTaken)                                                                           \
+            goto L_PushLocal;                                                                                          \
+        const SWords oResult =                                                                                         \
+            fnApplyArithmetic(pc[4].m_uiWord, VM_WORDS(fp[pc[0].m_uiValue]), oInner.m_uiCell, oInner.m_uiWord);       \
+        if (oResult.m_uiWord == g_uiNotTaken)                                                                          \
+            goto L_PushLocal;                                                                                          \
+        VM_fnPutWords(*sp++, oResult.m_uiCell, oResult.m_uiWord);                                                      \
+        VM_NEXT(5);                                                                                                    \
+    }
+#define VM_LOCAL_THEN_HANDLERS(name, opcode) VM_LOCAL_THEN(L, name)
+#define VM_TRUSTED_LOCAL_THEN_HANDLERS(name, opcode) VM_LOCAL_THEN(T, name)
+    VM_FAST_ARITHMETIC(VM_LOCAL_THEN_HANDLERS)
+    VM_FAST_ARITHMETIC(VM_TRUSTED_LOCAL_THEN_HANDLERS)
+#undef VM_LOCAL_THEN_HANDLERS
+#undef VM_TRUSTED_LOCAL_THEN_HANDLERS
+#undef VM_LOCAL_THEN
 
 #undef VM_BINARY_HANDLERS
 #undef VM_TRUSTED_BINARY_HANDLERS

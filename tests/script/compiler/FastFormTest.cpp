@@ -423,4 +423,29 @@ TEST_F(FastForm, AgreesWithTheReferenceOnLoopStepsAndSumsWhatEverTheirOperands)
     EXPECT_EQ(m_fn_iCompare("sums.cxe", false), 2);
 }
 
+TEST_F(FastForm, AgreesWithTheReferenceOnALocalOperatedWithAnotherLocalAndAConstant)
+{
+    // a op (b op k) runs as one operation: integer and float operations in both places, a
+    // local never set, and divisions by zero inside and outside, which hand the instructions
+    // back to be run one at a time.
+    const char* szSource = "export func i32x mixes(i32x n)\n"
+                           "{\n"
+                           "    var i32x i, h, e, z;\n"
+                           "    var f32x x, y;\n"
+                           "    h = 17; i = 0; x = 1.5;\n"
+                           "    while (i < n) {\n"
+                           "        h = (h * 31 + (i ^ (h & 1023))) % 1000003;\n"
+                           "        h = h + (i - (h / 3)) + (i * (h - 2)) + (i | (h % 5)) + (h & (i + 4));\n"
+                           "        y = x + (y * 0.5); x = y / (x - 0.25);\n"
+                           "        i = i + 1;\n"
+                           "    }\n"
+                           "    e = z - (e * 2);\n"
+                           "    h = i + (h / 0);\n"
+                           "    h = i % (z * 0);\n"
+                           "    return h + e + z;\n"
+                           "}\n";
+    ASSERT_TRUE(m_fn_bCompile(szSource, "mixes.cxe"));
+    EXPECT_EQ(m_fn_iCompare("mixes.cxe", false), 2);
+}
+
 } // namespace
