@@ -8,6 +8,7 @@
 #include "database/DatabaseData.h"
 #include "database/Table.h"
 #include "manager/results/BonusSprint.h"
+#include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "support/LogCapture.h"
 
@@ -302,6 +303,12 @@ TEST(ShippedDatabases, TheWorldLoadsThroughTheGamesReaders)
             bAnyRule = bAnyRule || !oRules.m_fn_roGetRules(iType).empty();
         EXPECT_TRUE(bAnyRule) << strFile;
     }
+    // The stage builder's options, as a new profile gets them.
+    StageBuilder_SetOptionsFile(g_strRunFolder + "/UserHome/AppData/Config/StageBuilder.xml");
+    EXPECT_TRUE(StageBuilder_ReadOptions());
+    for (int iOption : {StageBuilder_eGenerate_Landscape, StageBuilder_eGenerate_Border, StageBuilder_eGenerate_Sky,
+                        StageBuilder_eGenerate_Forests})
+        EXPECT_EQ(StageBuilder_GetGenerateOption(iOption), 1) << iOption;
     EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !")) << oLog.m_fn_strText();
 }
 
@@ -405,4 +412,23 @@ TEST(RunFolder, AProgramWithLocalDataInACopyUsesTheCopysLocalDatabaseAndWritesNo
         oHere.insert(roEntry.path().filename().string());
     EXPECT_EQ(oHere, (std::set<std::string>{"elsewhere", "install"}));
     EXPECT_TRUE(fnFiles(g_strRunFolder) == oRunFolder);
+}
+
+TEST(RunFolder, AProgramWithAProfileGetsTheShippedFilesAndLeavesTheRunFolderAsItWas)
+{
+    fs::copy(g_strRunFolder, "install", fs::copy_options::recursive);
+    const std::map<std::string, std::string> oInstall = fnFiles("install");
+    const SRun oRun = fnRun("XDG_DATA_HOME=" + fnQuote(fs::absolute("xdg").string()) + " VZV_INSTALL_DIR=" +
+                            fnQuote(fs::absolute("install").string()) + " VZV_SCRIPTS_DIR=" + fnQuote(VZV_SCRIPTS_DIR) +
+                            " timeout 300 " + fnQuote(VZV_PROGRAM) + " -noassert");
+    ASSERT_EQ(oRun.m_iStatus, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("| 10 riders in "), std::string::npos) << oRun.m_strOutput;
+    // The profile holds the shipped local database's pristine copy and the shipped options.
+    EXPECT_TRUE(fnRead("xdg/Vazuvav/OriginalLocal.cdb") == oInstall.at("UserHome/AppData/Local.cdb"));
+    EXPECT_EQ(fnRead("xdg/Vazuvav/Config/StageBuilder.xml"), oInstall.at("UserHome/AppData/Config/StageBuilder.xml"));
+    DBS_CDatabaseData oSaved(nullptr);
+    ASSERT_TRUE(oSaved.Load("xdg/Vazuvav/Local.cdb"));
+    EXPECT_EQ(oSaved.GetIntData("DYN_team.score_i_UCI", EROW_Key, 1),
+              fnLocal().GetIntData("DYN_team.score_i_UCI", EROW_Key, 1) + 120);
+    EXPECT_TRUE(fnFiles("install") == oInstall);
 }
