@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and runs it on its built-in sample data.
+# Installs what is missing, builds the game and runs it in its run folder (build/release/game).
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -3,11 +3,14 @@
 #include "app/CommandLine.h"
 #include "app/CoreRuntime.h"
 #include "core/basic/Log.h"
+#include "core/file/File.h"
 #include "platform/CodePage.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -33,10 +36,16 @@ public:
     std::vector<std::string> m_astrLines;
 };
 
+// A folder given by a variable or built in, made absolute (the program then works in its
+// installation folder), ending with '/'.
 std::string fnFolderSetting(const char* _szVariable, const char* _szDefault)
 {
     const char* szValue = std::getenv(_szVariable);
     std::string strFolder = (szValue != nullptr && *szValue != '\0') ? szValue : _szDefault;
+    std::error_code oError;
+    const std::filesystem::path oAbsolute = std::filesystem::absolute(strFolder, oError);
+    if (!oError)
+        strFolder = oAbsolute.lexically_normal().string();
     if (!strFolder.empty() && strFolder.back() != '/')
         strFolder += '/';
     return strFolder;
@@ -70,6 +79,18 @@ int main(int _iArgc, char** _aszArgv)
     const std::string strScripts = fnFolderSetting("VZV_SCRIPTS_DIR", VZV_DEFAULT_SCRIPTS_DIR);
     oInstall.m_astrIncludeDirectories = {strScripts, strScripts + "Database/"};
     oInstall.m_strProjectFile = "tq.cnd";
+
+    // The data paths of the game ("TQ_Stages/...", "Classifications/...", "Database/...") are
+    // relative to the installation folder: it is the program's working and root folder. Run
+    // from anywhere else, they would read and write another folder's files.
+    std::error_code oError;
+    if (!std::filesystem::is_directory(oInstall.m_strInstallFolder, oError))
+    {
+        std::fprintf(stderr, "%s: the installation folder %s cannot be found: nothing was run\n",
+                     oInstall.m_strProductName.c_str(), oInstall.m_strInstallFolder.c_str());
+        return 1;
+    }
+    File_fnSetRootDir(oInstall.m_strInstallFolder.c_str());
 
     SScriptOutput oScriptOutput;
     Log_fnSetHook(&oScriptOutput);

@@ -154,3 +154,16 @@ TEST(CommandLine, TheSwitchesTheRulesReadComeFromTheLine)
     EXPECT_TRUE(oSwitches.m_bLadder);
     EXPECT_TRUE(oSwitches.m_bMiniLadder);
 }
+
+TEST(CommandLine, ProfileAndToolOptions)
+{
+    App_SCommandLine oLine = fnParse({"-preprocess", "-localdata"});
+    EXPECT_TRUE(oLine.m_bPreProcess);
+    EXPECT_TRUE(oLine.m_bLocalData);
+    EXPECT_FALSE(oLine.m_bCleanProfile);
+    EXPECT_FALSE(oLine.m_bCreateProfile);
+    oLine = fnParse({"-PreProcess", "-localData"});
+    EXPECT_FALSE(oLine.m_bPreProcess);
+    EXPECT_FALSE(oLine.m_bLocalData);
+    EXPECT_FALSE(fnParse({}).m_bPreProcess);
+}

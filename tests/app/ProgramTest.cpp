@@ -344,6 +344,14 @@ TEST_F(ProgramTest, WithoutAProfileNothingRunsAndTheInstallationIsNotWritten)
     EXPECT_TRUE(fnFolderContent(strInstall) == oBefore);
 }
 
+TEST_F(ProgramTest, WithoutItsInstallationFolderNothingRunsAndNothingIsWritten)
+{
+    const SRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, (fs::current_path() / "no-installation").string());
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("no-installation/ cannot be found: nothing was run"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
 TEST_F(ProgramTest, AScriptFaultIsCountedAndEndsInAnError)
 {
     fs::create_directories("faulty/Database");

@@ -1,0 +1,434 @@
+// The run folder the build makes (VZV_GAME_DIR): the working database assembled from the
+// content, the world and the season, the shipped databases exported from it, the data folders,
+// and the program working in it. The same pipeline run again here must give the same files, and
+// a bad source must stop it with the file's name before the run folder's databases change.
+#include "gamedata/Registry.h"
+#include "gamedata/Schema.h"
+
+#include "database/DatabaseData.h"
+#include "database/Table.h"
+#include "manager/results/BonusSprint.h"
+#include "stage/StageBuilder.h"
+#include "stage/StageData.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string g_strRunFolder = VZV_GAME_DIR;
+const std::string g_strDataBuild = VZV_DATA_BUILD_DIR;
+
+// The shipped databases and the working one, relative to a run folder.
+const char* const g_aszDatabases[] = {"Database/DatabaseTemp.cdb", "Database/OfficialRelease.cdb",
+                                      "Database/OriginalLocal.cdb", "UserHome/AppData/Local.cdb"};
+
+// The tables the local database carries whole.
+const std::set<std::string> g_oLocalTables = {
+    "GAM_config", "SYS_game_state", "SYS_game_action", "SYS_pages", "SYS_main_page", "SYS_dialboxes",
+    "GAM_current_settings", "STA_range", "STA_language", "STA_localized_string", "STA_formated_string", "STA_game_menu",
+    "STA_race", "STA_division", "STA_stage", "STA_stage_type", "STA_gamemode", "GAM_slot", "GAM_database",
+    "STA_country", "STA_TGA", "STA_directory", "STA_UCI_class", "STA_credits", "STA_creditsname", "DYN_config",
+    "DYN_config_preset", "DYN_display_device", "DYN_video_mode", "DYN_multisampleTypes", "DYN_sound_device", "STA_page",
+    "STA_topmenu", "STA_topmenu_item", "GAT_games", "STA_network_bandwidth", "STA_texture_filter",
+    "STA_race_difficulty", "DYN_team", "GAM_commentaries", "GAM_option", "DYN_stage_temp", "DYN_race_temp",
+    "STA_relief", "DYN_file_temp", "GAM_camera", "STA_newrider_firstname", "STA_newrider_lastname", "DYN_tutorial",
+    "GAM_tutorial",
+};
+
+std::string fnRead(const std::string& _strPath)
+{
+    std::ifstream oFile(_strPath, std::ios::binary);
+    std::stringstream oText;
+    oText << oFile.rdbuf();
+    return oText.str();
+}
+
+// Every file below a folder (by its path there) with its bytes.
+std::map<std::string, std::string> fnFiles(const std::string& _strFolder)
+{
+    std::map<std::string, std::string> oFiles;
+    for (const fs::directory_entry& roEntry : fs::recursive_directory_iterator(_strFolder))
+        if (roEntry.is_regular_file())
+            oFiles[fs::relative(roEntry.path(), _strFolder).string()] = fnRead(roEntry.path().string());
+    return oFiles;
+}
+
+struct SRun
+{
+    int m_iStatus = -1;
+    std::string m_strOutput;
+};
+
+SRun fnRun(const std::string& _strCommand)
+{
+    SRun oRun;
+    std::FILE* pOutput = popen(("(" + _strCommand + ") 2>&1").c_str(), "r");
+    if (pOutput == nullptr)
+        return oRun;
+    char acBuffer[4096];
+    std::size_t uiRead;
+    while ((uiRead = std::fread(acBuffer, 1, sizeof acBuffer, pOutput)) > 0)
+        oRun.m_strOutput.append(acBuffer, uiRead);
+    const int iStatus = pclose(pOutput);
+    oRun.m_iStatus = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    return oRun;
+}
+
+std::string fnQuote(const std::string& _strText)
+{
+    return "'" + _strText + "'";
+}
+
+// The build's steps from the sources to the shipped databases, into a run folder, stopping at
+// the first that fails: the reference data checked against the schema, the assembly of the
+// reference data and the generated folders, its build, the export.
+SRun fnMakeDatabases(const std::string& _strContent, const std::string& _strGenerated, const std::string& _strRunFolder)
+{
+    const std::string strSchema = fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/db/schema");
+    const std::string strWorking = fs::absolute("working").string();
+    const std::string strTables = fs::absolute("schema-tables").string();
+    fs::create_directories(_strRunFolder + "/Database");
+    return fnRun(fnQuote(VZDB_PATH) + " build " + fnQuote(_strContent) + " Content.cdb --schema " + strSchema + " && " +
+                 fnQuote(VZSCHEMA_PATH) + " tables " + strSchema + " " + fnQuote(strTables) + " && " + fnQuote(VZV_CMAKE) +
+                 " -DSCHEMA_TABLES=" + fnQuote(strTables) + " -DOUTPUT=" + fnQuote(strWorking) + " " +
+                 fnQuote("-DSOURCES=" + _strContent + "|" + _strGenerated) + " -P " +
+                 fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/AssembleDatabase.cmake") + " && " + fnQuote(VZDB_PATH) + " build " +
+                 fnQuote(strWorking) + " " + fnQuote(_strRunFolder + "/Database/DatabaseTemp.cdb") + " --schema " + strSchema +
+                 " && " + fnQuote(VZWORLD_PATH) + " ship " + fnQuote(_strRunFolder));
+}
+
+const std::string g_strContent = std::string(VZV_SOURCE_ROOT) + "/data/db/content";
+// The build's world and season.
+const std::string g_strGenerated = g_strDataBuild + "/world-full|" + g_strDataBuild + "/calendar";
+
+// A database of the run folder, loaded once per process.
+DBS_CDatabaseData& fnDatabase(const char* _szFile)
+{
+    static std::map<std::string, std::unique_ptr<DBS_CDatabaseData>> s_oDatabases;
+    std::unique_ptr<DBS_CDatabaseData>& rpoDatabase = s_oDatabases[_szFile];
+    if (rpoDatabase == nullptr)
+    {
+        rpoDatabase = std::make_unique<DBS_CDatabaseData>(nullptr);
+        EXPECT_TRUE(rpoDatabase->Load((g_strRunFolder + "/" + _szFile).c_str())) << _szFile;
+    }
+    return *rpoDatabase;
+}
+
+DBS_CDatabaseData& fnWorking() { return fnDatabase("Database/DatabaseTemp.cdb"); }
+DBS_CDatabaseData& fnOfficial() { return fnDatabase("Database/OfficialRelease.cdb"); }
+DBS_CDatabaseData& fnLocal() { return fnDatabase("UserHome/AppData/Local.cdb"); }
+
+// The keys of a table in row order; empty when the database lacks it.
+std::vector<int> fnKeys(DBS_CDatabase& _roDatabase, const char* _szTable)
+{
+    std::vector<int> oKeys;
+    const int iIndex = _roDatabase.GetTableIndex(_szTable);
+    DBS_CTable* poTable = iIndex >= 0 ? _roDatabase.GetTableByIndex(iIndex) : nullptr;
+    for (int r = 0; poTable != nullptr && r < poTable->GetNumRows(); ++r)
+        oKeys.push_back(poTable->GetKeyFromIndex(r));
+    return oKeys;
+}
+
+bool fnHasRow(DBS_CDatabase& _roDatabase, const char* _szTable, int _iKey)
+{
+    const int iIndex = _roDatabase.GetTableIndex(_szTable);
+    return iIndex >= 0 && _roDatabase.GetTableByIndex(iIndex)->IsKey(_iKey);
+}
+
+} // namespace
+
+TEST(RunFolder, HoldsItsFoldersTheDataFoldersAndTheSeasonsStageFiles)
+{
+    for (const char* szFolder : {"Database/WeeklySave", "UserHome/AppData/Config", "UserHome/Debug", "TQ_Stages",
+                                 "Classifications", "GamePlay/Simu", "GamePlay/Log", "Tutorial"})
+        EXPECT_TRUE(fs::is_directory(g_strRunFolder + "/" + szFolder)) << szFolder;
+    // The copies are the sources' files, byte for byte.
+    const std::string strData = std::string(VZV_SOURCE_ROOT) + "/data/";
+    EXPECT_EQ(fnRead(g_strRunFolder + "/UserHome/AppData/Config/StageBuilder.xml"), fnRead(strData + "Config/StageBuilder.xml"));
+    for (const char* szFolder : {"Classifications", "GamePlay", "Tutorial"})
+    {
+        if (!fs::is_directory(strData + szFolder))
+            continue;
+        for (const auto& [strFile, strBytes] : fnFiles(strData + szFolder))
+        {
+            EXPECT_TRUE(fnRead(g_strRunFolder + "/" + szFolder + "/" + strFile) == strBytes) << szFolder << "/" << strFile;
+        }
+    }
+    EXPECT_TRUE(fnFiles(g_strDataBuild + "/calendar/TQ_Stages") == fnFiles(g_strRunFolder + "/TQ_Stages"));
+}
+
+TEST(WorkingDatabase, ItsDumpIsTheAssembledSourcesByteForByte)
+{
+    const SRun oDump = fnRun(fnQuote(VZDB_PATH) + " dump " + fnQuote(g_strRunFolder + "/Database/DatabaseTemp.cdb") + " dumped");
+    ASSERT_EQ(oDump.m_iStatus, 0) << oDump.m_strOutput;
+    const std::map<std::string, std::string> oDumped = fnFiles("dumped");
+    const std::map<std::string, std::string> oAssembled = fnFiles(g_strDataBuild + "/working");
+    ASSERT_FALSE(oAssembled.empty());
+    EXPECT_EQ(oDumped.size(), oAssembled.size());
+    for (const auto& [strFile, strBytes] : oAssembled)
+        EXPECT_TRUE(oDumped.count(strFile) != 0 && oDumped.at(strFile) == strBytes) << strFile;
+}
+
+TEST(WorkingDatabase, HoldsEveryTableOfTheRegistryWithItsColumnsAndTypes)
+{
+    std::vector<std::string> oProblems;
+    EXPECT_TRUE(GD_Registry::CheckDatabase(fnWorking(), GD_eCheck_Complete, &oProblems));
+    for (const std::string& strProblem : oProblems)
+        ADD_FAILURE() << strProblem;
+    EXPECT_EQ(fnWorking().GetNumTables(), static_cast<int>(GD_fnSchemaTables().size()));
+}
+
+TEST(ShippedDatabases, TheFixedRowsAreInTheDatabaseTheRulesReadThemFrom)
+{
+    struct SRow
+    {
+        const char* m_szTable;
+        int m_iKey;
+    };
+    // The game database's (a new game loads the official one).
+    const SRow aoGame[] = {{"STA_race", 25},         {"STA_race", 110},  {"STA_race", 175},
+                           {"STA_race", 248},        {"STA_stage", 574}, {"DYN_team", DYN_team_LOOSER_TEAM},
+                           {"DYN_team", DYN_team_YOUNG_FREE_RIDERS}, {"DYN_staff", DYN_staff_NO_TRAINER}};
+    for (const SRow& roRow : aoGame)
+    {
+        EXPECT_TRUE(fnHasRow(fnOfficial(), roRow.m_szTable, roRow.m_iKey)) << roRow.m_szTable << " " << roRow.m_iKey;
+        EXPECT_TRUE(fnHasRow(fnWorking(), roRow.m_szTable, roRow.m_iKey)) << roRow.m_szTable << " " << roRow.m_iKey;
+    }
+    // The local database's: the tutorial's race, stage and riders, and the option of the language.
+    const SRow aoLocal[] = {{"STA_race", 25}, {"STA_stage", 604}, {"DYN_cyclist", 13}, {"DYN_cyclist", 1455}, // intended literal
+                            {"GAM_option", 27}};
+    for (const SRow& roRow : aoLocal)
+        EXPECT_TRUE(fnHasRow(fnLocal(), roRow.m_szTable, roRow.m_iKey)) << roRow.m_szTable << " " << roRow.m_iKey;
+    // The game's single row, and the current-settings row whose slot is a row of the slots.
+    EXPECT_FALSE(fnKeys(fnLocal(), "GAM_config").empty());
+    ASSERT_FALSE(fnKeys(fnLocal(), "GAM_current_settings").empty());
+    EXPECT_TRUE(fnHasRow(fnLocal(), "GAM_slot", fnLocal().GetIntData("GAM_current_settings.fkIDslot", EROW_Index, 0)));
+}
+
+TEST(ShippedDatabases, TheOfficialOneIsTheWorkingOneWithoutTheTextRows)
+{
+    const std::set<int> oTextTables = {STA_localized_string, STA_formated_string, STA_newrider_firstname,
+                                       STA_newrider_lastname, STA_local_text_2, STA_local_text_1};
+    ASSERT_EQ(fnOfficial().GetNumTables(), fnWorking().GetNumTables());
+    for (int t = 0; t < fnWorking().GetNumTables(); ++t)
+    {
+        DBS_CTable* poWorking = fnWorking().GetTableByIndex(t);
+        SCOPED_TRACE(poWorking->GetName());
+        const int iOfficial = fnOfficial().GetTableIndex(poWorking->GetName());
+        ASSERT_GE(iOfficial, 0);
+        DBS_CTable* poOfficial = fnOfficial().GetTableByIndex(iOfficial);
+        EXPECT_EQ(poOfficial->GetNumColumns(), poWorking->GetNumColumns());
+        const bool bText = oTextTables.count(poWorking->GetTableId() * 256 + 255) != 0;
+        EXPECT_EQ(fnKeys(fnOfficial(), poWorking->GetName()),
+                  bText ? std::vector<int>{} : fnKeys(fnWorking(), poWorking->GetName()));
+    }
+    // The texts the official database leaves out are there to leave out.
+    EXPECT_FALSE(fnKeys(fnWorking(), "STA_formated_string").empty());
+    EXPECT_FALSE(fnKeys(fnWorking(), "STA_newrider_firstname").empty());
+}
+
+TEST(ShippedDatabases, TheLocalOneHasItsFiftyTablesWholeAndTenRidersAndItsCopyIsIt)
+{
+    std::set<std::string> oTables;
+    for (int t = 0; t < fnLocal().GetNumTables(); ++t)
+    {
+        DBS_CTable* poLocal = fnLocal().GetTableByIndex(t);
+        SCOPED_TRACE(poLocal->GetName());
+        oTables.insert(poLocal->GetName());
+        DBS_CTable* poWorking = fnWorking().GetTableByIndex(fnWorking().GetTableIndex(poLocal->GetName()));
+        EXPECT_EQ(poLocal->GetNumColumns(), poWorking->GetNumColumns());
+        if (g_oLocalTables.count(poLocal->GetName()) != 0)
+        {
+            EXPECT_EQ(fnKeys(fnLocal(), poLocal->GetName()), fnKeys(fnWorking(), poLocal->GetName()));
+        }
+    }
+    std::set<std::string> oExpected = g_oLocalTables;
+    oExpected.insert("DYN_cyclist");
+    EXPECT_EQ(oTables, oExpected);
+    std::vector<int> oRiders = fnKeys(fnLocal(), "DYN_cyclist");
+    std::sort(oRiders.begin(), oRiders.end());
+    EXPECT_EQ(oRiders, (std::vector<int>{13, 75, 437, 443, 524, 1244, 1350, 1395, 1455, 1590})); // intended literal
+    EXPECT_EQ(fnLocal().GetStringData("DYN_cyclist.gene_sz_lastname", EROW_Key, 1455),
+              std::string(fnWorking().GetStringData("DYN_cyclist.gene_sz_lastname", EROW_Key, 1455)));
+    EXPECT_TRUE(fnRead(g_strRunFolder + "/Database/OriginalLocal.cdb") == fnRead(g_strRunFolder + "/UserHome/AppData/Local.cdb"));
+}
+
+TEST(ShippedDatabases, TheWorldLoadsThroughTheGamesReaders)
+{
+    LogCapture oLog;
+    for (const char* szFile : {"Database/OfficialRelease.cdb", "UserHome/AppData/Local.cdb"})
+    {
+        DBS_CDatabaseData oDatabase(nullptr);
+        EXPECT_TRUE(oDatabase.Load((g_strRunFolder + "/" + szFile).c_str())) << szFile;
+    }
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !")) << oLog.m_fn_strText();
+
+    // The game reads the stage and rules files relative to the run folder, its working folder.
+    fs::current_path(g_strRunFolder);
+    DBS_CTable* poStages = fnOfficial().GetTable(STA_stage);
+    ASSERT_NE(poStages, nullptr);
+    ASSERT_GT(poStages->GetNumRows(), 0);
+    for (int r = 0; r < poStages->GetNumRows(); ++r)
+    {
+        const std::string strFile = fnOfficial().GetStringData("STA_stage.gene_sz_stage_xml", EROW_Index, r);
+        CStageData oStage;
+        EXPECT_FALSE(oStage.fnLoadXml(("./TQ_Stages/" + strFile).c_str())) << strFile;
+        EXPECT_FALSE(oStage.fnGetSprints().empty()) << strFile;
+    }
+    DBS_CTable* poRaces = fnOfficial().GetTable(STA_race);
+    ASSERT_NE(poRaces, nullptr);
+    for (int r = 0; r < poRaces->GetNumRows(); ++r)
+    {
+        const std::string strFile = fnOfficial().GetStringData("STA_race.gene_sz_sprint_bonus_file", EROW_Index, r);
+        GM2_CBonusSprint oRules;
+        oRules.m_fn_vLoadFile(poRaces->GetKeyFromIndex(r), strFile.c_str());
+        bool bAnyRule = false;
+        for (int iType = 1; iType <= 20; ++iType)
+            bAnyRule = bAnyRule || !oRules.m_fn_roGetRules(iType).empty();
+        EXPECT_TRUE(bAnyRule) << strFile;
+    }
+    // The stage builder's options, as a new profile gets them.
+    StageBuilder_SetOptionsFile(g_strRunFolder + "/UserHome/AppData/Config/StageBuilder.xml");
+    EXPECT_TRUE(StageBuilder_ReadOptions());
+    for (int iOption : {StageBuilder_eGenerate_Landscape, StageBuilder_eGenerate_Border, StageBuilder_eGenerate_Sky,
+                        StageBuilder_eGenerate_Forests})
+        EXPECT_EQ(StageBuilder_GetGenerateOption(iOption), 1) << iOption;
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !")) << oLog.m_fn_strText();
+}
+
+TEST(ShippedDatabases, TheSameSeedsAndSourcesGiveTheSameFilesByteForByte)
+{
+    // The world and the season drawn again from world.conf's seeds, then the build's steps.
+    const std::string strDraws = fnQuote(VZWORLD_PATH) + " generate --seed " VZV_WORLD_SEED " --year " VZV_YEAR
+                                 " --size full --content " + fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/db/content") +
+                                 " world-full && " + fnQuote(VZROUTE_PATH) + " generate --seed " VZV_CALENDAR_SEED " --calendar " +
+                                 fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/db/calendar") + " --world world-full calendar";
+    const SRun oDraws = fnRun(strDraws);
+    ASSERT_EQ(oDraws.m_iStatus, 0) << oDraws.m_strOutput;
+    EXPECT_TRUE(fnFiles("world-full") == fnFiles(g_strDataBuild + "/world-full"));
+    EXPECT_TRUE(fnFiles("calendar") == fnFiles(g_strDataBuild + "/calendar"));
+
+    const std::string strHere = fs::current_path().string();
+    const SRun oMake = fnMakeDatabases(g_strContent, strHere + "/world-full|" + strHere + "/calendar", strHere + "/again");
+    ASSERT_EQ(oMake.m_iStatus, 0) << oMake.m_strOutput;
+    for (const char* szFile : g_aszDatabases)
+        EXPECT_TRUE(fnRead("again/" + std::string(szFile)) == fnRead(g_strRunFolder + "/" + szFile)) << szFile;
+}
+
+TEST(ShippedDatabases, ABadSourceStopsTheBuildWithItsNameAndTheRunFoldersDatabasesStay)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        // A shell command run in the copy of the content's sources.
+        const char* m_szBreak;
+        const char* m_szNamed;
+    };
+    const SCase aoCases[] = {
+        {"a missing table file", "rm STA_relief.txt", "content/STA_relief.txt"},
+        {"a row that does not read", "printf '7\\tnot a number\\n' >> STA_relief.txt", "content/STA_relief.txt"},
+        {"a column of another type", "sed -i '1s/4:string/4:int/' GAM_slot.txt", "content/GAM_slot.txt"},
+        {"a column left out", "cut -f1-4 GAM_slot.txt > cut.txt && mv cut.txt GAM_slot.txt", "content/GAM_slot.txt"},
+        {"a table the schema lacks", "printf '4000\\tSTA_nothing\\n' >> _database.txt && printf '0:int\\n_IDnothing\\n' > STA_nothing.txt",
+         "STA_nothing"},
+        {"a foreign key to no row", "printf '2\\t0\\t0\\t0\\t99\\n' >> GAM_current_settings.txt", "content/GAM_current_settings.txt"},
+        {"a text that is not UTF-8", "printf '2\\t0\\t0\\t0\\t\\377\\n' >> GAM_slot.txt", "content/GAM_slot.txt"},
+    };
+    // A run folder of the test's own, with the build's databases in it.
+    for (const char* szFile : g_aszDatabases)
+    {
+        fs::create_directories(fs::path("run") / szFile);
+        fs::remove(fs::path("run") / szFile);
+        fs::copy_file(g_strRunFolder + "/" + szFile, fs::path("run") / szFile);
+    }
+    const std::map<std::string, std::string> oBefore = fnFiles("run");
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szName);
+        fs::remove_all("content");
+        fs::copy(g_strContent, "content");
+        ASSERT_EQ(fnRun(std::string("cd content && ") + roCase.m_szBreak).m_iStatus, 0);
+        const SRun oMake = fnMakeDatabases(fs::absolute("content").string(), g_strGenerated, fs::absolute("run").string());
+        EXPECT_NE(oMake.m_iStatus, 0);
+        EXPECT_NE(oMake.m_strOutput.find(roCase.m_szNamed), std::string::npos) << oMake.m_strOutput;
+        EXPECT_TRUE(fnFiles("run") == oBefore);
+    }
+    // The sources as they are make the same databases.
+    const SRun oMake = fnMakeDatabases(g_strContent, g_strGenerated, fs::absolute("run").string());
+    ASSERT_EQ(oMake.m_iStatus, 0) << oMake.m_strOutput;
+    EXPECT_TRUE(fnFiles("run") == oBefore);
+}
+
+TEST(ShippedDatabases, TheExportOfAFolderWithoutAWorkingDatabaseWritesNothing)
+{
+    fs::create_directories("empty/Database");
+    const SRun oShip = fnRun(fnQuote(VZWORLD_PATH) + " ship empty");
+    EXPECT_EQ(oShip.m_iStatus, 1);
+    EXPECT_NE(oShip.m_strOutput.find("DatabaseTemp.cdb: cannot be loaded"), std::string::npos) << oShip.m_strOutput;
+    EXPECT_TRUE(fnFiles("empty").empty());
+}
+
+TEST(RunFolder, AProgramWithLocalDataInACopyUsesTheCopysLocalDatabaseAndWritesNowhereElse)
+{
+    fs::copy(g_strRunFolder, "install", fs::copy_options::recursive);
+    fs::create_directories("elsewhere");
+    const std::map<std::string, std::string> oRunFolder = fnFiles(g_strRunFolder);
+    const int iScore = fnLocal().GetIntData("DYN_team.score_i_UCI", EROW_Key, 1);
+
+    // Started from another folder, with the installation given relative to it.
+    const SRun oRun = fnRun("cd elsewhere && XDG_DATA_HOME=" + fnQuote(fs::absolute("xdg").string()) +
+                            " VZV_INSTALL_DIR=../install VZV_SCRIPTS_DIR=" + fnQuote(VZV_SCRIPTS_DIR) + " timeout 300 " +
+                            fnQuote(VZV_PROGRAM) + " -localdata -noassert");
+    ASSERT_EQ(oRun.m_iStatus, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("| 10 riders in " + std::to_string(fnKeys(fnLocal(), "DYN_team").size()) + " teams"),
+              std::string::npos)
+        << oRun.m_strOutput;
+    // The scripts saved their change into the copy's local database.
+    DBS_CDatabaseData oSaved(nullptr);
+    ASSERT_TRUE(oSaved.Load("install/UserHome/AppData/Local.cdb"));
+    EXPECT_EQ(oSaved.GetIntData("DYN_team.score_i_UCI", EROW_Key, 1), iScore + 120);
+    EXPECT_TRUE(fs::exists("install/UserHome/AppData/Vazuvav.log"));
+    // Nothing outside the copy: no profile, nothing where it started, the run folder as it was.
+    EXPECT_FALSE(fs::exists("xdg"));
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
+    std::set<std::string> oHere;
+    for (const fs::directory_entry& roEntry : fs::directory_iterator("."))
+        oHere.insert(roEntry.path().filename().string());
+    EXPECT_EQ(oHere, (std::set<std::string>{"elsewhere", "install"}));
+    EXPECT_TRUE(fnFiles(g_strRunFolder) == oRunFolder);
+}
+
+TEST(RunFolder, AProgramWithAProfileGetsTheShippedFilesAndLeavesTheRunFolderAsItWas)
+{
+    fs::copy(g_strRunFolder, "install", fs::copy_options::recursive);
+    const std::map<std::string, std::string> oInstall = fnFiles("install");
+    const SRun oRun = fnRun("XDG_DATA_HOME=" + fnQuote(fs::absolute("xdg").string()) + " VZV_INSTALL_DIR=" +
+                            fnQuote(fs::absolute("install").string()) + " VZV_SCRIPTS_DIR=" + fnQuote(VZV_SCRIPTS_DIR) +
+                            " timeout 300 " + fnQuote(VZV_PROGRAM) + " -noassert");
+    ASSERT_EQ(oRun.m_iStatus, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("| 10 riders in "), std::string::npos) << oRun.m_strOutput;
+    // The profile holds the shipped local database's pristine copy and the shipped options.
+    EXPECT_TRUE(fnRead("xdg/Vazuvav/OriginalLocal.cdb") == oInstall.at("UserHome/AppData/Local.cdb"));
+    EXPECT_EQ(fnRead("xdg/Vazuvav/Config/StageBuilder.xml"), oInstall.at("UserHome/AppData/Config/StageBuilder.xml"));
+    DBS_CDatabaseData oSaved(nullptr);
+    ASSERT_TRUE(oSaved.Load("xdg/Vazuvav/Local.cdb"));
+    EXPECT_EQ(oSaved.GetIntData("DYN_team.score_i_UCI", EROW_Key, 1),
+              fnLocal().GetIntData("DYN_team.score_i_UCI", EROW_Key, 1) + 120);
+    EXPECT_TRUE(fnFiles("install") == oInstall);
+}
