@@ -108,12 +108,22 @@ bool fnIsStageFileName(const std::string& _strFile)
            (_strFile.empty() || (_strFile[0] != '/' && _strFile[0] != '\\'));
 }
 
+// Loads a rules or description file. A file that is missing is no fault (a race without
+// variants, the end of the numbered descriptions); one that is there but no XML is reported.
+bool fnLoadFile(TiXmlDocument& _roDocument, const std::string& _strPath)
+{
+    if (_roDocument.LoadFile(_strPath.c_str()))
+        return true;
+    VZ_CHECK(_roDocument.ErrorId() == TIXML_ERROR_OPENING_FILE,
+             Basic_fnFormat("%s is no XML file: %s", _strPath.c_str(), _roDocument.ErrorDesc()));
+    return false;
+}
+
 // The rules file of the race, loaded; false when the race has none.
 bool fnLoadRules(DBS_CDatabaseData* _poDatabase, int _iRace, TiXmlDocument& _roDocument)
 {
     const std::string strBaseName = fnGetBaseName(_poDatabase, _iRace);
-    return !strBaseName.empty() &&
-           _roDocument.LoadFile(GM2_CGameProcess_ChooseSingleStage::s_fn_strRulesPath(strBaseName).c_str());
+    return !strBaseName.empty() && fnLoadFile(_roDocument, GM2_CGameProcess_ChooseSingleStage::s_fn_strRulesPath(strBaseName));
 }
 
 // The variant-stage rows (keys) of the race's first stages: one per variant.
@@ -194,7 +204,7 @@ void GM2_CGameProcess_ChooseSingleStage::m_fn_vLoadVariantRules()
             continue;
         const std::string strRules = s_fn_strRulesPath(strBaseName);
         TiXmlDocument oRules;
-        if (!oRules.LoadFile(strRules.c_str()))
+        if (!fnLoadFile(oRules, strRules))
             continue;
         const TiXmlElement oDate = oRules.RootElement().FirstChildElement();
         if (!VZ_CHECK(oDate, Basic_fnFormat("Erreur lors du chargement de %s", strRules.c_str())))
@@ -210,7 +220,7 @@ void GM2_CGameProcess_ChooseSingleStage::m_fn_vLoadVariantRules()
         for (int j = 1; j <= g_iMaxVariants; ++j)
         {
             TiXmlDocument oDescription;
-            if (!oDescription.LoadFile(s_fn_strDescriptionPath(strBaseName, j).c_str()))
+            if (!fnLoadFile(oDescription, s_fn_strDescriptionPath(strBaseName, j)))
                 break;
             m_fn_vReadVariantDescription(oDescription.RootElement(), j, iRace);
             ++iNumRead;
@@ -431,7 +441,7 @@ bool GM2_CGameProcess_ChooseSingleStage::m_fn_bPostVariantNews(int _iRace, int _
     if (strBaseName.empty() || _iVariant < 1)
         return false;
     TiXmlDocument oDescription;
-    if (!oDescription.LoadFile(s_fn_strDescriptionPath(strBaseName, _iVariant).c_str()))
+    if (!fnLoadFile(oDescription, s_fn_strDescriptionPath(strBaseName, _iVariant)))
         return false;
     const std::string strLanguage = s_fn_strGetLanguage();
     if (strLanguage.empty())

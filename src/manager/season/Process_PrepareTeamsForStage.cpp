@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -196,6 +197,15 @@ void fnWriteFavourites(DBS_CDatabaseData* _poDatabase, int _iFirstColumn, int _i
     }
 }
 
+// Descending scores. A score that is no number (a damaged characteristic) counts as the
+// lowest, so that the order stays a strict one.
+int fnCompareScores(float _fA, float _fB)
+{
+    const float fA = std::isnan(_fA) ? -std::numeric_limits<float>::infinity() : _fA;
+    const float fB = std::isnan(_fB) ? -std::numeric_limits<float>::infinity() : _fB;
+    return fA > fB ? -1 : (fA < fB ? 1 : 0);
+}
+
 DBS_CDatabaseData* fnGetDatabase()
 {
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
@@ -369,8 +379,9 @@ float GM2_CGameProcess_PrepareTeamsForStage::m_fn_fGetStageScore(int _iStage, co
     const int iNumber = DBS_CAccessor(poDatabase, STA_stage_gene_i_stage_number).iGet(EROW_Key, _iStage);
     const int iRelief = DBS_CAccessor(poDatabase, STA_stage_fkIDrelief).iGet(EROW_Key, _iStage);
     const float fGap = DBS_CAccessor(poDatabase, STA_stage_gene_f_time_gap).fGet(EROW_Key, _iStage);
-    // The stage object keeps the last file loaded, so every rider of a stage reads it once.
-    const bool bCobbles = fnStageHasCobbles(poDatabase, _iStage);
+    // A time trial does not look at the cobbles. The stage object keeps the last file loaded,
+    // so every rider of a stage reads it once.
+    const bool bCobbles = iType != g_iIndividualTimeTrial && fnStageHasCobbles(poDatabase, _iStage);
 
     float fScore = 0.0f;
     if (const SScoreRow* poRow = fnFindScoreRow(iType, iNumber, bCobbles, iRelief, fGap))
@@ -389,16 +400,14 @@ float GM2_CGameProcess_PrepareTeamsForStage::m_fn_fGetStageScore(int _iStage, co
 
 int GM2_CGameProcess_PrepareTeamsForStage::s_fn_iCompareFavouriteRiders(const void* _pA, const void* _pB)
 {
-    const float fA = static_cast<const SFavouriteRider*>(_pA)->m_fScore;
-    const float fB = static_cast<const SFavouriteRider*>(_pB)->m_fScore;
-    return fA > fB ? -1 : (fA < fB ? 1 : 0);
+    return fnCompareScores(static_cast<const SFavouriteRider*>(_pA)->m_fScore,
+                           static_cast<const SFavouriteRider*>(_pB)->m_fScore);
 }
 
 int GM2_CGameProcess_PrepareTeamsForStage::s_fn_iCompareFavouriteTeams(const void* _pA, const void* _pB)
 {
-    const float fA = static_cast<const SFavouriteTeam*>(_pA)->m_fScore;
-    const float fB = static_cast<const SFavouriteTeam*>(_pB)->m_fScore;
-    return fA > fB ? -1 : (fA < fB ? 1 : 0);
+    return fnCompareScores(static_cast<const SFavouriteTeam*>(_pA)->m_fScore,
+                           static_cast<const SFavouriteTeam*>(_pB)->m_fScore);
 }
 
 int GM2_CGameProcess_PrepareTeamsForStage::m_fn_vSelectLadderTeams()

@@ -297,9 +297,11 @@ TEST_F(ChooseSingleStageTest, TheNewsSpeaksTheGamesLanguageAndIsLeftOutWithoutIt
 
 TEST_F(ChooseSingleStageTest, FilesThatSayNothingUsableAreReportedOrSkipped)
 {
-    // No rules: no variants, silently. Rules without a date element, rules without a
-    // description, a date outside the game's calendar: reported, no schedule row.
+    // No rules: no variants, silently. Rules without a date element, rules that are no XML,
+    // rules without a description, a date outside the game's calendar: reported, no schedule
+    // row. A description that is no XML ends the numbered ones, reported.
     fnWriteFile(GM2_CVariants::s_fn_strRulesPath("classic"), "<rules/>");
+    fnWriteFile(GM2_CVariants::s_fn_strRulesPath("grandtour"), "<rules><date month=\"5\"");
     m_fn_vWriteRace("spring", 4, -1, "", {});
     m_fn_vWriteRace("worlds", 13, -1, "", {fnDescription("", fnStage(1, "a"), "")});
     m_fn_vWriteRace("worlds_itt", 4, 1969, "", {fnDescription("", fnStage(1, "a"), "")});
@@ -309,6 +311,13 @@ TEST_F(ChooseSingleStageTest, FilesThatSayNothingUsableAreReportedOrSkipped)
     EXPECT_TRUE(m_oLog.m_fn_bContains("Aucun fichier .descr.xml n'a été trouvé pour spring.rules.xml"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("no yearly choice on month 13 of year -1"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("no yearly choice on month 4 of year 1969"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("TQ_Stages/variant/grandtour.rules.xml is no XML file"));
+
+    m_fn_vWriteRace("grandtour", 5, -1, "", {fnDescription("", fnStage(1, "a"), ""), "<variant>", fnDescription("", fnStage(1, "c"), "")});
+    m_oProcess.m_fn_vOnInit();
+    EXPECT_TRUE(m_oLog.m_fn_bContains("TQ_Stages/variant/grandtour_02.descr.xml is no XML file"));
+    ASSERT_EQ(m_fn_iNumRows(DYN_variant_stage_IDvariant_stage), 1);
+    EXPECT_EQ(m_fn_iNumRows(DYN_variant_race_IDvariant_race), 1);
 }
 
 TEST_F(ChooseSingleStageTest, ABadRangeOfFixedVariantsIsReportedAndTheVariantDrawn)

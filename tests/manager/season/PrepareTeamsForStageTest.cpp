@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -170,6 +171,16 @@ TEST_F(PrepareTeamsForStageTest, AWithdrawnRiderIsNeverAFavourite)
     EXPECT_EQ(m_fn_aiFavouriteRiders(), aiExpected);
 }
 
+TEST_F(PrepareTeamsForStageTest, ARiderWhoseScoreIsNoNumberComesLast)
+{
+    const int iDamaged = m_fn_iAddToTour(1, {{eCarac_TimeTrial, std::numeric_limits<float>::quiet_NaN()}});
+    const int iSecond = m_fn_iAddToTour(2, {{eCarac_TimeTrial, 60.0f}});
+    const int iFirst = m_fn_iAddToTour(3, {{eCarac_TimeTrial, 80.0f}});
+    m_oProcess.m_fn_vSetFavorisForStage(g_iTimeTrial);
+    const std::vector<int> aiFavourites = m_fn_aiFavouriteRiders();
+    EXPECT_EQ((std::vector<int>(aiFavourites.begin(), aiFavourites.begin() + 4)), (std::vector<int>{iFirst, iSecond, iDamaged, 0}));
+}
+
 TEST_F(PrepareTeamsForStageTest, CobblesWeighMostOnAFirstStageAndSprintOnALaterOne)
 {
     const int iCobbleRider = m_fn_iAddToTour(1, {{eCarac_Cobble, 85.0f}, {eCarac_Plain, 60.0f}, {eCarac_Endurance, 60.0f},
@@ -197,6 +208,7 @@ TEST_F(PrepareTeamsForStageTest, TheFormFactorSpreadsTheScoreByTwoHundredths)
     };
     const SCase aoCases[] = {{95.0f, 1.01f}, {90.0f, 1.01f}, {89.9f, 1.0f}, {60.0f, 0.99f}, {15.0f, 0.96f},
                              {14.9f, 0.95f}, {10.0f, 0.95f}};
+    StageBuilder_SetCurrentStageFile("none");
     GM2_CPrepare::SFavouriteRider oEntry;
     // Time trial on the flat: 0.8 x 100 + 0.1 x 100 + 0.1 x 100.
     oEntry.m_afCarac[eCarac_TimeTrial] = oEntry.m_afCarac[eCarac_Endurance] = oEntry.m_afCarac[eCarac_Resistance] = 100.0f;
@@ -210,6 +222,8 @@ TEST_F(PrepareTeamsForStageTest, TheFormFactorSpreadsTheScoreByTwoHundredths)
             EXPECT_LE(fFactor, roCase.m_fLow + 0.02f + 1e-5f) << "form " << roCase.m_fForme;
         }
     }
+    // A time trial's score never reads the stage file for cobbles.
+    EXPECT_EQ(StageBuilder_GetCurrentStageFile(), "none");
 }
 
 TEST_F(PrepareTeamsForStageTest, TheBaseScoreFollowsTheKindOfStage)
