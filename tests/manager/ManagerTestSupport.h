@@ -61,6 +61,22 @@ private:
     Reg_CSlot<DBS_CDatabaseData*()> m_oSlot;
 };
 
+// Answers the local database while it lives.
+class CLocalDatabaseAnswer
+{
+public:
+    explicit CLocalDatabaseAnswer(DBS_CDatabaseData* _poLocal) : m_poLocal(_poLocal)
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CLocalDatabaseAnswer::m_fn_poGet);
+        Reg_fnConnect(GetLocalDatabase(), &m_oSlot);
+    }
+    DBS_CDatabaseData* m_fn_poGet() { return m_poLocal; }
+
+private:
+    DBS_CDatabaseData* m_poLocal;
+    Reg_CSlot<DBS_CDatabaseData*()> m_oSlot;
+};
+
 // Answers a signal without arguments (the current year, the current date...) with a fixed
 // value, as the manager's services will, while it lives.
 class CIntAnswer

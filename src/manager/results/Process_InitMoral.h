@@ -1,6 +1,5 @@
-// GM2_CGameProcess_InitMoral ("Init Moral"): the riders' moral at the start of a game.
-// It stands in for the rule until the rule is built: its handlers only log their start and
-// end lines, so that the schedules run it in its place.
+// GM2_CGameProcess_InitMoral ("Init Moral"): the riders' moral at the start of a game. A
+// career starts every rider somewhere between 70 and 80, the other games all at 80.
 #pragma once
 
 #include "manager/base/GameProcess.h"
