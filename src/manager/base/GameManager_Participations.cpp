@@ -15,6 +15,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/CyclistStates.h"
 #include "manager/base/ManagerSignals.h"
+#include "manager/base/NationalTeams.h"
 #include "manager/base/Roster.h"
 #include "manager/base/ServiceSupport.h"
 
@@ -347,11 +348,16 @@ void GM2_CGameManager_Abstract::m_fn_vLoadXmlCustomStartList(int _iRace)
 
 void GM2_CGameManager_Abstract::m_fn_vBuildNationalTeams()
 {
-    DBS_CAccessor oNational(m_poDatabase, DYN_team_gene_b_national);
-    DBS_CAccessor oTeamCountry(m_poDatabase, DYN_team_fkIDcountry);
-    DBS_CAccessor oCountry(m_poDatabase, DYN_cyclist_fkIDcountry);
-    DBS_CAccessor oState(m_poDatabase, DYN_cyclist_fkIDcyclist_state);
-    DBS_CAccessor oNationalTeam(m_poDatabase, DYN_cyclist_fkIDnationalteam);
+    GM2_fnBuildNationalTeams(m_poDatabase);
+}
+
+void GM2_fnBuildNationalTeams(DBS_CDatabaseData* _poDatabase)
+{
+    DBS_CAccessor oNational(_poDatabase, DYN_team_gene_b_national);
+    DBS_CAccessor oTeamCountry(_poDatabase, DYN_team_fkIDcountry);
+    DBS_CAccessor oCountry(_poDatabase, DYN_cyclist_fkIDcountry);
+    DBS_CAccessor oState(_poDatabase, DYN_cyclist_fkIDcyclist_state);
+    DBS_CAccessor oNationalTeam(_poDatabase, DYN_cyclist_fkIDnationalteam);
     const int iNumTeams = oNational.GetNumRows();
     const int iNumCyclists = oCountry.GetNumRows();
     for (int iTeamIndex = 0; iTeamIndex < iNumTeams; ++iTeamIndex)
@@ -364,5 +370,5 @@ void GM2_CGameManager_Abstract::m_fn_vBuildNationalTeams()
             if (oCountry.iGet(EROW_Index, i) == iCountry && oState.iGet(EROW_Index, i) != GM2_eCyclistState_Retired)
                 oNationalTeam.iSet(EROW_Index, i, iTeam);
     }
-    GM2_fnSynchronize(m_poDatabase);
+    GM2_fnSynchronize(_poDatabase);
 }
