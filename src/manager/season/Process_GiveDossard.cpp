@@ -108,9 +108,11 @@ std::vector<GM2_CGameProcess_GiveDossard::SStage> GM2_CGameProcess_GiveDossard::
     {
         if (oRace.iGet(EROW_Index, i) != _iRace)
             continue;
-        const std::string strPath = std::string("TQ_Stages/") + oFile.szGet(EROW_Index, i);
+        // A stage without file name has no description to read, hence no cobbles.
+        const std::string strFile = oFile.szGet(EROW_Index, i);
+        const bool bCobbles = !strFile.empty() && CStageData_HasPavement(("TQ_Stages/" + strFile).c_str());
         aoStages.push_back({oRace.GetRow(i, EROW_Index, EROW_Key), oType.iGet(EROW_Index, i), oRelief.iGet(EROW_Index, i),
-                            CStageData_HasPavement(strPath.c_str())});
+                            bCobbles});
     }
     return aoStages;
 }

@@ -120,7 +120,7 @@ void GM2_CGameProcess_InscriptionSeason::m_fn_vOnInit()
     m_fn_vInviteProTourTeams();
     SystemTime oToday;
     oToday.m_fn_vSetTimeUTC(RegFire0(fn_poEvent_GetCurrentDate()));
-    m_fn_vOnDayTurn(oToday);
+    m_fn_vRunDaySteps(oToday);
     m_fn_vLogEnd();
 }
 
@@ -132,6 +132,12 @@ void GM2_CGameProcess_InscriptionSeason::m_fn_vOnYearTurn(const SystemTime&)
 void GM2_CGameProcess_InscriptionSeason::m_fn_vOnDayTurn(const SystemTime& _roDate)
 {
     m_fn_vLogStart();
+    m_fn_vRunDaySteps(_roDate);
+    m_fn_vLogEnd();
+}
+
+void GM2_CGameProcess_InscriptionSeason::m_fn_vRunDaySteps(const SystemTime& _roDate)
+{
     // Every rule below reads the ranks of today's scores.
     RegFire2(fn_poEvent_ComputeTeamRanksByDivision(), "score_i_UCI", "rank_i_UCI");
     RegFire2(fn_poEvent_ComputeTeamRanks(), "score_i_UCI", "local_temp_sort");
@@ -142,7 +148,6 @@ void GM2_CGameProcess_InscriptionSeason::m_fn_vOnDayTurn(const SystemTime& _roDa
     m_fn_vWildcardRaceInscriptions(_roDate);
     m_fn_vWorldChampionshipInscriptions(_roDate);
     m_fn_vClosedRaceInscriptions(_roDate);
-    m_fn_vLogEnd();
 }
 
 // ---- Automatic invitations --------------------------------------------------------------------
@@ -312,9 +317,9 @@ void GM2_CGameProcess_InscriptionSeason::m_fn_vGrandTourInscriptions(const Syste
         const bool bFinalChoice = fnIsOn(_roDate, roTour.m_oFinalChoice);
         if (!bOpening && !bProposals && !bFinalChoice)
             continue;
-        // Without the race there is nothing to open or choose: no row is made for it.
-        if (!VZ_CHECK(oRaceKey.IsKey(roTour.m_iRace),
-                      Basic_fnFormat("grand tour %d is not in the game: its inscriptions are skipped", roTour.m_iRace)))
+        // A game without the race (a database of other races) has nothing to open or choose:
+        // no row is made for it.
+        if (!oRaceKey.IsKey(roTour.m_iRace))
             continue;
         if (bOpening)
             m_fn_vOpenInscriptions(roTour.m_iRace);

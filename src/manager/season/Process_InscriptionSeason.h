@@ -117,6 +117,8 @@ public:
     const SystemTime& m_fn_roGetProcessedDate() const { return m_oProcessedDate; }
 
 private:
+    // The day's steps, which the day turn and the initialisation run within their own log lines.
+    void m_fn_vRunDaySteps(const SystemTime& _roDate);
     // The team's rows of last year's general classification in the race, riders only, ranked
     // 1 to _iBelowRank - 1: its stage rows, or its final rows.
     int m_fn_iCountPalmaresRows(int _iTeam, int _iRace, int _iBelowRank, bool _bStages);
