@@ -34,10 +34,6 @@ enum GM2_EGameMode
     GM2_eGameMode_ClassicKind = 6,
 };
 
-// Every rider not retired joins the national team of his country: the manager's rule, which
-// the processes that make new riders run again on the database they changed.
-void GM2_fnBuildNationalTeams(DBS_CDatabaseData* _poDatabase);
-
 // The manager's member turn signals, in declaration order; schedules name them so.
 enum GM2_ETurn
 {

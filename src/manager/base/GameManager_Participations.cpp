@@ -15,6 +15,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/CyclistStates.h"
 #include "manager/base/ManagerSignals.h"
+#include "manager/base/NationalTeams.h"
 #include "manager/base/Roster.h"
 #include "manager/base/ServiceSupport.h"
 

@@ -11,6 +11,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "manager/base/ManagerSignals.h"
+#include "manager/base/NationalTeams.h"
 #include "manager/base/ServiceSupport.h"
 #include "manager/results/Process_CyclistRandomInit.h"
 
