@@ -19,6 +19,7 @@ Vzsc_CCalibration& fnCalibration()
         oSettings.m_strWorld = BENCH_QUICKSIM_WORLD;
         oSettings.m_strContent = BENCH_QUICKSIM_CONTENT;
         oSettings.m_strLibraries = BENCH_QUICKSIM_LIBRARIES;
+        oSettings.m_strStages = BENCH_QUICKSIM_SEASON;
         oSettings.m_strWork = "bench_quicksim.work";
         return oSettings;
     }());

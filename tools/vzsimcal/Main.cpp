@@ -2,7 +2,7 @@
 // the quick simulation's formula libraries, and prints what the libraries are tuned by.
 //
 //   vzsimcal [--stages <N>] [--tours <T>] [--seed <S>] [--world <folder>] [--content <folder>]
-//            [--libraries <folder>] [--work <folder>]
+//            [--libraries <folder>] [--season <folder>] [--work <folder>]
 //
 // The exit status is 1 when a stage fails a check (a report, a rider recorded twice or never,
 // a time out of bounds), 2 on a wrong command line.
@@ -18,7 +18,7 @@ namespace {
 int fnUsage()
 {
     std::fprintf(stderr, "usage: vzsimcal [--stages <N>] [--tours <T>] [--seed <S>] [--world <folder>] [--content <folder>]\n"
-                         "                [--libraries <folder>] [--work <folder>]\n");
+                         "                [--libraries <folder>] [--season <folder>] [--work <folder>]\n");
     return 2;
 }
 
@@ -38,6 +38,7 @@ int main(int _iArgc, char** _aszArgv)
     oSettings.m_strContent = VZSIMCAL_CONTENT;
     oSettings.m_strLibraries = VZSIMCAL_LIBRARIES;
     oSettings.m_strWork = "vzsimcal.work";
+    oSettings.m_strStages = VZSIMCAL_SEASON;
     unsigned uiStages = 300, uiTours = 30, uiSeed = 1;
     const std::vector<std::string> vecArgs(_aszArgv + 1, _aszArgv + _iArgc);
     for (std::size_t i = 0; i < vecArgs.size(); i += 2)
@@ -56,6 +57,8 @@ int main(int _iArgc, char** _aszArgv)
             oSettings.m_strContent = strValue;
         else if (vecArgs[i] == "--libraries")
             oSettings.m_strLibraries = strValue;
+        else if (vecArgs[i] == "--season")
+            oSettings.m_strStages = strValue;
         else if (vecArgs[i] == "--work")
             oSettings.m_strWork = strValue;
         else if (vecArgs[i] != "--stages" && vecArgs[i] != "--tours" && vecArgs[i] != "--seed")

@@ -201,6 +201,8 @@ bool Vzsc_CCalibration::m_fn_bAssemble(const Vzsc_SSettings& _roSettings)
         m_strError = _roSettings.m_strLibraries + ": no formula library there";
         return false;
     }
+    if (!_roSettings.m_strStages.empty() && !m_fn_bReadStageFiles(_roSettings.m_strStages, oWork))
+        return false;
     fs::current_path(oWork, oError);
 
     // The computer teams alone: the player's team would need the pre-race wizard's orders.
@@ -223,6 +225,66 @@ bool Vzsc_CCalibration::m_fn_bAssemble(const Vzsc_SSettings& _roSettings)
             m_vecRiders.push_back(oRider);
     }
     std::sort(m_vecRiders.begin(), m_vecRiders.end(), [](const SRider& _roA, const SRider& _roB) { return _roA.m_iID < _roB.m_iID; });
+    return true;
+}
+
+// The road stages of the season by relief, their files where the simulation reads them
+// ("./TQ_Stages"). A cobbled stage counts as Cobble_Flat on the flat, Cobble_Hill elsewhere; a
+// cobbled relief without stages of its own takes the other's.
+bool Vzsc_CCalibration::m_fn_bReadStageFiles(const std::string& _strStages, const fs::path& _oWork)
+{
+    DBS_CDatabaseData oSeason(nullptr);
+    if (!Vzdb_fnReadFolder(_strStages, oSeason, &m_strError))
+    {
+        m_strError = _strStages + ": " + m_strError;
+        return false;
+    }
+    constexpr int STAGE_TYPE_ROAD = 1;
+    constexpr int RELIEF_FLAT = 1;
+    constexpr int RELIEF_HILL = 2;
+    constexpr int RELIEF_MOUNTAIN = 4;
+    DBS_CAccessor oKey(&oSeason, STA_stage_ID);
+    for (int i = 0, n = oKey.GetNumRows(); i < n; ++i)
+    {
+        const int iStage = oKey.iGet(EROW_Index, i);
+        const char* szFile = DBS_CAccessor(&oSeason, STA_stage_gene_sz_stage_xml).szGet(EROW_Key, iStage);
+        if (DBS_CAccessor(&oSeason, STA_stage_fkIDstage_type).iGet(EROW_Key, iStage) != STAGE_TYPE_ROAD || szFile == nullptr ||
+            szFile[0] == '\0')
+            continue;
+        const int iRelief = DBS_CAccessor(&oSeason, STA_stage_fkIDrelief).iGet(EROW_Key, iStage);
+        const bool bCobble = DBS_CAccessor(&oSeason, STA_stage_gene_b_HasCobble).iGet(EROW_Key, iStage) != 0;
+        int iOurs = -1;
+        if (bCobble)
+            iOurs = iRelief == RELIEF_FLAT ? Vzsc_eRelief_CobbleFlat : Vzsc_eRelief_CobbleHill;
+        else if (iRelief == RELIEF_FLAT)
+            iOurs = Vzsc_eRelief_Flat;
+        else if (iRelief == RELIEF_HILL)
+            iOurs = Vzsc_eRelief_Hill;
+        else if (iRelief == RELIEF_MOUNTAIN)
+            iOurs = Vzsc_eRelief_Mountain;
+        if (iOurs >= 0)
+            m_avecStageFiles[iOurs].emplace_back(szFile);
+    }
+    std::vector<std::string>& rvecCobbleFlat = m_avecStageFiles[Vzsc_eRelief_CobbleFlat];
+    std::vector<std::string>& rvecCobbleHill = m_avecStageFiles[Vzsc_eRelief_CobbleHill];
+    if (rvecCobbleFlat.empty())
+        rvecCobbleFlat = rvecCobbleHill;
+    if (rvecCobbleHill.empty())
+        rvecCobbleHill = rvecCobbleFlat;
+    for (int r = 0; r < Vzsc_eRelief_Count; ++r)
+        if (m_avecStageFiles[r].empty())
+        {
+            m_strError = _strStages + ": no road stage of relief " + g_aszCalibrationReliefs[r];
+            return false;
+        }
+    std::error_code oError;
+    fs::remove_all(_oWork / "TQ_Stages", oError);
+    fs::create_directory_symlink(fs::absolute(fs::path(_strStages) / "TQ_Stages"), _oWork / "TQ_Stages", oError);
+    if (oError)
+    {
+        m_strError = (_oWork / "TQ_Stages").string() + ": " + oError.message();
+        return false;
+    }
     return true;
 }
 
@@ -317,7 +379,7 @@ Vzsc_SStage Vzsc_CCalibration::m_fn_oRunStage(int _iRelief, std::uint32_t _uiSee
             vecRiders.push_back(&roRider);
     const float* afLength = g_afLength[_iRelief];
     const float fLength = std::round(fn_poGetRandom()->m_fn_fGetFloatRange(afLength[0], afLength[1]));
-    return m_fn_oSimulate(_iRelief, 1, 1, fLength, vecRiders, {});
+    return m_fn_oSimulate(_iRelief, 1, 1, fLength, _uiSeed, vecRiders, {});
 }
 
 Vzsc_STour Vzsc_CCalibration::m_fn_oRunTour(const std::vector<int>& _vecReliefs, std::uint32_t _uiSeed, int _iNumTeams,
@@ -339,7 +401,8 @@ Vzsc_STour Vzsc_CCalibration::m_fn_oRunTour(const std::vector<int>& _vecReliefs,
         const int iRelief = _vecReliefs[static_cast<std::size_t>(s)];
         const float* afLength = g_afLength[iRelief];
         const float fLength = std::round(fn_poGetRandom()->m_fn_fGetFloatRange(afLength[0], afLength[1]));
-        Vzsc_SStage oStage = m_fn_oSimulate(iRelief, s + 1, iNumStages, fLength, vecRiders, s == 0 ? std::map<int, float>() : mapTimes);
+        Vzsc_SStage oStage = m_fn_oSimulate(iRelief, s + 1, iNumStages, fLength, _uiSeed + static_cast<std::uint32_t>(s), vecRiders,
+                                            s == 0 ? std::map<int, float>() : mapTimes);
         for (const std::string& strFault : oStage.m_vecFaults)
             oTour.m_vecFaults.push_back(Basic_fnFormat("stage %d: ", s + 1) + strFault);
         // The stage's times add up; the riders withdrawn or injured leave the race.
@@ -380,7 +443,7 @@ Vzsc_STour Vzsc_CCalibration::m_fn_oRunTour(const std::vector<int>& _vecReliefs,
 }
 
 Vzsc_SStage Vzsc_CCalibration::m_fn_oSimulate(int _iRelief, int _iStageNumber, int _iNumStages, float _fLength,
-                                              const std::vector<const SRider*>& _vecRiders, const std::map<int, float>& _mapTimes)
+                                              std::uint32_t _uiVariant, const std::vector<const SRider*>& _vecRiders, const std::map<int, float>& _mapTimes)
 {
     Vzsc_SStage oStage;
     oStage.m_iRelief = _iRelief;
@@ -394,6 +457,9 @@ Vzsc_SStage Vzsc_CCalibration::m_fn_oSimulate(int _iRelief, int _iStageNumber, i
     DBS_CAccessor(&m_oDatabase, STA_race_gene_i_num_stages).iSet(EROW_Key, CALIBRATION_RACE, _iNumStages);
     DBS_CAccessor(&m_oDatabase, STA_race_fkIDfirst_stage).iSet(EROW_Key, CALIBRATION_RACE, iStageID);
     DBS_CAccessor(&m_oDatabase, STA_race_fkIDlast_stage).iSet(EROW_Key, CALIBRATION_RACE, _iNumStages == 1 ? iStageID : 5);
+    const std::vector<std::string>& rvecFiles = m_avecStageFiles[_iRelief];
+    DBS_CAccessor(&m_oDatabase, STA_stage_gene_sz_stage_xml)
+        .szSet(EROW_Key, iStageID, rvecFiles.empty() ? "" : rvecFiles[_uiVariant % rvecFiles.size()].c_str());
 
     // The riders, with their general classification: times in seconds, ranks from them.
     std::vector<std::pair<float, int>> vecRanked;
@@ -459,6 +525,7 @@ Vzsc_SStage Vzsc_CCalibration::m_fn_oSimulate(int _iRelief, int _iStageNumber, i
         ++mapRecorded[iID];
     }
     oStage.m_fSpeed = oRace.m_fn_fGetAverageSpeed();
+    oStage.m_fMadeUneven = oRace.m_fn_fGetMadeUneven();
     oStage.m_iNumFinishers = static_cast<int>(oStage.m_vecFinish.size());
     if (!(oStage.m_fSpeed >= 30.0f && oStage.m_fSpeed <= 50.0f))
         oStage.m_vecFaults.push_back(Basic_fnFormat("average speed %.2f km/h", oStage.m_fSpeed));
@@ -540,6 +607,7 @@ void Vzsc_SSummary::m_fn_vAdd(const Vzsc_SStage& _roStage)
     m_iTopCobbleWins += _roStage.m_bWinnerTopCobble;
     m_iWinnerGroupHalf += 2 * _roStage.m_iWinnerGroupSize >= _roStage.m_iNumFinishers;
     m_dSpeedSum += _roStage.m_fSpeed;
+    m_dMadeUnevenSum += _roStage.m_fMadeUneven;
     m_fSpeedMin = std::min(m_fSpeedMin, _roStage.m_fSpeed);
     m_fSpeedMax = std::max(m_fSpeedMax, _roStage.m_fSpeed);
     if (_roStage.m_bBreakAwaySuccess)
@@ -583,7 +651,8 @@ std::string Vzsc_SSummary::m_fn_strReport(const char* _szTitle) const
                               m_fn_dShare(m_iTopClimberWins), m_fn_dShare(m_iTopSprinterWins), m_fn_dShare(m_iTopCobbleWins),
                               m_fn_dShare(m_iTopPuncheurWins));
     strText += Basic_fnFormat("  winner's group holds half the finishers: %.1f%%\n", m_fn_dShare(m_iWinnerGroupHalf));
-    strText += Basic_fnFormat("  speed: mean %.2f km/h, %.2f to %.2f\n", m_dSpeedSum / n, m_fSpeedMin, m_fSpeedMax);
+    strText += Basic_fnFormat("  speed: mean %.2f km/h, %.2f to %.2f; total climb of the stage files: mean %.0f m\n", m_dSpeedSum / n,
+                              m_fSpeedMin, m_fSpeedMax, m_dMadeUnevenSum / n);
     strText += Basic_fnFormat("  breakaway: success %.1f%%, mean size %.1f, mean lead when it succeeds %.0f s (max %.0f s); punchers succeed %.1f%%\n",
                               m_fn_dShare(m_iBreakAwaySuccesses), m_dBreakAwaySizeSum / n,
                               m_iBreakAwaySuccesses > 0 ? m_dBreakAwayLeadSum / m_iBreakAwaySuccesses : 0.0, m_fBreakAwayLeadMax,

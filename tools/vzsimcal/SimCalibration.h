@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ struct Vzsc_SSettings
     std::string m_strContent;   // the reference tables the world leaves out (tour types, equipment)
     std::string m_strLibraries; // the folder of the 25 formula libraries
     std::string m_strWork;      // where the libraries and their trace files go; becomes the working folder
+    // A season's stages (vzroute generate): its STA_stage and the stage files of TQ_Stages, which
+    // give each relief's stages their real total climb. Empty: stages without a file.
+    std::string m_strStages;
 };
 
 // One simulated stage, as the checks and the statistics read it.
@@ -55,6 +59,7 @@ struct Vzsc_SStage
     bool m_bSimulated = false; // the simulation ran and recorded the finish
     int m_iNumStarters = 0;
     float m_fSpeed = 0.0f; // km/h
+    float m_fMadeUneven = 0.0f; // the stage file's total climb (m)
     int m_iWinner = 0;     // cyclist id
     int m_iWinnerType = 0;
     // Whether the winner is among the N best of the starters by one raw characteristic.
@@ -99,7 +104,7 @@ struct Vzsc_SSummary
     std::array<int, Vzsc_eType_Count> m_aiWinsByType = {};
     int m_iTopClimberWins = 0, m_iTopSprinterWins = 0, m_iTopPuncheurWins = 0, m_iTopCobbleWins = 0;
     int m_iWinnerGroupHalf = 0; // stages whose winner's group holds at least half the finishers
-    double m_dSpeedSum = 0.0;
+    double m_dSpeedSum = 0.0, m_dMadeUnevenSum = 0.0;
     float m_fSpeedMin = 1e9f, m_fSpeedMax = 0.0f;
     int m_iBreakAwaySuccesses = 0, m_iPunchersSuccesses = 0;
     double m_dBreakAwaySizeSum = 0.0, m_dBreakAwayLeadSum = 0.0;
@@ -157,9 +162,11 @@ private:
     };
     // A race of the riders given, with their general-classification times (seconds, ranks
     // from them; none when empty).
-    Vzsc_SStage m_fn_oSimulate(int _iRelief, int _iStageNumber, int _iNumStages, float _fLength,
+    // _iVariant picks the stage file among the relief's.
+    Vzsc_SStage m_fn_oSimulate(int _iRelief, int _iStageNumber, int _iNumStages, float _fLength, std::uint32_t _uiVariant,
                                const std::vector<const SRider*>& _vecRiders, const std::map<int, float>& _mapTimes);
     bool m_fn_bAssemble(const Vzsc_SSettings& _roSettings);
+    bool m_fn_bReadStageFiles(const std::string& _strStages, const std::filesystem::path& _oWork);
     void m_fn_vConnect();
     DBS_CDatabaseData* m_fn_poAnswerDatabase();
     int m_fn_iAnswerGameMode();
@@ -176,6 +183,7 @@ private:
     DBS_CDatabaseData m_oDatabase;
     std::unique_ptr<GM2_CGameManager_Common> m_poCommon;
     std::vector<SRider> m_vecRiders;
+    std::vector<std::string> m_avecStageFiles[Vzsc_eRelief_Count];
     int m_iToday = 0;
     std::vector<int> m_vecSignalled; // riders withdrawn or injured during the current stage
     std::vector<std::string> m_vecReports;

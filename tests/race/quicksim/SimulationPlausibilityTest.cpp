@@ -50,13 +50,14 @@ void PrintTo(const STargets& _roTargets, std::ostream* _poStream)
 
 class SimulationPlausibilityTest : public ::testing::TestWithParam<STargets>
 {
-protected:
+public:
     static Vzsc_SSettings s_fn_oSettings()
     {
         Vzsc_SSettings oSettings;
         oSettings.m_strWorld = SIMPLAUSIBILITY_WORLD;
         oSettings.m_strContent = SIMPLAUSIBILITY_CONTENT;
         oSettings.m_strLibraries = SIMPLAUSIBILITY_LIBRARIES;
+        oSettings.m_strStages = SIMPLAUSIBILITY_SEASON;
         oSettings.m_strWork = ".";
         return oSettings;
     }
@@ -130,12 +131,7 @@ INSTANTIATE_TEST_SUITE_P(SIMPLAUSIBILITY_RELIEFS, SimulationPlausibilityTest, ::
 
 TEST(SIMPLAUSIBILITY_TOUR, ThreeWeeksOfTwentyTeams)
 {
-    Vzsc_SSettings oSettings;
-    oSettings.m_strWorld = SIMPLAUSIBILITY_WORLD;
-    oSettings.m_strContent = SIMPLAUSIBILITY_CONTENT;
-    oSettings.m_strLibraries = SIMPLAUSIBILITY_LIBRARIES;
-    oSettings.m_strWork = ".";
-    Vzsc_CCalibration oCalibration(oSettings);
+    Vzsc_CCalibration oCalibration(SimulationPlausibilityTest::s_fn_oSettings());
     ASSERT_TRUE(oCalibration.m_fn_bIsReady()) << oCalibration.m_fn_strGetError();
     std::vector<int> vecReliefs = Vzsc_CCalibration::s_fn_vecStandardTour();
 #ifndef SIMPLAUSIBILITY_FULL
