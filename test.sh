@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test through CTest.
+# UndefinedBehaviorSanitizer, and runs every test through CTest; then builds only what the
+# plausibility runs need (many simulated stages, label "plausibility") optimised and without
+# sanitizers, and runs them there.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -8,4 +10,8 @@ tools/install-deps.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DVZV_SANITIZE=ON
 cmake --build build/test
-ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" -LE plausibility
+cmake -S . -B build/plausibility -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
+  -DCMAKE_C_FLAGS_RELEASE=-O1 -DVZV_SANITIZE=OFF
+cmake --build build/plausibility --target race_plausibility_tests
+ctest --test-dir build/plausibility --output-on-failure -j "$(nproc)" -L plausibility

@@ -41,7 +41,12 @@ bool XmlFunction_fnReadInt(const TiXmlElement& _roElement, const char* _szName, 
 
 XmlFunctionContext::XmlFunctionContext(int _iLogLevel) : m_iLogLevel(_iLogLevel) {}
 
-XmlFunctionContext::~XmlFunctionContext() = default;
+XmlFunctionContext::~XmlFunctionContext()
+{
+    // A file this library opened is closed here: a file deleted open is reported.
+    if (m_poOwnedLogFile != nullptr)
+        m_poOwnedLogFile->m_fn_eClose();
+}
 
 float* XmlFunctionContext::m_fn_pfGetVariable(const char* _szName)
 {
