@@ -393,6 +393,9 @@ public:
     void m_fn_vSetAttackTimer(float _fTimer) { m_fAttackTimer = _fTimer; }
     float m_fn_fGetSprintTimer() const { return m_fSprintTimer; }
     void m_fn_vSetSprintTimer(float _fTimer) { m_fSprintTimer = _fTimer; }
+    // The road this rider rode in breakaways ahead of the main group.
+    float m_fn_fGetEscapeDistance() const { return m_fEscapeDistance; }
+    void m_fn_vAddEscapeDistance(float _fDistance) { m_fEscapeDistance += _fDistance; }
     int m_fn_iGetProtectorCount() const { return m_iProtectorCount; }
     void m_fn_vSetProtectorCount(int _iCount) { m_iProtectorCount = _iCount; }
     float m_fn_fGetProtectorTimer() const { return m_fProtectorTimer; }
@@ -567,6 +570,7 @@ private:
     float m_fSprintTimer = 0.0f;
     int m_iDuelLevel = 0;
     int m_iProtectorCount = 0;
+    float m_fEscapeDistance = 0.0f;
     int m_iNumProtectCyclists = 0;
     float m_fProtectorTimer = 0.0f;
     IRS2_CGroupMemoryNode* m_apoMemoryGroup[eMemoryGroupType_Count] = {};
