@@ -193,6 +193,96 @@ TEST_F(NormalRaceTest, TeamStepsHandleEveryTeamFirstThenTheirStaggeredWindows)
     EXPECT_FLOAT_EQ(roRace.m_fn_fGetTeamClock(3, 0), 0.0f);
 }
 
+TEST_F(NormalRaceTest, TheCameraShotIsReportedOnceAndTheGamesOwnResultIsLeftAlone)
+{
+    // QueryRaceView answers 7.
+    struct CView
+    {
+        CView()
+        {
+            m_oSlot.m_fn_vSetDelegate(this, &CView::m_fn_iAnswer);
+            Reg_fnConnect(QueryRaceView(), &m_oSlot);
+        }
+        int m_fn_iAnswer(int) { return 7; }
+        Reg_CSlot<int(int)> m_oSlot;
+    } oView;
+    auto fnColumn = [this](int _iColumn) { return m_fn_roDatabase().Join(_iColumn)->iGet(EROW_Index, 0); };
+    auto fnSet = [this](int _iColumn, int _iValue) { m_fn_roDatabase().Join(_iColumn)->iSet(EROW_Index, 0, _iValue); };
+    struct SCase
+    {
+        int m_iSetting;
+        int m_iBefore;
+        int m_iAfter;
+    };
+    // With the setting on and no shot yet, the answer; the game's own start-picture result
+    // stays; without the setting nothing is written.
+    for (const SCase& roCase : {SCase{1, 0, 7}, SCase{1, 1, 1}, SCase{0, 0, 0}})
+    {
+        fnSet(GAM_config_gene_i_setting, roCase.m_iSetting);
+        fnSet(GAM_config_gene_i_start_picture_saved, roCase.m_iBefore);
+        CTestNormalRace& roRace = m_fn_roMake();
+        m_fn_vStart();
+        roRace.m_fn_vOnFrame(HARNESS_STEP);
+        EXPECT_EQ(fnColumn(GAM_config_gene_i_start_picture_saved), roCase.m_iAfter) << roCase.m_iSetting << roCase.m_iBefore;
+        // Written once: a later 0 is not overwritten.
+        if (roCase.m_iAfter == 7)
+        {
+            fnSet(GAM_config_gene_i_start_picture_saved, 0);
+            roRace.m_fn_vOnFrame(HARNESS_STEP);
+            EXPECT_EQ(fnColumn(GAM_config_gene_i_start_picture_saved), 0);
+        }
+    }
+}
+
+TEST_F(NormalRaceTest, RolesBecomeTheirActionsAndActionsSteerTheRider)
+{
+    CRaceReports oReports;
+    CTestNormalRace& roRace = m_fn_roMake();
+    m_fn_vStart();
+    roRace.m_fn_vOnFrame(HARNESS_STEP);
+    IRS2_CAbstractCyclist* poRider = m_fn_roManager().m_fn_poGetManagedCyclist(0);
+    IRS2_CAbstractCyclist* poMate = m_fn_roManager().m_fn_poGetManagedCyclist(1);
+    struct SCase
+    {
+        int m_eRole;
+        bool m_bTarget;
+        int m_eAction;
+        int m_iWishMode;
+    };
+    const SCase aoCases[] = {
+        {eAI_Role_Attacker, false, eAI_Action_Attack, eSplineActorWish_Power},
+        {eAI_Role_Sprinter, false, eAI_Action_Sprint, eSplineActorWish_Power},
+        {eAI_Role_SlowDown, false, eAI_Action_SlowDown, eSplineActorWish_Power},
+        {eAI_Role_FollowPilote, true, eAI_Action_FollowPilote, eSplineActorWish_Follow},
+        {eAI_Role_FollowPilote, false, eAI_Action_AttackPosition, -1},
+        {eAI_Role_SprintAndFollow, false, eAI_Action_Sprint, eSplineActorWish_Power},
+        {eAI_Role_CantFollow, false, eAI_Action_CantFollow, eSplineActorWish_Power},
+        {eAI_Role_WFB, false, eAI_Action_WFB, eSplineActorWish_Power},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        poRider->m_fn_bSetRoleWithSlider(roCase.m_eRole, roCase.m_bTarget ? poMate : nullptr, 50.0f, 100.0f, 1.0f);
+        poRider->m_fn_vUpdateRole(10.0f);
+        ASSERT_EQ(poRider->m_fn_eGetRole(), roCase.m_eRole);
+        roRace.m_fn_vRoleToAction(poRider, HARNESS_STEP);
+        roRace.m_fn_vActionToSteering(poRider);
+        EXPECT_EQ(poRider->m_fn_eGetAction(), roCase.m_eAction) << roCase.m_eRole;
+        if (roCase.m_iWishMode >= 0)
+        {
+            EXPECT_EQ(poRider->m_fn_iGetWishMode(), roCase.m_iWishMode) << roCase.m_eRole;
+        }
+        if (roCase.m_eRole == eAI_Role_WFB)
+        {
+            EXPECT_FLOAT_EQ(poRider->m_fn_fGetWishPower(), IRS2_CAbstractCyclist_STOP_POWER);
+        }
+        else if (roCase.m_iWishMode == eSplineActorWish_Power)
+        {
+            EXPECT_FLOAT_EQ(poRider->m_fn_fGetWishPower(), poRider->m_fn_fGetEffortPower()) << roCase.m_eRole;
+        }
+    }
+    EXPECT_GE(oReports.m_fn_uiCount("target sucks!"), 1u);
+}
+
 // --- Time limits -------------------------------------------------------------------------------
 
 TEST_F(NormalRaceTest, TimeLimitsFollowTheWinnersSpeedAndTheRelief)

@@ -61,6 +61,10 @@ public:
     void m_fn_vSetEliminationTimeLimit(float _fLimit) { m_fEliminationTimeLimit = _fLimit; }
     // The race's end: who leaves the race (time cut or no finish).
     void m_fn_vRaceEnd();
+    // A rider's role turned into the action he rides (with the time since his team's last
+    // turn), and his action into the steering wish of his spline actor.
+    void m_fn_vRoleToAction(IRS2_CAbstractCyclist* _poCyclist, float _fDt);
+    void m_fn_vActionToSteering(IRS2_CAbstractCyclist* _poCyclist);
 
 protected:
     // The parts of the race kind as the base takes them.
@@ -86,8 +90,6 @@ private:
     void m_fn_vTacticsStep(const int* _piTeams, int _iNumTeams);
     void m_fn_vRoleToActionStep(const int* _piTeams, int _iNumTeams);
     void m_fn_vActionToSteeringStep(const int* _piTeams, int _iNumTeams);
-    void m_fn_vRoleToAction(IRS2_CAbstractCyclist* _poCyclist, float _fDt);
-    void m_fn_vActionToSteering(IRS2_CAbstractCyclist* _poCyclist);
     void m_fn_vEndOfRaceRoles();
     void m_fn_vFeed(IRS2_CAbstractCyclist* _poCyclist, float _fFinish);
     void m_fn_vRelayAccounting(float _fScaledDt);
