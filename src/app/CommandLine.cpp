@@ -203,6 +203,7 @@ App_SGameSwitches App_fnGetGameSwitchesOf(const App_SCommandLine& _roLine)
 {
     App_SGameSwitches oSwitches;
     oSwitches.m_bWeeklySave = _roLine.m_bWeeklySave;
+    oSwitches.m_bNoJournal = _roLine.m_bNoJournal;
     oSwitches.m_bLaunchDebugRace = _roLine.m_bLaunchDebugRace;
     oSwitches.m_bLadder = _roLine.m_bLadder;
     oSwitches.m_bMiniLadder = _roLine.m_bMiniLadder;

@@ -13,6 +13,8 @@ struct App_SGameSwitches
     bool m_bLadder = false;
     // "-miniladder": the ladder log is written even with fewer than four players.
     bool m_bMiniLadder = false;
+    // "-nojournal": the race reports no camera shot for the journal.
+    bool m_bNoJournal = false;
 };
 
 const App_SGameSwitches& App_fnGetGameSwitches();

@@ -67,6 +67,7 @@ IRS2_CAbstractRace::IRS2_CAbstractRace(const IRS2_SRaceArguments& _roArguments, 
       m_oLeftEdge(RACE_LEFT_EDGE_LINE),
       m_oRightEdge(RACE_RIGHT_EDGE_LINE),
       m_iSimulationOnly(_roArguments.m_iSimulationOnly),
+      m_poEventStack(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock}),
       m_poWind(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock}),
       m_poRain(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock}),
       m_poSnow(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock})
@@ -85,6 +86,7 @@ IRS2_CAbstractRace::IRS2_CAbstractRace(const IRS2_SRaceArguments& _roArguments, 
     m_poWind = IRS2_fnNewInBlock<IRS2_CWind>(m_oMemoryBlock, this);
     m_poRain = IRS2_fnNewInBlock<IRS2_CRain>(m_oMemoryBlock, this);
     m_poSnow = IRS2_fnNewInBlock<IRS2_CSnow>(m_oMemoryBlock, this);
+    m_poEventStack = IRS2_fnNewInBlock<IRS2_CEventStack>(m_oMemoryBlock, this);
 
     m_oFrameSlot.m_fn_vSetDelegate(this, &IRS2_CAbstractRace::m_fn_iOnFixedStep);
     Reg_fnConnect(GFOnFixedStep2(), &m_oFrameSlot);
@@ -101,6 +103,7 @@ IRS2_CAbstractRace::~IRS2_CAbstractRace()
     m_spCameraPacket.reset();
     m_poZoneTable.reset();
     m_poSoundEvents.reset();
+    m_poEventStack.reset();
     m_poWind.reset();
     m_poRain.reset();
     m_poSnow.reset();
@@ -236,14 +239,10 @@ void IRS2_CAbstractRace::m_fn_vOnFrame(float _fDt)
     m_fn_vUpdate(_fDt * m_fSpeedFactor);
     // The packets and the events age by the frame's own time, whatever the speed factor.
     m_fn_vSendPackets(_fDt);
+    if (m_poEventStack)
+        m_poEventStack->m_fn_vTick(_fDt);
     m_fn_vFlushEvents();
     m_iFirstFrame = 0;
-}
-
-void IRS2_CAbstractRace::m_fn_vFlushEvents()
-{
-    // The event stack and the game's event signals take the queue over with the in-race events.
-    m_iNumEvents = 0;
 }
 
 void IRS2_CAbstractRace::m_fn_vSendPackets(float _fDt)

@@ -20,6 +20,7 @@
 class CRaceSpline;
 class CRandomUnique;
 class CStageData;
+class DBS_CAccessor;
 class DBS_CDatabaseData;
 class GM2_CBonusSprint;
 class IRS2_CAbstractCyclist;
@@ -172,6 +173,15 @@ public:
     // Counts a flat tyre of the race.
     void m_fn_vCountFlatTire() { ++m_iNumFlatTires; }
     IRS2_CSoundEvents* m_fn_poGetSoundEvents() const { return m_poSoundEvents.get(); }
+    IRS2_CEventStack* m_fn_poGetEventStack() const { return m_poEventStack.get(); }
+    // The sound of an attack that the commentary plays when its message is released, -1 for
+    // none: only the road race comments attacks, and not once its finale is decided.
+    int m_fn_iGetAttackSubType(IRS2_CAbstractCyclist* _poAttacker);
+    // A commentary sound with a rider's id; unless forced, none once the head of the race has
+    // passed the finish.
+    void m_fn_vSendSoundEvent(int _iSound, int _bForce, int _iCyclistID);
+    // Whether the first rider of the last position sort has passed the finish.
+    bool m_fn_bIsHeadPastFinish() const;
 
     // The login check of a network client: a login of "GAM_user.game_sz_login" is admitted,
     // its key becoming the client's id.
@@ -230,6 +240,16 @@ public:
 
     // The game database, fetched under the database lock (null, reported, when there is none).
     static DBS_CDatabaseData* s_fn_poGetDatabase();
+
+    // --- End of the race --------------------------------------------------------------------
+    // Writes each managed rider's food use (body value 6) through an accessor on the rider
+    // table's food-use column, by the rider's key.
+    static void m_fn_vSetGreenForRecuperation(IRS2_CAbstractRace* _poRace, DBS_CAccessor* _poAccessor);
+    // The recuperation write every race kind runs when it stops.
+    void m_fn_vWriteRecuperation();
+    // Writes "./Gameplay/Log/InRaceCharacs.log": each managed rider's form, moral, day feeling
+    // and characteristics.
+    void m_fn_vWriteCharacteristicsLog();
 
     // --- Quick simulation (the registered IRS2_CQuickSimulator) -----------------------------
     // Whether the quick simulation covers this race (false, reported, when none is registered).
@@ -341,7 +361,7 @@ private:
     int m_iFirstFrame = 1;
     IRS2_CEvent m_aoEvents[MAX_EVENTS];
     int m_iNumEvents = 0;
-    IRS2_CEventStack* m_poEventStack = nullptr;
+    IRS2_TBlockPointer<IRS2_CEventStack> m_poEventStack;
     IRS2_SStageWeather m_oStageWeather;
     float m_fStageTimeGap = 0.0f;
     IRS2_TBlockPointer<IRS2_CWind> m_poWind;

@@ -216,6 +216,7 @@ void IRS2_CAbstractCyclist::m_fn_vReset()
     m_fActionTimer = m_fActionMinDuration = IRS2_CYCLIST_FOREVER;
     m_poActionTarget = nullptr;
     m_fAttackRepeatTimer = 0.0f;
+    m_fEscapeDistance = 0.0f;
     m_fCurrentPower = 0.0f;
     m_fCostFactor = 1.0f;
     m_fPlaceInGroupFactor = 1.0f;
@@ -384,7 +385,7 @@ void IRS2_CAbstractCyclist::m_fn_vSetAction(int _eAction, IRS2_CAbstractCyclist*
         m_fAttackRepeatTimer -= _fDt;
     else if (m_fAttackRepeatTimer < 0.0f && m_fn_fGetGapToGroupHead() <= CYCLIST_ATTACK_NEAR_HEAD && m_iGroupDistance >= 0)
     {
-        m_fn_vQueueEvent(IRS2_eEventType_Attack, -1, m_fn_iGetID());
+        m_fn_vQueueEvent(IRS2_eEventType_Attack, m_poRace ? m_poRace->m_fn_iGetAttackSubType(this) : -1, m_fn_iGetID());
         m_fAttackRepeatTimer = CYCLIST_ATTACK_REPEAT;
     }
 

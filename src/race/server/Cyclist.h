@@ -148,6 +148,9 @@ public:
     // --- Characteristics, day form and checkpoints -------------------------------------------
     // Draws the day feeling from the manager and scales the twelve effective values by it.
     void m_fn_vApplyDayFeelings();
+    // A fall hurt the rider: the handicap row of the injury replaces some of his values from
+    // now on, and the rider table keeps it.
+    void m_fn_vApplyInjury(int _iLevel);
     // The rider's classifications of the race as the database holds them before the stage.
     void m_fn_vReadRaceClassification();
     // Records the crossing of the next checkpoint when the new position is past it: its place
@@ -337,6 +340,9 @@ public:
     IRS2_CAbstractCyclist* m_fn_poGetRoleTarget() const { return m_poRoleTarget; }
     int m_fn_eGetAction() const { return m_eAction; }
     IRS2_CAbstractCyclist* m_fn_poGetActionTarget() const { return m_poActionTarget; }
+    // The action's value (its power, or the line it asks for) and its four distance parameters.
+    float m_fn_fGetActionValue() const { return m_fActionValue; }
+    float m_fn_fGetActionParam(int _iIndex) const { return m_afActionParams[_iIndex & 3]; }
     float m_fn_fGetActionTimer() const { return m_fActionTimer; }
     float m_fn_fGetActionMinDuration() const { return m_fActionMinDuration; }
     float m_fn_fGetAttackRepeatTimer() const { return m_fAttackRepeatTimer; }
@@ -387,7 +393,11 @@ public:
     void m_fn_vSetAttackTimer(float _fTimer) { m_fAttackTimer = _fTimer; }
     float m_fn_fGetSprintTimer() const { return m_fSprintTimer; }
     void m_fn_vSetSprintTimer(float _fTimer) { m_fSprintTimer = _fTimer; }
+    // The road this rider rode in breakaways ahead of the main group.
+    float m_fn_fGetEscapeDistance() const { return m_fEscapeDistance; }
+    void m_fn_vAddEscapeDistance(float _fDistance) { m_fEscapeDistance += _fDistance; }
     int m_fn_iGetProtectorCount() const { return m_iProtectorCount; }
+    void m_fn_vSetProtectorCount(int _iCount) { m_iProtectorCount = _iCount; }
     float m_fn_fGetProtectorTimer() const { return m_fProtectorTimer; }
     void m_fn_vSetProtectorTimer(float _fTimer) { m_fProtectorTimer = _fTimer; }
     // How many teammates protect this rider while his group protects him, kept with the timer.
@@ -560,6 +570,7 @@ private:
     float m_fSprintTimer = 0.0f;
     int m_iDuelLevel = 0;
     int m_iProtectorCount = 0;
+    float m_fEscapeDistance = 0.0f;
     int m_iNumProtectCyclists = 0;
     float m_fProtectorTimer = 0.0f;
     IRS2_CGroupMemoryNode* m_apoMemoryGroup[eMemoryGroupType_Count] = {};

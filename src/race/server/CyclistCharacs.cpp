@@ -217,6 +217,17 @@ void IRS2_CAbstractCyclist::m_fn_vInitFromDatabase(int _iCyclistID, int _iStageI
         m_fn_vApplyOverrideRow(poDatabase);
 }
 
+void IRS2_CAbstractCyclist::m_fn_vApplyInjury(int _iLevel)
+{
+    DBS_CDatabaseData* poDatabase = IRS2_CAbstractRace::s_fn_poGetDatabase();
+    if (!poDatabase)
+        return;
+    poDatabase->Join(DYN_cyclist_fkIDhandicap)->iSet(EROW_Key, m_oIdentity.m_iID, _iLevel);
+    m_iOverrideRow = _iLevel;
+    if (m_iOverrideRow != 0)
+        m_fn_vApplyOverrideRow(poDatabase);
+}
+
 void IRS2_CAbstractCyclist::m_fn_vApplyDayFeelings()
 {
     VZ_ASSERT(m_iDayFeelings==0, "Error: Day Feelings already initialized!!");

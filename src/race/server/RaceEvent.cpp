@@ -1,4 +1,4 @@
-// In-race events.
+// In-race events: positions in 16.16 fixed point.
 #include "race/server/RaceEvent.h"
 
 #include "core/basic/Assert.h"
@@ -11,3 +11,4 @@ std::int32_t fn_iMake1616Fromf32(float _fValue)
     const float fFraction = _fValue - static_cast<float>(iWhole);
     return iWhole * 65536 + static_cast<std::int32_t>(fFraction * 65536.0f);
 }
+

@@ -1,10 +1,13 @@
-// IRS2_CEvent: one in-race event of the current frame (an attack, a fall, a flat tyre, an
-// abandon...), queued on the race and handed over at the end of the frame.
+// In-race events: IRS2_CEvent, one event of the current frame (an attack, a fall, a flat tyre,
+// an abandon...), queued on the race and handed over at the end of the frame; and
+// IRS2_CEventStack, which gathers the attacks and the falls that happen together at one place
+// and tells the game about them once, four seconds after the first.
 #pragma once
 
 #include <cstdint>
 
 class IRS2_CAbstractCyclist;
+class IRS2_CAbstractRace;
 
 // Event types are below this.
 constexpr int InRaceServer_eEventNumber = 21;
@@ -19,7 +22,13 @@ enum IRS2_EEventType
     IRS2_eEventType_Fall = 4,
     IRS2_eEventType_Checkpoint = 7,
     IRS2_eEventType_Bus = 8,
+    IRS2_eEventType_TimeTrialCyclist = 11,
+    IRS2_eEventType_TeamTimeTrialTeam = 12,
     IRS2_eEventType_FlatTire = 14,
+    IRS2_eEventType_SeveralFalls = 16,
+    IRS2_eEventType_SeveralAttacks = 17,
+    IRS2_eEventType_TimeTrialRace = 18,
+    IRS2_eEventType_LeadOutLost = 19,
     IRS2_eEventType_WarnRaton = 20,
 };
 
@@ -36,4 +45,62 @@ struct IRS2_CEvent
     std::int32_t m_iNumArguments = 0;
     // The sound event played when the event is released, or -1.
     std::int32_t m_iSubType = -1;
+};
+
+// What the game receives of an event through SendEvent2Signal: 25 values of 32 bits.
+class IRS2_CEventStackEntry
+{
+public:
+    static constexpr int s_iMaxCyclistIDs = 7;
+
+    // 16.16 position of the first event.
+    std::int32_t m_iPosition = 0;
+    // Stack clock when the entry was created.
+    float m_fTime = 0.0f;
+    std::int32_t m_iOccurrences = 0;
+    std::int32_t m_iType = 0;
+    std::int32_t m_iFirstCyclistID = 0;
+    // The riders the message names.
+    std::int32_t m_aiCyclistIDs[s_iMaxCyclistIDs] = {};
+    std::int32_t m_iNumCyclistIDs = 0;
+    std::int32_t m_iSubType = -1;
+    std::int32_t m_aiArguments[IRS2_EVENT_MAX_ARGUMENTS] = {};
+    std::int32_t m_iNumArguments = 0;
+};
+static_assert(sizeof(IRS2_CEventStackEntry) == 25 * 4, "an event record is 25 values of 32 bits");
+
+class IRS2_CEventStack
+{
+public:
+    static constexpr int s_iNumLists = 2;
+    static constexpr int s_iNumEntries = 180;
+    // Events merge into an entry of this age at most, this close (spline units).
+    static constexpr float s_fMergeTime = 4.0f;
+    static constexpr float s_fMergeDistance = 30.0f;
+    // An entry is released at this age.
+    static constexpr float s_fReleaseAge = 4.0f;
+
+    explicit IRS2_CEventStack(IRS2_CAbstractRace* _poRace) : m_poRace(_poRace) {}
+
+    // Merges an attack or a fall into a recent entry at its place, or opens an entry for it;
+    // true when it was taken.
+    bool m_fn_bAdd(const IRS2_CEvent& _roEvent);
+    // Ages the entries; those four seconds old are told to the game and freed.
+    void m_fn_vTick(float _fDt);
+
+    float m_fn_fGetClock() const { return m_fClock; }
+    int m_fn_iGetNumEntries(int _iList) const { return m_aiNumEntries[_iList]; }
+    const IRS2_CEventStackEntry& m_fn_roGetEntry(int _iList, int _iIndex) const { return m_aaoEntries[_iList][_iIndex]; }
+
+private:
+    // Names the rider in the entry's message when he is one the game names.
+    void m_fn_vAddCyclistID(IRS2_CEventStackEntry& _roEntry, IRS2_CAbstractCyclist* _poCyclist) const;
+    void m_fn_vRelease(int _iList, int _iIndex);
+
+    IRS2_CEventStackEntry m_aaoEntries[s_iNumLists][s_iNumEntries];
+    // Whether an entry is in use: an entry opened while the clock still reads 0 is in use too.
+    bool m_aabInUse[s_iNumLists][s_iNumEntries] = {};
+    int m_aiNumEntries[s_iNumLists] = {};
+    float m_fClock = 0.0f;
+    IRS2_CAbstractRace* m_poRace;
 };

@@ -30,8 +30,6 @@ const float g_aafTypeWeight[eSplineActorType_Count][eSplineActorType_Count] = {
 constexpr float SPLINEACTOR_BORDER_GAP = 200.0f;
 // Offsets beyond this are no contact at all.
 constexpr float SPLINEACTOR_CONTACT_REACH = 100.0f;
-// Actors this far apart along the road are never in contact.
-constexpr float SPLINEACTOR_CONTACT_SPAN = 8.0f;
 // The bound every push is checked against.
 constexpr float SPLINEACTOR_MAX_FORCE = 10000.0f;
 
@@ -242,12 +240,24 @@ float IRS2_CSplineActor::s_fn_fGetRoadWidth(float _fPosition)
     return s_poSpline ? s_poSpline->fnGetRoadWidth(_fPosition) : 0.0f;
 }
 
+float IRS2_CSplineActor::m_fn_fGetRoadWidthHere() const
+{
+    // Asked for every pair of a tick: the width of the last place is kept.
+    if (m_fWidthPosition != m_fSplinePosition || m_poWidthSpline != s_poSpline)
+    {
+        m_fWidthPosition = m_fSplinePosition;
+        m_poWidthSpline = s_poSpline;
+        m_fWidthHere = s_fn_fGetRoadWidth(m_fSplinePosition);
+    }
+    return m_fWidthHere;
+}
+
 void IRS2_CSplineActor::m_fn_vComputeRelativePosition(IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat) const
 {
     if (!m_fn_bIsBorder() && !_poOther->m_fn_bIsBorder())
     {
         *_pfLong = _poOther->m_fSplinePosition - m_fSplinePosition;
-        *_pfLat = (_poOther->m_fLine - m_fLine) * s_fn_fGetRoadWidth(m_fSplinePosition);
+        *_pfLat = (_poOther->m_fLine - m_fLine) * m_fn_fGetRoadWidthHere();
     }
     else if (m_fn_bIsBorder())
     {
@@ -256,7 +266,7 @@ void IRS2_CSplineActor::m_fn_vComputeRelativePosition(IRS2_CSplineActor* _poOthe
         if (_poOther->m_fn_bIsBorder())
             *_pfLat = _poOther->m_fLine > m_fLine ? SPLINEACTOR_BORDER_GAP : -SPLINEACTOR_BORDER_GAP;
         else
-            *_pfLat = (_poOther->m_fLine - m_fLine) * s_fn_fGetRoadWidth(_poOther->m_fSplinePosition);
+            *_pfLat = (_poOther->m_fLine - m_fLine) * _poOther->m_fn_fGetRoadWidthHere();
     }
     else
     {

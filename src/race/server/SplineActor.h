@@ -48,6 +48,8 @@ constexpr float SPLINEACTOR_NO_NEIGHBOUR_DISTANCE = 200.0f;
 constexpr float SPLINEACTOR_NO_CONTACT = 40000.0f;
 // An actor nearer than this (squared contact distance) may become a neighbour.
 constexpr float SPLINEACTOR_NEIGHBOUR_RANGE = 64.0f;
+// Actors farther apart along the road than this are never in contact.
+constexpr float SPLINEACTOR_CONTACT_SPAN = 8.0f;
 
 class IRS2_CSplineActorTable
 {
@@ -214,6 +216,8 @@ private:
     void m_fn_vComputeRelativePosition(IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat) const;
     // The road width at a position (0 without a spline).
     static float s_fn_fGetRoadWidth(float _fPosition);
+    // The road width at the actor's own place.
+    float m_fn_fGetRoadWidthHere() const;
     static bool s_fn_bIsValidQuadrant(int _iQuadrant);
 
     float m_fExtentLine1 = 0.0f;
@@ -235,6 +239,9 @@ private:
     float m_fWishLatOffset = 0.0f;
     float m_fWishLongDeadZone = 0.0f;
     float m_fWishLatDeadZone = 0.0f;
+    mutable float m_fWidthPosition = -1.0f;
+    mutable float m_fWidthHere = 0.0f;
+    mutable const CRaceSpline* m_poWidthSpline = nullptr;
     // The table the actor registered with; null once it is gone.
     IRS2_CSplineActorTable* m_poTable = nullptr;
 };
