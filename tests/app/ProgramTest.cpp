@@ -4,6 +4,7 @@
 #include "database/DatabaseData.h"
 #include "database/Row.h"
 #include "database/TableData.h"
+#include "support/CommandRun.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -24,34 +25,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SRun
-{
-    int m_iExitCode = -1;
-    std::string m_strOutput;
-};
-
 class ProgramTest : public ::testing::Test
 {
 protected:
     // Runs the program with the profile under ./xdg, the given script folder and installation,
     // after the shell commands of _strBefore (limits for the program).
-    SRun m_fn_oRun(const std::string& _strArguments = "", const std::string& _strScripts = VZV_SCRIPTS_DIR,
-                   const std::string& _strInstall = VZV_GAME_DIR, const std::string& _strBefore = "")
+    SCommandRun m_fn_oRun(const std::string& _strArguments = "", const std::string& _strScripts = VZV_SCRIPTS_DIR,
+                          const std::string& _strInstall = VZV_GAME_DIR, const std::string& _strBefore = "")
     {
         const std::string strCommand = _strBefore + " XDG_DATA_HOME='" + (fs::current_path() / "xdg").string() +
                                        "' VZV_INSTALL_DIR='" + _strInstall + "' VZV_SCRIPTS_DIR='" + _strScripts +
-                                       "' timeout 300 '" VZV_PROGRAM "' " + _strArguments + " 2>&1";
-        SRun oRun;
-        std::FILE* pOutput = popen(strCommand.c_str(), "r");
-        if (pOutput == nullptr)
-            return oRun;
-        char acBuffer[4096];
-        std::size_t uiRead;
-        while ((uiRead = std::fread(acBuffer, 1, sizeof acBuffer, pOutput)) > 0)
-            oRun.m_strOutput.append(acBuffer, uiRead);
-        const int iStatus = pclose(pOutput);
-        oRun.m_iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-        return oRun;
+                                       "' timeout 300 '" VZV_PROGRAM "' " + _strArguments;
+        return fnRunCommand(strCommand);
     }
 
     static std::string fnProfile(const std::string& _strFile) { return (fs::current_path() / "xdg/Vazuvav" / _strFile).string(); }
@@ -105,7 +90,7 @@ protected:
 
 TEST_F(ProgramTest, APlayOfTheSampleDataEndsCleanlyAndSavesTheLocalDatabase)
 {
-    const SRun oRun = m_fn_oRun("-noassert");
+    const SCommandRun oRun = m_fn_oRun("-noassert");
     ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("| 9 riders in 3 teams"), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("| client got: hello back from the server"), std::string::npos) << oRun.m_strOutput;
@@ -137,7 +122,7 @@ TEST_F(ProgramTest, TheSecondRunLoadsTheCompiledScriptsAndTheSavedDatabase)
 {
     ASSERT_EQ(m_fn_oRun().m_iExitCode, 0);
     const auto oCompiled = fs::last_write_time(fnProfile("ORV.cxe"));
-    const SRun oRun = m_fn_oRun();
+    const SCommandRun oRun = m_fn_oRun();
     ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_EQ(fs::last_write_time(fnProfile("ORV.cxe")), oCompiled);
     EXPECT_EQ(fnSavedScore(), 240);
@@ -145,7 +130,7 @@ TEST_F(ProgramTest, TheSecondRunLoadsTheCompiledScriptsAndTheSavedDatabase)
 
 TEST_F(ProgramTest, WithNeitherScriptsNorACompiledFileThereIsNothingToRun)
 {
-    const SRun oRun = m_fn_oRun("", (fs::current_path() / "no-scripts").string());
+    const SCommandRun oRun = m_fn_oRun("", (fs::current_path() / "no-scripts").string());
     EXPECT_EQ(oRun.m_iExitCode, 1);
     EXPECT_NE(oRun.m_strOutput.find("none: nothing to run"), std::string::npos) << oRun.m_strOutput;
 }
@@ -156,7 +141,7 @@ TEST_F(ProgramTest, ADamagedLocalDatabaseFallsBackToItsBackup)
     fs::copy_file(fnProfile("Local.cdb"), fnProfile("Local.cdb~"));
     std::ofstream(fnProfile("Local.cdb"), std::ios::binary | std::ios::trunc) << "not a database";
 
-    const SRun oRun = m_fn_oRun();
+    const SCommandRun oRun = m_fn_oRun();
     EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("local database damaged: its backup was loaded"), std::string::npos) << oRun.m_strOutput;
     EXPECT_EQ(fnSavedScore(), 240);
@@ -176,7 +161,7 @@ TEST_F(ProgramTest, ALocalDatabaseOneByteShortKeepsItsRowsAndIsNeverSavedOverByL
     // With a backup: its rows come back, and the damaged file is kept.
     std::ofstream(fnProfile("Local.cdb~"), std::ios::binary) << strWhole;
     fnCutTheFile();
-    SRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall);
+    SCommandRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall);
     EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_EQ(fnSavedScore(), 360);
     EXPECT_EQ(fnRead(fnProfile("Local.cdb.damaged")), strShort);
@@ -210,7 +195,7 @@ TEST_F(ProgramTest, ADamagedLocalDatabaseWithoutBackupIsSaidAndEndsInAnError)
     ASSERT_EQ(m_fn_oRun().m_iExitCode, 0);
     std::ofstream(fnProfile("Local.cdb"), std::ios::binary | std::ios::trunc) << "not a database";
 
-    const SRun oRun = m_fn_oRun();
+    const SCommandRun oRun = m_fn_oRun();
     EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("local database missing or damaged"), std::string::npos) << oRun.m_strOutput;
 }
@@ -240,7 +225,7 @@ TEST_F(ProgramTest, AFullDiskLoadsTheDatabaseAndLeavesItAsItWasWhenTheSaveFails)
 
     // No file of the program may grow beyond 100 to 200 kB (512 or 1024-byte blocks,
     // whichever the shell counts): a disk that is full.
-    const SRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, VZV_GAME_DIR, "ulimit -f 200; trap '' XFSZ;");
+    const SCommandRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, VZV_GAME_DIR, "ulimit -f 200; trap '' XFSZ;");
     EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("local database loaded"), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("240 points: local database NOT saved"), std::string::npos) << oRun.m_strOutput;
@@ -291,7 +276,7 @@ TEST_F(ProgramTest, TheNextStartRemovesWhatKilledSavesLeftAndNothingElse)
         std::ofstream(fnProfile(rstrName)) << "half a save";
     std::ofstream(fnProfile(strLiveFile)) << "a save going on";
 
-    const SRun oRun = m_fn_oRun();
+    const SCommandRun oRun = m_fn_oRun();
     EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     for (const std::string& rstrName : astrStale)
         EXPECT_FALSE(fs::exists(fnProfile(rstrName))) << rstrName;
@@ -307,7 +292,7 @@ TEST_F(ProgramTest, ASecondProgramOnTheProfileSaysItIsInUseAndChangesNothing)
     const int iLock = open(fnProfile("Vazuvav.lock").c_str(), O_RDWR);
     ASSERT_GE(iLock, 0);
     ASSERT_EQ(flock(iLock, LOCK_EX | LOCK_NB), 0);
-    const SRun oRun = m_fn_oRun();
+    const SCommandRun oRun = m_fn_oRun();
     close(iLock);
     EXPECT_NE(oRun.m_iExitCode, 0);
     EXPECT_NE(oRun.m_strOutput.find("is in use by another program"), std::string::npos) << oRun.m_strOutput;
@@ -323,7 +308,7 @@ TEST_F(ProgramTest, PipesInPlaceOfTheProfilesFilesAreSkippedNotWaitedOn)
         fs::remove(fnProfile(szFile));
         ASSERT_EQ(mkfifo(fnProfile(szFile).c_str(), 0600), 0);
     }
-    const SRun oRun = m_fn_oRun("-noassert");
+    const SCommandRun oRun = m_fn_oRun("-noassert");
     EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("the shipped copy was loaded"), std::string::npos) << oRun.m_strOutput;
     // Both were written again as files.
@@ -338,7 +323,7 @@ TEST_F(ProgramTest, WithoutAProfileNothingRunsAndTheInstallationIsNotWritten)
     const std::map<std::string, std::string> oBefore = fnFolderContent(strInstall);
     // The data folder is a file: no profile can be made under it.
     std::ofstream("xdg") << "not a folder";
-    const SRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall);
+    const SCommandRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, strInstall);
     EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("cannot be made: nothing was run"), std::string::npos) << oRun.m_strOutput;
     EXPECT_TRUE(fnFolderContent(strInstall) == oBefore);
@@ -346,7 +331,7 @@ TEST_F(ProgramTest, WithoutAProfileNothingRunsAndTheInstallationIsNotWritten)
 
 TEST_F(ProgramTest, WithoutItsInstallationFolderNothingRunsAndNothingIsWritten)
 {
-    const SRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, (fs::current_path() / "no-installation").string());
+    const SCommandRun oRun = m_fn_oRun("", VZV_SCRIPTS_DIR, (fs::current_path() / "no-installation").string());
     EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("no-installation/ cannot be found: nothing was run"), std::string::npos) << oRun.m_strOutput;
     EXPECT_TRUE(fs::is_empty(fs::current_path()));
@@ -358,7 +343,7 @@ TEST_F(ProgramTest, AScriptFaultIsCountedAndEndsInAnError)
     std::ofstream("faulty/tq.cnd") << "func i32x deeper(i32x n) { return deeper(n + 1); }\n"
                                       "export func void DI5Constructor(i32x a, i32x b, i32x c, szx d, szx e, i32x f)\n"
                                       "{ deeper(0); }\n";
-    const SRun oRun = m_fn_oRun("", (fs::current_path() / "faulty").string());
+    const SCommandRun oRun = m_fn_oRun("", (fs::current_path() / "faulty").string());
     EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("script calls abandoned"), std::string::npos) << oRun.m_strOutput;
 }
@@ -367,7 +352,7 @@ TEST_F(ProgramTest, SourcesWithAnErrorAreSaidAndNothingRuns)
 {
     fs::create_directories("broken");
     std::ofstream("broken/tq.cnd") << "export func void DI5Constructor( {\n";
-    const SRun oRun = m_fn_oRun("-noassert", (fs::current_path() / "broken").string());
+    const SCommandRun oRun = m_fn_oRun("-noassert", (fs::current_path() / "broken").string());
     EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("nothing to run"), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(fnRead(fnProfile("Vazuvav.log")).find("error ["), std::string::npos);
@@ -408,7 +393,7 @@ TEST_F(ProgramTest, RunsWithOneSeedLeaveByteIdenticalDatabases)
         else
             unsetenv("VZV_SEED");
         fs::remove_all("xdg");
-        const SRun oRun = m_fn_oRun(_szArguments, (fs::current_path() / "seeded").string());
+        const SCommandRun oRun = m_fn_oRun(_szArguments, (fs::current_path() / "seeded").string());
         EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
         EXPECT_NE(oRun.m_strOutput.find(std::string("  seed       ") + _szSeed + "\n"), std::string::npos) << oRun.m_strOutput;
         unsetenv("VZV_SEED");
@@ -466,7 +451,7 @@ export func void DI5Constructor(i32x network, i32x host, i32x port, szx joinAddr
 }
 export func void DI5Destructor() { DeleteComponent(gEvents); }
 )";
-    const SRun oRun = m_fn_oRun("-noassert", (fs::current_path() / "open").string());
+    const SCommandRun oRun = m_fn_oRun("-noassert", (fs::current_path() / "open").string());
     EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_EQ(oRun.m_strOutput.find("LeakSanitizer"), std::string::npos) << oRun.m_strOutput;
     // Each was destroyed, which its statistics in the run log tell: the two ends of the local

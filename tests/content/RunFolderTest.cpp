@@ -10,6 +10,7 @@
 #include "manager/results/BonusSprint.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
+#include "support/CommandRun.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -69,26 +69,6 @@ std::map<std::string, std::string> fnFiles(const std::string& _strFolder)
     return oFiles;
 }
 
-struct SRun
-{
-    int m_iStatus = -1;
-    std::string m_strOutput;
-};
-
-SRun fnRun(const std::string& _strCommand)
-{
-    SRun oRun;
-    std::FILE* pOutput = popen(("(" + _strCommand + ") 2>&1").c_str(), "r");
-    if (pOutput == nullptr)
-        return oRun;
-    char acBuffer[4096];
-    std::size_t uiRead;
-    while ((uiRead = std::fread(acBuffer, 1, sizeof acBuffer, pOutput)) > 0)
-        oRun.m_strOutput.append(acBuffer, uiRead);
-    const int iStatus = pclose(pOutput);
-    oRun.m_iStatus = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-    return oRun;
-}
 
 std::string fnQuote(const std::string& _strText)
 {
@@ -98,13 +78,13 @@ std::string fnQuote(const std::string& _strText)
 // The build's steps from the sources to the shipped databases, into a run folder, stopping at
 // the first that fails: the reference data checked against the schema, the assembly of the
 // reference data and the generated folders, its build, the export.
-SRun fnMakeDatabases(const std::string& _strContent, const std::string& _strGenerated, const std::string& _strRunFolder)
+SCommandRun fnMakeDatabases(const std::string& _strContent, const std::string& _strGenerated, const std::string& _strRunFolder)
 {
     const std::string strSchema = fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/db/schema");
     const std::string strWorking = fs::absolute("working").string();
     const std::string strTables = fs::absolute("schema-tables").string();
     fs::create_directories(_strRunFolder + "/Database");
-    return fnRun(fnQuote(VZDB_PATH) + " build " + fnQuote(_strContent) + " Content.cdb --schema " + strSchema + " && " +
+    return fnRunCommand(fnQuote(VZDB_PATH) + " build " + fnQuote(_strContent) + " Content.cdb --schema " + strSchema + " && " +
                  fnQuote(VZSCHEMA_PATH) + " tables " + strSchema + " " + fnQuote(strTables) + " && " + fnQuote(VZV_CMAKE) +
                  " -DSCHEMA_TABLES=" + fnQuote(strTables) + " -DOUTPUT=" + fnQuote(strWorking) + " " +
                  fnQuote("-DSOURCES=" + _strContent + "|" + _strGenerated) + " -P " +
@@ -175,8 +155,8 @@ TEST(RunFolder, HoldsItsFoldersTheDataFoldersAndTheSeasonsStageFiles)
 
 TEST(WorkingDatabase, ItsDumpIsTheAssembledSourcesByteForByte)
 {
-    const SRun oDump = fnRun(fnQuote(VZDB_PATH) + " dump " + fnQuote(g_strRunFolder + "/Database/DatabaseTemp.cdb") + " dumped");
-    ASSERT_EQ(oDump.m_iStatus, 0) << oDump.m_strOutput;
+    const SCommandRun oDump = fnRunCommand(fnQuote(VZDB_PATH) + " dump " + fnQuote(g_strRunFolder + "/Database/DatabaseTemp.cdb") + " dumped");
+    ASSERT_EQ(oDump.m_iExitCode, 0) << oDump.m_strOutput;
     const std::map<std::string, std::string> oDumped = fnFiles("dumped");
     const std::map<std::string, std::string> oAssembled = fnFiles(g_strDataBuild + "/working");
     ASSERT_FALSE(oAssembled.empty());
@@ -319,14 +299,14 @@ TEST(ShippedDatabases, TheSameSeedsAndSourcesGiveTheSameFilesByteForByte)
                                  " --size full --content " + fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/db/content") +
                                  " world-full && " + fnQuote(VZROUTE_PATH) + " generate --seed " VZV_CALENDAR_SEED " --calendar " +
                                  fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/db/calendar") + " --world world-full calendar";
-    const SRun oDraws = fnRun(strDraws);
-    ASSERT_EQ(oDraws.m_iStatus, 0) << oDraws.m_strOutput;
+    const SCommandRun oDraws = fnRunCommand(strDraws);
+    ASSERT_EQ(oDraws.m_iExitCode, 0) << oDraws.m_strOutput;
     EXPECT_TRUE(fnFiles("world-full") == fnFiles(g_strDataBuild + "/world-full"));
     EXPECT_TRUE(fnFiles("calendar") == fnFiles(g_strDataBuild + "/calendar"));
 
     const std::string strHere = fs::current_path().string();
-    const SRun oMake = fnMakeDatabases(g_strContent, strHere + "/world-full|" + strHere + "/calendar", strHere + "/again");
-    ASSERT_EQ(oMake.m_iStatus, 0) << oMake.m_strOutput;
+    const SCommandRun oMake = fnMakeDatabases(g_strContent, strHere + "/world-full|" + strHere + "/calendar", strHere + "/again");
+    ASSERT_EQ(oMake.m_iExitCode, 0) << oMake.m_strOutput;
     for (const char* szFile : g_aszDatabases)
         EXPECT_TRUE(fnRead("again/" + std::string(szFile)) == fnRead(g_strRunFolder + "/" + szFile)) << szFile;
 }
@@ -363,23 +343,23 @@ TEST(ShippedDatabases, ABadSourceStopsTheBuildWithItsNameAndTheRunFoldersDatabas
         SCOPED_TRACE(roCase.m_szName);
         fs::remove_all("content");
         fs::copy(g_strContent, "content");
-        ASSERT_EQ(fnRun(std::string("cd content && ") + roCase.m_szBreak).m_iStatus, 0);
-        const SRun oMake = fnMakeDatabases(fs::absolute("content").string(), g_strGenerated, fs::absolute("run").string());
-        EXPECT_NE(oMake.m_iStatus, 0);
+        ASSERT_EQ(fnRunCommand(std::string("cd content && ") + roCase.m_szBreak).m_iExitCode, 0);
+        const SCommandRun oMake = fnMakeDatabases(fs::absolute("content").string(), g_strGenerated, fs::absolute("run").string());
+        EXPECT_NE(oMake.m_iExitCode, 0);
         EXPECT_NE(oMake.m_strOutput.find(roCase.m_szNamed), std::string::npos) << oMake.m_strOutput;
         EXPECT_TRUE(fnFiles("run") == oBefore);
     }
     // The sources as they are make the same databases.
-    const SRun oMake = fnMakeDatabases(g_strContent, g_strGenerated, fs::absolute("run").string());
-    ASSERT_EQ(oMake.m_iStatus, 0) << oMake.m_strOutput;
+    const SCommandRun oMake = fnMakeDatabases(g_strContent, g_strGenerated, fs::absolute("run").string());
+    ASSERT_EQ(oMake.m_iExitCode, 0) << oMake.m_strOutput;
     EXPECT_TRUE(fnFiles("run") == oBefore);
 }
 
 TEST(ShippedDatabases, TheExportOfAFolderWithoutAWorkingDatabaseWritesNothing)
 {
     fs::create_directories("empty/Database");
-    const SRun oShip = fnRun(fnQuote(VZWORLD_PATH) + " ship empty");
-    EXPECT_EQ(oShip.m_iStatus, 1);
+    const SCommandRun oShip = fnRunCommand(fnQuote(VZWORLD_PATH) + " ship empty");
+    EXPECT_EQ(oShip.m_iExitCode, 1);
     EXPECT_NE(oShip.m_strOutput.find("DatabaseTemp.cdb: cannot be loaded"), std::string::npos) << oShip.m_strOutput;
     EXPECT_TRUE(fnFiles("empty").empty());
 }
@@ -392,10 +372,10 @@ TEST(RunFolder, AProgramWithLocalDataInACopyUsesTheCopysLocalDatabaseAndWritesNo
     const int iScore = fnLocal().GetIntData("DYN_team.score_i_UCI", EROW_Key, 1);
 
     // Started from another folder, with the installation given relative to it.
-    const SRun oRun = fnRun("cd elsewhere && XDG_DATA_HOME=" + fnQuote(fs::absolute("xdg").string()) +
+    const SCommandRun oRun = fnRunCommand("cd elsewhere && XDG_DATA_HOME=" + fnQuote(fs::absolute("xdg").string()) +
                             " VZV_INSTALL_DIR=../install VZV_SCRIPTS_DIR=" + fnQuote(VZV_SCRIPTS_DIR) + " timeout 300 " +
                             fnQuote(VZV_PROGRAM) + " -localdata -noassert");
-    ASSERT_EQ(oRun.m_iStatus, 0) << oRun.m_strOutput;
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("| 10 riders in " + std::to_string(fnKeys(fnLocal(), "DYN_team").size()) + " teams"),
               std::string::npos)
         << oRun.m_strOutput;
@@ -418,10 +398,10 @@ TEST(RunFolder, AProgramWithAProfileGetsTheShippedFilesAndLeavesTheRunFolderAsIt
 {
     fs::copy(g_strRunFolder, "install", fs::copy_options::recursive);
     const std::map<std::string, std::string> oInstall = fnFiles("install");
-    const SRun oRun = fnRun("XDG_DATA_HOME=" + fnQuote(fs::absolute("xdg").string()) + " VZV_INSTALL_DIR=" +
+    const SCommandRun oRun = fnRunCommand("XDG_DATA_HOME=" + fnQuote(fs::absolute("xdg").string()) + " VZV_INSTALL_DIR=" +
                             fnQuote(fs::absolute("install").string()) + " VZV_SCRIPTS_DIR=" + fnQuote(VZV_SCRIPTS_DIR) +
                             " timeout 300 " + fnQuote(VZV_PROGRAM) + " -noassert");
-    ASSERT_EQ(oRun.m_iStatus, 0) << oRun.m_strOutput;
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("| 10 riders in "), std::string::npos) << oRun.m_strOutput;
     // The profile holds the shipped local database's pristine copy and the shipped options.
     EXPECT_TRUE(fnRead("xdg/Vazuvav/OriginalLocal.cdb") == oInstall.at("UserHome/AppData/Local.cdb"));
