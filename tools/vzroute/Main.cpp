@@ -5,6 +5,7 @@
 //
 // README.md tells what the outlines hold and what is made of them.
 #include "RouteGenerator.h"
+#include "ToolOptions.h"
 
 #include <charconv>
 #include <cstdio>
@@ -30,23 +31,9 @@ int main(int _iArgc, char** _aszArgv)
     std::string strCalendar = VZROUTE_CALENDAR;
     std::string strWorld;
     std::string strFolder;
-    for (std::size_t i = 1; i < oArgs.size(); ++i)
-    {
-        std::string* pstrValue = oArgs[i] == "--seed"       ? &strSeed
-                                 : oArgs[i] == "--calendar" ? &strCalendar
-                                 : oArgs[i] == "--world"    ? &strWorld
-                                                            : nullptr;
-        if (pstrValue != nullptr)
-        {
-            if (i + 1 >= oArgs.size() || oArgs[i + 1].empty())
-                return fnUsage();
-            *pstrValue = oArgs[++i];
-        }
-        else if (strFolder.empty() && !oArgs[i].empty() && oArgs[i][0] != '-')
-            strFolder = oArgs[i];
-        else
-            return fnUsage();
-    }
+    if (!Vzdb_fnReadToolOptions(oArgs, 1, {{"--seed", &strSeed}, {"--calendar", &strCalendar}, {"--world", &strWorld}}, {},
+                                &strFolder))
+        return fnUsage();
     std::uint32_t uiSeed = 0;
     const char* szEnd = strSeed.data() + strSeed.size();
     const auto oResult = std::from_chars(strSeed.data(), szEnd, uiSeed);

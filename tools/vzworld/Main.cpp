@@ -8,6 +8,7 @@
 //   vzworld ship <run folder>
 //
 // README.md tells what the world holds and how a configuration file changes it.
+#include "ToolOptions.h"
 #include "WorldGenerator.h"
 #include "WorldProfiles.h"
 #include "WorldShip.h"
@@ -86,34 +87,18 @@ int main(int _iArgc, char** _aszArgv)
     std::string strRiders;
     std::string strTypes;
     std::string strLevel;
-    for (std::size_t i = 1; i < oArgs.size(); ++i)
-    {
-        if (oArgs[i] == "--profiles")
-        {
-            bProfiles = true;
-            continue;
-        }
-        std::string* pstrValue = oArgs[i] == "--seed"      ? &strSeed
-                                 : oArgs[i] == "--teams"   ? &strTeams
-                                 : oArgs[i] == "--riders"  ? &strRiders
-                                 : oArgs[i] == "--types"   ? &strTypes
-                                 : oArgs[i] == "--level"   ? &strLevel
-                                 : oArgs[i] == "--year"    ? &strYear
-                                 : oArgs[i] == "--size"    ? &strSize
-                                 : oArgs[i] == "--config"  ? &strConfig
-                                 : oArgs[i] == "--content" ? &strContent
-                                                           : nullptr;
-        if (pstrValue != nullptr)
-        {
-            if (i + 1 >= oArgs.size() || oArgs[i + 1].empty())
-                return fnUsage();
-            *pstrValue = oArgs[++i];
-        }
-        else if (strFolder.empty() && !oArgs[i].empty() && oArgs[i][0] != '-')
-            strFolder = oArgs[i];
-        else
-            return fnUsage();
-    }
+    if (!Vzdb_fnReadToolOptions(oArgs, 1,
+                                {{"--seed", &strSeed},
+                                 {"--teams", &strTeams},
+                                 {"--riders", &strRiders},
+                                 {"--types", &strTypes},
+                                 {"--level", &strLevel},
+                                 {"--year", &strYear},
+                                 {"--size", &strSize},
+                                 {"--config", &strConfig},
+                                 {"--content", &strContent}},
+                                {{"--profiles", &bProfiles}}, &strFolder))
+        return fnUsage();
     if (bProfiles)
     {
         // The profiles world has no year, size or configuration file of its own.
