@@ -6,6 +6,7 @@
 
 #include "core/basic/Options.h"
 #include "manager/transfer/Process_Transfer_IA.h"
+#include "manager/transfer/RenewalOffers.h"
 #include "manager/transfer/TransferPool.h"
 #include "manager/transfer/TransferTestSupport.h"
 
