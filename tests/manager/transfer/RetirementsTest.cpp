@@ -5,8 +5,7 @@
 #include "manager/transfer/Process_Transfer_IA.h"
 
 #include "core/basic/Options.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "manager/transfer/NewsRecorder.h"
 #include "manager/transfer/TransferTestSupport.h"
 
 #include <algorithm>
@@ -14,55 +13,13 @@
 
 namespace {
 
-constexpr int g_iDay = 86400;
-
-// A news item as the recording answers saw it.
-struct SNews
-{
-    int m_iType, m_iText, m_iObject, m_iFlag;
-    int m_iSenderType = 0, m_iSender = 0, m_iField10 = 0, m_iField25 = 0;
-};
+constexpr int g_iDay = CNewsRecorder::s_iDay;
 
 class RetirementsTest : public TransferTest
 {
 protected:
-    RetirementsTest() : TransferTest("transfer52")
-    {
-        GM2_fnConnectAnswer(CreateNews(), m_oCreateNewsSlot, this, &RetirementsTest::m_fn_iCreateNews);
-        GM2_fnConnectAnswer(SetNewsSender(), m_oSenderSlot, this, &RetirementsTest::m_fn_iSetSender);
-        GM2_fnConnectAnswer(SetNewsField10(), m_oField10Slot, this, &RetirementsTest::m_fn_iSetField10);
-        GM2_fnConnectAnswer(SetNewsField25(), m_oField25Slot, this, &RetirementsTest::m_fn_iSetField25);
-        GM2_fnConnectAnswer(StoreWeeklyMoral(), m_oMoralSlot, this, &RetirementsTest::m_fn_iStoreWeeklyMoral);
-    }
+    RetirementsTest() : TransferTest("transfer52") {}
     ~RetirementsTest() override { Basic_fnSetOption(Basic_eOption_Debug, 0); }
-
-    // As the news service: a row dated the next day, its key the index in m_aoNews + 1.
-    int m_fn_iCreateNews(int _iType, int _iText, int _iObject, int _iFlag)
-    {
-        const int iNews = DBS_CAccessor(m_poDatabase.get(), DYN_news).AddRow(EROW_Key, 0);
-        m_fn_vSet(DYN_news_gene_i_date, iNews, m_iToday + g_iDay);
-        m_aoNews.push_back({_iType, _iText, _iObject, _iFlag});
-        m_aiNewsKeys.push_back(iNews);
-        return iNews;
-    }
-    SNews& m_fn_roNews(int _iNews)
-    {
-        for (std::size_t i = 0; i < m_aiNewsKeys.size(); ++i)
-            if (m_aiNewsKeys[i] == _iNews)
-                return m_aoNews[i];
-        ADD_FAILURE() << "no news " << _iNews;
-        static SNews s_oNone{};
-        return s_oNone;
-    }
-    int m_fn_iSetSender(int _iNews, int _iType, int _iSender)
-    {
-        m_fn_roNews(_iNews).m_iSenderType = _iType;
-        m_fn_roNews(_iNews).m_iSender = _iSender;
-        return 0;
-    }
-    int m_fn_iSetField10(int _iNews, int _iValue) { return m_fn_roNews(_iNews).m_iField10 = _iValue, 0; }
-    int m_fn_iSetField25(int _iNews, int _iValue) { return m_fn_roNews(_iNews).m_iField25 = _iValue, 0; }
-    int m_fn_iStoreWeeklyMoral(int _iCyclist) { return m_aiMoralStored.push_back(_iCyclist), 0; }
 
     std::vector<int> m_fn_aiRetiring()
     {
@@ -74,14 +31,9 @@ protected:
         return aiRetiring;
     }
 
-    std::vector<SNews> m_aoNews;
-    std::vector<int> m_aiNewsKeys;
-    std::vector<int> m_aiMoralStored;
-    Reg_CSlot<int(int, int, int, int)> m_oCreateNewsSlot;
-    Reg_CSlot<int(int, int, int)> m_oSenderSlot;
-    Reg_CSlot<int(int, int)> m_oField10Slot;
-    Reg_CSlot<int(int, int)> m_oField25Slot;
-    Reg_CSlot<int(int)> m_oMoralSlot;
+    CNewsRecorder m_oNews{m_poDatabase, m_iToday};
+    std::vector<SRecordedNews>& m_aoNews = m_oNews.m_aoNews;
+    std::vector<int>& m_aiMoralStored = m_oNews.m_aiMoralStored;
 };
 
 TEST_F(RetirementsTest, TheChanceToRetireGrowsWithAgeOverTheReferenceAgeAndLowPotential)
@@ -118,7 +70,7 @@ TEST_F(RetirementsTest, RidersOutOfContractRetireWithNewsForThePlayersRidersAndT
     ASSERT_EQ(m_aoNews.size(), 2u);
     for (std::size_t i = 0; i < m_aoNews.size(); ++i)
     {
-        const SNews& roNews = m_aoNews[i];
+        const SRecordedNews& roNews = m_aoNews[i];
         const int iCyclist = i == 0 ? 20 : 23;
         EXPECT_EQ(roNews.m_iType, 6);
         EXPECT_GE(roNews.m_iText, 229);
@@ -130,7 +82,7 @@ TEST_F(RetirementsTest, RidersOutOfContractRetireWithNewsForThePlayersRidersAndT
         EXPECT_EQ(roNews.m_iField10, iCyclist);
         EXPECT_EQ(roNews.m_iField25, m_fn_iGet(DYN_cyclist_gene_i_age, iCyclist));
         // Put off by 2 to 10 days from the day the service dated it.
-        const int iDelay = m_fn_iGet(DYN_news_gene_i_date, m_aiNewsKeys[i]) - (m_iToday + g_iDay);
+        const int iDelay = m_fn_iGet(DYN_news_gene_i_date, roNews.m_iKey) - (m_iToday + g_iDay);
         EXPECT_EQ(iDelay % g_iDay, 0);
         EXPECT_GE(iDelay / g_iDay, 2);
         EXPECT_LE(iDelay / g_iDay, 10);
