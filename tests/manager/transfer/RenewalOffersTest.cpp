@@ -325,6 +325,28 @@ TEST_F(RenewalOffersTest, ALeaderCheckOnAnOrientationWithItsLeaderDoesNothingAnd
     EXPECT_EQ(m_fn_iRecordStatus(3), GM2_STATUS_PROTEGE);
 }
 
+TEST_F(RenewalOffersTest, ALeaderUnderContractShownToTheRenewalsKeepsHisOrientationsLeaderColumn)
+{
+    // A.Aubert's record names the tertiary orientation, then one outside the plan.
+    m_fn_vSet(DYN_team_fkIDcyclist_leader_1, g_iTeam, 0);
+    m_fn_vSet(DYN_next_year_gene_i_affiliation, 1, 2);
+    CTransferPool oPool;
+    GM2_fnAddRecordToRenewal(oPool, g_iTeam, 1, 1);
+    EXPECT_EQ(m_fn_iGet(DYN_team_fkIDcyclist_leader_3, g_iTeam), 1);
+    EXPECT_EQ(m_fn_iRecordIndex(1), 3);
+    EXPECT_TRUE(m_fn_astrTakeReports().empty());
+
+    m_fn_vSet(DYN_team_fkIDcyclist_leader_3, g_iTeam, 0);
+    m_fn_vSet(DYN_next_year_gene_i_affiliation, 1, 7);
+    GM2_fnAddRecordToRenewal(oPool, g_iTeam, 1, 1);
+    EXPECT_EQ(m_fn_astrTakeReports().size(), 1u);
+    for (int iColumn : {DYN_team_fkIDcyclist_leader_1, DYN_team_fkIDcyclist_leader_2, DYN_team_fkIDcyclist_leader_3})
+        EXPECT_EQ(m_fn_iGet(iColumn, g_iTeam), 0);
+    EXPECT_EQ(m_fn_iRecordIndex(1), 3);
+    // Both times his evaluation joined the riders' side.
+    EXPECT_EQ(oPool.m_fn_aoGetCyclistOffers().size(), 2u);
+}
+
 TEST_F(RenewalOffersTest, TheNotAffiliatedResigningTestLooksAtDemandSalaryAndRank)
 {
     struct SCase
