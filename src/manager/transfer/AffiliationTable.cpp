@@ -5,6 +5,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "gamedata/Schema.h"
+#include "manager/transfer/RenewalOffers.h"
 #include "manager/transfer/TeamOffer.h"
 #include "manager/transfer/TransferDatabase.h"
 #include "manager/transfer/TransferLog.h"

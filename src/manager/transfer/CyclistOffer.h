@@ -74,16 +74,6 @@ public:
     CTeamOffer* m_poTakenBy = nullptr;
 };
 
-// A rider the initial placement shows his team.
-class CInitCyclistOffer : public CCyclistOffer
-{
-};
-
-// A rider a renewal or a reaffiliation shows his team.
-class CRenewCyclistOffer : public CCyclistOffer
-{
-};
-
 // The five contract wishes the menus show for a rider facing a team.
 struct GM2_SContractWishes
 {

@@ -11,10 +11,12 @@
 #include "gamedata/Schema.h"
 #include "manager/transfer/AffiliationTable.h"
 #include "manager/transfer/CyclistOffer.h"
+#include "manager/transfer/RenewalOffers.h"
 #include "manager/transfer/TeamOffer.h"
 #include "manager/transfer/TransferDatabase.h"
 #include "manager/transfer/TransferLog.h"
 #include "manager/transfer/TransferPool.h"
+#include "manager/transfer/TransferTeams.h"
 
 #include <memory>
 #include <vector>
@@ -56,35 +58,10 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vOnInterSeason()
 
 namespace {
 
-constexpr int g_aiLeaderColumns[GM2_NUM_ORIENTATIONS] = {DYN_team_fkIDcyclist_leader_1, DYN_team_fkIDcyclist_leader_2,
-                                                          DYN_team_fkIDcyclist_leader_3};
-
-bool fnIsHumanTeam(int _iTeam)
-{
-    return RegFire1(fn_poEvent_IsHumanTeam(), _iTeam) != 0;
-}
-
-// A team the market plans for: computer-run, neither national nor one of the pseudo teams.
-bool fnIsPlanningTeam(int _iTeam)
-{
-    return _iTeam != DYN_team_LOOSER_TEAM && _iTeam != DYN_team_YOUNG_FREE_RIDERS && !fnIsHumanTeam(_iTeam) &&
-           GM2_fnTransferGetInt(DYN_team_gene_b_national, _iTeam) == 0;
-}
-
 void fnClearLeaders(int _iTeam)
 {
-    for (int iColumn : g_aiLeaderColumns)
+    for (int iColumn : g_aiTeamLeaderColumns)
         GM2_fnTransferSetInt(iColumn, _iTeam, 0);
-}
-
-// The keys of a table's rows, in table order.
-std::vector<int> fnGetKeys(int _iKeyColumn)
-{
-    DBS_CAccessor oKey(GM2_fnTransferDatabase(), _iKeyColumn);
-    std::vector<int> aiKeys;
-    for (int r = 0; r < oKey.GetNumRows(); ++r)
-        aiKeys.push_back(oKey.iGet(EROW_Index, r));
-    return aiKeys;
 }
 
 SystemTime fnDate(int _iDate)
@@ -138,10 +115,10 @@ std::string fnBuyOutText(int _iOffer, const char* _szOpening, const char* _szClo
 // Kind 1: every search list of the team, with the offers made through it.
 std::string fnDumpTeamLists(int _iTeam)
 {
-    const std::vector<int> aiOffers = fnGetKeys(DYN_transfer_team_to_cyclist_IDtransfer_team_to_cyclist);
+    const std::vector<int> aiOffers = GM2_fnGetTransferKeys(DYN_transfer_team_to_cyclist_IDtransfer_team_to_cyclist);
     const int iToday = RegFire0(fn_poEvent_GetCurrentDate());
     std::string strText;
-    for (int iList : fnGetKeys(DYN_search_list_IDsearch_list))
+    for (int iList : GM2_fnGetTransferKeys(DYN_search_list_IDsearch_list))
     {
         if (GM2_fnTransferGetInt(DYN_search_list_fkIDteam, iList) != _iTeam)
             continue;
@@ -192,7 +169,7 @@ std::string fnDumpTeamLists(int _iTeam)
 std::string fnDumpCyclistOffers(int _iCyclist)
 {
     std::string strText;
-    for (int iList : fnGetKeys(DYN_search_list_IDsearch_list))
+    for (int iList : GM2_fnGetTransferKeys(DYN_search_list_IDsearch_list))
         if (GM2_fnTransferGetInt(DYN_search_list_fkIDcyclist_signed, iList) == _iCyclist)
         {
             strText += "Offre SIGNEE par le cycliste:\n===================\n" + fnSearchListText(iList) + "\nle " +
@@ -200,7 +177,7 @@ std::string fnDumpCyclistOffers(int _iCyclist)
             break;
         }
     strText += "Offres faites au cycliste:\n================\n";
-    for (int iOffer : fnGetKeys(DYN_transfer_team_to_cyclist_IDtransfer_team_to_cyclist))
+    for (int iOffer : GM2_fnGetTransferKeys(DYN_transfer_team_to_cyclist_IDtransfer_team_to_cyclist))
     {
         if (GM2_fnTransferGetInt(DYN_transfer_team_to_cyclist_fkIDcyclist, iOffer) != _iCyclist)
             continue;
@@ -246,8 +223,8 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vBuildAffiliationRecords(int _iYear)
     DBS_CDatabaseData* poDatabase = GM2_fnTransferDatabase();
     if (poDatabase == nullptr)
         return;
-    const std::vector<int> aiTeams = fnGetKeys(DYN_team_IDteam);
-    const std::vector<int> aiCyclists = fnGetKeys(DYN_cyclist_IDcyclist);
+    const std::vector<int> aiTeams = GM2_fnGetTransferKeys(DYN_team_IDteam);
+    const std::vector<int> aiCyclists = GM2_fnGetTransferKeys(DYN_cyclist_IDcyclist);
 
     // The leaders the records name are kept in their teams' columns across the rebuild.
     for (int iTeam : aiTeams)
@@ -258,11 +235,11 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vBuildAffiliationRecords(int _iYear)
         if (iRecord == 0 || GM2_fnTransferGetInt(DYN_next_year_fkIDstatut, iRecord) != GM2_STATUS_LEADER)
             continue;
         const int iTeam = GM2_fnTransferGetInt(DYN_next_year_fkIDteam, iRecord);
-        if (fnIsHumanTeam(iTeam))
+        if (GM2_fnIsHumanTeam(iTeam))
             continue;
         const int iIndex = GM2_fnTransferGetInt(DYN_next_year_gene_i_affiliation, iRecord);
         if (iIndex >= 0 && iIndex < GM2_NUM_ORIENTATIONS)
-            GM2_fnTransferSetInt(g_aiLeaderColumns[iIndex], iTeam, iCyclist);
+            GM2_fnTransferSetInt(g_aiTeamLeaderColumns[iIndex], iTeam, iCyclist);
         else
             VZ_REPORT("0", "Encore un leader non affili\xe9...");
     }
@@ -293,11 +270,11 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vBuildAffiliationRecords(int _iYear)
 
     for (int iTeam : aiTeams)
     {
-        if (!fnIsPlanningTeam(iTeam))
+        if (!GM2_fnIsPlanningTeam(iTeam))
             continue;
         for (int i = 0; i < GM2_NUM_ORIENTATIONS; ++i)
         {
-            const int iLeader = GM2_fnTransferGetInt(g_aiLeaderColumns[i], iTeam);
+            const int iLeader = GM2_fnTransferGetInt(g_aiTeamLeaderColumns[i], iTeam);
             const int iRecord = iLeader != 0 ? GM2_fnTransferGetInt(DYN_cyclist_fkIDnext_year, iLeader) : 0;
             if (iRecord != 0)
                 GM2_fnTransferSetInt(DYN_next_year_gene_i_affiliation, iRecord, i);
@@ -307,10 +284,10 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vBuildAffiliationRecords(int _iYear)
 
 void GM2_CGameProcess_Transfer_IA::m_fn_vReaffiliate()
 {
-    const std::vector<int> aiCyclists = fnGetKeys(DYN_cyclist_IDcyclist);
-    for (int iTeam : fnGetKeys(DYN_team_IDteam))
+    const std::vector<int> aiCyclists = GM2_fnGetTransferKeys(DYN_cyclist_IDcyclist);
+    for (int iTeam : GM2_fnGetTransferKeys(DYN_team_IDteam))
     {
-        if (!fnIsPlanningTeam(iTeam))
+        if (!GM2_fnIsPlanningTeam(iTeam))
             continue;
         GM2_fnTransferDebugLog("::: PROCESSUS DE REAFFILIATION POUR L'Equipe : %s - rank=%d",
                                GM2_fnTransferGetText(DYN_team_gene_sz_name, iTeam).c_str(),
@@ -323,14 +300,7 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vReaffiliate()
             const int iRecord = GM2_fnTransferGetInt(DYN_cyclist_fkIDnext_year, iCyclist);
             if (iRecord == 0 || GM2_fnTransferGetInt(DYN_next_year_fkIDteam, iRecord) != iTeam)
                 continue;
-            const int iIndex = GM2_fnTransferGetInt(DYN_next_year_gene_i_affiliation, iRecord);
-            if (GM2_fnTransferGetInt(DYN_next_year_fkIDstatut, iRecord) == GM2_STATUS_LEADER && iIndex >= 0 &&
-                iIndex < GM2_NUM_ORIENTATIONS)
-                GM2_fnTransferSetInt(g_aiLeaderColumns[iIndex], iTeam, iCyclist);
-            GM2_fnTransferSetInt(DYN_next_year_gene_i_affiliation, iRecord, eAffiliationIndex_NotAffiliated);
-            auto poCyclistOffer = std::make_unique<CRenewCyclistOffer>();
-            poCyclistOffer->m_fn_vInit(iCyclist, false);
-            poPool->m_fn_vAddCyclistOffer(std::move(poCyclistOffer));
+            GM2_fnAddRecordToRenewal(*poPool, iTeam, iCyclist, iRecord);
         }
         poPool->m_fn_vResolve();
         poPool.reset();
@@ -341,10 +311,10 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vReaffiliate()
 
 void GM2_CGameProcess_Transfer_IA::m_fn_vCheckLeaders()
 {
-    const std::vector<int> aiCyclists = fnGetKeys(DYN_cyclist_IDcyclist);
-    for (int iTeam : fnGetKeys(DYN_team_IDteam))
+    const std::vector<int> aiCyclists = GM2_fnGetTransferKeys(DYN_cyclist_IDcyclist);
+    for (int iTeam : GM2_fnGetTransferKeys(DYN_team_IDteam))
     {
-        if (!fnIsPlanningTeam(iTeam))
+        if (!GM2_fnIsPlanningTeam(iTeam))
             continue;
         auto poPool = std::make_unique<CTransferPool>();
         CAffiliationTable(iTeam).m_fn_vAddCheckLeaderOffers(*poPool);

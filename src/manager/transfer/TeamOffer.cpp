@@ -149,6 +149,21 @@ bool CTeamOffer::m_fn_bCanAfford(const CCyclistOffer& _roCyclistOffer) const
     return _roCyclistOffer.m_fBuyPrice == 0.0f || _roCyclistOffer.m_fBuyPrice <= m_fTransferMoney;
 }
 
+bool CTeamOffer::m_fn_bTestCyclist(const CCyclistOffer& _roCyclistOffer) const
+{
+    if (_roCyclistOffer.m_fSalaryWish > m_fMaxSalary)
+        return false;
+    return m_fn_bTestRankAndStatus(_roCyclistOffer);
+}
+
+bool CTeamOffer::m_fn_bTestRankAndStatus(const CCyclistOffer& _roCyclistOffer) const
+{
+    if (m_fn_iGetRiderRank(_roCyclistOffer.m_iCyclist, m_iRiderType) > m_iMaxRank)
+        return false;
+    const int iDemanded = _roCyclistOffer.m_fn_iGetTeamInterest(m_iTeamLevel);
+    return iDemanded != 0 && m_fn_iGetStatusGap(m_iStatusId, iDemanded) >= 0;
+}
+
 int CTeamOffer::m_fn_iGetMaxRank(int _iLevel, int _iAffiliationIndex, int _iStatus)
 {
     const int iStatus = GM2_fnCheckAffiliationStatus(_iStatus);
@@ -206,24 +221,6 @@ int CTeamOffer::m_fn_iGetRankColumn(int _iRiderType)
 int CTeamOffer::m_fn_iGetRiderRank(int _iCyclist, int _iRiderType)
 {
     return GM2_fnTransferGetInt(m_fn_iGetRankColumn(_iRiderType), _iCyclist);
-}
-
-CRenewTeamOffer::CRenewTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iStatusId)
-{
-    m_fn_vInit(_iTeam, _iRiderType, _iAffiliationIndex, _iStatusId, true);
-}
-
-CCheckLeaderTeamOffer::CCheckLeaderTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iLeaderId)
-    : m_iLeaderId(_iLeaderId)
-{
-    m_iTeam = _iTeam;
-    m_iRiderType = _iRiderType;
-    m_iAffiliationIndex = _iAffiliationIndex;
-}
-
-CReaffiliationTeamOffer::CReaffiliationTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iStatusId)
-{
-    m_fn_vInit(_iTeam, _iRiderType, _iAffiliationIndex, _iStatusId, false);
 }
 
 void CFinalChoiceTeamOffer::SetRequestModifier(int)

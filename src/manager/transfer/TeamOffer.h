@@ -41,6 +41,13 @@ public:
     void m_fn_vLog() const;
     // Whether the team's transfer money covers the rider's buy price (a free rider costs 0).
     bool m_fn_bCanAfford(const CCyclistOffer& _roCyclistOffer) const;
+    // Whether the rider's salary wish, rank and status demand fit the place.
+    bool m_fn_bTestCyclist(const CCyclistOffer& _roCyclistOffer) const;
+    // Whether the rider's rank for the place's type and his status demand fit the place.
+    bool m_fn_bTestRankAndStatus(const CCyclistOffer& _roCyclistOffer) const;
+    // Whether a not-affiliated place of the team can re-sign the rider: his demand, salary
+    // wish and best rank fit it.
+    bool m_fn_bTestNotAffiliatedResign(const CCyclistOffer& _roCyclistOffer) const;
 
     // The worst rank accepted for a place: by the team's level, the orientation (0 primary,
     // the others sharing one set) and the status index; none for équipiers and young riders.
@@ -85,33 +92,6 @@ class CSearchListTeamOffer : public CTeamOffer
 // A search-list place for a young rider.
 class CYoungSearchListTeamOffer : public CTeamOffer
 {
-};
-
-// A renewal place of a team's affiliation table, offered to its own riders.
-class CRenewTeamOffer : public CTeamOffer
-{
-public:
-    CRenewTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iStatusId);
-};
-
-// An orientation that lacks its leader, looking for one among the team's riders.
-class CCheckLeaderTeamOffer : public CTeamOffer
-{
-public:
-    // No limits are computed: any rider of the team may become the leader.
-    CCheckLeaderTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iLeaderId);
-
-    int m_iBestRank = GM2_TRANSFER_NO_RANK_LIMIT;
-    // The orientation's leader when it has one, else 0.
-    int m_iLeaderId = 0;
-};
-
-// A place of the affiliation table filled by the team's own riders (initial placement and
-// reaffiliation); a player's team gets limits like any other.
-class CReaffiliationTeamOffer : public CTeamOffer
-{
-public:
-    CReaffiliationTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iStatusId);
 };
 
 // The offer a rider chooses in the end, which signs him.

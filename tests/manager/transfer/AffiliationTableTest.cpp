@@ -6,6 +6,7 @@
 
 #include "core/basic/Options.h"
 #include "manager/transfer/Process_Transfer_IA.h"
+#include "manager/transfer/RenewalOffers.h"
 #include "manager/transfer/TransferPool.h"
 #include "manager/transfer/TransferTestSupport.h"
 
@@ -359,14 +360,24 @@ TEST_F(AffiliationTableTest, TheNextSeasonRecordsAreRebuiltKeepingTheComputerTea
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDnext_year, 8), 0);
 }
 
-TEST_F(AffiliationTableTest, TheReaffiliationUnplacesTheComputerTeamsRidersAndKeepsTheirLeaders)
+TEST_F(AffiliationTableTest, TheReaffiliationPlacesTheComputerTeamsRidersAgainAndKeepsTheirLeaders)
 {
     Basic_fnSetOption(Basic_eOption_Debug, 1);
     m_fn_vSet(DYN_team_fkIDcyclist_leader_3, 3, 4);
     GM2_CGameProcess_Transfer_IA oProcess;
     oProcess.m_fn_vReaffiliate();
-    for (int iRecord : {1, 2, 3, 4, 5, 6, 7, 8, 9})
-        EXPECT_EQ(m_fn_iGet(DYN_next_year_gene_i_affiliation, iRecord), 3) << iRecord;
+    // Team 3: its leader and protégé back in the primary orientation; of its luxes F.Faure
+    // fits the secondary one and C.Caron (ranked too low for any) stays not affiliated; its
+    // équipier and young rider fill the primary places. The leaders of teams 4 and 1 are taken
+    // back by their orientations; J.Jacob, a leader with no orientation, stays outside.
+    const int aiIndexes[] = {0, 0, 3, 0, 0, 1, 1, 0, 3};
+    for (int iRecord = 1; iRecord <= 9; ++iRecord)
+        EXPECT_EQ(m_fn_iGet(DYN_next_year_gene_i_affiliation, iRecord), aiIndexes[iRecord - 1]) << iRecord;
+    // Reported in team order: J.Jacob, and C.Caron, placed too high in team 3's table as first built.
+    const std::vector<std::string> astrReports = m_fn_astrTakeReports();
+    ASSERT_EQ(astrReports.size(), 2u);
+    EXPECT_NE(astrReports[0].find("Un leader passe en non affili\xe9."), std::string::npos);
+    EXPECT_NE(astrReports[1].find("C.Caron est rajout\xe9 \xe0 l'orientation"), std::string::npos);
     // The player's team is left alone.
     EXPECT_EQ(m_fn_iGet(DYN_next_year_gene_i_affiliation, 10), 0);
     EXPECT_EQ(m_fn_iGet(DYN_team_fkIDcyclist_leader_1, g_iHumanTeam), 11);
@@ -380,9 +391,8 @@ TEST_F(AffiliationTableTest, TheReaffiliationUnplacesTheComputerTeamsRidersAndKe
     EXPECT_NE(strLog.find("::: PROCESSUS DE REAFFILIATION POUR L'Equipe : Equipe Une - rank=5\n"), std::string::npos);
     EXPECT_EQ(strLog.find("Equipe Joueur"), std::string::npos);
     EXPECT_EQ(strLog.find("Equipe Nationale"), std::string::npos);
-    // The table as rebuilt: every rider of team 3 is now not affiliated.
-    EXPECT_NE(strLog.find("non affilies : \n      Leaders (0):   < -1\n         A.Aubert  (0) \n"), std::string::npos)
-        << strLog;
+    // The table as rebuilt: A.Aubert leads the primary orientation again.
+    EXPECT_NE(strLog.find("      Leaders (1):   < 30\n         A.Aubert  (3) \n"), std::string::npos) << strLog;
 }
 
 TEST_F(AffiliationTableTest, TheLeaderCheckReportsTheOrientationsWithoutLeader)
