@@ -138,11 +138,12 @@ const tdSchedule g_oCareerSchedule = {
 };
 
 // Handlers that write no line: "Test And Debug" marks a place, the palmares, the riders'
-// future and their contract requests keep no start and end lines.
+// future, their contract requests and the finances keep no start and end lines.
 bool fnIsSilent(GM2_ETurn, const std::string& _strProcess)
 {
-    return _strProcess == "Test And Debug" || _strProcess == "Classif Palmares" || _strProcess == "Rider Type" ||
-           _strProcess == "Season Quality" || _strProcess == "Cyclist Future" || _strProcess == "Cyclists Ask Contracts";
+    return _strProcess == "Test And Debug" || _strProcess == "Classif Palmares" || _strProcess == "Finance" ||
+           _strProcess == "Rider Type" || _strProcess == "Season Quality" || _strProcess == "Cyclist Future" ||
+           _strProcess == "Cyclists Ask Contracts";
 }
 
 tdNames fnProcessNames(const GM2_CGameManager_Abstract& _roManager)

@@ -3,10 +3,8 @@
 // participation, the custom start lists read from the player's exports and the national teams.
 #include "manager/base/GameManager_Abstract.h"
 
-#include "app/services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "core/file/File.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/xml/XmlDocument.h"
 #include "database/Accessor.h"
@@ -18,6 +16,7 @@
 #include "manager/base/NationalTeams.h"
 #include "manager/base/Roster.h"
 #include "manager/base/ServiceSupport.h"
+#include "manager/base/StartListFile.h"
 
 #include <string>
 
@@ -41,10 +40,6 @@ enum EStartListCode
     eStartList_UnknownTeam = 5256,
     eStartList_UnknownRider = 5257,
 };
-// A start list names some twenty teams of nine riders: a file far larger is no start list,
-// and is not read into memory.
-constexpr int g_iMaxStartListBytes = 1 << 20;
-
 bool fnIsDivisionCleared(int _iDivision)
 {
     for (int iDivision : g_aiClearedDivisions)
@@ -62,57 +57,6 @@ bool fnIsPseudoTeam(int _iTeam)
 bool fnIsNationalTeam(int _iTeam)
 {
     return RegFire1(fn_poEvent_IsNationalTeam(), _iTeam) != 0;
-}
-
-// The race's custom start-list file in the player's export folder; empty, reported, when the
-// race's base name would reach out of that folder or there is no folder to look in.
-std::string fnGetStartListPath(DBS_CDatabaseData* _poDatabase, int _iRace)
-{
-    const std::string strName = DBS_CAccessor(_poDatabase, STA_race_gene_sz_base_name).szGet(EROW_Key, _iRace);
-    // The name comes with the database, which players share: it names a file, never a path.
-    const bool bPlainName = !strName.empty() && strName.find_first_of("/\\:") == std::string::npos &&
-                            strName.find("..") == std::string::npos;
-    if (!VZ_CHECK(bPlainName, Basic_fnFormat("race %d: start-list name \"%s\" is not a plain file name", _iRace,
-                                             strName.c_str())))
-        return "";
-    const RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
-    if (!VZ_CHECK(poResources != nullptr, "no resource manager to find the start lists"))
-        return "";
-    return poResources->m_fn_strGetFolderPath(10) + strName + ".xml";
-}
-
-// Reads the race's start list. Missing: false with *_pbExists false. Present but not a start
-// list (not XML, no root, too large): false with *_pbExists true.
-bool fnLoadStartList(DBS_CDatabaseData* _poDatabase, int _iRace, TiXmlDocument& _roDocument, bool* _pbExists)
-{
-    *_pbExists = false;
-    const std::string strPath = fnGetStartListPath(_poDatabase, _iRace);
-    if (strPath.empty())
-        return false;
-    C_File oFile(nullptr);
-    if (oFile.m_fn_eOpen(strPath.c_str(), C_File_eMode_READ_BINARY) != C_File_eError_OK)
-        return false;
-    *_pbExists = true;
-    const int iSize = oFile.m_fn_iGetSize();
-    if (!VZ_CHECK(iSize > 0 && iSize <= g_iMaxStartListBytes,
-                  Basic_fnFormat("start list %s: %d bytes is no start list", strPath.c_str(), iSize)))
-    {
-        oFile.m_fn_eClose();
-        return false;
-    }
-    std::string strText(static_cast<std::size_t>(iSize), '\0');
-    const int iRead = oFile.m_fn_iRead(strText.data(), 1, iSize);
-    oFile.m_fn_eClose();
-    strText.resize(static_cast<std::size_t>(iRead > 0 ? iRead : 0));
-    return _roDocument.Parse(strText.c_str()) && _roDocument.RootElement();
-}
-
-// An element's "id"; 0 when it has none.
-int fnGetId(const TiXmlElement& _roElement)
-{
-    int iId = 0;
-    _roElement.Attribute("id", &iId);
-    return iId;
 }
 
 } // namespace
@@ -291,20 +235,20 @@ int GM2_CGameManager_Abstract::m_fn_iCheckXmlCustomStartList(int _iRace)
 {
     TiXmlDocument oDocument;
     bool bExists = false;
-    if (!fnLoadStartList(m_poDatabase, _iRace, oDocument, &bExists))
+    if (!GM2_fnLoadStartListFile(m_poDatabase, _iRace, GM2_START_LIST_EXPORT_FOLDER, oDocument, &bExists))
         return bExists ? eStartList_NotXml : eStartList_Missing;
     DBS_CAccessor oTeams(m_poDatabase, DYN_team_IDteam);
     DBS_CAccessor oCyclists(m_poDatabase, DYN_cyclist_IDcyclist);
     for (TiXmlElement oTeam = oDocument.RootElement().FirstChildElement(); oTeam; oTeam = oTeam.NextSiblingElement())
     {
-        const int iTeam = fnGetId(oTeam);
+        const int iTeam = GM2_fnGetStartListId(oTeam);
         if (iTeam == 0)
             return eStartList_NullId;
         if (!oTeams.IsKey(iTeam))
             return eStartList_UnknownTeam;
         for (TiXmlElement oRider = oTeam.FirstChildElement(); oRider; oRider = oRider.NextSiblingElement())
         {
-            const int iCyclist = fnGetId(oRider);
+            const int iCyclist = GM2_fnGetStartListId(oRider);
             if (iCyclist == 0)
                 return eStartList_NullId;
             if (!oCyclists.IsKey(iCyclist))
@@ -318,7 +262,7 @@ void GM2_CGameManager_Abstract::m_fn_vLoadXmlCustomStartList(int _iRace)
 {
     TiXmlDocument oDocument;
     bool bExists = false;
-    if (!fnLoadStartList(m_poDatabase, _iRace, oDocument, &bExists))
+    if (!GM2_fnLoadStartListFile(m_poDatabase, _iRace, GM2_START_LIST_EXPORT_FOLDER, oDocument, &bExists))
         return;
     DBS_CAccessor oList(m_poDatabase, STA_race_gene_li_teams);
     if (!VZ_CHECK(oList.IsKey(_iRace), Basic_fnFormat("start list of unknown race %d", _iRace)))
@@ -332,7 +276,7 @@ void GM2_CGameManager_Abstract::m_fn_vLoadXmlCustomStartList(int _iRace)
     int iWritten = 0;
     for (TiXmlElement oTeam = oDocument.RootElement().FirstChildElement(); oTeam; oTeam = oTeam.NextSiblingElement())
     {
-        const int iTeam = fnGetId(oTeam);
+        const int iTeam = GM2_fnGetStartListId(oTeam);
         if (!oTeams.IsKey(iTeam))
         {
             if (iTeam == 0)

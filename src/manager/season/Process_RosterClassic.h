@@ -1,10 +1,14 @@
 // GM2_CGameProcess_RosterClassic ("Classic Roster"): chooses each team's riders for the race of
-// a classic game.
-// It stands in for the rule until the rule is built: its handlers only log their start and
-// end lines, so that the schedules run it in its place.
+// a classic game, on the day the race is prepared: the riders who plan the race, leaders drawn
+// by their type's chance and the best-scored helpers (on cobbles by their cobble
+// characteristic), every rider scored in a ladder game, or the riders of a custom start list
+// when the menus asked for one (UseFileToCreateClassicRoster).
 #pragma once
 
+#include "core/signal/Slot.h"
 #include "manager/base/GameProcess.h"
+
+class GM2_CSortedList;
 
 class GM2_CGameProcess_RosterClassic : public GM2_CGameProcess
 {
@@ -12,7 +16,15 @@ public:
     GM2_CGameProcess_RosterClassic();
 
     void m_fn_vOnPrepareRace(int _iRace, int _iStage);
+    // Non-zero: the next rosters come from the race's start list in the import folder.
+    void m_fn_vUseFileToCreateRaceRoster(int _iFlag) { m_bUseFile = _iFlag; }
+    // Scores a helper into the list: a bonus at home, a draw, and his cobble characteristic on
+    // cobbles, else his total characteristic and the one of the first stage's relief.
+    void m_fn_vScoreHelper(GM2_CSortedList& _roList, int _iCyclist, int _iRace, int _iTeamCountry, bool _bCobbles);
+
+    int m_bUseFile = 0;
 
 private:
     GM2_CHandlerSlot<GM2_tdfnRaceTurn> m_oPrepareRaceSlot;
+    GM2_CHandlerSlot<int(int)> m_oUseFileSlot;
 };

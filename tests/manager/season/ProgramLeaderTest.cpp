@@ -6,6 +6,8 @@
 #include "RosterTestSupport.h"
 
 #include "core/signal/Slot.h"
+#include "database/DatabaseData.h"
+#include "database/TableData.h"
 #include "manager/season/Process_ProgramLeader.h"
 
 #include <set>
@@ -68,13 +70,21 @@ protected:
 
 } // namespace
 
-TEST_F(ProgramLeaderTest, AMonthTurnAfterTheSeasonsEndWritesNothing)
+TEST_F(ProgramLeaderTest, AMonthTurnAfterTheSeasonsEndWritesNothingAndStillSynchronises)
 {
+    // A shared game with a change not yet sent: the turn sends it even with nothing to plan.
+    m_poDatabase->BeginSynchronize();
+    m_fn_vSet(DYN_cyclist_gene_i_race_days, 4, 2);
+    DBS_CTableData* poCyclists = m_poDatabase->GetTableData(m_poDatabase->GetTableIndex("DYN_cyclist"));
+    ASSERT_NE(poCyclists, nullptr);
+    ASSERT_TRUE(poCyclists->HasChanges(0));
+
     m_oProcess.m_fn_vOnMonthTurn(fnDate(11, 1));
     EXPECT_EQ(m_fn_iNumRows(), 0);
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_gene_i_program_month, 1), 0);
     EXPECT_EQ(m_fn_fMidMonthForm(3), 0.0f);
     EXPECT_TRUE(m_oNews.m_aoFavourites.empty());
+    EXPECT_FALSE(poCyclists->HasChanges(0));
 }
 
 TEST_F(ProgramLeaderTest, TheMonthHandlerRunTwiceAddsNothingAndARebuildPlansAgain)

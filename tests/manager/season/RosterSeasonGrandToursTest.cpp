@@ -101,13 +101,14 @@ TEST_F(RosterSeasonGrandToursTest, AYoungRiderWithATourPassesTheSecondPriorityPr
     {
         int m_iAge, m_iTours;
         double m_dChance; // pre-draw x 0.7
-    } aoCases[] = {{22, 1, 0.007}, {25, 1, 0.28}, {30, 1, 0.42}, {22, 0, 0.7}};
+        int m_iNumDraws;  // each look writes a log line: the rare pass is counted fewer times
+    } aoCases[] = {{22, 1, 0.007, 40}, {25, 1, 0.28, 100}, {30, 1, 0.42, 100}, {22, 0, 0.7, 100}};
     Basic_fnSetOption(Basic_eOption_Debug, 1);
     for (const auto& roCase : aoCases)
     {
         m_fn_strTakeRosterLog();
         CRandom_fnSetRunSeed(11);
-        constexpr int iNumDraws = 100;
+        const int iNumDraws = roCase.m_iNumDraws;
         for (int i = 0; i < iNumDraws; ++i)
         {
             std::vector<GM2_CGrandTourCandidate> aoCandidates = {{13, roCase.m_iTours, roCase.m_iAge, 0, 300.0f}};
