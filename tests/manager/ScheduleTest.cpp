@@ -138,14 +138,14 @@ const tdSchedule g_oCareerSchedule = {
 };
 
 // Handlers that write no line: "Test And Debug" marks a place, the palmares, the riders'
-// future and the staff keep no log, and the riders' requests have nothing to do at the start
+// future, the staff and the scouts keep no log, and the riders' requests have nothing to do at the start
 // of a game.
 bool fnIsSilent(GM2_ETurn _eTurn, const std::string& _strProcess)
 {
     return _strProcess == "Test And Debug" || _strProcess == "Classif Palmares" || _strProcess == "Rider Type" ||
            _strProcess == "Season Quality" || _strProcess == "Cyclist Future" ||
            (_strProcess == "Cyclists Ask Contracts" && _eTurn == GM2_eTurn_Init) ||
-           _strProcess == "Staff" || _strProcess == "Trainer";
+           _strProcess == "Staff" || _strProcess == "Trainer" || _strProcess == "Scout";
 }
 
 tdNames fnProcessNames(const GM2_CGameManager_Abstract& _roManager)
