@@ -9,7 +9,6 @@
 #include "manager/base/ServiceSupport.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {

@@ -44,6 +44,17 @@ const SAmountRule g_aoAmountRules[] = {
     {GM2_STAFF_ROLE_SUPERVISOR, g_fNoLimit, 32.0f, 32.0f, 8000.0f, 12000.0f, 4000.0f, 6000.0f},
 };
 
+// The drawn ratings, by a draw in 0..999: three in ten below 32, three in ten from 32 to 64, a
+// quarter from 64 to 96, the rest above; drawn in thousandths.
+struct SRatingBand
+{
+    int m_iLastDraw;
+    int m_iFrom;
+    int m_iWidth;
+};
+const SRatingBand g_aoRatingBands[] = {{299, 0, 32}, {599, 32, 32}, {849, 64, 32}, {999, 96, 4}};
+constexpr int g_iRatingScale = 1000;
+
 // Amounts are whole multiples of this.
 constexpr float g_fAmountStep = 250.0f;
 constexpr float g_fMinAmount = 10.0f;
@@ -119,18 +130,14 @@ bool GM2_CGameProcess_Staff::s_fn_bGetStaffAmounts(int _iRole, float _fRating, f
 
 float GM2_CGameProcess_Staff::s_fn_fDrawRating()
 {
-    // Three in ten below 32, three in ten from 32 to 64, a quarter from 64 to 96, the rest above.
     const int iBand = Basic_fnRand() % 1000;
-    int iThousandths = 0;
-    if (iBand <= 299)
-        iThousandths = Basic_fnRand() % 32000;
-    else if (iBand <= 599)
-        iThousandths = 32000 + Basic_fnRand() % 32000;
-    else if (iBand <= 849)
-        iThousandths = 64000 + Basic_fnRand() % 32000;
-    else
-        iThousandths = 96000 + Basic_fnRand() % 4000;
-    return static_cast<float>(iThousandths) / 1000.0f;
+    const SRatingBand* poBand = &g_aoRatingBands[0];
+    while (iBand > poBand->m_iLastDraw)
+        ++poBand;
+    // Each part of the rating is drawn separately, as the C-style generator gives 15 bits.
+    const int iThousandths =
+        poBand->m_iFrom * g_iRatingScale + Basic_fnRand() % (poBand->m_iWidth * g_iRatingScale);
+    return static_cast<float>(iThousandths) / static_cast<float>(g_iRatingScale);
 }
 
 int GM2_CGameProcess_Staff::s_fn_iGetFame(float _fRating)
