@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,12 +139,14 @@ const tdSchedule g_oCareerSchedule = {
 };
 
 // Handlers that write no line: "Test And Debug" marks a place, the palmares, the riders'
-// future, their contract requests and the finances keep no start and end lines.
+// future, their contract requests, the finances, the staff and the scouts keep no start and
+// end lines.
 bool fnIsSilent(GM2_ETurn, const std::string& _strProcess)
 {
-    return _strProcess == "Test And Debug" || _strProcess == "Classif Palmares" || _strProcess == "Finance" ||
-           _strProcess == "Rider Type" || _strProcess == "Season Quality" || _strProcess == "Cyclist Future" ||
-           _strProcess == "Cyclists Ask Contracts";
+    static const std::set<std::string> s_oSilent = {
+        "Test And Debug", "Classif Palmares", "Rider Type", "Season Quality", "Cyclist Future",
+        "Cyclists Ask Contracts", "Finance", "Staff", "Trainer", "Scout"};
+    return s_oSilent.count(_strProcess) != 0;
 }
 
 tdNames fnProcessNames(const GM2_CGameManager_Abstract& _roManager)
