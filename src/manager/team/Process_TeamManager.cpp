@@ -10,6 +10,7 @@
 #include "core/timer/SystemTime.h"
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
+#include "manager/base/GameManager_Abstract.h"
 #include "manager/base/ServiceSupport.h"
 #include "manager/team/TeamManagerRows.h"
 
@@ -192,13 +193,19 @@ void GM2_CGameProcess_TeamManager::m_fn_vOnDayTurn(const SystemTime& _roNewDate)
             if (iYears == iLevelYear)
                 DBS_CAccessor(poDatabase, DYN_manager_gene_i_level).iAdd(EROW_Index, g_iPlayerRow, 1);
     }
+
+    const int iMode = DBS_CAccessor(poDatabase, GAM_config_gene_i_game_mode).iGet(EROW_Index, 0);
+    if (iMode == GM2_eGameMode_Career || iMode == GM2_eGameMode_Season)
+    {
+        if (iMonth == g_iJanuary && iDay == 1)
+            m_fn_vPlanTeamPresentations(_roNewDate);
+        m_fn_vPresentTeamsDue(poDatabase, _roNewDate);
+    }
+
+    m_fn_vMarkNextDivisions(_roNewDate);
 }
 
 void GM2_CGameProcess_TeamManager::m_fn_vOnMonthTurn(const SystemTime&)
-{
-}
-
-void GM2_CGameProcess_TeamManager::m_fn_vOnYearTurn(const SystemTime&)
 {
 }
 
@@ -207,11 +214,8 @@ void GM2_CGameProcess_TeamManager::m_fn_vOnInterSeason()
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
     if (!VZ_CHECK(poDatabase != nullptr, "no game database for the team manager"))
         return;
+    m_fn_vChangeDivisions(poDatabase);
     m_fn_vCarryPlayerContract(poDatabase);
-}
-
-void GM2_CGameProcess_TeamManager::m_fn_vOnInit()
-{
 }
 
 void GM2_CGameProcess_TeamManager::m_fn_vOnWeekTurn(const SystemTime&)
@@ -219,10 +223,6 @@ void GM2_CGameProcess_TeamManager::m_fn_vOnWeekTurn(const SystemTime&)
 }
 
 void GM2_CGameProcess_TeamManager::m_fn_vOnPreRace(int)
-{
-}
-
-void GM2_CGameProcess_TeamManager::m_fn_vInitTeamBeforeTeamSelected()
 {
 }
 

@@ -51,6 +51,14 @@ public:
     void m_fn_vCheckEndOfSeasonDismissal(int _iTeam, int _iBudgetPosition, int _iRank);
     // Whether team _iTeam takes manager _iManager, who applied to it.
     bool m_fn_bAcceptManagerApplication(int _iTeam, int _iManager);
+    // 1 January: every active first-division team gets a presentation date in January of the
+    // new date's year.
+    void m_fn_vPlanTeamPresentations(const SystemTime& _roNewDate);
+    // The news of a team's presentation, with its star rider and its riders.
+    void m_fn_vPresentTeam(int _iTeam);
+    // From 24 July to 16 October: the two last teams of the first division go down, the two
+    // first of the second go up; announced on 14 October.
+    void m_fn_vMarkNextDivisions(const SystemTime& _roNewDate);
 
 private:
     // The September market on day _iDay of the month: teams finding a manager, the
@@ -59,6 +67,11 @@ private:
     void m_fn_vAnswerApplications(DBS_CDatabaseData* _poDatabase, int _iDate);
     // The player's contract row of the current season copied into a row of the next one.
     void m_fn_vCarryPlayerContract(DBS_CDatabaseData* _poDatabase);
+    // The inter-season's change of divisions, with a history row for each team that moves,
+    // and the season counters cleared.
+    void m_fn_vChangeDivisions(DBS_CDatabaseData* _poDatabase);
+    // The teams whose presentation date has come are presented.
+    void m_fn_vPresentTeamsDue(DBS_CDatabaseData* _poDatabase, const SystemTime& _roNewDate);
 
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oWeekTurnSlot;
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnSlot;
