@@ -218,23 +218,6 @@ void GM2_CGameProcess_TeamManager::m_fn_vOnInterSeason()
     m_fn_vCarryPlayerContract(poDatabase);
 }
 
-void GM2_CGameProcess_TeamManager::m_fn_vOnWeekTurn(const SystemTime&)
-{
-}
-
-void GM2_CGameProcess_TeamManager::m_fn_vOnPreRace(int)
-{
-}
-
-void GM2_CGameProcess_TeamManager::m_fn_vComputeTeamUCIRanks()
-{
-}
-
-int GM2_CGameProcess_TeamManager::m_fn_iGetTransportCharges(int, int)
-{
-    return 0;
-}
-
 // ---- Dismissals -----------------------------------------------------------------------------
 
 void GM2_CGameProcess_TeamManager::m_fn_vCheckEndOfSeasonDismissal(int _iTeam, int _iBudgetPosition, int _iRank)
