@@ -61,8 +61,8 @@ public:
     void m_fn_vMarkNextDivisions(const SystemTime& _roNewDate);
 
 private:
-    // The September market on day _iDay of the month: teams finding a manager, the
-    // applications, the computer dismissals falling due.
+    // A day of the September market: teams finding a manager, the applications, the computer
+    // dismissals falling due.
     void m_fn_vRunManagerMarket(DBS_CDatabaseData* _poDatabase, const SystemTime& _roDate);
     void m_fn_vAnswerApplications(DBS_CDatabaseData* _poDatabase, int _iDate);
     // The player's contract row of the current season copied into a row of the next one.

@@ -3,6 +3,7 @@
 // his move to another team, on the team54 fixture.
 #include "manager/team/Process_TeamManager.h"
 
+#include "gamedata/Registry.h"
 #include "manager/team/TeamManagerTestSupport.h"
 
 #include <algorithm>
@@ -18,6 +19,15 @@ struct STeamManagerWorld : STeamWorld
 };
 
 } // namespace
+
+TEST(TeamManager, TheFixtureHoldsColumnsOfTheSchema)
+{
+    STeamManagerWorld oWorld;
+    std::vector<std::string> astrProblems;
+    EXPECT_TRUE(GD_Registry::CheckDatabase(*oWorld.m_fn_poDb(), GD_eCheck_Subset, &astrProblems));
+    for (const std::string& strProblem : astrProblems)
+        ADD_FAILURE() << strProblem;
+}
 
 TEST(TeamManager, ThePlayerIsDismissedOnFirstSeptemberFromTheSponsorsConfidence)
 {
