@@ -55,7 +55,7 @@ float fnNormalise(float _fOffset, float _fReach)
 IRS2_CSplineActorTable::IRS2_CSplineActorTable()
 {
     std::memset(m_apoActors, 0, sizeof(m_apoActors));
-    m_fn_vClearRelativePositionCache();
+    std::memset(m_aaoPairs, 0, sizeof(m_aaoPairs));
     s_poCurrent = this;
 }
 
@@ -73,7 +73,14 @@ IRS2_CSplineActorTable::~IRS2_CSplineActorTable()
 
 void IRS2_CSplineActorTable::m_fn_vClearRelativePositionCache()
 {
-    std::memset(m_aaiComputed, 0, sizeof(m_aaiComputed));
+    // Called every tick: only when the mark wraps round are the marks themselves wiped.
+    if (++m_uTick == 0)
+    {
+        for (auto& raoRow : m_aaoPairs)
+            for (SPair& roPair : raoRow)
+                roPair.m_uTick = 0;
+        m_uTick = 1;
+    }
 }
 
 IRS2_CSplineActor* IRS2_CSplineActorTable::m_fn_poGetActor(int _iIndex) const
@@ -98,7 +105,7 @@ int IRS2_CSplineActorTable::m_fn_iRegister(IRS2_CSplineActor* _poActor)
     m_apoActors[iIndex] = _poActor;
     // A new actor has no pairs yet, whatever an earlier holder of its index left.
     for (int i = 0; i < SPLINEACTOR_MAX_ACTORS; ++i)
-        m_aaiComputed[iIndex][i] = m_aaiComputed[i][iIndex] = 0;
+        m_aaoPairs[iIndex][i].m_uTick = m_aaoPairs[i][iIndex].m_uTick = 0;
     return iIndex;
 }
 
@@ -115,10 +122,13 @@ void IRS2_CSplineActorTable::m_fn_vUnregister(int _iIndex)
 
 bool IRS2_CSplineActorTable::m_fn_bGetCached(int _iIndex, int _iOther, float* _pfLong, float* _pfLat) const
 {
-    if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther) || !m_aaiComputed[_iIndex][_iOther])
+    if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther))
         return false;
-    *_pfLong = m_aafLong[_iIndex][_iOther];
-    *_pfLat = m_aafLat[_iIndex][_iOther];
+    const SPair& roPair = m_aaoPairs[_iIndex][_iOther];
+    if (roPair.m_uTick != m_uTick)
+        return false;
+    *_pfLong = roPair.m_fLong;
+    *_pfLat = roPair.m_fLat;
     return true;
 }
 
@@ -126,11 +136,8 @@ void IRS2_CSplineActorTable::m_fn_vStore(int _iIndex, int _iOther, float _fLong,
 {
     if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther))
         return;
-    m_aafLong[_iIndex][_iOther] = _fLong;
-    m_aafLat[_iIndex][_iOther] = _fLat;
-    m_aafLong[_iOther][_iIndex] = -_fLong;
-    m_aafLat[_iOther][_iIndex] = -_fLat;
-    m_aaiComputed[_iIndex][_iOther] = m_aaiComputed[_iOther][_iIndex] = 1;
+    m_aaoPairs[_iIndex][_iOther] = {_fLong, _fLat, m_uTick};
+    m_aaoPairs[_iOther][_iIndex] = {-_fLong, -_fLat, m_uTick};
 }
 
 // --- The actor ----------------------------------------------------------------------------
@@ -306,28 +313,33 @@ float IRS2_CSplineActor::m_fn_fGetSquaredContactDistance(IRS2_CSplineActor* _poO
     float fLong = 0.0f;
     float fLat = 0.0f;
     m_fn_vGetRelativePosition(_poOther, &fLong, &fLat);
+    return m_fn_fGetSquaredContactDistanceAt(*_poOther, fLong, fLat);
+}
+
+float IRS2_CSplineActor::m_fn_fGetSquaredContactDistanceAt(const IRS2_CSplineActor& _roOther, float _fLong, float _fLat) const
+{
     float fLongReach = 0.0f;
-    if (fLong < 0.0f)
+    if (_fLong < 0.0f)
     {
-        fLong = -fLong;
-        if (fLong > SPLINEACTOR_CONTACT_REACH)
+        _fLong = -_fLong;
+        if (_fLong > SPLINEACTOR_CONTACT_REACH)
             return SPLINEACTOR_NO_CONTACT;
-        fLongReach = _poOther->m_fFrontExtent + m_fRearExtent;
+        fLongReach = _roOther.m_fFrontExtent + m_fRearExtent;
     }
     else
-        fLongReach = _poOther->m_fRearExtent + m_fFrontExtent;
+        fLongReach = _roOther.m_fRearExtent + m_fFrontExtent;
     float fLatReach = 0.0f;
-    if (fLat < 0.0f)
+    if (_fLat < 0.0f)
     {
-        fLat = -fLat;
-        if (fLat > SPLINEACTOR_CONTACT_REACH)
+        _fLat = -_fLat;
+        if (_fLat > SPLINEACTOR_CONTACT_REACH)
             return SPLINEACTOR_NO_CONTACT;
-        fLatReach = _poOther->m_fExtentLine1 + m_fExtentLine0;
+        fLatReach = _roOther.m_fExtentLine1 + m_fExtentLine0;
     }
     else
-        fLatReach = _poOther->m_fExtentLine0 + m_fExtentLine1;
-    const float fNormalLong = fnNormalise(fLong, fLongReach);
-    const float fNormalLat = fnNormalise(fLat, fLatReach);
+        fLatReach = _roOther.m_fExtentLine0 + m_fExtentLine1;
+    const float fNormalLong = fnNormalise(_fLong, fLongReach);
+    const float fNormalLat = fnNormalise(_fLat, fLatReach);
     return fNormalLong * fNormalLong + fNormalLat * fNormalLat;
 }
 
@@ -341,9 +353,14 @@ int IRS2_CSplineActor::m_fn_iGetQuadrant(IRS2_CSplineActor* _poActor)
     float fLong = 0.0f;
     float fLat = 0.0f;
     m_fn_vGetRelativePosition(_poActor, &fLong, &fLat);
-    if (std::fabs(fLat) < std::fabs(fLong))
-        return fLong > 0.0f ? eSplineActorQuadrant_Ahead : eSplineActorQuadrant_Behind;
-    return fLat > 0.0f ? eSplineActorQuadrant_Line1Side : eSplineActorQuadrant_Line0Side;
+    return s_fn_iGetQuadrantAt(fLong, fLat);
+}
+
+int IRS2_CSplineActor::s_fn_iGetQuadrantAt(float _fLong, float _fLat)
+{
+    if (std::fabs(_fLat) < std::fabs(_fLong))
+        return _fLong > 0.0f ? eSplineActorQuadrant_Ahead : eSplineActorQuadrant_Behind;
+    return _fLat > 0.0f ? eSplineActorQuadrant_Line1Side : eSplineActorQuadrant_Line0Side;
 }
 
 bool IRS2_CSplineActor::s_fn_bIsValidQuadrant(int _iQuadrant)
@@ -369,13 +386,72 @@ void IRS2_CSplineActor::m_fn_vOfferNeighbour(IRS2_CSplineActor* _poOther)
     const float fSquared = m_fn_fGetSquaredContactDistance(_poOther);
     if (fSquared >= SPLINEACTOR_NEIGHBOUR_RANGE)
         return;
-    const int iQuadrant = m_fn_iGetQuadrant(_poOther);
-    if (fSquared >= m_afNeighbourSquaredDistance[iQuadrant])
+    m_fn_vKeepNeighbour(_poOther, fSquared, m_fn_iGetQuadrant(_poOther));
+}
+
+void IRS2_CSplineActor::m_fn_vOfferNeighbourAt(IRS2_CSplineActor* _poOther, float _fLong, float _fLat)
+{
+    const float fSquared = m_fn_fGetSquaredContactDistanceAt(*_poOther, _fLong, _fLat);
+    if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
+        m_fn_vKeepNeighbour(_poOther, fSquared, s_fn_iGetQuadrantAt(_fLong, _fLat));
+}
+
+void IRS2_CSplineActor::m_fn_vKeepNeighbour(IRS2_CSplineActor* _poOther, float _fSquared, int _iQuadrant)
+{
+    if (_fSquared >= m_afNeighbourSquaredDistance[_iQuadrant])
         return;
-    m_afNeighbourSquaredDistance[iQuadrant] = fSquared;
-    m_afNeighbourDistance[iQuadrant] = -1.0f; // its square root is taken when first asked
+    m_afNeighbourSquaredDistance[_iQuadrant] = _fSquared;
+    m_afNeighbourDistance[_iQuadrant] = -1.0f; // its square root is taken when first asked
     if (!m_fn_bIsBorder())
-        m_apoNeighbours[iQuadrant] = _poOther;
+        m_apoNeighbours[_iQuadrant] = _poOther;
+}
+
+void IRS2_CSplineActor::s_fn_vFindNeighbours(IRS2_CSplineActor* const* _apoActors, int _iNumActors,
+                                             IRS2_CSplineActor* const* _apoFixed, int _iNumFixed)
+{
+    for (int i = 0; i < _iNumActors; ++i)
+        _apoActors[i]->m_fn_vClearNeighbours();
+    for (int i = 0; i < _iNumActors; ++i)
+    {
+        IRS2_CSplineActor* poA = _apoActors[i];
+        for (int f = 0; f < _iNumFixed; ++f)
+            poA->m_fn_vOfferNeighbour(_apoFixed[f]);
+        // In road order: actors farther back than a body's reach are no neighbours, nor is
+        // anyone behind them.
+        for (int j = i + 1; j < _iNumActors; ++j)
+        {
+            IRS2_CSplineActor* poB = _apoActors[j];
+            if (poA->m_fSplinePosition - poB->m_fSplinePosition >= SPLINEACTOR_CONTACT_SPAN)
+                break;
+            s_fn_vOfferEachOther(poA, poB);
+        }
+    }
+}
+
+void IRS2_CSplineActor::s_fn_vOfferEachOther(IRS2_CSplineActor* _poA, IRS2_CSplineActor* _poB)
+{
+    IRS2_CSplineActorTable* poTable = _poA->m_poTable;
+    const bool bShared = poTable && poTable == _poB->m_poTable && fnIsCacheIndex(_poA->m_iActorIndex) &&
+                         fnIsCacheIndex(_poB->m_iActorIndex);
+    if (!bShared || _poA == _poB || _poA->m_fn_bIsBorder() || _poB->m_fn_bIsBorder())
+    {
+        _poA->m_fn_vOfferNeighbour(_poB);
+        _poB->m_fn_vOfferNeighbour(_poA);
+        return;
+    }
+    // Both see the pair through the one cached measure, the second its exact opposite: the
+    // pair is measured once for the two offers.
+    if (std::fabs(_poB->m_fSplinePosition - _poA->m_fSplinePosition) >= SPLINEACTOR_CONTACT_SPAN)
+        return;
+    float fLong = 0.0f;
+    float fLat = 0.0f;
+    if (!poTable->m_fn_bGetCached(_poA->m_iActorIndex, _poB->m_iActorIndex, &fLong, &fLat))
+    {
+        _poA->m_fn_vComputeRelativePosition(_poB, &fLong, &fLat);
+        poTable->m_fn_vStore(_poA->m_iActorIndex, _poB->m_iActorIndex, fLong, fLat);
+    }
+    _poA->m_fn_vOfferNeighbourAt(_poB, fLong, fLat);
+    _poB->m_fn_vOfferNeighbourAt(_poA, -fLong, -fLat);
 }
 
 void IRS2_CSplineActor::m_fn_vResetRoadState()

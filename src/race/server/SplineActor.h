@@ -88,11 +88,19 @@ private:
 
     static IRS2_CSplineActorTable* s_poCurrent;
 
+    // One cached pair: valid while its tick mark is the table's current one, so that forgetting
+    // every pair is a matter of moving the mark on.
+    struct SPair
+    {
+        float m_fLong;
+        float m_fLat;
+        unsigned m_uTick;
+    };
+
     IRS2_CSplineActor* m_apoActors[SPLINEACTOR_MAX_ACTORS];
     int m_iNumActors = 0;
-    int m_aaiComputed[SPLINEACTOR_MAX_ACTORS][SPLINEACTOR_MAX_ACTORS];
-    float m_aafLong[SPLINEACTOR_MAX_ACTORS][SPLINEACTOR_MAX_ACTORS];
-    float m_aafLat[SPLINEACTOR_MAX_ACTORS][SPLINEACTOR_MAX_ACTORS];
+    unsigned m_uTick = 1;
+    SPair m_aaoPairs[SPLINEACTOR_MAX_ACTORS][SPLINEACTOR_MAX_ACTORS];
 };
 
 class IRS2_CSplineActor
@@ -176,6 +184,12 @@ public:
     // Keeps the other actor in its quadrant's slot when it is within reach and nearer than the
     // slot's actor; a border keeps the distance but never the actor.
     void m_fn_vOfferNeighbour(IRS2_CSplineActor* _poOther);
+    // Fills the neighbour slots of actors in road order (the head first), each offered the
+    // fixed actors (the borders) and then the actors within a body's reach behind it, in turn.
+    static void s_fn_vFindNeighbours(IRS2_CSplineActor* const* _apoActors, int _iNumActors,
+                                     IRS2_CSplineActor* const* _apoFixed, int _iNumFixed);
+    // Offers each of two actors to the other, the first offer first.
+    static void s_fn_vOfferEachOther(IRS2_CSplineActor* _poA, IRS2_CSplineActor* _poB);
     IRS2_CSplineActor* m_fn_poGetNeighbour(int _iQuadrant) const;
     // The contact distance of a slot, its square root taken when first asked.
     float m_fn_fGetNeighbourDistance(int _iQuadrant);
@@ -212,6 +226,13 @@ protected:
 private:
     friend class IRS2_CSplineActorTable;
 
+    // The contact distance and the quadrant of another actor at a known offset from this one.
+    float m_fn_fGetSquaredContactDistanceAt(const IRS2_CSplineActor& _roOther, float _fLong, float _fLat) const;
+    static int s_fn_iGetQuadrantAt(float _fLong, float _fLat);
+    // An offer measured already (the other actor within reach along the road).
+    void m_fn_vOfferNeighbourAt(IRS2_CSplineActor* _poOther, float _fLong, float _fLat);
+    // Keeps the other actor in a slot when it is nearer than the slot's actor.
+    void m_fn_vKeepNeighbour(IRS2_CSplineActor* _poOther, float _fSquared, int _iQuadrant);
     // The pair computed from the actors' places, without the cache.
     void m_fn_vComputeRelativePosition(IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat) const;
     // The road width at a position (0 without a spline).
