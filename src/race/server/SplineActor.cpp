@@ -9,6 +9,7 @@
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -30,6 +31,8 @@ const float g_aafTypeWeight[eSplineActorType_Count][eSplineActorType_Count] = {
 constexpr float SPLINEACTOR_BORDER_GAP = 200.0f;
 // Offsets beyond this are no contact at all.
 constexpr float SPLINEACTOR_CONTACT_REACH = 100.0f;
+// What the outward neighbour search takes off its distance bound.
+constexpr float SPLINEACTOR_BOUND_MARGIN = 1.0e-3f;
 // The bound every push is checked against.
 constexpr float SPLINEACTOR_MAX_FORCE = 10000.0f;
 
@@ -79,6 +82,9 @@ void IRS2_CSplineActorTable::m_fn_vClearRelativePositionCache()
         for (auto& raoRow : m_aaoPairs)
             for (SPair& roPair : raoRow)
                 roPair.m_uTick = 0;
+        for (int i = 0; i < m_iNumActors; ++i)
+            if (m_apoActors[i])
+                m_apoActors[i]->m_uPassTick = 0;
         m_uTick = 1;
     }
 }
@@ -291,7 +297,8 @@ void IRS2_CSplineActor::m_fn_vGetRelativePosition(IRS2_CSplineActor* _poOther, f
     {
         // Only actors of the same table share a cache.
         const bool bShared = m_poTable && m_poTable == _poOther->m_poTable;
-        if (!bShared || !m_poTable->m_fn_bGetCached(m_iActorIndex, _poOther->m_iActorIndex, &fLong, &fLat))
+        if (!bShared || (!m_poTable->m_fn_bGetCached(m_iActorIndex, _poOther->m_iActorIndex, &fLong, &fLat) &&
+                         !m_fn_bGetPassPair(_poOther, &fLong, &fLat)))
         {
             m_fn_vComputeRelativePosition(_poOther, &fLong, &fLat);
             if (bShared)
@@ -409,6 +416,15 @@ void IRS2_CSplineActor::m_fn_vKeepNeighbour(IRS2_CSplineActor* _poOther, float _
 void IRS2_CSplineActor::s_fn_vFindNeighbours(IRS2_CSplineActor* const* _apoActors, int _iNumActors,
                                              IRS2_CSplineActor* const* _apoFixed, int _iNumFixed)
 {
+    if (s_fn_bCanSearchOutward(_apoActors, _iNumActors))
+        s_fn_vFindNeighboursOutward(_apoActors, _iNumActors, _apoFixed, _iNumFixed);
+    else
+        s_fn_vFindNeighboursPairwise(_apoActors, _iNumActors, _apoFixed, _iNumFixed);
+}
+
+void IRS2_CSplineActor::s_fn_vFindNeighboursPairwise(IRS2_CSplineActor* const* _apoActors, int _iNumActors,
+                                                     IRS2_CSplineActor* const* _apoFixed, int _iNumFixed)
+{
     for (int i = 0; i < _iNumActors; ++i)
         _apoActors[i]->m_fn_vClearNeighbours();
     for (int i = 0; i < _iNumActors; ++i)
@@ -426,6 +442,156 @@ void IRS2_CSplineActor::s_fn_vFindNeighbours(IRS2_CSplineActor* const* _apoActor
             s_fn_vOfferEachOther(poA, poB);
         }
     }
+}
+
+bool IRS2_CSplineActor::s_fn_bCanSearchOutward(IRS2_CSplineActor* const* _apoActors, int _iNumActors)
+{
+    if (_iNumActors <= 0 || _iNumActors > SPLINEACTOR_MAX_ACTORS)
+        return false;
+    const IRS2_CSplineActorTable* poTable = _apoActors[0]->m_poTable;
+    if (!poTable)
+        return false;
+    for (int i = 0; i < _iNumActors; ++i)
+    {
+        const IRS2_CSplineActor* poActor = _apoActors[i];
+        if (poActor->m_poTable != poTable || !fnIsCacheIndex(poActor->m_iActorIndex) || poActor->m_fn_bIsBorder() ||
+            poActor->m_uPassTick == poTable->m_uTick)
+            return false;
+        // Head first, and no place that is not a number.
+        if (i > 0 && !(_apoActors[i - 1]->m_fSplinePosition >= poActor->m_fSplinePosition))
+            return false;
+    }
+    return true;
+}
+
+void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _apoActors, int _iNumActors,
+                                                    IRS2_CSplineActor* const* _apoFixed, int _iNumFixed)
+{
+    IRS2_CSplineActorTable* poTable = _apoActors[0]->m_poTable;
+    const int iRun = ++poTable->m_iPassRun;
+    // Where each actor's pairs end (the pairwise pass stops there), and the longest reach of
+    // two bodies along the road, for the bound that ends a search.
+    int aiReachEnd[SPLINEACTOR_MAX_ACTORS];
+    float fMaxFront = 0.0f;
+    float fMaxRear = 0.0f;
+    int iEnd = 1;
+    for (int i = 0; i < _iNumActors; ++i)
+    {
+        IRS2_CSplineActor* poA = _apoActors[i];
+        iEnd = std::max(iEnd, i + 1);
+        while (iEnd < _iNumActors && !(poA->m_fSplinePosition - _apoActors[iEnd]->m_fSplinePosition >= SPLINEACTOR_CONTACT_SPAN))
+            ++iEnd;
+        aiReachEnd[i] = iEnd;
+        fMaxFront = std::max(fMaxFront, poA->m_fFrontExtent);
+        fMaxRear = std::max(fMaxRear, poA->m_fRearExtent);
+        poA->m_uPassTick = poTable->m_uTick;
+        poA->m_iPassRun = iRun;
+        poA->m_iPassRank = i;
+        poA->m_iPassReachEnd = iEnd;
+        poA->m_fPassPosition = poA->m_fSplinePosition;
+        poA->m_fPassLine = poA->m_fLine;
+        poA->m_fPassWidth = poA->m_fn_fGetRoadWidthHere();
+    }
+    const float fMaxReach = fMaxFront + fMaxRear;
+
+    // The pairwise pass offers actor k first the actors ahead (head first), then the fixed
+    // ones, then those behind, keeping the first of equally near ones: the offers carry that
+    // order as a key, so the search may meet them in any order.
+    const int iStride = _iNumFixed + 1;
+    for (int k = 0; k < _iNumActors; ++k)
+    {
+        IRS2_CSplineActor* poK = _apoActors[k];
+        float afBest[eSplineActorQuadrant_NumSlots];
+        int aiKey[eSplineActorQuadrant_NumSlots];
+        IRS2_CSplineActor* apoBest[eSplineActorQuadrant_NumSlots];
+        for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
+        {
+            afBest[q] = SPLINEACTOR_NO_CONTACT;
+            aiKey[q] = INT_MAX;
+            apoBest[q] = nullptr;
+        }
+        auto fnKeep = [&](IRS2_CSplineActor* _poOther, float _fSquared, int _iQuadrant, int _iKey) {
+            if (_fSquared < afBest[_iQuadrant] || (_fSquared == afBest[_iQuadrant] && _iKey < aiKey[_iQuadrant]))
+            {
+                afBest[_iQuadrant] = _fSquared;
+                aiKey[_iQuadrant] = _iKey;
+                apoBest[_iQuadrant] = _poOther;
+            }
+        };
+        for (int f = 0; f < _iNumFixed; ++f)
+        {
+            IRS2_CSplineActor* poFixed = _apoFixed[f];
+            if (!poFixed || poFixed == poK)
+                continue;
+            const float fSquared = poK->m_fn_fGetSquaredContactDistance(poFixed);
+            if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
+                fnKeep(poFixed, fSquared, poK->m_fn_iGetQuadrant(poFixed), k * iStride + 1 + f);
+        }
+        // Nobody farther along the road than this bound can come nearer than the slots a
+        // direction can fill (behind or ahead, and the two sides).
+        auto fnBeyond = [&](float _fGap, int _iAlong) {
+            // A hair under the true bound, so that rounding never ends a search too early.
+            const float fBound = std::max(0.0f, fnNormalise(_fGap, fMaxReach) - SPLINEACTOR_BOUND_MARGIN);
+            const float fWorst = std::max({afBest[_iAlong], afBest[eSplineActorQuadrant_Line1Side], afBest[eSplineActorQuadrant_Line0Side]});
+            return fBound * fBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fBound * fBound > fWorst;
+        };
+        auto fnOffer = [&](IRS2_CSplineActor* _poOther, float _fLong, float _fLat, int _iKey) {
+            const float fSquared = poK->m_fn_fGetSquaredContactDistanceAt(*_poOther, _fLong, _fLat);
+            if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
+                fnKeep(_poOther, fSquared, s_fn_iGetQuadrantAt(_fLong, _fLat), _iKey);
+        };
+        // Behind: the pair is k's to measure.
+        for (int j = k + 1; j < aiReachEnd[k]; ++j)
+        {
+            IRS2_CSplineActor* poJ = _apoActors[j];
+            if (fnBeyond(poK->m_fSplinePosition - poJ->m_fSplinePosition, eSplineActorQuadrant_Behind))
+                break;
+            float fLong = 0.0f;
+            float fLat = 0.0f;
+            if (!poTable->m_fn_bGetCached(poK->m_iActorIndex, poJ->m_iActorIndex, &fLong, &fLat))
+                poK->m_fn_vComputeRelativePosition(poJ, &fLong, &fLat);
+            fnOffer(poJ, fLong, fLat, j * iStride);
+        }
+        // Ahead, as far as the actors whose pairs reach k: the pair is theirs to measure.
+        for (int i = k - 1; i >= 0 && aiReachEnd[i] > k; --i)
+        {
+            IRS2_CSplineActor* poI = _apoActors[i];
+            if (fnBeyond(poI->m_fSplinePosition - poK->m_fSplinePosition, eSplineActorQuadrant_Ahead))
+                break;
+            float fLong = 0.0f;
+            float fLat = 0.0f;
+            if (!poTable->m_fn_bGetCached(poK->m_iActorIndex, poI->m_iActorIndex, &fLong, &fLat))
+            {
+                poI->m_fn_vComputeRelativePosition(poK, &fLong, &fLat);
+                fLong = -fLong;
+                fLat = -fLat;
+            }
+            fnOffer(poI, fLong, fLat, i * iStride);
+        }
+        for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
+        {
+            poK->m_apoNeighbours[q] = apoBest[q];
+            poK->m_afNeighbourSquaredDistance[q] = afBest[q];
+            poK->m_afNeighbourDistance[q] = apoBest[q] ? -1.0f : SPLINEACTOR_NO_NEIGHBOUR_DISTANCE;
+        }
+    }
+}
+
+bool IRS2_CSplineActor::m_fn_bGetPassPair(const IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat) const
+{
+    const unsigned uTick = m_poTable ? m_poTable->m_uTick : 0;
+    if (uTick == 0 || m_uPassTick != uTick || _poOther->m_uPassTick != uTick || m_iPassRun != _poOther->m_iPassRun)
+        return false;
+    const bool bAhead = m_iPassRank < _poOther->m_iPassRank;
+    const IRS2_CSplineActor* poFirst = bAhead ? this : _poOther;
+    const IRS2_CSplineActor* poSecond = bAhead ? _poOther : this;
+    if (poSecond->m_iPassRank >= poFirst->m_iPassReachEnd)
+        return false;
+    const float fLong = poSecond->m_fPassPosition - poFirst->m_fPassPosition;
+    const float fLat = (poSecond->m_fPassLine - poFirst->m_fPassLine) * poFirst->m_fPassWidth;
+    *_pfLong = bAhead ? fLong : -fLong;
+    *_pfLat = bAhead ? fLat : -fLat;
+    return true;
 }
 
 void IRS2_CSplineActor::s_fn_vOfferEachOther(IRS2_CSplineActor* _poA, IRS2_CSplineActor* _poB)
