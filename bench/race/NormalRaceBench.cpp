@@ -1,6 +1,8 @@
 // A live road race of 200 riders (25 teams of 8 of the profiles world) on a flat 20000-unit
 // synthetic route, run headless from the start to Stopped in fixed steps of 0.02 s on one
 // core: how many seconds of race clock one second of the wall clock simulates (goal: 500).
+// The same per second of the process's CPU time is reported beside it: on a shared machine the
+// wall clock also counts the time others take.
 #include "DatabaseText.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -86,6 +89,7 @@ void BM_NormalRaceLive(benchmark::State& _roState)
     oRoute.m_vecSprints = {{"finish_flatstage", "", BENCH_LENGTH}};
     Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
     double dRaceSeconds = 0.0;
+    double dCpuSeconds = 0.0;
     int iNumRiders = 0;
     for (auto _ : _roState)
     {
@@ -102,14 +106,17 @@ void BM_NormalRaceLive(benchmark::State& _roState)
         poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
         const float fStartClock = poRace->m_fn_fGetRaceClock();
         _roState.ResumeTiming();
+        const std::clock_t iCpuStart = std::clock();
         while (poRace->m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped)
             poRace->m_fn_vOnFrame(BENCH_STEP);
+        dCpuSeconds += static_cast<double>(std::clock() - iCpuStart) / CLOCKS_PER_SEC;
         _roState.PauseTiming();
         dRaceSeconds += static_cast<double>(poRace->m_fn_fGetRaceClock() - fStartClock);
         poRace.reset();
         _roState.ResumeTiming();
     }
     _roState.counters["race_s_per_wall_s"] = benchmark::Counter(dRaceSeconds, benchmark::Counter::kIsRate);
+    _roState.counters["race_s_per_cpu_s"] = dCpuSeconds > 0.0 ? dRaceSeconds / dCpuSeconds : 0.0;
     _roState.counters["goal"] = BENCH_GOAL;
     _roState.counters["riders"] = iNumRiders;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -338,4 +339,128 @@ TEST_F(SplineActorTest, ActorsOutlivingTheirTableAreLeftAlone)
     EXPECT_EQ(IRS2_CSplineActorTable::s_fn_poGetCurrent(), nullptr);
     EXPECT_EQ(poRider->m_fn_iGetActorIndex(), -1);
     poRider.reset(); // no table to give the index back to
+}
+
+namespace {
+
+// The same riders twice, each set in a table of its own.
+struct SRiderSet
+{
+    std::unique_ptr<IRS2_CSplineActorTable> m_poTable = std::make_unique<IRS2_CSplineActorTable>();
+    std::vector<std::unique_ptr<CTestRider>> m_vecRiders;
+    std::unique_ptr<IRS2_CBorderActor> m_poLeft = std::make_unique<IRS2_CBorderActor>(-0.05f);
+    std::unique_ptr<IRS2_CBorderActor> m_poRight = std::make_unique<IRS2_CBorderActor>(1.05f);
+};
+
+} // namespace
+
+// The group search against the one-offer-at-a-time pass it stands for: a tight bunch on a grid
+// (equally near riders, riders on one spot) and scattered riders, some already measured before
+// the pass. Same neighbours, same distances, and every pair measured as the pass would have,
+// also once the riders have moved on.
+TEST_F(SplineActorTest, TheGroupSearchFindsWhatOfferingEveryPairFinds)
+{
+    std::vector<std::pair<float, float>> vecPlaces;
+    for (int i = 0; i < 40; ++i)
+        vecPlaces.emplace_back(100.0f - static_cast<float>(i / 8) * 0.75f, 0.1f + static_cast<float>(i % 8) * 0.1f);
+    vecPlaces.emplace_back(vecPlaces[5]);
+    unsigned uSeed = 7;
+    auto fnNext = [&uSeed](float _fMax) {
+        uSeed = uSeed * 1103515245u + 12345u;
+        return static_cast<float>((uSeed >> 8) % 10000u) / 10000.0f * _fMax;
+    };
+    for (int i = 0; i < 60; ++i)
+        vecPlaces.emplace_back(80.0f + fnNext(20.0f), fnNext(1.0f));
+    std::sort(vecPlaces.begin(), vecPlaces.end(), [](const auto& _roA, const auto& _roB) { return _roA.first > _roB.first; });
+
+    m_poTable.reset();
+    SRiderSet oPairwise;
+    for (const auto& roPlace : vecPlaces)
+        oPairwise.m_vecRiders.push_back(std::make_unique<CTestRider>());
+    SRiderSet oSearch;
+    for (const auto& roPlace : vecPlaces)
+        oSearch.m_vecRiders.push_back(std::make_unique<CTestRider>());
+    const int n = static_cast<int>(vecPlaces.size());
+    for (SRiderSet* poSet : {&oPairwise, &oSearch})
+    {
+        poSet->m_poTable->m_fn_vClearRelativePositionCache();
+        for (int i = 0; i < n; ++i)
+            poSet->m_vecRiders[static_cast<std::size_t>(i)]->m_fn_vPlace(vecPlaces[static_cast<std::size_t>(i)].first,
+                                                                         vecPlaces[static_cast<std::size_t>(i)].second);
+        // Measured before the pass by the one behind.
+        float fLong = 0.0f;
+        poSet->m_vecRiders[12]->m_fn_vGetRelativePosition(poSet->m_vecRiders[3].get(), &fLong, nullptr);
+    }
+    auto fnActors = [n](SRiderSet& _roSet) {
+        std::vector<IRS2_CSplineActor*> vecActors;
+        for (int i = 0; i < n; ++i)
+            vecActors.push_back(_roSet.m_vecRiders[static_cast<std::size_t>(i)].get());
+        return vecActors;
+    };
+    // The pass one offer at a time, as a race without the search would run it.
+    std::vector<IRS2_CSplineActor*> vecPairwise = fnActors(oPairwise);
+    for (IRS2_CSplineActor* poActor : vecPairwise)
+        poActor->m_fn_vClearNeighbours();
+    for (int i = 0; i < n; ++i)
+    {
+        vecPairwise[static_cast<std::size_t>(i)]->m_fn_vOfferNeighbour(oPairwise.m_poLeft.get());
+        vecPairwise[static_cast<std::size_t>(i)]->m_fn_vOfferNeighbour(oPairwise.m_poRight.get());
+        for (int j = i + 1; j < n; ++j)
+        {
+            if (vecPairwise[static_cast<std::size_t>(i)]->m_fn_fGetSplineActorPosition() -
+                    vecPairwise[static_cast<std::size_t>(j)]->m_fn_fGetSplineActorPosition() >= SPLINEACTOR_CONTACT_SPAN)
+                break;
+            vecPairwise[static_cast<std::size_t>(i)]->m_fn_vOfferNeighbour(vecPairwise[static_cast<std::size_t>(j)]);
+            vecPairwise[static_cast<std::size_t>(j)]->m_fn_vOfferNeighbour(vecPairwise[static_cast<std::size_t>(i)]);
+        }
+    }
+    std::vector<IRS2_CSplineActor*> vecSearch = fnActors(oSearch);
+    IRS2_CSplineActor* apoEdges[2] = {oSearch.m_poLeft.get(), oSearch.m_poRight.get()};
+    IRS2_CSplineActor::s_fn_vFindNeighbours(vecSearch.data(), n, apoEdges, 2);
+
+    auto fnIndexOf = [](const SRiderSet& _roSet, const IRS2_CSplineActor* _poActor) {
+        if (_poActor == _roSet.m_poLeft.get())
+            return -1;
+        if (_poActor == _roSet.m_poRight.get())
+            return -2;
+        for (std::size_t i = 0; i < _roSet.m_vecRiders.size(); ++i)
+            if (_roSet.m_vecRiders[i].get() == _poActor)
+                return static_cast<int>(i);
+        return -3;
+    };
+    int iFound = 0;
+    for (int i = 0; i < n; ++i)
+        for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
+        {
+            IRS2_CSplineActor* poExpected = vecPairwise[static_cast<std::size_t>(i)]->m_fn_poGetNeighbour(q);
+            IRS2_CSplineActor* poFound = vecSearch[static_cast<std::size_t>(i)]->m_fn_poGetNeighbour(q);
+            EXPECT_EQ(poExpected ? fnIndexOf(oPairwise, poExpected) : -4, poFound ? fnIndexOf(oSearch, poFound) : -4)
+                << "rider " << i << " slot " << q;
+            EXPECT_EQ(vecPairwise[static_cast<std::size_t>(i)]->m_fn_fGetNeighbourSquaredDistance(q),
+                      vecSearch[static_cast<std::size_t>(i)]->m_fn_fGetNeighbourSquaredDistance(q));
+            EXPECT_EQ(vecPairwise[static_cast<std::size_t>(i)]->m_fn_fGetNeighbourDistance(q),
+                      vecSearch[static_cast<std::size_t>(i)]->m_fn_fGetNeighbourDistance(q));
+            iFound += poFound != nullptr;
+        }
+    EXPECT_GT(iFound, 3 * n);
+    // The riders move on within the tick: pairs measured by the pass keep their measure, the
+    // others are measured where the riders now are, by whoever asks first.
+    for (SRiderSet* poSet : {&oPairwise, &oSearch})
+        for (int i = 0; i < n; i += 3)
+            poSet->m_vecRiders[static_cast<std::size_t>(i)]->m_fn_vPlace(vecPlaces[static_cast<std::size_t>(i)].first + 1.5f,
+                                                                         std::min(1.0f, vecPlaces[static_cast<std::size_t>(i)].second + 0.05f));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+        {
+            if (i == j)
+                continue;
+            float afPairwise[2] = {};
+            float afSearch[2] = {};
+            vecPairwise[static_cast<std::size_t>(j)]->m_fn_vGetRelativePosition(vecPairwise[static_cast<std::size_t>(i)], &afPairwise[0],
+                                                                                &afPairwise[1]);
+            vecSearch[static_cast<std::size_t>(j)]->m_fn_vGetRelativePosition(vecSearch[static_cast<std::size_t>(i)], &afSearch[0],
+                                                                              &afSearch[1]);
+            ASSERT_EQ(afPairwise[0], afSearch[0]) << i << " from " << j;
+            ASSERT_EQ(afPairwise[1], afSearch[1]) << i << " from " << j;
+        }
 }

@@ -308,28 +308,14 @@ void IRS2_CNormalRace::m_fn_vRecordHeadPassage()
 void IRS2_CNormalRace::m_fn_vNeighbourPass()
 {
     IRS2_CSplineActor* apoEdges[2] = {&m_fn_roGetLeftEdge(), &m_fn_roGetRightEdge()};
+    IRS2_CSplineActor* apoRiders[SPLINEACTOR_MAX_ACTORS];
     for (int g = 0; g < m_oCyclistManager.m_fn_iGetNumGroups(); ++g)
     {
         IRS2_CPeloton* poGroup = m_oCyclistManager.m_fn_poGetGroup(g);
         const int n = std::min(poGroup->m_fn_iGetNumCyclists(), SPLINEACTOR_MAX_ACTORS - 2);
         for (int i = 0; i < n; ++i)
-            poGroup->m_fn_poGetCyclist(i)->m_fn_vClearNeighbours();
-        for (int i = 0; i < n; ++i)
-        {
-            IRS2_CAbstractCyclist* poA = poGroup->m_fn_poGetCyclist(i);
-            for (IRS2_CSplineActor* poEdge : apoEdges)
-                poA->m_fn_vOfferNeighbour(poEdge);
-            // The group is in road order: riders farther back than a body's reach are no
-            // neighbours, nor is anyone behind them.
-            for (int j = i + 1; j < n; ++j)
-            {
-                IRS2_CAbstractCyclist* poB = poGroup->m_fn_poGetCyclist(j);
-                if (poA->m_fn_fGetSplinePosition() - poB->m_fn_fGetSplinePosition() >= SPLINEACTOR_CONTACT_SPAN)
-                    break;
-                poA->m_fn_vOfferNeighbour(poB);
-                poB->m_fn_vOfferNeighbour(poA);
-            }
-        }
+            apoRiders[i] = poGroup->m_fn_poGetCyclist(i);
+        IRS2_CSplineActor::s_fn_vFindNeighbours(apoRiders, n, apoEdges, 2);
     }
 }
 

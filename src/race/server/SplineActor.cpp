@@ -9,6 +9,7 @@
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -30,6 +31,8 @@ const float g_aafTypeWeight[eSplineActorType_Count][eSplineActorType_Count] = {
 constexpr float SPLINEACTOR_BORDER_GAP = 200.0f;
 // Offsets beyond this are no contact at all.
 constexpr float SPLINEACTOR_CONTACT_REACH = 100.0f;
+// What the outward neighbour search takes off its distance bound.
+constexpr float SPLINEACTOR_BOUND_MARGIN = 1.0e-3f;
 // The bound every push is checked against.
 constexpr float SPLINEACTOR_MAX_FORCE = 10000.0f;
 
@@ -55,7 +58,7 @@ float fnNormalise(float _fOffset, float _fReach)
 IRS2_CSplineActorTable::IRS2_CSplineActorTable()
 {
     std::memset(m_apoActors, 0, sizeof(m_apoActors));
-    m_fn_vClearRelativePositionCache();
+    std::memset(m_aaoPairs, 0, sizeof(m_aaoPairs));
     s_poCurrent = this;
 }
 
@@ -73,7 +76,17 @@ IRS2_CSplineActorTable::~IRS2_CSplineActorTable()
 
 void IRS2_CSplineActorTable::m_fn_vClearRelativePositionCache()
 {
-    std::memset(m_aaiComputed, 0, sizeof(m_aaiComputed));
+    // Called every tick: only when the mark wraps round are the marks themselves wiped.
+    if (++m_uTick == 0)
+    {
+        for (auto& raoRow : m_aaoPairs)
+            for (SPair& roPair : raoRow)
+                roPair.m_uTick = 0;
+        for (int i = 0; i < m_iNumActors; ++i)
+            if (m_apoActors[i])
+                m_apoActors[i]->m_uPassTick = 0;
+        m_uTick = 1;
+    }
 }
 
 IRS2_CSplineActor* IRS2_CSplineActorTable::m_fn_poGetActor(int _iIndex) const
@@ -98,7 +111,7 @@ int IRS2_CSplineActorTable::m_fn_iRegister(IRS2_CSplineActor* _poActor)
     m_apoActors[iIndex] = _poActor;
     // A new actor has no pairs yet, whatever an earlier holder of its index left.
     for (int i = 0; i < SPLINEACTOR_MAX_ACTORS; ++i)
-        m_aaiComputed[iIndex][i] = m_aaiComputed[i][iIndex] = 0;
+        m_aaoPairs[iIndex][i].m_uTick = m_aaoPairs[i][iIndex].m_uTick = 0;
     return iIndex;
 }
 
@@ -115,10 +128,13 @@ void IRS2_CSplineActorTable::m_fn_vUnregister(int _iIndex)
 
 bool IRS2_CSplineActorTable::m_fn_bGetCached(int _iIndex, int _iOther, float* _pfLong, float* _pfLat) const
 {
-    if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther) || !m_aaiComputed[_iIndex][_iOther])
+    if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther))
         return false;
-    *_pfLong = m_aafLong[_iIndex][_iOther];
-    *_pfLat = m_aafLat[_iIndex][_iOther];
+    const SPair& roPair = m_aaoPairs[_iIndex][_iOther];
+    if (roPair.m_uTick != m_uTick)
+        return false;
+    *_pfLong = roPair.m_fLong;
+    *_pfLat = roPair.m_fLat;
     return true;
 }
 
@@ -126,11 +142,8 @@ void IRS2_CSplineActorTable::m_fn_vStore(int _iIndex, int _iOther, float _fLong,
 {
     if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther))
         return;
-    m_aafLong[_iIndex][_iOther] = _fLong;
-    m_aafLat[_iIndex][_iOther] = _fLat;
-    m_aafLong[_iOther][_iIndex] = -_fLong;
-    m_aafLat[_iOther][_iIndex] = -_fLat;
-    m_aaiComputed[_iIndex][_iOther] = m_aaiComputed[_iOther][_iIndex] = 1;
+    m_aaoPairs[_iIndex][_iOther] = {_fLong, _fLat, m_uTick};
+    m_aaoPairs[_iOther][_iIndex] = {-_fLong, -_fLat, m_uTick};
 }
 
 // --- The actor ----------------------------------------------------------------------------
@@ -284,7 +297,8 @@ void IRS2_CSplineActor::m_fn_vGetRelativePosition(IRS2_CSplineActor* _poOther, f
     {
         // Only actors of the same table share a cache.
         const bool bShared = m_poTable && m_poTable == _poOther->m_poTable;
-        if (!bShared || !m_poTable->m_fn_bGetCached(m_iActorIndex, _poOther->m_iActorIndex, &fLong, &fLat))
+        if (!bShared || (!m_poTable->m_fn_bGetCached(m_iActorIndex, _poOther->m_iActorIndex, &fLong, &fLat) &&
+                         !m_fn_bGetPassPair(_poOther, &fLong, &fLat)))
         {
             m_fn_vComputeRelativePosition(_poOther, &fLong, &fLat);
             if (bShared)
@@ -306,28 +320,33 @@ float IRS2_CSplineActor::m_fn_fGetSquaredContactDistance(IRS2_CSplineActor* _poO
     float fLong = 0.0f;
     float fLat = 0.0f;
     m_fn_vGetRelativePosition(_poOther, &fLong, &fLat);
+    return m_fn_fGetSquaredContactDistanceAt(*_poOther, fLong, fLat);
+}
+
+float IRS2_CSplineActor::m_fn_fGetSquaredContactDistanceAt(const IRS2_CSplineActor& _roOther, float _fLong, float _fLat) const
+{
     float fLongReach = 0.0f;
-    if (fLong < 0.0f)
+    if (_fLong < 0.0f)
     {
-        fLong = -fLong;
-        if (fLong > SPLINEACTOR_CONTACT_REACH)
+        _fLong = -_fLong;
+        if (_fLong > SPLINEACTOR_CONTACT_REACH)
             return SPLINEACTOR_NO_CONTACT;
-        fLongReach = _poOther->m_fFrontExtent + m_fRearExtent;
+        fLongReach = _roOther.m_fFrontExtent + m_fRearExtent;
     }
     else
-        fLongReach = _poOther->m_fRearExtent + m_fFrontExtent;
+        fLongReach = _roOther.m_fRearExtent + m_fFrontExtent;
     float fLatReach = 0.0f;
-    if (fLat < 0.0f)
+    if (_fLat < 0.0f)
     {
-        fLat = -fLat;
-        if (fLat > SPLINEACTOR_CONTACT_REACH)
+        _fLat = -_fLat;
+        if (_fLat > SPLINEACTOR_CONTACT_REACH)
             return SPLINEACTOR_NO_CONTACT;
-        fLatReach = _poOther->m_fExtentLine1 + m_fExtentLine0;
+        fLatReach = _roOther.m_fExtentLine1 + m_fExtentLine0;
     }
     else
-        fLatReach = _poOther->m_fExtentLine0 + m_fExtentLine1;
-    const float fNormalLong = fnNormalise(fLong, fLongReach);
-    const float fNormalLat = fnNormalise(fLat, fLatReach);
+        fLatReach = _roOther.m_fExtentLine0 + m_fExtentLine1;
+    const float fNormalLong = fnNormalise(_fLong, fLongReach);
+    const float fNormalLat = fnNormalise(_fLat, fLatReach);
     return fNormalLong * fNormalLong + fNormalLat * fNormalLat;
 }
 
@@ -341,9 +360,14 @@ int IRS2_CSplineActor::m_fn_iGetQuadrant(IRS2_CSplineActor* _poActor)
     float fLong = 0.0f;
     float fLat = 0.0f;
     m_fn_vGetRelativePosition(_poActor, &fLong, &fLat);
-    if (std::fabs(fLat) < std::fabs(fLong))
-        return fLong > 0.0f ? eSplineActorQuadrant_Ahead : eSplineActorQuadrant_Behind;
-    return fLat > 0.0f ? eSplineActorQuadrant_Line1Side : eSplineActorQuadrant_Line0Side;
+    return s_fn_iGetQuadrantAt(fLong, fLat);
+}
+
+int IRS2_CSplineActor::s_fn_iGetQuadrantAt(float _fLong, float _fLat)
+{
+    if (std::fabs(_fLat) < std::fabs(_fLong))
+        return _fLong > 0.0f ? eSplineActorQuadrant_Ahead : eSplineActorQuadrant_Behind;
+    return _fLat > 0.0f ? eSplineActorQuadrant_Line1Side : eSplineActorQuadrant_Line0Side;
 }
 
 bool IRS2_CSplineActor::s_fn_bIsValidQuadrant(int _iQuadrant)
@@ -369,13 +393,231 @@ void IRS2_CSplineActor::m_fn_vOfferNeighbour(IRS2_CSplineActor* _poOther)
     const float fSquared = m_fn_fGetSquaredContactDistance(_poOther);
     if (fSquared >= SPLINEACTOR_NEIGHBOUR_RANGE)
         return;
-    const int iQuadrant = m_fn_iGetQuadrant(_poOther);
-    if (fSquared >= m_afNeighbourSquaredDistance[iQuadrant])
+    m_fn_vKeepNeighbour(_poOther, fSquared, m_fn_iGetQuadrant(_poOther));
+}
+
+void IRS2_CSplineActor::m_fn_vOfferNeighbourAt(IRS2_CSplineActor* _poOther, float _fLong, float _fLat)
+{
+    const float fSquared = m_fn_fGetSquaredContactDistanceAt(*_poOther, _fLong, _fLat);
+    if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
+        m_fn_vKeepNeighbour(_poOther, fSquared, s_fn_iGetQuadrantAt(_fLong, _fLat));
+}
+
+void IRS2_CSplineActor::m_fn_vKeepNeighbour(IRS2_CSplineActor* _poOther, float _fSquared, int _iQuadrant)
+{
+    if (_fSquared >= m_afNeighbourSquaredDistance[_iQuadrant])
         return;
-    m_afNeighbourSquaredDistance[iQuadrant] = fSquared;
-    m_afNeighbourDistance[iQuadrant] = -1.0f; // its square root is taken when first asked
+    m_afNeighbourSquaredDistance[_iQuadrant] = _fSquared;
+    m_afNeighbourDistance[_iQuadrant] = -1.0f; // its square root is taken when first asked
     if (!m_fn_bIsBorder())
-        m_apoNeighbours[iQuadrant] = _poOther;
+        m_apoNeighbours[_iQuadrant] = _poOther;
+}
+
+void IRS2_CSplineActor::s_fn_vFindNeighbours(IRS2_CSplineActor* const* _apoActors, int _iNumActors,
+                                             IRS2_CSplineActor* const* _apoFixed, int _iNumFixed)
+{
+    if (s_fn_bCanSearchOutward(_apoActors, _iNumActors))
+        s_fn_vFindNeighboursOutward(_apoActors, _iNumActors, _apoFixed, _iNumFixed);
+    else
+        s_fn_vFindNeighboursPairwise(_apoActors, _iNumActors, _apoFixed, _iNumFixed);
+}
+
+void IRS2_CSplineActor::s_fn_vFindNeighboursPairwise(IRS2_CSplineActor* const* _apoActors, int _iNumActors,
+                                                     IRS2_CSplineActor* const* _apoFixed, int _iNumFixed)
+{
+    for (int i = 0; i < _iNumActors; ++i)
+        _apoActors[i]->m_fn_vClearNeighbours();
+    for (int i = 0; i < _iNumActors; ++i)
+    {
+        IRS2_CSplineActor* poA = _apoActors[i];
+        for (int f = 0; f < _iNumFixed; ++f)
+            poA->m_fn_vOfferNeighbour(_apoFixed[f]);
+        // In road order: actors farther back than a body's reach are no neighbours, nor is
+        // anyone behind them.
+        for (int j = i + 1; j < _iNumActors; ++j)
+        {
+            IRS2_CSplineActor* poB = _apoActors[j];
+            if (poA->m_fSplinePosition - poB->m_fSplinePosition >= SPLINEACTOR_CONTACT_SPAN)
+                break;
+            s_fn_vOfferEachOther(poA, poB);
+        }
+    }
+}
+
+bool IRS2_CSplineActor::s_fn_bCanSearchOutward(IRS2_CSplineActor* const* _apoActors, int _iNumActors)
+{
+    if (_iNumActors <= 0 || _iNumActors > SPLINEACTOR_MAX_ACTORS)
+        return false;
+    const IRS2_CSplineActorTable* poTable = _apoActors[0]->m_poTable;
+    if (!poTable)
+        return false;
+    for (int i = 0; i < _iNumActors; ++i)
+    {
+        const IRS2_CSplineActor* poActor = _apoActors[i];
+        if (poActor->m_poTable != poTable || !fnIsCacheIndex(poActor->m_iActorIndex) || poActor->m_fn_bIsBorder() ||
+            poActor->m_uPassTick == poTable->m_uTick)
+            return false;
+        // Head first, and no place that is not a number.
+        if (i > 0 && !(_apoActors[i - 1]->m_fSplinePosition >= poActor->m_fSplinePosition))
+            return false;
+    }
+    return true;
+}
+
+void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _apoActors, int _iNumActors,
+                                                    IRS2_CSplineActor* const* _apoFixed, int _iNumFixed)
+{
+    IRS2_CSplineActorTable* poTable = _apoActors[0]->m_poTable;
+    const int iRun = ++poTable->m_iPassRun;
+    // Where each actor's pairs end (the pairwise pass stops there), and the longest reach of
+    // two bodies along the road, for the bound that ends a search.
+    int aiReachEnd[SPLINEACTOR_MAX_ACTORS];
+    float fMaxFront = 0.0f;
+    float fMaxRear = 0.0f;
+    int iEnd = 1;
+    for (int i = 0; i < _iNumActors; ++i)
+    {
+        IRS2_CSplineActor* poA = _apoActors[i];
+        iEnd = std::max(iEnd, i + 1);
+        while (iEnd < _iNumActors && !(poA->m_fSplinePosition - _apoActors[iEnd]->m_fSplinePosition >= SPLINEACTOR_CONTACT_SPAN))
+            ++iEnd;
+        aiReachEnd[i] = iEnd;
+        fMaxFront = std::max(fMaxFront, poA->m_fFrontExtent);
+        fMaxRear = std::max(fMaxRear, poA->m_fRearExtent);
+        poA->m_uPassTick = poTable->m_uTick;
+        poA->m_iPassRun = iRun;
+        poA->m_iPassRank = i;
+        poA->m_iPassReachEnd = iEnd;
+        poA->m_fPassPosition = poA->m_fSplinePosition;
+        poA->m_fPassLine = poA->m_fLine;
+        poA->m_fPassWidth = poA->m_fn_fGetRoadWidthHere();
+    }
+    const float fMaxReach = fMaxFront + fMaxRear;
+
+    // The pairwise pass offers actor k first the actors ahead (head first), then the fixed
+    // ones, then those behind, keeping the first of equally near ones: the offers carry that
+    // order as a key, so the search may meet them in any order.
+    const int iStride = _iNumFixed + 1;
+    for (int k = 0; k < _iNumActors; ++k)
+    {
+        IRS2_CSplineActor* poK = _apoActors[k];
+        float afBest[eSplineActorQuadrant_NumSlots];
+        int aiKey[eSplineActorQuadrant_NumSlots];
+        IRS2_CSplineActor* apoBest[eSplineActorQuadrant_NumSlots];
+        for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
+        {
+            afBest[q] = SPLINEACTOR_NO_CONTACT;
+            aiKey[q] = INT_MAX;
+            apoBest[q] = nullptr;
+        }
+        auto fnKeep = [&](IRS2_CSplineActor* _poOther, float _fSquared, int _iQuadrant, int _iKey) {
+            if (_fSquared < afBest[_iQuadrant] || (_fSquared == afBest[_iQuadrant] && _iKey < aiKey[_iQuadrant]))
+            {
+                afBest[_iQuadrant] = _fSquared;
+                aiKey[_iQuadrant] = _iKey;
+                apoBest[_iQuadrant] = _poOther;
+            }
+        };
+        for (int f = 0; f < _iNumFixed; ++f)
+        {
+            IRS2_CSplineActor* poFixed = _apoFixed[f];
+            if (!poFixed || poFixed == poK)
+                continue;
+            const float fSquared = poK->m_fn_fGetSquaredContactDistance(poFixed);
+            if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
+                fnKeep(poFixed, fSquared, poK->m_fn_iGetQuadrant(poFixed), k * iStride + 1 + f);
+        }
+        // Nobody farther along the road than this bound can come nearer than the slots a
+        // direction can fill (behind or ahead, and the two sides).
+        auto fnBeyond = [&](float _fGap, int _iAlong) {
+            // A hair under the true bound, so that rounding never ends a search too early.
+            const float fBound = std::max(0.0f, fnNormalise(_fGap, fMaxReach) - SPLINEACTOR_BOUND_MARGIN);
+            const float fWorst = std::max({afBest[_iAlong], afBest[eSplineActorQuadrant_Line1Side], afBest[eSplineActorQuadrant_Line0Side]});
+            return fBound * fBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fBound * fBound > fWorst;
+        };
+        auto fnOffer = [&](IRS2_CSplineActor* _poOther, float _fLong, float _fLat, int _iKey) {
+            const float fSquared = poK->m_fn_fGetSquaredContactDistanceAt(*_poOther, _fLong, _fLat);
+            if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
+                fnKeep(_poOther, fSquared, s_fn_iGetQuadrantAt(_fLong, _fLat), _iKey);
+        };
+        // Behind: the pair is k's to measure.
+        for (int j = k + 1; j < aiReachEnd[k]; ++j)
+        {
+            IRS2_CSplineActor* poJ = _apoActors[j];
+            if (fnBeyond(poK->m_fSplinePosition - poJ->m_fSplinePosition, eSplineActorQuadrant_Behind))
+                break;
+            float fLong = 0.0f;
+            float fLat = 0.0f;
+            if (!poTable->m_fn_bGetCached(poK->m_iActorIndex, poJ->m_iActorIndex, &fLong, &fLat))
+                poK->m_fn_vComputeRelativePosition(poJ, &fLong, &fLat);
+            fnOffer(poJ, fLong, fLat, j * iStride);
+        }
+        // Ahead, as far as the actors whose pairs reach k: the pair is theirs to measure.
+        for (int i = k - 1; i >= 0 && aiReachEnd[i] > k; --i)
+        {
+            IRS2_CSplineActor* poI = _apoActors[i];
+            if (fnBeyond(poI->m_fSplinePosition - poK->m_fSplinePosition, eSplineActorQuadrant_Ahead))
+                break;
+            float fLong = 0.0f;
+            float fLat = 0.0f;
+            if (!poTable->m_fn_bGetCached(poK->m_iActorIndex, poI->m_iActorIndex, &fLong, &fLat))
+            {
+                poI->m_fn_vComputeRelativePosition(poK, &fLong, &fLat);
+                fLong = -fLong;
+                fLat = -fLat;
+            }
+            fnOffer(poI, fLong, fLat, i * iStride);
+        }
+        for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
+        {
+            poK->m_apoNeighbours[q] = apoBest[q];
+            poK->m_afNeighbourSquaredDistance[q] = afBest[q];
+            poK->m_afNeighbourDistance[q] = apoBest[q] ? -1.0f : SPLINEACTOR_NO_NEIGHBOUR_DISTANCE;
+        }
+    }
+}
+
+bool IRS2_CSplineActor::m_fn_bGetPassPair(const IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat) const
+{
+    const unsigned uTick = m_poTable ? m_poTable->m_uTick : 0;
+    if (uTick == 0 || m_uPassTick != uTick || _poOther->m_uPassTick != uTick || m_iPassRun != _poOther->m_iPassRun)
+        return false;
+    const bool bAhead = m_iPassRank < _poOther->m_iPassRank;
+    const IRS2_CSplineActor* poFirst = bAhead ? this : _poOther;
+    const IRS2_CSplineActor* poSecond = bAhead ? _poOther : this;
+    if (poSecond->m_iPassRank >= poFirst->m_iPassReachEnd)
+        return false;
+    const float fLong = poSecond->m_fPassPosition - poFirst->m_fPassPosition;
+    const float fLat = (poSecond->m_fPassLine - poFirst->m_fPassLine) * poFirst->m_fPassWidth;
+    *_pfLong = bAhead ? fLong : -fLong;
+    *_pfLat = bAhead ? fLat : -fLat;
+    return true;
+}
+
+void IRS2_CSplineActor::s_fn_vOfferEachOther(IRS2_CSplineActor* _poA, IRS2_CSplineActor* _poB)
+{
+    IRS2_CSplineActorTable* poTable = _poA->m_poTable;
+    const bool bShared = poTable && poTable == _poB->m_poTable && fnIsCacheIndex(_poA->m_iActorIndex) &&
+                         fnIsCacheIndex(_poB->m_iActorIndex);
+    if (!bShared || _poA == _poB || _poA->m_fn_bIsBorder() || _poB->m_fn_bIsBorder())
+    {
+        _poA->m_fn_vOfferNeighbour(_poB);
+        _poB->m_fn_vOfferNeighbour(_poA);
+        return;
+    }
+    // Both see the pair through the one cached measure, the second its exact opposite: the
+    // pair is measured once for the two offers.
+    if (std::fabs(_poB->m_fSplinePosition - _poA->m_fSplinePosition) >= SPLINEACTOR_CONTACT_SPAN)
+        return;
+    float fLong = 0.0f;
+    float fLat = 0.0f;
+    if (!poTable->m_fn_bGetCached(_poA->m_iActorIndex, _poB->m_iActorIndex, &fLong, &fLat))
+    {
+        _poA->m_fn_vComputeRelativePosition(_poB, &fLong, &fLat);
+        poTable->m_fn_vStore(_poA->m_iActorIndex, _poB->m_iActorIndex, fLong, fLat);
+    }
+    _poA->m_fn_vOfferNeighbourAt(_poB, fLong, fLat);
+    _poB->m_fn_vOfferNeighbourAt(_poA, -fLong, -fLat);
 }
 
 void IRS2_CSplineActor::m_fn_vResetRoadState()

@@ -88,11 +88,21 @@ private:
 
     static IRS2_CSplineActorTable* s_poCurrent;
 
+    // One cached pair: valid while its tick mark is the table's current one, so that forgetting
+    // every pair is a matter of moving the mark on.
+    struct SPair
+    {
+        float m_fLong;
+        float m_fLat;
+        unsigned m_uTick;
+    };
+
     IRS2_CSplineActor* m_apoActors[SPLINEACTOR_MAX_ACTORS];
     int m_iNumActors = 0;
-    int m_aaiComputed[SPLINEACTOR_MAX_ACTORS][SPLINEACTOR_MAX_ACTORS];
-    float m_aafLong[SPLINEACTOR_MAX_ACTORS][SPLINEACTOR_MAX_ACTORS];
-    float m_aafLat[SPLINEACTOR_MAX_ACTORS][SPLINEACTOR_MAX_ACTORS];
+    unsigned m_uTick = 1;
+    // The outward searches run so far (each one's actors share its number).
+    int m_iPassRun = 0;
+    SPair m_aaoPairs[SPLINEACTOR_MAX_ACTORS][SPLINEACTOR_MAX_ACTORS];
 };
 
 class IRS2_CSplineActor
@@ -176,6 +186,16 @@ public:
     // Keeps the other actor in its quadrant's slot when it is within reach and nearer than the
     // slot's actor; a border keeps the distance but never the actor.
     void m_fn_vOfferNeighbour(IRS2_CSplineActor* _poOther);
+    // Fills the neighbour slots of actors in road order (the head first), each offered the
+    // fixed actors (the borders) and then the actors within a body's reach behind it, in turn;
+    // every pair within reach is measured for the tick, the head-most of the two measuring.
+    // (Riders still in road order are searched outward from each rider, stopping where no
+    // farther rider could be nearer than the slots already hold; the pairs it skips are
+    // measured when asked, from the places the pass saw, with the same result.)
+    static void s_fn_vFindNeighbours(IRS2_CSplineActor* const* _apoActors, int _iNumActors,
+                                     IRS2_CSplineActor* const* _apoFixed, int _iNumFixed);
+    // Offers each of two actors to the other, the first offer first.
+    static void s_fn_vOfferEachOther(IRS2_CSplineActor* _poA, IRS2_CSplineActor* _poB);
     IRS2_CSplineActor* m_fn_poGetNeighbour(int _iQuadrant) const;
     // The contact distance of a slot, its square root taken when first asked.
     float m_fn_fGetNeighbourDistance(int _iQuadrant);
@@ -212,6 +232,22 @@ protected:
 private:
     friend class IRS2_CSplineActorTable;
 
+    // The contact distance and the quadrant of another actor at a known offset from this one.
+    float m_fn_fGetSquaredContactDistanceAt(const IRS2_CSplineActor& _roOther, float _fLong, float _fLat) const;
+    static int s_fn_iGetQuadrantAt(float _fLong, float _fLat);
+    // An offer measured already (the other actor within reach along the road).
+    void m_fn_vOfferNeighbourAt(IRS2_CSplineActor* _poOther, float _fLong, float _fLat);
+    // Keeps the other actor in a slot when it is nearer than the slot's actor.
+    void m_fn_vKeepNeighbour(IRS2_CSplineActor* _poOther, float _fSquared, int _iQuadrant);
+    // The neighbour pass one offer at a time (any actors, any order).
+    static void s_fn_vFindNeighboursPairwise(IRS2_CSplineActor* const* _apoActors, int _iNumActors,
+                                             IRS2_CSplineActor* const* _apoFixed, int _iNumFixed);
+    // The outward search, for riders of one table in road order that no pass of this tick saw.
+    static bool s_fn_bCanSearchOutward(IRS2_CSplineActor* const* _apoActors, int _iNumActors);
+    static void s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _apoActors, int _iNumActors,
+                                            IRS2_CSplineActor* const* _apoFixed, int _iNumFixed);
+    // A pair the outward search left unmeasured, as the pass would have measured it.
+    bool m_fn_bGetPassPair(const IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat) const;
     // The pair computed from the actors' places, without the cache.
     void m_fn_vComputeRelativePosition(IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat) const;
     // The road width at a position (0 without a spline).
@@ -239,6 +275,15 @@ private:
     float m_fWishLatOffset = 0.0f;
     float m_fWishLongDeadZone = 0.0f;
     float m_fWishLatDeadZone = 0.0f;
+    // What the last outward search saw of the actor: its tick and run, the actor's place in
+    // road order and the first one behind beyond reach, its place and the road width there.
+    unsigned m_uPassTick = 0;
+    int m_iPassRun = 0;
+    int m_iPassRank = 0;
+    int m_iPassReachEnd = 0;
+    float m_fPassPosition = 0.0f;
+    float m_fPassLine = 0.0f;
+    float m_fPassWidth = 0.0f;
     mutable float m_fWidthPosition = -1.0f;
     mutable float m_fWidthHere = 0.0f;
     mutable const CRaceSpline* m_poWidthSpline = nullptr;
