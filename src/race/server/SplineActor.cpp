@@ -59,6 +59,7 @@ IRS2_CSplineActorTable::IRS2_CSplineActorTable()
 {
     std::memset(m_apoActors, 0, sizeof(m_apoActors));
     std::memset(m_aaoPairs, 0, sizeof(m_aaoPairs));
+    std::memset(m_auStoredTick, 0, sizeof(m_auStoredTick));
     s_poCurrent = this;
 }
 
@@ -82,6 +83,7 @@ void IRS2_CSplineActorTable::m_fn_vClearRelativePositionCache()
         for (auto& raoRow : m_aaoPairs)
             for (SPair& roPair : raoRow)
                 roPair.m_uTick = 0;
+        std::memset(m_auStoredTick, 0, sizeof(m_auStoredTick));
         for (int i = 0; i < m_iNumActors; ++i)
             if (m_apoActors[i])
                 m_apoActors[i]->m_uPassTick = 0;
@@ -144,6 +146,7 @@ void IRS2_CSplineActorTable::m_fn_vStore(int _iIndex, int _iOther, float _fLong,
         return;
     m_aaoPairs[_iIndex][_iOther] = {_fLong, _fLat, m_uTick};
     m_aaoPairs[_iOther][_iIndex] = {-_fLong, -_fLat, m_uTick};
+    m_auStoredTick[_iIndex] = m_auStoredTick[_iOther] = m_uTick;
 }
 
 // --- The actor ----------------------------------------------------------------------------
@@ -472,6 +475,10 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
     // Where each actor's pairs end (the pairwise pass stops there), and the longest reach of
     // two bodies along the road, for the bound that ends a search.
     int aiReachEnd[SPLINEACTOR_MAX_ACTORS];
+    float afPosition[SPLINEACTOR_MAX_ACTORS];
+    float afLine[SPLINEACTOR_MAX_ACTORS];
+    float afWidth[SPLINEACTOR_MAX_ACTORS];
+    bool abMayBeCached[SPLINEACTOR_MAX_ACTORS];
     float fMaxFront = 0.0f;
     float fMaxRear = 0.0f;
     int iEnd = 1;
@@ -491,6 +498,10 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         poA->m_fPassPosition = poA->m_fSplinePosition;
         poA->m_fPassLine = poA->m_fLine;
         poA->m_fPassWidth = poA->m_fn_fGetRoadWidthHere();
+        afPosition[i] = poA->m_fPassPosition;
+        afLine[i] = poA->m_fPassLine;
+        afWidth[i] = poA->m_fPassWidth;
+        abMayBeCached[i] = poTable->m_fn_bMayBeCached(poA->m_iActorIndex);
     }
     const float fMaxReach = fMaxFront + fMaxRear;
 
@@ -540,31 +551,36 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
             if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
                 fnKeep(_poOther, fSquared, s_fn_iGetQuadrantAt(_fLong, _fLat), _iKey);
         };
-        // Behind: the pair is k's to measure.
+        // Behind: the pair is k's to measure (as m_fn_vComputeRelativePosition does for two
+        // riders).
         for (int j = k + 1; j < aiReachEnd[k]; ++j)
         {
-            IRS2_CSplineActor* poJ = _apoActors[j];
-            if (fnBeyond(poK->m_fSplinePosition - poJ->m_fSplinePosition, eSplineActorQuadrant_Behind))
+            if (fnBeyond(afPosition[k] - afPosition[j], eSplineActorQuadrant_Behind))
                 break;
+            IRS2_CSplineActor* poJ = _apoActors[j];
             float fLong = 0.0f;
             float fLat = 0.0f;
-            if (!poTable->m_fn_bGetCached(poK->m_iActorIndex, poJ->m_iActorIndex, &fLong, &fLat))
-                poK->m_fn_vComputeRelativePosition(poJ, &fLong, &fLat);
+            if (!abMayBeCached[k] || !abMayBeCached[j] ||
+                !poTable->m_fn_bGetCached(poK->m_iActorIndex, poJ->m_iActorIndex, &fLong, &fLat))
+            {
+                fLong = afPosition[j] - afPosition[k];
+                fLat = (afLine[j] - afLine[k]) * afWidth[k];
+            }
             fnOffer(poJ, fLong, fLat, j * iStride);
         }
         // Ahead, as far as the actors whose pairs reach k: the pair is theirs to measure.
         for (int i = k - 1; i >= 0 && aiReachEnd[i] > k; --i)
         {
-            IRS2_CSplineActor* poI = _apoActors[i];
-            if (fnBeyond(poI->m_fSplinePosition - poK->m_fSplinePosition, eSplineActorQuadrant_Ahead))
+            if (fnBeyond(afPosition[i] - afPosition[k], eSplineActorQuadrant_Ahead))
                 break;
+            IRS2_CSplineActor* poI = _apoActors[i];
             float fLong = 0.0f;
             float fLat = 0.0f;
-            if (!poTable->m_fn_bGetCached(poK->m_iActorIndex, poI->m_iActorIndex, &fLong, &fLat))
+            if (!abMayBeCached[k] || !abMayBeCached[i] ||
+                !poTable->m_fn_bGetCached(poK->m_iActorIndex, poI->m_iActorIndex, &fLong, &fLat))
             {
-                poI->m_fn_vComputeRelativePosition(poK, &fLong, &fLat);
-                fLong = -fLong;
-                fLat = -fLat;
+                fLong = -(afPosition[k] - afPosition[i]);
+                fLat = -((afLine[k] - afLine[i]) * afWidth[i]);
             }
             fnOffer(poI, fLong, fLat, i * iStride);
         }

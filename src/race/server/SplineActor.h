@@ -83,6 +83,8 @@ private:
     void m_fn_vUnregister(int _iIndex);
     // The cached pair of two indexes, if it was computed this tick.
     bool m_fn_bGetCached(int _iIndex, int _iOther, float* _pfLong, float* _pfLat) const;
+    // Whether a pair of the index may be cached this tick.
+    bool m_fn_bMayBeCached(int _iIndex) const { return m_auStoredTick[_iIndex] == m_uTick; }
     // Stores a pair and its opposite.
     void m_fn_vStore(int _iIndex, int _iOther, float _fLong, float _fLat);
 
@@ -103,6 +105,8 @@ private:
     // The outward searches run so far (each one's actors share its number).
     int m_iPassRun = 0;
     SPair m_aaoPairs[SPLINEACTOR_MAX_ACTORS][SPLINEACTOR_MAX_ACTORS];
+    // The tick each index last had a pair stored: most have none, and need no look.
+    unsigned m_auStoredTick[SPLINEACTOR_MAX_ACTORS];
 };
 
 class IRS2_CSplineActor
