@@ -65,6 +65,8 @@ public:
     // turn), and his action into the steering wish of his spline actor.
     void m_fn_vRoleToAction(IRS2_CAbstractCyclist* _poCyclist, float _fDt);
     void m_fn_vActionToSteering(IRS2_CAbstractCyclist* _poCyclist);
+    // The breakaways' relay sharing of a tick: who relays at their front and who sits on.
+    void m_fn_vShareRelays(float _fScaledDt);
 
 protected:
     // The parts of the race kind as the base takes them.

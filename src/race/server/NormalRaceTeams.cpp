@@ -102,6 +102,7 @@ void IRS2_CNormalRace::m_fn_vTeamWork(float _fScaledDt)
     if (!bFirst)
     {
         m_fn_vRelayAccounting(_fScaledDt);
+        m_fn_vShareRelays(_fScaledDt);
         m_fn_vEscapeDistance(_fScaledDt);
     }
     // The peloton's roles come with the road groups' relay logic.
