@@ -173,6 +173,7 @@ void IRS2_CNormalRace::m_fn_vTacticsStep(const int* _piTeams, int _iNumTeams)
         if (m_poStrategy)
         {
             m_poStrategy->m_fn_vUpdateTactics(*poTeam, fElapsed);
+            poTeam->m_fn_vCheckLeaderLinks();
             m_poStrategy->m_fn_vApplyTeamEfforts(*poTeam, fElapsed);
             continue;
         }
