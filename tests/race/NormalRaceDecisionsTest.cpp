@@ -172,3 +172,104 @@ TEST_F(NormalRaceDecisionsTest, AnAttackCallsForTheCommentaryOfWhereAndHowItStar
     m_fn_roRider(10).m_fn_vSetLeaderTypeMask(0);
     EXPECT_EQ(m_poRace->m_fn_iGetAttackSubType(&m_fn_roRider(10)), 2);
 }
+
+// --- Feeding -----------------------------------------------------------------------------------------
+
+TEST_F(NormalRaceDecisionsTest, AHungryRiderSitsUpToEatAndAFullOneRidesOn)
+{
+    m_fn_vStart();
+    const float fFinish = IRS2_CSplineActor::m_fn_fGetEndOfRacePosition();
+    auto fnPhysio = [&](int _iIndex) { return static_cast<CyclistNormalPhysio*>(m_fn_roRider(_iIndex).m_fn_poGetPhysio()); };
+    struct SCase
+    {
+        const char* m_szWhat;
+        float m_fGreenShare; // of the green maximum
+        float m_fToFinish;
+        int m_eAction;
+        bool m_bEats;
+        bool m_bSitsUp;
+    };
+    const SCase aoCases[] = {
+        {"hungry", 0.01f, 2000.0f, eAI_Action_FollowCyclist, true, true},
+        {"hungry near the line", 0.01f, 100.0f, eAI_Action_FollowCyclist, true, true},
+        {"full", 1.0f, 2000.0f, eAI_Action_FollowCyclist, false, false},
+        {"full while attacking", 1.0f, 2000.0f, eAI_Action_Attack, false, false},
+    };
+    int iRider = 0;
+    for (const SCase& roCase : aoCases)
+    {
+        IRS2_CAbstractCyclist& roRider = m_fn_roRider(iRider);
+        CyclistNormalPhysio* poPhysio = fnPhysio(iRider);
+        ++iRider;
+        poPhysio->m_fn_vSetNumSupplies(4);
+        poPhysio->m_fn_vSetReserves(roCase.m_fGreenShare * poPhysio->m_fn_fGetGreenMaximum(), poPhysio->m_fn_fGetBlue(),
+                                    poPhysio->m_fn_fGetPeak());
+        roRider.m_fn_vSetSplineActorPosition(fFinish - roCase.m_fToFinish);
+        m_fn_vRide(iRider - 1, roCase.m_eAction);
+        roRider.m_fn_bSetRole(eAI_Role_Follower, nullptr, 80.0f, IRS2_CNormalRace::s_fNoLimit, 1.0f);
+        m_poRace->m_fn_vFeed(&roRider, fFinish);
+        EXPECT_EQ(poPhysio->m_fn_bGetState(5), roCase.m_bEats) << roCase.m_szWhat;
+        EXPECT_EQ(roRider.m_fn_eGetRequestedRole() == eAI_Role_CantFollow, roCase.m_bSitsUp) << roCase.m_szWhat;
+    }
+}
+
+// --- Group commentary --------------------------------------------------------------------------------
+
+TEST_F(NormalRaceDecisionsTest, ALeaderDroppedByTheMainGroupIsNamedAtMostEveryThreeMinutes)
+{
+    CSoundRecorder oSounds;
+    m_poRace->m_fn_vSetProperty(ePropertyType_LeadersBitField, 1 << 4);
+    for (int i = 0; i < m_fn_roManager().m_fn_iGetNumCyclists(); ++i)
+        m_fn_roRider(i).m_fn_vSetLeaderTypeMask(0);
+    // The main group of 60, a group of 20 dropped 50 m behind it, the rest further back.
+    auto fnPlace = [&](int _iMainSize) {
+        std::vector<float> vecPositions;
+        for (int i = 0; i < 80; ++i)
+            vecPositions.push_back(i < _iMainSize ? 2000.0f - i : 1950.0f - i);
+        m_fn_vPlace(vecPositions);
+    };
+    m_fn_roRider(65).m_fn_vSetLeaderTypeMask(1 << 4);
+    fnPlace(60);
+    m_poRace->m_fn_vGroupCommentary();
+    ASSERT_EQ(oSounds.m_vecSounds.size(), 1u);
+    EXPECT_EQ(oSounds.m_vecSounds[0], std::make_pair(60, m_fn_roRider(65).m_fn_iGetID()));
+    // The same tail says nothing again; a new tail within three minutes neither.
+    m_poRace->m_fn_vGroupCommentary();
+    fnPlace(59);
+    m_poRace->m_fn_vGroupCommentary();
+    EXPECT_EQ(oSounds.m_vecSounds.size(), 1u);
+}
+
+TEST_F(NormalRaceDecisionsTest, ABigGroupDroppedWithoutLeadersIsAnnounced)
+{
+    CSoundRecorder oSounds;
+    for (int i = 0; i < m_fn_roManager().m_fn_iGetNumCyclists(); ++i)
+        m_fn_roRider(i).m_fn_vSetLeaderTypeMask(0);
+    std::vector<float> vecPositions;
+    for (int i = 0; i < 80; ++i)
+        vecPositions.push_back(i < 60 ? 2000.0f - i : 1950.0f - i);
+    m_fn_vPlace(vecPositions);
+    m_poRace->m_fn_vGroupCommentary();
+    ASSERT_EQ(oSounds.m_vecSounds.size(), 1u);
+    // Groups ride behind the dropped one.
+    EXPECT_EQ(oSounds.m_vecSounds[0].first, 59);
+}
+
+// --- The finish camera -------------------------------------------------------------------------------
+
+TEST_F(NormalRaceDecisionsTest, TheFinishCameraTakesAHeadAloneNearTheLine)
+{
+    const float fFinish = IRS2_CSplineActor::m_fn_fGetEndOfRacePosition();
+    // The second rider 25 m behind a head 20 m from the line is too close: 25 / 1.4 < 20.
+    m_fn_vPlace({fFinish - 20.0f, fFinish - 25.0f});
+    m_poRace->m_fn_vUpdateFinishCamera();
+    EXPECT_EQ(m_poRace->m_fn_poGetFinishCameraTarget(0), nullptr);
+    // 60 m behind he is not: 60 / 1.4 > 20.
+    m_fn_vPlace({fFinish - 20.0f, fFinish - 60.0f});
+    m_poRace->m_fn_vUpdateFinishCamera();
+    EXPECT_EQ(m_poRace->m_fn_poGetFinishCameraTarget(0), &m_fn_roRider(0));
+    // Once set, the target stays.
+    m_fn_vPlace({fFinish - 30.0f, fFinish - 20.0f, fFinish - 90.0f});
+    m_poRace->m_fn_vUpdateFinishCamera();
+    EXPECT_EQ(m_poRace->m_fn_poGetFinishCameraTarget(0), &m_fn_roRider(0));
+}

@@ -70,6 +70,10 @@ public:
     void m_fn_vApplyFall(IRS2_CAbstractCyclist* _poCyclist, int _iOutcome, float _fDuration);
     // A rider's feeding this tick (the finish on the race spline given).
     void m_fn_vFeed(IRS2_CAbstractCyclist* _poCyclist, float _fFinish);
+    // The commentary of the riders the main group drops, when its tail changes.
+    void m_fn_vGroupCommentary();
+    // The rider the race view follows over the line.
+    void m_fn_vUpdateFinishCamera();
     // The breakaways' relay sharing of a tick: who relays at their front and who sits on.
     void m_fn_vShareRelays(float _fScaledDt);
 
@@ -83,11 +87,9 @@ private:
     void m_fn_vUpdateTimeLimits(float _fScaledDt);
     void m_fn_vRecordHeadPassage();
     void m_fn_vNeighbourPass();
-    void m_fn_vGroupCommentary();
     void m_fn_vUpdateTail(float _fScaledDt);
     void m_fn_vDetectEnd();
     void m_fn_vCameraShotExchange();
-    void m_fn_vUpdateFinishCamera();
     // --- The team steps (NormalRaceTeams.cpp) ---
     void m_fn_vTeamWork(float _fScaledDt);
     // The window of a step: advances its cursor after the first tick, then lists its teams.

@@ -472,7 +472,8 @@ void IRS2_CNormalRace::m_fn_vFeed(IRS2_CAbstractCyclist* _poCyclist, float _fFin
         return;
     if (_poCyclist->m_fn_bIsControllable() && _poCyclist->m_fn_bIsSprinting())
         _poCyclist->m_fn_bSetRole(eAI_Role_Follower, nullptr, fn_fGetNormalPowerPercent(_poCyclist, 1.0f), s_fNoLimit, 1.0f);
-    else if (poPhysio->m_fn_bGetState(0))
+    else if (bMustEat)
+        // A hungry rider sits up while he eats; one who eats ahead of his hunger rides on.
         _poCyclist->m_fn_bSetRole(eAI_Role_CantFollow, nullptr, CANT_FOLLOW_FACTOR * fn_fGetNormalPowerPercent(_poCyclist, 1.0f),
                                   s_fNoLimit, 1.0f);
 }
