@@ -3,6 +3,9 @@
 #include "RaceHarness.h"
 
 #include "race/server/CyclistManagerNormal.h"
+#include "race/server/OrderController.h"
+#include "race/server/RaceEvent.h"
+#include "race/server/StrategicGroup.h"
 #include "race/server/Team.h"
 
 #include <gtest/gtest.h>
@@ -411,4 +414,201 @@ TEST_F(FieldTest, TheTeamsRostersFollowTheRaceOrder)
     EXPECT_EQ(roTeams.m_fn_poGetValidTeam(1)->m_fn_poGetCyclist(1), &m_fn_roRider(1));
     EXPECT_EQ(roTeams.m_fn_poGetValidTeam(0)->m_fn_poGetCyclist(0), &m_fn_roRider(2));
     EXPECT_EQ(roTeams.m_fn_poGetValidTeam(0)->m_fn_poGetCyclist(2), nullptr);
+}
+
+// --- What the field tells each rider ------------------------------------------------------------
+
+TEST_F(FieldTest, EachTeamOfAGroupSeesTheMasksOfTheOtherTeams)
+{
+    m_fn_vMake(4);
+    IRS2_CTeamManager& roTeams = m_poRace->m_oTeams;
+    // Riders 0 and 1 ride for team 0, rider 2 for team 1, rider 3 for team 24.
+    const int aiTeams[] = {0, 0, 1, 24};
+    const int aiMasks[] = {1, 2, 4, 8};
+    for (int i = 0; i < 4; ++i)
+    {
+        IRS2_CTeam* poTeam = roTeams.m_fn_poGetTeam(aiTeams[i]);
+        poTeam->m_fn_vSetTeamIndex(aiTeams[i]);
+        m_fn_roRider(i).m_fn_vSetTeam(poTeam);
+        m_fn_roRider(i).m_fn_vSetLeaderTypeMask(aiMasks[i]);
+    }
+    // Rider 3 rides alone behind.
+    ASSERT_EQ(m_fn_iForm({1000.0f, 999.0f, 998.0f, 900.0f}), 2);
+    const IRS2_CPeloton* poFront = m_fn_roManager().m_fn_poGetGroup(0);
+    EXPECT_EQ(poFront->m_aiTeamSideValues[0], 4);
+    EXPECT_EQ(poFront->m_aiTeamSideValues[1], 3);
+    EXPECT_EQ(poFront->m_aiTeamSideValues[24], 7); // a team absent from the group sees them all
+    const IRS2_CPeloton* poBack = m_fn_roManager().m_fn_poGetGroup(1);
+    EXPECT_EQ(poBack->m_aiTeamSideValues[24], 0);
+    EXPECT_EQ(poBack->m_aiTeamSideValues[0], 8);
+}
+
+namespace {
+
+// A controller riding a time trial's automatic pace.
+class CAutomaticPace : public IRS2_CPlainCyclistInterface
+{
+public:
+    bool m_fn_bIsAutomaticTimeTrial() const override { return true; }
+};
+
+std::unique_ptr<IRS2_CCyclistInterface> fnNewAutomaticPace()
+{
+    return std::make_unique<CAutomaticPace>();
+}
+
+} // namespace
+
+TEST_F(FieldTest, TheAutomaticPaceOfATimeTrialChargesTheBodyFivePercentMore)
+{
+    m_fn_vMake(1);
+    IRS2_CNormalCyclist oOwnPace;
+    IRS2_fnSetCyclistInterfaceFactory(&fnNewAutomaticPace);
+    IRS2_CNormalCyclist oAutomatic;
+    IRS2_fnSetCyclistInterfaceFactory(nullptr);
+    float e = 0.0f, s = 0.0f, c = 0.0f, r = 0.0f;
+    m_fn_roManager().m_fn_vGetPhysioModifiers(&oOwnPace, &e, &s, &c, &r);
+    EXPECT_FLOAT_EQ(c, 1.0f);
+    m_fn_roManager().m_fn_vGetPhysioModifiers(&oAutomatic, &e, &s, &c, &r);
+    EXPECT_FLOAT_EQ(c, 1.05f);
+    EXPECT_FLOAT_EQ(e, 1.0f);
+    EXPECT_FLOAT_EQ(r, 1.0f);
+}
+
+TEST_F(FieldTest, WithinAZoneOfTheArrivalTheSprintReserveRunsDownLessBehindATouchingPilote)
+{
+    m_fn_vMake(5);
+    // A flat stage's arrival (zone 300) at 2990. 0 sprints; 2 follows its pilote 1 touching it,
+    // 3 follows the same pilote from 20 m; 4 sprints outside the arrival's zone.
+    m_poRace->m_fn_vSetCheckpoints({{2990.0f, 20}});
+    m_fn_iForm({2800.0f, 2801.5f, 2800.5f, 2781.5f, 2600.0f});
+    auto fnReserve = [&](int _iIndex) { return m_fn_roManager().m_fn_poGetNormalPhysio(_iIndex)->m_fn_fGetSprintReserve(); };
+    for (int i = 0; i < 5; ++i)
+        m_fn_roRider(i).m_fn_vSetNextCheckpoint(0);
+    m_fn_roRider(0).m_fn_vSetAction(eAI_Action_Sprint, nullptr, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f, HARNESS_STEP);
+    m_fn_roRider(4).m_fn_vSetAction(eAI_Action_Sprint, nullptr, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f, HARNESS_STEP);
+    for (int i = 2; i < 4; ++i)
+    {
+        m_fn_roRider(i).m_fn_vSetAction(eAI_Action_FollowPilote, &m_fn_roRider(1), 100.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f, HARNESS_STEP);
+        m_fn_roRider(i).m_fn_vSetProperty(ePropertyType_Pilote, &m_fn_roRider(1));
+    }
+    struct SCase
+    {
+        int m_iRider;
+        float m_fPower;
+        float m_fRate;
+    };
+    const SCase aoCases[] = {
+        {0, 100.0f, 18.0f}, // a sprint into no wind
+        {2, 100.0f, 2.0f},  // sheltered by the pilote he touches
+        {3, 100.0f, 5.0f},  // his pilote is too far ahead
+        {0, 65.0f, 9.0f},   // half way between an effort of 50 and 80
+        {0, 50.0f, 0.0f},   // an easy effort costs nothing
+        {4, 100.0f, 0.0f},  // the arrival is more than a zone away
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        IRS2_CAbstractCyclist& roRider = m_fn_roRider(roCase.m_iRider);
+        roRider.m_fn_vSetCurrentPower(roCase.m_fPower);
+        roRider.m_fn_vSetCostFactor(1.0f);
+        const float fBefore = fnReserve(roCase.m_iRider);
+        EXPECT_EQ(m_fn_roManager().m_fn_bRunFinalSprint(&roRider, 0.5f), roCase.m_iRider != 4);
+        EXPECT_NEAR(fBefore - fnReserve(roCase.m_iRider), 0.5f * roCase.m_fRate, 1e-4f) << roCase.m_iRider << " " << roCase.m_fPower;
+    }
+    // Before the last checkpoint there is no final sprint.
+    m_poRace->m_fn_vSetCheckpoints({{2850.0f, 20}, {2990.0f, 20}});
+    EXPECT_FALSE(m_fn_roManager().m_fn_bRunFinalSprint(&m_fn_roRider(0), 0.5f));
+}
+
+TEST_F(FieldTest, ASprinterWhosePiloteFallsBehindLosesHisLeadOutAndTheGameHearsOfIt)
+{
+    m_fn_vMake(3);
+    m_fn_iForm({1000.0f, 999.0f, 990.0f});
+    IRS2_CAbstractCyclist& roSprinter = m_fn_roRider(0);
+    IRS2_CAbstractCyclist& roPilote = m_fn_roRider(1);
+    roSprinter.m_fn_vSetProperty(ePropertyType_Pilote, &roPilote);
+    roSprinter.m_fn_vSetProperty(ePropertyType_WantedPilote, &roPilote);
+    roPilote.m_fn_vSetProperty(ePropertyType_FollowingSprinter, &roSprinter);
+    // A pilote without a wanted pilote set on the sprinter keeps no record.
+    m_fn_roRider(2).m_fn_vSetProperty(ePropertyType_FollowingSprinter, static_cast<IRS2_CAbstractCyclist*>(nullptr));
+    const int iBefore = m_poRace->m_fn_iGetNumEvents();
+    m_fn_roManager().m_fn_vUpdate(HARNESS_STEP);
+    EXPECT_EQ(roSprinter.m_fn_poGetCyclistProperty(ePropertyType_Pilote), nullptr);
+    EXPECT_EQ(roSprinter.m_fn_poGetCyclistProperty(ePropertyType_WantedPilote), nullptr);
+    EXPECT_EQ(roPilote.m_fn_poGetCyclistProperty(ePropertyType_FollowingSprinter), nullptr);
+    ASSERT_EQ(m_poRace->m_fn_iGetNumEvents(), iBefore + 1);
+    const IRS2_CEvent& roEvent = m_poRace->m_fn_roGetEvent(iBefore);
+    EXPECT_EQ(roEvent.m_iType, IRS2_eEventType_LeadOutLost);
+    EXPECT_EQ(roEvent.m_poCyclist, &roSprinter);
+    EXPECT_EQ(roEvent.m_aiArguments[1], roSprinter.m_fn_iGetID());
+    EXPECT_EQ(roEvent.m_aiArguments[0],
+              fn_iMake1616Fromf32(roSprinter.m_fn_fGetSplinePosition() - IRS2_CSplineActor::m_fn_fGetStartOfRacePosition()));
+
+    // The next tick finds no link left to break.
+    m_fn_roManager().m_fn_vUpdate(HARNESS_STEP);
+    EXPECT_EQ(m_poRace->m_fn_iGetNumEvents(), iBefore + 1);
+}
+
+TEST_F(FieldTest, ALeaderWhoStopsFollowingLeavesTheTrainAndHisSprinterGoesBehindHisOwnPilote)
+{
+    // Riders: 0 the leader, 1 his pilote ahead, 2 the sprinter following the leader, 3 the
+    // sprinter's wanted pilote further ahead.
+    struct SCase
+    {
+        int m_eTactic;
+        bool m_bLeaderKeepsLinks;
+        bool m_bSprinterMoves;
+    };
+    const SCase aoCases[] = {
+        {eAI_Tactic_FollowPilote, true, false},
+        {eAI_Tactic_FollowSprinter, true, false},
+        {eAI_Tactic_SprintAndFollow, true, false},
+        {eAI_Tactic_Sprint, false, false},
+        {eAI_Tactic_Attack, false, true},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        m_fn_vMake(4);
+        m_fn_iForm({1000.0f, 1001.5f, 998.5f, 1010.0f});
+        IRS2_CAbstractCyclist& roLeader = m_fn_roRider(0);
+        IRS2_CAbstractCyclist& roPilote = m_fn_roRider(1);
+        IRS2_CAbstractCyclist& roSprinter = m_fn_roRider(2);
+        IRS2_CAbstractCyclist& roWanted = m_fn_roRider(3);
+        roLeader.m_fn_vSetProperty(ePropertyType_Pilote, &roPilote);
+        roLeader.m_fn_vSetProperty(ePropertyType_WantedPilote, &roPilote);
+        roPilote.m_fn_vSetProperty(ePropertyType_FollowingSprinter, &roLeader);
+        roLeader.m_fn_vSetProperty(ePropertyType_FollowingSprinter, &roSprinter);
+        roSprinter.m_fn_vSetProperty(ePropertyType_Pilote, &roLeader);
+        roSprinter.m_fn_vSetProperty(ePropertyType_WantedPilote, &roWanted);
+
+        IRS2_CTeam oTeam;
+        oTeam.m_fn_vReset();
+        IRS2_CStrategicGroup* poGroup = oTeam.m_fn_poGetStrategicGroup(0);
+        poGroup->m_fn_vSetLeader(&roLeader.m_fn_roGetStrategicGroupMember());
+        roLeader.m_fn_roGetStrategicGroupMember().m_poCyclist = &roLeader;
+        poGroup->m_fn_vSetTactic(roCase.m_eTactic);
+        oTeam.m_fn_vCheckLeaderLinks();
+
+        EXPECT_EQ(roLeader.m_fn_poGetCyclistProperty(ePropertyType_Pilote), roCase.m_bLeaderKeepsLinks ? &roPilote : nullptr)
+            << roCase.m_eTactic;
+        EXPECT_EQ(roLeader.m_fn_poGetCyclistProperty(ePropertyType_WantedPilote), roCase.m_bLeaderKeepsLinks ? &roPilote : nullptr);
+        EXPECT_EQ(roPilote.m_fn_poGetCyclistProperty(ePropertyType_FollowingSprinter), roCase.m_bLeaderKeepsLinks ? &roLeader : nullptr);
+        EXPECT_EQ(roSprinter.m_fn_poGetCyclistProperty(ePropertyType_Pilote), roCase.m_bSprinterMoves ? &roWanted : &roLeader);
+        EXPECT_EQ(roWanted.m_fn_poGetCyclistProperty(ePropertyType_FollowingSprinter), roCase.m_bSprinterMoves ? &roSprinter : nullptr);
+        EXPECT_EQ(roLeader.m_fn_poGetCyclistProperty(ePropertyType_FollowingSprinter), roCase.m_bSprinterMoves ? nullptr : &roSprinter);
+        poGroup->m_fn_vSetLeader(nullptr);
+    }
+
+    // A leader without a wanted pilote keeps his pilote.
+    m_fn_vMake(2);
+    m_fn_iForm({1000.0f, 1001.5f});
+    m_fn_roRider(0).m_fn_vSetProperty(ePropertyType_Pilote, &m_fn_roRider(1));
+    IRS2_CTeam oTeam;
+    oTeam.m_fn_vReset();
+    oTeam.m_fn_poGetStrategicGroup(0)->m_fn_vSetLeader(&m_fn_roRider(0).m_fn_roGetStrategicGroupMember());
+    m_fn_roRider(0).m_fn_roGetStrategicGroupMember().m_poCyclist = &m_fn_roRider(0);
+    oTeam.m_fn_poGetStrategicGroup(0)->m_fn_vSetTactic(eAI_Tactic_Attack);
+    oTeam.m_fn_vCheckLeaderLinks();
+    EXPECT_EQ(m_fn_roRider(0).m_fn_poGetCyclistProperty(ePropertyType_Pilote), &m_fn_roRider(1));
+    oTeam.m_fn_poGetStrategicGroup(0)->m_fn_vSetLeader(nullptr);
 }

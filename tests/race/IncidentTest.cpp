@@ -128,7 +128,7 @@ TEST_F(IncidentTest, NoFallOnTheLineNorOnASteepClimb)
     EXPECT_EQ(oGenerator.m_fn_iCheck(&m_fn_roRider()), IRS2_eIncident_None);
 }
 
-TEST_F(IncidentTest, ABadFallInjuresTheRiderInTheGame)
+TEST_F(IncidentTest, AboutAThirdOfTheFallsHurtAndTheRaceDecidesWhatTheGameHears)
 {
     // Alone on a straight road nobody falls: the rider rides the cobbles.
     CTestRoute oRoute = fnTestRoute(3000.0f);
@@ -151,11 +151,10 @@ TEST_F(IncidentTest, ABadFallInjuresTheRiderInTheGame)
         iNumBad += iIncident != IRS2_eIncident_Light ? 1 : 0;
     }
     EXPECT_EQ(iNumFalls, 60);
-    ASSERT_GT(iNumBad, 0);
-    ASSERT_EQ(static_cast<int>(oRecorder.m_vecInjuries.size()), iNumBad);
-    const IRS2_CAbstractRace& roRace = *m_poField->m_poRace;
-    EXPECT_EQ(oRecorder.m_vecInjuries[0],
-              std::make_tuple(m_fn_roRider().m_fn_iGetID(), roRace.m_fn_iGetRaceID(), roRace.m_fn_iGetStageID()));
+    EXPECT_GT(iNumBad, 5);
+    EXPECT_LT(iNumBad, 40);
+    // The generator only draws: the race that asked reports the injuries (once each).
+    EXPECT_TRUE(oRecorder.m_vecInjuries.empty());
 }
 
 TEST_F(IncidentTest, TheDrawIsRenewedOnceASecond)

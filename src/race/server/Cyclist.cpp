@@ -217,6 +217,8 @@ void IRS2_CAbstractCyclist::m_fn_vReset()
     m_poActionTarget = nullptr;
     m_fAttackRepeatTimer = 0.0f;
     m_fEscapeDistance = 0.0f;
+    m_fEscapeRelayTime = 0.0f;
+    m_fEscapeTime = 0.0f;
     m_fCurrentPower = 0.0f;
     m_fCostFactor = 1.0f;
     m_fPlaceInGroupFactor = 1.0f;

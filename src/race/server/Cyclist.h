@@ -396,6 +396,17 @@ public:
     // The road this rider rode in breakaways ahead of the main group.
     float m_fn_fGetEscapeDistance() const { return m_fEscapeDistance; }
     void m_fn_vAddEscapeDistance(float _fDistance) { m_fEscapeDistance += _fDistance; }
+    // The relay sharing of breakaways: the time this rider took relays at their front, and his
+    // share of the time the breakaways' passengers sat on.
+    float m_fn_fGetEscapeRelayTime() const { return m_fEscapeRelayTime; }
+    void m_fn_vAddEscapeRelayTime(float _fTime) { m_fEscapeRelayTime += _fTime; }
+    float m_fn_fGetEscapeTime() const { return m_fEscapeTime; }
+    void m_fn_vAddEscapeTime(float _fTime) { m_fEscapeTime += _fTime; }
+    // A "raton" sits on in breakaways: more than 40 s in relay company, and his relays fell
+    // short of half of it or by more than 100 s.
+    bool m_fn_bIsRaton() const;
+    // Queues an event of this rider on the race (position and id as arguments 0 and 1).
+    void m_fn_vQueueEvent(int _iType, int _iSubType, int _iCyclistID);
     int m_fn_iGetProtectorCount() const { return m_iProtectorCount; }
     void m_fn_vSetProtectorCount(int _iCount) { m_iProtectorCount = _iCount; }
     float m_fn_fGetProtectorTimer() const { return m_fProtectorTimer; }
@@ -451,8 +462,6 @@ public:
     void m_fn_vSetStageRelief(int _iRelief) { m_iStageRelief = _iRelief; }
 
 protected:
-    // Queues an event of this rider on the race (position and id as arguments 0 and 1).
-    void m_fn_vQueueEvent(int _iType, int _iSubType, int _iCyclistID);
     // Sends a sound event with this rider's id.
     void m_fn_vSendSound(int _iSound) const;
     // What a client packet shows of a rider that has not started or has finished: nothing.
@@ -571,6 +580,8 @@ private:
     int m_iDuelLevel = 0;
     int m_iProtectorCount = 0;
     float m_fEscapeDistance = 0.0f;
+    float m_fEscapeRelayTime = 0.0f;
+    float m_fEscapeTime = 0.0f;
     int m_iNumProtectCyclists = 0;
     float m_fProtectorTimer = 0.0f;
     IRS2_CGroupMemoryNode* m_apoMemoryGroup[eMemoryGroupType_Count] = {};

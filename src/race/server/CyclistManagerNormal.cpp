@@ -8,6 +8,7 @@
 #include "race/server/CyclistNormalPhysio.h"
 #include "race/server/GroupMemory.h"
 #include "race/server/Peloton.h"
+#include "race/server/RaceEvent.h"
 #include "race/server/Team.h"
 #include "stage/RaceSpline.h"
 
@@ -163,6 +164,7 @@ int IRS2_CNormalCyclistManager::m_fn_iFormGroups(float _fDt)
         IRS2_CPeloton& roGroup = m_poGroups[k];
         roGroup.m_iIndex = k;
         roGroup.m_iPlaceToPeloton = m_iMainGroup - k;
+        roGroup.m_fn_vSummariseTeams();
         m_fn_vComputeGroupEnvironment(roGroup);
         IRS2_CAbstractCyclist* poHead = roGroup.m_fn_poGetHead();
         if (poSpline && poHead->m_fn_fGetRacePercentage() >= GROUP_SPRINT_ORDER_PERCENT)
@@ -236,6 +238,9 @@ void IRS2_CNormalCyclistManager::m_fn_vGetPhysioModifiers(IRS2_CAbstractCyclist*
     }
     if (_poCyclist->m_fn_iGetKind() == 2 && _poCyclist->m_fn_eGetAction() == eAI_Action_RelayTake)
         c = 1.2f;
+    // The automatic pace of a time trial is dearer.
+    if (_poCyclist->m_fn_roGetOrderControllers().m_fn_bIsAutomaticTimeTrial())
+        c *= 1.05f;
 
     if (_poCyclist->m_fn_iGetKind() == 0)
     {
@@ -311,6 +316,7 @@ void IRS2_CNormalCyclistManager::m_fn_vUpdate(float _fDt)
         float r = 1.0f;
         m_fn_vGetPhysioModifiers(poCyclist, &e, &s, &c, &r);
         poCyclist->m_fn_vUpdateForces(_fDt);
+        m_fn_bRunFinalSprint(poCyclist, _fDt);
         if (AbstractCyclistPhysio* poPhysio = poCyclist->m_fn_poGetPhysio())
             poPhysio->m_fn_vUpdate(poCyclist->m_fn_fGetCurrentPower() * poCyclist->m_fn_fGetCostFactor(), _fDt,
                                    poCyclist->m_fn_eGetAction(), poCyclist->m_fn_bIsControllable() && !bSimulationOnly,
@@ -340,6 +346,8 @@ void IRS2_CNormalCyclistManager::m_fn_vCheckSprintTrains()
             poPilot->m_fn_vSetProperty(ePropertyType_FollowingSprinter, static_cast<IRS2_CAbstractCyclist*>(nullptr));
             poCyclist->m_fn_vSetProperty(ePropertyType_WantedPilote, static_cast<IRS2_CAbstractCyclist*>(nullptr));
             poCyclist->m_fn_vSetProperty(ePropertyType_Pilote, static_cast<IRS2_CAbstractCyclist*>(nullptr));
+            // The lead-out is lost: the game hears of it.
+            poCyclist->m_fn_vQueueEvent(IRS2_eEventType_LeadOutLost, -1, poCyclist->m_fn_iGetID());
         }
     }
     for (int i = 0; i < m_iNumCyclists; ++i)

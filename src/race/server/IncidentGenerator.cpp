@@ -125,11 +125,8 @@ int IRS2_CFallGenerator::m_fn_iDrawOutcome() const
 
 int IRS2_CFallGenerator::m_fn_iRecordFall(const IRS2_CAbstractCyclist* _poCyclist)
 {
-    const int iOutcome = m_fn_iRecord(_poCyclist, m_fn_iDrawOutcome());
-    // A rider hurt badly enough to be injured or to leave the race is injured in the game.
-    if ((iOutcome == IRS2_eIncident_Injury || iOutcome == IRS2_eIncident_Out) && m_poRace)
-        RegFire3(fn_poEvent_CreateRaceInjury(), _poCyclist->m_fn_iGetID(), m_poRace->m_fn_iGetRaceID(), m_poRace->m_fn_iGetStageID());
-    return iOutcome;
+    // What the fall does to the rider, and what the game hears of it, is the race's to decide.
+    return m_fn_iRecord(_poCyclist, m_fn_iDrawOutcome());
 }
 
 int IRS2_CFallGenerator::m_fn_iCheck(IRS2_CAbstractCyclist* _poCyclist)

@@ -65,6 +65,17 @@ public:
     // turn), and his action into the steering wish of his spline actor.
     void m_fn_vRoleToAction(IRS2_CAbstractCyclist* _poCyclist, float _fDt);
     void m_fn_vActionToSteering(IRS2_CAbstractCyclist* _poCyclist);
+    // What a fall (an incident outcome above none) does to a rider, who lies down for a
+    // duration: a fall that ends his race, or a fall he gets up from, hurt on an injury.
+    void m_fn_vApplyFall(IRS2_CAbstractCyclist* _poCyclist, int _iOutcome, float _fDuration);
+    // A rider's feeding this tick (the finish on the race spline given).
+    void m_fn_vFeed(IRS2_CAbstractCyclist* _poCyclist, float _fFinish);
+    // The commentary of the riders the main group drops, when its tail changes.
+    void m_fn_vGroupCommentary();
+    // The rider the race view follows over the line.
+    void m_fn_vUpdateFinishCamera();
+    // The breakaways' relay sharing of a tick: who relays at their front and who sits on.
+    void m_fn_vShareRelays(float _fScaledDt);
 
 protected:
     // The parts of the race kind as the base takes them.
@@ -76,11 +87,9 @@ private:
     void m_fn_vUpdateTimeLimits(float _fScaledDt);
     void m_fn_vRecordHeadPassage();
     void m_fn_vNeighbourPass();
-    void m_fn_vGroupCommentary();
     void m_fn_vUpdateTail(float _fScaledDt);
     void m_fn_vDetectEnd();
     void m_fn_vCameraShotExchange();
-    void m_fn_vUpdateFinishCamera();
     // --- The team steps (NormalRaceTeams.cpp) ---
     void m_fn_vTeamWork(float _fScaledDt);
     // The window of a step: advances its cursor after the first tick, then lists its teams.
@@ -91,7 +100,6 @@ private:
     void m_fn_vRoleToActionStep(const int* _piTeams, int _iNumTeams);
     void m_fn_vActionToSteeringStep(const int* _piTeams, int _iNumTeams);
     void m_fn_vEndOfRaceRoles();
-    void m_fn_vFeed(IRS2_CAbstractCyclist* _poCyclist, float _fFinish);
     void m_fn_vRelayAccounting(float _fScaledDt);
     void m_fn_vEscapeDistance(float _fScaledDt);
     // What the road groups' follower logic gives a rider who follows: his effort as his wish.

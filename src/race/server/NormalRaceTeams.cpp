@@ -102,6 +102,7 @@ void IRS2_CNormalRace::m_fn_vTeamWork(float _fScaledDt)
     if (!bFirst)
     {
         m_fn_vRelayAccounting(_fScaledDt);
+        m_fn_vShareRelays(_fScaledDt);
         m_fn_vEscapeDistance(_fScaledDt);
     }
     // The peloton's roles come with the road groups' relay logic.
@@ -172,6 +173,7 @@ void IRS2_CNormalRace::m_fn_vTacticsStep(const int* _piTeams, int _iNumTeams)
         if (m_poStrategy)
         {
             m_poStrategy->m_fn_vUpdateTactics(*poTeam, fElapsed);
+            poTeam->m_fn_vCheckLeaderLinks();
             m_poStrategy->m_fn_vApplyTeamEfforts(*poTeam, fElapsed);
             continue;
         }
@@ -407,22 +409,9 @@ void IRS2_CNormalRace::m_fn_vEndOfRaceRoles()
         if (!bTutorial && !bIncident)
         {
             const int iFall = m_oFallGenerator.m_fn_iCheck(poCyclist);
-            const bool bRight = (m_fn_poGetRandom()->m_fn_iGetIntRange(0, 32767) & 1) == 0;
-            if (iFall >= IRS2_eIncident_Out)
-            {
-                poCyclist->m_fn_bSetRoleWithSlider(bRight ? eAI_Role_FRWFB : eAI_Role_FLWFB, nullptr, 0.0f, D, 1.0f);
-                RegFire3(fn_poEvent_CreateRaceInjury(), poCyclist->m_fn_iGetID(), m_fn_iGetRaceID(), m_fn_iGetStageID());
-                continue;
-            }
             if (iFall >= IRS2_eIncident_Light)
             {
-                poCyclist->m_fn_bSetRoleWithSlider(bRight ? eAI_Role_FallRGood : eAI_Role_FallLGood, nullptr, 0.0f, D, 1.0f);
-                const int iLevel = poCyclist->m_fn_iGetOverrideRow();
-                if (iFall == IRS2_eIncident_Injury && iLevel != 1 && iLevel != 3 && iLevel != 8)
-                {
-                    const float u = m_fn_poGetRandom()->m_fn_fGetFloatRange(0.0f, 1.0f);
-                    poCyclist->m_fn_vApplyInjury(u < 0.42f ? 1 : (u < 0.75f ? 3 : 8));
-                }
+                m_fn_vApplyFall(poCyclist, iFall, D);
                 continue;
             }
             if (m_oFlatTireGenerator.m_fn_iCheck(poCyclist) > 0)
@@ -433,6 +422,25 @@ void IRS2_CNormalRace::m_fn_vEndOfRaceRoles()
         }
         if (!bIncident)
             m_fn_vFeed(poCyclist, fFinish);
+    }
+}
+
+void IRS2_CNormalRace::m_fn_vApplyFall(IRS2_CAbstractCyclist* _poCyclist, int _iOutcome, float _fDuration)
+{
+    const bool bRight = (m_fn_poGetRandom()->m_fn_iGetIntRange(0, 32767) & 1) == 0;
+    if (_iOutcome >= IRS2_eIncident_Out)
+    {
+        // His race is over: he waits for the broom wagon and the game learns of his injury.
+        _poCyclist->m_fn_bSetRoleWithSlider(bRight ? eAI_Role_FRWFB : eAI_Role_FLWFB, nullptr, 0.0f, _fDuration, 1.0f);
+        RegFire3(fn_poEvent_CreateRaceInjury(), _poCyclist->m_fn_iGetID(), m_fn_iGetRaceID(), m_fn_iGetStageID());
+        return;
+    }
+    _poCyclist->m_fn_bSetRoleWithSlider(bRight ? eAI_Role_FallRGood : eAI_Role_FallLGood, nullptr, 0.0f, _fDuration, 1.0f);
+    const int iLevel = _poCyclist->m_fn_iGetOverrideRow();
+    if (_iOutcome == IRS2_eIncident_Injury && iLevel != 1 && iLevel != 3 && iLevel != 8)
+    {
+        const float u = m_fn_poGetRandom()->m_fn_fGetFloatRange(0.0f, 1.0f);
+        _poCyclist->m_fn_vApplyInjury(u < 0.42f ? 1 : (u < 0.75f ? 3 : 8));
     }
 }
 
@@ -464,7 +472,8 @@ void IRS2_CNormalRace::m_fn_vFeed(IRS2_CAbstractCyclist* _poCyclist, float _fFin
         return;
     if (_poCyclist->m_fn_bIsControllable() && _poCyclist->m_fn_bIsSprinting())
         _poCyclist->m_fn_bSetRole(eAI_Role_Follower, nullptr, fn_fGetNormalPowerPercent(_poCyclist, 1.0f), s_fNoLimit, 1.0f);
-    else if (poPhysio->m_fn_bGetState(0))
+    else if (bMustEat)
+        // A hungry rider sits up while he eats; one who eats ahead of his hunger rides on.
         _poCyclist->m_fn_bSetRole(eAI_Role_CantFollow, nullptr, CANT_FOLLOW_FACTOR * fn_fGetNormalPowerPercent(_poCyclist, 1.0f),
                                   s_fNoLimit, 1.0f);
 }

@@ -61,6 +61,9 @@ public:
     // The standing order (IRS_eIndivOrderType), 27 when there is none.
     virtual int m_fn_eGetCurrentOrder() const = 0;
     virtual const char* m_fn_szGetName() const = 0;
+    // Whether the rider rides a time trial's automatic pace (the time-trial controller with its
+    // automatic regime on).
+    virtual bool m_fn_bIsAutomaticTimeTrial() const { return false; }
 };
 
 // The controllers of a race without tactics.

@@ -64,6 +64,9 @@ public:
     IRS2_CAbstractCyclist* m_fn_poGetSprintOrder(int _iIndex) const;
     // Copies the riders into the sprint order, best sprinter first.
     void m_fn_vBuildSprintOrder();
+    // Closes the group once its riders are in: each team's side value is the union of the
+    // leader-type masks the other teams have in the group.
+    void m_fn_vSummariseTeams();
     // The riders counted as echelon leaders, in the order added.
     IRS2_CAbstractCyclist* m_fn_poGetEchelonLeader(int _iIndex) const;
     // How hard a rider of the group sprints beside its best sprinter (0..1): the bunch factor
@@ -78,6 +81,7 @@ public:
     IRS2_CAbstractCyclist* m_apoFirstByAction[eAI_Action_Count] = {};
     IRS2_CAbstractCyclist* m_apoFirstByRole[eAI_Role_Count] = {};
     int m_aiTeamMasks[s_iMaxTeams] = {};
+    // Per team, the other teams' masks together (filled when the group closes).
     int m_aiTeamSideValues[s_iMaxTeams] = {};
     int m_aiTeamCounts[s_iMaxTeams] = {};
     int m_iLargestTeamCount = 0;

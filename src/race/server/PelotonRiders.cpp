@@ -153,3 +153,20 @@ float IRS2_CPeloton::m_fn_fGetSprintEffortFactor(const IRS2_CAbstractCyclist* _p
     return m_fBunchFactor * (0.05f * Math_fnGetRatio(fGap, 0.0f, 5.0f) + 0.1f * Math_fnGetRatio(fGap, 5.0f, 20.0f) +
                              0.85f * Math_fnGetRatio(fGap, 20.0f, 40.0f));
 }
+
+void IRS2_CPeloton::m_fn_vSummariseTeams()
+{
+    // The union of all but one, from the unions before and after it.
+    int iBefore = 0;
+    for (int t = 0; t < s_iMaxTeams; ++t)
+    {
+        m_aiTeamSideValues[t] = iBefore;
+        iBefore |= m_aiTeamMasks[t];
+    }
+    int iAfter = 0;
+    for (int t = s_iMaxTeams - 1; t >= 0; --t)
+    {
+        m_aiTeamSideValues[t] |= iAfter;
+        iAfter |= m_aiTeamMasks[t];
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class IRS2_CAbstractCyclist;
 class IRS2_CAbstractRace;
 class IRS2_CTeam;
 
@@ -22,6 +23,10 @@ public:
     // After a team's tactics: every rider given no role this update, or still inactive, rides
     // as a follower. _fElapsed is the race time since the team's previous efforts update.
     virtual void m_fn_vApplyTeamEfforts(IRS2_CTeam& _roTeam, float _fElapsed) = 0;
+    // The collaboration rule of the race's rule type for a rider of a breakaway: true when the
+    // rule left no tactic of its own and its verdict is that the rider refuses to relay. Tactics
+    // without the rule let everyone collaborate.
+    virtual bool m_fn_bRefusesRelay(IRS2_CAbstractCyclist& /*_roCyclist*/) { return false; }
 };
 
 // The factory of a race's strategy the tactics register; null takes it back.

@@ -48,6 +48,9 @@ public:
 
     // A strategic group, 0..8; null (reported) outside.
     IRS2_CStrategicGroup* m_fn_poGetStrategicGroup(int _iIndex);
+    // After the team's tactics: a strategic-group leader who no longer rides a follow tactic
+    // lets go of his pilote, and the sprinter following him goes behind his own wanted pilote.
+    void m_fn_vCheckLeaderLinks();
     int m_fn_iGetNumStrategicGroups() const { return s_iNumStrategicGroups; }
 
     // The smallest and the largest rank of the team's riders in a rating (0..5).

@@ -77,6 +77,7 @@ public:
 
     float m_fn_fGetEffortLevel() const { return m_fEffortLevel; }
     int m_fn_bIsAutomatic() const { return m_bAutomatic; }
+    bool m_fn_bIsAutomaticTimeTrial() const override { return m_bAutomatic != 0; }
 
 private:
     float m_fEffortLevel = 65.0f;
@@ -132,6 +133,7 @@ public:
     bool m_fn_bIsComputerControlled() const override { return m_poActive->m_fn_bIsComputerControlled(); }
     int m_fn_eGetCurrentOrder() const override { return m_poActive->m_fn_eGetCurrentOrder(); }
     const char* m_fn_szGetName() const override { return m_poActive->m_fn_szGetName(); }
+    bool m_fn_bIsAutomaticTimeTrial() const override { return m_poActive->m_fn_bIsAutomaticTimeTrial(); }
 
     IRS2_CCyclistInterface* m_fn_poGetActive() const { return m_poActive; }
     IRS2_CIndividualOrderInterface& m_fn_roGetIndividualOrder() { return m_oIndividualOrder; }
