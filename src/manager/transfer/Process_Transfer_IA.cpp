@@ -15,6 +15,7 @@
 #include "manager/transfer/TransferDatabase.h"
 #include "manager/transfer/TransferLog.h"
 #include "manager/transfer/TransferPool.h"
+#include "manager/transfer/TransferRows.h"
 
 #include <memory>
 #include <vector>
@@ -80,11 +81,7 @@ void fnClearLeaders(int _iTeam)
 // The keys of a table's rows, in table order.
 std::vector<int> fnGetKeys(int _iKeyColumn)
 {
-    DBS_CAccessor oKey(GM2_fnTransferDatabase(), _iKeyColumn);
-    std::vector<int> aiKeys;
-    for (int r = 0; r < oKey.GetNumRows(); ++r)
-        aiKeys.push_back(oKey.iGet(EROW_Index, r));
-    return aiKeys;
+    return GM2_fnTransferGetKeys(_iKeyColumn);
 }
 
 SystemTime fnDate(int _iDate)
@@ -104,12 +101,7 @@ std::string fnDayMonth(int _iDate)
 // The offer text of a search list, as a player's team would see it (no limits).
 std::string fnSearchListText(int _iList)
 {
-    CTeamOffer oOffer;
-    oOffer.m_fn_vInit(GM2_fnTransferGetInt(DYN_search_list_fkIDteam, _iList),
-                      GM2_fnTransferGetInt(DYN_search_list_gene_i_rider_type, _iList),
-                      GM2_fnTransferGetInt(DYN_search_list_gene_i_affiliation, _iList),
-                      GM2_fnTransferGetInt(DYN_search_list_fkIDstatut, _iList), true);
-    return oOffer.m_fn_szGetText();
+    return GM2_fnTransferSearchListText(_iList);
 }
 
 std::string fnCyclistName(int _iCyclist)

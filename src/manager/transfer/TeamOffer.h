@@ -6,6 +6,7 @@
 #include "manager/transfer/AffiliationStatus.h"
 
 #include <string>
+#include <vector>
 
 class CCyclistOffer;
 
@@ -41,6 +42,11 @@ public:
     void m_fn_vLog() const;
     // Whether the team's transfer money covers the rider's buy price (a free rider costs 0).
     bool m_fn_bCanAfford(const CCyclistOffer& _roCyclistOffer) const;
+    // Whether the rider's salary wish fits the place, then his rank and his status demand.
+    bool m_fn_bTestCyclist(const CCyclistOffer& _roCyclistOffer) const;
+    // Whether the rider's rank for the place's type is within the limit and the status
+    // offered meets the one he demands from this team.
+    bool m_fn_bTestRankAndStatus(const CCyclistOffer& _roCyclistOffer) const;
 
     // The worst rank accepted for a place: by the team's level, the orientation (0 primary,
     // the others sharing one set) and the status index; none for équipiers and young riders.
@@ -55,6 +61,9 @@ public:
     static int m_fn_iGetRankColumn(int _iRiderType);
     // A rider's rank for a rider type (0 = best).
     static int m_fn_iGetRiderRank(int _iCyclist, int _iRiderType);
+    // What a team of that transfer level takes off the score of a rider from a country it
+    // favours, by the status of the place: the weaker the team and the place, the more.
+    static float s_fn_fGetTeamOpinionOnNationalism(int _iTeamLevel, int _iStatus);
 
     int m_iTeam = 0;
     int m_iTeamLevel = 0;
@@ -80,11 +89,26 @@ protected:
 // A place of a search list: scores the riders shown and creates the offers to the best.
 class CSearchListTeamOffer : public CTeamOffer
 {
+public:
+    // A rider who fits the place joins the candidates with his score: his rank for the
+    // place's type, less a favoured country's bonus, less a draw in [-5, 5].
+    void m_fn_vConsider(CCyclistOffer* _poCyclistOffer) override;
+
+    // A candidate and his score (lowest best), in the order the pool showed the riders.
+    struct SCandidate
+    {
+        CCyclistOffer* m_poCyclistOffer;
+        float m_fScore;
+    };
+    std::vector<SCandidate> m_aoCandidates;
 };
 
-// A search-list place for a young rider.
-class CYoungSearchListTeamOffer : public CTeamOffer
+// A search-list place for a young rider (21 or younger), scored by his prospects; his buy
+// price is not asked.
+class CYoungSearchListTeamOffer : public CSearchListTeamOffer
 {
+public:
+    void m_fn_vConsider(CCyclistOffer* _poCyclistOffer) override;
 };
 
 // A renewal place of a team's affiliation table, offered to its own riders.

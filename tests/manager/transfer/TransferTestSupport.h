@@ -22,8 +22,9 @@ constexpr int g_iHumanTeam = 5;
 class TransferTest : public ::testing::Test
 {
 protected:
-    TransferTest()
-        : m_poDatabase(fnLoadFixture("transfer50")), m_oDatabaseAnswer(m_poDatabase),
+    // The transfer50 fixture, or another one of the transfer market's.
+    explicit TransferTest(const char* _szFixture = "transfer50")
+        : m_poDatabase(fnLoadFixture(_szFixture)), m_oDatabaseAnswer(m_poDatabase),
           m_oYear(fn_poEvent_GetCurrentYear(), g_iTransferYear)
     {
         m_oHumanSlot.m_fn_vSetDelegate(this, &TransferTest::m_fn_iIsHumanTeam);
