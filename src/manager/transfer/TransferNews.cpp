@@ -1,12 +1,17 @@
 // The transfer news collector and the rules that pick the riders worth a news item.
 #include "manager/transfer/TransferNews.h"
 
+#include "core/signal/Event.h"
 #include "core/tools/Random.h"
 #include "gamedata/Schema.h"
+#include "manager/base/ManagerSignals.h"
 #include "manager/transfer/TransferDatabase.h"
 #include "manager/transfer/TransferRows.h"
 
 namespace {
+
+// Every transfer news item has this type.
+constexpr int g_iTransferNewsType = 9;
 
 // The age above which a rider is judged on what he is, not on what he may become.
 constexpr int g_iYoungNewsAge = 22;
@@ -18,6 +23,13 @@ bool fnDraw(float _fProbability)
 }
 
 } // namespace
+
+int GM2_fnTransferCreateNews(int _iText, int _iObject, int _iFlag, int _iSenderType, int _iSender)
+{
+    const int iNews = RegFire4(CreateNews(), g_iTransferNewsType, _iText, _iObject, _iFlag);
+    RegFire3(SetNewsSender(), iNews, _iSenderType, _iSender);
+    return iNews;
+}
 
 void CTransferNewsEvents::m_fn_vBegin()
 {

@@ -7,6 +7,15 @@
 #include <utility>
 #include <vector>
 
+// The sender types of a news item.
+constexpr int GM2_NEWS_SENDER_TEAM = 1;
+constexpr int GM2_NEWS_SENDER_CYCLIST = 2;
+constexpr int GM2_NEWS_SENDER_FIXED = 6;
+
+// Creates a transfer news item (type 9) with its sender; gives the news key (0 while news
+// creation is off, which every setter ignores).
+int GM2_fnTransferCreateNews(int _iText, int _iObject, int _iFlag, int _iSenderType, int _iSender);
+
 class CTransferNewsEvents
 {
 public:
