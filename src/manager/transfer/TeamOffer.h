@@ -9,6 +9,7 @@
 #include <vector>
 
 class CCyclistOffer;
+struct SSolvedOffer;
 
 class CTeamOffer
 {
@@ -138,10 +139,29 @@ public:
     CReaffiliationTeamOffer(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iStatusId);
 };
 
-// The offer a rider chooses in the end, which signs him.
+// An offer a rider weighs on his decision date, built from a team-to-cyclist offer row; the
+// one he chooses signs him. Its salary maximum holds the salary offered, its two integers the
+// contract length and the sprinter place flag.
 class CFinalChoiceTeamOffer : public CTeamOffer
 {
 public:
+    CFinalChoiceTeamOffer() = default;
+    explicit CFinalChoiceTeamOffer(int _iTeamToCyclist);
+
     // The offer's limits are those of the search list it came from: this one refuses.
     void SetRequestModifier(int _iModifier) override;
+    // Signs the rider who chose the offer.
+    void m_fn_vSolve() override { m_fn_vSign(); }
+    // A computer team's signature is settled at once; a player's team is told by news and
+    // confirms through its menus.
+    void m_fn_vSign();
+    // The settlement record of the offer for the rider.
+    void m_fn_vGetSolvedOfferInfos(SSolvedOffer& _roOffer, int _iCyclist) const;
+
+    // The amount of the buy-out agreed with the rider's team, 0 without one.
+    float m_fMoneyToBuy = 0.0f;
+    int m_iSearchList = 0;
+    int m_iRelegationClause = 0;
+    int m_iTeamToCyclist = 0;
+    float m_fExtraAmount = 0.0f;
 };

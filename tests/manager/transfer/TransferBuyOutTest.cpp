@@ -199,8 +199,8 @@ TEST_F(TransferBuyOutTest, ARiderWithoutRecordOrAlreadySignedIsReportedAndSkippe
     m_fn_vSet(DYN_next_year_fkIDcontract_cyclist, 1, 9);
     const int iSigned = m_fn_iBuy(1, 1, 0, 0, 0, m_iTurn, g_iNoDate, g_iNoDate);
     // A row naming an offer that no longer exists.
-    const int iBroken = m_fn_iAddBuyOut(m_fn_iAddOffer(1, 0, 1, g_iNoDate, g_iNoDate), 0, 0, 0, m_iTurn, g_iNoDate,
-                                        g_iNoDate);
+    const int iBroken =
+        m_fn_iAddBuyOut(m_fn_iAddOffer(1, 0, 1, g_iNoDate, g_iNoDate), 0, 0, 0, m_iTurn, g_iNoDate, g_iNoDate);
     m_fn_vSet(DYN_transfer_team_to_team_fkIDtransfer_team_to_cyclist, iBroken, 999);
     GM2_fnTransferBuyOutSendStep(m_iTurn, nullptr);
     for (int iRow : {iFree, iSigned, iBroken})
@@ -209,13 +209,13 @@ TEST_F(TransferBuyOutTest, ARiderWithoutRecordOrAlreadySignedIsReportedAndSkippe
         EXPECT_EQ(m_fn_iFinal(iRow), g_iNoDate) << iRow;
     }
     const std::vector<std::string> astrReports = m_fn_astrTakeReports();
-    const auto fnReported = [&](const std::string& _strText) {
-        return std::any_of(astrReports.begin(), astrReports.end(),
-                           [&](const std::string& _roReport) { return _roReport.find(_strText) != std::string::npos; });
-    };
-    EXPECT_TRUE(fnReported("Une offre d'achat est faite pour un cycliste qui n'a pas d'\xe9quipe l'ann\xe9" "e prochaine"));
-    EXPECT_TRUE(fnReported("Une proposition d'achat est en train d'etre faite sur A.Aubert qui a d\xe9j\xe0 sign\xe9 un "
-                           "contrat cette ann\xe9" "e, c'est trop tard."));
+    EXPECT_TRUE(m_fn_bReportedIn(astrReports,
+                                 "Une offre d'achat est faite pour un cycliste qui n'a pas d'\xe9quipe l'ann\xe9"
+                                 "e prochaine"));
+    EXPECT_TRUE(m_fn_bReportedIn(
+        astrReports, "Une proposition d'achat est en train d'etre faite sur A.Aubert qui a d\xe9j\xe0 sign\xe9 un "
+                     "contrat cette ann\xe9"
+                     "e, c'est trop tard."));
 }
 
 TEST_F(TransferBuyOutTest, TheTemporaryAnswerNewsOfThePlayer)
@@ -308,8 +308,8 @@ TEST_F(TransferBuyOutTest, TheFinalAnswerSendsAnAgreedOfferToTheRiderOrEndsAFail
 
     // A row without its offer is reported and changes nothing.
     m_fn_vClearOffers();
-    const int iBroken = m_fn_iAddBuyOut(m_fn_iAddOffer(1, 0, 1, g_iNoDate, g_iNoDate), 0, 0, 1, g_iNoDate, g_iNoDate,
-                                        m_iTurn);
+    const int iBroken =
+        m_fn_iAddBuyOut(m_fn_iAddOffer(1, 0, 1, g_iNoDate, g_iNoDate), 0, 0, 1, g_iNoDate, g_iNoDate, m_iTurn);
     m_fn_vSet(DYN_transfer_team_to_team_fkIDtransfer_team_to_cyclist, iBroken, 0);
     m_fn_astrTakeReports();
     GM2_fnTransferBuyOutFinalAnswerStep(m_iTurn);

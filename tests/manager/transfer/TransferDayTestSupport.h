@@ -11,6 +11,7 @@
 #include "manager/transfer/CyclistOffer.h"
 #include "manager/transfer/TransferTestSupport.h"
 
+#include <algorithm>
 #include <map>
 
 constexpr int g_iDayYear = g_iTransferYear;
@@ -64,14 +65,12 @@ protected:
         _roSlot.m_fn_vSetDelegate(this, _pfnAnswer);
         Reg_fnConnect(_poSignal, &_roSlot);
     }
-    template <int N>
-    int m_fn_iSetField(int _iNews, int _iValue)
+    template <int N> int m_fn_iSetField(int _iNews, int _iValue)
     {
         m_aoNews.at(_iNews - 1).m_aiFields[N] = _iValue;
         return 0;
     }
-    template <int N>
-    void fnField(Reg_CEvent<int(int, int)>* _poSignal, int _iSlot)
+    template <int N> void fnField(Reg_CEvent<int(int, int)>* _poSignal, int _iSlot)
     {
         fnAnswer(_poSignal, m_aoFieldSlots[_iSlot], &TransferDayTest::m_fn_iSetField<N>);
     }
@@ -125,6 +124,15 @@ protected:
     }
 
     static int m_fn_iDate(int _iMonth, int _iDay) { return SystemTime::s_fn_iMakeTime(g_iDayYear, _iMonth, _iDay); }
+
+    // Whether one of the reports holds the text.
+    static bool m_fn_bReportedIn(const std::vector<std::string>& _raoReports, const std::string& _strText)
+    {
+        return std::any_of(_raoReports.begin(), _raoReports.end(),
+                           [&](const std::string& _roReport) { return _roReport.find(_strText) != std::string::npos; });
+    }
+    // Whether a report made since the last call holds the text; takes the reports.
+    bool m_fn_bReported(const std::string& _strText) { return m_fn_bReportedIn(m_fn_astrTakeReports(), _strText); }
 
     // Adds a row to a table and gives its key.
     int m_fn_iAddRow(int _iKeyColumn)

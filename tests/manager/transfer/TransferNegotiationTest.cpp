@@ -22,8 +22,8 @@ TEST_F(TransferDayTest, APlaceTestsTheSalaryThenTheRankThenTheStatusDemanded)
     // Rider 1 asks 20000 a month, is ranked 30 for type 1 and demands a protégé place (4)
     // from teams up to level 8; rider 8, ranked 3, refuses a team of level 20.
     const SCase aoCases[] = {
-        {1, 5, 4, 55, 70000, true},  {1, 5, 4, 55, 20000, true},  {1, 5, 4, 55, 19999, false},
-        {1, 5, 4, 29, 70000, false}, {1, 5, 4, 30, 70000, true},  {1, 5, 5, 55, 70000, false},
+        {1, 5, 4, 55, 70000, true},  {1, 5, 4, 55, 20000, true},   {1, 5, 4, 55, 19999, false},
+        {1, 5, 4, 29, 70000, false}, {1, 5, 4, 30, 70000, true},   {1, 5, 5, 55, 70000, false},
         {1, 5, 1, 55, 70000, true},  {8, 20, 1, 500, 1e9f, false}, {8, 21, 1, 500, 1e9f, true},
     };
     for (const SCase& roCase : aoCases)
@@ -49,7 +49,7 @@ TEST_F(TransferDayTest, TheTeamsOpinionOnNationalismByLevelAndStatus)
         int m_iLevel, m_iStatus;
         float m_fBonus;
     };
-    const SCase aoCases[] = {{1, 0, 0.5f},  {17, 4, 5.0f}, {18, 0, 1.0f}, {19, 2, 4.0f},  {20, 1, 1.5f},
+    const SCase aoCases[] = {{1, 0, 0.5f},  {17, 4, 5.0f}, {18, 0, 1.0f},  {19, 2, 4.0f}, {20, 1, 1.5f},
                              {21, 3, 5.0f}, {22, 0, 2.0f}, {40, 4, 10.0f}, {30, 2, 5.0f}};
     for (const SCase& roCase : aoCases)
         EXPECT_EQ(CTeamOffer::s_fn_fGetTeamOpinionOnNationalism(roCase.m_iLevel, roCase.m_iStatus), roCase.m_fBonus)
@@ -150,16 +150,17 @@ TEST_F(TransferDayTest, TheDaysToDecideFollowTheDaysLeftInTheYear)
     };
     const SCase aoCases[] = {
         // 7 March leaves 301 days, 12 December 21, 22 December 11, 27 December 6.
-        {1, 1, false, 3, 3},    {3, 7, false, 3, 3},   {3, 8, false, 7, 13},  {12, 12, false, 7, 13},
-        {12, 13, false, 4, 9},  {12, 22, false, 4, 9}, {12, 23, false, 3, 5}, {12, 27, false, 3, 5},
-        {12, 28, false, 1, 2},  {12, 31, false, 1, 2}, {12, 31, true, 2, 4},  {7, 10, true, 2, 4},
+        {1, 1, false, 3, 3},   {3, 7, false, 3, 3},   {3, 8, false, 7, 13},  {12, 12, false, 7, 13},
+        {12, 13, false, 4, 9}, {12, 22, false, 4, 9}, {12, 23, false, 3, 5}, {12, 27, false, 3, 5},
+        {12, 28, false, 1, 2}, {12, 31, false, 1, 2}, {12, 31, true, 2, 4},  {7, 10, true, 2, 4},
     };
     for (const SCase& roCase : aoCases)
     {
         int iMin = INT_MAX, iMax = INT_MIN;
         for (int i = 0; i < 200; ++i)
         {
-            const int iDays = GM2_fnTransferDrawDecisionDays(m_fn_iDate(roCase.m_iMonth, roCase.m_iDay), roCase.m_bRenewal);
+            const int iDays =
+                GM2_fnTransferDrawDecisionDays(m_fn_iDate(roCase.m_iMonth, roCase.m_iDay), roCase.m_bRenewal);
             iMin = std::min(iMin, iDays);
             iMax = std::max(iMax, iDays);
         }
