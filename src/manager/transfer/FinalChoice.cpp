@@ -140,8 +140,9 @@ void CFinalChoiceTeamOffer::m_fn_vSign()
         const bool bFromAnotherTeamInJanuary = RegFire0(fn_poEvent_GetCurrentMonth()) == 1 &&
                                                GM2_fnTransferGetInt(DYN_cyclist_fkIDteam, iCyclist) != m_iTeam;
         const bool bLate = bFromAnotherTeamInJanuary || RegFire1(fn_poEvent_IsAfterSeasonEnd(), iToday) != 0;
-        const int iNews = GM2_fnTransferCreateNews(bLate ? g_iLateSigningText : g_iSigningText, g_iSigningObject,
-                                                   g_iSigningFlag, GM2_NEWS_SENDER_FIXED, iCyclist);
+        const int iNews = GM2_fnTransferCreateNews({bLate ? g_iLateSigningText : g_iSigningText, g_iSigningObject,
+                                                    g_iSigningFlag},
+                                                   GM2_NEWS_SENDER_FIXED, iCyclist);
         RegFire2(SetNewsField10(), iNews, iCyclist);
         RegFire2(SetNewsField25(), iNews, m_iTeamToCyclist);
         return;

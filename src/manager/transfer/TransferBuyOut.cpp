@@ -55,27 +55,16 @@ constexpr SPlayerPriceRange g_aoPlayerPriceRanges[] = {
 };
 constexpr SPlayerPriceRange g_oOtherPlayerPriceRange = {0, 0.8f, 1.0f};
 
-// The news of the negotiations (formatted text, formatted object, flag).
-struct SNewsText
-{
-    int m_iText;
-    int m_iObject;
-    int m_iFlag;
-};
-constexpr SNewsText g_oNewsPlayerAsked = {941, 942, 6};
-constexpr SNewsText g_oNewsPlayerRenegotiation = {979, 942, 6};
-constexpr SNewsText g_oNewsAgreedToHumanBuyer = {943, 944, 8};
-constexpr SNewsText g_oNewsRefusedToHumanBuyer = {945, 946, 1};
-constexpr SNewsText g_oNewsRefusedToHumanSeller = {968, 969, 1};
-constexpr SNewsText g_oNewsSaleToHumanBuyer = {982, 983, 1};
-constexpr SNewsText g_oNewsSaleFollowed = {953, 954, 1};
-constexpr SNewsText g_oNewsSellerRefuses = {951, 952, 2};
-constexpr SNewsText g_oNewsSellerRenegotiates = {955, 956, 8};
-
-int fnCreateNews(const SNewsText& _roNews, int _iSenderType, int _iSender)
-{
-    return GM2_fnTransferCreateNews(_roNews.m_iText, _roNews.m_iObject, _roNews.m_iFlag, _iSenderType, _iSender);
-}
+// The news of the negotiations.
+constexpr GM2_STransferNewsText g_oNewsPlayerAsked = {941, 942, 6};
+constexpr GM2_STransferNewsText g_oNewsPlayerRenegotiation = {979, 942, 6};
+constexpr GM2_STransferNewsText g_oNewsAgreedToHumanBuyer = {943, 944, 8};
+constexpr GM2_STransferNewsText g_oNewsRefusedToHumanBuyer = {945, 946, 1};
+constexpr GM2_STransferNewsText g_oNewsRefusedToHumanSeller = {968, 969, 1};
+constexpr GM2_STransferNewsText g_oNewsSaleToHumanBuyer = {982, 983, 1};
+constexpr GM2_STransferNewsText g_oNewsSaleFollowed = {953, 954, 1};
+constexpr GM2_STransferNewsText g_oNewsSellerRefuses = {951, 952, 2};
+constexpr GM2_STransferNewsText g_oNewsSellerRenegotiates = {955, 956, 8};
 
 int fnDrawDays(const SDaysByDaysLeft* _poRows, std::size_t _uiNumRows, int _iDate)
 {
@@ -205,17 +194,16 @@ void fnSetFirstPrice(int _iRow, int _iCyclist, int _iBuyer, float _fMin, float _
 // rider he follows bought by another team.
 void fnSaleNews(const SBuyOut& _roBuyOut)
 {
-    const SNewsText* poNews = nullptr;
+    const GM2_STransferNewsText* poNews = nullptr;
     if (GM2_fnTransferIsHumanTeam(_roBuyOut.m_iBuyer))
         poNews = &g_oNewsSaleToHumanBuyer;
     else if (CTransferNewsEvents::m_fn_bIsFollowed(_roBuyOut.m_iCyclist))
         poNews = &g_oNewsSaleFollowed;
     if (poNews == nullptr)
         return;
-    const int iNews = fnCreateNews(*poNews, GM2_NEWS_SENDER_TEAM, _roBuyOut.m_iSeller);
-    RegFire2(SetNewsTeam(), iNews, _roBuyOut.m_iSeller);
+    const int iNews =
+        GM2_fnTransferCreateTeamNews(*poNews, _roBuyOut.m_iSeller, _roBuyOut.m_iSeller, _roBuyOut.m_iCyclist);
     RegFire2(SetNewsField6(), iNews, _roBuyOut.m_iBuyer);
-    RegFire2(SetNewsField10(), iNews, _roBuyOut.m_iCyclist);
 }
 
 void fnAgree(const SBuyOut& _roBuyOut, float _fDesired)
@@ -307,7 +295,7 @@ void fnSend(int _iRow, int _iDate, CTransferNewsEvents* _poNews)
 void fnPlayerNews(const SBuyOut& _roBuyOut)
 {
     GM2_fnTransferDebugLog("<=- IA veut acheter au joueur");
-    const SNewsText* poNews = &g_oNewsPlayerAsked;
+    const GM2_STransferNewsText* poNews = &g_oNewsPlayerAsked;
     if (fnGetAskedPrice(_roBuyOut.m_iRow) != 0.0f)
     {
         // The buyer answered the player's asked price: the player can only take it or leave it.
@@ -316,9 +304,8 @@ void fnPlayerNews(const SBuyOut& _roBuyOut)
     }
     else
         GM2_fnTransferDebugLog("    news d'achat dans laquelle on pourra n\xe9gocier");
-    const int iNews = fnCreateNews(*poNews, GM2_NEWS_SENDER_TEAM, _roBuyOut.m_iBuyer);
-    RegFire2(SetNewsField10(), iNews, _roBuyOut.m_iCyclist);
-    RegFire2(SetNewsTeam(), iNews, _roBuyOut.m_iBuyer);
+    const int iNews =
+        GM2_fnTransferCreateTeamNews(*poNews, _roBuyOut.m_iBuyer, _roBuyOut.m_iBuyer, _roBuyOut.m_iCyclist);
     RegFire2(SetNewsField25(), iNews, _roBuyOut.m_iRow);
     RegFire2(SetNewsField27(), iNews, static_cast<int>(fnGetAmount(_roBuyOut.m_iRow)));
 }
@@ -354,9 +341,8 @@ void fnComputerSellerAnswer(const SBuyOut& _roBuyOut, int _iDate)
         fnFail(iRow);
         if (bHumanBuyer)
         {
-            const int iNews = fnCreateNews(g_oNewsSellerRefuses, GM2_NEWS_SENDER_TEAM, _roBuyOut.m_iBuyer);
-            RegFire2(SetNewsTeam(), iNews, _roBuyOut.m_iSeller);
-            RegFire2(SetNewsField10(), iNews, _roBuyOut.m_iCyclist);
+            const int iNews = GM2_fnTransferCreateTeamNews(g_oNewsSellerRefuses, _roBuyOut.m_iBuyer,
+                                                           _roBuyOut.m_iSeller, _roBuyOut.m_iCyclist);
             RegFire2(SetNewsField25(), iNews, iRow);
         }
         return;
@@ -381,7 +367,8 @@ void fnComputerSellerAnswer(const SBuyOut& _roBuyOut, int _iDate)
     GM2_fnTransferSetFloat(DYN_transfer_team_to_team_finan_f_asked_price, iRow, fDesired);
     if (bHumanBuyer)
     {
-        const int iNews = fnCreateNews(g_oNewsSellerRenegotiates, GM2_NEWS_SENDER_TEAM, _roBuyOut.m_iBuyer);
+        const int iNews =
+            GM2_fnTransferCreateNews(g_oNewsSellerRenegotiates, GM2_NEWS_SENDER_TEAM, _roBuyOut.m_iBuyer);
         RegFire2(SetNewsField10(), iNews, _roBuyOut.m_iCyclist);
         RegFire2(SetNewsField25(), iNews, iRow);
     }
@@ -395,17 +382,11 @@ void fnComputerSellerAnswer(const SBuyOut& _roBuyOut, int _iDate)
 void fnRefusalNews(const SBuyOut& _roBuyOut)
 {
     if (GM2_fnTransferIsHumanTeam(_roBuyOut.m_iBuyer))
-    {
-        const int iNews = fnCreateNews(g_oNewsRefusedToHumanBuyer, GM2_NEWS_SENDER_TEAM, _roBuyOut.m_iSeller);
-        RegFire2(SetNewsField10(), iNews, _roBuyOut.m_iCyclist);
-        RegFire2(SetNewsTeam(), iNews, _roBuyOut.m_iSeller);
-    }
+        GM2_fnTransferCreateTeamNews(g_oNewsRefusedToHumanBuyer, _roBuyOut.m_iSeller, _roBuyOut.m_iSeller,
+                                     _roBuyOut.m_iCyclist);
     if (GM2_fnTransferIsHumanTeam(_roBuyOut.m_iSeller))
-    {
-        const int iNews = fnCreateNews(g_oNewsRefusedToHumanSeller, GM2_NEWS_SENDER_TEAM, _roBuyOut.m_iSeller);
-        RegFire2(SetNewsField10(), iNews, _roBuyOut.m_iCyclist);
-        RegFire2(SetNewsTeam(), iNews, _roBuyOut.m_iBuyer);
-    }
+        GM2_fnTransferCreateTeamNews(g_oNewsRefusedToHumanSeller, _roBuyOut.m_iSeller, _roBuyOut.m_iBuyer,
+                                     _roBuyOut.m_iCyclist);
 }
 
 void fnFinalAnswer(int _iRow, int _iDate)
@@ -441,7 +422,8 @@ void fnFinalAnswer(int _iRow, int _iDate)
     GM2_fnTransferSetInt(DYN_transfer_team_to_cyclist_gene_i_contact_date, oBuyOut.m_iOffer, _iDate + GM2_TRANSFER_DAY);
     if (GM2_fnTransferIsHumanTeam(oBuyOut.m_iBuyer))
     {
-        const int iNews = fnCreateNews(g_oNewsAgreedToHumanBuyer, GM2_NEWS_SENDER_TEAM, oBuyOut.m_iSeller);
+        const int iNews =
+            GM2_fnTransferCreateNews(g_oNewsAgreedToHumanBuyer, GM2_NEWS_SENDER_TEAM, oBuyOut.m_iSeller);
         RegFire2(SetNewsField10(), iNews, oBuyOut.m_iCyclist);
     }
 }
@@ -487,8 +469,8 @@ void GM2_fnTransferPriceComputerToPlayer(int _iBuyOut, int _iCyclist, int _iBuye
         return;
     }
     const int iOffer = GM2_fnTransferGetInt(DYN_transfer_team_to_team_fkIDtransfer_team_to_cyclist, _iBuyOut);
-    const int iStatus = GM2_fnTransferGetInt(DYN_search_list_fkIDstatut,
-                                             GM2_fnTransferGetInt(DYN_transfer_team_to_cyclist_fkIDsearch_list, iOffer));
+    const int iList = GM2_fnTransferGetInt(DYN_transfer_team_to_cyclist_fkIDsearch_list, iOffer);
+    const int iStatus = GM2_fnTransferGetInt(DYN_search_list_fkIDstatut, iList);
     const SPlayerPriceRange* poRange = &g_oOtherPlayerPriceRange;
     for (const SPlayerPriceRange& roRange : g_aoPlayerPriceRanges)
         if (roRange.m_iStatusId == iStatus)
