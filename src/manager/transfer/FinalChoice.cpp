@@ -2,6 +2,7 @@
 #include "manager/transfer/FinalChoice.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/tools/Random.h"
@@ -388,8 +389,16 @@ void GM2_fnTransferFinalChoiceStep(int _iDate)
         if (oDecision.iGet(EROW_Index, r) == _iDate)
             aaiOffersByCyclist[oCyclist.iGet(EROW_Index, r)].push_back(oKey.iGet(EROW_Index, r));
 
+    DBS_CAccessor oCyclists(poDatabase, DYN_cyclist_IDcyclist);
+    DBS_CAccessor oLists(poDatabase, DYN_search_list_IDsearch_list);
     for (const auto& [iCyclist, aiOffers] : aaiOffersByCyclist)
     {
+        // Offers left behind by a deleted rider or list would sign nobody or for nobody.
+        if (!oCyclists.IsKey(iCyclist))
+        {
+            VZ_REPORT("0", Basic_fnFormatStd("offres de transfert faites au cycliste inconnu %d", iCyclist).c_str());
+            continue;
+        }
         GM2_fnTransferDebugLog("%s", "");
         GM2_fnTransferDebugLog("*** Le cycliste %s va choisir la meilleure offre",
                                GM2_fnTransferCyclistName(iCyclist).c_str());
@@ -397,6 +406,13 @@ void GM2_fnTransferFinalChoiceStep(int _iDate)
         for (int iOffer : aiOffers)
         {
             const int iList = GM2_fnTransferGetInt(DYN_transfer_team_to_cyclist_fkIDsearch_list, iOffer);
+            if (!oLists.IsKey(iList))
+            {
+                VZ_REPORT("0", Basic_fnFormatStd("offre de transfert %d d'une liste de recherche inconnue %d", iOffer,
+                                                 iList)
+                                   .c_str());
+                continue;
+            }
             if (GM2_fnTransferGetInt(DYN_search_list_fkIDcyclist_signed, iList) != 0)
             {
                 // Another rider signed through the list, earlier today.

@@ -307,4 +307,21 @@ TEST_F(FinalChoiceTest, APlayersTeamIsToldByNewsAndConfirmsTheSigning)
     EXPECT_EQ(m_aoSolved[0].iAffiliationIndex, 1);
 }
 
+TEST_F(FinalChoiceTest, OffersNamingADeletedRiderOrListAreReportedAndLeftOut)
+{
+    m_fn_iAddOffer(999, 0, 1, m_iTurn - g_iOneDay, m_iTurn, 90000);
+    m_fn_iOffer(4, 4, 998, 90000);
+    // A row dated in the past is not decided again.
+    m_fn_iAddOffer(m_fn_iAddList(4, 4, 0, 1), 0, 2, m_iTurn - 9 * g_iOneDay, m_iTurn - 2 * g_iOneDay, 90000);
+    GM2_fnTransferFinalChoiceStep(m_iTurn);
+    EXPECT_TRUE(m_aoSolved.empty());
+    EXPECT_TRUE(m_fn_bReported("offre de transfert 1 d'une liste de recherche inconnue 999"));
+    // Rider 1, left without an offer, stays undecided.
+    EXPECT_EQ(m_aoEvents, (std::vector<std::pair<char, int>>{{'U', 1}}));
+    m_fn_iOffer(4, 4, 998, 90000);
+    GM2_fnTransferFinalChoiceStep(m_iTurn);
+    EXPECT_TRUE(m_fn_bReported("offres de transfert faites au cycliste inconnu 998"));
+    EXPECT_TRUE(m_aoSolved.empty());
+}
+
 } // namespace

@@ -79,7 +79,7 @@ TEST_F(TransferBuyOutTest, BetweenTheTwoTheSellerAcceptsByTheRatioBeforeTheFinal
     {
         m_fn_vClearOffers();
         fn_poGetRandom()->m_fn_vSetSeed(iSeed);
-        const int iRow = m_fn_iBuy(1, 1, 999999, 0, 0, g_iNoDate, m_iTurn, m_iTurn);
+        const int iRow = m_fn_iBuy(1, 1, 950000, 0, 0, g_iNoDate, m_iTurn, m_iTurn);
         GM2_fnTransferBuyOutTemporaryAnswerStep(m_iTurn);
         EXPECT_EQ(m_fn_iAccepted(iRow), 0);
         EXPECT_EQ(m_fn_fAsked(iRow), 1000000.0f);
