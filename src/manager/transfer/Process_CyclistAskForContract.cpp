@@ -136,7 +136,7 @@ void GM2_CGameProcess_CyclistAskForContract::m_fn_vOnDayTurn(const SystemTime& _
         return;
     const int iToday = _roNewDate.m_fn_iGetTime();
     const int iPlayerTeam = fnGetPlayerTeam(poDatabase);
-    for (int iCyclist : GM2_fnGetTransferKeys(DYN_cyclist_IDcyclist))
+    for (int iCyclist : GM2_fnTransferGetKeys(DYN_cyclist_IDcyclist))
     {
         if (iPlayerTeam == 0 || GM2_fnTransferGetInt(DYN_cyclist_fkIDteam, iCyclist) != iPlayerTeam ||
             GM2_fnTransferGetInt(DYN_cyclist_gene_i_future_state, iCyclist) != g_iFutureStateAsking)

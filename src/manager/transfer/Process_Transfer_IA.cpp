@@ -17,6 +17,7 @@
 #include "manager/transfer/TransferLog.h"
 #include "manager/transfer/TransferPool.h"
 #include "manager/transfer/TransferTeams.h"
+#include "manager/transfer/TransferRows.h"
 
 #include <memory>
 #include <vector>
@@ -81,12 +82,7 @@ std::string fnDayMonth(int _iDate)
 // The offer text of a search list, as a player's team would see it (no limits).
 std::string fnSearchListText(int _iList)
 {
-    CTeamOffer oOffer;
-    oOffer.m_fn_vInit(GM2_fnTransferGetInt(DYN_search_list_fkIDteam, _iList),
-                      GM2_fnTransferGetInt(DYN_search_list_gene_i_rider_type, _iList),
-                      GM2_fnTransferGetInt(DYN_search_list_gene_i_affiliation, _iList),
-                      GM2_fnTransferGetInt(DYN_search_list_fkIDstatut, _iList), true);
-    return oOffer.m_fn_szGetText();
+    return GM2_fnTransferSearchListText(_iList);
 }
 
 std::string fnCyclistName(int _iCyclist)
@@ -115,10 +111,10 @@ std::string fnBuyOutText(int _iOffer, const char* _szOpening, const char* _szClo
 // Kind 1: every search list of the team, with the offers made through it.
 std::string fnDumpTeamLists(int _iTeam)
 {
-    const std::vector<int> aiOffers = GM2_fnGetTransferKeys(DYN_transfer_team_to_cyclist_IDtransfer_team_to_cyclist);
+    const std::vector<int> aiOffers = GM2_fnTransferGetKeys(DYN_transfer_team_to_cyclist_IDtransfer_team_to_cyclist);
     const int iToday = RegFire0(fn_poEvent_GetCurrentDate());
     std::string strText;
-    for (int iList : GM2_fnGetTransferKeys(DYN_search_list_IDsearch_list))
+    for (int iList : GM2_fnTransferGetKeys(DYN_search_list_IDsearch_list))
     {
         if (GM2_fnTransferGetInt(DYN_search_list_fkIDteam, iList) != _iTeam)
             continue;
@@ -169,7 +165,7 @@ std::string fnDumpTeamLists(int _iTeam)
 std::string fnDumpCyclistOffers(int _iCyclist)
 {
     std::string strText;
-    for (int iList : GM2_fnGetTransferKeys(DYN_search_list_IDsearch_list))
+    for (int iList : GM2_fnTransferGetKeys(DYN_search_list_IDsearch_list))
         if (GM2_fnTransferGetInt(DYN_search_list_fkIDcyclist_signed, iList) == _iCyclist)
         {
             strText += "Offre SIGNEE par le cycliste:\n===================\n" + fnSearchListText(iList) + "\nle " +
@@ -177,7 +173,7 @@ std::string fnDumpCyclistOffers(int _iCyclist)
             break;
         }
     strText += "Offres faites au cycliste:\n================\n";
-    for (int iOffer : GM2_fnGetTransferKeys(DYN_transfer_team_to_cyclist_IDtransfer_team_to_cyclist))
+    for (int iOffer : GM2_fnTransferGetKeys(DYN_transfer_team_to_cyclist_IDtransfer_team_to_cyclist))
     {
         if (GM2_fnTransferGetInt(DYN_transfer_team_to_cyclist_fkIDcyclist, iOffer) != _iCyclist)
             continue;
@@ -223,8 +219,8 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vBuildAffiliationRecords(int _iYear)
     DBS_CDatabaseData* poDatabase = GM2_fnTransferDatabase();
     if (poDatabase == nullptr)
         return;
-    const std::vector<int> aiTeams = GM2_fnGetTransferKeys(DYN_team_IDteam);
-    const std::vector<int> aiCyclists = GM2_fnGetTransferKeys(DYN_cyclist_IDcyclist);
+    const std::vector<int> aiTeams = GM2_fnTransferGetKeys(DYN_team_IDteam);
+    const std::vector<int> aiCyclists = GM2_fnTransferGetKeys(DYN_cyclist_IDcyclist);
 
     // The leaders the records name are kept in their teams' columns across the rebuild.
     for (int iTeam : aiTeams)
@@ -235,7 +231,7 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vBuildAffiliationRecords(int _iYear)
         if (iRecord == 0 || GM2_fnTransferGetInt(DYN_next_year_fkIDstatut, iRecord) != GM2_STATUS_LEADER)
             continue;
         const int iTeam = GM2_fnTransferGetInt(DYN_next_year_fkIDteam, iRecord);
-        if (GM2_fnIsHumanTeam(iTeam))
+        if (GM2_fnTransferIsHumanTeam(iTeam))
             continue;
         const int iIndex = GM2_fnTransferGetInt(DYN_next_year_gene_i_affiliation, iRecord);
         if (iIndex >= 0 && iIndex < GM2_NUM_ORIENTATIONS)
@@ -284,8 +280,8 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vBuildAffiliationRecords(int _iYear)
 
 void GM2_CGameProcess_Transfer_IA::m_fn_vReaffiliate()
 {
-    const std::vector<int> aiCyclists = GM2_fnGetTransferKeys(DYN_cyclist_IDcyclist);
-    for (int iTeam : GM2_fnGetTransferKeys(DYN_team_IDteam))
+    const std::vector<int> aiCyclists = GM2_fnTransferGetKeys(DYN_cyclist_IDcyclist);
+    for (int iTeam : GM2_fnTransferGetKeys(DYN_team_IDteam))
     {
         if (!GM2_fnIsPlanningTeam(iTeam))
             continue;
@@ -311,8 +307,8 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vReaffiliate()
 
 void GM2_CGameProcess_Transfer_IA::m_fn_vCheckLeaders()
 {
-    const std::vector<int> aiCyclists = GM2_fnGetTransferKeys(DYN_cyclist_IDcyclist);
-    for (int iTeam : GM2_fnGetTransferKeys(DYN_team_IDteam))
+    const std::vector<int> aiCyclists = GM2_fnTransferGetKeys(DYN_cyclist_IDcyclist);
+    for (int iTeam : GM2_fnTransferGetKeys(DYN_team_IDteam))
     {
         if (!GM2_fnIsPlanningTeam(iTeam))
             continue;

@@ -70,7 +70,7 @@ std::string fnCyclistName(int _iCyclist)
 void fnRetirementNews(int _iCyclist)
 {
     const int iTeam = GM2_fnTransferGetInt(DYN_cyclist_fkIDteam, _iCyclist);
-    if (!GM2_fnIsHumanTeam(iTeam) &&
+    if (!GM2_fnTransferIsHumanTeam(iTeam) &&
         GM2_fnTransferGetInt(DYN_cyclist_gene_i_potential, _iCyclist) <= g_iNewsworthyPotential)
         return;
     CRandomUnique* poRandom = fn_poGetRandom();
@@ -101,7 +101,7 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vTestRetirements(bool _bInitial)
 {
     if (GM2_fnTransferDatabase() == nullptr)
         return;
-    for (int iCyclist : GM2_fnGetTransferKeys(DYN_cyclist_IDcyclist))
+    for (int iCyclist : GM2_fnTransferGetKeys(DYN_cyclist_IDcyclist))
     {
         // Only a rider whose contract ends with the season thinks of retiring, and once.
         if (GM2_fnTransferGetInt(DYN_cyclist_fkIDnext_year, iCyclist) != 0 ||
@@ -158,8 +158,8 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vEndOfContractPass()
 {
     if (GM2_fnTransferDatabase() == nullptr)
         return;
-    const std::vector<int> aiCyclists = GM2_fnGetTransferKeys(DYN_cyclist_IDcyclist);
-    for (int iTeam : GM2_fnGetTransferKeys(DYN_team_IDteam))
+    const std::vector<int> aiCyclists = GM2_fnTransferGetKeys(DYN_cyclist_IDcyclist);
+    for (int iTeam : GM2_fnTransferGetKeys(DYN_team_IDteam))
     {
         if (!GM2_fnIsPlanningTeam(iTeam))
             continue;

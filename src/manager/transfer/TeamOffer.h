@@ -6,8 +6,10 @@
 #include "manager/transfer/AffiliationStatus.h"
 
 #include <string>
+#include <vector>
 
 class CCyclistOffer;
+struct SSolvedOffer;
 
 class CTeamOffer
 {
@@ -62,6 +64,9 @@ public:
     static int m_fn_iGetRankColumn(int _iRiderType);
     // A rider's rank for a rider type (0 = best).
     static int m_fn_iGetRiderRank(int _iCyclist, int _iRiderType);
+    // What a team of that transfer level takes off the score of a rider from a country it
+    // favours, by the status of the place: the weaker the team and the place, the more.
+    static float s_fn_fGetTeamOpinionOnNationalism(int _iTeamLevel, int _iStatus);
 
     int m_iTeam = 0;
     int m_iTeamLevel = 0;
@@ -87,17 +92,51 @@ protected:
 // A place of a search list: scores the riders shown and creates the offers to the best.
 class CSearchListTeamOffer : public CTeamOffer
 {
+public:
+    // A rider who fits the place joins the candidates with his score: his rank for the
+    // place's type, less a favoured country's bonus, less a draw in [-5, 5].
+    void m_fn_vConsider(CCyclistOffer* _poCyclistOffer) override;
+
+    // A candidate and his score (lowest best), in the order the pool showed the riders.
+    struct SCandidate
+    {
+        CCyclistOffer* m_poCyclistOffer;
+        float m_fScore;
+    };
+    std::vector<SCandidate> m_aoCandidates;
 };
 
-// A search-list place for a young rider.
-class CYoungSearchListTeamOffer : public CTeamOffer
+// A search-list place for a young rider (21 or younger), scored by his prospects; his buy
+// price is not asked.
+class CYoungSearchListTeamOffer : public CSearchListTeamOffer
 {
+public:
+    void m_fn_vConsider(CCyclistOffer* _poCyclistOffer) override;
 };
 
-// The offer a rider chooses in the end, which signs him.
+// An offer a rider weighs on his decision date, built from a team-to-cyclist offer row; the
+// one he chooses signs him. Its salary maximum holds the salary offered, its two integers the
+// contract length and the sprinter place flag.
 class CFinalChoiceTeamOffer : public CTeamOffer
 {
 public:
+    CFinalChoiceTeamOffer() = default;
+    explicit CFinalChoiceTeamOffer(int _iTeamToCyclist);
+
     // The offer's limits are those of the search list it came from: this one refuses.
     void SetRequestModifier(int _iModifier) override;
+    // Signs the rider who chose the offer.
+    void m_fn_vSolve() override { m_fn_vSign(); }
+    // A computer team's signature is settled at once; a player's team is told by news and
+    // confirms through its menus.
+    void m_fn_vSign();
+    // The settlement record of the offer for the rider.
+    void m_fn_vGetSolvedOfferInfos(SSolvedOffer& _roOffer, int _iCyclist) const;
+
+    // The amount of the buy-out agreed with the rider's team, 0 without one.
+    float m_fMoneyToBuy = 0.0f;
+    int m_iSearchList = 0;
+    int m_iRelegationClause = 0;
+    int m_iTeamToCyclist = 0;
+    float m_fExtraAmount = 0.0f;
 };

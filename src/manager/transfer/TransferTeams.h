@@ -1,29 +1,21 @@
 // The teams the transfer rules plan for and the team columns they share: which teams a step
 // handles (computer-run, neither national nor a pseudo team), the three orientation leaders a
-// team keeps for next season, and the keys of a table in table order.
+// team keeps for next season.
 #pragma once
 
-#include "core/signal/Event.h"
-#include "core/signal/GlobalSignals.h"
 #include "gamedata/Schema.h"
 #include "manager/transfer/AffiliationStatus.h"
 #include "manager/transfer/TransferDatabase.h"
-
-#include <vector>
+#include "manager/transfer/TransferRows.h"
 
 // The DYN_team columns of the leaders of the primary, secondary and tertiary orientations.
 constexpr int g_aiTeamLeaderColumns[GM2_NUM_ORIENTATIONS] = {
     DYN_team_fkIDcyclist_leader_1, DYN_team_fkIDcyclist_leader_2, DYN_team_fkIDcyclist_leader_3};
 
-inline bool GM2_fnIsHumanTeam(int _iTeam)
-{
-    return RegFire1(fn_poEvent_IsHumanTeam(), _iTeam) != 0;
-}
-
 // A team the market plans for: computer-run, neither national nor one of the pseudo teams.
 inline bool GM2_fnIsPlanningTeam(int _iTeam)
 {
-    return _iTeam != DYN_team_LOOSER_TEAM && _iTeam != DYN_team_YOUNG_FREE_RIDERS && !GM2_fnIsHumanTeam(_iTeam) &&
+    return _iTeam != DYN_team_LOOSER_TEAM && _iTeam != DYN_team_YOUNG_FREE_RIDERS && !GM2_fnTransferIsHumanTeam(_iTeam) &&
            GM2_fnTransferGetInt(DYN_team_gene_b_national, _iTeam) == 0;
 }
 
@@ -36,12 +28,3 @@ inline void GM2_fnSetTeamLeader(int _iTeam, int _iAffiliationIndex, int _iCyclis
         GM2_fnTransferSetInt(g_aiTeamLeaderColumns[iIndex], _iTeam, _iCyclist);
 }
 
-// The keys of a table's rows, in table order.
-inline std::vector<int> GM2_fnGetTransferKeys(int _iKeyColumn)
-{
-    DBS_CAccessor oKey(GM2_fnTransferDatabase(), _iKeyColumn);
-    std::vector<int> aiKeys;
-    for (int r = 0; r < oKey.GetNumRows(); ++r)
-        aiKeys.push_back(oKey.iGet(EROW_Index, r));
-    return aiKeys;
-}

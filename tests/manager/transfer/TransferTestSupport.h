@@ -22,6 +22,7 @@ constexpr int g_iHumanTeam = 5;
 class TransferTest : public ::testing::Test
 {
 protected:
+    // The transfer50 fixture, or another one of the transfer market's.
     explicit TransferTest(const char* _szFixture = "transfer50")
         : m_poDatabase(fnLoadFixture(_szFixture)), m_oDatabaseAnswer(m_poDatabase),
           m_oYear(fn_poEvent_GetCurrentYear(), g_iTransferYear)
