@@ -137,11 +137,13 @@ const tdSchedule g_oCareerSchedule = {
       "Cyclist Future", "Cyclists Ask Contracts"}},
 };
 
-// Handlers that write no line: "Test And Debug" marks a place, the palmares and the riders'
-// future keep no log, and the riders' requests have nothing to do at the start of a game.
+// Handlers that write no line: "Test And Debug" marks a place, the palmares, the riders'
+// future and their training keep no log, and the riders' requests have nothing to do at the
+// start of a game.
 bool fnIsSilent(GM2_ETurn _eTurn, const std::string& _strProcess)
 {
     return _strProcess == "Test And Debug" || _strProcess == "Classif Palmares" || _strProcess == "Rider Type" ||
+           _strProcess == "Training" ||
            _strProcess == "Season Quality" || _strProcess == "Cyclist Future" ||
            (_strProcess == "Cyclists Ask Contracts" && _eTurn == GM2_eTurn_Init);
 }
