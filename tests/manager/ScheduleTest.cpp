@@ -138,12 +138,12 @@ const tdSchedule g_oCareerSchedule = {
 };
 
 // Handlers that write no line: "Test And Debug" marks a place, the palmares, the riders'
-// future, their training and camps keep no log, and the riders' requests have nothing to do
-// at the start of a game.
+// future, their training, camps and injuries keep no log, and the riders' requests have
+// nothing to do at the start of a game.
 bool fnIsSilent(GM2_ETurn _eTurn, const std::string& _strProcess)
 {
     return _strProcess == "Test And Debug" || _strProcess == "Classif Palmares" || _strProcess == "Rider Type" ||
-           _strProcess == "Training" || _strProcess == "Training Camps" ||
+           _strProcess == "Training" || _strProcess == "Training Camps" || _strProcess == "Injuries" ||
            _strProcess == "Season Quality" || _strProcess == "Cyclist Future" ||
            (_strProcess == "Cyclists Ask Contracts" && _eTurn == GM2_eTurn_Init);
 }
