@@ -1,9 +1,14 @@
-// GM2_CGameProcess_Injuries ("Injuries"): the riders' injuries.
-// It stands in for the rule until the rule is built: its handlers only log their start and
-// end lines, so that the schedules run it in its place.
+// GM2_CGameProcess_Injuries ("Injuries"): riders fall ill, get hurt in training and in races.
+// Every day a few random riders are exposed to an injury or an illness, every injured or ill
+// rider heals by a day (faster with a carer) and every handicap fades. The race and a script
+// native hurt riders through the global signals CreateRaceInjury and CreateTrainingInjury.
+// An injury records its kind, label and duration, changes the rider's state, takes form off
+// him, withdraws him from his race and tells the human player about his own riders.
 #pragma once
 
 #include "manager/base/GameProcess.h"
+
+#include "core/signal/Slot.h"
 
 class GM2_CGameProcess_Injuries : public GM2_CGameProcess
 {
@@ -11,7 +16,27 @@ public:
     GM2_CGameProcess_Injuries();
 
     void m_fn_vOnDayTurn(const SystemTime& _roNewDate);
+    // A rider hurt in a stage of a race; a rider, race or stage that names no row is
+    // reported and changes nothing.
+    int m_fn_vCreateRaceInjury(int _iCyclist, int _iRace, int _iStage);
+    // A training injury, with its 40 % chance; an unknown rider is reported.
+    int m_fn_vCreateTrainingInjury(int _iCyclist);
+    // An illness, with the chance 1 - threshold.
+    void m_fn_vCreateIllness(int _iCyclist, float _fThreshold);
+    // Records the injury (replacing the rider's running one) and applies its effects.
+    void m_fn_vCreateInjury(int _iCyclist, int _iInjury, float _fDuration, int _iLabel, int _iKind, bool _bAllowRace,
+                            int _iRace, int _iStage, int _iLevel);
+    // A STA_injury row of the kind and level, drawn among the matches.
+    int m_fn_iPickInjury(int _iKind, int _iLevel);
+    // A label text id of the kind and level, drawn by the label's probabilities.
+    int m_fn_iPickLabel(int _iKind, int _iLevel);
+    float m_fn_fDrawDuration(int _iInjury);
+    void m_fn_vHeal(int _iCyclist);
+    void m_fn_vNewsInjury(int _iCyclist, int _iKind, int _iRace);
+    void m_fn_vNewsRecovery(int _iCyclist, int _iKind);
 
 private:
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnSlot;
+    Reg_CSlot<int(int, int, int)> m_oCreateRaceInjurySlot;
+    Reg_CSlot<int(int)> m_oCreateTrainingInjurySlot;
 };
