@@ -24,10 +24,7 @@ protected:
     IRS2_CNormalCyclist& m_fn_roRider(int _iIndex) { return m_oField.m_fn_roRider(_iIndex); }
     IRS2_CPeloton& m_fn_roGroup(const std::vector<int>& _vecRiders, int _iPlaceToPeloton, int _iIndex)
     {
-        IRS2_CPeloton& roGroup = m_oField.m_oManager.m_fn_roAddGroup(_vecRiders, _iPlaceToPeloton);
-        roGroup.m_iPlaceToPeloton = _iPlaceToPeloton;
-        roGroup.m_iIndex = _iIndex;
-        return roGroup;
+        return m_oField.m_fn_roAddGroup(_vecRiders, _iPlaceToPeloton, _iIndex);
     }
     void m_fn_vGiveRole(int _iIndex, int _eRole)
     {

@@ -49,10 +49,7 @@ protected:
     void m_fn_vAttack(int _iIndex) { m_fn_roRider(_iIndex).m_fn_vSetAction(eAI_Action_Attack, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f); }
     IRS2_CPeloton& m_fn_roGroup(const std::vector<int>& _vecRiders, int _iPlaceToPeloton, int _iIndex)
     {
-        IRS2_CPeloton& roGroup = m_oField.m_oManager.m_fn_roAddGroup(_vecRiders, _iPlaceToPeloton);
-        roGroup.m_iPlaceToPeloton = _iPlaceToPeloton;
-        roGroup.m_iIndex = _iIndex;
-        return roGroup;
+        return m_oField.m_fn_roAddGroup(_vecRiders, _iPlaceToPeloton, _iIndex);
     }
     int m_fn_iTryAttack(int _iIndex, bool _bMark)
     {
