@@ -119,6 +119,11 @@ public:
     IRS2_CRulesContainer& m_fn_roGetClassicRules(int _eLeaderType) { return m_aoClassicRules[_eLeaderType]; }
     IRS2_CRulesContainer& m_fn_roGetTourRules(int _eRaceLeaderType) { return m_aoTourRules[_eRaceLeaderType]; }
 
+    // The race's attack factor (0..1): how many attacks its groups may launch early in the race.
+    // Drawn once from the race's generator when a rule first needs it.
+    float m_fn_fGetAttackFactor();
+    void m_fn_vSetAttackFactor(float _fFactor) { m_fAttackFactor = _fFactor; }
+
     // The AI debug switch: while it is on the rules get the explanation buffer.
     void m_fn_vSetAIDebug(bool _bOn) { m_bAIDebug = _bOn; }
     IRS2_CRuleExplanation* m_fn_poGetExplanation() { return m_bAIDebug ? &m_oExplanation : nullptr; }
@@ -153,5 +158,7 @@ private:
     IRS2_SSituation m_oSituation;
     IRS2_SLeaderFinder m_oLeaderFinder;
     bool m_bAIDebug = false;
+    // Negative until drawn.
+    float m_fAttackFactor = -1.0f;
     IRS2_CRuleExplanation m_oExplanation;
 };

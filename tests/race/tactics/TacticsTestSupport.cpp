@@ -30,3 +30,11 @@ CTacticsField::~CTacticsField()
 {
     IRS2_fnUnregisterTactics();
 }
+
+IRS2_CPeloton& CTacticsField::m_fn_roAddGroup(const std::vector<int>& _vecRiders, int _iPlaceToPeloton, int _iIndex)
+{
+    IRS2_CPeloton& roGroup = m_oManager.m_fn_roAddGroup(_vecRiders, _iPlaceToPeloton);
+    roGroup.m_iPlaceToPeloton = _iPlaceToPeloton;
+    roGroup.m_iIndex = _iIndex;
+    return roGroup;
+}

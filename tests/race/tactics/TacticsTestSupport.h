@@ -37,6 +37,9 @@ public:
     CyclistNormalPhysio& m_fn_roPhysio(int _iIndex) { return m_oManager.m_fn_roPhysio(_iIndex); }
     // Gives a rider the player's road-race controller.
     void m_fn_vGiveToPlayer(int _iIndex) { m_fn_roRider(_iIndex).m_fn_roGetOrderControllers().m_fn_vOnOrder(0, 0, 1, 0.0f); }
+    // A road group of riders in road order, at a place to the main group (0 the main group,
+    // positive ahead) and an index from the head of the race.
+    IRS2_CPeloton& m_fn_roAddGroup(const std::vector<int>& _vecRiders, int _iPlaceToPeloton, int _iIndex);
 
     CFixtureGame m_oGame;
     CTestCourse m_oCourse;
