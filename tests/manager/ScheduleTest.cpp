@@ -138,12 +138,13 @@ const tdSchedule g_oCareerSchedule = {
 };
 
 // Handlers that write no line: "Test And Debug" marks a place, the palmares, the riders'
-// future, their contract requests and the finances keep no start and end lines.
+// future, their contract requests, the finances and the sponsors keep no start and end lines.
 bool fnIsSilent(GM2_ETurn, const std::string& _strProcess)
 {
     return _strProcess == "Test And Debug" || _strProcess == "Classif Palmares" || _strProcess == "Finance" ||
            _strProcess == "Rider Type" || _strProcess == "Season Quality" || _strProcess == "Cyclist Future" ||
-           _strProcess == "Cyclists Ask Contracts";
+           _strProcess == "Cyclists Ask Contracts" ||
+           _strProcess == "Sponsor";
 }
 
 tdNames fnProcessNames(const GM2_CGameManager_Abstract& _roManager)
