@@ -192,7 +192,10 @@ TEST_F(SponsorTest, ASureSponsorAgreesWithItsOfferUntilItHasRefusedTheTeam)
     EXPECT_EQ(roNews.m_iPrivate, 1);
     EXPECT_EQ(roNews.m_iSender, 1);
     // Situation 1 on a base of 2,500: between 2,875 and 3,250, by steps of 250.
-    EXPECT_TRUE(roNews.m_iAmount == 3000 || roNews.m_iAmount == 3250 || roNews.m_iAmount == 2750) << roNews.m_iAmount;
+    constexpr int iBase = 2500;
+    EXPECT_GE(roNews.m_iAmount, iBase * 115 / 100 - iBase * 115 / 100 % 250);
+    EXPECT_LE(roNews.m_iAmount, iBase * 130 / 100);
+    EXPECT_EQ(roNews.m_iAmount % 250, 0);
     EXPECT_TRUE(roNews.m_iLength == 6 || roNews.m_iLength == 12 || roNews.m_iLength == 18 || roNews.m_iLength == 24);
     // Asking records nothing: the day turn does.
     EXPECT_EQ(m_fn_iState(3), 4);
