@@ -375,11 +375,12 @@ TEST_F(SplineActorTest, TheGroupSearchFindsWhatOfferingEveryPairFinds)
 
     m_poTable.reset();
     SRiderSet oPairwise;
-    for (const auto& roPlace : vecPlaces)
-        oPairwise.m_vecRiders.push_back(std::make_unique<CTestRider>());
     SRiderSet oSearch;
-    for (const auto& roPlace : vecPlaces)
+    for (std::size_t i = 0; i < vecPlaces.size(); ++i)
+    {
+        oPairwise.m_vecRiders.push_back(std::make_unique<CTestRider>());
         oSearch.m_vecRiders.push_back(std::make_unique<CTestRider>());
+    }
     const int n = static_cast<int>(vecPlaces.size());
     for (SRiderSet* poSet : {&oPairwise, &oSearch})
     {
