@@ -1,5 +1,6 @@
 // The incident generators: where flat tyres and falls may happen, the 30 s between two of one
 // rider, and the injury a bad fall sends to the game.
+#include "InjuryRecorder.h"
 #include "RaceHarness.h"
 
 #include "core/signal/Event.h"
@@ -11,26 +12,6 @@
 #include <tuple>
 
 namespace {
-
-// Records the injuries the race sends to the game: (rider, race, stage).
-class CInjuryRecorder
-{
-public:
-    CInjuryRecorder()
-    {
-        m_oSlot.m_fn_vSetDelegate(this, &CInjuryRecorder::m_fn_iRecord);
-        Reg_fnConnect(fn_poEvent_CreateRaceInjury(), &m_oSlot);
-    }
-    std::vector<std::tuple<int, int, int>> m_vecInjuries;
-
-private:
-    int m_fn_iRecord(int _iCyclist, int _iRace, int _iStage)
-    {
-        m_vecInjuries.emplace_back(_iCyclist, _iRace, _iStage);
-        return 0;
-    }
-    Reg_CSlot<int(int, int, int)> m_oSlot;
-};
 
 class IncidentTest : public ::testing::Test
 {

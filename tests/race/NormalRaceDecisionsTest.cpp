@@ -1,5 +1,6 @@
 // What the road race decides for its riders on the profiles world: what a fall does to a rider
 // and what the game hears of it, and which commentary an attack calls for.
+#include "InjuryRecorder.h"
 #include "RaceHarness.h"
 
 #include "core/signal/Event.h"
@@ -14,26 +15,6 @@
 #include <tuple>
 
 namespace {
-
-// The race injuries the game is told of, as (rider, race, stage).
-class CInjuries
-{
-public:
-    CInjuries()
-    {
-        m_oSlot.m_fn_vSetDelegate(this, &CInjuries::m_fn_iRecord);
-        Reg_fnConnect(fn_poEvent_CreateRaceInjury(), &m_oSlot);
-    }
-    std::vector<std::tuple<int, int, int>> m_vecInjuries;
-
-private:
-    int m_fn_iRecord(int _iCyclist, int _iRace, int _iStage)
-    {
-        m_vecInjuries.emplace_back(_iCyclist, _iRace, _iStage);
-        return 0;
-    }
-    Reg_CSlot<int(int, int, int)> m_oSlot;
-};
 
 class NormalRaceDecisionsTest : public ::testing::Test
 {
@@ -80,7 +61,7 @@ protected:
 TEST_F(NormalRaceDecisionsTest, AFallThatEndsTheRaceIsTheOnlyOneTheGameHearsOfOnce)
 {
     m_fn_vStart();
-    CInjuries oInjuries;
+    CInjuryRecorder oInjuries;
     IRS2_CAbstractCyclist& roOut = m_fn_roRider(0);
     m_poRace->m_fn_vApplyFall(&roOut, IRS2_eIncident_Out, 5.0f);
     const int eOut = roOut.m_fn_eGetRequestedRole();
@@ -101,7 +82,7 @@ TEST_F(NormalRaceDecisionsTest, AFallThatEndsTheRaceIsTheOnlyOneTheGameHearsOfOn
 TEST_F(NormalRaceDecisionsTest, AnInjuringFallHurtsTheRiderInTheDatabaseUnlessHeIsAlreadyHurt)
 {
     m_fn_vStart();
-    CInjuries oInjuries;
+    CInjuryRecorder oInjuries;
     DBS_CDatabaseData& roDatabase = m_oGame.m_fn_roGetDatabase();
     for (int i = 0; i < 20; ++i)
     {
