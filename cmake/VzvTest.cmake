@@ -11,9 +11,16 @@ add_library(vzv_game_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMa
 target_link_libraries(vzv_game_test_main PUBLIC GTest::gtest database)
 target_compile_definitions(vzv_game_test_main PRIVATE VZV_GAME_TESTS)
 
+# Test code is never the hot path: unoptimised and with line tables only it builds in under half
+# the time, while the code under test keeps the build's own flags (these come after them).
+set(VZV_TEST_COMPILE_OPTIONS -O0 -g1)
+target_compile_options(vzv_test_main PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
+target_compile_options(vzv_game_test_main PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
+
 function(vzv_add_test name)
   cmake_parse_arguments(ARG "GAME" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
   if(ARG_GAME)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vzv_game_test_main GTest::gmock)
   else()
