@@ -8,6 +8,8 @@
 #include "manager/base/GameProcess.h"
 
 #include <functional>
+
+class CTransferPool;
 #include <string>
 
 class GM2_CGameProcess_Transfer_IA : public GM2_CGameProcess
@@ -43,6 +45,39 @@ public:
     // What last season's quality adds to that chance; after a very good season the age no
     // longer counts and the chance is set to 0 (a bad id is reported and adds 0).
     static float m_fn_fGetSeasonQualityAdjustment(int _iSeasonQualityId, float& _rfProbability);
+
+    // The search lists of the computer teams: the candidate marks (a scratch column of the
+    // riders: 1 free, 2 under contract for next season, 0 not a candidate).
+    static void m_fn_vClearCandidateMarks(int _iColumn);
+    // Free: no next-season record, not retiring, not retired (state 5). Reports a market
+    // without a single free rider.
+    static void m_fn_vMarkFreeRiders(int _iColumn);
+    // Under contract for next season with his team, not signed anywhere yet.
+    static void m_fn_vMarkContractedRiders(int _iColumn);
+    // Unmarks the riders who already received the limit of offers (count column).
+    static void m_fn_vUnmarkOfferedRiders(int _iMarkColumn, int _iCountColumn, int _iLimit);
+    // Unmarks the riders the team's active lists still wait on, then every rider with an offer
+    // still pending anywhere on the date.
+    static void m_fn_vUnmarkReservedRiders(int _iMarkColumn, int _iDate, int _iTeam);
+    // One evaluation per marked rider on the pool's rider side (with his buy price when he is
+    // under contract); a rider without a team lowers his demands by the urgency.
+    static void m_fn_vFillCandidates(int _iMarkColumn, CTransferPool& _roPool, int _iUrgency);
+    // A creation pass over the computer teams, richest first: free riders only or riders under
+    // contract too; the table's places (with the young lists when asked), or else the places
+    // of the not-affiliated block.
+    static void m_fn_vCreateSearchLists(int _iDate, bool _bFreeRidersOnly, bool _bTableLists, bool _bYoungLists);
+    // The lists whose activation date is the date send their offers (a buy-out to the team
+    // of a rider under contract).
+    static void m_fn_vActivateSearchLists(int _iDate);
+    // Closes the active lists of the computer teams whose offers all died unsigned, and marks
+    // them for re-resolution unless it is too late in the year.
+    static void m_fn_vReactivateSearchLists(int _iMarkColumn, int _iDate);
+    // Builds a new list for each marked one, team by team, with halved waits.
+    static void m_fn_vResolveReactivatedSearchLists(int _iMarkColumn, int _iDate);
+    // A computer team that lost a rider to a buy-out looks for another one at once.
+    static void m_fn_vCreateReplacementSearchList(int _iTeam, int _iAffiliationIndex, int _iStatusId, int _iDate);
+    // The rider's earliest decision date not before the date; none (GM2_TRANSFER_NO_DATE).
+    static int fn_iGetFirstAnswerDate(int _iCyclist, int _iDate);
 
     // The news collector's hearing of a rider his computer team does not re-sign (team,
     // rider); none while no collector listens.
