@@ -1,27 +1,75 @@
 // GM2_CGameProcess_Transfer_IA ("Transfer_IA"): the transfer market of the computer-run teams
-// and the riders.
-// Its handlers still stand in for the rule: they only log their start and end lines, so that
-// the schedules run it in its place. The steps below are the market's own operations, which
-// the handlers will call.
+// and the riders. Its calendar (init, day, month, year and inter-season turns, and the fixed
+// dates of the transfer season) runs the market's steps; five global transfer signals reach it
+// in every mode: a settled offer, an unsettled one, a badly taken proposal, a rider's contract
+// wishes and the sacking of a rider. The news collector it owns gathers a day's transfer news.
 #pragma once
 
+#include "core/signal/Slot.h"
 #include "manager/base/GameProcess.h"
 
 #include <functional>
-
-class CTransferPool;
+#include <memory>
 #include <string>
+
+class CCyclistOffer;
+class CTransferNewsEvents;
+class CTransferPool;
+struct SSolvedOffer;
 
 class GM2_CGameProcess_Transfer_IA : public GM2_CGameProcess
 {
 public:
     GM2_CGameProcess_Transfer_IA();
+    ~GM2_CGameProcess_Transfer_IA() override;
 
     void m_fn_vOnDayTurn(const SystemTime& _roNewDate);
     void m_fn_vOnYearTurn(const SystemTime& _roNewDate);
     void m_fn_vOnMonthTurn(const SystemTime& _roNewDate);
     void m_fn_vOnInit();
     void m_fn_vOnInterSeason();
+
+    // The answers of the global transfer signals.
+    // A signing (a rider's final choice, or the player's confirmed offer) becomes a contract.
+    void m_fn_vTransferOfferSolved(const SSolvedOffer& _roOffer);
+    void m_fn_vTransferOfferUnsolved(CCyclistOffer* _poOffer);
+    // The player's proposal offended his rider: news, and the rider's moral drops.
+    void m_fn_vTransferOfferBadlyTaken(int _iCyclist);
+    // The team sacks the rider, paying him the amount: he leaves for the riders without team.
+    void m_fn_vTransferFireCyclist(int _iCyclist, float _fAmount);
+
+    // Whether the game database holds the market's tables (a game without them has no
+    // transfer market: the handlers and answers then do nothing).
+    static bool m_fn_bHasMarket();
+    // The transfer level of a team: its rank in its division, the second division after the
+    // first (its two best teams just behind it).
+    static int m_fn_iGetTeamTransferLevel(int _iDivision, int _iRank);
+    // Writes the transfer level of every team but the national and the pseudo teams.
+    static void m_fn_vComputeTeamTransferLevels();
+    // Ranks every rider for the four rider types the market reads (0 = best score; equal
+    // scores keep table order).
+    static void m_fn_vComputeCyclistRanks();
+    // The rider's four ranks (types 5, 6, 1 and 4).
+    static void fn_vGetCyclistRanks(int _iCyclist, int (&_raiRanks)[4]);
+    // Writes the rider's transfer value (0 for a rider without team).
+    static void m_fn_vEvaluateCyclist(int _iCyclist);
+    static void m_fn_vEvaluateAllCyclists();
+    // Draws every rider's contract-length wish.
+    static void m_fn_vDrawContractLengthWishes();
+    // Every rider with a team joins the team history of the year.
+    static void m_fn_vAddAllCyclistsToTeamHistory();
+    // The rider's next-season contract becomes his current one (a rider without one, or whose
+    // contract a relegation voids, leaves for the riders without team).
+    void m_fn_vApplyNextSeasonContract(int _iCyclist);
+    // On 10 October the player hears of the riders his team has too many for next season.
+    void m_fn_vCheckPlayerTeamSize();
+    // The riders answer the player's precontacts due on the date.
+    static void m_fn_vAnswerPrecontacts(int _iDate);
+    // Once a rider signed through a list on the date, the other offers of that list and the
+    // other lists' offers to him are withdrawn.
+    void m_fn_vWithdrawObsoleteOffers(int _iDate);
+    // The news collector of the day's transfer news.
+    CTransferNewsEvents& m_fn_roGetNews() { return *m_poNews; }
 
     // Rebuilds the next-season records of the year: every rider whose contract runs beyond it
     // gets one, not affiliated, except the computer teams' orientation leaders, who keep
@@ -92,9 +140,23 @@ public:
                                                float& _rfSalary);
 
 private:
+    int m_fn_iOnSolved(const SSolvedOffer& _roOffer);
+    int m_fn_iOnUnsolved(CCyclistOffer* _poOffer);
+    int m_fn_iOnBadlyTaken(int _iCyclist);
+    int m_fn_iOnWishes(int _iCyclist, int _iTeam, int& _riLength, int& _riStatus, float& _rfSalary);
+    int m_fn_iOnFire(int _iCyclist, float _fAmount);
+    // The fixed dates and the daily steps of a day turn.
+    void m_fn_vRunDay(int _iDate);
+
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnSlot;
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oYearTurnSlot;
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oMonthTurnSlot;
     GM2_CHandlerSlot<GM2_tdfnTurn> m_oInitSlot;
     GM2_CHandlerSlot<GM2_tdfnTurn> m_oInterSeasonSlot;
+    Reg_CSlot<int(const SSolvedOffer&)> m_oSolvedSlot;
+    Reg_CSlot<int(CCyclistOffer*)> m_oUnsolvedSlot;
+    Reg_CSlot<int(int)> m_oBadlyTakenSlot;
+    Reg_CSlot<int(int, int, int&, int&, float&)> m_oWishesSlot;
+    Reg_CSlot<int(int, float)> m_oFireSlot;
+    std::unique_ptr<CTransferNewsEvents> m_poNews;
 };
