@@ -295,17 +295,9 @@ void CRenewTeamOffer::m_fn_vRenew(CCyclistOffer* _poCyclistOffer)
         return;
     }
 
-    const int iList = fnAddRow(DYN_search_list);
+    const int iList = m_fn_iAddSearchListRow(0, 1);
     if (iList == 0)
         return;
-    GM2_fnTransferSetInt(DYN_search_list_fkIDteam, iList, m_iTeam);
-    GM2_fnTransferSetInt(DYN_search_list_fkIDstatut, iList, m_iStatusId);
-    GM2_fnTransferSetInt(DYN_search_list_gene_i_rider_type, iList, m_iRiderType);
-    GM2_fnTransferSetInt(DYN_search_list_gene_i_affiliation, iList, m_iAffiliationIndex);
-    GM2_fnTransferSetInt(DYN_search_list_gene_i_activation_date, iList, 0);
-    // Nobody has signed through the list yet.
-    GM2_fnTransferSetInt(DYN_search_list_gene_i_signature_date, iList, GM2_TRANSFER_NO_DATE);
-    GM2_fnTransferSetInt(DYN_search_list_gene_i_renewal, iList, 1);
     GM2_fnTransferSetInt(DYN_search_list_gene_i_riders_counted, iList, 1);
 
     const int iContactDate =

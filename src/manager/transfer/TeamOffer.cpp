@@ -139,6 +139,23 @@ std::string CTeamOffer::m_fn_szGetText() const
                              GM2_fnTransferGetText(STA_salary_scale_gene_sz_name, iBudget).c_str());
 }
 
+int CTeamOffer::m_fn_iAddSearchListRow(int _iActivationDate, int _iRenewal) const
+{
+    const int iList = DBS_CAccessor(GM2_fnTransferDatabase(), DYN_search_list).AddRow(EROW_Key, 0);
+    if (!VZ_CHECK(iList > 0, "impossible de cr\xe9" "er une liste de recherche"))
+        return 0;
+    GM2_fnTransferSetInt(DYN_search_list_fkIDteam, iList, m_iTeam);
+    GM2_fnTransferSetInt(DYN_search_list_fkIDstatut, iList, m_iStatusId);
+    GM2_fnTransferSetInt(DYN_search_list_gene_i_rider_type, iList, m_iRiderType);
+    GM2_fnTransferSetInt(DYN_search_list_gene_i_affiliation, iList, m_iAffiliationIndex);
+    GM2_fnTransferSetInt(DYN_search_list_gene_i_activation_date, iList, _iActivationDate);
+    GM2_fnTransferSetInt(DYN_search_list_fkIDcyclist_signed, iList, 0);
+    // Nobody has signed through the list yet.
+    GM2_fnTransferSetInt(DYN_search_list_gene_i_signature_date, iList, GM2_TRANSFER_NO_DATE);
+    GM2_fnTransferSetInt(DYN_search_list_gene_i_renewal, iList, _iRenewal);
+    return iList;
+}
+
 void CTeamOffer::m_fn_vLog() const
 {
     GM2_fnTransferLog("%s", m_fn_szGetText().c_str());

@@ -37,6 +37,9 @@ public:
     // An offer that chose its rider is closed for the pool.
     bool m_fn_bIsClosed() const { return m_pSolvedCyclistOffer != nullptr; }
 
+    // Adds the search-list row of the offer's place (no rider signed yet), with its activation
+    // date and renewal flag; its key, 0 when no row could be added (reported).
+    int m_fn_iAddSearchListRow(int _iActivationDate, int _iRenewal) const;
     // One line describing the offer (Windows-1252).
     std::string m_fn_szGetText() const;
     // Appends the offer's text to the transfer log.
@@ -93,9 +96,25 @@ protected:
 class CSearchListTeamOffer : public CTeamOffer
 {
 public:
+    // The place of a computer team (no player's exemption), with the number of candidates it
+    // keeps and the day its offers go out (the second date is kept for the log).
+    void m_fn_vSetup(int _iTeam, int _iRiderType, int _iAffiliationIndex, int _iStatusId, int _iMaxCandidates,
+                     int _iActivationDate, int _iSecondDate);
+
     // A rider who fits the place joins the candidates with his score: his rank for the
     // place's type, less a favoured country's bonus, less a draw in [-5, 5].
     void m_fn_vConsider(CCyclistOffer* _poCyclistOffer) override;
+    // Writes the list and an offer to each of its best candidates, who are closed for the
+    // rest of the pool (a buy-out row too for a rider under contract for next season).
+    void m_fn_vSolve() override;
+    // The candidate's line of the debug log.
+    virtual std::string m_fn_szGetCandidateLine(int _iPosition, const CCyclistOffer& _roRider, float _fScore) const;
+
+    // The search list written at the end, 0 before.
+    int m_iSearchList = 0;
+    int m_iMaxCandidates = 5;
+    int m_iActivationDate = 0;
+    int m_iSecondDate = 0;
 
     // A candidate and his score (lowest best), in the order the pool showed the riders.
     struct SCandidate
@@ -112,6 +131,7 @@ class CYoungSearchListTeamOffer : public CSearchListTeamOffer
 {
 public:
     void m_fn_vConsider(CCyclistOffer* _poCyclistOffer) override;
+    std::string m_fn_szGetCandidateLine(int _iPosition, const CCyclistOffer& _roRider, float _fScore) const override;
 };
 
 // An offer a rider weighs on his decision date, built from a team-to-cyclist offer row; the

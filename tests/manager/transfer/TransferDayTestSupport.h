@@ -31,7 +31,8 @@ struct SRecordedNews
 class TransferDayTest : public TransferTest
 {
 protected:
-    TransferDayTest() : TransferTest("transfer51")
+    TransferDayTest() : TransferDayTest(fnLoadFixture("transfer51")) {}
+    explicit TransferDayTest(std::unique_ptr<DBS_CDatabaseData> _poDatabase) : TransferTest(std::move(_poDatabase))
     {
         // During the day turn the current date is the day before the one the steps handle.
         m_iToday = m_iTurn - g_iOneDay;

@@ -23,8 +23,10 @@ class TransferTest : public ::testing::Test
 {
 protected:
     // The transfer50 fixture, or another one of the transfer market's.
-    explicit TransferTest(const char* _szFixture = "transfer50")
-        : m_poDatabase(fnLoadFixture(_szFixture)), m_oDatabaseAnswer(m_poDatabase),
+    explicit TransferTest(const char* _szFixture = "transfer50") : TransferTest(fnLoadFixture(_szFixture)) {}
+    // A database the test built.
+    explicit TransferTest(std::unique_ptr<DBS_CDatabaseData> _poDatabase)
+        : m_poDatabase(std::move(_poDatabase)), m_oDatabaseAnswer(m_poDatabase),
           m_oYear(fn_poEvent_GetCurrentYear(), g_iTransferYear)
     {
         m_oHumanSlot.m_fn_vSetDelegate(this, &TransferTest::m_fn_iIsHumanTeam);
