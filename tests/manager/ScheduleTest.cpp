@@ -142,12 +142,15 @@ const tdSchedule g_oCareerSchedule = {
 // future, their contract requests, the finances, the staff, the scouts, the team manager,
 // the sponsors, the training, the camps, the injuries and the race experience keep no start
 // and end lines.
-bool fnIsSilent(GM2_ETurn, const std::string& _strProcess)
+bool fnIsSilent(GM2_ETurn _eTurn, const std::string& _strProcess)
 {
     static const std::set<std::string> s_oSilent = {
         "Test And Debug", "Classif Palmares", "Rider Type", "Season Quality", "Cyclist Future",
         "Cyclists Ask Contracts", "Finance", "Staff", "Trainer", "Scout", "Team Manager", "Sponsor",
         "Training", "Training Camps", "Injuries", "Race Level XP"};
+    // The invitations log their day turn only.
+    if (_strProcess == "CyclistInvitation")
+        return _eTurn != GM2_eTurn_DayTurn;
     return s_oSilent.count(_strProcess) != 0;
 }
 
