@@ -148,9 +148,11 @@ bool fnIsSilent(GM2_ETurn _eTurn, const std::string& _strProcess)
         "Test And Debug", "Classif Palmares", "Rider Type", "Season Quality", "Cyclist Future",
         "Cyclists Ask Contracts", "Finance", "Staff", "Trainer", "Scout", "Team Manager", "Sponsor",
         "Training", "Training Camps", "Injuries", "Race Level XP"};
-    // The invitations log their day turn only.
+    // The invitations log their day turn only, the media their day turn and end of stage.
     if (_strProcess == "CyclistInvitation")
         return _eTurn != GM2_eTurn_DayTurn;
+    if (_strProcess == "Medias")
+        return _eTurn != GM2_eTurn_DayTurn && _eTurn != GM2_eTurn_EndStageResults;
     return s_oSilent.count(_strProcess) != 0;
 }
 
