@@ -63,6 +63,7 @@ GM2_CGameProcess_Medias::GM2_CGameProcess_Medias()
     GM2_BIND_HANDLER(m_oEndStageResultsSlot, m_fn_vOnEndStageResults);
     GM2_BIND_HANDLER(m_oMediaEventSlot, m_fn_vOnMediaEvent);
     GM2_BIND_HANDLER(m_oInitSlot, m_fn_vOnInit);
+    GM2_fnConnectAnswer(TalkToMediaValidate(), m_oTalkSlot, this, &GM2_CGameProcess_Medias::m_fn_vTalkToMediaValidate);
     GM2_fnConnectAnswer(MediaStarTransfer(), m_oStarTransferSlot, this, &GM2_CGameProcess_Medias::m_fn_vMediaStarTransfer);
     GM2_fnConnectAnswer(MediaFireCyclistInvitation(), m_oFireInvitationSlot, this,
                         &GM2_CGameProcess_Medias::m_fn_vMediaFireCyclistInvitation);

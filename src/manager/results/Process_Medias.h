@@ -1,8 +1,9 @@
 // GM2_CGameProcess_Medias ("Medias"), career only: the press around the player's team. It
 // turns what his riders do into media news (a victory, a podium behind a weaker winner, being
 // the team's only man among the favourites of a big race, a yearly moral article), reports a
-// star signing and a withdrawn invitation, and owns the one routine that moves a rider's moral
-// and seriousness after a talk with the press.
+// star signing and a withdrawn invitation, records the player's talks with the press and the
+// riders' reactions, and owns the one routine that moves a rider's moral and seriousness after
+// a talk.
 #pragma once
 
 #include "manager/base/GameProcess.h"
@@ -40,6 +41,18 @@ public:
     // rider or race).
     int m_fn_vMediaFireCyclistInvitation(int _iCyclist, int _iRace);
 
+    // The player answered an announcement about the rider (the stage for a victory or a
+    // defeat): the talk's row, with the press's reply and the rider's reaction, and their
+    // impact; 0 without a row for an unknown announcement, rider or race.
+    int m_fn_vTalkToMediaValidate(int _iCyclist, int _iAnnouncement, int _iAnswer, int _iStage);
+    // The reactions, each on its new talk row; the row's key.
+    int m_fn_iVictoryReaction(int _iCyclist, int _iAnnouncement, int _iAnswer, int _iStage);
+    int m_fn_iDefeatReaction(int _iCyclist, int _iAnnouncement, int _iAnswer, int _iStage);
+    int m_fn_iRecruitReaction(int _iCyclist, int _iAnnouncement, int _iAnswer);
+    int m_fn_iLeaderReaction(int _iCyclist, int _iAnnouncement, int _iAnswer);
+    int m_fn_iMoralReaction(int _iCyclist, int _iAnnouncement, int _iAnswer);
+    int m_fn_iInvitationReaction(int _iCyclist, int _iAnnouncement, int _iAnswer);
+
     // A media news of the player's team on the rider, the stage and the race (each left out when
     // 0); its key.
     int m_fn_iCreateMediaNews(int _iCyclist, int _iStage, int _iRace, int _iText);
@@ -57,6 +70,9 @@ public:
     void m_fn_vMoralDraw();
 
 private:
+    // The reaction shared by victories and defeats, whose texts differ for answers 1 and 2.
+    int m_fn_iResultReaction(int _iCyclist, int _iAnnouncement, int _iAnswer, int _iStage, bool _bVictory);
+
     // The leaders of the big-race check: the five best scores, best first.
     GM2_CSortedList m_oLeaders{5, 1};
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnSlot;
@@ -64,6 +80,7 @@ private:
     GM2_CHandlerSlot<GM2_tdfnResultsTurn> m_oEndStageResultsSlot;
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oMediaEventSlot;
     GM2_CHandlerSlot<GM2_tdfnTurn> m_oInitSlot;
+    Reg_CSlot<int(int, int, int, int)> m_oTalkSlot;
     Reg_CSlot<int(int)> m_oStarTransferSlot;
     Reg_CSlot<int(int, int)> m_oFireInvitationSlot;
 };
