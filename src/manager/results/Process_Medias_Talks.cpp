@@ -64,7 +64,7 @@ constexpr int g_aiAnswer2MoralBySocial[] = {3, 2, 1};
 // Leader and invitation: each answer's reaction by combination (answer 0 by Media and Pro,
 // answers 1 and 2 by Social and Pro), combinations 11 to 33.
 constexpr SReaction g_aoLeaderReactions[3][9] = {
-    {{765, -1, 0}, {766, -2, 0}, {767, -3, 0}, {768, 1, 0}, {769, 0, 0}, {770, -1, 0}, {771, 3, 0}, {772, 2, 0}, {773, 1, 0}},
+    {{765, -1, 0}, {766, -2, 0}, {767, -3, 0}, {768, 1, 0}, {769, 0, 0}, {770, -1, 0}, {771, 3, 0}, {772, 2, 0}, {773, 1, 0}}, // text ids: intended literal
     {{774, 0, -1}, {775, 0, 0}, {776, 0, 0}, {777, 0, -1}, {778, 0, 0}, {779, 0, 0}, {780, 0, -1}, {781, 0, 0}, {782, 0, 0}},
     {{783, 3, 1}, {784, 3, 0}, {785, 3, -1}, {786, 2, 1}, {787, 2, 0}, {788, 2, -1}, {789, 1, 1}, {790, 1, 0}, {791, 1, -1}},
 };
