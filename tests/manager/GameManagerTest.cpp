@@ -134,12 +134,14 @@ TEST_F(GameManagerTest, TheManagerWritesEveryRidersTotalCharacteristicWhenBuilt)
     EXPECT_FLOAT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_cyclist_gene_f_total_carac).fGet(EROW_Key, 1), 99.0f + 68 + 67 + 66 + 65);
 }
 
-TEST_F(GameManagerTest, ACareersRollsOfHonourHearTheClassifiedEntries)
+TEST_F(GameManagerTest, ACareersRollsOfHonourAndPerformanceEvaluationHearTheClassifiedEntries)
 {
     auto* poCareer = m_fn_poNew<GM2_CGameManager_Career>(GM2_eGameMode_Career);
     auto* poClassification = dynamic_cast<GM2_CGameProcess_Classification*>(poCareer->m_fn_poGetProcess("Classification"));
     ASSERT_NE(poClassification, nullptr);
-    EXPECT_EQ(poClassification->m_oClassificationEntry.m_fn_iGetNumPeers(), 1);
+    EXPECT_EQ(poClassification->m_oClassificationEntry.m_fn_iGetNumPeers(), 2);
+    // The performance evaluation predicts the stage before its entries come.
+    EXPECT_EQ(poClassification->m_oStageClassified.m_fn_iGetNumPeers(), 1);
     EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT !"), 0u);
 }
 

@@ -311,6 +311,10 @@ GM2_CGameManager_Career::GM2_CGameManager_Career(DBS_CDatabaseData* _poDatabase)
     auto* poClassification = dynamic_cast<GM2_CGameProcess_Classification*>(m_fn_poGetProcess("Classification"));
     if (VZ_CHECK(poRacePalmares != nullptr && poClassification != nullptr, "career without its palmares or classification process"))
         poRacePalmares->m_fn_vListenTo(*poClassification);
+    // The riders' moral follows their classified results against what was expected of them.
+    auto* poPerfEvaluation = dynamic_cast<GM2_CGameProcess_PerfEvaluation*>(m_fn_poGetProcess("Perf Evaluation"));
+    if (VZ_CHECK(poPerfEvaluation != nullptr && poClassification != nullptr, "career without its performance evaluation"))
+        poPerfEvaluation->m_fn_vListenTo(*poClassification);
 }
 
 void GM2_CGameManager_Career::m_fn_vConnectProcesses()
