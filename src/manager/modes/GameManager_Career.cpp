@@ -311,6 +311,12 @@ GM2_CGameManager_Career::GM2_CGameManager_Career(DBS_CDatabaseData* _poDatabase)
     auto* poClassification = dynamic_cast<GM2_CGameProcess_Classification*>(m_fn_poGetProcess("Classification"));
     if (VZ_CHECK(poRacePalmares != nullptr && poClassification != nullptr, "career without its palmares or classification process"))
         poRacePalmares->m_fn_vListenTo(*poClassification);
+    // The sponsor's confidence follows the points awards the classification announces.
+    auto* poSponsorResults =
+        dynamic_cast<GM2_CGameProcess_ObjectifsSponsorResults*>(m_fn_poGetProcess("Objectifs Sponsor"));
+    if (VZ_CHECK(poSponsorResults != nullptr && poClassification != nullptr,
+                 "career without its sponsor results or classification process"))
+        poSponsorResults->m_fn_vListenTo(*poClassification);
 }
 
 void GM2_CGameManager_Career::m_fn_vConnectProcesses()
