@@ -315,6 +315,12 @@ GM2_CGameManager_Career::GM2_CGameManager_Career(DBS_CDatabaseData* _poDatabase)
     auto* poPerfEvaluation = dynamic_cast<GM2_CGameProcess_PerfEvaluation*>(m_fn_poGetProcess("Perf Evaluation"));
     if (VZ_CHECK(poPerfEvaluation != nullptr && poClassification != nullptr, "career without its performance evaluation"))
         poPerfEvaluation->m_fn_vListenTo(*poClassification);
+    // The sponsor's confidence follows the points awards the classification announces.
+    auto* poSponsorResults =
+        dynamic_cast<GM2_CGameProcess_ObjectifsSponsorResults*>(m_fn_poGetProcess("Objectifs Sponsor"));
+    if (VZ_CHECK(poSponsorResults != nullptr && poClassification != nullptr,
+                 "career without its sponsor results or classification process"))
+        poSponsorResults->m_fn_vListenTo(*poClassification);
 }
 
 void GM2_CGameManager_Career::m_fn_vConnectProcesses()

@@ -288,6 +288,15 @@ float GM2_CGameProcess_Finance::s_fn_fGetFunds(int _iTeam)
     return fFunds + 0.5f;
 }
 
+void GM2_CGameProcess_Finance::s_fn_vBook(int _iTeam, int _iMonthColumn, int _iSeasonColumn, float _fAmount)
+{
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    if (!VZ_CHECK(poDatabase != nullptr && fnIsTeam(poDatabase, _iTeam),
+                  Basic_fnFormat("no team %d to book %f into", _iTeam, static_cast<double>(_fAmount))))
+        return;
+    fnBook(poDatabase, {_iMonthColumn, _iSeasonColumn}, _iTeam, _fAmount);
+}
+
 void GM2_CGameProcess_Finance::m_fn_vResetMonthAccounts()
 {
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();

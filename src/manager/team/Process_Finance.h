@@ -24,6 +24,9 @@ public:
 
     // The team's funds: the season's opening funds plus every season account, plus 0.5.
     static float s_fn_fGetFunds(int _iTeam);
+    // Books a signed amount (income positive, cost negative) into an account of the team: its
+    // month column and its season column.
+    static void s_fn_vBook(int _iTeam, int _iMonthColumn, int _iSeasonColumn, float _fAmount);
 
     // The steps of the handlers, each over every team.
     void m_fn_vResetMonthAccounts();
