@@ -140,14 +140,15 @@ const tdSchedule g_oCareerSchedule = {
 
 // Handlers that write no line: "Test And Debug" marks a place, the palmares, the riders'
 // future, their contract requests, the finances, the staff, the scouts, the team manager,
-// the sponsors, the training, the camps, the injuries and the journal keep no start and end
-// lines.
+// the sponsors, the training, the camps, the injuries, the journal and the results news keep
+// no start and end lines.
 bool fnIsSilent(GM2_ETurn, const std::string& _strProcess)
 {
     static const std::set<std::string> s_oSilent = {
         "Test And Debug", "Classif Palmares", "Rider Type", "Season Quality", "Cyclist Future",
         "Cyclists Ask Contracts", "Finance", "Staff", "Trainer", "Scout", "Team Manager", "Sponsor",
-        "Training", "Training Camps", "Injuries", "JournalCareer"};
+        "Training", "Training Camps", "Injuries", "JournalCareer",
+        "News Race Results"};
     return s_oSilent.count(_strProcess) != 0;
 }
 
