@@ -60,17 +60,44 @@ int GM2_fnJournalDrawIndex(CRandom& _roRandom, int _iCount)
     return _iCount > 0 ? _roRandom.m_fn_iGetIntRange(0, _iCount - 1) : 0;
 }
 
-int GM2_fnJournalWeightedPick(CRandom& _roRandom, const std::vector<int>& _aiRows, const std::vector<int>& _aiWeights)
+int GM2_fnJournalConditionClass(float _fValue)
 {
-    if (_aiRows.empty())
+    for (int iClass : {80, 60, 40})
+        if (_fValue > static_cast<float>(iClass))
+            return iClass;
+    return 0;
+}
+
+int GM2_fnJournalWeightedPick(CRandom& _roRandom, DBS_CDatabase* _poDatabase, int _iKeyColumn, int _iWeightColumn,
+                              const std::vector<GM2_SJournalCondition>& _aoConditions)
+{
+    DBS_CAccessor oKey(_poDatabase, _iKeyColumn);
+    DBS_CAccessor oWeight(_poDatabase, _iWeightColumn);
+    std::vector<DBS_CAccessor> aoColumns;
+    for (const GM2_SJournalCondition& roCondition : _aoConditions)
+        aoColumns.emplace_back(_poDatabase, roCondition.m_iColumn);
+    std::vector<int> aiRows;
+    std::vector<int> aiWeights;
+    const int iNumRows = oKey.GetNumRows();
+    for (int i = 0; i < iNumRows; ++i)
+    {
+        bool bMeets = true;
+        for (std::size_t c = 0; c < _aoConditions.size() && bMeets; ++c)
+            bMeets = aoColumns[c].iGet(EROW_Index, i) == _aoConditions[c].m_iValue;
+        if (!bMeets)
+            continue;
+        aiRows.push_back(oKey.iGet(EROW_Index, i));
+        aiWeights.push_back(oWeight.iGet(EROW_Index, i));
+    }
+    if (aiRows.empty())
         return 0;
     const int iDraw = _roRandom.m_fn_iGetIntRange(0, 99);
     int iSum = 0;
-    for (std::size_t i = 0; i < _aiRows.size() && i < _aiWeights.size(); ++i)
+    for (std::size_t i = 0; i < aiRows.size(); ++i)
     {
-        iSum += _aiWeights[i];
+        iSum += aiWeights[i];
         if (iSum > iDraw)
-            return _aiRows[i];
+            return aiRows[i];
     }
-    return _aiRows.back();
+    return aiRows.back();
 }

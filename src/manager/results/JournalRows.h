@@ -31,6 +31,18 @@ void GM2_fnJournalSortByValue(DBS_CDatabase* _poDatabase, std::vector<int>& _rai
 
 // A uniform index of a set of that size; 0, without a draw, for an empty set.
 int GM2_fnJournalDrawIndex(CRandom& _roRandom, int _iCount);
-// The value of the weighted pick: the rows in order, r uniform in 0..99, the first row at which
-// the running sum of weights exceeds r, the last row when none does; 0 for no rows.
-int GM2_fnJournalWeightedPick(CRandom& _roRandom, const std::vector<int>& _aiRows, const std::vector<int>& _aiWeights);
+// The class of a form or a moral the journal's texts are chosen by: 80 above 80, 60 above 60,
+// 40 above 40, else 0.
+int GM2_fnJournalConditionClass(float _fValue);
+
+// A column and the value a row must hold in it.
+struct GM2_SJournalCondition
+{
+    int m_iColumn;
+    int m_iValue;
+};
+// The weighted pick among the rows of a table that meet every condition, in table order: r
+// uniform in 0..99, the first row at which the running sum of the weights exceeds r, the last
+// row when none does. The row's key; 0, without a draw, when no row meets the conditions.
+int GM2_fnJournalWeightedPick(CRandom& _roRandom, DBS_CDatabase* _poDatabase, int _iKeyColumn, int _iWeightColumn,
+                              const std::vector<GM2_SJournalCondition>& _aoConditions);

@@ -67,18 +67,6 @@ constexpr int s_iNewsSenderKind = 6;
 
 constexpr int s_iSecondsPerDay = 86400;
 
-// The condition value of a rider's form or moral.
-int fnBucket(float _fValue)
-{
-    if (_fValue > 80.0f)
-        return 80;
-    if (_fValue > 60.0f)
-        return 60;
-    if (_fValue > 40.0f)
-        return 40;
-    return 0;
-}
-
 SystemTime fnToday()
 {
     SystemTime oToday;
@@ -442,9 +430,9 @@ void GM2_CGameProcess_JournalCareer::m_fn_vJournalInterview()
     const float fForm = iCyclist > 0 ? DBS_CAccessor(poDatabase, DYN_cyclist_fitness_f_forme).fGet(EROW_Key, iCyclist) : 0.0f;
     const float fMoral = iCyclist > 0 ? DBS_CAccessor(poDatabase, DYN_cyclist_gene_f_moral).fGet(EROW_Key, iCyclist) : 0.0f;
     s_fn_vSetEntry(poDatabase, s_iEntryFirstAnswer, m_fn_iPickAnswer(1, 0));
-    s_fn_vSetEntry(poDatabase, s_iEntryFirstAnswer + 1, m_fn_iPickAnswer(2, fnBucket(fForm)));
+    s_fn_vSetEntry(poDatabase, s_iEntryFirstAnswer + 1, m_fn_iPickAnswer(2, GM2_fnJournalConditionClass(fForm)));
     s_fn_vSetEntry(poDatabase, s_iEntryFirstAnswer + 2, m_fn_iPickAnswer(3, 0));
-    s_fn_vSetEntry(poDatabase, s_iEntryFirstAnswer + 3, m_fn_iPickAnswer(4, fnBucket(fMoral)));
+    s_fn_vSetEntry(poDatabase, s_iEntryFirstAnswer + 3, m_fn_iPickAnswer(4, GM2_fnJournalConditionClass(fMoral)));
     bool bRaceToCome = false;
     if (iRace > 0)
     {
@@ -467,21 +455,10 @@ void GM2_CGameProcess_JournalCareer::m_fn_vJournalInterview()
 
 int GM2_CGameProcess_JournalCareer::m_fn_iPickAnswer(int _iQuestion, int _iCondition)
 {
-    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
-    DBS_CAccessor oKey(poDatabase, STA_journal_interview_IDjournal_interview);
-    DBS_CAccessor oQuestion(poDatabase, STA_journal_interview_gene_i_question);
-    DBS_CAccessor oCondition(poDatabase, STA_journal_interview_gene_i_condition);
-    DBS_CAccessor oWeight(poDatabase, STA_journal_interview_gene_i_weight);
-    std::vector<int> aiRows;
-    std::vector<int> aiWeights;
-    const int iNumRows = oKey.GetNumRows();
-    for (int i = 0; i < iNumRows; ++i)
-        if (oQuestion.iGet(EROW_Index, i) == _iQuestion && oCondition.iGet(EROW_Index, i) == _iCondition)
-        {
-            aiRows.push_back(oKey.iGet(EROW_Index, i));
-            aiWeights.push_back(oWeight.iGet(EROW_Index, i));
-        }
-    return GM2_fnJournalWeightedPick(m_fn_roRandom(), aiRows, aiWeights);
+    return GM2_fnJournalWeightedPick(m_fn_roRandom(), GM2_fnGetDatabase(), STA_journal_interview_IDjournal_interview,
+                                     STA_journal_interview_gene_i_weight,
+                                     {{STA_journal_interview_gene_i_question, _iQuestion},
+                                      {STA_journal_interview_gene_i_condition, _iCondition}});
 }
 
 void GM2_CGameProcess_JournalCareer::m_fn_vAddAwardPoints(int _iMonth, tdPoints& _roPoints, int _iKind,

@@ -229,20 +229,11 @@ void GM2_CGameProcess_JournalCareer::m_fn_vChooseFormComment(int _iCyclist)
 {
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
     const float fForm = DBS_CAccessor(poDatabase, DYN_cyclist_fitness_f_forme).fGet(EROW_Key, _iCyclist);
-    const int iClass = fForm > 80.0f ? 80 : fForm > 60.0f ? 60 : fForm > 40.0f ? 40 : 0;
-    DBS_CAccessor oKey(poDatabase, STA_journal_form_comment_IDjournal_form_comment);
-    DBS_CAccessor oClass(poDatabase, STA_journal_form_comment_gene_i_form_class);
-    DBS_CAccessor oWeight(poDatabase, STA_journal_form_comment_gene_i_weight);
-    std::vector<int> aiRows;
-    std::vector<int> aiWeights;
-    const int iNumRows = oKey.GetNumRows();
-    for (int i = 0; i < iNumRows; ++i)
-        if (oClass.iGet(EROW_Index, i) == iClass)
-        {
-            aiRows.push_back(oKey.iGet(EROW_Index, i));
-            aiWeights.push_back(oWeight.iGet(EROW_Index, i));
-        }
-    s_fn_vSetEntry(poDatabase, s_iEntryFormComment, GM2_fnJournalWeightedPick(m_fn_roRandom(), aiRows, aiWeights));
+    const int iComment =
+        GM2_fnJournalWeightedPick(m_fn_roRandom(), poDatabase, STA_journal_form_comment_IDjournal_form_comment,
+                                  STA_journal_form_comment_gene_i_weight,
+                                  {{STA_journal_form_comment_gene_i_form_class, GM2_fnJournalConditionClass(fForm)}});
+    s_fn_vSetEntry(poDatabase, s_iEntryFormComment, iComment);
 }
 
 void GM2_CGameProcess_JournalCareer::m_fn_vClearRacePage(int _iRace, bool _bBig)
