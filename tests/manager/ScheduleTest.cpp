@@ -141,14 +141,15 @@ const tdSchedule g_oCareerSchedule = {
 // Handlers that write no line: "Test And Debug" marks a place, the palmares, the riders'
 // future, their contract requests, the finances, the staff, the scouts, the team manager,
 // the sponsors, their objectives (the nameless process and "ObjectifsSponsor"), the young
-// riders' sponsors, the training, the camps, the injuries and the race experience keep no
-// start and end lines.
+// riders' sponsors, the training, the camps, the injuries, the race experience, the journal
+// and the results news keep no start and end lines.
 bool fnIsSilent(GM2_ETurn _eTurn, const std::string& _strProcess)
 {
     static const std::set<std::string> s_oSilent = {
         "Test And Debug", "Classif Palmares", "Rider Type", "Season Quality", "Cyclist Future",
         "Cyclists Ask Contracts", "Finance", "Staff", "Trainer", "Scout", "Team Manager", "Sponsor",
-        "", "ObjectifsSponsor", "Young Sponsor", "Training", "Training Camps", "Injuries", "Race Level XP"};
+        "", "ObjectifsSponsor", "Young Sponsor", "Training", "Training Camps", "Injuries", "Race Level XP",
+        "JournalCareer", "News Race Results"};
     // The invitations log their day turn only, the media their day turn and end of stage.
     if (_strProcess == "CyclistInvitation")
         return _eTurn != GM2_eTurn_DayTurn;

@@ -1,6 +1,6 @@
-// GM2_CGameProcess_NewsRaceResults ("News Race Results"): the news of the race results.
-// It stands in for the rule until the rule is built: its handlers only log their start and
-// end lines, so that the schedules run it in its place.
+// GM2_CGameProcess_NewsRaceResults ("News Race Results"): in a career, a news of the first places
+// of the races the player's team does not ride (and, for a second-division team, of every stage
+// of the races whose class asks for it).
 #pragma once
 
 #include "manager/base/GameProcess.h"
@@ -10,6 +10,7 @@ class GM2_CGameProcess_NewsRaceResults : public GM2_CGameProcess
 public:
     GM2_CGameProcess_NewsRaceResults();
 
+    // After a classified stage: the news of its places and its race's, when it is reported.
     void m_fn_vOnEndStageResults(int _iStage, const IRS2_CSprintList* _poSprints, int _iValue,
                                  const GM2_CBonusSprint* _poBonusSprint);
 
