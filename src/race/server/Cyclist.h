@@ -405,6 +405,12 @@ public:
     // A "raton" sits on in breakaways: more than 40 s in relay company, and his relays fell
     // short of half of it or by more than 100 s.
     bool m_fn_bIsRaton() const;
+    // How well the rider can take relays now: his capacity, effort and energy, his place near
+    // the group's head and the relay action he rides; 0 in a collapse.
+    float m_fn_fGetRelayStrength() const;
+    // The group turns the rider's action into another one directly: target, value, parameters
+    // and timers stay those of the action he rode.
+    void m_fn_vOverwriteAction(int _eAction) { m_eAction = _eAction; }
     // Queues an event of this rider on the race (position and id as arguments 0 and 1).
     void m_fn_vQueueEvent(int _iType, int _iSubType, int _iCyclistID);
     int m_fn_iGetProtectorCount() const { return m_iProtectorCount; }
