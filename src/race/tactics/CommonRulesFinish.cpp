@@ -1,0 +1,351 @@
+// The common rules of the finish and of the breakaways: when to launch the sprint, when to
+// follow the pilote, when to carry an attack on to the line or counter one, who controls the
+// race when several players race, and how a breakaway deals with its ratons.
+#include "race/tactics/CommonRules.h"
+
+#include "core/tools/MathTool.h"
+#include "core/tools/Random.h"
+#include "race/server/AbstractCyclistPhysio.h"
+#include "race/server/AbstractRace.h"
+#include "race/server/Cyclist.h"
+#include "race/server/CyclistManager.h"
+#include "race/server/OrderController.h"
+#include "race/server/Peloton.h"
+#include "race/server/Team.h"
+#include "race/tactics/NormalStrategy.h"
+#include "race/tactics/RuleTests.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int RULES_DECLINE = eAI_Tactic_NotInitialized;
+constexpr float RULES_SPRINT_EFFORT = 1.1f;
+constexpr float RULES_MYTHO_CONTROL_EFFORT = 0.89f;
+// Sensations 0 (normal) and 1 (on fire).
+constexpr int RULES_SENSATIONS_NOT_COLLAPSED = 3;
+constexpr int RULES_ANY_LEADER_TYPE = (1 << 18) - 1;
+constexpr float RULES_ANY_SLOPE = 3.4028235e38f;
+constexpr float RULES_COUNTER_RANGE = 12.8f;
+constexpr int RULES_MAX_ATTACKERS_AHEAD = 10;
+// The collapse gauge above which an attacker stops, and the descent that ends an attack.
+constexpr float RULES_CONTINUE_COLLAPSE_LIMIT = 80.0f;
+constexpr float RULES_CONTINUE_MIN_SLOPE = -0.02f;
+constexpr float RULES_WARN_RATON_LOCK = 6.0f;
+// The stage's time-gap value below which the gaps of the finish are small.
+constexpr float RULES_SMALL_TIME_GAP = 11.0f;
+constexpr float RULES_FREE_EFFORT_DISTANCE = 300.0f;
+// A one-day rider without a leader type holds this bit alone.
+constexpr int RULES_NO_LEADER_MASK = 1 << 10;
+
+int fnDecide(float* _pfEffortFactor, IRS2_CAbstractCyclist** _ppoTarget, float _fEffort, IRS2_CAbstractCyclist* _poTarget,
+             int _eTactic)
+{
+    *_pfEffortFactor = _fEffort;
+    *_ppoTarget = _poTarget;
+    return _eTactic;
+}
+
+float fnEnergy(const IRS2_CAbstractCyclist* _poCyclist)
+{
+    const AbstractCyclistPhysio* poPhysio = _poCyclist->m_fn_poGetPhysio();
+    return poPhysio ? poPhysio->m_fn_fGetBlueEnergyPercent() : 0.0f;
+}
+
+float fnCollapseGauge(const IRS2_CAbstractCyclist* _poCyclist)
+{
+    const AbstractCyclistPhysio* poPhysio = _poCyclist->m_fn_poGetPhysio();
+    return poPhysio ? poPhysio->m_fn_fGetCollapseGauge() : 0.0f;
+}
+
+float fnSlope(const IRS2_CAbstractCyclist* _poCyclist)
+{
+    return IRS2_CSplineActor::s_poSpline ? _poCyclist->m_fn_fGetHalfSlope() : 0.0f;
+}
+
+int fnRandomInteger(IRS2_CAbstractCyclist* _poCyclist)
+{
+    IRS2_CAbstractRace* poRace = _poCyclist->m_fn_poGetRace();
+    CRandomUnique* poRandom = poRace && poRace->m_fn_poGetRandom() ? poRace->m_fn_poGetRandom() : fn_poGetRandom();
+    return poRandom->m_fn_iGetIntRange(0, 32767);
+}
+
+bool fnIsRunByComputer(IRS2_CAbstractCyclist* _poCyclist)
+{
+    IRS2_CAbstractRace* poRace = _poCyclist->m_fn_poGetRace();
+    return (poRace && poRace->m_fn_iIsSimulationOnly()) || _poCyclist->m_fn_roGetOrderControllers().m_fn_bIsComputerControlled();
+}
+
+// The attackers of any team and control between the head of the rider's group and the rider,
+// nearest last.
+int fnAttackersAhead(IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup, IRS2_CAbstractCyclist** _ppoAttackers)
+{
+    int n = RULES_MAX_ATTACKERS_AHEAD;
+    IRS2_fnSelectAttackersAhead(_poGroup->m_fn_iGetFirstPosition(), _poCyclist->m_fn_iGetPlace(),
+                                IRS2_fnActionBit(eAI_Action_Attack) | IRS2_fnActionBit(eAI_Action_AttackCounter), IRS2_SELECT_ANY,
+                                IRS2_SELECT_ANY, _poCyclist, _ppoAttackers, &n);
+    return n;
+}
+
+// Counts the rider as attacking in his group unless he already attacks.
+void fnMarkAttacker(IRS2_CAbstractCyclist* _poCyclist)
+{
+    IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    if (poGroup && !_poCyclist->m_fn_bIsAttacking())
+        poGroup->m_fn_vMarkAttacker(_poCyclist);
+}
+
+// The rider's decision locks on a tactic for a while unless it is locked already.
+void fnOwnLock(IRS2_CAbstractCyclist* _poCyclist, int _eTactic, float _fSeconds)
+{
+    if (_poCyclist->m_fn_iGetDecisionLocked())
+        return;
+    _poCyclist->m_fn_vSetDecisionLocked(1);
+    _poCyclist->m_fn_vSetDecisionLockTime(_fSeconds);
+    _poCyclist->m_fn_vSetTactic(_eTactic);
+}
+
+// A breakaway ahead of the main group in which every rider may relay.
+bool fnIsSmallBreakaway(const IRS2_CPeloton* _poGroup)
+{
+    return _poGroup && _poGroup->m_iPlaceToPeloton > 0 && _poGroup->m_fn_iGetNumCyclists() <= _poGroup->m_fn_GetMaxRelayer();
+}
+
+// The late-sprinter test of the breakaways' last attacks: a rider who out-sprints the group's
+// late sprinters attacks only when he is a baroudeur. False without a sprint order.
+bool fnPassesLateSprinterTest(const IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup)
+{
+    const int n = _poGroup->m_fn_iGetNumCyclists();
+    const int iIndex = n - static_cast<int>(std::sqrt(static_cast<float>(n)));
+    if (iIndex < 0 || iIndex >= IRS2_CPeloton::s_iMaxCyclists)
+        return false;
+    const IRS2_CAbstractCyclist* poReference = _poGroup->m_fn_poGetSprintOrder(iIndex);
+    if (!poReference)
+        return false;
+    const IRS2_SCyclistCharacs& roOwn = _poCyclist->m_fn_roGetCharacs();
+    return roOwn.m_fSprint <= poReference->m_fn_roGetCharacs().m_fSprint || roOwn.m_fBaroudeur >= 80.0f;
+}
+
+} // namespace
+
+int IRS2_fnRuleLastSprint(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                          IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    if (!poGroup || !_poCyclist->m_fn_bIsNearNextCheckpoint1() || !_poCyclist->m_fn_bIsNextCheckpointArrival() ||
+        poGroup->m_fn_iGetNumCyclists() <= 1)
+        return RULES_DECLINE;
+    const float D = _poCyclist->m_fn_fGetDistanceToNextCheckpoint();
+    const IRS2_SCyclistCharacs& roCharacs = _poCyclist->m_fn_roGetCharacs();
+    // The launch distance: the faster starter goes from farther out.
+    float e = static_cast<float>(fnRandomInteger(_poCyclist) % 30) + 10.0f * (roCharacs.m_fSprint - roCharacs.m_fAcceleration) + 100.0f;
+    if (roCharacs.m_fSprint < 75.0f)
+        e += 50.0f;
+    e = std::clamp(e, 70.0f, 250.0f);
+    const int eRole = _poCyclist->m_fn_eGetRole();
+    IRS2_CAbstractCyclist* poPilote = _poCyclist->m_fn_poGetCyclistProperty(ePropertyType_Pilote);
+    if (eRole == eAI_Role_SprintAndFollow && poPilote)
+    {
+        // Boxed in behind a better sprinter, a rider faster than his pilote goes earlier.
+        float g = 0.0f;
+        for (int i = 0; i < poGroup->m_fn_iGetNumCyclists(); ++i)
+        {
+            const IRS2_CAbstractCyclist* poAhead = poGroup->m_fn_poGetCyclist(i);
+            if (poAhead == _poCyclist)
+                break;
+            if (poAhead->m_fn_roGetCharacs().m_fSprint > roCharacs.m_fSprint)
+            {
+                g = poAhead->m_fn_fGetSplinePosition() - _poCyclist->m_fn_fGetSplinePosition();
+                break;
+            }
+        }
+        if (g > 0.0f)
+        {
+            const float fPiloteTop = poPilote->m_fn_fGetSpeedForPowerHere(IRS2_CAbstractCyclist_MAX_POWER);
+            const float q = fPiloteTop != 0.0f ? _poCyclist->m_fn_fGetSpeedForPowerHere(IRS2_CAbstractCyclist_MAX_POWER) / fPiloteTop : 1.0f;
+            e += 50.0f * Math_fnGetRatio(q, 0.97f, 1.07f) * Math_fnGetRatio(g, 1.0f, 10.0f);
+        }
+    }
+    bool bGo = true;
+    if (eRole == eAI_Role_Sprinter)
+        bGo = true;
+    else if (eRole == eAI_Role_FollowPilote || eRole == eAI_Role_SprintAndFollow)
+        bGo = D <= e;
+    else if (poGroup->m_iNumSprinters > 0)
+        bGo = true;
+    else if (fnRandomInteger(_poCyclist) % 60 > 1 || _poCyclist->m_fn_iGetPlaceInGroup() > 30)
+        bGo = D <= 250.0f;
+    if (!bGo)
+        return RULES_DECLINE;
+    // Too far back for the sprint to make sense this close to the line.
+    const int iPlace = _poCyclist->m_fn_iGetPlace();
+    if ((D < 300.0f && iPlace > 80) || (D < 200.0f && iPlace > 60) || (D < 100.0f && iPlace > 40) || (D < 50.0f && iPlace > 20))
+        return RULES_DECLINE;
+    return fnDecide(_pfEffortFactor, _ppoTarget, RULES_SPRINT_EFFORT, nullptr, eAI_Tactic_Sprint);
+}
+
+int IRS2_fnRuleSprintAndFollow(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                               IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    if (!poGroup || !_poCyclist->m_fn_bIsNearNextCheckpoint1() || !_poCyclist->m_fn_bIsNextCheckpointArrival() ||
+        poGroup->m_fn_iGetNumCyclists() <= 1)
+        return RULES_DECLINE;
+    IRS2_CAbstractCyclist* poPilote = _poCyclist->m_fn_poGetCyclistProperty(ePropertyType_Pilote);
+    const bool bPiloteLost = !poPilote || poGroup->m_iNumSprinters <= 0 ||
+                             (poPilote->m_fn_bIsControllable() && poPilote->m_fn_eGetRole() != eAI_Role_SprintAndFollow &&
+                              poPilote->m_fn_eGetRole() != eAI_Role_Sprinter);
+    if (bPiloteLost)
+        return _poCyclist->m_fn_eGetRole() == eAI_Role_SprintAndFollow
+                   ? fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, nullptr, eAI_Tactic_Sprint)
+                   : RULES_DECLINE;
+    return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, poPilote, eAI_Tactic_SprintAndFollow);
+}
+
+int IRS2_fnRuleContinueAttackAtTheEnd(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                                      IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    if (_poCyclist->m_fn_iGetProperty(ePropertyType_RatonCounterAttack) == 1)
+        return RULES_DECLINE;
+    const int eRelief = _poStrategy->m_fn_roGetRace().m_fn_iGetStageRuleType();
+    if ((eRelief == eAIRuleType_Stage_Flat || eRelief == eAIRuleType_Stage_Cobble_Flat) &&
+        _poCyclist->m_fn_iGetMemoryGroupStateID(eMemoryGroupType_0) >= 0)
+        return RULES_DECLINE;
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    if (!poGroup || _poCyclist->m_fn_fGetRacePercentage() < 80.0f || !_poCyclist->m_fn_bHasEnergyToAttack() ||
+        !_poCyclist->m_fn_bIsAttacking())
+        return RULES_DECLINE;
+    if (fnCollapseGauge(_poCyclist) > RULES_CONTINUE_COLLAPSE_LIMIT || fnSlope(_poCyclist) < RULES_CONTINUE_MIN_SLOPE)
+        return RULES_DECLINE;
+    IRS2_CAbstractCyclist* apoAttackers[RULES_MAX_ATTACKERS_AHEAD];
+    const int n = fnAttackersAhead(_poCyclist, poGroup, apoAttackers);
+    if (n >= 1 && n <= 9)
+        return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, apoAttackers[n - 1], eAI_Tactic_AttackCounter);
+    return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, nullptr, eAI_Tactic_Attack);
+}
+
+int IRS2_fnRuleNoMultiAIMythoControl(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                                     IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    const IRS2_CTeamManager* poTeams = roRace.m_fn_poGetTeamManager();
+    if (!roRace.m_fn_iGetMultiPlayerControlMode() || !poGroup || !poTeams)
+        return RULES_DECLINE;
+    // The computer team with the fewest riders up the road controls.
+    const IRS2_CTeam* poChosen = nullptr;
+    int iFewest = 0;
+    for (int t = 0; t < poTeams->m_fn_iGetNumValidTeam(); ++t)
+    {
+        const IRS2_CTeam* poTeam = poTeams->m_fn_poGetValidTeam(t);
+        IRS2_CAbstractCyclist* poFirst = poTeam && poTeam->m_fn_iGetNumCyclists() > 0 ? poTeam->m_fn_poGetMember(0) : nullptr;
+        if (!poFirst || !fnIsRunByComputer(poFirst))
+            continue;
+        if (roRace.m_fn_iGetRaceRuleType() == eAIRuleType_Race_Classic && poTeam->m_fn_iGetLeaderTypeMask() == RULES_NO_LEADER_MASK)
+            continue;
+        int iAhead = 0;
+        for (int i = 0; i < poTeam->m_fn_iGetNumCyclists(); ++i)
+        {
+            const IRS2_CAbstractCyclist* poRider = poTeam->m_fn_poGetMember(i);
+            const IRS2_CPeloton* poRiderGroup = poRider ? poRider->m_fn_poGetGroup() : nullptr;
+            if (poRiderGroup && poRiderGroup->m_iIndex < poGroup->m_iIndex)
+                ++iAhead;
+        }
+        // A team with nobody ahead would control already: nobody else has to.
+        if (iAhead == 0)
+            return RULES_DECLINE;
+        if (!poChosen || iAhead < iFewest)
+        {
+            poChosen = poTeam;
+            iFewest = iAhead;
+        }
+    }
+    if (!poChosen || poChosen != _poCyclist->m_fn_poGetTeam())
+        return RULES_DECLINE;
+    return fnDecide(_pfEffortFactor, _ppoTarget, RULES_MYTHO_CONTROL_EFFORT, nullptr, eAI_Tactic_Control);
+}
+
+int IRS2_fnRuleBordureGoesOn(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                             IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    IRS2_CTeam* poTeam = _poCyclist->m_fn_poGetTeam();
+    if (!poTeam || poTeam->m_fn_fGetProperty(ePropertyType_BorduringTeam) < _poCyclist->m_fn_fGetSplinePosition())
+        return RULES_DECLINE;
+    return fnDecide(_pfEffortFactor, _ppoTarget, 1.05f, nullptr, eAI_Tactic_Harden);
+}
+
+int IRS2_fnRuleCounterAttackHumanWhenEscaped(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist,
+                                             float* _pfEffortFactor, IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    if (!poGroup || _poCyclist->m_fn_fGetRacePercentage() < 80.0f)
+        return RULES_DECLINE;
+    const int n = poGroup->m_fn_iGetNumCyclists();
+    if (n < 2 || n > 30 || !fnPassesLateSprinterTest(_poCyclist, poGroup) || fnEnergy(_poCyclist) < 20.0f)
+        return RULES_DECLINE;
+    const int eTactic = IRS2_fnRuleTryCounterAttack(_pfEffortFactor, _poStrategy, _poCyclist, _ppoTarget, 80.0f, 100.0f,
+                                                    RULES_SENSATIONS_NOT_COLLAPSED, -0.05f, RULES_ANY_SLOPE, RULES_ANY_LEADER_TYPE,
+                                                    RULES_ANY_LEADER_TYPE, RULES_COUNTER_RANGE, false);
+    if (eTactic != eAI_Tactic_AttackCounter || !*_ppoTarget || !(*_ppoTarget)->m_fn_bIsControllable())
+        return RULES_DECLINE;
+    fnMarkAttacker(_poCyclist);
+    return eAI_Tactic_AttackCounter;
+}
+
+int IRS2_fnRuleContinueAttackNoRaton(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                                     IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    if (!fnIsSmallBreakaway(poGroup) || !_poCyclist->m_fn_bHasEnergyToAttack() || !_poCyclist->m_fn_bIsAttacking() ||
+        fnCollapseGauge(_poCyclist) > RULES_CONTINUE_COLLAPSE_LIMIT || fnSlope(_poCyclist) < RULES_CONTINUE_MIN_SLOPE)
+        return RULES_DECLINE;
+    IRS2_CAbstractCyclist* apoAttackers[RULES_MAX_ATTACKERS_AHEAD];
+    const int n = fnAttackersAhead(_poCyclist, poGroup, apoAttackers);
+    if (n >= 1 && n <= 9)
+        return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, apoAttackers[n - 1], eAI_Tactic_AttackCounter);
+    // A raton counter-attacking a tired rider is warned instead of followed.
+    IRS2_CAbstractCyclist* c = poGroup->m_apoFirstByRole[eAI_Role_AttackCounter];
+    if (!c || !c->m_fn_bIsRaton() || fnEnergy(_poCyclist) >= 10.0f)
+        return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, nullptr, eAI_Tactic_Attack);
+    if (c == _poCyclist)
+        return RULES_DECLINE;
+    fnOwnLock(_poCyclist, eAI_Tactic_WarnRaton, RULES_WARN_RATON_LOCK);
+    return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, c, eAI_Tactic_WarnRaton);
+}
+
+int IRS2_fnRuleWarnRaton(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                         IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    if (_poCyclist->m_fn_fGetRacePercentage() > 95.0f || !fnIsSmallBreakaway(poGroup) ||
+        _poCyclist->m_fn_iGetProperty(ePropertyType_RatonCounterAttack) != 0 || _poCyclist->m_fn_bIsRaton())
+        return RULES_DECLINE;
+    if (poGroup->m_aiRoleCounts[eAI_Role_RelayRelayer] != 1 && _poCyclist->m_fn_eGetAction() != eAI_Action_RelayDescend)
+        return RULES_DECLINE;
+    for (int i = 0; i < poGroup->m_fn_iGetNumCyclists(); ++i)
+    {
+        IRS2_CAbstractCyclist* s = poGroup->m_fn_poGetCyclist(i);
+        const int eRole = s->m_fn_eGetRole();
+        if (s->m_fn_poGetTeam() == _poCyclist->m_fn_poGetTeam() ||
+            (eRole != eAI_Role_AttackPosition && eRole != eAI_Role_Follower && eRole != eAI_Role_ProtectCyclist))
+            continue;
+        if (s->m_fn_fGetEscapeTime() >= 20.0f && s->m_fn_iGetProperty(ePropertyType_RatonCounterAttack) == 0 &&
+            s->m_fn_fGetEscapeRelayTime() < 0.6f * s->m_fn_fGetEscapeTime())
+        {
+            fnOwnLock(_poCyclist, eAI_Tactic_WarnRaton, RULES_WARN_RATON_LOCK);
+            return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, s, eAI_Tactic_WarnRaton);
+        }
+    }
+    return RULES_DECLINE;
+}
+
+int IRS2_fnRuleFreeEffort(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                          IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
+    if (roRace.m_fn_iGetStageRuleType() == eAIRuleType_Stage_Flat || roRace.m_fn_fGetStageTimeGap() >= RULES_SMALL_TIME_GAP ||
+        IRS2_CSplineActor::m_fn_fGetEndOfRacePosition() - _poCyclist->m_fn_fGetSplinePosition() > RULES_FREE_EFFORT_DISTANCE)
+        return RULES_DECLINE;
+    return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, nullptr, eAI_Tactic_FreeEffort);
+}
