@@ -160,6 +160,8 @@ const IRS2_SCommonRule IRS2_g_aoCommonRules[] = {
     {&IRS2_fnRuleNoMultiAIMythoControl, 501.0f, "NoMultiAIMythoControl"},
     {&IRS2_fnRuleBordureGoesOn, 460.0f, "Bordure Goes on"},
     {&IRS2_fnRuleCounterAttackHumanWhenEscaped, 370.0f, "CounterAttack Human When Escaped"},
+    {&IRS2_fnRuleCounterAttackAtTheEndWhenEscaped, 365.0f, "CounterAttack At The End When Escaped"},
+    {&IRS2_fnRuleAttackAtTheEndWhenEscaped, 360.0f, "Attack At The End When Escaped"},
     {&IRS2_fnRuleContinueAttackNoRaton, 347.0f, "Continue Attack No Raton"},
     {&IRS2_fnRuleWarnRaton, 345.0f, "Warn Raton"},
     {&IRS2_fnRuleFreeEffort, 285.0f, "Free Effort"},

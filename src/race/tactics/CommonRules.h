@@ -44,6 +44,13 @@ int IRS2_fnRuleBordureGoesOn(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, floa
 // "CounterAttack Human When Escaped": late in the race a breakaway rider counters a player's attack.
 int IRS2_fnRuleCounterAttackHumanWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
                                              IRS2_CRuleExplanation*);
+// "CounterAttack At The End When Escaped" and "Attack At The End When Escaped": in the last
+// tenth a rider of a small leading group counters an attack ahead of him, or attacks when the
+// road ahead does not climb and the chasers are not closing in.
+int IRS2_fnRuleCounterAttackAtTheEndWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
+                                                IRS2_CRuleExplanation*);
+int IRS2_fnRuleAttackAtTheEndWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
+                                         IRS2_CRuleExplanation*);
 // "Continue Attack No Raton": an attacker in a small breakaway carries on or counters, and warns
 // a raton who counters him when he is out of energy.
 int IRS2_fnRuleContinueAttackNoRaton(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);

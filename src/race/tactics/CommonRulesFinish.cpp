@@ -5,6 +5,7 @@
 
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
+#include "race/common/SplineInfo.h"
 #include "race/server/AbstractCyclistPhysio.h"
 #include "race/server/AbstractRace.h"
 #include "race/server/Cyclist.h"
@@ -14,6 +15,7 @@
 #include "race/server/Team.h"
 #include "race/tactics/NormalStrategy.h"
 #include "race/tactics/RuleTests.h"
+#include "stage/RaceSpline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,7 +129,81 @@ bool fnPassesLateSprinterTest(const IRS2_CAbstractCyclist* _poCyclist, const IRS
     return roOwn.m_fSprint <= poReference->m_fn_roGetCharacs().m_fSprint || roOwn.m_fBaroudeur >= 80.0f;
 }
 
+// The breakaway's last attacks come from a leading group of a few riders, from its last rider
+// once the finish sprint is near, and not from a rider who out-sprints its late sprinters
+// unless he is a baroudeur.
+bool fnMayAttackLate(const IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup, int _iMinSize, float _fMinEnergy)
+{
+    if (!_poGroup || _poGroup->m_iIndex != 0 || _poCyclist->m_fn_fGetRacePercentage() < 90.0f)
+        return false;
+    const int n = _poGroup->m_fn_iGetNumCyclists();
+    if (n < _iMinSize || n > 30)
+        return false;
+    if (_poCyclist->m_fn_bIsNearFinishSprint() && _poGroup->m_fn_poGetLast() != _poCyclist)
+        return false;
+    return fnPassesLateSprinterTest(_poCyclist, _poGroup) && fnEnergy(_poCyclist) >= _fMinEnergy;
+}
+
+// Whether the groups behind the leading one close in too fast for an attack to hold: the more
+// riders a chasing group has against the breakaway's, the lower the time ratio it may reach.
+bool fnChasersCloseIn(IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup)
+{
+    IRS2_CAbstractRace* poRace = _poCyclist->m_fn_poGetRace();
+    IRS2_CAbstractCyclistManager* poManager = poRace ? poRace->m_fn_poGetCyclistManager() : nullptr;
+    if (!poManager || poManager->m_fn_iGetNumGroups() <= 1)
+        return false;
+    static constexpr float s_afMaxRatio[] = {10.0f, 1.8f, 1.35f, 0.9f};
+    const int iLast = std::min(_poGroup->m_iPlaceToPeloton, poManager->m_fn_iGetNumGroups() - 1);
+    for (int g = 1; g <= iLast; ++g)
+    {
+        const IRS2_CPeloton* poChase = poManager->m_fn_poGetGroup(g);
+        IRS2_CAbstractCyclist* poFirst = poChase ? poChase->m_fn_poGetHead() : nullptr;
+        if (!poFirst)
+            continue;
+        const int m = std::min(poChase->m_fn_iGetNumCyclists() / _poGroup->m_fn_iGetNumCyclists(), 3);
+        if (IRS2_fnGetTimeRatio(poFirst, _poCyclist) > s_afMaxRatio[m])
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+int IRS2_fnRuleCounterAttackAtTheEndWhenEscaped(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist,
+                                                float* _pfEffortFactor, IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    if (!fnMayAttackLate(_poCyclist, _poCyclist->m_fn_poGetGroup(), 2, 30.0f))
+        return RULES_DECLINE;
+    return IRS2_fnRuleTryCounterAttack(_pfEffortFactor, _poStrategy, _poCyclist, _ppoTarget, 90.0f, 100.0f,
+                                       RULES_SENSATIONS_NOT_COLLAPSED, -0.01f, RULES_ANY_SLOPE, RULES_ANY_LEADER_TYPE,
+                                       RULES_ANY_LEADER_TYPE, RULES_COUNTER_RANGE, true);
+}
+
+int IRS2_fnRuleAttackAtTheEndWhenEscaped(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                                         IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    if (!fnMayAttackLate(_poCyclist, poGroup, 3, 35.0f))
+        return RULES_DECLINE;
+    // No attack into the foot of a climb.
+    if (const SplineInfo* poZones = _poStrategy->m_fn_roGetRace().m_fn_poGetZoneTable())
+    {
+        const float fPosition = _poCyclist->m_fn_fGetSplinePosition();
+        const float fEnd = IRS2_CSplineActor::s_poSpline ? IRS2_CSplineActor::s_poSpline->fnGetLength() : fPosition;
+        const float fAhead = std::min(fPosition + 1000.0f, fEnd);
+        const float fClimb = poZones->m_fn_fGetRemainingZoneLength(fPosition, ZONE_MASK_CLIMB) -
+                             poZones->m_fn_fGetRemainingZoneLength(fAhead, ZONE_MASK_CLIMB);
+        eZoneType eHere = eZoneType_Flat;
+        float fToEnd = 0.0f;
+        poZones->m_fn_vGetZoneAt(fPosition, &eHere, &fToEnd);
+        if (fClimb > 300.0f && eHere != eZoneType_Climb)
+            return RULES_DECLINE;
+    }
+    if (fnChasersCloseIn(_poCyclist, poGroup))
+        return RULES_DECLINE;
+    return IRS2_fnRuleTryAttack(_pfEffortFactor, _ppoTarget, _poCyclist, _poStrategy, 90.0f, 100.0f, RULES_SENSATIONS_NOT_COLLAPSED,
+                                -0.01f, RULES_ANY_SLOPE, true);
+}
 
 int IRS2_fnRuleLastSprint(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
                           IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)

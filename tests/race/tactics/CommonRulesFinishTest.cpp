@@ -193,6 +193,31 @@ TEST_F(CommonRulesFinishTest, ContinueAttackAtTheEndCarriesAnAttackOnUnlessWarne
     EXPECT_EQ(m_fn_iRun(&IRS2_fnRuleContinueAttackAtTheEnd, 4), eAI_Tactic_NotInitialized);
 }
 
+TEST_F(CommonRulesFinishTest, AttackAtTheEndComesFromTheLastRiderOfASmallLeadingGroup)
+{
+    for (int i = 0; i < 4; ++i)
+        m_fn_roRider(i).m_fn_vSetSplineActorPosition(1880.0f - 5.0f * static_cast<float>(i));
+    m_oField.m_oManager.m_fn_vSort(eSortCriterium_Position, 0);
+    IRS2_CPeloton& roGroup = m_fn_roGroup({0, 1, 2, 3}, 1, 0);
+    roGroup.m_fn_vBuildSprintOrder();
+    ASSERT_GE(m_fn_roRider(3).m_fn_fGetRacePercentage(), 90.0f);
+    EXPECT_EQ(m_fn_iRun(&IRS2_fnRuleAttackAtTheEndWhenEscaped, 3), eAI_Tactic_Attack);
+    EXPECT_TRUE(m_fn_roRider(3).m_fn_bIsAttacking()) << "the attack is marked";
+    // In a fresh group a rider of another team attacks 10 m ahead of rider 3: he counters.
+    m_fn_roRider(3).m_fn_vSetAttackTimer(0.0f);
+    m_fn_vRide(3, eAI_Action_FollowCyclist);
+    m_fn_roRider(1).m_fn_vSetTeam(&m_oField.m_oTeam);
+    m_fn_vRide(1, eAI_Action_Attack);
+    m_fn_roGroup({0, 1, 2, 3}, 1, 0).m_fn_vBuildSprintOrder();
+    EXPECT_EQ(m_fn_iRun(&IRS2_fnRuleCounterAttackAtTheEndWhenEscaped, 3), eAI_Tactic_AttackCounter);
+    EXPECT_EQ(m_poTarget, &m_fn_roRider(1));
+    // Two riders are too few to attack from, and the sprint order must exist.
+    IRS2_CPeloton& roPair = m_fn_roGroup({2, 3}, 1, 0);
+    m_fn_roRider(3).m_fn_vSetAttackTimer(0.0f);
+    roPair.m_fn_vBuildSprintOrder();
+    EXPECT_EQ(m_fn_iRun(&IRS2_fnRuleAttackAtTheEndWhenEscaped, 3), eAI_Tactic_NotInitialized);
+}
+
 TEST_F(CommonRulesFinishTest, BordureGoesOnUpToTheTeamsMark)
 {
     m_fn_roGroup({0, 1, 2, 3, 4, 5, 6, 7}, 0, 0);
