@@ -229,3 +229,68 @@ TEST_F(CommonRulesFinishTest, BordureGoesOnUpToTheTeamsMark)
 }
 
 } // namespace
+
+namespace {
+
+// Nine riders in three teams (rider i rides for team i % 3), with several players sharing the
+// control of the race: riders 0, 1 and 4 ride in the leading group, the others behind.
+class MythoControlTest : public ::testing::Test
+{
+protected:
+    MythoControlTest() : m_oCourse(fnBuildCourse(fnTestRoute(2000.0f)))
+    {
+        m_poRace = std::make_unique<CTacticsRace>(fnRaceArguments(1, m_oCourse.m_poSpline.get()), &m_oManager, &m_oTeams);
+        m_poRace->m_fn_vSetRaceRuleType(eAIRuleType_Race_Classic);
+        m_poRace->m_fn_vSetMultiPlayerControlMode(1);
+        m_oManager.m_fn_vPopulate(m_poRace.get(), 9);
+        for (int i = 0; i < 9; ++i)
+        {
+            IRS2_CTeam* poTeam = m_oTeams.m_fn_poGetTeam(i % 3);
+            poTeam->m_fn_vAddCyclist(&m_oManager.m_fn_roRider(i));
+            m_oManager.m_fn_roRider(i).m_fn_vSetTeam(poTeam);
+        }
+        m_oTeams.m_fn_vBuildValidTeams();
+        m_poStrategy = std::make_unique<IRS2_CNormalStrategy>(*m_poRace);
+    }
+    void m_fn_vGroups(const std::vector<int>& _vecAhead, const std::vector<int>& _vecBehind)
+    {
+        m_oManager.m_fn_roAddGroup(_vecAhead, 1).m_iIndex = 0;
+        IRS2_CPeloton& roBehind = m_oManager.m_fn_roAddGroup(_vecBehind, 0);
+        roBehind.m_iIndex = 1;
+    }
+    int m_fn_iRun(int _iIndex)
+    {
+        return IRS2_fnRuleNoMultiAIMythoControl(m_poStrategy.get(), &m_oManager.m_fn_roRider(_iIndex), &m_fEffort, &m_poTarget, nullptr);
+    }
+
+    CRaceReports m_oReports;
+    CFixtureGame m_oGame;
+    CTestCourse m_oCourse;
+    CTestCyclistManager m_oManager;
+    IRS2_CTeamManager m_oTeams;
+    std::unique_ptr<CTacticsRace> m_poRace;
+    std::unique_ptr<IRS2_CNormalStrategy> m_poStrategy;
+    float m_fEffort = 0.0f;
+    IRS2_CAbstractCyclist* m_poTarget = nullptr;
+};
+
+} // namespace
+
+TEST_F(MythoControlTest, NobodyControlsWhileATeamHasNobodyAheadThenTheTeamWithFewestAheadDoes)
+{
+    // Team 2 has nobody up the road: nobody has to control.
+    m_fn_vGroups({0, 1, 4}, {2, 3, 5, 6, 7, 8});
+    for (const int i : {3, 5, 7, 8})
+        EXPECT_EQ(m_fn_iRun(i), eAI_Tactic_NotInitialized) << i;
+
+    // Rider 2 joins the leaders: teams 0 and 2 have one rider ahead, team 0 comes first.
+    m_fn_vGroups({0, 1, 2, 4}, {3, 5, 6, 7, 8});
+    EXPECT_EQ(m_fn_iRun(3), eAI_Tactic_Control);
+    EXPECT_FLOAT_EQ(m_fEffort, 0.89f);
+    EXPECT_EQ(m_fn_iRun(5), eAI_Tactic_NotInitialized);
+    EXPECT_EQ(m_fn_iRun(7), eAI_Tactic_NotInitialized);
+
+    // With one player the rule stays out of it.
+    m_poRace->m_fn_vSetMultiPlayerControlMode(0);
+    EXPECT_EQ(m_fn_iRun(3), eAI_Tactic_NotInitialized);
+}
