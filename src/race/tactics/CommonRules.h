@@ -59,6 +59,19 @@ int IRS2_fnRuleContinueAttackNoRaton(IRS2_CNormalStrategy*, IRS2_CAbstractCyclis
 int IRS2_fnRuleWarnRaton(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
 // "Free Effort": on a stage with small gaps, everybody rides his own effort in the last 300 m.
 int IRS2_fnRuleFreeEffort(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Grupetto": on a mountain stage the riders far behind ride together to the finish, keeping
+// near the grupetti around them.
+int IRS2_fnRuleGrupetto(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "CatchUp Leader": a marked leader of another team up the road is chased, hardest by the
+// dangerous leaders, unless the team's own marked leader is ahead and no dangerous one.
+int IRS2_fnRuleCatchUpLeader(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Shouldn't Run In Escape": a breakaway rider whose teammates chase behind does not relay; he
+// counters a marked leader's attack or rides along alone.
+int IRS2_fnRuleShouldntRunInEscape(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Don't cooperate with ratons": a rider of a small breakaway gets rid of another team's raton
+// by attacking, or drafts him when the raton is the better placed.
+int IRS2_fnRuleDontCooperateWithRatons(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
+                                       IRS2_CRuleExplanation*);
 // "Need Teammate Help": a leader who punctured or fell without harm, or whose teammates rode on
 // ahead, calls his strategic group back.
 int IRS2_fnRuleNeedTeammateHelp(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);

@@ -12,6 +12,7 @@
 #include "race/server/CyclistManager.h"
 #include "race/server/OrderController.h"
 #include "race/server/Peloton.h"
+#include "race/server/StrategicGroup.h"
 #include "race/server/Team.h"
 #include "race/tactics/NormalStrategy.h"
 #include "race/tactics/RuleTests.h"
@@ -424,4 +425,192 @@ int IRS2_fnRuleFreeEffort(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCycli
         IRS2_CSplineActor::m_fn_fGetEndOfRacePosition() - _poCyclist->m_fn_fGetSplinePosition() > RULES_FREE_EFFORT_DISTANCE)
         return RULES_DECLINE;
     return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, nullptr, eAI_Tactic_FreeEffort);
+}
+
+namespace {
+
+// Whether a rider's leader types meet a race-wide category of them.
+bool fnIsOfCategory(IRS2_CAbstractRace& _roRace, const IRS2_CAbstractCyclist* _poCyclist, ePropertyType _eCategory)
+{
+    return _poCyclist && (_poCyclist->m_fn_iGetLeaderTypeMask() & _roRace.m_fn_iGetProperty(_eCategory)) != 0;
+}
+
+// A counter-attack on a marked leader ahead: the rider refuses the relays and goes.
+int fnCounterMarkedLeader(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                          IRS2_CAbstractCyclist** _ppoTarget)
+{
+    const int eTactic = IRS2_fnRuleTryCounterAttack(_pfEffortFactor, _poStrategy, _poCyclist, _ppoTarget, 70.0f, 100.0f,
+                                                    RULES_SENSATIONS_NOT_COLLAPSED, -RULES_ANY_SLOPE, RULES_ANY_SLOPE,
+                                                    RULES_ANY_LEADER_TYPE, RULES_ANY_LEADER_TYPE, RULES_COUNTER_RANGE, false);
+    if (eTactic != eAI_Tactic_AttackCounter || !fnIsOfCategory(_poStrategy->m_fn_roGetRace(), *_ppoTarget, ePropertyType_LeadersBitField))
+        return RULES_DECLINE;
+    _poCyclist->m_fn_vSetRelayVerdict(true);
+    fnMarkAttacker(_poCyclist);
+    return eAI_Tactic_AttackCounter;
+}
+
+bool fnIsPullingRelay(const IRS2_CAbstractCyclist* _poCyclist)
+{
+    return _poCyclist && _poCyclist->m_fn_eGetRole() == eAI_Role_RelayRelayer && _poCyclist->m_fn_eGetAction() != eAI_Action_RelayFollow;
+}
+
+} // namespace
+
+int IRS2_fnRuleGrupetto(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                        IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    IRS2_CAbstractCyclistManager* poManager = roRace.m_fn_poGetCyclistManager();
+    if (roRace.m_fn_iGetStageRuleType() != eAIRuleType_Stage_Mountain || !poGroup || !poManager || poGroup->m_iPlaceToPeloton >= 0 ||
+        !poGroup->m_fn_poGetHead() || poGroup->m_fn_poGetHead()->m_fn_iGetPlace() < 104 || _poCyclist->m_fn_fGetRacePercentage() < 40.0f ||
+        fnIsOfCategory(roRace, _poCyclist, ePropertyType_LeadersBitField))
+        return RULES_DECLINE;
+    const float u = Math_fnGetRatio(fnSlope(_poCyclist), 0.0f, 0.05f);
+    const float fLow = 0.9f - 0.8f * u;
+    const float fHigh = 1.2f - 0.1f * u;
+    // The grupetti near behind pull the rider back to them, those near ahead push him on.
+    int iPeloton = -1;
+    for (int g = 0; g < poManager->m_fn_iGetNumGroups() && iPeloton < 0; ++g)
+        if (poManager->m_fn_poGetGroup(g)->m_iPlaceToPeloton == 0)
+            iPeloton = g;
+    float W = 0.0f;
+    for (int g = iPeloton + 1; iPeloton >= 0 && g < poManager->m_fn_iGetNumGroups(); ++g)
+    {
+        const IRS2_CPeloton* poOther = poManager->m_fn_poGetGroup(g);
+        if (poOther == poGroup || !poOther->m_fn_poGetHead())
+            continue;
+        const float fDelta = poOther->m_iIndex < poGroup->m_iIndex
+                                 ? poGroup->m_fn_poGetHead()->m_fn_fGetTimeGapToHead() - poOther->m_fn_poGetLast()->m_fn_fGetTimeGapToHead()
+                                 : poGroup->m_fn_poGetLast()->m_fn_fGetTimeGapToHead() - poOther->m_fn_poGetHead()->m_fn_fGetTimeGapToHead();
+        if (fDelta != 0.0f)
+            W += static_cast<float>(poOther->m_iNumGrupetto) * (fDelta > 0.0f ? 1.0f : -10.0f) / (fDelta * fDelta);
+    }
+    const float fEffort = fLow + (fHigh - fLow) * std::clamp((W + 1.0f) / 2.0f, 0.0f, 1.0f);
+    return fnDecide(_pfEffortFactor, _ppoTarget, fEffort, nullptr, eAI_Tactic_Grupetto);
+}
+
+int IRS2_fnRuleCatchUpLeader(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                             IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    if (roRace.m_fn_iGetMultiPlayerControlMode() || !poGroup || _poCyclist->m_fn_bIsAttacking() || _poCyclist->m_fn_bIsSprinting())
+        return RULES_DECLINE;
+    IRS2_SSituation& roSituation = _poStrategy->m_fn_roGetSituation();
+    const int t = roSituation.m_fn_iGetTeamIndex(_poCyclist->m_fn_poGetTeam());
+    if (t < 0)
+        return RULES_DECLINE;
+    const int iLeaders = roRace.m_fn_iGetProperty(ePropertyType_LeadersBitField);
+    const int iDangerous = roRace.m_fn_iGetProperty(ePropertyType_DangerousLeadersBitField);
+    if (!(roSituation.m_aiOtherMask[t] & iLeaders))
+        return RULES_DECLINE;
+    if (!(roSituation.m_aiOtherMask[t] & iDangerous) && (roSituation.m_aiOwnMask[t] & iLeaders))
+        return RULES_DECLINE;
+    const int iMask = _poCyclist->m_fn_iGetLeaderTypeMask();
+    const bool bFull = (iMask & iDangerous) || (!(poGroup->m_iGroupMask & iDangerous) && (iMask & iLeaders));
+    IRS2_CStrategicGroup* poStrategic = _poCyclist->m_fn_roGetStrategicGroupMember().m_poGroup;
+    if (poStrategic && !poStrategic->m_fn_bIsLocked())
+        poStrategic->m_fn_vActivate(4, 0);
+    return fnDecide(_pfEffortFactor, _ppoTarget, bFull ? 1.0f : 0.9f, nullptr, eAI_Tactic_Harden);
+}
+
+int IRS2_fnRuleShouldntRunInEscape(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                                   IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    IRS2_CTeam* poTeam = _poCyclist->m_fn_poGetTeam();
+    if (!poGroup || !poTeam || poGroup->m_iPlaceToPeloton <= 0 || poGroup->m_fn_iGetNumCyclists() <= 1)
+        return RULES_DECLINE;
+    // A teammate pulls a chase behind: the rider does not help the breakaway.
+    const IRS2_CStrategicGroup* poOwn = _poCyclist->m_fn_roGetStrategicGroupMember().m_poGroup;
+    bool bChasing = false;
+    for (int g = 0; g < poTeam->m_fn_iGetNumStrategicGroups() && !bChasing; ++g)
+    {
+        const IRS2_CStrategicGroup* poStrategic = poTeam->m_fn_poGetStrategicGroup(g);
+        IRS2_CAbstractCyclist* poLeader = poStrategic ? poStrategic->m_fn_poGetLeaderCyclist() : nullptr;
+        const IRS2_CPeloton* poLeaderGroup = poLeader ? poLeader->m_fn_poGetGroup() : nullptr;
+        if (poStrategic == poOwn || !poLeaderGroup || poLeaderGroup->m_iPlaceToPeloton < 0 || poLeaderGroup->m_iIndex <= poGroup->m_iIndex)
+            continue;
+        for (int i = 0; i < poStrategic->m_fn_iGetNumTeammates() && !bChasing; ++i)
+        {
+            const IRS2_SStrategicGroupMember* poMember = poStrategic->m_fn_poGetTeammate(i);
+            bChasing = poMember && fnIsPullingRelay(poMember->m_poCyclist);
+        }
+        bChasing = bChasing || fnIsPullingRelay(poLeader);
+    }
+    if (!bChasing)
+    {
+        _poCyclist->m_fn_vSetRelayVerdict(false);
+        return RULES_DECLINE;
+    }
+    if (fnCounterMarkedLeader(_poStrategy, _poCyclist, _pfEffortFactor, _ppoTarget) == eAI_Tactic_AttackCounter)
+        return eAI_Tactic_AttackCounter;
+    // He rides on at the pace of the group's raton.
+    float fEffort = 1.0f;
+    for (int i = 0; i < poGroup->m_fn_iGetNumCyclists(); ++i)
+        if (poGroup->m_fn_poGetCyclist(i)->m_fn_bIsRaton())
+        {
+            fEffort = poGroup->m_fn_poGetCyclist(i)->m_fn_fGetActionValue() / 100.0f;
+            break;
+        }
+    return fnDecide(_pfEffortFactor, _ppoTarget, fEffort, nullptr, eAI_Tactic_AttackPositionAlone);
+}
+
+int IRS2_fnRuleDontCooperateWithRatons(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                                       IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    if (!fnIsSmallBreakaway(poGroup))
+        return RULES_DECLINE;
+    IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
+    const AbstractCyclistPhysio* poOwnBody = _poCyclist->m_fn_poGetPhysio();
+    for (int i = 0; i < poGroup->m_fn_iGetNumCyclists(); ++i)
+    {
+        IRS2_CAbstractCyclist* r = poGroup->m_fn_poGetCyclist(i);
+        if (r->m_fn_poGetTeam() == _poCyclist->m_fn_poGetTeam() || !r->m_fn_bIsRaton())
+            continue;
+        // Get rid of the raton: counter his attack, or attack while nobody else does.
+        int eTactic = IRS2_fnRuleTryCounterAttack(_pfEffortFactor, _poStrategy, _poCyclist, _ppoTarget, 0.0f, 100.0f,
+                                                  RULES_SENSATIONS_NOT_COLLAPSED, -RULES_ANY_SLOPE, RULES_ANY_SLOPE,
+                                                  RULES_ANY_LEADER_TYPE, RULES_ANY_LEADER_TYPE, RULES_COUNTER_RANGE, false);
+        bool bGo = eTactic == eAI_Tactic_AttackCounter && fnEnergy(_poCyclist) > 35.0f && *_ppoTarget && (*_ppoTarget)->m_fn_bIsRaton();
+        if (!bGo && !_poCyclist->m_fn_bIsRaton())
+        {
+            eTactic = IRS2_fnRuleTryAttack(_pfEffortFactor, _ppoTarget, _poCyclist, _poStrategy, 0.0f, 100.0f,
+                                           RULES_SENSATIONS_NOT_COLLAPSED, -0.01f, RULES_ANY_SLOPE, false);
+            bGo = eTactic == eAI_Tactic_Attack && fnEnergy(_poCyclist) > 40.0f && poGroup->m_iNumAttackers == 0;
+        }
+        if (bGo)
+        {
+            fnMarkAttacker(_poCyclist);
+            return eTactic;
+        }
+        if (_poCyclist->m_fn_fGetRacePercentage() > 95.0f)
+            return RULES_DECLINE;
+        // A rider much fresher than the raton does not need to sit on him.
+        const AbstractCyclistPhysio* poRatonBody = r->m_fn_poGetPhysio();
+        if (poOwnBody && poRatonBody && poOwnBody->m_fn_fGetValue(9) > poRatonBody->m_fn_fGetValue(9) + 0.2f * poOwnBody->m_fn_fGetValue(10))
+            continue;
+        // Only a raton better placed than the rider is worth drafting.
+        bool bBetterPlaced = false;
+        if (roRace.m_fn_iGetRaceRuleType() == eAIRuleType_Race_Tour)
+        {
+            const IRS2_SClassificationValues* poRaton = r->m_fn_roGetClassification().m_fn_pfGet(1);
+            const IRS2_SClassificationValues* poOwn = _poCyclist->m_fn_roGetClassification().m_fn_pfGet(1);
+            bBetterPlaced = poRaton && poOwn && !(poRaton->m_fValue > poOwn->m_fValue);
+        }
+        else
+        {
+            const float c = static_cast<float>(_poCyclist->m_fn_iGetRatingRank(eRatingType_Leader));
+            bBetterPlaced = !(static_cast<float>(r->m_fn_iGetRatingRank(eRatingType_Leader)) > std::max(1.5f * c, c + 15.0f));
+        }
+        if (!bBetterPlaced)
+            continue;
+        float fEffort = r->m_fn_fGetActionValue() / 100.0f;
+        if (r->m_fn_iGetPlace() > _poCyclist->m_fn_iGetPlace())
+            fEffort *= 0.8f;
+        return fnDecide(_pfEffortFactor, _ppoTarget, fEffort, r, eAI_Tactic_DraftRaton);
+    }
+    return RULES_DECLINE;
 }

@@ -218,6 +218,29 @@ TEST_F(CommonRulesFinishTest, AttackAtTheEndComesFromTheLastRiderOfASmallLeading
     EXPECT_EQ(m_fn_iRun(&IRS2_fnRuleAttackAtTheEndWhenEscaped, 3), eAI_Tactic_NotInitialized);
 }
 
+TEST_F(CommonRulesFinishTest, ABreakawayRiderWhoseTeammatesChaseBehindRefusesTheRelays)
+{
+    m_fn_roGroup({0, 4}, 1, 0);
+    m_fn_roGroup({5, 6, 7}, 0, 1);
+    IRS2_CStrategicGroup* poOwn = m_oField.m_oTeam.m_fn_poGetStrategicGroup(0);
+    poOwn->m_fn_vSetLeader(&m_fn_roRider(4).m_fn_roGetStrategicGroupMember());
+    IRS2_CStrategicGroup* poChase = m_oField.m_oTeam.m_fn_poGetStrategicGroup(1);
+    poChase->m_fn_vSetLeader(&m_fn_roRider(5).m_fn_roGetStrategicGroupMember());
+    poChase->m_fn_vAddTeammate(&m_fn_roRider(6).m_fn_roGetStrategicGroupMember());
+    // Nobody of his team pulls behind: he shares the relays.
+    EXPECT_EQ(m_fn_iRun(&IRS2_fnRuleShouldntRunInEscape, 4), eAI_Tactic_NotInitialized);
+    EXPECT_TRUE(m_fn_roRider(4).m_fn_bHasRelayVerdict());
+    EXPECT_FALSE(m_fn_roRider(4).m_fn_bRefusesToRelay());
+    // Rider 6 pulls the chase of the main group: rider 4 rides along without relaying.
+    m_fn_vGiveRole(6, eAI_Role_RelayRelayer);
+    m_fn_vRide(6, eAI_Action_RelayTake);
+    EXPECT_EQ(m_fn_iRun(&IRS2_fnRuleShouldntRunInEscape, 4), eAI_Tactic_AttackPositionAlone);
+    EXPECT_FLOAT_EQ(m_fEffort, 1.0f);
+    // Following the line is no chase.
+    m_fn_vRide(6, eAI_Action_RelayFollow);
+    EXPECT_EQ(m_fn_iRun(&IRS2_fnRuleShouldntRunInEscape, 4), eAI_Tactic_NotInitialized);
+}
+
 TEST_F(CommonRulesFinishTest, BordureGoesOnUpToTheTeamsMark)
 {
     m_fn_roGroup({0, 1, 2, 3, 4, 5, 6, 7}, 0, 0);
