@@ -237,6 +237,9 @@ public:
     int m_fn_iGetNumEvents() const { return m_iNumEvents; }
     // The stage's time-gap value (seconds).
     float m_fn_fGetStageTimeGap() const { return m_fStageTimeGap; }
+    // Whether the computer teams share the control of the race between them (several players).
+    int m_fn_iGetMultiPlayerControlMode() const { return m_iMultiPlayerControlMode; }
+    void m_fn_vSetMultiPlayerControlMode(int _iMode) { m_iMultiPlayerControlMode = _iMode; }
 
     // The game database, fetched under the database lock (null, reported, when there is none).
     static DBS_CDatabaseData* s_fn_poGetDatabase();

@@ -219,6 +219,7 @@ void IRS2_CAbstractCyclist::m_fn_vReset()
     m_fEscapeDistance = 0.0f;
     m_fEscapeRelayTime = 0.0f;
     m_fEscapeTime = 0.0f;
+    m_iRelayVerdict = 0;
     m_fCurrentPower = 0.0f;
     m_fCostFactor = 1.0f;
     m_fPlaceInGroupFactor = 1.0f;

@@ -405,6 +405,17 @@ public:
     // A "raton" sits on in breakaways: more than 40 s in relay company, and his relays fell
     // short of half of it or by more than 100 s.
     bool m_fn_bIsRaton() const;
+    // How well the rider can take relays now: his capacity, effort and energy, his place near
+    // the group's head and the relay action he rides; 0 in a collapse.
+    float m_fn_fGetRelayStrength() const;
+    // The rules' verdict on the rider's share of the relays: whether it was given, and whether he
+    // refuses to relay.
+    void m_fn_vSetRelayVerdict(bool _bRefuses) { m_iRelayVerdict = _bRefuses ? 3 : 1; }
+    bool m_fn_bHasRelayVerdict() const { return (m_iRelayVerdict & 1) != 0; }
+    bool m_fn_bRefusesToRelay() const { return (m_iRelayVerdict & 2) != 0; }
+    // The group turns the rider's action into another one directly: target, value, parameters
+    // and timers stay those of the action he rode.
+    void m_fn_vOverwriteAction(int _eAction) { m_eAction = _eAction; }
     // Queues an event of this rider on the race (position and id as arguments 0 and 1).
     void m_fn_vQueueEvent(int _iType, int _iSubType, int _iCyclistID);
     int m_fn_iGetProtectorCount() const { return m_iProtectorCount; }
@@ -582,6 +593,7 @@ private:
     float m_fEscapeDistance = 0.0f;
     float m_fEscapeRelayTime = 0.0f;
     float m_fEscapeTime = 0.0f;
+    int m_iRelayVerdict = 0;
     int m_iNumProtectCyclists = 0;
     float m_fProtectorTimer = 0.0f;
     IRS2_CGroupMemoryNode* m_apoMemoryGroup[eMemoryGroupType_Count] = {};

@@ -102,8 +102,9 @@ private:
     void m_fn_vEndOfRaceRoles();
     void m_fn_vRelayAccounting(float _fScaledDt);
     void m_fn_vEscapeDistance(float _fScaledDt);
-    // What the road groups' follower logic gives a rider who follows: his effort as his wish.
-    void m_fn_vFollowers();
+    // The relay rotation of every road group, then the riders placed behind each relay line.
+    void m_fn_vUpdatePelotonRoles(float _fScaledDt);
+    void m_fn_vUpdateGroupRelays(float _fScaledDt);
     // The finish on the race spline (0 without a spline).
     float m_fn_fGetEndOfRace() const;
     // --- Construction ---

@@ -105,13 +105,13 @@ void IRS2_CNormalRace::m_fn_vTeamWork(float _fScaledDt)
         m_fn_vShareRelays(_fScaledDt);
         m_fn_vEscapeDistance(_fScaledDt);
     }
-    // The peloton's roles come with the road groups' relay logic.
+    m_fn_vUpdatePelotonRoles(_fScaledDt);
 
     n = m_fn_iTakeWindow(2, aiTeams);
     m_fn_vRoleToActionStep(aiTeams, n);
     m_fn_vResetClocks(2, aiTeams, n);
 
-    m_fn_vFollowers();
+    m_fn_vUpdateGroupRelays(_fScaledDt);
 
     n = m_fn_iTakeWindow(3, aiTeams);
     m_fn_vActionToSteeringStep(aiTeams, n);
@@ -355,14 +355,22 @@ void IRS2_CNormalRace::m_fn_vActionToSteering(IRS2_CAbstractCyclist* _poCyclist)
     }
 }
 
-void IRS2_CNormalRace::m_fn_vFollowers()
+void IRS2_CNormalRace::m_fn_vUpdatePelotonRoles(float _fScaledDt)
 {
-    // Until the road groups lead their followers, a follower rides his own effort.
-    for (int i = 0; i < m_oCyclistManager.m_fn_iGetNumCyclists(); ++i)
+    for (int g = 0; g < m_oCyclistManager.m_fn_iGetNumGroups(); ++g)
+        m_oCyclistManager.m_fn_poGetGroup(g)->m_fn_vUpdateRoles(eAI_Role_RelayRelayer, _fScaledDt);
+}
+
+void IRS2_CNormalRace::m_fn_vUpdateGroupRelays(float _fScaledDt)
+{
+    static constexpr int s_aePlaced[] = {eAI_Action_DraftRaton, eAI_Action_RelayAttackPosition, eAI_Action_AttackPosition,
+                                         eAI_Action_FollowCyclist};
+    for (int g = 0; g < m_oCyclistManager.m_fn_iGetNumGroups(); ++g)
     {
-        IRS2_CAbstractCyclist* poCyclist = m_oCyclistManager.m_fn_poGetManagedCyclist(i);
-        if (poCyclist->m_fn_eGetAction() == eAI_Action_FollowCyclist)
-            poCyclist->m_fn_vSetWishPower(poCyclist->m_fn_fGetActionValue());
+        IRS2_CPeloton* poGroup = m_oCyclistManager.m_fn_poGetGroup(g);
+        poGroup->m_fn_vOpenSmallGroupRelays();
+        for (int eAction : s_aePlaced)
+            poGroup->m_fn_vPlaceActionFollowers(eAction, _fScaledDt);
     }
 }
 

@@ -73,6 +73,21 @@ public:
     // (computed on first use) times the rider's gap to the group's best sprint characteristic.
     float m_fn_fGetSprintEffortFactor(const IRS2_CAbstractCyclist* _poCyclist);
 
+    // --- Relays (PelotonRelays.cpp) -------------------------------------------------------
+    // The relay rotation of the group's riders of a role (eAI_Role_RelayRelayer in a road race,
+    // eAI_Role_TeamTimeTrial in a team time trial): who takes the front, who climbs back up the
+    // line, who drops back, who queues behind; sets the group's maximum of relayers, relay head
+    // and line end, and each rotating rider's action for the step.
+    void m_fn_vUpdateRoles(int _eRole, float _fDt);
+    // A group no larger than its maximum of relayers shares its relays: its followers and
+    // riders placing themselves become relay attack positions (only the action changes).
+    void m_fn_vOpenSmallGroupRelays();
+    // Places the group's riders of an action behind the relay line's end (or a raton they draft).
+    void m_fn_vPlaceActionFollowers(int _eAction, float _fDt);
+    // How far behind the line end a rider queues at a place: the table's distance scaled by the
+    // road's width, shortened on climbs and stretched when the group forms echelons.
+    float m_fn_fGetLineDistance(const IRS2_CAbstractCyclist* _poCyclist, int _iPlace) const;
+
     // Statistics of the riders added since the last clear.
     float m_fSpeedSum = 0.0f;
     float m_fHeartRateSum = 0.0f;

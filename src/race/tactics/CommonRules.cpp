@@ -152,8 +152,23 @@ int IRS2_fnRuleProtectLeader(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, floa
 }
 
 const IRS2_SCommonRule IRS2_g_aoCommonRules[] = {
+    {&IRS2_fnRuleLastSprint, 1500.0f, "Last Sprint"},
+    {&IRS2_fnRuleSprintAndFollow, 1400.0f, "Sprint and Follow"},
+    {&IRS2_fnRuleContinueAttackAtTheEnd, 1300.0f, "Continue Attack At The End"},
     {&IRS2_fnRuleNeedTeammateHelp, 750.0f, "Need Teammate Help"},
+    {&IRS2_fnRuleGrupetto, 725.0f, "Grupetto"},
     {&IRS2_fnRuleCatchUpPeloton, 700.0f, "CatchUp Peloton"},
+    {&IRS2_fnRuleNoMultiAIMythoControl, 501.0f, "NoMultiAIMythoControl"},
+    {&IRS2_fnRuleBordureGoesOn, 460.0f, "Bordure Goes on"},
+    {&IRS2_fnRuleCounterAttackHumanWhenEscaped, 370.0f, "CounterAttack Human When Escaped"},
+    {&IRS2_fnRuleCounterAttackAtTheEndWhenEscaped, 365.0f, "CounterAttack At The End When Escaped"},
+    {&IRS2_fnRuleAttackAtTheEndWhenEscaped, 360.0f, "Attack At The End When Escaped"},
+    {&IRS2_fnRuleCatchUpLeader, 349.5f, "CatchUp Leader"},
+    {&IRS2_fnRuleShouldntRunInEscape, 349.0f, "Shouldn't Run In Escape"},
+    {&IRS2_fnRuleContinueAttackNoRaton, 347.0f, "Continue Attack No Raton"},
+    {&IRS2_fnRuleDontCooperateWithRatons, 346.0f, "Don't cooperate with ratons"},
+    {&IRS2_fnRuleWarnRaton, 345.0f, "Warn Raton"},
+    {&IRS2_fnRuleFreeEffort, 285.0f, "Free Effort"},
     {&IRS2_fnRuleTrappedTeamControl, 42.0f, "Trapped Team Control"},
     {&IRS2_fnRuleProtectLeader, 40.0f, "Protect Leader"},
 };

@@ -27,6 +27,51 @@ bool IRS2_fnIsMarkedLeaderEarly(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstrac
 int IRS2_fnRuleControl(IRS2_CAbstractCyclist* _poCyclist, int _eRatingType, float* _pfEffortFactor,
                        IRS2_CAbstractCyclist** _ppoTarget, int _iTolerance, float _fLowEffort, float _fHighEffort);
 
+// "Last Sprint": near the arrival a rider launches his sprint at his distance, unless he rides
+// too far back for it.
+int IRS2_fnRuleLastSprint(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Sprint and Follow": a sprinter follows his pilote's lead-out; without one he sprints alone.
+int IRS2_fnRuleSprintAndFollow(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Continue Attack At The End": an attacker in the last fifth carries on, or counters the
+// attacker nearest ahead of him.
+int IRS2_fnRuleContinueAttackAtTheEnd(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "NoMultiAIMythoControl": when several players race, the computer team with the fewest riders
+// up the road controls, once every such team has someone up the road.
+int IRS2_fnRuleNoMultiAIMythoControl(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Bordure Goes on": a team that split the field in the crosswind keeps the pace up to where
+// it meant to.
+int IRS2_fnRuleBordureGoesOn(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "CounterAttack Human When Escaped": late in the race a breakaway rider counters a player's attack.
+int IRS2_fnRuleCounterAttackHumanWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
+                                             IRS2_CRuleExplanation*);
+// "CounterAttack At The End When Escaped" and "Attack At The End When Escaped": in the last
+// tenth a rider of a small leading group counters an attack ahead of him, or attacks when the
+// road ahead does not climb and the chasers are not closing in.
+int IRS2_fnRuleCounterAttackAtTheEndWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
+                                                IRS2_CRuleExplanation*);
+int IRS2_fnRuleAttackAtTheEndWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
+                                         IRS2_CRuleExplanation*);
+// "Continue Attack No Raton": an attacker in a small breakaway carries on or counters, and warns
+// a raton who counters him when he is out of energy.
+int IRS2_fnRuleContinueAttackNoRaton(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Warn Raton": in a small breakaway with one relayer left, a rider warns another team's rider
+// who sits on.
+int IRS2_fnRuleWarnRaton(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Free Effort": on a stage with small gaps, everybody rides his own effort in the last 300 m.
+int IRS2_fnRuleFreeEffort(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Grupetto": on a mountain stage the riders far behind ride together to the finish, keeping
+// near the grupetti around them.
+int IRS2_fnRuleGrupetto(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "CatchUp Leader": a marked leader of another team up the road is chased, hardest by the
+// dangerous leaders, unless the team's own marked leader is ahead and no dangerous one.
+int IRS2_fnRuleCatchUpLeader(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Shouldn't Run In Escape": a breakaway rider whose teammates chase behind does not relay; he
+// counters a marked leader's attack or rides along alone.
+int IRS2_fnRuleShouldntRunInEscape(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Don't cooperate with ratons": a rider of a small breakaway gets rid of another team's raton
+// by attacking, or drafts him when the raton is the better placed.
+int IRS2_fnRuleDontCooperateWithRatons(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
+                                       IRS2_CRuleExplanation*);
 // "Need Teammate Help": a leader who punctured or fell without harm, or whose teammates rode on
 // ahead, calls his strategic group back.
 int IRS2_fnRuleNeedTeammateHelp(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
