@@ -149,6 +149,8 @@ private:
     static IRS2_CAbstractCyclist* s_fn_poGetTeamRider(const IRS2_CTeam& _roTeam, int _iIndex);
     // The relief of the race's stage (1 flat, 2 and 4 mountainous), read once.
     int m_fn_iGetStageRelief();
+    // Whether the game setting has remaining domestiques join groups already led, read once.
+    bool m_fn_bSharesDomestiques();
 
     // Whether the rules and tactics steer a rider: always in a race nobody watches, else only
     // the riders the player does not control.
@@ -174,5 +176,6 @@ private:
     float m_fAttackFactor = -1.0f;
     // Negative until read.
     int m_iStageRelief = -1;
+    int m_iSharesDomestiques = -1;
     IRS2_CRuleExplanation m_oExplanation;
 };

@@ -137,6 +137,20 @@ int IRS2_CNormalStrategy::m_fn_iGetStageRelief()
     return m_iStageRelief;
 }
 
+bool IRS2_CNormalStrategy::m_fn_bSharesDomestiques()
+{
+    if (m_iSharesDomestiques < 0)
+    {
+        DBS_CDatabaseData* poDatabase = IRS2_CAbstractRace::s_fn_poGetDatabase();
+        m_iSharesDomestiques = poDatabase && poDatabase->Join(GAM_config_gene_i_setting)->GetNumRows() > 0
+                                       && poDatabase->Join(GAM_config_gene_i_setting)->iGet(EROW_Index, 0)
+                                              == GAME_SETTING_SHARED_DOMESTIQUES
+                                   ? 1
+                                   : 0;
+    }
+    return m_iSharesDomestiques != 0;
+}
+
 void IRS2_CNormalStrategy::m_fn_vBuildStrategicGroups(IRS2_CTeam& _roTeam)
 {
     const int eRuleType = m_roRace.m_fn_iGetRaceRuleType();
@@ -298,9 +312,7 @@ void IRS2_CNormalStrategy::m_fn_vBuildStrategicGroups(IRS2_CTeam& _roTeam)
             return poLeader && poLeader->m_fn_poGetGroup() == poRoad && !_poGroup->m_fn_bIsLocked();
         };
         bool bShare = false;
-        DBS_CDatabaseData* poDatabase = IRS2_CAbstractRace::s_fn_poGetDatabase();
-        if (poDatabase && poDatabase->Join(GAM_config_gene_i_setting)->GetNumRows() > 0
-            && poDatabase->Join(GAM_config_gene_i_setting)->iGet(EROW_Index, 0) == GAME_SETTING_SHARED_DOMESTIQUES)
+        if (m_fn_bSharesDomestiques())
             for (int g = 0; g < NUM_GROUPS && !bShare; ++g)
                 bShare = fnSharesHere(oDealer.m_fn_poGroup(g));
         for (; iNextDomestique < oDomestiques.m_iCount; ++iNextDomestique)
