@@ -2,7 +2,9 @@
 // synthetic route, run headless from the start to Stopped in fixed steps of 0.02 s on one
 // core: how many seconds of race clock one second of the wall clock simulates (goal: 500).
 // The same per second of the process's CPU time is reported beside it: on a shared machine the
-// wall clock also counts the time others take.
+// wall clock also counts the time others take. The race runs once bare and once as a one-day
+// race with the tactics: the strategy set-up, the strategic groups, the decisions and the team
+// tactics.
 #include "DatabaseText.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
@@ -14,6 +16,7 @@
 #include "manager/base/GameManager_Common.h"
 #include "manager/results/BonusSprint.h"
 #include "race/server/NormalRace.h"
+#include "race/tactics/Tactics.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
 #include "stage/testkit/RacePath.h"
@@ -31,6 +34,8 @@ namespace {
 constexpr float BENCH_STEP = 0.02f;
 constexpr float BENCH_LENGTH = 20000.0f;
 constexpr double BENCH_GOAL = 500.0;
+constexpr int GAME_MODE_CAREER = 1;
+constexpr int GAME_MODE_CLASSIC = 3;
 
 // The world and the game's answers the race asks for.
 class CBenchGame
@@ -56,11 +61,12 @@ public:
         m_oSprintBonus.m_fn_vLoadFile(1, "bench.xml");
     }
     bool m_bRead = false;
+    int m_iGameMode = GAME_MODE_CAREER;
     GM2_CBonusSprint m_oSprintBonus;
 
 private:
     DBS_CDatabaseData* m_fn_poAnswerDatabase() { return &m_oDatabase; }
-    int m_fn_iAnswerGameMode() { return 1; }
+    int m_fn_iAnswerGameMode() { return m_iGameMode; }
     int m_fn_iAnswerSprintType(const char* _szName)
     {
         if (!_szName || !m_oDatabase.GetTable(STA_type_sprint_vab5))
@@ -76,13 +82,19 @@ private:
     Reg_CSlot<int(const char*)> m_oSprintTypeSlot;
 };
 
-void BM_NormalRaceLive(benchmark::State& _roState)
+void fnRunLiveRace(benchmark::State& _roState, bool _bTactics)
 {
     CBenchGame oGame;
     if (!oGame.m_bRead)
     {
         _roState.SkipWithError("no bench world");
         return;
+    }
+    // The tactics' strategy sets a race up as a one-day race only.
+    if (_bTactics)
+    {
+        oGame.m_iGameMode = GAME_MODE_CLASSIC;
+        IRS2_fnRegisterTactics();
     }
     CTestRoute oRoute;
     oRoute.m_fLength = BENCH_LENGTH;
@@ -119,8 +131,21 @@ void BM_NormalRaceLive(benchmark::State& _roState)
     _roState.counters["race_s_per_cpu_s"] = dCpuSeconds > 0.0 ? dRaceSeconds / dCpuSeconds : 0.0;
     _roState.counters["goal"] = BENCH_GOAL;
     _roState.counters["riders"] = iNumRiders;
+    if (_bTactics)
+        IRS2_fnUnregisterTactics();
+}
+
+void BM_NormalRaceLive(benchmark::State& _roState)
+{
+    fnRunLiveRace(_roState, false);
+}
+
+void BM_NormalRaceLiveTactics(benchmark::State& _roState)
+{
+    fnRunLiveRace(_roState, true);
 }
 
 } // namespace
 
 BENCHMARK(BM_NormalRaceLive)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_NormalRaceLiveTactics)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

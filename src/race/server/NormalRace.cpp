@@ -102,6 +102,8 @@ IRS2_CNormalRace::IRS2_CNormalRace(const IRS2_SRaceArguments& _roArguments)
     Log_fnPrintf("[server] \t* leader finder infos\n");
     Log_fnPrintf("[server] \t* compute strategies (stages)\n");
     m_poStrategy = IRS2_fnNewStrategy(*this);
+    if (m_poStrategy)
+        m_poStrategy->m_fn_vSetUp();
     Log_fnPrintf("[server] \t* compute strategies (races)\n");
     Log_fnPrintf("[server] init strategies done.\n");
 

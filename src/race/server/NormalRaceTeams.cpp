@@ -148,6 +148,8 @@ void IRS2_CNormalRace::m_fn_vStrategyStep(const int* _piTeams, int _iNumTeams, f
             if (!poGroup->m_fn_bIsLocked())
                 poGroup->m_fn_vClear();
         }
+        if (m_poStrategy)
+            m_poStrategy->m_fn_vBuildStrategicGroups(*poTeam);
     }
     for (int t = 0; t < IRS2_CTeamManager::s_iMaxTeams; ++t)
         if (IRS2_CTeam* poTeam = m_oTeamManager.m_fn_poGetTeam(t))

@@ -14,6 +14,11 @@ class IRS2_CStrategy
 {
 public:
     virtual ~IRS2_CStrategy() = default;
+    // Before the start, once the field and its teams are read: who is who in the race today.
+    virtual void m_fn_vSetUp() {}
+    // Distributes the riders of a team whose strategic groups are not locked over its groups,
+    // road group by road group.
+    virtual void m_fn_vBuildStrategicGroups(IRS2_CTeam& /*_roTeam*/) {}
     // One team's decision step: the leaders of its strategic groups choose their tactics.
     // _fElapsed is the race time since the team's previous decision step.
     virtual void m_fn_vDecideTeam(IRS2_CTeam& _roTeam, float _fElapsed) = 0;

@@ -119,7 +119,7 @@ void IRS2_CNormalStrategy::m_fn_vRemoveLeaders(IRS2_CTeam& _roTeam, int _iNumToR
     {
         for (int i = 0; i < IRS2_CTeam::s_iMaxCyclists && _iNumToRemove > 0; ++i)
         {
-            IRS2_CAbstractCyclist* poCyclist = _roTeam.m_fn_poGetCyclist(i);
+            IRS2_CAbstractCyclist* poCyclist = s_fn_poGetTeamRider(_roTeam, i);
             if (poCyclist && m_fn_eGetLeaderType(poCyclist) == eType)
             {
                 poCyclist->m_fn_vSetLeaderTypeMask(1 << eLeaderType_None);
@@ -136,7 +136,7 @@ void IRS2_CNormalStrategy::m_fn_vRemoveLeaderType(IRS2_CTeam& _roTeam, int _eLea
 {
     for (int i = 0; i < IRS2_CTeam::s_iMaxCyclists && _iNumToRemove > 0; ++i)
     {
-        IRS2_CAbstractCyclist* poCyclist = _roTeam.m_fn_poGetCyclist(i);
+        IRS2_CAbstractCyclist* poCyclist = s_fn_poGetTeamRider(_roTeam, i);
         if (poCyclist && m_fn_eGetLeaderType(poCyclist) == _eLeaderType)
         {
             poCyclist->m_fn_vSetLeaderTypeMask(1 << eLeaderType_None);

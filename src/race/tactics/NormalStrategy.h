@@ -84,6 +84,12 @@ public:
     void m_fn_vDecideTeam(IRS2_CTeam& _roTeam, float _fElapsed) override;
     void m_fn_vApplyTeamEfforts(IRS2_CTeam& _roTeam, float _fElapsed) override;
     void m_fn_vUpdateTactics(IRS2_CTeam& _roTeam, float _fElapsed) override;
+    void m_fn_vSetUp() override { m_fn_vInitRatings(); }
+    // The team's riders who are not in a locked group, road group by road group: the leaders
+    // each lead a free group and share the domestiques by the weights of their types; without
+    // leaders every domestique leads a group of his own. A rider no free group is left for
+    // joins the last group led with room, so no search runs past the nine groups.
+    void m_fn_vBuildStrategicGroups(IRS2_CTeam& _roTeam) override;
 
     // Brings the situation tables up to date for a leader before its rules run.
     void m_fn_vRefreshSituation(IRS2_CAbstractCyclist* _poCyclist);
@@ -138,6 +144,14 @@ private:
     // pilots left without a sprinter; then each team's combined mask.
     void m_fn_vSetLeaderTypes();
 
+    // A team's rider in team order: the roster once the start grid has ordered it, before that
+    // (the set-up runs first) the order the riders joined the team in. Null for an empty place.
+    static IRS2_CAbstractCyclist* s_fn_poGetTeamRider(const IRS2_CTeam& _roTeam, int _iIndex);
+    // The relief of the race's stage (1 flat, 2 and 4 mountainous), read once.
+    int m_fn_iGetStageRelief();
+    // Whether the game setting has remaining domestiques join groups already led, read once.
+    bool m_fn_bSharesDomestiques();
+
     // Whether the rules and tactics steer a rider: always in a race nobody watches, else only
     // the riders the player does not control.
     bool m_fn_bIsRunByComputer(IRS2_CAbstractCyclist* _poCyclist);
@@ -160,5 +174,8 @@ private:
     bool m_bAIDebug = false;
     // Negative until drawn.
     float m_fAttackFactor = -1.0f;
+    // Negative until read.
+    int m_iStageRelief = -1;
+    int m_iSharesDomestiques = -1;
     IRS2_CRuleExplanation m_oExplanation;
 };

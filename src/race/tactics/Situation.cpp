@@ -60,11 +60,12 @@ void IRS2_CNormalStrategy::m_fn_vRefreshSituation(IRS2_CAbstractCyclist* _poCycl
         return;
     const int k = std::min(poGroup->m_fn_poGetHead()->m_fn_iGetPlace(), poManager->m_fn_iGetNumCyclists());
 
-    // The riders ahead of every team, counted afresh (the manager holds the race order).
+    // The riders ahead of every team, counted afresh in race order (the last position sort): a
+    // manager's slots keep the order the riders were created in.
     std::fill(std::begin(s.m_aiRidersAhead), std::end(s.m_aiRidersAhead), 0);
     for (int i = 0; i < k; ++i)
     {
-        IRS2_CAbstractCyclist* poAhead = poManager->m_fn_poGetCyclist(i);
+        IRS2_CAbstractCyclist* poAhead = poManager->m_fn_poGetSortedCyclist(i);
         const int iTeam = poAhead ? s.m_fn_iGetTeamIndex(poAhead->m_fn_poGetTeam()) : -1;
         if (iTeam >= 0)
             ++s.m_aiRidersAhead[iTeam];
@@ -89,7 +90,7 @@ void IRS2_CNormalStrategy::m_fn_vRefreshSituation(IRS2_CAbstractCyclist* _poCycl
     bool bHarmlessLeftOut = false;
     for (int i = iStart; i < k; ++i)
     {
-        IRS2_CAbstractCyclist* poAhead = poManager->m_fn_poGetCyclist(i);
+        IRS2_CAbstractCyclist* poAhead = poManager->m_fn_poGetSortedCyclist(i);
         if (!poAhead)
             continue;
         const int iMask = poAhead->m_fn_iGetLeaderTypeMask();

@@ -185,6 +185,13 @@ bool fnIsHomeTeam(const IRS2_CTeam& _roTeam, int _iStageID)
 
 } // namespace
 
+IRS2_CAbstractCyclist* IRS2_CNormalStrategy::s_fn_poGetTeamRider(const IRS2_CTeam& _roTeam, int _iIndex)
+{
+    if (_roTeam.m_fn_poGetCyclist(0))
+        return _roTeam.m_fn_poGetCyclist(_iIndex);
+    return _iIndex < _roTeam.m_fn_iGetNumCyclists() ? _roTeam.m_fn_poGetMember(_iIndex) : nullptr;
+}
+
 void IRS2_CNormalStrategy::m_fn_vComputeRating(IRS2_tdfnRating _fnRating, int _eSortCriterium, int _eRatingType)
 {
     if (m_roRace.m_fn_iGetRaceRuleType() != eAIRuleType_Race_Classic)
@@ -337,7 +344,7 @@ void IRS2_CNormalStrategy::m_fn_vSetLeaderTypes()
         int aiCounts[eLeaderType_Number] = {};
         for (int i = 0; i < IRS2_CTeam::s_iMaxCyclists; ++i)
         {
-            IRS2_CAbstractCyclist* poCyclist = roTeam.m_fn_poGetCyclist(i);
+            IRS2_CAbstractCyclist* poCyclist = s_fn_poGetTeamRider(roTeam, i);
             if (!poCyclist)
                 continue;
             const int eType = m_fn_eGetLeaderType(poCyclist);
@@ -361,7 +368,7 @@ void IRS2_CNormalStrategy::m_fn_vSetLeaderTypes()
         IRS2_CTeam& roTeam = *poTeams->m_fn_poGetValidTeam(t);
         int iMask = 0;
         for (int i = 0; i < IRS2_CTeam::s_iMaxCyclists; ++i)
-            if (IRS2_CAbstractCyclist* poCyclist = roTeam.m_fn_poGetCyclist(i))
+            if (IRS2_CAbstractCyclist* poCyclist = s_fn_poGetTeamRider(roTeam, i))
                 iMask |= poCyclist->m_fn_iGetLeaderTypeMask();
         roTeam.m_fn_vSetLeaderTypeMask(iMask);
     }
@@ -380,7 +387,7 @@ void IRS2_CNormalStrategy::m_fn_vDrawEchelonZones()
         float fPlainSum = 0.0f;
         int iNumRiders = 0;
         for (int i = 0; i < IRS2_CTeam::s_iMaxCyclists; ++i)
-            if (IRS2_CAbstractCyclist* poCyclist = roTeam.m_fn_poGetCyclist(i))
+            if (IRS2_CAbstractCyclist* poCyclist = s_fn_poGetTeamRider(roTeam, i))
             {
                 fPlainSum += poCyclist->m_fn_roGetCharacs().m_fPlain;
                 ++iNumRiders;

@@ -2,12 +2,17 @@
 // race-wide categories, losers, strong teams, the train return and the echelon zones.
 #include "TacticsTestSupport.h"
 
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
 #include "race/common/SplineInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -19,7 +24,8 @@ protected:
     static constexpr int s_iNumRiders = 150;
     static constexpr int s_iNumTeams = 15;
 
-    explicit StrategySetUpTest(float _fLength = 9000.0f) : m_oCourse(fnBuildCourse(fnTestRoute(_fLength)))
+    explicit StrategySetUpTest(float _fLength = 9000.0f, const std::string& _strWorld = "race_db")
+        : m_oGame(_strWorld), m_oCourse(fnBuildCourse(fnTestRoute(_fLength)))
     {
         m_poRace = std::make_unique<CTacticsRace>(fnRaceArguments(1, m_oCourse.m_poSpline.get()), &m_oManager, &m_oTeams);
         m_poRace->m_fn_vSetRaceRuleType(eAIRuleType_Race_Classic);
@@ -77,6 +83,13 @@ class ShortRaceStrategyTest : public StrategySetUpTest
 {
 protected:
     ShortRaceStrategyTest() : StrategySetUpTest(4900.0f) {}
+};
+
+// The same field in the profiles world, whose teams and races have countries.
+class HomeEchelonTest : public StrategySetUpTest
+{
+protected:
+    HomeEchelonTest() : StrategySetUpTest(9000.0f, RACE_FIELD_DB) {}
 };
 
 } // namespace
@@ -322,4 +335,48 @@ TEST_F(StrategySetUpTest, ARatingOutOfRangeIsReportedAndKept)
     m_poStrategy->m_fn_vComputeRating([](const IRS2_CAbstractCyclist&) { return 1.5f; }, eSortCriterium_Leader, eRatingType_Leader);
     EXPECT_EQ(m_oReports.m_fn_uiCount("bad rating..."), static_cast<std::size_t>(s_iNumRiders));
     EXPECT_EQ(m_fn_roRider(7).m_fn_fGetRating(eRatingType_Leader), 1.5f);
+}
+
+TEST_F(HomeEchelonTest, ATeamRacingAtHomeGetsOneMoreAndEasierEchelonZone)
+{
+    // Team 0 comes from the country of the stage's race, team 1 from another; all their riders
+    // ride the flat alike.
+    DBS_CDatabaseData& roWorld = m_oGame.m_fn_roGetDatabase();
+    const int iRace = roWorld.Join(STA_stage_fkIDrace)->iGet(EROW_Key, 1);
+    roWorld.Join(STA_race_fkIDcountry)->iSet(EROW_Key, iRace, 7);
+    roWorld.Join(DYN_team_fkIDcountry)->iSet(EROW_Key, 1, 7);
+    roWorld.Join(DYN_team_fkIDcountry)->iSet(EROW_Key, 2, 8);
+    m_fn_roTeam(0).m_fn_vSetRowKey(1);
+    m_fn_roTeam(1).m_fn_vSetRowKey(2);
+    struct SCase
+    {
+        float m_fPlain;
+        int m_iHomeZones;
+        int m_iAwayZones;
+        // The lowest level of a zone at home and away; each draws up to 20 more.
+        float m_fHomeLevel;
+        float m_fAwayLevel;
+    };
+    const SCase aoCases[] = {
+        {72.0f, 1, 0, 70.0f, 80.0f},
+        {77.0f, 4, 3, 50.0f, 60.0f},
+    };
+    // Each draw adds to the zones of the draws before.
+    for (const SCase& roCase : aoCases)
+    {
+        const int aiBefore[] = {m_fn_roTeam(0).m_fn_iGetNumZones(), m_fn_roTeam(1).m_fn_iGetNumZones()};
+        for (int i = 0; i < s_iNumRiders; ++i)
+            m_fn_roRider(i).m_fn_roGetCharacs().m_fPlain = roCase.m_fPlain;
+        m_poStrategy->m_fn_vDrawEchelonZones();
+        for (const auto& [t, iZones, fLevel] : {std::tuple{0, roCase.m_iHomeZones, roCase.m_fHomeLevel},
+                                                std::tuple{1, roCase.m_iAwayZones, roCase.m_fAwayLevel}})
+        {
+            ASSERT_EQ(m_fn_roTeam(t).m_fn_iGetNumZones() - aiBefore[t], iZones) << roCase.m_fPlain << " team " << t;
+            for (int z = aiBefore[t]; z < aiBefore[t] + iZones; ++z)
+            {
+                EXPECT_GE(m_fn_roTeam(t).m_fn_roGetZone(z).m_fValue, fLevel);
+                EXPECT_LE(m_fn_roTeam(t).m_fn_roGetZone(z).m_fValue, fLevel + 20.0f);
+            }
+        }
+    }
 }

@@ -310,3 +310,33 @@ TEST_F(SituationTest, ALeaderBehindThePelotonOrAtTheHeadSeesNobodyAhead)
     m_fn_vRefresh(6);
     EXPECT_EQ(s.m_aiCacheKey[m_fn_iIndex(&m_oField.m_oTeam)], 0);
 }
+
+TEST(Situation, RidersAheadAreCountedInRoadOrderNotInTheOrderTheyWereCreated)
+{
+    // Riders 3 and 4 ride ahead of 0, 1 and 2, then 5 and 6; riders 0, 1 and 4 ride for another
+    // team. The field is sorted by road position as the race does every tick.
+    CTacticsField oField(7);
+    IRS2_CTeam oOther;
+    const float afPositions[] = {900.0f, 899.0f, 898.0f, 1000.0f, 999.0f, 800.0f, 799.0f};
+    for (int i = 0; i < 7; ++i)
+    {
+        oField.m_fn_roRider(i).m_fn_vSetSplineActorPosition(afPositions[i]);
+        oField.m_fn_roRider(i).m_fn_vSetLeaderTypeMask(1 << i);
+    }
+    for (const int i : {0, 1, 4})
+        oField.m_fn_roRider(i).m_fn_vSetTeam(&oOther);
+    oField.m_oManager.m_fn_vSort(eSortCriterium_Position, 0);
+    oField.m_oManager.m_fn_roAddGroup({3, 4}, 2);
+    oField.m_oManager.m_fn_roAddGroup({0, 1, 2}, 1);
+    oField.m_oManager.m_fn_roAddGroup({5, 6}, 0);
+
+    oField.m_poStrategy->m_fn_vRefreshSituation(&oField.m_fn_roRider(2));
+    IRS2_SSituation& s = oField.m_poStrategy->m_fn_roGetSituation();
+    const int t = s.m_fn_iGetTeamIndex(&oField.m_oTeam);
+    const int o = s.m_fn_iGetTeamIndex(&oOther);
+    EXPECT_EQ(s.m_aiCacheKey[t], 2);
+    EXPECT_EQ(s.m_aiRidersAhead[t], 1);
+    EXPECT_EQ(s.m_aiRidersAhead[o], 1);
+    EXPECT_EQ(s.m_aiOwnMask[t], 1 << 3);
+    EXPECT_EQ(s.m_aiOtherMask[t], 1 << 4);
+}
