@@ -209,6 +209,7 @@ void App_CHeadlessGame::m_fn_vFinish()
 {
     m_bOver = true;
     m_oSummary.m_bFinished = true;
+    m_oSummary.m_bDayLimit = m_iMaxDays >= 0 && m_fn_bIsLastDayReached();
     m_oSummary.m_iRetirements = fnCountRetiredRiders(m_poDatabase) - m_iStartRetired;
     m_oSummary.m_iSignings = 0;
     for (int iContract : fnContractKeys(m_poDatabase))

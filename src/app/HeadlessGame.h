@@ -33,6 +33,7 @@ struct App_SGameSummary
     int m_iSignings = 0;    // contracts held at the end that did not exist at the start
     int m_iRetirements = 0; // riders retired since the start
     bool m_bFinished = false; // the game reached its end (not stopped on a fault)
+    bool m_bDayLimit = false; // its end was the number of days asked for
 };
 
 class App_CHeadlessGame

@@ -51,7 +51,8 @@ private:
             m_astrLines.emplace_back(fnWithoutLineEnd(_oText.substr(uiMark + s_oMark.size())));
     }
 
-    // "ASSERT ! <text> (<condition>)": the text counts.
+    // "ASSERT ! <text> (<condition>)": the text counts, its numbers (keys, dates) read as
+    // "#", so that one rule's reports about many rows count together.
     void m_fn_vReadReport(std::string_view _oText)
     {
         static constexpr std::string_view s_oMark = "ASSERT ! ";
@@ -62,7 +63,16 @@ private:
         const std::size_t uiCondition = oReport.rfind(" (");
         if (uiCondition != std::string_view::npos)
             oReport = oReport.substr(0, uiCondition);
-        ++m_mapiReports[std::string(oReport)];
+        std::string strText;
+        for (char c : oReport)
+        {
+            const bool bDigit = c >= '0' && c <= '9';
+            if (!bDigit)
+                strText += c;
+            else if (strText.empty() || strText.back() != '#')
+                strText += '#';
+        }
+        ++m_mapiReports[strText];
     }
 };
 
@@ -109,8 +119,8 @@ void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _
                         const std::map<std::string, int>& _roReports)
 {
     const App_SGameSummary& roGame = _roReport.m_oGame;
-    std::printf("  game       %s %s after %d days\n", fnGameName(_roLine.m_eGame),
-                roGame.m_bFinished ? "played to its end" : "stopped", roGame.m_iDays);
+    const char* szEnd = !roGame.m_bFinished ? "stopped on a fault" : roGame.m_bDayLimit ? "played for the days asked" : "played to its end";
+    std::printf("  game       %s %s: %d days\n", fnGameName(_roLine.m_eGame), szEnd, roGame.m_iDays);
     std::printf("  calendar   %d stages, %d races\n", roGame.m_iStages, roGame.m_iRaces);
     std::printf("  teams      %d invitations, %d rosters\n", roGame.m_iInvitations, roGame.m_iRosters);
     std::printf("  riders     %d signings, %d retirements\n", roGame.m_iSignings, roGame.m_iRetirements);

@@ -1,14 +1,10 @@
 // The headless game on the installation's world databases, with a fixed seed: what a season
 // and a career leave, checked after every step. The sanitizer build plays a season's first two
 // stages and a career's first 40 days; the plausibility build (VZV_FULL_GAMES) plays them whole.
+#include "GameInstallation.h"
 #include "app/HeadlessGame.h"
-#include "app/services/GameServices.h"
-#include "app/services/ResourceManager.h"
-#include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
-#include "core/file/File.h"
-#include "core/tools/Random.h"
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
@@ -21,14 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -77,36 +70,12 @@ private:
     Log_CHook* m_poPrevious = nullptr;
 };
 
-// A game on a copy of the installation, which is its working folder and, in local-data mode,
-// holds its profile: nothing outside the test's scratch folder is written.
+// A game on a copy of the installation.
 class HeadlessGameTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_oHome = fs::current_path();
-        fs::copy(VZV_GAME_DIR, "install", fs::copy_options::recursive);
-        const std::string strInstall = (m_oHome / "install").string() + "/";
-        RessourceManager::m_fn_vCreate("Vazuvav", true, strInstall);
-        RessourceManager::m_fn_poGetSingleton()->m_fn_vInit();
-        File_fnSetRootDir(strInstall.c_str());
-        CRandom_fnSetRunSeed(g_uiSeed);
-        Basic_fnSRand(g_uiSeed);
-        Basic_fnSetAssertMode(Assert_eMode_Log);
-        ASSERT_TRUE(m_oDatabase.Load("Database/OfficialRelease.cdb"));
-        // As the program's host without clients.
-        m_oDatabase.BeginSynchronize();
-        ASSERT_TRUE(m_oLocal.Load("UserHome/AppData/Local.cdb"));
-        m_oServices.m_fn_vSetDatabases(&m_oDatabase, &m_oLocal, nullptr);
-    }
-
-    void TearDown() override
-    {
-        m_poGame.reset();
-        File_fnSetRootDir(m_oHome.string().c_str());
-        RessourceManager::m_fn_vDestroy();
-        CRandom_fnClearRunSeed();
-    }
+    void SetUp() override { ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded()); }
+    void TearDown() override { m_poGame.reset(); }
 
     void m_fn_vStart(App_EGame _eGame, int _iDays)
     {
@@ -285,12 +254,10 @@ protected:
         return m_iNumFaults == 0 ? "" : Basic_fnFormat("%d faults, the first:\n", m_iNumFaults) + strFaults;
     }
 
-    fs::path m_oHome;
     LogCapture m_oLog{"Game"};
     SGameLog m_oGameLog;
-    DBS_CDatabaseData m_oDatabase{nullptr};
-    DBS_CDatabaseData m_oLocal{nullptr};
-    App_CGameServices m_oServices;
+    SGameInstallation m_oInstallation{VZV_GAME_DIR, "install", g_uiSeed};
+    DBS_CDatabaseData& m_oDatabase = m_oInstallation.m_fn_roGetDatabase();
     std::unique_ptr<App_CHeadlessGame> m_poGame;
     GM2_CGameManager_Abstract* m_poManager = nullptr;
 
