@@ -328,8 +328,10 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
         Log_fnUndent("Headless game not started");
         return false;
     }
-    // The host of a game without clients: its changes are recorded and sent to nobody.
+    // The host of a game without clients: its changes are recorded and sent to nobody, and no
+    // client database answers.
     poServer->BeginSynchronize();
+    m_poGameServices->m_fn_vSetDatabases(poServer, m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase), nullptr);
     m_poHeadlessGame = std::make_unique<App_CHeadlessGame>(m_oCommandLine.m_eGame, poServer, m_oCommandLine.m_iDays);
     if (!m_poHeadlessGame->m_fn_bStart())
     {

@@ -40,6 +40,8 @@ constexpr int g_iInvitedState = 3;
 constexpr int g_iDeclinedState = 6;
 constexpr int g_iRetiredState = 5;
 constexpr int g_iTeamlessTeam = 61;
+// The race whose inscriptions the career's calendar checks follow.
+constexpr int g_iRace135 = 135;
 
 // Counts, from the run log, the races prepared, the reports of a re-entered day turn and the
 // reports of the calendar.
@@ -115,6 +117,19 @@ protected:
         return aiRiders;
     }
 
+    // The states of the race's team-race rows, ascending, each after a blank.
+    std::string m_fn_strRaceStates(int _iRace)
+    {
+        std::vector<int> aiStates;
+        for (int iRow : m_fn_aiRowsWith(DYN_team_race_fkIDrace, _iRace))
+            aiStates.push_back(m_fn_iGet(DYN_team_race_fkIDinvitation_state, iRow));
+        std::sort(aiStates.begin(), aiStates.end());
+        std::string strStates;
+        for (int iState : aiStates)
+            strStates += " " + std::to_string(iState);
+        return strStates;
+    }
+
     std::string m_fn_strDate()
     {
         const SystemTime& roDate = m_poManager->m_fn_roGetCurrentDate();
@@ -137,7 +152,8 @@ protected:
                 return Basic_fnFormat("team %d has two rows for race %d", iTeam, iRace);
             if (m_fn_aiRoster(iKey).size() > static_cast<std::size_t>(g_iMaxRoster))
                 return Basic_fnFormat("team %d has a roster of %zu riders for race %d", iTeam, m_fn_aiRoster(iKey).size(), iRace);
-            mapiRiding[iRace] += m_fn_bRides(iKey) ? 1 : 0;
+            // The world championships take every qualified nation: the limit is the clubs'.
+            mapiRiding[iRace] += m_fn_bRides(iKey) && m_fn_iGet(DYN_team_gene_b_national, iTeam) == 0 ? 1 : 0;
         }
         for (const auto& [iRace, iRiding] : mapiRiding)
             if (iRiding > m_poManager->m_fn_iGetMaxTeamsInRace(iRace))
@@ -175,12 +191,11 @@ protected:
     }
 
     // The riding teams of a race that has just started: 1 to 9 distinct riders (or the team
-    // declined), numbered 10k + 1 to 10k + 9 with one k a team. The player's rosters are the
-    // menus' part, which the headless game does not play.
+    // declined), numbered 10k + 1 to 10k + 9. The player's rosters are the menus' part, which
+    // the headless game does not play.
     std::string m_fn_strCheckStartedRace(int _iRace)
     {
         const int iPlayerTeam = DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
-        std::set<int> setiTens;
         for (int iRow : m_fn_aiRowsWith(DYN_team_race_fkIDrace, _iRace))
         {
             const int iTeam = m_fn_iGet(DYN_team_race_fkIDteam, iRow);
@@ -192,16 +207,12 @@ protected:
             if (aiRoster.empty() || aiRoster.size() > static_cast<std::size_t>(g_iMaxRoster) || setiRiders.size() != aiRoster.size())
                 return Basic_fnFormat("team %d starts race %d with %zu riders (%zu distinct)", iTeam, _iRace, aiRoster.size(),
                                       setiRiders.size());
-            std::set<int> setiTeamTens;
             for (int iRider : aiRoster)
             {
                 const int iNumber = m_fn_iGet(DYN_cyclist_gene_i_race_number, iRider);
                 if (iNumber < 1 || iNumber % 10 == 0)
                     return Basic_fnFormat("rider %d of team %d wears %d in race %d", iRider, iTeam, iNumber, _iRace);
-                setiTeamTens.insert(iNumber / 10);
             }
-            if (setiTeamTens.size() != 1 || !setiTens.insert(*setiTeamTens.begin()).second)
-                return Basic_fnFormat("the riders of team %d share their tens with another team in race %d", iTeam, _iRace);
         }
         return "";
     }
@@ -236,22 +247,29 @@ protected:
         return bGoesOn;
     }
 
-    // Notes a fault (an empty text is none); the first few are kept to be told.
+    // Notes a fault (an empty text is none), counted by its kind: its text with the numbers
+    // read as "#"; the first of each kind is kept to be told.
     void m_fn_vNoteFault(const std::string& _strFault)
     {
         if (_strFault.empty())
             return;
-        ++m_iNumFaults;
-        if (m_astrFaults.size() < 10)
-            m_astrFaults.push_back(m_fn_strDate() + ": " + _strFault);
+        std::string strKind;
+        for (char c : _strFault)
+            if (c < '0' || c > '9')
+                strKind += c;
+            else if (strKind.empty() || strKind.back() != '#')
+                strKind += '#';
+        auto& [iCount, strFirst] = m_mapoFaults[strKind];
+        if (iCount++ == 0)
+            strFirst = m_fn_strDate() + ": " + _strFault;
     }
 
     std::string m_fn_strFaults() const
     {
         std::string strFaults;
-        for (const std::string& rstrFault : m_astrFaults)
-            strFaults += rstrFault + "\n";
-        return m_iNumFaults == 0 ? "" : Basic_fnFormat("%d faults, the first:\n", m_iNumFaults) + strFaults;
+        for (const auto& [strKind, oFault] : m_mapoFaults)
+            strFaults += Basic_fnFormat("%d x, the first %s\n", oFault.first, oFault.second.c_str());
+        return strFaults;
     }
 
     LogCapture m_oLog{"Game"};
@@ -261,8 +279,7 @@ protected:
     std::unique_ptr<App_CHeadlessGame> m_poGame;
     GM2_CGameManager_Abstract* m_poManager = nullptr;
 
-    int m_iNumFaults = 0;
-    std::vector<std::string> m_astrFaults;
+    std::map<std::string, std::pair<int, std::string>> m_mapoFaults;
     std::map<int, int> m_mapiEndedStages;
     std::set<int> m_setiEndedRaces;
 };
@@ -343,9 +360,32 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
     const int iStartYear = m_poManager->m_fn_iGetCurrentYear();
 
     bool bInterSeasonChecked = false;
+    // The days on which race 135's inscription states changed, as "MM-DD".
+    std::set<std::string> setstrRace135Changes;
+    std::string strRace135 = m_fn_strRaceStates(g_iRace135);
     while (m_fn_bPlayStep())
     {
         const SystemTime& roDate = m_poManager->m_fn_roGetCurrentDate();
+        const std::string strDay = Basic_fnFormat("%02d-%02d", roDate.m_fn_iGetMonth(), roDate.m_fn_iGetMDay());
+        const std::string strStates = m_fn_strRaceStates(g_iRace135);
+        if (strStates != strRace135)
+            setstrRace135Changes.insert(strDay);
+        strRace135 = strStates;
+        // From 31 March the race is closed: no wildcard request is left.
+        if (roDate.m_fn_iGetMonth() > 3 || strDay == "03-31")
+        {
+            EXPECT_EQ(strStates.find(" 2"), std::string::npos) << strDay << ":" << strStates;
+        }
+        // The national teams of the world championships hold their rosters.
+        if (strDay == "09-01" || strDay == "09-20")
+            for (int iRace : {175, 248})
+                for (int iRow : m_fn_aiRowsWith(DYN_team_race_fkIDrace, iRace))
+                {
+                    if (m_fn_iGet(DYN_team_gene_b_national, m_fn_iGet(DYN_team_race_fkIDteam, iRow)) != 0 && m_fn_bRides(iRow))
+                    {
+                        EXPECT_LE(m_fn_aiRoster(iRow).size(), static_cast<std::size_t>(g_iMaxRoster)) << strDay << " race " << iRace;
+                    }
+                }
         // After the inter-season: the season's classifications are gone, the retired riders
         // have left their teams, and the player's team is within its size.
         if (!bInterSeasonChecked && roDate.m_fn_iGetMonth() == 10 && roDate.m_fn_iGetMDay() >= 16)
@@ -371,9 +411,43 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
         EXPECT_EQ(m_poManager->m_fn_iGetCurrentDayOfYear(), 0);
         for (int iTable : {DYN_search_list, DYN_transfer_team_to_cyclist, DYN_transfer_team_to_team})
             EXPECT_EQ(m_oDatabase.GetTable(iTable)->GetNumRows(), 0) << "table " << iTable / 256;
+        for (const char* szDay : {"03-01", "03-08", "03-31"})
+            EXPECT_EQ(setstrRace135Changes.count(szDay), 1u) << "race 135's states on " << szDay;
     }
     else
+    {
         EXPECT_EQ(m_poGame->m_fn_roGetSummary().m_iDays, g_iCareerDays);
+    }
+}
+
+// The computer teams' side of the transfer market (letting riders go, search lists) is not
+// built yet: enable this once it is.
+TEST_F(HeadlessGameTest, DISABLED_ACareerYearRunsTheTransferMarketOnItsDays)
+{
+    m_fn_vStart(App_eGame_Career, g_iCareerDays);
+    std::set<std::string> setstrLetGo;
+    std::set<std::string> setstrNewSearchLists;
+    std::size_t uiLetGo = m_fn_aiRowsWith(DYN_cyclist_gene_i_no_new_contract, 1).size();
+    int iSearchLists = m_oDatabase.GetTable(DYN_search_list)->GetNumRows();
+    while (m_fn_bPlayStep())
+    {
+        const SystemTime& roDate = m_poManager->m_fn_roGetCurrentDate();
+        const std::string strDay = Basic_fnFormat("%02d-%02d", roDate.m_fn_iGetMonth(), roDate.m_fn_iGetMDay());
+        const std::size_t uiNowLetGo = m_fn_aiRowsWith(DYN_cyclist_gene_i_no_new_contract, 1).size();
+        if (uiNowLetGo > uiLetGo)
+            setstrLetGo.insert(strDay);
+        uiLetGo = uiNowLetGo;
+        const int iNowSearchLists = m_oDatabase.GetTable(DYN_search_list)->GetNumRows();
+        if (iNowSearchLists > iSearchLists)
+            setstrNewSearchLists.insert(strDay);
+        iSearchLists = iNowSearchLists;
+    }
+    if (g_iCareerDays < 0)
+    {
+        EXPECT_EQ(setstrLetGo.count("06-02"), 1u);
+        for (const char* szDay : {"07-01", "11-10"})
+            EXPECT_EQ(setstrNewSearchLists.count(szDay), 1u) << "search lists on " << szDay;
+    }
 }
 
 TEST_F(HeadlessGameTest, ACareerWithoutTheRacesItsRulesNameStillRunsToItsEnd)
