@@ -58,6 +58,7 @@ App_CHeadlessGame::~App_CHeadlessGame() = default;
 
 bool App_CHeadlessGame::m_fn_bStart()
 {
+    // Over until the start has gone through.
     m_bOver = true;
     if (!VZ_CHECK(m_eGame == App_eGame_Season || m_eGame == App_eGame_Career, "no game mode to play"))
         return false;
@@ -84,13 +85,9 @@ bool App_CHeadlessGame::m_fn_bStart()
     m_iLastDate = m_iStartDate;
     if (m_iMaxDays >= 0)
         m_iEndDate = m_iStartDate + m_iMaxDays * g_iSecondsPerDay;
-    m_bOver = false;
-    // A season without a playable stage has nothing to play.
     if (!VZ_CHECK(fnGetGameValue(m_poDatabase, GAM_config_fkIDstage) > 0, "the calendar holds no stage to play"))
-    {
-        m_bOver = true;
         return false;
-    }
+    m_bOver = false;
     if (m_fn_bIsLastDayReached())
         m_fn_vFinish();
     return true;
