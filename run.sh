@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and runs it in its run folder (build/release/game).
+# Installs what is missing, builds the game and runs it in its run folder (build/release/game):
+# a season, unless the arguments choose the game ("-season" or "-career").
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZV_BUILD_TESTS=OFF
 cmake --build build/release
-./build/release/src/app/vazuvav "$@"
+game=-season
+for argument in "$@"; do
+  if [[ "$argument" == -season || "$argument" == -career ]]; then
+    game=
+  fi
+done
+./build/release/src/app/vazuvav ${game} "$@"

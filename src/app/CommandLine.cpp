@@ -5,6 +5,7 @@
 #include "core/basic/Format.h"
 
 #include <charconv>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -50,9 +51,38 @@ void fnSetSeed(App_SCommandLine& _roLine, const std::string& _strValue, const ch
     const bool bSeed = !_strValue.empty() && eError == std::errc() && pcStop == pcEnd;
     if (!VZ_CHECK(bSeed, Basic_fnFormat("%s '%s' is not a seed (a whole number from 0 to 4294967295): ignored",
                                         _szFrom, _strValue.c_str())))
+    {
+        // The option asks for a repeatable run, which the clock would not give: the run stops.
+        // The variable may be left over in the environment: it is only ignored.
+        if (std::string_view(_szFrom) == "-seed")
+            _roLine.m_astrErrors.push_back("-seed '" + _strValue + "' is not a seed (a whole number from 0 to 4294967295)");
         return;
+    }
     _roLine.m_bSeed = true;
     _roLine.m_uiSeed = uiSeed;
+}
+
+// "-days": a whole number of days, without sign, blank or unit.
+void fnSetDays(App_SCommandLine& _roLine, const std::string* _pstrValue)
+{
+    const std::string strValue = _pstrValue != nullptr ? *_pstrValue : std::string();
+    int iDays = 0;
+    const char* pcEnd = strValue.data() + strValue.size();
+    const auto [pcStop, eError] = std::from_chars(strValue.data(), pcEnd, iDays);
+    if (strValue.empty() || eError != std::errc() || pcStop != pcEnd || iDays < 0)
+    {
+        _roLine.m_astrErrors.push_back("-days '" + strValue + "' is not a number of days (a whole number from 0)");
+        return;
+    }
+    _roLine.m_iDays = iDays;
+}
+
+// "-season", "-career": one game a run.
+void fnSetGame(App_SCommandLine& _roLine, App_EGame _eGame)
+{
+    if (_roLine.m_eGame != App_eGame_None && _roLine.m_eGame != _eGame)
+        _roLine.m_astrErrors.emplace_back("-season and -career both ask for a game: give one of them");
+    _roLine.m_eGame = _eGame;
 }
 
 const SOption g_aoOptions[] = {
@@ -100,6 +130,16 @@ const SOption g_aoOptions[] = {
      }},
     {"-seed", EValue_Required,
      [](App_SCommandLine& o, const std::string* v) { fnSetSeed(o, v ? *v : std::string(), "-seed"); }},
+    {"-season", EValue_None, [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Season); }},
+    {"-career", EValue_None, [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Career); }},
+    {"-days", EValue_Required, [](App_SCommandLine& o, const std::string* v) { fnSetDays(o, v); }},
+    {"-out", EValue_Required,
+     [](App_SCommandLine& o, const std::string* v) {
+         if (v)
+             o.m_strOutDatabase = *v;
+         else
+             o.m_astrErrors.emplace_back("-out names no file");
+     }},
     {"-ladder", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bLadder = true; }},
     {"-mute", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bMute = true; }},
     {"-english", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bEnglish = true; }},

@@ -1,10 +1,12 @@
-// The program's command line: the options of the network game, debugging, script
-// compilation, profiles, saves and the one-shot tools, read in one left-to-right pass.
+// The program's command line: the options of the network game, the headless game, debugging,
+// script compilation, profiles, saves and the one-shot tools, read in one left-to-right pass.
 // Options are matched exactly and case-sensitively; an unknown argument is skipped; an
 // option with a value takes the next argument when there is one.
 #pragma once
 
 #include "app/services/GameSwitches.h"
+
+#include "app/HeadlessGame.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +21,13 @@ struct App_SCommandLine
     std::string m_strLogin; // the machine's host name unless "-login" gives one
     int m_iMaxPlayers = 20;
     bool m_bLadder = false;
+
+    // The headless game: "-season" or "-career" plays one on the world database in place of the
+    // script start, "-days <n>" stops it that many days after its start, "-out <file>" saves
+    // the game database it leaves.
+    App_EGame m_eGame = App_eGame_None;
+    int m_iDays = -1; // -1: until the game's own end
+    std::string m_strOutDatabase;
 
     // Saves.
     std::string m_strLadderSaveName; // "-gamename", "-laddersaison": the later wins
@@ -71,6 +80,9 @@ struct App_SCommandLine
 
     // The arguments as given, joined by blanks (for the log's banner).
     std::string m_strRaw;
+    // What makes the line unusable (two games asked, a value that is no number): the program
+    // says so and runs nothing.
+    std::vector<std::string> m_astrErrors;
 };
 
 // Reads the arguments (without the program name). Option values longer than the original's

@@ -143,12 +143,17 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
 
 App_CCoreRuntime::~App_CCoreRuntime()
 {
+    // The game manager goes before the services it answers through and the databases it holds.
+    m_poHeadlessGame.reset();
     m_oModules.m_fn_vStop();
 }
 
 int App_CCoreRuntime::m_fn_iRun()
 {
-    Basic_fnSetAssertMode(m_oCommandLine.m_iAssertMode);
+    const bool bGame = m_oCommandLine.m_eGame != App_eGame_None;
+    // A game run goes on after a report and keeps every report in the log, as "-noassert".
+    Basic_fnSetAssertMode(bGame && m_oCommandLine.m_iAssertMode == Assert_eMode_Off ? Assert_eMode_Log
+                                                                                     : m_oCommandLine.m_iAssertMode);
     Basic_fnSetWarningMode(Assert_eMode_Off);
     Basic_fnSetOption(Basic_eOption_Console, m_oCommandLine.m_bConsole ? 1 : 0);
     Basic_fnSetOption(Basic_eOption_Debug, m_oCommandLine.m_bDebug ? 1 : 0);
@@ -167,10 +172,16 @@ int App_CCoreRuntime::m_fn_iRun()
     // wrote nothing) or a script failed: the run ends in an error.
     const bool bLocalDatabaseKept = m_oReport.m_eLocalDatabase == App_eLocalDatabase_Profile ||
                                     m_oReport.m_eLocalDatabase == App_eLocalDatabase_Backup;
-    if (!bLocalDatabaseKept || m_oReport.m_iFailedSaves > 0 || m_oReport.m_iAbandonedScriptCalls > 0 ||
-        !m_oReport.m_bQuitByScript)
+    if (!bLocalDatabaseKept || m_oReport.m_iFailedSaves > 0 || m_oReport.m_iAbandonedScriptCalls > 0)
         return 1;
-    return 0;
+    // A game ends by playing to its end (and saving what "-out" asks), the scripts' tour by
+    // the scripts' quitting.
+    if (bGame)
+        return m_oReport.m_strGameProblem.empty() && m_oReport.m_oGame.m_bFinished &&
+                       (m_oCommandLine.m_strOutDatabase.empty() || m_oReport.m_bOutSaved)
+                   ? 0
+                   : 1;
+    return m_oReport.m_bQuitByScript ? 0 : 1;
 }
 
 void App_CCoreRuntime::m_fn_vStartLog()
@@ -291,6 +302,11 @@ void App_CCoreRuntime::m_fn_vStartGame()
 {
     m_fn_vCall("CreateLocalDatabaseJoins", {Net_fnInt(m_iLocalDatabase), Net_fnInt(m_iServerDatabase), Net_fnInt(m_iClientDatabase),
                                             Net_fnInt(m_oCommandLine.m_bEnglish ? 1 : 0)});
+    if (m_oCommandLine.m_eGame != App_eGame_None)
+    {
+        m_fn_bStartHeadlessGame();
+        return;
+    }
     m_fn_vCall("DI5Constructor",
                {Net_fnInt(m_oCommandLine.m_bNetworkGame ? 1 : 0), Net_fnInt(m_oCommandLine.m_bHost ? 1 : 0), Net_fnInt(g_iGamePort),
                 Net_fnText(m_oCommandLine.m_strJoinAddress), Net_fnText(m_oCommandLine.m_strLogin),
@@ -301,11 +317,49 @@ void App_CCoreRuntime::m_fn_vStartGame()
         m_fn_vCall("SetGameSaveToLoad", {Net_fnText(m_oCommandLine.m_strSaveToLoad), Net_fnInt(0)});
 }
 
+bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
+{
+    Log_fnIndent("Headless game");
+    const std::string strWorld = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetDatabasePath("OfficialRelease.cdb");
+    DBS_CDatabaseData* poServer = m_poDatabaseManager->GetDatabaseData(m_iServerDatabase);
+    if (!poServer->Load(strWorld.c_str()))
+    {
+        m_oReport.m_strGameProblem = "the game database " + strWorld + " is missing or damaged: no game was played";
+        Log_fnUndent("Headless game not started");
+        return false;
+    }
+    // The host of a game without clients: its changes are recorded and sent to nobody, and no
+    // client database answers.
+    poServer->BeginSynchronize();
+    m_poGameServices->m_fn_vSetDatabases(poServer, m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase), nullptr);
+    m_poHeadlessGame = std::make_unique<App_CHeadlessGame>(m_oCommandLine.m_eGame, poServer, m_oCommandLine.m_iDays);
+    if (!m_poHeadlessGame->m_fn_bStart())
+    {
+        m_oReport.m_strGameProblem = "no game could start on " + strWorld + " (the run log says why)";
+        Log_fnUndent("Headless game not started");
+        return false;
+    }
+    Log_fnUndent("Headless game started");
+    return true;
+}
+
 void App_CCoreRuntime::m_fn_vRunFrames()
 {
     Log_fnText("Main loop");
+    // The headless game plays one step a frame until it is over; the frames do not wait then.
+    const bool bGame = m_poHeadlessGame != nullptr;
     while (!m_poGameLibrary->m_fn_bIsExitRequested())
     {
+        if (bGame)
+        {
+            if (!m_poHeadlessGame->m_fn_bStep())
+                break;
+            m_poNetManager->m_fn_vPumpSocketEvents(0);
+            m_poNetManager->m_fn_vFlush();
+            m_poTimerLibrary->m_fn_vUpdate();
+            ++m_oReport.m_iFrames;
+            continue;
+        }
         // Events come only from sockets and timers here: with neither, nothing would ever run.
         if (m_poTimerLibrary->m_fn_iGetNumRunningTimers() == 0 && m_poNetManager->m_fn_iGetNumObjects() == 0)
         {
@@ -323,8 +377,28 @@ void App_CCoreRuntime::m_fn_vRunFrames()
 
 void App_CCoreRuntime::m_fn_vEndGame()
 {
-    m_fn_vCall("DI5Destructor", {});
+    if (m_oCommandLine.m_eGame == App_eGame_None)
+    {
+        m_fn_vCall("DI5Destructor", {});
+        m_fn_vCall("DestroyLocalDatabaseJoins", {});
+        return;
+    }
+    if (m_poHeadlessGame != nullptr)
+    {
+        m_oReport.m_oGame = m_poHeadlessGame->m_fn_roGetSummary();
+        m_fn_vSaveOutDatabase();
+    }
     m_fn_vCall("DestroyLocalDatabaseJoins", {});
+    m_poHeadlessGame.reset();
+}
+
+void App_CCoreRuntime::m_fn_vSaveOutDatabase()
+{
+    const std::string& rstrOut = m_oCommandLine.m_strOutDatabase;
+    if (rstrOut.empty())
+        return;
+    m_oReport.m_bOutSaved = m_poDatabaseManager->GetDatabaseData(m_iServerDatabase)->Save(rstrOut.c_str(), true);
+    VZ_CHECK(m_oReport.m_bOutSaved, ("the game database could not be saved to " + rstrOut).c_str());
 }
 
 void App_CCoreRuntime::m_fn_vCall(const char* _szName, const std::vector<Net_CArgument>& _aoArguments)

@@ -5,9 +5,14 @@
 // Without a window the frame loop runs headless: each frame pumps the sockets, flushes the
 // network manager and steps the script timers. It ends when a script asks to quit, or when
 // nothing is left that could ever run a script again (no timer and no network object).
+//
+// With "-season" or "-career" the scripts' game start gives way to the headless game: the
+// server database loads the installation's world ("OfficialRelease.cdb"), and each frame also
+// plays one game step, until the game is over; "-out" then saves the game database.
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/HeadlessGame.h"
 #include "app/ModuleList.h"
 
 #include <memory>
@@ -67,6 +72,12 @@ struct App_SRunReport
     int m_iFrames = 0;
     int m_iAbandonedScriptCalls = 0;
     bool m_bQuitByScript = false;
+
+    // The headless game: why it could not be played (empty when it was), what it did, and
+    // whether the "-out" database was written.
+    std::string m_strGameProblem;
+    App_SGameSummary m_oGame;
+    bool m_bOutSaved = false;
 };
 
 class App_CCoreRuntime
@@ -93,8 +104,13 @@ private:
     // The modules' natives, checked against what the script program declares.
     void m_fn_vLinkNatives();
     void m_fn_vStartGame();
+    // The world database and the headless game on it; false, with the problem in the report,
+    // when either cannot start.
+    bool m_fn_bStartHeadlessGame();
     void m_fn_vRunFrames();
     void m_fn_vEndGame();
+    // The game database the headless game leaves, in the "-out" file.
+    void m_fn_vSaveOutDatabase();
     // Runs an exported script function with its arguments, ignoring its result.
     void m_fn_vCall(const char* _szName, const std::vector<Net_CArgument>& _aoArguments);
 
@@ -119,6 +135,7 @@ private:
     std::unique_ptr<Timer_CLibrary> m_poTimerLibrary;
     std::unique_ptr<Gui_CVMManager> m_poGui;
     std::unique_ptr<GameManager_Library> m_poGameLibrary;
+    std::unique_ptr<App_CHeadlessGame> m_poHeadlessGame;
 
     // Declared last: its stops still reach every service above when it goes.
     App_CModuleList m_oModules;

@@ -1,40 +1,83 @@
-// The program entry: reads the command line, runs the game's services headless and prints
-// what the run did. The window, the menus and the race join this start-up as they are built.
+// The program entry: reads the command line, runs the game's services headless (and, with
+// "-season" or "-career", a game) and prints what the run did. The window, the menus and the
+// race join this start-up as they are built.
 #include "app/CommandLine.h"
 #include "app/CoreRuntime.h"
 #include "core/basic/Log.h"
 #include "core/file/File.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Lines the scripts print for the player ("FOO" statements): the run log keeps them, and
-// without a window they are shown on the terminal too.
-class SScriptOutput : public Log_CHook
+// The run log's lines the summary tells of: the lines the scripts print for the player ("FOO"
+// statements), which without a window are shown on the terminal too, and the reports, counted
+// by their text.
+class SRunLogReader : public Log_CHook
 {
 public:
     void m_fn_vFilter(std::string_view _oText) override
     {
-        static constexpr std::string_view s_oMark = "Sortie: ";
-        const std::size_t uiMark = _oText.find(s_oMark);
-        if (uiMark == std::string_view::npos)
-            return;
-        std::string_view oLine = _oText.substr(uiMark + s_oMark.size());
-        while (!oLine.empty() && (oLine.back() == '\n' || oLine.back() == '\r'))
-            oLine.remove_suffix(1);
-        m_astrLines.emplace_back(oLine);
+        m_fn_vReadScriptLine(_oText);
+        m_fn_vReadReport(_oText);
     }
     bool m_fn_bConsumed() const override { return false; }
 
     std::vector<std::string> m_astrLines;
+    std::map<std::string, int> m_mapiReports;
+
+private:
+    static std::string_view fnWithoutLineEnd(std::string_view _oLine)
+    {
+        while (!_oLine.empty() && (_oLine.back() == '\n' || _oLine.back() == '\r'))
+            _oLine.remove_suffix(1);
+        return _oLine;
+    }
+
+    void m_fn_vReadScriptLine(std::string_view _oText)
+    {
+        static constexpr std::string_view s_oMark = "Sortie: ";
+        const std::size_t uiMark = _oText.find(s_oMark);
+        if (uiMark != std::string_view::npos)
+            m_astrLines.emplace_back(fnWithoutLineEnd(_oText.substr(uiMark + s_oMark.size())));
+    }
+
+    // "ASSERT ! <text> (<condition>)": the text counts, its numbers (keys, dates) read as
+    // "#", so that one rule's reports about many rows count together.
+    void m_fn_vReadReport(std::string_view _oText)
+    {
+        static constexpr std::string_view s_oMark = "ASSERT ! ";
+        const std::size_t uiMark = _oText.find(s_oMark);
+        if (uiMark == std::string_view::npos)
+            return;
+        std::string_view oReport = fnWithoutLineEnd(_oText.substr(uiMark + s_oMark.size()));
+        const std::size_t uiCondition = oReport.rfind(" (");
+        if (uiCondition != std::string_view::npos)
+            oReport = oReport.substr(0, uiCondition);
+        std::string strText;
+        for (char c : oReport)
+        {
+            const bool bDigit = c >= '0' && c <= '9';
+            if (!bDigit)
+                strText += c;
+            else if (strText.empty() || strText.back() != '#')
+                strText += '#';
+        }
+        ++m_mapiReports[strText];
+    }
 };
+
+// How many report texts the summary lists; the others are counted together.
+constexpr std::size_t g_uiMaxReportTexts = 20;
 
 // A folder given by a variable or built in, made absolute (the program then works in its
 // installation folder), ending with '/'.
@@ -66,12 +109,58 @@ std::string fnLocalDatabaseLine(const App_SRunReport& _roReport)
     return "local database missing or damaged: none loaded, nothing saved over it" + strKept;
 }
 
+const char* fnGameName(App_EGame _eGame)
+{
+    return _eGame == App_eGame_Career ? "career" : "season";
+}
+
+// What the headless game did, and the reports of the run, the most frequent first.
+void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _roReport,
+                        const std::map<std::string, int>& _roReports)
+{
+    const App_SGameSummary& roGame = _roReport.m_oGame;
+    const char* szEnd = !roGame.m_bFinished ? "stopped on a fault" : roGame.m_bDayLimit ? "played for the days asked" : "played to its end";
+    std::printf("  game       %s %s: %d days\n", fnGameName(_roLine.m_eGame), szEnd, roGame.m_iDays);
+    std::printf("  calendar   %d stages, %d races\n", roGame.m_iStages, roGame.m_iRaces);
+    std::printf("  teams      %d invitations, %d rosters\n", roGame.m_iInvitations, roGame.m_iRosters);
+    std::printf("  riders     %d signings, %d retirements\n", roGame.m_iSignings, roGame.m_iRetirements);
+    if (!_roLine.m_strOutDatabase.empty())
+        std::printf("  out        %s%s\n", _roLine.m_strOutDatabase.c_str(), _roReport.m_bOutSaved ? "" : ": not saved");
+
+    std::vector<std::pair<std::string, int>> aoReports(_roReports.begin(), _roReports.end());
+    std::stable_sort(aoReports.begin(), aoReports.end(),
+                     [](const auto& _roA, const auto& _roB) { return _roA.second > _roB.second; });
+    int iTotal = 0;
+    for (const auto& roReport : aoReports)
+        iTotal += roReport.second;
+    std::printf("  reports    %d in %zu texts\n", iTotal, aoReports.size());
+    for (std::size_t i = 0; i < aoReports.size() && i < g_uiMaxReportTexts; ++i)
+        std::printf("  %8d x %s\n", aoReports[i].second, Plat_fnCp1252ToUtf8(aoReports[i].first).c_str());
+    if (aoReports.size() > g_uiMaxReportTexts)
+        std::printf("  %8s   and %zu other texts\n", "", aoReports.size() - g_uiMaxReportTexts);
+}
+
 } // namespace
 
 int main(int _iArgc, char** _aszArgv)
 {
     App_SCommandLine oCommandLine = App_fnParseCommandLine(std::vector<std::string>(_aszArgv + 1, _aszArgv + _iArgc));
     App_fnApplySeedVariable(oCommandLine, std::getenv("VZV_SEED"));
+    if (!oCommandLine.m_astrErrors.empty())
+    {
+        for (const std::string& rstrError : oCommandLine.m_astrErrors)
+            std::fprintf(stderr, "Vazuvav: %s\n", rstrError.c_str());
+        std::fprintf(stderr, "Vazuvav: nothing was run\n");
+        return 2;
+    }
+    // The file is named from where the program was started, not from its working folder.
+    if (!oCommandLine.m_strOutDatabase.empty())
+    {
+        std::error_code oOutError;
+        const std::filesystem::path oOut = std::filesystem::absolute(oCommandLine.m_strOutDatabase, oOutError);
+        if (!oOutError)
+            oCommandLine.m_strOutDatabase = oOut.lexically_normal().string();
+    }
 
     App_SInstall oInstall;
     oInstall.m_strVersion = VZV_VERSION;
@@ -92,8 +181,8 @@ int main(int _iArgc, char** _aszArgv)
     }
     File_fnSetRootDir(oInstall.m_strInstallFolder.c_str());
 
-    SScriptOutput oScriptOutput;
-    Log_fnSetHook(&oScriptOutput);
+    SRunLogReader oRunLog;
+    Log_fnSetHook(&oRunLog);
     App_CCoreRuntime oRuntime(oCommandLine, oInstall);
     const int iExitCode = oRuntime.m_fn_iRun();
     const App_SRunReport oReport = oRuntime.m_fn_roGetReport();
@@ -111,13 +200,21 @@ int main(int _iArgc, char** _aszArgv)
     if (oReport.m_bScriptsReady)
     {
         std::printf("  database   %s\n", fnLocalDatabaseLine(oReport).c_str());
-        std::printf("  main loop  %d frames, %s\n", oReport.m_iFrames,
-                    oReport.m_bQuitByScript ? "ended by the scripts" : "ended with nothing left to run");
+        if (oCommandLine.m_eGame == App_eGame_None)
+            std::printf("  main loop  %d frames, %s\n", oReport.m_iFrames,
+                        oReport.m_bQuitByScript ? "ended by the scripts" : "ended with nothing left to run");
+        else if (!oReport.m_strGameProblem.empty())
+        {
+            std::fprintf(stderr, "%s: %s\n", oInstall.m_strProductName.c_str(), oReport.m_strGameProblem.c_str());
+            std::printf("  game       %s\n", oReport.m_strGameProblem.c_str());
+        }
+        else
+            fnPrintGameSummary(oCommandLine, oReport, oRunLog.m_mapiReports);
         if (oReport.m_iAbandonedScriptCalls > 0)
             std::printf("  errors     %d script calls abandoned on a fault\n", oReport.m_iAbandonedScriptCalls);
         if (oReport.m_iFailedSaves > 0)
             std::printf("  errors     %d database saves failed: the files on disk are unchanged\n", oReport.m_iFailedSaves);
-        for (const std::string& rstrLine : oScriptOutput.m_astrLines)
+        for (const std::string& rstrLine : oRunLog.m_astrLines)
             std::printf("  | %s\n", Plat_fnCp1252ToUtf8(rstrLine).c_str());
     }
     if (oCommandLine.m_bSeed)

@@ -167,3 +167,50 @@ TEST(CommandLine, ProfileAndToolOptions)
     EXPECT_FALSE(oLine.m_bLocalData);
     EXPECT_FALSE(fnParse({}).m_bPreProcess);
 }
+
+TEST(CommandLine, TheHeadlessGameItsDaysAndItsOutFile)
+{
+    App_SCommandLine oLine = fnParse({"-career", "-days", "40", "-out", "year.cdb"});
+    EXPECT_EQ(oLine.m_eGame, App_eGame_Career);
+    EXPECT_EQ(oLine.m_iDays, 40);
+    EXPECT_EQ(oLine.m_strOutDatabase, "year.cdb");
+    EXPECT_TRUE(oLine.m_astrErrors.empty());
+
+    oLine = fnParse({"-season", "-season"});
+    EXPECT_EQ(oLine.m_eGame, App_eGame_Season);
+    EXPECT_EQ(oLine.m_iDays, -1);
+    EXPECT_TRUE(oLine.m_astrErrors.empty());
+    EXPECT_EQ(fnParse({}).m_eGame, App_eGame_None);
+}
+
+TEST(CommandLine, ALineThatCannotBeRunSaysWhy)
+{
+    const struct
+    {
+        std::vector<std::string> m_astrArguments;
+        const char* m_szError;
+    } aoCases[] = {
+        {{"-season", "-career"}, "-season and -career both ask for a game: give one of them"},
+        {{"-career", "-season"}, "-season and -career both ask for a game: give one of them"},
+        {{"-season", "-days"}, "-days '' is not a number of days (a whole number from 0)"},
+        {{"-season", "-days", "ten"}, "-days 'ten' is not a number of days (a whole number from 0)"},
+        {{"-season", "-days", "-3"}, "-days '-3' is not a number of days (a whole number from 0)"},
+        {{"-season", "-days", "4x"}, "-days '4x' is not a number of days (a whole number from 0)"},
+        {{"-season", "-seed"}, "-seed '' is not a seed (a whole number from 0 to 4294967295)"},
+        {{"-season", "-seed", "x"}, "-seed 'x' is not a seed (a whole number from 0 to 4294967295)"},
+        {{"-season", "-out"}, "-out names no file"},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        LogCapture oLog;
+        const App_SCommandLine oLine = fnParse(roCase.m_astrArguments);
+        ASSERT_EQ(oLine.m_astrErrors.size(), 1u) << roCase.m_szError;
+        EXPECT_EQ(oLine.m_astrErrors[0], roCase.m_szError);
+    }
+    // The variable is only ignored: it may be left over in the environment.
+    App_SCommandLine oLine = fnParse({"-season"});
+    LogCapture oLog;
+    App_fnApplySeedVariable(oLine, "soon");
+    EXPECT_TRUE(oLine.m_astrErrors.empty());
+    EXPECT_FALSE(oLine.m_bSeed);
+}

@@ -16,6 +16,7 @@
 #include "platform/StringCompare.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 namespace {
@@ -447,17 +448,17 @@ void GM2_CGameManager_Abstract::m_fn_vUpdateFirstAndLastStage()
     {
         if (m_poFindLeaderTypes != nullptr)
             m_oHooks.m_pfnAssignLeaderTypes(*m_poFindLeaderTypes);
-        int iPreviousRace = 0;
+        // Each race once: two stage races whose days overlap alternate in date order, and a
+        // second selection would invite a second field on top of the first.
+        std::set<int> setiSelectedRaces;
         for (int i = 0; i < iNumStages; ++i)
         {
             const int iStage = oStageDate.GetRow(i, EROW_SortedIndex, EROW_Key);
             if (!m_fn_bIsStagePlayable(iStage))
                 continue;
             const int iRace = oStageRace.iGet(EROW_Key, iStage);
-            if (iRace == iPreviousRace)
-                continue;
-            m_fn_vSelectTeamsForRace(iRace, 1, g_iFirstDivision);
-            iPreviousRace = iRace;
+            if (setiSelectedRaces.insert(iRace).second)
+                m_fn_vSelectTeamsForRace(iRace, 1, g_iFirstDivision);
         }
         if (m_poProgramLeader != nullptr)
             m_oHooks.m_pfnMakeProgramsAtDate(*m_poProgramLeader);

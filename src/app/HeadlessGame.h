@@ -1,0 +1,87 @@
+// App_CHeadlessGame: a season or a career played without menus or the 3D race, in the game
+// object's place. It builds the mode's manager over the game database, runs the mode's start
+// steps, then, one step at a time, either races the day's stage or turns the day, until the
+// game ends (a season after its last stage, a career on 1 January of the next year, or either
+// after a given number of days). The player's own choices (rosters, offers) are left to the
+// rules' defaults: no menu makes them.
+//
+// The stage's race is not run yet: its end hands on no results (m_fn_vEndStageWithoutRace),
+// which the classification reports and skips.
+#pragma once
+
+#include <memory>
+#include <set>
+
+class DBS_CDatabaseData;
+class GM2_CGameManager_Abstract;
+
+enum App_EGame
+{
+    App_eGame_None = 0,
+    App_eGame_Season = 1,
+    App_eGame_Career = 2,
+};
+
+// What a game did, for the program's closing summary.
+struct App_SGameSummary
+{
+    int m_iDays = 0;        // from the start date to the last date reached
+    int m_iStages = 0;      // stages ended
+    int m_iRaces = 0;       // races started (their first stage raced)
+    int m_iInvitations = 0; // riding teams of the races started
+    int m_iRosters = 0;     // of them, teams with riders in their roster
+    int m_iSignings = 0;    // contracts held at the end that did not exist at the start
+    int m_iRetirements = 0; // riders retired since the start
+    bool m_bFinished = false; // the game reached its end (not stopped on a fault)
+    bool m_bDayLimit = false; // its end was the number of days asked for
+};
+
+class App_CHeadlessGame
+{
+public:
+    // _iMaxDays < 0: until the game's own end.
+    App_CHeadlessGame(App_EGame _eGame, DBS_CDatabaseData* _poDatabase, int _iMaxDays = -1);
+    ~App_CHeadlessGame();
+    App_CHeadlessGame(const App_CHeadlessGame&) = delete;
+    App_CHeadlessGame& operator=(const App_CHeadlessGame&) = delete;
+
+    // Builds the manager and runs the mode's start steps. False, with a report, when the game
+    // cannot start (no game table, no manager); the game is then over.
+    bool m_fn_bStart();
+    // One step: the stage of the day raced, or a day turn. False once the game is over.
+    bool m_fn_bStep();
+    bool m_fn_bIsOver() const { return m_bOver; }
+
+    // Null before the start and after a failed one.
+    GM2_CGameManager_Abstract* m_fn_poGetManager() const { return m_poManager.get(); }
+    const App_SGameSummary& m_fn_roGetSummary() const { return m_oSummary; }
+
+private:
+    void m_fn_vStartSeason();
+    void m_fn_vStartCareer();
+    // The player's team (the game's first user's) in the columns that mark a human team.
+    void m_fn_vHandOverPlayerTeam();
+    void m_fn_vRaceStage();
+    // The end of the stage just started. Its race is not simulated yet: no results.
+    void m_fn_vEndStageWithoutRace();
+    // Counts the teams and rosters of the race whose first stage is about to start.
+    void m_fn_vCountRaceStart(int _iRace);
+    // Whether the date has reached the game's last day.
+    bool m_fn_bIsLastDayReached() const;
+    void m_fn_vFinish();
+
+    App_EGame m_eGame;
+    DBS_CDatabaseData* m_poDatabase;
+    int m_iMaxDays;
+    std::unique_ptr<GM2_CGameManager_Abstract> m_poManager;
+    App_SGameSummary m_oSummary;
+    bool m_bOver = false;
+    int m_iStartDate = 0;
+    int m_iEndDate = 0;
+    // Steps in a row that left the date where it was: more than the calendar's stages means
+    // the game no longer moves.
+    int m_iStillSteps = 0;
+    int m_iLastDate = 0;
+    std::set<int> m_setiStartContracts;
+    int m_iStartRetired = 0;
+};

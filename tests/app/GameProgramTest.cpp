@@ -1,0 +1,101 @@
+// The program's headless game as a player runs it: started as a process on the installation
+// of the build, with a profile of its own in the test's scratch folder.
+#include "support/CommandRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GameProgramTest : public ::testing::Test
+{
+protected:
+    // Runs the program on a fresh profile under ./xdg, after the shell assignments of _strBefore.
+    static SCommandRun fnRun(const std::string& _strArguments, const std::string& _strInstall = VZV_GAME_DIR,
+                             const std::string& _strBefore = "")
+    {
+        fs::remove_all("xdg");
+        return fnRunCommand(_strBefore + " XDG_DATA_HOME='" + (fs::current_path() / "xdg").string() + "' VZV_INSTALL_DIR='" +
+                            _strInstall + "' VZV_SCRIPTS_DIR='" VZV_SCRIPTS_DIR "' timeout 600 '" VZV_PROGRAM "' " +
+                            _strArguments);
+    }
+
+    static std::string fnRead(const std::string& _strPath)
+    {
+        std::ifstream oFile(_strPath, std::ios::binary);
+        std::stringstream oText;
+        oText << oFile.rdbuf();
+        return oText.str();
+    }
+
+    // What a seeded season of a few days leaves: its summary and its database.
+    static std::pair<std::string, std::string> fnSeason(const std::string& _strSeed, const std::string& _strBefore = "")
+    {
+        fs::remove("out.cdb");
+        const SCommandRun oRun = fnRun("-season -days 12 -seed " + _strSeed + " -out out.cdb", VZV_GAME_DIR, _strBefore);
+        EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+        return {oRun.m_strOutput, fnRead("out.cdb")};
+    }
+
+    // A copy of the installation the test may change: its folder.
+    static std::string fnOwnInstallation()
+    {
+        fs::remove_all("install");
+        fs::copy(VZV_GAME_DIR, "install", fs::copy_options::recursive);
+        return (fs::current_path() / "install").string();
+    }
+};
+
+} // namespace
+
+TEST_F(GameProgramTest, OneSeedPlaysOneSeasonWhateverTheTimeZone)
+{
+    const auto [strSummary, strDatabase] = fnSeason("7");
+    ASSERT_FALSE(strDatabase.empty());
+    EXPECT_NE(strSummary.find("  game       season played for the days asked: "), std::string::npos) << strSummary;
+    EXPECT_NE(strSummary.find("  calendar   "), std::string::npos);
+    EXPECT_NE(strSummary.find("  seed       7"), std::string::npos);
+
+    const auto [strAgain, strAgainDatabase] = fnSeason("7");
+    EXPECT_EQ(strAgain, strSummary);
+    EXPECT_TRUE(strAgainDatabase == strDatabase);
+    const auto [strNewYork, strNewYorkDatabase] = fnSeason("7", "TZ=America/New_York");
+    EXPECT_EQ(strNewYork, strSummary);
+    EXPECT_TRUE(strNewYorkDatabase == strDatabase);
+
+    const auto [strOther, strOtherDatabase] = fnSeason("8");
+    EXPECT_FALSE(strOtherDatabase == strDatabase);
+}
+
+TEST_F(GameProgramTest, ALineThatCannotBeRunEndsWithAMessageAndNothingRun)
+{
+    for (const char* szArguments : {"-season -career", "-career -seed", "-season -seed soon", "-career -days", "-season -days ten"})
+    {
+        const SCommandRun oRun = fnRun(szArguments);
+        EXPECT_NE(oRun.m_iExitCode, 0) << szArguments;
+        EXPECT_NE(oRun.m_strOutput.find("Vazuvav: nothing was run"), std::string::npos) << szArguments << "\n" << oRun.m_strOutput;
+        EXPECT_FALSE(fs::exists("xdg/Vazuvav")) << szArguments;
+    }
+}
+
+TEST_F(GameProgramTest, AMissingOrDamagedWorldDatabaseIsToldAndNoGameIsPlayed)
+{
+    const std::string strInstall = fnOwnInstallation();
+    const std::string strWorld = strInstall + "/Database/OfficialRelease.cdb";
+    for (const char* szDamage : {"missing", "damaged"})
+    {
+        fs::remove(strWorld);
+        if (std::string(szDamage) == "damaged")
+            std::ofstream(strWorld, std::ios::binary) << "not a database";
+        const SCommandRun oRun = fnRun("-career -days 3", strInstall);
+        EXPECT_EQ(oRun.m_iExitCode, 1) << szDamage << "\n" << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find("is missing or damaged: no game was played"), std::string::npos)
+            << szDamage << "\n" << oRun.m_strOutput;
+    }
+}
