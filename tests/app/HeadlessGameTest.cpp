@@ -420,9 +420,8 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
     }
 }
 
-// The computer teams' side of the transfer market (letting riders go, search lists) is not
-// built yet: enable this once it is.
-TEST_F(HeadlessGameTest, DISABLED_ACareerYearRunsTheTransferMarketOnItsDays)
+// The computer teams' side of the transfer market: riders let go, new search lists.
+TEST_F(HeadlessGameTest, ACareerYearRunsTheTransferMarketOnItsDays)
 {
     m_fn_vStart(App_eGame_Career, g_iCareerDays);
     std::set<std::string> setstrLetGo;
