@@ -28,6 +28,7 @@ class IRS2_CAbstractCyclistManager;
 class IRS2_CEventStack;
 class IRS2_CSoundEvents;
 class IRS2_CStrategy;
+class IRS2_CTeam;
 class IRS2_CTeamManager;
 class IRS2_CTutorialMission;
 class IRS2_CAbstractVehiculeManager;
@@ -169,6 +170,12 @@ public:
     // index, the place, the time and the checkpoint's type.
     bool m_fn_bQueueCheckpointEvent(IRS2_CAbstractCyclist* _poCyclist, float _fCheckpointPosition, int _iCyclistID,
                                     int _iCheckpoint, int _iPlace, int _iTime, int _iSprintType);
+    // The time trials' events: a rider leaves the start ramp (his distance from the start and
+    // his id), the start countdown reaches its last seconds (no rider), a team leaves the start
+    // with its first rider (false too for a team without riders).
+    bool m_fn_bQueueStartEvent(IRS2_CAbstractCyclist* _poCyclist);
+    bool m_fn_bQueueCountdownEvent();
+    bool m_fn_bQueueTeamStartEvent(IRS2_CTeam* _poTeam);
     const IRS2_CEvent& m_fn_roGetEvent(int _iIndex) const;
     // Counts a flat tyre of the race.
     void m_fn_vCountFlatTire() { ++m_iNumFlatTires; }

@@ -307,16 +307,7 @@ void IRS2_CNormalRace::m_fn_vRecordHeadPassage()
 
 void IRS2_CNormalRace::m_fn_vNeighbourPass()
 {
-    IRS2_CSplineActor* apoEdges[2] = {&m_fn_roGetLeftEdge(), &m_fn_roGetRightEdge()};
-    IRS2_CSplineActor* apoRiders[SPLINEACTOR_MAX_ACTORS];
-    for (int g = 0; g < m_oCyclistManager.m_fn_iGetNumGroups(); ++g)
-    {
-        IRS2_CPeloton* poGroup = m_oCyclistManager.m_fn_poGetGroup(g);
-        const int n = std::min(poGroup->m_fn_iGetNumCyclists(), SPLINEACTOR_MAX_ACTORS - 2);
-        for (int i = 0; i < n; ++i)
-            apoRiders[i] = poGroup->m_fn_poGetCyclist(i);
-        IRS2_CSplineActor::s_fn_vFindNeighbours(apoRiders, n, apoEdges, 2);
-    }
+    m_oCyclistManager.m_fn_vFindNeighboursInGroups(&m_fn_roGetLeftEdge(), &m_fn_roGetRightEdge());
 }
 
 void IRS2_CNormalRace::m_fn_vGroupCommentary()
