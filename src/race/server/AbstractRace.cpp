@@ -18,6 +18,7 @@
 #include "race/server/Cyclist.h"
 #include "race/server/SoundEvents.h"
 #include "race/server/Team.h"
+#include "race/server/TutorialMission.h"
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
@@ -356,13 +357,25 @@ IRS2_CTutorialMission* IRS2_CAbstractRace::m_fn_poGetTutorialMission()
 {
     if (!m_bTutorialMode)
         VZ_REPORT("m_bTutorialMode == truex", "you must be in tutorial mode");
-    return m_poTutorialMission;
+    return m_poTutorialMission.get();
 }
 
-bool IRS2_CAbstractRace::m_fn_bForbidsTactic(int)
+void IRS2_CAbstractRace::m_fn_vStartTutorialMission(const char* _szMissionName)
 {
-    // The missions' forbidden tactics come with the missions themselves.
-    return false;
+    m_bTutorialMode = 1;
+    m_poTutorialMission = std::make_unique<IRS2_CTutorialMission>(_szMissionName, this);
+    m_poTutorialMission->m_fn_vLoadScenario();
+}
+
+void IRS2_CAbstractRace::m_fn_vUpdateTutorialMission(float _fDt)
+{
+    if (m_poTutorialMission)
+        m_poTutorialMission->m_fn_vUpdate(_fDt);
+}
+
+bool IRS2_CAbstractRace::m_fn_bForbidsTactic(int _eTactic)
+{
+    return m_poTutorialMission && m_poTutorialMission->m_fn_bForbidsTactic(_eTactic);
 }
 
 void IRS2_CAbstractRace::m_fn_vSetRaceSpeed(float _fSpeed)

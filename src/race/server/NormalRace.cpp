@@ -120,7 +120,13 @@ IRS2_CNormalRace::IRS2_CNormalRace(const IRS2_SRaceArguments& _roArguments)
     m_oFlatTireGenerator.m_fn_vInit(this);
     m_iOptionFlag = _roArguments.m_iOptionFlag;
 
-    if (m_fn_iGetGameMode() != GAME_MODE_TUTORIAL)
+    if (m_fn_iGetGameMode() == GAME_MODE_TUTORIAL)
+    {
+        Log_fnPrintf("[server] init tutorial mission...\n");
+        m_fn_vStartTutorialMission(m_fn_strGetTutorialMissionName().c_str());
+        Log_fnPrintf("[server] init tutorial mission done.\n");
+    }
+    else
         m_fn_vInitWeatherPreferences();
 
     // The race still waits: this frame only arms the start countdown and ages the events.
@@ -140,6 +146,22 @@ IRS2_CNormalRace::~IRS2_CNormalRace()
 int IRS2_CNormalRace::m_fn_iGetGameMode() const
 {
     return RegFire0(fn_poEvent_GetGameMode());
+}
+
+std::string IRS2_CNormalRace::m_fn_strGetTutorialMissionName() const
+{
+    // The local database's current slot names the mission.
+    DBS_CDatabaseData* poLocal = RegFire0(GetLocalDatabase());
+    if (!VZ_CHECK(poLocal && poLocal->GetTable(GAM_current_settings) && poLocal->GetTable(GAM_slot),
+                  "no local database with the current tutorial mission"))
+        return std::string();
+    DBS_CAccessor* poCurrent = poLocal->Join(GAM_current_settings_fkIDslot);
+    if (!VZ_CHECK(poCurrent->GetNumRows() > 0, "no current tutorial mission"))
+        return std::string();
+    const int iSlot = poCurrent->iGet(EROW_Index, 0);
+    DBS_CAccessor* poName = poLocal->Join(GAM_slot_gene_sz_name);
+    const char* szName = poName->IsKey(iSlot) ? poName->szGet(EROW_Key, iSlot) : nullptr;
+    return szName ? szName : "";
 }
 
 // --- Update ----------------------------------------------------------------------------------------
@@ -236,6 +258,7 @@ void IRS2_CNormalRace::m_fn_vRacingTick(float _fDt, float _fScaledDt)
     m_fn_poGetWind()->m_fn_vUpdate(_fScaledDt);
     m_fn_poGetRain()->m_fn_vUpdate(_fScaledDt);
     m_fn_poGetSnow()->m_fn_vUpdate(_fScaledDt);
+    m_fn_vUpdateTutorialMission(_fDt);
 }
 
 // --- Time limits -----------------------------------------------------------------------------------
