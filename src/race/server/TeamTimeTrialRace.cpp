@@ -12,7 +12,6 @@
 #include "race/server/AbstractCyclistPhysio.h"
 #include "race/server/TeamTimeTrialRelays.h"
 #include "race/server/TimeTrialRace.h"
-#include "stage/RaceSpline.h"
 
 #include <algorithm>
 
@@ -230,13 +229,7 @@ void IRS2_CTeamTimeTrialRace::m_fn_vUpdate(float _fDt)
         m_fStartCountdown = s_fFirstStartCountdown;
         return;
     case InRaceServer_C_eRunningMode_Stopping:
-        if (m_fStoppingCountdown <= 0.0f)
-        {
-            m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopped);
-            m_fn_vWriteRecuperation();
-        }
-        else
-            m_fStoppingCountdown -= fScaledDt;
+        IRS2_CTimeTrialRace::s_fn_vRunStopping(*this, &m_fStoppingCountdown, fScaledDt);
         return;
     case InRaceServer_C_eRunningMode_Running:
         m_fn_vRacingTick(fScaledDt);
@@ -278,14 +271,7 @@ void IRS2_CTeamTimeTrialRace::m_fn_vRacingTick(float _fScaledDt)
 {
     m_fn_vTeamStarter(_fScaledDt);
     m_fn_poGetActorTable()->m_fn_vClearRelativePositionCache();
-    m_oCyclistManager.m_fn_vSort(eSortCriterium_Position, 0);
-    CRaceSpline* poSpline = IRS2_CSplineActor::s_poSpline;
-    if (poSpline && m_oCyclistManager.m_fn_iGetNumCyclists() > 0)
-    {
-        const float fHead = m_oCyclistManager.m_fn_poGetSortedCyclist(0)->m_fn_fGetSplinePosition();
-        if (fHead >= 0.0f && fHead < poSpline->fnGetLength())
-            poSpline->fnFillRowLinear(1, fHead, m_fRaceClock);
-    }
+    IRS2_CTimeTrialRace::s_fn_vSortAndRecordHead(m_oCyclistManager, m_fRaceClock);
     m_oCyclistManager.m_fn_iFormGroups(_fScaledDt);
     // The null generator stands for both the falls and the flat tyres.
     m_oIncidentGenerator.m_fn_vUpdate(_fScaledDt);
@@ -304,17 +290,7 @@ void IRS2_CTeamTimeTrialRace::m_fn_vRacingTick(float _fScaledDt)
     m_fn_vRolesToActions(_fScaledDt);
     for (int i = 0; i < m_oCyclistManager.m_fn_iGetNumCyclists(); ++i)
         m_fn_bSteer(m_oCyclistManager.m_fn_poGetManagedCyclist(i));
-    m_oCyclistManager.m_fn_vUpdate(_fScaledDt);
-    m_oBikeManager.m_fn_vUpdate(_fScaledDt);
-    m_oCarManager.m_fn_vUpdate(_fScaledDt);
-    if (m_oCyclistManager.m_fn_iGetNumActiveCyclists() == 0)
-    {
-        m_fStoppingCountdown = s_fStoppingCountdown;
-        m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopping);
-    }
-    m_fn_poGetWind()->m_fn_vUpdate(_fScaledDt);
-    m_fn_poGetRain()->m_fn_vUpdate(_fScaledDt);
-    m_fn_poGetSnow()->m_fn_vUpdate(_fScaledDt);
+    IRS2_CTimeTrialRace::s_fn_vEndTick(*this, m_oCyclistManager, m_oBikeManager, m_oCarManager, &m_fStoppingCountdown, _fScaledDt);
 }
 
 void IRS2_CTeamTimeTrialRace::m_fn_vRolesToActions(float _fScaledDt)

@@ -23,7 +23,6 @@ public:
     static constexpr float s_fShortInterval = 10.0f;
     static constexpr float s_fLongInterval = 15.0f;
     static constexpr float s_fWaitingTime = 10.0f;
-    static constexpr float s_fStoppingCountdown = 20.0f;
     // The riders of a team line up one behind the other, this far apart.
     static constexpr float s_fStartSpacing = 2.5f;
     // Groups of at most this many computer riders ride flat out.

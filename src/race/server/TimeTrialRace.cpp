@@ -361,6 +361,45 @@ float IRS2_CTimeTrialRace::s_fn_fGetProgress(const IRS2_CAbstractRace& _roRace, 
     return std::clamp(99.0f * (static_cast<float>(c) - a + p) / static_cast<float>(c), 0.0f, 99.0f);
 }
 
+void IRS2_CTimeTrialRace::s_fn_vSortAndRecordHead(IRS2_CAbstractCyclistManager& _roManager, float _fRaceClock)
+{
+    _roManager.m_fn_vSort(eSortCriterium_Position, 0);
+    CRaceSpline* poSpline = IRS2_CSplineActor::s_poSpline;
+    if (!poSpline || _roManager.m_fn_iGetNumCyclists() <= 0)
+        return;
+    const float fHead = _roManager.m_fn_poGetSortedCyclist(0)->m_fn_fGetSplinePosition();
+    if (fHead >= 0.0f && fHead < poSpline->fnGetLength())
+        poSpline->fnFillRowLinear(1, fHead, _fRaceClock);
+}
+
+void IRS2_CTimeTrialRace::s_fn_vEndTick(IRS2_CAbstractRace& _roRace, IRS2_CAbstractCyclistManager& _roManager,
+                                        IRS2_CAbstractVehiculeManager& _roBikes, IRS2_CAbstractVehiculeManager& _roCars,
+                                        float* _pfStoppingCountdown, float _fScaledDt)
+{
+    _roManager.m_fn_vUpdate(_fScaledDt);
+    _roBikes.m_fn_vUpdate(_fScaledDt);
+    _roCars.m_fn_vUpdate(_fScaledDt);
+    if (_roManager.m_fn_iGetNumActiveCyclists() == 0)
+    {
+        *_pfStoppingCountdown = s_fStoppingCountdown;
+        _roRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopping);
+    }
+    _roRace.m_fn_poGetWind()->m_fn_vUpdate(_fScaledDt);
+    _roRace.m_fn_poGetRain()->m_fn_vUpdate(_fScaledDt);
+    _roRace.m_fn_poGetSnow()->m_fn_vUpdate(_fScaledDt);
+}
+
+void IRS2_CTimeTrialRace::s_fn_vRunStopping(IRS2_CAbstractRace& _roRace, float* _pfStoppingCountdown, float _fScaledDt)
+{
+    if (*_pfStoppingCountdown <= 0.0f)
+    {
+        _roRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopped);
+        _roRace.m_fn_vWriteRecuperation();
+    }
+    else
+        *_pfStoppingCountdown -= _fScaledDt;
+}
+
 // --- Update -----------------------------------------------------------------------------------------
 
 float IRS2_CTimeTrialRace::m_fn_fGetRaceProgress()
@@ -381,13 +420,7 @@ void IRS2_CTimeTrialRace::m_fn_vUpdate(float _fDt)
         m_fStartCountdown = s_fFirstStartCountdown;
         return;
     case InRaceServer_C_eRunningMode_Stopping:
-        if (m_fStoppingCountdown <= 0.0f)
-        {
-            m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopped);
-            m_fn_vWriteRecuperation();
-        }
-        else
-            m_fStoppingCountdown -= fScaledDt;
+        s_fn_vRunStopping(*this, &m_fStoppingCountdown, fScaledDt);
         return;
     case InRaceServer_C_eRunningMode_Running:
         m_fn_vRacingTick(fScaledDt);
@@ -431,14 +464,7 @@ void IRS2_CTimeTrialRace::m_fn_vRacingTick(float _fScaledDt)
 {
     m_fn_vStarter(_fScaledDt);
     m_fn_poGetActorTable()->m_fn_vClearRelativePositionCache();
-    m_oCyclistManager.m_fn_vSort(eSortCriterium_Position, 0);
-    CRaceSpline* poSpline = IRS2_CSplineActor::s_poSpline;
-    if (poSpline && m_oCyclistManager.m_fn_iGetNumCyclists() > 0)
-    {
-        const float fHead = m_oCyclistManager.m_fn_poGetSortedCyclist(0)->m_fn_fGetSplinePosition();
-        if (fHead >= 0.0f && fHead < poSpline->fnGetLength())
-            poSpline->fnFillRowLinear(1, fHead, m_fRaceClock);
-    }
+    s_fn_vSortAndRecordHead(m_oCyclistManager, m_fRaceClock);
     m_oCyclistManager.m_fn_iFormGroups(_fScaledDt);
     // The null generator stands for both the falls and the flat tyres.
     m_oIncidentGenerator.m_fn_vUpdate(_fScaledDt);
@@ -455,17 +481,7 @@ void IRS2_CTimeTrialRace::m_fn_vRacingTick(float _fScaledDt)
     m_fn_vRolesToActions(_fScaledDt);
     for (int i = 0; i < m_oCyclistManager.m_fn_iGetNumCyclists(); ++i)
         s_fn_bSteerFreeRide(m_oCyclistManager.m_fn_poGetManagedCyclist(i));
-    m_oCyclistManager.m_fn_vUpdate(_fScaledDt);
-    m_oBikeManager.m_fn_vUpdate(_fScaledDt);
-    m_oCarManager.m_fn_vUpdate(_fScaledDt);
-    if (m_oCyclistManager.m_fn_iGetNumActiveCyclists() == 0)
-    {
-        m_fStoppingCountdown = s_fStoppingCountdown;
-        m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopping);
-    }
-    m_fn_poGetWind()->m_fn_vUpdate(_fScaledDt);
-    m_fn_poGetRain()->m_fn_vUpdate(_fScaledDt);
-    m_fn_poGetSnow()->m_fn_vUpdate(_fScaledDt);
+    s_fn_vEndTick(*this, m_oCyclistManager, m_oBikeManager, m_oCarManager, &m_fStoppingCountdown, _fScaledDt);
 }
 
 void IRS2_CTimeTrialRace::m_fn_vApplyPacing()

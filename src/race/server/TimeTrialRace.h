@@ -57,6 +57,16 @@ public:
     static bool s_fn_bSteerFreeRide(IRS2_CAbstractCyclist* _poCyclist);
     // The progress of a time trial: riders finished plus the head's share of the course.
     static float s_fn_fGetProgress(const IRS2_CAbstractRace& _roRace, IRS2_CAbstractCyclistManager& _roManager);
+    // The tick's start: the field sorted by position, the head's passage recorded on the race
+    // spline.
+    static void s_fn_vSortAndRecordHead(IRS2_CAbstractCyclistManager& _roManager, float _fRaceClock);
+    // The tick's end: the riders and vehicles move, the race stops once nobody is racing (its
+    // stopping countdown armed), the weather changes.
+    static void s_fn_vEndTick(IRS2_CAbstractRace& _roRace, IRS2_CAbstractCyclistManager& _roManager,
+                              IRS2_CAbstractVehiculeManager& _roBikes, IRS2_CAbstractVehiculeManager& _roCars,
+                              float* _pfStoppingCountdown, float _fScaledDt);
+    // The stopping countdown runs out, then the race stops and writes the recuperation.
+    static void s_fn_vRunStopping(IRS2_CAbstractRace& _roRace, float* _pfStoppingCountdown, float _fScaledDt);
     // Every rider leaves from a place standing still on the middle line, his environment
     // sampled there, in his pre-start role.
     static void s_fn_vPlaceAtStart(IRS2_CAbstractCyclist* _poCyclist, float _fPosition, bool _bFirstToStart);
