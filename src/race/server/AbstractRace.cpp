@@ -15,10 +15,7 @@
 #include "race/common/FixedStepSignal.h"
 #include "race/common/NetActor.h"
 #include "race/common/SplineInfo.h"
-#include "race/server/Cyclist.h"
 #include "race/server/SoundEvents.h"
-#include "race/server/Team.h"
-#include "race/server/TutorialMission.h"
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
@@ -205,31 +202,6 @@ bool IRS2_CAbstractRace::m_fn_bQueueCyclistEvent(int _iType, IRS2_CAbstractCycli
     return true;
 }
 
-bool IRS2_CAbstractRace::m_fn_bQueueStartEvent(IRS2_CAbstractCyclist* _poCyclist)
-{
-    const float fPosition = _poCyclist->m_fn_fGetSplinePosition() - IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
-    return m_fn_bQueueCyclistEvent(IRS2_eEventType_TimeTrialCyclist, _poCyclist, fn_iMake1616Fromf32(fPosition),
-                                   _poCyclist->m_fn_iGetID(), -1);
-}
-
-bool IRS2_CAbstractRace::m_fn_bQueueCountdownEvent()
-{
-    if (!m_fn_bQueueCyclistEvent(IRS2_eEventType_TimeTrialRace, nullptr, 0, 0, -1))
-        return false;
-    m_aoEvents[m_iNumEvents - 1].m_iNumArguments = 0;
-    return true;
-}
-
-bool IRS2_CAbstractRace::m_fn_bQueueTeamStartEvent(IRS2_CTeam* _poTeam)
-{
-    IRS2_CAbstractCyclist* poFirst = _poTeam && _poTeam->m_fn_iGetNumCyclists() > 0 ? _poTeam->m_fn_poGetMember(0) : nullptr;
-    if (!poFirst)
-        return false;
-    const float fPosition = poFirst->m_fn_fGetSplinePosition() - IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
-    return m_fn_bQueueCyclistEvent(IRS2_eEventType_TeamTimeTrialTeam, poFirst, fn_iMake1616Fromf32(fPosition),
-                                   poFirst->m_fn_iGetID(), -1);
-}
-
 bool IRS2_CAbstractRace::m_fn_bQueueCheckpointEvent(IRS2_CAbstractCyclist* _poCyclist, float _fCheckpointPosition,
                                                     int _iCyclistID, int _iCheckpoint, int _iPlace, int _iTime,
                                                     int _iSprintType)
@@ -351,31 +323,6 @@ float IRS2_CAbstractRace::m_fn_fSmoothTimeScale(float _fTarget)
 {
     m_fSmoothedTimeScale = 0.05f * _fTarget + 0.95f * m_fSmoothedTimeScale;
     return m_fSmoothedTimeScale;
-}
-
-IRS2_CTutorialMission* IRS2_CAbstractRace::m_fn_poGetTutorialMission()
-{
-    if (!m_bTutorialMode)
-        VZ_REPORT("m_bTutorialMode == truex", "you must be in tutorial mode");
-    return m_poTutorialMission.get();
-}
-
-void IRS2_CAbstractRace::m_fn_vStartTutorialMission(const char* _szMissionName)
-{
-    m_bTutorialMode = 1;
-    m_poTutorialMission = std::make_unique<IRS2_CTutorialMission>(_szMissionName, this);
-    m_poTutorialMission->m_fn_vLoadScenario();
-}
-
-void IRS2_CAbstractRace::m_fn_vUpdateTutorialMission(float _fDt)
-{
-    if (m_poTutorialMission)
-        m_poTutorialMission->m_fn_vUpdate(_fDt);
-}
-
-bool IRS2_CAbstractRace::m_fn_bForbidsTactic(int _eTactic)
-{
-    return m_poTutorialMission && m_poTutorialMission->m_fn_bForbidsTactic(_eTactic);
 }
 
 void IRS2_CAbstractRace::m_fn_vSetRaceSpeed(float _fSpeed)

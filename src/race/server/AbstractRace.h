@@ -38,6 +38,9 @@ class NetActor;
 class Net_CManager;
 class SplineInfo;
 
+// Frees a tutorial mission (the race owns its mission without knowing its layout).
+void IRS2_fnDeleteTutorialMission(IRS2_CTutorialMission* _poMission);
+
 enum InRaceServer_C_eRunningMode
 {
     InRaceServer_C_eRunningMode_Running = 0,
@@ -388,7 +391,7 @@ private:
     IRS2_TBlockPointer<IRS2_CRain> m_poRain;
     IRS2_TBlockPointer<IRS2_CSnow> m_poSnow;
     int m_bTutorialMode = 0;
-    std::unique_ptr<IRS2_CTutorialMission> m_poTutorialMission;
+    std::unique_ptr<IRS2_CTutorialMission, void (*)(IRS2_CTutorialMission*)> m_poTutorialMission{nullptr, IRS2_fnDeleteTutorialMission};
     IRS2_CSprintList m_oSprintList;
     IRS2_CClassificationTable m_oClassificationTable;
 };

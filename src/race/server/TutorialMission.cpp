@@ -186,6 +186,37 @@ void IRS2_CTutorialMission::m_fn_vLoadScenario()
 
 // --- The race's side ------------------------------------------------------------------------------
 
+void IRS2_fnDeleteTutorialMission(IRS2_CTutorialMission* _poMission)
+{
+    delete _poMission;
+}
+
+IRS2_CTutorialMission* IRS2_CAbstractRace::m_fn_poGetTutorialMission()
+{
+    if (!m_bTutorialMode)
+        VZ_REPORT("m_bTutorialMode == truex", "you must be in tutorial mode");
+    return m_poTutorialMission.get();
+}
+
+void IRS2_CAbstractRace::m_fn_vStartTutorialMission(const char* _szMissionName)
+{
+    m_bTutorialMode = 1;
+    m_poTutorialMission.reset(new IRS2_CTutorialMission(_szMissionName, this));
+    m_poTutorialMission->m_fn_vLoadScenario();
+}
+
+void IRS2_CAbstractRace::m_fn_vUpdateTutorialMission(float _fDt)
+{
+    if (m_poTutorialMission)
+        m_poTutorialMission->m_fn_vUpdate(_fDt);
+}
+
+bool IRS2_CAbstractRace::m_fn_bForbidsTactic(int _eTactic)
+{
+    return m_poTutorialMission && m_poTutorialMission->m_fn_bForbidsTactic(_eTactic);
+}
+
+
 int IRS2_CAbstractRace::m_fn_iGetCyclistIndexFromId(int _iCyclistID)
 {
     DBS_CDatabaseData* poDatabase = s_fn_poGetDatabase();
