@@ -325,19 +325,6 @@ float IRS2_CAbstractRace::m_fn_fSmoothTimeScale(float _fTarget)
     return m_fSmoothedTimeScale;
 }
 
-IRS2_CTutorialMission* IRS2_CAbstractRace::m_fn_poGetTutorialMission()
-{
-    if (!m_bTutorialMode)
-        VZ_REPORT("m_bTutorialMode == truex", "you must be in tutorial mode");
-    return m_poTutorialMission;
-}
-
-bool IRS2_CAbstractRace::m_fn_bForbidsTactic(int)
-{
-    // The missions' forbidden tactics come with the missions themselves.
-    return false;
-}
-
 void IRS2_CAbstractRace::m_fn_vSetRaceSpeed(float _fSpeed)
 {
     // Time cannot run backwards: a negative (or not-a-number) factor stops the race instead.

@@ -17,6 +17,8 @@
 #include "race/server/SplineActor.h"
 #include "race/server/Weather.h"
 
+#include <memory>
+
 class CRaceSpline;
 class CRandomUnique;
 class CStageData;
@@ -28,12 +30,16 @@ class IRS2_CAbstractCyclistManager;
 class IRS2_CEventStack;
 class IRS2_CSoundEvents;
 class IRS2_CStrategy;
+class IRS2_CTeam;
 class IRS2_CTeamManager;
 class IRS2_CTutorialMission;
 class IRS2_CAbstractVehiculeManager;
 class NetActor;
 class Net_CManager;
 class SplineInfo;
+
+// Frees a tutorial mission (the race owns its mission without knowing its layout).
+void IRS2_fnDeleteTutorialMission(IRS2_CTutorialMission* _poMission);
 
 enum InRaceServer_C_eRunningMode
 {
@@ -149,6 +155,13 @@ public:
     // Whether the race's tutorial mission forbids the computer's riders a tactic; outside a
     // mission nothing is forbidden.
     virtual bool m_fn_bForbidsTactic(int _eTactic);
+    // A rider's slot in this race from his database id (the set-up writes it); negative for a
+    // rider outside the race.
+    int m_fn_iGetCyclistIndexFromId(int _iCyclistID);
+    // Writes the riders' places, lines and energies as a scenario "./Tutorial/<name>.xml", over
+    // the tutorial folder's template; a name that does not name a file of that folder is
+    // refused with a report.
+    void m_fn_vSaveScenarioInfos(const char* _szName);
 
     // The script natives' settings. The speed factor is kept to a multiple of 0.1, rounded down.
     void m_fn_vSetRaceSpeed(float _fSpeed);
@@ -169,6 +182,12 @@ public:
     // index, the place, the time and the checkpoint's type.
     bool m_fn_bQueueCheckpointEvent(IRS2_CAbstractCyclist* _poCyclist, float _fCheckpointPosition, int _iCyclistID,
                                     int _iCheckpoint, int _iPlace, int _iTime, int _iSprintType);
+    // The time trials' events: a rider leaves the start ramp (his distance from the start and
+    // his id), the start countdown reaches its last seconds (no rider), a team leaves the start
+    // with its first rider (false too for a team without riders).
+    bool m_fn_bQueueStartEvent(IRS2_CAbstractCyclist* _poCyclist);
+    bool m_fn_bQueueCountdownEvent();
+    bool m_fn_bQueueTeamStartEvent(IRS2_CTeam* _poTeam);
     const IRS2_CEvent& m_fn_roGetEvent(int _iIndex) const;
     // Counts a flat tyre of the race.
     void m_fn_vCountFlatTire() { ++m_iNumFlatTires; }
@@ -279,6 +298,10 @@ protected:
     // rider's and team's race index written back, the riders' bodies set up, the valid teams
     // listed. The race kinds call it once their managers exist.
     void m_fn_vInitCyclistsAndTeams();
+    // Turns the race into a tutorial mission of a name and loads its scenario.
+    void m_fn_vStartTutorialMission(const char* _szMissionName);
+    // The mission's step timer, by unscaled frame time; nothing outside a mission.
+    void m_fn_vUpdateTutorialMission(float _fDt);
     // Gives the race its commentary and sound triggers (owned from then on).
     void m_fn_vSetSoundEvents(IRS2_TBlockPointer<IRS2_CSoundEvents> _spSoundEvents);
     // Gives the race its four packets (owned from then on).
@@ -371,7 +394,7 @@ private:
     IRS2_TBlockPointer<IRS2_CRain> m_poRain;
     IRS2_TBlockPointer<IRS2_CSnow> m_poSnow;
     int m_bTutorialMode = 0;
-    IRS2_CTutorialMission* m_poTutorialMission = nullptr;
+    std::unique_ptr<IRS2_CTutorialMission, void (*)(IRS2_CTutorialMission*)> m_poTutorialMission{nullptr, IRS2_fnDeleteTutorialMission};
     IRS2_CSprintList m_oSprintList;
     IRS2_CClassificationTable m_oClassificationTable;
 };

@@ -5,6 +5,7 @@
 #include "race/server/Cyclist.h"
 #include "race/server/CyclistManager.h"
 #include "race/server/Peloton.h"
+#include "race/server/Team.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 
@@ -16,6 +17,31 @@ void IRS2_CAbstractRace::m_fn_vGetCyclistIdentity(int _iIndex, int* _piKind, int
         *_piKind = 0;
     if (_piID)
         *_piID = poCyclist ? poCyclist->m_fn_iGetID() : -1;
+}
+
+bool IRS2_CAbstractRace::m_fn_bQueueStartEvent(IRS2_CAbstractCyclist* _poCyclist)
+{
+    const float fPosition = _poCyclist->m_fn_fGetSplinePosition() - IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
+    return m_fn_bQueueCyclistEvent(IRS2_eEventType_TimeTrialCyclist, _poCyclist, fn_iMake1616Fromf32(fPosition),
+                                   _poCyclist->m_fn_iGetID(), -1);
+}
+
+bool IRS2_CAbstractRace::m_fn_bQueueCountdownEvent()
+{
+    if (!m_fn_bQueueCyclistEvent(IRS2_eEventType_TimeTrialRace, nullptr, 0, 0, -1))
+        return false;
+    m_aoEvents[m_iNumEvents - 1].m_iNumArguments = 0;
+    return true;
+}
+
+bool IRS2_CAbstractRace::m_fn_bQueueTeamStartEvent(IRS2_CTeam* _poTeam)
+{
+    IRS2_CAbstractCyclist* poFirst = _poTeam && _poTeam->m_fn_iGetNumCyclists() > 0 ? _poTeam->m_fn_poGetMember(0) : nullptr;
+    if (!poFirst)
+        return false;
+    const float fPosition = poFirst->m_fn_fGetSplinePosition() - IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
+    return m_fn_bQueueCyclistEvent(IRS2_eEventType_TeamTimeTrialTeam, poFirst, fn_iMake1616Fromf32(fPosition),
+                                   poFirst->m_fn_iGetID(), -1);
 }
 
 void IRS2_CAbstractRace::m_fn_vFlushEvents()

@@ -10,6 +10,7 @@ class IRS2_CAbstractCyclist;
 class IRS2_CAbstractRace;
 class IRS2_CGroupMemoryGraph;
 class IRS2_CPeloton;
+class IRS2_CSplineActor;
 
 // What the field can be sorted by, each in decreasing order of a rider's value.
 enum eSortCriterium
@@ -77,11 +78,25 @@ public:
     // Sets one energy (0 green, 1 supplies, 2 blue) of every rider.
     void m_fn_vSetAllCyclistEnergy(float _fValue, int _iEnergyKind);
 
+    // One tick of every rider, in race order: role, forces, the body's charge, sensations and
+    // motion.
+    void m_fn_vUpdate(float _fDt);
+    // The body's charge multipliers of a rider this tick: effort share, sprint, charge and
+    // recovery.
+    void m_fn_vGetPhysioModifiers(IRS2_CAbstractCyclist* _poCyclist, float* _pfEffort, float* _pfSprint, float* _pfCharge,
+                                  float* _pfRecovery) const;
+    // Every road group's riders find their neighbours among each other and the road's edges.
+    void m_fn_vFindNeighboursInGroups(IRS2_CSplineActor* _poLeftEdge, IRS2_CSplineActor* _poRightEdge);
+    // The road race's final sprint of a rider near the arrival; false for the other kinds.
+    virtual bool m_fn_bRunFinalSprint(IRS2_CAbstractCyclist*, float) { return false; }
+
     void m_fn_vSetRace(IRS2_CAbstractRace* _poRace) { m_poRace = _poRace; }
     IRS2_CAbstractRace* m_fn_poGetRace() const { return m_poRace; }
     void m_fn_vSetOrderListener(IRS2_CCyclistOrderListener* _poListener) { m_poOrderListener = _poListener; }
 
 protected:
+    // Once every rider moved: the road race checks its sprint trains.
+    virtual void m_fn_vCheckSprintTrains() {}
     // A uniform draw in [0, 1) of the race's generator (the program's without a race).
     float m_fn_fRandom() const;
 

@@ -37,25 +37,19 @@ public:
     // The index of the main group of the last formation.
     int m_fn_iGetMainGroup() const { return m_iMainGroup; }
 
-    // One tick of every rider, in race order.
-    void m_fn_vUpdate(float _fDt);
 
     // The gap between two riders that splits the field, on a sample of a tag and an average
     // slope behind, for the echelon intensity of the group the front rider is in.
     static float s_fn_fGetSplitGap(int _iSampleTag, float _fSlope, float _fEchelonIntensity);
     // The final sprint of a road-race rider within a zone of the arrival: his body's sprint
     // reserve pays for the effort, less behind a pilote he touches. False elsewhere.
-    bool m_fn_bRunFinalSprint(IRS2_CAbstractCyclist* _poCyclist, float _fDt);
-    // The body's charge multipliers of a rider this tick: effort share, sprint, charge and
-    // recovery.
-    void m_fn_vGetPhysioModifiers(IRS2_CAbstractCyclist* _poCyclist, float* _pfEffort, float* _pfSprint, float* _pfCharge,
-                                  float* _pfRecovery) const;
+    bool m_fn_bRunFinalSprint(IRS2_CAbstractCyclist* _poCyclist, float _fDt) override;
 
 private:
     // The environment values of a group of the new formation.
     void m_fn_vComputeGroupEnvironment(IRS2_CPeloton& _roGroup) const;
     // Breaks the sprint-train links that no longer hold.
-    void m_fn_vCheckSprintTrains();
+    void m_fn_vCheckSprintTrains() override;
 
     std::unique_ptr<IRS2_CNormalCyclist[]> m_poCyclists;
     std::unique_ptr<CyclistNormalPhysio[]> m_poPhysios;

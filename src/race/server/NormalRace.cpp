@@ -122,7 +122,13 @@ IRS2_CNormalRace::IRS2_CNormalRace(const IRS2_SRaceArguments& _roArguments)
     m_oFlatTireGenerator.m_fn_vInit(this);
     m_iOptionFlag = _roArguments.m_iOptionFlag;
 
-    if (m_fn_iGetGameMode() != GAME_MODE_TUTORIAL)
+    if (m_fn_iGetGameMode() == GAME_MODE_TUTORIAL)
+    {
+        Log_fnPrintf("[server] init tutorial mission...\n");
+        m_fn_vStartTutorialMission(m_fn_strGetTutorialMissionName().c_str());
+        Log_fnPrintf("[server] init tutorial mission done.\n");
+    }
+    else
         m_fn_vInitWeatherPreferences();
 
     // The race still waits: this frame only arms the start countdown and ages the events.
@@ -142,6 +148,22 @@ IRS2_CNormalRace::~IRS2_CNormalRace()
 int IRS2_CNormalRace::m_fn_iGetGameMode() const
 {
     return RegFire0(fn_poEvent_GetGameMode());
+}
+
+std::string IRS2_CNormalRace::m_fn_strGetTutorialMissionName() const
+{
+    // The local database's current slot names the mission.
+    DBS_CDatabaseData* poLocal = RegFire0(GetLocalDatabase());
+    if (!VZ_CHECK(poLocal && poLocal->GetTable(GAM_current_settings) && poLocal->GetTable(GAM_slot),
+                  "no local database with the current tutorial mission"))
+        return std::string();
+    DBS_CAccessor* poCurrent = poLocal->Join(GAM_current_settings_fkIDslot);
+    if (!VZ_CHECK(poCurrent->GetNumRows() > 0, "no current tutorial mission"))
+        return std::string();
+    const int iSlot = poCurrent->iGet(EROW_Index, 0);
+    DBS_CAccessor* poName = poLocal->Join(GAM_slot_gene_sz_name);
+    const char* szName = poName->IsKey(iSlot) ? poName->szGet(EROW_Key, iSlot) : nullptr;
+    return szName ? szName : "";
 }
 
 // --- Update ----------------------------------------------------------------------------------------
@@ -238,6 +260,7 @@ void IRS2_CNormalRace::m_fn_vRacingTick(float _fDt, float _fScaledDt)
     m_fn_poGetWind()->m_fn_vUpdate(_fScaledDt);
     m_fn_poGetRain()->m_fn_vUpdate(_fScaledDt);
     m_fn_poGetSnow()->m_fn_vUpdate(_fScaledDt);
+    m_fn_vUpdateTutorialMission(_fDt);
 }
 
 // --- Time limits -----------------------------------------------------------------------------------
@@ -309,16 +332,7 @@ void IRS2_CNormalRace::m_fn_vRecordHeadPassage()
 
 void IRS2_CNormalRace::m_fn_vNeighbourPass()
 {
-    IRS2_CSplineActor* apoEdges[2] = {&m_fn_roGetLeftEdge(), &m_fn_roGetRightEdge()};
-    IRS2_CSplineActor* apoRiders[SPLINEACTOR_MAX_ACTORS];
-    for (int g = 0; g < m_oCyclistManager.m_fn_iGetNumGroups(); ++g)
-    {
-        IRS2_CPeloton* poGroup = m_oCyclistManager.m_fn_poGetGroup(g);
-        const int n = std::min(poGroup->m_fn_iGetNumCyclists(), SPLINEACTOR_MAX_ACTORS - 2);
-        for (int i = 0; i < n; ++i)
-            apoRiders[i] = poGroup->m_fn_poGetCyclist(i);
-        IRS2_CSplineActor::s_fn_vFindNeighbours(apoRiders, n, apoEdges, 2);
-    }
+    m_oCyclistManager.m_fn_vFindNeighboursInGroups(&m_fn_roGetLeftEdge(), &m_fn_roGetRightEdge());
 }
 
 void IRS2_CNormalRace::m_fn_vGroupCommentary()

@@ -11,6 +11,7 @@
 #include "race/server/Team.h"
 
 #include <memory>
+#include <string>
 
 class IRS2_CNormalRace : public IRS2_CAbstractRace
 {
@@ -110,6 +111,8 @@ private:
     // --- Construction ---
     void m_fn_vInitWeatherPreferences();
     int m_fn_iGetGameMode() const;
+    // The mission the local database's current slot names ("" without one, reported).
+    std::string m_fn_strGetTutorialMissionName() const;
 
     IRS2_CNormalCyclistManager m_oCyclistManager;
     IRS2_CTeamManager m_oTeamManager;

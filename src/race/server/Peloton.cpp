@@ -53,6 +53,8 @@ IRS2_CPeloton::IRS2_CPeloton()
 void IRS2_CPeloton::m_fn_vClear()
 {
     IRS2_CGroup::m_fn_vClear();
+    m_fLaneLow = 0.0f;
+    m_fLaneHigh = 1.0f;
     m_fSpeedSum = 0.0f;
     m_fHeartRateSum = 0.0f;
     std::fill(std::begin(m_aiBestRanks), std::end(m_aiBestRanks), INT_MAX);

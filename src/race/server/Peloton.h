@@ -137,6 +137,10 @@ public:
     float m_fEchelonIntensity = 0.0f;
     float m_fCrosswind = 0.0f;
     int m_iNumGrupetto = 0;
+    // The time trials' share of the road width the group rides in (0..1, the whole road after
+    // a clear).
+    float m_fLaneLow = 0.0f;
+    float m_fLaneHigh = 1.0f;
     // The node of the group memory that stands for this group in the latest state.
     IRS2_CGroupMemoryNode* m_poMemoryGroup = nullptr;
 
