@@ -377,4 +377,33 @@ TEST_F(PelotonRelaysTest, ATeamTimeTrialChainsItsRelayersAndFollowersBehindItsFr
     roGroup.m_fn_vUpdateRoles(eAI_Role_Follower, DT);
     EXPECT_EQ(oReports.m_fn_uiCount("role not managed"), 1u);
     EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayTake);
+
+    // The turn runs out: the front rider pulls out, the next relayer takes the front and the
+    // chain closes up behind him; the follower stays last.
+    roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, 11.0f);
+    roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, DT);
+    EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayExit);
+    EXPECT_EQ(m_fn_roRider(0).m_fn_poGetActionTarget(), &m_fn_roRider(1));
+    EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetActionParam(0), -0.8f);
+    EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetActionMinDuration(), 1.0f);
+    int iSide = 0;
+    float fAngle = 0.0f;
+    float fWindSpeed = 0.0f;
+    m_fn_roRider(0).m_fn_vGetWindAngle(m_fn_roRider(0).m_fn_fGetSplinePosition(), &iSide, &fAngle, &fWindSpeed);
+    EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetActionParam(1), fAngle != 0.0f ? 1.4f : -1.4f);
+    EXPECT_EQ(m_fn_roRider(1).m_fn_eGetAction(), eAI_Action_RelayTake);
+    EXPECT_EQ(m_fn_roRider(1).m_fn_poGetActionTarget(), nullptr);
+    EXPECT_EQ(m_fn_roRider(2).m_fn_eGetAction(), eAI_Action_RelayAscend);
+    EXPECT_EQ(m_fn_roRider(2).m_fn_poGetActionTarget(), &m_fn_roRider(1));
+    EXPECT_EQ(m_fn_roRider(3).m_fn_eGetAction(), eAI_Action_RelayFollow);
+    EXPECT_EQ(m_fn_roRider(3).m_fn_poGetActionTarget(), &m_fn_roRider(2));
+    EXPECT_EQ(roGroup.m_poRelayHead, &m_fn_roRider(1));
+    EXPECT_EQ(roGroup.m_poLineEnd, &m_fn_roRider(3));
+
+    // Once out, the leaver drops back along the line towards the new front rider.
+    roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, 2.0f);
+    roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, DT);
+    EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayDescend);
+    EXPECT_EQ(m_fn_roRider(0).m_fn_poGetActionTarget(), &m_fn_roRider(1));
+    EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetActionParam(0), 4.0f);
 }

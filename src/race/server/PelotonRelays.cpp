@@ -181,12 +181,13 @@ void fnSetMovingArguments(SRelayOrder& _roOrder)
         break;
     case eAI_Action_RelayExit:
     {
-        // The rider pulls out on the side the wind comes from, sheltering the next one.
+        // Under any crosswind the rider pulls out to one fixed side, in still air to the other;
+        // the team time trial's line relies on the same rule.
         int iSide = 0;
         float fAngle = 0.0f;
         float fWindSpeed = 0.0f;
         poCyclist->m_fn_vGetWindAngle(poCyclist->m_fn_fGetSplinePosition(), &iSide, &fAngle, &fWindSpeed);
-        _roOrder.m_afParams[1] = iSide != 0 ? RELAY_SIDE_OFFSET : -RELAY_SIDE_OFFSET;
+        _roOrder.m_afParams[1] = fAngle != 0.0f ? RELAY_SIDE_OFFSET : -RELAY_SIDE_OFFSET;
         _roOrder.m_fMinDuration = 1.0f;
         _roOrder.m_afParams[0] = -0.8f;
         break;

@@ -10,7 +10,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "race/server/AbstractCyclistPhysio.h"
-#include "race/server/TeamTimeTrialRelays.h"
+#include "race/server/Peloton.h"
 #include "race/server/TimeTrialRace.h"
 
 #include <algorithm>
@@ -297,7 +297,7 @@ void IRS2_CTeamTimeTrialRace::m_fn_vRolesToActions(float _fScaledDt)
 {
     // The relay riders' actions come from their group's rotation.
     for (int g = 0; g < m_oCyclistManager.m_fn_iGetNumGroups(); ++g)
-        IRS2_fnRotateTeamTimeTrialRelays(*m_oCyclistManager.m_fn_poGetGroup(g), _fScaledDt);
+        m_oCyclistManager.m_fn_poGetGroup(g)->m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, _fScaledDt);
     for (int i = 0; i < m_oCyclistManager.m_fn_iGetNumCyclists(); ++i)
     {
         IRS2_CAbstractCyclist* poCyclist = m_oCyclistManager.m_fn_poGetManagedCyclist(i);
