@@ -281,6 +281,17 @@ TEST_F(NormalRaceTest, RolesBecomeTheirActionsAndActionsSteerTheRider)
         }
     }
     EXPECT_GE(oReports.m_fn_uiCount("target sucks!"), 1u);
+
+    // A rider whose race is over stops like one waiting for the bus (the bus's role keeps the
+    // first rider: another one ends his race).
+    poMate->m_fn_bSetRoleWithSlider(eAI_Role_EndOfRace, nullptr, 0.0f, 100.0f, 1.0f);
+    poMate->m_fn_vUpdateRole(10.0f);
+    roRace.m_fn_vRoleToAction(poMate, HARNESS_STEP);
+    roRace.m_fn_vActionToSteering(poMate);
+    EXPECT_EQ(poMate->m_fn_eGetAction(), eAI_Action_EndOfRace);
+    EXPECT_EQ(poMate->m_fn_iGetWishMode(), eSplineActorWish_Power);
+    EXPECT_FLOAT_EQ(poMate->m_fn_fGetWishPower(), IRS2_CAbstractCyclist_STOP_POWER);
+    EXPECT_EQ(oReports.m_fn_uiCount("uncoded action case"), 0u);
 }
 
 // --- Time limits -------------------------------------------------------------------------------

@@ -349,7 +349,8 @@ void IRS2_CNormalRace::m_fn_vActionToSteering(IRS2_CAbstractCyclist* _poCyclist)
         _poCyclist->m_fn_vSetWishPower(0.0f);
         break;
     default:
-        if (_poCyclist->m_fn_eGetAction() >= eAI_Action_Stopping && _poCyclist->m_fn_eGetAction() <= eAI_Action_FallLGoodUp)
+        // Stopping, waiting, the bus, incidents and the end of race: the rider stops pedalling.
+        if (_poCyclist->m_fn_eGetAction() >= eAI_Action_Stopping && _poCyclist->m_fn_eGetAction() <= eAI_Action_EndOfRace)
             _poCyclist->m_fn_vSetWishPower(IRS2_CAbstractCyclist_STOP_POWER);
         else
             VZ_REPORT("falsex", "uncoded action case");
