@@ -487,11 +487,16 @@ void Log_fnAppendToFile(const std::string& _strBaseName, std::string_view _oText
 
 void Log_fnPrintfToFile(const std::string& _strBaseName, const char* _szFormat, ...)
 {
-    std::string strText;
     va_list args;
     va_start(args, _szFormat);
-    Basic_fnFormatToStringV(&strText, _szFormat, args);
+    Log_fnVPrintfToFile(_strBaseName, _szFormat, args);
     va_end(args);
+}
+
+void Log_fnVPrintfToFile(const std::string& _strBaseName, const char* _szFormat, va_list _args)
+{
+    std::string strText;
+    Basic_fnFormatToStringV(&strText, _szFormat, _args);
     strText += '\n';
     Log_fnAppendToFile(_strBaseName, strText);
 }

@@ -168,3 +168,5 @@ private:
 void Log_fnAppendToFile(const std::string& _strBaseName, std::string_view _oText);
 void Log_fnPrintfToFile(const std::string& _strBaseName, const char* _szFormat, ...)
     __attribute__((format(printf, 2, 3)));
+void Log_fnVPrintfToFile(const std::string& _strBaseName, const char* _szFormat, va_list _args)
+    __attribute__((format(printf, 2, 0)));

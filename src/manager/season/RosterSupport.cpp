@@ -29,12 +29,10 @@ void GM2_fnRosterLog(const char* _szFormat, ...)
 {
     if (!GM2_fnIsRosterLogOn())
         return;
-    std::string strText;
     va_list oArguments;
     va_start(oArguments, _szFormat);
-    Basic_fnFormatToStringV(&strText, _szFormat, oArguments);
+    Log_fnVPrintfToFile(".\\GamePlay\\Log\\Roster", _szFormat, oArguments);
     va_end(oArguments);
-    Log_fnPrintfToFile(".\\GamePlay\\Log\\Roster", "%s", strText.c_str());
 }
 
 const char* GM2_fnCyclistName(int _iCyclist)

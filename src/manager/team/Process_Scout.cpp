@@ -78,12 +78,10 @@ void GM2_CGameProcess_Scout::s_fn_vLog(const char* _szFormat, ...)
 {
     if (!Basic_fnIsDebug())
         return;
-    std::string strText;
     va_list oArguments;
     va_start(oArguments, _szFormat);
-    Basic_fnFormatToStringV(&strText, _szFormat, oArguments);
+    Log_fnVPrintfToFile(".\\GamePlay\\Log\\Scout", _szFormat, oArguments);
     va_end(oArguments);
-    Log_fnPrintfToFile(".\\GamePlay\\Log\\Scout", "%s", strText.c_str());
 }
 
 int GM2_CGameProcess_Scout::m_fn_iGetScoutAreaLength(int _iArea)

@@ -124,12 +124,10 @@ void fnTrace(const char* _szFormat, ...)
 {
     if (!Basic_fnIsDebug())
         return;
-    std::string strText;
     va_list oArguments;
     va_start(oArguments, _szFormat);
-    Basic_fnFormatToStringV(&strText, _szFormat, oArguments);
+    Log_fnVPrintfToFile("Gameplay\\Log\\ObjectifsSponsor", _szFormat, oArguments);
     va_end(oArguments);
-    Log_fnPrintfToFile("Gameplay\\Log\\ObjectifsSponsor", "%s", strText.c_str());
 }
 
 } // namespace GM2_SponsorObjectives
