@@ -74,6 +74,7 @@ TEST_F(CommonRulesFinishTest, LastSprintNeverFiresFromBeyondTwentiethPlaceInTheL
         EXPECT_EQ(m_poTarget, nullptr);
     }
     // Farther out, a rider following his pilote waits for his launch distance (250 at most).
+    m_fn_vGiveRole(0, eAI_Role_FollowPilote);
     roRider.m_fn_vSetSplineActorPosition(1600.0f);
     EXPECT_EQ(m_fn_iRun(&IRS2_fnRuleLastSprint, 0), eAI_Tactic_NotInitialized);
     // Out of the arrival's zone nobody sprints.
