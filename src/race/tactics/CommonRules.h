@@ -82,3 +82,15 @@ int IRS2_fnRuleCatchUpPeloton(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, flo
 int IRS2_fnRuleTrappedTeamControl(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
 // "Protect Leader": the last resort, the team protects its leader.
 int IRS2_fnRuleProtectLeader(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+
+// Not written yet: these rules decline.
+// "Follow Pilote When Escaped": a sprinter in a breakaway follows his lead-out man there.
+int IRS2_fnRuleFollowPiloteWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Follow Sprinter When Escaped": a breakaway rider follows the best sprinter of his breakaway to the line.
+int IRS2_fnRuleFollowSprinterWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Dont Run After A Good Teammate!": a rider whose teammate is up the road does not chase him; sets the relay verdict.
+int IRS2_fnRuleDontRunAfterAGoodTeammate(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Bordure": a team splits the field in the crosswind.
+int IRS2_fnRuleBordure(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Don't let leader come back": a team that dropped another team's leader in the crosswind keeps him behind.
+int IRS2_fnRuleDontLetLeaderComeBack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);

@@ -1,0 +1,60 @@
+// The one-day race's attacks, counter-attacks and late-race rules of the leaders on hilly,
+// mountain and cobbled races. Each follows the rule contract (IRS2_tdfnRule).
+#pragma once
+
+#include "race/tactics/RulesContainer.h"
+
+// A Marlou's "Attack" early in the race, on fire, when the group rides easy.
+int IRS2_fnRuleMarlouAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A Marlou's "Counter Attack" early in the race.
+int IRS2_fnRuleMarlouCounter(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A puncher's late "Attack" on a flat race.
+int IRS2_fnRuleFlatPuncherAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A puncher's late "Counter Attack" on a flat race.
+int IRS2_fnRuleFlatPuncherCounter(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// An outsider puncher's "Attack" on a flat race.
+int IRS2_fnRuleFlatPuncherOutsiderAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// An outsider puncher's "Counter Attack" on a flat race.
+int IRS2_fnRuleFlatPuncherOutsiderCounter(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A déménageur's mid-race "Attack" on a flat race.
+int IRS2_fnRuleDemenageurAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A déménageur's mid-race "Counter Attack" on a flat race.
+int IRS2_fnRuleDemenageurCounter(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A leader's "Se La Donne At The End" on a hilly race.
+int IRS2_fnRuleHillSeLaDonneAtTheEnd(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A leader's "Attack At The End" on a hilly race.
+int IRS2_fnRuleHillAttackAtTheEnd(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A free electron's "Attack" on a hilly race.
+int IRS2_fnRuleHillElectronAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A leader's late "Counter Attack" on a hilly or mountain race.
+int IRS2_fnRuleLeaderCounter(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A free electron's "Counter Attack" on a hilly, mountain or cobbled race.
+int IRS2_fnRuleElectronCounter(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// An outsider leader's "Counter Attack" of a marked leader on a hilly or mountain race.
+int IRS2_fnRuleLeaderOutsiderCounter(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A leader's "Se La Donne At The End" on a climb of a mountain race.
+int IRS2_fnRuleMountainSeLaDonneAtTheEnd(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A leader's "Attack At The End" on the last climb of a mountain race.
+int IRS2_fnRuleMountainAttackAtTheEnd(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A climbing free electron's "Attack" on a mountain race.
+int IRS2_fnRuleMountainElectronAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A leader's "Attack At The End" on a cobbled section.
+int IRS2_fnRuleCobbleAttackAtTheEnd(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A cobble-riding free electron's "Attack".
+int IRS2_fnRuleCobbleElectronAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// An outsider leader's "Attack At The End" on a cobbled section.
+int IRS2_fnRuleCobbleOutsiderAttackAtTheEnd(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// A leader's "Counter Attack" on a cobbled section.
+int IRS2_fnRuleCobbleCounter(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Mets Le Feu" on a hilly race: a leader sends his teammates to set the race alight.
+int IRS2_fnRuleMetsLeFeuHill(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Mets Le Feu" on a mountain race, only on a climb.
+int IRS2_fnRuleMetsLeFeuMountain(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Attack At The End To CatchUp Leader": a leader attacks on the last climb to bridge to a marked leader up the road.
+int IRS2_fnRuleAttackAtTheEndToCatchUpLeader(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "(Rule For Teammates)": a leader launches his climbing teammates on a steep climb. Always declines.
+int IRS2_fnRuleTeammatesAttackOnClimbs(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "(Rule For Teammates)": a leading group's leader launches every teammate on a climb mid-race. Always declines.
+int IRS2_fnRuleTeammatesBlowUpTheRace(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Ecremage sur les paves": a leader hardens the pace on a cobbled section mid-race.
+int IRS2_fnRuleEcremageSurLesPaves(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
