@@ -132,9 +132,11 @@ TEST_F(CyclistAskForContractTest, AHappyEquipierAsksAtMostOnceIn25DaysALeaderNev
     const int iRow = oCyclist.iFind(EROW_Key, g_iEquipier, 0);
     ASSERT_GT(iRow, 0);
     EXPECT_EQ(m_fn_iGet(DYN_contract_request_gene_i_last_request_date, iRow), aiDates.back());
-    // The luxe asked on 24 May already: none of his requests comes within 25 days of it.
+    // The luxe asked on 24 May already: none of his requests comes within 25 days of it (at one
+    // chance in twenty a day he may also make none at all).
     const int iLuxeRow = oCyclist.iFind(EROW_Key, g_iLuxe, 0);
-    EXPECT_GE(m_fn_iGet(DYN_contract_request_gene_i_last_request_date, iLuxeRow), 1180000000 + 25 * g_iDay);
+    const int iLuxeLast = m_fn_iGet(DYN_contract_request_gene_i_last_request_date, iLuxeRow);
+    EXPECT_TRUE(iLuxeLast == 1180000000 || iLuxeLast >= 1180000000 + 25 * g_iDay) << iLuxeLast;
 
     m_oProcess.m_fn_vOnYearTurn(s_fn_oDate(1, 1));
     EXPECT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_contract_request_IDcontract_request).GetNumRows(), 0);
