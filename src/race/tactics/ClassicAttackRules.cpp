@@ -1,6 +1,6 @@
-// The one-day race's attacks and counter-attacks, one row of parameters each run through one
-// core, and the late-race rules of the leaders on hilly, mountain and cobbled races (see
-// ClassicAttackRules.h).
+// The one-day race's attacks and counter-attacks, each a row of one table of parameters run
+// through a shared core, and the late-race rules of the leaders on hilly, mountain and cobbled
+// races (see ClassicAttackRules.h).
 #include "race/tactics/ClassicAttackRules.h"
 
 #include "race/common/SplineInfo.h"

@@ -1,5 +1,6 @@
 // Whole one-day races run headless with the tactics registered, on flat, hilly and mountain
-// paths: every race ends with every starter arrived once or withdrawn. In the full run (a field
+// paths: every race ends with every starter arrived once or withdrawn, and the tactics raise no
+// assertion report. In the full run (a field
 // of 160 on 6000-unit paths, ten seeds each) the races must also look like one-day races:
 // riders attack in every race, the flat races mostly go to the best sprinters and the mountain
 // races to the best climbers. The quick run keeps one race of 40 riders per relief on 2000 units.
@@ -13,6 +14,7 @@
 #include "manager/base/GameManager_Common.h"
 #include "race/checkpoints/SprintList.h"
 #include "race/server/NormalRace.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,12 +36,15 @@ constexpr int SAMPLE_FRAMES = 25;
 // How many of the best of a speciality count as favourites.
 constexpr int NUM_FAVOURITES = 10;
 
+// The two builds name their tests apart: CTest gives a label to every test of a name.
 #ifdef CLASSIC_PLAUSIBILITY_FULL
+#define CLASSIC_RACES ClassicRacePlausibility
 constexpr const char* WORLD = RACE_FIELD_DB;
 constexpr float PATH_LENGTH = 6000.0f;
 constexpr int NUM_SEEDS = 10;
 constexpr bool FULL_RUN = true;
 #else
+#define CLASSIC_RACES ClassicRaceSmoke
 constexpr const char* WORLD = CLASSIC_SMALL_DB;
 constexpr float PATH_LENGTH = 2000.0f;
 constexpr int NUM_SEEDS = 1;
@@ -117,6 +123,8 @@ struct SRaceOutcome
     // The winner's place among the starters by sprint and by mountain characteristic (0 the best).
     int m_iWinnerSprintRank = -1;
     int m_iWinnerClimbRank = -1;
+    // The assertion reports the tactics raised.
+    std::vector<std::string> m_vecTacticsReports;
 };
 
 // A starter's place in the field by a characteristic as the race starts (0 the best): how many
@@ -136,6 +144,7 @@ int fnRankOf(const std::map<int, float>& _mapValues, int _iID)
 // registers them, to its end.
 SRaceOutcome fnRunRace(int _iStage, int _iSeed)
 {
+    LogCapture oLog;
     CFixtureGame oWorld(WORLD);
     oWorld.m_fn_vSetGameMode(GAME_MODE_CLASSIC);
     GM2_CGameManager_Common oCommon;
@@ -198,6 +207,10 @@ SRaceOutcome fnRunRace(int _iStage, int _iSeed)
         }
     }
     IRS2_fnUnregisterTactics();
+    std::istringstream oLines(oLog.m_fn_strText());
+    for (std::string strLine; std::getline(oLines, strLine);)
+        if (strLine.find("race/tactics/") != std::string::npos && strLine.find("ASSERT ! ") != std::string::npos)
+            oOutcome.m_vecTacticsReports.push_back(strLine);
     return oOutcome;
 }
 
@@ -214,6 +227,9 @@ std::vector<SRaceOutcome> fnRunSeeds(int _iStage, const char* _szRelief)
                     oOutcome.m_iWinnerClimbRank + 1, oOutcome.m_iAttackSamples, oOutcome.m_setTactics.size());
         EXPECT_GT(oOutcome.m_iNumStarters, 0) << _szRelief << " seed " << iSeed;
         EXPECT_TRUE(oOutcome.m_bStopped) << _szRelief << " seed " << iSeed;
+        EXPECT_EQ(oOutcome.m_vecTacticsReports.size(), 0u)
+            << _szRelief << " seed " << iSeed << ", first report: "
+            << (oOutcome.m_vecTacticsReports.empty() ? std::string() : oOutcome.m_vecTacticsReports.front());
         EXPECT_TRUE(oOutcome.m_vecUnaccounted.empty())
             << _szRelief << " seed " << iSeed << ": " << oOutcome.m_vecUnaccounted.size() << " starters neither arrived once nor withdrawn";
         if (FULL_RUN)
@@ -238,7 +254,7 @@ int fnWonByFavourites(const std::vector<SRaceOutcome>& _vecOutcomes, int SRaceOu
 
 } // namespace
 
-TEST(ClassicRacePlausibility, FlatRacesEndAndMostlyGoToTheSprinters)
+TEST(CLASSIC_RACES, FlatRaces)
 {
     const std::vector<SRaceOutcome> vecOutcomes = fnRunSeeds(STAGE_FLAT, "flat");
     if (FULL_RUN)
@@ -248,12 +264,12 @@ TEST(ClassicRacePlausibility, FlatRacesEndAndMostlyGoToTheSprinters)
     }
 }
 
-TEST(ClassicRacePlausibility, HillRacesEnd)
+TEST(CLASSIC_RACES, HillRaces)
 {
     fnRunSeeds(STAGE_HILL, "hill");
 }
 
-TEST(ClassicRacePlausibility, MountainRacesEndAndMostlyGoToTheClimbers)
+TEST(CLASSIC_RACES, MountainRaces)
 {
     const std::vector<SRaceOutcome> vecOutcomes = fnRunSeeds(STAGE_MOUNTAIN, "mountain");
     if (FULL_RUN)
