@@ -4,6 +4,11 @@
 
 #include "race/tactics/RulesContainer.h"
 
+// Sends a teammate up the road on his leader's word: he attacks for 5 s, counts as one more
+// attacker of his team in his road group, keeps to the attack for 60 s whatever he had decided,
+// and rides on as a Marlou.
+void IRS2_fnLaunchTeammateAttack(IRS2_CAbstractCyclist* _poTeammate);
+
 // A Marlou's "Attack" early in the race, on fire, when the group rides easy.
 int IRS2_fnRuleMarlouAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
 // A Marlou's "Counter Attack" early in the race.
@@ -54,7 +59,8 @@ int IRS2_fnRuleMetsLeFeuMountain(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, 
 int IRS2_fnRuleAttackAtTheEndToCatchUpLeader(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
 // "(Rule For Teammates)": a leader launches his climbing teammates on a steep climb. Always declines.
 int IRS2_fnRuleTeammatesAttackOnClimbs(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
-// "(Rule For Teammates)": a leading group's leader launches every teammate on a climb mid-race. Always declines.
+// "(Rule For Teammates)": mid-race, the leader of the leading group, in a team without a plain leader,
+// launches every teammate with the legs for it on a rise. Always declines.
 int IRS2_fnRuleTeammatesBlowUpTheRace(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
 // "Ecremage sur les paves": a leader hardens the pace on a cobbled section mid-race.
 int IRS2_fnRuleEcremageSurLesPaves(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);

@@ -178,7 +178,9 @@ int IRS2_fnRuleTryAttack(float* _pfEffortFactor, IRS2_CAbstractCyclist** _ppoTar
     if (p < _fLowPercentage || p > _fHighPercentage || !_poCyclist->m_fn_bHasEnergyToAttack())
         return eAI_Tactic_NotInitialized;
     const float fHalfSlope = _poCyclist->m_fn_fGetHalfSlope();
-    const int eSensation = _poCyclist->m_fn_iGetSensation();
+    // The sensation the rider feels, not the one the client is shown: the client never sees a
+    // computer-run rider on fire, yet that is when he attacks.
+    const int eSensation = _poCyclist->m_fn_iGetShownSensation();
     if (fHalfSlope < _fLowHalfSlope || fHalfSlope > _fHighHalfSlope || eSensation < 0 || eSensation > 30
         || !(_iSensationMask & (1 << eSensation)))
         return eAI_Tactic_NotInitialized;

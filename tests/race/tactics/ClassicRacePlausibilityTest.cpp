@@ -1,0 +1,280 @@
+// Whole one-day races run headless with the tactics registered, on flat, hilly and mountain
+// paths: every race ends with every starter arrived once or withdrawn, and the tactics raise no
+// assertion report. In the full run (a field
+// of 160 on 6000-unit paths, ten seeds each) the races must also look like one-day races:
+// riders attack in every race, the flat races mostly go to the best sprinters and the mountain
+// races to the best climbers. The quick run keeps one race of 40 riders per relief on 2000 units.
+#include "TacticsTestSupport.h"
+
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/tools/Random.h"
+#include "database/Accessor.h"
+#include "gamedata/Schema.h"
+#include "manager/base/GameManager_Common.h"
+#include "race/checkpoints/SprintList.h"
+#include "race/server/NormalRace.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int GAME_MODE_CLASSIC = 3;
+// Frames of the fixed step after which a race that has not stopped counts as hung.
+constexpr int MAX_FRAMES = 1000000;
+// The riders' actions are sampled every this many frames.
+constexpr int SAMPLE_FRAMES = 25;
+// How many of the best of a speciality count as favourites.
+constexpr int NUM_FAVOURITES = 10;
+
+// The two builds name their tests apart: CTest gives a label to every test of a name.
+#ifdef CLASSIC_PLAUSIBILITY_FULL
+#define CLASSIC_RACES ClassicRacePlausibility
+constexpr const char* WORLD = RACE_FIELD_DB;
+constexpr float PATH_LENGTH = 6000.0f;
+constexpr int NUM_SEEDS = 10;
+constexpr bool FULL_RUN = true;
+#else
+#define CLASSIC_RACES ClassicRaceSmoke
+constexpr const char* WORLD = CLASSIC_SMALL_DB;
+constexpr float PATH_LENGTH = 2000.0f;
+constexpr int NUM_SEEDS = 1;
+constexpr bool FULL_RUN = false;
+#endif
+
+// The profiles worlds hold a flat stage (1), a hilly one (2) and a mountain one (3); in the
+// one-day game mode each is raced as a one-day race.
+enum EStage
+{
+    STAGE_FLAT = 1,
+    STAGE_HILL = 2,
+    STAGE_MOUNTAIN = 3,
+};
+
+// The game manager's answers that make the riders of a world differ on race day, as a game
+// with every rider in neutral form gives them: a rendement of 100 and the effective value the
+// raw one scaled by it (at most 100).
+class CRaceDayRatings
+{
+public:
+    CRaceDayRatings()
+    {
+        m_oHomeSlot.m_fn_vSetDelegate(this, &CRaceDayRatings::m_fn_fHomeBonus);
+        Reg_fnConnect(fn_poEvent_GetHomeBonus(), &m_oHomeSlot);
+        m_oRendementSlot.m_fn_vSetDelegate(this, &CRaceDayRatings::m_fn_fRendement);
+        Reg_fnConnect(fn_poEvent_GetCyclistRendement(), &m_oRendementSlot);
+        m_oEffectiveSlot.m_fn_vSetDelegate(this, &CRaceDayRatings::m_fn_fEffective);
+        Reg_fnConnect(fn_poEvent_GetEffectiveCarac(), &m_oEffectiveSlot);
+    }
+
+private:
+    float m_fn_fHomeBonus(DBS_CDatabaseData*, int, int) { return 0.0f; }
+    float m_fn_fRendement(DBS_CDatabaseData*, int, int, float, float) { return 100.0f; }
+    float m_fn_fEffective(float _fValue, float _fRendement) { return std::min(_fValue * _fRendement / 100.0f, 100.0f); }
+
+    Reg_CSlot<float(DBS_CDatabaseData*, int, int)> m_oHomeSlot;
+    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
+    Reg_CSlot<float(float, float)> m_oEffectiveSlot;
+};
+
+// A path of stretches given as shares of its length and their gradients.
+CTestRoute fnScaledRoute(const std::vector<CTestRouteSlope>& _vecShares)
+{
+    std::vector<CTestRouteSlope> vecSlopes;
+    for (const CTestRouteSlope& roShare : _vecShares)
+        vecSlopes.push_back({roShare.m_fLength * PATH_LENGTH, roShare.m_fGradient});
+    return fnProfileRoute(vecSlopes);
+}
+
+CTestRoute fnRouteOf(int _iStage)
+{
+    switch (_iStage)
+    {
+    case STAGE_HILL:
+        // Three short steep hills, the last one 1100 units from the line.
+        return fnScaledRoute({{0.25f, 0.0f}, {0.07f, 0.05f}, {0.18f, 0.0f}, {0.07f, 0.06f}, {0.16f, 0.0f}, {0.08f, 0.06f}, {0.19f, 0.0f}});
+    case STAGE_MOUNTAIN:
+        // A long climb and its descent, then the road climbs to the finish.
+        return fnScaledRoute({{0.2f, 0.0f}, {0.2f, 0.07f}, {0.1f, -0.05f}, {0.2f, 0.0f}, {0.3f, 0.08f}});
+    default:
+        return fnTestRoute(PATH_LENGTH);
+    }
+}
+
+struct SRaceOutcome
+{
+    bool m_bStopped = false;
+    int m_iNumStarters = 0;
+    // Starters neither arrived once nor withdrawn.
+    std::vector<int> m_vecUnaccounted;
+    // Samples in which some rider rode an attack or a counter-attack.
+    int m_iAttackSamples = 0;
+    std::set<int> m_setTactics;
+    int m_iWinner = -1;
+    // The winner's place among the starters by sprint and by mountain characteristic (0 the best).
+    int m_iWinnerSprintRank = -1;
+    int m_iWinnerClimbRank = -1;
+    // The assertion reports the tactics raised.
+    std::vector<std::string> m_vecTacticsReports;
+};
+
+// A starter's place in the field by a characteristic as the race starts (0 the best): how many
+// starters have it strictly higher.
+int fnRankOf(const std::map<int, float>& _mapValues, int _iID)
+{
+    const auto itRider = _mapValues.find(_iID);
+    if (itRider == _mapValues.end())
+        return -1;
+    int iRank = 0;
+    for (const auto& [iOther, fValue] : _mapValues)
+        iRank += fValue > itRider->second ? 1 : 0;
+    return iRank;
+}
+
+// Runs a one-day race of a stage of the world on its path with the tactics as the game
+// registers them, to its end.
+SRaceOutcome fnRunRace(int _iStage, int _iSeed)
+{
+    LogCapture oLog;
+    CFixtureGame oWorld(WORLD);
+    oWorld.m_fn_vSetGameMode(GAME_MODE_CLASSIC);
+    GM2_CGameManager_Common oCommon;
+    CRaceDayRatings oRatings;
+    CTestCourse oCourse = fnBuildCourse(fnRouteOf(_iStage));
+    fn_poGetRandom()->m_fn_vSetSeed(_iSeed);
+    IRS2_fnRegisterTactics();
+    SRaceOutcome oOutcome;
+    {
+        IRS2_CNormalRace oRace(fnRaceArguments(_iStage, oCourse));
+        EXPECT_EQ(oRace.m_fn_iGetRaceRuleType(), eAIRuleType_Race_Classic);
+        IRS2_CAbstractCyclistManager& roManager = *oRace.m_fn_poGetCyclistManager();
+        oOutcome.m_iNumStarters = roManager.m_fn_iGetNumCyclists();
+        std::vector<IRS2_CAbstractCyclist*> vecStarters;
+        std::map<int, float> mapSprint;
+        std::map<int, float> mapMountain;
+        for (int i = 0; i < oOutcome.m_iNumStarters; ++i)
+        {
+            IRS2_CAbstractCyclist* poRider = roManager.m_fn_poGetManagedCyclist(i);
+            vecStarters.push_back(poRider);
+            mapSprint[poRider->m_fn_iGetID()] = poRider->m_fn_roGetCharacs().m_fSprint;
+            mapMountain[poRider->m_fn_iGetID()] = poRider->m_fn_roGetCharacs().m_fMountain;
+        }
+
+        oRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
+        for (int iFrame = 0; iFrame < MAX_FRAMES && oRace.m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped; ++iFrame)
+        {
+            oRace.m_fn_vOnFrame(HARNESS_STEP);
+            if (iFrame % SAMPLE_FRAMES != 0)
+                continue;
+            bool bAttack = false;
+            for (const IRS2_CAbstractCyclist* poRider : vecStarters)
+            {
+                const int eAction = poRider->m_fn_eGetAction();
+                bAttack = bAttack || eAction == eAI_Action_Attack || eAction == eAI_Action_AttackCounter;
+                oOutcome.m_setTactics.insert(poRider->m_fn_eGetTactic());
+            }
+            oOutcome.m_iAttackSamples += bAttack ? 1 : 0;
+        }
+        oOutcome.m_bStopped = oRace.m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Stopped;
+
+        const IRS2_CSprintList& roList = oRace.m_fn_roGetSprintList();
+        const IRS2_CSprint* poArrival = roList.m_fn_poGetSprint(roList.m_fn_iGetNumSprints() - 1);
+        std::map<int, int> mapArrived;
+        for (int i = 0; i < poArrival->m_fn_iGetNumCyclistRecorded(); ++i)
+            ++mapArrived[poArrival->m_fn_iGetCyclistID(i)];
+        DBS_CDatabaseData& roDatabase = oWorld.m_fn_roGetDatabase();
+        for (const IRS2_CAbstractCyclist* poRider : vecStarters)
+        {
+            const int iID = poRider->m_fn_iGetID();
+            const bool bWithdrawn = roDatabase.Join(DYN_cyclist_race_b_withdrawal)->iGet(EROW_Key, iID) == 1;
+            if (!(mapArrived[iID] == 1 || (mapArrived[iID] == 0 && bWithdrawn)))
+                oOutcome.m_vecUnaccounted.push_back(iID);
+        }
+        if (poArrival->m_fn_iGetNumCyclistRecorded() > 0)
+        {
+            oOutcome.m_iWinner = poArrival->m_fn_iGetCyclistID(0);
+            oOutcome.m_iWinnerSprintRank = fnRankOf(mapSprint, oOutcome.m_iWinner);
+            oOutcome.m_iWinnerClimbRank = fnRankOf(mapMountain, oOutcome.m_iWinner);
+        }
+    }
+    IRS2_fnUnregisterTactics();
+    std::istringstream oLines(oLog.m_fn_strText());
+    for (std::string strLine; std::getline(oLines, strLine);)
+        if (strLine.find("race/tactics/") != std::string::npos && strLine.find("ASSERT ! ") != std::string::npos)
+            oOutcome.m_vecTacticsReports.push_back(strLine);
+    return oOutcome;
+}
+
+// Runs the seeds of a stage, checks that every race ends with every starter accounted for, and
+// in the full run that riders attack in each; returns the outcomes.
+std::vector<SRaceOutcome> fnRunSeeds(int _iStage, const char* _szRelief)
+{
+    std::vector<SRaceOutcome> vecOutcomes;
+    for (int iSeed = 1; iSeed <= NUM_SEEDS; ++iSeed)
+    {
+        const SRaceOutcome oOutcome = fnRunRace(_iStage, iSeed);
+        std::printf("%s race, seed %d: %d starters, winner %d (sprinter #%d, climber #%d), %d samples with an attack, %zu tactics seen\n",
+                    _szRelief, iSeed, oOutcome.m_iNumStarters, oOutcome.m_iWinner, oOutcome.m_iWinnerSprintRank + 1,
+                    oOutcome.m_iWinnerClimbRank + 1, oOutcome.m_iAttackSamples, oOutcome.m_setTactics.size());
+        EXPECT_GT(oOutcome.m_iNumStarters, 0) << _szRelief << " seed " << iSeed;
+        EXPECT_TRUE(oOutcome.m_bStopped) << _szRelief << " seed " << iSeed;
+        EXPECT_EQ(oOutcome.m_vecTacticsReports.size(), 0u)
+            << _szRelief << " seed " << iSeed << ", first report: "
+            << (oOutcome.m_vecTacticsReports.empty() ? std::string() : oOutcome.m_vecTacticsReports.front());
+        EXPECT_TRUE(oOutcome.m_vecUnaccounted.empty())
+            << _szRelief << " seed " << iSeed << ": " << oOutcome.m_vecUnaccounted.size() << " starters neither arrived once nor withdrawn";
+        if (FULL_RUN)
+        {
+            EXPECT_GT(oOutcome.m_iAttackSamples, 0)
+                << _szRelief << " seed " << iSeed << ": nobody attacked (" << oOutcome.m_setTactics.size()
+                << " tactics seen; with the follow tactic alone the one-day rule tables are empty)";
+        }
+        vecOutcomes.push_back(oOutcome);
+    }
+    return vecOutcomes;
+}
+
+// How many races a favourite of a speciality won.
+int fnWonByFavourites(const std::vector<SRaceOutcome>& _vecOutcomes, int SRaceOutcome::*_piRank)
+{
+    int n = 0;
+    for (const SRaceOutcome& roOutcome : _vecOutcomes)
+        n += roOutcome.*_piRank >= 0 && roOutcome.*_piRank < NUM_FAVOURITES ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(CLASSIC_RACES, FlatRaces)
+{
+    const std::vector<SRaceOutcome> vecOutcomes = fnRunSeeds(STAGE_FLAT, "flat");
+    if (FULL_RUN)
+    {
+        EXPECT_GE(2 * fnWonByFavourites(vecOutcomes, &SRaceOutcome::m_iWinnerSprintRank), NUM_SEEDS)
+            << "a best sprinter won too few of the flat races";
+    }
+}
+
+TEST(CLASSIC_RACES, HillRaces)
+{
+    fnRunSeeds(STAGE_HILL, "hill");
+}
+
+TEST(CLASSIC_RACES, MountainRaces)
+{
+    const std::vector<SRaceOutcome> vecOutcomes = fnRunSeeds(STAGE_MOUNTAIN, "mountain");
+    if (FULL_RUN)
+    {
+        EXPECT_GE(2 * fnWonByFavourites(vecOutcomes, &SRaceOutcome::m_iWinnerClimbRank), NUM_SEEDS)
+            << "a best climber won too few of the mountain races";
+    }
+}
