@@ -260,6 +260,27 @@ public:
     int m_fn_iGetMultiPlayerControlMode() const { return m_iMultiPlayerControlMode; }
     void m_fn_vSetMultiPlayerControlMode(int _iMode) { m_iMultiPlayerControlMode = _iMode; }
 
+    // The stages of a stage race still to ride, this one first: each one's kind and relief
+    // code. The list holds s_iMaxNextStages at most; adding to a full list refuses (false).
+    int m_fn_iGetNumNextStages() const { return m_iNumNextStages; }
+    int m_fn_iGetNextStageKind(int _iIndex) const { return m_aiNextStageKind[_iIndex]; }
+    int m_fn_iGetNextStageRelief(int _iIndex) const { return m_aiNextStageRelief[_iIndex]; }
+    void m_fn_vClearNextStages() { m_iNumNextStages = 0; }
+    bool m_fn_bAddNextStage(int _iKind, int _iRelief)
+    {
+        if (m_iNumNextStages < 0 || m_iNumNextStages >= s_iMaxNextStages)
+            return false;
+        m_aiNextStageKind[m_iNumNextStages] = _iKind;
+        m_aiNextStageRelief[m_iNumNextStages] = _iRelief;
+        ++m_iNumNextStages;
+        return true;
+    }
+    // The number of stages of the whole race, and whether this stage lies in its last third.
+    int m_fn_iGetNumStages() const { return m_iNumStages; }
+    void m_fn_vSetNumStages(int _iNumStages) { m_iNumStages = _iNumStages; }
+    int m_fn_iGetLateRace() const { return m_iLateRace; }
+    void m_fn_vSetLateRace(int _iLateRace) { m_iLateRace = _iLateRace; }
+
     // The game database, fetched under the database lock (null, reported, when there is none).
     static DBS_CDatabaseData* s_fn_poGetDatabase();
 

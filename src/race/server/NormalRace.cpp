@@ -105,6 +105,8 @@ IRS2_CNormalRace::IRS2_CNormalRace(const IRS2_SRaceArguments& _roArguments)
     if (m_poStrategy)
         m_poStrategy->m_fn_vSetUp();
     Log_fnPrintf("[server] \t* compute strategies (races)\n");
+    if (m_poStrategy)
+        m_poStrategy->m_fn_vSetUpStageRace();
     Log_fnPrintf("[server] init strategies done.\n");
 
     if (m_fn_iGetRaceRuleType() == eAIRuleType_Race_Tour && m_fn_iGetPerCyclistSetup() == 0)

@@ -16,6 +16,8 @@ public:
     virtual ~IRS2_CStrategy() = default;
     // Before the start, once the field and its teams are read: who is who in the race today.
     virtual void m_fn_vSetUp() {}
+    // Then, in a stage race, who is who given the classifications and the stages to come.
+    virtual void m_fn_vSetUpStageRace() {}
     // Distributes the riders of a team whose strategic groups are not locked over its groups,
     // road group by road group.
     virtual void m_fn_vBuildStrategicGroups(IRS2_CTeam& /*_roTeam*/) {}

@@ -72,6 +72,50 @@ bool IRS2_fnCheckLeaderTypeProgressWindow(int _iRiderMask, int _iTeamMask, float
 // one finds one of its second companions in the group's mask.
 bool IRS2_fnCheckLeaderTypeCheckpointRule(int _iRiderMask, int _iTeamMask, float _fDistance, int _bMountain, int _iNumTypes);
 
+// The ratings a stage race assigns its leader types by (values 0..100 or so; a negative value
+// never qualifies).
+enum eStageRating
+{
+    eStageRating_None = 0,
+    eStageRating_General = 1,
+    eStageRating_GeneralReversed = 2,
+    eStageRating_RaceLeader = 3,
+    eStageRating_MountainJersey = 4,
+    eStageRating_PointsJersey = 5,
+    eStageRating_Sprinter = 6,
+    eStageRating_Rouleur = 7,
+    eStageRating_Climber = 8,
+    eStageRating_Profile = 9,
+    eStageRating_Domestique = 10,
+    eStageRating_Number = 11,
+};
+
+// One row of a stage race's assignment table: the leader type it gives to the riders whose
+// race-wide rank by rating A lies in [A min, A max) and whose rank inside their team by rating B
+// lies in [B min, B max). A rating of none always passes.
+struct IRS2_SStageCriterion
+{
+    int m_eLeaderType;
+    int m_eRatingA;
+    int m_iAMin;
+    int m_iAMax;
+    int m_eRatingB;
+    int m_iBMin;
+    int m_iBMax;
+};
+
+// Where the classifications stand before a stage: the leaders' time (seconds) and points; a
+// classification nobody is ranked in has none (m_bHas... false).
+struct IRS2_SStageStandings
+{
+    float m_fLeaderTime = 0.0f;
+    float m_fLeaderMountainPoints = 0.0f;
+    float m_fLeaderPoints = 0.0f;
+    bool m_bHasTime = false;
+    bool m_bHasMountain = false;
+    bool m_bHasPoints = false;
+};
+
 // A rider's rating for the day, 0..1.
 using IRS2_tdfnRating = float (*)(const IRS2_CAbstractCyclist& _roCyclist);
 
@@ -85,6 +129,7 @@ public:
     void m_fn_vApplyTeamEfforts(IRS2_CTeam& _roTeam, float _fElapsed) override;
     void m_fn_vUpdateTactics(IRS2_CTeam& _roTeam, float _fElapsed) override;
     void m_fn_vSetUp() override { m_fn_vInitRatings(); }
+    void m_fn_vSetUpStageRace() override { m_fn_vComputeStageStrategies(); }
     // The team's riders who are not in a locked group, road group by road group: the leaders
     // each lead a free group and share the domestiques by the weights of their types; without
     // leaders every domestique leads a group of his own. A rider no free group is left for
@@ -120,6 +165,41 @@ public:
     // in the crosswind; more and easier ones for the best teams and for a team racing at home.
     void m_fn_vDrawEchelonZones();
 
+    // --- Stage races ---------------------------------------------------------------------------
+    // The most rows an assignment table holds.
+    static constexpr int s_iMaxStageCriteria = 32;
+    // The riders a stage rating holds values for: as many as the cyclist manager holds.
+    static constexpr int s_iMaxStageRiders = 200;
+
+    // The stage race's set-up before a stage: the stages still to come, the train return and
+    // the distance to come back from, the race-wide categories, then each rider's leader types
+    // by the assignment table of the day's relief, each team's mask and the weights of the
+    // types, the echelon zones on the flat and the best leader's time. Nothing in a one-day race.
+    void m_fn_vComputeStageStrategies();
+    // The stages of the race not earlier than a stage, in date order, with their kind and
+    // relief code; the nearest ones only when there are more than the race keeps (reported).
+    void m_fn_vLoadNextStages(int _iStageID);
+    // The train return of a stage: its window, whether it is given up this late in the race,
+    // and how far from the finish a dropped leader can still come back.
+    void m_fn_vSetStageTrainReturn();
+    // A rider's ability over the stages to come: the mean of the characteristic each one asks,
+    // weighted by how much it weighs in the general classification.
+    float m_fn_fGetProfileValue(IRS2_CAbstractCyclist* _poCyclist);
+    // A rider's value for a stage rating, with the classifications as they stand.
+    float m_fn_fGetStageRating(int _eStageRating, IRS2_CAbstractCyclist* _poCyclist);
+    // Each managed rider's value for a rating (by manager index) and his rank, 0 the best:
+    // highest value first and, on equal values, the higher manager index first; in the whole
+    // race, or inside his own team.
+    void m_fn_vRankRidersInRace(int _eStageRating, float (&_afValues)[s_iMaxStageRiders], int (&_aiRanks)[s_iMaxStageRiders]);
+    void m_fn_vRankRidersInTeams(int _eStageRating, float (&_afValues)[s_iMaxStageRiders], int (&_aiRanks)[s_iMaxStageRiders]);
+    // The assignment table of a stage for its relief, in the order it is applied; the first
+    // stage of a race names no team leader yet. Returns the number of rows.
+    static int s_fn_iGetStageCriteria(int _eStageRuleType, bool _bFirstStage,
+                                      IRS2_SStageCriterion (&_aoCriteria)[s_iMaxStageCriteria]);
+    // Reads where the classifications stand from the riders.
+    void m_fn_vReadStageStandings();
+    const IRS2_SStageStandings& m_fn_roGetStageStandings() const { return m_oStandings; }
+
     IRS2_SSituation& m_fn_roGetSituation() { return m_oSituation; }
     IRS2_CAbstractRace& m_fn_roGetRace() const { return m_roRace; }
     IRS2_CRulesContainer& m_fn_roGetClassicRules(int _eLeaderType) { return m_aoClassicRules[_eLeaderType]; }
@@ -140,6 +220,16 @@ private:
     // The race-wide leader-type categories of a one-day relief.
     void m_fn_vSetCategories(int _eStageRuleType);
     void m_fn_vSetTrainReturn();
+    // The remaining length of the flat and climbing road from the start (A) and from the finish
+    // (B) that the train return is placed on; false (reported) without a zone table.
+    bool m_fn_bGetTrainReturnRoad(float* _pfFromStart, float* _pfFromFinish);
+    // The stage race's leader types from the assignment table, given the feeding zones of the
+    // previous stage.
+    void m_fn_vAssignStageLeaderTypes(int _iNumFeedingZones);
+    // The feeding zones of the stage before this one in the race, 0 on the first stage.
+    int m_fn_iGetPreviousFeedingZones(int _iStageNumber);
+    // The number of this stage in its race (1 the first), 0 when the stage table lacks it.
+    int m_fn_iReadStageNumber();
     // Each rider's leader type, then the leaders and Marlous a team has too many of, and the
     // pilots left without a sprinter; then each team's combined mask.
     void m_fn_vSetLeaderTypes();
@@ -178,4 +268,5 @@ private:
     int m_iStageRelief = -1;
     int m_iSharesDomestiques = -1;
     IRS2_CRuleExplanation m_oExplanation;
+    IRS2_SStageStandings m_oStandings;
 };

@@ -11,7 +11,6 @@
 #include "database/DatabaseData.h"
 #include "database/Row.h"
 #include "gamedata/Schema.h"
-#include "race/common/SplineInfo.h"
 #include "race/server/AbstractRace.h"
 #include "race/server/Cyclist.h"
 #include "race/server/CyclistManager.h"
@@ -158,8 +157,6 @@ constexpr int STRATEGY_MAX_MARLOUS = 3;
 // The share of riders who do not follow attacks, and of teams that ride strong.
 constexpr float STRATEGY_LOSER_SHARE = 0.3f;
 constexpr float STRATEGY_STRONG_TEAM_SHARE = 0.1f;
-// Road the train return is measured on: flat and climbing zones.
-constexpr int STRATEGY_TRAIN_RETURN_ZONES = ZONE_MASK_FLAT | ZONE_MASK_CLIMB;
 
 // Echelons: the shortest race that gets any, where they may start in a one-day race, how long
 // one is, and how far before the finish the last may start.
@@ -322,13 +319,10 @@ void IRS2_CNormalStrategy::m_fn_vSetTrainReturn()
 {
     const float s = 0.2f * fnDraw() + 0.4f;
     const float e = 0.2f * fnDraw() + 0.85f;
-    const SplineInfo* poZones = m_roRace.m_fn_poGetZoneTable();
-    if (!VZ_CHECK(poZones != nullptr, "no zone table for the train return"))
+    float A = 0.0f;
+    float B = 0.0f;
+    if (!m_fn_bGetTrainReturnRoad(&A, &B))
         return;
-    const float A = poZones->m_fn_fGetRemainingZoneLength(IRS2_CSplineActor::m_fn_fGetStartOfRacePosition(),
-                                                          STRATEGY_TRAIN_RETURN_ZONES);
-    const float B = poZones->m_fn_fGetRemainingZoneLength(IRS2_CSplineActor::m_fn_fGetEndOfRacePosition(),
-                                                          STRATEGY_TRAIN_RETURN_ZONES);
     m_roRace.m_fn_vSetProperty(ePropertyType_StartTrainReturn, B + (1.0f - s) * (A - B));
     m_roRace.m_fn_vSetProperty(ePropertyType_EndTrainReturn, B + (1.0f - e) * (A - B));
 }
