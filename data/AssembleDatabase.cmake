@@ -96,3 +96,7 @@ foreach(folder IN LISTS source_folders)
     file(COPY_FILE "${file}" "${OUTPUT}/${name}.txt")
   endforeach()
 endforeach()
+
+# The copy above keeps the schema's table list's time: the list is the step's output, so it must
+# be newer than the previous assembly or the build, seeing it unchanged, keeps the old database.
+file(TOUCH "${OUTPUT}/_database.txt")

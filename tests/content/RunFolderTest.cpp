@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +76,15 @@ std::string fnQuote(const std::string& _strText)
     return "'" + _strText + "'";
 }
 
+// The assembly of the reference data and the generated folders into "working" from the
+// schema's empty tables in "schema-tables".
+std::string fnAssembleCommand(const std::string& _strContent, const std::string& _strGenerated)
+{
+    return fnQuote(VZV_CMAKE) + " -DSCHEMA_TABLES=" + fnQuote(fs::absolute("schema-tables").string()) + " -DOUTPUT=" +
+           fnQuote(fs::absolute("working").string()) + " " + fnQuote("-DSOURCES=" + _strContent + "|" + _strGenerated) +
+           " -P " + fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/AssembleDatabase.cmake");
+}
+
 // The build's steps from the sources to the shipped databases, into a run folder, stopping at
 // the first that fails: the reference data checked against the schema, the assembly of the
 // reference data and the generated folders, its build, the export.
@@ -85,10 +95,8 @@ SCommandRun fnMakeDatabases(const std::string& _strContent, const std::string& _
     const std::string strTables = fs::absolute("schema-tables").string();
     fs::create_directories(_strRunFolder + "/Database");
     return fnRunCommand(fnQuote(VZDB_PATH) + " build " + fnQuote(_strContent) + " Content.cdb --schema " + strSchema + " && " +
-                 fnQuote(VZSCHEMA_PATH) + " tables " + strSchema + " " + fnQuote(strTables) + " && " + fnQuote(VZV_CMAKE) +
-                 " -DSCHEMA_TABLES=" + fnQuote(strTables) + " -DOUTPUT=" + fnQuote(strWorking) + " " +
-                 fnQuote("-DSOURCES=" + _strContent + "|" + _strGenerated) + " -P " +
-                 fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/AssembleDatabase.cmake") + " && " + fnQuote(VZDB_PATH) + " build " +
+                 fnQuote(VZSCHEMA_PATH) + " tables " + strSchema + " " + fnQuote(strTables) + " && " +
+                 fnAssembleCommand(_strContent, _strGenerated) + " && " + fnQuote(VZDB_PATH) + " build " +
                  fnQuote(strWorking) + " " + fnQuote(_strRunFolder + "/Database/DatabaseTemp.cdb") + " --schema " + strSchema +
                  " && " + fnQuote(VZWORLD_PATH) + " ship " + fnQuote(_strRunFolder));
 }
@@ -353,6 +361,20 @@ TEST(ShippedDatabases, ABadSourceStopsTheBuildWithItsNameAndTheRunFoldersDatabas
     const SCommandRun oMake = fnMakeDatabases(g_strContent, g_strGenerated, fs::absolute("run").string());
     ASSERT_EQ(oMake.m_iExitCode, 0) << oMake.m_strOutput;
     EXPECT_TRUE(fnFiles("run") == oBefore);
+}
+
+TEST(WorkingDatabase, EachAssemblyLeavesATableListNewerThanTheLastSoTheBuildRebuildsTheDatabase)
+{
+    // The build makes the working database again only when the assembly's table list is newer
+    // than before: a list that kept the time of the schema's copy left a changed world out.
+    const SCommandRun oMake = fnMakeDatabases(g_strContent, g_strGenerated, fs::absolute("run").string());
+    ASSERT_EQ(oMake.m_iExitCode, 0) << oMake.m_strOutput;
+    const fs::file_time_type oLongAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time("schema-tables/_database.txt", oLongAgo);
+    fs::last_write_time("working/_database.txt", oLongAgo);
+    const SCommandRun oAgain = fnRunCommand(fnAssembleCommand(g_strContent, g_strGenerated));
+    ASSERT_EQ(oAgain.m_iExitCode, 0) << oAgain.m_strOutput;
+    EXPECT_GT(fs::last_write_time("working/_database.txt"), oLongAgo + std::chrono::hours(1));
 }
 
 TEST(ShippedDatabases, TheExportOfAFolderWithoutAWorkingDatabaseWritesNothing)

@@ -268,6 +268,25 @@ TEST_F(FullWorldTest, TeamsAreOfTheirDivisionsSizesAndKeys)
             EXPECT_LE(iSize, 25) << iTeam;
         }
     }
+    // A racing team's three orientations are distinct types among those the transfer market
+    // ranks riders by (stage-race leader, sprinter, puncheur, cobble rider); other teams none.
+    const std::set<int> oRankedTypes = {1, 4, 5, 6};
+    for (int iTeam : aiTeams)
+    {
+        const std::set<int> oOrientations = {w.i(DYN_team_gene_i_orientation_type_1, iTeam),
+                                             w.i(DYN_team_gene_i_orientation_type_2, iTeam),
+                                             w.i(DYN_team_gene_i_orientation_type_3, iTeam)};
+        const bool bRacing = iTeam != DYN_team_LOOSER_TEAM && iTeam != DYN_team_YOUNG_FREE_RIDERS &&
+                             w.i(DYN_team_gene_b_national, iTeam) == 0;
+        if (!bRacing)
+        {
+            EXPECT_EQ(oOrientations, std::set<int>{0}) << iTeam;
+            continue;
+        }
+        EXPECT_EQ(oOrientations.size(), 3u) << iTeam;
+        for (int iType : oOrientations)
+            EXPECT_EQ(oRankedTypes.count(iType), 1u) << "team " << iTeam << " type " << iType;
+    }
     EXPECT_GE(iNum10, 18);
     EXPECT_LE(iNum10, 20);
     EXPECT_GE(iNum11, 12);

@@ -83,6 +83,8 @@ constexpr int g_iMaxSponsorsPerTeam = 3;
 constexpr int g_iSponsorUnderContract = 5;
 constexpr int g_iSponsorFree = 4;
 
+// The rider types the transfer market ranks riders by (a team orientation is one of them).
+constexpr int g_aiRankedTypes[] = {1, 4, 5, 6};
 // Rider types per mille: 1 stage-race leader, 2 climber, 3 time-triallist, 4 sprinter,
 // 5 puncheur, 6 cobble rider, 7 baroudeur.
 constexpr int g_aiTypeShares[] = {80, 175, 90, 125, 180, 100, 250};
@@ -642,8 +644,14 @@ void CWorld::m_fn_vPlanTeams()
         oTeam.m_strName = strBrand + " " + strSecond;
         oTeam.m_strShortName = strBrand;
         oTeam.m_strCode = fnUpper(strBrand.substr(0, 3)) + std::to_string(oTeam.m_iKey);
+        // The orientations are of the rider types the transfer market ranks riders by. The
+        // shuffle still runs over every type so that the draws after it stay the same.
         std::vector<int> aiTypes = {1, 2, 3, 4, 5, 6, 7};
         fnShuffle(r, aiTypes);
+        std::erase_if(aiTypes, [](int _iType) {
+            return std::find(std::begin(g_aiRankedTypes), std::end(g_aiRankedTypes), _iType) ==
+                   std::end(g_aiRankedTypes);
+        });
         oTeam.m_aiOrientations = {aiTypes[0], aiTypes[1], aiTypes[2]};
         m_aoTeams.push_back(oTeam);
     }

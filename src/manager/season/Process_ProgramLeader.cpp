@@ -194,12 +194,18 @@ void GM2_CGameProcess_ProgramLeader::m_fn_vRemoveFinishedPrograms(const SystemTi
                             STA_stage_gene_i_computed_date);
     DBS_CAccessor oRace(poDatabase, DYN_leader_program_fkIDrace);
     DBS_CAccessor oRaceKey(poDatabase, STA_race_IDrace);
+    DBS_CAccessor oLastStage(poDatabase, STA_race_fkIDlast_stage);
+    DBS_CAccessor oStageKey(poDatabase, STA_stage_ID);
     const int iNumRows = oRows.GetNumRows();
     bool bDeleted = false;
     for (int i = 0; i < iNumRows; ++i)
     {
-        // A row of a race the game does not have can never end: it goes with the others.
-        if (!oRaceKey.IsKey(oRace.iGet(EROW_Index, i)) || oLastDate.iGet(EROW_Index, i) <= iLimit)
+        // A row of a race the game does not have, or does not run (a season keeps only the
+        // stages of its chosen races: the others' races have no last stage), can never end:
+        // it goes with the others.
+        const int iRace = oRace.iGet(EROW_Index, i);
+        if (!oRaceKey.IsKey(iRace) || !oStageKey.IsKey(oLastStage.iGet(EROW_Key, iRace)) ||
+            oLastDate.iGet(EROW_Index, i) <= iLimit)
         {
             oRows.DeleteRow(i, EROW_Index);
             bDeleted = true;

@@ -194,12 +194,19 @@ void GM2_CGameProcess_RosterSeason::m_fn_vMakeNationalRosters(int _iRace, const 
     }
 
     DBS_CAccessor oTeam(poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor oRiding(poDatabase, DYN_cyclist_fkIDrace);
     for (int iTeam : _aiTeams)
     {
         GM2_CSortedList oRanked(g_iRankedListSize, 1);
         for (int i = 0; i < oRanks.m_fn_iGetNumCyclists(); ++i)
-            if (oTeam.iGet(EROW_Key, oRanks.m_fn_iGetCyclist(i)) == iTeam)
-                oRanked.m_fn_vInsert(oRanks.m_fn_iGetCyclist(i), static_cast<float>(oRanks.m_fn_iGetRank(i, 0)));
+        {
+            const int iCyclist = oRanks.m_fn_iGetCyclist(i);
+            // A rider still riding another race (a stage race over the championship's day)
+            // stays in it.
+            const int iRiding = oRiding.iGet(EROW_Key, iCyclist);
+            if (oTeam.iGet(EROW_Key, iCyclist) == iTeam && (iRiding == 0 || iRiding == _iRace))
+                oRanked.m_fn_vInsert(iCyclist, static_cast<float>(oRanks.m_fn_iGetRank(i, 0)));
+        }
         GM2_CRoster oRoster;
         m_fn_vFillNationalChampionshipRoster(oRoster, iTeam, _iRace, oRanked);
         GM2_fnStoreFinalRoster(_iRace, iTeam, oRoster);

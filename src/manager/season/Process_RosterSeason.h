@@ -84,9 +84,10 @@ public:
     // The (leader, race) pairs of the programmes of the team's riders.
     std::vector<std::pair<int, int>> m_fn_aoGetTeamLeaderPrograms(int _iTeam);
     // Enters the race's programme leaders, best total characteristic first, into the free
-    // places of the roster; a leader already in it is not entered again.
+    // places of the roster; a leader already in it is not entered again, nor one busy over the
+    // race's days (the list must hold every rider of the team).
     void m_fn_vAddProgramLeaders(const std::vector<std::pair<int, int>>& _raoPrograms, int _iRace, GM2_CRoster& _roRoster,
-                                 int _iNumCyclists);
+                                 int _iNumCyclists, const std::vector<GM2_CAvailability>& _raoAvailability);
 
     // ---- Grand tours (Process_RosterSeason_GrandTours.cpp)
     // The three grand-tour rosters of every team, when a game starts.

@@ -226,15 +226,27 @@ std::vector<std::pair<int, int>> GM2_CGameProcess_RosterSeason::m_fn_aoGetTeamLe
 }
 
 void GM2_CGameProcess_RosterSeason::m_fn_vAddProgramLeaders(const std::vector<std::pair<int, int>>& _raoPrograms,
-                                                           int _iRace, GM2_CRoster& _roRoster, int _iNumCyclists)
+                                                           int _iRace, GM2_CRoster& _roRoster, int _iNumCyclists,
+                                                           const std::vector<GM2_CAvailability>& _raoAvailability)
 {
-    DBS_CAccessor oTotal(GM2_fnGetDatabase(), DYN_cyclist_gene_f_total_carac);
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    DBS_CAccessor oTotal(poDatabase, DYN_cyclist_gene_f_total_carac);
+    const int iFirst = fnFirstDate(poDatabase, _iRace);
+    const int iLast = fnLastDate(poDatabase, _iRace);
     std::vector<SScoredCyclist> aoLeaders;
     for (const auto& roProgram : _raoPrograms)
+    {
         // The planning runs at the year turn and at the month turn of January: a leader entered
         // by the first run keeps his one place.
-        if (roProgram.second == _iRace && !_roRoster.m_fn_bIsCyclistInRoster(roProgram.first))
-            aoLeaders.push_back({roProgram.first, oTotal.fGet(EROW_Key, roProgram.first)});
+        if (roProgram.second != _iRace || _roRoster.m_fn_bIsCyclistInRoster(roProgram.first))
+            continue;
+        if (!m_fn_bIsCyclistAvailable(roProgram.first, iFirst, iLast, _raoAvailability))
+        {
+            GM2_ROSTER_LOG("     X %s non disponible", GM2_fnCyclistName(roProgram.first));
+            continue;
+        }
+        aoLeaders.push_back({roProgram.first, oTotal.fGet(EROW_Key, roProgram.first)});
+    }
     std::stable_sort(aoLeaders.begin(), aoLeaders.end(),
                      [](const SScoredCyclist& _roA, const SScoredCyclist& _roB) { return _roA.m_fScore > _roB.m_fScore; });
     const int iNum = std::min(static_cast<int>(aoLeaders.size()), _iNumCyclists - _roRoster.m_fn_iGetNumCyclists());
@@ -302,6 +314,14 @@ void GM2_CGameProcess_RosterSeason::m_fn_vComputeTeamSeasonRosters(const SystemT
     }
 
     GM2_ROSTER_LOG(" >> add leader program inscriptions");
+    // The riders already planned for the races to come are busy before any leader is entered:
+    // a programme may name two races that meet, and a leader rides only one of them.
+    for (const GM2_SRacePriority& roRace : aoRaces)
+    {
+        const int iRace = oRowRace.iGet(EROW_Key, roRace.m_iRow);
+        if (fnFirstDate(poDatabase, iRace) >= iTime)
+            fnAddRace(RegFire1(GetRosterRow(), roRace.m_iRow), iRace);
+    }
     const std::vector<std::pair<int, int>> aoPrograms = m_fn_aoGetTeamLeaderPrograms(_iTeam);
     for (const GM2_SRacePriority& roRace : aoRaces)
     {
@@ -309,10 +329,17 @@ void GM2_CGameProcess_RosterSeason::m_fn_vComputeTeamSeasonRosters(const SystemT
         if (fnFirstDate(poDatabase, iRace) < iTime)
             continue;
         GM2_ROSTER_LOG("    - %s", GM2_fnRaceName(iRace));
-        GM2_CRoster oRoster = RegFire1(GetRosterRow(), roRace.m_iRow);
-        m_fn_vAddProgramLeaders(aoPrograms, iRace, oRoster, oRidersPerTeam.iGet(EROW_Key, iRace));
+        const GM2_CRoster oPlanned = RegFire1(GetRosterRow(), roRace.m_iRow);
+        GM2_CRoster oRoster = oPlanned;
+        m_fn_vAddProgramLeaders(aoPrograms, iRace, oRoster, oRidersPerTeam.iGet(EROW_Key, iRace), aoAvailability);
         RegFire2(WriteRosterRow(), roRace.m_iRow, oRoster);
-        fnAddRace(oRoster, iRace);
+        for (int i = 0; i < oRoster.m_fn_iGetNumCyclists(); ++i)
+            if (!oPlanned.m_fn_bIsCyclistInRoster(oRoster.m_aiCyclists[i]))
+            {
+                GM2_ROSTER_LOG("      .%s", GM2_fnCyclistName(oRoster.m_aiCyclists[i]));
+                m_fn_vAddBusyPeriod(oRoster.m_aiCyclists[i], fnFirstDate(poDatabase, iRace),
+                                    fnLastDate(poDatabase, iRace), aoAvailability);
+            }
     }
 
     GM2_ROSTER_LOG(" >> calcul des scores pour chaque course");

@@ -219,6 +219,19 @@ TEST_F(ProgramLeaderTest, ARacesRowsGoOnTheSecondDayAfterItsLastStage)
     EXPECT_EQ(m_fn_aiProgram(1), std::vector<int>{11});
 }
 
+TEST_F(ProgramLeaderTest, ARaceTheGameDoesNotRunHasNoLastStageAndItsRowsGoAtTheNextDayTurnWithoutAReport)
+{
+    // A season lays out only its chosen races: race 11 has no stage in it.
+    m_fn_vSet(STA_race_fkIDlast_stage, 11, 0);
+    m_oProcess.m_fn_vAddProgramRow(1, 10);
+    m_oProcess.m_fn_vAddProgramRow(1, 11);
+    m_oProcess.m_fn_vAddProgramRow(2, 11);
+    m_oProcess.m_fn_vOnDayTurn(fnDate(3, 1));
+    EXPECT_EQ(m_fn_aiProgram(1), std::vector<int>{10});
+    EXPECT_TRUE(m_fn_aiProgram(2).empty());
+    EXPECT_FALSE(m_oLog.m_fn_bContains("invalid key"));
+}
+
 TEST_F(ProgramLeaderTest, AProgrammeNamingRacesOrProgrammesTheGameLacksWritesOnlyWhatExists)
 {
     CGameModeAnswer oSeason(4);

@@ -122,6 +122,23 @@ TEST_F(RosterSeasonMonthTest, ProgrammeLeadersEnterBestFirstAndOnlyOnce)
     EXPECT_EQ(m_fn_aiRoster(53, 1), std::vector<int>{2});
 }
 
+TEST_F(RosterSeasonMonthTest, AProgrammeLeaderAlreadyRidingARaceThatMeetsTheNextIsNotEnteredInIt)
+{
+    // Rider 3 rides race 52 (to 5 March): his programme's race 54 (3 March) meets it. Rider 1's
+    // does not, and race 10 (10 March) is after 52.
+    m_fn_vAddProgram(3, 54);
+    m_fn_vAddProgram(1, 54);
+    m_fn_vAddProgram(3, 10);
+    CRandom_fnSetRunSeed(4);
+    m_oProcess.m_fn_vOnMonthTurnOrYearTurn(fnDate(3, 1));
+    const std::vector<int> aiRoster = m_fn_aiRoster(54, 1);
+    EXPECT_EQ(std::count(aiRoster.begin(), aiRoster.end(), 3), 0);
+    EXPECT_EQ(std::count(aiRoster.begin(), aiRoster.end(), 1), 1);
+    const std::vector<int> aiLater = m_fn_aiRoster(10, 1);
+    EXPECT_EQ(std::count(aiLater.begin(), aiLater.end(), 3), 1);
+    EXPECT_EQ(m_fn_aiRoster(52, 1), (std::vector<int>{3, 4, 5}));
+}
+
 TEST_F(RosterSeasonMonthTest, AvailabilityIsTheAbsenceOfAMeetingBusyPeriod)
 {
     std::vector<GM2_CAvailability> aoList(1);

@@ -130,6 +130,16 @@ TEST_F(RosterSeasonRaceDayTest, ANationalRaceTakesEachTeamsBestRidersOfTheRacesC
     EXPECT_EQ(RegFire2(GetInvitationState(), 1, 40), 6);
 }
 
+TEST_F(RosterSeasonRaceDayTest, ANationalRaceLeavesTheRidersOfAnotherRaceStillRunningInIt)
+{
+    // Rider 3 rides race 20 over the championship's day: the tenth rider, 11, takes his place.
+    // Rider 4's registration is this race's own.
+    m_fn_vSet(DYN_cyclist_fkIDrace, 3, 20);
+    m_fn_vSet(DYN_cyclist_fkIDrace, 4, 40);
+    m_oProcess.m_fn_vOnPrepareRace(40, 0);
+    EXPECT_EQ(m_fn_aiRoster(40, 1), (std::vector<int>{1, 2, 4, 5, 6, 8, 9, 10, 11}));
+}
+
 TEST_F(RosterSeasonRaceDayTest, TheRosterLogIsWrittenOnlyInDebugMode)
 {
     const std::filesystem::path oLog = "GamePlay/Log/Roster.log";
