@@ -4,8 +4,8 @@
 std::vector<int> g_vecRuleCalls;
 IRS2_CAbstractCyclist* g_poRuleTarget = nullptr;
 
-CTacticsField::CTacticsField(int _iNumCyclists, IRS2_SRaceArguments* _poArguments)
-    : m_oCourse(fnBuildCourse(fnTestRoute(2000.0f)))
+CTacticsField::CTacticsField(int _iNumCyclists, IRS2_SRaceArguments* _poArguments, const CTestRoute* _poRoute)
+    : m_oCourse(fnBuildCourse(_poRoute ? *_poRoute : fnTestRoute(2000.0f)))
 {
     IRS2_fnRegisterTactics();
     IRS2_SRaceArguments oArguments = fnRaceArguments(1, m_oCourse.m_poSpline.get());

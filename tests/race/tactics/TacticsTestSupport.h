@@ -26,12 +26,12 @@ public:
     std::set<int> m_setForbidden;
 };
 
-// A race with riders (ids 100, 101...) on a flat course, the tactics registered before the
-// riders are built, and one team holding the first riders in roster order.
+// A race with riders (ids 100, 101...) on a flat course of 2000 (or on a route), the tactics
+// registered before the riders are built, and one team holding the first riders in roster order.
 class CTacticsField
 {
 public:
-    explicit CTacticsField(int _iNumCyclists, IRS2_SRaceArguments* _poArguments = nullptr);
+    explicit CTacticsField(int _iNumCyclists, IRS2_SRaceArguments* _poArguments = nullptr, const CTestRoute* _poRoute = nullptr);
     ~CTacticsField();
     IRS2_CNormalCyclist& m_fn_roRider(int _iIndex) { return m_oManager.m_fn_roRider(_iIndex); }
     CyclistNormalPhysio& m_fn_roPhysio(int _iIndex) { return m_oManager.m_fn_roPhysio(_iIndex); }
