@@ -112,11 +112,13 @@ void fnExpectAnswer(CRulesWorld& _roWorld, int _eTactic, const SAnswer& _roExpec
     EXPECT_EQ(_roWorld.m_poTarget, poTarget) << _strCase;
 }
 
-// One situation of a rule: what it changes in the world, and the answer expected.
+// One situation of a rule: what it changes in a world before the groups form, and the answer
+// expected.
+template <class TWorld>
 struct SRuleCase
 {
     const char* m_szName;
-    std::function<void(CRulesWorld&)> m_fnSetUp;
+    std::function<void(TWorld&)> m_fnSetUp;
     SAnswer m_oAnswer;
 };
 
@@ -648,12 +650,7 @@ public:
 TEST(CommonRulesCrosswind, DontLetLeaderComeBackKeepsEnoughEchelonLeadersBehindHarderTheNearerTheyAre)
 {
     const SAnswer oDeclines{DECLINES, 0.0f, -1};
-    const struct
-    {
-        const char* m_szName;
-        std::function<void(CEchelonWorld&)> m_fnSetUp;
-        SAnswer m_oAnswer;
-    } aCases[] = {
+    const SRuleCase<CEchelonWorld> aCases[] = {
         {"the nearest 12 s behind", [](CEchelonWorld&) {}, {eAI_Tactic_Harden, 0.96f, -1}},
         {"the nearest 9 s behind", [](CEchelonWorld& w) { w.m_fNearGap = 9.0f; }, {eAI_Tactic_Harden, 1.0f, -1}},
         {"the nearest 24 s behind", [](CEchelonWorld& w) { w.m_fNearGap = 24.0f; }, {eAI_Tactic_Harden, 0.8f, -1}},
@@ -819,12 +816,7 @@ public:
 TEST(CommonRulesBehind, CatchUpLeaderChasesAnotherTeamsMarkedLeaderHardestWhenDangerous)
 {
     const SAnswer oDeclines{DECLINES, 0.0f, -1};
-    const struct
-    {
-        const char* m_szName;
-        std::function<void(CChaseLeaderWorld&)> m_fnSetUp;
-        SAnswer m_oAnswer;
-    } aCases[] = {
+    const SRuleCase<CChaseLeaderWorld> aCases[] = {
         {"an outsider of the other team ahead", [](CChaseLeaderWorld& w) { w.m_fn_vMask(10, eLeaderType_LeaderOutsider); },
          {eAI_Tactic_Harden, 0.9f, -1}},
         {"and he is a marked leader",
@@ -919,12 +911,7 @@ TEST(CommonRulesRatons, ABreakawayRiderGetsRidOfAnotherTeamsRatonOrDraftsHimWhen
 {
     const SAnswer oDeclines{DECLINES, 0.0f, -1};
     const SAnswer oDrafts{eAI_Tactic_DraftRaton, 0.6f, 11};
-    const struct
-    {
-        const char* m_szName;
-        std::function<void(CRatonWorld&)> m_fnSetUp;
-        SAnswer m_oAnswer;
-    } aCases[] = {
+    const SRuleCase<CRatonWorld> aCases[] = {
         {"the raton attacks just ahead: he counters",
          [](CRatonWorld& w) {
              w.m_fn_vRide(12, eAI_Action_FollowCyclist);
