@@ -5,6 +5,8 @@
 
 #include "race/tactics/RulesContainer.h"
 
+class IRS2_CPeloton;
+
 // One common rule as the tables register it.
 struct IRS2_SCommonRule
 {
@@ -13,7 +15,7 @@ struct IRS2_SCommonRule
     const char* m_szName;
 };
 
-// The common rules built so far, by priority, highest first.
+// The common rules, by priority, highest first.
 extern const IRS2_SCommonRule IRS2_g_aoCommonRules[];
 extern const int IRS2_g_iNumCommonRules;
 
@@ -27,6 +29,18 @@ bool IRS2_fnIsMarkedLeaderEarly(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstrac
 int IRS2_fnRuleControl(IRS2_CAbstractCyclist* _poCyclist, int _eRatingType, float* _pfEffortFactor,
                        IRS2_CAbstractCyclist** _ppoTarget, int _iTolerance, float _fLowEffort, float _fHighEffort);
 
+// The sprint terms of the follow rules. The search window: the race places from the head of
+// the rider's group up to 20 places further (60 from 1200 m out), never past the rider himself
+// (end excluded); false without a group.
+bool IRS2_fnGetSprintSearchWindow(const IRS2_CAbstractCyclist* _poCyclist, int* _piFirstPlace, int* _piEndPlace);
+// The last of a group's best sprinters in its sprint order (12, one more per 4 riders beyond,
+// at most 25); none while the group has no sprint order.
+IRS2_CAbstractCyclist* IRS2_fnGetBestSprintersReference(const IRS2_CPeloton* _poGroup);
+// Whether the rider sprints at least as well as the last of his group's best sprinters.
+bool IRS2_fnIsAmongBestSprinters(const IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup);
+// A pilote who punctured or fell leads nobody out.
+bool IRS2_fnIsPiloteDown(const IRS2_CAbstractCyclist* _poPilote);
+
 // "Last Sprint": near the arrival a rider launches his sprint at his distance, unless he rides
 // too far back for it.
 int IRS2_fnRuleLastSprint(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
@@ -35,12 +49,29 @@ int IRS2_fnRuleSprintAndFollow(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, fl
 // "Continue Attack At The End": an attacker in the last fifth carries on, or counters the
 // attacker nearest ahead of him.
 int IRS2_fnRuleContinueAttackAtTheEnd(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Follow Pilote When Escaped": a good sprinter of a breakaway heading for the line follows
+// his team's lead-out man there, and makes his first teammate that lead-out man.
+int IRS2_fnRuleFollowPiloteWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Follow Sprinter When Escaped": a good sprinter of a group at or ahead of the main group
+// follows his pilote, or a sprinter as good as the group's best ahead of him; with nobody to
+// follow he moves up or goes.
+int IRS2_fnRuleFollowSprinterWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
 // "NoMultiAIMythoControl": when several players race, the computer team with the fewest riders
 // up the road controls, once every such team has someone up the road.
 int IRS2_fnRuleNoMultiAIMythoControl(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Dont Run After A Good Teammate!": a rider of a chasing group whose teammate up the road is
+// about as good as the best there does not chase him: he counters a marked leader's attack
+// (refusing the relays), rides along alone or protects. Otherwise he accepts the relays.
+int IRS2_fnRuleDontRunAfterAGoodTeammate(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Bordure": in a strong crosswind on a long flat stretch, a team with many riders in the
+// group splits the field in one of its echelon zones, and marks how far it means to go on.
+int IRS2_fnRuleBordure(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
 // "Bordure Goes on": a team that split the field in the crosswind keeps the pace up to where
 // it meant to.
 int IRS2_fnRuleBordureGoesOn(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// "Don't let leader come back": a team with its echelon zones keeps the pace up while the
+// groups behind hold more than three echelon leaders of other teams and none of its own.
+int IRS2_fnRuleDontLetLeaderComeBack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
 // "CounterAttack Human When Escaped": late in the race a breakaway rider counters a player's attack.
 int IRS2_fnRuleCounterAttackHumanWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
                                              IRS2_CRuleExplanation*);
@@ -82,15 +113,3 @@ int IRS2_fnRuleCatchUpPeloton(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, flo
 int IRS2_fnRuleTrappedTeamControl(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
 // "Protect Leader": the last resort, the team protects its leader.
 int IRS2_fnRuleProtectLeader(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
-
-// Not written yet: these rules decline.
-// "Follow Pilote When Escaped": a sprinter in a breakaway follows his lead-out man there.
-int IRS2_fnRuleFollowPiloteWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
-// "Follow Sprinter When Escaped": a breakaway rider follows the best sprinter of his breakaway to the line.
-int IRS2_fnRuleFollowSprinterWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
-// "Dont Run After A Good Teammate!": a rider whose teammate is up the road does not chase him; sets the relay verdict.
-int IRS2_fnRuleDontRunAfterAGoodTeammate(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
-// "Bordure": a team splits the field in the crosswind.
-int IRS2_fnRuleBordure(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
-// "Don't let leader come back": a team that dropped another team's leader in the crosswind keeps him behind.
-int IRS2_fnRuleDontLetLeaderComeBack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);

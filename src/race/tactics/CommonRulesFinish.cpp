@@ -2,6 +2,7 @@
 // follow the pilote, when to carry an attack on to the line or counter one, who controls the
 // race when several players race, and how a breakaway deals with its ratons.
 #include "race/tactics/CommonRules.h"
+#include "race/tactics/CommonRuleTerms.h"
 
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
@@ -21,51 +22,20 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace IRS2_CommonRuleTerms;
+
 namespace {
 
-constexpr int RULES_DECLINE = eAI_Tactic_NotInitialized;
 constexpr float RULES_SPRINT_EFFORT = 1.1f;
 constexpr float RULES_MYTHO_CONTROL_EFFORT = 0.89f;
-// Sensations 0 (normal) and 1 (on fire).
-constexpr int RULES_SENSATIONS_NOT_COLLAPSED = 3;
-constexpr int RULES_ANY_LEADER_TYPE = (1 << 18) - 1;
-constexpr float RULES_ANY_SLOPE = 3.4028235e38f;
-constexpr float RULES_COUNTER_RANGE = 12.8f;
 constexpr int RULES_MAX_ATTACKERS_AHEAD = 10;
 // The collapse gauge above which an attacker stops, and the descent that ends an attack.
 constexpr float RULES_CONTINUE_COLLAPSE_LIMIT = 80.0f;
 constexpr float RULES_CONTINUE_MIN_SLOPE = -0.02f;
 constexpr float RULES_WARN_RATON_LOCK = 6.0f;
-// The stage's time-gap value below which the gaps of the finish are small.
-constexpr float RULES_SMALL_TIME_GAP = 11.0f;
 constexpr float RULES_FREE_EFFORT_DISTANCE = 300.0f;
 // A one-day rider without a leader type holds this bit alone.
 constexpr int RULES_NO_LEADER_MASK = 1 << 10;
-
-int fnDecide(float* _pfEffortFactor, IRS2_CAbstractCyclist** _ppoTarget, float _fEffort, IRS2_CAbstractCyclist* _poTarget,
-             int _eTactic)
-{
-    *_pfEffortFactor = _fEffort;
-    *_ppoTarget = _poTarget;
-    return _eTactic;
-}
-
-float fnEnergy(const IRS2_CAbstractCyclist* _poCyclist)
-{
-    const AbstractCyclistPhysio* poPhysio = _poCyclist->m_fn_poGetPhysio();
-    return poPhysio ? poPhysio->m_fn_fGetBlueEnergyPercent() : 0.0f;
-}
-
-float fnCollapseGauge(const IRS2_CAbstractCyclist* _poCyclist)
-{
-    const AbstractCyclistPhysio* poPhysio = _poCyclist->m_fn_poGetPhysio();
-    return poPhysio ? poPhysio->m_fn_fGetCollapseGauge() : 0.0f;
-}
-
-float fnSlope(const IRS2_CAbstractCyclist* _poCyclist)
-{
-    return IRS2_CSplineActor::s_poSpline ? _poCyclist->m_fn_fGetHalfSlope() : 0.0f;
-}
 
 int fnRandomInteger(IRS2_CAbstractCyclist* _poCyclist)
 {
@@ -89,14 +59,6 @@ int fnAttackersAhead(IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _po
                                 IRS2_fnActionBit(eAI_Action_Attack) | IRS2_fnActionBit(eAI_Action_AttackCounter), IRS2_SELECT_ANY,
                                 IRS2_SELECT_ANY, _poCyclist, _ppoAttackers, &n);
     return n;
-}
-
-// Counts the rider as attacking in his group unless he already attacks.
-void fnMarkAttacker(IRS2_CAbstractCyclist* _poCyclist)
-{
-    IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
-    if (poGroup && !_poCyclist->m_fn_bIsAttacking())
-        poGroup->m_fn_vMarkAttacker(_poCyclist);
 }
 
 // The rider's decision locks on a tactic for a while unless it is locked already.
@@ -421,33 +383,13 @@ int IRS2_fnRuleFreeEffort(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCycli
                           IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
 {
     IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
-    if (roRace.m_fn_iGetStageRuleType() == eAIRuleType_Stage_Flat || roRace.m_fn_fGetStageTimeGap() >= RULES_SMALL_TIME_GAP ||
+    if (roRace.m_fn_iGetStageRuleType() == eAIRuleType_Stage_Flat || !fnHasSmallTimeGap(roRace) ||
         IRS2_CSplineActor::m_fn_fGetEndOfRacePosition() - _poCyclist->m_fn_fGetSplinePosition() > RULES_FREE_EFFORT_DISTANCE)
         return RULES_DECLINE;
     return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, nullptr, eAI_Tactic_FreeEffort);
 }
 
 namespace {
-
-// Whether a rider's leader types meet a race-wide category of them.
-bool fnIsOfCategory(IRS2_CAbstractRace& _roRace, const IRS2_CAbstractCyclist* _poCyclist, ePropertyType _eCategory)
-{
-    return _poCyclist && (_poCyclist->m_fn_iGetLeaderTypeMask() & _roRace.m_fn_iGetProperty(_eCategory)) != 0;
-}
-
-// A counter-attack on a marked leader ahead: the rider refuses the relays and goes.
-int fnCounterMarkedLeader(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
-                          IRS2_CAbstractCyclist** _ppoTarget)
-{
-    const int eTactic = IRS2_fnRuleTryCounterAttack(_pfEffortFactor, _poStrategy, _poCyclist, _ppoTarget, 70.0f, 100.0f,
-                                                    RULES_SENSATIONS_NOT_COLLAPSED, -RULES_ANY_SLOPE, RULES_ANY_SLOPE,
-                                                    RULES_ANY_LEADER_TYPE, RULES_ANY_LEADER_TYPE, RULES_COUNTER_RANGE, false);
-    if (eTactic != eAI_Tactic_AttackCounter || !fnIsOfCategory(_poStrategy->m_fn_roGetRace(), *_ppoTarget, ePropertyType_LeadersBitField))
-        return RULES_DECLINE;
-    _poCyclist->m_fn_vSetRelayVerdict(true);
-    fnMarkAttacker(_poCyclist);
-    return eAI_Tactic_AttackCounter;
-}
 
 bool fnIsPullingRelay(const IRS2_CAbstractCyclist* _poCyclist)
 {
