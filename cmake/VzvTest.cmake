@@ -17,10 +17,21 @@ set(VZV_TEST_COMPILE_OPTIONS -O0 -g1)
 target_compile_options(vzv_test_main PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
 target_compile_options(vzv_game_test_main PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
 
+# Test files compile in batches (unity build): a third of the time of one by one. Names at a test
+# file's namespace scope must therefore differ from those of the other files of its executable.
+option(VZV_UNITY_TESTS "Compile each test executable's files in batches" ON)
+
 function(vzv_add_test name)
   cmake_parse_arguments(ARG "GAME" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
+  if(VZV_UNITY_TESTS)
+    # A test file is compiled together with up to seven others of its executable: the headers
+    # they share are read once. Each file is included once, so the anonymous-namespace fixture
+    # classes its tests derive from are no hazard there.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(ARG_GAME)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vzv_game_test_main GTest::gmock)
   else()

@@ -14,7 +14,7 @@
 namespace {
 
 // Words a damaged file holds: framing tags, sizes, types, ids and keys at their limits.
-const std::uint32_t g_auiWords[] = {0, 1, 2, 7, 8, 9, 10, 11, 254, 255, 256, 666, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000,
+const std::uint32_t g_auiTextWords[] = {0, 1, 2, 7, 8, 9, 10, 11, 254, 255, 256, 666, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000,
                                     0xFFFF, 0x01000000, 0xAAAAAAAA, 0xCCCCCCCC, 0xDDDDDDDD};
 
 } // namespace
@@ -39,7 +39,7 @@ TEST(DatabaseTextFuzz, WhatADumpAcceptsBuildsBackAndLoadsTheSame)
     int iNumRefused = 0;
     for (int i = 0; i < 3000; ++i)
     {
-        const std::vector<std::uint8_t> oBytes = fnMutateFile(oOriginal, oRandom, g_auiWords);
+        const std::vector<std::uint8_t> oBytes = fnMutateFile(oOriginal, oRandom, g_auiTextWords);
         DBS_CDatabaseData oRead(nullptr);
         if (!oRead.LoadFromMemory(oBytes.data(), static_cast<unsigned int>(oBytes.size())))
             continue;

@@ -28,22 +28,6 @@ namespace {
 
 using tdTurns = std::vector<std::string>;
 
-int fnGet(DBS_CDatabaseData& _roDatabase, int _iColumn, int _iKey)
-{
-    return DBS_CAccessor(&_roDatabase, _iColumn).iGet(EROW_Key, _iKey);
-}
-void fnSet(DBS_CDatabaseData& _roDatabase, int _iColumn, int _iKey, int _iValue)
-{
-    DBS_CAccessor(&_roDatabase, _iColumn).iSet(EROW_Key, _iKey, _iValue);
-}
-int fnGame(DBS_CDatabaseData& _roDatabase, int _iColumn)
-{
-    return DBS_CAccessor(&_roDatabase, _iColumn).iGet(EROW_Index, 0);
-}
-void fnSetGame(DBS_CDatabaseData& _roDatabase, int _iColumn, int _iValue)
-{
-    DBS_CAccessor(&_roDatabase, _iColumn).iSet(EROW_Index, 0, _iValue);
-}
 std::string fnDate(int _iTime)
 {
     SystemTime oDate;

@@ -18,8 +18,8 @@
 namespace {
 
 // 1 March 2007, noon; news are dated the day after.
-constexpr int g_iToday = 1172750400;
-constexpr int g_iTomorrow = g_iToday + 86400;
+constexpr int g_iNewsToday = 1172750400;
+constexpr int g_iTomorrow = g_iNewsToday + 86400;
 
 class CommonNewsTest : public ::testing::Test
 {
@@ -40,7 +40,7 @@ protected:
     LogCapture m_oLog;
     std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("common");
     CDatabaseAnswer m_oDatabaseAnswer{m_poDatabase};
-    CIntAnswer m_oToday{fn_poEvent_GetCurrentDate(), g_iToday};
+    CIntAnswer m_oToday{fn_poEvent_GetCurrentDate(), g_iNewsToday};
     GM2_CGameManager_CommonNews m_oNews;
 };
 

@@ -24,19 +24,6 @@
 
 namespace {
 
-int fnGet(DBS_CDatabaseData& _roDatabase, int _iColumn, int _iKey)
-{
-    return DBS_CAccessor(&_roDatabase, _iColumn).iGet(EROW_Key, _iKey);
-}
-int fnGame(DBS_CDatabaseData& _roDatabase, int _iColumn)
-{
-    return DBS_CAccessor(&_roDatabase, _iColumn).iGet(EROW_Index, 0);
-}
-void fnSetGame(DBS_CDatabaseData& _roDatabase, int _iColumn, int _iValue)
-{
-    DBS_CAccessor(&_roDatabase, _iColumn).iSet(EROW_Index, 0, _iValue);
-}
-
 class GameManagerTest : public ::testing::Test
 {
 protected:

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int g_iOneDayRace = 2;
+constexpr int g_iLadderOneDayRace = 2;
 constexpr int g_iStage = 21;
 
 const int g_aiCaracs[] = {
@@ -52,14 +52,14 @@ protected:
         for (int i = 0; i < oRace.GetNumRows(); ++i)
             oRace.iSet(EROW_Index, i, 0);
         for (int iCyclist : {201, 102, 101})
-            oRace.iSet(EROW_Key, iCyclist, g_iOneDayRace);
+            oRace.iSet(EROW_Key, iCyclist, g_iLadderOneDayRace);
         for (int i = 0; i < 12; ++i)
         {
             DBS_CAccessor oCarac(m_poDatabase.get(), g_aiCaracs[i]);
             oCarac.fSet(EROW_Key, 101, 70.0f);
             oCarac.fSet(EROW_Key, 102, i % 2 == 0 ? 60.0f : 80.0f);
         }
-        m_oProcess.m_fn_vOnPreRace(g_iOneDayRace);
+        m_oProcess.m_fn_vOnPreRace(g_iLadderOneDayRace);
         m_oProcess.m_fn_vOnPreStage(g_iStage);
         // The untyped stage classifies nothing; the results are written by hand.
         const IRS2_CSprintList oList;

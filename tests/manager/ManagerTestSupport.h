@@ -6,6 +6,8 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/signal/Slot.h"
+#include "core/timer/SystemTime.h"
+#include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "DatabaseText.h"
 
@@ -17,6 +19,42 @@
 #include <vector>
 
 // A database built from a fixture folder of tests/manager/fixtures.
+// Midnight of a day, in local time and in UTC.
+inline SystemTime fnLocalDate(int _iYear, int _iMonth, int _iDay)
+{
+    SystemTime oDate;
+    oDate.m_fn_vSetTime(SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay));
+    return oDate;
+}
+
+inline SystemTime fnDateUTC(int _iYear, int _iMonth, int _iDay)
+{
+    SystemTime oDate;
+    oDate.m_fn_vSetTimeUTC(SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay));
+    return oDate;
+}
+
+// One cell read or written by its row's key, and one cell of the game table's single row.
+inline int fnGet(DBS_CDatabaseData& _roDatabase, int _iColumn, int _iKey)
+{
+    return DBS_CAccessor(&_roDatabase, _iColumn).iGet(EROW_Key, _iKey);
+}
+
+inline void fnSet(DBS_CDatabaseData& _roDatabase, int _iColumn, int _iKey, int _iValue)
+{
+    DBS_CAccessor(&_roDatabase, _iColumn).iSet(EROW_Key, _iKey, _iValue);
+}
+
+inline int fnGame(DBS_CDatabaseData& _roDatabase, int _iColumn)
+{
+    return DBS_CAccessor(&_roDatabase, _iColumn).iGet(EROW_Index, 0);
+}
+
+inline void fnSetGame(DBS_CDatabaseData& _roDatabase, int _iColumn, int _iValue)
+{
+    DBS_CAccessor(&_roDatabase, _iColumn).iSet(EROW_Index, 0, _iValue);
+}
+
 inline std::unique_ptr<DBS_CDatabaseData> fnLoadFixture(const std::string& _strName)
 {
     const char* szRoot = std::getenv("VZV_SOURCE_DIR");

@@ -23,7 +23,7 @@ GM2_CRoster fnRoster(std::initializer_list<int> _aiRiders)
     return oRoster;
 }
 
-std::vector<int> fnRiders(const GM2_CRoster& _roRoster)
+std::vector<int> fnRosterRiders(const GM2_CRoster& _roRoster)
 {
     return std::vector<int>(_roRoster.m_aiCyclists, _roRoster.m_aiCyclists + _roRoster.m_fn_iGetNumCyclists());
 }
@@ -82,13 +82,13 @@ TEST_F(ParticipationTest, ATeamKeyOfAThousandIsRefusedWithoutARow)
 TEST_F(ParticipationTest, RostersAreStoredInTheirRowAndReadBack)
 {
     RegFire3(SetRoster(), 1, 2, fnRoster({1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(fnRiders(RegFire2(GetRoster(), 1, 2)), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(fnRosterRiders(RegFire2(GetRoster(), 1, 2)), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(RegFire2(GetRoster(), 1, 1).m_fn_iGetNumCyclists(), 0);
     EXPECT_FALSE(m_oLog.m_fn_bContains("not enough cyclists in roster..."));
     // Below the race's minimum: warned, and stored all the same.
     RegFire3(SetRoster(), 1, 1, fnRoster({3, 1}));
     EXPECT_TRUE(m_oLog.m_fn_bContains("not enough cyclists in roster..."));
-    EXPECT_EQ(fnRiders(RegFire2(GetRoster(), 1, 1)), (std::vector<int>{3, 1}));
+    EXPECT_EQ(fnRosterRiders(RegFire2(GetRoster(), 1, 1)), (std::vector<int>{3, 1}));
     // A pair without a row stores nothing.
     RegFire3(SetRoster(), 3, 1, fnRoster({2}));
     EXPECT_EQ(m_fn_iNumRows(), 2);
@@ -104,6 +104,6 @@ TEST_F(ParticipationTest, RowsBelowOneGiveEmptyRostersAndALongListItsFirstNine)
     oList.SetListSize(EROW_Key, 2, 10);
     for (int i = 0; i < 10; ++i)
         oList.iListSet(EROW_Key, 2, i, 1 + i % 3);
-    EXPECT_EQ(fnRiders(RegFire1(GetRosterRow(), 2)), (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
+    EXPECT_EQ(fnRosterRiders(RegFire1(GetRosterRow(), 2)), (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
     EXPECT_TRUE(m_oLog.m_fn_bContains("Too many cyclists in roster !"));
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int g_iRace = 1;
-constexpr int g_iOneDayRace = 2;
+constexpr int g_iRegisteredRace = 1;
+constexpr int g_iRegisteredOneDayRace = 2;
 constexpr int g_iLastStageDate = 1143028800;
 
 class RaceRegistrationTest : public ::testing::Test
@@ -57,12 +57,12 @@ TEST_F(RaceRegistrationTest, RegistersRosterableRidersNotInAnotherRace)
     // Team 1's roster: 101 and 102, 103 who cannot race, and 104 still in the one-day race.
     m_oRosters[1] = {101, 102, 103, 104};
     m_fn_vSet(DYN_cyclist_fkIDcyclist_state, 103, 2);
-    m_fn_vSet(DYN_cyclist_fkIDrace, 104, g_iOneDayRace);
-    m_oProcess.m_fn_vOnPreRace(g_iRace);
-    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 101), g_iRace);
-    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 102), g_iRace);
+    m_fn_vSet(DYN_cyclist_fkIDrace, 104, g_iRegisteredOneDayRace);
+    m_oProcess.m_fn_vOnPreRace(g_iRegisteredRace);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 101), g_iRegisteredRace);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 102), g_iRegisteredRace);
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 103), 0);
-    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 104), g_iOneDayRace);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 104), g_iRegisteredOneDayRace);
     // Riders of the race outside every roster leave it.
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 105), 0);
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 201), 0);
@@ -74,10 +74,10 @@ TEST_F(RaceRegistrationTest, WithdrawnRidersLeaveBeforeTheNextStageOnly)
 {
     m_fn_vSet(DYN_cyclist_race_b_withdrawal, 203, 1);
     m_oProcess.m_fn_vOnPrepareStage(11);
-    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 203), g_iRace);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 203), g_iRegisteredRace);
     m_oProcess.m_fn_vOnPrepareStage(13);
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 203), 0);
-    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 204), g_iRace);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 204), g_iRegisteredRace);
 }
 
 TEST_F(RaceRegistrationTest, RidersAreFreedTheDayAfterTheLastStage)
@@ -85,7 +85,7 @@ TEST_F(RaceRegistrationTest, RidersAreFreedTheDayAfterTheLastStage)
     SystemTime oDate;
     oDate.m_fn_vSetTimeUTC(g_iLastStageDate);
     m_oProcess.m_fn_vOnDayTurn(oDate);
-    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 101), g_iRace);
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 101), g_iRegisteredRace);
     oDate.m_fn_vSetTimeUTC(g_iLastStageDate + 86400);
     m_oProcess.m_fn_vOnDayTurn(oDate);
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 101), 0);
@@ -95,7 +95,7 @@ TEST_F(RaceRegistrationTest, RidersOfAFinishedRaceRestForItsLengthUpToEightDays)
 {
     CIntAnswer oDay(fn_poEvent_GetCurrentDayOfYear(), 200);
     GM2_CGameProcess_VirtualUnavailability oProcess;
-    m_fn_vSet(DYN_cyclist_fkIDrace, 101, g_iOneDayRace);
+    m_fn_vSet(DYN_cyclist_fkIDrace, 101, g_iRegisteredOneDayRace);
     // Race 1 has not ended with stage 12; the one-day race (length 12) ends with 21.
     oProcess.m_fn_vOnEndStageResults(12, nullptr, 0, nullptr);
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_gene_i_rest_day, 102), 0);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float DT = 0.02f;
-
 // A rider whose forces are set by the test and who counts his Roll computations.
 class CCountingCyclist : public IRS2_CNormalCyclist
 {
@@ -39,9 +37,9 @@ IRS2_CPeloton& fnGroupWithRelayLine(CTestField& _roField)
 {
     IRS2_CPeloton& roGroup = _roField.m_oManager.m_fn_roAddGroup({0, 1}, 0);
     _roField.m_fn_roRider(0).m_fn_bSetRole(eAI_Role_RelayRelayer, nullptr, 50.0f, IRS2_CYCLIST_FOREVER, 1.0f);
-    _roField.m_fn_roRider(0).m_fn_vUpdateRole(DT);
+    _roField.m_fn_roRider(0).m_fn_vUpdateRole(HARNESS_STEP);
     roGroup.m_poLineEnd = &_roField.m_fn_roRider(0);
-    _roField.m_fn_roRider(1).m_fn_vSetAction(eAI_Action_FollowCyclist, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DT);
+    _roField.m_fn_roRider(1).m_fn_vSetAction(eAI_Action_FollowCyclist, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, HARNESS_STEP);
     return roGroup;
 }
 
@@ -79,7 +77,7 @@ TEST(CyclistMotion, AForceAcceleratesByHalfItsValueUpToThirtyMetresASecond)
     fnPlaceOnLine(roRider, 0.5f);
     // The forces of a rider standing still on the flat, with a push of 10.
     roRider.m_fn_vSetWishPower(0.0f);
-    roRider.m_fn_vUpdateForces(DT);
+    roRider.m_fn_vUpdateForces(HARNESS_STEP);
     const float fRoll = roRider.m_fn_fGetForceX();
     EXPECT_GT(fRoll, 0.0f);
     // Ride the motion step with a fixed force of 10.
@@ -130,7 +128,7 @@ TEST(CyclistForces, TheIdealLinePullFadesOutBeforeTheFinish)
         roRider.m_fn_vSetSplineActorPosition(fEnd - roCase.m_fBeforeFinish);
         float fLong = 1.0f;
         float fLat = 1.0f;
-        roRider.m_fn_vComputeForce(eForceType_TrajIdeale, &fLong, &fLat, DT);
+        roRider.m_fn_vComputeForce(eForceType_TrajIdeale, &fLong, &fLat, HARNESS_STEP);
         EXPECT_NEAR(fLat, roCase.m_fPull, 1e-5f) << roCase.m_fBeforeFinish;
         EXPECT_EQ(fLong, 0.0f);
     }
@@ -139,7 +137,7 @@ TEST(CyclistForces, TheIdealLinePullFadesOutBeforeTheFinish)
     roRider.m_fn_vSetSplineActorPosition(fEnd - 1000.0f);
     float fLong = 0.0f;
     float fLat = 1.0f;
-    roRider.m_fn_vComputeForce(eForceType_TrajIdeale, &fLong, &fLat, DT);
+    roRider.m_fn_vComputeForce(eForceType_TrajIdeale, &fLong, &fLat, HARNESS_STEP);
     EXPECT_EQ(fLat, 0.0f);
 }
 
@@ -155,13 +153,13 @@ TEST(CyclistForces, AnEchelonPullsOnlyAboveHalfIntensity)
         roGroup.m_fEchelonIntensity = fIntensity;
         float fLong = 0.0f;
         float fLat = 1.0f;
-        roRider.m_fn_vComputeForce(eForceType_Bordure, &fLong, &fLat, DT);
+        roRider.m_fn_vComputeForce(eForceType_Bordure, &fLong, &fLat, HARNESS_STEP);
         EXPECT_EQ(fLat, 0.0f) << fIntensity;
     }
     roGroup.m_fEchelonIntensity = 0.9f;
     float fLong = 0.0f;
     float fLat = 0.0f;
-    roRider.m_fn_vComputeForce(eForceType_Bordure, &fLong, &fLat, DT);
+    roRider.m_fn_vComputeForce(eForceType_Bordure, &fLong, &fLat, HARNESS_STEP);
     EXPECT_EQ(std::fabs(fLat), 0.5f); // full intensity: towards one edge from the middle
 }
 
@@ -177,18 +175,18 @@ TEST(CyclistForces, ARiderTargetingHimselfRidesFreeAndALoopOfFollowersAnswersOnc
         apoRiders[i]->m_fn_vSetSplineActorPosition(1000.0f + 2.0f * static_cast<float>(i));
         fnPlaceOnLine(*apoRiders[i], 0.5f);
         apoRiders[i]->m_fn_vSetCurrentCapacity(100.0f);
-        apoRiders[i]->m_fn_vSetAction(eAI_Action_FollowCyclist, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DT);
+        apoRiders[i]->m_fn_vSetAction(eAI_Action_FollowCyclist, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, HARNESS_STEP);
     }
     CCountingCyclist& roFirst = *apoRiders[0];
     const float fFree = roFirst.m_fn_fGetSpeedForPowerHere(60.0f);
     roFirst.m_fn_vSetFollowWish(60.0f, &roFirst, 2.0f, 0.0f);
     float afForce[4] = {};
-    roFirst.m_fn_vComputeRollForce(&afForce[0], &afForce[1], &afForce[2], &afForce[3], DT, 0);
+    roFirst.m_fn_vComputeRollForce(&afForce[0], &afForce[1], &afForce[2], &afForce[3], HARNESS_STEP, 0);
     EXPECT_EQ(afForce[0], fFree);
     EXPECT_EQ(afForce[1], 0.0f);
     // Cached for the tick.
     roFirst.m_fn_vSetWishPower(10.0f);
-    roFirst.m_fn_vComputeRollForce(&afForce[0], &afForce[1], &afForce[2], &afForce[3], DT, 0);
+    roFirst.m_fn_vComputeRollForce(&afForce[0], &afForce[1], &afForce[2], &afForce[3], HARNESS_STEP, 0);
     EXPECT_EQ(afForce[0], fFree);
 
     // 0 follows 1, 1 follows 2, 2 follows 0.
@@ -198,7 +196,7 @@ TEST(CyclistForces, ARiderTargetingHimselfRidesFreeAndALoopOfFollowersAnswersOnc
         apoRiders[i]->m_fn_vSetFollowWish(60.0f, apoRiders[(i + 1) % 3].get(), 2.0f, 0.0f);
     }
     for (int i = 0; i < 3; ++i)
-        apoRiders[i]->m_fn_vUpdateForces(DT);
+        apoRiders[i]->m_fn_vUpdateForces(HARNESS_STEP);
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ(apoRiders[i]->m_iNumRollCalls, 1) << i;
@@ -219,17 +217,17 @@ TEST(CyclistForces, ARiderAtFullPowerRidesAFlatCourseToTheArrival)
     roRider.m_fn_vSetSplineActorPosition(IRS2_CSplineActor::m_fn_fGetStartOfRacePosition());
     fnPlaceOnLine(roRider, 0.5f);
     roRider.m_fn_vSetNextCheckpoint(0);
-    roRider.m_fn_vSetAction(eAI_Action_FreeEffort, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DT);
+    roRider.m_fn_vSetAction(eAI_Action_FreeEffort, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, HARNESS_STEP);
     roRider.m_fn_vUpdateEnvironment(roRider.m_fn_fGetSplineActorPosition());
     roRider.m_fn_vSetWishPower(100.0f);
     roRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
     int iSteps = 0;
     while (roRider.m_fn_iGetNextCheckpoint() < 1 && iSteps < 20000)
     {
-        fnRunFixedSteps(1, DT);
+        fnRunFixedSteps(1, HARNESS_STEP);
         roRider.m_fn_vClearRollCache();
-        roRider.m_fn_vUpdateForces(DT);
-        IRS2_CSplineActor::m_fn_vMove(&roRider, DT);
+        roRider.m_fn_vUpdateForces(HARNESS_STEP);
+        IRS2_CSplineActor::m_fn_vMove(&roRider, HARNESS_STEP);
         ++iSteps;
         ASSERT_TRUE(std::isfinite(roRider.m_fn_fGetSplineActorPosition()));
         ASSERT_TRUE(std::isfinite(roRider.m_fn_fGetSplineActorSpeed()));
@@ -281,7 +279,7 @@ TEST(CyclistMotion, SprintersNearAHillFinishKeepApart)
         fnPlaceOnLine(roAhead, roCase.m_fLineAhead);
         roBehind.m_fn_vClearNeighbours();
         roBehind.m_fn_vOfferNeighbour(&roAhead);
-        IRS2_CSplineActor::m_fn_vMove(&roBehind, DT);
+        IRS2_CSplineActor::m_fn_vMove(&roBehind, HARNESS_STEP);
         EXPECT_NEAR(roBehind.m_fn_fGetSplineActorPosition(), roCase.m_fPosition, 1e-3f) << roCase.m_fGap;
         EXPECT_NEAR(roBehind.m_fn_fGetSplineActorLine(), roCase.m_fLine, 1e-4f) << roCase.m_fGap;
     }
@@ -291,6 +289,6 @@ TEST(CyclistMotion, SprintersNearAHillFinishKeepApart)
     fnPlaceOnLine(roAhead, 0.5f);
     roBehind.m_fn_vClearNeighbours();
     roBehind.m_fn_vOfferNeighbour(&roAhead);
-    IRS2_CSplineActor::m_fn_vMove(&roBehind, DT);
+    IRS2_CSplineActor::m_fn_vMove(&roBehind, HARNESS_STEP);
     EXPECT_EQ(roBehind.m_fn_fGetSplineActorPosition(), 1000.0f);
 }

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr float DT = 0.02f;
-
 class CyclistTest : public ::testing::Test
 {
 protected:
@@ -31,7 +29,7 @@ protected:
     static void fnEnterRole(IRS2_CAbstractCyclist& _roRider, int _eRole)
     {
         _roRider.m_fn_bSetRole(_eRole, nullptr, 50.0f, IRS2_CYCLIST_FOREVER, 1.0f);
-        _roRider.m_fn_vUpdateRole(DT);
+        _roRider.m_fn_vUpdateRole(HARNESS_STEP);
     }
     static void fnPlayerControls(IRS2_CAbstractCyclist& _roRider) { _roRider.m_fn_roGetOrderControllers().m_fn_vOnOrder(0, 0, 1, 0.0f); }
     // The events queued this frame, as types.
@@ -92,13 +90,13 @@ TEST_F(CyclistTest, AFollowerAskedForAfterAGoodFallGetsUpFirst)
     EXPECT_EQ(roRider.m_fn_fGetRoleTimer(), 8.0f);
     roRider.m_fn_bSetRole(eAI_Role_Follower, nullptr, 50.0f, IRS2_CYCLIST_FOREVER, 1.0f);
     for (int i = 0; i < 399; ++i)
-        roRider.m_fn_vUpdateRole(DT);
+        roRider.m_fn_vUpdateRole(HARNESS_STEP);
     EXPECT_EQ(roRider.m_fn_eGetRole(), eAI_Role_FallRGood);
     for (int i = 0; i < 3; ++i)
-        roRider.m_fn_vUpdateRole(DT);
+        roRider.m_fn_vUpdateRole(HARNESS_STEP);
     EXPECT_EQ(roRider.m_fn_eGetRole(), eAI_Role_FallRGoodUp);
     for (int i = 0; i < 160; ++i)
-        roRider.m_fn_vUpdateRole(DT);
+        roRider.m_fn_vUpdateRole(HARNESS_STEP);
     EXPECT_EQ(roRider.m_fn_eGetRole(), eAI_Role_Follower);
 }
 
@@ -214,7 +212,7 @@ TEST_F(CyclistTest, AWarningOfTheWatchedRiderIsQueued)
     m_fn_vMakeField(2);
     CRaceReports oReports;
     m_fn_roRider(0).m_fn_bSetRole(eAI_Role_WarnRaton, &m_fn_roRider(1), 50.0f, 5.0f, 1.0f);
-    m_fn_roRider(0).m_fn_vUpdateRole(DT);
+    m_fn_roRider(0).m_fn_vUpdateRole(HARNESS_STEP);
     ASSERT_EQ(m_fn_vecEventTypes(), (std::vector<int>{IRS2_eEventType_WarnRaton}));
     EXPECT_EQ(m_fn_roRace().m_fn_roGetEvent(0).m_aiArguments[1], 101);
     EXPECT_TRUE(oReports.m_fn_bLogged("EVENEMENT RATON : 100 sur 101"));
@@ -286,8 +284,8 @@ TEST_F(CyclistTest, TheBodyTakesTheExtentsOfTheActionItRode)
                                 SCase{eAI_Action_FlatTire, 1.4f, 1.0f, 8.0f}, SCase{eAI_Action_Attack, 0.7f, 1.0f, 1.5f}})
     {
         // The extents follow one call behind: they are those of the action ridden until now.
-        roRider.m_fn_vSetAction(roCase.m_eAction, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, IRS2_CYCLIST_FOREVER, DT);
-        roRider.m_fn_vSetAction(roCase.m_eAction, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, IRS2_CYCLIST_FOREVER, DT);
+        roRider.m_fn_vSetAction(roCase.m_eAction, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, IRS2_CYCLIST_FOREVER, HARNESS_STEP);
+        roRider.m_fn_vSetAction(roCase.m_eAction, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, IRS2_CYCLIST_FOREVER, HARNESS_STEP);
         EXPECT_EQ(roRider.m_fn_fGetExtentLine1(), roCase.m_fLateral) << roCase.m_eAction;
         EXPECT_EQ(roRider.m_fn_fGetExtentLine0(), roCase.m_fLateral);
         EXPECT_EQ(roRider.m_fn_fGetFrontExtent(), roCase.m_fFront);
@@ -299,17 +297,17 @@ TEST_F(CyclistTest, ARiderDownAfterAGoodFallAsksToGetUp)
 {
     m_fn_vMakeField(1);
     IRS2_CNormalCyclist& roRider = m_fn_roRider(0);
-    roRider.m_fn_vSetAction(eAI_Action_FallLGood, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DT);
+    roRider.m_fn_vSetAction(eAI_Action_FallLGood, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, HARNESS_STEP);
     EXPECT_EQ(roRider.m_fn_fGetActionTimer(), 1.0f);
     // A shorter minimum lowers the timer.
-    roRider.m_fn_vSetAction(eAI_Action_FallLGood, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, DT);
+    roRider.m_fn_vSetAction(eAI_Action_FallLGood, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, HARNESS_STEP);
     EXPECT_EQ(roRider.m_fn_fGetActionTimer(), 0.5f);
     EXPECT_EQ(roRider.m_fn_fGetActionMinDuration(), 0.5f);
     for (int i = 0; i < 24; ++i)
-        roRider.m_fn_vSetAction(eAI_Action_FallLGood, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DT);
+        roRider.m_fn_vSetAction(eAI_Action_FallLGood, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, HARNESS_STEP);
     EXPECT_NE(roRider.m_fn_eGetRequestedRole(), eAI_Role_FallLGoodUp);
     for (int i = 0; i < 2; ++i)
-        roRider.m_fn_vSetAction(eAI_Action_FallLGood, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DT);
+        roRider.m_fn_vSetAction(eAI_Action_FallLGood, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, HARNESS_STEP);
     EXPECT_EQ(roRider.m_fn_eGetRequestedRole(), eAI_Role_FallLGoodUp);
     EXPECT_EQ(roRider.m_fn_fGetEffortDuration(), 3.0f);
 }
@@ -319,7 +317,7 @@ TEST_F(CyclistTest, AnAttackIsAnnouncedAtMostEveryTenSecondsFromTheFront)
     m_fn_vMakeField(3);
     auto fnRide = [&](IRS2_CAbstractCyclist& _roRider, int _eAction, int _iTicks) {
         for (int i = 0; i < _iTicks; ++i)
-            _roRider.m_fn_vSetAction(_eAction, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, IRS2_CYCLIST_FOREVER, DT);
+            _roRider.m_fn_vSetAction(_eAction, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, IRS2_CYCLIST_FOREVER, HARNESS_STEP);
     };
     // Rider 0 leads the main group; rider 1 rides 7 m behind its head; rider 2 leads a group
     // behind the main one.
@@ -372,27 +370,27 @@ TEST_F(CyclistTest, TheShownSensationIsTheActiveOneOrTheCollapse)
     IRS2_CNormalCyclist& roRider = m_fn_roRider(0);
     roRider.m_fn_vSetSplineActorPosition(500.0f);
     roRider.m_fn_vAddSensation(eSensationType_OnFire, 600.0f); // not reached yet
-    roRider.m_fn_vUpdateSensations(DT);
+    roRider.m_fn_vUpdateSensations(HARNESS_STEP);
     EXPECT_EQ(roRider.m_fn_iGetShownSensation(), eSensationType_Normal);
     roRider.m_fn_vAddSensation(eSensationType_OnFire, 400.0f);
-    roRider.m_fn_vUpdateSensations(DT);
+    roRider.m_fn_vUpdateSensations(HARNESS_STEP);
     EXPECT_EQ(roRider.m_fn_iGetShownSensation(), eSensationType_OnFire);
     EXPECT_LT(roRider.m_fn_roGetSensation(1).m_fRemaining, 35.0f);
     EXPECT_EQ(roRider.m_fn_iGetSensation(), eSensationType_Normal); // the computer's rider shows none
     fnPlayerControls(roRider);
     EXPECT_EQ(roRider.m_fn_iGetSensation(), eSensationType_OnFire);
-    roRider.m_fn_vSetAction(eAI_Action_DraftRaton, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DT);
-    roRider.m_fn_vUpdateSensations(DT);
+    roRider.m_fn_vSetAction(eAI_Action_DraftRaton, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, HARNESS_STEP);
+    roRider.m_fn_vUpdateSensations(HARNESS_STEP);
     EXPECT_EQ(roRider.m_fn_iGetShownSensation(), eSensationType_Normal);
     // A collapse shows, whoever controls the rider.
     CyclistNormalPhysio& roPhysio = m_poField->m_fn_roPhysio(0);
     roPhysio.m_fn_vSetCollapseGauge(99.99f, 75.0f);
     roPhysio.m_fn_vSetHeartRate(200.0f);
     roPhysio.m_fn_vSetEnergy(0.0f, ePhysioEnergy_Supplies);
-    roPhysio.m_fn_vUpdate(200.0f, DT, 0, 0, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
+    roPhysio.m_fn_vUpdate(200.0f, HARNESS_STEP, 0, 0, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
     ASSERT_GT(roPhysio.m_fn_fGetCollapseTime(), 0.0f);
     roRider.m_fn_roGetOrderControllers().m_fn_vOnOrder(0, 1, 0, 0.0f);
-    roRider.m_fn_vUpdateSensations(DT);
+    roRider.m_fn_vUpdateSensations(HARNESS_STEP);
     EXPECT_EQ(roRider.m_fn_iGetSensation(), eSensationType_Collapse);
 }
 
@@ -437,8 +435,8 @@ TEST_F(CyclistTest, AnAttackOfAStrongClimberSetsHimOnFireHalfTheTime)
         roRider.m_fn_vReset();
         roRider.m_fn_vAttach(&m_fn_roRace(), &m_poField->m_fn_roPhysio(0));
         fnPlayerControls(roRider);
-        roRider.m_fn_vSetAction(eAI_Action_Attack, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, IRS2_CYCLIST_FOREVER, DT);
-        roRider.m_fn_vUpdateSensations(DT);
+        roRider.m_fn_vSetAction(eAI_Action_Attack, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, IRS2_CYCLIST_FOREVER, HARNESS_STEP);
+        roRider.m_fn_vUpdateSensations(HARNESS_STEP);
         iOnFire += roRider.m_fn_iGetNumSensations();
     }
     EXPECT_NEAR(iOnFire / 2000.0, 0.5, 0.05);
@@ -451,7 +449,7 @@ TEST_F(CyclistTest, TheDayFeelingIsRevealedInThreeSteps)
     const float fLength = IRS2_CSplineActor::m_fn_fGetEndOfRacePosition() - IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
     auto fnAt = [&](float _fPercent) {
         roRider.m_fn_vSetSplineActorPosition(IRS2_CSplineActor::m_fn_fGetStartOfRacePosition() + fLength * _fPercent / 100.0f);
-        roRider.m_fn_vUpdateDayFeelingReveal(DT);
+        roRider.m_fn_vUpdateDayFeelingReveal(HARNESS_STEP);
     };
     for (int d = -5; d <= 5; ++d)
     {
@@ -498,7 +496,7 @@ TEST_F(CyclistTest, HardEffortBringsTheRevealForward)
     m_poField->m_fn_roPhysio(0).m_fn_vSetHeartRate(180.0f);
     roRider.m_fn_vSetSplineActorPosition(0.1f * 2000.0f);
     for (int i = 0; i < 2001; ++i) // 40 s at a heart rate above 167
-        roRider.m_fn_vUpdateDayFeelingReveal(DT);
+        roRider.m_fn_vUpdateDayFeelingReveal(HARNESS_STEP);
     EXPECT_NEAR(roRider.m_fn_fGetRevealIndicator(), 30.0f, 0.1f);
     // The first reveal, a hint.
     const int iHint = roRider.m_fn_iGetShownDayFeeling();
@@ -623,15 +621,15 @@ TEST_F(CyclistTest, AttackingSprintingAndTheEnergyToAttack)
     roRider.m_fn_vSetAttackTimer(2.0f);
     EXPECT_TRUE(roRider.m_fn_bIsAttacking());
     roRider.m_fn_vSetAttackTimer(0.0f);
-    roRider.m_fn_vSetAction(eAI_Action_AttackCounter, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DT);
+    roRider.m_fn_vSetAction(eAI_Action_AttackCounter, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, HARNESS_STEP);
     EXPECT_TRUE(roRider.m_fn_bIsAttacking());
     EXPECT_FALSE(roRider.m_fn_bIsSprinting());
-    roRider.m_fn_vSetAction(eAI_Action_SprintAndFollow, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DT);
+    roRider.m_fn_vSetAction(eAI_Action_SprintAndFollow, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, HARNESS_STEP);
     EXPECT_TRUE(roRider.m_fn_bIsSprinting());
     // 3 % of blue energy: enough to go on attacking, not to start an attack.
     m_poField->m_fn_roPhysio(0).m_fn_vSetEnergy(3.0f, ePhysioEnergy_Blue);
     EXPECT_FALSE(roRider.m_fn_bHasEnergyToAttack());
-    roRider.m_fn_vSetAction(eAI_Action_Attack, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DT);
+    roRider.m_fn_vSetAction(eAI_Action_Attack, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, HARNESS_STEP);
     EXPECT_TRUE(roRider.m_fn_bHasEnergyToAttack());
     EXPECT_EQ(fn_iGetAttackLevel(eAI_Action_Attack), 1);
     EXPECT_EQ(fn_iGetAttackLevel(eAI_Action_AttackCounter), 2);
@@ -723,7 +721,7 @@ TEST_F(CyclistTest, ResetPutsTheRiderAtTheStartAndKeepsWhoHeIs)
     IRS2_CNormalCyclist& roRider = m_fn_roRider(0);
     roRider.m_fn_vSetDayFeelings(3);
     fnEnterRole(roRider, eAI_Role_Attacker);
-    roRider.m_fn_vSetAction(eAI_Action_Attack, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, DT);
+    roRider.m_fn_vSetAction(eAI_Action_Attack, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, HARNESS_STEP);
     roRider.m_fn_vAddSensation(eSensationType_OnFire, 0.0f);
     roRider.m_fn_vReset();
     EXPECT_EQ(roRider.m_fn_iGetID(), 100);
@@ -837,17 +835,17 @@ TEST_F(CyclistTest, ARiderNotStartedOrFinishedShowsNothing)
     roRider.m_fn_vSetDayFeelings(2);
     roRider.m_fn_vSetSplineActorPosition(1800.0f);
     for (int i = 0; i < 3; ++i)
-        roRider.m_fn_vUpdateDayFeelingReveal(DT);
+        roRider.m_fn_vUpdateDayFeelingReveal(HARNESS_STEP);
     roRider.m_fn_vSetProperty(ePropertyType_TeamTTRelayer, 0);
     // A collapse, so that the sensation shows.
     roPhysio.m_fn_vSetCollapseGauge(99.9999f, 75.0f);
     roPhysio.m_fn_vSetHeartRate(200.0f);
-    roPhysio.m_fn_vUpdate(200.0f, DT, 0, 0, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
+    roPhysio.m_fn_vUpdate(200.0f, HARNESS_STEP, 0, 0, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
     ASSERT_GT(roPhysio.m_fn_fGetCollapseTime(), 0.0f);
-    roRider.m_fn_vUpdateSensations(DT);
+    roRider.m_fn_vUpdateSensations(HARNESS_STEP);
     for (const int eAction : {eAI_Action_FollowCyclist, eAI_Action_RaceNotStarted, eAI_Action_EndOfRace})
     {
-        roRider.m_fn_vSetAction(eAction, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, IRS2_CYCLIST_FOREVER, DT);
+        roRider.m_fn_vSetAction(eAction, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, IRS2_CYCLIST_FOREVER, HARNESS_STEP);
         const bool bShown = eAction == eAI_Action_FollowCyclist;
         const float fScale = bShown ? 7.0f / 100.0f : 0.0f;
         EXPECT_EQ(roRider.m_fn_iGetSensation(), bShown ? eSensationType_Collapse : 0) << eAction;

@@ -14,10 +14,8 @@
 
 namespace {
 
-constexpr float DT = 0.02f;
-
 // Tactics that decide nothing; their collaboration rule refuses for the riders of a set of ids.
-std::set<int> g_setRefusing;
+std::set<int> g_setPelotonRefusing;
 
 class CQuietStrategy : public IRS2_CStrategy
 {
@@ -25,7 +23,7 @@ public:
     void m_fn_vDecideTeam(IRS2_CTeam&, float) override {}
     void m_fn_vUpdateTactics(IRS2_CTeam&, float) override {}
     void m_fn_vApplyTeamEfforts(IRS2_CTeam&, float) override {}
-    bool m_fn_bRefusesRelay(IRS2_CAbstractCyclist& _roCyclist) override { return g_setRefusing.count(_roCyclist.m_fn_iGetID()) > 0; }
+    bool m_fn_bRefusesRelay(IRS2_CAbstractCyclist& _roCyclist) override { return g_setPelotonRefusing.count(_roCyclist.m_fn_iGetID()) > 0; }
 };
 
 std::unique_ptr<IRS2_CStrategy> fnNewQuietStrategy(IRS2_CAbstractRace&)
@@ -45,7 +43,7 @@ protected:
     {
         m_poRace.reset();
         IRS2_fnSetStrategyFactory(nullptr);
-        g_setRefusing.clear();
+        g_setPelotonRefusing.clear();
     }
     // A race on a straight road of one gradient.
     void m_fn_vBuild(float _fGradient)
@@ -71,7 +69,7 @@ protected:
         for (int i = _iFirst; i < _iEnd; ++i)
         {
             m_fn_roRider(i).m_fn_bSetRole(eAI_Role_RelayRelayer, nullptr, _fPower, _fDuration, 1.0f);
-            m_fn_roRider(i).m_fn_vUpdateRole(DT);
+            m_fn_roRider(i).m_fn_vUpdateRole(HARNESS_STEP);
             m_fn_roRider(i).m_fn_vSetCurrentCapacity(80.0f);
         }
         // Groups count roles when they fill.
@@ -79,7 +77,7 @@ protected:
     }
     void m_fn_vRide(int _iIndex, int _eAction, float _fValue, IRS2_CAbstractCyclist* _poTarget = nullptr)
     {
-        m_fn_roRider(_iIndex).m_fn_vSetAction(_eAction, _poTarget, _fValue, 0.5f, 0.0f, 0.0f, 0.0f, 10.0f, DT);
+        m_fn_roRider(_iIndex).m_fn_vSetAction(_eAction, _poTarget, _fValue, 0.5f, 0.0f, 0.0f, 0.0f, 10.0f, HARNESS_STEP);
     }
 
     CFixtureGame m_oGame;
@@ -120,7 +118,7 @@ TEST_F(PelotonRelaysTest, TheMostRelayersRotateOnTheFlatAndFewerOnClimbsOrWhenBe
             ASSERT_LT(roGroup.m_iPlaceToPeloton, 0);
             roGroup.m_fHeartRateSum = roCase.m_fHeartRate * static_cast<float>(roGroup.m_fn_iGetNumCyclists());
         }
-        roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, DT);
+        roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, HARNESS_STEP);
         EXPECT_EQ(roGroup.m_fn_GetMaxRelayer(), roCase.m_iMaxRelayers) << roCase.m_fGradient << " " << roCase.m_iGroup;
     }
 }
@@ -141,7 +139,7 @@ TEST_F(PelotonRelaysTest, ALoneStrongRelayerTakesLongTurnsAndThreeShareEvenOnes)
         m_fn_vRelay(roCase.m_iNumStrong, 6, 0.0f);
         IRS2_CPeloton& roGroup = m_fn_roGroup(0);
         roGroup.m_fSlopeSpread = 1.0f;
-        roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, DT);
+        roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, HARNESS_STEP);
         // The front rider takes the relay for his turn scaled by the take factor.
         EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayTake);
         EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetActionMinDuration(), 10.0f * roCase.m_fTakeFactor) << roCase.m_iNumStrong;
@@ -156,7 +154,7 @@ TEST_F(PelotonRelaysTest, TheFrontRiderKeepsTheRelayForHisTurnThenPullsOutAndThe
     m_fn_vRelay(4, 6, 0.0f);
     IRS2_CPeloton& roGroup = m_fn_roGroup(0);
     roGroup.m_fSlopeSpread = 1.0f;
-    roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, DT);
+    roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, HARNESS_STEP);
 
     // The strong riders climb into one line behind the front rider.
     EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayTake);
@@ -183,7 +181,7 @@ TEST_F(PelotonRelaysTest, TheFrontRiderKeepsTheRelayForHisTurnThenPullsOutAndThe
     // one takes the front.
     roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, 11.0f);
     EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayTake);
-    roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, DT);
+    roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, HARNESS_STEP);
     EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayExit);
     EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetActionParam(0), -0.8f);
     EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetActionMinDuration(), 1.0f);
@@ -194,7 +192,7 @@ TEST_F(PelotonRelaysTest, TheFrontRiderKeepsTheRelayForHisTurnThenPullsOutAndThe
 
     // Once out of the front, the leaver drops back along the line.
     roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, 2.0f);
-    roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, DT);
+    roGroup.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, HARNESS_STEP);
     EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayDescend);
     EXPECT_NE(m_fn_roRider(0).m_fn_poGetActionTarget(), nullptr);
     EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetActionParam(0), 4.0f);
@@ -281,10 +279,10 @@ TEST_F(PelotonRelaysTest, FollowersQueueBehindTheLineEndAndRideTheirOwnEffortWit
     for (int i : {4, 9, 10, 12})
         m_fn_vRide(i, eAI_Action_FollowCyclist, 70.0f);
     roMain.m_fSlopeSpread = 1.0f;
-    roMain.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, DT);
+    roMain.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, HARNESS_STEP);
     IRS2_CAbstractCyclist* poLineEnd = &m_fn_roRider(8);
     ASSERT_EQ(roMain.m_poLineEnd, poLineEnd);
-    roMain.m_fn_vPlaceActionFollowers(eAI_Action_FollowCyclist, DT);
+    roMain.m_fn_vPlaceActionFollowers(eAI_Action_FollowCyclist, HARNESS_STEP);
     // b = (8 + 4) / 2 = 6: the follower at place 4 waits; the others queue from b.
     EXPECT_FLOAT_EQ(m_fn_roRider(4).m_fn_fGetWishPower(), 0.0f);
     for (int i : {9, 10, 12})
@@ -299,8 +297,8 @@ TEST_F(PelotonRelaysTest, FollowersQueueBehindTheLineEndAndRideTheirOwnEffortWit
 
     // In the breakaway nobody relays: its followers ride their own effort.
     m_fn_vRide(1, eAI_Action_FollowCyclist, 55.0f);
-    m_fn_roGroup(0).m_fn_vUpdateRoles(eAI_Role_RelayRelayer, DT);
-    m_fn_roGroup(0).m_fn_vPlaceActionFollowers(eAI_Action_FollowCyclist, DT);
+    m_fn_roGroup(0).m_fn_vUpdateRoles(eAI_Role_RelayRelayer, HARNESS_STEP);
+    m_fn_roGroup(0).m_fn_vPlaceActionFollowers(eAI_Action_FollowCyclist, HARNESS_STEP);
     EXPECT_EQ(m_fn_roGroup(0).m_poLineEnd, nullptr);
     EXPECT_FLOAT_EQ(m_fn_roRider(1).m_fn_fGetWishPower(), 55.0f);
 }
@@ -315,7 +313,7 @@ TEST_F(PelotonRelaysTest, DraftersChainBehindTheFirstRatonWhenNobodyRelays)
     for (int i : {0, 2, 3})
         m_fn_vRide(i, eAI_Action_DraftRaton, 80.0f);
     roGroup.m_poLineEnd = nullptr;
-    roGroup.m_fn_vPlaceActionFollowers(eAI_Action_DraftRaton, DT);
+    roGroup.m_fn_vPlaceActionFollowers(eAI_Action_DraftRaton, HARNESS_STEP);
     EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetWishPower(), 0.0f); // ahead of the raton
     EXPECT_EQ(m_fn_roRider(2).m_fn_poGetWishTarget(), &m_fn_roRider(1));
     EXPECT_EQ(m_fn_roRider(3).m_fn_poGetWishTarget(), &m_fn_roRider(2));
@@ -323,7 +321,7 @@ TEST_F(PelotonRelaysTest, DraftersChainBehindTheFirstRatonWhenNobodyRelays)
 
     // An action no follower rides is refused.
     CRaceReports oReports;
-    roGroup.m_fn_vPlaceActionFollowers(eAI_Action_Attack, DT);
+    roGroup.m_fn_vPlaceActionFollowers(eAI_Action_Attack, HARNESS_STEP);
     EXPECT_EQ(oReports.m_fn_uiCount("role not managed"), 1u);
 }
 
@@ -332,7 +330,7 @@ TEST_F(PelotonRelaysTest, InARunningRaceTheBreakawaysRelayersAndPassengersCountT
     m_fn_vSplit(4);
     // Three riders of the breakaway relay; the fourth sits on and refuses.
     m_fn_vRelay(0, 3, 50.0f);
-    g_setRefusing.insert(m_fn_roRider(3).m_fn_iGetID());
+    g_setPelotonRefusing.insert(m_fn_roRider(3).m_fn_iGetID());
     m_poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
     for (int i = 0; i < 3000; ++i)
         m_poRace->m_fn_vOnFrame(HARNESS_STEP);
@@ -350,13 +348,13 @@ TEST_F(PelotonRelaysTest, ATeamTimeTrialChainsItsRelayersAndFollowersBehindItsFr
     for (int i = 0; i < 4; ++i)
     {
         m_fn_roRider(i).m_fn_bSetRole(eAI_Role_TeamTimeTrial, nullptr, 50.0f, 10.0f, 1.0f);
-        m_fn_roRider(i).m_fn_vUpdateRole(DT);
+        m_fn_roRider(i).m_fn_vUpdateRole(HARNESS_STEP);
         m_fn_roRider(i).m_fn_vSetProperty(ePropertyType_TeamTTRelayer, i < 3 ? 1 : 0);
     }
     m_fn_roManager().m_fn_iFormGroups(0.0f);
     IRS2_CPeloton& roGroup = m_fn_roGroup(0);
     ASSERT_EQ(m_fn_roRider(0).m_fn_eGetRole(), eAI_Role_TeamTimeTrial);
-    roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, DT);
+    roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, HARNESS_STEP);
     EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayTake);
     EXPECT_EQ(m_fn_roRider(0).m_fn_poGetActionTarget(), nullptr);
     EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetActionMinDuration(), 10.0f);
@@ -374,14 +372,14 @@ TEST_F(PelotonRelaysTest, ATeamTimeTrialChainsItsRelayersAndFollowersBehindItsFr
 
     // Only the two relaying roles rotate.
     CRaceReports oReports;
-    roGroup.m_fn_vUpdateRoles(eAI_Role_Follower, DT);
+    roGroup.m_fn_vUpdateRoles(eAI_Role_Follower, HARNESS_STEP);
     EXPECT_EQ(oReports.m_fn_uiCount("role not managed"), 1u);
     EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayTake);
 
     // The turn runs out: the front rider pulls out, the next relayer takes the front and the
     // chain closes up behind him; the follower stays last.
     roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, 11.0f);
-    roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, DT);
+    roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, HARNESS_STEP);
     EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayExit);
     EXPECT_EQ(m_fn_roRider(0).m_fn_poGetActionTarget(), &m_fn_roRider(1));
     EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetActionParam(0), -0.8f);
@@ -402,7 +400,7 @@ TEST_F(PelotonRelaysTest, ATeamTimeTrialChainsItsRelayersAndFollowersBehindItsFr
 
     // Once out, the leaver drops back along the line towards the new front rider.
     roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, 2.0f);
-    roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, DT);
+    roGroup.m_fn_vUpdateRoles(eAI_Role_TeamTimeTrial, HARNESS_STEP);
     EXPECT_EQ(m_fn_roRider(0).m_fn_eGetAction(), eAI_Action_RelayDescend);
     EXPECT_EQ(m_fn_roRider(0).m_fn_poGetActionTarget(), &m_fn_roRider(1));
     EXPECT_FLOAT_EQ(m_fn_roRider(0).m_fn_fGetActionParam(0), 4.0f);

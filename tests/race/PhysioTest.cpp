@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr float DT = 0.02f;
-
 // A road-race rider of resistance 60 and sprint 70, fresh.
 class NormalPhysioTest : public ::testing::Test
 {
@@ -27,7 +25,7 @@ protected:
     // One tick with every factor at 1 and no sprint unless asked.
     void m_fn_vTick(float _fEffort, float _fSprintFactor = 0.0f, int _iAction = eAI_Action_FollowCyclist)
     {
-        m_oPhysio.m_fn_vUpdate(_fEffort, DT, _iAction, 0, eSensationType_Normal, 1.0f, _fSprintFactor, 1.0f, 1.0f, 100.0f);
+        m_oPhysio.m_fn_vUpdate(_fEffort, HARNESS_STEP, _iAction, 0, eSensationType_Normal, 1.0f, _fSprintFactor, 1.0f, 1.0f, 100.0f);
     }
 
     CyclistNormalPhysio m_oPhysio;
@@ -116,7 +114,7 @@ TEST_F(NormalPhysioTest, EatingFillsGreenAndSpillsALittleIntoBlue)
         EXPECT_EQ(m_oPhysio.m_fn_iGetValue(8), 3);
         // 14 s in which only eating moves the reserves.
         for (int i = 0; i < 700; ++i)
-            m_oPhysio.m_fn_vUpdate(0.0f, DT, eAI_Action_FollowCyclist, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 100.0f);
+            m_oPhysio.m_fn_vUpdate(0.0f, HARNESS_STEP, eAI_Action_FollowCyclist, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 100.0f);
         EXPECT_FALSE(m_oPhysio.m_fn_bGetState(5));
         EXPECT_EQ(m_oPhysio.m_fn_fGetGreen(), 500000.0f);
         EXPECT_NEAR(m_oPhysio.m_fn_fGetBlue(), roCase.m_fBlueAfter, 0.05f) << roCase.m_fDeficit;
@@ -201,7 +199,7 @@ TEST_F(NormalPhysioTest, TheGaugeRisesAboveAndFallsBelowItsBand)
     m_oPhysio.m_fn_vSetCollapseGauge(40.0f, 25.0f);
     m_oPhysio.m_fn_vSetReserves(500000.0f, 6900.0f, 6500.0f);
     m_oPhysio.m_fn_vSetHeartRate(190.0f);
-    m_oPhysio.m_fn_vUpdate(150.0f, DT, eAI_Action_FreeEffort, 1, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
+    m_oPhysio.m_fn_vUpdate(150.0f, HARNESS_STEP, eAI_Action_FreeEffort, 1, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
     EXPECT_NEAR(m_oPhysio.m_fn_fGetCollapseGauge() - 40.0f, 2.5f * (fRisen - 40.0f), 1e-4f);
     // Resting lets it fall, never below its floor.
     m_oPhysio.m_fn_vSetCollapseGauge(30.0f, 25.0f);
@@ -270,9 +268,9 @@ TEST_F(NormalPhysioTest, TheSprintReserveFallsOnlyNearTheFinishAndStopsAtZero)
 TEST_F(NormalPhysioTest, OnFireTheRiderRecoversThriceAndSpendsAThird)
 {
     m_oPhysio.m_fn_vSetReserves(500000.0f, 3000.0f, 6500.0f);
-    m_oPhysio.m_fn_vUpdate(100.0f, DT, eAI_Action_Attack, 0, eSensationType_OnFire, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
+    m_oPhysio.m_fn_vUpdate(100.0f, HARNESS_STEP, eAI_Action_Attack, 0, eSensationType_OnFire, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
     EXPECT_NEAR(m_oPhysio.m_fn_fGetBlue(), 3000.0f - 0.08f * 1.5f * 0.33333334f * 20.0f, 1e-3f);
-    m_oPhysio.m_fn_vUpdate(40.0f, DT, eAI_Action_Attack, 0, eSensationType_OnFire, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
+    m_oPhysio.m_fn_vUpdate(40.0f, HARNESS_STEP, eAI_Action_Attack, 0, eSensationType_OnFire, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
     EXPECT_NEAR(m_oPhysio.m_fn_fGetBlue(), 3000.0f - 0.08f * 0.5f * 20.0f + 0.08f * 0.6f * 40.0f, 1e-3f);
 }
 
@@ -359,7 +357,7 @@ TEST(PhysioLog, LinesAreWrittenOnlyWithTheDebugOption)
         oPhysio.m_fn_vInit(50.0f, 60.0f, 70.0f, 50.0f, 70.0f, 1.0f);
         oPhysio.m_fn_vOpenLog("quiet.txt", 1.0f);
         for (int i = 0; i < 200; ++i)
-            oPhysio.m_fn_vUpdate(50.0f, DT, 0, 0, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
+            oPhysio.m_fn_vUpdate(50.0f, HARNESS_STEP, 0, 0, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
     }
     EXPECT_FALSE(std::filesystem::exists("quiet.txt"));
     {
@@ -368,7 +366,7 @@ TEST(PhysioLog, LinesAreWrittenOnlyWithTheDebugOption)
         oPhysio.m_fn_vInit(50.0f, 60.0f, 70.0f, 50.0f, 70.0f, 1.0f);
         oPhysio.m_fn_vOpenLog("rider.txt", 1.0f);
         for (int i = 0; i < 500; ++i) // 10 s
-            oPhysio.m_fn_vUpdate(50.0f, DT, 0, 0, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
+            oPhysio.m_fn_vUpdate(50.0f, HARNESS_STEP, 0, 0, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
         CyclistTimeTrialPhysio oTimeTrial;
         oTimeTrial.m_fn_vOpenLog("timetrial.txt", 1.0f);
         oTimeTrial.m_fn_vUpdate(50.0f, 5.0f, 0, 0, 0, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);

@@ -15,14 +15,14 @@ namespace {
 
 // What the game hears of the events: SendEventSignal (type, rider, argument, argument) and the
 // records of SendEvent2Signal, each with the race clock of the stack when it came.
-class CEventRecorder
+class CRaceEventRecorder
 {
 public:
-    explicit CEventRecorder(IRS2_CAbstractRace* _poRace) : m_poRace(_poRace)
+    explicit CRaceEventRecorder(IRS2_CAbstractRace* _poRace) : m_poRace(_poRace)
     {
-        m_oEventSlot.m_fn_vSetDelegate(this, &CEventRecorder::m_fn_iOnEvent);
+        m_oEventSlot.m_fn_vSetDelegate(this, &CRaceEventRecorder::m_fn_iOnEvent);
         Reg_fnConnect(SendEventSignal(), &m_oEventSlot);
-        m_oEvent2Slot.m_fn_vSetDelegate(this, &CEventRecorder::m_fn_iOnEvent2);
+        m_oEvent2Slot.m_fn_vSetDelegate(this, &CRaceEventRecorder::m_fn_iOnEvent2);
         Reg_fnConnect(SendEvent2Signal(), &m_oEvent2Slot);
     }
     struct SEvent
@@ -73,7 +73,7 @@ protected:
     }
 
     CTestField m_oField;
-    CEventRecorder m_oEvents;
+    CRaceEventRecorder m_oEvents;
     CSoundRecorder m_oSounds;
 };
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-class CCountingListener : public IMovableListener
+class CCheckCountingListener : public IMovableListener
 {
 public:
     void fnNotify(IMovable*) override { ++m_iHeard; }
@@ -50,7 +50,7 @@ TEST(StageChecks, ReadingSnapsEveryTopViewPositionToTheGrid)
     EXPECT_EQ(roSummit.z, 7.7777f);
 
     // Forest constraints move through their setter, so that their listeners hear of it.
-    CCountingListener oListener;
+    CCheckCountingListener oListener;
     spStage->fnGetForestConstraint(0)->fnAddPositionListener(&oListener);
     spStage->fnGetWaypoint(0)->fnAddPositionListener(&oListener);
     spStage->fnRoundPositions();

@@ -9,7 +9,7 @@ namespace {
 
 constexpr float g_fPi = std::numbers::pi_v<float>;
 
-void fnExpectNear(const Basic_CVector& _roActual, const Basic_CVector& _roExpected)
+void fnExpectSamePoint(const Basic_CVector& _roActual, const Basic_CVector& _roExpected)
 {
     EXPECT_NEAR(_roActual.x, _roExpected.x, 1e-5f);
     EXPECT_NEAR(_roActual.y, _roExpected.y, 1e-5f);
@@ -52,17 +52,17 @@ TEST(CameraMotionTest, RebuildOrientsByYawAndPitchAndKeepsTheInverse)
     oCamera.m_fYaw = g_fPi / 2;
     oCamera.m_fn_vRebuild();
     // A quarter yaw turns the forward axis (row 2) from +z to +x.
-    fnExpectNear(oCamera.m_oMatrix.m_fn_oGetRow(2), {1.0f, 0.0f, 0.0f});
-    fnExpectNear(oCamera.m_oMatrix.m_fn_oGetRow(3), {1.0f, 2.0f, 3.0f});
+    fnExpectSamePoint(oCamera.m_oMatrix.m_fn_oGetRow(2), {1.0f, 0.0f, 0.0f});
+    fnExpectSamePoint(oCamera.m_oMatrix.m_fn_oGetRow(3), {1.0f, 2.0f, 3.0f});
     const Basic_CVector oOrigin;
     Basic_CVector oBack;
     oBack.m_fn_vMultiplyVertex(&oCamera.m_oInverse, &oCamera.m_oPosition);
-    fnExpectNear(oBack, oOrigin);
+    fnExpectSamePoint(oBack, oOrigin);
 
     oCamera.m_fYaw = 0.0f;
     oCamera.m_fPitch = g_fPi / 2;
     oCamera.m_fn_vRebuild();
-    fnExpectNear(oCamera.m_oMatrix.m_fn_oGetRow(2), {0.0f, -1.0f, 0.0f});
+    fnExpectSamePoint(oCamera.m_oMatrix.m_fn_oGetRow(2), {0.0f, -1.0f, 0.0f});
 }
 
 TEST(CameraMotionTest, MovesFollowTheAxesAndGiveTheVelocity)
@@ -71,9 +71,9 @@ TEST(CameraMotionTest, MovesFollowTheAxesAndGiveTheVelocity)
     oCamera.m_fYaw = g_fPi / 2;
     oCamera.m_fn_vRebuild();
     oCamera.m_fn_vMoveZ(2.0f);
-    fnExpectNear(oCamera.m_oPosition, {2.0f, 0.0f, 0.0f});
+    fnExpectSamePoint(oCamera.m_oPosition, {2.0f, 0.0f, 0.0f});
     oCamera.m_fn_vUpdateVelocity(0.5f);
-    fnExpectNear(oCamera.m_oVelocity, {4.0f, 0.0f, 0.0f});
+    fnExpectSamePoint(oCamera.m_oVelocity, {4.0f, 0.0f, 0.0f});
     EXPECT_EQ(oCamera.m_oPreviousPosition, oCamera.m_oPosition);
 
     oCamera.m_fn_vMove(0.0f, 1.0f, 0.0f);
@@ -90,9 +90,9 @@ TEST(CameraMotionTest, OrbitPlacesTheEyeAroundTheTarget)
     const Basic_CVector oUp(0.0f, 1.0f, 0.0f);
     // A new direction is negated and flattened: looking along -z puts the eye on +z.
     const Basic_CVector oLook(0.0f, -0.5f, -1.0f);
-    fnExpectNear(oOrbit.m_fn_oOrbitEye(0.0f, &oLook, oTarget, oUp), {1.0f, 2.0f, 11.0f});
+    fnExpectSamePoint(oOrbit.m_fn_oOrbitEye(0.0f, &oLook, oTarget, oUp), {1.0f, 2.0f, 11.0f});
     // A quarter turn takes the eye the way the free-look yaw turns its forward axis.
-    fnExpectNear(oOrbit.m_fn_oOrbitEye(g_fPi / 2, nullptr, oTarget, oUp), {11.0f, 2.0f, 1.0f});
+    fnExpectSamePoint(oOrbit.m_fn_oOrbitEye(g_fPi / 2, nullptr, oTarget, oUp), {11.0f, 2.0f, 1.0f});
     EXPECT_FLOAT_EQ(oOrbit.m_fOrbitYaw, g_fPi / 2);
 }
 
@@ -104,10 +104,10 @@ TEST(CameraMotionTest, OrbitPitchTurnsTheCameraAboutItsOwnXAxis)
     oCameraToWorld.m_fn_vSetRow(3, {5.0f, 6.0f, 7.0f});
     Basic_CMatrix oWorldToCamera;
     oOrbit.m_fn_vApplyPitch(&oCameraToWorld, &oWorldToCamera);
-    fnExpectNear(oCameraToWorld.m_fn_oGetRow(2), {0.0f, -1.0f, 0.0f});
-    fnExpectNear(oCameraToWorld.m_fn_oGetRow(3), {5.0f, 6.0f, 7.0f});
+    fnExpectSamePoint(oCameraToWorld.m_fn_oGetRow(2), {0.0f, -1.0f, 0.0f});
+    fnExpectSamePoint(oCameraToWorld.m_fn_oGetRow(3), {5.0f, 6.0f, 7.0f});
     Basic_CVector oBack;
     const Basic_CVector oEye(5.0f, 6.0f, 7.0f);
     oBack.m_fn_vMultiplyVertex(&oWorldToCamera, &oEye);
-    fnExpectNear(oBack, {});
+    fnExpectSamePoint(oBack, {});
 }

@@ -7,7 +7,7 @@
 namespace {
 
 // Any non-null block: the set keeps it and never allocates from it.
-Mem_CBlock* const g_poBlock = reinterpret_cast<Mem_CBlock*>(0x1000);
+Mem_CBlock* const g_poIndexBlock = reinterpret_cast<Mem_CBlock*>(0x1000);
 
 // Takes every free id the set hands out until it hands out _iCount of them.
 void fnTakeIds(Basic_CIndexSet& _roSet, int _iCount)
@@ -20,7 +20,7 @@ void fnTakeIds(Basic_CIndexSet& _roSet, int _iCount)
 
 TEST(IndexSetTest, HandsOutTheLowestFreeIdAndGrowsByAWord)
 {
-    Basic_CIndexSet oSet(g_poBlock, 10);
+    Basic_CIndexSet oSet(g_poIndexBlock, 10);
     EXPECT_EQ(oSet.m_fn_iGetNumWords(), 1);
     fnTakeIds(oSet, 32);
     EXPECT_EQ(oSet.m_fn_iGetNumWords(), 1);
@@ -37,7 +37,7 @@ TEST(IndexSetTest, HandsOutTheLowestFreeIdAndGrowsByAWord)
 
 TEST(IndexSetTest, ASetFor64IdsHasThreeWords)
 {
-    Basic_CIndexSet oSet(g_poBlock, 64);
+    Basic_CIndexSet oSet(g_poIndexBlock, 64);
     EXPECT_EQ(oSet.m_fn_iGetNumWords(), 3);
     fnTakeIds(oSet, 96);
     EXPECT_TRUE(oSet.m_fn_bIsTaken(95));
@@ -47,7 +47,7 @@ TEST(IndexSetTest, ASetFor64IdsHasThreeWords)
 
 TEST(IndexSetTest, MarkingBeyondTheWordsGrowsFirst)
 {
-    Basic_CIndexSet oSet(g_poBlock, 10);
+    Basic_CIndexSet oSet(g_poIndexBlock, 10);
     oSet.m_fn_vReleaseIndex(100);
     EXPECT_EQ(oSet.m_fn_iGetNumWords(), 4);
     EXPECT_EQ(oSet.m_fn_iGetIdCount(), 100);
@@ -61,7 +61,7 @@ TEST(IndexSetTest, MarkingBeyondTheWordsGrowsFirst)
 
 TEST(IndexSetTest, GrowingToAnIdThatFitsKeepsTheCount)
 {
-    Basic_CIndexSet oSet(g_poBlock, 64);
+    Basic_CIndexSet oSet(g_poIndexBlock, 64);
     oSet.m_fn_vGrow(70);
     EXPECT_EQ(oSet.m_fn_iGetIdCount(), 64);
     oSet.m_fn_vGrow(3);

@@ -50,13 +50,6 @@ struct SMoralWorld
     }
 };
 
-SystemTime fnDate(int _iYear, int _iMonth, int _iDay)
-{
-    SystemTime oDate;
-    oDate.m_fn_vSetTimeUTC(SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay));
-    return oDate;
-}
-
 const std::vector<float> g_afEmpty(GM2_NUM_MORAL_WEEKS, GM2_NO_MORAL);
 
 // Runs of weeks of one moral, one after the other.
@@ -171,7 +164,7 @@ TEST(CyclistFuture, TheCodeFollowsTheOffersTheFlagsAndTheMoral)
         SMoralWorld oWorld;
         oWorld.m_oFuture.m_fn_vOnInit();
         oWorld.m_fn_vSetMoral(roCase.m_iCyclist, roCase.m_fMoral);
-        oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDate(2007, 3, 1));
+        oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDateUTC(2007, 3, 1));
         EXPECT_EQ(oWorld.m_fn_iCode(roCase.m_iCyclist), roCase.m_iCode)
             << roCase.m_iCyclist << " " << roCase.m_fMoral;
     }
@@ -183,7 +176,7 @@ TEST(CyclistFuture, AnUnhappyRiderStaysSoAndARetiringOneForGood)
     oWorld.m_oFuture.m_fn_vOnInit();
     oWorld.m_fn_vSetMoral(1, 20.0f);
     oWorld.m_fn_vSetMoral(6, 20.0f);
-    oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDate(2007, 3, 1));
+    oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDateUTC(2007, 3, 1));
     ASSERT_EQ(oWorld.m_fn_iCode(1), GM2_eFuture_Unhappy);
     ASSERT_EQ(oWorld.m_fn_iCode(6), GM2_eFuture_Retiring);
 
@@ -194,13 +187,13 @@ TEST(CyclistFuture, AnUnhappyRiderStaysSoAndARetiringOneForGood)
     for (int iWeek = 1; iWeek < GM2_NUM_MORAL_WEEKS; ++iWeek)
     {
         SystemTime oDate;
-        oDate.m_fn_vSetTimeUTC(fnDate(2007, 1, 1).m_fn_iGetTime() + iWeek * 7 * 24 * 60 * 60);
+        oDate.m_fn_vSetTimeUTC(fnDateUTC(2007, 1, 1).m_fn_iGetTime() + iWeek * 7 * 24 * 60 * 60);
         oWorld.m_oFuture.m_fn_vOnWeekTurn(oDate);
     }
     EXPECT_EQ(oWorld.m_fn_iCode(1), GM2_eFuture_Unhappy);
     EXPECT_EQ(oWorld.m_fn_iCode(6), GM2_eFuture_Retiring);
     DBS_CAccessor(oWorld.m_fn_poDb(), DYN_cyclist_fkIDnext_year).iSet(EROW_Key, 1, 2);
-    oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDate(2007, 6, 1));
+    oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDateUTC(2007, 6, 1));
     EXPECT_EQ(oWorld.m_fn_iCode(1), GM2_eFuture_Leaving);
 }
 
@@ -210,7 +203,7 @@ TEST(CyclistFuture, TheWeekTurnStoresTheMoralInItsWeekButNotOnTheYearsLastDays)
     oWorld.m_oFuture.m_fn_vOnInit();
     oWorld.m_fn_vSetMoral(1, 64.5f);
     // 2 May 2007 is day 121: week 17.
-    oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDate(2007, 5, 2));
+    oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDateUTC(2007, 5, 2));
     std::vector<float> afExpected = g_afEmpty;
     afExpected[17] = 64.5f;
     EXPECT_EQ(oWorld.m_fn_afHistory(1), afExpected);
@@ -218,14 +211,14 @@ TEST(CyclistFuture, TheWeekTurnStoresTheMoralInItsWeekButNotOnTheYearsLastDays)
 
     // 31 December of 2007 and 30 December of the leap year 2008 both fall in week 52.
     oWorld.m_fn_vSetMoral(1, 10.0f);
-    for (const SystemTime& roDate : {fnDate(2007, 12, 31), fnDate(2008, 12, 30), fnDate(2008, 12, 31)})
+    for (const SystemTime& roDate : {fnDateUTC(2007, 12, 31), fnDateUTC(2008, 12, 30), fnDateUTC(2008, 12, 31)})
     {
         oWorld.m_oFuture.m_fn_vOnWeekTurn(roDate);
         EXPECT_EQ(oWorld.m_fn_afHistory(1), afExpected);
         EXPECT_EQ(oWorld.m_fn_iCode(1), GM2_eFuture_Content);
     }
     // The day before is week 51.
-    oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDate(2007, 12, 30));
+    oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDateUTC(2007, 12, 30));
     EXPECT_EQ(oWorld.m_fn_afHistory(1)[51], 10.0f);
 }
 
@@ -234,7 +227,7 @@ TEST(CyclistFuture, TheWeekTurnRestartsAMissingHistoryWithAReport)
     SMoralWorld oWorld;
     LogCapture oLog;
     oWorld.m_fn_vSetHistory(1, {50.0f, 50.0f});
-    oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDate(2007, 1, 15));
+    oWorld.m_oFuture.m_fn_vOnWeekTurn(fnDateUTC(2007, 1, 15));
     EXPECT_TRUE(oLog.m_fn_bContains("WeekTurn appel\xe9 alors que la liste des valeurs du moral n'existe pas"));
     std::vector<float> afExpected = g_afEmpty;
     afExpected[2] = 50.0f;
@@ -295,7 +288,7 @@ TEST(CyclistFuture, TheYearTurnPutsThePoolsAsideAndRepairsHistories)
     std::vector<float> afKept = g_afEmpty;
     afKept[4] = 70.0f;
     oWorld.m_fn_vSetHistory(4, afKept);
-    oWorld.m_oFuture.m_fn_vOnYearTurn(fnDate(2008, 1, 1));
+    oWorld.m_oFuture.m_fn_vOnYearTurn(fnDateUTC(2008, 1, 1));
     EXPECT_EQ(oWorld.m_fn_iCode(2), GM2_eFuture_NoTeam);
     EXPECT_EQ(oWorld.m_fn_iCode(1), GM2_eFuture_Unhappy);
     EXPECT_EQ(oWorld.m_fn_afHistory(3), g_afEmpty);

@@ -62,7 +62,7 @@ private:
 
 // The game and local databases of the fixture, the services the generation fires, and the
 // processes that answer a new young rider.
-struct SWorld
+struct SYoungWorld
 {
     std::unique_ptr<DBS_CDatabaseData> m_poDatabase = fnLoadFixture("evolution57c/game");
     std::unique_ptr<DBS_CDatabaseData> m_poLocal = fnLoadFixture("evolution57c/local");
@@ -130,7 +130,7 @@ TEST(YoungRiders, ABirthOnTheFirstOfJanuaryOrNovemberShiftsTheAge)
 
 TEST(YoungRiders, TheOldPoolRidersLeaveWithAllTheirScoutingRowsAndEveryAreaGetsItsBatch)
 {
-    SWorld oWorld;
+    SYoungWorld oWorld;
     LogCapture oLog;
     CProcessRecorder oReports;
     CProgressCount oProgress;
@@ -256,7 +256,7 @@ TEST(YoungRiders, AnAreaWhoseMinimumIsItsMaximumGetsThatManyOrOneMore)
     std::set<std::size_t> oCounts3;
     for (int iSeed = 1; iSeed <= 12; ++iSeed)
     {
-        SWorld oWorld;
+        SYoungWorld oWorld;
         fn_poGetRandom()->m_fn_vSetSeed(iSeed);
         GM2_CGameProcess_YoungRiders oProcess;
         oProcess.m_fn_vOnInit();
@@ -278,7 +278,7 @@ TEST(YoungRiders, TheRuntimeGeneratorRestartsAtZeroWhenTheProcessIsMade)
     const int iDays = iMonth == 2 ? 28 : (iMonth == 4 || iMonth == 6 || iMonth == 9 || iMonth == 11) ? 30 : 31;
     const int iDay = 1 + Basic_fnRand() % iDays;
 
-    SWorld oWorld;
+    SYoungWorld oWorld;
     Basic_fnSRand(12345);
     GM2_CGameProcess_YoungRiders oProcess;
     oProcess.m_fn_vCreateYoungRiders();
@@ -289,7 +289,7 @@ TEST(YoungRiders, TheRuntimeGeneratorRestartsAtZeroWhenTheProcessIsMade)
 
 TEST(YoungRiders, LoweringToThePotentialStopsWhenNoCharacteristicIsAbove50)
 {
-    SWorld oWorld;
+    SYoungWorld oWorld;
     CPotentialAnswer oAlwaysReached(1);
     GM2_CGameProcess_YoungRiders oProcess;
     oProcess.m_fn_vCreateYoungRiders();
@@ -315,26 +315,26 @@ TEST(YoungRiders, AuthoredTablesAtFaultAreReportedAndTheRidersStillMade)
     const struct
     {
         const char* m_szCase;
-        void (*m_pfnBreak)(SWorld&);
+        void (*m_pfnBreak)(SYoungWorld&);
         const char* m_szReport;
     } aCases[] = {
-        {"a country without names", [](SWorld& _roWorld) { _roWorld.m_fn_vSetCountries(21, {9}); },
+        {"a country without names", [](SYoungWorld& _roWorld) { _roWorld.m_fn_vSetCountries(21, {9}); },
          "no first name for country 9: one is drawn among all"},
-        {"an area without countries", [](SWorld& _roWorld) { _roWorld.m_fn_vSetCountries(21, {}); },
+        {"an area without countries", [](SYoungWorld& _roWorld) { _roWorld.m_fn_vSetCountries(21, {}); },
          "new-rider area 21 lists no country: its riders get none"},
         {"shares beyond the whole",
-         [](SWorld& _roWorld) { DBS_CAccessor(_roWorld.m_fn_poDb(), STA_newrider_area_gene_f_rider_type_2).fSet(EROW_Key, 21, 90.0f); },
+         [](SYoungWorld& _roWorld) { DBS_CAccessor(_roWorld.m_fn_poDb(), STA_newrider_area_gene_f_rider_type_2).fSet(EROW_Key, 21, 90.0f); },
          "shares that do not fit in 100: they add up to 170"},
         {"a maximum below the minimum",
-         [](SWorld& _roWorld) { DBS_CAccessor(_roWorld.m_fn_poDb(), STA_newrider_area_gene_i_young_riders_max).iSet(EROW_Key, 21, 0); },
+         [](SYoungWorld& _roWorld) { DBS_CAccessor(_roWorld.m_fn_poDb(), STA_newrider_area_gene_i_young_riders_max).iSet(EROW_Key, 21, 0); },
          "new-rider area 21: a maximum of 0 young riders below the minimum 1"},
-        {"empty name tables", [](SWorld& _roWorld) { DBS_CAccessor(_roWorld.m_poLocal.get(), STA_newrider_firstname).DeleteAllRows(); },
+        {"empty name tables", [](SYoungWorld& _roWorld) { DBS_CAccessor(_roWorld.m_poLocal.get(), STA_newrider_firstname).DeleteAllRows(); },
          "no first name for the young riders"},
     };
     for (const auto& roCase : aCases)
     {
         SCOPED_TRACE(roCase.m_szCase);
-        SWorld oWorld;
+        SYoungWorld oWorld;
         roCase.m_pfnBreak(oWorld);
         LogCapture oLog;
         GM2_CGameProcess_YoungRiders oProcess;
@@ -350,7 +350,7 @@ TEST(YoungRiders, AuthoredTablesAtFaultAreReportedAndTheRidersStillMade)
 
 TEST(YoungRiders, WithoutALocalDatabaseTheRidersHaveNoNameAndItIsReported)
 {
-    SWorld oWorld;
+    SYoungWorld oWorld;
     CLocalDatabaseAnswer oNoLocal(nullptr);
     LogCapture oLog;
     GM2_CGameProcess_YoungRiders oProcess;

@@ -13,9 +13,9 @@ namespace {
 
 // The one-day race 1 (country 10, the player's) and the stage race 2 (country 20, last stage
 // 203); both list the player's team 1, race 3 lists none.
-constexpr int g_iOneDayRace = 1;
-constexpr int g_iOneDayStage = 101;
-constexpr int g_iStageRace = 2;
+constexpr int g_iInvitationOneDayRace = 1;
+constexpr int g_iInvitationOneDayStage = 101;
+constexpr int g_iInvitationStageRace = 2;
 constexpr int g_iStageRaceFirst = 201;
 constexpr int g_iStageRaceLast = 203;
 
@@ -39,7 +39,7 @@ protected:
     {
         CRandom_fnSetRunSeed(59);
         // The races no day turn of these tests reaches, unless a test dates them.
-        for (int iStage : {g_iOneDayStage, g_iStageRaceFirst, 301, 401, 931, 1751})
+        for (int iStage : {g_iInvitationOneDayStage, g_iStageRaceFirst, 301, 401, 931, 1751})
             m_oWorld.m_fn_vSet(STA_stage_gene_i_computed_date, iStage, 0);
     }
     void TearDown() override { CRandom_fnClearRunSeed(); }
@@ -159,7 +159,7 @@ TEST_F(CyclistInvitationTest, TheSignalsAnswerTheNegotiationAndAnUnknownRiderGet
 TEST_F(CyclistInvitationTest, TheBestCompatriotIsOfferedTheLeadTimeBeforeTheRace)
 {
     // Race 1 on 20 February: 20 days before, the day turn to 31 January (January still current).
-    m_fn_vDateRace(g_iOneDayStage, g_iOneDayRace, 2008, 2, 20);
+    m_fn_vDateRace(g_iInvitationOneDayStage, g_iInvitationOneDayRace, 2008, 2, 20);
     m_fn_vSetTeam(1, 400.0f, 3); // certain: (draw + 75) x 1.5 > 100
     m_oWorld.m_fn_vSetFloat(DYN_cyclist_gene_f_total_carac, 4, 401.0f);
     m_oWorld.m_fn_vSet(DYN_cyclist_fkIDcountry, 3, 20);
@@ -169,7 +169,7 @@ TEST_F(CyclistInvitationTest, TheBestCompatriotIsOfferedTheLeadTimeBeforeTheRace
     m_fn_vDayTurn(1, fnDate(2008, 1, 31, 0));
     ASSERT_EQ(m_oWorld.m_fn_aoNews(), (std::vector<SCareerNews>{{1, 873, 836, 4}}));
     EXPECT_EQ(m_fn_iNewsField(DYN_news_gene_i_sender_kind), 135); // a race
-    EXPECT_EQ(m_fn_iNewsField(DYN_news_fkIDrace), g_iOneDayRace);
+    EXPECT_EQ(m_fn_iNewsField(DYN_news_fkIDrace), g_iInvitationOneDayRace);
     EXPECT_EQ(m_fn_iNewsField(DYN_news_gene_i_private), 1);
     EXPECT_EQ(m_fn_iNewsField(DYN_news_fkIDteam_private), 1);
     EXPECT_EQ(m_fn_iNewsField(DYN_news_gene_i_field_32), fnNoon(2008, 2, 20));
@@ -180,20 +180,20 @@ TEST_F(CyclistInvitationTest, NoOfferAcrossTheYearOutsideTheTeamListOrWithoutPro
 {
     m_fn_vSetTeam(1, 400.0f, 3);
     // 10 January: 15 days before is in December, whose next month is not January.
-    m_fn_vDateRace(g_iOneDayStage, g_iOneDayRace, 2008, 1, 10);
+    m_fn_vDateRace(g_iInvitationOneDayStage, g_iInvitationOneDayRace, 2008, 1, 10);
     m_fn_vDayTurn(12, fnDate(2007, 12, 26, 12));
     // The player's team not in the list.
-    m_oWorld.m_fn_vSet(STA_stage_gene_i_computed_date, g_iOneDayStage, 0);
+    m_oWorld.m_fn_vSet(STA_stage_gene_i_computed_date, g_iInvitationOneDayStage, 0);
     m_fn_vDateRace(301, 3, 2008, 4, 30);
     m_fn_vDayTurn(3, fnDate(2008, 3, 31, 12));
     // A probability of 0.
-    m_fn_vDateRace(g_iStageRaceFirst, g_iStageRace, 2008, 5, 31);
-    m_oWorld.m_fn_vSetFloat(STA_race_gene_f_invitation_probability, g_iStageRace, 0.0f);
+    m_fn_vDateRace(g_iStageRaceFirst, g_iInvitationStageRace, 2008, 5, 31);
+    m_oWorld.m_fn_vSetFloat(STA_race_gene_f_invitation_probability, g_iInvitationStageRace, 0.0f);
     m_fn_vDayTurn(4, fnDate(2008, 5, 1, 12));
     EXPECT_TRUE(m_oWorld.m_fn_aoNews().empty());
     // The same with a probability of 1 and a compatriot of the race (country 20), in a stage
     // race's text.
-    m_oWorld.m_fn_vSetFloat(STA_race_gene_f_invitation_probability, g_iStageRace, 1.0f);
+    m_oWorld.m_fn_vSetFloat(STA_race_gene_f_invitation_probability, g_iInvitationStageRace, 1.0f);
     m_oWorld.m_fn_vSet(DYN_cyclist_fkIDcountry, 1, 20);
     m_fn_vDayTurn(5, fnDate(2008, 5, 1, 12));
     EXPECT_EQ(m_oWorld.m_fn_aoNews().size(), 1u);
@@ -206,7 +206,7 @@ TEST_F(CyclistInvitationTest, WithoutCompatriotsOnlyStarsAboveThreeHundredAndFor
     m_fn_vSetTeam(1, 340.0f, 3);
     for (int iDay = 1; iDay <= 20; ++iDay)
     {
-        m_fn_vDateRace(g_iStageRaceFirst, g_iStageRace, 2008, 5, iDay + 10);
+        m_fn_vDateRace(g_iStageRaceFirst, g_iInvitationStageRace, 2008, 5, iDay + 10);
         m_fn_vDayTurn(4, fnDate(2008, 4, iDay + 10, 12));
     }
     EXPECT_TRUE(m_oWorld.m_fn_aoNews().empty());
@@ -214,7 +214,7 @@ TEST_F(CyclistInvitationTest, WithoutCompatriotsOnlyStarsAboveThreeHundredAndFor
     m_fn_vSetTeam(1, 400.0f, 3);
     for (int iDay = 1; iDay <= 20; ++iDay)
     {
-        m_fn_vDateRace(g_iStageRaceFirst, g_iStageRace, 2008, 5, iDay + 10);
+        m_fn_vDateRace(g_iStageRaceFirst, g_iInvitationStageRace, 2008, 5, iDay + 10);
         m_fn_vDayTurn(4, fnDate(2008, 4, iDay + 10, 12));
     }
     const std::size_t uiOffers = m_oWorld.m_fn_aoNews().size();
@@ -227,7 +227,7 @@ TEST_F(CyclistInvitationTest, ATeamWithoutRidersIsReported)
     m_oWorld.m_fn_vSet(GAM_user_fkIDteam, 1, 2);
     for (int iCyclist = 9; iCyclist <= 16; ++iCyclist)
         m_oWorld.m_fn_vSet(DYN_cyclist_fkIDteam, iCyclist, 61);
-    m_fn_vDateRace(g_iStageRaceFirst, g_iStageRace, 2008, 5, 31);
+    m_fn_vDateRace(g_iStageRaceFirst, g_iInvitationStageRace, 2008, 5, 31);
     m_fn_vDayTurn(5, fnDate(2008, 5, 1, 12));
     EXPECT_TRUE(m_oWorld.m_fn_bReported("Aucun cycliste n'a été trouvé dans l'équipe"));
     EXPECT_TRUE(m_oWorld.m_fn_aoNews().empty());
@@ -235,10 +235,10 @@ TEST_F(CyclistInvitationTest, ATeamWithoutRidersIsReported)
 
 TEST_F(CyclistInvitationTest, TheFirstInvitationOfTheRaceIsPaidAfterItsLastStageToARiderStillInIt)
 {
-    m_fn_vAddInvitation(2, g_iStageRace, 4321.7f);
-    m_fn_vAddInvitation(3, g_iStageRace, 1000.0f);
-    m_oWorld.m_fn_vSet(DYN_cyclist_fkIDrace, 2, g_iStageRace);
-    m_oWorld.m_fn_vSet(DYN_cyclist_fkIDrace, 3, g_iStageRace);
+    m_fn_vAddInvitation(2, g_iInvitationStageRace, 4321.7f);
+    m_fn_vAddInvitation(3, g_iInvitationStageRace, 1000.0f);
+    m_oWorld.m_fn_vSet(DYN_cyclist_fkIDrace, 2, g_iInvitationStageRace);
+    m_oWorld.m_fn_vSet(DYN_cyclist_fkIDrace, 3, g_iInvitationStageRace);
     m_oWorld.m_fn_vSet(DYN_cyclist_race_b_withdrawal, 2, 1); // still in the race
     m_oProcess.m_fn_vOnEndStageResults(g_iStageRaceFirst, nullptr, 0, nullptr);
     EXPECT_TRUE(m_oWorld.m_fn_aoNews().empty());
@@ -247,7 +247,7 @@ TEST_F(CyclistInvitationTest, TheFirstInvitationOfTheRaceIsPaidAfterItsLastStage
     EXPECT_FLOAT_EQ(m_oWorld.m_fn_fGet(DYN_team_finan_f_prize_money_season, 1), 4321.7f);
     ASSERT_EQ(m_oWorld.m_fn_aoNews(), (std::vector<SCareerNews>{{1, 869, 868, 2}}));
     EXPECT_EQ(m_fn_iNewsField(DYN_news_gene_i_field_27), 4321);
-    EXPECT_EQ(m_fn_iNewsField(DYN_news_fkIDrace), g_iStageRace);
+    EXPECT_EQ(m_fn_iNewsField(DYN_news_fkIDrace), g_iInvitationStageRace);
     // A rider no longer in the race earns nothing.
     m_oWorld.m_fn_vSet(DYN_cyclist_fkIDrace, 2, 0);
     m_oProcess.m_fn_vOnEndStageResults(g_iStageRaceLast, nullptr, 0, nullptr);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using C = GM2_CGameProcess_Injuries;
+using Injuries = GM2_CGameProcess_Injuries;
 
 class InjuriesTest : public CTrainingFixture
 {
@@ -30,7 +30,7 @@ protected:
         return m_fn_fGet(DYN_injury_gene_f_remaining_days, m_fn_iRecord(_iCyclist));
     }
 
-    C m_oProcess;
+    Injuries m_oProcess;
 };
 
 } // namespace

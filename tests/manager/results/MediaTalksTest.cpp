@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int g_iToday = 1204113600;
+constexpr int g_iTalksToday = 1204113600;
 // Stage 201 of race 2 (class 3, country 20); the player's team 1 is of country 10.
 constexpr int g_iStage = 201;
 constexpr int g_iRace = 2;
@@ -148,7 +148,7 @@ TEST_F(MediaTalksTest, TheTalkRowRecordsTheRiderTheDateTheAnnouncementAndTheAnsw
 {
     const int iTalk = RegFire4(TalkToMediaValidate(), 1, 761, 1, 0);
     EXPECT_EQ(m_oWorld.m_fn_iGet(DYN_media_talk_fkIDcyclist, iTalk), 1);
-    EXPECT_EQ(m_oWorld.m_fn_iGet(DYN_media_talk_gene_i_date, iTalk), g_iToday);
+    EXPECT_EQ(m_oWorld.m_fn_iGet(DYN_media_talk_gene_i_date, iTalk), g_iTalksToday);
     EXPECT_EQ(m_oWorld.m_fn_iGet(DYN_media_talk_gene_i_announcement, iTalk), 761);
     EXPECT_EQ(m_oWorld.m_fn_iGet(DYN_media_talk_gene_i_answer, iTalk), 1);
     EXPECT_NE(RegFire4(TalkToMediaValidate(), 1, 761, 1, 0), iTalk);

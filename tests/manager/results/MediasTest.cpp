@@ -12,7 +12,7 @@ namespace {
 
 constexpr int g_iToday = 1204113600;
 constexpr int g_iDay = 86400;
-constexpr int g_iStageRace = 2;
+constexpr int g_iMediasStageRace = 2;
 constexpr int g_iFirstStage = 201;
 constexpr int g_iTimeTrial = 202;
 constexpr int g_iLastStage = 203;
@@ -110,11 +110,11 @@ TEST_F(MediasTest, AStarSigningAboveThreeHundredAndSeventyNineMakesAPrivateMedia
 
 TEST_F(MediasTest, AWithdrawnInvitationMakesANewsOfTheRaceAndAnUnknownOneNothing)
 {
-    const int iNews = RegFire2(MediaFireCyclistInvitation(), 2, g_iStageRace);
+    const int iNews = RegFire2(MediaFireCyclistInvitation(), 2, g_iMediasStageRace);
     EXPECT_NE(iNews, 0);
     ASSERT_EQ(m_oWorld.m_fn_aoNews(), (std::vector<SCareerNews>{{10, 1074, 711, 2}}));
-    EXPECT_EQ(m_fn_iNewsField(0, DYN_news_fkIDrace), g_iStageRace);
-    EXPECT_EQ(RegFire2(MediaFireCyclistInvitation(), 99, g_iStageRace), 0);
+    EXPECT_EQ(m_fn_iNewsField(0, DYN_news_fkIDrace), g_iMediasStageRace);
+    EXPECT_EQ(RegFire2(MediaFireCyclistInvitation(), 99, g_iMediasStageRace), 0);
     EXPECT_EQ(RegFire2(MediaFireCyclistInvitation(), 2, 999), 0);
     EXPECT_EQ(m_oWorld.m_fn_aoNews().size(), 1u);
     EXPECT_EQ(m_oWorld.m_fn_astrTakeReports().size(), 2u);
@@ -180,7 +180,7 @@ TEST_F(MediasTest, AStageWinIsNewsOnceAWeekThenTheRaceWinnerAtTheLastStage)
     // rider, gets one.
     CIntAnswer oLater(fn_poEvent_GetCurrentDate(), g_iToday + 2 * g_iDay);
     m_fn_vRank(true, g_iLastStage, {1, 9, 10});
-    m_fn_vRank(false, g_iStageRace, {2, 1, 9});
+    m_fn_vRank(false, g_iMediasStageRace, {2, 1, 9});
     m_fn_vEndStage(g_iLastStage);
     EXPECT_EQ(m_oWorld.m_fn_aoNews(), (std::vector<SCareerNews>{{10, 1070, 711, 1}, {10, 1070, 711, 2}}));
     EXPECT_EQ(m_oWorld.m_fn_iGet(DYN_cyclist_gene_i_last_victory_news_date, 1), g_iToday);
@@ -249,7 +249,7 @@ TEST_F(MediasTest, ThePodiumOfTheRaceIsExaminedAtItsLastStage)
 {
     m_fn_vSetValue(1, 360.0f);
     m_fn_vRank(true, g_iLastStage, {9, 10, 11});
-    m_fn_vRank(false, g_iStageRace, {9, 1, 10});
+    m_fn_vRank(false, g_iMediasStageRace, {9, 1, 10});
     m_fn_vEndStage(g_iLastStage);
     EXPECT_EQ(m_oWorld.m_fn_aoNews(), (std::vector<SCareerNews>{{10, 1069, 711, 1}}));
 }
@@ -279,6 +279,6 @@ TEST_F(MediasTest, TheBigRaceNewsNamesThePlayersOnlyFavouriteAtTheFirstStage)
     // Weighted 79 with a form of 80: 60 x 29/30 + 32.
     EXPECT_FLOAT_EQ(m_oProcess.m_fn_fLeaderScore(1, g_iBigRace), 60.0f * 29.0f / 30.0f + 32.0f);
     // A race without a rule scores the form only, reported; its riders make no news.
-    EXPECT_FLOAT_EQ(m_oProcess.m_fn_fLeaderScore(1, g_iStageRace), 32.0f);
+    EXPECT_FLOAT_EQ(m_oProcess.m_fn_fLeaderScore(1, g_iMediasStageRace), 32.0f);
     EXPECT_TRUE(m_oWorld.m_fn_bReported("Pas de règle de score attribué pour ce tour"));
 }

@@ -12,7 +12,7 @@ constexpr int g_iHumanTeam = 1;
 constexpr int g_iClass25Race = 7; // first stage on 4 April
 constexpr int g_iClass26Race = 8; // 20 April
 constexpr int g_iFlaggedRace = 9; // stages 901 (team time trial), 902, 903
-constexpr int g_iStageRace = 6;   // stages 601, 602; class without the flag
+constexpr int g_iNewsStageRace = 6;   // stages 601, 602; class without the flag
 constexpr int g_iTeamTimeTrial = 10; // one-day team time trial, stage 1001
 
 class NewsCareerTest : public CJournalFixture
@@ -132,7 +132,7 @@ TEST_F(NewsCareerTest, TheThreeBestRatedFavouritesOfABigRaceMakeItsNews)
         RegFire3(AddBigRaceFavourite(), m_fn_iAddValued(fValue), g_iClass25Race, 2);
     // Neither a rider of the player's team, nor a race of another class.
     RegFire3(AddBigRaceFavourite(), m_fn_iAddValued(400.0f, g_iHumanTeam), g_iClass25Race, 2);
-    RegFire3(AddBigRaceFavourite(), m_fn_iAddValued(400.0f), g_iStageRace, 2);
+    RegFire3(AddBigRaceFavourite(), m_fn_iAddValued(400.0f), g_iNewsStageRace, 2);
     // Class 26 with two favourites only.
     RegFire3(AddBigRaceFavourite(), m_fn_iAddValued(400.0f), g_iClass26Race, 2);
     RegFire3(AddBigRaceFavourite(), m_fn_iAddValued(395.0f), g_iClass26Race, 2);
@@ -148,7 +148,7 @@ TEST_F(NewsCareerTest, TheThreeBestRatedFavouritesOfABigRaceMakeItsNews)
         aiRiders.push_back(poList->m_fn_iGetID(i));
     }
     EXPECT_EQ(afValues, (std::vector<float>{390.0f, 380.0f, 377.0f}));
-    EXPECT_EQ(m_oNewsCareer.m_fn_poGetFavourites(g_iStageRace), nullptr);
+    EXPECT_EQ(m_oNewsCareer.m_fn_poGetFavourites(g_iNewsStageRace), nullptr);
 
     // The race starts on the 4th: a news day among the 0th to the 3rd, then the texts.
     CQueuedRandom oRandom({1, 2, 0});
@@ -222,7 +222,7 @@ TEST_F(NewsCareerTest, AFirstDivisionPlayerHearsOnlyOfTheEndOfARaceHisTeamDoesNo
         aiRiders.push_back(m_fn_iAddValued(300.0f));
     m_fn_vRank(true, 601, aiRiders);
     m_fn_vRank(true, 602, aiRiders);
-    m_fn_vRank(false, g_iStageRace, aiRiders);
+    m_fn_vRank(false, g_iNewsStageRace, aiRiders);
     m_fn_vRank(true, 903, aiRiders);
     m_fn_vRank(false, g_iFlaggedRace, aiRiders);
     m_fn_vEndStage(601);
@@ -233,8 +233,8 @@ TEST_F(NewsCareerTest, AFirstDivisionPlayerHearsOnlyOfTheEndOfARaceHisTeamDoesNo
     EXPECT_EQ(m_fn_iGet(DYN_news_gene_i_formated_text, m_fn_aiNews().front()), 879);
 
     // Riding it (the first row of his team counts), he hears nothing.
-    m_fn_iAddTeamRace(g_iHumanTeam, g_iStageRace, 3, {});
-    m_fn_iAddTeamRace(g_iHumanTeam, g_iStageRace, 1, {});
+    m_fn_iAddTeamRace(g_iHumanTeam, g_iNewsStageRace, 3, {});
+    m_fn_iAddTeamRace(g_iHumanTeam, g_iNewsStageRace, 1, {});
     m_fn_vEndStage(602);
     EXPECT_EQ(m_fn_aiNews().size(), 1u);
 }

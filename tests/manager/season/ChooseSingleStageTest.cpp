@@ -24,8 +24,8 @@ namespace {
 
 using GM2_CVariants = GM2_CGameProcess_ChooseSingleStage;
 
-constexpr int g_iTour = 1;     // "grandtour", 21 stages
-constexpr int g_iClassic = 2;  // "classic", one stage (201)
+constexpr int g_iSingleStageTour = 1;     // "grandtour", 21 stages
+constexpr int g_iSingleStageClassic = 2;  // "classic", one stage (201)
 constexpr int g_iStartYear = 2007;
 
 SystemTime fnDateOf(int _iSeconds)
@@ -144,16 +144,16 @@ TEST_F(ChooseSingleStageTest, VariantsOneToNineHaveATwoDigitNumberInTheirFileNam
     for (int j = 1; j <= 12; ++j)
         EXPECT_EQ(m_fn_iGetIndex(DYN_variant_stage_gene_i_variant, j - 1), j);
 
-    EXPECT_TRUE(m_oProcess.m_fn_bPostVariantNews(g_iTour, 12, "news"));
+    EXPECT_TRUE(m_oProcess.m_fn_bPostVariantNews(g_iSingleStageTour, 12, "news"));
     EXPECT_EQ(m_fn_strLastNewsText(), "Variant 12");
-    EXPECT_TRUE(m_oProcess.m_fn_bPostVariantNews(g_iTour, 9, "news"));
+    EXPECT_TRUE(m_oProcess.m_fn_bPostVariantNews(g_iSingleStageTour, 9, "news"));
     EXPECT_EQ(m_fn_strLastNewsText(), "Variant 9");
     // The news row: type 1, its templates, the race, private to the player's team.
     const int iLast = m_fn_iNumRows(DYN_news_IDnews) - 1;
     EXPECT_EQ(m_fn_iGetIndex(DYN_news_gene_i_type, iLast), 1);
     EXPECT_EQ(m_fn_iGetIndex(DYN_news_gene_i_formated_text, iLast), 699);
     EXPECT_EQ(m_fn_iGetIndex(DYN_news_gene_i_formated_object, iLast), 698);
-    EXPECT_EQ(m_fn_iGetIndex(DYN_news_fkIDrace, iLast), g_iTour);
+    EXPECT_EQ(m_fn_iGetIndex(DYN_news_fkIDrace, iLast), g_iSingleStageTour);
     EXPECT_EQ(m_fn_iGetIndex(DYN_news_fkIDteam_private, iLast), 1);
     EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT !"));
 }
@@ -164,7 +164,7 @@ TEST_F(ChooseSingleStageTest, AYearlyChoiceFallsOnTheThirdOfItsMonthFirstThenOnD
                     {fnDescription("", fnStage(1, "a"), ""), fnDescription("", fnStage(1, "b"), "")});
     m_oProcess.m_fn_vOnInit();
     ASSERT_EQ(m_fn_iNumRows(DYN_variant_race_IDvariant_race), 1);
-    EXPECT_EQ(m_fn_iGetIndex(DYN_variant_race_fkIDrace, 0), g_iTour);
+    EXPECT_EQ(m_fn_iGetIndex(DYN_variant_race_fkIDrace, 0), g_iSingleStageTour);
     EXPECT_EQ(m_fn_iGetIndex(DYN_variant_race_gene_i_month, 0), 5);
     EXPECT_EQ(m_fn_iGetIndex(DYN_variant_race_gene_i_year, 0), -1);
     EXPECT_EQ(m_fn_iGetIndex(DYN_variant_race_gene_i_last_variant, 0), 0);
@@ -281,13 +281,13 @@ TEST_F(ChooseSingleStageTest, TheNewsSpeaksTheGamesLanguageAndIsLeftOutWithoutIt
     // Option 27 picks the second language of the game database: French.
     DBS_CAccessor(m_poLocal.get(), GAM_option_gene_f_value).fSet(EROW_Key, 27, 1.0f);
     EXPECT_EQ(GM2_CVariants::s_fn_strGetLanguage(), "French");
-    EXPECT_TRUE(m_oProcess.m_fn_bPostVariantNews(g_iClassic, 1, "news"));
+    EXPECT_TRUE(m_oProcess.m_fn_bPostVariantNews(g_iSingleStageClassic, 1, "news"));
     EXPECT_EQ(m_fn_strLastNewsText(), "Pav\xE9s");
     const int iNumNews = m_fn_iNumRows(DYN_news_IDnews);
-    EXPECT_FALSE(m_oProcess.m_fn_bPostVariantNews(g_iClassic, 2, "news"));
-    EXPECT_FALSE(m_oProcess.m_fn_bPostVariantNews(g_iClassic, 1, "headline"));
-    EXPECT_FALSE(m_oProcess.m_fn_bPostVariantNews(g_iClassic, 3, "news"));
-    EXPECT_FALSE(m_oProcess.m_fn_bPostVariantNews(g_iClassic, 0, "news"));
+    EXPECT_FALSE(m_oProcess.m_fn_bPostVariantNews(g_iSingleStageClassic, 2, "news"));
+    EXPECT_FALSE(m_oProcess.m_fn_bPostVariantNews(g_iSingleStageClassic, 1, "headline"));
+    EXPECT_FALSE(m_oProcess.m_fn_bPostVariantNews(g_iSingleStageClassic, 3, "news"));
+    EXPECT_FALSE(m_oProcess.m_fn_bPostVariantNews(g_iSingleStageClassic, 0, "news"));
     EXPECT_EQ(m_fn_iNumRows(DYN_news_IDnews), iNumNews);
 
     // Without a local database the game speaks English.
@@ -327,7 +327,7 @@ TEST_F(ChooseSingleStageTest, ABadRangeOfFixedVariantsIsReportedAndTheVariantDra
                     "variantMax=\"1\"/>",
                     {fnDescription("", fnStage(1, "a"), ""), fnDescription("", fnStage(1, "b"), "")});
     m_oProcess.m_fn_vOnInit();
-    EXPECT_EQ(m_oProcess.m_fn_iGetDefinedVariant(g_iTour, 2008), -1);
+    EXPECT_EQ(m_oProcess.m_fn_iGetDefinedVariant(g_iSingleStageTour, 2008), -1);
     EXPECT_EQ(m_oLog.m_fn_uiCount("Erreur de définition des numéros de variantes dans le fichier "
                                   "TQ_Stages/variant/grandtour.rules.xml"),
               2u);
@@ -337,7 +337,7 @@ TEST_F(ChooseSingleStageTest, ABadRangeOfFixedVariantsIsReportedAndTheVariantDra
 
 TEST_F(ChooseSingleStageTest, PathsOutsideTheStagesFolderAreRefused)
 {
-    DBS_CAccessor(m_fn_poDatabase(), STA_race_gene_sz_base_name).szSet(EROW_Key, g_iClassic, "../classic");
+    DBS_CAccessor(m_fn_poDatabase(), STA_race_gene_sz_base_name).szSet(EROW_Key, g_iSingleStageClassic, "../classic");
     fnWriteFile("TQ_Stages/classic.rules.xml", "<rules><date month=\"4\" year=\"-1\"/></rules>");
     m_fn_vWriteRace("grandtour", 5, -1, "",
                     {"<variant><stage number=\"1\" file=\"../../secret.xml\"/><stage number=\"2\" file=\"/etc/x.xml\"/>"

@@ -7,6 +7,7 @@
 #include "core/tools/Random.h"
 #include "manager/base/GameManager_CommonNews.h"
 #include "manager/season/Process_ChooseWorldChampionship.h"
+#include "manager/ManagerTestSupport.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,6 @@ namespace {
 constexpr int g_iRoadStage = 1751;
 constexpr int g_iTimeTrialStage = 2481;
 constexpr int g_iNumCountries = 5;
-
-SystemTime fnDate(int _iYear, int _iMonth, int _iDay)
-{
-    SystemTime oDate;
-    oDate.m_fn_vSetTimeUTC(SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay));
-    return oDate;
-}
 
 class ChooseWorldChampionshipTest : public ::testing::Test
 {
@@ -76,13 +70,13 @@ protected:
 TEST_F(ChooseWorldChampionshipTest, TheFirstYearHasNoShortlistAndAppliesVareseOnTheNovemberDecisionDay)
 {
     EXPECT_EQ(m_fn_iDecisionDay(), 8);
-    m_oProcess.m_fn_vOnDayTurn(fnDate(2007, 6, 8));
-    m_oProcess.m_fn_vOnDayTurn(fnDate(2007, 11, 7));
+    m_oProcess.m_fn_vOnDayTurn(fnDateUTC(2007, 6, 8));
+    m_oProcess.m_fn_vOnDayTurn(fnDateUTC(2007, 11, 7));
     EXPECT_EQ(m_fn_iNumNews(), 0);
     EXPECT_EQ(m_fn_aiFlagged(), std::vector<int>{});
     EXPECT_EQ(m_fn_strGet(STA_stage_gene_sz_name, g_iRoadStage), "Stage 1");
 
-    m_oProcess.m_fn_vOnDayTurn(fnDate(2007, 11, 8));
+    m_oProcess.m_fn_vOnDayTurn(fnDateUTC(2007, 11, 8));
     EXPECT_EQ(m_fn_aiFlagged(), std::vector<int>{1});
     // The road race takes every field of the course, the time trial all but the gap, the wind
     // and the uphill sprint.
@@ -121,7 +115,7 @@ TEST_F(ChooseWorldChampionshipTest, TheDecisionDaysAreDrawnInJulyAndDecemberAndN
     std::set<int> aiDays;
     for (int i = 0; i < 300; ++i)
     {
-        m_oProcess.m_fn_vOnMonthTurn(fnDate(2008, i % 2 == 0 ? 7 : 12, 1));
+        m_oProcess.m_fn_vOnMonthTurn(fnDateUTC(2008, i % 2 == 0 ? 7 : 12, 1));
         aiDays.insert(m_fn_iDecisionDay());
     }
     EXPECT_EQ(*aiDays.begin(), 1);
@@ -129,7 +123,7 @@ TEST_F(ChooseWorldChampionshipTest, TheDecisionDaysAreDrawnInJulyAndDecemberAndN
     // Other months leave the day alone.
     const int iDay = m_fn_iDecisionDay();
     for (int iMonth : {1, 6, 8, 11})
-        m_oProcess.m_fn_vOnMonthTurn(fnDate(2009, iMonth, 1));
+        m_oProcess.m_fn_vOnMonthTurn(fnDateUTC(2009, iMonth, 1));
     EXPECT_EQ(m_fn_iDecisionDay(), iDay);
 }
 
@@ -141,7 +135,7 @@ TEST_F(ChooseWorldChampionshipTest, AShortlistHoldsThreeCountriesAndTheChoiceOne
     {
         m_fn_vSetAllCountries(STA_country_gene_i_first_year_allowed, 0);
         const int iNumNews = m_fn_iNumNews();
-        m_oProcess.m_fn_vOnDayTurn(fnDate(iYear, 6, 8));
+        m_oProcess.m_fn_vOnDayTurn(fnDateUTC(iYear, 6, 8));
         const std::set<int> aiCountries(m_oProcess.m_aiCandidateCountry, m_oProcess.m_aiCandidateCountry + 3);
         ASSERT_EQ(aiCountries.size(), 3u) << iYear;
         const std::vector<int> aiFlagged = m_fn_aiFlagged();
@@ -158,7 +152,7 @@ TEST_F(ChooseWorldChampionshipTest, AShortlistHoldsThreeCountriesAndTheChoiceOne
         const int iText = DBS_CAccessor(m_fn_poDatabase(), DYN_news_gene_i_formated_text).iGet(EROW_Index, iNumNews);
         EXPECT_TRUE(iText >= 693 && iText <= 695) << iText;
 
-        m_oProcess.m_fn_vOnDayTurn(fnDate(iYear, 11, 8));
+        m_oProcess.m_fn_vOnDayTurn(fnDateUTC(iYear, 11, 8));
         const std::vector<int> aiChosen = m_fn_aiFlagged();
         ASSERT_EQ(aiChosen.size(), 1u);
         EXPECT_NE(std::find(aiFlagged.begin(), aiFlagged.end(), aiChosen[0]), aiFlagged.end());
@@ -203,7 +197,7 @@ TEST_F(ChooseWorldChampionshipTest, WhenEveryCountryIsBlockedTheDrawEndsOnTheCou
 {
     m_fn_vSetAllCountries(STA_country_gene_i_first_year_allowed, 9999);
     DBS_CAccessor(m_fn_poDatabase(), STA_country_gene_i_first_year_allowed).iSet(EROW_Key, 3, 9000);
-    m_oProcess.m_fn_vOnDayTurn(fnDate(2010, 6, 8));
+    m_oProcess.m_fn_vOnDayTurn(fnDateUTC(2010, 6, 8));
     // Country 3 first; then, by table order, the first ones not shortlisted yet.
     EXPECT_EQ((std::vector<int>(m_oProcess.m_aiCandidateCountry, m_oProcess.m_aiCandidateCountry + 3)),
               (std::vector<int>{3, 1, 2}));

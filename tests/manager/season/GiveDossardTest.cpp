@@ -9,7 +9,7 @@
 
 namespace {
 
-using C = GM2_CGameProcess_GiveDossard;
+using Dossard = GM2_CGameProcess_GiveDossard;
 
 } // namespace
 
@@ -75,17 +75,17 @@ TEST_F(GiveDossardTest, AWorldChampionshipGroupsTheRidersByNationalTeam)
 TEST_F(GiveDossardTest, ARidersScoreFollowsTheStagesOfTheRace)
 {
     // Rider 1: sprint 90, hill 79, the others 60; rider 10: mountain 90, hill 70, sprint 50.
-    const C::SStage oFlat{1, 1, 1, false};
-    const C::SStage oHill{2, 1, 2, false};
-    const C::SStage oMountain{3, 1, 4, false};
-    const C::SStage oCobbles{4, 1, 1, true};
-    const C::SStage oTimeTrial{5, 2, 2, false};
-    const C::SStage oTeamTimeTrial{6, 3, 1, false};
+    const Dossard::SStage oFlat{1, 1, 1, false};
+    const Dossard::SStage oHill{2, 1, 2, false};
+    const Dossard::SStage oMountain{3, 1, 4, false};
+    const Dossard::SStage oCobbles{4, 1, 1, true};
+    const Dossard::SStage oTimeTrial{5, 2, 2, false};
+    const Dossard::SStage oTeamTimeTrial{6, 3, 1, false};
     struct SCase
     {
         const char* m_szName;
         int m_iCyclist;
-        std::vector<C::SStage> m_aoStages;
+        std::vector<Dossard::SStage> m_aoStages;
         float m_fScore;
     };
     const SCase aoCases[] = {
@@ -99,12 +99,12 @@ TEST_F(GiveDossardTest, ARidersScoreFollowsTheStagesOfTheRace)
         {"no stage", 1, {}, 0.0f},
     };
     for (const SCase& roCase : aoCases)
-        EXPECT_FLOAT_EQ(C::s_fn_fGetRiderScore(roCase.m_iCyclist, roCase.m_aoStages), roCase.m_fScore) << roCase.m_szName;
+        EXPECT_FLOAT_EQ(Dossard::s_fn_fGetRiderScore(roCase.m_iCyclist, roCase.m_aoStages), roCase.m_fScore) << roCase.m_szName;
 }
 
 TEST_F(GiveDossardTest, AStageFileThatDoesNotLoadHasNoCobbles)
 {
-    const std::vector<C::SStage> aoStages = C::m_fn_vReadStagePavements(57);
+    const std::vector<Dossard::SStage> aoStages = Dossard::m_fn_vReadStagePavements(57);
     ASSERT_EQ(aoStages.size(), 2u);
     EXPECT_EQ(aoStages[0].m_iStage, 5701);
     EXPECT_FALSE(aoStages[0].m_bCobbles);

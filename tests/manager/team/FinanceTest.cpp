@@ -20,13 +20,6 @@
 
 namespace {
 
-SystemTime fnDate(int _iYear, int _iMonth, int _iDay)
-{
-    SystemTime oDate;
-    oDate.m_fn_vSetTime(SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay));
-    return oDate;
-}
-
 // A news as the finance process writes it.
 struct SNews
 {
@@ -228,7 +221,7 @@ TEST_F(FinanceTest, TheMonthTurnPaysTheWagesOfTheTeamsRidersAndStaff)
     m_oFinance.m_fn_vOnInit();
     m_fn_vSet(DYN_team_finan_f_prize_money_month, 1, 400.0f);
     m_fn_vSet(DYN_team_finan_f_prize_money_season, 1, 400.0f);
-    m_oFinance.m_fn_vOnMonthTurn(fnDate(2007, 3, 1));
+    m_oFinance.m_fn_vOnMonthTurn(fnLocalDate(2007, 3, 1));
     // The opening funds of the month are taken before its wages.
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_funds_month_start, 1), 5000400.5f);
     EXPECT_EQ(m_fn_fGet(DYN_team_finan_f_prize_money_month, 1), 0.0f);
@@ -249,7 +242,7 @@ TEST_F(FinanceTest, TheMonthTurnPaysTheWagesOfTheTeamsRidersAndStaff)
     }
 
     // The next month clears the month's accounts and adds to the season's.
-    m_oFinance.m_fn_vOnMonthTurn(fnDate(2007, 4, 1));
+    m_oFinance.m_fn_vOnMonthTurn(fnLocalDate(2007, 4, 1));
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_month, 1), -30000.0f);
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_season, 1), -60000.0f);
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_funds_month_start, 1), 5000400.5f - 34500.0f);
@@ -267,7 +260,7 @@ TEST_F(FinanceTest, AnInstalmentIsPaidUntilNoneIsDueAndNeverByARetiredTeam)
     m_fn_vSetInt(DYN_team_fkIDteam_state, 3, 2);
 
     for (int iMonth : {3, 4})
-        m_oFinance.m_fn_vOnMonthTurn(fnDate(2007, iMonth, 1));
+        m_oFinance.m_fn_vOnMonthTurn(fnLocalDate(2007, iMonth, 1));
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_instalments_season, 2), -700.0f);
     EXPECT_EQ(m_fn_fGet(DYN_team_finan_f_instalments_month, 2), 0.0f);
     EXPECT_EQ(m_fn_iGet(DYN_team_finan_i_instalments_due, 2), 0);
@@ -288,7 +281,7 @@ TEST_F(FinanceTest, TwoMonthsInTheRedRaiseBothFlagsAndAMonthAtZeroClearsThem)
     m_fn_vSetInt(DYN_team_finan_i_red_flag_first, 3, 1);
     m_fn_vSetInt(DYN_team_finan_i_red_flag_further, 3, 1);
 
-    m_oFinance.m_fn_vOnMonthTurn(fnDate(2008, 1, 1));
+    m_oFinance.m_fn_vOnMonthTurn(fnLocalDate(2008, 1, 1));
     EXPECT_EQ(m_fn_iGet(DYN_team_finan_i_red_flag_first, 1), 1);
     EXPECT_EQ(m_fn_iGet(DYN_team_finan_i_red_flag_further, 1), 0);
     EXPECT_EQ(m_fn_iGet(DYN_team_finan_i_red_flag_first, 3), 0);
@@ -303,13 +296,13 @@ TEST_F(FinanceTest, TwoMonthsInTheRedRaiseBothFlagsAndAMonthAtZeroClearsThem)
     // 5,000,000 - 5,100,000 - 34,500 of wages + 0.5, truncated.
     EXPECT_EQ(roNews.m_iFunds, -134499);
 
-    m_oFinance.m_fn_vOnMonthTurn(fnDate(2008, 2, 1));
+    m_oFinance.m_fn_vOnMonthTurn(fnLocalDate(2008, 2, 1));
     EXPECT_EQ(m_fn_iGet(DYN_team_finan_i_red_flag_first, 1), 1);
     EXPECT_EQ(m_fn_iGet(DYN_team_finan_i_red_flag_further, 1), 1);
 
     // Sponsors bring the funds back to 0 (and the half euro) after the third month's wages.
     m_fn_vSet(DYN_team_finan_f_secondary_sponsors_season, 1, 100000.0f + 3.0f * 34500.0f);
-    m_oFinance.m_fn_vOnMonthTurn(fnDate(2008, 3, 1));
+    m_oFinance.m_fn_vOnMonthTurn(fnLocalDate(2008, 3, 1));
     EXPECT_EQ(m_fn_iGet(DYN_team_finan_i_red_flag_first, 1), 0);
     EXPECT_EQ(m_fn_iGet(DYN_team_finan_i_red_flag_further, 1), 0);
     ASSERT_EQ(m_oAnswers.m_aoNews.size(), 3u);
@@ -322,12 +315,12 @@ TEST_F(FinanceTest, EveryWeekOnlyHumanTeamsInTheRedAreWarned)
 {
     m_oFinance.m_fn_vOnInit();
     m_fn_vSet(DYN_team_finan_f_transport_season, 3, -13000000.0f); // a computer team
-    m_oFinance.m_fn_vOnWeekTurn(fnDate(2007, 5, 8));
+    m_oFinance.m_fn_vOnWeekTurn(fnLocalDate(2007, 5, 8));
     EXPECT_TRUE(m_oAnswers.m_aoNews.empty());
 
     m_fn_vSet(DYN_team_finan_f_transport_season, 1, -5000001.0f);
     for (int iDay : {8, 15})
-        m_oFinance.m_fn_vOnWeekTurn(fnDate(2007, 5, iDay));
+        m_oFinance.m_fn_vOnWeekTurn(fnLocalDate(2007, 5, iDay));
     ASSERT_EQ(m_oAnswers.m_aoNews.size(), 2u);
     EXPECT_EQ(m_oAnswers.m_aoNews[1].m_iText, 137);
     EXPECT_EQ(m_oAnswers.m_aoNews[1].m_iPrivateTeam, 1);
@@ -377,8 +370,8 @@ TEST_F(FinanceTest, ADatabaseWithoutMoneyColumnsKeepsNoFinancesAndReportsNothing
     m_poDatabase = fnLoadFixture("game");
     m_oFinance.m_fn_vOnInit();
     m_oFinance.m_fn_vOnInterSeason();
-    m_oFinance.m_fn_vOnWeekTurn(fnDate(2007, 5, 8));
-    m_oFinance.m_fn_vOnMonthTurn(fnDate(2007, 6, 1));
+    m_oFinance.m_fn_vOnWeekTurn(fnLocalDate(2007, 5, 8));
+    m_oFinance.m_fn_vOnMonthTurn(fnLocalDate(2007, 6, 1));
     RegFire4(FinanceAddTransfer(), 2, 1, 1000.0f, 1000.0f);
     EXPECT_TRUE(m_oLog.m_fn_bContains("[Finance] the database has no column"));
     EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT"));

@@ -38,13 +38,6 @@ using tdObjectives = std::vector<std::pair<int, int>>; // (objective, state)
 constexpr int g_iPlayerTeam = 1;
 constexpr int g_iPlayerRider = 11;
 
-SystemTime fnDate(int _iYear, int _iMonth, int _iDay)
-{
-    SystemTime oDate;
-    oDate.m_fn_vSetTime(SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay));
-    return oDate;
-}
-
 // Records the manager experience the rules hand out.
 class CExperienceRecorder
 {
@@ -292,7 +285,7 @@ TEST_F(ObjectifsSponsorTest, TheConfidenceWearsDownEveryDayFromFebruaryToSeptemb
     for (const auto& roCase : aoCases)
     {
         m_fn_vSetManager(DYN_manager_gene_f_sponsor_confidence, roCase.m_fBefore);
-        m_oObjectives.m_fn_vOnDayTurn(fnDate(2008, roCase.m_iMonth, roCase.m_iDay));
+        m_oObjectives.m_fn_vOnDayTurn(fnLocalDate(2008, roCase.m_iMonth, roCase.m_iDay));
         EXPECT_FLOAT_EQ(m_fn_fConfidence(), roCase.m_fAfter) << roCase.m_iMonth << "/" << roCase.m_iDay;
     }
 }
@@ -550,7 +543,7 @@ TEST_F(ObjectifsSponsorTest, ADatabaseWithoutObjectivesKeepsNoneAndReportsNothin
     RegFire4(SetNewSponsorObjectives(), 1, 2, 0, 3);
     m_oObjectives.m_fn_vOnInit();
     RegFire0(RefreshSponsorObjectives());
-    m_oObjectives.m_fn_vOnDayTurn(fnDate(2007, 5, 2));
+    m_oObjectives.m_fn_vOnDayTurn(fnLocalDate(2007, 5, 2));
     m_oObjectives.m_fn_vOnEndStage(11);
     RegFire1(AddSponsorPointsForWildcard(), 1);
     m_oResults.m_fn_vOnPointsAwarded(fnAward(1, 11, 2, 1, 1, 100));

@@ -23,13 +23,6 @@
 
 namespace {
 
-SystemTime fnDate(int _iYear, int _iMonth, int _iDay)
-{
-    SystemTime oDate;
-    oDate.m_fn_vSetTime(SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay));
-    return oDate;
-}
-
 struct SNews
 {
     int m_iText = 0;
@@ -158,7 +151,7 @@ TEST_F(SponsorTest, TheScoreWeighsCountriesSponsorsSituationDivisionAndRank)
     };
     for (const SCase& roCase : aoCases)
         EXPECT_EQ(GM2_CGameProcess_Sponsor::s_fn_iScoreRequest(roCase.m_iTeam, roCase.m_iSponsor,
-                                                                fnDate(2027, roCase.m_iMonth, roCase.m_iDay)),
+                                                                fnLocalDate(2027, roCase.m_iMonth, roCase.m_iDay)),
                   roCase.m_iScore)
             << "team " << roCase.m_iTeam << " sponsor " << roCase.m_iSponsor << " on " << roCase.m_iMonth << "/"
             << roCase.m_iDay;
@@ -260,14 +253,14 @@ TEST_F(SponsorTest, SignaturesTheTeamOrTheSponsorCannotTakeChangeNothingOrFreeTh
 
 TEST_F(SponsorTest, TheMonthTurnPaysHumanTeamsOnlyAndEndsContracts)
 {
-    m_oSponsor.m_fn_vOnMonthTurn(fnDate(2027, 5, 1));
+    m_oSponsor.m_fn_vOnMonthTurn(fnLocalDate(2027, 5, 1));
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_month, 4), 5000.0f);
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_season, 4), 5000.0f);
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_month, 3), 0.0f);
     EXPECT_EQ(m_fn_iState(11), 5);
 
     // In the end month the contracts are over.
-    m_oSponsor.m_fn_vOnMonthTurn(fnDate(2027, 6, 1));
+    m_oSponsor.m_fn_vOnMonthTurn(fnLocalDate(2027, 6, 1));
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_month, 4), 5000.0f);
     for (int iSponsor : {11, 12, 13, 14})
     {
@@ -299,7 +292,7 @@ TEST_F(SponsorTest, AnAgreementLapsesAfterSevenDaysAndQueuedRequestsAreAnswered)
         m_fn_vSet(DYN_secondary_sponsor_fkIDsecondary_sponsor_state, iSponsor, 5);
     m_fn_vSet(DYN_secondary_sponsor_fkIDbudget, 15, 1);
 
-    m_oSponsor.m_fn_vOnDayTurn(fnDate(2027, 6, 7));
+    m_oSponsor.m_fn_vOnDayTurn(fnLocalDate(2027, 6, 7));
     EXPECT_EQ(m_fn_iState(15), 2);
     // The queued request of team 1 to sponsor 3 (score 110) is an agreement.
     EXPECT_EQ(m_fn_iState(3), 2);
@@ -309,7 +302,7 @@ TEST_F(SponsorTest, AnAgreementLapsesAfterSevenDaysAndQueuedRequestsAreAnswered)
     EXPECT_TRUE(m_oLog.m_fn_bContains("Sponsor ID 3 has agreed to sponsorize player's team ID 1"));
 
     m_oAnswers.m_aoNews.clear();
-    m_oSponsor.m_fn_vOnDayTurn(fnDate(2027, 6, 8));
+    m_oSponsor.m_fn_vOnDayTurn(fnLocalDate(2027, 6, 8));
     EXPECT_EQ(m_fn_iState(15), 3);
     EXPECT_EQ(m_fn_iGet(DYN_secondary_sponsor_fkIDteam, 15), 0);
     EXPECT_TRUE(m_fn_bRefused(15, 1));
@@ -320,7 +313,7 @@ TEST_F(SponsorTest, AnAgreementLapsesAfterSevenDaysAndQueuedRequestsAreAnswered)
     EXPECT_EQ(m_oAnswers.m_aoNews[0].m_iSponsor, 15);
 
     // The year turn forgives: refused sponsors are free again and their lists empty.
-    m_oSponsor.m_fn_vOnYearTurn(fnDate(2028, 1, 1));
+    m_oSponsor.m_fn_vOnYearTurn(fnLocalDate(2028, 1, 1));
     EXPECT_EQ(m_fn_iState(15), 4);
     EXPECT_FALSE(m_fn_bRefused(15, 1));
 }
@@ -348,11 +341,11 @@ TEST_F(SponsorTest, ComputerTeamsFindSponsorsOfTheirDivisionAndRidersCountries)
     // Over many days the computer teams sign, are announced and are never paid.
     CIntAnswer oDate(fn_poEvent_GetCurrentDate(), SystemTime::s_fn_iMakeTime(2027, 6, 10));
     for (int iDay = 1; iDay <= 30; ++iDay)
-        m_oSponsor.m_fn_vOnDayTurn(fnDate(2027, 6, iDay));
+        m_oSponsor.m_fn_vOnDayTurn(fnLocalDate(2027, 6, iDay));
     EXPECT_NE(m_fn_iGet(DYN_team_fkIDsecondary_sponsor_1, 2), 0);
     EXPECT_EQ(m_fn_iGet(DYN_team_fkIDsecondary_sponsor_1, 5), 0) << "a retired team signs nobody";
     EXPECT_TRUE(m_oLog.m_fn_bContains("Second is signing with"));
-    m_oSponsor.m_fn_vOnMonthTurn(fnDate(2027, 7, 1));
+    m_oSponsor.m_fn_vOnMonthTurn(fnLocalDate(2027, 7, 1));
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_month, 2), 0.0f);
 }
 
@@ -360,9 +353,9 @@ TEST_F(SponsorTest, ADatabaseWithoutSponsorsRunsNoSponsors)
 {
     std::unique_ptr<DBS_CDatabaseData> poOther = fnLoadFixture("rosters46_finance");
     CDatabaseAnswer oOther{poOther};
-    m_oSponsor.m_fn_vOnDayTurn(fnDate(2027, 6, 1));
-    m_oSponsor.m_fn_vOnMonthTurn(fnDate(2027, 6, 1));
-    m_oSponsor.m_fn_vOnYearTurn(fnDate(2027, 1, 1));
+    m_oSponsor.m_fn_vOnDayTurn(fnLocalDate(2027, 6, 1));
+    m_oSponsor.m_fn_vOnMonthTurn(fnLocalDate(2027, 6, 1));
+    m_oSponsor.m_fn_vOnYearTurn(fnLocalDate(2027, 1, 1));
     EXPECT_TRUE(m_oLog.m_fn_bContains("[Sponsor] the database has no column"));
     EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT"));
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int g_iPlayerTeam = 1;
+constexpr int g_iBudgetPlayerTeam = 1;
 
 struct SBudgetWorld : STeamWorld
 {
@@ -48,19 +48,19 @@ TEST(TeamBudget, TheForecastFollowsTheSponsorsConfidenceFromLateJulyToTheSeasons
         if (roCase.m_iDay == 1)
             oWorld.m_oDate.m_fn_vSet(roCase.m_iYear - 1, 12, 31);
         oWorld.m_fn_vSetFloat(DYN_manager_gene_f_sponsor_confidence, 1, roCase.m_fConfidence);
-        oWorld.m_fn_vSetFloat(DYN_team_finan_f_sponsor_budget, g_iPlayerTeam, roCase.m_fSponsorBudget);
+        oWorld.m_fn_vSetFloat(DYN_team_finan_f_sponsor_budget, g_iBudgetPlayerTeam, roCase.m_fSponsorBudget);
         oWorld.m_oProcess.m_fn_vOnWeekTurn(fnDate(roCase.m_iYear, roCase.m_iMonth, roCase.m_iDay));
-        EXPECT_NEAR(oWorld.m_fn_fGet(DYN_team_finan_f_budget_forecast_next_season, g_iPlayerTeam), roCase.m_fForecast, 1.0f);
-        EXPECT_NEAR(oWorld.m_fn_fGet(DYN_team_finan_f_forecast_next_season, g_iPlayerTeam),
+        EXPECT_NEAR(oWorld.m_fn_fGet(DYN_team_finan_f_budget_forecast_next_season, g_iBudgetPlayerTeam), roCase.m_fForecast, 1.0f);
+        EXPECT_NEAR(oWorld.m_fn_fGet(DYN_team_finan_f_forecast_next_season, g_iBudgetPlayerTeam),
                     roCase.m_fForecast * 12.0f * 1.2f, 20.0f);
         // Only the player's team.
         EXPECT_EQ(oWorld.m_fn_fGet(DYN_team_finan_f_budget_forecast_next_season, 2), 0.0f);
     }
     SBudgetWorld oWorld;
     oWorld.m_fn_vSetFloat(DYN_manager_gene_f_sponsor_confidence, 1, 120.0f);
-    oWorld.m_fn_vSetFloat(DYN_team_finan_f_sponsor_budget, g_iPlayerTeam, 600000.0f);
+    oWorld.m_fn_vSetFloat(DYN_team_finan_f_sponsor_budget, g_iBudgetPlayerTeam, 600000.0f);
     oWorld.m_oProcess.m_fn_vOnWeekTurn(fnDate(2007, 9, 3));
-    EXPECT_EQ(oWorld.m_fn_fGet(DYN_team_finan_f_forecast_next_season, g_iPlayerTeam), 9000000.0f);
+    EXPECT_EQ(oWorld.m_fn_fGet(DYN_team_finan_f_forecast_next_season, g_iBudgetPlayerTeam), 9000000.0f);
 }
 
 TEST(TeamBudget, TheTransportChargeIsTheFirstRowOfTheTeamsAndRacesCountriesAndClass)

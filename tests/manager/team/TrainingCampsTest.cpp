@@ -12,7 +12,7 @@
 
 namespace {
 
-using C = GM2_CGameProcess_TrainingCamps;
+using Camps = GM2_CGameProcess_TrainingCamps;
 
 class TrainingCampsTest : public CTrainingFixture
 {
@@ -35,7 +35,7 @@ protected:
         return std::find(_astrCalls.begin(), _astrCalls.end(), _strCall) != _astrCalls.end();
     }
 
-    C m_oProcess;
+    Camps m_oProcess;
 };
 
 } // namespace
@@ -53,7 +53,7 @@ TEST(TrainingCampRules, ACampNeverLowersACharacteristic)
         {60.0f, 3, 2.45f}, {55.0f, 8, 7.2f},  {75.0f, 5, 2.4f}, {60.0f, 11, 0.0f}, {60.0f, 2, 0.0f},
     };
     for (const auto& roCase : aCases)
-        EXPECT_NEAR(C::m_fn_fGetCampBonus(roCase.m_fValue, roCase.m_iLength), roCase.m_fBonus, 1e-4f)
+        EXPECT_NEAR(Camps::m_fn_fGetCampBonus(roCase.m_fValue, roCase.m_iLength), roCase.m_fBonus, 1e-4f)
             << roCase.m_fValue << " " << roCase.m_iLength;
     EXPECT_EQ(oLog.m_fn_uiCount("Invalid training camp length"), 2u);
 }

@@ -24,16 +24,9 @@
 
 namespace {
 
-constexpr int g_iPlayerTeam = 1;
+constexpr int g_iYoungSponsorPlayerTeam = 1;
 constexpr int g_iComputerTeam = 2;
 constexpr int g_iSecondDivisionTeam = 3;
-
-SystemTime fnDate(int _iYear, int _iMonth, int _iDay)
-{
-    SystemTime oDate;
-    oDate.m_fn_vSetTime(SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay));
-    return oDate;
-}
 
 // The n-th draw of the runtime library's generator restarted from 0.
 int fnDrawAfterSeedZero(int _iDraw)
@@ -100,29 +93,29 @@ TEST_F(YoungSponsorTest, TheOfferIsWeighedByTheManagerThePackAndTheCountries)
         int m_iPack;
         int m_iScore;
     } aoCases[] = {
-        {101, g_iPlayerTeam, 5, 10, 3, 30 + 10 + 50},
-        {101, g_iPlayerTeam, 3, 10, 2, 30 + 0 + 5},
-        {101, g_iPlayerTeam, 5, 0, 1, -40 - 5 + 50},
-        {101, g_iPlayerTeam, 5, 4, 2, 0 + 50},
-        {101, g_iPlayerTeam, 5, 5, 2, 5 + 50},
-        {101, g_iPlayerTeam, 5, 11, 2, 0 + 50},
+        {101, g_iYoungSponsorPlayerTeam, 5, 10, 3, 30 + 10 + 50},
+        {101, g_iYoungSponsorPlayerTeam, 3, 10, 2, 30 + 0 + 5},
+        {101, g_iYoungSponsorPlayerTeam, 5, 0, 1, -40 - 5 + 50},
+        {101, g_iYoungSponsorPlayerTeam, 5, 4, 2, 0 + 50},
+        {101, g_iYoungSponsorPlayerTeam, 5, 5, 2, 5 + 50},
+        {101, g_iYoungSponsorPlayerTeam, 5, 11, 2, 0 + 50},
         // A rider of country 20 never gets the bonus of his own country.
-        {102, g_iPlayerTeam, 20, 10, 2, 30 + 5},
-        {102, g_iPlayerTeam, 3, 10, 2, 30 + 20},
-        {102, g_iPlayerTeam, 5, 10, 2, 30 + 10},
-        {102, g_iPlayerTeam, 7, 10, 2, 30 + 5},
+        {102, g_iYoungSponsorPlayerTeam, 20, 10, 2, 30 + 5},
+        {102, g_iYoungSponsorPlayerTeam, 3, 10, 2, 30 + 20},
+        {102, g_iYoungSponsorPlayerTeam, 5, 10, 2, 30 + 10},
+        {102, g_iYoungSponsorPlayerTeam, 7, 10, 2, 30 + 5},
         // A country the table does not list always adds 15.
-        {103, g_iPlayerTeam, 99, 10, 2, 30 + 15},
-        {103, g_iPlayerTeam, 5, 10, 2, 30 + 15},
-        {105, g_iPlayerTeam, 5, 10, 2, 30 + 40},
-        {105, g_iPlayerTeam, 3, 10, 2, 30 + 20},
-        {105, g_iPlayerTeam, 4, 10, 2, 30 + 50},
+        {103, g_iYoungSponsorPlayerTeam, 99, 10, 2, 30 + 15},
+        {103, g_iYoungSponsorPlayerTeam, 5, 10, 2, 30 + 15},
+        {105, g_iYoungSponsorPlayerTeam, 5, 10, 2, 30 + 40},
+        {105, g_iYoungSponsorPlayerTeam, 3, 10, 2, 30 + 20},
+        {105, g_iYoungSponsorPlayerTeam, 4, 10, 2, 30 + 50},
         // Team 2's own manager, of characteristic 0, and its country 3.
         {101, g_iComputerTeam, 5, 10, 1, -40 - 5 + 5},
     };
     for (const auto& roCase : aoCases)
     {
-        m_fn_vSet(DYN_team_fkIDcountry, g_iPlayerTeam, roCase.m_iTeamCountry);
+        m_fn_vSet(DYN_team_fkIDcountry, g_iYoungSponsorPlayerTeam, roCase.m_iTeamCountry);
         m_fn_vSet(DYN_manager_gene_i_charac_0, 1, roCase.m_iCharacteristic);
         EXPECT_EQ(GM2_CGameProcess_YoungSponsor::s_fn_iScoreOffer(roCase.m_iCyclist, roCase.m_iTeam, roCase.m_iPack),
                   roCase.m_iScore)
@@ -135,12 +128,12 @@ TEST_F(YoungSponsorTest, TheOfferIsWeighedByTheManagerThePackAndTheCountries)
 TEST_F(YoungSponsorTest, ASponsoredRiderRefusesWhateverTheScoreWithTheFirstTextAfterSeedZero)
 {
     // 90 points: the rider would accept most offers.
-    m_fn_vSet(DYN_team_fkIDcountry, g_iPlayerTeam, 4);
+    m_fn_vSet(DYN_team_fkIDcountry, g_iYoungSponsorPlayerTeam, 4);
     for (int i = 0; i < 20; ++i)
-        RegFire3(MakeOfferYoungSponsor(), 105, g_iPlayerTeam, 3);
+        RegFire3(MakeOfferYoungSponsor(), 105, g_iYoungSponsorPlayerTeam, 3);
     EXPECT_EQ(m_fn_iSponsor(105), g_iSecondDivisionTeam);
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_gene_i_young_sponsor_level, 105), 2);
-    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_month, g_iPlayerTeam), -1000.0f);
+    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_month, g_iYoungSponsorPlayerTeam), -1000.0f);
     ASSERT_EQ(m_oNews.m_aoNews.size(), 20u);
     // The first draw after seed 0 is 38: 553 + 38 % 3.
     ASSERT_EQ(fnDrawAfterSeedZero(1), 38);
@@ -153,8 +146,8 @@ TEST_F(YoungSponsorTest, ASponsoredRiderRefusesWhateverTheScoreWithTheFirstTextA
         EXPECT_EQ(roNews.m_iSenderKind, 2);
         EXPECT_EQ(roNews.m_iSender, 105);
         EXPECT_EQ(roNews.m_iPrivate, 1);
-        EXPECT_EQ(roNews.m_iPrivateTeam, g_iPlayerTeam);
-        EXPECT_EQ(roNews.m_iTeam, g_iPlayerTeam);
+        EXPECT_EQ(roNews.m_iPrivateTeam, g_iYoungSponsorPlayerTeam);
+        EXPECT_EQ(roNews.m_iTeam, g_iYoungSponsorPlayerTeam);
         EXPECT_EQ(roNews.m_iField10, 105);
     }
 }
@@ -163,17 +156,17 @@ TEST_F(YoungSponsorTest, AnAcceptedOfferSignsCostsThePackAndBringsThePlayerExper
 {
     // 90 points: a few offers at most before the rider accepts.
     for (int i = 0; i < 100 && m_fn_iSponsor(101) == 0; ++i)
-        RegFire3(MakeOfferYoungSponsor(), 101, g_iPlayerTeam, 3);
-    ASSERT_EQ(m_fn_iSponsor(101), g_iPlayerTeam);
+        RegFire3(MakeOfferYoungSponsor(), 101, g_iYoungSponsorPlayerTeam, 3);
+    ASSERT_EQ(m_fn_iSponsor(101), g_iYoungSponsorPlayerTeam);
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_gene_i_young_sponsor_level, 101), 3);
-    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_month, g_iPlayerTeam), -1000.0f - 30000.0f);
-    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_season, g_iPlayerTeam), -5000.0f - 30000.0f);
+    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_month, g_iYoungSponsorPlayerTeam), -1000.0f - 30000.0f);
+    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_season, g_iYoungSponsorPlayerTeam), -5000.0f - 30000.0f);
     const SRecordedNews& roNews = m_oNews.m_aoNews.back();
     EXPECT_EQ(roNews.m_iText, 544 + fnDrawAfterSeedZero(1) % 3);
     EXPECT_EQ(roNews.m_iObject, 181);
     EXPECT_EQ(roNews.m_iSenderKind, 2);
     EXPECT_EQ(roNews.m_iSender, 101);
-    EXPECT_EQ(roNews.m_iPrivateTeam, g_iPlayerTeam);
+    EXPECT_EQ(roNews.m_iPrivateTeam, g_iYoungSponsorPlayerTeam);
     EXPECT_EQ(roNews.m_iField10, 101);
     // The top pack, the draw that follows the text's, and a rider of class 8.
     EXPECT_EQ(m_fn_iExperience(), 100 + 25 + fnDrawAfterSeedZero(2) % 6 + 30);
@@ -183,7 +176,7 @@ TEST_F(YoungSponsorTest, AnAcceptedOfferSignsCostsThePackAndBringsThePlayerExper
     // Now he is sponsored, he refuses.
     const std::size_t uiNews = m_oNews.m_aoNews.size();
     for (int i = 0; i < 10; ++i)
-        RegFire3(MakeOfferYoungSponsor(), 101, g_iPlayerTeam, 3);
+        RegFire3(MakeOfferYoungSponsor(), 101, g_iYoungSponsorPlayerTeam, 3);
     EXPECT_EQ(m_oNews.m_aoNews.size(), uiNews + 10);
     EXPECT_EQ(m_oNews.m_aoNews.back().m_iText, 555);
     EXPECT_EQ(m_fn_iExperience(), 100 + 25 + fnDrawAfterSeedZero(2) % 6 + 30);
@@ -199,12 +192,12 @@ TEST_F(YoungSponsorTest, ASignatureDebitsThePackFromBothWagesAccounts)
     } aoCases[] = {{1, 8000.0f, 10}, {2, 15000.0f, 10}, {3, 30000.0f, 25}};
     for (const auto& roCase : aoCases)
     {
-        const float fMonth = m_fn_fGet(DYN_team_finan_f_rider_wages_month, g_iPlayerTeam);
-        const float fSeason = m_fn_fGet(DYN_team_finan_f_rider_wages_season, g_iPlayerTeam);
+        const float fMonth = m_fn_fGet(DYN_team_finan_f_rider_wages_month, g_iYoungSponsorPlayerTeam);
+        const float fSeason = m_fn_fGet(DYN_team_finan_f_rider_wages_season, g_iYoungSponsorPlayerTeam);
         const int iExperience = m_fn_iExperience();
-        m_oYoungSponsor.m_fn_vSignYoungSponsor(102, g_iPlayerTeam, roCase.m_iPack);
-        EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_month, g_iPlayerTeam), fMonth - roCase.m_fCost);
-        EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_season, g_iPlayerTeam), fSeason - roCase.m_fCost);
+        m_oYoungSponsor.m_fn_vSignYoungSponsor(102, g_iYoungSponsorPlayerTeam, roCase.m_iPack);
+        EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_month, g_iYoungSponsorPlayerTeam), fMonth - roCase.m_fCost);
+        EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_season, g_iYoungSponsorPlayerTeam), fSeason - roCase.m_fCost);
         // Rider 102 is of class 3: 20 points.
         EXPECT_EQ(m_fn_iExperience(), iExperience + roCase.m_iPackExperience + fnDrawAfterSeedZero(2) % 6 + 20);
     }
@@ -237,10 +230,10 @@ TEST_F(YoungSponsorTest, AnOfferNamingAnUnknownRiderTeamOrPackIsReportedAndChang
         int m_iCyclist, m_iTeam, m_iPack;
         const char* m_szReport;
     } aoCases[] = {
-        {999, g_iPlayerTeam, 2, "young sponsor offer to unknown rider 999"},
+        {999, g_iYoungSponsorPlayerTeam, 2, "young sponsor offer to unknown rider 999"},
         {101, 99, 2, "young sponsor offer by unknown team 99"},
-        {101, g_iPlayerTeam, 0, "young sponsor offer with unknown pack level 0"},
-        {101, g_iPlayerTeam, 4, "young sponsor offer with unknown pack level 4"},
+        {101, g_iYoungSponsorPlayerTeam, 0, "young sponsor offer with unknown pack level 0"},
+        {101, g_iYoungSponsorPlayerTeam, 4, "young sponsor offer with unknown pack level 4"},
     };
     for (const auto& roCase : aoCases)
     {
@@ -249,7 +242,7 @@ TEST_F(YoungSponsorTest, AnOfferNamingAnUnknownRiderTeamOrPackIsReportedAndChang
     }
     EXPECT_TRUE(m_oNews.m_aoNews.empty());
     EXPECT_EQ(m_fn_iSponsor(101), 0);
-    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_month, g_iPlayerTeam), -1000.0f);
+    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_rider_wages_month, g_iYoungSponsorPlayerTeam), -1000.0f);
     EXPECT_EQ(m_fn_iExperience(), 100);
 }
 
@@ -304,7 +297,7 @@ TEST_F(YoungSponsorTest, AComputerTeamPicksAFreeUnsponsoredRiderOfItsAreas)
         EXPECT_EQ(m_oYoungSponsor.m_fn_iPickYoungFreeRider(g_iSecondDivisionTeam), 103);
     std::set<int> oPicked;
     for (int i = 0; i < 200; ++i)
-        oPicked.insert(m_oYoungSponsor.m_fn_iPickYoungFreeRider(g_iPlayerTeam));
+        oPicked.insert(m_oYoungSponsor.m_fn_iPickYoungFreeRider(g_iYoungSponsorPlayerTeam));
     EXPECT_EQ(oPicked, (std::set<int>{101, 102}));
     m_fn_vSetAreas(g_iComputerTeam, {3});
     EXPECT_EQ(m_oYoungSponsor.m_fn_iPickYoungFreeRider(g_iComputerTeam), 104);
@@ -318,19 +311,19 @@ TEST_F(YoungSponsorTest, ComputerTeamsSponsorOnlyFromTwelveFebruaryToFifteenJune
 {
     for (const auto& [iMonth, iDay] : {std::pair{2, 11}, std::pair{6, 16}, std::pair{1, 1}, std::pair{12, 31}})
         for (int i = 0; i < 100; ++i)
-            m_oYoungSponsor.m_fn_vOnDayTurn(fnDate(2008, iMonth, iDay));
+            m_oYoungSponsor.m_fn_vOnDayTurn(fnLocalDate(2008, iMonth, iDay));
     EXPECT_EQ(m_fn_iNumSponsored(), 1);
 
     for (const auto& [iMonth, iDay] : {std::pair{2, 12}, std::pair{6, 15}})
     {
         const int iBefore = m_fn_iNumSponsored();
         for (int i = 0; i < 300 && m_fn_iNumSponsored() == iBefore; ++i)
-            m_oYoungSponsor.m_fn_vOnDayTurn(fnDate(2008, iMonth, iDay));
+            m_oYoungSponsor.m_fn_vOnDayTurn(fnLocalDate(2008, iMonth, iDay));
         EXPECT_GT(m_fn_iNumSponsored(), iBefore) << iMonth << "/" << iDay;
     }
     // Human, national and pseudo teams never sponsor by chance.
     for (int i = 0; i < 300; ++i)
-        m_oYoungSponsor.m_fn_vOnDayTurn(fnDate(2008, 4, 1));
+        m_oYoungSponsor.m_fn_vOnDayTurn(fnLocalDate(2008, 4, 1));
     const std::set<int> oTeams = m_fn_oSponsoringTeams();
     for (int iTeam : oTeams)
         EXPECT_TRUE(iTeam == g_iComputerTeam || iTeam == g_iSecondDivisionTeam) << iTeam;
@@ -342,14 +335,14 @@ TEST_F(YoungSponsorTest, AComputerTeamWithFiveSponsoredRidersNeverLooksForASixth
     for (int iCyclist : {11, 12, 21, 104, 105})
         m_fn_vSet(DYN_cyclist_fkIDteam_young_sponsor, iCyclist, g_iComputerTeam);
     for (int i = 0; i < 300; ++i)
-        m_oYoungSponsor.m_fn_vOnDayTurn(fnDate(2008, 3, 1));
+        m_oYoungSponsor.m_fn_vOnDayTurn(fnLocalDate(2008, 3, 1));
     EXPECT_EQ(m_oYoungSponsor.m_fn_iCountSponsoredRiders(g_iComputerTeam), 5);
 }
 
 TEST_F(YoungSponsorTest, ADatabaseWithoutYoungSponsorsKeepsNoneAndReportsNothing)
 {
     m_poDatabase = fnLoadFixture("game");
-    m_oYoungSponsor.m_fn_vOnDayTurn(fnDate(2007, 5, 2));
+    m_oYoungSponsor.m_fn_vOnDayTurn(fnLocalDate(2007, 5, 2));
     RegFire3(MakeOfferYoungSponsor(), 1, 1, 2);
     EXPECT_TRUE(m_oLog.m_fn_bContains("[Young Sponsor] the database has no column"));
     EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT"));

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int g_iDay = CNewsRecorder::s_iDay;
+constexpr int g_iOneDay = CNewsRecorder::s_iDay;
 // The riders of the fixture the tests name.
 constexpr int g_iLeader = 40, g_iEquipier = 41, g_iLuxe = 42, g_iLeaving = 43, g_iSad = 44, g_iOtherTeams = 24;
 
@@ -102,7 +102,7 @@ TEST_F(CyclistAskForContractTest, AHappyEquipierAsksAtMostOnceIn25DaysALeaderNev
     // The days on which the équipier's request was accepted.
     std::vector<int> aiDates;
     SystemTime oDate = s_fn_oDate(5, 1);
-    for (; oDate.m_fn_iGetMonth() <= 9; oDate.m_fn_vSetTimeUTC(oDate.m_fn_iGetTime() + g_iDay))
+    for (; oDate.m_fn_iGetMonth() <= 9; oDate.m_fn_vSetTimeUTC(oDate.m_fn_iGetTime() + g_iOneDay))
     {
         const std::size_t uiBefore = m_fn_aoNewsOf(g_iEquipier).size();
         m_oProcess.m_fn_vOnDayTurn(oDate);
@@ -116,7 +116,7 @@ TEST_F(CyclistAskForContractTest, AHappyEquipierAsksAtMostOnceIn25DaysALeaderNev
     // 15 in 100 a day over five months: several requests, each at least 25 days after the last.
     ASSERT_GE(aoRequests.size(), 2u);
     for (std::size_t i = 1; i < aiDates.size(); ++i)
-        EXPECT_GE(aiDates[i] - aiDates[i - 1], 25 * g_iDay);
+        EXPECT_GE(aiDates[i] - aiDates[i - 1], 25 * g_iOneDay);
     for (const SRecordedNews& roNews : aoRequests)
     {
         EXPECT_EQ(roNews.m_iType, 9);
@@ -136,7 +136,7 @@ TEST_F(CyclistAskForContractTest, AHappyEquipierAsksAtMostOnceIn25DaysALeaderNev
     // chance in twenty a day he may also make none at all).
     const int iLuxeRow = oCyclist.iFind(EROW_Key, g_iLuxe, 0);
     const int iLuxeLast = m_fn_iGet(DYN_contract_request_gene_i_last_request_date, iLuxeRow);
-    EXPECT_TRUE(iLuxeLast == 1180000000 || iLuxeLast >= 1180000000 + 25 * g_iDay) << iLuxeLast;
+    EXPECT_TRUE(iLuxeLast == 1180000000 || iLuxeLast >= 1180000000 + 25 * g_iOneDay) << iLuxeLast;
 
     m_oProcess.m_fn_vOnYearTurn(s_fn_oDate(1, 1));
     EXPECT_EQ(DBS_CAccessor(m_poDatabase.get(), DYN_contract_request_IDcontract_request).GetNumRows(), 0);

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int g_iTeam = 3;
-constexpr int g_iDay = 86400;
+constexpr int g_iRenewalDay = 86400;
 
 class RenewalOffersTest : public TransferTest
 {
@@ -89,7 +89,7 @@ protected:
 
 int fnDaysAfter(int _iDate, int _iDays)
 {
-    return _iDate + _iDays * g_iDay;
+    return _iDate + _iDays * g_iRenewalDay;
 }
 
 TEST_F(RenewalOffersTest, ALeaderPlaceTakesBackTheOrientationsNotAffiliatedLeaderBeforeAnyone)

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int g_iDay = CNewsRecorder::s_iDay;
+constexpr int g_iRetirementDay = CNewsRecorder::s_iDay;
 
 class RetirementsTest : public TransferTest
 {
@@ -82,10 +82,10 @@ TEST_F(RetirementsTest, RidersOutOfContractRetireWithNewsForThePlayersRidersAndT
         EXPECT_EQ(roNews.m_iField10, iCyclist);
         EXPECT_EQ(roNews.m_iField25, m_fn_iGet(DYN_cyclist_gene_i_age, iCyclist));
         // Put off by 2 to 10 days from the day the service dated it.
-        const int iDelay = m_fn_iGet(DYN_news_gene_i_date, roNews.m_iKey) - (m_iToday + g_iDay);
-        EXPECT_EQ(iDelay % g_iDay, 0);
-        EXPECT_GE(iDelay / g_iDay, 2);
-        EXPECT_LE(iDelay / g_iDay, 10);
+        const int iDelay = m_fn_iGet(DYN_news_gene_i_date, roNews.m_iKey) - (m_iToday + g_iRetirementDay);
+        EXPECT_EQ(iDelay % g_iRetirementDay, 0);
+        EXPECT_GE(iDelay / g_iRetirementDay, 2);
+        EXPECT_LE(iDelay / g_iRetirementDay, 10);
     }
     EXPECT_NE(m_fn_strTransferLog().find("Test de d\xe9part \xe0 la retraite pour R.Vieux: probabilit\xe9=1.00  random="),
               std::string::npos);

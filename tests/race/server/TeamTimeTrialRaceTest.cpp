@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int NUM_TEAMS = 8;
-constexpr int RIDERS_PER_TEAM = 8;
-constexpr int FIRST_STAGE = 1;
+constexpr int TTT_NUM_TEAMS = 8;
+constexpr int TTT_RIDERS_PER_TEAM = 8;
+constexpr int TTT_FIRST_STAGE = 1;
 
 class CTestTeamTimeTrialRace : public IRS2_CTeamTimeTrialRace
 {
@@ -41,7 +41,7 @@ protected:
     {
         m_poRace.reset();
         m_oCourse = fnBuildCourse(fnTestRoute(_fLength));
-        IRS2_SRaceArguments oArguments = fnRaceArguments(FIRST_STAGE, m_oCourse);
+        IRS2_SRaceArguments oArguments = fnRaceArguments(TTT_FIRST_STAGE, m_oCourse);
         oArguments.m_iSimulationOnly = _iSimulationOnly;
         m_poRace = std::make_unique<CTestTeamTimeTrialRace>(oArguments);
         return *m_poRace;
@@ -86,7 +86,7 @@ TEST_F(TeamTimeTrialRaceTest, TheTeamsStartInClassificationOrderTheLeaderLast)
     CRaceReports oReports;
     CTestTeamTimeTrialRace& roRace = m_fn_roMake();
     EXPECT_TRUE(oReports.m_fn_bLogged("[server] team TT server created!\n"));
-    ASSERT_EQ(m_fn_roTeams().m_fn_iGetNumValidTeam(), NUM_TEAMS);
+    ASSERT_EQ(m_fn_roTeams().m_fn_iGetNumValidTeam(), TTT_NUM_TEAMS);
     IRS2_CClassificationTable& roTable = roRace.m_fn_roGetClassificationTable();
 
     // Without a team classification: the team order.
@@ -110,8 +110,8 @@ TEST_F(TeamTimeTrialRaceTest, TheTeamsLineUpBehindTheStartUnclamped)
     CTestTeamTimeTrialRace& roRace = m_fn_roMake();
     const float fStart = IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
     const int iFirst = roRace.m_fn_iGetStartingTeam(0);
-    for (int t = 0; t < NUM_TEAMS; ++t)
-        for (int j = 0; j < RIDERS_PER_TEAM; ++j)
+    for (int t = 0; t < TTT_NUM_TEAMS; ++t)
+        for (int j = 0; j < TTT_RIDERS_PER_TEAM; ++j)
         {
             IRS2_CAbstractCyclist* poRider = m_fn_poRider(t, j);
             EXPECT_FLOAT_EQ(poRider->m_fn_fGetSplinePosition(), fStart - 2.5f - 2.5f * j) << t << " " << j;
@@ -129,7 +129,7 @@ TEST_F(TeamTimeTrialRaceTest, ARiderDroppedMoreThan30UnitsMakesASecondGroup)
     m_fn_vRunUntilStarted(1);
     const int iTeam = roRace.m_fn_iGetStartingTeam(0);
     // Four riders together, the other four 30.5 units behind the fourth.
-    for (int j = 0; j < RIDERS_PER_TEAM; ++j)
+    for (int j = 0; j < TTT_RIDERS_PER_TEAM; ++j)
     {
         ASSERT_EQ(m_fn_poRider(iTeam, j)->m_fn_eGetRole(), eAI_Role_TeamTimeTrial) << j;
         const float fPosition = j < 4 ? 500.0f - j : 500.0f - 3.0f - 30.5f - (j - 4);
@@ -146,13 +146,13 @@ TEST_F(TeamTimeTrialRaceTest, ARiderDroppedMoreThan30UnitsMakesASecondGroup)
     EXPECT_EQ(poFront->m_fn_iGetNumCyclists(), 4);
     EXPECT_EQ(poBack->m_fn_iGetNumCyclists(), 4);
     // 30 units exactly from the teammate ahead keeps the team together.
-    for (int j = 4; j < RIDERS_PER_TEAM; ++j)
+    for (int j = 4; j < TTT_RIDERS_PER_TEAM; ++j)
         m_fn_poRider(iTeam, j)->m_fn_vSetSplineActorPosition(500.0f - 3.0f - 30.0f * (j - 3));
     roManager.m_fn_vSort(eSortCriterium_Position, 0);
     roManager.m_fn_iFormGroups(0.1f);
-    EXPECT_EQ(m_fn_poRider(iTeam, 0)->m_fn_poGetGroup()->m_fn_iGetNumCyclists(), RIDERS_PER_TEAM);
+    EXPECT_EQ(m_fn_poRider(iTeam, 0)->m_fn_poGetGroup()->m_fn_iGetNumCyclists(), TTT_RIDERS_PER_TEAM);
     // Riders not started yet have no group.
-    EXPECT_EQ(m_fn_poRider(roRace.m_fn_iGetStartingTeam(NUM_TEAMS - 1), 0)->m_fn_poGetGroup(), nullptr);
+    EXPECT_EQ(m_fn_poRider(roRace.m_fn_iGetStartingTeam(TTT_NUM_TEAMS - 1), 0)->m_fn_poGetGroup(), nullptr);
 }
 
 TEST_F(TeamTimeTrialRaceTest, AGroupRidesAtItsFifthFreshestRidersPace)
@@ -161,9 +161,9 @@ TEST_F(TeamTimeTrialRaceTest, AGroupRidesAtItsFifthFreshestRidersPace)
     m_fn_vRunUntilStarted(1);
     const int iTeam = roRace.m_fn_iGetStartingTeam(0);
     // Green energies 90, 80, ... 20: the fifth-freshest is rider 4.
-    for (int j = 0; j < RIDERS_PER_TEAM; ++j)
+    for (int j = 0; j < TTT_RIDERS_PER_TEAM; ++j)
         m_fn_poRider(iTeam, j)->m_fn_poGetPhysio()->m_fn_vSetEnergy(90.0f - 10.0f * j, 0);
-    for (const int iSize : {RIDERS_PER_TEAM, 5, 4, 2})
+    for (const int iSize : {TTT_RIDERS_PER_TEAM, 5, 4, 2})
     {
         IRS2_CPeloton oGroup;
         for (int j = 0; j < iSize; ++j)
@@ -193,7 +193,7 @@ TEST_F(TeamTimeTrialRaceTest, ARiderWithoutGreenEnergyStopsRelayingButKeepsThePa
     m_poRace->m_fn_vOnFrame(0.1f);
     ASSERT_FALSE(poEmpty->m_fn_poGetPhysio()->m_fn_bGetState(4));
     IRS2_CPeloton oGroup;
-    for (int j = 0; j < RIDERS_PER_TEAM; ++j)
+    for (int j = 0; j < TTT_RIDERS_PER_TEAM; ++j)
         oGroup.m_fn_vAddCyclist(m_fn_poRider(iTeam, j));
     IRS2_CTeamTimeTrialRace::s_fn_vPaceGroup(oGroup);
     EXPECT_EQ(poEmpty->m_fn_iGetProperty(ePropertyType_TeamTTRelayer), 0);
@@ -213,7 +213,7 @@ TEST_F(TeamTimeTrialRaceTest, AWholeTeamTimeTrialRunsHeadlessToStopped)
         roRace.m_fn_vOnFrame(0.1f);
         if (roRace.m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped)
             fMaxProgress = std::max(fMaxProgress, roRace.m_fn_fGetRaceProgress());
-        for (int t = 0; t < NUM_TEAMS; ++t)
+        for (int t = 0; t < TTT_NUM_TEAMS; ++t)
             setRelayActions.insert(m_fn_poRider(t, 0)->m_fn_eGetAction());
     }
     ASSERT_EQ(roRace.m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
@@ -223,13 +223,13 @@ TEST_F(TeamTimeTrialRaceTest, AWholeTeamTimeTrialRunsHeadlessToStopped)
     EXPECT_TRUE(setRelayActions.count(eAI_Action_RelayExit) || setRelayActions.count(eAI_Action_RelayDescend));
     const IRS2_CSprint* poArrival = roRace.m_fn_roGetSprintList().m_fn_poGetSprint(roRace.m_fn_iGetNumCheckpoints() - 1);
     ASSERT_NE(poArrival, nullptr);
-    EXPECT_EQ(poArrival->m_fn_iGetNumCyclistRecorded(), NUM_TEAMS * RIDERS_PER_TEAM);
+    EXPECT_EQ(poArrival->m_fn_iGetNumCyclistRecorded(), TTT_NUM_TEAMS * TTT_RIDERS_PER_TEAM);
     // Every team has its crossing row at the arrival.
     DBS_CAccessor* poTeams = m_oGame.m_fn_roGetDatabase().Join(DYN_ttt_checkpoint_fkIDteam);
     std::set<int> setTeams;
     for (int i = 0; i < poTeams->GetNumRows(); ++i)
         setTeams.insert(poTeams->iGet(EROW_Index, i));
-    for (int t = 0; t < NUM_TEAMS; ++t)
+    for (int t = 0; t < TTT_NUM_TEAMS; ++t)
         EXPECT_TRUE(setTeams.count(m_fn_iTeamKey(t))) << t;
     EXPECT_EQ(oReports.m_fn_uiCount("uncoded"), 0u);
 }
@@ -245,5 +245,5 @@ TEST_F(TeamTimeTrialRaceTest, BuiltSimulationOnlyItResolvesItsStageAndStartsStop
     EXPECT_FALSE(oReports.m_fn_bLogged("team TT server created"));
     const IRS2_CSprint* poArrival = roRace.m_fn_roGetSprintList().m_fn_poGetSprint(roRace.m_fn_iGetNumCheckpoints() - 1);
     ASSERT_NE(poArrival, nullptr);
-    EXPECT_EQ(poArrival->m_fn_iGetNumCyclistRecorded(), NUM_TEAMS * RIDERS_PER_TEAM);
+    EXPECT_EQ(poArrival->m_fn_iGetNumCyclistRecorded(), TTT_NUM_TEAMS * TTT_RIDERS_PER_TEAM);
 }

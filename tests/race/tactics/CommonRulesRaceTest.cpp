@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int GAME_MODE_CLASSIC = 3;
+constexpr int COMMON_RULES_GAME_MODE_CLASSIC = 3;
 
 std::unique_ptr<IRS2_CStrategy> fnNewCommonRulesStrategy(IRS2_CAbstractRace& _roRace)
 {
@@ -41,7 +41,7 @@ TEST(CommonRulesRaceTest, WithTheCommonRulesAloneRidersTakeTacticsAndEveryStarte
 {
     LogCapture oLog;
     CFixtureGame oWorld(RACE_FIELD_DB);
-    oWorld.m_fn_vSetGameMode(GAME_MODE_CLASSIC);
+    oWorld.m_fn_vSetGameMode(COMMON_RULES_GAME_MODE_CLASSIC);
     GM2_CGameManager_Common oCommon;
     CTestCourse oCourse = fnBuildCourse(fnTestRoute(8000.0f));
     fn_poGetRandom()->m_fn_vSetSeed(17);

@@ -25,7 +25,7 @@ const char* const g_aszVocabulary[] = {
     "<<", ">>", "+", "-", "*", "/", "%", "|", "&", "^", "~", "!", "||", "&&", "#trace_on\n", "//c\n", "/*c*/",
 };
 
-std::vector<std::string> fnSeeds()
+std::vector<std::string> fnCompilerSeeds()
 {
     std::vector<std::string> astrSeeds;
     std::error_code oError;
@@ -125,7 +125,7 @@ protected:
 
 TEST_F(CompilerFuzz, MutatedScriptsEndInAResult)
 {
-    const std::vector<std::string> astrSeeds = fnSeeds();
+    const std::vector<std::string> astrSeeds = fnCompilerSeeds();
     ASSERT_FALSE(astrSeeds.empty());
     std::mt19937 oRandom(20261212);
     for (int i = 0; i < 20000; ++i)

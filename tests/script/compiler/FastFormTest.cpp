@@ -31,7 +31,7 @@ namespace {
 
 using TBytes = std::vector<char>;
 
-std::vector<std::string> fnSeeds()
+std::vector<std::string> fnFastFormSeeds()
 {
     std::vector<std::string> astrSeeds;
     std::error_code oError;
@@ -73,7 +73,7 @@ std::string fnShowValue(const Net_CArgument& _roValue)
 }
 
 // Every native logs its arguments and answers their count.
-bool fnLoggingNative(void* _pContext, VM_CMemory*, unsigned _uiNumParam, Net_CArgument* _aoParams, Net_CArgument* _poResult)
+bool fnFastLoggingNative(void* _pContext, VM_CMemory*, unsigned _uiNumParam, Net_CArgument* _aoParams, Net_CArgument* _poResult)
 {
     std::string strLine = std::string("native ") + static_cast<const char*>(_pContext) + "(";
     for (unsigned i = 0; i < _uiNumParam; ++i)
@@ -163,7 +163,7 @@ private:
 };
 
 // A value of each parameter's script type.
-std::vector<Net_CArgument> fnArgumentsOf(const VM_CMessage& _roMessage)
+std::vector<Net_CArgument> fnFastArgumentsOf(const VM_CMessage& _roMessage)
 {
     std::vector<Net_CArgument> aoArguments(static_cast<std::size_t>(_roMessage.m_fn_iGetFunctionNumParameters()));
     for (std::size_t i = 0; i < aoArguments.size(); ++i)
@@ -187,7 +187,7 @@ std::vector<Net_CArgument> fnArgumentsOf(const VM_CMessage& _roMessage)
 
 // Whether running the code could go round for ever (a jump or call backwards, a call through
 // a pointer).
-bool fnMayLoop(const VM_CMemory& _roMemory)
+bool fnFastMayLoop(const VM_CMemory& _roMemory)
 {
     for (std::uint32_t uiAt = 0; uiAt < _roMemory.GetCodeSize(); uiAt += _roMemory.GetInstructionLength(uiAt))
     {
@@ -220,7 +220,7 @@ public:
             return false;
         for (int i = 0; i < m_oMemory.GetNumExternalFunctions(); ++i)
             m_oMemory.LinkExternalFunction(const_cast<char*>(m_oMemory.GetExternalFunction(i)->GetName()),
-                                           m_oMemory.GetExternalFunction(i)->GetName(), fnLoggingNative);
+                                           m_oMemory.GetExternalFunction(i)->GetName(), fnFastLoggingNative);
         return true;
     }
 
@@ -260,7 +260,7 @@ protected:
         CSide oFast(&m_oParser, VM_eRun_Fast);
         const bool bLoaded = oReference.m_fn_bLoad(_szFile);
         EXPECT_EQ(oFast.m_fn_bLoad(_szFile), bLoaded);
-        if (!bLoaded || (_bMayLoop && fnMayLoop(oReference.m_oMemory)))
+        if (!bLoaded || (_bMayLoop && fnFastMayLoop(oReference.m_oMemory)))
             return -1;
         int iCalls = 0;
         const VM_CMemory& roMemory = oReference.m_oMemory;
@@ -270,7 +270,7 @@ protected:
             for (int iMessage = 0; iMessage < poInterface->GetNumMessages(); ++iMessage)
             {
                 const VM_CMessage* poMessage = poInterface->GetMessageAt(iMessage);
-                std::vector<Net_CArgument> aoArguments = fnArgumentsOf(*poMessage);
+                std::vector<Net_CArgument> aoArguments = fnFastArgumentsOf(*poMessage);
                 // The second run passes one argument more than the function declares: its frame
                 // is then not the one its depths were checked with.
                 for (int iRun = 0; iRun < 2; ++iRun)
@@ -309,13 +309,13 @@ protected:
     LogCapture m_oLogFile;
 };
 
-TBytes fnReadFile(const char* _szName)
+TBytes fnFastReadFile(const char* _szName)
 {
     std::ifstream oFile(_szName, std::ios::binary);
     return TBytes(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
 }
 
-void fnWriteFile(const char* _szName, const TBytes& _racBytes)
+void fnFastWriteFile(const char* _szName, const TBytes& _racBytes)
 {
     std::ofstream oFile(_szName, std::ios::binary | std::ios::trunc);
     oFile.write(_racBytes.data(), static_cast<std::streamsize>(_racBytes.size()));
@@ -323,7 +323,7 @@ void fnWriteFile(const char* _szName, const TBytes& _racBytes)
 
 TEST_F(FastForm, AgreesWithTheReferenceOnTheConformanceScriptsAndTheirDamagedCode)
 {
-    const std::vector<std::string> astrSeeds = fnSeeds();
+    const std::vector<std::string> astrSeeds = fnFastFormSeeds();
     ASSERT_FALSE(astrSeeds.empty());
     std::mt19937 oRandom(20261213);
     int iSoundCalls = 0;
@@ -346,7 +346,7 @@ TEST_F(FastForm, AgreesWithTheReferenceOnTheConformanceScriptsAndTheirDamagedCod
             if (HasFailure())
                 return;
 
-            const TBytes acFile = fnReadFile("seed.cxe");
+            const TBytes acFile = fnFastReadFile("seed.cxe");
             const std::string strCode(reinterpret_cast<const char*>(oProgram.GetCode()), oProgram.GetTopOpcodePointer());
             const std::size_t uiCode = std::string(acFile.begin(), acFile.end()).find(strCode);
             if (strCode.empty() || uiCode == std::string::npos)
@@ -371,7 +371,7 @@ TEST_F(FastForm, AgreesWithTheReferenceOnTheConformanceScriptsAndTheirDamagedCod
                         break;
                     }
                 }
-                fnWriteFile("damaged.cxe", acMutant);
+                fnFastWriteFile("damaged.cxe", acMutant);
                 iDamagedCalls += std::max(0, m_fn_iCompare("damaged.cxe", true));
                 if (HasFailure())
                     return;

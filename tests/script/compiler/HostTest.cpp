@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string fnReadFile(const std::string& _strPath)
+std::string fnReadHostFile(const std::string& _strPath)
 {
     std::ifstream oFile(_strPath, std::ios::binary);
     std::stringstream oText;
@@ -47,7 +47,7 @@ TEST_F(HostTest, AValidCompiledFileIsLoadedWithoutCompiling)
         ASSERT_EQ(m_fn_iInit(oParser, 1), 1);
         EXPECT_EQ(s_fn_iCall(oParser, "version"), 1);
     }
-    const std::string strCompiled = fnReadFile("game.cxe");
+    const std::string strCompiled = fnReadHostFile("game.cxe");
     ASSERT_FALSE(strCompiled.empty());
 
     // The sources change, but nothing asks for a compilation: the file's program runs.
@@ -57,7 +57,7 @@ TEST_F(HostTest, AValidCompiledFileIsLoadedWithoutCompiling)
     ASSERT_EQ(m_fn_iInit(oParser, 0), 1);
     EXPECT_EQ(s_fn_iCall(oParser, "version"), 1);
     EXPECT_EQ(m_oLog.m_fn_strText().rfind("Compiling ok !"), uiCompilesBefore);
-    EXPECT_EQ(fnReadFile("game.cxe"), strCompiled);
+    EXPECT_EQ(fnReadHostFile("game.cxe"), strCompiled);
 }
 
 TEST_F(HostTest, AForcedCompileRewritesTheCompiledFile)
@@ -67,12 +67,12 @@ TEST_F(HostTest, AForcedCompileRewritesTheCompiledFile)
         VM_CParser oParser;
         ASSERT_EQ(m_fn_iInit(oParser, 1), 1);
     }
-    const std::string strFirst = fnReadFile("game.cxe");
+    const std::string strFirst = fnReadHostFile("game.cxe");
     ScriptHarness::s_fn_vWriteFile("main.cn", "export func i32x version() { return 2; }\n");
     VM_CParser oParser;
     ASSERT_EQ(m_fn_iInit(oParser, 1), 1);
     EXPECT_EQ(s_fn_iCall(oParser, "version"), 2);
-    EXPECT_NE(fnReadFile("game.cxe"), strFirst);
+    EXPECT_NE(fnReadHostFile("game.cxe"), strFirst);
 }
 
 TEST_F(HostTest, NoCompiledFileMeansACompile)
@@ -151,7 +151,7 @@ TEST_F(HostTest, InitWithOneFolderFindsTheProjectThereAndCompressesTheCompiledFi
     VM_CParser oParser;
     ASSERT_EQ(oParser.InitWithDirectory("scripts", "main.cn", "game.cxe", 0x4000, 0x100, 4096, 0, 0, 0), 1);
     EXPECT_EQ(s_fn_iCall(oParser, "version"), 7);
-    const std::string strCompiled = fnReadFile("game.cxe");
+    const std::string strCompiled = fnReadHostFile("game.cxe");
     ASSERT_GE(strCompiled.size(), 4u);
     EXPECT_EQ(strCompiled.substr(0, 4), std::string(4, '\xFF'));
 }
