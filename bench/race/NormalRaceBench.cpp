@@ -4,7 +4,8 @@
 // The same per second of the process's CPU time is reported beside it: on a shared machine the
 // wall clock also counts the time others take. The race runs once bare and once as a one-day
 // race with the tactics: the strategy set-up, the strategic groups, the decisions and the team
-// tactics.
+// tactics. Each run prints a digest of the riders' places along the way, so that a change
+// meant to make the race faster can show it rides the same race.
 #include "DatabaseText.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
@@ -15,6 +16,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "manager/results/BonusSprint.h"
+#include "race/server/Cyclist.h"
 #include "race/server/NormalRace.h"
 #include "race/tactics/Tactics.h"
 #include "stage/RaceSpline.h"
@@ -23,7 +25,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +40,25 @@ constexpr float BENCH_LENGTH = 20000.0f;
 constexpr double BENCH_GOAL = 500.0;
 constexpr int GAME_MODE_CAREER = 1;
 constexpr int GAME_MODE_CLASSIC = 3;
+
+// Steps between two samples of the digest.
+constexpr int DIGEST_PERIOD = 250;
+
+// FNV-1a over the bytes of every rider's place, line and speed.
+void fnFoldDigest(IRS2_CNormalRace& _roRace, std::uint64_t* _puDigest)
+{
+    const IRS2_CAbstractCyclistManager& roManager = _roRace.m_fn_roGetNormalCyclistManager();
+    for (int i = 0; i < roManager.m_fn_iGetNumCyclists(); ++i)
+    {
+        const IRS2_CAbstractCyclist* poCyclist = roManager.m_fn_poGetManagedCyclist(i);
+        const float afValues[3] = {poCyclist->m_fn_fGetSplinePosition(), poCyclist->m_fn_fGetSplineActorLine(),
+                                   poCyclist->m_fn_fGetSplineActorSpeed()};
+        unsigned char acBytes[sizeof(afValues)];
+        std::memcpy(acBytes, afValues, sizeof(afValues));
+        for (unsigned char c : acBytes)
+            *_puDigest = (*_puDigest ^ c) * 1099511628211ull;
+    }
+}
 
 // The world and the game's answers the race asks for.
 class CBenchGame
@@ -119,11 +142,18 @@ void fnRunLiveRace(benchmark::State& _roState, bool _bTactics)
         const float fStartClock = poRace->m_fn_fGetRaceClock();
         _roState.ResumeTiming();
         const std::clock_t iCpuStart = std::clock();
-        while (poRace->m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped)
+        std::uint64_t uDigest = 14695981039346656037ull;
+        for (int iStep = 0; poRace->m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped; ++iStep)
+        {
             poRace->m_fn_vOnFrame(BENCH_STEP);
+            if (iStep % DIGEST_PERIOD == 0)
+                fnFoldDigest(*poRace, &uDigest);
+        }
         dCpuSeconds += static_cast<double>(std::clock() - iCpuStart) / CLOCKS_PER_SEC;
         _roState.PauseTiming();
         dRaceSeconds += static_cast<double>(poRace->m_fn_fGetRaceClock() - fStartClock);
+        std::printf("%s: race clock %.3f s, digest %016llx\n", _bTactics ? "tactics" : "bare",
+                    static_cast<double>(poRace->m_fn_fGetRaceClock() - fStartClock), static_cast<unsigned long long>(uDigest));
         poRace.reset();
         _roState.ResumeTiming();
     }

@@ -355,8 +355,8 @@ struct SRiderSet
 } // namespace
 
 // The group search against the one-offer-at-a-time pass it stands for: a tight bunch on a grid
-// (equally near riders, riders on one spot) and scattered riders, some already measured before
-// the pass. Same neighbours, same distances, and every pair measured as the pass would have,
+// (equally near riders, riders on one spot) and scattered riders, a few of them fallen, some
+// already measured before the pass. Same neighbours, same distances, and every pair measured as the pass would have,
 // also once the riders have moved on.
 TEST_F(SplineActorTest, TheGroupSearchFindsWhatOfferingEveryPairFinds)
 {
@@ -386,8 +386,13 @@ TEST_F(SplineActorTest, TheGroupSearchFindsWhatOfferingEveryPairFinds)
     {
         poSet->m_poTable->m_fn_vClearRelativePositionCache();
         for (int i = 0; i < n; ++i)
+        {
             poSet->m_vecRiders[static_cast<std::size_t>(i)]->m_fn_vPlace(vecPlaces[static_cast<std::size_t>(i)].first,
                                                                          vecPlaces[static_cast<std::size_t>(i)].second);
+            // Some lie on the road, wider and far longer than a rider in the saddle.
+            if (i % 7 == 3)
+                poSet->m_vecRiders[static_cast<std::size_t>(i)]->m_fn_vSetExtents(1.75f, 1.75f, 1.0f, 8.0f);
+        }
         // Measured before the pass by the one behind.
         float fLong = 0.0f;
         poSet->m_vecRiders[12]->m_fn_vGetRelativePosition(poSet->m_vecRiders[3].get(), &fLong, nullptr);

@@ -22,20 +22,13 @@ void fnCheckBetween(float _fBetween, const char* _szCondition)
         VZ_REPORT(_szCondition, "Bad parameter.");
 }
 
-constexpr const char* g_szBetween = "_fBetween >= 0.0f && _fBetween <= 1.0f";
 constexpr const char* g_szBetweenCast = "(f32x)_fBetween >= 0.0f && (f32x)_fBetween <= 1.0f";
 
 } // namespace
 
-float Math_fnGetRatio(float _fValue, float _fmin, float _fmax)
+void Math_fnReportBadBounds(const char* _szCondition, const char* _szMessage)
 {
-    if (!(_fmin <= _fmax))
-        VZ_REPORT("_fmin<=_fmax", "Bad parameters.");
-    if (_fValue <= _fmin)
-        return 0.0f;
-    if (_fValue >= _fmax)
-        return 1.0f;
-    return (_fValue - _fmin) / (_fmax - _fmin);
+    VZ_REPORT(_szCondition, _szMessage);
 }
 
 float Math_fnGetRatioInt(int _iValue, int _imin, int _imax)
@@ -84,12 +77,6 @@ float Math_fnGetRatioC(int _iValue, int _imin, float _fmax)
     return fnDifference(_iValue, _imin) / (_fmax - fmin);
 }
 
-float Math_fnInterpolate(float _fBetween, float _fFrom, float _fTo)
-{
-    fnCheckBetween(_fBetween, g_szBetween);
-    return _fFrom + _fBetween * (_fTo - _fFrom);
-}
-
 float Math_fnInterpolateInt(float _fBetween, float _fFrom, int _iTo)
 {
     fnCheckBetween(_fBetween, g_szBetweenCast);
@@ -107,26 +94,6 @@ float Math_fnInterpolateB(float _fBetween, int _iFrom, float _fTo)
     fnCheckBetween(_fBetween, g_szBetweenCast);
     const float fFrom = static_cast<float>(_iFrom);
     return fFrom + _fBetween * (_fTo - fFrom);
-}
-
-void Math_fnClamp(float& _rfValue, float _fMin, float _fMax)
-{
-    if (!(_fMin <= _fMax))
-        VZ_REPORT("_fMin<=_fMax", "Bad parameter.");
-    if (_rfValue <= _fMin)
-        _rfValue = _fMin;
-    else if (_rfValue > _fMax)
-        _rfValue = _fMax;
-}
-
-void Math_fnClampInt(int& _riValue, int _iMin, int _iMax)
-{
-    if (!(_iMin <= _iMax))
-        VZ_REPORT("_iMin<=_iMax", "Bad parameter.");
-    if (_riValue <= _iMin)
-        _riValue = _iMin;
-    else if (_riValue >= _iMax)
-        _riValue = _iMax;
 }
 
 void Math_fnRoundTo(float& _rfValue, float _fRoundValue)

@@ -177,6 +177,10 @@ public:
     float m_fn_fTransportSpeed(const IRS2_CAbstractCyclist* _poOther, float _fSpeed) const;
     // The rating (near 0..100) that scales the top of the speed range at a position.
     float m_fn_fGetCapacity(float _fPosition) const;
+    // The race spline's average slope behind the rider's place and its surface there (1 on
+    // cobbles), read once for each place.
+    float m_fn_fGetSlopeBehindHere() const;
+    int m_fn_iGetSampleTagHere() const;
     // The wind across the road at a position: the side it blows from (1 or 0), the crosswind
     // angle and the wind speed.
     void m_fn_vGetWindAngle(float _fPosition, int* _piSide, float* _pfAngle, float* _pfWindSpeed) const;
@@ -548,6 +552,27 @@ private:
     int m_bRollComputed = 0;
     float m_fRollLong = 0.0f;
     float m_fRollLat = 0.0f;
+    // What the spline gives at the place last asked about (the force model asks many times a
+    // tick, the rider moves once) and the wind angle at the place and wind last asked about.
+    struct SPlaceMemo
+    {
+        const CRaceSpline* m_poSpline = nullptr;
+        float m_fPosition = 0.0f;
+        float m_fSlopeBehind = 0.0f;
+        int m_iSampleTag = 0;
+    };
+    struct SWindMemo
+    {
+        const CRaceSpline* m_poSpline = nullptr;
+        float m_fPosition = 0.0f;
+        float m_fWindX = 0.0f;
+        float m_fWindY = 0.0f;
+        int m_iSide = 0;
+        float m_fAngle = 0.0f;
+        float m_fWindSpeed = 0.0f;
+    };
+    mutable SPlaceMemo m_oPlaceMemo;
+    mutable SWindMemo m_oWindMemo;
     float m_fCornering = 0.0f;
     float m_fWindAction = 0.0f;
     float m_fWindExposure = 1.0f;

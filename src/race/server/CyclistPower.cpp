@@ -250,20 +250,38 @@ float IRS2_CAbstractCyclist::m_fn_fGetPowerForSpeed(float* _pfSpeed, float _fMin
     return fPower;
 }
 
+float IRS2_CAbstractCyclist::m_fn_fGetSlopeBehindHere() const
+{
+    if (!s_poSpline)
+        return 0.0f;
+    // A place that is not a number never matches, and is read each time.
+    if (m_oPlaceMemo.m_poSpline != s_poSpline || m_oPlaceMemo.m_fPosition != m_fSplinePosition)
+        m_oPlaceMemo = {s_poSpline, m_fSplinePosition, s_poSpline->fnGetAverageSlopeBehind(m_fSplinePosition),
+                        s_poSpline->fnGetSampleTag(m_fSplinePosition)};
+    return m_oPlaceMemo.m_fSlopeBehind;
+}
+
+int IRS2_CAbstractCyclist::m_fn_iGetSampleTagHere() const
+{
+    if (!s_poSpline)
+        return 0;
+    m_fn_fGetSlopeBehindHere();
+    return m_oPlaceMemo.m_iSampleTag;
+}
+
 float IRS2_CAbstractCyclist::m_fn_fGetSpeedForPowerHere(float _fPower) const
 {
-    const float fSlope = s_poSpline ? s_poSpline->fnGetAverageSlopeBehind(m_fSplinePosition) : 0.0f;
-    return m_fn_fGetSpeedForPower(_fPower, fSlope, m_fCapacity, m_fWindAction, m_fWindExposure,
-                                  fnSampleTagAt(m_fSplinePosition));
+    return m_fn_fGetSpeedForPower(_fPower, m_fn_fGetSlopeBehindHere(), m_fCapacity, m_fWindAction, m_fWindExposure,
+                                  m_fn_iGetSampleTagHere());
 }
 
 float IRS2_CAbstractCyclist::m_fn_fGetPowerForSpeedHere(float* _pfSpeed, int _bCap) const
 {
     VZ_ASSERT(*_pfSpeed>-1000.0f && *_pfSpeed<1000.0f, Basic_fnFormat("invalid force %f", *_pfSpeed));
-    const float fSlope = s_poSpline ? s_poSpline->fnGetAverageSlopeBehind(m_fSplinePosition) : 0.0f;
     float fMin = 0.0f;
     float fMax = 0.0f;
-    m_fn_vGetSpeedRange(&fMin, &fMax, fSlope, m_fCapacity, m_fWindAction, m_fWindExposure, fnSampleTagAt(m_fSplinePosition));
+    m_fn_vGetSpeedRange(&fMin, &fMax, m_fn_fGetSlopeBehindHere(), m_fCapacity, m_fWindAction, m_fWindExposure,
+                        m_fn_iGetSampleTagHere());
     return m_fn_fGetPowerForSpeed(_pfSpeed, fMin, fMax, _bCap);
 }
 
@@ -272,9 +290,8 @@ float IRS2_CAbstractCyclist::m_fn_fTransportSpeed(const IRS2_CAbstractCyclist* _
     float fSpeed = _fSpeed;
     const float fPower = _poOther->m_fn_fGetPowerForSpeedHere(&fSpeed, 1);
     // The other's power here: this place's slope and surface and wind, the other's capacity.
-    const float fSlope = s_poSpline ? s_poSpline->fnGetAverageSlopeBehind(m_fSplinePosition) : 0.0f;
-    return _poOther->m_fn_fGetSpeedForPower(fPower, fSlope, _poOther->m_fn_fGetCapacity(m_fSplinePosition), m_fWindAction,
-                                            m_fWindExposure, fnSampleTagAt(m_fSplinePosition));
+    return _poOther->m_fn_fGetSpeedForPower(fPower, m_fn_fGetSlopeBehindHere(), _poOther->m_fn_fGetCapacity(m_fSplinePosition),
+                                            m_fWindAction, m_fWindExposure, m_fn_iGetSampleTagHere());
 }
 
 // --- Effort and slider --------------------------------------------------------------------------
@@ -466,16 +483,23 @@ void IRS2_CAbstractCyclist::m_fn_vGetWindAngle(float _fPosition, int* _piSide, f
     const IRS2_CWind* poWind = m_poRace ? m_poRace->m_fn_poGetWind() : nullptr;
     if (!poWind || !s_poSpline)
         return;
-    Scene_CPoint3 oDirection;
-    s_poSpline->fnGetBorderDirections(_fPosition, &oDirection, nullptr, false);
     const InRacePacket_SVector3 oWind = poWind->m_fn_oGetWind();
-    const float fCross = oDirection.x * oWind.y - oDirection.y * oWind.x;
-    *_piSide = fCross > 0.0f ? 1 : 0;
-    *_pfWindSpeed = fnLength(oWind.x, oWind.y);
-    const float fNorm = *_pfWindSpeed * fnLength(oDirection.x, oDirection.y);
-    // Without wind there is no crosswind.
-    if (fNorm > 0.0f)
-        *_pfAngle = std::asin(std::clamp(fCross / fNorm, -1.0f, 1.0f));
+    SWindMemo& roMemo = m_oWindMemo;
+    if (roMemo.m_poSpline != s_poSpline || roMemo.m_fPosition != _fPosition || roMemo.m_fWindX != oWind.x ||
+        roMemo.m_fWindY != oWind.y)
+    {
+        Scene_CPoint3 oDirection;
+        s_poSpline->fnGetBorderDirections(_fPosition, &oDirection, nullptr, false);
+        const float fCross = oDirection.x * oWind.y - oDirection.y * oWind.x;
+        roMemo = {s_poSpline, _fPosition, oWind.x, oWind.y, fCross > 0.0f ? 1 : 0, 0.0f, fnLength(oWind.x, oWind.y)};
+        const float fNorm = roMemo.m_fWindSpeed * fnLength(oDirection.x, oDirection.y);
+        // Without wind there is no crosswind.
+        if (fNorm > 0.0f)
+            roMemo.m_fAngle = std::asin(std::clamp(fCross / fNorm, -1.0f, 1.0f));
+    }
+    *_piSide = roMemo.m_iSide;
+    *_pfAngle = roMemo.m_fAngle;
+    *_pfWindSpeed = roMemo.m_fWindSpeed;
     VZ_ASSERT(*_pfAngle>-10.0f && *_pfAngle<10.0f, "Bad wind angle");
 }
 

@@ -51,6 +51,50 @@ float fnNormalise(float _fOffset, float _fReach)
     return std::clamp(_fOffset / _fReach, 0.0f, 1.0f);
 }
 
+// The body extents a contact distance weighs.
+struct SExtents
+{
+    float m_fLine1;
+    float m_fLine0;
+    float m_fFront;
+    float m_fRear;
+};
+
+SExtents fnExtentsOf(const IRS2_CSplineActor& _roActor)
+{
+    return {_roActor.m_fn_fGetExtentLine1(), _roActor.m_fn_fGetExtentLine0(), _roActor.m_fn_fGetFrontExtent(),
+            _roActor.m_fn_fGetRearExtent()};
+}
+
+// The squared contact distance of another body at an offset (along the road, across it) from
+// this one.
+float fnSquaredContactDistance(const SExtents& _roThis, const SExtents& _roOther, float _fLong, float _fLat)
+{
+    float fLongReach = 0.0f;
+    if (_fLong < 0.0f)
+    {
+        _fLong = -_fLong;
+        if (_fLong > SPLINEACTOR_CONTACT_REACH)
+            return SPLINEACTOR_NO_CONTACT;
+        fLongReach = _roOther.m_fFront + _roThis.m_fRear;
+    }
+    else
+        fLongReach = _roOther.m_fRear + _roThis.m_fFront;
+    float fLatReach = 0.0f;
+    if (_fLat < 0.0f)
+    {
+        _fLat = -_fLat;
+        if (_fLat > SPLINEACTOR_CONTACT_REACH)
+            return SPLINEACTOR_NO_CONTACT;
+        fLatReach = _roOther.m_fLine1 + _roThis.m_fLine0;
+    }
+    else
+        fLatReach = _roOther.m_fLine0 + _roThis.m_fLine1;
+    const float fNormalLong = fnNormalise(_fLong, fLongReach);
+    const float fNormalLat = fnNormalise(_fLat, fLatReach);
+    return fNormalLong * fNormalLong + fNormalLat * fNormalLat;
+}
+
 } // namespace
 
 // --- The table ----------------------------------------------------------------------------
@@ -328,29 +372,7 @@ float IRS2_CSplineActor::m_fn_fGetSquaredContactDistance(IRS2_CSplineActor* _poO
 
 float IRS2_CSplineActor::m_fn_fGetSquaredContactDistanceAt(const IRS2_CSplineActor& _roOther, float _fLong, float _fLat) const
 {
-    float fLongReach = 0.0f;
-    if (_fLong < 0.0f)
-    {
-        _fLong = -_fLong;
-        if (_fLong > SPLINEACTOR_CONTACT_REACH)
-            return SPLINEACTOR_NO_CONTACT;
-        fLongReach = _roOther.m_fFrontExtent + m_fRearExtent;
-    }
-    else
-        fLongReach = _roOther.m_fRearExtent + m_fFrontExtent;
-    float fLatReach = 0.0f;
-    if (_fLat < 0.0f)
-    {
-        _fLat = -_fLat;
-        if (_fLat > SPLINEACTOR_CONTACT_REACH)
-            return SPLINEACTOR_NO_CONTACT;
-        fLatReach = _roOther.m_fExtentLine1 + m_fExtentLine0;
-    }
-    else
-        fLatReach = _roOther.m_fExtentLine0 + m_fExtentLine1;
-    const float fNormalLong = fnNormalise(_fLong, fLongReach);
-    const float fNormalLat = fnNormalise(_fLat, fLatReach);
-    return fNormalLong * fNormalLong + fNormalLat * fNormalLat;
+    return fnSquaredContactDistance(fnExtentsOf(*this), fnExtentsOf(_roOther), _fLong, _fLat);
 }
 
 int IRS2_CSplineActor::m_fn_iGetQuadrant(IRS2_CSplineActor* _poActor)
@@ -473,14 +495,17 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
     IRS2_CSplineActorTable* poTable = _apoActors[0]->m_poTable;
     const int iRun = ++poTable->m_iPassRun;
     // Where each actor's pairs end (the pairwise pass stops there), and the longest reach of
-    // two bodies along the road, for the bound that ends a search.
+    // two bodies along and across the road, for the bounds that end a search.
     int aiReachEnd[SPLINEACTOR_MAX_ACTORS];
     float afPosition[SPLINEACTOR_MAX_ACTORS];
     float afLine[SPLINEACTOR_MAX_ACTORS];
     float afWidth[SPLINEACTOR_MAX_ACTORS];
+    SExtents aoExtents[SPLINEACTOR_MAX_ACTORS];
     bool abMayBeCached[SPLINEACTOR_MAX_ACTORS];
     float fMaxFront = 0.0f;
     float fMaxRear = 0.0f;
+    float fMaxLine1 = 0.0f;
+    float fMaxLine0 = 0.0f;
     int iEnd = 1;
     for (int i = 0; i < _iNumActors; ++i)
     {
@@ -491,6 +516,8 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         aiReachEnd[i] = iEnd;
         fMaxFront = std::max(fMaxFront, poA->m_fFrontExtent);
         fMaxRear = std::max(fMaxRear, poA->m_fRearExtent);
+        fMaxLine1 = std::max(fMaxLine1, poA->m_fExtentLine1);
+        fMaxLine0 = std::max(fMaxLine0, poA->m_fExtentLine0);
         poA->m_uPassTick = poTable->m_uTick;
         poA->m_iPassRun = iRun;
         poA->m_iPassRank = i;
@@ -501,9 +528,11 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         afPosition[i] = poA->m_fPassPosition;
         afLine[i] = poA->m_fPassLine;
         afWidth[i] = poA->m_fPassWidth;
+        aoExtents[i] = fnExtentsOf(*poA);
         abMayBeCached[i] = poTable->m_fn_bMayBeCached(poA->m_iActorIndex);
     }
-    const float fMaxReach = fMaxFront + fMaxRear;
+    const float fMaxLongReach = fMaxFront + fMaxRear;
+    const float fMaxLatReach = fMaxLine1 + fMaxLine0;
 
     // The pairwise pass offers actor k first the actors ahead (head first), then the fixed
     // ones, then those behind, keeping the first of equally near ones: the offers carry that
@@ -538,51 +567,59 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
             if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
                 fnKeep(poFixed, fSquared, poK->m_fn_iGetQuadrant(poFixed), k * iStride + 1 + f);
         }
-        // Nobody farther along the road than this bound can come nearer than the slots a
-        // direction can fill (behind or ahead, and the two sides).
+        // Whether nobody at least this far along the road can come nearer than the slots
+        // already hold: one in the slot along the road (behind or ahead) is that far off along
+        // it, one in a side slot at least as far across it as along it.
         auto fnBeyond = [&](float _fGap, int _iAlong) {
-            // A hair under the true bound, so that rounding never ends a search too early.
-            const float fBound = std::max(0.0f, fnNormalise(_fGap, fMaxReach) - SPLINEACTOR_BOUND_MARGIN);
-            const float fWorst = std::max({afBest[_iAlong], afBest[eSplineActorQuadrant_Line1Side], afBest[eSplineActorQuadrant_Line0Side]});
-            return fBound * fBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fBound * fBound > fWorst;
+            // Hairs under the true bounds, so that rounding never ends a search too early.
+            const float fAlong = std::max(0.0f, fnNormalise(_fGap, fMaxLongReach) - SPLINEACTOR_BOUND_MARGIN);
+            const float fAcross = std::max(0.0f, fnNormalise(_fGap, fMaxLatReach) - SPLINEACTOR_BOUND_MARGIN);
+            const float fAlongBound = fAlong * fAlong;
+            const float fSideBound = fAlongBound + fAcross * fAcross;
+            const float fSideBest = std::max(afBest[eSplineActorQuadrant_Line1Side], afBest[eSplineActorQuadrant_Line0Side]);
+            return (fAlongBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fAlongBound > afBest[_iAlong]) &&
+                   (fSideBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fSideBound > fSideBest);
         };
-        auto fnOffer = [&](IRS2_CSplineActor* _poOther, float _fLong, float _fLat, int _iKey) {
-            const float fSquared = poK->m_fn_fGetSquaredContactDistanceAt(*_poOther, _fLong, _fLat);
+        auto fnOffer = [&](int _iOther, float _fLong, float _fLat, int _iKey) {
+            const float fSquared = fnSquaredContactDistance(aoExtents[k], aoExtents[_iOther], _fLong, _fLat);
             if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
-                fnKeep(_poOther, fSquared, s_fn_iGetQuadrantAt(_fLong, _fLat), _iKey);
+                fnKeep(_apoActors[_iOther], fSquared, s_fn_iGetQuadrantAt(_fLong, _fLat), _iKey);
         };
-        // Behind: the pair is k's to measure (as m_fn_vComputeRelativePosition does for two
-        // riders).
+        // The pair as measured for the tick: already cached, or from the places the pass saw,
+        // by the head-most of the two (as m_fn_vComputeRelativePosition does for two riders).
+        auto fnMeasure = [&](int _iOther, float* _pfLong, float* _pfLat) {
+            if (abMayBeCached[k] && abMayBeCached[_iOther] &&
+                poTable->m_fn_bGetCached(poK->m_iActorIndex, _apoActors[_iOther]->m_iActorIndex, _pfLong, _pfLat))
+                return;
+            if (_iOther > k)
+            {
+                *_pfLong = afPosition[_iOther] - afPosition[k];
+                *_pfLat = (afLine[_iOther] - afLine[k]) * afWidth[k];
+            }
+            else
+            {
+                *_pfLong = -(afPosition[k] - afPosition[_iOther]);
+                *_pfLat = -((afLine[k] - afLine[_iOther]) * afWidth[_iOther]);
+            }
+        };
         for (int j = k + 1; j < aiReachEnd[k]; ++j)
         {
             if (fnBeyond(afPosition[k] - afPosition[j], eSplineActorQuadrant_Behind))
                 break;
-            IRS2_CSplineActor* poJ = _apoActors[j];
             float fLong = 0.0f;
             float fLat = 0.0f;
-            if (!abMayBeCached[k] || !abMayBeCached[j] ||
-                !poTable->m_fn_bGetCached(poK->m_iActorIndex, poJ->m_iActorIndex, &fLong, &fLat))
-            {
-                fLong = afPosition[j] - afPosition[k];
-                fLat = (afLine[j] - afLine[k]) * afWidth[k];
-            }
-            fnOffer(poJ, fLong, fLat, j * iStride);
+            fnMeasure(j, &fLong, &fLat);
+            fnOffer(j, fLong, fLat, j * iStride);
         }
-        // Ahead, as far as the actors whose pairs reach k: the pair is theirs to measure.
+        // Ahead, as far as the actors whose pairs reach k.
         for (int i = k - 1; i >= 0 && aiReachEnd[i] > k; --i)
         {
             if (fnBeyond(afPosition[i] - afPosition[k], eSplineActorQuadrant_Ahead))
                 break;
-            IRS2_CSplineActor* poI = _apoActors[i];
             float fLong = 0.0f;
             float fLat = 0.0f;
-            if (!abMayBeCached[k] || !abMayBeCached[i] ||
-                !poTable->m_fn_bGetCached(poK->m_iActorIndex, poI->m_iActorIndex, &fLong, &fLat))
-            {
-                fLong = -(afPosition[k] - afPosition[i]);
-                fLat = -((afLine[k] - afLine[i]) * afWidth[i]);
-            }
-            fnOffer(poI, fLong, fLat, i * iStride);
+            fnMeasure(i, &fLong, &fLat);
+            fnOffer(i, fLong, fLat, i * iStride);
         }
         for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
         {
