@@ -140,6 +140,13 @@ public:
     const IRS2_CClassificationTable& m_fn_roGetClassificationTable() const { return m_oClassificationTable; }
     // Whether the race was created with the per-cyclist set-up switch set.
     int m_fn_iGetPerCyclistSetup() const { return m_iPerCyclistSetup; }
+    // A race made without a stage description (a tool's or a test's) reads no rule types from
+    // the database: its maker gives them.
+    void m_fn_vSetRuleTypes(int _iStageRuleType, int _iRaceRuleType)
+    {
+        m_iStageRuleType = _iStageRuleType;
+        m_iRaceRuleType = _iRaceRuleType;
+    }
 
     // One fixed step of the framework: update, send, events.
     void m_fn_vOnFrame(float _fDt);
