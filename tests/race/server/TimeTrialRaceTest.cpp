@@ -252,6 +252,24 @@ TEST_F(TimeTrialRaceTest, APlayersRiderKeepsHisEffortAndTheCountdownSoundsOncePe
         EXPECT_EQ(vecStarters[k], m_fn_poStarter(k)->m_fn_iGetID()) << k;
 }
 
+TEST_F(TimeTrialRaceTest, ARiderFresherThanHisProgressPushesOnWithoutAReport)
+{
+    CRaceReports oReports;
+    m_fn_roMake(1200.0f);
+    m_poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
+    while (m_poRace->m_fn_iGetNextStarter() < 1)
+        m_poRace->m_fn_vOnFrame(0.1f);
+    IRS2_CAbstractCyclist* poRider = m_fn_poStarter(0);
+    ASSERT_FALSE(poRider->m_fn_bIsControllable());
+    // Fresh at four fifths of the course: well ahead of his schedule.
+    poRider->m_fn_vSetSplineActorPosition(IRS2_CSplineActor::m_fn_fGetStartOfRacePosition() +
+                                          0.8f * IRS2_CTimeTrialRace::s_fn_fGetCourseLength());
+    m_poRace->m_fn_vOnFrame(0.1f);
+    EXPECT_GT(poRider->m_fn_fGetEffortPower(), IRS2_CAbstractCyclist_MAX_POWER);
+    EXPECT_LE(poRider->m_fn_fGetEffortPower(), IRS2_PACING_MAX_POWER);
+    EXPECT_EQ(oReports.m_fn_uiCount("power de merde"), 0u);
+}
+
 TEST_F(TimeTrialRaceTest, AWholeTimeTrialRunsHeadlessToStopped)
 {
     Basic_fnSetOption(Basic_eOption_Debug, 1);
