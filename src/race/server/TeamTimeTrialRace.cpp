@@ -71,6 +71,7 @@ IRS2_CTeamTimeTrialRace::IRS2_CTeamTimeTrialRace(const IRS2_SRaceArguments& _roA
         m_fn_vResolveWithoutView();
         return;
     }
+    m_fn_vBuildPackets();
     m_fn_vComputeStartOrder();
     m_fn_vPlaceTeams();
     m_oBikeManager.m_fn_vInit();

@@ -1,7 +1,9 @@
 // The individual time trial on a profiles world of 5 teams of 8 riders: the start order on the
 // first and on a later stage, the start intervals, the lanes of riders who come close, the
 // pacing left to the players, the countdown, and a whole race run headless to Stopped; built
-// simulation-only it resolves its stage at once.
+// simulation-only it resolves its stage at once; its packets show a client every rider and
+// vehicle.
+#include "LocalRaceClient.h"
 #include "RaceHarness.h"
 
 #include "core/basic/Options.h"
@@ -312,4 +314,10 @@ TEST_F(TimeTrialRaceTest, BuiltSimulationOnlyItResolvesItsStageAndStartsStopped)
     const IRS2_CSprint* poArrival = m_poRace->m_fn_roGetSprintList().m_fn_poGetSprint(m_poRace->m_fn_iGetNumCheckpoints() - 1);
     ASSERT_NE(poArrival, nullptr);
     EXPECT_EQ(poArrival->m_fn_iGetNumCyclistRecorded(), NUM_RIDERS);
+}
+
+TEST_F(TimeTrialRaceTest, ItsPacketsShowTheClientEveryRiderAndVehicle)
+{
+    m_fn_roMake();
+    fnExpectTheClientSeesTheRace<CyclistInfosPacketTimeTrial>(*m_poRace);
 }
