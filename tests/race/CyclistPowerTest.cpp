@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -205,6 +206,21 @@ TEST_F(CyclistPowerTest, ATimeTrialistPacesByTheRaceDoneAgainstHisFatigue)
     // Fresh near the end: c < 1, I above 0.51, 110.
     roRider.m_fn_vSetSplineActorPosition(IRS2_CSplineActor::m_fn_fGetEndOfRacePosition());
     EXPECT_EQ(IRS2_fnGetPacingPower(&roRider), 110.0f);
+}
+
+TEST(PacingPowerTest, OnlyWhatThePacingCannotGiveIsUnsound)
+{
+    const struct
+    {
+        float m_fPower;
+        bool m_bSound;
+    } aoCases[] = {
+        {0.0f, true},     {100.0f, true},  {105.0f, true}, {IRS2_PACING_MAX_POWER, true},
+        {-0.01f, false},  {110.01f, false}, {IRS2_CAbstractCyclist_STOP_POWER, false},
+        {std::numeric_limits<float>::quiet_NaN(), false}, {std::numeric_limits<float>::infinity(), false},
+    };
+    for (const auto& roCase : aoCases)
+        EXPECT_EQ(IRS2_fnIsPacingPower(roCase.m_fPower), roCase.m_bSound) << roCase.m_fPower;
 }
 
 // --- Effort percentages ----------------------------------------------------------------------------

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -518,6 +520,53 @@ TEST_F(FieldTest, WithinAZoneOfTheArrivalTheSprintReserveRunsDownLessBehindATouc
     // Before the last checkpoint there is no final sprint.
     m_poRace->m_fn_vSetCheckpoints({{2850.0f, 20}, {2990.0f, 20}});
     EXPECT_FALSE(m_fn_roManager().m_fn_bRunFinalSprint(&m_fn_roRider(0), 0.5f));
+}
+
+TEST_F(FieldTest, TheFieldsTickDrainsTheReserveOfARiderSprintingNearTheArrival)
+{
+    m_fn_vMake(4);
+    // A flat stage's arrival (zone 300) at 2990; rider 3 is more than a zone away.
+    m_poRace->m_fn_vSetCheckpoints({{2990.0f, 20}});
+    struct SCase
+    {
+        int m_iRider;
+        float m_fPosition;
+        float m_fWishPower;
+        float m_fRate; // reserve per second
+    };
+    const SCase aoCases[] = {
+        {0, 2800.0f, 130.0f, 18.0f}, // a flat-out sprint into no wind
+        {1, 2750.0f, 30.0f, 0.0f},   // an easy ride costs nothing
+        {2, 2700.0f, 0.0f, 0.0f},    // nor does freewheeling
+        {3, 2500.0f, 130.0f, 0.0f},  // too far from the arrival for the final sprint
+    };
+    std::vector<float> vecPositions;
+    for (const SCase& roCase : aoCases)
+        vecPositions.push_back(roCase.m_fPosition);
+    m_fn_iForm(vecPositions);
+    for (const SCase& roCase : aoCases)
+    {
+        // What the race's steering would do for a sprint: the action, and the wish that makes
+        // the rider roll at its power.
+        IRS2_CAbstractCyclist& roRider = m_fn_roRider(roCase.m_iRider);
+        roRider.m_fn_vSetNextCheckpoint(0);
+        roRider.m_fn_vSetAction(eAI_Action_Sprint, nullptr, roCase.m_fWishPower, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f, HARNESS_STEP);
+        roRider.m_fn_vSetWishPower(roCase.m_fWishPower);
+    }
+    auto fnReserve = [&](int _iIndex) { return m_fn_roManager().m_fn_poGetNormalPhysio(_iIndex)->m_fn_fGetSprintReserve(); };
+    std::vector<float> vecBefore;
+    for (const SCase& roCase : aoCases)
+        vecBefore.push_back(fnReserve(roCase.m_iRider));
+    constexpr float TICK = 0.5f;
+    m_fn_roManager().m_fn_vUpdate(TICK);
+    for (std::size_t k = 0; k < std::size(aoCases); ++k)
+    {
+        const SCase& roCase = aoCases[k];
+        EXPECT_NEAR(vecBefore[k] - fnReserve(roCase.m_iRider), TICK * roCase.m_fRate, 1e-3f) << roCase.m_iRider;
+    }
+    // The sprinter really spent his power in the tick.
+    EXPECT_GE(m_fn_roRider(0).m_fn_fGetCurrentPower(), 80.0f);
+    EXPECT_LT(m_fn_roRider(1).m_fn_fGetCurrentPower(), 50.0f);
 }
 
 TEST_F(FieldTest, ASprinterWhosePiloteFallsBehindLosesHisLeadOutAndTheGameHearsOfIt)

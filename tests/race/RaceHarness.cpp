@@ -63,6 +63,19 @@ int CFixtureGame::m_fn_iAnswerSprintType(const char* _szName)
     return iKey > 0 ? iKey : 0;
 }
 
+CLocalDatabase::CLocalDatabase(const std::string& _strFolder) : m_oDatabase(nullptr)
+{
+    std::string strError;
+    EXPECT_TRUE(Vzdb_fnReadFolder(_strFolder, m_oDatabase, &strError)) << strError;
+    m_oSlot.m_fn_vSetDelegate(this, &CLocalDatabase::m_fn_poAnswer);
+    Reg_fnConnect(GetLocalDatabase(), &m_oSlot);
+}
+
+void CLocalDatabase::m_fn_vSetCurrentSlot(int _iSlot)
+{
+    DBS_CAccessor(&m_oDatabase, GAM_current_settings_fkIDslot).iSet(EROW_Index, 0, _iSlot);
+}
+
 CTestRoute fnTestRoute(float _fLength, float _fGradient)
 {
     CTestRoute oRoute;

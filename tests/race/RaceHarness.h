@@ -77,6 +77,26 @@ private:
     Reg_CSlot<int(const char*)> m_oSprintTypeSlot;
 };
 
+// A local database (a vzdb text folder: the program's own settings, such as the current
+// tutorial mission), answering the game's GetLocalDatabase query while it lives.
+class CLocalDatabase
+{
+public:
+    explicit CLocalDatabase(const std::string& _strFolder);
+    CLocalDatabase(const CLocalDatabase&) = delete;
+    CLocalDatabase& operator=(const CLocalDatabase&) = delete;
+
+    DBS_CDatabaseData& m_fn_roGetDatabase() { return m_oDatabase; }
+    // Makes an entry of the slot table the current one.
+    void m_fn_vSetCurrentSlot(int _iSlot);
+
+private:
+    DBS_CDatabaseData* m_fn_poAnswer() { return &m_oDatabase; }
+
+    DBS_CDatabaseData m_oDatabase;
+    Reg_CSlot<DBS_CDatabaseData*()> m_oSlot;
+};
+
 // A stage laid on a synthetic route and the race spline built on it.
 struct CTestCourse
 {

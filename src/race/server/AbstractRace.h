@@ -140,6 +140,13 @@ public:
     const IRS2_CClassificationTable& m_fn_roGetClassificationTable() const { return m_oClassificationTable; }
     // Whether the race was created with the per-cyclist set-up switch set.
     int m_fn_iGetPerCyclistSetup() const { return m_iPerCyclistSetup; }
+    // A race made without a stage description (a tool's or a test's) reads no rule types from
+    // the database: its maker gives them.
+    void m_fn_vSetRuleTypes(int _iStageRuleType, int _iRaceRuleType)
+    {
+        m_iStageRuleType = _iStageRuleType;
+        m_iRaceRuleType = _iRaceRuleType;
+    }
 
     // One fixed step of the framework: update, send, events.
     void m_fn_vOnFrame(float _fDt);
@@ -253,6 +260,9 @@ public:
     Mem_CBlock& m_fn_roGetMemoryBlock() { return m_oMemoryBlock; }
     IRS2_CAbstractCyclistManager* m_fn_poGetCyclistManager() const { return m_poCyclistManager; }
     IRS2_CTeamManager* m_fn_poGetTeamManager() const { return m_poTeamManager; }
+    // The race's vehicles: its motorbikes and its cars (null for a kind without them).
+    IRS2_CAbstractVehiculeManager* m_fn_poGetMotorbikeManager() const { return m_poMotorbikeManager; }
+    IRS2_CAbstractVehiculeManager* m_fn_poGetCarManager() const { return m_poCarManager; }
     int m_fn_iGetNumEvents() const { return m_iNumEvents; }
     // The stage's time-gap value (seconds).
     float m_fn_fGetStageTimeGap() const { return m_fStageTimeGap; }
@@ -325,6 +335,10 @@ protected:
     void m_fn_vUpdateTutorialMission(float _fDt);
     // Gives the race its commentary and sound triggers (owned from then on).
     void m_fn_vSetSoundEvents(IRS2_TBlockPointer<IRS2_CSoundEvents> _spSoundEvents);
+    // Builds the race's four packets, with an entry for each of its cyclists and vehicles (the
+    // motorbikes, then the cars), the cyclists' packet of the race's kind, and gives them to
+    // the race. The race kinds call it once their managers are filled.
+    void m_fn_vBuildPackets();
     // Gives the race its four packets (owned from then on).
     void m_fn_vSetPackets(IRS2_TBlockPointer<NetActor> _spCyclistInfos, IRS2_TBlockPointer<NetActor> _spPosition,
                           IRS2_TBlockPointer<NetActor> _spPositionAndWeather, IRS2_TBlockPointer<NetActor> _spCamera);

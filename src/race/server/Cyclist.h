@@ -633,7 +633,12 @@ public:
 };
 
 // The power of a time trialist's pacing: how much of the race is done against how tired he is.
+// A rider on his schedule rides 100; one fresher than his progress asks pushes on, up to
+// IRS2_PACING_MAX_POWER; one more tired eases off, down to 0.
+constexpr float IRS2_PACING_MAX_POWER = 110.0f;
 float IRS2_fnGetPacingPower(const IRS2_CAbstractCyclist* _poCyclist);
+// Whether a power is one the pacing can give: a number within 0..IRS2_PACING_MAX_POWER.
+bool IRS2_fnIsPacingPower(float _fPower);
 
 // Effort percentages: of what the rider sustains (times x, at most 100), the same adjusted by
 // his capacity within his group, 100 x clamped to 100.

@@ -624,7 +624,13 @@ float IRS2_fnGetPacingPower(const IRS2_CAbstractCyclist* _poCyclist)
     const float I = (1.0f / c - c + 1.5f) / 3.0f;
     if (I < 0.5f)
         return fnLerp(fnRatio(I, 0.48f, 0.5f), 0.0f, 100.0f);
-    return fnLerp(fnRatio(I, 0.5f, 0.51f), 100.0f, 110.0f);
+    return fnLerp(fnRatio(I, 0.5f, 0.51f), IRS2_CAbstractCyclist_MAX_POWER, IRS2_PACING_MAX_POWER);
+}
+
+bool IRS2_fnIsPacingPower(float _fPower)
+{
+    // A NaN fails both comparisons.
+    return _fPower >= IRS2_CAbstractCyclist_MIN_POWER && _fPower <= IRS2_PACING_MAX_POWER;
 }
 
 float fn_fGetNormalPowerPercent(const IRS2_CAbstractCyclist* _poCyclist, float _fX)

@@ -71,6 +71,7 @@ IRS2_CTeamTimeTrialRace::IRS2_CTeamTimeTrialRace(const IRS2_SRaceArguments& _roA
         m_fn_vResolveWithoutView();
         return;
     }
+    m_fn_vBuildPackets();
     m_fn_vComputeStartOrder();
     m_fn_vPlaceTeams();
     m_oBikeManager.m_fn_vInit();
@@ -191,7 +192,7 @@ void IRS2_CTeamTimeTrialRace::s_fn_vPaceGroup(IRS2_CPeloton& _roGroup)
     float fPower = IRS2_CAbstractCyclist_MAX_POWER;
     if (n > s_iFullPowerGroupSize)
         fPower = IRS2_fnGetPacingPower(apoFreshest[PACE_RIDER]);
-    VZ_ASSERT(fPower >= IRS2_CAbstractCyclist_MIN_POWER && fPower <= IRS2_CAbstractCyclist_MAX_POWER, "power de merde");
+    VZ_ASSERT(IRS2_fnIsPacingPower(fPower), "power de merde");
 
     const float fHigh = fnGreen(apoFreshest[0]);
     const float fLow = fnGreen(apoFreshest[std::min(n - 1, PACE_RIDER)]);

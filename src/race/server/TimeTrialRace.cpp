@@ -112,6 +112,7 @@ IRS2_CTimeTrialRace::IRS2_CTimeTrialRace(const IRS2_SRaceArguments& _roArguments
         return;
     }
 
+    m_fn_vBuildPackets();
     m_fn_vComputeStartOrder();
     m_fn_vComputeTuning();
     const float fStart = IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
@@ -494,7 +495,7 @@ void IRS2_CTimeTrialRace::m_fn_vApplyPacing()
         if (poCyclist->m_fn_bIsControllable() || eRole == eAI_Role_WaitingForStartRace || eRole == eAI_Role_RaceNotStarted)
             continue;
         const float fPower = IRS2_fnGetPacingPower(poCyclist);
-        VZ_ASSERT(fPower >= IRS2_CAbstractCyclist_MIN_POWER && fPower <= IRS2_CAbstractCyclist_MAX_POWER, "power de merde");
+        VZ_ASSERT(IRS2_fnIsPacingPower(fPower), "power de merde");
         poCyclist->m_fn_bSetRole(eAI_Role_TimeTrial, nullptr, fPower, IRS2_CYCLIST_FOREVER, 1.0f);
     }
 }

@@ -495,7 +495,7 @@ void IRS2_CTimeTrialInterface::m_fn_vUpdate(IRS2_CAbstractCyclist* _poCyclist, f
     // The automatic regime rides the power model's pace for the race done and the fatigue
     // gathered; otherwise the effort level is a slider on the rider's own power curve.
     const float fPower = m_bAutomatic ? IRS2_fnGetPacingPower(m_poCyclist) : m_poCyclist->m_fn_fGetPowerForSlider(m_fEffortLevel);
-    VZ_ASSERT(fPower >= IRS2_CAbstractCyclist_MIN_POWER && fPower <= IRS2_CAbstractCyclist_MAX_POWER, "power de merde");
+    VZ_ASSERT(IRS2_fnIsPacingPower(fPower), "power de merde");
     m_poCyclist->m_fn_bSetRole(eAI_Role_TimeTrial, nullptr, fPower, IRS2_CYCLIST_FOREVER, 1.0f);
 }
 

@@ -9,7 +9,9 @@
 #include "race/checkpoints/SprintList.h"
 #include "race/quicksim/QuickSimulation.h"
 #include "race/server/QuickSimulator.h"
-#include "race/server/Team.h"
+#include "race/server/NormalRace.h"
+#include "race/server/TeamTimeTrialRace.h"
+#include "race/server/TimeTrialRace.h"
 
 #include <gtest/gtest.h>
 
@@ -22,102 +24,129 @@
 
 namespace {
 
-// The quick simulation with the speed of the day fixed.
+constexpr int QUICK_RACE_ID = 100;
+// The teams of the fixture in key order; the first is the user's.
+constexpr int FIRST_TEAM_KEY = 5;
+constexpr int LAST_RIDER_KEY = 24;
+
+// The quick simulation with the speed of the day fixed. A test may prepare the race once its
+// field is set up from the database, just before the simulation looks at it.
 class CFixedSpeedSimulation : public IRS2_CQuickSimulation
 {
 public:
     float m_fSpeed = 52.0f;
+    std::function<void(IRS2_CAbstractRace&)> m_fnPrepare;
+
+    bool m_fn_bCanQuickSimulate(IRS2_CAbstractRace& _roRace) override
+    {
+        if (m_fnPrepare)
+        {
+            // Once per race: the fallback simulator asks again.
+            auto fnPrepare = std::move(m_fnPrepare);
+            m_fnPrepare = nullptr;
+            fnPrepare(_roRace);
+        }
+        return IRS2_CQuickSimulation::m_fn_bCanQuickSimulate(_roRace);
+    }
 
 protected:
     float m_fn_fDrawSpeed(CRandom&, const float (&)[2]) override { return m_fSpeed; }
 };
 
-// A race kind built simulation-only: its riders are prepared once the race exists, then it
-// resolves itself as a race constructor does. Its arrival records (cyclist id, time).
-class CQuickRace : public IRS2_CAbstractRace
+// What a race of the test is: its kind, its stage, and what a race made without a stage
+// description is given by its maker (rule types, checkpoints).
+struct SQuickSetup
 {
-public:
-    struct SSetup
-    {
-        int m_iRaceKind = IRS2_eRaceKind_TimeTrial;
-        int m_iStageID = 1;
-        int m_iStageRuleType = eAIRuleType_Stage_Flat;
-        int m_iRaceRuleType = eAIRuleType_Race_Tour;
-        int m_iNumCheckpoints = 1;
-    };
+    int m_iRaceKind = IRS2_eRaceKind_TimeTrial;
+    int m_iStageID = 1;
+    int m_iStageRuleType = eAIRuleType_Stage_Flat;
+    int m_iRaceRuleType = eAIRuleType_Race_Tour;
+    int m_iNumCheckpoints = 1;
+};
 
-    CQuickRace(const SSetup& _roSetup, CTestCyclistManager* _poManager, const std::function<void(CQuickRace&)>& _fnPrepare)
-        : IRS2_CAbstractRace(fnArguments(_roSetup), fnParts(_roSetup, _poManager)),
-          m_iNumCheckpoints(_roSetup.m_iNumCheckpoints)
+// A race of the game's own kind, built simulation-only: it resolves its stage in its
+// constructor.
+std::unique_ptr<IRS2_CAbstractRace> fnNewRace(const SQuickSetup& _roSetup)
+{
+    IRS2_SRaceArguments oArguments;
+    oArguments.m_iStageID = _roSetup.m_iStageID;
+    oArguments.m_iSimulationOnly = 1;
+    switch (_roSetup.m_iRaceKind)
     {
-        m_iStageRuleType = _roSetup.m_iStageRuleType;
-        m_iRaceRuleType = _roSetup.m_iRaceRuleType;
-        m_fn_roGetSprintList().m_fn_vSetNumSprints(m_iNumCheckpoints);
-        if (_fnPrepare)
-            _fnPrepare(*this);
-        m_fn_vResolveWithoutView();
+    case IRS2_eRaceKind_Normal:
+        return std::make_unique<IRS2_CNormalRace>(oArguments);
+    case IRS2_eRaceKind_TeamTimeTrial:
+        return std::make_unique<IRS2_CTeamTimeTrialRace>(oArguments);
+    default:
+        return std::make_unique<IRS2_CTimeTrialRace>(oArguments);
     }
+}
 
-    void m_fn_vUpdate(float) override {}
-    float m_fn_fGetRaceProgress() override { return 0.0f; }
-    // Arrivals in recording order, where the arrival's record keeps them in time order.
-    int m_fn_iRecordArrival(IRS2_CAbstractCyclist* _poCyclist, int _iTime) override
-    {
-        if (m_iNumCheckpoints < 1)
-            return -1;
-        m_vecArrivals.emplace_back(_poCyclist->m_fn_iGetID(), _iTime);
-        return static_cast<int>(m_vecArrivals.size()) - 1;
-    }
-
+// A resolved race and what its arrival recorded, as (cyclist id, time) in time order.
+struct SQuickRace
+{
+    std::unique_ptr<IRS2_CAbstractRace> m_poRace;
     std::vector<std::pair<int, int>> m_vecArrivals;
 
-private:
-    static IRS2_SRaceArguments fnArguments(const SSetup& _roSetup)
-    {
-        IRS2_SRaceArguments oArguments;
-        oArguments.m_iStageID = _roSetup.m_iStageID;
-        oArguments.m_iSimulationOnly = 1;
-        return oArguments;
-    }
-    static IRS2_SRaceParts fnParts(const SSetup& _roSetup, CTestCyclistManager* _poManager)
-    {
-        IRS2_SRaceParts oParts;
-        oParts.m_iRaceKind = _roSetup.m_iRaceKind;
-        oParts.m_poCyclistManager = _poManager;
-        return oParts;
-    }
-
-    int m_iNumCheckpoints;
+    InRaceServer_C_eRunningMode m_fn_eGetRunningMode() const { return m_poRace->m_fn_eGetRunningMode(); }
+    IRS2_CSprintList& m_fn_roGetSprintList() { return m_poRace->m_fn_roGetSprintList(); }
 };
 
 class QuickSimulationTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { IRS2_fnSetQuickSimulator(&m_oSimulation); }
+    void SetUp() override
+    {
+        // The game's database is a host's, which sends the race indices of each set-up.
+        m_oGame.m_fn_roGetDatabase().BeginSynchronize();
+        IRS2_fnSetQuickSimulator(&m_oSimulation);
+    }
     void TearDown() override { IRS2_fnSetQuickSimulator(nullptr); }
 
-    // A race whose riders carry the given database ids, in field order, with time-trial
-    // values that rank them in that order whatever their luck.
-    std::unique_ptr<CQuickRace> m_fn_poRace(const CQuickRace::SSetup& _roSetup, const std::vector<int>& _vecIDs,
-                                            const std::function<void(CQuickRace&)>& _fnPrepare = nullptr)
+    // A race whose field is the riders of the given database ids (entered in the race, every
+    // other rider out of it), with time-trial values that rank them in that order whatever
+    // their luck. A rider's team is his fixture team unless the test gives one (an index into
+    // the fixture's teams).
+    std::unique_ptr<SQuickRace> m_fn_poRace(const SQuickSetup& _roSetup, const std::vector<int>& _vecIDs,
+                                            const std::function<void(IRS2_CAbstractRace&)>& _fnPrepare = nullptr,
+                                            const std::map<int, int>& _mapTeamOf = {})
     {
-        // Each race gets a field of its own; the fields outlive the races.
-        m_vecManagers.push_back(std::make_unique<CTestCyclistManager>());
-        CTestCyclistManager& roManager = *m_vecManagers.back();
-        return std::make_unique<CQuickRace>(_roSetup, &roManager, [&](CQuickRace& _roRace) {
-            roManager.m_fn_vPopulate(&_roRace, static_cast<int>(_vecIDs.size()));
-            float fTimeTrial = 1000.0f;
-            for (std::size_t i = 0; i < _vecIDs.size(); ++i)
-            {
-                IRS2_CNormalCyclist& roRider = roManager.m_fn_roRider(static_cast<int>(i));
-                roRider.m_fn_roGetIdentity().m_iID = _vecIDs[i];
-                roRider.m_fn_roGetCharacs().m_fTimeTrial = fTimeTrial;
-                roRider.m_fn_roGetCharacs().m_fMountain = fTimeTrial;
-                fTimeTrial /= 1.3f;
-            }
-            if (_fnPrepare)
-                _fnPrepare(_roRace);
-        });
+        DBS_CDatabaseData& roDatabase = m_oGame.m_fn_roGetDatabase();
+        std::map<int, float> mapTimeTrial;
+        float fTimeTrial = 1000.0f;
+        for (const int iID : _vecIDs)
+        {
+            mapTimeTrial[iID] = fTimeTrial;
+            fTimeTrial /= 1.3f;
+        }
+        for (int iID = 1; iID <= LAST_RIDER_KEY; ++iID)
+            DBS_CAccessor(&roDatabase, DYN_cyclist_fkIDrace).iSet(EROW_Key, iID, mapTimeTrial.count(iID) ? QUICK_RACE_ID : 0);
+        for (const auto& [iID, iTeam] : _mapTeamOf)
+            DBS_CAccessor(&roDatabase, DYN_cyclist_fkIDteam).iSet(EROW_Key, iID, FIRST_TEAM_KEY + iTeam);
+
+        if (IRS2_fnGetQuickSimulator() == &m_oSimulation)
+            m_oSimulation.m_fnPrepare = [&](IRS2_CAbstractRace& _roRace) {
+                _roRace.m_fn_vSetRuleTypes(_roSetup.m_iStageRuleType, _roSetup.m_iRaceRuleType);
+                _roRace.m_fn_roGetSprintList().m_fn_vSetNumSprints(_roSetup.m_iNumCheckpoints);
+                IRS2_CAbstractCyclistManager* poManager = _roRace.m_fn_poGetCyclistManager();
+                for (int i = 0; i < poManager->m_fn_iGetNumCyclists(); ++i)
+                {
+                    IRS2_CAbstractCyclist* poRider = poManager->m_fn_poGetManagedCyclist(i);
+                    poRider->m_fn_roGetCharacs().m_fTimeTrial = mapTimeTrial[poRider->m_fn_iGetID()];
+                    poRider->m_fn_roGetCharacs().m_fMountain = mapTimeTrial[poRider->m_fn_iGetID()];
+                }
+                if (_fnPrepare)
+                    _fnPrepare(_roRace);
+            };
+        auto poResult = std::make_unique<SQuickRace>();
+        poResult->m_poRace = fnNewRace(_roSetup);
+        m_oSimulation.m_fnPrepare = nullptr;
+        IRS2_CSprintList& roList = poResult->m_fn_roGetSprintList();
+        if (const IRS2_CSprint* poArrival =
+                roList.m_fn_iGetNumSprints() > 0 ? roList.m_fn_poGetSprint(roList.m_fn_iGetNumSprints() - 1) : nullptr)
+            for (int k = 0; k < poArrival->m_fn_iGetNumCyclistRecorded(); ++k)
+                poResult->m_vecArrivals.emplace_back(poArrival->m_fn_iGetCyclistID(k), poArrival->m_fn_iGetTime(k));
+        return poResult;
     }
 
     float m_fn_fColumn(int _iColumn, int _iID)
@@ -125,10 +154,9 @@ protected:
         return DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), _iColumn).fGet(EROW_Key, _iID);
     }
 
-    CFixtureGame m_oGame{"quicksim_db"};
+    CFixtureGame m_oGame{"quickrace_db"};
     CRaceReports m_oReports;
     CFixedSpeedSimulation m_oSimulation;
-    std::vector<std::unique_ptr<CTestCyclistManager>> m_vecManagers;
 };
 
 TEST_F(QuickSimulationTest, DrawBonusAndEnergyColumns)
@@ -149,7 +177,7 @@ TEST_F(QuickSimulationTest, NoRidersRecordsAndWritesNothing)
 {
     for (const int iKind : {IRS2_eRaceKind_Normal, IRS2_eRaceKind_TimeTrial, IRS2_eRaceKind_TeamTimeTrial})
     {
-        CQuickRace::SSetup oSetup;
+        SQuickSetup oSetup;
         oSetup.m_iRaceKind = iKind;
         auto poRace = m_fn_poRace(oSetup, {});
         EXPECT_TRUE(poRace->m_vecArrivals.empty()) << iKind;
@@ -162,7 +190,7 @@ TEST_F(QuickSimulationTest, NoRidersRecordsAndWritesNothing)
 
 TEST_F(QuickSimulationTest, TimeTrialRecordsFromTheBaseTime)
 {
-    CQuickRace::SSetup oSetup;
+    SQuickSetup oSetup;
     const std::vector<int> vecIDs = {7, 8, 9, 10, 11, 12};
     auto poRace = m_fn_poRace(oSetup, vecIDs);
     EXPECT_TRUE(m_oReports.m_fn_bLogged("[server] starting quick simulation...\n"));
@@ -193,23 +221,21 @@ TEST_F(QuickSimulationTest, TimeTrialRecordsFromTheBaseTime)
 
 TEST_F(QuickSimulationTest, TeamTimeTrialRidersShareTheirTeamsTime)
 {
-    CQuickRace::SSetup oSetup;
+    SQuickSetup oSetup;
     oSetup.m_iRaceKind = IRS2_eRaceKind_TeamTimeTrial;
     oSetup.m_iStageID = 2;
     m_oSimulation.m_fSpeed = 50.0f;
     // Four teams of three riders and a team of ten, riders of one team side by side or not.
-    IRS2_CTeam aoTeams[5];
     std::vector<int> vecIDs;
     std::vector<int> vecTeamOf;
+    std::map<int, int> mapTeamOf;
     for (int i = 0; i < 22; ++i)
     {
         vecIDs.push_back(i + 1);
         vecTeamOf.push_back(i < 12 ? i % 4 : 4);
+        mapTeamOf[i + 1] = vecTeamOf.back();
     }
-    auto poRace = m_fn_poRace(oSetup, vecIDs, [&](CQuickRace&) {
-        for (int i = 0; i < 22; ++i)
-            m_vecManagers.back()->m_fn_roRider(i).m_fn_vSetTeam(&aoTeams[vecTeamOf[i]]);
-    });
+    auto poRace = m_fn_poRace(oSetup, vecIDs, nullptr, mapTeamOf);
     EXPECT_TRUE(m_oReports.m_fn_bLogged("We've simulated stage ID 2 using case line 3437"));
     ASSERT_EQ(poRace->m_vecArrivals.size(), 22u);
     EXPECT_EQ(poRace->m_vecArrivals[0].second, static_cast<int>(IRS2_fnGetBaseTime(60.0f, 50.0f)));
@@ -245,10 +271,10 @@ TEST_F(QuickSimulationTest, HiddenModeMovesThePlayersRidersToTheFront)
     {
         DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), GAM_config_gene_i_setting).iSet(EROW_Index, 0, 0);
         DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), DYN_manager_gene_sz_text).szSet(EROW_Index, 0, "quickpodiumbypass");
-        vecPlain = m_fn_poRace(CQuickRace::SSetup(), vecIDs)->m_vecArrivals;
+        vecPlain = m_fn_poRace(SQuickSetup(), vecIDs)->m_vecArrivals;
     }
     DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), GAM_config_gene_i_setting).iSet(EROW_Index, 0, 1);
-    auto poRace = m_fn_poRace(CQuickRace::SSetup(), vecIDs);
+    auto poRace = m_fn_poRace(SQuickSetup(), vecIDs);
     ASSERT_EQ(vecPlain.size(), 8u);
     ASSERT_EQ(poRace->m_vecArrivals.size(), 8u);
     const int aiExpected[8] = {1, 2, 7, 9, 10, 11, 8, 12};
@@ -261,7 +287,7 @@ TEST_F(QuickSimulationTest, HiddenModeMovesThePlayersRidersToTheFront)
 
     // The text must match exactly.
     DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), DYN_manager_gene_sz_text).szSet(EROW_Index, 0, "QuickPodiumBypass");
-    EXPECT_EQ(m_fn_poRace(CQuickRace::SSetup(), vecIDs)->m_vecArrivals[0].first, 7);
+    EXPECT_EQ(m_fn_poRace(SQuickSetup(), vecIDs)->m_vecArrivals[0].first, 7);
 }
 
 TEST_F(QuickSimulationTest, UncoveredRacesAreResolvedByACaseLineSimulator)
@@ -285,7 +311,7 @@ TEST_F(QuickSimulationTest, UncoveredRacesAreResolvedByACaseLineSimulator)
     for (const auto& roCase : aoCases)
     {
         CRaceReports oReports;
-        CQuickRace::SSetup oSetup;
+        SQuickSetup oSetup;
         oSetup.m_iRaceKind = roCase.m_iRaceKind;
         oSetup.m_iStageRuleType = roCase.m_iStageRuleType;
         oSetup.m_iRaceRuleType = roCase.m_iRaceRuleType;
@@ -307,7 +333,7 @@ TEST_F(QuickSimulationTest, RoadStagesGoToTheFullSimulationOrElseToACaseLineSimu
     for (const auto& [iRelief, szKeyword, szCaseLine] :
          {std::tuple{eAIRuleType_Stage_Flat, "Flat", "case line 3158"}, std::tuple{eAIRuleType_Stage_Mountain, "Mountain", "case line 3304"}})
     {
-        CQuickRace::SSetup oSetup;
+        SQuickSetup oSetup;
         oSetup.m_iRaceKind = IRS2_eRaceKind_Normal;
         oSetup.m_iStageRuleType = iRelief;
         // With its libraries the full simulation resolves the stage itself.
@@ -334,17 +360,19 @@ TEST_F(QuickSimulationTest, RoadStagesGoToTheFullSimulationOrElseToACaseLineSimu
 
 TEST_F(QuickSimulationTest, WithdrawnRiderOfARoadStageIsReportedAndStillRuns)
 {
-    DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), DYN_cyclist_race_b_withdrawal).iSet(EROW_Key, 4, 1);
-    CQuickRace::SSetup oSetup;
+    // Rider 4 withdraws once the field is formed.
+    SQuickSetup oSetup;
     oSetup.m_iRaceKind = IRS2_eRaceKind_Normal;
-    auto poRace = m_fn_poRace(oSetup, {3, 4, 5});
+    auto poRace = m_fn_poRace(oSetup, {3, 4, 5}, [&](IRS2_CAbstractRace&) {
+        DBS_CAccessor(&m_oGame.m_fn_roGetDatabase(), DYN_cyclist_race_b_withdrawal).iSet(EROW_Key, 4, 1);
+    });
     EXPECT_EQ(m_oReports.m_fn_uiCount("Sympa, le cycliste ID 4 a abandonn\xe9" " et il court quand meme..."), 1u);
     EXPECT_EQ(poRace->m_vecArrivals.size(), 3u);
 }
 
 TEST_F(QuickSimulationTest, StageWithoutArrivalIsReported)
 {
-    CQuickRace::SSetup oSetup;
+    SQuickSetup oSetup;
     oSetup.m_iNumCheckpoints = 0;
     auto poRace = m_fn_poRace(oSetup, {3, 4});
     EXPECT_EQ(m_oReports.m_fn_uiCount("All stages must have at least 1 sprint (arrival)"), 1u);
@@ -357,7 +385,7 @@ TEST_F(QuickSimulationTest, StageWithoutArrivalIsReported)
 TEST_F(QuickSimulationTest, WithoutARegisteredSimulationTheRaceStops)
 {
     IRS2_fnSetQuickSimulator(nullptr);
-    auto poRace = m_fn_poRace(CQuickRace::SSetup(), {3, 4});
+    auto poRace = m_fn_poRace(SQuickSetup(), {3, 4});
     EXPECT_EQ(m_oReports.m_fn_uiCount("no quick simulation registered"), 1u);
     EXPECT_TRUE(m_oReports.m_fn_bLogged("\tquick simulation failed \n"));
     EXPECT_TRUE(poRace->m_vecArrivals.empty());

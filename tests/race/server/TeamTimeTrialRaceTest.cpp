@@ -1,7 +1,9 @@
 // The team time trial on a profiles world of 8 teams of 8 riders: the team start order with
 // and without a team classification, the start intervals and the line-up, the team groups and
 // their split, the groups' pace and relay riders, and a whole race run headless to Stopped;
-// built simulation-only it resolves its stage at once.
+// built simulation-only it resolves its stage at once; its packets show a client every rider
+// and vehicle.
+#include "LocalRaceClient.h"
 #include "RaceHarness.h"
 
 #include "database/Accessor.h"
@@ -232,6 +234,12 @@ TEST_F(TeamTimeTrialRaceTest, AWholeTeamTimeTrialRunsHeadlessToStopped)
     for (int t = 0; t < TTT_NUM_TEAMS; ++t)
         EXPECT_TRUE(setTeams.count(m_fn_iTeamKey(t))) << t;
     EXPECT_EQ(oReports.m_fn_uiCount("uncoded"), 0u);
+}
+
+TEST_F(TeamTimeTrialRaceTest, ItsPacketsShowTheClientEveryRiderAndVehicle)
+{
+    m_fn_roMake();
+    fnExpectTheClientSeesTheRace<CyclistInfosPacketTeamTimeTrial>(*m_poRace);
 }
 
 TEST_F(TeamTimeTrialRaceTest, BuiltSimulationOnlyItResolvesItsStageAndStartsStopped)

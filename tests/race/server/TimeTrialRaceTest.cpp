@@ -1,7 +1,9 @@
 // The individual time trial on a profiles world of 5 teams of 8 riders: the start order on the
 // first and on a later stage, the start intervals, the lanes of riders who come close, the
 // pacing left to the players, the countdown, and a whole race run headless to Stopped; built
-// simulation-only it resolves its stage at once.
+// simulation-only it resolves its stage at once; its packets show a client every rider and
+// vehicle.
+#include "LocalRaceClient.h"
 #include "RaceHarness.h"
 
 #include "core/basic/Options.h"
@@ -252,6 +254,24 @@ TEST_F(TimeTrialRaceTest, APlayersRiderKeepsHisEffortAndTheCountdownSoundsOncePe
         EXPECT_EQ(vecStarters[k], m_fn_poStarter(k)->m_fn_iGetID()) << k;
 }
 
+TEST_F(TimeTrialRaceTest, ARiderFresherThanHisProgressPushesOnWithoutAReport)
+{
+    CRaceReports oReports;
+    m_fn_roMake(1200.0f);
+    m_poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
+    while (m_poRace->m_fn_iGetNextStarter() < 1)
+        m_poRace->m_fn_vOnFrame(0.1f);
+    IRS2_CAbstractCyclist* poRider = m_fn_poStarter(0);
+    ASSERT_FALSE(poRider->m_fn_bIsControllable());
+    // Fresh at four fifths of the course: well ahead of his schedule.
+    poRider->m_fn_vSetSplineActorPosition(IRS2_CSplineActor::m_fn_fGetStartOfRacePosition() +
+                                          0.8f * IRS2_CTimeTrialRace::s_fn_fGetCourseLength());
+    m_poRace->m_fn_vOnFrame(0.1f);
+    EXPECT_GT(poRider->m_fn_fGetEffortPower(), IRS2_CAbstractCyclist_MAX_POWER);
+    EXPECT_LE(poRider->m_fn_fGetEffortPower(), IRS2_PACING_MAX_POWER);
+    EXPECT_EQ(oReports.m_fn_uiCount("power de merde"), 0u);
+}
+
 TEST_F(TimeTrialRaceTest, AWholeTimeTrialRunsHeadlessToStopped)
 {
     Basic_fnSetOption(Basic_eOption_Debug, 1);
@@ -294,4 +314,10 @@ TEST_F(TimeTrialRaceTest, BuiltSimulationOnlyItResolvesItsStageAndStartsStopped)
     const IRS2_CSprint* poArrival = m_poRace->m_fn_roGetSprintList().m_fn_poGetSprint(m_poRace->m_fn_iGetNumCheckpoints() - 1);
     ASSERT_NE(poArrival, nullptr);
     EXPECT_EQ(poArrival->m_fn_iGetNumCyclistRecorded(), NUM_RIDERS);
+}
+
+TEST_F(TimeTrialRaceTest, ItsPacketsShowTheClientEveryRiderAndVehicle)
+{
+    m_fn_roMake();
+    fnExpectTheClientSeesTheRace<CyclistInfosPacketTimeTrial>(*m_poRace);
 }
