@@ -1,7 +1,8 @@
 // What a day of a career costs: a career year on the installation's world databases with a
 // fixed seed, every day turn timed on its own (the stages raced between them are not). The
 // average and the worst day turn of the same run are held against their limits: 200 ms and
-// 2 s.
+// 2 s. And what a stage costs: a whole season's stages per second (the race's set-up, its
+// simulation and the end of stage), with the end of stage's share of that time.
 #include "GameInstallation.h"
 #include "app/HeadlessGame.h"
 #include "core/basic/Log.h"
@@ -59,5 +60,36 @@ void BM_CareerYearDayTurns(benchmark::State& _roState)
     Log_fnEnd();
 }
 BENCHMARK(BM_CareerYearDayTurns)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_SeasonStages(benchmark::State& _roState)
+{
+    Log_fnStart("SeasonStagesBench", Log_eMode_OpenPerWrite, 2);
+    for (auto _ : _roState)
+    {
+        SGameInstallation oInstallation(VZV_BENCH_GAME_DIR, "bench_install", 7);
+        if (!oInstallation.m_fn_bIsLoaded())
+        {
+            _roState.SkipWithError("the installation's world databases do not load");
+            break;
+        }
+        App_CHeadlessGame oGame(App_eGame_Season, &oInstallation.m_fn_roGetDatabase());
+        if (!oGame.m_fn_bStart())
+        {
+            _roState.SkipWithError("the season does not start");
+            break;
+        }
+        while (oGame.m_fn_bStep())
+        {
+        }
+        const App_CStageRunner& roRunner = oGame.m_fn_roGetStageRunner();
+        const double dStageSeconds = roRunner.m_fn_dGetRaceSeconds() + roRunner.m_fn_dGetEndStageSeconds();
+        const int iStages = oGame.m_fn_roGetSummary().m_iStages;
+        _roState.counters["stages"] = iStages;
+        _roState.counters["stages_per_s"] = dStageSeconds > 0.0 ? iStages / dStageSeconds : 0.0;
+        _roState.counters["end_of_stage_share"] = dStageSeconds > 0.0 ? roRunner.m_fn_dGetEndStageSeconds() / dStageSeconds : 0.0;
+    }
+    Log_fnEnd();
+}
+BENCHMARK(BM_SeasonStages)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -140,6 +140,7 @@ const SOption g_aoOptions[] = {
          else
              o.m_astrErrors.emplace_back("-out names no file");
      }},
+    {"-export", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bExportResults = true; }},
     {"-ladder", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bLadder = true; }},
     {"-mute", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bMute = true; }},
     {"-english", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bEnglish = true; }},

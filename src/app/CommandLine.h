@@ -24,10 +24,12 @@ struct App_SCommandLine
 
     // The headless game: "-season" or "-career" plays one on the world database in place of the
     // script start, "-days <n>" stops it that many days after its start, "-out <file>" saves
-    // the game database it leaves.
+    // the game database it leaves, "-export" writes each race's results spreadsheet into the
+    // profile's export folder after the race's last stage.
     App_EGame m_eGame = App_eGame_None;
     int m_iDays = -1; // -1: until the game's own end
     std::string m_strOutDatabase;
+    bool m_bExportResults = false;
 
     // Saves.
     std::string m_strLadderSaveName; // "-gamename", "-laddersaison": the later wins

@@ -333,6 +333,7 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
     poServer->BeginSynchronize();
     m_poGameServices->m_fn_vSetDatabases(poServer, m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase), nullptr);
     m_poHeadlessGame = std::make_unique<App_CHeadlessGame>(m_oCommandLine.m_eGame, poServer, m_oCommandLine.m_iDays);
+    m_poHeadlessGame->m_fn_vSetExportResults(m_oCommandLine.m_bExportResults);
     if (!m_poHeadlessGame->m_fn_bStart())
     {
         m_oReport.m_strGameProblem = "no game could start on " + strWorld + " (the run log says why)";

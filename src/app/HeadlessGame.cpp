@@ -9,13 +9,29 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
+#include "manager/base/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
+#include "manager/results/ClassificationExport.h"
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int g_iSecondsPerDay = 86400;
 // The rider state of a retired rider.
 constexpr int g_iRetiredState = 5;
+// The classification kinds of the standings, and the state of a row in its classification.
+constexpr int g_iKindTime = 1;
+constexpr int g_iKindMountain = 2;
+constexpr int g_iKindPoints = 3;
+constexpr int g_iInClassification = 1;
+// The UCI ranking the summary shows.
+constexpr std::size_t g_uiUciRiders = 10;
+constexpr std::size_t g_uiUciTeams = 5;
 
 // A value of the game table's one row.
 int fnGetGameValue(DBS_CDatabaseData* _poDatabase, int _iColumn)
@@ -37,6 +53,70 @@ int fnCountRetiredRiders(DBS_CDatabaseData* _poDatabase)
     return iRetired;
 }
 
+std::string fnRiderName(DBS_CDatabaseData* _poDatabase, int _iRider)
+{
+    return std::string(DBS_CAccessor(_poDatabase, DYN_cyclist_gene_sz_firstname).szGet(EROW_Key, _iRider)) + " " +
+           DBS_CAccessor(_poDatabase, DYN_cyclist_gene_sz_lastname).szGet(EROW_Key, _iRider);
+}
+
+// The rider ranked first in the classification (rows in it, state 1) of a stage or a race, of
+// one kind; nobody when no single row holds rank 1.
+App_SStanding fnFirstOf(DBS_CDatabaseData* _poDatabase, bool _bStage, int _iOwner, int _iKind)
+{
+    const int iOwner = _bStage ? DYN_classification_stage_vab5_fkIDstage : DYN_classification_race_vab5_fkIDrace;
+    const int iKind = _bStage ? DYN_classification_stage_vab5_fkIDclassification : DYN_classification_race_vab5_fkIDclassification;
+    const int iRank = _bStage ? DYN_classification_stage_vab5_gene_i_rank : DYN_classification_race_vab5_gene_i_rank;
+    const int iState =
+        _bStage ? DYN_classification_stage_vab5_fkIDclassification_state : DYN_classification_race_vab5_fkIDclassification_state;
+    const int iRider = _bStage ? DYN_classification_stage_vab5_fkIDcyclist : DYN_classification_race_vab5_fkIDcyclist;
+    const int iValue = _bStage ? DYN_classification_stage_vab5_gene_i_value : DYN_classification_race_vab5_gene_i_value;
+    DBS_CAccessor oOwner(_poDatabase, iOwner);
+    DBS_CAccessor oKind(_poDatabase, iKind);
+    DBS_CAccessor oRank(_poDatabase, iRank);
+    DBS_CAccessor oState(_poDatabase, iState);
+    App_SStanding oFirst;
+    int iFirsts = 0;
+    for (int i = 0; i < oOwner.GetNumRows(); ++i)
+    {
+        if (oOwner.iGet(EROW_Index, i) != _iOwner || oKind.iGet(EROW_Index, i) != _iKind || oRank.iGet(EROW_Index, i) != 1 ||
+            oState.iGet(EROW_Index, i) != g_iInClassification)
+            continue;
+        ++iFirsts;
+        oFirst.m_iKey = DBS_CAccessor(_poDatabase, iRider).iGet(EROW_Index, i);
+        oFirst.m_iValue = DBS_CAccessor(_poDatabase, iValue).iGet(EROW_Index, i);
+    }
+    if (iFirsts != 1 || oFirst.m_iKey == 0)
+        return App_SStanding();
+    oFirst.m_strName = fnRiderName(_poDatabase, oFirst.m_iKey);
+    return oFirst;
+}
+
+// The first rows of a table by a score column, highest first (ties in key order), of those
+// the filter keeps and whose score is above 0.
+template <typename TScore, typename TKeep>
+std::vector<std::pair<int, TScore>> fnBestScores(DBS_CDatabaseData* _poDatabase, int _iScore, std::size_t _uiCount, TKeep _fnKeep)
+{
+    DBS_CAccessor oScore(_poDatabase, _iScore);
+    std::vector<std::pair<int, TScore>> aoScores;
+    for (int i = 0; i < oScore.GetNumRows(); ++i)
+    {
+        const int iKey = oScore.GetRow(i, EROW_Index, EROW_Key);
+        TScore tScore;
+        if constexpr (std::is_same_v<TScore, float>)
+            tScore = oScore.fGet(EROW_Index, i);
+        else
+            tScore = oScore.iGet(EROW_Index, i);
+        if (tScore > 0 && _fnKeep(iKey))
+            aoScores.emplace_back(iKey, tScore);
+    }
+    std::stable_sort(aoScores.begin(), aoScores.end(), [](const auto& _roA, const auto& _roB) {
+        return _roA.second > _roB.second || (_roA.second == _roB.second && _roA.first < _roB.first);
+    });
+    if (aoScores.size() > _uiCount)
+        aoScores.resize(_uiCount);
+    return aoScores;
+}
+
 std::set<int> fnContractKeys(DBS_CDatabaseData* _poDatabase)
 {
     DBS_CAccessor oKey(_poDatabase, DYN_contract_cyclist_IDcontract_cyclist);
@@ -47,6 +127,11 @@ std::set<int> fnContractKeys(DBS_CDatabaseData* _poDatabase)
 }
 
 } // namespace
+
+std::string App_fnFormatStandingTime(int _iMilliseconds)
+{
+    return GM2_fnFormatResultTime(static_cast<float>(_iMilliseconds / 1000), false);
+}
 
 App_CHeadlessGame::App_CHeadlessGame(App_EGame _eGame, DBS_CDatabaseData* _poDatabase, int _iMaxDays)
     : m_eGame(_eGame), m_poDatabase(_poDatabase), m_iMaxDays(_iMaxDays)
@@ -170,13 +255,27 @@ void App_CHeadlessGame::m_fn_vRaceStage()
     m_poManager->m_fn_vPreStage();
     if (DBS_CAccessor(m_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, iRace) == iStage)
         m_fn_vCountRaceStart(iRace);
-    m_fn_vEndStageWithoutRace();
+    m_oStageRunner.m_fn_vRunStage(*m_poManager);
     ++m_oSummary.m_iStages;
+    if (DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, iRace) == iStage)
+        m_fn_vEndRace(iRace, iStage);
 }
 
-void App_CHeadlessGame::m_fn_vEndStageWithoutRace()
+void App_CHeadlessGame::m_fn_vEndRace(int _iRace, int _iLastStage)
 {
-    m_poManager->m_fn_vEndStage(nullptr, 0, nullptr);
+    App_SRaceOutcome& roOutcome = m_oSummary.m_aoRaces.emplace_back();
+    roOutcome.m_iRace = _iRace;
+    roOutcome.m_strName = DBS_CAccessor(m_poDatabase, STA_race_gene_sz_name).szGet(EROW_Key, _iRace);
+    roOutcome.m_iStages = DBS_CAccessor(m_poDatabase, STA_race_gene_i_num_stages).iGet(EROW_Key, _iRace);
+    roOutcome.m_oStageWinner = fnFirstOf(m_poDatabase, true, _iLastStage, g_iKindTime);
+    roOutcome.m_oLeader = fnFirstOf(m_poDatabase, false, _iRace, g_iKindTime);
+    roOutcome.m_oPoints = fnFirstOf(m_poDatabase, false, _iRace, g_iKindPoints);
+    roOutcome.m_oMountain = fnFirstOf(m_poDatabase, false, _iRace, g_iKindMountain);
+    if (!m_bExportResults)
+        return;
+    VZ_ASSERT(_iLastStage > 0, "GameManager_ExportLastResults : invalid stage ID");
+    RegFire1(ExportLastResults(), _iLastStage);
+    ++m_oSummary.m_iExports;
 }
 
 void App_CHeadlessGame::m_fn_vCountRaceStart(int _iRace)
@@ -208,8 +307,23 @@ void App_CHeadlessGame::m_fn_vFinish()
     m_oSummary.m_bFinished = true;
     m_oSummary.m_bDayLimit = m_iMaxDays >= 0 && m_fn_bIsLastDayReached();
     m_oSummary.m_iRetirements = fnCountRetiredRiders(m_poDatabase) - m_iStartRetired;
+    m_fn_vTakeUciRanking();
     m_oSummary.m_iSignings = 0;
     for (int iContract : fnContractKeys(m_poDatabase))
         m_oSummary.m_iSignings += m_setiStartContracts.count(iContract) == 0 ? 1 : 0;
     Log_fnText(Basic_fnFormat("[headless game] over after %d days and %d stages", m_oSummary.m_iDays, m_oSummary.m_iStages));
+}
+
+void App_CHeadlessGame::m_fn_vTakeUciRanking()
+{
+    DBS_CAccessor oState(m_poDatabase, DYN_cyclist_fkIDcyclist_state);
+    m_oSummary.m_aoUciRiders.clear();
+    for (const auto& [iRider, fScore] : fnBestScores<float>(m_poDatabase, DYN_cyclist_score_f_UCI, g_uiUciRiders, [&](int _iRider) {
+             return oState.iGet(EROW_Key, _iRider) != g_iRetiredState;
+         }))
+        m_oSummary.m_aoUciRiders.push_back({iRider, fnRiderName(m_poDatabase, iRider), static_cast<int>(fScore)});
+    m_oSummary.m_aoUciTeams.clear();
+    for (const auto& [iTeam, iScore] :
+         fnBestScores<int>(m_poDatabase, DYN_team_score_i_UCI, g_uiUciTeams, [](int) { return true; }))
+        m_oSummary.m_aoUciTeams.push_back({iTeam, DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, iTeam), iScore});
 }

@@ -5,12 +5,16 @@
 // after a given number of days). The player's own choices (rosters, offers) are left to the
 // rules' defaults: no menu makes them.
 //
-// The stage's race is not run yet: its end hands on no results (m_fn_vEndStageWithoutRace),
-// which the classification reports and skips.
+// Each stage is raced by the stage runner: a race resolved by the quick simulation, whose
+// results the manager's end of stage classifies.
 #pragma once
+
+#include "app/StageRunner.h"
 
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 class DBS_CDatabaseData;
 class GM2_CGameManager_Abstract;
@@ -22,11 +26,35 @@ enum App_EGame
     App_eGame_Career = 2,
 };
 
+// One place of a standing: a rider or a team with its value (a time in milliseconds or points).
+struct App_SStanding
+{
+    int m_iKey = 0; // 0: nobody holds the place
+    std::string m_strName;
+    int m_iValue = 0;
+};
+
+// A time of the standings (milliseconds) as the results export prints it: "4h00'00".
+std::string App_fnFormatStandingTime(int _iMilliseconds);
+
+// A race's results, taken after its last stage.
+struct App_SRaceOutcome
+{
+    int m_iRace = 0;
+    std::string m_strName;
+    int m_iStages = 0;
+    App_SStanding m_oStageWinner; // of the last stage, with his stage time
+    App_SStanding m_oLeader;      // the general classification's first, with his time
+    App_SStanding m_oPoints;      // the points classification's first
+    App_SStanding m_oMountain;    // the mountain classification's first
+};
+
 // What a game did, for the program's closing summary.
 struct App_SGameSummary
 {
     int m_iDays = 0;        // from the start date to the last date reached
     int m_iStages = 0;      // stages ended
+    int m_iExports = 0;     // races whose results were exported
     int m_iRaces = 0;       // races started (their first stage raced)
     int m_iInvitations = 0; // riding teams of the races started
     int m_iRosters = 0;     // of them, teams with riders in their roster
@@ -34,6 +62,10 @@ struct App_SGameSummary
     int m_iRetirements = 0; // riders retired since the start
     bool m_bFinished = false; // the game reached its end (not stopped on a fault)
     bool m_bDayLimit = false; // its end was the number of days asked for
+    std::vector<App_SRaceOutcome> m_aoRaces; // the races ended, in the order they ended
+    // The UCI ranking at the game's end: its first 10 riders and first 5 teams by score.
+    std::vector<App_SStanding> m_aoUciRiders;
+    std::vector<App_SStanding> m_aoUciTeams;
 };
 
 class App_CHeadlessGame
@@ -51,10 +83,14 @@ public:
     // One step: the stage of the day raced, or a day turn. False once the game is over.
     bool m_fn_bStep();
     bool m_fn_bIsOver() const { return m_bOver; }
+    // Whether each race's results are exported after its last stage, as the game's export
+    // native does, into the profile's export folder (off unless asked).
+    void m_fn_vSetExportResults(bool _bExport) { m_bExportResults = _bExport; }
 
     // Null before the start and after a failed one.
     GM2_CGameManager_Abstract* m_fn_poGetManager() const { return m_poManager.get(); }
     const App_SGameSummary& m_fn_roGetSummary() const { return m_oSummary; }
+    const App_CStageRunner& m_fn_roGetStageRunner() const { return m_oStageRunner; }
 
 private:
     void m_fn_vStartSeason();
@@ -62,8 +98,9 @@ private:
     // The player's team (the game's first user's) in the columns that mark a human team.
     void m_fn_vHandOverPlayerTeam();
     void m_fn_vRaceStage();
-    // The end of the stage just started. Its race is not simulated yet: no results.
-    void m_fn_vEndStageWithoutRace();
+    // After a race's last stage: its outcome kept, its results exported when asked.
+    void m_fn_vEndRace(int _iRace, int _iLastStage);
+    void m_fn_vTakeUciRanking();
     // Counts the teams and rosters of the race whose first stage is about to start.
     void m_fn_vCountRaceStart(int _iRace);
     // Whether the date has reached the game's last day.
@@ -73,7 +110,9 @@ private:
     App_EGame m_eGame;
     DBS_CDatabaseData* m_poDatabase;
     int m_iMaxDays;
+    bool m_bExportResults = false;
     std::unique_ptr<GM2_CGameManager_Abstract> m_poManager;
+    App_CStageRunner m_oStageRunner;
     App_SGameSummary m_oSummary;
     bool m_bOver = false;
     int m_iStartDate = 0;

@@ -114,6 +114,40 @@ const char* fnGameName(App_EGame _eGame)
     return _eGame == App_eGame_Career ? "career" : "season";
 }
 
+std::string fnName(const App_SStanding& _roStanding)
+{
+    return _roStanding.m_iKey != 0 ? Plat_fnCp1252ToUtf8(_roStanding.m_strName) : std::string("nobody");
+}
+
+// Each race's winner and leader as it ended, then the stage races' classifications and the
+// UCI ranking as the game left them.
+void fnPrintStandings(const App_SGameSummary& _roGame)
+{
+    for (const App_SRaceOutcome& roRace : _roGame.m_aoRaces)
+    {
+        const std::string strRace = Plat_fnCp1252ToUtf8(roRace.m_strName);
+        if (roRace.m_iStages <= 1)
+            std::printf("  race       %s: won by %s in %s\n", strRace.c_str(), fnName(roRace.m_oLeader).c_str(),
+                        App_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str());
+        else
+            std::printf("  race       %s: last stage to %s in %s, led by %s in %s\n", strRace.c_str(),
+                        fnName(roRace.m_oStageWinner).c_str(), App_fnFormatStandingTime(roRace.m_oStageWinner.m_iValue).c_str(),
+                        fnName(roRace.m_oLeader).c_str(), App_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str());
+    }
+    for (const App_SRaceOutcome& roRace : _roGame.m_aoRaces)
+        if (roRace.m_iStages > 1)
+            std::printf("  standings  %s: general %s %s, points %s %d, mountain %s %d\n", Plat_fnCp1252ToUtf8(roRace.m_strName).c_str(),
+                        fnName(roRace.m_oLeader).c_str(), App_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str(),
+                        fnName(roRace.m_oPoints).c_str(), roRace.m_oPoints.m_iValue, fnName(roRace.m_oMountain).c_str(),
+                        roRace.m_oMountain.m_iValue);
+    for (std::size_t i = 0; i < _roGame.m_aoUciRiders.size(); ++i)
+        std::printf("  %-10s %2zu. %s %d\n", i == 0 ? "UCI riders" : "", i + 1, fnName(_roGame.m_aoUciRiders[i]).c_str(),
+                    _roGame.m_aoUciRiders[i].m_iValue);
+    for (std::size_t i = 0; i < _roGame.m_aoUciTeams.size(); ++i)
+        std::printf("  %-10s %2zu. %s %d\n", i == 0 ? "UCI teams" : "", i + 1, fnName(_roGame.m_aoUciTeams[i]).c_str(),
+                    _roGame.m_aoUciTeams[i].m_iValue);
+}
+
 // What the headless game did, and the reports of the run, the most frequent first.
 void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _roReport,
                         const std::map<std::string, int>& _roReports)
@@ -126,6 +160,9 @@ void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _
     std::printf("  riders     %d signings, %d retirements\n", roGame.m_iSignings, roGame.m_iRetirements);
     if (!_roLine.m_strOutDatabase.empty())
         std::printf("  out        %s%s\n", _roLine.m_strOutDatabase.c_str(), _roReport.m_bOutSaved ? "" : ": not saved");
+    if (_roLine.m_bExportResults)
+        std::printf("  export     %d races' results\n", roGame.m_iExports);
+    fnPrintStandings(roGame);
 
     std::vector<std::pair<std::string, int>> aoReports(_roReports.begin(), _roReports.end());
     std::stable_sort(aoReports.begin(), aoReports.end(),

@@ -170,15 +170,17 @@ TEST(CommandLine, ProfileAndToolOptions)
 
 TEST(CommandLine, TheHeadlessGameItsDaysAndItsOutFile)
 {
-    App_SCommandLine oLine = fnParse({"-career", "-days", "40", "-out", "year.cdb"});
+    App_SCommandLine oLine = fnParse({"-career", "-days", "40", "-out", "year.cdb", "-export"});
     EXPECT_EQ(oLine.m_eGame, App_eGame_Career);
     EXPECT_EQ(oLine.m_iDays, 40);
     EXPECT_EQ(oLine.m_strOutDatabase, "year.cdb");
+    EXPECT_TRUE(oLine.m_bExportResults);
     EXPECT_TRUE(oLine.m_astrErrors.empty());
 
     oLine = fnParse({"-season", "-season"});
     EXPECT_EQ(oLine.m_eGame, App_eGame_Season);
     EXPECT_EQ(oLine.m_iDays, -1);
+    EXPECT_FALSE(oLine.m_bExportResults);
     EXPECT_TRUE(oLine.m_astrErrors.empty());
     EXPECT_EQ(fnParse({}).m_eGame, App_eGame_None);
 }

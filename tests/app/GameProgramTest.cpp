@@ -43,6 +43,16 @@ protected:
         return {oRun.m_strOutput, fnRead("out.cdb")};
     }
 
+    // The summary's standings: from its first race to the reports.
+    static std::string fnStandings(const std::string& _strSummary)
+    {
+        const std::size_t uiStart = _strSummary.find("  race       ");
+        const std::size_t uiEnd = _strSummary.find("  reports    ");
+        if (uiStart == std::string::npos || uiEnd == std::string::npos || uiEnd < uiStart)
+            return "";
+        return _strSummary.substr(uiStart, uiEnd - uiStart);
+    }
+
     // A copy of the installation the test may change: its folder.
     static std::string fnOwnInstallation()
     {
@@ -61,6 +71,9 @@ TEST_F(GameProgramTest, OneSeedPlaysOneSeasonWhateverTheTimeZone)
     EXPECT_NE(strSummary.find("  game       season played for the days asked: "), std::string::npos) << strSummary;
     EXPECT_NE(strSummary.find("  calendar   "), std::string::npos);
     EXPECT_NE(strSummary.find("  seed       7"), std::string::npos);
+    // Its races' winners and the UCI ranking, which the seed repeats and another seed changes.
+    EXPECT_NE(strSummary.find("  race       "), std::string::npos) << strSummary;
+    EXPECT_NE(strSummary.find("  UCI riders  1. "), std::string::npos) << strSummary;
 
     const auto [strAgain, strAgainDatabase] = fnSeason("7");
     EXPECT_EQ(strAgain, strSummary);
@@ -71,6 +84,7 @@ TEST_F(GameProgramTest, OneSeedPlaysOneSeasonWhateverTheTimeZone)
 
     const auto [strOther, strOtherDatabase] = fnSeason("8");
     EXPECT_FALSE(strOtherDatabase == strDatabase);
+    EXPECT_NE(fnStandings(strOther), fnStandings(strSummary));
 }
 
 TEST_F(GameProgramTest, ALineThatCannotBeRunEndsWithAMessageAndNothingRun)

@@ -3,20 +3,27 @@
 // stages and a career's first 40 days; the plausibility build (VZV_FULL_GAMES) plays them whole.
 #include "GameInstallation.h"
 #include "app/HeadlessGame.h"
+#include "app/StageRunner.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/timer/SystemTime.h"
+#include "core/xml/XmlDocument.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "database/Table.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
+#include "manager/results/BonusSprint.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -42,6 +49,11 @@ constexpr int g_iRetiredState = 5;
 constexpr int g_iTeamlessTeam = 61;
 // The race whose inscriptions the career's calendar checks follow.
 constexpr int g_iRace135 = 135;
+// Classification kinds and the team time trial's stage kind.
+constexpr int g_iKindTime = 1;
+constexpr int g_iKindMountain = 2;
+constexpr int g_iKindTeam = 5;
+constexpr int g_iStageTeamTimeTrial = 3;
 
 // Counts, from the run log, the races prepared, the reports of a re-entered day turn and the
 // reports of the calendar.
@@ -61,12 +73,32 @@ public:
             ++m_iReentries;
         if (_oText.find("ASSERT ! the calendar holds no stage to play") != std::string_view::npos)
             ++m_iEmptyCalendars;
+        if (_oText.find("ASSERT ! ") != std::string_view::npos)
+        {
+            std::string strReport;
+            for (char c : _oText)
+                if (c < '0' || c > '9')
+                    strReport += c;
+                else if (strReport.empty() || strReport.back() != '#')
+                    strReport += '#';
+            ++m_mapiReports[strReport];
+        }
     }
     bool m_fn_bConsumed() const override { return false; }
+
+    // The reports whose text, numbers read as "#", holds the text given.
+    int m_fn_iCount(const std::string& _strText) const
+    {
+        int iCount = 0;
+        for (const auto& [strReport, iTimes] : m_mapiReports)
+            iCount += strReport.find(_strText) != std::string::npos ? iTimes : 0;
+        return iCount;
+    }
 
     std::map<int, int> m_mapiPreparedRaces;
     int m_iReentries = 0;
     int m_iEmptyCalendars = 0;
+    std::map<std::string, int> m_mapiReports;
 
 private:
     Log_CHook* m_poPrevious = nullptr;
@@ -217,6 +249,235 @@ protected:
         return "";
     }
 
+    // One row of a stage's or a race's classification.
+    struct SRow
+    {
+        int m_iRider = 0;
+        int m_iTeam = 0;
+        int m_iValue = 0;
+        int m_iRank = 0;
+    };
+
+    // The rows in the classification (state 1) of a stage (_bStage) or a race, of one kind, by rank.
+    std::vector<SRow> m_fn_aoRows(bool _bStage, int _iOwner, int _iKind)
+    {
+        const int iOwner = _bStage ? DYN_classification_stage_vab5_fkIDstage : DYN_classification_race_vab5_fkIDrace;
+        const int iRider = _bStage ? DYN_classification_stage_vab5_fkIDcyclist : DYN_classification_race_vab5_fkIDcyclist;
+        const int iTeam = _bStage ? DYN_classification_stage_vab5_fkIDteam : DYN_classification_race_vab5_fkIDteam;
+        const int iKind = _bStage ? DYN_classification_stage_vab5_fkIDclassification : DYN_classification_race_vab5_fkIDclassification;
+        const int iValue = _bStage ? DYN_classification_stage_vab5_gene_i_value : DYN_classification_race_vab5_gene_i_value;
+        const int iRank = _bStage ? DYN_classification_stage_vab5_gene_i_rank : DYN_classification_race_vab5_gene_i_rank;
+        const int iState = _bStage ? DYN_classification_stage_vab5_fkIDclassification_state
+                                   : DYN_classification_race_vab5_fkIDclassification_state;
+        DBS_CAccessor oOwner(&m_oDatabase, iOwner);
+        std::vector<SRow> aoRows;
+        for (int i = 0; i < oOwner.GetNumRows(); ++i)
+        {
+            if (oOwner.iGet(EROW_Index, i) != _iOwner || DBS_CAccessor(&m_oDatabase, iKind).iGet(EROW_Index, i) != _iKind ||
+                DBS_CAccessor(&m_oDatabase, iState).iGet(EROW_Index, i) != 1)
+                continue;
+            aoRows.push_back({DBS_CAccessor(&m_oDatabase, iRider).iGet(EROW_Index, i),
+                              DBS_CAccessor(&m_oDatabase, iTeam).iGet(EROW_Index, i),
+                              DBS_CAccessor(&m_oDatabase, iValue).iGet(EROW_Index, i),
+                              DBS_CAccessor(&m_oDatabase, iRank).iGet(EROW_Index, i)});
+        }
+        std::stable_sort(aoRows.begin(), aoRows.end(), [](const SRow& _roA, const SRow& _roB) { return _roA.m_iRank < _roB.m_iRank; });
+        return aoRows;
+    }
+
+    static std::map<int, int> m_fn_mapiValues(const std::vector<SRow>& _aoRows)
+    {
+        std::map<int, int> mapiValues;
+        for (const SRow& roRow : _aoRows)
+            mapiValues[roRow.m_iRider] = roRow.m_iValue;
+        return mapiValues;
+    }
+
+    // Empty when the rows are ranked 1..n by their values (lower first); else the fault.
+    static std::string m_fn_strCheckRanked(const std::vector<SRow>& _aoRows, const char* _szWhat)
+    {
+        for (std::size_t i = 0; i < _aoRows.size(); ++i)
+        {
+            if (_aoRows[i].m_iRank != static_cast<int>(i) + 1)
+                return Basic_fnFormat("%s: rank %d where %zu is due", _szWhat, _aoRows[i].m_iRank, i + 1);
+            if (i > 0 && _aoRows[i].m_iValue < _aoRows[i - 1].m_iValue)
+                return Basic_fnFormat("%s: rank %zu has %d ms, less than rank %zu", _szWhat, i + 1, _aoRows[i].m_iValue, i);
+        }
+        return "";
+    }
+
+    // The riders of the race's riding teams who have not left it.
+    std::set<int> m_fn_setiRiding(int _iRace)
+    {
+        std::set<int> setiRiders;
+        for (int iRow : m_fn_aiRowsWith(DYN_team_race_fkIDrace, _iRace))
+            if (m_fn_bRides(iRow))
+                for (int iRider : m_fn_aiRoster(iRow))
+                    if (m_fn_iGet(DYN_cyclist_race_b_withdrawal, iRider) == 0)
+                        setiRiders.insert(iRider);
+        return setiRiders;
+    }
+
+    // What a raced stage must leave: its checkpoints recorded, every rider still in the race
+    // with a stage and a race row of kind 1 ranked by time, the race's leader named, the finish
+    // bonus in the race time of the stage's winner, mountain points only for the riders
+    // recorded at a climb, and the team rows of a team time trial. Empty when all holds.
+    std::string m_fn_strCheckStageResults(int _iStage, int _iRace, const std::map<int, int>& _roTimesBefore,
+                                          const std::map<int, int>& _roMountainBefore)
+    {
+        const App_CStageRunner& roRunner = m_poGame->m_fn_roGetStageRunner();
+        const std::vector<App_SCheckpoint>& roCheckpoints = roRunner.m_fn_roGetLastCheckpoints();
+        if (roCheckpoints.empty() || roCheckpoints.back().m_aiRiders.empty())
+            return Basic_fnFormat("stage %d has no rider recorded at its arrival", _iStage);
+        ++m_iResolvedStages;
+
+        const std::set<int> setiRiding = m_fn_setiRiding(_iRace);
+        const std::vector<SRow> aoStage = m_fn_aoRows(true, _iStage, g_iKindTime);
+        const std::vector<SRow> aoRace = m_fn_aoRows(false, _iRace, g_iKindTime);
+        for (const auto* paoRows : {&aoStage, &aoRace})
+        {
+            std::set<int> setiRows;
+            for (const SRow& roRow : *paoRows)
+                setiRows.insert(roRow.m_iRider);
+            // The race rows may still hold a rider who has left the race since its last stage.
+            const bool bAll = paoRows == &aoStage ? setiRows == setiRiding
+                                                  : std::includes(setiRows.begin(), setiRows.end(), setiRiding.begin(), setiRiding.end());
+            if (!bAll || setiRows.size() != paoRows->size())
+                return Basic_fnFormat("stage %d: %zu %s rows of kind 1 for %zu riders in the race", _iStage, paoRows->size(),
+                                      paoRows == &aoStage ? "stage" : "race", setiRiding.size());
+        }
+        for (const std::string& strFault : {m_fn_strCheckRanked(aoStage, "stage rows"), m_fn_strCheckRanked(aoRace, "race rows")})
+            if (!strFault.empty())
+                return Basic_fnFormat("stage %d, %s", _iStage, strFault.c_str());
+        if (m_fn_iGet(STA_race_fkIDcyclist_leader, _iRace) != aoRace.front().m_iRider)
+            return Basic_fnFormat("race %d names %d as its leader, not its rank 1 %d", _iRace,
+                                  m_fn_iGet(STA_race_fkIDcyclist_leader, _iRace), aoRace.front().m_iRider);
+
+        const int iStageKind = m_fn_iGet(STA_stage_fkIDstage_type, _iStage);
+        if (iStageKind == g_iStageTeamTimeTrial)
+        {
+            const std::vector<SRow> aoTeams = m_fn_aoRows(true, _iStage, g_iKindTeam);
+            std::set<int> setiTeams;
+            for (int iRider : setiRiding)
+                setiTeams.insert(m_fn_iGet(DYN_cyclist_fkIDteam, iRider));
+            if (aoTeams.size() != setiTeams.size())
+                return Basic_fnFormat("team time trial %d ranks %zu teams of %zu", _iStage, aoTeams.size(), setiTeams.size());
+            const std::string strFault = m_fn_strCheckRanked(aoTeams, "team rows");
+            if (!strFault.empty())
+                return Basic_fnFormat("stage %d, %s", _iStage, strFault.c_str());
+        }
+        else
+        {
+            const std::string strFault = m_fn_strCheckFinishBonus(aoStage.front(), _iRace, _roTimesBefore);
+            if (!strFault.empty())
+                return Basic_fnFormat("stage %d, %s", _iStage, strFault.c_str());
+        }
+
+        // The mountain points won in this stage went to riders recorded at a climb.
+        std::set<int> setiClimbers;
+        for (const App_SCheckpoint& roCheckpoint : roCheckpoints)
+            if (fnIsClimb(roCheckpoint.m_iSprintType))
+                setiClimbers.insert(roCheckpoint.m_aiRiders.begin(), roCheckpoint.m_aiRiders.end());
+        for (const SRow& roRow : m_fn_aoRows(false, _iRace, g_iKindMountain))
+        {
+            const auto itBefore = _roMountainBefore.find(roRow.m_iRider);
+            const int iGain = roRow.m_iValue - (itBefore != _roMountainBefore.end() ? itBefore->second : 0);
+            if (iGain == 0)
+                continue;
+            ++m_iMountainGains;
+            if (setiClimbers.count(roRow.m_iRider) == 0)
+                return Basic_fnFormat("stage %d gives rider %d %d mountain points without a climb", _iStage, roRow.m_iRider, iGain);
+        }
+        return "";
+    }
+
+    // The stage winner's race time: what it was, plus his stage time, plus the finish's bonus
+    // into the race's time classification (whole seconds, so within a second of rounding).
+    std::string m_fn_strCheckFinishBonus(const SRow& _roWinner, int _iRace, const std::map<int, int>& _roTimesBefore)
+    {
+        const App_CStageRunner& roRunner = m_poGame->m_fn_roGetStageRunner();
+        const std::vector<App_SCheckpoint>& roCheckpoints = roRunner.m_fn_roGetLastCheckpoints();
+        int iBonus = 0;
+        for (std::size_t i = 0; i < roCheckpoints.size(); ++i)
+            for (const GM2_SSprintBonus& roRule : roRunner.m_fn_roGetSprintBonus().m_fn_roGetRules(roCheckpoints[i].m_iSprintType))
+            {
+                if (roRule.m_iSource_out != eClassifSource_Race || roRule.m_iType_out != eClassifSourceType_Time)
+                    continue;
+                // Another rule into the race time: the winner's bonus is not the finish's alone.
+                if (i + 1 != roCheckpoints.size() || roRule.m_iSource_in != eClassifSource_Stage ||
+                    roRule.m_iType_in != eClassifSourceType_Time)
+                    return "";
+                iBonus += roRule.m_vBonus.empty() ? 0 : roRule.m_vBonus.front();
+            }
+        const auto itBefore = _roTimesBefore.find(_roWinner.m_iRider);
+        const int iExpected = (itBefore != _roTimesBefore.end() ? itBefore->second : 0) + _roWinner.m_iValue + iBonus;
+        const std::map<int, int> mapiTimes = m_fn_mapiValues(m_fn_aoRows(false, _iRace, g_iKindTime));
+        const int iTime = mapiTimes.count(_roWinner.m_iRider) != 0 ? mapiTimes.at(_roWinner.m_iRider) : 0;
+        if (std::abs(iTime - iExpected) >= 1000)
+            return Basic_fnFormat("the winner %d has a race time of %d ms, not %d (a bonus of %d ms)", _roWinner.m_iRider, iTime,
+                                  iExpected, iBonus);
+        m_iBonusesChecked += iBonus != 0 ? 1 : 0;
+        return "";
+    }
+
+    static bool fnIsClimb(int _iSprintType)
+    {
+        return (_iSprintType >= eSprintType_MountainHC && _iSprintType <= eSprintType_Mountain4) ||
+               (_iSprintType >= eSprintType_FinishMountainStage && _iSprintType <= eSprintType_FinishMountain3) ||
+               _iSprintType == eSprintType_FinishITTMountain;
+    }
+
+    // What a whole season leaves: every race's winner in the palmares, one national champion
+    // for each country that runs its championship, and a UCI ranking whose first 10 scored.
+    std::string m_fn_strCheckSeasonRecords(const App_SGameSummary& _roSummary)
+    {
+        if (_roSummary.m_aoRaces.size() != m_fn_setiRacesOf(m_mapiEndedStages).size())
+            return Basic_fnFormat("%zu race outcomes for %zu races raced", _roSummary.m_aoRaces.size(),
+                                  m_fn_setiRacesOf(m_mapiEndedStages).size());
+        DBS_CAccessor oRider(&m_oDatabase, DYN_palmares_fkIDcyclist);
+        std::set<std::pair<int, int>> setoWins;
+        for (int i = 0; i < oRider.GetNumRows(); ++i)
+            if (DBS_CAccessor(&m_oDatabase, DYN_palmares_fkIDstage).iGet(EROW_Index, i) == 0 &&
+                DBS_CAccessor(&m_oDatabase, DYN_palmares_fkIDclassification).iGet(EROW_Index, i) == g_iKindTime &&
+                DBS_CAccessor(&m_oDatabase, DYN_palmares_gene_i_rank).iGet(EROW_Index, i) == 1)
+                setoWins.insert({DBS_CAccessor(&m_oDatabase, DYN_palmares_fkIDrace).iGet(EROW_Index, i), oRider.iGet(EROW_Index, i)});
+        for (const App_SRaceOutcome& roRace : _roSummary.m_aoRaces)
+        {
+            if (roRace.m_oLeader.m_iKey == 0)
+                return Basic_fnFormat("race %d ended without a winner", roRace.m_iRace);
+            if (setoWins.count({roRace.m_iRace, roRace.m_oLeader.m_iKey}) == 0)
+                return Basic_fnFormat("the palmares does not name %d the winner of race %d", roRace.m_oLeader.m_iKey, roRace.m_iRace);
+        }
+
+        // The countries whose championship is run, each with one champion among its riders.
+        std::map<int, int> mapiChampions;
+        for (int iCountry : {37, 35, 12, 13, 14, 19, 28, 32, 18, 31})
+            mapiChampions[iCountry] = 0;
+        DBS_CAccessor oChampion(&m_oDatabase, DYN_cyclist_gene_i_national_champion);
+        for (int i = 0; i < oChampion.GetNumRows(); ++i)
+        {
+            const int iCountry = DBS_CAccessor(&m_oDatabase, DYN_cyclist_fkIDcountry).iGet(EROW_Index, i);
+            if (oChampion.iGet(EROW_Index, i) != 0 && mapiChampions.count(iCountry) != 0 &&
+                DBS_CAccessor(&m_oDatabase, DYN_cyclist_fkIDcyclist_state).iGet(EROW_Index, i) != g_iRetiredState)
+                ++mapiChampions[iCountry];
+        }
+        for (const auto& [iCountry, iChampions] : mapiChampions)
+            if (iChampions != 1)
+                return Basic_fnFormat("country %d has %d national champions", iCountry, iChampions);
+
+        if (_roSummary.m_aoUciRiders.size() != 10 || _roSummary.m_aoUciRiders.back().m_iValue <= 0)
+            return Basic_fnFormat("the UCI ranking has %zu riders with a score", _roSummary.m_aoUciRiders.size());
+        return "";
+    }
+
+    std::set<int> m_fn_setiRacesOf(const std::map<int, int>& _roStages)
+    {
+        std::set<int> setiRaces;
+        for (const auto& roStage : _roStages)
+            setiRaces.insert(m_fn_iGet(STA_stage_fkIDrace, roStage.first));
+        return setiRaces;
+    }
+
     // The current stage raced, or a day turned, then the day's checks. False once the game is over.
     bool m_fn_bPlayStep()
     {
@@ -224,6 +485,8 @@ protected:
         const bool bStageDay = m_poManager->m_fn_bIsStageDay() != 0;
         const int iStage = m_poManager->m_fn_iGetCurrentStageID();
         const int iRace = m_poManager->m_fn_iGetCurrentRaceID();
+        const std::map<int, int> mapiTimesBefore = m_fn_mapiValues(m_fn_aoRows(false, iRace, g_iKindTime));
+        const std::map<int, int> mapiMountainBefore = m_fn_mapiValues(m_fn_aoRows(false, iRace, g_iKindMountain));
         const bool bGoesOn = m_poGame->m_fn_bStep();
 
         const int iDate = m_poManager->m_fn_iGetCurrentDate();
@@ -231,6 +494,8 @@ protected:
         if (bStageDay)
         {
             ++m_mapiEndedStages[iStage];
+            if (m_bCheckResults)
+                m_fn_vNoteFault(m_fn_strCheckStageResults(iStage, iRace, mapiTimesBefore, mapiMountainBefore));
             if (m_fn_iGet(STA_race_fkIDfirst_stage, iRace) == iStage)
                 m_fn_vNoteFault(m_fn_strCheckStartedRace(iRace));
             if (m_fn_iGet(STA_race_fkIDlast_stage, iRace) == iStage)
@@ -282,6 +547,12 @@ protected:
     std::map<std::string, std::pair<int, std::string>> m_mapoFaults;
     std::map<int, int> m_mapiEndedStages;
     std::set<int> m_setiEndedRaces;
+    // Whether the stages' results are checked; how many stages were resolved and checked, how many finish bonuses were seen in a race
+    // time, and how many mountain point gains were checked.
+    bool m_bCheckResults = false;
+    int m_iResolvedStages = 0;
+    int m_iBonusesChecked = 0;
+    int m_iMountainGains = 0;
 };
 
 } // namespace
@@ -289,6 +560,7 @@ protected:
 TEST_F(HeadlessGameTest, ASeasonPlaysEveryPlayableStageOnceInDateOrder)
 {
     m_fn_vStart(App_eGame_Season, -1);
+    m_bCheckResults = true;
 
     // The calendar as the season sees it: the first playable stage is current, every playable
     // race numbers its stages 1..n and has its teams invited.
@@ -339,14 +611,19 @@ TEST_F(HeadlessGameTest, ASeasonPlaysEveryPlayableStageOnceInDateOrder)
         EXPECT_EQ(iEnds, 1) << "stage " << iStage;
         EXPECT_EQ(setiPlayable.count(iStage), 1u) << "stage " << iStage << " is not playable";
     }
+    // Every stage was resolved and its winner had the finish's bonus seconds.
+    EXPECT_EQ(m_iResolvedStages, static_cast<int>(m_mapiEndedStages.size()));
+    EXPECT_GT(m_iBonusesChecked, 0);
     for (const auto& [iRace, iPrepared] : m_oGameLog.m_mapiPreparedRaces)
         EXPECT_EQ(iPrepared, 1) << "race " << iRace;
     EXPECT_EQ(m_oGameLog.m_iReentries, 0);
     if (g_iSeasonStages < 0)
     {
-        EXPECT_TRUE(m_poGame->m_fn_roGetSummary().m_bFinished);
+        const App_SGameSummary& roSummary = m_poGame->m_fn_roGetSummary();
+        EXPECT_TRUE(roSummary.m_bFinished);
         EXPECT_EQ(m_mapiEndedStages.size(), setiPlayable.size());
         EXPECT_EQ(m_fn_iGame(GAM_config_gene_i_finished), 1);
+        EXPECT_EQ(m_fn_strCheckSeasonRecords(roSummary), "");
     }
 }
 
@@ -486,4 +763,144 @@ TEST_F(HeadlessGameTest, ASeasonWithoutAStageToPlayEndsAtOnceWithAReport)
     EXPECT_TRUE(oSeason.m_fn_bIsOver());
     EXPECT_FALSE(oSeason.m_fn_bStep());
     EXPECT_EQ(m_oGameLog.m_iEmptyCalendars, 1);
+}
+
+namespace {
+
+// The season's first stage turned into another kind, or its race's files broken.
+struct SStageCase
+{
+    const char* m_szName;
+    int m_iKind;               // the stage's kind
+    const char* m_szRulesFile; // the race's rules file instead of its own; null: its own
+    const char* m_szStageFile; // the stage's file instead of its own; null: its own
+    const char* m_szReport;    // a report the stage raises; null: none expected
+    bool m_bResults;           // whether the stage is classified
+};
+
+class HeadlessStageTest : public HeadlessGameTest, public ::testing::WithParamInterface<SStageCase>
+{
+};
+
+const SStageCase g_aoStageCases[] = {
+    {"TimeTrial", 2, nullptr, nullptr, nullptr, true},
+    {"TeamTimeTrial", 3, nullptr, nullptr, nullptr, true},
+    {"NoRaceKind", 7, nullptr, nullptr, "ASSERT ! stage # is of no race kind (#): it ends without results", false},
+    {"MissingRules", 1, "missing.xml", nullptr, "ASSERT ! Failed to load classification xml file ./Classifications/missing.xml", true},
+    {"BrokenRules", 1, "broken.xml", nullptr, "ASSERT ! Failed to load classification xml file ./Classifications/broken.xml", true},
+    {"MissingStageFile", 1, nullptr, "missing.xml", "ASSERT ! Stage has # sprints, need at least one for finish", true},
+};
+
+} // namespace
+
+TEST_P(HeadlessStageTest, TheStageEndsAndTheSeasonGoesOn)
+{
+    const SStageCase& roCase = GetParam();
+    std::ofstream("install/Classifications/broken.xml") << "<classifications><sprint_type type=\"finish_flat\">";
+    m_fn_vStart(App_eGame_Season, -1);
+    m_bCheckResults = roCase.m_bResults;
+    const int iStage = m_fn_iGame(GAM_config_fkIDstage);
+    const int iRace = m_fn_iGet(STA_stage_fkIDrace, iStage);
+    DBS_CAccessor(&m_oDatabase, STA_stage_fkIDstage_type).iSet(EROW_Key, iStage, roCase.m_iKind);
+    if (roCase.m_szRulesFile != nullptr)
+        DBS_CAccessor(&m_oDatabase, STA_race_gene_sz_sprint_bonus_file).szSet(EROW_Key, iRace, roCase.m_szRulesFile);
+    if (roCase.m_szStageFile != nullptr)
+        DBS_CAccessor(&m_oDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, roCase.m_szStageFile);
+
+    // The stage, then the next one: the game goes on.
+    ASSERT_TRUE(m_fn_bPlayStep());
+    while (m_mapiEndedStages.size() < 2 && m_fn_bPlayStep())
+    {
+    }
+    EXPECT_EQ(m_mapiEndedStages.size(), 2u);
+    EXPECT_EQ(m_fn_strFaults(), "");
+    const std::vector<SRow> aoStage = m_fn_aoRows(true, iStage, g_iKindTime);
+    EXPECT_EQ(!aoStage.empty() && aoStage.front().m_iRank == 1, roCase.m_bResults);
+    if (roCase.m_bResults)
+    {
+        EXPECT_EQ(m_iResolvedStages, 2);
+    }
+    // Without its rules the race pays only the built-in rule: no bonus seconds.
+    if (roCase.m_szRulesFile != nullptr)
+    {
+        EXPECT_EQ(m_iBonusesChecked, 0);
+    }
+    if (roCase.m_szReport != nullptr)
+    {
+        EXPECT_GE(m_oGameLog.m_fn_iCount(roCase.m_szReport), 1) << roCase.m_szReport;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, HeadlessStageTest, ::testing::ValuesIn(g_aoStageCases),
+                         [](const ::testing::TestParamInfo<SStageCase>& _roInfo) { return std::string(_roInfo.param.m_szName); });
+
+namespace {
+
+// A season played with the results exported, on a copy of its own, until a number of races
+// have ended: the export folder's files by name, with their contents.
+std::map<std::string, std::string> fnExportedResults(std::uint32_t _uiSeed, int _iRaces, int* _piRacesEnded)
+{
+    SGameInstallation oInstallation(VZV_GAME_DIR, "export_install", _uiSeed);
+    EXPECT_TRUE(oInstallation.m_fn_bIsLoaded());
+    DBS_CDatabaseData& roDatabase = oInstallation.m_fn_roGetDatabase();
+    App_CHeadlessGame oGame(App_eGame_Season, &roDatabase);
+    oGame.m_fn_vSetExportResults(true);
+    EXPECT_TRUE(oGame.m_fn_bStart());
+    DBS_CAccessor oLastStage(&roDatabase, STA_race_fkIDlast_stage);
+    *_piRacesEnded = 0;
+    while (*_piRacesEnded < _iRaces && !oGame.m_fn_bIsOver())
+    {
+        GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetManager();
+        const bool bStageDay = poManager->m_fn_bIsStageDay() != 0;
+        const int iStage = poManager->m_fn_iGetCurrentStageID();
+        const int iRace = poManager->m_fn_iGetCurrentRaceID();
+        oGame.m_fn_bStep();
+        *_piRacesEnded += bStageDay && oLastStage.iGet(EROW_Key, iRace) == iStage ? 1 : 0;
+    }
+    EXPECT_EQ(oGame.m_fn_roGetSummary().m_iExports, *_piRacesEnded);
+    // The standings name each race's leader as the race table does, with his time.
+    EXPECT_EQ(oGame.m_fn_roGetSummary().m_aoRaces.size(), static_cast<std::size_t>(*_piRacesEnded));
+    for (const App_SRaceOutcome& roRace : oGame.m_fn_roGetSummary().m_aoRaces)
+    {
+        EXPECT_NE(roRace.m_oLeader.m_iKey, 0) << roRace.m_strName;
+        EXPECT_EQ(roRace.m_oLeader.m_iKey, DBS_CAccessor(&roDatabase, STA_race_fkIDcyclist_leader).iGet(EROW_Key, roRace.m_iRace));
+        EXPECT_GT(roRace.m_oLeader.m_iValue, 0) << roRace.m_strName;
+    }
+
+    std::map<std::string, std::string> mapstrFiles;
+    const std::filesystem::path oFolder = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetFolderPath(9);
+    std::error_code oError;
+    for (const auto& roEntry : std::filesystem::recursive_directory_iterator(oFolder, oError))
+        if (roEntry.is_regular_file())
+        {
+            std::ifstream oFile(roEntry.path(), std::ios::binary);
+            mapstrFiles[roEntry.path().lexically_relative(oFolder).string()] =
+                std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+        }
+    return mapstrFiles;
+}
+
+} // namespace
+
+// The export the game's results screen offers, asked for every race: one spreadsheet a race,
+// the same for the same seed, another for another seed.
+TEST(HeadlessGameExportTest, EachRaceEndedLeavesOneSpreadsheetThatTheSeedRepeats)
+{
+    LogCapture oLog{"Export"};
+    constexpr int iRaces = 2;
+    int iEnded = 0;
+    const std::map<std::string, std::string> mapstrFirst = fnExportedResults(g_uiSeed, iRaces, &iEnded);
+    ASSERT_EQ(iEnded, iRaces);
+    ASSERT_EQ(mapstrFirst.size(), static_cast<std::size_t>(iRaces));
+    for (const auto& [strName, strContent] : mapstrFirst)
+    {
+        EXPECT_EQ(std::filesystem::path(strName).extension(), ".xls") << strName;
+        TiXmlDocument oDocument;
+        EXPECT_TRUE(oDocument.Parse(strContent.c_str())) << strName;
+    }
+
+    EXPECT_EQ(fnExportedResults(g_uiSeed, iRaces, &iEnded), mapstrFirst);
+    const std::map<std::string, std::string> mapstrOther = fnExportedResults(g_uiSeed + 1, iRaces, &iEnded);
+    ASSERT_EQ(mapstrOther.size(), mapstrFirst.size());
+    EXPECT_NE(mapstrOther, mapstrFirst);
 }

@@ -1,0 +1,55 @@
+// App_CStageRunner: races the manager's current stage in the game object's place, without the
+// 3D race. On a stage day, once the manager's pre-stage has run, it loads the sprint-bonus rules
+// of the stage's race and the stage's file, builds the race object of the stage's kind
+// simulation-only (its constructor resolves the whole stage and leaves it Stopped), hands the
+// race's checkpoints with the rules to the manager's end of stage, and deletes the race.
+//
+// Whatever goes wrong, the stage ends and the game goes on: a rules file that does not load
+// leaves the built-in rule only, a stage file that does not load leaves the simulation its
+// fallbacks, and a stage of no known kind (or a race left running) ends without results.
+#pragma once
+
+#include "manager/results/BonusSprint.h"
+
+#include <vector>
+
+class GM2_CGameManager_Abstract;
+class IRS2_CSprintList;
+
+// One checkpoint of a raced stage as the race recorded it: its sprint type and the riders
+// that crossed it, in crossing order, with their times (milliseconds).
+struct App_SCheckpoint
+{
+    int m_iSprintType = 0;
+    std::vector<int> m_aiRiders;
+    std::vector<int> m_aiTimes;
+};
+
+class App_CStageRunner
+{
+public:
+    // Registers the quick simulation for the races when none is registered yet.
+    App_CStageRunner();
+
+    // Races and ends the manager's current stage. The manager's pre-stage has run.
+    void m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager);
+
+    // The rules of the last race raced (the built-in rule before any).
+    const GM2_CBonusSprint& m_fn_roGetSprintBonus() const { return m_oSprintBonus; }
+    // The checkpoints of the last stage run, the arrival last; empty when it ended without
+    // results.
+    const std::vector<App_SCheckpoint>& m_fn_roGetLastCheckpoints() const { return m_aoLastCheckpoints; }
+
+    // Where the time went, summed over the stages run (seconds): the race's set-up and
+    // simulation, and the manager's end of stage.
+    double m_fn_dGetRaceSeconds() const { return m_dRaceSeconds; }
+    double m_fn_dGetEndStageSeconds() const { return m_dEndStageSeconds; }
+
+private:
+    void m_fn_vKeepCheckpoints(const IRS2_CSprintList& _roSprints);
+
+    GM2_CBonusSprint m_oSprintBonus;
+    std::vector<App_SCheckpoint> m_aoLastCheckpoints;
+    double m_dRaceSeconds = 0.0;
+    double m_dEndStageSeconds = 0.0;
+};
