@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int GAME_MODE_CLASSIC = 3;
+constexpr int PLAUSIBILITY_GAME_MODE_CLASSIC = 3;
 // Frames of the fixed step after which a race that has not stopped counts as hung.
 constexpr int MAX_FRAMES = 1000000;
 // The riders' actions are sampled every this many frames.
@@ -146,7 +146,7 @@ SRaceOutcome fnRunRace(int _iStage, int _iSeed)
 {
     LogCapture oLog;
     CFixtureGame oWorld(WORLD);
-    oWorld.m_fn_vSetGameMode(GAME_MODE_CLASSIC);
+    oWorld.m_fn_vSetGameMode(PLAUSIBILITY_GAME_MODE_CLASSIC);
     GM2_CGameManager_Common oCommon;
     CRaceDayRatings oRatings;
     CTestCourse oCourse = fnBuildCourse(fnRouteOf(_iStage));

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int NUM_RIDERS = 16;
+constexpr int ESCAPED_NUM_RIDERS = 16;
 // The answer of a rule that declines.
 constexpr int DECLINES = eAI_Tactic_NotInitialized;
 
@@ -27,10 +27,10 @@ public:
     explicit CRulesWorld(int _iStageID = 1, const CTestRoute* _poRoute = nullptr)
     {
         IRS2_SRaceArguments oArguments = fnRaceArguments(_iStageID, nullptr);
-        m_poField = std::make_unique<CTacticsField>(NUM_RIDERS, &oArguments, _poRoute);
+        m_poField = std::make_unique<CTacticsField>(ESCAPED_NUM_RIDERS, &oArguments, _poRoute);
         m_poField->m_oTeam.m_fn_vSetTeamIndex(0);
         m_oOther.m_fn_vSetTeamIndex(1);
-        for (int i = 10; i < NUM_RIDERS; ++i)
+        for (int i = 10; i < ESCAPED_NUM_RIDERS; ++i)
         {
             m_oOther.m_fn_vSetCyclist(i - 10, &m_fn_roRider(i));
             m_fn_roRider(i).m_fn_vSetTeam(&m_oOther);
@@ -43,7 +43,7 @@ public:
     // Rider i at first - step x i, then the race places by position.
     void m_fn_vLayOut(float _fFirst, float _fStep)
     {
-        for (int i = 0; i < NUM_RIDERS; ++i)
+        for (int i = 0; i < ESCAPED_NUM_RIDERS; ++i)
             m_fn_roRider(i).m_fn_vSetSplineActorPosition(_fFirst - _fStep * static_cast<float>(i));
         m_fn_vSort();
     }
@@ -83,7 +83,7 @@ public:
     {
         m_poField->m_poStrategy->m_fn_vRefreshSituation(&m_fn_roRider(_iIndex));
         m_fEffort = 0.0f;
-        m_poTarget = &m_fn_roRider(NUM_RIDERS - 1);
+        m_poTarget = &m_fn_roRider(ESCAPED_NUM_RIDERS - 1);
         return _fnRule(m_poField->m_poStrategy.get(), &m_fn_roRider(_iIndex), &m_fEffort, &m_poTarget, nullptr);
     }
 
@@ -133,7 +133,7 @@ public:
     explicit CSprintWorld(int _iStageID = 1) : CRulesWorld(_iStageID)
     {
         m_fn_roRace().m_fn_vSetCheckpoints({{1900.0f, 20}});
-        for (int i = 0; i < NUM_RIDERS; ++i)
+        for (int i = 0; i < ESCAPED_NUM_RIDERS; ++i)
         {
             m_fn_roRider(i).m_fn_vSetNextCheckpoint(0);
             m_fn_roRider(i).m_fn_roGetCharacs().m_fSprint = 80.0f - static_cast<float>(i);
@@ -416,7 +416,7 @@ class CChaseWorld : public CRulesWorld
 public:
     CChaseWorld()
     {
-        for (int i = 0; i < NUM_RIDERS; ++i)
+        for (int i = 0; i < ESCAPED_NUM_RIDERS; ++i)
             m_fn_roRider(i).m_fn_vSetRatingRank(eRatingType_Leader, 100);
         m_fn_roRider(3).m_fn_vSetRatingRank(eRatingType_Leader, 10);
         m_fn_roRace().m_fn_vSetProperty(ePropertyType_LeadersBitField, 1 << eLeaderType_Leader);
@@ -615,7 +615,7 @@ public:
     CEchelonWorld()
     {
         m_fn_roRace().m_fn_vSetProperty(ePropertyType_BordureLeadersBitField, 1 << eLeaderType_Leader);
-        for (int i = 10; i < NUM_RIDERS; ++i)
+        for (int i = 10; i < ESCAPED_NUM_RIDERS; ++i)
             m_fn_roRider(i).m_fn_vSetLeaderTypeMask(1 << eLeaderType_Leader);
         m_fn_roTeam().m_fn_vAddZone(0.0f, 2000.0f, 50.0f);
     }
