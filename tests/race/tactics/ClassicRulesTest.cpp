@@ -527,6 +527,57 @@ TEST(ClassicRulesBehaviour, HardenIsForTheGroupsBestLeadersInTheFinale)
     }
 }
 
+TEST(ClassicRulesBehaviour, HumanPressureAnswersDangerousLeadersUpTheRoadAndPlayersLeadersAttacking)
+{
+    constexpr int DANGEROUS = 1 << eLeaderType_LeaderOutsider;
+    constexpr int MARKED = 1 << eLeaderType_Leader;
+    struct SCase
+    {
+        const char* m_szWhat;
+        IRS2_tdfnRule m_fnRule;
+        float m_fPercent;
+        bool m_bDangerousAhead;
+        int m_iAttackerMask;
+        bool m_bPlayer;
+        int m_eTactic;
+        float m_fEffort;
+        bool m_bLocks;
+    };
+    // A mask whose first type is marked and a later one dangerous: rule A weighs the first type
+    // only, rule B the whole mask.
+    constexpr int iBoth = MARKED | DANGEROUS;
+    const SCase aoCases[] = {
+        {"A dangerous leader up the road", &IRS2_fnRuleHumanPressure, 40.0f, true, 0, false, eAI_Tactic_Harden, 1.0f, false},
+        {"A player's dangerous leader attacks", &IRS2_fnRuleHumanPressure, 40.0f, false, DANGEROUS, true, eAI_Tactic_Harden, 0.9f, false},
+        {"A player's marked leader attacks", &IRS2_fnRuleHumanPressure, 40.0f, false, iBoth, true, eAI_Tactic_Harden, 0.8f, false},
+        {"A the computer's leader attacks", &IRS2_fnRuleHumanPressure, 40.0f, false, DANGEROUS, false, eAI_Tactic_NotInitialized, -1.0f, false},
+        {"A a player's Marlou attacks", &IRS2_fnRuleHumanPressure, 40.0f, false, 1 << eLeaderType_Marlou, true, eAI_Tactic_NotInitialized,
+         -1.0f, false},
+        {"B a player's leader of a dangerous type attacks", &IRS2_fnRuleHumanPressureOnCobbles, 60.0f, false, iBoth, true,
+         eAI_Tactic_Harden, 0.9f, true},
+        {"B outside its window", &IRS2_fnRuleHumanPressureOnCobbles, 40.0f, true, DANGEROUS, true, eAI_Tactic_NotInitialized, -1.0f, false},
+        {"B a dangerous leader up the road", &IRS2_fnRuleHumanPressureOnCobbles, 60.0f, true, 0, false, eAI_Tactic_Harden, 1.0f, false},
+    };
+    for (const SCase& c : aoCases)
+    {
+        CClassicField f;
+        IRS2_CAbstractRace& roRace = *f.m_oField.m_poRace;
+        roRace.m_fn_vSetProperty(ePropertyType_DangerousLeadersBitField, DANGEROUS);
+        roRace.m_fn_vSetProperty(ePropertyType_LeadersBitField, DANGEROUS | MARKED);
+        IRS2_SSituation& roSituation = f.m_fn_poStrategy()->m_fn_roGetSituation();
+        roSituation.m_aiOtherMask[roSituation.m_fn_iGetTeamIndex(&f.m_oField.m_oTeam)] = c.m_bDangerousAhead ? DANGEROUS : 0;
+        f.m_fn_vPlace({10, 0, 1}, c.m_fPercent);
+        f.m_fn_roRider(10).m_fn_vSetLeaderTypeMask(c.m_iAttackerMask);
+        if (c.m_bPlayer)
+            f.m_oField.m_fn_vGiveToPlayer(10);
+        f.m_fn_vAttack(10);
+        f.m_fn_roGroup({10, 0, 1}, 0, 0);
+        EXPECT_EQ(f.m_fn_iRun(c.m_fnRule), c.m_eTactic) << c.m_szWhat;
+        EXPECT_NEAR(f.m_fEffort, c.m_fEffort, 1e-4f) << c.m_szWhat;
+        EXPECT_EQ(f.m_poStrategic->m_fn_iGetLockTime(), c.m_bLocks ? 4 : 0) << c.m_szWhat;
+    }
+}
+
 TEST(ClassicRulesBehaviour, ARiderBehindThePelotonRefusesToRelayWithoutAnyRuleRunning)
 {
     CClassicField f;
