@@ -4,11 +4,6 @@
 
 #include "race/tactics/RulesContainer.h"
 
-// Sends a teammate up the road on his leader's word: he attacks for 5 s, counts as one more
-// attacker of his team in his road group, keeps to the attack for 60 s whatever he had decided,
-// and rides on as a Marlou.
-void IRS2_fnLaunchTeammateAttack(IRS2_CAbstractCyclist* _poTeammate);
-
 // A Marlou's "Attack" early in the race, on fire, when the group rides easy.
 int IRS2_fnRuleMarlouAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
 // A Marlou's "Counter Attack" early in the race.

@@ -135,6 +135,9 @@ public:
     // leaders every domestique leads a group of his own. A rider no free group is left for
     // joins the last group led with room, so no search runs past the nine groups.
     void m_fn_vBuildStrategicGroups(IRS2_CTeam& _roTeam) override;
+    // A one-day race's breakaway rider refuses to relay by the one-day rule; a stage race's
+    // riders all relay.
+    bool m_fn_bRefusesRelay(IRS2_CAbstractCyclist& _roCyclist) override;
 
     // Brings the situation tables up to date for a leader before its rules run.
     void m_fn_vRefreshSituation(IRS2_CAbstractCyclist* _poCyclist);
@@ -164,6 +167,10 @@ public:
     // Gives each team with good flat riders stretches of road where it tries to split the field
     // in the crosswind; more and easier ones for the best teams and for a team racing at home.
     void m_fn_vDrawEchelonZones();
+    // Fills the one-day rule containers for the day's relief, once, at the end of the one-day
+    // set-up, and stores in the race whether the computer teams share its control (several
+    // players). Does nothing in a stage race.
+    void m_fn_vBuildClassicRules();
 
     // --- Stage races ---------------------------------------------------------------------------
     // The most rows an assignment table holds.

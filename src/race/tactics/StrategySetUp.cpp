@@ -267,6 +267,7 @@ void IRS2_CNormalStrategy::m_fn_vInitRatings()
     }
 
     Log_fnPrintf("[server] \t\t- set tactic rules\n");
+    m_fn_vBuildClassicRules();
 }
 
 void IRS2_CNormalStrategy::m_fn_vSetRanks(int _eStageRuleType)

@@ -23,18 +23,30 @@ namespace {
 
 constexpr int COMMON_RULES_GAME_MODE_CLASSIC = 3;
 
+// The tactics' strategy whose containers hold the common rules alone once the set-up has run.
+class CCommonRulesStrategy : public IRS2_CNormalStrategy
+{
+public:
+    using IRS2_CNormalStrategy::IRS2_CNormalStrategy;
+    void m_fn_vSetUp() override
+    {
+        IRS2_CNormalStrategy::m_fn_vSetUp();
+        for (int t = 0; t < eLeaderType_Number; ++t)
+            m_fn_roGetClassicRules(t).m_fn_vClear();
+        for (int i = 0; i < IRS2_g_iNumCommonRules; ++i)
+        {
+            const IRS2_SCommonRule& roRule = IRS2_g_aoCommonRules[i];
+            for (int t = 0; t < eLeaderType_Number; ++t)
+                m_fn_roGetClassicRules(t).m_fn_vAddRule(roRule.m_fnRule, roRule.m_fPriority, roRule.m_szName);
+            for (int t = 0; t < eRaceLeaderType_Number; ++t)
+                m_fn_roGetTourRules(t).m_fn_vAddRule(roRule.m_fnRule, roRule.m_fPriority, roRule.m_szName);
+        }
+    }
+};
+
 std::unique_ptr<IRS2_CStrategy> fnNewCommonRulesStrategy(IRS2_CAbstractRace& _roRace)
 {
-    auto poStrategy = std::make_unique<IRS2_CNormalStrategy>(_roRace);
-    for (int i = 0; i < IRS2_g_iNumCommonRules; ++i)
-    {
-        const IRS2_SCommonRule& roRule = IRS2_g_aoCommonRules[i];
-        for (int t = 0; t < eLeaderType_Number; ++t)
-            poStrategy->m_fn_roGetClassicRules(t).m_fn_vAddRule(roRule.m_fnRule, roRule.m_fPriority, roRule.m_szName);
-        for (int t = 0; t < eRaceLeaderType_Number; ++t)
-            poStrategy->m_fn_roGetTourRules(t).m_fn_vAddRule(roRule.m_fnRule, roRule.m_fPriority, roRule.m_szName);
-    }
-    return poStrategy;
+    return std::make_unique<CCommonRulesStrategy>(_roRace);
 }
 
 TEST(CommonRulesRaceTest, WithTheCommonRulesAloneRidersTakeTacticsAndEveryStarterIsAccountedFor)

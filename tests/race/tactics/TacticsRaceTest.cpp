@@ -43,20 +43,30 @@ int fnRuleControlAtTheEnd(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist* _poCycli
     return eAI_Tactic_Control;
 }
 
-// The race's strategy, kept to look at: the tactics' own with the test rules in every one-day
-// leader type's container.
+// The race's strategy, kept to look at: the tactics' own, whose one-day containers hold the test
+// rules in place of the tables once the set-up has run.
+class CTestRulesStrategy : public IRS2_CNormalStrategy
+{
+public:
+    using IRS2_CNormalStrategy::IRS2_CNormalStrategy;
+    void m_fn_vSetUp() override
+    {
+        IRS2_CNormalStrategy::m_fn_vSetUp();
+        for (int t = 0; t < eLeaderType_Number; ++t)
+        {
+            IRS2_CRulesContainer& roRules = m_fn_roGetClassicRules(t);
+            roRules.m_fn_vClear();
+            roRules.m_fn_vAddRule(&fnTestRule<1, eAI_Tactic_Follow>, 1.0f, "follow");
+            roRules.m_fn_vAddRule(&fnRuleAttackPositionMidRace, 2.0f, "attack position");
+            roRules.m_fn_vAddRule(&fnRuleControlAtTheEnd, 3.0f, "control");
+        }
+    }
+};
 IRS2_CNormalStrategy* g_poStrategy = nullptr;
 
 std::unique_ptr<IRS2_CStrategy> fnNewTestStrategy(IRS2_CAbstractRace& _roRace)
 {
-    auto poStrategy = std::make_unique<IRS2_CNormalStrategy>(_roRace);
-    for (int t = 0; t < eLeaderType_Number; ++t)
-    {
-        IRS2_CRulesContainer& roRules = poStrategy->m_fn_roGetClassicRules(t);
-        roRules.m_fn_vAddRule(&fnTestRule<1, eAI_Tactic_Follow>, 1.0f, "follow");
-        roRules.m_fn_vAddRule(&fnRuleAttackPositionMidRace, 2.0f, "attack position");
-        roRules.m_fn_vAddRule(&fnRuleControlAtTheEnd, 3.0f, "control");
-    }
+    auto poStrategy = std::make_unique<CTestRulesStrategy>(_roRace);
     g_poStrategy = poStrategy.get();
     return poStrategy;
 }
