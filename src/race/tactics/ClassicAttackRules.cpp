@@ -2,7 +2,6 @@
 // through a shared core, and the late-race rules of the leaders on hilly, mountain and cobbled
 // races (see ClassicAttackRules.h).
 #include "race/tactics/ClassicAttackRules.h"
-#include "race/tactics/ClassicRules.h"
 
 #include "race/common/SplineInfo.h"
 #include "race/server/AbstractCyclistPhysio.h"
@@ -35,6 +34,8 @@ constexpr float RULES_SPECIALIST_LEVEL = 67.0f;
 // in a leading group.
 constexpr float RULES_CLIMB_SLOPE = 0.05f;
 constexpr float RULES_RISE_SLOPE = 0.01f;
+// A teammate sent to attack keeps to it for this long, as a Marlou.
+constexpr float RULES_LAUNCH_LOCK_SECONDS = 60.0f;
 constexpr int RULES_STEPS_HARDEN = 4;
 
 // A threshold that is lower on short races: the first value there, the second otherwise.
@@ -425,6 +426,18 @@ void fnLaunchTeammates(IRS2_CAbstractCyclist* _poCyclist, ELaunchKind _eKind)
 }
 
 } // namespace
+
+void IRS2_fnLaunchTeammateAttack(IRS2_CAbstractCyclist* _poTeammate)
+{
+    if (IRS2_CPeloton* poGroup = _poTeammate->m_fn_poGetGroup())
+        poGroup->m_fn_vMarkAttacker(_poTeammate);
+    else
+        _poTeammate->m_fn_vSetAttackTimer(5.0f);
+    _poTeammate->m_fn_vSetDecisionLocked(1);
+    _poTeammate->m_fn_vSetDecisionLockTime(RULES_LAUNCH_LOCK_SECONDS);
+    _poTeammate->m_fn_vSetTactic(eAI_Tactic_Attack);
+    _poTeammate->m_fn_vSetLeaderTypeMask(1 << eLeaderType_Marlou);
+}
 
 // Each rule below is its row of the table.
 int IRS2_fnRuleMarlouAttack(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,

@@ -4,6 +4,10 @@
 
 #include "race/tactics/RulesContainer.h"
 
+// Sends a teammate on the attack whatever he was doing: he attacks for 5 s, counts once more as
+// his group's attacker, locks on the attack for a minute and rides as a Marlou from then on.
+void IRS2_fnLaunchTeammateAttack(IRS2_CAbstractCyclist* _poTeammate);
+
 // A Marlou's "Attack" early in the race, on fire, when the group rides easy.
 int IRS2_fnRuleMarlouAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
 // A Marlou's "Counter Attack" early in the race.

@@ -19,10 +19,6 @@ void IRS2_fnFillClassicRules(IRS2_CRulesContainer (&_aoContainers)[eLeaderType_N
 // rather than counter.
 bool IRS2_fnRefusesRelayClassic(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist);
 
-// Sends a teammate on the attack whatever he was doing: he attacks for 5 s, counts once more as
-// his group's attacker, locks on the attack for a minute and rides as a Marlou from then on.
-void IRS2_fnLaunchTeammateAttack(IRS2_CAbstractCyclist* _poTeammate);
-
 // "Continue Attack", rule A: an attacker who still has the legs carries on, or counters the
 // attacker nearest ahead of him.
 int IRS2_fnRuleContinueAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);

@@ -6,6 +6,7 @@
 #include "core/tools/MathTool.h"
 #include "race/server/CyclistManager.h"
 #include "race/server/Peloton.h"
+#include "race/tactics/ClassicAttackRules.h"
 #include "race/tactics/ClassicRulesSupport.h"
 #include "race/tactics/CommonRules.h"
 #include "race/tactics/NormalStrategy.h"
@@ -18,8 +19,6 @@ namespace {
 // The collapse gauge above which an attacker stops, and the descent that ends an attack.
 constexpr float CONTINUE_COLLAPSE_LIMIT = 80.0f;
 constexpr float CONTINUE_MIN_SLOPE = -0.02f;
-// How long a launched teammate keeps his attack.
-constexpr float LAUNCH_LOCK_SECONDS = 60.0f;
 // Teammates a rider needs beside him to send one after a player, and the counters a group
 // sends at most.
 constexpr int COUNTER_HUMAN_MIN_TEAMMATES = 4;
@@ -113,18 +112,6 @@ IRS2_CAbstractCyclist* fnPelotonHead(IRS2_CNormalStrategy* _poStrategy)
 }
 
 } // namespace
-
-void IRS2_fnLaunchTeammateAttack(IRS2_CAbstractCyclist* _poTeammate)
-{
-    if (IRS2_CPeloton* poGroup = _poTeammate->m_fn_poGetGroup())
-        poGroup->m_fn_vMarkAttacker(_poTeammate);
-    else
-        _poTeammate->m_fn_vSetAttackTimer(5.0f);
-    _poTeammate->m_fn_vSetDecisionLocked(1);
-    _poTeammate->m_fn_vSetDecisionLockTime(LAUNCH_LOCK_SECONDS);
-    _poTeammate->m_fn_vSetTactic(eAI_Tactic_Attack);
-    _poTeammate->m_fn_vSetLeaderTypeMask(1 << eLeaderType_Marlou);
-}
 
 int IRS2_fnRuleContinueAttack(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
                               IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
