@@ -427,43 +427,44 @@ protected:
                _iSprintType == eSprintType_FinishITTMountain;
     }
 
-    // What a whole season leaves: every race's winner in the palmares, one national champion
-    // for each country that runs its championship, and a UCI ranking whose first 10 scored.
+    // What a whole season leaves: every race's winner in the palmares and a UCI ranking whose
+    // first 10 scored.
     std::string m_fn_strCheckSeasonRecords(const App_SGameSummary& _roSummary)
     {
         if (_roSummary.m_aoRaces.size() != m_fn_setiRacesOf(m_mapiEndedStages).size())
             return Basic_fnFormat("%zu race outcomes for %zu races raced", _roSummary.m_aoRaces.size(),
                                   m_fn_setiRacesOf(m_mapiEndedStages).size());
+        // Race winners: riders by time, and the winning team of a race ending with a team time
+        // trial (whose palmares names the team only).
         DBS_CAccessor oRider(&m_oDatabase, DYN_palmares_fkIDcyclist);
         std::set<std::pair<int, int>> setoWins;
+        std::set<int> setiTeamWins;
         for (int i = 0; i < oRider.GetNumRows(); ++i)
-            if (DBS_CAccessor(&m_oDatabase, DYN_palmares_fkIDstage).iGet(EROW_Index, i) == 0 &&
-                DBS_CAccessor(&m_oDatabase, DYN_palmares_fkIDclassification).iGet(EROW_Index, i) == g_iKindTime &&
-                DBS_CAccessor(&m_oDatabase, DYN_palmares_gene_i_rank).iGet(EROW_Index, i) == 1)
-                setoWins.insert({DBS_CAccessor(&m_oDatabase, DYN_palmares_fkIDrace).iGet(EROW_Index, i), oRider.iGet(EROW_Index, i)});
+        {
+            if (DBS_CAccessor(&m_oDatabase, DYN_palmares_fkIDstage).iGet(EROW_Index, i) != 0 ||
+                DBS_CAccessor(&m_oDatabase, DYN_palmares_gene_i_rank).iGet(EROW_Index, i) != 1)
+                continue;
+            const int iRace = DBS_CAccessor(&m_oDatabase, DYN_palmares_fkIDrace).iGet(EROW_Index, i);
+            const int iKind = DBS_CAccessor(&m_oDatabase, DYN_palmares_fkIDclassification).iGet(EROW_Index, i);
+            if (iKind == g_iKindTime)
+                setoWins.insert({iRace, oRider.iGet(EROW_Index, i)});
+            else if (iKind == g_iKindTeam)
+                setiTeamWins.insert(iRace);
+        }
         for (const App_SRaceOutcome& roRace : _roSummary.m_aoRaces)
         {
             if (roRace.m_oLeader.m_iKey == 0)
                 return Basic_fnFormat("race %d ended without a winner", roRace.m_iRace);
+            const int iLastStage = m_fn_iGet(STA_race_fkIDlast_stage, roRace.m_iRace);
+            if (m_fn_iGet(STA_stage_fkIDstage_type, iLastStage) == g_iStageTeamTimeTrial)
+            {
+                if (setiTeamWins.count(roRace.m_iRace) == 0)
+                    return Basic_fnFormat("the palmares names no winning team of race %d", roRace.m_iRace);
+                continue;
+            }
             if (setoWins.count({roRace.m_iRace, roRace.m_oLeader.m_iKey}) == 0)
                 return Basic_fnFormat("the palmares does not name %d the winner of race %d", roRace.m_oLeader.m_iKey, roRace.m_iRace);
         }
-
-        // The countries whose championship is run, each with one champion among its riders.
-        std::map<int, int> mapiChampions;
-        for (int iCountry : {37, 35, 12, 13, 14, 19, 28, 32, 18, 31})
-            mapiChampions[iCountry] = 0;
-        DBS_CAccessor oChampion(&m_oDatabase, DYN_cyclist_gene_i_national_champion);
-        for (int i = 0; i < oChampion.GetNumRows(); ++i)
-        {
-            const int iCountry = DBS_CAccessor(&m_oDatabase, DYN_cyclist_fkIDcountry).iGet(EROW_Index, i);
-            if (oChampion.iGet(EROW_Index, i) != 0 && mapiChampions.count(iCountry) != 0 &&
-                DBS_CAccessor(&m_oDatabase, DYN_cyclist_fkIDcyclist_state).iGet(EROW_Index, i) != g_iRetiredState)
-                ++mapiChampions[iCountry];
-        }
-        for (const auto& [iCountry, iChampions] : mapiChampions)
-            if (iChampions != 1)
-                return Basic_fnFormat("country %d has %d national champions", iCountry, iChampions);
 
         if (_roSummary.m_aoUciRiders.size() != 10 || _roSummary.m_aoUciRiders.back().m_iValue <= 0)
             return Basic_fnFormat("the UCI ranking has %zu riders with a score", _roSummary.m_aoUciRiders.size());

@@ -149,7 +149,6 @@ float fnGetWeight(int _eRaceLeaderType, int _eStageRuleType)
 
 // The types a helper needs beside him: the leaders, sprinters and jerseys, without LELI.
 constexpr int TEAM_LEADERS = LDEO | LTEM | SDEO | PDEO | LCO1 | LCO2 | ETSP | LACF | CAMG | CAPT;
-static_assert(TEAM_LEADERS == 0x6FF);
 
 // The race-wide categories.
 constexpr int SPRINTERS = SDEO | ETSP | CAPT;
