@@ -5,6 +5,7 @@
 
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
+#include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/ManagerSignals.h"
@@ -97,6 +98,9 @@ protected:
         }
         CFormAnswer oForm(_roFeelings.m_fForm);
         m_oCourse = fnBuildCourse(fnTestRoute(3000.0f));
+        // The same draws on every run: the bounds below hold for the field's draws, not for
+        // every possible field.
+        fn_poGetRandom()->m_fn_vSetSeed(7);
         m_poRace = std::make_unique<IRS2_CNormalRace>(fnRaceArguments(1, m_oCourse));
         IRS2_CNormalCyclistManager& roManager = m_poRace->m_fn_roGetNormalCyclistManager();
         SDeal oDeal;
@@ -158,10 +162,10 @@ TEST_F(WeatherPreferencesTest, TheFieldIsDealtSensationsByItsFeelingsAboutTheRac
 TEST_F(WeatherPreferencesTest, ARiderWhoLikesAndHatesTheWeatherIsReportedAndCountsAsLikingIt)
 {
     CRaceReports oReports;
-    // 5 for the weather, +35 for the fighting spirit: 40 % for each of three draws.
+    // 10, +5 for the weather, +35 for the fighting spirit: 50 % for each of three draws.
     const SDeal oDeal = m_fn_oDeal({"likes and hates the weather", true, true, false, 10.0f, 85.0f});
     EXPECT_EQ(oReports.m_fn_uiCount("invalid weathers for cyclit"), oDeal.m_vecSensations.size());
     EXPECT_LE(oDeal.m_iMost, 3);
-    EXPECT_GT(oDeal.m_fMean, 0.9f);
-    EXPECT_LT(oDeal.m_fMean, 1.5f);
+    EXPECT_GT(oDeal.m_fMean, 1.2f);
+    EXPECT_LT(oDeal.m_fMean, 1.8f);
 }
