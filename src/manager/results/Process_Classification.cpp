@@ -99,6 +99,7 @@ public:
     int m_fn_iAdd(int _iOwner, int _iCyclist, int _iTeam, int _iKind, int _iRank, int _iState)
     {
         const int iKey = m_oTable.AddRow(EROW_Key, 0);
+        m_iIndexedRows = -1;
         m_oOwner.iSet(EROW_Key, iKey, _iOwner);
         m_oCyclist.iSet(EROW_Key, iKey, _iCyclist);
         m_oTeam.iSet(EROW_Key, iKey, _iTeam);
@@ -128,26 +129,53 @@ public:
     }
     void m_fn_vDelete(const std::vector<int>& _aiKeys)
     {
+        m_iIndexedRows = -1;
         for (int iKey : _aiKeys)
             m_oTable.DeleteRow(iKey, EROW_Key);
         if (!_aiKeys.empty())
             m_oTable.DeleteNow();
     }
-    void m_fn_vDeleteAll() { m_oTable.DeleteAllRows(); }
+    void m_fn_vDeleteAll()
+    {
+        m_iIndexedRows = -1;
+        m_oTable.DeleteAllRows();
+    }
 
-    // The first row of an owner with that rider (team for kind 5) and kind; 0 when none.
+    // The first row of an owner with that rider (team for kind 5) and kind; 0 when none. The
+    // rows are indexed on the first search and again whenever the table's size has changed; a
+    // row found through the index is checked against the search before it is answered.
     int m_fn_iFind(int _iOwner, int _iKind, int _iCyclist, int _iTeam)
     {
-        const int iNumRows = m_oKey.GetNumRows();
-        for (int i = 0; i < iNumRows; ++i)
-            if (m_oOwner.iGet(EROW_Index, i) == _iOwner && m_oKind.iGet(EROW_Index, i) == _iKind &&
-                m_oCyclist.iGet(EROW_Index, i) == _iCyclist && m_oTeam.iGet(EROW_Index, i) == _iTeam)
-                return m_oKey.iGet(EROW_Index, i);
-        return 0;
+        const SFindKey oKey{_iOwner, _iKind, _iCyclist, _iTeam};
+        if (m_iIndexedRows != m_oKey.GetNumRows())
+            m_fn_vIndexRows();
+        const auto it = m_mapFirstRow.find(oKey);
+        if (it == m_mapFirstRow.end())
+            return 0;
+        if (m_fn_iOwner(it->second) == _iOwner && m_fn_iKind(it->second) == _iKind &&
+            m_fn_iCyclist(it->second) == _iCyclist && m_fn_iTeam(it->second) == _iTeam)
+            return it->second;
+        m_fn_vIndexRows();
+        const auto itAgain = m_mapFirstRow.find(oKey);
+        return itAgain != m_mapFirstRow.end() ? itAgain->second : 0;
     }
 
 private:
+    using SFindKey = std::tuple<int, int, int, int>;
+
+    void m_fn_vIndexRows()
+    {
+        m_mapFirstRow.clear();
+        m_iIndexedRows = m_oKey.GetNumRows();
+        for (int i = 0; i < m_iIndexedRows; ++i)
+            m_mapFirstRow.try_emplace(SFindKey{m_oOwner.iGet(EROW_Index, i), m_oKind.iGet(EROW_Index, i),
+                                               m_oCyclist.iGet(EROW_Index, i), m_oTeam.iGet(EROW_Index, i)},
+                                      m_oKey.iGet(EROW_Index, i));
+    }
+
     bool m_bRace;
+    std::map<SFindKey, int> m_mapFirstRow;
+    int m_iIndexedRows = -1;
     DBS_CAccessor m_oTable, m_oKey, m_oOwner, m_oCyclist, m_oTeam, m_oKind, m_oValue, m_oRank, m_oState, m_oRaceRow;
 };
 

@@ -238,6 +238,7 @@ void IRS2_CAbstractRace::m_fn_vInitCyclistsAndTeams()
                               : 0;
     const bool bNations = iRaceType == RACE_TYPE_NATIONS_1 || iRaceType == RACE_TYPE_NATIONS_2;
 
+    const IRS2_CRaceClassificationRows oClassificationRows(roDatabase, m_iRaceID);
     std::vector<STeamRow> vecTeams;
     {
         DBS_CDatabaseSubset oSubset(&roDatabase, DYN_team);
@@ -321,7 +322,7 @@ void IRS2_CAbstractRace::m_fn_vInitCyclistsAndTeams()
             poCyclist->m_fn_vInitFromDatabase(iCyclistKey, m_iStageID, iPlainRiders);
             poCyclist->m_fn_vSetRaceIndex(w);
             poCyclist->m_fn_vReset();
-            poCyclist->m_fn_vReadRaceClassification();
+            poCyclist->m_fn_vReadRaceClassification(oClassificationRows);
             poCyclist->m_fn_vAttach(this, poPhysio);
             if (!m_iSimulationOnly)
             {

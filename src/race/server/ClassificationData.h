@@ -5,7 +5,11 @@
 
 #include "race/checkpoints/SprintList.h"
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
+
+class DBS_CDatabaseData;
 
 struct IRS2_SClassificationValues
 {
@@ -26,4 +30,20 @@ public:
 
 private:
     IRS2_SClassificationValues m_aoKinds[s_iNumKinds];
+};
+
+// The rows a race's riders hold in its classifications before the stage, found in one pass over
+// the classification table (which holds every race of the season): for each rider, his first
+// row of each kind in index order, -1 where he has none.
+class IRS2_CRaceClassificationRows
+{
+public:
+    using Rows = std::array<int, IRS2_CClassificationData::s_iNumKinds>;
+
+    IRS2_CRaceClassificationRows(DBS_CDatabaseData& _roDatabase, int _iRaceID);
+    // The rows of a rider, by the index of their kind (fn_uClassificationKindIndex).
+    Rows m_fn_aiGetRows(int _iCyclistID) const;
+
+private:
+    std::unordered_map<int, Rows> m_mapRows;
 };

@@ -153,6 +153,8 @@ public:
     void m_fn_vApplyInjury(int _iLevel);
     // The rider's classifications of the race as the database holds them before the stage.
     void m_fn_vReadRaceClassification();
+    // The same from the race's rows read once for all its riders.
+    void m_fn_vReadRaceClassification(const IRS2_CRaceClassificationRows& _roRows);
     // Records the crossing of the next checkpoint when the new position is past it: its place
     // and time, bonuses, events, and the time trials' result rows.
     void m_fn_vCheckCheckpointCrossing(float _fNewPosition);

@@ -242,25 +242,23 @@ void IRS2_CAbstractCyclist::m_fn_vApplyDayFeelings()
 
 void IRS2_CAbstractCyclist::m_fn_vReadRaceClassification()
 {
+    DBS_CDatabaseData* poDatabase = IRS2_CAbstractRace::s_fn_poGetDatabase();
+    if (!poDatabase)
+    {
+        m_oClassification.m_fn_vReset();
+        return;
+    }
+    m_fn_vReadRaceClassification(IRS2_CRaceClassificationRows(*poDatabase, m_poRace ? m_poRace->m_fn_iGetRaceID() : 0));
+}
+
+void IRS2_CAbstractCyclist::m_fn_vReadRaceClassification(const IRS2_CRaceClassificationRows& _roRows)
+{
     m_oClassification.m_fn_vReset();
     DBS_CDatabaseData* poDatabase = IRS2_CAbstractRace::s_fn_poGetDatabase();
     if (!poDatabase)
         return;
-    const int iRaceID = m_poRace ? m_poRace->m_fn_iGetRaceID() : 0;
     const int iCyclistID = m_oIdentity.m_iID;
-    // The row of each kind for this race and rider: kinds 1, 2 and 3 in index order.
-    int aiRows[IRS2_CClassificationData::s_iNumKinds] = {-1, -1, -1};
-    const int iNumRows = poDatabase->Join(DYN_classification_race_vab5_fkIDrace)->GetNumRows();
-    for (int r = 0; r < iNumRows; ++r)
-    {
-        if (poDatabase->Join(DYN_classification_race_vab5_fkIDrace)->iGet(EROW_Index, r) != iRaceID ||
-            poDatabase->Join(DYN_classification_race_vab5_fkIDcyclist)->iGet(EROW_Index, r) != iCyclistID)
-            continue;
-        const int iKind = poDatabase->Join(DYN_classification_race_vab5_fkIDclassification)->iGet(EROW_Index, r);
-        const unsigned uIndex = fn_uClassificationKindIndex(iKind);
-        if (uIndex < static_cast<unsigned>(IRS2_CClassificationData::s_iNumKinds) && aiRows[uIndex] < 0)
-            aiRows[uIndex] = r;
-    }
+    const IRS2_CRaceClassificationRows::Rows aiRows = _roRows.m_fn_aiGetRows(iCyclistID);
     const int aiKinds[] = {IRS2_eClassificationKind_Time, IRS2_eClassificationKind_Points, IRS2_eClassificationKind_Mountain};
     for (int iKind : aiKinds)
     {
