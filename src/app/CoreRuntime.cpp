@@ -22,6 +22,7 @@
 #include "database/natives/ScriptLibrary.h"
 #include "gui/VMManager.h"
 #include "platform/FileSystem.h"
+#include "race/natives/RaceLibrary.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/lib/StandardLibrary.h"
 #include "script/lib/Stdio.h"
@@ -137,6 +138,9 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
           {nullptr, [this] { m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get()); }, [this] { m_poGui.reset(); }},
           {nullptr, [this] { m_poGameLibrary = std::make_unique<GameManager_Library>(m_poParser.get()); },
            [this] { m_poGameLibrary.reset(); }},
+          // The race's natives: they act on no race until one is set.
+          {nullptr, [this] { m_poRaceLibrary = std::make_unique<IRS2_Library>(m_poParser.get()); },
+           [this] { m_poRaceLibrary.reset(); }},
       })
 {
 }

@@ -24,6 +24,7 @@ class DBS_CManager;
 class DBS_CDatabaseData;
 class DBS_ScriptLibrary;
 class GameManager_Library;
+class IRS2_Library;
 class Gui_CVMManager;
 class Mem_CBlock;
 class Net_CArgument;
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<Timer_CLibrary> m_poTimerLibrary;
     std::unique_ptr<Gui_CVMManager> m_poGui;
     std::unique_ptr<GameManager_Library> m_poGameLibrary;
+    std::unique_ptr<IRS2_Library> m_poRaceLibrary;
     std::unique_ptr<App_CHeadlessGame> m_poHeadlessGame;
 
     // Declared last: its stops still reach every service above when it goes.

@@ -1,11 +1,12 @@
 // The natives the scripts declare, held against the tables of the libraries the program links:
 // every declared native is registered by one library with the parameters the declaration
-// lists. The registered natives that no script declares are listed, not failed on.
+// lists, and every registered native is declared, so that linking finds each one.
 #include "app/GameLibrary.h"
 #include "core/natives/NetLibrary.h"
 #include "core/natives/TimerLibrary.h"
 #include "database/natives/ScriptLibrary.h"
 #include "gui/GuiLibrary.h"
+#include "race/natives/RaceLibrary.h"
 #include "script/compiler/Compiler.h"
 #include "script/lib/StandardLibrary.h"
 #include "script/lib/Stdio.h"
@@ -20,11 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iostream>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,7 +48,7 @@ std::vector<VM_SNative> fnRegisteredNatives()
     for (std::span<const VM_SNative> aoTable :
          {VM_CStandardLibrary::s_fn_aoGetNatives(), Net_CLibrary::s_fn_aoGetNatives(), std::span<const VM_SNative>(aoDatabase),
           VM_CStdio::s_fn_aoGetNatives(), Timer_CLibrary::s_fn_aoGetNatives(), Gui_fnGetNatives(),
-          GameManager_Library::s_fn_aoGetNatives()})
+          GameManager_Library::s_fn_aoGetNatives(), IRS2_Library::s_fn_aoGetNatives()})
         aoNatives.insert(aoNatives.end(), aoTable.begin(), aoTable.end());
     return aoNatives;
 }
@@ -73,7 +76,8 @@ std::string fnDescribe(std::uint32_t _uiNumParams, bool _bVariadic)
 }
 
 // One line for each fault: a native registered twice, a declared native that no library
-// registers, or one registered with other parameters than its declaration lists.
+// registers, one registered with other parameters than its declaration lists, or a registered
+// native that no script declares (linking it is reported: the scripts cannot call it).
 std::vector<std::string> fnFaults(const std::vector<SDeclaration>& _aoDeclarations, const std::vector<VM_SNative>& _aoNatives)
 {
     std::vector<std::string> astrFaults;
@@ -95,6 +99,12 @@ std::vector<std::string> fnFaults(const std::vector<SDeclaration>& _aoDeclaratio
                                  fnDescribe(roDeclaration.m_uiNumParams, roDeclaration.m_bVariadic) + ", registered with " +
                                  fnDescribe(roNative.m_ucNumParams, roNative.m_bVariadic));
     }
+    std::set<std::string> oDeclared;
+    for (const SDeclaration& roDeclaration : _aoDeclarations)
+        oDeclared.insert(roDeclaration.m_strName);
+    for (const auto& [rstrName, poNative] : oRegistered)
+        if (oDeclared.count(rstrName) == 0)
+            astrFaults.push_back(rstrName + ": registered, but no script declares it");
     return astrFaults;
 }
 
@@ -118,58 +128,57 @@ protected:
 
 } // namespace
 
-TEST_F(NativeDeclarationsTest, EveryNativeTheScriptsDeclareIsRegisteredWithItsParameters)
+TEST_F(NativeDeclarationsTest, EveryNativeTheScriptsDeclareIsRegisteredWithItsParametersAndEveryRegisteredOneDeclared)
 {
     ASSERT_EQ(m_oCompiler.CompileProject(&m_oProgram), VM_eCompile_Ok) << m_oCompiler.GetError().m_fn_strFormat();
-    const std::vector<SDeclaration> aoDeclarations = fnDeclarations(m_oCompiler);
-    ASSERT_FALSE(aoDeclarations.empty());
-    const std::vector<VM_SNative> aoNatives = fnRegisteredNatives();
-    EXPECT_THAT(fnFaults(aoDeclarations, aoNatives), ::testing::IsEmpty());
-
-    std::set<std::string> oDeclared;
-    for (const SDeclaration& roDeclaration : aoDeclarations)
-        oDeclared.insert(roDeclaration.m_strName);
-    std::vector<std::string> astrUndeclared;
-    for (const VM_SNative& roNative : aoNatives)
-        if (oDeclared.count(roNative.m_szName) == 0)
-            astrUndeclared.push_back(roNative.m_szName);
-    std::string strLine;
-    std::cout << astrUndeclared.size() << " of the " << aoNatives.size() << " registered natives are declared by no script:\n";
-    for (const std::string& strName : astrUndeclared)
-    {
-        if (strLine.size() + strName.size() > 100)
-        {
-            std::cout << "   " << strLine << "\n";
-            strLine.clear();
-        }
-        strLine += " " + strName;
-    }
-    std::cout << "   " << strLine << "\n";
+    EXPECT_THAT(fnFaults(fnDeclarations(m_oCompiler), fnRegisteredNatives()), ::testing::IsEmpty());
 }
 
-TEST_F(NativeDeclarationsTest, APlantedDeclarationOfAnUnregisteredOrMisdeclaredNativeIsAFault)
+TEST_F(NativeDeclarationsTest, APlantedFaultInTheDeclarationsIsNamed)
 {
-    const char* szPlanted = "include \"natives.cn\"\n"
-                            "extern func i32x Vzv_RegisteredByNobody(i32x value);\n"
-                            "extern func i32x strlen(szx text, szx more);\n"
-                            "extern func i32x Join(i32x database, i32x constant);\n"
-                            "extern func i32x Join_iFind(i32x join, i32x type, i32x value);\n"
-                            "extern func szx substring(szx text, ..);\n";
-    ASSERT_EQ(m_oCompiler.CompileText(&m_oProgram, "planted.cn", szPlanted), VM_eCompile_Ok)
+    // The project's declarations with one of each fault planted: a native no library registers,
+    // a parameter too many, a ".." missing or misplaced, a declaration left out.
+    const std::vector<std::pair<std::string, std::string>> aoEdits = {
+        {"extern func void println(szx text);",
+         "extern func void println(szx text);\nextern func i32x Vzv_RegisteredByNobody(i32x value);"},
+        {"extern func i32x strlen(szx text);", "extern func i32x strlen(szx text, szx more);"},
+        {"extern func szx substring(szx text, i32x start, i32x count);", "extern func szx substring(szx text, ..);"},
+        {"extern func szx strcat(szx a, szx b);", ""},
+        {"extern func i32x Join(i32x database, i32x constant, ..);", "extern func i32x Join(i32x database, i32x constant);"},
+        {"extern func i32x Join_iFind(i32x join, i32x returnType, i32x value, ..);",
+         "extern func i32x Join_iFind(i32x join, i32x returnType, i32x value);"},
+    };
+    std::string strText;
+    for (const char* szFile : {VZV_SCRIPTS_DIR "/natives.cn", VZV_SCRIPTS_DIR "/Database/database.cn"})
+    {
+        std::ifstream oFile(szFile);
+        ASSERT_TRUE(oFile) << szFile;
+        std::stringstream oContent;
+        oContent << oFile.rdbuf();
+        strText += oContent.str();
+    }
+    for (const auto& [rstrDeclaration, rstrPlanted] : aoEdits)
+    {
+        const std::size_t uiAt = strText.find(rstrDeclaration);
+        ASSERT_NE(uiAt, std::string::npos) << rstrDeclaration;
+        strText.replace(uiAt, rstrDeclaration.size(), rstrPlanted);
+    }
+    ASSERT_EQ(m_oCompiler.CompileText(&m_oProgram, "planted.cn", strText), VM_eCompile_Ok)
         << m_oCompiler.GetError().m_fn_strFormat();
     EXPECT_THAT(fnFaults(fnDeclarations(m_oCompiler), fnRegisteredNatives()),
                 ::testing::UnorderedElementsAre(
                     "Vzv_RegisteredByNobody: declared, but no library registers it",
                     "strlen: declared with 2 parameters, registered with 1 parameter",
+                    "substring: declared with 1 parameter and \"..\", registered with 3 parameters",
+                    "strcat: registered, but no script declares it",
                     "Join: declared with 2 parameters, registered with 2 parameters and \"..\"",
-                    "Join_iFind: declared with 3 parameters, registered with 3 parameters and \"..\"",
-                    "substring: declared with 1 parameter and \"..\", registered with 3 parameters"));
+                    "Join_iFind: declared with 3 parameters, registered with 3 parameters and \"..\""));
 }
 
 TEST(NativeTablesTest, ANativeRegisteredByTwoLibrariesIsAFault)
 {
     std::vector<VM_SNative> aoNatives = fnRegisteredNatives();
     aoNatives.push_back(aoNatives.front());
-    EXPECT_THAT(fnFaults({}, aoNatives),
-                ::testing::ElementsAre(std::string(aoNatives.front().m_szName) + ": registered twice"));
+    const std::vector<std::string> astrFaults = fnFaults({}, aoNatives);
+    EXPECT_THAT(astrFaults, ::testing::Contains(std::string(aoNatives.front().m_szName) + ": registered twice"));
 }

@@ -107,15 +107,13 @@ TEST_F(ProgramTest, APlayOfTheSampleDataEndsCleanlyAndSavesTheLocalDatabase)
         ASSERT_NE(uiFound, std::string::npos) << szStep << "\n" << strLog;
         uiPosition = uiFound;
     }
-    // Nothing went wrong: the only reports are of natives this small script project does not
-    // declare.
+    // Nothing went wrong: no report at all, and so none of a native the program links that the
+    // scripts do not declare ("function %s not found"), nor of one they declare that nothing
+    // links ("function not linked").
     std::istringstream oLines(strLog);
     for (std::string strLine; std::getline(oLines, strLine);)
-    {
-        if (strLine.find("ASSERT !") == std::string::npos)
-            continue;
-        EXPECT_NE(strLine.find("not found (bFound)"), std::string::npos) << strLine;
-    }
+        EXPECT_EQ(strLine.find("ASSERT !"), std::string::npos) << strLine;
+    EXPECT_EQ(strLog.find("not linked"), std::string::npos) << strLog;
 }
 
 TEST_F(ProgramTest, TheSecondRunLoadsTheCompiledScriptsAndTheSavedDatabase)
