@@ -359,6 +359,31 @@ TEST(TourAttackRules, AttacksWaitForTheirRaceSituation)
     }
 }
 
+TEST(TourAttackRules, AFreeElectronWaitsForARealClimbOnlyInTheMountains)
+{
+    struct SCase
+    {
+        int m_eStageRuleType;
+        float m_fGradient;
+        int m_eExpected;
+    };
+    const SCase aoCases[] = {
+        {eAIRuleType_Stage_Mountain, 0.02f, TOUR_DECLINES},
+        {eAIRuleType_Stage_Mountain, 0.04f, eAI_Tactic_Attack},
+        {eAIRuleType_Stage_Hill, 0.0f, eAI_Tactic_Attack},
+        {eAIRuleType_Stage_Flat, 0.0f, eAI_Tactic_Attack},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        CTourAttackField oField(fnTestRoute(TOUR_ROUTE_LENGTH, roCase.m_fGradient), roCase.m_eStageRuleType);
+        oField.m_fn_vSetOnFire(6);
+        oField.m_fn_vPlaceAll(50.0f);
+        oField.m_fn_roGroup({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+        EXPECT_EQ(oField.m_fn_iRun(&IRS2_fnRuleTourAttackT2), roCase.m_eExpected)
+            << "relief " << roCase.m_eStageRuleType << ", gradient " << roCase.m_fGradient;
+    }
+}
+
 TEST(TourAttackRules, CountersAnswerOnlyTheAttackersTheirRuleNames)
 {
     struct SCase
