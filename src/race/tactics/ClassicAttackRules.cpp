@@ -102,11 +102,6 @@ float fnEnergy(const IRS2_CAbstractCyclist* _poCyclist)
     return poPhysio ? poPhysio->m_fn_fGetBlueEnergyPercent() : 0.0f;
 }
 
-bool fnIsMarkedLeader(IRS2_CAbstractRace& _roRace, int _iLeaderTypeMask)
-{
-    return (_iLeaderTypeMask & _roRace.m_fn_iGetProperty(ePropertyType_LeadersBitField)) != 0;
-}
-
 // The lowest leader type a mask holds, 0 for none.
 int fnPrimaryLeaderType(int _iMask)
 {
@@ -119,41 +114,6 @@ int fnPrimaryLeaderType(int _iMask)
 bool fnPullsRelay(const IRS2_CAbstractCyclist* _poCyclist)
 {
     return _poCyclist && _poCyclist->m_fn_eGetRole() == eAI_Role_RelayRelayer && _poCyclist->m_fn_eGetAction() != eAI_Action_RelayFollow;
-}
-
-// The riders of the rider's team, in his road group under the lead of another of its strategic
-// groups, who are pulling the relay there.
-int fnWorkingTeammates(IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup)
-{
-    IRS2_CTeam* poTeam = _poCyclist->m_fn_poGetTeam();
-    if (!poTeam)
-        return 0;
-    const IRS2_CStrategicGroup* poOwn = _poCyclist->m_fn_roGetStrategicGroupMember().m_poGroup;
-    int n = 0;
-    for (int g = 0; g < poTeam->m_fn_iGetNumStrategicGroups(); ++g)
-    {
-        const IRS2_CStrategicGroup* poStrategic = poTeam->m_fn_poGetStrategicGroup(g);
-        const IRS2_CAbstractCyclist* poLeader = poStrategic ? poStrategic->m_fn_poGetLeaderCyclist() : nullptr;
-        if (poStrategic == poOwn || !poLeader || poLeader->m_fn_poGetGroup() != _poGroup)
-            continue;
-        n += fnPullsRelay(poLeader) ? 1 : 0;
-        for (int i = 0; i < poStrategic->m_fn_iGetNumTeammates(); ++i)
-        {
-            const IRS2_SStrategicGroupMember* poMember = poStrategic->m_fn_poGetTeammate(i);
-            n += poMember && fnPullsRelay(poMember->m_poCyclist) ? 1 : 0;
-        }
-    }
-    return n;
-}
-
-// Whether the group rides no faster than an easy pace of the rider's own range here: at most
-// 70 % of the way from his speed at power 0 to his speed at power 100.
-bool fnRidesEasy(const IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup)
-{
-    const int n = _poGroup->m_fn_iGetNumCyclists();
-    if (n <= 0)
-        return false;
-    return _poGroup->m_fSpeedSum / static_cast<float>(n) <= _poCyclist->m_fn_fGetSpeedForPowerHere(70.0f);
 }
 
 // --- The attack and counter-attack rows -------------------------------------------------------
@@ -245,8 +205,17 @@ constexpr SAttackRow s_aoAttackRows[ROW_COUNT] = {
 // clang-format on
 
 // The last climb: past 85 % of a short race (93 % of a longer one) anywhere, before that only
-// where at most 1000 of climbing is left and 400 of the next 500 climb.
+// where the climbing left and the climbing of the next 500 are within the rule's limits.
 constexpr SByLength LAST_CLIMB_ANYWHERE = {85.0f, 93.0f};
+constexpr float LAST_CLIMB_STRETCH = 500.0f;
+
+// Rule A9's limits: at most 1000 of climbing left, 400 of it in the next 500.
+struct SLastClimb
+{
+    float m_fMaxClimbLeft;
+    float m_fMinClimbAhead;
+};
+constexpr SLastClimb A9_LAST_CLIMB = {1000.0f, 400.0f};
 
 int fnCounterMask(IRS2_CAbstractRace& _roRace, ECounterMask _eMask)
 {
@@ -266,8 +235,8 @@ int fnCounterMask(IRS2_CAbstractRace& _roRace, ECounterMask _eMask)
     return 0;
 }
 
-bool fnMeetsPreconditions(const SAttackRow& _roRow, IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist,
-                          const IRS2_CPeloton* _poGroup)
+bool fnMeetsPreconditions(const SAttackRow& _roRow, const SLastClimb& _roLastClimb, IRS2_CNormalStrategy* _poStrategy,
+                          IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup)
 {
     IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
     const unsigned u = _roRow.m_uPreconditions;
@@ -280,9 +249,9 @@ bool fnMeetsPreconditions(const SAttackRow& _roRow, IRS2_CNormalStrategy* _poStr
     if (_roRow.m_fMaxTimeGap > 0.0f && _poCyclist->m_fn_fGetTimeGapToHead() > _roRow.m_fMaxTimeGap &&
         !((u & PRE_GAP_UNLESS_LEADING) && _poGroup->m_iIndex == 0))
         return false;
-    if ((u & PRE_EASY_PACE) && !fnRidesEasy(_poCyclist, _poGroup))
+    if ((u & PRE_EASY_PACE) && !IRS2_fnGroupRidesEasy(_poCyclist, _poGroup))
         return false;
-    if ((u & PRE_FEW_WORKING_TEAMMATES) && fnWorkingTeammates(_poCyclist, _poGroup) > 2)
+    if ((u & PRE_FEW_WORKING_TEAMMATES) && IRS2_fnCountWorkingTeammates(_poCyclist, _poGroup) > 2)
         return false;
     if (u & PRE_NOT_DANGEROUS_TEAM)
     {
@@ -303,8 +272,8 @@ bool fnMeetsPreconditions(const SAttackRow& _roRow, IRS2_CNormalStrategy* _poStr
     {
         float d = 0.0f;
         float fSteep = 0.0f;
-        fnClimbToFinish(_poStrategy, _poCyclist, 500.0f, &d, &fSteep);
-        if (d > 1000.0f || fSteep < 400.0f)
+        fnClimbToFinish(_poStrategy, _poCyclist, LAST_CLIMB_STRETCH, &d, &fSteep);
+        if (d > _roLastClimb.m_fMaxClimbLeft || fSteep < _roLastClimb.m_fMinClimbAhead)
             return false;
     }
     const IRS2_SCyclistCharacs& roCharacs = _poCyclist->m_fn_roGetCharacs();
@@ -317,14 +286,13 @@ bool fnMeetsPreconditions(const SAttackRow& _roRow, IRS2_CNormalStrategy* _poStr
 
 // The shared core of the attack and counter-attack rules: the row's preconditions, then the
 // attack test, or the counter-attack test against the attackers its masks name.
-int fnRunAttackRow(EAttackRow _eRow, IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
-                   IRS2_CAbstractCyclist** _ppoTarget)
+int fnRunAttackRow(const SAttackRow& _roRow, const SLastClimb& _roLastClimb, IRS2_CNormalStrategy* _poStrategy,
+                   IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor, IRS2_CAbstractCyclist** _ppoTarget)
 {
-    const SAttackRow& roRow = s_aoAttackRows[_eRow];
     const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
-    if (!poGroup || !fnMeetsPreconditions(roRow, _poStrategy, _poCyclist, poGroup))
+    if (!poGroup || !fnMeetsPreconditions(_roRow, _roLastClimb, _poStrategy, _poCyclist, poGroup))
         return RULES_DECLINE;
-    float fMinSlope = roRow.m_fMinSlope;
+    float fMinSlope = _roRow.m_fMinSlope;
     if (fMinSlope == SLOPE_BY_RIDER)
     {
         const IRS2_SCyclistCharacs& roCharacs = _poCyclist->m_fn_roGetCharacs();
@@ -333,25 +301,31 @@ int fnRunAttackRow(EAttackRow _eRow, IRS2_CNormalStrategy* _poStrategy, IRS2_CAb
     float fEffort = 1.0f;
     IRS2_CAbstractCyclist* poTarget = nullptr;
     int eTactic = RULES_DECLINE;
-    const float fLow = fnPick(roRow.m_oLowPercent);
-    const float fHigh = fnPick(roRow.m_oHighPercent);
-    if (roRow.m_ePlayerMask == COUNTER_NONE)
+    const float fLow = fnPick(_roRow.m_oLowPercent);
+    const float fHigh = fnPick(_roRow.m_oHighPercent);
+    if (_roRow.m_ePlayerMask == COUNTER_NONE)
     {
-        eTactic = IRS2_fnRuleTryAttack(&fEffort, &poTarget, _poCyclist, _poStrategy, fLow, fHigh, roRow.m_iSensations, fMinSlope,
+        eTactic = IRS2_fnRuleTryAttack(&fEffort, &poTarget, _poCyclist, _poStrategy, fLow, fHigh, _roRow.m_iSensations, fMinSlope,
                                        RULES_ANY_SLOPE, true);
     }
     else
     {
         IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
-        eTactic = IRS2_fnRuleTryCounterAttack(&fEffort, _poStrategy, _poCyclist, &poTarget, fLow, fHigh, roRow.m_iSensations, fMinSlope,
-                                              RULES_ANY_SLOPE, fnCounterMask(roRace, roRow.m_ePlayerMask),
-                                              fnCounterMask(roRace, roRow.m_eComputerMask), RULES_COUNTER_RANGE, true);
+        eTactic = IRS2_fnRuleTryCounterAttack(&fEffort, _poStrategy, _poCyclist, &poTarget, fLow, fHigh, _roRow.m_iSensations, fMinSlope,
+                                              RULES_ANY_SLOPE, fnCounterMask(roRace, _roRow.m_ePlayerMask),
+                                              fnCounterMask(roRace, _roRow.m_eComputerMask), RULES_COUNTER_RANGE, true);
     }
     if (eTactic == RULES_DECLINE)
         return RULES_DECLINE;
     *_pfEffortFactor = fEffort;
     *_ppoTarget = poTarget;
     return eTactic;
+}
+
+int fnRunAttackRow(EAttackRow _eRow, IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                   IRS2_CAbstractCyclist** _ppoTarget)
+{
+    return fnRunAttackRow(s_aoAttackRows[_eRow], A9_LAST_CLIMB, _poStrategy, _poCyclist, _pfEffortFactor, _ppoTarget);
 }
 
 // --- The late-race rules of the leaders ------------------------------------------------------
@@ -426,6 +400,38 @@ void fnLaunchTeammates(IRS2_CAbstractCyclist* _poCyclist, ELaunchKind _eKind)
 }
 
 } // namespace
+
+int IRS2_fnCountWorkingTeammates(IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup)
+{
+    IRS2_CTeam* poTeam = _poCyclist->m_fn_poGetTeam();
+    if (!poTeam)
+        return 0;
+    const IRS2_CStrategicGroup* poOwn = _poCyclist->m_fn_roGetStrategicGroupMember().m_poGroup;
+    int n = 0;
+    for (int g = 0; g < poTeam->m_fn_iGetNumStrategicGroups(); ++g)
+    {
+        const IRS2_CStrategicGroup* poStrategic = poTeam->m_fn_poGetStrategicGroup(g);
+        const IRS2_CAbstractCyclist* poLeader = poStrategic ? poStrategic->m_fn_poGetLeaderCyclist() : nullptr;
+        if (poStrategic == poOwn || !poLeader || poLeader->m_fn_poGetGroup() != _poGroup)
+            continue;
+        n += fnPullsRelay(poLeader) ? 1 : 0;
+        for (int i = 0; i < poStrategic->m_fn_iGetNumTeammates(); ++i)
+        {
+            const IRS2_SStrategicGroupMember* poMember = poStrategic->m_fn_poGetTeammate(i);
+            n += poMember && fnPullsRelay(poMember->m_poCyclist) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+bool IRS2_fnGroupRidesEasy(const IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup)
+{
+    const int n = _poGroup->m_fn_iGetNumCyclists();
+    if (n <= 0)
+        return false;
+    return _poGroup->m_fSpeedSum / static_cast<float>(n) <= _poCyclist->m_fn_fGetSpeedForPowerHere(70.0f);
+}
+
 
 void IRS2_fnLaunchTeammateAttack(IRS2_CAbstractCyclist* _poTeammate)
 {
@@ -536,6 +542,17 @@ int IRS2_fnRuleMountainAttackAtTheEnd(IRS2_CNormalStrategy* _poStrategy, IRS2_CA
     return fnRunAttackRow(ROW_A9, _poStrategy, _poCyclist, _pfEffortFactor, _ppoTarget);
 }
 
+int IRS2_fnRuleAttackOnTheLastClimb(const IRS2_SLastClimbAttack& _roLimits, IRS2_CNormalStrategy* _poStrategy,
+                                    IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor, IRS2_CAbstractCyclist** _ppoTarget)
+{
+    SAttackRow oRow = s_aoAttackRows[ROW_A9];
+    oRow.m_oLowPercent = {_roLimits.m_fFromShort, _roLimits.m_fFromLong};
+    if (!_roLimits.m_bFewAttacks)
+        oRow.m_uPreconditions &= ~PRE_FEW_ATTACKS;
+    return fnRunAttackRow(oRow, {_roLimits.m_fMaxClimbLeft, _roLimits.m_fMinClimbAhead}, _poStrategy, _poCyclist, _pfEffortFactor,
+                          _ppoTarget);
+}
+
 int IRS2_fnRuleMountainElectronAttack(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
                                       IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
 {
@@ -583,27 +600,36 @@ int IRS2_fnRuleMetsLeFeuMountain(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist* _
 int IRS2_fnRuleAttackAtTheEndToCatchUpLeader(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
                                              IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
 {
+    // From 60 % (70 % on a longer race), on the last 2000 of climbing where it climbs at least
+    // 250 of the next 300, after a marked leader.
+    constexpr IRS2_SCatchUpLeaderAttack ONE_DAY_CATCH_UP = {60.0f, 70.0f, 300.0f, 250.0f, 0};
+    return IRS2_fnRuleAttackToCatchUpLeader(ONE_DAY_CATCH_UP, _poStrategy, _poCyclist, _pfEffortFactor, _ppoTarget);
+}
+
+int IRS2_fnRuleAttackToCatchUpLeader(const IRS2_SCatchUpLeaderAttack& _roLimits, IRS2_CNormalStrategy* _poStrategy,
+                                     IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor, IRS2_CAbstractCyclist** _ppoTarget)
+{
     const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
-    const float fFrom = fnPick({60.0f, 70.0f});
+    const float fFrom = fnPick({_roLimits.m_fFromShort, _roLimits.m_fFromLong});
     if (!poGroup || _poCyclist->m_fn_fGetRacePercentage() < fFrom || poGroup->m_iNumAttackers > 2 ||
         _poCyclist->m_fn_fGetGapToGroupHead() > 24.0f || fnRemaining(_poCyclist) < 50.0f)
         return RULES_DECLINE;
-    // On the last 2000 of climbing, where it climbs at least 250 of the next 300.
+    // On the last 2000 of climbing, where the stretch ahead climbs enough.
     float d = 0.0f;
     float fSteep = 0.0f;
-    fnClimbToFinish(_poStrategy, _poCyclist, 300.0f, &d, &fSteep);
-    if (d > 2000.0f || fSteep < 250.0f)
+    fnClimbToFinish(_poStrategy, _poCyclist, _roLimits.m_fStretch, &d, &fSteep);
+    if (d > 2000.0f || fSteep < _roLimits.m_fMinClimbInStretch)
         return RULES_DECLINE;
-    // The gap to the first group up the road holding a marked leader: the nearer the summit,
-    // the smaller a gap is worth the effort.
+    // The gap to the first group up the road holding a marked leader (or a rider of the other
+    // types sought): the nearer the summit, the smaller a gap is worth the effort.
     IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
     IRS2_CAbstractCyclistManager* poManager = roRace.m_fn_poGetCyclistManager();
+    const int iSought = roRace.m_fn_iGetProperty(ePropertyType_LeadersBitField) | _roLimits.m_iLeaderTypes;
     float a = -1.0f;
     for (int g = 0; poManager && g < poManager->m_fn_iGetNumGroups(); ++g)
     {
         const IRS2_CPeloton* poAhead = poManager->m_fn_poGetGroup(g);
-        if (!poAhead || poAhead->m_iIndex >= poGroup->m_iIndex || !poAhead->m_fn_poGetHead() ||
-            !fnIsMarkedLeader(roRace, poAhead->m_iGroupMask))
+        if (!poAhead || poAhead->m_iIndex >= poGroup->m_iIndex || !poAhead->m_fn_poGetHead() || !(poAhead->m_iGroupMask & iSought))
             continue;
         a = _poCyclist->m_fn_fGetTimeGapToHead() - poAhead->m_fn_poGetHead()->m_fn_fGetTimeGapToHead();
         break;

@@ -4,9 +4,46 @@
 
 #include "race/tactics/RulesContainer.h"
 
+class IRS2_CPeloton;
+
 // Sends a teammate on the attack whatever he was doing: he attacks for 5 s, counts once more as
 // his group's attacker, locks on the attack for a minute and rides as a Marlou from then on.
 void IRS2_fnLaunchTeammateAttack(IRS2_CAbstractCyclist* _poTeammate);
+
+// The riders of the rider's team, in his road group under the lead of another of its strategic
+// groups, who are pulling the relay there (relaying, not just following the line).
+int IRS2_fnCountWorkingTeammates(IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup);
+// Whether the group rides no faster than an easy pace of the rider's own range here: at most
+// 70 % of the way from his speed at power 0 to his speed at power 100.
+bool IRS2_fnGroupRidesEasy(const IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup);
+
+// The limits of a leader's attack on the last climb ("Attack At The End" of the mountains, whose
+// one-day limits are 72/80 %, 1000, 400 and few attacks). Past 85 % of a short race (93 % of a
+// longer one) the climb limits are waived.
+struct IRS2_SLastClimbAttack
+{
+    float m_fFromShort;     // the race percentage the attack opens at on a short race
+    float m_fFromLong;      // and on a longer one
+    float m_fMaxClimbLeft;  // the climbing left to the finish at most (m)
+    float m_fMinClimbAhead; // of which the next 500 hold at least (m)
+    bool m_bFewAttacks;     // only while the group launched at most 2 attacks
+};
+int IRS2_fnRuleAttackOnTheLastClimb(const IRS2_SLastClimbAttack& _roLimits, IRS2_CNormalStrategy* _poStrategy,
+                                    IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor, IRS2_CAbstractCyclist** _ppoTarget);
+
+// The limits of a leader's attack on the last climb to bridge to a leader up the road ("Attack
+// At The End To CatchUp Leader", whose one-day limits are 60/70 %, 300, 250 and the marked
+// leaders alone).
+struct IRS2_SCatchUpLeaderAttack
+{
+    float m_fFromShort;         // the race percentage the attack opens at on a short race
+    float m_fFromLong;          // and on a longer one
+    float m_fStretch;           // the stretch ahead whose climbing counts (m)
+    float m_fMinClimbInStretch; // the climbing it holds at least (m)
+    int m_iLeaderTypes;         // besides the marked leaders, the leader types a group ahead is sought for
+};
+int IRS2_fnRuleAttackToCatchUpLeader(const IRS2_SCatchUpLeaderAttack& _roLimits, IRS2_CNormalStrategy* _poStrategy,
+                                     IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor, IRS2_CAbstractCyclist** _ppoTarget);
 
 // A Marlou's "Attack" early in the race, on fire, when the group rides easy.
 int IRS2_fnRuleMarlouAttack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);

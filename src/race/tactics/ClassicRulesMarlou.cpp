@@ -55,31 +55,6 @@ int fnContinueAttack(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _
     return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, nullptr, eAI_Tactic_Attack);
 }
 
-// Whether a player's rider rides in a group ahead of the rider's and another in the rider's own
-// group, in a race whose control the computer teams share.
-bool fnPlayersUpTheRoad(IRS2_CNormalStrategy* _poStrategy, const IRS2_CPeloton* _poGroup)
-{
-    IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
-    IRS2_CAbstractCyclistManager* poManager = roRace.m_fn_poGetCyclistManager();
-    if (!roRace.m_fn_iGetMultiPlayerControlMode() || !poManager)
-        return false;
-    auto fnHoldsPlayer = [](const IRS2_CPeloton* _poRiders) {
-        for (int i = 0; i < _poRiders->m_fn_iGetNumCyclists(); ++i)
-            if (!fnIsRunByComputer(_poRiders->m_fn_poGetCyclist(i)))
-                return true;
-        return false;
-    };
-    if (!fnHoldsPlayer(_poGroup))
-        return false;
-    for (int g = 0; g < poManager->m_fn_iGetNumGroups(); ++g)
-    {
-        const IRS2_CPeloton* poAhead = poManager->m_fn_poGetGroup(g);
-        if (poAhead && poAhead->m_iIndex < _poGroup->m_iIndex && fnHoldsPlayer(poAhead))
-            return true;
-    }
-    return false;
-}
-
 // The escape rules' two refusals: a breakaway whose attacks have not made it yet is no escape
 // to ride out, and a marked leader does not go early.
 bool fnMayRideEscape(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, const IRS2_CPeloton* _poGroup)
@@ -112,6 +87,33 @@ IRS2_CAbstractCyclist* fnPelotonHead(IRS2_CNormalStrategy* _poStrategy)
 }
 
 } // namespace
+
+namespace classic_rules {
+
+bool fnPlayersUpTheRoad(IRS2_CNormalStrategy* _poStrategy, const IRS2_CPeloton* _poGroup)
+{
+    IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
+    IRS2_CAbstractCyclistManager* poManager = roRace.m_fn_poGetCyclistManager();
+    if (!roRace.m_fn_iGetMultiPlayerControlMode() || !poManager)
+        return false;
+    auto fnHoldsPlayer = [](const IRS2_CPeloton* _poRiders) {
+        for (int i = 0; i < _poRiders->m_fn_iGetNumCyclists(); ++i)
+            if (!fnIsRunByComputer(_poRiders->m_fn_poGetCyclist(i)))
+                return true;
+        return false;
+    };
+    if (!fnHoldsPlayer(_poGroup))
+        return false;
+    for (int g = 0; g < poManager->m_fn_iGetNumGroups(); ++g)
+    {
+        const IRS2_CPeloton* poAhead = poManager->m_fn_poGetGroup(g);
+        if (poAhead && poAhead->m_iIndex < _poGroup->m_iIndex && fnHoldsPlayer(poAhead))
+            return true;
+    }
+    return false;
+}
+
+} // namespace classic_rules
 
 int IRS2_fnRuleContinueAttack(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
                               IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)

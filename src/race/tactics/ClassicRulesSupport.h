@@ -7,6 +7,9 @@
 #include "race/server/Cyclist.h"
 #include "race/server/StrategicGroup.h"
 
+class IRS2_CNormalStrategy;
+class IRS2_CPeloton;
+
 namespace classic_rules {
 
 constexpr int DECLINE = eAI_Tactic_NotInitialized;
@@ -88,5 +91,10 @@ inline bool fnIsRunByComputer(IRS2_CAbstractCyclist* _poCyclist)
     IRS2_CAbstractRace* poRace = _poCyclist->m_fn_poGetRace();
     return (poRace && poRace->m_fn_iIsSimulationOnly()) || _poCyclist->m_fn_roGetOrderControllers().m_fn_bIsComputerControlled();
 }
+
+// The multi-player test of the escape rules: a player's rider rides in a group ahead of the
+// rider's and another in the rider's own group, in a race whose control the computer teams
+// share.
+bool fnPlayersUpTheRoad(IRS2_CNormalStrategy* _poStrategy, const IRS2_CPeloton* _poGroup);
 
 } // namespace classic_rules

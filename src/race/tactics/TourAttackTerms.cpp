@@ -1,0 +1,106 @@
+// The terms the stage race's attack rules share (see TourAttackTerms.h).
+#include "race/tactics/TourAttackTerms.h"
+
+#include "race/checkpoints/SprintList.h"
+#include "race/common/SplineInfo.h"
+#include "race/server/AbstractRace.h"
+#include "race/server/Cyclist.h"
+#include "race/server/CyclistManager.h"
+#include "race/server/Peloton.h"
+#include "race/server/Team.h"
+
+namespace {
+
+// A stage shorter than this is a short one, whose late windows open earlier.
+constexpr float TOUR_SHORT_STAGE_LENGTH = 13500.0f;
+
+float fnClassificationValue(IRS2_CAbstractCyclist* _poCyclist, int _iKind)
+{
+    const IRS2_SClassificationValues* poValues = _poCyclist->m_fn_roGetClassification().m_fn_pfGet(_iKind);
+    return poValues ? poValues->m_fValue + poValues->m_fGainedValue : 0.0f;
+}
+
+} // namespace
+
+namespace IRS2_TourAttackTerms {
+
+bool fnCanTakeBonusPlace(IRS2_CAbstractCyclist* _poCyclist, int _iKind, float _fMaxGap)
+{
+    const IRS2_CSprint* poNext = _poCyclist->m_fn_poGetNextCheckpoint();
+    const int n = poNext ? poNext->m_fn_iGetNumBonusValues(_iKind) : 0;
+    if (n <= 0)
+        return false;
+    // Race places count from 0: places 0 to n - 1 are paid.
+    if (_poCyclist->m_fn_iGetPlace() < n)
+        return true;
+    IRS2_CAbstractRace* poRace = _poCyclist->m_fn_poGetRace();
+    IRS2_CAbstractCyclistManager* poManager = poRace ? poRace->m_fn_poGetCyclistManager() : nullptr;
+    const IRS2_CAbstractCyclist* poLastPaid = poManager ? poManager->m_fn_poGetSortedCyclist(n - 1) : nullptr;
+    return poLastPaid && poLastPaid->m_fn_poGetNextCheckpoint() == poNext &&
+           _poCyclist->m_fn_fGetTimeGapToHead() - poLastPaid->m_fn_fGetTimeGapToHead() <= _fMaxGap;
+}
+
+bool fnHoldsMemoryLock(const IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType)
+{
+    return _poCyclist->m_fn_poGetMemoryGroup(_eMemoryGroupType) != nullptr;
+}
+
+void fnTakeMemoryLock(IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType)
+{
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    if (fnHoldsMemoryLock(_poCyclist, _eMemoryGroupType) || !poGroup || !poGroup->m_poMemoryGroup)
+        return;
+    _poCyclist->m_fn_vLockMemoryGroupState(_eMemoryGroupType, poGroup->m_poMemoryGroup);
+}
+
+void fnReleaseMemoryLock(IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType)
+{
+    _poCyclist->m_fn_vLockMemoryGroupState(_eMemoryGroupType, nullptr);
+}
+
+float fnGeneralTime(IRS2_CAbstractCyclist* _poCyclist)
+{
+    return fnClassificationValue(_poCyclist, IRS2_eClassificationKind_Time);
+}
+
+float fnMountainPoints(IRS2_CAbstractCyclist* _poCyclist)
+{
+    return fnClassificationValue(_poCyclist, IRS2_eClassificationKind_Mountain);
+}
+
+bool fnHoldsType(const IRS2_CAbstractCyclist* _poCyclist, int _iLeaderTypeMask)
+{
+    return (_poCyclist->m_fn_iGetLeaderTypeMask() & _iLeaderTypeMask) != 0;
+}
+
+bool fnTeamHoldsType(const IRS2_CAbstractCyclist* _poCyclist, int _iLeaderTypeMask)
+{
+    const IRS2_CTeam* poTeam = _poCyclist->m_fn_poGetTeam();
+    return poTeam && (poTeam->m_fn_iGetLeaderTypeMask() & _iLeaderTypeMask) != 0;
+}
+
+bool fnIsLastStage(const IRS2_CAbstractRace& _roRace)
+{
+    return _roRace.m_fn_iGetNumNextStages() == 1;
+}
+
+float fnByStageLength(float _fShort, float _fLong)
+{
+    const float fLength = IRS2_CSplineActor::m_fn_fGetEndOfRacePosition() - IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
+    return fLength < TOUR_SHORT_STAGE_LENGTH ? _fShort : _fLong;
+}
+
+float fnRemainingDistance(const IRS2_CAbstractCyclist* _poCyclist)
+{
+    return IRS2_CSplineActor::m_fn_fGetEndOfRacePosition() - _poCyclist->m_fn_fGetSplinePosition();
+}
+
+float fnZoneLength(const IRS2_CAbstractRace& _roRace, float _fFrom, float _fTo, int _iZoneMask)
+{
+    const SplineInfo* poZones = _roRace.m_fn_poGetZoneTable();
+    if (!poZones)
+        return 0.0f;
+    return poZones->m_fn_fGetRemainingZoneLength(_fFrom, _iZoneMask) - poZones->m_fn_fGetRemainingZoneLength(_fTo, _iZoneMask);
+}
+
+} // namespace IRS2_TourAttackTerms
