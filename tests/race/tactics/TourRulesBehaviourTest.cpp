@@ -5,6 +5,7 @@
 
 #include "race/server/GroupMemory.h"
 #include "race/server/StrategicGroup.h"
+#include "race/tactics/StageCriteria.h"
 #include "race/tactics/TourRules.h"
 #include "stage/RaceSpline.h"
 
@@ -56,6 +57,11 @@ public:
     {
         for (int i = 0; i < TOUR_WORLD_RIDERS; ++i)
             m_fn_roRider(i).m_fn_vSetSplineActorPosition(_fFirst - _fStep * static_cast<float>(i));
+        m_fn_vSettle();
+    }
+    // The race places by position, and the time gaps.
+    void m_fn_vSettle()
+    {
         m_poField->m_oManager.m_fn_vSort(eSortCriterium_Position, 0);
         const float fLength = m_poField->m_oCourse.m_poSpline->fnGetLength();
         m_poField->m_oCourse.m_poSpline->fnFillRowLinear(1, fLength, fLength);
@@ -443,5 +449,125 @@ TEST(TourRulesProtection, AStageRaceDoesNotAskTheOneDayRelayRefusal)
         oWorld.m_fn_roGroup({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0, 0);
         oWorld.m_fn_roGroup({13, 14}, -1, 1);
         EXPECT_EQ(oWorld.m_fn_roStrategy().m_fn_bRefusesRelay(oWorld.m_fn_roRider(13)), eRaceType == eAIRuleType_Race_Classic) << eRaceType;
+    }
+}
+
+namespace {
+
+// A breakaway of riders 0 (team 0, the head of the race) and 10 (team 1) at 1600 and 1590; the
+// main group of riders 1 and 2 (team 0) and 11 to 13 (team 1) from 1500 on, 10 apart; the rest
+// behind. Rider 2 decides; the breakaway's rider 10 rides 100 s ahead of him, so with equal
+// classification times he would gain 1000 on him (ten times the gap).
+class CTourChaseWorld : public CTourWorld
+{
+public:
+    CTourChaseWorld()
+    {
+        IRS2_fnSetStageCategories(m_fn_roRace());
+        const float afPositions[TOUR_WORLD_RIDERS] = {1600, 1500, 1490, 1300, 1290, 1280, 1270, 1260,
+                                                      1250, 1240, 1590, 1480, 1470, 1460, 1230, 1220};
+        for (int i = 0; i < TOUR_WORLD_RIDERS; ++i)
+            m_fn_roRider(i).m_fn_vSetSplineActorPosition(afPositions[i]);
+        m_fn_vSettle();
+        m_fn_roRace().m_fn_vSetProperty(ePropertyType_DistanceToComeBack, 1.0e9f);
+    }
+    void m_fn_vForm()
+    {
+        m_fn_roGroup({0, 10}, 1, 0);
+        m_fn_roGroup({1, 2, 11, 12, 13}, 0, 1);
+        m_fn_roGroup({3, 4, 5, 6, 7, 8, 9, 14, 15}, -1, 2);
+    }
+    void m_fn_vSetTime(int _iRider, float _fTime)
+    {
+        m_fn_roRider(_iRider).m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_fValue = _fTime;
+    }
+    int m_fn_iDecide(IRS2_tdfnRule _fnRule, int _iRider)
+    {
+        m_fn_roStrategy().m_fn_vRefreshSituation(&m_fn_roRider(_iRider));
+        return m_fn_iRun(_fnRule, _iRider);
+    }
+};
+
+} // namespace
+
+// The stage race's "Dont Run After A Good Teammate!": a rider whose teammate rides up the road
+// does not chase, unless he is one of the protected leaders (LDEO, LTEM, LCO1, LACF) and the
+// breakaway would not leave him 30 s better placed than its best rival; a rider who does not
+// chase protects, or rides along alone late in the stage when he is a leader. When the rule does
+// not apply the rider accepts the relays.
+TEST(TourRulesProtection, DontRunAfterAGoodTeammateOfAStageRaceWeighsTheClassification)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        int m_iRider;
+        int m_eLeaderType;
+        float m_fRivalTime; // rider 10's classification time
+        int m_eTactic;
+        bool m_bAccepts; // the relay verdict: decided, accepting
+    } const aoCases[] = {
+        {"a helper does not chase", 2, eRaceLeaderType_AEQU, 0.0f, eAI_Tactic_ProtectCyclist, false},
+        {"the favourite chases a rival who gains on him", 2, eRaceLeaderType_LDEO, 0.0f, TOUR_DECLINES, true},
+        {"the favourite far better placed rides along", 2, eRaceLeaderType_LDEO, 2000.0f, eAI_Tactic_AttackPositionAlone, false},
+        {"so does the race leader", 2, eRaceLeaderType_LTEM, 2000.0f, eAI_Tactic_AttackPositionAlone, false},
+        {"the first co-leader 20 s better placed chases", 2, eRaceLeaderType_LCO1, 1020.0f, TOUR_DECLINES, true},
+        // A marked leader all the same: he rides along alone.
+        {"the second co-leader is no protected leader", 2, eRaceLeaderType_LCO2, 0.0f, eAI_Tactic_AttackPositionAlone, false},
+        {"in the breakaway itself", 0, eRaceLeaderType_AEQU, 0.0f, TOUR_DECLINES, true},
+    };
+    for (const SCase& c : aoCases)
+    {
+        CTourChaseWorld oWorld;
+        oWorld.m_fn_roRider(c.m_iRider).m_fn_vSetLeaderTypeMask(fnTourBit(c.m_eLeaderType));
+        oWorld.m_fn_vSetTime(10, c.m_fRivalTime);
+        oWorld.m_fn_vForm();
+        EXPECT_EQ(oWorld.m_fn_iDecide(&IRS2_fnRuleTourDontRunAfterAGoodTeammate, c.m_iRider), c.m_eTactic) << c.m_szName;
+        const IRS2_CAbstractCyclist& roRider = oWorld.m_fn_roRider(c.m_iRider);
+        EXPECT_EQ(roRider.m_fn_bHasRelayVerdict(), c.m_bAccepts) << c.m_szName;
+        EXPECT_FALSE(roRider.m_fn_bRefusesToRelay()) << c.m_szName;
+    }
+}
+
+// "Don't Let Go Leader Teammate": a rider of the first ten chases a player's team holding the
+// race leader up the road, from nothing when the breakaway would leave him 4 min better placed
+// to his normal power when it would put the rival 2 min ahead of him.
+TEST(TourRulesProtection, DontLetGoLeaderTeammateChasesAPlayersRaceLeaderByTheClassification)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        float m_fRivalTime;
+        int m_iRank;
+        bool m_bRivalPlayer;
+        bool m_bOwnTeamLeads;
+        float m_fShare; // < 0 declines
+    } const aoCases[] = {
+        {"1 min of deficit", 1060.0f, 3, true, false, 0.5f},
+        {"the rival far behind", 1300.0f, 3, true, false, -1.0f},
+        {"the rival far ahead", 0.0f, 3, true, false, 1.0f},
+        {"eleventh", 1060.0f, 11, true, false, -1.0f},
+        {"a computer team's leader", 1060.0f, 3, false, false, -1.0f},
+        {"his own team holds the race leader", 1060.0f, 3, true, true, -1.0f},
+    };
+    for (const SCase& c : aoCases)
+    {
+        CTourChaseWorld oWorld;
+        oWorld.m_oOther.m_fn_vSetLeaderTypeMask(fnTourBit(eRaceLeaderType_LTEM));
+        if (c.m_bOwnTeamLeads)
+            oWorld.m_poField->m_oTeam.m_fn_vSetLeaderTypeMask(fnTourBit(eRaceLeaderType_LTEM));
+        if (c.m_bRivalPlayer)
+            oWorld.m_poField->m_fn_vGiveToPlayer(10);
+        oWorld.m_fn_vSetTime(10, c.m_fRivalTime);
+        oWorld.m_fn_roRider(2).m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_iRank = c.m_iRank;
+        oWorld.m_fn_vForm();
+        const int eTactic = oWorld.m_fn_iDecide(&IRS2_fnRuleTourDontLetGoLeaderTeammate, 2);
+        if (c.m_fShare < 0.0f)
+        {
+            EXPECT_EQ(eTactic, TOUR_DECLINES) << c.m_szName;
+            continue;
+        }
+        EXPECT_EQ(eTactic, eAI_Tactic_TrainReturn) << c.m_szName;
+        const float w = oWorld.m_fn_fNormalPowerEffort(2);
+        EXPECT_NEAR(oWorld.m_fEffort, 0.7f + (w - 0.7f) * c.m_fShare, 1e-3f) << c.m_szName;
     }
 }
