@@ -226,6 +226,94 @@ TEST(TourRulesSprint, PrepareSprintLeadsOutAnIntermediateSprintFromFourHundredMe
     }
 }
 
+// The lead-out man (ETPI) of an intermediate sprint: up to the front while it is more than 450
+// away (three sprint zones), the lead-out when his sprinters can still reach the bonuses (5 s
+// behind the last paid place), faster the further he rides behind his group's head.
+TEST(TourRulesSprint, LeadSprinterLeadsAnIntermediateSprintOutWhenItsBonusesAreWithinReach)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        float m_fSprintAt;
+        int m_iSprintType;
+        int m_iRider;
+        int m_eTactic;
+    } const aoCases[] = {
+        {"near the sprint", 1000.0f, IRS2_eSprintType_SprintBonif, 5, eAI_Tactic_Pilote},
+        {"5.4 s behind the last paid place", 1000.0f, IRS2_eSprintType_SprintBonif, 8, TOUR_DECLINES},
+        {"500 before it", 1490.0f, IRS2_eSprintType_SprintBonif, 5, eAI_Tactic_AttackPositionAlone},
+        {"700 before it", 1690.0f, IRS2_eSprintType_SprintBonif, 5, TOUR_DECLINES},
+        {"a summit", 1000.0f, IRS2_eSprintType_Mountain4, 5, TOUR_DECLINES},
+    };
+    for (const SCase& c : aoCases)
+    {
+        CTourBonusWorld oWorld;
+        oWorld.m_fn_roRace().m_fn_vSetCheckpoints({{c.m_fSprintAt, c.m_iSprintType}, {1900.0f, 20}});
+        for (int iPlace = 0; iPlace < 3; ++iPlace)
+            oWorld.m_fn_roRace().m_fn_roGetSprintList().m_fn_poGetSprint(0)->m_fn_vSetBonusValue(IRS2_eClassificationKind_Points, iPlace, 10.0f);
+        oWorld.m_fn_roRider(c.m_iRider).m_fn_vSetLeaderTypeMask(fnTourBit(eRaceLeaderType_ETPI));
+        oWorld.m_fn_roForm();
+        EXPECT_EQ(oWorld.m_fn_iRun(&IRS2_fnRuleTourLeadSprinter, c.m_iRider), c.m_eTactic) << c.m_szName;
+        const IRS2_CAbstractCyclist& roRider = oWorld.m_fn_roRider(c.m_iRider);
+        EXPECT_EQ(roRider.m_fn_poGetMemoryGroup(eMemoryGroupType_1) != nullptr, c.m_eTactic == eAI_Tactic_Pilote) << c.m_szName;
+        if (c.m_eTactic == eAI_Tactic_Pilote)
+        {
+            EXPECT_NEAR(oWorld.m_fEffort, 0.9f + 0.15f * roRider.m_fn_fGetGapToGroupHead() / 10.0f, 1e-4f) << c.m_szName;
+        }
+    }
+}
+
+// The points man (CAPT) at an intermediate sprint follows his pilote when he is a teammate still
+// up, else the last lead-out man (ETPI) of his team ahead of him, if not too far back in his
+// group (15th at most).
+TEST(TourRulesSprint, FollowPiloteForSprintBonifFollowsTheTeamsLeadOutMan)
+{
+    using CCase = STourCase<CTourBonusWorld>;
+    auto fnPilote = [](int _iPilote) {
+        return [_iPilote](CTourBonusWorld& w) { w.m_fn_roRider(9).m_fn_vSetProperty(ePropertyType_Pilote, &w.m_fn_roRider(_iPilote)); };
+    };
+    auto fnLeadOutMan = [](CTourBonusWorld& w, int _iRider) { w.m_fn_roRider(_iRider).m_fn_vSetLeaderTypeMask(fnTourBit(eRaceLeaderType_ETPI)); };
+    const CCase aCases[] = {
+        {"his pilote", fnPilote(4), {eAI_Tactic_FollowPilote, 4}},
+        {"his pilote rides for another team: the last lead-out man of his own ahead",
+         [&](CTourBonusWorld& w) {
+             fnPilote(12)(w);
+             fnLeadOutMan(w, 1);
+             fnLeadOutMan(w, 3);
+             fnLeadOutMan(w, 11);
+         },
+         {eAI_Tactic_FollowPilote, 3}},
+        {"his pilote fell",
+         [&](CTourBonusWorld& w) {
+             fnPilote(4)(w);
+             w.m_fn_roRider(4).m_fn_vSetAction(eAI_Action_FallRGood, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f, 0.0f);
+             fnLeadOutMan(w, 2);
+         },
+         {eAI_Tactic_FollowPilote, 2}},
+        {"nobody to follow", [](CTourBonusWorld&) {}, {TOUR_DECLINES, -1}},
+    };
+    for (const CCase& c : aCases)
+    {
+        CTourBonusWorld oWorld;
+        c.m_fnSetUp(oWorld);
+        oWorld.m_fn_roForm();
+        const int eTactic = oWorld.m_fn_iRun(&IRS2_fnRuleTourFollowPiloteForSprintBonif, 9);
+        fnExpectTourAnswer(oWorld, eTactic, c.m_oAnswer, c.m_szName);
+        const bool bFollows = c.m_oAnswer.m_eTactic == eAI_Tactic_FollowPilote;
+        if (bFollows)
+        {
+            EXPECT_FLOAT_EQ(oWorld.m_fEffort, 1.0f) << c.m_szName;
+        }
+        EXPECT_EQ(oWorld.m_fn_roRider(9).m_fn_poGetMemoryGroup(eMemoryGroupType_1) != nullptr, bFollows) << c.m_szName;
+    }
+    // A pilote 16th of his group is too far back.
+    CTourBonusWorld oFar;
+    oFar.m_fn_roRider(9).m_fn_vSetProperty(ePropertyType_Pilote, &oFar.m_fn_roRider(4));
+    oFar.m_fn_roForm();
+    oFar.m_fn_roRider(4).m_fn_vSetPlaceInGroup(16);
+    EXPECT_EQ(oFar.m_fn_iRun(&IRS2_fnRuleTourFollowPiloteForSprintBonif, 9), TOUR_DECLINES);
+}
+
 // --- Finish sprints -------------------------------------------------------------------------------
 
 namespace {
