@@ -90,8 +90,9 @@ int IRS2_fnRuleTourTrainReturn(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, fl
 // from the rider ahead.
 int IRS2_fnRuleTourEndTourTrainReturn(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
                                       IRS2_CRuleExplanation*);
-// "Stage Victory Train Return": a team that wants the stage brings the breakaway back, less
-// hard when a marked leader rides in it.
+// "Stage Victory Train Return": a team that wants the stage brings the breakaway back, letting
+// it less time when a marked leader rides in it; a stage whose train return was given up still
+// sees it far from the finish while the breakaway's lead is small for the road left.
 int IRS2_fnRuleTourStageVictoryTrainReturn(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
                                            IRS2_CRuleExplanation*);
 // "Dont Run After A Good Teammate!" of a stage race: a rider whose teammate up the road holds a

@@ -659,3 +659,36 @@ TEST(TourRulesProtection, DontLetGoLeaderTeammateChasesAPlayersRaceLeaderByTheCl
         EXPECT_NEAR(oWorld.m_fEffort, 0.7f + (w - 0.7f) * c.m_fShare, 1e-3f) << c.m_szName;
     }
 }
+
+// "Stage Victory Train Return": the main group brings the breakaway back; on a stage whose
+// train return was given up, only far from the finish (the train's start beyond the road left)
+// and while the breakaway's lead is small for the road left (a time ratio of 0.8 or more).
+TEST(TourRulesProtection, StageVictoryTrainReturnRidesWhenTheTrainWasNotGivenUp)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        int m_iRider;
+        int m_iNoTrainReturn;
+        float m_fStart;
+        float m_fGap; // the rider's time gap to the head; 0 leaves one second per unit of road
+        int m_eTactic;
+    } const aoCases[] = {
+        {"the main group", 2, 0, 5000.0f, 0.0f, eAI_Tactic_TrainReturn},
+        {"the breakaway itself", 0, 0, 5000.0f, 0.0f, TOUR_DECLINES},
+        {"given up, the train's start within the road left", 2, 1, 100.0f, 2.0f, TOUR_DECLINES},
+        {"given up, far out with a small lead", 2, 1, 5000.0f, 2.0f, eAI_Tactic_TrainReturn},
+        {"given up, far out with a large lead", 2, 1, 5000.0f, 0.0f, TOUR_DECLINES},
+    };
+    for (const SCase& c : aoCases)
+    {
+        CTourChaseWorld oWorld;
+        oWorld.m_fn_vForm();
+        if (c.m_fGap > 0.0f)
+            oWorld.m_fn_roRace().m_fn_vSetClock(oWorld.m_fn_roRider(2).m_fn_fGetSplinePosition() + c.m_fGap);
+        oWorld.m_fn_roRace().m_fn_vSetProperty(ePropertyType_NoTrainReturn, c.m_iNoTrainReturn);
+        oWorld.m_fn_roRace().m_fn_vSetProperty(ePropertyType_StartTrainReturn, c.m_fStart);
+        oWorld.m_fn_roRace().m_fn_vSetProperty(ePropertyType_EndTrainReturn, 50.0f);
+        EXPECT_EQ(oWorld.m_fn_iDecide(&IRS2_fnRuleTourStageVictoryTrainReturn, c.m_iRider), c.m_eTactic) << c.m_szName;
+    }
+}
