@@ -1,6 +1,7 @@
 // The stage race's rule tables, compared with the tables the containers must hold for each
 // relief and each place of the stage in its race (first stage, a middle one, the last), with
-// and without multi-player control; the builder on the stage races of the fixture database.
+// and without multi-player control; the builder on the stage races of the fixture database, and
+// the stage race's control of a trapped team on its teams.
 #include "TacticsTestSupport.h"
 
 #include "core/tools/Random.h"
@@ -382,4 +383,45 @@ TEST(TourRulesBuilder, AOneDayRaceBuildsNoStageRaceTable)
     oField.m_poStrategy->m_fn_vBuildTourRules();
     for (int t = 0; t < eRaceLeaderType_Number; ++t)
         EXPECT_EQ(oField.m_poStrategy->m_fn_roGetTourRules(t).m_fn_iGetNumRules(), 0) << t;
+}
+
+// The stage race's "Trapped Team Control": a team with nobody up the road controls its group,
+// except that the favourite's team (LDEO) leaves the control to a team that holds both the
+// favourite and the race leader (LTEM).
+TEST(TourRulesBehaviour, TheFavouritesTeamLeavesTheControlToTheTeamHoldingTheRaceLeader)
+{
+    const int LDEO = 1 << eRaceLeaderType_LDEO;
+    const int LTEM = 1 << eRaceLeaderType_LTEM;
+    struct SCase
+    {
+        const char* m_szName;
+        int m_iOwnMask;
+        int m_iOtherMask;
+        int m_eTactic;
+    } const aoCases[] = {
+        {"the other team holds favourite and leader", LDEO, LDEO | LTEM, eAI_Tactic_NotInitialized},
+        {"the other team holds a favourite only", LDEO, LDEO, eAI_Tactic_Control},
+        {"no favourite here", 0, LDEO | LTEM, eAI_Tactic_Control},
+        {"both here", LDEO | LTEM, LDEO | LTEM, eAI_Tactic_NotInitialized},
+    };
+    for (const SCase& c : aoCases)
+    {
+        CTourStageField oField(2002);
+        std::vector<int> vecEveryone(TOUR_NUM_RIDERS);
+        for (int i = 0; i < TOUR_NUM_RIDERS; ++i)
+            vecEveryone[static_cast<std::size_t>(i)] = i;
+        oField.m_oManager.m_fn_roAddGroup(vecEveryone, 0);
+        oField.m_oTeams.m_fn_poGetTeam(0)->m_fn_vSetLeaderTypeMask(c.m_iOwnMask);
+        oField.m_oTeams.m_fn_poGetTeam(5)->m_fn_vSetLeaderTypeMask(c.m_iOtherMask);
+        float fEffort = 0.0f;
+        IRS2_CAbstractCyclist* poTarget = &oField.m_oManager.m_fn_roRider(1);
+        EXPECT_EQ(IRS2_fnRuleTourTrappedTeamControl(oField.m_poStrategy.get(), &oField.m_oManager.m_fn_roRider(0), &fEffort, &poTarget, nullptr),
+                  c.m_eTactic)
+            << c.m_szName;
+        if (c.m_eTactic == eAI_Tactic_Control)
+        {
+            EXPECT_FLOAT_EQ(fEffort, 0.89f) << c.m_szName;
+            EXPECT_EQ(poTarget, nullptr) << c.m_szName;
+        }
+    }
 }
