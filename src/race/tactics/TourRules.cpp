@@ -278,6 +278,9 @@ void IRS2_CNormalStrategy::m_fn_vBuildTourRules()
     // The race keeps whether this is the first stage: before it no general classification exists.
     const IRS2_STourStage oStage{m_roRace.m_fn_iIsFirstStage() == 0, m_fn_bIsLastStage()};
     IRS2_fnFillTourRules(m_aoTourRules, m_roRace.m_fn_iGetStageRuleType(), bMultiPlayerControl, oStage);
+    // The tables' contract: they are a stage race's only.
+    if (m_roRace.m_fn_iGetRaceRuleType() != eAIRuleType_Race_Tour)
+        VZ_REPORT("m_eRuleType_Race==eAIRuleType_Race_Tour", "rules for tour mode only!!");
 }
 
 bool IRS2_CNormalStrategy::m_fn_bRefusesRelay(IRS2_CAbstractCyclist& _roCyclist)
