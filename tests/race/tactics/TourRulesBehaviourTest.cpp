@@ -552,8 +552,8 @@ public:
     CTourChaseWorld()
     {
         IRS2_fnSetStageCategories(m_fn_roRace());
-        const float afPositions[TOUR_WORLD_RIDERS] = {1600, 1500, 1490, 1300, 1290, 1280, 1270, 1260,
-                                                      1250, 1240, 1590, 1480, 1470, 1460, 1230, 1220};
+        const float afPositions[TOUR_WORLD_RIDERS] = {1600.0f, 1500.0f, 1490.0f, 1300.0f, 1290.0f, 1280.0f, 1270.0f, 1260.0f,
+                                                      1250.0f, 1240.0f, 1590.0f, 1480.0f, 1470.0f, 1460.0f, 1230.0f, 1220.0f};
         for (int i = 0; i < TOUR_WORLD_RIDERS; ++i)
             m_fn_roRider(i).m_fn_vSetSplineActorPosition(afPositions[i]);
         m_fn_vSettle();
