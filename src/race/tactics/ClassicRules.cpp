@@ -306,11 +306,3 @@ bool IRS2_fnRefusesRelayClassic(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstrac
                                                              _poStrategy->m_fn_poGetExplanation());
     return eTactic == eAI_Tactic_ProtectCyclist || eTactic == eAI_Tactic_AttackPositionAlone;
 }
-
-bool IRS2_CNormalStrategy::m_fn_bRefusesRelay(IRS2_CAbstractCyclist& _roCyclist)
-{
-    // A stage race lets everyone relay until it has a refusal of its own.
-    if (m_roRace.m_fn_iGetRaceRuleType() != eAIRuleType_Race_Classic)
-        return false;
-    return IRS2_fnRefusesRelayClassic(this, &_roCyclist);
-}

@@ -52,6 +52,11 @@ int IRS2_fnRuleContinueAttackAtTheEnd(IRS2_CNormalStrategy*, IRS2_CAbstractCycli
 // "Follow Pilote When Escaped": a good sprinter of a breakaway heading for the line follows
 // his team's lead-out man there, and makes his first teammate that lead-out man.
 int IRS2_fnRuleFollowPiloteWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// The rule above for the lead-out men of a leader type (eLeaderType_SprinterPilote in a one-day
+// race, eRaceLeaderType_ETPI in a stage race): the one searched for ahead of the rider, and the
+// one his first teammate becomes.
+int IRS2_fnFollowPiloteWhenEscaped(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                                   IRS2_CAbstractCyclist** _ppoTarget, int _ePiloteType);
 // "Follow Sprinter When Escaped": a good sprinter of a group at or ahead of the main group
 // follows his pilote, or a sprinter as good as the group's best ahead of him; with nobody to
 // follow he moves up or goes.
@@ -72,6 +77,11 @@ int IRS2_fnRuleBordureGoesOn(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, floa
 // "Don't let leader come back": a team with its echelon zones keeps the pace up while the
 // groups behind hold more than three echelon leaders of other teams and none of its own.
 int IRS2_fnRuleDontLetLeaderComeBack(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**, IRS2_CRuleExplanation*);
+// The walk of the rule above over the groups behind the rider's: more than three echelon leaders
+// back there and none of his team's bordure leaders make the team keep the pace up, the less the
+// further behind the nearest of them rides. eAI_Tactic_Harden or declines.
+int IRS2_fnKeepEchelonLeadersBehind(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                                    IRS2_CAbstractCyclist** _ppoTarget);
 // "CounterAttack Human When Escaped": late in the race a breakaway rider counters a player's attack.
 int IRS2_fnRuleCounterAttackHumanWhenEscaped(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float*, IRS2_CAbstractCyclist**,
                                              IRS2_CRuleExplanation*);

@@ -84,7 +84,7 @@ IRS2_CAbstractCyclistManager* fnGetManager(const IRS2_CAbstractCyclist* _poCycli
 
 // The first teammate of the rider's strategic group leads him out from now on, whatever he had
 // decided: he locks on the pilote's tactic and holds the lead-out man's type alone.
-void fnMakeFirstTeammatePilote(IRS2_CAbstractCyclist* _poCyclist)
+void fnMakeFirstTeammatePilote(IRS2_CAbstractCyclist* _poCyclist, int _ePiloteType)
 {
     const IRS2_CStrategicGroup* poStrategic = _poCyclist->m_fn_roGetStrategicGroupMember().m_poGroup;
     const IRS2_SStrategicGroupMember* poMember =
@@ -95,7 +95,7 @@ void fnMakeFirstTeammatePilote(IRS2_CAbstractCyclist* _poCyclist)
     poTeammate->m_fn_vSetDecisionLocked(1);
     poTeammate->m_fn_vSetDecisionLockTime(RULES_PILOTE_LOCK_TIME);
     poTeammate->m_fn_vSetTactic(eAI_Tactic_Pilote);
-    poTeammate->m_fn_vSetLeaderTypeMask(1 << eLeaderType_SprinterPilote);
+    poTeammate->m_fn_vSetLeaderTypeMask(1 << _ePiloteType);
 }
 
 // The mean absolute cosine between the road and the wind, sampled every 100 m after a position
@@ -127,8 +127,8 @@ float fnRoadAlongWind(const IRS2_CAbstractRace& _roRace, float _fPosition, float
 
 } // namespace
 
-int IRS2_fnRuleFollowPiloteWhenEscaped(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
-                                       IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+int IRS2_fnFollowPiloteWhenEscaped(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                                   IRS2_CAbstractCyclist** _ppoTarget, int _ePiloteType)
 {
     const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
     if (!poGroup || !_poCyclist->m_fn_bIsNextCheckpointArrival() || poGroup->m_iPlaceToPeloton < 0 ||
@@ -150,7 +150,7 @@ int IRS2_fnRuleFollowPiloteWhenEscaped(IRS2_CNormalStrategy* _poStrategy, IRS2_C
             {
                 IRS2_CAbstractCyclist* poRider = poManager->m_fn_poGetSortedCyclist(i);
                 if (poRider && poRider != _poCyclist && poRider->m_fn_poGetTeam() == _poCyclist->m_fn_poGetTeam() &&
-                    (poRider->m_fn_iGetLeaderTypeMask() & (1 << eLeaderType_SprinterPilote)))
+                    (poRider->m_fn_iGetLeaderTypeMask() & (1 << _ePiloteType)))
                     poSeen = poRider;
             }
         if (poSeen)
@@ -158,10 +158,16 @@ int IRS2_fnRuleFollowPiloteWhenEscaped(IRS2_CNormalStrategy* _poStrategy, IRS2_C
                        ? fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, poSeen, eAI_Tactic_FollowSprinter)
                        : RULES_DECLINE;
     }
-    fnMakeFirstTeammatePilote(_poCyclist);
+    fnMakeFirstTeammatePilote(_poCyclist, _ePiloteType);
     if (p && p->m_fn_iGetPlaceInGroup() <= RULES_PILOTE_MAX_PLACE)
         return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, p, eAI_Tactic_FollowSprinter);
     return RULES_DECLINE;
+}
+
+int IRS2_fnRuleFollowPiloteWhenEscaped(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                                       IRS2_CAbstractCyclist** _ppoTarget, IRS2_CRuleExplanation*)
+{
+    return IRS2_fnFollowPiloteWhenEscaped(_poStrategy, _poCyclist, _pfEffortFactor, _ppoTarget, eLeaderType_SprinterPilote);
 }
 
 int IRS2_fnRuleFollowSprinterWhenEscaped(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist,
@@ -282,6 +288,17 @@ int IRS2_fnRuleDontLetLeaderComeBack(IRS2_CNormalStrategy* _poStrategy, IRS2_CAb
     const float t = Math_fnGetRatio(_poCyclist->m_fn_fGetRacePercentage(), 40.0f, 80.0f);
     if (static_cast<float>(fnTeamRidersInGroup(_poCyclist, poGroup)) < 4.0f - 3.0f * t ||
         static_cast<float>(poGroup->m_fn_iGetNumCyclists()) < 12.0f - 8.0f * t)
+        return RULES_DECLINE;
+    return IRS2_fnKeepEchelonLeadersBehind(_poStrategy, _poCyclist, _pfEffortFactor, _ppoTarget);
+}
+
+int IRS2_fnKeepEchelonLeadersBehind(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist* _poCyclist, float* _pfEffortFactor,
+                                    IRS2_CAbstractCyclist** _ppoTarget)
+{
+    IRS2_CAbstractRace& roRace = _poStrategy->m_fn_roGetRace();
+    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
+    IRS2_CAbstractCyclistManager* poManager = roRace.m_fn_poGetCyclistManager();
+    if (!poGroup || !poManager || !poGroup->m_fn_poGetHead())
         return RULES_DECLINE;
     const int iNumGroups = poManager->m_fn_iGetNumGroups();
     if (poGroup->m_iIndex + 1 >= iNumGroups)

@@ -135,8 +135,8 @@ public:
     // leaders every domestique leads a group of his own. A rider no free group is left for
     // joins the last group led with room, so no search runs past the nine groups.
     void m_fn_vBuildStrategicGroups(IRS2_CTeam& _roTeam) override;
-    // A one-day race's breakaway rider refuses to relay by the one-day rule; a stage race's
-    // riders all relay.
+    // Whether a breakaway rider refuses to relay, by the rule of the race's kind (one-day or
+    // stage race).
     bool m_fn_bRefusesRelay(IRS2_CAbstractCyclist& _roCyclist) override;
 
     // Brings the situation tables up to date for a leader before its rules run.
@@ -183,6 +183,10 @@ public:
     // by the assignment table of the day's relief, each team's mask and the weights of the
     // types, the echelon zones on the flat and the best leader's time. Nothing in a one-day race.
     void m_fn_vComputeStageStrategies();
+    // Fills the stage race's rule containers for the day's relief and the stage's place in the
+    // race, once, at the end of the stage strategies, and stores in the race whether the
+    // computer teams share its control. Does nothing in a one-day race.
+    void m_fn_vBuildTourRules();
     // The stages of the race not earlier than a stage, in date order, with their kind and
     // relief code; the nearest ones only when there are more than the race keeps (reported).
     void m_fn_vLoadNextStages(int _iStageID);
@@ -237,6 +241,8 @@ private:
     int m_fn_iGetPreviousFeedingZones(int _iStageNumber);
     // The number of this stage in its race (1 the first), 0 when the stage table lacks it.
     int m_fn_iReadStageNumber();
+    // Whether this stage is the last of its race (false when the tables lack it).
+    bool m_fn_bIsLastStage();
     // Each rider's leader type, then the leaders and Marlous a team has too many of, and the
     // pilots left without a sprinter; then each team's combined mask.
     void m_fn_vSetLeaderTypes();

@@ -601,4 +601,6 @@ void IRS2_CNormalStrategy::m_fn_vComputeStageStrategies()
             fBestLeaderTime = std::min(fBestLeaderTime, poTime->m_fValue + poTime->m_fGainedValue);
     }
     m_roRace.m_fn_vSetProperty(ePropertyType_BestLeaderTime, fBestLeaderTime);
+
+    m_fn_vBuildTourRules();
 }

@@ -1,0 +1,100 @@
+// A stage of a stage race run headless with the tactics' own strategy: the stage strategies give
+// the riders their stage-race leader types and build the stage-race tables, the riders decide by
+// them, and the stage ends with every starter arrived once or withdrawn, without an assertion
+// report from the tactics.
+#include "TacticsTestSupport.h"
+
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
+#include "core/tools/Random.h"
+#include "database/Accessor.h"
+#include "gamedata/Schema.h"
+#include "manager/base/GameManager_Common.h"
+#include "race/checkpoints/SprintList.h"
+#include "race/server/NormalRace.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The manager's rating services, answered plainly: a rider rides at his raw values (without them
+// every characteristic of the day reads 0).
+class CTourRawCharacteristics
+{
+public:
+    CTourRawCharacteristics()
+    {
+        m_oRendementSlot.m_fn_vSetDelegate(this, &CTourRawCharacteristics::m_fn_fRendement);
+        Reg_fnConnect(fn_poEvent_GetCyclistRendement(), &m_oRendementSlot);
+        m_oEffectiveSlot.m_fn_vSetDelegate(this, &CTourRawCharacteristics::m_fn_fEffective);
+        Reg_fnConnect(fn_poEvent_GetEffectiveCarac(), &m_oEffectiveSlot);
+    }
+
+private:
+    float m_fn_fRendement(DBS_CDatabaseData*, int, int, float, float) { return 0.0f; }
+    float m_fn_fEffective(float _fValue, float) { return _fValue; }
+    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
+    Reg_CSlot<float(float, float)> m_oEffectiveSlot;
+};
+
+} // namespace
+
+// The profiles world's "Tour of Profiles" (stages 1 to 5) in a career game: its third stage,
+// a mountain stage in the middle of the race.
+TEST(TourRulesRace, AMiddleStageOfAStageRaceRunsOnItsTablesToTheEnd)
+{
+    constexpr int TOUR_RACE_STAGE = 3;
+    LogCapture oLog;
+    CFixtureGame oWorld(RACE_FIELD_DB);
+    GM2_CGameManager_Common oCommon;
+    CTourRawCharacteristics oCharacteristics;
+    CTestCourse oCourse = fnBuildCourse(fnTestRoute(3000.0f));
+    fn_poGetRandom()->m_fn_vSetSeed(23);
+    IRS2_fnRegisterTactics();
+    {
+        IRS2_CNormalRace oRace(fnRaceArguments(TOUR_RACE_STAGE, oCourse));
+        ASSERT_EQ(oRace.m_fn_iGetRaceRuleType(), eAIRuleType_Race_Tour);
+        IRS2_CAbstractCyclistManager& roManager = *oRace.m_fn_poGetCyclistManager();
+        const int iNumStarters = roManager.m_fn_iGetNumCyclists();
+        ASSERT_GT(iNumStarters, 0);
+        std::set<int> setTactics;
+        oRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
+        for (int iFrame = 0; iFrame < 400000 && oRace.m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped; ++iFrame)
+        {
+            oRace.m_fn_vOnFrame(HARNESS_STEP);
+            if (iFrame % 25 != 0)
+                continue;
+            for (int i = 0; i < iNumStarters; ++i)
+                setTactics.insert(roManager.m_fn_poGetManagedCyclist(i)->m_fn_eGetTactic());
+        }
+        ASSERT_EQ(oRace.m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
+        // The tables decide more than following the wheels.
+        setTactics.erase(eAI_Tactic_NotInitialized);
+        setTactics.erase(eAI_Tactic_Follow);
+        EXPECT_FALSE(setTactics.empty());
+        const IRS2_CSprintList& roList = oRace.m_fn_roGetSprintList();
+        const IRS2_CSprint* poArrival = roList.m_fn_poGetSprint(roList.m_fn_iGetNumSprints() - 1);
+        std::map<int, int> mapArrived;
+        for (int i = 0; i < poArrival->m_fn_iGetNumCyclistRecorded(); ++i)
+            ++mapArrived[poArrival->m_fn_iGetCyclistID(i)];
+        for (int i = 0; i < iNumStarters; ++i)
+        {
+            const int iID = roManager.m_fn_poGetManagedCyclist(i)->m_fn_iGetID();
+            EXPECT_TRUE(mapArrived[iID] == 1 ||
+                        (mapArrived[iID] == 0 && oWorld.m_fn_roGetDatabase().Join(DYN_cyclist_race_b_withdrawal)->iGet(EROW_Key, iID) == 1))
+                << iID;
+        }
+    }
+    IRS2_fnUnregisterTactics();
+    std::istringstream oLines(oLog.m_fn_strText());
+    for (std::string strLine; std::getline(oLines, strLine);)
+        EXPECT_FALSE(strLine.find("race/tactics/") != std::string::npos && strLine.find("ASSERT ! ") != std::string::npos)
+            << strLine;
+}
