@@ -162,7 +162,7 @@ int IRS2_fnRuleTourAttackForMountain(IRS2_CNormalStrategy* _poStrategy, IRS2_CAb
     }
     if (a > 200.0f)
         return fnDecide(_pfEffortFactor, _ppoTarget, 1.0f, nullptr, eAI_Tactic_AttackPositionAlone);
-    if (!fnCanTakeBonusPlace(_poCyclist, IRS2_eClassificationKind_Mountain, TOUR_BONUS_PLACE_GAP))
+    if (!fnCanReachBonusPlace(_poCyclist, IRS2_eClassificationKind_Mountain, TOUR_BONUS_PLACE_GAP))
         return RULES_DECLINE;
     float fEffort = 1.0f;
     IRS2_CAbstractCyclist* poTarget = nullptr;

@@ -24,40 +24,6 @@ float fnClassificationValue(IRS2_CAbstractCyclist* _poCyclist, int _iKind)
 
 namespace IRS2_TourAttackTerms {
 
-bool fnCanTakeBonusPlace(IRS2_CAbstractCyclist* _poCyclist, int _iKind, float _fMaxGap)
-{
-    const IRS2_CSprint* poNext = _poCyclist->m_fn_poGetNextCheckpoint();
-    const int n = poNext ? poNext->m_fn_iGetNumBonusValues(_iKind) : 0;
-    if (n <= 0)
-        return false;
-    // Race places count from 0: places 0 to n - 1 are paid.
-    if (_poCyclist->m_fn_iGetPlace() < n)
-        return true;
-    IRS2_CAbstractRace* poRace = _poCyclist->m_fn_poGetRace();
-    IRS2_CAbstractCyclistManager* poManager = poRace ? poRace->m_fn_poGetCyclistManager() : nullptr;
-    const IRS2_CAbstractCyclist* poLastPaid = poManager ? poManager->m_fn_poGetSortedCyclist(n - 1) : nullptr;
-    return poLastPaid && poLastPaid->m_fn_poGetNextCheckpoint() == poNext &&
-           _poCyclist->m_fn_fGetTimeGapToHead() - poLastPaid->m_fn_fGetTimeGapToHead() <= _fMaxGap;
-}
-
-bool fnHoldsMemoryLock(const IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType)
-{
-    return _poCyclist->m_fn_poGetMemoryGroup(_eMemoryGroupType) != nullptr;
-}
-
-void fnTakeMemoryLock(IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType)
-{
-    const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
-    if (fnHoldsMemoryLock(_poCyclist, _eMemoryGroupType) || !poGroup || !poGroup->m_poMemoryGroup)
-        return;
-    _poCyclist->m_fn_vLockMemoryGroupState(_eMemoryGroupType, poGroup->m_poMemoryGroup);
-}
-
-void fnReleaseMemoryLock(IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType)
-{
-    _poCyclist->m_fn_vLockMemoryGroupState(_eMemoryGroupType, nullptr);
-}
-
 float fnGeneralTime(IRS2_CAbstractCyclist* _poCyclist)
 {
     return fnClassificationValue(_poCyclist, IRS2_eClassificationKind_Time);

@@ -1,8 +1,9 @@
-// What the stage race's attack rules share beyond the terms of the one-day rules: the test of a
-// paying place at the next checkpoint, the rider's locks on the group memory, his values in the
-// general and mountain classifications, the leader types he and his team hold, and the stage's
-// place in the tour. Only the stage race's rule files include it.
+// What the stage race's attack rules share beyond the terms of the one-day rules and the stage
+// race's own (TourRuleTerms.h): the rider's values in the general and mountain classifications,
+// the leader types he and his team hold, and the stage's place in the tour. Only the stage race's rule files include it.
 #pragma once
+
+#include "race/tactics/TourRuleTerms.h"
 
 class IRS2_CAbstractCyclist;
 class IRS2_CAbstractRace;
@@ -13,18 +14,11 @@ namespace IRS2_TourAttackTerms {
 // for a place there (s).
 constexpr float TOUR_BONUS_PLACE_GAP = 5.0f;
 
-// Whether the rider can still take a paying place of a classification kind (2 mountain, 3 the
-// sprint bonuses) at his next checkpoint: he rides in one of the places paid, or the rider of
-// the last paid place rides towards the same checkpoint at most the gap ahead of him in time.
-// No checkpoint, or one that pays nothing of the kind, fails.
-bool fnCanTakeBonusPlace(IRS2_CAbstractCyclist* _poCyclist, int _iKind, float _fMaxGap);
-
-// The rider's locks on the group memory (eMemoryGroupType): whether he holds one of a type;
-// takes one on his road group's current state unless he holds one of the type already; gives it
-// back to the race's memory and forgets it.
-bool fnHoldsMemoryLock(const IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType);
-void fnTakeMemoryLock(IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType);
-void fnReleaseMemoryLock(IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType);
+// The bonus-place test and the memory locks are the stage race's shared terms.
+using IRS2_TourRuleTerms::fnCanReachBonusPlace;
+using IRS2_TourRuleTerms::fnHoldsMemoryLock;
+using IRS2_TourRuleTerms::fnReleaseMemoryLock;
+using IRS2_TourRuleTerms::fnTakeMemoryLock;
 
 // The rider's time in the general classification (s) and his mountain points, each as read before
 // the stage plus what he gained on it.

@@ -11,20 +11,19 @@ namespace IRS2_TourRuleTerms {
 
 bool fnCanReachBonusPlace(IRS2_CAbstractCyclist* _poCyclist, int _iKind, float _fLimit)
 {
-    IRS2_CAbstractRace* poRace = _poCyclist->m_fn_poGetRace();
     const IRS2_CSprint* poNext = _poCyclist->m_fn_poGetNextCheckpoint();
-    IRS2_CAbstractCyclistManager* poManager = poRace ? poRace->m_fn_poGetCyclistManager() : nullptr;
-    if (!poNext || !poManager)
+    const int n = poNext ? poNext->m_fn_iGetNumBonusValues(_iKind) : 0;
+    if (n <= 0)
         return false;
-    const int n = poNext->m_fn_iGetNumBonusValues(_iKind);
-    // A rider already in the paid places (or just behind the last of them) goes for it.
-    if (!(n > 0 && n < _poCyclist->m_fn_iGetPlace()))
+    // Race places count from 0: places 0 to n - 1 are paid.
+    if (_poCyclist->m_fn_iGetPlace() < n)
         return true;
-    // The last paid place: still to be taken, by a rider near enough to be passed.
-    if (n - 1 >= poManager->m_fn_iGetNumCyclists())
+    IRS2_CAbstractRace* poRace = _poCyclist->m_fn_poGetRace();
+    IRS2_CAbstractCyclistManager* poManager = poRace ? poRace->m_fn_poGetCyclistManager() : nullptr;
+    if (!poManager || n - 1 >= poManager->m_fn_iGetNumCyclists())
         return false;
     const IRS2_CAbstractCyclist* poLastPaid = poManager->m_fn_poGetSortedCyclist(n - 1);
-    return poLastPaid && poLastPaid->m_fn_iGetNextCheckpoint() == _poCyclist->m_fn_iGetNextCheckpoint() &&
+    return poLastPaid && poLastPaid->m_fn_poGetNextCheckpoint() == poNext &&
            _poCyclist->m_fn_fGetTimeGapToHead() - poLastPaid->m_fn_fGetTimeGapToHead() <= _fLimit;
 }
 
@@ -40,6 +39,11 @@ void fnTakeMemoryLock(IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType)
     const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
     if (poGroup && poGroup->m_poMemoryGroup)
         _poCyclist->m_fn_vLockMemoryGroupState(_eMemoryGroupType, poGroup->m_poMemoryGroup);
+}
+
+void fnReleaseMemoryLock(IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType)
+{
+    _poCyclist->m_fn_vLockMemoryGroupState(_eMemoryGroupType, nullptr);
 }
 
 float fnFirstClassificationTime(IRS2_CAbstractCyclist* _poCyclist)

@@ -13,16 +13,19 @@ namespace IRS2_TourRuleTerms {
 constexpr int TOUR_KIND_MOUNTAIN = 2;
 constexpr int TOUR_KIND_SPRINT_BONUS = 3;
 
-// The bonus-place test of a rider for his next checkpoint: when the checkpoint pays n places of
-// a kind and the rider rides behind them (0 < n < his race position), the rider holding the last
-// paid place must still be heading for the same checkpoint and at most a limit (seconds) ahead
-// of him; a rider inside the paid places passes. False without a checkpoint or a race.
+// The bonus-place test of a rider for his next checkpoint: whether he can still take one of the
+// places it pays in a kind (2 the mountain points, 3 the sprint bonuses). A rider inside the paid
+// places can; one behind them can when the rider of the last paid place still rides towards the
+// same checkpoint at most a limit (seconds) ahead of him. No checkpoint, or one that pays nothing
+// of the kind, fails.
 bool fnCanReachBonusPlace(IRS2_CAbstractCyclist* _poCyclist, int _iKind, float _fLimit);
 // Whether the rider holds a group-memory lock of a type (eMemoryGroupType).
 bool fnHoldsMemoryLock(const IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType);
 // Locks the current state of the rider's group in the race's memory for a type, unless he holds
 // a lock of that type already (or rides in no group the memory knows).
 void fnTakeMemoryLock(IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType);
+// Gives the rider's lock of a type back to the race's memory and forgets it.
+void fnReleaseMemoryLock(IRS2_CAbstractCyclist* _poCyclist, int _eMemoryGroupType);
 // The rider's general-classification time: the first classification value alone, and both
 // values (read and gained in this race) together; 0 without a classification.
 float fnFirstClassificationTime(IRS2_CAbstractCyclist* _poCyclist);

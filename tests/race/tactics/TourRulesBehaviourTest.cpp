@@ -2,6 +2,7 @@
 // who sprints for an intermediate sprint's bonuses, whose wheel a sprinter takes, the control,
 // the chase of the general classification and the relay refusal of a stage race.
 #include "TacticsTestSupport.h"
+#include "TourAttackTestSupport.h"
 
 #include "race/server/GroupMemory.h"
 #include "race/server/StrategicGroup.h"
@@ -18,12 +19,6 @@
 namespace {
 
 constexpr int TOUR_WORLD_RIDERS = 16;
-constexpr int TOUR_DECLINES = eAI_Tactic_NotInitialized;
-
-int fnTourBit(int _eType)
-{
-    return 1 << _eType;
-}
 
 // A stage of a stage race with 16 riders (ids 100 to 115) on a course of 2000 (or a route):
 // team 0 holds riders 0 to 9, team 1 riders 10 to 15. A test lays the riders out, which sorts
