@@ -205,29 +205,30 @@ TEST(ClassicSprintRules, FollowSprinterLeavesAWellPlacedPiloteAloneAndTakesTheBe
 
 TEST(ClassicSprintRules, FollowSprinterLooksFurtherUpHisGroupTheFurtherTheLine)
 {
-    // Thirty riders in one group; rider 5 (team 0) rides 25th, a sprinter 22nd: seen in a window
-    // of 46 places 1000 out, not in one of 20 places 300 out.
+    // Sixty riders in one group; rider 0 rides 51st, a sprinter 46th. The window reaches 20
+    // places up the group within 600 of the line, 60 from 1200 out, and grows evenly between.
     struct SCase
     {
         float m_fToGo;
         int m_eTactic;
     };
-    for (const SCase& c : {SCase{1000.0f, eAI_Tactic_FollowSprinter}, SCase{300.0f, eAI_Tactic_Escape}})
+    for (const SCase& c : {SCase{1000.0f, eAI_Tactic_FollowSprinter}, SCase{950.0f, eAI_Tactic_Escape}, SCase{300.0f, eAI_Tactic_Escape}})
     {
         COneDayWorld::SOptions oOptions;
-        oOptions.m_iNumRiders = 30;
+        oOptions.m_iNumRiders = 60;
         COneDayWorld w(oOptions);
         std::vector<int> vecOrder;
-        for (int i = 10; i < 30; ++i)
+        for (int i = 10; i < 60; ++i)
             vecOrder.push_back(i);
         for (int i = 0; i < 10; ++i)
             vecOrder.push_back(i);
-        ASSERT_EQ(vecOrder[25], 5);
-        w.m_fn_vLayOut(vecOrder, COneDayWorld::m_fn_fToGo(c.m_fToGo - 25.0f));
+        ASSERT_EQ(vecOrder[50], 0);
+        w.m_fn_vLayOut(vecOrder, COneDayWorld::m_fn_fToGo(c.m_fToGo - 50.0f));
         w.m_fn_roGroup(vecOrder, 0, 0);
-        w.m_fn_roRider(vecOrder[22]).m_fn_vSetLeaderTypeMask(TYPE_SPRINTER);
-        EXPECT_EQ(w.m_fn_iRun(&IRS2_fnRuleFollowSprinter, 5), c.m_eTactic) << c.m_fToGo;
-        EXPECT_EQ(w.m_poTarget, c.m_eTactic == eAI_Tactic_FollowSprinter ? &w.m_fn_roRider(vecOrder[22]) : nullptr) << c.m_fToGo;
+        IRS2_CNormalCyclist& roSprinter = w.m_fn_roRider(vecOrder[45]);
+        roSprinter.m_fn_vSetLeaderTypeMask(TYPE_SPRINTER);
+        EXPECT_EQ(w.m_fn_iRun(&IRS2_fnRuleFollowSprinter, 0), c.m_eTactic) << c.m_fToGo;
+        EXPECT_EQ(w.m_poTarget, c.m_eTactic == eAI_Tactic_FollowSprinter ? &roSprinter : nullptr) << c.m_fToGo;
     }
 }
 
