@@ -42,7 +42,8 @@ bool fnIsCacheIndex(int _iIndex)
 }
 
 // An offset in units of the bodies' reach: up to 1 while they overlap, then metres beyond.
-float fnNormalise(float _fOffset, float _fReach)
+// (The neighbour search measures every pair through these: kept inline.)
+[[gnu::always_inline]] inline float fnNormalise(float _fOffset, float _fReach)
 {
     if (_fOffset > _fReach)
         return _fOffset + 1.0f - _fReach;
@@ -68,7 +69,7 @@ SExtents fnExtentsOf(const IRS2_CSplineActor& _roActor)
 
 // The squared contact distance of another body at an offset (along the road, across it) from
 // this one.
-float fnSquaredContactDistance(const SExtents& _roThis, const SExtents& _roOther, float _fLong, float _fLat)
+[[gnu::always_inline]] inline float fnSquaredContactDistance(const SExtents& _roThis, const SExtents& _roOther, float _fLong, float _fLat)
 {
     float fLongReach = 0.0f;
     if (_fLong < 0.0f)
@@ -104,6 +105,7 @@ IRS2_CSplineActorTable::IRS2_CSplineActorTable()
     std::memset(m_apoActors, 0, sizeof(m_apoActors));
     std::memset(m_aaoPairs, 0, sizeof(m_aaoPairs));
     std::memset(m_auStoredTick, 0, sizeof(m_auStoredTick));
+    std::memset(m_abBorder, 0, sizeof(m_abBorder));
     s_poCurrent = this;
 }
 
@@ -130,7 +132,11 @@ void IRS2_CSplineActorTable::m_fn_vClearRelativePositionCache()
         std::memset(m_auStoredTick, 0, sizeof(m_auStoredTick));
         for (int i = 0; i < m_iNumActors; ++i)
             if (m_apoActors[i])
+            {
                 m_apoActors[i]->m_uPassTick = 0;
+                for (IRS2_CSplineActor::SBorderPair& roPair : m_apoActors[i]->m_aoBorderPairs)
+                    roPair.m_uTick = 0;
+            }
         m_uTick = 1;
     }
 }
@@ -155,9 +161,15 @@ int IRS2_CSplineActorTable::m_fn_iRegister(IRS2_CSplineActor* _poActor)
         return -1;
     const int iIndex = m_iNumActors++;
     m_apoActors[iIndex] = _poActor;
+    m_abBorder[iIndex] = _poActor->m_fn_bIsBorder();
     // A new actor has no pairs yet, whatever an earlier holder of its index left.
     for (int i = 0; i < SPLINEACTOR_MAX_ACTORS; ++i)
         m_aaoPairs[iIndex][i].m_uTick = m_aaoPairs[i][iIndex].m_uTick = 0;
+    for (int i = 0; i < m_iNumActors; ++i)
+        if (m_apoActors[i])
+            for (IRS2_CSplineActor::SBorderPair& roPair : m_apoActors[i]->m_aoBorderPairs)
+                if (roPair.m_iBorder == iIndex)
+                    roPair.m_uTick = 0;
     return iIndex;
 }
 
@@ -176,6 +188,22 @@ bool IRS2_CSplineActorTable::m_fn_bGetCached(int _iIndex, int _iOther, float* _p
 {
     if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther))
         return false;
+    if (m_abBorder[_iIndex] != m_abBorder[_iOther])
+    {
+        if (m_abBorder[_iOther] ? m_fn_bGetBorderPair(_iIndex, _iOther, _pfLong, _pfLat)
+                                : m_fn_bGetBorderPair(_iOther, _iIndex, _pfLong, _pfLat))
+        {
+            if (m_abBorder[_iIndex])
+            {
+                *_pfLong = -*_pfLong;
+                *_pfLat = -*_pfLat;
+            }
+            return true;
+        }
+    }
+    // A pair stored marks both its actors: without both marks it is not in the table.
+    if (m_auStoredTick[_iIndex] != m_uTick || m_auStoredTick[_iOther] != m_uTick)
+        return false;
     const SPair& roPair = m_aaoPairs[_iIndex][_iOther];
     if (roPair.m_uTick != m_uTick)
         return false;
@@ -188,9 +216,43 @@ void IRS2_CSplineActorTable::m_fn_vStore(int _iIndex, int _iOther, float _fLong,
 {
     if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther))
         return;
+    if (m_abBorder[_iIndex] != m_abBorder[_iOther] &&
+        (m_abBorder[_iOther] ? m_fn_bStoreBorderPair(_iIndex, _iOther, _fLong, _fLat)
+                             : m_fn_bStoreBorderPair(_iOther, _iIndex, -_fLong, -_fLat)))
+        return;
     m_aaoPairs[_iIndex][_iOther] = {_fLong, _fLat, m_uTick};
     m_aaoPairs[_iOther][_iIndex] = {-_fLong, -_fLat, m_uTick};
     m_auStoredTick[_iIndex] = m_auStoredTick[_iOther] = m_uTick;
+}
+
+bool IRS2_CSplineActorTable::m_fn_bGetBorderPair(int _iIndex, int _iBorder, float* _pfLong, float* _pfLat) const
+{
+    const IRS2_CSplineActor* poActor = m_apoActors[_iIndex];
+    if (!poActor)
+        return false;
+    for (const IRS2_CSplineActor::SBorderPair& roPair : poActor->m_aoBorderPairs)
+        if (roPair.m_uTick == m_uTick && roPair.m_iBorder == _iBorder)
+        {
+            *_pfLong = roPair.m_fLong;
+            *_pfLat = roPair.m_fLat;
+            return true;
+        }
+    return false;
+}
+
+bool IRS2_CSplineActorTable::m_fn_bStoreBorderPair(int _iIndex, int _iBorder, float _fLong, float _fLat)
+{
+    IRS2_CSplineActor* poActor = m_apoActors[_iIndex];
+    if (!poActor)
+        return false;
+    // A race has two borders; the pairs with any further one go to the table.
+    for (IRS2_CSplineActor::SBorderPair& roPair : poActor->m_aoBorderPairs)
+        if (roPair.m_uTick != m_uTick)
+        {
+            roPair = {_iBorder, _fLong, _fLat, m_uTick};
+            return true;
+        }
+    return false;
 }
 
 // --- The actor ----------------------------------------------------------------------------

@@ -83,10 +83,14 @@ private:
     void m_fn_vUnregister(int _iIndex);
     // The cached pair of two indexes, if it was computed this tick.
     bool m_fn_bGetCached(int _iIndex, int _iOther, float* _pfLong, float* _pfLat) const;
-    // Whether a pair of the index may be cached this tick.
+    // Whether a pair of the index, neither of them a border, may be cached this tick.
     bool m_fn_bMayBeCached(int _iIndex) const { return m_auStoredTick[_iIndex] == m_uTick; }
     // Stores a pair and its opposite.
     void m_fn_vStore(int _iIndex, int _iOther, float _fLong, float _fLat);
+    // The pair of an actor with a border kept with the actor, if it was computed this tick.
+    bool m_fn_bGetBorderPair(int _iIndex, int _iBorder, float* _pfLong, float* _pfLat) const;
+    // Keeps a pair of an actor with a border with the actor; false when he has no room left.
+    bool m_fn_bStoreBorderPair(int _iIndex, int _iBorder, float _fLong, float _fLat);
 
     static IRS2_CSplineActorTable* s_poCurrent;
 
@@ -105,8 +109,10 @@ private:
     // The outward searches run so far (each one's actors share its number).
     int m_iPassRun = 0;
     SPair m_aaoPairs[SPLINEACTOR_MAX_ACTORS][SPLINEACTOR_MAX_ACTORS];
-    // The tick each index last had a pair stored: most have none, and need no look.
+    // The tick each index last had a pair stored: most have none, and need no look. Every
+    // rider measures the borders every tick, so those pairs are kept with him instead.
     unsigned m_auStoredTick[SPLINEACTOR_MAX_ACTORS];
+    bool m_abBorder[SPLINEACTOR_MAX_ACTORS];
 };
 
 class IRS2_CSplineActor
@@ -293,6 +299,16 @@ private:
     mutable const CRaceSpline* m_poWidthSpline = nullptr;
     // The table the actor registered with; null once it is gone.
     IRS2_CSplineActorTable* m_poTable = nullptr;
+    // The actor's pairs with the road borders this tick (the two borders of a race), as seen
+    // from the actor: the pair cache holds them here.
+    struct SBorderPair
+    {
+        int m_iBorder = -1;
+        float m_fLong = 0.0f;
+        float m_fLat = 0.0f;
+        unsigned m_uTick = 0;
+    };
+    SBorderPair m_aoBorderPairs[2];
 };
 
 // A road border: an obstacle just outside the road that never moves.
