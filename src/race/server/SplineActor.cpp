@@ -295,7 +295,7 @@ float IRS2_CSplineActor::m_fn_fGetHalfSlope() const
 {
     if (!VZ_CHECK(s_poSpline != nullptr, "no race spline"))
         return 0.0f;
-    return 0.5f * s_poSpline->fnGetSlope(m_fSplinePosition);
+    return 0.5f * m_fn_fGetSlopeAt(m_fSplinePosition);
 }
 
 float IRS2_CSplineActor::m_fn_fGetStartOfRacePosition()
@@ -364,14 +364,60 @@ float IRS2_CSplineActor::s_fn_fGetRoadWidth(float _fPosition)
 
 float IRS2_CSplineActor::m_fn_fGetRoadWidthHere() const
 {
-    // Asked for every pair of a tick: the width of the last place is kept.
-    if (m_fWidthPosition != m_fSplinePosition || m_poWidthSpline != s_poSpline)
+    return m_fn_fGetRoadWidthAt(m_fSplinePosition);
+}
+
+namespace {
+
+constexpr unsigned ROADMEMO_WIDTH = 1u;
+constexpr unsigned ROADMEMO_SLOPE = 2u;
+constexpr unsigned ROADMEMO_SAMPLE_TAG = 4u;
+
+} // namespace
+
+IRS2_CSplineActor::SRoadMemo& IRS2_CSplineActor::m_fn_roGetRoadMemo(float _fPosition) const
+{
+    // A place that is not a number never matches, and is read each time.
+    if (m_oRoadMemo.m_fPosition != _fPosition || m_oRoadMemo.m_poSpline != s_poSpline)
     {
-        m_fWidthPosition = m_fSplinePosition;
-        m_poWidthSpline = s_poSpline;
-        m_fWidthHere = s_fn_fGetRoadWidth(m_fSplinePosition);
+        m_oRoadMemo.m_poSpline = s_poSpline;
+        m_oRoadMemo.m_fPosition = _fPosition;
+        m_oRoadMemo.m_uKnown = 0;
     }
-    return m_fWidthHere;
+    return m_oRoadMemo;
+}
+
+float IRS2_CSplineActor::m_fn_fGetRoadWidthAt(float _fPosition) const
+{
+    SRoadMemo& roMemo = m_fn_roGetRoadMemo(_fPosition);
+    if (!(roMemo.m_uKnown & ROADMEMO_WIDTH))
+    {
+        roMemo.m_fWidth = s_fn_fGetRoadWidth(_fPosition);
+        roMemo.m_uKnown |= ROADMEMO_WIDTH;
+    }
+    return roMemo.m_fWidth;
+}
+
+float IRS2_CSplineActor::m_fn_fGetSlopeAt(float _fPosition) const
+{
+    SRoadMemo& roMemo = m_fn_roGetRoadMemo(_fPosition);
+    if (!(roMemo.m_uKnown & ROADMEMO_SLOPE))
+    {
+        roMemo.m_fSlope = s_poSpline ? s_poSpline->fnGetSlope(_fPosition) : 0.0f;
+        roMemo.m_uKnown |= ROADMEMO_SLOPE;
+    }
+    return roMemo.m_fSlope;
+}
+
+int IRS2_CSplineActor::m_fn_iGetSampleTagAt(float _fPosition) const
+{
+    SRoadMemo& roMemo = m_fn_roGetRoadMemo(_fPosition);
+    if (!(roMemo.m_uKnown & ROADMEMO_SAMPLE_TAG))
+    {
+        roMemo.m_iSampleTag = s_poSpline ? s_poSpline->fnGetSampleTag(_fPosition) : 0;
+        roMemo.m_uKnown |= ROADMEMO_SAMPLE_TAG;
+    }
+    return roMemo.m_iSampleTag;
 }
 
 void IRS2_CSplineActor::m_fn_vComputeRelativePosition(IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat) const

@@ -159,6 +159,15 @@ public:
 
     // Half the race spline's slope at the actor: the road gradient (0.05 on a 5 % climb).
     float m_fn_fGetHalfSlope() const;
+    // The road at a place: its width, the race spline's slope and the sample's tag (0 without a
+    // spline). The place last asked about is kept, each value read when first asked: the groups,
+    // the neighbour search, the forces and the motion ask many times a tick about the place the
+    // actor is at.
+    float m_fn_fGetRoadWidthAt(float _fPosition) const;
+    float m_fn_fGetSlopeAt(float _fPosition) const;
+    int m_fn_iGetSampleTagAt(float _fPosition) const;
+    // The road gradient at a place: half the spline's slope.
+    float m_fn_fGetGradientAt(float _fPosition) const { return 0.5f * m_fn_fGetSlopeAt(_fPosition); }
     // How far along the race the actor is, 0 at the start line, 100 at the finish; not clamped.
     float m_fn_fGetRacePercentage() const;
     // The position of the finish on the race spline.
@@ -294,9 +303,18 @@ private:
     float m_fPassPosition = 0.0f;
     float m_fPassLine = 0.0f;
     float m_fPassWidth = 0.0f;
-    mutable float m_fWidthPosition = -1.0f;
-    mutable float m_fWidthHere = 0.0f;
-    mutable const CRaceSpline* m_poWidthSpline = nullptr;
+    // The road at the place last asked about, and which of its values are read.
+    struct SRoadMemo
+    {
+        const CRaceSpline* m_poSpline = nullptr;
+        float m_fPosition = -1.0f;
+        unsigned m_uKnown = 0;
+        float m_fWidth = 0.0f;
+        float m_fSlope = 0.0f;
+        int m_iSampleTag = 0;
+    };
+    SRoadMemo& m_fn_roGetRoadMemo(float _fPosition) const;
+    mutable SRoadMemo m_oRoadMemo;
     // The table the actor registered with; null once it is gone.
     IRS2_CSplineActorTable* m_poTable = nullptr;
     // The actor's pairs with the road borders this tick (the two borders of a race), as seen
