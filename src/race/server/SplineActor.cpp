@@ -52,6 +52,16 @@ bool fnIsCacheIndex(int _iIndex)
     return std::clamp(_fOffset / _fReach, 0.0f, 1.0f);
 }
 
+// The same in units of a reach no shorter than the bodies' (its inverse given, 0 for a reach
+// of 0): never more than fnNormalise gives for the bodies, but for rounding, which the search's
+// margin covers. (Multiplying spares the search a division for each pair it looks at.)
+[[gnu::always_inline]] inline float fnNormaliseAtMost(float _fOffset, float _fReach, float _fInverse)
+{
+    if (_fOffset > _fReach)
+        return _fOffset + 1.0f - _fReach;
+    return std::clamp(_fOffset * _fInverse, 0.0f, 1.0f);
+}
+
 // The body extents a contact distance weighs.
 struct SExtents
 {
@@ -641,6 +651,15 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
     }
     const float fMaxLongReach = fMaxFront + fMaxRear;
     const float fMaxLatReach = fMaxLine1 + fMaxLine0;
+    const float fInverseLongReach = fMaxLongReach > 0.0f ? 1.0f / fMaxLongReach : 0.0f;
+    const float fInverseLatReach = fMaxLatReach > 0.0f ? 1.0f / fMaxLatReach : 0.0f;
+    // The least contact distance a pair at an offset can have: none of the pass's bodies reaches
+    // farther.
+    auto fnLeastAt = [&](float _fLong, float _fLat) {
+        const float fAlong = std::max(0.0f, fnNormaliseAtMost(_fLong, fMaxLongReach, fInverseLongReach) - SPLINEACTOR_BOUND_MARGIN);
+        const float fAcross = std::max(0.0f, fnNormaliseAtMost(_fLat, fMaxLatReach, fInverseLatReach) - SPLINEACTOR_BOUND_MARGIN);
+        return fAlong * fAlong + fAcross * fAcross;
+    };
 
     // The pairwise pass offers actor k first the actors ahead (head first), then the fixed
     // ones, then those behind, keeping the first of equally near ones: the offers carry that
@@ -680,8 +699,8 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         // it, one in a side slot at least as far across it as along it.
         auto fnBeyond = [&](float _fGap, int _iAlong) {
             // Hairs under the true bounds, so that rounding never ends a search too early.
-            const float fAlong = std::max(0.0f, fnNormalise(_fGap, fMaxLongReach) - SPLINEACTOR_BOUND_MARGIN);
-            const float fAcross = std::max(0.0f, fnNormalise(_fGap, fMaxLatReach) - SPLINEACTOR_BOUND_MARGIN);
+            const float fAlong = std::max(0.0f, fnNormaliseAtMost(_fGap, fMaxLongReach, fInverseLongReach) - SPLINEACTOR_BOUND_MARGIN);
+            const float fAcross = std::max(0.0f, fnNormaliseAtMost(_fGap, fMaxLatReach, fInverseLatReach) - SPLINEACTOR_BOUND_MARGIN);
             const float fAlongBound = fAlong * fAlong;
             const float fSideBound = fAlongBound + fAcross * fAcross;
             const float fSideBest = std::max(afBest[eSplineActorQuadrant_Line1Side], afBest[eSplineActorQuadrant_Line0Side]);
@@ -689,9 +708,15 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
                    (fSideBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fSideBound > fSideBest);
         };
         auto fnOffer = [&](int _iOther, float _fLong, float _fLat, int _iKey) {
+            // Most pairs looked at are farther than their slot's actor already: the least
+            // distance they can have tells them apart without the bodies' own reach.
+            const int iQuadrant = s_fn_iGetQuadrantAt(_fLong, _fLat);
+            const float fLeast = fnLeastAt(std::fabs(_fLong), std::fabs(_fLat));
+            if (fLeast >= SPLINEACTOR_NEIGHBOUR_RANGE || fLeast > afBest[iQuadrant])
+                return;
             const float fSquared = fnSquaredContactDistance(aoExtents[k], aoExtents[_iOther], _fLong, _fLat);
             if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
-                fnKeep(_apoActors[_iOther], fSquared, s_fn_iGetQuadrantAt(_fLong, _fLat), _iKey);
+                fnKeep(_apoActors[_iOther], fSquared, iQuadrant, _iKey);
         };
         // The pair as measured for the tick: already cached, or from the places the pass saw,
         // by the head-most of the two (as m_fn_vComputeRelativePosition does for two riders).
