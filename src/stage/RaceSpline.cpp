@@ -146,6 +146,9 @@ CRaceSpline::CRaceSpline(const CStageData& _roStage, bool _bMiniRace, float _fMi
     // 10 and 11.
     fnComputeTurnSharpness();
     fnComputeAltitudeStats();
+
+    // The slope behind every sample, read for every rider every step.
+    m_fn_vComputeSlopesBehind();
 }
 
 CRaceSpline::~CRaceSpline() = default;

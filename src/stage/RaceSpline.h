@@ -138,6 +138,9 @@ private:
     float m_fn_fReplaceOnCurves(const CStageData& _roStage, float _fDistance) const;
     void m_fn_vComputeSprintDistances(const CStageData& _roStage, bool _bMiniRace, float _fMiniRaceLength);
     void m_fn_vComputeCurvatures();
+    // The average slope behind a sample, and that of every sample kept.
+    float m_fn_fComputeSlopeBehind(int _iSample) const;
+    void m_fn_vComputeSlopesBehind();
 
     float m_fLength = 0.0f;
     int m_iNumSamples = 0;
@@ -152,6 +155,8 @@ private:
     std::vector<SCurves> m_vecRoundaboutLeft;
     std::vector<std::pair<int, int>> m_vecRoundaboutRange;
     std::vector<int> m_vecPavementTags;
+    // The average slope behind each sample (asked for every rider every step): see fnGetAverageSlopeBehind.
+    std::vector<float> m_vecSlopeBehind;
     bool m_bHasPavement = false;
     std::vector<Scene_TPointer<CStageSound>> m_vecSounds;
     std::vector<float> m_a_fRightCurvature;

@@ -138,15 +138,32 @@ float CRaceSpline::fnGetAverageSlopeBehind(float _fDistance) const
     int i = 0;
     float f = 0.0f;
     m_fn_vByRate(_fDistance, m_iNumSamples - 1, i, f);
+    if (static_cast<std::size_t>(i) < m_vecSlopeBehind.size())
+        return m_vecSlopeBehind[static_cast<std::size_t>(i)];
+    return m_fn_fComputeSlopeBehind(i);
+}
+
+float CRaceSpline::m_fn_fComputeSlopeBehind(int _iSample) const
+{
     float fUnused = 0.0f;
     const int d = RaceSpline_fnSplit(g_fSlopeBehind * m_fSamplesPerUnit, fUnused);
-    if (i - d < 0 || d <= 0)
+    if (_iSample - d < 0 || d <= 0)
         return 0.0f;
     // Weighted by nearness: the nearest sample d times the farthest.
     float fSum = 0.0f;
     for (int k = 0; k < d; ++k)
-        fSum += static_cast<float>(k + 1) * m_oLeft.m_vecC1[static_cast<std::size_t>(i - d + k)].z * m_fSamplesPerUnit;
+        fSum += static_cast<float>(k + 1) * m_oLeft.m_vecC1[static_cast<std::size_t>(_iSample - d + k)].z * m_fSamplesPerUnit;
     return fSum / (static_cast<float>(d) * static_cast<float>(d + 1) / 2.0f) / 2.0f;
+}
+
+void CRaceSpline::m_fn_vComputeSlopesBehind()
+{
+    m_vecSlopeBehind.clear();
+    if (!m_bValid)
+        return;
+    m_vecSlopeBehind.reserve(static_cast<std::size_t>(m_iNumSamples));
+    for (int i = 0; i < m_iNumSamples; ++i)
+        m_vecSlopeBehind.push_back(m_fn_fComputeSlopeBehind(i));
 }
 
 void CRaceSpline::fnFillRowLinear(int _iRow, float _fDistance, float _fValue)

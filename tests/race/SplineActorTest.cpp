@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -164,6 +165,100 @@ TEST_F(SplineActorTest, TheRoadBordersAreTwoHundredApart)
     oLeft.m_fn_vOfferNeighbour(&oRider);
     EXPECT_LT(oLeft.m_fn_fGetNeighbourSquaredDistance(eSplineActorQuadrant_Line1Side), 64.0f);
     EXPECT_EQ(oLeft.m_fn_poGetNeighbour(eSplineActorQuadrant_Line1Side), nullptr);
+}
+
+// A rider keeps his pairs with the road borders for the tick, as every pair is kept, whether
+// the border is one of the two he keeps them for or a further one; a border built at the index
+// of one gone is measured afresh within the tick.
+TEST_F(SplineActorTest, PairsWithTheBordersAreKeptForTheTickAndNeverTakenForANewBorder)
+{
+    CTestRider oRider;
+    IRS2_CBorderActor oRight(1.005f);
+    IRS2_CBorderActor oThird(1.5f);
+    auto poLeft = std::make_unique<IRS2_CBorderActor>(-0.005f);
+    oRider.m_fn_vPlace(500.0f, 0.5f);
+    struct SBorderCase
+    {
+        IRS2_CSplineActor* m_poBorder;
+        float m_fLatAtHalf;    // from the rider on line 0.5
+        float m_fLatAtQuarter; // from the rider on line 0.25
+    };
+    const SBorderCase aoCases[] = {
+        {poLeft.get(), -0.505f * 8.0f, -0.255f * 8.0f},
+        {&oRight, 0.505f * 8.0f, 0.755f * 8.0f},
+        {&oThird, 1.0f * 8.0f, 1.25f * 8.0f},
+    };
+    float fLong = 1.0f;
+    float fLat = 0.0f;
+    for (const SBorderCase& roCase : aoCases)
+    {
+        oRider.m_fn_vGetRelativePosition(roCase.m_poBorder, &fLong, &fLat);
+        EXPECT_EQ(fLong, 0.0f);
+        EXPECT_NEAR(fLat, roCase.m_fLatAtHalf, 1e-4f);
+    }
+    oRider.m_fn_vSetLine(0.25f);
+    for (const SBorderCase& roCase : aoCases)
+    {
+        oRider.m_fn_vGetRelativePosition(roCase.m_poBorder, &fLong, &fLat);
+        EXPECT_NEAR(fLat, roCase.m_fLatAtHalf, 1e-4f);
+        roCase.m_poBorder->m_fn_vGetRelativePosition(&oRider, &fLong, &fLat);
+        EXPECT_NEAR(fLat, -roCase.m_fLatAtHalf, 1e-4f);
+    }
+    m_poTable->m_fn_vClearRelativePositionCache();
+    for (const SBorderCase& roCase : aoCases)
+    {
+        roCase.m_poBorder->m_fn_vGetRelativePosition(&oRider, &fLong, &fLat);
+        EXPECT_NEAR(fLat, -roCase.m_fLatAtQuarter, 1e-4f);
+        oRider.m_fn_vGetRelativePosition(roCase.m_poBorder, &fLong, &fLat);
+        EXPECT_NEAR(fLat, roCase.m_fLatAtQuarter, 1e-4f);
+    }
+
+    // The last index given back and taken again in the same tick by a border elsewhere.
+    const int iIndex = poLeft->m_fn_iGetActorIndex();
+    poLeft.reset();
+    IRS2_CBorderActor oFarLeft(-1.0f);
+    ASSERT_EQ(oFarLeft.m_fn_iGetActorIndex(), iIndex);
+    oRider.m_fn_vGetRelativePosition(&oFarLeft, &fLong, &fLat);
+    EXPECT_NEAR(fLat, -1.25f * 8.0f, 1e-4f);
+}
+
+// What an actor keeps of the road at a place is what the spline answers there, however he goes
+// to and fro, on slopes and cobbles; without a spline he reads nothing kept.
+TEST_F(SplineActorTest, TheRoadKeptForAPlaceIsTheSplinesAnswerThere)
+{
+    CTestRoute oRoute = fnTestRoute(1000.0f);
+    oRoute.m_vecSlopes = {{300.0f, 0.0f}, {300.0f, 0.06f}, {200.0f, -0.04f}};
+    oRoute.m_vecCobbles = {{350.0f, 500.0f}};
+    CTestCourse oCourse = fnBuildCourse(oRoute);
+    const CRaceSpline& roSpline = *oCourse.m_poSpline;
+    IRS2_CSplineActor::s_poSpline = oCourse.m_poSpline.get();
+    const float afPlaces[] = {100.0f, 100.0f, 420.0f, 100.0f, 700.0f, 420.0f, 700.0f, 100.0f};
+    ASSERT_NE(roSpline.fnGetSlope(100.0f), roSpline.fnGetSlope(420.0f));
+    ASSERT_NE(roSpline.fnGetSlope(420.0f), roSpline.fnGetSlope(700.0f));
+    ASSERT_NE(roSpline.fnGetSampleTag(100.0f), roSpline.fnGetSampleTag(420.0f));
+    CTestRider oRider;
+    for (std::size_t i = 0; i < std::size(afPlaces); ++i)
+    {
+        const float fPlace = afPlaces[i];
+        // Asked in turns, so that each value is sometimes read first and sometimes kept.
+        for (int iAsk = 0; iAsk < 3; ++iAsk)
+            switch ((static_cast<int>(i) + iAsk) % 3)
+            {
+            case 0:
+                EXPECT_EQ(oRider.m_fn_fGetRoadWidthAt(fPlace), roSpline.fnGetRoadWidth(fPlace)) << fPlace;
+                break;
+            case 1:
+                EXPECT_EQ(oRider.m_fn_fGetSlopeAt(fPlace), roSpline.fnGetSlope(fPlace)) << fPlace;
+                break;
+            default:
+                EXPECT_EQ(oRider.m_fn_iGetSampleTagAt(fPlace), roSpline.fnGetSampleTag(fPlace)) << fPlace;
+                break;
+            }
+    }
+    IRS2_CSplineActor::s_poSpline = nullptr;
+    EXPECT_EQ(oRider.m_fn_fGetRoadWidthAt(100.0f), 0.0f);
+    EXPECT_EQ(oRider.m_fn_fGetSlopeAt(100.0f), 0.0f);
+    EXPECT_EQ(oRider.m_fn_iGetSampleTagAt(100.0f), 0);
 }
 
 TEST_F(SplineActorTest, QuadrantsSplitTheDiagonalsToTheSides)

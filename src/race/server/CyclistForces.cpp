@@ -348,7 +348,7 @@ void IRS2_CSplineActor::m_fn_vMove(IRS2_CSplineActor* _poActor, float _fDt)
     float fSpeed = std::clamp(_poActor->m_fSpeed, 0.0f, MOTION_MAX_SPEED);
     float fLine = std::clamp(_poActor->m_fLine, 0.0f, 1.0f);
     float fPosition = _poActor->m_fSplinePosition;
-    const float W0 = s_fn_fGetRoadWidth(fPosition);
+    const float W0 = _poActor->m_fn_fGetRoadWidthAt(fPosition);
     const float fAcceleration = 0.5f * ax;
     fSpeed = std::clamp(fSpeed + 0.5f * ax * _fDt, 0.0f, MOTION_MAX_SPEED);
 
@@ -360,8 +360,8 @@ void IRS2_CSplineActor::m_fn_vMove(IRS2_CSplineActor* _poActor, float _fDt)
     fPosition += IRS2_fnGetCorneringSpeed(fCornering, fSpeed) * _fDt;
 
     // Where the road widens, keep the distance to its centre.
-    float W1 = s_fn_fGetRoadWidth(fPosition);
-    if (s_poSpline && s_poSpline->fnGetSampleTag(fPosition) == 1)
+    float W1 = _poActor->m_fn_fGetRoadWidthAt(fPosition);
+    if (s_poSpline && _poActor->m_fn_iGetSampleTagAt(fPosition) == 1)
         W1 *= MOTION_COBBLE_WIDTH;
     fLine = IRS2_fnGetLineOnWiderRoad(fLine, W0, W1);
     fLine = std::clamp(fLine + std::min(_fDt, 0.5f) * ay * fSpeed / MOTION_MAX_SPEED, 0.0f, 1.0f);

@@ -63,19 +63,6 @@ float fnCube(float _fValue)
     return _fValue * _fValue * _fValue;
 }
 
-// The gradient of the road at a position: half the spline's slope.
-float fnGradientAt(float _fPosition)
-{
-    const CRaceSpline* poSpline = IRS2_CSplineActor::s_poSpline;
-    return poSpline ? 0.5f * poSpline->fnGetSlope(_fPosition) : 0.0f;
-}
-
-int fnSampleTagAt(float _fPosition)
-{
-    const CRaceSpline* poSpline = IRS2_CSplineActor::s_poSpline;
-    return poSpline ? poSpline->fnGetSampleTag(_fPosition) : 0;
-}
-
 // The climbing curve of a time trialist and the cobble curve: the same steps.
 float fnSteepCurve(float _fValue)
 {
@@ -257,7 +244,7 @@ float IRS2_CAbstractCyclist::m_fn_fGetSlopeBehindHere() const
     // A place that is not a number never matches, and is read each time.
     if (m_oPlaceMemo.m_poSpline != s_poSpline || m_oPlaceMemo.m_fPosition != m_fSplinePosition)
         m_oPlaceMemo = {s_poSpline, m_fSplinePosition, s_poSpline->fnGetAverageSlopeBehind(m_fSplinePosition),
-                        s_poSpline->fnGetSampleTag(m_fSplinePosition)};
+                        m_fn_iGetSampleTagAt(m_fSplinePosition)};
     return m_oPlaceMemo.m_fSlopeBehind;
 }
 
@@ -402,7 +389,7 @@ float IRS2_CAbstractCyclist::m_fn_fGetTimeTrialCapacityBase(float _fGradient, fl
 
 float IRS2_CAbstractCyclist::m_fn_fGetCapacity(float _fPosition) const
 {
-    const float g = fnGradientAt(_fPosition);
+    const float g = m_fn_fGetGradientAt(_fPosition);
     float fCapacity = 0.0f;
     if (m_iKind == 1)
         fCapacity = m_fn_fGetTimeTrialCapacityBase(g, m_oCharacs.m_fTimeTrial);
@@ -434,7 +421,7 @@ float IRS2_CAbstractCyclist::m_fn_fGetCapacity(float _fPosition) const
     if (s_poSpline && s_poSpline->fnHasPavement())
     {
         float fWeight = 0.0f;
-        if (fnSampleTagAt(_fPosition) == 1)
+        if (m_fn_iGetSampleTagAt(_fPosition) == 1)
             fWeight = m_iStageRelief == RELIEF_HILL ? fnLerp(fnRatio(g, 0.0f, 0.05f), 0.85f, 0.65f) : 0.85f;
         else
             fWeight = m_iStageRelief == RELIEF_HILL ? 0.1f : 0.35f;
@@ -509,7 +496,7 @@ float IRS2_CAbstractCyclist::m_fn_fGetBordureFactor() const
     float fAngle = 0.0f;
     float fWindSpeed = 0.0f;
     m_fn_vGetWindAngle(m_fSplinePosition, &iSide, &fAngle, &fWindSpeed);
-    const float g = fnGradientAt(m_fSplinePosition);
+    const float g = m_fn_fGetGradientAt(m_fSplinePosition);
     if (fWindSpeed > 7.0f && std::fabs(fAngle) > 0.35f && std::fabs(2.0f * g) < 0.1f)
         return iSide ? -0.8f : 0.8f;
     return 0.0f;
@@ -517,7 +504,7 @@ float IRS2_CAbstractCyclist::m_fn_fGetBordureFactor() const
 
 void IRS2_CAbstractCyclist::m_fn_vUpdateEnvironment(float _fPosition)
 {
-    const float g = fnGradientAt(_fPosition);
+    const float g = m_fn_fGetGradientAt(_fPosition);
     m_fWindAction = 0.0f;
     if (const IRS2_CWind* poWind = m_poRace ? m_poRace->m_fn_poGetWind() : nullptr; poWind && s_poSpline)
     {
@@ -537,7 +524,7 @@ void IRS2_CAbstractCyclist::m_fn_vUpdateEnvironment(float _fPosition)
     else if (fAbs < 0.09f)
         fExposure = fnLerp(fnRatio(fAbs, 0.05f, 0.09f), 0.4f, 0.1f);
     m_fAeroExposure = g < 0.0f ? 1.0f - 0.5f * fExposure : 0.5f * fExposure;
-    if (fnSampleTagAt(_fPosition) == 1)
+    if (m_fn_iGetSampleTagAt(_fPosition) == 1)
         m_fAeroExposure *= 0.25f;
 
     if (g > 0.0f)
@@ -590,7 +577,7 @@ void IRS2_CAbstractCyclist::m_fn_vUpdateCostFactor(float)
     }
     m_afCostFactors[ePowerCoeffType_Wind] = fWind;
     m_afCostFactors[ePowerCoeffType_Action] = 1.0f;
-    m_afCostFactors[ePowerCoeffType_Slope] = fnLerp(fnRatio(fnGradientAt(m_fSplinePosition), -0.1f, 0.0f), 0.8f, 1.0f);
+    m_afCostFactors[ePowerCoeffType_Slope] = fnLerp(fnRatio(m_fn_fGetGradientAt(m_fSplinePosition), -0.1f, 0.0f), 0.8f, 1.0f);
     m_afCostFactors[ePowerCoeffType_RefCarac] = 1.0f;
 
     float fRub = 1.0f;

@@ -38,14 +38,14 @@ void IRS2_CPeloton::m_fn_vAddCyclist(IRS2_CAbstractCyclist* _poCyclist)
     const CRaceSpline* poSpline = IRS2_CSplineActor::s_poSpline;
     m_fSpeedSum += r->m_fn_fGetSplineSpeed();
     if (poSpline)
-        m_fHalfSlopeSum += poSpline->fnGetSlope(fPosition) * 0.5f;
+        m_fHalfSlopeSum += r->m_fn_fGetSlopeAt(fPosition) * 0.5f;
     if (const AbstractCyclistPhysio* poPhysio = r->m_fn_poGetPhysio())
         m_fHeartRateSum += poPhysio->m_fn_fGetValue(PHYSIO_VALUE_HEART_RATE);
 
     if (poSpline)
     {
-        float fWidth = poSpline->fnGetRoadWidth(fPosition);
-        if (poSpline->fnGetSampleTag(fPosition) == 1)
+        float fWidth = r->m_fn_fGetRoadWidthAt(fPosition);
+        if (r->m_fn_iGetSampleTagAt(fPosition) == 1)
             fWidth *= PELOTON_COBBLE_WIDTH;
         m_fWidthSum += fWidth;
         r->m_fn_vSetAverageWidth(m_fWidthSum / static_cast<float>(m_iNumCyclists));

@@ -42,13 +42,24 @@ bool fnIsCacheIndex(int _iIndex)
 }
 
 // An offset in units of the bodies' reach: up to 1 while they overlap, then metres beyond.
-float fnNormalise(float _fOffset, float _fReach)
+// (The neighbour search measures every pair through these: kept inline.)
+[[gnu::always_inline]] inline float fnNormalise(float _fOffset, float _fReach)
 {
     if (_fOffset > _fReach)
         return _fOffset + 1.0f - _fReach;
     if (_fReach == 0.0f)
         return 0.0f;
     return std::clamp(_fOffset / _fReach, 0.0f, 1.0f);
+}
+
+// The same in units of a reach no shorter than the bodies' (its inverse given, 0 for a reach
+// of 0): never more than fnNormalise gives for the bodies, but for rounding, which the search's
+// margin covers. (Multiplying spares the search a division for each pair it looks at.)
+[[gnu::always_inline]] inline float fnNormaliseAtMost(float _fOffset, float _fReach, float _fInverse)
+{
+    if (_fOffset > _fReach)
+        return _fOffset + 1.0f - _fReach;
+    return std::clamp(_fOffset * _fInverse, 0.0f, 1.0f);
 }
 
 // The body extents a contact distance weighs.
@@ -68,7 +79,7 @@ SExtents fnExtentsOf(const IRS2_CSplineActor& _roActor)
 
 // The squared contact distance of another body at an offset (along the road, across it) from
 // this one.
-float fnSquaredContactDistance(const SExtents& _roThis, const SExtents& _roOther, float _fLong, float _fLat)
+[[gnu::always_inline]] inline float fnSquaredContactDistance(const SExtents& _roThis, const SExtents& _roOther, float _fLong, float _fLat)
 {
     float fLongReach = 0.0f;
     if (_fLong < 0.0f)
@@ -104,6 +115,7 @@ IRS2_CSplineActorTable::IRS2_CSplineActorTable()
     std::memset(m_apoActors, 0, sizeof(m_apoActors));
     std::memset(m_aaoPairs, 0, sizeof(m_aaoPairs));
     std::memset(m_auStoredTick, 0, sizeof(m_auStoredTick));
+    std::memset(m_abBorder, 0, sizeof(m_abBorder));
     s_poCurrent = this;
 }
 
@@ -130,7 +142,11 @@ void IRS2_CSplineActorTable::m_fn_vClearRelativePositionCache()
         std::memset(m_auStoredTick, 0, sizeof(m_auStoredTick));
         for (int i = 0; i < m_iNumActors; ++i)
             if (m_apoActors[i])
+            {
                 m_apoActors[i]->m_uPassTick = 0;
+                for (IRS2_CSplineActor::SBorderPair& roPair : m_apoActors[i]->m_aoBorderPairs)
+                    roPair.m_uTick = 0;
+            }
         m_uTick = 1;
     }
 }
@@ -155,9 +171,15 @@ int IRS2_CSplineActorTable::m_fn_iRegister(IRS2_CSplineActor* _poActor)
         return -1;
     const int iIndex = m_iNumActors++;
     m_apoActors[iIndex] = _poActor;
+    m_abBorder[iIndex] = _poActor->m_fn_bIsBorder();
     // A new actor has no pairs yet, whatever an earlier holder of its index left.
     for (int i = 0; i < SPLINEACTOR_MAX_ACTORS; ++i)
         m_aaoPairs[iIndex][i].m_uTick = m_aaoPairs[i][iIndex].m_uTick = 0;
+    for (int i = 0; i < m_iNumActors; ++i)
+        if (m_apoActors[i])
+            for (IRS2_CSplineActor::SBorderPair& roPair : m_apoActors[i]->m_aoBorderPairs)
+                if (roPair.m_iBorder == iIndex)
+                    roPair.m_uTick = 0;
     return iIndex;
 }
 
@@ -176,6 +198,22 @@ bool IRS2_CSplineActorTable::m_fn_bGetCached(int _iIndex, int _iOther, float* _p
 {
     if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther))
         return false;
+    if (m_abBorder[_iIndex] != m_abBorder[_iOther])
+    {
+        if (m_abBorder[_iOther] ? m_fn_bGetBorderPair(_iIndex, _iOther, _pfLong, _pfLat)
+                                : m_fn_bGetBorderPair(_iOther, _iIndex, _pfLong, _pfLat))
+        {
+            if (m_abBorder[_iIndex])
+            {
+                *_pfLong = -*_pfLong;
+                *_pfLat = -*_pfLat;
+            }
+            return true;
+        }
+    }
+    // A pair stored marks both its actors: without both marks it is not in the table.
+    if (m_auStoredTick[_iIndex] != m_uTick || m_auStoredTick[_iOther] != m_uTick)
+        return false;
     const SPair& roPair = m_aaoPairs[_iIndex][_iOther];
     if (roPair.m_uTick != m_uTick)
         return false;
@@ -188,9 +226,43 @@ void IRS2_CSplineActorTable::m_fn_vStore(int _iIndex, int _iOther, float _fLong,
 {
     if (!fnIsCacheIndex(_iIndex) || !fnIsCacheIndex(_iOther))
         return;
+    if (m_abBorder[_iIndex] != m_abBorder[_iOther] &&
+        (m_abBorder[_iOther] ? m_fn_bStoreBorderPair(_iIndex, _iOther, _fLong, _fLat)
+                             : m_fn_bStoreBorderPair(_iOther, _iIndex, -_fLong, -_fLat)))
+        return;
     m_aaoPairs[_iIndex][_iOther] = {_fLong, _fLat, m_uTick};
     m_aaoPairs[_iOther][_iIndex] = {-_fLong, -_fLat, m_uTick};
     m_auStoredTick[_iIndex] = m_auStoredTick[_iOther] = m_uTick;
+}
+
+bool IRS2_CSplineActorTable::m_fn_bGetBorderPair(int _iIndex, int _iBorder, float* _pfLong, float* _pfLat) const
+{
+    const IRS2_CSplineActor* poActor = m_apoActors[_iIndex];
+    if (!poActor)
+        return false;
+    for (const IRS2_CSplineActor::SBorderPair& roPair : poActor->m_aoBorderPairs)
+        if (roPair.m_uTick == m_uTick && roPair.m_iBorder == _iBorder)
+        {
+            *_pfLong = roPair.m_fLong;
+            *_pfLat = roPair.m_fLat;
+            return true;
+        }
+    return false;
+}
+
+bool IRS2_CSplineActorTable::m_fn_bStoreBorderPair(int _iIndex, int _iBorder, float _fLong, float _fLat)
+{
+    IRS2_CSplineActor* poActor = m_apoActors[_iIndex];
+    if (!poActor)
+        return false;
+    // A race has two borders; the pairs with any further one go to the table.
+    for (IRS2_CSplineActor::SBorderPair& roPair : poActor->m_aoBorderPairs)
+        if (roPair.m_uTick != m_uTick)
+        {
+            roPair = {_iBorder, _fLong, _fLat, m_uTick};
+            return true;
+        }
+    return false;
 }
 
 // --- The actor ----------------------------------------------------------------------------
@@ -233,7 +305,7 @@ float IRS2_CSplineActor::m_fn_fGetHalfSlope() const
 {
     if (!VZ_CHECK(s_poSpline != nullptr, "no race spline"))
         return 0.0f;
-    return 0.5f * s_poSpline->fnGetSlope(m_fSplinePosition);
+    return 0.5f * m_fn_fGetSlopeAt(m_fSplinePosition);
 }
 
 float IRS2_CSplineActor::m_fn_fGetStartOfRacePosition()
@@ -302,14 +374,60 @@ float IRS2_CSplineActor::s_fn_fGetRoadWidth(float _fPosition)
 
 float IRS2_CSplineActor::m_fn_fGetRoadWidthHere() const
 {
-    // Asked for every pair of a tick: the width of the last place is kept.
-    if (m_fWidthPosition != m_fSplinePosition || m_poWidthSpline != s_poSpline)
+    return m_fn_fGetRoadWidthAt(m_fSplinePosition);
+}
+
+namespace {
+
+constexpr unsigned ROADMEMO_WIDTH = 1u;
+constexpr unsigned ROADMEMO_SLOPE = 2u;
+constexpr unsigned ROADMEMO_SAMPLE_TAG = 4u;
+
+} // namespace
+
+IRS2_CSplineActor::SRoadMemo& IRS2_CSplineActor::m_fn_roGetRoadMemo(float _fPosition) const
+{
+    // A place that is not a number never matches, and is read each time.
+    if (m_oRoadMemo.m_fPosition != _fPosition || m_oRoadMemo.m_poSpline != s_poSpline)
     {
-        m_fWidthPosition = m_fSplinePosition;
-        m_poWidthSpline = s_poSpline;
-        m_fWidthHere = s_fn_fGetRoadWidth(m_fSplinePosition);
+        m_oRoadMemo.m_poSpline = s_poSpline;
+        m_oRoadMemo.m_fPosition = _fPosition;
+        m_oRoadMemo.m_uKnown = 0;
     }
-    return m_fWidthHere;
+    return m_oRoadMemo;
+}
+
+float IRS2_CSplineActor::m_fn_fGetRoadWidthAt(float _fPosition) const
+{
+    SRoadMemo& roMemo = m_fn_roGetRoadMemo(_fPosition);
+    if (!(roMemo.m_uKnown & ROADMEMO_WIDTH))
+    {
+        roMemo.m_fWidth = s_fn_fGetRoadWidth(_fPosition);
+        roMemo.m_uKnown |= ROADMEMO_WIDTH;
+    }
+    return roMemo.m_fWidth;
+}
+
+float IRS2_CSplineActor::m_fn_fGetSlopeAt(float _fPosition) const
+{
+    SRoadMemo& roMemo = m_fn_roGetRoadMemo(_fPosition);
+    if (!(roMemo.m_uKnown & ROADMEMO_SLOPE))
+    {
+        roMemo.m_fSlope = s_poSpline ? s_poSpline->fnGetSlope(_fPosition) : 0.0f;
+        roMemo.m_uKnown |= ROADMEMO_SLOPE;
+    }
+    return roMemo.m_fSlope;
+}
+
+int IRS2_CSplineActor::m_fn_iGetSampleTagAt(float _fPosition) const
+{
+    SRoadMemo& roMemo = m_fn_roGetRoadMemo(_fPosition);
+    if (!(roMemo.m_uKnown & ROADMEMO_SAMPLE_TAG))
+    {
+        roMemo.m_iSampleTag = s_poSpline ? s_poSpline->fnGetSampleTag(_fPosition) : 0;
+        roMemo.m_uKnown |= ROADMEMO_SAMPLE_TAG;
+    }
+    return roMemo.m_iSampleTag;
 }
 
 void IRS2_CSplineActor::m_fn_vComputeRelativePosition(IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat) const
@@ -533,6 +651,15 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
     }
     const float fMaxLongReach = fMaxFront + fMaxRear;
     const float fMaxLatReach = fMaxLine1 + fMaxLine0;
+    const float fInverseLongReach = fMaxLongReach > 0.0f ? 1.0f / fMaxLongReach : 0.0f;
+    const float fInverseLatReach = fMaxLatReach > 0.0f ? 1.0f / fMaxLatReach : 0.0f;
+    // The least contact distance a pair at an offset can have: none of the pass's bodies reaches
+    // farther.
+    auto fnLeastAt = [&](float _fLong, float _fLat) {
+        const float fAlong = std::max(0.0f, fnNormaliseAtMost(_fLong, fMaxLongReach, fInverseLongReach) - SPLINEACTOR_BOUND_MARGIN);
+        const float fAcross = std::max(0.0f, fnNormaliseAtMost(_fLat, fMaxLatReach, fInverseLatReach) - SPLINEACTOR_BOUND_MARGIN);
+        return fAlong * fAlong + fAcross * fAcross;
+    };
 
     // The pairwise pass offers actor k first the actors ahead (head first), then the fixed
     // ones, then those behind, keeping the first of equally near ones: the offers carry that
@@ -572,8 +699,8 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         // it, one in a side slot at least as far across it as along it.
         auto fnBeyond = [&](float _fGap, int _iAlong) {
             // Hairs under the true bounds, so that rounding never ends a search too early.
-            const float fAlong = std::max(0.0f, fnNormalise(_fGap, fMaxLongReach) - SPLINEACTOR_BOUND_MARGIN);
-            const float fAcross = std::max(0.0f, fnNormalise(_fGap, fMaxLatReach) - SPLINEACTOR_BOUND_MARGIN);
+            const float fAlong = std::max(0.0f, fnNormaliseAtMost(_fGap, fMaxLongReach, fInverseLongReach) - SPLINEACTOR_BOUND_MARGIN);
+            const float fAcross = std::max(0.0f, fnNormaliseAtMost(_fGap, fMaxLatReach, fInverseLatReach) - SPLINEACTOR_BOUND_MARGIN);
             const float fAlongBound = fAlong * fAlong;
             const float fSideBound = fAlongBound + fAcross * fAcross;
             const float fSideBest = std::max(afBest[eSplineActorQuadrant_Line1Side], afBest[eSplineActorQuadrant_Line0Side]);
@@ -581,9 +708,15 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
                    (fSideBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fSideBound > fSideBest);
         };
         auto fnOffer = [&](int _iOther, float _fLong, float _fLat, int _iKey) {
+            // Most pairs looked at are farther than their slot's actor already: the least
+            // distance they can have tells them apart without the bodies' own reach.
+            const int iQuadrant = s_fn_iGetQuadrantAt(_fLong, _fLat);
+            const float fLeast = fnLeastAt(std::fabs(_fLong), std::fabs(_fLat));
+            if (fLeast >= SPLINEACTOR_NEIGHBOUR_RANGE || fLeast > afBest[iQuadrant])
+                return;
             const float fSquared = fnSquaredContactDistance(aoExtents[k], aoExtents[_iOther], _fLong, _fLat);
             if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
-                fnKeep(_apoActors[_iOther], fSquared, s_fn_iGetQuadrantAt(_fLong, _fLat), _iKey);
+                fnKeep(_apoActors[_iOther], fSquared, iQuadrant, _iKey);
         };
         // The pair as measured for the tick: already cached, or from the places the pass saw,
         // by the head-most of the two (as m_fn_vComputeRelativePosition does for two riders).

@@ -83,10 +83,14 @@ private:
     void m_fn_vUnregister(int _iIndex);
     // The cached pair of two indexes, if it was computed this tick.
     bool m_fn_bGetCached(int _iIndex, int _iOther, float* _pfLong, float* _pfLat) const;
-    // Whether a pair of the index may be cached this tick.
+    // Whether a pair of the index, neither of them a border, may be cached this tick.
     bool m_fn_bMayBeCached(int _iIndex) const { return m_auStoredTick[_iIndex] == m_uTick; }
     // Stores a pair and its opposite.
     void m_fn_vStore(int _iIndex, int _iOther, float _fLong, float _fLat);
+    // The pair of an actor with a border kept with the actor, if it was computed this tick.
+    bool m_fn_bGetBorderPair(int _iIndex, int _iBorder, float* _pfLong, float* _pfLat) const;
+    // Keeps a pair of an actor with a border with the actor; false when he has no room left.
+    bool m_fn_bStoreBorderPair(int _iIndex, int _iBorder, float _fLong, float _fLat);
 
     static IRS2_CSplineActorTable* s_poCurrent;
 
@@ -105,8 +109,10 @@ private:
     // The outward searches run so far (each one's actors share its number).
     int m_iPassRun = 0;
     SPair m_aaoPairs[SPLINEACTOR_MAX_ACTORS][SPLINEACTOR_MAX_ACTORS];
-    // The tick each index last had a pair stored: most have none, and need no look.
+    // The tick each index last had a pair stored: most have none, and need no look. Every
+    // rider measures the borders every tick, so those pairs are kept with him instead.
     unsigned m_auStoredTick[SPLINEACTOR_MAX_ACTORS];
+    bool m_abBorder[SPLINEACTOR_MAX_ACTORS];
 };
 
 class IRS2_CSplineActor
@@ -153,6 +159,15 @@ public:
 
     // Half the race spline's slope at the actor: the road gradient (0.05 on a 5 % climb).
     float m_fn_fGetHalfSlope() const;
+    // The road at a place: its width, the race spline's slope and the sample's tag (0 without a
+    // spline). The place last asked about is kept, each value read when first asked: the groups,
+    // the neighbour search, the forces and the motion ask many times a tick about the place the
+    // actor is at.
+    float m_fn_fGetRoadWidthAt(float _fPosition) const;
+    float m_fn_fGetSlopeAt(float _fPosition) const;
+    int m_fn_iGetSampleTagAt(float _fPosition) const;
+    // The road gradient at a place: half the spline's slope.
+    float m_fn_fGetGradientAt(float _fPosition) const { return 0.5f * m_fn_fGetSlopeAt(_fPosition); }
     // How far along the race the actor is, 0 at the start line, 100 at the finish; not clamped.
     float m_fn_fGetRacePercentage() const;
     // The position of the finish on the race spline.
@@ -288,11 +303,30 @@ private:
     float m_fPassPosition = 0.0f;
     float m_fPassLine = 0.0f;
     float m_fPassWidth = 0.0f;
-    mutable float m_fWidthPosition = -1.0f;
-    mutable float m_fWidthHere = 0.0f;
-    mutable const CRaceSpline* m_poWidthSpline = nullptr;
+    // The road at the place last asked about, and which of its values are read.
+    struct SRoadMemo
+    {
+        const CRaceSpline* m_poSpline = nullptr;
+        float m_fPosition = -1.0f;
+        unsigned m_uKnown = 0;
+        float m_fWidth = 0.0f;
+        float m_fSlope = 0.0f;
+        int m_iSampleTag = 0;
+    };
+    SRoadMemo& m_fn_roGetRoadMemo(float _fPosition) const;
+    mutable SRoadMemo m_oRoadMemo;
     // The table the actor registered with; null once it is gone.
     IRS2_CSplineActorTable* m_poTable = nullptr;
+    // The actor's pairs with the road borders this tick (the two borders of a race), as seen
+    // from the actor: the pair cache holds them here.
+    struct SBorderPair
+    {
+        int m_iBorder = -1;
+        float m_fLong = 0.0f;
+        float m_fLat = 0.0f;
+        unsigned m_uTick = 0;
+    };
+    SBorderPair m_aoBorderPairs[2];
 };
 
 // A road border: an obstacle just outside the road that never moves.
