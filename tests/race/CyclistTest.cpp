@@ -572,7 +572,8 @@ TEST_F(CyclistTest, CheckpointsAheadAreNearWithinTheirZones)
     IRS2_CNormalCyclist& roRider = m_fn_roRider(0);
     // An intermediate sprint (zone 150) and a flat stage's arrival (zone 300).
     m_fn_roRace().m_fn_vSetCheckpoints({{500.0f, IRS2_eSprintType_SprintBonif}, {1990.0f, 20}});
-    EXPECT_FALSE(roRider.m_fn_bIsNearNextCheckpoint1()); // no checkpoint index yet: 5000 away
+    EXPECT_EQ(roRider.m_fn_iGetNextCheckpoint(), 0); // a new rider rides towards the first checkpoint
+    EXPECT_FALSE(roRider.m_fn_bIsNearNextCheckpoint1());
     roRider.m_fn_vSetNextCheckpoint(0);
     roRider.m_fn_vSetSplineActorPosition(300.0f);
     EXPECT_FALSE(roRider.m_fn_bIsNearNextCheckpoint1());
@@ -590,6 +591,20 @@ TEST_F(CyclistTest, CheckpointsAheadAreNearWithinTheirZones)
     EXPECT_FALSE(roRider.m_fn_bIsFlatFinishNext()); // stage 1 has a time gap of 20
     roRider.m_fn_vSetNextCheckpoint(2);
     EXPECT_FALSE(roRider.m_fn_bIsNearNextCheckpoint(100.0f));
+}
+
+// A one-day race often has no checkpoint but the arrival: a rider that has crossed nothing yet
+// must still see its finish sprint coming.
+TEST_F(CyclistTest, ARaceWithTheArrivalAloneNearsItsFinishSprint)
+{
+    m_fn_vMakeField(1);
+    IRS2_CNormalCyclist& roRider = m_fn_roRider(0);
+    m_fn_roRace().m_fn_vSetCheckpoints({{1990.0f, 20}}); // a flat stage's arrival, zone 300
+    roRider.m_fn_vSetSplineActorPosition(1800.0f);
+    EXPECT_TRUE(roRider.m_fn_bIsNextCheckpointArrival());
+    EXPECT_TRUE(roRider.m_fn_bIsNearNextCheckpoint1());
+    EXPECT_TRUE(roRider.m_fn_bIsNearFinishSprint());
+    EXPECT_NE(roRider.m_fn_poGetNextCheckpoint(), nullptr);
 }
 
 TEST(CyclistPredicates, AHillyStageWithASmallTimeGapFinishesFlat)

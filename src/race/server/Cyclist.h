@@ -522,7 +522,10 @@ private:
     CIdAndNames m_oIdentity;
     IRS2_SCyclistCharacs m_oCharacs;
     IRS2_CClassificationData m_oClassification;
-    int m_iNextCheckpoint = -1;
+    // A rider starts towards the race's first checkpoint: with no index, no checkpoint would
+    // ever be near before the first one is crossed, and a race whose only checkpoint is the
+    // arrival would never see its finish sprint.
+    int m_iNextCheckpoint = 0;
     IRS2_CAbstractRace* m_poRace = nullptr;
     AbstractCyclistPhysio* m_poPhysio = nullptr;
     int m_iDayFeelings = 0;

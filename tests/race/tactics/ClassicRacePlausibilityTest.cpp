@@ -86,13 +86,20 @@ private:
     Reg_CSlot<float(float, float)> m_oEffectiveSlot;
 };
 
-// A path of stretches given as shares of its length and their gradients.
+// The flat road beyond the line, as a stage's race path has it: riders stop on it once they
+// have finished, and a path that ends at the line would stop them before it.
+constexpr float RUN_OUT = 100.0f;
+
+// A path of stretches given as shares of its length and their gradients, the finish at the
+// end of the last, then the run-out.
 CTestRoute fnScaledRoute(const std::vector<CTestRouteSlope>& _vecShares)
 {
     std::vector<CTestRouteSlope> vecSlopes;
     for (const CTestRouteSlope& roShare : _vecShares)
         vecSlopes.push_back({roShare.m_fLength * PATH_LENGTH, roShare.m_fGradient});
-    return fnProfileRoute(vecSlopes);
+    CTestRoute oRoute = fnProfileRoute(vecSlopes);
+    oRoute.m_fLength += RUN_OUT;
+    return oRoute;
 }
 
 CTestRoute fnRouteOf(int _iStage)
@@ -106,7 +113,7 @@ CTestRoute fnRouteOf(int _iStage)
         // A long climb and its descent, then the road climbs to the finish.
         return fnScaledRoute({{0.2f, 0.0f}, {0.2f, 0.07f}, {0.1f, -0.05f}, {0.2f, 0.0f}, {0.3f, 0.08f}});
     default:
-        return fnTestRoute(PATH_LENGTH);
+        return fnScaledRoute({{1.0f, 0.0f}});
     }
 }
 
@@ -150,7 +157,11 @@ SRaceOutcome fnRunRace(int _iStage, int _iSeed)
     GM2_CGameManager_Common oCommon;
     CRaceDayRatings oRatings;
     CTestCourse oCourse = fnBuildCourse(fnRouteOf(_iStage));
-    fn_poGetRandom()->m_fn_vSetSeed(_iSeed);
+    // The program's generator seeds from the seed with its low bit set, so seeds 2k and 2k + 1
+    // draw alike: each seed of the run takes an odd seed of its own. The C-style generator is
+    // seeded too, so that a race repeats whatever ran before it.
+    fn_poGetRandom()->m_fn_vSetSeed(2 * _iSeed + 1);
+    CRandom_fnSRand(_iSeed);
     IRS2_fnRegisterTactics();
     SRaceOutcome oOutcome;
     {

@@ -185,7 +185,7 @@ TEST_F(TeamTacticsTest, EveryTacticGivesTheLeaderItsRole)
         int m_eLeaderRole;
         int m_eTeammateRole;
     } aoCases[] = {
-        // The test course's next checkpoint is the arrival: the teammates sprint too.
+        // The field's only checkpoint is the arrival: the teammates sprint too.
         {eAI_Tactic_Sprint, eAI_Role_Sprinter, eAI_Role_Sprinter},
         {eAI_Tactic_Follow, eAI_Role_Follower, eAI_Role_Follower},
         {eAI_Tactic_Nothing, eAI_Role_Follower, eAI_Role_Follower},
@@ -201,6 +201,7 @@ TEST_F(TeamTacticsTest, EveryTacticGivesTheLeaderItsRole)
     for (const auto& roCase : aoCases)
     {
         CTacticsField oField(3);
+        oField.m_poRace->m_fn_vSetCheckpoints({{1900.0f, 20}});
         IRS2_CStrategicGroup* poGroup = oField.m_oTeam.m_fn_poGetStrategicGroup(0);
         poGroup->m_fn_vSetLeader(&oField.m_fn_roRider(0).m_fn_roGetStrategicGroupMember());
         poGroup->m_fn_vAddTeammate(&oField.m_fn_roRider(1).m_fn_roGetStrategicGroupMember());
