@@ -12,7 +12,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DVZV_SANITIZE=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$(nproc)" -LE plausibility
-cmake -S . -B build/plausibility -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
-  -DCMAKE_C_FLAGS_RELEASE=-O1 -DVZV_SANITIZE=OFF
+cmake -S . -B build/plausibility -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
+  -DCMAKE_C_FLAGS_RELEASE=-O2 -DVZV_SANITIZE=OFF
 cmake --build build/plausibility --target race_plausibility_tests race_classic_plausibility_tests app_plausibility_tests
 ctest --test-dir build/plausibility --output-on-failure -j "$(nproc)" -L plausibility
