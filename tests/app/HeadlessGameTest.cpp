@@ -631,6 +631,7 @@ TEST_F(HeadlessGameTest, ASeasonPlaysEveryPlayableStageOnceInDateOrder)
 TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
 {
     m_fn_vStart(App_eGame_Career, g_iCareerDays);
+    m_bCheckResults = true;
     const int iPlayerTeam = DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
     const int iUser = DBS_CAccessor(&m_oDatabase, GAM_user_ID).iGet(EROW_Index, 0);
     EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser, iPlayerTeam), iUser);
