@@ -466,6 +466,22 @@ protected:
                 return Basic_fnFormat("the palmares does not name %d the winner of race %d", roRace.m_oLeader.m_iKey, roRace.m_iRace);
         }
 
+        // The countries whose championship is drawn, each with one champion among its riders.
+        std::map<int, int> mapiChampions;
+        for (int iCountry : {37, 35, 12, 13, 14, 19, 28, 32, 18, 31})
+            mapiChampions[iCountry] = 0;
+        DBS_CAccessor oChampion(&m_oDatabase, DYN_cyclist_gene_i_national_champion);
+        for (int i = 0; i < oChampion.GetNumRows(); ++i)
+        {
+            const int iCountry = DBS_CAccessor(&m_oDatabase, DYN_cyclist_fkIDcountry).iGet(EROW_Index, i);
+            if (oChampion.iGet(EROW_Index, i) != 0 && mapiChampions.count(iCountry) != 0 &&
+                DBS_CAccessor(&m_oDatabase, DYN_cyclist_fkIDcyclist_state).iGet(EROW_Index, i) != g_iRetiredState)
+                ++mapiChampions[iCountry];
+        }
+        for (const auto& [iCountry, iChampions] : mapiChampions)
+            if (iChampions != 1)
+                return Basic_fnFormat("country %d has %d national champions", iCountry, iChampions);
+
         if (_roSummary.m_aoUciRiders.size() != 10 || _roSummary.m_aoUciRiders.back().m_iValue <= 0)
             return Basic_fnFormat("the UCI ranking has %zu riders with a score", _roSummary.m_aoUciRiders.size());
         return "";
