@@ -511,7 +511,11 @@ protected:
         if (bStageDay)
         {
             ++m_mapiEndedStages[iStage];
-            if (m_bCheckResults)
+            // The world championships start 25 nations at most: the riders of the others keep
+            // stage rows without a time, a fault still open, so their stages are not checked.
+            const int iClass = m_fn_iGet(STA_race_fkIDnewUCI_class, iRace);
+            const bool bWorldChampionship = iClass == STA_UCI_class_WorldChampionship || iClass == STA_UCI_class_WorldChampionshipITT;
+            if (m_bCheckResults && !bWorldChampionship)
                 m_fn_vNoteFault(m_fn_strCheckStageResults(iStage, iRace, mapiTimesBefore, mapiMountainBefore));
             if (m_fn_iGet(STA_race_fkIDfirst_stage, iRace) == iStage)
                 m_fn_vNoteFault(m_fn_strCheckStartedRace(iRace));

@@ -32,7 +32,10 @@ constexpr int g_iTourStagesPlayed = -1; // to the tour's end
 constexpr int g_iTourSeeds = 1;
 constexpr int g_iTourStagesPlayed = 3;
 #endif
+// The seeds are odd: the program-wide generator seeds with the seed's lowest bit set, so an
+// even seed would replay the tour of the odd seed after it.
 constexpr std::uint32_t g_uiTourFirstSeed = 101;
+constexpr std::uint32_t g_uiTourSeedStep = 2;
 // The season's three-week tour (21 stages) and the race game's field: its 20 teams, 8 riders each.
 constexpr int g_iTourRace = 25;
 constexpr int g_iTourStages = 21;
@@ -188,7 +191,7 @@ TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
     int iTopClimberLeaders = 0;
     for (int s = 0; s < g_iTourSeeds; ++s)
     {
-        const std::uint32_t uiSeed = g_uiTourFirstSeed + static_cast<std::uint32_t>(s);
+        const std::uint32_t uiSeed = g_uiTourFirstSeed + g_uiTourSeedStep * static_cast<std::uint32_t>(s);
         const STourOutcome oTour = fnPlayTour(uiSeed, g_iTourStagesPlayed);
         EXPECT_EQ(oTour.m_strFault, "");
         EXPECT_EQ(oTour.m_iTeams, g_iTourTeams) << "seed " << uiSeed;
