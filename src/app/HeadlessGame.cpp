@@ -133,8 +133,8 @@ std::string App_fnFormatStandingTime(int _iMilliseconds)
     return GM2_fnFormatResultTime(static_cast<float>(_iMilliseconds / 1000), false);
 }
 
-App_CHeadlessGame::App_CHeadlessGame(App_EGame _eGame, DBS_CDatabaseData* _poDatabase, int _iMaxDays)
-    : m_eGame(_eGame), m_poDatabase(_poDatabase), m_iMaxDays(_iMaxDays)
+App_CHeadlessGame::App_CHeadlessGame(App_EGame _eGame, DBS_CDatabaseData* _poDatabase, int _iMaxDays, int _iRace)
+    : m_eGame(_eGame), m_poDatabase(_poDatabase), m_iMaxDays(_iMaxDays), m_iRace(_iRace)
 {
 }
 
@@ -145,14 +145,17 @@ bool App_CHeadlessGame::m_fn_bStart()
 {
     // Over until the start has gone through.
     m_bOver = true;
-    if (!VZ_CHECK(m_eGame == App_eGame_Season || m_eGame == App_eGame_Career, "no game mode to play"))
+    if (!VZ_CHECK(m_eGame == App_eGame_Season || m_eGame == App_eGame_Career || m_eGame == App_eGame_Race,
+                  "no game mode to play"))
         return false;
     if (!VZ_CHECK(m_poDatabase != nullptr && DBS_CAccessor(m_poDatabase, GAM_config_gene_i_game_mode).GetNumRows() > 0,
                   "the game database has no game table row: no game can be played on it"))
         return false;
 
     // The manager answers the game mode from the game table: it is written first.
-    const int iMode = m_eGame == App_eGame_Season ? GM2_eGameMode_Season : GM2_eGameMode_Career;
+    const int iMode = m_eGame == App_eGame_Season ? GM2_eGameMode_Season
+                      : m_eGame == App_eGame_Career ? GM2_eGameMode_Career
+                                                    : GM2_eGameMode_Race;
     fnSetGameValue(m_poDatabase, GAM_config_gene_i_game_mode, iMode);
     fnSetGameValue(m_poDatabase, GAM_config_gene_i_finished, 0);
     m_poManager = GM2_fnNewGameManager(iMode, m_poDatabase);
@@ -163,8 +166,10 @@ bool App_CHeadlessGame::m_fn_bStart()
     m_iStartRetired = fnCountRetiredRiders(m_poDatabase);
     if (m_eGame == App_eGame_Season)
         m_fn_vStartSeason();
-    else
+    else if (m_eGame == App_eGame_Career)
         m_fn_vStartCareer();
+    else if (!m_fn_bStartRace())
+        return false;
 
     m_iStartDate = m_poManager->m_fn_iGetCurrentDate();
     m_iLastDate = m_iStartDate;
@@ -203,6 +208,21 @@ void App_CHeadlessGame::m_fn_vStartCareer()
     oEnd.m_fn_vAddDays(1 - oEnd.m_fn_iGetYDayReajuste());
     oEnd.m_fn_vAddYears(1);
     m_iEndDate = oEnd.m_fn_iGetTime();
+}
+
+bool App_CHeadlessGame::m_fn_bStartRace()
+{
+    DBS_CAccessor oFirstStage(m_poDatabase, STA_race_fkIDfirst_stage);
+    if (!VZ_CHECK(m_iRace > 0 && oFirstStage.IsKey(m_iRace), Basic_fnFormat("race game: there is no race %d to play", m_iRace)))
+        return false;
+    // The selection prepares the race's first stage before it initialises the game, which
+    // gives the riders their leader types: the rosters made then would find nobody to fill
+    // them. The teams are invited once the game is initialised, and the first and last
+    // stages updated again prepare the race afresh, with its teams and their rosters.
+    RegFire1(SelectRace(), m_iRace);
+    RegFire3(InviteTeams(), m_iRace, 1, 0);
+    m_poManager->m_fn_vUpdateFirstAndLastStage();
+    return true;
 }
 
 void App_CHeadlessGame::m_fn_vHandOverPlayerTeam()

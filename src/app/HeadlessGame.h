@@ -1,9 +1,9 @@
-// App_CHeadlessGame: a season or a career played without menus or the 3D race, in the game
-// object's place. It builds the mode's manager over the game database, runs the mode's start
-// steps, then, one step at a time, either races the day's stage or turns the day, until the
-// game ends (a season after its last stage, a career on 1 January of the next year, or either
-// after a given number of days). The player's own choices (rosters, offers) are left to the
-// rules' defaults: no menu makes them.
+// App_CHeadlessGame: a season, a career or a race game (one stage race) played without menus
+// or the 3D race, in the game object's place. It builds the mode's manager over the game
+// database, runs the mode's start steps, then, one step at a time, either races the day's
+// stage or turns the day, until the game ends (a season or a race game after its last stage, a
+// career on 1 January of the next year, or any after a given number of days). The player's own
+// choices (rosters, offers) are left to the rules' defaults: no menu makes them.
 //
 // Each stage is raced by the stage runner: a race resolved by the quick simulation, whose
 // results the manager's end of stage classifies.
@@ -24,6 +24,7 @@ enum App_EGame
     App_eGame_None = 0,
     App_eGame_Season = 1,
     App_eGame_Career = 2,
+    App_eGame_Race = 3,
 };
 
 // One place of a standing: a rider or a team with its value (a time in milliseconds or points).
@@ -71,8 +72,9 @@ struct App_SGameSummary
 class App_CHeadlessGame
 {
 public:
-    // _iMaxDays < 0: until the game's own end.
-    App_CHeadlessGame(App_EGame _eGame, DBS_CDatabaseData* _poDatabase, int _iMaxDays = -1);
+    // _iMaxDays < 0: until the game's own end. A race game plays the race _iRace (a key of the
+    // race table); the other games take no race.
+    App_CHeadlessGame(App_EGame _eGame, DBS_CDatabaseData* _poDatabase, int _iMaxDays = -1, int _iRace = 0);
     ~App_CHeadlessGame();
     App_CHeadlessGame(const App_CHeadlessGame&) = delete;
     App_CHeadlessGame& operator=(const App_CHeadlessGame&) = delete;
@@ -95,6 +97,10 @@ public:
 private:
     void m_fn_vStartSeason();
     void m_fn_vStartCareer();
+    // The race selected (its stages become the playable ones, the game starts on its first
+    // day and is initialised), its teams invited (the race's own list, then a draw to the
+    // mode's 20 teams), then the race prepared with them. False, reported, without the race.
+    bool m_fn_bStartRace();
     // The player's team (the game's first user's) in the columns that mark a human team.
     void m_fn_vHandOverPlayerTeam();
     void m_fn_vRaceStage();
@@ -110,6 +116,7 @@ private:
     App_EGame m_eGame;
     DBS_CDatabaseData* m_poDatabase;
     int m_iMaxDays;
+    int m_iRace;
     bool m_bExportResults = false;
     std::unique_ptr<GM2_CGameManager_Abstract> m_poManager;
     App_CStageRunner m_oStageRunner;

@@ -214,6 +214,7 @@ TEST_F(CalendarTest, ANewDayFiresTheTurnsThatFallDueThenTheFixedDaysThenTheDayTu
         {"end of season", 13, 10, 2006, 51, {"end of season", "day"}, {"day 14/10/2006, now 13/10/2006"}},
         {"inter-season", 14, 10, 2006, 51, {"inter-season", "day"}, {"day 15/10/2006, now 14/10/2006"}},
         {"national championships", 26, 6, 2006, 31, {"national championships", "day"}, {"day 27/6/2006, now 26/6/2006"}},
+        {"the day after the national championships", 27, 6, 2006, 31, {"day"}, {"day 28/6/2006, now 27/6/2006"}},
         {"an ordinary day", 16, 5, 2006, 31, {"day"}, {"day 17/5/2006, now 16/5/2006"}},
     };
     for (const SCase& roCase : aoCases)
@@ -417,6 +418,17 @@ TEST_F(CalendarTest, ASeasonGameJumpsToTheNextPlayableStageWithOneTurnCascade)
                                                  "day", "prepare stage 52"}));
     EXPECT_EQ(m_fn_iToday(), SystemTime::s_fn_iMakeTime(2007, 1, 2));
     EXPECT_EQ(m_poManager->m_fn_bIsStageDay(), 1);
+}
+
+TEST_F(CalendarTest, ASeasonsJumpOverTheNationalChampionshipsRunsThemOnce)
+{
+    // From race 1's last stage (21 March) to race 3's (1 July): 27 June lies between them.
+    GM2_CGameManager_Abstract& roSeason = m_fn_roNew(GM2_eGameMode_Season, 21, 3, 2006, 13);
+    CTurnRecorder oRecorder(roSeason);
+    roSeason.m_fn_vEndStage(nullptr, 0, nullptr);
+    EXPECT_EQ(oRecorder.m_fn_astrTake(), (tdTurns{"end stage results 13", "end stage 13", "month", "week",
+                                                 "national championships", "day", "prepare race 3 31", "prepare stage 31"}));
+    EXPECT_EQ(m_fn_iToday(), SystemTime::s_fn_iMakeTime(2006, 7, 1));
 }
 
 TEST_F(CalendarTest, ASeasonsJumpToAStageOfTheSameDayFiresNoDayTwice)

@@ -1,7 +1,7 @@
-// vzsimcal: simulates seeded road stages of each relief, and tours, on the profiles world with
-// the quick simulation's formula libraries, and prints what the libraries are tuned by.
+// vzsimcal: simulates seeded one-day road stages of each relief on the profiles world with the
+// quick simulation's formula libraries, and prints what the libraries are tuned by.
 //
-//   vzsimcal [--stages <N>] [--tours <T>] [--seed <S>] [--world <folder>] [--content <folder>]
+//   vzsimcal [--stages <N>] [--seed <S>] [--world <folder>] [--content <folder>]
 //            [--libraries <folder>] [--season <folder>] [--work <folder>]
 //
 // The exit status is 1 when a stage fails a check (a report, a rider recorded twice or never,
@@ -17,7 +17,7 @@ namespace {
 
 int fnUsage()
 {
-    std::fprintf(stderr, "usage: vzsimcal [--stages <N>] [--tours <T>] [--seed <S>] [--world <folder>] [--content <folder>]\n"
+    std::fprintf(stderr, "usage: vzsimcal [--stages <N>] [--seed <S>] [--world <folder>] [--content <folder>]\n"
                          "                [--libraries <folder>] [--season <folder>] [--work <folder>]\n");
     return 2;
 }
@@ -39,7 +39,7 @@ int main(int _iArgc, char** _aszArgv)
     oSettings.m_strLibraries = VZSIMCAL_LIBRARIES;
     oSettings.m_strWork = "vzsimcal.work";
     oSettings.m_strStages = VZSIMCAL_SEASON;
-    unsigned uiStages = 300, uiTours = 30, uiSeed = 1;
+    unsigned uiStages = 300, uiSeed = 1;
     const std::vector<std::string> vecArgs(_aszArgv + 1, _aszArgv + _iArgc);
     for (std::size_t i = 0; i < vecArgs.size(); i += 2)
     {
@@ -47,7 +47,6 @@ int main(int _iArgc, char** _aszArgv)
             return fnUsage();
         const std::string& strValue = vecArgs[i + 1];
         if (vecArgs[i] == "--stages" ? !fnParse(strValue, &uiStages)
-            : vecArgs[i] == "--tours" ? !fnParse(strValue, &uiTours)
             : vecArgs[i] == "--seed"  ? !fnParse(strValue, &uiSeed)
                                       : false)
             return fnUsage();
@@ -61,7 +60,7 @@ int main(int _iArgc, char** _aszArgv)
             oSettings.m_strStages = strValue;
         else if (vecArgs[i] == "--work")
             oSettings.m_strWork = strValue;
-        else if (vecArgs[i] != "--stages" && vecArgs[i] != "--tours" && vecArgs[i] != "--seed")
+        else if (vecArgs[i] != "--stages" && vecArgs[i] != "--seed")
             return fnUsage();
     }
 
@@ -79,27 +78,6 @@ int main(int _iArgc, char** _aszArgv)
             oSummary.m_fn_vAdd(oCalibration.m_fn_oRunStage(r, uiSeed * 100000u + static_cast<unsigned>(r) * 10000u + s));
         std::printf("%s", oSummary.m_fn_strReport(g_aszCalibrationReliefs[r]).c_str());
         iFaults += oSummary.m_iFaults;
-    }
-    if (uiTours > 0)
-    {
-        int iMinFinishers = 1 << 30, iMaxFinishers = 0, iTopLeaders = 0;
-        double dFinishers = 0.0;
-        Vzsc_SSummary oStages;
-        for (unsigned t = 0; t < uiTours; ++t)
-        {
-            std::vector<Vzsc_SStage> vecStages;
-            const Vzsc_STour oTour = oCalibration.m_fn_oRunTour(Vzsc_CCalibration::s_fn_vecStandardTour(), uiSeed * 1000u + t, 20, &vecStages);
-            for (const Vzsc_SStage& roStage : vecStages)
-                oStages.m_fn_vAdd(roStage);
-            iMinFinishers = std::min(iMinFinishers, oTour.m_iNumFinishers);
-            iMaxFinishers = std::max(iMaxFinishers, oTour.m_iNumFinishers);
-            dFinishers += oTour.m_iNumFinishers;
-            iTopLeaders += oTour.m_bLeaderTopClimber;
-        }
-        std::printf("== tour of 21 stages, %u runs: finishers mean %.1f (%d to %d), final leader among the 10 best climbers %.1f%%\n",
-                    uiTours, dFinishers / uiTours, iMinFinishers, iMaxFinishers, 100.0 * iTopLeaders / uiTours);
-        std::printf("%s", oStages.m_fn_strReport("tour stages").c_str());
-        iFaults += oStages.m_iFaults;
     }
     return iFaults == 0 ? 0 : 1;
 }

@@ -357,17 +357,6 @@ int Vzsc_CCalibration::m_fn_iAnswerDayFeeling(DBS_CDatabaseData*, int, int, int)
 
 // ---- the stages ----
 
-std::vector<int> Vzsc_CCalibration::s_fn_vecStandardTour()
-{
-    using E = Vzsc_ERelief;
-    return {E::Vzsc_eRelief_Flat, E::Vzsc_eRelief_Flat, E::Vzsc_eRelief_Hill, E::Vzsc_eRelief_Flat,
-            E::Vzsc_eRelief_CobbleFlat, E::Vzsc_eRelief_Flat, E::Vzsc_eRelief_Hill, E::Vzsc_eRelief_Mountain,
-            E::Vzsc_eRelief_Mountain, E::Vzsc_eRelief_Flat, E::Vzsc_eRelief_Hill, E::Vzsc_eRelief_Flat,
-            E::Vzsc_eRelief_Mountain, E::Vzsc_eRelief_Mountain, E::Vzsc_eRelief_Flat, E::Vzsc_eRelief_Hill,
-            E::Vzsc_eRelief_CobbleHill, E::Vzsc_eRelief_Flat, E::Vzsc_eRelief_Mountain, E::Vzsc_eRelief_Mountain,
-            E::Vzsc_eRelief_Hill};
-}
-
 Vzsc_SStage Vzsc_CCalibration::m_fn_oRunStage(int _iRelief, std::uint32_t _uiSeed, int _iNumTeams)
 {
     fn_vDeleteRandom();
@@ -379,96 +368,28 @@ Vzsc_SStage Vzsc_CCalibration::m_fn_oRunStage(int _iRelief, std::uint32_t _uiSee
             vecRiders.push_back(&roRider);
     const float* afLength = g_afLength[_iRelief];
     const float fLength = std::round(fn_poGetRandom()->m_fn_fGetFloatRange(afLength[0], afLength[1]));
-    return m_fn_oSimulate(_iRelief, 1, 1, fLength, _uiSeed, vecRiders, {});
+    return m_fn_oSimulate(_iRelief, fLength, _uiSeed, vecRiders);
 }
 
-Vzsc_STour Vzsc_CCalibration::m_fn_oRunTour(const std::vector<int>& _vecReliefs, std::uint32_t _uiSeed, int _iNumTeams,
-                                            std::vector<Vzsc_SStage>* _pvecStages)
-{
-    fn_vDeleteRandom();
-    fn_poGetRandom()->m_fn_vSetSeed(static_cast<int>(_uiSeed));
-    Vzsc_STour oTour;
-    std::vector<const SRider*> vecRiders;
-    for (const SRider& roRider : m_vecRiders)
-        if (roRider.m_iTeam <= _iNumTeams)
-            vecRiders.push_back(&roRider);
-    oTour.m_iNumStarters = static_cast<int>(vecRiders.size());
-    std::map<int, float> mapTimes;
-    const int iNumStages = static_cast<int>(_vecReliefs.size());
-    for (int s = 0; s < iNumStages; ++s)
-    {
-        m_iToday = CALIBRATION_FIRST_DAY + s;
-        const int iRelief = _vecReliefs[static_cast<std::size_t>(s)];
-        const float* afLength = g_afLength[iRelief];
-        const float fLength = std::round(fn_poGetRandom()->m_fn_fGetFloatRange(afLength[0], afLength[1]));
-        Vzsc_SStage oStage = m_fn_oSimulate(iRelief, s + 1, iNumStages, fLength, _uiSeed + static_cast<std::uint32_t>(s), vecRiders,
-                                            s == 0 ? std::map<int, float>() : mapTimes);
-        for (const std::string& strFault : oStage.m_vecFaults)
-            oTour.m_vecFaults.push_back(Basic_fnFormat("stage %d: ", s + 1) + strFault);
-        // The stage's times add up; the riders withdrawn or injured leave the race.
-        const std::set<int> setGone(oStage.m_vecWithdrawn.begin(), oStage.m_vecWithdrawn.end());
-        std::map<int, float> mapStage(oStage.m_vecFinish.begin(), oStage.m_vecFinish.end());
-        std::vector<const SRider*> vecNext;
-        for (const SRider* poRider : vecRiders)
-        {
-            const auto itTime = mapStage.find(poRider->m_iID);
-            if (setGone.count(poRider->m_iID) != 0 || itTime == mapStage.end())
-            {
-                mapTimes.erase(poRider->m_iID);
-                continue;
-            }
-            mapTimes[poRider->m_iID] += itTime->second;
-            vecNext.push_back(poRider);
-        }
-        vecRiders = std::move(vecNext);
-        if (_pvecStages != nullptr)
-            _pvecStages->push_back(std::move(oStage));
-        if (vecRiders.empty())
-            break;
-    }
-    oTour.m_iNumFinishers = static_cast<int>(vecRiders.size());
-    if (!mapTimes.empty())
-    {
-        const auto itLeader = std::min_element(mapTimes.begin(), mapTimes.end(),
-                                               [](const auto& _roA, const auto& _roB) { return _roA.second < _roB.second; });
-        oTour.m_iLeader = itLeader->first;
-        // The best climbers of the field that started.
-        std::vector<std::pair<float, int>> vecStarters;
-        for (const SRider& roRider : m_vecRiders)
-            if (roRider.m_iTeam <= _iNumTeams)
-                vecStarters.emplace_back(roRider.m_fMountain, roRider.m_iID);
-        oTour.m_bLeaderTopClimber = fnBest(vecStarters, 10).count(oTour.m_iLeader) != 0;
-    }
-    return oTour;
-}
-
-Vzsc_SStage Vzsc_CCalibration::m_fn_oSimulate(int _iRelief, int _iStageNumber, int _iNumStages, float _fLength,
-                                              std::uint32_t _uiVariant, const std::vector<const SRider*>& _vecRiders, const std::map<int, float>& _mapTimes)
+Vzsc_SStage Vzsc_CCalibration::m_fn_oSimulate(int _iRelief, float _fLength, std::uint32_t _uiVariant,
+                                              const std::vector<const SRider*>& _vecRiders)
 {
     Vzsc_SStage oStage;
     oStage.m_iRelief = _iRelief;
     oStage.m_iNumStarters = static_cast<int>(_vecRiders.size());
     const int iStageID = g_aiReliefStage[_iRelief];
-    // The stage as this run rides it: its length and place in the race; a one-day race starts
-    // and ends on it.
+    // The stage as this run rides it: its length, and a one-day race that starts and ends on it.
     DBS_CAccessor(&m_oDatabase, STA_stage_gene_f_length).fSet(EROW_Key, iStageID, _fLength);
-    DBS_CAccessor(&m_oDatabase, STA_stage_gene_i_stage_number).iSet(EROW_Key, iStageID, _iStageNumber);
+    DBS_CAccessor(&m_oDatabase, STA_stage_gene_i_stage_number).iSet(EROW_Key, iStageID, 1);
     DBS_CAccessor(&m_oDatabase, STA_stage_fkIDrace).iSet(EROW_Key, iStageID, CALIBRATION_RACE);
-    DBS_CAccessor(&m_oDatabase, STA_race_gene_i_num_stages).iSet(EROW_Key, CALIBRATION_RACE, _iNumStages);
+    DBS_CAccessor(&m_oDatabase, STA_race_gene_i_num_stages).iSet(EROW_Key, CALIBRATION_RACE, 1);
     DBS_CAccessor(&m_oDatabase, STA_race_fkIDfirst_stage).iSet(EROW_Key, CALIBRATION_RACE, iStageID);
-    DBS_CAccessor(&m_oDatabase, STA_race_fkIDlast_stage).iSet(EROW_Key, CALIBRATION_RACE, _iNumStages == 1 ? iStageID : 5);
+    DBS_CAccessor(&m_oDatabase, STA_race_fkIDlast_stage).iSet(EROW_Key, CALIBRATION_RACE, iStageID);
     const std::vector<std::string>& rvecFiles = m_avecStageFiles[_iRelief];
     DBS_CAccessor(&m_oDatabase, STA_stage_gene_sz_stage_xml)
         .szSet(EROW_Key, iStageID, rvecFiles.empty() ? "" : rvecFiles[_uiVariant % rvecFiles.size()].c_str());
 
-    // The riders, with their general classification: times in seconds, ranks from them.
-    std::vector<std::pair<float, int>> vecRanked;
-    for (const auto& [iID, fTime] : _mapTimes)
-        vecRanked.emplace_back(fTime, iID);
-    std::sort(vecRanked.begin(), vecRanked.end());
-    std::map<int, int> mapRanks;
-    for (std::size_t i = 0; i < vecRanked.size(); ++i)
-        mapRanks[vecRanked[i].second] = static_cast<int>(i) + 1;
+    // The riders, without a general classification: a one-day race.
     std::vector<std::unique_ptr<IRS2_CNormalCyclist>> vecCyclists;
     std::vector<IRS2_CCheckpointCyclist> vecEntries(_vecRiders.size());
     std::vector<std::pair<float, int>> vecMountain, vecSprint, vecHill, vecCobble;
@@ -480,9 +401,8 @@ Vzsc_SStage Vzsc_CCalibration::m_fn_oSimulate(int _iRelief, int _iStageNumber, i
         roCyclist.m_fn_vReset();
         roCyclist.m_fn_vInitFromDatabase(roRider.m_iID, iStageID, 0);
         IRS2_SClassificationValues* poTime = roCyclist.m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time);
-        const auto itTime = _mapTimes.find(roRider.m_iID);
-        poTime->m_fValue = itTime != _mapTimes.end() ? itTime->second : 0.0f;
-        poTime->m_iRank = itTime != _mapTimes.end() ? mapRanks[roRider.m_iID] : 0;
+        poTime->m_fValue = 0.0f;
+        poTime->m_iRank = 0;
         vecEntries[i].m_poInRaceServerCyclist = &roCyclist;
         vecMountain.emplace_back(roRider.m_fMountain, roRider.m_iID);
         vecSprint.emplace_back(roRider.m_fSprint, roRider.m_iID);

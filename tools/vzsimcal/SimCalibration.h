@@ -1,6 +1,6 @@
-// The calibration bench of the quick simulation's formula libraries: seeded road stages of
-// each relief and a three-week tour simulated by the full simulation on the profiles world, and
-// what a designer looks at to tune the formulas (winners by rider type, speeds, breakaways,
+// The calibration bench of the quick simulation's formula libraries: seeded one-day road
+// stages of each relief simulated by the full simulation on the profiles world, and what a
+// designer looks at to tune the formulas (winners by rider type, speeds, breakaways,
 // gaps, incidents and withdrawals), with the checks every stage must pass.
 #pragma once
 
@@ -86,16 +86,6 @@ struct Vzsc_SStage
     std::vector<std::pair<int, float>> m_vecFinish;
 };
 
-// What the tour gives.
-struct Vzsc_STour
-{
-    int m_iNumStarters = 0;
-    int m_iNumFinishers = 0; // riders who finished the last stage
-    int m_iLeader = 0;
-    bool m_bLeaderTopClimber = false;
-    std::vector<std::string> m_vecFaults;
-};
-
 // The statistics of a series of stages of one relief.
 struct Vzsc_SSummary
 {
@@ -141,16 +131,8 @@ public:
 
     // One one-day road race of a relief on the first _iNumTeams teams, from a seed.
     Vzsc_SStage m_fn_oRunStage(int _iRelief, std::uint32_t _uiSeed, int _iNumTeams = 22);
-    // A tour of _vecReliefs.size() stages on the first _iNumTeams teams: the stage times add
-    // up, and withdrawn or injured riders leave the race.
-    Vzsc_STour m_fn_oRunTour(const std::vector<int>& _vecReliefs, std::uint32_t _uiSeed, int _iNumTeams = 20,
-                             std::vector<Vzsc_SStage>* _pvecStages = nullptr);
-
     // The reports raised since the calibration started.
     const std::vector<std::string>& m_fn_roGetReports() const { return m_vecReports; }
-
-    // The 21 stages of the tour the acceptance rides: 8 flat, 5 hill, 6 mountain, 2 cobbled.
-    static std::vector<int> s_fn_vecStandardTour();
 
 private:
     struct SRider
@@ -160,11 +142,8 @@ private:
         int m_iType;
         float m_fMountain, m_fSprint, m_fHill, m_fCobble;
     };
-    // A race of the riders given, with their general-classification times (seconds, ranks
-    // from them; none when empty).
-    // _iVariant picks the stage file among the relief's.
-    Vzsc_SStage m_fn_oSimulate(int _iRelief, int _iStageNumber, int _iNumStages, float _fLength, std::uint32_t _uiVariant,
-                               const std::vector<const SRider*>& _vecRiders, const std::map<int, float>& _mapTimes);
+    // A one-day race of the riders given; _uiVariant picks the stage file among the relief's.
+    Vzsc_SStage m_fn_oSimulate(int _iRelief, float _fLength, std::uint32_t _uiVariant, const std::vector<const SRider*>& _vecRiders);
     bool m_fn_bAssemble(const Vzsc_SSettings& _roSettings);
     bool m_fn_bReadStageFiles(const std::string& _strStages, const std::filesystem::path& _oWork);
     void m_fn_vConnect();

@@ -76,6 +76,15 @@ struct SDayOfYear
     {
         return _roDate.m_fn_iGetMDay() == m_iDay && _roDate.m_fn_iGetMonth() == m_iMonth;
     }
+    // Whether going from one date to the next reaches or passes the day: the new date is on or
+    // after it in its year, and the old date was before it in that year.
+    bool m_fn_bIsPassed(const SystemTime& _roOld, const SystemTime& _roNew) const
+    {
+        auto fnBefore = [this](const SystemTime& _roDate) {
+            return _roDate.m_fn_iGetMonth() < m_iMonth || (_roDate.m_fn_iGetMonth() == m_iMonth && _roDate.m_fn_iGetMDay() < m_iDay);
+        };
+        return !fnBefore(_roNew) && (_roOld.m_fn_iGetYear() < _roNew.m_fn_iGetYear() || fnBefore(_roOld));
+    }
 };
 constexpr SDayOfYear g_oEndOfSeason = {14, 10};
 constexpr SDayOfYear g_oInterSeason = {15, 10};
@@ -538,7 +547,10 @@ void GM2_CGameManager_Abstract::m_fn_vNextDay(const SystemTime& _roNewDate)
         m_fn_vEndOfSeason();
     if (bNewDay && g_oInterSeason.m_fn_bIs(oNewDate))
         m_fn_vInterSeason();
-    if (bNewDay && g_oNationalChampionships.m_fn_bIs(oNewDate))
+    // The championships are run once the date passes their day: a season's jump from the
+    // stage before them to the stage after them would otherwise leave every country without
+    // its champion.
+    if (bNewDay && g_oNationalChampionships.m_fn_bIsPassed(m_oCurrentDate, oNewDate))
         RegFire0(RunNationalChampionships());
     if (m_oCurrentDate.m_fn_iGetYDay() != oNewDate.m_fn_iGetYDay())
     {

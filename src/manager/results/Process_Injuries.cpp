@@ -275,8 +275,12 @@ void GM2_CGameProcess_Injuries::m_fn_vCreateInjury(int _iCyclist, int _iInjury, 
         {
             oPercentage.fSet(EROW_Key, _iCyclist, 0.0f);
         }
-        if (DBS_CAccessor(poDatabase, DYN_cyclist_fkIDrace).iGet(EROW_Key, _iCyclist) != 0)
-            RegFire3(fn_poEvent_WithdrawCyclist(), _iCyclist, _iRace, _iStage);
+        // A training injury names no race: the rider leaves the race he is registered in, or
+        // he would keep his roster place and a race row ranked among the riders still in it.
+        // No stage is named then: the stages he rode stand as he rode them.
+        const int iRegisteredRace = DBS_CAccessor(poDatabase, DYN_cyclist_fkIDrace).iGet(EROW_Key, _iCyclist);
+        if (iRegisteredRace != 0)
+            RegFire3(fn_poEvent_WithdrawCyclist(), _iCyclist, _iRace != 0 ? _iRace : iRegisteredRace, _iStage);
     }
     if (fnIsHuman(poDatabase, _iCyclist))
         m_fn_vNewsInjury(_iCyclist, _iKind, _iRace);

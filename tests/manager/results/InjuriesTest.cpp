@@ -119,13 +119,14 @@ TEST_F(InjuriesTest, InjuriesAndIllnessesThatAllowRacingTakeForm)
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_cyclist_fitness_f_training_percentage, 7), 70.0f);
 
     // A level-1 training injury of a rider in a race: 5 to 10 points kept as the effect, and
-    // a withdrawal with neither race nor stage.
+    // a withdrawal from the race he is registered in (5), no stage named: a withdrawal from no
+    // race would leave him in its roster and classification.
     m_oProcess.m_fn_vCreateInjury(6, 1, 5.0f, 61, 2, true, 0, 0, 1);
     const float fEffect = m_fn_fGet(DYN_injury_gene_f_form_effect, m_fn_iRecord(6));
     EXPECT_GE(fEffect, 5.0f);
     EXPECT_LE(fEffect, 10.0f);
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_cyclist_fitness_f_forme_training, 6), 60.0f - fEffect);
-    EXPECT_EQ(m_oRecorder.m_astrWithdrawals, (std::vector<std::string>{"6 0 0"}));
+    EXPECT_EQ(m_oRecorder.m_astrWithdrawals, (std::vector<std::string>{"6 5 0"}));
 }
 
 TEST_F(InjuriesTest, ASecondInjuryReplacesTheFirstRecord)

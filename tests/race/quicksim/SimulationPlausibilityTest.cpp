@@ -17,14 +17,10 @@ namespace {
 // The two builds name their tests apart: CTest gives a label to every test of a name.
 #ifdef SIMPLAUSIBILITY_FULL
 constexpr int STAGES_PER_RELIEF = 300;
-constexpr int NUM_TOURS = 30;
 #define SIMPLAUSIBILITY_RELIEFS Reliefs
-#define SIMPLAUSIBILITY_TOUR SimulationPlausibilityTour
 #else
 constexpr int STAGES_PER_RELIEF = 3;
-constexpr int NUM_TOURS = 1;
 #define SIMPLAUSIBILITY_RELIEFS SmokeReliefs
-#define SIMPLAUSIBILITY_TOUR SimulationSmokeTour
 #endif
 
 // The acceptance targets of one relief, in percent, km/h and seconds; a negative bound is none.
@@ -128,40 +124,3 @@ TEST_P(SimulationPlausibilityTest, StagesOfTheRelief)
 }
 
 INSTANTIATE_TEST_SUITE_P(SIMPLAUSIBILITY_RELIEFS, SimulationPlausibilityTest, ::testing::ValuesIn(g_aoTargets), fnRelief);
-
-TEST(SIMPLAUSIBILITY_TOUR, ThreeWeeksOfTwentyTeams)
-{
-    Vzsc_CCalibration oCalibration(SimulationPlausibilityTest::s_fn_oSettings());
-    ASSERT_TRUE(oCalibration.m_fn_bIsReady()) << oCalibration.m_fn_strGetError();
-    std::vector<int> vecReliefs = Vzsc_CCalibration::s_fn_vecStandardTour();
-#ifndef SIMPLAUSIBILITY_FULL
-    // The smoke run rides three stages: the third is already in the half where riders tire.
-    vecReliefs.resize(3);
-#endif
-    int iTopLeaders = 0;
-    Vzsc_SSummary oStages;
-    for (int t = 0; t < NUM_TOURS; ++t)
-    {
-        std::vector<Vzsc_SStage> vecStages;
-        const Vzsc_STour oTour = oCalibration.m_fn_oRunTour(vecReliefs, 4500u + static_cast<unsigned>(t), 20, &vecStages);
-        for (const Vzsc_SStage& roStage : vecStages)
-            oStages.m_fn_vAdd(roStage);
-        EXPECT_TRUE(oTour.m_vecFaults.empty()) << "tour " << t << ": " << oTour.m_vecFaults.front();
-        EXPECT_EQ(oTour.m_iNumStarters, 160);
-        ASSERT_EQ(vecStages.size(), vecReliefs.size());
-        // Riders leave, never come back.
-        for (std::size_t s = 1; s < vecStages.size(); ++s)
-            EXPECT_LE(vecStages[s].m_iNumStarters, vecStages[s - 1].m_iNumStarters);
-#ifdef SIMPLAUSIBILITY_FULL
-        EXPECT_GE(oTour.m_iNumFinishers, 125) << "tour " << t;
-        EXPECT_LE(oTour.m_iNumFinishers, 155) << "tour " << t;
-#endif
-        iTopLeaders += oTour.m_bLeaderTopClimber;
-        std::printf("tour %d: %d finishers, leader %d%s\n", t, oTour.m_iNumFinishers, oTour.m_iLeader,
-                    oTour.m_bLeaderTopClimber ? " (one of the 10 best climbers)" : "");
-    }
-    std::printf("%s", oStages.m_fn_strReport("tour stages").c_str());
-#ifdef SIMPLAUSIBILITY_FULL
-    EXPECT_GE(100.0 * iTopLeaders / NUM_TOURS, 70.0);
-#endif
-}
