@@ -4,9 +4,13 @@
 // The same per second of the process's CPU time is reported beside it: on a shared machine the
 // wall clock also counts the time others take. The race runs once bare and once as a one-day
 // race with the tactics: the strategy set-up, the strategic groups, the decisions and the team
-// tactics. Each run prints a digest of the riders' places along the way, so that a change
-// meant to make the race faster can show it rides the same race.
+// tactics. A third run is a middle stage of the world's stage race, raced with all of the AI:
+// its riders hold the race's classifications, so the stage strategies give them their
+// stage-race roles and they decide by the stage-race tables, on a mountain road with an
+// intermediate sprint and a summit. Each run prints a digest of the riders' places along the
+// way, so that a change meant to make the race faster can show it rides the same race.
 #include "DatabaseText.h"
+#include "core/basic/Log.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/signal/Slot.h"
@@ -18,6 +22,7 @@
 #include "manager/results/BonusSprint.h"
 #include "race/server/Cyclist.h"
 #include "race/server/NormalRace.h"
+#include "race/tactics/RulesContainer.h"
 #include "race/tactics/Tactics.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
@@ -25,13 +30,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -40,6 +49,12 @@ constexpr float BENCH_LENGTH = 20000.0f;
 constexpr double BENCH_GOAL = 500.0;
 constexpr int GAME_MODE_CAREER = 1;
 constexpr int GAME_MODE_CLASSIC = 3;
+// The world's stage race ("Tour of Profiles", stages 1 to 5) and its third stage, a mountain
+// stage: its classifications stand as before that stage.
+constexpr int BENCH_TOUR_RACE = 1;
+constexpr int BENCH_TOUR_STAGE = 3;
+// The road after the stage race's finish line.
+constexpr float BENCH_RUN_OUT = 70.0f;
 
 // Steps between two samples of the digest.
 constexpr int DIGEST_PERIOD = 250;
@@ -59,6 +74,128 @@ void fnFoldDigest(IRS2_CNormalRace& _roRace, std::uint64_t* _puDigest)
             *_puDigest = (*_puDigest ^ c) * 1099511628211ull;
     }
 }
+
+enum class ELiveRace
+{
+    Bare,
+    OneDay,
+    StageRace,
+};
+
+const char* fnRaceName(ELiveRace _eRace)
+{
+    switch (_eRace)
+    {
+    case ELiveRace::Bare:
+        return "bare";
+    case ELiveRace::OneDay:
+        return "tactics";
+    case ELiveRace::StageRace:
+        return "stage race";
+    }
+    return "";
+}
+
+// The stage race's road, 20000 units: 60 km flat with an intermediate sprint, a 20 km climb at
+// 6 % to a first-category summit and its descent, 70 km flat with a second sprint, then 30 km
+// at 5 % to the finish, which lies 700 m before the end of the road: the riders who have
+// finished roll on there as on a real stage's run-out (with the line at the very end of the
+// road, the riders just before it would be sent to the end of their race before crossing it).
+CTestRoute fnStageRaceRoute()
+{
+    CTestRoute oRoute;
+    oRoute.m_fLength = BENCH_LENGTH;
+    oRoute.m_vecSlopes = {{6000.0f, 0.0f}, {2000.0f, 0.06f}, {2000.0f, -0.06f}, {7000.0f, 0.0f}, {3000.0f, 0.05f}};
+    oRoute.m_vecSprints = {{"sprint_bonif", "", 4000.0f},
+                           {"mountain_1", "", 8000.0f},
+                           {"sprint_bonif", "", 14000.0f},
+                           {"finish_mountainstage", "", BENCH_LENGTH - BENCH_RUN_OUT}};
+    return oRoute;
+}
+
+// The stage race's bonuses: the sprints pay time and points, the summit mountain points, the
+// finish time and points.
+const char* const g_szBenchTourRules = R"(<classifications>
+  <sprint_type type="sprint_bonif">
+    <sprint_bonus source_in="SPRINT" type_in="TIME" source_out="STAGE" type_out="TIME"><b bonus="3"/><b bonus="2"/><b bonus="1"/></sprint_bonus>
+    <sprint_bonus source_in="SPRINT" type_in="TIME" source_out="STAGE" type_out="POINTS"><b bonus="20"/><b bonus="15"/><b bonus="10"/></sprint_bonus>
+  </sprint_type>
+  <sprint_type type="mountain_1">
+    <sprint_bonus source_in="SPRINT" type_in="TIME" source_out="RACE" type_out="MOUNTAIN"><b bonus="10"/><b bonus="8"/><b bonus="6"/><b bonus="4"/></sprint_bonus>
+  </sprint_type>
+  <sprint_type type="finish_mountainstage">
+    <sprint_bonus source_in="STAGE" type_in="TIME" source_out="STAGE" type_out="TIME"><b bonus="10"/><b bonus="6"/><b bonus="4"/></sprint_bonus>
+    <sprint_bonus source_in="STAGE" type_in="TIME" source_out="STAGE" type_out="POINTS"><b bonus="25"/><b bonus="20"/><b bonus="16"/></sprint_bonus>
+  </sprint_type>
+</classifications>
+)";
+
+// The game manager's answers that make the riders differ on race day, as a game with every
+// rider in neutral form gives them: a rendement of 100 and the effective value the raw one
+// scaled by it (at most 100). Without them every characteristic of the day reads 0, and the
+// stage strategies, which rank the riders by them, would see a field of equals.
+class CBenchRaceDayRatings
+{
+public:
+    CBenchRaceDayRatings()
+    {
+        m_oHomeSlot.m_fn_vSetDelegate(this, &CBenchRaceDayRatings::m_fn_fHomeBonus);
+        Reg_fnConnect(fn_poEvent_GetHomeBonus(), &m_oHomeSlot);
+        m_oRendementSlot.m_fn_vSetDelegate(this, &CBenchRaceDayRatings::m_fn_fRendement);
+        Reg_fnConnect(fn_poEvent_GetCyclistRendement(), &m_oRendementSlot);
+        m_oEffectiveSlot.m_fn_vSetDelegate(this, &CBenchRaceDayRatings::m_fn_fEffective);
+        Reg_fnConnect(fn_poEvent_GetEffectiveCarac(), &m_oEffectiveSlot);
+    }
+
+private:
+    float m_fn_fHomeBonus(DBS_CDatabaseData*, int, int) { return 0.0f; }
+    float m_fn_fRendement(DBS_CDatabaseData*, int, int, float, float) { return 100.0f; }
+    float m_fn_fEffective(float _fValue, float _fRendement) { return std::min(_fValue * _fRendement / 100.0f, 100.0f); }
+
+    Reg_CSlot<float(DBS_CDatabaseData*, int, int)> m_oHomeSlot;
+    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
+    Reg_CSlot<float(float, float)> m_oEffectiveSlot;
+};
+
+// Counts the assertion reports and warnings a race raises, by their text, and prints the
+// count of each after the run. The run log is started so that the reports reach it, but
+// nothing is written to it: a race that reports every tick would time the log's file.
+class CBenchReports : public Log_CHook
+{
+public:
+    CBenchReports()
+    {
+        Log_fnStart("bench_race_live", Log_eMode_KeepOpen, 4);
+        m_poPrevious = Log_fnSetHook(this);
+    }
+    ~CBenchReports() override
+    {
+        Log_fnSetHook(m_poPrevious);
+        Log_fnEnd();
+    }
+    void m_fn_vFilter(std::string_view _oText) override
+    {
+        if (_oText.find("ASSERT ! ") == std::string_view::npos && _oText.find("WARNING ! ") == std::string_view::npos)
+            return;
+        // The line with the place that raised it, without the location column's padding.
+        const std::size_t uiFirst = _oText.find_first_not_of(' ');
+        const std::size_t uiLast = _oText.find_last_not_of("\r\n");
+        if (uiFirst != std::string_view::npos && uiLast != std::string_view::npos && uiLast >= uiFirst)
+            ++m_mapCounts[std::string(_oText.substr(uiFirst, uiLast + 1 - uiFirst))];
+        ++m_iCount;
+    }
+    bool m_fn_bConsumed() const override { return true; }
+    void m_fn_vPrint(const char* _szRace) const
+    {
+        for (const auto& [strText, iCount] : m_mapCounts)
+            std::printf("%s: %d x %s\n", _szRace, iCount, strText.c_str());
+    }
+    int m_iCount = 0;
+
+private:
+    std::map<std::string, int> m_mapCounts;
+    Log_CHook* m_poPrevious = nullptr;
+};
 
 // The world and the game's answers the race asks for.
 class CBenchGame
@@ -82,10 +219,13 @@ public:
                "source_out=\"STAGE\" type_out=\"TIME\"><b bonus=\"10\"/><b bonus=\"6\"/><b bonus=\"4\"/></sprint_bonus>"
                "</sprint_type></classifications>\n";
         m_oSprintBonus.m_fn_vLoadFile(1, "bench.xml");
+        std::ofstream("Classifications/bench_tour.xml") << g_szBenchTourRules;
+        m_oTourSprintBonus.m_fn_vLoadFile(BENCH_TOUR_RACE, "bench_tour.xml");
     }
     bool m_bRead = false;
     int m_iGameMode = GAME_MODE_CAREER;
     GM2_CBonusSprint m_oSprintBonus;
+    GM2_CBonusSprint m_oTourSprintBonus;
 
 private:
     DBS_CDatabaseData* m_fn_poAnswerDatabase() { return &m_oDatabase; }
@@ -105,27 +245,50 @@ private:
     Reg_CSlot<int(const char*)> m_oSprintTypeSlot;
 };
 
-void fnRunLiveRace(benchmark::State& _roState, bool _bTactics)
+// The riders holding a stage-race role of the general classification's defence (the leader
+// defending his place or the team's), as the stage strategies gave them.
+int fnCountClassificationLeaders(IRS2_CNormalRace& _roRace)
 {
+    const IRS2_CAbstractCyclistManager& roManager = _roRace.m_fn_roGetNormalCyclistManager();
+    const int iMask = (1 << eRaceLeaderType_LDEO) | (1 << eRaceLeaderType_LTEM);
+    int n = 0;
+    for (int i = 0; i < roManager.m_fn_iGetNumCyclists(); ++i)
+        n += (roManager.m_fn_poGetManagedCyclist(i)->m_fn_iGetLeaderTypeMask() & iMask) != 0;
+    return n;
+}
+
+void fnRunLiveRace(benchmark::State& _roState, ELiveRace _eRace)
+{
+    CBenchReports oReports;
     CBenchGame oGame;
     if (!oGame.m_bRead)
     {
         _roState.SkipWithError("no bench world");
         return;
     }
-    // The tactics' strategy sets a race up as a one-day race only.
-    if (_bTactics)
-    {
+    std::unique_ptr<CBenchRaceDayRatings> poRatings;
+    // The tactics' strategy sets a race up as a one-day race only in a classic game; in a career
+    // game the world's stage race is a stage race.
+    if (_eRace == ELiveRace::OneDay)
         oGame.m_iGameMode = GAME_MODE_CLASSIC;
+    if (_eRace == ELiveRace::StageRace)
+        poRatings = std::make_unique<CBenchRaceDayRatings>();
+    if (_eRace != ELiveRace::Bare)
         IRS2_fnRegisterTactics();
-    }
     CTestRoute oRoute;
-    oRoute.m_fLength = BENCH_LENGTH;
-    oRoute.m_vecSprints = {{"finish_flatstage", "", BENCH_LENGTH}};
+    if (_eRace == ELiveRace::StageRace)
+        oRoute = fnStageRaceRoute();
+    else
+    {
+        oRoute.m_fLength = BENCH_LENGTH;
+        oRoute.m_vecSprints = {{"finish_flatstage", "", BENCH_LENGTH}};
+    }
     Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
     double dRaceSeconds = 0.0;
     double dCpuSeconds = 0.0;
     int iNumRiders = 0;
+    int iNumLeaders = 0;
+    bool bStageRace = true;
     for (auto _ : _roState)
     {
         _roState.PauseTiming();
@@ -134,10 +297,20 @@ void fnRunLiveRace(benchmark::State& _roState, bool _bTactics)
         IRS2_SRaceArguments oArguments;
         oArguments.m_poSpline = poSpline.get();
         oArguments.m_poStage = spStage.get();
-        oArguments.m_poSprintBonus = &oGame.m_oSprintBonus;
-        oArguments.m_iStageID = 1;
+        if (_eRace == ELiveRace::StageRace)
+        {
+            oArguments.m_poSprintBonus = &oGame.m_oTourSprintBonus;
+            oArguments.m_iStageID = BENCH_TOUR_STAGE;
+        }
+        else
+        {
+            oArguments.m_poSprintBonus = &oGame.m_oSprintBonus;
+            oArguments.m_iStageID = 1;
+        }
         auto poRace = std::make_unique<IRS2_CNormalRace>(oArguments);
         iNumRiders = poRace->m_fn_roGetNormalCyclistManager().m_fn_iGetNumCyclists();
+        if (_eRace == ELiveRace::StageRace)
+            bStageRace = bStageRace && poRace->m_fn_iGetRaceRuleType() == eAIRuleType_Race_Tour;
         poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
         const float fStartClock = poRace->m_fn_fGetRaceClock();
         _roState.ResumeTiming();
@@ -148,12 +321,17 @@ void fnRunLiveRace(benchmark::State& _roState, bool _bTactics)
             poRace->m_fn_vOnFrame(BENCH_STEP);
             if (iStep % DIGEST_PERIOD == 0)
                 fnFoldDigest(*poRace, &uDigest);
+            // The roles as the stage strategies gave them at the start.
+            if (iStep == 0)
+                iNumLeaders = fnCountClassificationLeaders(*poRace);
         }
-        dCpuSeconds += static_cast<double>(std::clock() - iCpuStart) / CLOCKS_PER_SEC;
+        const double dCpu = static_cast<double>(std::clock() - iCpuStart) / CLOCKS_PER_SEC;
+        dCpuSeconds += dCpu;
         _roState.PauseTiming();
-        dRaceSeconds += static_cast<double>(poRace->m_fn_fGetRaceClock() - fStartClock);
-        std::printf("%s: race clock %.3f s, digest %016llx\n", _bTactics ? "tactics" : "bare",
-                    static_cast<double>(poRace->m_fn_fGetRaceClock() - fStartClock), static_cast<unsigned long long>(uDigest));
+        const double dRace = static_cast<double>(poRace->m_fn_fGetRaceClock() - fStartClock);
+        dRaceSeconds += dRace;
+        std::printf("%s: race clock %.3f s, cpu %.1f s, digest %016llx\n", fnRaceName(_eRace), dRace, dCpu,
+                    static_cast<unsigned long long>(uDigest));
         poRace.reset();
         _roState.ResumeTiming();
     }
@@ -161,21 +339,33 @@ void fnRunLiveRace(benchmark::State& _roState, bool _bTactics)
     _roState.counters["race_s_per_cpu_s"] = dCpuSeconds > 0.0 ? dRaceSeconds / dCpuSeconds : 0.0;
     _roState.counters["goal"] = BENCH_GOAL;
     _roState.counters["riders"] = iNumRiders;
-    if (_bTactics)
+    _roState.counters["reports"] = oReports.m_iCount;
+    oReports.m_fn_vPrint(fnRaceName(_eRace));
+    if (_eRace == ELiveRace::StageRace)
+        _roState.counters["gc_leaders"] = iNumLeaders;
+    if (_eRace != ELiveRace::Bare)
         IRS2_fnUnregisterTactics();
+    if (!bStageRace)
+        _roState.SkipWithError("the bench world's stage is not set up as a stage of a stage race");
 }
 
 void BM_NormalRaceLive(benchmark::State& _roState)
 {
-    fnRunLiveRace(_roState, false);
+    fnRunLiveRace(_roState, ELiveRace::Bare);
 }
 
 void BM_NormalRaceLiveTactics(benchmark::State& _roState)
 {
-    fnRunLiveRace(_roState, true);
+    fnRunLiveRace(_roState, ELiveRace::OneDay);
+}
+
+void BM_StageRaceLiveTactics(benchmark::State& _roState)
+{
+    fnRunLiveRace(_roState, ELiveRace::StageRace);
 }
 
 } // namespace
 
 BENCHMARK(BM_NormalRaceLive)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_NormalRaceLiveTactics)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_StageRaceLiveTactics)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
