@@ -1,12 +1,12 @@
 // A stage race raced live stage after stage: a flat, a hilly and a mountain stage of the profiles
-// world's tour, each a normal race ticked from Running to Stopped with the tactics registered,
-// whose checkpoint list, race value and sprint-bonus rules go after each stage to the game's
-// classification process as the stage runner hands them to the end of stage. The next stage
-// reads the classifications so made: its riders hold their real times and the stage strategies
-// pick the race leader from them.
+// world's tour, each a normal race ticked from Running to Stopped with the tactics registered.
+// Between the stages a game runs its calendar as the stage runner drives it: the pre-stage step,
+// then the end of stage handed the race's checkpoint list, its value and the sprint-bonus rules,
+// which makes the classifications; the next stage reads them, its riders hold their real times
+// and the stage strategies pick the race leader from them.
 // The quick run keeps one race of 40 riders on 2000-unit paths; the full run (160 riders on
 // 6000-unit paths, six seeds) also asks that the leader after the mountain stage be one of the
-// best climbers in at least half the seeds.
+// ten best climbers in at least half the seeds.
 #include "TacticsTestSupport.h"
 
 #include "core/signal/Event.h"
@@ -16,6 +16,8 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
+#include "manager/base/GameManager_Abstract.h"
+#include "manager/results/Process_ClassifPalmares.h"
 #include "manager/results/Process_Classification.h"
 #include "race/checkpoints/SprintList.h"
 #include "race/server/NormalRace.h"
@@ -54,6 +56,8 @@ constexpr int STAGE_RACE_TOUR = 1;
 constexpr int STAGE_RACE_NUM_RACED = 3;
 constexpr int STAGE_RACE_MAX_FRAMES = 1000000;
 constexpr int STAGE_RACE_NUM_CLIMBERS = 10;
+constexpr int STAGE_RACE_YEAR = 2006;
+constexpr int STAGE_RACE_MONTH = 6;
 
 // The game manager's answers that make the riders differ on race day, as a game with every
 // rider in neutral form gives them: a rendement of 100, the effective value the raw one scaled
@@ -81,26 +85,53 @@ private:
     Reg_CSlot<float(float, float)> m_oEffectiveSlot;
 };
 
-// The manager's answers the classification process asks for: the stage being raced, and no
-// ladder game.
-class CStageRaceCalendar
+// A game of the profiles world's tour as the manager runs it between the stages: the
+// classification processes every mode has, scheduled as the race game schedules them (the race
+// rows before the first stage, the stage rows before each, the classifications at the end of
+// each), and a calendar of the tour's stages alone.
+void fnStageRaceNoLeaderStep(GM2_CGameProcess&) {}
+
+const GM2_SProcessHooks g_oStageRaceHooks = {
+    &GM2_fnNewProcess<GM2_CGameProcess_Classification>,
+    &GM2_fnNewProcess<GM2_CGameProcess_ClassifPalmares>,
+    &fnStageRaceNoLeaderStep,
+    &fnStageRaceNoLeaderStep,
+};
+
+const GM2_SScheduleEntry g_aoStageRaceSchedule[] = {
+    {GM2_eTurn_PreStage, "Classification", "m_fn_vOnPreStage"},
+    {GM2_eTurn_PreRace, "Classification", "m_fn_vOnPreRace"},
+    {GM2_eTurn_EndStageResults, "Classification", "m_fn_vOnEndStageResults"},
+};
+
+class CStageRaceGame : public GM2_CGameManager_Abstract
 {
 public:
-    CStageRaceCalendar()
+    explicit CStageRaceGame(DBS_CDatabaseData* _poDatabase) : GM2_CGameManager_Abstract(_poDatabase, g_oStageRaceHooks)
     {
-        m_oStageSlot.m_fn_vSetDelegate(this, &CStageRaceCalendar::m_fn_iGetStage);
-        Reg_fnConnect(fn_poEvent_GetCurrentStageID(), &m_oStageSlot);
-        m_oLadderSlot.m_fn_vSetDelegate(this, &CStageRaceCalendar::m_fn_iIsLadder);
+        m_fn_vConnectSchedule(g_aoStageRaceSchedule, false);
+    }
+    int m_fn_iGetMaxTeamsInRace(int) override { return 0; }
+    int m_fn_bIsStagePlayable(int _iStage) override
+    {
+        return DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage) == STAGE_RACE_TOUR;
+    }
+    // The profiles world keeps no rider states.
+    void m_fn_vUpdateCyclistStates() override {}
+};
+
+// No ladder game.
+class CStageRaceNoLadder
+{
+public:
+    CStageRaceNoLadder()
+    {
+        m_oLadderSlot.m_fn_vSetDelegate(this, &CStageRaceNoLadder::m_fn_iIsLadder);
         Reg_fnConnect(IsLadderSignal(), &m_oLadderSlot);
     }
 
-    int m_iStage = 0;
-
 private:
-    int m_fn_iGetStage() { return m_iStage; }
     int m_fn_iIsLadder() { return 0; }
-
-    Reg_CSlot<int()> m_oStageSlot;
     Reg_CSlot<int()> m_oLadderSlot;
 };
 
@@ -193,15 +224,12 @@ struct SStageRaceStage
 };
 
 // Races one stage live and hands its results to the end of stage.
-SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, GM2_CGameProcess_Classification& _roClassification,
-                                CStageRaceCalendar& _roCalendar, int _iStage, int _iSeed)
+SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, CStageRaceGame& _roGame, int _iStage, int _iSeed)
 {
     LogCapture oLog;
     SStageRaceStage oStage;
-    _roCalendar.m_iStage = _iStage;
-    if (_iStage == 1)
-        _roClassification.m_fn_vOnPreRace(STAGE_RACE_TOUR);
-    _roClassification.m_fn_vOnPreStage(_iStage);
+    _roGame.m_fn_vPrepareStage();
+    _roGame.m_fn_vPreStage();
 
     CTestCourse oCourse = fnBuildCourse(fnStageRaceRoute(_iStage));
     fn_poGetRandom()->m_fn_vSetSeed(_iSeed * 100 + _iStage);
@@ -255,7 +283,9 @@ SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, GM2_CGameProcess_Classif
         // The end of stage gets what the stage runner hands it: the race's checkpoint list, its
         // value and the race's sprint-bonus rules.
         if (oStage.m_bStopped)
-            _roClassification.m_fn_vOnEndStageResults(_iStage, &roList, oRace.m_fn_iQuery(), &_roWorld.m_fn_roGetSprintBonus());
+            _roGame.m_fn_vEndStage(&roList, oRace.m_fn_iQuery(), &_roWorld.m_fn_roGetSprintBonus());
+        else
+            _roGame.m_fn_vEndStage(nullptr, 0, nullptr);
     }
     IRS2_fnUnregisterTactics();
     std::istringstream oLines(oLog.m_fn_strText());
@@ -286,18 +316,40 @@ TEST(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
         SCOPED_TRACE(iSeed);
         CFixtureGame oWorld(fnStageRaceWorld());
         DBS_CDatabaseData& roDatabase = oWorld.m_fn_roGetDatabase();
-        GM2_CGameManager_Common oCommon;
+        // The tour runs over the first days of June, the game stands on its first stage.
+        DBS_CAccessor oDay(&roDatabase, STA_stage_gene_i_day);
+        DBS_CAccessor oMonth(&roDatabase, STA_stage_gene_i_month);
+        DBS_CAccessor oStageRace(&roDatabase, STA_stage_fkIDrace);
+        for (int iRow = 0, n = oDay.GetNumRows(); iRow < n; ++iRow)
+        {
+            const bool bTour = oStageRace.iGet(EROW_Index, iRow) == STAGE_RACE_TOUR;
+            oDay.iSet(EROW_Index, iRow, bTour ? oStageRace.GetRow(iRow, EROW_Index, EROW_Key) : 1);
+            oMonth.iSet(EROW_Index, iRow, bTour ? STAGE_RACE_MONTH : STAGE_RACE_MONTH + 1);
+        }
+        DBS_CAccessor(&roDatabase, GAM_config_gene_i_year).iSet(EROW_Index, 0, STAGE_RACE_YEAR);
+        DBS_CAccessor(&roDatabase, GAM_config_fkIDstage).iSet(EROW_Index, 0, 1);
+        CStageRaceGame oGame(&roDatabase);
+        oGame.m_fn_vSelectStartDate(1, STAGE_RACE_MONTH, STAGE_RACE_YEAR);
+        ASSERT_EQ(oGame.m_fn_iGetCurrentStageID(), 1);
+        // Created after the game's own answers, these are the ones the race hears.
         CStageRaceDayRatings oRatings;
-        CStageRaceCalendar oCalendar;
-        GM2_CGameProcess_Classification oClassification;
+        CStageRaceNoLadder oNoLadder;
 
         std::map<int, std::pair<int, int>> mapBefore;
         int iLeaderRank = -1;
         for (int iStage = 1; iStage <= STAGE_RACE_NUM_RACED; ++iStage)
         {
             SCOPED_TRACE(iStage);
-            const SStageRaceStage oStage = fnRaceStageLive(oWorld, oClassification, oCalendar, iStage, iSeed);
+            // The game's calendar has moved on to the stage.
+            ASSERT_EQ(oGame.m_fn_iGetCurrentStageID(), iStage);
+            const SStageRaceStage oStage = fnRaceStageLive(oWorld, oGame, iStage, iSeed);
             ASSERT_GT(oStage.m_iNumStarters, 0);
+            // The riders differ on race day.
+            std::set<float> setMountain;
+            for (const auto& [iRider, fMountain] : oStage.m_mapMountain)
+                setMountain.insert(fMountain);
+            EXPECT_GT(setMountain.size(), 1u);
+            EXPECT_GT(*setMountain.begin(), 0.0f);
             EXPECT_TRUE(oStage.m_bStopped);
             EXPECT_TRUE(oStage.m_vecUnaccounted.empty())
                 << oStage.m_vecUnaccounted.size() << " starters neither arrived once nor withdrawn";
