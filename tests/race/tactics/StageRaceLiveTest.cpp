@@ -225,6 +225,9 @@ struct SStageRaceStage
     // Climbing characteristic, by rider.
     std::map<int, float> m_mapMountain;
     std::vector<std::string> m_vecTacticsReports;
+    // The first rider over the line, 0 when nobody arrived.
+    int m_iWinner = 0;
+    int m_iNumArrived = 0;
 };
 
 // Races one stage live and hands its results to the end of stage.
@@ -277,6 +280,9 @@ SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, CStageRaceGame& _roGame,
         std::map<int, int> mapArrived;
         for (int i = 0; poArrival != nullptr && i < poArrival->m_fn_iGetNumCyclistRecorded(); ++i)
             ++mapArrived[poArrival->m_fn_iGetCyclistID(i)];
+        if (poArrival != nullptr && poArrival->m_fn_iGetNumCyclistRecorded() > 0)
+            oStage.m_iWinner = poArrival->m_fn_iGetCyclistID(0);
+        oStage.m_iNumArrived = static_cast<int>(mapArrived.size());
         for (const IRS2_CAbstractCyclist* poRider : vecStarters)
         {
             const int iID = poRider->m_fn_iGetID();
@@ -404,6 +410,12 @@ TEST(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
             }
             mapBefore = mapAfter;
             iLeaderRank = fnStageRaceRank(oStage.m_mapMountain, iLeader);
+            int iOnLeadersTime = 0;
+            for (const auto& [iRider, oRow] : mapAfter)
+                iOnLeadersTime += oRow.second == mapAfter.at(iLeader).second ? 1 : 0;
+            std::printf("seed %d stage %d: %d starters, %d arrived; winner %d (climber #%d), leader %d (climber #%d), %d riders on his time, %zu ranked\n",
+                        iSeed, iStage, oStage.m_iNumStarters, oStage.m_iNumArrived, oStage.m_iWinner, fnStageRaceRank(oStage.m_mapMountain, oStage.m_iWinner) + 1, iLeader,
+                        iLeaderRank + 1, iOnLeadersTime, mapAfter.size());
         }
         std::printf("seed %d: leader after the mountain stage is climber #%d\n", iSeed, iLeaderRank + 1);
         iClimberLeaders += iLeaderRank >= 0 && iLeaderRank < STAGE_RACE_NUM_CLIMBERS ? 1 : 0;
