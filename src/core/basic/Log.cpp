@@ -122,6 +122,9 @@ void Log_fnStart(const std::string& _strBaseName, int _iMode, int _iNumOldFiles)
 {
     fnCloseFile();
     g_oLog.m_strBaseName = _strBaseName;
+    // A new log begins at its first file, whatever an earlier log of the run had reached.
+    g_oLog.m_iFileIndex = 0;
+    g_oLog.m_uiWriteCount = 0;
     g_oLog.m_iLine = 0;
     g_oLog.m_strFile.clear();
     g_oLog.m_bLocationHeld = false;

@@ -65,6 +65,25 @@ TEST(Log, EachFileTakes10001Writes)
     Log_fnEnd();
 }
 
+TEST(Log, ANewStartBeginsAtTheFirstFileAgain)
+{
+    // A run that starts a second log after the first rolled over: the second must not write
+    // into a stale file of the first's index, which the start did not delete.
+    std::ofstream("again_005.log") << "stale\n";
+    Log_fnStart("again", Log_eMode_OpenPerWrite, 4);
+    for (unsigned i = 0; i < 5 * LOG_WRITES_PER_FILE; ++i)
+        Log_fnRaw("x\n");
+    Log_fnEnd();
+    Log_fnStart("again", Log_eMode_OpenPerWrite, 4);
+    EXPECT_EQ(Log_fnGetFileName(), "again.log");
+    Log_fnRaw("second log\n");
+    Log_fnFlush();
+    const std::string strText = fnReadFile("again.log");
+    EXPECT_NE(strText.find("second log"), std::string::npos);
+    EXPECT_EQ(strText.find("x\n"), std::string::npos);
+    Log_fnEnd();
+}
+
 TEST(Log, KeepOpenModeStaysOnItsFileUntilClosed)
 {
     Log_fnStart("keep/Report", Log_eMode_KeepOpen, 4);
