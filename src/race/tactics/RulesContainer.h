@@ -51,6 +51,33 @@ enum eRaceLeaderType
     eRaceLeaderType_Number = 18,
 };
 
+// Masks of stage-race leader types, one bit per type, named after the types: the containers a
+// rule enters, the types a rider or a team holds.
+namespace IRS2_RaceLeaderBits {
+constexpr int fnBit(int _eRaceLeaderType)
+{
+    return 1 << _eRaceLeaderType;
+}
+constexpr int LDEO = fnBit(eRaceLeaderType_LDEO);
+constexpr int LTEM = fnBit(eRaceLeaderType_LTEM);
+constexpr int SDEO = fnBit(eRaceLeaderType_SDEO);
+constexpr int PDEO = fnBit(eRaceLeaderType_PDEO);
+constexpr int LCO1 = fnBit(eRaceLeaderType_LCO1);
+constexpr int LCO2 = fnBit(eRaceLeaderType_LCO2);
+constexpr int ETSP = fnBit(eRaceLeaderType_ETSP);
+constexpr int LACF = fnBit(eRaceLeaderType_LACF);
+constexpr int LELI = fnBit(eRaceLeaderType_LELI);
+constexpr int CAMG = fnBit(eRaceLeaderType_CAMG);
+constexpr int CAPT = fnBit(eRaceLeaderType_CAPT);
+constexpr int AELI = fnBit(eRaceLeaderType_AELI);
+constexpr int AMAR = fnBit(eRaceLeaderType_AMAR);
+constexpr int ETPI = fnBit(eRaceLeaderType_ETPI);
+constexpr int RDEO = fnBit(eRaceLeaderType_RDEO);
+constexpr int RABO = fnBit(eRaceLeaderType_RABO);
+constexpr int AEQU = fnBit(eRaceLeaderType_AEQU);
+constexpr int EVERY = (1 << eRaceLeaderType_Number) - 1;
+} // namespace IRS2_RaceLeaderBits
+
 constexpr int DEF_MAX_RULES = 64;
 // The containers one decision merges at most.
 constexpr int DEF_MAX_MERGED_CONTAINERS = 5;

@@ -11,27 +11,7 @@
 
 namespace {
 
-constexpr int bit(int _eType)
-{
-    return 1 << _eType;
-}
-
-constexpr int LDEO = bit(eRaceLeaderType_LDEO);
-constexpr int LTEM = bit(eRaceLeaderType_LTEM);
-constexpr int SDEO = bit(eRaceLeaderType_SDEO);
-constexpr int PDEO = bit(eRaceLeaderType_PDEO);
-constexpr int LCO1 = bit(eRaceLeaderType_LCO1);
-constexpr int LCO2 = bit(eRaceLeaderType_LCO2);
-constexpr int ETSP = bit(eRaceLeaderType_ETSP);
-constexpr int LACF = bit(eRaceLeaderType_LACF);
-constexpr int LELI = bit(eRaceLeaderType_LELI);
-constexpr int CAMG = bit(eRaceLeaderType_CAMG);
-constexpr int CAPT = bit(eRaceLeaderType_CAPT);
-constexpr int AELI = bit(eRaceLeaderType_AELI);
-constexpr int AMAR = bit(eRaceLeaderType_AMAR);
-constexpr int RDEO = bit(eRaceLeaderType_RDEO);
-constexpr int RABO = bit(eRaceLeaderType_RABO);
-constexpr int EVERY_TYPE = (1 << eRaceLeaderType_Number) - 1;
+using namespace IRS2_RaceLeaderBits;
 constexpr int NO_LIMIT = INT_MAX;
 
 // --- Which types a rider combines, which keep each other out of a team, how many a team takes --
@@ -52,8 +32,8 @@ constexpr IRS2_SStageTypeRule g_aoTypeRules[eRaceLeaderType_Number] = {
     /* AELI */ {RDEO | RABO | CAMG, LDEO | SDEO, 2},
     /* AMAR */ {RDEO | RABO | CAMG, LDEO | SDEO, 3},
     /* ETPI */ {RDEO | RABO, 0, 1},
-    /* RDEO */ {EVERY_TYPE, 0, NO_LIMIT},
-    /* RABO */ {EVERY_TYPE, 0, NO_LIMIT},
+    /* RDEO */ {EVERY, 0, NO_LIMIT},
+    /* RABO */ {EVERY, 0, NO_LIMIT},
     /* AEQU */ {RDEO | RABO, 0, NO_LIMIT},
     /* None */ {RDEO | RABO, 0, NO_LIMIT},
 };

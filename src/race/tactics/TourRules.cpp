@@ -33,26 +33,7 @@ enum ePresence
     ePresence_SingleLaterStage,    // a general classification exists and it is not the last stage
 };
 
-constexpr int bit(int _eType)
-{
-    return 1 << _eType;
-}
-
-constexpr int LDEO = bit(eRaceLeaderType_LDEO);
-constexpr int LTEM = bit(eRaceLeaderType_LTEM);
-constexpr int SDEO = bit(eRaceLeaderType_SDEO);
-constexpr int PDEO = bit(eRaceLeaderType_PDEO);
-constexpr int LCO1 = bit(eRaceLeaderType_LCO1);
-constexpr int LCO2 = bit(eRaceLeaderType_LCO2);
-constexpr int ETSP = bit(eRaceLeaderType_ETSP);
-constexpr int LACF = bit(eRaceLeaderType_LACF);
-constexpr int CAMG = bit(eRaceLeaderType_CAMG);
-constexpr int CAPT = bit(eRaceLeaderType_CAPT);
-constexpr int AELI = bit(eRaceLeaderType_AELI);
-constexpr int AMAR = bit(eRaceLeaderType_AMAR);
-constexpr int ETPI = bit(eRaceLeaderType_ETPI);
-constexpr int AEQU = bit(eRaceLeaderType_AEQU);
-constexpr int EVERY = (1 << eRaceLeaderType_Number) - 1;
+using namespace IRS2_RaceLeaderBits;
 
 constexpr ePresence ALWAYS = ePresence_Always;
 constexpr ePresence SINGLE = ePresence_Single;
@@ -233,7 +214,7 @@ void fnAddRows(IRS2_CRulesContainer (&_aoContainers)[eRaceLeaderType_Number], st
         if (!fnIsPresent(roRow.m_ePresence, _eStageRuleType, _bMultiPlayerControl, _roStage))
             continue;
         for (int t = 0; t < eRaceLeaderType_Number; ++t)
-            if (roRow.m_iContainers & bit(t))
+            if (roRow.m_iContainers & fnBit(t))
                 _aoContainers[t].m_fn_vAddRule(roRow.m_fnRule, roRow.m_fPriority, roRow.m_szName);
     }
 }
