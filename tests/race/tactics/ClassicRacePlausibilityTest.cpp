@@ -60,32 +60,6 @@ enum EStage
     STAGE_MOUNTAIN = 3,
 };
 
-// The game manager's answers that make the riders of a world differ on race day, as a game
-// with every rider in neutral form gives them: a rendement of 100 and the effective value the
-// raw one scaled by it (at most 100).
-class CRaceDayRatings
-{
-public:
-    CRaceDayRatings()
-    {
-        m_oHomeSlot.m_fn_vSetDelegate(this, &CRaceDayRatings::m_fn_fHomeBonus);
-        Reg_fnConnect(fn_poEvent_GetHomeBonus(), &m_oHomeSlot);
-        m_oRendementSlot.m_fn_vSetDelegate(this, &CRaceDayRatings::m_fn_fRendement);
-        Reg_fnConnect(fn_poEvent_GetCyclistRendement(), &m_oRendementSlot);
-        m_oEffectiveSlot.m_fn_vSetDelegate(this, &CRaceDayRatings::m_fn_fEffective);
-        Reg_fnConnect(fn_poEvent_GetEffectiveCarac(), &m_oEffectiveSlot);
-    }
-
-private:
-    float m_fn_fHomeBonus(DBS_CDatabaseData*, int, int) { return 0.0f; }
-    float m_fn_fRendement(DBS_CDatabaseData*, int, int, float, float) { return 100.0f; }
-    float m_fn_fEffective(float _fValue, float _fRendement) { return std::min(_fValue * _fRendement / 100.0f, 100.0f); }
-
-    Reg_CSlot<float(DBS_CDatabaseData*, int, int)> m_oHomeSlot;
-    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
-    Reg_CSlot<float(float, float)> m_oEffectiveSlot;
-};
-
 // The flat road beyond the line, as a stage's race path has it: riders stop on it once they
 // have finished, and a path that ends at the line would stop them before it.
 constexpr float RUN_OUT = 100.0f;
@@ -155,7 +129,7 @@ SRaceOutcome fnRunRace(int _iStage, int _iSeed)
     CFixtureGame oWorld(WORLD);
     oWorld.m_fn_vSetGameMode(PLAUSIBILITY_GAME_MODE_CLASSIC);
     GM2_CGameManager_Common oCommon;
-    CRaceDayRatings oRatings;
+    CNeutralRaceDayRatings oRatings;
     CTestCourse oCourse = fnBuildCourse(fnRouteOf(_iStage));
     // The program's generator seeds from the seed with its low bit set, so seeds 2k and 2k + 1
     // draw alike: each seed of the run takes an odd seed of its own. The C-style generator is

@@ -59,32 +59,6 @@ constexpr int STAGE_RACE_NUM_CLIMBERS = 10;
 constexpr int STAGE_RACE_YEAR = 2006;
 constexpr int STAGE_RACE_MONTH = 6;
 
-// The game manager's answers that make the riders differ on race day, as a game with every
-// rider in neutral form gives them: a rendement of 100, the effective value the raw one scaled
-// by it (at most 100), no home bonus.
-class CStageRaceDayRatings
-{
-public:
-    CStageRaceDayRatings()
-    {
-        m_oHomeSlot.m_fn_vSetDelegate(this, &CStageRaceDayRatings::m_fn_fHomeBonus);
-        Reg_fnConnect(fn_poEvent_GetHomeBonus(), &m_oHomeSlot);
-        m_oRendementSlot.m_fn_vSetDelegate(this, &CStageRaceDayRatings::m_fn_fRendement);
-        Reg_fnConnect(fn_poEvent_GetCyclistRendement(), &m_oRendementSlot);
-        m_oEffectiveSlot.m_fn_vSetDelegate(this, &CStageRaceDayRatings::m_fn_fEffective);
-        Reg_fnConnect(fn_poEvent_GetEffectiveCarac(), &m_oEffectiveSlot);
-    }
-
-private:
-    float m_fn_fHomeBonus(DBS_CDatabaseData*, int, int) { return 0.0f; }
-    float m_fn_fRendement(DBS_CDatabaseData*, int, int, float, float) { return 100.0f; }
-    float m_fn_fEffective(float _fValue, float _fRendement) { return std::min(_fValue * _fRendement / 100.0f, 100.0f); }
-
-    Reg_CSlot<float(DBS_CDatabaseData*, int, int)> m_oHomeSlot;
-    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
-    Reg_CSlot<float(float, float)> m_oEffectiveSlot;
-};
-
 // A game of the profiles world's tour as the manager runs it between the stages: the
 // classification processes every mode has, scheduled as the race game schedules them (the race
 // rows before the first stage, the stage rows before each, the classifications at the end of
@@ -342,7 +316,7 @@ TEST(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
         oGame.m_fn_vSelectStartDate(1, STAGE_RACE_MONTH, STAGE_RACE_YEAR);
         ASSERT_EQ(oGame.m_fn_iGetCurrentStageID(), 1);
         // Created after the game's own answers, these are the ones the race hears.
-        CStageRaceDayRatings oRatings;
+        CNeutralRaceDayRatings oRatings;
         CStageRaceNoLadder oNoLadder;
 
         std::map<int, std::pair<int, int>> mapBefore;

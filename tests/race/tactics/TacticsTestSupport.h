@@ -3,11 +3,15 @@
 // controllers, and test rules with fixed answers that record their calls.
 #pragma once
 
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
 #include "race/RaceHarness.h"
 #include "race/server/Team.h"
 #include "race/tactics/NormalStrategy.h"
 #include "race/tactics/Tactics.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -71,3 +75,30 @@ int fnTestRule(IRS2_CNormalStrategy*, IRS2_CAbstractCyclist*, float* _pfEffortFa
 }
 template <int N>
 constexpr IRS2_tdfnRule fnDecline = &fnTestRule<N, eAI_Tactic_NotInitialized>;
+
+// The game manager's answers that make the riders of a world differ on race day, as a game
+// with every rider in neutral form gives them: a rendement of 100, the effective value the raw
+// one scaled by it (at most 100), no home bonus. Without them every rider's effective
+// characteristics read 0.
+class CNeutralRaceDayRatings
+{
+public:
+    CNeutralRaceDayRatings()
+    {
+        m_oHomeSlot.m_fn_vSetDelegate(this, &CNeutralRaceDayRatings::m_fn_fHomeBonus);
+        Reg_fnConnect(fn_poEvent_GetHomeBonus(), &m_oHomeSlot);
+        m_oRendementSlot.m_fn_vSetDelegate(this, &CNeutralRaceDayRatings::m_fn_fRendement);
+        Reg_fnConnect(fn_poEvent_GetCyclistRendement(), &m_oRendementSlot);
+        m_oEffectiveSlot.m_fn_vSetDelegate(this, &CNeutralRaceDayRatings::m_fn_fEffective);
+        Reg_fnConnect(fn_poEvent_GetEffectiveCarac(), &m_oEffectiveSlot);
+    }
+
+private:
+    float m_fn_fHomeBonus(DBS_CDatabaseData*, int, int) { return 0.0f; }
+    float m_fn_fRendement(DBS_CDatabaseData*, int, int, float, float) { return 100.0f; }
+    float m_fn_fEffective(float _fValue, float _fRendement) { return std::min(_fValue * _fRendement / 100.0f, 100.0f); }
+
+    Reg_CSlot<float(DBS_CDatabaseData*, int, int)> m_oHomeSlot;
+    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
+    Reg_CSlot<float(float, float)> m_oEffectiveSlot;
+};
