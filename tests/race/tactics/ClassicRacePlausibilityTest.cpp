@@ -60,34 +60,13 @@ enum EStage
     STAGE_MOUNTAIN = 3,
 };
 
-// The flat road beyond the line, as a stage's race path has it: riders stop on it once they
-// have finished, and a path that ends at the line would stop them before it.
-constexpr float RUN_OUT = 100.0f;
-
-// A path of stretches given as shares of its length and their gradients, the finish at the
-// end of the last, then the run-out.
-CTestRoute fnScaledRoute(const std::vector<CTestRouteSlope>& _vecShares)
-{
-    std::vector<CTestRouteSlope> vecSlopes;
-    for (const CTestRouteSlope& roShare : _vecShares)
-        vecSlopes.push_back({roShare.m_fLength * PATH_LENGTH, roShare.m_fGradient});
-    CTestRoute oRoute = fnProfileRoute(vecSlopes);
-    oRoute.m_fLength += RUN_OUT;
-    return oRoute;
-}
-
 CTestRoute fnRouteOf(int _iStage)
 {
     switch (_iStage)
     {
-    case STAGE_HILL:
-        // Three short steep hills, the last one 1100 units from the line.
-        return fnScaledRoute({{0.25f, 0.0f}, {0.07f, 0.05f}, {0.18f, 0.0f}, {0.07f, 0.06f}, {0.16f, 0.0f}, {0.08f, 0.06f}, {0.19f, 0.0f}});
-    case STAGE_MOUNTAIN:
-        // A long climb and its descent, then the road climbs to the finish.
-        return fnScaledRoute({{0.2f, 0.0f}, {0.2f, 0.07f}, {0.1f, -0.05f}, {0.2f, 0.0f}, {0.3f, 0.08f}});
-    default:
-        return fnScaledRoute({{1.0f, 0.0f}});
+    case STAGE_HILL: return fnTacticsProfileRoute(eTacticsProfile_Hill, PATH_LENGTH);
+    case STAGE_MOUNTAIN: return fnTacticsProfileRoute(eTacticsProfile_Mountain, PATH_LENGTH);
+    default: return fnTacticsProfileRoute(eTacticsProfile_Flat, PATH_LENGTH);
     }
 }
 
@@ -107,19 +86,6 @@ struct SRaceOutcome
     // The assertion reports the tactics raised.
     std::vector<std::string> m_vecTacticsReports;
 };
-
-// A starter's place in the field by a characteristic as the race starts (0 the best): how many
-// starters have it strictly higher.
-int fnRankOf(const std::map<int, float>& _mapValues, int _iID)
-{
-    const auto itRider = _mapValues.find(_iID);
-    if (itRider == _mapValues.end())
-        return -1;
-    int iRank = 0;
-    for (const auto& [iOther, fValue] : _mapValues)
-        iRank += fValue > itRider->second ? 1 : 0;
-    return iRank;
-}
 
 // Runs a one-day race of a stage of the world on its path with the tactics as the game
 // registers them, to its end.
@@ -187,8 +153,8 @@ SRaceOutcome fnRunRace(int _iStage, int _iSeed)
         if (poArrival->m_fn_iGetNumCyclistRecorded() > 0)
         {
             oOutcome.m_iWinner = poArrival->m_fn_iGetCyclistID(0);
-            oOutcome.m_iWinnerSprintRank = fnRankOf(mapSprint, oOutcome.m_iWinner);
-            oOutcome.m_iWinnerClimbRank = fnRankOf(mapMountain, oOutcome.m_iWinner);
+            oOutcome.m_iWinnerSprintRank = fnRankInField(mapSprint, oOutcome.m_iWinner);
+            oOutcome.m_iWinnerClimbRank = fnRankInField(mapMountain, oOutcome.m_iWinner);
         }
     }
     IRS2_fnUnregisterTactics();

@@ -134,23 +134,15 @@ std::string fnStageRaceWorld()
     return oFolder.string();
 }
 
-CTestRoute fnStageRaceShares(const std::vector<CTestRouteSlope>& _vecShares)
-{
-    std::vector<CTestRouteSlope> vecSlopes;
-    for (const CTestRouteSlope& roShare : _vecShares)
-        vecSlopes.push_back({roShare.m_fLength * STAGE_RACE_PATH_LENGTH, roShare.m_fGradient});
-    return fnProfileRoute(vecSlopes);
-}
-
 // The road of each stage: flat; three short steep hills; a long climb, its descent and a climb
 // to the line.
 CTestRoute fnStageRaceRoute(int _iStage)
 {
     switch (_iStage)
     {
-    case 2: return fnStageRaceShares({{0.25f, 0.0f}, {0.07f, 0.05f}, {0.18f, 0.0f}, {0.07f, 0.06f}, {0.16f, 0.0f}, {0.08f, 0.06f}, {0.19f, 0.0f}});
-    case 3: return fnStageRaceShares({{0.2f, 0.0f}, {0.2f, 0.07f}, {0.1f, -0.05f}, {0.2f, 0.0f}, {0.3f, 0.08f}});
-    default: return fnTestRoute(STAGE_RACE_PATH_LENGTH);
+    case 2: return fnTacticsProfileRoute(eTacticsProfile_Hill, STAGE_RACE_PATH_LENGTH);
+    case 3: return fnTacticsProfileRoute(eTacticsProfile_Mountain, STAGE_RACE_PATH_LENGTH);
+    default: return fnTacticsProfileRoute(eTacticsProfile_Flat, STAGE_RACE_PATH_LENGTH);
     }
 }
 
@@ -279,17 +271,6 @@ SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, CStageRaceGame& _roGame,
     return oStage;
 }
 
-int fnStageRaceRank(const std::map<int, float>& _mapValues, int _iID)
-{
-    const auto itRider = _mapValues.find(_iID);
-    if (itRider == _mapValues.end())
-        return -1;
-    int iRank = 0;
-    for (const auto& [iOther, fValue] : _mapValues)
-        iRank += fValue > itRider->second ? 1 : 0;
-    return iRank;
-}
-
 } // namespace
 
 TEST(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
@@ -383,12 +364,12 @@ TEST(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
                 EXPECT_GT(oRow.second, itBefore == mapBefore.end() ? 0 : itBefore->second.second) << iRider;
             }
             mapBefore = mapAfter;
-            iLeaderRank = fnStageRaceRank(oStage.m_mapMountain, iLeader);
+            iLeaderRank = fnRankInField(oStage.m_mapMountain, iLeader);
             int iOnLeadersTime = 0;
             for (const auto& [iRider, oRow] : mapAfter)
                 iOnLeadersTime += oRow.second == mapAfter.at(iLeader).second ? 1 : 0;
             std::printf("seed %d stage %d: %d starters, %d arrived; winner %d (climber #%d), leader %d (climber #%d), %d riders on his time, %zu ranked\n",
-                        iSeed, iStage, oStage.m_iNumStarters, oStage.m_iNumArrived, oStage.m_iWinner, fnStageRaceRank(oStage.m_mapMountain, oStage.m_iWinner) + 1, iLeader,
+                        iSeed, iStage, oStage.m_iNumStarters, oStage.m_iNumArrived, oStage.m_iWinner, fnRankInField(oStage.m_mapMountain, oStage.m_iWinner) + 1, iLeader,
                         iLeaderRank + 1, iOnLeadersTime, mapAfter.size());
         }
         std::printf("seed %d: leader after the mountain stage is climber #%d\n", iSeed, iLeaderRank + 1);

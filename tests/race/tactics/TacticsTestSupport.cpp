@@ -38,3 +38,38 @@ IRS2_CPeloton& CTacticsField::m_fn_roAddGroup(const std::vector<int>& _vecRiders
     roGroup.m_iIndex = _iIndex;
     return roGroup;
 }
+
+CTestRoute fnTacticsProfileRoute(ETacticsProfile _eProfile, float _fPathLength)
+{
+    constexpr float RUN_OUT = 100.0f;
+    std::vector<CTestRouteSlope> vecShares;
+    switch (_eProfile)
+    {
+    case eTacticsProfile_Hill:
+        vecShares = {{0.25f, 0.0f}, {0.07f, 0.05f}, {0.18f, 0.0f}, {0.07f, 0.06f}, {0.16f, 0.0f}, {0.08f, 0.06f}, {0.19f, 0.0f}};
+        break;
+    case eTacticsProfile_Mountain:
+        vecShares = {{0.2f, 0.0f}, {0.2f, 0.07f}, {0.1f, -0.05f}, {0.2f, 0.0f}, {0.3f, 0.08f}};
+        break;
+    case eTacticsProfile_Flat:
+        vecShares = {{1.0f, 0.0f}};
+        break;
+    }
+    std::vector<CTestRouteSlope> vecSlopes;
+    for (const CTestRouteSlope& roShare : vecShares)
+        vecSlopes.push_back({roShare.m_fLength * _fPathLength, roShare.m_fGradient});
+    CTestRoute oRoute = fnProfileRoute(vecSlopes);
+    oRoute.m_fLength += RUN_OUT;
+    return oRoute;
+}
+
+int fnRankInField(const std::map<int, float>& _mapValues, int _iID)
+{
+    const auto itRider = _mapValues.find(_iID);
+    if (itRider == _mapValues.end())
+        return -1;
+    int iRank = 0;
+    for (const auto& [iOther, fValue] : _mapValues)
+        iRank += fValue > itRider->second ? 1 : 0;
+    return iRank;
+}

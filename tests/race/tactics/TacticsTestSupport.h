@@ -12,6 +12,7 @@
 #include "race/tactics/Tactics.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -102,3 +103,19 @@ private:
     Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
     Reg_CSlot<float(float, float)> m_oEffectiveSlot;
 };
+
+// The roads of the long race runs, laid over a path length: flat; three short steep hills, the
+// last one 1100 units (on 6000) from the line; a long climb and its descent, then a climb to the
+// line. Each runs on 100 units past the line, as a stage's race path does: riders stop on the road
+// beyond the line once they have finished, and a path that ends at the line stops them before it.
+enum ETacticsProfile
+{
+    eTacticsProfile_Flat,
+    eTacticsProfile_Hill,
+    eTacticsProfile_Mountain,
+};
+CTestRoute fnTacticsProfileRoute(ETacticsProfile _eProfile, float _fPathLength);
+
+// A starter's place in the field by a characteristic (0 the best): how many starters have it
+// strictly higher; -1 for a rider not in the field.
+int fnRankInField(const std::map<int, float>& _mapValues, int _iID);
