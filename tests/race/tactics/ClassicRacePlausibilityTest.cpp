@@ -137,19 +137,9 @@ SRaceOutcome fnRunRace(int _iStage, int _iSeed)
         }
         oOutcome.m_bStopped = oRace.m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Stopped;
 
+        oOutcome.m_vecUnaccounted = fnUnaccountedStarters(oRace, oOutcome.m_iNumStarters, oWorld.m_fn_roGetDatabase());
         const IRS2_CSprintList& roList = oRace.m_fn_roGetSprintList();
         const IRS2_CSprint* poArrival = roList.m_fn_poGetSprint(roList.m_fn_iGetNumSprints() - 1);
-        std::map<int, int> mapArrived;
-        for (int i = 0; i < poArrival->m_fn_iGetNumCyclistRecorded(); ++i)
-            ++mapArrived[poArrival->m_fn_iGetCyclistID(i)];
-        DBS_CDatabaseData& roDatabase = oWorld.m_fn_roGetDatabase();
-        for (const IRS2_CAbstractCyclist* poRider : vecStarters)
-        {
-            const int iID = poRider->m_fn_iGetID();
-            const bool bWithdrawn = roDatabase.Join(DYN_cyclist_race_b_withdrawal)->iGet(EROW_Key, iID) == 1;
-            if (!(mapArrived[iID] == 1 || (mapArrived[iID] == 0 && bWithdrawn)))
-                oOutcome.m_vecUnaccounted.push_back(iID);
-        }
         if (poArrival->m_fn_iGetNumCyclistRecorded() > 0)
         {
             oOutcome.m_iWinner = poArrival->m_fn_iGetCyclistID(0);
@@ -158,10 +148,7 @@ SRaceOutcome fnRunRace(int _iStage, int _iSeed)
         }
     }
     IRS2_fnUnregisterTactics();
-    std::istringstream oLines(oLog.m_fn_strText());
-    for (std::string strLine; std::getline(oLines, strLine);)
-        if (strLine.find("race/tactics/") != std::string::npos && strLine.find("ASSERT ! ") != std::string::npos)
-            oOutcome.m_vecTacticsReports.push_back(strLine);
+    oOutcome.m_vecTacticsReports = fnTacticsReports(oLog.m_fn_strText());
     return oOutcome;
 }
 

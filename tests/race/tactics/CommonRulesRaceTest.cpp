@@ -305,25 +305,14 @@ TEST(CommonRulesRaceTest, WithTheCommonRulesAloneRelaysRotateABreakawayAttacksAn
         }
         EXPECT_FALSE(setAttackRules.empty());
 
-        const IRS2_CSprintList& roList = oRace.m_fn_roGetSprintList();
-        const IRS2_CSprint* poArrival = roList.m_fn_poGetSprint(roList.m_fn_iGetNumSprints() - 1);
-        std::map<int, int> mapArrived;
-        for (int i = 0; i < poArrival->m_fn_iGetNumCyclistRecorded(); ++i)
-            ++mapArrived[poArrival->m_fn_iGetCyclistID(i)];
-        for (int i = 0; i < iNumStarters; ++i)
-        {
-            const int iID = roManager.m_fn_poGetManagedCyclist(i)->m_fn_iGetID();
-            EXPECT_TRUE(mapArrived[iID] == 1 ||
-                        (mapArrived[iID] == 0 && oWorld.m_fn_roGetDatabase().Join(DYN_cyclist_race_b_withdrawal)->iGet(EROW_Key, iID) == 1))
-                << iID;
-        }
+        const std::vector<int> vecUnaccounted = fnUnaccountedStarters(oRace, iNumStarters, oWorld.m_fn_roGetDatabase());
+        EXPECT_TRUE(vecUnaccounted.empty()) << vecUnaccounted.size() << " starters neither arrived once nor withdrawn, the first "
+                                            << vecUnaccounted.front();
     }
     IRS2_fnUnregisterTactics();
     // The common rules raise no report of their own all race long.
-    std::istringstream oLines(oLog.m_fn_strText());
-    for (std::string strLine; std::getline(oLines, strLine);)
-        EXPECT_FALSE(strLine.find("race/tactics/") != std::string::npos && strLine.find("ASSERT ! ") != std::string::npos)
-            << strLine;
+    for (const std::string& strReport : fnTacticsReports(oLog.m_fn_strText()))
+        ADD_FAILURE() << strReport;
 }
 
 } // namespace

@@ -249,13 +249,7 @@ SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, CStageRaceGame& _roGame,
         if (poArrival != nullptr && poArrival->m_fn_iGetNumCyclistRecorded() > 0)
             oStage.m_iWinner = poArrival->m_fn_iGetCyclistID(0);
         oStage.m_iNumArrived = static_cast<int>(mapArrived.size());
-        for (const IRS2_CAbstractCyclist* poRider : vecStarters)
-        {
-            const int iID = poRider->m_fn_iGetID();
-            const bool bWithdrawn = _roWorld.m_fn_roGetDatabase().Join(DYN_cyclist_race_b_withdrawal)->iGet(EROW_Key, iID) == 1;
-            if (!(mapArrived[iID] == 1 || (mapArrived[iID] == 0 && bWithdrawn)))
-                oStage.m_vecUnaccounted.push_back(iID);
-        }
+        oStage.m_vecUnaccounted = fnUnaccountedStarters(oRace, oStage.m_iNumStarters, _roWorld.m_fn_roGetDatabase());
         // The end of stage gets what the stage runner hands it: the race's checkpoint list, its
         // value and the race's sprint-bonus rules.
         if (oStage.m_bStopped)
@@ -264,10 +258,7 @@ SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, CStageRaceGame& _roGame,
             _roGame.m_fn_vEndStage(nullptr, 0, nullptr);
     }
     IRS2_fnUnregisterTactics();
-    std::istringstream oLines(oLog.m_fn_strText());
-    for (std::string strLine; std::getline(oLines, strLine);)
-        if (strLine.find("race/tactics/") != std::string::npos && strLine.find("ASSERT ! ") != std::string::npos)
-            oStage.m_vecTacticsReports.push_back(strLine);
+    oStage.m_vecTacticsReports = fnTacticsReports(oLog.m_fn_strText());
     return oStage;
 }
 

@@ -1,6 +1,14 @@
 // The tactics tests' race and field.
 #include "TacticsTestSupport.h"
 
+#include "database/Accessor.h"
+#include "gamedata/Schema.h"
+#include "race/checkpoints/SprintList.h"
+#include "race/server/CyclistManager.h"
+
+#include <map>
+#include <sstream>
+
 std::vector<int> g_vecRuleCalls;
 IRS2_CAbstractCyclist* g_poRuleTarget = nullptr;
 
@@ -72,4 +80,34 @@ int fnRankInField(const std::map<int, float>& _mapValues, int _iID)
     for (const auto& [iOther, fValue] : _mapValues)
         iRank += fValue > itRider->second ? 1 : 0;
     return iRank;
+}
+
+std::vector<int> fnUnaccountedStarters(IRS2_CAbstractRace& _roRace, int _iNumStarters, DBS_CDatabaseData& _roDatabase)
+{
+    const IRS2_CSprintList& roList = _roRace.m_fn_roGetSprintList();
+    const int iNumSprints = roList.m_fn_iGetNumSprints();
+    const IRS2_CSprint* poArrival = iNumSprints > 0 ? roList.m_fn_poGetSprint(iNumSprints - 1) : nullptr;
+    std::map<int, int> mapArrived;
+    for (int i = 0; poArrival != nullptr && i < poArrival->m_fn_iGetNumCyclistRecorded(); ++i)
+        ++mapArrived[poArrival->m_fn_iGetCyclistID(i)];
+    std::vector<int> vecUnaccounted;
+    IRS2_CAbstractCyclistManager& roManager = *_roRace.m_fn_poGetCyclistManager();
+    for (int i = 0; i < _iNumStarters; ++i)
+    {
+        const int iID = roManager.m_fn_poGetManagedCyclist(i)->m_fn_iGetID();
+        const bool bWithdrawn = _roDatabase.Join(DYN_cyclist_race_b_withdrawal)->iGet(EROW_Key, iID) == 1;
+        if (!(mapArrived[iID] == 1 || (mapArrived[iID] == 0 && bWithdrawn)))
+            vecUnaccounted.push_back(iID);
+    }
+    return vecUnaccounted;
+}
+
+std::vector<std::string> fnTacticsReports(const std::string& _strLog)
+{
+    std::vector<std::string> vecReports;
+    std::istringstream oLines(_strLog);
+    for (std::string strLine; std::getline(oLines, strLine);)
+        if (strLine.find("race/tactics/") != std::string::npos && strLine.find("ASSERT ! ") != std::string::npos)
+            vecReports.push_back(strLine);
+    return vecReports;
 }

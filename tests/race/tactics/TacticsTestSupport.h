@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class CTacticsRace : public CTestRace
@@ -119,3 +120,10 @@ CTestRoute fnTacticsProfileRoute(ETacticsProfile _eProfile, float _fPathLength);
 // A starter's place in the field by a characteristic (0 the best): how many starters have it
 // strictly higher; -1 for a rider not in the field.
 int fnRankInField(const std::map<int, float>& _mapValues, int _iID);
+
+// The starters of a race run to its end (the first managed cyclists of its field) neither
+// recorded once at its finish nor withdrawn in the game database.
+std::vector<int> fnUnaccountedStarters(IRS2_CAbstractRace& _roRace, int _iNumStarters, DBS_CDatabaseData& _roDatabase);
+
+// The assertion reports the tactics raised, as lines of a run log.
+std::vector<std::string> fnTacticsReports(const std::string& _strLog);
