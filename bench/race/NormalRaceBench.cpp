@@ -1,6 +1,7 @@
 // A live road race of 200 riders (25 teams of 8 of the profiles world) on a flat 20000-unit
-// synthetic route, run headless from the start to Stopped in fixed steps of 0.02 s on one
-// core: how many seconds of race clock one second of the wall clock simulates (goal: 500).
+// synthetic route whose finish lies 70 units before its end, run headless from the start to
+// Stopped in fixed steps of 0.02 s on one core: how many seconds of race clock one second of
+// the wall clock simulates (goal: 500).
 // The same per second of the process's CPU time is reported beside it: on a shared machine the
 // wall clock also counts the time others take. The race runs once bare and once as a one-day
 // race with the tactics: the strategy set-up, the strategic groups, the decisions and the team
@@ -53,7 +54,9 @@ constexpr int GAME_MODE_CLASSIC = 3;
 // stage: its classifications stand as before that stage.
 constexpr int BENCH_TOUR_RACE = 1;
 constexpr int BENCH_TOUR_STAGE = 3;
-// The road after the stage race's finish line.
+// The road after the finish line: the riders who have finished roll on there, as on a real
+// stage's run-out (with the line at the very end of the road, the riders just before it would
+// be sent to the end of their race before crossing it).
 constexpr float BENCH_RUN_OUT = 70.0f;
 
 // Steps between two samples of the digest.
@@ -98,9 +101,7 @@ const char* fnRaceName(ELiveRace _eRace)
 
 // The stage race's road, 20000 units: 60 km flat with an intermediate sprint, a 20 km climb at
 // 6 % to a first-category summit and its descent, 70 km flat with a second sprint, then 30 km
-// at 5 % to the finish, which lies 700 m before the end of the road: the riders who have
-// finished roll on there as on a real stage's run-out (with the line at the very end of the
-// road, the riders just before it would be sent to the end of their race before crossing it).
+// at 5 % to the finish, 700 m before the end of the road.
 CTestRoute fnStageRaceRoute()
 {
     CTestRoute oRoute;
@@ -281,7 +282,7 @@ void fnRunLiveRace(benchmark::State& _roState, ELiveRace _eRace)
     else
     {
         oRoute.m_fLength = BENCH_LENGTH;
-        oRoute.m_vecSprints = {{"finish_flatstage", "", BENCH_LENGTH}};
+        oRoute.m_vecSprints = {{"finish_flatstage", "", BENCH_LENGTH - BENCH_RUN_OUT}};
     }
     Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
     double dRaceSeconds = 0.0;
