@@ -22,10 +22,11 @@ class WorldChampionshipFieldTest : public CRosterFixture
 {
 protected:
     WorldChampionshipFieldTest() { m_fn_vLoadField(); }
+    // The warnings are logged, whatever the tests before left.
     void SetUp() override { Basic_fnSetWarningMode(Assert_eMode_Log); }
     void TearDown() override
     {
-        Basic_fnSetWarningMode(Assert_eMode_Off);
+        Basic_fnSetWarningMode(m_iWarningMode);
         CRosterFixture::TearDown();
     }
     // The fixture afresh, under a manager of its own: the old manager goes before its database.
@@ -35,6 +36,8 @@ protected:
         m_poDatabase = fnLoadFixture("field68");
         m_poManager = GM2_fnNewGameManager(g_iFieldMode, m_poDatabase.get());
     }
+
+    const int m_iWarningMode = Assert_aiMode[Assert_eType_Warning];
 };
 
 } // namespace
