@@ -4,6 +4,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <unistd.h>
@@ -77,12 +78,44 @@ void fnSetDays(App_SCommandLine& _roLine, const std::string* _pstrValue)
     _roLine.m_iDays = iDays;
 }
 
-// "-season", "-career": one game a run.
+// The option that asks for each game, by game.
+const char* fnGameOption(App_EGame _eGame)
+{
+    switch (_eGame)
+    {
+    case App_eGame_Season: return "-season";
+    case App_eGame_Career: return "-career";
+    case App_eGame_Race: return "-racegame";
+    case App_eGame_None: break;
+    }
+    return "";
+}
+
+// "-season", "-career", "-racegame": one game a run.
 void fnSetGame(App_SCommandLine& _roLine, App_EGame _eGame)
 {
     if (_roLine.m_eGame != App_eGame_None && _roLine.m_eGame != _eGame)
-        _roLine.m_astrErrors.emplace_back("-season and -career both ask for a game: give one of them");
+        _roLine.m_astrErrors.push_back(Basic_fnFormat("%s and %s both ask for a game: give one of them",
+                                                      fnGameOption(std::min(_roLine.m_eGame, _eGame)),
+                                                      fnGameOption(std::max(_roLine.m_eGame, _eGame))));
     _roLine.m_eGame = _eGame;
+}
+
+// "-racegame": the key of a race, a whole number from 1, without sign, blank or unit. Whether
+// the game database holds that race is known only once it is loaded.
+void fnSetRaceGame(App_SCommandLine& _roLine, const std::string* _pstrValue)
+{
+    fnSetGame(_roLine, App_eGame_Race);
+    const std::string strValue = _pstrValue != nullptr ? *_pstrValue : std::string();
+    int iRace = 0;
+    const char* pcEnd = strValue.data() + strValue.size();
+    const auto [pcStop, eError] = std::from_chars(strValue.data(), pcEnd, iRace);
+    if (strValue.empty() || eError != std::errc() || pcStop != pcEnd || iRace < 1)
+    {
+        _roLine.m_astrErrors.push_back("-racegame '" + strValue + "' is not a race key (a whole number from 1)");
+        return;
+    }
+    _roLine.m_iRaceGame = iRace;
 }
 
 const SOption g_aoOptions[] = {
@@ -132,6 +165,7 @@ const SOption g_aoOptions[] = {
      [](App_SCommandLine& o, const std::string* v) { fnSetSeed(o, v ? *v : std::string(), "-seed"); }},
     {"-season", EValue_None, [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Season); }},
     {"-career", EValue_None, [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Career); }},
+    {"-racegame", EValue_Required, [](App_SCommandLine& o, const std::string* v) { fnSetRaceGame(o, v); }},
     {"-days", EValue_Required, [](App_SCommandLine& o, const std::string* v) { fnSetDays(o, v); }},
     {"-out", EValue_Required,
      [](App_SCommandLine& o, const std::string* v) {

@@ -22,11 +22,13 @@ struct App_SCommandLine
     int m_iMaxPlayers = 20;
     bool m_bLadder = false;
 
-    // The headless game: "-season" or "-career" plays one on the world database in place of the
-    // script start, "-days <n>" stops it that many days after its start, "-out <file>" saves
-    // the game database it leaves, "-export" writes each race's results spreadsheet into the
-    // profile's export folder after the race's last stage.
+    // The headless game: "-season", "-career" or "-racegame <race key>" (one race alone, a
+    // stage race as a rule) plays one on the world database in place of the script start,
+    // "-days <n>" stops it that many days after its start, "-out <file>" saves the game
+    // database it leaves, "-export" writes each race's results spreadsheet into the profile's
+    // export folder after the race's last stage.
     App_EGame m_eGame = App_eGame_None;
+    int m_iRaceGame = 0; // the race of "-racegame": a key of the race table
     int m_iDays = -1; // -1: until the game's own end
     std::string m_strOutDatabase;
     bool m_bExportResults = false;
@@ -82,7 +84,7 @@ struct App_SCommandLine
 
     // The arguments as given, joined by blanks (for the log's banner).
     std::string m_strRaw;
-    // What makes the line unusable (two games asked, a value that is no number): the program
+    // What makes the line unusable (two games asked, a value that is no number or no key): the program
     // says so and runs nothing.
     std::vector<std::string> m_astrErrors;
 };

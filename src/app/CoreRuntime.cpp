@@ -336,7 +336,16 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
     // client database answers.
     poServer->BeginSynchronize();
     m_poGameServices->m_fn_vSetDatabases(poServer, m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase), nullptr);
-    m_poHeadlessGame = std::make_unique<App_CHeadlessGame>(m_oCommandLine.m_eGame, poServer, m_oCommandLine.m_iDays);
+    // A race game's key is checked on the loaded world: the player is told what is wrong with it.
+    const int iRace = m_oCommandLine.m_iRaceGame;
+    const std::string strRaceProblem = m_oCommandLine.m_eGame == App_eGame_Race ? App_fnGetRaceGameProblem(poServer, iRace) : "";
+    if (!strRaceProblem.empty())
+    {
+        m_oReport.m_strGameProblem = "no race game was played on " + strWorld + ": " + strRaceProblem;
+        Log_fnUndent("Headless game not started");
+        return false;
+    }
+    m_poHeadlessGame = std::make_unique<App_CHeadlessGame>(m_oCommandLine.m_eGame, poServer, m_oCommandLine.m_iDays, iRace);
     m_poHeadlessGame->m_fn_vSetExportResults(m_oCommandLine.m_bExportResults);
     if (!m_poHeadlessGame->m_fn_bStart())
     {

@@ -128,6 +128,17 @@ std::set<int> fnContractKeys(DBS_CDatabaseData* _poDatabase)
 
 } // namespace
 
+std::string App_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
+{
+    DBS_CAccessor oClass(_poDatabase, STA_race_fkIDnewUCI_class);
+    if (_iRace <= 0 || !oClass.IsKey(_iRace))
+        return Basic_fnFormat("there is no race %d", _iRace);
+    const int iClass = oClass.iGet(EROW_Key, _iRace);
+    if (iClass == STA_UCI_class_WorldChampionship || iClass == STA_UCI_class_WorldChampionshipITT)
+        return Basic_fnFormat("race %d is a world championship, ridden by national teams, not by a race game's teams", _iRace);
+    return "";
+}
+
 std::string App_fnFormatStandingTime(int _iMilliseconds)
 {
     return GM2_fnFormatResultTime(static_cast<float>(_iMilliseconds / 1000), false);
@@ -212,8 +223,8 @@ void App_CHeadlessGame::m_fn_vStartCareer()
 
 bool App_CHeadlessGame::m_fn_bStartRace()
 {
-    DBS_CAccessor oFirstStage(m_poDatabase, STA_race_fkIDfirst_stage);
-    if (!VZ_CHECK(m_iRace > 0 && oFirstStage.IsKey(m_iRace), Basic_fnFormat("race game: there is no race %d to play", m_iRace)))
+    const std::string strProblem = App_fnGetRaceGameProblem(m_poDatabase, m_iRace);
+    if (!VZ_CHECK(strProblem.empty(), ("race game: " + strProblem).c_str()))
         return false;
     // The selection prepares the race's first stage before it initialises the game, which
     // gives the riders their leader types: the rosters made then would find nobody to fill

@@ -69,6 +69,10 @@ struct App_SGameSummary
     std::vector<App_SStanding> m_aoUciTeams;
 };
 
+// Why a race game cannot play the race _iRace of the database: no such race, or a world
+// championship, which national teams ride and a race game's teams cannot. Empty when it can.
+std::string App_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace);
+
 class App_CHeadlessGame
 {
 public:

@@ -1,6 +1,6 @@
 // The program entry: reads the command line, runs the game's services headless (and, with
-// "-season" or "-career", a game) and prints what the run did. The window, the menus and the
-// race join this start-up as they are built.
+// "-season", "-career" or "-racegame", a game) and prints what the run did. The window, the
+// menus and the race join this start-up as they are built.
 #include "app/CommandLine.h"
 #include "app/CoreRuntime.h"
 #include "core/basic/Log.h"
@@ -111,7 +111,7 @@ std::string fnLocalDatabaseLine(const App_SRunReport& _roReport)
 
 const char* fnGameName(App_EGame _eGame)
 {
-    return _eGame == App_eGame_Career ? "career" : "season";
+    return _eGame == App_eGame_Career ? "career" : _eGame == App_eGame_Race ? "race game" : "season";
 }
 
 std::string fnName(const App_SStanding& _roStanding)

@@ -185,6 +185,29 @@ TEST(CommandLine, TheHeadlessGameItsDaysAndItsOutFile)
     EXPECT_EQ(fnParse({}).m_eGame, App_eGame_None);
 }
 
+TEST(CommandLine, ARaceGameTakesTheKeyOfItsRace)
+{
+    const struct
+    {
+        std::vector<std::string> m_astrArguments;
+        int m_iRace;
+    } aoCases[] = {
+        {{"-racegame", "25"}, 25},
+        {{"-racegame", "1", "-days", "3"}, 1},
+        {{"-racegame", "2147483647"}, 2147483647},
+        // The later key wins, as the later value of any option.
+        {{"-racegame", "18", "-racegame", "25"}, 25},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        const App_SCommandLine oLine = fnParse(roCase.m_astrArguments);
+        EXPECT_EQ(oLine.m_eGame, App_eGame_Race) << roCase.m_iRace;
+        EXPECT_EQ(oLine.m_iRaceGame, roCase.m_iRace);
+        EXPECT_TRUE(oLine.m_astrErrors.empty()) << roCase.m_iRace;
+    }
+    EXPECT_EQ(fnParse({"-season"}).m_iRaceGame, 0);
+}
+
 TEST(CommandLine, ALineThatCannotBeRunSaysWhy)
 {
     const struct
@@ -201,6 +224,16 @@ TEST(CommandLine, ALineThatCannotBeRunSaysWhy)
         {{"-season", "-seed"}, "-seed '' is not a seed (a whole number from 0 to 4294967295)"},
         {{"-season", "-seed", "x"}, "-seed 'x' is not a seed (a whole number from 0 to 4294967295)"},
         {{"-season", "-out"}, "-out names no file"},
+        {{"-season", "-racegame", "25"}, "-season and -racegame both ask for a game: give one of them"},
+        {{"-racegame", "25", "-career"}, "-career and -racegame both ask for a game: give one of them"},
+        {{"-racegame"}, "-racegame '' is not a race key (a whole number from 1)"},
+        {{"-racegame", "0"}, "-racegame '0' is not a race key (a whole number from 1)"},
+        {{"-racegame", "-25"}, "-racegame '-25' is not a race key (a whole number from 1)"},
+        {{"-racegame", "+25"}, "-racegame '+25' is not a race key (a whole number from 1)"},
+        {{"-racegame", " 25"}, "-racegame ' 25' is not a race key (a whole number from 1)"},
+        {{"-racegame", "25x"}, "-racegame '25x' is not a race key (a whole number from 1)"},
+        {{"-racegame", "tour"}, "-racegame 'tour' is not a race key (a whole number from 1)"},
+        {{"-racegame", "4294967321"}, "-racegame '4294967321' is not a race key (a whole number from 1)"},
     };
     for (const auto& roCase : aoCases)
     {

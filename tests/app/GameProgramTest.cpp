@@ -87,9 +87,31 @@ TEST_F(GameProgramTest, OneSeedPlaysOneSeasonWhateverTheTimeZone)
     EXPECT_NE(fnStandings(strOther), fnStandings(strSummary));
 }
 
+TEST_F(GameProgramTest, ARaceGamePlaysItsRaceAloneAndPrintsItsStandings)
+{
+    // Race 100 of the calendar: a stage race of three stages.
+    const SCommandRun oRun = fnRun("-racegame 100 -seed 7");
+    EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  game       race game played to its end: "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  calendar   3 stages, 1 races\n"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  race       "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  standings  "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_EQ(oRun.m_strOutput.find("won by nobody"), std::string::npos) << oRun.m_strOutput;
+
+    // A key no race holds, and a race that national teams ride, play nothing.
+    for (const char* szRace : {"99999", "175"})
+    {
+        const SCommandRun oBad = fnRun(std::string("-racegame ") + szRace);
+        EXPECT_EQ(oBad.m_iExitCode, 1) << szRace << "\n" << oBad.m_strOutput;
+        EXPECT_NE(oBad.m_strOutput.find("no race game was played on "), std::string::npos) << szRace << "\n" << oBad.m_strOutput;
+        EXPECT_EQ(oBad.m_strOutput.find("  calendar   "), std::string::npos) << szRace;
+    }
+}
+
 TEST_F(GameProgramTest, ALineThatCannotBeRunEndsWithAMessageAndNothingRun)
 {
-    for (const char* szArguments : {"-season -career", "-career -seed", "-season -seed soon", "-career -days", "-season -days ten"})
+    for (const char* szArguments : {"-season -career", "-career -seed", "-season -seed soon", "-career -days", "-season -days ten",
+                                    "-racegame", "-racegame tour", "-racegame 25 -season"})
     {
         const SCommandRun oRun = fnRun(szArguments);
         EXPECT_NE(oRun.m_iExitCode, 0) << szArguments;

@@ -14,6 +14,9 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "manager/results/BonusSprint.h"
+#include "manager/season/WorldChampionshipField.h"
+#include "race/server/CyclistManager.h"
+#include "race/server/Team.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +49,7 @@ constexpr int g_iInvitedState = 3;
 // A team-race state that needs no riders: the team declined.
 constexpr int g_iDeclinedState = 6;
 constexpr int g_iRetiredState = 5;
+constexpr int g_iRefusedState = 4;
 constexpr int g_iTeamlessTeam = 61;
 // The race whose inscriptions the career's calendar checks follow.
 constexpr int g_iRace135 = 135;
@@ -54,6 +58,10 @@ constexpr int g_iKindTime = 1;
 constexpr int g_iKindMountain = 2;
 constexpr int g_iKindTeam = 5;
 constexpr int g_iStageTeamTimeTrial = 3;
+
+// The manager fits a world championship's field into what the race object starts.
+static_assert(GM2_RACE_MAX_TEAMS == IRS2_CTeamManager::s_iMaxTeams, "the race's teams");
+static_assert(GM2_RACE_MAX_CYCLISTS == IRS2_CAbstractCyclistManager::MAX_MANAGED_CYCLISTS, "the race's riders");
 
 // Counts, from the run log, the races prepared, the reports of a re-entered day turn and the
 // reports of the calendar.
@@ -246,6 +254,49 @@ protected:
                     return Basic_fnFormat("rider %d of team %d wears %d in race %d", iRider, iTeam, iNumber, _iRace);
             }
         }
+        return "";
+    }
+
+    // A country's tier as the championship's field ranks it: 1 to 3, any other counts as 4.
+    int m_fn_iFieldTier(int _iTeam)
+    {
+        const int iTier = m_fn_iGet(STA_country_gene_i_tier, m_fn_iGet(DYN_team_fkIDcountry, _iTeam));
+        return iTier >= 1 && iTier <= 3 ? iTier : 4;
+    }
+
+    // A world championship that has just started: within the race's teams and riders, the
+    // nations left out refused with an empty roster, and none of a better tier than a nation
+    // riding (a human player's aside). Counts the nations left out.
+    std::string m_fn_strCheckChampionshipField(int _iRace)
+    {
+        int iTeams = 0;
+        int iRiders = 0;
+        int iWorstRiding = 0;
+        int iBestLeftOut = 5;
+        for (int iRow : m_fn_aiRowsWith(DYN_team_race_fkIDrace, _iRace))
+        {
+            const int iTeam = m_fn_iGet(DYN_team_race_fkIDteam, iRow);
+            if (m_fn_bRides(iRow))
+            {
+                ++iTeams;
+                iRiders += static_cast<int>(m_fn_aiRoster(iRow).size());
+                if (m_fn_iGet(DYN_team_fkIDuser, iTeam) == 0)
+                    iWorstRiding = std::max(iWorstRiding, m_fn_iFieldTier(iTeam));
+            }
+            else if (m_fn_iGet(DYN_team_race_fkIDinvitation_state, iRow) == g_iRefusedState)
+            {
+                ++m_iNationsLeftOut;
+                iBestLeftOut = std::min(iBestLeftOut, m_fn_iFieldTier(iTeam));
+                if (!m_fn_aiRoster(iRow).empty())
+                    return Basic_fnFormat("team %d is left out of world championship %d with %zu riders", iTeam, _iRace,
+                                          m_fn_aiRoster(iRow).size());
+            }
+        }
+        if (iTeams > GM2_RACE_MAX_TEAMS || iRiders > GM2_RACE_MAX_CYCLISTS)
+            return Basic_fnFormat("world championship %d starts %d teams and %d riders", _iRace, iTeams, iRiders);
+        if (iBestLeftOut < iWorstRiding)
+            return Basic_fnFormat("world championship %d leaves out a nation of tier %d and starts one of tier %d", _iRace,
+                                  iBestLeftOut, iWorstRiding);
         return "";
     }
 
@@ -511,14 +562,15 @@ protected:
         if (bStageDay)
         {
             ++m_mapiEndedStages[iStage];
-            // The world championships start 25 nations at most: the riders of the others keep
-            // stage rows without a time, a fault still open, so their stages are not checked.
-            const int iClass = m_fn_iGet(STA_race_fkIDnewUCI_class, iRace);
-            const bool bWorldChampionship = iClass == STA_UCI_class_WorldChampionship || iClass == STA_UCI_class_WorldChampionshipITT;
-            if (m_bCheckResults && !bWorldChampionship)
+            if (m_bCheckResults)
                 m_fn_vNoteFault(m_fn_strCheckStageResults(iStage, iRace, mapiTimesBefore, mapiMountainBefore));
             if (m_fn_iGet(STA_race_fkIDfirst_stage, iRace) == iStage)
+            {
                 m_fn_vNoteFault(m_fn_strCheckStartedRace(iRace));
+                const int iClass = m_fn_iGet(STA_race_fkIDnewUCI_class, iRace);
+                if (iClass == STA_UCI_class_WorldChampionship || iClass == STA_UCI_class_WorldChampionshipITT)
+                    m_fn_vNoteFault(m_fn_strCheckChampionshipField(iRace));
+            }
             if (m_fn_iGet(STA_race_fkIDlast_stage, iRace) == iStage)
                 m_setiEndedRaces.insert(iRace);
         }
@@ -574,6 +626,8 @@ protected:
     int m_iResolvedStages = 0;
     int m_iBonusesChecked = 0;
     int m_iMountainGains = 0;
+    // The national teams the world championships left out.
+    int m_iNationsLeftOut = 0;
 };
 
 } // namespace
@@ -706,6 +760,8 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
     {
         // The year ends on 1 January, with the transfer tables emptied.
         EXPECT_TRUE(bInterSeasonChecked);
+        // More nations are invited to the world championships than they start.
+        EXPECT_GT(m_iNationsLeftOut, 0);
         EXPECT_EQ(m_poManager->m_fn_iGetCurrentYear(), iStartYear + 1);
         EXPECT_EQ(m_poManager->m_fn_iGetCurrentDayOfYear(), 0);
         for (int iTable : {DYN_search_list, DYN_transfer_team_to_cyclist, DYN_transfer_team_to_team})

@@ -18,6 +18,7 @@
 #include "manager/results/CyclistRanks.h"
 #include "manager/season/ProgramLeaderTypes.h"
 #include "manager/season/RosterSupport.h"
+#include "manager/season/WorldChampionshipField.h"
 
 #include <algorithm>
 #include <limits>
@@ -124,6 +125,9 @@ void GM2_CGameProcess_RosterSeason::m_fn_vOnPrepareRace(int _iRace, int)
             m_fn_vFillWorldChampionshipRoster(oRoster, iTeam, _iRace);
             GM2_fnStoreFinalRoster(_iRace, iTeam, oRoster);
         }
+        // Every nation was invited: those the race cannot start are left out before any
+        // rider is registered.
+        GM2_fnFitChampionshipField(_iRace);
     }
     else if (iClass == g_iNationalRoadClass || iClass == g_iNationalTimeTrialClass)
         m_fn_vMakeNationalRosters(_iRace, aiTeams);
