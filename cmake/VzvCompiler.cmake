@@ -21,3 +21,16 @@ if(VZV_SANITIZE)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The race's tick calls many small functions of other libraries; optimised at link time it runs
+# about an eighth fewer instructions. Off by default: every test executable would pay the
+# longer link.
+if(VZV_LTO)
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT VZV_LTO_SUPPORTED OUTPUT VZV_LTO_ERROR LANGUAGES C CXX)
+  if(VZV_LTO_SUPPORTED)
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  else()
+    message(WARNING "link-time optimisation is not supported here: ${VZV_LTO_ERROR}")
+  endif()
+endif()
