@@ -112,6 +112,10 @@ int IRS2_CFlatTireGenerator::m_fn_iCheck(IRS2_CAbstractCyclist* _poCyclist)
     const float p = _poCyclist->m_fn_fGetRacePercentage();
     if (p < INCIDENT_FIRST_PERCENT || p >= FLAT_TIRE_LAST_PERCENT)
         return IRS2_eIncident_None;
+    // A draw farther from the current one than the highest rate (cobbles in the heaviest rain)
+    // lets no tyre go flat: the road is not read.
+    if (!m_fn_bTriggers(_poCyclist, s_fn_fGetRate(1.0f, true)))
+        return IRS2_eIncident_None;
     const float e = s_fn_fGetRate(fnRain(m_poRace), fnOnCobbles(IRS2_CSplineActor::s_poSpline, _poCyclist->m_fn_fGetSplinePosition()));
     return m_fn_bTriggers(_poCyclist, e) ? m_fn_iRecord(_poCyclist, IRS2_eIncident_Light) : IRS2_eIncident_None;
 }
