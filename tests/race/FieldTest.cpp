@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -198,6 +199,56 @@ TEST_F(FieldTest, SortingByLeaderRatingAscendingPutsTheWeakestFirst)
     roManager.m_fn_vSort(eSortCriterium_Leader, 0);
     EXPECT_EQ(roManager.m_fn_poGetSortedCyclist(0), &m_fn_roRider(2));
     EXPECT_EQ(m_fn_roRider(2).m_fn_iGetPlace(), 0);
+}
+
+TEST_F(FieldTest, EachTicksSortGivesTheOrderOfAFullSortOfTheFieldTiesIncluded)
+{
+    // The order the race has always had: the creation order sorted afresh, equal positions in
+    // whatever order that sort leaves them. The tick's sort starts from the last order, so a
+    // tie, a sort by another criterion between two ticks or a big reshuffle must still end in
+    // that very order.
+    constexpr int iNumRiders = 60;
+    m_fn_vMake(iNumRiders);
+    IRS2_CNormalCyclistManager& roManager = m_fn_roManager();
+    std::mt19937 oRandom(41);
+    std::uniform_real_distribution<float> oPlace(500.0f, 1500.0f);
+    std::uniform_real_distribution<float> oStep(-3.0f, 3.0f);
+    for (int i = 0; i < iNumRiders; ++i)
+        m_fn_roRider(i).m_fn_vSetSplineActorPosition(oPlace(oRandom));
+    for (int iRound = 0; iRound < 40; ++iRound)
+    {
+        for (int i = 0; i < iNumRiders; ++i)
+        {
+            IRS2_CAbstractCyclist& roRider = m_fn_roRider(i);
+            roRider.m_fn_vSetSplineActorPosition(roRider.m_fn_fGetSplinePosition() + oStep(oRandom));
+        }
+        if (iRound % 10 == 3)
+            // A bunch at one place, among them a rider at -0 beside one at +0.
+            for (int i = 0; i < 12; ++i)
+                m_fn_roRider((i * 7 + iRound) % iNumRiders).m_fn_vSetSplineActorPosition(i < 10 ? 1000.0f : (i == 10 ? 0.0f : -0.0f));
+        if (iRound % 10 == 6)
+        {
+            for (int i = 0; i < iNumRiders; ++i)
+                m_fn_roRider(i).m_fn_vSetRating(0, oPlace(oRandom));
+            roManager.m_fn_vSort(eSortCriterium_Leader, 0);
+        }
+        if (iRound % 10 == 8)
+            for (int i = 0; i < iNumRiders; ++i)
+                m_fn_roRider(i).m_fn_vSetSplineActorPosition(oPlace(oRandom));
+        roManager.m_fn_vSort(eSortCriterium_Position, 0);
+
+        std::vector<IRS2_CAbstractCyclist*> vecExpected;
+        for (int i = 0; i < iNumRiders; ++i)
+            vecExpected.push_back(roManager.m_fn_poGetManagedCyclist(i));
+        std::sort(vecExpected.begin(), vecExpected.end(), [](const IRS2_CAbstractCyclist* _poA, const IRS2_CAbstractCyclist* _poB) {
+            return _poA->m_fn_fGetSplinePosition() > _poB->m_fn_fGetSplinePosition();
+        });
+        for (int i = 0; i < iNumRiders; ++i)
+        {
+            ASSERT_EQ(roManager.m_fn_poGetSortedCyclist(i), vecExpected[i]) << "round " << iRound << ", place " << i;
+            ASSERT_EQ(vecExpected[i]->m_fn_iGetPlace(), i);
+        }
+    }
 }
 
 TEST_F(FieldTest, ASlotOutsideTheFieldIsReportedAndAnsweredWithNull)

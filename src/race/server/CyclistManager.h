@@ -97,6 +97,9 @@ public:
 protected:
     // Once every rider moved: the road race checks its sprint trains.
     virtual void m_fn_vCheckSprintTrains() {}
+    // Sorts the last order again by a key (see the function); false, leaving the order as it
+    // was, where the full sort must decide.
+    bool m_fn_bSortFromLastOrder(float (*_fnKey)(const IRS2_CAbstractCyclist*), bool _bAscending);
     // A uniform draw in [0, 1) of the race's generator (the program's without a race).
     float m_fn_fRandom() const;
 

@@ -10,6 +10,7 @@
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -27,6 +28,13 @@ float CyclistManagerSort_CompareForRating(const IRS2_CAbstractCyclist* _poCyclis
     return _poCyclist->m_fn_fGetRating(t_eRating);
 }
 
+// A rider with his key, for the full sort.
+struct SSortEntry
+{
+    float m_fKey;
+    IRS2_CAbstractCyclist* m_poCyclist;
+};
+
 // The key of each criterion, in the order of eSortCriterium: the position, then the five
 // ratings (rating r is sorted by criterion r + 1).
 const tdfnCompareKey apfCompare[eSortCriterium_Count] = {
@@ -37,6 +45,9 @@ const tdfnCompareKey apfCompare[eSortCriterium_Count] = {
 // The lowest a grid slot may lie: the head of the spline.
 constexpr float GRID_LOWEST_POSITION = 10.0f;
 constexpr float GRID_START_LINE_OFFSET = 1.6f;
+// The insertion sort of the last order gives up on an order that needs more moves than this
+// per rider.
+constexpr int SORT_MAX_MOVES_PER_RIDER = 8;
 // Random swaps of the grid slots before the field takes them.
 constexpr int GRID_SHUFFLE_SWAPS = 500;
 
@@ -90,18 +101,65 @@ void IRS2_CAbstractCyclistManager::m_fn_vSort(int _eCriterium, int _bAscending)
     if (!VZ_CHECK(_eCriterium >= 0 && _eCriterium < eSortCriterium_Count, "sort foireux"))
         return;
     const tdfnCompareKey fnKey = apfCompare[_eCriterium];
-    std::copy(m_apoCyclists, m_apoCyclists + m_iNumCyclists, m_apoSortedCyclists);
-    // Equal keys keep no defined order, as in the quicksort the race always used.
-    if (_bAscending)
-        std::sort(m_apoSortedCyclists, m_apoSortedCyclists + m_iNumCyclists,
-                  [fnKey](const IRS2_CAbstractCyclist* _poA, const IRS2_CAbstractCyclist* _poB) { return fnKey(_poA) < fnKey(_poB); });
-    else
-        std::sort(m_apoSortedCyclists, m_apoSortedCyclists + m_iNumCyclists,
-                  [fnKey](const IRS2_CAbstractCyclist* _poA, const IRS2_CAbstractCyclist* _poB) { return fnKey(_poA) > fnKey(_poB); });
+    if (!m_fn_bSortFromLastOrder(fnKey, _bAscending != 0))
+    {
+        // The creation order sorted afresh. Equal keys keep no defined order, as in the
+        // quicksort the race always used: the keys are read once beside their riders, and the
+        // sort, comparing the same keys, moves them as it moved the riders alone.
+        SSortEntry aoEntries[MAX_MANAGED_CYCLISTS];
+        for (int i = 0; i < m_iNumCyclists; ++i)
+            aoEntries[i] = {fnKey(m_apoCyclists[i]), m_apoCyclists[i]};
+        if (_bAscending)
+            std::sort(aoEntries, aoEntries + m_iNumCyclists,
+                      [](const SSortEntry& _roA, const SSortEntry& _roB) { return _roA.m_fKey < _roB.m_fKey; });
+        else
+            std::sort(aoEntries, aoEntries + m_iNumCyclists,
+                      [](const SSortEntry& _roA, const SSortEntry& _roB) { return _roA.m_fKey > _roB.m_fKey; });
+        for (int i = 0; i < m_iNumCyclists; ++i)
+            m_apoSortedCyclists[i] = aoEntries[i].m_poCyclist;
+    }
     for (int i = 0; i < m_iNumCyclists; ++i)
         m_apoSortedCyclists[i]->m_fn_vSetPlace(i);
     if (m_poOrderListener)
         m_poOrderListener->m_fn_vOnCyclistsSorted();
+}
+
+bool IRS2_CAbstractCyclistManager::m_fn_bSortFromLastOrder(float (*_fnKey)(const IRS2_CAbstractCyclist*), bool _bAscending)
+{
+    // The field's order changes little from one tick to the next: an insertion sort of the last
+    // order moves only the riders who passed someone. With every key distinct the order is the
+    // only one there is, the very order the full sort gives; equal keys (or a key that is not a
+    // number) leave it to the full sort of the creation order, whose tie order the race keeps.
+    const int n = m_iNumCyclists;
+    float afKeys[MAX_MANAGED_CYCLISTS];
+    IRS2_CAbstractCyclist* apoOrder[MAX_MANAGED_CYCLISTS];
+    // An order far from the last one (another criterion) is the full sort's.
+    int iMovesLeft = SORT_MAX_MOVES_PER_RIDER * n;
+    for (int i = 0; i < n; ++i)
+    {
+        IRS2_CAbstractCyclist* poCyclist = m_apoSortedCyclists[i];
+        float fKey = _fnKey(poCyclist);
+        if (std::isnan(fKey))
+            return false;
+        // Sorting the negated keys upwards sorts the keys downwards, ties and all.
+        if (!_bAscending)
+            fKey = -fKey;
+        int j = i;
+        for (; j > 0 && afKeys[j - 1] > fKey; --j)
+        {
+            if (--iMovesLeft < 0)
+                return false;
+            afKeys[j] = afKeys[j - 1];
+            apoOrder[j] = apoOrder[j - 1];
+        }
+        afKeys[j] = fKey;
+        apoOrder[j] = poCyclist;
+    }
+    for (int i = 1; i < n; ++i)
+        if (afKeys[i - 1] == afKeys[i])
+            return false;
+    std::copy(apoOrder, apoOrder + n, m_apoSortedCyclists);
+    return true;
 }
 
 float IRS2_CAbstractCyclistManager::m_fn_fRandom() const

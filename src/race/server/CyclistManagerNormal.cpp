@@ -13,7 +13,9 @@
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -111,6 +113,10 @@ int IRS2_CNormalCyclistManager::m_fn_iFormGroups(float _fDt)
 
     int iGroup = 0;
     int iBestSize = 0;
+    // The split gap of the last place asked about (sample tag, slope and echelons as bits):
+    // neighbours in the field mostly ride the same sample.
+    std::uint32_t auiLastGapKey[3] = {};
+    float fLastGap = -1.0f;
     m_poGroups[0].m_fn_vClear();
     for (int i = 0; i < m_iNumCyclists; ++i)
     {
@@ -136,8 +142,14 @@ int IRS2_CNormalCyclistManager::m_fn_iFormGroups(float _fDt)
             const float fMiddle = 0.5f * (fPosition + fNext);
             const int iTag = poSpline ? poSpline->fnGetSampleTag(fMiddle) : 0;
             const float fSlope = poSpline ? poSpline->fnGetAverageSlopeBehind(fMiddle) : 0.0f;
-            if (fPosition - fNext > s_fn_fGetSplitGap(iTag, fSlope, roGroup.m_fEchelonIntensity) &&
-                iGroup + 1 < MAX_MANAGED_CYCLISTS)
+            const std::uint32_t auiGapKey[3] = {static_cast<std::uint32_t>(iTag), std::bit_cast<std::uint32_t>(fSlope),
+                                                std::bit_cast<std::uint32_t>(roGroup.m_fEchelonIntensity)};
+            if (fLastGap < 0.0f || !std::equal(auiGapKey, auiGapKey + 3, auiLastGapKey))
+            {
+                fLastGap = s_fn_fGetSplitGap(iTag, fSlope, roGroup.m_fEchelonIntensity);
+                std::copy(auiGapKey, auiGapKey + 3, auiLastGapKey);
+            }
+            if (fPosition - fNext > fLastGap && iGroup + 1 < MAX_MANAGED_CYCLISTS)
             {
                 ++iGroup;
                 m_poGroups[iGroup].m_fn_vClear();

@@ -25,6 +25,9 @@ constexpr float FALL_MAX_HALF_SLOPE = 0.02f;
 // The actions of a rider lying on the road.
 constexpr int ACTION_FIRST_ON_THE_ROAD = 30;
 constexpr int ACTION_LAST_ON_THE_ROAD = 33;
+// Above the highest rate of a fall any situation gives (a sharp bend downhill in the rain for
+// a poor descender who attacks: 4 x 4 x 4.15e-5 x 1.1 x 13, about 0.0095).
+constexpr float FALL_MAX_RATE = 0.01f;
 
 float fnRain(const IRS2_CAbstractRace* _poRace)
 {
@@ -109,6 +112,10 @@ int IRS2_CFlatTireGenerator::m_fn_iCheck(IRS2_CAbstractCyclist* _poCyclist)
     const float p = _poCyclist->m_fn_fGetRacePercentage();
     if (p < INCIDENT_FIRST_PERCENT || p >= FLAT_TIRE_LAST_PERCENT)
         return IRS2_eIncident_None;
+    // A draw farther from the current one than the highest rate (cobbles in the heaviest rain)
+    // lets no tyre go flat: the road is not read.
+    if (!m_fn_bTriggers(_poCyclist, s_fn_fGetRate(1.0f, true)))
+        return IRS2_eIncident_None;
     const float e = s_fn_fGetRate(fnRain(m_poRace), fnOnCobbles(IRS2_CSplineActor::s_poSpline, _poCyclist->m_fn_fGetSplinePosition()));
     return m_fn_bTriggers(_poCyclist, e) ? m_fn_iRecord(_poCyclist, IRS2_eIncident_Light) : IRS2_eIncident_None;
 }
@@ -139,6 +146,16 @@ int IRS2_CFallGenerator::m_fn_iCheck(IRS2_CAbstractCyclist* _poCyclist)
     if (p < INCIDENT_FIRST_PERCENT || p > FALL_LAST_PERCENT || fHalfSlope > FALL_MAX_HALF_SLOPE)
         return IRS2_eIncident_None;
 
+    IRS2_CSplineActor* poAhead = _poCyclist->m_fn_poGetNeighbour(eSplineActorQuadrant_Ahead);
+    const IRS2_CAbstractCyclist* F = poAhead ? poAhead->m_fn_poAsCyclist() : nullptr;
+    const bool bLyingAhead = F && F->m_fn_eGetAction() >= ACTION_FIRST_ON_THE_ROAD && F->m_fn_eGetAction() <= ACTION_LAST_ON_THE_ROAD;
+    const float v = _poCyclist->m_fn_fGetSplineSpeed();
+    // Most ticks the rider's draw lies farther from the current one than the highest rate lets
+    // him fall: he does not, unless a rider lying just ahead brings him down. (A speed that is
+    // not a number takes the long way, where the rate reports it.)
+    if (!bLyingAhead && !std::isnan(v) && !m_fn_bTriggers(_poCyclist, FALL_MAX_RATE))
+        return IRS2_eIncident_None;
+
     const float fPosition = _poCyclist->m_fn_fGetSplinePosition();
     const IRS2_CPeloton* poGroup = _poCyclist->m_fn_poGetGroup();
     const float g = poGroup ? static_cast<float>(poGroup->m_fn_iGetNumCyclists()) : 1.0f;
@@ -147,10 +164,7 @@ int IRS2_CFallGenerator::m_fn_iCheck(IRS2_CAbstractCyclist* _poCyclist)
     float fLeft = 0.0f;
     poSpline->fnGetLeftRightCurvature(fPosition, &fRight, &fLeft, false);
     const float c = Math_fnGetRatio(std::fabs(fRight + fLeft) / 2.0f, 0.0f, 0.06f);
-    const float v = _poCyclist->m_fn_fGetSplineSpeed();
     const float d = _poCyclist->m_fn_fGetNeighbourDistance(eSplineActorQuadrant_Ahead);
-    IRS2_CSplineActor* poAhead = _poCyclist->m_fn_poGetNeighbour(eSplineActorQuadrant_Ahead);
-    const IRS2_CAbstractCyclist* F = poAhead ? poAhead->m_fn_poAsCyclist() : nullptr;
     float m = 3.4028235e38f;
     for (int i = 0; i < eSplineActorQuadrant_NumSlots; ++i)
     {
@@ -167,7 +181,7 @@ int IRS2_CFallGenerator::m_fn_iCheck(IRS2_CAbstractCyclist* _poCyclist)
     const bool bSharpBend = c >= 1.0f;
 
     // A rider lying on the road just ahead brings the rider down.
-    if (F && F->m_fn_eGetAction() >= ACTION_FIRST_ON_THE_ROAD && F->m_fn_eGetAction() <= ACTION_LAST_ON_THE_ROAD)
+    if (bLyingAhead)
     {
         bool bDown = false;
         if (bFinishSprint)

@@ -50,6 +50,13 @@ public:
 
     // Appends a rider and folds him into the statistics (see the file's comment).
     void m_fn_vAddCyclist(IRS2_CAbstractCyclist* _poCyclist) override;
+    // The list's own answers, final so that the race's many calls through a road group are
+    // direct; an index outside the list is the base's to report.
+    int m_fn_iGetNumCyclists() const final { return m_iNumCyclists; }
+    IRS2_CAbstractCyclist* m_fn_poGetCyclist(int _iIndex) const final
+    {
+        return _iIndex >= 0 && _iIndex < m_iNumCyclists ? m_ppoCyclists[_iIndex] : IRS2_CGroup::m_fn_poGetCyclist(_iIndex);
+    }
     // Empties the group and resets every statistic; the end of the relay line stays.
     void m_fn_vClear() override;
 

@@ -48,16 +48,18 @@ const std::array<float, RELAY_LINE_PLACES>& fnLineTable()
 }
 
 // What a rotating rider is given for the step; applied to him at the end of the rotation.
+// Every order is begun by fnStartOrder (no member initialisers: a group's array of orders is
+// filled only as far as its relayers go).
 struct SRelayOrder
 {
-    IRS2_CAbstractCyclist* m_poCyclist = nullptr;
-    int m_eAction = RELAY_NO_ACTION;
-    IRS2_CAbstractCyclist* m_poTarget = nullptr;
-    float m_fValue = 0.0f;
-    float m_afParams[4] = {};
-    float m_fMinDuration = 0.0f;
-    float m_fStrength = 0.0f;
-    int m_iRank = 0;
+    IRS2_CAbstractCyclist* m_poCyclist;
+    int m_eAction;
+    IRS2_CAbstractCyclist* m_poTarget;
+    float m_fValue;
+    float m_afParams[4];
+    float m_fMinDuration;
+    float m_fStrength;
+    int m_iRank;
 };
 
 bool fnIsClimbing(int _eAction) { return _eAction == eAI_Action_RelayAscend || _eAction == eAI_Action_RelayTake; }
@@ -66,10 +68,37 @@ bool fnIsDropping(int _eAction) { return _eAction == eAI_Action_RelayDescend || 
 // The rider's starting order: no action yet, the effort of his role.
 void fnStartOrder(SRelayOrder& _roOrder, IRS2_CAbstractCyclist* _poCyclist)
 {
-    _roOrder = SRelayOrder{};
-    _roOrder.m_poCyclist = _poCyclist;
-    _roOrder.m_fValue = _poCyclist->m_fn_fGetEffortPower();
-    _roOrder.m_fMinDuration = _poCyclist->m_fn_fGetEffortDuration();
+    _roOrder = SRelayOrder{_poCyclist, RELAY_NO_ACTION, nullptr, _poCyclist->m_fn_fGetEffortPower(), {},
+                           _poCyclist->m_fn_fGetEffortDuration(), 0.0f, 0};
+}
+
+// Each order's rank by strength: the riders stronger than he, and those as strong ahead of him.
+// The places sorted by strength, then by place, give the ranks at once; a strength that is not
+// a number (stronger than nobody, weaker than nobody) leaves them to the count.
+void fnRankByStrength(SRelayOrder* _aoOrders, int _iNum)
+{
+    bool bNumbers = true;
+    for (int i = 0; i < _iNum; ++i)
+        bNumbers = bNumbers && !std::isnan(_aoOrders[i].m_fStrength);
+    if (!bNumbers)
+    {
+        for (int i = 0; i < _iNum; ++i)
+            for (int j = 0; j < _iNum; ++j)
+                if (_aoOrders[j].m_fStrength > _aoOrders[i].m_fStrength ||
+                    (j < i && _aoOrders[j].m_fStrength == _aoOrders[i].m_fStrength))
+                    ++_aoOrders[i].m_iRank;
+        return;
+    }
+    int aiPlaces[IRS2_CPeloton::s_iMaxCyclists];
+    for (int i = 0; i < _iNum; ++i)
+        aiPlaces[i] = i;
+    std::sort(aiPlaces, aiPlaces + _iNum, [_aoOrders](int _iA, int _iB) {
+        const float fA = _aoOrders[_iA].m_fStrength;
+        const float fB = _aoOrders[_iB].m_fStrength;
+        return fA != fB ? fA > fB : _iA < _iB;
+    });
+    for (int r = 0; r < _iNum; ++r)
+        _aoOrders[aiPlaces[r]].m_iRank = r;
 }
 
 void fnRestartOrder(SRelayOrder& _roOrder)
@@ -274,10 +303,7 @@ void IRS2_CPeloton::m_fn_vUpdateRoles(int _eRole, float _fDt)
             aoOrders[i].m_fStrength = aoOrders[i].m_poCyclist->m_fn_fGetRelayStrength();
             fBest = std::max(fBest, aoOrders[i].m_fStrength);
         }
-        for (int i = 0; i < iNum; ++i)
-            for (int j = 0; j < iNum; ++j)
-                if (aoOrders[j].m_fStrength > aoOrders[i].m_fStrength || (j < i && aoOrders[j].m_fStrength == aoOrders[i].m_fStrength))
-                    ++aoOrders[i].m_iRank;
+        fnRankByStrength(aoOrders, iNum);
 
         // The compact line is shorter on climbs, and behind the main group shorter still when
         // its riders are already at their limit.
