@@ -144,6 +144,7 @@ void IRS2_CSplineActorTable::m_fn_vClearRelativePositionCache()
             if (m_apoActors[i])
             {
                 m_apoActors[i]->m_uPassTick = 0;
+                m_apoActors[i]->m_uNeighbourOffsetTick = 0;
                 for (IRS2_CSplineActor::SBorderPair& roPair : m_apoActors[i]->m_aoBorderPairs)
                     roPair.m_uTick = 0;
             }
@@ -229,10 +230,21 @@ void IRS2_CSplineActorTable::m_fn_vStore(int _iIndex, int _iOther, float _fLong,
     if (m_abBorder[_iIndex] != m_abBorder[_iOther] &&
         (m_abBorder[_iOther] ? m_fn_bStoreBorderPair(_iIndex, _iOther, _fLong, _fLat)
                              : m_fn_bStoreBorderPair(_iOther, _iIndex, -_fLong, -_fLat)))
+    {
+        m_fn_vForgetNeighbourOffsets(_iIndex, _iOther);
         return;
+    }
     m_aaoPairs[_iIndex][_iOther] = {_fLong, _fLat, m_uTick};
     m_aaoPairs[_iOther][_iIndex] = {-_fLong, -_fLat, m_uTick};
     m_auStoredTick[_iIndex] = m_auStoredTick[_iOther] = m_uTick;
+    m_fn_vForgetNeighbourOffsets(_iIndex, _iOther);
+}
+
+void IRS2_CSplineActorTable::m_fn_vForgetNeighbourOffsets(int _iIndex, int _iOther)
+{
+    for (const int iIndex : {_iIndex, _iOther})
+        if (IRS2_CSplineActor* poActor = m_apoActors[iIndex])
+            poActor->m_uNeighbourOffsetTick = 0;
 }
 
 bool IRS2_CSplineActorTable::m_fn_bGetBorderPair(int _iIndex, int _iBorder, float* _pfLong, float* _pfLat) const
@@ -527,6 +539,7 @@ void IRS2_CSplineActor::m_fn_vClearNeighbours()
         m_afNeighbourDistance[q] = SPLINEACTOR_NO_NEIGHBOUR_DISTANCE;
         m_afNeighbourSquaredDistance[q] = SPLINEACTOR_NO_CONTACT;
     }
+    m_uNeighbourOffsetTick = 0;
 }
 
 void IRS2_CSplineActor::m_fn_vOfferNeighbour(IRS2_CSplineActor* _poOther)
@@ -550,6 +563,7 @@ void IRS2_CSplineActor::m_fn_vKeepNeighbour(IRS2_CSplineActor* _poOther, float _
 {
     if (_fSquared >= m_afNeighbourSquaredDistance[_iQuadrant])
         return;
+    m_uNeighbourOffsetTick = 0;
     m_afNeighbourSquaredDistance[_iQuadrant] = _fSquared;
     m_afNeighbourDistance[_iQuadrant] = -1.0f; // its square root is taken when first asked
     if (!m_fn_bIsBorder())
@@ -672,6 +686,8 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         float m_afBest[eSplineActorQuadrant_NumSlots];
         int m_aiKey[eSplineActorQuadrant_NumSlots];
         IRS2_CSplineActor* m_apoBest[eSplineActorQuadrant_NumSlots];
+        float m_afLong[eSplineActorQuadrant_NumSlots];
+        float m_afLat[eSplineActorQuadrant_NumSlots];
     };
     SSlots aoSlots[SPLINEACTOR_MAX_ACTORS];
     // Where each actor's search behind it stopped: the pairs before it were offered both ways.
@@ -682,14 +698,19 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
             aoSlots[k].m_afBest[q] = SPLINEACTOR_NO_CONTACT;
             aoSlots[k].m_aiKey[q] = INT_MAX;
             aoSlots[k].m_apoBest[q] = nullptr;
+            aoSlots[k].m_afLong[q] = 0.0f;
+            aoSlots[k].m_afLat[q] = 0.0f;
         }
-    auto fnKeep = [](SSlots& _roSlots, IRS2_CSplineActor* _poOther, float _fSquared, int _iQuadrant, int _iKey) {
+    auto fnKeep = [](SSlots& _roSlots, IRS2_CSplineActor* _poOther, float _fSquared, int _iQuadrant, int _iKey, float _fLong,
+                     float _fLat) {
         if (_fSquared < _roSlots.m_afBest[_iQuadrant] ||
             (_fSquared == _roSlots.m_afBest[_iQuadrant] && _iKey < _roSlots.m_aiKey[_iQuadrant]))
         {
             _roSlots.m_afBest[_iQuadrant] = _fSquared;
             _roSlots.m_aiKey[_iQuadrant] = _iKey;
             _roSlots.m_apoBest[_iQuadrant] = _poOther;
+            _roSlots.m_afLong[_iQuadrant] = _fLong;
+            _roSlots.m_afLat[_iQuadrant] = _fLat;
         }
     };
     for (int k = 0; k < _iNumActors; ++k)
@@ -711,12 +732,17 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
                 poK->m_fn_vGetRelativePosition(poFixed, &fLong, &fLat);
                 const float fSquared = poK->m_fn_fGetSquaredContactDistanceAt(*poFixed, fLong, fLat);
                 if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
-                    fnKeep(roK, poFixed, fSquared, s_fn_iGetQuadrantAt(fLong, fLat), k * iStride + 1 + f);
+                    fnKeep(roK, poFixed, fSquared, s_fn_iGetQuadrantAt(fLong, fLat), k * iStride + 1 + f, fLong, fLat);
                 continue;
             }
             const float fSquared = poK->m_fn_fGetSquaredContactDistance(poFixed);
             if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
-                fnKeep(roK, poFixed, fSquared, poK->m_fn_iGetQuadrant(poFixed), k * iStride + 1 + f);
+            {
+                float fLong = 0.0f;
+                float fLat = 0.0f;
+                poK->m_fn_vGetRelativePosition(poFixed, &fLong, &fLat);
+                fnKeep(roK, poFixed, fSquared, poK->m_fn_iGetQuadrant(poFixed), k * iStride + 1 + f, fLong, fLat);
+            }
         }
         // Whether nobody at least this far along the road can come nearer than the slots
         // already hold: one in the slot along the road (behind or ahead) is that far off along
@@ -775,9 +801,9 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
                                         ? fSquared
                                         : fnSquaredContactDistance(aoExtents[j], aoExtents[k], -fLong, -fLat);
             if (bForK && fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
-                fnKeep(roK, _apoActors[j], fSquared, iQuadrantK, j * iStride);
+                fnKeep(roK, _apoActors[j], fSquared, iQuadrantK, j * iStride, fLong, fLat);
             if (bForJ && fSquaredJ < SPLINEACTOR_NEIGHBOUR_RANGE)
-                fnKeep(roJ, poK, fSquaredJ, iQuadrantJ, k * iStride);
+                fnKeep(roJ, poK, fSquaredJ, iQuadrantJ, k * iStride, -fLong, -fLat);
         }
         aiScanEnd[k] = j;
         // Ahead, as far as the actors whose pairs reach k; those whose own search behind
@@ -797,14 +823,17 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
                 continue;
             const float fSquared = fnSquaredContactDistance(aoExtents[k], aoExtents[i], fLong, fLat);
             if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
-                fnKeep(roK, _apoActors[i], fSquared, iQuadrant, i * iStride);
+                fnKeep(roK, _apoActors[i], fSquared, iQuadrant, i * iStride, fLong, fLat);
         }
         for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
         {
             poK->m_apoNeighbours[q] = roK.m_apoBest[q];
             poK->m_afNeighbourSquaredDistance[q] = roK.m_afBest[q];
             poK->m_afNeighbourDistance[q] = roK.m_apoBest[q] ? -1.0f : SPLINEACTOR_NO_NEIGHBOUR_DISTANCE;
+            poK->m_afNeighbourLong[q] = roK.m_afLong[q];
+            poK->m_afNeighbourLat[q] = roK.m_afLat[q];
         }
+        poK->m_uNeighbourOffsetTick = poTable->m_uTick;
     }
 }
 
@@ -864,6 +893,18 @@ IRS2_CSplineActor* IRS2_CSplineActor::m_fn_poGetNeighbour(int _iQuadrant) const
     return s_fn_bIsValidQuadrant(_iQuadrant) ? m_apoNeighbours[_iQuadrant] : nullptr;
 }
 
+void IRS2_CSplineActor::m_fn_vGetNeighbourOffset(int _iQuadrant, float* _pfLong, float* _pfLat)
+{
+    IRS2_CSplineActor* poNeighbour = m_fn_poGetNeighbour(_iQuadrant);
+    if (poNeighbour && m_poTable && m_uNeighbourOffsetTick == m_poTable->m_uTick)
+    {
+        *_pfLong = m_afNeighbourLong[_iQuadrant];
+        *_pfLat = m_afNeighbourLat[_iQuadrant];
+        return;
+    }
+    m_fn_vGetRelativePosition(poNeighbour, _pfLong, _pfLat);
+}
+
 float IRS2_CSplineActor::m_fn_fGetNeighbourDistance(int _iQuadrant)
 {
     if (!s_fn_bIsValidQuadrant(_iQuadrant))
@@ -896,7 +937,7 @@ void IRS2_CSplineActor::m_fn_vComputeAvoidanceForce(float* _pfLong, float* _pfLa
             continue;
         float fLong = 0.0f;
         float fLat = 0.0f;
-        m_fn_vGetRelativePosition(poNeighbour, &fLong, &fLat);
+        m_fn_vGetNeighbourOffset(q, &fLong, &fLat);
         const float fWeight = IRS2_CSplineActorTable::s_fn_fGetTypeWeight(m_iActorType, poNeighbour->m_iActorType);
         const float fDistance = m_fn_fGetNeighbourDistance(q);
         if (fDistance > 0.0f && fWeight > 0.0f)
@@ -946,7 +987,7 @@ void IRS2_CSplineActor::m_fn_vComputeOvertakeForce(float* _pfLong, float* _pfLat
     float fPush = fMaxPush * fShare;
     float fLong = 0.0f;
     float fLat = 0.0f;
-    m_fn_vGetRelativePosition(poFront, &fLong, &fLat);
+    m_fn_vGetNeighbourOffset(eSplineActorQuadrant_Ahead, &fLong, &fLat);
     // Away from the rider ahead.
     if (fLat > 0.0f)
         fPush = -fPush;
@@ -966,7 +1007,7 @@ float IRS2_CSplineActor::m_fn_fUpdateDraftFactor(float _fSmoothing)
         {
             float fLong = 0.0f;
             float fLat = 0.0f;
-            m_fn_vGetRelativePosition(poFront, &fLong, &fLat);
+            m_fn_vGetNeighbourOffset(eSplineActorQuadrant_Ahead, &fLong, &fLat);
             fShelter = (1.0f - Math_fnGetRatio(std::fabs(fLong), 2.4f, 4.8f)) * (1.0f - Math_fnGetRatio(std::fabs(fLat), 0.0f, 1.0f));
             if (m_fn_iGetRidingAction() == eAI_Action_AttackCounter)
                 fShelter *= 0.5f;
