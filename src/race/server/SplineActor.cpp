@@ -729,7 +729,18 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
                 // kept for the tick) once, and gives both the distance and the slot.
                 float fLong = 0.0f;
                 float fLat = 0.0f;
-                poK->m_fn_vGetRelativePosition(poFixed, &fLong, &fLat);
+                if (poFixed->m_poTable == poTable && fnIsCacheIndex(poFixed->m_iActorIndex))
+                {
+                    // As m_fn_vGetRelativePosition answers: no search measures a border, so
+                    // the pair is either kept already or measured here and kept.
+                    if (!poTable->m_fn_bGetCached(poK->m_iActorIndex, poFixed->m_iActorIndex, &fLong, &fLat))
+                    {
+                        poK->m_fn_vComputeRelativePosition(poFixed, &fLong, &fLat);
+                        poTable->m_fn_vStore(poK->m_iActorIndex, poFixed->m_iActorIndex, fLong, fLat);
+                    }
+                }
+                else
+                    poK->m_fn_vGetRelativePosition(poFixed, &fLong, &fLat);
                 const float fSquared = poK->m_fn_fGetSquaredContactDistanceAt(*poFixed, fLong, fLat);
                 if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
                     fnKeep(roK, poFixed, fSquared, s_fn_iGetQuadrantAt(fLong, fLat), k * iStride + 1 + f, fLong, fLat);
