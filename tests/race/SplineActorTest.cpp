@@ -635,4 +635,14 @@ TEST_F(SplineActorTest, TheSlotsOffsetsAnswerAsTheirPairsDo)
     ASSERT_EQ(vecRiders[1]->m_fn_poGetNeighbour(eSplineActorQuadrant_Line1Side), &oNewcomer);
     ASSERT_NE(poSideBefore, &oNewcomer);
     fnExpectSlotsAnswerAsPairs("a slot taken by another rider");
+    // A border of another table is measured anew whenever asked: after a move its pair answers
+    // from the new place.
+    IRS2_CSplineActorTable oOtherTable;
+    IRS2_CBorderActor oForeignEdge(1.05f);
+    IRS2_CSplineActor* apoForeignEdges[2] = {&oLeft, &oForeignEdge};
+    m_poTable->m_fn_vClearRelativePositionCache();
+    IRS2_CSplineActor::s_fn_vFindNeighbours(vecActors.data(), static_cast<int>(vecActors.size()), apoForeignEdges, 2);
+    for (std::size_t i = 0; i < vecRiders.size(); ++i)
+        vecRiders[i]->m_fn_vPlace(afPlaces[i][0], std::min(1.0f, afPlaces[i][1] + ONE_METRE));
+    fnExpectSlotsAnswerAsPairs("a border of another table");
 }

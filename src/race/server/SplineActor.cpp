@@ -718,18 +718,23 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         IRS2_CSplineActor* poK = _apoActors[k];
         SSlots& roK = aoSlots[k];
         const float* afBest = roK.m_afBest;
+        // A fixed actor outside the table is measured anew each time it is asked about: the
+        // slots keep no offsets then.
+        bool bOffsetsKept = true;
         for (int f = 0; f < _iNumFixed; ++f)
         {
             IRS2_CSplineActor* poFixed = _apoFixed[f];
             if (!poFixed || poFixed == poK)
                 continue;
+            const bool bCached = poFixed->m_poTable == poTable && fnIsCacheIndex(poFixed->m_iActorIndex);
+            bOffsetsKept = bOffsetsKept && bCached;
             if (poFixed->m_fn_bIsBorder())
             {
                 // A border is always within reach along the road: its pair is measured (and
                 // kept for the tick) once, and gives both the distance and the slot.
                 float fLong = 0.0f;
                 float fLat = 0.0f;
-                if (poFixed->m_poTable == poTable && fnIsCacheIndex(poFixed->m_iActorIndex))
+                if (bCached)
                 {
                     // As m_fn_vGetRelativePosition answers: no search measures a border, so
                     // the pair is either kept already or measured here and kept.
@@ -844,7 +849,7 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
             poK->m_afNeighbourLong[q] = roK.m_afLong[q];
             poK->m_afNeighbourLat[q] = roK.m_afLat[q];
         }
-        poK->m_uNeighbourOffsetTick = poTable->m_uTick;
+        poK->m_uNeighbourOffsetTick = bOffsetsKept ? poTable->m_uTick : 0;
     }
 }
 
