@@ -565,3 +565,84 @@ TEST_F(SplineActorTest, TheGroupSearchFindsWhatOfferingEveryPairFinds)
             ASSERT_EQ(afPairwise[1], afSearch[1]) << i << " from " << j;
         }
 }
+
+// The slots keep where the search measured their actors; whatever later changes what a pair
+// answers within the tick (a pair measured anew and stored, a slot filled another way) or
+// starts a new tick must make them answer as the pair itself does.
+TEST_F(SplineActorTest, TheSlotsOffsetsAnswerAsTheirPairsDo)
+{
+    std::vector<std::unique_ptr<CTestRider>> vecRiders;
+    const float afPlaces[][2] = {{100.0f, 0.5f}, {99.2f, 0.3f}, {99.0f, 0.6f}, {98.1f, 0.45f}, {97.5f, 0.8f}, {97.4f, 0.2f}};
+    for (const auto& rafPlace : afPlaces)
+    {
+        vecRiders.push_back(std::make_unique<CTestRider>());
+        vecRiders.back()->m_fn_vPlace(rafPlace[0], rafPlace[1]);
+    }
+    IRS2_CBorderActor oLeft(-0.05f);
+    IRS2_CBorderActor oRight(1.05f);
+    std::vector<IRS2_CSplineActor*> vecActors;
+    for (auto& roRider : vecRiders)
+        vecActors.push_back(roRider.get());
+    IRS2_CSplineActor* apoEdges[2] = {&oLeft, &oRight};
+    // Far from the others until the end.
+    CTestRider oNewcomer;
+    oNewcomer.m_fn_vPlace(500.0f, 0.5f);
+
+    auto fnExpectSlotsAnswerAsPairs = [&](const char* _szWhen) {
+        int iSlots = 0;
+        for (std::size_t i = 0; i < vecRiders.size(); ++i)
+            for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
+            {
+                IRS2_CSplineActor* poNeighbour = vecRiders[i]->m_fn_poGetNeighbour(q);
+                if (!poNeighbour)
+                    continue;
+                float afSlot[2] = {};
+                float afPair[2] = {};
+                vecRiders[i]->m_fn_vGetNeighbourOffset(q, &afSlot[0], &afSlot[1]);
+                vecRiders[i]->m_fn_vGetRelativePosition(poNeighbour, &afPair[0], &afPair[1]);
+                EXPECT_EQ(afSlot[0], afPair[0]) << _szWhen << ": rider " << i << " slot " << q;
+                EXPECT_EQ(afSlot[1], afPair[1]) << _szWhen << ": rider " << i << " slot " << q;
+                ++iSlots;
+            }
+        EXPECT_GT(iSlots, static_cast<int>(vecRiders.size())) << _szWhen;
+    };
+    auto fnMoveOn = [&](float _fStretch) {
+        for (std::size_t i = 0; i < vecRiders.size(); ++i)
+            vecRiders[i]->m_fn_vPlace(afPlaces[i][0] + 1.0f - _fStretch * static_cast<float>(i), afPlaces[i][1]);
+    };
+
+    m_poTable->m_fn_vClearRelativePositionCache();
+    IRS2_CSplineActor::s_fn_vFindNeighbours(vecActors.data(), static_cast<int>(vecActors.size()), apoEdges, 2);
+    fnExpectSlotsAnswerAsPairs("after the search");
+    // Moved on within the tick: the pairs keep the search's measure.
+    fnMoveOn(0.3f);
+    fnExpectSlotsAnswerAsPairs("moved within the tick");
+    // The riders offered to each other again in the same tick: the pairs are measured where
+    // the riders now are (farther apart, so no slot changes hands) and stored.
+    for (std::size_t i = 0; i + 1 < vecActors.size(); ++i)
+        IRS2_CSplineActor::s_fn_vOfferEachOther(vecActors[i], vecActors[i + 1]);
+    fnExpectSlotsAnswerAsPairs("measured anew within the tick");
+    // A new tick without a search: the pairs are measured where the riders are.
+    m_poTable->m_fn_vClearRelativePositionCache();
+    fnMoveOn(0.1f);
+    fnExpectSlotsAnswerAsPairs("a new tick");
+    // A new search, then a slot taken by a rider the search did not see, in the same tick.
+    m_poTable->m_fn_vClearRelativePositionCache();
+    IRS2_CSplineActor::s_fn_vFindNeighbours(vecActors.data(), static_cast<int>(vecActors.size()), apoEdges, 2);
+    IRS2_CSplineActor* poSideBefore = vecRiders[1]->m_fn_poGetNeighbour(eSplineActorQuadrant_Line1Side);
+    oNewcomer.m_fn_vPlace(vecRiders[1]->m_fn_fGetSplineActorPosition(), vecRiders[1]->m_fn_fGetSplineActorLine() + ONE_METRE);
+    vecRiders[1]->m_fn_vOfferNeighbour(&oNewcomer);
+    ASSERT_EQ(vecRiders[1]->m_fn_poGetNeighbour(eSplineActorQuadrant_Line1Side), &oNewcomer);
+    ASSERT_NE(poSideBefore, &oNewcomer);
+    fnExpectSlotsAnswerAsPairs("a slot taken by another rider");
+    // A border of another table is measured anew whenever asked: after a move its pair answers
+    // from the new place.
+    IRS2_CSplineActorTable oOtherTable;
+    IRS2_CBorderActor oForeignEdge(1.05f);
+    IRS2_CSplineActor* apoForeignEdges[2] = {&oLeft, &oForeignEdge};
+    m_poTable->m_fn_vClearRelativePositionCache();
+    IRS2_CSplineActor::s_fn_vFindNeighbours(vecActors.data(), static_cast<int>(vecActors.size()), apoForeignEdges, 2);
+    for (std::size_t i = 0; i < vecRiders.size(); ++i)
+        vecRiders[i]->m_fn_vPlace(afPlaces[i][0], std::min(1.0f, afPlaces[i][1] + ONE_METRE));
+    fnExpectSlotsAnswerAsPairs("a border of another table");
+}

@@ -144,6 +144,7 @@ void IRS2_CSplineActorTable::m_fn_vClearRelativePositionCache()
             if (m_apoActors[i])
             {
                 m_apoActors[i]->m_uPassTick = 0;
+                m_apoActors[i]->m_uNeighbourOffsetTick = 0;
                 for (IRS2_CSplineActor::SBorderPair& roPair : m_apoActors[i]->m_aoBorderPairs)
                     roPair.m_uTick = 0;
             }
@@ -229,10 +230,21 @@ void IRS2_CSplineActorTable::m_fn_vStore(int _iIndex, int _iOther, float _fLong,
     if (m_abBorder[_iIndex] != m_abBorder[_iOther] &&
         (m_abBorder[_iOther] ? m_fn_bStoreBorderPair(_iIndex, _iOther, _fLong, _fLat)
                              : m_fn_bStoreBorderPair(_iOther, _iIndex, -_fLong, -_fLat)))
+    {
+        m_fn_vForgetNeighbourOffsets(_iIndex, _iOther);
         return;
+    }
     m_aaoPairs[_iIndex][_iOther] = {_fLong, _fLat, m_uTick};
     m_aaoPairs[_iOther][_iIndex] = {-_fLong, -_fLat, m_uTick};
     m_auStoredTick[_iIndex] = m_auStoredTick[_iOther] = m_uTick;
+    m_fn_vForgetNeighbourOffsets(_iIndex, _iOther);
+}
+
+void IRS2_CSplineActorTable::m_fn_vForgetNeighbourOffsets(int _iIndex, int _iOther)
+{
+    for (const int iIndex : {_iIndex, _iOther})
+        if (IRS2_CSplineActor* poActor = m_apoActors[iIndex])
+            poActor->m_uNeighbourOffsetTick = 0;
 }
 
 bool IRS2_CSplineActorTable::m_fn_bGetBorderPair(int _iIndex, int _iBorder, float* _pfLong, float* _pfLat) const
@@ -527,6 +539,7 @@ void IRS2_CSplineActor::m_fn_vClearNeighbours()
         m_afNeighbourDistance[q] = SPLINEACTOR_NO_NEIGHBOUR_DISTANCE;
         m_afNeighbourSquaredDistance[q] = SPLINEACTOR_NO_CONTACT;
     }
+    m_uNeighbourOffsetTick = 0;
 }
 
 void IRS2_CSplineActor::m_fn_vOfferNeighbour(IRS2_CSplineActor* _poOther)
@@ -550,6 +563,7 @@ void IRS2_CSplineActor::m_fn_vKeepNeighbour(IRS2_CSplineActor* _poOther, float _
 {
     if (_fSquared >= m_afNeighbourSquaredDistance[_iQuadrant])
         return;
+    m_uNeighbourOffsetTick = 0;
     m_afNeighbourSquaredDistance[_iQuadrant] = _fSquared;
     m_afNeighbourDistance[_iQuadrant] = -1.0f; // its square root is taken when first asked
     if (!m_fn_bIsBorder())
@@ -665,34 +679,86 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
     // ones, then those behind, keeping the first of equally near ones: the offers carry that
     // order as a key, so the search may meet them in any order.
     const int iStride = _iNumFixed + 1;
+    // Each actor's slots while the search runs: a pair met in the search behind an actor is
+    // offered to both of its actors, so the one behind holds offers before its own turn.
+    struct SSlots
+    {
+        float m_afBest[eSplineActorQuadrant_NumSlots];
+        int m_aiKey[eSplineActorQuadrant_NumSlots];
+        IRS2_CSplineActor* m_apoBest[eSplineActorQuadrant_NumSlots];
+        float m_afLong[eSplineActorQuadrant_NumSlots];
+        float m_afLat[eSplineActorQuadrant_NumSlots];
+    };
+    SSlots aoSlots[SPLINEACTOR_MAX_ACTORS];
+    // Where each actor's search behind it stopped: the pairs before it were offered both ways.
+    int aiScanEnd[SPLINEACTOR_MAX_ACTORS];
+    for (int k = 0; k < _iNumActors; ++k)
+        for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
+        {
+            aoSlots[k].m_afBest[q] = SPLINEACTOR_NO_CONTACT;
+            aoSlots[k].m_aiKey[q] = INT_MAX;
+            aoSlots[k].m_apoBest[q] = nullptr;
+            aoSlots[k].m_afLong[q] = 0.0f;
+            aoSlots[k].m_afLat[q] = 0.0f;
+        }
+    auto fnKeep = [](SSlots& _roSlots, IRS2_CSplineActor* _poOther, float _fSquared, int _iQuadrant, int _iKey, float _fLong,
+                     float _fLat) {
+        if (_fSquared < _roSlots.m_afBest[_iQuadrant] ||
+            (_fSquared == _roSlots.m_afBest[_iQuadrant] && _iKey < _roSlots.m_aiKey[_iQuadrant]))
+        {
+            _roSlots.m_afBest[_iQuadrant] = _fSquared;
+            _roSlots.m_aiKey[_iQuadrant] = _iKey;
+            _roSlots.m_apoBest[_iQuadrant] = _poOther;
+            _roSlots.m_afLong[_iQuadrant] = _fLong;
+            _roSlots.m_afLat[_iQuadrant] = _fLat;
+        }
+    };
     for (int k = 0; k < _iNumActors; ++k)
     {
         IRS2_CSplineActor* poK = _apoActors[k];
-        float afBest[eSplineActorQuadrant_NumSlots];
-        int aiKey[eSplineActorQuadrant_NumSlots];
-        IRS2_CSplineActor* apoBest[eSplineActorQuadrant_NumSlots];
-        for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
-        {
-            afBest[q] = SPLINEACTOR_NO_CONTACT;
-            aiKey[q] = INT_MAX;
-            apoBest[q] = nullptr;
-        }
-        auto fnKeep = [&](IRS2_CSplineActor* _poOther, float _fSquared, int _iQuadrant, int _iKey) {
-            if (_fSquared < afBest[_iQuadrant] || (_fSquared == afBest[_iQuadrant] && _iKey < aiKey[_iQuadrant]))
-            {
-                afBest[_iQuadrant] = _fSquared;
-                aiKey[_iQuadrant] = _iKey;
-                apoBest[_iQuadrant] = _poOther;
-            }
-        };
+        SSlots& roK = aoSlots[k];
+        const float* afBest = roK.m_afBest;
+        // A fixed actor outside the table is measured anew each time it is asked about: the
+        // slots keep no offsets then.
+        bool bOffsetsKept = true;
         for (int f = 0; f < _iNumFixed; ++f)
         {
             IRS2_CSplineActor* poFixed = _apoFixed[f];
             if (!poFixed || poFixed == poK)
                 continue;
+            const bool bCached = poFixed->m_poTable == poTable && fnIsCacheIndex(poFixed->m_iActorIndex);
+            bOffsetsKept = bOffsetsKept && bCached;
+            if (poFixed->m_fn_bIsBorder())
+            {
+                // A border is always within reach along the road: its pair is measured (and
+                // kept for the tick) once, and gives both the distance and the slot.
+                float fLong = 0.0f;
+                float fLat = 0.0f;
+                if (bCached)
+                {
+                    // As m_fn_vGetRelativePosition answers: no search measures a border, so
+                    // the pair is either kept already or measured here and kept.
+                    if (!poTable->m_fn_bGetCached(poK->m_iActorIndex, poFixed->m_iActorIndex, &fLong, &fLat))
+                    {
+                        poK->m_fn_vComputeRelativePosition(poFixed, &fLong, &fLat);
+                        poTable->m_fn_vStore(poK->m_iActorIndex, poFixed->m_iActorIndex, fLong, fLat);
+                    }
+                }
+                else
+                    poK->m_fn_vGetRelativePosition(poFixed, &fLong, &fLat);
+                const float fSquared = poK->m_fn_fGetSquaredContactDistanceAt(*poFixed, fLong, fLat);
+                if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
+                    fnKeep(roK, poFixed, fSquared, s_fn_iGetQuadrantAt(fLong, fLat), k * iStride + 1 + f, fLong, fLat);
+                continue;
+            }
             const float fSquared = poK->m_fn_fGetSquaredContactDistance(poFixed);
             if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
-                fnKeep(poFixed, fSquared, poK->m_fn_iGetQuadrant(poFixed), k * iStride + 1 + f);
+            {
+                float fLong = 0.0f;
+                float fLat = 0.0f;
+                poK->m_fn_vGetRelativePosition(poFixed, &fLong, &fLat);
+                fnKeep(roK, poFixed, fSquared, poK->m_fn_iGetQuadrant(poFixed), k * iStride + 1 + f, fLong, fLat);
+            }
         }
         // Whether nobody at least this far along the road can come nearer than the slots
         // already hold: one in the slot along the road (behind or ahead) is that far off along
@@ -707,19 +773,9 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
             return (fAlongBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fAlongBound > afBest[_iAlong]) &&
                    (fSideBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fSideBound > fSideBest);
         };
-        auto fnOffer = [&](int _iOther, float _fLong, float _fLat, int _iKey) {
-            // Most pairs looked at are farther than their slot's actor already: the least
-            // distance they can have tells them apart without the bodies' own reach.
-            const int iQuadrant = s_fn_iGetQuadrantAt(_fLong, _fLat);
-            const float fLeast = fnLeastAt(std::fabs(_fLong), std::fabs(_fLat));
-            if (fLeast >= SPLINEACTOR_NEIGHBOUR_RANGE || fLeast > afBest[iQuadrant])
-                return;
-            const float fSquared = fnSquaredContactDistance(aoExtents[k], aoExtents[_iOther], _fLong, _fLat);
-            if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
-                fnKeep(_apoActors[_iOther], fSquared, iQuadrant, _iKey);
-        };
         // The pair as measured for the tick: already cached, or from the places the pass saw,
         // by the head-most of the two (as m_fn_vComputeRelativePosition does for two riders).
+        // Seen from the other actor it is the exact opposite.
         auto fnMeasure = [&](int _iOther, float* _pfLong, float* _pfLat) {
             if (abMayBeCached[k] && abMayBeCached[_iOther] &&
                 poTable->m_fn_bGetCached(poK->m_iActorIndex, _apoActors[_iOther]->m_iActorIndex, _pfLong, _pfLat))
@@ -735,31 +791,65 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
                 *_pfLat = -((afLine[k] - afLine[_iOther]) * afWidth[_iOther]);
             }
         };
-        for (int j = k + 1; j < aiReachEnd[k]; ++j)
+        int j = k + 1;
+        for (; j < aiReachEnd[k]; ++j)
         {
             if (fnBeyond(afPosition[k] - afPosition[j], eSplineActorQuadrant_Behind))
                 break;
             float fLong = 0.0f;
             float fLat = 0.0f;
             fnMeasure(j, &fLong, &fLat);
-            fnOffer(j, fLong, fLat, j * iStride);
+            // Most pairs looked at are farther than their slots' actors already: the least
+            // distance they can have tells them apart without the bodies' own reach.
+            const float fLeast = fnLeastAt(std::fabs(fLong), std::fabs(fLat));
+            if (fLeast >= SPLINEACTOR_NEIGHBOUR_RANGE)
+                continue;
+            SSlots& roJ = aoSlots[j];
+            const int iQuadrantK = s_fn_iGetQuadrantAt(fLong, fLat);
+            const int iQuadrantJ = s_fn_iGetQuadrantAt(-fLong, -fLat);
+            const bool bForK = !(fLeast > roK.m_afBest[iQuadrantK]);
+            const bool bForJ = !(fLeast > roJ.m_afBest[iQuadrantJ]);
+            if (!bForK && !bForJ)
+                continue;
+            const float fSquared = fnSquaredContactDistance(aoExtents[k], aoExtents[j], fLong, fLat);
+            // The same seen from j but where an offset of 0 leaves which reach counts open.
+            const float fSquaredJ = fLong != 0.0f && fLat != 0.0f
+                                        ? fSquared
+                                        : fnSquaredContactDistance(aoExtents[j], aoExtents[k], -fLong, -fLat);
+            if (bForK && fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
+                fnKeep(roK, _apoActors[j], fSquared, iQuadrantK, j * iStride, fLong, fLat);
+            if (bForJ && fSquaredJ < SPLINEACTOR_NEIGHBOUR_RANGE)
+                fnKeep(roJ, poK, fSquaredJ, iQuadrantJ, k * iStride, -fLong, -fLat);
         }
-        // Ahead, as far as the actors whose pairs reach k.
+        aiScanEnd[k] = j;
+        // Ahead, as far as the actors whose pairs reach k; those whose own search behind
+        // reached k offered the pair both ways already.
         for (int i = k - 1; i >= 0 && aiReachEnd[i] > k; --i)
         {
+            if (aiScanEnd[i] > k)
+                continue;
             if (fnBeyond(afPosition[i] - afPosition[k], eSplineActorQuadrant_Ahead))
                 break;
             float fLong = 0.0f;
             float fLat = 0.0f;
             fnMeasure(i, &fLong, &fLat);
-            fnOffer(i, fLong, fLat, i * iStride);
+            const int iQuadrant = s_fn_iGetQuadrantAt(fLong, fLat);
+            const float fLeast = fnLeastAt(std::fabs(fLong), std::fabs(fLat));
+            if (fLeast >= SPLINEACTOR_NEIGHBOUR_RANGE || fLeast > roK.m_afBest[iQuadrant])
+                continue;
+            const float fSquared = fnSquaredContactDistance(aoExtents[k], aoExtents[i], fLong, fLat);
+            if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
+                fnKeep(roK, _apoActors[i], fSquared, iQuadrant, i * iStride, fLong, fLat);
         }
         for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
         {
-            poK->m_apoNeighbours[q] = apoBest[q];
-            poK->m_afNeighbourSquaredDistance[q] = afBest[q];
-            poK->m_afNeighbourDistance[q] = apoBest[q] ? -1.0f : SPLINEACTOR_NO_NEIGHBOUR_DISTANCE;
+            poK->m_apoNeighbours[q] = roK.m_apoBest[q];
+            poK->m_afNeighbourSquaredDistance[q] = roK.m_afBest[q];
+            poK->m_afNeighbourDistance[q] = roK.m_apoBest[q] ? -1.0f : SPLINEACTOR_NO_NEIGHBOUR_DISTANCE;
+            poK->m_afNeighbourLong[q] = roK.m_afLong[q];
+            poK->m_afNeighbourLat[q] = roK.m_afLat[q];
         }
+        poK->m_uNeighbourOffsetTick = bOffsetsKept ? poTable->m_uTick : 0;
     }
 }
 
@@ -819,6 +909,18 @@ IRS2_CSplineActor* IRS2_CSplineActor::m_fn_poGetNeighbour(int _iQuadrant) const
     return s_fn_bIsValidQuadrant(_iQuadrant) ? m_apoNeighbours[_iQuadrant] : nullptr;
 }
 
+void IRS2_CSplineActor::m_fn_vGetNeighbourOffset(int _iQuadrant, float* _pfLong, float* _pfLat)
+{
+    IRS2_CSplineActor* poNeighbour = m_fn_poGetNeighbour(_iQuadrant);
+    if (poNeighbour && m_poTable && m_uNeighbourOffsetTick == m_poTable->m_uTick)
+    {
+        *_pfLong = m_afNeighbourLong[_iQuadrant];
+        *_pfLat = m_afNeighbourLat[_iQuadrant];
+        return;
+    }
+    m_fn_vGetRelativePosition(poNeighbour, _pfLong, _pfLat);
+}
+
 float IRS2_CSplineActor::m_fn_fGetNeighbourDistance(int _iQuadrant)
 {
     if (!s_fn_bIsValidQuadrant(_iQuadrant))
@@ -851,7 +953,7 @@ void IRS2_CSplineActor::m_fn_vComputeAvoidanceForce(float* _pfLong, float* _pfLa
             continue;
         float fLong = 0.0f;
         float fLat = 0.0f;
-        m_fn_vGetRelativePosition(poNeighbour, &fLong, &fLat);
+        m_fn_vGetNeighbourOffset(q, &fLong, &fLat);
         const float fWeight = IRS2_CSplineActorTable::s_fn_fGetTypeWeight(m_iActorType, poNeighbour->m_iActorType);
         const float fDistance = m_fn_fGetNeighbourDistance(q);
         if (fDistance > 0.0f && fWeight > 0.0f)
@@ -901,7 +1003,7 @@ void IRS2_CSplineActor::m_fn_vComputeOvertakeForce(float* _pfLong, float* _pfLat
     float fPush = fMaxPush * fShare;
     float fLong = 0.0f;
     float fLat = 0.0f;
-    m_fn_vGetRelativePosition(poFront, &fLong, &fLat);
+    m_fn_vGetNeighbourOffset(eSplineActorQuadrant_Ahead, &fLong, &fLat);
     // Away from the rider ahead.
     if (fLat > 0.0f)
         fPush = -fPush;
@@ -921,7 +1023,7 @@ float IRS2_CSplineActor::m_fn_fUpdateDraftFactor(float _fSmoothing)
         {
             float fLong = 0.0f;
             float fLat = 0.0f;
-            m_fn_vGetRelativePosition(poFront, &fLong, &fLat);
+            m_fn_vGetNeighbourOffset(eSplineActorQuadrant_Ahead, &fLong, &fLat);
             fShelter = (1.0f - Math_fnGetRatio(std::fabs(fLong), 2.4f, 4.8f)) * (1.0f - Math_fnGetRatio(std::fabs(fLat), 0.0f, 1.0f));
             if (m_fn_iGetRidingAction() == eAI_Action_AttackCounter)
                 fShelter *= 0.5f;

@@ -87,6 +87,8 @@ private:
     bool m_fn_bMayBeCached(int _iIndex) const { return m_auStoredTick[_iIndex] == m_uTick; }
     // Stores a pair and its opposite.
     void m_fn_vStore(int _iIndex, int _iOther, float _fLong, float _fLat);
+    // A pair stored may answer differently from what the two actors' slots keep: they forget it.
+    void m_fn_vForgetNeighbourOffsets(int _iIndex, int _iOther);
     // The pair of an actor with a border kept with the actor, if it was computed this tick.
     bool m_fn_bGetBorderPair(int _iIndex, int _iBorder, float* _pfLong, float* _pfLat) const;
     // Keeps a pair of an actor with a border with the actor; false when he has no room left.
@@ -216,6 +218,9 @@ public:
     // Offers each of two actors to the other, the first offer first.
     static void s_fn_vOfferEachOther(IRS2_CSplineActor* _poA, IRS2_CSplineActor* _poB);
     IRS2_CSplineActor* m_fn_poGetNeighbour(int _iQuadrant) const;
+    // Where a slot's actor is from this one (the slot holds one): as m_fn_vGetRelativePosition
+    // answers it.
+    void m_fn_vGetNeighbourOffset(int _iQuadrant, float* _pfLong, float* _pfLat);
     // The contact distance of a slot, its square root taken when first asked.
     float m_fn_fGetNeighbourDistance(int _iQuadrant);
     float m_fn_fGetNeighbourSquaredDistance(int _iQuadrant) const;
@@ -287,6 +292,12 @@ private:
     IRS2_CSplineActor* m_apoNeighbours[eSplineActorQuadrant_NumSlots] = {};
     float m_afNeighbourDistance[eSplineActorQuadrant_NumSlots];
     float m_afNeighbourSquaredDistance[eSplineActorQuadrant_NumSlots];
+    // The slots' actors where the outward search measured them, kept for the tick it ran in
+    // (0: none). Any other way of filling a slot, and any pair stored with the actor in the
+    // cache, drops them: the pair is then asked for again.
+    float m_afNeighbourLong[eSplineActorQuadrant_NumSlots];
+    float m_afNeighbourLat[eSplineActorQuadrant_NumSlots];
+    unsigned m_uNeighbourOffsetTick = 0;
     int m_iWishMode = eSplineActorWish_Power;
     float m_fWishPower = 0.0f;
     IRS2_CAbstractCyclist* m_poWishTarget = nullptr;
