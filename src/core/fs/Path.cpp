@@ -74,7 +74,7 @@ bool fnParse(const std::string& _strSource, FS_NameCheck _pfnCheck, EGrammarMode
         {
             // "." is a placeholder, kept only as the whole path.
             if (_rstrOut.empty())
-                _rstrOut = ".";
+                _rstrOut.assign(1, '.');
             ++i;
         }
         else if (_strSource.compare(i, 2, "..") == 0 && (i + 2 == uiLength || fnIsSeparator(_strSource[i + 2])))

@@ -30,7 +30,7 @@ void IRS2_CRulesContainer::m_fn_vClear()
     {
         m_afnRules[i] = nullptr;
         m_afPriorities[i] = -1.0f;
-        m_astrNames[i] = "x";
+        m_astrNames[i].assign(1, 'x');
     }
 }
 
