@@ -600,9 +600,9 @@ private:
     const SRoadDirection& m_fn_roGetRoadDirectionAt(float _fPosition) const;
     // The wind's speed, whatever its angle to the road (0 without wind or race spline).
     float m_fn_fGetWindSpeed() const;
-    // The last speed range worked out, with every input it read: the arguments, the echelon
-    // loss, the tiredness (physiology value 5) and the stage's relief. Asked again with the same
-    // inputs, it answers without computing; any input that differs computes it afresh.
+    // The last two speed ranges worked out, with every input they read: the arguments, the
+    // echelon loss, the tiredness (physiology value 5) and the stage's relief. Asked again with
+    // the same inputs, one answers without computing; any input that differs computes it afresh.
     struct SSpeedRangeMemo
     {
         bool m_bKnown = false;
@@ -617,7 +617,9 @@ private:
         float m_fMinSpeed = 0.0f;
         float m_fMaxSpeed = 0.0f;
     };
-    mutable SSpeedRangeMemo m_oSpeedRangeMemo;
+    mutable SSpeedRangeMemo m_aoSpeedRangeMemo[2];
+    // The slot of the range used last.
+    mutable int m_iLastSpeedRangeSlot = 0;
     // The capacity's climbing, flat and sprint curves for the values last asked about.
     mutable IRS2_SCurveMemo m_oClimbCurve;
     mutable IRS2_SCurveMemo m_oFlatCurve;

@@ -161,16 +161,20 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
     const float fEchelonLoss = m_fn_fGetEchelonLoss(_fSlope);
     const float F = m_poPhysio ? m_poPhysio->m_fn_fGetValue(5) : 0.0f;
     // The same inputs give the same range: the force model asks for the rider's range at his
-    // place several times a tick, and his followers ask again until his body changes.
-    SSpeedRangeMemo& roMemo = m_oSpeedRangeMemo;
-    if (roMemo.m_bKnown && fnSameValue(roMemo.m_fSlope, _fSlope) && fnSameValue(roMemo.m_fCapacity, _fCapacity) &&
-        fnSameValue(roMemo.m_fWindAction, _fWindAction) && fnSameValue(roMemo.m_fWindExposure, _fWindExposure) &&
-        fnSameValue(roMemo.m_fEchelonLoss, fEchelonLoss) && fnSameValue(roMemo.m_fTiredness, F) &&
-        roMemo.m_iSampleTag == _iSampleTag && roMemo.m_iStageRelief == m_iStageRelief)
+    // place several times a tick, and his followers ask again, here and at their own places.
+    for (int iSlot = 0; iSlot < 2; ++iSlot)
     {
-        *_pfMinSpeed = roMemo.m_fMinSpeed;
-        *_pfMaxSpeed = roMemo.m_fMaxSpeed;
-        return;
+        const SSpeedRangeMemo& roMemo = m_aoSpeedRangeMemo[iSlot];
+        if (roMemo.m_bKnown && fnSameValue(roMemo.m_fSlope, _fSlope) && fnSameValue(roMemo.m_fCapacity, _fCapacity) &&
+            fnSameValue(roMemo.m_fWindAction, _fWindAction) && fnSameValue(roMemo.m_fWindExposure, _fWindExposure) &&
+            fnSameValue(roMemo.m_fEchelonLoss, fEchelonLoss) && fnSameValue(roMemo.m_fTiredness, F) &&
+            roMemo.m_iSampleTag == _iSampleTag && roMemo.m_iStageRelief == m_iStageRelief)
+        {
+            m_iLastSpeedRangeSlot = iSlot;
+            *_pfMinSpeed = roMemo.m_fMinSpeed;
+            *_pfMaxSpeed = roMemo.m_fMaxSpeed;
+            return;
+        }
     }
 
     // A full headwind of 20 m/s brings the range to 0.6, a tailwind to 1.1.
@@ -204,8 +208,10 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
     }
     *_pfMinSpeed = p * fMin;
     *_pfMaxSpeed = p * (fMin + (fMax - fMin) * C * k);
-    roMemo = {true,           _fSlope, _fCapacity, _fWindAction, _fWindExposure, fEchelonLoss, F, _iSampleTag, m_iStageRelief,
-              *_pfMinSpeed, *_pfMaxSpeed};
+    // The answer takes the place of the one used least recently.
+    m_iLastSpeedRangeSlot ^= 1;
+    m_aoSpeedRangeMemo[m_iLastSpeedRangeSlot] = {true, _fSlope, _fCapacity, _fWindAction, _fWindExposure, fEchelonLoss, F,
+                                                 _iSampleTag, m_iStageRelief, *_pfMinSpeed, *_pfMaxSpeed};
 }
 
 float IRS2_CAbstractCyclist::m_fn_fGetSpeedForPower(float _fPower, float _fSlope, float _fCapacity, float _fWindAction,
@@ -400,7 +406,8 @@ float IRS2_CAbstractCyclist::m_fn_fGetNormalCapacityBase(float _fGradient) const
         });
     };
     auto fnFlat = [&] {
-        return fnCurve(m_oFlatCurve, m_oCharacs.m_fPlain, [](float _fPlain) { return fnLerp(fnRatio(_fPlain, 50.0f, 85.0f), 75.0f, 87.0f); });
+        return fnCurve(m_oFlatCurve, m_oCharacs.m_fPlain,
+                       [](float _fPlain) { return fnLerp(fnRatio(_fPlain, 50.0f, 85.0f), 75.0f, 87.0f); });
     };
     const float fDownhill = m_oCharacs.m_fDownhill;
     if (_fGradient > 0.05f)
