@@ -600,20 +600,26 @@ private:
     const SRoadDirection& m_fn_roGetRoadDirectionAt(float _fPosition) const;
     // The wind's speed, whatever its angle to the road (0 without wind or race spline).
     float m_fn_fGetWindSpeed() const;
-    // The last two speed ranges worked out, with every input they read: the arguments, the
-    // echelon loss, the tiredness (physiology value 5) and the stage's relief. Asked again with
-    // the same inputs, one answers without computing; any input that differs computes it afresh.
+    // The last two speed ranges worked out, with every input they read (the arguments, the
+    // echelon loss, the tiredness, physiology value 5, and the stage's relief), compared bit for
+    // bit. Asked again with the same inputs, one answers without computing; any input that
+    // differs computes it afresh.
+    struct SSpeedRangeKey
+    {
+        float m_fSlope;
+        float m_fCapacity;
+        float m_fWindAction;
+        float m_fWindExposure;
+        float m_fEchelonLoss;
+        float m_fTiredness;
+        int m_iSampleTag;
+        int m_iStageRelief;
+    };
+    static_assert(sizeof(SSpeedRangeKey) == 8 * sizeof(float), "the key is compared byte for byte: no padding");
     struct SSpeedRangeMemo
     {
         bool m_bKnown = false;
-        float m_fSlope = 0.0f;
-        float m_fCapacity = 0.0f;
-        float m_fWindAction = 0.0f;
-        float m_fWindExposure = 0.0f;
-        float m_fEchelonLoss = 0.0f;
-        float m_fTiredness = 0.0f;
-        int m_iSampleTag = 0;
-        int m_iStageRelief = 0;
+        SSpeedRangeKey m_oKey = {};
         float m_fMinSpeed = 0.0f;
         float m_fMaxSpeed = 0.0f;
     };

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -160,15 +161,15 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
 {
     const float fEchelonLoss = m_fn_fGetEchelonLoss(_fSlope);
     const float F = m_poPhysio ? m_poPhysio->m_fn_fGetValue(5) : 0.0f;
-    // The same inputs give the same range: the force model asks for the rider's range at his
-    // place several times a tick, and his followers ask again, here and at their own places.
+    // The same inputs, bit for bit, give the same range: the force model asks for the rider's
+    // range at his place several times a tick, and his followers ask again, here and at their
+    // own places.
+    const SSpeedRangeKey oKey = {_fSlope,      _fCapacity, _fWindAction, _fWindExposure,
+                                 fEchelonLoss, F,          _iSampleTag,  m_iStageRelief};
     for (int iSlot = 0; iSlot < 2; ++iSlot)
     {
         const SSpeedRangeMemo& roMemo = m_aoSpeedRangeMemo[iSlot];
-        if (roMemo.m_bKnown && fnSameValue(roMemo.m_fSlope, _fSlope) && fnSameValue(roMemo.m_fCapacity, _fCapacity) &&
-            fnSameValue(roMemo.m_fWindAction, _fWindAction) && fnSameValue(roMemo.m_fWindExposure, _fWindExposure) &&
-            fnSameValue(roMemo.m_fEchelonLoss, fEchelonLoss) && fnSameValue(roMemo.m_fTiredness, F) &&
-            roMemo.m_iSampleTag == _iSampleTag && roMemo.m_iStageRelief == m_iStageRelief)
+        if (roMemo.m_bKnown && std::memcmp(&roMemo.m_oKey, &oKey, sizeof(oKey)) == 0)
         {
             m_iLastSpeedRangeSlot = iSlot;
             *_pfMinSpeed = roMemo.m_fMinSpeed;
@@ -208,10 +209,13 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
     }
     *_pfMinSpeed = p * fMin;
     *_pfMaxSpeed = p * (fMin + (fMax - fMin) * C * k);
-    // The answer takes the place of the one used least recently.
-    m_iLastSpeedRangeSlot ^= 1;
-    m_aoSpeedRangeMemo[m_iLastSpeedRangeSlot] = {true, _fSlope, _fCapacity, _fWindAction, _fWindExposure, fEchelonLoss, F,
-                                                 _iSampleTag, m_iStageRelief, *_pfMinSpeed, *_pfMaxSpeed};
+    // The answer takes the place of the one used least recently. A range that is not a number
+    // is never kept, so that the inputs that make one are reported each time they are asked.
+    if (!std::isnan(*_pfMinSpeed) && !std::isnan(*_pfMaxSpeed))
+    {
+        m_iLastSpeedRangeSlot ^= 1;
+        m_aoSpeedRangeMemo[m_iLastSpeedRangeSlot] = {true, oKey, *_pfMinSpeed, *_pfMaxSpeed};
+    }
 }
 
 float IRS2_CAbstractCyclist::m_fn_fGetSpeedForPower(float _fPower, float _fSlope, float _fCapacity, float _fWindAction,
