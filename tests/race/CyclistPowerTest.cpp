@@ -59,6 +59,41 @@ TEST_F(CyclistPowerTest, PowerRunsTheSpeedRangeAndStopsAtMinusFive)
     EXPECT_EQ(fMax, 13.777779f);
 }
 
+TEST_F(CyclistPowerTest, TheSpeedRangeAskedAgainIsTheOneOfTheBodyAndTheStageAsTheyAreNow)
+{
+    m_fn_vMakeField();
+    IRS2_CNormalCyclist& roRider = m_fn_roRider();
+    auto fnTop = [&] {
+        float fMin = 0.0f;
+        float fMax = 0.0f;
+        roRider.m_fn_vGetSpeedRange(&fMin, &fMax, 0.0f, 100.0f, 0.0f, 0.0f, 0);
+        return fMax;
+    };
+    // The same question right after another one: worked out afresh.
+    auto fnAfterAnotherPlace = [&] {
+        float fMin = 0.0f;
+        float fMax = 0.0f;
+        roRider.m_fn_vGetSpeedRange(&fMin, &fMax, 0.03f, 80.0f, 5.0f, 0.5f, 1);
+        return fnTop();
+    };
+    roRider.m_fn_vSetStageRelief(2);
+    const float fFresh = fnTop();
+    EXPECT_EQ(fFresh, 17.222223f);
+    // Half the green reserve eaten: the tired rider reaches less of the range at once.
+    m_fn_roPhysio().m_fn_vSetEnergy(50.0f, ePhysioEnergy_Green);
+    const float fTired = fnTop();
+    EXPECT_LT(fTired, fFresh);
+    EXPECT_EQ(fTired, fnAfterAnotherPlace());
+    // On a flat stage tiredness costs more.
+    roRider.m_fn_vSetStageRelief(1);
+    const float fFlatStage = fnTop();
+    EXPECT_LT(fFlatStage, fTired);
+    EXPECT_EQ(fFlatStage, fnAfterAnotherPlace());
+    // Eating it back gives the whole range again.
+    m_fn_roPhysio().m_fn_vSetEnergy(100.0f, ePhysioEnergy_Green);
+    EXPECT_EQ(fnTop(), fFresh);
+}
+
 TEST_F(CyclistPowerTest, ATenPercentClimbRidesSevenAndAHalfToNineteenKilometresAnHourTimesTheWind)
 {
     m_fn_vMakeField();

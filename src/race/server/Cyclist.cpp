@@ -549,11 +549,15 @@ void IRS2_CAbstractCyclist::m_fn_vUpdateDayFeelingReveal(float _fDt)
         m_iShownDayFeeling = m_iDayFeelings;
         return;
     }
+    float fHard = 0.0f;
     if (m_poPhysio && m_poPhysio->m_fn_fGetValue(3) > CYCLIST_HARD_HEART_RATE)
+    {
         m_fHardEffortTime += _fDt;
+        fHard = std::floor(m_fHardEffortTime / 20.0f) * 20.0f;
+    }
     else
-        m_fHardEffortTime = std::floor(m_fHardEffortTime / 20.0f) * 20.0f;
-    const float fHard = std::floor(m_fHardEffortTime / 20.0f) * 20.0f;
+        // A whole number of 20 s periods is its own floor.
+        m_fHardEffortTime = fHard = std::floor(m_fHardEffortTime / 20.0f) * 20.0f;
     m_fRevealIndicator = (s_poSpline ? m_fn_fGetRacePercentage() : 0.0f) + fHard / 2.0f;
     Math_fnClamp(m_fRevealIndicator, 0.0f, 100.0f);
     if (m_iRevealThreshold <= CYCLIST_LAST_REVEAL && m_fRevealIndicator >= static_cast<float>(m_iRevealThreshold))

@@ -17,6 +17,7 @@
 #include "race/server/SplineActor.h"
 #include "race/server/StrategicGroup.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,14 @@ void IRS2_fnGetTerrainSpeedRange(int _iKind, int _iSampleTag, float _fSlope, flo
 float IRS2_fnGetCorneringSpeed(float _fCornering, float _fSpeed);
 // The line on a road that widens: the same distance to the road's centre.
 float IRS2_fnGetLineOnWiderRoad(float _fLine, float _fWidthBefore, float _fWidthAfter);
+
+// A curve of the capacity worked out from one value (a characteristic, the adjusted mountain
+// value), kept with the value it was worked out for; a key that is not a number never matches.
+struct IRS2_SCurveMemo
+{
+    float m_fKey = std::numeric_limits<float>::quiet_NaN();
+    float m_fCurve = 0.0f;
+};
 
 // Who a rider is: its database id and two names.
 struct CIdAndNames
@@ -494,6 +503,9 @@ private:
     void m_fn_vWriteTimeTrialCrossing(int _iCheckpoint, int _iTime) const;
     void m_fn_vWriteTeamTimeTrialCrossing(int _iCheckpoint, int _iTime) const;
     // --- Power (CyclistPower.cpp) ---
+    // The capacity at a position of the road, read through another actor's memo of the road
+    // (the rider who asks about his own place): the same road, kept where it is asked.
+    float m_fn_fGetCapacityOnRoadOf(float _fPosition, const IRS2_CSplineActor* _poRoad) const;
     float m_fn_fGetNormalCapacityBase(float _fGradient) const;
     float m_fn_fGetTimeTrialCapacityBase(float _fGradient, float _fTimeTrial) const;
     // The mountain value, adjusted by the gradient on a stage of relief 4.
@@ -576,8 +588,51 @@ private:
         float m_fAngle = 0.0f;
         float m_fWindSpeed = 0.0f;
     };
+    // The road's direction (x, y of the right border's tangent) at the place last asked about:
+    // the motion step's sampling and the wind angle both read it after each move.
+    struct SRoadDirection
+    {
+        const CRaceSpline* m_poSpline = nullptr;
+        float m_fPosition = 0.0f;
+        float m_fX = 0.0f;
+        float m_fY = 0.0f;
+    };
+    const SRoadDirection& m_fn_roGetRoadDirectionAt(float _fPosition) const;
+    // The wind's speed, whatever its angle to the road (0 without wind or race spline).
+    float m_fn_fGetWindSpeed() const;
+    // The last two speed ranges worked out, with every input they read (the arguments, the
+    // echelon loss, the tiredness, physiology value 5, and the stage's relief), compared bit for
+    // bit. Asked again with the same inputs, one answers without computing; any input that
+    // differs computes it afresh.
+    struct SSpeedRangeKey
+    {
+        float m_fSlope;
+        float m_fCapacity;
+        float m_fWindAction;
+        float m_fWindExposure;
+        float m_fEchelonLoss;
+        float m_fTiredness;
+        int m_iSampleTag;
+        int m_iStageRelief;
+    };
+    static_assert(sizeof(SSpeedRangeKey) == 8 * sizeof(float), "the key is compared byte for byte: no padding");
+    struct SSpeedRangeMemo
+    {
+        bool m_bKnown = false;
+        SSpeedRangeKey m_oKey = {};
+        float m_fMinSpeed = 0.0f;
+        float m_fMaxSpeed = 0.0f;
+    };
+    mutable SSpeedRangeMemo m_aoSpeedRangeMemo[2];
+    // The slot of the range used last.
+    mutable int m_iLastSpeedRangeSlot = 0;
+    // The capacity's climbing, flat and sprint curves for the values last asked about.
+    mutable IRS2_SCurveMemo m_oClimbCurve;
+    mutable IRS2_SCurveMemo m_oFlatCurve;
+    mutable IRS2_SCurveMemo m_oSprintCurve;
     mutable SPlaceMemo m_oPlaceMemo;
     mutable SWindMemo m_oWindMemo;
+    mutable SRoadDirection m_oRoadDirection;
     float m_fCornering = 0.0f;
     float m_fWindAction = 0.0f;
     float m_fWindExposure = 1.0f;

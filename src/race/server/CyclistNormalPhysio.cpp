@@ -243,11 +243,15 @@ bool CyclistNormalPhysio::m_fn_bGetState(int _iKind)
 
 float CyclistNormalPhysio::m_fn_fGetValue(int _iKind) const
 {
-    // The food still to eat, with what is being eaten, and the food of the whole race.
-    float fFoodLeft = static_cast<float>(m_iSuppliesLeft) * PHYSIO_SUPPLY_GREEN + m_fGreen;
-    if (m_fEatingTime > 0.0f)
-        fFoodLeft += m_fEatingTime * PHYSIO_SUPPLY_GREEN / PHYSIO_EAT_DURATION;
-    const float fFoodTotal = static_cast<float>(m_iSuppliesAtStart) * PHYSIO_SUPPLY_GREEN + m_fGreenMax;
+    // The food still to eat, with what is being eaten, and the food of the whole race: worked
+    // out only for the kinds that read them (the speed range asks for kind 5 many times a tick).
+    auto fnFoodLeft = [this] {
+        float fFoodLeft = static_cast<float>(m_iSuppliesLeft) * PHYSIO_SUPPLY_GREEN + m_fGreen;
+        if (m_fEatingTime > 0.0f)
+            fFoodLeft += m_fEatingTime * PHYSIO_SUPPLY_GREEN / PHYSIO_EAT_DURATION;
+        return fFoodLeft;
+    };
+    auto fnFoodTotal = [this] { return static_cast<float>(m_iSuppliesAtStart) * PHYSIO_SUPPLY_GREEN + m_fGreenMax; };
     switch (_iKind)
     {
     case 0:
@@ -272,19 +276,19 @@ float CyclistNormalPhysio::m_fn_fGetValue(int _iKind) const
         return (m_fBlue + fExcess * 0.3f / 15.0f) * 100.0f / m_fBlueMax;
     }
     case 5:
-        return 100.0f * (1.0f - Math_fnGetRatio(fFoodLeft, 0.0f, fFoodTotal));
+        return 100.0f * (1.0f - Math_fnGetRatio(fnFoodLeft(), 0.0f, fnFoodTotal()));
     case 6:
     {
         // Against a budget of four supplies, whatever the stage gave.
         const float fSpare = static_cast<float>(4 - m_iSuppliesAtStart) * PHYSIO_SUPPLY_GREEN;
-        return 100.0f * (1.0f - Math_fnGetRatio(fFoodLeft + fSpare, 0.0f, m_fGreenMax + 4.0f * PHYSIO_SUPPLY_GREEN));
+        return 100.0f * (1.0f - Math_fnGetRatio(fnFoodLeft() + fSpare, 0.0f, m_fGreenMax + 4.0f * PHYSIO_SUPPLY_GREEN));
     }
     case 7:
         return 0.4f;
     case 9:
         return static_cast<float>(m_iSuppliesLeft) * PHYSIO_SUPPLY_GREEN + m_fGreen;
     case 10:
-        return fFoodTotal;
+        return fnFoodTotal();
     default:
         return 0.0f;
     }

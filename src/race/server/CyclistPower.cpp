@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -82,6 +83,23 @@ float fnLength(float _fX, float _fY)
     return std::sqrt(_fX * _fX + _fY * _fY);
 }
 
+// Whether a memo's key holds this very value: a number, with its sign (a zero's too), so that
+// the memo answers exactly what the computation would, and a value that is not a number is
+// computed (and reported) each time.
+bool fnSameValue(float _fKept, float _fAsked)
+{
+    return _fKept == _fAsked && std::signbit(_fKept) == std::signbit(_fAsked);
+}
+
+// A curve of one characteristic, kept for the value last asked about.
+template <class TCurve>
+float fnCurve(IRS2_SCurveMemo& _roMemo, float _fValue, TCurve _fnCurve)
+{
+    if (!fnSameValue(_roMemo.m_fKey, _fValue))
+        _roMemo = {_fValue, _fnCurve(_fValue)};
+    return _roMemo.m_fCurve;
+}
+
 } // namespace
 
 // --- The speed range and the conversions -------------------------------------------------------
@@ -141,15 +159,33 @@ float IRS2_CAbstractCyclist::m_fn_fGetEchelonLoss(float) const
 void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMaxSpeed, float _fSlope, float _fCapacity,
                                                float _fWindAction, float _fWindExposure, int _iSampleTag) const
 {
+    const float fEchelonLoss = m_fn_fGetEchelonLoss(_fSlope);
+    const float F = m_poPhysio ? m_poPhysio->m_fn_fGetValue(5) : 0.0f;
+    // The same inputs, bit for bit, give the same range: the force model asks for the rider's
+    // range at his place several times a tick, and his followers ask again, here and at their
+    // own places.
+    const SSpeedRangeKey oKey = {_fSlope,      _fCapacity, _fWindAction, _fWindExposure,
+                                 fEchelonLoss, F,          _iSampleTag,  m_iStageRelief};
+    for (int iSlot = 0; iSlot < 2; ++iSlot)
+    {
+        const SSpeedRangeMemo& roMemo = m_aoSpeedRangeMemo[iSlot];
+        if (roMemo.m_bKnown && std::memcmp(&roMemo.m_oKey, &oKey, sizeof(oKey)) == 0)
+        {
+            m_iLastSpeedRangeSlot = iSlot;
+            *_pfMinSpeed = roMemo.m_fMinSpeed;
+            *_pfMaxSpeed = roMemo.m_fMaxSpeed;
+            return;
+        }
+    }
+
     // A full headwind of 20 m/s brings the range to 0.6, a tailwind to 1.1.
     float p = 1.0f + _fWindExposure * (fnLerp(fnRatio(_fWindAction, -20.0f, 20.0f), 0.6f, 1.1f) - 1.0f);
-    p *= m_fn_fGetEchelonLoss(_fSlope);
+    p *= fEchelonLoss;
 
     float fMin = 0.0f;
     float fMax = 0.0f;
     IRS2_fnGetTerrainSpeedRange(m_iKind, _iSampleTag, _fSlope, &fMin, &fMax);
 
-    const float F = m_poPhysio ? m_poPhysio->m_fn_fGetValue(5) : 0.0f;
     const float s = m_iStageRelief == RELIEF_FLAT ? 0.5f : 0.7f;
     float k = 0.0f;
     float C = 1.0f;
@@ -173,6 +209,13 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
     }
     *_pfMinSpeed = p * fMin;
     *_pfMaxSpeed = p * (fMin + (fMax - fMin) * C * k);
+    // The answer takes the place of the one used least recently. A range that is not a number
+    // is never kept, so that the inputs that make one are reported each time they are asked.
+    if (!std::isnan(*_pfMinSpeed) && !std::isnan(*_pfMaxSpeed))
+    {
+        m_iLastSpeedRangeSlot ^= 1;
+        m_aoSpeedRangeMemo[m_iLastSpeedRangeSlot] = {true, oKey, *_pfMinSpeed, *_pfMaxSpeed};
+    }
 }
 
 float IRS2_CAbstractCyclist::m_fn_fGetSpeedForPower(float _fPower, float _fSlope, float _fCapacity, float _fWindAction,
@@ -277,7 +320,8 @@ float IRS2_CAbstractCyclist::m_fn_fTransportSpeed(const IRS2_CAbstractCyclist* _
     float fSpeed = _fSpeed;
     const float fPower = _poOther->m_fn_fGetPowerForSpeedHere(&fSpeed, 1);
     // The other's power here: this place's slope and surface and wind, the other's capacity.
-    return _poOther->m_fn_fGetSpeedForPower(fPower, m_fn_fGetSlopeBehindHere(), _poOther->m_fn_fGetCapacity(m_fSplinePosition),
+    return _poOther->m_fn_fGetSpeedForPower(fPower, m_fn_fGetSlopeBehindHere(),
+                                            _poOther->m_fn_fGetCapacityOnRoadOf(m_fSplinePosition, this),
                                             m_fWindAction, m_fWindExposure, m_fn_iGetSampleTagHere());
 }
 
@@ -357,19 +401,26 @@ float IRS2_CAbstractCyclist::m_fn_fGetAdjustedMountain(float _fGradient) const
 
 float IRS2_CAbstractCyclist::m_fn_fGetNormalCapacityBase(float _fGradient) const
 {
-    const float m = m_fn_fGetAdjustedMountain(_fGradient);
-    const float fClimb = fnLerp(fnRatio(m, 50.0f, 55.0f), 40.0f, 44.0f) + fnLerp(fnRatio(m, 55.0f, 60.0f), 0.0f, 5.0f) +
-                         fnLerp(fnRatio(m, 60.0f, 65.0f), 0.0f, 6.0f) + fnLerp(fnRatio(m, 65.0f, 80.0f), 0.0f, 21.0f) +
-                         fnLerp(fnRatio(m, 80.0f, 95.0f), 0.0f, 24.0f);
-    const float fFlat = fnLerp(fnRatio(m_oCharacs.m_fPlain, 50.0f, 85.0f), 75.0f, 87.0f);
+    // Each curve is worked out only where the gradient reads it.
+    auto fnClimb = [&] {
+        return fnCurve(m_oClimbCurve, m_fn_fGetAdjustedMountain(_fGradient), [](float m) {
+            return fnLerp(fnRatio(m, 50.0f, 55.0f), 40.0f, 44.0f) + fnLerp(fnRatio(m, 55.0f, 60.0f), 0.0f, 5.0f) +
+                   fnLerp(fnRatio(m, 60.0f, 65.0f), 0.0f, 6.0f) + fnLerp(fnRatio(m, 65.0f, 80.0f), 0.0f, 21.0f) +
+                   fnLerp(fnRatio(m, 80.0f, 95.0f), 0.0f, 24.0f);
+        });
+    };
+    auto fnFlat = [&] {
+        return fnCurve(m_oFlatCurve, m_oCharacs.m_fPlain,
+                       [](float _fPlain) { return fnLerp(fnRatio(_fPlain, 50.0f, 85.0f), 75.0f, 87.0f); });
+    };
     const float fDownhill = m_oCharacs.m_fDownhill;
     if (_fGradient > 0.05f)
-        return fClimb;
+        return fnClimb();
     if (_fGradient < -0.06f)
         return fDownhill;
     if (_fGradient >= 0.0f)
-        return fnLerp(fnRatio(_fGradient, 0.0f, 0.05f), fFlat, fClimb);
-    return fnLerp(fnRatio(_fGradient, -0.06f, 0.0f), fDownhill, fFlat);
+        return fnLerp(fnRatio(_fGradient, 0.0f, 0.05f), fnFlat(), fnClimb());
+    return fnLerp(fnRatio(_fGradient, -0.06f, 0.0f), fDownhill, fnFlat());
 }
 
 float IRS2_CAbstractCyclist::m_fn_fGetTimeTrialCapacityBase(float _fGradient, float _fTimeTrial) const
@@ -389,7 +440,12 @@ float IRS2_CAbstractCyclist::m_fn_fGetTimeTrialCapacityBase(float _fGradient, fl
 
 float IRS2_CAbstractCyclist::m_fn_fGetCapacity(float _fPosition) const
 {
-    const float g = m_fn_fGetGradientAt(_fPosition);
+    return m_fn_fGetCapacityOnRoadOf(_fPosition, this);
+}
+
+float IRS2_CAbstractCyclist::m_fn_fGetCapacityOnRoadOf(float _fPosition, const IRS2_CSplineActor* _poRoad) const
+{
+    const float g = _poRoad->m_fn_fGetGradientAt(_fPosition);
     float fCapacity = 0.0f;
     if (m_iKind == 1)
         fCapacity = m_fn_fGetTimeTrialCapacityBase(g, m_oCharacs.m_fTimeTrial);
@@ -421,7 +477,7 @@ float IRS2_CAbstractCyclist::m_fn_fGetCapacity(float _fPosition) const
     if (s_poSpline && s_poSpline->fnHasPavement())
     {
         float fWeight = 0.0f;
-        if (m_fn_iGetSampleTagAt(_fPosition) == 1)
+        if (_poRoad->m_fn_iGetSampleTagAt(_fPosition) == 1)
             fWeight = m_iStageRelief == RELIEF_HILL ? fnLerp(fnRatio(g, 0.0f, 0.05f), 0.85f, 0.65f) : 0.85f;
         else
             fWeight = m_iStageRelief == RELIEF_HILL ? 0.1f : 0.35f;
@@ -437,10 +493,11 @@ float IRS2_CAbstractCyclist::m_fn_fGetCapacity(float _fPosition) const
             float fNear = 0.0f;
             float fWeight = 0.0f;
             poNext->m_fn_vGetSprintZone(&fFar, &fNear, &fWeight);
-            const float sp = m_oCharacs.m_fSprint;
             const float wz = fWeight * (1.0f - fnRatio(poNext->m_fn_fGetPosition() - _fPosition, fNear, fFar));
-            const float S = fnLerp(fnRatio(sp, 40.0f, 60.0f), 20.0f, 45.0f) + fnLerp(fnRatio(sp, 60.0f, 75.0f), 0.0f, 25.0f) +
-                            fnLerp(fnRatio(sp, 75.0f, 85.0f), 0.0f, 20.0f) + fnLerp(fnRatio(sp, 85.0f, 90.0f), 0.0f, 10.0f);
+            const float S = fnCurve(m_oSprintCurve, m_oCharacs.m_fSprint, [](float sp) {
+                return fnLerp(fnRatio(sp, 40.0f, 60.0f), 20.0f, 45.0f) + fnLerp(fnRatio(sp, 60.0f, 75.0f), 0.0f, 25.0f) +
+                       fnLerp(fnRatio(sp, 75.0f, 85.0f), 0.0f, 20.0f) + fnLerp(fnRatio(sp, 85.0f, 90.0f), 0.0f, 10.0f);
+            });
             fCapacity = (wz * S + fCapacity) / (wz + 1.0f);
         }
     }
@@ -475,11 +532,10 @@ void IRS2_CAbstractCyclist::m_fn_vGetWindAngle(float _fPosition, int* _piSide, f
     if (roMemo.m_poSpline != s_poSpline || roMemo.m_fPosition != _fPosition || roMemo.m_fWindX != oWind.x ||
         roMemo.m_fWindY != oWind.y)
     {
-        Scene_CPoint3 oDirection;
-        s_poSpline->fnGetBorderDirections(_fPosition, &oDirection, nullptr, false);
-        const float fCross = oDirection.x * oWind.y - oDirection.y * oWind.x;
+        const SRoadDirection& roDirection = m_fn_roGetRoadDirectionAt(_fPosition);
+        const float fCross = roDirection.m_fX * oWind.y - roDirection.m_fY * oWind.x;
         roMemo = {s_poSpline, _fPosition, oWind.x, oWind.y, fCross > 0.0f ? 1 : 0, 0.0f, fnLength(oWind.x, oWind.y)};
-        const float fNorm = roMemo.m_fWindSpeed * fnLength(oDirection.x, oDirection.y);
+        const float fNorm = roMemo.m_fWindSpeed * fnLength(roDirection.m_fX, roDirection.m_fY);
         // Without wind there is no crosswind.
         if (fNorm > 0.0f)
             roMemo.m_fAngle = std::asin(std::clamp(fCross / fNorm, -1.0f, 1.0f));
@@ -488,6 +544,29 @@ void IRS2_CAbstractCyclist::m_fn_vGetWindAngle(float _fPosition, int* _piSide, f
     *_pfAngle = roMemo.m_fAngle;
     *_pfWindSpeed = roMemo.m_fWindSpeed;
     VZ_ASSERT(*_pfAngle>-10.0f && *_pfAngle<10.0f, "Bad wind angle");
+}
+
+const IRS2_CAbstractCyclist::SRoadDirection& IRS2_CAbstractCyclist::m_fn_roGetRoadDirectionAt(float _fPosition) const
+{
+    // A place that is not a number never matches, and is read each time.
+    SRoadDirection& roMemo = m_oRoadDirection;
+    if (roMemo.m_poSpline != s_poSpline || roMemo.m_fPosition != _fPosition)
+    {
+        Scene_CPoint3 oDirection;
+        if (s_poSpline)
+            s_poSpline->fnGetBorderDirections(_fPosition, &oDirection, nullptr, false);
+        roMemo = {s_poSpline, _fPosition, oDirection.x, oDirection.y};
+    }
+    return roMemo;
+}
+
+float IRS2_CAbstractCyclist::m_fn_fGetWindSpeed() const
+{
+    const IRS2_CWind* poWind = m_poRace ? m_poRace->m_fn_poGetWind() : nullptr;
+    if (!poWind || !s_poSpline)
+        return 0.0f;
+    const InRacePacket_SVector3 oWind = poWind->m_fn_oGetWind();
+    return fnLength(oWind.x, oWind.y);
 }
 
 float IRS2_CAbstractCyclist::m_fn_fGetBordureFactor() const
@@ -508,10 +587,9 @@ void IRS2_CAbstractCyclist::m_fn_vUpdateEnvironment(float _fPosition)
     m_fWindAction = 0.0f;
     if (const IRS2_CWind* poWind = m_poRace ? m_poRace->m_fn_poGetWind() : nullptr; poWind && s_poSpline)
     {
-        Scene_CPoint3 oDirection;
-        s_poSpline->fnGetBorderDirections(_fPosition, &oDirection, nullptr, false);
+        const SRoadDirection& roDirection = m_fn_roGetRoadDirectionAt(_fPosition);
         const InRacePacket_SVector3 oWind = poWind->m_fn_oGetWind();
-        m_fWindAction = oWind.x * oDirection.x + oWind.y * oDirection.y;
+        m_fWindAction = oWind.x * roDirection.m_fX + oWind.y * roDirection.m_fY;
     }
     m_fWindExposure = fnLerp(fnRatio(g, -0.1f, 0.1f), 1.0f, 0.2f);
 
@@ -584,11 +662,7 @@ void IRS2_CAbstractCyclist::m_fn_vUpdateCostFactor(float)
     if (m_iKind == 0)
     {
         m_fn_vUpdatePlaceInGroupFactor();
-        int iSide = 0;
-        float fAngle = 0.0f;
-        float fWindSpeed = 0.0f;
-        m_fn_vGetWindAngle(m_fSplinePosition, &iSide, &fAngle, &fWindSpeed);
-        const float m = fnRatio(fWindSpeed, 10.0f, 15.0f);
+        const float m = fnRatio(m_fn_fGetWindSpeed(), 10.0f, 15.0f);
         if (a > 0.0f && m > 0.0f)
             fRub = 1.0f + 0.1f * m * a * (1.0f - m_fPlaceInGroupFactor);
     }
