@@ -63,16 +63,28 @@ void fnSetSeed(App_SCommandLine& _roLine, const std::string& _strValue, const ch
     _roLine.m_uiSeed = uiSeed;
 }
 
-// "-days": a whole number of days, without sign, blank or unit.
+// An option's whole value as a whole number of at least _iLeast, without sign, blank or unit.
+bool fnReadWholeNumber(const std::string* _pstrValue, int _iLeast, int* _piValue)
+{
+    if (_pstrValue == nullptr || _pstrValue->empty())
+        return false;
+    const char* pcEnd = _pstrValue->data() + _pstrValue->size();
+    const auto [pcStop, eError] = std::from_chars(_pstrValue->data(), pcEnd, *_piValue);
+    return eError == std::errc() && pcStop == pcEnd && *_piValue >= _iLeast;
+}
+
+std::string fnValueText(const std::string* _pstrValue)
+{
+    return _pstrValue != nullptr ? *_pstrValue : std::string();
+}
+
+// "-days": a whole number of days.
 void fnSetDays(App_SCommandLine& _roLine, const std::string* _pstrValue)
 {
-    const std::string strValue = _pstrValue != nullptr ? *_pstrValue : std::string();
     int iDays = 0;
-    const char* pcEnd = strValue.data() + strValue.size();
-    const auto [pcStop, eError] = std::from_chars(strValue.data(), pcEnd, iDays);
-    if (strValue.empty() || eError != std::errc() || pcStop != pcEnd || iDays < 0)
+    if (!fnReadWholeNumber(_pstrValue, 0, &iDays))
     {
-        _roLine.m_astrErrors.push_back("-days '" + strValue + "' is not a number of days (a whole number from 0)");
+        _roLine.m_astrErrors.push_back("-days '" + fnValueText(_pstrValue) + "' is not a number of days (a whole number from 0)");
         return;
     }
     _roLine.m_iDays = iDays;
@@ -101,18 +113,15 @@ void fnSetGame(App_SCommandLine& _roLine, App_EGame _eGame)
     _roLine.m_eGame = _eGame;
 }
 
-// "-racegame": the key of a race, a whole number from 1, without sign, blank or unit. Whether
-// the game database holds that race is known only once it is loaded.
+// "-racegame": the key of a race, a whole number from 1. Whether the game database holds that
+// race is known only once it is loaded.
 void fnSetRaceGame(App_SCommandLine& _roLine, const std::string* _pstrValue)
 {
     fnSetGame(_roLine, App_eGame_Race);
-    const std::string strValue = _pstrValue != nullptr ? *_pstrValue : std::string();
     int iRace = 0;
-    const char* pcEnd = strValue.data() + strValue.size();
-    const auto [pcStop, eError] = std::from_chars(strValue.data(), pcEnd, iRace);
-    if (strValue.empty() || eError != std::errc() || pcStop != pcEnd || iRace < 1)
+    if (!fnReadWholeNumber(_pstrValue, 1, &iRace))
     {
-        _roLine.m_astrErrors.push_back("-racegame '" + strValue + "' is not a race key (a whole number from 1)");
+        _roLine.m_astrErrors.push_back("-racegame '" + fnValueText(_pstrValue) + "' is not a race key (a whole number from 1)");
         return;
     }
     _roLine.m_iRaceGame = iRace;
