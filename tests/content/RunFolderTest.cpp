@@ -70,6 +70,15 @@ std::map<std::string, std::string> fnFiles(const std::string& _strFolder)
     return oFiles;
 }
 
+// The installation's files but its game logs ("GamePlay/"), which every game played on the
+// build's installation writes (other tests play there while this one runs).
+std::map<std::string, std::string> fnInstalledFiles(const std::string& _strFolder)
+{
+    std::map<std::string, std::string> oFiles = fnFiles(_strFolder);
+    std::erase_if(oFiles, [](const auto& _roFile) { return _roFile.first.starts_with("GamePlay/"); });
+    return oFiles;
+}
+
 
 std::string fnQuote(const std::string& _strText)
 {
@@ -390,7 +399,7 @@ TEST(RunFolder, AProgramWithLocalDataInACopyUsesTheCopysLocalDatabaseAndWritesNo
 {
     fs::copy(g_strRunFolder, "install", fs::copy_options::recursive);
     fs::create_directories("elsewhere");
-    const std::map<std::string, std::string> oRunFolder = fnFiles(g_strRunFolder);
+    const std::map<std::string, std::string> oRunFolder = fnInstalledFiles(g_strRunFolder);
     const int iScore = fnLocal().GetIntData("DYN_team.score_i_UCI", EROW_Key, 1);
 
     // Started from another folder, with the installation given relative to it.
@@ -413,7 +422,7 @@ TEST(RunFolder, AProgramWithLocalDataInACopyUsesTheCopysLocalDatabaseAndWritesNo
     for (const fs::directory_entry& roEntry : fs::directory_iterator("."))
         oHere.insert(roEntry.path().filename().string());
     EXPECT_EQ(oHere, (std::set<std::string>{"elsewhere", "install"}));
-    EXPECT_TRUE(fnFiles(g_strRunFolder) == oRunFolder);
+    EXPECT_TRUE(fnInstalledFiles(g_strRunFolder) == oRunFolder);
 }
 
 TEST(RunFolder, AProgramWithAProfileGetsTheShippedFilesAndLeavesTheRunFolderAsItWas)
