@@ -395,6 +395,18 @@ constexpr unsigned ROADMEMO_WIDTH = 1u;
 constexpr unsigned ROADMEMO_SLOPE = 2u;
 constexpr unsigned ROADMEMO_SAMPLE_TAG = 4u;
 
+// One value of the road memo: worked out the first time it is asked at the memo's place.
+template <typename T, typename FCompute>
+T fnRemembered(unsigned& _ruKnown, unsigned _uKind, T& _rValue, FCompute _fnCompute)
+{
+    if (!(_ruKnown & _uKind))
+    {
+        _rValue = _fnCompute();
+        _ruKnown |= _uKind;
+    }
+    return _rValue;
+}
+
 } // namespace
 
 IRS2_CSplineActor::SRoadMemo& IRS2_CSplineActor::m_fn_roGetRoadMemo(float _fPosition) const
@@ -412,34 +424,21 @@ IRS2_CSplineActor::SRoadMemo& IRS2_CSplineActor::m_fn_roGetRoadMemo(float _fPosi
 float IRS2_CSplineActor::m_fn_fGetRoadWidthAt(float _fPosition) const
 {
     SRoadMemo& roMemo = m_fn_roGetRoadMemo(_fPosition);
-    if (!(roMemo.m_uKnown & ROADMEMO_WIDTH))
-    {
-        roMemo.m_fWidth = s_fn_fGetRoadWidth(_fPosition);
-        roMemo.m_uKnown |= ROADMEMO_WIDTH;
-    }
-    return roMemo.m_fWidth;
+    return fnRemembered(roMemo.m_uKnown, ROADMEMO_WIDTH, roMemo.m_fWidth, [&] { return s_fn_fGetRoadWidth(_fPosition); });
 }
 
 float IRS2_CSplineActor::m_fn_fGetSlopeAt(float _fPosition) const
 {
     SRoadMemo& roMemo = m_fn_roGetRoadMemo(_fPosition);
-    if (!(roMemo.m_uKnown & ROADMEMO_SLOPE))
-    {
-        roMemo.m_fSlope = s_poSpline ? s_poSpline->fnGetSlope(_fPosition) : 0.0f;
-        roMemo.m_uKnown |= ROADMEMO_SLOPE;
-    }
-    return roMemo.m_fSlope;
+    return fnRemembered(roMemo.m_uKnown, ROADMEMO_SLOPE, roMemo.m_fSlope,
+                        [&] { return s_poSpline ? s_poSpline->fnGetSlope(_fPosition) : 0.0f; });
 }
 
 int IRS2_CSplineActor::m_fn_iGetSampleTagAt(float _fPosition) const
 {
     SRoadMemo& roMemo = m_fn_roGetRoadMemo(_fPosition);
-    if (!(roMemo.m_uKnown & ROADMEMO_SAMPLE_TAG))
-    {
-        roMemo.m_iSampleTag = s_poSpline ? s_poSpline->fnGetSampleTag(_fPosition) : 0;
-        roMemo.m_uKnown |= ROADMEMO_SAMPLE_TAG;
-    }
-    return roMemo.m_iSampleTag;
+    return fnRemembered(roMemo.m_uKnown, ROADMEMO_SAMPLE_TAG, roMemo.m_iSampleTag,
+                        [&] { return s_poSpline ? s_poSpline->fnGetSampleTag(_fPosition) : 0; });
 }
 
 void IRS2_CSplineActor::m_fn_vComputeRelativePosition(IRS2_CSplineActor* _poOther, float* _pfLong, float* _pfLat) const

@@ -107,25 +107,6 @@ public:
     std::unique_ptr<IRS2_CNormalStrategy> m_poStrategy;
 };
 
-// The manager's rating services, answered plainly: a rider rides at his raw values.
-class CRawCharacteristics
-{
-public:
-    CRawCharacteristics()
-    {
-        m_oRendementSlot.m_fn_vSetDelegate(this, &CRawCharacteristics::m_fn_fRendement);
-        Reg_fnConnect(fn_poEvent_GetCyclistRendement(), &m_oRendementSlot);
-        m_oEffectiveSlot.m_fn_vSetDelegate(this, &CRawCharacteristics::m_fn_fEffective);
-        Reg_fnConnect(fn_poEvent_GetEffectiveCarac(), &m_oEffectiveSlot);
-    }
-
-private:
-    float m_fn_fRendement(DBS_CDatabaseData*, int, int, float, float) { return 0.0f; }
-    float m_fn_fEffective(float _fValue, float) { return _fValue; }
-    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
-    Reg_CSlot<float(float, float)> m_oEffectiveSlot;
-};
-
 struct SRemainingCase
 {
     int m_iStageID;
@@ -506,7 +487,7 @@ TEST(StageStrategies, TheRoadRaceSetsAStageUpWithTheTactics)
     CRaceReports oReports;
     CFixtureGame oWorld(RACE_FIELD_DB);
     GM2_CGameManager_Common oCommon;
-    CRawCharacteristics oCharacteristics;
+    CRawRaceDayRatings oCharacteristics;
     CTestCourse oCourse = fnBuildCourse(fnTestRoute(8000.0f));
     fn_poGetRandom()->m_fn_vSetSeed(69);
     IRS2_fnRegisterTactics();

@@ -105,6 +105,27 @@ private:
     Reg_CSlot<float(float, float)> m_oEffectiveSlot;
 };
 
+// The manager's rating services answered plainly: a rider rides at his raw values (without
+// them every characteristic of the day reads 0).
+class CRawRaceDayRatings
+{
+public:
+    CRawRaceDayRatings()
+    {
+        m_oRendementSlot.m_fn_vSetDelegate(this, &CRawRaceDayRatings::m_fn_fRendement);
+        Reg_fnConnect(fn_poEvent_GetCyclistRendement(), &m_oRendementSlot);
+        m_oEffectiveSlot.m_fn_vSetDelegate(this, &CRawRaceDayRatings::m_fn_fEffective);
+        Reg_fnConnect(fn_poEvent_GetEffectiveCarac(), &m_oEffectiveSlot);
+    }
+
+private:
+    float m_fn_fRendement(DBS_CDatabaseData*, int, int, float, float) { return 0.0f; }
+    float m_fn_fEffective(float _fValue, float) { return _fValue; }
+
+    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
+    Reg_CSlot<float(float, float)> m_oEffectiveSlot;
+};
+
 // The roads of the long race runs, laid over a path length: flat; three short steep hills, the
 // last one 1100 units (on 6000) from the line; a long climb and its descent, then a climb to the
 // line. Each runs on 100 units past the line, as a stage's race path does: riders stop on the road

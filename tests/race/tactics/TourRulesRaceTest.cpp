@@ -24,26 +24,6 @@
 
 namespace {
 
-// The manager's rating services, answered plainly: a rider rides at his raw values (without them
-// every characteristic of the day reads 0).
-class CTourRawCharacteristics
-{
-public:
-    CTourRawCharacteristics()
-    {
-        m_oRendementSlot.m_fn_vSetDelegate(this, &CTourRawCharacteristics::m_fn_fRendement);
-        Reg_fnConnect(fn_poEvent_GetCyclistRendement(), &m_oRendementSlot);
-        m_oEffectiveSlot.m_fn_vSetDelegate(this, &CTourRawCharacteristics::m_fn_fEffective);
-        Reg_fnConnect(fn_poEvent_GetEffectiveCarac(), &m_oEffectiveSlot);
-    }
-
-private:
-    float m_fn_fRendement(DBS_CDatabaseData*, int, int, float, float) { return 0.0f; }
-    float m_fn_fEffective(float _fValue, float) { return _fValue; }
-    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
-    Reg_CSlot<float(float, float)> m_oEffectiveSlot;
-};
-
 } // namespace
 
 // The profiles world's "Tour of Profiles" (stages 1 to 5) in a career game: its third stage,
@@ -54,7 +34,7 @@ TEST(TourRulesRace, AMiddleStageOfAStageRaceRunsOnItsTablesToTheEnd)
     LogCapture oLog;
     CFixtureGame oWorld(RACE_FIELD_DB);
     GM2_CGameManager_Common oCommon;
-    CTourRawCharacteristics oCharacteristics;
+    CRawRaceDayRatings oCharacteristics;
     CTestCourse oCourse = fnBuildCourse(fnTestRoute(3000.0f));
     fn_poGetRandom()->m_fn_vSetSeed(23);
     IRS2_fnRegisterTactics();
