@@ -1,6 +1,6 @@
 // A live road race of 200 riders (25 teams of 8 of the profiles world) on a flat 20000-unit
 // synthetic route whose finish lies 70 units before its end, run headless from the start to
-// Stopped in fixed steps of 0.02 s on one core: how many seconds of race clock one second of
+// Stopped in fixed steps on one core: how many seconds of race clock one second of
 // the wall clock simulates (goal: 500).
 // The same per second of the process's CPU time is reported beside it: on a shared machine the
 // wall clock also counts the time others take. The race runs once bare and once as a one-day
@@ -45,7 +45,10 @@
 
 namespace {
 
-constexpr float BENCH_STEP = 0.02f;
+// The steps the races are run in, in milliseconds: the framework's own fixed step (0.02 s) and
+// the step the game sets for itself (0.1 s), which is the one a player's race runs in.
+constexpr int FRAMEWORK_STEP_MS = 20;
+constexpr int GAME_STEP_MS = 100;
 constexpr float BENCH_LENGTH = 20000.0f;
 constexpr double BENCH_GOAL = 500.0;
 constexpr int GAME_MODE_CAREER = 1;
@@ -59,8 +62,8 @@ constexpr int BENCH_TOUR_STAGE = 3;
 // be sent to the end of their race before crossing it).
 constexpr float BENCH_RUN_OUT = 70.0f;
 
-// Steps between two samples of the digest.
-constexpr int DIGEST_PERIOD = 250;
+// Race-clock milliseconds between two samples of the digest (250 steps of the framework's step).
+constexpr int DIGEST_PERIOD_MS = 5000;
 
 // FNV-1a over the bytes of every rider's place, line and speed.
 void fnFoldDigest(IRS2_CNormalRace& _roRace, std::uint64_t* _puDigest)
@@ -260,6 +263,9 @@ int fnCountClassificationLeaders(IRS2_CNormalRace& _roRace)
 
 void fnRunLiveRace(benchmark::State& _roState, ELiveRace _eRace)
 {
+    const int iStepMs = static_cast<int>(_roState.range(0));
+    const float fStep = static_cast<float>(iStepMs) / 1000.0f;
+    const int iDigestPeriod = DIGEST_PERIOD_MS / iStepMs;
     CBenchReports oReports;
     CBenchGame oGame;
     if (!oGame.m_bRead)
@@ -319,8 +325,8 @@ void fnRunLiveRace(benchmark::State& _roState, ELiveRace _eRace)
         std::uint64_t uDigest = 14695981039346656037ull;
         for (int iStep = 0; poRace->m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped; ++iStep)
         {
-            poRace->m_fn_vOnFrame(BENCH_STEP);
-            if (iStep % DIGEST_PERIOD == 0)
+            poRace->m_fn_vOnFrame(fStep);
+            if (iStep % iDigestPeriod == 0)
                 fnFoldDigest(*poRace, &uDigest);
             // The roles as the stage strategies gave them at the start.
             if (iStep == 0)
@@ -331,8 +337,8 @@ void fnRunLiveRace(benchmark::State& _roState, ELiveRace _eRace)
         _roState.PauseTiming();
         const double dRace = static_cast<double>(poRace->m_fn_fGetRaceClock() - fStartClock);
         dRaceSeconds += dRace;
-        std::printf("%s: race clock %.3f s, cpu %.1f s, digest %016llx\n", fnRaceName(_eRace), dRace, dCpu,
-                    static_cast<unsigned long long>(uDigest));
+        std::printf("%s, steps of %d ms: race clock %.3f s, cpu %.1f s, digest %016llx\n", fnRaceName(_eRace), iStepMs,
+                    dRace, dCpu, static_cast<unsigned long long>(uDigest));
         poRace.reset();
         _roState.ResumeTiming();
     }
@@ -367,6 +373,16 @@ void BM_StageRaceLiveTactics(benchmark::State& _roState)
 
 } // namespace
 
-BENCHMARK(BM_NormalRaceLive)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_NormalRaceLiveTactics)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_StageRaceLiveTactics)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_NormalRaceLive)->Arg(FRAMEWORK_STEP_MS)->Arg(GAME_STEP_MS)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_NormalRaceLiveTactics)
+    ->Arg(FRAMEWORK_STEP_MS)
+    ->Arg(GAME_STEP_MS)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_StageRaceLiveTactics)
+    ->Arg(FRAMEWORK_STEP_MS)
+    ->Arg(GAME_STEP_MS)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
