@@ -252,6 +252,11 @@ IRS2_SRaceArguments fnRaceArguments(int _iStageID, CRaceSpline* _poSpline)
     return oArguments;
 }
 
+std::string fnStepName(float _fStep)
+{
+    return _fStep == HARNESS_GAME_STEP ? "GameStep" : "FrameworkStep";
+}
+
 void fnRunFixedSteps(int _iNumSteps, float _fDt)
 {
     for (int i = 0; i < _iNumSteps; ++i)

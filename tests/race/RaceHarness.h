@@ -26,6 +26,11 @@
 
 // The fixed step of the framework's time manager.
 constexpr float HARNESS_STEP = 0.02f;
+// The fixed step the game sets for itself: the step a player's race runs in.
+constexpr float HARNESS_GAME_STEP = 0.1f;
+
+// Names a test run in one of the two steps above ("FrameworkStep", "GameStep").
+std::string fnStepName(float _fStep);
 
 // The run log of one test: the reports and warnings raised.
 class CRaceReports

@@ -4,6 +4,7 @@
 // of 160 on 6000-unit paths, ten seeds each) the races must also look like one-day races:
 // riders attack in every race, the flat races mostly go to the best sprinters and the mountain
 // races to the best climbers. The quick run keeps one race of 40 riders per relief on 2000 units.
+// Every race is run in the framework's fixed step and in the game's own, longer one.
 #include "TacticsTestSupport.h"
 
 #include "core/signal/Event.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -31,8 +33,8 @@ namespace {
 constexpr int PLAUSIBILITY_GAME_MODE_CLASSIC = 3;
 // Frames of the fixed step after which a race that has not stopped counts as hung.
 constexpr int MAX_FRAMES = 1000000;
-// The riders' actions are sampled every this many frames.
-constexpr int SAMPLE_FRAMES = 25;
+// The riders' actions are sampled every this many seconds of race clock.
+constexpr double SAMPLE_PERIOD = 0.5;
 // How many of the best of a speciality count as favourites.
 constexpr int NUM_FAVOURITES = 10;
 
@@ -89,8 +91,9 @@ struct SRaceOutcome
 
 // Runs a one-day race of a stage of the world on its path with the tactics as the game
 // registers them, to its end.
-SRaceOutcome fnRunRace(int _iStage, int _iSeed)
+SRaceOutcome fnRunRace(int _iStage, int _iSeed, float _fStep)
 {
+    const long iSampleFrames = std::lround(SAMPLE_PERIOD / _fStep);
     LogCapture oLog;
     CFixtureGame oWorld(WORLD);
     oWorld.m_fn_vSetGameMode(PLAUSIBILITY_GAME_MODE_CLASSIC);
@@ -123,8 +126,8 @@ SRaceOutcome fnRunRace(int _iStage, int _iSeed)
         oRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
         for (int iFrame = 0; iFrame < MAX_FRAMES && oRace.m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped; ++iFrame)
         {
-            oRace.m_fn_vOnFrame(HARNESS_STEP);
-            if (iFrame % SAMPLE_FRAMES != 0)
+            oRace.m_fn_vOnFrame(_fStep);
+            if (iFrame % iSampleFrames != 0)
                 continue;
             bool bAttack = false;
             for (const IRS2_CAbstractCyclist* poRider : vecStarters)
@@ -154,14 +157,14 @@ SRaceOutcome fnRunRace(int _iStage, int _iSeed)
 
 // Runs the seeds of a stage, checks that every race ends with every starter accounted for, and
 // in the full run that riders attack in each; returns the outcomes.
-std::vector<SRaceOutcome> fnRunSeeds(int _iStage, const char* _szRelief)
+std::vector<SRaceOutcome> fnRunSeeds(int _iStage, const char* _szRelief, float _fStep)
 {
     std::vector<SRaceOutcome> vecOutcomes;
     for (int iSeed = 1; iSeed <= NUM_SEEDS; ++iSeed)
     {
-        const SRaceOutcome oOutcome = fnRunRace(_iStage, iSeed);
-        std::printf("%s race, seed %d: %d starters, winner %d (sprinter #%d, climber #%d), %d samples with an attack, %zu tactics seen\n",
-                    _szRelief, iSeed, oOutcome.m_iNumStarters, oOutcome.m_iWinner, oOutcome.m_iWinnerSprintRank + 1,
+        const SRaceOutcome oOutcome = fnRunRace(_iStage, iSeed, _fStep);
+        std::printf("%s race, step %.2f s, seed %d: %d starters, winner %d (sprinter #%d, climber #%d), %d samples with an attack, %zu tactics seen\n",
+                    _szRelief, _fStep, iSeed, oOutcome.m_iNumStarters, oOutcome.m_iWinner, oOutcome.m_iWinnerSprintRank + 1,
                     oOutcome.m_iWinnerClimbRank + 1, oOutcome.m_iAttackSamples, oOutcome.m_setTactics.size());
         EXPECT_GT(oOutcome.m_iNumStarters, 0) << _szRelief << " seed " << iSeed;
         EXPECT_TRUE(oOutcome.m_bStopped) << _szRelief << " seed " << iSeed;
@@ -190,11 +193,15 @@ int fnWonByFavourites(const std::vector<SRaceOutcome>& _vecOutcomes, int SRaceOu
     return n;
 }
 
+class CLASSIC_RACES : public ::testing::TestWithParam<float>
+{
+};
+
 } // namespace
 
-TEST(CLASSIC_RACES, FlatRaces)
+TEST_P(CLASSIC_RACES, FlatRaces)
 {
-    const std::vector<SRaceOutcome> vecOutcomes = fnRunSeeds(STAGE_FLAT, "flat");
+    const std::vector<SRaceOutcome> vecOutcomes = fnRunSeeds(STAGE_FLAT, "flat", GetParam());
     if (FULL_RUN)
     {
         EXPECT_GE(2 * fnWonByFavourites(vecOutcomes, &SRaceOutcome::m_iWinnerSprintRank), NUM_SEEDS)
@@ -202,17 +209,20 @@ TEST(CLASSIC_RACES, FlatRaces)
     }
 }
 
-TEST(CLASSIC_RACES, HillRaces)
+TEST_P(CLASSIC_RACES, HillRaces)
 {
-    fnRunSeeds(STAGE_HILL, "hill");
+    fnRunSeeds(STAGE_HILL, "hill", GetParam());
 }
 
-TEST(CLASSIC_RACES, MountainRaces)
+TEST_P(CLASSIC_RACES, MountainRaces)
 {
-    const std::vector<SRaceOutcome> vecOutcomes = fnRunSeeds(STAGE_MOUNTAIN, "mountain");
+    const std::vector<SRaceOutcome> vecOutcomes = fnRunSeeds(STAGE_MOUNTAIN, "mountain", GetParam());
     if (FULL_RUN)
     {
         EXPECT_GE(2 * fnWonByFavourites(vecOutcomes, &SRaceOutcome::m_iWinnerClimbRank), NUM_SEEDS)
             << "a best climber won too few of the mountain races";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, CLASSIC_RACES, ::testing::Values(HARNESS_STEP, HARNESS_GAME_STEP),
+                         [](const ::testing::TestParamInfo<float>& _roInfo) { return fnStepName(_roInfo.param); });

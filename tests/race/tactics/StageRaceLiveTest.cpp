@@ -6,7 +6,8 @@
 // and the stage strategies pick the race leader from them.
 // The quick run keeps one race of 40 riders on 2000-unit paths; the full run (160 riders on
 // 6000-unit paths, six seeds) also asks that the leader after the mountain stage be one of the
-// ten best climbers in at least half the seeds.
+// ten best climbers in at least half the seeds. The race is run in the framework's fixed step
+// and in the game's own, longer one.
 #include "TacticsTestSupport.h"
 
 #include "core/signal/Event.h"
@@ -197,7 +198,7 @@ struct SStageRaceStage
 };
 
 // Races one stage live and hands its results to the end of stage.
-SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, CStageRaceGame& _roGame, int _iStage, int _iSeed)
+SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, CStageRaceGame& _roGame, int _iStage, int _iSeed, float _fStep)
 {
     LogCapture oLog;
     SStageRaceStage oStage;
@@ -226,7 +227,7 @@ SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, CStageRaceGame& _roGame,
         for (int iFrame = 0; iFrame < STAGE_RACE_MAX_FRAMES && oRace.m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped;
              ++iFrame)
         {
-            oRace.m_fn_vOnFrame(HARNESS_STEP);
+            oRace.m_fn_vOnFrame(_fStep);
             if (iFrame != 1)
                 continue;
             // The strategies have given the leader types by now.
@@ -262,9 +263,13 @@ SStageRaceStage fnRaceStageLive(CFixtureGame& _roWorld, CStageRaceGame& _roGame,
     return oStage;
 }
 
+class STAGE_RACE_LIVE : public ::testing::TestWithParam<float>
+{
+};
+
 } // namespace
 
-TEST(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
+TEST_P(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
 {
     int iClimberLeaders = 0;
     for (int iSeed = 1; iSeed <= STAGE_RACE_NUM_SEEDS; ++iSeed)
@@ -298,7 +303,7 @@ TEST(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
             SCOPED_TRACE(iStage);
             // The game's calendar has moved on to the stage.
             ASSERT_EQ(oGame.m_fn_iGetCurrentStageID(), iStage);
-            const SStageRaceStage oStage = fnRaceStageLive(oWorld, oGame, iStage, iSeed);
+            const SStageRaceStage oStage = fnRaceStageLive(oWorld, oGame, iStage, iSeed, GetParam());
             ASSERT_GT(oStage.m_iNumStarters, 0);
             // The riders differ on race day.
             std::set<float> setMountain;
@@ -359,11 +364,11 @@ TEST(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
             int iOnLeadersTime = 0;
             for (const auto& [iRider, oRow] : mapAfter)
                 iOnLeadersTime += oRow.second == mapAfter.at(iLeader).second ? 1 : 0;
-            std::printf("seed %d stage %d: %d starters, %d arrived; winner %d (climber #%d), leader %d (climber #%d), %d riders on his time, %zu ranked\n",
-                        iSeed, iStage, oStage.m_iNumStarters, oStage.m_iNumArrived, oStage.m_iWinner, fnRankInField(oStage.m_mapMountain, oStage.m_iWinner) + 1, iLeader,
+            std::printf("step %.2f s, seed %d stage %d: %d starters, %d arrived; winner %d (climber #%d), leader %d (climber #%d), %d riders on his time, %zu ranked\n",
+                        GetParam(), iSeed, iStage, oStage.m_iNumStarters, oStage.m_iNumArrived, oStage.m_iWinner, fnRankInField(oStage.m_mapMountain, oStage.m_iWinner) + 1, iLeader,
                         iLeaderRank + 1, iOnLeadersTime, mapAfter.size());
         }
-        std::printf("seed %d: leader after the mountain stage is climber #%d\n", iSeed, iLeaderRank + 1);
+        std::printf("step %.2f s, seed %d: leader after the mountain stage is climber #%d\n", GetParam(), iSeed, iLeaderRank + 1);
         iClimberLeaders += iLeaderRank >= 0 && iLeaderRank < STAGE_RACE_NUM_CLIMBERS ? 1 : 0;
     }
     if (STAGE_RACE_FULL_RUN)
@@ -371,3 +376,6 @@ TEST(STAGE_RACE_LIVE, EachStageReadsTheClassificationsTheStagesBeforeMade)
         EXPECT_GE(2 * iClimberLeaders, STAGE_RACE_NUM_SEEDS) << "the leader after the mountain stage is too seldom a climber";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, STAGE_RACE_LIVE, ::testing::Values(HARNESS_STEP, HARNESS_GAME_STEP),
+                         [](const ::testing::TestParamInfo<float>& _roInfo) { return fnStepName(_roInfo.param); });
