@@ -299,7 +299,11 @@ void fnRunLiveRace(benchmark::State& _roState, ELiveRace _eRace)
     for (auto _ : _roState)
     {
         _roState.PauseTiming();
+        // Both generators a race draws from start afresh (the program-wide one and the C-style
+        // sequence of the team tactics' protectors), so that a race's digest does not depend on
+        // the races run before it in the process.
         fn_poGetRandom()->m_fn_vSetSeed(500);
+        Basic_fnSRand(1);
         auto poSpline = std::make_unique<CRaceSpline>(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
         IRS2_SRaceArguments oArguments;
         oArguments.m_poSpline = poSpline.get();
