@@ -1,5 +1,5 @@
 // The race on the profiles world reads the reference rows the game's database holds: a road race
-// of every kind of stage sets up without a table missing, a human team's riders ride the
+// of each relief sets up without a table missing, a human team's riders ride the
 // equipment their team's lists and their own choices name, and a hurt rider rides by his
 // handicap row, from the fall on and at the next stage's set-up.
 #include "RaceHarness.h"
@@ -114,7 +114,7 @@ protected:
 
 } // namespace
 
-TEST_F(ProfilesWorldRaceTest, ARoadRaceOfEveryStageSetsUpWithoutATableMissing)
+TEST_F(ProfilesWorldRaceTest, ARoadRaceOfEachReliefSetsUpWithoutATableMissing)
 {
     GM2_CGameManager_Common oCommon;
     for (const int iStage : g_aiProfilesWorldRoadStages)
@@ -170,7 +170,7 @@ TEST_F(ProfilesWorldRaceTest, AnInjuringFallAndTheNextStageGiveTheRiderHisHandic
         m_poRace->m_fn_vOnFrame(0.5f);
     m_poRace->m_fn_vOnFrame(HARNESS_STEP);
 
-    // Twenty falls draw each of the three injuries a fall may give.
+    // Twenty injuring falls, each giving one of the three injuries a fall may give.
     std::map<int, int> mapHurt;
     for (int i = 0; i < 20; ++i)
     {
