@@ -1,7 +1,8 @@
 // The profiles world of the race tests: a seed always gives the same sources, the field has the
 // asked shape, every rider's characteristics lie within his type's starting ranges (a leader at
-// the level asked, his domestiques at the low end), and settings that cannot be met are refused
-// without writing anything.
+// the level asked, his domestiques at the low end), the reference rows the race reads are the
+// reference's and every team's equipment can be read, and settings that cannot be met are
+// refused without writing anything.
 #include "WorldProfiles.h"
 #include "WorldGenerator.h"
 #include "WorldTables.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -109,6 +111,69 @@ TEST_F(WorldProfilesTest, EveryRiderLiesWithinHisTypesRanges)
     EXPECT_EQ(mapTeamSizes.size(), 7u);
     for (const auto& [iTeam, iSize] : mapTeamSizes)
         EXPECT_EQ(iSize, 6) << iTeam;
+}
+
+TEST_F(WorldProfilesTest, TheWorldHoldsTheReferenceRowsTheRaceReadsAndEveryTeamItsEquipment)
+{
+    Vzw_SProfiles oProfiles;
+    ASSERT_TRUE(m_fn_bGenerate(oProfiles, "World"));
+    // The equipment with its bonuses and the tables its items point into, the handicap rows and
+    // the temperature classes, as the reference holds them.
+    std::string strError;
+    ASSERT_TRUE(Vzdb_fnWriteFolder(m_oReference, "Reference", &strError)) << strError;
+    const auto mapWorld = s_fn_mapFiles("World");
+    const auto mapReference = s_fn_mapFiles("Reference");
+    for (const char* szTable : {"STA_equipment", "STA_equipment_delta_charac", "STA_equipment_marques", "STA_type_equipment",
+                                "STA_licence", "STA_handicap", "STA_temperature_class"})
+    {
+        const std::string strFile = std::string(szTable) + ".txt";
+        ASSERT_EQ(mapWorld.count(strFile), 1u) << szTable;
+        EXPECT_EQ(mapWorld.at(strFile), mapReference.at(strFile)) << szTable;
+    }
+    // Every key the world's rows name is a row it holds: the teams' selections, their items and
+    // the items' bonus rows, the handicaps' next rows.
+    const char* szRoot = std::getenv("VZV_SOURCE_DIR");
+    const std::string strSchema = std::string(szRoot != nullptr ? szRoot : ".") + "/data/db/schema";
+    EXPECT_EQ(std::system((std::string("\"") + VZDB_PATH + "\" build World World.cdb --schema \"" + strSchema + "\" > /dev/null 2>&1")
+                              .c_str()),
+              0);
+
+    // Every team, national ones included, has selections for the road and the time trials, and
+    // every rider's choices index his team's lists.
+    DBS_CDatabaseData oWorld(nullptr);
+    ASSERT_TRUE(Vzdb_fnReadFolder("World", oWorld, &strError)) << strError;
+    DBS_CAccessor oTeams(&oWorld, DYN_team_IDteam);
+    ASSERT_EQ(oTeams.GetNumRows(), 24);
+    DBS_CAccessor oRoad(&oWorld, DYN_team_gene_li_equipment_road);
+    DBS_CAccessor oClock(&oWorld, DYN_team_gene_li_equipment_tt);
+    std::set<int> setSets;
+    for (int i = 0; i < oTeams.GetNumRows(); ++i)
+    {
+        const int iTeam = oTeams.iGet(EROW_Index, i);
+        for (DBS_CAccessor* poList : {&oRoad, &oClock})
+        {
+            ASSERT_EQ(poList->GetListSize(EROW_Key, iTeam), Vzw_iNumEquipmentSelections) << iTeam;
+            for (int k = 0; k < Vzw_iNumEquipmentSelections; ++k)
+                EXPECT_TRUE(setSets.insert(poList->iListGet(EROW_Key, iTeam, k)).second) << iTeam << " shares a selection";
+        }
+    }
+    DBS_CAccessor oRiders(&oWorld, DYN_cyclist_IDcyclist);
+    std::set<int> setChoices;
+    for (int i = 0; i < oRiders.GetNumRows(); ++i)
+    {
+        const int iRider = oRiders.iGet(EROW_Index, i);
+        const int iTeam = DBS_CAccessor(&oWorld, DYN_cyclist_fkIDteam).iGet(EROW_Key, iRider);
+        for (const auto& [iChoiceColumn, poList] : {std::pair{DYN_cyclist_gene_i_equipment_road, &oRoad},
+                                                    std::pair{DYN_cyclist_gene_i_equipment_tt, &oClock}})
+        {
+            const int iChoice = DBS_CAccessor(&oWorld, iChoiceColumn).iGet(EROW_Key, iRider);
+            EXPECT_GE(iChoice, 0) << iRider;
+            EXPECT_LT(iChoice, poList->GetListSize(EROW_Key, iTeam)) << iRider;
+            setChoices.insert(iChoice);
+        }
+    }
+    // The riders ride every selection.
+    EXPECT_EQ(setChoices.size(), static_cast<std::size_t>(Vzw_iNumEquipmentSelections));
 }
 
 TEST_F(WorldProfilesTest, SettingsThatCannotBeMetAreRefusedWithoutWriting)

@@ -33,10 +33,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The reference tables the profiles world leaves out and the simulation reads: the tour types'
-// weights of the race favourites, the computer teams' equipment bonus, and the simulation's
-// order and tactic labels.
-const char* const g_aszReferenceTables[] = {"STA_type_tour", "STA_equipment_delta_charac", "STA_simulate_order",
-                                            "STA_simulate_tactic", "STA_simulate_status"};
+// weights of the race favourites and the simulation's order and tactic labels (a world that
+// holds one of them keeps its own).
+const char* const g_aszReferenceTables[] = {"STA_type_tour", "STA_simulate_order", "STA_simulate_tactic",
+                                            "STA_simulate_status"};
 
 // The world's stage each relief is ridden on (the stage sets the terrain mix of the riders'
 // characteristics and the time gap): 1 flat, 2 hilly, 3 mountain.
@@ -172,6 +172,8 @@ bool Vzsc_CCalibration::m_fn_bAssemble(const Vzsc_SSettings& _roSettings)
     }
     for (const char* szTable : g_aszReferenceTables)
     {
+        if (fs::exists(oDatabase / (std::string(szTable) + ".txt"), oError))
+            continue;
         std::istringstream oLines(strReference);
         for (std::string strLine; std::getline(oLines, strLine);)
             if (strLine.size() > std::strlen(szTable) && strLine.compare(strLine.size() - std::strlen(szTable), std::string::npos, szTable) == 0 &&

@@ -64,17 +64,6 @@ constexpr int g_iRoleScout = 6;
 constexpr int g_iRoleSupervisor = STA_staff_role_Supervisor;
 // The Basque area: its riders count as regional riders.
 constexpr int g_iRegionalArea = 21;
-// The team-issue equipment of every selection; heads 73 + t mod 8.
-constexpr int g_iFrame = 91;
-constexpr int g_iWheel = 96;
-constexpr int g_iHelmet = 119;
-constexpr int g_iFirstHead = 73;
-constexpr int g_iNumHeads = 8;
-constexpr int g_iNumSelections = 3;
-// Frame brands 1 to 6, wheel brands 7 to 10.
-constexpr int g_iNumFrameBrands = 6;
-constexpr int g_iFirstWheelBrand = 7;
-constexpr int g_iNumWheelBrands = 4;
 // The player's manager and user.
 constexpr int g_iPlayerKey = 1;
 constexpr int g_iDecisionDay = 8;
@@ -1197,21 +1186,8 @@ void CWorld::m_fn_vWriteTeams(DBS_CDatabaseData& _roDatabase)
     for (std::size_t t = 0; t < m_aoTeams.size(); ++t)
     {
         STeam& roTeam = m_aoTeams[t];
-        const int iHead = g_iFirstHead + static_cast<int>(t) % g_iNumHeads;
-        std::vector<int> aiRoad;
-        std::vector<int> aiTimeTrial;
-        for (int j = 0; j < g_iNumSelections; ++j)
-            for (std::vector<int>* paiList : {&aiRoad, &aiTimeTrial})
-            {
-                paiList->push_back(++iEquipment);
-                CRow(_roDatabase, DYN_equipment_set_IDequipment_set, iEquipment)
-                    .i(DYN_equipment_set_fkIDequipment_frame, g_iFrame)
-                    .i(DYN_equipment_set_fkIDequipment_front_wheel, g_iWheel)
-                    .i(DYN_equipment_set_fkIDequipment_helmet, g_iHelmet)
-                    .i(DYN_equipment_set_fkIDequipment_rear_wheel, g_iWheel)
-                    .i(DYN_equipment_set_fkIDequipment_head, iHead);
-            }
         CRow oRow(_roDatabase, DYN_team_IDteam, roTeam.m_iKey);
+        Vzw_fnWriteTeamEquipment(_roDatabase, oRow, static_cast<int>(t), &iEquipment);
         const std::string astrNames[] = {roTeam.m_strName, roTeam.m_strShortName, roTeam.m_strCode};
         const int aiNameColumns[] = {DYN_team_gene_sz_name, DYN_team_gene_sz_name_2, DYN_team_gene_sz_name_3};
         const int aiLicenceColumns[] = {DYN_team_fkIDlicence_1, DYN_team_fkIDlicence_2, DYN_team_fkIDlicence_3};
@@ -1229,12 +1205,7 @@ void CWorld::m_fn_vWriteTeams(DBS_CDatabaseData& _roDatabase)
             .i(DYN_team_gene_i_active, 1)
             .s(DYN_team_gene_sz_texture, roTeam.m_strCode)
             .i(DYN_team_prerace_i_team, -1)
-            .i(DYN_team_gene_b_national, roTeam.m_eKind == eTeam_National ? 1 : 0)
-            .i(DYN_team_fkIDequipment_marques_frame, 1 + static_cast<int>(t) % g_iNumFrameBrands)
-            .i(DYN_team_fkIDequipment_marques_wheel, g_iFirstWheelBrand + static_cast<int>(t) % g_iNumWheelBrands)
-            .l(DYN_team_gene_li_equipment_road, aiRoad)
-            .l(DYN_team_gene_li_equipment_tt, aiTimeTrial)
-            .i(DYN_team_fkIDequipment_head, iHead);
+            .i(DYN_team_gene_b_national, roTeam.m_eKind == eTeam_National ? 1 : 0);
         if (roTeam.m_eKind != eTeam_Real)
             continue;
         // The budget follows the roster: the riders' yearly wages are 42 to 53 % of it.

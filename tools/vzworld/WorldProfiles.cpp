@@ -1,6 +1,7 @@
-// The profiles world: teams of riders of chosen types at a chosen level, the races and stages
-// the race tests ride, the classifications before the next stage and the label tables. Each
-// table draws from a generator of its own, as in the game's world.
+// The profiles world: teams of riders of chosen types at a chosen level with their equipment,
+// the races and stages the race tests ride, the classifications before the next stage and the
+// reference tables the race reads. Each table draws from a generator of its own, as in the
+// game's world.
 #include "WorldProfiles.h"
 
 #include "WorldTables.h"
@@ -22,11 +23,15 @@
 namespace {
 
 constexpr const char* g_aszProfileTables[] = {
-    "DYN_classification_race_vab5", "DYN_cyclist", "DYN_team", "GAM_config", "GAM_user", "STA_race", "STA_stage",
+    "DYN_classification_race_vab5", "DYN_cyclist", "DYN_equipment_set", "DYN_team", "GAM_config", "GAM_user", "STA_race", "STA_stage",
 };
-// Copied from the reference as they are: the names the race reads through.
-constexpr const char* g_aszLabelTables[] = {
+// Copied from the reference as they are: the names the race reads through, and the rows it reads
+// as the game's database holds them (the equipment and its bonuses with the tables the items
+// point into, the handicap rows of a hurt rider, the temperature classes of the riders' likes).
+constexpr const char* g_aszReferenceTables[] = {
     "STA_classification", "STA_relief", "STA_stage_type", "STA_type_cyclist", "STA_type_sprint_vab5",
+    "STA_equipment", "STA_equipment_delta_charac", "STA_equipment_marques", "STA_type_equipment", "STA_licence",
+    "STA_handicap", "STA_temperature_class",
 };
 
 // The race holds at most 25 teams of 10 riders.
@@ -190,17 +195,25 @@ private:
 
     void m_fn_vWriteTeams()
     {
+        // Every team rides the game's starting equipment, in the order of its rows.
+        int iLastSet = 0;
         for (int t = 1; t <= m_roProfiles.m_iNumTeams; ++t)
-            Vzw_CRow(m_roWorld, DYN_team_IDteam, t)
-                .s(DYN_team_gene_sz_name, fnFormat("Profile Team %02d", t, 0))
+        {
+            Vzw_CRow oRow(m_roWorld, DYN_team_IDteam, t);
+            oRow.s(DYN_team_gene_sz_name, fnFormat("Profile Team %02d", t, 0))
                 .i(DYN_team_fkIDrace, Vzw_eProfile_StageRace)
                 .i(DYN_team_prerace_i_team, -1);
+            Vzw_fnWriteTeamEquipment(m_roWorld, oRow, t - 1, &iLastSet);
+        }
         for (int n = 0; n < Vzw_eProfile_NumNationalTeams; ++n)
-            Vzw_CRow(m_roWorld, DYN_team_IDteam, Vzw_eProfile_FirstNationalTeam + n)
-                .s(DYN_team_gene_sz_name, fnFormat("Profile Nation %d", n + 1, 0))
+        {
+            Vzw_CRow oRow(m_roWorld, DYN_team_IDteam, Vzw_eProfile_FirstNationalTeam + n);
+            oRow.s(DYN_team_gene_sz_name, fnFormat("Profile Nation %d", n + 1, 0))
                 .i(DYN_team_gene_b_national, 1)
                 .i(DYN_team_fkIDrace, Vzw_eProfile_Nations)
                 .i(DYN_team_prerace_i_team, -1);
+            Vzw_fnWriteTeamEquipment(m_roWorld, oRow, m_roProfiles.m_iNumTeams + n, &iLastSet);
+        }
     }
 
     void m_fn_vWriteRiders(const std::map<int, tdRanges>& _roRanges)
@@ -223,7 +236,10 @@ private:
                     .i(DYN_cyclist_race_b_withdrawal, 0)
                     .i(DYN_cyclist_prerace_i_cyclist, -1)
                     .i(DYN_cyclist_fkIDtype_cyclist, iType)
-                    .f(DYN_cyclist_gene_f_moral, 100.0f);
+                    .f(DYN_cyclist_gene_f_moral, 100.0f)
+                    // His team's selections taken in turn, on the road and in the time trials.
+                    .i(DYN_cyclist_gene_i_equipment_road, j % Vzw_iNumEquipmentSelections)
+                    .i(DYN_cyclist_gene_i_equipment_tt, j % Vzw_iNumEquipmentSelections);
                 for (std::size_t c = 0; c < std::size(Vzw_aoCaracDraws); ++c)
                 {
                     const float fLow = roRanges[c].first;
@@ -332,10 +348,10 @@ bool Vzw_fnGenerateProfiles(const Vzw_SProfiles& _roProfiles, DBS_CDatabaseData&
 
     DBS_CDatabaseData oWorld(nullptr);
     std::vector<const char*> vecTables(std::begin(g_aszProfileTables), std::end(g_aszProfileTables));
-    vecTables.insert(vecTables.end(), std::begin(g_aszLabelTables), std::end(g_aszLabelTables));
+    vecTables.insert(vecTables.end(), std::begin(g_aszReferenceTables), std::end(g_aszReferenceTables));
     if (!Vzw_fnMakeTables(oWorld, vecTables, _pstrError))
         return false;
-    for (const char* szTable : g_aszLabelTables)
+    for (const char* szTable : g_aszReferenceTables)
         if (!fnCopyTable(_roReference, oWorld, szTable, _pstrError))
             return false;
     CProfiles(_roProfiles, oWorld).m_fn_vWrite(mapRanges);

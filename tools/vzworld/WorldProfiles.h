@@ -1,8 +1,9 @@
 // The profiles world: the fixture of the race and simulation tests. N teams of M riders drawn
-// from chosen rider types of the rider-type table at a chosen level, races and stages of each
-// relief and kind, the race classifications before the next stage, the game's settings and
-// user, and the label tables the race reads names through. The same settings always give the
-// same sources.
+// from chosen rider types of the rider-type table at a chosen level, with the game's starting
+// equipment, races and stages of each relief and kind, the race classifications before the next
+// stage, the game's settings and user, the label tables the race reads names through and the
+// reference rows it reads (equipment, handicaps, temperature classes). The same settings always
+// give the same sources.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,21 @@
 #include <fstream>
 #include <system_error>
 
+namespace {
+
+// The team-issue equipment of every selection; heads 73 + t mod 8.
+constexpr int g_iFrame = 91;
+constexpr int g_iWheel = 96;
+constexpr int g_iHelmet = 119;
+constexpr int g_iFirstHead = 73;
+constexpr int g_iNumHeads = 8;
+// Frame brands 1 to 6, wheel brands 7 to 10.
+constexpr int g_iNumFrameBrands = 6;
+constexpr int g_iFirstWheelBrand = 7;
+constexpr int g_iNumWheelBrands = 4;
+
+} // namespace
+
 int Vzw_fnTableSeed(std::uint32_t _uiSeed, int _iColumnConstant)
 {
     const std::uint32_t uiTable = static_cast<std::uint32_t>(_iColumnConstant) / 256u;
@@ -81,4 +96,27 @@ Vzw_CRow& Vzw_CRow::l(int _iColumn, const std::vector<int>& _aiValues)
     for (std::size_t k = 0; k < _aiValues.size(); ++k)
         oList.iListSet(EROW_Key, m_iKey, static_cast<int>(k), _aiValues[k]);
     return *this;
+}
+
+void Vzw_fnWriteTeamEquipment(DBS_CDatabaseData& _roDatabase, Vzw_CRow& _roTeam, int _iTeamRow, int* _piLastSet)
+{
+    const int iHead = g_iFirstHead + _iTeamRow % g_iNumHeads;
+    std::vector<int> aiRoad;
+    std::vector<int> aiTimeTrial;
+    for (int j = 0; j < Vzw_iNumEquipmentSelections; ++j)
+        for (std::vector<int>* paiList : {&aiRoad, &aiTimeTrial})
+        {
+            paiList->push_back(++*_piLastSet);
+            Vzw_CRow(_roDatabase, DYN_equipment_set_IDequipment_set, *_piLastSet)
+                .i(DYN_equipment_set_fkIDequipment_frame, g_iFrame)
+                .i(DYN_equipment_set_fkIDequipment_front_wheel, g_iWheel)
+                .i(DYN_equipment_set_fkIDequipment_helmet, g_iHelmet)
+                .i(DYN_equipment_set_fkIDequipment_rear_wheel, g_iWheel)
+                .i(DYN_equipment_set_fkIDequipment_head, iHead);
+        }
+    _roTeam.i(DYN_team_fkIDequipment_marques_frame, 1 + _iTeamRow % g_iNumFrameBrands)
+        .i(DYN_team_fkIDequipment_marques_wheel, g_iFirstWheelBrand + _iTeamRow % g_iNumWheelBrands)
+        .l(DYN_team_gene_li_equipment_road, aiRoad)
+        .l(DYN_team_gene_li_equipment_tt, aiTimeTrial)
+        .i(DYN_team_fkIDequipment_head, iHead);
 }

@@ -57,3 +57,13 @@ private:
     DBS_CDatabaseData& m_roDatabase;
     int m_iKey;
 };
+
+// A team's selections of each kind (road, time trial): a rider's choice indexes its list.
+inline constexpr int Vzw_iNumEquipmentSelections = 3;
+
+// A team's six equipment selections as the game's teams start with them: three for the road and
+// three for the time trials, each the team-issue frame, wheels and helmet with the team's head
+// (73 + its row in the world's team order mod 8), written as new DYN_equipment_set rows keyed
+// from *_piLastSet + 1 on (*_piLastSet is left at the last one). The team's row gets the two
+// lists, the head and its frame and wheel brands.
+void Vzw_fnWriteTeamEquipment(DBS_CDatabaseData& _roDatabase, Vzw_CRow& _roTeam, int _iTeamRow, int* _piLastSet);

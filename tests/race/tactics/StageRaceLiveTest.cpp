@@ -111,9 +111,9 @@ private:
 };
 
 // The world copied into the test's folder as a game at the tour's start: the stage
-// classification table the game keeps, the game's handicaps (a rider hurt in a fall rides the
-// next stage by his handicap row), and no race classification yet (the world's invented
-// standings are dropped: the stages make the real ones).
+// classification table the game keeps, and no race classification yet (the world's invented
+// standings are dropped: the stages make the real ones). The world holds the game's handicaps:
+// a rider hurt in a fall rides the next stage by his handicap row.
 std::string fnStageRaceWorld()
 {
     namespace fs = std::filesystem;
@@ -128,10 +128,8 @@ std::string fnStageRaceWorld()
         << "0:int\t1:int\t2:int\t3:int\t4:int\t5:int\t6:int\t7:int\t8:int\n"
            "_ID\t_fkIDstage\t_fkIDcyclist\t_fkIDteam\t_fkIDclassification\t_gene_i_value\t_gene_i_rank\t"
            "_fkIDclassification_race_vab5\t_fkIDclassification_state\n";
-    fs::copy_file(fs::path(STAGE_RACE_CONTENT) / "STA_handicap.txt", oFolder / "STA_handicap.txt");
     std::ofstream(oFolder / "_database.txt", std::ios::app)
-        << (DYN_classification_stage_vab5 >> 8) << "\tDYN_classification_stage_vab5\n"
-        << (STA_handicap >> 8) << "\tSTA_handicap\n";
+        << (DYN_classification_stage_vab5 >> 8) << "\tDYN_classification_stage_vab5\n";
     return oFolder.string();
 }
 
