@@ -91,16 +91,20 @@ void fnRankScores(const float* _afScores, int _iNum, int* _aiRanks)
         }
         return;
     }
-    int aiPlaces[IRS2_CPeloton::s_iMaxCyclists];
+    // Each score beside its place: no two entries are equal, so the order is the only one there is.
+    struct SScorePlace
+    {
+        float m_fScore;
+        int m_iPlace;
+    };
+    SScorePlace aoPlaces[IRS2_CPeloton::s_iMaxCyclists];
     for (int i = 0; i < _iNum; ++i)
-        aiPlaces[i] = i;
-    std::sort(aiPlaces, aiPlaces + _iNum, [_afScores](int _iA, int _iB) {
-        const float fA = _afScores[_iA];
-        const float fB = _afScores[_iB];
-        return fA != fB ? fA > fB : _iA < _iB;
+        aoPlaces[i] = {_afScores[i], i};
+    std::sort(aoPlaces, aoPlaces + _iNum, [](const SScorePlace& _roA, const SScorePlace& _roB) {
+        return _roA.m_fScore != _roB.m_fScore ? _roA.m_fScore > _roB.m_fScore : _roA.m_iPlace < _roB.m_iPlace;
     });
     for (int r = 0; r < _iNum; ++r)
-        _aiRanks[aiPlaces[r]] = r;
+        _aiRanks[aoPlaces[r].m_iPlace] = r;
 }
 
 // Each order's rank by strength: the riders stronger than he, and those as strong ahead of him.
