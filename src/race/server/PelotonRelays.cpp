@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -91,20 +93,19 @@ void fnRankScores(const float* _afScores, int _iNum, int* _aiRanks)
         }
         return;
     }
-    // Each score beside its place: no two entries are equal, so the order is the only one there is.
-    struct SScorePlace
-    {
-        float m_fScore;
-        int m_iPlace;
-    };
-    SScorePlace aoPlaces[IRS2_CPeloton::s_iMaxCyclists];
+    // Each score and its place as one whole number, ordered as the scores downwards, then the
+    // places upwards (a score's bits turned so that they order as the score; -0 counts as +0,
+    // as it compares): no two are equal, so the order is the only one there is.
+    std::uint64_t auiKeys[IRS2_CPeloton::s_iMaxCyclists];
     for (int i = 0; i < _iNum; ++i)
-        aoPlaces[i] = {_afScores[i], i};
-    std::sort(aoPlaces, aoPlaces + _iNum, [](const SScorePlace& _roA, const SScorePlace& _roB) {
-        return _roA.m_fScore != _roB.m_fScore ? _roA.m_fScore > _roB.m_fScore : _roA.m_iPlace < _roB.m_iPlace;
-    });
+    {
+        std::uint32_t uiBits = std::bit_cast<std::uint32_t>(_afScores[i] + 0.0f);
+        uiBits = (uiBits & 0x80000000u) != 0 ? ~uiBits : uiBits | 0x80000000u;
+        auiKeys[i] = (static_cast<std::uint64_t>(~uiBits) << 32) | static_cast<std::uint32_t>(i);
+    }
+    std::sort(auiKeys, auiKeys + _iNum);
     for (int r = 0; r < _iNum; ++r)
-        _aiRanks[aoPlaces[r].m_iPlace] = r;
+        _aiRanks[auiKeys[r] & 0xFFFFFFFFu] = r;
 }
 
 // Each order's rank by strength: the riders stronger than he, and those as strong ahead of him.
