@@ -118,6 +118,31 @@ TEST_F(FieldTest, OnAClimbRidersSplitFromFourMetres)
     EXPECT_EQ(m_fn_iForm({1000.0f, 996.5f}), 1);
 }
 
+TEST_F(FieldTest, UnderStrongEchelonsRidersSplitJustBeyondTheSmallestGap)
+{
+    // The group's echelons of the last formation set the gap: at full strength a third of the
+    // flat gap, the smallest any road gives. Pairs on either side of it, then a pair in the
+    // middle of a line of close riders.
+    m_fn_vMake(4);
+    struct SCase
+    {
+        std::vector<float> m_vecPositions;
+        int m_iGroups;
+    };
+    const SCase aoCases[] = {
+        {{1000.0f, 996.65f, 500.0f, 499.0f}, 3},
+        {{1000.0f, 996.68f, 500.0f, 499.0f}, 2},
+        {{1000.0f, 999.0f, 998.0f, 994.6f}, 2},
+        {{1000.0f, 999.0f, 998.0f, 994.7f}, 1},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        for (int g = 0; g < 3; ++g)
+            m_fn_roManager().m_fn_poGetGroup(g)->m_fEchelonIntensity = 1.0f;
+        EXPECT_EQ(m_fn_iForm(roCase.m_vecPositions), roCase.m_iGroups) << roCase.m_vecPositions[1] << " " << roCase.m_vecPositions[3];
+    }
+}
+
 TEST_F(FieldTest, TheMainGroupIsTheFirstOfFortyRidersWhoseHeadIsNearTheFront)
 {
     // Groups of 5, 40 and 60 riders, 20 m apart, riders 1 m apart within them.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 namespace {
@@ -301,6 +302,47 @@ TEST_F(PelotonRelaysTest, FollowersQueueBehindTheLineEndAndRideTheirOwnEffortWit
     m_fn_roGroup(0).m_fn_vPlaceActionFollowers(eAI_Action_FollowCyclist, HARNESS_STEP);
     EXPECT_EQ(m_fn_roGroup(0).m_poLineEnd, nullptr);
     EXPECT_FLOAT_EQ(m_fn_roRider(1).m_fn_fGetWishPower(), 55.0f);
+}
+
+TEST_F(PelotonRelaysTest, AttackPositionsQueueByRatingTheEarlierFirstOnEqualRatings)
+{
+    // The riders at places 9 to 12 place themselves for attacks behind the line of 5 to 8; their
+    // queue rank shows in the dead zone they are given, 0.3 per place from the first.
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    struct SCase
+    {
+        float m_afRatings[4];
+        int m_aiRanks[4];
+    };
+    const SCase aoCases[] = {
+        {{0.2f, 0.5f, 0.5f, 0.1f}, {2, 0, 1, 3}},
+        {{0.3f, 0.3f, 0.3f, 0.3f}, {0, 1, 2, 3}},
+        {{0.1f, 0.2f, 0.3f, 0.4f}, {3, 2, 1, 0}},
+        // A rating that is not a number ranks behind nobody, and nobody ranks behind it.
+        {{0.2f, 0.5f, fNaN, 0.1f}, {1, 0, 0, 2}},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        m_fn_vBuild(0.0f);
+        m_fn_vSplit(4);
+        IRS2_CPeloton& roMain = m_fn_roGroup(1);
+        m_fn_vRelay(5, 9, 50.0f);
+        for (int i = 0; i < 4; ++i)
+        {
+            m_fn_roRider(9 + i).m_fn_vSetRating(3, roCase.m_afRatings[i]);
+            m_fn_vRide(9 + i, eAI_Action_AttackPosition, 62.0f);
+        }
+        roMain.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, HARNESS_STEP);
+        ASSERT_EQ(roMain.m_poLineEnd, &m_fn_roRider(8));
+        roMain.m_fn_vPlaceActionFollowers(eAI_Action_AttackPosition, HARNESS_STEP);
+        for (int i = 0; i < 4; ++i)
+        {
+            const IRS2_CAbstractCyclist& roRider = m_fn_roRider(9 + i);
+            EXPECT_EQ(roRider.m_fn_poGetWishTarget(), &m_fn_roRider(8)) << i;
+            EXPECT_FLOAT_EQ(roRider.m_fn_fGetWishLatDeadZone(), 0.3f * static_cast<float>(roCase.m_aiRanks[i] + 1))
+                << roCase.m_afRatings[0] << " " << roCase.m_afRatings[2] << " rider " << i;
+        }
+    }
 }
 
 TEST_F(PelotonRelaysTest, DraftersChainBehindTheFirstRatonWhenNobodyRelays)

@@ -139,6 +139,10 @@ int IRS2_CNormalCyclistManager::m_fn_iFormGroups(float _fDt)
         {
             const float fPosition = poCyclist->m_fn_fGetSplinePosition();
             const float fNext = m_apoSortedCyclists[i + 1]->m_fn_fGetSplinePosition();
+            // The split gap is never below its floor (or is not a number, which splits
+            // nothing): a pair no farther apart stays together without asking the road.
+            if (!(fPosition - fNext > GROUP_MIN_SPLIT_GAP))
+                continue;
             const float fMiddle = 0.5f * (fPosition + fNext);
             const int iTag = poSpline ? poSpline->fnGetSampleTag(fMiddle) : 0;
             const float fSlope = poSpline ? poSpline->fnGetAverageSlopeBehind(fMiddle) : 0.0f;

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -72,33 +74,50 @@ void fnStartOrder(SRelayOrder& _roOrder, IRS2_CAbstractCyclist* _poCyclist)
                            _poCyclist->m_fn_fGetEffortDuration(), 0.0f, 0};
 }
 
-// Each order's rank by strength: the riders stronger than he, and those as strong ahead of him.
-// The places sorted by strength, then by place, give the ranks at once; a strength that is not
-// a number (stronger than nobody, weaker than nobody) leaves them to the count.
-void fnRankByStrength(SRelayOrder* _aoOrders, int _iNum)
+// The rank of each score: the scores above it, and those as high before it. The places sorted
+// by score, then by place, give the ranks at once; a score that is not a number (above nobody,
+// below nobody) leaves them to the count.
+void fnRankScores(const float* _afScores, int _iNum, int* _aiRanks)
 {
     bool bNumbers = true;
     for (int i = 0; i < _iNum; ++i)
-        bNumbers = bNumbers && !std::isnan(_aoOrders[i].m_fStrength);
+        bNumbers = bNumbers && !std::isnan(_afScores[i]);
     if (!bNumbers)
     {
         for (int i = 0; i < _iNum; ++i)
+        {
+            _aiRanks[i] = 0;
             for (int j = 0; j < _iNum; ++j)
-                if (_aoOrders[j].m_fStrength > _aoOrders[i].m_fStrength ||
-                    (j < i && _aoOrders[j].m_fStrength == _aoOrders[i].m_fStrength))
-                    ++_aoOrders[i].m_iRank;
+                if (_afScores[j] > _afScores[i] || (j < i && _afScores[j] == _afScores[i]))
+                    ++_aiRanks[i];
+        }
         return;
     }
-    int aiPlaces[IRS2_CPeloton::s_iMaxCyclists];
+    // Each score and its place as one whole number, ordered as the scores downwards, then the
+    // places upwards (a score's bits turned so that they order as the score; -0 counts as +0,
+    // as it compares): no two are equal, so the order is the only one there is.
+    std::uint64_t auiKeys[IRS2_CPeloton::s_iMaxCyclists];
     for (int i = 0; i < _iNum; ++i)
-        aiPlaces[i] = i;
-    std::sort(aiPlaces, aiPlaces + _iNum, [_aoOrders](int _iA, int _iB) {
-        const float fA = _aoOrders[_iA].m_fStrength;
-        const float fB = _aoOrders[_iB].m_fStrength;
-        return fA != fB ? fA > fB : _iA < _iB;
-    });
+    {
+        std::uint32_t uiBits = std::bit_cast<std::uint32_t>(_afScores[i] + 0.0f);
+        uiBits = (uiBits & 0x80000000u) != 0 ? ~uiBits : uiBits | 0x80000000u;
+        auiKeys[i] = (static_cast<std::uint64_t>(~uiBits) << 32) | static_cast<std::uint32_t>(i);
+    }
+    std::sort(auiKeys, auiKeys + _iNum);
     for (int r = 0; r < _iNum; ++r)
-        _aoOrders[aiPlaces[r]].m_iRank = r;
+        _aiRanks[auiKeys[r] & 0xFFFFFFFFu] = r;
+}
+
+// Each order's rank by strength: the riders stronger than he, and those as strong ahead of him.
+void fnRankByStrength(SRelayOrder* _aoOrders, int _iNum)
+{
+    float afStrengths[IRS2_CPeloton::s_iMaxCyclists];
+    int aiRanks[IRS2_CPeloton::s_iMaxCyclists];
+    for (int i = 0; i < _iNum; ++i)
+        afStrengths[i] = _aoOrders[i].m_fStrength;
+    fnRankScores(afStrengths, _iNum, aiRanks);
+    for (int i = 0; i < _iNum; ++i)
+        _aoOrders[i].m_iRank = aiRanks[i];
 }
 
 void fnRestartOrder(SRelayOrder& _roOrder)
@@ -539,6 +558,8 @@ void IRS2_CPeloton::m_fn_vPlaceActionFollowers(int _eAction, float)
         for (int i = 0; i < n; ++i)
             afScores[i] = apoRiders[i]->m_fn_fGetRating(RELAY_RATING_ATTACK_POSITION) +
                           0.3f * Math_fnGetRatio(apoRiders[i]->m_fn_fGetActionValue(), 0.0f, 100.0f);
+        int aiRanks[s_iMaxCyclists];
+        fnRankScores(afScores, n, aiRanks);
         const float fProtectors = static_cast<float>(m_aiRoleCounts[eAI_Role_ProtectCyclist]);
         const float fRelayersBehind = static_cast<float>(std::max(0, m_aiRoleCounts[eAI_Role_RelayRelayer] - (R->m_fn_iGetPlace() - iFrontPlace)));
         for (int i = 0; i < n; ++i)
@@ -549,10 +570,7 @@ void IRS2_CPeloton::m_fn_vPlaceActionFollowers(int _eAction, float)
                 poCyclist->m_fn_vSetWishPower(0.0f);
                 continue;
             }
-            int iRank = 0;
-            for (int j = 0; j < n; ++j)
-                if (afScores[j] > afScores[i] || (j < i && afScores[j] == afScores[i]))
-                    ++iRank;
+            const int iRank = aiRanks[i];
             // The best placed queue first, behind the protectors and the relayers still in the queue.
             const float t = Math_fnGetRatio(static_cast<float>(iRank), 0.0f, static_cast<float>(n));
             const float fPlace = static_cast<float>(iRank) + Math_fnInterpolate(t, 0.0f, fProtectors) +

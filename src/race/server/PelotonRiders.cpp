@@ -108,6 +108,8 @@ void IRS2_CPeloton::m_fn_vAddCyclist(IRS2_CAbstractCyclist* _poCyclist)
         m_poLastSprinter = r;
     }
 
+    // Six ranks, every rider of every group each tick: written out rather than looped.
+#pragma GCC unroll 6
     for (int i = 0; i < s_iNumRanks; ++i)
         m_aiBestRanks[i] = std::min(m_aiBestRanks[i], r->m_fn_iGetRatingRank(i));
     m_iGroupMask |= iMask;
