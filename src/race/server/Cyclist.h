@@ -207,7 +207,8 @@ public:
     // --- Forces and motion -------------------------------------------------------------------
     // Sums the seven force kinds, refreshes the cost factor and the power spent.
     void m_fn_vUpdateForces(float _fDt);
-    // One force kind (eForceType): longitudinal and lateral.
+    // One force kind (eForceType): longitudinal and lateral. Subclasses replace the ideal
+    // line's kind only: the update calls this class's own computation for the others.
     virtual void m_fn_vComputeForce(int _iKind, float* _pfLong, float* _pfLat, float _fDt);
     // The propulsion, computed once per tick (the copies answer other riders asking).
     void m_fn_vComputeRollForce(float* _pfLong, float* _pfLat, float* _pfLongCopy, float* _pfLatCopy, float _fDt,
@@ -494,6 +495,10 @@ protected:
     bool m_fn_bShowsNothing() const { return m_eAction == eAI_Action_RaceNotStarted || m_eAction == eAI_Action_EndOfRace; }
 
 private:
+    // --- Forces (CyclistForces.cpp) ---
+    // This class's own computation of one force kind.
+    void m_fn_vComputeOwnForce(int _iKind, float* _pfLong, float* _pfLat, float _fDt);
+
     // --- Characteristics (CyclistCharacs.cpp) ---
     // The equipment bonuses for the plain, the mountain and the time trial.
     void m_fn_vGetEquipmentBonuses(DBS_CDatabaseData* _poDatabase, int _iStageID, bool _bHumanTeam, float* _pfPlain,
