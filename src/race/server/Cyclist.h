@@ -207,8 +207,9 @@ public:
     // --- Forces and motion -------------------------------------------------------------------
     // Sums the seven force kinds, refreshes the cost factor and the power spent.
     void m_fn_vUpdateForces(float _fDt);
-    // One force kind (eForceType): longitudinal and lateral. Subclasses replace the ideal
-    // line's kind only: the update calls this class's own computation for the others.
+    // One force kind (eForceType): longitudinal and lateral. Subclasses may replace the
+    // propulsion's and the ideal line's kinds only (the time trialists keep their lanes): the
+    // update calls this class's own computation for the others.
     virtual void m_fn_vComputeForce(int _iKind, float* _pfLong, float* _pfLat, float _fDt);
     // The propulsion, computed once per tick (the copies answer other riders asking).
     void m_fn_vComputeRollForce(float* _pfLong, float* _pfLat, float* _pfLongCopy, float* _pfLatCopy, float _fDt,

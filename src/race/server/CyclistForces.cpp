@@ -215,12 +215,12 @@ void IRS2_CAbstractCyclist::m_fn_vUpdateForces(float _fDt)
     float fForceX = 0.0f;
     float fForceY = 0.0f;
     float fPropulsion = 0.0f;
-    // The kinds in their order. A subclass replaces the ideal line's kind only, so the others
-    // are this class's own, called directly (each folds to its own case).
+    // The kinds in their order. A subclass may replace the propulsion's and the ideal line's
+    // kinds only, so the others are this class's own, called directly (each folds to its case).
     auto fnAddKind = [&](int _iKind) {
         float fx = 0.0f;
         float fy = 0.0f;
-        if (_iKind == eForceType_TrajIdeale)
+        if (_iKind == eForceType_Roll || _iKind == eForceType_TrajIdeale)
             m_fn_vComputeForce(_iKind, &fx, &fy, _fDt);
         else
             m_fn_vComputeOwnForce(_iKind, &fx, &fy, _fDt);
