@@ -604,6 +604,8 @@ private:
         float m_fY = 0.0f;
     };
     const SRoadDirection& m_fn_roGetRoadDirectionAt(float _fPosition) const;
+    // The place memo refreshed for the rider's place; null without a race spline.
+    const SPlaceMemo* m_fn_poGetPlaceHere() const;
     // The wind's speed, whatever its angle to the road (0 without wind or race spline).
     float m_fn_fGetWindSpeed() const;
     // The last two speed ranges worked out, with every input they read (the arguments, the

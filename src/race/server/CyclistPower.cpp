@@ -280,29 +280,34 @@ float IRS2_CAbstractCyclist::m_fn_fGetPowerForSpeed(float* _pfSpeed, float _fMin
     return fPower;
 }
 
-float IRS2_CAbstractCyclist::m_fn_fGetSlopeBehindHere() const
+const IRS2_CAbstractCyclist::SPlaceMemo* IRS2_CAbstractCyclist::m_fn_poGetPlaceHere() const
 {
     if (!s_poSpline)
-        return 0.0f;
+        return nullptr;
     // A place that is not a number never matches, and is read each time.
     if (m_oPlaceMemo.m_poSpline != s_poSpline || m_oPlaceMemo.m_fPosition != m_fSplinePosition)
         m_oPlaceMemo = {s_poSpline, m_fSplinePosition, s_poSpline->fnGetAverageSlopeBehind(m_fSplinePosition),
                         m_fn_iGetSampleTagAt(m_fSplinePosition)};
-    return m_oPlaceMemo.m_fSlopeBehind;
+    return &m_oPlaceMemo;
+}
+
+float IRS2_CAbstractCyclist::m_fn_fGetSlopeBehindHere() const
+{
+    const SPlaceMemo* poPlace = m_fn_poGetPlaceHere();
+    return poPlace ? poPlace->m_fSlopeBehind : 0.0f;
 }
 
 int IRS2_CAbstractCyclist::m_fn_iGetSampleTagHere() const
 {
-    if (!s_poSpline)
-        return 0;
-    m_fn_fGetSlopeBehindHere();
-    return m_oPlaceMemo.m_iSampleTag;
+    const SPlaceMemo* poPlace = m_fn_poGetPlaceHere();
+    return poPlace ? poPlace->m_iSampleTag : 0;
 }
 
 float IRS2_CAbstractCyclist::m_fn_fGetSpeedForPowerHere(float _fPower) const
 {
-    return m_fn_fGetSpeedForPower(_fPower, m_fn_fGetSlopeBehindHere(), m_fCapacity, m_fWindAction, m_fWindExposure,
-                                  m_fn_iGetSampleTagHere());
+    const SPlaceMemo* poPlace = m_fn_poGetPlaceHere();
+    return m_fn_fGetSpeedForPower(_fPower, poPlace ? poPlace->m_fSlopeBehind : 0.0f, m_fCapacity, m_fWindAction,
+                                  m_fWindExposure, poPlace ? poPlace->m_iSampleTag : 0);
 }
 
 float IRS2_CAbstractCyclist::m_fn_fGetPowerForSpeedHere(float* _pfSpeed, int _bCap) const
@@ -310,8 +315,9 @@ float IRS2_CAbstractCyclist::m_fn_fGetPowerForSpeedHere(float* _pfSpeed, int _bC
     VZ_ASSERT(*_pfSpeed>-1000.0f && *_pfSpeed<1000.0f, Basic_fnFormat("invalid force %f", *_pfSpeed));
     float fMin = 0.0f;
     float fMax = 0.0f;
-    m_fn_vGetSpeedRange(&fMin, &fMax, m_fn_fGetSlopeBehindHere(), m_fCapacity, m_fWindAction, m_fWindExposure,
-                        m_fn_iGetSampleTagHere());
+    const SPlaceMemo* poPlace = m_fn_poGetPlaceHere();
+    m_fn_vGetSpeedRange(&fMin, &fMax, poPlace ? poPlace->m_fSlopeBehind : 0.0f, m_fCapacity, m_fWindAction,
+                        m_fWindExposure, poPlace ? poPlace->m_iSampleTag : 0);
     return m_fn_fGetPowerForSpeed(_pfSpeed, fMin, fMax, _bCap);
 }
 
@@ -320,9 +326,10 @@ float IRS2_CAbstractCyclist::m_fn_fTransportSpeed(const IRS2_CAbstractCyclist* _
     float fSpeed = _fSpeed;
     const float fPower = _poOther->m_fn_fGetPowerForSpeedHere(&fSpeed, 1);
     // The other's power here: this place's slope and surface and wind, the other's capacity.
-    return _poOther->m_fn_fGetSpeedForPower(fPower, m_fn_fGetSlopeBehindHere(),
+    const SPlaceMemo* poPlace = m_fn_poGetPlaceHere();
+    return _poOther->m_fn_fGetSpeedForPower(fPower, poPlace ? poPlace->m_fSlopeBehind : 0.0f,
                                             _poOther->m_fn_fGetCapacityOnRoadOf(m_fSplinePosition, this),
-                                            m_fWindAction, m_fWindExposure, m_fn_iGetSampleTagHere());
+                                            m_fWindAction, m_fWindExposure, poPlace ? poPlace->m_iSampleTag : 0);
 }
 
 // --- Effort and slider --------------------------------------------------------------------------
