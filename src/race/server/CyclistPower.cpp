@@ -160,7 +160,7 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
                                                float _fWindAction, float _fWindExposure, int _iSampleTag) const
 {
     const float fEchelonLoss = m_fn_fGetEchelonLoss(_fSlope);
-    const float F = m_poPhysio ? m_poPhysio->m_fn_fGetValue(5) : 0.0f;
+    const float F = m_poPhysio ? m_poPhysio->m_fn_fGetTiredness() : 0.0f;
     // The same inputs, bit for bit, give the same range: the force model asks for the rider's
     // range at his place several times a tick, and his followers ask again, here and at their
     // own places.
