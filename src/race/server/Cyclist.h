@@ -634,6 +634,17 @@ private:
     mutable SSpeedRangeMemo m_aoSpeedRangeMemo[2];
     // The slot of the range used last.
     mutable int m_iLastSpeedRangeSlot = 0;
+    // The terrain's part of the speed range for the slope (a number, with its sign) and the
+    // surface last asked about.
+    struct STerrainMemo
+    {
+        bool m_bKnown = false;
+        float m_fSlope = 0.0f;
+        int m_iSampleTag = 0;
+        float m_fMinSpeed = 0.0f;
+        float m_fMaxSpeed = 0.0f;
+    };
+    mutable STerrainMemo m_oTerrainMemo;
     // The capacity's climbing, flat and sprint curves for the values last asked about.
     mutable IRS2_SCurveMemo m_oClimbCurve;
     mutable IRS2_SCurveMemo m_oFlatCurve;

@@ -182,9 +182,18 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
     float p = 1.0f + _fWindExposure * (fnLerp(fnRatio(_fWindAction, -20.0f, 20.0f), 0.6f, 1.1f) - 1.0f);
     p *= fEchelonLoss;
 
-    float fMin = 0.0f;
-    float fMax = 0.0f;
-    IRS2_fnGetTerrainSpeedRange(m_iKind, _iSampleTag, _fSlope, &fMin, &fMax);
+    // The terrain's range of the slope and surface last asked about (the rider's kind never
+    // changes): the rest of the range moves every tick, the slope only from sample to sample.
+    STerrainMemo& roTerrain = m_oTerrainMemo;
+    if (!(roTerrain.m_bKnown && fnSameValue(roTerrain.m_fSlope, _fSlope) && roTerrain.m_iSampleTag == _iSampleTag))
+    {
+        float fTerrainMin = 0.0f;
+        float fTerrainMax = 0.0f;
+        IRS2_fnGetTerrainSpeedRange(m_iKind, _iSampleTag, _fSlope, &fTerrainMin, &fTerrainMax);
+        roTerrain = {true, _fSlope, _iSampleTag, fTerrainMin, fTerrainMax};
+    }
+    const float fMin = roTerrain.m_fMinSpeed;
+    const float fMax = roTerrain.m_fMaxSpeed;
 
     const float s = m_iStageRelief == RELIEF_FLAT ? 0.5f : 0.7f;
     float k = 0.0f;
