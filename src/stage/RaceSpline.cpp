@@ -42,7 +42,7 @@ Scene_CPoint3 fnFlat(Scene_CPoint3 _oPoint)
 
 // Integer part and fraction of a distance measure, without undefined conversions of values no
 // race path has (huge or not a number).
-int RaceSpline_fnSplit(float _fValue, float& _rfFraction)
+int RaceSpline_fnSplitSlow(float _fValue, float& _rfFraction)
 {
     if (std::isnan(_fValue))
     {
@@ -329,19 +329,6 @@ bool CRaceSpline::fnGetSection(int _iSample, int& _riFirst, int& _riNumber) cons
     _riFirst = -1;
     _riNumber = -1;
     return false;
-}
-
-void CRaceSpline::m_fn_vByHalves(float _fDistance, int& _riSegment, float& _rf) const
-{
-    _riSegment = RaceSpline_fnSplit(_fDistance / 2.0f, _rf);
-    // The fraction stays: a distance past either end extrapolates the end segment.
-    Math_fnClampInt(_riSegment, 0, m_iNumSamples - 2);
-}
-
-void CRaceSpline::m_fn_vByRate(float _fDistance, int _iLast, int& _riSample, float& _rf) const
-{
-    _riSample = RaceSpline_fnSplit(_fDistance * m_fSamplesPerUnit, _rf);
-    Math_fnClampInt(_riSample, 0, _iLast);
 }
 
 void CRaceSpline::m_fn_vSelectCurves(int _iSegment, bool _bUseRoundabouts, const SCurves*& _rpoRight, const SCurves*& _rpoLeft,

@@ -8,9 +8,11 @@
 // per-distance value is precomputed per sample at construction.
 #pragma once
 
+#include "core/tools/MathTool.h"
 #include "platform/scene/Point3.h"
 #include "platform/scene/RefObject.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -24,7 +26,20 @@ constexpr float RACESPLINE_MINI_RACE_LENGTH = 2200.0f;
 void CRaceSpline_fnResetWidthWarnings();
 
 // The whole part of a measure (truncated toward zero, kept within +-1e9) and its fraction.
-int RaceSpline_fnSplit(float _fValue, float& _rfFraction);
+int RaceSpline_fnSplitSlow(float _fValue, float& _rfFraction);
+inline int RaceSpline_fnSplit(float _fValue, float& _rfFraction)
+{
+    // Within +-1e9 the whole part is the integer conversion, its sign kept (-0.5 gives -0),
+    // exactly as a truncation gives it; beyond, and for a value that is not a number, the
+    // careful path.
+    if (std::fabs(_fValue) < 1e9f)
+    {
+        const int iWhole = static_cast<int>(_fValue);
+        _rfFraction = _fValue - std::copysign(static_cast<float>(iWhole), _fValue);
+        return iWhole;
+    }
+    return RaceSpline_fnSplitSlow(_fValue, _rfFraction);
+}
 
 class CRaceSpline
 {
@@ -116,9 +131,18 @@ private:
     // False (reported) for a race path too short to be a spline.
     bool m_fn_bCheckValid() const;
     // Segment and fraction of a distance by halves (2 units per segment), the segment clamped.
-    void m_fn_vByHalves(float _fDistance, int& _riSegment, float& _rf) const;
+    // The fraction stays: a distance past either end extrapolates the end segment.
+    void m_fn_vByHalves(float _fDistance, int& _riSegment, float& _rf) const
+    {
+        _riSegment = RaceSpline_fnSplit(_fDistance * 0.5f, _rf);
+        Math_fnClampInt(_riSegment, 0, m_iNumSamples - 2);
+    }
     // Sample and fraction of a distance by the sample rate, the sample clamped to [0, _iLast].
-    void m_fn_vByRate(float _fDistance, int _iLast, int& _riSample, float& _rf) const;
+    void m_fn_vByRate(float _fDistance, int _iLast, int& _riSample, float& _rf) const
+    {
+        _riSample = RaceSpline_fnSplit(_fDistance * m_fSamplesPerUnit, _rf);
+        Math_fnClampInt(_riSample, 0, _iLast);
+    }
     // Where a distance falls: the curves that serve it, the segment and the fraction.
     struct SLocation
     {

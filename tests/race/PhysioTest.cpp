@@ -142,6 +142,61 @@ TEST_F(NormalPhysioTest, FoodUsedCountsTheSuppliesOfTheStageAndOfAFullBudget)
     EXPECT_EQ(m_oPhysio.m_fn_fGetValue(11), 0.0f);
 }
 
+TEST_F(NormalPhysioTest, TheKeptTirednessIsTheFoodGoneAfterEveryChangeOfTheFood)
+{
+    // Value kind 5 as worked out now, against the tiredness kept for the speed range: equal bit
+    // for bit after each way the food changes.
+    auto fnExpectKept = [this](const char* _szAfter) {
+        const float fNow = m_oPhysio.m_fn_fGetValue(5);
+        if (std::isnan(fNow))
+            EXPECT_TRUE(std::isnan(m_oPhysio.m_fn_fGetTiredness())) << _szAfter;
+        else
+            EXPECT_EQ(m_oPhysio.m_fn_fGetTiredness(), fNow) << _szAfter;
+    };
+    fnExpectKept("init");
+    CyclistNormalPhysio oFresh;
+    EXPECT_EQ(oFresh.m_fn_fGetTiredness(), oFresh.m_fn_fGetValue(5)) << "construction";
+    m_oPhysio.m_fn_vSetNumSupplies(3);
+    fnExpectKept("supplies at the start");
+    m_oPhysio.m_fn_vSetReserves(120000.0f, 1000.0f, 6500.0f);
+    fnExpectKept("reserves set");
+    // Effort drains green tick by tick; eating refills it while the eating time runs down.
+    m_fn_vTick(120.0f);
+    fnExpectKept("a hard tick");
+    ASSERT_TRUE(m_oPhysio.m_fn_bGetState(2));
+    fnExpectKept("eating starts");
+    for (int i = 0; i < 10; ++i)
+        m_fn_vTick(60.0f);
+    fnExpectKept("eating");
+    m_oPhysio.m_fn_vSetEnergy(40.0f, ePhysioEnergy_Green);
+    fnExpectKept("green set");
+    m_oPhysio.m_fn_vSetEnergy(1.0f, ePhysioEnergy_Supplies);
+    fnExpectKept("supplies set");
+    m_oPhysio.m_fn_vInit(50.0f, 60.0f, 70.0f, 50.0f, 70.0f, 1.0f);
+    fnExpectKept("init again");
+    // A green that is not a number gives a tiredness that is not one, each time it is read.
+    m_oPhysio.m_fn_vSetEnergy(NAN, ePhysioEnergy_Green);
+    fnExpectKept("green not a number");
+    m_oPhysio.m_fn_vSetEnergy(50.0f, ePhysioEnergy_Green);
+    fnExpectKept("green again");
+    // A stage with a negative count of supplies: the food of the whole race is below 0, a bad
+    // bound reported at each reading, as before.
+    m_oPhysio.m_fn_vSetNumSupplies(-3);
+    CRaceReports oReports;
+    m_oPhysio.m_fn_fGetTiredness();
+    m_oPhysio.m_fn_fGetTiredness();
+    EXPECT_EQ(oReports.m_fn_uiCount("Bad parameters."), 2u);
+}
+
+TEST(TimeTrialPhysio, TheTirednessIsAskedOfTheKind)
+{
+    CyclistTimeTrialPhysio oPhysio;
+    oPhysio.m_fn_vInit(50.0f, 60.0f, 70.0f, 50.0f, 70.0f, 1.0f);
+    oPhysio.m_fn_vUpdate(150.0f, HARNESS_STEP, eAI_Action_TimeTrial, 0, eSensationType_Normal, 1.0f, 0.0f, 1.0f, 1.0f, 100.0f);
+    EXPECT_GT(oPhysio.m_fn_fGetValue(5), 0.0f);
+    EXPECT_EQ(oPhysio.m_fn_fGetTiredness(), oPhysio.m_fn_fGetValue(5));
+}
+
 TEST_F(NormalPhysioTest, ExhaustionFlagsHaveHysteresis)
 {
     m_oPhysio.m_fn_vSetReserves(500000.0f, 0.004f * 6900.0f, 6500.0f);

@@ -378,3 +378,33 @@ TEST(RaceSpline, TheIdealLineIsReadFiveUnitsAheadBetweenSamples)
     EXPECT_EQ(oSpline.fnGetIdealLineAhead(-100.0f), 0.0f); // the first sample's
     EXPECT_EQ(oSpline.fnGetIdealLineAhead(5000.0f), vecLine.back()); // the last sample's
 }
+
+TEST(RaceSpline, ADistanceSplitsIntoItsTruncationAndFractionBitForBit)
+{
+    // The truncation toward zero, held within +-1e9, and what is left: the sign of a zero
+    // fraction included, since the spline's interpolations carry it.
+    auto fnReference = [](float _fValue, float& _rfFraction) {
+        const float fWhole = std::trunc(_fValue);
+        _rfFraction = _fValue - fWhole;
+        return fWhole > 1e9f ? 1000000000 : fWhole < -1e9f ? -1000000000 : static_cast<int>(fWhole);
+    };
+    const float afValues[] = {0.0f,    -0.0f,        0.5f,         -0.5f,        -1.0f,         1.0f,         2.75f,
+                              -2.75f,  1e-40f,       -1e-40f,      16777215.5f,  -8388607.5f,   999999936.0f, -999999936.0f,
+                              1e9f,    -1e9f,        3e9f,         -3e9f,        std::nextafter(1e9f, 0.0f),
+                              INFINITY, -INFINITY};
+    for (float fValue : afValues)
+    {
+        float fExpected = 0.0f;
+        float fFraction = 0.0f;
+        EXPECT_EQ(RaceSpline_fnSplit(fValue, fFraction), fnReference(fValue, fExpected)) << fValue;
+        EXPECT_EQ(std::signbit(fFraction), std::signbit(fExpected)) << fValue;
+        if (!std::isnan(fExpected))
+            EXPECT_EQ(fFraction, fExpected) << fValue;
+        else
+            EXPECT_TRUE(std::isnan(fFraction)) << fValue;
+    }
+    // A value that is not a number is the sample 0 with no fraction.
+    float fFraction = 1.0f;
+    EXPECT_EQ(RaceSpline_fnSplit(NAN, fFraction), 0);
+    EXPECT_EQ(fFraction, 0.0f);
+}

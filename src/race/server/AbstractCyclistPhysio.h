@@ -61,6 +61,17 @@ public:
 
     // Green percent (0), supplies left (1) or blue percent (2); another kind is reported.
     float m_fn_fGetEnergy(int _iKind) const;
+
+    // Value kind 5, the tiredness the speed range reads many times a tick: the value a kind
+    // keeps up to date, or else asked of it.
+    float m_fn_fGetTiredness() const { return m_bTirednessKept ? m_fTiredness : m_fn_fGetValue(5); }
+
+protected:
+    // Value kind 5 as last worked out; a kind that keeps it works it out again whenever what it
+    // reads changes, and leaves it unkept when working it out would report (read, and reported,
+    // each time then).
+    bool m_bTirednessKept = false;
+    float m_fTiredness = 0.0f;
 };
 
 // One energy reserve paying for the running effort above its threshold, or recovering below

@@ -207,7 +207,9 @@ public:
     // --- Forces and motion -------------------------------------------------------------------
     // Sums the seven force kinds, refreshes the cost factor and the power spent.
     void m_fn_vUpdateForces(float _fDt);
-    // One force kind (eForceType): longitudinal and lateral.
+    // One force kind (eForceType): longitudinal and lateral. Subclasses may replace the
+    // propulsion's and the ideal line's kinds only (the time trialists keep their lanes): the
+    // update calls this class's own computation for the others.
     virtual void m_fn_vComputeForce(int _iKind, float* _pfLong, float* _pfLat, float _fDt);
     // The propulsion, computed once per tick (the copies answer other riders asking).
     void m_fn_vComputeRollForce(float* _pfLong, float* _pfLat, float* _pfLongCopy, float* _pfLatCopy, float _fDt,
@@ -494,6 +496,10 @@ protected:
     bool m_fn_bShowsNothing() const { return m_eAction == eAI_Action_RaceNotStarted || m_eAction == eAI_Action_EndOfRace; }
 
 private:
+    // --- Forces (CyclistForces.cpp) ---
+    // This class's own computation of one force kind.
+    void m_fn_vComputeOwnForce(int _iKind, float* _pfLong, float* _pfLat, float _fDt);
+
     // --- Characteristics (CyclistCharacs.cpp) ---
     // The equipment bonuses for the plain, the mountain and the time trial.
     void m_fn_vGetEquipmentBonuses(DBS_CDatabaseData* _poDatabase, int _iStageID, bool _bHumanTeam, float* _pfPlain,
@@ -598,6 +604,8 @@ private:
         float m_fY = 0.0f;
     };
     const SRoadDirection& m_fn_roGetRoadDirectionAt(float _fPosition) const;
+    // The place memo refreshed for the rider's place; null without a race spline.
+    const SPlaceMemo* m_fn_poGetPlaceHere() const;
     // The wind's speed, whatever its angle to the road (0 without wind or race spline).
     float m_fn_fGetWindSpeed() const;
     // The last two speed ranges worked out, with every input they read (the arguments, the
@@ -626,6 +634,17 @@ private:
     mutable SSpeedRangeMemo m_aoSpeedRangeMemo[2];
     // The slot of the range used last.
     mutable int m_iLastSpeedRangeSlot = 0;
+    // The terrain's part of the speed range for the slope (a number, with its sign) and the
+    // surface last asked about.
+    struct STerrainMemo
+    {
+        bool m_bKnown = false;
+        float m_fSlope = 0.0f;
+        int m_iSampleTag = 0;
+        float m_fMinSpeed = 0.0f;
+        float m_fMaxSpeed = 0.0f;
+    };
+    mutable STerrainMemo m_oTerrainMemo;
     // The capacity's climbing, flat and sprint curves for the values last asked about.
     mutable IRS2_SCurveMemo m_oClimbCurve;
     mutable IRS2_SCurveMemo m_oFlatCurve;

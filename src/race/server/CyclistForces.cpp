@@ -118,32 +118,6 @@ float IRS2_fnGetLineOnWiderRoad(float _fLine, float _fWidthBefore, float _fWidth
 
 // --- Forces -----------------------------------------------------------------------------------------
 
-void IRS2_CAbstractCyclist::m_fn_vUpdateForces(float _fDt)
-{
-    float fForceX = 0.0f;
-    float fForceY = 0.0f;
-    float fPropulsion = 0.0f;
-    for (int iKind = 0; iKind < eForceType_Count; ++iKind)
-    {
-        float fx = 0.0f;
-        float fy = 0.0f;
-        m_fn_vComputeForce(iKind, &fx, &fy, _fDt);
-        fx *= g_afLongWeight[iKind];
-        fy *= g_afLatWeight[iKind];
-        if (g_aiPropulsive[iKind])
-            fPropulsion += fx;
-        fForceX += fx;
-        fForceY += fy;
-    }
-    m_fForceX = fForceX;
-    m_fForceY = fForceY;
-    m_fn_vUpdateCostFactor(_fDt);
-    m_fCurrentPower = m_fn_fGetPowerForSpeedHere(&fPropulsion, 1);
-    VZ_ASSERT(m_fCurrentPower>-500.0f && m_fCurrentPower<500.0f, Basic_fnFormat("invalid power %f", m_fCurrentPower));
-    VZ_ASSERT(m_fForceX>-10000.0f && m_fForceX<10000.0f, Basic_fnFormat("invalid force %f", m_fForceX));
-    VZ_ASSERT(m_fForceY>-10000.0f && m_fForceY<10000.0f, Basic_fnFormat("invalid force %f", m_fForceY));
-}
-
 void IRS2_CAbstractCyclist::m_fn_vComputeForce(float* _pfLong, float* _pfLat, float)
 {
     *_pfLong = m_fForceX;
@@ -155,7 +129,7 @@ bool IRS2_CAbstractCyclist::m_fn_bGroupHasRelayLine() const
     return m_poGroup && m_poGroup->m_poLineEnd && m_poGroup->m_poLineEnd->m_eRole == eAI_Role_RelayRelayer;
 }
 
-void IRS2_CAbstractCyclist::m_fn_vComputeForce(int _iKind, float* _pfLong, float* _pfLat, float _fDt)
+inline void IRS2_CAbstractCyclist::m_fn_vComputeOwnForce(int _iKind, float* _pfLong, float* _pfLat, float _fDt)
 {
     *_pfLong = 0.0f;
     *_pfLat = 0.0f;
@@ -229,6 +203,49 @@ void IRS2_CAbstractCyclist::m_fn_vComputeForce(int _iKind, float* _pfLong, float
     const float* _pfDy = _pfLat;
     VZ_ASSERT(*_pfDy>-10000.0f && *_pfDy<10000.0f, "invalid force...");
     VZ_ASSERT(*_pfDx>-10000.0f && *_pfDx<10000.0f, "invalid force...");
+}
+
+void IRS2_CAbstractCyclist::m_fn_vComputeForce(int _iKind, float* _pfLong, float* _pfLat, float _fDt)
+{
+    m_fn_vComputeOwnForce(_iKind, _pfLong, _pfLat, _fDt);
+}
+
+void IRS2_CAbstractCyclist::m_fn_vUpdateForces(float _fDt)
+{
+    float fForceX = 0.0f;
+    float fForceY = 0.0f;
+    float fPropulsion = 0.0f;
+    // The kinds in their order. A subclass may replace the propulsion's and the ideal line's
+    // kinds only, so the others are this class's own, called directly (each folds to its case).
+    auto fnAddKind = [&](int _iKind) {
+        float fx = 0.0f;
+        float fy = 0.0f;
+        if (_iKind == eForceType_Roll || _iKind == eForceType_TrajIdeale)
+            m_fn_vComputeForce(_iKind, &fx, &fy, _fDt);
+        else
+            m_fn_vComputeOwnForce(_iKind, &fx, &fy, _fDt);
+        fx *= g_afLongWeight[_iKind];
+        fy *= g_afLatWeight[_iKind];
+        if (g_aiPropulsive[_iKind])
+            fPropulsion += fx;
+        fForceX += fx;
+        fForceY += fy;
+    };
+    static_assert(eForceType_Count == 7, "every force kind is summed below");
+    fnAddKind(eForceType_Repulsion);
+    fnAddKind(eForceType_Roll);
+    fnAddKind(eForceType_Slope);
+    fnAddKind(eForceType_OverTake);
+    fnAddKind(eForceType_Resistance);
+    fnAddKind(eForceType_TrajIdeale);
+    fnAddKind(eForceType_Bordure);
+    m_fForceX = fForceX;
+    m_fForceY = fForceY;
+    m_fn_vUpdateCostFactor(_fDt);
+    m_fCurrentPower = m_fn_fGetPowerForSpeedHere(&fPropulsion, 1);
+    VZ_ASSERT(m_fCurrentPower>-500.0f && m_fCurrentPower<500.0f, Basic_fnFormat("invalid power %f", m_fCurrentPower));
+    VZ_ASSERT(m_fForceX>-10000.0f && m_fForceX<10000.0f, Basic_fnFormat("invalid force %f", m_fForceX));
+    VZ_ASSERT(m_fForceY>-10000.0f && m_fForceY<10000.0f, Basic_fnFormat("invalid force %f", m_fForceY));
 }
 
 void IRS2_CAbstractCyclist::m_fn_vComputeRollForce(float* _pfLong, float* _pfLat, float* _pfLongCopy, float* _pfLatCopy,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace {
 
@@ -74,11 +75,13 @@ void CyclistNormalPhysio::m_fn_vInit(float, float _fResistance, float _fSprint, 
     m_fCollapseGauge = 0.0f;
     m_fGaugeFloor = 0.0f;
     m_fCollapseTime = 0.0f;
+    m_fn_vKeepTiredness();
 }
 
 void CyclistNormalPhysio::m_fn_vSetNumSupplies(int _iNumSupplies)
 {
     m_iSuppliesAtStart = m_iSuppliesLeft = _iNumSupplies;
+    m_fn_vKeepTiredness();
 }
 
 void CyclistNormalPhysio::m_fn_vUpdateHeartRate(float _fEffort, float _fDt)
@@ -147,6 +150,7 @@ void CyclistNormalPhysio::m_fn_vUpdate(float _fEffort, float _fDt, int _iAction,
         m_oLog.m_fn_vWrite(Basic_fnFormat("%f\t%f\t%f\n", static_cast<double>(m_fn_fGetGreenEnergyPercent()),
                                           static_cast<double>(m_fn_fGetBlueEnergyPercent()),
                                           static_cast<double>(m_fCollapseGauge)));
+    m_fn_vKeepTiredness();
 }
 
 void CyclistNormalPhysio::m_fn_vUpdateCollapseGauge(float _fDt, int _iAction, int _bPlayer, float _fCapacity)
@@ -229,6 +233,7 @@ bool CyclistNormalPhysio::m_fn_bGetState(int _iKind)
             return false;
         --m_iSuppliesLeft;
         m_fEatingTime = PHYSIO_EAT_DURATION;
+        m_fn_vKeepTiredness();
         return true;
     case 3:
         return !m_bBlueExhausted;
@@ -294,6 +299,20 @@ float CyclistNormalPhysio::m_fn_fGetValue(int _iKind) const
     }
 }
 
+void CyclistNormalPhysio::m_fn_vKeepTiredness()
+{
+    // The food of the whole race below 0 is a bad bound of the ratio (reported when read).
+    const float fFoodTotal = static_cast<float>(m_iSuppliesAtStart) * PHYSIO_SUPPLY_GREEN + m_fGreenMax;
+    m_bTirednessKept = false;
+    if (!(0.0f <= fFoodTotal))
+        return;
+    const float fTiredness = CyclistNormalPhysio::m_fn_fGetValue(5);
+    if (std::isnan(fTiredness))
+        return;
+    m_fTiredness = fTiredness;
+    m_bTirednessKept = true;
+}
+
 int CyclistNormalPhysio::m_fn_iGetValue(int _iKind) const
 {
     return _iKind == 8 ? m_iSuppliesLeft : 0;
@@ -355,6 +374,7 @@ void CyclistNormalPhysio::m_fn_vSetEnergy(float _fValue, int _iKind)
     default:
         break;
     }
+    m_fn_vKeepTiredness();
 }
 
 void CyclistNormalPhysio::m_fn_vSetReserves(float _fGreen, float _fBlue, float _fPeak)
@@ -362,6 +382,7 @@ void CyclistNormalPhysio::m_fn_vSetReserves(float _fGreen, float _fBlue, float _
     m_fGreen = _fGreen;
     m_fBlue = _fBlue;
     m_fPeak = _fPeak;
+    m_fn_vKeepTiredness();
 }
 
 void CyclistNormalPhysio::m_fn_vSetHeartRate(float _fHeartRate)

@@ -9,7 +9,7 @@
 class CyclistNormalPhysio : public AbstractCyclistPhysio
 {
 public:
-    CyclistNormalPhysio() = default;
+    CyclistNormalPhysio() { m_fn_vKeepTiredness(); }
 
     void m_fn_vInit(float _fEndurance, float _fResistance, float _fSprint, float _fAcceleration, float _fConstant1,
                     float _fConstant2) override;
@@ -52,6 +52,9 @@ public:
     void m_fn_vSetCollapseGauge(float _fGauge, float _fFloor);
 
 private:
+    // Works out value kind 5 again for the kept tiredness: after every change of the food
+    // (supplies, green reserve and its maximum, eating time).
+    void m_fn_vKeepTiredness();
     void m_fn_vUpdateHeartRate(float _fEffort, float _fDt);
     void m_fn_vUpdateCollapseGauge(float _fDt, int _iAction, int _bPlayer, float _fCapacity);
 

@@ -160,7 +160,7 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
                                                float _fWindAction, float _fWindExposure, int _iSampleTag) const
 {
     const float fEchelonLoss = m_fn_fGetEchelonLoss(_fSlope);
-    const float F = m_poPhysio ? m_poPhysio->m_fn_fGetValue(5) : 0.0f;
+    const float F = m_poPhysio ? m_poPhysio->m_fn_fGetTiredness() : 0.0f;
     // The same inputs, bit for bit, give the same range: the force model asks for the rider's
     // range at his place several times a tick, and his followers ask again, here and at their
     // own places.
@@ -182,9 +182,18 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
     float p = 1.0f + _fWindExposure * (fnLerp(fnRatio(_fWindAction, -20.0f, 20.0f), 0.6f, 1.1f) - 1.0f);
     p *= fEchelonLoss;
 
-    float fMin = 0.0f;
-    float fMax = 0.0f;
-    IRS2_fnGetTerrainSpeedRange(m_iKind, _iSampleTag, _fSlope, &fMin, &fMax);
+    // The terrain's range of the slope and surface last asked about (the rider's kind never
+    // changes): the rest of the range moves every tick, the slope only from sample to sample.
+    STerrainMemo& roTerrain = m_oTerrainMemo;
+    if (!(roTerrain.m_bKnown && fnSameValue(roTerrain.m_fSlope, _fSlope) && roTerrain.m_iSampleTag == _iSampleTag))
+    {
+        float fTerrainMin = 0.0f;
+        float fTerrainMax = 0.0f;
+        IRS2_fnGetTerrainSpeedRange(m_iKind, _iSampleTag, _fSlope, &fTerrainMin, &fTerrainMax);
+        roTerrain = {true, _fSlope, _iSampleTag, fTerrainMin, fTerrainMax};
+    }
+    const float fMin = roTerrain.m_fMinSpeed;
+    const float fMax = roTerrain.m_fMaxSpeed;
 
     const float s = m_iStageRelief == RELIEF_FLAT ? 0.5f : 0.7f;
     float k = 0.0f;
@@ -280,29 +289,34 @@ float IRS2_CAbstractCyclist::m_fn_fGetPowerForSpeed(float* _pfSpeed, float _fMin
     return fPower;
 }
 
-float IRS2_CAbstractCyclist::m_fn_fGetSlopeBehindHere() const
+const IRS2_CAbstractCyclist::SPlaceMemo* IRS2_CAbstractCyclist::m_fn_poGetPlaceHere() const
 {
     if (!s_poSpline)
-        return 0.0f;
+        return nullptr;
     // A place that is not a number never matches, and is read each time.
     if (m_oPlaceMemo.m_poSpline != s_poSpline || m_oPlaceMemo.m_fPosition != m_fSplinePosition)
         m_oPlaceMemo = {s_poSpline, m_fSplinePosition, s_poSpline->fnGetAverageSlopeBehind(m_fSplinePosition),
                         m_fn_iGetSampleTagAt(m_fSplinePosition)};
-    return m_oPlaceMemo.m_fSlopeBehind;
+    return &m_oPlaceMemo;
+}
+
+float IRS2_CAbstractCyclist::m_fn_fGetSlopeBehindHere() const
+{
+    const SPlaceMemo* poPlace = m_fn_poGetPlaceHere();
+    return poPlace ? poPlace->m_fSlopeBehind : 0.0f;
 }
 
 int IRS2_CAbstractCyclist::m_fn_iGetSampleTagHere() const
 {
-    if (!s_poSpline)
-        return 0;
-    m_fn_fGetSlopeBehindHere();
-    return m_oPlaceMemo.m_iSampleTag;
+    const SPlaceMemo* poPlace = m_fn_poGetPlaceHere();
+    return poPlace ? poPlace->m_iSampleTag : 0;
 }
 
 float IRS2_CAbstractCyclist::m_fn_fGetSpeedForPowerHere(float _fPower) const
 {
-    return m_fn_fGetSpeedForPower(_fPower, m_fn_fGetSlopeBehindHere(), m_fCapacity, m_fWindAction, m_fWindExposure,
-                                  m_fn_iGetSampleTagHere());
+    const SPlaceMemo* poPlace = m_fn_poGetPlaceHere();
+    return m_fn_fGetSpeedForPower(_fPower, poPlace ? poPlace->m_fSlopeBehind : 0.0f, m_fCapacity, m_fWindAction,
+                                  m_fWindExposure, poPlace ? poPlace->m_iSampleTag : 0);
 }
 
 float IRS2_CAbstractCyclist::m_fn_fGetPowerForSpeedHere(float* _pfSpeed, int _bCap) const
@@ -310,8 +324,9 @@ float IRS2_CAbstractCyclist::m_fn_fGetPowerForSpeedHere(float* _pfSpeed, int _bC
     VZ_ASSERT(*_pfSpeed>-1000.0f && *_pfSpeed<1000.0f, Basic_fnFormat("invalid force %f", *_pfSpeed));
     float fMin = 0.0f;
     float fMax = 0.0f;
-    m_fn_vGetSpeedRange(&fMin, &fMax, m_fn_fGetSlopeBehindHere(), m_fCapacity, m_fWindAction, m_fWindExposure,
-                        m_fn_iGetSampleTagHere());
+    const SPlaceMemo* poPlace = m_fn_poGetPlaceHere();
+    m_fn_vGetSpeedRange(&fMin, &fMax, poPlace ? poPlace->m_fSlopeBehind : 0.0f, m_fCapacity, m_fWindAction,
+                        m_fWindExposure, poPlace ? poPlace->m_iSampleTag : 0);
     return m_fn_fGetPowerForSpeed(_pfSpeed, fMin, fMax, _bCap);
 }
 
@@ -320,9 +335,10 @@ float IRS2_CAbstractCyclist::m_fn_fTransportSpeed(const IRS2_CAbstractCyclist* _
     float fSpeed = _fSpeed;
     const float fPower = _poOther->m_fn_fGetPowerForSpeedHere(&fSpeed, 1);
     // The other's power here: this place's slope and surface and wind, the other's capacity.
-    return _poOther->m_fn_fGetSpeedForPower(fPower, m_fn_fGetSlopeBehindHere(),
+    const SPlaceMemo* poPlace = m_fn_poGetPlaceHere();
+    return _poOther->m_fn_fGetSpeedForPower(fPower, poPlace ? poPlace->m_fSlopeBehind : 0.0f,
                                             _poOther->m_fn_fGetCapacityOnRoadOf(m_fSplinePosition, this),
-                                            m_fWindAction, m_fWindExposure, m_fn_iGetSampleTagHere());
+                                            m_fWindAction, m_fWindExposure, poPlace ? poPlace->m_iSampleTag : 0);
 }
 
 // --- Effort and slider --------------------------------------------------------------------------
