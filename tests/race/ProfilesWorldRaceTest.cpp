@@ -160,6 +160,41 @@ TEST_F(ProfilesWorldRaceTest, AHumanTeamRidesTheEquipmentItsListsNameAndTheCompu
     }
 }
 
+TEST_F(ProfilesWorldRaceTest, AHandicapRowTheDatabaseLacksIsReportedAndTheRiderKeepsHisValues)
+{
+    CProfilesWorldPlainRatings oRatings(&m_fn_roDatabase());
+    constexpr int iRider = 201;
+    constexpr int iMissingRow = 999;
+    ASSERT_FALSE(DBS_CAccessor(&m_fn_roDatabase(), STA_handicap_IDhandicap).IsKey(iMissingRow));
+    IRS2_CNormalCyclist oSound;
+    oSound.m_fn_vInitFromDatabase(iRider, 1, 0);
+    const IRS2_SCyclistCharacs oValues = oSound.m_fn_roGetCharacs();
+    const auto fnExpectOwnValues = [&](const IRS2_CAbstractCyclist& _roRider, const char* _szWhen) {
+        const IRS2_SCyclistCharacs& roCarac = _roRider.m_fn_roGetCharacs();
+        EXPECT_EQ(roCarac.m_fEndurance, oValues.m_fEndurance) << _szWhen;
+        EXPECT_EQ(roCarac.m_fMountain, oValues.m_fMountain) << _szWhen;
+        EXPECT_EQ(roCarac.m_fSprint, oValues.m_fSprint) << _szWhen;
+    };
+
+    // Hurt in a race with a level the database has no row for.
+    {
+        CRaceReports oReports;
+        oSound.m_fn_vApplyInjury(iMissingRow);
+        fnExpectOwnValues(oSound, "the injury");
+        EXPECT_EQ(oReports.m_fn_uiCount("handicap row 999 of cyclist 201 is not in the database"), 1u);
+        EXPECT_EQ(oReports.m_fn_uiCount("bad carac"), 0u);
+    }
+    // The database keeps the level: the next set-up reports it again and keeps his values too.
+    {
+        CRaceReports oReports;
+        IRS2_CNormalCyclist oNextStage;
+        oNextStage.m_fn_vInitFromDatabase(iRider, 1, 0);
+        fnExpectOwnValues(oNextStage, "the next set-up");
+        EXPECT_EQ(oReports.m_fn_uiCount("handicap row 999 of cyclist 201 is not in the database"), 1u);
+        EXPECT_EQ(oReports.m_fn_uiCount("bad carac"), 0u);
+    }
+}
+
 TEST_F(ProfilesWorldRaceTest, AnInjuringFallAndTheNextStageGiveTheRiderHisHandicapRow)
 {
     GM2_CGameManager_Common oCommon;

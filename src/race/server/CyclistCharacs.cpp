@@ -138,6 +138,11 @@ void IRS2_CAbstractCyclist::m_fn_vApplyOverrideRow(DBS_CDatabaseData* _poDatabas
 {
     IRS2_SCyclistCharacs* poCarac = &m_oCharacs;
     const int o = m_iOverrideRow;
+    // A row the database does not hold would read as zeros and leave the rider without strength:
+    // he keeps his own values.
+    if (!VZ_CHECK(_poDatabase->Join(STA_handicap_gene_f_endurance)->IsKey(o),
+                  Basic_fnFormat("handicap row %d of cyclist %d is not in the database", o, m_oIdentity.m_iID)))
+        return;
     poCarac->m_fEndurance = _poDatabase->Join(STA_handicap_gene_f_endurance)->fGet(EROW_Key, o);
     poCarac->m_fResistance = _poDatabase->Join(STA_handicap_gene_f_resistance)->fGet(EROW_Key, o);
     poCarac->m_fAcceleration = _poDatabase->Join(STA_handicap_gene_f_acceleration)->fGet(EROW_Key, o);
