@@ -106,6 +106,21 @@ SExtents fnExtentsOf(const IRS2_CSplineActor& _roActor)
     return fNormalLong * fNormalLong + fNormalLat * fNormalLat;
 }
 
+// The slots a pair at an offset falls in, seen from this actor and from the other one (as
+// s_fn_iGetQuadrantAt answers for the offset and for its opposite).
+[[gnu::always_inline]] inline void fnGetQuadrantsBothWays(float _fLong, float _fLat, int* _piThis, int* _piOther)
+{
+    if (std::fabs(_fLat) < std::fabs(_fLong))
+    {
+        // The offset along the road is neither 0 nor not a number here.
+        *_piThis = _fLong > 0.0f ? eSplineActorQuadrant_Ahead : eSplineActorQuadrant_Behind;
+        *_piOther = _fLong > 0.0f ? eSplineActorQuadrant_Behind : eSplineActorQuadrant_Ahead;
+        return;
+    }
+    *_piThis = _fLat > 0.0f ? eSplineActorQuadrant_Line1Side : eSplineActorQuadrant_Line0Side;
+    *_piOther = _fLat < 0.0f ? eSplineActorQuadrant_Line1Side : eSplineActorQuadrant_Line0Side;
+}
+
 } // namespace
 
 // --- The table ----------------------------------------------------------------------------
@@ -666,12 +681,14 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
     const float fMaxLatReach = fMaxLine1 + fMaxLine0;
     const float fInverseLongReach = fMaxLongReach > 0.0f ? 1.0f / fMaxLongReach : 0.0f;
     const float fInverseLatReach = fMaxLatReach > 0.0f ? 1.0f / fMaxLatReach : 0.0f;
-    // The least contact distance a pair at an offset can have: none of the pass's bodies reaches
-    // farther.
-    auto fnLeastAt = [&](float _fLong, float _fLat) {
-        const float fAlong = std::max(0.0f, fnNormaliseAtMost(_fLong, fMaxLongReach, fInverseLongReach) - SPLINEACTOR_BOUND_MARGIN);
-        const float fAcross = std::max(0.0f, fnNormaliseAtMost(_fLat, fMaxLatReach, fInverseLatReach) - SPLINEACTOR_BOUND_MARGIN);
-        return fAlong * fAlong + fAcross * fAcross;
+    // The least contact distance a pair at an offset can have is the sum of the squares of these
+    // two, along and across the road: none of the pass's bodies reaches farther. Hairs under the
+    // true bounds, so that rounding never ends a search too early.
+    auto fnLeastAlong = [&](float _fLong) {
+        return std::max(0.0f, fnNormaliseAtMost(_fLong, fMaxLongReach, fInverseLongReach) - SPLINEACTOR_BOUND_MARGIN);
+    };
+    auto fnLeastAcross = [&](float _fLat) {
+        return std::max(0.0f, fnNormaliseAtMost(_fLat, fMaxLatReach, fInverseLatReach) - SPLINEACTOR_BOUND_MARGIN);
     };
 
     // The pairwise pass offers actor k first the actors ahead (head first), then the fixed
@@ -737,15 +754,26 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
                 {
                     // As m_fn_vGetRelativePosition answers: no search measures a border, so
                     // the pair is either kept already or measured here and kept.
-                    if (!poTable->m_fn_bGetCached(poK->m_iActorIndex, poFixed->m_iActorIndex, &fLong, &fLat))
+                    // (The pairs kept with the rider first; a rider without a pair stored in
+                    // the table this tick has none there.)
+                    if (!poTable->m_fn_bGetBorderPair(poK->m_iActorIndex, poFixed->m_iActorIndex, &fLong, &fLat) &&
+                        !(poTable->m_fn_bMayBeCached(poK->m_iActorIndex) &&
+                          poTable->m_fn_bGetCached(poK->m_iActorIndex, poFixed->m_iActorIndex, &fLong, &fLat)))
                     {
-                        poK->m_fn_vComputeRelativePosition(poFixed, &fLong, &fLat);
-                        poTable->m_fn_vStore(poK->m_iActorIndex, poFixed->m_iActorIndex, fLong, fLat);
+                        // As m_fn_vComputeRelativePosition measures it, from the border (level
+                        // with everything, across the road at the rider's place) and negated.
+                        const float fBorderLong = 0.0f;
+                        fLong = -fBorderLong;
+                        fLat = -((afLine[k] - poFixed->m_fLine) * afWidth[k]);
+                        if (poTable->m_fn_bStoreBorderPair(poK->m_iActorIndex, poFixed->m_iActorIndex, fLong, fLat))
+                            poTable->m_fn_vForgetNeighbourOffsets(poK->m_iActorIndex, poFixed->m_iActorIndex);
+                        else
+                            poTable->m_fn_vStore(poK->m_iActorIndex, poFixed->m_iActorIndex, fLong, fLat);
                     }
                 }
                 else
                     poK->m_fn_vGetRelativePosition(poFixed, &fLong, &fLat);
-                const float fSquared = poK->m_fn_fGetSquaredContactDistanceAt(*poFixed, fLong, fLat);
+                const float fSquared = fnSquaredContactDistance(aoExtents[k], fnExtentsOf(*poFixed), fLong, fLat);
                 if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
                     fnKeep(roK, poFixed, fSquared, s_fn_iGetQuadrantAt(fLong, fLat), k * iStride + 1 + f, fLong, fLat);
                 continue;
@@ -761,51 +789,63 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         }
         // Whether nobody at least this far along the road can come nearer than the slots
         // already hold: one in the slot along the road (behind or ahead) is that far off along
-        // it, one in a side slot at least as far across it as along it.
-        auto fnBeyond = [&](float _fGap, int _iAlong) {
-            // Hairs under the true bounds, so that rounding never ends a search too early.
-            const float fAlong = std::max(0.0f, fnNormaliseAtMost(_fGap, fMaxLongReach, fInverseLongReach) - SPLINEACTOR_BOUND_MARGIN);
-            const float fAcross = std::max(0.0f, fnNormaliseAtMost(_fGap, fMaxLatReach, fInverseLatReach) - SPLINEACTOR_BOUND_MARGIN);
-            const float fAlongBound = fAlong * fAlong;
-            const float fSideBound = fAlongBound + fAcross * fAcross;
+        // it, one in a side slot at least as far across it as along it. The bound along the
+        // road (its square given) decides alone most of the time: the one across is worked out
+        // only when it does not.
+        auto fnBeyond = [&](float _fGap, float _fAlongBound, int _iAlong) {
+            if (!(_fAlongBound >= SPLINEACTOR_NEIGHBOUR_RANGE || _fAlongBound > afBest[_iAlong]))
+                return false;
+            const float fAcross = fnLeastAcross(_fGap);
+            const float fSideBound = _fAlongBound + fAcross * fAcross;
             const float fSideBest = std::max(afBest[eSplineActorQuadrant_Line1Side], afBest[eSplineActorQuadrant_Line0Side]);
-            return (fAlongBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fAlongBound > afBest[_iAlong]) &&
-                   (fSideBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fSideBound > fSideBest);
+            return fSideBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fSideBound > fSideBest;
         };
         // The pair as measured for the tick: already cached, or from the places the pass saw,
         // by the head-most of the two (as m_fn_vComputeRelativePosition does for two riders).
-        // Seen from the other actor it is the exact opposite.
-        auto fnMeasure = [&](int _iOther, float* _pfLong, float* _pfLat) {
+        // Seen from the other actor it is the exact opposite. With it, the least contact
+        // distance it can have: measured from the places, its offset along the road is the
+        // gap itself (a difference and its opposite differ only in sign), whose bound is given.
+        const float fPositionK = afPosition[k];
+        const float fLineK = afLine[k];
+        auto fnMeasure = [&](int _iOther, float _fAlong, float* _pfLong, float* _pfLat) __attribute__((always_inline)) {
             if (abMayBeCached[k] && abMayBeCached[_iOther] &&
                 poTable->m_fn_bGetCached(poK->m_iActorIndex, _apoActors[_iOther]->m_iActorIndex, _pfLong, _pfLat))
-                return;
+            {
+                const float fAlong = fnLeastAlong(std::fabs(*_pfLong));
+                const float fAcross = fnLeastAcross(std::fabs(*_pfLat));
+                return fAlong * fAlong + fAcross * fAcross;
+            }
             if (_iOther > k)
             {
-                *_pfLong = afPosition[_iOther] - afPosition[k];
-                *_pfLat = (afLine[_iOther] - afLine[k]) * afWidth[k];
+                *_pfLong = afPosition[_iOther] - fPositionK;
+                *_pfLat = (afLine[_iOther] - fLineK) * afWidth[k];
             }
             else
             {
-                *_pfLong = -(afPosition[k] - afPosition[_iOther]);
-                *_pfLat = -((afLine[k] - afLine[_iOther]) * afWidth[_iOther]);
+                *_pfLong = -(fPositionK - afPosition[_iOther]);
+                *_pfLat = -((fLineK - afLine[_iOther]) * afWidth[_iOther]);
             }
+            const float fAcross = fnLeastAcross(std::fabs(*_pfLat));
+            return _fAlong * _fAlong + fAcross * fAcross;
         };
         int j = k + 1;
         for (; j < aiReachEnd[k]; ++j)
         {
-            if (fnBeyond(afPosition[k] - afPosition[j], eSplineActorQuadrant_Behind))
+            const float fGap = fPositionK - afPosition[j];
+            const float fAlong = fnLeastAlong(fGap);
+            if (fnBeyond(fGap, fAlong * fAlong, eSplineActorQuadrant_Behind))
                 break;
             float fLong = 0.0f;
             float fLat = 0.0f;
-            fnMeasure(j, &fLong, &fLat);
             // Most pairs looked at are farther than their slots' actors already: the least
             // distance they can have tells them apart without the bodies' own reach.
-            const float fLeast = fnLeastAt(std::fabs(fLong), std::fabs(fLat));
+            const float fLeast = fnMeasure(j, fAlong, &fLong, &fLat);
             if (fLeast >= SPLINEACTOR_NEIGHBOUR_RANGE)
                 continue;
             SSlots& roJ = aoSlots[j];
-            const int iQuadrantK = s_fn_iGetQuadrantAt(fLong, fLat);
-            const int iQuadrantJ = s_fn_iGetQuadrantAt(-fLong, -fLat);
+            int iQuadrantK = 0;
+            int iQuadrantJ = 0;
+            fnGetQuadrantsBothWays(fLong, fLat, &iQuadrantK, &iQuadrantJ);
             const bool bForK = !(fLeast > roK.m_afBest[iQuadrantK]);
             const bool bForJ = !(fLeast > roJ.m_afBest[iQuadrantJ]);
             if (!bForK && !bForJ)
@@ -827,13 +867,14 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         {
             if (aiScanEnd[i] > k)
                 continue;
-            if (fnBeyond(afPosition[i] - afPosition[k], eSplineActorQuadrant_Ahead))
+            const float fGap = afPosition[i] - fPositionK;
+            const float fAlong = fnLeastAlong(fGap);
+            if (fnBeyond(fGap, fAlong * fAlong, eSplineActorQuadrant_Ahead))
                 break;
             float fLong = 0.0f;
             float fLat = 0.0f;
-            fnMeasure(i, &fLong, &fLat);
+            const float fLeast = fnMeasure(i, fAlong, &fLong, &fLat);
             const int iQuadrant = s_fn_iGetQuadrantAt(fLong, fLat);
-            const float fLeast = fnLeastAt(std::fabs(fLong), std::fabs(fLat));
             if (fLeast >= SPLINEACTOR_NEIGHBOUR_RANGE || fLeast > roK.m_afBest[iQuadrant])
                 continue;
             const float fSquared = fnSquaredContactDistance(aoExtents[k], aoExtents[i], fLong, fLat);
