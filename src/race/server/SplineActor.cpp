@@ -62,6 +62,53 @@ bool fnIsCacheIndex(int _iIndex)
     return std::clamp(_fOffset * _fInverse, 0.0f, 1.0f);
 }
 
+// Four of the search's values side by side (the compiler's vector extension: one instruction
+// works out the four on processors that have them): the search bounds four riders behind an
+// actor at a time. Each of the four is worked out exactly as its single value would be.
+typedef float v4f __attribute__((vector_size(4 * sizeof(float))));
+typedef int v4i __attribute__((vector_size(4 * sizeof(int))));
+constexpr int SPLINEACTOR_BATCH = 4;
+
+[[gnu::always_inline]] inline v4f fnSplat(float _fValue)
+{
+    return v4f{_fValue, _fValue, _fValue, _fValue};
+}
+
+[[gnu::always_inline]] inline v4i fnSplatInt(int _iValue)
+{
+    return v4i{_iValue, _iValue, _iValue, _iValue};
+}
+
+[[gnu::always_inline]] inline v4f fnLoadFour(const float* _pfValues)
+{
+    v4f vValues;
+    std::memcpy(&vValues, _pfValues, sizeof(vValues));
+    return vValues;
+}
+
+// std::fabs of each.
+[[gnu::always_inline]] inline v4f fnAbsFour(v4f _vValues)
+{
+    return reinterpret_cast<v4f>(reinterpret_cast<v4i>(_vValues) & fnSplatInt(0x7fffffff));
+}
+
+// fnNormaliseAtMost of each, then std::max(0.0f, value - _fMargin).
+[[gnu::always_inline]] inline v4f fnLeastFour(v4f _vOffset, float _fReach, float _fInverse, float _fMargin)
+{
+    const v4f vReach = fnSplat(_fReach);
+    const v4f vZero = fnSplat(0.0f);
+    const v4f vOne = fnSplat(1.0f);
+    const v4f vBeyond = _vOffset + vOne - vReach;
+    // std::clamp(x, 0, 1): x < 0 ? 0 : (1 < x ? 1 : x).
+    const v4f vScaled = _vOffset * fnSplat(_fInverse);
+    const v4f vAtMostOne = vOne < vScaled ? vOne : vScaled;
+    const v4f vWithin = vScaled < vZero ? vZero : vAtMostOne;
+    const v4f vNormal = _vOffset > vReach ? vBeyond : vWithin;
+    // std::max(0, x): 0 < x ? x : 0.
+    const v4f vLess = vNormal - fnSplat(_fMargin);
+    return vZero < vLess ? vLess : vZero;
+}
+
 // The body extents a contact distance weighs.
 struct SExtents
 {
@@ -104,6 +151,21 @@ SExtents fnExtentsOf(const IRS2_CSplineActor& _roActor)
     const float fNormalLong = fnNormalise(_fLong, fLongReach);
     const float fNormalLat = fnNormalise(_fLat, fLatReach);
     return fNormalLong * fNormalLong + fNormalLat * fNormalLat;
+}
+
+// The slots a pair at an offset falls in, seen from this actor and from the other one (as
+// s_fn_iGetQuadrantAt answers for the offset and for its opposite).
+[[gnu::always_inline]] inline void fnGetQuadrantsBothWays(float _fLong, float _fLat, int* _piThis, int* _piOther)
+{
+    if (std::fabs(_fLat) < std::fabs(_fLong))
+    {
+        // The offset along the road is neither 0 nor not a number here.
+        *_piThis = _fLong > 0.0f ? eSplineActorQuadrant_Ahead : eSplineActorQuadrant_Behind;
+        *_piOther = _fLong > 0.0f ? eSplineActorQuadrant_Behind : eSplineActorQuadrant_Ahead;
+        return;
+    }
+    *_piThis = _fLat > 0.0f ? eSplineActorQuadrant_Line1Side : eSplineActorQuadrant_Line0Side;
+    *_piOther = _fLat < 0.0f ? eSplineActorQuadrant_Line1Side : eSplineActorQuadrant_Line0Side;
 }
 
 } // namespace
@@ -628,8 +690,9 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
     // Where each actor's pairs end (the pairwise pass stops there), and the longest reach of
     // two bodies along and across the road, for the bounds that end a search.
     int aiReachEnd[SPLINEACTOR_MAX_ACTORS];
-    float afPosition[SPLINEACTOR_MAX_ACTORS];
-    float afLine[SPLINEACTOR_MAX_ACTORS];
+    // (Room for a batch of four from the last actor on.)
+    float afPosition[SPLINEACTOR_MAX_ACTORS + SPLINEACTOR_BATCH - 1];
+    float afLine[SPLINEACTOR_MAX_ACTORS + SPLINEACTOR_BATCH - 1];
     float afWidth[SPLINEACTOR_MAX_ACTORS];
     SExtents aoExtents[SPLINEACTOR_MAX_ACTORS];
     bool abMayBeCached[SPLINEACTOR_MAX_ACTORS];
@@ -662,16 +725,20 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         aoExtents[i] = fnExtentsOf(*poA);
         abMayBeCached[i] = poTable->m_fn_bMayBeCached(poA->m_iActorIndex);
     }
+    for (int i = _iNumActors; i < _iNumActors + SPLINEACTOR_BATCH - 1; ++i)
+        afPosition[i] = afLine[i] = 0.0f;
     const float fMaxLongReach = fMaxFront + fMaxRear;
     const float fMaxLatReach = fMaxLine1 + fMaxLine0;
     const float fInverseLongReach = fMaxLongReach > 0.0f ? 1.0f / fMaxLongReach : 0.0f;
     const float fInverseLatReach = fMaxLatReach > 0.0f ? 1.0f / fMaxLatReach : 0.0f;
-    // The least contact distance a pair at an offset can have: none of the pass's bodies reaches
-    // farther.
-    auto fnLeastAt = [&](float _fLong, float _fLat) {
-        const float fAlong = std::max(0.0f, fnNormaliseAtMost(_fLong, fMaxLongReach, fInverseLongReach) - SPLINEACTOR_BOUND_MARGIN);
-        const float fAcross = std::max(0.0f, fnNormaliseAtMost(_fLat, fMaxLatReach, fInverseLatReach) - SPLINEACTOR_BOUND_MARGIN);
-        return fAlong * fAlong + fAcross * fAcross;
+    // The least contact distance a pair at an offset can have is the sum of the squares of these
+    // two, along and across the road: none of the pass's bodies reaches farther. Hairs under the
+    // true bounds, so that rounding never ends a search too early.
+    auto fnLeastAlong = [&](float _fLong) {
+        return std::max(0.0f, fnNormaliseAtMost(_fLong, fMaxLongReach, fInverseLongReach) - SPLINEACTOR_BOUND_MARGIN);
+    };
+    auto fnLeastAcross = [&](float _fLat) {
+        return std::max(0.0f, fnNormaliseAtMost(_fLat, fMaxLatReach, fInverseLatReach) - SPLINEACTOR_BOUND_MARGIN);
     };
 
     // The pairwise pass offers actor k first the actors ahead (head first), then the fixed
@@ -689,8 +756,17 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         float m_afLat[eSplineActorQuadrant_NumSlots];
     };
     SSlots aoSlots[SPLINEACTOR_MAX_ACTORS];
-    // Where each actor's search behind it stopped: the pairs before it were offered both ways.
-    int aiScanEnd[SPLINEACTOR_MAX_ACTORS];
+    // The actors whose search behind stopped short of their reach, each listed with the one it
+    // stopped at (the lists' heads by that actor, -1 when none): from that one on, until their
+    // reach ends, the pairs with them are not offered both ways yet, and the search ahead meets
+    // them. Those waiting so, in road order (the ones from iWaitingBegin on).
+    int aiStoppedAtHead[SPLINEACTOR_MAX_ACTORS + 1];
+    int aiStoppedAtNext[SPLINEACTOR_MAX_ACTORS];
+    int aiWaiting[SPLINEACTOR_MAX_ACTORS];
+    int iWaitingBegin = 0;
+    int iWaitingEnd = 0;
+    for (int k = 0; k <= _iNumActors; ++k)
+        aiStoppedAtHead[k] = -1;
     for (int k = 0; k < _iNumActors; ++k)
         for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
         {
@@ -737,15 +813,26 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
                 {
                     // As m_fn_vGetRelativePosition answers: no search measures a border, so
                     // the pair is either kept already or measured here and kept.
-                    if (!poTable->m_fn_bGetCached(poK->m_iActorIndex, poFixed->m_iActorIndex, &fLong, &fLat))
+                    // (The pairs kept with the rider first; a rider without a pair stored in
+                    // the table this tick has none there.)
+                    if (!poTable->m_fn_bGetBorderPair(poK->m_iActorIndex, poFixed->m_iActorIndex, &fLong, &fLat) &&
+                        !(poTable->m_fn_bMayBeCached(poK->m_iActorIndex) &&
+                          poTable->m_fn_bGetCached(poK->m_iActorIndex, poFixed->m_iActorIndex, &fLong, &fLat)))
                     {
-                        poK->m_fn_vComputeRelativePosition(poFixed, &fLong, &fLat);
-                        poTable->m_fn_vStore(poK->m_iActorIndex, poFixed->m_iActorIndex, fLong, fLat);
+                        // As m_fn_vComputeRelativePosition measures it, from the border (level
+                        // with everything, across the road at the rider's place) and negated.
+                        const float fBorderLong = 0.0f;
+                        fLong = -fBorderLong;
+                        fLat = -((afLine[k] - poFixed->m_fLine) * afWidth[k]);
+                        if (poTable->m_fn_bStoreBorderPair(poK->m_iActorIndex, poFixed->m_iActorIndex, fLong, fLat))
+                            poTable->m_fn_vForgetNeighbourOffsets(poK->m_iActorIndex, poFixed->m_iActorIndex);
+                        else
+                            poTable->m_fn_vStore(poK->m_iActorIndex, poFixed->m_iActorIndex, fLong, fLat);
                     }
                 }
                 else
                     poK->m_fn_vGetRelativePosition(poFixed, &fLong, &fLat);
-                const float fSquared = poK->m_fn_fGetSquaredContactDistanceAt(*poFixed, fLong, fLat);
+                const float fSquared = fnSquaredContactDistance(aoExtents[k], fnExtentsOf(*poFixed), fLong, fLat);
                 if (fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
                     fnKeep(roK, poFixed, fSquared, s_fn_iGetQuadrantAt(fLong, fLat), k * iStride + 1 + f, fLong, fLat);
                 continue;
@@ -761,79 +848,140 @@ void IRS2_CSplineActor::s_fn_vFindNeighboursOutward(IRS2_CSplineActor* const* _a
         }
         // Whether nobody at least this far along the road can come nearer than the slots
         // already hold: one in the slot along the road (behind or ahead) is that far off along
-        // it, one in a side slot at least as far across it as along it.
-        auto fnBeyond = [&](float _fGap, int _iAlong) {
-            // Hairs under the true bounds, so that rounding never ends a search too early.
-            const float fAlong = std::max(0.0f, fnNormaliseAtMost(_fGap, fMaxLongReach, fInverseLongReach) - SPLINEACTOR_BOUND_MARGIN);
-            const float fAcross = std::max(0.0f, fnNormaliseAtMost(_fGap, fMaxLatReach, fInverseLatReach) - SPLINEACTOR_BOUND_MARGIN);
-            const float fAlongBound = fAlong * fAlong;
-            const float fSideBound = fAlongBound + fAcross * fAcross;
+        // it, one in a side slot at least as far across it as along it. The bound along the
+        // road (its square given) decides alone most of the time: the one across is worked out
+        // only when it does not.
+        auto fnBeyond = [&](float _fGap, float _fAlongBound, int _iAlong) {
+            if (!(_fAlongBound >= SPLINEACTOR_NEIGHBOUR_RANGE || _fAlongBound > afBest[_iAlong]))
+                return false;
+            const float fAcross = fnLeastAcross(_fGap);
+            const float fSideBound = _fAlongBound + fAcross * fAcross;
             const float fSideBest = std::max(afBest[eSplineActorQuadrant_Line1Side], afBest[eSplineActorQuadrant_Line0Side]);
-            return (fAlongBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fAlongBound > afBest[_iAlong]) &&
-                   (fSideBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fSideBound > fSideBest);
+            return fSideBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fSideBound > fSideBest;
         };
         // The pair as measured for the tick: already cached, or from the places the pass saw,
         // by the head-most of the two (as m_fn_vComputeRelativePosition does for two riders).
-        // Seen from the other actor it is the exact opposite.
-        auto fnMeasure = [&](int _iOther, float* _pfLong, float* _pfLat) {
+        // Seen from the other actor it is the exact opposite. With it, the least contact
+        // distance it can have: measured from the places, its offset along the road is the
+        // gap itself (a difference and its opposite differ only in sign), whose bound is given.
+        const float fPositionK = afPosition[k];
+        const float fLineK = afLine[k];
+        auto fnMeasure = [&](int _iOther, float _fAlong, float* _pfLong, float* _pfLat) __attribute__((always_inline)) {
+            float fCachedLong = 0.0f;
+            float fCachedLat = 0.0f;
             if (abMayBeCached[k] && abMayBeCached[_iOther] &&
-                poTable->m_fn_bGetCached(poK->m_iActorIndex, _apoActors[_iOther]->m_iActorIndex, _pfLong, _pfLat))
-                return;
+                poTable->m_fn_bGetCached(poK->m_iActorIndex, _apoActors[_iOther]->m_iActorIndex, &fCachedLong, &fCachedLat))
+            {
+                *_pfLong = fCachedLong;
+                *_pfLat = fCachedLat;
+                const float fAlong = fnLeastAlong(std::fabs(fCachedLong));
+                const float fAcross = fnLeastAcross(std::fabs(fCachedLat));
+                return fAlong * fAlong + fAcross * fAcross;
+            }
             if (_iOther > k)
             {
-                *_pfLong = afPosition[_iOther] - afPosition[k];
-                *_pfLat = (afLine[_iOther] - afLine[k]) * afWidth[k];
+                *_pfLong = afPosition[_iOther] - fPositionK;
+                *_pfLat = (afLine[_iOther] - fLineK) * afWidth[k];
             }
             else
             {
-                *_pfLong = -(afPosition[k] - afPosition[_iOther]);
-                *_pfLat = -((afLine[k] - afLine[_iOther]) * afWidth[_iOther]);
+                *_pfLong = -(fPositionK - afPosition[_iOther]);
+                *_pfLat = -((fLineK - afLine[_iOther]) * afWidth[_iOther]);
             }
+            const float fAcross = fnLeastAcross(std::fabs(*_pfLat));
+            return _fAlong * _fAlong + fAcross * fAcross;
         };
+        // Behind, four at a time: the bounds, the offsets measured from the places and the
+        // least distances of the four are worked out together, then met one by one (a pair
+        // kept already for the tick is measured as fnMeasure does).
+        const int iReachEndK = aiReachEnd[k];
+        const v4f vPositionK = fnSplat(fPositionK);
+        const v4f vLineK = fnSplat(fLineK);
+        const v4f vWidthK = fnSplat(afWidth[k]);
         int j = k + 1;
-        for (; j < aiReachEnd[k]; ++j)
+        bool bStopped = false;
+        while (j < iReachEndK && !bStopped)
         {
-            if (fnBeyond(afPosition[k] - afPosition[j], eSplineActorQuadrant_Behind))
-                break;
-            float fLong = 0.0f;
-            float fLat = 0.0f;
-            fnMeasure(j, &fLong, &fLat);
-            // Most pairs looked at are farther than their slots' actors already: the least
-            // distance they can have tells them apart without the bodies' own reach.
-            const float fLeast = fnLeastAt(std::fabs(fLong), std::fabs(fLat));
-            if (fLeast >= SPLINEACTOR_NEIGHBOUR_RANGE)
-                continue;
-            SSlots& roJ = aoSlots[j];
-            const int iQuadrantK = s_fn_iGetQuadrantAt(fLong, fLat);
-            const int iQuadrantJ = s_fn_iGetQuadrantAt(-fLong, -fLat);
-            const bool bForK = !(fLeast > roK.m_afBest[iQuadrantK]);
-            const bool bForJ = !(fLeast > roJ.m_afBest[iQuadrantJ]);
-            if (!bForK && !bForJ)
-                continue;
-            const float fSquared = fnSquaredContactDistance(aoExtents[k], aoExtents[j], fLong, fLat);
-            // The same seen from j but where an offset of 0 leaves which reach counts open.
-            const float fSquaredJ = fLong != 0.0f && fLat != 0.0f
-                                        ? fSquared
-                                        : fnSquaredContactDistance(aoExtents[j], aoExtents[k], -fLong, -fLat);
-            if (bForK && fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
-                fnKeep(roK, _apoActors[j], fSquared, iQuadrantK, j * iStride, fLong, fLat);
-            if (bForJ && fSquaredJ < SPLINEACTOR_NEIGHBOUR_RANGE)
-                fnKeep(roJ, poK, fSquaredJ, iQuadrantJ, k * iStride, -fLong, -fLat);
+            const v4f vPositions = fnLoadFour(&afPosition[j]);
+            const v4f vAlong = fnLeastFour(vPositionK - vPositions, fMaxLongReach, fInverseLongReach, SPLINEACTOR_BOUND_MARGIN);
+            const v4f vAlongBound = vAlong * vAlong;
+            const v4f vAcrossGap = fnLeastFour(vPositionK - vPositions, fMaxLatReach, fInverseLatReach, SPLINEACTOR_BOUND_MARGIN);
+            const v4f vSideBound = vAlongBound + vAcrossGap * vAcrossGap;
+            const v4f vLong = vPositions - vPositionK;
+            const v4f vLat = (fnLoadFour(&afLine[j]) - vLineK) * vWidthK;
+            const v4f vAcross = fnLeastFour(fnAbsFour(vLat), fMaxLatReach, fInverseLatReach, SPLINEACTOR_BOUND_MARGIN);
+            const v4f vLeast = vAlongBound + vAcross * vAcross;
+            const int iBatchEnd = std::min(j + SPLINEACTOR_BATCH, iReachEndK);
+            for (int b = 0; j < iBatchEnd; ++j, ++b)
+            {
+                const float fAlongBound = vAlongBound[b];
+                if (fAlongBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fAlongBound > afBest[eSplineActorQuadrant_Behind])
+                {
+                    const float fSideBound = vSideBound[b];
+                    const float fSideBest = std::max(afBest[eSplineActorQuadrant_Line1Side], afBest[eSplineActorQuadrant_Line0Side]);
+                    if (fSideBound >= SPLINEACTOR_NEIGHBOUR_RANGE || fSideBound > fSideBest)
+                    {
+                        bStopped = true;
+                        break;
+                    }
+                }
+                float fLong = vLong[b];
+                float fLat = vLat[b];
+                float fLeast = vLeast[b];
+                if (abMayBeCached[k] && abMayBeCached[j])
+                    fLeast = fnMeasure(j, vAlong[b], &fLong, &fLat);
+                // Most pairs looked at are farther than their slots' actors already: the least
+                // distance they can have tells them apart without the bodies' own reach.
+                if (fLeast >= SPLINEACTOR_NEIGHBOUR_RANGE)
+                    continue;
+                SSlots& roJ = aoSlots[j];
+                int iQuadrantK = 0;
+                int iQuadrantJ = 0;
+                fnGetQuadrantsBothWays(fLong, fLat, &iQuadrantK, &iQuadrantJ);
+                const bool bForK = !(fLeast > roK.m_afBest[iQuadrantK]);
+                const bool bForJ = !(fLeast > roJ.m_afBest[iQuadrantJ]);
+                if (!bForK && !bForJ)
+                    continue;
+                const float fSquared = fnSquaredContactDistance(aoExtents[k], aoExtents[j], fLong, fLat);
+                // The same seen from j but where an offset of 0 leaves which reach counts open.
+                const float fSquaredJ = fLong != 0.0f && fLat != 0.0f
+                                            ? fSquared
+                                            : fnSquaredContactDistance(aoExtents[j], aoExtents[k], -fLong, -fLat);
+                if (bForK && fSquared < SPLINEACTOR_NEIGHBOUR_RANGE)
+                    fnKeep(roK, _apoActors[j], fSquared, iQuadrantK, j * iStride, fLong, fLat);
+                if (bForJ && fSquaredJ < SPLINEACTOR_NEIGHBOUR_RANGE)
+                    fnKeep(roJ, poK, fSquaredJ, iQuadrantJ, k * iStride, -fLong, -fLat);
+            }
         }
-        aiScanEnd[k] = j;
-        // Ahead, as far as the actors whose pairs reach k; those whose own search behind
-        // reached k offered the pair both ways already.
-        for (int i = k - 1; i >= 0 && aiReachEnd[i] > k; --i)
+        if (j < aiReachEnd[k])
         {
-            if (aiScanEnd[i] > k)
-                continue;
-            if (fnBeyond(afPosition[i] - afPosition[k], eSplineActorQuadrant_Ahead))
+            aiStoppedAtNext[k] = aiStoppedAtHead[j];
+            aiStoppedAtHead[j] = k;
+        }
+        // Ahead, as far as the actors whose pairs reach k; those whose own search behind
+        // reached k offered the pair both ways already. The ones waiting whose reach ends
+        // before k come first in road order (reach never ends sooner for one farther back);
+        // those that stopped at k join in road order.
+        while (iWaitingBegin < iWaitingEnd && aiReachEnd[aiWaiting[iWaitingBegin]] <= k)
+            ++iWaitingBegin;
+        for (int i = aiStoppedAtHead[k]; i >= 0; i = aiStoppedAtNext[i])
+        {
+            int w = iWaitingEnd++;
+            for (; w > iWaitingBegin && aiWaiting[w - 1] > i; --w)
+                aiWaiting[w] = aiWaiting[w - 1];
+            aiWaiting[w] = i;
+        }
+        for (int w = iWaitingEnd - 1; w >= iWaitingBegin; --w)
+        {
+            const int i = aiWaiting[w];
+            const float fGap = afPosition[i] - fPositionK;
+            const float fAlong = fnLeastAlong(fGap);
+            if (fnBeyond(fGap, fAlong * fAlong, eSplineActorQuadrant_Ahead))
                 break;
             float fLong = 0.0f;
             float fLat = 0.0f;
-            fnMeasure(i, &fLong, &fLat);
+            const float fLeast = fnMeasure(i, fAlong, &fLong, &fLat);
             const int iQuadrant = s_fn_iGetQuadrantAt(fLong, fLat);
-            const float fLeast = fnLeastAt(std::fabs(fLong), std::fabs(fLat));
             if (fLeast >= SPLINEACTOR_NEIGHBOUR_RANGE || fLeast > roK.m_afBest[iQuadrant])
                 continue;
             const float fSquared = fnSquaredContactDistance(aoExtents[k], aoExtents[i], fLong, fLat);
