@@ -3,6 +3,7 @@
 // his crossing of the checkpoints with its places, bonuses, events and the time trials' rows,
 // and whether he contests the next checkpoint.
 #include "RaceHarness.h"
+#include "RatingServices.h"
 
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
@@ -21,60 +22,8 @@
 
 namespace {
 
-// The manager's rating services, answered simply: the effective value is the raw one plus the
-// rendement, which is the home bonus; moral shifts a value by a fixed amount; team 2 is human.
-class CRatingServices
-{
-public:
-    explicit CRatingServices(DBS_CDatabaseData* _poClientDatabase) : m_poClientDatabase(_poClientDatabase)
-    {
-        m_oHomeSlot.m_fn_vSetDelegate(this, &CRatingServices::m_fn_fHomeBonus);
-        Reg_fnConnect(fn_poEvent_GetHomeBonus(), &m_oHomeSlot);
-        m_oRendementSlot.m_fn_vSetDelegate(this, &CRatingServices::m_fn_fRendement);
-        Reg_fnConnect(fn_poEvent_GetCyclistRendement(), &m_oRendementSlot);
-        m_oEffectiveSlot.m_fn_vSetDelegate(this, &CRatingServices::m_fn_fEffective);
-        Reg_fnConnect(fn_poEvent_GetEffectiveCarac(), &m_oEffectiveSlot);
-        m_oMoralSlot.m_fn_vSetDelegate(this, &CRatingServices::m_fn_fMoral);
-        Reg_fnConnect(fn_poEvent_GetCaracWithMoral(), &m_oMoralSlot);
-        m_oDayFeelingSlot.m_fn_vSetDelegate(this, &CRatingServices::m_fn_iDayFeeling);
-        Reg_fnConnect(fn_poEvent_GetCyclistDayFeeling(), &m_oDayFeelingSlot);
-        m_oHumanSlot.m_fn_vSetDelegate(this, &CRatingServices::m_fn_iIsHumanTeam);
-        Reg_fnConnect(fn_poEvent_IsHumanTeam(), &m_oHumanSlot);
-        m_oClientSlot.m_fn_vSetDelegate(this, &CRatingServices::m_fn_poClientDatabase);
-        Reg_fnConnect(fn_poEvent_GetClientDatabase(), &m_oClientSlot);
-    }
-
-    float m_fHomeBonus = 0.0f;
-    int m_iDayFeeling = 0;
-    int m_iNumMoralCalls = 0;
-    std::vector<std::array<int, 3>> m_vecDayFeelingQueries;
-
-private:
-    float m_fn_fHomeBonus(DBS_CDatabaseData*, int, int) { return m_fHomeBonus; }
-    float m_fn_fRendement(DBS_CDatabaseData*, int, int, float, float _fHome) { return _fHome; }
-    float m_fn_fEffective(float _fValue, float _fRendement) { return _fValue + _fRendement; }
-    float m_fn_fMoral(float _fValue, float _fMoral)
-    {
-        ++m_iNumMoralCalls;
-        return _fValue - 10.0f + _fMoral;
-    }
-    int m_fn_iDayFeeling(DBS_CDatabaseData*, int _iCyclist, int _iStage, int _iRange)
-    {
-        m_vecDayFeelingQueries.push_back({_iCyclist, _iStage, _iRange});
-        return m_iDayFeeling;
-    }
-    int m_fn_iIsHumanTeam(int _iTeam) { return _iTeam == 2; }
-    DBS_CDatabaseData* m_fn_poClientDatabase() { return m_poClientDatabase; }
-
-    DBS_CDatabaseData* m_poClientDatabase;
-    Reg_CSlot<float(DBS_CDatabaseData*, int, int)> m_oHomeSlot;
-    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
-    Reg_CSlot<float(float, float)> m_oEffectiveSlot;
-    Reg_CSlot<float(float, float)> m_oMoralSlot;
-    Reg_CSlot<int(DBS_CDatabaseData*, int, int, int)> m_oDayFeelingSlot;
-    Reg_CSlot<int(int)> m_oHumanSlot;
-    Reg_CSlot<DBS_CDatabaseData*()> m_oClientSlot;
-};
+// The player's team in the fixture's races.
+constexpr int CHARACS_HUMAN_TEAM = 2;
 
 // The twelve effective values in their order.
 std::array<float, 12> fnEffective(const IRS2_SCyclistCharacs& _roCarac)
@@ -121,7 +70,7 @@ class CyclistCharacsTest : public ::testing::Test
 protected:
     CyclistCharacsTest()
         : m_poActors(std::make_unique<IRS2_CSplineActorTable>()), m_oGame("cyclist_db"),
-          m_oServices(&m_oGame.m_fn_roGetDatabase())
+          m_oServices(&m_oGame.m_fn_roGetDatabase(), CHARACS_HUMAN_TEAM)
     {
     }
 
@@ -136,7 +85,7 @@ protected:
     // The table the riders place themselves in.
     std::unique_ptr<IRS2_CSplineActorTable> m_poActors;
     CFixtureGame m_oGame;
-    CRatingServices m_oServices;
+    CRaceRatingServices m_oServices;
 };
 
 } // namespace

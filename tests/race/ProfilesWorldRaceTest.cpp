@@ -3,6 +3,7 @@
 // equipment their team's lists and their own choices name, and a hurt rider rides by his
 // handicap row, from the fall on and at the next stage's set-up.
 #include "RaceHarness.h"
+#include "RatingServices.h"
 
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
@@ -22,48 +23,6 @@ namespace {
 // The road stages of the world's stage race, whose field every rider is entered in: flat, hilly
 // and mountain.
 constexpr int g_aiProfilesWorldRoadStages[] = {1, 2, 3};
-
-// The rating services answered plainly, so that a rider's values read as his raw ones plus his
-// equipment: no home bonus or rendement, the moral and the day feeling change nothing. Team 1
-// is the player's, whose equipment the race reads from the client's database, the world's here.
-class CProfilesWorldPlainRatings
-{
-public:
-    explicit CProfilesWorldPlainRatings(DBS_CDatabaseData* _poClientDatabase) : m_poClientDatabase(_poClientDatabase)
-    {
-        m_oHomeSlot.m_fn_vSetDelegate(this, &CProfilesWorldPlainRatings::m_fn_fHomeBonus);
-        Reg_fnConnect(fn_poEvent_GetHomeBonus(), &m_oHomeSlot);
-        m_oRendementSlot.m_fn_vSetDelegate(this, &CProfilesWorldPlainRatings::m_fn_fRendement);
-        Reg_fnConnect(fn_poEvent_GetCyclistRendement(), &m_oRendementSlot);
-        m_oEffectiveSlot.m_fn_vSetDelegate(this, &CProfilesWorldPlainRatings::m_fn_fEffective);
-        Reg_fnConnect(fn_poEvent_GetEffectiveCarac(), &m_oEffectiveSlot);
-        m_oMoralSlot.m_fn_vSetDelegate(this, &CProfilesWorldPlainRatings::m_fn_fEffective);
-        Reg_fnConnect(fn_poEvent_GetCaracWithMoral(), &m_oMoralSlot);
-        m_oDayFeelingSlot.m_fn_vSetDelegate(this, &CProfilesWorldPlainRatings::m_fn_iDayFeeling);
-        Reg_fnConnect(fn_poEvent_GetCyclistDayFeeling(), &m_oDayFeelingSlot);
-        m_oHumanSlot.m_fn_vSetDelegate(this, &CProfilesWorldPlainRatings::m_fn_iIsHumanTeam);
-        Reg_fnConnect(fn_poEvent_IsHumanTeam(), &m_oHumanSlot);
-        m_oClientSlot.m_fn_vSetDelegate(this, &CProfilesWorldPlainRatings::m_fn_poClientDatabase);
-        Reg_fnConnect(fn_poEvent_GetClientDatabase(), &m_oClientSlot);
-    }
-
-private:
-    float m_fn_fHomeBonus(DBS_CDatabaseData*, int, int) { return 0.0f; }
-    float m_fn_fRendement(DBS_CDatabaseData*, int, int, float, float) { return 0.0f; }
-    float m_fn_fEffective(float _fValue, float) { return _fValue; }
-    int m_fn_iDayFeeling(DBS_CDatabaseData*, int, int, int) { return 0; }
-    int m_fn_iIsHumanTeam(int _iTeam) { return _iTeam == 1; }
-    DBS_CDatabaseData* m_fn_poClientDatabase() { return m_poClientDatabase; }
-
-    DBS_CDatabaseData* m_poClientDatabase;
-    Reg_CSlot<float(DBS_CDatabaseData*, int, int)> m_oHomeSlot;
-    Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
-    Reg_CSlot<float(float, float)> m_oEffectiveSlot;
-    Reg_CSlot<float(float, float)> m_oMoralSlot;
-    Reg_CSlot<int(DBS_CDatabaseData*, int, int, int)> m_oDayFeelingSlot;
-    Reg_CSlot<int(int)> m_oHumanSlot;
-    Reg_CSlot<DBS_CDatabaseData*()> m_oClientSlot;
-};
 
 class ProfilesWorldRaceTest : public ::testing::Test
 {
@@ -133,7 +92,9 @@ TEST_F(ProfilesWorldRaceTest, AHumanTeamRidesTheEquipmentItsListsNameAndTheCompu
 {
     // Outside a race: the rider alone, placed in a table of his own.
     const auto poActors = std::make_unique<IRS2_CSplineActorTable>();
-    CProfilesWorldPlainRatings oRatings(&m_fn_roDatabase());
+    // A value reads as the raw one plus the equipment: no home bonus, rendement, moral or day
+    // feeling. Team 1 is the player's, whose equipment the race reads from the world.
+    const CRaceRatingServices oRatings(&m_fn_roDatabase(), 1, CRaceRatingServices::EMoral::Plain);
     // The team-issue frame, wheels and helmet give 0.25 each on the road terrains and 0.1 each
     // against the clock; a computer team rides 3 x 0.35 + 0.5 everywhere.
     struct SCase
@@ -162,7 +123,7 @@ TEST_F(ProfilesWorldRaceTest, AHumanTeamRidesTheEquipmentItsListsNameAndTheCompu
 
 TEST_F(ProfilesWorldRaceTest, AHandicapRowTheDatabaseLacksIsReportedAndTheRiderKeepsHisValues)
 {
-    CProfilesWorldPlainRatings oRatings(&m_fn_roDatabase());
+    const CRaceRatingServices oRatings(&m_fn_roDatabase(), 1, CRaceRatingServices::EMoral::Plain);
     constexpr int iRider = 201;
     constexpr int iMissingRow = 999;
     ASSERT_FALSE(DBS_CAccessor(&m_fn_roDatabase(), STA_handicap_IDhandicap).IsKey(iMissingRow));
