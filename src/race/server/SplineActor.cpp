@@ -1093,16 +1093,23 @@ void IRS2_CSplineActor::m_fn_vComputeAvoidanceForce(float* _pfLong, float* _pfLa
 {
     float fDx = 0.0f;
     float fDy = 0.0f;
+    // Measuring an offset stores only pairs, which never makes the slots' offsets current:
+    // whether they are is asked once.
+    const bool bOffsetsKept = m_poTable && m_uNeighbourOffsetTick == m_poTable->m_uTick;
     for (int q = 0; q < eSplineActorQuadrant_NumSlots; ++q)
     {
         IRS2_CSplineActor* poNeighbour = m_apoNeighbours[q];
         if (!poNeighbour)
             continue;
-        float fLong = 0.0f;
-        float fLat = 0.0f;
-        m_fn_vGetNeighbourOffset(q, &fLong, &fLat);
+        float fLong = m_afNeighbourLong[q];
+        float fLat = m_afNeighbourLat[q];
+        if (!bOffsetsKept)
+            m_fn_vGetRelativePosition(poNeighbour, &fLong, &fLat);
         const float fWeight = IRS2_CSplineActorTable::s_fn_fGetTypeWeight(m_iActorType, poNeighbour->m_iActorType);
-        const float fDistance = m_fn_fGetNeighbourDistance(q);
+        // The distance's square root is taken once, when first asked.
+        if (m_afNeighbourDistance[q] < 0.0f)
+            m_afNeighbourDistance[q] = std::sqrt(m_afNeighbourSquaredDistance[q]);
+        const float fDistance = m_afNeighbourDistance[q];
         if (fDistance > 0.0f && fWeight > 0.0f)
         {
             const float fFactor = s_fn_fGetPushFactor(fDistance) * fWeight;
