@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -365,6 +366,59 @@ TEST_F(PelotonRelaysTest, DraftersChainBehindTheFirstRatonWhenNobodyRelays)
     CRaceReports oReports;
     roGroup.m_fn_vPlaceActionFollowers(eAI_Action_Attack, HARNESS_STEP);
     EXPECT_EQ(oReports.m_fn_uiCount("role not managed"), 1u);
+}
+
+TEST_F(PelotonRelaysTest, OnePassPlacesEveryActionAsAPassPerActionDoes)
+{
+    // Behind the line of 5 to 8 the riders 9 to 20 ride followers, attack positions and relay
+    // attack positions in turn (the relay attack positions chain, so their order shows); the
+    // wishes of every rider must not depend on how the group's riders were gathered.
+    struct SWish
+    {
+        int m_iMode;
+        int m_iTarget; // the rider followed, by index (the race is built again between the ways)
+        float m_afValues[5];
+    };
+    static constexpr int s_aeMixed[] = {eAI_Action_FollowCyclist, eAI_Action_AttackPosition, eAI_Action_RelayAttackPosition};
+    auto fnPlace = [this](bool _bOnePass) {
+        m_fn_vBuild(0.0f);
+        m_fn_vSplit(4);
+        IRS2_CPeloton& roMain = m_fn_roGroup(1);
+        m_fn_vRelay(5, 9, 50.0f);
+        for (int i = 9; i <= 20; ++i)
+            m_fn_vRide(i, s_aeMixed[i % 3], 40.0f + static_cast<float>(i));
+        roMain.m_fn_vUpdateRoles(eAI_Role_RelayRelayer, HARNESS_STEP);
+        EXPECT_EQ(roMain.m_poLineEnd, &m_fn_roRider(8));
+        if (_bOnePass)
+            roMain.m_fn_vPlaceFollowers(HARNESS_STEP);
+        else
+            for (int eAction : {eAI_Action_DraftRaton, eAI_Action_RelayAttackPosition, eAI_Action_AttackPosition,
+                                eAI_Action_FollowCyclist})
+                roMain.m_fn_vPlaceActionFollowers(eAction, HARNESS_STEP);
+        std::vector<SWish> vecWishes;
+        for (int i = 0; i <= 24; ++i)
+        {
+            const IRS2_CAbstractCyclist& r = m_fn_roRider(i);
+            int iTarget = -1;
+            for (int k = 0; k < m_fn_roManager().m_fn_iGetNumCyclists(); ++k)
+                if (r.m_fn_poGetWishTarget() == &m_fn_roRider(k))
+                    iTarget = k;
+            vecWishes.push_back({r.m_fn_iGetWishMode(), iTarget,
+                                 {r.m_fn_fGetWishPower(), r.m_fn_fGetWishLongOffset(), r.m_fn_fGetWishLatOffset(),
+                                  r.m_fn_fGetWishLongDeadZone(), r.m_fn_fGetWishLatDeadZone()}});
+        }
+        return vecWishes;
+    };
+    const std::vector<SWish> vecOnePass = fnPlace(true);
+    const std::vector<SWish> vecPerAction = fnPlace(false);
+    ASSERT_EQ(vecOnePass.size(), vecPerAction.size());
+    for (std::size_t i = 0; i < vecOnePass.size(); ++i)
+    {
+        EXPECT_EQ(vecOnePass[i].m_iMode, vecPerAction[i].m_iMode) << "rider " << i;
+        EXPECT_EQ(vecOnePass[i].m_iTarget, vecPerAction[i].m_iTarget) << "rider " << i;
+        for (int v = 0; v < 5; ++v)
+            EXPECT_EQ(vecOnePass[i].m_afValues[v], vecPerAction[i].m_afValues[v]) << "rider " << i << " value " << v;
+    }
 }
 
 TEST_F(PelotonRelaysTest, InARunningRaceTheBreakawaysRelayersAndPassengersCountTheirTime)

@@ -109,12 +109,12 @@ int IRS2_CFlatTireGenerator::m_fn_iCheck(IRS2_CAbstractCyclist* _poCyclist)
 {
     if (!_poCyclist || !IRS2_CSplineActor::s_poSpline)
         return IRS2_eIncident_None;
+    // A draw farther from the current one than the highest rate (cobbles in the heaviest rain)
+    // lets no tyre go flat: neither the rider's share of the race nor the road is read.
+    if (!m_fn_bTriggers(_poCyclist, s_fn_fGetRate(1.0f, true)))
+        return IRS2_eIncident_None;
     const float p = _poCyclist->m_fn_fGetRacePercentage();
     if (p < INCIDENT_FIRST_PERCENT || p >= FLAT_TIRE_LAST_PERCENT)
-        return IRS2_eIncident_None;
-    // A draw farther from the current one than the highest rate (cobbles in the heaviest rain)
-    // lets no tyre go flat: the road is not read.
-    if (!m_fn_bTriggers(_poCyclist, s_fn_fGetRate(1.0f, true)))
         return IRS2_eIncident_None;
     const float e = s_fn_fGetRate(fnRain(m_poRace), fnOnCobbles(IRS2_CSplineActor::s_poSpline, _poCyclist->m_fn_fGetSplinePosition()));
     return m_fn_bTriggers(_poCyclist, e) ? m_fn_iRecord(_poCyclist, IRS2_eIncident_Light) : IRS2_eIncident_None;
@@ -141,19 +141,20 @@ int IRS2_CFallGenerator::m_fn_iCheck(IRS2_CAbstractCyclist* _poCyclist)
     const CRaceSpline* poSpline = IRS2_CSplineActor::s_poSpline;
     if (!_poCyclist || !poSpline)
         return IRS2_eIncident_None;
-    const float p = _poCyclist->m_fn_fGetRacePercentage();
-    const float fHalfSlope = _poCyclist->m_fn_fGetHalfSlope();
-    if (p < INCIDENT_FIRST_PERCENT || p > FALL_LAST_PERCENT || fHalfSlope > FALL_MAX_HALF_SLOPE)
-        return IRS2_eIncident_None;
-
     IRS2_CSplineActor* poAhead = _poCyclist->m_fn_poGetNeighbour(eSplineActorQuadrant_Ahead);
     const IRS2_CAbstractCyclist* F = poAhead ? poAhead->m_fn_poAsCyclist() : nullptr;
     const bool bLyingAhead = F && F->m_fn_eGetAction() >= ACTION_FIRST_ON_THE_ROAD && F->m_fn_eGetAction() <= ACTION_LAST_ON_THE_ROAD;
     const float v = _poCyclist->m_fn_fGetSplineSpeed();
     // Most ticks the rider's draw lies farther from the current one than the highest rate lets
-    // him fall: he does not, unless a rider lying just ahead brings him down. (A speed that is
-    // not a number takes the long way, where the rate reports it.)
+    // him fall: he does not, unless a rider lying just ahead brings him down, and neither his
+    // share of the race nor the slope is read. (A speed that is not a number takes the long way,
+    // where the rate reports it.)
     if (!bLyingAhead && !std::isnan(v) && !m_fn_bTriggers(_poCyclist, FALL_MAX_RATE))
+        return IRS2_eIncident_None;
+
+    const float p = _poCyclist->m_fn_fGetRacePercentage();
+    const float fHalfSlope = _poCyclist->m_fn_fGetHalfSlope();
+    if (p < INCIDENT_FIRST_PERCENT || p > FALL_LAST_PERCENT || fHalfSlope > FALL_MAX_HALF_SLOPE)
         return IRS2_eIncident_None;
 
     const float fPosition = _poCyclist->m_fn_fGetSplinePosition();

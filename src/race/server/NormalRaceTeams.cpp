@@ -371,14 +371,11 @@ void IRS2_CNormalRace::m_fn_vUpdatePelotonRoles(float _fScaledDt)
 
 void IRS2_CNormalRace::m_fn_vUpdateGroupRelays(float _fScaledDt)
 {
-    static constexpr int s_aePlaced[] = {eAI_Action_DraftRaton, eAI_Action_RelayAttackPosition, eAI_Action_AttackPosition,
-                                         eAI_Action_FollowCyclist};
     for (int g = 0; g < m_oCyclistManager.m_fn_iGetNumGroups(); ++g)
     {
         IRS2_CPeloton* poGroup = m_oCyclistManager.m_fn_poGetGroup(g);
         poGroup->m_fn_vOpenSmallGroupRelays();
-        for (int eAction : s_aePlaced)
-            poGroup->m_fn_vPlaceActionFollowers(eAction, _fScaledDt);
+        poGroup->m_fn_vPlaceFollowers(_fScaledDt);
     }
 }
 

@@ -91,6 +91,9 @@ public:
     void m_fn_vOpenSmallGroupRelays();
     // Places the group's riders of an action behind the relay line's end (or a raton they draft).
     void m_fn_vPlaceActionFollowers(int _eAction, float _fDt);
+    // Places the riders of every placed action, as m_fn_vPlaceActionFollowers would for the raton
+    // drafters, the relay attack positions, the attack positions and the followers in turn.
+    void m_fn_vPlaceFollowers(float _fDt);
     // How far behind the line end a rider queues at a place: the table's distance scaled by the
     // road's width, shortened on climbs and stretched when the group forms echelons.
     float m_fn_fGetLineDistance(const IRS2_CAbstractCyclist* _poCyclist, int _iPlace) const;
@@ -152,6 +155,9 @@ public:
     IRS2_CGroupMemoryNode* m_poMemoryGroup = nullptr;
 
 private:
+    // Places the given riders of an action (in the group's order) behind the line end.
+    void m_fn_vPlaceRiders(int _eAction, IRS2_CAbstractCyclist* const* _apoRiders, int _iNum);
+
     IRS2_CAbstractCyclist* m_apoRiders[s_iMaxCyclists] = {};
     IRS2_CAbstractCyclist* m_apoSprintOrder[s_iMaxCyclists] = {};
     IRS2_CAbstractCyclist* m_apoEchelonLeaders[s_iMaxCyclists] = {};

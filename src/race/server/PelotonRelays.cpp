@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -512,6 +513,36 @@ void IRS2_CPeloton::m_fn_vPlaceActionFollowers(int _eAction, float)
     for (int i = 0; i < m_iNumCyclists; ++i)
         if (m_ppoCyclists[i]->m_fn_eGetAction() == _eAction)
             apoRiders[n++] = m_ppoCyclists[i];
+    m_fn_vPlaceRiders(_eAction, apoRiders, n);
+}
+
+void IRS2_CPeloton::m_fn_vPlaceFollowers(float)
+{
+    // Placing a rider changes no rider's action, so one pass over the group finds the riders of
+    // every placed action, each list in the group's order, as a pass per action would.
+    static constexpr int s_aePlaced[] = {eAI_Action_DraftRaton, eAI_Action_RelayAttackPosition, eAI_Action_AttackPosition,
+                                         eAI_Action_FollowCyclist};
+    constexpr int iNumPlaced = static_cast<int>(std::size(s_aePlaced));
+    IRS2_CAbstractCyclist* aapoRiders[iNumPlaced][s_iMaxCyclists];
+    int aiNum[iNumPlaced] = {};
+    for (int i = 0; i < m_iNumCyclists; ++i)
+    {
+        const int eAction = m_ppoCyclists[i]->m_fn_eGetAction();
+        for (int k = 0; k < iNumPlaced; ++k)
+            if (eAction == s_aePlaced[k])
+            {
+                aapoRiders[k][aiNum[k]++] = m_ppoCyclists[i];
+                break;
+            }
+    }
+    for (int k = 0; k < iNumPlaced; ++k)
+        m_fn_vPlaceRiders(s_aePlaced[k], aapoRiders[k], aiNum[k]);
+}
+
+void IRS2_CPeloton::m_fn_vPlaceRiders(int _eAction, IRS2_CAbstractCyclist* const* _apoRiders, int _iNum)
+{
+    IRS2_CAbstractCyclist* const* apoRiders = _apoRiders;
+    const int n = _iNum;
     if (n == 0)
         return;
     IRS2_CAbstractCyclist* R = m_poLineEnd && m_poLineEnd->m_fn_eGetRole() == eAI_Role_RelayRelayer ? m_poLineEnd : nullptr;
