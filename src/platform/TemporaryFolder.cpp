@@ -16,16 +16,15 @@ constexpr std::size_t g_uiMaxLabelLength = 96;
 
 std::string Plat_fnGetTemporaryRoot()
 {
+    // A TMPDIR that names no folder is not passed over for /tmp: what asked for it is told, and
+    // nothing is written where it did not ask.
     const char* szRoot = std::getenv("TMPDIR");
-    std::error_code oError;
-    if (szRoot != nullptr && szRoot[0] == '/' && std::filesystem::is_directory(szRoot, oError))
-    {
-        std::string strRoot = szRoot;
-        while (strRoot.size() > 1 && strRoot.back() == '/')
-            strRoot.pop_back();
-        return strRoot;
-    }
-    return "/tmp";
+    if (szRoot == nullptr || *szRoot == '\0')
+        return "/tmp";
+    std::string strRoot = szRoot;
+    while (strRoot.size() > 1 && strRoot.back() == '/')
+        strRoot.pop_back();
+    return strRoot;
 }
 
 std::string Plat_fnMakeTemporaryFolder(std::string_view _oLabel, std::string* _pstrError)
@@ -50,12 +49,15 @@ std::string Plat_fnMakeTemporaryFolder(std::string_view _oLabel, std::string* _p
             *_pstrError = "cannot make the folder " + strTemplate + ": " + std::strerror(iErrno);
         return std::string();
     }
-    return std::string(acPath.data());
+    std::error_code oError;
+    const std::filesystem::path oAbsolute = std::filesystem::absolute(acPath.data(), oError);
+    return oError ? std::string(acPath.data()) : oAbsolute.string();
 }
 
 Plat_CTemporaryFolder::Plat_CTemporaryFolder(std::string_view _oLabel)
-    : m_strPath(Plat_fnMakeTemporaryFolder(_oLabel, &m_strError))
 {
+    // In the body: the error is a member declared after the path.
+    m_strPath = Plat_fnMakeTemporaryFolder(_oLabel, &m_strError);
 }
 
 Plat_CTemporaryFolder::~Plat_CTemporaryFolder()

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The temporary folder: $TMPDIR when it names a folder by an absolute path, /tmp otherwise.
+// The temporary folder: $TMPDIR when it is set, /tmp otherwise.
 std::string Plat_fnGetTemporaryRoot();
 
 // A new, empty folder "<root>/<label>-XXXXXX", readable by its owner only. The label keeps its
