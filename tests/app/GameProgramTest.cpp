@@ -120,6 +120,23 @@ TEST_F(GameProgramTest, ALineThatCannotBeRunEndsWithAMessageAndNothingRun)
     }
 }
 
+TEST_F(GameProgramTest, HelpListsTheOptionsAndAnArgumentThatIsNoOptionIsNamed)
+{
+    for (const char* szHelp : {"-help", "--help", "-season -help"})
+    {
+        const SCommandRun oRun = fnRun(szHelp);
+        EXPECT_EQ(oRun.m_iExitCode, 0) << szHelp << "\n" << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find("  -racegame <race key>"), std::string::npos) << szHelp << "\n" << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find("  -seed <n>"), std::string::npos) << szHelp << "\n" << oRun.m_strOutput;
+        EXPECT_FALSE(fs::exists("xdg/Vazuvav")) << szHelp;
+    }
+    // A mistyped option is skipped, as the game's command line wants, and named.
+    const SCommandRun oRun = fnRun("-sead 7 -season -career");
+    EXPECT_NE(oRun.m_strOutput.find("Vazuvav: skipped, as no option of the program: '-sead' '7' (-help lists them)"),
+              std::string::npos)
+        << oRun.m_strOutput;
+}
+
 TEST_F(GameProgramTest, AMissingOrDamagedWorldDatabaseIsToldAndNoGameIsPlayed)
 {
     const std::string strInstall = fnOwnInstallation();
