@@ -235,6 +235,13 @@ int main(int _iArgc, char** _aszArgv)
 
     SRunLogReader oRunLog;
     Log_fnSetHook(&oRunLog);
+    // A game runs for minutes without a word: the player is told what runs, and when he will hear of it.
+    if (oCommandLine.m_eGame != App_eGame_None)
+    {
+        std::fprintf(stderr, "Vazuvav: playing a %s headless; its summary comes at its end (-console shows the run log as it goes)\n",
+                     fnGameName(oCommandLine.m_eGame));
+        std::fflush(stderr);
+    }
     App_CCoreRuntime oRuntime(oCommandLine, oInstall);
     const int iExitCode = oRuntime.m_fn_iRun();
     const App_SRunReport oReport = oRuntime.m_fn_roGetReport();

@@ -92,6 +92,9 @@ TEST_F(GameProgramTest, ARaceGamePlaysItsRaceAloneAndPrintsItsStandings)
     // Race 100 of the calendar: a stage race of three stages.
     const SCommandRun oRun = fnRun("-racegame 100 -seed 7");
     EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    // What runs is said before the silent minutes, the summary after them.
+    const std::size_t uiStarted = oRun.m_strOutput.find("Vazuvav: playing a race game headless; its summary comes at its end");
+    EXPECT_LT(uiStarted, oRun.m_strOutput.find("  game       race game played to its end: ")) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  game       race game played to its end: "), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  calendar   3 stages, 1 races\n"), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  race       "), std::string::npos) << oRun.m_strOutput;
