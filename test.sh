@@ -49,16 +49,19 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DVZV_SANITIZE=ON
 cmake --build build/test
 build_seconds=$((SECONDS - start))
+echo "test.sh: built with the sanitizers in $(minutes $build_seconds)"
 start=$SECONDS
 echo "test.sh: running the tests with the sanitizers"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)" -LE plausibility
 test_seconds=$((SECONDS - start))
+echo "test.sh: tested with the sanitizers in $(minutes $test_seconds)"
 start=$SECONDS
 echo "test.sh: building the plausibility runs optimised (build/plausibility)"
 cmake -S . -B build/plausibility -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
   -DCMAKE_C_FLAGS_RELEASE=-O2 -DVZV_SANITIZE=OFF
 cmake --build build/plausibility --target race_plausibility_tests race_classic_plausibility_tests \
   race_stage_plausibility_tests app_plausibility_tests
+echo "test.sh: built the plausibility runs in $(minutes $((SECONDS - start)))"
 build_seconds=$((build_seconds + SECONDS - start))
 start=$SECONDS
 echo "test.sh: running the plausibility runs"
