@@ -41,7 +41,8 @@ kill "$sampler"
   echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
   sort -n "$log.load" | awk '{a[NR]=$1} END {if (NR) printf "load average (1 min) during the run: %s to %s, median %s\n", a[1], a[NR], a[int((NR+1)/2)]}'
   rm -f "$log.load"
-  grep '^test.sh: passed' "$log" || echo ".ci/run failed with status $status (the clone is kept: $clone)"
+  grep '^test.sh: built\|^test.sh: tested' "$log" | sed 's/^test.sh: /  /'
+  ((status == 0)) || echo ".ci/run failed with status $status (the clone is kept: $clone)"
   printf 'in all: %d min %02d s\n' $((seconds / 60)) $((seconds % 60))
 } | tee -a "$log"
 if ((status == 0)); then
