@@ -61,6 +61,9 @@ void Pic_CFileSource::m_fn_vClose()
 {
     if (m_poChunkFile != nullptr)
     {
+        // A chunk abandoned on a framing error is closed already.
+        if (m_poChunkFile->miErrorCount == 0)
+            m_poChunkFile->vCloseChunk(0);
         m_poChunkFile->vCloseFile();
         m_poChunkFile.reset();
     }

@@ -88,7 +88,7 @@ inline TPicBytes fnTgaFilled(std::uint16_t _uiWidth, std::uint16_t _uiHeight, st
 // The bytes wrapped as a packed ".ctz" file: chunk 1 of a compressed chunk file.
 inline TPicBytes fnPackedBytes(const TPicBytes& _vecFile)
 {
-    Mem_CBlock oBlock(MEM_eBlockMode_NoBlock, 0, "Packed picture test block");
+    Mem_CBlock oBlock(MEM_eBlockMode_WithFree, 0x100000, "Packed picture test block");
     Chk_CSave oSave(&oBlock);
     oSave.vOpenFile("packed", true, true);
     oSave.vOpenChunk(1);
