@@ -27,13 +27,6 @@ struct SBmpHeader
     std::uint32_t m_uiBPP;
 };
 
-void fnReportDamaged(const char* _szFileName, const char* _szWhat, std::uint64_t _uiNeeded, std::uint64_t _uiLeft)
-{
-    VZ_REPORT("uiNeeded<=uiLeft", Basic_fnFormat("Damaged BMP %s: %s takes %llu bytes, %llu are left.", _szFileName,
-                                                 _szWhat, static_cast<unsigned long long>(_uiNeeded),
-                                                 static_cast<unsigned long long>(_uiLeft)));
-}
-
 // Reads the file header and the info header, reporting a wrong type or an old info header (the
 // read goes on), and leaves the source at the pixels. False, reported, when the file is too
 // short for them.
@@ -42,7 +35,7 @@ bool fnReadHeaders(Pic_CFileSource& _roSource, const char* _szFileName, SBmpHead
     std::uint8_t acHeaders[g_uiHeadersSize];
     if (!_roSource.m_fn_bRead(acHeaders, sizeof(acHeaders)))
     {
-        fnReportDamaged(_szFileName, "its headers", sizeof(acHeaders), _roSource.m_fn_uiLeft());
+        Pic_fnReportDamaged("BMP", _szFileName, "its headers", sizeof(acHeaders), _roSource.m_fn_uiLeft());
         return false;
     }
     _poHeader->m_uiFileType = Plat_fnReadU16(acHeaders);
@@ -57,7 +50,7 @@ bool fnReadHeaders(Pic_CFileSource& _roSource, const char* _szFileName, SBmpHead
     _poHeader->m_uiBPP = Plat_fnReadU16(pInfo + 14);
     if (_poHeader->m_uiInfoSize > INFOHEADERSIZE && !_roSource.m_fn_bSkip(_poHeader->m_uiInfoSize - INFOHEADERSIZE))
     {
-        fnReportDamaged(_szFileName, "its info header", _poHeader->m_uiInfoSize, INFOHEADERSIZE + _roSource.m_fn_uiLeft());
+        Pic_fnReportDamaged("BMP", _szFileName, "its info header", _poHeader->m_uiInfoSize, INFOHEADERSIZE + _roSource.m_fn_uiLeft());
         return false;
     }
     return true;
@@ -80,16 +73,8 @@ Pic_EResult Pic_CBMP::m_fn_eLoad(const char* _szFileName, int _iLocation, std::u
                                  std::uint32_t _ui32MaxWidth, std::uint32_t _ui32MaxHeight, int _eVerifPowerOf2, int,
                                  Pic_CLoadOptions* _poOptions, int* _piMipLevel, C_File*)
 {
-    if (_szFileName == nullptr)
-    {
-        VZ_REPORT("_szFileName!=NULL", "Null file passed as argument");
+    if (!s_fn_bCheckLoadArguments(_szFileName, _p_ui32ColorBuf))
         return Pic_eResult_Failed;
-    }
-    if (_p_ui32ColorBuf == nullptr)
-    {
-        VZ_REPORT("_p_ui32ColorBuf!=NULL", "Null buffer passed as argument.");
-        return Pic_eResult_Failed;
-    }
     Pic_CFileSource oSource(&m_oBlock);
     const std::string strName =
         _piMipLevel != nullptr && *_piMipLevel != 0 ? fnMipName(_szFileName, *_piMipLevel) : std::string(_szFileName);
@@ -109,30 +94,10 @@ Pic_CPicture::ERead Pic_CBMP::m_fn_eReadPixels(Pic_CFileSource& _roSource, const
     fnCheckDepth(oHeader);
     const std::uint32_t uiOriginalWidth = oHeader.m_uiWidth;
     const std::uint32_t uiOriginalHeight = oHeader.m_uiHeight;
-    // Both sides are 32 bits in the file: their product is taken in 64 so that no pair of them
-    // passes for a small picture.
+    if (!s_fn_bCheckSizes(uiOriginalWidth, uiOriginalHeight, _roRequest))
+        return ERead_Refused;
+    s_fn_vCheckPowerOfTwo(uiOriginalWidth, uiOriginalHeight, _roRequest);
     const std::uint64_t uiSize = static_cast<std::uint64_t>(uiOriginalWidth) * uiOriginalHeight;
-    if (uiSize > PIC_MAX_PIXELS)
-    {
-        VZ_REPORT("uiSize<=1024*1024", "Bad size.");
-        return ERead_Refused;
-    }
-    if (_roRequest.m_uiMaxWidth != 0 && uiOriginalWidth > _roRequest.m_uiMaxWidth)
-    {
-        VZ_REPORT("((_ui32MaxWidth==0)||(uiOriginalWidth<=_ui32MaxWidth))", "Width of the texture is too big for loading.");
-        return ERead_Refused;
-    }
-    if (_roRequest.m_uiMaxHeight != 0 && uiOriginalHeight > _roRequest.m_uiMaxHeight)
-    {
-        VZ_REPORT("((_ui32MaxHeight==0)||(uiOriginalHeight<=_ui32MaxHeight))",
-                  "Height of the texture is too big for loading.");
-        return ERead_Refused;
-    }
-    if (_roRequest.m_eVerifPowerOf2 != 0 && !fn_uiIsPowerOfTwo(uiOriginalWidth))
-        VZ_REPORT("((_eVerifPowerOf2==0)||(fn_uiIsPowerOfTwo(uiOriginalWidth)))", "Width of the texture is not a power of 2.");
-    if (_roRequest.m_eVerifPowerOf2 != 0 && !fn_uiIsPowerOfTwo(uiOriginalHeight))
-        VZ_REPORT("((_eVerifPowerOf2==0)||(fn_uiIsPowerOfTwo(uiOriginalHeight)))",
-                  "Height of the texture is not a power of 2.");
 
     Pic_EPixelSource eSource;
     if (oHeader.m_uiBPP == 16)
@@ -147,7 +112,7 @@ Pic_CPicture::ERead Pic_CBMP::m_fn_eReadPixels(Pic_CFileSource& _roSource, const
     const std::uint64_t uiBytes = uiSize * Pic_fnSourceBytesPerPixel(eSource);
     if (!_roSource.m_fn_bRead(_roRequest.m_p_ui32ColorBuf, uiBytes))
     {
-        fnReportDamaged(_szFileName, "its pixels", uiBytes, _roSource.m_fn_uiLeft());
+        Pic_fnReportDamaged("BMP", _szFileName, "its pixels", uiBytes, _roSource.m_fn_uiLeft());
         return ERead_Damaged;
     }
     Pic_fnExpandTo32(_roRequest.m_p_ui32ColorBuf, static_cast<std::uint32_t>(uiSize), eSource);
@@ -192,17 +157,9 @@ Pic_EResult Pic_CBMP::m_fn_eGetInfo(const char* _szFileName, int _iLocation, Pic
 
 int Pic_CBMP::m_fn_eGetFormat(const char* _szFileName, int _iLocation)
 {
-    if (_szFileName == nullptr)
-    {
-        VZ_REPORT("_szFileName!=NULL", "Null file passed as argument");
-        return Pic_eFormat_Unknown;
-    }
     Pic_CFileSource oSource(&m_oBlock);
-    if (!oSource.m_fn_bOpenPlain(_szFileName, _iLocation))
-    {
-        VZ_REPORT("eReturn==C_File_eError_OK", "File not found.");
+    if (!m_fn_bOpenForQuery(oSource, _szFileName, _iLocation))
         return Pic_eFormat_Unknown;
-    }
     SBmpHeader oHeader;
     if (!fnReadHeaders(oSource, _szFileName, &oHeader))
         return Pic_eFormat_Unknown;
@@ -217,17 +174,9 @@ int Pic_CBMP::m_fn_eGetFormat(const char* _szFileName, int _iLocation)
 
 int Pic_CBMP::m_fn_bHasBinaryAlpha(const char* _szFileName, int _iLocation)
 {
-    if (_szFileName == nullptr)
-    {
-        VZ_REPORT("_szFileName!=NULL", "Null file passed as argument");
-        return 1;
-    }
     Pic_CFileSource oSource(&m_oBlock);
-    if (!oSource.m_fn_bOpenPlain(_szFileName, _iLocation))
-    {
-        VZ_REPORT("eReturn==C_File_eError_OK", "File not found.");
+    if (!m_fn_bOpenForQuery(oSource, _szFileName, _iLocation))
         return 1;
-    }
     SBmpHeader oHeader;
     if (!fnReadHeaders(oSource, _szFileName, &oHeader))
         return 0;
@@ -243,39 +192,15 @@ int Pic_CBMP::m_fn_bHasBinaryAlpha(const char* _szFileName, int _iLocation)
     case 32: break;
     default: VZ_REPORT("((uiBPP==16)||(uiBPP==24))", "Unknown Bmp format."); return 0;
     }
-    std::uint8_t acBlock[256 * 4];
-    for (std::uint64_t uiDone = 0; uiDone < uiSize;)
-    {
-        const std::uint64_t uiCount = std::min<std::uint64_t>(256, uiSize - uiDone);
-        if (!oSource.m_fn_bRead(acBlock, uiCount * 4))
-        {
-            fnReportDamaged(_szFileName, "its pixels", (uiSize - uiDone) * 4, oSource.m_fn_uiLeft());
-            return 0;
-        }
-        for (std::uint64_t i = 0; i < uiCount; ++i)
-            if (acBlock[4 * i + 3] != 0 && acBlock[4 * i + 3] != 255)
-                return 0;
-        uiDone += uiCount;
-    }
-    return 1;
+    return Pic_fnScanBinaryAlpha(oSource, _szFileName, uiSize);
 }
 
 Pic_EResult Pic_CBMP::m_fn_eSave(const char* _szFileName, int _iLocation, std::uint32_t* _p_ui32ColorBuf, int _iWidth,
                                  int _iHeight, int _iFormat)
 {
-    if (_szFileName == nullptr)
-        VZ_REPORT("_szFileName!=NULL", "Null file passed as argument");
-    if (_p_ui32ColorBuf == nullptr)
-        VZ_REPORT("_p_ui32ColorBuf!=NULL", "Null buffer passed as argument");
-    if (_iWidth <= 0)
-        VZ_REPORT("_iWidth>0", "Non positive width passed as argument");
-    if (_iHeight <= 0)
-        VZ_REPORT("_iHeight>0", "Non positive height passed as argument");
-    if (_iWidth > D_PIC_BmpWidthMax)
-        VZ_REPORT("_iWidth<=D_PIC_BmpWidthMax", "Cannot save Bmp width is too big");
-    if (_iHeight > D_PIC_BmpHeightMax)
-        VZ_REPORT("_iHeight<=D_PIC_BmpHeightMax", "Cannot save Bmp height is too big");
-    if (_szFileName == nullptr || _p_ui32ColorBuf == nullptr || _iWidth < 0 || _iHeight < 0)
+    static constexpr SSaveTexts s_oTexts = {"Cannot save Bmp width is too big", "_iWidth<=D_PIC_BmpWidthMax",
+                                            "Cannot save Bmp height is too big", "_iHeight<=D_PIC_BmpHeightMax"};
+    if (!s_fn_bCheckSaveArguments(_szFileName, _p_ui32ColorBuf, _iWidth, _iHeight, s_oTexts))
         return Pic_eResult_Failed;
     const std::uint32_t uiBytesPerPixel = _iFormat == Pic_eSaveFormat_16 ? 2 : 3;
     const std::uint64_t uiPixelBytes = static_cast<std::uint64_t>(_iWidth) * static_cast<std::uint64_t>(_iHeight) *

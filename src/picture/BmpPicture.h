@@ -5,8 +5,8 @@
 
 #include "picture/Picture.h"
 
-constexpr int D_PIC_BmpWidthMax = 4096;
-constexpr int D_PIC_BmpHeightMax = 4096;
+constexpr int D_PIC_BmpWidthMax = PIC_SAVE_SIDE_MAX;
+constexpr int D_PIC_BmpHeightMax = PIC_SAVE_SIDE_MAX;
 // The file type word: the letters B and M.
 constexpr std::uint16_t PIC_BMP_Type = 0x4D42;
 // The file header and the smallest info header read.

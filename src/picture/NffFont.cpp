@@ -2,6 +2,8 @@
 // and the glyph and text measures.
 #include "picture/NffFont.h"
 
+#include "picture/PictureFile.h"
+
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/file/File.h"
@@ -110,14 +112,8 @@ bool Pic_CNffFont::m_fn_bLoad(const char* _szFileName)
     for (char& c : strName)
         if (c == '\\')
             c = '/';
-    C_File oFile;
-    if (strName.empty() || oFile.m_fn_eOpen(strName.c_str(), C_File_eMode_READ_BINARY) != C_File_eError_OK)
-        return false;
-    const int iSize = oFile.m_fn_iGetSize();
-    std::vector<std::uint8_t> vecBytes(iSize > 0 ? static_cast<std::size_t>(iSize) : 0);
-    const bool bRead = vecBytes.empty() || oFile.m_fn_iRead(vecBytes.data(), 1, iSize) == iSize;
-    oFile.m_fn_eClose();
-    if (!bRead)
+    std::vector<std::uint8_t> vecBytes;
+    if (strName.empty() || !Pic_fnReadWholeFile(strName.c_str(), C_File_eLocation_PLAIN, nullptr, &vecBytes))
         return false;
     return m_fn_bLoadFromMemory(vecBytes.data(), vecBytes.size(), strName.c_str());
 }

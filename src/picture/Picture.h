@@ -66,6 +66,8 @@ enum Pic_EResult
 
 // A picture the readers load: at most this many pixels.
 constexpr std::uint32_t PIC_MAX_PIXELS = 1024 * 1024;
+// The largest side a picture is saved with without a report (D_PIC_TgaWidthMax and the others).
+constexpr int PIC_SAVE_SIDE_MAX = 4096;
 
 // 1 for n below 2 and for every power of two up to 2^30; 0 otherwise.
 std::uint32_t fn_uiIsPowerOfTwo(std::uint32_t _uiValue);
@@ -127,6 +129,29 @@ protected:
     };
     // Reads the picture of an open source into the request's buffer, reporting every fault.
     virtual ERead m_fn_eReadPixels(Pic_CFileSource& _roSource, const char* _szFileName, const SLoadRequest& _roRequest) = 0;
+    // The checks every load starts with: a name and a buffer. False, reported, without either.
+    static bool s_fn_bCheckLoadArguments(const char* _szFileName, const std::uint32_t* _p_ui32ColorBuf);
+    // The refusals of a load (stop without pixels), reported: more than PIC_MAX_PIXELS, or a side
+    // above its non-zero maximum.
+    static bool s_fn_bCheckSizes(std::uint32_t _uiWidth, std::uint32_t _uiHeight, const SLoadRequest& _roRequest);
+    // Reports the sides that are not powers of two when the request asks; the load goes on.
+    static void s_fn_vCheckPowerOfTwo(std::uint32_t _uiWidth, std::uint32_t _uiHeight, const SLoadRequest& _roRequest);
+    // Opens the plain file a query reads; false, with "File not found." reported, when it does
+    // not open or has no name.
+    bool m_fn_bOpenForQuery(Pic_CFileSource& _roSource, const char* _szFileName, int _iLocation);
+    // The texts of a format's save checks.
+    struct SSaveTexts
+    {
+        const char* m_szWidthTooBig;
+        const char* m_szWidthCondition;
+        const char* m_szHeightTooBig;
+        const char* m_szHeightCondition;
+    };
+    // The checks every save starts with, reported: a name, a buffer, positive sides within the
+    // format's usual limit of 4096. False for what cannot be written at all (no name, no buffer,
+    // a negative side); a side of 0 or above the limit is written after its report.
+    static bool s_fn_bCheckSaveArguments(const char* _szFileName, const std::uint32_t* _p_ui32ColorBuf, int _iWidth,
+                                         int _iHeight, const SSaveTexts& _roTexts);
     // Reads the picture of the source when it is open; a damaged one, or none, is replaced by
     // the placeholder _szPlaceholder under the root folder (_szNotFound reported when it is
     // missing too).

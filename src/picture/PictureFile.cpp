@@ -177,3 +177,42 @@ std::string Pic_fnReplaceLastFour(const char* _szName, const char* _szSuffix)
     strName += _szSuffix;
     return strName;
 }
+
+void Pic_fnReportDamaged(const char* _szKind, const char* _szFileName, const char* _szWhat, std::uint64_t _uiNeeded,
+                         std::uint64_t _uiLeft)
+{
+    VZ_REPORT("uiNeeded<=uiLeft", Basic_fnFormat("Damaged %s %s: %s takes %llu bytes, %llu are left.", _szKind, _szFileName,
+                                                 _szWhat, static_cast<unsigned long long>(_uiNeeded),
+                                                 static_cast<unsigned long long>(_uiLeft)));
+}
+
+int Pic_fnScanBinaryAlpha(Pic_CFileSource& _roSource, const char* _szFileName, std::uint64_t _uiCount)
+{
+    std::uint8_t acBlock[256 * 4];
+    for (std::uint64_t uiDone = 0; uiDone < _uiCount;)
+    {
+        const std::uint64_t uiBlock = std::min<std::uint64_t>(256, _uiCount - uiDone);
+        if (!_roSource.m_fn_bRead(acBlock, uiBlock * 4))
+        {
+            Pic_fnReportDamaged("picture", _szFileName, "its pixels", (_uiCount - uiDone) * 4, _roSource.m_fn_uiLeft());
+            return 0;
+        }
+        for (std::uint64_t i = 0; i < uiBlock; ++i)
+            if (acBlock[4 * i + 3] != 0 && acBlock[4 * i + 3] != 255)
+                return 0;
+        uiDone += uiBlock;
+    }
+    return 1;
+}
+
+bool Pic_fnReadWholeFile(const char* _szName, int _iLocation, Mem_CBlock* _poBlock, std::vector<std::uint8_t>* _pvecBytes)
+{
+    C_File oFile(_poBlock);
+    if (oFile.m_fn_eOpen(_szName, C_File_eMode_READ_BINARY, _iLocation) != C_File_eError_OK)
+        return false;
+    const int iSize = oFile.m_fn_iGetSize();
+    _pvecBytes->assign(iSize > 0 ? static_cast<std::size_t>(iSize) : 0, 0);
+    const bool bRead = _pvecBytes->empty() || oFile.m_fn_iRead(_pvecBytes->data(), 1, iSize) == iSize;
+    oFile.m_fn_eClose();
+    return bRead;
+}

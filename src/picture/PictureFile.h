@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Mem_CBlock;
 
@@ -73,6 +74,19 @@ private:
     bool m_bOpen = false;
     bool m_bFailed = false;
 };
+
+// Reports a picture file that holds less than it announces: "Damaged <kind> <name>: <what>
+// takes <needed> bytes, <left> are left."
+void Pic_fnReportDamaged(const char* _szKind, const char* _szFileName, const char* _szWhat, std::uint64_t _uiNeeded,
+                         std::uint64_t _uiLeft);
+
+// Reads _uiCount 32-bit file pixels (blue, green, red, alpha) in blocks of 256: 0 at the first
+// alpha that is neither 0 nor 255, else 1. Pixels the source does not hold are reported with
+// _szFileName, and answer 0.
+int Pic_fnScanBinaryAlpha(Pic_CFileSource& _roSource, const char* _szFileName, std::uint64_t _uiCount);
+
+// The whole file into *_pvecBytes; false when it does not open or cannot be read.
+bool Pic_fnReadWholeFile(const char* _szName, int _iLocation, Mem_CBlock* _poBlock, std::vector<std::uint8_t>* _pvecBytes);
 
 // _szName with its last 4 characters (the extension with its dot) replaced by _szSuffix.
 std::string Pic_fnReplaceLastFour(const char* _szName, const char* _szSuffix);

@@ -106,6 +106,33 @@ std::uint32_t fnByte(float _fValue)
     return static_cast<std::uint32_t>(std::lround(fnUnit(_fValue) * 255.0f));
 }
 
+// Both blits: source row r goes along destination row _uiY + r from column _uiX, or (transposed)
+// down destination column _uiX + r from row _uiY. The checks name the sides that must fit.
+void fnBlit(const std::uint32_t* _pSource, std::uint32_t _uiSrcWidth, std::uint32_t _uiSrcHeight, std::uint32_t* _pDest,
+            std::uint32_t _uiDestWidth, std::uint32_t _uiDestHeight, std::uint32_t _uiX, std::uint32_t _uiY,
+            std::uint32_t _uiTint, bool _bTransposed)
+{
+    const std::uint32_t uiAcross = _bTransposed ? _uiSrcHeight : _uiSrcWidth;
+    const std::uint32_t uiDown = _bTransposed ? _uiSrcWidth : _uiSrcHeight;
+    if (static_cast<std::uint64_t>(_uiX) + uiAcross > _uiDestWidth)
+    {
+        VZ_REPORT(_bTransposed ? "_uiX+_uiSrcHeight<=_uiDestWidth" : "_uiX+_uiSrcWidth<=_uiDestWidth",
+                  "Cannot copy : Dest TGA is too small");
+        return;
+    }
+    if (static_cast<std::uint64_t>(_uiY) + uiDown > _uiDestHeight)
+    {
+        VZ_REPORT(_bTransposed ? "_uiY+_uiSrcWidth<=_uiDestHeight" : "_uiY+_uiSrcHeight<=_uiDestHeight",
+                  "Cannot copy : Dest TGA is too small");
+        return;
+    }
+    std::uint32_t* pCorner = _pDest + static_cast<std::size_t>(_uiY) * _uiDestWidth + _uiX;
+    for (std::uint32_t uiRow = 0; uiRow < _uiSrcHeight; ++uiRow)
+        Pic_fnBlendCopy(_pSource + static_cast<std::size_t>(uiRow) * _uiSrcWidth,
+                        _bTransposed ? pCorner + uiRow : pCorner + static_cast<std::size_t>(uiRow) * _uiDestWidth,
+                        _uiSrcWidth, _bTransposed ? _uiDestWidth : 1, _uiTint);
+}
+
 } // namespace
 
 unsigned int Pic_fnSourceBytesPerPixel(Pic_EPixelSource _eSource)
@@ -335,39 +362,14 @@ void Pic_fnBlit(const std::uint32_t* _pSource, std::uint32_t _uiSrcWidth, std::u
                 std::uint32_t* _pDest, std::uint32_t _uiDestWidth, std::uint32_t _uiDestHeight, std::uint32_t _uiX,
                 std::uint32_t _uiY, std::uint32_t _uiTint)
 {
-    if (static_cast<std::uint64_t>(_uiX) + _uiSrcWidth > _uiDestWidth)
-    {
-        VZ_REPORT("_uiX+_uiSrcWidth<=_uiDestWidth", "Cannot copy : Dest TGA is too small");
-        return;
-    }
-    if (static_cast<std::uint64_t>(_uiY) + _uiSrcHeight > _uiDestHeight)
-    {
-        VZ_REPORT("_uiY+_uiSrcHeight<=_uiDestHeight", "Cannot copy : Dest TGA is too small");
-        return;
-    }
-    for (std::uint32_t uiRow = 0; uiRow < _uiSrcHeight; ++uiRow)
-        Pic_fnBlendCopy(_pSource + static_cast<std::size_t>(uiRow) * _uiSrcWidth,
-                        _pDest + (static_cast<std::size_t>(_uiY) + uiRow) * _uiDestWidth + _uiX, _uiSrcWidth, 1, _uiTint);
+    fnBlit(_pSource, _uiSrcWidth, _uiSrcHeight, _pDest, _uiDestWidth, _uiDestHeight, _uiX, _uiY, _uiTint, false);
 }
 
 void Pic_fnBlitTransposed(const std::uint32_t* _pSource, std::uint32_t _uiSrcWidth, std::uint32_t _uiSrcHeight,
                           std::uint32_t* _pDest, std::uint32_t _uiDestWidth, std::uint32_t _uiDestHeight,
                           std::uint32_t _uiX, std::uint32_t _uiY, std::uint32_t _uiTint)
 {
-    if (static_cast<std::uint64_t>(_uiX) + _uiSrcHeight > _uiDestWidth)
-    {
-        VZ_REPORT("_uiX+_uiSrcHeight<=_uiDestWidth", "Cannot copy : Dest TGA is too small");
-        return;
-    }
-    if (static_cast<std::uint64_t>(_uiY) + _uiSrcWidth > _uiDestHeight)
-    {
-        VZ_REPORT("_uiY+_uiSrcWidth<=_uiDestHeight", "Cannot copy : Dest TGA is too small");
-        return;
-    }
-    for (std::uint32_t uiRow = 0; uiRow < _uiSrcHeight; ++uiRow)
-        Pic_fnBlendCopy(_pSource + static_cast<std::size_t>(uiRow) * _uiSrcWidth,
-                        _pDest + static_cast<std::size_t>(_uiY) * _uiDestWidth + _uiX + uiRow, _uiSrcWidth,
-                        _uiDestWidth, _uiTint);
+    fnBlit(_pSource, _uiSrcWidth, _uiSrcHeight, _pDest, _uiDestWidth, _uiDestHeight, _uiX, _uiY, _uiTint, true);
 }
 
 void Pic_fnCopyAlpha(const std::uint32_t* _pSource, std::uint32_t* _pDest, std::uint32_t _uiCount)

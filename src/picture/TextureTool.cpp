@@ -155,19 +155,10 @@ bool Pic_fnPackTga(Pic_CPicture* _poReader, const char* _szTgaName, bool _bDelet
 {
     if (!VZ_CHECK(_poReader != nullptr && _szTgaName != nullptr, "Bad parameter"))
         return false;
-    C_File oTga(_poReader->m_fn_poGetBlock());
-    if (oTga.m_fn_eOpen(_szTgaName, C_File_eMode_READ_BINARY) != C_File_eError_OK)
+    std::vector<std::uint8_t> vecBytes;
+    if (!Pic_fnReadWholeFile(_szTgaName, C_File_eLocation_PLAIN, _poReader->m_fn_poGetBlock(), &vecBytes))
     {
         VZ_REPORT("eReturn==C_File_eError_OK", Basic_fnFormat("File %s not found cong!", _szTgaName));
-        return false;
-    }
-    const int iSize = oTga.m_fn_iGetSize();
-    std::vector<std::uint8_t> vecBytes(iSize > 0 ? static_cast<std::size_t>(iSize) : 0);
-    const bool bRead = vecBytes.empty() || oTga.m_fn_iRead(vecBytes.data(), 1, iSize) == iSize;
-    oTga.m_fn_eClose();
-    if (!bRead)
-    {
-        VZ_REPORT("bRead", Basic_fnFormat("Could not read %s: it is not packed.", _szTgaName));
         return false;
     }
     CStringTool oStringTool;
@@ -188,7 +179,7 @@ bool Pic_fnPackTga(Pic_CPicture* _poReader, const char* _szTgaName, bool _bDelet
         return false;
     }
     // The picture is deleted only once its packed form is whole.
-    if (_bDelete && !oTga.m_fn_bDelete())
+    if (_bDelete && !fnDelete(_szTgaName))
         VZ_REPORT("bDeleted", Basic_fnFormat("Could not delete %s.", _szTgaName));
     return true;
 }

@@ -67,13 +67,6 @@ bool fnSourceOfDepth(std::uint32_t _uiDepth, Pic_EPixelSource* _peSource)
     }
 }
 
-void fnReportDamaged(const char* _szFileName, const char* _szWhat, std::uint64_t _uiNeeded, std::uint64_t _uiLeft)
-{
-    VZ_REPORT("uiNeeded<=uiLeft", Basic_fnFormat("Damaged TGA %s: %s takes %llu bytes, %llu are left.", _szFileName,
-                                                 _szWhat, static_cast<unsigned long long>(_uiNeeded),
-                                                 static_cast<unsigned long long>(_uiLeft)));
-}
-
 } // namespace
 
 bool Pic_CTGA::m_fn_bOpenPackedOrPlain(Pic_CFileSource& _roSource, const char* _szFileName, int _iLocation)
@@ -90,16 +83,8 @@ Pic_EResult Pic_CTGA::m_fn_eLoad(const char* _szFileName, int _iLocation, std::u
                                  std::uint32_t _ui32MaxWidth, std::uint32_t _ui32MaxHeight, int _eVerifPowerOf2, int,
                                  Pic_CLoadOptions* _poOptions, int* _piMipLevel, C_File* _poListFile)
 {
-    if (_szFileName == nullptr)
-    {
-        VZ_REPORT("_szFileName!=NULL", "Null file passed as argument");
+    if (!s_fn_bCheckLoadArguments(_szFileName, _p_ui32ColorBuf))
         return Pic_eResult_Failed;
-    }
-    if (_p_ui32ColorBuf == nullptr)
-    {
-        VZ_REPORT("_p_ui32ColorBuf!=NULL", "Null buffer passed as argument.");
-        return Pic_eResult_Failed;
-    }
     Pic_CFileSource oSource(&m_oBlock);
     bool bOpen = false;
     if (_piMipLevel != nullptr && *_piMipLevel != 0)
@@ -138,32 +123,13 @@ Pic_CPicture::ERead Pic_CTGA::m_fn_eReadPixels(Pic_CFileSource& _roSource, const
                   Basic_fnFormat("Cannot load TGA with starting coordinates different from lower left : %s.", _szFileName));
     const std::uint32_t uiOriginalWidth = oHeader.m_uiWidth;
     const std::uint32_t uiOriginalHeight = oHeader.m_uiHeight;
-    if (_roRequest.m_eVerifPowerOf2 != 0 && !fn_uiIsPowerOfTwo(uiOriginalWidth))
-        VZ_REPORT("((_eVerifPowerOf2==0)||(fn_uiIsPowerOfTwo(uiOriginalWidth)))", "Width of the texture is not a power of 2.");
-    if (_roRequest.m_eVerifPowerOf2 != 0 && !fn_uiIsPowerOfTwo(uiOriginalHeight))
-        VZ_REPORT("((_eVerifPowerOf2==0)||(fn_uiIsPowerOfTwo(uiOriginalHeight)))",
-                  "Height of the texture is not a power of 2.");
-
+    s_fn_vCheckPowerOfTwo(uiOriginalWidth, uiOriginalHeight, _roRequest);
+    if (!s_fn_bCheckSizes(uiOriginalWidth, uiOriginalHeight, _roRequest))
+        return ERead_Refused;
     const std::uint64_t uiSize = static_cast<std::uint64_t>(uiOriginalWidth) * uiOriginalHeight;
-    if (uiSize > PIC_MAX_PIXELS)
-    {
-        VZ_REPORT("uiSize<=1024*1024", "Bad size.");
-        return ERead_Refused;
-    }
-    if (_roRequest.m_uiMaxWidth != 0 && uiOriginalWidth > _roRequest.m_uiMaxWidth)
-    {
-        VZ_REPORT("((_ui32MaxWidth==0)||(uiOriginalWidth<=_ui32MaxWidth))", "Width of the texture is too big for loading.");
-        return ERead_Refused;
-    }
-    if (_roRequest.m_uiMaxHeight != 0 && uiOriginalHeight > _roRequest.m_uiMaxHeight)
-    {
-        VZ_REPORT("((_ui32MaxHeight==0)||(uiOriginalHeight<=_ui32MaxHeight))",
-                  "Height of the texture is too big for loading.");
-        return ERead_Refused;
-    }
     if (!_roSource.m_fn_bSkip(oHeader.m_uiIdLength))
     {
-        fnReportDamaged(_szFileName, "its identification", oHeader.m_uiIdLength, _roSource.m_fn_uiLeft());
+        Pic_fnReportDamaged("TGA", _szFileName, "its identification", oHeader.m_uiIdLength, _roSource.m_fn_uiLeft());
         return ERead_Damaged;
     }
 
@@ -180,7 +146,7 @@ Pic_CPicture::ERead Pic_CTGA::m_fn_eReadPixels(Pic_CFileSource& _roSource, const
         std::uint8_t acEntries[256 * 3];
         if (!_roSource.m_fn_bRead(acEntries, sizeof(acEntries)))
         {
-            fnReportDamaged(_szFileName, "its palette", sizeof(acEntries), _roSource.m_fn_uiLeft());
+            Pic_fnReportDamaged("TGA", _szFileName, "its palette", sizeof(acEntries), _roSource.m_fn_uiLeft());
             return ERead_Damaged;
         }
         Pic_fnExpandPalette(acEntries, auiPalette);
@@ -188,7 +154,7 @@ Pic_CPicture::ERead Pic_CTGA::m_fn_eReadPixels(Pic_CFileSource& _roSource, const
     const std::uint64_t uiBytes = uiSize * (oHeader.m_uiDepth / 8);
     if (!_roSource.m_fn_bRead(_roRequest.m_p_ui32ColorBuf, uiBytes))
     {
-        fnReportDamaged(_szFileName, "its pixels", uiBytes, _roSource.m_fn_uiLeft());
+        Pic_fnReportDamaged("TGA", _szFileName, "its pixels", uiBytes, _roSource.m_fn_uiLeft());
         return ERead_Damaged;
     }
     if (bExpand)
@@ -235,23 +201,15 @@ Pic_EResult Pic_CTGA::m_fn_eGetInfo(const char* _szFileName, int _iLocation, Pic
 
 int Pic_CTGA::m_fn_eGetFormat(const char* _szFileName, int _iLocation)
 {
-    if (_szFileName == nullptr)
-    {
-        VZ_REPORT("_szFileName!=NULL", "Null file passed as argument");
-        return Pic_eFormat_Unknown;
-    }
     Pic_CFileSource oSource(&m_oBlock);
-    if (!oSource.m_fn_bOpenPlain(_szFileName, _iLocation))
-    {
-        VZ_REPORT("eReturn==C_File_eError_OK", "File not found.");
+    if (!m_fn_bOpenForQuery(oSource, _szFileName, _iLocation))
         return Pic_eFormat_Unknown;
-    }
     STgaHeader oHeader;
     if (!fnReadHeader(oSource, _szFileName, &oHeader))
         return Pic_eFormat_Unknown;
     if (!oSource.m_fn_bSkip(oHeader.m_uiIdLength))
     {
-        fnReportDamaged(_szFileName, "its identification", oHeader.m_uiIdLength, oSource.m_fn_uiLeft());
+        Pic_fnReportDamaged("TGA", _szFileName, "its identification", oHeader.m_uiIdLength, oSource.m_fn_uiLeft());
         return Pic_eFormat_Unknown;
     }
     switch (oHeader.m_uiDepth)
@@ -266,17 +224,9 @@ int Pic_CTGA::m_fn_eGetFormat(const char* _szFileName, int _iLocation)
 
 int Pic_CTGA::m_fn_bHasBinaryAlpha(const char* _szFileName, int _iLocation)
 {
-    if (_szFileName == nullptr)
-    {
-        VZ_REPORT("_szFileName!=NULL", "Null file passed as argument");
-        return 1;
-    }
     Pic_CFileSource oSource(&m_oBlock);
-    if (!oSource.m_fn_bOpenPlain(_szFileName, _iLocation))
-    {
-        VZ_REPORT("eReturn==C_File_eError_OK", "File not found.");
+    if (!m_fn_bOpenForQuery(oSource, _szFileName, _iLocation))
         return 1;
-    }
     STgaHeader oHeader;
     if (!fnReadHeader(oSource, _szFileName, &oHeader))
         return 0;
@@ -290,7 +240,7 @@ int Pic_CTGA::m_fn_bHasBinaryAlpha(const char* _szFileName, int _iLocation)
         VZ_REPORT("(a256_ui8Header[17]&0x30)==0", "Cannot load TGA with starting coordinates different from lower left.");
     if (!oSource.m_fn_bSkip(oHeader.m_uiIdLength))
     {
-        fnReportDamaged(_szFileName, "its identification", oHeader.m_uiIdLength, oSource.m_fn_uiLeft());
+        Pic_fnReportDamaged("TGA", _szFileName, "its identification", oHeader.m_uiIdLength, oSource.m_fn_uiLeft());
         return 0;
     }
     switch (oHeader.m_uiDepth)
@@ -301,24 +251,7 @@ int Pic_CTGA::m_fn_bHasBinaryAlpha(const char* _szFileName, int _iLocation)
     case 32: break;
     default: VZ_REPORT("uiBPP==8||uiBPP==16||uiBPP==24||uiBPP==32", "Unknown TGA format."); return 0;
     }
-    std::uint8_t acBlock[256 * 4];
-    for (std::uint64_t uiDone = 0; uiDone < uiSize;)
-    {
-        const std::uint64_t uiCount = std::min<std::uint64_t>(256, uiSize - uiDone);
-        if (!oSource.m_fn_bRead(acBlock, uiCount * 4))
-        {
-            fnReportDamaged(_szFileName, "its pixels", (uiSize - uiDone) * 4, oSource.m_fn_uiLeft());
-            return 0;
-        }
-        for (std::uint64_t i = 0; i < uiCount; ++i)
-        {
-            const std::uint8_t uiAlpha = acBlock[4 * i + 3];
-            if (uiAlpha != 0 && uiAlpha != 255)
-                return 0;
-        }
-        uiDone += uiCount;
-    }
-    return 1;
+    return Pic_fnScanBinaryAlpha(oSource, _szFileName, uiSize);
 }
 
 Pic_EResult Pic_CTGA::m_fn_eSave(const char* _szFileName, int _iLocation, std::uint32_t* _p_ui32ColorBuf, int _iWidth,
@@ -336,22 +269,12 @@ Pic_EResult Pic_CTGA::m_fn_eSaveFlipped(const char* _szFileName, int _iLocation,
 Pic_EResult Pic_CTGA::m_fn_eWrite(const char* _szFileName, int _iLocation, std::uint32_t* _p_ui32ColorBuf, int _iWidth,
                                   int _iHeight, int _iFormat, bool _bFlipped)
 {
-    if (_szFileName == nullptr)
-        VZ_REPORT("_szFileName!=NULL", "Null file passed as argument");
-    if (_p_ui32ColorBuf == nullptr)
-        VZ_REPORT("_p_ui32ColorBuf!=NULL", "Null buffer passed as argument");
-    if (_iWidth <= 0)
-        VZ_REPORT("_iWidth>0", "Non positive width passed as argument");
-    if (_iHeight <= 0)
-        VZ_REPORT("_iHeight>0", "Non positive height passed as argument");
-    if (_iWidth > D_PIC_TgaWidthMax)
-        VZ_REPORT("_iWidth<=D_PIC_TgaWidthMax", "Cannot save TGA width is too big");
-    if (_iHeight > D_PIC_TgaHeightMax)
-        VZ_REPORT("_iHeight<=D_PIC_TgaHeightMax", "Cannot save TGA height is too big");
-    // Pictures the header cannot describe are not written at all; larger than the usual limit
-    // but within 16 bits they are, after the report above.
-    if (_szFileName == nullptr || _p_ui32ColorBuf == nullptr || _iWidth < 0 || _iHeight < 0)
+    static constexpr SSaveTexts s_oTexts = {"Cannot save TGA width is too big", "_iWidth<=D_PIC_TgaWidthMax",
+                                            "Cannot save TGA height is too big", "_iHeight<=D_PIC_TgaHeightMax"};
+    if (!s_fn_bCheckSaveArguments(_szFileName, _p_ui32ColorBuf, _iWidth, _iHeight, s_oTexts))
         return Pic_eResult_Failed;
+    // Pictures the header cannot describe are not written at all; larger than the usual limit
+    // but within 16 bits they are, after their report.
     if (_iWidth > PIC_TGA_SIDE_LIMIT || _iHeight > PIC_TGA_SIDE_LIMIT)
     {
         VZ_REPORT("_iWidth<=65535&&_iHeight<=65535",

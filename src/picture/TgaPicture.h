@@ -6,8 +6,8 @@
 #include "picture/Picture.h"
 
 // The largest sides a TGA is saved with without a report.
-constexpr int D_PIC_TgaWidthMax = 4096;
-constexpr int D_PIC_TgaHeightMax = 4096;
+constexpr int D_PIC_TgaWidthMax = PIC_SAVE_SIDE_MAX;
+constexpr int D_PIC_TgaHeightMax = PIC_SAVE_SIDE_MAX;
 // The header's 16-bit sides hold no more.
 constexpr int PIC_TGA_SIDE_LIMIT = 65535;
 constexpr int PIC_TGA_HEADER_SIZE = 18;
