@@ -418,3 +418,46 @@ TEST_F(TgaPictureTest, SaveChecksReportAndRefuseOnlyWhatCannotBeWritten)
     EXPECT_EQ(m_oReader.m_fn_eSaveFlipped("no/such/folder.tga", 0, vecBuffer.data(), 2, 2, 0), Pic_eResult_Failed);
     EXPECT_EQ(m_oReports.m_fn_uiCount(), 0u);
 }
+
+TEST_F(TgaPictureTest, LocationsNameTheFileAsGivenUnderTheRootOrInMemory)
+{
+    // The root is the scratch folder; the test works one folder below it.
+    fnWritePicFile("null.tga", fnTgaFilled(1, 1, 0xFF000000u));
+    fnWritePicFile("pics/wall.tga", fnTgaFilled(2, 2, 0xFF0000FFu));
+    fnWritePicFile("work/pics/wall.tga", fnTgaFilled(2, 2, 0xFF00FF00u));
+    fnWritePicFile("work/pics/roof.ctz", fnPackedBytes(fnTgaFilled(2, 2, 0xFF00FFFFu)));
+    fnWritePicFile("pics/roof.ctz", fnPackedBytes(fnTgaFilled(2, 2, 0xFFFFFF00u)));
+    std::filesystem::current_path("work");
+    struct SCase
+    {
+        const char* m_szName;
+        int m_iLocation;
+        std::uint32_t m_uiExpected;
+        Pic_EResult m_eResult;
+    };
+    const SCase aoCases[] = {
+        {"pics/wall.tga", C_File_eLocation_PLAIN, 0xFF00FF00u, Pic_eResult_OK},
+        {"pics/wall.tga", C_File_eLocation_ROOT, 0xFF0000FFu, Pic_eResult_OK},
+        {"pics/roof.tga", C_File_eLocation_PLAIN, 0xFF00FFFFu, Pic_eResult_OK},
+        {"pics/roof.tga", C_File_eLocation_ROOT, 0xFFFFFF00u, Pic_eResult_OK},
+        // A memory file holds nothing here: the placeholder of the root stands in.
+        {"pics/wall.tga", C_File_eLocation_MEMORY, 0xFF000000u, Pic_eResult_Placeholder},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        m_vecPixels.assign(4, 0);
+        Pic_CLoadOptions oOptions;
+        EXPECT_EQ(m_oReader.m_fn_eLoad(roCase.m_szName, roCase.m_iLocation, m_vecPixels.data(), 2, 2, 1, 0, &oOptions,
+                                       nullptr, nullptr),
+                  roCase.m_eResult)
+            << roCase.m_szName << " at " << roCase.m_iLocation;
+        EXPECT_EQ(m_vecPixels[0], roCase.m_uiExpected) << roCase.m_szName << " at " << roCase.m_iLocation;
+    }
+    // Saves go under the root the same way; none is made in memory.
+    std::vector<std::uint32_t> vecBuffer(4, 0xFF123456u);
+    EXPECT_EQ(m_oReader.m_fn_eSave("saved.tga", C_File_eLocation_ROOT, vecBuffer.data(), 2, 2, 0), Pic_eResult_OK);
+    EXPECT_TRUE(std::filesystem::exists("../saved.tga"));
+    EXPECT_FALSE(std::filesystem::exists("saved.tga"));
+    EXPECT_EQ(m_oReader.m_fn_eSave("saved.tga", C_File_eLocation_MEMORY, vecBuffer.data(), 2, 2, 0), Pic_eResult_Failed);
+    EXPECT_FALSE(std::filesystem::exists("saved.tga"));
+}
