@@ -13,25 +13,25 @@ class NffFontTest : public PictureFixture
 
 // Four glyphs in a 16 × 8 texture: space (4 × 8, the line height), A (3 wide), B (5 wide), and a
 // second A that must not take the first's place.
-SNffSpec fnFourGlyphs()
+SNffLayout fnFourGlyphs()
 {
-    SNffSpec oSpec;
-    oSpec.m_vecCodes = {u' ', u'A', u'B', u'A'};
-    oSpec.m_vecGlyphs = {{0.0f, 0.0f, 4 / 16.0f, 1.0f},
+    SNffLayout oLayout;
+    oLayout.m_vecCodes = {u' ', u'A', u'B', u'A'};
+    oLayout.m_vecGlyphs = {{0.0f, 0.0f, 4 / 16.0f, 1.0f},
                          {4 / 16.0f, 0.0f, 7 / 16.0f, 0.5f},
                          {7 / 16.0f, 0.0f, 12 / 16.0f, 0.75f},
                          {12 / 16.0f, 0.0f, 1.0f, 1.0f}};
-    return oSpec;
+    return oLayout;
 }
 
 } // namespace
 
 TEST_F(NffFontTest, TheFileIsReadFieldByField)
 {
-    SNffSpec oSpec = fnFourGlyphs();
-    oSpec.m_auiExtra[0] = 13;
-    oSpec.m_auiExtra[3] = 0xCAFEF00Du;
-    fnWritePicFile("sub/font.nff", fnNffBytes(oSpec));
+    SNffLayout oLayout = fnFourGlyphs();
+    oLayout.m_auiExtra[0] = 13;
+    oLayout.m_auiExtra[3] = 0xCAFEF00Du;
+    fnWritePicFile("sub/font.nff", fnNffBytes(oLayout));
     Pic_CNffFont oFont;
     ASSERT_TRUE(oFont.m_fn_bLoad("sub\\font.nff"));
     EXPECT_EQ(oFont.m_fn_uiGetLastError(), PIC_NFF_ERROR_NONE);
@@ -46,7 +46,7 @@ TEST_F(NffFontTest, TheFileIsReadFieldByField)
     EXPECT_EQ(oFont.m_fn_roGetGlyphRecord(2).m_fRight, 12 / 16.0f);
     EXPECT_EQ(oFont.m_fn_puiGetExtraValues()[0], 13u);
     EXPECT_EQ(oFont.m_fn_puiGetExtraValues()[3], 0xCAFEF00Du);
-    EXPECT_EQ(oFont.m_fn_roGetPixels(), oSpec.m_vecPixels);
+    EXPECT_EQ(oFont.m_fn_roGetPixels(), oLayout.m_vecPixels);
 
     std::vector<std::string> vecLines;
     oFont.m_fn_vGetViewerStrings(&vecLines);
@@ -55,14 +55,14 @@ TEST_F(NffFontTest, TheFileIsReadFieldByField)
     EXPECT_EQ(vecLines[4], "m_iGlyphCount = 4");
 
     // Version 0 carries a block of 128 bytes more and loads the same.
-    SNffSpec oVersion0 = oSpec;
+    SNffLayout oVersion0 = oLayout;
     oVersion0.m_uiVersion = 0;
     fnWritePicFile("v0.nff", fnNffBytes(oVersion0));
     Pic_CNffFont oFont0;
     ASSERT_TRUE(oFont0.m_fn_bLoad("v0.nff"));
     EXPECT_EQ(oFont0.m_fn_roGetPixels(), oFont.m_fn_roGetPixels());
     EXPECT_EQ(oFont0.m_fn_roGetGlyphRecord(3).m_fLeft, oFont.m_fn_roGetGlyphRecord(3).m_fLeft);
-    EXPECT_EQ(fnNffBytes(oVersion0).size(), fnNffBytes(oSpec).size() + 128);
+    EXPECT_EQ(fnNffBytes(oVersion0).size(), fnNffBytes(oLayout).size() + 128);
     EXPECT_EQ(m_oReports.m_fn_uiCount(), 0u) << m_oReports.m_fn_strAll();
 }
 
@@ -77,15 +77,15 @@ TEST_F(NffFontTest, LoadFailuresLeaveTheirErrorCode)
     };
     TPicBytes vecNfg = fnNffBytes(fnFourGlyphs());
     vecNfg[2] = 'G';
-    SNffSpec oVersion2 = fnFourGlyphs();
+    SNffLayout oVersion2 = fnFourGlyphs();
     oVersion2.m_uiVersion = 2;
-    SNffSpec oBadBlock = fnFourGlyphs();
+    SNffLayout oBadBlock = fnFourGlyphs();
     oBadBlock.m_auiSizes[2] = 16; // a × b × c / 8 is half the texture
-    SNffSpec oNegative = fnFourGlyphs();
+    SNffLayout oNegative = fnFourGlyphs();
     oNegative.m_iGlyphCountOverride = -1;
-    SNffSpec oTooMany = fnFourGlyphs();
+    SNffLayout oTooMany = fnFourGlyphs();
     oTooMany.m_iGlyphCountOverride = 0x10000000;
-    SNffSpec oHugeBlock = fnFourGlyphs();
+    SNffLayout oHugeBlock = fnFourGlyphs();
     oHugeBlock.m_auiSizes[0] = 0xFFFFFFFFu;
     oHugeBlock.m_auiSizes[1] = 0xFFFFFFFFu;
     oHugeBlock.m_auiSizes[2] = 0xFFFFFFFFu;
@@ -166,13 +166,13 @@ TEST_F(NffFontTest, GlyphsFallBackOnTheSpaceAndTextsMeasureLines)
     }
 
     // Without a space a missing glyph has no rectangle; without glyphs nothing does.
-    SNffSpec oNoSpace = fnFourGlyphs();
+    SNffLayout oNoSpace = fnFourGlyphs();
     oNoSpace.m_vecCodes[0] = u'Z';
     fnWritePicFile("nospace.nff", fnNffBytes(oNoSpace));
     Pic_CNffFont oNoSpaceFont;
     ASSERT_TRUE(oNoSpaceFont.m_fn_bLoad("nospace.nff"));
     EXPECT_EQ(oNoSpaceFont.m_fn_poGetGlyph(u'C'), nullptr);
-    SNffSpec oEmpty;
+    SNffLayout oEmpty;
     fnWritePicFile("empty.nff", fnNffBytes(oEmpty));
     Pic_CNffFont oEmptyFont;
     ASSERT_TRUE(oEmptyFont.m_fn_bLoad("empty.nff"));

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-struct SNffSpec
+struct SNffLayout
 {
     std::uint32_t m_uiVersion = 1;
     std::int32_t m_iHeight = 16;
@@ -27,14 +27,14 @@ struct SNffSpec
     // The texture's RGBA bytes; a pattern of width × height × 4 bytes unless set.
     std::vector<std::uint8_t> m_vecPixels;
 
-    SNffSpec()
+    SNffLayout()
     {
         for (std::uint32_t i = 0; i < m_uiTextureWidth * m_uiTextureHeight * 4; ++i)
             m_vecPixels.push_back(static_cast<std::uint8_t>(i * 7 + 1));
     }
 };
 
-inline std::vector<std::uint8_t> fnNffBytes(const SNffSpec& _roSpec)
+inline std::vector<std::uint8_t> fnNffBytes(const SNffLayout& _roLayout)
 {
     std::vector<std::uint8_t> vecBytes;
     auto fnU32 = [&](std::uint32_t _uiValue) {
@@ -48,29 +48,29 @@ inline std::vector<std::uint8_t> fnNffBytes(const SNffSpec& _roSpec)
         vecBytes.insert(vecBytes.end(), acWord, acWord + 4);
     };
     vecBytes.insert(vecBytes.end(), {'N', 'F', 'F', 0});
-    fnU32(_roSpec.m_uiVersion);
-    if (_roSpec.m_uiVersion == 0)
+    fnU32(_roLayout.m_uiVersion);
+    if (_roLayout.m_uiVersion == 0)
         vecBytes.insert(vecBytes.end(), 128, 0xA5);
-    fnU32(static_cast<std::uint32_t>(_roSpec.m_iHeight));
-    fnU32(_roSpec.m_uiCharHeight);
-    fnU32(_roSpec.m_uiFlags);
-    fnU32(static_cast<std::uint32_t>(_roSpec.m_iGlyphCountOverride.value_or(static_cast<std::int32_t>(_roSpec.m_vecCodes.size()))));
-    for (const char16_t cCode : _roSpec.m_vecCodes)
+    fnU32(static_cast<std::uint32_t>(_roLayout.m_iHeight));
+    fnU32(_roLayout.m_uiCharHeight);
+    fnU32(_roLayout.m_uiFlags);
+    fnU32(static_cast<std::uint32_t>(_roLayout.m_iGlyphCountOverride.value_or(static_cast<std::int32_t>(_roLayout.m_vecCodes.size()))));
+    for (const char16_t cCode : _roLayout.m_vecCodes)
     {
         std::uint8_t acCode[2];
         Plat_fnWriteU16(acCode, static_cast<std::uint16_t>(cCode));
         vecBytes.insert(vecBytes.end(), acCode, acCode + 2);
     }
-    fnU32(_roSpec.m_uiTextureWidth);
-    fnU32(_roSpec.m_uiTextureHeight);
-    fnF32(_roSpec.m_fTextureScale);
-    for (const std::array<float, 4>& roGlyph : _roSpec.m_vecGlyphs)
+    fnU32(_roLayout.m_uiTextureWidth);
+    fnU32(_roLayout.m_uiTextureHeight);
+    fnF32(_roLayout.m_fTextureScale);
+    for (const std::array<float, 4>& roGlyph : _roLayout.m_vecGlyphs)
         for (const float fValue : roGlyph)
             fnF32(fValue);
-    for (const std::uint32_t uiValue : _roSpec.m_auiExtra)
+    for (const std::uint32_t uiValue : _roLayout.m_auiExtra)
         fnU32(uiValue);
-    for (const std::uint32_t uiValue : _roSpec.m_auiSizes)
+    for (const std::uint32_t uiValue : _roLayout.m_auiSizes)
         fnU32(uiValue);
-    vecBytes.insert(vecBytes.end(), _roSpec.m_vecPixels.begin(), _roSpec.m_vecPixels.end());
+    vecBytes.insert(vecBytes.end(), _roLayout.m_vecPixels.begin(), _roLayout.m_vecPixels.end());
     return vecBytes;
 }

@@ -36,7 +36,7 @@ struct SPictureFixture
 
 std::vector<SPictureFixture> fnPictureFixtures()
 {
-    STgaSpec oPaletted;
+    STgaLayout oPaletted;
     oPaletted.m_uiWidth = 2;
     oPaletted.m_uiHeight = 2;
     oPaletted.m_uiDepth = 8;
@@ -44,13 +44,13 @@ std::vector<SPictureFixture> fnPictureFixtures()
     for (int i = 0; i < 768; ++i)
         oPaletted.m_vecPalette.push_back(static_cast<std::uint8_t>(i));
     oPaletted.m_vecPixels = {0, 5, 200, 255};
-    STgaSpec oTrue;
+    STgaLayout oTrue;
     oTrue.m_uiWidth = 3;
     oTrue.m_uiHeight = 2;
     oTrue.m_uiDepth = 24;
     for (int i = 0; i < 18; ++i)
         oTrue.m_vecPixels.push_back(static_cast<std::uint8_t>(i * 13));
-    STgaSpec oHigh = oTrue;
+    STgaLayout oHigh = oTrue;
     oHigh.m_uiDepth = 16;
     oHigh.m_vecPixels.resize(12);
     std::vector<std::uint32_t> vecPixels;
@@ -190,12 +190,12 @@ TEST_F(PictureFuzzTest, SpriteMapsOfDamagedPicturesStayWithinTheirQuads)
 
 TEST_F(PictureFuzzTest, CutAndDamagedFontsFailWithAnErrorOrLoadWhole)
 {
-    SNffSpec oSpec;
-    oSpec.m_vecCodes = {u' ', u'A', u'B', u'\u20AC'};
-    oSpec.m_vecGlyphs = {{0, 0, 0.25f, 1}, {0.25f, 0, 0.5f, 1}, {0.5f, 0, 0.75f, 1}, {0.75f, 0, 1, 1}};
-    SNffSpec oVersion0 = oSpec;
+    SNffLayout oLayout;
+    oLayout.m_vecCodes = {u' ', u'A', u'B', u'\u20AC'};
+    oLayout.m_vecGlyphs = {{0, 0, 0.25f, 1}, {0.25f, 0, 0.5f, 1}, {0.5f, 0, 0.75f, 1}, {0.75f, 0, 1, 1}};
+    SNffLayout oVersion0 = oLayout;
     oVersion0.m_uiVersion = 0;
-    for (const TPicBytes& vecFont : {fnNffBytes(oSpec), fnNffBytes(oVersion0)})
+    for (const TPicBytes& vecFont : {fnNffBytes(oLayout), fnNffBytes(oVersion0)})
     {
         auto fnLoad = [&](const TPicBytes& _vecBytes, Pic_CNffFont* _poFont) {
             // An exact copy on the heap, so that the sanitizer sees a read past its end.

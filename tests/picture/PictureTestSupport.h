@@ -40,7 +40,7 @@ inline TPicBytes fnReadPicFile(const std::string& _strPath)
 
 // A TGA file: the 18-byte header, the identification bytes, the palette bytes and the pixel
 // bytes as given.
-struct STgaSpec
+struct STgaLayout
 {
     std::uint16_t m_uiWidth = 1;
     std::uint16_t m_uiHeight = 1;
@@ -52,17 +52,17 @@ struct STgaSpec
     TPicBytes m_vecPixels;
 };
 
-inline TPicBytes fnTgaBytes(const STgaSpec& _roSpec)
+inline TPicBytes fnTgaBytes(const STgaLayout& _roLayout)
 {
     TPicBytes vecBytes(18, 0);
-    vecBytes[0] = static_cast<std::uint8_t>(_roSpec.m_vecId.size());
-    vecBytes[1] = _roSpec.m_vecPalette.empty() ? 0 : 1;
-    vecBytes[2] = _roSpec.m_uiImageType;
-    Plat_fnWriteU16(&vecBytes[12], _roSpec.m_uiWidth);
-    Plat_fnWriteU16(&vecBytes[14], _roSpec.m_uiHeight);
-    vecBytes[16] = _roSpec.m_uiDepth;
-    vecBytes[17] = _roSpec.m_uiDescriptor;
-    for (const TPicBytes* pvecPart : {&_roSpec.m_vecId, &_roSpec.m_vecPalette, &_roSpec.m_vecPixels})
+    vecBytes[0] = static_cast<std::uint8_t>(_roLayout.m_vecId.size());
+    vecBytes[1] = _roLayout.m_vecPalette.empty() ? 0 : 1;
+    vecBytes[2] = _roLayout.m_uiImageType;
+    Plat_fnWriteU16(&vecBytes[12], _roLayout.m_uiWidth);
+    Plat_fnWriteU16(&vecBytes[14], _roLayout.m_uiHeight);
+    vecBytes[16] = _roLayout.m_uiDepth;
+    vecBytes[17] = _roLayout.m_uiDescriptor;
+    for (const TPicBytes* pvecPart : {&_roLayout.m_vecId, &_roLayout.m_vecPalette, &_roLayout.m_vecPixels})
         vecBytes.insert(vecBytes.end(), pvecPart->begin(), pvecPart->end());
     return vecBytes;
 }
@@ -70,13 +70,13 @@ inline TPicBytes fnTgaBytes(const STgaSpec& _roSpec)
 // A 32-bit TGA of the pixels 0xAARRGGBB, bottom row first.
 inline TPicBytes fnTga32(std::uint16_t _uiWidth, std::uint16_t _uiHeight, const std::vector<std::uint32_t>& _vecPixels)
 {
-    STgaSpec oSpec;
-    oSpec.m_uiWidth = _uiWidth;
-    oSpec.m_uiHeight = _uiHeight;
+    STgaLayout oLayout;
+    oLayout.m_uiWidth = _uiWidth;
+    oLayout.m_uiHeight = _uiHeight;
     for (const std::uint32_t uiPixel : _vecPixels)
         for (int iShift = 0; iShift < 32; iShift += 8)
-            oSpec.m_vecPixels.push_back(static_cast<std::uint8_t>(uiPixel >> iShift));
-    return fnTgaBytes(oSpec);
+            oLayout.m_vecPixels.push_back(static_cast<std::uint8_t>(uiPixel >> iShift));
+    return fnTgaBytes(oLayout);
 }
 
 // A picture of one colour.

@@ -71,13 +71,13 @@ TEST_F(TgaPictureTest, EachDepthLoadsAs32BitPixels)
     };
     for (const SCase& roCase : aoCases)
     {
-        STgaSpec oSpec;
-        oSpec.m_uiWidth = 2;
-        oSpec.m_uiDepth = roCase.m_uiDepth;
-        oSpec.m_vecId = {'i', 'd', '!'};
-        oSpec.m_vecPalette = roCase.m_vecPalette;
-        oSpec.m_vecPixels = roCase.m_vecPixels;
-        fnWritePicFile("pic.tga", fnTgaBytes(oSpec));
+        STgaLayout oLayout;
+        oLayout.m_uiWidth = 2;
+        oLayout.m_uiDepth = roCase.m_uiDepth;
+        oLayout.m_vecId = {'i', 'd', '!'};
+        oLayout.m_vecPalette = roCase.m_vecPalette;
+        oLayout.m_vecPixels = roCase.m_vecPixels;
+        fnWritePicFile("pic.tga", fnTgaBytes(oLayout));
         ASSERT_EQ(m_fn_eLoad("pic.tga"), Pic_eResult_OK) << "depth " << int(roCase.m_uiDepth);
         EXPECT_EQ(m_vecPixels[0], roCase.m_auiExpected[0]) << "depth " << int(roCase.m_uiDepth);
         EXPECT_EQ(m_vecPixels[1], roCase.m_auiExpected[1]) << "depth " << int(roCase.m_uiDepth);
@@ -172,13 +172,13 @@ TEST_F(TgaPictureTest, SizeLimitsRefuseAPictureWithoutPixels)
     for (const SCase& roCase : aoCases)
     {
         m_oReports.m_fn_vClear();
-        STgaSpec oSpec;
-        oSpec.m_uiWidth = roCase.m_uiWidth;
-        oSpec.m_uiHeight = roCase.m_uiHeight;
-        oSpec.m_uiDepth = 24;
+        STgaLayout oLayout;
+        oLayout.m_uiWidth = roCase.m_uiWidth;
+        oLayout.m_uiHeight = roCase.m_uiHeight;
+        oLayout.m_uiDepth = 24;
         if (roCase.m_szReport == nullptr)
-            oSpec.m_vecPixels.assign(static_cast<std::size_t>(roCase.m_uiWidth) * roCase.m_uiHeight * 3, 0x40);
-        fnWritePicFile("big.tga", fnTgaBytes(oSpec));
+            oLayout.m_vecPixels.assign(static_cast<std::size_t>(roCase.m_uiWidth) * roCase.m_uiHeight * 3, 0x40);
+        fnWritePicFile("big.tga", fnTgaBytes(oLayout));
         const std::uint32_t uiPixels = roCase.m_uiMaxWidth != 0 && roCase.m_uiMaxHeight != 0
                                            ? roCase.m_uiMaxWidth * roCase.m_uiMaxHeight
                                            : PIC_MAX_PIXELS;
@@ -222,14 +222,14 @@ TEST_F(TgaPictureTest, HeaderFaultsAreReportedAndTheLoadGoesOn)
     for (const SCase& roCase : aoCases)
     {
         m_oReports.m_fn_vClear();
-        STgaSpec oSpec;
-        oSpec.m_uiWidth = roCase.m_uiWidth;
-        oSpec.m_uiHeight = roCase.m_uiHeight;
-        oSpec.m_uiImageType = roCase.m_uiImageType;
-        oSpec.m_uiDescriptor = roCase.m_uiDescriptor;
-        oSpec.m_uiDepth = 32;
-        oSpec.m_vecPixels.assign(static_cast<std::size_t>(roCase.m_uiWidth) * roCase.m_uiHeight * 4, 0x7F);
-        fnWritePicFile("odd.tga", fnTgaBytes(oSpec));
+        STgaLayout oLayout;
+        oLayout.m_uiWidth = roCase.m_uiWidth;
+        oLayout.m_uiHeight = roCase.m_uiHeight;
+        oLayout.m_uiImageType = roCase.m_uiImageType;
+        oLayout.m_uiDescriptor = roCase.m_uiDescriptor;
+        oLayout.m_uiDepth = 32;
+        oLayout.m_vecPixels.assign(static_cast<std::size_t>(roCase.m_uiWidth) * roCase.m_uiHeight * 4, 0x7F);
+        fnWritePicFile("odd.tga", fnTgaBytes(oLayout));
         EXPECT_EQ(m_fn_eLoad("odd.tga", 64, 64, nullptr, nullptr, 1), Pic_eResult_OK) << roCase.m_szReport;
         EXPECT_EQ(m_vecPixels[0], 0x7F7F7F7Fu);
         EXPECT_TRUE(m_oReports.m_fn_bSaw(roCase.m_szReport)) << m_oReports.m_fn_strAll();
@@ -237,10 +237,10 @@ TEST_F(TgaPictureTest, HeaderFaultsAreReportedAndTheLoadGoesOn)
 
     // An unknown depth delivers nothing.
     m_oReports.m_fn_vClear();
-    STgaSpec oSpec;
-    oSpec.m_uiDepth = 15;
-    oSpec.m_vecPixels = {1, 2};
-    fnWritePicFile("odd.tga", fnTgaBytes(oSpec));
+    STgaLayout oLayout;
+    oLayout.m_uiDepth = 15;
+    oLayout.m_vecPixels = {1, 2};
+    fnWritePicFile("odd.tga", fnTgaBytes(oLayout));
     EXPECT_EQ(m_fn_eLoad("odd.tga"), Pic_eResult_Failed);
     EXPECT_EQ(m_vecPixels[0], 0xDEADBEEFu);
     EXPECT_TRUE(m_oReports.m_fn_bSaw("Unknown TGA format.")) << m_oReports.m_fn_strAll();
@@ -269,12 +269,12 @@ TEST_F(TgaPictureTest, FormatInfoAndBinaryAlphaReadTheHeader)
     };
     for (const SCase& roCase : aoCases)
     {
-        STgaSpec oSpec;
-        oSpec.m_uiWidth = 2;
-        oSpec.m_uiDepth = roCase.m_uiDepth;
-        oSpec.m_vecId = {'x'};
-        oSpec.m_vecPixels = roCase.m_vecPixels;
-        fnWritePicFile("info.tga", fnTgaBytes(oSpec));
+        STgaLayout oLayout;
+        oLayout.m_uiWidth = 2;
+        oLayout.m_uiDepth = roCase.m_uiDepth;
+        oLayout.m_vecId = {'x'};
+        oLayout.m_vecPixels = roCase.m_vecPixels;
+        fnWritePicFile("info.tga", fnTgaBytes(oLayout));
         EXPECT_EQ(m_oReader.m_fn_eGetFormat("info.tga", C_File_eLocation_PLAIN), roCase.m_eFormat) << int(roCase.m_uiDepth);
         EXPECT_EQ(m_oReader.m_fn_bHasBinaryAlpha("info.tga", C_File_eLocation_PLAIN), roCase.m_bBinaryAlpha)
             << int(roCase.m_uiDepth);
