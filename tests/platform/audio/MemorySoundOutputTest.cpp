@@ -1,0 +1,197 @@
+// The output that sounds, rendering its mix into memory at 44,100 Hz in 16-bit stereo: the
+// frequency, level, placement and timing of what it plays.
+#include "platform/audio/SoundError.h"
+#include "platform/audio/SoundMode.h"
+#include "platform/audio/real/SoundMixerDevice.h"
+#include "platform/audio/testkit/SoundTestkit.h"
+#include "SoundFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int MEMORY_RATE = 44100;
+
+class MemorySoundOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_poOutput->m_fn_bInit(0, MEMORY_RATE, 64, 255)) << Plat_fnSoundErrorText(m_poOutput->m_fn_iGetError());
+    }
+
+    // Mixes the next _dSeconds; the frames (left, right).
+    std::vector<std::int16_t> fnRender(double _dSeconds)
+    {
+        std::vector<std::int16_t> asFrames(static_cast<std::size_t>(_dSeconds * MEMORY_RATE) * 2);
+        EXPECT_TRUE(m_poOutput->m_fn_bRender(asFrames.data(), static_cast<int>(asFrames.size() / 2)));
+        return asFrames;
+    }
+
+    Plat_CSoundSample* fnToneSample(double _dSeconds, unsigned _uiMode)
+    {
+        m_auiImage = SoundTestkit_fnWav(SoundTestkit_fnTone(440.0, _dSeconds, MEMORY_RATE, 1));
+        return m_poOutput->m_fn_poSampleLoad(reinterpret_cast<const char*>(m_auiImage.data()), _uiMode | PLAT_SOUND_MEMORY, 0,
+                                             static_cast<int>(m_auiImage.size()));
+    }
+
+    static double fnFrequency(const std::vector<std::int16_t>& _asFrames, int _iChannel = 0)
+    {
+        return SoundTestkit_fnZeroCrossingFrequency(_asFrames.data(), _asFrames.size() / 2, 2, _iChannel, MEMORY_RATE);
+    }
+    static double fnLevel(const std::vector<std::int16_t>& _asFrames, int _iChannel)
+    {
+        return SoundTestkit_fnLevelDb(_asFrames.data(), _asFrames.size() / 2, 2, _iChannel);
+    }
+
+    std::unique_ptr<Plat_CSoundOutput> m_poOutput = Plat_fnNewMemorySoundOutput();
+    std::vector<std::uint8_t> m_auiImage;
+};
+
+TEST_F(MemorySoundOutputTest, AToneRendersAtItsFrequencyAndAtTwiceItWhenItsFrequencyIsDoubled)
+{
+    Plat_CSoundSample* poSample = fnToneSample(3.0, PLAT_SOUND_2D);
+    ASSERT_NE(poSample, nullptr);
+    const int iChannel = m_poOutput->m_fn_iPlaySound(PLAT_SOUND_FREE, poSample, false);
+    ASSERT_GE(iChannel, 0);
+    fnRender(0.05);
+    const std::vector<std::int16_t> asOwn = fnRender(0.25);
+    EXPECT_NEAR(fnFrequency(asOwn, 0), 440.0, 2.0);
+    EXPECT_NEAR(fnFrequency(asOwn, 1), 440.0, 2.0);
+    ASSERT_TRUE(m_poOutput->m_fn_bSetFrequency(iChannel, 2 * MEMORY_RATE));
+    fnRender(0.05);
+    EXPECT_NEAR(fnFrequency(fnRender(0.25)), 880.0, 4.0);
+    // Paused, it renders silence; resumed, the tone again.
+    ASSERT_TRUE(m_poOutput->m_fn_bSetPaused(iChannel, true));
+    fnRender(0.05);
+    EXPECT_LT(fnLevel(fnRender(0.1), 0), -80.0);
+    ASSERT_TRUE(m_poOutput->m_fn_bSetPaused(iChannel, false));
+    fnRender(0.05);
+    EXPECT_NEAR(fnFrequency(fnRender(0.1)), 880.0, 4.0);
+}
+
+TEST_F(MemorySoundOutputTest, HalfVolumeRendersSixDecibelsBelowFullVolume)
+{
+    Plat_CSoundSample* poSample = fnToneSample(3.0, PLAT_SOUND_2D);
+    const int iChannel = m_poOutput->m_fn_iPlaySound(PLAT_SOUND_FREE, poSample, false);
+    ASSERT_GE(iChannel, 0);
+    fnRender(0.05);
+    const double dFull = fnLevel(fnRender(0.25), 0);
+    ASSERT_TRUE(m_poOutput->m_fn_bSetVolume(iChannel, 128));
+    fnRender(0.05);
+    const double dHalf = fnLevel(fnRender(0.25), 0);
+    EXPECT_NEAR(dFull - dHalf, 6.0, 0.5);
+    // The master volume of samples acts the same way.
+    ASSERT_TRUE(m_poOutput->m_fn_bSetVolume(iChannel, 255));
+    m_poOutput->m_fn_vSetSFXMasterVolume(128);
+    fnRender(0.05);
+    EXPECT_NEAR(dFull - fnLevel(fnRender(0.25), 0), 6.0, 0.5);
+}
+
+TEST_F(MemorySoundOutputTest, ASoundToOneSideOfTheListenerIsLouderOnThatSide)
+{
+    // The listener faces +z with +y up, in the callers' left-handed axes: +x is on his right.
+    const float afOrigin[3] = {0.0f, 0.0f, 0.0f};
+    m_poOutput->m_fn_v3DListenerSetAttributes(afOrigin, afOrigin, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    Plat_CSoundSample* poSample = fnToneSample(3.0, PLAT_SOUND_MONO);
+    ASSERT_NE(poSample, nullptr);
+    const struct
+    {
+        float m_afPosition[3];
+        int m_iLouder; // 0 left, 1 right
+    } aoCases[] = {
+        {{5.0f, 0.0f, 0.0f}, 1},
+        {{-5.0f, 0.0f, 0.0f}, 0},
+        {{3.0f, 0.0f, 3.0f}, 1},  // ahead and right
+        {{-3.0f, 0.0f, -3.0f}, 0}, // behind and left
+    };
+    for (const auto& roCase : aoCases)
+    {
+        SCOPED_TRACE(std::to_string(roCase.m_afPosition[0]) + ", " + std::to_string(roCase.m_afPosition[2]));
+        const int iChannel = m_poOutput->m_fn_iPlaySound(PLAT_SOUND_FREE, poSample, true);
+        ASSERT_GE(iChannel, 0);
+        ASSERT_TRUE(m_poOutput->m_fn_b3DSetAttributes(iChannel, roCase.m_afPosition, nullptr));
+        ASSERT_TRUE(m_poOutput->m_fn_bSetPaused(iChannel, false));
+        fnRender(0.05);
+        const std::vector<std::int16_t> asFrames = fnRender(0.2);
+        const double dLouder = fnLevel(asFrames, roCase.m_iLouder);
+        const double dOther = fnLevel(asFrames, 1 - roCase.m_iLouder);
+        EXPECT_GT(dLouder - dOther, 3.0) << dLouder << " against " << dOther;
+        m_poOutput->m_fn_bStopSound(iChannel);
+    }
+}
+
+TEST_F(MemorySoundOutputTest, ATwoSecondStreamRenderedInBlocksEndsOnTimeWithoutAGap)
+{
+    Plat_CSoundStream* poStream =
+        m_poOutput->m_fn_poStreamOpen(fnSoundFixturePath(SOUND_FIXTURE_STREAM_OGG).c_str(), PLAT_SOUND_2D, 0, 0);
+    ASSERT_NE(poStream, nullptr);
+    const int iChannel = m_poOutput->m_fn_iStreamPlay(PLAT_SOUND_FREE, poStream, false);
+    ASSERT_GE(iChannel, 0);
+    std::vector<std::int16_t> asHeard;
+    double dEnd = 0.0;
+    for (int iBlock = 1; iBlock <= 30 && dEnd == 0.0; ++iBlock)
+    {
+        const std::vector<std::int16_t> asBlock = fnRender(0.1);
+        asHeard.insert(asHeard.end(), asBlock.begin(), asBlock.end());
+        m_poOutput->m_fn_vUpdate(0.1f);
+        if (!m_poOutput->m_fn_bIsPlaying(iChannel))
+            dEnd = 0.1 * iBlock;
+    }
+    EXPECT_NEAR(dEnd, 2.0, 0.1);
+    // Inside the tone every stretch of near-silence is a zero crossing of a sample or two.
+    const std::size_t uiFirst = MEMORY_RATE / 100, uiLast = static_cast<std::size_t>(1.95 * MEMORY_RATE);
+    ASSERT_GT(asHeard.size() / 2, uiLast);
+    std::size_t uiRun = 0, uiLongest = 0;
+    for (std::size_t i = uiFirst; i < uiLast; ++i)
+    {
+        uiRun = std::abs(asHeard[2 * i]) < 100 ? uiRun + 1 : 0;
+        uiLongest = std::max(uiLongest, uiRun);
+    }
+    EXPECT_LE(uiLongest, 3u);
+    const std::vector<std::int16_t> asTone(asHeard.begin() + 2 * uiFirst, asHeard.begin() + 2 * uiLast);
+    EXPECT_NEAR(fnFrequency(asTone), 440.0, 2.0);
+}
+
+int s_iMemoryStreamEnds = 0;
+
+bool fnCountMemoryEnd(Plat_CSoundStream*, void*, int, void*)
+{
+    ++s_iMemoryStreamEnds;
+    return true;
+}
+
+TEST_F(MemorySoundOutputTest, AChainedFileSentencePlaysItsLinksInItsOrderAndEndsOnce)
+{
+    Plat_CSoundStream* poStream =
+        m_poOutput->m_fn_poStreamOpen(fnSoundFixturePath(SOUND_FIXTURE_CHAIN_OGG).c_str(), PLAT_SOUND_2D, 0, 0);
+    ASSERT_NE(poStream, nullptr);
+    const int aiSentence[] = {2, 0};
+    ASSERT_TRUE(m_poOutput->m_fn_bStreamSetSubStreamSentence(poStream, aiSentence, 2));
+    s_iMemoryStreamEnds = 0;
+    m_poOutput->m_fn_bStreamSetEndCallback(poStream, fnCountMemoryEnd, nullptr);
+    const int iChannel = m_poOutput->m_fn_iStreamPlay(PLAT_SOUND_FREE, poStream, false);
+    std::vector<std::int16_t> asHeard;
+    double dEnd = 0.0;
+    for (int iBlock = 1; iBlock <= 20; ++iBlock)
+    {
+        const std::vector<std::int16_t> asBlock = fnRender(0.1);
+        asHeard.insert(asHeard.end(), asBlock.begin(), asBlock.end());
+        m_poOutput->m_fn_vUpdate(0.1f);
+        if (dEnd == 0.0 && !m_poOutput->m_fn_bIsPlaying(iChannel))
+            dEnd = 0.1 * iBlock;
+    }
+    EXPECT_NEAR(dEnd, 1.0, 0.1);
+    EXPECT_EQ(s_iMemoryStreamEnds, 1);
+    const auto fnPart = [&asHeard](double _dFrom, double _dTo) {
+        return std::vector<std::int16_t>(asHeard.begin() + 2 * static_cast<std::ptrdiff_t>(_dFrom * MEMORY_RATE),
+                                         asHeard.begin() + 2 * static_cast<std::ptrdiff_t>(_dTo * MEMORY_RATE));
+    };
+    EXPECT_NEAR(fnFrequency(fnPart(0.05, 0.45)), SOUND_FIXTURE_CHAIN_HZ[2], 6.0);
+    EXPECT_NEAR(fnFrequency(fnPart(0.55, 0.95)), SOUND_FIXTURE_CHAIN_HZ[0], 2.0);
+    EXPECT_LT(fnLevel(fnPart(1.1, 1.9), 0), -80.0);
+}
+
+} // namespace
