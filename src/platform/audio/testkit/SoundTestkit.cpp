@@ -34,7 +34,11 @@ void fnPutU32(std::vector<std::uint8_t>& _rauiOut, std::uint32_t _uiValue)
     fnPutU16(_rauiOut, _uiValue >> 16);
 }
 
-void fnPutTag(std::vector<std::uint8_t>& _rauiOut, const char* _szTag) { _rauiOut.insert(_rauiOut.end(), _szTag, _szTag + 4); }
+void fnPutTag(std::vector<std::uint8_t>& _rauiOut, const char* _szTag)
+{
+    for (int i = 0; i < 4; ++i)
+        _rauiOut.push_back(static_cast<std::uint8_t>(_szTag[i]));
+}
 
 void fnAppendPages(std::vector<std::uint8_t>& _rauiOut, const ogg_page& _roPage)
 {
@@ -146,6 +150,7 @@ std::vector<std::uint8_t> SoundTestkit_fnWav(const Plat_SSoundPcm& _roPcm, int _
     const std::uint32_t uiBytesPerSample = _iBits == 8 ? 1 : 2;
     const std::uint32_t uiDataBytes = static_cast<std::uint32_t>(_roPcm.m_asSamples.size()) * uiBytesPerSample;
     std::vector<std::uint8_t> auiOut;
+    auiOut.reserve(44 + uiDataBytes + 1);
     fnPutTag(auiOut, "RIFF");
     fnPutU32(auiOut, 36 + uiDataBytes + (uiDataBytes & 1));
     fnPutTag(auiOut, "WAVE");
