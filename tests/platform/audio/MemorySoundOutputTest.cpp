@@ -123,6 +123,65 @@ TEST_F(MemorySoundOutputTest, ASoundToOneSideOfTheListenerIsLouderOnThatSide)
     }
 }
 
+TEST_F(MemorySoundOutputTest, DistanceAttenuatesA3DSoundByItsRolloffBetweenItsDistances)
+{
+    const float afOrigin[3] = {0.0f, 0.0f, 0.0f};
+    m_poOutput->m_fn_v3DListenerSetAttributes(afOrigin, afOrigin, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    Plat_CSoundSample* poSample = fnToneSample(3.0, PLAT_SOUND_MONO);
+    ASSERT_TRUE(m_poOutput->m_fn_bSampleSetMinMaxDistance(poSample, 1.0f, 20.0f));
+    // The level of the sound ahead of the listener at a distance, both channels together.
+    const auto fnLevelAt = [&](float _fDistance, unsigned _uiExtraMode = 0) {
+        Plat_CSoundSample* poPlayed = poSample;
+        if (_uiExtraMode)
+            poPlayed = fnToneSample(3.0, PLAT_SOUND_MONO | _uiExtraMode);
+        const int iChannel = m_poOutput->m_fn_iPlaySound(PLAT_SOUND_FREE, poPlayed, true);
+        const float afPosition[3] = {0.0f, 0.0f, _fDistance};
+        m_poOutput->m_fn_b3DSetAttributes(iChannel, afPosition, nullptr);
+        m_poOutput->m_fn_bSetPaused(iChannel, false);
+        fnRender(0.05);
+        const std::vector<std::int16_t> asFrames = fnRender(0.2);
+        m_poOutput->m_fn_bStopSound(iChannel);
+        return fnLevel(asFrames, 0) + fnLevel(asFrames, 1);
+    };
+    const double dNear = fnLevelAt(1.0f);
+    // Inverse distance from the minimum: a tenth of the gain at 10, -20 dB on each channel.
+    EXPECT_NEAR(dNear - fnLevelAt(10.0f), 40.0, 1.5);
+    // Beyond the maximum distance the sound fades no further.
+    EXPECT_NEAR(fnLevelAt(20.0f), fnLevelAt(200.0f), 0.5);
+    // A 2D sound is never placed.
+    EXPECT_NEAR(fnLevelAt(10.0f, PLAT_SOUND_2D), fnLevelAt(1.0f, PLAT_SOUND_2D), 0.5);
+    // Without roll-off distance changes nothing.
+    m_poOutput->m_fn_v3DSetRolloffFactor(0.0f);
+    EXPECT_NEAR(dNear - fnLevelAt(10.0f), 0.0, 0.5);
+}
+
+TEST_F(MemorySoundOutputTest, ALoopingSampleRendersInsideItsLoopPoints)
+{
+    Plat_CSoundSample* poSample = fnToneSample(1.0, PLAT_SOUND_2D | PLAT_SOUND_LOOP_NORMAL);
+    ASSERT_TRUE(m_poOutput->m_fn_bSampleSetLoopPoints(poSample, 22050, 33074));
+    const int iChannel = m_poOutput->m_fn_iPlaySound(PLAT_SOUND_FREE, poSample, false);
+    for (int iStep = 0; iStep < 20; ++iStep)
+    {
+        fnRender(0.1);
+        const std::int64_t iPosition = m_poOutput->m_fn_iGetCurrentPosition(iChannel);
+        if (iStep >= 5)
+        {
+            EXPECT_GE(iPosition, 22050) << iStep;
+            EXPECT_LE(iPosition, 33074) << iStep;
+        }
+    }
+    EXPECT_TRUE(m_poOutput->m_fn_bIsPlaying(iChannel));
+    // New loop points reach the next play.
+    m_poOutput->m_fn_bStopSound(iChannel);
+    ASSERT_TRUE(m_poOutput->m_fn_bSampleSetLoopPoints(poSample, 0, 4409));
+    const int iAgain = m_poOutput->m_fn_iPlaySound(PLAT_SOUND_FREE, poSample, false);
+    for (int iStep = 0; iStep < 5; ++iStep)
+    {
+        fnRender(0.1);
+        EXPECT_LE(m_poOutput->m_fn_iGetCurrentPosition(iAgain), 4409) << iStep;
+    }
+}
+
 TEST_F(MemorySoundOutputTest, ATwoSecondStreamRenderedInBlocksEndsOnTimeWithoutAGap)
 {
     Plat_CSoundStream* poStream =

@@ -337,6 +337,53 @@ TEST_F(NullSoundOutputTest, ChannelValuesReachTheMixerAndTheMasterVolumeScalesSa
     EXPECT_EQ(roListener.m_fDopplerFactor, 2.0f);
 }
 
+TEST_F(NullSoundOutputTest, ALoopingSampleStaysInsideItsLoopPoints)
+{
+    Plat_CSoundSample* poSample = fnToneSample(1.0, PLAT_SOUND_2D | PLAT_SOUND_LOOP_NORMAL);
+    std::int64_t iStart = -1, iEnd = -1;
+    ASSERT_TRUE(m_poOutput->m_fn_bSampleGetLoopPoints(poSample, &iStart, &iEnd));
+    EXPECT_EQ(iStart, 0);
+    EXPECT_EQ(iEnd, 44099);
+    EXPECT_FALSE(m_poOutput->m_fn_bSampleSetLoopPoints(poSample, 100, 44100));
+    EXPECT_FALSE(m_poOutput->m_fn_bSampleSetLoopPoints(poSample, 200, 100));
+    ASSERT_TRUE(m_poOutput->m_fn_bSampleSetLoopPoints(poSample, 22050, 33074));
+    const int iChannel = m_poOutput->m_fn_iPlaySound(PLAT_SOUND_FREE, poSample, false);
+    for (int iStep = 0; iStep < 30; ++iStep)
+    {
+        fnRun(0.1f);
+        const std::int64_t iPosition = m_poOutput->m_fn_iGetCurrentPosition(iChannel);
+        if (iStep >= 5) // from 0.5 s on the play is inside the loop
+        {
+            EXPECT_GE(iPosition, 22050) << iStep;
+            EXPECT_LE(iPosition, 33074) << iStep;
+        }
+    }
+    EXPECT_TRUE(m_poOutput->m_fn_bIsPlaying(iChannel));
+    // The play cursor can be moved anywhere inside the sample.
+    EXPECT_TRUE(m_poOutput->m_fn_bSetCurrentPosition(iChannel, 100));
+    EXPECT_EQ(m_poOutput->m_fn_iGetCurrentPosition(iChannel), 100);
+    EXPECT_FALSE(m_poOutput->m_fn_bSetCurrentPosition(iChannel, 44100));
+}
+
+bool fnSyncNeverFires(Plat_CSoundStream*, void*, int, void* _pUser)
+{
+    ++*static_cast<int*>(_pUser);
+    return true;
+}
+
+TEST_F(NullSoundOutputTest, ASyncCallbackIsKeptAndNeverFires)
+{
+    Plat_CSoundStream* poStream =
+        m_poOutput->m_fn_poStreamOpen(fnSoundFixturePath(SOUND_FIXTURE_TONE_OGG).c_str(), PLAT_SOUND_2D, 0, 0);
+    int iSyncs = 0;
+    ASSERT_TRUE(m_poOutput->m_fn_bStreamSetSyncCallback(poStream, fnSyncNeverFires, &iSyncs));
+    EXPECT_EQ(poStream->m_pfnSync, &fnSyncNeverFires);
+    const int iChannel = m_poOutput->m_fn_iStreamPlay(PLAT_SOUND_FREE, poStream, false);
+    fnRun(1.5f);
+    EXPECT_FALSE(m_poOutput->m_fn_bIsPlaying(iChannel));
+    EXPECT_EQ(iSyncs, 0);
+}
+
 TEST_F(NullSoundOutputTest, AMaximumOfPlaybacksRefusesTheNextPlayUntilOneEnds)
 {
     Plat_CSoundSample* poSample = fnToneSample(0.5);

@@ -6,6 +6,7 @@
 #include "platform/audio/null/SoundMixerNull.h"
 #include "platform/audio/testkit/SoundTestkit.h"
 #include "SoundFixtures.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,25 @@ TEST_F(SoundDecoderTest, EightBitStereoKeepsBothChannelsAndTheMonoBitMixesThemDo
         }
         m_poOutput->m_fn_vSampleFree(poSample);
     }
+}
+
+TEST_F(SoundDecoderTest, ASampleOfMoreThanSixtyFourMebibytesOfPcmIsRefused)
+{
+    // 8 bits a sample in the file, 16 in memory: one frame more than 64 MiB decoded.
+    Plat_SSoundPcm oSilence = SoundTestkit_fnSilence(0.0, 8000, 1);
+    oSilence.m_asSamples.resize(PLAT_SOUND_MAX_SAMPLE_BYTES / 2 + 1);
+    m_auiImage = SoundTestkit_fnWav(oSilence, 8);
+    oSilence = Plat_SSoundPcm{};
+    LogCapture oLog;
+    EXPECT_EQ(m_poOutput->m_fn_poSampleLoad(reinterpret_cast<const char*>(m_auiImage.data()), PLAT_SOUND_MEMORY, 0,
+                                            static_cast<int>(m_auiImage.size())),
+              nullptr);
+    EXPECT_EQ(m_poOutput->m_fn_iGetError(), Plat_eSoundError_Memory);
+    EXPECT_TRUE(oLog.m_fn_bContains("sample larger than 64 MiB decoded"));
+    // As a stream it plays: it is decoded while it plays.
+    EXPECT_NE(m_poOutput->m_fn_poStreamOpen(reinterpret_cast<const char*>(m_auiImage.data()), PLAT_SOUND_MEMORY, 0,
+                                            static_cast<int>(m_auiImage.size())),
+              nullptr);
 }
 
 TEST(SoundFileSniffTest, TheContentsTellTheFormatNeverTheName)
