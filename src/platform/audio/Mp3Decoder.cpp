@@ -5,49 +5,24 @@
 
 #include "core/basic/Assert.h"
 #include "platform/audio/SoundError.h"
+#include "platform/audio/SoundMemoryCursor.h"
 
 #include <mpg123.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
 
 namespace {
 
-struct SMp3Cursor
-{
-    const std::uint8_t* m_pData;
-    std::size_t m_uiSize;
-    std::size_t m_uiAt;
-};
-
 mpg123_ssize_t fnMp3Read(void* _pSource, void* _pOut, size_t _uiBytes)
 {
-    SMp3Cursor& roCursor = *static_cast<SMp3Cursor*>(_pSource);
-    const std::size_t uiBytes = std::min(_uiBytes, roCursor.m_uiSize - roCursor.m_uiAt);
-    std::memcpy(_pOut, roCursor.m_pData + roCursor.m_uiAt, uiBytes);
-    roCursor.m_uiAt += uiBytes;
-    return static_cast<mpg123_ssize_t>(uiBytes);
+    return static_cast<mpg123_ssize_t>(static_cast<Plat_SSoundMemoryCursor*>(_pSource)->m_fn_uiRead(_pOut, _uiBytes));
 }
 
 off_t fnMp3Seek(void* _pSource, off_t _iOffset, int _iWhence)
 {
-    SMp3Cursor& roCursor = *static_cast<SMp3Cursor*>(_pSource);
-    off_t iBase = 0;
-    if (_iWhence == SEEK_CUR)
-        iBase = static_cast<off_t>(roCursor.m_uiAt);
-    else if (_iWhence == SEEK_END)
-        iBase = static_cast<off_t>(roCursor.m_uiSize);
-    else if (_iWhence != SEEK_SET)
-        return -1;
-    const off_t iTarget = iBase + _iOffset;
-    if (iTarget < 0 || iTarget > static_cast<off_t>(roCursor.m_uiSize))
-        return -1;
-    roCursor.m_uiAt = static_cast<std::size_t>(iTarget);
-    return iTarget;
+    return static_cast<off_t>(static_cast<Plat_SSoundMemoryCursor*>(_pSource)->m_fn_iSeek(_iOffset, _iWhence));
 }
 
 class CMp3Decoder : public Plat_CSoundDecoder
@@ -151,7 +126,7 @@ private:
     }
 
     Plat_tdSoundImage m_poImage;
-    SMp3Cursor m_oCursor;
+    Plat_SSoundMemoryCursor m_oCursor;
     mpg123_handle* m_pHandle = nullptr;
     std::int64_t m_iLength = 0;
     bool m_bFailed = false;

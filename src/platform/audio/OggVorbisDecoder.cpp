@@ -5,53 +5,31 @@
 
 #include "core/basic/Assert.h"
 #include "platform/audio/SoundError.h"
+#include "platform/audio/SoundMemoryCursor.h"
 
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
 
-// The read cursor the library's callbacks move over the image.
-struct SMemoryCursor
-{
-    const std::uint8_t* m_pData;
-    std::size_t m_uiSize;
-    std::size_t m_uiAt;
-};
-
 std::size_t fnMemoryRead(void* _pOut, std::size_t _uiSize, std::size_t _uiCount, void* _pSource)
 {
-    SMemoryCursor& roCursor = *static_cast<SMemoryCursor*>(_pSource);
+    Plat_SSoundMemoryCursor& roCursor = *static_cast<Plat_SSoundMemoryCursor*>(_pSource);
     if (_uiSize == 0)
         return 0;
+    // Whole items only, as fread gives them.
     const std::size_t uiCount = std::min(_uiCount, (roCursor.m_uiSize - roCursor.m_uiAt) / _uiSize);
-    std::memcpy(_pOut, roCursor.m_pData + roCursor.m_uiAt, uiCount * _uiSize);
-    roCursor.m_uiAt += uiCount * _uiSize;
-    return uiCount;
+    return roCursor.m_fn_uiRead(_pOut, uiCount * _uiSize) / _uiSize;
 }
 
 int fnMemorySeek(void* _pSource, ogg_int64_t _iOffset, int _iWhence)
 {
-    SMemoryCursor& roCursor = *static_cast<SMemoryCursor*>(_pSource);
-    ogg_int64_t iBase = 0;
-    if (_iWhence == SEEK_CUR)
-        iBase = static_cast<ogg_int64_t>(roCursor.m_uiAt);
-    else if (_iWhence == SEEK_END)
-        iBase = static_cast<ogg_int64_t>(roCursor.m_uiSize);
-    else if (_iWhence != SEEK_SET)
-        return -1;
-    const ogg_int64_t iTarget = iBase + _iOffset;
-    if (iTarget < 0 || iTarget > static_cast<ogg_int64_t>(roCursor.m_uiSize))
-        return -1;
-    roCursor.m_uiAt = static_cast<std::size_t>(iTarget);
-    return 0;
+    return static_cast<Plat_SSoundMemoryCursor*>(_pSource)->m_fn_iSeek(_iOffset, _iWhence) < 0 ? -1 : 0;
 }
 
-long fnMemoryTell(void* _pSource) { return static_cast<long>(static_cast<SMemoryCursor*>(_pSource)->m_uiAt); }
+long fnMemoryTell(void* _pSource) { return static_cast<long>(static_cast<Plat_SSoundMemoryCursor*>(_pSource)->m_uiAt); }
 
 class COggVorbisDecoder : public Plat_CSoundDecoder
 {
@@ -155,7 +133,7 @@ private:
     };
 
     Plat_tdSoundImage m_poImage;
-    SMemoryCursor m_oCursor;
+    Plat_SSoundMemoryCursor m_oCursor;
     OggVorbis_File m_oFile{};
     bool m_bOpen = false;
     bool m_bFailed = false;

@@ -402,6 +402,29 @@ Plat_CSoundOutput::SChannel* Plat_CSoundOutput::fnPlayingChannel(int _iChannel)
     return &roChannel;
 }
 
+template <class TSet>
+bool Plat_CSoundOutput::fnSetChannels(int _iChannel, TSet&& _fnSet)
+{
+    if (!m_bInitialised)
+        return false;
+    if (_iChannel == PLAT_SOUND_ALL)
+    {
+        for (int i = 0; i < static_cast<int>(m_aoChannels.size()); ++i)
+            if (SChannel* poChannel = fnPlayingChannel(i))
+            {
+                _fnSet(*poChannel);
+                fnApply(i);
+            }
+        return true;
+    }
+    SChannel* poChannel = fnPlayingChannel(_iChannel);
+    if (!poChannel)
+        return false;
+    _fnSet(*poChannel);
+    fnApply(_iChannel);
+    return true;
+}
+
 bool Plat_CSoundOutput::m_fn_bStopSound(int _iChannel)
 {
     if (!m_bInitialised)
@@ -420,27 +443,15 @@ bool Plat_CSoundOutput::m_fn_bStopSound(int _iChannel)
 
 bool Plat_CSoundOutput::m_fn_bSetPaused(int _iChannel, bool _bPaused)
 {
-    if (!m_bInitialised)
-        return false;
-    if (_iChannel == PLAT_SOUND_OUTPUT || _iChannel == PLAT_SOUND_ALL)
+    if (_iChannel == PLAT_SOUND_OUTPUT)
     {
-        if (_iChannel == PLAT_SOUND_OUTPUT)
-            m_bOutputPaused = _bPaused;
-        for (int i = 0; i < static_cast<int>(m_aoChannels.size()); ++i)
-            if (SChannel* poChannel = fnPlayingChannel(i))
-            {
-                if (_iChannel == PLAT_SOUND_ALL)
-                    poChannel->m_bPaused = _bPaused;
-                fnApply(i);
-            }
-        return true;
+        if (!m_bInitialised)
+            return false;
+        // Each channel keeps its own pause under the output's.
+        m_bOutputPaused = _bPaused;
+        return fnSetChannels(PLAT_SOUND_ALL, [](SChannel&) {});
     }
-    SChannel* poChannel = fnPlayingChannel(_iChannel);
-    if (!poChannel)
-        return false;
-    poChannel->m_bPaused = _bPaused;
-    fnApply(_iChannel);
-    return true;
+    return fnSetChannels(_iChannel, [_bPaused](SChannel& _roChannel) { _roChannel.m_bPaused = _bPaused; });
 }
 
 bool Plat_CSoundOutput::m_fn_bGetPaused(int _iChannel)
@@ -453,24 +464,8 @@ bool Plat_CSoundOutput::m_fn_bGetPaused(int _iChannel)
 
 bool Plat_CSoundOutput::m_fn_bSetVolume(int _iChannel, int _iVolume)
 {
-    if (!m_bInitialised)
-        return false;
-    if (_iChannel == PLAT_SOUND_ALL)
-    {
-        for (int i = 0; i < static_cast<int>(m_aoChannels.size()); ++i)
-            if (SChannel* poChannel = fnPlayingChannel(i))
-            {
-                poChannel->m_iVolume = fnClampVolume(_iVolume);
-                fnApply(i);
-            }
-        return true;
-    }
-    SChannel* poChannel = fnPlayingChannel(_iChannel);
-    if (!poChannel)
-        return false;
-    poChannel->m_iVolume = fnClampVolume(_iVolume);
-    fnApply(_iChannel);
-    return true;
+    const int iVolume = fnClampVolume(_iVolume);
+    return fnSetChannels(_iChannel, [iVolume](SChannel& _roChannel) { _roChannel.m_iVolume = iVolume; });
 }
 
 int Plat_CSoundOutput::m_fn_iGetVolume(int _iChannel)
@@ -481,26 +476,11 @@ int Plat_CSoundOutput::m_fn_iGetVolume(int _iChannel)
 
 bool Plat_CSoundOutput::m_fn_bSetFrequency(int _iChannel, int _iFrequency)
 {
-    if (!m_bInitialised || _iFrequency < 0)
+    if (_iFrequency < 0)
         return false;
     // Up to 16 times the mix rate: the mixers resample within that.
     const int iFrequency = std::min(_iFrequency, 16 * m_iMixRate);
-    if (_iChannel == PLAT_SOUND_ALL)
-    {
-        for (int i = 0; i < static_cast<int>(m_aoChannels.size()); ++i)
-            if (SChannel* poChannel = fnPlayingChannel(i))
-            {
-                poChannel->m_oParams.m_iFrequency = iFrequency;
-                fnApply(i);
-            }
-        return true;
-    }
-    SChannel* poChannel = fnPlayingChannel(_iChannel);
-    if (!poChannel)
-        return false;
-    poChannel->m_oParams.m_iFrequency = iFrequency;
-    fnApply(_iChannel);
-    return true;
+    return fnSetChannels(_iChannel, [iFrequency](SChannel& _roChannel) { _roChannel.m_oParams.m_iFrequency = iFrequency; });
 }
 
 int Plat_CSoundOutput::m_fn_iGetFrequency(int _iChannel)
@@ -590,15 +570,13 @@ void Plat_CSoundOutput::m_fn_v3DListenerSetAttributes(const float* _pfPosition, 
     const float afUp[3] = {_fUpX, _fUpY, _fUpZ};
     std::copy(afForward, afForward + 3, m_oListener.m_afForward);
     std::copy(afUp, afUp + 3, m_oListener.m_afUp);
-    if (m_bInitialised)
-        m_poMixer->m_fn_vSetListener(m_oListener);
+    fnListenerChanged();
 }
 
 void Plat_CSoundOutput::m_fn_v3DSetRolloffFactor(float _fFactor)
 {
     m_oListener.m_fRolloff = std::max(0.0f, _fFactor);
-    if (m_bInitialised)
-        m_poMixer->m_fn_vSetListener(m_oListener);
+    fnListenerChanged();
 }
 
 void Plat_CSoundOutput::m_fn_v3DSetDistanceFactor(float _fFactor)
@@ -606,13 +584,17 @@ void Plat_CSoundOutput::m_fn_v3DSetDistanceFactor(float _fFactor)
     if (!(_fFactor > 0.0f))
         return;
     m_oListener.m_fDistanceFactor = _fFactor;
-    if (m_bInitialised)
-        m_poMixer->m_fn_vSetListener(m_oListener);
+    fnListenerChanged();
 }
 
 void Plat_CSoundOutput::m_fn_v3DSetDopplerFactor(float _fFactor)
 {
     m_oListener.m_fDopplerFactor = std::max(0.0f, _fFactor);
+    fnListenerChanged();
+}
+
+void Plat_CSoundOutput::fnListenerChanged()
+{
     if (m_bInitialised)
         m_poMixer->m_fn_vSetListener(m_oListener);
 }

@@ -154,6 +154,10 @@ private:
     int fnTakeChannel(int _iChannel);
     void fnStopChannel(int _iChannel);
     void fnApply(int _iChannel);
+    // Sets a value of one playing channel, or of every one for PLAT_SOUND_ALL, and applies it.
+    template <class TSet>
+    bool fnSetChannels(int _iChannel, TSet&& _fnSet);
+    void fnListenerChanged();
     Plat_tdSoundImage fnReadSource(const char* _szNameOrData, unsigned _uiMode, int _iOffset, int _iLength,
                                    std::string* _pstrName);
     void fnStartChannel(int _iChannel, const Plat_SSoundVoice& _roVoice, bool _b3D, bool _bPaused);
