@@ -96,23 +96,23 @@ struct SBusyOutput
     std::vector<std::uint8_t> m_auiMusic;
 };
 
-void BM_SoundFrameMemoryVersusNull(benchmark::State& _roState)
+void BM_SoundFrameLoopbackVersusNull(benchmark::State& _roState)
 {
-    SBusyOutput oMemory(Plat_fnNewMemorySoundOutput());
+    SBusyOutput oLoopback(Plat_fnNewLoopbackSoundOutput());
     SBusyOutput oNull(Plat_fnNewNullSoundOutput());
     constexpr int iFrameSamples = BENCH_SOUND_RATE / 60;
     std::vector<std::int16_t> asMix(2 * iFrameSamples);
     Bench_fnVersusPeer(
         _roState,
         [&] {
-            oMemory.m_poOutput->m_fn_bRender(asMix.data(), iFrameSamples);
-            oMemory.m_poOutput->m_fn_vUpdate(1.0f / 60.0f);
+            oLoopback.m_poOutput->m_fn_bRender(asMix.data(), iFrameSamples);
+            oLoopback.m_poOutput->m_fn_vUpdate(1.0f / 60.0f);
         },
         [&] { oNull.m_poOutput->m_fn_vUpdate(1.0f / 60.0f); });
     _roState.counters["playing"] = 0.0;
     for (int i = 0; i < 68; ++i)
-        _roState.counters["playing"] += oMemory.m_poOutput->m_fn_bIsPlaying(i) ? 1.0 : 0.0;
+        _roState.counters["playing"] += oLoopback.m_poOutput->m_fn_bIsPlaying(i) ? 1.0 : 0.0;
 }
-BENCHMARK(BM_SoundFrameMemoryVersusNull)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoundFrameLoopbackVersusNull)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -28,8 +28,8 @@ constexpr float SPEED_OF_SOUND = 343.3f;
 class CSoundMixerDevice : public Plat_CSoundMixer
 {
 public:
-    CSoundMixerDevice(bool _bMemory, const char* _szDeviceName)
-        : m_bMemory(_bMemory), m_strForcedDevice(_szDeviceName ? _szDeviceName : ""), m_bForced(_szDeviceName != nullptr)
+    CSoundMixerDevice(bool _bLoopback, const char* _szDeviceName)
+        : m_bLoopback(_bLoopback), m_strForcedDevice(_szDeviceName ? _szDeviceName : ""), m_bForced(_szDeviceName != nullptr)
     {
     }
     ~CSoundMixerDevice() override { m_fn_vClose(); }
@@ -90,7 +90,7 @@ private:
     ALuint fnBufferOf(const Plat_SSoundVoice& _roVoice);
     int fnFail(const char* _szWhat, int _iError);
 
-    bool m_bMemory;
+    bool m_bLoopback;
     std::string m_strForcedDevice;
     bool m_bForced;
     bool m_bEnumerated = false;
@@ -110,9 +110,9 @@ void CSoundMixerDevice::fnEnumerate()
     if (m_bEnumerated)
         return;
     m_bEnumerated = true;
-    if (m_bMemory)
+    if (m_bLoopback)
     {
-        m_astrDrivers.push_back("Memory");
+        m_astrDrivers.push_back("Loopback");
         return;
     }
     const bool bAll = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
@@ -140,15 +140,15 @@ int CSoundMixerDevice::fnFail(const char* _szWhat, int _iError)
 int CSoundMixerDevice::m_fn_iOpen(int _iDriver, int _iMixRate, int _iChannels)
 {
     std::vector<ALCint> aiAttributes = {ALC_FREQUENCY, _iMixRate, ALC_MONO_SOURCES, _iChannels, ALC_STEREO_SOURCES, _iChannels};
-    if (m_bMemory)
+    if (m_bLoopback)
     {
         const auto pfnOpen =
             reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE || !pfnOpen)
-            return fnFail("no output that renders into memory", Plat_eSoundError_Init);
+            return fnFail("no loopback output (rendering into memory)", Plat_eSoundError_Init);
         m_pDevice = pfnOpen(nullptr);
         if (!m_pDevice)
-            return fnFail("the output that renders into memory cannot be opened", Plat_eSoundError_Init);
+            return fnFail("the loopback output cannot be opened", Plat_eSoundError_Init);
         m_pfnRender = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(m_pDevice, "alcRenderSamplesSOFT"));
         const auto pfnSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
             alcGetProcAddress(m_pDevice, "alcIsRenderFormatSupportedSOFT"));
@@ -477,7 +477,7 @@ void CSoundMixerDevice::m_fn_vUpdate(float)
 
 bool CSoundMixerDevice::m_fn_bRender(std::int16_t* _psOut, int _iFrames)
 {
-    if (!m_bMemory || !m_pfnRender)
+    if (!m_bLoopback || !m_pfnRender)
         return false;
     fnUse();
     m_pfnRender(m_pDevice, _psOut, _iFrames);
@@ -491,7 +491,7 @@ std::unique_ptr<Plat_CSoundOutput> Plat_fnNewDeviceSoundOutput(const char* _szDe
     return std::make_unique<Plat_CSoundOutput>(std::make_unique<CSoundMixerDevice>(false, _szDeviceName));
 }
 
-std::unique_ptr<Plat_CSoundOutput> Plat_fnNewMemorySoundOutput()
+std::unique_ptr<Plat_CSoundOutput> Plat_fnNewLoopbackSoundOutput()
 {
     return std::make_unique<Plat_CSoundOutput>(std::make_unique<CSoundMixerDevice>(true, nullptr));
 }

@@ -1,4 +1,4 @@
-// The output that sounds, rendering its mix into memory at 44,100 Hz in 16-bit stereo: the
+// The loopback output, rendering its mix into memory at 44,100 Hz in 16-bit stereo: the
 // frequency, level, placement and timing of what it plays.
 #include "platform/audio/SoundError.h"
 #include "platform/audio/SoundMode.h"
@@ -12,45 +12,45 @@
 
 namespace {
 
-constexpr int MEMORY_RATE = 44100;
+constexpr int LOOPBACK_RATE = 44100;
 
-class MemorySoundOutputTest : public ::testing::Test
+class LoopbackSoundOutputTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_poOutput->m_fn_bInit(0, MEMORY_RATE, 64, 255)) << Plat_fnSoundErrorText(m_poOutput->m_fn_iGetError());
+        ASSERT_TRUE(m_poOutput->m_fn_bInit(0, LOOPBACK_RATE, 64, 255)) << Plat_fnSoundErrorText(m_poOutput->m_fn_iGetError());
     }
 
     // Mixes the next _dSeconds; the frames (left, right).
     std::vector<std::int16_t> fnRender(double _dSeconds)
     {
-        std::vector<std::int16_t> asFrames(static_cast<std::size_t>(_dSeconds * MEMORY_RATE) * 2);
+        std::vector<std::int16_t> asFrames(static_cast<std::size_t>(_dSeconds * LOOPBACK_RATE) * 2);
         EXPECT_TRUE(m_poOutput->m_fn_bRender(asFrames.data(), static_cast<int>(asFrames.size() / 2)));
         return asFrames;
     }
 
     Plat_CSoundSample* fnToneSample(double _dSeconds, unsigned _uiMode)
     {
-        m_auiImage = SoundTestkit_fnWav(SoundTestkit_fnTone(440.0, _dSeconds, MEMORY_RATE, 1));
+        m_auiImage = SoundTestkit_fnWav(SoundTestkit_fnTone(440.0, _dSeconds, LOOPBACK_RATE, 1));
         return m_poOutput->m_fn_poSampleLoad(reinterpret_cast<const char*>(m_auiImage.data()), _uiMode | PLAT_SOUND_MEMORY, 0,
                                              static_cast<int>(m_auiImage.size()));
     }
 
     static double fnFrequency(const std::vector<std::int16_t>& _asFrames, int _iChannel = 0)
     {
-        return SoundTestkit_fnZeroCrossingFrequency(_asFrames.data(), _asFrames.size() / 2, 2, _iChannel, MEMORY_RATE);
+        return SoundTestkit_fnZeroCrossingFrequency(_asFrames.data(), _asFrames.size() / 2, 2, _iChannel, LOOPBACK_RATE);
     }
     static double fnLevel(const std::vector<std::int16_t>& _asFrames, int _iChannel)
     {
         return SoundTestkit_fnLevelDb(_asFrames.data(), _asFrames.size() / 2, 2, _iChannel);
     }
 
-    std::unique_ptr<Plat_CSoundOutput> m_poOutput = Plat_fnNewMemorySoundOutput();
+    std::unique_ptr<Plat_CSoundOutput> m_poOutput = Plat_fnNewLoopbackSoundOutput();
     std::vector<std::uint8_t> m_auiImage;
 };
 
-TEST_F(MemorySoundOutputTest, AToneRendersAtItsFrequencyAndAtTwiceItWhenItsFrequencyIsDoubled)
+TEST_F(LoopbackSoundOutputTest, AToneRendersAtItsFrequencyAndAtTwiceItWhenItsFrequencyIsDoubled)
 {
     Plat_CSoundSample* poSample = fnToneSample(3.0, PLAT_SOUND_2D);
     ASSERT_NE(poSample, nullptr);
@@ -60,7 +60,7 @@ TEST_F(MemorySoundOutputTest, AToneRendersAtItsFrequencyAndAtTwiceItWhenItsFrequ
     const std::vector<std::int16_t> asOwn = fnRender(0.25);
     EXPECT_NEAR(fnFrequency(asOwn, 0), 440.0, 2.0);
     EXPECT_NEAR(fnFrequency(asOwn, 1), 440.0, 2.0);
-    ASSERT_TRUE(m_poOutput->m_fn_bSetFrequency(iChannel, 2 * MEMORY_RATE));
+    ASSERT_TRUE(m_poOutput->m_fn_bSetFrequency(iChannel, 2 * LOOPBACK_RATE));
     fnRender(0.05);
     EXPECT_NEAR(fnFrequency(fnRender(0.25)), 880.0, 4.0);
     // Paused, it renders silence; resumed, the tone again.
@@ -72,7 +72,7 @@ TEST_F(MemorySoundOutputTest, AToneRendersAtItsFrequencyAndAtTwiceItWhenItsFrequ
     EXPECT_NEAR(fnFrequency(fnRender(0.1)), 880.0, 4.0);
 }
 
-TEST_F(MemorySoundOutputTest, HalfVolumeRendersSixDecibelsBelowFullVolume)
+TEST_F(LoopbackSoundOutputTest, HalfVolumeRendersSixDecibelsBelowFullVolume)
 {
     Plat_CSoundSample* poSample = fnToneSample(3.0, PLAT_SOUND_2D);
     const int iChannel = m_poOutput->m_fn_iPlaySound(PLAT_SOUND_FREE, poSample, false);
@@ -90,7 +90,7 @@ TEST_F(MemorySoundOutputTest, HalfVolumeRendersSixDecibelsBelowFullVolume)
     EXPECT_NEAR(dFull - fnLevel(fnRender(0.25), 0), 6.0, 0.5);
 }
 
-TEST_F(MemorySoundOutputTest, ASoundToOneSideOfTheListenerIsLouderOnThatSide)
+TEST_F(LoopbackSoundOutputTest, ASoundToOneSideOfTheListenerIsLouderOnThatSide)
 {
     // The listener faces +z with +y up, in the callers' left-handed axes: +x is on his right.
     const float afOrigin[3] = {0.0f, 0.0f, 0.0f};
@@ -123,7 +123,7 @@ TEST_F(MemorySoundOutputTest, ASoundToOneSideOfTheListenerIsLouderOnThatSide)
     }
 }
 
-TEST_F(MemorySoundOutputTest, DistanceAttenuatesA3DSoundByItsRolloffBetweenItsDistances)
+TEST_F(LoopbackSoundOutputTest, DistanceAttenuatesA3DSoundByItsRolloffBetweenItsDistances)
 {
     const float afOrigin[3] = {0.0f, 0.0f, 0.0f};
     m_poOutput->m_fn_v3DListenerSetAttributes(afOrigin, afOrigin, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
@@ -155,7 +155,7 @@ TEST_F(MemorySoundOutputTest, DistanceAttenuatesA3DSoundByItsRolloffBetweenItsDi
     EXPECT_NEAR(dNear - fnLevelAt(10.0f), 0.0, 0.5);
 }
 
-TEST_F(MemorySoundOutputTest, ALoopingSampleRendersInsideItsLoopPoints)
+TEST_F(LoopbackSoundOutputTest, ALoopingSampleRendersInsideItsLoopPoints)
 {
     Plat_CSoundSample* poSample = fnToneSample(1.0, PLAT_SOUND_2D | PLAT_SOUND_LOOP_NORMAL);
     ASSERT_TRUE(m_poOutput->m_fn_bSampleSetLoopPoints(poSample, 22050, 33074));
@@ -182,7 +182,7 @@ TEST_F(MemorySoundOutputTest, ALoopingSampleRendersInsideItsLoopPoints)
     }
 }
 
-TEST_F(MemorySoundOutputTest, ATwoSecondStreamRenderedInBlocksEndsOnTimeWithoutAGap)
+TEST_F(LoopbackSoundOutputTest, ATwoSecondStreamRenderedInBlocksEndsOnTimeWithoutAGap)
 {
     Plat_CSoundStream* poStream =
         m_poOutput->m_fn_poStreamOpen(fnSoundFixturePath(SOUND_FIXTURE_STREAM_OGG).c_str(), PLAT_SOUND_2D, 0, 0);
@@ -201,7 +201,7 @@ TEST_F(MemorySoundOutputTest, ATwoSecondStreamRenderedInBlocksEndsOnTimeWithoutA
     }
     EXPECT_NEAR(dEnd, 2.0, 0.1);
     // Inside the tone every stretch of near-silence is a zero crossing of a sample or two.
-    const std::size_t uiFirst = MEMORY_RATE / 100, uiLast = static_cast<std::size_t>(1.95 * MEMORY_RATE);
+    const std::size_t uiFirst = LOOPBACK_RATE / 100, uiLast = static_cast<std::size_t>(1.95 * LOOPBACK_RATE);
     ASSERT_GT(asHeard.size() / 2, uiLast);
     std::size_t uiRun = 0, uiLongest = 0;
     for (std::size_t i = uiFirst; i < uiLast; ++i)
@@ -214,23 +214,23 @@ TEST_F(MemorySoundOutputTest, ATwoSecondStreamRenderedInBlocksEndsOnTimeWithoutA
     EXPECT_NEAR(fnFrequency(asTone), 440.0, 2.0);
 }
 
-int s_iMemoryStreamEnds = 0;
+int s_iLoopbackStreamEnds = 0;
 
-bool fnCountMemoryEnd(Plat_CSoundStream*, void*, int, void*)
+bool fnCountLoopbackEnd(Plat_CSoundStream*, void*, int, void*)
 {
-    ++s_iMemoryStreamEnds;
+    ++s_iLoopbackStreamEnds;
     return true;
 }
 
-TEST_F(MemorySoundOutputTest, AChainedFileSentencePlaysItsLinksInItsOrderAndEndsOnce)
+TEST_F(LoopbackSoundOutputTest, AChainedFileSentencePlaysItsLinksInItsOrderAndEndsOnce)
 {
     Plat_CSoundStream* poStream =
         m_poOutput->m_fn_poStreamOpen(fnSoundFixturePath(SOUND_FIXTURE_CHAIN_OGG).c_str(), PLAT_SOUND_2D, 0, 0);
     ASSERT_NE(poStream, nullptr);
     const int aiSentence[] = {2, 0};
     ASSERT_TRUE(m_poOutput->m_fn_bStreamSetSubStreamSentence(poStream, aiSentence, 2));
-    s_iMemoryStreamEnds = 0;
-    m_poOutput->m_fn_bStreamSetEndCallback(poStream, fnCountMemoryEnd, nullptr);
+    s_iLoopbackStreamEnds = 0;
+    m_poOutput->m_fn_bStreamSetEndCallback(poStream, fnCountLoopbackEnd, nullptr);
     const int iChannel = m_poOutput->m_fn_iStreamPlay(PLAT_SOUND_FREE, poStream, false);
     std::vector<std::int16_t> asHeard;
     double dEnd = 0.0;
@@ -243,10 +243,10 @@ TEST_F(MemorySoundOutputTest, AChainedFileSentencePlaysItsLinksInItsOrderAndEnds
             dEnd = 0.1 * iBlock;
     }
     EXPECT_NEAR(dEnd, 1.0, 0.1);
-    EXPECT_EQ(s_iMemoryStreamEnds, 1);
+    EXPECT_EQ(s_iLoopbackStreamEnds, 1);
     const auto fnPart = [&asHeard](double _dFrom, double _dTo) {
-        return std::vector<std::int16_t>(asHeard.begin() + 2 * static_cast<std::ptrdiff_t>(_dFrom * MEMORY_RATE),
-                                         asHeard.begin() + 2 * static_cast<std::ptrdiff_t>(_dTo * MEMORY_RATE));
+        return std::vector<std::int16_t>(asHeard.begin() + 2 * static_cast<std::ptrdiff_t>(_dFrom * LOOPBACK_RATE),
+                                         asHeard.begin() + 2 * static_cast<std::ptrdiff_t>(_dTo * LOOPBACK_RATE));
     };
     EXPECT_NEAR(fnFrequency(fnPart(0.05, 0.45)), SOUND_FIXTURE_CHAIN_HZ[2], 6.0);
     EXPECT_NEAR(fnFrequency(fnPart(0.55, 0.95)), SOUND_FIXTURE_CHAIN_HZ[0], 2.0);
