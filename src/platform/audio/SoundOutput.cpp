@@ -95,11 +95,15 @@ void Plat_CSoundOutput::m_fn_vUpdate(float _fSeconds)
     for (int i = 0; i < static_cast<int>(m_aoChannels.size()); ++i)
     {
         SChannel& roChannel = m_aoChannels[i];
-        if (roChannel.m_poStream && !m_poMixer->m_fn_bIsPlaying(i))
+        if (!roChannel.m_poStream)
+            continue;
+        if (!m_poMixer->m_fn_bIsPlaying(i))
         {
             m_auiEnded.push_back(roChannel.m_poStream->m_fn_uiGetSerial());
             fnStopChannel(i);
         }
+        else // lets the stream forget the loop jumps the play has passed
+            roChannel.m_poStream->m_fn_iPositionOfPlayed(m_poMixer->m_fn_iGetPosition(i));
     }
     // A callback may open, close or play streams: each end is looked up again before it runs.
     std::vector<std::uint64_t> auiEnded;

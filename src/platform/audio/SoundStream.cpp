@@ -6,6 +6,15 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr std::size_t SOUND_STREAM_MAX_JUMPS = 4096;
+// A loop up to this length plays from memory once it has been read: seeking a compressed file
+// back to the loop's start at every turn would cost more than decoding the loop.
+constexpr std::int64_t SOUND_STREAM_LOOP_CACHE_FRAMES = 1 << 18;
+
+} // namespace
+
 Plat_CSoundStream::Plat_CSoundStream(std::unique_ptr<Plat_CSoundDecoder> _poDecoder, unsigned _uiMode, int _iBufferMs,
                                      std::uint64_t _uiSerial)
     : m_poDecoder(std::move(_poDecoder)), m_uiMode(_uiMode), m_iBufferMs(_iBufferMs), m_uiSerial(_uiSerial),
@@ -38,6 +47,7 @@ bool Plat_CSoundStream::m_fn_bSetSentence(const int* _piLinks, int _iCount)
     m_iLength = iLength;
     m_iLoopStart = 0;
     m_iLoopEnd = -1;
+    m_asLoop.clear();
     m_fn_vRestart();
     return true;
 }
@@ -48,6 +58,7 @@ bool Plat_CSoundStream::m_fn_bSetLoopPoints(std::int64_t _iStart, std::int64_t _
         return false;
     m_iLoopStart = _iStart;
     m_iLoopEnd = _iEnd;
+    m_asLoop.clear();
     return true;
 }
 
@@ -60,6 +71,7 @@ void Plat_CSoundStream::m_fn_vRestart()
 {
     m_iRead = 0;
     m_aoJumps.assign(1, SJump{0, 0});
+    m_bDecoderBehind = false;
     m_bAtEnd = !fnSeekSequence(0) || m_iLength <= 0;
 }
 
@@ -98,29 +110,66 @@ int Plat_CSoundStream::fnReadDecoder(std::int16_t* _psOut, int _iFrames)
 int Plat_CSoundStream::m_fn_iRead(std::int16_t* _psOut, int _iFrames)
 {
     const bool bLoops = Plat_fnSoundModeLoops(m_uiMode);
+    const std::int64_t iLoopEnd = fnLoopEndExclusive();
+    const std::int64_t iLoopFrames = iLoopEnd - m_iLoopStart;
+    const bool bCacheLoop = bLoops && iLoopFrames > 0 && iLoopFrames <= SOUND_STREAM_LOOP_CACHE_FRAMES;
+    const bool bLoopCached = bCacheLoop && static_cast<std::int64_t>(m_asLoop.size()) == iLoopFrames * m_iChannels;
     int iDone = 0;
     // The frames read when the loop last started again: a loop that gives nothing ends the stream.
     std::int64_t iReadAtLoop = -1;
     while (iDone < _iFrames && !m_bAtEnd)
     {
-        const std::int64_t iLimit = bLoops ? fnLoopEndExclusive() : m_iLength;
+        const std::int64_t iLimit = bLoops ? iLoopEnd : m_iLength;
         if (m_iPosition >= iLimit || m_uiSegment >= m_aoSegments.size())
         {
-            if (!bLoops || iReadAtLoop == m_iRead || !fnSeekSequence(m_iLoopStart))
+            if (!bLoops || iReadAtLoop == m_iRead)
             {
                 m_bAtEnd = true;
                 break;
             }
             iReadAtLoop = m_iRead;
-            m_aoJumps.push_back({m_iRead, m_iPosition});
+            if (bLoopCached)
+            {
+                // The loop plays from memory: the decoder is sought again only if it is needed.
+                m_iPosition = m_iLoopStart;
+                m_bDecoderBehind = true;
+            }
+            else if (!fnSeekSequence(m_iLoopStart))
+            {
+                m_bAtEnd = true;
+                break;
+            }
+            fnRecordJump();
             continue;
+        }
+        std::int16_t* psOut = _psOut + static_cast<std::ptrdiff_t>(iDone) * m_iChannels;
+        if (bLoopCached && m_iPosition >= m_iLoopStart)
+        {
+            const int iCount = static_cast<int>(std::min<std::int64_t>(_iFrames - iDone, iLoopEnd - m_iPosition));
+            const auto itFrom = m_asLoop.begin() + (m_iPosition - m_iLoopStart) * m_iChannels;
+            std::copy(itFrom, itFrom + static_cast<std::ptrdiff_t>(iCount) * m_iChannels, psOut);
+            iDone += iCount;
+            m_iPosition += iCount;
+            m_iRead += iCount;
+            continue;
+        }
+        if (m_bDecoderBehind)
+        {
+            m_bDecoderBehind = false;
+            if (!fnSeekSequence(m_iPosition))
+            {
+                m_bAtEnd = true;
+                break;
+            }
         }
         std::int64_t iSegmentEnd = 0;
         for (std::size_t i = 0; i <= m_uiSegment; ++i)
             iSegmentEnd += m_aoSegments[i].m_iLength;
         const int iWanted =
             static_cast<int>(std::min<std::int64_t>({_iFrames - iDone, iLimit - m_iPosition, iSegmentEnd - m_iPosition}));
-        const int iGot = fnReadDecoder(_psOut + static_cast<std::ptrdiff_t>(iDone) * m_iChannels, iWanted);
+        const int iGot = fnReadDecoder(psOut, iWanted);
+        if (bCacheLoop)
+            fnKeepLoopFrames(psOut, iGot, iLoopEnd);
         iDone += iGot;
         m_iPosition += iGot;
         m_iRead += iGot;
@@ -128,7 +177,8 @@ int Plat_CSoundStream::m_fn_iRead(std::int16_t* _psOut, int _iFrames)
         {
             // Damaged data: the link ends where its frames stop.
             m_iPosition = iSegmentEnd;
-            m_aoJumps.push_back({m_iRead, m_iPosition});
+            fnRecordJump();
+            m_asLoop.clear(); // a loop with a hole is not kept
         }
         if (m_iPosition == iSegmentEnd && m_iPosition < m_iLength && !fnSeekSequence(m_iPosition))
             m_bAtEnd = true; // a decoder that cannot reach the next link ends the stream
@@ -137,6 +187,27 @@ int Plat_CSoundStream::m_fn_iRead(std::int16_t* _psOut, int _iFrames)
     if (!bLoops && m_iPosition >= m_iLength)
         m_bAtEnd = true;
     return iDone;
+}
+
+void Plat_CSoundStream::fnKeepLoopFrames(const std::int16_t* _psFrames, int _iFrames, std::int64_t _iLoopEnd)
+{
+    // Only frames that continue what is kept, read in order from the loop's start.
+    const std::int64_t iKeptEnd = m_iLoopStart + static_cast<std::int64_t>(m_asLoop.size()) / m_iChannels;
+    const std::int64_t iFrom = std::max(m_iPosition, iKeptEnd);
+    const std::int64_t iTo = std::min(m_iPosition + _iFrames, _iLoopEnd);
+    if (iFrom != iKeptEnd || iTo <= iFrom)
+        return;
+    const std::int16_t* psFrom = _psFrames + (iFrom - m_iPosition) * m_iChannels;
+    m_asLoop.insert(m_asLoop.end(), psFrom, psFrom + (iTo - iFrom) * m_iChannels);
+}
+
+void Plat_CSoundStream::fnRecordJump()
+{
+    // The output forgets the jumps a play has passed at each update; a loop of a few frames
+    // could still pile them up between two updates, so the oldest go past a bound.
+    if (m_aoJumps.size() >= SOUND_STREAM_MAX_JUMPS)
+        m_aoJumps.pop_front();
+    m_aoJumps.push_back({m_iRead, m_iPosition});
 }
 
 std::int64_t Plat_CSoundStream::m_fn_iPositionOfPlayed(std::int64_t _iPlayed)

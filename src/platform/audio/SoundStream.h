@@ -73,6 +73,8 @@ private:
 
     std::int64_t fnLoopEndExclusive() const;
     bool fnSeekSequence(std::int64_t _iPosition);
+    void fnRecordJump();
+    void fnKeepLoopFrames(const std::int16_t* _psFrames, int _iFrames, std::int64_t _iLoopEnd);
     int fnReadDecoder(std::int16_t* _psOut, int _iFrames);
 
     std::unique_ptr<Plat_CSoundDecoder> m_poDecoder;
@@ -90,5 +92,9 @@ private:
     std::int64_t m_iRead = 0;
     bool m_bAtEnd = false;
     std::deque<SJump> m_aoJumps;
+    // A short loop's frames, kept as they are first read, and whether the decoder's cursor has
+    // been left behind by plays from them.
+    std::vector<std::int16_t> m_asLoop;
+    bool m_bDecoderBehind = false;
     std::vector<std::int16_t> m_asScratch;
 };

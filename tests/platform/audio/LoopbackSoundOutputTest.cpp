@@ -214,6 +214,39 @@ TEST_F(LoopbackSoundOutputTest, ATwoSecondStreamRenderedInBlocksEndsOnTimeWithou
     EXPECT_NEAR(fnFrequency(asTone), 440.0, 2.0);
 }
 
+TEST_F(LoopbackSoundOutputTest, ALoopingStreamRepeatsItsLoopWithoutAGap)
+{
+    // The chained file's middle link (600 Hz) is the loop: 300 Hz first, then 600 Hz for ever.
+    Plat_CSoundStream* poStream = m_poOutput->m_fn_poStreamOpen(fnSoundFixturePath(SOUND_FIXTURE_CHAIN_OGG).c_str(),
+                                                                PLAT_SOUND_2D | PLAT_SOUND_LOOP_NORMAL, 0, 0);
+    ASSERT_NE(poStream, nullptr);
+    ASSERT_TRUE(m_poOutput->m_fn_bStreamSetLoopPoints(poStream, 22050, 44099));
+    const int iChannel = m_poOutput->m_fn_iStreamPlay(PLAT_SOUND_FREE, poStream, false);
+    std::vector<std::int16_t> asHeard;
+    for (int iBlock = 0; iBlock < 30; ++iBlock)
+    {
+        const std::vector<std::int16_t> asBlock = fnRender(0.1);
+        asHeard.insert(asHeard.end(), asBlock.begin(), asBlock.end());
+        m_poOutput->m_fn_vUpdate(0.1f);
+    }
+    EXPECT_TRUE(m_poOutput->m_fn_bIsPlaying(iChannel));
+    const std::vector<std::int16_t> asFirst(asHeard.begin() + 2 * LOOPBACK_RATE / 20, asHeard.begin() + 2 * LOOPBACK_RATE * 9 / 20);
+    EXPECT_NEAR(fnFrequency(asFirst), SOUND_FIXTURE_CHAIN_HZ[0], 2.0);
+    // Whole periods fit the loop (600 Hz in 0.5 s): the turns join without a break.
+    const std::vector<std::int16_t> asLoop(asHeard.begin() + 2 * LOOPBACK_RATE * 6 / 10, asHeard.end());
+    EXPECT_NEAR(fnFrequency(asLoop), SOUND_FIXTURE_CHAIN_HZ[1], 3.0);
+    std::size_t uiRun = 0, uiLongest = 0;
+    for (std::size_t i = 0; i < asLoop.size() / 2; ++i)
+    {
+        uiRun = std::abs(asLoop[2 * i]) < 100 ? uiRun + 1 : 0;
+        uiLongest = std::max(uiLongest, uiRun);
+    }
+    EXPECT_LE(uiLongest, 3u);
+    const int iTime = m_poOutput->m_fn_iStreamGetTime(poStream);
+    EXPECT_GE(iTime, 500);
+    EXPECT_LT(iTime, 1000);
+}
+
 int s_iLoopbackStreamEnds = 0;
 
 bool fnCountLoopbackEnd(Plat_CSoundStream*, void*, int, void*)

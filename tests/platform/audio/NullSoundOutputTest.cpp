@@ -258,6 +258,12 @@ TEST_F(NullSoundOutputTest, ALoopingStreamNeverEndsAndItsTimeStaysInsideTheLoop)
     const int iTime = m_poOutput->m_fn_iStreamGetTime(poStream);
     EXPECT_GE(iTime, 1000);
     EXPECT_LT(iTime, 2000);
+    // A loop of one frame, and a step of a billion seconds: the play goes on, inside its loop.
+    ASSERT_TRUE(m_poOutput->m_fn_bStreamSetLoopPoints(poStream, 441, 441));
+    fnRun(1.0f);
+    m_poOutput->m_fn_vUpdate(1e9f);
+    EXPECT_TRUE(m_poOutput->m_fn_bIsPlaying(iChannel));
+    EXPECT_EQ(m_poOutput->m_fn_iStreamGetTime(poStream), 10);
 }
 
 // The end callback of a music player: closes its stream and plays the next one.

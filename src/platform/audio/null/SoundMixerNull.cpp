@@ -88,9 +88,11 @@ void Plat_CSoundMixerNull::m_fn_vUpdate(float _fSeconds)
             }
             continue;
         }
-        // A stream: the frames due are decoded and dropped; fewer than due means its end.
+        // A stream: the frames due are decoded and dropped; fewer than due means its end. A
+        // step longer than a minute (a program held in a debugger) moves a stream by a minute
+        // only, so that a looping one is not decoded for ever.
         Plat_CSoundStream* poStream = roVoice.m_oVoice.m_poStream;
-        const double dDue = roVoice.m_dPosition + dFrames;
+        const double dDue = roVoice.m_dPosition + std::min(dFrames, 60.0 * roVoice.m_oVoice.m_iRate);
         std::int64_t iWanted = static_cast<std::int64_t>(dDue) - static_cast<std::int64_t>(roVoice.m_dPulled);
         const int iChannels = roVoice.m_oVoice.m_iChannels;
         while (iWanted > 0)
