@@ -63,8 +63,7 @@ bool Plat_CSoundOutput::m_fn_bInit(int _iDriver, int _iMixRate, int _iMaxChannel
         return fnFail(iError);
     m_bInitialised = true;
     m_iMixRate = iMixRate;
-    m_iBufferMs = _iBufferMs > 0 ? _iBufferMs : SOUND_DEFAULT_BUFFER_MS;
-    m_iStreamBufferMs = m_iBufferMs;
+    m_iStreamBufferMs = _iBufferMs > 0 ? _iBufferMs : SOUND_DEFAULT_BUFFER_MS;
     m_aoChannels.assign(static_cast<std::size_t>(_iMaxChannels), SChannel{});
     m_poMixer->m_fn_vSetListener(m_oListener);
     return true;

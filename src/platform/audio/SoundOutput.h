@@ -121,7 +121,8 @@ public:
     int m_fn_iStreamGetNumSubStreams(const Plat_CSoundStream* _poStream);
     // Loop points in frames of the sequence, both ends played.
     bool m_fn_bStreamSetLoopPoints(Plat_CSoundStream* _poStream, std::int64_t _iStart, std::int64_t _iEnd);
-    // Plays the listed links of a chained file in that order, from the next play on.
+    // Plays the listed links of a chained file in that order, from the first of them (a stream
+    // that plays goes on with them once what it has queued has sounded).
     bool m_fn_bStreamSetSubStreamSentence(Plat_CSoundStream* _poStream, const int* _piLinks, int _iCount);
     // The callback runs inside Update, once, when the stream has played to its end.
     bool m_fn_bStreamSetEndCallback(Plat_CSoundStream* _poStream, Plat_tdfnSoundStreamCallback _pfnCallback,
@@ -166,8 +167,7 @@ private:
     bool m_bInitialised = false;
     int m_iError = 0;
     int m_iMixRate = 0;
-    int m_iBufferMs = 200;
-    int m_iStreamBufferMs = 200;
+    int m_iStreamBufferMs = 200; // the queue of the streams opened from now on
     int m_iMasterVolume = 255;
     bool m_bOutputPaused = false;
     std::uint64_t m_uiNextSerial = 1;

@@ -48,7 +48,11 @@ bool Plat_CSoundStream::m_fn_bSetSentence(const int* _piLinks, int _iCount)
     m_iLoopStart = 0;
     m_iLoopEnd = -1;
     m_asLoop.clear();
-    m_fn_vRestart();
+    // The next frames read are the sentence's first; a play under way hears them once what it
+    // has queued has sounded, and its time follows.
+    m_bDecoderBehind = false;
+    m_bAtEnd = !fnSeekSequence(0) || m_iLength <= 0;
+    fnRecordJump();
     return true;
 }
 

@@ -36,7 +36,7 @@ public:
     std::int64_t m_fn_iGetLength() const;
     std::int64_t m_fn_iGetLengthMs() const;
 
-    // Plays the links in this order from the next start; false for an empty list or a bad link.
+    // Plays the links in this order, from their first; false for an empty list or a bad link.
     bool m_fn_bSetSentence(const int* _piLinks, int _iCount);
     // The loop range in frames of the sequence, both ends played; false for a bad range.
     bool m_fn_bSetLoopPoints(std::int64_t _iStart, std::int64_t _iEnd);

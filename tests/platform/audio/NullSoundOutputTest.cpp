@@ -238,6 +238,19 @@ TEST_F(NullSoundOutputTest, AChainedFilePlaysItsSentenceInOrderAndEndsOnce)
     fnRun(1.0f, 0.1f, &oCount);
     EXPECT_EQ(oCount.m_iCalls, 1);
     EXPECT_EQ(oCount.m_iOutsideUpdate, 0);
+    // A sentence given during a play: the play goes on with it, from its first link.
+    ASSERT_EQ(m_poOutput->m_fn_iStreamPlay(PLAT_SOUND_FREE, poStream, false), iChannel);
+    fnRun(0.3f, 0.1f, &oCount);
+    EXPECT_NEAR(m_poOutput->m_fn_iStreamGetTime(poStream), 300, 2);
+    const int aiWord[] = {1};
+    ASSERT_TRUE(m_poOutput->m_fn_bStreamSetSubStreamSentence(poStream, aiWord, 1));
+    fnRun(0.1f, 0.1f, &oCount);
+    EXPECT_NEAR(m_poOutput->m_fn_iStreamGetTime(poStream), 100, 2);
+    fnRun(0.3f, 0.1f, &oCount);
+    EXPECT_TRUE(m_poOutput->m_fn_bIsPlaying(iChannel));
+    fnRun(0.2f, 0.1f, &oCount);
+    EXPECT_FALSE(m_poOutput->m_fn_bIsPlaying(iChannel));
+    EXPECT_EQ(oCount.m_iCalls, 2);
 }
 
 TEST_F(NullSoundOutputTest, ALoopingStreamNeverEndsAndItsTimeStaysInsideTheLoop)
