@@ -80,5 +80,5 @@ public:
     virtual void m_fn_vUpdate(float _fSeconds) = 0;
     // Mixes the next frames into the caller's buffer (16-bit stereo); only an output that
     // renders into memory can.
-    virtual bool m_fn_bRender(std::int16_t* _psOut, int _iFrames);
+    virtual bool m_fn_bRender(std::int16_t*, int) { return false; }
 };

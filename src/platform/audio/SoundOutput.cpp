@@ -27,8 +27,6 @@ int fnClampVolume(int _iVolume) { return std::clamp(_iVolume, 0, PLAT_SOUND_MAX_
 
 } // namespace
 
-bool Plat_CSoundMixer::m_fn_bRender(std::int16_t*, int) { return false; }
-
 Plat_CSoundOutput::Plat_CSoundOutput(std::unique_ptr<Plat_CSoundMixer> _poMixer) : m_poMixer(std::move(_poMixer)) {}
 
 Plat_CSoundOutput::~Plat_CSoundOutput() { m_fn_vClose(); }
