@@ -155,6 +155,42 @@ TEST_F(LoopbackSoundOutputTest, DistanceAttenuatesA3DSoundByItsRolloffBetweenIts
     EXPECT_NEAR(dNear - fnLevelAt(10.0f), 0.0, 0.5);
 }
 
+TEST_F(LoopbackSoundOutputTest, ASoundMovingAlongTheLineToTheListenerIsShiftedByDoppler)
+{
+    const float afOrigin[3] = {0.0f, 0.0f, 0.0f};
+    m_poOutput->m_fn_v3DListenerSetAttributes(afOrigin, afOrigin, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    Plat_CSoundSample* poSample = fnToneSample(3.0, PLAT_SOUND_MONO);
+    // A tenth of the speed of sound (343.3 m/s), towards the listener or away from him; the
+    // distance factor is in units per metre.
+    const struct
+    {
+        const char* m_szWhat;
+        float m_fVelocityZ;
+        float m_fDoppler;
+        float m_fDistanceFactor;
+        double m_dFrequency;
+    } aoCases[] = {
+        {"coming", -34.33f, 1.0f, 1.0f, 440.0 / 0.9},
+        {"going", 34.33f, 1.0f, 1.0f, 440.0 / 1.1},
+        {"no Doppler", -34.33f, 0.0f, 1.0f, 440.0},
+        {"ten units a metre", -34.33f, 1.0f, 10.0f, 440.0 / 0.99},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        m_poOutput->m_fn_v3DSetDopplerFactor(roCase.m_fDoppler);
+        m_poOutput->m_fn_v3DSetDistanceFactor(roCase.m_fDistanceFactor);
+        const int iChannel = m_poOutput->m_fn_iPlaySound(PLAT_SOUND_FREE, poSample, true);
+        const float afPosition[3] = {0.0f, 0.0f, 10.0f}; // ahead of the listener
+        const float afVelocity[3] = {0.0f, 0.0f, roCase.m_fVelocityZ};
+        ASSERT_TRUE(m_poOutput->m_fn_b3DSetAttributes(iChannel, afPosition, afVelocity));
+        ASSERT_TRUE(m_poOutput->m_fn_bSetPaused(iChannel, false));
+        fnRender(0.05);
+        EXPECT_NEAR(fnFrequency(fnRender(0.25)), roCase.m_dFrequency, 3.0);
+        m_poOutput->m_fn_bStopSound(iChannel);
+    }
+}
+
 TEST_F(LoopbackSoundOutputTest, ALoopingSampleRendersInsideItsLoopPoints)
 {
     Plat_CSoundSample* poSample = fnToneSample(1.0, PLAT_SOUND_2D | PLAT_SOUND_LOOP_NORMAL);
