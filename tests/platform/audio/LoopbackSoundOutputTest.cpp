@@ -250,6 +250,29 @@ TEST_F(LoopbackSoundOutputTest, ATwoSecondStreamRenderedInBlocksEndsOnTimeWithou
     EXPECT_NEAR(fnFrequency(asTone), 440.0, 2.0);
 }
 
+TEST_F(LoopbackSoundOutputTest, AStreamWhoseQueueRanDryGoesOnAtTheNextUpdate)
+{
+    // 40 ms queued, 100 ms rendered between updates: each block hears the queue, then silence.
+    ASSERT_TRUE(m_poOutput->m_fn_bStreamSetBufferSize(40));
+    Plat_CSoundStream* poStream =
+        m_poOutput->m_fn_poStreamOpen(fnSoundFixturePath(SOUND_FIXTURE_TONE_OGG).c_str(), PLAT_SOUND_2D, 0, 0);
+    ASSERT_NE(poStream, nullptr);
+    const int iChannel = m_poOutput->m_fn_iStreamPlay(PLAT_SOUND_FREE, poStream, false);
+    int iBlocks = 0, iSounding = 0;
+    while (iBlocks < 60 && m_poOutput->m_fn_bIsPlaying(iChannel))
+    {
+        const std::vector<std::int16_t> asBlock = fnRender(0.1);
+        iSounding += fnLevel(asBlock, 0) > -40.0 ? 1 : 0;
+        m_poOutput->m_fn_vUpdate(0.1f);
+        ++iBlocks;
+    }
+    // A second of sound in pieces of 40 ms: about 25 blocks, each with some of it.
+    EXPECT_FALSE(m_poOutput->m_fn_bIsPlaying(iChannel));
+    EXPECT_GE(iBlocks, 20);
+    EXPECT_LE(iBlocks, 40);
+    EXPECT_EQ(iSounding, iBlocks);
+}
+
 TEST_F(LoopbackSoundOutputTest, ALoopingStreamRepeatsItsLoopWithoutAGap)
 {
     // The chained file's middle link (600 Hz) is the loop: 300 Hz first, then 600 Hz for ever.

@@ -64,6 +64,31 @@ TEST_F(SoundDecoderTest, AOneSecondToneDecodesToItsLengthAndFrequencyInEveryForm
         }
 }
 
+TEST_F(SoundDecoderTest, EveryFormatStreamsForItsLength)
+{
+    for (const char* szFile : {SOUND_FIXTURE_TONE_WAV, SOUND_FIXTURE_TONE_OGG, SOUND_FIXTURE_TONE_MP3})
+    {
+        SCOPED_TRACE(szFile);
+        Plat_CSoundStream* poStream = m_poOutput->m_fn_poStreamOpen(fnSoundFixturePath(szFile).c_str(), PLAT_SOUND_2D, 0, 0);
+        ASSERT_NE(poStream, nullptr);
+        EXPECT_NEAR(m_poOutput->m_fn_iStreamGetLengthMs(poStream), 1000, 27); // an MP3 frame is 26 ms
+        const int iChannel = m_poOutput->m_fn_iStreamPlay(PLAT_SOUND_FREE, poStream, false);
+        for (int iStep = 0; iStep < 9; ++iStep)
+            m_poOutput->m_fn_vUpdate(0.1f);
+        EXPECT_TRUE(m_poOutput->m_fn_bIsPlaying(iChannel));
+        EXPECT_NEAR(m_poOutput->m_fn_iStreamGetTime(poStream), 900, 2);
+        m_poOutput->m_fn_vUpdate(0.1f);
+        m_poOutput->m_fn_vUpdate(0.1f);
+        EXPECT_FALSE(m_poOutput->m_fn_bIsPlaying(iChannel));
+        // A second play starts again from the first frame.
+        ASSERT_EQ(m_poOutput->m_fn_iStreamPlay(PLAT_SOUND_FREE, poStream, false), iChannel);
+        m_poOutput->m_fn_vUpdate(0.5f);
+        EXPECT_NEAR(m_poOutput->m_fn_iStreamGetTime(poStream), 500, 2);
+        EXPECT_TRUE(m_poOutput->m_fn_bStreamClose(poStream));
+        EXPECT_FALSE(m_poOutput->m_fn_bIsPlaying(iChannel));
+    }
+}
+
 TEST_F(SoundDecoderTest, EightBitStereoKeepsBothChannelsAndTheMonoBitMixesThemDown)
 {
     const struct
