@@ -263,6 +263,8 @@ TEST_F(LoopbackSoundOutputTest, AStreamWhoseQueueRanDryGoesOnAtTheNextUpdate)
     {
         const std::vector<std::int16_t> asBlock = fnRender(0.1);
         iSounding += fnLevel(asBlock, 0) > -40.0 ? 1 : 0;
+        // The play's time counts what was heard, the queue that ran dry included.
+        EXPECT_NEAR(m_poOutput->m_fn_iStreamGetTime(poStream), 40 * (iBlocks + 1), 15) << iBlocks;
         m_poOutput->m_fn_vUpdate(0.1f);
         ++iBlocks;
     }

@@ -404,7 +404,17 @@ std::int64_t CSoundMixerDevice::m_fn_iGetPosition(int _iChannel)
     alGetSourcei(roVoice.m_uiSource, AL_SAMPLE_OFFSET, &iOffset);
     if (roVoice.m_oVoice.m_poPcm)
         return m_fn_bIsPlaying(_iChannel) ? iOffset : roVoice.m_oVoice.m_poPcm->m_fn_iGetFrames();
-    return roVoice.m_iUnqueued + (roVoice.m_aoQueued.empty() ? 0 : iOffset);
+    // A stream stopped by an empty queue has played every buffer still on it.
+    ALint iState = AL_INITIAL;
+    alGetSourcei(roVoice.m_uiSource, AL_SOURCE_STATE, &iState);
+    if (iState == AL_STOPPED)
+    {
+        std::int64_t iPlayed = roVoice.m_iUnqueued;
+        for (const auto& [uiBuffer, iFrames] : roVoice.m_aoQueued)
+            iPlayed += iFrames;
+        return iPlayed;
+    }
+    return roVoice.m_iUnqueued + iOffset;
 }
 
 void CSoundMixerDevice::m_fn_vSetPosition(int _iChannel, std::int64_t _iFrame)
