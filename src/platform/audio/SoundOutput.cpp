@@ -107,8 +107,9 @@ void Plat_CSoundOutput::m_fn_vUpdate(float _fSeconds)
     auiEnded.swap(m_auiEnded);
     for (const std::uint64_t uiSerial : auiEnded)
     {
-        const auto itStream = std::find_if(m_aoStreams.begin(), m_aoStreams.end(),
-                                           [uiSerial](const auto& _roStream) { return _roStream->m_fn_uiGetSerial() == uiSerial; });
+        const auto itStream =
+            std::find_if(m_aoStreams.begin(), m_aoStreams.end(),
+                         [uiSerial](const auto& _roStream) { return _roStream->m_fn_uiGetSerial() == uiSerial; });
         if (itStream != m_aoStreams.end() && (*itStream)->m_pfnEnd)
         {
             Plat_CSoundStream* poStream = itStream->get();
@@ -171,6 +172,22 @@ Plat_tdSoundImage Plat_CSoundOutput::fnReadSource(const char* _szNameOrData, uns
         VZ_REPORT("readable sound file", strMessage.c_str());
         fnFail(Plat_eSoundError_FileBad);
         return nullptr;
+    }
+    // An offset and a length pick a sound stored inside a larger file.
+    if (_iOffset > 0 || _iLength > 0)
+    {
+        const std::size_t uiOffset = static_cast<std::size_t>(std::max(_iOffset, 0));
+        const std::size_t uiLength =
+            _iLength > 0 ? static_cast<std::size_t>(_iLength) : auiData.size() - std::min(uiOffset, auiData.size());
+        if (_iOffset < 0 || uiOffset + uiLength > auiData.size())
+        {
+            const std::string strMessage = "Sound : offset and length beyond the file (" + *_pstrName + ")";
+            VZ_REPORT("offset + length <= file size", strMessage.c_str());
+            fnFail(Plat_eSoundError_InvalidParam);
+            return nullptr;
+        }
+        auiData.erase(auiData.begin() + static_cast<std::ptrdiff_t>(uiOffset + uiLength), auiData.end());
+        auiData.erase(auiData.begin(), auiData.begin() + static_cast<std::ptrdiff_t>(uiOffset));
     }
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(auiData));
 }
@@ -664,9 +681,8 @@ int Plat_CSoundOutput::m_fn_iStreamPlay(int _iChannel, Plat_CSoundStream* _poStr
     oVoice.m_poStream = _poStream;
     oVoice.m_iRate = _poStream->m_fn_iGetRate();
     oVoice.m_iChannels = _poStream->m_fn_iGetChannels();
-    oVoice.m_iQueueFrames =
-        static_cast<int>(std::max<std::int64_t>(256 * SOUND_STREAM_BUFFERS,
-                                                static_cast<std::int64_t>(oVoice.m_iRate) * _poStream->m_fn_iGetBufferMs() / 1000));
+    const std::int64_t iQueueFrames = static_cast<std::int64_t>(oVoice.m_iRate) * _poStream->m_fn_iGetBufferMs() / 1000;
+    oVoice.m_iQueueFrames = static_cast<int>(std::max<std::int64_t>(256 * SOUND_STREAM_BUFFERS, iQueueFrames));
     fnStartChannel(iChannel, oVoice, !Plat_fnSoundModeIs2D(_poStream->m_fn_uiGetMode()), _bPaused);
     return iChannel;
 }

@@ -53,7 +53,8 @@ public:
 
     // ---- Samples ----
     // Decodes a sound file whole. With PLAT_SOUND_MEMORY in the mode, _szNameOrData is the
-    // address of an image of _iLength bytes, read from _iOffset; otherwise a file name.
+    // address of an image of _iLength bytes, read from _iOffset; otherwise a file name, read
+    // whole or, with an offset or a length, that part of it.
     // Null with the error on failure (9 file not found, 10 unknown format, 11 unreadable,
     // 12 above the size a sample may have).
     Plat_CSoundSample* m_fn_poSampleLoad(const char* _szNameOrData, unsigned _uiMode, int _iOffset, int _iLength);

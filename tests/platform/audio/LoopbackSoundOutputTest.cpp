@@ -291,7 +291,8 @@ TEST_F(LoopbackSoundOutputTest, ALoopingStreamRepeatsItsLoopWithoutAGap)
         m_poOutput->m_fn_vUpdate(0.1f);
     }
     EXPECT_TRUE(m_poOutput->m_fn_bIsPlaying(iChannel));
-    const std::vector<std::int16_t> asFirst(asHeard.begin() + 2 * LOOPBACK_RATE / 20, asHeard.begin() + 2 * LOOPBACK_RATE * 9 / 20);
+    const std::vector<std::int16_t> asFirst(asHeard.begin() + 2 * LOOPBACK_RATE / 20,
+                                            asHeard.begin() + 2 * LOOPBACK_RATE * 9 / 20);
     EXPECT_NEAR(fnFrequency(asFirst), SOUND_FIXTURE_CHAIN_HZ[0], 2.0);
     // Whole periods fit the loop (600 Hz in 0.5 s): the turns join without a break.
     const std::vector<std::int16_t> asLoop(asHeard.begin() + 2 * LOOPBACK_RATE * 6 / 10, asHeard.end());

@@ -215,6 +215,40 @@ TEST_F(NullSoundOutputTest, AMissingFileAndATextNamedOggAreRefusedWithTheirError
     EXPECT_EQ(m_poOutput->m_fn_iGetError(), Plat_eSoundError_None);
 }
 
+TEST_F(NullSoundOutputTest, AnOffsetAndALengthPickASoundInsideALargerFile)
+{
+    // A pack: 100 bytes of something else, the WAV, 50 more bytes.
+    const std::vector<std::uint8_t> auiWav = SoundTestkit_fnWav(SoundTestkit_fnTone(440.0, 0.25, 44100, 1));
+    std::vector<std::uint8_t> auiPack(100, 'x');
+    auiPack.insert(auiPack.end(), auiWav.begin(), auiWav.end());
+    auiPack.insert(auiPack.end(), 50, 'y');
+    ASSERT_TRUE(SoundTestkit_fnWriteFile("pack.bin", auiPack));
+    const int iLength = static_cast<int>(auiWav.size());
+    const struct
+    {
+        int m_iOffset;
+        int m_iLength;
+        int m_iError;
+    } aoCases[] = {
+        {100, iLength, Plat_eSoundError_None},
+        {100, 0, Plat_eSoundError_None}, // to the end of the file: the WAV's chunks stop before the rest
+        {0, 0, Plat_eSoundError_FileFormat},
+        {100, iLength + 51, Plat_eSoundError_InvalidParam},
+        {-1, iLength, Plat_eSoundError_InvalidParam},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        SCOPED_TRACE(std::to_string(roCase.m_iOffset) + ", " + std::to_string(roCase.m_iLength));
+        Plat_CSoundSample* poSample = m_poOutput->m_fn_poSampleLoad("pack.bin", 0, roCase.m_iOffset, roCase.m_iLength);
+        EXPECT_EQ(m_poOutput->m_fn_iGetError(), roCase.m_iError);
+        if (roCase.m_iError == Plat_eSoundError_None)
+        {
+            ASSERT_NE(poSample, nullptr);
+            EXPECT_EQ(m_poOutput->m_fn_iSampleGetLength(poSample), 11025);
+        }
+    }
+}
+
 TEST_F(NullSoundOutputTest, AChainedFilePlaysItsSentenceInOrderAndEndsOnce)
 {
     Plat_CSoundStream* poStream =

@@ -154,7 +154,8 @@ int CSoundMixerDevice::m_fn_iOpen(int _iDriver, int _iMixRate, int _iChannels)
             alcGetProcAddress(m_pDevice, "alcIsRenderFormatSupportedSOFT"));
         if (!m_pfnRender || !pfnSupported || !pfnSupported(m_pDevice, _iMixRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT))
             return fnFail("16-bit stereo cannot be rendered at this mix rate", Plat_eSoundError_OutputFormat);
-        aiAttributes.insert(aiAttributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT});
+        aiAttributes.insert(aiAttributes.end(),
+                            {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT});
     }
     else
     {
