@@ -110,10 +110,10 @@ void Plat_CSoundOutput::m_fn_vUpdate(float _fSeconds)
         const auto itStream =
             std::find_if(m_aoStreams.begin(), m_aoStreams.end(),
                          [uiSerial](const auto& _roStream) { return _roStream->m_fn_uiGetSerial() == uiSerial; });
-        if (itStream != m_aoStreams.end() && (*itStream)->m_pfnEnd)
+        if (itStream != m_aoStreams.end() && (*itStream)->m_oEnd.m_pfnCall)
         {
             Plat_CSoundStream* poStream = itStream->get();
-            poStream->m_pfnEnd(poStream, nullptr, 0, poStream->m_pEndUserData);
+            poStream->m_oEnd.m_pfnCall(poStream, nullptr, 0, poStream->m_oEnd.m_pUserData);
         }
     }
 }
@@ -192,22 +192,28 @@ Plat_tdSoundImage Plat_CSoundOutput::fnReadSource(const char* _szNameOrData, uns
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(auiData));
 }
 
-Plat_CSoundSample* Plat_CSoundOutput::m_fn_poSampleLoad(const char* _szNameOrData, unsigned _uiMode, int _iOffset,
-                                                         int _iLength)
+std::unique_ptr<Plat_CSoundDecoder> Plat_CSoundOutput::fnOpenDecoder(const char* _szNameOrData, unsigned _uiMode,
+                                                                     int _iOffset, int _iLength, std::string* _pstrName)
 {
     if (!fnCheckStarted())
         return nullptr;
-    std::string strName;
-    const Plat_tdSoundImage poImage = fnReadSource(_szNameOrData, _uiMode, _iOffset, _iLength, &strName);
+    const Plat_tdSoundImage poImage = fnReadSource(_szNameOrData, _uiMode, _iOffset, _iLength, _pstrName);
     if (!poImage)
         return nullptr;
     int iError = Plat_eSoundError_None;
-    const std::unique_ptr<Plat_CSoundDecoder> poDecoder = Plat_fnOpenSoundDecoder(poImage, strName.c_str(), &iError);
+    std::unique_ptr<Plat_CSoundDecoder> poDecoder = Plat_fnOpenSoundDecoder(poImage, _pstrName->c_str(), &iError);
     if (!poDecoder)
-    {
         fnFail(iError);
+    return poDecoder;
+}
+
+Plat_CSoundSample* Plat_CSoundOutput::m_fn_poSampleLoad(const char* _szNameOrData, unsigned _uiMode, int _iOffset,
+                                                         int _iLength)
+{
+    std::string strName;
+    const std::unique_ptr<Plat_CSoundDecoder> poDecoder = fnOpenDecoder(_szNameOrData, _uiMode, _iOffset, _iLength, &strName);
+    if (!poDecoder)
         return nullptr;
-    }
     auto poSample = std::make_unique<Plat_CSoundSample>();
     Plat_SSoundPcm& roPcm = poSample->m_oPcm;
     const int iSourceChannels = poDecoder->m_fn_iGetChannels();
@@ -630,19 +636,10 @@ void Plat_CSoundOutput::m_fn_vSetSFXMasterVolume(int _iVolume)
 Plat_CSoundStream* Plat_CSoundOutput::m_fn_poStreamOpen(const char* _szNameOrData, unsigned _uiMode, int _iOffset,
                                                          int _iLength)
 {
-    if (!fnCheckStarted())
-        return nullptr;
     std::string strName;
-    const Plat_tdSoundImage poImage = fnReadSource(_szNameOrData, _uiMode, _iOffset, _iLength, &strName);
-    if (!poImage)
-        return nullptr;
-    int iError = Plat_eSoundError_None;
-    std::unique_ptr<Plat_CSoundDecoder> poDecoder = Plat_fnOpenSoundDecoder(poImage, strName.c_str(), &iError);
+    std::unique_ptr<Plat_CSoundDecoder> poDecoder = fnOpenDecoder(_szNameOrData, _uiMode, _iOffset, _iLength, &strName);
     if (!poDecoder)
-    {
-        fnFail(iError);
         return nullptr;
-    }
     m_aoStreams.push_back(
         std::make_unique<Plat_CSoundStream>(std::move(poDecoder), _uiMode, m_iStreamBufferMs, m_uiNextSerial++));
     return m_aoStreams.back().get();
@@ -743,20 +740,21 @@ bool Plat_CSoundOutput::m_fn_bStreamSetSubStreamSentence(Plat_CSoundStream* _poS
 bool Plat_CSoundOutput::m_fn_bStreamSetEndCallback(Plat_CSoundStream* _poStream,
                                                    Plat_tdfnSoundStreamCallback _pfnCallback, void* _pUserData)
 {
-    if (!fnKnownStream(_poStream))
-        return fnFail(Plat_eSoundError_InvalidParam);
-    _poStream->m_pfnEnd = _pfnCallback;
-    _poStream->m_pEndUserData = _pUserData;
-    return true;
+    return fnSetCallback(_poStream, &Plat_CSoundStream::m_oEnd, {_pfnCallback, _pUserData});
 }
 
 bool Plat_CSoundOutput::m_fn_bStreamSetSyncCallback(Plat_CSoundStream* _poStream,
                                                     Plat_tdfnSoundStreamCallback _pfnCallback, void* _pUserData)
 {
+    return fnSetCallback(_poStream, &Plat_CSoundStream::m_oSync, {_pfnCallback, _pUserData});
+}
+
+bool Plat_CSoundOutput::fnSetCallback(Plat_CSoundStream* _poStream, Plat_SSoundStreamCallback Plat_CSoundStream::*_pCallback,
+                                      Plat_SSoundStreamCallback _oCallback)
+{
     if (!fnKnownStream(_poStream))
         return fnFail(Plat_eSoundError_InvalidParam);
-    _poStream->m_pfnSync = _pfnCallback;
-    _poStream->m_pSyncUserData = _pUserData;
+    _poStream->*_pCallback = _oCallback;
     return true;
 }
 

@@ -160,8 +160,13 @@ private:
     template <class TSet>
     bool fnSetChannels(int _iChannel, TSet&& _fnSet);
     void fnListenerChanged();
+    bool fnSetCallback(Plat_CSoundStream* _poStream, Plat_SSoundStreamCallback Plat_CSoundStream::*_pCallback,
+                       Plat_SSoundStreamCallback _oCallback);
     Plat_tdSoundImage fnReadSource(const char* _szNameOrData, unsigned _uiMode, int _iOffset, int _iLength,
                                    std::string* _pstrName);
+    // Reads a sound and opens its decoder; null with the error set.
+    std::unique_ptr<Plat_CSoundDecoder> fnOpenDecoder(const char* _szNameOrData, unsigned _uiMode, int _iOffset,
+                                                      int _iLength, std::string* _pstrName);
     void fnStartChannel(int _iChannel, const Plat_SSoundVoice& _roVoice, bool _b3D, bool _bPaused);
 
     std::unique_ptr<Plat_CSoundMixer> m_poMixer;

@@ -18,6 +18,13 @@ class Plat_CSoundStream;
 using Plat_tdfnSoundStreamCallback = bool (*)(Plat_CSoundStream* _poStream, void* _pBuffer, int _iLength,
                                               void* _pUserData);
 
+// A callback with the caller's value it is called with.
+struct Plat_SSoundStreamCallback
+{
+    Plat_tdfnSoundStreamCallback m_pfnCall = nullptr;
+    void* m_pUserData = nullptr;
+};
+
 class Plat_CSoundStream
 {
 public:
@@ -52,11 +59,9 @@ public:
 
     // The channel the stream plays on, -1 when it does not play.
     int m_iChannel = -1;
-    Plat_tdfnSoundStreamCallback m_pfnEnd = nullptr;
-    void* m_pEndUserData = nullptr;
+    Plat_SSoundStreamCallback m_oEnd;
     // Kept and never fired: the streams carry no sync points.
-    Plat_tdfnSoundStreamCallback m_pfnSync = nullptr;
-    void* m_pSyncUserData = nullptr;
+    Plat_SSoundStreamCallback m_oSync;
 
 private:
     struct SSegment

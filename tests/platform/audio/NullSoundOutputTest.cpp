@@ -430,7 +430,7 @@ TEST_F(NullSoundOutputTest, ASyncCallbackIsKeptAndNeverFires)
         m_poOutput->m_fn_poStreamOpen(fnSoundFixturePath(SOUND_FIXTURE_TONE_OGG).c_str(), PLAT_SOUND_2D, 0, 0);
     int iSyncs = 0;
     ASSERT_TRUE(m_poOutput->m_fn_bStreamSetSyncCallback(poStream, fnSyncNeverFires, &iSyncs));
-    EXPECT_EQ(poStream->m_pfnSync, &fnSyncNeverFires);
+    EXPECT_EQ(poStream->m_oSync.m_pfnCall, &fnSyncNeverFires);
     const int iChannel = m_poOutput->m_fn_iStreamPlay(PLAT_SOUND_FREE, poStream, false);
     fnRun(1.5f);
     EXPECT_FALSE(m_poOutput->m_fn_bIsPlaying(iChannel));
