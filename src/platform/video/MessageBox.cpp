@@ -1,7 +1,8 @@
-// Message boxes: a replaceable handler, by default a text on the standard error stream.
-#include "platform/MessageBox.h"
+// Message boxes: a replaceable handler, by default the video device's box.
+#include "platform/video/MessageBox.h"
 
 #include "platform/CodePage.h"
+#include "platform/video/VideoDevice.h"
 
 #include <cstdio>
 
@@ -19,10 +20,9 @@ constexpr int g_aaiButtons[6][3] = {
 
 int fnDefaultHandler(const char* _szTitle, const char* _szText, unsigned _uiStyle)
 {
-    std::fprintf(stderr, "[%s]\n%s\n", Plat_fnCp1252ToUtf8(_szTitle ? _szTitle : "").c_str(),
-                 Plat_fnCp1252ToUtf8(_szText ? _szText : "").c_str());
-    std::fflush(stderr);
-    return Plat_fnMessageBoxDefaultAnswer(_uiStyle);
+    if (Plat_CVideoDevice* poDevice = Plat_fnGetVideoDevice())
+        return poDevice->m_fn_iMessageBox(_szTitle ? _szTitle : "", _szText ? _szText : "", _uiStyle);
+    return Plat_fnMessageBoxToStandardError(_szTitle, _szText, _uiStyle);
 }
 
 Plat_tdfnMessageBox& fnHandler()
@@ -33,6 +33,18 @@ Plat_tdfnMessageBox& fnHandler()
 
 } // namespace
 
+int Plat_fnMessageBoxButtons(unsigned _uiStyle, int _aiAnswers[3])
+{
+    unsigned uiButtons = _uiStyle & Plat_eMB_ButtonsMask;
+    if (uiButtons > 5)
+        uiButtons = 0;
+    int iCount = 0;
+    for (int iAnswer : g_aaiButtons[uiButtons])
+        if (iAnswer != 0)
+            _aiAnswers[iCount++] = iAnswer;
+    return iCount;
+}
+
 int Plat_fnMessageBoxDefaultAnswer(unsigned _uiStyle)
 {
     unsigned uiButtons = _uiStyle & Plat_eMB_ButtonsMask;
@@ -41,6 +53,14 @@ int Plat_fnMessageBoxDefaultAnswer(unsigned _uiStyle)
     const unsigned uiDefault = (_uiStyle & Plat_eMB_DefaultButtonMask) >> 8;
     const int iAnswer = uiDefault < 3 ? g_aaiButtons[uiButtons][uiDefault] : 0;
     return iAnswer != 0 ? iAnswer : g_aaiButtons[uiButtons][0];
+}
+
+int Plat_fnMessageBoxToStandardError(const char* _szTitle, const char* _szText, unsigned _uiStyle)
+{
+    std::fprintf(stderr, "[%s]\n%s\n", Plat_fnCp1252ToUtf8(_szTitle ? _szTitle : "").c_str(),
+                 Plat_fnCp1252ToUtf8(_szText ? _szText : "").c_str());
+    std::fflush(stderr);
+    return Plat_fnMessageBoxDefaultAnswer(_uiStyle);
 }
 
 int Plat_fnMessageBox(const char* _szTitle, const char* _szText, unsigned _uiStyle)
