@@ -117,8 +117,10 @@ private:
 std::string fnStageRaceWorld()
 {
     namespace fs = std::filesystem;
-    const fs::path oFolder = fs::temp_directory_path()
-                             / ("vzv_stage_race_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // A parameterised test's name holds a '/': one folder, not two.
+    std::string strName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(strName.begin(), strName.end(), '/', '_');
+    const fs::path oFolder = fs::temp_directory_path() / ("vzv_stage_race_" + strName);
     fs::remove_all(oFolder);
     fs::copy(STAGE_RACE_WORLD, oFolder, fs::copy_options::recursive);
     std::ofstream(oFolder / "DYN_classification_race_vab5.txt")
