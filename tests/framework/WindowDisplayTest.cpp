@@ -3,6 +3,7 @@
 #include "framework/Window.h"
 
 #include "core/signal/Event.h"
+#include "framework/TestGameWindow.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "platform/video/real/SdlVideoDevice.h"
 #include "support/LogCapture.h"
@@ -14,20 +15,6 @@
 #include <vector>
 
 namespace {
-
-class CDisplayGameWindow : public GFWindow
-{
-public:
-    using GFWindow::GFWindow;
-    static CDisplayGameWindow* s_poCurrent;
-    static Plat_LResult fnProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
-    {
-        if (s_poCurrent == nullptr)
-            return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-        return s_poCurrent->WindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-    }
-};
-CDisplayGameWindow* CDisplayGameWindow::s_poCurrent = nullptr;
 
 // Records the mouse signals; pushes the window's close once the click has arrived, and gives
 // up (ending the loop with 1) if it never does.
@@ -81,10 +68,10 @@ TEST(GFWindowDisplay, AClickArrivesAndClosingEndsTheLoop)
     LogCapture oLog;
     Plat_CSdlVideoDevice oDevice;
     ASSERT_TRUE(oDevice.m_fn_bIsOpen());
-    Plat_fnRegisterWindowClass(GFWindow::GetClassName(), 0, &CDisplayGameWindow::fnProc);
+    Plat_fnRegisterWindowClass(GFWindow::GetClassName(), 0, &CTestGameWindow::fnProc);
     {
-        CDisplayGameWindow oWindow("Display", 320, 240, 0, Plat_eWS_Caption | Plat_eWS_SysMenu, false);
-        CDisplayGameWindow::s_poCurrent = &oWindow;
+        CTestGameWindow oWindow("Display", 320, 240, 0, Plat_eWS_Caption | Plat_eWS_SysMenu, false);
+        CTestGameWindow::s_poCurrent = &oWindow;
         ASSERT_NE(oWindow.Create(Plat_eSW_Show, 0, nullptr), nullptr);
         SDL_Window* poNative = oDevice.m_fn_poGetNativeWindow(oWindow.GetHWnd());
         ASSERT_NE(poNative, nullptr);
@@ -111,7 +98,7 @@ TEST(GFWindowDisplay, AClickArrivesAndClosingEndsTheLoop)
         EXPECT_TRUE(oListener.m_bClosePushed);
         EXPECT_EQ(oListener.m_astrSeen, (std::vector<std::string>{"move 30,40", "down 30,40", "up 30,40"}));
         EXPECT_FALSE(Plat_fnIsWindow(oWindow.GetHWnd()));
-        CDisplayGameWindow::s_poCurrent = nullptr;
+        CTestGameWindow::s_poCurrent = nullptr;
     }
     Plat_fnUnregisterWindowClass(GFWindow::GetClassName());
 }

@@ -3,6 +3,7 @@
 #include "framework/Window.h"
 
 #include "core/signal/Event.h"
+#include "framework/TestGameWindow.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "platform/System.h"
 #include "platform/video/Keys.h"
@@ -14,28 +15,11 @@
 
 #include <cstring>
 #include <memory>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
-
-// The game's window class until the game object exists: it registers the class with a window
-// procedure that hands every message to the window.
-class CTestGameWindow : public GFWindow
-{
-public:
-    using GFWindow::GFWindow;
-    static CTestGameWindow* s_poCurrent;
-
-    static Plat_LResult fnProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
-    {
-        if (s_poCurrent == nullptr)
-            return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-        return s_poCurrent->WindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-    }
-};
-CTestGameWindow* CTestGameWindow::s_poCurrent = nullptr;
 
 // A handler of any signal: records each call and gives a chosen answer.
 template <typename TSignature>

@@ -95,6 +95,13 @@ Plat_SPoint fnOrigin(Plat_HWindow _hWindow)
     return oOrigin;
 }
 
+// Whether a point (client coordinates) lies in the window's client area.
+bool fnInClient(const Plat_SWindow* _poWindow, Plat_SPoint _oPoint)
+{
+    return _oPoint.m_iX >= 0 && _oPoint.m_iY >= 0 && _oPoint.m_iX < _poWindow->m_iWidth &&
+           _oPoint.m_iY < _poWindow->m_iHeight;
+}
+
 void fnApplyPointer()
 {
     SWindowSystem& roSystem = fnSystem();
@@ -114,12 +121,10 @@ Plat_HWindow fnHitTest(Plat_HWindow _hWindow, Plat_SPoint* _poPoint)
     for (auto itChild = _hWindow->m_ahChildren.rbegin(); itChild != _hWindow->m_ahChildren.rend(); ++itChild)
     {
         Plat_HWindow hChild = *itChild;
-        const int iX = _poPoint->m_iX - hChild->m_iX;
-        const int iY = _poPoint->m_iY - hChild->m_iY;
-        if (hChild->m_bVisible && iX >= 0 && iY >= 0 && iX < hChild->m_iWidth && iY < hChild->m_iHeight)
+        const Plat_SPoint oInChild{_poPoint->m_iX - hChild->m_iX, _poPoint->m_iY - hChild->m_iY};
+        if (hChild->m_bVisible && fnInClient(hChild, oInChild))
         {
-            _poPoint->m_iX = iX;
-            _poPoint->m_iY = iY;
+            *_poPoint = oInChild;
             return fnHitTest(hChild, _poPoint);
         }
     }
@@ -514,8 +519,7 @@ void Plat_fnPostInputMessage(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WP
     const Plat_SPoint oScreen = oPoint;
     Plat_HWindow hTop = fnTopLevel(_hWindow);
     Plat_fnScreenToClient(hTop, &oPoint);
-    const bool bInside =
-        oPoint.m_iX >= 0 && oPoint.m_iY >= 0 && oPoint.m_iX < hTop->m_iWidth && oPoint.m_iY < hTop->m_iHeight;
+    const bool bInside = fnInClient(hTop, oPoint);
     Plat_HWindow hTarget = fnHitTest(hTop, &oPoint);
     const bool bDoubleClick = _uiMessage == Plat_eWM_LButtonDblClk || _uiMessage == Plat_eWM_RButtonDblClk ||
                               _uiMessage == Plat_eWM_MButtonDblClk;
@@ -614,8 +618,7 @@ void Plat_fnSetCursorPos(int _iX, int _iY)
         {
             Plat_SPoint oPoint{_iX, _iY};
             Plat_fnScreenToClient(roWindow.get(), &oPoint);
-            if (oPoint.m_iX >= 0 && oPoint.m_iY >= 0 && oPoint.m_iX < roWindow->m_iWidth &&
-                oPoint.m_iY < roWindow->m_iHeight)
+            if (fnInClient(roWindow.get(), oPoint))
             {
                 poDevice->m_fn_vWarpPointer(roWindow.get(), oPoint.m_iX, oPoint.m_iY);
                 return;
