@@ -23,6 +23,13 @@ void fnFire(Reg_CEvent<TSignature>* _poSignal, TValues... _values)
     Reg_fnFire(_poSignal, _values...);
 }
 
+// A design size over a render size; a render area without size (a minimised window) keeps the
+// factor it had.
+float fnScale(float _fDesign, unsigned _uiSize, float _fOld)
+{
+    return _uiSize != 0 ? _fDesign / float(_uiSize) : _fOld;
+}
+
 template <typename TSignature, typename TSlot>
 void fnDisconnect(Reg_CEvent<TSignature>* _poSignal, TSlot* _poSlot)
 {
@@ -168,13 +175,13 @@ void GFWindow::SetTitle(const char* _szTitle)
 void GFWindow::SetWidth(unsigned _uiWidth)
 {
     m_uiRenderWidth = _uiWidth;
-    m_afScale[0] = 1024.0f / float(_uiWidth);
+    m_afScale[0] = fnScale(1024.0f, _uiWidth, m_afScale[0]);
 }
 
 void GFWindow::SetHeight(unsigned _uiHeight)
 {
     m_uiRenderHeight = _uiHeight;
-    m_afScale[1] = 768.0f / float(_uiHeight);
+    m_afScale[1] = fnScale(768.0f, _uiHeight, m_afScale[1]);
 }
 
 void GFWindow::SetStatusPartCount(unsigned _uiCount)
@@ -250,8 +257,8 @@ void GFWindow::ResizeClient(unsigned _uiWidth, unsigned _uiHeight, Plat_WParam _
     Plat_fnGetWindowRect(m_hRenderWnd, &oRender);
     m_uiRenderWidth = unsigned(oRender.m_fn_iWidth());
     m_uiRenderHeight = unsigned(oRender.m_fn_iHeight());
-    m_afScale[0] = 1024.0f / float(m_uiRenderWidth);
-    m_afScale[1] = 768.0f / float(m_uiRenderHeight);
+    m_afScale[0] = fnScale(1024.0f, m_uiRenderWidth, m_afScale[0]);
+    m_afScale[1] = fnScale(768.0f, m_uiRenderHeight, m_afScale[1]);
 }
 
 void GFWindow::Close()

@@ -174,6 +174,13 @@ TEST_F(GFWindowTest, AnswersTheWindowQueries)
     EXPECT_EQ(roWindow.GetClientHeight(), 600u);
     EXPECT_FLOAT_EQ(roWindow.GetScaleX(), 1024.0f / 800.0f);
     EXPECT_FLOAT_EQ(roWindow.GetScaleY(), 768.0f / 600.0f);
+    // Minimised: no render area, the factors stay.
+    m_oDevice.m_fn_vInject(roWindow.GetHWnd(), Plat_eWM_Size, 0, Plat_fnMakeLParam(0, 0));
+    m_fn_vDispatchAll();
+    EXPECT_EQ(RegFire0(GFGetWindowWidth()), 0);
+    EXPECT_FLOAT_EQ(roWindow.GetScaleX(), 1024.0f / 800.0f);
+    roWindow.SetHeight(0);
+    EXPECT_FLOAT_EQ(roWindow.GetScaleY(), 768.0f / 600.0f);
 }
 
 TEST_F(GFWindowTest, MouseMessagesBecomeSignals)

@@ -41,6 +41,9 @@ const char* fnButtonText(int _iAnswer)
 
 Plat_CSdlVideoDevice::Plat_CSdlVideoDevice() : m_poPrevious(Plat_fnSetVideoDevice(this))
 {
+    // Interrupting the program (Ctrl+C, a termination request) keeps its usual effect instead
+    // of becoming an event the game would wait to read.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     m_bOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     VZ_CHECK(m_bOpen, Basic_fnFormat("Video : the display could not be opened (%s)", SDL_GetError()));
 }
