@@ -30,10 +30,10 @@ def read_layer_table(architecture_file):
     table = {}
     for line in match.group(1).splitlines():
         cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
-        if len(cells) != 4 or not re.fullmatch(r"\d+(\.\d+)?", cells[0]):
+        if len(cells) != 4 or not cells[0].isdigit():
             continue
         rank, library, folder, links = cells
-        table[library] = (float(rank) if "." in rank else int(rank), folder, {link.strip() for link in links.split(",") if link.strip()})
+        table[library] = (int(rank), folder, {link.strip() for link in links.split(",") if link.strip()})
     return table
 
 

@@ -24,7 +24,7 @@
 #include "core/basic/Assert.h"
 #include "core/file/TemporaryFile.h"
 #include "database/DatabaseData.h"
-#include "platform/video/MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -12,7 +12,7 @@
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "platform/video/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "race/checkpoints/SprintList.h"
 #include "race/quicksim/CheckpointCyclist.h"
 #include "race/quicksim/SimulatedRace.h"

@@ -16,7 +16,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
-#include "platform/video/MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -15,7 +15,7 @@
 
 #include "core/basic/Assert.h"
 #include "database/DatabaseData.h"
-#include "platform/video/MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <charconv>
 #include <cstdio>

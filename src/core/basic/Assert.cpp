@@ -3,7 +3,7 @@
 
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
-#include "platform/video/MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <cstdio>
 #include <string>

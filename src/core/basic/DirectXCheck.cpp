@@ -1,7 +1,7 @@
 // The graphics check, answered by the platform's graphics layer.
 #include "core/basic/DirectXCheck.h"
 
-#include "platform/video/Direct3D.h"
+#include "platform/Direct3D.h"
 
 #include <cstdio>
 

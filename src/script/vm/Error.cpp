@@ -2,7 +2,7 @@
 #include "script/vm/Error.h"
 
 #include "core/basic/Log.h"
-#include "platform/video/MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "platform/video/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

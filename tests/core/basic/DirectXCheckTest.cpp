@@ -1,5 +1,5 @@
 #include "core/basic/DirectXCheck.h"
-#include "platform/video/Direct3D.h"
+#include "platform/Direct3D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The compiler's fatal error: logged, shown, and the end of the process.
 #include "script/vm/Error.h"
 
-#include "platform/video/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "platform/video/null/NullVideoDevice.h"
 
 #include "platform/video/Keys.h"
-#include "platform/video/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/video/Windows.h"
 
 Plat_CNullVideoDevice::Plat_CNullVideoDevice() : m_poPrevious(Plat_fnSetVideoDevice(this)) {}

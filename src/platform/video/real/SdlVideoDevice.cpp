@@ -4,7 +4,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "platform/CodePage.h"
-#include "platform/video/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/video/Windows.h"
 #include "platform/video/real/SdlTranslation.h"
 

@@ -2,6 +2,8 @@
 // pressed. The installed video device shows the box (a dialog over the game's window with the
 // real device); without a device, or without a window, the box is written to the standard
 // error stream and answered with its default button. Tests install an answer of their own.
+// The hook lives in the platform's base, below the core's assertion report that asks it; the
+// video layer plugs its box in, so nothing below the view links the video devices.
 #pragma once
 
 #include <functional>
@@ -54,3 +56,8 @@ int Plat_fnMessageBoxToStandardError(const char* _szTitle, const char* _szText, 
 
 // Installs a handler (an empty one restores the default) and returns the previous one.
 Plat_tdfnMessageBox Plat_fnSetMessageBoxHandler(Plat_tdfnMessageBox _fnHandler);
+
+// The box of the video layer, which the installed device plugs in (null: the standard error
+// stream). A handler installed above takes precedence over it.
+using Plat_tdpfnDeviceMessageBox = int (*)(const char* _szTitle, const char* _szText, unsigned _uiStyle);
+void Plat_fnSetDeviceMessageBox(Plat_tdpfnDeviceMessageBox _pfnBox);

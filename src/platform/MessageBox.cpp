@@ -1,8 +1,7 @@
-// Message boxes: a replaceable handler, by default the video device's box.
-#include "platform/video/MessageBox.h"
+// Message boxes: a replaceable handler, by default the box of the installed video device.
+#include "platform/MessageBox.h"
 
 #include "platform/CodePage.h"
-#include "platform/video/VideoDevice.h"
 
 #include <cstdio>
 
@@ -18,10 +17,13 @@ constexpr int g_aaiButtons[6][3] = {
     {Plat_eAnswer_Retry, Plat_eAnswer_Cancel, 0},
 };
 
+// The video layer's box; the standard error stream until a device installs one.
+Plat_tdpfnDeviceMessageBox g_pfnDeviceBox = nullptr;
+
 int fnDefaultHandler(const char* _szTitle, const char* _szText, unsigned _uiStyle)
 {
-    if (Plat_CVideoDevice* poDevice = Plat_fnGetVideoDevice())
-        return poDevice->m_fn_iMessageBox(_szTitle ? _szTitle : "", _szText ? _szText : "", _uiStyle);
+    if (g_pfnDeviceBox)
+        return g_pfnDeviceBox(_szTitle ? _szTitle : "", _szText ? _szText : "", _uiStyle);
     return Plat_fnMessageBoxToStandardError(_szTitle, _szText, _uiStyle);
 }
 
@@ -73,4 +75,9 @@ Plat_tdfnMessageBox Plat_fnSetMessageBoxHandler(Plat_tdfnMessageBox _fnHandler)
     Plat_tdfnMessageBox fnOld = fnHandler();
     fnHandler() = _fnHandler ? std::move(_fnHandler) : Plat_tdfnMessageBox(fnDefaultHandler);
     return fnOld;
+}
+
+void Plat_fnSetDeviceMessageBox(Plat_tdpfnDeviceMessageBox _pfnBox)
+{
+    g_pfnDeviceBox = _pfnBox;
 }

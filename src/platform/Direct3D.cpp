@@ -1,5 +1,5 @@
 // The graphics answers: fixed, replaceable.
-#include "platform/video/Direct3D.h"
+#include "platform/Direct3D.h"
 
 namespace {
 Plat_SGraphicsAnswers g_oAnswers;

@@ -1,4 +1,4 @@
-#include "platform/video/MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
