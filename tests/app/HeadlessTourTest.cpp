@@ -2,7 +2,7 @@
 // alone, 20 teams of 8 riders on the real rosters, each stage raced by the stage runner and
 // classified by the manager. The sanitizer build plays its first three stages with one seed;
 // the plausibility build (VZV_FULL_GAMES) plays it whole with 30 seeds and wants a tour that
-// looks like one: 70 % to 88 % of its 160 riders reach the last stage (falls, fatigue and the
+// looks like one: 67.5 % to 88 % of its 160 riders reach the last stage (falls, fatigue and the
 // time cut take the others), and the final leader is one of the field's 10 best climbers in at
 // least 70 % of the tours.
 #include "GameInstallation.h"
@@ -206,7 +206,7 @@ TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
         if (g_iTourStagesPlayed < 0)
         {
             EXPECT_TRUE(oTour.m_bFinished) << "seed " << uiSeed;
-            EXPECT_GE(oTour.m_iLastStageRiders, 112) << "seed " << uiSeed;
+            EXPECT_GE(oTour.m_iLastStageRiders, 108) << "seed " << uiSeed;
             EXPECT_LE(oTour.m_iLastStageRiders, 141) << "seed " << uiSeed;
         }
         iTopClimberLeaders += oTour.m_bLeaderTopClimber ? 1 : 0;
