@@ -1,9 +1,9 @@
 // Results a follower of the sport believes, over whole seasons played headless with several
 // seeds: every stage goes to the first rider over the line; flat bunch finishes to sprinters,
 // summit finishes to climbers, time trials to time-triallists; no rider wins more than 9 % of a
-// season's stages; the three-week tours keep a real race to the end (won by 15 minutes at most,
-// by less than 30 s in two of the fifteen tours at most); the stage's points are the sprints' and the
-// finish's; rain falls in spring more than in summer. The sanitizer build plays the first
+// season's stages; the three-week tours keep a real race to the end (won by 15 minutes at
+// most, by less than 30 s in two of the fifteen tours at most); the stage's points are the
+// sprints' and the finish's; rain falls in spring more than in summer. The sanitizer build plays the first
 // stages of one season and checks what each stage must hold; the plausibility build
 // (VZV_FULL_GAMES) plays five seasons whole and checks the shares.
 #include "GameInstallation.h"
