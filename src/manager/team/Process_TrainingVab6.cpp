@@ -483,10 +483,16 @@ void GM2_CGameProcess_TrainingVab6::m_fn_vUpdateTraining(int _iDate, bool _bYear
             bTrainsWhileHurt = oAllowRace.iGet(EROW_Key, iInjury) != 0;
             if (bTrainsWhileHurt)
             {
-                // The form the injury took comes back in equal shares over its days.
+                // The form the injury took comes back in equal shares over its days; an
+                // illness's share is a further loss, which never takes the training form below
+                // nothing.
                 const float fDuration = oInjuryDuration.fGet(EROW_Key, iInjury);
                 if (VZ_CHECK(fDuration > 0.0f, Basic_fnFormat("injury %d lasts %f days", iInjury, fDuration)))
-                    RegFire2(AddFormeTraining(), iCyclist, oInjuryEffect.fGet(EROW_Key, iInjury) / fDuration);
+                {
+                    const float fShare = oInjuryEffect.fGet(EROW_Key, iInjury) / fDuration;
+                    const float fTrainingForm = RegFire1(GetFormeTraining(), iCyclist);
+                    RegFire2(AddFormeTraining(), iCyclist, std::max(fShare, -std::max(0.0f, fTrainingForm)));
+                }
             }
             else
             {
