@@ -750,11 +750,16 @@ void GM2_CGameManager_Abstract::m_fn_vRefreshRaceParticipations()
 void GM2_CGameManager_Abstract::m_fn_vUpdateCyclistsTotalCarac()
 {
     DBS_CAccessor oTotal(m_poDatabase, DYN_cyclist_gene_f_total_carac);
+    // The value the season's grade ranks a rider's talent by: what his characteristics are
+    // worth now, as the total of his best ones says.
+    DBS_CAccessor oPotentialTotal(m_poDatabase, DYN_cyclist_value_f_potentiel_total);
     const int iNumRows = oTotal.GetNumRows();
     for (int i = 0; i < iNumRows; ++i)
     {
         const int iCyclist = oTotal.GetRow(i, EROW_Index, EROW_Key);
-        oTotal.fSet(EROW_Index, i, RegFire2(GetCyclistTotalCarac(), iCyclist, m_poDatabase));
+        const float fTotal = RegFire2(GetCyclistTotalCarac(), iCyclist, m_poDatabase);
+        oTotal.fSet(EROW_Index, i, fTotal);
+        oPotentialTotal.fSet(EROW_Index, i, fTotal);
     }
 }
 
