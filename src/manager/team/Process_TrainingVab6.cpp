@@ -166,6 +166,7 @@ constexpr float g_fOffSeasonLoadDecay = 500.0f;
 constexpr int g_iInjured = 2;
 constexpr int g_iIll = 4;
 constexpr int g_iNothingPlanned = 7;
+constexpr int g_iRetired = 5;
 
 // The inter-season news.
 constexpr int g_iInterSeasonText = 883;
@@ -459,6 +460,10 @@ void GM2_CGameProcess_TrainingVab6::m_fn_vUpdateTraining(int _iDate, bool _bYear
     for (int i = 0; i < iNumCyclists; ++i)
     {
         RegFire5(UpdateProgress(), i, iNumCyclists, 0.0f, 1.0f, "Training");
+        // A retired rider trains no more: the career's years would otherwise pay for every
+        // rider who ever left the peloton.
+        if (oState.iGet(EROW_Index, i) == g_iRetired)
+            continue;
         const int iCyclist = oKeys.iGet(EROW_Index, i);
         const float fTrainingForm = RegFire1(GetFormeTraining(), iCyclist);
         const float fRaceForm = RegFire1(GetFormeRace(), iCyclist);
