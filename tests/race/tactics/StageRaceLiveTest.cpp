@@ -117,8 +117,9 @@ private:
 std::string fnStageRaceWorld()
 {
     namespace fs = std::filesystem;
-    const fs::path oFolder = fs::temp_directory_path()
-                             / ("vzv_stage_race_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // In the test's own scratch folder: a shared place would be another run's, and a
+    // parameterised test's name holds a '/'.
+    const fs::path oFolder = fs::current_path() / "stage_race_world";
     fs::remove_all(oFolder);
     fs::copy(STAGE_RACE_WORLD, oFolder, fs::copy_options::recursive);
     std::ofstream(oFolder / "DYN_classification_race_vab5.txt")
