@@ -765,7 +765,10 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
         EXPECT_EQ(m_poManager->m_fn_iGetCurrentDayOfYear(), 0);
         for (int iTable : {DYN_search_list, DYN_transfer_team_to_cyclist, DYN_transfer_team_to_team})
             EXPECT_EQ(m_oDatabase.GetTable(iTable)->GetNumRows(), 0) << "table " << iTable / 256;
-        for (const char* szDay : {"03-01", "03-08", "03-31"})
+        // The opening of 1 March is the human teams' (it lets them ask for a wildcard): the
+        // headless career has none. The proposals and the final choice are the computer's.
+        EXPECT_EQ(setstrRace135Changes.count("03-01"), 0u) << "race 135's states on 03-01";
+        for (const char* szDay : {"03-08", "03-31"})
             EXPECT_EQ(setstrRace135Changes.count(szDay), 1u) << "race 135's states on " << szDay;
     }
     else
