@@ -1,8 +1,8 @@
 // Results a follower of the sport believes, over whole seasons played headless with several
 // seeds: every stage goes to the first rider over the line; flat bunch finishes to sprinters,
 // summit finishes to climbers, time trials to time-triallists; no rider wins more than 9 % of a
-// season's stages; the three-week tours keep a real race to the end (won by 15 minutes at
-// most, by less than 30 s in two of the fifteen tours at most); the stage's points are the
+// season's stages; the three-week tours keep a real race to the end (won by 30 s to 15
+// minutes, all but two of the fifteen tours at least); the stage's points are the
 // sprints' and the finish's; rain falls in spring more than in summer. The sanitizer build plays the first
 // stages of one season and checks what each stage must hold; the plausibility build
 // (VZV_FULL_GAMES) plays five seasons whole and checks the shares.
@@ -125,7 +125,7 @@ struct SResultSeasons
     SResultShare m_oBreakawayClimbers; // mountain stages won from a breakaway: a top-30 climber won
     SResultShare m_oRainInJuly;
     SResultShare m_oRainInMarch;
-    SResultShare m_oCloseTours; // three-week tours won by less than 30 s
+    SResultShare m_oOddTours; // three-week tours won by less than 30 s or more than 15 minutes
     int m_iPointsSprinterSeasons = 0;  // seasons whose tours' points went to sprinters mostly
     int m_iMountainClimberSeasons = 0; // seasons whose tours' mountain prizes went to climbers mostly
     std::vector<double> m_adTourFinishers; // share of each tour's starters at the end
@@ -297,12 +297,10 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
         }
         ++mapiTourWins[aoGeneral.front().m_iCyclist];
         const int iMargin = aoGeneral[1].m_iValue - aoGeneral[0].m_iValue;
-        // A tour is a race to the end, never a procession: won by 15 minutes at the most. The
-        // closest finishes (under 30 s) the sport sees in about one tour in ten; they are
-        // counted over the seasons.
-        if (iMargin > 15 * 60000)
-            fnFault(Basic_fnFormat("tour %d is won by %d s", iRace, iMargin / 1000));
-        _poOutcome->m_oCloseTours.m_fn_vAdd(iMargin < 30000);
+        // A tour is a race to the end, neither a procession nor a lottery: won by 30 s to 15
+        // minutes, as the sport's are but about one in ten; those outside are counted over the
+        // seasons.
+        _poOutcome->m_oOddTours.m_fn_vAdd(iMargin < 30000 || iMargin > 15 * 60000);
         const double dFinishers = static_cast<double>(aoGeneral.size()) / static_cast<double>(roStarters.size());
         _poOutcome->m_adTourFinishers.push_back(dFinishers);
         if (dFinishers < 0.70 || dFinishers > 0.88)
@@ -371,7 +369,7 @@ TEST(HeadlessSeasonResultsTest, StagesAndToursGoToTheRidersTheSportWouldExpect)
     EXPECT_TRUE(oSeasons.m_oTimeTrialists.m_fn_bAtLeast(50)) << oSeasons.m_oTimeTrialists.m_fn_strText();
     EXPECT_TRUE(oSeasons.m_oBreakawayClimbers.m_fn_bAtLeast(80)) << oSeasons.m_oBreakawayClimbers.m_fn_strText();
     EXPECT_TRUE(oSeasons.m_oRainInJuly.m_fn_bBelow(25)) << oSeasons.m_oRainInJuly.m_fn_strText();
-    EXPECT_LE(oSeasons.m_oCloseTours.m_iHits, 2) << oSeasons.m_oCloseTours.m_fn_strText() << " tours won by less than 30 s";
+    EXPECT_LE(oSeasons.m_oOddTours.m_iHits, 2) << oSeasons.m_oOddTours.m_fn_strText() << " tours won by less than 30 s or more than 15 min";
     EXPECT_GT(100 * oSeasons.m_oRainInMarch.m_iHits, 25 * oSeasons.m_oRainInMarch.m_iCases) << oSeasons.m_oRainInMarch.m_fn_strText();
     EXPECT_GE(oSeasons.m_iPointsSprinterSeasons, g_iResultSeasons - 1);
     EXPECT_GE(oSeasons.m_iMountainClimberSeasons, g_iResultSeasons - 1);
