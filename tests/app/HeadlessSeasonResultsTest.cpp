@@ -2,8 +2,8 @@
 // seeds: every stage goes to the first rider over the line; flat bunch finishes to sprinters,
 // summit finishes to climbers, time trials to time-triallists; no rider wins more than 9 % of a
 // season's stages; the three-week tours keep a real race to the end (won by 30 s to 15
-// minutes, all but two of the fifteen tours at least); the stage's points are the
-// sprints' and the finish's; rain falls in spring more than in summer. The sanitizer build plays the first
+// minutes, all but two of the fifteen tours at least); the stage's points are the sprints' and
+// the finish's; rain falls in spring more than in summer. The sanitizer build plays the first
 // stages of one season and checks what each stage must hold; the plausibility build
 // (VZV_FULL_GAMES) plays five seasons whole and checks the shares.
 #include "GameInstallation.h"
