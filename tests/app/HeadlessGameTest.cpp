@@ -439,24 +439,39 @@ protected:
         return "";
     }
 
-    // The stage winner's race time: what it was, plus his stage time, plus the finish's bonus
-    // into the race's time classification (whole seconds, so within a second of rounding).
+    // The stage winner's race time: what it was, plus his stage time, plus the bonus seconds of
+    // the stage (the finish's for his rank, the intermediate sprints' for his places there),
+    // all in the race's time classification (whole seconds, so within a second of rounding).
     std::string m_fn_strCheckFinishBonus(const SRow& _roWinner, int _iRace, const std::map<int, int>& _roTimesBefore)
     {
         const App_CStageRunner& roRunner = m_poGame->m_fn_roGetStageRunner();
         const std::vector<App_SCheckpoint>& roCheckpoints = roRunner.m_fn_roGetLastCheckpoints();
         int iBonus = 0;
-        for (std::size_t i = 0; i < roCheckpoints.size(); ++i)
-            for (const GM2_SSprintBonus& roRule : roRunner.m_fn_roGetSprintBonus().m_fn_roGetRules(roCheckpoints[i].m_iSprintType))
+        for (const App_SCheckpoint& roCheckpoint : roCheckpoints)
+            for (const GM2_SSprintBonus& roRule : roRunner.m_fn_roGetSprintBonus().m_fn_roGetRules(roCheckpoint.m_iSprintType))
             {
                 if (roRule.m_iSource_out != eClassifSource_Race || roRule.m_iType_out != eClassifSourceType_Time)
                     continue;
-                // Another rule into the race time: the winner's bonus is not the finish's alone.
-                if (i + 1 != roCheckpoints.size() || roRule.m_iSource_in != eClassifSource_Stage ||
+                // Another rule into the race time than by a checkpoint's order or the stage's
+                // ranking: the winner's bonus is not known here.
+                if ((roRule.m_iSource_in != eClassifSource_Stage && roRule.m_iSource_in != eClassifSource_Sprint) ||
                     roRule.m_iType_in != eClassifSourceType_Time)
                     return "";
-                iBonus += roRule.m_vBonus.empty() ? 0 : roRule.m_vBonus.front();
+                std::size_t uiPlace = 0;
+                if (roRule.m_iSource_in == eClassifSource_Sprint)
+                {
+                    // Not recorded at the checkpoint: no place, no bonus.
+                    const auto itRider = std::find(roCheckpoint.m_aiRiders.begin(), roCheckpoint.m_aiRiders.end(), _roWinner.m_iRider);
+                    uiPlace = itRider != roCheckpoint.m_aiRiders.end() ? static_cast<std::size_t>(itRider - roCheckpoint.m_aiRiders.begin())
+                                                                       : roRule.m_vBonus.size();
+                }
+                iBonus += uiPlace < roRule.m_vBonus.size() ? roRule.m_vBonus[uiPlace] : 0;
             }
+        // The stage went to the first rider over the line, whatever bonus he or others took.
+        if (!roCheckpoints.empty() && !roCheckpoints.back().m_aiRiders.empty() &&
+            roCheckpoints.back().m_aiRiders.front() != _roWinner.m_iRider)
+            return Basic_fnFormat("the stage goes to %d, not to %d, the first over the line", _roWinner.m_iRider,
+                                  roCheckpoints.back().m_aiRiders.front());
         const auto itBefore = _roTimesBefore.find(_roWinner.m_iRider);
         const int iExpected = (itBefore != _roTimesBefore.end() ? itBefore->second : 0) + _roWinner.m_iValue + iBonus;
         const std::map<int, int> mapiTimes = m_fn_mapiValues(m_fn_aoRows(false, _iRace, g_iKindTime));
@@ -770,11 +785,32 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
         EXPECT_EQ(setstrRace135Changes.count("03-01"), 0u) << "race 135's states on 03-01";
         for (const char* szDay : {"03-08", "03-31"})
             EXPECT_EQ(setstrRace135Changes.count(szDay), 1u) << "race 135's states on " << szDay;
+        // Every race raced that keeps a roll of honour has its winner in it (a team time
+        // trial's winner is a team, which no roll names).
+        std::set<int> setiRolls;
+        for (int iRow = 0; iRow < m_oDatabase.GetTable(DYN_race_palmares)->GetNumRows(); ++iRow)
+            if (DBS_CAccessor(&m_oDatabase, DYN_race_palmares_gene_i_kind).iGet(EROW_Index, iRow) == g_iKindTime)
+                setiRolls.insert(DBS_CAccessor(&m_oDatabase, DYN_race_palmares_fkIDrace).iGet(EROW_Index, iRow));
+        int iRacesWithRolls = 0;
+        for (int iRace : m_fn_setiRacesOf(m_mapiEndedStages))
+        {
+            const int iLastStage = m_fn_iGet(STA_race_fkIDlast_stage, iRace);
+            if (m_mapiEndedStages.count(iLastStage) == 0 || m_fn_iGet(STA_stage_fkIDstage_type, iLastStage) == g_iStageTeamTimeTrial)
+                continue;
+            const std::vector<int> aiListed = m_fn_aiRowsWith(STA_palmares_race_fkIDrace, iRace);
+            EXPECT_EQ(aiListed.size(), 1u) << "race " << iRace << " is not listed for a roll of honour";
+            EXPECT_EQ(setiRolls.count(iRace), 1u) << "race " << iRace << " has no roll of honour";
+            ++iRacesWithRolls;
+        }
+        EXPECT_GT(iRacesWithRolls, 50);
     }
     else
     {
         EXPECT_EQ(m_poGame->m_fn_roGetSummary().m_iDays, g_iCareerDays);
     }
+    // The player's riders ride with their team's equipment, which the game database holds.
+    EXPECT_EQ(m_oGameLog.m_fn_iCount("no client database"), 0);
+    EXPECT_EQ(m_oGameLog.m_fn_iCount("equipment choice"), 0);
 }
 
 // The computer teams' side of the transfer market: riders let go, new search lists.

@@ -2,8 +2,9 @@
 // alone, 20 teams of 8 riders on the real rosters, each stage raced by the stage runner and
 // classified by the manager. The sanitizer build plays its first three stages with one seed;
 // the plausibility build (VZV_FULL_GAMES) plays it whole with 30 seeds and wants a tour that
-// looks like one: 125 to 155 riders reach the last stage, and the final leader is one of the
-// field's 10 best climbers in at least 70 % of the tours.
+// looks like one: 67.5 % to 88 % of its 160 riders reach the last stage (falls, fatigue and the
+// time cut take the others), and the final leader is one of the field's 10 best climbers in at
+// least 70 % of the tours.
 #include "GameInstallation.h"
 #include "app/HeadlessGame.h"
 #include "core/basic/Format.h"
@@ -32,8 +33,7 @@ constexpr int g_iTourStagesPlayed = -1; // to the tour's end
 constexpr int g_iTourSeeds = 1;
 constexpr int g_iTourStagesPlayed = 3;
 #endif
-// The seeds are odd: the program-wide generator seeds with the seed's lowest bit set, so an
-// even seed would replay the tour of the odd seed after it.
+// The tours' seeds: 101, 103 and on.
 constexpr std::uint32_t g_uiTourFirstSeed = 101;
 constexpr std::uint32_t g_uiTourSeedStep = 2;
 // The season's three-week tour (21 stages) and the race game's field: its 20 teams, 8 riders each.
@@ -206,8 +206,8 @@ TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
         if (g_iTourStagesPlayed < 0)
         {
             EXPECT_TRUE(oTour.m_bFinished) << "seed " << uiSeed;
-            EXPECT_GE(oTour.m_iLastStageRiders, 125) << "seed " << uiSeed;
-            EXPECT_LE(oTour.m_iLastStageRiders, 155) << "seed " << uiSeed;
+            EXPECT_GE(oTour.m_iLastStageRiders, 108) << "seed " << uiSeed;
+            EXPECT_LE(oTour.m_iLastStageRiders, 141) << "seed " << uiSeed;
         }
         iTopClimberLeaders += oTour.m_bLeaderTopClimber ? 1 : 0;
         std::printf("tour seed %u: %d riders at the last stage, leader %d%s\n", uiSeed, oTour.m_iLastStageRiders, oTour.m_iLeader,

@@ -474,6 +474,27 @@ TEST_F(RaceEndTest, ATourKeepsItsFirstEightyFivePercentAndALateGroupWhole)
     }
 }
 
+// Finishers each far behind the one ahead and outside the time limit: the share alone keeps
+// them, the first 85 of 100 and not one more.
+TEST_F(RaceEndTest, ATourKeepsEightyFiveOfAHundredStrungOutFinishers)
+{
+    m_fn_vKeepRiders(100);
+    CGameRecorder oGame;
+    CTestNormalRace& roRace = m_fn_roMake();
+    ASSERT_EQ(m_fn_roManager().m_fn_iGetNumCyclists(), 100);
+    roRace.m_fn_vSetRaceRuleType(eAIRuleType_Race_Tour);
+    roRace.m_fn_vSetEliminationTimeLimit(100.0f);
+    std::vector<float> vecTimes = {1000.0f};
+    for (int i = 1; i < 100; ++i)
+        vecTimes.push_back(6000.0f + 100.0f * static_cast<float>(i));
+    m_fn_vFinish(vecTimes);
+    roRace.m_fn_vRaceEnd();
+    std::set<int> setExpected;
+    for (int i = 85; i < 100; ++i)
+        setExpected.insert(i);
+    EXPECT_EQ(m_fn_setLeaving(), setExpected);
+}
+
 TEST_F(RaceEndTest, AClassicKeepsEveryFinisherAndNoArrivalCutsNobody)
 {
     m_fn_vKeepRiders(100);

@@ -171,17 +171,31 @@ std::vector<GM2_SSprintBonus> GM2_CBonusSprint::m_fn_vReadSprintBonuses(const Ti
     return vRules;
 }
 
+bool GM2_fnKeepsSecondaryClassifications(DBS_CDatabase* _poDatabase, int _iRace)
+{
+    if (_poDatabase == nullptr || _poDatabase->GetTable(STA_UCI_class) == nullptr)
+        return false;
+    DBS_CAccessor oFlag(_poDatabase, STA_race_fkIDnewUCI_class, STA_UCI_class_gene_i_secondary_classifications);
+    return oFlag.iGet(EROW_Key, _iRace) != 0;
+}
+
 void GM2_CBonusSprint::m_fn_vLoad(int _iRace, DBS_CDatabase* _poDatabase)
 {
     if (_iRace == m_iLoadedRace)
         return;
     const char* szFile = nullptr;
+    // A database without the classes cannot say what the race keeps: the file decides.
+    bool bSecondary = true;
     if (_poDatabase != nullptr)
+    {
         szFile = DBS_CAccessor(_poDatabase, STA_race_gene_sz_sprint_bonus_file).szGet(EROW_Key, _iRace);
-    m_fn_vLoadFile(_iRace, szFile != nullptr ? szFile : "");
+        if (_poDatabase->GetTable(STA_UCI_class) != nullptr)
+            bSecondary = GM2_fnKeepsSecondaryClassifications(_poDatabase, _iRace);
+    }
+    m_fn_vLoadFile(_iRace, szFile != nullptr ? szFile : "", bSecondary);
 }
 
-void GM2_CBonusSprint::m_fn_vLoadFile(int _iRace, const char* _szFileName)
+void GM2_CBonusSprint::m_fn_vLoadFile(int _iRace, const char* _szFileName, bool _bSecondary)
 {
     if (_iRace == m_iLoadedRace)
         return;
@@ -204,6 +218,25 @@ void GM2_CBonusSprint::m_fn_vLoadFile(int _iRace, const char* _szFileName)
         // The first element of a type counts; a later one of the same type is ignored.
         m_mapRules.emplace(iType, m_fn_vReadSprintBonuses(oType));
     }
+
+    // A rule into a classification the race does not keep would add to rows that do not exist:
+    // the file was written for another kind of race, and none of it is played.
+    if (_bSecondary)
+        return;
+    for (TiXmlElement oType = oRoot.FirstChildElement("sprint_type"); oType; oType = oType.NextSiblingElement("sprint_type"))
+        for (TiXmlElement oBonus = oType.FirstChildElement("sprint_bonus"); oBonus;
+             oBonus = oBonus.NextSiblingElement("sprint_bonus"))
+        {
+            const char* szKind = oBonus.Attribute("type_out");
+            const int iKind = fn_iFindName(s_aoClassifSourceTypes, szKind);
+            if (iKind != eClassifSourceType_Mountain && iKind != eClassifSourceType_Points && iKind != eClassifSourceType_Young)
+                continue;
+            VZ_REPORT("bSecondary", Basic_fnFormat("%s(%d): a rule gives %s, a classification race %d does not keep: the file is "
+                                                   "refused and the race keeps the built-in rule only",
+                                                   strPath.c_str(), oBonus.LineNum(), szKind, _iRace));
+            m_fn_vResetToBuiltIn();
+            return;
+        }
 }
 
 const std::vector<GM2_SSprintBonus>& GM2_CBonusSprint::m_fn_roGetRules(int _iSprintType) const

@@ -89,6 +89,10 @@ public:
     virtual void m_fn_vRankAgain(int _iSource_out, int _iType_out) = 0;
 };
 
+// Whether the race keeps the mountain, points and young classifications (its class's flag);
+// false when the database does not say.
+bool GM2_fnKeepsSecondaryClassifications(DBS_CDatabase* _poDatabase, int _iRace);
+
 class GM2_CBonusSprint
 {
 public:
@@ -99,10 +103,13 @@ public:
     static int m_fn_iGetSprintType(const char* _szName);
 
     // Loads the rules of a race from its rules file (STA_race column 32); the race whose rules
-    // are loaded returns at once. A missing or broken file leaves the built-in ladder rule only.
+    // are loaded returns at once. A missing or broken file leaves the built-in ladder rule only,
+    // and so does a file with a rule into the mountain, points or young classification of a
+    // race whose class keeps none (reported once, with the file and the rule's line).
     void m_fn_vLoad(int _iRace, DBS_CDatabase* _poDatabase);
-    // Loads the rules from a file name (relative to "./Classifications/"), for the race given.
-    void m_fn_vLoadFile(int _iRace, const char* _szFileName);
+    // Loads the rules from a file name (relative to "./Classifications/"), for the race given;
+    // _bSecondary says whether the race keeps the secondary classifications.
+    void m_fn_vLoadFile(int _iRace, const char* _szFileName, bool _bSecondary = true);
     int m_fn_iGetLoadedRace() const { return m_iLoadedRace; }
 
     // 1 when some rule of the sprint type gives that kind.

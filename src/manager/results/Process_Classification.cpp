@@ -204,13 +204,6 @@ int fnGetInt(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey)
     return oAccessor.iGet(EROW_Key, _iKey);
 }
 
-// Whether the race keeps the mountain, points and young classifications.
-bool fnHasSecondaryClassifications(DBS_CDatabaseData* _poDatabase, int _iRace)
-{
-    DBS_CAccessor oFlag(_poDatabase, STA_race_fkIDnewUCI_class, STA_UCI_class_gene_i_secondary_classifications);
-    return oFlag.iGet(EROW_Key, _iRace) != 0;
-}
-
 // The kinds of rider rows a race keeps for a rider of that age, ladder aside.
 std::vector<int> fnRiderKinds(bool _bSecondary, int _iAge)
 {
@@ -777,7 +770,7 @@ void GM2_CGameProcess_Classification::m_fn_vOnPreRace(int _iRace)
     DBS_CAccessor oLeader(poDatabase, STA_race_fkIDcyclist_leader);
     oLeader.iSet(EROW_Key, _iRace, 0);
     const int iRace = fnGetInt(poDatabase, STA_stage_fkIDrace, RegFire0(fn_poEvent_GetCurrentStageID()));
-    const bool bSecondary = fnHasSecondaryClassifications(poDatabase, iRace);
+    const bool bSecondary = GM2_fnKeepsSecondaryClassifications(poDatabase, iRace);
     const bool bLadder = RegFire0(IsLadderSignal()) != 0;
 
     DBS_CAccessor oWithdrawal(poDatabase, DYN_cyclist_race_b_withdrawal);
@@ -826,7 +819,7 @@ void GM2_CGameProcess_Classification::m_fn_vOnPreStage(int _iStage)
         return;
     const int iStage = RegFire0(fn_poEvent_GetCurrentStageID());
     const int iRace = fnGetInt(poDatabase, STA_stage_fkIDrace, iStage);
-    const bool bSecondary = fnHasSecondaryClassifications(poDatabase, iRace);
+    const bool bSecondary = GM2_fnKeepsSecondaryClassifications(poDatabase, iRace);
     const bool bLadder = RegFire0(IsLadderSignal()) != 0;
 
     // The race rows as they stand, by rider (team for kind 5) and kind.

@@ -249,6 +249,14 @@ void fnRespectPotential(DBS_CDatabaseData* _poDatabase, int _iCyclist)
 
 } // namespace
 
+int GM2_fnGetYoungRiderDrawnAge(float _fDraw)
+{
+    for (const auto& [fUpTo, iAge] : g_aoAges)
+        if (_fDraw <= fUpTo)
+            return iAge;
+    return g_iOldestDrawnAge;
+}
+
 GM2_SYoungRiderAge GM2_fnGetYoungRiderAge(int _iDay, int _iMonth, int _iDrawnAge, int _iCurrentYear)
 {
     const int iAge = _iDay == 1 && _iMonth == 1 ? _iDrawnAge - 1 : _iDrawnAge;
@@ -333,14 +341,7 @@ void GM2_CGameProcess_YoungRiders::m_fn_vCreateYoungRiders(int _iYear)
             const int iMonth = m_oRandom.m_fn_iGetIntRange(1, 12);
             const int iDay = m_oRandom.m_fn_iGetIntRange(1, fnDaysInMonth(iMonth));
             const float fAgeDraw = roRandom.m_fn_fGetFloatRange(0.0f, 100.0f);
-            int iDrawnAge = g_iOldestDrawnAge;
-            for (const auto& [fUpTo, iAge] : g_aoAges)
-                if (fAgeDraw <= fUpTo)
-                {
-                    iDrawnAge = iAge;
-                    break;
-                }
-            const GM2_SYoungRiderAge oAge = GM2_fnGetYoungRiderAge(iDay, iMonth, iDrawnAge, iCurrentYear);
+            const GM2_SYoungRiderAge oAge = GM2_fnGetYoungRiderAge(iDay, iMonth, GM2_fnGetYoungRiderDrawnAge(fAgeDraw), iCurrentYear);
 
             const int iCyclist = oCyclists.AddRow(EROW_Key, 0);
             if (!VZ_CHECK(iCyclist > 0, "no row for a new young rider"))

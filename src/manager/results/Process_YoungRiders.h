@@ -18,6 +18,9 @@ struct GM2_SYoungRiderAge
     int m_iBirthYear;
 };
 GM2_SYoungRiderAge GM2_fnGetYoungRiderAge(int _iDay, int _iMonth, int _iDrawnAge, int _iCurrentYear);
+// The age drawn for a young rider from a draw in [0, 100]: 18 up to 70, 19 up to 85, 20 up to
+// 95, 21 above.
+int GM2_fnGetYoungRiderDrawnAge(float _fDraw);
 
 class GM2_CGameProcess_YoungRiders : public GM2_CGameProcess
 {

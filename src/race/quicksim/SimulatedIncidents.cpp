@@ -1,5 +1,6 @@
 // The incidents of a simulated stage: punctures and falls, some of which injure the rider and
-// end his race, and in the second half of a stage race the riders who give up from fatigue.
+// end his race, and in the second half of a stage race the riders who give up from fatigue;
+// neither crosses the line.
 // The game hears of withdrawals and injuries through the global signals.
 #include "race/quicksim/SimulatedRace.h"
 
@@ -77,6 +78,8 @@ void IRS2_CSimulatedRace::m_fn_vDrawIncidents()
         if (p > r)
         {
             IRS2_SIMLOG(*this, "  -> ABANDON");
+            // He leaves the race before it is decided: he crosses no checkpoint and no line.
+            poCyclist->m_iGaveUp = 1;
             RegFire3(fn_poEvent_WithdrawCyclist(), poCyclist->m_iID, m_iRaceID, m_iStageID);
         }
     }

@@ -249,7 +249,7 @@ void IRS2_CSimulatedRace::m_fn_vResolveCheckpoints(bool _bBreakAwayCaught)
     for (const auto& poCyclist : m_vecSimulatedCyclists)
     {
         IRS2_CSimulatedCyclistBase& roCyclist = *poCyclist;
-        if (roCyclist.m_iInjured != 0)
+        if (roCyclist.m_fn_bIsOutOfTheStage())
             continue;
         A.m_fn_vAddCyclist(&roCyclist);
         (roCyclist.m_iInBreakAway != 0 ? B : O).m_fn_vAddCyclist(&roCyclist);

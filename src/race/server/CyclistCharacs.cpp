@@ -110,10 +110,11 @@ void IRS2_CAbstractCyclist::m_fn_vGetEquipmentBonuses(DBS_CDatabaseData* _poData
         *_pfPlain = *_pfMountain = *_pfTimeTrial = fBonus;
         return;
     }
-    // A human team's equipment is its own choice, in the client's database.
+    // A human team's equipment is its own choice, in the client's database; a game without
+    // one (a host playing alone, the headless game) holds the choice in its own database.
     DBS_CDatabaseData* poClient = RegFire0(fn_poEvent_GetClientDatabase());
-    if (!VZ_CHECK(poClient != nullptr, "no client database: the rider rides without equipment bonus"))
-        return;
+    if (poClient == nullptr)
+        poClient = _poDatabase;
     const int iStageType = _poDatabase->Join(STA_stage_fkIDstage_type)->iGet(EROW_Key, _iStageID);
     const int iRelief = _poDatabase->Join(STA_stage_fkIDrelief)->iGet(EROW_Key, _iStageID);
     const bool bRoad = iStageType == STAGE_TYPE_ROAD || iRelief == STA_relief_MOUNTAIN;

@@ -969,7 +969,10 @@ CRandomUnique& VM_CStandardLibrary::m_fn_roGetRandom()
 {
     // The clock seeds it, or the run's seed when the run is to be repeated.
     if (m_poRandom == nullptr)
-        m_poRandom = std::make_unique<CRandomUnique>(static_cast<int>(CRandom_fnGetClockSeed()));
+    {
+        m_poRandom = std::make_unique<CRandomUnique>();
+        CRandom_fnSeedFromClock(*m_poRandom);
+    }
     return *m_poRandom;
 }
 

@@ -110,6 +110,16 @@ struct SYoungWorld
 
 } // namespace
 
+// Seven young riders in ten are 18, then 19, 20 and 21 in ever fewer numbers: each band ends on
+// its bound.
+TEST(YoungRiders, TheDrawnAgeFollowsItsBands)
+{
+    const std::pair<float, int> aoCases[] = {{0.0f, 18},  {70.0f, 18},  {70.01f, 19}, {85.0f, 19},
+                                             {85.01f, 20}, {95.0f, 20}, {95.01f, 21}, {100.0f, 21}};
+    for (const auto& [fDraw, iAge] : aoCases)
+        EXPECT_EQ(GM2_fnGetYoungRiderDrawnAge(fDraw), iAge) << fDraw;
+}
+
 TEST(YoungRiders, ABirthOnTheFirstOfJanuaryOrNovemberShiftsTheAge)
 {
     const struct
