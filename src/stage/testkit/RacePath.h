@@ -4,7 +4,7 @@
 // numbers, or along the waypoints of a loaded stage. Linked by tests only, never by the game.
 #pragma once
 
-#include "platform/scene/RefObject.h"
+#include "scene/RefObject.h"
 #include "stage/StageData.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 // translation; Update turns the local placements of a subtree into world placements.
 #pragma once
 
-#include "platform/scene/Point3.h"
-#include "platform/scene/RefObject.h"
+#include "scene/Point3.h"
+#include "scene/RefObject.h"
 
 #include <string>
 #include <vector>

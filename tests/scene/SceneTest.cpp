@@ -1,5 +1,5 @@
 // The scene graph: children and parents, world placements, extra data and lit nodes.
-#include "platform/scene/Node.h"
+#include "scene/Node.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Points and rotations of the scene graph.
-#include "platform/scene/Point3.h"
+#include "scene/Point3.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Scene objects, nodes and lights.
-#include "platform/scene/Node.h"
+#include "scene/Node.h"
 
 #include <algorithm>
 
