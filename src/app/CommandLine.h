@@ -4,7 +4,7 @@
 // option with a value takes the next argument when there is one.
 #pragma once
 
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 
 #include "app/HeadlessGame.h"
 

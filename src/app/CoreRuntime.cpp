@@ -4,8 +4,8 @@
 #include "app/CoreRuntime.h"
 
 #include "app/GameLibrary.h"
-#include "app/services/GameServices.h"
-#include "app/services/ResourceManager.h"
+#include "services/GameServices.h"
+#include "services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"

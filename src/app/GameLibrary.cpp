@@ -1,7 +1,7 @@
 // The game library's natives.
 #include "app/GameLibrary.h"
 
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "core/value/NetArgument.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // signals; the generators take a fixed seed.
 #pragma once
 
-#include "app/services/GameServices.h"
-#include "app/services/ResourceManager.h"
+#include "services/GameServices.h"
+#include "services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
 #include "core/tools/Random.h"

@@ -4,7 +4,7 @@
 // calendars that do not hold what the loop reads.
 #include "ManagerTestSupport.h"
 
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 #include "core/file/File.h"
 #include "core/timer/SystemTime.h"
 #include "gamedata/Registry.h"

@@ -3,7 +3,7 @@
 // selections, and databases that do not hold what the manager reads.
 #include "ManagerTestSupport.h"
 
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 #include "core/timer/SystemTime.h"
 #include "gamedata/Registry.h"
 #include "gamedata/Schema.h"

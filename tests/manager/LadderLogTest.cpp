@@ -1,7 +1,7 @@
 // The ladder log of the "Classification" process: its text byte for byte (unscrambled), the
 // name it takes, and when it is not written.
-#include "app/services/FileVersion.h"
-#include "app/services/GameSwitches.h"
+#include "services/FileVersion.h"
+#include "services/GameSwitches.h"
 #include "core/file/CryptoHelper.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"

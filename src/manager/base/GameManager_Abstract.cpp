@@ -3,7 +3,7 @@
 // base rules of rider states and playable stages.
 #include "manager/base/GameManager_Abstract.h"
 
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"

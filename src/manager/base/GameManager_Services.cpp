@@ -4,7 +4,7 @@
 // built elsewhere are bound here too and do nothing until those rules exist.
 #include "manager/base/GameManager_Abstract.h"
 
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/signal/GlobalSignals.h"

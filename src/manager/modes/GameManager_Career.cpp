@@ -1,7 +1,7 @@
 // The career game: its processes, their schedule and its rules.
 #include "manager/modes/GameManager_Career.h"
 
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/tools/StringFunctions.h"

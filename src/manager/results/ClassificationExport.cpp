@@ -3,7 +3,7 @@
 // file name is made of the race's and the stage's names, kept inside the export folder.
 #include "manager/results/ClassificationExport.h"
 
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/file/File.h"

@@ -3,7 +3,7 @@
 // the end of a stage and the clean-ups.
 #include "manager/results/Process_Classification.h"
 
-#include "app/services/AppSignals.h"
+#include "services/AppSignals.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"

@@ -3,9 +3,9 @@
 // rider's result, scrambled into the first free "./NN.ldr" of the working folder.
 #include "manager/results/Process_Classification.h"
 
-#include "app/services/FileVersion.h"
-#include "app/services/GameSwitches.h"
-#include "app/services/XmlText.h"
+#include "services/FileVersion.h"
+#include "services/GameSwitches.h"
+#include "services/XmlText.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"

@@ -4,7 +4,7 @@
 // his crossing of each checkpoint, and the checkpoint questions of the tactics.
 #include "race/server/Cyclist.h"
 
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/signal/Event.h"

@@ -2,7 +2,7 @@
 // of the race, the finish camera and the clock that slows down near the finish.
 #include "race/server/NormalRace.h"
 
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
 #include "core/signal/Event.h"
@@ -12,7 +12,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 #include "race/server/AbstractCyclistPhysio.h"
 #include "race/server/Cyclist.h"
 #include "race/server/CyclistNormalPhysio.h"

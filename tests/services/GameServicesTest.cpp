@@ -1,10 +1,10 @@
 // The game application's services to the rules: the answers of the game object, the version
 // texts and the escape of texts for the game centre.
-#include "app/services/AppSignals.h"
-#include "app/services/FileVersion.h"
-#include "app/services/GameServices.h"
-#include "app/services/GameSwitches.h"
-#include "app/services/XmlText.h"
+#include "services/AppSignals.h"
+#include "services/FileVersion.h"
+#include "services/GameServices.h"
+#include "services/GameSwitches.h"
+#include "services/XmlText.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "database/DatabaseData.h"

@@ -1,8 +1,8 @@
 // The game object's answers to the global signals, until the game object exists.
-#include "app/services/GameServices.h"
+#include "services/GameServices.h"
 
-#include "app/services/AppSignals.h"
-#include "app/services/GameSwitches.h"
+#include "services/AppSignals.h"
+#include "services/GameSwitches.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 

@@ -1,4 +1,4 @@
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "core/chunk/ChunkSave.h"
 #include "support/LogCapture.h"
 

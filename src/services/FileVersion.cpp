@@ -1,5 +1,5 @@
 // The version texts, made from what the build says of the program.
-#include "app/services/FileVersion.h"
+#include "services/FileVersion.h"
 
 std::string CFileVersion::s_fn_strJoinParts(std::string_view _oRaw)
 {

@@ -1,5 +1,5 @@
 // The profile's folders and the paths of the user's files.
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"

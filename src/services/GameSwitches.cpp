@@ -1,5 +1,5 @@
 // The switches the game's rules read, kept for the whole run.
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 
 namespace {
 

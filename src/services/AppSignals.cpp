@@ -1,5 +1,5 @@
 // The game application's own global signals.
-#include "app/services/AppSignals.h"
+#include "services/AppSignals.h"
 
 #include "core/signal/Event.h"
 

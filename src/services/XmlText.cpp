@@ -1,5 +1,5 @@
 // The escape of texts for XML read by other programs.
-#include "app/services/XmlText.h"
+#include "services/XmlText.h"
 
 #include "core/basic/Assert.h"
 
