@@ -10,7 +10,7 @@
 #include "database/DatabaseData.h"
 #include "DatabaseText.h"
 #include "gamedata/Schema.h"
-#include "manager/base/RiderTypeScore.h"
+#include "rules/RiderTypeScore.h"
 #include "manager/results/Process_RiderType.h"
 #include "support/PeerRatio.h"
 

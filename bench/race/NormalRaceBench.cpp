@@ -20,7 +20,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 #include "race/server/Cyclist.h"
 #include "race/server/NormalRace.h"
 #include "race/tactics/RulesContainer.h"

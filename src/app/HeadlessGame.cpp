@@ -9,7 +9,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "manager/results/ClassificationExport.h"
 

@@ -9,7 +9,7 @@
 // fallbacks, and a stage of no known kind (or a race left running) ends without results.
 #pragma once
 
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 
 #include <vector>
 

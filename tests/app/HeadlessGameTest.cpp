@@ -13,7 +13,7 @@
 #include "database/Table.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 #include "manager/season/WorldChampionshipField.h"
 #include "race/server/CyclistManager.h"
 #include "race/server/Team.h"

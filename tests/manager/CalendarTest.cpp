@@ -9,9 +9,9 @@
 #include "core/timer/SystemTime.h"
 #include "gamedata/Registry.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 #include "race/checkpoints/SprintList.h"
 #include "support/LogCapture.h"
 

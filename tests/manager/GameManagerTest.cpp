@@ -7,7 +7,7 @@
 #include "core/timer/SystemTime.h"
 #include "gamedata/Registry.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "manager/modes/GameManager_Career.h"
 #include "manager/results/Process_Classification.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "database/DatabaseData.h"
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 #include "core/signal/Slot.h"
 #include "race/common/NetActor.h"
 #include "platform/Endian.h"

@@ -9,7 +9,7 @@
 #include "database/Table.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 #include "race/server/CyclistManagerNormal.h"
 #include "race/server/Team.h"
 #include "support/FileMutator.h"

@@ -12,7 +12,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/CyclistStates.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "platform/StringCompare.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "core/basic/Log.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/modes/ProcessHooks.h"
 #include "manager/modes/Process_SimulatorEngine.h"
 #include "manager/results/Process_ComputeRecup.h"

@@ -11,7 +11,7 @@
 #include "database/Database.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 #include "manager/results/ClassificationRows.h"
 #include "platform/CodePage.h"
 

@@ -8,7 +8,7 @@
 #include "core/signal/Event.h"
 #include "core/signal/Slot.h"
 #include "manager/base/GameProcess.h"
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 #include "manager/results/UCIPoints.h"
 
 #include <vector>

@@ -14,7 +14,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 
 #include <algorithm>
 #include <cstdarg>

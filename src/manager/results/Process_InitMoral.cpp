@@ -7,7 +7,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 
 namespace {
 

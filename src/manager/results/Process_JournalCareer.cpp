@@ -10,8 +10,8 @@
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 #include "manager/results/JournalRows.h"
 
 #include <algorithm>

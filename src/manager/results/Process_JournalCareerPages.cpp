@@ -11,7 +11,7 @@
 #include "core/tools/RandomPool.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 #include "manager/results/JournalRows.h"
 
 #include <algorithm>

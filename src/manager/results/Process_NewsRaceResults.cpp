@@ -8,8 +8,8 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 #include "manager/results/ClassificationRows.h"
 #include "manager/results/JournalRows.h"
 

@@ -8,10 +8,10 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 #include "manager/base/SortedList.h"
-#include "manager/base/TourCoefficient.h"
+#include "rules/TourCoefficient.h"
 #include "manager/results/Process_Classification.h"
 
 #include <algorithm>

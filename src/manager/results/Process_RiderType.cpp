@@ -8,9 +8,9 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/RiderTypeScore.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/RiderTypeScore.h"
+#include "rules/ServiceSupport.h"
 #include "manager/results/CyclistRanks.h"
 
 namespace {

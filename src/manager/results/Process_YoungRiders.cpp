@@ -10,9 +10,9 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/base/NationalTeams.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 #include "manager/results/Process_CyclistRandomInit.h"
 
 #include <algorithm>

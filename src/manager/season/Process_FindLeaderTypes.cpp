@@ -11,9 +11,9 @@
 #include "database/TableSubset.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/RiderTypeScore.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/RiderTypeScore.h"
+#include "rules/ServiceSupport.h"
 #include "manager/results/CyclistRanks.h"
 
 #include <algorithm>

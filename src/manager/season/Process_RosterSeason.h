@@ -9,7 +9,7 @@
 #pragma once
 
 #include "manager/base/GameProcess.h"
-#include "manager/base/Roster.h"
+#include "rules/Roster.h"
 
 #include <utility>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/transfer/AffiliationTable.h"
 #include "manager/transfer/RenewalOffers.h"
 #include "manager/transfer/TransferLog.h"

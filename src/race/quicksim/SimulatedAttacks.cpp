@@ -7,7 +7,7 @@
 #include "core/basic/Format.h"
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
-#include "manager/base/TourCoefficient.h"
+#include "rules/TourCoefficient.h"
 #include "race/quicksim/XmlFunction.h"
 #include "race/quicksim/XmlFunctionLib.h"
 

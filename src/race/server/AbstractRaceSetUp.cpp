@@ -14,7 +14,7 @@
 #include "database/DatabaseSubset.h"
 #include "database/Query.h"
 #include "gamedata/Schema.h"
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 #include "race/server/AbstractCyclistPhysio.h"
 #include "race/server/Cyclist.h"
 #include "race/server/CyclistManager.h"

@@ -9,7 +9,7 @@
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/results/Process_CyclistFuture.h"
 #include "manager/results/Process_CyclistRandomInit.h"
 #include "support/LogCapture.h"

@@ -13,7 +13,7 @@
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "manager/results/Process_Classification.h"
 #include "manager/results/UCIPoints.h"

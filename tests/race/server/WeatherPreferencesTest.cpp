@@ -8,7 +8,7 @@
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "race/server/CyclistManagerNormal.h"
 #include "race/server/NormalRace.h"
 

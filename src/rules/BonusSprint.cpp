@@ -1,6 +1,6 @@
 // The sprint-bonus rules of a race: the name tables of the rules files, their reading, and the
 // passes that add the bonuses to the classifications after a stage.
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -9,7 +9,7 @@
 #include "database/Database.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 #include "race/checkpoints/SprintList.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
-#include "manager/base/TourCoefficient.h"
+#include "rules/TourCoefficient.h"
 
 #include "core/basic/Assert.h"
 #include "core/signal/Event.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/GameManager_Common.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/CyclistCarac.h"
+#include "rules/ManagerSignals.h"
 
 #include <iterator>
 

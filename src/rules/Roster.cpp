@@ -1,12 +1,12 @@
 // The roster's operations: bounded appends, removal that closes the gaps, checked reads.
-#include "manager/base/Roster.h"
+#include "rules/Roster.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 
 int GM2_CRoster::m_fn_iGetCyclist(int _iIndex) const
 {

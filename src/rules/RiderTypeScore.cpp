@@ -1,6 +1,6 @@
 // The rider-type score over the rider-type table's weights, and the leader profile scores the
 // leader types rank riders by.
-#include "manager/base/RiderTypeScore.h"
+#include "rules/RiderTypeScore.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -8,9 +8,9 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/GameManager_Common.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/CyclistCarac.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 
 #include <initializer_list>
 
