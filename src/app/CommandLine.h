@@ -6,7 +6,7 @@
 
 #include "services/GameSwitches.h"
 
-#include "app/HeadlessGame.h"
+#include "game/HeadlessGame.h"
 
 #include <cstdint>
 #include <string>

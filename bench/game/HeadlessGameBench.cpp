@@ -4,7 +4,7 @@
 // 2 s. And what a stage costs: a whole season's stages per second (the race's set-up, its
 // simulation and the end of stage), with the end of stage's share of that time.
 #include "GameInstallation.h"
-#include "app/HeadlessGame.h"
+#include "game/HeadlessGame.h"
 #include "core/basic/Log.h"
 #include "manager/base/GameManager_Abstract.h"
 

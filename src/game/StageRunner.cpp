@@ -1,8 +1,8 @@
 // The stage runner: the rules, the stage file, the race object of the stage's kind resolved
 // simulation-only, and the end of stage with the race's checkpoints.
-#include "app/StageRunner.h"
+#include "game/StageRunner.h"
 
-#include "app/StageRace.h"
+#include "game/StageRace.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "database/Accessor.h"

@@ -9,7 +9,7 @@
 // results the manager's end of stage classifies.
 #pragma once
 
-#include "app/StageRunner.h"
+#include "game/StageRunner.h"
 
 #include <memory>
 #include <set>

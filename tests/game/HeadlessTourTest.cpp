@@ -5,7 +5,7 @@
 // looks like one: 125 to 155 riders reach the last stage, and the final leader is one of the
 // field's 10 best climbers in at least 70 % of the tours.
 #include "GameInstallation.h"
-#include "app/HeadlessGame.h"
+#include "game/HeadlessGame.h"
 #include "core/basic/Format.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"

@@ -1,5 +1,5 @@
 // The race object of a stage, resolved by the quick simulation as it is built.
-#include "app/StageRace.h"
+#include "game/StageRace.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"

@@ -2,8 +2,8 @@
 // and a career leave, checked after every step. The sanitizer build plays a season's first two
 // stages and a career's first 40 days; the plausibility build (VZV_FULL_GAMES) plays them whole.
 #include "GameInstallation.h"
-#include "app/HeadlessGame.h"
-#include "app/StageRunner.h"
+#include "game/HeadlessGame.h"
+#include "game/StageRunner.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/timer/SystemTime.h"

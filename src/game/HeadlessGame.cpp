@@ -1,5 +1,5 @@
 // The headless game: the mode's start steps, then stage or day, one step at a time.
-#include "app/HeadlessGame.h"
+#include "game/HeadlessGame.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
