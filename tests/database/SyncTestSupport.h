@@ -19,7 +19,7 @@
 #include "core/value/MessageReceiver.h"
 #include "core/value/NetArgument.h"
 #include "database/Manager.h"
-#include "database/natives/ScriptLibrary.h"
+#include "natives/database/ScriptLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the handles scripts hold for components.
 #include "core/value/NetMessage.h"
 #include "gui/Component.h"
-#include "gui/GuiLibrary.h"
+#include "natives/gui/GuiLibrary.h"
 #include "script/vm/ProgramBuilder.h"
 #include "support/LogCapture.h"
 

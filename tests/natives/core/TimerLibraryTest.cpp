@@ -1,6 +1,6 @@
 // Script timers, their "Timer" events, and the timer and date natives under several time zones.
 #include "core/value/ReceiverDirectory.h"
-#include "core/natives/TimerLibrary.h"
+#include "natives/core/TimerLibrary.h"
 #include "core/value/MessageReceiver.h"
 #include "script/lib/NativeCall.h"
 #include "support/LogCapture.h"

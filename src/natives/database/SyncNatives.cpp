@@ -8,7 +8,7 @@
 #include "core/net/NetManager.h"
 #include "database/DatabaseData.h"
 #include "database/Manager.h"
-#include "database/natives/NativeTables.h"
+#include "natives/database/NativeTables.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the library and manager they work on, read from their context.
 #pragma once
 
-#include "database/natives/ScriptLibrary.h"
+#include "natives/database/ScriptLibrary.h"
 
 #include <span>
 

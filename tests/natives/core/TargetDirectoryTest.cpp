@@ -1,5 +1,5 @@
-#include "core/natives/TargetDirectory.h"
-#include "core/natives/TimerLibrary.h"
+#include "natives/core/TargetDirectory.h"
+#include "natives/core/TimerLibrary.h"
 #include "core/value/MessageTarget.h"
 #include "core/value/NetArgument.h"
 #include "core/value/NetMessage.h"

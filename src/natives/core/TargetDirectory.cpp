@@ -1,5 +1,5 @@
 // Components named by their message-target handles.
-#include "core/natives/TargetDirectory.h"
+#include "natives/core/TargetDirectory.h"
 
 #include "core/net/Network.h"
 #include "core/value/MessageTarget.h"

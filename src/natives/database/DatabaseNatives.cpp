@@ -8,7 +8,7 @@
 #include "database/DatabaseSubset.h"
 #include "database/Manager.h"
 #include "database/TableData.h"
-#include "database/natives/NativeTables.h"
+#include "natives/database/NativeTables.h"
 
 #include <string>
 

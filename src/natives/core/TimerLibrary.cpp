@@ -1,10 +1,10 @@
 // The script timers and the timer and date natives. Dates are broken down in UTC, so the
 // natives with "Local" in their names give the same values as the others.
-#include "core/natives/TimerLibrary.h"
+#include "natives/core/TimerLibrary.h"
 
 #include "core/basic/Assert.h"
 #include "core/value/ReceiverDirectory.h"
-#include "core/natives/TargetDirectory.h"
+#include "natives/core/TargetDirectory.h"
 #include "core/timer/SystemTime.h"
 #include "core/value/MessageReceiver.h"
 #include "core/value/NetArgument.h"

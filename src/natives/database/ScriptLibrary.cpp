@@ -1,8 +1,8 @@
 // DBS_ScriptLibrary: the registration of the database natives.
-#include "database/natives/ScriptLibrary.h"
+#include "natives/database/ScriptLibrary.h"
 
 #include "core/basic/Assert.h"
-#include "database/natives/NativeTables.h"
+#include "natives/database/NativeTables.h"
 
 DBS_ScriptLibrary::DBS_ScriptLibrary(VM_CParser* _poParser, DBS_CManager* _poManager) : m_poManager(_poManager)
 {

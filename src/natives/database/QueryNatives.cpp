@@ -8,7 +8,7 @@
 #include "database/Manager.h"
 #include "database/Query.h"
 #include "database/TableSubset.h"
-#include "database/natives/NativeTables.h"
+#include "natives/database/NativeTables.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "NativeCall.h"
 #include "TutorialWorld.h"
 
-#include "race/natives/RaceLibrary.h"
+#include "natives/race/RaceLibrary.h"
 #include "race/server/TutorialMission.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // statement and by plain calls.
 #include "core/net/NetTestSupport.h"
 
-#include "core/natives/NetLibrary.h"
+#include "natives/core/NetLibrary.h"
 #include "core/value/ReceiverDirectory.h"
 #include "script/compiler/ScriptHarness.h"
 #include "support/LogCapture.h"

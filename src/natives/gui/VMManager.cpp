@@ -1,9 +1,9 @@
 // The GUI's script library: the components that scripts make and destroy.
-#include "gui/VMManager.h"
+#include "natives/gui/VMManager.h"
 
 #include "core/basic/Assert.h"
 #include "gui/Component.h"
-#include "gui/GuiLibrary.h"
+#include "natives/gui/GuiLibrary.h"
 #include "script/vm/Parser.h"
 
 #include <algorithm>

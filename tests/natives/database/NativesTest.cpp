@@ -1,6 +1,6 @@
 // The database natives called as the script machine calls them: handles in, one tagged value
 // out, and the failure value for a handle that names nothing.
-#include "DatabaseTestSupport.h"
+#include "database/DatabaseTestSupport.h"
 #include "support/LogCapture.h"
 
 #include "core/value/NetArgument.h"
@@ -9,7 +9,7 @@
 #include "database/DatabaseSubset.h"
 #include "database/Manager.h"
 #include "database/TableSubset.h"
-#include "database/natives/ScriptLibrary.h"
+#include "natives/database/ScriptLibrary.h"
 
 #include <gtest/gtest.h>
 

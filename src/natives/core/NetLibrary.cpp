@@ -1,8 +1,8 @@
 // The network natives, and the messages that scripts make.
-#include "core/natives/NetLibrary.h"
+#include "natives/core/NetLibrary.h"
 
 #include "core/basic/Assert.h"
-#include "core/natives/TargetDirectory.h"
+#include "natives/core/TargetDirectory.h"
 #include "core/net/NetClient.h"
 #include "core/net/NetManager.h"
 #include "core/net/TCPClient.h"

@@ -1,13 +1,13 @@
 // A compiled script drives the database through its natives, as the game does: it loads a
 // database made with vzdb, selects riders with a subset and a query, reads through a join,
 // writes a value and saves; the saved file is read back here.
-#include "DatabaseTestSupport.h"
+#include "database/DatabaseTestSupport.h"
 #include "script/compiler/ScriptHarness.h"
 #include "support/LogCapture.h"
 
 #include "database/Accessor.h"
 #include "database/Manager.h"
-#include "database/natives/ScriptLibrary.h"
+#include "natives/database/ScriptLibrary.h"
 
 #include <gtest/gtest.h>
 

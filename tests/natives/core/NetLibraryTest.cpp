@@ -1,7 +1,7 @@
 // The network natives, called as the script machine calls them: context, parameters, result.
 #include "core/net/NetTestSupport.h"
 
-#include "core/natives/NetLibrary.h"
+#include "natives/core/NetLibrary.h"
 #include "core/value/ReceiverDirectory.h"
 #include "core/net/UDPClient.h"
 #include "support/LogCapture.h"

@@ -8,7 +8,7 @@
 #include "database/Accessor.h"
 #include "database/Manager.h"
 #include "database/Table.h"
-#include "database/natives/NativeTables.h"
+#include "natives/database/NativeTables.h"
 #include "script/vm/DebugCall.h"
 #include "script/vm/Parser.h"
 

@@ -1,5 +1,5 @@
 // The race server's natives.
-#include "race/natives/RaceLibrary.h"
+#include "natives/race/RaceLibrary.h"
 
 #include "race/server/AbstractRace.h"
 #include "race/server/TutorialMission.h"

@@ -1,10 +1,10 @@
 // The GUI script library's natives.
-#include "gui/GuiLibrary.h"
+#include "natives/gui/GuiLibrary.h"
 
 #include "core/basic/Assert.h"
 #include "core/value/NetMessage.h"
 #include "gui/Component.h"
-#include "gui/VMManager.h"
+#include "natives/gui/VMManager.h"
 
 #include <span>
 

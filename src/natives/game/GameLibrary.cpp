@@ -1,5 +1,5 @@
 // The game library's natives.
-#include "app/GameLibrary.h"
+#include "natives/game/GameLibrary.h"
 
 #include "services/ResourceManager.h"
 #include "core/value/NetArgument.h"
