@@ -11,7 +11,7 @@
 #include "manager/base/GameManager_Abstract.h"
 #include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
-#include "manager/results/ClassificationExport.h"
+#include "manager/results/results/ClassificationExport.h"
 
 #include <algorithm>
 #include <string>

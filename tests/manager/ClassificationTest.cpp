@@ -5,7 +5,7 @@
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
 #include "rules/BonusSprint.h"
-#include "manager/results/Process_Classification.h"
+#include "manager/results/results/Process_Classification.h"
 #include "race/checkpoints/SprintList.h"
 #include "ManagerTestSupport.h"
 #include "support/LogCapture.h"

@@ -18,7 +18,7 @@
 #include "manager/base/ProfileScores.h"
 #include "rules/Roster.h"
 #include "rules/ServiceSupport.h"
-#include "manager/results/CyclistRanks.h"
+#include "manager/results/results/CyclistRanks.h"
 #include "manager/season/InscriptionSupport.h"
 
 #include <algorithm>

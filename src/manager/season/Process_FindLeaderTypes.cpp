@@ -14,7 +14,7 @@
 #include "rules/ManagerSignals.h"
 #include "rules/RiderTypeScore.h"
 #include "rules/ServiceSupport.h"
-#include "manager/results/CyclistRanks.h"
+#include "manager/results/results/CyclistRanks.h"
 
 #include <algorithm>
 #include <functional>

@@ -15,7 +15,7 @@
 #include "manager/base/ProfileScores.h"
 #include "rules/ServiceSupport.h"
 #include "manager/base/SortedList.h"
-#include "manager/results/CyclistRanks.h"
+#include "manager/results/results/CyclistRanks.h"
 #include "manager/season/ProgramLeaderTypes.h"
 #include "manager/season/RosterSupport.h"
 #include "manager/season/WorldChampionshipField.h"

@@ -11,8 +11,8 @@
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
 #include "rules/ServiceSupport.h"
-#include "manager/results/Process_Classification.h"
-#include "manager/results/UCIPoints.h"
+#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/UCIPoints.h"
 #include "manager/team/SponsorObjectives.h"
 #include "manager/team/TeamManagerRows.h"
 

@@ -1,6 +1,6 @@
 // The national championships: who may run, the draw's thresholds, the title flags and a whole
 // run of the ten countries on a fixture.
-#include "manager/results/NationalChampionships.h"
+#include "manager/results/results/NationalChampionships.h"
 
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
