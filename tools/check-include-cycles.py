@@ -6,7 +6,7 @@ unit includes what either file includes. Only `#include "..."` lines between fil
 folder count (its subfolders too with --recursive); system headers and files elsewhere are
 left out. An include is looked up beside the including file, then below each root (by
 default every folder above the checked one, nearest first, so that "database/Column.h" is
-found from src/database and "natives/database/NativeTables.h" from src/database/natives).
+found from src/database and "natives/database/NativeTables.h" from src/natives/database).
 
 Exit status: 0 without cycle, 1 when units include each other in a cycle (each cycle is
 printed with the include lines that close it), 2 for a bad command line.

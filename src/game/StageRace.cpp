@@ -8,9 +8,9 @@
 #include "gamedata/Schema.h"
 #include "race/quicksim/QuickSimulation.h"
 #include "race/quicksim/SimulatedRace.h"
-#include "race/server/NormalRace.h"
-#include "race/server/TeamTimeTrialRace.h"
-#include "race/server/TimeTrialRace.h"
+#include "race/server/kinds/NormalRace.h"
+#include "race/server/kinds/TeamTimeTrialRace.h"
+#include "race/server/kinds/TimeTrialRace.h"
 #include "stage/StageData.h"
 
 #include <string>

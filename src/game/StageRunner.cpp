@@ -9,7 +9,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "race/server/AbstractRace.h"
+#include "race/server/kinds/AbstractRace.h"
 
 #include <chrono>
 #include <memory>

@@ -15,8 +15,8 @@
 #include "manager/base/GameManager_Abstract.h"
 #include "rules/BonusSprint.h"
 #include "manager/season/WorldChampionshipField.h"
-#include "race/server/CyclistManager.h"
-#include "race/server/Team.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/Team.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

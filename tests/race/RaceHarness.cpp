@@ -7,7 +7,7 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "race/common/FixedStepSignal.h"
-#include "race/server/SoundEvents.h"
+#include "race/server/events/SoundEvents.h"
 
 #include <gtest/gtest.h>
 

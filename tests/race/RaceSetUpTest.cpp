@@ -10,8 +10,8 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "rules/BonusSprint.h"
-#include "race/server/CyclistManagerNormal.h"
-#include "race/server/Team.h"
+#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/field/Team.h"
 #include "support/FileMutator.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The race server's natives.
 #include "natives/race/RaceLibrary.h"
 
-#include "race/server/AbstractRace.h"
-#include "race/server/TutorialMission.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/events/TutorialMission.h"
 
 namespace {
 

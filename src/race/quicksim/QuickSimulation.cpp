@@ -10,8 +10,8 @@
 #include "gamedata/Schema.h"
 #include "race/quicksim/SimulatedRace.h"
 #include "race/quicksim/TimeTrialSimulators.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
 
 #include <algorithm>
 #include <cstring>

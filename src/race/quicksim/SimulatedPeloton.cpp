@@ -14,7 +14,7 @@
 #include "race/checkpoints/SprintList.h"
 #include "race/quicksim/XmlFunction.h"
 #include "race/quicksim/XmlFunctionLib.h"
-#include "race/server/Cyclist.h"
+#include "race/server/cyclist/Cyclist.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,7 +5,7 @@
 #include "TutorialWorld.h"
 
 #include "natives/race/RaceLibrary.h"
-#include "race/server/TutorialMission.h"
+#include "race/server/events/TutorialMission.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "rules/ManagerSignals.h"
-#include "race/server/CyclistManagerNormal.h"
-#include "race/server/NormalRace.h"
+#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/kinds/NormalRace.h"
 
 #include <gtest/gtest.h>
 

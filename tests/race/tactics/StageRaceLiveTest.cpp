@@ -21,7 +21,7 @@
 #include "manager/results/results/Process_ClassifPalmares.h"
 #include "manager/results/results/Process_Classification.h"
 #include "race/checkpoints/SprintList.h"
-#include "race/server/NormalRace.h"
+#include "race/server/kinds/NormalRace.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
