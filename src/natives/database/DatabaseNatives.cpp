@@ -9,6 +9,7 @@
 #include "database/Manager.h"
 #include "database/TableData.h"
 #include "natives/database/NativeTables.h"
+#include "natives/database/ScriptLibrary.h"
 
 #include <string>
 

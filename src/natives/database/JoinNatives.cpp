@@ -9,6 +9,7 @@
 #include "database/Manager.h"
 #include "database/Table.h"
 #include "natives/database/NativeTables.h"
+#include "natives/database/ScriptLibrary.h"
 #include "script/vm/DebugCall.h"
 #include "script/vm/Parser.h"
 

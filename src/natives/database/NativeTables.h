@@ -1,8 +1,8 @@
-// The database natives as the library registers them, one table per kind, and what they share:
-// the library and manager they work on, read from their context.
+// The database natives as the library registers them, one table per kind (the library and
+// manager they work on are read from their context: ScriptLibrary.h).
 #pragma once
 
-#include "natives/database/ScriptLibrary.h"
+#include "script/lib/NativeSupport.h"
 
 #include <span>
 
@@ -14,6 +14,3 @@ std::span<const VM_SNative> DBS_fnGetSyncNatives();
 std::span<const VM_SNative> DBS_fnGetJoinNatives();
 // Subsets, queries, shorthand comparisons, conditions and operators.
 std::span<const VM_SNative> DBS_fnGetQueryNatives();
-
-inline DBS_ScriptLibrary* DBS_fnGetLibrary(void* _pContext) { return static_cast<DBS_ScriptLibrary*>(_pContext); }
-inline DBS_CManager* DBS_fnGetManager(void* _pContext) { return DBS_fnGetLibrary(_pContext)->GetManager(); }

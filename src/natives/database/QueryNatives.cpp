@@ -9,6 +9,7 @@
 #include "database/Query.h"
 #include "database/TableSubset.h"
 #include "natives/database/NativeTables.h"
+#include "natives/database/ScriptLibrary.h"
 
 #include <string>
 

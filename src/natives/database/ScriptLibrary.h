@@ -44,3 +44,7 @@ private:
     std::map<std::string, std::int32_t> m_oConstantCache;
     int m_iNumFailedSaves = 0;
 };
+
+// The library and manager a database native works on, read from its context.
+inline DBS_ScriptLibrary* DBS_fnGetLibrary(void* _pContext) { return static_cast<DBS_ScriptLibrary*>(_pContext); }
+inline DBS_CManager* DBS_fnGetManager(void* _pContext) { return DBS_fnGetLibrary(_pContext)->GetManager(); }

@@ -9,6 +9,7 @@
 #include "database/DatabaseData.h"
 #include "database/Manager.h"
 #include "natives/database/NativeTables.h"
+#include "natives/database/ScriptLibrary.h"
 
 namespace {
 

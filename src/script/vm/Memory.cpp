@@ -10,7 +10,6 @@
 #include "script/vm/DebugCall.h"
 #include "script/vm/FastCode.h"
 #include "script/vm/Interface.h"
-#include "script/vm/Parser.h"
 
 #include <filesystem>
 #include <string>
@@ -20,8 +19,8 @@ VM_CMemory::VM_CMemory(VM_CParser* _poParser, std::uint32_t _uiStackSize)
     : m_uiStackSize(_uiStackSize), m_aucCode(VM_INSTRUCTION_LENGTH_MAX, 0), m_pStack(new Net_CArgument[_uiStackSize]),
       m_poParser(_poParser)
 {
-    if (VM_CParser::IsDebugCompile())
-        m_poDebugCall = std::make_unique<VM_CDebugCall>(this);
+    if (VM_fnGetDebugCompile())
+        m_poDebugCall = std::make_unique<VM_CDebugCall>(std::span<const Net_CArgument>(m_pStack.get(), m_uiStackSize));
 }
 
 VM_CMemory::VM_CMemory(VM_CParser* _poParser, std::uint32_t _uiInstructionCount, std::uint32_t _uiHeapSize)

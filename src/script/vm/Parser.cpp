@@ -14,8 +14,6 @@
 #include <filesystem>
 #include <system_error>
 
-int VM_CParser::s_iDebugCompile = 0;
-
 namespace {
 
 VM_tdfnCompileProject g_pfnCompiler = nullptr;
@@ -24,7 +22,7 @@ VM_tdfnCompileProject g_pfnCompiler = nullptr;
 
 VM_CParser::VM_CParser()
 {
-    s_iDebugCompile = 0;
+    VM_fnSetDebugCompile(0);
 }
 
 VM_CParser::~VM_CParser() = default;
@@ -44,7 +42,7 @@ int VM_CParser::Init(const std::vector<std::string>& _astrIncludeDirectories, co
     m_iCompileRequested = 0;
     m_iAssert = Basic_fnIsDebug() ? 1 : 0;
     m_iOptimise = 0;
-    s_iDebugCompile = _iDebugCompile;
+    VM_fnSetDebugCompile(_iDebugCompile);
     m_iKeywordFlag = _iKeywordFlag;
     m_poMemory.reset();
 
