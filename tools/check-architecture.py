@@ -98,7 +98,7 @@ def read_graph(dot_file):
 
 
 def may_link_script(library, folder):
-    return library.endswith("_natives") or library in ("gui", "app") or folder.startswith("tools/")
+    return library.endswith("_natives") or library == "app" or folder.startswith("tools/")
 
 
 def may_link_natives(library, folder):
@@ -187,7 +187,7 @@ SCRIPT_INCLUDE = re.compile(r'^\s*#\s*include\s+"script/')
 
 def may_include_script(relative_path):
     parts = relative_path.split(os.sep)
-    return (parts[1] in ("script", "gui", "app")) or "natives" in parts[:-1]
+    return (parts[1] in ("script", "app")) or "natives" in parts[:-1]
 
 
 def check_script_headers(source_dir):

@@ -5,7 +5,7 @@
 #include "natives/core/NetLibrary.h"
 #include "natives/core/TimerLibrary.h"
 #include "natives/database/ScriptLibrary.h"
-#include "natives/gui/GuiLibrary.h"
+#include "natives/gui/VMManager.h"
 #include "natives/race/RaceLibrary.h"
 #include "script/compiler/Compiler.h"
 #include "script/lib/StandardLibrary.h"

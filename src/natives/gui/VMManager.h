@@ -3,7 +3,10 @@
 // invisible: message targets with mounted interfaces, the base of the menus to come.
 #pragma once
 
+#include "script/lib/NativeSupport.h"
+
 #include <memory>
+#include <span>
 #include <vector>
 
 class Gui_CComponent;
@@ -12,7 +15,7 @@ class VM_CParser;
 class Gui_CVMManager
 {
 public:
-    // Links the GUI's natives (GuiLibrary.h), with the manager as their context.
+    // Links the GUI's natives (Gui_fnGetNatives), with the manager as their context.
     explicit Gui_CVMManager(VM_CParser* _poParser);
     ~Gui_CVMManager();
     Gui_CVMManager(const Gui_CVMManager&) = delete;
@@ -28,3 +31,8 @@ private:
     VM_CParser* m_poParser;
     std::vector<std::unique_ptr<Gui_CComponent>> m_apoComponents;
 };
+
+// The natives of the GUI script library in registration order: those that make and delete
+// components, and "Gui_Post", which every script send to a component compiles to. Their context
+// is the Gui_CVMManager that links them.
+std::span<const VM_SNative> Gui_fnGetNatives();
