@@ -288,6 +288,9 @@ void App_CHeadlessGame::m_fn_vRaceStage()
         m_fn_vCountRaceStart(iRace);
     m_oStageRunner.m_fn_vRunStage(*m_poManager);
     ++m_oSummary.m_iStages;
+    m_oSummary.m_iLiveStages = m_oStageRunner.m_fn_iGetLiveStages();
+    m_oSummary.m_iLiveStarters = m_oStageRunner.m_fn_iGetLiveStarters();
+    m_oSummary.m_iLiveUnaccounted = m_oStageRunner.m_fn_iGetLiveUnaccounted();
     if (DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, iRace) == iStage)
         m_fn_vEndRace(iRace, iStage);
 }

@@ -5,8 +5,9 @@
 // career on 1 January of the next year, or any after a given number of days). The player's own
 // choices (rosters, offers) are left to the rules' defaults: no menu makes them.
 //
-// Each stage is raced by the stage runner: a race resolved by the quick simulation, whose
-// results the manager's end of stage classifies.
+// Each stage is raced by the stage runner: a race resolved by the quick simulation or, asked
+// for, raced live by the race server with the computer teams' tactics, whose results the
+// manager's end of stage classifies either way.
 #pragma once
 
 #include "game/StageRunner.h"
@@ -61,6 +62,12 @@ struct App_SGameSummary
     int m_iRosters = 0;     // of them, teams with riders in their roster
     int m_iSignings = 0;    // contracts held at the end that did not exist at the start
     int m_iRetirements = 0; // riders retired since the start
+    // The stages raced live, with their starters and those neither over the finish once nor
+    // withdrawn; all 0 when the quick simulation resolved the stages.
+    bool m_bLive = false;
+    int m_iLiveStages = 0;
+    int m_iLiveStarters = 0;
+    int m_iLiveUnaccounted = 0;
     bool m_bFinished = false; // the game reached its end (not stopped on a fault)
     bool m_bDayLimit = false; // its end was the number of days asked for
     std::vector<App_SRaceOutcome> m_aoRaces; // the races ended, in the order they ended
@@ -92,6 +99,13 @@ public:
     // Whether each race's results are exported after its last stage, as the game's export
     // native does, into the profile's export folder (off unless asked).
     void m_fn_vSetExportResults(bool _bExport) { m_bExportResults = _bExport; }
+    // Whether each stage is raced live by the race server and the tactics instead of the quick
+    // simulation (off unless asked); set it before the start.
+    void m_fn_vSetLiveRaces(bool _bLive)
+    {
+        m_oStageRunner.m_fn_vSetLive(_bLive);
+        m_oSummary.m_bLive = _bLive;
+    }
 
     // Null before the start and after a failed one.
     GM2_CGameManager_Abstract* m_fn_poGetManager() const { return m_poManager.get(); }

@@ -34,14 +34,28 @@ void App_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
     const int iStage = _roManager.m_fn_iGetCurrentStageID();
     const auto oRaceStart = std::chrono::steady_clock::now();
 
-    std::unique_ptr<IRS2_CAbstractRace> poRace;
+    App_SLiveRace oLive;
+    std::unique_ptr<IRS2_CAbstractRace>& poRace = oLive.m_poRace;
     if (VZ_CHECK(iStage > 0 && DBS_CAccessor(poDatabase, STA_stage_fkIDrace).IsKey(iStage),
                  Basic_fnFormat("no stage %d to race: it ends without results", iStage)))
     {
         const int iRace = DBS_CAccessor(poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, iStage);
         m_oSprintBonus.m_fn_vLoad(iRace, poDatabase);
 
-        poRace = App_fnNewResolvedRace(poDatabase, iStage, m_oSprintBonus);
+        if (m_bLive)
+            oLive = App_fnNewLiveRace(poDatabase, iStage, m_oSprintBonus);
+        else
+            poRace = App_fnNewResolvedRace(poDatabase, iStage, m_oSprintBonus);
+    }
+    if (m_bLive && poRace != nullptr && App_fnRunLiveRace(*poRace))
+    {
+        const App_SLiveTally oTally = App_fnTallyStarters(*poRace, poDatabase);
+        ++m_iLiveStages;
+        m_iLiveStarters += oTally.m_iStarters;
+        m_iLiveUnaccounted += oTally.m_iUnaccounted;
+        VZ_CHECK(oTally.m_iUnaccounted == 0,
+                 Basic_fnFormat("stage %d: %d of %d starters neither crossed the finish once nor withdrew", iStage,
+                                oTally.m_iUnaccounted, oTally.m_iStarters));
     }
     if (poRace != nullptr &&
         !VZ_CHECK(poRace->m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Stopped,
@@ -60,7 +74,10 @@ void App_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
         _roManager.m_fn_vEndStage(nullptr, 0, nullptr);
     m_dEndStageSeconds += fnSecondsSince(oEndStart);
 
-    poRace.reset();
+    // The race, then the path it ran on.
+    oLive = App_SLiveRace();
+    if (m_bLive)
+        App_fnReleaseTactics();
     App_fnReleaseStageFile();
 }
 
