@@ -74,7 +74,6 @@ Net_CMessage* fnMessage(void* _pContext, const VM_CNativeArgs& _roArgs, unsigned
 
 VM_NATIVE(fnLocalServerCreate)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     std::uint16_t usPort = 0;
     if (!oArgs.m_fn_bGetPort(0, &usPort))
     {
@@ -90,7 +89,6 @@ VM_NATIVE(fnLocalServerCreate)
 
 VM_NATIVE(fnLocalClientCreate)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     std::uint16_t usPort = 0;
     if (!oArgs.m_fn_bGetPort(0, &usPort))
     {
@@ -113,7 +111,6 @@ VM_NATIVE(fnLocalClientCreate)
 
 VM_NATIVE(fnNetServerCreate)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     std::uint16_t usPort = 0;
     if (!oArgs.m_fn_bGetPort(0, &usPort))
     {
@@ -134,7 +131,6 @@ VM_NATIVE(fnNetServerCreate)
 
 VM_NATIVE(fnNetServerDestroy)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     Net_CServer* poServer = fnServer(_pContext, oArgs, 0);
     if (poServer != nullptr)
     {
@@ -148,7 +144,6 @@ VM_NATIVE(fnNetServerDestroy)
 
 VM_NATIVE(fnNetClientCreate)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     std::uint16_t usPort = 0;
     if (!oArgs.m_fn_bGetPort(1, &usPort))
     {
@@ -171,7 +166,6 @@ VM_NATIVE(fnNetClientCreate)
 
 VM_NATIVE(fnNetClientDisconnect)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     Net_CClient* poClient = fnConnection(_pContext, oArgs, 0);
     if (poClient == nullptr)
         VZ_REPORT("client", "null client");
@@ -183,7 +177,6 @@ VM_NATIVE(fnNetClientDisconnect)
 
 VM_NATIVE(fnNetClientGetComponent)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     Net_CClient* poClient = fnConnection(_pContext, oArgs, 0);
     Net_CReceiverDirectory* poDirectory = fnLibrary(_pContext).m_fn_poGetReceiverDirectory();
     if (poDirectory != nullptr)
@@ -195,7 +188,6 @@ VM_NATIVE(fnNetClientGetComponent)
 
 VM_NATIVE(fnNetClientSetComponent)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (Net_CClient* poClient = fnConnection(_pContext, oArgs, 0))
         poClient->m_fn_vSetComponent(fnComponent(_pContext, oArgs, 1));
     return true;
@@ -203,7 +195,6 @@ VM_NATIVE(fnNetClientSetComponent)
 
 VM_NATIVE(fnNetClientSend)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     // Any network object: the send statement of the scripts reaches datagram clients too.
     Net_CNetwork* poObject = fnObject(_pContext, oArgs, 0);
     // The message: its name and its values. One without a name would make the peer drop the
@@ -225,7 +216,6 @@ VM_NATIVE(fnNetClientSend)
 
 VM_NATIVE(fnNetClientGetDistantIP)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     char szAddress[NET_ADDRESS_TEXT_SIZE] = "";
     if (Net_CClient* poClient = fnConnection(_pContext, oArgs, 0))
         poClient->m_fn_vGetDistantIP(szAddress);
@@ -235,7 +225,6 @@ VM_NATIVE(fnNetClientGetDistantIP)
 
 VM_NATIVE(fnNetClientGetDistantPort)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     Net_CClient* poClient = fnConnection(_pContext, oArgs, 0);
     _poResult->Set_i32Value(poClient != nullptr ? poClient->m_fn_usGetDistantPort() : -1);
     return true;
@@ -243,7 +232,6 @@ VM_NATIVE(fnNetClientGetDistantPort)
 
 VM_NATIVE(fnNetClientSendFile)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (Net_CClient* poClient = fnConnection(_pContext, oArgs, 0))
         poClient->m_fn_bSendFile(oArgs.m_fn_szGetText(1), oArgs.m_fn_szGetText(2));
     return true;
@@ -251,7 +239,6 @@ VM_NATIVE(fnNetClientSendFile)
 
 VM_NATIVE(fnNetServerGetPort)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     Net_CServer* poServer = fnServer(_pContext, oArgs, 0);
     if (poServer == nullptr)
         VZ_REPORT("server", "null server");
@@ -261,7 +248,6 @@ VM_NATIVE(fnNetServerGetPort)
 
 VM_NATIVE(fnNetUDPServerConstructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     std::uint16_t usPort = 0;
     if (!oArgs.m_fn_bGetPort(0, &usPort))
     {
@@ -277,7 +263,6 @@ VM_NATIVE(fnNetUDPServerConstructor)
 
 VM_NATIVE(fnNetUDPServerDestructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (auto* poServer = static_cast<Net_CUDPServer*>(fnObject(_pContext, oArgs, 0, {Net_eType_UDPServer})))
     {
         poServer->m_fn_vCloseSocket();
@@ -288,7 +273,6 @@ VM_NATIVE(fnNetUDPServerDestructor)
 
 VM_NATIVE(fnNetUDPClientConstructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     std::uint16_t usPort = 0;
     if (!oArgs.m_fn_bGetPort(1, &usPort))
     {
@@ -304,7 +288,6 @@ VM_NATIVE(fnNetUDPClientConstructor)
 
 VM_NATIVE(fnNetUDPClientDestructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (Net_CNetwork* poClient = fnObject(_pContext, oArgs, 0, {Net_eType_UDPClient}))
     {
         poClient->m_fn_vClose(0);
@@ -348,14 +331,12 @@ VM_NATIVE(fnMessageConstructor)
 
 VM_NATIVE(fnMessageDestructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     fnLibrary(_pContext).m_fn_vDeleteMessage(oArgs.m_fn_iGetHandle(0));
     return true;
 }
 
 VM_NATIVE(fnMessageReset)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (Net_CMessage* poMessage = fnMessage(_pContext, oArgs, 0))
         poMessage->m_fn_vSetArgCount(0);
     return true;
@@ -363,7 +344,6 @@ VM_NATIVE(fnMessageReset)
 
 VM_NATIVE(fnMessageIAdd)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (Net_CMessage* poMessage = fnMessage(_pContext, oArgs, 0))
         poMessage->m_fn_vAddInt(oArgs.m_fn_iGetInt(1));
     return true;
@@ -371,7 +351,6 @@ VM_NATIVE(fnMessageIAdd)
 
 VM_NATIVE(fnMessageFAdd)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (Net_CMessage* poMessage = fnMessage(_pContext, oArgs, 0))
         poMessage->m_fn_vAddFloat(oArgs.m_fn_fGetFloat(1));
     return true;
@@ -379,7 +358,6 @@ VM_NATIVE(fnMessageFAdd)
 
 VM_NATIVE(fnMessageSzAdd)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (Net_CMessage* poMessage = fnMessage(_pContext, oArgs, 0))
         poMessage->m_fn_vAddString(oArgs.m_fn_szGetText(1));
     return true;
@@ -387,7 +365,6 @@ VM_NATIVE(fnMessageSzAdd)
 
 VM_NATIVE(fnNetSendMessage)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     Net_CNetwork* poObject = fnObject(_pContext, oArgs, 0);
     Net_CMessage* poMessage = fnMessage(_pContext, oArgs, 1);
     if (poObject != nullptr && poMessage != nullptr)
@@ -448,7 +425,7 @@ std::span<const VM_SNative> Net_CLibrary::s_fn_aoGetNatives()
     return g_aoNatives;
 }
 
-VM_NativeCallback Net_CLibrary::s_fn_pfnFindNative(const char* _szName)
+const VM_SNative* Net_CLibrary::s_fn_poFindNative(const char* _szName)
 {
     return VM_fnFindNative(g_aoNatives, _szName);
 }

@@ -29,7 +29,7 @@ public:
 
     // The natives in registration order, and one of them by name (null when unknown).
     static std::span<const VM_SNative> s_fn_aoGetNatives();
-    static VM_NativeCallback s_fn_pfnFindNative(const char* _szName);
+    static const VM_SNative* s_fn_poFindNative(const char* _szName);
 
     // Turns the script values that name components into components and back; without it
     // every component is none.

@@ -22,7 +22,6 @@ Timer_CLibrary* fnLibrary(void* _pContext)
 
 VM_NATIVE(fnCreateTimer2)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const float fPeriod = oArgs.m_fn_fGetFloat(0);
     Net_CArgument oComponent;
     if (const Net_CArgument* poComponent = oArgs.m_fn_poGet(1); poComponent != nullptr)
@@ -39,7 +38,6 @@ VM_NATIVE(fnCreateTimer2)
 
 VM_NATIVE(fnDestroyTimer)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     fnLibrary(_pContext)->m_fn_vDestroyTimer(oArgs.m_fn_iGetInt(0));
     _poResult->Set_i32Value(0);
     return true;
@@ -73,7 +71,6 @@ SystemTime fnDateOf(const VM_CNativeArgs& _roArgs, unsigned _uiIndex)
 template <int (SystemTime::*pfnGetField)() const>
 VM_NATIVE(fnFieldFromTime)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value((fnDateOf(oArgs, 0).*pfnGetField)());
     return true;
 }
@@ -82,7 +79,6 @@ VM_NATIVE(fnFieldFromTime)
 template <void (SystemTime::*pfnAdd)(int)>
 VM_NATIVE(fnAddToTime)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     SystemTime oDate = fnDateOf(oArgs, 0);
     (oDate.*pfnAdd)(oArgs.m_fn_iGetInt(1));
     _poResult->Set_i32Value(oDate.m_fn_iGetTime());
@@ -91,14 +87,12 @@ VM_NATIVE(fnAddToTime)
 
 VM_NATIVE(fnMakeTime)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(SystemTime::s_fn_iMakeTime(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2)));
     return true;
 }
 
 VM_NATIVE(fnGetDiffDays)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(fnDateOf(oArgs, 0).m_fn_iGetDiffDays(fnDateOf(oArgs, 1)));
     return true;
 }

@@ -55,14 +55,12 @@ VM_NATIVE(fnGetNumActiveDatabases)
 
 VM_NATIVE(fnDatabaseConstructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(DBS_fnGetManager(_pContext)->CreateDatabase(oArgs.m_fn_strGetText(0).c_str()));
     return true;
 }
 
 VM_NATIVE(fnDatabaseCopyConstructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(
         DBS_fnGetManager(_pContext)->CreateDatabaseCopy(oArgs.m_fn_strGetText(0).c_str(), oArgs.m_fn_iGetInt(1)));
     return true;
@@ -70,7 +68,6 @@ VM_NATIVE(fnDatabaseCopyConstructor)
 
 VM_NATIVE(fnDatabaseDestructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_fnGetManager(_pContext)->DeleteDatabase(oArgs.m_fn_iGetInt(0));
     _poResult->Set_i32Value(0);
     return true;
@@ -78,14 +75,12 @@ VM_NATIVE(fnDatabaseDestructor)
 
 VM_NATIVE(fnDatabaseFind)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(DBS_fnGetManager(_pContext)->FindDatabase(oArgs.m_fn_strGetText(0).c_str()));
     return true;
 }
 
 VM_NATIVE(fnDatabaseGetName)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs);
     _poResult->Set_szValue(poDatabase != nullptr ? poDatabase->GetName() : "");
     return true;
@@ -93,7 +88,6 @@ VM_NATIVE(fnDatabaseGetName)
 
 VM_NATIVE(fnDatabaseGetType)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     // Neither kind for a handle that names no database.
     _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetType() : -1);
@@ -102,7 +96,6 @@ VM_NATIVE(fnDatabaseGetType)
 
 VM_NATIVE(fnDatabaseGetNumTables)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetNumTables() : 0);
     return true;
@@ -110,7 +103,6 @@ VM_NATIVE(fnDatabaseGetNumTables)
 
 VM_NATIVE(fnDatabaseLoad)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs))
         poDatabase->Load(oArgs.m_fn_strGetText(1).c_str());
     _poResult->Set_i32Value(0);
@@ -120,7 +112,6 @@ VM_NATIVE(fnDatabaseLoad)
 // 1 when the file was written; 0, counted by the library, when it was not (the old file stays).
 VM_NATIVE(fnDatabaseSave)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     const bool bSaved = poDatabase != nullptr && poDatabase->Save(oArgs.m_fn_strGetText(1).c_str(), oArgs.m_fn_iGetInt(2) != 0);
     if (!bSaved)
@@ -131,7 +122,6 @@ VM_NATIVE(fnDatabaseSave)
 
 VM_NATIVE(fnDatabaseDeleteNow)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
         poDatabase->DeleteNow();
     _poResult->Set_i32Value(0);
@@ -140,7 +130,6 @@ VM_NATIVE(fnDatabaseDeleteNow)
 
 VM_NATIVE(fnDatabaseDebugHtmlPrint)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
         poDatabase->DebugHtmlPrint(nullptr, 16);
     _poResult->Set_i32Value(0);
@@ -149,7 +138,6 @@ VM_NATIVE(fnDatabaseDebugHtmlPrint)
 
 VM_NATIVE(fnDatabaseDebugTxtPrint)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
         poDatabase->DebugTXTPrint(nullptr, "\t", 1024, false, false);
     _poResult->Set_i32Value(0);
@@ -158,7 +146,6 @@ VM_NATIVE(fnDatabaseDebugTxtPrint)
 
 VM_NATIVE(fnDatabaseDebugTxtPrintExt)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
         poDatabase->DebugTXTPrint(nullptr, oArgs.m_fn_strGetText(1).c_str(), 1024, false, false);
     _poResult->Set_i32Value(0);
@@ -169,7 +156,6 @@ VM_NATIVE(fnDatabaseDebugTxtPrintExt)
 
 VM_NATIVE(fnGetNumRowsOfDesc)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetNumRows(oArgs.m_fn_strGetText(1).c_str()) : 0);
     return true;
@@ -177,7 +163,6 @@ VM_NATIVE(fnGetNumRowsOfDesc)
 
 VM_NATIVE(fnGetIntData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetIntData(oArgs.m_fn_strGetText(1).c_str(),
                                                                           fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3))
@@ -187,7 +172,6 @@ VM_NATIVE(fnGetIntData)
 
 VM_NATIVE(fnGetFloatData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     _poResult->Set_f32Value(poDatabase != nullptr ? poDatabase->GetFloatData(oArgs.m_fn_strGetText(1).c_str(),
                                                                             fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3))
@@ -197,7 +181,6 @@ VM_NATIVE(fnGetFloatData)
 
 VM_NATIVE(fnGetStringData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     _poResult->Set_szValue(poDatabase != nullptr ? poDatabase->GetStringData(oArgs.m_fn_strGetText(1).c_str(),
                                                                             fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3))
@@ -207,7 +190,6 @@ VM_NATIVE(fnGetStringData)
 
 VM_NATIVE(fnGetListSizeData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetListSizeData(oArgs.m_fn_strGetText(1).c_str(),
                                                                                fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3))
@@ -217,7 +199,6 @@ VM_NATIVE(fnGetListSizeData)
 
 VM_NATIVE(fnGetListIntData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     _poResult->Set_i32Value(poDatabase != nullptr
                                 ? poDatabase->GetListIntData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2),
@@ -228,7 +209,6 @@ VM_NATIVE(fnGetListIntData)
 
 VM_NATIVE(fnGetListFloatData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     _poResult->Set_f32Value(poDatabase != nullptr
                                 ? poDatabase->GetListFloatData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2),
@@ -239,7 +219,6 @@ VM_NATIVE(fnGetListFloatData)
 
 VM_NATIVE(fnSetIntData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
         poDatabase->SetIntData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
                                oArgs.m_fn_iGetInt(4));
@@ -249,7 +228,6 @@ VM_NATIVE(fnSetIntData)
 
 VM_NATIVE(fnSetFloatData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
         poDatabase->SetFloatData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
                                  oArgs.m_fn_fGetFloat(4));
@@ -259,7 +237,6 @@ VM_NATIVE(fnSetFloatData)
 
 VM_NATIVE(fnSetStringData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
         poDatabase->SetStringData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
                                   oArgs.m_fn_strGetText(4).c_str());
@@ -269,7 +246,6 @@ VM_NATIVE(fnSetStringData)
 
 VM_NATIVE(fnSetListSizeData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
         poDatabase->SetListSize(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
                                 oArgs.m_fn_iGetInt(4));
@@ -279,7 +255,6 @@ VM_NATIVE(fnSetListSizeData)
 
 VM_NATIVE(fnSetListIntData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
         poDatabase->SetListIntData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
                                    oArgs.m_fn_iGetInt(4), oArgs.m_fn_iGetInt(5));
@@ -289,7 +264,6 @@ VM_NATIVE(fnSetListIntData)
 
 VM_NATIVE(fnSetListFloatData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs))
         poDatabase->SetListFloatData(oArgs.m_fn_strGetText(1).c_str(), fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3),
                                      oArgs.m_fn_iGetInt(4), oArgs.m_fn_fGetFloat(5));
@@ -301,7 +275,6 @@ VM_NATIVE(fnSetListFloatData)
 
 VM_NATIVE(fnTableGetName)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const DBS_CTable* poTable = fnTable(_pContext, oArgs);
     _poResult->Set_szValue(poTable != nullptr ? poTable->GetName() : "");
     return true;
@@ -309,7 +282,6 @@ VM_NATIVE(fnTableGetName)
 
 VM_NATIVE(fnColumnGetName)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const DBS_CTable* poTable = fnTable(_pContext, oArgs);
     _poResult->Set_szValue(poTable != nullptr ? poTable->GetColumnName(oArgs.m_fn_iGetInt(2)) : "");
     return true;
@@ -317,7 +289,6 @@ VM_NATIVE(fnColumnGetName)
 
 VM_NATIVE(fnTableGetNumRows)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const DBS_CTable* poTable = fnTable(_pContext, oArgs);
     _poResult->Set_i32Value(poTable != nullptr ? poTable->GetNumRows() : 0);
     return true;
@@ -325,7 +296,6 @@ VM_NATIVE(fnTableGetNumRows)
 
 VM_NATIVE(fnTableIsKey)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const DBS_CTable* poTable = fnTable(_pContext, oArgs);
     _poResult->Set_i32Value(poTable != nullptr && poTable->IsKey(oArgs.m_fn_iGetInt(2)) ? 1 : 0);
     return true;
@@ -333,7 +303,6 @@ VM_NATIVE(fnTableIsKey)
 
 VM_NATIVE(fnTableGetRow)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CTable* poTable = fnTable(_pContext, oArgs);
     _poResult->Set_i32Value(
         poTable != nullptr ? poTable->GetRow(oArgs.m_fn_iGetInt(2), fnRowType(oArgs, 3), fnRowType(oArgs, 4)) : 0);
@@ -342,7 +311,6 @@ VM_NATIVE(fnTableGetRow)
 
 VM_NATIVE(fnTableAddRow)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CTable* poTable = fnTable(_pContext, oArgs);
     _poResult->Set_i32Value(poTable != nullptr ? poTable->AddRow(EROW_Index, 0) : 0);
     return true;
@@ -350,7 +318,6 @@ VM_NATIVE(fnTableAddRow)
 
 VM_NATIVE(fnTableResetRow)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CTable* poTable = fnTable(_pContext, oArgs))
         poTable->ResetRow(oArgs.m_fn_iGetInt(3), fnRowType(oArgs, 2));
     _poResult->Set_i32Value(0);
@@ -359,7 +326,6 @@ VM_NATIVE(fnTableResetRow)
 
 VM_NATIVE(fnTableDeleteRowFromIndex)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CTable* poTable = fnTable(_pContext, oArgs))
         poTable->DeleteRow(oArgs.m_fn_iGetInt(2), EROW_Index);
     _poResult->Set_i32Value(0);
@@ -368,7 +334,6 @@ VM_NATIVE(fnTableDeleteRowFromIndex)
 
 VM_NATIVE(fnTableDeleteRowFromKey)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CTableData* poTable = fnDataTable(_pContext, oArgs))
         poTable->DeleteRow(oArgs.m_fn_iGetInt(2), EROW_Key);
     _poResult->Set_i32Value(0);
@@ -377,7 +342,6 @@ VM_NATIVE(fnTableDeleteRowFromKey)
 
 VM_NATIVE(fnTableDeleteRowFromSortedIndex)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CTableData* poTable = fnDataTable(_pContext, oArgs))
         poTable->DeleteRow(oArgs.m_fn_iGetInt(2), EROW_SortedIndex);
     _poResult->Set_i32Value(0);
@@ -386,7 +350,6 @@ VM_NATIVE(fnTableDeleteRowFromSortedIndex)
 
 VM_NATIVE(fnTableDeleteAllRows)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CTable* poTable = fnTable(_pContext, oArgs))
         poTable->DeleteAllRows();
     return true;
@@ -394,7 +357,6 @@ VM_NATIVE(fnTableDeleteAllRows)
 
 VM_NATIVE(fnTableGetSortDirection)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const DBS_CTable* poTable = fnTable(_pContext, oArgs);
     _poResult->Set_i32Value(poTable != nullptr ? poTable->GetSortDirection() : 0);
     return true;
@@ -415,20 +377,18 @@ void fnAddAndCopyRow(void* _pContext, const VM_CNativeArgs& _roArgs, int _iKey, 
 
 VM_NATIVE(fnTableAddAndCopyRow)
 {
-    fnAddAndCopyRow(_pContext, VM_CNativeArgs(uiNumParam, _doParams), 0, _poResult);
+    fnAddAndCopyRow(_pContext, oArgs, 0, _poResult);
     return true;
 }
 
 VM_NATIVE(fnTableAddAndCopyRowWithForcedKey)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     fnAddAndCopyRow(_pContext, oArgs, oArgs.m_fn_iGetInt(5), _poResult);
     return true;
 }
 
 VM_NATIVE(fnTableGetIndexFromName)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     _poResult->Set_i32Value(poDatabase != nullptr ? poDatabase->GetTableIndex(oArgs.m_fn_strGetText(1).c_str()) : 0);
     return true;
@@ -436,7 +396,6 @@ VM_NATIVE(fnTableGetIndexFromName)
 
 VM_NATIVE(fnTableSort)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     DBS_CTable* poTable = poDatabase != nullptr ? poDatabase->FindTable(oArgs.m_fn_strGetText(1).c_str()) : nullptr;
     if (poTable == nullptr)
@@ -451,7 +410,6 @@ VM_NATIVE(fnTableSort)
 
 VM_NATIVE(fnTableSetName)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseSubset* poSubset = DBS_fnGetManager(_pContext)->GetDatabaseSubset(oArgs.m_fn_iGetInt(0)))
     {
         const int iTableIndex = poSubset->SelectTable(oArgs.m_fn_strGetText(2).c_str());
@@ -465,7 +423,6 @@ VM_NATIVE(fnTableSetName)
 
 VM_NATIVE(fnDbGetNumRows)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->GetNumRows() : 0);
     return true;
@@ -473,7 +430,6 @@ VM_NATIVE(fnDbGetNumRows)
 
 VM_NATIVE(fnDbGetRow)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs);
     _poResult->Set_i32Value(
         poJoin != nullptr ? poJoin->GetRow(oArgs.m_fn_iGetInt(3), fnRowType(oArgs, 2), fnRowType(oArgs, 4)) : 0);
@@ -482,7 +438,6 @@ VM_NATIVE(fnDbGetRow)
 
 VM_NATIVE(fnDbIsKey)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr && poJoin->IsKey(oArgs.m_fn_iGetInt(2)) ? 1 : 0);
     return true;
@@ -490,7 +445,6 @@ VM_NATIVE(fnDbIsKey)
 
 VM_NATIVE(fnDbIsValidId)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const DBS_CDatabase* poDatabase = fnDatabase(_pContext, oArgs);
     _poResult->Set_i32Value(poDatabase != nullptr && poDatabase->IsValidId(oArgs.m_fn_iGetInt(1)) ? 1 : 0);
     return true;
@@ -498,7 +452,6 @@ VM_NATIVE(fnDbIsValidId)
 
 VM_NATIVE(fnDbAddRow)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->AddRow(fnRowType(oArgs, 2), 0) : 0);
     return true;
@@ -506,7 +459,6 @@ VM_NATIVE(fnDbAddRow)
 
 VM_NATIVE(fnDbAddRowSpecificKey)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->AddRow(fnRowType(oArgs, 2), oArgs.m_fn_iGetInt(3)) : 0);
     return true;
@@ -516,7 +468,6 @@ VM_NATIVE(fnDbAddRowSpecificKey)
 // source row type, source row)
 VM_NATIVE(fnDbAddAndCopyRow)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabase* poTarget = fnDatabase(_pContext, oArgs, 0);
     DBS_CDatabase* poSource = fnDatabase(_pContext, oArgs, 3);
     if (poTarget == nullptr || poSource == nullptr)
@@ -535,7 +486,6 @@ VM_NATIVE(fnDbAddAndCopyRow)
 
 VM_NATIVE(fnDbDeleteRow)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs))
         poJoin->DeleteRow(oArgs.m_fn_iGetInt(3), fnRowType(oArgs, 2));
     return true;
@@ -543,7 +493,6 @@ VM_NATIVE(fnDbDeleteRow)
 
 VM_NATIVE(fnDbDeleteNow)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs))
         poJoin->DeleteNow();
     return true;
@@ -551,7 +500,6 @@ VM_NATIVE(fnDbDeleteNow)
 
 VM_NATIVE(fnDbDeleteAllRows)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnSharedJoin(_pContext, oArgs))
         poJoin->DeleteAllRows();
     return true;

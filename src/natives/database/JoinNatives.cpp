@@ -25,24 +25,15 @@ DBS_CAccessor* fnJoin(void* _pContext, const VM_CNativeArgs& _roArgs)
     return DBS_fnGetManager(_pContext)->GetJoin(_roArgs.m_fn_iGetInt(0));
 }
 
-void fnCheckCount(unsigned _uiNumParam, unsigned _uiExpected, const char* _szCondition)
-{
-    if (_uiNumParam != _uiExpected)
-        VZ_REPORT(_szCondition, "Pas le bon nombre de params");
-}
-
 // Argument 0 is the database, the others (1 to 8 of them) the constants.
 template <bool bRing>
 VM_NATIVE(fnMakeJoin)
 {
     // The database and at most eight constants; the missing ones are 0.
-    if (uiNumParam > 8 + 1)
+    if (oArgs.m_fn_uiGetCount() > 8 + 1)
         VZ_REPORT("uiNumParam<=8+1", "too much args");
-    if (uiNumParam <= 1)
-        VZ_REPORT("uiNumParam>1", "not enough args");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     int aiConst[8] = {};
-    for (unsigned i = 1; i < uiNumParam && i <= 8; ++i)
+    for (unsigned i = 1; i < oArgs.m_fn_uiGetCount() && i <= 8; ++i)
         aiConst[i - 1] = oArgs.m_fn_iGetInt(i);
     DBS_CManager* poManager = DBS_fnGetManager(_pContext);
     const int iDatabase = oArgs.m_fn_iGetInt(0);
@@ -56,7 +47,6 @@ VM_NATIVE(fnMakeJoin)
 
 VM_NATIVE(fnJoinConstructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(
         DBS_fnGetManager(_pContext)->CreateJoinFromText(oArgs.m_fn_iGetInt(0), oArgs.m_fn_strGetText(1).c_str()));
     return true;
@@ -64,7 +54,6 @@ VM_NATIVE(fnJoinConstructor)
 
 VM_NATIVE(fnJoinDestructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_fnGetManager(_pContext)->DeleteJoin(oArgs.m_fn_iGetInt(0)) == DBS_EDeleteJoin_Empty &&
         VM_CParser::IsDebugCompile())
     {
@@ -78,7 +67,6 @@ VM_NATIVE(fnJoinDestructor)
 // Note the order: description, then database.
 VM_NATIVE(fnJoinFind)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(DBS_fnGetManager(_pContext)->FindJoin(oArgs.m_fn_strGetText(0).c_str(), oArgs.m_fn_iGetInt(1)));
     return true;
 }
@@ -87,8 +75,6 @@ VM_NATIVE(fnJoinFind)
 // text, looked up once per table and text.
 VM_NATIVE(fnJoinFindConstant)
 {
-    fnCheckCount(uiNumParam, 3, "uiNumParam == 3");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     if (poJoin == nullptr)
         return true;
@@ -110,7 +96,6 @@ VM_NATIVE(fnJoinFindConstant)
 
 VM_NATIVE(fnJoinGetNumRows)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->GetNumRows() : 0);
     return true;
@@ -118,7 +103,6 @@ VM_NATIVE(fnJoinGetNumRows)
 
 VM_NATIVE(fnJoinGetRow)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(
         poJoin != nullptr ? poJoin->GetRow(oArgs.m_fn_iGetInt(1), fnRowType(oArgs, 2), fnRowType(oArgs, 3)) : 0);
@@ -127,7 +111,6 @@ VM_NATIVE(fnJoinGetRow)
 
 VM_NATIVE(fnJoinGetSortDirection)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->GetSortDirection() : 0);
     return true;
@@ -135,7 +118,6 @@ VM_NATIVE(fnJoinGetSortDirection)
 
 VM_NATIVE(fnJoinGetDataType)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->GetDataType() : std::int32_t{EDATATYPE_Unknown});
     return true;
@@ -143,7 +125,6 @@ VM_NATIVE(fnJoinGetDataType)
 
 VM_NATIVE(fnJoinGetDataDesc)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     const char* szDesc = poJoin != nullptr && poJoin->GetLength() > 0 ? poJoin->GetDataDesc() : nullptr;
     _poResult->Set_szValue(szDesc != nullptr ? szDesc : "");
@@ -152,7 +133,6 @@ VM_NATIVE(fnJoinGetDataDesc)
 
 VM_NATIVE(fnJoinGetDesc)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_szValue(poJoin != nullptr ? poJoin->GetDesc() : "");
     return true;
@@ -160,7 +140,6 @@ VM_NATIVE(fnJoinGetDesc)
 
 VM_NATIVE(fnJoinGetDatabase)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? DBS_fnGetManager(_pContext)->GetDatabaseIndex(poJoin->GetDatabase()) : 0);
     return true;
@@ -170,7 +149,6 @@ VM_NATIVE(fnJoinGetDatabase)
 
 VM_NATIVE(fnJoinSort)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->Sort(oArgs.m_fn_iGetInt(1));
     _poResult->Set_i32Value(0);
@@ -179,7 +157,6 @@ VM_NATIVE(fnJoinSort)
 
 VM_NATIVE(fnJoinCount)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->Count();
     _poResult->Set_i32Value(0);
@@ -188,7 +165,6 @@ VM_NATIVE(fnJoinCount)
 
 VM_NATIVE(fnJoinGetCount)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->GetCount(oArgs.m_fn_iGetInt(1), fnRowType(oArgs, 2)) : 0);
     return true;
@@ -196,7 +172,6 @@ VM_NATIVE(fnJoinGetCount)
 
 VM_NATIVE(fnJoinCopy)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->Copy(oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2));
     _poResult->Set_i32Value(0);
@@ -208,7 +183,6 @@ VM_NATIVE(fnJoinCopy)
 template <EROW eRow>
 VM_NATIVE(fnGetIntFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->iGet(eRow, oArgs.m_fn_iGetInt(1)) : 0);
     return true;
@@ -217,7 +191,6 @@ VM_NATIVE(fnGetIntFrom)
 template <EROW eRow>
 VM_NATIVE(fnGetFloatFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_f32Value(poJoin != nullptr ? poJoin->fGet(eRow, oArgs.m_fn_iGetInt(1)) : 0.0f);
     return true;
@@ -226,7 +199,6 @@ VM_NATIVE(fnGetFloatFrom)
 template <EROW eRow>
 VM_NATIVE(fnGetStringFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_szValue(poJoin != nullptr ? poJoin->szGet(eRow, oArgs.m_fn_iGetInt(1))
                                              : DBS_fnGetLibrary(_pContext)->GetNull());
@@ -236,7 +208,6 @@ VM_NATIVE(fnGetStringFrom)
 template <EROW eRow>
 VM_NATIVE(fnGetListSizeFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->GetListSize(eRow, oArgs.m_fn_iGetInt(1)) : 0);
     return true;
@@ -245,7 +216,6 @@ VM_NATIVE(fnGetListSizeFrom)
 template <EROW eRow>
 VM_NATIVE(fnGetListIntDataFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->iListGet(eRow, oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2)) : 0);
     return true;
@@ -254,7 +224,6 @@ VM_NATIVE(fnGetListIntDataFrom)
 template <EROW eRow>
 VM_NATIVE(fnGetListFloatDataFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_f32Value(poJoin != nullptr ? poJoin->fListGet(eRow, oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2))
                                               : 0.0f);
@@ -264,7 +233,6 @@ VM_NATIVE(fnGetListFloatDataFrom)
 template <EROW eRow>
 VM_NATIVE(fnSetIntFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->iSet(eRow, oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2));
     _poResult->Set_i32Value(0);
@@ -274,7 +242,6 @@ VM_NATIVE(fnSetIntFrom)
 template <EROW eRow>
 VM_NATIVE(fnSetFloatFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->fSet(eRow, oArgs.m_fn_iGetInt(1), oArgs.m_fn_fGetFloat(2));
     _poResult->Set_i32Value(0);
@@ -284,7 +251,6 @@ VM_NATIVE(fnSetFloatFrom)
 template <EROW eRow>
 VM_NATIVE(fnSetStringFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->szSet(eRow, oArgs.m_fn_iGetInt(1), oArgs.m_fn_strGetText(2).c_str());
     _poResult->Set_i32Value(0);
@@ -294,7 +260,6 @@ VM_NATIVE(fnSetStringFrom)
 template <EROW eRow>
 VM_NATIVE(fnSetListSizeFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->SetListSize(eRow, oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2));
     _poResult->Set_i32Value(0);
@@ -304,7 +269,6 @@ VM_NATIVE(fnSetListSizeFrom)
 template <EROW eRow>
 VM_NATIVE(fnSetListIntDataFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->iListSet(eRow, oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_iGetInt(3));
     _poResult->Set_i32Value(0);
@@ -314,7 +278,6 @@ VM_NATIVE(fnSetListIntDataFrom)
 template <EROW eRow>
 VM_NATIVE(fnSetListFloatDataFrom)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->fListSet(eRow, oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_fGetFloat(3));
     _poResult->Set_i32Value(0);
@@ -326,7 +289,6 @@ VM_NATIVE(fnSetListFloatDataFrom)
 template <EROW eReturn>
 VM_NATIVE(fnFindIntData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->iFind(eReturn, oArgs.m_fn_iGetInt(1), 0) : 0);
     return true;
@@ -335,7 +297,6 @@ VM_NATIVE(fnFindIntData)
 template <EROW eReturn>
 VM_NATIVE(fnFindFloatData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->fFind(eReturn, oArgs.m_fn_fGetFloat(1), 0) : 0);
     return true;
@@ -344,7 +305,6 @@ VM_NATIVE(fnFindFloatData)
 template <EROW eReturn>
 VM_NATIVE(fnFindStringData)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->szFind(eReturn, oArgs.m_fn_strGetText(1).c_str(), 0) : 0);
     return true;
@@ -354,8 +314,6 @@ VM_NATIVE(fnFindStringData)
 
 VM_NATIVE(fnJoinIGet)
 {
-    fnCheckCount(uiNumParam, 3, "uiNumParam == 3");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->iGet(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2)) : 0);
     return true;
@@ -363,8 +321,6 @@ VM_NATIVE(fnJoinIGet)
 
 VM_NATIVE(fnJoinFGet)
 {
-    fnCheckCount(uiNumParam, 3, "uiNumParam == 3");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_f32Value(poJoin != nullptr ? poJoin->fGet(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2)) : 0.0f);
     return true;
@@ -372,8 +328,6 @@ VM_NATIVE(fnJoinFGet)
 
 VM_NATIVE(fnJoinSzGet)
 {
-    fnCheckCount(uiNumParam, 3, "uiNumParam == 3");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_szValue(poJoin != nullptr ? poJoin->szGet(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2)) : "");
     return true;
@@ -381,8 +335,6 @@ VM_NATIVE(fnJoinSzGet)
 
 VM_NATIVE(fnJoinGetListSize)
 {
-    fnCheckCount(uiNumParam, 3, "uiNumParam == 3");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->GetListSize(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2)) : 0);
     return true;
@@ -398,8 +350,6 @@ bool fnCheckElement(DBS_CAccessor* _poJoin, const VM_CNativeArgs& _roArgs)
 
 VM_NATIVE(fnJoinIListGet)
 {
-    fnCheckCount(uiNumParam, 4, "uiNumParam == 4");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr && fnCheckElement(poJoin, oArgs)
                                 ? poJoin->iListGet(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_iGetInt(3))
@@ -409,8 +359,6 @@ VM_NATIVE(fnJoinIListGet)
 
 VM_NATIVE(fnJoinFListGet)
 {
-    fnCheckCount(uiNumParam, 4, "uiNumParam == 4");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_f32Value(poJoin != nullptr && fnCheckElement(poJoin, oArgs)
                                 ? poJoin->fListGet(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_iGetInt(3))
@@ -420,8 +368,6 @@ VM_NATIVE(fnJoinFListGet)
 
 VM_NATIVE(fnJoinISet)
 {
-    fnCheckCount(uiNumParam, 4, "uiNumParam == 4");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->iSet(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_iGetInt(3));
     _poResult->Set_i32Value(0);
@@ -430,8 +376,6 @@ VM_NATIVE(fnJoinISet)
 
 VM_NATIVE(fnJoinFSet)
 {
-    fnCheckCount(uiNumParam, 4, "uiNumParam == 4");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->fSet(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_fGetFloat(3));
     _poResult->Set_i32Value(0);
@@ -440,8 +384,6 @@ VM_NATIVE(fnJoinFSet)
 
 VM_NATIVE(fnJoinSzSet)
 {
-    fnCheckCount(uiNumParam, 4, "uiNumParam == 4");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->szSet(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_strGetText(3).c_str());
     _poResult->Set_i32Value(0);
@@ -450,8 +392,6 @@ VM_NATIVE(fnJoinSzSet)
 
 VM_NATIVE(fnJoinIAdd)
 {
-    fnCheckCount(uiNumParam, 4, "uiNumParam == 4");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->iAdd(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_iGetInt(3));
     _poResult->Set_i32Value(0);
@@ -460,8 +400,6 @@ VM_NATIVE(fnJoinIAdd)
 
 VM_NATIVE(fnJoinFAdd)
 {
-    fnCheckCount(uiNumParam, 4, "uiNumParam == 4");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->fAdd(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_fGetFloat(3));
     _poResult->Set_i32Value(0);
@@ -470,8 +408,6 @@ VM_NATIVE(fnJoinFAdd)
 
 VM_NATIVE(fnJoinSetListSize)
 {
-    fnCheckCount(uiNumParam, 4, "uiNumParam == 4");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->SetListSize(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_iGetInt(3));
     return true;
@@ -479,8 +415,6 @@ VM_NATIVE(fnJoinSetListSize)
 
 VM_NATIVE(fnJoinIListSet)
 {
-    fnCheckCount(uiNumParam, 5, "uiNumParam == 5");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->iListSet(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_iGetInt(3), oArgs.m_fn_iGetInt(4));
     _poResult->Set_i32Value(0);
@@ -489,8 +423,6 @@ VM_NATIVE(fnJoinIListSet)
 
 VM_NATIVE(fnJoinFListSet)
 {
-    fnCheckCount(uiNumParam, 5, "uiNumParam == 5");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->fListSet(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_iGetInt(3), oArgs.m_fn_fGetFloat(4));
     _poResult->Set_i32Value(0);
@@ -499,8 +431,6 @@ VM_NATIVE(fnJoinFListSet)
 
 VM_NATIVE(fnJoinISetAllRows)
 {
-    fnCheckCount(uiNumParam, 2, "uiNumParam == 2");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->iSetAllRows(oArgs.m_fn_iGetInt(1));
     _poResult->Set_i32Value(0);
@@ -509,8 +439,6 @@ VM_NATIVE(fnJoinISetAllRows)
 
 VM_NATIVE(fnJoinFSetAllRows)
 {
-    fnCheckCount(uiNumParam, 2, "uiNumParam == 2");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->fSetAllRows(oArgs.m_fn_fGetFloat(1));
     _poResult->Set_i32Value(0);
@@ -519,8 +447,6 @@ VM_NATIVE(fnJoinFSetAllRows)
 
 VM_NATIVE(fnJoinSzSetAllRows)
 {
-    fnCheckCount(uiNumParam, 2, "uiNumParam == 2");
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs))
         poJoin->szSetAllRows(oArgs.m_fn_strGetText(1).c_str());
     _poResult->Set_i32Value(0);
@@ -528,17 +454,16 @@ VM_NATIVE(fnJoinSzSetAllRows)
 }
 
 // (join, return type, value[, start index])
-int fnSearchStart(unsigned _uiNumParam, const VM_CNativeArgs& _roArgs)
+int fnSearchStart(const VM_CNativeArgs& _roArgs)
 {
-    if (_uiNumParam != 3 && _uiNumParam != 4)
+    if (_roArgs.m_fn_uiGetCount() > 4)
         VZ_REPORT("uiNumParam == 3 || uiNumParam == 4", "Pas le bon nombre de params");
-    return _uiNumParam >= 4 ? _roArgs.m_fn_iGetInt(3) : 0;
+    return _roArgs.m_fn_uiGetCount() >= 4 ? _roArgs.m_fn_iGetInt(3) : 0;
 }
 
 VM_NATIVE(fnJoinIFind)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    const int iStart = fnSearchStart(uiNumParam, oArgs);
+    const int iStart = fnSearchStart(oArgs);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->iFind(fnRowType(oArgs, 1), oArgs.m_fn_iGetInt(2), iStart) : 0);
     return true;
@@ -546,8 +471,7 @@ VM_NATIVE(fnJoinIFind)
 
 VM_NATIVE(fnJoinFFind)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    const int iStart = fnSearchStart(uiNumParam, oArgs);
+    const int iStart = fnSearchStart(oArgs);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(poJoin != nullptr ? poJoin->fFind(fnRowType(oArgs, 1), oArgs.m_fn_fGetFloat(2), iStart) : 0);
     return true;
@@ -555,8 +479,7 @@ VM_NATIVE(fnJoinFFind)
 
 VM_NATIVE(fnJoinSzFind)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    const int iStart = fnSearchStart(uiNumParam, oArgs);
+    const int iStart = fnSearchStart(oArgs);
     DBS_CAccessor* poJoin = fnJoin(_pContext, oArgs);
     _poResult->Set_i32Value(
         poJoin != nullptr ? poJoin->szFind(fnRowType(oArgs, 1), oArgs.m_fn_strGetText(2).c_str(), iStart) : 0);

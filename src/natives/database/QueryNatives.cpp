@@ -48,7 +48,6 @@ void fnWriteCondition(void* _pContext, const DBS_CCondition* _poCondition, Net_C
 
 VM_NATIVE(fnSubsetConstructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(
         DBS_fnGetManager(_pContext)->CreateDatabaseSubset(oArgs.m_fn_strGetText(0).c_str(), oArgs.m_fn_iGetInt(1)));
     return true;
@@ -56,7 +55,6 @@ VM_NATIVE(fnSubsetConstructor)
 
 VM_NATIVE(fnSubsetDestructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     // A database that is not a subset is not deleted through this native.
     if (fnSubset(_pContext, oArgs) != nullptr)
         DBS_fnGetManager(_pContext)->DeleteDatabase(oArgs.m_fn_iGetInt(0));
@@ -66,7 +64,6 @@ VM_NATIVE(fnSubsetDestructor)
 
 VM_NATIVE(fnSubsetSelectTable)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabaseSubset* poSubset = fnSubset(_pContext, oArgs);
     _poResult->Set_i32Value(poSubset != nullptr ? poSubset->SelectTable(oArgs.m_fn_strGetText(1).c_str()) : -1);
     return true;
@@ -74,7 +71,6 @@ VM_NATIVE(fnSubsetSelectTable)
 
 VM_NATIVE(fnSubsetSelectTable2)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseSubset* poSubset = fnSubset(_pContext, oArgs))
         poSubset->SelectTable(oArgs.m_fn_iGetInt(1));
     return true;
@@ -82,7 +78,6 @@ VM_NATIVE(fnSubsetSelectTable2)
 
 VM_NATIVE(fnSubsetSelectColumn)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseSubset* poSubset = fnSubset(_pContext, oArgs))
         poSubset->SelectColumn(oArgs.m_fn_iGetInt(1));
     return true;
@@ -90,7 +85,6 @@ VM_NATIVE(fnSubsetSelectColumn)
 
 VM_NATIVE(fnSubsetSelectAllRows)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseSubset* poSubset = fnSubset(_pContext, oArgs))
         poSubset->SelectAllRows(oArgs.m_fn_iGetInt(1));
     return true;
@@ -98,7 +92,6 @@ VM_NATIVE(fnSubsetSelectAllRows)
 
 VM_NATIVE(fnSubsetSelectAllColumns)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseSubset* poSubset = fnSubset(_pContext, oArgs))
         poSubset->SelectAllColumns(oArgs.m_fn_iGetInt(1));
     return true;
@@ -106,7 +99,6 @@ VM_NATIVE(fnSubsetSelectAllColumns)
 
 VM_NATIVE(fnDatabaseSubsetClear)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseSubset* poSubset = fnSubset(_pContext, oArgs))
         poSubset->Clear();
     _poResult->Set_i32Value(0);
@@ -115,7 +107,6 @@ VM_NATIVE(fnDatabaseSubsetClear)
 
 VM_NATIVE(fnTableSubsetSelectColumns)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CTableSubset* poTable = DBS_fnGetManager(_pContext)->GetTableSubset(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1)))
         poTable->SelectColumns(oArgs.m_fn_strGetText(2).c_str());
     _poResult->Set_i32Value(0);
@@ -124,7 +115,6 @@ VM_NATIVE(fnTableSubsetSelectColumns)
 
 VM_NATIVE(fnTableSubsetSelectAllRows)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CTableSubset* poTable = DBS_fnGetManager(_pContext)->GetTableSubset(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1)))
         poTable->SelectAllRows();
     _poResult->Set_i32Value(0);
@@ -135,21 +125,18 @@ VM_NATIVE(fnTableSubsetSelectAllRows)
 
 VM_NATIVE(fnQueryConstructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(DBS_fnGetManager(_pContext)->CreateQuery(oArgs.m_fn_iGetInt(0)));
     return true;
 }
 
 VM_NATIVE(fnQueryDestructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_fnGetManager(_pContext)->DeleteQuery(oArgs.m_fn_iGetInt(0));
     return true;
 }
 
 VM_NATIVE(fnQueryCreate)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_fnGetManager(_pContext)->CreateObsoleteQuery(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1));
     _poResult->Set_i32Value(0);
     return true;
@@ -157,7 +144,6 @@ VM_NATIVE(fnQueryCreate)
 
 VM_NATIVE(fnQuerySelectTable)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CQuery* poQuery = fnQuery(_pContext, oArgs))
         poQuery->SelectTable(oArgs.m_fn_strGetText(1).c_str());
     _poResult->Set_i32Value(0);
@@ -166,7 +152,6 @@ VM_NATIVE(fnQuerySelectTable)
 
 VM_NATIVE(fnQuerySelect)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CQuery* poQuery = fnQuery(_pContext, oArgs);
     const DBS_CAccessor* poJoin = poQuery != nullptr ? DBS_fnGetManager(_pContext)->GetJoin(oArgs.m_fn_iGetInt(1)) : nullptr;
     if (poJoin != nullptr)
@@ -178,7 +163,6 @@ VM_NATIVE(fnQuerySelect)
 template <bool bKeepConditions>
 VM_NATIVE(fnQueryExecute)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CQuery* poQuery = fnQuery(_pContext, oArgs))
         poQuery->Execute(bKeepConditions);
     return true;
@@ -186,7 +170,6 @@ VM_NATIVE(fnQueryExecute)
 
 VM_NATIVE(fnQuerySetRootOperator)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CQuery* poQuery = fnQuery(_pContext, oArgs))
         fnWriteCondition(_pContext, poQuery->SetRootOperator(fnConditionType(oArgs, 1)), _poResult);
     return true;
@@ -194,7 +177,6 @@ VM_NATIVE(fnQuerySetRootOperator)
 
 VM_NATIVE(fnQueryGetRootOperator)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CQuery* poQuery = fnQuery(_pContext, oArgs))
         fnWriteCondition(_pContext, poQuery->GetRootCondition(), _poResult);
     return true;
@@ -209,7 +191,6 @@ using tdfnStringWhere = void (DBS_CQuery::*)(const char*, const char*);
 template <tdfnIntWhere fnWhere>
 VM_NATIVE(fnSelectWhereInt)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CQuery* poQuery = fnQuery(_pContext, oArgs))
         (poQuery->*fnWhere)(oArgs.m_fn_strGetText(1).c_str(), oArgs.m_fn_iGetInt(2));
     _poResult->Set_i32Value(0);
@@ -219,7 +200,6 @@ VM_NATIVE(fnSelectWhereInt)
 template <tdfnFloatWhere fnWhere>
 VM_NATIVE(fnSelectWhereFloat)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CQuery* poQuery = fnQuery(_pContext, oArgs))
         (poQuery->*fnWhere)(oArgs.m_fn_strGetText(1).c_str(), oArgs.m_fn_fGetFloat(2));
     _poResult->Set_i32Value(0);
@@ -229,7 +209,6 @@ VM_NATIVE(fnSelectWhereFloat)
 template <tdfnStringWhere fnWhere>
 VM_NATIVE(fnSelectWhereString)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CQuery* poQuery = fnQuery(_pContext, oArgs))
         (poQuery->*fnWhere)(oArgs.m_fn_strGetText(1).c_str(), oArgs.m_fn_strGetText(2).c_str());
     _poResult->Set_i32Value(0);
@@ -240,7 +219,6 @@ VM_NATIVE(fnSelectWhereString)
 
 VM_NATIVE(fnOperatorReset)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CCondition* poOperator = fnCondition(_pContext, oArgs))
         poOperator->Reset();
     return true;
@@ -248,7 +226,6 @@ VM_NATIVE(fnOperatorReset)
 
 VM_NATIVE(fnOperatorAddOperator)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CCondition* poOperator = fnCondition(_pContext, oArgs))
         fnWriteCondition(_pContext, poOperator->AddOperatorCondition(fnConditionType(oArgs, 1)), _poResult);
     return true;
@@ -266,7 +243,6 @@ enum EValueKind
 template <EValueKind eKind, bool bList>
 VM_NATIVE(fnOperatorAddOnJoin)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CCondition* poOperator = fnCondition(_pContext, oArgs);
     const DBS_CAccessor* poJoin = poOperator != nullptr ? DBS_fnGetManager(_pContext)->GetJoin(oArgs.m_fn_iGetInt(1)) : nullptr;
     if (poJoin == nullptr)
@@ -292,7 +268,6 @@ VM_NATIVE(fnOperatorAddOnJoin)
 template <EValueKind eKind, bool bList>
 VM_NATIVE(fnOperatorAddOnDesc)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CCondition* poOperator = fnCondition(_pContext, oArgs);
     if (poOperator == nullptr)
         return true;
@@ -318,7 +293,6 @@ VM_NATIVE(fnOperatorAddOnDesc)
 
 VM_NATIVE(fnConditionISet)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CCondition* poCondition = fnCondition(_pContext, oArgs))
         poCondition->iSet(oArgs.m_fn_iGetInt(1));
     return true;
@@ -326,7 +300,6 @@ VM_NATIVE(fnConditionISet)
 
 VM_NATIVE(fnConditionFSet)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CCondition* poCondition = fnCondition(_pContext, oArgs))
         poCondition->fSet(oArgs.m_fn_fGetFloat(1));
     return true;
@@ -334,7 +307,6 @@ VM_NATIVE(fnConditionFSet)
 
 VM_NATIVE(fnConditionSzSet)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CCondition* poCondition = fnCondition(_pContext, oArgs))
         poCondition->szSet(oArgs.m_fn_strGetText(1).c_str());
     return true;

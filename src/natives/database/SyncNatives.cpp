@@ -36,7 +36,6 @@ Net_CClient* fnConnection(void* _pContext, const VM_CNativeArgs& _roArgs, unsign
 
 VM_NATIVE(fnLoadDelta)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs))
         poDatabase->LoadDelta(oArgs.m_fn_strGetText(1).c_str(), 1);
     return true;
@@ -44,7 +43,6 @@ VM_NATIVE(fnLoadDelta)
 
 VM_NATIVE(fnSaveDelta)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs))
         poDatabase->SaveDelta(oArgs.m_fn_strGetText(1).c_str(), 1, oArgs.m_fn_iGetInt(2) != 0);
     return true;
@@ -52,7 +50,6 @@ VM_NATIVE(fnSaveDelta)
 
 VM_NATIVE(fnSend)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabase* poDatabase = DBS_fnGetManager(_pContext)->GetDatabase(oArgs.m_fn_iGetInt(0));
     Net_CClient* poConnection = fnConnection(_pContext, oArgs, 2);
     if (poDatabase != nullptr && poConnection != nullptr)
@@ -62,7 +59,6 @@ VM_NATIVE(fnSend)
 
 VM_NATIVE(fnReceive)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs);
     Net_CClient* poConnection = fnConnection(_pContext, oArgs, 1);
     if (poDatabase != nullptr && poConnection != nullptr)
@@ -72,7 +68,6 @@ VM_NATIVE(fnReceive)
 
 VM_NATIVE(fnAddNetClient)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs);
     Net_CClient* poConnection = fnConnection(_pContext, oArgs, 1);
     if (poDatabase != nullptr && poConnection != nullptr)
@@ -82,7 +77,6 @@ VM_NATIVE(fnAddNetClient)
 
 VM_NATIVE(fnBeginSynchronize)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs))
         poDatabase->BeginSynchronize();
     return true;
@@ -90,7 +84,6 @@ VM_NATIVE(fnBeginSynchronize)
 
 VM_NATIVE(fnCheckForUpdate)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs))
         poDatabase->CheckForUpdate(nullptr);
     _poResult->Set_i32Value(0);
@@ -99,7 +92,6 @@ VM_NATIVE(fnCheckForUpdate)
 
 VM_NATIVE(fnSendSynchronization)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs))
         poDatabase->SendSynchronization(nullptr);
     _poResult->Set_i32Value(0);
@@ -117,13 +109,12 @@ void fnReceiveDifference(void* _pContext, const VM_CNativeArgs& _roArgs, int _iM
 
 VM_NATIVE(fnReceiveSynchronization)
 {
-    fnReceiveDifference(_pContext, VM_CNativeArgs(uiNumParam, _doParams), 0);
+    fnReceiveDifference(_pContext, oArgs, 0);
     return true;
 }
 
 VM_NATIVE(fnBeginDelta)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs))
         poDatabase->BeginDelta();
     return true;
@@ -131,7 +122,6 @@ VM_NATIVE(fnBeginDelta)
 
 VM_NATIVE(fnSendDelta)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     DBS_CDatabaseData* poDatabase = fnDatabaseData(_pContext, oArgs);
     Net_CClient* poConnection = fnConnection(_pContext, oArgs, 1);
     if (poDatabase != nullptr && poConnection != nullptr)
@@ -141,7 +131,7 @@ VM_NATIVE(fnSendDelta)
 
 VM_NATIVE(fnReceiveDelta)
 {
-    fnReceiveDifference(_pContext, VM_CNativeArgs(uiNumParam, _doParams), 1);
+    fnReceiveDifference(_pContext, oArgs, 1);
     return true;
 }
 

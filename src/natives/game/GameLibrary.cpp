@@ -17,7 +17,6 @@ VM_NATIVE(fnForceExit)
 // "" without a name or a resource manager.
 VM_NATIVE(fnGetDatabasePath)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     Net_CArgument* poName = oArgs.m_fn_poGet(0);
     RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
     if (poName == nullptr || poResources == nullptr)

@@ -23,14 +23,10 @@ Gui_CComponent* fnComponent(std::int32_t _iHandle)
     return dynamic_cast<Gui_CComponent*>(Net_CMessageTarget::s_fn_poFromHandle(_iHandle));
 }
 
-// "NewObject" (interface) -> component. A call without the interface makes none and says so in
-// its own words.
+// "NewObject" (interface) -> component; none (0) for an interface the program does not have.
 VM_NATIVE(fnNewObject)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    Gui_CComponent* poComponent = nullptr;
-    if (VZ_CHECK(oArgs.m_fn_uiGetCount() >= 1, "Gui : bad parameters (NewObject)"))
-        poComponent = fnManager(_pContext)->m_fn_poNewObject(oArgs.m_fn_iGetInt(0));
+    Gui_CComponent* poComponent = fnManager(_pContext)->m_fn_poNewObject(oArgs.m_fn_iGetInt(0));
     Net_fnSetHandleValue(_poResult, poComponent != nullptr ? poComponent->m_fn_iGetHandle() : 0);
     return true;
 }
@@ -38,7 +34,6 @@ VM_NATIVE(fnNewObject)
 // "DeleteComponent" (component) -> null object; a null component does nothing.
 VM_NATIVE(fnDeleteComponent)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     if (const std::int32_t iHandle = oArgs.m_fn_iGetHandle(0); iHandle != 0)
         fnManager(_pContext)->m_fn_bDeleteComponent(fnComponent(iHandle));
     Net_fnSetHandleValue(_poResult, 0);
@@ -50,8 +45,7 @@ VM_NATIVE(fnDeleteComponent)
 // component or name is reported in the native's own words.
 VM_NATIVE(fnPostMessage)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
-    Gui_CComponent* poComponent = oArgs.m_fn_uiGetCount() >= 1 ? fnComponent(oArgs.m_fn_iGetHandle(0)) : nullptr;
+    Gui_CComponent* poComponent = fnComponent(oArgs.m_fn_iGetHandle(0));
     const std::span<Net_CArgument> aoMessage = oArgs.m_fn_aoGetFrom(1);
     // A message holds at most NET_MAX_ARGS - 1 values after its name.
     if (poComponent == nullptr || aoMessage.empty() || aoMessage.size() >= NET_MAX_ARGS || aoMessage[0].GetType() != szt)

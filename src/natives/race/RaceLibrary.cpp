@@ -18,7 +18,6 @@ VM_NATIVE(fnSaveScenarioInfos)
     IRS2_CAbstractRace* poRace = fnRace(_pContext);
     if (poRace == nullptr)
         return true;
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     poRace->m_fn_vSaveScenarioInfos(oArgs.m_fn_szGetText(0));
     return true;
 }

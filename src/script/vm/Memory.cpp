@@ -533,21 +533,33 @@ std::int32_t VM_CMemory::AddSourceFile(const char* _szPath)
 
 // ---- Binding -------------------------------------------------------------------------------
 
-void VM_CMemory::LinkExternalFunction(void* _pContext, const char* _szName, VM_NativeCallback _pfnCallback)
+VM_CExternalFunction* VM_CMemory::m_fn_poFindExternToLink(const char* _szName)
 {
     if (!VZ_CHECK(_szName != nullptr, "function name null"))
-        return;
+        return nullptr;
     const auto oFound = m_oExternalFunctionIndex.find(_szName);
     if (oFound == m_oExternalFunctionIndex.end())
     {
         VZ_REPORT("bFound", Basic_fnFormat("function %s not found", _szName));
-        return;
+        return nullptr;
     }
     VM_CExternalFunction* poFunction = m_apoExternalFunctions[static_cast<std::size_t>(oFound->second)].get();
-    if (poFunction->m_fn_GetCallback() != nullptr)
+    if (poFunction->m_fn_bIsLinked())
         VZ_REPORT("m_dpoExternalFunctions[function]->m_fn_GetCallback()==NULL",
                   Basic_fnFormat("external function aldready linked! : %s", _szName));
-    poFunction->m_fn_vSetCallback(_pContext, _pfnCallback);
+    return poFunction;
+}
+
+void VM_CMemory::LinkExternalFunction(void* _pContext, const char* _szName, VM_NativeCallback _pfnCallback)
+{
+    if (VM_CExternalFunction* poFunction = m_fn_poFindExternToLink(_szName))
+        poFunction->m_fn_vSetCallback(_pContext, _pfnCallback);
+}
+
+void VM_CMemory::LinkNative(void* _pContext, const VM_SNative& _roNative)
+{
+    if (VM_CExternalFunction* poFunction = m_fn_poFindExternToLink(_roNative.m_szName))
+        poFunction->m_fn_vSetNative(_pContext, _roNative);
 }
 
 void VM_CMemory::CheckExternalFunctionsLinked()
@@ -555,7 +567,7 @@ void VM_CMemory::CheckExternalFunctionsLinked()
     bool bAssert = false;
     for (const auto& poFunction : m_apoExternalFunctions)
     {
-        if (poFunction->m_fn_GetCallback() != nullptr)
+        if (poFunction->m_fn_bIsLinked())
             continue;
         Log_fnPrintf("VM_CMemory: function not linked: %s\n", poFunction->GetName());
         bAssert = true;

@@ -162,6 +162,14 @@ void VM_CParser::LinkExternalFunction(void* _pContext, const char* _szName, VM_N
     m_poMemory->LinkExternalFunction(_pContext, _szName, _pfnCallback);
 }
 
+void VM_CParser::LinkNative(void* _pContext, const VM_SNative& _roNative)
+{
+    if (!VZ_CHECK(m_poMemory != nullptr, Basic_fnFormat("no program compiled for function %s",
+                                                        _roNative.m_szName != nullptr ? _roNative.m_szName : "")))
+        return;
+    m_poMemory->LinkNative(_pContext, _roNative);
+}
+
 void VM_CParser::CheckExternalFunctionsLinked()
 {
     if (m_poMemory != nullptr)

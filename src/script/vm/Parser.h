@@ -71,6 +71,8 @@ public:
 
     // Binds a native to the program's extern of that name.
     void LinkExternalFunction(void* _pContext, const char* _szName, VM_NativeCallback _pfnCallback);
+    // Binds the row's native to the program's extern of its name.
+    void LinkNative(void* _pContext, const VM_SNative& _roNative);
     // Lists the externs still without a native.
     void CheckExternalFunctionsLinked();
     // Runs an exported script function; 0.

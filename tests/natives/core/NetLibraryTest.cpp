@@ -66,11 +66,11 @@ protected:
 
     Net_CArgument m_fn_oCall(const char* _szNative, std::vector<Net_CArgument> _aoParams = {})
     {
-        const VM_NativeCallback pfnNative = Net_CLibrary::s_fn_pfnFindNative(_szNative);
+        const VM_SNative* poNative = Net_CLibrary::s_fn_poFindNative(_szNative);
         Net_CArgument oResult;
-        EXPECT_NE(pfnNative, nullptr) << _szNative;
-        if (pfnNative != nullptr)
-            pfnNative(&m_oLibrary, nullptr, static_cast<unsigned>(_aoParams.size()), _aoParams.data(), &oResult);
+        EXPECT_NE(poNative, nullptr) << _szNative;
+        if (poNative != nullptr)
+            VM_fnCallNative(*poNative, &m_oLibrary, nullptr, static_cast<unsigned>(_aoParams.size()), _aoParams.data(), &oResult);
         return oResult;
     }
     std::int32_t m_fn_iCall(const char* _szNative, std::vector<Net_CArgument> _aoParams = {})
@@ -127,7 +127,7 @@ TEST_F(NetLibraryTest, EveryNativeCalledWithoutItsParametersHarmsNothing)
     for (const VM_SNative& roNative : Net_CLibrary::s_fn_aoGetNatives())
     {
         Net_CArgument oResult;
-        roNative.m_pfnCallback(&m_oLibrary, nullptr, 0, nullptr, &oResult);
+        VM_fnCallNative(roNative, &m_oLibrary, nullptr, 0, nullptr, &oResult);
         for (const SExpected& roExpected : aoExpected)
             if (std::string(roExpected.m_szNative) == roNative.m_szName)
             {
@@ -151,7 +151,7 @@ TEST_F(NetLibraryTest, AMissingArgumentIsReportedAndReadsEmpty)
     {
         const std::size_t uiBefore = m_oLog.m_fn_uiCount("Bad parameters");
         Net_CArgument oResult;
-        roNative.m_pfnCallback(&m_oLibrary, nullptr, 0, nullptr, &oResult);
+        VM_fnCallNative(roNative, &m_oLibrary, nullptr, 0, nullptr, &oResult);
         EXPECT_EQ(m_oLog.m_fn_uiCount("Bad parameters") > uiBefore, roNative.m_ucNumParams > 0) << roNative.m_szName;
     }
     fnRunFrames(m_oManager, 2);

@@ -57,10 +57,10 @@ protected:
             ++i;
         }
         Net_CArgument oResult;
-        const VM_NativeCallback pfnNative = VM_fnFindNative(m_aoNatives, _szName);
-        EXPECT_NE(pfnNative, nullptr) << _szName;
-        if (pfnNative != nullptr)
-            pfnNative(&m_oLibrary, nullptr, static_cast<unsigned>(aoArgs.size()), aoArgs.data(), &oResult);
+        const VM_SNative* poNative = VM_fnFindNative(m_aoNatives, _szName);
+        EXPECT_NE(poNative, nullptr) << _szName;
+        if (poNative != nullptr)
+            VM_fnCallNative(*poNative, &m_oLibrary, nullptr, static_cast<unsigned>(aoArgs.size()), aoArgs.data(), &oResult);
         return oResult;
     }
     int m_fn_iCall(const char* _szName, std::initializer_list<tdValue> _oArgs)
@@ -89,7 +89,7 @@ TEST_F(DatabaseNativesTest, EveryNativeHasANameOfItsOwn)
     for (const VM_SNative& roNative : m_aoNatives)
     {
         EXPECT_TRUE(oNames.insert(roNative.m_szName).second) << roNative.m_szName;
-        EXPECT_NE(roNative.m_pfnCallback, nullptr) << roNative.m_szName;
+        EXPECT_NE(roNative.m_pfnNative, nullptr) << roNative.m_szName;
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(DatabaseNativesTest, ReadsAndWritesThroughAJoin)
     EXPECT_EQ(m_fn_iCall("Join_iListGet", {iLeaders, EROW_Key, 1, 3}), 0);
     EXPECT_TRUE(oLog.m_fn_bContains("OUT OF BOUNDS ILIST ACCESS !"));
     EXPECT_EQ(m_fn_iCall("Join_iGet", {iLeaders, EROW_Key}), 0);
-    EXPECT_TRUE(oLog.m_fn_bContains("Pas le bon nombre de params"));
+    EXPECT_TRUE(oLog.m_fn_bContains("Bad parameters: Join_iGet takes 3 argument(s), the call gives 2"));
 }
 
 TEST_F(DatabaseNativesTest, SearchesAndConstants)

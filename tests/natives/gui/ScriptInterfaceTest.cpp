@@ -52,7 +52,7 @@ protected:
         oBuilder.m_fn_uiReturnValue(poSend);
         oBuilder.m_fn_vExport(poSend);
         m_poMemory = oBuilder.m_fn_poLoad();
-        m_poMemory->LinkExternalFunction(nullptr, "Gui_Post", VM_fnFindNative(Gui_fnGetNatives(), "Gui_Post"));
+        m_poMemory->LinkNative(nullptr, *VM_fnFindNative(Gui_fnGetNatives(), "Gui_Post"));
     }
 
     std::int32_t m_fn_iGlobal(std::uint32_t _uiSlot) { return m_poMemory->GetHeapSlot(_uiSlot)->m_i32Value; }
