@@ -170,6 +170,37 @@ std::string IRS2_CNormalRace::m_fn_strGetTutorialMissionName() const
 
 // --- Update ----------------------------------------------------------------------------------------
 
+// The race frame: how a road race moves on by one frame, and what each step may read.
+//
+// A frame comes from the framework's fixed step (m_fn_iOnFixedStep) or from a headless driver
+// that calls m_fn_vOnFrame itself (the session's live race, the tests). m_fn_vOnFrame updates
+// the race by the frame's time times the speed factor, then sends the packets and ages the
+// event stack by the frame's own time, then flushes the events.
+//
+//   1. The race clock moves by the frame's time scaled by the time scale (the clock slows down
+//      near the finish); the random draw is renewed every 50 to 100 seconds of race.
+//   2. The running mode decides: Waiting holds the start countdown; Stopping counts down, then
+//      the race is Stopped, ended (the standings and checkpoints it leaves) and the riders'
+//      recuperation written; Stopped does nothing. Running goes on.
+//   3. During the start countdown the riders wait on the line; when it ends the start message
+//      is fired (ShowRaceMessage).
+//   4. The racing tick, in this order, each step reading what the steps before it left:
+//      a. the relative positions forgotten, the riders sorted by position: every later step
+//         reads this order;
+//      b. the time limits (once the first rider is home), the head's passage recorded;
+//      c. the road groups formed from that order; falls and flat tyres drawn;
+//      d. the neighbour pass (who rides beside, behind and ahead of whom), the commentary of
+//         the groups and the sound events;
+//      e. the draft factors from the neighbours, the tail of the race;
+//      f. the team clocks and the team work (relays, the leaders' helpers), which read groups
+//         and neighbours;
+//      g. the riders' update: each one's orders (the tactics' order controllers and the road
+//         race's strategy act here), forces and motion, reading all of the above;
+//      h. the end detected (every rider home or out: Stopping), the camera, the checkpoints
+//         updated (the crossings of this frame recorded), the weather, the tutorial mission.
+//
+// The tactics plug in through the factories they register (IRS2_fnRegisterTactics); without
+// them races get no strategy and riders the plain controllers.
 void IRS2_CNormalRace::m_fn_vUpdate(float _fDt)
 {
     if (_fDt == 0.0f)
