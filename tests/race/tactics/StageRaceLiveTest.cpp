@@ -110,15 +110,14 @@ private:
     Reg_CSlot<int()> m_oLadderSlot;
 };
 
-// The world copied into the test's folder as a game at the tour's start: the stage
+// The world copied into the test's scratch folder as a game at the tour's start: the stage
 // classification table the game keeps, and no race classification yet (the world's invented
 // standings are dropped: the stages make the real ones). The world holds the game's handicaps:
 // a rider hurt in a fall rides the next stage by his handicap row.
 std::string fnStageRaceWorld()
 {
     namespace fs = std::filesystem;
-    const fs::path oFolder = fs::temp_directory_path()
-                             / ("vzv_stage_race_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const fs::path oFolder = fs::current_path() / "stage_race_world";
     fs::remove_all(oFolder);
     fs::copy(STAGE_RACE_WORLD, oFolder, fs::copy_options::recursive);
     std::ofstream(oFolder / "DYN_classification_race_vab5.txt")

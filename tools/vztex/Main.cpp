@@ -1,0 +1,98 @@
+// vztex: the texture tool on a folder tree, and the placeholder pictures of the run folder.
+//
+//   vztex <folder> <mode>         applies the mode to every file below the folder:
+//                                 0 deletes the mip-level files ("<name>_mip_<n>.tga"),
+//                                 1 deletes the packed ".ctz" files,
+//                                 2 makes mip levels 1 and 2 of every ".tga" file,
+//                                 3 packs every ".tga" file into ".ctz" and deletes it
+//   vztex placeholders <folder>   writes the placeholder pictures "null.tga" and "null.BMP",
+//                                 which stand in for a picture that cannot be read
+//
+// Every report of the picture library is printed on the standard error. Status 0 when the work
+// went without a report, 1 otherwise, 2 for a command line that cannot be run.
+#include "picture/BmpPicture.h"
+#include "picture/TextureTool.h"
+#include "picture/TgaPicture.h"
+
+#include "core/basic/Assert.h"
+#include "core/file/File.h"
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_iNumReports = 0;
+
+// The placeholder: 16 × 16 squares of 4 pixels, pink and black. Pink and not the magenta of
+// sprite-map markers, so that a map over a missing picture finds no quad.
+constexpr int g_iPlaceholderSide = 16;
+constexpr std::uint32_t g_uiPlaceholderPink = 0xFFE000E0u;
+constexpr std::uint32_t g_uiPlaceholderBlack = 0xFF000000u;
+
+std::vector<std::uint32_t> fnPlaceholder()
+{
+    std::vector<std::uint32_t> vecPixels;
+    for (int y = 0; y < g_iPlaceholderSide; ++y)
+        for (int x = 0; x < g_iPlaceholderSide; ++x)
+            vecPixels.push_back(((x / 4 + y / 4) % 2) == 0 ? g_uiPlaceholderPink : g_uiPlaceholderBlack);
+    return vecPixels;
+}
+
+int fnPlaceholders(const std::string& _strFolder)
+{
+    std::vector<std::uint32_t> vecPixels = fnPlaceholder();
+    Pic_CTGA oTga;
+    const bool bTga = oTga.m_fn_eSave((_strFolder + "/null.tga").c_str(), C_File_eLocation_PLAIN, vecPixels.data(),
+                                      g_iPlaceholderSide, g_iPlaceholderSide, Pic_eSaveFormat_32) == Pic_eResult_OK;
+    // The BMP save packs the buffer in place.
+    vecPixels = fnPlaceholder();
+    Pic_CBMP oBmp;
+    const bool bBmp = oBmp.m_fn_eSave((_strFolder + "/null.BMP").c_str(), C_File_eLocation_PLAIN, vecPixels.data(),
+                                      g_iPlaceholderSide, g_iPlaceholderSide, Pic_eSaveFormat_32) == Pic_eResult_OK;
+    return bTga && bBmp && g_iNumReports == 0 ? 0 : 1;
+}
+
+int fnUsage()
+{
+    std::fprintf(stderr, "usage: vztex <folder> <mode 0 to 3>\n"
+                         "       vztex placeholders <folder>\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int _iArgc, char** _aszArgv)
+{
+    Basic_fnSetAssertMode(Assert_eMode_MessageBox);
+    Basic_fnSetWarningMode(Assert_eMode_MessageBox);
+    Plat_fnSetMessageBoxHandler([](const char*, const char* _szText, unsigned) {
+        ++g_iNumReports;
+        std::string strText = _szText != nullptr ? _szText : "";
+        for (char& c : strText)
+            if (c == '\n' || c == '\t')
+                c = ' ';
+        std::fprintf(stderr, "vztex: report: %s\n", strText.c_str());
+        return static_cast<int>(Plat_eAnswer_Ignore);
+    });
+    if (_iArgc != 3)
+        return fnUsage();
+    const std::string strFirst = _aszArgv[1];
+    const std::string strSecond = _aszArgv[2];
+    if (strFirst == "placeholders")
+        return fnPlaceholders(strSecond);
+    if (strSecond.size() != 1 || strSecond[0] < '0' || strSecond[0] > '3')
+        return fnUsage();
+    std::error_code oError;
+    if (!std::filesystem::is_directory(strFirst, oError))
+    {
+        std::fprintf(stderr, "vztex: %s is no folder\n", strFirst.c_str());
+        return 1;
+    }
+    Pic_CTGA oReader;
+    Pic_fnTextureTool(&oReader, strFirst.c_str(), strSecond[0] - '0');
+    return g_iNumReports == 0 ? 0 : 1;
+}
