@@ -1,7 +1,9 @@
-# vzv_add_test(<name> [GAME] [LABEL <label>] SOURCES <files...> LIBS <libraries...>)
+# vzv_add_test(<name> [GAME] [DISPLAY] [LABEL <label>] SOURCES <files...> LIBS <libraries...>)
 # Builds one GoogleTest executable and registers its tests with CTest. GAME marks the tests of
 # the game's code, which run with the check of typed database reads on (the engine's tests
-# convert on purpose). LABEL gives the tests a CTest label (`ctest -L <label>`).
+# convert on purpose). LABEL gives the tests a CTest label (`ctest -L <label>`). DISPLAY marks
+# tests that open real windows: label "display", run on SDL's offscreen driver (Mesa's software
+# renderer through EGL, no X server) with two rendering threads.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -22,8 +24,14 @@ target_compile_options(vzv_game_test_main PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
 option(VZV_UNITY_TESTS "Compile each test executable's files in batches" ON)
 
 function(vzv_add_test name)
-  cmake_parse_arguments(ARG "GAME" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GAME;DISPLAY" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_DISPLAY)
+    set(ARG_LABEL display)
+    # The environment goes on the command line: the test properties carry one list only.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "env;SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=2")
+  endif()
   target_compile_options(${name} PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
   if(VZV_UNITY_TESTS)
     # A test file is compiled together with up to seven others of its executable: the headers

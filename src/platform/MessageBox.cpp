@@ -1,4 +1,4 @@
-// Message boxes: a replaceable handler, by default a text on the standard error stream.
+// Message boxes: a replaceable handler, by default the box of the installed video device.
 #include "platform/MessageBox.h"
 
 #include "platform/CodePage.h"
@@ -17,12 +17,14 @@ constexpr int g_aaiButtons[6][3] = {
     {Plat_eAnswer_Retry, Plat_eAnswer_Cancel, 0},
 };
 
+// The video layer's box; the standard error stream until a device installs one.
+Plat_tdpfnDeviceMessageBox g_pfnDeviceBox = nullptr;
+
 int fnDefaultHandler(const char* _szTitle, const char* _szText, unsigned _uiStyle)
 {
-    std::fprintf(stderr, "[%s]\n%s\n", Plat_fnCp1252ToUtf8(_szTitle ? _szTitle : "").c_str(),
-                 Plat_fnCp1252ToUtf8(_szText ? _szText : "").c_str());
-    std::fflush(stderr);
-    return Plat_fnMessageBoxDefaultAnswer(_uiStyle);
+    if (g_pfnDeviceBox)
+        return g_pfnDeviceBox(_szTitle ? _szTitle : "", _szText ? _szText : "", _uiStyle);
+    return Plat_fnMessageBoxToStandardError(_szTitle, _szText, _uiStyle);
 }
 
 Plat_tdfnMessageBox& fnHandler()
@@ -33,6 +35,18 @@ Plat_tdfnMessageBox& fnHandler()
 
 } // namespace
 
+int Plat_fnMessageBoxButtons(unsigned _uiStyle, int _aiAnswers[3])
+{
+    unsigned uiButtons = _uiStyle & Plat_eMB_ButtonsMask;
+    if (uiButtons > 5)
+        uiButtons = 0;
+    int iCount = 0;
+    for (int iAnswer : g_aaiButtons[uiButtons])
+        if (iAnswer != 0)
+            _aiAnswers[iCount++] = iAnswer;
+    return iCount;
+}
+
 int Plat_fnMessageBoxDefaultAnswer(unsigned _uiStyle)
 {
     unsigned uiButtons = _uiStyle & Plat_eMB_ButtonsMask;
@@ -41,6 +55,14 @@ int Plat_fnMessageBoxDefaultAnswer(unsigned _uiStyle)
     const unsigned uiDefault = (_uiStyle & Plat_eMB_DefaultButtonMask) >> 8;
     const int iAnswer = uiDefault < 3 ? g_aaiButtons[uiButtons][uiDefault] : 0;
     return iAnswer != 0 ? iAnswer : g_aaiButtons[uiButtons][0];
+}
+
+int Plat_fnMessageBoxToStandardError(const char* _szTitle, const char* _szText, unsigned _uiStyle)
+{
+    std::fprintf(stderr, "[%s]\n%s\n", Plat_fnCp1252ToUtf8(_szTitle ? _szTitle : "").c_str(),
+                 Plat_fnCp1252ToUtf8(_szText ? _szText : "").c_str());
+    std::fflush(stderr);
+    return Plat_fnMessageBoxDefaultAnswer(_uiStyle);
 }
 
 int Plat_fnMessageBox(const char* _szTitle, const char* _szText, unsigned _uiStyle)
@@ -53,4 +75,9 @@ Plat_tdfnMessageBox Plat_fnSetMessageBoxHandler(Plat_tdfnMessageBox _fnHandler)
     Plat_tdfnMessageBox fnOld = fnHandler();
     fnHandler() = _fnHandler ? std::move(_fnHandler) : Plat_tdfnMessageBox(fnDefaultHandler);
     return fnOld;
+}
+
+void Plat_fnSetDeviceMessageBox(Plat_tdpfnDeviceMessageBox _pfnBox)
+{
+    g_pfnDeviceBox = _pfnBox;
 }

@@ -1,7 +1,9 @@
 // Modal message boxes. The game asks a question with a set of buttons and gets the button
-// pressed. Without a window the box is written to the standard error stream and answered
-// with its default button; the window layer installs a real dialog, tests an answer of
-// their own.
+// pressed. The installed video device shows the box (a dialog over the game's window with the
+// real device); without a device, or without a window, the box is written to the standard
+// error stream and answered with its default button. Tests install an answer of their own.
+// The hook lives in the platform's base, below the core's assertion report that asks it; the
+// video layer plugs its box in, so nothing below the view links the video devices.
 #pragma once
 
 #include <functional>
@@ -43,8 +45,19 @@ using Plat_tdfnMessageBox = std::function<int(const char* _szTitle, const char* 
 // Shows a box (texts in Windows-1252) and returns the answer.
 int Plat_fnMessageBox(const char* _szTitle, const char* _szText, unsigned _uiStyle);
 
+// The buttons of a style, in order (up to three answers); answers their number.
+int Plat_fnMessageBoxButtons(unsigned _uiStyle, int _aiAnswers[3]);
+
 // The answer a box of this style gives when nobody presses a button: its default button.
 int Plat_fnMessageBoxDefaultAnswer(unsigned _uiStyle);
 
+// The box without a window: written to the standard error stream, answered by its default button.
+int Plat_fnMessageBoxToStandardError(const char* _szTitle, const char* _szText, unsigned _uiStyle);
+
 // Installs a handler (an empty one restores the default) and returns the previous one.
 Plat_tdfnMessageBox Plat_fnSetMessageBoxHandler(Plat_tdfnMessageBox _fnHandler);
+
+// The box of the video layer, which the installed device plugs in (null: the standard error
+// stream). A handler installed above takes precedence over it.
+using Plat_tdpfnDeviceMessageBox = int (*)(const char* _szTitle, const char* _szText, unsigned _uiStyle);
+void Plat_fnSetDeviceMessageBox(Plat_tdpfnDeviceMessageBox _pfnBox);

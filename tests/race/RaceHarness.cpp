@@ -2,11 +2,11 @@
 #include "RaceHarness.h"
 
 #include "DatabaseText.h"
-#include "database/Accessor.h"
-#include "gamedata/Schema.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
-#include "race/common/FixedStepSignal.h"
+#include "database/Accessor.h"
+#include "framework/signals/FrameworkSignals.h"
+#include "gamedata/Schema.h"
 #include "race/server/events/SoundEvents.h"
 
 #include <gtest/gtest.h>

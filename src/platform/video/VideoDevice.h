@@ -1,0 +1,48 @@
+// The video device: what the window layer (Windows.h) asks of a display. The program installs
+// one at start-up: the real one (platform_video_real, over SDL2) or the headless one
+// (platform_video_null); only executables link either. Without one, no window can be created
+// and message boxes are written to the standard error stream.
+#pragma once
+
+#include "platform/video/Messages.h"
+
+// A pointer image the window layer hands to the device: 0xAARRGGBB pixels, top row first.
+struct Plat_SCursor
+{
+    bool m_bArrow = false; // the desktop's arrow (no pixels)
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    int m_iHotX = 0;
+    int m_iHotY = 0;
+    const std::uint32_t* m_puiPixels = nullptr;
+};
+
+class Plat_CVideoDevice
+{
+public:
+    virtual ~Plat_CVideoDevice() = default;
+
+    // Opens the native window of a top-level window, of that client size; false (after saying
+    // why through the assertion report) when the display cannot.
+    virtual bool m_fn_bOpenWindow(Plat_HWindow _hWindow, const char* _szTitle, int _iWidth, int _iHeight) = 0;
+    virtual void m_fn_vCloseWindow(Plat_HWindow _hWindow) = 0;
+    virtual void m_fn_vSetWindowTitle(Plat_HWindow _hWindow, const char* _szTitle) = 0;
+    virtual void m_fn_vSetWindowSize(Plat_HWindow _hWindow, int _iWidth, int _iHeight) = 0;
+    virtual void m_fn_vShowWindow(Plat_HWindow _hWindow, bool _bShow) = 0;
+
+    // Reads the input that waits and hands it to Plat_fnPostInputMessage, in order.
+    virtual void m_fn_vPumpInput() = 0;
+
+    // Moves the native pointer to a client position of a top-level window.
+    virtual void m_fn_vWarpPointer(Plat_HWindow _hWindow, int _iX, int _iY) = 0;
+    // The pointer's image; null hides it.
+    virtual void m_fn_vSetPointer(const Plat_SCursor* _poCursor) = 0;
+
+    // A modal box (texts in Windows-1252); answers the button pressed (MessageBox.h).
+    virtual int m_fn_iMessageBox(const char* _szTitle, const char* _szText, unsigned _uiStyle) = 0;
+};
+
+// Installs the device (null: none) and answers the previous one. The caller keeps it alive
+// while it is installed and destroys every window before it changes the device.
+Plat_CVideoDevice* Plat_fnSetVideoDevice(Plat_CVideoDevice* _poDevice);
+Plat_CVideoDevice* Plat_fnGetVideoDevice();
