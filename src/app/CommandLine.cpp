@@ -90,6 +90,18 @@ void fnSetDays(App_SCommandLine& _roLine, const std::string* _pstrValue)
     _roLine.m_iDays = iDays;
 }
 
+// "-years": a whole number of career years, from 1.
+void fnSetYears(App_SCommandLine& _roLine, const std::string* _pstrValue)
+{
+    int iYears = 0;
+    if (!fnReadWholeNumber(_pstrValue, 1, &iYears))
+    {
+        _roLine.m_astrErrors.push_back("-years '" + fnValueText(_pstrValue) + "' is not a number of years (a whole number from 1)");
+        return;
+    }
+    _roLine.m_iYears = iYears;
+}
+
 // The option that asks for each game, by game.
 const char* fnGameOption(App_EGame _eGame)
 {
@@ -176,6 +188,7 @@ const SOption g_aoOptions[] = {
     {"-career", EValue_None, [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Career); }},
     {"-racegame", EValue_Required, [](App_SCommandLine& o, const std::string* v) { fnSetRaceGame(o, v); }},
     {"-days", EValue_Required, [](App_SCommandLine& o, const std::string* v) { fnSetDays(o, v); }},
+    {"-years", EValue_Required, [](App_SCommandLine& o, const std::string* v) { fnSetYears(o, v); }},
     {"-out", EValue_Required,
      [](App_SCommandLine& o, const std::string* v) {
          if (v)

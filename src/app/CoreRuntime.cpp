@@ -348,6 +348,7 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
     m_poHeadlessGame = std::make_unique<App_CHeadlessGame>(m_oCommandLine.m_eGame, poServer, m_oCommandLine.m_iDays, iRace);
     m_poHeadlessGame->m_fn_vSetExportResults(m_oCommandLine.m_bExportResults);
     m_poHeadlessGame->m_fn_vSetLiveRaces(m_oCommandLine.m_bLive);
+    m_poHeadlessGame->m_fn_vSetYears(m_oCommandLine.m_iYears);
     if (!m_poHeadlessGame->m_fn_bStart())
     {
         m_oReport.m_strGameProblem = "no game could start on " + strWorld + " (the run log says why)";

@@ -8,6 +8,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
+#include "rules/ClassificationOwnerIndex.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
@@ -76,14 +77,15 @@ App_SStanding fnFirstOf(DBS_CDatabaseData* _poDatabase, bool _bStage, int _iOwne
     DBS_CAccessor oState(_poDatabase, iState);
     App_SStanding oFirst;
     int iFirsts = 0;
-    for (int i = 0; i < oOwner.GetNumRows(); ++i)
+    // The owner's rows only: the season's other rows are never read.
+    for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(_poDatabase, !_bStage, _iOwner))
     {
-        if (oOwner.iGet(EROW_Index, i) != _iOwner || oKind.iGet(EROW_Index, i) != _iKind || oRank.iGet(EROW_Index, i) != 1 ||
-            oState.iGet(EROW_Index, i) != g_iInClassification)
+        if (oOwner.iGet(EROW_Key, iKey) != _iOwner || oKind.iGet(EROW_Key, iKey) != _iKind || oRank.iGet(EROW_Key, iKey) != 1 ||
+            oState.iGet(EROW_Key, iKey) != g_iInClassification)
             continue;
         ++iFirsts;
-        oFirst.m_iKey = DBS_CAccessor(_poDatabase, iRider).iGet(EROW_Index, i);
-        oFirst.m_iValue = DBS_CAccessor(_poDatabase, iValue).iGet(EROW_Index, i);
+        oFirst.m_iKey = DBS_CAccessor(_poDatabase, iRider).iGet(EROW_Key, iKey);
+        oFirst.m_iValue = DBS_CAccessor(_poDatabase, iValue).iGet(EROW_Key, iKey);
     }
     if (iFirsts != 1 || oFirst.m_iKey == 0)
         return App_SStanding();
@@ -115,6 +117,35 @@ std::vector<std::pair<int, TScore>> fnBestScores(DBS_CDatabaseData* _poDatabase,
     if (aoScores.size() > _uiCount)
         aoScores.resize(_uiCount);
     return aoScores;
+}
+
+// A team that races for itself: neither a pool of riders without team nor a national team.
+bool fnIsClubTeam(DBS_CDatabaseData* _poDatabase, int _iTeam)
+{
+    DBS_CAccessor oNational(_poDatabase, DYN_team_gene_b_national);
+    return _iTeam > 0 && _iTeam != DYN_team_LOOSER_TEAM && _iTeam != DYN_team_YOUNG_FREE_RIDERS && oNational.IsKey(_iTeam) &&
+           oNational.iGet(EROW_Key, _iTeam) == 0;
+}
+
+// The riders of the team who have not retired.
+std::set<int> fnTeamRiders(DBS_CDatabaseData* _poDatabase, int _iTeam)
+{
+    DBS_CAccessor oTeam(_poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor oState(_poDatabase, DYN_cyclist_fkIDcyclist_state);
+    std::set<int> setiRiders;
+    for (int i = 0; i < oTeam.GetNumRows(); ++i)
+        if (oTeam.iGet(EROW_Index, i) == _iTeam && oState.iGet(EROW_Index, i) != g_iRetiredState)
+            setiRiders.insert(oTeam.GetRow(i, EROW_Index, EROW_Key));
+    return setiRiders;
+}
+
+std::set<int> fnRiderKeys(DBS_CDatabaseData* _poDatabase)
+{
+    DBS_CAccessor oKey(_poDatabase, DYN_cyclist_IDcyclist);
+    std::set<int> setiKeys;
+    for (int i = 0; i < oKey.GetNumRows(); ++i)
+        setiKeys.insert(oKey.iGet(EROW_Index, i));
+    return setiKeys;
 }
 
 std::set<int> fnContractKeys(DBS_CDatabaseData* _poDatabase)
@@ -209,16 +240,17 @@ void App_CHeadlessGame::m_fn_vStartCareer()
     const int iYear = fnGetGameValue(m_poDatabase, GAM_config_gene_i_year);
     m_poManager->m_fn_vSelectStartDate(1, 1, iYear);
     m_poManager->m_fn_vInitBeforeTeamSelected();
-    m_fn_vHandOverPlayerTeam();
+    m_fn_vLeavePlayerTeamToTheComputer();
     m_poManager->m_fn_vInit();
     m_poManager->m_fn_vUpdateFirstAndLastStage();
 
-    // A career year ends on the first day of the next year.
+    // A career's years end on the first day of the year after the last.
     SystemTime oEnd;
     oEnd.m_fn_vSetTimeUTC(m_poManager->m_fn_iGetCurrentDate());
     oEnd.m_fn_vAddDays(1 - oEnd.m_fn_iGetYDayReajuste());
-    oEnd.m_fn_vAddYears(1);
+    oEnd.m_fn_vAddYears(m_iYears);
     m_iEndDate = oEnd.m_fn_iGetTime();
+    m_fn_vStartCareerYear();
 }
 
 bool App_CHeadlessGame::m_fn_bStartRace()
@@ -236,7 +268,7 @@ bool App_CHeadlessGame::m_fn_bStartRace()
     return true;
 }
 
-void App_CHeadlessGame::m_fn_vHandOverPlayerTeam()
+void App_CHeadlessGame::m_fn_vLeavePlayerTeamToTheComputer()
 {
     DBS_CAccessor oUserTeam(m_poDatabase, GAM_user_fkIDteam);
     DBS_CAccessor oTeamUser(m_poDatabase, DYN_team_fkIDuser);
@@ -246,9 +278,116 @@ void App_CHeadlessGame::m_fn_vHandOverPlayerTeam()
     const int iTeam = oUserTeam.iGet(EROW_Index, 0);
     if (!VZ_CHECK(oTeamUser.IsKey(iTeam), Basic_fnFormat("the player's team %d is not a team", iTeam)))
         return;
-    oTeamUser.iSet(EROW_Key, iTeam, iUser);
-    DBS_CAccessor(m_poDatabase, DYN_team_fkIDuser_duplicate).iSet(EROW_Key, iTeam, iUser);
-    Log_fnText(Basic_fnFormat("[headless game] the player (user %d) manages team %d", iUser, iTeam));
+    // Marked human, the team would wait for the menus to sign, renew and enter races, and end
+    // the first season with half its riders; named the user's, the rules would look for the
+    // choices the menus make for it (its riders' race orders, its training by hand). The user
+    // keeps no team: the game remembers which is his.
+    oTeamUser.iSet(EROW_Key, iTeam, 0);
+    DBS_CAccessor(m_poDatabase, DYN_team_fkIDuser_duplicate).iSet(EROW_Key, iTeam, 0);
+    oUserTeam.iSet(EROW_Index, 0, 0);
+    m_oSummary.m_iPlayerTeam = iTeam;
+    m_oSummary.m_strPlayerTeam = DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, iTeam);
+    Log_fnText(Basic_fnFormat("[headless game] the player (user %d) leaves team %d to the computer's rules", iUser, iTeam));
+}
+
+void App_CHeadlessGame::m_fn_vStartCareerYear()
+{
+    m_oYear = App_SCareerYear();
+    m_oYear.m_iYear = m_poManager->m_fn_iGetCurrentYear();
+    m_iYearStartDate = m_poManager->m_fn_iGetCurrentDate();
+    m_setiYearRiders = fnRiderKeys(m_poDatabase);
+    m_setiYearPlayerRiders = fnTeamRiders(m_poDatabase, m_oSummary.m_iPlayerTeam);
+    m_oYear.m_iPlayerFewestRiders = static_cast<int>(m_setiYearPlayerRiders.size());
+    m_iYearRetired = fnCountRetiredRiders(m_poDatabase);
+    DBS_CAccessor oDivision(m_poDatabase, DYN_team_fkIDdivision);
+    m_aiYearDivisions.clear();
+    for (int i = 0; i < oDivision.GetNumRows(); ++i)
+        m_aiYearDivisions.push_back(oDivision.iGet(EROW_Index, i));
+}
+
+void App_CHeadlessGame::m_fn_vFollowCareer()
+{
+    const int iPlayerTeam = m_oSummary.m_iPlayerTeam;
+    m_oYear.m_iPlayerFewestRiders =
+        std::min(m_oYear.m_iPlayerFewestRiders, static_cast<int>(fnTeamRiders(m_poDatabase, iPlayerTeam).size()));
+    // The ranks are cleared at the inter-season: the last rank seen is the season's.
+    DBS_CAccessor oRank(m_poDatabase, DYN_team_rank_i_UCI);
+    if (oRank.IsKey(iPlayerTeam) && oRank.iGet(EROW_Key, iPlayerTeam) > 0)
+    {
+        m_oYear.m_iPlayerUciRank = oRank.iGet(EROW_Key, iPlayerTeam);
+        m_oYear.m_iPlayerDivision = DBS_CAccessor(m_poDatabase, DYN_team_fkIDdivision).iGet(EROW_Key, iPlayerTeam);
+    }
+    if (m_poManager->m_fn_iGetCurrentYear() != m_oYear.m_iYear)
+    {
+        m_fn_vEndCareerYear();
+        m_fn_vStartCareerYear();
+    }
+}
+
+void App_CHeadlessGame::m_fn_vEndCareerYear()
+{
+    App_SCareerYear& roYear = m_oSummary.m_aoYears.emplace_back(m_oYear);
+    DBS_CAccessor oKey(m_poDatabase, DYN_cyclist_IDcyclist);
+    DBS_CAccessor oTeam(m_poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor oState(m_poDatabase, DYN_cyclist_fkIDcyclist_state);
+    DBS_CAccessor oGrade(m_poDatabase, DYN_cyclist_fkIDseason_quality_last_year);
+    DBS_CAccessor oGradeNow(m_poDatabase, DYN_cyclist_fkIDseason_quality);
+    // After the year turn the season just ended is last year's; a year stopped before its end
+    // shows the grades of the running season.
+    const bool bTurned = m_poManager->m_fn_iGetCurrentYear() != roYear.m_iYear;
+    std::set<int> setiNow;
+    for (int i = 0; i < oKey.GetNumRows(); ++i)
+    {
+        const int iRider = oKey.iGet(EROW_Index, i);
+        setiNow.insert(iRider);
+        if (m_setiYearRiders.count(iRider) == 0)
+            ++roYear.m_iArrivals;
+        if (oState.iGet(EROW_Index, i) == g_iRetiredState)
+            continue;
+        const int iTeam = oTeam.iGet(EROW_Index, i);
+        if (iTeam == DYN_team_YOUNG_FREE_RIDERS)
+            ++roYear.m_iYoung;
+        else if (iTeam == DYN_team_LOOSER_TEAM || iTeam == 0)
+            ++roYear.m_iTeamless;
+        else
+            ++roYear.m_iInTeams;
+        const int iGrade = (bTurned ? oGrade : oGradeNow).iGet(EROW_Index, i);
+        if (iGrade >= 1 && iGrade <= 5)
+            ++roYear.m_aiGrades[iGrade];
+    }
+    for (int iRider : m_setiYearRiders)
+        roYear.m_iDepartures += setiNow.count(iRider) == 0 ? 1 : 0;
+    roYear.m_iRetirements = fnCountRetiredRiders(m_poDatabase) - m_iYearRetired;
+
+    DBS_CAccessor oTeamKey(m_poDatabase, DYN_team_IDteam);
+    DBS_CAccessor oDivision(m_poDatabase, DYN_team_fkIDdivision);
+    DBS_CAccessor oBudget(m_poDatabase, DYN_team_finan_f_budget);
+    std::vector<float> afBudgets;
+    for (int i = 0; i < oTeamKey.GetNumRows(); ++i)
+    {
+        if (!fnIsClubTeam(m_poDatabase, oTeamKey.iGet(EROW_Index, i)))
+            continue;
+        afBudgets.push_back(oBudget.fGet(EROW_Index, i));
+        if (i < static_cast<int>(m_aiYearDivisions.size()) && m_aiYearDivisions[static_cast<std::size_t>(i)] != oDivision.iGet(EROW_Index, i))
+            ++roYear.m_iDivisionMoves;
+    }
+    if (!afBudgets.empty())
+    {
+        std::sort(afBudgets.begin(), afBudgets.end());
+        roYear.m_fBudgetMin = afBudgets.front();
+        roYear.m_fBudgetMedian = afBudgets[afBudgets.size() / 2];
+        roYear.m_fBudgetMax = afBudgets.back();
+    }
+
+    const int iPlayerTeam = m_oSummary.m_iPlayerTeam;
+    const std::set<int> setiPlayer = fnTeamRiders(m_poDatabase, iPlayerTeam);
+    roYear.m_iPlayerRiders = static_cast<int>(setiPlayer.size());
+    for (int iRider : setiPlayer)
+        roYear.m_iPlayerIn += m_setiYearPlayerRiders.count(iRider) == 0 ? 1 : 0;
+    for (int iRider : m_setiYearPlayerRiders)
+        roYear.m_iPlayerOut += setiPlayer.count(iRider) == 0 ? 1 : 0;
+    if (oBudget.IsKey(iPlayerTeam))
+        roYear.m_fPlayerBudget = oBudget.fGet(EROW_Key, iPlayerTeam);
 }
 
 bool App_CHeadlessGame::m_fn_bStep()
@@ -274,6 +413,8 @@ bool App_CHeadlessGame::m_fn_bStep()
         return false;
     }
 
+    if (m_eGame == App_eGame_Career)
+        m_fn_vFollowCareer();
     if (fnGetGameValue(m_poDatabase, GAM_config_gene_i_finished) == 1 || m_fn_bIsLastDayReached())
         m_fn_vFinish();
     return !m_bOver;
@@ -291,6 +432,11 @@ void App_CHeadlessGame::m_fn_vRaceStage()
     m_oSummary.m_iLiveStages = m_oStageRunner.m_fn_iGetLiveStages();
     m_oSummary.m_iLiveStarters = m_oStageRunner.m_fn_iGetLiveStarters();
     m_oSummary.m_iLiveUnaccounted = m_oStageRunner.m_fn_iGetLiveUnaccounted();
+    const App_SStanding oWinner = fnFirstOf(m_poDatabase, true, iStage, g_iKindTime);
+    m_mapaoStageWinners[iRace].push_back(oWinner);
+    if (m_eGame == App_eGame_Career && oWinner.m_iKey != 0 &&
+        DBS_CAccessor(m_poDatabase, DYN_cyclist_fkIDteam).iGet(EROW_Key, oWinner.m_iKey) == m_oSummary.m_iPlayerTeam)
+        ++m_oYear.m_iPlayerWins;
     if (DBS_CAccessor(m_poDatabase, STA_race_fkIDlast_stage).iGet(EROW_Key, iRace) == iStage)
         m_fn_vEndRace(iRace, iStage);
 }
@@ -300,8 +446,11 @@ void App_CHeadlessGame::m_fn_vEndRace(int _iRace, int _iLastStage)
     App_SRaceOutcome& roOutcome = m_oSummary.m_aoRaces.emplace_back();
     roOutcome.m_iRace = _iRace;
     roOutcome.m_strName = DBS_CAccessor(m_poDatabase, STA_race_gene_sz_name).szGet(EROW_Key, _iRace);
+    roOutcome.m_iYear = m_poManager->m_fn_iGetCurrentYear();
     roOutcome.m_iStages = DBS_CAccessor(m_poDatabase, STA_race_gene_i_num_stages).iGet(EROW_Key, _iRace);
-    roOutcome.m_oStageWinner = fnFirstOf(m_poDatabase, true, _iLastStage, g_iKindTime);
+    roOutcome.m_aoStageWinners = std::move(m_mapaoStageWinners[_iRace]);
+    m_mapaoStageWinners.erase(_iRace);
+    roOutcome.m_oStageWinner = roOutcome.m_aoStageWinners.empty() ? App_SStanding() : roOutcome.m_aoStageWinners.back();
     roOutcome.m_oLeader = fnFirstOf(m_poDatabase, false, _iRace, g_iKindTime);
     roOutcome.m_oPoints = fnFirstOf(m_poDatabase, false, _iRace, g_iKindPoints);
     roOutcome.m_oMountain = fnFirstOf(m_poDatabase, false, _iRace, g_iKindMountain);
@@ -341,6 +490,9 @@ void App_CHeadlessGame::m_fn_vFinish()
     m_oSummary.m_bFinished = true;
     m_oSummary.m_bDayLimit = m_iMaxDays >= 0 && m_fn_bIsLastDayReached();
     m_oSummary.m_iRetirements = fnCountRetiredRiders(m_poDatabase) - m_iStartRetired;
+    // A career stopped within a year: that year as far as it went.
+    if (m_eGame == App_eGame_Career && m_poManager->m_fn_iGetCurrentDate() > m_iYearStartDate)
+        m_fn_vEndCareerYear();
     m_fn_vTakeUciRanking();
     m_oSummary.m_iSignings = 0;
     for (int iContract : fnContractKeys(m_poDatabase))

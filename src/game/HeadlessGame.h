@@ -2,8 +2,8 @@
 // or the 3D race, in the game object's place. It builds the mode's manager over the game
 // database, runs the mode's start steps, then, one step at a time, either races the day's
 // stage or turns the day, until the game ends (a season or a race game after its last stage, a
-// career on 1 January of the next year, or any after a given number of days). The player's own
-// choices (rosters, offers) are left to the rules' defaults: no menu makes them.
+// career on 1 January after its years, or any after a given number of days). No menu makes the
+// player's choices: a career leaves his team to the computer's rules, and sums up each year.
 //
 // Each stage is raced by the stage runner: a race resolved by the quick simulation or, asked
 // for, raced live by the race server with the computer teams' tactics, whose results the
@@ -12,6 +12,7 @@
 
 #include "game/StageRunner.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,11 +45,47 @@ struct App_SRaceOutcome
 {
     int m_iRace = 0;
     std::string m_strName;
+    int m_iYear = 0; // the season it was raced in
     int m_iStages = 0;
     App_SStanding m_oStageWinner; // of the last stage, with his stage time
+    // Every stage's winner in stage order, with his stage time (nobody for a stage that ranks
+    // teams only, as a team time trial).
+    std::vector<App_SStanding> m_aoStageWinners;
     App_SStanding m_oLeader;      // the general classification's first, with his time
     App_SStanding m_oPoints;      // the points classification's first
     App_SStanding m_oMountain;    // the mountain classification's first
+};
+
+// One year of a career as it ended (or as far as it was played): the world, the teams' money,
+// the seasons' grades and the player's team.
+struct App_SCareerYear
+{
+    int m_iYear = 0;
+    // Riders not retired at the year's end: under contract with a team, without a team, in the
+    // young riders' pool.
+    int m_iInTeams = 0;
+    int m_iTeamless = 0;
+    int m_iYoung = 0;
+    int m_iRetirements = 0; // riders retired during the year
+    int m_iArrivals = 0;    // riders the world did not hold at the year's start (the young riders)
+    int m_iDepartures = 0;  // riders the world no longer holds (young riders past the pool's age)
+    int m_iDivisionMoves = 0; // teams that changed division
+    // The club teams' season budgets at the year's end: the lowest, the median, the highest.
+    float m_fBudgetMin = 0.0f;
+    float m_fBudgetMedian = 0.0f;
+    float m_fBudgetMax = 0.0f;
+    int m_aiGrades[6] = {}; // the season-quality grades 1 to 5 of the year's season, by grade
+    // The player's team: its riders at the year's end, the fewest it had on any day, the riders
+    // who joined and left it, its budget, its wins (stages and one-day races) and its UCI rank
+    // in its division when the season was last ranked (0: never).
+    int m_iPlayerRiders = 0;
+    int m_iPlayerFewestRiders = 0;
+    int m_iPlayerIn = 0;
+    int m_iPlayerOut = 0;
+    float m_fPlayerBudget = 0.0f;
+    int m_iPlayerWins = 0;
+    int m_iPlayerUciRank = 0;
+    int m_iPlayerDivision = 0;
 };
 
 // What a game did, for the program's closing summary.
@@ -74,6 +111,11 @@ struct App_SGameSummary
     // The UCI ranking at the game's end: its first 10 riders and first 5 teams by score.
     std::vector<App_SStanding> m_aoUciRiders;
     std::vector<App_SStanding> m_aoUciTeams;
+    // A career's player: his team, left to the computer's rules (no menu makes his choices),
+    // and each year played.
+    int m_iPlayerTeam = 0;
+    std::string m_strPlayerTeam;
+    std::vector<App_SCareerYear> m_aoYears;
 };
 
 // Why a race game cannot play the race _iRace of the database: no such race, or a world
@@ -106,6 +148,8 @@ public:
         m_oStageRunner.m_fn_vSetLive(_bLive);
         m_oSummary.m_bLive = _bLive;
     }
+    // The years a career plays, from 1 (before the start; the other games play one season).
+    void m_fn_vSetYears(int _iYears) { m_iYears = _iYears < 1 ? 1 : _iYears; }
 
     // Null before the start and after a failed one.
     GM2_CGameManager_Abstract* m_fn_poGetManager() const { return m_poManager.get(); }
@@ -119,8 +163,14 @@ private:
     // day and is initialised), its teams invited (the race's own list, then a draw to the
     // mode's 20 teams), then the race prepared with them. False, reported, without the race.
     bool m_fn_bStartRace();
-    // The player's team (the game's first user's) in the columns that mark a human team.
-    void m_fn_vHandOverPlayerTeam();
+    // The player's team (the game's first user's) left to the computer's rules: no menu makes
+    // the player's choices, so his team signs, renews, trains and plans as a computer team.
+    void m_fn_vLeavePlayerTeamToTheComputer();
+    // The world as a career year starts, and the year's summary once it has ended.
+    void m_fn_vStartCareerYear();
+    void m_fn_vEndCareerYear();
+    // After each step of a career: the player's team's fewest riders, its rank, a new year.
+    void m_fn_vFollowCareer();
     void m_fn_vRaceStage();
     // After a race's last stage: its outcome kept, its results exported when asked.
     void m_fn_vEndRace(int _iRace, int _iLastStage);
@@ -148,4 +198,14 @@ private:
     int m_iLastDate = 0;
     std::set<int> m_setiStartContracts;
     int m_iStartRetired = 0;
+    // A career: its years, and the year being played from its start.
+    int m_iYears = 1;
+    App_SCareerYear m_oYear;
+    std::set<int> m_setiYearRiders;       // the riders at the year's start
+    std::set<int> m_setiYearPlayerRiders; // the player's team's riders at the year's start
+    std::vector<int> m_aiYearDivisions;   // each team's division at the year's start, by team row
+    int m_iYearRetired = 0;
+    int m_iYearStartDate = 0;
+    // The winners of the stages of the races under way, by race.
+    std::map<int, std::vector<App_SStanding>> m_mapaoStageWinners;
 };

@@ -173,9 +173,12 @@ TEST(CommandLine, TheHeadlessGameItsDaysAndItsOutFile)
     App_SCommandLine oLine = fnParse({"-career", "-days", "40", "-out", "year.cdb", "-export"});
     EXPECT_EQ(oLine.m_eGame, App_eGame_Career);
     EXPECT_EQ(oLine.m_iDays, 40);
+    EXPECT_EQ(oLine.m_iYears, 1);
     EXPECT_EQ(oLine.m_strOutDatabase, "year.cdb");
     EXPECT_TRUE(oLine.m_bExportResults);
     EXPECT_TRUE(oLine.m_astrErrors.empty());
+
+    EXPECT_EQ(fnParse({"-career", "-years", "5"}).m_iYears, 5);
 
     oLine = fnParse({"-season", "-season"});
     EXPECT_EQ(oLine.m_eGame, App_eGame_Season);
@@ -231,6 +234,9 @@ TEST(CommandLine, ALineThatCannotBeRunSaysWhy)
         {{"-season", "-days", "ten"}, "-days 'ten' is not a number of days (a whole number from 0)"},
         {{"-season", "-days", "-3"}, "-days '-3' is not a number of days (a whole number from 0)"},
         {{"-season", "-days", "4x"}, "-days '4x' is not a number of days (a whole number from 0)"},
+        {{"-career", "-years"}, "-years '' is not a number of years (a whole number from 1)"},
+        {{"-career", "-years", "0"}, "-years '0' is not a number of years (a whole number from 1)"},
+        {{"-career", "-years", "five"}, "-years 'five' is not a number of years (a whole number from 1)"},
         {{"-season", "-seed"}, "-seed '' is not a seed (a whole number from 0 to 4294967295)"},
         {{"-season", "-seed", "x"}, "-seed 'x' is not a seed (a whole number from 0 to 4294967295)"},
         {{"-season", "-out"}, "-out names no file"},

@@ -87,6 +87,26 @@ TEST_F(GameProgramTest, OneSeedPlaysOneSeasonWhateverTheTimeZone)
     EXPECT_NE(fnStandings(strOther), fnStandings(strSummary));
 }
 
+// A career's summary names the player's team, left to the computer's rules, and sums up the
+// year played: the world's riders, the budgets and grades, the player's team.
+TEST_F(GameProgramTest, ACareersSummaryNamesThePlayersTeamAndSumsUpItsYear)
+{
+    const SCommandRun oRun = fnRun("-career -years 2 -days 10 -seed 3");
+    EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  game       career played for the days asked: 10 days"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  player     "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("managed by the computer's rules"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  year 2007  riders "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find(" in teams, "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("             budgets "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_EQ(oRun.m_strOutput.find("  year 2008"), std::string::npos) << oRun.m_strOutput;
+    // The reports come apart from the game's lines.
+    EXPECT_NE(oRun.m_strOutput.find("  reports    "), std::string::npos) << oRun.m_strOutput;
+
+    const SCommandRun oBad = fnRun("-career -years 0");
+    EXPECT_EQ(oBad.m_iExitCode, 2) << oBad.m_strOutput;
+}
+
 TEST_F(GameProgramTest, ARaceGamePlaysItsRaceAloneAndPrintsItsStandings)
 {
     // Race 100 of the calendar: a stage race of three stages.

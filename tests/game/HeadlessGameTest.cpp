@@ -231,16 +231,13 @@ protected:
     }
 
     // The riding teams of a race that has just started: 1 to 9 distinct riders (or the team
-    // declined), numbered 10k + 1 to 10k + 9. The player's rosters are the menus' part, which
-    // the headless game does not play.
+    // declined), numbered 10k + 1 to 10k + 9. A career's player's team is the computer's too.
     std::string m_fn_strCheckStartedRace(int _iRace)
     {
-        const int iPlayerTeam = DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
         for (int iRow : m_fn_aiRowsWith(DYN_team_race_fkIDrace, _iRace))
         {
             const int iTeam = m_fn_iGet(DYN_team_race_fkIDteam, iRow);
-            if (!m_fn_bRides(iRow) || m_fn_iGet(DYN_team_race_fkIDinvitation_state, iRow) == g_iDeclinedState ||
-                (iTeam == iPlayerTeam && m_poManager->m_fn_iGetGameMode() == GM2_eGameMode_Career))
+            if (!m_fn_bRides(iRow) || m_fn_iGet(DYN_team_race_fkIDinvitation_state, iRow) == g_iDeclinedState)
                 continue;
             const std::vector<int> aiRoster = m_fn_aiRoster(iRow);
             const std::set<int> setiRiders(aiRoster.begin(), aiRoster.end());
@@ -704,12 +701,14 @@ TEST_F(HeadlessGameTest, ASeasonPlaysEveryPlayableStageOnceInDateOrder)
 
 TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
 {
+    const int iPlayerTeam = DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
     m_fn_vStart(App_eGame_Career, g_iCareerDays);
     m_bCheckResults = true;
-    const int iPlayerTeam = DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
-    const int iUser = DBS_CAccessor(&m_oDatabase, GAM_user_ID).iGet(EROW_Index, 0);
-    EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser, iPlayerTeam), iUser);
-    EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser_duplicate, iPlayerTeam), iUser);
+    // The player's team is left to the computer's rules: no menu makes the player's choices.
+    EXPECT_EQ(m_poGame->m_fn_roGetSummary().m_iPlayerTeam, iPlayerTeam);
+    EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser, iPlayerTeam), 0);
+    EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser_duplicate, iPlayerTeam), 0);
+    EXPECT_EQ(DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0), 0);
     const int iStartYear = m_poManager->m_fn_iGetCurrentYear();
 
     bool bInterSeasonChecked = false;
@@ -766,7 +765,10 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
         EXPECT_EQ(m_poManager->m_fn_iGetCurrentDayOfYear(), 0);
         for (int iTable : {DYN_search_list, DYN_transfer_team_to_cyclist, DYN_transfer_team_to_team})
             EXPECT_EQ(m_oDatabase.GetTable(iTable)->GetNumRows(), 0) << "table " << iTable / 256;
-        for (const char* szDay : {"03-01", "03-08", "03-31"})
+        // The opening of 1 March is the human teams' (it lets them ask for a wildcard): the
+        // headless career has none. The proposals and the final choice are the computer's.
+        EXPECT_EQ(setstrRace135Changes.count("03-01"), 0u) << "race 135's states on 03-01";
+        for (const char* szDay : {"03-08", "03-31"})
             EXPECT_EQ(setstrRace135Changes.count(szDay), 1u) << "race 135's states on " << szDay;
     }
     else

@@ -553,6 +553,10 @@ void GM2_CGameManager_Abstract::m_fn_vNextDay(const SystemTime& _roNewDate)
 {
     // A copy: the handlers see this date while m_oCurrentDate still holds the day before.
     const SystemTime oNewDate = _roNewDate;
+    // The birthdays of the day that ends (read from the date before the turn), before the new
+    // day's turns: the young riders the year turn makes, born on 31 December, are of the age
+    // their birth year gives and must not age with the riders born that day.
+    m_fn_vBirthdays();
     if (m_oCurrentDate.m_fn_iGetYear() != oNewDate.m_fn_iGetYear())
     {
         Log_fnText("start year turn...");
@@ -598,8 +602,6 @@ void GM2_CGameManager_Abstract::m_fn_vNextDay(const SystemTime& _roNewDate)
         RegFire5(UpdateProgress(), 1, 1, 0.0f, 1.0f, "day turn");
         Log_fnText("day turn ok!");
     }
-    // Reads the date before the turn.
-    m_fn_vBirthdays();
     fnSetGameValue(m_poDatabase, GAM_config_gene_i_current_date, oNewDate.m_fn_iGetTime());
     m_oCurrentDate = oNewDate;
 }
@@ -787,11 +789,16 @@ void GM2_CGameManager_Abstract::m_fn_vRefreshRaceParticipations()
 void GM2_CGameManager_Abstract::m_fn_vUpdateCyclistsTotalCarac()
 {
     DBS_CAccessor oTotal(m_poDatabase, DYN_cyclist_gene_f_total_carac);
+    // The value the season's grade ranks a rider's talent by: what his characteristics are
+    // worth now, as the total of his best ones says.
+    DBS_CAccessor oPotentialTotal(m_poDatabase, DYN_cyclist_value_f_potentiel_total);
     const int iNumRows = oTotal.GetNumRows();
     for (int i = 0; i < iNumRows; ++i)
     {
         const int iCyclist = oTotal.GetRow(i, EROW_Index, EROW_Key);
-        oTotal.fSet(EROW_Index, i, RegFire2(GetCyclistTotalCarac(), iCyclist, m_poDatabase));
+        const float fTotal = RegFire2(GetCyclistTotalCarac(), iCyclist, m_poDatabase);
+        oTotal.fSet(EROW_Index, i, fTotal);
+        oPotentialTotal.fSet(EROW_Index, i, fTotal);
     }
 }
 

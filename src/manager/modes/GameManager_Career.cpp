@@ -193,6 +193,8 @@ const GM2_SScheduleEntry g_aoSchedule[] = {
     {GM2_eTurn_InitBeforeTeamSelected, "Find Leader Types", "m_fn_vOnInitOrInitBeforeTeamSelected", g_bAlways},
 
     {GM2_eTurn_InterSeason, "", "m_fn_vOnInterSeason"},
+    // The season is graded on its UCI scores before the inter-season clears them.
+    {GM2_eTurn_InterSeason, "Season Quality", "m_fn_vOnInterSeason"},
     {GM2_eTurn_InterSeason, "Finance", "m_fn_vOnInterSeason"},
     {GM2_eTurn_InterSeason, "Inter Season", "m_fn_vOnInterSeason"},
     {GM2_eTurn_InterSeason, "Team Manager", "m_fn_vOnInterSeason"},
@@ -201,7 +203,6 @@ const GM2_SScheduleEntry g_aoSchedule[] = {
     {GM2_eTurn_InterSeason, "Participation Leaders", "m_fn_vOnInitOrInterSeason"},
     {GM2_eTurn_InterSeason, "Rider Type", "m_fn_vOnInitOrInterSeason"},
     {GM2_eTurn_InterSeason, "Training", "m_fn_vOnInterSeason"},
-    {GM2_eTurn_InterSeason, "Season Quality", "m_fn_vOnInterSeason"},
     {GM2_eTurn_InterSeason, "Transfer_IA", "m_fn_vOnInterSeason"},
 
     {GM2_eTurn_EndOfSeason, "Classif Palmares", "m_fn_vOnEndOfSeason"},

@@ -154,6 +154,17 @@ void GM2_CGameProcess_CyclistFuture::m_fn_vStoreWeeklyMoral(int _iCyclist)
     const int iWeek = fnWeekOfDay(RegFire0(fn_poEvent_GetCurrentDayOfYear()));
     if (iWeek >= GM2_NUM_MORAL_WEEKS)
         return;
+    // A history a change of team has just cleared holds no week, and no mean could be read
+    // from it: this week's entry takes the rider's moral of today, as the week turn would.
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    if (poDatabase != nullptr)
+    {
+        DBS_CAccessor oHistory(poDatabase, DYN_cyclist_gene_lf_moral_history);
+        if (oHistory.GetListSize(EROW_Key, _iCyclist) == GM2_NUM_MORAL_WEEKS &&
+            oHistory.fListGet(EROW_Key, _iCyclist, iWeek) == GM2_NO_MORAL)
+            oHistory.fListSet(EROW_Key, _iCyclist, iWeek,
+                              DBS_CAccessor(poDatabase, DYN_cyclist_gene_f_moral).fGet(EROW_Key, _iCyclist));
+    }
     m_fn_vUpdateFuture(_iCyclist, iWeek);
 }
 

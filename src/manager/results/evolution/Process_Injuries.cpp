@@ -268,6 +268,9 @@ void GM2_CGameProcess_Injuries::m_fn_vCreateInjury(int _iCyclist, int _iInjury, 
                 const SLoss& roLoss = g_aoInjuryLoss[_iLevel - 1];
                 fLoss = roLoss.m_fLow + fDraw * (roLoss.m_fHigh - roLoss.m_fLow);
             }
+            // Nor does an injury: taken below nothing, the training form would leave the
+            // training's tables, and the days of the injury would give back form never lost.
+            fLoss = std::min(fLoss, std::max(0.0f, RegFire1(GetFormeTraining(), _iCyclist)));
             oEffect.fSet(EROW_Index, iRow, fLoss);
             RegFire2(AddFormeTraining(), _iCyclist, -fLoss);
         }

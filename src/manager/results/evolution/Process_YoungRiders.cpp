@@ -266,15 +266,16 @@ GM2_CGameProcess_YoungRiders::GM2_CGameProcess_YoungRiders()
 void GM2_CGameProcess_YoungRiders::m_fn_vOnInit()
 {
     m_fn_vLogStart();
-    m_fn_vCreateYoungRiders();
+    m_fn_vCreateYoungRiders(RegFire0(fn_poEvent_GetCurrentYear()));
     m_fn_vEndYoungSponsorships();
     m_fn_vLogEnd();
 }
 
-void GM2_CGameProcess_YoungRiders::m_fn_vOnYearTurn(const SystemTime&)
+void GM2_CGameProcess_YoungRiders::m_fn_vOnYearTurn(const SystemTime& _roNewDate)
 {
     m_fn_vLogStart();
-    m_fn_vCreateYoungRiders();
+    // The new year's riders: during the turn the game's current year is still the old one.
+    m_fn_vCreateYoungRiders(_roNewDate.m_fn_iGetYear());
     m_fn_vEndYoungSponsorships();
     m_fn_vLogEnd();
 }
@@ -288,7 +289,7 @@ void GM2_CGameProcess_YoungRiders::m_fn_vEndYoungSponsorships()
     DBS_CAccessor(poDatabase, DYN_cyclist_gene_i_young_sponsor_level).iSetAllRows(0);
 }
 
-void GM2_CGameProcess_YoungRiders::m_fn_vCreateYoungRiders()
+void GM2_CGameProcess_YoungRiders::m_fn_vCreateYoungRiders(int _iYear)
 {
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
     if (!VZ_CHECK(poDatabase != nullptr, "no game database to make the young riders in"))
@@ -297,7 +298,7 @@ void GM2_CGameProcess_YoungRiders::m_fn_vCreateYoungRiders()
 
     CRandom& roRandom = *fn_poGetRandom();
     std::unique_ptr<SNames> poNames;
-    const int iCurrentYear = RegFire0(fn_poEvent_GetCurrentYear());
+    const int iCurrentYear = _iYear;
     DBS_CAccessor oAreas(poDatabase, STA_newrider_area_IDnewrider_area);
     DBS_CAccessor oCountries(poDatabase, STA_newrider_area_gene_li_countries);
     DBS_CAccessor oCyclists(poDatabase, DYN_cyclist);

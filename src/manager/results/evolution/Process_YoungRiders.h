@@ -28,9 +28,9 @@ public:
     void m_fn_vOnInit();
     void m_fn_vOnYearTurn(const SystemTime& _roNewDate);
 
-    // The yearly generation: the old pool riders out, then each area's batch, the national
-    // teams rebuilt.
-    void m_fn_vCreateYoungRiders();
+    // The yearly generation for the year given (the riders' birth years count from it): the
+    // old pool riders out, then each area's batch, the national teams rebuilt.
+    void m_fn_vCreateYoungRiders(int _iYear);
     // No team sponsors a young rider any more.
     void m_fn_vEndYoungSponsorships();
 

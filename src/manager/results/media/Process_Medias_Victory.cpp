@@ -7,6 +7,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
+#include "rules/ClassificationOwnerIndex.h"
 #include "rules/ServiceSupport.h"
 #include "manager/results/media/PlayerTeam.h"
 #include "manager/results/results/Process_Classification.h"
@@ -53,11 +54,11 @@ int GM2_fnGetTimeClassifiedRider(DBS_CDatabaseData* _poDatabase, int _iOwner, bo
     DBS_CAccessor oOwner(_poDatabase, iOwnerColumn);
     DBS_CAccessor oRank(_poDatabase, iRankColumn);
     DBS_CAccessor oKind(_poDatabase, iKindColumn);
-    const int iNumRows = oOwner.GetNumRows();
-    for (int iRow = 0; iRow < iNumRows; ++iRow)
-        if (oOwner.iGet(EROW_Index, iRow) == _iOwner && oRank.iGet(EROW_Index, iRow) == _iRank &&
-            oKind.iGet(EROW_Index, iRow) == GM2_eClassif_Time)
-            return DBS_CAccessor(_poDatabase, iCyclistColumn).iGet(EROW_Index, iRow);
+    // The owner's rows only, through the tables' owner index.
+    for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(_poDatabase, _bRace, _iOwner))
+        if (oOwner.iGet(EROW_Key, iKey) == _iOwner && oRank.iGet(EROW_Key, iKey) == _iRank &&
+            oKind.iGet(EROW_Key, iKey) == GM2_eClassif_Time)
+            return DBS_CAccessor(_poDatabase, iCyclistColumn).iGet(EROW_Key, iKey);
     return -1;
 }
 

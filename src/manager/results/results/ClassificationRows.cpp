@@ -4,6 +4,7 @@
 #include "database/Accessor.h"
 #include "database/Database.h"
 #include "gamedata/Schema.h"
+#include "rules/ClassificationOwnerIndex.h"
 
 #include <algorithm>
 #include <optional>
@@ -35,13 +36,14 @@ std::vector<GM2_SClassificationRow> GM2_fnSelectClassificationRows(DBS_CDatabase
     if (_iKind == s_iTeamKind)
         oTeam.emplace(_poDatabase, iTeamColumn);
     std::vector<GM2_SClassificationRow> vRows;
-    const int iNumRows = oOwner.GetNumRows();
-    for (int iRow = 0; iRow < iNumRows; ++iRow)
+    // The owner's rows only, through the tables' owner index: the season's other rows are
+    // never read.
+    for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(_poDatabase, !_bStageRows, _iOwner))
     {
-        if (oOwner.iGet(EROW_Index, iRow) != _iOwner || oKind.iGet(EROW_Index, iRow) != _iKind)
+        if (oOwner.iGet(EROW_Key, iKey) != _iOwner || oKind.iGet(EROW_Key, iKey) != _iKind)
             continue;
-        vRows.push_back({oCyclist.iGet(EROW_Index, iRow), oValue.iGet(EROW_Index, iRow), oRank.iGet(EROW_Index, iRow),
-                         oTeam ? oTeam->iGet(EROW_Index, iRow) : 0});
+        vRows.push_back({oCyclist.iGet(EROW_Key, iKey), oValue.iGet(EROW_Key, iKey), oRank.iGet(EROW_Key, iKey),
+                         oTeam ? oTeam->iGet(EROW_Key, iKey) : 0});
     }
     std::stable_sort(vRows.begin(), vRows.end(),
                      [](const GM2_SClassificationRow& _roA, const GM2_SClassificationRow& _roB) { return _roA.m_iRank < _roB.m_iRank; });

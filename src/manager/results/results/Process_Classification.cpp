@@ -12,6 +12,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
+#include "rules/ClassificationOwnerIndex.h"
 #include "rules/ManagerSignals.h"
 #include "rules/ServiceSupport.h"
 #include "race/checkpoints/SprintList.h"
@@ -48,7 +49,8 @@ bool fnIsAscendingKind(int _iKind)
 class CClassifTable
 {
 public:
-    CClassifTable(DBS_CDatabaseData* _poDatabase, bool _bRace) : m_bRace(_bRace)
+    // The rows of an owner are read through the tables' owner index.
+    CClassifTable(DBS_CDatabaseData* _poDatabase, bool _bRace) : m_bRace(_bRace), m_poDatabase(_poDatabase)
     {
         if (_bRace)
         {
@@ -95,11 +97,23 @@ public:
         return aiKeys;
     }
 
+    // Keys of the owner's rows that pass the test, in storage order.
+    template <typename TTest>
+    std::vector<int> m_fn_aiSelectOf(int _iOwner, TTest _fnTest)
+    {
+        std::vector<int> aiKeys;
+        for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(m_poDatabase, m_bRace, _iOwner))
+            if (_fnTest(iKey))
+                aiKeys.push_back(iKey);
+        return aiKeys;
+    }
+
     // Creates a row; its key.
     int m_fn_iAdd(int _iOwner, int _iCyclist, int _iTeam, int _iKind, int _iRank, int _iState)
     {
         const int iKey = m_oTable.AddRow(EROW_Key, 0);
         m_iIndexedRows = -1;
+        GM2_CClassificationOwnerIndex::s_fn_vNoteAdded(m_poDatabase, m_bRace, _iOwner, iKey);
         m_oOwner.iSet(EROW_Key, iKey, _iOwner);
         m_oCyclist.iSet(EROW_Key, iKey, _iCyclist);
         m_oTeam.iSet(EROW_Key, iKey, _iTeam);
@@ -130,6 +144,7 @@ public:
     void m_fn_vDelete(const std::vector<int>& _aiKeys)
     {
         m_iIndexedRows = -1;
+        GM2_CClassificationOwnerIndex::s_fn_vInvalidate(m_bRace);
         for (int iKey : _aiKeys)
             m_oTable.DeleteRow(iKey, EROW_Key);
         if (!_aiKeys.empty())
@@ -138,24 +153,27 @@ public:
     void m_fn_vDeleteAll()
     {
         m_iIndexedRows = -1;
+        GM2_CClassificationOwnerIndex::s_fn_vInvalidate(m_bRace);
         m_oTable.DeleteAllRows();
     }
 
     // The first row of an owner with that rider (team for kind 5) and kind; 0 when none. The
-    // rows are indexed on the first search and again whenever the table's size has changed; a
-    // row found through the index is checked against the search before it is answered.
+    // owner's rows are indexed on the first search and again whenever the table's size or the
+    // owner has changed; a row found through the index is checked against the search before it
+    // is answered.
     int m_fn_iFind(int _iOwner, int _iKind, int _iCyclist, int _iTeam)
     {
         const SFindKey oKey{_iOwner, _iKind, _iCyclist, _iTeam};
-        if (m_iIndexedRows != m_oKey.GetNumRows())
-            m_fn_vIndexRows();
+        if (m_iIndexedRows != m_oKey.GetNumRows() || m_iIndexedOwner != _iOwner)
+            m_fn_vIndexRows(_iOwner);
         const auto it = m_mapFirstRow.find(oKey);
         if (it == m_mapFirstRow.end())
             return 0;
         if (m_fn_iOwner(it->second) == _iOwner && m_fn_iKind(it->second) == _iKind &&
             m_fn_iCyclist(it->second) == _iCyclist && m_fn_iTeam(it->second) == _iTeam)
             return it->second;
-        m_fn_vIndexRows();
+        GM2_CClassificationOwnerIndex::s_fn_vInvalidate(m_bRace);
+        m_fn_vIndexRows(_iOwner);
         const auto itAgain = m_mapFirstRow.find(oKey);
         return itAgain != m_mapFirstRow.end() ? itAgain->second : 0;
     }
@@ -163,19 +181,20 @@ public:
 private:
     using SFindKey = std::tuple<int, int, int, int>;
 
-    void m_fn_vIndexRows()
+    void m_fn_vIndexRows(int _iOwner)
     {
         m_mapFirstRow.clear();
         m_iIndexedRows = m_oKey.GetNumRows();
-        for (int i = 0; i < m_iIndexedRows; ++i)
-            m_mapFirstRow.try_emplace(SFindKey{m_oOwner.iGet(EROW_Index, i), m_oKind.iGet(EROW_Index, i),
-                                               m_oCyclist.iGet(EROW_Index, i), m_oTeam.iGet(EROW_Index, i)},
-                                      m_oKey.iGet(EROW_Index, i));
+        m_iIndexedOwner = _iOwner;
+        for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(m_poDatabase, m_bRace, _iOwner))
+            m_mapFirstRow.try_emplace(SFindKey{_iOwner, m_fn_iKind(iKey), m_fn_iCyclist(iKey), m_fn_iTeam(iKey)}, iKey);
     }
 
     bool m_bRace;
+    DBS_CDatabaseData* m_poDatabase;
     std::map<SFindKey, int> m_mapFirstRow;
     int m_iIndexedRows = -1;
+    int m_iIndexedOwner = 0;
     DBS_CAccessor m_oTable, m_oKey, m_oOwner, m_oCyclist, m_oTeam, m_oKind, m_oValue, m_oRank, m_oState, m_oRaceRow;
 };
 
@@ -281,7 +300,7 @@ GM2_CGameProcess_Classification::~GM2_CGameProcess_Classification() = default;
 std::vector<int> GM2_CGameProcess_Classification::m_fn_aiSelectStageRows(int _iKind)
 {
     CClassifTable oStage(GM2_fnGetDatabase(), false);
-    return oStage.m_fn_aiSelect([&](int _iKey) {
+    return oStage.m_fn_aiSelectOf(m_iStage, [&](int _iKey) {
         return oStage.m_fn_iOwner(_iKey) == m_iStage && oStage.m_fn_iKind(_iKey) == _iKind &&
                oStage.m_fn_iState(_iKey) != GM2_eClassifState_Withdrawn &&
                (_iKind == GM2_eClassif_Team ? oStage.m_fn_iCyclist(_iKey) == 0 : oStage.m_fn_iTeam(_iKey) == 0);
@@ -291,7 +310,7 @@ std::vector<int> GM2_CGameProcess_Classification::m_fn_aiSelectStageRows(int _iK
 std::vector<int> GM2_CGameProcess_Classification::m_fn_aiSelectRaceRows(int _iKind)
 {
     CClassifTable oRace(GM2_fnGetDatabase(), true);
-    return oRace.m_fn_aiSelect([&](int _iKey) {
+    return oRace.m_fn_aiSelectOf(m_iRace, [&](int _iKey) {
         const int iState = oRace.m_fn_iState(_iKey);
         return oRace.m_fn_iOwner(_iKey) == m_iRace && oRace.m_fn_iKind(_iKey) == _iKind &&
                iState != GM2_eClassifState_Withdrawn && iState != GM2_eClassifState_Out &&
@@ -331,12 +350,12 @@ void GM2_CGameProcess_Classification::m_fn_vRankStageClassification(int _iKind)
         return oStage.m_fn_iOwner(_iKey) == m_iStage && oStage.m_fn_iKind(_iKey) == _iKind &&
                (bTeam ? oStage.m_fn_iTeam(_iKey) != 0 : oStage.m_fn_iCyclist(_iKey) != 0);
     };
-    const std::vector<int> aiIn = oStage.m_fn_aiSelect([&](int _iKey) {
+    const std::vector<int> aiIn = oStage.m_fn_aiSelectOf(m_iStage, [&](int _iKey) {
         return fnOfKind(_iKey) && oStage.m_fn_iValue(_iKey) != 0 &&
                oStage.m_fn_iState(_iKey) != GM2_eClassifState_Withdrawn;
     });
-    const std::vector<int> aiOut = oStage.m_fn_aiSelect(
-        [&](int _iKey) { return fnOfKind(_iKey) && oStage.m_fn_iState(_iKey) == GM2_eClassifState_Withdrawn; });
+    const std::vector<int> aiOut = oStage.m_fn_aiSelectOf(
+        m_iStage, [&](int _iKey) { return fnOfKind(_iKey) && oStage.m_fn_iState(_iKey) == GM2_eClassifState_Withdrawn; });
     fnRank(oStage, aiIn, aiOut, _iKind);
 }
 
@@ -351,14 +370,14 @@ void GM2_CGameProcess_Classification::m_fn_vRankRaceClassification(int _iKind)
         const int iState = oRace.m_fn_iState(_iKey);
         return iState == GM2_eClassifState_Withdrawn || iState == GM2_eClassifState_Out;
     };
-    const std::vector<int> aiIn = oRace.m_fn_aiSelect([&](int _iKey) {
+    const std::vector<int> aiIn = oRace.m_fn_aiSelectOf(m_iRace, [&](int _iKey) {
         if (!fnOfKind(_iKey) || oRace.m_fn_iValue(_iKey) == 0 || fnIsOut(_iKey))
             return false;
         if (bTeam)
             return oRace.m_fn_iCyclist(_iKey) == 0;
         return oRace.m_fn_iTeam(_iKey) == 0 && oWithdrawal.iGet(EROW_Key, oRace.m_fn_iCyclist(_iKey)) != 1;
     });
-    const std::vector<int> aiOut = oRace.m_fn_aiSelect([&](int _iKey) {
+    const std::vector<int> aiOut = oRace.m_fn_aiSelectOf(m_iRace, [&](int _iKey) {
         return fnOfKind(_iKey) && fnIsOut(_iKey) &&
                (bTeam ? oRace.m_fn_iTeam(_iKey) != 0 : oRace.m_fn_iCyclist(_iKey) != 0);
     });
@@ -368,7 +387,7 @@ void GM2_CGameProcess_Classification::m_fn_vRankRaceClassification(int _iKind)
 void GM2_CGameProcess_Classification::m_fn_vCopyStageYoungTimes()
 {
     CClassifTable oStage(GM2_fnGetDatabase(), false);
-    const std::vector<int> aiYoung = oStage.m_fn_aiSelect([&](int _iKey) {
+    const std::vector<int> aiYoung = oStage.m_fn_aiSelectOf(m_iStage, [&](int _iKey) {
         return oStage.m_fn_iOwner(_iKey) == m_iStage && oStage.m_fn_iKind(_iKey) == GM2_eClassif_Young;
     });
     for (int iKey : aiYoung)
@@ -383,7 +402,7 @@ void GM2_CGameProcess_Classification::m_fn_vCopyStageYoungTimes()
 void GM2_CGameProcess_Classification::m_fn_vCopyRaceYoungTimes()
 {
     CClassifTable oRace(GM2_fnGetDatabase(), true);
-    const std::vector<int> aiYoung = oRace.m_fn_aiSelect([&](int _iKey) {
+    const std::vector<int> aiYoung = oRace.m_fn_aiSelectOf(m_iRace, [&](int _iKey) {
         return oRace.m_fn_iOwner(_iKey) == m_iRace && oRace.m_fn_iKind(_iKey) == GM2_eClassif_Young;
     });
     for (int iKey : aiYoung)
@@ -424,7 +443,7 @@ int GM2_CGameProcess_Classification::m_fn_iGetRankedCyclist(int _iSource, int _i
     const bool bRace = _iSource != GM2_eClassifSource_Stage;
     CClassifTable oTable(GM2_fnGetDatabase(), bRace);
     const int iOwner = bRace ? m_iRace : m_iStage;
-    const std::vector<int> aiRows = oTable.m_fn_aiSelect([&](int _iKey) {
+    const std::vector<int> aiRows = oTable.m_fn_aiSelectOf(iOwner, [&](int _iKey) {
         const int iState = oTable.m_fn_iState(_iKey);
         return oTable.m_fn_iOwner(_iKey) == iOwner && oTable.m_fn_iKind(_iKey) == _iKind &&
                oTable.m_fn_iTeam(_iKey) == 0 && oTable.m_fn_iRank(_iKey) == _iRank &&
@@ -683,7 +702,7 @@ int GM2_CGameProcess_Classification::m_fn_iGetOnlyFirst(bool _bRace)
 {
     CClassifTable oTable(GM2_fnGetDatabase(), _bRace);
     const int iOwner = _bRace ? m_iRace : m_iStage;
-    const std::vector<int> aiFirst = oTable.m_fn_aiSelect([&](int _iKey) {
+    const std::vector<int> aiFirst = oTable.m_fn_aiSelectOf(iOwner, [&](int _iKey) {
         return oTable.m_fn_iOwner(_iKey) == iOwner && oTable.m_fn_iKind(_iKey) == GM2_eClassif_Time &&
                oTable.m_fn_iTeam(_iKey) == 0 && oTable.m_fn_iRank(_iKey) == 1;
     });
@@ -813,7 +832,7 @@ void GM2_CGameProcess_Classification::m_fn_vOnPreStage(int _iStage)
     // The race rows as they stand, by rider (team for kind 5) and kind.
     CClassifTable oRace(poDatabase, true);
     std::map<std::tuple<int, int, int>, int> oRaceRows; // cyclist, team, kind -> key
-    for (int iKey : oRace.m_fn_aiSelect([&](int _iKey) { return oRace.m_fn_iOwner(_iKey) == iRace; }))
+    for (int iKey : oRace.m_fn_aiSelectOf(iRace, [&](int _iKey) { return oRace.m_fn_iOwner(_iKey) == iRace; }))
         oRaceRows.emplace(std::make_tuple(oRace.m_fn_iCyclist(iKey), oRace.m_fn_iTeam(iKey), oRace.m_fn_iKind(iKey)),
                           iKey);
     auto fnFindRaceRow = [&](int _iCyclist, int _iTeam, int _iKind) {

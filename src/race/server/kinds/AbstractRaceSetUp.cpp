@@ -15,6 +15,7 @@
 #include "database/Query.h"
 #include "gamedata/Schema.h"
 #include "rules/BonusSprint.h"
+#include "rules/ClassificationOwnerIndex.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/cyclist/Cyclist.h"
 #include "race/server/field/CyclistManager.h"
@@ -181,34 +182,45 @@ void IRS2_CAbstractRace::m_fn_vReadClassificationTable(DBS_CDatabaseData& _roDat
         return;
     static const int s_aiKinds[] = {IRS2_eClassificationKind_Time, IRS2_eClassificationKind_Points,
                                     IRS2_eClassificationKind_Mountain, IRS2_eClassificationKind_Team};
+    DBS_CAccessor oRace(&_roDatabase, DYN_classification_race_vab5_fkIDrace);
+    DBS_CAccessor oKind(&_roDatabase, DYN_classification_race_vab5_fkIDclassification);
+    DBS_CAccessor oState(&_roDatabase, DYN_classification_race_vab5_fkIDclassification_state);
+    DBS_CAccessor oValue(&_roDatabase, DYN_classification_race_vab5_gene_i_value);
+    DBS_CAccessor oCyclist(&_roDatabase, DYN_classification_race_vab5_fkIDcyclist);
+    DBS_CAccessor oTeam(&_roDatabase, DYN_classification_race_vab5_fkIDteam);
+    DBS_CAccessor oWithdrawal(&_roDatabase, DYN_cyclist_race_b_withdrawal);
+    // The race's rows only, in storage order, through the tables' owner index: the season's
+    // other races are never read.
+    const std::vector<int> aiRaceRows = GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(&_roDatabase, true, m_iRaceID);
     for (const int iKind : s_aiKinds)
     {
-        DBS_CDatabaseSubset oSubset(&_roDatabase, DYN_classification_race_vab5);
-        DBS_CQuery oQuery(&oSubset);
-        oQuery.SelectTable("DYN_classification_race_vab5");
-        oQuery.SetRootOperator(ECONDITIONTYPE_And);
-        oQuery.Add_iCondition("DYN_classification_race_vab5.fkIDrace", ECONDITIONTYPE_Equal, m_iRaceID);
-        oQuery.Add_iCondition("DYN_classification_race_vab5.fkIDclassification", ECONDITIONTYPE_Equal, iKind);
-        oQuery.Add_iCondition("DYN_classification_race_vab5.fkIDclassification_state", ECONDITIONTYPE_Equal,
-                              CLASSIFICATION_STATE_IN);
-        if (iKind != IRS2_eClassificationKind_Team)
-            oQuery.Add_iCondition("DYN_classification_race_vab5.fkIDcyclist.DYN_cyclist.race_b_withdrawal",
-                                  ECONDITIONTYPE_Equal, 0);
-        oQuery.Execute();
-
-        DBS_CAccessor oValue(&oSubset, DYN_classification_race_vab5_gene_i_value);
-        DBS_CAccessor oKey(&oSubset, iKind == IRS2_eClassificationKind_Team ? DYN_classification_race_vab5_fkIDteam
-                                                                              : DYN_classification_race_vab5_fkIDcyclist);
-        oValue.Sort(1);
-        const int iNumRows = std::min(oValue.GetNumRows(), IRS2_CClassificationTable::s_iMaxEntries);
+        // The rows in the classification (of riders still in the race), by value, the lowest
+        // first, equal values in storage order.
+        std::vector<std::pair<int, int>> aoRows; // value, rider or team
+        for (int iKey : aiRaceRows)
+        {
+            if (oRace.iGet(EROW_Key, iKey) != m_iRaceID || oKind.iGet(EROW_Key, iKey) != iKind ||
+                oState.iGet(EROW_Key, iKey) != CLASSIFICATION_STATE_IN)
+                continue;
+            if (iKind == IRS2_eClassificationKind_Team)
+            {
+                aoRows.emplace_back(oValue.iGet(EROW_Key, iKey), oTeam.iGet(EROW_Key, iKey));
+                continue;
+            }
+            const int iCyclist = oCyclist.iGet(EROW_Key, iKey);
+            if (oWithdrawal.IsKey(iCyclist) && oWithdrawal.iGet(EROW_Key, iCyclist) == 0)
+                aoRows.emplace_back(oValue.iGet(EROW_Key, iKey), iCyclist);
+        }
+        std::stable_sort(aoRows.begin(), aoRows.end(),
+                         [](const std::pair<int, int>& _roA, const std::pair<int, int>& _roB) { return _roA.first < _roB.first; });
+        const int iNumRows = std::min(static_cast<int>(aoRows.size()), IRS2_CClassificationTable::s_iMaxEntries);
         for (int i = 0; i < iNumRows; ++i)
         {
-            float fValue = static_cast<float>(oValue.iGet(EROW_SortedIndex, i));
+            float fValue = static_cast<float>(aoRows[static_cast<std::size_t>(i)].first);
             // Times are kept in milliseconds and read in seconds.
             if (iKind == IRS2_eClassificationKind_Time || iKind == IRS2_eClassificationKind_Team)
                 fValue /= 1000.0f;
-            const int iRow = oValue.GetRow(i, EROW_SortedIndex, EROW_Index);
-            m_oClassificationTable.m_fn_vAddEntry(iKind, oKey.iGet(EROW_Index, iRow), fValue);
+            m_oClassificationTable.m_fn_vAddEntry(iKind, aoRows[static_cast<std::size_t>(i)].second, fValue);
         }
     }
 }

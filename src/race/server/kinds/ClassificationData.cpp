@@ -4,6 +4,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
+#include "rules/ClassificationOwnerIndex.h"
 
 IRS2_SClassificationValues* IRS2_CClassificationData::m_fn_pfGet(int _iKind)
 {
@@ -27,18 +28,20 @@ IRS2_CRaceClassificationRows::IRS2_CRaceClassificationRows(DBS_CDatabaseData& _r
     DBS_CAccessor oRace(&_roDatabase, DYN_classification_race_vab5_fkIDrace);
     DBS_CAccessor oCyclist(&_roDatabase, DYN_classification_race_vab5_fkIDcyclist);
     DBS_CAccessor oKind(&_roDatabase, DYN_classification_race_vab5_fkIDclassification);
-    for (int r = 0, n = oRace.GetNumRows(); r < n; ++r)
+    // The race's rows only, in storage order, through the tables' owner index: the season's
+    // other races are never read.
+    for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(&_roDatabase, true, _iRaceID))
     {
-        if (oRace.iGet(EROW_Index, r) != _iRaceID)
+        if (oRace.iGet(EROW_Key, iKey) != _iRaceID)
             continue;
-        const unsigned uIndex = fn_uClassificationKindIndex(oKind.iGet(EROW_Index, r));
+        const unsigned uIndex = fn_uClassificationKindIndex(oKind.iGet(EROW_Key, iKey));
         if (uIndex >= static_cast<unsigned>(IRS2_CClassificationData::s_iNumKinds))
             continue;
-        auto [it, bNew] = m_mapRows.try_emplace(oCyclist.iGet(EROW_Index, r));
+        auto [it, bNew] = m_mapRows.try_emplace(oCyclist.iGet(EROW_Key, iKey));
         if (bNew)
             it->second.fill(-1);
         if (it->second[uIndex] < 0)
-            it->second[uIndex] = r;
+            it->second[uIndex] = oRace.GetRow(iKey, EROW_Key, EROW_Index);
     }
 }
 
