@@ -15,5 +15,5 @@ ctest --test-dir build/test --output-on-failure -j "$(nproc)" -LE plausibility
 cmake -S . -B build/plausibility -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
   -DCMAKE_C_FLAGS_RELEASE=-O2 -DVZV_SANITIZE=OFF
 cmake --build build/plausibility --target race_plausibility_tests race_classic_plausibility_tests \
-  race_stage_plausibility_tests app_plausibility_tests
+  race_stage_plausibility_tests game_plausibility_tests
 ctest --test-dir build/plausibility --output-on-failure -j "$(nproc)" -L plausibility

@@ -197,6 +197,7 @@ const SOption g_aoOptions[] = {
              o.m_astrErrors.emplace_back("-out names no file");
      }},
     {"-export", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bExportResults = true; }},
+    {"-live", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bLive = true; }},
     {"-ladder", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bLadder = true; }},
     {"-mute", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bMute = true; }},
     {"-english", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bEnglish = true; }},
@@ -285,6 +286,9 @@ App_SCommandLine App_fnParseCommandLine(const std::vector<std::string>& _astrArg
             break;
         }
     }
+    // Only a race game's stages are raced live: a season or a career would race hundreds.
+    if (oLine.m_bLive && oLine.m_eGame != App_eGame_Race)
+        oLine.m_astrErrors.emplace_back("-live races the stages of a race game: give it with -racegame <race key>");
     return oLine;
 }
 

@@ -194,6 +194,14 @@ void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _
     const char* szEnd = !roGame.m_bFinished ? "stopped on a fault" : roGame.m_bDayLimit ? "played for the days asked" : "played to its end";
     std::printf("  game       %s %s: %d days\n", fnGameName(_roLine.m_eGame), szEnd, roGame.m_iDays);
     std::printf("  calendar   %d stages, %d races\n", roGame.m_iStages, roGame.m_iRaces);
+    if (roGame.m_bLive && roGame.m_iLiveUnaccounted == 0)
+        std::printf("  racing     live: %d stages by the race server and the tactics, %d starters, every one accounted for\n",
+                    roGame.m_iLiveStages, roGame.m_iLiveStarters);
+    else if (roGame.m_bLive)
+        std::printf("  racing     live: %d stages by the race server and the tactics, %d starters, %d not accounted for\n",
+                    roGame.m_iLiveStages, roGame.m_iLiveStarters, roGame.m_iLiveUnaccounted);
+    else
+        std::printf("  racing     quick simulation\n");
     std::printf("  teams      %d invitations, %d rosters\n", roGame.m_iInvitations, roGame.m_iRosters);
     std::printf("  riders     %d signings, %d retirements\n", roGame.m_iSignings, roGame.m_iRetirements);
     if (!_roLine.m_strOutDatabase.empty())

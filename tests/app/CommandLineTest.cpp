@@ -207,8 +207,18 @@ TEST(CommandLine, ARaceGameTakesTheKeyOfItsRace)
         EXPECT_EQ(oLine.m_eGame, App_eGame_Race) << roCase.m_iRace;
         EXPECT_EQ(oLine.m_iRaceGame, roCase.m_iRace);
         EXPECT_TRUE(oLine.m_astrErrors.empty()) << roCase.m_iRace;
+        EXPECT_FALSE(oLine.m_bLive) << "the quick simulation races unless -live is given";
     }
     EXPECT_EQ(fnParse({"-season"}).m_iRaceGame, 0);
+    // "-live" races the race game's stages live, wherever it stands on the line.
+    for (const std::vector<std::string>& rastrLine : {std::vector<std::string>{"-racegame", "100", "-live"},
+                                                      std::vector<std::string>{"-live", "-racegame", "100"}})
+    {
+        const App_SCommandLine oLine = fnParse(rastrLine);
+        EXPECT_TRUE(oLine.m_bLive);
+        EXPECT_EQ(oLine.m_iRaceGame, 100);
+        EXPECT_TRUE(oLine.m_astrErrors.empty());
+    }
 }
 
 TEST(CommandLine, ALineThatCannotBeRunSaysWhy)
@@ -240,6 +250,8 @@ TEST(CommandLine, ALineThatCannotBeRunSaysWhy)
         {{"-racegame", "25x"}, "-racegame '25x' is not a race key (a whole number from 1)"},
         {{"-racegame", "tour"}, "-racegame 'tour' is not a race key (a whole number from 1)"},
         {{"-racegame", "4294967321"}, "-racegame '4294967321' is not a race key (a whole number from 1)"},
+        {{"-season", "-live"}, "-live races the stages of a race game: give it with -racegame <race key>"},
+        {{"-live"}, "-live races the stages of a race game: give it with -racegame <race key>"},
     };
     for (const auto& roCase : aoCases)
     {

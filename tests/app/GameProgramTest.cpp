@@ -128,10 +128,34 @@ TEST_F(GameProgramTest, ARaceGamePlaysItsRaceAloneAndPrintsItsStandings)
     }
 }
 
+TEST_F(GameProgramTest, ARaceGameRacedLiveAccountsForEveryStarterAndRepeatsWithItsSeed)
+{
+    // Race 100's three stages raced by the race server and the tactics, through the same end
+    // of stage as the quick simulation's.
+    const SCommandRun oRun = fnRun("-racegame 100 -live -seed 3");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  game       race game played to its end: "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  calendar   3 stages, 1 races\n"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  racing     live: 3 stages by the race server and the tactics, "), std::string::npos)
+        << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find(" starters, every one accounted for\n"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  standings  "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_EQ(oRun.m_strOutput.find("won by nobody"), std::string::npos) << oRun.m_strOutput;
+
+    const SCommandRun oAgain = fnRun("-racegame 100 -live -seed 3");
+    ASSERT_EQ(oAgain.m_iExitCode, 0) << oAgain.m_strOutput;
+    EXPECT_FALSE(fnStandings(oRun.m_strOutput).empty());
+    EXPECT_EQ(fnStandings(oAgain.m_strOutput), fnStandings(oRun.m_strOutput));
+
+    // Without -live the quick simulation races, and says so.
+    const SCommandRun oQuick = fnRun("-racegame 100 -seed 3");
+    EXPECT_NE(oQuick.m_strOutput.find("  racing     quick simulation\n"), std::string::npos) << oQuick.m_strOutput;
+}
+
 TEST_F(GameProgramTest, ALineThatCannotBeRunEndsWithAMessageAndNothingRun)
 {
     for (const char* szArguments : {"-season -career", "-career -seed", "-season -seed soon", "-career -days", "-season -days ten",
-                                    "-racegame", "-racegame tour", "-racegame 25 -season"})
+                                    "-racegame", "-racegame tour", "-racegame 25 -season", "-season -live", "-live"})
     {
         const SCommandRun oRun = fnRun(szArguments);
         EXPECT_NE(oRun.m_iExitCode, 0) << szArguments;

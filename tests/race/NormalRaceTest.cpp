@@ -9,9 +9,9 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "race/server/AbstractCyclistPhysio.h"
-#include "race/server/NormalRace.h"
-#include "race/server/RaceEvent.h"
+#include "race/server/cyclist/AbstractCyclistPhysio.h"
+#include "race/server/kinds/NormalRace.h"
+#include "race/server/events/RaceEvent.h"
 
 #include <gtest/gtest.h>
 

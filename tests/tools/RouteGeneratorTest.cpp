@@ -4,7 +4,7 @@
 // outlines the reader refuses.
 #include "RouteGenerator.h"
 
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 #include "stage/StageData.h"
 #include "stage/StageSprint.h"
 #include "support/LogCapture.h"

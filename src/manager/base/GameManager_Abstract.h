@@ -14,7 +14,7 @@
 #include "manager/base/GameManager_Common.h"
 #include "manager/base/GameManager_CommonNews.h"
 #include "manager/base/GameProcess.h"
-#include "manager/base/Roster.h"
+#include "rules/Roster.h"
 
 #include <span>
 #include <vector>

@@ -10,9 +10,9 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ClassificationOwnerIndex.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/Roster.h"
+#include "rules/ClassificationOwnerIndex.h"
+#include "rules/ManagerSignals.h"
+#include "rules/Roster.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 
 namespace {
 

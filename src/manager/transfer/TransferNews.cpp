@@ -7,7 +7,7 @@
 #include "core/timer/SystemTime.h"
 #include "core/tools/Random.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/transfer/TransferDatabase.h"
 #include "manager/transfer/TransferRows.h"
 

@@ -12,7 +12,7 @@
 #include "core/timer/SystemTime.h"
 #include "core/tools/Random.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/base/SolvedOffer.h"
 #include "manager/transfer/CyclistOffer.h"
 #include "manager/transfer/TransferLog.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "race/quicksim/CheckpointCyclist.h"
-#include "race/server/QuickSimulator.h"
+#include "race/server/kinds/QuickSimulator.h"
 
 class CRandom;
 class DBS_CDatabaseData;

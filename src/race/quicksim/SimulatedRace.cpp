@@ -17,8 +17,8 @@
 #include "race/quicksim/SimulatedFeedback.h"
 #include "race/quicksim/SimulationStatus.h"
 #include "race/quicksim/XmlFunctionLib.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
 #include "stage/StageData.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 // The moral at the start of a game, the riders' weekly moral history with its weighted mean,
 // and the future codes drawn from it and from the offers, on the riders of a fixture.
-#include "manager/results/Process_CyclistFuture.h"
-#include "manager/results/Process_InitMoral.h"
+#include "manager/results/evolution/Process_CyclistFuture.h"
+#include "manager/results/evolution/Process_InitMoral.h"
 
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "support/LogCapture.h"
 
 #include <set>

@@ -2,16 +2,16 @@
 // gets its batch with names from the local database, the fixed values and the characteristics
 // of the rider type, the potential respected; the sponsorships end. Authored tables at fault
 // are reported and never loop or read outside a list.
-#include "manager/results/Process_YoungRiders.h"
+#include "manager/results/evolution/Process_YoungRiders.h"
 
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/results/Process_CyclistFuture.h"
-#include "manager/results/Process_CyclistRandomInit.h"
+#include "rules/ManagerSignals.h"
+#include "manager/results/evolution/Process_CyclistFuture.h"
+#include "manager/results/evolution/Process_CyclistRandomInit.h"
 #include "support/LogCapture.h"
 
 #include <map>

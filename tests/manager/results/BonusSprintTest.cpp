@@ -1,7 +1,7 @@
 // The sprint-bonus rules: the name tables, the rules files (good, odd and broken) and the four
 // passes over a stage's checkpoints, against a classification stand-in that keeps its rows in
 // maps and a fixture database for the teams' prize money.
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 
 #include "gamedata/Schema.h"
 #include "database/Accessor.h"

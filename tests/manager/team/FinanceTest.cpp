@@ -10,7 +10,7 @@
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/team/Process_Finance.h"
 #include "support/LogCapture.h"
 

@@ -11,8 +11,8 @@
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 #include "manager/team/Process_Sponsor.h"
 #include "support/LogCapture.h"
 
