@@ -1,7 +1,9 @@
-# vzv_add_test(<name> [GAME] [DISPLAY] [LABEL <label>] SOURCES <files...> LIBS <libraries...>)
+# vzv_add_test(<name> [GAME] [DISPLAY] [LABEL <label>] [PREFIX <prefix>] SOURCES <files...> LIBS <libraries...>)
 # Builds one GoogleTest executable and registers its tests with CTest. GAME marks the tests of
 # the game's code, which run with the check of typed database reads on (the engine's tests
-# convert on purpose). LABEL gives the tests a CTest label (`ctest -L <label>`). DISPLAY marks
+# convert on purpose). LABEL gives the tests a CTest label (`ctest -L <label>`). PREFIX goes
+# before the CTest name of each test: two executables of one folder built from the same test
+# files need it, as CTest keeps one set of properties (label, working folder) per name. DISPLAY marks
 # tests that open real windows: label "display", run on SDL's offscreen driver (Mesa's software
 # renderer through EGL, no X server) with two rendering threads.
 find_package(GTest REQUIRED)
@@ -24,7 +26,7 @@ target_compile_options(vzv_game_test_main PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
 option(VZV_UNITY_TESTS "Compile each test executable's files in batches" ON)
 
 function(vzv_add_test name)
-  cmake_parse_arguments(ARG "GAME;DISPLAY" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GAME;DISPLAY" "LABEL;PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_DISPLAY)
     set(ARG_LABEL display)
@@ -53,6 +55,7 @@ function(vzv_add_test name)
     list(APPEND properties LABELS ${ARG_LABEL})
   endif()
   gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ${properties})

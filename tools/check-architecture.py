@@ -4,8 +4,11 @@
   check-architecture.py layers <ARCHITECTURE.md> <dot file> [--plant FROM:TO]
       The library graph CMake writes with --graphviz against the table of libraries:
       every library is in the table, links only lower ranks, links exactly what the table
-      says, and only the libraries allowed to link the script machine or natives do.
-      --plant adds a link to the graph first (to prove that the check catches it).
+      says, and only the libraries allowed to link the script machine or natives do. Against
+      the table of towers: only executables link a device implementation, and no library of
+      the rules links a library of the view or a device.
+      --plant adds a link to the graph first (to prove that the check catches it); the
+      planted link is also written into the table, so that only the rules it breaks answer.
   check-architecture.py configure <cmake> <source dir> <work dir> <ARCHITECTURE.md>
       Configures the project afresh in <work dir> with --graphviz, then runs `layers`.
   check-architecture.py script-headers <source dir>
@@ -37,6 +40,48 @@ def read_layer_table(architecture_file):
     return table
 
 
+def read_towers(architecture_file):
+    """The table between the tower markers: [(tower, folder)], the folders as written.
+
+    A library belongs to the tower of the longest folder that holds its own folder."""
+    text = open(architecture_file, encoding="utf-8").read()
+    match = re.search(r"<!-- towers -->(.*?)<!-- /towers -->", text, re.S)
+    if not match:
+        sys.exit(f"{architecture_file}: no table of towers between <!-- towers --> markers")
+    towers = []
+    for line in match.group(1).splitlines():
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) != 2 or cells[0] in ("Tower", "---") or not cells[0]:
+            continue
+        for folder in cells[1].split(","):
+            folder = folder.strip().strip("`")
+            if folder:
+                towers.append((cells[0], folder))
+    return towers
+
+
+def holds(folder, inner):
+    return inner == folder or inner.startswith(folder + "/")
+
+
+def tower_of(folder, towers):
+    """The tower of a library's folder (None outside every tower)."""
+    best = None
+    for tower, root in towers:
+        if holds(root, folder) and (best is None or len(root) > len(best[1])):
+            best = (tower, root)
+    return best[0] if best else None
+
+
+def is_device_implementation(library, folder, towers):
+    """A library of a device folder that is not the device's interface: below the interface's
+    folder, or named as one of its twins (<interface>_real, <interface>_null)."""
+    for tower, root in towers:
+        if tower == "devices" and holds(root, folder):
+            return folder != root or library.endswith(("_real", "_null"))
+    return False
+
+
 def read_graph(dot_file):
     """The project's libraries and their direct links, from CMake's graphviz output:
     ({library: kind}, set of (from, to))."""
@@ -53,18 +98,47 @@ def read_graph(dot_file):
 
 
 def may_link_script(library, folder):
-    return library.endswith("_natives") or library in ("gui", "app") or folder.startswith("tools/")
+    return library.endswith("_natives") or library == "app" or folder.startswith("tools/")
 
 
 def may_link_natives(library, folder):
     return library == "app" or folder.startswith("tools/")
 
 
+def check_towers(table, actual, towers):
+    """Only executables link a device implementation; a library of the rules links no library
+    of the view and no device (its interface or an implementation)."""
+    errors = []
+    for library in sorted(actual):
+        if library not in table:
+            continue
+        folder = table[library][1]
+        for target in sorted(actual[library]):
+            if target not in table:
+                continue
+            target_folder = table[target][1]
+            if is_device_implementation(target, target_folder, towers):
+                errors.append(f"{library} links the device implementation {target}: only executables "
+                              "choose a device's implementation")
+            if tower_of(folder, towers) != "rules":
+                continue
+            target_tower = tower_of(target_folder, towers)
+            if target_tower == "view":
+                errors.append(f"{library} (rules) links {target} (view): the rules never know the view")
+            elif target_tower == "devices" and not is_device_implementation(target, target_folder, towers):
+                errors.append(f"{library} (rules) links the device interface {target}: the rules "
+                              "never reach a device")
+    return errors
+
+
 def check_layers(architecture_file, dot_file, planted=None):
     table = read_layer_table(architecture_file)
+    towers = read_towers(architecture_file)
     kinds, links = read_graph(dot_file)
     if planted:
         links.add(planted)
+        if planted[0] in table:
+            table[planted[0]][2].add(planted[1])
     # Executables (egg) stand above everything; imported targets (ZLIB::ZLIB, ...) are not ours.
     ours = {name for name, kind in kinds.items() if kind != "egg" and "::" not in name}
     errors = []
@@ -93,6 +167,7 @@ def check_layers(architecture_file, dot_file, planted=None):
             errors.append(f"{library} links {target}, which the table does not say")
         for target in sorted(documented - actual[library]):
             errors.append(f"the table says {library} links {target}, which it does not")
+    errors += check_towers(table, actual, towers)
     return errors
 
 
@@ -112,7 +187,7 @@ SCRIPT_INCLUDE = re.compile(r'^\s*#\s*include\s+"script/')
 
 def may_include_script(relative_path):
     parts = relative_path.split(os.sep)
-    return (parts[1] in ("script", "gui", "app")) or "natives" in parts[:-1]
+    return (parts[1] in ("script", "app")) or "natives" in parts[:-1]
 
 
 def check_script_headers(source_dir):

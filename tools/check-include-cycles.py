@@ -6,12 +6,21 @@ unit includes what either file includes. Only `#include "..."` lines between fil
 folder count (its subfolders too with --recursive); system headers and files elsewhere are
 left out. An include is looked up beside the including file, then below each root (by
 default every folder above the checked one, nearest first, so that "database/Column.h" is
-found from src/database and "database/natives/NativeTables.h" from src/database/natives).
+found from src/database and "natives/database/NativeTables.h" from src/natives/database).
 
 Exit status: 0 without cycle, 1 when units include each other in a cycle (each cycle is
 printed with the include lines that close it), 2 for a bad command line.
 
     python3 tools/check-include-cycles.py src/database
+
+With --libraries, every library folder of the table of ARCHITECTURE.md is checked recursively
+(the folder is then the source tree the table's folders are relative to). --allow names a
+file of cycles that stand for now, one a line, as "<library folder>: <unit>, <unit>, ..." (the
+units that reach each other, sorted; "#" starts a comment). The list may only shrink: a cycle
+it does not hold fails the check, and so does an entry whose cycle is gone, which must then
+be taken out.
+
+    python3 tools/check-include-cycles.py --libraries ARCHITECTURE.md --allow tools/include-cycles.allow .
 """
 
 import argparse
@@ -153,9 +162,90 @@ def shortest_cycle(graph, group):
     return [start]
 
 
+def default_roots(folder):
+    """Every folder above the checked one, nearest first."""
+    roots = []
+    parent = os.path.dirname(folder)
+    while parent not in roots:
+        roots.append(parent)
+        parent = os.path.dirname(parent)
+    return roots
+
+
+def print_cycle(name, graph, group):
+    cycle = shortest_cycle(graph, group)
+    print("%s: include cycle %s" % (name, " -> ".join(cycle)))
+    for unit, successor in zip(cycle, cycle[1:]):
+        print("    %s" % graph[unit][successor])
+    if len(group) > len(cycle) - 1:
+        print("    (units that reach each other: %s)" % ", ".join(group))
+
+
+def library_folders(architecture_file):
+    """The folders of the table of libraries (between the layer markers), in table order."""
+    text = open(architecture_file, encoding="utf-8").read()
+    match = re.search(r"<!-- layers -->(.*?)<!-- /layers -->", text, re.S)
+    if not match:
+        sys.exit("%s: no layer table between <!-- layers --> markers" % architecture_file)
+    folders = []
+    for line in match.group(1).splitlines():
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) == 4 and cells[0].isdigit() and cells[2] not in folders:
+            folders.append(cells[2])
+    return folders
+
+
+def read_allowed(allow_file):
+    """The allowed cycles: {(library folder, tuple of sorted units): line number}."""
+    allowed = {}
+    if allow_file is None:
+        return allowed
+    for number, line in enumerate(open(allow_file, encoding="utf-8"), start=1):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        folder, _, units = line.partition(":")
+        key = (folder.strip(), tuple(sorted(unit.strip() for unit in units.split(",") if unit.strip())))
+        allowed[key] = number
+    return allowed
+
+
+def check_libraries(source_dir, architecture_file, allow_file):
+    """Every library folder, recursively, against the allowed cycles; 0 when they match."""
+    allowed = read_allowed(allow_file)
+    found = set()
+    failed = False
+    for relative in library_folders(architecture_file):
+        folder = os.path.normpath(os.path.abspath(os.path.join(source_dir, relative)))
+        if not os.path.isdir(folder):
+            continue
+        graph = build_graph(folder, default_roots(folder), True)
+        for group in strongly_connected(graph):
+            if len(group) < 2:
+                continue
+            key = (relative, tuple(group))
+            found.add(key)
+            if key in allowed:
+                continue
+            failed = True
+            print_cycle(relative, graph, group)
+            print("    (not in the allowed cycles: break it rather than allow it)")
+    for (relative, units), number in sorted(allowed.items(), key=lambda item: item[1]):
+        if (relative, units) not in found:
+            failed = True
+            print("%s:%d: the cycle %s: %s is gone: take it out of the list" %
+                  (allow_file, number, relative, ", ".join(units)))
+    if not failed:
+        print("no include cycle in any library folder beyond the %d allowed" % len(allowed))
+    return 1 if failed else 0
+
+
 def main(arguments):
     parser = argparse.ArgumentParser(description="Fails when the files of a folder include each other in a cycle.")
-    parser.add_argument("folder", help="the folder whose include graph is checked")
+    parser.add_argument("folder", help="the folder whose include graph is checked (with --libraries: the source tree)")
+    parser.add_argument("--libraries", metavar="ARCHITECTURE.md",
+                        help="check every library folder of the table recursively")
+    parser.add_argument("--allow", metavar="FILE", help="with --libraries: the cycles that stand for now")
     parser.add_argument("--root", action="append", default=None,
                         help="a folder includes are written relative to (default: every folder above the checked one); repeatable")
     parser.add_argument("--recursive", action="store_true", help="the files of the subfolders are units too")
@@ -164,14 +254,14 @@ def main(arguments):
     folder = os.path.normpath(os.path.abspath(options.folder))
     if not os.path.isdir(folder):
         parser.error("no folder %s" % options.folder)
+    if options.libraries:
+        return check_libraries(folder, options.libraries, options.allow)
+    if options.allow:
+        parser.error("--allow goes with --libraries")
     if options.root:
         roots = [os.path.normpath(os.path.abspath(root)) for root in options.root]
     else:
-        roots = []
-        parent = os.path.dirname(folder)
-        while parent not in roots:
-            roots.append(parent)
-            parent = os.path.dirname(parent)
+        roots = default_roots(folder)
 
     graph = build_graph(folder, roots, options.recursive)
     cycles = [group for group in strongly_connected(graph) if len(group) > 1]
@@ -179,12 +269,7 @@ def main(arguments):
         print("%s: no include cycle among %d units" % (options.folder, len(graph)))
         return 0
     for group in cycles:
-        cycle = shortest_cycle(graph, group)
-        print("%s: include cycle %s" % (options.folder, " -> ".join(cycle)))
-        for unit, successor in zip(cycle, cycle[1:]):
-            print("    %s" % graph[unit][successor])
-        if len(group) > len(cycle) - 1:
-            print("    (units that reach each other: %s)" % ", ".join(group))
+        print_cycle(options.folder, graph, group)
     return 1
 
 

@@ -6,7 +6,7 @@
 #include "database/DatabaseData.h"
 #include "DatabaseText.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
 
 #include <benchmark/benchmark.h>

@@ -10,8 +10,8 @@
 #include "database/DatabaseData.h"
 #include "DatabaseText.h"
 #include "gamedata/Schema.h"
-#include "manager/base/RiderTypeScore.h"
-#include "manager/results/Process_RiderType.h"
+#include "rules/RiderTypeScore.h"
+#include "manager/results/evolution/Process_RiderType.h"
 #include "platform/TemporaryFolder.h"
 #include "support/PeerRatio.h"
 

@@ -2,7 +2,7 @@
 // GetCyclistCarac rather than calling the service that answers it, in the same run.
 #include "core/signal/Event.h"
 #include "core/signal/Slot.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 
 #include <benchmark/benchmark.h>
 

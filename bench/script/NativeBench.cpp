@@ -14,11 +14,11 @@ namespace {
 void fnCallNative(benchmark::State& _roState, const char* _szName, std::vector<Net_CArgument> _aoArgs)
 {
     VM_CStandardLibrary oLibrary(nullptr);
-    const VM_NativeCallback pfnNative = VM_fnFindNative(VM_CStandardLibrary::s_fn_aoGetNatives(), _szName);
+    const VM_SNative& roNative = *VM_fnFindNative(VM_CStandardLibrary::s_fn_aoGetNatives(), _szName);
     Net_CArgument oResult;
     for (auto _ : _roState)
     {
-        pfnNative(&oLibrary, nullptr, static_cast<unsigned>(_aoArgs.size()), _aoArgs.data(), &oResult);
+        VM_fnCallNative(roNative, &oLibrary, nullptr, static_cast<unsigned>(_aoArgs.size()), _aoArgs.data(), &oResult);
         benchmark::DoNotOptimize(oResult.m_i32Value);
     }
     _roState.SetItemsProcessed(_roState.iterations());

@@ -93,6 +93,18 @@ void fnSetDays(App_SCommandLine& _roLine, const std::string* _pstrValue)
     _roLine.m_iDays = iDays;
 }
 
+// "-years": a whole number of career years, from 1.
+void fnSetYears(App_SCommandLine& _roLine, const std::string* _pstrValue)
+{
+    int iYears = 0;
+    if (!fnReadWholeNumber(_pstrValue, 1, &iYears))
+    {
+        _roLine.m_astrErrors.push_back("-years '" + fnValueText(_pstrValue) + "' is not a number of years (a whole number from 1)");
+        return;
+    }
+    _roLine.m_iYears = iYears;
+}
+
 // The option that asks for each game, by game.
 const char* fnGameOption(App_EGame _eGame)
 {
@@ -181,6 +193,7 @@ const SOption g_aoOptions[] = {
     {"-career", EValue_None, "play a career year headless", [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Career); }},
     {"-racegame", EValue_Required, "<race key>|play one race of the race table headless", [](App_SCommandLine& o, const std::string* v) { fnSetRaceGame(o, v); }},
     {"-days", EValue_Required, "<n>|stop the game that many days after its start", [](App_SCommandLine& o, const std::string* v) { fnSetDays(o, v); }},
+    {"-years", EValue_Required, "<n>|play a career of that many years", [](App_SCommandLine& o, const std::string* v) { fnSetYears(o, v); }},
     {"-out", EValue_Required, "<file>|save the game database the game leaves",
      [](App_SCommandLine& o, const std::string* v) {
          if (v)
@@ -189,6 +202,7 @@ const SOption g_aoOptions[] = {
              o.m_astrErrors.emplace_back("-out names no file");
      }},
     {"-export", EValue_None, "write each race's results spreadsheet into the profile's Export/", [](App_SCommandLine& o, const std::string*) { o.m_bExportResults = true; }},
+    {"-live", EValue_None, "race a race game's stages live (the race server and the teams' tactics)", [](App_SCommandLine& o, const std::string*) { o.m_bLive = true; }},
     {"-ladder", EValue_None, "a ladder game", [](App_SCommandLine& o, const std::string*) { o.m_bLadder = true; }},
     {"-mute", EValue_None, "start with the sound muted", [](App_SCommandLine& o, const std::string*) { o.m_bMute = true; }},
     {"-english", EValue_None, "the English texts", [](App_SCommandLine& o, const std::string*) { o.m_bEnglish = true; }},
@@ -279,6 +293,9 @@ App_SCommandLine App_fnParseCommandLine(const std::vector<std::string>& _astrArg
             pstrValue = &_astrArguments[++i];
         itOption->m_pfnApply(oLine, pstrValue);
     }
+    // Only a race game's stages are raced live: a season or a career would race hundreds.
+    if (oLine.m_bLive && oLine.m_eGame != App_eGame_Race)
+        oLine.m_astrErrors.emplace_back("-live races the stages of a race game: give it with -racegame <race key>");
     return oLine;
 }
 

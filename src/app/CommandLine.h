@@ -5,9 +5,9 @@
 // is one. "-help" and "--help" ask for the list of options.
 #pragma once
 
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 
-#include "app/HeadlessGame.h"
+#include "game/HeadlessGame.h"
 
 #include <cstdint>
 #include <string>
@@ -25,14 +25,18 @@ struct App_SCommandLine
 
     // The headless game: "-season", "-career" or "-racegame <race key>" (one race alone, a
     // stage race as a rule) plays one on the world database in place of the script start,
-    // "-days <n>" stops it that many days after its start, "-out <file>" saves the game
-    // database it leaves, "-export" writes each race's results spreadsheet into the profile's
-    // export folder after the race's last stage.
+    // "-days <n>" stops it that many days after its start, "-years <n>" plays a career of n
+    // years, "-out <file>" saves the game database it leaves, "-export" writes each race's
+    // results spreadsheet into the profile's export folder after the race's last stage.
+    // "-live" races a race game's stages live, by the race server and the computer teams'
+    // tactics, in place of the quick simulation.
     App_EGame m_eGame = App_eGame_None;
     int m_iRaceGame = 0; // the race of "-racegame": a key of the race table
     int m_iDays = -1; // -1: until the game's own end
+    int m_iYears = 1; // a career's years; the other games have one season
     std::string m_strOutDatabase;
     bool m_bExportResults = false;
+    bool m_bLive = false;
 
     // Saves.
     std::string m_strLadderSaveName; // "-gamename", "-laddersaison": the later wins

@@ -3,26 +3,26 @@
 // backwards.
 #include "app/CoreRuntime.h"
 
-#include "app/GameLibrary.h"
-#include "app/services/GameServices.h"
-#include "app/services/ResourceManager.h"
+#include "natives/game/GameLibrary.h"
+#include "services/GameServices.h"
+#include "services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/basic/Options.h"
 #include "core/memory/MemBlock.h"
 #include "core/memory/MemManager.h"
-#include "core/natives/NetLibrary.h"
-#include "core/natives/TimerLibrary.h"
+#include "natives/core/NetLibrary.h"
+#include "natives/core/TimerLibrary.h"
 #include "core/net/NetManager.h"
 #include "core/tools/Random.h"
 #include "core/value/NetArgument.h"
 #include "database/DatabaseData.h"
 #include "database/Manager.h"
-#include "database/natives/ScriptLibrary.h"
-#include "gui/VMManager.h"
+#include "natives/database/ScriptLibrary.h"
+#include "natives/gui/VMManager.h"
 #include "platform/FileSystem.h"
-#include "race/natives/RaceLibrary.h"
+#include "natives/race/RaceLibrary.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/lib/StandardLibrary.h"
 #include "script/lib/Stdio.h"
@@ -347,6 +347,8 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
     }
     m_poHeadlessGame = std::make_unique<App_CHeadlessGame>(m_oCommandLine.m_eGame, poServer, m_oCommandLine.m_iDays, iRace);
     m_poHeadlessGame->m_fn_vSetExportResults(m_oCommandLine.m_bExportResults);
+    m_poHeadlessGame->m_fn_vSetLiveRaces(m_oCommandLine.m_bLive);
+    m_poHeadlessGame->m_fn_vSetYears(m_oCommandLine.m_iYears);
     if (!m_poHeadlessGame->m_fn_bStart())
     {
         m_oReport.m_strGameProblem = "no game could start on " + strWorld + " (the run log says why)";

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "app/HeadlessGame.h"
+#include "game/HeadlessGame.h"
 #include "app/ModuleList.h"
 
 #include <memory>

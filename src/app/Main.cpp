@@ -119,20 +119,33 @@ std::string fnName(const App_SStanding& _roStanding)
     return _roStanding.m_iKey != 0 ? Plat_fnCp1252ToUtf8(_roStanding.m_strName) : std::string("nobody");
 }
 
-// Each race's winner and leader as it ended, then the stage races' classifications and the
-// UCI ranking as the game left them.
+// A sum of money in millions, "4.7 M".
+std::string fnMillions(float _fAmount)
+{
+    char szText[32];
+    std::snprintf(szText, sizeof(szText), "%.1f M", static_cast<double>(_fAmount) / 1.0e6);
+    return szText;
+}
+
+// Each race's winner and leader as it ended (a stage race's stage winners in order), then the
+// stage races' classifications and the UCI ranking as the game left them.
 void fnPrintStandings(const App_SGameSummary& _roGame)
 {
     for (const App_SRaceOutcome& roRace : _roGame.m_aoRaces)
     {
         const std::string strRace = Plat_fnCp1252ToUtf8(roRace.m_strName);
         if (roRace.m_iStages <= 1)
-            std::printf("  race       %s: won by %s in %s\n", strRace.c_str(), fnName(roRace.m_oLeader).c_str(),
+        {
+            std::printf("  race       %d %s: won by %s in %s\n", roRace.m_iYear, strRace.c_str(), fnName(roRace.m_oLeader).c_str(),
                         App_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str());
-        else
-            std::printf("  race       %s: last stage to %s in %s, led by %s in %s\n", strRace.c_str(),
-                        fnName(roRace.m_oStageWinner).c_str(), App_fnFormatStandingTime(roRace.m_oStageWinner.m_iValue).c_str(),
-                        fnName(roRace.m_oLeader).c_str(), App_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str());
+            continue;
+        }
+        std::string strStages;
+        for (std::size_t i = 0; i < roRace.m_aoStageWinners.size(); ++i)
+            strStages += (i == 0 ? "" : ", ") + std::to_string(i + 1) + " " + fnName(roRace.m_aoStageWinners[i]);
+        std::printf("  race       %d %s: led by %s in %s; stages %s\n", roRace.m_iYear, strRace.c_str(),
+                    fnName(roRace.m_oLeader).c_str(), App_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str(),
+                    strStages.c_str());
     }
     for (const App_SRaceOutcome& roRace : _roGame.m_aoRaces)
         if (roRace.m_iStages > 1)
@@ -148,6 +161,31 @@ void fnPrintStandings(const App_SGameSummary& _roGame)
                     _roGame.m_aoUciTeams[i].m_iValue);
 }
 
+// A career's player and each of its years: the world's riders, the teams' budgets, the
+// season's grades, and the player's team.
+void fnPrintCareer(const App_SGameSummary& _roGame)
+{
+    if (_roGame.m_iPlayerTeam == 0)
+        return;
+    std::printf("  player     %s (team %d), managed by the computer's rules: no menu makes the player's choices\n",
+                Plat_fnCp1252ToUtf8(_roGame.m_strPlayerTeam).c_str(), _roGame.m_iPlayerTeam);
+    for (const App_SCareerYear& roYear : _roGame.m_aoYears)
+    {
+        std::printf("  year %d  riders %d in teams, %d without team, %d young; %d retired, %d arrived, %d left the world\n",
+                    roYear.m_iYear, roYear.m_iInTeams, roYear.m_iTeamless, roYear.m_iYoung, roYear.m_iRetirements,
+                    roYear.m_iArrivals, roYear.m_iDepartures);
+        std::printf("             budgets %s to %s (median %s), %d teams changed division; grades", fnMillions(roYear.m_fBudgetMin).c_str(),
+                    fnMillions(roYear.m_fBudgetMax).c_str(), fnMillions(roYear.m_fBudgetMedian).c_str(), roYear.m_iDivisionMoves);
+        for (int iGrade = 1; iGrade <= 5; ++iGrade)
+            std::printf(" %d: %d", iGrade, roYear.m_aiGrades[iGrade]);
+        std::printf("\n");
+        std::printf("             %s: %d riders (%d in, %d out, never fewer than %d), budget %s, %d wins, UCI rank %d of division %d\n",
+                    Plat_fnCp1252ToUtf8(_roGame.m_strPlayerTeam).c_str(), roYear.m_iPlayerRiders, roYear.m_iPlayerIn,
+                    roYear.m_iPlayerOut, roYear.m_iPlayerFewestRiders, fnMillions(roYear.m_fPlayerBudget).c_str(),
+                    roYear.m_iPlayerWins, roYear.m_iPlayerUciRank, roYear.m_iPlayerDivision);
+    }
+}
+
 // What the headless game did, and the reports of the run, the most frequent first.
 void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _roReport,
                         const std::map<std::string, int>& _roReports)
@@ -156,6 +194,14 @@ void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _
     const char* szEnd = !roGame.m_bFinished ? "stopped on a fault" : roGame.m_bDayLimit ? "played for the days asked" : "played to its end";
     std::printf("  game       %s %s: %d days\n", fnGameName(_roLine.m_eGame), szEnd, roGame.m_iDays);
     std::printf("  calendar   %d stages, %d races\n", roGame.m_iStages, roGame.m_iRaces);
+    if (roGame.m_bLive && roGame.m_iLiveUnaccounted == 0)
+        std::printf("  racing     live: %d stages by the race server and the tactics, %d starters, every one accounted for\n",
+                    roGame.m_iLiveStages, roGame.m_iLiveStarters);
+    else if (roGame.m_bLive)
+        std::printf("  racing     live: %d stages by the race server and the tactics, %d starters, %d not accounted for\n",
+                    roGame.m_iLiveStages, roGame.m_iLiveStarters, roGame.m_iLiveUnaccounted);
+    else
+        std::printf("  racing     quick simulation\n");
     std::printf("  teams      %d invitations, %d rosters\n", roGame.m_iInvitations, roGame.m_iRosters);
     std::printf("  riders     %d signings, %d retirements\n", roGame.m_iSignings, roGame.m_iRetirements);
     if (!_roLine.m_strOutDatabase.empty())
@@ -163,14 +209,17 @@ void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _
     if (_roLine.m_bExportResults)
         std::printf("  export     %d races' results\n", roGame.m_iExports);
     fnPrintStandings(roGame);
+    fnPrintCareer(roGame);
 
+    // The program's own checks, apart from the game: each names a rule that met what it did
+    // not expect.
     std::vector<std::pair<std::string, int>> aoReports(_roReports.begin(), _roReports.end());
     std::stable_sort(aoReports.begin(), aoReports.end(),
                      [](const auto& _roA, const auto& _roB) { return _roA.second > _roB.second; });
     int iTotal = 0;
     for (const auto& roReport : aoReports)
         iTotal += roReport.second;
-    std::printf("  reports    %d in %zu texts\n", iTotal, aoReports.size());
+    std::printf("  reports    %d of the rules' checks, in %zu texts (the run log has each)\n", iTotal, aoReports.size());
     for (std::size_t i = 0; i < aoReports.size() && i < g_uiMaxReportTexts; ++i)
         std::printf("  %8d x %s\n", aoReports[i].second, Plat_fnCp1252ToUtf8(aoReports[i].first).c_str());
     if (aoReports.size() > g_uiMaxReportTexts)

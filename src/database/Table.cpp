@@ -96,7 +96,8 @@ void DBS_CTable::Sort(tdfnPredicate _fnPredicate, int _iDirection)
     {
         // Seeded with the time in seconds, or the run's seed: the shuffles within one second, or
         // of one seeded run, draw the same swaps.
-        CRandomUnique oRandom(static_cast<int>(CRandom_fnGetClockSeed()));
+        CRandomUnique oRandom;
+        CRandom_fnSeedFromClock(oRandom);
         for (int i = 0; i < m_iNumRows; ++i)
             std::swap(roOrder[i], roOrder[oRandom.m_fn_iGetIntRange(0, m_iNumRows - 1)]);
     }

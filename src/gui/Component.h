@@ -1,18 +1,18 @@
-// Gui_CComponent: the base of every GUI component, for now its message dispatch. Script
-// interfaces are mounted on a component; a message posted to it (a script's send, a network
-// event, a timer) runs the script function that the last mounted interface answering to the
-// message's name binds to it.
+// Gui_CComponent: the base of every GUI component, for now its message dispatch. Message
+// handlers (the game's are script interfaces) are mounted on a component; a message posted to
+// it (a script's send, a network event, a timer) is run by the last mounted handler that
+// answers to the message's name.
 #pragma once
 
 #include "core/state/StateMachine.h"
 #include "core/value/MessageTarget.h"
+#include "gui/MessageHandler.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Net_CMessage;
-class VM_CInterface;
-class VM_CMemory;
 
 // The component a script's handle names, as a receiver; null for none. The core's script
 // libraries (network, timers) are given it to find the components scripts pass them.
@@ -24,15 +24,15 @@ public:
     Gui_CComponent() = default;
     ~Gui_CComponent() override = default;
 
-    // Mounts interface _iInterfaceIndex (a script Interface value) of the machine, with data of
-    // the caller's; interfaces mounted later answer first.
-    void m_fn_vSetInterface(VM_CMemory* _poMemory, int _iInterfaceIndex, void* _pData = nullptr);
+    // Mounts a handler, owned by the component, with data of the caller's; handlers mounted
+    // later answer first. A null handler is reported and mounts nothing.
+    void m_fn_vMountHandler(std::unique_ptr<Gui_CMessageHandler> _poHandler, void* _pData = nullptr);
     int m_fn_iGetNumInterfaces() const { return static_cast<int>(m_aoInterfaces.size()); }
-    // The data given with mounted interface _iIndex (0 the first mounted), or null.
+    // The data given with mounted handler _iIndex (0 the first mounted), or null.
     void* m_fn_pGetInterfaceData(int _iIndex) const;
 
     void m_fn_vPostMessage(Net_CMessage* _poMessage, int _iNumValues) override;
-    // The dispatch: true when a script function (or a built-in command) handled the message.
+    // The dispatch: true when a handler (or a built-in command) handled the message.
     bool m_fn_bDispatchMessage(Net_CMessage* _poMessage, int _iNumValues);
 
     const char* m_fn_szGetName() const override { return "Gui_CComponent"; }
@@ -46,8 +46,7 @@ protected:
 private:
     struct SMountedInterface
     {
-        VM_CMemory* m_poMemory;
-        VM_CInterface* m_poInterface;
+        std::unique_ptr<Gui_CMessageHandler> m_poHandler;
         void* m_pData;
     };
 

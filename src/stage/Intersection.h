@@ -3,7 +3,7 @@
 // road builders.
 #pragma once
 
-#include "platform/scene/Point3.h"
+#include "scene/Point3.h"
 
 class CIntersection
 {

@@ -3,8 +3,8 @@
 // is listed as "not_vertical" lean with the ground; all others stand upright.
 #pragma once
 
-#include "platform/scene/Node.h"
-#include "platform/scene/RefObject.h"
+#include "scene/Node.h"
+#include "scene/RefObject.h"
 #include "stage/Movable.h"
 #include "stage/RoadItem.h"
 

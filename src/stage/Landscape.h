@@ -3,7 +3,7 @@
 // this is the landscape's data and nothing more.
 #pragma once
 
-#include "platform/scene/Point3.h"
+#include "scene/Point3.h"
 
 #include <map>
 #include <memory>

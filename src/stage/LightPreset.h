@@ -3,7 +3,7 @@
 // are, the lights install presets with LightSet_fnInstall and the stage reads them from there.
 #pragma once
 
-#include "platform/scene/Node.h"
+#include "scene/Node.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 // listeners told when the item moves, loses a child or gains one.
 #pragma once
 
-#include "platform/scene/Point3.h"
+#include "scene/Point3.h"
 
 #include <vector>
 

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "core/tools/MathTool.h"
-#include "platform/scene/Point3.h"
-#include "platform/scene/RefObject.h"
+#include "scene/Point3.h"
+#include "scene/RefObject.h"
 
 #include <cmath>
 #include <utility>

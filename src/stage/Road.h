@@ -4,7 +4,7 @@
 // authoring checks.
 #pragma once
 
-#include "platform/scene/RefObject.h"
+#include "scene/RefObject.h"
 #include "stage/Movable.h"
 #include "stage/RoadBuildRecord.h"
 #include "stage/RoadItem.h"

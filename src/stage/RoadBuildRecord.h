@@ -3,7 +3,7 @@
 // road model reads it and drops it when the build is done.
 #pragma once
 
-#include "platform/scene/Point3.h"
+#include "scene/Point3.h"
 
 #include <vector>
 

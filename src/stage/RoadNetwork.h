@@ -2,7 +2,7 @@
 // `roads` element of the stage file, and the intersections the stage build records.
 #pragma once
 
-#include "platform/scene/RefObject.h"
+#include "scene/RefObject.h"
 #include "stage/Intersection.h"
 #include "stage/Movable.h"
 #include "stage/Road.h"

@@ -3,7 +3,7 @@
 // on and the point of another road it meets.
 #pragma once
 
-#include "platform/scene/RefObject.h"
+#include "scene/RefObject.h"
 #include "stage/Movable.h"
 #include "stage/RoadItem.h"
 

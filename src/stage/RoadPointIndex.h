@@ -3,7 +3,7 @@
 // walk over every point of the network.
 #pragma once
 
-#include "platform/scene/RefObject.h"
+#include "scene/RefObject.h"
 
 #include <array>
 #include <cstddef>

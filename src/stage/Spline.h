@@ -5,7 +5,7 @@
 // threads.
 #pragma once
 
-#include "platform/scene/Point3.h"
+#include "scene/Point3.h"
 
 #include <cstddef>
 #include <cstdint>

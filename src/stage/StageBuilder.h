@@ -3,7 +3,7 @@
 // hard-drive cache, the shared texture cache, and the release of all it holds at shutdown.
 #pragma once
 
-#include "platform/scene/Node.h"
+#include "scene/Node.h"
 
 #include <string>
 

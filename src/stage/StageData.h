@@ -9,8 +9,8 @@
 // of profile distances.
 #pragma once
 
-#include "platform/scene/Node.h"
-#include "platform/scene/RefObject.h"
+#include "scene/Node.h"
+#include "scene/RefObject.h"
 #include "stage/Constraints.h"
 #include "stage/IsolatedBuilding.h"
 #include "stage/LightPreset.h"

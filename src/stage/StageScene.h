@@ -7,7 +7,7 @@
 // in child order.
 #pragma once
 
-#include "platform/scene/Node.h"
+#include "scene/Node.h"
 
 #include <functional>
 

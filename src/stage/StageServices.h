@@ -5,7 +5,7 @@
 // Each keeps what it is told, so that the stage's use of it can be seen.
 #pragma once
 
-#include "platform/scene/Node.h"
+#include "scene/Node.h"
 
 #include <vector>
 

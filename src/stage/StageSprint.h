@@ -3,7 +3,7 @@
 // distance and, once the stage is built, its distance along the race path (-1 until then).
 #pragma once
 
-#include "platform/scene/RefObject.h"
+#include "scene/RefObject.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // its id in the waypoint registry and a checkpoint flag.
 #pragma once
 
-#include "platform/scene/RefObject.h"
+#include "scene/RefObject.h"
 #include "stage/Movable.h"
 #include "stage/RoadItem.h"
 

@@ -209,9 +209,12 @@ TEST(CommandLine, TheHeadlessGameItsDaysAndItsOutFile)
     App_SCommandLine oLine = fnParse({"-career", "-days", "40", "-out", "year.cdb", "-export"});
     EXPECT_EQ(oLine.m_eGame, App_eGame_Career);
     EXPECT_EQ(oLine.m_iDays, 40);
+    EXPECT_EQ(oLine.m_iYears, 1);
     EXPECT_EQ(oLine.m_strOutDatabase, "year.cdb");
     EXPECT_TRUE(oLine.m_bExportResults);
     EXPECT_TRUE(oLine.m_astrErrors.empty());
+
+    EXPECT_EQ(fnParse({"-career", "-years", "5"}).m_iYears, 5);
 
     oLine = fnParse({"-season", "-season"});
     EXPECT_EQ(oLine.m_eGame, App_eGame_Season);
@@ -240,8 +243,18 @@ TEST(CommandLine, ARaceGameTakesTheKeyOfItsRace)
         EXPECT_EQ(oLine.m_eGame, App_eGame_Race) << roCase.m_iRace;
         EXPECT_EQ(oLine.m_iRaceGame, roCase.m_iRace);
         EXPECT_TRUE(oLine.m_astrErrors.empty()) << roCase.m_iRace;
+        EXPECT_FALSE(oLine.m_bLive) << "the quick simulation races unless -live is given";
     }
     EXPECT_EQ(fnParse({"-season"}).m_iRaceGame, 0);
+    // "-live" races the race game's stages live, wherever it stands on the line.
+    for (const std::vector<std::string>& rastrLine : {std::vector<std::string>{"-racegame", "100", "-live"},
+                                                      std::vector<std::string>{"-live", "-racegame", "100"}})
+    {
+        const App_SCommandLine oLine = fnParse(rastrLine);
+        EXPECT_TRUE(oLine.m_bLive);
+        EXPECT_EQ(oLine.m_iRaceGame, 100);
+        EXPECT_TRUE(oLine.m_astrErrors.empty());
+    }
 }
 
 TEST(CommandLine, ALineThatCannotBeRunSaysWhy)
@@ -257,6 +270,9 @@ TEST(CommandLine, ALineThatCannotBeRunSaysWhy)
         {{"-season", "-days", "ten"}, "-days 'ten' is not a number of days (a whole number from 0)"},
         {{"-season", "-days", "-3"}, "-days '-3' is not a number of days (a whole number from 0)"},
         {{"-season", "-days", "4x"}, "-days '4x' is not a number of days (a whole number from 0)"},
+        {{"-career", "-years"}, "-years '' is not a number of years (a whole number from 1)"},
+        {{"-career", "-years", "0"}, "-years '0' is not a number of years (a whole number from 1)"},
+        {{"-career", "-years", "five"}, "-years 'five' is not a number of years (a whole number from 1)"},
         {{"-season", "-seed"}, "-seed '' is not a seed (a whole number from 0 to 4294967295)"},
         {{"-season", "-seed", "x"}, "-seed 'x' is not a seed (a whole number from 0 to 4294967295)"},
         {{"-season", "-out"}, "-out names no file"},
@@ -270,6 +286,8 @@ TEST(CommandLine, ALineThatCannotBeRunSaysWhy)
         {{"-racegame", "25x"}, "-racegame '25x' is not a race key (a whole number from 1)"},
         {{"-racegame", "tour"}, "-racegame 'tour' is not a race key (a whole number from 1)"},
         {{"-racegame", "4294967321"}, "-racegame '4294967321' is not a race key (a whole number from 1)"},
+        {{"-season", "-live"}, "-live races the stages of a race game: give it with -racegame <race key>"},
+        {{"-live"}, "-live races the stages of a race game: give it with -racegame <race key>"},
     };
     for (const auto& roCase : aoCases)
     {

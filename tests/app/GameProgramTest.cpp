@@ -87,6 +87,26 @@ TEST_F(GameProgramTest, OneSeedPlaysOneSeasonWhateverTheTimeZone)
     EXPECT_NE(fnStandings(strOther), fnStandings(strSummary));
 }
 
+// A career's summary names the player's team, left to the computer's rules, and sums up the
+// year played: the world's riders, the budgets and grades, the player's team.
+TEST_F(GameProgramTest, ACareersSummaryNamesThePlayersTeamAndSumsUpItsYear)
+{
+    const SCommandRun oRun = fnRun("-career -years 2 -days 10 -seed 3");
+    EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  game       career played for the days asked: 10 days"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  player     "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("managed by the computer's rules"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  year 2007  riders "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find(" in teams, "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("             budgets "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_EQ(oRun.m_strOutput.find("  year 2008"), std::string::npos) << oRun.m_strOutput;
+    // The reports come apart from the game's lines.
+    EXPECT_NE(oRun.m_strOutput.find("  reports    "), std::string::npos) << oRun.m_strOutput;
+
+    const SCommandRun oBad = fnRun("-career -years 0");
+    EXPECT_EQ(oBad.m_iExitCode, 2) << oBad.m_strOutput;
+}
+
 TEST_F(GameProgramTest, ARaceGamePlaysItsRaceAloneAndPrintsItsStandings)
 {
     // Race 100 of the calendar: a stage race of three stages.
@@ -111,10 +131,34 @@ TEST_F(GameProgramTest, ARaceGamePlaysItsRaceAloneAndPrintsItsStandings)
     }
 }
 
+TEST_F(GameProgramTest, ARaceGameRacedLiveAccountsForEveryStarterAndRepeatsWithItsSeed)
+{
+    // Race 100's three stages raced by the race server and the tactics, through the same end
+    // of stage as the quick simulation's.
+    const SCommandRun oRun = fnRun("-racegame 100 -live -seed 3");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  game       race game played to its end: "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  calendar   3 stages, 1 races\n"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  racing     live: 3 stages by the race server and the tactics, "), std::string::npos)
+        << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find(" starters, every one accounted for\n"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  standings  "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_EQ(oRun.m_strOutput.find("won by nobody"), std::string::npos) << oRun.m_strOutput;
+
+    const SCommandRun oAgain = fnRun("-racegame 100 -live -seed 3");
+    ASSERT_EQ(oAgain.m_iExitCode, 0) << oAgain.m_strOutput;
+    EXPECT_FALSE(fnStandings(oRun.m_strOutput).empty());
+    EXPECT_EQ(fnStandings(oAgain.m_strOutput), fnStandings(oRun.m_strOutput));
+
+    // Without -live the quick simulation races, and says so.
+    const SCommandRun oQuick = fnRun("-racegame 100 -seed 3");
+    EXPECT_NE(oQuick.m_strOutput.find("  racing     quick simulation\n"), std::string::npos) << oQuick.m_strOutput;
+}
+
 TEST_F(GameProgramTest, ALineThatCannotBeRunEndsWithAMessageAndNothingRun)
 {
     for (const char* szArguments : {"-season -career", "-career -seed", "-season -seed soon", "-career -days", "-season -days ten",
-                                    "-racegame", "-racegame tour", "-racegame 25 -season"})
+                                    "-racegame", "-racegame tour", "-racegame 25 -season", "-season -live", "-live"})
     {
         const SCommandRun oRun = fnRun(szArguments);
         EXPECT_NE(oRun.m_iExitCode, 0) << szArguments;

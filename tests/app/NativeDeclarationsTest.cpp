@@ -1,12 +1,12 @@
 // The natives the scripts declare, held against the tables of the libraries the program links:
 // every declared native is registered by one library with the parameters the declaration
 // lists, and every registered native is declared, so that linking finds each one.
-#include "app/GameLibrary.h"
-#include "core/natives/NetLibrary.h"
-#include "core/natives/TimerLibrary.h"
-#include "database/natives/ScriptLibrary.h"
-#include "gui/GuiLibrary.h"
-#include "race/natives/RaceLibrary.h"
+#include "natives/game/GameLibrary.h"
+#include "natives/core/NetLibrary.h"
+#include "natives/core/TimerLibrary.h"
+#include "natives/database/ScriptLibrary.h"
+#include "natives/gui/VMManager.h"
+#include "natives/race/RaceLibrary.h"
 #include "script/compiler/Compiler.h"
 #include "script/lib/StandardLibrary.h"
 #include "script/lib/Stdio.h"

@@ -7,7 +7,7 @@
 
 #include "database/DatabaseData.h"
 #include "database/Table.h"
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "support/CommandRun.h"

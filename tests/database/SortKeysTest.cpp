@@ -328,7 +328,8 @@ TEST_F(SortKeysTest, TheShuffleDrawsTheSameSwapsFromTheRunSeed)
     std::vector<int> oExpected = s_fn_oSortedOrder(*poValues);
     CRandom_fnSetRunSeed(1234);
     poValues->SortByColumn(1, DBS_CTable::SORT_RANDOM);
-    CRandomUnique oRandom(1234);
+    CRandomUnique oRandom;
+    oRandom.m_fn_vSetSeedWide(1234);
     for (int i = 0; i < 100; ++i)
         std::swap(oExpected[i], oExpected[oRandom.m_fn_iGetIntRange(0, 99)]);
     CRandom_fnClearRunSeed();

@@ -19,7 +19,7 @@
 #include "core/value/MessageReceiver.h"
 #include "core/value/NetArgument.h"
 #include "database/Manager.h"
-#include "database/natives/ScriptLibrary.h"
+#include "natives/database/ScriptLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -75,10 +75,10 @@ public:
             ++i;
         }
         Net_CArgument oResult;
-        const VM_NativeCallback pfnNative = VM_fnFindNative(m_aoNatives, _szName);
-        EXPECT_NE(pfnNative, nullptr) << _szName;
-        if (pfnNative != nullptr)
-            pfnNative(&m_oLibrary, nullptr, static_cast<unsigned>(aoArgs.size()), aoArgs.data(), &oResult);
+        const VM_SNative* poNative = VM_fnFindNative(m_aoNatives, _szName);
+        EXPECT_NE(poNative, nullptr) << _szName;
+        if (poNative != nullptr)
+            VM_fnCallNative(*poNative, &m_oLibrary, nullptr, static_cast<unsigned>(aoArgs.size()), aoArgs.data(), &oResult);
         return oResult;
     }
 

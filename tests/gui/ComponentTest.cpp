@@ -1,189 +1,193 @@
-// The GUI component's message dispatch to mounted script interfaces, the "Gui_Post" native, and
-// the handles scripts hold for components.
+// The GUI component's dispatch to the handlers mounted on it, without any script: which handler
+// answers, what a refusal or a malformed message gives, the component's own commands, and a
+// handler that destroys its component or mounts another while it runs.
 #include "core/value/NetMessage.h"
 #include "gui/Component.h"
-#include "gui/GuiLibrary.h"
-#include "script/vm/ProgramBuilder.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace {
 
-// Two interfaces that both answer "Click", each writing its number into global 0; the first
-// also answers "Score"(i32x, szx), keeping the values in globals 1 and 2. "send"(component,
-// name) posts the name to the component through Gui_Post and returns the answer.
-class ComponentTest : public ::testing::Test
+// A handler answering the names it was given, recording each call in a shared journal.
+class RecordingHandler : public Gui_CMessageHandler
 {
-protected:
-    void SetUp() override
+public:
+    RecordingHandler(std::string _strTag, std::vector<std::string> _astrNames, std::vector<std::string>* _pastrJournal,
+                     EAnswer _eAnswer = eAnswer_Handled)
+        : m_strTag(std::move(_strTag)), m_astrNames(std::move(_astrNames)), m_pastrJournal(_pastrJournal),
+          m_eAnswer(_eAnswer)
     {
-        ProgramBuilder oBuilder;
-        oBuilder.m_fn_iGlobalInt(0);
-        oBuilder.m_fn_iGlobalInt(0);
-        oBuilder.m_fn_iGlobalInt(0);
-        const int iPost = oBuilder.m_fn_iExtern("Gui_Post", 2);
-        VM_CInterface* poFirst = oBuilder.m_fn_poInterface("First");
-        VM_CInterface* poSecond = oBuilder.m_fn_poInterface("Second");
-        for (int i = 1; i <= 2; ++i)
-        {
-            VM_CSymbol* poClick = oBuilder.m_fn_poFunction(i == 1 ? "firstClick" : "secondClick", 0, 0);
-            oBuilder.m_fn_vBegin(poClick);
-            oBuilder.m_fn_uiPushInt(i);
-            oBuilder.m_fn_uiStoreGlobal(0);
-            oBuilder.m_fn_uiReturn(poClick);
-            (i == 1 ? poFirst : poSecond)->AddMessage(poClick, "Click");
-        }
-        VM_CSymbol* poScore = oBuilder.m_fn_poFunction("score", 2, 2, {VM_TYPE_I32X, VM_TYPE_SZX});
-        oBuilder.m_fn_vBegin(poScore);
-        oBuilder.m_fn_uiPushLocal(0);
-        oBuilder.m_fn_uiStoreGlobal(1);
-        oBuilder.m_fn_uiPushLocal(1);
-        oBuilder.m_fn_uiStoreGlobal(2);
-        oBuilder.m_fn_uiReturn(poScore);
-        poFirst->AddMessage(poScore, "Score");
-
-        VM_CSymbol* poSend = oBuilder.m_fn_poFunction("send", 2, 2);
-        oBuilder.m_fn_vBegin(poSend);
-        oBuilder.m_fn_uiPushLocal(0);
-        oBuilder.m_fn_uiPushLocal(1);
-        oBuilder.m_fn_uiCallExtern(iPost, 2);
-        oBuilder.m_fn_uiReturnValue(poSend);
-        oBuilder.m_fn_vExport(poSend);
-        m_poMemory = oBuilder.m_fn_poLoad();
-        m_poMemory->LinkExternalFunction(nullptr, "Gui_Post", VM_fnFindNative(Gui_fnGetNatives(), "Gui_Post"));
     }
 
-    std::int32_t m_fn_iGlobal(std::uint32_t _uiSlot) { return m_poMemory->GetHeapSlot(_uiSlot)->m_i32Value; }
-
-    // The value of "send"(_iHandle, _szName).
-    std::int32_t m_fn_iSend(std::int32_t _iHandle, const char* _szName)
+    EAnswer m_fn_eHandle(const char* _szName, const Net_CArgument* _aoValues, int _iNumValues) override
     {
-        Net_CArgument aoArgs[2];
-        aoArgs[0].Set_i32Value(_iHandle);
-        aoArgs[1].Set_szValue(_szName);
-        Net_CArgument oResult;
-        m_poMemory->CallFunction("send", 2, aoArgs, &oResult);
-        return oResult.m_i32Value;
+        for (const std::string& strName : m_astrNames)
+            if (strName == _szName)
+            {
+                std::string strEntry = m_strTag + ":" + _szName;
+                for (int i = 0; i < _iNumValues; ++i)
+                    strEntry += " " + std::to_string(_aoValues[i].m_i32Value);
+                m_pastrJournal->push_back(strEntry);
+                // Like any handler, nothing of it is touched once its work has run: the work
+                // may have destroyed the component, and this handler with it.
+                const EAnswer eAnswer = m_eAnswer;
+                if (const std::function<void()> fnOnHandle = m_fnOnHandle)
+                    fnOnHandle();
+                return eAnswer;
+            }
+        return eAnswer_NotMine;
     }
 
-    static const int s_iFirst = 1;
-    static const int s_iSecond = 2;
+    std::function<void()> m_fnOnHandle;
 
-    LogCapture m_oLog;
-    std::unique_ptr<VM_CMemory> m_poMemory;
+private:
+    std::string m_strTag;
+    std::vector<std::string> m_astrNames;
+    std::vector<std::string>* m_pastrJournal;
+    EAnswer m_eAnswer;
 };
 
 class CommandComponent : public Gui_CComponent
 {
 public:
-    std::string m_strCommand;
+    std::vector<std::string> m_astrCommands;
 
 protected:
     bool m_fn_bRunCommand(const char* _szName) override
     {
-        m_strCommand = _szName;
+        m_astrCommands.push_back(_szName);
         return true;
     }
 };
 
+Net_CMessage fnMessage(const char* _szName, std::initializer_list<int> _aiValues)
+{
+    Net_CMessage oMessage;
+    oMessage.m_fn_vAddString(_szName);
+    for (int iValue : _aiValues)
+        oMessage.m_fn_vAddInt(iValue);
+    return oMessage;
+}
+
 } // namespace
 
-TEST_F(ComponentTest, TheLastMountedInterfaceThatAnswersRunsItsFunction)
+TEST(ComponentDispatch, TheLastMountedHandlerThatAnswersRunsTheMessage)
 {
-    Gui_CComponent oComponent;
-    oComponent.m_fn_vSetInterface(m_poMemory.get(), s_iFirst);
-    oComponent.m_fn_vSetInterface(m_poMemory.get(), s_iSecond);
-    Net_CMessage oMessage;
-    oMessage.m_fn_vAddString("Click");
-    EXPECT_TRUE(oComponent.m_fn_bDispatchMessage(&oMessage, 0));
-    EXPECT_EQ(m_fn_iGlobal(0), 2);
-
-    // Only the first answers "Score"; its values become the function's parameters.
-    oMessage.m_fn_vSetArgCount(0);
-    oMessage.m_fn_vAddString("Score");
-    oMessage.m_fn_vAddInt(37);
-    oMessage.m_fn_vAddString("points");
-    oComponent.m_fn_vPostMessage(&oMessage, 2);
-    EXPECT_EQ(m_fn_iGlobal(1), 37);
-    EXPECT_STREQ(m_poMemory->GetHeapSlot(2)->Get_szValue(), "points");
-    EXPECT_EQ(m_poMemory->GetStackPointer(), 0u);
-    EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT !"));
-}
-
-TEST_F(ComponentTest, AMessageWithTheWrongNumberOfValuesIsNotHandled)
-{
-    Gui_CComponent oComponent;
-    oComponent.m_fn_vSetInterface(m_poMemory.get(), s_iFirst);
-    Net_CMessage oMessage;
-    oMessage.m_fn_vAddString("Score");
-    oMessage.m_fn_vAddInt(1);
-    EXPECT_FALSE(oComponent.m_fn_bDispatchMessage(&oMessage, 1));
-    EXPECT_TRUE(m_oLog.m_fn_bContains("Bad argument number (1/2) in message [Score]"));
-    EXPECT_FALSE(oComponent.m_fn_bDispatchMessage(&oMessage, 5)) << "more values than the message holds";
-    EXPECT_EQ(m_fn_iGlobal(1), 0);
-}
-
-TEST_F(ComponentTest, ANameNoInterfaceAnswersGoesToTheComponentsCommands)
-{
-    CommandComponent oComponent;
-    oComponent.m_fn_vSetInterface(m_poMemory.get(), s_iFirst);
-    Net_CMessage oMessage;
-    oMessage.m_fn_vAddString("Refresh");
-    EXPECT_TRUE(oComponent.m_fn_bDispatchMessage(&oMessage, 0));
-    EXPECT_EQ(oComponent.m_strCommand, "Refresh");
-
-    oComponent.m_strCommand.clear();
-    oMessage.m_fn_vAddInt(3);
-    EXPECT_FALSE(oComponent.m_fn_bDispatchMessage(&oMessage, 1)) << "a command takes no value";
-    EXPECT_TRUE(oComponent.m_strCommand.empty());
-
-    Gui_CComponent oPlain;
-    EXPECT_FALSE(oPlain.m_fn_bDispatchMessage(&oMessage, 0));
-}
-
-TEST_F(ComponentTest, ScriptsPostThroughGuiPostAndLearnWhetherItWasHandled)
-{
-    Gui_CComponent oComponent;
-    oComponent.m_fn_vSetInterface(m_poMemory.get(), s_iFirst);
-    EXPECT_EQ(m_fn_iSend(oComponent.m_fn_iGetHandle(), "Click"), 1);
-    EXPECT_EQ(m_fn_iGlobal(0), 1);
-    EXPECT_EQ(m_fn_iSend(oComponent.m_fn_iGetHandle(), "Nothing"), 0);
-    EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT !"));
-
-    EXPECT_EQ(m_fn_iSend(0, "Click"), 0);
-    EXPECT_TRUE(m_oLog.m_fn_bContains("ASSERT ! Gui : bad parameters (Gui_fnPostMessage)"));
-    EXPECT_EQ(m_poMemory->GetStackPointer(), 0u);
-}
-
-TEST_F(ComponentTest, AHandleOutlivedByItsComponentNamesNothing)
-{
-    std::int32_t iOld = 0;
+    struct SCase
     {
-        Gui_CComponent oComponent;
-        iOld = oComponent.m_fn_iGetHandle();
-        EXPECT_GT(iOld, 0);
-        EXPECT_EQ(Net_CMessageTarget::s_fn_poFromHandle(iOld), &oComponent);
-        EXPECT_EQ(Gui_fnFindComponent(iOld), static_cast<Net_CMessageReceiver*>(&oComponent));
+        const char* m_szName;
+        std::initializer_list<int> m_aiValues;
+        bool m_bHandled;
+        std::vector<std::string> m_astrJournal; // what ran, in order
+        std::vector<std::string> m_astrCommands;
+    };
+    // "first" answers Click and Score, "second" answers Click, "refuser" answers Score and
+    // refuses it, mounted in that order.
+    const SCase aoCases[] = {
+        {"Click", {}, true, {"second:Click"}, {}},
+        {"Score", {4, 7}, false, {"refuser:Score 4 7"}, {}},
+        {"Refresh", {}, true, {}, {"Refresh"}},
+        {"Refresh", {3}, false, {}, {}},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szName);
+        std::vector<std::string> astrJournal;
+        CommandComponent oComponent;
+        oComponent.m_fn_vMountHandler(std::make_unique<RecordingHandler>("first", std::vector<std::string>{"Click", "Score"}, &astrJournal));
+        oComponent.m_fn_vMountHandler(std::make_unique<RecordingHandler>("second", std::vector<std::string>{"Click"}, &astrJournal));
+        oComponent.m_fn_vMountHandler(std::make_unique<RecordingHandler>("refuser", std::vector<std::string>{"Score"}, &astrJournal,
+                                                                         Gui_CMessageHandler::eAnswer_Refused));
+        Net_CMessage oMessage = fnMessage(roCase.m_szName, roCase.m_aiValues);
+        EXPECT_EQ(oComponent.m_fn_bDispatchMessage(&oMessage, static_cast<int>(roCase.m_aiValues.size())), roCase.m_bHandled);
+        EXPECT_EQ(astrJournal, roCase.m_astrJournal);
+        EXPECT_EQ(oComponent.m_astrCommands, roCase.m_astrCommands);
     }
-    EXPECT_EQ(Gui_fnFindComponent(iOld), nullptr);
-    EXPECT_EQ(Net_CMessageTarget::s_fn_poFromHandle(iOld), nullptr);
-    Gui_CComponent oNext;
-    EXPECT_NE(oNext.m_fn_iGetHandle(), iOld) << "the slot is reused under a new handle";
-    EXPECT_EQ(Net_CMessageTarget::s_fn_poFromHandle(iOld), nullptr);
-    for (std::int32_t iForged : {0, -1, 0x7FFFFFFF, oNext.m_fn_iGetHandle() + 1})
-        EXPECT_EQ(Net_CMessageTarget::s_fn_poFromHandle(iForged), nullptr) << iForged;
-
-    EXPECT_EQ(m_fn_iSend(iOld, "Click"), 0);
-    EXPECT_TRUE(m_oLog.m_fn_bContains("Gui : bad parameters (Gui_fnPostMessage)"));
 }
 
-TEST_F(ComponentTest, OnlyInterfacesTheProgramHasAreMounted)
+TEST(ComponentDispatch, AMalformedMessageReachesNoHandler)
 {
+    struct SCase
+    {
+        const char* m_szWhat;
+        std::function<Net_CMessage()> m_fnMessage;
+        int m_iNumValues;
+        const char* m_szReport;
+    };
+    const SCase aoCases[] = {
+        {"no name", [] { return Net_CMessage(); }, 0, "Gui : message without a name"},
+        {"more values than the message holds", [] { return fnMessage("Click", {1}); }, 5, "Gui : bad number of values"},
+        {"a negative count", [] { return fnMessage("Click", {}); }, -1, "Gui : bad number of values"},
+        {"a name that is no text",
+         [] {
+             Net_CMessage oMessage;
+             oMessage.m_fn_vAddInt(3);
+             return oMessage;
+         },
+         0, "Gui : message name is not a text"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        LogCapture oLog;
+        std::vector<std::string> astrJournal;
+        Gui_CComponent oComponent;
+        oComponent.m_fn_vMountHandler(std::make_unique<RecordingHandler>("any", std::vector<std::string>{"Click"}, &astrJournal));
+        Net_CMessage oMessage = roCase.m_fnMessage();
+        EXPECT_FALSE(oComponent.m_fn_bDispatchMessage(&oMessage, roCase.m_iNumValues));
+        EXPECT_TRUE(oLog.m_fn_bContains(roCase.m_szReport));
+        EXPECT_TRUE(astrJournal.empty());
+    }
+}
+
+TEST(ComponentDispatch, AHandlerMayDestroyItsComponentOrMountAnotherWhileItRuns)
+{
+    std::vector<std::string> astrJournal;
+    auto poComponent = std::make_unique<Gui_CComponent>();
+    auto poCloser = std::make_unique<RecordingHandler>("closer", std::vector<std::string>{"Close"}, &astrJournal);
+    poCloser->m_fnOnHandle = [&] { poComponent.reset(); };
+    poComponent->m_fn_vMountHandler(std::move(poCloser));
+    // Mounting from inside grows the list past its first capacity: the dispatch must not keep
+    // what the growth moves.
+    auto poGrower = std::make_unique<RecordingHandler>("grower", std::vector<std::string>{"Grow"}, &astrJournal);
+    Gui_CComponent* poRaw = poComponent.get();
+    poGrower->m_fnOnHandle = [&] {
+        for (int i = 0; i < 5; ++i)
+            poRaw->m_fn_vMountHandler(std::make_unique<RecordingHandler>("late", std::vector<std::string>{}, &astrJournal));
+    };
+    poComponent->m_fn_vMountHandler(std::move(poGrower));
+
+    Net_CMessage oGrow = fnMessage("Grow", {});
+    EXPECT_TRUE(poComponent->m_fn_bDispatchMessage(&oGrow, 0));
+    EXPECT_EQ(poComponent->m_fn_iGetNumInterfaces(), 7);
+
+    Net_CMessage oClose = fnMessage("Close", {});
+    EXPECT_TRUE(poRaw->m_fn_bDispatchMessage(&oClose, 0));
+    EXPECT_EQ(poComponent, nullptr);
+    EXPECT_EQ(astrJournal, (std::vector<std::string>{"grower:Grow", "closer:Close"}));
+}
+
+TEST(ComponentDispatch, ANullHandlerIsReportedAndDataFollowsItsHandler)
+{
+    LogCapture oLog;
+    std::vector<std::string> astrJournal;
     Gui_CComponent oComponent;
-    oComponent.m_fn_vSetInterface(m_poMemory.get(), 7);
-    EXPECT_TRUE(m_oLog.m_fn_bContains("ASSERT ! Gui : Null interface"));
-    oComponent.m_fn_vSetInterface(nullptr, 1);
-    EXPECT_TRUE(m_oLog.m_fn_bContains("ASSERT ! Gui : bad parameters (m_fn_vSetInterface)"));
+    oComponent.m_fn_vMountHandler(nullptr);
+    EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! Gui : Null interface"));
     EXPECT_EQ(oComponent.m_fn_iGetNumInterfaces(), 0);
+
+    int iFirst = 1;
+    int iSecond = 2;
+    oComponent.m_fn_vMountHandler(std::make_unique<RecordingHandler>("a", std::vector<std::string>{}, &astrJournal), &iFirst);
+    oComponent.m_fn_vMountHandler(std::make_unique<RecordingHandler>("b", std::vector<std::string>{}, &astrJournal), &iSecond);
+    EXPECT_EQ(oComponent.m_fn_pGetInterfaceData(0), &iFirst);
+    EXPECT_EQ(oComponent.m_fn_pGetInterfaceData(1), &iSecond);
+    EXPECT_EQ(oComponent.m_fn_pGetInterfaceData(2), nullptr);
+    EXPECT_EQ(oComponent.m_fn_pGetInterfaceData(-1), nullptr);
 }

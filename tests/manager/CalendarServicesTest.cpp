@@ -7,8 +7,8 @@
 #include "database/Accessor.h"
 #include "gamedata/Registry.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/Roster.h"
+#include "rules/ManagerSignals.h"
+#include "rules/Roster.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "support/LogCapture.h"
 

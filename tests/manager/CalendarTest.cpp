@@ -4,14 +4,14 @@
 // calendars that do not hold what the loop reads.
 #include "ManagerTestSupport.h"
 
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 #include "core/file/File.h"
 #include "core/timer/SystemTime.h"
 #include "gamedata/Registry.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 #include "race/checkpoints/SprintList.h"
 #include "support/LogCapture.h"
 

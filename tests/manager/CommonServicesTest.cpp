@@ -9,7 +9,7 @@
 #include "gamedata/Registry.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/base/ProfileScores.h"
 #include "support/LogCapture.h"
 

@@ -4,7 +4,7 @@
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/results/CyclistRanks.h"
+#include "manager/results/results/CyclistRanks.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

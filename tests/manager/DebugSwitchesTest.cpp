@@ -3,7 +3,7 @@
 // files, which change nothing beyond their valid elements.
 #include "ManagerTestSupport.h"
 
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "manager/base/GameProcess.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "manager/modes/GameManager_Career.h"

@@ -3,14 +3,14 @@
 // selections, and databases that do not hold what the manager reads.
 #include "ManagerTestSupport.h"
 
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 #include "core/timer/SystemTime.h"
 #include "gamedata/Registry.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "manager/modes/GameManager_Career.h"
-#include "manager/results/Process_Classification.h"
+#include "manager/results/results/Process_Classification.h"
 #include "manager/modes/GameManager_Classic.h"
 #include "manager/modes/GameManager_Race.h"
 #include "manager/modes/GameManager_Season.h"

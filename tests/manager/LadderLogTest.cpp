@@ -1,11 +1,11 @@
 // The ladder log of the "Classification" process: its text byte for byte (unscrambled), the
 // name it takes, and when it is not written.
-#include "app/services/FileVersion.h"
-#include "app/services/GameSwitches.h"
+#include "services/FileVersion.h"
+#include "services/GameSwitches.h"
 #include "core/file/CryptoHelper.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/results/Process_Classification.h"
+#include "manager/results/results/Process_Classification.h"
 #include "race/checkpoints/SprintList.h"
 #include "ManagerTestSupport.h"
 #include "support/LogCapture.h"

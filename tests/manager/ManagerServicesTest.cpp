@@ -5,7 +5,7 @@
 
 #include "core/timer/SystemTime.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "support/LogCapture.h"
 

@@ -4,8 +4,8 @@
 #include "core/signal/Event.h"
 #include "core/signal/Slot.h"
 #include "database/DatabaseData.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/Roster.h"
+#include "rules/ManagerSignals.h"
+#include "rules/Roster.h"
 #include "manager/base/SolvedOffer.h"
 
 #include <gtest/gtest.h>

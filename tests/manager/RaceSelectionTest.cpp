@@ -3,11 +3,11 @@
 // custom start lists read from the player's exports (checked, loaded, and fuzzed).
 #include "ManagerTestSupport.h"
 
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "support/LogCapture.h"
 

@@ -5,7 +5,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/base/RiderTypeScore.h"
+#include "rules/RiderTypeScore.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -125,6 +125,19 @@ TEST_F(RosterScoreTest, TheFormScalesTheSumFromSevenTenthsToOne)
     EXPECT_TRUE(m_oLog.m_fn_bContains("pour son inscription au roster"));
 }
 
+// The least used riders of a team gain the most, the most used lose the most; a level outside 1
+// to 7 counts for nothing.
+TEST_F(RosterScoreTest, TheRaceLoadPartFollowsTheLevel)
+{
+    const std::pair<int, float> aoCases[] = {{0, 0.0f},  {1, 6.0f},  {2, 3.0f},   {3, 1.5f}, {4, 0.0f},
+                                             {5, -3.0f}, {6, -6.0f}, {7, -12.0f}, {8, 0.0f}, {-1, 0.0f}};
+    for (const auto& [iLevel, fBonus] : aoCases)
+    {
+        m_fn_vSetInt(DYN_cyclist_gene_i_race_load_level, 1, iLevel);
+        EXPECT_EQ(m_oRoster.m_fn_fGetRaceLoadBonus(1, 1), fBonus) << iLevel;
+    }
+}
+
 TEST_F(RosterScoreTest, RaceLoadLevelsWeighEachRidersDaysAgainstHisTeamsAverage)
 {
     const struct

@@ -2,7 +2,7 @@
 // reads; and the bounded sorted list the roster rules rank riders with.
 #include "ManagerTestSupport.h"
 
-#include "manager/base/Roster.h"
+#include "rules/Roster.h"
 #include "manager/base/SortedList.h"
 #include "support/LogCapture.h"
 

@@ -2,8 +2,8 @@
 // when a tour has no type.
 #include "ManagerTestSupport.h"
 
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/TourCoefficient.h"
+#include "rules/ManagerSignals.h"
+#include "rules/TourCoefficient.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

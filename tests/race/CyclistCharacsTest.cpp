@@ -163,6 +163,21 @@ TEST_F(CyclistCharacsTest, AHumanTeamsEquipmentComesFromTheClientDatabaseAndTheV
     EXPECT_EQ(poRider->m_fn_roGetCharacs().m_fSprint, 40.0f);
 }
 
+// A game without a client database (a host alone, the headless game) keeps the human team's
+// equipment in its own database: the riders ride with it, and nothing is reported.
+TEST_F(CyclistCharacsTest, WithoutAClientDatabaseTheHumanTeamsEquipmentComesFromTheGameDatabase)
+{
+    m_oGame.m_fn_vSetGameMode(2);
+    const CRaceRatingServices oNoClient(nullptr, CHARACS_HUMAN_TEAM);
+    CRaceReports oReports;
+    const auto poRider = m_fn_poLoad(2, 1);
+    const IRS2_SCyclistCharacs& roCarac = poRider->m_fn_roGetCharacs();
+    EXPECT_EQ(roCarac.m_fPlain, 100.0f);
+    EXPECT_EQ(roCarac.m_fMountain, 72.0f);
+    EXPECT_EQ(roCarac.m_fTimeTrial, 88.0f);
+    EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u);
+}
+
 TEST_F(CyclistCharacsTest, TheTimeTrialKindsRideTheirTimeTrialOnTheFlat)
 {
     m_oGame.m_fn_vSetGameMode(2);

@@ -3,7 +3,7 @@
 // environment values, the cost factors, the time trialists' pacing, and the effort percentages.
 #include "RaceHarness.h"
 
-#include "race/server/AbstractCyclistPhysio.h"
+#include "race/server/cyclist/AbstractCyclistPhysio.h"
 
 #include <gtest/gtest.h>
 

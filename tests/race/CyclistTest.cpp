@@ -4,9 +4,9 @@
 #include "RaceHarness.h"
 
 #include "core/tools/Random.h"
-#include "race/server/ClassificationData.h"
-#include "race/server/RaceEvent.h"
-#include "race/server/Team.h"
+#include "race/server/kinds/ClassificationData.h"
+#include "race/server/events/RaceEvent.h"
+#include "race/server/field/Team.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // whole-field tools, the road groups' statistics, and the race teams.
 #include "RaceHarness.h"
 
-#include "race/server/CyclistManagerNormal.h"
-#include "race/server/OrderController.h"
-#include "race/server/RaceEvent.h"
-#include "race/server/StrategicGroup.h"
-#include "race/server/Team.h"
+#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/field/OrderController.h"
+#include "race/server/events/RaceEvent.h"
+#include "race/server/field/StrategicGroup.h"
+#include "race/server/field/Team.h"
 
 #include <gtest/gtest.h>
 

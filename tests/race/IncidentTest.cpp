@@ -5,7 +5,7 @@
 
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
-#include "race/server/IncidentGenerator.h"
+#include "race/server/events/IncidentGenerator.h"
 
 #include <gtest/gtest.h>
 

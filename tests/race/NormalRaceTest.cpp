@@ -9,9 +9,9 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "race/server/AbstractCyclistPhysio.h"
-#include "race/server/NormalRace.h"
-#include "race/server/RaceEvent.h"
+#include "race/server/cyclist/AbstractCyclistPhysio.h"
+#include "race/server/kinds/NormalRace.h"
+#include "race/server/events/RaceEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -472,6 +472,27 @@ TEST_F(RaceEndTest, ATourKeepsItsFirstEightyFivePercentAndALateGroupWhole)
             EXPECT_EQ(std::get<2>(oGame.m_vecWithdrawals[0]), 1);
         }
     }
+}
+
+// Finishers each far behind the one ahead and outside the time limit: the share alone keeps
+// them, the first 85 of 100 and not one more.
+TEST_F(RaceEndTest, ATourKeepsEightyFiveOfAHundredStrungOutFinishers)
+{
+    m_fn_vKeepRiders(100);
+    CGameRecorder oGame;
+    CTestNormalRace& roRace = m_fn_roMake();
+    ASSERT_EQ(m_fn_roManager().m_fn_iGetNumCyclists(), 100);
+    roRace.m_fn_vSetRaceRuleType(eAIRuleType_Race_Tour);
+    roRace.m_fn_vSetEliminationTimeLimit(100.0f);
+    std::vector<float> vecTimes = {1000.0f};
+    for (int i = 1; i < 100; ++i)
+        vecTimes.push_back(6000.0f + 100.0f * static_cast<float>(i));
+    m_fn_vFinish(vecTimes);
+    roRace.m_fn_vRaceEnd();
+    std::set<int> setExpected;
+    for (int i = 85; i < 100; ++i)
+        setExpected.insert(i);
+    EXPECT_EQ(m_fn_setLeaving(), setExpected);
 }
 
 TEST_F(RaceEndTest, AClassicKeepsEveryFinisherAndNoArrivalCutsNobody)

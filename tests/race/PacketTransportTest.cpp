@@ -6,7 +6,7 @@
 #include "core/net/NetManager.h"
 #include "core/net/UDPClient.h"
 #include "core/net/NetTestSupport.h"
-#include "race/server/ActorServer.h"
+#include "race/server/cyclist/ActorServer.h"
 #include "support/FileMutator.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "RaceHarness.h"
 
 #include "manager/base/GameManager_Common.h"
-#include "race/server/NormalRace.h"
-#include "race/server/Strategy.h"
+#include "race/server/kinds/NormalRace.h"
+#include "race/server/field/Strategy.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "core/basic/Options.h"
 #include "race/common/AITypes.h"
-#include "race/server/CyclistNormalPhysio.h"
-#include "race/server/CyclistTimeTrialPhysio.h"
+#include "race/server/cyclist/CyclistNormalPhysio.h"
+#include "race/server/cyclist/CyclistTimeTrialPhysio.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "race/server/NormalRace.h"
+#include "race/server/kinds/NormalRace.h"
 
 #include <gtest/gtest.h>
 

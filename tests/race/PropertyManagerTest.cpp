@@ -2,7 +2,7 @@
 // property are set apart, and the race-wide leader bit fields.
 #include "RaceHarness.h"
 
-#include "race/server/PropertyManager.h"
+#include "race/server/field/PropertyManager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
-#include "race/server/RaceEvent.h"
+#include "race/server/events/RaceEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "database/Accessor.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "gamedata/Schema.h"
-#include "race/server/SoundEvents.h"
+#include "race/server/events/SoundEvents.h"
 
 #include <gtest/gtest.h>
 

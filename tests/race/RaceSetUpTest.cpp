@@ -9,9 +9,9 @@
 #include "database/Table.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/results/BonusSprint.h"
-#include "race/server/CyclistManagerNormal.h"
-#include "race/server/Team.h"
+#include "rules/BonusSprint.h"
+#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/field/Team.h"
 #include "support/FileMutator.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "RaceHarness.h"
 
 #include "race/common/AITypes.h"
-#include "race/server/SplineActor.h"
+#include "race/server/cyclist/SplineActor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A team's strategic groups: members and their in-locked-group flags, the lock and its
 // countdown in five-second steps.
-#include "race/server/StrategicGroup.h"
-#include "race/server/Team.h"
+#include "race/server/field/StrategicGroup.h"
+#include "race/server/field/Team.h"
 
 #include "support/LogCapture.h"
 

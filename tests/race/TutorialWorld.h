@@ -6,7 +6,7 @@
 #include "RaceHarness.h"
 
 #include "manager/base/GameManager_Common.h"
-#include "race/server/NormalRace.h"
+#include "race/server/kinds/NormalRace.h"
 
 #include <filesystem>
 #include <memory>

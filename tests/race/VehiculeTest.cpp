@@ -4,7 +4,7 @@
 #include "RaceHarness.h"
 
 #include "core/tools/Random.h"
-#include "race/server/VehiculeManager.h"
+#include "race/server/vehicles/VehiculeManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "RaceHarness.h"
 
 #include "core/tools/Random.h"
-#include "race/server/Weather.h"
+#include "race/server/vehicles/Weather.h"
 
 #include <gtest/gtest.h>
 

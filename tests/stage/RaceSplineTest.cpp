@@ -145,6 +145,9 @@ TEST(RaceSpline, SlopesAndAltitudesOfAClimb)
     EXPECT_NEAR(oSpline.fnGetSlope(500.0f), 0.0996f, 1e-4f);
     EXPECT_NEAR(oSpline.fnGetAverageSlopeBehind(500.0f), 0.0498f, 1e-4f);
     EXPECT_EQ(oSpline.fnGetAverageSlopeBehind(40.0f), 0.0f);
+    // The window behind is 50 units, 24 samples: nothing before sample 24, the slope from it on.
+    EXPECT_EQ(oSpline.fnGetAverageSlopeBehind(47.5f), 0.0f);
+    EXPECT_GT(oSpline.fnGetAverageSlopeBehind(49.0f), 0.04f);
     EXPECT_NEAR(oSpline.fnGetMaxAltitude(), 599.5f, 0.01f);
     EXPECT_NEAR(oSpline.fnGetTotalClimb(), 499.5f, 0.01f);
     // The profile read from the route agrees.

@@ -1,6 +1,7 @@
 // Synthetic race paths: what a route lays into a stage, and a race path laid along a loaded
 // stage, laps of a circuit included.
 #include "stage/RaceSpline.h"
+#include "stage/StagePath.h"
 #include "stage/testkit/RacePath.h"
 
 #include "StageTestSupport.h"
@@ -50,7 +51,7 @@ TEST(Testkit, ALoadedStageGetsAPathAlongItsWaypoints)
 {
     CStageData oStage;
     ASSERT_FALSE(oStage.fnLoadXml(fnFixturePath("Douai_Roubaix.xml").c_str()));
-    StageTestkit_fnLayRacePath(oStage, 7.0f);
+    StagePath_fnLayOnWaypoints(oStage, 7.0f);
     EXPECT_TRUE(oStage.fnIsSceneBuilt());
     // The finish is at the velodrome: no start monument, the path starts at the start line.
     EXPECT_EQ(oStage.fnGetStartMonument(), 0);
@@ -79,7 +80,7 @@ TEST(Testkit, EveryLapOfACircuitIsLaid)
         R"(<stage><profile><circuit loop="3"/><section length="2" slope="4"/><pavement_begin/><section length="1" slope="0"/>)"
         R"(<pavement_end/><sprint type="sprint_bonif"/><section length="3" slope="-2.667"/><sprint type="finish_classic"/></profile>)"
         R"(<top><point x="0" y="0"/><point x="300" y="0"/><point x="300" y="300"/></top></stage>)");
-    StageTestkit_fnLayRacePath(*spCircuit, 8.0f);
+    StagePath_fnLayOnWaypoints(*spCircuit, 8.0f);
     // Three laps of 600 units, a sample every 2 units.
     EXPECT_EQ(spCircuit->fnGetSpline().size(), static_cast<std::size_t>(1800 / 2 + 3)); // intended literal
     // The same place every lap, and the same height (away from the corners, where the way in

@@ -4,7 +4,7 @@
 // outlines the reader refuses.
 #include "RouteGenerator.h"
 
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 #include "stage/StageData.h"
 #include "stage/StageSprint.h"
 #include "support/LogCapture.h"
@@ -236,6 +236,71 @@ TEST_F(RouteGeneratorTest, GrandToursAndRacesOfTheProgrammesFallInTheirMonths)
     for (int iRace : {175, 248})
         for (const auto& [iMonth, iDay] : mapDays[iRace])
             EXPECT_TRUE(iMonth == 9 && iDay > 20) << iRace;
+}
+
+// Time trials over every relief: flat ones, hilly ones, and uphill ones that end on a summit
+// of the second category or harder (with the summit's finish) in stage races of the mountains.
+TEST_F(RouteGeneratorTest, TimeTrialsRideEveryRelief)
+{
+    std::map<int, int> mapReliefs;
+    std::set<int> setiUphillRaces;
+    for (const auto& roStage : s_vStages)
+    {
+        if (fnInt(roStage, 6) != 2)
+            continue;
+        const int iRelief = fnInt(roStage, 7);
+        ++mapReliefs[iRelief];
+        CStageData oStage;
+        ASSERT_FALSE(oStage.fnLoadXml((s_strSeason + "/TQ_Stages/" + roStage.at(30)).c_str()));
+        const std::string strFinish = oStage.fnGetSprints().back()->fnGetType();
+        EXPECT_EQ(strFinish == "finish_itt_mountain", iRelief == 4) << roStage.at(30);
+        if (iRelief != 4)
+            continue;
+        setiUphillRaces.insert(fnInt(roStage, 1));
+        EXPECT_GT(fnFloat(roStage, 23), 0.0f) << roStage.at(30);
+        // The road climbs to the finish: its last kilometres rise more than 300 m.
+        EXPECT_GT(oStage.fnGetTotalClimb(), 300.0f) << roStage.at(30);
+    }
+    EXPECT_GE(mapReliefs[1], 20);
+    EXPECT_EQ(mapReliefs[2], 3);
+    EXPECT_EQ(mapReliefs[4], 2);
+    EXPECT_EQ(setiUphillRaces, (std::set<int>{5, 168}));
+}
+
+// The weather value draws rain (50 and more after the day's draw of 30 either way) often in
+// spring and seldom in summer; the season's rolls of honour list every race once.
+TEST_F(RouteGeneratorTest, SummersAreDrierThanSpringsAndEveryRaceKeepsARollOfHonour)
+{
+    std::map<int, std::pair<double, int>> mapRain; // month: summed chance of rain, stages
+    for (const auto& roStage : s_vStages)
+    {
+        const float fValue = fnFloat(roStage, 8);
+        EXPECT_GE(fValue, 0.0f);
+        EXPECT_LE(fValue, 100.0f);
+        auto& [dChance, iStages] = mapRain[fnInt(roStage, 3)];
+        dChance += std::clamp((fValue + 30.0 - 50.0) / 60.0, 0.0, 1.0);
+        ++iStages;
+    }
+    const auto fnShare = [&](int _iMonth) { return mapRain[_iMonth].first / mapRain[_iMonth].second; };
+    EXPECT_LT(fnShare(7), 0.2);
+    EXPECT_LT(fnShare(8), 0.25);
+    EXPECT_GT(fnShare(3), 0.35);
+    EXPECT_GT(fnShare(4), 0.3);
+    EXPECT_GT(fnShare(10), 0.3);
+
+    std::map<int, int> mapListed;
+    for (const auto& roRow : fnReadTable(s_strSeason + "/STA_palmares_race.txt"))
+    {
+        ++mapListed[fnInt(roRow, 2)];
+        EXPECT_GE(fnInt(roRow, 1), 1);
+        EXPECT_LE(fnInt(roRow, 1), 3);
+        // The grand tours come first.
+        const int iClass = fnInt(*m_fn_poRace(fnInt(roRow, 2)), 4);
+        EXPECT_EQ(fnInt(roRow, 1) == 1, iClass == 20 || iClass == 21) << fnInt(roRow, 2);
+    }
+    EXPECT_EQ(mapListed.size(), s_vRaces.size());
+    for (const auto& [iRace, iRows] : mapListed)
+        EXPECT_EQ(iRows, 1) << iRace;
 }
 
 TEST_F(RouteGeneratorTest, BigRacesAreTheRacesOfTheTopLevelClasses)

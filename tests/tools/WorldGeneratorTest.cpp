@@ -244,7 +244,12 @@ TEST_F(FullWorldTest, TeamsAreOfTheirDivisionsSizesAndKeys)
         EXPECT_FALSE(w.s(DYN_team_gene_sz_name, iTeam).empty());
         EXPECT_EQ(w.s(DYN_team_gene_sz_name, iTeam), w.s(STA_licence_gene_sz_licensed, w.i(DYN_team_fkIDlicence_1, iTeam)));
         EXPECT_EQ(w.s(DYN_team_gene_sz_name_3, iTeam), w.s(STA_licence_gene_sz_licensed, w.i(DYN_team_fkIDlicence_3, iTeam)));
-        if (iTeam == DYN_team_LOOSER_TEAM || iTeam == DYN_team_YOUNG_FREE_RIDERS)
+        if (iTeam == DYN_team_LOOSER_TEAM)
+        {
+            EXPECT_GE(iSize, 30) << iTeam;
+            EXPECT_LE(iSize, 50) << iTeam;
+        }
+        else if (iTeam == DYN_team_YOUNG_FREE_RIDERS)
         {
             EXPECT_GE(iSize, 60) << iTeam;
             EXPECT_LE(iSize, 100) << iTeam;
@@ -257,15 +262,15 @@ TEST_F(FullWorldTest, TeamsAreOfTheirDivisionsSizesAndKeys)
         else if (w.i(DYN_team_fkIDdivision, iTeam) == 10)
         {
             ++iNum10;
-            EXPECT_GE(iSize, 26) << iTeam;
-            EXPECT_LE(iSize, 30) << iTeam;
+            EXPECT_GE(iSize, 28) << iTeam;
+            EXPECT_LE(iSize, 32) << iTeam;
         }
         else
         {
             ++iNum11;
             EXPECT_EQ(w.i(DYN_team_fkIDdivision, iTeam), 11) << iTeam;
-            EXPECT_GE(iSize, 18) << iTeam;
-            EXPECT_LE(iSize, 25) << iTeam;
+            EXPECT_GE(iSize, 24) << iTeam;
+            EXPECT_LE(iSize, 30) << iTeam;
         }
     }
     // A racing team's three orientations are distinct types among those the transfer market
@@ -464,6 +469,27 @@ TEST_F(FullWorldTest, ContractsAndBudgetsFollowTheRoster)
         EXPECT_FLOAT_EQ(w.f(DYN_team_gene_f_budget_copy_1, iTeam), fBudget);
         EXPECT_FLOAT_EQ(w.f(DYN_team_gene_f_budget_copy_2, iTeam), fBudget);
         EXPECT_FLOAT_EQ(w.f(DYN_team_finan_f_to_buy_cyclists, iTeam), std::trunc(fBudget * 0.4f / 100000.0f) * 100000.0f);
+    }
+
+    // The season before: each division ranked 1..n by budget, richest first, as the first
+    // inter-season and the sponsors read it; the division it was in is the division it is in.
+    std::map<int, std::vector<std::pair<float, int>>> oByDivision; // division -> (budget, rank)
+    for (int iTeam : w.Keys(DYN_team_IDteam))
+        if (w.IsRealTeam(iTeam))
+        {
+            EXPECT_EQ(w.i(DYN_team_gene_i_division_previous, iTeam), w.i(DYN_team_fkIDdivision, iTeam)) << iTeam;
+            oByDivision[w.i(DYN_team_fkIDdivision, iTeam)].emplace_back(w.f(DYN_team_finan_f_budget, iTeam),
+                                                                         w.i(DYN_team_rank_i_UCI_previous, iTeam));
+        }
+    for (auto& [iDivision, aoTeams] : oByDivision)
+    {
+        std::sort(aoTeams.begin(), aoTeams.end(), [](const auto& _roA, const auto& _roB) { return _roA.second < _roB.second; });
+        for (std::size_t i = 0; i < aoTeams.size(); ++i)
+        {
+            EXPECT_EQ(aoTeams[i].second, static_cast<int>(i) + 1) << "division " << iDivision;
+            if (i > 0)
+                EXPECT_LE(aoTeams[i].first, aoTeams[i - 1].first) << "division " << iDivision << " rank " << i + 1;
+        }
     }
 }
 

@@ -43,6 +43,10 @@ constexpr int s_iMaxSection = 50;
 
 // Monthly mean temperature of a race in central Europe, January first.
 constexpr int s_aiMonthTemperature[] = {5, 7, 11, 14, 18, 22, 25, 25, 21, 16, 10, 6};
+// Monthly mean weather value of a race in southern and central Europe, January first: the
+// day's weather is rain from 50 on, after a draw of 30 either way, so about one stage in two
+// is wet in March, one in eight in July.
+constexpr int s_aiMonthWetness[] = {45, 46, 47, 44, 38, 32, 27, 29, 36, 44, 46, 46};
 
 // Texts for the stage file: XML escapes on Windows-1252 bytes.
 std::string fnXmlText(const std::string& _strText)
@@ -329,7 +333,8 @@ private:
                          const std::string& _strStart, std::string* _pstrError);
     bool m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, const Vzr_SPlaces& _roPlaces,
                            SStage* _poStage, std::string* _pstrStart, std::string* _pstrProfile, std::string* _pstrError);
-    void m_fn_vTimeTrialProfile(const Vzr_SStageOutline& _roOutline, const std::string& _strTown, std::string* _pstrProfile);
+    bool m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline, const Vzr_SPlaces& _roPlaces,
+                                const std::string& _strTown, SStage* _poStage, std::string* _pstrProfile, std::string* _pstrError);
     bool m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _poCourse, std::string* _pstrError);
     void m_fn_vWeather(int _iCountry, SStage* _poStage);
     std::string m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit) const;
@@ -603,28 +608,78 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
     return false;
 }
 
-void CRoutes::m_fn_vTimeTrialProfile(const Vzr_SStageOutline& _roOutline, const std::string& _strTown, std::string* _pstrProfile)
+bool CRoutes::m_fn_bTimeTrialProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline,
+                                     const Vzr_SPlaces& _roPlaces, const std::string& _strTown, SStage* _poStage,
+                                     std::string* _pstrProfile, std::string* _pstrError)
 {
     const bool bTeam = _roOutline.m_eKind == Vzr_eKind_TeamTimeTrial;
-    const double dStartAltitude = fnDraw(m_oStageRandom, 10, 250);
+    const bool bHilly = _roOutline.m_eKind == Vzr_eKind_HillyTimeTrial;
+    const bool bMountain = _roOutline.m_eKind == Vzr_eKind_MountainTimeTrial;
+    // An uphill time trial ends on a pass of the country, of the second category or harder,
+    // with two kilometres of road at least before its foot.
+    const Vzr_SClimb* poSummit = nullptr;
+    if (bMountain)
+    {
+        std::vector<const Vzr_SClimb*> vCandidates;
+        for (const Vzr_SClimb& roClimb : _roPlaces.m_vClimbs)
+            if (Vzr_fnGetCategory(roClimb.m_iLength, roClimb.m_fGradient) <= Vzr_eCategory_2 &&
+                std::max(roClimb.m_iLength, s_iMinSection) <= _roOutline.m_iLength - fnTenths(2))
+                vCandidates.push_back(&roClimb);
+        if (vCandidates.empty())
+        {
+            *_pstrError = "race " + std::to_string(_roRace.m_iKey) + ": country " + std::to_string(_roRace.m_iCountry) +
+                          " has no pass a mountain time trial of " + fnKm(_roOutline.m_iLength) + " km can climb";
+            return false;
+        }
+        poSummit = vCandidates[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vCandidates.size()) - 1))];
+    }
+    const double dStartAltitude = bMountain ? fnDraw(m_oStageRandom, 200, 700) : fnDraw(m_oStageRandom, 10, 250);
     CProfile oProfile(m_oStageRandom, dStartAltitude);
-    oProfile.m_fn_vRolling(_roOutline.m_iLength, fnDrawFloat(m_oStageRandom, 0.3f, 0.9f));
+    const int iClimb = poSummit != nullptr ? std::max(poSummit->m_iLength, s_iMinSection) : 0;
+    const int iRolling = _roOutline.m_iLength - iClimb;
+    // Hills of 2 to 3.5 % on a hilly course, a gently undulating road otherwise.
+    oProfile.m_fn_vRolling(iRolling, bHilly ? fnDrawFloat(m_oStageRandom, 2.0f, 3.5f) : fnDrawFloat(m_oStageRandom, 0.3f, 0.9f));
+    // The splits lie on the road before the climb.
     const int iNumSplits = Vzr_fnGetNumSprints(_roOutline.m_eKind, _roOutline.m_iLength, 2);
     std::vector<std::pair<int, std::string>> vSplits;
     for (int k = 1; k <= iNumSplits; ++k)
-        vSplits.emplace_back(_roOutline.m_iLength * k / (iNumSplits + 1), fnSprint("timetrial_split", _strTown));
+        vSplits.emplace_back(iRolling * k / (iNumSplits + 1), fnSprint("timetrial_split", _strTown));
     oProfile.m_fn_vPlaceAlong(vSplits);
     oProfile.m_fn_vBefore(fnPlaceBegin(_strTown, 0.0f), 0);
     oProfile.m_fn_rvPieces()[0].m_vAfter.insert(oProfile.m_fn_rvPieces()[0].m_vAfter.begin(), "<place_end/>");
-    oProfile.m_fn_vAfterLast(fnSprint(bTeam ? "finish_ttt" : "finish_itt", _strTown));
+    if (poSummit != nullptr)
+    {
+        const std::size_t uiFirst = oProfile.m_fn_uiNumPieces();
+        oProfile.m_fn_vClimb(iClimb, poSummit->m_fGradient * poSummit->m_iLength / iClimb);
+        oProfile.m_fn_vBefore(fnPlaceBegin(poSummit->m_strName, poSummit->m_fGradient), uiFirst);
+        oProfile.m_fn_vAfterLast("<place_end/>");
+        oProfile.m_fn_vAfterLast(fnSprint("finish_itt_mountain", poSummit->m_strName));
+        const Vzr_ECategory eCategory = Vzr_fnGetCategory(poSummit->m_iLength, poSummit->m_fGradient);
+        _poStage->m_fMountain = eCategory == Vzr_eCategory_HC ? 1.0f : eCategory == Vzr_eCategory_1 ? 0.9f : 0.8f;
+    }
+    else
+        oProfile.m_fn_vAfterLast(fnSprint(bTeam ? "finish_ttt" : "finish_itt", _strTown));
+    if (bHilly)
+        _poStage->m_fMountain = fnDrawFloat(m_oStageRandom, 0.2f, 0.4f);
+    _poStage->m_iType = bTeam ? 3 : 2;
+    _poStage->m_iRelief = bMountain ? s_iReliefMountain : bHilly ? s_iReliefHilly : s_iReliefFlat;
+    _poStage->m_fGap = bTeam ? 20.0f : 0.0f;
+    _poStage->m_strName = poSummit != nullptr ? _strTown + " \x96 " + poSummit->m_strName + ", time trial"
+                          : _strTown + (bTeam                                        ? ", team time trial"
+                                        : _roOutline.m_eKind == Vzr_eKind_Prologue ? ", prologue"
+                                                                                   : ", time trial");
+    // A stage after a summit finish starts elsewhere.
+    _poStage->m_strFinishTown = poSummit != nullptr ? std::string() : _strTown;
     *_pstrProfile = std::string("        <start altitude=\"") + fnOneDecimal(dStartAltitude) + "\"" +
                     (bTeam ? "" : " itt=\"1\"") + "/>\n" + oProfile.m_fn_strXml();
+    return true;
 }
 
 void CRoutes::m_fn_vWeather(int _iCountry, SStage* _poStage)
 {
     // The southern hemisphere's summer falls in the European winter.
-    int iTemperature = _iCountry == 20 ? 27 - (_poStage->m_iMonth - 1) * 2 : s_aiMonthTemperature[_poStage->m_iMonth - 1];
+    const bool bSouthernHemisphere = _iCountry == 20;
+    int iTemperature = bSouthernHemisphere ? 27 - (_poStage->m_iMonth - 1) * 2 : s_aiMonthTemperature[_poStage->m_iMonth - 1];
     static const std::set<int> s_oSouth = {1, 2, 12, 6, 29};
     static const std::set<int> s_oNorth = {4, 5, 7, 8, 10, 13, 30, 38};
     if (s_oSouth.count(_iCountry) != 0)
@@ -635,10 +690,19 @@ void CRoutes::m_fn_vWeather(int _iCountry, SStage* _poStage)
         iTemperature -= 4;
     _poStage->m_iTemperature = iTemperature;
     _poStage->m_iTemperatureOffset = fnDraw(m_oWeatherRandom, 3, 6);
-    // Rain is likelier in spring and autumn.
-    const bool bWet = _poStage->m_iMonth <= 4 || _poStage->m_iMonth >= 9;
-    _poStage->m_iWeather = fnDraw(m_oWeatherRandom, 1, bWet ? 4 : 3);
-    _poStage->m_fWeatherValue = static_cast<float>(fnDraw(m_oWeatherRandom, bWet ? 30 : 50, 95));
+    // The weather value: the higher, the wetter (the day's draw adds 30 either way; 50 and more
+    // is rain). Summers are dry, winter and spring wetter; the northern countries and the
+    // mountains a little wetter than the rest.
+    const int iSeasonMonth = bSouthernHemisphere ? (_poStage->m_iMonth + 5) % 12 + 1 : _poStage->m_iMonth;
+    int iWetness = s_aiMonthWetness[iSeasonMonth - 1];
+    if (s_oNorth.count(_iCountry) != 0)
+        iWetness += 5;
+    if (_poStage->m_iRelief == s_iReliefMountain)
+        iWetness += 5;
+    const int iValue = std::clamp(iWetness + fnDraw(m_oWeatherRandom, -15, 15), 0, 100);
+    _poStage->m_fWeatherValue = static_cast<float>(iValue);
+    // Until the day's draw, the weather the value stands for.
+    _poStage->m_iWeather = std::clamp(1 + iValue / 25, 1, 4);
     _poStage->m_fWind = static_cast<float>(fnDraw(m_oWeatherRandom, 0, 40));
     _poStage->m_fWindDirection = static_cast<float>(fnDraw(m_oWeatherRandom, 0, 359));
 }
@@ -678,18 +742,15 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     {
     case Vzr_eKind_Prologue:
     case Vzr_eKind_TimeTrial:
+    case Vzr_eKind_HillyTimeTrial:
+    case Vzr_eKind_MountainTimeTrial:
     case Vzr_eKind_TeamTimeTrial:
     {
-        const bool bTeam = _roOutline.m_eKind == Vzr_eKind_TeamTimeTrial;
         const std::vector<std::string>& vTowns = poPlaces->m_vTowns;
         if (strStart.empty())
             strStart = vTowns[static_cast<std::size_t>(fnDraw(m_oStageRandom, 0, static_cast<int>(vTowns.size()) - 1))];
-        m_fn_vTimeTrialProfile(_roOutline, strStart, &strProfile);
-        _poStage->m_iType = bTeam ? 3 : 2;
-        _poStage->m_iRelief = s_iReliefFlat;
-        _poStage->m_fGap = bTeam ? 20.0f : 0.0f;
-        _poStage->m_strName = strStart + (bTeam ? ", team time trial" : _roOutline.m_eKind == Vzr_eKind_Prologue ? ", prologue" : ", time trial");
-        _poStage->m_strFinishTown = strStart;
+        if (!m_fn_bTimeTrialProfile(_roRace, _roOutline, *poPlaces, strStart, _poStage, &strProfile, _pstrError))
+            return false;
         break;
     }
     default:
@@ -797,7 +858,10 @@ bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _p
     oTimeTrial.m_eKind = Vzr_eKind_TimeTrial;
     oTimeTrial.m_iLength = _roOutline.m_iTimeTrial;
     std::string strProfile;
-    m_fn_vTimeTrialProfile(oTimeTrial, strCity, &strProfile);
+    Vzr_SRaceOutline oRace;
+    oRace.m_iCountry = _roOutline.m_iCountry;
+    if (!m_fn_bTimeTrialProfile(oRace, oTimeTrial, *poPlaces, strCity, &roTimeTrial, &strProfile, _pstrError))
+        return false;
     roTimeTrial.m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n" +
                            strProfile + "    </profile>\n" + m_fn_strTop(oTimeTrial.m_iLength, m_oCourseRandom, false) + "</stage>\n";
     roTimeTrial.m_strName = strCity + ", time trial";
@@ -1028,6 +1092,18 @@ bool CRoutes::m_fn_bWrite(const std::string& _strFolder, std::string* _pstrError
                              {37, roRace.m_eInvitation == Vzr_eInvitation_Open ? "0.5" : roRace.m_eInvitation == Vzr_eInvitation_Closed ? "1" : "0"},
                              {39, std::to_string(roRace.m_iTourType)}});
     }
+    // Every race keeps a roll of honour: the grand tours first (category 1), then the
+    // classes the press follows most and the world championships (2), then the rest (3).
+    std::vector<CRowCells> vPalmaresRows;
+    for (const Vzr_SRaceOutline& roRace : m_roCalendar.m_vRaces)
+    {
+        static const std::set<int> s_oGrandTours = {20, 21};
+        static const std::set<int> s_oMajor = {12, 13, 22, 23};
+        const int iCategory = s_oGrandTours.count(roRace.m_iClass) != 0 ? 1 : s_oMajor.count(roRace.m_iClass) != 0 ? 2 : 3;
+        vPalmaresRows.push_back({{0, std::to_string(vPalmaresRows.size() + 1)},
+                                 {1, std::to_string(iCategory)},
+                                 {2, std::to_string(roRace.m_iKey)}});
+    }
     std::vector<CRowCells> vCourseRows;
     for (const SCourse& roCourse : m_vCourses)
     {
@@ -1057,8 +1133,9 @@ bool CRoutes::m_fn_bWrite(const std::string& _strFolder, std::string* _pstrError
     // Everything is made before the first file is written.
     std::map<std::filesystem::path, std::string> mapFiles;
     const std::filesystem::path oFolder(_strFolder);
-    mapFiles[oFolder / VZDB_TABLE_LIST] = "# The season's races, stages and world-championship courses (vzroute).\n"
-                                          "166\tSTA_race\n187\tSTA_stage\n216\tSTA_worldch_parcours\n";
+    mapFiles[oFolder / VZDB_TABLE_LIST] = "# The season's races, stages, world-championship courses and rolls of honour (vzroute).\n"
+                                          "75\tSTA_palmares_race\n166\tSTA_race\n187\tSTA_stage\n216\tSTA_worldch_parcours\n";
+    mapFiles[oFolder / "STA_palmares_race.txt"] = fnTableText("STA_palmares_race", vPalmaresRows);
     mapFiles[oFolder / "STA_race.txt"] = fnTableText("STA_race", vRaceRows);
     mapFiles[oFolder / "STA_stage.txt"] = fnTableText("STA_stage", vStageRows);
     mapFiles[oFolder / "STA_worldch_parcours.txt"] = fnTableText("STA_worldch_parcours", vCourseRows);

@@ -185,8 +185,14 @@ bool fnParseStage(const SLine& _roLine, const std::string& _strToken, int _iNumS
     if (_strToken.empty() || s_strKinds.find(_strToken[0]) == std::string::npos)
         return _roLine.m_fn_bFail(_pstrError, "the stage \"" + _strToken + "\" begins with none of F C H M P T X");
     _poStage->m_eKind = static_cast<Vzr_EKind>(_strToken[0]);
-    _poStage->m_iClimbs = fnDefaultClimbs(_poStage->m_eKind);
     std::size_t uiPos = 1;
+    // "Th" a hilly and "Tm" a mountain time trial.
+    if (_strToken[0] == 'T' && _strToken.size() > 1 && (_strToken[1] == 'h' || _strToken[1] == 'm'))
+    {
+        _poStage->m_eKind = _strToken[1] == 'h' ? Vzr_eKind_HillyTimeTrial : Vzr_eKind_MountainTimeTrial;
+        uiPos = 2;
+    }
+    _poStage->m_iClimbs = fnDefaultClimbs(_poStage->m_eKind);
     const auto fnNext = [&](std::size_t _uiFrom) { return _strToken.find_first_of("/@=", _uiFrom); };
     std::size_t uiEnd = fnNext(uiPos);
     if (!fnParseLength(_strToken.substr(uiPos, uiEnd - uiPos), &_poStage->m_iLength))
@@ -366,7 +372,9 @@ int Vzr_fnGetNumSprints(Vzr_EKind _eKind, int _iLength, int _iNumStages)
     switch (_eKind)
     {
     case Vzr_eKind_Prologue: return 0;
-    case Vzr_eKind_TimeTrial: return _iLength >= 35 * 10 ? 2 : _iLength >= 15 * 10 ? 1 : 0;
+    case Vzr_eKind_TimeTrial:
+    case Vzr_eKind_HillyTimeTrial:
+    case Vzr_eKind_MountainTimeTrial: return _iLength >= 35 * 10 ? 2 : _iLength >= 15 * 10 ? 1 : 0;
     case Vzr_eKind_TeamTimeTrial: return _iLength >= 30 * 10 ? 1 : 0;
     default:
         // Bonus sprints belong to stage races; a one-day race is decided at the finish.

@@ -41,6 +41,10 @@ enum Vzr_EKind
     Vzr_eKind_Prologue = 'P',
     Vzr_eKind_TimeTrial = 'T',
     Vzr_eKind_TeamTimeTrial = 'X',
+    // "Th" and "Tm" in the outlines: an individual time trial over hills, and one that climbs
+    // to a summit finish.
+    Vzr_eKind_HillyTimeTrial = 'h',
+    Vzr_eKind_MountainTimeTrial = 'm',
 };
 
 struct Vzr_SStageOutline

@@ -15,11 +15,11 @@
 namespace {
 
 const char* const g_aszCodeFolders[] = {
-    "src/manager", "src/stage",   "src/race",   "src/app",       "tools",
-    "tests/manager", "tests/stage", "tests/race", "tests/app", "tests/gamedata", "tests/tools",
+    "src/rules", "src/manager", "src/stage", "src/race", "src/game", "src/natives/race", "src/natives/game", "src/app", "tools",
+    "tests/manager", "tests/stage", "tests/race", "tests/game", "tests/app", "tests/gamedata", "tests/tools",
 };
 const char* const g_aszGameTestFolders[] = {
-    "tests/manager", "tests/stage", "tests/race", "tests/app", "tests/gamedata", "tests/tools",
+    "tests/manager", "tests/stage", "tests/race", "tests/game", "tests/app", "tests/gamedata", "tests/tools",
 };
 // The content the check covers, and the parts of it that are not the game's own data.
 constexpr const char* g_szContentFolder = "data";

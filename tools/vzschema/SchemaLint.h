@@ -24,9 +24,10 @@ void Vzs_fnLintCode(const Vzs_SSchema& _roSchema, const std::string& _strFile, s
 void Vzs_fnLintContent(const Vzs_SSchema& _roSchema, const std::string& _strFile, std::string_view _oText,
                        std::vector<std::string>* _poFindings);
 
-// Lints the source tree below the root. Numbers: the game's code (src/manager, src/stage,
-// src/race, src/app), tools/ and the game's tests (tests/manager, tests/stage, tests/race,
-// tests/app, tests/gamedata, tests/tools). Joins: data/ (but data/db/sample and
+// Lints the source tree below the root. Numbers: the game's code (src/rules, src/manager,
+// src/stage, src/race, src/game, the race's and the game's natives, src/app), tools/ and the
+// game's tests (tests/manager, tests/stage, tests/race, tests/game, tests/app, tests/gamedata,
+// tests/tools). Joins: data/ (but data/db/sample and
 // data/db/schema) and the same tests. Folders that do not exist are skipped. The findings,
 // sorted by file.
 std::vector<std::string> Vzs_fnLintTree(const Vzs_SSchema& _roSchema, const std::string& _strRoot);

@@ -16,8 +16,8 @@
 #include "race/checkpoints/SprintList.h"
 #include "race/quicksim/CheckpointCyclist.h"
 #include "race/quicksim/SimulatedRace.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
 
 #include <algorithm>
 #include <cmath>

@@ -39,10 +39,10 @@ Vzw_SConfig Vzw_fnDefaultConfig(Vzw_ESize _eSize)
     if (_eSize == Vzw_eSize_Full)
     {
         oConfig.m_oTeams10 = {18, 20};
-        oConfig.m_oTeamSize10 = {26, 30};
+        oConfig.m_oTeamSize10 = {28, 32};
         oConfig.m_oTeams11 = {12, 18};
-        oConfig.m_oTeamSize11 = {18, 25};
-        oConfig.m_oTeamlessRiders = {60, 100};
+        oConfig.m_oTeamSize11 = {24, 30};
+        oConfig.m_oTeamlessRiders = {30, 50};
         oConfig.m_oYoungRiders = {60, 100};
         oConfig.m_aoCountries.assign(std::begin(g_aoFullCountries), std::end(g_aoFullCountries));
         oConfig.m_aiChampionshipCountries.assign(std::begin(g_aiChampionshipCountries), std::end(g_aiChampionshipCountries));

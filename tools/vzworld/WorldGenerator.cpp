@@ -453,6 +453,7 @@ private:
     void m_fn_vWriteContracts(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_Common& _roCommon,
                               GM2_CGameManager_CommonValues& _roValues);
     void m_fn_vWriteTeams(DBS_CDatabaseData& _roDatabase);
+    void m_fn_vWritePreviousRanks(DBS_CDatabaseData& _roDatabase);
     void m_fn_vWriteManagers(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_Common& _roCommon);
     void m_fn_vWriteSponsors(DBS_CDatabaseData& _roDatabase);
     void m_fn_vWriteObjectives(DBS_CDatabaseData& _roDatabase);
@@ -1244,6 +1245,26 @@ void CWorld::m_fn_vWriteTeams(DBS_CDatabaseData& _roDatabase)
             .l(DYN_team_gene_li_favoured_countries, {roTeam.m_iCountry});
         if (roTeam.m_iKey == m_roConfig.m_iFixedTeam)
             oRow.i(DYN_team_fkIDuser, g_iPlayerKey).i(DYN_team_fkIDuser_duplicate, g_iPlayerKey);
+    }
+    m_fn_vWritePreviousRanks(_roDatabase);
+}
+
+void CWorld::m_fn_vWritePreviousRanks(DBS_CDatabaseData& _roDatabase)
+{
+    // The season before, as the rules read it at the first inter-season and in the sponsors'
+    // judgements: each division's teams ranked by their budget, the richest first (ties by key).
+    std::map<int, std::vector<const STeam*>> mapapoByDivision;
+    for (const STeam& roTeam : m_aoTeams)
+        if (roTeam.m_eKind == eTeam_Real)
+            mapapoByDivision[roTeam.m_iDivision].push_back(&roTeam);
+    for (auto& [iDivision, apoTeams] : mapapoByDivision)
+    {
+        std::stable_sort(apoTeams.begin(), apoTeams.end(), [](const STeam* _poA, const STeam* _poB) {
+            return _poA->m_fBudget > _poB->m_fBudget || (_poA->m_fBudget == _poB->m_fBudget && _poA->m_iKey < _poB->m_iKey);
+        });
+        for (std::size_t i = 0; i < apoTeams.size(); ++i)
+            for (int iColumn : {DYN_team_rank_i_UCI_previous, DYN_team_rank_i_superprestige_previous})
+                DBS_CAccessor(&_roDatabase, iColumn).iSet(EROW_Key, apoTeams[i]->m_iKey, static_cast<int>(i) + 1);
     }
 }
 

@@ -2,7 +2,6 @@
 #include "core/basic/Log.h"
 
 #include "core/basic/Format.h"
-#include "core/basic/Options.h"
 #include "platform/CodePage.h"
 #include "platform/Debug.h"
 #include "platform/FileSystem.h"
@@ -32,6 +31,8 @@ struct SLogState
 };
 
 SLogState g_oLog;
+// Constant-initialised, so that an option set during another file's initialisation holds.
+bool g_bEchoToConsole = false;
 
 const std::string g_strSeparator = std::string(159, '_') + "\n\n";
 
@@ -179,6 +180,11 @@ bool Log_fnIsLocationHeld()
     return g_oLog.m_bLocationHeld;
 }
 
+void Log_fnSetConsoleEcho(bool _bEcho)
+{
+    g_bEchoToConsole = _bEcho;
+}
+
 void Log_fnWrite(std::string_view _oText, bool _bToDebugger)
 {
     if (!g_oLog.m_bStarted || g_oLog.m_bBusy)
@@ -200,7 +206,7 @@ void Log_fnWrite(std::string_view _oText, bool _bToDebugger)
         if (!g_oLog.m_pFile)
             fnOpenFile(g_oLog.m_iFileIndex);
 
-        if (Basic_fnGetOption(Basic_eOption_Console) != 0)
+        if (g_bEchoToConsole)
             fnEchoToConsole(_oText);
         if (g_oLog.m_pFile)
         {

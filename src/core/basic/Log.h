@@ -54,6 +54,9 @@ void Log_fnSetLocation(int _iLine, std::string_view _oFile);
 void Log_fnHoldLocation();
 bool Log_fnIsLocationHeld();
 
+// Whether every write is echoed to standard error as well (the console option sets it).
+void Log_fnSetConsoleEcho(bool _bEcho);
+
 // The core output: no location column, no line feed added.
 void Log_fnWrite(std::string_view _oText, bool _bToDebugger);
 void Log_fnRaw(std::string_view _oText);

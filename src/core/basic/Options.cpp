@@ -4,6 +4,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/DebugConsole.h"
 #include "core/basic/Format.h"
+#include "core/basic/Log.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -38,6 +39,9 @@ void Basic_fnSetOption(int _iIndex, int _iValue)
     if (_iIndex == Basic_eOption_DebugConsole)
         return;
     g_aiOptions[_iIndex] = _iValue;
+    // The log keeps its own copy of the console option: it stands below the options.
+    if (_iIndex == Basic_eOption_Console)
+        Log_fnSetConsoleEcho(_iValue != 0);
 }
 
 int Basic_fnGetOption(int _iIndex)

@@ -5,7 +5,6 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/memory/MemCheck.h"
-#include "core/memory/MemManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -111,7 +110,7 @@ Mem_CBlock::Mem_CBlock(int _eMode, int _iSize, const char* _szName) : m_eBlockMo
     m_fn_vWriteFreeHeader(poFirst, iUsable);
     s_fn_vAppend(poFirst, &m_p_oFirstFreeBlock, &m_p_oLastFreeBlock);
     m_p_ui8AreaEnd = poFirst->m_fn_pGetEndBlockAddress();
-    Mem_fnGetManager().m_fn_vRegister(this);
+    Mem_fnRegisterBlock(this);
 }
 
 Mem_CBlock::~Mem_CBlock()
@@ -145,7 +144,7 @@ Mem_CBlock::~Mem_CBlock()
             Log_fnText("**** You forgot a free ****");
         }
     }
-    Mem_fnGetManager().m_fn_vUnregister(this);
+    Mem_fnUnregisterBlock(this);
     std::free(m_p_vDataBlockAddress);
     m_p_vDataBlockAddress = nullptr;
     m_isize = 0;
@@ -281,7 +280,7 @@ void* Mem_CBlock::m_fn_pAllocInArea(int _iSize, int _iAlignment, int _iCategory)
     poFound->m_uiSelf = reinterpret_cast<std::uintptr_t>(poFound);
     poFound->m_poBlock = this;
     poFound->m_iAllocNumber = m_iAllocCounter++;
-    Mem_fnGetManager().m_fn_vTakeAllocFileName(poFound->m_szFile, sizeof poFound->m_szFile, &poFound->m_iLine);
+    Mem_fnTakeAllocFileName(poFound->m_szFile, sizeof poFound->m_szFile, &poFound->m_iLine);
     return poFound->m_p_vDataAddress;
 }
 

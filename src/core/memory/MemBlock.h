@@ -79,6 +79,13 @@ inline bool Mem_CHeader::m_fn_bIsFree() const
 void Mem_fnSetProgramBlockMode(int _eMode);
 int Mem_fnGetProgramBlockMode();
 
+// What a block asks of the memory manager (core/memory/MemManager.h), which defines them: it
+// registers as it opens and unregisters as it closes, and an allocation takes the source file
+// and line set for it. The manager sees the blocks; a block never sees the manager.
+void Mem_fnRegisterBlock(Mem_CBlock* _poBlock);
+void Mem_fnUnregisterBlock(Mem_CBlock* _poBlock);
+void Mem_fnTakeAllocFileName(char* _szFile, int _iFileSize, int* _piLine);
+
 class Mem_CBlock
 {
 public:

@@ -187,3 +187,18 @@ void Mem_fnSetAllocFileName(int _iLine, const char* _szFile)
 {
     Mem_fnGetManager().m_fn_vSetAllocFileName(_iLine, _szFile);
 }
+
+void Mem_fnRegisterBlock(Mem_CBlock* _poBlock)
+{
+    Mem_fnGetManager().m_fn_vRegister(_poBlock);
+}
+
+void Mem_fnUnregisterBlock(Mem_CBlock* _poBlock)
+{
+    Mem_fnGetManager().m_fn_vUnregister(_poBlock);
+}
+
+void Mem_fnTakeAllocFileName(char* _szFile, int _iFileSize, int* _piLine)
+{
+    Mem_fnGetManager().m_fn_vTakeAllocFileName(_szFile, _iFileSize, _piLine);
+}

@@ -136,6 +136,15 @@ void CRandomUnique::m_fn_vSetSeed(int _iSeed)
     m_iLeft = 0;
 }
 
+void CRandomUnique::m_fn_vSetSeedWide(std::uint32_t _uiSeed)
+{
+    m_uiSeed = _uiSeed;
+    m_auiState[0] = _uiSeed;
+    for (int i = 1; i < s_iNumStateWords; ++i)
+        m_auiState[i] = 1812433253u * (m_auiState[i - 1] ^ (m_auiState[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
+    m_iLeft = 0;
+}
+
 namespace {
 
 std::uint32_t fnTemper(std::uint32_t _uiY)
@@ -200,7 +209,7 @@ void CRandom_fnSetRunSeed(std::uint32_t _uiSeed)
     g_uiRunSeed = _uiSeed;
     // Seeded in place: whoever holds the generator keeps a valid pointer.
     if (g_poProgramRandom)
-        g_poProgramRandom->m_fn_vSetSeed(static_cast<int>(_uiSeed));
+        CRandom_fnSeedFromClock(*g_poProgramRandom);
 }
 
 void CRandom_fnClearRunSeed()
@@ -213,10 +222,21 @@ std::uint32_t CRandom_fnGetClockSeed()
     return g_bRunSeeded ? g_uiRunSeed : static_cast<std::uint32_t>(std::time(nullptr));
 }
 
+void CRandom_fnSeedFromClock(CRandomUnique& _roRandom)
+{
+    if (g_bRunSeeded)
+        _roRandom.m_fn_vSetSeedWide(g_uiRunSeed);
+    else
+        _roRandom.m_fn_vSetSeed(static_cast<int>(CRandom_fnGetClockSeed()));
+}
+
 CRandomUnique* fn_poGetRandom()
 {
     if (!g_poProgramRandom)
-        g_poProgramRandom = std::make_unique<CRandomUnique>(static_cast<int>(CRandom_fnGetClockSeed()));
+    {
+        g_poProgramRandom = std::make_unique<CRandomUnique>();
+        CRandom_fnSeedFromClock(*g_poProgramRandom);
+    }
     return g_poProgramRandom.get();
 }
 

@@ -51,6 +51,11 @@ public:
 
     std::uint32_t m_fn_uiNext() override;
     void m_fn_vSetSeed(int _iSeed) override;
+    // Seeds from all 32 bits of the seed (MT19937's reference initialisation, x = 1812433253 x
+    // (x ^ x >> 30) + i), so that every seed gives draws of its own: the historical seeding
+    // sets the lowest bit and so gives seeds 2k and 2k + 1 the same draws. The generators
+    // seeded from the run's seed are seeded this way.
+    void m_fn_vSetSeedWide(std::uint32_t _uiSeed);
     std::uint32_t m_fn_uiGetMax() override;
     int m_fn_iGetSeed() override;
     // Logs "CRandomUnique::<name> Internal state = <words left>" attributed to _szFile(_iLine).
@@ -80,7 +85,10 @@ void CRandom_fnClearRunSeed();
 // current time in seconds.
 std::uint32_t CRandom_fnGetClockSeed();
 
-// The program-wide generator, created on first use and seeded with CRandom_fnGetClockSeed.
+// A generator seeded from the clock, or from every bit of the run's seed when one is set.
+void CRandom_fnSeedFromClock(CRandomUnique& _roRandom);
+
+// The program-wide generator, created on first use and seeded by CRandom_fnSeedFromClock.
 CRandomUnique* fn_poGetRandom();
 // Deletes it; the next fn_poGetRandom creates a new one.
 void fn_vDeleteRandom();

@@ -44,6 +44,8 @@ double fnTextToDouble(const char* _szText, bool* _pbNumber)
 
 const char* TiXmlElement::Value() const { return m_poElement != nullptr ? m_poElement->Name() : ""; }
 
+int TiXmlElement::LineNum() const { return m_poElement != nullptr ? m_poElement->GetLineNum() : 0; }
+
 TiXmlElement TiXmlElement::FirstChildElement(const char* _szTag) const
 {
     return TiXmlElement(m_poElement != nullptr ? m_poElement->FirstChildElement(_szTag) : nullptr);

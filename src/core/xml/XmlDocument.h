@@ -37,6 +37,9 @@ public:
 
     // The tag; "" for a null handle.
     const char* Value() const;
+    // The line of its file the element starts on (from 1); 0 for a null handle or an element
+    // made in memory.
+    int LineNum() const;
     // The first child element (of that tag, or any), and the next sibling element.
     TiXmlElement FirstChildElement(const char* _szTag = nullptr) const;
     TiXmlElement NextSiblingElement(const char* _szTag = nullptr) const;

@@ -3,7 +3,7 @@
 // base rules of rider states and playable stages.
 #include "manager/base/GameManager_Abstract.h"
 
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
@@ -12,7 +12,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/CyclistStates.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "platform/StringCompare.h"
 
 #include <algorithm>
@@ -483,6 +483,43 @@ void GM2_CGameManager_Abstract::m_fn_vInviteTeams(int _iType, int _iDivision)
 }
 
 // ---- Calendar and day loop ----------------------------------------------------------------
+//
+// The day turn: how the game moves from one day to the next, and what each rule sees.
+//
+// The game object (today the headless session, src/game) drives the manager one step at a
+// time: on a stage day it races the stage (m_fn_vPreStage, the race, m_fn_vEndStage), on any
+// other day it calls m_fn_vDayTurn. The processes take part only through the turn signals
+// below, to which the mode's schedule connects their methods in schedule order (the order in
+// which they run); a rule that needs another one's answer fires a global signal
+// (rules/ManagerSignals.h, core/signal/GlobalSignals.h) that a common service answers.
+//
+//   1. A turn asked for while one runs (a handler asking for the next day) is refused and
+//      reported. The race participations are refreshed first.
+//   2. On a stage day the date does not move: the stage must be raced first.
+//   3. The new date (the current one plus a day) is written to the game table at once, so
+//      every reader of the database sees the new date for the whole cascade; m_oCurrentDate,
+//      which the manager's own getters answer, still holds the day before until step 9, and
+//      each turn signal carries the new date as its argument.
+//   4. Year turn, when the year changes: participations cleared, the yearly stage flags reset,
+//      the race dates of the new year computed, YearTurn fired, rider states updated.
+//   5. Month turn (MonthTurn, rider states), then week turn (WeekTurn, the riders' total
+//      characteristics), each when its period changes.
+//   6. The fixed days reached on the new date itself: the end of season, the inter-season;
+//      the national championships once the date has passed their day (a season's jump from a
+//      stage before them to one after them must not skip them).
+//   7. Day turn, when the day of the year changes: progress 0, DayTurn, rider states,
+//      progress 1.
+//   8. Birthdays, which read the date before the turn.
+//   9. The new date is kept (m_oCurrentDate), the database's changes are sent to the peers;
+//      when the new day is a stage day the stage is prepared (PrepareRace for a race's first
+//      stage, PrepareStage, rider states), and a weekly save is made when asked.
+//
+// A stage: m_fn_vPreStage fires PreRace (a race's first stage) and PreStage; the race runs;
+// m_fn_vEndStage fires EndStageResults with the race's checkpoints, then EndStage, then either
+// marks the game finished or moves the calendar cursor to the next playable stage. A season
+// jumps to that stage's date with one cascade of steps 4 to 9 (m_fn_vNextDay); a race game
+// jumps without turns; a career walks day by day. The next stage is prepared once its day is
+// reached.
 
 void GM2_CGameManager_Abstract::m_fn_vDayTurn()
 {
@@ -516,6 +553,10 @@ void GM2_CGameManager_Abstract::m_fn_vNextDay(const SystemTime& _roNewDate)
 {
     // A copy: the handlers see this date while m_oCurrentDate still holds the day before.
     const SystemTime oNewDate = _roNewDate;
+    // The birthdays of the day that ends (read from the date before the turn), before the new
+    // day's turns: the young riders the year turn makes, born on 31 December, are of the age
+    // their birth year gives and must not age with the riders born that day.
+    m_fn_vBirthdays();
     if (m_oCurrentDate.m_fn_iGetYear() != oNewDate.m_fn_iGetYear())
     {
         Log_fnText("start year turn...");
@@ -561,8 +602,6 @@ void GM2_CGameManager_Abstract::m_fn_vNextDay(const SystemTime& _roNewDate)
         RegFire5(UpdateProgress(), 1, 1, 0.0f, 1.0f, "day turn");
         Log_fnText("day turn ok!");
     }
-    // Reads the date before the turn.
-    m_fn_vBirthdays();
     fnSetGameValue(m_poDatabase, GAM_config_gene_i_current_date, oNewDate.m_fn_iGetTime());
     m_oCurrentDate = oNewDate;
 }
@@ -750,11 +789,16 @@ void GM2_CGameManager_Abstract::m_fn_vRefreshRaceParticipations()
 void GM2_CGameManager_Abstract::m_fn_vUpdateCyclistsTotalCarac()
 {
     DBS_CAccessor oTotal(m_poDatabase, DYN_cyclist_gene_f_total_carac);
+    // The value the season's grade ranks a rider's talent by: what his characteristics are
+    // worth now, as the total of his best ones says.
+    DBS_CAccessor oPotentialTotal(m_poDatabase, DYN_cyclist_value_f_potentiel_total);
     const int iNumRows = oTotal.GetNumRows();
     for (int i = 0; i < iNumRows; ++i)
     {
         const int iCyclist = oTotal.GetRow(i, EROW_Index, EROW_Key);
-        oTotal.fSet(EROW_Index, i, RegFire2(GetCyclistTotalCarac(), iCyclist, m_poDatabase));
+        const float fTotal = RegFire2(GetCyclistTotalCarac(), iCyclist, m_poDatabase);
+        oTotal.fSet(EROW_Index, i, fTotal);
+        oPotentialTotal.fSet(EROW_Index, i, fTotal);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "manager/base/GameManager_Common.h"
 #include "manager/base/GameManager_CommonNews.h"
 #include "manager/base/GameProcess.h"
-#include "manager/base/Roster.h"
+#include "rules/Roster.h"
 
 #include <span>
 #include <vector>
@@ -168,7 +168,8 @@ public:
     int m_fn_iGetCurrentDate() const { return m_oCurrentDate.m_fn_iGetTime(); }
     // The key of the stage at the calendar cursor, in date order; 0 past the calendar's end.
     int m_fn_iGetCurrentStageID();
-    // Rewrites every rider's total characteristic, as GetCyclistTotalCarac answers it.
+    // Rewrites every rider's total characteristic, as GetCyclistTotalCarac answers it, and the total
+    // potential value the season's grade ranks him by.
     void m_fn_vUpdateCyclistsTotalCarac();
     // The common services' answers that the manager's slots give: the race-day conditions,
     // the criterion score and the salary from a team's salary scale.

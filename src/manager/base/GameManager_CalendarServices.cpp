@@ -10,8 +10,9 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/Roster.h"
+#include "rules/ClassificationOwnerIndex.h"
+#include "rules/ManagerSignals.h"
+#include "rules/Roster.h"
 
 #include <vector>
 
@@ -36,16 +37,16 @@ void fnWriteStageDate(DBS_CDatabaseData* _poDatabase, int _iStage, int _iYear)
 }
 
 // Sets the classification state of the rows whose two columns hold the two values.
-void fnLeaveOut(DBS_CDatabaseData* _poDatabase, int _iFirstColumn, int _iFirstValue, int _iCyclistColumn, int _iCyclist,
-                int _iStateColumn)
+void fnLeaveOut(DBS_CDatabaseData* _poDatabase, bool _bRace, int _iFirstColumn, int _iFirstValue, int _iCyclistColumn,
+                int _iCyclist, int _iStateColumn)
 {
     DBS_CAccessor oFirst(_poDatabase, _iFirstColumn);
     DBS_CAccessor oCyclist(_poDatabase, _iCyclistColumn);
     DBS_CAccessor oState(_poDatabase, _iStateColumn);
-    const int iNumRows = oFirst.GetNumRows();
-    for (int i = 0; i < iNumRows; ++i)
-        if (oFirst.iGet(EROW_Index, i) == _iFirstValue && oCyclist.iGet(EROW_Index, i) == _iCyclist)
-            oState.iSet(EROW_Index, i, g_iLeftOutState);
+    // The stage's (race's) rows only, through the tables' owner index.
+    for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(_poDatabase, _bRace, _iFirstValue))
+        if (oFirst.iGet(EROW_Key, iKey) == _iFirstValue && oCyclist.iGet(EROW_Key, iKey) == _iCyclist)
+            oState.iSet(EROW_Key, iKey, g_iLeftOutState);
 }
 
 } // namespace
@@ -176,8 +177,8 @@ void GM2_CGameManager_Abstract::m_fn_vWithdrawCyclist(int _iCyclist, int _iRace,
             oLeft.m_fn_vAddCyclist(oRoster.m_aiCyclists[i]);
     RegFire3(SetRoster(), _iRace, iTeam, oLeft);
 
-    fnLeaveOut(m_poDatabase, DYN_classification_stage_vab5_fkIDstage, _iStage, DYN_classification_stage_vab5_fkIDcyclist,
+    fnLeaveOut(m_poDatabase, false, DYN_classification_stage_vab5_fkIDstage, _iStage, DYN_classification_stage_vab5_fkIDcyclist,
                _iCyclist, DYN_classification_stage_vab5_fkIDclassification_state);
-    fnLeaveOut(m_poDatabase, DYN_classification_race_vab5_fkIDrace, _iRace, DYN_classification_race_vab5_fkIDcyclist,
+    fnLeaveOut(m_poDatabase, true, DYN_classification_race_vab5_fkIDrace, _iRace, DYN_classification_race_vab5_fkIDcyclist,
                _iCyclist, DYN_classification_race_vab5_fkIDclassification_state);
 }

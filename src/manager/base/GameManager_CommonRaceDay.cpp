@@ -10,7 +10,8 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ClassificationOwnerIndex.h"
+#include "rules/ServiceSupport.h"
 
 #include <algorithm>
 #include <iterator>
@@ -123,17 +124,17 @@ int fnGetRaceLeader(DBS_CDatabaseData* _poDatabase, int _iRace)
     DBS_CAccessor oRank(_poDatabase, DYN_classification_race_vab5_gene_i_rank);
     DBS_CAccessor oCyclist(_poDatabase, DYN_classification_race_vab5_fkIDcyclist);
     constexpr int iInClassification = 1;
-    int iLeaderRow = -1;
-    const int iNumRows = oRace.GetNumRows();
-    for (int i = 0; i < iNumRows; ++i)
+    int iLeaderRow = 0;
+    // The race's rows only, through the tables' owner index.
+    for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(_poDatabase, true, _iRace))
     {
-        if (oRace.iGet(EROW_Index, i) != _iRace || oKind.iGet(EROW_Index, i) != STA_classification_TIME ||
-            oState.iGet(EROW_Index, i) != iInClassification || oValue.iGet(EROW_Index, i) <= 0)
+        if (oRace.iGet(EROW_Key, iKey) != _iRace || oKind.iGet(EROW_Key, iKey) != STA_classification_TIME ||
+            oState.iGet(EROW_Key, iKey) != iInClassification || oValue.iGet(EROW_Key, iKey) <= 0)
             continue;
-        if (iLeaderRow < 0 || oRank.iGet(EROW_Index, i) < oRank.iGet(EROW_Index, iLeaderRow))
-            iLeaderRow = i;
+        if (iLeaderRow == 0 || oRank.iGet(EROW_Key, iKey) < oRank.iGet(EROW_Key, iLeaderRow))
+            iLeaderRow = iKey;
     }
-    return iLeaderRow >= 0 ? oCyclist.iGet(EROW_Index, iLeaderRow) : 0;
+    return iLeaderRow != 0 ? oCyclist.iGet(EROW_Key, iLeaderRow) : 0;
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "database/DatabaseSubset.h"
 #include "database/Query.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 
 #include <string>
 

@@ -12,10 +12,10 @@
 #include "database/Table.h"
 #include "gamedata/Schema.h"
 #include "manager/base/CyclistStates.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/base/NationalTeams.h"
-#include "manager/base/Roster.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/Roster.h"
+#include "rules/ServiceSupport.h"
 #include "manager/base/StartListFile.h"
 
 #include <string>

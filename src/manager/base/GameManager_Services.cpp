@@ -4,15 +4,15 @@
 // built elsewhere are bound here too and do nothing until those rules exist.
 #include "manager/base/GameManager_Abstract.h"
 
-#include "app/services/GameSwitches.h"
+#include "services/GameSwitches.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/tools/MathTool.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 
 #include <iterator>
 #include <limits>

@@ -5,7 +5,7 @@
 #include "core/basic/Assert.h"
 #include "core/signal/Event.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 
 #include <initializer_list>
 

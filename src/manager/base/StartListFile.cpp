@@ -2,7 +2,7 @@
 // read whole (within a size no start list reaches) and parsed.
 #include "manager/base/StartListFile.h"
 
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/file/File.h"

@@ -1,7 +1,7 @@
 // The career game: its processes, their schedule and its rules.
 #include "manager/modes/GameManager_Career.h"
 
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/tools/StringFunctions.h"
@@ -12,26 +12,26 @@
 #include "manager/base/Process_TestAndDebug.h"
 #include "manager/modes/ProcessHooks.h"
 #include "manager/modes/Process_SimulatorEngine.h"
-#include "manager/results/Process_Classification.h"
-#include "manager/results/Process_ComputeRecup.h"
-#include "manager/results/Process_CyclistFuture.h"
-#include "manager/results/Process_CyclistInvitation.h"
-#include "manager/results/Process_CyclistRandomInit.h"
-#include "manager/results/Process_InitMoral.h"
-#include "manager/results/Process_Injuries.h"
-#include "manager/results/Process_JournalCareer.h"
-#include "manager/results/Process_Medias.h"
-#include "manager/results/Process_NewsCareer.h"
-#include "manager/results/Process_NewsRaceResults.h"
-#include "manager/results/Process_PerfEvaluation.h"
-#include "manager/results/Process_RaceLevelXP.h"
-#include "manager/results/Process_RacePalmares.h"
-#include "manager/results/Process_RandomWeather.h"
-#include "manager/results/Process_RiderType.h"
-#include "manager/results/Process_SeasonQuality.h"
-#include "manager/results/Process_UpdateCyclistRace.h"
-#include "manager/results/Process_VirtualUnavailability.h"
-#include "manager/results/Process_YoungRiders.h"
+#include "manager/results/results/Process_Classification.h"
+#include "manager/results/evolution/Process_ComputeRecup.h"
+#include "manager/results/evolution/Process_CyclistFuture.h"
+#include "manager/results/media/Process_CyclistInvitation.h"
+#include "manager/results/evolution/Process_CyclistRandomInit.h"
+#include "manager/results/evolution/Process_InitMoral.h"
+#include "manager/results/evolution/Process_Injuries.h"
+#include "manager/results/media/Process_JournalCareer.h"
+#include "manager/results/media/Process_Medias.h"
+#include "manager/results/media/Process_NewsCareer.h"
+#include "manager/results/media/Process_NewsRaceResults.h"
+#include "manager/results/evolution/Process_PerfEvaluation.h"
+#include "manager/results/evolution/Process_RaceLevelXP.h"
+#include "manager/results/results/Process_RacePalmares.h"
+#include "manager/results/evolution/Process_RandomWeather.h"
+#include "manager/results/evolution/Process_RiderType.h"
+#include "manager/results/evolution/Process_SeasonQuality.h"
+#include "manager/results/results/Process_UpdateCyclistRace.h"
+#include "manager/results/results/Process_VirtualUnavailability.h"
+#include "manager/results/evolution/Process_YoungRiders.h"
 #include "manager/season/Process_ChooseSingleStage.h"
 #include "manager/season/Process_ChooseWorldChampionship.h"
 #include "manager/season/Process_FinalInscription.h"
@@ -193,6 +193,8 @@ const GM2_SScheduleEntry g_aoSchedule[] = {
     {GM2_eTurn_InitBeforeTeamSelected, "Find Leader Types", "m_fn_vOnInitOrInitBeforeTeamSelected", g_bAlways},
 
     {GM2_eTurn_InterSeason, "", "m_fn_vOnInterSeason"},
+    // The season is graded on its UCI scores before the inter-season clears them.
+    {GM2_eTurn_InterSeason, "Season Quality", "m_fn_vOnInterSeason"},
     {GM2_eTurn_InterSeason, "Finance", "m_fn_vOnInterSeason"},
     {GM2_eTurn_InterSeason, "Inter Season", "m_fn_vOnInterSeason"},
     {GM2_eTurn_InterSeason, "Team Manager", "m_fn_vOnInterSeason"},
@@ -201,7 +203,6 @@ const GM2_SScheduleEntry g_aoSchedule[] = {
     {GM2_eTurn_InterSeason, "Participation Leaders", "m_fn_vOnInitOrInterSeason"},
     {GM2_eTurn_InterSeason, "Rider Type", "m_fn_vOnInitOrInterSeason"},
     {GM2_eTurn_InterSeason, "Training", "m_fn_vOnInterSeason"},
-    {GM2_eTurn_InterSeason, "Season Quality", "m_fn_vOnInterSeason"},
     {GM2_eTurn_InterSeason, "Transfer_IA", "m_fn_vOnInterSeason"},
 
     {GM2_eTurn_EndOfSeason, "Classif Palmares", "m_fn_vOnEndOfSeason"},

@@ -2,8 +2,8 @@
 #include "manager/modes/ProcessHooks.h"
 
 #include "core/basic/Assert.h"
-#include "manager/results/Process_ClassifPalmares.h"
-#include "manager/results/Process_Classification.h"
+#include "manager/results/results/Process_ClassifPalmares.h"
+#include "manager/results/results/Process_Classification.h"
 #include "manager/season/Process_FindLeaderTypes.h"
 #include "manager/season/Process_ProgramLeader.h"
 

@@ -10,7 +10,7 @@
 #include "database/Table.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 #include "race/quicksim/SimulationStatus.h"
 
 #include <set>

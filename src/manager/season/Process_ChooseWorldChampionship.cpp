@@ -10,8 +10,8 @@
 #include "database/DatabaseData.h"
 #include "database/Table.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 #include "manager/season/FederationNews.h"
 #include "manager/season/StageFields.h"
 

@@ -11,10 +11,10 @@
 #include "database/TableSubset.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/RiderTypeScore.h"
-#include "manager/base/ServiceSupport.h"
-#include "manager/results/CyclistRanks.h"
+#include "rules/ManagerSignals.h"
+#include "rules/RiderTypeScore.h"
+#include "rules/ServiceSupport.h"
+#include "manager/results/results/CyclistRanks.h"
 
 #include <algorithm>
 #include <functional>

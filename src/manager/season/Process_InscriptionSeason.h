@@ -6,8 +6,9 @@
 // invite them, and the national teams of the world championships. The human players learn
 // what happened through news.
 //
-// The wildcard rules live in InscriptionWildcards.cpp, the world championships' national
-// teams in InscriptionWorldChampionships.cpp; this file's own source holds the calendar.
+// The wildcard rules live in Process_InscriptionSeason_Wildcards.cpp, the world
+// championships' national teams in Process_InscriptionSeason_WorldChampionships.cpp; this
+// file's own source holds the calendar.
 #pragma once
 
 #include "core/timer/SystemTime.h"

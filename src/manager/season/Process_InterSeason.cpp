@@ -10,7 +10,7 @@
 #include "database/DatabaseData.h"
 #include "database/Table.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 
 #include <array>
 #include <string>

@@ -4,12 +4,12 @@
 // the month's races (Process_RosterSeason_ProTour.cpp); on race day it checks and completes
 // each participating team's planned roster and stores the final one, with rules of their own
 // for the world championships and for the races of riders of the race's country. Riders are
-// chosen by their roster score (RosterScore.cpp); grand tours by draws
+// chosen by their roster score (Process_RosterSeason_Score.cpp); grand tours by draws
 // (Process_RosterSeason_GrandTours.cpp).
 #pragma once
 
 #include "manager/base/GameProcess.h"
-#include "manager/base/Roster.h"
+#include "rules/Roster.h"
 
 #include <utility>
 #include <vector>
@@ -97,7 +97,7 @@ public:
     void m_fn_vDrawGrandTourRoster(GM2_CRoster& _roRoster, int _iPriority,
                                    std::vector<GM2_CGrandTourCandidate>& _raoCandidates, int _iPlaces);
 
-    // ---- Roster score (RosterScore.cpp)
+    // ---- Roster score (Process_RosterSeason_Score.cpp)
     // How well the rider suits the race: his characteristics for the race's kind, his home
     // race, his race load among his team-mates and a draw by his rider type, scaled by his form
     // (0.7 at form 0 to 1.0 at 100).

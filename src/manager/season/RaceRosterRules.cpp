@@ -9,7 +9,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 #include "manager/base/SortedList.h"
 #include "manager/base/StartListFile.h"
 #include "manager/season/RosterSupport.h"

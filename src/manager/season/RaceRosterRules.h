@@ -5,7 +5,7 @@
 // the score of the remaining riders (and the classic's ladder games), which they hand in.
 #pragma once
 
-#include "manager/base/Roster.h"
+#include "rules/Roster.h"
 
 #include <functional>
 #include <set>

@@ -2,7 +2,7 @@
 // "-debug" command-line option), the names its lines show, and the storing of a final roster.
 #pragma once
 
-#include "manager/base/Roster.h"
+#include "rules/Roster.h"
 
 #include <vector>
 

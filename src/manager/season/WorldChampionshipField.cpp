@@ -7,9 +7,9 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/Roster.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/Roster.h"
+#include "rules/ServiceSupport.h"
 #include "manager/season/Process_InscriptionSeason.h"
 #include "manager/season/RosterSupport.h"
 

@@ -9,8 +9,8 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 
 #include <cmath>
 
@@ -64,6 +64,7 @@ struct SBudgetClass
 const SBudgetClass g_aoFirstDivisionClasses[] = {{12000000.0f, 2}, {9000000.0f, 3}, {6000000.0f, 4}, {4800000.0f, 5}};
 const SBudgetClass g_aoOtherDivisionClasses[] = {{5500000.0f, 2}, {4200000.0f, 3}, {3200000.0f, 4}, {2600000.0f, 5}};
 constexpr int g_iPoorestClass = 6;
+constexpr float g_fMonthsPerSeason = 12.0f;
 
 // The private funds report: text and object, in the red and otherwise.
 constexpr int g_iNewsKind = 2;
@@ -342,6 +343,9 @@ void GM2_CGameProcess_Finance::m_fn_vSetSeasonBudgets()
     DBS_CAccessor oClass(poDatabase, DYN_team_fkIDsalary_scale);
     DBS_CAccessor oWageBudget(poDatabase, DYN_team_finan_f_salary_mass);
     DBS_CAccessor oTransferBudget(poDatabase, DYN_team_finan_f_to_buy_cyclists);
+    // The main sponsor's monthly share of the budget: the figure the team manager's forecast
+    // of next season's budget starts from.
+    DBS_CAccessor oSponsorBudget(poDatabase, DYN_team_finan_f_sponsor_budget);
     fnForEachClubTeam(poDatabase, [&](int _iTeam) {
         // Nothing of the old funds carries over: the season starts with its budget.
         const float fBudget = oBudget.fGet(EROW_Key, _iTeam);
@@ -352,6 +356,7 @@ void GM2_CGameProcess_Finance::m_fn_vSetSeasonBudgets()
                                                                           : fnBudgetClass(g_aoOtherDivisionClasses, fBudget));
         oWageBudget.fSet(EROW_Key, _iTeam, fnRoundDown(fBudget / 12.0 * 0.5, 10000.0));
         oTransferBudget.fSet(EROW_Key, _iTeam, fnRoundDown(fBudget * 0.4, 100000.0));
+        oSponsorBudget.fSet(EROW_Key, _iTeam, fBudget / g_fMonthsPerSeason);
     });
 }
 

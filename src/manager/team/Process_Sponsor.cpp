@@ -11,8 +11,8 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -572,8 +572,10 @@ void GM2_CGameProcess_Sponsor::m_fn_vOnMonthTurn(const SystemTime& _roNewDate)
         const int iTeam = fnGet(DYN_secondary_sponsor_fkIDteam, iSponsor);
         if (iYear < iEndYear || (iYear == iEndYear && iMonth < iEndMonth))
         {
-            // Computer-run teams receive no money from their sponsors.
-            if (iEndMonth != 0 && iEndYear != 0 && fnIsKey(DYN_team_IDteam, iTeam) && fnGet(DYN_team_fkIDuser, iTeam) > 0)
+            // Every team under contract is paid, the computer's as the player's: a contract
+            // that pays nothing would leave the computer teams' sponsor accounts at 0 and their
+            // funds without the income their sponsors stand for.
+            if (iEndMonth != 0 && iEndYear != 0 && fnIsKey(DYN_team_IDteam, iTeam))
             {
                 const int iAmount = fnGet(DYN_secondary_sponsor_finan_i_monthly_amount, iSponsor);
                 if (VZ_CHECK(iAmount > 0, Basic_fnFormat("Problem with sponsor ID %d : Amount<0 (=%f)", iSponsor,

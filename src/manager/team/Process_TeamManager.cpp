@@ -11,7 +11,7 @@
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 #include "manager/team/TeamManagerRows.h"
 
 #include <algorithm>

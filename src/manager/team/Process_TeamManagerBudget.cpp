@@ -8,7 +8,7 @@
 #include "core/timer/SystemTime.h"
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 #include "manager/team/TeamManagerRows.h"
 
 using namespace GM2_TeamManager;

@@ -7,7 +7,7 @@
 #include "core/basic/Assert.h"
 #include "core/timer/SystemTime.h"
 #include "core/tools/Random.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 #include "manager/team/TeamManagerRows.h"
 
 #include <algorithm>

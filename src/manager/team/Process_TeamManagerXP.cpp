@@ -5,7 +5,7 @@
 #include "core/basic/Format.h"
 #include "core/tools/Random.h"
 #include "database/AccessTypeCheck.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 #include "manager/team/TeamManagerRows.h"
 
 using namespace GM2_TeamManager;

@@ -9,8 +9,8 @@
 #include "core/tools/Random.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +166,7 @@ constexpr float g_fOffSeasonLoadDecay = 500.0f;
 constexpr int g_iInjured = 2;
 constexpr int g_iIll = 4;
 constexpr int g_iNothingPlanned = 7;
+constexpr int g_iRetired = 5;
 
 // The inter-season news.
 constexpr int g_iInterSeasonText = 883;
@@ -459,6 +460,10 @@ void GM2_CGameProcess_TrainingVab6::m_fn_vUpdateTraining(int _iDate, bool _bYear
     for (int i = 0; i < iNumCyclists; ++i)
     {
         RegFire5(UpdateProgress(), i, iNumCyclists, 0.0f, 1.0f, "Training");
+        // A retired rider trains no more: the career's years would otherwise pay for every
+        // rider who ever left the peloton.
+        if (oState.iGet(EROW_Index, i) == g_iRetired)
+            continue;
         const int iCyclist = oKeys.iGet(EROW_Index, i);
         const float fTrainingForm = RegFire1(GetFormeTraining(), iCyclist);
         const float fRaceForm = RegFire1(GetFormeRace(), iCyclist);
@@ -483,10 +488,16 @@ void GM2_CGameProcess_TrainingVab6::m_fn_vUpdateTraining(int _iDate, bool _bYear
             bTrainsWhileHurt = oAllowRace.iGet(EROW_Key, iInjury) != 0;
             if (bTrainsWhileHurt)
             {
-                // The form the injury took comes back in equal shares over its days.
+                // The form the injury took comes back in equal shares over its days; an
+                // illness's share is a further loss, which never takes the training form below
+                // nothing.
                 const float fDuration = oInjuryDuration.fGet(EROW_Key, iInjury);
                 if (VZ_CHECK(fDuration > 0.0f, Basic_fnFormat("injury %d lasts %f days", iInjury, fDuration)))
-                    RegFire2(AddFormeTraining(), iCyclist, oInjuryEffect.fGet(EROW_Key, iInjury) / fDuration);
+                {
+                    const float fShare = oInjuryEffect.fGet(EROW_Key, iInjury) / fDuration;
+                    const float fTrainingForm = RegFire1(GetFormeTraining(), iCyclist);
+                    RegFire2(AddFormeTraining(), iCyclist, std::max(fShare, -std::max(0.0f, fTrainingForm)));
+                }
             }
             else
             {

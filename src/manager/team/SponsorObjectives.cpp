@@ -8,7 +8,7 @@
 #include "core/tools/MathTool.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/team/TeamManagerRows.h"
 
 #include <cstdarg>

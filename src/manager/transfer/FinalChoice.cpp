@@ -7,7 +7,7 @@
 #include "core/signal/GlobalSignals.h"
 #include "core/tools/Random.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/base/SolvedOffer.h"
 #include "manager/transfer/TeamOffer.h"
 #include "manager/transfer/TransferDatabase.h"

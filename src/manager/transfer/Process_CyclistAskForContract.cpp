@@ -7,8 +7,8 @@
 #include "core/timer/SystemTime.h"
 #include "core/tools/Random.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 #include "manager/transfer/TransferDatabase.h"
 #include "manager/transfer/TransferTeams.h"
 

@@ -8,7 +8,7 @@
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/transfer/AffiliationStatus.h"
 #include "manager/transfer/CyclistOffer.h"
 #include "manager/transfer/TransferDatabase.h"

@@ -5,7 +5,7 @@
 
 #include "core/basic/Assert.h"
 #include "database/Accessor.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ServiceSupport.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "core/timer/SystemTime.h"
 #include "core/tools/Random.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/transfer/TransferDatabase.h"
 #include "manager/transfer/TransferRows.h"
 
@@ -17,6 +17,9 @@ namespace {
 
 // Every transfer news item has this type.
 constexpr int g_iTransferNewsType = 9;
+
+// The id given with the fixed sender: the news keeps none, but the news service refuses 0.
+constexpr int g_iFixedSenderId = 1;
 
 // The age above which a rider is judged on what he is, not on what he may become.
 constexpr int g_iYoungNewsAge = 22;
@@ -207,7 +210,7 @@ void CTransferNewsEvents::m_fn_vPublish()
     fnWritePairs(DYN_transfer_news_gene_li_signed_elsewhere_cyclists, DYN_transfer_news_gene_li_signed_elsewhere_teams,
                  iRow, m_aoSignedElsewhere);
     fnWritePairs(DYN_transfer_news_gene_li_leaver_cyclists, DYN_transfer_news_gene_li_leaver_teams, iRow, m_aoLeavers);
-    const int iNews = GM2_fnTransferCreateNews(g_oNewsDaySummary, GM2_NEWS_SENDER_FIXED, 0);
+    const int iNews = GM2_fnTransferCreateNews(g_oNewsDaySummary, GM2_NEWS_SENDER_FIXED, g_iFixedSenderId);
     RegFire2(SetNewsField42(), iNews, iRow);
 }
 
@@ -324,7 +327,7 @@ void CTransferNewsEvents::m_fn_vTooManyRiders(int _iPlayerTeam, int _iExcess)
     std::stable_sort(aoSignings.begin(), aoSignings.end(),
                      [](const tdPair& _roA, const tdPair& _roB) { return _roA.second > _roB.second; });
     const std::size_t uiNamed = std::min(aoSignings.size(), static_cast<std::size_t>(std::max(_iExcess, 0)));
-    const int iNews = GM2_fnTransferCreateNews(g_oNewsTooManyRiders, GM2_NEWS_SENDER_FIXED, 0);
+    const int iNews = GM2_fnTransferCreateNews(g_oNewsTooManyRiders, GM2_NEWS_SENDER_FIXED, g_iFixedSenderId);
     for (std::size_t i = aoSignings.size() - uiNamed; i < aoSignings.size(); ++i)
         RegFire2(AddNewsCyclist(), iNews, aoSignings[i].first);
 }

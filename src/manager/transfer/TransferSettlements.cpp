@@ -12,7 +12,7 @@
 #include "core/timer/SystemTime.h"
 #include "core/tools/Random.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/base/SolvedOffer.h"
 #include "manager/transfer/CyclistOffer.h"
 #include "manager/transfer/TransferLog.h"
@@ -121,6 +121,13 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vApplyNextSeasonContract(int _iCyclist)
         const int iRecord = fnGetRecord(_iCyclist);
         const int iOldTeam = GM2_fnTransferGetInt(DYN_cyclist_fkIDteam, _iCyclist);
         const int iOldContract = GM2_fnTransferGetInt(DYN_cyclist_fkIDcontract_cyclist, _iCyclist);
+        if (iRecord == 0 && iOldTeam == DYN_team_YOUNG_FREE_RIDERS && iOldContract == 0)
+        {
+            // A young rider no team signed stays in the young riders' pool, which the year
+            // turn leaves at 22: sent among the riders without team he would never leave the
+            // world, and the pool would be refilled in full every year.
+            return;
+        }
         if (iRecord == 0)
         {
             // No place next season: he joins the riders without team.

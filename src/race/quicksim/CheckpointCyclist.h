@@ -3,7 +3,7 @@
 // stack; the simulators rank them and fill in gaps and energies.
 #pragma once
 
-#include "race/server/CyclistManager.h"
+#include "race/server/field/CyclistManager.h"
 
 class IRS2_CAbstractCyclist;
 

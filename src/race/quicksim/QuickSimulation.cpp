@@ -10,8 +10,8 @@
 #include "gamedata/Schema.h"
 #include "race/quicksim/SimulatedRace.h"
 #include "race/quicksim/TimeTrialSimulators.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +142,35 @@ bool IRS2_CQuickSimulation::m_fn_bRunFallbackSimulation(IRS2_CAbstractRace& _roR
     return m_fn_bResolve(_roRace, true);
 }
 
+// The quick simulation's flow: how a stage is resolved without racing it.
+//
+// A race built simulation-only resolves itself in its constructor
+// (IRS2_CAbstractRace::m_fn_vResolveWithoutView) through the simulator registered with the
+// server (IRS2_fnRegisterQuickSimulation), then stands Stopped with its checkpoints filled, as
+// a raced stage would; the manager's end of stage reads them the same way.
+//
+//   1. The check: a classic or a tour whose stage rule type the simulation covers can be
+//      simulated; any other goes straight to the fallback (step 5).
+//   2. The entries: every starter of the race with his luck of the day, the general
+//      classification's leaders a little less lucky. No entries: nothing to record.
+//   3. By race kind: a time trial draws the stage's speed and ranks the riders by their
+//      individual simulator; a team time trial ranks the teams; both then apply the hidden
+//      podium mode and record the times from the base time (step 6).
+//   4. A road stage runs the full simulation (IRS2_CSimulatedRace::m_fn_vSimulate): the stage
+//      variables and the average speed from its XML formulas, the riders and teams created,
+//      the leader and the favourites chosen, incidents drawn; then the breakaway and whether
+//      it is caught, the punchers and whether they are, the checkpoints resolved, the peloton
+//      split into groups, each group ranked (a mass sprint when the first group holds more
+//      than a third of the riders), the finish recorded, the player team's status and
+//      feedback written. It records everything itself.
+//   5. A stage the simulation left without an outcome is ranked by the fallback, a case-line
+//      time trial of its relief, so that every stage gets results.
+//   6. The recording writes each rider's arrival (the base time plus the gaps before his place)
+//      into the race's arrival checkpoint, and his stage effort and green energy into the
+//      fitness table.
+//
+// Every draw comes from the program-wide generator the race holds (fn_poGetRandom), which the
+// run's seed seeds when one is given: one seed, one outcome.
 bool IRS2_CQuickSimulation::m_fn_bResolve(IRS2_CAbstractRace& _roRace, bool _bFallback)
 {
     DBS_CDatabaseData* poDatabase = IRS2_CAbstractRace::s_fn_poGetDatabase();

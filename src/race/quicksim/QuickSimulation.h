@@ -5,7 +5,7 @@
 #pragma once
 
 #include "race/quicksim/CheckpointCyclist.h"
-#include "race/server/QuickSimulator.h"
+#include "race/server/kinds/QuickSimulator.h"
 
 class CRandom;
 class DBS_CDatabaseData;
@@ -17,7 +17,9 @@ public:
     static constexpr float s_afFlatSpeed[2] = {50.0f, 55.0f};
     static constexpr float s_afHillSpeed[2] = {42.0f, 48.0f};
     static constexpr float s_afMountainSpeed[2] = {25.0f, 30.0f};
-    static constexpr float s_afTeamSpeed[2] = {48.0f, 56.0f};
+    // A team relaying its riders rides faster than any of them alone: above the flat time
+    // trial's range.
+    static constexpr float s_afTeamSpeed[2] = {54.0f, 58.0f};
     // The text of the player manager's row that, with the game setting 1, lifts the player's
     // riders to the front of the results.
     static constexpr const char* s_szPodiumBypass = "quickpodiumbypass";

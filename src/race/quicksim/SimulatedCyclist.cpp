@@ -15,7 +15,7 @@
 #include "race/quicksim/SimulationStatus.h"
 #include "race/quicksim/XmlFunction.h"
 #include "race/quicksim/XmlFunctionContext.h"
-#include "race/server/Cyclist.h"
+#include "race/server/cyclist/Cyclist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,7 +363,7 @@ void IRS2_CSimulatedGroup::m_fn_vRecordFinish(IRS2_CSprint* _poFinish)
     for (SEntry& roEntry : m_vecEntries)
     {
         IRS2_CSimulatedCyclistBase& roCyclist = *roEntry.first;
-        if (roCyclist.m_iInjured != 0)
+        if (roCyclist.m_fn_bIsOutOfTheStage())
             continue;
         if (_poFinish != nullptr)
             _poFinish->m_fn_iRecordCyclist(roCyclist.m_poCyclist, roCyclist.m_iID, static_cast<int>(m_fTime * 1000.0f));

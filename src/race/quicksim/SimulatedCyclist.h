@@ -69,6 +69,11 @@ public:
     int m_iFell = 0;
     int m_iPuncture = 0;
     int m_iInjured = 0;
+    // He gave up before the stage was decided (worn out by a tour).
+    int m_iGaveUp = 0;
+
+    // Injured or given up: he crosses no checkpoint and no line.
+    bool m_fn_bIsOutOfTheStage() const { return m_iInjured != 0 || m_iGaveUp != 0; }
 };
 
 // A player's rider.

@@ -7,7 +7,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "race/quicksim/SimulatedCyclist.h"
 #include "race/quicksim/SimulationLog.h"
 

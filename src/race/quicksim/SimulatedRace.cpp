@@ -17,8 +17,8 @@
 #include "race/quicksim/SimulatedFeedback.h"
 #include "race/quicksim/SimulationStatus.h"
 #include "race/quicksim/XmlFunctionLib.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
 #include "stage/StageData.h"
 
 #include <algorithm>
@@ -595,7 +595,7 @@ bool IRS2_CSimulatedRace::m_fn_vSimulate()
     {
         const float fLeaderTotal = m_fLeaderTime + m_poLeader->m_fStageTime;
         for (const auto& poCyclist : m_vecSimulatedCyclists)
-            if (poCyclist->m_iInjured == 0 && poCyclist->m_fn_fGetClassificationTime() + poCyclist->m_fStageTime < fLeaderTotal)
+            if (!poCyclist->m_fn_bIsOutOfTheStage() && poCyclist->m_fn_fGetClassificationTime() + poCyclist->m_fStageTime < fLeaderTotal)
                 m_oOutcome.m_bShirtLost = true;
     }
     m_fn_vStoreAttackDates();

@@ -8,7 +8,7 @@
 #include "database/Query.h"
 #include "database/TableSubset.h"
 #include "gamedata/Schema.h"
-#include "manager/base/RiderTypeScore.h"
+#include "rules/RiderTypeScore.h"
 
 #include <algorithm>
 

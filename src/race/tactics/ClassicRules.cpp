@@ -2,9 +2,9 @@
 // builder that fills them when the strategy is set up, and the one-day relay refusal.
 #include "race/tactics/ClassicRules.h"
 
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/Peloton.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/Peloton.h"
 #include "race/tactics/ClassicAttackRules.h"
 #include "race/tactics/CommonRules.h"
 #include "race/tactics/NormalStrategy.h"

@@ -4,8 +4,8 @@
 #include "race/tactics/ClassicRules.h"
 
 #include "core/tools/MathTool.h"
-#include "race/server/CyclistManager.h"
-#include "race/server/Peloton.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/Peloton.h"
 #include "race/tactics/ClassicAttackRules.h"
 #include "race/tactics/ClassicRulesSupport.h"
 #include "race/tactics/CommonRules.h"

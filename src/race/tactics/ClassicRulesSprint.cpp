@@ -3,8 +3,8 @@
 #include "race/tactics/ClassicRules.h"
 
 #include "core/tools/MathTool.h"
-#include "race/server/Peloton.h"
-#include "race/server/Team.h"
+#include "race/server/field/Peloton.h"
+#include "race/server/field/Team.h"
 #include "race/tactics/ClassicRulesSupport.h"
 #include "race/tactics/NormalStrategy.h"
 #include "race/tactics/RuleTests.h"

@@ -2,10 +2,10 @@
 // the race, locking his strategic group or his own decision. Internal to the rule files.
 #pragma once
 
-#include "race/server/AbstractCyclistPhysio.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/StrategicGroup.h"
+#include "race/server/cyclist/AbstractCyclistPhysio.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/StrategicGroup.h"
 
 class IRS2_CNormalStrategy;
 class IRS2_CPeloton;

@@ -3,10 +3,10 @@
 // who is down.
 #include "race/tactics/CommonRuleTerms.h"
 
-#include "race/server/AbstractCyclistPhysio.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/Peloton.h"
+#include "race/server/cyclist/AbstractCyclistPhysio.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/Peloton.h"
 #include "race/tactics/CommonRules.h"
 #include "race/tactics/NormalStrategy.h"
 #include "race/tactics/RuleTests.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "race/common/AITypes.h"
-#include "race/server/PropertyManager.h"
+#include "race/server/field/PropertyManager.h"
 
 class IRS2_CAbstractCyclist;
 class IRS2_CAbstractRace;

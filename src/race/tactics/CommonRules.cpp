@@ -1,11 +1,11 @@
 // The rules common to every rule container (see CommonRules.h).
 #include "race/tactics/CommonRules.h"
 
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/Peloton.h"
-#include "race/server/StrategicGroup.h"
-#include "race/server/Team.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/Peloton.h"
+#include "race/server/field/StrategicGroup.h"
+#include "race/server/field/Team.h"
 #include "race/tactics/NormalStrategy.h"
 
 #include <algorithm>

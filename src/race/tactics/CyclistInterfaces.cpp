@@ -4,11 +4,11 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "race/common/AITypes.h"
-#include "race/server/AbstractCyclistPhysio.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/CyclistManager.h"
-#include "race/server/Peloton.h"
+#include "race/server/cyclist/AbstractCyclistPhysio.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/Peloton.h"
 #include "stage/RaceSpline.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // set from the in-race script natives.
 #pragma once
 
-#include "race/server/OrderController.h"
+#include "race/server/field/OrderController.h"
 
 class IRS2_CAbstractCyclist;
 

@@ -4,7 +4,7 @@
 // tactics. The race owns it through the strategy seam of the race server.
 #pragma once
 
-#include "race/server/Strategy.h"
+#include "race/server/field/Strategy.h"
 #include "race/tactics/RulesContainer.h"
 
 class IRS2_CAbstractCyclist;

@@ -3,8 +3,8 @@
 
 #include "core/basic/Assert.h"
 #include "race/common/AITypes.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,10 +3,10 @@
 #include "race/tactics/NormalStrategy.h"
 
 #include "core/basic/Assert.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/CyclistManager.h"
-#include "race/server/Peloton.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/Peloton.h"
 
 #include <algorithm>
 #include <limits>

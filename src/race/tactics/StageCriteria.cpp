@@ -4,7 +4,7 @@
 #include "race/tactics/StageCriteria.h"
 
 #include "core/basic/Assert.h"
-#include "race/server/AbstractRace.h"
+#include "race/server/kinds/AbstractRace.h"
 #include "race/tactics/NormalStrategy.h"
 
 #include <climits>

@@ -12,10 +12,10 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "race/common/SplineInfo.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/CyclistManager.h"
-#include "race/server/Team.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/Team.h"
 #include "race/tactics/StageCriteria.h"
 
 #include <algorithm>

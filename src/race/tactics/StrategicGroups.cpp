@@ -10,12 +10,12 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/CyclistManager.h"
-#include "race/server/Peloton.h"
-#include "race/server/StrategicGroup.h"
-#include "race/server/Team.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/Peloton.h"
+#include "race/server/field/StrategicGroup.h"
+#include "race/server/field/Team.h"
 
 #include <algorithm>
 

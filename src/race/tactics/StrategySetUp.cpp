@@ -11,10 +11,10 @@
 #include "database/DatabaseData.h"
 #include "database/Row.h"
 #include "gamedata/Schema.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/CyclistManager.h"
-#include "race/server/Team.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/Team.h"
 
 namespace {
 

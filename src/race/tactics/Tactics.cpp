@@ -3,8 +3,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
-#include "race/server/Cyclist.h"
-#include "race/server/Team.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/Team.h"
 #include "race/tactics/CyclistInterfaces.h"
 #include "race/tactics/NormalStrategy.h"
 

@@ -5,11 +5,11 @@
 #include "core/basic/Assert.h"
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/Peloton.h"
-#include "race/server/StrategicGroup.h"
-#include "race/server/Team.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/Peloton.h"
+#include "race/server/field/StrategicGroup.h"
+#include "race/server/field/Team.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include "race/tactics/TourAttackRules.h"
 
 #include "core/tools/MathTool.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/Peloton.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/Peloton.h"
 #include "race/tactics/ClassicRules.h"
 #include "race/tactics/ClassicRulesSupport.h"
 #include "race/tactics/CommonRuleTerms.h"

@@ -5,9 +5,9 @@
 #include "race/tactics/TourAttackRules.h"
 
 #include "race/checkpoints/SprintList.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/Peloton.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/Peloton.h"
 #include "race/tactics/CommonRuleTerms.h"
 #include "race/tactics/NormalStrategy.h"
 #include "race/tactics/RuleTests.h"

@@ -3,11 +3,11 @@
 // out of it since tell whether he got away from the field (see TourAttackRules.h).
 #include "race/tactics/TourAttackRules.h"
 
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/CyclistManager.h"
-#include "race/server/GroupMemory.h"
-#include "race/server/Peloton.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/GroupMemory.h"
+#include "race/server/field/Peloton.h"
 #include "race/tactics/CommonRuleTerms.h"
 #include "race/tactics/NormalStrategy.h"
 #include "race/tactics/TourAttackTerms.h"

@@ -3,11 +3,11 @@
 
 #include "race/checkpoints/SprintList.h"
 #include "race/common/SplineInfo.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/CyclistManager.h"
-#include "race/server/Peloton.h"
-#include "race/server/Team.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/Peloton.h"
+#include "race/server/field/Team.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include "race/tactics/TourRuleTerms.h"
 
 #include "race/common/SplineInfo.h"
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/CyclistManager.h"
-#include "race/server/Peloton.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/Peloton.h"
 
 namespace IRS2_TourRuleTerms {
 

@@ -7,7 +7,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "race/server/AbstractRace.h"
+#include "race/server/kinds/AbstractRace.h"
 #include "race/tactics/ClassicRules.h"
 #include "race/tactics/CommonRules.h"
 #include "race/tactics/NormalStrategy.h"

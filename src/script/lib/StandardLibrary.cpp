@@ -232,7 +232,6 @@ VM_NATIVE(fnGetBuildDate)
 
 VM_NATIVE(fnCheckObjectType)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     std::int32_t iResult = 1;
     const Net_CArgument* poObject = oArgs.m_fn_poGet(0);
     if (Basic_fnIsDebug() && pMemory != nullptr && VM_CParser::IsDebugCompile() != 0 && poObject != nullptr &&
@@ -261,7 +260,6 @@ VM_NATIVE(fnCheckObjectType)
 
 VM_NATIVE(fnGetObjectType)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const Net_CArgument* poObject = oArgs.m_fn_poGet(0);
     if (pMemory == nullptr || poObject == nullptr || poObject->Get_dynamicValue() == nullptr)
         return true;
@@ -293,7 +291,6 @@ enum ELogWrite
 template <ELogWrite eWrite>
 VM_NATIVE(fnLogText)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::string strText = Basic_fnLiteralText(oArgs.m_fn_szGetText(0));
     // A raw text and a banner carry no location column: holding one would only misplace the
     // next line written by someone else.
@@ -331,7 +328,6 @@ VM_NATIVE(fnLogGetFileName)
 
 VM_NATIVE(fnLogStart)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     Log_fnStart(oArgs.m_fn_strGetText(0), Log_eMode_OpenPerWrite, 128);
     return true;
 }
@@ -351,21 +347,18 @@ VM_NATIVE(fnLogLine)
 
 VM_NATIVE(fnStrAcpToUtf8)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_szValue(Plat_fnCp1252ToUtf8(oArgs.m_fn_oGetText(0)));
     return true;
 }
 
 VM_NATIVE(fnWStrLen)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(static_cast<std::int32_t>(fnCharacterOffsets(oArgs.m_fn_oGetText(0)).size() - 1));
     return true;
 }
 
 VM_NATIVE(fnWSubstring)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::string_view oText = oArgs.m_fn_oGetText(0);
     const std::vector<std::size_t> auiOffsets = fnCharacterOffsets(oText);
     const SSpan oSpan = fnSubstringSpan(auiOffsets.size() - 1, oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2), "wsubstring");
@@ -377,14 +370,12 @@ VM_NATIVE(fnWSubstring)
 
 VM_NATIVE(fnStrLen)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(static_cast<std::int32_t>(oArgs.m_fn_oGetText(0).size()));
     return true;
 }
 
 VM_NATIVE(fnStrCmp)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     // char_traits<char> compares bytes as unsigned values.
     const int iOrder = oArgs.m_fn_oGetText(0).compare(oArgs.m_fn_oGetText(1));
     _poResult->Set_i32Value(iOrder < 0 ? -1 : (iOrder > 0 ? 1 : 0));
@@ -393,7 +384,6 @@ VM_NATIVE(fnStrCmp)
 
 VM_NATIVE(fnStrFind)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::string_view oNeedle = oArgs.m_fn_oGetText(0);
     _poResult->Set_i32Value(oArgs.m_fn_oGetText(1).find(oNeedle) != std::string_view::npos ? 1 : 0);
     return true;
@@ -401,21 +391,18 @@ VM_NATIVE(fnStrFind)
 
 VM_NATIVE(fnStrUpr)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_szValue(VM_fnToUpperUtf8(oArgs.m_fn_oGetText(0)));
     return true;
 }
 
 VM_NATIVE(fnStrLwr)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_szValue(Basic_fnToLowerCopy(oArgs.m_fn_strGetText(0)));
     return true;
 }
 
 VM_NATIVE(fnSubstring)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::string_view oText = oArgs.m_fn_oGetText(0);
     const std::int32_t iStart = oArgs.m_fn_iGetInt(1);
     if (iStart >= 0 && static_cast<std::size_t>(iStart) > oText.size())
@@ -427,7 +414,6 @@ VM_NATIVE(fnSubstring)
 
 VM_NATIVE(fnStrCat)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     // Both texts are read in place and written into the result's slot, no text in between.
     _poResult->Set_szValue(oArgs.m_fn_oGetText(0));
     _poResult->m_fn_vAppendText(oArgs.m_fn_oGetText(1));
@@ -436,14 +422,12 @@ VM_NATIVE(fnStrCat)
 
 VM_NATIVE(fnToInt)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(oArgs.m_fn_iGetInt(0));
     return true;
 }
 
 VM_NATIVE(fnIToA)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     char acDigits[16];
     const auto oEnd = std::to_chars(acDigits, acDigits + sizeof acDigits, oArgs.m_fn_iGetInt(0));
     _poResult->Set_szValue(std::string_view(acDigits, static_cast<std::size_t>(oEnd.ptr - acDigits)));
@@ -452,28 +436,24 @@ VM_NATIVE(fnIToA)
 
 VM_NATIVE(fnIToHex8)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_szValue(Basic_fnFormatStd("%02X", static_cast<unsigned>(oArgs.m_fn_iGetInt(0)) & 0xFFu).c_str());
     return true;
 }
 
 VM_NATIVE(fnAToI)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(fnReadInt(oArgs.m_fn_oGetText(0)));
     return true;
 }
 
 VM_NATIVE(fnFToA)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_szValue(Basic_fnFormatStd("%5.5f", static_cast<double>(oArgs.m_fn_fGetFloat(0))).c_str());
     return true;
 }
 
 VM_NATIVE(fnFormattedFToA)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const float fValue = oArgs.m_fn_fGetFloat(0);
     int iWidth = oArgs.m_fn_iGetInt(1);
     int iPrecision = oArgs.m_fn_iGetInt(2);
@@ -500,14 +480,12 @@ VM_NATIVE(fnFormattedFToA)
 
 VM_NATIVE(fnAToF)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_f32Value(fnReadFloat(oArgs.m_fn_oGetText(0)));
     return true;
 }
 
 VM_NATIVE(fnPToSzx)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const VM_SNativeMemory* poArea = VM_fnGetNativeMemory(oArgs.m_fn_iGetInt(0));
     if (!VZ_CHECK(poArea != nullptr, "not a native text"))
     {
@@ -524,7 +502,6 @@ VM_NATIVE(fnPToSzx)
 
 VM_NATIVE(fnCheckFileName)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const bool bValid = oArgs.m_fn_oGetText(0).find_first_of("\"/:<>?\\|") == std::string_view::npos;
     _poResult->Set_i32Value(bValid ? 1 : 0);
     return true;
@@ -534,7 +511,6 @@ VM_NATIVE(fnCheckFileName)
 template <bool (*pfnKeep)(unsigned char)>
 VM_NATIVE(fnFilterText)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     char acOut[128];
     std::size_t uiOut = 0;
     for (const char c : oArgs.m_fn_oGetText(0))
@@ -556,7 +532,6 @@ bool fnIsDigit(unsigned char _ucByte)
 
 VM_NATIVE(fnAddThousandPoint)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_szValue(VM_fnAddThousandPoint(oArgs.m_fn_oGetText(0)));
     return true;
 }
@@ -566,7 +541,6 @@ VM_NATIVE(fnAddThousandPoint)
 template <std::string (*pfnFormat)(float)>
 VM_NATIVE(fnFormatFloat)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_szValue(pfnFormat(oArgs.m_fn_fGetFloat(0)).c_str());
     return true;
 }
@@ -575,7 +549,6 @@ VM_NATIVE(fnFormatFloat)
 
 VM_NATIVE(fnRand)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::int32_t iRange = oArgs.m_fn_iGetInt(0);
     if (iRange < 1)
     {
@@ -589,7 +562,6 @@ VM_NATIVE(fnRand)
 
 VM_NATIVE(fnAbs)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::int32_t iValue = oArgs.m_fn_iGetInt(0);
     // The smallest integer has no opposite: it stays as it is, as the machine's negation does.
     _poResult->Set_i32Value(iValue < 0 ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(iValue)) : iValue);
@@ -599,7 +571,6 @@ VM_NATIVE(fnAbs)
 template <float (*pfnFunction)(float)>
 VM_NATIVE(fnFloatFunction)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_f32Value(pfnFunction(oArgs.m_fn_fGetFloat(0)));
     return true;
 }
@@ -631,7 +602,6 @@ float fnASin(float fValue)
 
 VM_NATIVE(fnFMod)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const float fValue = oArgs.m_fn_fGetFloat(0);
     const float fModulo = oArgs.m_fn_fGetFloat(1);
     VZ_ASSERT(fModulo!=0, "Bad parameter.");
@@ -643,7 +613,6 @@ VM_NATIVE(fnFMod)
 template <bool bMax>
 VM_NATIVE(fnIntChoice)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::int32_t iA = oArgs.m_fn_iGetInt(0);
     const std::int32_t iB = oArgs.m_fn_iGetInt(1);
     _poResult->Set_i32Value((bMax ? iB > iA : iB < iA) ? iB : iA);
@@ -653,7 +622,6 @@ VM_NATIVE(fnIntChoice)
 template <bool bMax>
 VM_NATIVE(fnFloatChoice)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const float fA = oArgs.m_fn_fGetFloat(0);
     const float fB = oArgs.m_fn_fGetFloat(1);
     _poResult->Set_f32Value((bMax ? fB > fA : fB < fA) ? fB : fA);
@@ -662,21 +630,18 @@ VM_NATIVE(fnFloatChoice)
 
 VM_NATIVE(fnGetRatio)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_f32Value(Math_fnGetRatio(oArgs.m_fn_fGetFloat(0), oArgs.m_fn_fGetFloat(1), oArgs.m_fn_fGetFloat(2)));
     return true;
 }
 
 VM_NATIVE(fnGetBetween)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_f32Value(Math_fnInterpolate(oArgs.m_fn_fGetFloat(0), oArgs.m_fn_fGetFloat(1), oArgs.m_fn_fGetFloat(2)));
     return true;
 }
 
 VM_NATIVE(fnGetEvolution)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const float fStart = oArgs.m_fn_fGetFloat(0);
     const float fEnd = oArgs.m_fn_fGetFloat(1);
     const float fDuration = oArgs.m_fn_fGetFloat(2);
@@ -703,7 +668,6 @@ std::uint32_t fnBitMask(std::int32_t _iBit)
 
 VM_NATIVE(fnGetBit)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::uint32_t uiValue = static_cast<std::uint32_t>(oArgs.m_fn_iGetInt(0));
     _poResult->Set_i32Value(static_cast<std::int32_t>(uiValue & fnBitMask(oArgs.m_fn_iGetInt(1))));
     return true;
@@ -711,7 +675,6 @@ VM_NATIVE(fnGetBit)
 
 VM_NATIVE(fnSetBit)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     std::uint32_t uiValue = static_cast<std::uint32_t>(oArgs.m_fn_iGetInt(0));
     const std::uint32_t uiMask = fnBitMask(oArgs.m_fn_iGetInt(1));
     uiValue = oArgs.m_fn_iGetInt(2) != 0 ? (uiValue | uiMask) : (uiValue & ~uiMask);
@@ -721,7 +684,6 @@ VM_NATIVE(fnSetBit)
 
 VM_NATIVE(fnMakeARGB)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const DWORD dwColor =
         Math_fnMakeARGB(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2), oArgs.m_fn_iGetInt(3));
     _poResult->Set_i32Value(static_cast<std::int32_t>(dwColor));
@@ -731,7 +693,6 @@ VM_NATIVE(fnMakeARGB)
 template <int iShift>
 VM_NATIVE(fnGetChannel)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(static_cast<std::int32_t>((static_cast<std::uint32_t>(oArgs.m_fn_iGetInt(0)) >> iShift) & 0xFFu));
     return true;
 }
@@ -740,9 +701,6 @@ VM_NATIVE(fnGetChannel)
 
 VM_NATIVE(fnGetArrayF32)
 {
-    if (!VZ_CHECK(uiNumParam==2, "Bad parameters"))
-        return true;
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     float fValue = 0.0f;
     if (const void* pElement = fnNativeElement(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1)); pElement != nullptr)
         std::memcpy(&fValue, pElement, sizeof fValue);
@@ -752,9 +710,6 @@ VM_NATIVE(fnGetArrayF32)
 
 VM_NATIVE(fnGetArrayI32)
 {
-    if (!VZ_CHECK(uiNumParam==2, "Bad parameters"))
-        return true;
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     std::int32_t iValue = 0;
     if (const void* pElement = fnNativeElement(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1)); pElement != nullptr)
         std::memcpy(&iValue, pElement, sizeof iValue);
@@ -764,9 +719,6 @@ VM_NATIVE(fnGetArrayI32)
 
 VM_NATIVE(fnSetArrayF32)
 {
-    if (!VZ_CHECK(uiNumParam==3, "Bad parameters"))
-        return true;
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const float fValue = oArgs.m_fn_fGetFloat(2);
     if (void* pElement = fnNativeElement(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1)); pElement != nullptr)
         std::memcpy(pElement, &fValue, sizeof fValue);
@@ -775,9 +727,6 @@ VM_NATIVE(fnSetArrayF32)
 
 VM_NATIVE(fnSetArrayI32)
 {
-    if (!VZ_CHECK(uiNumParam==3, "Bad parameters"))
-        return true;
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::int32_t iValue = oArgs.m_fn_iGetInt(2);
     if (void* pElement = fnNativeElement(oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1)); pElement != nullptr)
         std::memcpy(pElement, &iValue, sizeof iValue);
@@ -788,12 +737,6 @@ VM_NATIVE(fnSetArrayI32)
 
 VM_NATIVE(fnClipboardCopyString)
 {
-    if (!VZ_CHECK(uiNumParam == 1, "Bad parameters"))
-    {
-        _poResult->Set_f32Value(0.0f);
-        return true;
-    }
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_f32Value(Basic_CClipboard::m_fn_bCopyGlobal(oArgs.m_fn_strGetText(0)) ? 1.0f : 0.0f);
     return true;
 }
@@ -969,7 +912,10 @@ CRandomUnique& VM_CStandardLibrary::m_fn_roGetRandom()
 {
     // The clock seeds it, or the run's seed when the run is to be repeated.
     if (m_poRandom == nullptr)
-        m_poRandom = std::make_unique<CRandomUnique>(static_cast<int>(CRandom_fnGetClockSeed()));
+    {
+        m_poRandom = std::make_unique<CRandomUnique>();
+        CRandom_fnSeedFromClock(*m_poRandom);
+    }
     return *m_poRandom;
 }
 

@@ -99,7 +99,6 @@ std::string fnFindFirstFile(const std::string& _strName)
 
 VM_NATIVE(fnMkDir)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::string strPath = oArgs.m_fn_strGetText(0);
     _poResult->Set_i32Value(File_fnCreateDir(strPath.c_str(), oArgs.m_fn_iGetInt(1)) == 0 ? 1 : 0);
     return true;
@@ -107,7 +106,6 @@ VM_NATIVE(fnMkDir)
 
 VM_NATIVE(fnFOpen)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::string strName = oArgs.m_fn_strGetText(0);
     auto poFile = std::make_unique<VM_CScriptFile>();
     std::int32_t iHandle = 0;
@@ -119,7 +117,6 @@ VM_NATIVE(fnFOpen)
 
 VM_NATIVE(fnFClose)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::int32_t iHandle = oArgs.m_fn_iGetInt(0);
     if (iHandle != 0)
     {
@@ -133,7 +130,6 @@ VM_NATIVE(fnFClose)
 
 VM_NATIVE(fnFDelete)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::string strPath = std::string(File_fnGetRootDirBuffer()) + "/" + oArgs.m_fn_strGetText(0);
     _poResult->Set_i32Value(fnDeleteFile(strPath) ? 1 : 0);
     return true;
@@ -141,7 +137,6 @@ VM_NATIVE(fnFDelete)
 
 VM_NATIVE(fnFDeleteLocal)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(fnDeleteFile(oArgs.m_fn_strGetText(0)) ? 1 : 0);
     return true;
 }
@@ -150,7 +145,6 @@ VM_NATIVE(fnFDeleteLocal)
 template <bool bWrite>
 VM_NATIVE(fnTransfer)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     VM_CScriptFile* poFile = fnGetFile(_pContext, oArgs.m_fn_iGetInt(0));
     VM_CFileBuffer* poBuf = fnGetBuffer(_pContext, oArgs.m_fn_iGetInt(1));
     std::int32_t iDone = 0;
@@ -168,7 +162,6 @@ VM_NATIVE(fnTransfer)
 
 VM_NATIVE(fnFSeek)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     VM_CScriptFile* poFile = fnGetFile(_pContext, oArgs.m_fn_iGetInt(0));
     _poResult->Set_i32Value(poFile != nullptr ? poFile->m_fn_iSeek(oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2)) : -1);
     return true;
@@ -176,7 +169,6 @@ VM_NATIVE(fnFSeek)
 
 VM_NATIVE(fnFRename)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::string strOldName = oArgs.m_fn_strGetText(0);
     const std::string strNewName = oArgs.m_fn_strGetText(1);
     C_File oFile(nullptr);
@@ -192,7 +184,6 @@ VM_NATIVE(fnFRename)
 
 VM_NATIVE(fnFCopy)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const FS_CPath oSource(oArgs.m_fn_strGetText(0));
     const FS_CPath oDestination(oArgs.m_fn_strGetText(1));
     const bool bFailIfExists = oArgs.m_fn_iGetInt(2) == 1;
@@ -202,7 +193,6 @@ VM_NATIVE(fnFCopy)
 
 VM_NATIVE(fnFileGetMD5)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::string strName = oArgs.m_fn_strGetText(0);
     char szDigest[33] = {};
     C_File oFile(nullptr);
@@ -217,7 +207,6 @@ VM_NATIVE(fnFileGetMD5)
 
 VM_NATIVE(fnFSize)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::string strName = oArgs.m_fn_strGetText(0);
     std::int32_t iSize = 0;
     C_File oFile(nullptr);
@@ -232,7 +221,6 @@ VM_NATIVE(fnFSize)
 
 VM_NATIVE(fnFWriteLine)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     VM_CScriptFile* poFile = fnGetFile(_pContext, oArgs.m_fn_iGetInt(0));
     const std::string strText = Basic_fnLiteralText(oArgs.m_fn_strGetText(1).c_str());
     if (poFile != nullptr)
@@ -243,7 +231,6 @@ VM_NATIVE(fnFWriteLine)
 
 VM_NATIVE(fnFReadLine)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     VM_CScriptFile* poFile = fnGetFile(_pContext, oArgs.m_fn_iGetInt(0));
     // The line reader's own buffer size: a line is never cut shorter than it reads it.
     char szLine[FILE_DEF_LINE_SIZE] = {};
@@ -255,7 +242,6 @@ VM_NATIVE(fnFReadLine)
 
 VM_NATIVE(fnGetLastWriteTimeInMinutes)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::string strPath = fnFindFirstFile(oArgs.m_fn_strGetText(0));
     const Net_CArgument* poArray = oArgs.m_fn_poGet(1);
     if (strPath.empty() || poArray == nullptr)
@@ -281,7 +267,6 @@ VM_NATIVE(fnGetLastWriteTimeInMinutes)
 
 VM_NATIVE(fnCreateFileBuf)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::int32_t iSize = oArgs.m_fn_iGetInt(0);
     std::int32_t iHandle = 0;
     if (iSize <= 0)
@@ -306,7 +291,6 @@ VM_NATIVE(fnCreateFileBuf)
 
 VM_NATIVE(fnDeleteFileBuf)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::int32_t iHandle = oArgs.m_fn_iGetInt(0);
     if (iHandle == 0)
         VZ_REPORT("pMemory->GetParam(0)->Get_i32Value()", "Bad parameter.");
@@ -318,7 +302,6 @@ VM_NATIVE(fnDeleteFileBuf)
 
 VM_NATIVE(fnGetStringFromBuf)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::int32_t iHandle = oArgs.m_fn_iGetInt(0);
     std::string strText;
     if (iHandle == 0)
@@ -346,21 +329,18 @@ std::int32_t fnAddListing(void* _pContext, const std::string& _strPattern, int _
 
 VM_NATIVE(fnFileIteratorConstructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(fnAddListing(_pContext, oArgs.m_fn_strGetText(0), FileIterator_eKind_Files));
     return true;
 }
 
 VM_NATIVE(fnFileIteratorConstructorExt)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     _poResult->Set_i32Value(fnAddListing(_pContext, oArgs.m_fn_strGetText(0), oArgs.m_fn_iGetInt(1)));
     return true;
 }
 
 VM_NATIVE(fnFileIteratorDestructor)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const std::int32_t iHandle = oArgs.m_fn_iGetInt(0);
     if (iHandle != 0 && fnTake(fnLibrary(_pContext)->m_fn_roGetListings(), iHandle) == nullptr)
         VZ_REPORT("poListing", "FileIterator not allocated.");
@@ -369,7 +349,6 @@ VM_NATIVE(fnFileIteratorDestructor)
 
 VM_NATIVE(fnFileIteratorGetNumFile)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const FileIterator* poListing = fnGetListing(_pContext, oArgs.m_fn_iGetInt(0));
     _poResult->Set_i32Value(poListing != nullptr ? poListing->m_fn_iGetNumFile() : 0);
     return true;
@@ -377,7 +356,6 @@ VM_NATIVE(fnFileIteratorGetNumFile)
 
 VM_NATIVE(fnFileIteratorGetFile)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const FileIterator* poListing = fnGetListing(_pContext, oArgs.m_fn_iGetInt(0));
     const std::int32_t iIndex = oArgs.m_fn_iGetInt(1);
     _poResult->Set_szValue(poListing != nullptr ? poListing->m_fn_szGetFile(iIndex) : "");
@@ -389,7 +367,6 @@ VM_NATIVE(fnFileIteratorGetFile)
 template <int iLocation>
 VM_NATIVE(fnFileIteratorFindFile)
 {
-    const VM_CNativeArgs oArgs(uiNumParam, _doParams);
     const FileIterator* poListing = fnGetListing(_pContext, oArgs.m_fn_iGetInt(0));
     const std::string strMD5 = oArgs.m_fn_strGetText(1);
     if (strMD5.size() != 32)

@@ -1,8 +1,6 @@
 // The compiler's named entries and their parameter lists.
 #include "script/table/Symbol.h"
 
-#include "core/basic/Assert.h"
-#include "script/table/SymbolTable.h"
 
 VM_CSymbol::VM_CSymbol() : m_strName("NoName")
 {
@@ -30,21 +28,6 @@ VM_CSymbol* VM_CSymbol::GetParameter(std::uint32_t _uiIndex) const
     return _uiIndex < m_apoChildren.size() ? m_apoChildren[_uiIndex].get() : nullptr;
 }
 
-void VM_CSymbol::CopyParameters(const VM_CSymbolTable& _roTable)
-{
-    if (!m_apoChildren.empty())
-        VZ_REPORT("m_apArray==NULL", "already has parameters");
-    m_apoChildren.clear();
-    m_uiParameterNumber = _roTable.GetCount();
-    m_apoChildren.reserve(_roTable.GetCount());
-    for (std::uint32_t i = 0; i < _roTable.GetCount(); ++i)
-    {
-        auto poChild = std::make_unique<VM_CSymbol>();
-        poChild->CopyFrom(*_roTable.GetSymbol(i));
-        m_apoChildren.push_back(std::move(poChild));
-    }
-}
-
 void VM_CSymbol::CopyFrom(const VM_CSymbol& _roSource)
 {
     if (&_roSource == this)
@@ -64,9 +47,4 @@ void VM_CSymbol::CopyFrom(const VM_CSymbol& _roSource)
         apoChildren.push_back(std::move(poChild));
     }
     m_apoChildren = std::move(apoChildren);
-}
-
-void VM_CSymbol::SetLocalSizeFromTable(const VM_CSymbolTable& _roTable)
-{
-    m_iLocalSize = static_cast<std::int32_t>(_roTable.GetCount());
 }

@@ -5,15 +5,29 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
-#include "core/memory/MemManager.h"
 #include "core/value/NetArgument.h"
-#include "script/vm/Memory.h"
 
 #include <string>
 
 VM_CDebugCall* VM_CDebugCall::s_poCurrent = nullptr;
 
-VM_CDebugCall::VM_CDebugCall(const VM_CMemory* _poMemory) : m_poMemory(_poMemory)
+namespace {
+
+int g_iDebugCompile = 0;
+
+} // namespace
+
+void VM_fnSetDebugCompile(int _iDebugCompile)
+{
+    g_iDebugCompile = _iDebugCompile;
+}
+
+int VM_fnGetDebugCompile()
+{
+    return g_iDebugCompile;
+}
+
+VM_CDebugCall::VM_CDebugCall(std::span<const Net_CArgument> _aoStack) : m_aoStack(_aoStack)
 {
     s_poCurrent = this;
 }
@@ -148,7 +162,7 @@ void VM_CDebugCall::Dump() const
 void VM_CDebugCall::m_fn_vDumpName(const SName& _roName) const
 {
     const char* szName = _roName.m_szName != nullptr ? _roName.m_szName : "";
-    const Net_CArgument* poSlot = m_poMemory != nullptr ? m_poMemory->GetStackSlot(_roName.m_uiSlot) : nullptr;
+    const Net_CArgument* poSlot = _roName.m_uiSlot < m_aoStack.size() ? &m_aoStack[_roName.m_uiSlot] : nullptr;
     if (poSlot == nullptr)
         return;
     switch (poSlot->GetType())
@@ -179,24 +193,6 @@ int VM_CDebugCall::GetCurrentLine() const
 const char* VM_CDebugCall::GetCurrentFile() const
 {
     return m_poCurrentCall != nullptr ? m_poCurrentCall->m_szFile : nullptr;
-}
-
-int VM_fnGetCurrentScriptLine(const VM_CMemory* _poMemory)
-{
-    const VM_CDebugCall* poDebugCall = _poMemory != nullptr ? _poMemory->GetDebugCall() : nullptr;
-    return poDebugCall != nullptr ? poDebugCall->GetCurrentLine() : 0;
-}
-
-const char* VM_fnGetCurrentScriptFile(const VM_CMemory* _poMemory)
-{
-    const VM_CDebugCall* poDebugCall = _poMemory != nullptr ? _poMemory->GetDebugCall() : nullptr;
-    return poDebugCall != nullptr ? poDebugCall->GetCurrentFile() : nullptr;
-}
-
-void VM_fnSetAllocationLocation(const VM_CMemory* _poMemory)
-{
-    const char* szFile = VM_fnGetCurrentScriptFile(_poMemory);
-    Mem_fnSetAllocFileName(VM_fnGetCurrentScriptLine(_poMemory), szFile != nullptr ? szFile : "");
 }
 
 void VM_fnDumpCurrentDebugger()

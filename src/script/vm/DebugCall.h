@@ -6,8 +6,15 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
+class Net_CArgument;
 class VM_CMemory;
+
+// Whether the program is compiled for debugging: one switch for the whole process, which the
+// parser sets as it compiles or loads and the machine, the file names and natives read.
+void VM_fnSetDebugCompile(int _iDebugCompile);
+int VM_fnGetDebugCompile();
 
 // Nested calls recorded; deeper calls are not.
 constexpr int VM_DEBUGGER_STACK = 256;
@@ -17,8 +24,9 @@ constexpr int VM_DEBUGGER_NAMES = 32;
 class VM_CDebugCall
 {
 public:
-    // Becomes the process-wide debugger. _poMemory is the machine whose stack the records name.
-    explicit VM_CDebugCall(const VM_CMemory* _poMemory);
+    // Becomes the process-wide debugger. _aoStack is the machine's stack, whose slots the
+    // records name (the machine keeps it for as long as its debugger lives).
+    explicit VM_CDebugCall(std::span<const Net_CArgument> _aoStack);
     ~VM_CDebugCall();
 
     VM_CDebugCall(const VM_CDebugCall&) = delete;
@@ -76,7 +84,7 @@ private:
     void m_fn_vWriteTrace(const char* _szArrow) const;
     void m_fn_vDumpName(const SName& _roName) const;
 
-    const VM_CMemory* m_poMemory;
+    std::span<const Net_CArgument> m_aoStack;
     SCallRecord* m_poCurrentCall = nullptr;
     std::array<SCallRecord, VM_DEBUGGER_STACK> m_aoRecords;
     int m_iCallDepth = 0;

@@ -15,6 +15,8 @@ void VM_CExternalFunction::SetName(const char* _szName)
 
 bool VM_CExternalFunction::Call(unsigned _uiNumParam, Net_CArgument* _doParams, Net_CArgument* _poResult)
 {
+    if (m_oNative.m_pfnNative != nullptr)
+        return VM_fnCallNative(m_oNative, m_pContext, m_poMemory, _uiNumParam, _doParams, _poResult);
     if (m_pfnCallback == nullptr)
     {
         VZ_REPORT("0", Basic_fnFormat("pas de callback for function '%s'", m_strName.c_str()));

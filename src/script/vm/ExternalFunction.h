@@ -1,6 +1,9 @@
 // VM_CExternalFunction: one extern function a script program declares, and the native the
-// host binds to it by name. VM_NativeCallback is the contract every native of the game keeps.
+// host binds to it by name: a row of a library's table (script/vm/NativeCall.h), which every
+// native of the game is, or a bare callback of the machine's own contract.
 #pragma once
+
+#include "script/vm/NativeCall.h"
 
 #include <cstdint>
 #include <string>
@@ -38,6 +41,24 @@ public:
     {
         m_pContext = _pContext;
         m_pfnCallback = _pfnCallback;
+        m_oNative = VM_SNative{};
+    }
+    // Binds a native of a table: a copy of its row, through which each call is dispatched.
+    void m_fn_vSetNative(void* _pContext, const VM_SNative& _roNative)
+    {
+        m_pContext = _pContext;
+        m_pfnCallback = nullptr;
+        m_oNative = _roNative;
+    }
+    const VM_SNative& m_fn_roGetNative() const { return m_oNative; }
+    // Whether a native (of either kind) is bound.
+    bool m_fn_bIsLinked() const { return m_pfnCallback != nullptr || m_oNative.m_pfnNative != nullptr; }
+    // Binds what the other extern is bound to.
+    void m_fn_vLinkLike(const VM_CExternalFunction& _roOther)
+    {
+        m_pContext = _roOther.m_pContext;
+        m_pfnCallback = _roOther.m_pfnCallback;
+        m_oNative = _roOther.m_oNative;
     }
 
     // The parameters of the declaration (a trailing ".." not counted); nothing reads it at
@@ -45,8 +66,8 @@ public:
     std::uint32_t GetNumParameters() const { return m_uiNumParameters; }
     void SetNumParameters(std::uint32_t _uiNumParameters) { m_uiNumParameters = _uiNumParameters; }
 
-    // Calls the native; without one, reports "pas de callback for function '%s'" and leaves
-    // the result as it is (empty).
+    // Calls the native (a table's through the dispatch, which checks the count); without one,
+    // reports "pas de callback for function '%s'" and leaves the result as it is (empty).
     bool Call(unsigned _uiNumParam, Net_CArgument* _doParams, Net_CArgument* _poResult);
 
     // Chunk 65 inside the open chunk 64.
@@ -58,6 +79,7 @@ private:
     std::string m_strName;
     VM_CMemory* m_poMemory;
     VM_NativeCallback m_pfnCallback = nullptr;
+    VM_SNative m_oNative{};
     void* m_pContext = nullptr;
     std::uint32_t m_uiNumParameters = 0;
 };

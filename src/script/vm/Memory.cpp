@@ -10,7 +10,6 @@
 #include "script/vm/DebugCall.h"
 #include "script/vm/FastCode.h"
 #include "script/vm/Interface.h"
-#include "script/vm/Parser.h"
 
 #include <filesystem>
 #include <string>
@@ -20,8 +19,8 @@ VM_CMemory::VM_CMemory(VM_CParser* _poParser, std::uint32_t _uiStackSize)
     : m_uiStackSize(_uiStackSize), m_aucCode(VM_INSTRUCTION_LENGTH_MAX, 0), m_pStack(new Net_CArgument[_uiStackSize]),
       m_poParser(_poParser)
 {
-    if (VM_CParser::IsDebugCompile())
-        m_poDebugCall = std::make_unique<VM_CDebugCall>(this);
+    if (VM_fnGetDebugCompile())
+        m_poDebugCall = std::make_unique<VM_CDebugCall>(std::span<const Net_CArgument>(m_pStack.get(), m_uiStackSize));
 }
 
 VM_CMemory::VM_CMemory(VM_CParser* _poParser, std::uint32_t _uiInstructionCount, std::uint32_t _uiHeapSize)
@@ -534,21 +533,33 @@ std::int32_t VM_CMemory::AddSourceFile(const char* _szPath)
 
 // ---- Binding -------------------------------------------------------------------------------
 
-void VM_CMemory::LinkExternalFunction(void* _pContext, const char* _szName, VM_NativeCallback _pfnCallback)
+VM_CExternalFunction* VM_CMemory::m_fn_poFindExternToLink(const char* _szName)
 {
     if (!VZ_CHECK(_szName != nullptr, "function name null"))
-        return;
+        return nullptr;
     const auto oFound = m_oExternalFunctionIndex.find(_szName);
     if (oFound == m_oExternalFunctionIndex.end())
     {
         VZ_REPORT("bFound", Basic_fnFormat("function %s not found", _szName));
-        return;
+        return nullptr;
     }
     VM_CExternalFunction* poFunction = m_apoExternalFunctions[static_cast<std::size_t>(oFound->second)].get();
-    if (poFunction->m_fn_GetCallback() != nullptr)
+    if (poFunction->m_fn_bIsLinked())
         VZ_REPORT("m_dpoExternalFunctions[function]->m_fn_GetCallback()==NULL",
                   Basic_fnFormat("external function aldready linked! : %s", _szName));
-    poFunction->m_fn_vSetCallback(_pContext, _pfnCallback);
+    return poFunction;
+}
+
+void VM_CMemory::LinkExternalFunction(void* _pContext, const char* _szName, VM_NativeCallback _pfnCallback)
+{
+    if (VM_CExternalFunction* poFunction = m_fn_poFindExternToLink(_szName))
+        poFunction->m_fn_vSetCallback(_pContext, _pfnCallback);
+}
+
+void VM_CMemory::LinkNative(void* _pContext, const VM_SNative& _roNative)
+{
+    if (VM_CExternalFunction* poFunction = m_fn_poFindExternToLink(_roNative.m_szName))
+        poFunction->m_fn_vSetNative(_pContext, _roNative);
 }
 
 void VM_CMemory::CheckExternalFunctionsLinked()
@@ -556,7 +567,7 @@ void VM_CMemory::CheckExternalFunctionsLinked()
     bool bAssert = false;
     for (const auto& poFunction : m_apoExternalFunctions)
     {
-        if (poFunction->m_fn_GetCallback() != nullptr)
+        if (poFunction->m_fn_bIsLinked())
             continue;
         Log_fnPrintf("VM_CMemory: function not linked: %s\n", poFunction->GetName());
         bAssert = true;

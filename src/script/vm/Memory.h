@@ -188,6 +188,8 @@ public:
 
     // Binds a native to the extern of that exact name; a second binding is reported and wins.
     void LinkExternalFunction(void* _pContext, const char* _szName, VM_NativeCallback _pfnCallback);
+    // Binds the row's native to the extern of its name.
+    void LinkNative(void* _pContext, const VM_SNative& _roNative);
     // Lists the externs without a native in the run log; reports when there is one.
     void CheckExternalFunctionsLinked();
 
@@ -218,6 +220,8 @@ public:
     const std::uint8_t* GetCode() const { return m_aucCode.data(); }
 
 private:
+    // The extern of that name for a link, reported when there is none or it is linked already.
+    VM_CExternalFunction* m_fn_poFindExternToLink(const char* _szName);
     struct SProgramImage;
 
     // The objects looked up last, by a hash of their address: a hit spares the map. An entry

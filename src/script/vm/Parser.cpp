@@ -14,8 +14,6 @@
 #include <filesystem>
 #include <system_error>
 
-int VM_CParser::s_iDebugCompile = 0;
-
 namespace {
 
 VM_tdfnCompileProject g_pfnCompiler = nullptr;
@@ -24,7 +22,7 @@ VM_tdfnCompileProject g_pfnCompiler = nullptr;
 
 VM_CParser::VM_CParser()
 {
-    s_iDebugCompile = 0;
+    VM_fnSetDebugCompile(0);
 }
 
 VM_CParser::~VM_CParser() = default;
@@ -44,7 +42,7 @@ int VM_CParser::Init(const std::vector<std::string>& _astrIncludeDirectories, co
     m_iCompileRequested = 0;
     m_iAssert = Basic_fnIsDebug() ? 1 : 0;
     m_iOptimise = 0;
-    s_iDebugCompile = _iDebugCompile;
+    VM_fnSetDebugCompile(_iDebugCompile);
     m_iKeywordFlag = _iKeywordFlag;
     m_poMemory.reset();
 
@@ -162,6 +160,14 @@ void VM_CParser::LinkExternalFunction(void* _pContext, const char* _szName, VM_N
                   Basic_fnFormat("no program compiled for function %s", _szName != nullptr ? _szName : "")))
         return;
     m_poMemory->LinkExternalFunction(_pContext, _szName, _pfnCallback);
+}
+
+void VM_CParser::LinkNative(void* _pContext, const VM_SNative& _roNative)
+{
+    if (!VZ_CHECK(m_poMemory != nullptr, Basic_fnFormat("no program compiled for function %s",
+                                                        _roNative.m_szName != nullptr ? _roNative.m_szName : "")))
+        return;
+    m_poMemory->LinkNative(_pContext, _roNative);
 }
 
 void VM_CParser::CheckExternalFunctionsLinked()

@@ -8,6 +8,7 @@
 // save and the reload). Without a compiler, Init can only load.
 #pragma once
 
+#include "script/vm/DebugCall.h"
 #include "script/vm/ExternalFunction.h"
 
 #include <cstdint>
@@ -63,13 +64,15 @@ public:
     void RequestCompile() { m_iCompileRequested = 1; }
     // Outside any script call only: recompiles when asked.
     void CompileIfRequested();
-    static int IsDebugCompile() { return s_iDebugCompile; }
+    static int IsDebugCompile() { return VM_fnGetDebugCompile(); }
     // True when the compiled file exists and was written after every "*.cn*" file of
     // _szSourceDirectory.
     bool IsCompiledFileUpToDate(const char* _szSourceDirectory) const;
 
     // Binds a native to the program's extern of that name.
     void LinkExternalFunction(void* _pContext, const char* _szName, VM_NativeCallback _pfnCallback);
+    // Binds the row's native to the program's extern of its name.
+    void LinkNative(void* _pContext, const VM_SNative& _roNative);
     // Lists the externs still without a native.
     void CheckExternalFunctionsLinked();
     // Runs an exported script function; 0.
@@ -113,7 +116,4 @@ private:
     std::uint32_t m_uiCodeSize = 0;
     std::uint32_t m_uiHeapSize = 0;
     std::vector<std::string> m_astrExportNames;
-
-    // One for the whole process: the machine, the file name and natives ask it.
-    static int s_iDebugCompile;
 };

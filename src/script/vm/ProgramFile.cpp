@@ -433,7 +433,7 @@ void VM_CMemory::m_fn_vInstallImage(SProgramImage& _roImage)
         if (iOld >= 0)
         {
             const VM_CExternalFunction& roOld = *m_apoExternalFunctions[static_cast<std::size_t>(iOld)];
-            poFunction->m_fn_vSetCallback(roOld.m_fn_pGetContext(), roOld.m_fn_GetCallback());
+            poFunction->m_fn_vLinkLike(roOld);
         }
     }
     m_apoExternalFunctions = std::move(_roImage.m_apoExternalFunctions);

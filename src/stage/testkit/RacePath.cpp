@@ -1,7 +1,8 @@
-// Synthetic race paths laid into stage objects.
+// Synthetic race paths laid into stage objects (the stage lays a loaded one: stage/StagePath.h).
 #include "stage/testkit/RacePath.h"
 
 #include "stage/RoadNetwork.h"
+#include "stage/StagePath.h"
 #include "stage/StageXml.h"
 
 #include <algorithm>
@@ -12,61 +13,25 @@
 
 namespace {
 
-// Samples of a race path lie this far apart.
-constexpr float g_fSampleSpacing = 2.0f;
 // Race-path units per kilometre and per metre; altitude units per metre.
 constexpr float g_fUnitsPerKilometre = 100.0f;
 constexpr double g_dMetresPerUnit = 10.0;
 constexpr float g_fAltitudeUnitsPerMetre = 0.2f;
 
-struct SPose
-{
-    double m_dX = 0.0;
-    double m_dY = 0.0;
-    double m_dHeading = 0.0;
-};
-
-// The left normal of a heading.
-void fnLeftNormal(double _dHeading, double& _rdX, double& _rdY)
-{
-    _rdX = -std::sin(_dHeading);
-    _rdY = std::cos(_dHeading);
-}
-
-SPose fnAdvance(SPose _oPose, double _dLength, double _dRadius, bool _bLeft)
-{
-    if (_dRadius <= 0.0)
-    {
-        _oPose.m_dX += std::cos(_oPose.m_dHeading) * _dLength;
-        _oPose.m_dY += std::sin(_oPose.m_dHeading) * _dLength;
-        return _oPose;
-    }
-    const double dSide = _bLeft ? 1.0 : -1.0;
-    double dNx = 0.0, dNy = 0.0;
-    fnLeftNormal(_oPose.m_dHeading, dNx, dNy);
-    const double dCx = _oPose.m_dX + dSide * _dRadius * dNx;
-    const double dCy = _oPose.m_dY + dSide * _dRadius * dNy;
-    _oPose.m_dHeading += dSide * _dLength / _dRadius;
-    fnLeftNormal(_oPose.m_dHeading, dNx, dNy);
-    _oPose.m_dX = dCx - dSide * _dRadius * dNx;
-    _oPose.m_dY = dCy - dSide * _dRadius * dNy;
-    return _oPose;
-}
-
 // The route's centre line at a distance along the whole path.
-SPose fnRoutePose(const CTestRoute& _roRoute, double _dDistance)
+StagePath_SPose fnRoutePose(const CTestRoute& _roRoute, double _dDistance)
 {
-    SPose oPose;
+    StagePath_SPose oPose;
     double dLeft = _dDistance;
     for (const CTestRouteLeg& roLeg : _roRoute.m_vecLegs)
     {
         const double dLength = std::min(dLeft, static_cast<double>(roLeg.m_fLength));
-        oPose = fnAdvance(oPose, dLength, roLeg.m_fRadius, roLeg.m_bLeft);
+        oPose = StagePath_fnAdvance(oPose, dLength, roLeg.m_fRadius, roLeg.m_bLeft);
         dLeft -= dLength;
         if (dLeft <= 0.0)
             return oPose;
     }
-    return fnAdvance(oPose, dLeft, 0.0, true);
+    return StagePath_fnAdvance(oPose, dLeft, 0.0, true);
 }
 
 // The route's altitude in metres at a route distance (the start altitude before the start).
@@ -83,31 +48,6 @@ double fnRouteMetres(const CTestRoute& _roRoute, double _dDistance)
             break;
     }
     return dMetres;
-}
-
-// The pairs of a path of that length, 2 units apart, the first and the last twice.
-std::vector<CSplineSample> fnSamplePath(float _fPathLength, float _fWidth,
-                                        const std::function<void(double, SPose&, double&)>& _fnAt)
-{
-    const int iLast = std::max(0, static_cast<int>(std::lround(_fPathLength / g_fSampleSpacing)));
-    std::vector<CSplineSample> vecPath;
-    vecPath.reserve(static_cast<std::size_t>(iLast) + 3);
-    for (int k = 0; k <= iLast; ++k)
-    {
-        SPose oPose;
-        double dZ = 0.0;
-        _fnAt(static_cast<double>(k) * g_fSampleSpacing, oPose, dZ);
-        double dNx = 0.0, dNy = 0.0;
-        fnLeftNormal(oPose.m_dHeading, dNx, dNy);
-        const double dHalf = _fWidth / 2.0;
-        const CSplineSample oSample{
-            {static_cast<float>(oPose.m_dX + dNx * dHalf), static_cast<float>(oPose.m_dY + dNy * dHalf), static_cast<float>(dZ)},
-            {static_cast<float>(oPose.m_dX - dNx * dHalf), static_cast<float>(oPose.m_dY - dNy * dHalf), static_cast<float>(dZ)}};
-        vecPath.push_back(oSample);
-    }
-    vecPath.insert(vecPath.begin(), vecPath.front());
-    vecPath.push_back(vecPath.back());
-    return vecPath;
 }
 
 // The profile, marks and start monument of a route as a stage description.
@@ -160,20 +100,6 @@ std::string fnRouteDescription(const CTestRoute& _roRoute)
     return oText.str();
 }
 
-// Where the race path starts before the start line: the start monument's run-in.
-float fnRunIn(const CStageData& _roStage)
-{
-    return _roStage.fnGetStartMonument() != 0 ? _roStage.fnGetStartMonumentLength() : _roStage.fnGetStartLengthWithoutMonument();
-}
-
-std::vector<CStageSection> fnShifted(const std::vector<CStageSection>& _vecSections, float _fShift)
-{
-    std::vector<CStageSection> vecShifted;
-    for (const CStageSection& roSection : _vecSections)
-        vecShifted.emplace_back(roSection.first + _fShift, roSection.second + _fShift);
-    return vecShifted;
-}
-
 } // namespace
 
 Scene_TPointer<CStageData> StageTestkit_fnBuildStage(const CTestRoute& _roRoute)
@@ -186,8 +112,8 @@ Scene_TPointer<CStageData> StageTestkit_fnBuildStage(const CTestRoute& _roRoute)
     if (_roRoute.m_vecSprints.empty())
         spStage->fnSetSprints({}, {});
 
-    const float fRunIn = fnRunIn(*spStage);
-    spStage->fnSetSpline(fnSamplePath(fRunIn + _roRoute.m_fLength, _roRoute.m_fWidth, [&](double _dAt, SPose& _roPose, double& _rdZ) {
+    const float fRunIn = StagePath_fnGetRunIn(*spStage);
+    spStage->fnSetSpline(StagePath_fnSample(fRunIn + _roRoute.m_fLength, _roRoute.m_fWidth, [&](double _dAt, StagePath_SPose& _roPose, double& _rdZ) {
         _roPose = fnRoutePose(_roRoute, _dAt);
         _rdZ = fnRouteMetres(_roRoute, _dAt - fRunIn) * g_fAltitudeUnitsPerMetre;
     }));
@@ -195,10 +121,10 @@ Scene_TPointer<CStageData> StageTestkit_fnBuildStage(const CTestRoute& _roRoute)
         rpoSprint->fnSetSplineDistance(rpoSprint->fnGetProfileDistance() + fRunIn);
     for (const Scene_TPointer<CStageSprint>& rpoSprint : spStage->fnGetProfileSprints())
         rpoSprint->fnSetSplineDistance(rpoSprint->fnGetProfileDistance() + fRunIn);
-    spStage->fnSetPavementSections3D(fnShifted(_roRoute.m_vecCobbles, fRunIn));
+    spStage->fnSetPavementSections3D(StagePath_fnShift(_roRoute.m_vecCobbles, fRunIn));
 
     // Roundabouts: their ranges in race-path indices (the first pair is doubled), and their paths.
-    const int iRunInSamples = static_cast<int>(std::lround(fRunIn / g_fSampleSpacing));
+    const int iRunInSamples = static_cast<int>(std::lround(fRunIn / STAGEPATH_SAMPLE_SPACING));
     std::vector<std::vector<CSplineSample>> vecRoundabouts;
     std::vector<std::pair<int, int>> vecRanges;
     for (const CTestRouteRoundabout& roRoundabout : _roRoute.m_vecRoundabouts)
@@ -226,65 +152,4 @@ Scene_TPointer<CStageData> StageTestkit_fnBuildStage(const CTestRoute& _roRoute)
     spStage->fnSetRoundaboutRanges(std::move(vecRanges));
     spStage->fnSetSceneBuilt(true);
     return spStage;
-}
-
-void StageTestkit_fnLayRacePath(CStageData& _roStage, float _fWidth)
-{
-    for (const Scene_TPointer<CRoad>& rpoRoad : _roStage.fnGetRoadNetwork()->fnGetRoads())
-        _roStage.fnLinkMonuments(*rpoRoad);
-    const float fRunIn = fnRunIn(_roStage);
-    const float fLap = _roStage.GetProfileLength();
-    const int iLaps = _roStage.fnIsCircuit() ? _roStage.fnGetNumLaps() : 1;
-
-    // The waypoint polyline (closed for a circuit), scaled to one lap of the profile.
-    std::vector<Scene_CPoint3> vecLine;
-    for (const Scene_TPointer<CWaypoint>& rpoWaypoint : _roStage.fnGetWaypoints())
-        vecLine.push_back(rpoWaypoint->fnGetPosition());
-    if (_roStage.fnIsCircuit() && vecLine.size() > 1)
-        vecLine.push_back(vecLine.front());
-    const float fLineLength = _roStage.fnGetWaypointsLength();
-    const double dScale = fLineLength > 0.0f && fLap > 0.0f ? static_cast<double>(fLap) / fLineLength : 1.0;
-    auto fnLinePose = [&](double _dDistance) {
-        SPose oPose;
-        if (vecLine.size() < 2)
-            return fnAdvance(oPose, _dDistance, 0.0, true);
-        const Scene_CPoint3& roOrigin = vecLine.front();
-        double dLeft = _dDistance;
-        for (std::size_t i = 1; i < vecLine.size(); ++i)
-        {
-            const Scene_CPoint3 oLeg = vecLine[i] - vecLine[i - 1];
-            const double dLength = oLeg.Length() * dScale;
-            oPose.m_dHeading = std::atan2(oLeg.y, oLeg.x);
-            oPose.m_dX = (vecLine[i - 1].x - roOrigin.x) * dScale;
-            oPose.m_dY = (vecLine[i - 1].y - roOrigin.y) * dScale;
-            // Before the start (the run-in) the first leg goes back; after the end the last goes on.
-            if (dLeft <= dLength || i + 1 == vecLine.size())
-                return fnAdvance(oPose, dLeft, 0.0, true);
-            dLeft -= dLength;
-        }
-        return oPose;
-    };
-    const bool bProfile = _roStage.fnGetNumProfilePoints() >= 2;
-    _roStage.fnSetSpline(fnSamplePath(fRunIn + fLap * static_cast<float>(iLaps), _fWidth, [&](double _dAt, SPose& _roPose, double& _rdZ) {
-        const double dRoute = _dAt - fRunIn;
-        // Each lap runs the same line again.
-        const double dOnLap = fLap > 0.0f && dRoute > fLap ? std::fmod(dRoute, static_cast<double>(fLap)) : dRoute;
-        _roPose = fnLinePose(dOnLap);
-        float fHorizontal = 0.0f;
-        float fAltitude = 0.0f;
-        if (bProfile)
-            _roStage.fnGetProfileAltitude(static_cast<float>(std::max(dRoute, 0.0)), fHorizontal, fAltitude);
-        _rdZ = fAltitude;
-    }));
-    for (const Scene_TPointer<CStageSprint>& rpoSprint : _roStage.fnGetSprints())
-        rpoSprint->fnSetSplineDistance(rpoSprint->fnGetProfileDistance() + fRunIn);
-    for (const Scene_TPointer<CStageSprint>& rpoSprint : _roStage.fnGetProfileSprints())
-        rpoSprint->fnSetSplineDistance(rpoSprint->fnGetProfileDistance() + fRunIn);
-    _roStage.fnSetPavementSections3D(fnShifted(_roStage.fnGetPavementSections(), fRunIn));
-    _roStage.fnSetPlaceSections3D(fnShifted(_roStage.fnGetPlaceSections(), fRunIn));
-    std::vector<float> vecCameras;
-    for (const float fCamera : _roStage.fnGetProfileCameras())
-        vecCameras.push_back(fCamera + fRunIn);
-    _roStage.fnSetCameras3D(std::move(vecCameras));
-    _roStage.fnSetSceneBuilt(true);
 }

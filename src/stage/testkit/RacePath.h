@@ -1,10 +1,10 @@
 // Synthetic race paths for the tests of the stage and of the race: what the stage scene build
 // leaves in a stage object for the race spline (the race path, the roundabout paths and ranges,
 // the 3-D cobbles and the sprints' race-path distances), laid from a route described in a few
-// numbers, or along the waypoints of a loaded stage. Linked by tests only, never by the game.
+// numbers (a loaded stage's is laid by stage/StagePath.h). Linked by tests only, never by the game.
 #pragma once
 
-#include "platform/scene/RefObject.h"
+#include "scene/RefObject.h"
 #include "stage/StageData.h"
 
 #include <string>
@@ -62,8 +62,3 @@ struct CTestRoute
 // A stage whose profile, marks and race path are those of the route, built as the stage build
 // leaves it (scene-built flag set).
 Scene_TPointer<CStageData> StageTestkit_fnBuildStage(const CTestRoute& _roRoute);
-
-// Lays a race path into a loaded stage: the centre line along its waypoints scaled to its
-// profile length, every lap of a circuit, z from its profile; its sprints, cobbles, places and
-// cameras for all laps on the path. The start monument is taken from its roads first.
-void StageTestkit_fnLayRacePath(CStageData& _roStage, float _fWidth);

@@ -206,8 +206,8 @@ TEST(ProgramRandomTest, TheRunSeedTakesTheClocksPlace)
     CRandom_fnSetRunSeed(9);
     EXPECT_EQ(CRandom_fnGetClockSeed(), 9u);
     ASSERT_EQ(fn_poGetRandom(), poMadeBefore);
-    CRandomUnique oNine(9);
-    EXPECT_EQ(poMadeBefore->m_fn_uiNext32(), oNine.m_fn_uiNext32());
+    std::mt19937 oNine(9);
+    EXPECT_EQ(poMadeBefore->m_fn_uiNext32(), oNine());
 
     // One made afterwards starts from it.
     fn_vDeleteRandom();
@@ -215,6 +215,37 @@ TEST(ProgramRandomTest, TheRunSeedTakesTheClocksPlace)
 
     CRandom_fnClearRunSeed();
     EXPECT_GE(CRandom_fnGetClockSeed(), uiClockBefore);
+    fn_vDeleteRandom();
+}
+
+// Every run seed its own game: the run's seeds seed from all their bits, as the standard
+// engine does, so that two seeds that differ in their lowest bit give different draws.
+TEST(ProgramRandomTest, EverySeedGivesDrawsOfItsOwn)
+{
+    for (std::uint32_t uiSeed : {0u, 1u, 2u, 3u, 7u, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu})
+    {
+        CRandom_fnSetRunSeed(uiSeed);
+        fn_vDeleteRandom();
+        CRandomUnique* poRandom = fn_poGetRandom();
+        EXPECT_EQ(static_cast<std::uint32_t>(poRandom->m_fn_iGetSeed()), uiSeed);
+        std::mt19937 oReference(uiSeed);
+        for (int i = 0; i < 700; ++i)
+            ASSERT_EQ(poRandom->m_fn_uiNext32(), oReference()) << "seed " << uiSeed << " draw " << i;
+        // The table's shuffle and the scripts' generator seed the same way.
+        CRandomUnique oOther;
+        CRandom_fnSeedFromClock(oOther);
+        EXPECT_EQ(oOther.m_fn_uiNext32(), std::mt19937(uiSeed)()) << "seed " << uiSeed;
+    }
+    // 20 consecutive seeds, 20 different first draws.
+    std::set<std::uint32_t> setuiFirsts;
+    for (std::uint32_t uiSeed = 100; uiSeed < 120; ++uiSeed)
+    {
+        CRandom_fnSetRunSeed(uiSeed);
+        fn_vDeleteRandom();
+        setuiFirsts.insert(fn_poGetRandom()->m_fn_uiNext32());
+    }
+    EXPECT_EQ(setuiFirsts.size(), 20u);
+    CRandom_fnClearRunSeed();
     fn_vDeleteRandom();
 }
 

@@ -97,6 +97,10 @@ TEST(XmlDocument, ReadsElementsAndAttributes)
 
     TiXmlElement oVideo = oSound.NextSiblingElement();
     EXPECT_STREQ(oVideo.GetText(), "text");
+    // Lines from 1: the declaration, the root, then one element a line.
+    EXPECT_EQ(oRoot.LineNum(), 2);
+    EXPECT_EQ(oSound.LineNum(), 3);
+    EXPECT_EQ(oVideo.LineNum(), 4);
     int iValue = -1;
     EXPECT_EQ(oVideo.Attribute("missing", &iValue), nullptr);
     EXPECT_EQ(iValue, 0); // absent: 0
@@ -123,6 +127,7 @@ TEST(XmlDocument, ReadsElementsAndAttributes)
     TiXmlElement oNothing = oRoot.FirstChildElement("nothing").FirstChildElement();
     EXPECT_FALSE(oNothing);
     EXPECT_STREQ(oNothing.Value(), "");
+    EXPECT_EQ(oNothing.LineNum(), 0);
     EXPECT_EQ(oNothing.Attribute("a"), nullptr);
     EXPECT_EQ(oNothing.QueryIntAttribute("a", &iValue), TIXML_NO_ATTRIBUTE);
 }

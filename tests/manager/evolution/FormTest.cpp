@@ -1,14 +1,14 @@
 // The form rules (a stage's wear, the daily recovery) and the recuperation state, then both
 // processes over the riders of a fixture.
-#include "manager/results/Process_ComputeRecup.h"
-#include "manager/results/Process_FormeRaceSeason.h"
+#include "manager/results/evolution/Process_ComputeRecup.h"
+#include "manager/results/evolution/Process_FormeRaceSeason.h"
 
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The moral at the start of a game, the riders' weekly moral history with its weighted mean,
 // and the future codes drawn from it and from the offers, on the riders of a fixture.
-#include "manager/results/Process_CyclistFuture.h"
-#include "manager/results/Process_InitMoral.h"
+#include "manager/results/evolution/Process_CyclistFuture.h"
+#include "manager/results/evolution/Process_InitMoral.h"
 
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "support/LogCapture.h"
 
 #include <set>
@@ -275,6 +275,17 @@ TEST(CyclistFuture, TheSignalsStartClearAndUpdateTheHistory)
     RegFire1(StoreWeeklyMoral(), 1);
     EXPECT_EQ(oWorld.m_fn_iCode(1), GM2_eFuture_Unhappy);
     EXPECT_EQ(oWorld.m_fn_afHistory(1), afLow);
+
+    // A history a change of team has just cleared takes the week's moral: the mean is the
+    // rider's moral of today, read without a report.
+    LogCapture oLog;
+    oWorld.m_fn_vSetHistory(1, g_afEmpty);
+    DBS_CAccessor(oWorld.m_fn_poDb(), DYN_cyclist_gene_f_moral).fSet(EROW_Key, 1, 20.0f);
+    DBS_CAccessor(oWorld.m_fn_poDb(), DYN_cyclist_gene_i_future_state).iSet(EROW_Key, 1, GM2_eFuture_Content);
+    RegFire1(StoreWeeklyMoral(), 1);
+    EXPECT_FALSE(oLog.m_fn_bContains("La moyenne de moral"));
+    EXPECT_EQ(oWorld.m_fn_afHistory(1), afLow);
+    EXPECT_EQ(oWorld.m_fn_iCode(1), GM2_eFuture_Unhappy);
 }
 
 TEST(CyclistFuture, TheYearTurnPutsThePoolsAsideAndRepairsHistories)

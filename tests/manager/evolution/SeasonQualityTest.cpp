@@ -1,12 +1,12 @@
 // The season grade: the table of rank differences, then the process's start, inter-season and
 // year change over the riders of the fixture.
-#include "manager/results/Process_SeasonQuality.h"
+#include "manager/results/evolution/Process_SeasonQuality.h"
 
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,16 +2,16 @@
 // gets its batch with names from the local database, the fixed values and the characteristics
 // of the rider type, the potential respected; the sponsorships end. Authored tables at fault
 // are reported and never loop or read outside a list.
-#include "manager/results/Process_YoungRiders.h"
+#include "manager/results/evolution/Process_YoungRiders.h"
 
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/results/Process_CyclistFuture.h"
-#include "manager/results/Process_CyclistRandomInit.h"
+#include "rules/ManagerSignals.h"
+#include "manager/results/evolution/Process_CyclistFuture.h"
+#include "manager/results/evolution/Process_CyclistRandomInit.h"
 #include "support/LogCapture.h"
 
 #include <map>
@@ -109,6 +109,16 @@ struct SYoungWorld
 };
 
 } // namespace
+
+// Seven young riders in ten are 18, then 19, 20 and 21 in ever fewer numbers: each band ends on
+// its bound.
+TEST(YoungRiders, TheDrawnAgeFollowsItsBands)
+{
+    const std::pair<float, int> aoCases[] = {{0.0f, 18},  {70.0f, 18},  {70.01f, 19}, {85.0f, 19},
+                                             {85.01f, 20}, {95.0f, 20}, {95.01f, 21}, {100.0f, 21}};
+    for (const auto& [fDraw, iAge] : aoCases)
+        EXPECT_EQ(GM2_fnGetYoungRiderDrawnAge(fDraw), iAge) << fDraw;
+}
 
 TEST(YoungRiders, ABirthOnTheFirstOfJanuaryOrNovemberShiftsTheAge)
 {
@@ -250,6 +260,35 @@ TEST(YoungRiders, TheOldPoolRidersLeaveWithAllTheirScoutingRowsAndEveryAreaGetsI
     EXPECT_EQ(oLevel.iGet(EROW_Max, 0), 0);
 }
 
+// On 1 January the game's current year is still the one that ends: the batch of the year
+// turn counts its ages from the new year, as the batch of a career started that year would.
+TEST(YoungRiders, TheYearTurnsBatchIsBornInTheNewYear)
+{
+    for (const bool bYearTurn : {false, true})
+    {
+        SCOPED_TRACE(bYearTurn ? "year turn" : "init");
+        SYoungWorld oWorld;
+        fn_poGetRandom()->m_fn_vSetSeed(5);
+        GM2_CGameProcess_YoungRiders oProcess;
+        if (bYearTurn)
+            oProcess.m_fn_vOnYearTurn(fnDateUTC(g_iYear + 1, 1, 1));
+        else
+            oProcess.m_fn_vOnInit();
+        const int iYear = bYearTurn ? g_iYear + 1 : g_iYear;
+        int iChecked = 0;
+        for (const auto& [iArea, aiRiders] : oWorld.m_fn_oNewRiders())
+            for (const int iCyclist : aiRiders)
+            {
+                const bool bNovemberFirst = oWorld.m_fn_iGet(DYN_cyclist_gene_i_birth_day, iCyclist) == 1 &&
+                                            oWorld.m_fn_iGet(DYN_cyclist_gene_i_birth_month, iCyclist) == 11;
+                const int iAge = oWorld.m_fn_iGet(DYN_cyclist_gene_i_age, iCyclist) - (bNovemberFirst ? 1 : 0);
+                EXPECT_EQ(oWorld.m_fn_iGet(DYN_cyclist_gene_i_birth_year, iCyclist), iYear - iAge - 1) << iCyclist;
+                ++iChecked;
+            }
+        EXPECT_GT(iChecked, 0);
+    }
+}
+
 TEST(YoungRiders, AnAreaWhoseMinimumIsItsMaximumGetsThatManyOrOneMore)
 {
     std::set<std::size_t> oCounts21;
@@ -281,7 +320,7 @@ TEST(YoungRiders, TheRuntimeGeneratorRestartsAtZeroWhenTheProcessIsMade)
     SYoungWorld oWorld;
     Basic_fnSRand(12345);
     GM2_CGameProcess_YoungRiders oProcess;
-    oProcess.m_fn_vCreateYoungRiders();
+    oProcess.m_fn_vCreateYoungRiders(g_iYear);
     const int iFirst = oWorld.m_fn_oNewRiders().at(3).front();
     EXPECT_EQ(oWorld.m_fn_iGet(DYN_cyclist_gene_i_birth_month, iFirst), iMonth);
     EXPECT_EQ(oWorld.m_fn_iGet(DYN_cyclist_gene_i_birth_day, iFirst), iDay);
@@ -292,7 +331,7 @@ TEST(YoungRiders, LoweringToThePotentialStopsWhenNoCharacteristicIsAbove50)
     SYoungWorld oWorld;
     CPotentialAnswer oAlwaysReached(1);
     GM2_CGameProcess_YoungRiders oProcess;
-    oProcess.m_fn_vCreateYoungRiders();
+    oProcess.m_fn_vCreateYoungRiders(g_iYear);
     for (const auto& [iArea, aiRiders] : oWorld.m_fn_oNewRiders())
         for (const int iCyclist : aiRiders)
         {
@@ -338,7 +377,7 @@ TEST(YoungRiders, AuthoredTablesAtFaultAreReportedAndTheRidersStillMade)
         roCase.m_pfnBreak(oWorld);
         LogCapture oLog;
         GM2_CGameProcess_YoungRiders oProcess;
-        oProcess.m_fn_vCreateYoungRiders();
+        oProcess.m_fn_vCreateYoungRiders(g_iYear);
         EXPECT_TRUE(oLog.m_fn_bContains(roCase.m_szReport));
         const std::map<int, std::vector<int>> oNew = oWorld.m_fn_oNewRiders();
         ASSERT_EQ(oNew.count(21), 1u);
@@ -354,7 +393,7 @@ TEST(YoungRiders, WithoutALocalDatabaseTheRidersHaveNoNameAndItIsReported)
     CLocalDatabaseAnswer oNoLocal(nullptr);
     LogCapture oLog;
     GM2_CGameProcess_YoungRiders oProcess;
-    oProcess.m_fn_vCreateYoungRiders();
+    oProcess.m_fn_vCreateYoungRiders(g_iYear);
     EXPECT_TRUE(oLog.m_fn_bContains("no local database: the young riders get no name"));
     EXPECT_EQ(oWorld.m_fn_strGet(DYN_cyclist_gene_sz_lastname, oWorld.m_fn_oNewRiders().at(21).front()), "");
 }

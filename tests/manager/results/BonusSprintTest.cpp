@@ -1,7 +1,7 @@
 // The sprint-bonus rules: the name tables, the rules files (good, odd and broken) and the four
 // passes over a stage's checkpoints, against a classification stand-in that keeps its rows in
 // maps and a fixture database for the teams' prize money.
-#include "manager/results/BonusSprint.h"
+#include "rules/BonusSprint.h"
 
 #include "gamedata/Schema.h"
 #include "database/Accessor.h"
@@ -264,6 +264,49 @@ TEST_F(BonusSprintTest, ABrokenFileKeepsTheBuiltInRuleAndTheRaceIsNotReadTwice)
     m_oBonus.m_fn_vLoad(2, m_poDatabase.get());
     m_oBonus.m_fn_vLoad(1, m_poDatabase.get());
     EXPECT_EQ(m_oBonus.m_fn_roGetRules(eSprintType_SprintBonif).size(), 4u);
+}
+
+// A rules file is written for a kind of race: one that gives points, mountain or young
+// classification values to a race whose class keeps none of them is refused, with its file
+// and the line of the first such rule, once; the race keeps the built-in rule. The same file
+// serves a race that keeps them, and a one-day race's own file (time, money) is read.
+TEST_F(BonusSprintTest, ARuleIntoAClassificationTheRaceDoesNotKeepRefusesTheFile)
+{
+    fnWriteRules("classic.xml", R"(<?xml version="1.0"?>
+<classifications>
+  <sprint_type type="finish_classic">
+    <sprint_bonus source_in="STAGE" type_in="TIME" source_out="STAGE" type_out="MONEY"><b bonus="900"/></sprint_bonus>
+    <sprint_bonus source_in="STAGE" type_in="TIME" source_out="RACE" type_out="TIME"><b bonus="-10"/></sprint_bonus>
+    <sprint_bonus source_in="STAGE" type_in="TIME" source_out="STAGE" type_out="LADDER"><b bonus="1"/></sprint_bonus>
+  </sprint_type>
+</classifications>
+)");
+    const struct
+    {
+        int m_iRace;
+        const char* m_szReport; // null: none
+    } aCases[] = {
+        {3, "./Classifications/tour.xml(5): a rule gives POINTS, a classification race 3 does not keep: the file is refused"},
+        {1, nullptr},
+        {4, nullptr},
+    };
+    for (const auto& roCase : aCases)
+    {
+        LogCapture oLog;
+        GM2_CBonusSprint oBonus;
+        oBonus.m_fn_vLoad(roCase.m_iRace, m_poDatabase.get());
+        const bool bRefused = roCase.m_szReport != nullptr;
+        EXPECT_EQ(oLog.m_fn_uiCount("ASSERT"), bRefused ? 1u : 0u) << roCase.m_iRace;
+        if (bRefused)
+        {
+            EXPECT_TRUE(oLog.m_fn_bContains(roCase.m_szReport)) << roCase.m_iRace;
+        }
+        EXPECT_EQ(oBonus.m_fn_iGetLoadedRace(), roCase.m_iRace);
+        EXPECT_EQ(oBonus.m_fn_roGetRules(eSprintType_SprintBonif).empty(), roCase.m_iRace != 1) << roCase.m_iRace;
+        EXPECT_EQ(oBonus.m_fn_roGetRules(eSprintType_FinishClassic).size(), roCase.m_iRace == 4 ? 3u : 0u) << roCase.m_iRace;
+        // The built-in ladder rule stays whatever happens to the file.
+        EXPECT_EQ(oBonus.m_fn_bIsValidSprintClassif(eSprintType_LadderBonus, eClassifSourceType_Ladder), 1);
+    }
 }
 
 TEST_F(BonusSprintTest, CheckpointPassAddsTimesMoneyAndRanksAgain)

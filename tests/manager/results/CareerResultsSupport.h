@@ -10,8 +10,8 @@
 #include "manager/base/GameManager_Abstract.h"
 #include "manager/base/GameManager_Common.h"
 #include "manager/base/GameManager_CommonNews.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/results/Process_Classification.h"
+#include "rules/ManagerSignals.h"
+#include "manager/results/results/Process_Classification.h"
 #include "support/LogCapture.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // The results export: whole files against golden files written from the template by hand, the
 // time texts, the file names of repeated exports and names that must not steer the path.
-#include "manager/results/ClassificationExport.h"
+#include "manager/results/results/ClassificationExport.h"
 
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"

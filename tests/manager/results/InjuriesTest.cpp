@@ -4,7 +4,7 @@
 // carer rated 100), rider 5 record 2 (carer rated 0); rider 1 is the player's (team 1).
 #include "../team/TrainingTestSupport.h"
 
-#include "manager/results/Process_Injuries.h"
+#include "manager/results/evolution/Process_Injuries.h"
 
 #include <algorithm>
 #include <set>
@@ -127,6 +127,13 @@ TEST_F(InjuriesTest, InjuriesAndIllnessesThatAllowRacingTakeForm)
     EXPECT_LE(fEffect, 10.0f);
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_cyclist_fitness_f_forme_training, 6), 60.0f - fEffect);
     EXPECT_EQ(m_oRecorder.m_astrWithdrawals, (std::vector<std::string>{"6 5 0"}));
+
+    // Nor does an injury take more than the training form there is: a level-2 injury (10 to
+    // 15 points) of a rider with 4 takes 4, the effect its days give back.
+    m_fn_vSetForms(7, 4.0f, 0.0f);
+    m_oProcess.m_fn_vCreateInjury(7, 2, 6.0f, 64, 2, true, 0, 0, 2);
+    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_cyclist_fitness_f_forme_training, 7), 0.0f);
+    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_injury_gene_f_form_effect, m_fn_iRecord(7)), 4.0f);
 }
 
 TEST_F(InjuriesTest, ASecondInjuryReplacesTheFirstRecord)

@@ -1,12 +1,12 @@
 // The national championships: who may run, the draw's thresholds, the title flags and a whole
 // run of the ten countries on a fixture.
-#include "manager/results/NationalChampionships.h"
+#include "manager/results/results/NationalChampionships.h"
 
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The stage headline: the situations by table of stages, and the draw with its fallbacks on a
 // headline table whose every situation lists one text (situation 5 none).
-#include "manager/results/StageHeadline.h"
+#include "manager/results/media/StageHeadline.h"
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"

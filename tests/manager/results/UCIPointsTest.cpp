@@ -1,13 +1,13 @@
 // UCI and super-prestige points: the lists walked by rank, the caps per team and country, the
 // class flag, the sources, the team time trial of race 84, the order of the rankings, and the
 // Classification process that runs them after a stage.
-#include "manager/results/UCIPoints.h"
+#include "manager/results/results/UCIPoints.h"
 
 #include "core/signal/GlobalSignals.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
-#include "manager/results/Process_Classification.h"
+#include "manager/results/results/Process_Classification.h"
 #include "support/LogCapture.h"
 
 #include <string>

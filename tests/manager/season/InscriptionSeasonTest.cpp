@@ -2,8 +2,11 @@
 // tours and wildcard races on their days, the answers to requests (including full races),
 // the closed team lists and the news that list teams.
 #include "InscriptionTestSupport.h"
+#include "core/tools/Random.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 
 namespace {
 
@@ -107,6 +110,24 @@ TEST_F(InscriptionTest, ARequestToAFullRaceTakesThePlaceOfOneOfTheFiveWeakestCom
     EXPECT_GE(aiLeft[0], 17);
     EXPECT_LE(aiLeft[0], 21);
     EXPECT_EQ(m_fn_aiTeamsInState(80, GM2_eInvitation_Invited).size(), 20u);
+}
+
+// The team that gives up its place is drawn among the five weakest: over many draws each of
+// the five leaves once at least, and no sixth.
+TEST_F(InscriptionTest, TheTeamGivingUpItsPlaceIsDrawnAmongTheFiveWeakest)
+{
+    std::set<int> setiLeft;
+    for (std::uint32_t uiSeed = 1; uiSeed <= 60; ++uiSeed)
+    {
+        m_fn_vSetStates({2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, 80, GM2_eInvitation_Invited);
+        m_fn_vSetState(1, 80, g_iStateRequest);
+        Basic_fnSRand(uiSeed);
+        m_oProcess.m_fn_vAnswerRaceRequests();
+        const std::vector<int> aiLeft = m_fn_aiTeamsInState(80, GM2_eInvitation_Refused);
+        ASSERT_EQ(aiLeft.size(), 1u) << uiSeed;
+        setiLeft.insert(aiLeft[0]);
+    }
+    EXPECT_EQ(setiLeft, (std::set<int>{17, 18, 19, 20, 21}));
 }
 
 TEST_F(InscriptionTest, AFullRaceOfPlayersTeamsRefusesTheRequestAndSaysSo)

@@ -4,7 +4,7 @@
 #include "InscriptionTestSupport.h"
 
 #include "manager/base/CyclistStates.h"
-#include "manager/base/Roster.h"
+#include "rules/Roster.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_CommonNews.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/season/Process_ParticipationLeaders.h"
 #include "support/LogCapture.h"
 

@@ -3,7 +3,7 @@
 // it always and whose type-16 leader 2 has no chance there; and by team 3.
 #include "RosterTestSupport.h"
 
-#include "app/services/ResourceManager.h"
+#include "services/ResourceManager.h"
 #include "manager/base/SortedList.h"
 #include "manager/season/Process_RosterClassic.h"
 #include "manager/season/Process_RosterRace.h"

@@ -13,8 +13,8 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/Roster.h"
+#include "rules/ManagerSignals.h"
+#include "rules/Roster.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/team/Process_Finance.h"
 #include "support/LogCapture.h"
 
@@ -171,6 +171,8 @@ TEST_F(FinanceTest, TheSeasonFiguresFollowTheBudgetAndNothingOfTheOldFundsCarrie
         EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_to_buy_cyclists, 2), roCase.m_fTransferBudget) << roCase.m_fBudget;
         EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_funds_season_start, 2), roCase.m_fBudget);
         EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_funds_month_start, 2), roCase.m_fBudget);
+        // The monthly figure the forecast of next season's budget starts from.
+        EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_sponsor_budget, 2), roCase.m_fBudget / 12.0f);
         EXPECT_FLOAT_EQ(GM2_CGameProcess_Finance::s_fn_fGetFunds(2), roCase.m_fBudget + 0.5f);
         EXPECT_EQ(m_fn_fGet(DYN_team_finan_f_transport_month, 2), 0.0f);
     }

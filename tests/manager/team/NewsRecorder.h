@@ -4,8 +4,8 @@
 
 #include "core/signal/Event.h"
 #include "core/signal/Slot.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 
 #include <vector>
 

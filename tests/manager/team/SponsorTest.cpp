@@ -11,8 +11,8 @@
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "manager/base/ServiceSupport.h"
+#include "rules/ManagerSignals.h"
+#include "rules/ServiceSupport.h"
 #include "manager/team/Process_Sponsor.h"
 #include "support/LogCapture.h"
 
@@ -251,12 +251,19 @@ TEST_F(SponsorTest, SignaturesTheTeamOrTheSponsorCannotTakeChangeNothingOrFreeTh
     EXPECT_EQ(m_oAnswers.m_aoNews[0].m_iObject, 93);
 }
 
-TEST_F(SponsorTest, TheMonthTurnPaysHumanTeamsOnlyAndEndsContracts)
+TEST_F(SponsorTest, TheMonthTurnPaysEveryTeamUnderContractAndEndsContracts)
 {
+    // The computer team 3 is paid by its three sponsors as the player's team by its one.
+    float fTeam3 = 0.0f;
+    for (int iSponsor : {11, 12, 13})
+        if (m_fn_iGet(DYN_secondary_sponsor_fkIDteam, iSponsor) == 3)
+            fTeam3 += static_cast<float>(m_fn_iGet(DYN_secondary_sponsor_finan_i_monthly_amount, iSponsor));
+    ASSERT_GT(fTeam3, 0.0f);
     m_oSponsor.m_fn_vOnMonthTurn(fnLocalDate(2027, 5, 1));
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_month, 4), 5000.0f);
     EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_season, 4), 5000.0f);
-    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_month, 3), 0.0f);
+    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_month, 3), fTeam3);
+    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_season, 3), fTeam3);
     EXPECT_EQ(m_fn_iState(11), 5);
 
     // In the end month the contracts are over.
@@ -338,15 +345,18 @@ TEST_F(SponsorTest, ComputerTeamsFindSponsorsOfTheirDivisionAndRidersCountries)
     for (int iSponsor : aiFound)
         EXPECT_TRUE(iSponsor >= 1 && iSponsor <= 3) << iSponsor;
 
-    // Over many days the computer teams sign, are announced and are never paid.
+    // Over many days the computer teams sign, are announced, and are paid from the next month.
     CIntAnswer oDate(fn_poEvent_GetCurrentDate(), SystemTime::s_fn_iMakeTime(2027, 6, 10));
     for (int iDay = 1; iDay <= 30; ++iDay)
         m_oSponsor.m_fn_vOnDayTurn(fnLocalDate(2027, 6, iDay));
     EXPECT_NE(m_fn_iGet(DYN_team_fkIDsecondary_sponsor_1, 2), 0);
     EXPECT_EQ(m_fn_iGet(DYN_team_fkIDsecondary_sponsor_1, 5), 0) << "a retired team signs nobody";
     EXPECT_TRUE(m_oLog.m_fn_bContains("Second is signing with"));
+    const int iSigned = m_fn_iGet(DYN_team_fkIDsecondary_sponsor_1, 2);
+    const float fAmount = static_cast<float>(m_fn_iGet(DYN_secondary_sponsor_finan_i_monthly_amount, iSigned));
     m_oSponsor.m_fn_vOnMonthTurn(fnLocalDate(2027, 7, 1));
-    EXPECT_FLOAT_EQ(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_month, 2), 0.0f);
+    EXPECT_GT(fAmount, 0.0f);
+    EXPECT_GE(m_fn_fGet(DYN_team_finan_f_secondary_sponsors_month, 2), fAmount);
 }
 
 TEST_F(SponsorTest, ADatabaseWithoutSponsorsRunsNoSponsors)

@@ -11,7 +11,7 @@
 #include "manager/ManagerTestSupport.h"
 #include "manager/base/GameManager_Common.h"
 #include "manager/base/GameManager_CommonNews.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "support/LogCapture.h"
 
 #include <string>

@@ -13,7 +13,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/team/Process_YoungSponsor.h"
 #include "support/LogCapture.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/basic/Options.h"
 #include "core/tools/Random.h"
-#include "manager/base/ManagerSignals.h"
+#include "rules/ManagerSignals.h"
 #include "manager/base/SolvedOffer.h"
 #include "manager/transfer/CyclistOffer.h"
 #include "manager/transfer/TransferTestSupport.h"

@@ -89,6 +89,8 @@ TEST_F(TransferNewsTest, TheDaysListsArePublishedInOneRowWithASummaryNews)
     EXPECT_EQ(m_aoNews[0].m_iObject, 1038);
     EXPECT_EQ(m_aoNews[0].m_iFlag, 1);
     EXPECT_EQ(m_aoNews[0].m_iSenderType, 6);
+    // The fixed sender keeps no id, but the news service refuses an id of 0.
+    EXPECT_NE(m_aoNews[0].m_iSender, 0);
     EXPECT_EQ(m_aoNews[0].m_aiFields, (std::map<int, int>{{42, iRow}}));
 
     // Publishing keeps the lists; the next day's begin empties them.

@@ -2,12 +2,15 @@
 // signing (with recording answers of the finance, moral, media and manager signals), the
 // inter-season with the relegation clause and the cap of the player's team, the 10 October
 // check, the precontacts, the withdrawal of obsolete offers, sacking and the calendar.
+#include "core/tools/Random.h"
 #include "manager/base/SolvedOffer.h"
 #include "manager/transfer/Process_Transfer_IA.h"
 #include "manager/transfer/TransferDayTestSupport.h"
 #include "manager/transfer/TransferLeague.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,6 +172,28 @@ TEST_F(TransferProcessTest, ARenewalRaisesTheMoralAndTellsNeitherTheMediaNorTheM
     m_fn_vSetFloat(DYN_cyclist_gene_f_moral, iOther, 90);
     m_poProcess->m_fn_vTransferOfferSolved(m_fn_oSigning(iOther, 2));
     EXPECT_EQ(m_fn_fGet(DYN_cyclist_gene_f_moral, iOther), 100.0f);
+}
+
+// The renewal's lift is drawn anew each time, from 15 to 40 points: over many renewals the
+// lowest and the highest come near both ends and never pass them.
+TEST_F(TransferProcessTest, ARenewalsMoralLiftIsDrawnFromFifteenToForty)
+{
+    CRandom_fnSetRunSeed(5);
+    const int iRider = m_fn_aiGetRiders(g_iPlayerTeam, false).at(0);
+    float fLowest = 100.0f;
+    float fHighest = 0.0f;
+    for (int i = 0; i < 150; ++i)
+    {
+        m_fn_vSetFloat(DYN_cyclist_gene_f_moral, iRider, 0);
+        m_poProcess->m_fn_vTransferOfferSolved(m_fn_oSigning(iRider, g_iPlayerTeam));
+        fLowest = std::min(fLowest, m_fn_fGet(DYN_cyclist_gene_f_moral, iRider));
+        fHighest = std::max(fHighest, m_fn_fGet(DYN_cyclist_gene_f_moral, iRider));
+    }
+    CRandom_fnClearRunSeed();
+    EXPECT_GE(fLowest, 15.0f);
+    EXPECT_LT(fLowest, 16.0f);
+    EXPECT_LE(fHighest, 40.0f);
+    EXPECT_GT(fHighest, 39.0f);
 }
 
 TEST_F(TransferProcessTest, APurchaseByThePlayersTeamTellsTheMediaAndTheManager)

@@ -8,10 +8,10 @@
 #include "gamedata/Schema.h"
 #include "race/checkpoints/SprintList.h"
 #include "race/quicksim/QuickSimulation.h"
-#include "race/server/QuickSimulator.h"
-#include "race/server/NormalRace.h"
-#include "race/server/TeamTimeTrialRace.h"
-#include "race/server/TimeTrialRace.h"
+#include "race/server/kinds/QuickSimulator.h"
+#include "race/server/kinds/NormalRace.h"
+#include "race/server/kinds/TeamTimeTrialRace.h"
+#include "race/server/kinds/TimeTrialRace.h"
 
 #include <gtest/gtest.h>
 

@@ -458,8 +458,18 @@ TEST_F(SimulatedStepsTest, FatigueWithdrawalsInTheSecondHalfOfAStageRace)
         m_fn_poRun(roCase.m_iStageID, g_vecFiveTeams,
                    {{"NumEvents", fnConstant(0.0f)}, {"ProbaToWithdrawInTour", fnConstant(roCase.m_fProbability)}});
         EXPECT_EQ(m_vecSignals.size(), roCase.m_uiWithdrawals) << roCase.m_iStageID << " " << roCase.m_fProbability;
+        // A rider who gave up crosses no line: the arrival records the others only.
+        const IRS2_CSprintList& roList = m_poRace->m_fn_roGetSprintList();
+        const IRS2_CSprint* poArrival = roList.m_fn_poGetSprint(roList.m_fn_iGetNumSprints() - 1);
+        ASSERT_NE(poArrival, nullptr);
+        EXPECT_EQ(static_cast<std::size_t>(poArrival->m_fn_iGetNumCyclistRecorded()), g_vecFiveTeams.size() - roCase.m_uiWithdrawals)
+            << roCase.m_iStageID << " " << roCase.m_fProbability;
         for (const auto& roSignal : m_vecSignals)
+        {
             EXPECT_EQ(roSignal[0], 0);
+            for (int i = 0; i < poArrival->m_fn_iGetNumCyclistRecorded(); ++i)
+                EXPECT_NE(poArrival->m_fn_iGetCyclistID(i), roSignal[1]);
+        }
     }
 }
 
@@ -651,8 +661,11 @@ TEST_F(SimulatedFeedbackTest, PlayerWithoutRidersGetsTheRaceRowsOnly)
 
 TEST(SimulationTime, RoundsToTheSecondAndCarries)
 {
-    const std::pair<float, const char*> aoCases[] = {{3599.6f, "1h00'00''"}, {59.4f, "59''"}, {59.6f, "1'00''"},
-                                                     {3723.0f, "1h02'03''"}, {0.0f, "0''"}};
+    // Half a second rounds up, a hair less down; the hours stop at 999.
+    const std::pair<float, const char*> aoCases[] = {{3599.6f, "1h00'00''"}, {59.4f, "59''"},    {59.6f, "1'00''"},
+                                                     {3723.0f, "1h02'03''"}, {0.0f, "0''"},      {10.5f, "11''"},
+                                                     {10.49f, "10''"},       {3600005.0f, "999h00'05''"},
+                                                     {3596405.0f, "999h00'05''"}, {3592805.0f, "998h00'05''"}};
     for (const auto& [fSeconds, szText] : aoCases)
         EXPECT_STREQ(fn_szFormatSimulationTime(fSeconds), szText) << fSeconds;
 }
@@ -695,7 +708,7 @@ std::map<std::string, std::string> fnStageBodies()
     };
 }
 
-TEST_F(SimulatedStepsTest, EveryStarterFinishesOnceInEveryStage)
+TEST_F(SimulatedStepsTest, EveryStarterStillInTheRaceFinishesOnceInEveryStage)
 {
     std::vector<int> vecIDs;
     for (int iID = 1; iID <= 30; ++iID)
@@ -717,7 +730,7 @@ TEST_F(SimulatedStepsTest, EveryStarterFinishesOnceInEveryStage)
                 setRecorded.insert(poFinish->m_fn_iGetCyclistID(k));
             std::multiset<int> setExpected;
             for (const auto& poCyclist : poSimulation->m_fn_roGetCyclists())
-                if (poCyclist->m_iInjured == 0)
+                if (!poCyclist->m_fn_bIsOutOfTheStage())
                     setExpected.insert(poCyclist->m_iID);
             EXPECT_EQ(setRecorded, setExpected) << iStageID << " " << iSeed;
             // Arrival times never decrease along the finish.

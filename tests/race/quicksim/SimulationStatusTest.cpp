@@ -14,7 +14,7 @@
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/RiderTypeScore.h"
+#include "rules/RiderTypeScore.h"
 #include "race/quicksim/SimulationStatus.h"
 
 #include <gtest/gtest.h>

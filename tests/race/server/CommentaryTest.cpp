@@ -6,9 +6,9 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
-#include "race/server/CyclistManagerNormal.h"
-#include "race/server/NormalRace.h"
-#include "race/server/SoundEvents.h"
+#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/kinds/NormalRace.h"
+#include "race/server/events/SoundEvents.h"
 
 #include <gtest/gtest.h>
 

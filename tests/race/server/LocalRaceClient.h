@@ -4,11 +4,11 @@
 
 #include "ClientPackets.h"
 
-#include "race/server/AbstractRace.h"
-#include "race/server/Cyclist.h"
-#include "race/server/CyclistManager.h"
-#include "race/server/Vehicule.h"
-#include "race/server/VehiculeManager.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/vehicles/Vehicule.h"
+#include "race/server/vehicles/VehiculeManager.h"
 
 #include <gtest/gtest.h>
 

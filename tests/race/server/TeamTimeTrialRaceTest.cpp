@@ -10,10 +10,10 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "race/quicksim/QuickSimulation.h"
-#include "race/server/AbstractCyclistPhysio.h"
-#include "race/server/QuickSimulator.h"
-#include "race/server/TeamTimeTrialRace.h"
-#include "race/server/TimeTrialRace.h"
+#include "race/server/cyclist/AbstractCyclistPhysio.h"
+#include "race/server/kinds/QuickSimulator.h"
+#include "race/server/kinds/TeamTimeTrialRace.h"
+#include "race/server/kinds/TimeTrialRace.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "race/quicksim/QuickSimulation.h"
-#include "race/server/QuickSimulator.h"
-#include "race/server/RaceEvent.h"
-#include "race/server/TimeTrialRace.h"
+#include "race/server/kinds/QuickSimulator.h"
+#include "race/server/events/RaceEvent.h"
+#include "race/server/kinds/TimeTrialRace.h"
 
 #include <gtest/gtest.h>
 

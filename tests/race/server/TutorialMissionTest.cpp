@@ -5,9 +5,9 @@
 
 #include "core/xml/XmlDocument.h"
 #include "manager/base/GameManager_Common.h"
-#include "race/server/AbstractCyclistPhysio.h"
-#include "race/server/NormalRace.h"
-#include "race/server/TutorialMission.h"
+#include "race/server/cyclist/AbstractCyclistPhysio.h"
+#include "race/server/kinds/NormalRace.h"
+#include "race/server/events/TutorialMission.h"
 
 #include <gtest/gtest.h>
 

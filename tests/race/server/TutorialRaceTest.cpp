@@ -5,7 +5,7 @@
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "race/server/TutorialMission.h"
+#include "race/server/events/TutorialMission.h"
 
 #include <gtest/gtest.h>
 

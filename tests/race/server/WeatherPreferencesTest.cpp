@@ -8,9 +8,9 @@
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
-#include "manager/base/ManagerSignals.h"
-#include "race/server/CyclistManagerNormal.h"
-#include "race/server/NormalRace.h"
+#include "rules/ManagerSignals.h"
+#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/kinds/NormalRace.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // hilly, mountain and cobbled races.
 #include "TacticsTestSupport.h"
 
-#include "race/server/StrategicGroup.h"
+#include "race/server/field/StrategicGroup.h"
 #include "race/tactics/ClassicAttackRules.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "race/server/StrategicGroup.h"
+#include "race/server/field/StrategicGroup.h"
 #include "race/tactics/ClassicAttackRules.h"
 #include "race/tactics/ClassicRules.h"
 

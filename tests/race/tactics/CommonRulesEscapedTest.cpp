@@ -2,7 +2,7 @@
 // grupetto, the chase of a marked leader, the ratons and the free effort near the finish.
 #include "TacticsTestSupport.h"
 
-#include "race/server/StrategicGroup.h"
+#include "race/server/field/StrategicGroup.h"
 #include "race/tactics/CommonRules.h"
 #include "stage/RaceSpline.h"
 

@@ -1,7 +1,7 @@
 // The common rules of the finish and of the breakaways.
 #include "TacticsTestSupport.h"
 
-#include "race/server/StrategicGroup.h"
+#include "race/server/field/StrategicGroup.h"
 #include "race/tactics/CommonRules.h"
 
 #include <gtest/gtest.h>

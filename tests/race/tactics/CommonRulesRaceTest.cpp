@@ -14,7 +14,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "race/checkpoints/SprintList.h"
-#include "race/server/NormalRace.h"
+#include "race/server/kinds/NormalRace.h"
 #include "race/tactics/CommonRules.h"
 #include "support/LogCapture.h"
 

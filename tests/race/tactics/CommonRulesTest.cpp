@@ -1,7 +1,7 @@
 // The rules common to every container and the helpers they share.
 #include "TacticsTestSupport.h"
 
-#include "race/server/StrategicGroup.h"
+#include "race/server/field/StrategicGroup.h"
 #include "race/tactics/CommonRules.h"
 
 #include <gtest/gtest.h>

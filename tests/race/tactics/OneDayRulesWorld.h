@@ -6,7 +6,7 @@
 
 #include "TacticsTestSupport.h"
 
-#include "race/server/StrategicGroup.h"
+#include "race/server/field/StrategicGroup.h"
 #include "stage/RaceSpline.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "TacticsTestSupport.h"
 
 #include "race/common/SplineInfo.h"
-#include "race/server/StrategicGroup.h"
+#include "race/server/field/StrategicGroup.h"
 #include "race/tactics/RuleTests.h"
 
 #include <gtest/gtest.h>

@@ -18,10 +18,10 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/results/Process_ClassifPalmares.h"
-#include "manager/results/Process_Classification.h"
+#include "manager/results/results/Process_ClassifPalmares.h"
+#include "manager/results/results/Process_Classification.h"
 #include "race/checkpoints/SprintList.h"
-#include "race/server/NormalRace.h"
+#include "race/server/kinds/NormalRace.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

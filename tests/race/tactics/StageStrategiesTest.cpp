@@ -8,9 +8,9 @@
 #include "core/signal/Slot.h"
 #include "core/tools/Random.h"
 #include "manager/base/GameManager_Common.h"
-#include "race/server/NormalRace.h"
+#include "race/server/kinds/NormalRace.h"
 #include "race/common/SplineInfo.h"
-#include "race/server/CyclistManager.h"
+#include "race/server/field/CyclistManager.h"
 #include "race/tactics/StageCriteria.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "TacticsTestSupport.h"
 
 #include "core/tools/Random.h"
-#include "race/server/StrategicGroup.h"
+#include "race/server/field/StrategicGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "race/checkpoints/SprintList.h"
-#include "race/server/NormalRace.h"
-#include "race/server/StrategicGroup.h"
+#include "race/server/kinds/NormalRace.h"
+#include "race/server/field/StrategicGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "race/checkpoints/SprintList.h"
-#include "race/server/CyclistManager.h"
+#include "race/server/field/CyclistManager.h"
 
 #include <map>
 #include <sstream>

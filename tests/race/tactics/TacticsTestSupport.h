@@ -7,7 +7,7 @@
 #include "core/signal/GlobalSignals.h"
 #include "core/signal/Slot.h"
 #include "race/RaceHarness.h"
-#include "race/server/Team.h"
+#include "race/server/field/Team.h"
 #include "race/tactics/NormalStrategy.h"
 #include "race/tactics/Tactics.h"
 

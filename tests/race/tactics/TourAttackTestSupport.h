@@ -4,7 +4,7 @@
 
 #include "TacticsTestSupport.h"
 
-#include "race/server/StrategicGroup.h"
+#include "race/server/field/StrategicGroup.h"
 #include "race/tactics/TourAttackRules.h"
 #include "stage/RaceSpline.h"
 

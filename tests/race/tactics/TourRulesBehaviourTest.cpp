@@ -4,8 +4,8 @@
 #include "TacticsTestSupport.h"
 #include "TourAttackTestSupport.h"
 
-#include "race/server/GroupMemory.h"
-#include "race/server/StrategicGroup.h"
+#include "race/server/field/GroupMemory.h"
+#include "race/server/field/StrategicGroup.h"
 #include "race/tactics/StageCriteria.h"
 #include "race/tactics/TourRules.h"
 #include "stage/RaceSpline.h"

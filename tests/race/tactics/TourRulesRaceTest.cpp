@@ -12,7 +12,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "race/checkpoints/SprintList.h"
-#include "race/server/NormalRace.h"
+#include "race/server/kinds/NormalRace.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

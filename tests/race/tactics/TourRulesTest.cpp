@@ -5,7 +5,7 @@
 #include "TacticsTestSupport.h"
 
 #include "core/tools/Random.h"
-#include "race/server/CyclistManager.h"
+#include "race/server/field/CyclistManager.h"
 #include "race/tactics/TourRules.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-// The one reader of a native's arguments: each reading of an argument the call lacks is
-// reported and gives the empty value, and the readings of handles, ports, components and the
-// further arguments of a variadic native.
+// The one reader of a native's arguments and the one dispatch every native is called through:
+// the count checked once against the row, each reading of an argument the call lacks reported
+// and empty, and the readings of handles, ports, components and a variadic native's further ones.
 #include "core/value/MessageReceiver.h"
 #include "core/value/NetArgument.h"
 #include "core/value/ReceiverDirectory.h"
@@ -119,4 +119,72 @@ TEST(NativeArgsTest, TheFurtherArgumentsOfAVariadicNativeAreThoseAfterTheFirst)
     EXPECT_TRUE(oArgs.m_fn_aoGetFrom(3).empty());
     EXPECT_TRUE(VM_CNativeArgs(0, nullptr).m_fn_aoGetFrom(0).empty());
     EXPECT_FALSE(oLog.m_fn_bContains("ASSERT"));
+}
+
+namespace {
+
+// What a native saw of its call: the count of its reader and each argument's integer.
+struct SNativeCallSeen
+{
+    unsigned m_uiCount = 0;
+    std::vector<std::int32_t> m_aiValues;
+};
+SNativeCallSeen g_oNativeCallSeen;
+
+VM_NATIVE(fnSeeAndDouble)
+{
+    g_oNativeCallSeen.m_uiCount = oArgs.m_fn_uiGetCount();
+    g_oNativeCallSeen.m_aiValues.clear();
+    for (unsigned i = 0; i < oArgs.m_fn_uiGetCount(); ++i)
+    {
+        g_oNativeCallSeen.m_aiValues.push_back(oArgs.m_fn_iGetInt(i));
+        oArgs.m_fn_poGet(i)->Set_i32Value(oArgs.m_fn_iGetInt(i) * 2);
+    }
+    _poResult->Set_i32Value(static_cast<std::int32_t>(oArgs.m_fn_uiGetCount()));
+    return true;
+}
+
+} // namespace
+
+TEST(NativeDispatch, TheCountIsCheckedOnceFromTheRow)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        VM_SNative m_oRow;
+        std::vector<std::int32_t> m_aiArgs;
+        std::size_t m_uiReports;          // "Bad parameters" reports of the call
+        std::vector<std::int32_t> m_aiSeen; // what the native read
+        std::vector<std::int32_t> m_aiAfter; // the call's arguments afterwards
+    };
+    const SCase aoCases[] = {
+        {"the row's count", {"Two", fnSeeAndDouble, 2}, {3, 4}, 0, {3, 4}, {6, 8}},
+        {"one missing: it reads empty", {"Two", fnSeeAndDouble, 2}, {3}, 1, {3, 0}, {6}},
+        {"none at all", {"Two", fnSeeAndDouble, 2}, {}, 1, {0, 0}, {}},
+        {"one too many: left out", {"Two", fnSeeAndDouble, 2}, {3, 4, 5}, 1, {3, 4}, {6, 8, 5}},
+        {"variadic, further arguments", {"More", fnSeeAndDouble, 1, VM_VARIADIC}, {3, 4, 5}, 0, {3, 4, 5}, {6, 8, 10}},
+        {"variadic, one missing", {"More", fnSeeAndDouble, 2, VM_VARIADIC}, {3}, 1, {3, 0}, {6}},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szName);
+        LogCapture oLog;
+        std::vector<Net_CArgument> aoArgs;
+        for (std::int32_t iValue : roCase.m_aiArgs)
+            aoArgs.push_back(Net_fnInt(iValue));
+        Net_CArgument oResult;
+        VM_fnCallNative(roCase.m_oRow, nullptr, nullptr, static_cast<unsigned>(aoArgs.size()), aoArgs.empty() ? nullptr : aoArgs.data(),
+                        &oResult);
+        EXPECT_EQ(oLog.m_fn_uiCount("Bad parameters"), roCase.m_uiReports);
+        if (roCase.m_uiReports != 0)
+        {
+            EXPECT_TRUE(oLog.m_fn_bContains(std::string("Bad parameters: ") + roCase.m_oRow.m_szName + " takes "));
+        }
+        EXPECT_EQ(g_oNativeCallSeen.m_aiValues, roCase.m_aiSeen);
+        EXPECT_EQ(oResult.Get_i32Value(), static_cast<std::int32_t>(roCase.m_aiSeen.size()));
+        std::vector<std::int32_t> aiAfter;
+        for (const Net_CArgument& roArg : aoArgs)
+            aiAfter.push_back(roArg.Get_i32Value());
+        EXPECT_EQ(aiAfter, roCase.m_aiAfter);
+    }
 }

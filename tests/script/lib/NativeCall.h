@@ -1,4 +1,4 @@
-// Test support: calls a native through its callback, as the machine does, with an argument
+// Test support: calls a native through the dispatch, as the machine does, with an argument
 // array built from plain values, and hands back the result slot.
 #pragma once
 
@@ -30,11 +30,11 @@ public:
     Net_CArgument m_fn_oCallWith(const char* _szName, std::vector<Net_CArgument> _aoArgs)
     {
         Net_CArgument oResult;
-        const VM_NativeCallback pfnNative = VM_fnFindNative(m_aoNatives, _szName);
-        EXPECT_NE(pfnNative, nullptr) << "no native " << _szName;
-        if (pfnNative != nullptr)
-            pfnNative(m_pContext, m_poMemory, static_cast<unsigned>(_aoArgs.size()), _aoArgs.empty() ? nullptr : _aoArgs.data(),
-                      &oResult);
+        const VM_SNative* poNative = VM_fnFindNative(m_aoNatives, _szName);
+        EXPECT_NE(poNative, nullptr) << "no native " << _szName;
+        if (poNative != nullptr)
+            VM_fnCallNative(*poNative, m_pContext, m_poMemory, static_cast<unsigned>(_aoArgs.size()),
+                            _aoArgs.empty() ? nullptr : _aoArgs.data(), &oResult);
         return oResult;
     }
 

@@ -37,7 +37,7 @@ TEST_F(StandardLibraryTest, RegistersEachNameOnce)
     std::set<std::string> oNames;
     for (const VM_SNative& roNative : VM_CStandardLibrary::s_fn_aoGetNatives())
     {
-        EXPECT_NE(roNative.m_pfnCallback, nullptr) << roNative.m_szName;
+        EXPECT_NE(roNative.m_pfnNative, nullptr) << roNative.m_szName;
         EXPECT_TRUE(oNames.insert(roNative.m_szName).second) << roNative.m_szName;
     }
 }
@@ -348,8 +348,9 @@ TEST_F(StandardLibraryTest, NativeArraysAreReachedOnlyThroughTheirHandles)
     EXPECT_EQ(m_oCall.m_fn_iCall("getarrayi32x", {Net_fnInt(iInts), Net_fnInt(3)}), 0);
     EXPECT_TRUE(oLog.m_fn_bContains("index out of the native array"));
     m_oCall.m_fn_oCall("setarrayi32x", {Net_fnInt(iInts), Net_fnInt(-1), Net_fnInt(1)});
-    EXPECT_EQ(m_oCall.m_fn_oCall("getarrayi32x", {Net_fnInt(iInts)}).GetType(), eNoType);
-    EXPECT_TRUE(oLog.m_fn_bContains("uiNumParam==2"));
+    // A call without the index is reported once and reads the first element.
+    EXPECT_EQ(m_oCall.m_fn_iCall("getarrayi32x", {Net_fnInt(iInts)}), 10);
+    EXPECT_EQ(oLog.m_fn_uiCount("Bad parameters: getarrayi32x takes 2 argument(s), the call gives 1"), 1u);
     VM_fnUnregisterNativeMemory(iInts);
     EXPECT_EQ(m_oCall.m_fn_iCall("getarrayi32x", {Net_fnInt(iInts), Net_fnInt(0)}), 0);
     EXPECT_TRUE(oLog.m_fn_bContains("not a native array"));
@@ -439,8 +440,10 @@ TEST_F(StandardLibraryTest, ClipboardCopiesOneTextAndReportsFailure)
     EXPECT_EQ(m_oCall.m_fn_strCall("ClipboardPasteString"), "Tour 2007");
     {
         LogCapture oLog;
-        EXPECT_FLOAT_EQ(m_oCall.m_fn_fCall("ClipboardCopyString", {Net_fnText("a"), Net_fnText("b")}), 0.0f);
-        EXPECT_TRUE(oLog.m_fn_bContains("Bad parameters"));
+        // A text too many is reported and left out.
+        EXPECT_FLOAT_EQ(m_oCall.m_fn_fCall("ClipboardCopyString", {Net_fnText("a"), Net_fnText("b")}), 1.0f);
+        EXPECT_TRUE(oLog.m_fn_bContains("Bad parameters: ClipboardCopyString takes 1 argument(s), the call gives 2"));
+        EXPECT_EQ(oWindow.m_strText, "a");
     }
     Basic_fnSetClipboardWindow(nullptr);
 }

@@ -14,7 +14,7 @@
 TEST(DebugCall, TraceLinesShowThePathOfCalls)
 {
     LogCapture oLog;
-    VM_CDebugCall oDebugger(nullptr);
+    VM_CDebugCall oDebugger({});
     oDebugger.TraceOn();
     oDebugger.TraceOn();
     oDebugger.TraceOff();
@@ -39,7 +39,7 @@ TEST(DebugCall, TraceLinesShowThePathOfCalls)
 TEST(DebugCall, StepLinesAndMisuseWithoutACall)
 {
     LogCapture oLog;
-    VM_CDebugCall oDebugger(nullptr);
+    VM_CDebugCall oDebugger({});
     oDebugger.SetLine(4);
     EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! stack is empty"));
     oDebugger.EnterFunction("f", 0, 0);
@@ -54,7 +54,7 @@ TEST(DebugCall, StepLinesAndMisuseWithoutACall)
 TEST(DebugCall, CallsDeeperThanTheRecordsAreNotRecorded)
 {
     LogCapture oLog;
-    VM_CDebugCall oDebugger(nullptr);
+    VM_CDebugCall oDebugger({});
     for (int i = 0; i < VM_DEBUGGER_STACK + 3; ++i)
         oDebugger.EnterFunction("f", 0, 0);
     EXPECT_EQ(oLog.m_fn_uiCount("ASSERT ! call stack too small"), 1u);

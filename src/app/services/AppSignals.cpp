@@ -1,6 +1,0 @@
-// The game application's own global signals.
-#include "app/services/AppSignals.h"
-
-#include "core/signal/Event.h"
-
-REG_APP_EVENTS(REG_DEFINE_EVENT)

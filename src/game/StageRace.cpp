@@ -1,0 +1,174 @@
+// The race object of a stage: resolved by the quick simulation as it is built, or raced live by
+// the race server with the tactics.
+#include "game/StageRace.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+#include "race/checkpoints/SprintList.h"
+#include "race/quicksim/QuickSimulation.h"
+#include "race/quicksim/SimulatedRace.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/kinds/NormalRace.h"
+#include "race/server/kinds/TeamTimeTrialRace.h"
+#include "race/server/kinds/TimeTrialRace.h"
+#include "race/tactics/Tactics.h"
+#include "stage/RaceSpline.h"
+#include "stage/StageData.h"
+#include "stage/StagePath.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+// The stage kinds of the stage table.
+enum EStageKind
+{
+    eStageKind_Normal = 1,
+    eStageKind_TimeTrial = 2,
+    eStageKind_TeamTimeTrial = 3,
+};
+
+// The game's own step (seconds of race a frame), and the frames the longest stage may take in
+// it: a day of racing.
+constexpr float g_fLiveStep = 0.1f;
+constexpr int g_iMaxLiveFrames = 24 * 3600 * 10;
+// The width of the road a live race's path is laid with, and the road past its finish the
+// riders stop on (race-path units, 10 m each).
+constexpr float g_fLiveRoadWidth = 8.0f;
+constexpr float g_fLiveRunOut = 100.0f;
+
+// The stage's race kind; 0, reported, for none.
+int fnStageKind(DBS_CDatabaseData* _poDatabase, int _iStage)
+{
+    const int iKind = DBS_CAccessor(_poDatabase, STA_stage_fkIDstage_type).iGet(EROW_Key, _iStage);
+    if (!VZ_CHECK(iKind == eStageKind_Normal || iKind == eStageKind_TimeTrial || iKind == eStageKind_TeamTimeTrial,
+                  Basic_fnFormat("stage %d is of no race kind (%d): it ends without results", _iStage, iKind)))
+        return 0;
+    return iKind;
+}
+
+// The arguments of a race the game makes without showing it: the stage's file loaded, no
+// network.
+IRS2_SRaceArguments fnRaceArguments(DBS_CDatabaseData* _poDatabase, int _iStage, GM2_CBonusSprint& _roSprintBonus)
+{
+    // A stage without a file name loads nothing either: the empty stage it gives leaves the
+    // race its fallbacks (an arrival at the end of the road, the relief's rules).
+    std::string strStageFile = fn_szGetStageFilePath(_poDatabase, _iStage);
+    if (!VZ_CHECK(!strStageFile.empty(), Basic_fnFormat("stage %d names no stage file", _iStage)))
+        strStageFile = "./TQ_Stages/";
+    IRS2_SRaceArguments oArguments;
+    oArguments.m_poSpline = nullptr;
+    oArguments.m_poStage = StageBuilder_GetStageData(strStageFile.c_str());
+    oArguments.m_poSprintBonus = &_roSprintBonus;
+    oArguments.m_iStageID = _iStage;
+    oArguments.m_poNetManager = nullptr;
+    return oArguments;
+}
+
+std::unique_ptr<IRS2_CAbstractRace> fnNewRace(int _iKind, const IRS2_SRaceArguments& _roArguments)
+{
+    switch (_iKind)
+    {
+    case eStageKind_TimeTrial: return std::make_unique<IRS2_CTimeTrialRace>(_roArguments);
+    case eStageKind_TeamTimeTrial: return std::make_unique<IRS2_CTeamTimeTrialRace>(_roArguments);
+    default: break;
+    }
+    return std::make_unique<IRS2_CNormalRace>(_roArguments);
+}
+
+} // namespace
+
+void App_fnUseQuickSimulation()
+{
+    if (IRS2_fnGetQuickSimulator() == nullptr)
+        IRS2_fnRegisterQuickSimulation();
+}
+
+std::unique_ptr<IRS2_CAbstractRace> App_fnNewResolvedRace(DBS_CDatabaseData* _poDatabase, int _iStage,
+                                                          GM2_CBonusSprint& _roSprintBonus)
+{
+    const int iKind = fnStageKind(_poDatabase, _iStage);
+    if (iKind == 0)
+        return nullptr;
+    // As the game makes a race it does not show: no race spline, simulation-only.
+    IRS2_SRaceArguments oArguments = fnRaceArguments(_poDatabase, _iStage, _roSprintBonus);
+    oArguments.m_iSimulationOnly = 1;
+    return fnNewRace(iKind, oArguments);
+}
+
+App_SLiveRace::App_SLiveRace() = default;
+App_SLiveRace::App_SLiveRace(App_SLiveRace&&) noexcept = default;
+App_SLiveRace& App_SLiveRace::operator=(App_SLiveRace&&) noexcept = default;
+// The race goes before the path it runs on (members go in reverse order).
+App_SLiveRace::~App_SLiveRace() = default;
+
+App_SLiveRace App_fnNewLiveRace(DBS_CDatabaseData* _poDatabase, int _iStage, GM2_CBonusSprint& _roSprintBonus)
+{
+    App_SLiveRace oLive;
+    const int iKind = fnStageKind(_poDatabase, _iStage);
+    if (iKind == 0)
+        return oLive;
+    IRS2_SRaceArguments oArguments = fnRaceArguments(_poDatabase, _iStage, _roSprintBonus);
+    if (!VZ_CHECK(oArguments.m_poStage != nullptr, Basic_fnFormat("stage %d has no stage object to race on", _iStage)))
+        return oLive;
+    // The stage files the game ships describe the profile and the waypoints; the race path the
+    // 3D world's build would leave is laid along them.
+    if (!oArguments.m_poStage->fnIsSceneBuilt())
+        StagePath_fnLayOnWaypoints(*oArguments.m_poStage, g_fLiveRoadWidth, g_fLiveRunOut);
+    oLive.m_poSpline = std::make_unique<CRaceSpline>(*oArguments.m_poStage, false, RACESPLINE_MINI_RACE_LENGTH);
+    oArguments.m_poSpline = oLive.m_poSpline.get();
+    oArguments.m_iSimulationOnly = 0;
+    IRS2_fnRegisterTactics();
+    oLive.m_poRace = fnNewRace(iKind, oArguments);
+    return oLive;
+}
+
+bool App_fnRunLiveRace(IRS2_CAbstractRace& _roRace)
+{
+    _roRace.m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
+    for (int iFrame = 0; iFrame < g_iMaxLiveFrames && _roRace.m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped;
+         ++iFrame)
+        _roRace.m_fn_vOnFrame(g_fLiveStep);
+    return VZ_CHECK(_roRace.m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Stopped,
+                    Basic_fnFormat("the live race of stage %d has not stopped after a day of racing", _roRace.m_fn_iGetStageID()));
+}
+
+App_SLiveTally App_fnTallyStarters(IRS2_CAbstractRace& _roRace, DBS_CDatabaseData* _poDatabase)
+{
+    App_SLiveTally oTally;
+    const IRS2_CSprintList& roList = _roRace.m_fn_roGetSprintList();
+    const int iNumSprints = roList.m_fn_iGetNumSprints();
+    const IRS2_CSprint* poArrival = iNumSprints > 0 ? roList.m_fn_poGetSprint(iNumSprints - 1) : nullptr;
+    std::map<int, int> mapCrossings;
+    for (int i = 0; poArrival != nullptr && i < poArrival->m_fn_iGetNumCyclistRecorded(); ++i)
+        ++mapCrossings[poArrival->m_fn_iGetCyclistID(i)];
+    const IRS2_CAbstractCyclistManager* poManager = _roRace.m_fn_poGetCyclistManager();
+    oTally.m_iStarters = poManager != nullptr ? poManager->m_fn_iGetNumCyclists() : 0;
+    DBS_CAccessor oWithdrawal(_poDatabase, DYN_cyclist_race_b_withdrawal);
+    for (int i = 0; i < oTally.m_iStarters; ++i)
+    {
+        const int iRider = poManager->m_fn_poGetManagedCyclist(i)->m_fn_iGetID();
+        const int iCrossings = mapCrossings[iRider];
+        if (iCrossings == 1)
+            ++oTally.m_iArrived;
+        else if (iCrossings == 0 && oWithdrawal.IsKey(iRider) && oWithdrawal.iGet(EROW_Key, iRider) == 1)
+            ++oTally.m_iWithdrawn;
+        else
+            ++oTally.m_iUnaccounted;
+    }
+    return oTally;
+}
+
+void App_fnReleaseTactics()
+{
+    IRS2_fnUnregisterTactics();
+}
+
+void App_fnReleaseStageFile()
+{
+    StageBuilder_ReleaseStageData();
+}

@@ -1,0 +1,56 @@
+// The race side of the stage runner: the race object of a stage, either built simulation-only so
+// that its constructor resolves the whole stage by the quick simulation, or raced live: the race
+// server ticked in the game's step with the computer teams' tactics, on a race path laid along
+// the stage's waypoints (there is no 3D world to build one from).
+#pragma once
+
+#include <memory>
+
+class CRaceSpline;
+class DBS_CDatabaseData;
+class GM2_CBonusSprint;
+class IRS2_CAbstractRace;
+
+// Registers the quick simulation for the races when none is registered yet.
+void App_fnUseQuickSimulation();
+
+// Loads the stage's file and builds its race object of the stage's kind (normal race, time
+// trial or team time trial) with the rules given, already resolved. Null, reported, for a
+// stage of no race kind.
+std::unique_ptr<IRS2_CAbstractRace> App_fnNewResolvedRace(DBS_CDatabaseData* _poDatabase, int _iStage,
+                                                          GM2_CBonusSprint& _roSprintBonus);
+
+// A stage's race raced live: the race spline it runs on outlives the race object.
+struct App_SLiveRace
+{
+    std::unique_ptr<CRaceSpline> m_poSpline;
+    std::unique_ptr<IRS2_CAbstractRace> m_poRace; // null for a stage of no race kind
+    App_SLiveRace();
+    App_SLiveRace(App_SLiveRace&&) noexcept;
+    App_SLiveRace& operator=(App_SLiveRace&&) noexcept;
+    ~App_SLiveRace();
+};
+
+// What a live race did with its starters: each either crossed the finish once or withdrew.
+struct App_SLiveTally
+{
+    int m_iStarters = 0;
+    int m_iArrived = 0;
+    int m_iWithdrawn = 0;
+    int m_iUnaccounted = 0; // neither, or over the line more than once
+};
+
+// Loads the stage's file, lays its race path when it has none, and builds its race object of
+// the stage's kind over that path with the rules given and the tactics registered, ready to
+// run. The race is null, reported, for a stage of no race kind.
+App_SLiveRace App_fnNewLiveRace(DBS_CDatabaseData* _poDatabase, int _iStage, GM2_CBonusSprint& _roSprintBonus);
+// Runs the race in the game's step until it stops; false, reported, when it has not stopped
+// after the frames the longest stage takes.
+bool App_fnRunLiveRace(IRS2_CAbstractRace& _roRace);
+// Counts the starters of a stopped race by what became of them.
+App_SLiveTally App_fnTallyStarters(IRS2_CAbstractRace& _roRace, DBS_CDatabaseData* _poDatabase);
+// Takes the tactics out again once the live race is gone.
+void App_fnReleaseTactics();
+
+// Lets go of the stage file the last race loaded.
+void App_fnReleaseStageFile();

@@ -1,0 +1,99 @@
+// The stage runner: the rules, the stage file, the race object of the stage's kind resolved
+// simulation-only, and the end of stage with the race's checkpoints.
+#include "game/StageRunner.h"
+
+#include "game/StageRace.h"
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+#include "manager/base/GameManager_Abstract.h"
+#include "race/server/kinds/AbstractRace.h"
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+double fnSecondsSince(std::chrono::steady_clock::time_point _oStart)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - _oStart).count();
+}
+
+} // namespace
+
+App_CStageRunner::App_CStageRunner()
+{
+    App_fnUseQuickSimulation();
+}
+
+void App_CStageRunner::m_fn_vRunStage(GM2_CGameManager_Abstract& _roManager)
+{
+    DBS_CDatabaseData* poDatabase = _roManager.m_fn_poGetDatabase();
+    const int iStage = _roManager.m_fn_iGetCurrentStageID();
+    const auto oRaceStart = std::chrono::steady_clock::now();
+
+    App_SLiveRace oLive;
+    std::unique_ptr<IRS2_CAbstractRace>& poRace = oLive.m_poRace;
+    if (VZ_CHECK(iStage > 0 && DBS_CAccessor(poDatabase, STA_stage_fkIDrace).IsKey(iStage),
+                 Basic_fnFormat("no stage %d to race: it ends without results", iStage)))
+    {
+        const int iRace = DBS_CAccessor(poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, iStage);
+        m_oSprintBonus.m_fn_vLoad(iRace, poDatabase);
+
+        if (m_bLive)
+            oLive = App_fnNewLiveRace(poDatabase, iStage, m_oSprintBonus);
+        else
+            poRace = App_fnNewResolvedRace(poDatabase, iStage, m_oSprintBonus);
+    }
+    if (m_bLive && poRace != nullptr && App_fnRunLiveRace(*poRace))
+    {
+        const App_SLiveTally oTally = App_fnTallyStarters(*poRace, poDatabase);
+        ++m_iLiveStages;
+        m_iLiveStarters += oTally.m_iStarters;
+        m_iLiveUnaccounted += oTally.m_iUnaccounted;
+        VZ_CHECK(oTally.m_iUnaccounted == 0,
+                 Basic_fnFormat("stage %d: %d of %d starters neither crossed the finish once nor withdrew", iStage,
+                                oTally.m_iUnaccounted, oTally.m_iStarters));
+    }
+    if (poRace != nullptr &&
+        !VZ_CHECK(poRace->m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Stopped,
+                  "bloody hell! invalid mode after simulation!"))
+        poRace.reset();
+    m_dRaceSeconds += fnSecondsSince(oRaceStart);
+
+    m_aoLastCheckpoints.clear();
+    if (poRace != nullptr)
+        m_fn_vKeepCheckpoints(poRace->m_fn_roGetSprintList());
+
+    const auto oEndStart = std::chrono::steady_clock::now();
+    if (poRace != nullptr)
+        _roManager.m_fn_vEndStage(&poRace->m_fn_roGetSprintList(), poRace->m_fn_iQuery(), &m_oSprintBonus);
+    else
+        _roManager.m_fn_vEndStage(nullptr, 0, nullptr);
+    m_dEndStageSeconds += fnSecondsSince(oEndStart);
+
+    // The race, then the path it ran on.
+    oLive = App_SLiveRace();
+    if (m_bLive)
+        App_fnReleaseTactics();
+    App_fnReleaseStageFile();
+}
+
+void App_CStageRunner::m_fn_vKeepCheckpoints(const IRS2_CSprintList& _roSprints)
+{
+    for (int i = 0; i < _roSprints.m_fn_iGetNumSprints(); ++i)
+    {
+        const IRS2_CSprint* poSprint = _roSprints.m_fn_poGetSprint(i);
+        if (poSprint == nullptr)
+            continue;
+        App_SCheckpoint& roCheckpoint = m_aoLastCheckpoints.emplace_back();
+        roCheckpoint.m_iSprintType = poSprint->m_fn_iGetSprintType();
+        for (int j = 0; j < poSprint->m_fn_iGetNumCyclistRecorded(); ++j)
+        {
+            roCheckpoint.m_aiRiders.push_back(poSprint->m_fn_iGetCyclistID(j));
+            roCheckpoint.m_aiTimes.push_back(poSprint->m_fn_iGetTime(j));
+        }
+    }
+}

@@ -1,0 +1,135 @@
+// The "Update Cyclist Race" process: the race column of the riders (DYN_cyclist fkIDrace).
+#include "manager/results/results/Process_UpdateCyclistRace.h"
+
+#include "core/basic/Assert.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/timer/SystemTime.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+#include "rules/ManagerSignals.h"
+#include "rules/Roster.h"
+#include "rules/ServiceSupport.h"
+
+#include <algorithm>
+
+GM2_CGameProcess_UpdateCyclistRace::GM2_CGameProcess_UpdateCyclistRace()
+{
+    m_fn_vSetName("Update Cyclist Race");
+    GM2_BIND_HANDLER(m_oDayTurnSlot, m_fn_vOnDayTurn);
+    GM2_BIND_HANDLER(m_oPrepareRaceSlot, m_fn_vOnPrepareRace);
+    GM2_BIND_HANDLER(m_oPrepareStageSlot, m_fn_vOnPrepareStage);
+    GM2_BIND_HANDLER(m_oPreStageSlot, m_fn_vOnPreStage);
+    GM2_BIND_HANDLER(m_oPreRaceSlot, m_fn_vOnPreRace);
+}
+
+void GM2_CGameProcess_UpdateCyclistRace::m_fn_vRegister(int _iRace)
+{
+    RegFire0(RefreshRaceParticipations());
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    if (!VZ_CHECK(poDatabase != nullptr, "no game database to register the riders in"))
+        return;
+    DBS_CAccessor oRace(poDatabase, DYN_cyclist_fkIDrace);
+    const int iNumCyclists = oRace.GetNumRows();
+    for (int i = 0; i < iNumCyclists; ++i)
+        if (oRace.iGet(EROW_Index, i) == _iRace)
+            oRace.iSet(EROW_Index, i, 0);
+
+    DBS_CAccessor oRosterable(poDatabase, DYN_cyclist_fkIDcyclist_state, STA_cyclist_state_gene_b_rosterable);
+    DBS_CAccessor oTeamOf(poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor oNationalTeamOf(poDatabase, DYN_cyclist_fkIDnationalteam);
+    DBS_CAccessor oRowKey(poDatabase, DYN_team_race_IDteam_race);
+    DBS_CAccessor oRowRace(poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor oRowTeam(poDatabase, DYN_team_race_fkIDteam);
+    DBS_CAccessor oRowRides(poDatabase, DYN_team_race_fkIDinvitation_state, STA_invitation_state_gene_b_dorace);
+    const int iNumRows = oRowKey.GetNumRows();
+    for (int i = 0; i < iNumRows; ++i)
+    {
+        if (oRowRace.iGet(EROW_Index, i) != _iRace || oRowRides.iGet(EROW_Index, i) != 1)
+            continue;
+        const int iTeamId = oRowTeam.iGet(EROW_Index, i);
+        const GM2_CRoster oRoster = RegFire1(GetRosterRow(), oRowKey.iGet(EROW_Index, i));
+        const int iNumInRoster = std::min(oRoster.m_fn_iGetNumCyclists(), DEF_ROSTER_MAX_CYCLIST);
+        for (int j = 0; j < iNumInRoster; ++j)
+        {
+            const int iCyclistId = oRoster.m_aiCyclists[j];
+            const int fkIDrace = oRace.iGet(EROW_Key, iCyclistId);
+            const bool bRosterable = oRosterable.iGet(EROW_Key, iCyclistId) != 0;
+            VZ_ASSERT(fkIDrace == 0, "cyclist already register in another race");
+            VZ_ASSERT(bRosterable, "cyclist is not rosterable");
+            VZ_ASSERT((oNationalTeamOf.iGet(EROW_Key, iCyclistId) == iTeamId) ^
+                          (oTeamOf.iGet(EROW_Key, iCyclistId) == iTeamId),
+                      "not a valid team");
+            if (bRosterable && fkIDrace == 0)
+                oRace.iSet(EROW_Key, iCyclistId, _iRace);
+        }
+    }
+}
+
+void GM2_CGameProcess_UpdateCyclistRace::m_fn_vOnPreRace(int _iRace)
+{
+    m_fn_vLogStart();
+    m_fn_vRegister(_iRace);
+    m_fn_vLogEnd();
+}
+
+void GM2_CGameProcess_UpdateCyclistRace::m_fn_vOnPrepareRace(int _iRace, int)
+{
+    m_fn_vLogStart();
+    m_fn_vRegister(_iRace);
+    m_fn_vLogEnd();
+}
+
+void GM2_CGameProcess_UpdateCyclistRace::m_fn_vOnPreStage(int _iStage)
+{
+    m_fn_vLogStart();
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    DBS_CAccessor oFirstStage(poDatabase, STA_stage_fkIDrace, STA_race_fkIDfirst_stage);
+    if (poDatabase != nullptr && oFirstStage.iGet(EROW_Key, _iStage) == _iStage)
+        m_fn_vRegister(DBS_CAccessor(poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage));
+    m_fn_vLogEnd();
+}
+
+void GM2_CGameProcess_UpdateCyclistRace::m_fn_vOnPrepareStage(int _iStage)
+{
+    m_fn_vLogStart();
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    if (!VZ_CHECK(poDatabase != nullptr, "no game database to prepare the stage in"))
+        return;
+    const int iRace = DBS_CAccessor(poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
+    if (DBS_CAccessor(poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, iRace) != _iStage)
+    {
+        DBS_CAccessor oRace(poDatabase, DYN_cyclist_fkIDrace);
+        DBS_CAccessor oRosterable(poDatabase, DYN_cyclist_fkIDcyclist_state, STA_cyclist_state_gene_b_rosterable);
+        DBS_CAccessor oWithdrawal(poDatabase, DYN_cyclist_race_b_withdrawal);
+        const int iNumCyclists = oRace.GetNumRows();
+        for (int i = 0; i < iNumCyclists; ++i)
+            if (oRace.iGet(EROW_Index, i) == iRace &&
+                (oRosterable.iGet(EROW_Index, i) == 0 || oWithdrawal.iGet(EROW_Index, i) != 0))
+                oRace.iSet(EROW_Index, i, 0);
+    }
+    m_fn_vLogEnd();
+}
+
+void GM2_CGameProcess_UpdateCyclistRace::m_fn_vOnDayTurn(const SystemTime& _roNewDate)
+{
+    m_fn_vLogStart();
+    RegFire0(RefreshRaceParticipations());
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    if (!VZ_CHECK(poDatabase != nullptr, "no game database to free the riders in"))
+        return;
+    DBS_CAccessor oRace(poDatabase, DYN_cyclist_fkIDrace);
+    DBS_CAccessor oLastStage(poDatabase, STA_race_fkIDlast_stage);
+    DBS_CAccessor oStageDate(poDatabase, STA_stage_gene_i_computed_date);
+    const int iNumCyclists = oRace.GetNumRows();
+    for (int i = 0; i < iNumCyclists; ++i)
+    {
+        const int iRace = oRace.iGet(EROW_Index, i);
+        if (iRace == 0)
+            continue;
+        const int iLastStage = oLastStage.iGet(EROW_Key, iRace);
+        if (iLastStage != 0 && oStageDate.iGet(EROW_Key, iLastStage) < _roNewDate.m_fn_iGetTime())
+            oRace.iSet(EROW_Index, i, 0);
+    }
+    m_fn_vLogEnd();
+}

@@ -1,0 +1,128 @@
+// What the race answers about its cyclists.
+#include "race/server/kinds/AbstractRace.h"
+
+#include "core/basic/Assert.h"
+#include "race/server/cyclist/Cyclist.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/Peloton.h"
+#include "race/server/field/Team.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+
+void IRS2_CAbstractRace::m_fn_vGetCyclistIdentity(int _iIndex, int* _piKind, int* _piID)
+{
+    IRS2_CAbstractCyclist* poCyclist = m_poCyclistManager ? m_poCyclistManager->m_fn_poGetCyclist(_iIndex) : nullptr;
+    VZ_CHECK(poCyclist != nullptr, "no cyclist in that slot");
+    if (_piKind)
+        *_piKind = 0;
+    if (_piID)
+        *_piID = poCyclist ? poCyclist->m_fn_iGetID() : -1;
+}
+
+bool IRS2_CAbstractRace::m_fn_bQueueStartEvent(IRS2_CAbstractCyclist* _poCyclist)
+{
+    const float fPosition = _poCyclist->m_fn_fGetSplinePosition() - IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
+    return m_fn_bQueueCyclistEvent(IRS2_eEventType_TimeTrialCyclist, _poCyclist, fn_iMake1616Fromf32(fPosition),
+                                   _poCyclist->m_fn_iGetID(), -1);
+}
+
+bool IRS2_CAbstractRace::m_fn_bQueueCountdownEvent()
+{
+    if (!m_fn_bQueueCyclistEvent(IRS2_eEventType_TimeTrialRace, nullptr, 0, 0, -1))
+        return false;
+    m_aoEvents[m_iNumEvents - 1].m_iNumArguments = 0;
+    return true;
+}
+
+bool IRS2_CAbstractRace::m_fn_bQueueTeamStartEvent(IRS2_CTeam* _poTeam)
+{
+    IRS2_CAbstractCyclist* poFirst = _poTeam && _poTeam->m_fn_iGetNumCyclists() > 0 ? _poTeam->m_fn_poGetMember(0) : nullptr;
+    if (!poFirst)
+        return false;
+    const float fPosition = poFirst->m_fn_fGetSplinePosition() - IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
+    return m_fn_bQueueCyclistEvent(IRS2_eEventType_TeamTimeTrialTeam, poFirst, fn_iMake1616Fromf32(fPosition),
+                                   poFirst->m_fn_iGetID(), -1);
+}
+
+void IRS2_CAbstractRace::m_fn_vFlushEvents()
+{
+    for (int i = 0; i < m_iNumEvents; ++i)
+    {
+        const IRS2_CEvent& roEvent = m_aoEvents[i];
+        if (roEvent.m_iType == IRS2_eEventType_Attack || roEvent.m_iType == IRS2_eEventType_Fall)
+        {
+            if (m_poEventStack)
+                m_poEventStack->m_fn_bAdd(roEvent);
+            continue;
+        }
+        if (!roEvent.m_poCyclist)
+        {
+            RegFire5(SendEventSignal(), static_cast<int>(roEvent.m_iType), 0, roEvent.m_aiArguments[0], roEvent.m_aiArguments[1], "");
+            continue;
+        }
+        const int iID = roEvent.m_poCyclist->m_fn_iGetID();
+        RegFire5(SendEventSignal(), static_cast<int>(roEvent.m_iType), iID, roEvent.m_aiArguments[0], roEvent.m_aiArguments[1], "");
+        IRS2_CEventStackEntry oRecord;
+        oRecord.m_iPosition = roEvent.m_aiArguments[0];
+        oRecord.m_iType = roEvent.m_iType;
+        oRecord.m_iOccurrences = 1;
+        oRecord.m_iFirstCyclistID = iID;
+        oRecord.m_iSubType = roEvent.m_iSubType;
+        oRecord.m_aiArguments[0] = roEvent.m_aiArguments[0];
+        oRecord.m_aiArguments[1] = iID;
+        oRecord.m_aiArguments[2] = roEvent.m_aiArguments[1];
+        oRecord.m_iNumArguments = 3;
+        RegFire1(SendEvent2Signal(), &oRecord);
+    }
+    m_iNumEvents = 0;
+}
+
+bool IRS2_CAbstractRace::m_fn_bIsHeadPastFinish() const
+{
+    if (!m_poCyclistManager || m_poCyclistManager->m_fn_iGetNumCyclists() <= 0 || !IRS2_CSplineActor::s_poSpline)
+        return false;
+    const IRS2_CAbstractCyclist* poHead = m_poCyclistManager->m_fn_poGetSortedCyclist(0);
+    return poHead && poHead->m_fn_fGetSplinePosition() > IRS2_CSplineActor::m_fn_fGetEndOfRacePosition();
+}
+
+void IRS2_CAbstractRace::m_fn_vSendSoundEvent(int _iSound, int _bForce, int _iCyclistID)
+{
+    if (!_bForce && m_fn_bIsHeadPastFinish())
+        return;
+    RegFire2(SendSoundEventSignal(), _iSound, _iCyclistID);
+}
+
+int IRS2_CAbstractRace::m_fn_iGetAttackSubType(IRS2_CAbstractCyclist* _poAttacker)
+{
+    if (m_iRaceKind != IRS2_eRaceKind_Normal || !_poAttacker || !m_poCyclistManager || !IRS2_CSplineActor::s_poSpline ||
+        m_poCyclistManager->m_fn_iGetNumCyclists() <= 0)
+        return -1;
+    IRS2_CAbstractCyclist* poHead = m_poCyclistManager->m_fn_poGetSortedCyclist(0);
+    if (!poHead)
+        return -1;
+    const float fHeadPercent = poHead->m_fn_fGetRacePercentage();
+    if (!(fHeadPercent < 97.0f))
+        return -1;
+    // The head's break holds a leader with the attacker's group behind it: the finale belongs
+    // to the break.
+    const IRS2_CPeloton* poHeadGroup = poHead->m_fn_poGetGroup();
+    if (fHeadPercent > 75.0f && poHead->m_fn_iGetGroupDistance() > 0 &&
+        _poAttacker->m_fn_iGetGroupDistance() < poHead->m_fn_iGetGroupDistance() && poHeadGroup)
+        for (int i = 0; i < poHeadGroup->m_fn_iGetNumCyclists(); ++i)
+            if (const IRS2_CAbstractCyclist* poCyclist = poHeadGroup->m_fn_poGetCyclist(i); poCyclist && poCyclist->m_fn_bHasProperty10Flag())
+                return -1;
+    if (_poAttacker->m_fn_eGetAction() == eAI_Action_AttackCounter)
+        return 55;
+    if (_poAttacker->m_fn_fGetRacePercentage() > 92.0f)
+        return 4;
+    const IRS2_CPeloton* poGroup = _poAttacker->m_fn_poGetGroup();
+    const int iRank = poGroup ? poGroup->m_iIndex : -1;
+    if (_poAttacker->m_fn_iGetGroupDistance() < 1 || iRank != 0)
+    {
+        if (!_poAttacker->m_fn_bHasProperty12Flag())
+            return 2;
+        const IRS2_CPeloton* poFirst = m_poCyclistManager->m_fn_iGetNumGroups() > 0 ? m_poCyclistManager->m_fn_poGetGroup(0) : nullptr;
+        return poFirst && poFirst->m_iPlaceToPeloton == 0 ? 6 : 2;
+    }
+    return 5;
+}

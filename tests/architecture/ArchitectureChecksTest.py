@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""The architecture checks catch what they are for, on small fixtures of their own: a table of
+libraries and towers with a library graph, and a source tree with an include cycle. Each case
+plants one fault and names the line the check must print (or none for a sound fixture)."""
+import importlib.util
+import os
+import sys
+import tempfile
+import unittest
+
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+
+
+def load(name, file_name):
+    spec = importlib.util.spec_from_file_location(name, os.path.join(TOOLS, file_name))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+architecture = load("check_architecture", "check-architecture.py")
+include_cycles = load("check_include_cycles", "check-include-cycles.py")
+
+# A small project of both towers: the base, a rules library, the view, a device interface with
+# its twins, the framework's signals (a base library inside the view's folder) and the program.
+FIXTURE_TABLE = """
+<!-- layers -->
+| Rank | Library | Folder | Links |
+|---:|---|---|---|
+| 0 | platform | src/platform | |
+| 1 | core | src/core | platform |
+| 1 | platform_video | src/platform/video | platform |
+| 2 | platform_video_null | src/platform/video | platform_video |
+| 2 | platform_video_real | src/platform/video/real | platform_video |
+| 2 | framework_signals | src/framework/signals | core |
+| 3 | race_server | src/race/server | core, framework_signals |
+| 4 | framework | src/framework | core, framework_signals, platform_video |
+| 5 | gui | src/gui | framework |
+| 6 | app | src/app | gui, race_server |
+<!-- /layers -->
+
+<!-- towers -->
+| Tower | Folders |
+|---|---|
+| base | src/platform, src/core, src/framework/signals |
+| rules | src/race |
+| view | src/framework, src/gui, src/race/client |
+| devices | src/platform/video |
+| top | src/app |
+<!-- /towers -->
+"""
+
+FIXTURE_LIBRARIES = ["platform", "core", "platform_video", "platform_video_null", "platform_video_real",
+                     "framework_signals", "race_server", "framework", "gui", "app"]
+
+
+def fixture_graph():
+    """The graph CMake would write for the fixture table, with the program linking the real
+    device: (dot text)."""
+    table = {}
+    for line in FIXTURE_TABLE.split("<!-- /layers -->")[0].splitlines():
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) == 4 and cells[0].isdigit():
+            table[cells[1]] = [link.strip() for link in cells[3].split(",") if link.strip()]
+    names = FIXTURE_LIBRARIES + ["vazuvav"]
+    lines = ["digraph \"Vazuvav\" {"]
+    for number, name in enumerate(names):
+        shape = "egg" if name == "vazuvav" else "octagon"
+        lines.append(f'    "node{number}" [ label = "{name}", shape = {shape} ];')
+    edges = [(source, target) for source, targets in table.items() for target in targets]
+    edges += [("vazuvav", "app"), ("vazuvav", "platform_video_real")]
+    for source, target in edges:
+        lines.append(f'    "node{names.index(source)}" -> "node{names.index(target)}"  // {source} -> {target}')
+    lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+class LinkChecksTest(unittest.TestCase):
+    # plant (from, to) -> the error the check must print (an upward plant breaks the ranks
+    # too); None: the graph is sound.
+    CASES = [
+        ("the fixture as it is", None, None),
+        ("the rules on the framework's signals, a base library", ("race_server", "framework_signals"), None),
+        ("a rules library linking the view", ("race_server", "gui"),
+         "race_server (rules) links gui (view): the rules never know the view"),
+        ("a rules library linking a device interface", ("race_server", "platform_video"),
+         "race_server (rules) links the device interface platform_video: the rules never reach a device"),
+        ("a rules library linking a device implementation", ("race_server", "platform_video_null"),
+         "race_server links the device implementation platform_video_null: only executables choose a "
+         "device's implementation"),
+        ("the view linking the real device", ("framework", "platform_video_real"),
+         "framework links the device implementation platform_video_real: only executables choose a "
+         "device's implementation"),
+        ("the program's library linking the null device", ("app", "platform_video_null"),
+         "app links the device implementation platform_video_null: only executables choose a "
+         "device's implementation"),
+    ]
+
+    def test_planted_links(self):
+        with tempfile.TemporaryDirectory(prefix="ArchitectureChecks.") as scratch:
+            table_file = os.path.join(scratch, "ARCHITECTURE.md")
+            dot_file = os.path.join(scratch, "libraries.dot")
+            with open(table_file, "w", encoding="utf-8") as table:
+                table.write(FIXTURE_TABLE)
+            with open(dot_file, "w", encoding="utf-8") as dot:
+                dot.write(fixture_graph())
+            for name, plant, expected in self.CASES:
+                with self.subTest(name):
+                    errors = architecture.check_layers(table_file, dot_file, plant)
+                    if expected is None:
+                        self.assertEqual(errors, [])
+                    else:
+                        self.assertIn(expected, errors)
+
+
+class IncludeCycleListTest(unittest.TestCase):
+    # A source tree of two library folders; the ledger and its report include each other.
+    SOURCES = {
+        "src/books/Ledger.h": "#pragma once\n",
+        "src/books/Ledger.cpp": '#include "books/Ledger.h"\n#include "books/Report.h"\n',
+        "src/books/Report.h": '#pragma once\n#include "books/Ledger.h"\n',
+        "src/tills/Till.h": '#pragma once\n#include "books/Ledger.h"\n',
+    }
+    TABLE = """<!-- layers -->
+| 0 | books | src/books | |
+| 1 | tills | src/tills | books |
+<!-- /layers -->
+"""
+    # allowed cycles -> (exit status, a line the check must print)
+    CASES = [
+        ("no list", None, 1, "src/books: include cycle Ledger -> Report -> Ledger"),
+        ("an empty list", "", 1, "(not in the allowed cycles: break it rather than allow it)"),
+        ("the cycle allowed", "src/books: Report, Ledger\n", 0,
+         "no include cycle in any library folder beyond the 1 allowed"),
+        ("a cycle that is gone", "src/books: Ledger, Report\nsrc/tills: Till, Drawer  # fixed\n", 1,
+         "the cycle src/tills: Drawer, Till is gone: take it out of the list"),
+    ]
+
+    def test_allowed_cycles(self):
+        with tempfile.TemporaryDirectory(prefix="IncludeCycleList.") as scratch:
+            for path, text in self.SOURCES.items():
+                os.makedirs(os.path.dirname(os.path.join(scratch, path)), exist_ok=True)
+                with open(os.path.join(scratch, path), "w", encoding="utf-8") as source:
+                    source.write(text)
+            table_file = os.path.join(scratch, "ARCHITECTURE.md")
+            with open(table_file, "w", encoding="utf-8") as table:
+                table.write(self.TABLE)
+            for name, allowed, status, expected in self.CASES:
+                with self.subTest(name):
+                    arguments = ["--libraries", table_file, scratch]
+                    if allowed is not None:
+                        allow_file = os.path.join(scratch, "cycles.allow")
+                        with open(allow_file, "w", encoding="utf-8") as allow:
+                            allow.write(allowed)
+                        arguments += ["--allow", allow_file]
+                    output = os.path.join(scratch, "output.txt")
+                    saved = sys.stdout
+                    with open(output, "w", encoding="utf-8") as sys.stdout:
+                        result = include_cycles.main(arguments)
+                    sys.stdout = saved
+                    printed = open(output, encoding="utf-8").read()
+                    self.assertEqual(result, status, printed)
+                    self.assertIn(expected, printed)
+
+
+if __name__ == "__main__":
+    unittest.main()

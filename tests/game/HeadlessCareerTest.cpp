@@ -1,0 +1,303 @@
+// A career over several years on the installation's world databases, one seed a case: the
+// world holds up (its riders under contract, its size), the teams' budgets move both ways at
+// each inter-season and never stay in the red for long, teams change division, the seasons
+// are graded, the player's team (left to the computer's rules) keeps enough riders, the young
+// riders arrive at their ages, and no report comes back every year but those the rules want
+// (the README's known reports). The sanitizer build plays the first 45 days of one seed, the
+// plausibility build (VZV_FULL_GAMES) five years of three.
+#include "GameInstallation.h"
+#include "game/HeadlessGame.h"
+#include "core/basic/Format.h"
+#include "core/basic/Log.h"
+#include "core/timer/SystemTime.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+#include "manager/base/GameManager_Abstract.h"
+#include "manager/team/Process_Finance.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef VZV_FULL_GAMES
+constexpr int g_iCareerTestYears = 5;
+constexpr int g_iCareerTestDays = -1;
+const std::uint32_t g_auiCareerTestSeeds[] = {1, 3, 7};
+#else
+constexpr int g_iCareerTestYears = 1;
+constexpr int g_iCareerTestDays = 45;
+const std::uint32_t g_auiCareerTestSeeds[] = {3};
+#endif
+
+// The riders a race needs of a team: a full roster.
+constexpr int g_iCareerRoster = 9;
+constexpr int g_iCareerRetired = 5;
+// The most weeks in a row a team may end in the red.
+constexpr int g_iMostWeeksInTheRed = 8;
+// The inter-season's day.
+constexpr int g_iInterSeasonMonth = 10;
+constexpr int g_iInterSeasonDay = 15;
+// The ages of the yearly young riders: drawn 18 to 21, a year less for one born on 1 January,
+// a year more stored for one born on 1 November.
+constexpr int g_iYoungestArrival = 17;
+constexpr int g_iOldestArrival = 22;
+
+// The reports the rules want, which a year may always give (README, "known reports"), by the
+// start of their text.
+const char* const g_aszKnownCareerReports[] = {
+    // A race for the riders of one country takes every team that has one: with the world's 34
+    // teams, more than the 24 its check expects.
+    "not a valid number of teams in race",
+    // A rider's experience level reached his potential: a note, not a fault.
+    "Note: potentiel maximal atteint par",
+    // No race programme fits a leader: one is drawn, as the rule says.
+    "Aucun programme ne convient pour le cycliste",
+    // A contract with a relegation clause void at the inter-season, as the rule announces it.
+    "CAS DE RELEGATION !!! Youpi !",
+    // A rider entered in a race while another still holds him (stage races whose days overlap).
+    "cyclist already register in another race",
+    // A team's orientation without a leader at the year turn, for which it makes an offer.
+    "A\xef" "e, il manque un leader pour l'\xe9" "quipe",
+};
+
+// The reports of the run log by their text, numbers read as "#", counted by career year.
+class SCareerReports : public Log_CHook
+{
+public:
+    SCareerReports() { m_poPrevious = Log_fnSetHook(this); }
+    ~SCareerReports() override { Log_fnSetHook(m_poPrevious); }
+
+    void m_fn_vFilter(std::string_view _oText) override
+    {
+        static constexpr std::string_view s_oMark = "ASSERT ! ";
+        const std::size_t uiMark = _oText.find(s_oMark);
+        if (uiMark == std::string_view::npos)
+            return;
+        std::string_view oReport = _oText.substr(uiMark + s_oMark.size());
+        const std::size_t uiCondition = oReport.rfind(" (");
+        if (uiCondition != std::string_view::npos)
+            oReport = oReport.substr(0, uiCondition);
+        std::string strText;
+        for (char c : oReport)
+            if (c == '\n' || c == '\r')
+                break;
+            else if (c < '0' || c > '9')
+                strText += c;
+            else if (strText.empty() || strText.back() != '#')
+                strText += '#';
+        ++m_mapmapiByYear[m_iYear][strText];
+    }
+    bool m_fn_bConsumed() const override { return false; }
+
+    int m_iYear = 0;
+    std::map<int, std::map<std::string, int>> m_mapmapiByYear;
+
+private:
+    Log_CHook* m_poPrevious = nullptr;
+};
+
+class HeadlessCareerTest : public ::testing::TestWithParam<std::uint32_t>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded()); }
+
+    int m_fn_iGet(int _iColumn, int _iKey) { return DBS_CAccessor(&m_oDatabase, _iColumn).iGet(EROW_Key, _iKey); }
+
+    std::set<int> m_fn_setiRiders()
+    {
+        DBS_CAccessor oKey(&m_oDatabase, DYN_cyclist_IDcyclist);
+        std::set<int> setiKeys;
+        for (int i = 0; i < oKey.GetNumRows(); ++i)
+            setiKeys.insert(oKey.iGet(EROW_Index, i));
+        return setiKeys;
+    }
+
+    int m_fn_iActiveRiders()
+    {
+        DBS_CAccessor oState(&m_oDatabase, DYN_cyclist_fkIDcyclist_state);
+        int iActive = 0;
+        for (int i = 0; i < oState.GetNumRows(); ++i)
+            iActive += oState.iGet(EROW_Index, i) != g_iCareerRetired ? 1 : 0;
+        return iActive;
+    }
+
+    // The teams that race for themselves.
+    std::vector<int> m_fn_aiClubTeams()
+    {
+        DBS_CAccessor oNational(&m_oDatabase, DYN_team_gene_b_national);
+        std::vector<int> aiTeams;
+        for (int i = 0; i < oNational.GetNumRows(); ++i)
+        {
+            const int iTeam = oNational.GetRow(i, EROW_Index, EROW_Key);
+            if (oNational.iGet(EROW_Index, i) == 0 && iTeam != DYN_team_LOOSER_TEAM && iTeam != DYN_team_YOUNG_FREE_RIDERS)
+                aiTeams.push_back(iTeam);
+        }
+        return aiTeams;
+    }
+
+    std::map<int, float> m_fn_mapfBudgets()
+    {
+        std::map<int, float> mapfBudgets;
+        for (int iTeam : m_fn_aiClubTeams())
+            mapfBudgets[iTeam] = DBS_CAccessor(&m_oDatabase, DYN_team_finan_f_budget).fGet(EROW_Key, iTeam);
+        return mapfBudgets;
+    }
+
+    // The new riders of a batch made in the year: young riders of the pool, of the ages their
+    // rule draws, born in that year's terms. Empty when they are; else the first fault.
+    std::string m_fn_strCheckArrivals(const std::set<int>& _setiBefore, int _iYear)
+    {
+        for (int iRider : m_fn_setiRiders())
+        {
+            if (_setiBefore.count(iRider) != 0)
+                continue;
+            if (m_fn_iGet(DYN_cyclist_fkIDteam, iRider) != DYN_team_YOUNG_FREE_RIDERS)
+                return Basic_fnFormat("new rider %d is not in the young riders' pool", iRider);
+            const int iAge = m_fn_iGet(DYN_cyclist_gene_i_age, iRider);
+            if (iAge < g_iYoungestArrival || iAge > g_iOldestArrival)
+                return Basic_fnFormat("new rider %d arrives at %d", iRider, iAge);
+            const int iDay = m_fn_iGet(DYN_cyclist_gene_i_birth_day, iRider);
+            const int iMonth = m_fn_iGet(DYN_cyclist_gene_i_birth_month, iRider);
+            // Births on 1 January and 1 November shift the age by their rule.
+            if (iDay == 1 && (iMonth == 1 || iMonth == 11))
+                continue;
+            const int iBirthYear = m_fn_iGet(DYN_cyclist_gene_i_birth_year, iRider);
+            if (iBirthYear != _iYear - iAge - 1)
+                return Basic_fnFormat("new rider %d of %d, aged %d, is born in %d", iRider, _iYear, iAge, iBirthYear);
+        }
+        return "";
+    }
+
+    SGameInstallation m_oInstallation{VZV_GAME_DIR, "career_install", GetParam()};
+    DBS_CDatabaseData& m_oDatabase = m_oInstallation.m_fn_roGetDatabase();
+    LogCapture m_oLog{"Career"};
+    SCareerReports m_oReports;
+};
+
+} // namespace
+
+TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
+{
+    const std::set<int> setiWorld = m_fn_setiRiders();
+    App_CHeadlessGame oGame(App_eGame_Career, &m_oDatabase, g_iCareerTestDays);
+    oGame.m_fn_vSetYears(g_iCareerTestYears);
+    ASSERT_TRUE(oGame.m_fn_bStart());
+    GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetManager();
+    const int iStartYear = poManager->m_fn_iGetCurrentYear();
+    m_oReports.m_iYear = iStartYear;
+    EXPECT_EQ(m_fn_strCheckArrivals(setiWorld, iStartYear), "") << "the career's first young riders";
+    std::vector<int> aiWorldSizes = {m_fn_iActiveRiders()};
+
+    std::map<int, float> mapfBudgets = m_fn_mapfBudgets();
+    std::set<int> setiInterSeasons;
+    std::map<int, int> mapiWeeksInTheRed;
+    std::map<int, int> mapiMostWeeksInTheRed;
+    std::set<int> setiRiders = m_fn_setiRiders();
+    int iWeek = poManager->m_fn_roGetCurrentDate().m_fn_iGetWeek();
+    bool bGoesOn = true;
+    while (bGoesOn)
+    {
+        const int iYearBefore = poManager->m_fn_iGetCurrentYear();
+        bGoesOn = oGame.m_fn_bStep();
+        const SystemTime& roDate = poManager->m_fn_roGetCurrentDate();
+        const int iYear = roDate.m_fn_iGetYear();
+        m_oReports.m_iYear = iYear;
+        if (iYear != iYearBefore)
+        {
+            EXPECT_EQ(m_fn_strCheckArrivals(setiRiders, iYear), "") << "the young riders of " << iYear;
+            setiRiders = m_fn_setiRiders();
+        }
+        // The inter-season changes each budget by the team's change of rank.
+        const bool bAfterInterSeason = roDate.m_fn_iGetMonth() > g_iInterSeasonMonth ||
+                                       (roDate.m_fn_iGetMonth() == g_iInterSeasonMonth && roDate.m_fn_iGetMDay() >= g_iInterSeasonDay);
+        if (!bAfterInterSeason)
+            mapfBudgets = m_fn_mapfBudgets();
+        else if (setiInterSeasons.insert(iYear).second)
+        {
+            int iUp = 0;
+            int iDown = 0;
+            for (const auto& [iTeam, fBudget] : m_fn_mapfBudgets())
+            {
+                const auto itBefore = mapfBudgets.find(iTeam);
+                if (itBefore != mapfBudgets.end())
+                {
+                    iUp += fBudget > itBefore->second ? 1 : 0;
+                    iDown += fBudget < itBefore->second ? 1 : 0;
+                }
+            }
+            EXPECT_GT(iUp, 0) << "no budget rose at the inter-season of " << iYear;
+            EXPECT_GT(iDown, 0) << "no budget fell at the inter-season of " << iYear;
+        }
+        // Each week's end: the teams in the red, and how long they have been.
+        if (roDate.m_fn_iGetWeek() != iWeek)
+        {
+            iWeek = roDate.m_fn_iGetWeek();
+            for (int iTeam : m_fn_aiClubTeams())
+            {
+                int& riWeeks = mapiWeeksInTheRed[iTeam];
+                riWeeks = GM2_CGameProcess_Finance::s_fn_fGetFunds(iTeam) < 0.0f ? riWeeks + 1 : 0;
+                mapiMostWeeksInTheRed[iTeam] = std::max(mapiMostWeeksInTheRed[iTeam], riWeeks);
+            }
+        }
+    }
+    const App_SGameSummary& roSummary = oGame.m_fn_roGetSummary();
+    ASSERT_TRUE(roSummary.m_bFinished);
+    for (const auto& [iTeam, iWeeks] : mapiMostWeeksInTheRed)
+        EXPECT_LE(iWeeks, g_iMostWeeksInTheRed) << "team " << iTeam << " in the red for " << iWeeks << " weeks in a row";
+
+    // Each year as the summary tells it.
+    ASSERT_EQ(roSummary.m_aoYears.size(), static_cast<std::size_t>(g_iCareerTestYears));
+    const bool bWholeYears = g_iCareerTestDays < 0;
+    for (const App_SCareerYear& roYear : roSummary.m_aoYears)
+    {
+        SCOPED_TRACE(roYear.m_iYear);
+        const int iRiders = roYear.m_iInTeams + roYear.m_iTeamless + roYear.m_iYoung;
+        ASSERT_GT(iRiders, 0);
+        const double dUnderContract = static_cast<double>(roYear.m_iInTeams) / iRiders;
+        EXPECT_GE(dUnderContract, 0.85) << roYear.m_iInTeams << " of " << iRiders << " riders under contract";
+        EXPECT_LT(std::abs(iRiders - aiWorldSizes.back()), aiWorldSizes.back() / 10)
+            << "the world went from " << aiWorldSizes.back() << " to " << iRiders << " riders";
+        aiWorldSizes.push_back(iRiders);
+        EXPECT_GE(roYear.m_iPlayerFewestRiders, g_iCareerRoster) << "the player's team fell to " << roYear.m_iPlayerFewestRiders;
+        if (!bWholeYears)
+            continue;
+        EXPECT_GE(roYear.m_iDivisionMoves, 2);
+        EXPECT_LE(roYear.m_iDivisionMoves, 6);
+        int iGrades = 0;
+        for (int iGrade = 1; iGrade <= 5; ++iGrade)
+            iGrades += roYear.m_aiGrades[iGrade] > 0 ? 1 : 0;
+        EXPECT_GE(iGrades, 3) << "the season's grades use " << iGrades << " values";
+        EXPECT_GT(roYear.m_iRetirements, 0);
+        EXPECT_GT(roYear.m_iArrivals, 0);
+    }
+
+    // A report every year gives is a rule at fault, unless the rules want it.
+    if (!bWholeYears)
+        return;
+    std::map<std::string, int> mapiYearsOfReport;
+    for (const auto& [iYear, mapiReports] : m_oReports.m_mapmapiByYear)
+        if (iYear < iStartYear + g_iCareerTestYears)
+            for (const auto& roReport : mapiReports)
+                ++mapiYearsOfReport[roReport.first];
+    for (const auto& [strReport, iYears] : mapiYearsOfReport)
+    {
+        const bool bKnown = std::any_of(std::begin(g_aszKnownCareerReports), std::end(g_aszKnownCareerReports),
+                                        [&](const char* _szKnown) { return strReport.rfind(_szKnown, 0) == 0; });
+        EXPECT_TRUE(bKnown || iYears < g_iCareerTestYears) << "every year reports: " << strReport;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HeadlessCareerTest, ::testing::ValuesIn(g_auiCareerTestSeeds),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& _roInfo) {
+                             return "Seed" + std::to_string(_roInfo.param);
+                         });

@@ -1,0 +1,235 @@
+// The race game on the installation's world databases: the season's three-week tour played
+// alone, 20 teams of 8 riders on the real rosters, each stage raced by the stage runner and
+// classified by the manager. The sanitizer build plays its first three stages with one seed;
+// the plausibility build (VZV_FULL_GAMES) plays it whole with 30 seeds and wants a tour that
+// looks like one: 67.5 % to 88 % of its 160 riders reach the last stage (falls, fatigue and the
+// time cut take the others), and the final leader is one of the field's 10 best climbers in at
+// least 70 % of the tours.
+#include "GameInstallation.h"
+#include "game/HeadlessGame.h"
+#include "core/basic/Format.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+#include "manager/base/GameManager_Abstract.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+#ifdef VZV_FULL_GAMES
+constexpr int g_iTourSeeds = 30;
+constexpr int g_iTourStagesPlayed = -1; // to the tour's end
+#else
+constexpr int g_iTourSeeds = 1;
+constexpr int g_iTourStagesPlayed = 3;
+#endif
+// The tours' seeds: 101, 103 and on.
+constexpr std::uint32_t g_uiTourFirstSeed = 101;
+constexpr std::uint32_t g_uiTourSeedStep = 2;
+// The season's three-week tour (21 stages) and the race game's field: its 20 teams, 8 riders each.
+constexpr int g_iTourRace = 25;
+constexpr int g_iTourStages = 21;
+constexpr int g_iTourTeams = 20;
+constexpr int g_iTourRidersPerTeam = 8;
+constexpr int g_iTourKindTime = 1;
+constexpr int g_iTourInClassification = 1;
+constexpr std::size_t g_uiTourBestClimbers = 10;
+
+// What one tour gave, and the first fault it showed (empty when none).
+struct STourOutcome
+{
+    int m_iStarters = 0;
+    int m_iTeams = 0;
+    std::vector<int> m_aiStageNumbers; // of the stages raced, in the order raced
+    int m_iLastStageRiders = 0;        // riders classified in the last stage raced
+    int m_iLeader = 0;
+    bool m_bLeaderTopClimber = false;
+    bool m_bFinished = false;
+    std::string m_strFault;
+};
+
+// The riders of the tour's riding teams who have not left it, and the number of those teams.
+std::set<int> fnTourRiders(DBS_CDatabaseData* _poDatabase, int* _piTeams)
+{
+    DBS_CAccessor oRace(_poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor oState(_poDatabase, DYN_team_race_fkIDinvitation_state);
+    DBS_CAccessor oRoster(_poDatabase, DYN_team_race_gene_li_roster);
+    DBS_CAccessor oRides(_poDatabase, STA_invitation_state_gene_b_dorace);
+    DBS_CAccessor oWithdrawn(_poDatabase, DYN_cyclist_race_b_withdrawal);
+    std::set<int> setiRiders;
+    *_piTeams = 0;
+    for (int i = 0; i < oRace.GetNumRows(); ++i)
+    {
+        const int iState = oState.iGet(EROW_Index, i);
+        if (oRace.iGet(EROW_Index, i) != g_iTourRace || !oRides.IsKey(iState) || oRides.iGet(EROW_Key, iState) == 0)
+            continue;
+        ++*_piTeams;
+        for (int j = 0; j < oRoster.GetListSize(EROW_Index, i); ++j)
+        {
+            const int iRider = oRoster.iListGet(EROW_Index, i, j);
+            if (oWithdrawn.iGet(EROW_Key, iRider) == 0)
+                setiRiders.insert(iRider);
+        }
+    }
+    return setiRiders;
+}
+
+// The riders in a stage's (or the race's) time classification, by rank; empty when the ranks
+// are not 1..n by time.
+std::vector<int> fnTourRanked(DBS_CDatabaseData* _poDatabase, bool _bStage, int _iOwner)
+{
+    const int iOwner = _bStage ? DYN_classification_stage_vab5_fkIDstage : DYN_classification_race_vab5_fkIDrace;
+    const int iKind = _bStage ? DYN_classification_stage_vab5_fkIDclassification : DYN_classification_race_vab5_fkIDclassification;
+    const int iState =
+        _bStage ? DYN_classification_stage_vab5_fkIDclassification_state : DYN_classification_race_vab5_fkIDclassification_state;
+    const int iRider = _bStage ? DYN_classification_stage_vab5_fkIDcyclist : DYN_classification_race_vab5_fkIDcyclist;
+    const int iRank = _bStage ? DYN_classification_stage_vab5_gene_i_rank : DYN_classification_race_vab5_gene_i_rank;
+    const int iValue = _bStage ? DYN_classification_stage_vab5_gene_i_value : DYN_classification_race_vab5_gene_i_value;
+    DBS_CAccessor oOwner(_poDatabase, iOwner);
+    std::vector<std::pair<int, std::pair<int, int>>> aoRows; // rank, (time, rider)
+    for (int i = 0; i < oOwner.GetNumRows(); ++i)
+        if (oOwner.iGet(EROW_Index, i) == _iOwner && DBS_CAccessor(_poDatabase, iKind).iGet(EROW_Index, i) == g_iTourKindTime &&
+            DBS_CAccessor(_poDatabase, iState).iGet(EROW_Index, i) == g_iTourInClassification)
+            aoRows.push_back({DBS_CAccessor(_poDatabase, iRank).iGet(EROW_Index, i),
+                              {DBS_CAccessor(_poDatabase, iValue).iGet(EROW_Index, i), DBS_CAccessor(_poDatabase, iRider).iGet(EROW_Index, i)}});
+    std::sort(aoRows.begin(), aoRows.end());
+    std::vector<int> aiRiders;
+    for (std::size_t i = 0; i < aoRows.size(); ++i)
+    {
+        if (aoRows[i].first != static_cast<int>(i) + 1 || (i > 0 && aoRows[i].second.first < aoRows[i - 1].second.first))
+            return {};
+        aiRiders.push_back(aoRows[i].second.second);
+    }
+    return aiRiders;
+}
+
+// The tour played as a race game with a seed, checked after every stage: it races only the
+// tour's stages, in order; its riders only leave it; every rider still in it is ranked by time
+// in the stage and the race, whose leader the race table names.
+STourOutcome fnPlayTour(std::uint32_t _uiSeed, int _iStagesToPlay)
+{
+    STourOutcome oOutcome;
+    SGameInstallation oInstallation(VZV_GAME_DIR, "tour_install", _uiSeed);
+    if (!oInstallation.m_fn_bIsLoaded())
+    {
+        oOutcome.m_strFault = "the installation's world databases do not load";
+        return oOutcome;
+    }
+    DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
+    DBS_CAccessor(poDatabase, STA_race_gene_i_riders_per_team).iSet(EROW_Key, g_iTourRace, g_iTourRidersPerTeam);
+    App_CHeadlessGame oGame(App_eGame_Race, poDatabase, -1, g_iTourRace);
+    if (!oGame.m_fn_bStart())
+    {
+        oOutcome.m_strFault = "the race game does not start";
+        return oOutcome;
+    }
+
+    std::set<int> setiRiders = fnTourRiders(poDatabase, &oOutcome.m_iTeams);
+    oOutcome.m_iStarters = static_cast<int>(setiRiders.size());
+    std::vector<std::pair<float, int>> aoClimbers;
+    for (int iRider : setiRiders)
+        aoClimbers.emplace_back(DBS_CAccessor(poDatabase, DYN_cyclist_charac_f_mountain).fGet(EROW_Key, iRider), iRider);
+    std::sort(aoClimbers.rbegin(), aoClimbers.rend());
+    aoClimbers.resize(std::min(aoClimbers.size(), g_uiTourBestClimbers));
+
+    auto fnFault = [&](const std::string& _strFault) {
+        if (oOutcome.m_strFault.empty())
+            oOutcome.m_strFault = Basic_fnFormat("seed %u, stage %zu: ", _uiSeed, oOutcome.m_aiStageNumbers.size()) + _strFault;
+    };
+    while (!oGame.m_fn_bIsOver() &&
+           (_iStagesToPlay < 0 || static_cast<int>(oOutcome.m_aiStageNumbers.size()) < _iStagesToPlay))
+    {
+        GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetManager();
+        if (poManager->m_fn_bIsStageDay() == 0)
+        {
+            fnFault("the race game turned a day instead of racing a stage");
+            break;
+        }
+        const int iStage = poManager->m_fn_iGetCurrentStageID();
+        oGame.m_fn_bStep();
+        if (DBS_CAccessor(poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, iStage) != g_iTourRace)
+            fnFault(Basic_fnFormat("stage %d of another race was raced", iStage));
+        oOutcome.m_aiStageNumbers.push_back(DBS_CAccessor(poDatabase, STA_stage_gene_i_stage_number).iGet(EROW_Key, iStage));
+
+        int iTeams = 0;
+        const std::set<int> setiNow = fnTourRiders(poDatabase, &iTeams);
+        if (!std::includes(setiRiders.begin(), setiRiders.end(), setiNow.begin(), setiNow.end()))
+            fnFault("a rider joined the tour");
+        setiRiders = setiNow;
+        const std::vector<int> aiStage = fnTourRanked(poDatabase, true, iStage);
+        const std::vector<int> aiRace = fnTourRanked(poDatabase, false, g_iTourRace);
+        if (setiRiders.empty() || std::set<int>(aiStage.begin(), aiStage.end()) != setiRiders ||
+            std::set<int>(aiRace.begin(), aiRace.end()) != setiRiders)
+            fnFault(Basic_fnFormat("%zu riders in the tour, %zu ranked in the stage and %zu in the race", setiRiders.size(),
+                                   aiStage.size(), aiRace.size()));
+        else if (DBS_CAccessor(poDatabase, STA_race_fkIDcyclist_leader).iGet(EROW_Key, g_iTourRace) != aiRace.front())
+            fnFault("the race table names another leader than the race's rank 1");
+        oOutcome.m_iLastStageRiders = static_cast<int>(aiStage.size());
+    }
+    oOutcome.m_bFinished = oGame.m_fn_bIsOver() && oGame.m_fn_roGetSummary().m_bFinished;
+    oOutcome.m_iLeader = DBS_CAccessor(poDatabase, STA_race_fkIDcyclist_leader).iGet(EROW_Key, g_iTourRace);
+    oOutcome.m_bLeaderTopClimber = std::any_of(aoClimbers.begin(), aoClimbers.end(),
+                                               [&](const auto& _roClimber) { return _roClimber.second == oOutcome.m_iLeader; });
+    return oOutcome;
+}
+
+} // namespace
+
+TEST(HeadlessTourTest, TheRaceGamePlaysTheTourOnItsRostersAndClassifications)
+{
+    LogCapture oLog{"Tour"};
+    int iTopClimberLeaders = 0;
+    for (int s = 0; s < g_iTourSeeds; ++s)
+    {
+        const std::uint32_t uiSeed = g_uiTourFirstSeed + g_uiTourSeedStep * static_cast<std::uint32_t>(s);
+        const STourOutcome oTour = fnPlayTour(uiSeed, g_iTourStagesPlayed);
+        EXPECT_EQ(oTour.m_strFault, "");
+        EXPECT_EQ(oTour.m_iTeams, g_iTourTeams) << "seed " << uiSeed;
+        EXPECT_EQ(oTour.m_iStarters, g_iTourTeams * g_iTourRidersPerTeam) << "seed " << uiSeed;
+        // The tour's stages, each once, in their order.
+        const int iStages = g_iTourStagesPlayed < 0 ? g_iTourStages : g_iTourStagesPlayed;
+        std::vector<int> aiExpected(static_cast<std::size_t>(iStages));
+        for (int i = 0; i < iStages; ++i)
+            aiExpected[static_cast<std::size_t>(i)] = i + 1;
+        EXPECT_EQ(oTour.m_aiStageNumbers, aiExpected) << "seed " << uiSeed;
+        EXPECT_NE(oTour.m_iLeader, 0) << "seed " << uiSeed;
+        if (g_iTourStagesPlayed < 0)
+        {
+            EXPECT_TRUE(oTour.m_bFinished) << "seed " << uiSeed;
+            EXPECT_GE(oTour.m_iLastStageRiders, 108) << "seed " << uiSeed;
+            EXPECT_LE(oTour.m_iLastStageRiders, 141) << "seed " << uiSeed;
+        }
+        iTopClimberLeaders += oTour.m_bLeaderTopClimber ? 1 : 0;
+        std::printf("tour seed %u: %d riders at the last stage, leader %d%s\n", uiSeed, oTour.m_iLastStageRiders, oTour.m_iLeader,
+                    oTour.m_bLeaderTopClimber ? " (one of the 10 best climbers)" : "");
+    }
+    if (g_iTourStagesPlayed < 0)
+    {
+        EXPECT_GE(100 * iTopClimberLeaders, 70 * g_iTourSeeds) << iTopClimberLeaders << " of " << g_iTourSeeds;
+    }
+}
+
+// A race game needs a race: without one it does not start, and says so.
+TEST(HeadlessTourTest, ARaceGameWithoutItsRaceDoesNotStart)
+{
+    LogCapture oLog{"TourNoRace"};
+    SGameInstallation oInstallation(VZV_GAME_DIR, "tour_norace_install", g_uiTourFirstSeed);
+    ASSERT_TRUE(oInstallation.m_fn_bIsLoaded());
+    for (int iRace : {0, -3, 99999})
+    {
+        App_CHeadlessGame oGame(App_eGame_Race, &oInstallation.m_fn_roGetDatabase(), -1, iRace);
+        EXPECT_FALSE(oGame.m_fn_bStart()) << iRace;
+        EXPECT_TRUE(oGame.m_fn_bIsOver()) << iRace;
+        EXPECT_FALSE(oGame.m_fn_bStep()) << iRace;
+    }
+}
