@@ -2,6 +2,7 @@
 #include "scene/AlphaAccumulator.h"
 
 #include "scene/AlphaProperty.h"
+#include "scene/Camera.h"
 #include "scene/Geometry.h"
 
 #include <algorithm>

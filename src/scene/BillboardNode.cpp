@@ -1,6 +1,7 @@
 // Nodes that face the camera.
 #include "scene/BillboardNode.h"
 
+#include "scene/Camera.h"
 #include "scene/Culler.h"
 
 SCENE_DEFINE_KIND(Scene_CBillboardNode, "BillboardNode", Scene_CNode);

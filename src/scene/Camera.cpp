@@ -1,8 +1,6 @@
 // Cameras: orientation, projection to the screen, rays and culling planes.
 #include "scene/Camera.h"
 
-#include "scene/Node.h"
-
 #include <cmath>
 
 SCENE_DEFINE_KIND(Scene_CCamera, "Camera", Scene_CObject);
@@ -18,9 +16,8 @@ bool Scene_CCamera::LookAtWorldPoint(const Scene_CPoint3& _roPoint, const Scene_
     const Scene_CPoint3 oUp = oRight.Cross(oDirection);
     const Scene_CMatrix3 oWorld = Scene_CMatrix3::s_fn_oFromColumns(oDirection, oUp, oRight);
     // The local rotation that gives this world rotation under the parent's.
-    const Scene_CNode* poParent = GetParent();
-    SetRotate(poParent != nullptr ? poParent->GetWorldRotate().Inverse() * oWorld : oWorld);
-    if (poParent == nullptr)
+    SetRotate(GetParentWorldTransform().m_oRotate.Inverse() * oWorld);
+    if (GetParent() == nullptr)
         Update(GetLastUpdateTime(), false);
     return true;
 }

@@ -1,7 +1,9 @@
 // Culling a scene for a camera.
 #include "scene/Culler.h"
 
-#include "scene/Geometry.h"
+#include "scene/Camera.h"
+
+static_assert(Scene_CCamera::ePlaneCount == 6, "the culler keeps the six planes of a camera");
 
 Scene_CCuller::Scene_CCuller(const Scene_CCamera& _roCamera) : m_roCamera(_roCamera)
 {

@@ -2,11 +2,13 @@
 // lies wholly outside an active culling plane, and hands each visible geometry to Append.
 #pragma once
 
-#include "scene/Camera.h"
+#include "scene/Plane.h"
 
 #include <vector>
 
+class Scene_CCamera;
 class Scene_CGeometry;
+class Scene_CObject;
 
 class Scene_CCuller
 {
@@ -29,5 +31,7 @@ protected:
 
 private:
     const Scene_CCamera& m_roCamera;
-    Scene_CPlane m_aoPlanes[Scene_CCamera::ePlaneCount];
+    // Near, far, left, right, top, bottom, as the camera numbers them.
+    static constexpr int s_iPlaneCount = 6;
+    Scene_CPlane m_aoPlanes[s_iPlaneCount];
 };

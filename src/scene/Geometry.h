@@ -20,6 +20,9 @@ public:
     // The vertices of the data when there is data, else the count given at construction.
     int GetVertexCount() const { return m_spData ? m_spData->GetVertexCount() : m_iNumVertices; }
     bool IsParticleSystem() const { return m_bParticleSystem; }
+    // The vertex count of a geometry without data, and the particle flag, as a scene file gives them.
+    void SetVertexCount(int _iNumVertices) { m_iNumVertices = _iNumVertices; }
+    void SetParticleSystem(bool _bParticleSystem) { m_bParticleSystem = _bParticleSystem; }
 
     Scene_CGeometryData* GetModelData() const { return m_spData.get(); }
     void SetModelData(Scene_CGeometryData* _poData) { m_spData = _poData; }

@@ -1,6 +1,7 @@
 // Level-of-detail nodes.
 #include "scene/LODNode.h"
 
+#include "scene/Camera.h"
 #include "scene/Culler.h"
 
 #include <algorithm>

@@ -21,6 +21,7 @@ public:
     explicit Scene_CLight(EType _eType = eDirectional) : m_eType(_eType) {}
 
     EType GetType() const { return m_eType; }
+    void SetType(EType _eType) { m_eType = _eType; }
     // Colour (red, green, blue) and, for a directional light, the direction it shines along.
     const Scene_CPoint3& GetColor() const { return m_oColor; }
     void SetColor(const Scene_CPoint3& _roColor) { m_oColor = _roColor; }

@@ -30,8 +30,8 @@ Scene_TPointer<Scene_CObject> Scene_CNode::SetAt(int _iIndex, Scene_CObject* _po
         return nullptr;
     // Held while it moves, so that leaving its former parent does not delete it.
     const Scene_TPointer<Scene_CObject> spChild(_poChild);
-    if (_poChild != nullptr && _poChild->m_poParent != nullptr)
-        _poChild->m_poParent->DetachChild(_poChild);
+    if (_poChild != nullptr && _poChild->GetParent() != nullptr)
+        _poChild->GetParent()->DetachChild(_poChild);
     if (_iIndex >= GetChildCount())
         m_vecChildren.resize(static_cast<std::size_t>(_iIndex) + 1);
     Scene_TPointer<Scene_CObject> spOld = DetachChildAt(_iIndex);

@@ -1,7 +1,6 @@
 // Scene objects: placement, bound, properties, extra data, controllers and clones.
 #include "scene/Object.h"
 
-#include "scene/Node.h"
 #include "scene/ValueExtraData.h"
 
 #include <algorithm>

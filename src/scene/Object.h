@@ -44,7 +44,9 @@ public:
 
     const std::string& GetName() const { return m_strName; }
     void SetName(const std::string& _strName) { m_strName = _strName; }
-    Scene_CNode* GetParent() const { return m_poParent; }
+    Scene_CNode* GetParent() const { return m_poParent != nullptr ? m_poParent->AsNode() : nullptr; }
+    // The parent's world placement; the identity without a parent.
+    Scene_CTransform GetParentWorldTransform() const { return m_poParent != nullptr ? m_poParent->m_oWorld : Scene_CTransform(); }
 
     const Scene_CPoint3& GetTranslate() const { return m_oLocal.m_oTranslate; }
     void SetTranslate(const Scene_CPoint3& _roTranslate) { m_oLocal.m_oTranslate = _roTranslate; }
@@ -63,6 +65,7 @@ public:
     void SetFixedBound(const Scene_CBound& _roBound);
     void ClearFixedBound() { m_bFixedBound = false; }
     bool HasFixedBound() const { return m_bFixedBound; }
+    const Scene_CBound& GetFixedBound() const { return m_oFixedBound; }
 
     // An application-culled object and its subtree are neither drawn nor, unless asked, picked.
     bool GetAppCulled() const { return m_bAppCulled; }
@@ -140,7 +143,7 @@ private:
     void m_fn_vUpdateWorldTransform();
 
     std::string m_strName;
-    Scene_CNode* m_poParent = nullptr; // not held: the parent holds its children
+    Scene_CObject* m_poParent = nullptr; // a node, not held: the parent holds its children
     Scene_CTransform m_oLocal;
     Scene_CTransform m_oWorld;
     Scene_CBound m_oWorldBound;

@@ -53,9 +53,9 @@ TEST(SceneObject, KindsAnswerForTheirAncestorsAndByName)
     EXPECT_EQ(Scene_fn_poDynamicCast<Scene_CTriShape>(spLOD.get()), nullptr);
     EXPECT_EQ(Scene_CKind::s_fn_poFind("LODNode"), &Scene_CLODNode::s_oKind);
     // A kind another subsystem declares is found by its name and derives from its parent.
-    static const Scene_CKind s_oRiver("CRiver", &Scene_CNode::s_oKind);
-    EXPECT_EQ(Scene_CKind::s_fn_poFind("CRiver"), &s_oRiver);
-    EXPECT_TRUE(s_oRiver.IsKindOf(Scene_CObject::s_oKind));
+    static const Scene_CKind s_oPond("CPond", &Scene_CNode::s_oKind);
+    EXPECT_EQ(Scene_CKind::s_fn_poFind("CPond"), &s_oPond);
+    EXPECT_TRUE(s_oPond.IsKindOf(Scene_CObject::s_oKind));
     EXPECT_EQ(Scene_CKind::s_fn_poFind("NoSuchKind"), nullptr);
 }
 
