@@ -1,13 +1,11 @@
-// A light (ambient, directional or point), and the nodes whose subtrees it lights. The nodes
-// are not held: a node that goes away is detached from its lights first. A directional light
-// shines along its direction; a point light fades with distance by its attenuation.
+// A light (ambient, directional or point), an effect that lights the subtrees of its nodes. A
+// directional light shines along its direction; a point light fades with distance by its
+// attenuation.
 #pragma once
 
-#include "scene/Object.h"
+#include "scene/DynamicEffect.h"
 
-#include <vector>
-
-class Scene_CLight : public Scene_CObject
+class Scene_CLight : public Scene_CDynamicEffect
 {
 public:
     SCENE_DECLARE_KIND
@@ -34,21 +32,14 @@ public:
     float m_fLinear = 0.0f;
     float m_fQuadratic = 0.0f;
 
-    // Adds a node once; removes it. False when nothing changed.
-    bool AttachAffectedNode(Scene_CNode* _poNode);
-    bool DetachAffectedNode(Scene_CNode* _poNode);
-    const std::vector<Scene_CNode*>& GetAffectedNodes() const { return m_vecAffectedNodes; }
-
     Scene_CLight* AsLight() override { return this; }
 
 protected:
-    // A copy lights no node: the clone's nodes are not the source's.
-    Scene_CObject* m_fn_poCreateCopy() const override;
+    Scene_CObject* m_fn_poCreateCopy() const override { return new Scene_CLight(*this); }
 
 private:
     EType m_eType;
     Scene_CPoint3 m_oColor{1.0f, 1.0f, 1.0f};
     Scene_CPoint3 m_oDirection{0.0f, 0.0f, -1.0f};
     float m_fDimmer = 1.0f;
-    std::vector<Scene_CNode*> m_vecAffectedNodes;
 };

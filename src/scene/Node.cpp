@@ -11,6 +11,10 @@ Scene_CNode::Scene_CNode(const Scene_CNode& _roOther) : Scene_CObject(_roOther),
 
 Scene_CNode::~Scene_CNode()
 {
+    // A copy of the list: detaching changes it.
+    const std::vector<Scene_CDynamicEffect*> vecEffects = m_vecEffects;
+    for (Scene_CDynamicEffect* poEffect : vecEffects)
+        poEffect->DetachAffectedNode(this);
     for (const Scene_TPointer<Scene_CObject>& rpoChild : m_vecChildren)
         if (rpoChild)
             rpoChild->m_poParent = nullptr;
@@ -165,4 +169,14 @@ void Scene_CNode::m_fn_vUpdateChildrenPlacement()
     for (const Scene_TPointer<Scene_CObject>& rpoChild : m_vecChildren)
         if (rpoChild)
             rpoChild->m_fn_vUpdateDownward(GetLastUpdateTime(), false, false);
+}
+
+std::vector<Scene_CDynamicEffect*> Scene_CNode::s_fn_vecGetEffectsReaching(const Scene_CObject& _roObject)
+{
+    std::vector<Scene_CDynamicEffect*> vecEffects;
+    for (const Scene_CNode* poNode = _roObject.GetParent(); poNode != nullptr; poNode = poNode->GetParent())
+        for (Scene_CDynamicEffect* poEffect : poNode->m_vecEffects)
+            if (std::find(vecEffects.begin(), vecEffects.end(), poEffect) == vecEffects.end())
+                vecEffects.push_back(poEffect);
+    return vecEffects;
 }

@@ -3,6 +3,7 @@
 // geometry, extra data, textures), as the stage and its tests build scenes from them.
 #pragma once
 
+#include "scene/DynamicEffect.h"
 #include "scene/Geometry.h"
 #include "scene/Light.h"
 #include "scene/Object.h"
@@ -38,9 +39,15 @@ public:
     // The first direct child of that name, or null.
     Scene_CObject* GetChildByName(const std::string& _strName) const;
 
-    // Recomputes which lights reach the subtree (counted, for the stage's dome light).
+    // Marks the effects of the subtree as changed (counted, for the stage's dome light). The
+    // effects are always read as they stand: see s_fn_vecGetEffectsReaching.
     void UpdateEffects() { ++m_iNumEffectUpdates; }
     int GetNumEffectUpdates() const { return m_iNumEffectUpdates; }
+    // The effects attached to this node (not held: an effect that goes takes itself out).
+    const std::vector<Scene_CDynamicEffect*>& GetEffects() const { return m_vecEffects; }
+    // The effects (lights, texture effects) that reach an object: those of every node above it,
+    // nearest first, each once.
+    static std::vector<Scene_CDynamicEffect*> s_fn_vecGetEffectsReaching(const Scene_CObject& _roObject);
 
     Scene_CObject* GetObjectByName(const std::string& _strName) override;
     bool Walk(const std::function<bool(Scene_CObject&)>& _roVisitor) override;
@@ -57,6 +64,8 @@ protected:
     void m_fn_vUpdateChildrenPlacement();
 
 private:
+    friend class Scene_CDynamicEffect;
     std::vector<Scene_TPointer<Scene_CObject>> m_vecChildren;
+    std::vector<Scene_CDynamicEffect*> m_vecEffects;
     int m_iNumEffectUpdates = 0;
 };

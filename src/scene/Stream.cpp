@@ -6,8 +6,6 @@
 #include "core/basic/Format.h"
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
-#include "scene/Light.h"
-#include "scene/Node.h"
 
 #include <algorithm>
 #include <cstring>
@@ -193,16 +191,8 @@ bool Scene_CStream::m_fn_bRead(Chk_CLoad& _roLoad)
             return fnRefuse("a top object that is not a scene object");
         m_vecTop.emplace_back(poObject);
     }
-    // Lights do not hold the nodes they light: a node that nothing else holds is dropped from
-    // them before the loaded objects are let go.
-    for (const SLoaded& roLoaded : m_vecLoaded)
-        if (auto* poLight = dynamic_cast<Scene_CLight*>(roLoaded.m_spObject.get()))
-        {
-            const std::vector<Scene_CNode*> vecNodes = poLight->GetAffectedNodes();
-            for (Scene_CNode* poNode : vecNodes)
-                if (poNode->GetRefCount() <= 1)
-                    poLight->DetachAffectedNode(poNode);
-        }
+    // Effects do not hold their nodes: a node that nothing else holds goes with the loaded list,
+    // and takes itself out of its effects.
     m_vecLoaded.clear();
     return true;
 }

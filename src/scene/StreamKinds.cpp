@@ -10,6 +10,7 @@
 #include "scene/SpecularProperty.h"
 #include "scene/StencilProperty.h"
 #include "scene/Stream.h"
+#include "scene/TextureEffect.h"
 #include "scene/TexturingProperty.h"
 #include "scene/TriShape.h"
 #include "scene/VertexColorProperty.h"
@@ -208,9 +209,25 @@ void fnWriteGeometry(Scene_CStream& s, Writer& w, const Scene_CGeometry& g)
     w.WriteString(g.GetShaderName());
     w.WriteString(g.GetMaterialName());
 }
+void fnWriteEffect(Scene_CStream& s, Writer& w, const Scene_CDynamicEffect& e)
+{
+    fnWriteObject(s, w, e);
+    w.WriteU32(static_cast<std::uint32_t>(e.GetAffectedNodes().size()));
+    for (const Scene_CNode* poNode : e.GetAffectedNodes())
+        s.WriteLink(w, poNode);
+}
+void fnReadEffect(Scene_CStream& s, Reader& r, Scene_CDynamicEffect& e)
+{
+    fnReadObject(s, r, e);
+    const std::uint32_t uiNodes = r.ReadCount(4);
+    for (std::uint32_t i = 0; i < uiNodes; ++i)
+        if (!e.AttachAffectedNode(s.ReadLink<Scene_CNode>(r)))
+            r.Fail(); // a missing or repeated node
+}
+
 void fnWriteLight(Scene_CStream& s, Writer& w, const Scene_CLight& l)
 {
-    fnWriteObject(s, w, l);
+    fnWriteEffect(s, w, l);
     w.WriteU8(static_cast<std::uint8_t>(l.GetType()));
     fnWrite(w, l.GetColor());
     fnWrite(w, l.GetDirection());
@@ -218,9 +235,21 @@ void fnWriteLight(Scene_CStream& s, Writer& w, const Scene_CLight& l)
     w.WriteF32(l.m_fConstant);
     w.WriteF32(l.m_fLinear);
     w.WriteF32(l.m_fQuadratic);
-    w.WriteU32(static_cast<std::uint32_t>(l.GetAffectedNodes().size()));
-    for (const Scene_CNode* poNode : l.GetAffectedNodes())
-        s.WriteLink(w, poNode);
+}
+
+void fnWriteTextureEffect(Scene_CStream& s, Writer& w, const Scene_CTextureEffect& e)
+{
+    fnWriteEffect(s, w, e);
+    w.WriteU8(e.m_eType);
+    w.WriteU8(e.m_eCoordinates);
+    s.WriteLink(w, e.m_spTexture.get());
+}
+void fnReadTextureEffect(Scene_CStream& s, Reader& r, Scene_CTextureEffect& e)
+{
+    fnReadEffect(s, r, e);
+    e.m_eType = static_cast<Scene_CTextureEffect::EType>(r.ReadEnum(4));
+    e.m_eCoordinates = static_cast<Scene_CTextureEffect::ECoordinates>(r.ReadEnum(5));
+    e.m_spTexture = s.ReadLink<Scene_CSourceTexture>(r);
 }
 
 void fnWriteCamera(Scene_CStream& s, Writer& w, const Scene_CCamera& c)
@@ -383,7 +412,7 @@ void fnWriteTriShape(Scene_CStream& s, Writer& w, const Scene_CTriShape& g) { fn
 
 void fnReadLight(Scene_CStream& s, Reader& r, Scene_CLight& l)
 {
-    fnReadObject(s, r, l);
+    fnReadEffect(s, r, l);
     l.SetType(static_cast<Scene_CLight::EType>(r.ReadEnum(3)));
     l.SetColor(fnReadPoint(r));
     l.SetDirection(fnReadPoint(r));
@@ -391,10 +420,6 @@ void fnReadLight(Scene_CStream& s, Reader& r, Scene_CLight& l)
     l.m_fConstant = r.ReadF32();
     l.m_fLinear = r.ReadF32();
     l.m_fQuadratic = r.ReadF32();
-    const std::uint32_t uiNodes = r.ReadCount(4);
-    for (std::uint32_t i = 0; i < uiNodes; ++i)
-        if (!l.AttachAffectedNode(s.ReadLink<Scene_CNode>(r)))
-            r.Fail(); // a missing or repeated node
 }
 
 void fnReadDataKind(Scene_CStream&, Reader& r, Scene_CGeometryData& d) { fnReadData(r, d); }
@@ -639,6 +664,7 @@ void Scene_fnRegisterStreamKinds()
         {"TriShape", fnKind<Scene_CTriShape, fnReadTriShape, fnWriteTriShape>()},
         {"Light", fnKind<Scene_CLight, fnReadLight, fnWriteLight>()},
         {"Camera", fnKind<Scene_CCamera, fnReadCamera, fnWriteCamera>()},
+        {"TextureEffect", fnKind<Scene_CTextureEffect, fnReadTextureEffect, fnWriteTextureEffect>()},
         {"GeometryData", fnKind<Scene_CGeometryData, fnReadDataKind, fnWriteDataKind>()},
         {"TriShapeData", fnKind<Scene_CTriShapeData, fnReadTriDataKind, fnWriteTriDataKind>()},
         {"SourceTexture", {&fnCreateTexture,

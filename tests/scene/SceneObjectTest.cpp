@@ -2,6 +2,7 @@
 #include "SceneFixtures.h"
 #include "scene/LODNode.h"
 #include "scene/Node.h"
+#include "scene/TextureEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -167,4 +168,33 @@ TEST(SceneObject, ControllersAreAimedAtTheirTargetAndClonedWithIt)
     spShape->SetSelectiveUpdate(true);
     spNode->UpdateSelected(4.0f);
     EXPECT_EQ(poController->GetNumUpdates(), 2);
+}
+
+TEST(SceneObject, EffectsReachTheGeometryBelowTheirNodes)
+{
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    Scene_CNode* poLit = new Scene_CNode();
+    spRoot->AttachChild(poLit);
+    Scene_CTriShape* poInside = SceneTest_fnMakeQuad(0.0f);
+    poLit->AttachChild(poInside);
+    Scene_CTriShape* poOutside = SceneTest_fnMakeQuad(0.0f);
+    spRoot->AttachChild(poOutside);
+    Scene_TPointer<Scene_CLight> spSun = new Scene_CLight(Scene_CLight::eDirectional);
+    Scene_TPointer<Scene_CTextureEffect> spSky = new Scene_CTextureEffect();
+    spSun->AttachAffectedNode(spRoot.get());
+    spSky->AttachAffectedNode(poLit);
+    EXPECT_FALSE(spSky->AttachAffectedNode(poLit));
+    EXPECT_EQ(poLit->GetEffects(), std::vector<Scene_CDynamicEffect*>{spSky.get()});
+
+    const std::vector<Scene_CDynamicEffect*> vecBoth = {spSky.get(), spSun.get()};
+    EXPECT_EQ(Scene_CNode::s_fn_vecGetEffectsReaching(*poInside), vecBoth);
+    EXPECT_EQ(Scene_CNode::s_fn_vecGetEffectsReaching(*poOutside), std::vector<Scene_CDynamicEffect*>{spSun.get()});
+    EXPECT_TRUE(Scene_CNode::s_fn_vecGetEffectsReaching(*spRoot).empty());
+
+    // A node that goes takes itself out of its effects, and an effect out of its nodes.
+    spRoot->DetachChild(poLit);
+    EXPECT_TRUE(spSky->GetAffectedNodes().empty());
+    spSun = nullptr;
+    EXPECT_TRUE(spRoot->GetEffects().empty());
+    EXPECT_TRUE(Scene_CNode::s_fn_vecGetEffectsReaching(*poOutside).empty());
 }

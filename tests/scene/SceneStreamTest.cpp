@@ -11,6 +11,7 @@
 #include "scene/SpecularProperty.h"
 #include "scene/StencilProperty.h"
 #include "scene/Stream.h"
+#include "scene/TextureEffect.h"
 #include "scene/TexturingProperty.h"
 #include "scene/VertexColorProperty.h"
 #include "scene/WireframeProperty.h"
@@ -98,6 +99,12 @@ Scene_TPointer<Scene_CNode> SceneStream_fnMakeScene()
     poLight->m_fLinear = 0.125f;
     poLight->AttachAffectedNode(poLOD);
     spRoot->AttachChild(poLight);
+    auto* poSky = new Scene_CTextureEffect();
+    poSky->m_spTexture = oMap.m_spTexture;
+    poSky->m_eCoordinates = Scene_CTextureEffect::eSpecularCubeMap;
+    poSky->AttachAffectedNode(spRoot.get());
+    poSky->AttachAffectedNode(poBoard);
+    spRoot->AttachChild(poSky);
     auto* poCamera = new Scene_CCamera();
     poCamera->SetViewFrustum({-0.5f, 0.5f, 0.375f, -0.375f, 1.0f, 5000.0f, true});
     poCamera->SetViewPort({0.0f, 0.5f, 1.0f, 0.5f});
@@ -168,6 +175,13 @@ void SceneStream_fnExpectEqual(Scene_CObject* _poA, Scene_CObject* _poB, const s
         {
             EXPECT_TRUE(*poData == *poOtherData) << _strPath;
         }
+    }
+    if (const auto* poEffect = Scene_fn_poDynamicCast<const Scene_CTextureEffect>(_poA))
+    {
+        const auto* poOther = static_cast<const Scene_CTextureEffect*>(_poB);
+        EXPECT_EQ(poEffect->m_eCoordinates, poOther->m_eCoordinates) << _strPath;
+        EXPECT_EQ(poEffect->GetAffectedNodes().size(), poOther->GetAffectedNodes().size()) << _strPath;
+        EXPECT_EQ(static_cast<Scene_CSourceTexture*>(poOther->m_spTexture.get())->GetFile(), "Textures/Road.tga") << _strPath;
     }
     if (Scene_CLight* poLight = _poA->AsLight())
     {
