@@ -23,6 +23,9 @@ public:
     const std::vector<Scene_CNode*>& GetAffectedNodes() const { return m_vecAffectedNodes; }
 
 private:
-    friend class Scene_CNode;
     std::vector<Scene_CNode*> m_vecAffectedNodes;
 };
+
+// Adds the effect to the node's list of effects, or takes it out (the node's side of the link;
+// kept with the node, so that effects need not know what a node is made of).
+void Scene_fnLinkNodeEffect(Scene_CNode* _poNode, Scene_CDynamicEffect* _poEffect, bool _bLink);

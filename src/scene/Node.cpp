@@ -180,3 +180,11 @@ std::vector<Scene_CDynamicEffect*> Scene_CNode::s_fn_vecGetEffectsReaching(const
                 vecEffects.push_back(poEffect);
     return vecEffects;
 }
+
+void Scene_fnLinkNodeEffect(Scene_CNode* _poNode, Scene_CDynamicEffect* _poEffect, bool _bLink)
+{
+    if (_bLink)
+        _poNode->m_vecEffects.push_back(_poEffect);
+    else
+        std::erase(_poNode->m_vecEffects, _poEffect);
+}

@@ -3,7 +3,6 @@
 // geometry, extra data, textures), as the stage and its tests build scenes from them.
 #pragma once
 
-#include "scene/DynamicEffect.h"
 #include "scene/Geometry.h"
 #include "scene/Light.h"
 #include "scene/Object.h"
@@ -64,7 +63,7 @@ protected:
     void m_fn_vUpdateChildrenPlacement();
 
 private:
-    friend class Scene_CDynamicEffect;
+    friend void Scene_fnLinkNodeEffect(Scene_CNode*, Scene_CDynamicEffect*, bool);
     std::vector<Scene_TPointer<Scene_CObject>> m_vecChildren;
     std::vector<Scene_CDynamicEffect*> m_vecEffects;
     int m_iNumEffectUpdates = 0;
