@@ -8,6 +8,7 @@
 #include "scene/Color.h"
 #include "scene/RefObject.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,11 @@ public:
     // Recomputes the bound from the positions.
     void UpdateBound() { m_oBound.ComputeFromPoints(m_vecPositions.data(), GetVertexCount()); }
     const Scene_CBound& GetBound() const { return m_oBound; }
+
+    // The triangles drawn, for picking: their count and the vertex indices of one (false for
+    // an index outside, or a triangle a strip leaves out). Data of points or lines has none.
+    virtual int GetDrawnTriangleCount() const { return 0; }
+    virtual bool GetDrawnTriangle(int /*_iIndex*/, std::array<std::uint16_t, 3>& /*_raTriangle*/) const { return false; }
 
     // A copy that shares nothing with this one.
     virtual Scene_CGeometryData* CreateClone() const { return new Scene_CGeometryData(*this); }

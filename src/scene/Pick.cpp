@@ -2,7 +2,7 @@
 #include "scene/Pick.h"
 
 #include "scene/Node.h"
-#include "scene/TriShape.h"
+#include "scene/Geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,18 +51,20 @@ bool Scene_CPick::m_fn_bPick(Scene_CObject& _roObject, const Scene_CPoint3& _roO
 
 void Scene_CPick::m_fn_vPickGeometry(Scene_CGeometry& _roGeometry, const Scene_CPoint3& _roOrigin, const Scene_CPoint3& _roDirection)
 {
-    const auto* poData = dynamic_cast<const Scene_CTriShapeData*>(_roGeometry.GetModelData());
+    const Scene_CGeometryData* poData = _roGeometry.GetModelData();
     if (poData == nullptr)
         return;
     const Scene_CTransform& roWorld = _roGeometry.GetWorldTransform();
     bool bHit = false;
     Scene_CPickRecord oBest;
-    for (int t = 0; t < poData->GetActiveTriangleCount(); ++t)
+    std::array<std::uint16_t, 3> aTriangle;
+    for (int t = 0; t < poData->GetDrawnTriangleCount(); ++t)
     {
-        const std::array<std::uint16_t, 3>& roTriangle = poData->GetTriangles()[static_cast<std::size_t>(t)];
-        const Scene_CPoint3 oA = roWorld * poData->m_vecPositions[roTriangle[0]];
-        const Scene_CPoint3 oB = roWorld * poData->m_vecPositions[roTriangle[1]];
-        const Scene_CPoint3 oC = roWorld * poData->m_vecPositions[roTriangle[2]];
+        if (!poData->GetDrawnTriangle(t, aTriangle))
+            continue;
+        const Scene_CPoint3 oA = roWorld * poData->m_vecPositions[aTriangle[0]];
+        const Scene_CPoint3 oB = roWorld * poData->m_vecPositions[aTriangle[1]];
+        const Scene_CPoint3 oC = roWorld * poData->m_vecPositions[aTriangle[2]];
         // Ray against triangle by barycentric coordinates (Moller and Trumbore).
         const Scene_CPoint3 oEdge1 = oB - oA;
         const Scene_CPoint3 oEdge2 = oC - oA;

@@ -12,7 +12,11 @@
 #include "scene/Stream.h"
 #include "scene/TextureEffect.h"
 #include "scene/TexturingProperty.h"
+#include "scene/Lines.h"
+#include "scene/Particles.h"
+#include "scene/ScreenSpaceCamera.h"
 #include "scene/TriShape.h"
+#include "scene/TriStrips.h"
 #include "scene/VertexColorProperty.h"
 #include "scene/WireframeProperty.h"
 #include "scene/ZBufferProperty.h"
@@ -278,6 +282,25 @@ void fnReadCamera(Scene_CStream& s, Reader& r, Scene_CCamera& c)
     c.SetViewPort(v);
     c.SetActivePlanes(r.ReadEnum(Scene_CCamera::s_uiAllPlanes + 1));
 }
+void fnWriteScreenCamera(Scene_CStream& s, Writer& w, const Scene_CScreenSpaceCamera& c)
+{
+    fnWriteCamera(s, w, c);
+    w.WriteU32(static_cast<std::uint32_t>(c.GetScreenGeometry().size()));
+    for (const Scene_TPointer<Scene_CScreenGeometry>& rspGeometry : c.GetScreenGeometry())
+        s.WriteLink(w, rspGeometry.get());
+}
+void fnReadScreenCamera(Scene_CStream& s, Reader& r, Scene_CScreenSpaceCamera& c)
+{
+    fnReadCamera(s, r, c);
+    const std::uint32_t uiCount = r.ReadCount(4);
+    for (std::uint32_t i = 0; i < uiCount; ++i)
+    {
+        Scene_CScreenGeometry* poGeometry = s.ReadLink<Scene_CScreenGeometry>(r);
+        if (poGeometry == nullptr)
+            r.Fail();
+        c.AddScreenGeometry(poGeometry);
+    }
+}
 
 // Geometry data.
 Scene_CTexCoord fnReadTexCoord(Reader& r)
@@ -408,7 +431,99 @@ void fnReadGeometryOf(Scene_CStream& s, Reader& r, Scene_CGeometry& g)
 }
 void fnReadGeometry(Scene_CStream& s, Reader& r, Scene_CGeometry& g) { fnReadGeometryOf<Scene_CGeometryData>(s, r, g); }
 void fnReadTriShape(Scene_CStream& s, Reader& r, Scene_CTriShape& g) { fnReadGeometryOf<Scene_CTriShapeData>(s, r, g); }
-void fnWriteTriShape(Scene_CStream& s, Writer& w, const Scene_CTriShape& g) { fnWriteGeometry(s, w, g); }
+// Geometry kinds that add nothing to the geometry's fields but the kind of their data.
+template <class T>
+void fnWriteAsGeometry(Scene_CStream& s, Writer& w, const T& g)
+{
+    fnWriteGeometry(s, w, g);
+}
+
+void fnReadTriStrips(Scene_CStream& s, Reader& r, Scene_CTriStrips& g) { fnReadGeometryOf<Scene_CTriStripsData>(s, r, g); }
+void fnReadLines(Scene_CStream& s, Reader& r, Scene_CLines& g) { fnReadGeometryOf<Scene_CLinesData>(s, r, g); }
+void fnReadParticles(Scene_CStream& s, Reader& r, Scene_CParticles& g) { fnReadGeometryOf<Scene_CParticlesData>(s, r, g); }
+
+void fnReadStripsData(Scene_CStream&, Reader& r, Scene_CTriStripsData& d)
+{
+    fnReadData(r, d);
+    std::vector<std::uint16_t> vecLengths(r.ReadCount(2));
+    for (std::uint16_t& rusLength : vecLengths)
+        rusLength = r.ReadU16();
+    std::vector<std::uint16_t> vecIndices(r.ReadCount(2));
+    for (std::uint16_t& rusIndex : vecIndices)
+        rusIndex = r.ReadU16();
+    if (!d.SetStrips(std::move(vecLengths), std::move(vecIndices)))
+        r.Fail();
+    d.ClearRevision();
+}
+void fnWriteStripsData(Scene_CStream&, Writer& w, const Scene_CTriStripsData& d)
+{
+    fnWriteData(w, d);
+    w.WriteU32(static_cast<std::uint32_t>(d.GetStripLengths().size()));
+    for (const std::uint16_t usLength : d.GetStripLengths())
+        w.WriteU16(usLength);
+    w.WriteU32(static_cast<std::uint32_t>(d.GetStripIndices().size()));
+    for (const std::uint16_t usIndex : d.GetStripIndices())
+        w.WriteU16(usIndex);
+}
+void fnReadLinesData(Scene_CStream&, Reader& r, Scene_CLinesData& d)
+{
+    fnReadData(r, d);
+    std::vector<std::uint8_t> vecFlags(r.ReadCount(1));
+    for (std::uint8_t& rucFlag : vecFlags)
+        rucFlag = static_cast<std::uint8_t>(r.ReadBool());
+    if (!d.SetConnections(std::move(vecFlags)))
+        r.Fail();
+}
+void fnWriteLinesData(Scene_CStream&, Writer& w, const Scene_CLinesData& d)
+{
+    fnWriteData(w, d);
+    w.WriteU32(static_cast<std::uint32_t>(d.GetConnections().size()));
+    for (const std::uint8_t ucFlag : d.GetConnections())
+        w.WriteBool(ucFlag != 0);
+}
+void fnReadParticlesData(Scene_CStream&, Reader& r, Scene_CParticlesData& d)
+{
+    fnReadData(r, d);
+    d.m_vecSizes.resize(r.ReadCount(4));
+    for (float& rfSize : d.m_vecSizes)
+        rfSize = r.ReadF32();
+    if (static_cast<int>(d.m_vecSizes.size()) != d.GetVertexCount())
+        r.Fail();
+}
+void fnWriteParticlesData(Scene_CStream&, Writer& w, const Scene_CParticlesData& d)
+{
+    fnWriteData(w, d);
+    w.WriteU32(static_cast<std::uint32_t>(d.m_vecSizes.size()));
+    for (const float fSize : d.m_vecSizes)
+        w.WriteF32(fSize);
+}
+
+void fnWriteScreenGeometry(Scene_CStream& s, Writer& w, const Scene_CScreenGeometry& g)
+{
+    fnWriteGeometry(s, w, g);
+    w.WriteU32(static_cast<std::uint32_t>(g.m_vecRects.size()));
+    for (const Scene_CScreenRect& roRect : g.m_vecRects)
+    {
+        for (const int iValue : {roRect.m_iLeft, roRect.m_iTop, roRect.m_iWidth, roRect.m_iHeight})
+            w.WriteI32(iValue);
+        for (const float fValue : {roRect.m_fU0, roRect.m_fV0, roRect.m_fU1, roRect.m_fV1})
+            w.WriteF32(fValue);
+        fnWrite(w, roRect.m_oColor);
+    }
+}
+void fnReadScreenGeometry(Scene_CStream& s, Reader& r, Scene_CScreenGeometry& g)
+{
+    fnReadGeometryOf<Scene_CGeometryData>(s, r, g);
+    g.m_vecRects.resize(r.ReadCount(48));
+    for (Scene_CScreenRect& roRect : g.m_vecRects)
+    {
+        for (int* piValue : {&roRect.m_iLeft, &roRect.m_iTop, &roRect.m_iWidth, &roRect.m_iHeight})
+            *piValue = r.ReadI32();
+        for (float* pfValue : {&roRect.m_fU0, &roRect.m_fV0, &roRect.m_fU1, &roRect.m_fV1})
+            *pfValue = r.ReadF32();
+        roRect.m_oColor = fnReadColor(r);
+    }
+}
 
 void fnReadLight(Scene_CStream& s, Reader& r, Scene_CLight& l)
 {
@@ -636,6 +751,12 @@ std::string Scene_fnStreamKindName(const Scene_CRefObject& _roObject)
         return poProperty->GetKind().GetName();
     if (dynamic_cast<const Scene_CTriShapeData*>(&_roObject) != nullptr)
         return "TriShapeData";
+    if (dynamic_cast<const Scene_CTriStripsData*>(&_roObject) != nullptr)
+        return "TriStripsData";
+    if (dynamic_cast<const Scene_CLinesData*>(&_roObject) != nullptr)
+        return "LinesData";
+    if (dynamic_cast<const Scene_CParticlesData*>(&_roObject) != nullptr)
+        return "ParticlesData";
     if (dynamic_cast<const Scene_CGeometryData*>(&_roObject) != nullptr)
         return "GeometryData";
     if (dynamic_cast<const Scene_CSourceTexture*>(&_roObject) != nullptr)
@@ -661,9 +782,17 @@ void Scene_fnRegisterStreamKinds()
         {"LODNode", fnKind<Scene_CLODNode, fnReadLOD, fnWriteLOD>()},
         {"BillboardNode", fnKind<Scene_CBillboardNode, fnReadBillboard, fnWriteBillboard>()},
         {"Geometry", fnKind<Scene_CGeometry, fnReadGeometry, fnWriteGeometry>()},
-        {"TriShape", fnKind<Scene_CTriShape, fnReadTriShape, fnWriteTriShape>()},
+        {"TriShape", fnKind<Scene_CTriShape, fnReadTriShape, fnWriteAsGeometry<Scene_CTriShape>>()},
         {"Light", fnKind<Scene_CLight, fnReadLight, fnWriteLight>()},
         {"Camera", fnKind<Scene_CCamera, fnReadCamera, fnWriteCamera>()},
+        {"ScreenSpaceCamera", fnKind<Scene_CScreenSpaceCamera, fnReadScreenCamera, fnWriteScreenCamera>()},
+        {"ScreenGeometry", fnKind<Scene_CScreenGeometry, fnReadScreenGeometry, fnWriteScreenGeometry>()},
+        {"TriStrips", fnKind<Scene_CTriStrips, fnReadTriStrips, fnWriteAsGeometry<Scene_CTriStrips>>()},
+        {"Lines", fnKind<Scene_CLines, fnReadLines, fnWriteAsGeometry<Scene_CLines>>()},
+        {"Particles", fnKind<Scene_CParticles, fnReadParticles, fnWriteAsGeometry<Scene_CParticles>>()},
+        {"TriStripsData", fnKind<Scene_CTriStripsData, fnReadStripsData, fnWriteStripsData>()},
+        {"LinesData", fnKind<Scene_CLinesData, fnReadLinesData, fnWriteLinesData>()},
+        {"ParticlesData", fnKind<Scene_CParticlesData, fnReadParticlesData, fnWriteParticlesData>()},
         {"TextureEffect", fnKind<Scene_CTextureEffect, fnReadTextureEffect, fnWriteTextureEffect>()},
         {"GeometryData", fnKind<Scene_CGeometryData, fnReadDataKind, fnWriteDataKind>()},
         {"TriShapeData", fnKind<Scene_CTriShapeData, fnReadTriDataKind, fnWriteTriDataKind>()},

@@ -24,3 +24,11 @@ bool Scene_CTriShapeData::operator==(const Scene_CTriShapeData& _roOther) const
     return Scene_CGeometryData::operator==(_roOther) && m_vecTriangles == _roOther.m_vecTriangles &&
            m_iActiveTriangles == _roOther.m_iActiveTriangles;
 }
+
+bool Scene_CTriShapeData::GetDrawnTriangle(int _iIndex, std::array<std::uint16_t, 3>& _raTriangle) const
+{
+    if (_iIndex < 0 || _iIndex >= GetActiveTriangleCount())
+        return false;
+    _raTriangle = m_vecTriangles[static_cast<std::size_t>(_iIndex)];
+    return true;
+}

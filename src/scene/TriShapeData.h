@@ -20,6 +20,8 @@ public:
     bool SetTriangles(std::vector<std::array<std::uint16_t, 3>> _vecTriangles);
     const std::vector<std::array<std::uint16_t, 3>>& GetTriangles() const { return m_vecTriangles; }
 
+    int GetDrawnTriangleCount() const override { return GetActiveTriangleCount(); }
+    bool GetDrawnTriangle(int _iIndex, std::array<std::uint16_t, 3>& _raTriangle) const override;
     Scene_CGeometryData* CreateClone() const override { return new Scene_CTriShapeData(*this); }
     bool operator==(const Scene_CTriShapeData& _roOther) const;
 

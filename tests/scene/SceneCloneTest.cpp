@@ -1,7 +1,9 @@
 // Clones: names, shared and deep-copied geometry data, properties and slots.
 #include "SceneFixtures.h"
 #include "scene/LODNode.h"
+#include "scene/LinesData.h"
 #include "scene/Node.h"
+#include "scene/TriStripsData.h"
 
 #include <gtest/gtest.h>
 
@@ -72,4 +74,49 @@ TEST(SceneClone, TriangleDataRefusesIndicesBeyondItsVertices)
     spData->ClearRevision();
     spData->MarkAsChanged(Scene_CGeometryData::eNormals);
     EXPECT_EQ(spData->GetChanged(), static_cast<std::uint32_t>(Scene_CGeometryData::eNormals));
+}
+
+TEST(SceneClone, StripsLinesAndTheirChecks)
+{
+    Scene_TPointer<Scene_CTriStripsData> spStrips = new Scene_CTriStripsData();
+    spStrips->SetVertices({{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 2.0f}});
+    struct SCase
+    {
+        std::vector<std::uint16_t> vecLengths;
+        std::vector<std::uint16_t> vecIndices;
+        bool bAccepted;
+    };
+    const SCase aoCases[] = {
+        {{4}, {0, 1, 2, 3}, true},  {{4}, {0, 1, 2}, false}, {{2}, {0, 1}, false},
+        {{3}, {0, 1, 5}, false},    {{3, 3}, {0, 1, 2, 1, 3, 2}, true},
+    };
+    for (const SCase& roCase : aoCases)
+        EXPECT_EQ(Scene_TPointer<Scene_CTriStripsData>(static_cast<Scene_CTriStripsData*>(spStrips->CreateClone()))
+                      ->SetStrips(roCase.vecLengths, roCase.vecIndices),
+                  roCase.bAccepted)
+            << roCase.vecIndices.size();
+    // A strip of five: three triangles, every other one turned, all facing +x.
+    ASSERT_TRUE(spStrips->SetStrips({5}, {0, 1, 2, 3, 4}));
+    ASSERT_EQ(spStrips->GetDrawnTriangleCount(), 3);
+    const std::vector<Scene_CPoint3>& rvecPoints = spStrips->m_vecPositions;
+    for (int t = 0; t < 3; ++t)
+    {
+        std::array<std::uint16_t, 3> aTriangle{};
+        ASSERT_TRUE(spStrips->GetDrawnTriangle(t, aTriangle));
+        const Scene_CPoint3 oNormal =
+            (rvecPoints[aTriangle[1]] - rvecPoints[aTriangle[0]]).Cross(rvecPoints[aTriangle[2]] - rvecPoints[aTriangle[0]]);
+        EXPECT_GT(oNormal.x, 0.0f) << t;
+    }
+    // Triangles with a repeated vertex join strips and are not drawn.
+    ASSERT_TRUE(spStrips->SetStrips({4}, {0, 1, 1, 2}));
+    std::array<std::uint16_t, 3> aJoin{};
+    EXPECT_FALSE(spStrips->GetDrawnTriangle(0, aJoin));
+    EXPECT_FALSE(spStrips->GetDrawnTriangle(1, aJoin));
+    EXPECT_FALSE(spStrips->GetDrawnTriangle(2, aJoin));
+
+    Scene_TPointer<Scene_CLinesData> spLines = new Scene_CLinesData();
+    spLines->SetVertices({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}});
+    EXPECT_FALSE(spLines->SetConnections({1, 1}));
+    EXPECT_TRUE(spLines->SetConnections({1, 0, 1}));
+    EXPECT_EQ(spLines->GetSegmentCount(), 1);
 }

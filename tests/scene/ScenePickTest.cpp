@@ -2,6 +2,7 @@
 #include "SceneFixtures.h"
 #include "scene/Node.h"
 #include "scene/Pick.h"
+#include "scene/TriStrips.h"
 
 #include <gtest/gtest.h>
 
@@ -74,5 +75,33 @@ TEST(ScenePick, FacesCullingAndOrder)
             // Seen from x = 30 the quads lie at 10 and 20 too, nearer first.
             EXPECT_NEAR(vecDistances[i], roCase.vecDistances[i], 1e-4f) << roCase.szName << " " << i;
         }
+    }
+}
+
+TEST(ScenePick, StripsArePickedLikeTriangles)
+{
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    auto* poData = new Scene_CTriStripsData();
+    // A unit quad at x = 10 facing -x, as one strip.
+    poData->SetVertices({{10.0f, -0.5f, -0.5f}, {10.0f, -0.5f, 0.5f}, {10.0f, 0.5f, -0.5f}, {10.0f, 0.5f, 0.5f}});
+    ASSERT_TRUE(poData->SetStrips({4}, {0, 1, 2, 3}));
+    spRoot->AttachChild(new Scene_CTriStrips(poData));
+    spRoot->Update(0.0f);
+    struct SCase
+    {
+        Scene_CPoint3 oOrigin;
+        Scene_CPoint3 oDirection;
+        bool bHit;
+    };
+    const SCase aoCases[] = {
+        {{0.0f, 0.2f, 0.2f}, {1.0f, 0.0f, 0.0f}, true},
+        {{0.0f, -0.2f, -0.2f}, {1.0f, 0.0f, 0.0f}, true},
+        {{20.0f, 0.2f, 0.2f}, {-1.0f, 0.0f, 0.0f}, false}, // its back
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        Scene_CPick oPick;
+        oPick.SetTarget(spRoot.get());
+        EXPECT_EQ(oPick.PickObjects(roCase.oOrigin, roCase.oDirection), roCase.bHit) << roCase.oOrigin.x << " " << roCase.oOrigin.y;
     }
 }

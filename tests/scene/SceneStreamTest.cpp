@@ -11,7 +11,11 @@
 #include "scene/SpecularProperty.h"
 #include "scene/StencilProperty.h"
 #include "scene/Stream.h"
+#include "scene/Lines.h"
+#include "scene/Particles.h"
+#include "scene/ScreenSpaceCamera.h"
 #include "scene/TextureEffect.h"
+#include "scene/TriStrips.h"
 #include "scene/TexturingProperty.h"
 #include "scene/VertexColorProperty.h"
 #include "scene/WireframeProperty.h"
@@ -110,6 +114,28 @@ Scene_TPointer<Scene_CNode> SceneStream_fnMakeScene()
     poCamera->SetViewPort({0.0f, 0.5f, 1.0f, 0.5f});
     poCamera->SetPlaneActive(Scene_CCamera::eFarPlane, false);
     spRoot->AttachChild(poCamera);
+    auto* poStripsData = new Scene_CTriStripsData();
+    poStripsData->SetVertices({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}});
+    EXPECT_TRUE(poStripsData->SetStrips({4}, {0, 1, 2, 3}));
+    poBoard->AttachChild(new Scene_CTriStrips(poStripsData));
+    auto* poLinesData = new Scene_CLinesData();
+    poLinesData->SetVertices({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}});
+    EXPECT_TRUE(poLinesData->SetConnections({1, 0, 1}));
+    poBoard->AttachChild(new Scene_CLines(poLinesData));
+    auto* poSmokeData = new Scene_CParticlesData();
+    poSmokeData->SetVertices({{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 6.0f}}, {}, {{1.0f, 1.0f, 1.0f, 0.5f}, {1.0f, 1.0f, 1.0f, 0.25f}});
+    poSmokeData->m_vecSizes = {0.5f, 0.75f};
+    poSmokeData->SetActiveVertexCount(1);
+    poBoard->AttachChild(new Scene_CParticles(poSmokeData));
+    auto* poScreen = new Scene_CScreenSpaceCamera();
+    auto* poCursor = new Scene_CScreenGeometry();
+    Scene_CScreenRect oRect;
+    oRect.m_iLeft = 10;
+    oRect.m_iWidth = 32;
+    oRect.m_fV1 = 0.5f;
+    poCursor->m_vecRects = {oRect, oRect};
+    poScreen->AddScreenGeometry(poCursor);
+    spRoot->AttachChild(poScreen);
     // An empty slot before the last child.
     spRoot->SetAt(spRoot->GetChildCount() + 1, new Scene_CObject());
     return spRoot;
@@ -129,6 +155,14 @@ bool SceneStream_fnSameProperty(const Scene_CObject& _roA, const Scene_CObject& 
 {
     const auto* poA = static_cast<const T*>(_roA.GetProperty(T::s_eType));
     const auto* poB = static_cast<const T*>(_roB.GetProperty(T::s_eType));
+    return (poA == nullptr) == (poB == nullptr) && (poA == nullptr || *poA == *poB);
+}
+
+template <class T>
+bool SceneStream_fnSameData(const Scene_CGeometry& _roA, const Scene_CGeometry& _roB)
+{
+    const auto* poA = dynamic_cast<const T*>(_roA.GetModelData());
+    const auto* poB = dynamic_cast<const T*>(_roB.GetModelData());
     return (poA == nullptr) == (poB == nullptr) && (poA == nullptr || *poA == *poB);
 }
 
@@ -168,12 +202,14 @@ void SceneStream_fnExpectEqual(Scene_CObject* _poA, Scene_CObject* _poB, const s
         EXPECT_EQ(poGeometry->GetVertexCount(), poOther->GetVertexCount()) << _strPath;
         EXPECT_EQ(poGeometry->IsParticleSystem(), poOther->IsParticleSystem()) << _strPath;
         EXPECT_EQ(poGeometry->GetShaderName(), poOther->GetShaderName()) << _strPath;
-        const auto* poData = dynamic_cast<const Scene_CTriShapeData*>(poGeometry->GetModelData());
-        const auto* poOtherData = dynamic_cast<const Scene_CTriShapeData*>(poOther->GetModelData());
-        ASSERT_EQ(poData == nullptr, poOtherData == nullptr) << _strPath;
-        if (poData != nullptr)
+        ASSERT_EQ(poGeometry->GetModelData() == nullptr, poOther->GetModelData() == nullptr) << _strPath;
+        EXPECT_TRUE(SceneStream_fnSameData<Scene_CTriShapeData>(*poGeometry, *poOther)) << _strPath;
+        EXPECT_TRUE(SceneStream_fnSameData<Scene_CTriStripsData>(*poGeometry, *poOther)) << _strPath;
+        EXPECT_TRUE(SceneStream_fnSameData<Scene_CLinesData>(*poGeometry, *poOther)) << _strPath;
+        EXPECT_TRUE(SceneStream_fnSameData<Scene_CParticlesData>(*poGeometry, *poOther)) << _strPath;
+        if (const auto* poScreen = Scene_fn_poDynamicCast<const Scene_CScreenGeometry>(poGeometry))
         {
-            EXPECT_TRUE(*poData == *poOtherData) << _strPath;
+            EXPECT_EQ(poScreen->m_vecRects, static_cast<const Scene_CScreenGeometry*>(poOther)->m_vecRects) << _strPath;
         }
     }
     if (const auto* poEffect = Scene_fn_poDynamicCast<const Scene_CTextureEffect>(_poA))
@@ -182,6 +218,13 @@ void SceneStream_fnExpectEqual(Scene_CObject* _poA, Scene_CObject* _poB, const s
         EXPECT_EQ(poEffect->m_eCoordinates, poOther->m_eCoordinates) << _strPath;
         EXPECT_EQ(poEffect->GetAffectedNodes().size(), poOther->GetAffectedNodes().size()) << _strPath;
         EXPECT_EQ(static_cast<Scene_CSourceTexture*>(poOther->m_spTexture.get())->GetFile(), "Textures/Road.tga") << _strPath;
+    }
+    if (const auto* poScreen = Scene_fn_poDynamicCast<const Scene_CScreenSpaceCamera>(_poA))
+    {
+        const auto* poOther = static_cast<const Scene_CScreenSpaceCamera*>(_poB);
+        ASSERT_EQ(poScreen->GetScreenGeometry().size(), poOther->GetScreenGeometry().size()) << _strPath;
+        for (std::size_t i = 0; i < poScreen->GetScreenGeometry().size(); ++i)
+            SceneStream_fnExpectEqual(poScreen->GetScreenGeometry()[i].get(), poOther->GetScreenGeometry()[i].get(), _strPath + "/screen");
     }
     if (Scene_CLight* poLight = _poA->AsLight())
     {
