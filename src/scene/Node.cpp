@@ -1,109 +1,71 @@
-// Scene objects, nodes and lights.
+// Nodes: children in slots, the subtree's updates and bound, walks and clones.
 #include "scene/Node.h"
+
+#include "scene/Culler.h"
 
 #include <algorithm>
 
-Scene_CObject::Scene_CObject(const Scene_CObject& _roOther)
-    : Scene_CRefObject(_roOther),
-      m_strName(_roOther.m_strName),
-      m_oTranslate(_roOther.m_oTranslate),
-      m_oRotate(_roOther.m_oRotate),
-      m_oWorldTranslate(_roOther.m_oWorldTranslate),
-      m_oWorldRotate(_roOther.m_oWorldRotate),
-      m_vecExtraData(_roOther.m_vecExtraData),
-      m_vecControllers(_roOther.m_vecControllers)
-{
-}
+SCENE_DEFINE_KIND(Scene_CNode, "Node", Scene_CObject);
 
-void Scene_CTimeController::Update(float _fTime, Scene_CObject* /*_poTarget*/)
-{
-    ++m_iNumUpdates;
-    m_fLastTime = _fTime;
-}
-
-void Scene_CObject::AddController(Scene_CTimeController* _poController)
-{
-    if (_poController != nullptr)
-        m_vecControllers.emplace_back(_poController);
-}
-
-void Scene_CObject::Update(float _fTime, bool _bUpdateControllers) { m_fn_vUpdateDownward(_fTime, _bUpdateControllers); }
-
-void Scene_CObject::m_fn_vUpdateDownward(float _fTime, bool _bUpdateControllers)
-{
-    if (_bUpdateControllers)
-        for (const Scene_TPointer<Scene_CTimeController>& rpoController : m_vecControllers)
-            rpoController->Update(_fTime, this);
-    if (m_poParent != nullptr)
-    {
-        m_oWorldRotate = m_poParent->m_oWorldRotate * m_oRotate;
-        m_oWorldTranslate = m_poParent->m_oWorldTranslate + m_poParent->m_oWorldRotate * m_oTranslate;
-    }
-    else
-    {
-        m_oWorldRotate = m_oRotate;
-        m_oWorldTranslate = m_oTranslate;
-    }
-    ++m_iNumUpdates;
-    m_fLastUpdateTime = _fTime;
-}
-
-void Scene_CObject::AddExtraData(Scene_CExtraData* _poExtraData)
-{
-    if (_poExtraData != nullptr)
-        m_vecExtraData.emplace_back(_poExtraData);
-}
-
-Scene_CExtraData* Scene_CObject::GetExtraData(const std::string& _strName) const
-{
-    for (const Scene_TPointer<Scene_CExtraData>& rpoData : m_vecExtraData)
-        if (rpoData->GetName() == _strName)
-            return rpoData.get();
-    return nullptr;
-}
-
-const std::string* Scene_CObject::GetStringExtraData(const std::string& _strName) const
-{
-    const auto* poText = dynamic_cast<const Scene_CStringExtraData*>(GetExtraData(_strName));
-    return poText != nullptr ? &poText->GetValue() : nullptr;
-}
-
-bool Scene_CObject::RemoveExtraData(const std::string& _strName)
-{
-    const auto oData = std::find_if(m_vecExtraData.begin(), m_vecExtraData.end(),
-                                    [&](const Scene_TPointer<Scene_CExtraData>& _rpoData) { return _rpoData->GetName() == _strName; });
-    if (oData == m_vecExtraData.end())
-        return false;
-    m_vecExtraData.erase(oData);
-    return true;
-}
+Scene_CNode::Scene_CNode(const Scene_CNode& _roOther) : Scene_CObject(_roOther), m_iNumEffectUpdates(0) {}
 
 Scene_CNode::~Scene_CNode()
 {
+    // A copy of the list: detaching changes it.
+    const std::vector<Scene_CDynamicEffect*> vecEffects = m_vecEffects;
+    for (Scene_CDynamicEffect* poEffect : vecEffects)
+        poEffect->DetachAffectedNode(this);
     for (const Scene_TPointer<Scene_CObject>& rpoChild : m_vecChildren)
-        rpoChild->m_poParent = nullptr;
+        if (rpoChild)
+            rpoChild->m_poParent = nullptr;
 }
 
 void Scene_CNode::AttachChild(Scene_CObject* _poChild)
 {
     if (_poChild == nullptr)
         return;
+    const auto oEmpty = std::find(m_vecChildren.begin(), m_vecChildren.end(), nullptr);
+    SetAt(static_cast<int>(oEmpty - m_vecChildren.begin()), _poChild);
+}
+
+Scene_TPointer<Scene_CObject> Scene_CNode::SetAt(int _iIndex, Scene_CObject* _poChild)
+{
+    if (_iIndex < 0)
+        return nullptr;
     // Held while it moves, so that leaving its former parent does not delete it.
     const Scene_TPointer<Scene_CObject> spChild(_poChild);
-    if (_poChild->m_poParent != nullptr)
-        _poChild->m_poParent->DetachChild(_poChild);
-    _poChild->m_poParent = this;
-    m_vecChildren.push_back(spChild);
+    if (_poChild != nullptr && _poChild->GetParent() != nullptr)
+        _poChild->GetParent()->DetachChild(_poChild);
+    if (_iIndex >= GetChildCount())
+        m_vecChildren.resize(static_cast<std::size_t>(_iIndex) + 1);
+    Scene_TPointer<Scene_CObject> spOld = DetachChildAt(_iIndex);
+    if (_poChild != nullptr)
+        _poChild->m_poParent = this;
+    m_vecChildren[static_cast<std::size_t>(_iIndex)] = spChild;
+    return spOld;
 }
 
 bool Scene_CNode::DetachChild(Scene_CObject* _poChild)
 {
+    if (_poChild == nullptr)
+        return false;
     const auto oChild = std::find(m_vecChildren.begin(), m_vecChildren.end(), _poChild);
     if (oChild == m_vecChildren.end())
         return false;
     _poChild->m_poParent = nullptr;
     m_vecChildren.erase(oChild);
     return true;
+}
+
+Scene_TPointer<Scene_CObject> Scene_CNode::DetachChildAt(int _iIndex)
+{
+    if (_iIndex < 0 || _iIndex >= GetChildCount())
+        return nullptr;
+    Scene_TPointer<Scene_CObject> spOld = std::move(m_vecChildren[static_cast<std::size_t>(_iIndex)]);
+    m_vecChildren[static_cast<std::size_t>(_iIndex)] = nullptr;
+    if (spOld)
+        spOld->m_poParent = nullptr;
+    return spOld;
 }
 
 Scene_CObject* Scene_CNode::GetAt(int _iIndex) const
@@ -116,27 +78,113 @@ Scene_CObject* Scene_CNode::GetAt(int _iIndex) const
 Scene_CObject* Scene_CNode::GetChildByName(const std::string& _strName) const
 {
     for (const Scene_TPointer<Scene_CObject>& rpoChild : m_vecChildren)
-        if (rpoChild->GetName() == _strName)
+        if (rpoChild && rpoChild->GetName() == _strName)
             return rpoChild.get();
     return nullptr;
 }
 
-void Scene_CNode::m_fn_vUpdateDownward(float _fTime, bool _bUpdateControllers)
+Scene_CObject* Scene_CNode::GetObjectByName(const std::string& _strName)
 {
-    Scene_CObject::m_fn_vUpdateDownward(_fTime, _bUpdateControllers);
+    if (GetName() == _strName)
+        return this;
     for (const Scene_TPointer<Scene_CObject>& rpoChild : m_vecChildren)
-        rpoChild->m_fn_vUpdateDownward(_fTime, _bUpdateControllers);
+        if (rpoChild)
+            if (Scene_CObject* poFound = rpoChild->GetObjectByName(_strName))
+                return poFound;
+    return nullptr;
 }
 
-bool Scene_CLight::AttachAffectedNode(Scene_CNode* _poNode)
+bool Scene_CNode::Walk(const std::function<bool(Scene_CObject&)>& _roVisitor)
 {
-    if (_poNode == nullptr || std::find(m_vecAffectedNodes.begin(), m_vecAffectedNodes.end(), _poNode) != m_vecAffectedNodes.end())
+    if (!_roVisitor(*this))
         return false;
-    m_vecAffectedNodes.push_back(_poNode);
+    // A copy of the slots: the visitor may change the children.
+    const std::vector<Scene_TPointer<Scene_CObject>> vecChildren = m_vecChildren;
+    for (const Scene_TPointer<Scene_CObject>& rpoChild : vecChildren)
+        if (rpoChild && !rpoChild->Walk(_roVisitor))
+            return false;
     return true;
 }
 
-bool Scene_CLight::DetachAffectedNode(Scene_CNode* _poNode)
+void Scene_CNode::m_fn_vUpdateDownward(float _fTime, bool _bUpdateControllers, bool _bSelected)
 {
-    return std::erase(m_vecAffectedNodes, _poNode) > 0;
+    if (_bUpdateControllers)
+        for (const Scene_TPointer<Scene_CTimeController>& rpoController : GetControllers())
+            rpoController->Update(_fTime, this);
+    m_fn_vUpdateWorldTransform();
+    for (const Scene_TPointer<Scene_CObject>& rpoChild : m_vecChildren)
+        if (rpoChild && (!_bSelected || rpoChild->GetSelectiveUpdate()))
+            rpoChild->m_fn_vUpdateDownward(_fTime, _bUpdateControllers, _bSelected);
+    m_fn_vUpdateWorldBound();
+    ++m_iNumUpdates;
+    m_fLastUpdateTime = _fTime;
+}
+
+void Scene_CNode::m_fn_vUpdateWorldBound()
+{
+    if (m_fn_bApplyFixedBound())
+        return;
+    bool bFirst = true;
+    Scene_CBound oBound(GetWorldTranslate(), 0.0f);
+    for (const Scene_TPointer<Scene_CObject>& rpoChild : m_vecChildren)
+    {
+        if (!rpoChild)
+            continue;
+        if (bFirst)
+            oBound = rpoChild->GetWorldBound();
+        else
+            oBound.Merge(rpoChild->GetWorldBound());
+        bFirst = false;
+    }
+    m_fn_vSetWorldBound(oBound);
+}
+
+void Scene_CNode::m_fn_vUpdatePropertiesDownward(const Scene_CPropertyState& _roState)
+{
+    Scene_CPropertyState oState = _roState;
+    for (const Scene_TPointer<Scene_CProperty>& rpoProperty : GetProperties())
+        oState.Set(rpoProperty.get());
+    for (const Scene_TPointer<Scene_CObject>& rpoChild : m_vecChildren)
+        if (rpoChild)
+            rpoChild->m_fn_vUpdatePropertiesDownward(oState);
+}
+
+void Scene_CNode::m_fn_vOnVisible(Scene_CCuller& _roCuller)
+{
+    for (const Scene_TPointer<Scene_CObject>& rpoChild : m_vecChildren)
+        if (rpoChild)
+            _roCuller.Process(*rpoChild);
+}
+
+void Scene_CNode::m_fn_vCloneChildren(Scene_CObject& _roCopy, ECloneNames _eNames) const
+{
+    Scene_CNode& roCopy = static_cast<Scene_CNode&>(_roCopy);
+    for (int i = 0; i < GetChildCount(); ++i)
+        if (const Scene_CObject* poChild = GetAt(i))
+            roCopy.SetAt(i, poChild->Clone(_eNames));
+}
+
+void Scene_CNode::m_fn_vUpdateChildrenPlacement()
+{
+    for (const Scene_TPointer<Scene_CObject>& rpoChild : m_vecChildren)
+        if (rpoChild)
+            rpoChild->m_fn_vUpdateDownward(GetLastUpdateTime(), false, false);
+}
+
+std::vector<Scene_CDynamicEffect*> Scene_CNode::s_fn_vecGetEffectsReaching(const Scene_CObject& _roObject)
+{
+    std::vector<Scene_CDynamicEffect*> vecEffects;
+    for (const Scene_CNode* poNode = _roObject.GetParent(); poNode != nullptr; poNode = poNode->GetParent())
+        for (Scene_CDynamicEffect* poEffect : poNode->m_vecEffects)
+            if (std::find(vecEffects.begin(), vecEffects.end(), poEffect) == vecEffects.end())
+                vecEffects.push_back(poEffect);
+    return vecEffects;
+}
+
+void Scene_fnLinkNodeEffect(Scene_CNode* _poNode, Scene_CDynamicEffect* _poEffect, bool _bLink)
+{
+    if (_bLink)
+        _poNode->m_vecEffects.push_back(_poEffect);
+    else
+        std::erase(_poNode->m_vecEffects, _poEffect);
 }

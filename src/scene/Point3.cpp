@@ -61,3 +61,26 @@ Scene_CPoint3 Scene_CMatrix3::operator*(const Scene_CPoint3& _roPoint) const
 {
     return {GetRow(0).Dot(_roPoint), GetRow(1).Dot(_roPoint), GetRow(2).Dot(_roPoint)};
 }
+
+Scene_CMatrix3 Scene_CMatrix3::s_fn_oFromColumns(const Scene_CPoint3& _roColumn0, const Scene_CPoint3& _roColumn1,
+                                                 const Scene_CPoint3& _roColumn2)
+{
+    return Scene_CMatrix3(_roColumn0, _roColumn1, _roColumn2).Transpose();
+}
+
+Scene_CMatrix3 Scene_CMatrix3::Transpose() const
+{
+    return Scene_CMatrix3(GetColumn(0), GetColumn(1), GetColumn(2));
+}
+
+Scene_CMatrix3 Scene_CMatrix3::Inverse() const
+{
+    // The adjugate over the determinant: rows of the inverse are cross products of columns.
+    const Scene_CPoint3 oC0 = GetColumn(0);
+    const Scene_CPoint3 oC1 = GetColumn(1);
+    const Scene_CPoint3 oC2 = GetColumn(2);
+    const float fDeterminant = oC0.Dot(oC1.Cross(oC2));
+    if (fDeterminant == 0.0f)
+        return Scene_CMatrix3();
+    return Scene_CMatrix3(oC1.Cross(oC2) / fDeterminant, oC2.Cross(oC0) / fDeterminant, oC0.Cross(oC1) / fDeterminant);
+}

@@ -56,6 +56,14 @@ public:
     Scene_CPoint3 GetRow(int _iRow) const { return {m[_iRow][0], m[_iRow][1], m[_iRow][2]}; }
     Scene_CPoint3 GetColumn(int _iColumn) const { return {m[0][_iColumn], m[1][_iColumn], m[2][_iColumn]}; }
 
+    // The matrix whose columns are the three points.
+    static Scene_CMatrix3 s_fn_oFromColumns(const Scene_CPoint3& _roColumn0, const Scene_CPoint3& _roColumn1,
+                                            const Scene_CPoint3& _roColumn2);
+    // The transpose: the inverse of a pure rotation.
+    Scene_CMatrix3 Transpose() const;
+    // The inverse; the identity for a singular matrix.
+    Scene_CMatrix3 Inverse() const;
+
     Scene_CMatrix3 operator*(const Scene_CMatrix3& _roOther) const;
     Scene_CPoint3 operator*(const Scene_CPoint3& _roPoint) const;
     bool operator==(const Scene_CMatrix3&) const = default;

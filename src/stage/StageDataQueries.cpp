@@ -21,6 +21,8 @@ const char* const g_aszBadWeather[] = {"bad", "verybad", "snow", "fog"};
 // The subtree's lights get (or lose) the node as one they light.
 void fnAttachLights(Scene_CObject* _poObject, Scene_CNode* _poNode, bool _bAttach)
 {
+    if (_poObject == nullptr)
+        return; // an empty child slot
     if (Scene_CLight* poLight = _poObject->AsLight())
     {
         if (_bAttach)

@@ -50,6 +50,8 @@ int StageBuilder_VisitChildren(StageBuilder_CVisitor& _roVisitor, Scene_CObject*
     for (int i = 0; i < poNode->GetChildCount(); ++i)
     {
         Scene_CObject* poChild = poNode->GetAt(i);
+        if (poChild == nullptr)
+            continue; // an empty slot
         poChild->SetRotate(poNode->GetRotate() * poChild->GetRotate());
         poChild->SetTranslate(poNode->GetTranslate() + poNode->GetRotate() * poChild->GetTranslate());
         _roVisitor.Visit(poChild);

@@ -1,0 +1,37 @@
+// Geometry drawn in pixels over the 3D view (cursors, overlays, the minimap's marks): textured
+// and coloured rectangles, placed from the top left of the render target and drawn in order by
+// a screen-space camera.
+#pragma once
+
+#include "scene/Color.h"
+#include "scene/Geometry.h"
+
+#include <vector>
+
+class Scene_CScreenRect
+{
+public:
+    bool operator==(const Scene_CScreenRect&) const = default;
+
+    int m_iLeft = 0;
+    int m_iTop = 0;
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    // Texture coordinates of the top-left and bottom-right corners.
+    float m_fU0 = 0.0f;
+    float m_fV0 = 0.0f;
+    float m_fU1 = 1.0f;
+    float m_fV1 = 1.0f;
+    Scene_CColor m_oColor;
+};
+
+class Scene_CScreenGeometry : public Scene_CGeometry
+{
+public:
+    SCENE_DECLARE_KIND
+
+    std::vector<Scene_CScreenRect> m_vecRects;
+
+protected:
+    Scene_CObject* m_fn_poCreateCopy() const override { return new Scene_CScreenGeometry(*this); }
+};

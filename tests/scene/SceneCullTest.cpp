@@ -1,0 +1,164 @@
+// Culling: application-culled subtrees, culling planes, level of detail, billboards and the
+// order of blended geometry.
+#include "SceneFixtures.h"
+#include "scene/AlphaAccumulator.h"
+#include "scene/AlphaProperty.h"
+#include "scene/BillboardNode.h"
+#include "scene/LODNode.h"
+#include "scene/Node.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+bool SceneCull_fnContains(const Scene_CCuller& _roCuller, const Scene_CObject* _poObject)
+{
+    const std::vector<Scene_CGeometry*>& rvecVisible = _roCuller.GetVisible();
+    return std::find(rvecVisible.begin(), rvecVisible.end(), _poObject) != rvecVisible.end();
+}
+} // namespace
+
+TEST(SceneCull, AppCulledSubtreesAndFarSpheresAreSkipped)
+{
+    Scene_TPointer<Scene_CCamera> spCamera = SceneTest_fnMakeCamera({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    Scene_CTriShape* poNear = SceneTest_fnMakeQuad(10.0f);
+    spRoot->AttachChild(poNear);
+    Scene_CNode* poHidden = new Scene_CNode();
+    Scene_CTriShape* poHiddenShape = SceneTest_fnMakeQuad(20.0f);
+    poHidden->AttachChild(poHiddenShape);
+    poHidden->SetAppCulled(true);
+    spRoot->AttachChild(poHidden);
+    // A sphere (the quad's, radius 0.707) whose nearest point is just beyond the far plane.
+    Scene_CTriShape* poBeyond = SceneTest_fnMakeQuad(5000.0f + 0.75f);
+    spRoot->AttachChild(poBeyond);
+    Scene_CTriShape* poBehind = SceneTest_fnMakeQuad(-10.0f);
+    spRoot->AttachChild(poBehind);
+    spRoot->Update(0.0f);
+
+    Scene_CCuller oCuller(*spCamera);
+    oCuller.Process(*spRoot);
+    EXPECT_TRUE(SceneCull_fnContains(oCuller, poNear));
+    EXPECT_FALSE(SceneCull_fnContains(oCuller, poHiddenShape));
+    EXPECT_FALSE(SceneCull_fnContains(oCuller, poBeyond));
+    EXPECT_FALSE(SceneCull_fnContains(oCuller, poBehind));
+
+    spCamera->SetPlaneActive(Scene_CCamera::eFarPlane, false);
+    Scene_CCuller oWithoutFar(*spCamera);
+    oWithoutFar.Process(*spRoot);
+    EXPECT_TRUE(SceneCull_fnContains(oWithoutFar, poBeyond));
+    EXPECT_FALSE(SceneCull_fnContains(oWithoutFar, poBehind));
+    EXPECT_FALSE(SceneCull_fnContains(oWithoutFar, poHiddenShape));
+}
+
+TEST(SceneCull, SidePlanesCutWhatIsOutOfView)
+{
+    struct SCase
+    {
+        Scene_CPoint3 oAt;
+        bool bVisible;
+    };
+    // Frustum half-width 0.5 and half-height 0.375 at distance 1, along +x from the origin.
+    const SCase aoCases[] = {
+        {{100.0f, 0.0f, 0.0f}, true},    {{100.0f, 50.0f, 0.0f}, true},  {{100.0f, 52.0f, 0.0f}, false},
+        {{100.0f, -52.0f, 0.0f}, false}, {{100.0f, 0.0f, 37.5f}, true},  {{100.0f, 0.0f, 39.0f}, false},
+        {{100.0f, 0.0f, -39.0f}, false}, {{0.2f, 0.0f, 0.0f}, false},
+    };
+    Scene_TPointer<Scene_CCamera> spCamera = SceneTest_fnMakeCamera({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+    for (const SCase& roCase : aoCases)
+    {
+        Scene_TPointer<Scene_CGeometry> spPoint = new Scene_CGeometry(1);
+        spPoint->SetFixedBound(Scene_CBound({0.0f, 0.0f, 0.0f}, 0.1f));
+        spPoint->SetTranslate(roCase.oAt);
+        spPoint->Update(0.0f);
+        Scene_CCuller oCuller(*spCamera);
+        oCuller.Process(*spPoint);
+        EXPECT_EQ(!oCuller.GetVisible().empty(), roCase.bVisible) << roCase.oAt.x << " " << roCase.oAt.y << " " << roCase.oAt.z;
+    }
+}
+
+TEST(SceneCull, LevelOfDetailByDistanceOrGlobally)
+{
+    constexpr float R = 1000.0f;
+    Scene_TPointer<Scene_CLODNode> spLOD = new Scene_CLODNode();
+    Scene_CTriShape* poFine = SceneTest_fnMakeQuad(0.0f);
+    Scene_CTriShape* poCoarse = SceneTest_fnMakeQuad(0.0f);
+    spLOD->AttachChild(poFine);
+    spLOD->AttachChild(poCoarse);
+    spLOD->SetRange(0, 0.0f, R + 2000.0f);
+    spLOD->SetRange(1, R + 2000.0f, R + 4000.0f);
+    spLOD->Update(0.0f);
+    struct SCase
+    {
+        float fDistance;
+        int iGlobal;
+        const Scene_CObject* poDrawn;
+    };
+    const SCase aoCases[] = {
+        {R + 1999.0f, -1, poFine}, {R + 2001.0f, -1, poCoarse}, {R + 4001.0f, -1, nullptr},
+        {R + 3000.0f, 0, poFine},  {10.0f, 1, poCoarse},        {10.0f, 5, poCoarse},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        Scene_TPointer<Scene_CCamera> spCamera = SceneTest_fnMakeCamera({-roCase.fDistance, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+        Scene_CLODNode::s_fn_vSetGlobalLOD(roCase.iGlobal);
+        Scene_CCuller oCuller(*spCamera);
+        oCuller.Process(*spLOD);
+        const std::vector<Scene_CGeometry*> vecExpected =
+            roCase.poDrawn != nullptr ? std::vector<Scene_CGeometry*>{const_cast<Scene_CObject*>(roCase.poDrawn)->AsGeometry()}
+                                      : std::vector<Scene_CGeometry*>{};
+        EXPECT_EQ(oCuller.GetVisible(), vecExpected) << roCase.fDistance << " " << roCase.iGlobal;
+    }
+    Scene_CLODNode::s_fn_vSetGlobalLOD(-1);
+    EXPECT_EQ(Scene_CLODNode::s_fn_iGetGlobalLOD(), -1);
+}
+
+TEST(SceneCull, BillboardFacesTheCamera)
+{
+    Scene_TPointer<Scene_CCamera> spCamera = SceneTest_fnMakeCamera({0.0f, -10.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    Scene_TPointer<Scene_CBillboardNode> spBoard = new Scene_CBillboardNode();
+    Scene_CTriShape* poShape = SceneTest_fnMakeQuad(0.0f);
+    poShape->SetTranslate({1.0f, 0.0f, 0.0f});
+    spBoard->AttachChild(poShape);
+    spBoard->Update(0.0f);
+    for (const Scene_CBillboardNode::EMode eMode : {Scene_CBillboardNode::eAlwaysFaceCamera, Scene_CBillboardNode::eRotateAboutUp})
+    {
+        spBoard->SetMode(eMode);
+        Scene_CCuller oCuller(*spCamera);
+        oCuller.Process(*spBoard);
+        // The board's first axis points at the camera, and its children follow.
+        EXPECT_NEAR(spBoard->GetWorldRotate().GetColumn(0).y, -1.0f, 1e-5f) << eMode;
+        EXPECT_NEAR(poShape->GetWorldTranslate().y, -1.0f, 1e-5f) << eMode;
+        EXPECT_EQ(oCuller.GetVisible().size(), 1u);
+    }
+}
+
+TEST(SceneCull, BlendedGeometryComesAfterTheOpaqueFarToNear)
+{
+    Scene_TPointer<Scene_CCamera> spCamera = SceneTest_fnMakeCamera({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    auto* poBlend = new Scene_CAlphaProperty();
+    poBlend->m_bBlending = true;
+    auto* poUnsorted = new Scene_CAlphaProperty();
+    poUnsorted->m_bBlending = true;
+    poUnsorted->m_bNoSorter = true;
+    Scene_CTriShape* poNearGlass = SceneTest_fnMakeQuad(10.0f);
+    poNearGlass->AttachProperty(poBlend);
+    Scene_CTriShape* poOpaque = SceneTest_fnMakeQuad(50.0f);
+    Scene_CTriShape* poFarGlass = SceneTest_fnMakeQuad(40.0f);
+    poFarGlass->AttachProperty(poBlend);
+    Scene_CTriShape* poKeptInOrder = SceneTest_fnMakeQuad(30.0f);
+    poKeptInOrder->AttachProperty(poUnsorted);
+    for (Scene_CObject* poObject : {static_cast<Scene_CObject*>(poNearGlass), static_cast<Scene_CObject*>(poOpaque),
+                                    static_cast<Scene_CObject*>(poFarGlass), static_cast<Scene_CObject*>(poKeptInOrder)})
+        spRoot->AttachChild(poObject);
+    spRoot->Update(0.0f);
+    spRoot->UpdateProperties();
+    Scene_CAlphaAccumulator oAccumulator(*spCamera);
+    oAccumulator.Process(*spRoot);
+    oAccumulator.Finish();
+    const std::vector<Scene_CGeometry*> vecExpected = {poOpaque, poKeptInOrder, poFarGlass, poNearGlass};
+    EXPECT_EQ(oAccumulator.GetVisible(), vecExpected);
+}

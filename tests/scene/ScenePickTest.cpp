@@ -1,0 +1,107 @@
+// Picking with rays: distances, faces, application culling and the order of hits.
+#include "SceneFixtures.h"
+#include "scene/Node.h"
+#include "scene/Pick.h"
+#include "scene/TriStrips.h"
+
+#include <gtest/gtest.h>
+
+TEST(ScenePick, CentreRayHitsTheQuadAhead)
+{
+    Scene_TPointer<Scene_CCamera> spCamera = SceneTest_fnMakeCamera({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    Scene_CTriShape* poQuad = SceneTest_fnMakeQuad(10.0f);
+    spRoot->AttachChild(poQuad);
+    spRoot->Update(0.0f);
+    Scene_CPoint3 oOrigin;
+    Scene_CPoint3 oDirection;
+    ASSERT_TRUE(spCamera->WindowPointToRay(400, 300, 800, 600, oOrigin, oDirection));
+    Scene_CPick oPick;
+    oPick.SetTarget(spRoot.get());
+    ASSERT_TRUE(oPick.PickObjects(oOrigin, oDirection));
+    ASSERT_EQ(oPick.GetResults().size(), 1u);
+    const Scene_CPickRecord& roHit = oPick.GetResults()[0];
+    EXPECT_EQ(roHit.m_poObject, poQuad);
+    EXPECT_NEAR(roHit.m_fDistance, 10.0f, 1e-4f);
+    EXPECT_NEAR(roHit.m_oNormal.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(roHit.m_oIntersection.x, 10.0f, 1e-4f);
+}
+
+TEST(ScenePick, FacesCullingAndOrder)
+{
+    struct SCase
+    {
+        const char* szName;
+        Scene_CPoint3 oOrigin;
+        Scene_CPoint3 oDirection;
+        bool bFrontOnly;
+        bool bObserveAppCull;
+        Scene_CPick::EMode eMode;
+        std::vector<float> vecDistances; // of the hits, in the order given
+    };
+    // Quads at x = 10 and x = 20 facing -x, a culled one at x = 5.
+    const SCase aoCases[] = {
+        {"front, sorted", {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, true, true, Scene_CPick::eFindAllSorted, {10.0f, 20.0f}},
+        {"back only seen", {30.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, true, true, Scene_CPick::eFindAllSorted, {}},
+        {"both faces", {30.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, false, true, Scene_CPick::eFindAllSorted, {10.0f, 20.0f}},
+        {"culled picked", {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, true, false, Scene_CPick::eFindAllSorted, {5.0f, 10.0f, 20.0f}},
+        {"first", {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, true, true, Scene_CPick::eFindFirst, {20.0f}},
+        {"miss beside", {0.0f, 2.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, false, false, Scene_CPick::eFindAllSorted, {}},
+        {"behind the origin", {25.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, false, true, Scene_CPick::eFindAllSorted, {}},
+    };
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    // The far quad first: a find-first pick stops at the first hit it meets in the walk.
+    spRoot->AttachChild(SceneTest_fnMakeQuad(20.0f));
+    spRoot->AttachChild(SceneTest_fnMakeQuad(10.0f));
+    Scene_CTriShape* poCulled = SceneTest_fnMakeQuad(5.0f);
+    poCulled->SetAppCulled(true);
+    spRoot->AttachChild(poCulled);
+    spRoot->Update(0.0f);
+    for (const SCase& roCase : aoCases)
+    {
+        Scene_CPick oPick;
+        oPick.SetTarget(spRoot.get());
+        oPick.SetFrontOnly(roCase.bFrontOnly);
+        oPick.SetObserveAppCull(roCase.bObserveAppCull);
+        oPick.SetMode(roCase.eMode);
+        // With both faces from behind, the distances are from x = 30.
+        EXPECT_EQ(oPick.PickObjects(roCase.oOrigin, roCase.oDirection), !roCase.vecDistances.empty()) << roCase.szName;
+        std::vector<float> vecDistances;
+        for (const Scene_CPickRecord& roHit : oPick.GetResults())
+            vecDistances.push_back(roHit.m_fDistance);
+        ASSERT_EQ(vecDistances.size(), roCase.vecDistances.size()) << roCase.szName;
+        for (std::size_t i = 0; i < vecDistances.size(); ++i)
+        {
+            // Seen from x = 30 the quads lie at 10 and 20 too, nearer first.
+            EXPECT_NEAR(vecDistances[i], roCase.vecDistances[i], 1e-4f) << roCase.szName << " " << i;
+        }
+    }
+}
+
+TEST(ScenePick, StripsArePickedLikeTriangles)
+{
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    auto* poData = new Scene_CTriStripsData();
+    // A unit quad at x = 10 facing -x, as one strip.
+    poData->SetVertices({{10.0f, -0.5f, -0.5f}, {10.0f, -0.5f, 0.5f}, {10.0f, 0.5f, -0.5f}, {10.0f, 0.5f, 0.5f}});
+    ASSERT_TRUE(poData->SetStrips({4}, {0, 1, 2, 3}));
+    spRoot->AttachChild(new Scene_CTriStrips(poData));
+    spRoot->Update(0.0f);
+    struct SCase
+    {
+        Scene_CPoint3 oOrigin;
+        Scene_CPoint3 oDirection;
+        bool bHit;
+    };
+    const SCase aoCases[] = {
+        {{0.0f, 0.2f, 0.2f}, {1.0f, 0.0f, 0.0f}, true},
+        {{0.0f, -0.2f, -0.2f}, {1.0f, 0.0f, 0.0f}, true},
+        {{20.0f, 0.2f, 0.2f}, {-1.0f, 0.0f, 0.0f}, false}, // its back
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        Scene_CPick oPick;
+        oPick.SetTarget(spRoot.get());
+        EXPECT_EQ(oPick.PickObjects(roCase.oOrigin, roCase.oDirection), roCase.bHit) << roCase.oOrigin.x << " " << roCase.oOrigin.y;
+    }
+}
