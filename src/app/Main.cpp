@@ -3,6 +3,10 @@
 // menus and the race join this start-up as they are built.
 #include "app/CommandLine.h"
 #include "app/CoreRuntime.h"
+#include "app/preprocess/DatabaseBuilder.h"
+#include "app/preprocess/PreProcess.h"
+#include "core/basic/Assert.h"
+#include "core/basic/Options.h"
 #include "core/basic/Log.h"
 #include "core/file/File.h"
 #include "platform/CodePage.h"
@@ -186,6 +190,8 @@ void fnPrintCareer(const App_SGameSummary& _roGame)
     }
 }
 
+void fnPrintReports(const std::map<std::string, int>& _roReports, const char* _szWhose);
+
 // What the headless game did, and the reports of the run, the most frequent first.
 void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _roReport,
                         const std::map<std::string, int>& _roReports)
@@ -211,19 +217,65 @@ void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _
     fnPrintStandings(roGame);
     fnPrintCareer(roGame);
 
-    // The program's own checks, apart from the game: each names a rule that met what it did
-    // not expect.
+    fnPrintReports(_roReports, "the rules' checks");
+}
+
+// The run's reports, the most frequent first.
+void fnPrintReports(const std::map<std::string, int>& _roReports, const char* _szWhose)
+{
     std::vector<std::pair<std::string, int>> aoReports(_roReports.begin(), _roReports.end());
     std::stable_sort(aoReports.begin(), aoReports.end(),
                      [](const auto& _roA, const auto& _roB) { return _roA.second > _roB.second; });
     int iTotal = 0;
     for (const auto& roReport : aoReports)
         iTotal += roReport.second;
-    std::printf("  reports    %d of the rules' checks, in %zu texts (the run log has each)\n", iTotal, aoReports.size());
+    std::printf("  reports    %d of %s, in %zu texts (the run log has each)\n", iTotal, _szWhose, aoReports.size());
     for (std::size_t i = 0; i < aoReports.size() && i < g_uiMaxReportTexts; ++i)
         std::printf("  %8d x %s\n", aoReports[i].second, Plat_fnCp1252ToUtf8(aoReports[i].first).c_str());
     if (aoReports.size() > g_uiMaxReportTexts)
         std::printf("  %8s   and %zu other texts\n", "", aoReports.size() - g_uiMaxReportTexts);
+}
+
+// The database pre-process in the installation folder: its steps' times, what it wrote, and
+// the checks its data met.
+int fnRunPreProcess(const App_SCommandLine& _roLine, const App_SInstall& _roInstall)
+{
+    // Its reports go to the log and never stop the run.
+    Basic_fnSetAssertMode(_roLine.m_iAssertMode == Assert_eMode_Off ? Assert_eMode_Log : _roLine.m_iAssertMode);
+    Basic_fnSetWarningMode(Assert_eMode_Off);
+    Basic_fnSetOption(Basic_eOption_Console, _roLine.m_bConsole ? 1 : 0);
+    SRunLogReader oRunLog;
+    Log_fnSetHook(&oRunLog);
+    App_SPreProcessRun oRun;
+    oRun.m_bSeed = _roLine.m_bSeed;
+    oRun.m_uiSeed = _roLine.m_uiSeed;
+    App_SPreProcessReport oReport;
+    const int iExitCode = App_fnRunPreProcess(oRun, &oReport);
+    Log_fnSetHook(nullptr);
+
+    std::printf("%s %s, database pre-process in %s\n", _roInstall.m_strProductName.c_str(), _roInstall.m_strVersion.c_str(),
+                _roInstall.m_strInstallFolder.c_str());
+    if (!oReport.m_strProblem.empty())
+    {
+        std::fprintf(stderr, "%s: %s\n", _roInstall.m_strProductName.c_str(), oReport.m_strProblem.c_str());
+        std::printf("  pre-process %s\n", oReport.m_strProblem.c_str());
+    }
+    else
+    {
+        std::uint32_t uiStepsMs = 0;
+        for (std::uint32_t uiMs : oReport.m_auiStepMs)
+            uiStepsMs += uiMs;
+        std::printf("  steps      %d in %.1f s, exports in %.1f s\n", DatabaseBuilder::s_iNumSteps, uiStepsMs / 1000.0,
+                    oReport.m_uiExportMs / 1000.0);
+        std::printf("  local      %s, %s%s\n", DatabaseBuilder::s_szLocalDatabase, DatabaseBuilder::s_szOriginalLocalDatabase,
+                    oReport.m_bLocalSaved ? "" : ": not saved");
+        std::printf("  official   %s%s\n", DatabaseBuilder::s_szOfficialDatabase, oReport.m_bOfficialSaved ? "" : ": not saved");
+        fnPrintReports(oRunLog.m_mapiReports, "the data's checks");
+    }
+    if (_roLine.m_bSeed)
+        std::printf("  seed       %u\n", static_cast<unsigned>(_roLine.m_uiSeed));
+    std::printf("  run log    %s\n", oReport.m_strLogFile.c_str());
+    return iExitCode;
 }
 
 } // namespace
@@ -281,6 +333,8 @@ int main(int _iArgc, char** _aszArgv)
         return 1;
     }
     File_fnSetRootDir(oInstall.m_strInstallFolder.c_str());
+    if (oCommandLine.m_bPreProcess)
+        return fnRunPreProcess(oCommandLine, oInstall);
 
     SRunLogReader oRunLog;
     Log_fnSetHook(&oRunLog);

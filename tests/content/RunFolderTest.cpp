@@ -1,5 +1,5 @@
 // The run folder the build makes (VZV_GAME_DIR): the working database assembled from the
-// content, the world and the season, the shipped databases exported from it, the data folders,
+// content, the world and the season, the shipped databases the pre-process makes from it, the data folders,
 // and the program working in it. The same pipeline run again here must give the same files, and
 // a bad source must stop it with the file's name before the run folder's databases change.
 #include "gamedata/Registry.h"
@@ -94,20 +94,44 @@ std::string fnAssembleCommand(const std::string& _strContent, const std::string&
            " -P " + fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/AssembleDatabase.cmake");
 }
 
+// The program's pre-process in a run folder, with the world's seed as the build runs it.
+SCommandRun fnPreProcess(const std::string& _strRunFolder)
+{
+    return fnRunCommand("cd " + fnQuote(_strRunFolder) + " && VZV_INSTALL_DIR=" + fnQuote(_strRunFolder) + " " +
+                        fnQuote(VZV_PROGRAM) + " -preprocess -seed " VZV_WORLD_SEED);
+}
+
 // The build's steps from the sources to the shipped databases, into a run folder, stopping at
 // the first that fails: the reference data checked against the schema, the assembly of the
-// reference data and the generated folders, its build, the export.
+// reference data and the generated folders (the world, then the calendar), its build, the
+// calendar's stage files, the pre-process.
 SCommandRun fnMakeDatabases(const std::string& _strContent, const std::string& _strGenerated, const std::string& _strRunFolder)
 {
     const std::string strSchema = fnQuote(std::string(VZV_SOURCE_ROOT) + "/data/db/schema");
     const std::string strWorking = fs::absolute("working").string();
     const std::string strTables = fs::absolute("schema-tables").string();
+    const std::string strCalendar = _strGenerated.substr(_strGenerated.rfind('|') + 1);
     fs::create_directories(_strRunFolder + "/Database");
-    return fnRunCommand(fnQuote(VZDB_PATH) + " build " + fnQuote(_strContent) + " Content.cdb --schema " + strSchema + " && " +
-                 fnQuote(VZSCHEMA_PATH) + " tables " + strSchema + " " + fnQuote(strTables) + " && " +
-                 fnAssembleCommand(_strContent, _strGenerated) + " && " + fnQuote(VZDB_PATH) + " build " +
-                 fnQuote(strWorking) + " " + fnQuote(_strRunFolder + "/Database/DatabaseTemp.cdb") + " --schema " + strSchema +
-                 " && " + fnQuote(VZWORLD_PATH) + " ship " + fnQuote(_strRunFolder));
+    const SCommandRun oWorking =
+        fnRunCommand(fnQuote(VZDB_PATH) + " build " + fnQuote(_strContent) + " Content.cdb --schema " + strSchema + " && " +
+                     fnQuote(VZSCHEMA_PATH) + " tables " + strSchema + " " + fnQuote(strTables) + " && " +
+                     fnAssembleCommand(_strContent, _strGenerated) + " && " + fnQuote(VZDB_PATH) + " build " +
+                     fnQuote(strWorking) + " " + fnQuote(_strRunFolder + "/Database/DatabaseTemp.cdb") + " --schema " + strSchema +
+                     " && " + fnQuote(VZV_CMAKE) + " -E copy_directory " + fnQuote(strCalendar + "/TQ_Stages") + " " +
+                     fnQuote(_strRunFolder + "/TQ_Stages"));
+    if (oWorking.m_iExitCode != 0)
+        return oWorking;
+    return fnPreProcess(_strRunFolder);
+}
+
+// The databases of a run folder (by their path there) with their bytes.
+std::map<std::string, std::string> fnDatabaseFiles(const std::string& _strRunFolder)
+{
+    std::map<std::string, std::string> oFiles;
+    for (const char* szFile : g_aszDatabases)
+        if (fs::exists(_strRunFolder + "/" + szFile))
+            oFiles[szFile] = fnRead(_strRunFolder + "/" + szFile);
+    return oFiles;
 }
 
 const std::string g_strContent = std::string(VZV_SOURCE_ROOT) + "/data/db/content";
@@ -354,7 +378,7 @@ TEST(ShippedDatabases, ABadSourceStopsTheBuildWithItsNameAndTheRunFoldersDatabas
         fs::remove(fs::path("run") / szFile);
         fs::copy_file(g_strRunFolder + "/" + szFile, fs::path("run") / szFile);
     }
-    const std::map<std::string, std::string> oBefore = fnFiles("run");
+    const std::map<std::string, std::string> oBefore = fnDatabaseFiles("run");
     for (const SCase& roCase : aoCases)
     {
         SCOPED_TRACE(roCase.m_szName);
@@ -364,12 +388,12 @@ TEST(ShippedDatabases, ABadSourceStopsTheBuildWithItsNameAndTheRunFoldersDatabas
         const SCommandRun oMake = fnMakeDatabases(fs::absolute("content").string(), g_strGenerated, fs::absolute("run").string());
         EXPECT_NE(oMake.m_iExitCode, 0);
         EXPECT_NE(oMake.m_strOutput.find(roCase.m_szNamed), std::string::npos) << oMake.m_strOutput;
-        EXPECT_TRUE(fnFiles("run") == oBefore);
+        EXPECT_TRUE(fnDatabaseFiles("run") == oBefore);
     }
     // The sources as they are make the same databases.
     const SCommandRun oMake = fnMakeDatabases(g_strContent, g_strGenerated, fs::absolute("run").string());
     ASSERT_EQ(oMake.m_iExitCode, 0) << oMake.m_strOutput;
-    EXPECT_TRUE(fnFiles("run") == oBefore);
+    EXPECT_TRUE(fnDatabaseFiles("run") == oBefore);
 }
 
 TEST(WorkingDatabase, EachAssemblyLeavesATableListNewerThanTheLastSoTheBuildRebuildsTheDatabase)
@@ -386,13 +410,114 @@ TEST(WorkingDatabase, EachAssemblyLeavesATableListNewerThanTheLastSoTheBuildRebu
     EXPECT_GT(fs::last_write_time("working/_database.txt"), oLongAgo + std::chrono::hours(1));
 }
 
-TEST(ShippedDatabases, TheExportOfAFolderWithoutAWorkingDatabaseWritesNothing)
+TEST(ShippedDatabases, APreProcessWithoutAUsableWorkingDatabaseLeavesTheShippedOnesAndFails)
 {
-    fs::create_directories("empty/Database");
-    const SCommandRun oShip = fnRunCommand(fnQuote(VZWORLD_PATH) + " ship empty");
-    EXPECT_EQ(oShip.m_iExitCode, 1);
-    EXPECT_NE(oShip.m_strOutput.find("DatabaseTemp.cdb: cannot be loaded"), std::string::npos) << oShip.m_strOutput;
-    EXPECT_TRUE(fnFiles("empty").empty());
+    struct SCase
+    {
+        const char* m_szName;
+        // The working database's bytes; null for none.
+        const char* m_szWorking;
+        const char* m_szSaid;
+    };
+    // A database file of no table: the engine's own, written by an empty database.
+    {
+        DBS_CDatabaseData oEmpty(nullptr);
+        ASSERT_TRUE(oEmpty.Save("empty.cdb", true));
+    }
+    const std::string strEmpty = fnRead("empty.cdb");
+    const SCase aoCases[] = {
+        {"none", nullptr, "DatabaseTemp.cdb cannot be loaded: nothing was exported"},
+        {"damaged", "not a database at all", "DatabaseTemp.cdb cannot be loaded: nothing was exported"},
+        // Refused by the load, or loaded without a table: either way nothing is exported.
+        {"no table", strEmpty.c_str(), ": nothing was exported"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szName);
+        const std::string strRun = fs::absolute(std::string("run-") + roCase.m_szName).string();
+        fs::create_directories(strRun + "/Database");
+        fs::create_directories(strRun + "/UserHome/AppData");
+        // The databases shipped before, which must stay as they are.
+        for (const char* szFile : g_aszDatabases)
+            if (std::string(szFile) != "Database/DatabaseTemp.cdb")
+                std::ofstream(strRun + "/" + szFile, std::ios::binary) << "shipped before: " << szFile;
+        if (roCase.m_szWorking != nullptr)
+            std::ofstream(strRun + "/Database/DatabaseTemp.cdb", std::ios::binary) << roCase.m_szWorking;
+        const std::map<std::string, std::string> oBefore = fnDatabaseFiles(strRun);
+        const SCommandRun oRun = fnPreProcess(strRun);
+        EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find(roCase.m_szSaid), std::string::npos) << oRun.m_strOutput;
+        EXPECT_TRUE(fnDatabaseFiles(strRun) == oBefore);
+        EXPECT_NE(fnRead(strRun + "/Vazuvav Pre Process.log").find(roCase.m_szSaid), std::string::npos);
+    }
+}
+
+TEST(ShippedDatabases, TheTablesThePreProcessLeavesAloneAreTheWorkingOnesCellForCell)
+{
+    // The working, official and local databases as text.
+    for (const auto& [rstrFolder, rstrFile] : std::map<std::string, std::string>{
+             {"working", "Database/DatabaseTemp.cdb"}, {"official", "Database/OfficialRelease.cdb"}, {"local", "UserHome/AppData/Local.cdb"}})
+    {
+        const SCommandRun oDump = fnRunCommand(fnQuote(VZDB_PATH) + " dump " + fnQuote(g_strRunFolder + "/" + rstrFile) + " " + rstrFolder);
+        ASSERT_EQ(oDump.m_iExitCode, 0) << oDump.m_strOutput;
+    }
+    // What the pre-process writes: the stages' checksums, the character-set text; the text
+    // tables the official database leaves out.
+    const std::set<std::string> oChanged = {"STA_stage", "STA_localized_string"};
+    const std::set<std::string> oTextTables = {"STA_localized_string", "STA_formated_string", "STA_newrider_firstname",
+                                               "STA_newrider_lastname", "STA_local_text_1", "STA_local_text_2"};
+    int iCompared = 0;
+    for (const fs::directory_entry& roEntry : fs::directory_iterator("working"))
+    {
+        const std::string strTable = roEntry.path().stem().string();
+        if (strTable == "_database" || oChanged.count(strTable) != 0)
+            continue;
+        SCOPED_TRACE(strTable);
+        const std::string strWorking = fnRead(roEntry.path().string());
+        if (oTextTables.count(strTable) == 0)
+        {
+            EXPECT_TRUE(fnRead("official/" + strTable + ".txt") == strWorking);
+        }
+        if (g_oLocalTables.count(strTable) != 0)
+        {
+            EXPECT_TRUE(fnRead("local/" + strTable + ".txt") == strWorking);
+        }
+        ++iCompared;
+    }
+    EXPECT_GT(iCompared, 0);
+
+    // The stages differ only in their two checksums; the stage files are all there, so each
+    // stage has its ordinary one, 32 bytes.
+    const auto fnRows = [](const std::string& _strText) {
+        std::vector<std::vector<std::string>> aastrRows;
+        std::istringstream oLines(_strText);
+        for (std::string strLine; std::getline(oLines, strLine);)
+        {
+            aastrRows.emplace_back();
+            std::istringstream oFields(strLine);
+            for (std::string strField; std::getline(oFields, strField, '\t');)
+                aastrRows.back().push_back(strField);
+        }
+        return aastrRows;
+    };
+    const std::vector<std::vector<std::string>> aastrWorking = fnRows(fnRead("working/STA_stage.txt"));
+    std::vector<std::vector<std::string>> aastrOfficial = fnRows(fnRead("official/STA_stage.txt"));
+    ASSERT_GE(aastrWorking.size(), 3u);
+    ASSERT_EQ(aastrOfficial.size(), aastrWorking.size());
+    const std::vector<std::string>& rastrNames = aastrWorking[1];
+    for (const char* szChecksum : {"_gene_sz_stage_xml_checksum", "_gene_sz_stage_xml_ladder_checksum"})
+    {
+        const auto itColumn = std::find(rastrNames.begin(), rastrNames.end(), szChecksum);
+        ASSERT_NE(itColumn, rastrNames.end()) << szChecksum;
+        for (std::size_t r = 2; r < aastrOfficial.size(); ++r)
+            if (static_cast<std::size_t>(itColumn - rastrNames.begin()) < aastrOfficial[r].size())
+                aastrOfficial[r][itColumn - rastrNames.begin()] = aastrWorking[r][itColumn - rastrNames.begin()];
+    }
+    EXPECT_TRUE(aastrOfficial == aastrWorking);
+    DBS_CTable* poStages = fnOfficial().GetTable(STA_stage);
+    ASSERT_NE(poStages, nullptr);
+    for (int r = 0; r < poStages->GetNumRows(); ++r)
+        EXPECT_EQ(std::string(fnOfficial().GetStringData("STA_stage.gene_sz_stage_xml_checksum", EROW_Index, r)).size(), 32u) << r;
 }
 
 TEST(RunFolder, AProgramWithLocalDataInACopyUsesTheCopysLocalDatabaseAndWritesNowhereElse)

@@ -5,13 +5,11 @@
 //                    [--content <folder or .cdb>] <folder>
 //   vzworld generate --profiles --seed <S> [--teams <N>] [--riders <M>] [--types <t,t...>]
 //                    [--level <0..1>] [--content <folder or .cdb>] <folder>
-//   vzworld ship <run folder>
 //
 // README.md tells what the world holds and how a configuration file changes it.
 #include "ToolOptions.h"
 #include "WorldGenerator.h"
 #include "WorldProfiles.h"
-#include "WorldShip.h"
 
 #include "core/basic/Assert.h"
 #include "database/DatabaseData.h"
@@ -31,8 +29,7 @@ int fnUsage()
     std::fprintf(stderr, "usage: vzworld generate --seed <S> --year <Y> --size full|small [--config <file>]\n"
                          "                        [--content <folder or .cdb>] <folder>\n"
                          "       vzworld generate --profiles --seed <S> [--teams <N>] [--riders <M>] [--types <t,t...>]\n"
-                         "                        [--level <0..1>] [--content <folder or .cdb>] <folder>\n"
-                         "       vzworld ship <run folder>\n");
+                         "                        [--level <0..1>] [--content <folder or .cdb>] <folder>\n");
     return 2;
 }
 
@@ -61,19 +58,6 @@ int main(int _iArgc, char** _aszArgv)
     });
 
     const std::vector<std::string> oArgs(_aszArgv + 1, _aszArgv + _iArgc);
-    if (!oArgs.empty() && oArgs[0] == "ship")
-    {
-        if (oArgs.size() != 2 || oArgs[1].empty() || oArgs[1][0] == '-')
-            return fnUsage();
-        std::string strError;
-        const bool bShipped = Vzw_fnShip(oArgs[1], &strError);
-        if (!bShipped || g_iNumReports > 0)
-        {
-            std::fprintf(stderr, "vzworld: %s\n", bShipped ? "the export made reports" : strError.c_str());
-            return 1;
-        }
-        return 0;
-    }
     if (oArgs.empty() || oArgs[0] != "generate")
         return fnUsage();
     std::string strSeed;

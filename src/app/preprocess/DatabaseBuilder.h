@@ -1,0 +1,101 @@
+// DatabaseBuilder: the database pre-process, which turns the editors' working database into
+// the databases the game ships. It completes and checks the data in 27 steps run in a fixed
+// order, each timed in the run log, then exports the local database (menus, options, texts and
+// ten riders) and the official one (the working database without its text rows).
+//
+// For as long as it exists it answers the rules' signals GetDatabase (the working database)
+// and GetCurrentYear (the year of the game configuration's first row), and owns the common
+// services of the rules (GM2_CGameManager_Common, GM2_CGameManager_CommonValues), so that the
+// rules the steps call work on the working database.
+#pragma once
+
+#include "core/signal/Slot.h"
+#include "manager/base/GameManager_Common.h"
+#include "manager/base/GameManager_CommonValues.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class DBS_CDatabaseData;
+
+class DatabaseBuilder
+{
+public:
+    static constexpr int s_iNumSteps = 27;
+    // The steps' names in their order, as the log's time lines give them.
+    static const std::array<const char*, s_iNumSteps>& s_fn_raszGetStepNames();
+
+    // The shipped databases, relative to the working folder.
+    static constexpr const char* s_szLocalDatabase = "UserHome/AppData/Local.cdb";
+    static constexpr const char* s_szOriginalLocalDatabase = "Database/OriginalLocal.cdb";
+    static constexpr const char* s_szOfficialDatabase = "Database/OfficialRelease.cdb";
+    // The key of the localized string that holds the character-set test text.
+    static constexpr int s_iDebugStringKey = 3500;
+
+    explicit DatabaseBuilder(DBS_CDatabaseData* _poDatabase);
+    DatabaseBuilder(const DatabaseBuilder&) = delete;
+    DatabaseBuilder& operator=(const DatabaseBuilder&) = delete;
+
+    // Runs the 27 steps in order; after each, the log line "PreProcess::time::"<step>": <s>".
+    void m_fn_vRun();
+    // What each step of the last run took, in milliseconds.
+    const std::array<std::uint32_t, s_iNumSteps>& m_fn_raGetStepTimes() const { return m_auiStepMs; }
+
+    // The local database: the fifty tables of the menus, options and texts whole and ten
+    // riders, saved as the shipped local database and its pristine copy. A table or rider the
+    // working database lacks is reported and left out. False when a file cannot be written
+    // (the file on disk is then the old one).
+    bool m_fn_bExportLocalDatabase();
+    // The official database: the working database without the rows of the text tables, which
+    // travel in the local one. The working database loses those rows.
+    bool m_fn_bExportOfficialDatabase();
+
+    // ---- The steps, in their order -------------------------------------------------------
+    // The scrambled checksum of every stage's description file (and of its ladder file).
+    void m_fn_vSaveMd5();
+    void m_fn_vRandomizeTextureComposition();
+    // Reports the formatted strings whose tags differ between languages.
+    void m_fn_vCheckFormatted();
+    // The character-set test text in the localized string s_iDebugStringKey.
+    void m_fn_vBuildDebugString();
+    // Fills the untranslated texts of every active language but English with the English one.
+    void m_fn_vFillEmptyStrings();
+    void m_fn_vCleanUpInactiveRaces();
+    void m_fn_vDeleteInactiveTeams();
+    void m_fn_vInitDivision();
+    void m_fn_vInitTeamCyclistRank();
+    void m_fn_vGenerateMiniShirts();
+    void m_fn_vCheckCountry();
+    void m_fn_vNormalizeProbabilityLists();
+    void m_fn_vInitLicence();
+    void m_fn_vInitEquipmentSelection();
+    void m_fn_vInitAge();
+    void m_fn_vCreateCyclistFirstLastName();
+    void m_fn_vCheckTeamRaceParticipation();
+    void m_fn_vFillDefaultStages();
+    void m_fn_vInitRaces();
+    void m_fn_vInitInscriptions();
+    void m_fn_vInitCyclistsContracts();
+    void m_fn_vInitTeamsBudget();
+    void m_fn_vCheckCyclistsContract();
+    void m_fn_vCheckStageLinkedToRace();
+    void m_fn_vCheckStageName();
+    void m_fn_vCheckCyclistsPotential();
+    void m_fn_vCheckStages();
+
+private:
+    DBS_CDatabaseData* m_fn_poGetDatabase() const { return m_poDatabase; }
+    int m_fn_iGetCurrentYear() const;
+    // Fills the empty texts of one language column of one text table from its English column;
+    // _szWarning names the table in the warnings ("localized string %i NULL in %s").
+    void m_fn_vFillEmptyStringsOf(const char* _szTable, const char* _szColumn, const char* _szWarning);
+
+    DBS_CDatabaseData* m_poDatabase;
+    Reg_CSlot<DBS_CDatabaseData*()> m_oDatabaseSlot;
+    Reg_CSlot<int()> m_oCurrentYearSlot;
+    // The rules' common services, answering through the slots above.
+    GM2_CGameManager_Common m_oCommon;
+    GM2_CGameManager_CommonValues m_oCommonValues;
+    std::array<std::uint32_t, s_iNumSteps> m_auiStepMs{};
+};
