@@ -488,7 +488,9 @@ TEST_F(FullWorldTest, ContractsAndBudgetsFollowTheRoster)
         {
             EXPECT_EQ(aoTeams[i].second, static_cast<int>(i) + 1) << "division " << iDivision;
             if (i > 0)
+            {
                 EXPECT_LE(aoTeams[i].first, aoTeams[i - 1].first) << "division " << iDivision << " rank " << i + 1;
+            }
         }
     }
 }
