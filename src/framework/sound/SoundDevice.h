@@ -11,7 +11,6 @@
 
 #include "framework/sound/SoundMultiApi.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
