@@ -364,3 +364,32 @@ TEST(SoundDeviceStartTest, InitLogsTheDriversAndTheOutcome)
     EXPECT_EQ(oDevice.GetHardwareSampleRates(&iMin, &iMax), 0);
     EXPECT_EQ(iMin + iMax, 0);
 }
+
+TEST_F(SoundDeviceTest, GroupVolumesReachPlayingChannelsStreamsByKindAndFadingSounds)
+{
+    fnWriteTone("Sounds", "tone.wav", 3.0);
+    fnWriteTone("Sounds", "music.ogg", 3.0);
+    fnWriteTone("Sounds", "talk.ogg", 3.0);
+    ASSERT_EQ(m_oDevice.LoadSound("tone.wav", {"Sounds"}, SAMPLE_MODE), 1);
+    ASSERT_EQ(m_oDevice.OpenStreamInDirs("music.ogg", {"Sounds"}, STREAM_MODE, Sound_eKind_Music, 1), 1);
+    ASSERT_EQ(m_oDevice.OpenStreamInDirs("talk.ogg", {"Sounds"}, STREAM_MODE, Sound_eKind_Talk, 1), 1);
+    const int iSound = m_oDevice.PlaySound("tone.wav", 1.0f, 0.0f);
+    const int iFading = m_oDevice.PlaySound("tone.wav", 1.0f, 2.0f);
+    const int iMusic = m_oDevice.PlayStream("music.ogg", 1.0f, 0.0f);
+    const int iTalk = m_oDevice.PlayStream("talk.ogg", 1.0f, 0.0f);
+
+    m_oDevice.SetPlayingVolumes(0.2f, 0.4f, 0.6f);
+    EXPECT_EQ(fnChannelVolume(iSound), 51);
+    EXPECT_EQ(fnChannelVolume(iMusic), 102);
+    EXPECT_EQ(fnChannelVolume(iTalk), 153);
+    // The two-value form gives talk the first value.
+    m_oDevice.SetPlayingVolumes2(0.2f, 0.4f);
+    EXPECT_EQ(fnChannelVolume(iTalk), 51);
+
+    m_oDevice.SetAllVolumes2(0.8f, 0.4f);
+    ASSERT_EQ(m_oDevice.m_fn_roGetFades().size(), 1u);
+    EXPECT_EQ(m_oDevice.m_fn_roGetFades()[0].m_iHandle, iFading);
+    EXPECT_EQ(m_oDevice.m_fn_roGetFades()[0].m_fVolume, 0.8f);
+    EXPECT_EQ(fnChannelVolume(iSound), 204);
+    EXPECT_EQ(fnChannelVolume(iMusic), 102);
+}
