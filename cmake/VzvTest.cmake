@@ -10,9 +10,9 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 add_library(vzv_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
-target_link_libraries(vzv_test_main PUBLIC GTest::gtest)
+target_link_libraries(vzv_test_main PUBLIC GTest::gtest platform)
 add_library(vzv_game_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
-target_link_libraries(vzv_game_test_main PUBLIC GTest::gtest database)
+target_link_libraries(vzv_game_test_main PUBLIC GTest::gtest database platform)
 target_compile_definitions(vzv_game_test_main PRIVATE VZV_GAME_TESTS)
 
 # Test code is never the hot path: unoptimised and with line tables only it builds in under half
@@ -48,17 +48,15 @@ function(vzv_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vzv_test_main GTest::gmock)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  # Tests run below this folder, each in a scratch folder of its own (tests/support/TestMain.cpp).
-  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
-  file(MAKE_DIRECTORY ${work})
-  # Two environment properties, as a list would not survive the discovery script's arguments.
-  set(properties ENVIRONMENT "XDG_DATA_HOME=${work}/xdg" ENVIRONMENT_MODIFICATION "VZV_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
+  # Each test runs in a scratch folder of its own under $TMPDIR, with its own XDG_DATA_HOME
+  # (tests/support/TestMain.cpp); nothing is written below the build folder.
+  set(properties ENVIRONMENT_MODIFICATION "VZV_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
   if(ARG_LABEL)
     list(APPEND properties LABELS ${ARG_LABEL})
   endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}"
-    WORKING_DIRECTORY ${work}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ${properties})
 endfunction()

@@ -6,11 +6,14 @@
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
 #include "platform/Endian.h"
+#include "platform/TemporaryFolder.h"
 #include "support/PeerRatio.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,24 +50,23 @@ const std::vector<BYTE>& fnPayload()
 class CBenchFolder
 {
 public:
-    CBenchFolder() : m_oFolder(fs::temp_directory_path() / ("vzv_chunk_bench_" + std::to_string(getpid())))
+    CBenchFolder() : m_oFolder("vzv-chunk-bench")
     {
-        fs::create_directories(m_oFolder);
-        Chk_CSave::s_fn_vSetTempDirectory((m_oFolder.string() + "/").c_str());
-        Chk_CLoad::s_fn_vSetTempDirectory((m_oFolder.string() + "/").c_str());
-    }
-    ~CBenchFolder()
-    {
-        std::error_code oError;
-        fs::remove_all(m_oFolder, oError);
+        if (!m_oFolder.m_fn_bIsMade())
+        {
+            std::fprintf(stderr, "%s\n", m_oFolder.m_fn_strGetError().c_str());
+            std::exit(EXIT_FAILURE);
+        }
+        Chk_CSave::s_fn_vSetTempDirectory((m_oFolder.m_fn_strGetPath() + "/").c_str());
+        Chk_CLoad::s_fn_vSetTempDirectory((m_oFolder.m_fn_strGetPath() + "/").c_str());
     }
     std::string m_fn_strFile(bool _bCompress) const
     {
-        return (m_oFolder / (_bCompress ? "compressed.chk" : "plain.chk")).string();
+        return m_oFolder.m_fn_strGetPath() + (_bCompress ? "/compressed.chk" : "/plain.chk");
     }
 
 private:
-    fs::path m_oFolder;
+    Plat_CTemporaryFolder m_oFolder;
 };
 
 std::string fnFilePath(bool _bCompress)

@@ -12,6 +12,7 @@
 #include "gamedata/Schema.h"
 #include "rules/RiderTypeScore.h"
 #include "manager/results/evolution/Process_RiderType.h"
+#include "platform/TemporaryFolder.h"
 #include "support/PeerRatio.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +23,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -57,9 +57,10 @@ std::string fnColumnHeader(int _iConst, const char* _szType)
 // written as text in a scratch folder and read back.
 std::unique_ptr<DBS_CDatabaseData> fnNewDatabase(int _iNumRiders)
 {
-    const std::filesystem::path oFolder =
-        std::filesystem::temp_directory_path() / ("vzv_ridertype_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(oFolder);
+    const Plat_CTemporaryFolder oScratch("vzv-ridertype-bench");
+    if (!oScratch.m_fn_bIsMade())
+        return nullptr;
+    const std::filesystem::path oFolder = oScratch.m_fn_strGetPath();
     std::ofstream(oFolder / "_database.txt") << "12\tDYN_cyclist\n210\tSTA_type_cyclist\n";
 
     std::ofstream oRiders(oFolder / "DYN_cyclist.txt");
@@ -103,7 +104,6 @@ std::unique_ptr<DBS_CDatabaseData> fnNewDatabase(int _iNumRiders)
     auto poDatabase = std::make_unique<DBS_CDatabaseData>(nullptr);
     std::string strError;
     const bool bRead = Vzdb_fnReadFolder(oFolder.string(), *poDatabase, &strError);
-    std::filesystem::remove_all(oFolder);
     return bRead ? std::move(poDatabase) : nullptr;
 }
 

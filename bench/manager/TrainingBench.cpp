@@ -13,6 +13,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "manager/team/Process_TrainingVab6.h"
+#include "platform/TemporaryFolder.h"
 #include "support/PeerRatio.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +23,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -37,9 +37,10 @@ constexpr int g_aiFloatColumns[] = {10, 111, 113, 114, 115, 116, 117, 122, 167, 
 // a scratch folder and read back.
 std::unique_ptr<DBS_CDatabaseData> fnNewDatabase(int _iNumRiders)
 {
-    const std::filesystem::path oFolder =
-        std::filesystem::temp_directory_path() / ("vzv_training_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(oFolder);
+    const Plat_CTemporaryFolder oScratch("vzv-training-bench");
+    if (!oScratch.m_fn_bIsMade())
+        return nullptr;
+    const std::filesystem::path oFolder = oScratch.m_fn_strGetPath();
     std::ofstream(oFolder / "_database.txt") << "78\tGAM_user\n27\tDYN_manager\n55\tDYN_team\n52\tDYN_staff\n"
                                                 "22\tDYN_injury\n201\tSTA_training_exercise\n12\tDYN_cyclist\n";
     std::ofstream(oFolder / "GAM_user.txt") << "0:int\t11:int\t20:int\n_ID\t_fkIDteam\t_fkIDmanager\n1\t1\t1\n";
@@ -114,7 +115,6 @@ std::unique_ptr<DBS_CDatabaseData> fnNewDatabase(int _iNumRiders)
     auto poDatabase = std::make_unique<DBS_CDatabaseData>(nullptr);
     std::string strError;
     const bool bRead = Vzdb_fnReadFolder(oFolder.string(), *poDatabase, &strError);
-    std::filesystem::remove_all(oFolder);
     return bRead ? std::move(poDatabase) : nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/transfer/Process_Transfer_IA.h"
+#include "platform/TemporaryFolder.h"
 #include "TransferLeague.h"
 
 #include <benchmark/benchmark.h>
@@ -70,11 +71,15 @@ static void BM_TransferCreationPassNovember(benchmark::State& _roState)
     STransferLeague oLeague;
     oLeague.m_iNumTeams = static_cast<int>(_roState.range(0));
     oLeague.m_iNumRiders = static_cast<int>(_roState.range(1));
-    const std::filesystem::path oFolder =
-        std::filesystem::temp_directory_path() / ("vzv_transfer_bench_" + std::to_string(getpid()));
     std::string strError;
-    auto poDatabase = fnNewTransferLeague(oFolder, oLeague, &strError);
-    std::filesystem::remove_all(oFolder);
+    std::unique_ptr<DBS_CDatabaseData> poDatabase;
+    {
+        const Plat_CTemporaryFolder oScratch("vzv-transfer-bench");
+        if (oScratch.m_fn_bIsMade())
+            poDatabase = fnNewTransferLeague(oScratch.m_fn_strGetPath(), oLeague, &strError);
+        else
+            strError = oScratch.m_fn_strGetError();
+    }
     if (poDatabase == nullptr)
     {
         _roState.SkipWithError(("the generated league did not load: " + strError).c_str());

@@ -5,16 +5,17 @@
 #include "picture/TgaPicture.h"
 #include "picture/TextureTool.h"
 #include "platform/Endian.h"
+#include "platform/TemporaryFolder.h"
 #include "support/PeerRatio.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -27,9 +28,13 @@ constexpr std::uint16_t g_uiSide = 1024;
 class CPictureFolder
 {
 public:
-    CPictureFolder() : m_oFolder(fs::temp_directory_path() / ("vzv_picture_bench_" + std::to_string(getpid())))
+    CPictureFolder() : m_oFolder("vzv-picture-bench")
     {
-        fs::create_directories(m_oFolder);
+        if (!m_oFolder.m_fn_bIsMade())
+        {
+            std::fprintf(stderr, "%s\n", m_oFolder.m_fn_strGetError().c_str());
+            std::exit(EXIT_FAILURE);
+        }
         // Smooth gradients with a little noise, about as a texture compresses.
         std::vector<std::uint8_t> vecFile(18, 0);
         vecFile[2] = 2;
@@ -43,20 +48,15 @@ public:
                     vecFile.push_back(static_cast<std::uint8_t>(uiChannel + (oRandom() % 4)));
         std::ofstream(m_fn_strPath("wall.tga"), std::ios::binary)
             .write(reinterpret_cast<const char*>(vecFile.data()), static_cast<std::streamsize>(vecFile.size()));
-        fs::create_directories(m_oFolder / "packed");
+        fs::create_directories(m_fn_strPath("packed"));
         fs::copy_file(m_fn_strPath("wall.tga"), m_fn_strPath("packed/wall.tga"));
         Pic_CTGA oReader;
         Pic_fnPackTga(&oReader, m_fn_strPath("packed/wall.tga").c_str(), true);
     }
-    ~CPictureFolder()
-    {
-        std::error_code oError;
-        fs::remove_all(m_oFolder, oError);
-    }
-    std::string m_fn_strPath(const char* _szName) const { return (m_oFolder / _szName).string(); }
+    std::string m_fn_strPath(const char* _szName) const { return m_oFolder.m_fn_strGetPath() + "/" + _szName; }
 
 private:
-    fs::path m_oFolder;
+    Plat_CTemporaryFolder m_oFolder;
 };
 
 const CPictureFolder& fnFolder()

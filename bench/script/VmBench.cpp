@@ -2,6 +2,7 @@
 // and a native call, in instructions per second.
 #include "core/basic/Assert.h"
 #include "core/value/NetArgument.h"
+#include "platform/TemporaryFolder.h"
 #include "script/table/Symbol.h"
 #include "script/table/SymbolTable.h"
 #include "script/vm/ExternalFunction.h"
@@ -119,9 +120,16 @@ std::unique_ptr<VM_CMemory> fnLoadLoop(const std::string& _strFile)
 void BM_InterpreterLoop(benchmark::State& _roState)
 {
     Assert_aiMode[Assert_eType_Assert] = Assert_eMode_Off;
-    const std::string strFile = (std::filesystem::temp_directory_path() / "vzv_vm_bench.cxe").string();
-    std::unique_ptr<VM_CMemory> poMemory = fnLoadLoop(strFile);
-    std::filesystem::remove(strFile);
+    std::unique_ptr<VM_CMemory> poMemory;
+    {
+        const Plat_CTemporaryFolder oFolder("vzv-vm-bench");
+        if (!oFolder.m_fn_bIsMade())
+        {
+            _roState.SkipWithError(oFolder.m_fn_strGetError().c_str());
+            return;
+        }
+        poMemory = fnLoadLoop(oFolder.m_fn_strGetPath() + "/loop.cxe");
+    }
 
     const std::int32_t iTurns = static_cast<std::int32_t>(_roState.range(0));
     std::uint32_t uiExpected = 0;

@@ -1,14 +1,15 @@
 // Loading a stage description of 5,000 road points next to a bare tinyxml2 parse of the same
 // file: what reading, linking and checking the roads cost above the parser.
+#include "platform/TemporaryFolder.h"
 #include "stage/StageData.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -18,8 +19,15 @@ constexpr int g_iPointsPerRoad = 100;
 // A stage whose race road runs through 100 waypoints, crossed by 49 side roads.
 const std::string& fnStageFile()
 {
+    // The folder goes when the program ends.
+    static const Plat_CTemporaryFolder s_oFolder("vzv-stage-bench");
     static const std::string s_strPath = [] {
-        const std::string strPath = "/tmp/vzv_stage_bench_" + std::to_string(getpid()) + ".xml";
+        const std::string strPath = s_oFolder.m_fn_strGetPath() + "/stage.xml";
+        if (!s_oFolder.m_fn_bIsMade())
+        {
+            std::fprintf(stderr, "%s\n", s_oFolder.m_fn_strGetError().c_str());
+            std::exit(EXIT_FAILURE);
+        }
         std::ofstream oFile(strPath, std::ios::binary);
         oFile << "<stage><version name=\"3\"/><profile>";
         for (int i = 0; i < 200; ++i)

@@ -25,6 +25,9 @@ struct SOption
 {
     const char* m_szName;
     EValue m_eValue;
+    // What the option does, for -help: "<value>|what it does" for an option with a value (the
+    // last "|" ends the value).
+    const char* m_szHelp;
     tdfnApply m_pfnApply;
 };
 
@@ -140,41 +143,43 @@ void fnSetRaceGame(App_SCommandLine& _roLine, const std::string* _pstrValue)
 }
 
 const SOption g_aoOptions[] = {
-    {"-preprocess", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bPreProcess = true; }},
-    {"-exit", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bExit = true; }},
-    {"-forcecompile", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bForceCompile = true; }},
-    {"-forcecompileandexit", EValue_None,
+    {"-help", EValue_None, "print these options and exit", [](App_SCommandLine& o, const std::string*) { o.m_bHelp = true; }},
+    {"--help", EValue_None, "the same", [](App_SCommandLine& o, const std::string*) { o.m_bHelp = true; }},
+    {"-preprocess", EValue_None, "run the database pre-process, then exit", [](App_SCommandLine& o, const std::string*) { o.m_bPreProcess = true; }},
+    {"-exit", EValue_None, "exit after the profile work", [](App_SCommandLine& o, const std::string*) { o.m_bExit = true; }},
+    {"-forcecompile", EValue_None, "compile the scripts even when the compiled file loads", [](App_SCommandLine& o, const std::string*) { o.m_bForceCompile = true; }},
+    {"-forcecompileandexit", EValue_None, "compile the scripts, then exit (1 when they do not load)",
      [](App_SCommandLine& o, const std::string*) { o.m_bForceCompile = o.m_bCompileAndExit = true; }},
-    {"-optimizecompile", EValue_None,
+    {"-optimizecompile", EValue_None, "compile the scripts optimised, with the export list",
      [](App_SCommandLine& o, const std::string*) { o.m_bForceCompile = o.m_bOptimizeCompile = true; }},
     // Their other effects stay: only the forcing goes.
-    {"-disablecompile", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bForceCompile = false; }},
-    {"-debugcompile", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bDebugCompile = true; }},
-    {"-console", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bConsole = true; }},
-    {"-debug", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bDebug = true; }},
-    {"-noassert", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_iAssertMode = 1; }},
-    {"-assert", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_iAssertMode = 2; }},
-    {"-localdata", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bLocalData = true; }},
-    {"-cleanprofile", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bCleanProfile = true; }},
-    {"-createprofile", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bCreateProfile = true; }},
-    {"-tutorialupdatefromlastyear", EValue_None,
+    {"-disablecompile", EValue_None, "undo an earlier -forcecompile (its other effects stay)", [](App_SCommandLine& o, const std::string*) { o.m_bForceCompile = false; }},
+    {"-debugcompile", EValue_None, "use the debug compiled file (ORVDebug.cxe)", [](App_SCommandLine& o, const std::string*) { o.m_bDebugCompile = true; }},
+    {"-console", EValue_None, "echo the run log to the error stream", [](App_SCommandLine& o, const std::string*) { o.m_bConsole = true; }},
+    {"-debug", EValue_None, "debug mode: the gameplay logs and extra checks", [](App_SCommandLine& o, const std::string*) { o.m_bDebug = true; }},
+    {"-noassert", EValue_None, "assertions are logged only", [](App_SCommandLine& o, const std::string*) { o.m_iAssertMode = 1; }},
+    {"-assert", EValue_None, "assertions are shown", [](App_SCommandLine& o, const std::string*) { o.m_iAssertMode = 2; }},
+    {"-localdata", EValue_None, "keep the profile in the run folder's UserHome/", [](App_SCommandLine& o, const std::string*) { o.m_bLocalData = true; }},
+    {"-cleanprofile", EValue_None, "delete the profile first", [](App_SCommandLine& o, const std::string*) { o.m_bCleanProfile = true; }},
+    {"-createprofile", EValue_None, "create the profile first", [](App_SCommandLine& o, const std::string*) { o.m_bCreateProfile = true; }},
+    {"-tutorialupdatefromlastyear", EValue_None, "run the tutorial update, then exit",
      [](App_SCommandLine& o, const std::string*) { o.m_bTutorialUpdate = true; }},
-    {"-usenvperf", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bUseNvPerf = true; }},
-    {"-usexml", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bUseXml = true; }},
-    {"-host", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bNetworkGame = true; }},
-    {"-join", EValue_Required,
+    {"-usenvperf", EValue_None, "accepted; no effect here", [](App_SCommandLine& o, const std::string*) { o.m_bUseNvPerf = true; }},
+    {"-usexml", EValue_None, "use the graphic options as read, without detection", [](App_SCommandLine& o, const std::string*) { o.m_bUseXml = true; }},
+    {"-host", EValue_None, "host a network game", [](App_SCommandLine& o, const std::string*) { o.m_bNetworkGame = true; }},
+    {"-join", EValue_Required, "<address>|join the network game at the address",
      [](App_SCommandLine& o, const std::string* v) {
          o.m_bNetworkGame = true;
          o.m_bHost = false;
          if (v)
              o.m_strJoinAddress = fnCut(*v, 31);
      }},
-    {"-login", EValue_Required,
+    {"-login", EValue_Required, "<name>|the login of a network game (the host name by default)",
      [](App_SCommandLine& o, const std::string* v) {
          if (v)
              o.m_strLogin = fnCut(*v, 127);
      }},
-    {"-max_players", EValue_Required,
+    {"-max_players", EValue_Required, "<n>|the players of a network game (20 by default)",
      [](App_SCommandLine& o, const std::string* v) {
          if (!v)
              return;
@@ -182,70 +187,70 @@ const SOption g_aoOptions[] = {
          const int iNumMaxPlayer = o.m_iMaxPlayers;
          VZ_ASSERT(iNumMaxPlayer >= 2, "iNumMaxPlayer Must be >= 2");
      }},
-    {"-seed", EValue_Required,
+    {"-seed", EValue_Required, "<n>|seed every generator, to repeat a run (0 to 4294967295; or VZV_SEED)",
      [](App_SCommandLine& o, const std::string* v) { fnSetSeed(o, v ? *v : std::string(), "-seed"); }},
-    {"-season", EValue_None, [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Season); }},
-    {"-career", EValue_None, [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Career); }},
-    {"-racegame", EValue_Required, [](App_SCommandLine& o, const std::string* v) { fnSetRaceGame(o, v); }},
-    {"-days", EValue_Required, [](App_SCommandLine& o, const std::string* v) { fnSetDays(o, v); }},
-    {"-years", EValue_Required, [](App_SCommandLine& o, const std::string* v) { fnSetYears(o, v); }},
-    {"-out", EValue_Required,
+    {"-season", EValue_None, "play a season headless", [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Season); }},
+    {"-career", EValue_None, "play a career year headless", [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Career); }},
+    {"-racegame", EValue_Required, "<race key>|play one race of the race table headless", [](App_SCommandLine& o, const std::string* v) { fnSetRaceGame(o, v); }},
+    {"-days", EValue_Required, "<n>|stop the game that many days after its start", [](App_SCommandLine& o, const std::string* v) { fnSetDays(o, v); }},
+    {"-years", EValue_Required, "<n>|play a career of that many years", [](App_SCommandLine& o, const std::string* v) { fnSetYears(o, v); }},
+    {"-out", EValue_Required, "<file>|save the game database the game leaves",
      [](App_SCommandLine& o, const std::string* v) {
          if (v)
              o.m_strOutDatabase = *v;
          else
              o.m_astrErrors.emplace_back("-out names no file");
      }},
-    {"-export", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bExportResults = true; }},
-    {"-live", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bLive = true; }},
-    {"-ladder", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bLadder = true; }},
-    {"-mute", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bMute = true; }},
-    {"-english", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bEnglish = true; }},
-    {"-gamename", EValue_Required,
+    {"-export", EValue_None, "write each race's results spreadsheet into the profile's Export/", [](App_SCommandLine& o, const std::string*) { o.m_bExportResults = true; }},
+    {"-live", EValue_None, "race a race game's stages live (the race server and the teams' tactics)", [](App_SCommandLine& o, const std::string*) { o.m_bLive = true; }},
+    {"-ladder", EValue_None, "a ladder game", [](App_SCommandLine& o, const std::string*) { o.m_bLadder = true; }},
+    {"-mute", EValue_None, "start with the sound muted", [](App_SCommandLine& o, const std::string*) { o.m_bMute = true; }},
+    {"-english", EValue_None, "the English texts", [](App_SCommandLine& o, const std::string*) { o.m_bEnglish = true; }},
+    {"-gamename", EValue_Required, "<name>|the save name of a ladder season",
      [](App_SCommandLine& o, const std::string* v) {
          if (v)
              o.m_strLadderSaveName = fnCut(*v, 1023);
      }},
-    {"-laddersaison", EValue_Required,
+    {"-laddersaison", EValue_Required, "<name>|start by loading the ladder-season save",
      [](App_SCommandLine& o, const std::string* v) {
          o.m_bLadderSeason = true;
          if (v)
              o.m_strLadderSaveName = fnCut(*v, 1023);
      }},
-    {"-loadsave", EValue_Required,
+    {"-loadsave", EValue_Required, "<name>|start by loading the save",
      [](App_SCommandLine& o, const std::string* v) {
          o.m_bLoadSave = true;
          if (v)
              o.m_strSaveToLoad = fnCut(*v, 1023);
      }},
-    {"-launchdebugrace", EValue_Required,
+    {"-launchdebugrace", EValue_Required, "[stage file]|start a debug race (tq_stages/top_roubaix.xml by default)",
      [](App_SCommandLine& o, const std::string* v) {
          o.m_bLaunchDebugRace = true;
          if (v)
              o.m_strDebugRaceStage = "tq_stages/" + *v;
      }},
-    {"-launchdebugrace2", EValue_Required,
+    {"-launchdebugrace2", EValue_Required, "<name>|the name handed to the debug race's script",
      [](App_SCommandLine& o, const std::string* v) {
          if (v)
              o.m_strDebugRaceScriptArgument = *v;
      }},
-    {"-reloadrace", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bReloadRace = true; }},
-    {"-allowneverstop", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bAllowNeverStop = true; }},
-    {"-weeklysave", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bWeeklySave = true; }},
-    {"-onetexturepercyclist", EValue_None,
+    {"-reloadrace", EValue_None, "the scripts may reload the race", [](App_SCommandLine& o, const std::string*) { o.m_bReloadRace = true; }},
+    {"-allowneverstop", EValue_None, "the scripts may let a game never stop", [](App_SCommandLine& o, const std::string*) { o.m_bAllowNeverStop = true; }},
+    {"-weeklysave", EValue_None, "save the game database every week", [](App_SCommandLine& o, const std::string*) { o.m_bWeeklySave = true; }},
+    {"-onetexturepercyclist", EValue_None, "one jersey texture per rider",
      [](App_SCommandLine& o, const std::string*) { o.m_bSharedTeamTexture = false; }},
-    {"-testmaillot", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bTestJersey = true; }},
-    {"-minirace", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bMiniRace = true; }},
-    {"-miniladder", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bMiniLadder = true; }},
-    {"-nojournal", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bNoJournal = true; }},
-    {"-noreplay", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bNoReplay = true; }},
-    {"-scenarioeditor", EValue_None, [](App_SCommandLine& o, const std::string*) { o.m_bScenarioEditor = true; }},
-    {"-displaydebugpanels", EValue_Optional,
+    {"-testmaillot", EValue_None, "test jerseys", [](App_SCommandLine& o, const std::string*) { o.m_bTestJersey = true; }},
+    {"-minirace", EValue_None, "short races", [](App_SCommandLine& o, const std::string*) { o.m_bMiniRace = true; }},
+    {"-miniladder", EValue_None, "write the ladder log with fewer than 4 players", [](App_SCommandLine& o, const std::string*) { o.m_bMiniLadder = true; }},
+    {"-nojournal", EValue_None, "no career journal photograph", [](App_SCommandLine& o, const std::string*) { o.m_bNoJournal = true; }},
+    {"-noreplay", EValue_None, "no replay", [](App_SCommandLine& o, const std::string*) { o.m_bNoReplay = true; }},
+    {"-scenarioeditor", EValue_None, "the scenario editor's behaviour", [](App_SCommandLine& o, const std::string*) { o.m_bScenarioEditor = true; }},
+    {"-displaydebugpanels", EValue_Optional, "[on|off]|a status bar of debug panes",
      [](App_SCommandLine& o, const std::string* v) { o.m_bDisplayDebugPanels = !(v && *v == "off"); }},
-    {"-windowed", EValue_None, [](App_SCommandLine&, const std::string*) {}},
-    {"-flush", EValue_None, [](App_SCommandLine&, const std::string*) {}},
-    {"-lisere", EValue_None, [](App_SCommandLine&, const std::string*) {}},
-    {"-dossard", EValue_None, [](App_SCommandLine&, const std::string*) {}},
+    {"-windowed", EValue_None, "accepted; no effect", [](App_SCommandLine&, const std::string*) {}},
+    {"-flush", EValue_None, "accepted; no effect", [](App_SCommandLine&, const std::string*) {}},
+    {"-lisere", EValue_None, "accepted; no effect", [](App_SCommandLine&, const std::string*) {}},
+    {"-dossard", EValue_None, "accepted; no effect", [](App_SCommandLine&, const std::string*) {}},
 };
 
 std::string fnHostName()
@@ -271,25 +276,43 @@ App_SCommandLine App_fnParseCommandLine(const std::vector<std::string>& _astrArg
 
     for (std::size_t i = 0; i < _astrArguments.size(); ++i)
     {
-        for (const SOption& roOption : g_aoOptions)
+        const auto itOption = std::find_if(std::begin(g_aoOptions), std::end(g_aoOptions),
+                                           [&](const SOption& _roOption) { return _astrArguments[i] == _roOption.m_szName; });
+        if (itOption == std::end(g_aoOptions))
         {
-            if (_astrArguments[i] != roOption.m_szName)
-                continue;
-            const std::string* pstrValue = nullptr;
-            const bool bHasNext = i + 1 < _astrArguments.size();
-            if (roOption.m_eValue == EValue_Required && bHasNext)
-                pstrValue = &_astrArguments[++i];
-            else if (roOption.m_eValue == EValue_Optional && bHasNext &&
-                     (_astrArguments[i + 1] == "on" || _astrArguments[i + 1] == "off"))
-                pstrValue = &_astrArguments[++i];
-            roOption.m_pfnApply(oLine, pstrValue);
-            break;
+            // Skipped, as the game's command line wants; the program names it.
+            oLine.m_astrUnknown.push_back(_astrArguments[i]);
+            continue;
         }
+        const std::string* pstrValue = nullptr;
+        const bool bHasNext = i + 1 < _astrArguments.size();
+        if (itOption->m_eValue == EValue_Required && bHasNext)
+            pstrValue = &_astrArguments[++i];
+        else if (itOption->m_eValue == EValue_Optional && bHasNext &&
+                 (_astrArguments[i + 1] == "on" || _astrArguments[i + 1] == "off"))
+            pstrValue = &_astrArguments[++i];
+        itOption->m_pfnApply(oLine, pstrValue);
     }
     // Only a race game's stages are raced live: a season or a career would race hundreds.
     if (oLine.m_bLive && oLine.m_eGame != App_eGame_Race)
         oLine.m_astrErrors.emplace_back("-live races the stages of a race game: give it with -racegame <race key>");
     return oLine;
+}
+
+std::string App_fnGetCommandLineHelp()
+{
+    std::string strHelp = "Options (matched exactly, in any order; an argument that is no option is skipped):\n";
+    for (const SOption& roOption : g_aoOptions)
+    {
+        const std::string_view oHelp = roOption.m_szHelp;
+        const std::size_t uiBar = oHelp.rfind('|');
+        std::string strUsage = roOption.m_szName;
+        if (uiBar != std::string_view::npos)
+            strUsage += " " + std::string(oHelp.substr(0, uiBar));
+        const std::string_view oWhat = uiBar != std::string_view::npos ? oHelp.substr(uiBar + 1) : oHelp;
+        strHelp += Basic_fnFormat("  %-30s %.*s\n", strUsage.c_str(), static_cast<int>(oWhat.size()), oWhat.data());
+    }
+    return strHelp;
 }
 
 void App_fnApplySeedVariable(App_SCommandLine& _roLine, const char* _szValue)

@@ -1,7 +1,8 @@
 // The program's command line: the options of the network game, the headless game, debugging,
 // script compilation, profiles, saves and the one-shot tools, read in one left-to-right pass.
-// Options are matched exactly and case-sensitively; an unknown argument is skipped; an
-// option with a value takes the next argument when there is one.
+// Options are matched exactly and case-sensitively; an unknown argument is skipped (and kept,
+// so that the program can name it); an option with a value takes the next argument when there
+// is one. "-help" and "--help" ask for the list of options.
 #pragma once
 
 #include "services/GameSwitches.h"
@@ -86,6 +87,11 @@ struct App_SCommandLine
     bool m_bScenarioEditor = false;
     bool m_bDisplayDebugPanels = false;
 
+    // "-help" or "--help": the program prints the options and runs nothing.
+    bool m_bHelp = false;
+    // The arguments that matched no option (nor an option's value), skipped, in their order.
+    std::vector<std::string> m_astrUnknown;
+
     // The arguments as given, joined by blanks (for the log's banner).
     std::string m_strRaw;
     // What makes the line unusable (two games asked, a value that is no number or no key): the program
@@ -96,6 +102,9 @@ struct App_SCommandLine
 // Reads the arguments (without the program name). Option values longer than the original's
 // buffers are cut to them: join address 31 characters, login 127, save names 1023.
 App_SCommandLine App_fnParseCommandLine(const std::vector<std::string>& _astrArguments);
+
+// The options, one line each with its value and what it does: the answer to "-help".
+std::string App_fnGetCommandLineHelp();
 
 // Takes the seed from the variable VZV_SEED (_szValue, null when it is not set) unless the
 // command line gave one: the option wins. A seed is a whole number from 0 to 4294967295;

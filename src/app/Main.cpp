@@ -232,6 +232,21 @@ int main(int _iArgc, char** _aszArgv)
 {
     App_SCommandLine oCommandLine = App_fnParseCommandLine(std::vector<std::string>(_aszArgv + 1, _aszArgv + _iArgc));
     App_fnApplySeedVariable(oCommandLine, std::getenv("VZV_SEED"));
+    if (oCommandLine.m_bHelp)
+    {
+        std::printf("Vazuvav %s: plays a season headless with -season, a career year with -career, one race with\n"
+                    "-racegame <race key>; without a game option the scripts' own tour runs.\n%s",
+                    VZV_VERSION, App_fnGetCommandLineHelp().c_str());
+        return 0;
+    }
+    // The game skips what it does not know, a mistyped option too: the player is told.
+    if (!oCommandLine.m_astrUnknown.empty())
+    {
+        std::string strUnknown;
+        for (const std::string& rstrArgument : oCommandLine.m_astrUnknown)
+            strUnknown += " '" + rstrArgument + "'";
+        std::fprintf(stderr, "Vazuvav: skipped, as no option of the program:%s (-help lists them)\n", strUnknown.c_str());
+    }
     if (!oCommandLine.m_astrErrors.empty())
     {
         for (const std::string& rstrError : oCommandLine.m_astrErrors)
@@ -269,6 +284,13 @@ int main(int _iArgc, char** _aszArgv)
 
     SRunLogReader oRunLog;
     Log_fnSetHook(&oRunLog);
+    // A game runs for minutes without a word: the player is told what runs, and when he will hear of it.
+    if (oCommandLine.m_eGame != App_eGame_None)
+    {
+        std::fprintf(stderr, "Vazuvav: playing a %s headless; its summary comes at its end (-console shows the run log as it goes)\n",
+                     fnGameName(oCommandLine.m_eGame));
+        std::fflush(stderr);
+    }
     App_CCoreRuntime oRuntime(oCommandLine, oInstall);
     const int iExitCode = oRuntime.m_fn_iRun();
     const App_SRunReport oReport = oRuntime.m_fn_roGetReport();

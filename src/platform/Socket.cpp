@@ -47,6 +47,8 @@ std::map<Plat_tdSocket, SSocketState>& fnStates()
     return s_oStates;
 }
 
+static_assert(PLAT_SOCKET_MAX_BACKLOG == SOMAXCONN, "the backlog the network layer asks for is the system's largest");
+
 std::uint64_t g_uiNextSerial = 1;
 thread_local int g_iLastError = 0;
 

@@ -63,6 +63,9 @@ bool Plat_fnSocketIsBroadcast(Plat_tdSocket _iSocket);
 bool Plat_fnSocketSetLingerReset(Plat_tdSocket _iSocket);
 
 bool Plat_fnSocketBind(Plat_tdSocket _iSocket, std::uint32_t _uiAddress, std::uint16_t _usPort);
+// The longest queue of connections waiting to be accepted that a listening socket may ask for
+// (the system's SOMAXCONN; the system may grant less, net.core.somaxconn).
+constexpr int PLAT_SOCKET_MAX_BACKLOG = 4096;
 bool Plat_fnSocketListen(Plat_tdSocket _iSocket, int _iBacklog);
 // The accepted connection (non-blocking) and its peer, or PLAT_INVALID_SOCKET. When the
 // process has no descriptor left, one waiting connection is accepted with a descriptor kept

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 App_SCommandLine fnParse(std::vector<std::string> _astrArguments)
@@ -96,6 +98,40 @@ TEST(CommandLine, SavesAndUnknownOptions)
     EXPECT_FALSE(oLine.m_bDebug);
     EXPECT_TRUE(oLine.m_bConsole);
     EXPECT_EQ(oLine.m_strRaw, "-MUTE -Debug stray -console");
+    // What is skipped is kept in its order, for the program to name; an option's value is not.
+    EXPECT_EQ(oLine.m_astrUnknown, (std::vector<std::string>{"-MUTE", "-Debug", "stray"}));
+    oLine = fnParse({"-sead", "7", "-login", "-sead"});
+    EXPECT_FALSE(oLine.m_bSeed);
+    EXPECT_EQ(oLine.m_astrUnknown, (std::vector<std::string>{"-sead", "7"}));
+    EXPECT_EQ(oLine.m_strLogin, "-sead");
+}
+
+TEST(CommandLine, HelpListsEveryOptionWithItsValue)
+{
+    EXPECT_FALSE(fnParse({}).m_bHelp);
+    for (const char* szHelp : {"-help", "--help"})
+    {
+        const App_SCommandLine oLine = fnParse({"-season", szHelp});
+        EXPECT_TRUE(oLine.m_bHelp) << szHelp;
+        EXPECT_TRUE(oLine.m_astrUnknown.empty()) << szHelp;
+    }
+    // Each line names an option the pass knows, then its value where it takes one.
+    const std::string strHelp = App_fnGetCommandLineHelp();
+    std::istringstream oLines(strHelp);
+    std::string strLine;
+    int iOptions = 0;
+    while (std::getline(oLines, strLine))
+    {
+        if (strLine.rfind("  -", 0) != 0)
+            continue;
+        const std::string strName = strLine.substr(2, strLine.find(' ', 2) - 2);
+        EXPECT_TRUE(fnParse({strName}).m_astrUnknown.empty()) << strLine;
+        ++iOptions;
+    }
+    EXPECT_GT(iOptions, 40);
+    for (const char* szUsage : {"-seed <n>", "-racegame <race key>", "-days <n>", "-out <file>", "-join <address>",
+                                "-displaydebugpanels [on|off]", "-season ", "-career "})
+        EXPECT_NE(strHelp.find(std::string("  ") + szUsage), std::string::npos) << szUsage << "\n" << strHelp;
 }
 
 TEST(CommandLine, TheSeedComesFromTheOptionOrElseTheVariable)

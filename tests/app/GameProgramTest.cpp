@@ -112,6 +112,9 @@ TEST_F(GameProgramTest, ARaceGamePlaysItsRaceAloneAndPrintsItsStandings)
     // Race 100 of the calendar: a stage race of three stages.
     const SCommandRun oRun = fnRun("-racegame 100 -seed 7");
     EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    // What runs is said before the silent minutes, the summary after them.
+    const std::size_t uiStarted = oRun.m_strOutput.find("Vazuvav: playing a race game headless; its summary comes at its end");
+    EXPECT_LT(uiStarted, oRun.m_strOutput.find("  game       race game played to its end: ")) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  game       race game played to its end: "), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  calendar   3 stages, 1 races\n"), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  race       "), std::string::npos) << oRun.m_strOutput;
@@ -162,6 +165,23 @@ TEST_F(GameProgramTest, ALineThatCannotBeRunEndsWithAMessageAndNothingRun)
         EXPECT_NE(oRun.m_strOutput.find("Vazuvav: nothing was run"), std::string::npos) << szArguments << "\n" << oRun.m_strOutput;
         EXPECT_FALSE(fs::exists("xdg/Vazuvav")) << szArguments;
     }
+}
+
+TEST_F(GameProgramTest, HelpListsTheOptionsAndAnArgumentThatIsNoOptionIsNamed)
+{
+    for (const char* szHelp : {"-help", "--help", "-season -help"})
+    {
+        const SCommandRun oRun = fnRun(szHelp);
+        EXPECT_EQ(oRun.m_iExitCode, 0) << szHelp << "\n" << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find("  -racegame <race key>"), std::string::npos) << szHelp << "\n" << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find("  -seed <n>"), std::string::npos) << szHelp << "\n" << oRun.m_strOutput;
+        EXPECT_FALSE(fs::exists("xdg/Vazuvav")) << szHelp;
+    }
+    // A mistyped option is skipped, as the game's command line wants, and named.
+    const SCommandRun oRun = fnRun("-sead 7 -season -career");
+    EXPECT_NE(oRun.m_strOutput.find("Vazuvav: skipped, as no option of the program: '-sead' '7' (-help lists them)"),
+              std::string::npos)
+        << oRun.m_strOutput;
 }
 
 TEST_F(GameProgramTest, AMissingOrDamagedWorldDatabaseIsToldAndNoGameIsPlayed)

@@ -32,8 +32,9 @@ TEST(FileSystem, NamesMatchWithoutRegardToCase)
 
 TEST(FileSystem, AppDataFolderFollowsXdgAndEndsInSlash)
 {
-    setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
-    EXPECT_EQ(Plat_fnGetAppDataFolder("Vazuvav"), "/tmp/xdg-test/Vazuvav/");
+    const std::string strData = (fs::current_path() / "xdg-test").string();
+    setenv("XDG_DATA_HOME", strData.c_str(), 1);
+    EXPECT_EQ(Plat_fnGetAppDataFolder("Vazuvav"), strData + "/Vazuvav/");
     setenv("XDG_DATA_HOME", "relative", 1); // not absolute: ignored, as the XDG rules say
     setenv("HOME", "/home/rider", 1);
     EXPECT_EQ(Plat_fnGetAppDataFolder("Vazuvav"), "/home/rider/.local/share/Vazuvav/");

@@ -8,6 +8,7 @@
 #include "stage/StageData.h"
 #include "stage/StageSprint.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
-#include <unistd.h>
 
 namespace {
 
@@ -98,17 +99,17 @@ protected:
         ASSERT_TRUE(Vzr_fnReadCalendar(fnSourceDir() + "/data/db/calendar", &s_oCalendar, &strError)) << strError;
         Vzr_STeams oTeams;
         ASSERT_TRUE(Vzr_fnReadWorldTeams(VZROUTE_WORLD, &oTeams, &strError)) << strError;
-        // Made once for the whole suite, where the tests' own scratch folders find it; each test
-        // process (ctest runs them side by side) makes its own.
-        s_strSeason = (std::filesystem::current_path() / ("season-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(s_strSeason);
+        // Made once for the whole suite, in a scratch folder of the suite's own (before the
+        // suite, no test's folder exists yet): each test process makes its own.
+        s_poSeasonFolder = std::make_unique<ScratchFolder>("route-season");
+        s_strSeason = s_poSeasonFolder->m_fn_strGetPath() + "/season";
         ASSERT_TRUE(Vzr_fnGenerate(s_oCalendar, 1, oTeams, s_strSeason, &strError)) << strError;
         s_vRaces = fnReadTable(s_strSeason + "/STA_race.txt");
         s_vStages = fnReadTable(s_strSeason + "/STA_stage.txt");
         s_vCourses = fnReadTable(s_strSeason + "/STA_worldch_parcours.txt");
     }
 
-    static void TearDownTestSuite() { std::filesystem::remove_all(s_strSeason); }
+    static void TearDownTestSuite() { s_poSeasonFolder.reset(); }
 
     const std::map<int, std::string>* m_fn_poRace(int _iKey) const
     {
@@ -118,6 +119,7 @@ protected:
         return nullptr;
     }
 
+    static std::unique_ptr<ScratchFolder> s_poSeasonFolder;
     static std::string s_strSeason;
     static Vzr_SCalendar s_oCalendar;
     static std::vector<std::map<int, std::string>> s_vRaces;
@@ -125,6 +127,7 @@ protected:
     static std::vector<std::map<int, std::string>> s_vCourses;
 };
 
+std::unique_ptr<ScratchFolder> RouteGeneratorTest::s_poSeasonFolder;
 std::string RouteGeneratorTest::s_strSeason;
 Vzr_SCalendar RouteGeneratorTest::s_oCalendar;
 std::vector<std::map<int, std::string>> RouteGeneratorTest::s_vRaces;

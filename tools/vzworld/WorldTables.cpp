@@ -7,12 +7,10 @@
 #include "database/DatabaseData.h"
 #include "database/Table.h"
 #include "gamedata/Registry.h"
-
-#include <unistd.h>
+#include "platform/TemporaryFolder.h"
 
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 
 namespace {
 
@@ -37,16 +35,13 @@ int Vzw_fnTableSeed(std::uint32_t _uiSeed, int _iColumnConstant)
 
 bool Vzw_fnMakeTables(DBS_CDatabaseData& _roDatabase, std::span<const char* const> _aszTables, std::string* _pstrError)
 {
-    std::error_code oError;
-    const std::filesystem::path oFolder =
-        std::filesystem::temp_directory_path(oError) / ("vzworld-tables-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(oFolder, oError);
-    std::filesystem::create_directories(oFolder, oError);
-    if (oError)
+    const Plat_CTemporaryFolder oScratch("vzworld-tables");
+    if (!oScratch.m_fn_bIsMade())
     {
-        *_pstrError = "cannot make the scratch folder " + oFolder.string() + ": " + oError.message();
+        *_pstrError = oScratch.m_fn_strGetError();
         return false;
     }
+    const std::filesystem::path oFolder = oScratch.m_fn_strGetPath();
     std::ofstream oList(oFolder / VZDB_TABLE_LIST);
     for (const char* szTable : _aszTables)
     {
@@ -61,9 +56,7 @@ bool Vzw_fnMakeTables(DBS_CDatabaseData& _roDatabase, std::span<const char* cons
         oFile << '\n';
     }
     oList.close();
-    const bool bRead = Vzdb_fnReadFolder(oFolder.string(), _roDatabase, _pstrError);
-    std::filesystem::remove_all(oFolder, oError);
-    return bRead;
+    return Vzdb_fnReadFolder(oFolder.string(), _roDatabase, _pstrError);
 }
 
 Vzw_CRow::Vzw_CRow(DBS_CDatabaseData& _roDatabase, int _iKeyColumn, int _iKey) : m_roDatabase(_roDatabase), m_iKey(_iKey)

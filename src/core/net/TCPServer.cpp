@@ -9,11 +9,14 @@ namespace {
 
 constexpr std::uint32_t g_uiServerEvents =
     Plat_eSocketEvent_Read | Plat_eSocketEvent_Write | Plat_eSocketEvent_Accept | Plat_eSocketEvent_Close;
-// Connections waiting to be accepted; more than a handful, so that a burst of them is never
-// turned away to retry a second later.
-constexpr int g_iBacklog = 128;
-// Connections accepted per accept event, at most: a flood cannot hold the frame.
-constexpr int g_iAcceptsPerEvent = 64;
+// Connections waiting to be accepted: as many as the system allows. A connection that finds
+// the queue full is not refused but dropped, and its peer tries again only a second later; a
+// burst of connections arriving while the program is busy elsewhere (a long frame, a loaded
+// machine) must find room.
+constexpr int g_iBacklog = PLAT_SOCKET_MAX_BACKLOG;
+// Connections accepted per accept event, at most: every one the queue can hold, so that all
+// those waiting are taken in one pump, while a flood of new ones cannot hold the frame.
+constexpr int g_iAcceptsPerEvent = g_iBacklog;
 
 } // namespace
 

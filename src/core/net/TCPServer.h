@@ -13,7 +13,7 @@ public:
 
     // Closes the listening socket.
     void m_fn_vClose(int _iReason) override;
-    // An accept event accepts every waiting connection (up to a bound).
+    // An accept event accepts every connection waiting in the queue (as many as it can hold).
     void m_fn_vOnSocketEvent(Plat_tdSocket _iSocket, std::uint32_t _uiEventWord) override;
     // Listens on the port on any local address (0: a free port the system chooses, read back
     // as the server's port). False when it holds a socket already or cannot listen.

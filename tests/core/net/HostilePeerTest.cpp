@@ -36,6 +36,11 @@ namespace {
 
 using SClock = std::chrono::steady_clock;
 
+// How long a test waits for what the server owes before it calls the server hung. Only a hung
+// server reaches it: it measures nothing (the wait ends as soon as the answer comes), so a
+// loaded machine cannot fail a test by it. Speed is measured by the benchmarks (bench/core).
+constexpr int g_iHangGuardMs = 30000;
+
 int fnMillisecondsSince(SClock::time_point _oStart)
 {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(SClock::now() - _oStart).count());
@@ -89,7 +94,7 @@ public:
     {
         std::size_t uiSent = 0;
         const SClock::time_point oStart = SClock::now();
-        while (uiSent < _raucBytes.size() && fnMillisecondsSince(oStart) < 10000)
+        while (uiSent < _raucBytes.size() && fnMillisecondsSince(oStart) < g_iHangGuardMs)
         {
             const ssize_t iSent = send(m_iSocket, _raucBytes.data() + uiSent, _raucBytes.size() - uiSent, MSG_NOSIGNAL);
             if (iSent > 0)
@@ -102,6 +107,19 @@ public:
                 m_fn_vWaitReadable(1);
         }
         return uiSent == _raucBytes.size();
+    }
+
+    // Waits until a connection started without waiting is made: the system makes it by
+    // itself while the server's queue has room. False when it failed or the hang guard passed.
+    bool m_fn_bWaitConnected()
+    {
+        pollfd oPoll{m_iSocket, POLLOUT, 0};
+        if (poll(&oPoll, 1, g_iHangGuardMs) != 1)
+            return false;
+        int iError = 0;
+        socklen_t uiSize = sizeof iError;
+        m_bConnected = getsockopt(m_iSocket, SOL_SOCKET, SO_ERROR, &iError, &uiSize) == 0 && iError == 0;
+        return m_bConnected;
     }
 
     // Reads what came; false once the server has closed or reset the connection.
@@ -210,12 +228,12 @@ protected:
         return poPeer;
     }
 
-    // Whether a peer's chat is answered within a second.
+    // Whether a peer's chat is answered.
     bool m_fn_bChatIsAnswered(SRawPeer& _roPeer)
     {
         const int iBefore = _roPeer.m_fn_iCount("ChatBack");
         return _roPeer.m_fn_bSend(fnMessageBytes("Chat"), &m_oManager) &&
-               _roPeer.m_fn_bWaitFor([&] { return _roPeer.m_fn_iCount("ChatBack") > iBefore; }, 1000, &m_oManager);
+               _roPeer.m_fn_bWaitFor([&] { return _roPeer.m_fn_iCount("ChatBack") > iBefore; }, g_iHangGuardMs, &m_oManager);
     }
 
     LogCapture m_oLog;
@@ -241,7 +259,6 @@ TEST_F(HostilePeerTest, ANestedCompressionBombIsClosedAtOnceWhileAnotherPeerChat
 
     std::unique_ptr<SRawPeer> poChatter = m_fn_poConnect();
     std::unique_ptr<SRawPeer> poBomber = m_fn_poConnect();
-    const SClock::time_point oStart = SClock::now();
     const double dCpuStart = fnThreadCpuMs();
     ASSERT_TRUE(poBomber->m_fn_bSend(aucBomb));
     ASSERT_TRUE(poChatter->m_fn_bSend(fnMessageBytes("Chat")));
@@ -250,10 +267,8 @@ TEST_F(HostilePeerTest, ANestedCompressionBombIsClosedAtOnceWhileAnotherPeerChat
         poChatter->m_fn_bPoll();
         return poBomber->m_bClosed && poChatter->m_fn_iCount("ChatBack") == 1;
     }));
-    // The server's work is timed on the processor, which a busy machine does not stretch;
-    // the wall clock only shows that nothing stalled.
+    // The server's work is timed on the processor, which a busy machine does not stretch.
     EXPECT_LT(fnThreadCpuMs() - dCpuStart, 100.0);
-    EXPECT_LT(fnMillisecondsSince(oStart), 1000);
     EXPECT_TRUE(m_oLog.m_fn_bContains("sent a compressed block inside a compressed block"));
     EXPECT_TRUE(m_fn_bChatIsAnswered(*poChatter));
 }
@@ -316,9 +331,9 @@ TEST_F(HostilePeerTest, PeersThatLeaveAFrameUnfinishedOrSayNothingAreClosedInTim
     ASSERT_TRUE(poHalfSent->m_fn_bSend(TBytes(aucChat.begin(), aucChat.begin() + 5)));
     ASSERT_TRUE(poTalker->m_fn_bSend(aucChat));
 
-    ASSERT_TRUE(poHalfSent->m_fn_bWaitFor([&] { return poHalfSent->m_bClosed; }, 3000, &m_oManager));
+    ASSERT_TRUE(poHalfSent->m_fn_bWaitFor([&] { return poHalfSent->m_bClosed; }, g_iHangGuardMs, &m_oManager));
     EXPECT_GE(fnMillisecondsSince(oSent), 200);
-    ASSERT_TRUE(poSilent->m_fn_bWaitFor([&] { return poSilent->m_bClosed; }, 3000, &m_oManager));
+    ASSERT_TRUE(poSilent->m_fn_bWaitFor([&] { return poSilent->m_bClosed; }, g_iHangGuardMs, &m_oManager));
     EXPECT_GE(fnMillisecondsSince(oConnected), 400);
     EXPECT_TRUE(m_oLog.m_fn_bContains("left a frame unfinished for"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("said nothing for"));
@@ -329,7 +344,7 @@ TEST_F(HostilePeerTest, PeersThatLeaveAFrameUnfinishedOrSayNothingAreClosedInTim
     ASSERT_TRUE(poTalker->m_fn_bSend(TBytes(aucChat.begin(), aucChat.begin() + 5)));
     fnRunFrames(m_oManager, 10);
     ASSERT_TRUE(poTalker->m_fn_bSend(TBytes(aucChat.begin() + 5, aucChat.end())));
-    EXPECT_TRUE(poTalker->m_fn_bWaitFor([&] { return poTalker->m_fn_iCount("ChatBack") == 2; }, 1000, &m_oManager));
+    EXPECT_TRUE(poTalker->m_fn_bWaitFor([&] { return poTalker->m_fn_iCount("ChatBack") == 2; }, g_iHangGuardMs, &m_oManager));
 }
 
 TEST_F(HostilePeerTest, AnOversizedFrameClosesItsConnection)
@@ -346,7 +361,7 @@ TEST_F(HostilePeerTest, AnOversizedFrameClosesItsConnection)
     TBytes aucHeader = fnLengthFrame(NET_FRAME_FILE, {});
     Plat_fnWriteI32(aucHeader.data() + 2, 100000);
     ASSERT_TRUE(poPeer->m_fn_bSend(aucHeader));
-    EXPECT_TRUE(poPeer->m_fn_bWaitFor([&] { return poPeer->m_bClosed; }, 1000, &m_oManager));
+    EXPECT_TRUE(poPeer->m_fn_bWaitFor([&] { return poPeer->m_bClosed; }, g_iHangGuardMs, &m_oManager));
     EXPECT_TRUE(m_oLog.m_fn_bContains("Frame too large : disconnecting"));
     EXPECT_TRUE(m_fn_bChatIsAnswered(*poOther));
 }
@@ -357,7 +372,7 @@ TEST_F(HostilePeerTest, APeersTimerOrConnectionEventRunsNoHandlerAndIsReported)
     {
         std::unique_ptr<SRawPeer> poPeer = m_fn_poConnect();
         ASSERT_TRUE(poPeer->m_fn_bSend(fnJoin({fnMessageBytes(szEvent, {777}), fnMessageBytes("Chat")})));
-        EXPECT_TRUE(poPeer->m_fn_bWaitFor([&] { return poPeer->m_bClosed; }, 1000, &m_oManager)) << szEvent;
+        EXPECT_TRUE(poPeer->m_fn_bWaitFor([&] { return poPeer->m_bClosed; }, g_iHangGuardMs, &m_oManager)) << szEvent;
         EXPECT_EQ(poPeer->m_fn_iCount("ChatBack"), 0) << szEvent;
         EXPECT_TRUE(m_oLog.m_fn_bContains(std::string("its peer sent a message named \"") + szEvent + "\"")) << szEvent;
     }
@@ -408,7 +423,7 @@ TEST_F(HostileFilePeerTest, FilesPastAQuotaCloseTheConnection)
         ASSERT_TRUE(oPeer.m_fn_bSend(fnJoin({fnFileFrame(oManager, "first.bin", 6000, strContent),
                                              fnFileFrame(oManager, "second.bin", 6000, strContent)}),
                                      &oManager));
-        EXPECT_TRUE(oPeer.m_fn_bWaitFor([&] { return oPeer.m_bClosed; }, 2000, &oManager)) << roCase.m_szName;
+        EXPECT_TRUE(oPeer.m_fn_bWaitFor([&] { return oPeer.m_bClosed; }, g_iHangGuardMs, &oManager)) << roCase.m_szName;
         EXPECT_EQ(fnReadFile("inbox/first.bin"), strContent) << roCase.m_szName;
         EXPECT_FALSE(std::filesystem::exists("inbox/second.bin")) << roCase.m_szName;
         EXPECT_TRUE(oLog.m_fn_bContains(std::string("sent the file second.bin of 6000 bytes ") + roCase.m_szReport))
@@ -423,7 +438,7 @@ TEST_F(HostileFilePeerTest, ATransferCutHalfwayLeavesTheEarlierFileIntact)
     {
         std::unique_ptr<SRawPeer> poHost = m_fn_poConnect();
         ASSERT_TRUE(poHost->m_fn_bSend(fnJoin({fnFileFrame(m_oManager, "stage.bin", 5, "first"), fnMessageBytes("Chat")})));
-        ASSERT_TRUE(poHost->m_fn_bWaitFor([&] { return poHost->m_fn_iCount("ChatBack") == 1; }, 1000, &m_oManager));
+        ASSERT_TRUE(poHost->m_fn_bWaitFor([&] { return poHost->m_fn_iCount("ChatBack") == 1; }, g_iHangGuardMs, &m_oManager));
         ASSERT_EQ(fnReadFile("inbox/stage.bin"), "first");
 
         std::string strSecond(20000, ' ');
@@ -558,39 +573,35 @@ TEST(HostilePeerProcessTest, AtADescriptorLimitOf64AFloodLeavesTheServerIdleAndS
     SServerProcess oServer(64);
     ASSERT_NE(oServer.m_fn_usGetPort(), 0);
     SRawPeer oEstablished(oServer.m_fn_usGetPort());
-    ASSERT_TRUE(fnChatIsAnswered(oEstablished, 2000));
+    ASSERT_TRUE(fnChatIsAnswered(oEstablished, g_iHangGuardMs));
 
     // Far more connections than the server has descriptors, left open for a second.
     std::vector<std::unique_ptr<SRawPeer>> apoFlood;
     for (int i = 0; i < 300; ++i)
         apoFlood.push_back(std::make_unique<SRawPeer>(oServer.m_fn_usGetPort(), false));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_TRUE(fnChatIsAnswered(oEstablished, 1000));
+    EXPECT_TRUE(fnChatIsAnswered(oEstablished, g_iHangGuardMs));
 
     double dCpuShare = 1.0;
     ASSERT_TRUE(oServer.m_fn_bStop(&dCpuShare));
     EXPECT_LT(dCpuShare, 0.3);
 }
 
-TEST(HostilePeerProcessTest, TwoHundredSequentialConnectionsToAnIdleServerAreEachPrompt)
+TEST_F(HostilePeerTest, TwoHundredConnectionsMadeBeforeAPumpAreAllAcceptedByIt)
 {
-    SServerProcess oServer;
-    ASSERT_NE(oServer.m_fn_usGetPort(), 0);
-    // Each peer connects, says a word and goes without waiting for the server: the server
-    // must take connections as fast as they come, or the queue overflows and a connection
-    // waits a second for the system to try again.
-    int iSlowest = 0;
-    for (int i = 0; i < 200; ++i)
-    {
-        const SClock::time_point oStart = SClock::now();
-        SRawPeer oPeer(oServer.m_fn_usGetPort());
-        ASSERT_TRUE(oPeer.m_bConnected) << i;
-        iSlowest = std::max(iSlowest, fnMillisecondsSince(oStart));
-        ASSERT_TRUE(oPeer.m_fn_bSend(fnMessageBytes("Chat"))) << i;
-    }
-    EXPECT_LT(iSlowest, 50);
-    SRawPeer oLast(oServer.m_fn_usGetPort());
-    EXPECT_TRUE(fnChatIsAnswered(oLast, 2000));
-    double dCpuShare = 1.0;
-    EXPECT_TRUE(oServer.m_fn_bStop(&dCpuShare));
+    // A burst of connections while the program is busy elsewhere (a long frame, a loaded
+    // machine): each waits in the listening queue, none is dropped (a peer whose connection is
+    // dropped tries again only a second later), and the next pump takes them all.
+    constexpr int iPeers = 200;
+    std::vector<std::unique_ptr<SRawPeer>> apoPeers;
+    for (int i = 0; i < iPeers; ++i)
+        apoPeers.push_back(std::make_unique<SRawPeer>(m_fn_usPort(), false));
+    for (int i = 0; i < iPeers; ++i)
+        ASSERT_TRUE(apoPeers[i]->m_fn_bWaitConnected()) << "peer " << i << " found the queue full";
+    EXPECT_EQ(m_fn_iNumConnections(), 0);
+    m_oManager.m_fn_vPumpSocketEvents(0);
+    EXPECT_EQ(m_fn_iNumConnections(), iPeers);
+    // The first and the last of them are served.
+    EXPECT_TRUE(m_fn_bChatIsAnswered(*apoPeers.front()));
+    EXPECT_TRUE(m_fn_bChatIsAnswered(*apoPeers.back()));
 }

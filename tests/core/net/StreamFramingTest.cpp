@@ -325,7 +325,9 @@ TEST_F(StreamFileTest, NamesOutsideTheReceiveFolderAreRefused)
     std::filesystem::create_directories("inbox/sub");
     m_oManager.m_fn_vSetReceiveFolder("inbox");
     s_fn_vWriteFile("outgoing.bin", "secret");
-    const char* aszRefused[] = {"../evil.bin",  "..\\evil.bin", "sub/../../evil.bin", "/tmp/evil.bin",
+    // An absolute name, here one into the test's own folder, is refused like the others.
+    const std::string strAbsolute = (std::filesystem::current_path() / "absolute-evil.bin").string();
+    const char* aszRefused[] = {"../evil.bin",  "..\\evil.bin", "sub/../../evil.bin", strAbsolute.c_str(),
                                 "\\evil.bin",   "C:evil.bin",   "C:\\evil.bin",       "sub/..",
                                 ""};
     for (const char* szName : aszRefused)
@@ -336,6 +338,7 @@ TEST_F(StreamFileTest, NamesOutsideTheReceiveFolderAreRefused)
     }
     EXPECT_EQ(m_oPair.m_oServerReceiver.m_fn_iCount("Next"), static_cast<int>(std::size(aszRefused)));
     EXPECT_FALSE(std::filesystem::exists("evil.bin"));
+    EXPECT_FALSE(std::filesystem::exists(strAbsolute));
     EXPECT_FALSE(std::filesystem::exists("inbox/evil.bin"));
     EXPECT_FALSE(std::filesystem::exists("C:evil.bin"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("could not save file ../evil.bin"));

@@ -337,10 +337,17 @@ TEST(TimerLibrary, ClocksAndTheCurrentTime)
 {
     Timer_CLibrary oLibrary(8);
     NativeCaller oCall(Timer_CLibrary::s_fn_aoGetNatives(), &oLibrary);
+    // Both read the clock between the two readings around them (a second either way for the
+    // rounding), however long a busy machine keeps the test from running between the calls.
+    const std::int32_t iBefore = static_cast<std::int32_t>(std::time(nullptr));
     const std::int32_t iLocal = oCall.m_fn_iCall("GetLocalTime");
     const std::int32_t iSystem = oCall.m_fn_iCall("GetSystemTime");
-    EXPECT_LE(std::abs(iLocal - iSystem), 1);
-    EXPECT_LE(std::abs(iLocal - static_cast<std::int32_t>(std::time(nullptr))), 1);
+    const std::int32_t iAfter = static_cast<std::int32_t>(std::time(nullptr));
+    for (const std::int32_t iRead : {iLocal, iSystem})
+    {
+        EXPECT_GE(iRead, iBefore - 1);
+        EXPECT_LE(iRead, iAfter + 1);
+    }
     const float fFirst = oCall.m_fn_fCall("TimeGetTimeInS");
     fnLetTimePass();
     EXPECT_GT(oCall.m_fn_fCall("GetPerformanceTimer"), fFirst);
