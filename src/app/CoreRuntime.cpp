@@ -23,6 +23,8 @@
 #include "natives/gui/VMManager.h"
 #include "platform/FileSystem.h"
 #include "natives/race/RaceLibrary.h"
+#include "natives/sound/SoundLibrary.h"
+#include "framework/sound/SoundMultiApi.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/lib/StandardLibrary.h"
 #include "script/lib/Stdio.h"
@@ -141,6 +143,14 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
           // The race's natives: they act on no race until one is set.
           {nullptr, [this] { m_poRaceLibrary = std::make_unique<IRS2_Library>(m_poParser.get()); },
            [this] { m_poRaceLibrary.reset(); }},
+          // The sound device: without a window there is no sound output, so the silent device,
+          // whose natives answer neutrally.
+          {fnAlways([this] {
+               Log_fnWriteLine("Create fake sound device");
+               m_poSound = std::make_unique<Sound_Multi_API>(nullptr);
+           }),
+           [this] { Sound_fnRegisterScriptFunctions(m_poParser.get(), m_poSound.get()); },
+           [this] { m_poSound.reset(); }},
       })
 {
 }

@@ -30,6 +30,7 @@ class Mem_CBlock;
 class Net_CArgument;
 class Net_CLibrary;
 class Net_CManager;
+class Sound_Multi_API;
 class Timer_CLibrary;
 class VM_CParser;
 class VM_CStandardLibrary;
@@ -137,6 +138,8 @@ private:
     std::unique_ptr<Gui_CVMManager> m_poGui;
     std::unique_ptr<GameManager_Library> m_poGameLibrary;
     std::unique_ptr<IRS2_Library> m_poRaceLibrary;
+    // The silent sound device: the program without a window opens no sound output.
+    std::unique_ptr<Sound_Multi_API> m_poSound;
     std::unique_ptr<App_CHeadlessGame> m_poHeadlessGame;
 
     // Declared last: its stops still reach every service above when it goes.

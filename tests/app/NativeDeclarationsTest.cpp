@@ -7,6 +7,7 @@
 #include "natives/database/ScriptLibrary.h"
 #include "natives/gui/VMManager.h"
 #include "natives/race/RaceLibrary.h"
+#include "natives/sound/SoundLibrary.h"
 #include "script/compiler/Compiler.h"
 #include "script/lib/StandardLibrary.h"
 #include "script/lib/Stdio.h"
@@ -48,7 +49,7 @@ std::vector<VM_SNative> fnRegisteredNatives()
     for (std::span<const VM_SNative> aoTable :
          {VM_CStandardLibrary::s_fn_aoGetNatives(), Net_CLibrary::s_fn_aoGetNatives(), std::span<const VM_SNative>(aoDatabase),
           VM_CStdio::s_fn_aoGetNatives(), Timer_CLibrary::s_fn_aoGetNatives(), Gui_fnGetNatives(),
-          GameManager_Library::s_fn_aoGetNatives(), IRS2_Library::s_fn_aoGetNatives()})
+          GameManager_Library::s_fn_aoGetNatives(), IRS2_Library::s_fn_aoGetNatives(), Sound_fnGetNatives()})
         aoNatives.insert(aoNatives.end(), aoTable.begin(), aoTable.end());
     return aoNatives;
 }
