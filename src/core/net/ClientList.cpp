@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-Net_CClientList::Net_CClientList(Net_CManager* _poManager) : m_poManager(_poManager) {}
+Net_CClientList::Net_CClientList(Net_COwner* _poManager) : m_poManager(_poManager) {}
 
 Net_CClientList::~Net_CClientList()
 {

@@ -4,16 +4,17 @@
 // synchronisation their peers. The member added last comes first.
 #pragma once
 
+#include "core/net/NetHolders.h"
+
 #include <list>
 #include <vector>
 
-class Net_CManager;
 class Net_CNetwork;
 
-class Net_CClientList
+class Net_CClientList final : public Net_CParentList
 {
 public:
-    explicit Net_CClientList(Net_CManager* _poManager);
+    explicit Net_CClientList(Net_COwner* _poManager);
     // Every member forgets the list.
     ~Net_CClientList();
     Net_CClientList(const Net_CClientList&) = delete;
@@ -27,9 +28,9 @@ public:
     // The object forgets the list and leaves it; false when it was not a member.
     bool m_fn_bRemove(Net_CNetwork* _poObject);
     // The object leaves the list without being told; true when it was a member.
-    bool m_fn_bRemoveNoNotify(Net_CNetwork* _poObject);
+    bool m_fn_bRemoveNoNotify(Net_CNetwork* _poObject) override;
 
-    Net_CManager* m_fn_poGetManager() const { return m_poManager; }
+    Net_COwner* m_fn_poGetManager() const { return m_poManager; }
     int m_fn_iGetNumClients() const { return static_cast<int>(m_lpoMembers.size()); }
     bool m_fn_bContains(const Net_CNetwork* _poObject) const;
     // The first member with that id, or null.
@@ -47,6 +48,6 @@ public:
     std::vector<Net_CNetwork*> m_fn_apoTakeAll();
 
 private:
-    Net_CManager* m_poManager;
+    Net_COwner* m_poManager;
     std::list<Net_CNetwork*> m_lpoMembers;
 };

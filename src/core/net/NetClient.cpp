@@ -9,8 +9,7 @@
 #include "core/chunk/ChunkSave.h"
 #include "core/file/File.h"
 #include "core/net/CurrentSender.h"
-#include "core/net/NetManager.h"
-#include "core/net/NetServer.h"
+#include "core/net/NetHolders.h"
 #include "core/value/MessageReceiver.h"
 #include "platform/Clock.h"
 #include "platform/Endian.h"
@@ -82,7 +81,7 @@ bool Net_CClientListener::m_fn_bOnRawData(Net_CClient*, const std::uint8_t*, int
 }
 void Net_CClientListener::m_fn_vOnMessage(Net_CClient*, Net_CMessage*) {}
 
-Net_CClient::Net_CClient(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
+Net_CClient::Net_CClient(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
                          Net_EType _eType)
     : Net_CNetwork(_poManager, _eType), m_poComponent(_poComponent), m_poLibrary(_poLibrary),
       m_uiConnectedMs(Plat_fnGetTimeMs())

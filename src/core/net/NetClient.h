@@ -4,6 +4,7 @@
 // the in-process local connection (TCPClient.h, TCPLocalClient.h).
 #pragma once
 
+#include "core/net/NetHolders.h"
 #include "core/net/NetLimits.h"
 #include "core/net/Network.h"
 #include "core/value/NetMessage.h"
@@ -15,10 +16,9 @@
 class Net_CClient;
 class Net_CCurrentSender;
 class Net_CMessageReceiver;
-class Net_CServer;
 
 // The first words of the frames that are not messages. A message frame starts with its
-// length, 2 to 0x4000; a compressed block with NET_COMPRESSED_BLOCK_WORD (NetManager.h).
+// length, 2 to 0x4000; a compressed block with NET_COMPRESSED_BLOCK_WORD (NetHolders.h).
 constexpr std::uint16_t NET_FRAME_DATA_BLOCK = 0xFFFE;
 constexpr std::uint16_t NET_FRAME_FILE = 0xEEEE;
 // A data block or file frame: the word, the 32-bit length of the whole frame, the bytes.
@@ -50,7 +50,7 @@ class Net_CClient : public Net_CNetwork
 {
 public:
     // The library and the component may be null.
-    Net_CClient(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
+    Net_CClient(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
                 Net_EType _eType);
     // Writes the connection's statistics.
     ~Net_CClient() override;
@@ -60,7 +60,7 @@ public:
     void m_fn_vForget(Net_CMessageReceiver* _poReceiver, Net_CCurrentSender* _poSender) override;
 
     // Takes a connection a server accepted (a socket) or made in the process (no socket).
-    virtual bool m_fn_bAttach(Net_CServer* _poServer, Plat_tdSocket _iSocket) = 0;
+    virtual bool m_fn_bAttach(Net_CAcceptor* _poServer, Plat_tdSocket _iSocket) = 0;
     virtual bool m_fn_bIsConnected() const = 0;
     // The event "Progress", "Database reception..." and the fraction.
     virtual void m_fn_vOnProgress(float _fFraction);
@@ -95,9 +95,9 @@ public:
     // A null listener is reported and stored all the same, which removes the listener.
     void m_fn_vSetListener(Net_CClientListener* _poListener);
     Net_CClientListener* m_fn_poGetListener() const { return m_poListener; }
-    Net_CServer* m_fn_poGetServer() const { return m_poServer; }
+    Net_CAcceptor* m_fn_poGetServer() const { return m_poServer; }
     // A server that goes away lets its connections know.
-    void m_fn_vSetServer(Net_CServer* _poServer) { m_poServer = _poServer; }
+    void m_fn_vSetServer(Net_CAcceptor* _poServer) { m_poServer = _poServer; }
 
     // The last data block received (null when none), kept until freed or replaced.
     const std::uint8_t* m_fn_pGetReceivedFile() const;
@@ -128,7 +128,7 @@ protected:
     Net_CMessageReceiver* m_poComponent;
     Net_CCurrentSender* m_poLibrary;
     Net_CClientListener* m_poListener = nullptr;
-    Net_CServer* m_poServer = nullptr;
+    Net_CAcceptor* m_poServer = nullptr;
     bool m_bConnected = false;
     // Bytes waiting to be sent: those from m_uiPendingStart on.
     std::vector<std::uint8_t> m_aucPending;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/net/ClientList.h"
+#include "core/net/NetHolders.h"
 #include "core/net/NetLimits.h"
 #include "core/net/Network.h"
 #include "core/value/NetMessage.h"
@@ -22,15 +23,7 @@ class Net_CClient;
 class Net_CCurrentSender;
 class Net_CMessageReceiver;
 
-// A compressed block: the word 0xFFFF, the 32-bit length of the whole block, the 32-bit
-// length of the data before compression, then one complete zlib stream.
-constexpr int NET_COMPRESSED_HEADER_SIZE = 10;
-constexpr std::uint16_t NET_COMPRESSED_BLOCK_WORD = 0xFFFF;
-// Neither side handles a block of more data than this: a sender refuses to make one and a
-// receiver refuses one before allocating anything.
-constexpr int NET_COMPRESSED_DATA_MAX = 1024 * 1024;
-
-class Net_CManager
+class Net_CManager final : public Net_COwner
 {
 public:
     Net_CManager();
@@ -43,32 +36,32 @@ public:
 
     // Objects register when built and unregister when destroyed; registering gives the
     // object a handle that is never given again.
-    void m_fn_vRegister(Net_CNetwork* _poObject);
-    void m_fn_vUnregister(Net_CNetwork* _poObject);
+    void m_fn_vRegister(Net_CNetwork* _poObject) override;
+    void m_fn_vUnregister(Net_CNetwork* _poObject) override;
     // The first registered object of that type and port, or null.
-    Net_CNetwork* m_fn_poFind(int _iType, std::uint16_t _usPort) const;
+    Net_CNetwork* m_fn_poFind(int _iType, std::uint16_t _usPort) const override;
     // The registered object a handle names, or null for 0, a stale or an unknown handle.
-    Net_CNetwork* m_fn_poFindHandle(std::int32_t _iHandle) const;
+    Net_CNetwork* m_fn_poFindHandle(std::int32_t _iHandle) const override;
     int m_fn_iGetNumObjects() const { return static_cast<int>(m_oHandles.size()); }
     // The manager owns the object from now on: it is destroyed at the latest with the manager.
     // What scripts create and what servers accept is adopted, so nothing outlives the program.
-    void m_fn_vAdopt(Net_CNetwork* _poObject);
+    void m_fn_vAdopt(Net_CNetwork* _poObject) override;
 
     // What peers are granted (NetLimits.h). A frame never grows past what a receive buffer
     // holds, whatever the setting says.
     void m_fn_vSetLimits(const Net_SLimits& _roLimits);
-    const Net_SLimits& m_fn_roGetLimits() const { return m_oLimits; }
+    const Net_SLimits& m_fn_roGetLimits() const override { return m_oLimits; }
     // The bytes all connections hold for their peers (Net_CClient::m_fn_iGetHeldBytes). A
     // connection reports each change; a rise past the cap closes the remote peers holding the
     // most until the rest fits.
-    void m_fn_vChangeHeldBytes(std::int64_t _iDelta, bool _bEnforceCap);
+    void m_fn_vChangeHeldBytes(std::int64_t _iDelta, bool _bEnforceCap) override;
     std::int64_t m_fn_iGetHeldBytes() const { return m_iHeldBytes; }
     // Counts a received file against the receive folder's quota; false (nothing counted) when
     // it would go past.
-    bool m_fn_bChargeFolderQuota(std::int64_t _iBytes);
+    bool m_fn_bChargeFolderQuota(std::int64_t _iBytes) override;
 
     // Has the socket's events (Plat_ESocketEvent bits) reported to the objects that hold it.
-    bool m_fn_bSelect(Plat_tdSocket _iSocket, std::uint32_t _uiEvents);
+    bool m_fn_bSelect(Plat_tdSocket _iSocket, std::uint32_t _uiEvents) override;
     // Once per frame, before m_fn_vFlush: reports the socket events that are ready, waiting at
     // most _iWaitMs for one, then closes the connections whose peers ran out of time. While
     // the assertion box is open nothing is reported; the events wait for the next call.
@@ -79,16 +72,16 @@ public:
     // Once per frame: local connections hand their bytes to their peers, then the objects of
     // the close list are closed and those of the delete list destroyed.
     void m_fn_vFlush();
-    void m_fn_vRequestLocalFlush() { m_bLocalFlushRequested = true; }
-    bool m_fn_bAddToDeleteList(Net_CNetwork* _poObject);
-    bool m_fn_bAddToCloseList(Net_CNetwork* _poObject);
+    void m_fn_vRequestLocalFlush() override { m_bLocalFlushRequested = true; }
+    bool m_fn_bAddToDeleteList(Net_CNetwork* _poObject) override;
+    bool m_fn_bAddToCloseList(Net_CNetwork* _poObject) override;
     // Unregisters the object now (its handle dies, no event reaches it any more) and destroys
     // it at the next flush, so that an object may be dropped from inside its own events.
     void m_fn_vDestroyLater(Net_CNetwork* _poObject);
 
     // The message every received message is read into; valid until the next one arrives.
-    Net_CMessage* m_fn_poGetSharedMessage() { return &m_oSharedMessage; }
-    Mem_CBlock* m_fn_poGetMemoryBlock() const { return m_poMemoryBlock.get(); }
+    Net_CMessage* m_fn_poGetSharedMessage() override { return &m_oSharedMessage; }
+    Mem_CBlock* m_fn_poGetMemoryBlock() const override { return m_poMemoryBlock.get(); }
 
     // Compression of blocks: bytes are gathered, then compressed into one block (header and
     // zlib stream) in the block buffer, or a received block is inflated into it.
@@ -98,10 +91,10 @@ public:
     // report) for a header that does not fit the bytes or announces more than
     // NET_COMPRESSED_DATA_MAX, for a corrupt stream and for a size that differs from the
     // announced one.
-    bool m_fn_bDecompress(const std::uint8_t* _pucBlock, int _iAvailable);
-    const std::uint8_t* m_fn_pGetCompressionBuffer() const { return m_aucBlock.data(); }
+    bool m_fn_bDecompress(const std::uint8_t* _pucBlock, int _iAvailable) override;
+    const std::uint8_t* m_fn_pGetCompressionBuffer() const override { return m_aucBlock.data(); }
     // After compression the block's length, after decompression the data's; 0 after a failure.
-    int m_fn_iGetCompressionLength() const { return m_iBlockLength; }
+    int m_fn_iGetCompressionLength() const override { return m_iBlockLength; }
     int m_fn_iGetPendingCompressionLength() const { return static_cast<int>(m_aucPending.size()); }
 
     // The sum of one counter over the registered objects that hold a socket.
@@ -110,7 +103,7 @@ public:
     // Files received from peers are written inside this folder only (empty: the working
     // folder).
     void m_fn_vSetReceiveFolder(const char* _szFolder);
-    const std::string& m_fn_strGetReceiveFolder() const { return m_strReceiveFolder; }
+    const std::string& m_fn_strGetReceiveFolder() const override { return m_strReceiveFolder; }
 
     // A component or a script library that goes away: no object will post to it any more.
     void m_fn_vForgetReceiver(Net_CMessageReceiver* _poReceiver);

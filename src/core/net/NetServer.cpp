@@ -2,10 +2,9 @@
 #include "core/net/NetServer.h"
 
 #include "core/net/NetClient.h"
-#include "core/net/NetManager.h"
 #include "core/net/TCPLocalClient.h"
 
-Net_CServer::Net_CServer(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
+Net_CServer::Net_CServer(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
                          Net_EType _eType)
     : Net_CNetwork(_poManager, _eType), m_poLibrary(_poLibrary), m_poComponent(_poComponent), m_oClients(_poManager)
 {

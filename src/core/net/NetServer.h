@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/net/ClientList.h"
+#include "core/net/NetHolders.h"
 #include "core/net/Network.h"
 
 #include <cstdint>
@@ -13,10 +14,10 @@ class Net_CCurrentSender;
 class Net_CMessageReceiver;
 class Net_CTCPLocalClient;
 
-class Net_CServer : public Net_CNetwork
+class Net_CServer : public Net_CNetwork, public Net_CAcceptor
 {
 public:
-    Net_CServer(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
+    Net_CServer(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
                 Net_EType _eType);
     // Its connections lose their server and close at the manager's next flush.
     ~Net_CServer() override;
@@ -28,9 +29,9 @@ public:
     // Accepts a waiting connection; null when there is none or it failed.
     virtual Net_CClient* m_fn_poAccept() = 0;
     // Makes the server's end of a local connection whose other end is _poConnecting.
-    virtual Net_CClient* m_fn_poConnectLocal(Net_CTCPLocalClient* _poConnecting);
+    Net_CClient* m_fn_poConnectLocal(Net_CTCPLocalClient* _poConnecting) override;
 
-    bool m_fn_bRemoveClient(Net_CClient* _poClient);
+    bool m_fn_bRemoveClient(Net_CClient* _poClient) override;
     Net_CClientList* m_fn_poGetClients() { return &m_oClients; }
     Net_CMessageReceiver* m_fn_poGetComponent() const { return m_poComponent; }
     void m_fn_vSetComponent(Net_CMessageReceiver* _poComponent) { m_poComponent = _poComponent; }

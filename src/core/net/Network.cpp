@@ -3,8 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
-#include "core/net/ClientList.h"
-#include "core/net/NetManager.h"
+#include "core/net/NetHolders.h"
 #include "core/value/NetArgument.h"
 #include "core/value/NetMessage.h"
 
@@ -28,7 +27,7 @@ bool Net_fnIsNamedMessage(const Net_CMessage& _roMessage)
     return _roMessage.m_fn_uiGetArgCount() > 0 && _roMessage.m_fn_poGetArgConst(0)->GetType() == szt;
 }
 
-Net_CNetwork::Net_CNetwork(Net_CManager* _poManager, Net_EType _eType) : m_poManager(_poManager), m_eType(_eType)
+Net_CNetwork::Net_CNetwork(Net_COwner* _poManager, Net_EType _eType) : m_poManager(_poManager), m_eType(_eType)
 {
     if (m_poManager == nullptr)
         VZ_REPORT("_poNetManager!=NULL", "ancestor is null");
@@ -41,7 +40,7 @@ Net_CNetwork::~Net_CNetwork()
     // Each list takes itself out of the array through m_fn_iRemoveParentList.
     while (m_iNumClientLists > 0)
     {
-        Net_CClientList* poList = m_apoClientLists[m_iNumClientLists - 1];
+        Net_CParentList* poList = m_apoClientLists[m_iNumClientLists - 1];
         poList->m_fn_bRemoveNoNotify(this);
         m_fn_iRemoveParentList(poList);
     }
@@ -85,7 +84,7 @@ void Net_CNetwork::m_fn_vRequestClose()
         m_poManager->m_fn_bAddToCloseList(this);
 }
 
-bool Net_CNetwork::m_fn_bAddParentList(Net_CClientList* _poList)
+bool Net_CNetwork::m_fn_bAddParentList(Net_CParentList* _poList)
 {
     if (!VZ_CHECK(m_iNumClientLists < NET_MAX_CLIENTLISTS, "too many parent client list"))
         return false;
@@ -93,7 +92,7 @@ bool Net_CNetwork::m_fn_bAddParentList(Net_CClientList* _poList)
     return true;
 }
 
-int Net_CNetwork::m_fn_iRemoveParentList(Net_CClientList* _poList)
+int Net_CNetwork::m_fn_iRemoveParentList(Net_CParentList* _poList)
 {
     for (int i = 0; i < m_iNumClientLists; ++i)
         if (m_apoClientLists[i] == _poList)

@@ -3,12 +3,12 @@
 // handle by which natives and events name it.
 #pragma once
 
+#include "core/net/NetHolders.h"
 #include "platform/Socket.h"
 
 #include <cstdint>
 #include <vector>
 
-class Net_CClientList;
 class Net_CCurrentSender;
 class Net_CManager;
 class Net_CMessage;
@@ -60,7 +60,7 @@ class Net_CNetwork
 {
 public:
     // Registers with the manager, which gives the object its handle.
-    Net_CNetwork(Net_CManager* _poManager, Net_EType _eType);
+    Net_CNetwork(Net_COwner* _poManager, Net_EType _eType);
     // Every client list that holds the object forgets it; the manager forgets it too.
     virtual ~Net_CNetwork();
     Net_CNetwork(const Net_CNetwork&) = delete;
@@ -86,7 +86,7 @@ public:
     Plat_tdSocket m_fn_iGetSocket() const { return m_iSocket; }
     int m_fn_iGetType() const { return m_eType; }
     std::uint16_t m_fn_usGetPort() const { return m_usPort; }
-    Net_CManager* m_fn_poGetManager() const { return m_poManager; }
+    Net_COwner* m_fn_poGetManager() const { return m_poManager; }
     // The object's script handle; 0 once the manager has let it go.
     std::int32_t m_fn_iGetHandle() const { return m_iHandle; }
     // The length of the last message written by m_fn_iSendMessage.
@@ -98,9 +98,9 @@ public:
 
     // The client lists that hold the object. Adding fails (after a report) when the object is
     // in NET_MAX_CLIENTLISTS lists already.
-    bool m_fn_bAddParentList(Net_CClientList* _poList);
+    bool m_fn_bAddParentList(Net_CParentList* _poList);
     // Forgets the list; returns the position it had, or the count when it was not there.
-    int m_fn_iRemoveParentList(Net_CClientList* _poList);
+    int m_fn_iRemoveParentList(Net_CParentList* _poList);
     int m_fn_iGetNumParentLists() const { return m_iNumClientLists; }
 
     // The counters: the totals, and for the period counters the growth since that getter's
@@ -131,7 +131,7 @@ protected:
     void m_fn_vCountMessageReceived();
     void m_fn_vCount(Net_ECounter _eCounter, int _iAmount = 1) { m_aiCounters[_eCounter] += _iAmount; }
 
-    Net_CManager* m_poManager;
+    Net_COwner* m_poManager;
     Net_EType m_eType;
     std::uint16_t m_usPort = 0;
     Plat_tdSocket m_iSocket = PLAT_INVALID_SOCKET;
@@ -148,7 +148,7 @@ private:
     std::int32_t m_iHandle = 0;
     // The manager owns the object (Net_CManager::m_fn_vAdopt).
     bool m_bAdopted = false;
-    Net_CClientList* m_apoClientLists[NET_MAX_CLIENTLISTS] = {};
+    Net_CParentList* m_apoClientLists[NET_MAX_CLIENTLISTS] = {};
     int m_iNumClientLists = 0;
     bool m_bEnabled = true;
     int m_aiCounters[Net_eCounter_Count] = {};

@@ -4,7 +4,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
-#include "core/net/NetManager.h"
+#include "core/net/NetHolders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,7 +22,7 @@ constexpr int g_iReceivePiecesPerEvent = 16;
 
 } // namespace
 
-Net_CTCPClient::Net_CTCPClient(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary,
+Net_CTCPClient::Net_CTCPClient(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary,
                                Net_CMessageReceiver* _poComponent)
     : Net_CClient(_poManager, _poLibrary, _poComponent, Net_eType_TCPClient)
 {
@@ -105,7 +105,7 @@ void Net_CTCPClient::m_fn_vOnSocketEvent(Plat_tdSocket, std::uint32_t _uiEventWo
     }
 }
 
-bool Net_CTCPClient::m_fn_bAttach(Net_CServer* _poServer, Plat_tdSocket _iSocket)
+bool Net_CTCPClient::m_fn_bAttach(Net_CAcceptor* _poServer, Plat_tdSocket _iSocket)
 {
     if (_iSocket == 0)
         VZ_REPORT("socket!=0", "trying to connect to stdin !");

@@ -7,7 +7,7 @@
 class Net_CTCPClient : public Net_CClient
 {
 public:
-    Net_CTCPClient(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent);
+    Net_CTCPClient(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent);
     // Closes with reason 0 first.
     ~Net_CTCPClient() override;
 
@@ -15,7 +15,7 @@ public:
     void m_fn_vClose(int _iReason) override;
     // Read, write, connect and close events.
     void m_fn_vOnSocketEvent(Plat_tdSocket _iSocket, std::uint32_t _uiEventWord) override;
-    bool m_fn_bAttach(Net_CServer* _poServer, Plat_tdSocket _iSocket) override;
+    bool m_fn_bAttach(Net_CAcceptor* _poServer, Plat_tdSocket _iSocket) override;
     bool m_fn_bIsConnected() const override { return m_iSocket != PLAT_INVALID_SOCKET; }
     // Sends the waiting bytes until the socket would block; the rest waits for the write event.
     void m_fn_vSendPending(int _iFlag) override;

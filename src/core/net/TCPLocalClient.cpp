@@ -3,8 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
-#include "core/net/NetManager.h"
-#include "core/net/NetServer.h"
+#include "core/net/NetHolders.h"
 
 #include <cstdio>
 
@@ -14,7 +13,7 @@ constexpr const char* g_szLocalAddress = "*Local*";
 
 } // namespace
 
-Net_CTCPLocalClient::Net_CTCPLocalClient(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary,
+Net_CTCPLocalClient::Net_CTCPLocalClient(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary,
                                          Net_CMessageReceiver* _poComponent, Net_CTCPLocalClient* _poPeer)
     : Net_CClient(_poManager, _poLibrary, _poComponent, Net_eType_LocalClient), m_poPeer(_poPeer)
 {
@@ -45,7 +44,7 @@ void Net_CTCPLocalClient::m_fn_vClose(int _iReason)
     m_fn_vUnlinkPeer();
 }
 
-bool Net_CTCPLocalClient::m_fn_bAttach(Net_CServer* _poServer, Plat_tdSocket)
+bool Net_CTCPLocalClient::m_fn_bAttach(Net_CAcceptor* _poServer, Plat_tdSocket)
 {
     if (m_bConnected)
     {
@@ -83,20 +82,22 @@ void Net_CTCPLocalClient::m_fn_vSendPending(int _iFlag)
 bool Net_CTCPLocalClient::m_fn_bConnect(const char*, std::uint16_t _usPort)
 {
     m_usPort = _usPort;
-    Net_CNetwork* poServer = nullptr;
+    Net_CNetwork* poFound = nullptr;
     if (m_poManager != nullptr)
     {
-        poServer = m_poManager->m_fn_poFind(Net_eType_LocalServer, _usPort);
-        if (poServer == nullptr)
-            poServer = m_poManager->m_fn_poFind(Net_eType_TCPServer, _usPort);
+        poFound = m_poManager->m_fn_poFind(Net_eType_LocalServer, _usPort);
+        if (poFound == nullptr)
+            poFound = m_poManager->m_fn_poFind(Net_eType_TCPServer, _usPort);
     }
+    // Only a server takes a local connection, whatever else may claim a server's type.
+    Net_CAcceptor* poServer = dynamic_cast<Net_CAcceptor*>(poFound);
     if (poServer == nullptr)
     {
         Log_fnWriteLine("local connect on virtual port %d failed", static_cast<int>(_usPort));
         VZ_REPORT("0", "Server Not created ?");
         return false;
     }
-    auto* poPeer = static_cast<Net_CTCPLocalClient*>(static_cast<Net_CServer*>(poServer)->m_fn_poConnectLocal(this));
+    auto* poPeer = static_cast<Net_CTCPLocalClient*>(poServer->m_fn_poConnectLocal(this));
     // The server's "Connect" handler may have closed its end already, which unlinked it.
     if (poPeer != nullptr && poPeer->m_poPeer == this)
         m_poPeer = poPeer;

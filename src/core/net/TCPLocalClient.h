@@ -10,14 +10,14 @@
 class Net_CTCPLocalClient : public Net_CClient
 {
 public:
-    Net_CTCPLocalClient(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
+    Net_CTCPLocalClient(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent,
                         Net_CTCPLocalClient* _poPeer);
     // Asks the peer to close and unlinks both.
     ~Net_CTCPLocalClient() override;
 
     // Closes this end now and the peer at the next flush.
     void m_fn_vClose(int _iReason) override;
-    bool m_fn_bAttach(Net_CServer* _poServer, Plat_tdSocket _iSocket) override;
+    bool m_fn_bAttach(Net_CAcceptor* _poServer, Plat_tdSocket _iSocket) override;
     bool m_fn_bIsConnected() const override { return m_poPeer != nullptr || m_fn_bIsCloseRequested(); }
     void m_fn_vSendPending(int _iFlag) override;
     // Connects to the local server, else the TCP server, of that port in the process.

@@ -3,7 +3,7 @@
 
 #include "core/basic/Assert.h"
 
-Net_CTCPLocalServer::Net_CTCPLocalServer(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary,
+Net_CTCPLocalServer::Net_CTCPLocalServer(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary,
                                          Net_CMessageReceiver* _poComponent)
     : Net_CServer(_poManager, _poLibrary, _poComponent, Net_eType_LocalServer)
 {

@@ -7,7 +7,7 @@
 class Net_CTCPLocalServer : public Net_CServer
 {
 public:
-    Net_CTCPLocalServer(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent);
+    Net_CTCPLocalServer(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent);
 
     // Gives up the virtual port.
     void m_fn_vClose(int _iReason) override;

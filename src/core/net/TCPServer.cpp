@@ -2,7 +2,7 @@
 #include "core/net/TCPServer.h"
 
 #include "core/basic/Format.h"
-#include "core/net/NetManager.h"
+#include "core/net/NetHolders.h"
 #include "core/net/TCPClient.h"
 
 namespace {
@@ -20,7 +20,7 @@ constexpr int g_iAcceptsPerEvent = g_iBacklog;
 
 } // namespace
 
-Net_CTCPServer::Net_CTCPServer(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary,
+Net_CTCPServer::Net_CTCPServer(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary,
                                Net_CMessageReceiver* _poComponent)
     : Net_CServer(_poManager, _poLibrary, _poComponent, Net_eType_TCPServer)
 {

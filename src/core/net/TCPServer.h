@@ -7,7 +7,7 @@
 class Net_CTCPServer : public Net_CServer
 {
 public:
-    Net_CTCPServer(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent);
+    Net_CTCPServer(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poComponent);
     // Closes the socket first.
     ~Net_CTCPServer() override;
 

@@ -3,12 +3,12 @@
 
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
-#include "core/net/NetManager.h"
+#include "core/net/NetHolders.h"
 
 #include <cctype>
 #include <cstring>
 
-Net_CUDPClient::Net_CUDPClient(Net_CManager* _poManager) : Net_CNetwork(_poManager, Net_eType_UDPClient) {}
+Net_CUDPClient::Net_CUDPClient(Net_COwner* _poManager) : Net_CNetwork(_poManager, Net_eType_UDPClient) {}
 
 Net_CUDPClient::~Net_CUDPClient()
 {

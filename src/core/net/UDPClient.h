@@ -13,7 +13,7 @@ constexpr int NET_UDP_MAX_DATAGRAM = 16384;
 class Net_CUDPClient : public Net_CNetwork
 {
 public:
-    explicit Net_CUDPClient(Net_CManager* _poManager);
+    explicit Net_CUDPClient(Net_COwner* _poManager);
     // Closes its own socket and writes its statistics when it sent anything.
     ~Net_CUDPClient() override;
 

@@ -5,8 +5,9 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/net/CurrentSender.h"
-#include "core/net/NetManager.h"
+#include "core/net/NetHolders.h"
 #include "core/value/MessageReceiver.h"
+#include "core/value/NetMessage.h"
 #include "platform/Endian.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr std::uint32_t g_uiServerEvents = Plat_eSocketEvent_Read | Plat_eSocket
 
 } // namespace
 
-Net_CUDPServer::Net_CUDPServer(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary,
+Net_CUDPServer::Net_CUDPServer(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary,
                                Net_CMessageReceiver* _poListener)
     : Net_CNetwork(_poManager, Net_eType_UDPServer), m_aucDatagram(NET_UDP_DATAGRAM_BUFFER_SIZE),
       m_poListener(_poListener), m_poLibrary(_poLibrary)

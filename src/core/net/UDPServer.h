@@ -22,7 +22,7 @@ class Net_CUDPServer : public Net_CNetwork
 {
 public:
     // The script library and the listener may be null.
-    Net_CUDPServer(Net_CManager* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poListener);
+    Net_CUDPServer(Net_COwner* _poManager, Net_CCurrentSender* _poLibrary, Net_CMessageReceiver* _poListener);
     // Closes the socket and writes the server's statistics.
     ~Net_CUDPServer() override;
 

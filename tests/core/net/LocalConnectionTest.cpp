@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
 TEST(LocalConnectionTest, ConnectingGivesBothEndsTheirConnectEvent)
 {
     Net_CManager oManager;
@@ -58,18 +62,36 @@ TEST(LocalConnectionTest, AnAnswerSentFromAHandlerLeavesAtALaterFlush)
     EXPECT_EQ(oPair.m_oClientReceiver.m_fn_iCount("Pong"), 1);
 }
 
-TEST(LocalConnectionTest, ConnectingToAnUnknownPortFails)
+TEST(LocalConnectionTest, ConnectingWhereNoServerListensFails)
 {
-    LogCapture oLog;
-    Net_CManager oManager;
-    STestReceiver oReceiver;
-    auto* poClient = new Net_CTCPLocalClient(&oManager, nullptr, &oReceiver, nullptr);
-    EXPECT_FALSE(poClient->m_fn_bConnect("", 6123));
-    EXPECT_FALSE(poClient->m_fn_bIsConnected());
-    EXPECT_TRUE(oLog.m_fn_bContains("local connect on virtual port 6123 failed"));
-    EXPECT_TRUE(oLog.m_fn_bContains("Server Not created ?"));
-    EXPECT_EQ(oReceiver.m_aoPosted.size(), 0u);
-    delete poClient;
+    // A plain object registered under a server's type and port 0 is found by the lookup but
+    // is no server: it must be refused like a port nobody listens on.
+    const struct
+    {
+        const char* m_szCase;
+        std::uint16_t m_usPort;
+        bool m_bImpostor;
+    } aoCases[] = {
+        {"a port nobody listens on", 6123, false},
+        {"an object that only claims a server's type", 0, true},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szCase);
+        LogCapture oLog;
+        Net_CManager oManager;
+        std::unique_ptr<Net_CNetwork> poImpostor;
+        if (roCase.m_bImpostor)
+            poImpostor = std::make_unique<Net_CNetwork>(&oManager, Net_eType_LocalServer);
+        STestReceiver oReceiver;
+        auto* poClient = new Net_CTCPLocalClient(&oManager, nullptr, &oReceiver, nullptr);
+        EXPECT_FALSE(poClient->m_fn_bConnect("", roCase.m_usPort));
+        EXPECT_FALSE(poClient->m_fn_bIsConnected());
+        EXPECT_TRUE(oLog.m_fn_bContains("local connect on virtual port " + std::to_string(roCase.m_usPort) + " failed"));
+        EXPECT_TRUE(oLog.m_fn_bContains("Server Not created ?"));
+        EXPECT_EQ(oReceiver.m_aoPosted.size(), 0u);
+        delete poClient;
+    }
 }
 
 TEST(LocalConnectionTest, ALocalClientReachesATCPServerOfTheProcessWithoutASocket)
