@@ -242,6 +242,22 @@ TEST_F(ClassificationTest, PreRaceMakesRowsByTeamStatusAndName)
     EXPECT_EQ(fnReadRows(m_poDatabase.get(), true).size(), 2 * aoRace.size());
 }
 
+// A rider without a status (106) or with a status the table does not know (206) comes after
+// his teammates, though his name would put him first; nothing is reported for him.
+TEST_F(ClassificationTest, PreRacePutsRidersWithoutAStatusAfterTheirTeammates)
+{
+    m_fn_vSetCyclist(DYN_cyclist_fkIDstatut, 106, 0);
+    m_fn_vSetCyclist(DYN_cyclist_fkIDstatut, 206, 99);
+    m_fn_vPrepare(g_iRace, g_iFirstStage);
+    std::map<int, std::vector<int>> mapaiTeams;
+    for (const SRow& roRow : fnReadRows(m_poDatabase.get(), true))
+        if (roRow.m_iKind == GM2_eClassif_Time)
+            mapaiTeams[roRow.m_iCyclist / 100].push_back(roRow.m_iCyclist);
+    EXPECT_EQ(mapaiTeams[1], (std::vector<int>{105, 104, 103, 102, 101, 106}));
+    EXPECT_EQ(mapaiTeams[2], (std::vector<int>{205, 204, 203, 202, 201, 206}));
+    EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT"));
+}
+
 TEST_F(ClassificationTest, PreStageTakesOutRidersWhoWithdrew)
 {
     m_fn_vPrepare(g_iRace, g_iFirstStage);

@@ -11,6 +11,8 @@
 #include "support/LogCapture.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,14 @@ protected:
     {
         m_oRosterSlot.m_fn_vSetDelegate(this, &RaceRegistrationTest::m_fn_oGetRosterRow);
         Reg_fnConnect(GetRosterRow(), &m_oRosterSlot);
+        m_oWithdrawSlot.m_fn_vSetDelegate(this, &RaceRegistrationTest::m_fn_iWithdraw);
+        Reg_fnConnect(fn_poEvent_WithdrawCyclist(), &m_oWithdrawSlot);
+    }
+
+    int m_fn_iWithdraw(int _iCyclist, int _iRace, int _iStage)
+    {
+        m_astrWithdrawals.push_back(std::to_string(_iCyclist) + " " + std::to_string(_iRace) + " " + std::to_string(_iStage));
+        return 0;
     }
 
     GM2_CRoster m_fn_oGetRosterRow(int _iRow)
@@ -49,6 +59,8 @@ protected:
     CDatabaseAnswer m_oDatabaseAnswer;
     Reg_CSlot<GM2_CRoster(int)> m_oRosterSlot;
     std::map<int, std::vector<int>> m_oRosters;
+    Reg_CSlot<int(int, int, int)> m_oWithdrawSlot;
+    std::vector<std::string> m_astrWithdrawals;
     GM2_CGameProcess_UpdateCyclistRace m_oProcess;
 };
 
@@ -78,6 +90,27 @@ TEST_F(RaceRegistrationTest, WithdrawnRidersLeaveBeforeTheNextStageOnly)
     m_oProcess.m_fn_vOnPrepareStage(13);
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 203), 0);
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 204), g_iRegisteredRace);
+}
+
+// A rider who fell ill or was hurt during the race (he carries an injury record, though his
+// state may still let him race) or who can no longer race abandons it before the next stage:
+// he is withdrawn, once, and leaves the race. Riders who withdrew already are not withdrawn
+// again; the fit ones ride on.
+TEST_F(RaceRegistrationTest, RidersWhoFellIllOrWereHurtAbandonBeforeTheNextStage)
+{
+    m_fn_vSet(DYN_cyclist_fkIDinjury, 203, 5); // ill, and still in the racing state
+    m_fn_vSet(DYN_cyclist_fkIDcyclist_state, 204, 2);
+    m_fn_vSet(DYN_cyclist_fkIDinjury, 206, 6);
+    m_fn_vSet(DYN_cyclist_race_b_withdrawal, 206, 1);
+    // The first stage takes nobody out: the race registers its riders then.
+    m_oProcess.m_fn_vOnPrepareStage(11);
+    EXPECT_TRUE(m_astrWithdrawals.empty());
+    m_oProcess.m_fn_vOnPrepareStage(13);
+    EXPECT_EQ(m_astrWithdrawals, (std::vector<std::string>{"203 1 13", "204 1 13"}));
+    for (int iCyclist : {203, 204, 206})
+        EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, iCyclist), 0) << iCyclist;
+    EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 205), g_iRegisteredRace);
+    EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT"));
 }
 
 TEST_F(RaceRegistrationTest, RidersAreFreedTheDayAfterTheLastStage)

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -775,7 +776,8 @@ void GM2_CGameProcess_Classification::m_fn_vOnPreRace(int _iRace)
 
     DBS_CAccessor oWithdrawal(poDatabase, DYN_cyclist_race_b_withdrawal);
     DBS_CAccessor oTeam(poDatabase, DYN_cyclist_fkIDteam);
-    DBS_CAccessor oOrder(poDatabase, DYN_cyclist_fkIDstatut, STA_cyclist_statut_gene_i_order);
+    DBS_CAccessor oStatus(poDatabase, DYN_cyclist_fkIDstatut);
+    DBS_CAccessor oOrder(poDatabase, STA_cyclist_statut_gene_i_order);
     DBS_CAccessor oName(poDatabase, DYN_cyclist_gene_sz_lastname);
     DBS_CAccessor oAge(poDatabase, DYN_cyclist_gene_i_age);
     struct SRider
@@ -789,8 +791,12 @@ void GM2_CGameProcess_Classification::m_fn_vOnPreRace(int _iRace)
     for (int iCyclist : fnRaceCyclists(poDatabase, iRace))
     {
         oWithdrawal.iSet(EROW_Key, iCyclist, 0);
-        aoRiders.push_back({iCyclist, oTeam.iGet(EROW_Key, iCyclist), oOrder.iGet(EROW_Key, iCyclist),
-                            oName.szGet(EROW_Key, iCyclist)});
+        // A rider without a status (or with one the table does not know) comes after his
+        // teammates who have one.
+        const int iStatus = oStatus.iGet(EROW_Key, iCyclist);
+        const int iOrder = iStatus > 0 && oOrder.IsKey(iStatus) ? oOrder.iGet(EROW_Key, iStatus)
+                                                                : std::numeric_limits<int>::max();
+        aoRiders.push_back({iCyclist, oTeam.iGet(EROW_Key, iCyclist), iOrder, oName.szGet(EROW_Key, iCyclist)});
     }
     // By team, then status order, then name; riders equal in all three keep storage order.
     std::stable_sort(aoRiders.begin(), aoRiders.end(), [](const SRider& _roA, const SRider& _roB) {

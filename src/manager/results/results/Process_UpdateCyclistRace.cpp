@@ -101,12 +101,24 @@ void GM2_CGameProcess_UpdateCyclistRace::m_fn_vOnPrepareStage(int _iStage)
     {
         DBS_CAccessor oRace(poDatabase, DYN_cyclist_fkIDrace);
         DBS_CAccessor oRosterable(poDatabase, DYN_cyclist_fkIDcyclist_state, STA_cyclist_state_gene_b_rosterable);
+        DBS_CAccessor oInjury(poDatabase, DYN_cyclist_fkIDinjury);
         DBS_CAccessor oWithdrawal(poDatabase, DYN_cyclist_race_b_withdrawal);
         const int iNumCyclists = oRace.GetNumRows();
         for (int i = 0; i < iNumCyclists; ++i)
-            if (oRace.iGet(EROW_Index, i) == iRace &&
-                (oRosterable.iGet(EROW_Index, i) == 0 || oWithdrawal.iGet(EROW_Index, i) != 0))
-                oRace.iSet(EROW_Index, i, 0);
+        {
+            if (oRace.iGet(EROW_Index, i) != iRace)
+                continue;
+            if (oWithdrawal.iGet(EROW_Index, i) == 0)
+            {
+                // Only riders fit to race were registered: one who fell ill or was hurt since, or
+                // who can no longer race, abandons. Left out silently, he would keep his place
+                // in the general classification as if he had finished the race.
+                if (oRosterable.iGet(EROW_Index, i) != 0 && oInjury.iGet(EROW_Index, i) == 0)
+                    continue;
+                RegFire3(fn_poEvent_WithdrawCyclist(), oRace.GetRow(i, EROW_Index, EROW_Key), iRace, _iStage);
+            }
+            oRace.iSet(EROW_Index, i, 0);
+        }
     }
     m_fn_vLogEnd();
 }

@@ -1,7 +1,7 @@
 // GM2_CGameProcess_UpdateCyclistRace ("Update Cyclist Race"): which race each rider rides. It
 // registers the riders of every accepted roster when a race starts, takes out before each
-// later stage the riders who can no longer race or have withdrawn, and frees the riders of
-// races whose last stage is past.
+// later stage the riders who have withdrawn (withdrawing first those who fell ill, were hurt
+// or can no longer race), and frees the riders of races whose last stage is past.
 #pragma once
 
 #include "manager/base/GameProcess.h"
@@ -15,7 +15,8 @@ public:
     void m_fn_vOnDayTurn(const SystemTime& _roNewDate);
     // Registers the race's riders (the stage plays no part).
     void m_fn_vOnPrepareRace(int _iRace, int _iStage);
-    // Before a stage other than the first: takes out the riders who cannot go on.
+    // Before a stage other than the first: takes out the riders who cannot go on; those who
+    // had not withdrawn yet are withdrawn from the race (WithdrawCyclist, with this stage).
     void m_fn_vOnPrepareStage(int _iStage);
     // On a race's first stage, registers the race's riders.
     void m_fn_vOnPreStage(int _iStage);
