@@ -79,7 +79,7 @@ bool Msh_CSplineZone::s_fn_vMedianResample(const float* _dfValues, int _iNumValu
             iLocalWindowSize = _iWindowSize + iStart;
             iStart = 0;
         }
-        if (iStart + iLocalWindowSize >= _iNumValues)
+        if (static_cast<std::int64_t>(iStart) + iLocalWindowSize >= _iNumValues)
             iLocalWindowSize = _iNumValues - iStart;
         // An empty window has no median: nothing is read beyond the values.
         if (iLocalWindowSize <= 0)
@@ -103,7 +103,7 @@ void Msh_CSplineZone::m_fn_vBuild(const Msh_Spline& _roSpline, int _iWindowDivis
 
     const int iNumValues = _roSpline.m_fn_iGetNumVertices();
     const float fLength = _roSpline.m_fn_fGetLength();
-    const float fWindowLength = fLength / static_cast<float>(_iWindowDivisor + 1);
+    const float fWindowLength = fLength / (static_cast<float>(_iWindowDivisor) + 1.0f);
 
     // The sizes are checked before any slope is taken: a spline without length has none.
     const int iNumOutputValues = Msh_fnTruncate(fLength / g_fSampleLength, 0, INT_MAX);
