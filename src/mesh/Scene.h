@@ -6,7 +6,8 @@
 // This header declares the scene alone: the items include it to reach their scene (its material
 // count, its actor types), and the scene's own operations, which use the items, live in
 // SceneItems.cpp (life cycle, adders and finders), SceneFile.cpp (the file), SceneMerge.cpp and
-// SceneBuild.cpp (operations over the items).
+// SceneBuild.cpp (operations over the items). Besides its items a scene owns one spline (its
+// path, Spline.h) and at most one spline zone (SplineZone.h).
 #pragma once
 
 #include "mesh/MeshArray.h"
@@ -31,6 +32,8 @@ class Msh_CProgress;
 class Msh_CSet;
 class Msh_Material;
 class Msh_Mesh;
+class Msh_Spline;
+class Msh_CSplineZone;
 class Msh_Texture;
 
 // The description of a mesh file's root chunk.
@@ -62,7 +65,8 @@ public:
     C_File_EError LoadAndMerge(const char* _szFileName);
     // Adds the other scene's sets, cameras, curves, lights, actor types and sectors, textures,
     // materials and animations, items matched by name and the indices they hold translated to
-    // this scene's; then every animation orders its levels of detail.
+    // this scene's, and appends its spline to this one; then every animation orders its levels
+    // of detail.
     void Merge(const Msh_Scene& _roOther);
 
     const char* GetFileName() const { return m_oFileName.m_fn_szGet(); }
@@ -71,6 +75,14 @@ public:
     // The folder put before the relative texture files by the last Load.
     const char* GetBaseFolder() const { return m_strBaseFolder.c_str(); }
     Mem_CBlock* GetMemoryBlock() const { return m_poMemoryBlock; }
+    // The scene's path, never null while the scene lives.
+    Msh_Spline* GetSpline() const { return m_poSpline.get(); }
+    // Load then reads the spline's length, locators and layers but not its vertices.
+    void SkipSplineGeometry() { m_bSkipSplineGeometry = 1; }
+    // The spline zone, null when the scene has none; the scene takes the one it is given and
+    // frees the one it held.
+    Msh_CSplineZone* GetSplineZone() const { return m_poSplineZone.get(); }
+    void SetSplineZone(std::unique_ptr<Msh_CSplineZone> _poSplineZone);
     void SetSkipInstanceGroupFiles(int _bSkip) { m_bSkipInstanceGroupFiles = _bSkip; }
 
     // The base folder of relative texture files: path mode 2 takes the root folder, "/" and the
@@ -220,4 +232,7 @@ private:
     Msh_TItemArray<Msh_CAnimationInstance> m_aoAnimationInstances;
     Msh_TItemArray<Msh_CAttribute> m_aoAttributes;
     Msh_TItemArray<Msh_CCamera> m_aoCameras;
+    std::unique_ptr<Msh_Spline> m_poSpline;
+    int m_bSkipSplineGeometry = 0;
+    std::unique_ptr<Msh_CSplineZone> m_poSplineZone;
 };

@@ -18,6 +18,8 @@
 #include "mesh/MeshChunk.h"
 #include "mesh/Progress.h"
 #include "mesh/Set.h"
+#include "mesh/Spline.h"
+#include "mesh/SplineZone.h"
 #include "mesh/Texture.h"
 
 #include "core/basic/Assert.h"
@@ -36,6 +38,7 @@ constexpr unsigned int g_uiRootChunk = 0;
 constexpr unsigned int g_uiMeshSection = 1;
 constexpr unsigned int g_uiTextureSection = 2;
 constexpr unsigned int g_uiMaterialSection = 3;
+constexpr unsigned int g_uiSplineSection = 4;
 constexpr unsigned int g_uiActorTypeSection = 5;
 constexpr unsigned int g_uiActorSectorSection = 6;
 constexpr unsigned int g_uiLightSection = 7;
@@ -43,6 +46,7 @@ constexpr unsigned int g_uiAnimationSection = 8;
 constexpr unsigned int g_uiSetSection = 10;
 constexpr unsigned int g_uiCurveSection = 11;
 constexpr unsigned int g_uiAttributeSection = 12;
+constexpr unsigned int g_uiSplineZoneSection = 240;
 
 // Item ids.
 constexpr unsigned int g_uiMeshItem = 16;
@@ -155,6 +159,19 @@ C_File_EError Msh_Scene::Save(const char* _szFileName, int _bCompress)
         oSave.vCloseArray();
         oSave.vCloseChunk(roSection.m_uiSection);
     }
+    // The spline and the zone hold their payload without an array.
+    if (m_poSpline->m_fn_iGetNumVertices() > 0)
+    {
+        oSave.vOpenChunk(g_uiSplineSection);
+        m_poSpline->m_fn_vSave(oSave);
+        oSave.vCloseChunk(g_uiSplineSection);
+    }
+    if (m_poSplineZone != nullptr && m_poSplineZone->m_fn_iGetNumMarker() != 0)
+    {
+        oSave.vOpenChunk(g_uiSplineZoneSection);
+        m_poSplineZone->m_fn_vSave(oSave);
+        oSave.vCloseChunk(g_uiSplineZoneSection);
+    }
     oSave.vCloseChunk(g_uiRootChunk);
     return oSave.vCloseFile();
 }
@@ -194,6 +211,11 @@ C_File_EError Msh_Scene::Load(const char* _szFileName, const char* _szFolder)
         poInstance->SetAnimationIndex(i);
         poInstance->SetMatrix(GetAnimation(i)->GetMatrix());
     }
+
+    // A path without locators is marked where the static meshes stand along it.
+    if (m_poSpline->m_fn_fGetLength() > 0.0f && m_poSpline->m_fn_iGetNumLocators() == 0)
+        for (const auto& poMesh : m_aoMeshes)
+            m_poSpline->m_fn_vAddLocator(poMesh->GetPosition()[0]);
     return C_File_eError_OK;
 }
 
@@ -291,6 +313,16 @@ bool Msh_Scene::m_fn_bReadSections(Chk_CLoad& _roLoad)
                     GetAttribute(AddAttribute(szName != nullptr ? szName : ""))->Read(_roLoad, false);
                 });
             break;
+        case g_uiSplineSection: m_poSpline->m_fn_vLoad(_roLoad, m_bSkipSplineGeometry); break;
+        case g_uiSplineZoneSection:
+        {
+            if (m_poSplineZone != nullptr)
+                VZ_REPORT("m_poSplineZone==NULL", "Spline zone already loaded.");
+            auto poZone = std::make_unique<Msh_CSplineZone>(this, m_poMemoryBlock);
+            poZone->m_fn_vLoad(_roLoad);
+            m_poSplineZone = std::move(poZone);
+            break;
+        }
         case g_uiActorSectorSection:
             Msh_fnReadChunkArray(
                 _roLoad, "section items", [&](int _iCount) { ReserveActorSectors(GetNumActorSectors() + _iCount); },

@@ -15,6 +15,8 @@
 #include "mesh/Module.h"
 #include "mesh/Progress.h"
 #include "mesh/Set.h"
+#include "mesh/Spline.h"
+#include "mesh/SplineZone.h"
 #include "mesh/Texture.h"
 #include "mesh/WedgeFormat.h"
 
@@ -64,7 +66,10 @@ int fnAddNamedItem(Msh_TItemArray<T>& _raoItems, Msh_Scene* _poScene, const char
 
 } // namespace
 
-Msh_Scene::Msh_Scene(Mem_CBlock* _poMemoryBlock) : m_poMemoryBlock(_poMemoryBlock) {}
+Msh_Scene::Msh_Scene(Mem_CBlock* _poMemoryBlock)
+    : m_poMemoryBlock(_poMemoryBlock), m_poSpline(std::make_unique<Msh_Spline>(this))
+{
+}
 
 Msh_Scene::~Msh_Scene()
 {
@@ -76,6 +81,8 @@ void Msh_Scene::Release()
     m_oFileName.m_fn_vClear();
     m_aoActorTypes.m_fn_vClear();
     m_aoActorSectors.m_fn_vClear();
+    m_poSpline->m_fn_vRelease();
+    m_poSplineZone.reset();
     m_aoTextures.m_fn_vClear();
     m_aoAttributes.m_fn_vClear();
     m_aoCameras.m_fn_vClear();
@@ -86,6 +93,11 @@ void Msh_Scene::Release()
     m_aoAnimations.m_fn_vClear();
     m_aoLights.m_fn_vClear();
     m_aoAnimationInstances.m_fn_vClear();
+}
+
+void Msh_Scene::SetSplineZone(std::unique_ptr<Msh_CSplineZone> _poSplineZone)
+{
+    m_poSplineZone = std::move(_poSplineZone);
 }
 
 int Msh_Scene::AddTexture(const char* _szName, int _iTag)

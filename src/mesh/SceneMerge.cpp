@@ -12,6 +12,7 @@
 #include "mesh/Material.h"
 #include "mesh/Module.h"
 #include "mesh/Set.h"
+#include "mesh/Spline.h"
 #include "mesh/Texture.h"
 
 #include <vector>
@@ -116,6 +117,9 @@ void Msh_Scene::Merge(const Msh_Scene& _roOther)
                                     : -1);
         }
     }
+
+    // The other path goes on from the end of this one.
+    m_poSpline->m_fn_vAppend(*_roOther.m_poSpline);
 
     // Animations: one of the same name gains the other's levels of detail, unless both are one
     // level of the same level; otherwise the other is added as a copy.

@@ -18,8 +18,11 @@
 #include "mesh/Mesh.h"
 #include "mesh/Module.h"
 #include "mesh/Set.h"
+#include "mesh/Spline.h"
+#include "mesh/SplineZone.h"
 #include "mesh/Texture.h"
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -32,8 +35,8 @@ constexpr std::uint32_t g_auiMeshFuzzWords[] = {0u,          1u,          2u,   
 constexpr int g_iMeshDamagedCopies = 300;
 
 // Every kind of this file: textures (relative, plain, cube), materials of three stages, meshes
-// with normals and lights, actor types and a sector of actors; with _bAnimations, lights,
-// attributes, sets, curves and animations of MESH and MATRIX modules too.
+// with normals and lights, actor types and a sector of actors, the spline and its zone; with
+// _bAnimations, lights, attributes, sets, curves and animations of MESH and MATRIX modules too.
 void fnFillFuzzScene(Msh_Scene& _roScene, bool _bAnimations = false)
 {
     Msh_Texture* poTexture = _roScene.GetTexture(_roScene.AddTexture("t", 0));
@@ -58,6 +61,17 @@ void fnFillFuzzScene(Msh_Scene& _roScene, bool _bAnimations = false)
     Msh_CActorSector* poSector = _roScene.GetActorSector(_roScene.AddActorSector("s"));
     poSector->GetActor(poSector->AddActor())->SetName("a");
     poSector->SetRadius(1.0f);
+    // The path with each of its lists, and its slope zone.
+    Msh_Spline& roSpline = *_roScene.GetSpline();
+    roSpline.m_fn_vSetNumVertices(2);
+    roSpline.m_fn_vSetLength(100.0f);
+    roSpline.m_fn_vAddLocator(10.0f);
+    roSpline.m_fn_iAddTypeLocator(20.0f, "sprint");
+    roSpline.m_fn_poAddLayer("PAVES")->AddZone("z")->SetEnd(50.0f);
+    auto poZone = std::make_unique<Msh_CSplineZone>();
+    poZone->m_fn_vAddMarker(0.0f, 0.5f);
+    poZone->m_fn_vAddMarker(100.0f, 0.5f);
+    _roScene.SetSplineZone(std::move(poZone));
     if (!_bAnimations)
         return;
     _roScene.GetLight(_roScene.AddLight("l"))->SetType(2);
@@ -110,6 +124,8 @@ protected:
                           oScene.GetNumLights() + oScene.GetNumSets() + oScene.GetNumCurves() +
                           oScene.GetNumAttributes() + oScene.GetNumAnimationInstances(),
                       0);
+            EXPECT_EQ(oScene.GetSpline()->m_fn_iGetNumVertices() + oScene.GetSpline()->m_fn_iGetNumLocators(), 0);
+            EXPECT_EQ(oScene.GetSplineZone(), nullptr);
         }
         else
             // What was loaded can be written again.
