@@ -260,6 +260,45 @@ TEST_F(SoundEventTest, ASentenceIsSpokenPartByPartAndSetsTheEnds)
     EXPECT_EQ(poEvent->m_fn_strGetCurrentFile(), "");
 }
 
+TEST_F(SoundEventTest, ANewSentenceWaitsUntilTheCurrentOneHasEnded)
+{
+    fnWriteSentenceFile("Attack", "01-1-Long.wav", 0.5);
+    fnWriteSentenceFile("Attack", "01-2-Short.wav", 0.25);
+    fnLoad("Attack");
+    ASSERT_EQ(m_oManager.QueueEvent2D(1, {}), 1);
+    m_oManager.m_fn_vRun(1, 0.05f);
+    ASSERT_TRUE(fnIsPlaying("01-1-Long.wav"));
+    ASSERT_EQ(m_oManager.QueueEvent2D(1, {}), 1);
+    // Between the parts too, the request waits: the next part starts in the frame the first ends.
+    for (int i = 0; i < 13; ++i) // up to 0.7 s
+    {
+        m_oManager.m_fn_vRun(1, 0.05f);
+        EXPECT_EQ(m_oManager.m_fn_roGetQueue().size(), 1u) << "frame " << i;
+        EXPECT_FALSE(fnIsPlaying("01-1-Long.wav") && fnIsPlaying("01-2-Short.wav")) << "frame " << i;
+    }
+    // Once the second part is over, the request starts the sentence again in that frame.
+    m_oManager.m_fn_vRun(3, 0.05f);
+    EXPECT_TRUE(m_oManager.m_fn_roGetQueue().empty());
+    EXPECT_TRUE(fnIsPlaying("01-1-Long.wav"));
+    EXPECT_EQ(m_oManager.m_fn_poGetCurrentEvent(), m_oManager.m_fn_poGetEvent(1));
+}
+
+TEST_F(SoundEventTest, WithoutADeviceNothingOpensAndTheCurrentSentenceEnds)
+{
+    fnWriteSentenceFile("Attack", "01-1-One.wav", 0.5);
+    SoundEvent& roEvent = fnLoad("Attack");
+    ASSERT_EQ(roEvent.Play(1, 1, nullptr, {}), 1);
+    m_oManager.m_bDevice = false;
+    EXPECT_EQ(m_oManager.LoadStream("01-1-One.wav", "Events/Attack"), 0);
+    EXPECT_EQ(m_oManager.PlayTalkStream("01-1-One.wav"), -1);
+    EXPECT_EQ(m_oManager.CloseTalkStream("01-1-One.wav"), 0);
+    EXPECT_EQ(m_oManager.GetTalkStreamLength("01-1-One.wav"), 0.0f);
+    EXPECT_EQ(m_oManager.QueueEvent2D(1, {}), 0);
+    m_oManager.Update(1.0f, 0.1f);
+    EXPECT_EQ(m_oManager.m_fn_poGetCurrentEvent(), nullptr);
+    m_oManager.m_bDevice = true;
+}
+
 TEST_F(SoundEventTest, AnySentenceTriesTheNextOnesInTurn)
 {
     m_oManager.m_bRandom = false;

@@ -30,7 +30,7 @@ public:
     }
     std::string GetEventFolder(const std::string& _strEventName) override { return "Events/" + _strEventName; }
     Sound_Multi_API* GetActiveDevice() override { return m_bActive ? &m_oDevice : nullptr; }
-    Sound_Multi_API* GetDevice() override { return &m_oDevice; }
+    Sound_Multi_API* GetDevice() override { return m_bDevice ? &m_oDevice : nullptr; }
     CRandom* GetRandomGenerator() override { return m_bRandom ? &m_oRandom : nullptr; }
     std::string GetSentenceExtension() override { return m_strExtension; }
     int GetMaxQueuedEvents() override { return m_iMaxQueued; }
@@ -73,6 +73,7 @@ public:
     bool m_bDeviceStarted = false;
     CRandom m_oRandom{12345};
     bool m_bActive = true;
+    bool m_bDevice = true;
     bool m_bRandom = true;
     std::string m_strExtension = "ogg";
     int m_iMaxQueued = 0x7fffffff;
