@@ -18,6 +18,9 @@ public:
     // The next value of the round; *_pbNewRound (when given) tells whether this draw began a
     // new round. An empty interval is reported and gives 0.
     int m_fn_iDraw(bool* _pbNewRound = nullptr);
+    // The interval's ends.
+    int m_fn_iGetMin() const { return m_iMin; }
+    int m_fn_iGetMax() const { return m_iMax; }
 
 private:
     CRandom* m_poRandom;

@@ -56,6 +56,25 @@ TiXmlElement TiXmlElement::NextSiblingElement(const char* _szTag) const
     return TiXmlElement(m_poElement != nullptr ? m_poElement->NextSiblingElement(_szTag) : nullptr);
 }
 
+int TiXmlElement::ChildNodeCount() const
+{
+    int iCount = 0;
+    if (m_poElement != nullptr)
+        for (const tinyxml2::XMLNode* poNode = m_poElement->FirstChild(); poNode != nullptr; poNode = poNode->NextSibling())
+            ++iCount;
+    return iCount;
+}
+
+std::vector<std::pair<std::string, std::string>> TiXmlElement::Attributes() const
+{
+    std::vector<std::pair<std::string, std::string>> aoAttributes;
+    if (m_poElement != nullptr)
+        for (const tinyxml2::XMLAttribute* poAttribute = m_poElement->FirstAttribute(); poAttribute != nullptr;
+             poAttribute = poAttribute->Next())
+            aoAttributes.emplace_back(poAttribute->Name(), poAttribute->Value());
+    return aoAttributes;
+}
+
 const char* TiXmlElement::Attribute(const char* _szName) const
 {
     return m_poElement != nullptr && _szName != nullptr ? m_poElement->Attribute(_szName) : nullptr;

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -43,6 +45,11 @@ public:
     // The first child element (of that tag, or any), and the next sibling element.
     TiXmlElement FirstChildElement(const char* _szTag = nullptr) const;
     TiXmlElement NextSiblingElement(const char* _szTag = nullptr) const;
+
+    // The number of child nodes of every kind: elements, texts, comments.
+    int ChildNodeCount() const;
+    // Every attribute as (name, value), in document order.
+    std::vector<std::pair<std::string, std::string>> Attributes() const;
 
     // The attribute's text, null when absent.
     const char* Attribute(const char* _szName) const;

@@ -130,6 +130,18 @@ TEST(XmlDocument, ReadsElementsAndAttributes)
     EXPECT_EQ(oNothing.LineNum(), 0);
     EXPECT_EQ(oNothing.Attribute("a"), nullptr);
     EXPECT_EQ(oNothing.QueryIntAttribute("a", &iValue), TIXML_NO_ATTRIBUTE);
+    EXPECT_EQ(oNothing.ChildNodeCount(), 0);
+    EXPECT_TRUE(oNothing.Attributes().empty());
+
+    // Attributes in document order; child nodes of every kind counted.
+    const std::vector<std::pair<std::string, std::string>> aoExpected = {
+        {"volume", "0.75"}, {"enabled", "1"}, {"name", "main"}};
+    EXPECT_EQ(oSound.Attributes(), aoExpected);
+    EXPECT_EQ(oRoot.ChildNodeCount(), 3);
+    EXPECT_EQ(oVideo.ChildNodeCount(), 1); // its text
+    TiXmlDocument oComments;
+    ASSERT_TRUE(oComments.Parse("<a><!-- note --><b/>text<c/></a>"));
+    EXPECT_EQ(oComments.RootElement().ChildNodeCount(), 4);
 }
 
 TEST(XmlDocument, NumbersKeepTheirValueWhateverTheLocale)
