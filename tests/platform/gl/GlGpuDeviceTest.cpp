@@ -174,6 +174,35 @@ TEST_F(GlGpuDeviceTest, DrawsWithTheSameStateAreIssuedAsOne)
     EXPECT_EQ(fnPixel(auiFrame, 4, 12), 0xFF0000FFu);
 }
 
+TEST_F(GlGpuDeviceTest, AFrameBeyondSixteenBitIndicesAndTheStreamStorageDrawsWhole)
+{
+    // 4,096 one-pixel quads a pass, five passes: 81,920 vertices (over 16-bit indices) and 2.3 MB
+    // of vertices (over the stream's first storage), all with the same state.
+    std::vector<Plat_SGpuVertex> aoVertices;
+    for (int iPass = 0; iPass < 5; ++iPass)
+        for (int iY = 0; iY < s_iFrameSide; ++iY)
+            for (int iX = 0; iX < s_iFrameSide; ++iX)
+            {
+                const std::uint32_t uiColor = 0xFF000000u | static_cast<std::uint32_t>((iPass * 40 + iX) << 8 | iY);
+                const std::array<Plat_SGpuVertex, 4> aoSquare = fnSquare(iX, iY, 1, uiColor);
+                aoVertices.insert(aoVertices.end(), aoSquare.begin(), aoSquare.end());
+            }
+    for (int iFrame = 0; iFrame < 2; ++iFrame)
+    {
+        m_fn_vBlackFrame();
+        const Plat_SGpuStatistics oBefore = m_poDevice->m_fn_oGetStatistics();
+        for (std::size_t uiQuad = 0; uiQuad < aoVertices.size() / 4; ++uiQuad)
+            ASSERT_TRUE(m_poDevice->m_fn_bDrawTriangles(&aoVertices[uiQuad * 4], 4, s_auwSquare.data(), 0, 2));
+        const std::vector<std::uint32_t> auiFrame = m_fn_auiReadBack();
+        EXPECT_EQ(m_poDevice->m_fn_oGetStatistics().m_uiDrawsIssued - oBefore.m_uiDrawsIssued, 2u);
+        // The last pass shows everywhere.
+        for (const auto& [iX, iY] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 63}, std::pair{63, 63}, std::pair{17, 40}})
+            EXPECT_EQ(fnPixel(auiFrame, iX, iY), 0xFF000000u | static_cast<std::uint32_t>((160 + iX) << 8 | iY))
+                << "frame " << iFrame << " pixel " << iX << ", " << iY;
+        m_poDevice->m_fn_vSwap();
+    }
+}
+
 TEST_F(GlGpuDeviceTest, BlendModesCombineWithTheFrame)
 {
     struct SCase

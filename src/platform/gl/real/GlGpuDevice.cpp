@@ -18,8 +18,8 @@
 
 namespace {
 
-// The storage of a frame's stream buffers starts at this size and doubles when a frame needs
-// more (a menu frame of a few thousand quads fits).
+// The storage of the stream buffers: a frame of a few thousand quads fits; a frame that needs
+// more takes new storage when this one is full.
 constexpr std::size_t s_uiInitialStreamBytes = 1u << 20;
 // Gathered draws are issued before their rebased indices would leave 16 bits.
 constexpr std::size_t s_uiMaxBatchVertices = 65536;
@@ -76,17 +76,28 @@ GLenum fnCompareFunction(Plat_EGpuCompare _eCompare)
     return GL_LESS;
 }
 
-// Grows a stream buffer's storage to hold _uiBytes more at _ruiUsed; new storage (the old one
-// stays with the draws already issued from it) when the frame's does not suffice.
+// Writes _uiBytes at _ruiUsed of a stream buffer: new storage (the old one stays with the draws
+// already issued from it) when the frame's does not hold them. The part written is one no draw
+// reads yet, so it is mapped without waiting for the card (an update of the buffer in place
+// would wait for every draw issued from it).
 void fnStream(GLenum _eTarget, std::size_t& _ruiCapacity, std::size_t& _ruiUsed, const void* _pvData,
               std::size_t _uiBytes)
 {
     if (_ruiUsed + _uiBytes > _ruiCapacity)
     {
-        _ruiCapacity = std::max({_ruiCapacity * 2, _uiBytes, s_uiInitialStreamBytes});
+        _ruiCapacity = std::max({_ruiCapacity, _uiBytes, s_uiInitialStreamBytes});
         glBufferData(_eTarget, static_cast<GLsizeiptr>(_ruiCapacity), nullptr, GL_STREAM_DRAW);
         _ruiUsed = 0;
     }
+    void* pvTarget = glMapBufferRange(_eTarget, static_cast<GLintptr>(_ruiUsed), static_cast<GLsizeiptr>(_uiBytes),
+                                      GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (pvTarget != nullptr)
+    {
+        std::memcpy(pvTarget, _pvData, _uiBytes);
+        if (glUnmapBuffer(_eTarget) == GL_TRUE)
+            return;
+    }
+    // A mapping refused or lost: the plain update, which may wait.
     glBufferSubData(_eTarget, static_cast<GLintptr>(_ruiUsed), static_cast<GLsizeiptr>(_uiBytes), _pvData);
 }
 
