@@ -6,35 +6,6 @@
 
 namespace {
 
-// A DDS file: header with the pixel-format flags, four-character code, bit count and masks,
-// then the data as given.
-TPicBytes fnDdsBytes(std::uint32_t _uiWidth, std::uint32_t _uiHeight, std::uint32_t _uiFlags, const char* _szFourCC,
-                     std::uint32_t _uiBits, const std::array<std::uint32_t, 4>& _auiMasks, const TPicBytes& _vecData)
-{
-    TPicBytes vecBytes(128, 0);
-    Plat_fnWriteU32(&vecBytes[0], 0x20534444);
-    Plat_fnWriteU32(&vecBytes[4], 124);
-    Plat_fnWriteU32(&vecBytes[8], 0x1007);
-    Plat_fnWriteU32(&vecBytes[12], _uiHeight);
-    Plat_fnWriteU32(&vecBytes[16], _uiWidth);
-    Plat_fnWriteU32(&vecBytes[76], 32);
-    Plat_fnWriteU32(&vecBytes[80], _uiFlags);
-    if (_szFourCC != nullptr)
-        for (int i = 0; i < 4; ++i)
-            vecBytes[84 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(_szFourCC[i]);
-    Plat_fnWriteU32(&vecBytes[88], _uiBits);
-    for (int i = 0; i < 4; ++i)
-        Plat_fnWriteU32(&vecBytes[92 + 4 * static_cast<std::size_t>(i)], _auiMasks[static_cast<std::size_t>(i)]);
-    vecBytes.insert(vecBytes.end(), _vecData.begin(), _vecData.end());
-    return vecBytes;
-}
-
-constexpr std::uint32_t DDPF_ALPHAPIXELS = 0x1;
-constexpr std::uint32_t DDPF_FOURCC = 0x4;
-constexpr std::uint32_t DDPF_RGB = 0x40;
-const std::array<std::uint32_t, 4> ARGB_MASKS = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-const std::array<std::uint32_t, 4> NO_MASKS = {0, 0, 0, 0};
-
 TPicBytes fnU32s(const std::vector<std::uint32_t>& _vecValues)
 {
     TPicBytes vecBytes(_vecValues.size() * 4);
@@ -69,14 +40,14 @@ constexpr std::array<int, 16> INDICES_0123 = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3
 TEST(DdsPictureTest, The32BitFormReadsThroughItsMasksBottomRowFirst)
 {
     // Two rows of two: the top row first in the file.
-    const TPicBytes vecFile = fnDdsBytes(2, 2, DDPF_RGB | DDPF_ALPHAPIXELS, nullptr, 32, ARGB_MASKS,
+    const TPicBytes vecFile = fnDdsBytes(2, 2, PIC_TEST_DDPF_RGB | PIC_TEST_DDPF_ALPHAPIXELS, nullptr, 32, PIC_TEST_ARGB_MASKS,
                                          fnU32s({0x80FF0000, 0xFF00FF00, 0x000000FF, 0x12345678}));
     Pic_CDdsPicture oPicture;
     ASSERT_EQ(Pic_fnDecodeDDS(vecFile.data(), vecFile.size(), "t.dds", oPicture), Pic_eDds_OK);
     EXPECT_EQ(oPicture.m_vecPixels, (std::vector<std::uint32_t>{0x000000FF, 0x12345678, 0x80FF0000, 0xFF00FF00}));
 
     // Blue and red swapped in the masks, and no alpha: opaque.
-    const TPicBytes vecSwapped = fnDdsBytes(1, 1, DDPF_RGB, nullptr, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000},
+    const TPicBytes vecSwapped = fnDdsBytes(1, 1, PIC_TEST_DDPF_RGB, nullptr, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000},
                                             fnU32s({0x00112233}));
     ASSERT_EQ(Pic_fnDecodeDDS(vecSwapped.data(), vecSwapped.size(), "t.dds", oPicture), Pic_eDds_OK);
     EXPECT_EQ(oPicture.m_vecPixels, (std::vector<std::uint32_t>{0xFF332211}));
@@ -90,14 +61,14 @@ TEST(DdsPictureTest, BlockFormsDecodeTheirPalettesAndAlpha)
     const TPicBytes vecThree = fnColorBlock(0x001F, 0xF800, INDICES_0123);
     Pic_CDdsPicture oPicture;
 
-    TPicBytes vecFile = fnDdsBytes(4, 4, DDPF_FOURCC, "DXT1", 0, NO_MASKS, vecFour);
+    TPicBytes vecFile = fnDdsBytes(4, 4, PIC_TEST_DDPF_FOURCC, "DXT1", 0, PIC_TEST_NO_MASKS, vecFour);
     ASSERT_EQ(Pic_fnDecodeDDS(vecFile.data(), vecFile.size(), "t.dds", oPicture), Pic_eDds_OK);
     EXPECT_EQ(fnAt(oPicture, 0, 0), 0xFFFF0000u);
     EXPECT_EQ(fnAt(oPicture, 1, 0), 0xFF0000FFu);
     EXPECT_EQ(fnAt(oPicture, 2, 0), 0xFFAA0055u);
     EXPECT_EQ(fnAt(oPicture, 3, 3), 0xFF5500AAu);
 
-    vecFile = fnDdsBytes(4, 4, DDPF_FOURCC, "DXT1", 0, NO_MASKS, vecThree);
+    vecFile = fnDdsBytes(4, 4, PIC_TEST_DDPF_FOURCC, "DXT1", 0, PIC_TEST_NO_MASKS, vecThree);
     ASSERT_EQ(Pic_fnDecodeDDS(vecFile.data(), vecFile.size(), "t.dds", oPicture), Pic_eDds_OK);
     EXPECT_EQ(fnAt(oPicture, 2, 1), 0xFF7F007Fu);
     EXPECT_EQ(fnAt(oPicture, 3, 1), 0x00000000u);
@@ -107,7 +78,7 @@ TEST(DdsPictureTest, BlockFormsDecodeTheirPalettesAndAlpha)
     for (int i = 0; i < 16; ++i)
         vecDxt3[static_cast<std::size_t>(i / 2)] |= static_cast<std::uint8_t>(i << (4 * (i % 2)));
     vecDxt3.insert(vecDxt3.end(), vecThree.begin(), vecThree.end());
-    vecFile = fnDdsBytes(4, 4, DDPF_FOURCC, "DXT3", 0, NO_MASKS, vecDxt3);
+    vecFile = fnDdsBytes(4, 4, PIC_TEST_DDPF_FOURCC, "DXT3", 0, PIC_TEST_NO_MASKS, vecDxt3);
     ASSERT_EQ(Pic_fnDecodeDDS(vecFile.data(), vecFile.size(), "t.dds", oPicture), Pic_eDds_OK);
     EXPECT_EQ(fnAt(oPicture, 0, 0), 0x000000FFu);
     EXPECT_EQ(fnAt(oPicture, 3, 1), 0x77AA0055u);
@@ -121,7 +92,7 @@ TEST(DdsPictureTest, BlockFormsDecodeTheirPalettesAndAlpha)
     for (int i = 0; i < 6; ++i)
         vecDxt5[2 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(uiBits >> (8 * i));
     vecDxt5.insert(vecDxt5.end(), vecFour.begin(), vecFour.end());
-    vecFile = fnDdsBytes(4, 4, DDPF_FOURCC, "DXT5", 0, NO_MASKS, vecDxt5);
+    vecFile = fnDdsBytes(4, 4, PIC_TEST_DDPF_FOURCC, "DXT5", 0, PIC_TEST_NO_MASKS, vecDxt5);
     ASSERT_EQ(Pic_fnDecodeDDS(vecFile.data(), vecFile.size(), "t.dds", oPicture), Pic_eDds_OK);
     EXPECT_EQ(fnAt(oPicture, 0, 0), 0x00FF0000u);
     EXPECT_EQ(fnAt(oPicture, 1, 1) >> 24, 219u); // (6 × 255 + 0 + 3) / 7
@@ -135,7 +106,7 @@ TEST(DdsPictureTest, SidesThatAreNotMultiplesOfFourKeepTheirPixels)
         const TPicBytes vecBlock = fnColorBlock(i == 0 ? 0xF800 : 0x07E0, 0, {});
         vecBlocks.insert(vecBlocks.end(), vecBlock.begin(), vecBlock.end());
     }
-    const TPicBytes vecFile = fnDdsBytes(5, 6, DDPF_FOURCC, "DXT1", 0, NO_MASKS, vecBlocks);
+    const TPicBytes vecFile = fnDdsBytes(5, 6, PIC_TEST_DDPF_FOURCC, "DXT1", 0, PIC_TEST_NO_MASKS, vecBlocks);
     Pic_CDdsPicture oPicture;
     ASSERT_EQ(Pic_fnDecodeDDS(vecFile.data(), vecFile.size(), "t.dds", oPicture), Pic_eDds_OK);
     ASSERT_EQ(oPicture.m_vecPixels.size(), 30u);
@@ -153,16 +124,16 @@ TEST(DdsPictureTest, FilesThatCannotBeReadAreRefusedWithAReport)
         TPicBytes m_vecFile;
         Pic_EDdsResult m_eResult;
     };
-    TPicBytes vecBadMagic = fnDdsBytes(4, 4, DDPF_FOURCC, "DXT1", 0, NO_MASKS, vecBlock);
+    TPicBytes vecBadMagic = fnDdsBytes(4, 4, PIC_TEST_DDPF_FOURCC, "DXT1", 0, PIC_TEST_NO_MASKS, vecBlock);
     vecBadMagic[0] = 'X';
     const SCase aoCases[] = {
-        {"24-bit", fnDdsBytes(1, 1, DDPF_RGB, nullptr, 24, ARGB_MASKS, TPicBytes(4, 0)), Pic_eDds_Unsupported},
-        {"DXT2", fnDdsBytes(4, 4, DDPF_FOURCC, "DXT2", 0, NO_MASKS, TPicBytes(16, 0)), Pic_eDds_Unsupported},
+        {"24-bit", fnDdsBytes(1, 1, PIC_TEST_DDPF_RGB, nullptr, 24, PIC_TEST_ARGB_MASKS, TPicBytes(4, 0)), Pic_eDds_Unsupported},
+        {"DXT2", fnDdsBytes(4, 4, PIC_TEST_DDPF_FOURCC, "DXT2", 0, PIC_TEST_NO_MASKS, TPicBytes(16, 0)), Pic_eDds_Unsupported},
         {"bad magic", vecBadMagic, Pic_eDds_Damaged},
         {"header cut", TPicBytes(vecBadMagic.begin(), vecBadMagic.begin() + 100), Pic_eDds_Damaged},
-        {"data cut", fnDdsBytes(8, 4, DDPF_FOURCC, "DXT1", 0, NO_MASKS, vecBlock), Pic_eDds_Damaged},
-        {"no width", fnDdsBytes(0, 4, DDPF_FOURCC, "DXT1", 0, NO_MASKS, vecBlock), Pic_eDds_Damaged},
-        {"oversized", fnDdsBytes(0x10000, 0x10000, DDPF_FOURCC, "DXT1", 0, NO_MASKS, vecBlock), Pic_eDds_Damaged},
+        {"data cut", fnDdsBytes(8, 4, PIC_TEST_DDPF_FOURCC, "DXT1", 0, PIC_TEST_NO_MASKS, vecBlock), Pic_eDds_Damaged},
+        {"no width", fnDdsBytes(0, 4, PIC_TEST_DDPF_FOURCC, "DXT1", 0, PIC_TEST_NO_MASKS, vecBlock), Pic_eDds_Damaged},
+        {"oversized", fnDdsBytes(0x10000, 0x10000, PIC_TEST_DDPF_FOURCC, "DXT1", 0, PIC_TEST_NO_MASKS, vecBlock), Pic_eDds_Damaged},
     };
     for (const SCase& roCase : aoCases)
     {
@@ -176,7 +147,7 @@ TEST(DdsPictureTest, FilesThatCannotBeReadAreRefusedWithAReport)
             << roCase.m_szWhat;
     }
     // Every truncation of a good file is refused, never read past its end.
-    const TPicBytes vecGood = fnDdsBytes(4, 4, DDPF_FOURCC, "DXT5", 0, NO_MASKS, TPicBytes(16, 7));
+    const TPicBytes vecGood = fnDdsBytes(4, 4, PIC_TEST_DDPF_FOURCC, "DXT5", 0, PIC_TEST_NO_MASKS, TPicBytes(16, 7));
     for (std::size_t uiSize = 0; uiSize < vecGood.size(); ++uiSize)
     {
         Pic_CDdsPicture oPicture;
@@ -187,7 +158,7 @@ TEST(DdsPictureTest, FilesThatCannotBeReadAreRefusedWithAReport)
 
 TEST(DdsPictureTest, LoadsFromAFileAndSaysWhenThereIsNone)
 {
-    fnWritePicFile("a.dds", fnDdsBytes(1, 1, DDPF_RGB | DDPF_ALPHAPIXELS, nullptr, 32, ARGB_MASKS, fnU32s({0x11223344})));
+    fnWritePicFile("a.dds", fnDdsBytes(1, 1, PIC_TEST_DDPF_RGB | PIC_TEST_DDPF_ALPHAPIXELS, nullptr, 32, PIC_TEST_ARGB_MASKS, fnU32s({0x11223344})));
     Mem_CBlock oBlock(MEM_eBlockMode_WithFree, 0x10000, "dds test");
     Pic_CDdsPicture oPicture;
     ASSERT_EQ(Pic_fnLoadDDS("a.dds", C_File_eLocation_PLAIN, &oBlock, oPicture), Pic_eDds_OK);
