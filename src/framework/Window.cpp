@@ -30,13 +30,6 @@ float fnScale(float _fDesign, unsigned _uiSize, float _fOld)
     return _uiSize != 0 ? _fDesign / float(_uiSize) : _fOld;
 }
 
-template <typename TSignature, typename TSlot>
-void fnDisconnect(Reg_CEvent<TSignature>* _poSignal, TSlot* _poSlot)
-{
-    CMutexLock oLock(_poSignal->m_fn_poGetMutex());
-    _poSignal->m_fn_vDisconnect(_poSlot);
-}
-
 } // namespace
 
 GFWindow::GFWindow() : m_poKeyboardListener(this)
@@ -92,14 +85,14 @@ GFWindow::~GFWindow()
         Log_fnFlush();
         Log_fnEnd();
     }
-    fnDisconnect(GFIsKeyDown(), &m_oIsKeyDownSlot);
-    fnDisconnect(GFGetMousePosition(), &m_oGetMousePositionSlot);
-    fnDisconnect(GFGetWindowHandle(), &m_oGetWindowHandleSlot);
-    fnDisconnect(GFSetKeyboardListener(), &m_oSetKeyboardListenerSlot);
-    fnDisconnect(GFGetWindowWidth(), &m_oGetWindowWidthSlot);
-    fnDisconnect(GFGetWindowHeight(), &m_oGetWindowHeightSlot);
-    fnDisconnect(GFSetStatusText(), &m_oSetStatusTextSlot);
-    fnDisconnect(GFSetStatusPartBase(), &m_oSetStatusPartBaseSlot);
+    Reg_fnDisconnect(GFIsKeyDown(), &m_oIsKeyDownSlot);
+    Reg_fnDisconnect(GFGetMousePosition(), &m_oGetMousePositionSlot);
+    Reg_fnDisconnect(GFGetWindowHandle(), &m_oGetWindowHandleSlot);
+    Reg_fnDisconnect(GFSetKeyboardListener(), &m_oSetKeyboardListenerSlot);
+    Reg_fnDisconnect(GFGetWindowWidth(), &m_oGetWindowWidthSlot);
+    Reg_fnDisconnect(GFGetWindowHeight(), &m_oGetWindowHeightSlot);
+    Reg_fnDisconnect(GFSetStatusText(), &m_oSetStatusTextSlot);
+    Reg_fnDisconnect(GFSetStatusPartBase(), &m_oSetStatusPartBaseSlot);
 }
 
 void GFWindow::OnKeyDown(Plat_WParam _wParam, Plat_LParam _lParam)
@@ -214,8 +207,8 @@ void GFWindow::CreateStatusBar()
 
 void GFWindow::RemoveStatusBar()
 {
-    fnDisconnect(GFSetStatusText(), &m_oSetStatusTextSlot);
-    fnDisconnect(GFSetStatusPartBase(), &m_oSetStatusPartBaseSlot);
+    Reg_fnDisconnect(GFSetStatusText(), &m_oSetStatusTextSlot);
+    Reg_fnDisconnect(GFSetStatusPartBase(), &m_oSetStatusPartBaseSlot);
     Plat_HWindow hStatusBar = GetStatusBarHandle(0);
     if (hStatusBar == nullptr)
         return;

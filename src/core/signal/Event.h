@@ -183,6 +183,17 @@ void Reg_fnConnect(Reg_CEvent<TResult(TArgs...)>* _poSignal,
     _poSignal->m_fn_vLinkBoth(_poPeer, true);
 }
 
+// Disconnects an answer: under the signal's lock, removes the link between signal and peer.
+template <typename TResult, typename... TArgs>
+void Reg_fnDisconnect(Reg_CEvent<TResult(TArgs...)>* _poSignal,
+                      std::type_identity_t<Reg_CPeer<TResult(TArgs...)>>* _poPeer)
+{
+    if (!VZ_CHECK(_poSignal != nullptr && _poPeer != nullptr, "Reg : disconnecting a null signal or slot"))
+        return;
+    CMutexLock oLock(_poSignal->m_fn_poGetMutex());
+    _poSignal->m_fn_vDisconnect(_poPeer);
+}
+
 // Defines the getter of a global signal and its signal, made on first use (so before any
 // answer connects to it) and destroyed at exit: REG_DEFINE_EVENT(fn_poEvent_MakeDate, int(int, int, int)).
 #define REG_DEFINE_EVENT(name, ...)                                                                            \

@@ -1,0 +1,478 @@
+// The GPU device over OpenGL 3.3 core.
+#include "platform/gl/real/GlGpuDevice.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "platform/gl/real/GlProgram.h"
+#include "platform/gl/real/Screen2DShaders.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The storage of a frame's stream buffers starts at this size and doubles when a frame needs
+// more (a menu frame of a few thousand quads fits).
+constexpr std::size_t s_uiInitialStreamBytes = 1u << 20;
+// Gathered draws are issued before their rebased indices would leave 16 bits.
+constexpr std::size_t s_uiMaxBatchVertices = 65536;
+
+// The GL's driver libraries stay loaded once a context has loaded them (they would be unloaded
+// when the context goes), so the leak check at exit can still name what they hold.
+void fnKeepDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* _poInfo, std::size_t, void*) -> int {
+            const char* szName = _poInfo->dlpi_name;
+            if (szName != nullptr && (std::strstr(szName, "/dri/") != nullptr || std::strstr(szName, "libgallium") != nullptr))
+                dlopen(szName, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+// The version a driver offers when it offers no 3.3 core context: a context of its default
+// kind, asked only to be named in the report.
+std::string fnOfferedVersion(SDL_Window* _poWindow)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GLContext hContext = SDL_GL_CreateContext(_poWindow);
+    std::string szVersion = "none";
+    if (hContext != nullptr)
+    {
+        const char* szText = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        szVersion = szText != nullptr ? szText : "unknown";
+        SDL_GL_DeleteContext(hContext);
+    }
+    // Later windows and contexts are asked for 3.3 core again.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    return szVersion;
+}
+
+GLenum fnCompareFunction(Plat_EGpuCompare _eCompare)
+{
+    switch (_eCompare)
+    {
+    case Plat_EGpuCompare::Less: return GL_LESS;
+    case Plat_EGpuCompare::LessEqual: return GL_LEQUAL;
+    case Plat_EGpuCompare::Equal: return GL_EQUAL;
+    case Plat_EGpuCompare::GreaterEqual: return GL_GEQUAL;
+    case Plat_EGpuCompare::Greater: return GL_GREATER;
+    case Plat_EGpuCompare::Always: return GL_ALWAYS;
+    case Plat_EGpuCompare::Never: return GL_NEVER;
+    }
+    return GL_LESS;
+}
+
+// Grows a stream buffer's storage to hold _uiBytes more at _ruiUsed; new storage (the old one
+// stays with the draws already issued from it) when the frame's does not suffice.
+void fnStream(GLenum _eTarget, std::size_t& _ruiCapacity, std::size_t& _ruiUsed, const void* _pvData,
+              std::size_t _uiBytes)
+{
+    if (_ruiUsed + _uiBytes > _ruiCapacity)
+    {
+        _ruiCapacity = std::max({_ruiCapacity * 2, _uiBytes, s_uiInitialStreamBytes});
+        glBufferData(_eTarget, static_cast<GLsizeiptr>(_ruiCapacity), nullptr, GL_STREAM_DRAW);
+        _ruiUsed = 0;
+    }
+    glBufferSubData(_eTarget, static_cast<GLintptr>(_ruiUsed), static_cast<GLsizeiptr>(_uiBytes), _pvData);
+}
+
+} // namespace
+
+std::unique_ptr<Plat_CGlGpuDevice> Plat_CGlGpuDevice::m_fn_poCreate(SDL_Window* _poWindow)
+{
+    if (!VZ_CHECK(_poWindow != nullptr, "GPU : no window to draw in"))
+        return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GLContext hContext = SDL_GL_CreateContext(_poWindow);
+    const bool bCore33 = hContext != nullptr && epoxy_is_desktop_gl() && epoxy_gl_version() >= 33;
+    if (!bCore33)
+    {
+        const std::string szError = hContext == nullptr ? SDL_GetError() : "";
+        if (hContext != nullptr)
+            SDL_GL_DeleteContext(hContext);
+        VZ_REPORT("OpenGL 3.3 core", Basic_fnFormat("GPU : the driver offers no OpenGL 3.3 core context (it offers %s) %s",
+                                                    fnOfferedVersion(_poWindow).c_str(), szError.c_str()));
+        return nullptr;
+    }
+    fnKeepDriversLoaded();
+    const unsigned uiProgram = Plat_fnGlBuildProgram(g_szScreen2DVertexShader, g_szScreen2DFragmentShader);
+    if (uiProgram == 0)
+    {
+        SDL_GL_DeleteContext(hContext);
+        return nullptr;
+    }
+    return std::unique_ptr<Plat_CGlGpuDevice>(new Plat_CGlGpuDevice(_poWindow, hContext, uiProgram));
+}
+
+Plat_CGlGpuDevice::Plat_CGlGpuDevice(SDL_Window* _poWindow, Plat_HGlContext _hContext, unsigned _uiProgram)
+    : m_poWindow(_poWindow), m_hContext(_hContext), m_uiProgram(_uiProgram)
+{
+    GLint iMaxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &iMaxTextureSize);
+    m_iMaxTextureSize = iMaxTextureSize;
+
+    glUseProgram(m_uiProgram);
+    m_iLocFrameSize = glGetUniformLocation(m_uiProgram, "uFrameSize");
+    m_iLocColorOp = glGetUniformLocation(m_uiProgram, "uColorOp");
+    m_iLocAlphaOp = glGetUniformLocation(m_uiProgram, "uAlphaOp");
+    m_iLocTextured = glGetUniformLocation(m_uiProgram, "uTextured");
+    glUniform1i(glGetUniformLocation(m_uiProgram, "uTexture"), 0);
+
+    glGenVertexArrays(1, &m_uiVertexArray);
+    glBindVertexArray(m_uiVertexArray);
+    glGenBuffers(1, &m_uiVertexBuffer);
+    glGenBuffers(1, &m_uiIndexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_uiVertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uiIndexBuffer);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+
+    // Pixel rows are packed: textures and read-back of any width.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE0);
+
+    m_fn_vReadSize();
+    m_oState.m_aiViewport[2] = m_iWidth;
+    m_oState.m_aiViewport[3] = m_iHeight;
+    m_fn_vApplyState(true);
+}
+
+Plat_CGlGpuDevice::~Plat_CGlGpuDevice()
+{
+    SDL_GL_MakeCurrent(m_poWindow, m_hContext);
+    for (auto& roFence : m_oFences)
+        glDeleteSync(static_cast<GLsync>(roFence.second));
+    for (auto& roTexture : m_oTextures)
+        glDeleteTextures(1, &roTexture.second);
+    glDeleteBuffers(1, &m_uiIndexBuffer);
+    glDeleteBuffers(1, &m_uiVertexBuffer);
+    glDeleteVertexArrays(1, &m_uiVertexArray);
+    glDeleteProgram(m_uiProgram);
+    SDL_GL_DeleteContext(m_hContext);
+}
+
+void Plat_CGlGpuDevice::m_fn_vReadSize()
+{
+    SDL_GL_GetDrawableSize(m_poWindow, &m_iWidth, &m_iHeight);
+    m_iWidth = std::max(m_iWidth, 1);
+    m_iHeight = std::max(m_iHeight, 1);
+    glViewport(0, 0, m_iWidth, m_iHeight);
+    glUniform2f(m_iLocFrameSize, static_cast<float>(m_iWidth), static_cast<float>(m_iHeight));
+}
+
+void Plat_CGlGpuDevice::m_fn_vApplyState(bool _bAll)
+{
+    const SState& roNew = m_oState;
+    SState& roOld = m_oApplied;
+    if (_bAll || roNew.m_eBlend != roOld.m_eBlend)
+    {
+        if (roNew.m_eBlend == Plat_EGpuBlend::Opaque)
+            glDisable(GL_BLEND);
+        else
+        {
+            glEnable(GL_BLEND);
+            if (roNew.m_eBlend == Plat_EGpuBlend::Multiply)
+                glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            else if (roNew.m_eBlend == Plat_EGpuBlend::Add)
+                glBlendFunc(GL_ONE, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+    }
+    if (_bAll || roNew.m_bDepthTest != roOld.m_bDepthTest || roNew.m_bDepthWrite != roOld.m_bDepthWrite ||
+        roNew.m_eCompare != roOld.m_eCompare)
+    {
+        // The GL writes depth only with its test on: writing without testing is testing with
+        // "always".
+        if (roNew.m_bDepthTest || roNew.m_bDepthWrite)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        glDepthFunc(roNew.m_bDepthTest ? fnCompareFunction(roNew.m_eCompare) : GL_ALWAYS);
+        glDepthMask(roNew.m_bDepthWrite ? GL_TRUE : GL_FALSE);
+    }
+    if (_bAll || roNew.m_eCull != roOld.m_eCull)
+    {
+        // Winding is seen on screen, which the shader's flip of y keeps: the GL's back faces
+        // are its clockwise ones when the front is counter-clockwise.
+        if (roNew.m_eCull == Plat_EGpuCull::None)
+            glDisable(GL_CULL_FACE);
+        else
+        {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(roNew.m_eCull == Plat_EGpuCull::Clockwise ? GL_CCW : GL_CW);
+        }
+    }
+    if (_bAll || roNew.m_hTexture != roOld.m_hTexture)
+    {
+        auto itTexture = m_oTextures.find(roNew.m_hTexture);
+        const bool bTextured = itTexture != m_oTextures.end();
+        glBindTexture(GL_TEXTURE_2D, bTextured ? itTexture->second : 0);
+        glUniform1i(m_iLocTextured, bTextured ? 1 : 0);
+    }
+    if (_bAll || roNew.m_eColorOp != roOld.m_eColorOp)
+        glUniform1i(m_iLocColorOp, static_cast<GLint>(roNew.m_eColorOp));
+    if (_bAll || roNew.m_eAlphaOp != roOld.m_eAlphaOp)
+        glUniform1i(m_iLocAlphaOp, static_cast<GLint>(roNew.m_eAlphaOp));
+    if (_bAll || std::memcmp(roNew.m_aiViewport, roOld.m_aiViewport, sizeof(roNew.m_aiViewport)) != 0)
+    {
+        // Pre-transformed vertices stay in frame pixels: the viewport only bounds what is drawn
+        // and cleared. The GL counts rows from the bottom.
+        const int* piViewport = roNew.m_aiViewport;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(piViewport[0], m_iHeight - piViewport[1] - piViewport[3], std::max(piViewport[2], 0),
+                  std::max(piViewport[3], 0));
+    }
+    roOld = roNew;
+}
+
+template <typename T> void Plat_CGlGpuDevice::m_fn_vChange(T& _rtField, const T& _rtValue)
+{
+    if (_rtField == _rtValue)
+        return;
+    m_fn_vFlush();
+    _rtField = _rtValue;
+}
+
+void Plat_CGlGpuDevice::m_fn_vFlush()
+{
+    if (m_auwBatchIndices.empty())
+        return;
+    m_fn_vApplyState(false);
+    const std::size_t uiVertexBytes = m_aoBatchVertices.size() * sizeof(Plat_SGpuVertex);
+    const std::size_t uiIndexBytes = m_auwBatchIndices.size() * sizeof(std::uint16_t);
+    fnStream(GL_ARRAY_BUFFER, m_uiVertexCapacity, m_uiVertexUsed, m_aoBatchVertices.data(), uiVertexBytes);
+    fnStream(GL_ELEMENT_ARRAY_BUFFER, m_uiIndexCapacity, m_uiIndexUsed, m_auwBatchIndices.data(), uiIndexBytes);
+
+    // The vertex layout, field by field, at this batch's place in the buffer: the colour's
+    // 0xAARRGGBB lies in memory as blue, green, red, alpha, which the GL reads as BGRA.
+    const std::uintptr_t uiBase = m_uiVertexUsed;
+    const GLsizei iStride = sizeof(Plat_SGpuVertex);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, iStride, reinterpret_cast<const void*>(uiBase + offsetof(Plat_SGpuVertex, m_fX)));
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, iStride,
+                          reinterpret_cast<const void*>(uiBase + offsetof(Plat_SGpuVertex, m_uiColor)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, iStride, reinterpret_cast<const void*>(uiBase + offsetof(Plat_SGpuVertex, m_fU)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_auwBatchIndices.size()), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(m_uiIndexUsed)));
+    ++m_oStatistics.m_uiDrawsIssued;
+
+    m_uiVertexUsed += uiVertexBytes;
+    // Index offsets stay aligned to 4 bytes for drivers that want it.
+    m_uiIndexUsed += (uiIndexBytes + 3u) & ~std::size_t{3};
+    m_aoBatchVertices.clear();
+    m_auwBatchIndices.clear();
+}
+
+Plat_HGpuTexture Plat_CGlGpuDevice::m_fn_hCreateTexture(int _iWidth, int _iHeight, const std::uint32_t* _puiPixels)
+{
+    if (!Plat_fnCheckGpuTexture(_iWidth, _iHeight, _puiPixels, m_iMaxTextureSize))
+        return 0;
+    GLuint uiName = 0;
+    glGenTextures(1, &uiName);
+    glBindTexture(GL_TEXTURE_2D, uiName);
+    // The menus tile and stretch their pictures: wrapped coordinates, linear filtering (a
+    // picture drawn 1:1 reads texel for pixel, sampled at the texels' centres).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // 0xAARRGGBB words, top row first: the first row becomes t = 0, which is v = 0.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _iWidth, _iHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _puiPixels);
+    const Plat_HGpuTexture hTexture = m_hNextTexture++;
+    m_oTextures[hTexture] = uiName;
+    // The texture bound for drawing is bound again at the next draw.
+    m_oApplied.m_hTexture = ~Plat_HGpuTexture{0};
+    return hTexture;
+}
+
+bool Plat_CGlGpuDevice::m_fn_bReplaceTexture(Plat_HGpuTexture _hTexture, int _iWidth, int _iHeight,
+                                             const std::uint32_t* _puiPixels)
+{
+    auto itTexture = m_oTextures.find(_hTexture);
+    if (!VZ_CHECK(itTexture != m_oTextures.end(), Basic_fnFormat("GPU : no texture %u to replace", _hTexture)) ||
+        !Plat_fnCheckGpuTexture(_iWidth, _iHeight, _puiPixels, m_iMaxTextureSize))
+        return false;
+    // Draws gathered with the old pixels are drawn with them.
+    m_fn_vFlush();
+    glBindTexture(GL_TEXTURE_2D, itTexture->second);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _iWidth, _iHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _puiPixels);
+    m_oApplied.m_hTexture = ~Plat_HGpuTexture{0};
+    return true;
+}
+
+void Plat_CGlGpuDevice::m_fn_vReleaseTexture(Plat_HGpuTexture _hTexture)
+{
+    auto itTexture = m_oTextures.find(_hTexture);
+    if (itTexture == m_oTextures.end())
+        return;
+    m_fn_vFlush();
+    glDeleteTextures(1, &itTexture->second);
+    m_oTextures.erase(itTexture);
+    if (m_oState.m_hTexture == _hTexture)
+        m_oState.m_hTexture = 0;
+    m_oApplied.m_hTexture = ~Plat_HGpuTexture{0};
+}
+
+void Plat_CGlGpuDevice::m_fn_vSetBlend(Plat_EGpuBlend _eBlend)
+{
+    m_fn_vChange(m_oState.m_eBlend, _eBlend);
+}
+
+void Plat_CGlGpuDevice::m_fn_vSetDepth(bool _bTest, bool _bWrite, Plat_EGpuCompare _eCompare)
+{
+    m_fn_vChange(m_oState.m_bDepthTest, _bTest);
+    m_fn_vChange(m_oState.m_bDepthWrite, _bWrite);
+    m_fn_vChange(m_oState.m_eCompare, _eCompare);
+}
+
+void Plat_CGlGpuDevice::m_fn_vSetCull(Plat_EGpuCull _eCull)
+{
+    m_fn_vChange(m_oState.m_eCull, _eCull);
+}
+
+void Plat_CGlGpuDevice::m_fn_vSetTexture(Plat_HGpuTexture _hTexture)
+{
+    const bool bKnown = _hTexture == 0 || m_oTextures.count(_hTexture) != 0;
+    VZ_CHECK(bKnown, Basic_fnFormat("GPU : no texture %u to draw with", _hTexture));
+    m_fn_vChange(m_oState.m_hTexture, bKnown ? _hTexture : 0);
+}
+
+void Plat_CGlGpuDevice::m_fn_vSetStage(Plat_EGpuStageOp _eColorOp, Plat_EGpuStageOp _eAlphaOp)
+{
+    m_fn_vChange(m_oState.m_eColorOp, _eColorOp);
+    m_fn_vChange(m_oState.m_eAlphaOp, _eAlphaOp);
+}
+
+void Plat_CGlGpuDevice::m_fn_vSetViewport(int _iX, int _iY, int _iWidth, int _iHeight)
+{
+    const int aiViewport[4] = {_iX, _iY, _iWidth, _iHeight};
+    if (std::memcmp(aiViewport, m_oState.m_aiViewport, sizeof(aiViewport)) == 0)
+        return;
+    m_fn_vFlush();
+    std::memcpy(m_oState.m_aiViewport, aiViewport, sizeof(aiViewport));
+}
+
+void Plat_CGlGpuDevice::m_fn_vClear(bool _bColor, std::uint32_t _uiColor, bool _bDepth, float _fDepth)
+{
+    m_fn_vFlush();
+    m_fn_vApplyState(false);
+    GLbitfield uiMask = 0;
+    if (_bColor)
+    {
+        glClearColor(static_cast<float>((_uiColor >> 16) & 0xFF) / 255.0f, static_cast<float>((_uiColor >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(_uiColor & 0xFF) / 255.0f, static_cast<float>(_uiColor >> 24) / 255.0f);
+        uiMask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (_bDepth)
+    {
+        glClearDepth(std::clamp(_fDepth, 0.0f, 1.0f));
+        // The depth mask bounds clears too: a clear of depth writes it whatever the state.
+        glDepthMask(GL_TRUE);
+        uiMask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (uiMask != 0)
+        glClear(uiMask);
+    if (_bDepth && !m_oApplied.m_bDepthWrite)
+        glDepthMask(GL_FALSE);
+}
+
+bool Plat_CGlGpuDevice::m_fn_bDrawTriangles(const Plat_SGpuVertex* _poVertices, int _iVertexCount,
+                                            const std::uint16_t* _puwIndices, int _iFirstIndex, int _iTriangleCount)
+{
+    if (!Plat_fnCheckGpuDraw(_poVertices, _iVertexCount, _puwIndices, _iFirstIndex, _iTriangleCount))
+        return false;
+    if (_iTriangleCount == 0)
+        return true;
+    ++m_oStatistics.m_uiDrawsAsked;
+    m_oStatistics.m_uiTrianglesAsked += static_cast<std::uint64_t>(_iTriangleCount);
+
+    // Only the vertices the indices reach are streamed, counted from the lowest of them.
+    const std::uint16_t* puwFirst = _puwIndices + _iFirstIndex;
+    const std::size_t uiIndexCount = static_cast<std::size_t>(_iTriangleCount) * 3u;
+    const auto [itLowest, itHighest] = std::minmax_element(puwFirst, puwFirst + uiIndexCount);
+    const std::size_t uiLowest = *itLowest;
+    const std::size_t uiUsed = static_cast<std::size_t>(*itHighest) - uiLowest + 1u;
+    if (m_aoBatchVertices.size() + uiUsed > s_uiMaxBatchVertices)
+        m_fn_vFlush();
+    const std::size_t uiBase = m_aoBatchVertices.size();
+    m_aoBatchVertices.insert(m_aoBatchVertices.end(), _poVertices + uiLowest, _poVertices + uiLowest + uiUsed);
+    for (std::size_t i = 0; i < uiIndexCount; ++i)
+        m_auwBatchIndices.push_back(static_cast<std::uint16_t>(puwFirst[i] - uiLowest + uiBase));
+    return true;
+}
+
+void Plat_CGlGpuDevice::m_fn_vSwap()
+{
+    m_fn_vFlush();
+    SDL_GL_SwapWindow(m_poWindow);
+    // The next frame streams into fresh storage; the GL keeps the old one while it draws it.
+    m_uiVertexUsed = m_uiVertexCapacity;
+    m_uiIndexUsed = m_uiIndexCapacity;
+    const int iWidth = m_iWidth;
+    const int iHeight = m_iHeight;
+    m_fn_vReadSize();
+    if (iWidth != m_iWidth || iHeight != m_iHeight)
+        m_oApplied.m_aiViewport[0] = -1; // the scissor follows the new height
+}
+
+bool Plat_CGlGpuDevice::m_fn_bReadBack(std::uint32_t* _puiPixels)
+{
+    if (!VZ_CHECK(_puiPixels != nullptr, "GPU : read back into nothing"))
+        return false;
+    m_fn_vFlush();
+    glReadBuffer(GL_BACK);
+    // The GL's rows start at the bottom, as the frame is read back.
+    glReadPixels(0, 0, m_iWidth, m_iHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _puiPixels);
+    const GLenum eError = glGetError();
+    return VZ_CHECK(eError == GL_NO_ERROR, Basic_fnFormat("GPU : the frame could not be read back (error 0x%X)", eError));
+}
+
+Plat_HGpuFence Plat_CGlGpuDevice::m_fn_hIssueFence()
+{
+    m_fn_vFlush();
+    GLsync hSync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!VZ_CHECK(hSync != nullptr, "GPU : a fence could not be issued"))
+        return 0;
+    // Sent to the card now, so that polling it later sees it complete.
+    glFlush();
+    const Plat_HGpuFence hFence = m_hNextFence++;
+    m_oFences[hFence] = hSync;
+    return hFence;
+}
+
+bool Plat_CGlGpuDevice::m_fn_bIsFenceDone(Plat_HGpuFence _hFence)
+{
+    auto itFence = m_oFences.find(_hFence);
+    if (itFence == m_oFences.end())
+        return true;
+    const GLenum eStatus = glClientWaitSync(static_cast<GLsync>(itFence->second), 0, 0);
+    return eStatus == GL_ALREADY_SIGNALED || eStatus == GL_CONDITION_SATISFIED || eStatus == GL_WAIT_FAILED;
+}
+
+void Plat_CGlGpuDevice::m_fn_vReleaseFence(Plat_HGpuFence _hFence)
+{
+    auto itFence = m_oFences.find(_hFence);
+    if (itFence == m_oFences.end())
+        return;
+    glDeleteSync(static_cast<GLsync>(itFence->second));
+    m_oFences.erase(itFence);
+}

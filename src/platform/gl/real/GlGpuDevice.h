@@ -1,0 +1,109 @@
+// The GPU device over OpenGL 3.3 core, loaded through libepoxy, drawing into an SDL window
+// made for OpenGL (the platform's video device makes its windows so). One shader program
+// draws every triangle: it maps frame pixels to clip space with the original's convention
+// (a pixel's centre at a whole coordinate, so a quad from -0.5 to w - 0.5 covers pixels 0 to
+// w - 1, texel for pixel) and applies the stage-0 operations. Draws are gathered while the
+// state stays the same and issued as one; their vertices stream through one buffer a frame.
+#pragma once
+
+#include "platform/gl/GpuDevice.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+struct SDL_Window;
+using Plat_HGlContext = void*;
+
+class Plat_CGlGpuDevice : public Plat_CGpuDevice
+{
+public:
+    // Makes a GL 3.3 core context on the window and the device over it. Answers null after a
+    // report when the driver offers no such context (the report names the version it offers),
+    // or refuses the shader program (the report holds its log).
+    static std::unique_ptr<Plat_CGlGpuDevice> m_fn_poCreate(SDL_Window* _poWindow);
+    ~Plat_CGlGpuDevice() override;
+    Plat_CGlGpuDevice(const Plat_CGlGpuDevice&) = delete;
+    Plat_CGlGpuDevice& operator=(const Plat_CGlGpuDevice&) = delete;
+
+    int m_fn_iGetWidth() const override { return m_iWidth; }
+    int m_fn_iGetHeight() const override { return m_iHeight; }
+    int m_fn_iGetMaxTextureSize() const override { return m_iMaxTextureSize; }
+
+    Plat_HGpuTexture m_fn_hCreateTexture(int _iWidth, int _iHeight, const std::uint32_t* _puiPixels) override;
+    bool m_fn_bReplaceTexture(Plat_HGpuTexture _hTexture, int _iWidth, int _iHeight,
+                              const std::uint32_t* _puiPixels) override;
+    void m_fn_vReleaseTexture(Plat_HGpuTexture _hTexture) override;
+
+    void m_fn_vSetBlend(Plat_EGpuBlend _eBlend) override;
+    void m_fn_vSetDepth(bool _bTest, bool _bWrite, Plat_EGpuCompare _eCompare) override;
+    void m_fn_vSetCull(Plat_EGpuCull _eCull) override;
+    void m_fn_vSetTexture(Plat_HGpuTexture _hTexture) override;
+    void m_fn_vSetStage(Plat_EGpuStageOp _eColorOp, Plat_EGpuStageOp _eAlphaOp) override;
+    void m_fn_vSetViewport(int _iX, int _iY, int _iWidth, int _iHeight) override;
+    void m_fn_vClear(bool _bColor, std::uint32_t _uiColor, bool _bDepth, float _fDepth) override;
+    bool m_fn_bDrawTriangles(const Plat_SGpuVertex* _poVertices, int _iVertexCount, const std::uint16_t* _puwIndices,
+                             int _iFirstIndex, int _iTriangleCount) override;
+    void m_fn_vSwap() override;
+    bool m_fn_bReadBack(std::uint32_t* _puiPixels) override;
+    Plat_HGpuFence m_fn_hIssueFence() override;
+    bool m_fn_bIsFenceDone(Plat_HGpuFence _hFence) override;
+    void m_fn_vReleaseFence(Plat_HGpuFence _hFence) override;
+    Plat_SGpuStatistics m_fn_oGetStatistics() const override { return m_oStatistics; }
+
+private:
+    // The render state a gathered draw is issued with.
+    struct SState
+    {
+        Plat_EGpuBlend m_eBlend = Plat_EGpuBlend::Opaque;
+        bool m_bDepthTest = false;
+        bool m_bDepthWrite = false;
+        Plat_EGpuCompare m_eCompare = Plat_EGpuCompare::LessEqual;
+        Plat_EGpuCull m_eCull = Plat_EGpuCull::None;
+        Plat_HGpuTexture m_hTexture = 0;
+        Plat_EGpuStageOp m_eColorOp = Plat_EGpuStageOp::Modulate;
+        Plat_EGpuStageOp m_eAlphaOp = Plat_EGpuStageOp::Modulate;
+        int m_aiViewport[4] = {0, 0, 0, 0};
+    };
+
+    Plat_CGlGpuDevice(SDL_Window* _poWindow, Plat_HGlContext _hContext, unsigned _uiProgram);
+    // Issues the gathered draws (if any) with the state they were gathered under.
+    void m_fn_vFlush();
+    // Hands the GL the whole state (at creation) or what changed since the last issue.
+    void m_fn_vApplyState(bool _bAll);
+    // Before a state changes: what was gathered under the old one is issued first.
+    template <typename T> void m_fn_vChange(T& _rtField, const T& _rtValue);
+    void m_fn_vReadSize();
+
+    SDL_Window* m_poWindow;
+    Plat_HGlContext m_hContext;
+    unsigned m_uiProgram;
+    unsigned m_uiVertexArray = 0;
+    unsigned m_uiVertexBuffer = 0;
+    unsigned m_uiIndexBuffer = 0;
+    int m_iLocFrameSize = -1;
+    int m_iLocColorOp = -1;
+    int m_iLocAlphaOp = -1;
+    int m_iLocTextured = -1;
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    int m_iMaxTextureSize = 0;
+
+    SState m_oState;   // as asked
+    SState m_oApplied; // as the GL has it
+    std::map<Plat_HGpuTexture, unsigned> m_oTextures; // handle -> GL name
+    Plat_HGpuTexture m_hNextTexture = 1;
+
+    // The draws gathered: their vertices and their indices counted from the first of them.
+    std::vector<Plat_SGpuVertex> m_aoBatchVertices;
+    std::vector<std::uint16_t> m_auwBatchIndices;
+    // The buffers' storage of this frame: its size and how much of it is used (bytes).
+    std::size_t m_uiVertexCapacity = 0;
+    std::size_t m_uiVertexUsed = 0;
+    std::size_t m_uiIndexCapacity = 0;
+    std::size_t m_uiIndexUsed = 0;
+
+    std::map<Plat_HGpuFence, void*> m_oFences; // handle -> sync object
+    Plat_HGpuFence m_hNextFence = 1;
+    Plat_SGpuStatistics m_oStatistics;
+};
