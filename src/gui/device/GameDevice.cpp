@@ -255,7 +255,13 @@ void Gui_CGameDevice::m_fn_vLoadTexture(MultiAPI_CTexture* _poTexture)
     fnFlipRows(oTexture.m_vecPixels, oTexture.m_iWidth, oTexture.m_iHeight);
     if (m_poGpu != nullptr && (oTexture.m_iWidth > m_poGpu->m_fn_iGetMaxTextureSize() ||
                                oTexture.m_iHeight > m_poGpu->m_fn_iGetMaxTextureSize()))
-        oTexture = STexture(); // refused by the card: the empty texture, reported below
+    {
+        char szMessage[1200];
+        std::snprintf(szMessage, sizeof(szMessage), "texture '%s' of %dx%d is larger than the card takes",
+                      szName != nullptr ? szName : "", oTexture.m_iWidth, oTexture.m_iHeight);
+        VZ_REPORT("false", szMessage);
+        oTexture = STexture(); // the empty texture, as for a missing picture
+    }
     if (oTexture.m_iWidth == 0 && oTexture.m_iHeight == 0)
     {
         char szMessage[1200];

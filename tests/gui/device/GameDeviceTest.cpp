@@ -323,3 +323,22 @@ TEST_F(GameDeviceTest, TexturesLoadedBeforeTheRendererReachItAndCodesNotActedOnA
     EXPECT_EQ(oGpu.m_fn_raszGetTrace().size(), 1u);
     oDevice.m_fn_vSetRenderer(nullptr);
 }
+
+TEST(GameDeviceLimitTest, APictureLargerThanTheCardTakesGivesTheEmptyTexture)
+{
+    LogCapture oLog;
+    Plat_CGpuRecorder oGpu(8, 8, 2);
+    Gui_CGameDevice oDevice;
+    oDevice.m_fn_vSetRenderer(&oGpu);
+    fnWritePicFile("big.tga", fnTga32(4, 1, {1, 2, 3, 4}));
+    const char* apszNames[1] = {"big.tga"};
+    MultiAPI_CTexture oTexture;
+    oTexture.m_iNumFiles = 1;
+    oTexture.m_ppszFileNames = apszNames;
+    oDevice.m_fn_iCommand(MultiAPI_ECommand_LoadTexture, &oTexture, nullptr);
+    EXPECT_EQ(oTexture.m_iWidth, 0);
+    EXPECT_EQ(oTexture.m_iDeviceHandle, 0);
+    EXPECT_EQ(oGpu.m_fn_iGetNumTextures(), 0);
+    EXPECT_TRUE(oLog.m_fn_bContains("texture 'big.tga' of 4x1 is larger than the card takes"));
+    oDevice.m_fn_vSetRenderer(nullptr);
+}
