@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -186,3 +187,33 @@ private:
     int m_aiOldModes[2] = {};
     std::string m_strOldRoot;
 };
+
+// DDS pixel-format flags and masks.
+constexpr std::uint32_t PIC_TEST_DDPF_ALPHAPIXELS = 0x1;
+constexpr std::uint32_t PIC_TEST_DDPF_FOURCC = 0x4;
+constexpr std::uint32_t PIC_TEST_DDPF_RGB = 0x40;
+inline const std::array<std::uint32_t, 4> PIC_TEST_ARGB_MASKS = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+inline const std::array<std::uint32_t, 4> PIC_TEST_NO_MASKS = {0, 0, 0, 0};
+
+// A DDS file: header with the pixel-format flags, four-character code, bit count and masks,
+// then the data as given.
+inline TPicBytes fnDdsBytes(std::uint32_t _uiWidth, std::uint32_t _uiHeight, std::uint32_t _uiFlags, const char* _szFourCC,
+                     std::uint32_t _uiBits, const std::array<std::uint32_t, 4>& _auiMasks, const TPicBytes& _vecData)
+{
+    TPicBytes vecBytes(128, 0);
+    Plat_fnWriteU32(&vecBytes[0], 0x20534444);
+    Plat_fnWriteU32(&vecBytes[4], 124);
+    Plat_fnWriteU32(&vecBytes[8], 0x1007);
+    Plat_fnWriteU32(&vecBytes[12], _uiHeight);
+    Plat_fnWriteU32(&vecBytes[16], _uiWidth);
+    Plat_fnWriteU32(&vecBytes[76], 32);
+    Plat_fnWriteU32(&vecBytes[80], _uiFlags);
+    if (_szFourCC != nullptr)
+        for (int i = 0; i < 4; ++i)
+            vecBytes[84 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(_szFourCC[i]);
+    Plat_fnWriteU32(&vecBytes[88], _uiBits);
+    for (int i = 0; i < 4; ++i)
+        Plat_fnWriteU32(&vecBytes[92 + 4 * static_cast<std::size_t>(i)], _auiMasks[static_cast<std::size_t>(i)]);
+    vecBytes.insert(vecBytes.end(), _vecData.begin(), _vecData.end());
+    return vecBytes;
+}

@@ -1,0 +1,171 @@
+// The menu engine's tables: the sprite pool, the kits and the single materials, each under the
+// lowest free id of its index set.
+#include "gui/menu/MenuEngine.h"
+
+#include "core/basic/Assert.h"
+
+#include <cstdio>
+#include <cstring>
+
+Menu_CSprite* Menu_CEngine::m_fn_poNewSprite(Menu_ESpriteKind _eKind)
+{
+    if (!VZ_CHECK(m_poSpriteIds != nullptr, "MenuEngine : Bad parameters") ||
+        !VZ_CHECK(m_i32NumSprites < m_i32MaxSprites, "MenuEngine : Sprite buffer full !"))
+        return nullptr;
+    const int iId = m_poSpriteIds->m_fn_iGetFreeIndex();
+    if (!VZ_CHECK(iId >= 0 && iId < m_i32MaxSprites && m_apoSprite[static_cast<std::size_t>(iId)] == nullptr,
+                  "MenuEngine : Sprite buffer full !"))
+        return nullptr;
+    Menu_CSprite* poSprite = nullptr;
+    // 2D sprites come back from the pool when it holds one.
+    if (_eKind == Menu_eSprite_2D && m_iLastFreeSprite >= 0)
+    {
+        poSprite = m_apoFreeSprite[static_cast<std::size_t>(m_iLastFreeSprite)];
+        m_apoFreeSprite[static_cast<std::size_t>(m_iLastFreeSprite)] = nullptr;
+        --m_iLastFreeSprite;
+    }
+    else
+        poSprite = m_fnSpriteFactory(this, _eKind);
+    if (!VZ_CHECK(poSprite != nullptr, "MenuEngine : No sprite of that kind"))
+        return nullptr;
+    poSprite->m_fn_vSetId(iId);
+    m_poSpriteIds->m_fn_vTakeIndex(iId);
+    m_apoSprite[static_cast<std::size_t>(iId)] = poSprite;
+    ++m_i32NumSprites;
+    // The kinds drawn through the shared lists make their vertex format's device handle.
+    if (_eKind == Menu_eSprite_2D || _eKind == Menu_eSprite_2DUT || _eKind == Menu_eSprite_Graph)
+        m_poDevice->m_fn_iCommand(MultiAPI_ECommand_Execute, poSprite->m_fn_poGetCreationChain(), nullptr);
+    return poSprite;
+}
+
+void Menu_CEngine::m_fn_vReleaseSprite(Menu_CSprite* _poSprite)
+{
+    if (_poSprite == nullptr)
+        return;
+    const std::int32_t iId = _poSprite->m_fn_iGetId();
+    if (!VZ_CHECK(iId >= 0 && iId < m_i32MaxSprites && m_apoSprite[static_cast<std::size_t>(iId)] == _poSprite,
+                  "MenuEngine : Sprite not registered"))
+        return;
+    _poSprite->m_fn_vReset();
+    m_poSpriteIds->m_fn_vReleaseIndex(iId);
+    --m_i32NumSprites;
+    m_apoSprite[static_cast<std::size_t>(iId)] = nullptr;
+    if (_poSprite->m_fn_bIsInPool())
+    {
+        if (VZ_CHECK(m_iLastFreeSprite + 1 < m_i32MaxSprites, "Problem with pool"))
+        {
+            m_apoFreeSprite[static_cast<std::size_t>(++m_iLastFreeSprite)] = _poSprite;
+            return;
+        }
+    }
+    delete _poSprite;
+}
+
+Menu_CSprite* Menu_CEngine::m_fn_poGetSprite(std::int32_t _iId) const
+{
+    if (_iId < 0 || _iId >= static_cast<std::int32_t>(m_apoSprite.size()))
+        return nullptr;
+    return m_apoSprite[static_cast<std::size_t>(_iId)];
+}
+
+Menu_CKit* Menu_CEngine::m_fn_poLoadKit(Menu_EKitKind _eKind, const char* _szName, std::int32_t _iLoadMode,
+                                        std::int32_t _bOnDemand)
+{
+    if (!VZ_CHECK(_szName != nullptr, "MenuEngine : Bad parameter !") ||
+        !VZ_CHECK(m_poKitIds != nullptr && m_i32NumKits < m_i32MaxKits, "MenuEngine : Kit buffer full !"))
+        return nullptr;
+    const int iId = m_poKitIds->m_fn_iGetFreeIndex();
+    if (!VZ_CHECK(iId >= 0 && iId < m_i32MaxKits && m_apKit[static_cast<std::size_t>(iId)] == nullptr,
+                  "MenuEngine : Kit buffer full !"))
+        return nullptr;
+    Menu_CKit* poKit = m_fnKitFactory(this, _eKind, iId, _iLoadMode, _bOnDemand);
+    if (!VZ_CHECK(poKit != nullptr, "MenuEngine : No kit of that kind"))
+        return nullptr;
+    m_apKit[static_cast<std::size_t>(iId)] = poKit;
+    poKit->m_fn_bLoad(_szName);
+    m_poKitIds->m_fn_vTakeIndex(iId);
+    ++m_i32NumKits;
+    return poKit;
+}
+
+Menu_CKit* Menu_CEngine::m_fn_poLoadFontKit(const char* _szDirectory, std::int32_t _iLoadMode, std::int32_t _bOnDemand)
+{
+    return m_fn_poLoadKit(Menu_eKit_Font, _szDirectory, _iLoadMode, _bOnDemand);
+}
+
+Menu_CKit* Menu_CEngine::m_fn_poLoadMaterialKit(const char* _szFile, std::int32_t _iLoadMode, std::int32_t _bOnDemand)
+{
+    return m_fn_poLoadKit(Menu_eKit_Material, _szFile, _iLoadMode, _bOnDemand);
+}
+
+Menu_CKit* Menu_CEngine::m_fn_poLoadMeshKit(const char* _szFile)
+{
+    return m_fn_poLoadKit(Menu_eKit_Mesh, _szFile, DLC_Tex_Load_InTexture, 0);
+}
+
+void Menu_CEngine::m_fn_vDeleteKit(Menu_CKit* _poKit)
+{
+    if (!VZ_CHECK(_poKit != nullptr, "MenuEngine : Bad parameter !"))
+        return;
+    const std::int32_t iId = _poKit->m_fn_iGetId();
+    if (!VZ_CHECK(iId >= 0 && iId < m_i32MaxKits && m_apKit[static_cast<std::size_t>(iId)] == _poKit,
+                  "MenuEngine : Bad parameter !"))
+        return;
+    delete _poKit;
+    m_apKit[static_cast<std::size_t>(iId)] = nullptr;
+    m_poKitIds->m_fn_vReleaseIndex(iId);
+    --m_i32NumKits;
+}
+
+Menu_CKit* Menu_CEngine::m_fn_poGetKit(std::int32_t _iId) const
+{
+    if (_iId < 0 || _iId >= static_cast<std::int32_t>(m_apKit.size()))
+        return nullptr;
+    return m_apKit[static_cast<std::size_t>(_iId)];
+}
+
+Menu_CKit* Menu_CEngine::m_fn_poFindKitBySceneFile(const char* _szFileName) const
+{
+    if (_szFileName != nullptr)
+        for (Menu_CKit* poKit : m_apKit)
+            if (poKit != nullptr && poKit->m_fn_szGetSceneFileName() != nullptr &&
+                std::strcmp(poKit->m_fn_szGetSceneFileName(), _szFileName) == 0)
+                return poKit;
+    char szMessage[1200];
+    std::snprintf(szMessage, sizeof(szMessage), "Kit %s not found !", _szFileName != nullptr ? _szFileName : "");
+    VZ_REPORT("false", szMessage);
+    return nullptr;
+}
+
+Menu_CSingleMaterial* Menu_CEngine::m_fn_poCreateSingle(const char* _szFileName, std::int32_t _iWidth, std::int32_t _iHeight,
+                                                        float _fLeft, float _fTop, float _fRight, float _fBottom,
+                                                        std::int32_t _iLoadMode)
+{
+    if (!VZ_CHECK(m_poSingleIds != nullptr && m_i32NumMaterials < m_i32MaxMaterials, "bad index"))
+        return nullptr;
+    const int iId = m_poSingleIds->m_fn_iGetFreeIndex();
+    if (!VZ_CHECK(iId >= 0 && iId < m_i32MaxMaterials && m_apSingle[static_cast<std::size_t>(iId)] == nullptr, "bad index"))
+        return nullptr;
+    auto* poSingle = new Menu_CSingleMaterial(this, &m_oMemoryBlock, iId, _szFileName, _iWidth, _iHeight, _fLeft, _fTop, _fRight, _fBottom,
+                                              _iLoadMode);
+    m_apSingle[static_cast<std::size_t>(iId)] = poSingle;
+    m_poSingleIds->m_fn_vTakeIndex(iId);
+    ++m_i32NumMaterials;
+    return poSingle;
+}
+
+void Menu_CEngine::m_fn_vReleaseSingle(Menu_CSingleMaterial* _poSingle)
+{
+    if (!VZ_CHECK(_poSingle != nullptr, "null material"))
+        return;
+    const std::int32_t iId = _poSingle->m_fn_iGetId();
+    if (!VZ_CHECK(iId >= 0 && iId < m_i32MaxMaterials && m_apSingle[static_cast<std::size_t>(iId)] == _poSingle, "bad index"))
+        return;
+    // A cursor showing the single's map must not keep pointing at it.
+    if (m_poMouse != nullptr && m_poMouse->m_poMap == _poSingle->m_fn_poGetSpriteMap())
+        m_fn_vSetMouseMaterial(nullptr);
+    delete _poSingle;
+    m_apSingle[static_cast<std::size_t>(iId)] = nullptr;
+    m_poSingleIds->m_fn_vReleaseIndex(iId);
+    --m_i32NumMaterials;
+}
