@@ -30,6 +30,11 @@ public:
     static constexpr const char* s_szLocalDatabase = "UserHome/AppData/Local.cdb";
     static constexpr const char* s_szOriginalLocalDatabase = "Database/OriginalLocal.cdb";
     static constexpr const char* s_szOfficialDatabase = "Database/OfficialRelease.cdb";
+    // The reports of the steps, relative to the working folder: the teams of every active race,
+    // the jersey files the mini-jerseys are made from, and the data errors the checks find.
+    static constexpr const char* s_szTeamList = "teamlist.txt";
+    static constexpr const char* s_szMiniShirtList = "mini_shirt_input.txt";
+    static constexpr const char* s_szErrorReport = "CheckDBErrors.txt";
     // The key of the localized string that holds the character-set test text.
     static constexpr int s_iDebugStringKey = 3500;
 
@@ -90,6 +95,9 @@ private:
     // Fills the empty texts of one language column of one text table from its English column;
     // _szWarning names the table in the warnings ("localized string %i NULL in %s").
     void m_fn_vFillEmptyStringsOf(const char* _szTable, const char* _szColumn, const char* _szWarning);
+    // Writes the text to the error report, emptied first when _bCreate; false when the report
+    // cannot be written.
+    static bool m_fn_bAppendError(const std::string& _strLine, bool _bCreate);
 
     DBS_CDatabaseData* m_poDatabase;
     Reg_CSlot<DBS_CDatabaseData*()> m_oDatabaseSlot;
