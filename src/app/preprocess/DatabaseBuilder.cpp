@@ -90,16 +90,3 @@ void DatabaseBuilder::m_fn_vRun()
         Log_fnPrintf("PreProcess::time::\"%s\": %d\n", g_aoSteps[i].m_szName, static_cast<int>(m_auiStepMs[i] / 1000));
     }
 }
-
-// ---- The steps on riders, licences and equipment: still to come ----------------------------
-void DatabaseBuilder::m_fn_vRandomizeTextureComposition() {}
-void DatabaseBuilder::m_fn_vInitDivision() {}
-void DatabaseBuilder::m_fn_vCheckCountry() {}
-void DatabaseBuilder::m_fn_vNormalizeProbabilityLists() {}
-void DatabaseBuilder::m_fn_vInitLicence() {}
-void DatabaseBuilder::m_fn_vInitEquipmentSelection() {}
-void DatabaseBuilder::m_fn_vInitAge() {}
-void DatabaseBuilder::m_fn_vCreateCyclistFirstLastName() {}
-void DatabaseBuilder::m_fn_vInitCyclistsContracts() {}
-void DatabaseBuilder::m_fn_vCheckCyclistsContract() {}
-void DatabaseBuilder::m_fn_vCheckCyclistsPotential() {}

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class DBS_CDatabaseData;
@@ -89,12 +90,31 @@ public:
     void m_fn_vCheckCyclistsPotential();
     void m_fn_vCheckStages();
 
+    // ---- The rules of the rider steps ----------------------------------------------------
+    // The skins a rider may get, and the weights of a country's table each divided by their
+    // sum (a table summing to 0 gives each the same weight).
+    static constexpr int s_iNumSkins = 5;
+    static std::array<float, s_iNumSkins> s_fn_afNormalizeSkinWeights(const float* _pfWeights);
+    // The skin a draw in [0, 1) picks: walking the weights in order, the first not below what
+    // remains of the draw; -1 when none is (only through rounding).
+    static int s_fn_iPickSkin(const std::array<float, s_iNumSkins>& _afWeights, float _fDraw);
+    // Varies a surname in one character: its first "aeiou" vowel moved 1 to 4 places on,
+    // else its first "AEIOU" vowel 1 to 4 places on, else (a name that reads as UTF-8) its first
+    // full-size katakana not followed by a small one turned into the next. _fnDraw (min, max)
+    // gives the shift's draw. False, the name unchanged, when none applies.
+    static bool s_fn_bVarySurname(std::string& _rstrName, const std::function<int(int, int)>& _fnDraw);
+    // "F.Surname", or "Firstname Surname" for a first name that begins in kana. False for an
+    // empty first name or surname.
+    static bool s_fn_bMakeShortName(const std::string& _strFirstName, const std::string& _strLastName, std::string* _pstrShort);
+
 private:
     DBS_CDatabaseData* m_fn_poGetDatabase() const { return m_poDatabase; }
     int m_fn_iGetCurrentYear() const;
     // Fills the empty texts of one language column of one text table from its English column;
     // _szWarning names the table in the warnings ("localized string %i NULL in %s").
     void m_fn_vFillEmptyStringsOf(const char* _szTable, const char* _szColumn, const char* _szWarning);
+    // The rider's photo as his team's licence shows it, or the default photo when it has none.
+    void m_fn_vInitPhoto(int _iRider, bool _bLicensed);
     // Writes the text to the error report, emptied first when _bCreate; false when the report
     // cannot be written.
     static bool m_fn_bAppendError(const std::string& _strLine, bool _bCreate);
