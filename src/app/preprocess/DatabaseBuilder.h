@@ -113,8 +113,9 @@ private:
     // Fills the empty texts of one language column of one text table from its English column;
     // _szWarning names the table in the warnings ("localized string %i NULL in %s").
     void m_fn_vFillEmptyStringsOf(const char* _szTable, const char* _szColumn, const char* _szWarning);
-    // The rider's photo as his team's licence shows it, or the default photo when it has none.
-    void m_fn_vInitPhoto(int _iRider, bool _bLicensed);
+    // The rider's photo as his team's licence shows it, or the default photo when it has none
+    // (when the default photo is a picture).
+    void m_fn_vInitPhoto(int _iRider, bool _bLicensed, bool _bDefaultPhoto);
     // Writes the text to the error report, emptied first when _bCreate; false when the report
     // cannot be written.
     static bool m_fn_bAppendError(const std::string& _strLine, bool _bCreate);

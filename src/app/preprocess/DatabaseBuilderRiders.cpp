@@ -276,6 +276,12 @@ void DatabaseBuilder::m_fn_vInitDivision()
     for (int i = 0; poRiders != nullptr && i < poRiders->GetNumRows(); ++i)
         oRidersOfTeam[oRiderTeam.iGet(EROW_Index, i)].push_back(poRiders->GetKeyFromIndex(i));
 
+    // A photo that names no picture would be worse than none: without the default picture the
+    // riders without a photo keep what they have.
+    DBS_CTable* poPictures = m_poDatabase->GetTable(STA_TGA);
+    const bool bDefaultPhoto = poPictures != nullptr && poPictures->IsKey(g_iDefaultPhoto);
+    VZ_ASSERT(bDefaultPhoto || poRiders == nullptr || poRiders->GetNumRows() == 0,
+              Basic_fnFormat("the default photo %d is not a picture: the riders without a photo keep theirs", g_iDefaultPhoto));
     for (int t = 0; t < poTeams->GetNumRows(); ++t)
     {
         const int iTeam = poTeams->GetKeyFromIndex(t);
@@ -300,12 +306,12 @@ void DatabaseBuilder::m_fn_vInitDivision()
                 if (s_fn_bVarySurname(strSurname, [&roRandom](int _iMin, int _iMax) { return roRandom.m_fn_iGetIntRange(_iMin, _iMax); }))
                     oSurname.szSet(EROW_Key, iRider, strSurname.c_str());
             }
-            m_fn_vInitPhoto(iRider, bLicensed);
+            m_fn_vInitPhoto(iRider, bLicensed, bDefaultPhoto);
         }
     }
 }
 
-void DatabaseBuilder::m_fn_vInitPhoto(int _iRider, bool _bLicensed)
+void DatabaseBuilder::m_fn_vInitPhoto(int _iRider, bool _bLicensed, bool _bDefaultPhoto)
 {
     DBS_CAccessor oPhoto(m_poDatabase, DYN_cyclist_fkIDphoto);
     const int iPhoto = oPhoto.iGet(EROW_Key, _iRider);
@@ -330,7 +336,8 @@ void DatabaseBuilder::m_fn_vInitPhoto(int _iRider, bool _bLicensed)
         Assert_fnRaise(Assert_eType_Warning, __LINE__, __FILE__, "bFileExists",
                        Basic_fnFormat(_bLicensed ? "## licensed cyclist (%s) has no photo (%s)\n" : "## unlicensed cyclist (%s) has no photo (%s)\n",
                                       strSurname.c_str(), strFile.c_str()));
-        oPhoto.iSet(EROW_Key, _iRider, g_iDefaultPhoto);
+        if (_bDefaultPhoto)
+            oPhoto.iSet(EROW_Key, _iRider, g_iDefaultPhoto);
         return;
     }
     const fs::path oMirror = fs::path(g_szPhotoMirror) / strVariant;

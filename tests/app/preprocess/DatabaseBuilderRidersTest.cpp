@@ -339,6 +339,24 @@ TEST(DatabaseBuilderRiders, GivesTeamsTheirLicencesNamesAndRidersTheirLicencesPh
     EXPECT_EQ(fnFirstPixel("Photos/a.tga"), uiLicence);
 }
 
+TEST(DatabaseBuilderRiders, WithoutTheDefaultPictureTheRidersWithoutPhotoKeepTheirs)
+{
+    CRunFolder oRun;
+    const auto poDatabase =
+        CWorkingText()
+            .m_fn_roTable("STA_licence", {"IDlicence", "gene_sz_licensed", "gene_sz_unlicensed", "gene_i_licensed"}, {"1\tBrand\tGeneric\t1"})
+            .m_fn_roTable("DYN_team", {"IDteam", "fkIDlicence_1", "fkIDlicence_2", "fkIDlicence_3"}, {"1\t1\t1\t1"})
+            .m_fn_roTable("STA_TGA", {"IDTGA", "gene_sz_file"}, {})
+            .m_fn_roTable("DYN_cyclist", {"IDcyclist", "gene_sz_lastname", "fkIDteam", "fkIDphoto"}, {"1\tBram\t1\t0"})
+            .m_fn_poLoad();
+    CReportsToLog oReports(true);
+    LogCapture oLog;
+    DatabaseBuilder(poDatabase.get()).m_fn_vInitDivision();
+    EXPECT_EQ(fnInt(*poDatabase, DYN_cyclist_fkIDphoto, 1), 0);
+    EXPECT_EQ(oLog.m_fn_uiCount("the default photo 74 is not a picture"), 1u) << oLog.m_fn_strText();
+    EXPECT_EQ(oLog.m_fn_uiCount("## licensed cyclist (Bram) has no photo ()"), 1u) << oLog.m_fn_strText();
+}
+
 TEST(DatabaseBuilderRiders, ChecksCountriesAndNormalizesTheProbabilities)
 {
     const auto poDatabase =
