@@ -279,3 +279,21 @@ TEST(DatabaseBuilderTeams, ReportsTheStagesWithoutARaceOrANameOrWithAWrongGap)
     EXPECT_EQ(fnCountOccurrences(strLog, "must have gene_f_time_gap"), 2u) << strLog;
     EXPECT_EQ(fnCountOccurrences(strLog, "doesn't exist in STA_race or is not active"), 2u) << strLog;
 }
+
+TEST(DatabaseBuilderTeams, RanksTheTeamsAndRidersOfEachDivisionByTheirUciScores)
+{
+    const auto poDatabase =
+        CWorkingText()
+            .m_fn_roTable("DYN_team", {"IDteam", "fkIDdivision", "fkIDteam_state", "score_i_UCI", "rank_i_UCI"},
+                          {"1\t10\t1\t5\t0", "2\t10\t1\t9\t0", "3\t10\t1\t1\t0", "4\t11\t1\t2\t0", "5\t11\t1\t7\t0"})
+            .m_fn_roTable("DYN_cyclist", {"IDcyclist", "fkIDteam", "fkIDcyclist_state", "score_f_UCI", "rank_i_UCI"},
+                          {"1\t1\t3\t10\t0", "2\t2\t3\t30\t0", "3\t4\t3\t5\t0", "4\t5\t3\t50\t0", "5\t3\t3\t20\t0"})
+            .m_fn_poLoad();
+    DatabaseBuilder(poDatabase.get()).m_fn_vInitTeamCyclistRank();
+    const std::pair<int, int> aoTeamRanks[] = {{1, 2}, {2, 1}, {3, 3}, {4, 2}, {5, 1}};
+    for (const auto& [iTeam, iRank] : aoTeamRanks)
+        EXPECT_EQ(fnInt(*poDatabase, DYN_team_rank_i_UCI, iTeam), iRank) << iTeam;
+    const std::pair<int, int> aoRiderRanks[] = {{1, 3}, {2, 1}, {5, 2}, {3, 2}, {4, 1}};
+    for (const auto& [iRider, iRank] : aoRiderRanks)
+        EXPECT_EQ(fnInt(*poDatabase, DYN_cyclist_rank_i_UCI, iRider), iRank) << iRider;
+}

@@ -51,7 +51,7 @@ public:
             EXPECT_NE(poColumn, nullptr) << _szName << "." << szColumn;
             if (poColumn == nullptr)
                 continue;
-            strTypes += (strTypes.empty() ? "" : "\t") + std::to_string(poColumn->m_iId) + ":" + fnTypeName(poColumn->m_eType);
+            strTypes += (strTypes.empty() ? "" : "\t") + std::to_string(poColumn->m_iId) + ":" + Vzdb_fnTypeName(poColumn->m_eType);
             strNames += (strNames.empty() ? "_" : "\t_") + std::string(szColumn);
         }
         std::string strText = strTypes + "\n" + strNames + "\n";
@@ -75,23 +75,6 @@ public:
     }
 
 private:
-    static const char* fnTypeName(EDATATYPE _eType)
-    {
-        switch (_eType)
-        {
-        case EDATATYPE_Int: return "int";
-        case EDATATYPE_Float: return "float";
-        case EDATATYPE_String: return "string";
-        case EDATATYPE_Bool: return "bool";
-        case EDATATYPE_Int8: return "int8";
-        case EDATATYPE_Int16: return "int16";
-        case EDATATYPE_Double: return "double";
-        case EDATATYPE_ListFloat: return "list_float";
-        case EDATATYPE_ListInt: return "list_int";
-        default: return "unknown";
-        }
-    }
-
     std::string m_strList;
     std::vector<std::pair<std::string, std::string>> m_astrTables;
 };
