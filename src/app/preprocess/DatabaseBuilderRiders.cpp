@@ -16,6 +16,7 @@
 #include "gamedata/Schema.h"
 #include "picture/TgaPicture.h"
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -327,8 +328,9 @@ void DatabaseBuilder::m_fn_vInitPhoto(int _iRider, bool _bLicensed, bool _bDefau
         strFolder = DBS_CAccessor(m_poDatabase, STA_TGA_fkIDdirectory, STA_directory_gene_sz_folder).szGet(EROW_Key, iPhoto);
         strFile = DBS_CAccessor(m_poDatabase, STA_TGA_gene_sz_file).szGet(EROW_Key, iPhoto);
     }
-    const std::string strVariant = strFolder + "/" + (_bLicensed ? "Licence" : "NoLicence") + "/" + strFile;
-    const std::string strShown = strFolder + "/" + strFile;
+    // Data paths, written as on the editors' machines: separators and case as on disk.
+    const std::string strVariant = Plat_fnResolvePath(strFolder + "/" + (_bLicensed ? "Licence" : "NoLicence") + "/" + strFile);
+    const std::string strShown = Plat_fnResolvePath(strFolder + "/" + strFile);
     std::error_code oError;
     if (iPhoto <= 0 || strFile.empty() || !fs::is_regular_file(strVariant, oError))
     {
@@ -514,6 +516,8 @@ void DatabaseBuilder::m_fn_vInitAge()
 {
     DBS_CTable* poRiders = m_poDatabase->GetTable(DYN_cyclist);
     const int iYear = m_fn_iGetCurrentYear();
+    if (!VZ_CHECK(iYear > 0, "the game configuration gives no current year: the ages are left as they are"))
+        return;
     DBS_CAccessor oBirthYear(m_poDatabase, DYN_cyclist_gene_i_birth_year);
     DBS_CAccessor oAge(m_poDatabase, DYN_cyclist_gene_i_age);
     for (int i = 0; poRiders != nullptr && i < poRiders->GetNumRows(); ++i)
@@ -551,6 +555,7 @@ void DatabaseBuilder::m_fn_vInitCyclistsContracts()
         oContractOf.emplace(oContractRider.iGet(EROW_Index, i), poContracts->GetKeyFromIndex(i));
 
     const int iYear = m_fn_iGetCurrentYear();
+    const bool bYear = VZ_CHECK(iYear > 0, "the game configuration gives no current year: no contract is made");
     // 1 December of last year and 31 October of this year plus 0 to 2, at noon (UTC).
     const std::int32_t iStart = SystemTime::s_fn_iMakeTime(iYear - 1, 12, 1);
     CRandomUnique& roRandom = *fn_poGetRandom();
@@ -569,7 +574,7 @@ void DatabaseBuilder::m_fn_vInitCyclistsContracts()
         // The teamless and the young free riders are under no contract, nor are the riders of
         // the national teams.
         const int iTeam = oRiderTeam.iGet(EROW_Index, i);
-        if (iTeam == DYN_team_LOOSER_TEAM || iTeam == DYN_team_YOUNG_FREE_RIDERS)
+        if (!bYear || iTeam == DYN_team_LOOSER_TEAM || iTeam == DYN_team_YOUNG_FREE_RIDERS)
             continue;
         if (!VZ_CHECK(poTeams != nullptr && poTeams->IsKey(iTeam),
                       Basic_fnFormat("rider %d: team %d does not exist, no contract is made", iRider, iTeam)))

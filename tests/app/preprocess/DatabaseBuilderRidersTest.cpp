@@ -556,3 +556,24 @@ TEST(DatabaseBuilderRiders, CorrectsTheContractsWithAnotherTeamAndReportsPotenti
     EXPECT_FALSE(oLog.m_fn_bContains("Cyclist ID 2")) << oLog.m_fn_strText();
     EXPECT_FALSE(oLog.m_fn_bContains("Cyclist ID 3")) << oLog.m_fn_strText();
 }
+
+TEST(DatabaseBuilderRiders, WithoutTheConfigurationsYearAgesStayAndOnlyExistingContractsAreLinked)
+{
+    const auto poDatabase =
+        CWorkingText()
+            .m_fn_roTable("DYN_team", {"IDteam", "gene_b_national"}, {"5\t0"})
+            .m_fn_roTable("DYN_cyclist", {"IDcyclist", "fkIDteam", "gene_i_birth_year", "gene_i_age", "fkIDcontract_cyclist"},
+                          {"1\t5\t1980\t27\t0", "2\t5\t1985\t22\t0"})
+            .m_fn_roTable("DYN_contract_cyclist", {"IDcontract_cyclist", "fkIDcyclist", "fkIDteam"}, {"50\t1\t5"})
+            .m_fn_poLoad();
+    CReportsToLog oReports(false);
+    LogCapture oLog;
+    DatabaseBuilder oBuilder(poDatabase.get());
+    oBuilder.m_fn_vInitAge();
+    oBuilder.m_fn_vInitCyclistsContracts();
+    EXPECT_EQ(fnInt(*poDatabase, DYN_cyclist_gene_i_age, 1), 27);
+    EXPECT_EQ(fnInt(*poDatabase, DYN_cyclist_fkIDcontract_cyclist, 1), 50);
+    EXPECT_EQ(fnInt(*poDatabase, DYN_cyclist_fkIDcontract_cyclist, 2), 0);
+    EXPECT_EQ(fnKeysOf(*poDatabase, DYN_contract_cyclist), std::vector<int>{50});
+    EXPECT_TRUE(oLog.m_fn_bContains("gives no current year")) << oLog.m_fn_strText();
+}
