@@ -281,8 +281,8 @@ void DatabaseBuilder::m_fn_vInitDivision()
     // riders without a photo keep what they have.
     DBS_CTable* poPictures = m_poDatabase->GetTable(STA_TGA);
     const bool bDefaultPhoto = poPictures != nullptr && poPictures->IsKey(g_iDefaultPhoto);
-    VZ_ASSERT(bDefaultPhoto || poRiders == nullptr || poRiders->GetNumRows() == 0,
-              Basic_fnFormat("the default photo %d is not a picture: the riders without a photo keep theirs", g_iDefaultPhoto));
+    VZ_WARNING(bDefaultPhoto || poRiders == nullptr || poRiders->GetNumRows() == 0,
+               Basic_fnFormat("the default photo %d is not a picture: the riders without a photo keep theirs", g_iDefaultPhoto));
     for (int t = 0; t < poTeams->GetNumRows(); ++t)
     {
         const int iTeam = poTeams->GetKeyFromIndex(t);
