@@ -602,7 +602,7 @@ void DatabaseBuilder::m_fn_vInitCyclistsContracts()
 
 void DatabaseBuilder::m_fn_vCheckCyclistsContract()
 {
-    if (!m_fn_bAppendError("", true))
+    if (!s_fn_bAppendError("", true))
         Log_fnPrintf("%s cannot be written: the data errors are only reported\n", s_szErrorReport);
     DBS_CTable* poContracts = m_poDatabase->GetTable(DYN_contract_cyclist);
     DBS_CTable* poRiders = m_poDatabase->GetTable(DYN_cyclist);
@@ -623,7 +623,7 @@ void DatabaseBuilder::m_fn_vCheckCyclistsContract()
             DBS_CAccessor(m_poDatabase, DYN_cyclist_gene_sz_firstname).szGet(EROW_Key, iRider),
             DBS_CAccessor(m_poDatabase, DYN_cyclist_gene_sz_lastname).szGet(EROW_Key, iRider),
             DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, iTeam));
-        m_fn_bAppendError(strLine, false);
+        s_fn_bAppendError(strLine, false);
         VZ_REPORT("iContractTeam==iCyclistTeam", strLine.c_str());
         oTeam.iSet(EROW_Index, i, iTeam);
     }
@@ -641,7 +641,7 @@ void DatabaseBuilder::m_fn_vCheckCyclistsPotential()
             continue;
         const std::string strLine = Basic_fnFormatStd("Cyclist ID %d (%s %s) has overpassed is potential\n", iRider,
                                                       oFirstName.szGet(EROW_Index, i), oLastName.szGet(EROW_Index, i));
-        m_fn_bAppendError(strLine, false);
+        s_fn_bAppendError(strLine, false);
         VZ_REPORT("!bPotentialReached", strLine.c_str());
     }
 }

@@ -73,7 +73,7 @@ bool fnIsOneDay(DBS_CDatabase* _poDatabase, int _iRace)
 
 } // namespace
 
-bool DatabaseBuilder::m_fn_bAppendError(const std::string& _strLine, bool _bCreate)
+bool DatabaseBuilder::s_fn_bAppendError(const std::string& _strLine, bool _bCreate)
 {
     std::FILE* poFile = std::fopen(s_szErrorReport, _bCreate ? "wb" : "ab");
     if (poFile == nullptr)
@@ -357,7 +357,7 @@ void DatabaseBuilder::m_fn_vCheckStageLinkedToRace()
             "Problem with stage ID %d : wrong fkIDrace (race ID %d doesn't exist in STA_race or is not active)  ===> NEED TO BE "
             "CORRECTED !!!\n",
             poStages->GetKeyFromIndex(i), iRace);
-        m_fn_bAppendError(strLine, false);
+        s_fn_bAppendError(strLine, false);
         VZ_REPORT("(oJoinRace.IsKey(oJoinStage.iGet(EROW_Index, i)) > 0) && (oJoinRaceActive.iGet(EROW_Key, "
                   "oJoinStage.iGet(EROW_Index, i)))",
                   strLine.c_str());
@@ -375,7 +375,7 @@ void DatabaseBuilder::m_fn_vCheckStageName()
             continue;
         const std::string strLine =
             Basic_fnFormatStd("Problem with stage ID %d : wrong stage name, assigning a default one ", poStages->GetKeyFromIndex(i));
-        m_fn_bAppendError(strLine, false);
+        s_fn_bAppendError(strLine, false);
         VZ_REPORT("(strcmp(oJoinStageName.szGet(EROW_Index, i),\"\")!=0)", strLine.c_str());
         oJoinStageName.szSet(EROW_Index, i, Basic_fnFormat("Stage %d", oNumber.iGet(EROW_Index, i)));
     }
