@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -452,72 +453,213 @@ TEST(ShippedDatabases, APreProcessWithoutAUsableWorkingDatabaseLeavesTheShippedO
     }
 }
 
+namespace {
+
+// A dumped table's rows, the names line among them, each row its cells.
+std::vector<std::vector<std::string>> fnRows(const std::string& _strText)
+{
+    std::vector<std::vector<std::string>> aastrRows;
+    std::istringstream oLines(_strText);
+    for (std::string strLine; std::getline(oLines, strLine);)
+    {
+        aastrRows.emplace_back();
+        std::istringstream oFields(strLine);
+        for (std::string strField; std::getline(oFields, strField, '\t');)
+            aastrRows.back().push_back(strField);
+    }
+    return aastrRows;
+}
+
+// The columns (by their dumped name, "_fkIDskin") in which two dumps of one table differ; a
+// different count of rows or of columns counts as the name "rows".
+std::set<std::string> fnDifferingColumns(const std::string& _strA, const std::string& _strB)
+{
+    const std::vector<std::vector<std::string>> aastrA = fnRows(_strA);
+    const std::vector<std::vector<std::string>> aastrB = fnRows(_strB);
+    if (aastrA.size() != aastrB.size() || aastrA.size() < 2 || aastrA[1] != aastrB[1])
+        return {"rows"};
+    std::set<std::string> oColumns;
+    for (std::size_t r = 2; r < aastrA.size(); ++r)
+    {
+        if (aastrA[r].size() != aastrB[r].size())
+            oColumns.insert("rows");
+        for (std::size_t c = 0; c < aastrA[r].size() && c < aastrB[r].size() && c < aastrA[1].size(); ++c)
+            if (aastrA[r][c] != aastrB[r][c])
+                oColumns.insert(aastrA[1][c]);
+    }
+    return oColumns;
+}
+
+// The database of the run folder dumped as text into the folder; false when it cannot be.
+bool fnDump(const std::string& _strDatabase, const std::string& _strFolder)
+{
+    const SCommandRun oDump = fnRunCommand(fnQuote(VZDB_PATH) + " dump " + fnQuote(_strDatabase) + " " + fnQuote(_strFolder));
+    EXPECT_EQ(oDump.m_iExitCode, 0) << oDump.m_strOutput;
+    return oDump.m_iExitCode == 0;
+}
+
+// The columns the pre-process writes in the tables it ships: the stages' checksums and the
+// riders' skins and texture extras it draws (the world leaves them to it). Everything else the
+// world gives it finds as it would make it.
+const std::map<std::string, std::set<std::string>> g_oPreProcessColumns = {
+    {"STA_stage", {"_gene_sz_stage_xml_checksum", "_gene_sz_stage_xml_ladder_checksum"}},
+    {"DYN_cyclist", {"_fkIDskin", "_fkIDskin_extra"}},
+};
+
+} // namespace
+
 TEST(ShippedDatabases, TheTablesThePreProcessLeavesAloneAreTheWorkingOnesCellForCell)
 {
     // The working, official and local databases as text.
     for (const auto& [rstrFolder, rstrFile] : std::map<std::string, std::string>{
              {"working", "Database/DatabaseTemp.cdb"}, {"official", "Database/OfficialRelease.cdb"}, {"local", "UserHome/AppData/Local.cdb"}})
-    {
-        const SCommandRun oDump = fnRunCommand(fnQuote(VZDB_PATH) + " dump " + fnQuote(g_strRunFolder + "/" + rstrFile) + " " + rstrFolder);
-        ASSERT_EQ(oDump.m_iExitCode, 0) << oDump.m_strOutput;
-    }
-    // What the pre-process writes: the stages' checksums, the character-set text; the text
+        ASSERT_TRUE(fnDump(g_strRunFolder + "/" + rstrFile, rstrFolder));
+    // What the pre-process writes besides the columns above: the character-set text; the text
     // tables the official database leaves out.
-    const std::set<std::string> oChanged = {"STA_stage", "STA_localized_string"};
     const std::set<std::string> oTextTables = {"STA_localized_string", "STA_formated_string", "STA_newrider_firstname",
                                                "STA_newrider_lastname", "STA_local_text_1", "STA_local_text_2"};
     int iCompared = 0;
     for (const fs::directory_entry& roEntry : fs::directory_iterator("working"))
     {
         const std::string strTable = roEntry.path().stem().string();
-        if (strTable == "_database" || oChanged.count(strTable) != 0)
+        if (strTable == "_database" || strTable == "STA_localized_string")
             continue;
         SCOPED_TRACE(strTable);
         const std::string strWorking = fnRead(roEntry.path().string());
+        const auto itColumns = g_oPreProcessColumns.find(strTable);
+        const std::set<std::string> oWritten = itColumns != g_oPreProcessColumns.end() ? itColumns->second : std::set<std::string>{};
         if (oTextTables.count(strTable) == 0)
         {
-            EXPECT_TRUE(fnRead("official/" + strTable + ".txt") == strWorking);
+            const std::set<std::string> oDiffering = fnDifferingColumns(strWorking, fnRead("official/" + strTable + ".txt"));
+            for (const std::string& rstrColumn : oDiffering)
+                EXPECT_EQ(oWritten.count(rstrColumn), 1u) << rstrColumn;
         }
         if (g_oLocalTables.count(strTable) != 0)
         {
-            EXPECT_TRUE(fnRead("local/" + strTable + ".txt") == strWorking);
+            const std::set<std::string> oDiffering = fnDifferingColumns(strWorking, fnRead("local/" + strTable + ".txt"));
+            for (const std::string& rstrColumn : oDiffering)
+                EXPECT_EQ(oWritten.count(rstrColumn), 1u) << rstrColumn;
         }
         ++iCompared;
     }
     EXPECT_GT(iCompared, 0);
 
-    // The stages differ only in their two checksums; the stage files are all there, so each
-    // stage has its ordinary one, 32 bytes.
-    const auto fnRows = [](const std::string& _strText) {
-        std::vector<std::vector<std::string>> aastrRows;
-        std::istringstream oLines(_strText);
-        for (std::string strLine; std::getline(oLines, strLine);)
-        {
-            aastrRows.emplace_back();
-            std::istringstream oFields(strLine);
-            for (std::string strField; std::getline(oFields, strField, '\t');)
-                aastrRows.back().push_back(strField);
-        }
-        return aastrRows;
-    };
-    const std::vector<std::vector<std::string>> aastrWorking = fnRows(fnRead("working/STA_stage.txt"));
-    std::vector<std::vector<std::string>> aastrOfficial = fnRows(fnRead("official/STA_stage.txt"));
-    ASSERT_GE(aastrWorking.size(), 3u);
-    ASSERT_EQ(aastrOfficial.size(), aastrWorking.size());
-    const std::vector<std::string>& rastrNames = aastrWorking[1];
-    for (const char* szChecksum : {"_gene_sz_stage_xml_checksum", "_gene_sz_stage_xml_ladder_checksum"})
-    {
-        const auto itColumn = std::find(rastrNames.begin(), rastrNames.end(), szChecksum);
-        ASSERT_NE(itColumn, rastrNames.end()) << szChecksum;
-        for (std::size_t r = 2; r < aastrOfficial.size(); ++r)
-            if (static_cast<std::size_t>(itColumn - rastrNames.begin()) < aastrOfficial[r].size())
-                aastrOfficial[r][itColumn - rastrNames.begin()] = aastrWorking[r][itColumn - rastrNames.begin()];
-    }
-    EXPECT_TRUE(aastrOfficial == aastrWorking);
+    // The stage files are all there, so each stage has its ordinary checksum, 32 bytes; every
+    // rider has one of the five skins, and about 30 % of them an extra.
     DBS_CTable* poStages = fnOfficial().GetTable(STA_stage);
     ASSERT_NE(poStages, nullptr);
     for (int r = 0; r < poStages->GetNumRows(); ++r)
         EXPECT_EQ(std::string(fnOfficial().GetStringData("STA_stage.gene_sz_stage_xml_checksum", EROW_Index, r)).size(), 32u) << r;
+    DBS_CTable* poRiders = fnOfficial().GetTable(DYN_cyclist);
+    ASSERT_NE(poRiders, nullptr);
+    int iExtras = 0;
+    for (int r = 0; r < poRiders->GetNumRows(); ++r)
+    {
+        const int iSkin = fnOfficial().GetIntData("DYN_cyclist.fkIDskin", EROW_Index, r);
+        EXPECT_TRUE(iSkin >= 750 && iSkin <= 754) << iSkin;
+        iExtras += fnOfficial().GetIntData("DYN_cyclist.fkIDskin_extra", EROW_Index, r) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(iExtras, poRiders->GetNumRows() / 5);
+    EXPECT_LT(iExtras, poRiders->GetNumRows() * 2 / 5);
+}
+
+TEST(ShippedDatabases, ThePreProcessReportsFindNoContractOrStageFaultAndListEveryRaceAndJersey)
+{
+    // The data errors: none of the contracts or stages; one line per rider at his potential's
+    // cap (the five best of his nine characteristics against the cap of his potential).
+    const std::string strErrors = fnRead(g_strRunFolder + "/CheckDBErrors.txt");
+    EXPECT_EQ(strErrors.find("contract"), std::string::npos) << strErrors;
+    EXPECT_EQ(strErrors.find("stage ID"), std::string::npos) << strErrors;
+    const float afCaps[] = {305.0f, 325.0f, 342.0f, 355.0f, 370.0f, 385.0f, 410.0f, 420.0f};
+    const char* const aszCharacteristics[] = {"mountain", "hill", "recuperation", "endurance", "resistance",
+                                              "plain", "sprint", "timetrial", "cobble"};
+    DBS_CTable* poRiders = fnWorking().GetTable(DYN_cyclist);
+    ASSERT_NE(poRiders, nullptr);
+    std::size_t uiAtCap = 0;
+    for (int r = 0; r < poRiders->GetNumRows(); ++r)
+    {
+        std::vector<float> afValues;
+        for (const char* szCharacteristic : aszCharacteristics)
+            afValues.push_back(fnWorking().GetFloatData((std::string("DYN_cyclist.charac_f_") + szCharacteristic).c_str(), EROW_Index, r));
+        std::sort(afValues.begin(), afValues.end(), std::greater<float>());
+        float fTotal = 0.0f;
+        for (int i = 0; i < 5; ++i)
+            fTotal += afValues[i];
+        const int iPotential = fnWorking().GetIntData("DYN_cyclist.gene_i_potential", EROW_Index, r);
+        const float fCap = iPotential >= 1 && iPotential <= 8 ? afCaps[iPotential - 1] : 350.0f;
+        uiAtCap += fCap <= fTotal ? 1 : 0;
+    }
+    EXPECT_EQ(fnCountOccurrences(strErrors, " has overpassed is potential\n"), uiAtCap) << strErrors;
+
+    // The team list: every active race with its teams, none of them dropped.
+    std::string strExpected;
+    DBS_CTable* poRaces = fnOfficial().GetTable(STA_race);
+    ASSERT_NE(poRaces, nullptr);
+    for (int r = 0; r < poRaces->GetNumRows(); ++r)
+    {
+        if (fnOfficial().GetIntData("STA_race.gene_i_active", EROW_Index, r) == 0)
+            continue;
+        const int iNumTeams = fnOfficial().GetListSizeData("STA_race.gene_li_teams", EROW_Index, r);
+        strExpected += "[*] checking race " + std::string(fnOfficial().GetStringData("STA_race.gene_sz_name", EROW_Index, r)) +
+                       "\n\t" + std::to_string(iNumTeams) + " teams\n";
+        for (int i = 0; i < iNumTeams; ++i)
+        {
+            const int iTeam = fnOfficial().GetListIntData("STA_race.gene_li_teams", EROW_Index, r, i);
+            strExpected += "\t" + std::string(fnOfficial().GetStringData("DYN_team.gene_sz_name", EROW_Key, iTeam)) + "\n";
+        }
+    }
+    EXPECT_FALSE(strExpected.empty());
+    EXPECT_TRUE(fnRead(g_strRunFolder + "/teamlist.txt") == strExpected);
+
+    // The mini-jerseys: one line per team with a jersey folder.
+    std::string strShirts;
+    DBS_CTable* poTeams = fnOfficial().GetTable(DYN_team);
+    ASSERT_NE(poTeams, nullptr);
+    for (int r = 0; r < poTeams->GetNumRows(); ++r)
+    {
+        const std::string strFolder = fnOfficial().GetStringData("DYN_team.gene_sz_texture", EROW_Index, r);
+        if (!strFolder.empty())
+            strShirts += "TQ_Textures/cycliste/team/" + strFolder + "/" + strFolder + "_maillot.tga:Gui/team_shirt/" + strFolder +
+                         "_minimaillot.tga\n";
+    }
+    EXPECT_FALSE(strShirts.empty());
+    EXPECT_EQ(fnRead(g_strRunFolder + "/mini_shirt_input.txt"), strShirts);
+}
+
+TEST(ShippedDatabases, AnotherSeedChangesOnlyTheValuesThePreProcessDraws)
+{
+    fs::create_directories("seeded/Database");
+    fs::copy_file(g_strRunFolder + "/Database/DatabaseTemp.cdb", "seeded/Database/DatabaseTemp.cdb");
+    fs::copy(g_strRunFolder + "/TQ_Stages", "seeded/TQ_Stages", fs::copy_options::recursive);
+    const std::string strRun = fs::absolute("seeded").string();
+    const std::string strSeed = std::to_string(std::strtoul(VZV_WORLD_SEED, nullptr, 10) + 1);
+    const SCommandRun oRun = fnRunCommand("cd " + fnQuote(strRun) + " && VZV_INSTALL_DIR=" + fnQuote(strRun) + " " +
+                                          fnQuote(VZV_PROGRAM) + " -preprocess -seed " + strSeed);
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    ASSERT_TRUE(fnDump(g_strRunFolder + "/Database/OfficialRelease.cdb", "official"));
+    ASSERT_TRUE(fnDump("seeded/Database/OfficialRelease.cdb", "seeded-official"));
+    // The values drawn: skins and extras, and what the world leaves empty for the draws
+    // (placeholder stages, empty invited lists, new contracts, unlicensed surnames) had it.
+    const std::map<std::string, std::set<std::string>> oDrawn = {
+        {"DYN_cyclist", {"_fkIDskin", "_fkIDskin_extra", "_gene_sz_lastname", "_gene_sz_shortname"}},
+        {"STA_race", {"_gene_li_teams"}},
+        {"STA_stage", {"_gene_sz_stage_xml", "_gene_f_weather_value", "_gene_f_wind_strength", "_gene_f_dirWind", "_gene_f_length",
+                       "_gene_f_time_gap", "_gene_f_mountain", "_gene_f_uphillsprint", "_gene_i_ravitos", "_gene_i_temperature"}},
+        {"DYN_contract_cyclist", {"_gene_i_date_end"}},
+    };
+    std::set<std::string> oChanged;
+    for (const fs::directory_entry& roEntry : fs::directory_iterator("official"))
+    {
+        const std::string strTable = roEntry.path().stem().string();
+        SCOPED_TRACE(strTable);
+        const auto itDrawn = oDrawn.find(strTable);
+        for (const std::string& rstrColumn : fnDifferingColumns(fnRead(roEntry.path().string()), fnRead("seeded-official/" + strTable + ".txt")))
+        {
+            EXPECT_TRUE(itDrawn != oDrawn.end() && itDrawn->second.count(rstrColumn) != 0) << rstrColumn;
+            oChanged.insert(strTable + "." + rstrColumn);
+        }
+    }
+    EXPECT_EQ(oChanged.count("DYN_cyclist._fkIDskin"), 1u);
 }
 
 TEST(RunFolder, AProgramWithLocalDataInACopyUsesTheCopysLocalDatabaseAndWritesNowhereElse)

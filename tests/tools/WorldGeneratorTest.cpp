@@ -516,6 +516,23 @@ TEST_F(FullWorldTest, ThePreProcessChecksFindNothing)
     for (int iContract : w.Keys(DYN_contract_cyclist_IDcontract_cyclist))
         EXPECT_EQ(w.i(DYN_contract_cyclist_fkIDteam, iContract),
                   w.i(DYN_cyclist_fkIDteam, w.i(DYN_contract_cyclist_fkIDcyclist, iContract)));
+    // The UCI ranks by division are the ones the pre-process computes, and not all the same.
+    std::map<int, int> oTeamRanks;
+    std::map<int, int> oRiderRanks;
+    for (int iTeam : w.Keys(DYN_team_IDteam))
+        oTeamRanks[iTeam] = w.i(DYN_team_rank_i_UCI, iTeam);
+    for (int iRider : w.Keys(DYN_cyclist_IDcyclist))
+        oRiderRanks[iRider] = w.i(DYN_cyclist_rank_i_UCI, iRider);
+    oCommon.m_fn_iComputeTeamRanksByDivision("score_i_UCI", "rank_i_UCI");
+    oCommon.m_fn_iComputeCyclistRanksByDivision("score_f_UCI", "rank_i_UCI");
+    for (const auto& [iTeam, iRank] : oTeamRanks)
+        EXPECT_EQ(w.i(DYN_team_rank_i_UCI, iTeam), iRank) << iTeam;
+    for (const auto& [iRider, iRank] : oRiderRanks)
+        EXPECT_EQ(w.i(DYN_cyclist_rank_i_UCI, iRider), iRank) << iRider;
+    EXPECT_GT(std::max_element(oTeamRanks.begin(), oTeamRanks.end(), [](const auto& _roA, const auto& _roB) {
+                  return _roA.second < _roB.second;
+              })->second,
+              1);
 }
 
 TEST_F(FullWorldTest, StaffManagersAndSponsorsServeTheTeams)

@@ -1400,6 +1400,10 @@ bool CWorld::m_fn_bWrite(DBS_CDatabaseData& _roDatabase, std::string* _pstrError
     m_fn_vWriteTeams(_roDatabase);
     m_fn_vWriteManagers(_roDatabase, oCommon);
     m_fn_vWriteObjectives(_roDatabase);
+    // The season's UCI ranks as the rules give them, by division: the database pre-process
+    // ranks so before it ships the world, and finds them so.
+    oCommon.m_fn_iComputeTeamRanksByDivision("score_i_UCI", "rank_i_UCI");
+    oCommon.m_fn_iComputeCyclistRanksByDivision("score_f_UCI", "rank_i_UCI");
     return true;
 }
 

@@ -90,28 +90,3 @@ void DatabaseBuilder::m_fn_vRun()
         Log_fnPrintf("PreProcess::time::\"%s\": %d\n", g_aoSteps[i].m_szName, static_cast<int>(m_auiStepMs[i] / 1000));
     }
 }
-
-// ---- The steps on teams, races, stages and riders: still to come --------------------------
-void DatabaseBuilder::m_fn_vRandomizeTextureComposition() {}
-void DatabaseBuilder::m_fn_vCleanUpInactiveRaces() {}
-void DatabaseBuilder::m_fn_vDeleteInactiveTeams() {}
-void DatabaseBuilder::m_fn_vInitDivision() {}
-void DatabaseBuilder::m_fn_vInitTeamCyclistRank() {}
-void DatabaseBuilder::m_fn_vGenerateMiniShirts() {}
-void DatabaseBuilder::m_fn_vCheckCountry() {}
-void DatabaseBuilder::m_fn_vNormalizeProbabilityLists() {}
-void DatabaseBuilder::m_fn_vInitLicence() {}
-void DatabaseBuilder::m_fn_vInitEquipmentSelection() {}
-void DatabaseBuilder::m_fn_vInitAge() {}
-void DatabaseBuilder::m_fn_vCreateCyclistFirstLastName() {}
-void DatabaseBuilder::m_fn_vCheckTeamRaceParticipation() {}
-void DatabaseBuilder::m_fn_vFillDefaultStages() {}
-void DatabaseBuilder::m_fn_vInitRaces() {}
-void DatabaseBuilder::m_fn_vInitInscriptions() {}
-void DatabaseBuilder::m_fn_vInitCyclistsContracts() {}
-void DatabaseBuilder::m_fn_vInitTeamsBudget() {}
-void DatabaseBuilder::m_fn_vCheckCyclistsContract() {}
-void DatabaseBuilder::m_fn_vCheckStageLinkedToRace() {}
-void DatabaseBuilder::m_fn_vCheckStageName() {}
-void DatabaseBuilder::m_fn_vCheckCyclistsPotential() {}
-void DatabaseBuilder::m_fn_vCheckStages() {}

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class DBS_CDatabaseData;
@@ -30,6 +31,11 @@ public:
     static constexpr const char* s_szLocalDatabase = "UserHome/AppData/Local.cdb";
     static constexpr const char* s_szOriginalLocalDatabase = "Database/OriginalLocal.cdb";
     static constexpr const char* s_szOfficialDatabase = "Database/OfficialRelease.cdb";
+    // The reports of the steps, relative to the working folder: the teams of every active race,
+    // the jersey files the mini-jerseys are made from, and the data errors the checks find.
+    static constexpr const char* s_szTeamList = "teamlist.txt";
+    static constexpr const char* s_szMiniShirtList = "mini_shirt_input.txt";
+    static constexpr const char* s_szErrorReport = "CheckDBErrors.txt";
     // The key of the localized string that holds the character-set test text.
     static constexpr int s_iDebugStringKey = 3500;
 
@@ -54,6 +60,7 @@ public:
     // ---- The steps, in their order -------------------------------------------------------
     // The scrambled checksum of every stage's description file (and of its ladder file).
     void m_fn_vSaveMd5();
+    // A skin drawn by country for the riders without one, and for some of them a texture extra.
     void m_fn_vRandomizeTextureComposition();
     // Reports the formatted strings whose tags differ between languages.
     void m_fn_vCheckFormatted();
@@ -61,28 +68,69 @@ public:
     void m_fn_vBuildDebugString();
     // Fills the untranslated texts of every active language but English with the English one.
     void m_fn_vFillEmptyStrings();
+    // Deletes the inactive races and their stages (a stage whose race does not exist stays, to be reported).
     void m_fn_vCleanUpInactiveRaces();
+    // Deletes the inactive teams, then fires UnusedHook0.
     void m_fn_vDeleteInactiveTeams();
+    // Team names by their licences; the riders of unlicensed teams' surnames varied; every rider's photo
+    // as his team's licence shows it.
     void m_fn_vInitDivision();
+    // The UCI ranks of teams and riders, by division.
     void m_fn_vInitTeamCyclistRank();
+    // Writes s_szMiniShirtList: the jersey and mini-jersey files of every team with a jersey folder.
     void m_fn_vGenerateMiniShirts();
+    // Reports the riders whose country is not their national team's.
     void m_fn_vCheckCountry();
+    // Divides every probability list by its sum, reporting the zero elements.
     void m_fn_vNormalizeProbabilityLists();
+    // Equipment names by their licences.
     void m_fn_vInitLicence();
+    // Every team's six selections of the default equipment and its head.
     void m_fn_vInitEquipmentSelection();
+    // Every rider's age from the current year.
     void m_fn_vInitAge();
+    // Every rider's short name from his first name and surname.
     void m_fn_vCreateCyclistFirstLastName();
+    // Keeps in the invited lists of the active races only the teams that may ride, listed in
+    // s_szTeamList.
     void m_fn_vCheckTeamRaceParticipation();
+    // Gives the placeholder stages the description of a stage of their kind, drawn.
     void m_fn_vFillDefaultStages();
+    // Each race's counts of stages by relief.
     void m_fn_vInitRaces();
+    // Draws 12 to 19 teams into the empty invited lists of the races whose class allows it.
     void m_fn_vInitInscriptions();
+    // Links every rider to his contract, making one for the riders of real teams without one.
     void m_fn_vInitCyclistsContracts();
+    // Copies every team's budget into its two budget copies.
     void m_fn_vInitTeamsBudget();
+    // Starts s_szErrorReport: the contracts with another team than the rider's, corrected.
     void m_fn_vCheckCyclistsContract();
+    // Adds to s_szErrorReport the stages whose race does not exist or is inactive.
     void m_fn_vCheckStageLinkedToRace();
+    // Adds to s_szErrorReport the stages without a name, which get "Stage <number>".
     void m_fn_vCheckStageName();
+    // Adds to s_szErrorReport the riders at their potential's cap.
     void m_fn_vCheckCyclistsPotential();
+    // Reports the time trials whose gap is not 0 and the team time trials whose gap is not 20.
     void m_fn_vCheckStages();
+
+    // ---- The rules of the rider steps ----------------------------------------------------
+    // The skins a rider may get, and the weights of a country's table each divided by their
+    // sum (a table summing to 0 gives each the same weight).
+    static constexpr int s_iNumSkins = 5;
+    static std::array<float, s_iNumSkins> s_fn_afNormalizeSkinWeights(const float* _pfWeights);
+    // The skin a draw in [0, 1) picks: walking the weights in order, the first not below what
+    // remains of the draw; -1 when none is (only through rounding).
+    static int s_fn_iPickSkin(const std::array<float, s_iNumSkins>& _afWeights, float _fDraw);
+    // Varies a surname in one character: its first "aeiou" vowel moved 1 to 4 places on,
+    // else its first "AEIOU" vowel 1 to 4 places on, else (a name that reads as UTF-8) its first
+    // full-size katakana not followed by a small one turned into the next. _fnDraw (min, max)
+    // gives the shift's draw. False, the name unchanged, when none applies.
+    static bool s_fn_bVarySurname(std::string& _rstrName, const std::function<int(int, int)>& _fnDraw);
+    // "F.Surname", or "Firstname Surname" for a first name that begins in kana. False for an
+    // empty first name or surname.
+    static bool s_fn_bMakeShortName(const std::string& _strFirstName, const std::string& _strLastName, std::string* _pstrShort);
 
 private:
     DBS_CDatabaseData* m_fn_poGetDatabase() const { return m_poDatabase; }
@@ -90,6 +138,12 @@ private:
     // Fills the empty texts of one language column of one text table from its English column;
     // _szWarning names the table in the warnings ("localized string %i NULL in %s").
     void m_fn_vFillEmptyStringsOf(const char* _szTable, const char* _szColumn, const char* _szWarning);
+    // The rider's photo as his team's licence shows it, or the default photo when it has none
+    // (when the default photo is a picture).
+    void m_fn_vInitPhoto(int _iRider, bool _bLicensed, bool _bDefaultPhoto);
+    // Writes the text to the error report, emptied first when _bCreate; false when the report
+    // cannot be written.
+    static bool s_fn_bAppendError(const std::string& _strLine, bool _bCreate);
 
     DBS_CDatabaseData* m_poDatabase;
     Reg_CSlot<DBS_CDatabaseData*()> m_oDatabaseSlot;

@@ -2,7 +2,7 @@
 // three text steps and the two exports, on small working databases written as vzdb text.
 #include "app/preprocess/DatabaseBuilder.h"
 
-#include "DatabaseText.h"
+#include "WorkingDatabase.h"
 #include "support/LogCapture.h"
 #include "core/basic/Assert.h"
 #include "core/signal/Event.h"
@@ -29,81 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A working database written as vzdb text: each table a name and its file's text (types line,
-// names line, rows), its id the schema's.
-class CWorkingText
-{
-public:
-    CWorkingText& m_fn_roTable(const char* _szName, const std::string& _strText)
-    {
-        const GD_STableInfo* poTable = GD_Registry::FindTable(_szName);
-        EXPECT_NE(poTable, nullptr) << _szName;
-        if (poTable != nullptr)
-            m_strList += std::to_string(poTable->m_iId) + "\t" + _szName + "\n";
-        m_astrTables.emplace_back(_szName, _strText);
-        return *this;
-    }
-
-    std::unique_ptr<DBS_CDatabaseData> m_fn_poLoad() const
-    {
-        fs::remove_all("working");
-        fs::create_directories("working");
-        std::ofstream("working/_database.txt") << m_strList;
-        for (const auto& [rstrName, rstrText] : m_astrTables)
-            std::ofstream("working/" + rstrName + ".txt") << rstrText;
-        auto poDatabase = std::make_unique<DBS_CDatabaseData>(nullptr);
-        std::string strError;
-        EXPECT_TRUE(Vzdb_fnReadFolder("working", *poDatabase, &strError)) << strError;
-        return poDatabase;
-    }
-
-private:
-    std::string m_strList;
-    std::vector<std::pair<std::string, std::string>> m_astrTables;
-};
-
-// The reports of a test reach the log; the modes are restored after it.
-class CReportsToLog
-{
-public:
-    explicit CReportsToLog(bool _bWarnings)
-        : m_iAssertMode(Assert_aiMode[Assert_eType_Assert]), m_iWarningMode(Assert_aiMode[Assert_eType_Warning])
-    {
-        Basic_fnSetAssertMode(Assert_eMode_Log);
-        Basic_fnSetWarningMode(_bWarnings ? Assert_eMode_Log : Assert_eMode_Off);
-        Assert_fnResetSites();
-    }
-    ~CReportsToLog()
-    {
-        Basic_fnSetAssertMode(m_iAssertMode);
-        Basic_fnSetWarningMode(m_iWarningMode);
-    }
-
-private:
-    int m_iAssertMode;
-    int m_iWarningMode;
-};
-
-std::string fnText(DBS_CDatabaseData& _roDatabase, int _iColumn, int _iKey)
-{
-    return DBS_CAccessor(&_roDatabase, _iColumn).szGet(EROW_Key, _iKey);
-}
-
-std::vector<int> fnKeysOf(DBS_CDatabase& _roDatabase, int _iTable)
-{
-    std::vector<int> aiKeys;
-    DBS_CTable* poTable = _roDatabase.GetTable(_iTable);
-    for (int r = 0; poTable != nullptr && r < poTable->GetNumRows(); ++r)
-        aiKeys.push_back(poTable->GetKeyFromIndex(r));
-    return aiKeys;
-}
-
-std::string fnReadFile(const std::string& _strPath)
-{
-    std::ifstream oFile(_strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
-}
 
 // The ten language texts of a formatted string row (English first), with its key and name.
 std::string fnFormattedRow(int _iKey, const char* _szName, const std::vector<std::string>& _astrTexts)
