@@ -8,9 +8,11 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "framework/signals/FrameworkSignals.h"
+#include "game/StageRunner.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "natives/manager/GameLibrary.h"
+#include "platform/FileSystem.h"
 #include "rules/ManagerSignals.h"
 #include "support/LogCapture.h"
 
@@ -84,7 +86,7 @@ protected:
         return oServices;
     }
 
-    // A career's manager at its start, as the scripts make it.
+    // A career's manager at its start, as the headless career makes it.
     static void fnStartCareer(Game_Vazuvav& _roGame)
     {
         DBS_CDatabaseData* poDatabase = _roGame.m_fn_poGetServerDatabase();
@@ -94,8 +96,9 @@ protected:
         ASSERT_NE(poManager, nullptr);
         const int iYear = DBS_CAccessor(poDatabase, GAM_config_gene_i_year).iGet(EROW_Index, 0);
         poManager->m_fn_vSelectStartDate(1, 1, iYear);
-        poManager->m_fn_vUpdateFirstAndLastStage();
+        poManager->m_fn_vInitBeforeTeamSelected();
         poManager->m_fn_vInit();
+        poManager->m_fn_vUpdateFirstAndLastStage();
     }
 
     SGameInstallation m_oInstallation;
@@ -114,10 +117,10 @@ TEST_F(GameObjectTest, TheDebugCareerSavesEveryDayUntilZAndControlAreDown)
     std::set<int> setiSavedDates;
     oServices.m_fnPumpEvents = [&] {
         ++iPumps;
-        if (fs::exists("database/solo/debug/debug_career.cdb"))
+        if (fs::exists(Plat_fnResolvePath("database/solo/debug/debug_career.cdb")))
         {
             DBS_CDatabaseData oSaved(nullptr);
-            EXPECT_TRUE(oSaved.Load("database/solo/debug/debug_career.cdb"));
+            EXPECT_TRUE(oSaved.Load(Plat_fnResolvePath("database/solo/debug/debug_career.cdb").c_str()));
             setiSavedDates.insert(DBS_CAccessor(&oSaved, GAM_config_gene_i_current_date).iGet(EROW_Index, 0));
         }
         if (iPumps == 4)
@@ -152,7 +155,7 @@ TEST_F(GameObjectTest, TheDebugCareerDoesNotStartWithoutAWindowToStopIt)
     const int iStart = oGame.m_fn_poGetGameManager()->m_fn_iGetCurrentDate();
     oGame.m_fn_vDebugCareer(1, 1, 2008);
     EXPECT_EQ(oGame.m_fn_poGetGameManager()->m_fn_iGetCurrentDate(), iStart);
-    EXPECT_FALSE(fs::exists("database/solo/debug/debug_career.cdb"));
+    EXPECT_FALSE(fs::exists(Plat_fnResolvePath("database/solo/debug/debug_career.cdb")));
     EXPECT_TRUE(oLog.m_fn_bContains("the debug career needs a window"));
 }
 
@@ -165,6 +168,13 @@ TEST_F(GameObjectTest, AskingForAStageDayDuringADayTurnIsReportedAndAnswered)
     GameManager_Library oLibrary(nullptr);
     oLibrary.m_fn_vSetGame(&oGame);
     GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetGameManager();
+    // The day's stages raced first: a stage day holds the date.
+    App_CStageRunner oStages;
+    for (int i = 0; i < 10 && poManager->m_fn_bIsStageDay(); ++i)
+    {
+        poManager->m_fn_vPreStage();
+        oStages.m_fn_vRunStage(*poManager);
+    }
     ASSERT_FALSE(poManager->m_fn_bIsStageDay());
     CDayTurnQuestion oQuestion(oLibrary);
     poManager->m_fn_vDayTurn();

@@ -336,13 +336,14 @@ TEST_F(GameLibraryTest, WithoutTheGameObjectTheNativesWriteNothing)
 
 TEST_F(GameLibraryTest, ArgumentsOfAnotherTypeAreConvertedOrReadEmpty)
 {
-    // A text reads as its number, a float truncated; a value that is no text reads "".
+    // A text reads as its number, a float truncated; a value that is no text is reported and
+    // reads "".
     m_oNatives.m_fn_iCall("GameManager_DoAction", {Net_fnText("21")});
     m_oNatives.m_fn_iCall("GameManager_DoAction", {Net_fnFloat(7.9f)});
     EXPECT_EQ(m_oGame.m_aiActions, (std::vector<int>{21, 7}));
     m_oNatives.m_fn_oCall("GameManager_SetCursor", {Net_fnInt(5)});
     EXPECT_EQ(m_oGame.m_strCursor, "");
-    EXPECT_EQ(m_fn_uiReports("wrong type ?"), 1u);
+    EXPECT_EQ(m_fn_uiReports("wrong type ? (arg.m_eType==eNoType||arg.m_eType==szt)"), 1u);
 }
 
 TEST_F(GameLibraryTest, AResultWrittenOverAnotherTypeIsReportedAndOverwritten)
