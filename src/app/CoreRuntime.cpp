@@ -158,9 +158,10 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
            [this] { m_poSound.reset(); }},
           // The game object, over the databases, once every library is registered: the game
           // library gets it before any script runs.
-          {fnAlways([this] { m_fn_vCreateGame(); }), nullptr,
+          {nullptr, [this] { m_fn_vCreateGame(); },
            [this] {
-               m_poGameLibrary->m_fn_vSetGame(nullptr);
+               if (m_poGameLibrary != nullptr)
+                   m_poGameLibrary->m_fn_vSetGame(nullptr);
                m_poGame.reset();
            }},
       })
