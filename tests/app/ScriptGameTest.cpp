@@ -1,6 +1,9 @@
 // A career started and played to its first stage day by a script, through the game library's
 // natives, in the program run as a player runs it on the build's installation: the day it
 // stops on and the stage of that day are those the headless career reaches on the same seed.
+// The game database is opened before the career's manager is made: the manager reads the game
+// it is made over (its mode, its calendar) as it is built, so made over the empty database it
+// would never reach a stage.
 #include "../game/GameInstallation.h"
 #include "game/HeadlessGame.h"
 #include "core/basic/Format.h"
