@@ -12,6 +12,10 @@ class DBS_CManager;
 class DBS_CDatabaseData;
 class GM2_CGameManager_Abstract;
 
+// Set only while "ProgressLoop" runs a step of the time manager: the game's fixed step then
+// leaves the network manager's queue alone.
+extern bool g_bInProgressLoop;
+
 class GameManager_IGame
 {
 public:

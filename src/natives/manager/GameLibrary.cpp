@@ -127,6 +127,11 @@ static_assert(std::size(g_aoNatives) == 99, "the game library registers 99 nativ
 
 } // namespace
 
+GameManager_IGame* GameManager_Natives::fnGame(void* _pContext)
+{
+    return static_cast<GameManager_Library*>(_pContext)->m_fn_poGetGame();
+}
+
 GameManager_Library::GameManager_Library(VM_CParser* _poParser)
 {
     if (_poParser != nullptr)

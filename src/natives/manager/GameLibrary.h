@@ -19,10 +19,6 @@
 class GameManager_IGame;
 class VM_CParser;
 
-// Set only while "ProgressLoop" runs a step of the time manager: the game's fixed step then
-// leaves the network manager's queue alone.
-extern bool g_bInProgressLoop;
-
 // The buffer "GetGameVersion" answers from.
 constexpr std::size_t g_uiGameVersionBufferSize = 32;
 

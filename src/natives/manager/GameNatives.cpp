@@ -3,7 +3,6 @@
 #include "natives/manager/GameNatives.h"
 
 #include "natives/manager/GameInterface.h"
-#include "natives/manager/GameLibrary.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
@@ -81,11 +80,6 @@ void fnOpenGameDatabase(GameManager_IGame& _roGame, const char* _szLogLine, cons
 }
 
 } // namespace
-
-GameManager_IGame* fnGame(void* _pContext)
-{
-    return static_cast<GameManager_Library*>(_pContext)->m_fn_poGetGame();
-}
 
 GM2_CGameManager_Abstract* fnManager(void* _pContext, const char* _szNative)
 {
