@@ -97,8 +97,13 @@ def read_graph(dot_file):
     return kinds, links
 
 
+def is_natives(library, folder):
+    """A library of natives: every script binding lives under src/natives."""
+    return library.endswith("_natives") or folder.startswith("src/natives/")
+
+
 def may_link_script(library, folder):
-    return library.endswith("_natives") or library == "app" or folder.startswith("tools/")
+    return is_natives(library, folder) or library == "app" or folder.startswith("tools/")
 
 
 def may_link_natives(library, folder):
@@ -161,7 +166,7 @@ def check_layers(architecture_file, dot_file, planted=None):
             if target == SCRIPT_LIBRARY and not may_link_script(library, folder):
                 errors.append(f"{library} links the script machine: its natives belong in a "
                               "natives library")
-            if target.endswith("_natives") and not may_link_natives(library, folder):
+            if is_natives(target, table[target][1]) and not may_link_natives(library, folder):
                 errors.append(f"{library} links the natives library {target}")
         for target in sorted(actual[library] - documented):
             errors.append(f"{library} links {target}, which the table does not say")

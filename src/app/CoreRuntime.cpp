@@ -3,7 +3,8 @@
 // backwards.
 #include "app/CoreRuntime.h"
 
-#include "natives/game/GameLibrary.h"
+#include "app/GameVazuvav.h"
+#include "natives/manager/GameLibrary.h"
 #include "services/GameServices.h"
 #include "services/ResourceManager.h"
 #include "core/basic/Assert.h"
@@ -22,6 +23,7 @@
 #include "natives/database/ScriptLibrary.h"
 #include "natives/gui/VMManager.h"
 #include "platform/FileSystem.h"
+#include "natives/race/ClientLibrary.h"
 #include "natives/race/RaceLibrary.h"
 #include "natives/sound/SoundLibrary.h"
 #include "framework/sound/SoundMultiApi.h"
@@ -140,7 +142,10 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
           {nullptr, [this] { m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get()); }, [this] { m_poGui.reset(); }},
           {nullptr, [this] { m_poGameLibrary = std::make_unique<GameManager_Library>(m_poParser.get()); },
            [this] { m_poGameLibrary.reset(); }},
-          // The race's natives: they act on no race until one is set.
+          // The race client's natives, then the race server's: they act on no race until one is
+          // set.
+          {nullptr, [this] { m_poClientLibrary = std::make_unique<InRaceClient_Library>(m_poParser.get()); },
+           [this] { m_poClientLibrary.reset(); }},
           {nullptr, [this] { m_poRaceLibrary = std::make_unique<IRS2_Library>(m_poParser.get()); },
            [this] { m_poRaceLibrary.reset(); }},
           // The sound device: without a window there is no sound output, so the silent device,
@@ -151,13 +156,21 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
            }),
            [this] { Sound_fnRegisterScriptFunctions(m_poParser.get(), m_poSound.get()); },
            [this] { m_poSound.reset(); }},
+          // The game object, over the databases, once every library is registered: the game
+          // library gets it before any script runs.
+          {nullptr, [this] { m_fn_vCreateGame(); },
+           [this] {
+               if (m_poGameLibrary != nullptr)
+                   m_poGameLibrary->m_fn_vSetGame(nullptr);
+               m_poGame.reset();
+           }},
       })
 {
 }
 
 App_CCoreRuntime::~App_CCoreRuntime()
 {
-    // The game manager goes before the services it answers through and the databases it holds.
+    // The game managers go before the services they answer through and the databases they hold.
     m_poHeadlessGame.reset();
     m_oModules.m_fn_vStop();
 }
@@ -369,20 +382,49 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
     return true;
 }
 
+void App_CCoreRuntime::m_fn_vCreateGame()
+{
+    Game_Vazuvav::SServices oServices;
+    oServices.m_poDatabaseManager = m_poDatabaseManager.get();
+    oServices.m_poGameServices = m_poGameServices.get();
+    oServices.m_poParser = m_poParser.get();
+    oServices.m_poLocalDatabase = m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase);
+    oServices.m_poServerDatabase = m_poDatabaseManager->GetDatabaseData(m_iServerDatabase);
+    oServices.m_poClientDatabase = m_poDatabaseManager->GetDatabaseData(m_iClientDatabase);
+    oServices.m_fnTimeStep = [this] { m_fn_vRunFrame(0); };
+    oServices.m_bAllowNeverStop = m_oCommandLine.m_bAllowNeverStop;
+    m_poGame = std::make_unique<Game_Vazuvav>(oServices);
+    m_poGameLibrary->m_fn_vSetGame(m_poGame.get());
+}
+
+void App_CCoreRuntime::m_fn_vRunFrame(int _iWaitMs)
+{
+    // A frame that a script of this frame runs ("ProgressLoop") leaves the timers to the outer
+    // one, whose update is under way.
+    const bool bOuter = !m_bInFrame;
+    m_bInFrame = true;
+    m_poNetManager->m_fn_vPumpSocketEvents(_iWaitMs);
+    if (!g_bInProgressLoop)
+        m_poNetManager->m_fn_vFlush();
+    if (bOuter)
+    {
+        m_poTimerLibrary->m_fn_vUpdate();
+        m_bInFrame = false;
+    }
+}
+
 void App_CCoreRuntime::m_fn_vRunFrames()
 {
     Log_fnText("Main loop");
     // The headless game plays one step a frame until it is over; the frames do not wait then.
     const bool bGame = m_poHeadlessGame != nullptr;
-    while (!m_poGameLibrary->m_fn_bIsExitRequested())
+    while (!g_bExitRequested)
     {
         if (bGame)
         {
             if (!m_poHeadlessGame->m_fn_bStep())
                 break;
-            m_poNetManager->m_fn_vPumpSocketEvents(0);
-            m_poNetManager->m_fn_vFlush();
-            m_poTimerLibrary->m_fn_vUpdate();
+            m_fn_vRunFrame(0);
             ++m_oReport.m_iFrames;
             continue;
         }
@@ -392,12 +434,10 @@ void App_CCoreRuntime::m_fn_vRunFrames()
             Log_fnText("Main loop: no timer and no connection left, nothing more can happen.");
             break;
         }
-        m_poNetManager->m_fn_vPumpSocketEvents(g_iFrameWaitMs);
-        m_poNetManager->m_fn_vFlush();
-        m_poTimerLibrary->m_fn_vUpdate();
+        m_fn_vRunFrame(g_iFrameWaitMs);
         ++m_oReport.m_iFrames;
     }
-    m_oReport.m_bQuitByScript = m_poGameLibrary->m_fn_bIsExitRequested();
+    m_oReport.m_bQuitByScript = g_bExitRequested;
     Log_fnText(Basic_fnFormat("Main loop ended after %d frames", m_oReport.m_iFrames));
 }
 

@@ -24,6 +24,8 @@ class DBS_CManager;
 class DBS_CDatabaseData;
 class DBS_ScriptLibrary;
 class GameManager_Library;
+class Game_Vazuvav;
+class InRaceClient_Library;
 class IRS2_Library;
 class Gui_CVMManager;
 class Mem_CBlock;
@@ -109,6 +111,11 @@ private:
     // The world database and the headless game on it; false, with the problem in the report,
     // when either cannot start.
     bool m_fn_bStartHeadlessGame();
+    // The game object over the databases, handed to the game library.
+    void m_fn_vCreateGame();
+    // One frame: the sockets' events (waiting at most _iWaitMs for them), the network queue
+    // sent (unless a script's progress loop holds it) and the script timers.
+    void m_fn_vRunFrame(int _iWaitMs);
     void m_fn_vRunFrames();
     void m_fn_vEndGame();
     // The game database the headless game leaves, in the "-out" file.
@@ -137,9 +144,12 @@ private:
     std::unique_ptr<Timer_CLibrary> m_poTimerLibrary;
     std::unique_ptr<Gui_CVMManager> m_poGui;
     std::unique_ptr<GameManager_Library> m_poGameLibrary;
+    std::unique_ptr<InRaceClient_Library> m_poClientLibrary;
     std::unique_ptr<IRS2_Library> m_poRaceLibrary;
     // The silent sound device: the program without a window opens no sound output.
     std::unique_ptr<Sound_Multi_API> m_poSound;
+    std::unique_ptr<Game_Vazuvav> m_poGame;
+    bool m_bInFrame = false;
     std::unique_ptr<App_CHeadlessGame> m_poHeadlessGame;
 
     // Declared last: its stops still reach every service above when it goes.

@@ -1,11 +1,12 @@
 // The natives the scripts declare, held against the tables of the libraries the program links:
 // every declared native is registered by one library with the parameters the declaration
 // lists, and every registered native is declared, so that linking finds each one.
-#include "natives/game/GameLibrary.h"
+#include "natives/manager/GameLibrary.h"
 #include "natives/core/NetLibrary.h"
 #include "natives/core/TimerLibrary.h"
 #include "natives/database/ScriptLibrary.h"
 #include "natives/gui/VMManager.h"
+#include "natives/race/ClientLibrary.h"
 #include "natives/race/RaceLibrary.h"
 #include "natives/sound/SoundLibrary.h"
 #include "script/compiler/Compiler.h"
@@ -49,7 +50,8 @@ std::vector<VM_SNative> fnRegisteredNatives()
     for (std::span<const VM_SNative> aoTable :
          {VM_CStandardLibrary::s_fn_aoGetNatives(), Net_CLibrary::s_fn_aoGetNatives(), std::span<const VM_SNative>(aoDatabase),
           VM_CStdio::s_fn_aoGetNatives(), Timer_CLibrary::s_fn_aoGetNatives(), Gui_fnGetNatives(),
-          GameManager_Library::s_fn_aoGetNatives(), IRS2_Library::s_fn_aoGetNatives(), Sound_fnGetNatives()})
+          GameManager_Library::s_fn_aoGetNatives(), InRaceClient_Library::s_fn_aoGetNatives(),
+          IRS2_Library::s_fn_aoGetNatives(), Sound_fnGetNatives()})
         aoNatives.insert(aoNatives.end(), aoTable.begin(), aoTable.end());
     return aoNatives;
 }

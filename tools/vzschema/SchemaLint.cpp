@@ -15,7 +15,7 @@
 namespace {
 
 const char* const g_aszCodeFolders[] = {
-    "src/rules", "src/manager", "src/stage", "src/race", "src/game", "src/natives/race", "src/natives/game", "src/app", "tools",
+    "src/rules", "src/manager", "src/stage", "src/race", "src/game", "src/natives/race", "src/natives/manager", "src/app", "tools",
     "tests/manager", "tests/stage", "tests/race", "tests/game", "tests/app", "tests/gamedata", "tests/tools",
 };
 const char* const g_aszGameTestFolders[] = {
