@@ -161,6 +161,33 @@ C_File_EError Msh_Scene::Save(const char* _szFileName, int _bCompress)
 
 C_File_EError Msh_Scene::Load(const char* _szFileName, const char* _szFolder)
 {
+    const C_File_EError eRead = m_fn_eReadFile(_szFileName, _szFolder);
+    if (eRead != C_File_eError_OK)
+        return eRead;
+
+    if (fnEndsWith(_szFileName, MSH_CROWD_FILE_TAIL))
+        for (const auto& poMaterial : m_aoMaterials)
+            if (poMaterial->GetBlend() == g_iCrowdTransparentBlend)
+                poMaterial->SetBlend(g_iCrowdBlend);
+
+    // One instance per animation, placed by the animation's matrix.
+    ReserveAnimationInstances(GetNumAnimations());
+    for (int i = 0; i < GetNumAnimations(); ++i)
+    {
+        Msh_CAnimationInstance* poInstance = GetAnimationInstance(AddAnimationInstance());
+        poInstance->SetAnimationIndex(i);
+        poInstance->SetMatrix(GetAnimation(i)->GetMatrix());
+    }
+    return C_File_eError_OK;
+}
+
+C_File_EError Msh_Scene::LoadAsStored(const char* _szFileName, const char* _szFolder)
+{
+    return m_fn_eReadFile(_szFileName, _szFolder);
+}
+
+C_File_EError Msh_Scene::m_fn_eReadFile(const char* _szFileName, const char* _szFolder)
+{
     if (!VZ_CHECK(_szFileName != nullptr, "No filename in Msh_Scene::Load"))
         return C_File_eError_OPEN;
     // Kept even when the file does not open.
@@ -179,20 +206,6 @@ C_File_EError Msh_Scene::Load(const char* _szFileName, const char* _szFolder)
         Release();
         m_oFileName.m_fn_vSet(_szFileName);
         return C_File_eError_OPEN;
-    }
-
-    if (fnEndsWith(_szFileName, MSH_CROWD_FILE_TAIL))
-        for (const auto& poMaterial : m_aoMaterials)
-            if (poMaterial->GetBlend() == g_iCrowdTransparentBlend)
-                poMaterial->SetBlend(g_iCrowdBlend);
-
-    // One instance per animation, placed by the animation's matrix.
-    ReserveAnimationInstances(GetNumAnimations());
-    for (int i = 0; i < GetNumAnimations(); ++i)
-    {
-        Msh_CAnimationInstance* poInstance = GetAnimationInstance(AddAnimationInstance());
-        poInstance->SetAnimationIndex(i);
-        poInstance->SetMatrix(GetAnimation(i)->GetMatrix());
     }
     return C_File_eError_OK;
 }
