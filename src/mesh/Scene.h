@@ -6,8 +6,8 @@
 // This header declares the scene alone: the items include it to reach their scene (its material
 // count, its actor types), and the scene's own operations, which use the items, live in
 // SceneItems.cpp (life cycle, adders and finders), SceneFile.cpp (the file), SceneMerge.cpp and
-// SceneBuild.cpp (operations over the items). Besides its items a scene owns one spline (its
-// path, Spline.h) and at most one spline zone (SplineZone.h).
+// SceneBuild.cpp (operations over the items), SceneDump.cpp (the text diagnostics). Besides its
+// items a scene owns one spline (its path, Spline.h) and at most one spline zone (SplineZone.h).
 #pragma once
 
 #include "mesh/MeshArray.h"
@@ -60,6 +60,9 @@ public:
     // Writes the scene, wrapped in one zlib stream when asked: 0, or the error of the file
     // layer (the old file is then left as it was).
     C_File_EError Save(const char* _szFileName, int _bCompress = 0);
+    // Reads a ".msh" file as it is stored: Load without what it does once the sections are
+    // read (no crowd blend, no instances), so that the file can be shown and written back.
+    C_File_EError LoadAsStored(const char* _szFileName, const char* _szFolder = nullptr);
     // Loads the file into a temporary scene and merges it into this one; a load that fails
     // merges nothing and gives its error.
     C_File_EError LoadAndMerge(const char* _szFileName);
@@ -90,6 +93,13 @@ public:
     // there is one) followed at once by the folder part of the file name.
     static std::string MakeBaseFolder(int _iPathMode, const char* _szRootFolder, const char* _szFolder,
                                       const char* _szFileName);
+
+    // Diagnostics, written to a text file: a readable description of every item, and one line
+    // per mesh frame of every module of every animation with its face, wedge and element
+    // counts. A texture without files is given "Null.tga" on the way. 0, or the error of the
+    // file layer (which reports it).
+    C_File_EError Dump(const char* _szFileName);
+    C_File_EError DumpStatistics(const char* _szFileName);
 
     // Textures.
     int GetNumTextures() const { return m_aoTextures.m_fn_iGetCount(); }
@@ -212,6 +222,8 @@ public:
     Msh_CProgress* m_poProgress = nullptr;
 
 private:
+    // Reads the file's sections into the scene; a damaged file is refused whole, as Load says.
+    C_File_EError m_fn_eReadFile(const char* _szFileName, const char* _szFolder);
     // Reads the root chunk's sections; false when the reader met an error.
     bool m_fn_bReadSections(Chk_CLoad& _roLoad);
 

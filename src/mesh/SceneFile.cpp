@@ -178,25 +178,9 @@ C_File_EError Msh_Scene::Save(const char* _szFileName, int _bCompress)
 
 C_File_EError Msh_Scene::Load(const char* _szFileName, const char* _szFolder)
 {
-    if (!VZ_CHECK(_szFileName != nullptr, "No filename in Msh_Scene::Load"))
-        return C_File_eError_OPEN;
-    // Kept even when the file does not open.
-    m_oFileName.m_fn_vSet(_szFileName);
-    Chk_CLoad oLoad(m_poMemoryBlock);
-    const C_File_EError eOpen = oLoad.vOpenFile(_szFileName, _szFolder);
-    if (eOpen != C_File_eError_OK)
-        return eOpen;
-    m_strBaseFolder = MakeBaseFolder(m_iPathMode, File_fnGetRootDirBuffer(), _szFolder, _szFileName);
-
-    const bool bRead = m_fn_bReadSections(oLoad);
-    oLoad.vCloseFile();
-    if (!bRead)
-    {
-        VZ_REPORT("miErrorCount==0", Basic_fnFormat("mesh file %s is damaged: it is not loaded", _szFileName));
-        Release();
-        m_oFileName.m_fn_vSet(_szFileName);
-        return C_File_eError_OPEN;
-    }
+    const C_File_EError eRead = m_fn_eReadFile(_szFileName, _szFolder);
+    if (eRead != C_File_eError_OK)
+        return eRead;
 
     if (fnEndsWith(_szFileName, MSH_CROWD_FILE_TAIL))
         for (const auto& poMaterial : m_aoMaterials)
@@ -216,6 +200,35 @@ C_File_EError Msh_Scene::Load(const char* _szFileName, const char* _szFolder)
     if (m_poSpline->m_fn_fGetLength() > 0.0f && m_poSpline->m_fn_iGetNumLocators() == 0)
         for (const auto& poMesh : m_aoMeshes)
             m_poSpline->m_fn_vAddLocator(poMesh->GetPosition()[0]);
+    return C_File_eError_OK;
+}
+
+C_File_EError Msh_Scene::LoadAsStored(const char* _szFileName, const char* _szFolder)
+{
+    return m_fn_eReadFile(_szFileName, _szFolder);
+}
+
+C_File_EError Msh_Scene::m_fn_eReadFile(const char* _szFileName, const char* _szFolder)
+{
+    if (!VZ_CHECK(_szFileName != nullptr, "No filename in Msh_Scene::Load"))
+        return C_File_eError_OPEN;
+    // Kept even when the file does not open.
+    m_oFileName.m_fn_vSet(_szFileName);
+    Chk_CLoad oLoad(m_poMemoryBlock);
+    const C_File_EError eOpen = oLoad.vOpenFile(_szFileName, _szFolder);
+    if (eOpen != C_File_eError_OK)
+        return eOpen;
+    m_strBaseFolder = MakeBaseFolder(m_iPathMode, File_fnGetRootDirBuffer(), _szFolder, _szFileName);
+
+    const bool bRead = m_fn_bReadSections(oLoad);
+    oLoad.vCloseFile();
+    if (!bRead)
+    {
+        VZ_REPORT("miErrorCount==0", Basic_fnFormat("mesh file %s is damaged: it is not loaded", _szFileName));
+        Release();
+        m_oFileName.m_fn_vSet(_szFileName);
+        return C_File_eError_OPEN;
+    }
     return C_File_eError_OK;
 }
 

@@ -214,6 +214,33 @@ TEST_F(SceneFileTest, CrowdFilesTurnBlendThreeIntoTenByTheExactTailOfTheirName)
     }
 }
 
+TEST_F(SceneFileTest, ReadingAsStoredLeavesOutWhatLoadingForTheGameAdds)
+{
+    // A crowd file of one animation: Load turns blend 3 into 10 and makes an instance, reading
+    // as stored does neither, and the scene saves back to the file's bytes.
+    Msh_Scene oScene(&m_oBlock);
+    oScene.GetMaterial(oScene.AddMaterial("crowd"))->SetBlend(3);
+    oScene.AddAnimation("wave");
+    const TPicBytes vecSaved = m_fn_vecSave(oScene, false, "PeopleAnims.msh");
+    Msh_Scene oLoaded(&m_oBlock);
+    ASSERT_EQ(oLoaded.Load("PeopleAnims.msh"), C_File_eError_OK);
+    EXPECT_EQ(oLoaded.GetMaterial(0)->GetBlend(), 10);
+    EXPECT_EQ(oLoaded.GetNumAnimationInstances(), 1);
+    Msh_Scene oStored(&m_oBlock);
+    ASSERT_EQ(oStored.LoadAsStored("PeopleAnims.msh"), C_File_eError_OK);
+    EXPECT_EQ(oStored.GetMaterial(0)->GetBlend(), 3);
+    EXPECT_EQ(oStored.GetNumAnimationInstances(), 0);
+    EXPECT_EQ(m_fn_vecSave(oStored, false, "again.msh"), vecSaved);
+    // A damaged file is refused as Load refuses it.
+    TPicBytes vecCut = vecSaved;
+    vecCut.resize(vecCut.size() - 8);
+    fnWritePicFile("cut.msh", vecCut);
+    Msh_Scene oCut(&m_oBlock);
+    EXPECT_EQ(oCut.LoadAsStored("cut.msh"), C_File_eError_OPEN);
+    EXPECT_EQ(oCut.GetNumMaterials(), 0);
+    EXPECT_GT(m_oReports.m_fn_uiCount(), 0u);
+}
+
 TEST_F(SceneFileTest, AFileThatCannotBeOpenedOrCreatedGivesTheFileError)
 {
     Msh_Scene oScene(&m_oBlock);
