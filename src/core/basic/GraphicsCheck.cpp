@@ -1,17 +1,17 @@
 // The graphics check, answered by the platform's graphics layer.
-#include "core/basic/DirectXCheck.h"
+#include "core/basic/GraphicsCheck.h"
 
-#include "platform/Direct3D.h"
+#include "platform/GraphicsAnswers.h"
 
 #include <cstdio>
 
-int Basic_fnMakeDirectXVersion(unsigned _uiMajor, unsigned _uiMinor, char _cLetter)
+int Basic_fnMakeGraphicsVersion(unsigned _uiMajor, unsigned _uiMinor, char _cLetter)
 {
     const unsigned uiLetter = (_cLetter >= 'a' && _cLetter <= 'z') ? static_cast<unsigned>(_cLetter - 'a' + 1) : 0;
     return static_cast<int>(((_uiMajor & 0xFF) << 16) | ((_uiMinor & 0xFF) << 8) | uiLetter);
 }
 
-std::string Basic_fnDirectXVersionText(unsigned _uiMajor, unsigned _uiMinor, char _cLetter)
+std::string Basic_fnGraphicsVersionText(unsigned _uiMajor, unsigned _uiMinor, char _cLetter)
 {
     char szText[32];
     if (_cLetter >= 'a' && _cLetter <= 'z')
@@ -21,7 +21,7 @@ std::string Basic_fnDirectXVersionText(unsigned _uiMajor, unsigned _uiMinor, cha
     return szText;
 }
 
-bool Basic_fnCheckDirectX(int* _piVersion, std::string* _pstrVersion, bool* _pbExtensionLibrary, bool* _pbDevice)
+bool Basic_fnCheckGraphics(int* _piVersion, std::string* _pstrVersion, bool* _pbExtensionLibrary, bool* _pbDevice)
 {
     const Plat_SGraphicsAnswers& roAnswers = Plat_fnGetGraphicsAnswers();
     if (_pbExtensionLibrary)
@@ -32,9 +32,9 @@ bool Basic_fnCheckDirectX(int* _piVersion, std::string* _pstrVersion, bool* _pbE
     {
         const bool bKnown = roAnswers.m_bVersionKnown;
         if (_piVersion)
-            *_piVersion = bKnown ? Basic_fnMakeDirectXVersion(roAnswers.m_uiMajor, roAnswers.m_uiMinor, roAnswers.m_cLetter) : 0;
+            *_piVersion = bKnown ? Basic_fnMakeGraphicsVersion(roAnswers.m_uiMajor, roAnswers.m_uiMinor, roAnswers.m_cLetter) : 0;
         if (_pstrVersion)
-            *_pstrVersion = bKnown ? Basic_fnDirectXVersionText(roAnswers.m_uiMajor, roAnswers.m_uiMinor, roAnswers.m_cLetter) : "";
+            *_pstrVersion = bKnown ? Basic_fnGraphicsVersionText(roAnswers.m_uiMajor, roAnswers.m_uiMinor, roAnswers.m_cLetter) : "";
     }
     return roAnswers.m_bExtensionLibraryMatches;
 }

@@ -1,6 +1,7 @@
 // What the game asks of the graphics libraries before it creates its renderer. Our renderer
-// stands on OpenGL and offers what the game expects of a DirectX 9.0c device; these answers
-// come from that layer (a fixed set until the renderer exists) and can be replaced in tests.
+// stands on OpenGL and offers what the game expects of the 9.0c device it was written for;
+// these answers come from that layer (a fixed set until the renderer exists) and can be
+// replaced in tests.
 #pragma once
 
 struct Plat_SGraphicsAnswers

@@ -1,5 +1,5 @@
 // The graphics answers: fixed, replaceable.
-#include "platform/Direct3D.h"
+#include "platform/GraphicsAnswers.h"
 
 namespace {
 Plat_SGraphicsAnswers g_oAnswers;
