@@ -13,6 +13,7 @@
 #include "database/DatabaseData.h"
 #include "database/Manager.h"
 #include "manager/base/GameManager_Abstract.h"
+#include "rules/BonusSprint.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,12 @@ public:
         return 1;
     }
     bool m_fn_bHasRaceServer() override { return false; }
+    GM2_CBonusSprint& m_fn_roGetSprintBonus() override { return m_oBonusSprint; }
+    bool m_fn_bCheckLadderMd5(const char* _szStageFile, const char* _szDigest) override
+    {
+        m_astrLadderChecks.push_back(std::string(_szStageFile) + " " + _szDigest);
+        return true;
+    }
     void m_fn_vRequestExit() override { ++m_iExitRequests; }
     void m_fn_vRunTimeStep() override
     {
@@ -93,6 +100,8 @@ public:
     int m_iTimeSteps = 0;
     bool m_bStepSawProgressLoop = false;
     int m_iJournalPictures = 0;
+    GM2_CBonusSprint m_oBonusSprint;
+    std::vector<std::string> m_astrLadderChecks;
 };
 
 // Counts the game database handed to the game's rules.
@@ -373,8 +382,8 @@ TEST_F(GameLibraryTest, RowsStillToComeReportAndAnswerTheirEmptyValue)
         Net_EArgumentType m_eType;
     };
     const SCase aoCases[] = {
-        {"GameManager_MakeOfferYoungSponsor", i32t}, {"GameManager_GetSprintPos", f32t},
-        {"GameManager_GetSprintName", szt},          {"GameManager_InitCustomTour", eNoType},
+        {"GameManager_LoadCustomRace", i32t},
+        {"GameManager_InitCustomTour", eNoType},
     };
     for (const SCase& roCase : aoCases)
     {
