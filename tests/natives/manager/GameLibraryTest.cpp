@@ -256,7 +256,9 @@ TEST_F(GameLibraryTest, WithoutTheGameObjectTheNativesWriteNothing)
 {
     m_oLibrary.m_fn_vSetGame(nullptr);
     for (const char* szNative : {"GameManager_GetMachineState", "GameManager_CreateDatabaseServer", "GameManager_InitDB_Multi",
-                                 "IsStageDay", "DayTurn", "GameManager_DestroyMenuServer", "ProgressLoop", "GameManager_CanDisplayJournal"})
+                                 "IsStageDay", "DayTurn", "GameManager_DestroyMenuServer", "ProgressLoop", "GameManager_CanDisplayJournal",
+                                 "GameManager_GetTransportCharges", "GameManager_MakeLadderDB", "GameManager_CheckMD5Ladder",
+                                 "GameManager_GetNumSprints", "GameManager_GetSprintName", "GameManager_IsValidSprintClassif"})
         EXPECT_EQ(m_fn_oCallWithOnes(szNative).GetType(), eNoType) << szNative;
     EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT ! "), 0u);
 }
