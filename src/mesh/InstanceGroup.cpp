@@ -49,6 +49,10 @@ constexpr int g_iPackedUVPrecision = 8;
 constexpr int g_iPackedColorBits = 4;
 // The program-wide people density: the share of crowd instances placed.
 constexpr float g_fPeopleDensity = 1.0f;
+// The bytes of one lattice point.
+constexpr unsigned int g_uiPointBytes = 12;
+// The levels of detail an instance may stand for: beyond, a file is taken for damaged.
+constexpr int g_iMaxInstanceLevel = 31;
 // How deep group files may load group files.
 constexpr int g_iMaxGroupFileDepth = 16;
 
@@ -200,10 +204,15 @@ void Msh_CInstance::Load(Chk_CLoad& _roLoad)
             for (int& riDivision : aiDivisions)
                 riDivision = Msh_fnReadInt(_roLoad);
             // The points must be in the chunk: a lattice that disagrees with it is left out.
-            const bool bSound = aiDivisions[0] >= 0 && aiDivisions[1] >= 0 && aiDivisions[2] >= 0 &&
-                                static_cast<unsigned long long>(aiDivisions[0]) * static_cast<unsigned long long>(aiDivisions[1]) *
-                                        static_cast<unsigned long long>(aiDivisions[2]) * 12 <=
-                                    _roLoad.m_fn_uiChunkLeft();
+            const unsigned long long ullRoom = _roLoad.m_fn_uiChunkLeft() / g_uiPointBytes;
+            unsigned long long ullPoints = 1;
+            bool bSound = true;
+            for (const int iDivision : aiDivisions)
+            {
+                const unsigned long long ullDivision = iDivision < 0 ? 0 : static_cast<unsigned long long>(iDivision);
+                bSound = bSound && iDivision >= 0 && (ullDivision == 0 || ullPoints <= ullRoom / ullDivision);
+                ullPoints = bSound ? ullPoints * ullDivision : 0;
+            }
             if (!bSound)
             {
                 VZ_REPORT("iNumPoints*12<=uiChunkLeft",
@@ -664,6 +673,12 @@ void Msh_CInstanceGroup::Load(Chk_CLoad& _roLoad)
     for (int i = 0; i < GetNumInstances(); ++i)
     {
         Msh_CInstance* poInstance = m_aoInstances.m_fn_poGet(i);
+        if (poInstance->GetLevel() > g_iMaxInstanceLevel)
+        {
+            VZ_REPORT("m_iLevel<32", Basic_fnFormat("instance %d stands for level %d: it is skipped", i,
+                                                    poInstance->GetLevel()));
+            poInstance->SetLevel(-1);
+        }
         const int iReference = poInstance->GetReferenceIndex();
         if (iReference < -1 || iReference >= GetNumReferences())
         {

@@ -73,11 +73,14 @@ void fnWriteField(std::uint8_t* _pRecord, int _iBit, int _iWidth, std::uint32_t 
 }
 
 // The integer bits that hold values from 0 up to _fRange: none for a range of 1 or less (a
-// range of 0 has no logarithm).
+// range of 0 has no logarithm), more than a field holds for an endless one.
 int fnIntegerBits(float _fRange)
 {
     if (!(_fRange > 1.0f))
         return 0;
+    // An endless range fits no field.
+    if (!std::isfinite(_fRange))
+        return MSH_PACKED_MAX_FIELD_BITS + 1;
     return static_cast<int>(std::ceil(std::log(static_cast<double>(_fRange)) / std::log(2.0)));
 }
 

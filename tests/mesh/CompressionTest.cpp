@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -318,15 +319,22 @@ TEST_F(CompressionTest, RandomModulesUnpackWithinTheirStepsAndSaveTheirStoreByte
 
 TEST_F(CompressionTest, ASpanBeyondTwentyFourBitsIsReportedAndLeftPlain)
 {
+    // 2^25 units wide, and a position without end.
+    for (const float fFar : {33554432.0f, std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(fFar);
+        m_oReports.m_fn_vClear();
+        Msh_Scene oScene(&m_oBlock);
+        Msh_CModule* poModule = fnAddPackModule(
+            oScene, {{{fnPackWedge(0, 0, 0, 0, 0, {0, 0, 0, 255}), fnPackWedge(fFar, 0, 0, 0, 0, {0, 0, 0, 255}),
+                       fnPackWedge(1, 1, 1, 0, 0, {0, 0, 0, 255})}}},
+            3);
+        poModule->Compress(10, 8, 4);
+        EXPECT_TRUE(m_oReports.m_fn_bSaw("too much precision for xyz compression"));
+        EXPECT_FALSE(poModule->IsCompressed());
+        EXPECT_NE(poModule->GetWedges(), nullptr);
+    }
     Msh_Scene oScene(&m_oBlock);
-    Msh_CModule* poModule = fnAddPackModule(
-        oScene, {{{fnPackWedge(0, 0, 0, 0, 0, {0, 0, 0, 255}), fnPackWedge(33554432.0f, 0, 0, 0, 0, {0, 0, 0, 255}),
-                   fnPackWedge(1, 1, 1, 0, 0, {0, 0, 0, 255})}}},
-        3);
-    poModule->Compress(10, 8, 4);
-    EXPECT_TRUE(m_oReports.m_fn_bSaw("too much precision for xyz compression"));
-    EXPECT_FALSE(poModule->IsCompressed());
-    EXPECT_NE(poModule->GetWedges(), nullptr);
     // Elements without colour cannot be packed either.
     m_oReports.m_fn_vClear();
     Msh_CModule* poNoColor = fnAddPackModule(oScene, {{{fnPackWedge(0, 0, 0, 0, 0, {0, 0, 0, 255}),

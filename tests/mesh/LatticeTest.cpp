@@ -9,7 +9,10 @@
 #include "mesh/Mesh.h"
 #include "mesh/Module.h"
 
+#include "core/basic/Log.h"
+
 #include <array>
+#include <string>
 
 namespace {
 
@@ -207,6 +210,33 @@ TEST_F(LatticeTest, AnAnimationIsBentThroughItsPlacementMatrix)
     EXPECT_EQ(afLast, (std::array<float, 3>{2, 2, 2}));
     const std::array<float, 3> afMiddle = fnWedgeFloats(*poLod->GetModule(0), 2, MSH_WEDGE_POSITION);
     EXPECT_EQ(afMiddle, (std::array<float, 3>{1, 1, 1}));
+}
+
+// Keeps everything written to the run log.
+class CLatticeLog : public Log_CHook
+{
+public:
+    void m_fn_vFilter(std::string_view _oText) override { m_strText += _oText; }
+    bool m_fn_bConsumed() const override { return false; }
+    std::string m_strText;
+};
+
+TEST_F(LatticeTest, PrintWritesThePointsRowByRowAndPlaneByPlane)
+{
+    Msh_Scene oScene(&m_oBlock);
+    Msh_CLattice oLattice(&oScene);
+    oLattice.Init(2, 2, 1);
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i)
+        {
+            const Basic_CVector oPoint(static_cast<float>(i), static_cast<float>(j), 0.125f);
+            oLattice.SetPoint(i, j, 0, &oPoint);
+        }
+    CLatticeLog oLog;
+    Log_CHook* poPrevious = Log_fnSetHook(&oLog);
+    oLattice.Print();
+    Log_fnSetHook(poPrevious);
+    EXPECT_EQ(oLog.m_strText, "(0,0,0.125):\n(0,1,0.125):\n-- \n(1,0,0.125):\n(1,1,0.125):\n-- \n");
 }
 
 } // namespace
