@@ -451,13 +451,17 @@ std::uint32_t Menu_CSpriteMap::m_fn_uiGetAreaPixel(std::int32_t _iArea, float _f
     const Menu_CSpriteArea& roArea = m_vecAreas[static_cast<std::size_t>(iArea)];
     const float fU = std::clamp(_fU, 0.0f, 1.0f);
     const float fV = std::clamp(_fV, 0.0f, 1.0f);
-    // The far edge is the last pixel of the texture, never the one past it.
-    const std::int32_t iX = std::clamp(static_cast<std::int32_t>((roArea.m_fLeft + (roArea.m_fRight - roArea.m_fLeft) * fU) *
-                                                                 static_cast<float>(poRecord->m_iWidth)),
-                                       0, std::max(poRecord->m_iWidth - 1, 0));
-    const std::int32_t iY = std::clamp(static_cast<std::int32_t>((roArea.m_fTop + (roArea.m_fBottom - roArea.m_fTop) * fV) *
-                                                                 static_cast<float>(poRecord->m_iHeight)),
-                                       0, std::max(poRecord->m_iHeight - 1, 0));
+    // u = 1 and v = 1 are the area's last pixels, never the first ones past it.
+    auto fnPixel = [](float _fLow, float _fHigh, float _fT, std::int32_t _iSize) {
+        const float fLow = std::min(_fLow, _fHigh) * static_cast<float>(_iSize);
+        const float fHigh = std::max(_fLow, _fHigh) * static_cast<float>(_iSize);
+        const std::int32_t iFirst = static_cast<std::int32_t>(std::floor(fLow));
+        const std::int32_t iLast = std::max(static_cast<std::int32_t>(std::ceil(fHigh)) - 1, iFirst);
+        const std::int32_t iPixel = std::clamp(static_cast<std::int32_t>((_fLow + (_fHigh - _fLow) * _fT) * static_cast<float>(_iSize)), iFirst, iLast);
+        return std::clamp(iPixel, 0, std::max(_iSize - 1, 0));
+    };
+    const std::int32_t iX = fnPixel(roArea.m_fLeft, roArea.m_fRight, fU, poRecord->m_iWidth);
+    const std::int32_t iY = fnPixel(roArea.m_fTop, roArea.m_fBottom, fV, poRecord->m_iHeight);
     return m_fn_uiGetImagePixel(iX, iY);
 }
 
