@@ -11,6 +11,7 @@
 #include "gui/menu/MenuSpriteContainer.h"
 
 #include "FontGenerator.h"
+#include "support/AllocationCounter.h"
 #include "platform/TemporaryFolder.h"
 #include "platform/gl/null/GpuRecorder.h"
 #include "platform/gl/real/GlGpuDevice.h"
@@ -19,17 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::atomic<long> g_lAllocations{0};
 
 constexpr int s_iBenchWidth = 1024;
 constexpr int s_iBenchHeight = 768;
@@ -143,14 +140,14 @@ void fnRun(benchmark::State& _roState, SBenchMenu& _roMenu, TAfter _fnAfter)
     }
     _roMenu.m_fn_vDrawFrame();
     _fnAfter();
-    const long lBefore = g_lAllocations.load();
+    const long lBefore = g_lBenchAllocations.load();
     for (auto _ : _roState)
     {
         _roMenu.m_fn_vDrawFrame();
         _fnAfter();
     }
     // Read before the counters are written: they allocate.
-    const long lDuring = g_lAllocations.load() - lBefore;
+    const long lDuring = g_lBenchAllocations.load() - lBefore;
     const double dFrames = static_cast<double>(_roState.iterations());
     _roState.counters["fps"] = benchmark::Counter(dFrames, benchmark::Counter::kIsRate);
     _roState.counters["glyphs"] = static_cast<double>(_roMenu.m_fn_iGetGlyphs());
@@ -216,61 +213,3 @@ BENCHMARK(BM_MenuTextOnTheGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-// Every allocation of the program is counted. Kept out of line: inlined, the compiler would
-// take these frees for a mismatch with new.
-__attribute__((noinline)) void* operator new(std::size_t _uiSize)
-{
-    ++g_lAllocations;
-    void* p_vData = std::malloc(_uiSize != 0 ? _uiSize : 1);
-    if (p_vData == nullptr)
-        std::abort();
-    return p_vData;
-}
-
-__attribute__((noinline)) void operator delete(void* _p_vData) noexcept
-{
-    std::free(_p_vData);
-}
-
-__attribute__((noinline)) void operator delete(void* _p_vData, std::size_t) noexcept
-{
-    std::free(_p_vData);
-}
-
-// The other forms go the same way, so that every allocation and release meets its pair (the
-// GL driver allocates with the nothrow and array forms).
-__attribute__((noinline)) void* operator new[](std::size_t _uiSize)
-{
-    return ::operator new(_uiSize);
-}
-
-__attribute__((noinline)) void* operator new(std::size_t _uiSize, const std::nothrow_t&) noexcept
-{
-    ++g_lAllocations;
-    return std::malloc(_uiSize != 0 ? _uiSize : 1);
-}
-
-__attribute__((noinline)) void* operator new[](std::size_t _uiSize, const std::nothrow_t&) noexcept
-{
-    return ::operator new(_uiSize, std::nothrow);
-}
-
-__attribute__((noinline)) void operator delete[](void* _p_vData) noexcept
-{
-    std::free(_p_vData);
-}
-
-__attribute__((noinline)) void operator delete[](void* _p_vData, std::size_t) noexcept
-{
-    std::free(_p_vData);
-}
-
-__attribute__((noinline)) void operator delete(void* _p_vData, const std::nothrow_t&) noexcept
-{
-    std::free(_p_vData);
-}
-
-__attribute__((noinline)) void operator delete[](void* _p_vData, const std::nothrow_t&) noexcept
-{
-    std::free(_p_vData);
-}

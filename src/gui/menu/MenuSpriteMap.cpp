@@ -344,13 +344,19 @@ MultiAPI_CTexture Menu_CSpriteMap::m_fn_oSendNamed(std::int32_t _iCode, const ch
     return oCopy;
 }
 
-void Menu_CSpriteMap::m_fn_vLoadTexture(const char* _szFileName)
+MultiAPI_CTexture* Menu_CSpriteMap::m_fn_poGetNamedRecord(const char* _szFileName)
 {
     if (!VZ_CHECK(_szFileName != nullptr && m_poEngine != nullptr && m_poEngine->m_fn_poGetDevice() != nullptr,
-                  "MenuEngine : Bad parameters") ||
-        m_spFont != nullptr)
+                  "MenuEngine : Bad parameters"))
+        return nullptr;
+    return m_fn_poGetTextureRecord();
+}
+
+void Menu_CSpriteMap::m_fn_vLoadTexture(const char* _szFileName)
+{
+    if (m_spFont != nullptr)
         return;
-    MultiAPI_CTexture* poRecord = m_fn_poGetTextureRecord();
+    MultiAPI_CTexture* poRecord = m_fn_poGetNamedRecord(_szFileName);
     if (poRecord == nullptr)
         return;
     if (poRecord->m_iDeviceHandle >= 0)
@@ -368,10 +374,7 @@ void Menu_CSpriteMap::m_fn_vLoadTexture(const char* _szFileName)
 
 void Menu_CSpriteMap::m_fn_vLoadTemporaryTexture(const char* _szFileName)
 {
-    if (!VZ_CHECK(_szFileName != nullptr && m_poEngine != nullptr && m_poEngine->m_fn_poGetDevice() != nullptr,
-                  "MenuEngine : Bad parameters"))
-        return;
-    MultiAPI_CTexture* poRecord = m_fn_poGetTextureRecord();
+    MultiAPI_CTexture* poRecord = m_fn_poGetNamedRecord(_szFileName);
     if (poRecord == nullptr)
         return;
     const MultiAPI_CTexture oAnswer = m_fn_oSendNamed(MultiAPI_ECommand_LoadTextureTemp, _szFileName);
@@ -384,11 +387,8 @@ void Menu_CSpriteMap::m_fn_vLoadTemporaryTexture(const char* _szFileName)
 
 void Menu_CSpriteMap::m_fn_vLoadImage(const char* _szFileName)
 {
-    if (!VZ_CHECK(_szFileName != nullptr && m_poEngine != nullptr && m_poEngine->m_fn_poGetDevice() != nullptr,
-                  "MenuEngine : Bad parameters") ||
-        (m_poKit == nullptr && m_poSingle == nullptr))
-        return;
-    MultiAPI_CTexture* poRecord = m_fn_poGetTextureRecord();
+    // A map with no record (neither owner) ignores it.
+    MultiAPI_CTexture* poRecord = m_poKit != nullptr || m_poSingle != nullptr ? m_fn_poGetNamedRecord(_szFileName) : nullptr;
     if (poRecord == nullptr)
         return;
     const MultiAPI_CTexture oAnswer = m_fn_oSendNamed(MultiAPI_ECommand_LoadImage, _szFileName);

@@ -147,6 +147,8 @@ private:
     void m_fn_vFreeFont();
     // The map's texture loads on demand: a kit that works that way, and no font.
     bool m_fn_bLoadsOnDemand() const;
+    // The texture record for a command naming a file; null (reported) without name or device.
+    MultiAPI_CTexture* m_fn_poGetNamedRecord(const char* _szFileName);
     // Sends a code for a copy of the record carrying another name; the copy is the answer.
     MultiAPI_CTexture m_fn_oSendNamed(std::int32_t _iCode, const char* _szFileName);
     std::uint32_t m_fn_uiQueryPixel(std::int32_t _iCode, std::int32_t _iX, std::int32_t _iY);

@@ -7,18 +7,14 @@
 #include "gui/menu/MenuSprite2D.h"
 
 #include "FontGenerator.h"
+#include "gui/device/DisplayWindow.h"
 #include "gui/menu/MenuTestSupport.h"
 #include "picture/PictureTestSupport.h"
 #include "support/LogCapture.h"
 
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -28,19 +24,6 @@ constexpr int FRAME_HEIGHT = 768;
 constexpr int PICTURE_SIDE = 32;
 constexpr int PICTURE_X = 300;
 constexpr int PICTURE_Y = 50;
-
-Plat_LResult fnTestProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
-{
-    return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-}
-
-bool fnNear(std::uint32_t _uiA, std::uint32_t _uiB)
-{
-    for (int iShift = 0; iShift < 24; iShift += 8)
-        if (std::abs(static_cast<int>((_uiA >> iShift) & 0xFF) - static_cast<int>((_uiB >> iShift) & 0xFF)) > 1)
-            return false;
-    return true;
-}
 
 bool fnLit(std::uint32_t _uiPixel)
 {
@@ -67,20 +50,15 @@ TEST(MenuDisplayTest, ATextAndAPictureDrawWhereTheyAreMeasured)
             0xFF000000u | (static_cast<std::uint32_t>(i % 32) * 8u << 16) | (static_cast<std::uint32_t>(i / 32) * 8u << 8) | 0x80u;
     fnWritePicFile("pic.tga", fnTga32(PICTURE_SIDE, PICTURE_SIDE, vecPicture));
 
-    Plat_CSdlVideoDevice oVideo;
-    ASSERT_TRUE(oVideo.m_fn_bIsOpen());
-    Plat_fnRegisterWindowClass("MenuDisplayTest", 0, &fnTestProc);
-    Plat_HWindow hWindow =
-        Plat_fnCreateWindow("MenuDisplayTest", "Menus", Plat_eWS_Visible, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, nullptr);
-    ASSERT_NE(hWindow, nullptr);
-    std::unique_ptr<Plat_CGlGpuDevice> poGpu = Plat_CGlGpuDevice::m_fn_poCreate(oVideo.m_fn_poGetNativeWindow(hWindow));
+    DisplayWindow oWindow("MenuDisplayTest", FRAME_WIDTH, FRAME_HEIGHT);
+    Plat_CGlGpuDevice* poGpu = oWindow.m_fn_poGetGpu();
     ASSERT_NE(poGpu, nullptr);
 
     float fTextWidth = 0.0f;
     float fTextHeight = 0.0f;
     {
         Gui_CGameDevice oDevice;
-        oDevice.m_fn_vSetRenderer(poGpu.get());
+        oDevice.m_fn_vSetRenderer(poGpu);
         Menu_CEngine oEngine;
         Menu_CViewport oViewport;
         oViewport.m_iWidth = FRAME_WIDTH;
@@ -151,16 +129,10 @@ TEST(MenuDisplayTest, ATextAndAPictureDrawWhereTheyAreMeasured)
     int iWrong = 0;
     for (int y = 0; y < PICTURE_SIDE; ++y)
         for (int x = 0; x < PICTURE_SIDE; ++x)
-            if (!fnNear(fnScreen(PICTURE_X + x, PICTURE_Y + y), vecPicture[static_cast<std::size_t>((PICTURE_SIDE - 1 - y) * PICTURE_SIDE + x)]))
+            if (!fnNearColor(fnScreen(PICTURE_X + x, PICTURE_Y + y), vecPicture[static_cast<std::size_t>((PICTURE_SIDE - 1 - y) * PICTURE_SIDE + x)]))
                 ++iWrong;
     EXPECT_EQ(iWrong, 0);
     EXPECT_FALSE(oLog.m_fn_bContains("not found"));
 
-    const std::filesystem::path oKept = std::filesystem::path(VZV_SCREENSHOT_DIR) / "MenuDisplayTest.tga";
-    std::filesystem::create_directories(oKept.parent_path());
-    std::filesystem::copy_file("test.tga", oKept, std::filesystem::copy_options::overwrite_existing);
-
-    poGpu.reset();
-    Plat_fnDestroyWindow(hWindow);
-    Plat_fnUnregisterWindowClass("MenuDisplayTest");
+    fnKeepScreenshot(VZV_SCREENSHOT_DIR, "MenuDisplayTest.tga");
 }
