@@ -227,3 +227,50 @@ TEST(SpriteMapTest, ReplacedTexturesAndPixelQueries)
         EXPECT_EQ(poMap->m_fn_uiGetAreaPixel(0, roCase.m_fU, roCase.m_fV), static_cast<std::uint32_t>(roCase.m_iX << 16 | roCase.m_iY))
             << roCase.m_fU << "," << roCase.m_fV;
 }
+
+TEST(SpriteMapTest, BlitsCopyAreasOfTheImageAlongRowsOrDownColumns)
+{
+    LogCapture oLog;
+    MenuTestEngine oTest;
+    // A 20 × 10 image, each pixel its x in green and its y in blue, top row first.
+    std::vector<std::uint32_t> vecImage(200);
+    for (int i = 0; i < 200; ++i)
+        vecImage[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i % 20) << 8 | static_cast<std::uint32_t>(i / 20);
+    RecordKit oKit(&oTest.m_oEngine, DLC_Tex_Load_InImage, 0);
+    oKit.m_oRecord.m_iWidth = 20;
+    oKit.m_oRecord.m_iHeight = 10;
+    oTest.m_oDevice.m_fnOnRun = [&](MultiAPI_CCommand& _roCommand) {
+        auto* poTexture = static_cast<MultiAPI_CTexture*>(_roCommand.data);
+        if (_roCommand.code == MultiAPI_ECommand_LockImage)
+            poTexture->m_pui32LockedPixels = vecImage.data();
+        if (_roCommand.code == MultiAPI_ECommand_UnlockImage)
+            poTexture->m_pui32LockedPixels = nullptr;
+    };
+    Menu_CSpriteMap oMap(&oTest.m_oEngine, &oKit);
+    // Two areas of 10 × 10 pixels side by side.
+    const std::vector<float> vecCorners = {0, 0, 0, 0, 0.0f, 0.0f, 10, 10, 0, 0, 0.5f, 1.0f,
+                                           10, 0, 0, 0, 0.5f, 0.0f, 20, 10, 0, 0, 1.0f, 1.0f};
+    oMap.m_fn_vBuildFromCorners(vecCorners.data(), 4, 6, 4);
+    auto fnGreen = [](std::uint32_t _uiPixel) { return static_cast<int>((_uiPixel >> 8) & 0xFF); };
+    auto fnBlue = [](std::uint32_t _uiPixel) { return static_cast<int>(_uiPixel & 0xFF); };
+
+    // Along the rows: area 1 twice, then cut at the buffer's edge.
+    std::vector<std::uint32_t> vecBuffer(25 * 12, 0);
+    oMap.m_fn_vBlitText(vecBuffer.data(), 25, 12, 0, 1, "\x01\x01\x01", true, 0xFFFFFFFFu);
+    EXPECT_EQ(oTest.m_oDevice.m_fn_vecCodes(), (std::vector<std::int32_t>{10, 11}));
+    EXPECT_NEAR(fnGreen(vecBuffer[1 * 25 + 3]), 13, 1);
+    EXPECT_NEAR(fnGreen(vecBuffer[1 * 25 + 13]), 13, 1);
+    EXPECT_NEAR(fnBlue(vecBuffer[5 * 25 + 13]), 4, 1);
+    EXPECT_NEAR(fnGreen(vecBuffer[1 * 25 + 24]), 14, 1);
+    EXPECT_EQ(vecBuffer[0], 0u);
+    // Turned a quarter: each row of the area goes down a column.
+    std::fill(vecBuffer.begin(), vecBuffer.end(), 0u);
+    oMap.m_fn_vBlitArea(vecBuffer.data(), 25, 12, 2, 0, 0, false, 0xFFFFFFFFu);
+    EXPECT_NEAR(fnBlue(vecBuffer[7 * 25 + 2 + 3]), 3, 1);
+    EXPECT_NEAR(fnGreen(vecBuffer[7 * 25 + 2 + 3]), 7, 1);
+
+    // A single material's map is no kit of images.
+    Menu_CSingleMaterial* poSingle = oTest.m_oEngine.m_fn_poCreateSingle("s.tga", 8, 8, 0, 0, 1, 1, DLC_Tex_Load_InTexture);
+    poSingle->m_fn_poGetSpriteMap()->m_fn_vBlitArea(vecBuffer.data(), 25, 12, 0, 0, 0, true, 0xFFFFFFFFu);
+    EXPECT_TRUE(oLog.m_fn_bContains("The kit must be loaded as images."));
+}
