@@ -7,6 +7,7 @@
 // sprites-alone run fails when a frame allocates.
 #include "gui/device/GameDevice.h"
 #include "gui/menu/MenuEngine.h"
+#include "gui/menu/MenuKit.h"
 #include "gui/menu/MenuSprite2D.h"
 #include "gui/menu/MenuSpriteContainer.h"
 

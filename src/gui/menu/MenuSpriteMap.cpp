@@ -3,7 +3,7 @@
 #include "gui/menu/MenuSpriteMap.h"
 
 #include "gui/menu/MenuEngine.h"
-#include "gui/menu/MenuKit.h"
+#include "gui/menu/MenuKitKinds.h"
 #include "gui/menu/MenuReport.h"
 
 #include "core/basic/Assert.h"
@@ -35,15 +35,16 @@ Menu_CFontTexture::Menu_CFontTexture(std::shared_ptr<const Pic_CNffFont> _spFont
     m_oTexture.m_pui32Pixels = bWhole ? m_vecPixels.data() : nullptr;
 }
 
-Menu_CSpriteMap::Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_CKit* _poKit)
-    : m_poEngine(_poEngine), m_poKit(_poKit), m_poSingle(nullptr)
+Menu_CSpriteMap::Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_ISpriteMapOwner* _poKit)
+    : m_poEngine(_poEngine), m_poOwner(_poKit), m_poKit(_poKit != nullptr ? _poKit->m_fn_poAsKit() : nullptr), m_poSingle(nullptr)
 {
     VZ_ASSERT(_poKit != nullptr, "MenuEngine : Bad parameter !");
 }
 
-Menu_CSpriteMap::Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_CSingleMaterial* _poSingle, float _fLeft, float _fTop,
+Menu_CSpriteMap::Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_ISpriteMapOwner* _poSingle, float _fLeft, float _fTop,
                                  float _fRight, float _fBottom)
-    : m_poEngine(_poEngine), m_poKit(nullptr), m_poSingle(_poSingle)
+    : m_poEngine(_poEngine), m_poOwner(_poSingle), m_poKit(nullptr),
+      m_poSingle(_poSingle != nullptr ? _poSingle->m_fn_poAsSingle() : nullptr)
 {
     Menu_CSpriteArea oArea;
     oArea.m_fLeft = _fLeft;
@@ -285,7 +286,7 @@ void Menu_CSpriteMap::m_fn_vRecompute()
 
 bool Menu_CSpriteMap::m_fn_bLoadsOnDemand() const
 {
-    return m_poKit != nullptr && m_poKit->m_fn_bIsOnDemand() != 0 && m_spFont == nullptr;
+    return m_poKit != nullptr && m_poOwner->m_fn_bIsOnDemand() != 0 && m_spFont == nullptr;
 }
 
 void Menu_CSpriteMap::m_fn_vAcquire()
@@ -297,7 +298,7 @@ void Menu_CSpriteMap::m_fn_vAcquire()
     if (poRecord == nullptr)
         return;
     MultiAPI_CDevice* poDevice = m_poEngine->m_fn_poGetDevice();
-    const std::int32_t iMode = m_poKit->m_fn_iGetLoadMode();
+    const std::int32_t iMode = m_poOwner->m_fn_iGetLoadMode();
     poDevice->m_fn_iCommand(MultiAPI_ECommand_BeginLoad, nullptr, nullptr);
     if ((iMode & DLC_Tex_Load_InTexture) != 0 && poRecord->m_iDeviceHandle < 0)
         poDevice->m_fn_iCommand(MultiAPI_ECommand_LoadTexture, poRecord, nullptr);
@@ -323,10 +324,8 @@ void Menu_CSpriteMap::m_fn_vRelease()
 
 MultiAPI_CTexture* Menu_CSpriteMap::m_fn_poGetTextureRecord()
 {
-    if (m_poKit != nullptr)
-        return m_poKit->m_fn_poGetTextureRecord(m_oMaterial.m_aoStages[0].m_iTextureIndex);
-    if (m_poSingle != nullptr)
-        return m_poSingle->m_fn_poGetTexture();
+    if (m_poKit != nullptr || m_poSingle != nullptr)
+        return m_poOwner->m_fn_poGetTextureRecord(m_oMaterial.m_aoStages[0].m_iTextureIndex);
     VZ_REPORT("false", "neither a 'material kit' nor a 'single material' sprite map");
     return nullptr;
 }
@@ -467,7 +466,7 @@ std::uint32_t Menu_CSpriteMap::m_fn_uiGetAreaPixel(std::int32_t _iArea, float _f
 
 bool Menu_CSpriteMap::m_fn_bCanBlit()
 {
-    return VZ_CHECK(m_poKit != nullptr && (m_poKit->m_fn_iGetLoadMode() & DLC_Tex_Load_InImage) != 0,
+    return VZ_CHECK(m_poKit != nullptr && (m_poOwner->m_fn_iGetLoadMode() & DLC_Tex_Load_InImage) != 0,
                     "The kit must be loaded as images.") &&
            m_poEngine != nullptr && m_poEngine->m_fn_poGetDevice() != nullptr && m_fn_poGetTextureRecord() != nullptr;
 }

@@ -4,6 +4,7 @@
 // as a picture in the build folder.
 #include "gui/device/GameDevice.h"
 #include "gui/menu/MenuEngine.h"
+#include "gui/menu/MenuKit.h"
 #include "gui/menu/MenuSprite2D.h"
 
 #include "FontGenerator.h"
