@@ -162,7 +162,7 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
            [this] {
                if (m_poGameLibrary != nullptr)
                    m_poGameLibrary->m_fn_vSetGame(nullptr);
-               m_poGame.reset();
+               Game_Vazuvav::m_fn_vShutdown(m_poGame);
            }},
       })
 {

@@ -14,6 +14,7 @@
 #include "core/value/NetMessage.h"
 #include "database/DatabaseData.h"
 #include "framework/signals/FrameworkSignals.h"
+#include "game/StageRace.h"
 #include "game/StageRunner.h"
 #include "gui/device/GameDevice.h"
 #include "gui/draw/Records.h"
@@ -24,11 +25,12 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/video/Keys.h"
-#include "platform/video/VideoDevice.h"
 #include "platform/video/Windows.h"
 #include "race/server/events/RaceEvent.h"
 #include "race/server/kinds/AbstractRace.h"
 #include "rules/ManagerSignals.h"
+#include "script/vm/Interface.h"
+#include "script/vm/Memory.h"
 #include "script/vm/Parser.h"
 #include "services/AppSignals.h"
 #include "services/GameServices.h"
@@ -63,8 +65,6 @@ constexpr const char* g_szDebugCareerFile = "database/solo/debug/debug_career.cd
 constexpr int g_iMaxCursorSize = 256;
 
 } // namespace
-
-struct Plat_SCursor;
 
 // ---- Lifetime -------------------------------------------------------------------------------
 
@@ -107,6 +107,15 @@ Game_Vazuvav::~Game_Vazuvav()
 Game_Vazuvav* Game_Vazuvav::m_fn_poGetSingleton()
 {
     return g_bExitRequested ? nullptr : g_poGame;
+}
+
+int Game_Vazuvav::m_fn_vShutdown(std::unique_ptr<Game_Vazuvav>& _rpoGame)
+{
+    App_fnReleaseStageFile();
+    if (_rpoGame != nullptr)
+        _rpoGame->m_fn_vReleaseCursor();
+    _rpoGame.reset();
+    return 1;
 }
 
 Game_Vazuvav* Game_Vazuvav::m_fn_poGetInstance()
@@ -318,6 +327,15 @@ void Game_Vazuvav::m_fn_vCallScript(const char* _szName, std::span<const Net_CAr
 {
     if (!VZ_CHECK(m_oServices.m_poParser != nullptr, Basic_fnFormat("no script machine to call %s", _szName)))
         return;
+    // A function the scripts do not export is reported once: race events come many a second.
+    VM_CMemory* poMemory = m_oServices.m_poParser->GetMemory();
+    if (poMemory == nullptr || poMemory->GetExportInterface() == nullptr ||
+        poMemory->GetExportInterface()->GetMessage(_szName) == nullptr)
+    {
+        if (m_setstrMissingScripts.insert(_szName).second)
+            VZ_REPORT("poMessage", Basic_fnFormat("the scripts have no function %s: the game goes on without it", _szName));
+        return;
+    }
     Net_CArgument oResult;
     m_oServices.m_poParser->CallFunction(_szName, static_cast<std::uint32_t>(_aoArguments.size()), _aoArguments.data(), &oResult);
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 class App_CGameServices;
@@ -96,6 +97,9 @@ public:
 
     // The game object, or null when there is none or the main loop was asked to end.
     static Game_Vazuvav* m_fn_poGetSingleton();
+    // The game's part of the program's end: the stage file let go, the pointer's image
+    // released, then the game object deleted. Answers 1.
+    static int m_fn_vShutdown(std::unique_ptr<Game_Vazuvav>& _rpoGame);
     // The game object even while it is asked to end (the window procedure's view), or null.
     static Game_Vazuvav* m_fn_poGetInstance();
     // Whether the game object is being destroyed: the window's messages bypass it then.
@@ -290,6 +294,8 @@ private:
     double m_dLastLoopPass = 0.0;
     double m_dLastFrame = 0.0;
     float m_fGameCenterCountdown = s_fGameCenterRefresh;
+    // The script functions found missing, reported once each.
+    std::set<std::string> m_setstrMissingScripts;
     // The stages the debug career races.
     std::unique_ptr<App_CStageRunner> m_poStageRunner;
     bool m_bScreenshotRequested = false;

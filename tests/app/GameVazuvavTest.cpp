@@ -4,6 +4,7 @@
 #include "app/GameGui.h"
 #include "app/GameVazuvav.h"
 #include "core/basic/Assert.h"
+#include "core/file/File.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/value/NetMessage.h"
@@ -15,6 +16,7 @@
 #include "gui/device/GameDevice.h"
 #include "gui/draw/Command.h"
 #include "gui/menu/MenuEngine.h"
+#include "picture/TgaPicture.h"
 #include "platform/gl/null/GpuRecorder.h"
 #include "platform/video/Windows.h"
 #include "platform/video/null/NullVideoDevice.h"
@@ -336,7 +338,11 @@ TEST_F(GameVazuvavTest, AnEventRecordOfTooManyRidersIsCutAfterItsReport)
     oBad.m_iNumArguments = 12;
     RegFire1(SendEvent2ClientOnlySignal(), &oBad);
     EXPECT_TRUE(m_oLog.m_fn_bContains("an event record with 12 output entries used"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("the scripts have no function SendEvent2ClientOnly"));
+    // Each missing function is reported once, however many events call it.
     RegFire5(SendEventSignal(), 1, 2, 3, 4, "missing");
+    RegFire5(SendEventSignal(), 1, 2, 3, 4, "missing");
+    EXPECT_EQ(m_oLog.m_fn_uiCount("the scripts have no function SendEvent:"), 1u);
     EXPECT_EQ(oGame.m_fn_iGetState(), 1);
 }
 
@@ -475,6 +481,43 @@ TEST_F(GameVazuvavTest, TheWindowsMessagesGoThroughTheGuiAndTheLoopEndsOnTheExit
     EXPECT_GE(oIdle.m_iPasses, 3);
     EXPECT_FALSE(m_oGui.m_auiMessages.empty());
     EXPECT_EQ(Game_Vazuvav::m_fn_poGetSingleton(), nullptr);
+    Plat_SMessage oMessage;
+    while (Plat_fnPeekMessage(&oMessage))
+    {
+    }
+    Plat_fnUnregisterWindowClass(GFWindow::GetClassName());
+}
+
+TEST_F(GameVazuvavTest, WithoutAGameObjectTheWindowsMessagesTakeTheDefaultWay)
+{
+    // No game object: the GUI hears nothing and the message gets the default answer.
+    EXPECT_EQ(App_CGameWindow::s_fn_lWindowProc(nullptr, Plat_eWM_MouseMove, 0, 0), 0);
+    EXPECT_TRUE(m_oGui.m_auiMessages.empty());
+}
+
+TEST_F(GameVazuvavTest, TheCursorImageBecomesThePointerAndABadOneLeavesThePrevious)
+{
+    Plat_CNullVideoDevice oVideo;
+    Gui_CGameDevice oDevice;
+    Game_Vazuvav::SServices oServices = m_fn_oServices();
+    oServices.m_poDrawDevice = &oDevice;
+    Game_Vazuvav oGame(oServices);
+    ASSERT_TRUE(oGame.m_fn_bOpenWindow("Vazuvav", 320, 240, false));
+    std::vector<std::uint32_t> auiPixels(16 * 8, 0xFF00FF00u);
+    const std::string strImage = (m_oFolder.m_fn_oGetPath() / "cursor.tga").string();
+    Pic_CTGA oTga;
+    ASSERT_EQ(oTga.m_fn_eSave(strImage.c_str(), C_File_eLocation_PLAIN, auiPixels.data(), 16, 8, Pic_eSaveFormat_32), Pic_eResult_OK);
+
+    RegFire1(GFSetCursorTexture(), strImage.c_str());
+    EXPECT_EQ(oGame.m_fn_strGetCursorImage(), strImage);
+    Plat_HCursor hCursor = Plat_fnGetCursor();
+    ASSERT_NE(hCursor, nullptr);
+    EXPECT_EQ(oDevice.m_fn_iGetNumTextures(), 0);
+
+    oGame.m_fn_vSetCursorImage((m_oFolder.m_fn_strGetPath() + "/missing.tga").c_str());
+    EXPECT_TRUE(m_oLog.m_fn_bContains("gives no pointer: the previous one stays"));
+    EXPECT_EQ(Plat_fnGetCursor(), hCursor);
+    Plat_fnDestroyWindow(oGame.m_fn_roGetWindow().GetHWnd());
     Plat_SMessage oMessage;
     while (Plat_fnPeekMessage(&oMessage))
     {
