@@ -162,7 +162,7 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
            [this] {
                if (m_poGameLibrary != nullptr)
                    m_poGameLibrary->m_fn_vSetGame(nullptr);
-               m_poGame.reset();
+               Game_Vazuvav::m_fn_vShutdown(m_poGame);
            }},
       })
 {
@@ -388,11 +388,16 @@ void App_CCoreRuntime::m_fn_vCreateGame()
     oServices.m_poDatabaseManager = m_poDatabaseManager.get();
     oServices.m_poGameServices = m_poGameServices.get();
     oServices.m_poParser = m_poParser.get();
+    oServices.m_poNetManager = m_poNetManager.get();
+    oServices.m_poTimerLibrary = m_poTimerLibrary.get();
+    oServices.m_poSound = m_poSound.get();
     oServices.m_poLocalDatabase = m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase);
     oServices.m_poServerDatabase = m_poDatabaseManager->GetDatabaseData(m_iServerDatabase);
     oServices.m_poClientDatabase = m_poDatabaseManager->GetDatabaseData(m_iClientDatabase);
     oServices.m_fnTimeStep = [this] { m_fn_vRunFrame(0); };
     oServices.m_bAllowNeverStop = m_oCommandLine.m_bAllowNeverStop;
+    oServices.m_bLadder = m_oCommandLine.m_bLadder;
+    oServices.m_bLaunchDebugRace = m_oCommandLine.m_bLaunchDebugRace;
     m_poGame = std::make_unique<Game_Vazuvav>(oServices);
     m_poGameLibrary->m_fn_vSetGame(m_poGame.get());
 }

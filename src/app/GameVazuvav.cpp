@@ -1,47 +1,105 @@
-// The game object: its databases, its game manager and the debug career.
+// The game object: its lifetime and answers, the frame and the loop, progress and race events,
+// the window's input and the cursor. The state machine is in GameStates.cpp, the race in
+// GameRace.cpp.
 #include "app/GameVazuvav.h"
 
+#include "app/GameGui.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/basic/Options.h"
+#include "core/net/NetManager.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
+#include "core/value/NetMessage.h"
 #include "database/DatabaseData.h"
 #include "framework/signals/FrameworkSignals.h"
+#include "game/StageRace.h"
 #include "game/StageRunner.h"
+#include "gui/device/GameDevice.h"
+#include "gui/draw/Records.h"
+#include "gui/menu/MenuEngine.h"
+#include "framework/sound/SoundMultiApi.h"
 #include "manager/base/GameManager_Abstract.h"
-#include "manager/modes/GameManagerFactory.h"
+#include "natives/core/TimerLibrary.h"
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/video/Keys.h"
+#include "platform/video/Windows.h"
+#include "race/server/events/RaceEvent.h"
+#include "race/server/kinds/AbstractRace.h"
+#include "rules/ManagerSignals.h"
+#include "script/vm/Interface.h"
+#include "script/vm/Memory.h"
 #include "script/vm/Parser.h"
+#include "services/AppSignals.h"
 #include "services/GameServices.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 bool g_bExitRequested = false;
+bool g_bBuildingStage = false;
 
 namespace {
 
 Game_Vazuvav* g_poGame = nullptr;
+
+// The progress messages go out at most once per this much progress.
+constexpr float g_fProgressGrain = 0.008f;
+float g_fProgressThreshold = 0.0f;
+
+// The key that switches the game's debug mode.
+constexpr unsigned g_uiDebugKey = Plat_eVK_F1 + 10; // F11
 
 // The keys that end the debug career when both are down: Z and Control.
 constexpr int g_iKeyZ = 90;
 constexpr int g_iKeyControl = 17;
 constexpr const char* g_szDebugCareerFile = "database/solo/debug/debug_career.cdb";
 
+// The pointer's image: at most this many pixels a side, its hot spot at its top left.
+constexpr int g_iMaxCursorSize = 256;
+
 } // namespace
+
+// ---- Lifetime -------------------------------------------------------------------------------
 
 Game_Vazuvav::Game_Vazuvav(const SServices& _roServices) : m_oServices(_roServices)
 {
     VZ_ASSERT(g_poGame == nullptr, "a second game object");
     g_poGame = this;
     g_bExitRequested = false;
+    g_bBuildingStage = false;
+    m_bLadder = _roServices.m_bLadder ? 1 : 0;
+    m_bDestroying = 0;
+    m_fn_vInitStateTable();
+    m_iState = s_iInitialState;
+    GFTimeManager::SetDefaultStep(s_fDefaultStep);
+    m_fn_vConnectSlots();
     m_fn_vPublishDatabases();
 }
 
 Game_Vazuvav::~Game_Vazuvav()
 {
-    // The manager's processes still reach the databases as they go.
+    // What the game owns goes first: the race, then the manager, whose processes still reach
+    // the databases as they go.
+    m_poInRaceServer.reset();
     m_poGameManager.reset();
+    m_fn_vReleaseServerDatabases();
+    if (m_oServices.m_poLocalDatabase != nullptr)
+    {
+        m_oServices.m_poLocalDatabase->Clear();
+        m_oServices.m_poLocalDatabase = nullptr;
+        m_fn_vPublishDatabases();
+    }
+    m_bDestroying = 1;
+    m_fn_vReleaseCursor();
+    if (m_bWindowOpen && Plat_fnIsWindow(m_oWindow.GetHWnd()))
+        Plat_fnDestroyWindow(m_oWindow.GetHWnd());
     if (g_poGame == this)
         g_poGame = nullptr;
 }
@@ -51,11 +109,73 @@ Game_Vazuvav* Game_Vazuvav::m_fn_poGetSingleton()
     return g_bExitRequested ? nullptr : g_poGame;
 }
 
+int Game_Vazuvav::m_fn_vShutdown(std::unique_ptr<Game_Vazuvav>& _rpoGame)
+{
+    App_fnReleaseStageFile();
+    if (_rpoGame != nullptr)
+        _rpoGame->m_fn_vReleaseCursor();
+    _rpoGame.reset();
+    return 1;
+}
+
+Game_Vazuvav* Game_Vazuvav::m_fn_poGetInstance()
+{
+    return g_poGame;
+}
+
+void Game_Vazuvav::m_fn_vConnectSlots()
+{
+    m_oSetLoadingModeSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSetLoadingMode);
+    m_oUpdateProgressSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnUpdateProgress);
+    m_oEndProgressSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnEndProgress);
+    m_oIdleSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iLoopTimer);
+    m_oGetClientDatabaseSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_poOnGetClientDatabase);
+    m_oGetLocalDatabaseSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_poOnGetLocalDatabase);
+    m_oNotifyRaceStopSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnNotifyRaceStop);
+    m_oSendEventSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSendEvent);
+    m_oSendEvent2Slot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSendEvent2);
+    m_oSendEvent2ClientOnlySlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSendEvent2ClientOnly);
+    m_oSendSoundEventSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSendSoundEvent);
+    m_oIsLadderSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnIsLadder);
+    m_oNotifyGameCenterSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnNotifyGameCenter);
+    m_oGetGameRaceIDSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnGetGameRaceID);
+    m_oGetGameStageIDSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnGetGameStageID);
+    m_oGetGameCenterLinkSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_poOnGetGameCenterLink);
+    m_oFrameSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnFrame);
+    m_oFixedStepSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnFixedStep);
+    m_oCameraSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnCameraFrame);
+    m_oKeyUpSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnKeyUp);
+    m_oSetCursorSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSetCursor);
+    m_oMouseMoveSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnMouseMove);
+    m_oSetCursorTextureSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSetCursorTexture);
+
+    Reg_fnConnect(SetLoadingMode(), &m_oSetLoadingModeSlot);
+    Reg_fnConnect(UpdateProgress(), &m_oUpdateProgressSlot);
+    Reg_fnConnect(EndProgressSignal(), &m_oEndProgressSlot);
+    Reg_fnConnect(GFOnIdle(), &m_oIdleSlot);
+    Reg_fnConnect(NotifyRaceStopSignal(), &m_oNotifyRaceStopSlot);
+    Reg_fnConnect(IsLadderSignal(), &m_oIsLadderSlot);
+    Reg_fnConnect(NotifyGameCenter(), &m_oNotifyGameCenterSlot);
+    Reg_fnConnect(SendSoundEventSignal(), &m_oSendSoundEventSlot);
+    Reg_fnConnect(SendEventSignal(), &m_oSendEventSlot);
+    Reg_fnConnect(SendEvent2Signal(), &m_oSendEvent2Slot);
+    Reg_fnConnect(SendEvent2ClientOnlySignal(), &m_oSendEvent2ClientOnlySlot);
+    Reg_fnConnect(GetGameStageID(), &m_oGetGameStageIDSlot);
+    Reg_fnConnect(GetGameRaceID(), &m_oGetGameRaceIDSlot);
+    Reg_fnConnect(GetGameCenterLink(), &m_oGetGameCenterLinkSlot);
+    // In a debug race the game manager answers the client database.
+    if (!m_oServices.m_bLaunchDebugRace)
+        Reg_fnConnect(fn_poEvent_GetClientDatabase(), &m_oGetClientDatabaseSlot);
+    Reg_fnConnect(GetLocalDatabase(), &m_oGetLocalDatabaseSlot);
+}
+
 void Game_Vazuvav::m_fn_vPublishDatabases()
 {
+    // The services keep answering the game database; the game object answers the others
+    // while it exists, and leaves the client database to the debug race's manager.
     if (m_oServices.m_poGameServices != nullptr)
         m_oServices.m_poGameServices->m_fn_vSetDatabases(m_oServices.m_poServerDatabase, m_oServices.m_poLocalDatabase,
-                                                         m_oServices.m_poClientDatabase);
+                                                         m_oServices.m_bLaunchDebugRace ? nullptr : m_oServices.m_poClientDatabase);
 }
 
 void Game_Vazuvav::m_fn_vSetServerDatabase(DBS_CDatabaseData* _poDatabase)
@@ -70,21 +190,119 @@ void Game_Vazuvav::m_fn_vSetClientDatabase(DBS_CDatabaseData* _poDatabase)
     m_fn_vPublishDatabases();
 }
 
-std::unique_ptr<GM2_CGameManager_Abstract> Game_Vazuvav::m_fn_poNewGameManager(int _iMode)
+// ---- The window and the main loop -----------------------------------------------------------
+
+bool Game_Vazuvav::m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, unsigned _uiHeight, bool _bFullscreen)
 {
-    return GM2_fnNewGameManager(_iMode, m_oServices.m_poServerDatabase);
+    if (!VZ_CHECK(!m_bWindowOpen, "the game's window is open already"))
+        return true;
+    App_CGameWindow::s_fn_bRegisterClass();
+    m_oWindow.SetTitle(_szTitle);
+    m_oWindow.SetWidth(_uiWidth);
+    m_oWindow.SetHeight(_uiHeight);
+    m_oWindow.SetClientWidth(_uiWidth);
+    m_oWindow.SetClientHeight(_uiHeight);
+    m_oWindow.SetFullscreen(_bFullscreen);
+    if (m_oWindow.Create(Plat_eSW_Show, 0, nullptr) == nullptr)
+        return false;
+    m_bWindowOpen = true;
+    // What the renderer's start connects: the frame, the fixed step, the debug key and the cursor.
+    Reg_fnConnect(GFOnFrame(), &m_oFrameSlot);
+    Reg_fnConnect(GFOnFixedStep2(), &m_oFixedStepSlot);
+    Reg_fnConnect(GFOnKeyUp(), &m_oKeyUpSlot);
+    Reg_fnConnect(GFOnMouseMove(), &m_oMouseMoveSlot);
+    Reg_fnConnect(GFOnSetCursor(), &m_oSetCursorSlot);
+    Reg_fnConnect(GFSetCursorTexture(), &m_oSetCursorTextureSlot);
+    Log_fnText(Basic_fnFormat("[game] window %ux%u open", _uiWidth, _uiHeight));
+    return true;
 }
 
-void Game_Vazuvav::m_fn_vSetGameManager(std::unique_ptr<GM2_CGameManager_Abstract> _poManager)
+int Game_Vazuvav::m_fn_iRunMainLoop()
 {
-    // The old manager goes before the new one connects: its processes answer the same signals.
-    m_poGameManager.reset();
-    m_poGameManager = std::move(_poManager);
+    if (!VZ_CHECK(m_bWindowOpen, "the main loop needs the game's window"))
+        return 0;
+    Log_fnText("[game] main loop");
+    const int iExit = m_oWindow.Run();
+    Log_fnText("[game] main loop ended");
+    return iExit;
 }
 
-int Game_Vazuvav::m_fn_iDoAction(int _iAction)
+int Game_Vazuvav::m_fn_iOnFrame(float _fDt)
 {
-    Log_fnText(Basic_fnFormat("[game] action %d in state %d: the game's states stay as they are", _iAction, m_iState));
+    m_fn_vUpdate(_fDt);
+    m_fn_vOnFrame();
+    return 0;
+}
+
+void Game_Vazuvav::m_fn_vOnFrame()
+{
+    App_IGameGui* poGui = m_oServices.m_poGui;
+    Gui_CGameDevice* poDevice = m_oServices.m_poDrawDevice;
+    if (poGui != nullptr)
+        poGui->m_fn_vUpdate();
+    if (poDevice != nullptr)
+    {
+        poDevice->m_fn_vBegin2D();
+        if (m_oServices.m_poMenuEngine != nullptr)
+            poDevice->m_fn_vExecute(m_oServices.m_poMenuEngine->m_fn_poGetHeaderList());
+        if (poGui != nullptr && poGui->m_fn_poGetDisplayRecord() != nullptr)
+            poDevice->m_fn_vExecute(poGui->m_fn_poGetDisplayRecord());
+        poDevice->m_fn_vEnd2D();
+    }
+    // The sound device's step is the time since the last frame (seconds), which its fades
+    // advance by.
+    const double dNow = Plat_fnGetSeconds();
+    const float fSeconds = m_dLastFrame > 0.0 ? static_cast<float>(dNow - m_dLastFrame) : 0.0f;
+    m_dLastFrame = dNow;
+    if (m_oServices.m_poSound != nullptr)
+        m_oServices.m_poSound->Update(fSeconds);
+    if (poDevice != nullptr && poDevice->m_fn_poGetRenderer() != nullptr)
+        poDevice->m_fn_poGetRenderer()->m_fn_vSwap();
+}
+
+void Game_Vazuvav::m_fn_vUpdate(float)
+{
+    // The race's view (its lens flare) takes the frame time; no race is shown yet.
+}
+
+int Game_Vazuvav::m_fn_iLoopTimer()
+{
+    // The rest of the time slice goes to the other programs; a display that does not pace the
+    // frames leaves the loop to wait for the next one itself, rather than spin.
+    if (m_oServices.m_bPacedByDisplay || !m_bWindowOpen)
+        std::this_thread::yield();
+    else
+    {
+        const double dNext = m_dLastLoopPass + s_dFramePeriod;
+        const double dNow = Plat_fnGetSeconds();
+        if (dNow < dNext)
+            std::this_thread::sleep_for(std::chrono::duration<double>(dNext - dNow));
+        m_dLastLoopPass = std::max(dNext, dNow);
+    }
+    if (m_oServices.m_poTimerLibrary != nullptr)
+        m_oServices.m_poTimerLibrary->m_fn_vUpdate();
+    if (m_poInRaceServer != nullptr && m_poInRaceServer->m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Stopped)
+    {
+        Log_fnText("m_fn_vLoopTimer InRaceServerEnded");
+        RegFire0(NotifyRaceStopSignal());
+    }
+    return 0;
+}
+
+int Game_Vazuvav::m_fn_iOnFixedStep(float _fStep)
+{
+    if (m_poGameCenterLink != nullptr)
+    {
+        // The launcher's link is the game centre's issue: its countdown is kept here.
+        m_fGameCenterCountdown -= _fStep;
+        if (m_fGameCenterCountdown <= 0.0f)
+            m_fGameCenterCountdown = s_fGameCenterRefresh;
+    }
+    if (!g_bInProgressLoop && m_oServices.m_poNetManager != nullptr)
+        m_oServices.m_poNetManager->m_fn_vFlush();
+    if (Basic_fnIsDebug() && m_oServices.m_poParser != nullptr)
+        m_oServices.m_poParser->CompileIfRequested();
+    m_fn_vCallScript("fnLaunchDebugRace_Loop", {});
     return 0;
 }
 
@@ -92,11 +310,16 @@ void Game_Vazuvav::m_fn_vRequestExit()
 {
     Log_fnText("[game] exit requested");
     g_bExitRequested = true;
+    if (m_bWindowOpen)
+        m_oWindow.Close();
 }
 
 void Game_Vazuvav::m_fn_vRunTimeStep()
 {
-    if (m_oServices.m_fnTimeStep)
+    // A loading loop runs one pass of the game clock; without a window, the program's step.
+    if (m_bWindowOpen)
+        m_oTimeManager.Update();
+    else if (m_oServices.m_fnTimeStep)
         m_oServices.m_fnTimeStep();
 }
 
@@ -104,19 +327,282 @@ void Game_Vazuvav::m_fn_vCallScript(const char* _szName, std::span<const Net_CAr
 {
     if (!VZ_CHECK(m_oServices.m_poParser != nullptr, Basic_fnFormat("no script machine to call %s", _szName)))
         return;
+    // A function the scripts do not export is reported once: race events come many a second.
+    VM_CMemory* poMemory = m_oServices.m_poParser->GetMemory();
+    if (poMemory == nullptr || poMemory->GetExportInterface() == nullptr ||
+        poMemory->GetExportInterface()->GetMessage(_szName) == nullptr)
+    {
+        if (m_setstrMissingScripts.insert(_szName).second)
+            VZ_REPORT("poMessage", Basic_fnFormat("the scripts have no function %s: the game goes on without it", _szName));
+        return;
+    }
     Net_CArgument oResult;
     m_oServices.m_poParser->CallFunction(_szName, static_cast<std::uint32_t>(_aoArguments.size()), _aoArguments.data(), &oResult);
 }
 
+void Game_Vazuvav::m_fn_vCallScriptInts(const char* _szName, std::initializer_list<int> _aiValues)
+{
+    std::vector<Net_CArgument> aoArguments;
+    for (int iValue : _aiValues)
+        aoArguments.push_back(Net_fnInt(iValue));
+    m_fn_vCallScript(_szName, aoArguments);
+}
+
+// ---- Input and cursor -----------------------------------------------------------------------
+
+Plat_LResult App_CGameWindow::s_fn_lWindowProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam,
+                                               Plat_LParam _lParam)
+{
+    // The program may have no game object yet, or one that is going: its members must not be
+    // reached then.
+    Game_Vazuvav* poGame = Game_Vazuvav::m_fn_poGetInstance();
+    if (poGame == nullptr || poGame->m_fn_bIsDestroying())
+        return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
+    App_CGameWindow& roWindow = poGame->m_fn_roGetWindow();
+    poGame->m_fn_vOnInputMessage(roWindow.GetRenderHWnd(), _uiMessage, _wParam, _lParam);
+    return roWindow.WindowProc(_hWindow, _uiMessage, _wParam, _lParam);
+}
+
+
+Plat_LResult Game_Vazuvav::m_fn_vOnInputMessage(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam,
+                                                Plat_LParam _lParam)
+{
+    // Outside debug mode the camera's controller follows the game's frames again (the debug
+    // camera takes its place while debugging).
+    if (!GFTimeManager::IsDebugMode())
+        m_oCameraSlot.m_fn_vRebind(GFOnFrame2(), true);
+    const int iAnswer =
+        m_oServices.m_poGui != nullptr ? m_oServices.m_poGui->m_fn_iOnWindowMessage(_hWindow, _uiMessage, _wParam, _lParam) : 0;
+    return _uiMessage == Plat_eWM_SetCursor ? 1 : iAnswer;
+}
+
+bool Game_Vazuvav::m_fn_bIsCameraBound() const
+{
+    return GFOnFrame2()->m_fn_bIsLinkedTo(&m_oCameraSlot);
+}
+
+int Game_Vazuvav::m_fn_iOnKeyUp(unsigned _uiKey)
+{
+    if (_uiKey != g_uiDebugKey)
+        return 0;
+    const bool bDebug = !GFTimeManager::IsDebugMode();
+    GFTimeManager::SetDebugMode(bDebug ? 1 : 0);
+    // The debug camera takes the camera's place while debugging.
+    if (bDebug)
+        m_oCameraSlot.m_fn_vDisconnectAll();
+    Log_fnText(Basic_fnFormat("[game] debug mode %s", bDebug ? "on" : "off"));
+    return 0;
+}
+
 void Game_Vazuvav::m_fn_vSetCursorImage(const char* _szImage)
 {
-    // Without a window no cursor is drawn: the image is only noted.
-    Log_fnText(Basic_fnFormat("[game] cursor %s", _szImage));
+    m_szCursorImage = _szImage != nullptr ? _szImage : "";
+    if (!m_bWindowOpen || m_oServices.m_poDrawDevice == nullptr)
+        return;
+    // The picture comes through the draw device's loader (".dds", then ".tga"), which keeps its
+    // pixels; the pointer takes them, and the texture goes again.
+    const char* aszNames[] = {m_szCursorImage.c_str()};
+    MultiAPI_CTexture oTexture;
+    oTexture.m_iNumFiles = 1;
+    oTexture.m_ppszFileNames = aszNames;
+    Gui_CGameDevice& roDevice = *m_oServices.m_poDrawDevice;
+    roDevice.m_fn_iCommand(MultiAPI_ECommand_LoadTexture, &oTexture, nullptr);
+    int iWidth = 0;
+    int iHeight = 0;
+    const std::uint32_t* puiPixels = roDevice.m_fn_puiGetTexturePixels(oTexture.m_iDeviceHandle, &iWidth, &iHeight);
+    Plat_HCursor hCursor = nullptr;
+    if (VZ_CHECK(puiPixels != nullptr && iWidth > 0 && iWidth <= g_iMaxCursorSize && iHeight > 0 && iHeight <= g_iMaxCursorSize,
+                 Basic_fnFormat("the cursor image '%s' gives no pointer: the previous one stays", m_szCursorImage.c_str())))
+        hCursor = Plat_fnCreateColorCursor(iWidth, iHeight, 0, 0, puiPixels);
+    roDevice.m_fn_iCommand(MultiAPI_ECommand_ReleaseTexture, &oTexture, nullptr);
+    if (hCursor == nullptr)
+        return;
+    m_fn_vReleaseCursor();
+    m_poCursor = hCursor;
+    Plat_fnSetCursor(m_poCursor);
 }
+
+void Game_Vazuvav::m_fn_vReleaseCursor()
+{
+    if (m_poCursor == nullptr)
+        return;
+    if (Plat_fnGetCursor() == m_poCursor)
+        Plat_fnSetCursor(nullptr);
+    Plat_fnDestroyCursor(m_poCursor);
+    m_poCursor = nullptr;
+}
+
+int Game_Vazuvav::m_fn_iOnSetCursor(int)
+{
+    // The window hides the desktop's pointer over the game; the game's own image is shown.
+    if (m_poCursor != nullptr)
+        Plat_fnSetCursor(m_poCursor);
+    return 0;
+}
+
+int Game_Vazuvav::m_fn_iOnMouseMove(float, float)
+{
+    // The platform's pointer follows the mouse itself; the image must stay the game's.
+    if (m_poCursor != nullptr && Plat_fnGetCursor() != m_poCursor)
+        Plat_fnSetCursor(m_poCursor);
+    return 0;
+}
+
+int Game_Vazuvav::m_fn_iOnSetCursorTexture(const char* _szImage)
+{
+    m_fn_vSetCursorImage(_szImage);
+    return 0;
+}
+
+// ---- Progress and race events ---------------------------------------------------------------
+
+int Game_Vazuvav::m_fn_iOnSetLoadingMode(int _iMode)
+{
+    m_fn_vSetLoadingMode(_iMode);
+    return 0;
+}
+
+int Game_Vazuvav::m_fn_iOnUpdateProgress(int _iStep, int _iCount, float _fFrom, float _fTo, const char* _szText)
+{
+    m_fn_vLoadProgress(_iStep, _iCount, _fFrom, _fTo, _szText);
+    return 0;
+}
+
+int Game_Vazuvav::m_fn_iOnEndProgress()
+{
+    m_fn_vEndProgress();
+    return 0;
+}
+
+float Game_Vazuvav::s_fn_fGetProgressThreshold()
+{
+    return g_fProgressThreshold;
+}
+
+void Game_Vazuvav::s_fn_vResetProgressThreshold()
+{
+    g_fProgressThreshold = 0.0f;
+}
+
+void Game_Vazuvav::m_fn_vLoadProgress(int _iStep, int _iCount, float _fFrom, float _fTo, const char* _szText)
+{
+    float fRatio = 0.0f;
+    if (_iStep <= 0)
+        fRatio = 0.0f;
+    else if (_iStep >= _iCount - 1)
+        fRatio = 1.0f;
+    else
+        fRatio = static_cast<float>(_iStep) / static_cast<float>(_iCount - 1);
+    const float fProgress = _fFrom + fRatio * (_fTo - _fFrom);
+    // Progress that went back (a new phase) starts the throttle again.
+    if (g_fProgressThreshold - g_fProgressGrain > fProgress)
+        g_fProgressThreshold = fProgress - 0.0001f;
+    if (fProgress <= g_fProgressThreshold)
+        return;
+    g_fProgressThreshold = (std::floor(fProgress / g_fProgressGrain) + 1.0f) * g_fProgressGrain;
+    Net_CMessage oMessage;
+    oMessage.m_fn_vAddString(m_iLoadingMode == 2 ? "LoadStageProgress" : "LoadProgress");
+    oMessage.m_fn_vAddString(_szText != nullptr ? _szText : "");
+    oMessage.m_fn_vAddFloat(fProgress * 1.01f);
+    oMessage.m_fn_vAddInt(-1);
+    oMessage.m_fn_vAddInt(-1);
+    if (m_iLoadingMode != 0)
+        m_fn_vSendGuiMessage(oMessage);
+}
+
+void Game_Vazuvav::m_fn_vEndProgress()
+{
+    Net_CMessage oMessage;
+    oMessage.m_fn_vAddString("EndProgress");
+    if (m_iLoadingMode != 0)
+        m_fn_vSendGuiMessage(oMessage);
+}
+
+void Game_Vazuvav::m_fn_vSendGuiMessage(Net_CMessage& _roMessage)
+{
+    if (m_oServices.m_poGui != nullptr)
+        m_oServices.m_poGui->m_fn_iSendExternMessage(&_roMessage);
+}
+
+int Game_Vazuvav::m_fn_iOnSendEvent(int _iA, int _iB, int _iC, int _iD, const char* _szText)
+{
+    m_fn_vSendEvent(_iA, _iB, _iC, _iD, _szText);
+    return 0;
+}
+
+int Game_Vazuvav::m_fn_iOnSendEvent2(IRS2_CEventStackEntry* _poRecord)
+{
+    m_fn_vSendEvent2(_poRecord, false);
+    return 0;
+}
+
+int Game_Vazuvav::m_fn_iOnSendEvent2ClientOnly(IRS2_CEventStackEntry* _poRecord)
+{
+    m_fn_vSendEvent2(_poRecord, true);
+    return 0;
+}
+
+int Game_Vazuvav::m_fn_iOnSendSoundEvent(int _iSound, int _iValue)
+{
+    m_fn_vSendSoundEvent(_iSound, _iValue);
+    return 0;
+}
+
+void Game_Vazuvav::m_fn_vSendEvent(int _iA, int _iB, int _iC, int _iD, const char* _szText)
+{
+    const Net_CArgument aoArguments[] = {Net_fnInt(-1), Net_fnInt(_iA), Net_fnInt(_iB), Net_fnInt(_iC), Net_fnInt(_iD),
+                                         Net_fnText(_szText != nullptr ? _szText : "")};
+    m_fn_vCallScript("SendEvent", aoArguments);
+}
+
+void Game_Vazuvav::m_fn_vSendSoundEvent(int _iSound, int _iValue)
+{
+    m_fn_vCallScriptInts("SendSoundEvent", {_iSound, _iValue});
+}
+
+// The record's first value is its event type, its second the occurrences; its riders follow
+// the output entries already used, after their count.
+void Game_Vazuvav::m_fn_vSendEvent2(IRS2_CEventStackEntry* _poRecord, bool _bClientOnly)
+{
+    if (!VZ_CHECK(_poRecord != nullptr, "no event record to send"))
+        return;
+    constexpr int iNumOutputs = IRS2_EVENT_MAX_ARGUMENTS;
+    IRS2_CEventStackEntry& roRecord = *_poRecord;
+    const int iUsed = roRecord.m_iNumArguments;
+    // A record whose count of used entries lies outside the list sends its entries unchanged.
+    if (VZ_CHECK(iUsed >= 0 && iUsed < iNumOutputs, Basic_fnFormat("an event record with %d output entries used", iUsed)))
+    {
+        int iCount = std::clamp(roRecord.m_iNumCyclistIDs, 0, IRS2_CEventStackEntry::s_iMaxCyclistIDs);
+        if (iUsed + iCount + 1 > iNumOutputs)
+        {
+            VZ_REPORT("iNumUsed + iNumCyclists + 1 <= 10",
+                      "Il y a trop de cyclistes ajoutés à l'évenement, les derniers ne seront pas pris en compte");
+            iCount = iNumOutputs - 1 - iUsed;
+        }
+        roRecord.m_aiArguments[iUsed] = iCount;
+        for (int i = 0; i < iCount && iUsed + 1 + i < iNumOutputs; ++i)
+            roRecord.m_aiArguments[iUsed + 1 + i] = roRecord.m_aiCyclistIDs[i];
+    }
+    std::vector<Net_CArgument> aoArguments{Net_fnInt(roRecord.m_iOccurrences), Net_fnInt(roRecord.m_iType)};
+    for (int i = 0; i < iNumOutputs; ++i)
+        aoArguments.push_back(Net_fnInt(roRecord.m_aiArguments[i]));
+    m_fn_vCallScript(_bClientOnly ? "SendEvent2ClientOnly" : "SendEvent2", aoArguments);
+}
+
+int Game_Vazuvav::m_fn_iOnNotifyGameCenter()
+{
+    // The launcher's link is the game centre's issue: without a link there is no one to tell.
+    if (RegFire0(GetGameCenterLink()) == nullptr)
+        return 0;
+    Log_fnText("[game] the launcher's link sends nothing yet");
+    return 0;
+}
+
+// ---- What the 3D world and the options will do ----------------------------------------------
 
 void Game_Vazuvav::m_fn_vAutodetectOptions(bool _bReadXml)
 {
-    Log_fnText(Basic_fnFormat("[game] options worked out (files read: %d): no graphic options without a window", _bReadXml ? 1 : 0));
+    Log_fnText(Basic_fnFormat("[game] options worked out (files read: %d): no graphic options without a renderer", _bReadXml ? 1 : 0));
 }
 
 void Game_Vazuvav::m_fn_vReadGraphicConfig(bool _bReadXml)

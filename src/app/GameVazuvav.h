@@ -1,43 +1,93 @@
-// Game_Vazuvav: the running game, as far as the program holds it today: the game database and
-// the menus' copy of it, the mode's game manager, the game's state, the request to end the
-// main loop, and the career played without menus for debugging. The natives reach it through
-// GameManager_IGame. The window, the state machine's table, the 3D world and the race's
-// lifecycle join it as they are built; until then their answers are neutral (a state that does
-// not move, a screenshot asked of no world, a profile drawn into no texture).
+// Game_Vazuvav: the running game. It holds the game clock and the main window, the game's state
+// machine, the mode's game manager and the race while one runs; it answers the global signals
+// of the game (databases, progress, race events, the ladder flag, the launcher) so that the rest
+// of the program reaches it without holding it, and does the per-frame work no other object
+// owns: the GUI's update, the 2D pass of the menus and the GUI, the sound device's step.
+//
+// The natives reach it through GameManager_IGame. A race is resolved by the quick simulation;
+// the 3D race, its world and its client join as they are built, and until then the actions that
+// need them report so and change nothing else.
 #pragma once
 
+#include "app/GameWindow.h"
+#include "framework/TimeManager.h"
 #include "natives/manager/GameInterface.h"
 #include "rules/BonusSprint.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 class App_CGameServices;
 class App_CStageRunner;
+class App_IGameGui;
+class Gui_CGameDevice;
+class IRS2_CAbstractRace;
+class IRS2_CEventStackEntry;
+class Menu_CEngine;
+class Net_CManager;
+class Net_CMessage;
+class Sound_Multi_API;
+class Timer_CLibrary;
+class VabGameCenter;
 class VM_CParser;
+struct Plat_SCursor;
 
 // Set by the request to end the main loop: from then on the program gives no game object.
 extern bool g_bExitRequested;
+// Set while a stage is being built.
+extern bool g_bBuildingStage;
 
 class Game_Vazuvav final : public GameManager_IGame
 {
 public:
+    static constexpr int s_iNumStates = 38;
+    static constexpr int s_iNumActions = 43;
+    // The cell of the state table that leads nowhere: the action is ignored.
+    static constexpr int s_iNoTransition = 3;
+    // The state a game starts in.
+    static constexpr int s_iInitialState = 1;
+    // The state the player chooses his team in (a career's set-up leads there).
+    static constexpr int s_iTeamChoiceState = 12;
+    // The step of the game clock once the game exists (seconds).
+    static constexpr float s_fDefaultStep = 0.1f;
+    // A game-centre link is refreshed this often (seconds).
+    static constexpr float s_fGameCenterRefresh = 30.0f;
+    // A frame lasts at least this long when the display does not pace the loop (seconds).
+    static constexpr double s_dFramePeriod = 1.0 / 60.0;
+
     // What the program lends the game object; it owns none of it.
     struct SServices
     {
         DBS_CManager* m_poDatabaseManager = nullptr;
-        // Answers the database signals with the game object's databases.
+        // Answers the database signals the game object does not (the game database).
         App_CGameServices* m_poGameServices = nullptr;
         VM_CParser* m_poParser = nullptr;
+        Net_CManager* m_poNetManager = nullptr;
+        Timer_CLibrary* m_poTimerLibrary = nullptr;
         DBS_CDatabaseData* m_poLocalDatabase = nullptr;
         DBS_CDatabaseData* m_poServerDatabase = nullptr;
         DBS_CDatabaseData* m_poClientDatabase = nullptr;
-        // One frame of the main loop's time step; none: a step does nothing.
+        // The drawing of a frame: the GUI, the menu engine and the draw device (none: that
+        // part of the frame is skipped), and the sound device the frame steps.
+        App_IGameGui* m_poGui = nullptr;
+        Menu_CEngine* m_poMenuEngine = nullptr;
+        Gui_CGameDevice* m_poDrawDevice = nullptr;
+        Sound_Multi_API* m_poSound = nullptr;
+        // Whether showing a frame waits for the display (a swap interval); when not, the main
+        // loop waits for the next 1/60 s itself.
+        bool m_bPacedByDisplay = true;
+        // One frame of the main loop's time step while the game runs no loop of its own
+        // (headless); none: a step does nothing.
         std::function<void()> m_fnTimeStep;
-        // The window's waiting messages handled; none without a window.
+        // The window's waiting messages handled, while the game runs no loop of its own.
         std::function<void()> m_fnPumpEvents;
-        // "-allowneverstop".
+        // "-allowneverstop", "-ladder", "-launchdebugrace".
         bool m_bAllowNeverStop = false;
+        bool m_bLadder = false;
+        bool m_bLaunchDebugRace = false;
     };
 
     explicit Game_Vazuvav(const SServices& _roServices);
@@ -47,6 +97,79 @@ public:
 
     // The game object, or null when there is none or the main loop was asked to end.
     static Game_Vazuvav* m_fn_poGetSingleton();
+    // The game's part of the program's end: the stage file let go, the pointer's image
+    // released, then the game object deleted. Answers 1.
+    static int m_fn_vShutdown(std::unique_ptr<Game_Vazuvav>& _rpoGame);
+    // The game object even while it is asked to end (the window procedure's view), or null.
+    static Game_Vazuvav* m_fn_poGetInstance();
+    // Whether the game object is being destroyed: the window's messages bypass it then.
+    bool m_fn_bIsDestroying() const { return m_bDestroying != 0; }
+
+    // ---- The window and the main loop ---------------------------------------------------------
+    App_CGameWindow& m_fn_roGetWindow() { return m_oWindow; }
+    GFTimeManager& m_fn_roGetTimeManager() { return m_oTimeManager; }
+    // Registers the window class and opens the window of that size and title; false, reported,
+    // when the display gives none.
+    bool m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, unsigned _uiHeight, bool _bFullscreen);
+    // The main loop until the window closes; its exit value.
+    int m_fn_iRunMainLoop();
+
+    // The frame: the GUI's update, the 2D pass (menus, then GUI) and the sound device's step.
+    void m_fn_vOnFrame();
+    // The frame time given to the race's view each frame.
+    void m_fn_vUpdate(float _fDt);
+    // The loop's idle handler: yields (or waits for the next frame when the display does not
+    // pace the loop), steps the script timers and ends a stopped race. Answers 0.
+    int m_fn_iLoopTimer();
+    // Every fixed step of the game clock: the launcher's refresh, the network queue, a
+    // requested recompilation and the scripts' debug race.
+    int m_fn_iOnFixedStep(float _fStep);
+    // The window procedure's hook: the camera's slot bound again (outside debug mode), then the
+    // GUI; 1 for the set-cursor message, else the GUI's answer.
+    Plat_LResult m_fn_vOnInputMessage(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam);
+    // The camera's controller, bound to the framework's second frame signal while the game is
+    // not in debug mode.
+    bool m_fn_bIsCameraBound() const;
+    // The image of the pointer as last set.
+    const std::string& m_fn_strGetCursorImage() const { return m_szCursorImage; }
+
+    // ---- Progress and race events -------------------------------------------------------------
+    void m_fn_vSetLoadingMode(int _iMode) { m_iLoadingMode = _iMode; }
+    int m_fn_iGetLoadingMode() const { return m_iLoadingMode; }
+    // Step _iStep of _iCount from _fFrom to _fTo: a message to the GUI at most every 0.008.
+    void m_fn_vLoadProgress(int _iStep, int _iCount, float _fFrom, float _fTo, const char* _szText);
+    void m_fn_vEndProgress();
+    // The threshold the next progress message must pass (shared by every progress report).
+    static float s_fn_fGetProgressThreshold();
+    static void s_fn_vResetProgressThreshold();
+    void m_fn_vSendEvent(int _iA, int _iB, int _iC, int _iD, const char* _szText);
+    void m_fn_vSendSoundEvent(int _iSound, int _iValue);
+    void m_fn_vSendEvent2(IRS2_CEventStackEntry* _poRecord, bool _bClientOnly);
+
+    // ---- The state machine --------------------------------------------------------------------
+    void m_fn_vInitStateTable();
+    int m_fn_iGetTransition(int _iState, int _iAction) const;
+    void m_fn_vFireStateLeave(int _iState);
+    void m_fn_vFireStateEnter(int _iState);
+    // The names of the local database's state and action tables; "" when missing.
+    std::string m_fn_strGetStateName(int _iState);
+    std::string m_fn_strGetActionName(int _iAction);
+
+    // ---- The race -----------------------------------------------------------------------------
+    IRS2_CAbstractRace* m_fn_poGetInRaceServer() { return m_poInRaceServer.get(); }
+    // Ends the race on the game's side: its results to the manager (_bWithResults), the race
+    // deleted, "NotifyRaceStop" to the scripts (_bNotifyScripts).
+    void m_fn_vInRaceServerEnded(bool _bNotifyScripts, bool _bWithResults);
+    // Empties the game database (its users told) and the menus' copy.
+    void m_fn_vReleaseServerDatabases();
+    // Replaces the manager by a new one of the mode; only the mode is used.
+    void m_fn_vCreateGameManager(int _iMode);
+    // "./TQ_Stages/<file>" of a stage (the ladder's file in a ladder game); "" for a stage
+    // without a file or a file name that would leave the stage folder (reported).
+    static std::string fn_szGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStage);
+    int m_fn_iGetGameStageID();
+    int m_fn_iGetGameRaceID();
+    bool m_fn_bIsLadder() const { return m_bLadder != 0; }
 
     // Whether a screenshot waits for the world's next render.
     bool m_fn_bIsScreenshotRequested() const { return m_bScreenshotRequested; }
@@ -63,7 +186,8 @@ public:
     void m_fn_vSetGameManager(std::unique_ptr<GM2_CGameManager_Abstract> _poManager) override;
     int m_fn_iGetState() override { return m_iState; }
     int m_fn_iDoAction(int _iAction) override;
-    bool m_fn_bHasRaceServer() override { return false; }
+    bool m_fn_bHasRaceServer() override { return m_poInRaceServer != nullptr; }
+    // The sprint-bonus rules of the race last loaded.
     GM2_CBonusSprint& m_fn_roGetSprintBonus() override { return m_oBonusSprint; }
     bool m_fn_bCheckLadderMd5(const char* _szStageFile, const char* _szDigest) override;
     void m_fn_vRequestExit() override;
@@ -81,16 +205,100 @@ public:
     void m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear) override;
 
 private:
-    // The database signals answer the databases the game object holds now.
+    // The database signals the program's services answer get the game object's databases.
     void m_fn_vPublishDatabases();
+    void m_fn_vConnectSlots();
+    // The native work of an action that changed the state.
+    void m_fn_vDoActionWork(int _iAction, DBS_CDatabaseData* _poDatabase);
+    // Actions 7 and 42: a running race stopped without results, then the databases released.
+    void m_fn_vStopGame();
+    // Action 26: the current stage resolved without the 3D view.
+    void m_fn_vSimulateRace(DBS_CDatabaseData* _poDatabase);
+    // Runs an exported script function with integer arguments.
+    void m_fn_vCallScriptInts(const char* _szName, std::initializer_list<int> _aiValues);
+    // The GUI message of a named event with its arguments.
+    void m_fn_vSendGuiMessage(Net_CMessage& _roMessage);
+
+    // Slot handlers.
+    int m_fn_iOnSetLoadingMode(int _iMode);
+    int m_fn_iOnUpdateProgress(int _iStep, int _iCount, float _fFrom, float _fTo, const char* _szText);
+    int m_fn_iOnEndProgress();
+    DBS_CDatabaseData* m_fn_poOnGetClientDatabase() { return m_oServices.m_poClientDatabase; }
+    DBS_CDatabaseData* m_fn_poOnGetLocalDatabase() { return m_oServices.m_poLocalDatabase; }
+    int m_fn_iOnNotifyRaceStop();
+    int m_fn_iOnSendEvent(int _iA, int _iB, int _iC, int _iD, const char* _szText);
+    int m_fn_iOnSendEvent2(IRS2_CEventStackEntry* _poRecord);
+    int m_fn_iOnSendEvent2ClientOnly(IRS2_CEventStackEntry* _poRecord);
+    int m_fn_iOnSendSoundEvent(int _iSound, int _iValue);
+    int m_fn_iOnIsLadder() { return m_bLadder; }
+    int m_fn_iOnNotifyGameCenter();
+    int m_fn_iOnGetGameRaceID() { return m_fn_iGetGameRaceID(); }
+    int m_fn_iOnGetGameStageID() { return m_fn_iGetGameStageID(); }
+    VabGameCenter* m_fn_poOnGetGameCenterLink() { return m_poGameCenterLink; }
+    int m_fn_iOnFrame(float _fDt);
+    int m_fn_iOnKeyUp(unsigned _uiKey);
+    int m_fn_iOnCameraFrame(float) { return 0; }
+    // The cursor: the colour image shown over the render window.
+    int m_fn_iOnSetCursor(int _iShow);
+    int m_fn_iOnMouseMove(float _fX, float _fY);
+    int m_fn_iOnSetCursorTexture(const char* _szImage);
+    void m_fn_vReleaseCursor();
+
+    // The clock first: its idle handler runs before the game's.
+    GFTimeManager m_oTimeManager;
+    App_CGameWindow m_oWindow;
+    int m_bDestroying = 0;
+    // The 20 answers, in connection order (the options' three are connected by the options).
+    Reg_CSlot<int(int)> m_oSetLoadingModeSlot;
+    Reg_CSlot<int(int, int, float, float, const char*)> m_oUpdateProgressSlot;
+    Reg_CSlot<int()> m_oEndProgressSlot;
+    Reg_CSlot<int()> m_oIdleSlot;
+    Reg_CSlot<DBS_CDatabaseData*()> m_oGetClientDatabaseSlot;
+    Reg_CSlot<DBS_CDatabaseData*()> m_oGetLocalDatabaseSlot;
+    Reg_CSlot<int()> m_oNotifyRaceStopSlot;
+    Reg_CSlot<int(int, int, int, int, const char*)> m_oSendEventSlot;
+    Reg_CSlot<int(IRS2_CEventStackEntry*)> m_oSendEvent2Slot;
+    Reg_CSlot<int(IRS2_CEventStackEntry*)> m_oSendEvent2ClientOnlySlot;
+    Reg_CSlot<int(int, int)> m_oSendSoundEventSlot;
+    Reg_CSlot<int()> m_oIsLadderSlot;
+    Reg_CSlot<int()> m_oNotifyGameCenterSlot;
+    Reg_CSlot<int(int)> m_oActivateAppSlot;
+    Reg_CSlot<float(int)> m_oGetOptionSlot;
+    Reg_CSlot<int()> m_oPushOptionsSlot;
+    Reg_CSlot<int()> m_oPopOptionsSlot;
+    Reg_CSlot<int()> m_oGetGameRaceIDSlot;
+    Reg_CSlot<int()> m_oGetGameStageIDSlot;
+    Reg_CSlot<VabGameCenter*()> m_oGetGameCenterLinkSlot;
+    int m_iLoadingMode = 0;
+    std::int32_t m_aiStateTable[s_iNumStates][s_iNumActions] = {};
+    int m_iState = s_iInitialState;
+    std::string m_szCursorImage;
+    VabGameCenter* m_poGameCenterLink = nullptr;
+    GM2_CBonusSprint m_oBonusSprint;
+    std::unique_ptr<GM2_CGameManager_Abstract> m_poGameManager;
+    std::unique_ptr<IRS2_CAbstractRace> m_poInRaceServer;
+    // A simulated race asked for the end of the day's stage, with or without a race object.
+    bool m_bStageToEnd = false;
+    Reg_CSlot<int(float)> m_oFrameSlot;
+    Reg_CSlot<int(float)> m_oFixedStepSlot;
+    int m_bLadder = 0;
 
     SServices m_oServices;
-    std::unique_ptr<GM2_CGameManager_Abstract> m_poGameManager;
-    // The stages the debug career races, resolved by the quick simulation until the race's
-    // lifecycle comes.
+    // The camera controller's slot; the 3D world's controller answers it once it exists.
+    Reg_CSlot<int(float)> m_oCameraSlot;
+    Reg_CSlot<int(unsigned)> m_oKeyUpSlot;
+    Reg_CSlot<int(int)> m_oSetCursorSlot;
+    Reg_CSlot<int(float, float)> m_oMouseMoveSlot;
+    Reg_CSlot<int(const char*)> m_oSetCursorTextureSlot;
+    Plat_SCursor* m_poCursor = nullptr;
+    bool m_bWindowOpen = false;
+    double m_dLastLoopPass = 0.0;
+    double m_dLastFrame = 0.0;
+    float m_fGameCenterCountdown = s_fGameCenterRefresh;
+    // The script functions found missing, reported once each.
+    std::set<std::string> m_setstrMissingScripts;
+    // The stages the debug career races.
     std::unique_ptr<App_CStageRunner> m_poStageRunner;
-    int m_iState = 1;
     bool m_bScreenshotRequested = false;
     int m_iNumJournalPictures = 0;
-    GM2_CBonusSprint m_oBonusSprint;
 };

@@ -53,11 +53,12 @@ int fnStageKind(DBS_CDatabaseData* _poDatabase, int _iStage)
 
 // The arguments of a race the game makes without showing it: the stage's file loaded, no
 // network.
-IRS2_SRaceArguments fnRaceArguments(DBS_CDatabaseData* _poDatabase, int _iStage, GM2_CBonusSprint& _roSprintBonus)
+IRS2_SRaceArguments fnRaceArguments(DBS_CDatabaseData* _poDatabase, int _iStage, GM2_CBonusSprint& _roSprintBonus,
+                                    const std::string* _pstrStageFile = nullptr)
 {
     // A stage without a file name loads nothing either: the empty stage it gives leaves the
     // race its fallbacks (an arrival at the end of the road, the relief's rules).
-    std::string strStageFile = fn_szGetStageFilePath(_poDatabase, _iStage);
+    std::string strStageFile = _pstrStageFile != nullptr ? *_pstrStageFile : fn_szGetStageFilePath(_poDatabase, _iStage);
     if (!VZ_CHECK(!strStageFile.empty(), Basic_fnFormat("stage %d names no stage file", _iStage)))
         strStageFile = "./TQ_Stages/";
     IRS2_SRaceArguments oArguments;
@@ -89,13 +90,13 @@ void App_fnUseQuickSimulation()
 }
 
 std::unique_ptr<IRS2_CAbstractRace> App_fnNewResolvedRace(DBS_CDatabaseData* _poDatabase, int _iStage,
-                                                          GM2_CBonusSprint& _roSprintBonus)
+                                                          GM2_CBonusSprint& _roSprintBonus, const std::string* _pstrStageFile)
 {
     const int iKind = fnStageKind(_poDatabase, _iStage);
     if (iKind == 0)
         return nullptr;
     // As the game makes a race it does not show: no race spline, simulation-only.
-    IRS2_SRaceArguments oArguments = fnRaceArguments(_poDatabase, _iStage, _roSprintBonus);
+    IRS2_SRaceArguments oArguments = fnRaceArguments(_poDatabase, _iStage, _roSprintBonus, _pstrStageFile);
     oArguments.m_iSimulationOnly = 1;
     return fnNewRace(iKind, oArguments);
 }

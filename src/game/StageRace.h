@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class CRaceSpline;
 class DBS_CDatabaseData;
@@ -16,9 +17,10 @@ void App_fnUseQuickSimulation();
 
 // Loads the stage's file and builds its race object of the stage's kind (normal race, time
 // trial or team time trial) with the rules given, already resolved. Null, reported, for a
-// stage of no race kind.
+// stage of no race kind. The stage file is the stage's own unless one is given ("" loads none).
 std::unique_ptr<IRS2_CAbstractRace> App_fnNewResolvedRace(DBS_CDatabaseData* _poDatabase, int _iStage,
-                                                          GM2_CBonusSprint& _roSprintBonus);
+                                                          GM2_CBonusSprint& _roSprintBonus,
+                                                          const std::string* _pstrStageFile = nullptr);
 
 // A stage's race raced live: the race spline it runs on outlives the race object.
 struct App_SLiveRace

@@ -11,14 +11,17 @@
 #include "game/StageRunner.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
+#include "manager/results/results/Process_Classification.h"
 #include "natives/manager/GameLibrary.h"
 #include "platform/FileSystem.h"
 #include "rules/ManagerSignals.h"
+#include "script/compiler/ScriptHarness.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -195,4 +198,99 @@ TEST_F(GameObjectTest, EndingTheMainLoopLeavesNoGameObject)
                     nullptr, &oResult);
     EXPECT_TRUE(g_bExitRequested);
     EXPECT_EQ(Game_Vazuvav::m_fn_poGetSingleton(), nullptr);
+}
+
+namespace {
+
+// The scripts' side of a race's end: the calls to "NotifyRaceStop", counted.
+const char* const g_szRaceStopScript = R"(
+var i32x stops = 0;
+export func i32x NotifyRaceStop() { stops = stops + 1; return 0; }
+export func i32x getStops() { return stops; }
+)";
+
+// The ranks of the stage's time classification (kind 1, state 1), rider by rider.
+std::map<int, int> fnStageRanks(DBS_CDatabaseData& _roDatabase, int _iStage)
+{
+    DBS_CAccessor oStage(&_roDatabase, DYN_classification_stage_vab5_fkIDstage);
+    std::map<int, int> mapiRanks;
+    for (int i = 0; i < oStage.GetNumRows(); ++i)
+        if (oStage.iGet(EROW_Index, i) == _iStage &&
+            DBS_CAccessor(&_roDatabase, DYN_classification_stage_vab5_fkIDclassification).iGet(EROW_Index, i) == 1 &&
+            DBS_CAccessor(&_roDatabase, DYN_classification_stage_vab5_fkIDclassification_state).iGet(EROW_Index, i) == 1)
+            mapiRanks[DBS_CAccessor(&_roDatabase, DYN_classification_stage_vab5_fkIDcyclist).iGet(EROW_Index, i)] =
+                DBS_CAccessor(&_roDatabase, DYN_classification_stage_vab5_gene_i_rank).iGet(EROW_Index, i);
+    return mapiRanks;
+}
+
+} // namespace
+
+// A career's stage day simulated by its action from the calendar, then the same for a stage of
+// no race kind, which ends without results.
+TEST_F(GameObjectTest, TheSimulatedRaceRanksEveryStarterAndEndsTheStageOnce)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    LogCapture oLog;
+    ScriptHarness oScripts;
+    ASSERT_EQ(oScripts.m_fn_eCompile(g_szRaceStopScript), VM_eCompile_Ok) << ScriptHarness::s_fn_strError();
+    Game_Vazuvav::SServices oServices = m_fn_oServices();
+    oServices.m_poParser = &oScripts.m_fn_roParser();
+    Game_Vazuvav oGame(oServices);
+    fnStartCareer(oGame);
+    GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetGameManager();
+    for (int i = 0; i < 400 && !poManager->m_fn_bIsStageDay(); ++i)
+        poManager->m_fn_vDayTurn();
+    ASSERT_TRUE(poManager->m_fn_bIsStageDay());
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+
+    // State 1 to the calendar (29), then the simulation (27).
+    const int iStage = poManager->m_fn_iGetCurrentStageID();
+    const int iKind = DBS_CAccessor(&roDatabase, STA_stage_fkIDstage_type).iGet(EROW_Key, iStage);
+    ASSERT_TRUE(iKind >= 1 && iKind <= 3) << iKind;
+    oGame.m_fn_iDoAction(30);
+    oGame.m_fn_iDoAction(26);
+    EXPECT_EQ(oGame.m_fn_iGetState(), 27);
+    EXPECT_EQ(oLog.m_fn_uiCount("case SYS_game_action_SimulatingRace InRaceServerEnded"), 1u);
+    EXPECT_EQ(oScripts.m_fn_iCall("getStops"), 1);
+    EXPECT_FALSE(oGame.m_fn_bHasRaceServer());
+    EXPECT_NE(poManager->m_fn_iGetCurrentStageID(), iStage);
+    if (iKind != 3)
+    {
+        const std::map<int, int> mapiRanks = fnStageRanks(roDatabase, iStage);
+        ASSERT_FALSE(mapiRanks.empty());
+        std::set<int> setiRanks;
+        for (const auto& roRank : mapiRanks)
+            setiRanks.insert(roRank.second);
+        EXPECT_EQ(setiRanks.size(), mapiRanks.size());
+        EXPECT_EQ(*setiRanks.begin(), 1);
+        EXPECT_EQ(*setiRanks.rbegin(), static_cast<int>(mapiRanks.size()));
+    }
+
+    // The next stage day, its stage of an unknown kind: no race, no results, the end all the same.
+    for (int i = 0; i < 400 && !poManager->m_fn_bIsStageDay(); ++i)
+        poManager->m_fn_vDayTurn();
+    ASSERT_TRUE(poManager->m_fn_bIsStageDay());
+    const int iOddStage = poManager->m_fn_iGetCurrentStageID();
+    DBS_CAccessor(&roDatabase, STA_stage_fkIDstage_type).iSet(EROW_Key, iOddStage, 7);
+    oGame.m_fn_iDoAction(32);
+    oGame.m_fn_iDoAction(26);
+    EXPECT_EQ(oScripts.m_fn_iCall("getStops"), 2);
+    // No one is classified: whoever the stage's rows hold is out of its classification.
+    for (const auto& roRank : fnStageRanks(roDatabase, iOddStage))
+        EXPECT_EQ(roRank.second, GM2_CLASSIF_RANK_OUT) << roRank.first;
+    EXPECT_NE(poManager->m_fn_iGetCurrentStageID(), iOddStage);
+    EXPECT_TRUE(oLog.m_fn_bContains("m_poInRaceServer!=NULL"));
+}
+
+TEST_F(GameObjectTest, EnteringTheTeamChoiceRunsTheManagersWorkBeforeIt)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    Game_Vazuvav oGame(m_fn_oServices());
+    fnStartCareer(oGame);
+    LogCapture oLog;
+    // Start (4), new game (11), career set-up (13), team choice (12), the desk (21) and on (20).
+    for (int iAction : {1, 37, 9, 17, 14, 16})
+        oGame.m_fn_iDoAction(iAction);
+    EXPECT_EQ(oGame.m_fn_iGetState(), 20);
+    EXPECT_EQ(oLog.m_fn_uiCount("start init before team selected..."), 1u);
 }
