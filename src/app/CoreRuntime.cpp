@@ -21,6 +21,7 @@
 #include "database/DatabaseData.h"
 #include "database/Manager.h"
 #include "natives/database/ScriptLibrary.h"
+#include "gui/WindowManager.h"
 #include "natives/gui/VMManager.h"
 #include "platform/FileSystem.h"
 #include "natives/race/ClientLibrary.h"
@@ -139,7 +140,18 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
                Timer_CLibrary::m_fn_vRegisterNatives(m_poParser.get(), m_poTimerLibrary.get());
            },
            [this] { m_poTimerLibrary.reset(); }},
-          {nullptr, [this] { m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get()); }, [this] { m_poGui.reset(); }},
+          // The GUI's window manager (no window yet) and its script library over its pools.
+          {nullptr,
+           [this] {
+               m_poGuiManager = std::make_unique<Gui_CWindowManager>(0);
+               m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get(), m_poGuiManager.get());
+           },
+           // The manager first: its components' Destroy handlers still run on the interfaces
+           // the library keeps.
+           [this] {
+               m_poGuiManager.reset();
+               m_poGui.reset();
+           }},
           {nullptr, [this] { m_poGameLibrary = std::make_unique<GameManager_Library>(m_poParser.get()); },
            [this] { m_poGameLibrary.reset(); }},
           // The race client's natives, then the race server's: they act on no race until one is

@@ -28,6 +28,7 @@ class Game_Vazuvav;
 class InRaceClient_Library;
 class IRS2_Library;
 class Gui_CVMManager;
+class Gui_CWindowManager;
 class Mem_CBlock;
 class Net_CArgument;
 class Net_CLibrary;
@@ -142,6 +143,7 @@ private:
     std::unique_ptr<DBS_ScriptLibrary> m_poDatabaseLibrary;
     std::unique_ptr<VM_CStdio> m_poStdio;
     std::unique_ptr<Timer_CLibrary> m_poTimerLibrary;
+    std::unique_ptr<Gui_CWindowManager> m_poGuiManager;
     std::unique_ptr<Gui_CVMManager> m_poGui;
     std::unique_ptr<GameManager_Library> m_poGameLibrary;
     std::unique_ptr<InRaceClient_Library> m_poClientLibrary;

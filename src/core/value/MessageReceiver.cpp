@@ -23,6 +23,11 @@ std::vector<SWatcher>& fnWatchers()
 
 Net_CMessageReceiver::~Net_CMessageReceiver()
 {
+    m_fn_vForgetWatchers();
+}
+
+void Net_CMessageReceiver::m_fn_vForgetWatchers()
+{
     // A copy: a watcher may stop watching while it forgets.
     const std::vector<SWatcher> aoWatchers = fnWatchers();
     for (const SWatcher& roWatcher : aoWatchers)

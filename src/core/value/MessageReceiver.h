@@ -54,4 +54,9 @@ public:
     using tdfnForget = void (*)(void* _pWatcher, Net_CMessageReceiver* _poReceiver);
     static void s_fn_vWatch(void* _pWatcher, tdfnForget _pfnForget);
     static void s_fn_vUnwatch(void* _pWatcher);
+
+protected:
+    // Tells every watcher to forget this receiver, as its destruction does: a receiver that is
+    // recycled (a pooled GUI component) is a new one to them.
+    void m_fn_vForgetWatchers();
 };

@@ -29,6 +29,14 @@ Net_CMessageTarget::~Net_CMessageTarget()
         fnTargets().m_fn_oRemove(m_iHandle);
 }
 
+void Net_CMessageTarget::m_fn_vRenewHandle()
+{
+    if (m_iHandle != 0)
+        fnTargets().m_fn_oRemove(m_iHandle);
+    m_iHandle = fnTargets().m_fn_iAdd(this);
+    m_fn_vForgetWatchers();
+}
+
 Net_CMessageTarget* Net_CMessageTarget::s_fn_poFromHandle(std::int32_t _iHandle)
 {
     // Quiet: scripts may hold a component that is gone, and its users say what that means.

@@ -22,6 +22,10 @@ public:
     // The handle scripts hold for this target; never 0 (0 names nothing). A target made when
     // every handle is in use has none (0).
     std::int32_t m_fn_iGetHandle() const { return m_iHandle; }
+    // Gives the handle up and takes a new one, and has the watchers forget the target: a
+    // target that is recycled (a pooled GUI component) is reached no more through what its
+    // former holders kept.
+    void m_fn_vRenewHandle();
     // The live target of a handle; null for 0, a handle whose target is gone, or any other
     // number.
     static Net_CMessageTarget* s_fn_poFromHandle(std::int32_t _iHandle);

@@ -3,8 +3,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/value/NetMessage.h"
-#include "gui/Component.h"
-#include "natives/gui/ScriptInterface.h"
+#include "gui/Manager.h"
+#include "gui/Object.h"
 #include "script/vm/Parser.h"
 
 #include <algorithm>
@@ -35,14 +35,14 @@ VM_NATIVE(fnNewObject)
 VM_NATIVE(fnDeleteComponent)
 {
     if (const std::int32_t iHandle = oArgs.m_fn_iGetHandle(0); iHandle != 0)
-        fnManager(_pContext)->m_fn_bDeleteComponent(fnComponent(iHandle));
+        fnManager(_pContext)->m_fn_vDeleteComponent(fnComponent(iHandle));
     Net_fnSetHandleValue(_poResult, 0);
     return true;
 }
 
 // "Gui_Post" (component, message name, values...): delivers the message at once through the
-// component's dispatch; the integer 1 when a script function handled it, else 0. A missing
-// component or name is reported in the native's own words.
+// component's delivery; the integer 1 when a script function handled it and answered non-zero,
+// else 0. A missing component or name is reported in the native's own words.
 VM_NATIVE(fnPostMessage)
 {
     Gui_CComponent* poComponent = fnComponent(oArgs.m_fn_iGetHandle(0));
@@ -58,8 +58,7 @@ VM_NATIVE(fnPostMessage)
     oMessage.m_fn_vSetArgCount(static_cast<unsigned>(aoMessage.size()));
     for (std::size_t i = 0; i < aoMessage.size(); ++i)
         *oMessage.m_fn_poGetArg(static_cast<int>(i)) = aoMessage[i];
-    const bool bHandled = poComponent->m_fn_bDispatchMessage(&oMessage, static_cast<int>(aoMessage.size()) - 1);
-    _poResult->Set_i32Value(bHandled ? 1 : 0);
+    _poResult->Set_i32Value(poComponent->m_fn_iPostMessage(&oMessage));
     return true;
 }
 
@@ -78,7 +77,8 @@ std::span<const VM_SNative> Gui_fnGetNatives()
     return g_aoNatives;
 }
 
-Gui_CVMManager::Gui_CVMManager(VM_CParser* _poParser) : m_poParser(_poParser)
+Gui_CVMManager::Gui_CVMManager(VM_CParser* _poParser, Gui_CManager* _poManager)
+    : m_poParser(_poParser), m_poManager(_poManager)
 {
     if (m_poParser == nullptr)
         return;
@@ -89,22 +89,18 @@ Gui_CVMManager::~Gui_CVMManager() = default;
 
 Gui_CComponent* Gui_CVMManager::m_fn_poNewObject(int _iInterface)
 {
-    if (!VZ_CHECK(m_poParser != nullptr && m_poParser->GetMemory() != nullptr, "Gui : no script program"))
+    if (!VZ_CHECK(m_poParser != nullptr && m_poParser->GetMemory() != nullptr && m_poManager != nullptr,
+                  "Gui : no script program"))
         return nullptr;
-    auto poComponent = std::make_unique<Gui_CComponent>();
-    Gui_fnMountScriptInterface(*poComponent, m_poParser->GetMemory(), _iInterface);
-    m_apoComponents.push_back(std::move(poComponent));
-    return m_apoComponents.back().get();
+    Gui_CInterface* poInterface = m_oInterfaces.m_fn_poGet(m_poParser->GetMemory(), _iInterface);
+    if (poInterface == nullptr)
+        return nullptr;
+    return m_poManager->m_fn_poNewObject(poInterface);
 }
 
-bool Gui_CVMManager::m_fn_bDeleteComponent(Gui_CComponent* _poComponent)
+void Gui_CVMManager::m_fn_vDeleteComponent(Gui_CComponent* _poComponent)
 {
-    const auto itFound = std::find_if(m_apoComponents.begin(), m_apoComponents.end(),
-                                      [&](const std::unique_ptr<Gui_CComponent>& _roOwned) {
-                                          return _roOwned.get() == _poComponent;
-                                      });
-    if (!VZ_CHECK(itFound != m_apoComponents.end(), "Gui : not a component of the manager (DeleteComponent)"))
-        return false;
-    m_apoComponents.erase(itFound);
-    return true;
+    if (!VZ_CHECK(m_poManager != nullptr, "Gui : no manager (DeleteComponent)"))
+        return;
+    m_poManager->m_fn_vDeleteComponent(_poComponent);
 }

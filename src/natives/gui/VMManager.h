@@ -1,8 +1,9 @@
-// Gui_CVMManager: the GUI's script library. It owns the components that scripts create and
-// links the natives that create, delete and post to them. For now the components are
-// invisible: message targets with mounted interfaces, the base of the menus to come.
+// Gui_CVMManager: the GUI's script library. It links the natives that create, delete and post
+// to components; the components themselves are the GUI manager's (its pools), and the script
+// interfaces set on them are kept here, one per interface of the program.
 #pragma once
 
+#include "natives/gui/ScriptInterface.h"
 #include "script/lib/NativeSupport.h"
 
 #include <memory>
@@ -10,26 +11,30 @@
 #include <vector>
 
 class Gui_CComponent;
+class Gui_CManager;
 class VM_CParser;
 
 class Gui_CVMManager
 {
 public:
-    // Links the GUI's natives (Gui_fnGetNatives), with the manager as their context.
-    explicit Gui_CVMManager(VM_CParser* _poParser);
+    // Links the GUI's natives (Gui_fnGetNatives), with this library as their context; the
+    // components come from _poManager's pools.
+    Gui_CVMManager(VM_CParser* _poParser, Gui_CManager* _poManager);
     ~Gui_CVMManager();
     Gui_CVMManager(const Gui_CVMManager&) = delete;
     Gui_CVMManager& operator=(const Gui_CVMManager&) = delete;
 
-    // A new component with the interface mounted; owned by the manager.
+    // A new object of the manager with the program's interface _iInterface set; null when
+    // there is no program, manager or such interface.
     Gui_CComponent* m_fn_poNewObject(int _iInterface);
-    // Destroys a component of the manager; false (after a report) for any other.
-    bool m_fn_bDeleteComponent(Gui_CComponent* _poComponent);
-    int m_fn_iGetNumComponents() const { return static_cast<int>(m_apoComponents.size()); }
+    // Gives a component back to the manager's pools.
+    void m_fn_vDeleteComponent(Gui_CComponent* _poComponent);
+    Gui_CManager* m_fn_poGetManager() const { return m_poManager; }
 
 private:
     VM_CParser* m_poParser;
-    std::vector<std::unique_ptr<Gui_CComponent>> m_apoComponents;
+    Gui_CManager* m_poManager;
+    Gui_CScriptInterfaces m_oInterfaces;
 };
 
 // The natives of the GUI script library in registration order: those that make and delete

@@ -50,3 +50,20 @@ TEST(TargetDirectory, ATimerOfAGoneComponentPostsNothing)
         oLibrary.m_fn_vUpdate();
     EXPECT_EQ(Net_fnGetTargetDirectory()->m_fn_poGetReceiver(oValue), nullptr);
 }
+
+TEST(TargetDirectory, ATimerOfARecycledComponentPostsNothing)
+{
+    Timer_CLibrary oLibrary(8);
+    STarget oTarget;
+    Net_CArgument oValue;
+    oValue.Set_i32Value(oTarget.m_fn_iGetHandle());
+    ASSERT_EQ(oLibrary.m_fn_iCreateScriptTimer(0.0f, oValue, 1), 1);
+    // A pooled component takes a new handle: what held the old one reaches it no more.
+    oTarget.m_fn_vRenewHandle();
+    EXPECT_NE(oTarget.m_fn_iGetHandle(), oValue.Get_i32Value());
+    EXPECT_NE(oTarget.m_fn_iGetHandle(), 0);
+    for (int i = 0; i < 3; ++i)
+        oLibrary.m_fn_vUpdate();
+    EXPECT_EQ(oTarget.m_iPosts, 0);
+    EXPECT_EQ(Net_fnGetTargetDirectory()->m_fn_poGetReceiver(oValue), nullptr);
+}

@@ -1,7 +1,9 @@
-// Script interfaces mounted on GUI components: the dispatch to their functions, the "Gui_Post"
-// native, and the handles scripts hold for components.
+// Script interfaces set on GUI components: the delivery to their functions, the binding of the
+// events by the functions' parameters, the "Gui_Post" native, and the handles scripts hold for
+// components.
 #include "core/value/NetMessage.h"
-#include "gui/Component.h"
+#include "gui/Manager.h"
+#include "gui/Object.h"
 #include "natives/gui/ScriptInterface.h"
 #include "natives/gui/VMManager.h"
 #include "script/vm/ProgramBuilder.h"
@@ -11,9 +13,11 @@
 
 namespace {
 
-// Two interfaces that both answer "Click", each writing its number into global 0; the first
-// also answers "Score"(i32x, szx), keeping the values in globals 1 and 2. "send"(component,
-// name) posts the name to the component through Gui_Post and returns the answer.
+// Two interfaces that both answer "Click", each writing its number into global 0 and answering
+// it; the first also answers "Score"(i32x, szx), keeping the values in globals 1 and 2, and
+// "MouseMove"(i32x, i32x), keeping x in global 1; the second declares "MouseMove"(szx, i32x).
+// "send"(component, name) posts the name to the component through Gui_Post and returns the
+// answer.
 class ScriptInterfaceTest : public ::testing::Test
 {
 protected:
@@ -32,7 +36,8 @@ protected:
             oBuilder.m_fn_vBegin(poClick);
             oBuilder.m_fn_uiPushInt(i);
             oBuilder.m_fn_uiStoreGlobal(0);
-            oBuilder.m_fn_uiReturn(poClick);
+            oBuilder.m_fn_uiPushInt(i);
+            oBuilder.m_fn_uiReturnValue(poClick);
             (i == 1 ? poFirst : poSecond)->AddMessage(poClick, "Click");
         }
         VM_CSymbol* poScore = oBuilder.m_fn_poFunction("score", 2, 2, {VM_TYPE_I32X, VM_TYPE_SZX});
@@ -43,6 +48,16 @@ protected:
         oBuilder.m_fn_uiStoreGlobal(2);
         oBuilder.m_fn_uiReturn(poScore);
         poFirst->AddMessage(poScore, "Score");
+        VM_CSymbol* poMove = oBuilder.m_fn_poFunction("move", 2, 2, {VM_TYPE_I32X, VM_TYPE_I32X});
+        oBuilder.m_fn_vBegin(poMove);
+        oBuilder.m_fn_uiPushLocal(0);
+        oBuilder.m_fn_uiStoreGlobal(1);
+        oBuilder.m_fn_uiReturn(poMove);
+        poFirst->AddMessage(poMove, "MouseMove");
+        VM_CSymbol* poBadMove = oBuilder.m_fn_poFunction("badMove", 2, 2, {VM_TYPE_SZX, VM_TYPE_I32X});
+        oBuilder.m_fn_vBegin(poBadMove);
+        oBuilder.m_fn_uiReturn(poBadMove);
+        poSecond->AddMessage(poBadMove, "MouseMove");
 
         VM_CSymbol* poSend = oBuilder.m_fn_poFunction("send", 2, 2);
         oBuilder.m_fn_vBegin(poSend);
@@ -53,6 +68,21 @@ protected:
         oBuilder.m_fn_vExport(poSend);
         m_poMemory = oBuilder.m_fn_poLoad();
         m_poMemory->LinkNative(nullptr, *VM_fnFindNative(Gui_fnGetNatives(), "Gui_Post"));
+    }
+
+    // A new object of the manager with the program's interfaces set in the order given.
+    Gui_CComponent* m_fn_poNewComponent(std::initializer_list<int> _aiInterfaces)
+    {
+        Gui_CComponent* poComponent = nullptr;
+        for (int iInterface : _aiInterfaces)
+        {
+            Gui_CInterface* poInterface = m_oInterfaces.m_fn_poGet(m_poMemory.get(), iInterface);
+            if (poComponent == nullptr)
+                poComponent = m_oManager.m_fn_poNewObject(poInterface);
+            else
+                poComponent->m_fn_vAddInterface(poInterface);
+        }
+        return poComponent;
     }
 
     std::int32_t m_fn_iGlobal(std::uint32_t _uiSlot) { return m_poMemory->GetHeapSlot(_uiSlot)->m_i32Value; }
@@ -73,31 +103,19 @@ protected:
 
     LogCapture m_oLog;
     std::unique_ptr<VM_CMemory> m_poMemory;
-};
-
-class ScriptCommandComponent : public Gui_CComponent
-{
-public:
-    std::string m_strCommand;
-
-protected:
-    bool m_fn_bRunCommand(const char* _szName) override
-    {
-        m_strCommand = _szName;
-        return true;
-    }
+    // The program outlives the manager: its components' last handlers run on it.
+    Gui_CScriptInterfaces m_oInterfaces;
+    Gui_CManager m_oManager;
 };
 
 } // namespace
 
-TEST_F(ScriptInterfaceTest, TheLastMountedInterfaceThatAnswersRunsItsFunction)
+TEST_F(ScriptInterfaceTest, TheLastAddedInterfaceThatAnswersRunsItsFunction)
 {
-    Gui_CComponent oComponent;
-    Gui_fnMountScriptInterface(oComponent, m_poMemory.get(), s_iFirst);
-    Gui_fnMountScriptInterface(oComponent, m_poMemory.get(), s_iSecond);
+    Gui_CComponent* poComponent = m_fn_poNewComponent({s_iFirst, s_iSecond});
     Net_CMessage oMessage;
     oMessage.m_fn_vAddString("Click");
-    EXPECT_TRUE(oComponent.m_fn_bDispatchMessage(&oMessage, 0));
+    EXPECT_EQ(poComponent->m_fn_iPostMessage(&oMessage), 1) << "the function answered 2";
     EXPECT_EQ(m_fn_iGlobal(0), 2);
 
     // Only the first answers "Score"; its values become the function's parameters.
@@ -105,51 +123,45 @@ TEST_F(ScriptInterfaceTest, TheLastMountedInterfaceThatAnswersRunsItsFunction)
     oMessage.m_fn_vAddString("Score");
     oMessage.m_fn_vAddInt(37);
     oMessage.m_fn_vAddString("points");
-    oComponent.m_fn_vPostMessage(&oMessage, 2);
+    poComponent->m_fn_vPostMessage(&oMessage, 2);
     EXPECT_EQ(m_fn_iGlobal(1), 37);
     EXPECT_STREQ(m_poMemory->GetHeapSlot(2)->Get_szValue(), "points");
     EXPECT_EQ(m_poMemory->GetStackPointer(), 0u);
     EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT !"));
 }
 
-TEST_F(ScriptInterfaceTest, AMessageWithTheWrongNumberOfValuesIsNotHandled)
+TEST_F(ScriptInterfaceTest, AMessageWithTheWrongNumberOfValuesIsNotRun)
 {
-    Gui_CComponent oComponent;
-    Gui_fnMountScriptInterface(oComponent, m_poMemory.get(), s_iFirst);
+    Gui_CComponent* poComponent = m_fn_poNewComponent({s_iFirst});
     Net_CMessage oMessage;
     oMessage.m_fn_vAddString("Score");
     oMessage.m_fn_vAddInt(1);
-    EXPECT_FALSE(oComponent.m_fn_bDispatchMessage(&oMessage, 1));
+    EXPECT_EQ(poComponent->m_fn_iPostMessage(&oMessage), 0);
     EXPECT_TRUE(m_oLog.m_fn_bContains("Bad argument number (1/2) in message [Score]"));
-    EXPECT_FALSE(oComponent.m_fn_bDispatchMessage(&oMessage, 5)) << "more values than the message holds";
     EXPECT_EQ(m_fn_iGlobal(1), 0);
+    EXPECT_EQ(m_poMemory->GetStackPointer(), 0u);
 }
 
-TEST_F(ScriptInterfaceTest, ANameNoInterfaceAnswersGoesToTheComponentsCommands)
+TEST_F(ScriptInterfaceTest, EventsBindToTheFunctionWhoseParametersFitTheEvent)
 {
-    ScriptCommandComponent oComponent;
-    Gui_fnMountScriptInterface(oComponent, m_poMemory.get(), s_iFirst);
-    Net_CMessage oMessage;
-    oMessage.m_fn_vAddString("Refresh");
-    EXPECT_TRUE(oComponent.m_fn_bDispatchMessage(&oMessage, 0));
-    EXPECT_EQ(oComponent.m_strCommand, "Refresh");
-
-    oComponent.m_strCommand.clear();
-    oMessage.m_fn_vAddInt(3);
-    EXPECT_FALSE(oComponent.m_fn_bDispatchMessage(&oMessage, 1)) << "a command takes no value";
-    EXPECT_TRUE(oComponent.m_strCommand.empty());
-
-    Gui_CComponent oPlain;
-    EXPECT_FALSE(oPlain.m_fn_bDispatchMessage(&oMessage, 0));
+    // The second interface's MouseMove takes a text first: the first interface's is bound.
+    Gui_CComponent* poComponent = m_fn_poNewComponent({s_iFirst, s_iSecond});
+    EXPECT_TRUE(m_oLog.m_fn_bContains("Bad argument type in message [MouseMove]"));
+    EXPECT_EQ(poComponent->m_fn_uiGetEventEntry(Gui_eEvent_MouseMove), 0u);
+    Net_CMessage& roMove = m_oManager.m_fn_roGetNumberTemplate(Gui_eEvent_MouseMove);
+    roMove.m_fn_poGetArg(1)->Set_i32Value(41);
+    roMove.m_fn_poGetArg(2)->Set_i32Value(9);
+    poComponent->m_fn_iPostMessage(&roMove);
+    EXPECT_EQ(m_fn_iGlobal(1), 41);
+    EXPECT_EQ(m_poMemory->GetStackPointer(), 0u);
 }
 
 TEST_F(ScriptInterfaceTest, ScriptsPostThroughGuiPostAndLearnWhetherItWasHandled)
 {
-    Gui_CComponent oComponent;
-    Gui_fnMountScriptInterface(oComponent, m_poMemory.get(), s_iFirst);
-    EXPECT_EQ(m_fn_iSend(oComponent.m_fn_iGetHandle(), "Click"), 1);
+    Gui_CComponent* poComponent = m_fn_poNewComponent({s_iFirst});
+    EXPECT_EQ(m_fn_iSend(poComponent->m_fn_iGetHandle(), "Click"), 1);
     EXPECT_EQ(m_fn_iGlobal(0), 1);
-    EXPECT_EQ(m_fn_iSend(oComponent.m_fn_iGetHandle(), "Nothing"), 0);
+    EXPECT_EQ(m_fn_iSend(poComponent->m_fn_iGetHandle(), "Nothing"), 0);
     EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT !"));
 
     EXPECT_EQ(m_fn_iSend(0, "Click"), 0);
@@ -159,32 +171,34 @@ TEST_F(ScriptInterfaceTest, ScriptsPostThroughGuiPostAndLearnWhetherItWasHandled
 
 TEST_F(ScriptInterfaceTest, AHandleOutlivedByItsComponentNamesNothing)
 {
-    std::int32_t iOld = 0;
-    {
-        Gui_CComponent oComponent;
-        iOld = oComponent.m_fn_iGetHandle();
-        EXPECT_GT(iOld, 0);
-        EXPECT_EQ(Net_CMessageTarget::s_fn_poFromHandle(iOld), &oComponent);
-        EXPECT_EQ(Gui_fnFindComponent(iOld), static_cast<Net_CMessageReceiver*>(&oComponent));
-    }
+    Gui_CComponent* poComponent = m_fn_poNewComponent({s_iFirst});
+    const std::int32_t iOld = poComponent->m_fn_iGetHandle();
+    EXPECT_GT(iOld, 0);
+    EXPECT_EQ(Net_CMessageTarget::s_fn_poFromHandle(iOld), poComponent);
+    EXPECT_EQ(Gui_fnFindComponent(iOld), static_cast<Net_CMessageReceiver*>(poComponent));
+
+    // Deleted, the component waits in the pool and comes back for the next object, under a
+    // new handle: the old one names nothing, before and after.
+    m_oManager.m_fn_vDeleteComponent(poComponent);
     EXPECT_EQ(Gui_fnFindComponent(iOld), nullptr);
+    Gui_CComponent* poNext = m_fn_poNewComponent({s_iSecond});
+    EXPECT_EQ(poNext, poComponent) << "pooled and reused";
+    EXPECT_NE(poNext->m_fn_iGetHandle(), iOld);
     EXPECT_EQ(Net_CMessageTarget::s_fn_poFromHandle(iOld), nullptr);
-    Gui_CComponent oNext;
-    EXPECT_NE(oNext.m_fn_iGetHandle(), iOld) << "the slot is reused under a new handle";
-    EXPECT_EQ(Net_CMessageTarget::s_fn_poFromHandle(iOld), nullptr);
-    for (std::int32_t iForged : {0, -1, 0x7FFFFFFF, oNext.m_fn_iGetHandle() + 1})
+    for (std::int32_t iForged : {0, -1, 0x7FFFFFFF, poNext->m_fn_iGetHandle() + 1})
         EXPECT_EQ(Net_CMessageTarget::s_fn_poFromHandle(iForged), nullptr) << iForged;
 
     EXPECT_EQ(m_fn_iSend(iOld, "Click"), 0);
     EXPECT_TRUE(m_oLog.m_fn_bContains("Gui : bad parameters (Gui_fnPostMessage)"));
+    EXPECT_EQ(m_fn_iGlobal(0), 0) << "the reused component ran nothing for the old handle";
 }
 
-TEST_F(ScriptInterfaceTest, OnlyInterfacesTheProgramHasAreMounted)
+TEST_F(ScriptInterfaceTest, OnlyInterfacesTheProgramHasAreSet)
 {
-    Gui_CComponent oComponent;
-    Gui_fnMountScriptInterface(oComponent, m_poMemory.get(), 7);
+    EXPECT_EQ(m_oInterfaces.m_fn_poGet(m_poMemory.get(), 7), nullptr);
     EXPECT_TRUE(m_oLog.m_fn_bContains("ASSERT ! Gui : Null interface"));
-    Gui_fnMountScriptInterface(oComponent, nullptr, 1);
+    EXPECT_EQ(m_oInterfaces.m_fn_poGet(nullptr, 1), nullptr);
     EXPECT_TRUE(m_oLog.m_fn_bContains("ASSERT ! Gui : bad parameters (m_fn_vSetInterface)"));
-    EXPECT_EQ(oComponent.m_fn_iGetNumInterfaces(), 0);
+    EXPECT_EQ(m_oInterfaces.m_fn_poGet(m_poMemory.get(), s_iFirst), m_oInterfaces.m_fn_poGet(m_poMemory.get(), s_iFirst))
+        << "one per interface";
 }
