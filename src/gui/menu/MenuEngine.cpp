@@ -2,6 +2,9 @@
 // destruction checks.
 #include "gui/menu/MenuEngine.h"
 
+#include "gui/menu/MenuSprite2D.h"
+#include "gui/menu/MenuSpriteKinds.h"
+
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
 
@@ -19,9 +22,27 @@ constexpr int MENU_2DUT_START_QUADS = 4;
 
 Menu_CEngine::Menu_CEngine() : m_oMemoryBlock(MEM_eBlockMode_WithFree, MENU_MEMORY_BLOCK_SIZE, "Menu engine Memory Block")
 {
-    m_fnSpriteFactory = [](Menu_CEngine* _poEngine, Menu_ESpriteKind _eKind) { return new Menu_CSprite(_poEngine, _eKind); };
+    m_fnSpriteFactory = [](Menu_CEngine* _poEngine, Menu_ESpriteKind _eKind) -> Menu_CSprite* {
+        switch (_eKind)
+        {
+        case Menu_eSprite_2D: return new Menu_CSprite2D(_poEngine);
+        case Menu_eSprite_2DUT: return new Menu_CSprite2DUT(_poEngine);
+        case Menu_eSprite_Graph: return new Menu_CSpriteGraph(_poEngine);
+        case Menu_eSprite_3D: return new Menu_CSprite3D(_poEngine);
+        case Menu_eSprite_Viewport: return new Menu_CSpriteViewport(_poEngine);
+        }
+        return nullptr;
+    };
     m_fnKitFactory = [](Menu_CEngine* _poEngine, Menu_EKitKind _eKind, std::int32_t _iId, std::int32_t _iMode,
-                        std::int32_t _bOnDemand) { return new Menu_CKit(_poEngine, _eKind, _iId, _iMode, _bOnDemand); };
+                        std::int32_t _bOnDemand) -> Menu_CKit* {
+        switch (_eKind)
+        {
+        case Menu_eKit_Font: return new Menu_CFontKit(_poEngine, _iId, _iMode, _bOnDemand);
+        case Menu_eKit_Mesh: return new Menu_CMeshKit(_poEngine, _iId);
+        case Menu_eKit_Material: break;
+        }
+        return new Menu_CKit(_poEngine, _eKind, _iId, _iMode, _bOnDemand);
+    };
 }
 
 void Menu_CEngine::m_fn_vInit(MultiAPI_CDevice* _poDevice, const Menu_CViewport* _poViewport, std::int32_t _iMaxKits,

@@ -151,6 +151,7 @@ Menu_CSingleMaterial* Menu_CEngine::m_fn_poCreateSingle(const char* _szFileName,
     m_apSingle[static_cast<std::size_t>(iId)] = poSingle;
     m_poSingleIds->m_fn_vTakeIndex(iId);
     ++m_i32NumMaterials;
+    poSingle->m_fn_vPrepare();
     return poSingle;
 }
 
@@ -164,6 +165,7 @@ void Menu_CEngine::m_fn_vReleaseSingle(Menu_CSingleMaterial* _poSingle)
     // A cursor showing the single's map must not keep pointing at it.
     if (m_poMouse != nullptr && m_poMouse->m_poMap == _poSingle->m_fn_poGetSpriteMap())
         m_fn_vSetMouseMaterial(nullptr);
+    _poSingle->m_fn_vRelease();
     delete _poSingle;
     m_apSingle[static_cast<std::size_t>(iId)] = nullptr;
     m_poSingleIds->m_fn_vReleaseIndex(iId);

@@ -335,7 +335,8 @@ TEST_F(MenuEngineTest, SingleMaterialsAreRegisteredUnderFreeIds)
 TEST_F(MenuEngineTest, TheCursorAcquiresItsMapOnceAndSendsItsCommands)
 {
     m_fn_vInit(1024, 768);
-    Menu_CSpriteMap oMap(&m_oEngine, nullptr, nullptr);
+    Menu_CKit oKit(&m_oEngine, Menu_eKit_Material, 0, DLC_Tex_Load_InTexture, 0);
+    Menu_CSpriteMap oMap(&m_oEngine, &oKit);
     Menu_CSpriteArea oArea;
     oArea.m_fLeft = 0.25f;
     oArea.m_fTop = 0.5f;
