@@ -1,0 +1,147 @@
+// The test kit drawn for real on SDL's offscreen driver: a 2D sprite on area 1 of the button
+// strip, in a container, on a 1024 x 768 screen (one design unit a pixel, so one texel a pixel),
+// reads back as the strip's right half. The frame is kept as a picture in the build folder.
+#include "gui/device/GameDevice.h"
+#include "gui/menu/MenuEngine.h"
+#include "gui/menu/MenuMaterialKit.h"
+#include "gui/menu/MenuSprite2D.h"
+#include "picture/TgaPicture.h"
+#include "support/LogCapture.h"
+
+#include "platform/gl/real/GlGpuDevice.h"
+#include "platform/video/Windows.h"
+#include "platform/video/real/SdlVideoDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int FRAME_WIDTH = 1024;
+constexpr int FRAME_HEIGHT = 768;
+constexpr int STRIP_WIDTH = 128;
+constexpr int STRIP_HEIGHT = 64;
+constexpr int AT_X = 100;
+constexpr int AT_Y = 50;
+
+Plat_LResult fnTestProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
+{
+    return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
+}
+
+// Each colour channel within one step.
+bool fnNear(std::uint32_t _uiA, std::uint32_t _uiB)
+{
+    for (int iShift = 0; iShift < 24; iShift += 8)
+        if (std::abs(static_cast<int>((_uiA >> iShift) & 0xFF) - static_cast<int>((_uiB >> iShift) & 0xFF)) > 1)
+            return false;
+    return true;
+}
+
+// A container at a place, the sprite at its top-left corner, unscaled, unclipped, uncoloured.
+class PlacedContainer : public Menu_ISpriteContainer
+{
+public:
+    float m_fn_fGetAbsoluteX() const override { return static_cast<float>(AT_X); }
+    float m_fn_fGetAbsoluteY() const override { return static_cast<float>(AT_Y); }
+    float m_fn_fGetWidth() const override { return 64.0f; }
+    float m_fn_fGetHeight() const override { return 64.0f; }
+    float m_fn_fGetHotSpotX() const override { return 0.0f; }
+    float m_fn_fGetHotSpotY() const override { return 0.0f; }
+    float m_fn_fGetScale() const override { return 1.0f; }
+    std::int32_t m_fn_iGetAlignX() const override { return Menu_eAlign_Start; }
+    std::int32_t m_fn_iGetAlignY() const override { return Menu_eAlign_Start; }
+    float m_fn_fGetLetterSpacing() const override { return 0.0f; }
+    float m_fn_fGetLineSpacing() const override { return 0.0f; }
+    bool m_fn_bClips() const override { return false; }
+    Menu_SClipRect m_fn_oGetClipRect() const override { return {}; }
+    std::uint32_t m_fn_uiGetSpriteColor() const override { return 0xFFFFFFFFu; }
+    std::uint32_t m_fn_uiGetComponentColor() const override { return 0xFFFFFFFFu; }
+};
+
+} // namespace
+
+TEST(MaterialKitDisplayTest, ASpriteOnTheSecondButtonShowsTheStripsRightHalf)
+{
+    LogCapture oLog;
+    // The strip as the kit's folder holds it, bottom row first.
+    const std::string strStrip = (std::filesystem::path(VZV_TEST_KIT).replace_extension("") / "button.tga").string();
+    std::vector<std::uint32_t> vecStrip(STRIP_WIDTH * STRIP_HEIGHT);
+    Pic_CTGA oReader;
+    ASSERT_EQ(oReader.m_fn_eLoad(strStrip.c_str(), 0, vecStrip.data(), STRIP_WIDTH, STRIP_HEIGHT, 0, 0, nullptr, nullptr, nullptr),
+              Pic_eResult_OK);
+
+    Plat_CSdlVideoDevice oVideo;
+    ASSERT_TRUE(oVideo.m_fn_bIsOpen());
+    Plat_fnRegisterWindowClass("MaterialKitTest", 0, &fnTestProc);
+    Plat_HWindow hWindow =
+        Plat_fnCreateWindow("MaterialKitTest", "Kit", Plat_eWS_Visible, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, nullptr);
+    ASSERT_NE(hWindow, nullptr);
+    std::unique_ptr<Plat_CGlGpuDevice> poGpu = Plat_CGlGpuDevice::m_fn_poCreate(oVideo.m_fn_poGetNativeWindow(hWindow));
+    ASSERT_NE(poGpu, nullptr);
+
+    std::vector<std::uint32_t> vecFrame(FRAME_WIDTH * FRAME_HEIGHT, 0xDEADBEEF);
+    {
+        Gui_CGameDevice oDevice;
+        oDevice.m_fn_vSetRenderer(poGpu.get());
+        Menu_CEngine oEngine;
+        Menu_CViewport oViewport;
+        oViewport.m_iWidth = FRAME_WIDTH;
+        oViewport.m_iHeight = FRAME_HEIGHT;
+        oEngine.m_fn_vInit(&oDevice, &oViewport, 128, 65535, 32, 1.0f, 3000.0f, 1);
+        Menu_CKit* poKit = oEngine.m_fn_poLoadMaterialKit(VZV_TEST_KIT, DLC_Tex_Load_InTexture, 0);
+        ASSERT_NE(poKit, nullptr);
+        poKit->m_fn_vAcquireTextures();
+        Menu_CSpriteMap* poButton = poKit->m_fn_poFindSpriteMap("button");
+        ASSERT_NE(poButton, nullptr);
+        ASSERT_EQ(poButton->m_fn_poGetTextureRecord()->m_iWidth, STRIP_WIDTH);
+
+        PlacedContainer oContainer;
+        auto* poSprite = static_cast<Menu_CSprite2D*>(oEngine.m_fn_poNewSprite2D());
+        ASSERT_NE(poSprite, nullptr);
+        poSprite->m_fn_vSetContainer(&oContainer);
+        poSprite->m_fn_vSetMap(poButton);
+        poSprite->m_fn_vSetArea(1);
+
+        poGpu->m_fn_vClear(true, 0xFF000000, true, 1.0f);
+        oDevice.m_fn_vBegin2D();
+        oDevice.m_fn_vExecute(oEngine.m_fn_poGetHeaderList());
+        oDevice.m_fn_vExecute(poSprite->m_fn_poGetDrawChain());
+        oDevice.m_fn_vEnd2D();
+        ASSERT_TRUE(poGpu->m_fn_bReadBack(vecFrame.data()));
+
+        oEngine.m_fn_vReleaseSprite(poSprite);
+        poKit->m_fn_vReleaseTextures();
+        oEngine.m_fn_vDeleteKit(poKit);
+        oDevice.m_fn_vSetRenderer(nullptr);
+    }
+
+    // Both are bottom row first: the frame's row of the strip's row y from the top.
+    int iWrong = 0;
+    for (int y = 0; y < STRIP_HEIGHT; ++y)
+        for (int x = 0; x < STRIP_WIDTH / 2; ++x)
+        {
+            const std::uint32_t uiWanted = vecStrip[static_cast<std::size_t>((STRIP_HEIGHT - 1 - y) * STRIP_WIDTH + STRIP_WIDTH / 2 + x)];
+            const std::uint32_t uiRead = vecFrame[static_cast<std::size_t>((FRAME_HEIGHT - 1 - (AT_Y + y)) * FRAME_WIDTH + AT_X + x)];
+            iWrong += fnNear(uiRead, uiWanted) ? 0 : 1;
+        }
+    EXPECT_EQ(iWrong, 0);
+    // Nothing beside it.
+    EXPECT_TRUE(fnNear(vecFrame[static_cast<std::size_t>((FRAME_HEIGHT - 1 - AT_Y) * FRAME_WIDTH + AT_X + STRIP_WIDTH / 2)], 0xFF000000u));
+    EXPECT_TRUE(fnNear(vecFrame[static_cast<std::size_t>((FRAME_HEIGHT - 1 - AT_Y) * FRAME_WIDTH + AT_X - 1)], 0xFF000000u));
+    EXPECT_FALSE(oLog.m_fn_bContains("not found"));
+
+    // The frame is kept beside the build's other screenshots.
+    const std::filesystem::path oKept = std::filesystem::path(VZV_SCREENSHOT_DIR) / "MaterialKitDisplayTest.tga";
+    std::filesystem::create_directories(oKept.parent_path());
+    Pic_CTGA oWriter;
+    oWriter.m_fn_eSave(oKept.string().c_str(), 0, vecFrame.data(), FRAME_WIDTH, FRAME_HEIGHT, Pic_eSaveFormat_32);
+
+    poGpu.reset();
+    Plat_fnDestroyWindow(hWindow);
+    Plat_fnUnregisterWindowClass("MaterialKitTest");
+}
