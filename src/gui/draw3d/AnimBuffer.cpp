@@ -74,6 +74,12 @@ Draw3D_CAnimBuffer::Draw3D_CAnimBuffer(Mem_CBlock* _poMemoryBlock, MultiAPI_CDev
     {
         m_poDevice->m_fn_vExecute(m_fn_poGetLoadList());
         m_poDevice->m_fn_vExecute(m_poMaterialKit->m_fn_poGetLoadList());
+        // A device that keeps its own copy of what was built lets the scene's buffers go (the
+        // records hold their own vertices).
+        MultiAPI_CDeviceCaps oCaps;
+        m_poDevice->m_fn_vGetCaps(&oCaps);
+        if (_roArgs.m_bReleaseGeometry != 0 && (oCaps.m_i32bfFlags & DLC_DeviceCap_KeepsGeometry) != 0)
+            m_poScene->ReleaseGeometryBuffers(0, 1);
     }
 }
 

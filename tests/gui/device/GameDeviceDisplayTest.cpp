@@ -4,6 +4,7 @@
 #include "gui/device/GameDevice.h"
 
 #include "picture/PictureTestSupport.h"
+#include "support/DisplayFrame.h"
 #include "support/LogCapture.h"
 
 #include "platform/gl/real/GlGpuDevice.h"
@@ -21,20 +22,6 @@ constexpr int FRAME_WIDTH = 32;
 constexpr int FRAME_HEIGHT = 16;
 constexpr int PICTURE_SIDE = 16;
 
-Plat_LResult fnTestProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
-{
-    return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-}
-
-// Each channel within one step.
-bool fnNear(std::uint32_t _uiA, std::uint32_t _uiB)
-{
-    for (int iShift = 0; iShift < 24; iShift += 8)
-        if (std::abs(static_cast<int>((_uiA >> iShift) & 0xFF) - static_cast<int>((_uiB >> iShift) & 0xFF)) > 1)
-            return false;
-    return true;
-}
-
 } // namespace
 
 TEST(GameDeviceDisplayTest, AMaterialAndTwoQuadsDrawThePictureAndTheScreenshotKeepsIt)
@@ -42,7 +29,7 @@ TEST(GameDeviceDisplayTest, AMaterialAndTwoQuadsDrawThePictureAndTheScreenshotKe
     LogCapture oLog;
     Plat_CSdlVideoDevice oVideo;
     ASSERT_TRUE(oVideo.m_fn_bIsOpen());
-    Plat_fnRegisterWindowClass("GuiDeviceTest", 0, &fnTestProc);
+    Plat_fnRegisterWindowClass("GuiDeviceTest", 0, &fnPlainWindowProc);
     Plat_HWindow hWindow =
         Plat_fnCreateWindow("GuiDeviceTest", "Menus", Plat_eWS_Visible, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, nullptr);
     ASSERT_NE(hWindow, nullptr);
@@ -107,7 +94,7 @@ TEST(GameDeviceDisplayTest, AMaterialAndTwoQuadsDrawThePictureAndTheScreenshotKe
     int iWrong = 0;
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         for (int x = 0; x < FRAME_WIDTH; ++x)
-            if (!fnNear(vecFrame[static_cast<std::size_t>(y * FRAME_WIDTH + x)],
+            if (!fnNearColor(vecFrame[static_cast<std::size_t>(y * FRAME_WIDTH + x)],
                         vecPicture[static_cast<std::size_t>(y * PICTURE_SIDE + x % PICTURE_SIDE)]))
                 ++iWrong;
     EXPECT_EQ(iWrong, 0);

@@ -4,9 +4,12 @@
 #include "gui/draw3d/AnimBuffer.h"
 
 #include "gui/draw/FakeDevice.h"
+#include "mesh/Animation.h"
+#include "mesh/AnimationLod.h"
 #include "mesh/Element.h"
 #include "mesh/Material.h"
 #include "mesh/Mesh.h"
+#include "mesh/Module.h"
 #include "mesh/Scene.h"
 #include "mesh/Texture.h"
 #include "support/LogCapture.h"
@@ -182,6 +185,16 @@ TEST_F(AnimBufferTest, BuiltNowLoadsAtOnceAndReleasesAtTheEnd)
     }
     const std::vector<std::int32_t> vecCodes = m_oDevice.m_fn_vecCodes();
     EXPECT_NE(std::find(vecCodes.begin(), vecCodes.end(), MultiAPI_ECommand_ReleaseTexture), vecCodes.end());
+
+    // A device that keeps what it built lets the scene's wedges go; the records keep theirs.
+    for (const std::int32_t bKeeps : {0, 1})
+    {
+        m_oDevice.m_oCaps.m_i32bfFlags = bKeeps != 0 ? DLC_DeviceCap_KeepsGeometry : 0;
+        Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, strFile.c_str(), oArgs);
+        Msh_CModule& roModule = *oBuffer.m_fn_poGetScene()->GetAnimation(0)->GetLod(0)->GetModule(0);
+        EXPECT_EQ(roModule.GetWedges() == nullptr, bKeeps != 0);
+        EXPECT_EQ(oBuffer.m_fn_poGetAnim(0)->m_fn_poGetLOD(0)->m_fn_poGetModule(0)->m_fn_poGetElement(0)->m_fn_iGetNumVertices(), 2);
+    }
 }
 
 TEST_F(AnimBufferTest, EveryMeshBecomesAnAnimationWithItsVerticesAndMaterial)

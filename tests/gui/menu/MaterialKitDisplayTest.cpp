@@ -6,6 +6,7 @@
 #include "gui/menu/MenuMaterialKit.h"
 #include "gui/menu/MenuSprite2D.h"
 #include "picture/TgaPicture.h"
+#include "support/DisplayFrame.h"
 #include "support/LogCapture.h"
 
 #include "platform/gl/real/GlGpuDevice.h"
@@ -27,20 +28,6 @@ constexpr int STRIP_WIDTH = 128;
 constexpr int STRIP_HEIGHT = 64;
 constexpr int AT_X = 100;
 constexpr int AT_Y = 50;
-
-Plat_LResult fnTestProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
-{
-    return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-}
-
-// Each colour channel within one step.
-bool fnNear(std::uint32_t _uiA, std::uint32_t _uiB)
-{
-    for (int iShift = 0; iShift < 24; iShift += 8)
-        if (std::abs(static_cast<int>((_uiA >> iShift) & 0xFF) - static_cast<int>((_uiB >> iShift) & 0xFF)) > 1)
-            return false;
-    return true;
-}
 
 // A container at a place, the sprite at its top-left corner, unscaled, unclipped, uncoloured.
 class PlacedContainer : public Menu_ISpriteContainer
@@ -77,7 +64,7 @@ TEST(MaterialKitDisplayTest, ASpriteOnTheSecondButtonShowsTheStripsRightHalf)
 
     Plat_CSdlVideoDevice oVideo;
     ASSERT_TRUE(oVideo.m_fn_bIsOpen());
-    Plat_fnRegisterWindowClass("MaterialKitTest", 0, &fnTestProc);
+    Plat_fnRegisterWindowClass("MaterialKitTest", 0, &fnPlainWindowProc);
     Plat_HWindow hWindow =
         Plat_fnCreateWindow("MaterialKitTest", "Kit", Plat_eWS_Visible, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, nullptr);
     ASSERT_NE(hWindow, nullptr);
@@ -127,12 +114,12 @@ TEST(MaterialKitDisplayTest, ASpriteOnTheSecondButtonShowsTheStripsRightHalf)
         {
             const std::uint32_t uiWanted = vecStrip[static_cast<std::size_t>((STRIP_HEIGHT - 1 - y) * STRIP_WIDTH + STRIP_WIDTH / 2 + x)];
             const std::uint32_t uiRead = vecFrame[static_cast<std::size_t>((FRAME_HEIGHT - 1 - (AT_Y + y)) * FRAME_WIDTH + AT_X + x)];
-            iWrong += fnNear(uiRead, uiWanted) ? 0 : 1;
+            iWrong += fnNearColor(uiRead, uiWanted) ? 0 : 1;
         }
     EXPECT_EQ(iWrong, 0);
     // Nothing beside it.
-    EXPECT_TRUE(fnNear(vecFrame[static_cast<std::size_t>((FRAME_HEIGHT - 1 - AT_Y) * FRAME_WIDTH + AT_X + STRIP_WIDTH / 2)], 0xFF000000u));
-    EXPECT_TRUE(fnNear(vecFrame[static_cast<std::size_t>((FRAME_HEIGHT - 1 - AT_Y) * FRAME_WIDTH + AT_X - 1)], 0xFF000000u));
+    EXPECT_TRUE(fnNearColor(vecFrame[static_cast<std::size_t>((FRAME_HEIGHT - 1 - AT_Y) * FRAME_WIDTH + AT_X + STRIP_WIDTH / 2)], 0xFF000000u));
+    EXPECT_TRUE(fnNearColor(vecFrame[static_cast<std::size_t>((FRAME_HEIGHT - 1 - AT_Y) * FRAME_WIDTH + AT_X - 1)], 0xFF000000u));
     EXPECT_FALSE(oLog.m_fn_bContains("not found"));
 
     // The frame is kept beside the build's other screenshots.
