@@ -39,8 +39,6 @@ constexpr std::uint32_t MAX_SIDE = 1024;
 constexpr const char* PICTURE_EXTENSION = ".tga";
 constexpr const char* TABLE_EXTENSION = ".idx";
 
-int g_iNumReports = 0;
-
 // An area in pixels: left and top included, right and bottom excluded, rows from the top.
 struct SArea
 {
@@ -331,15 +329,7 @@ int main(int _iArgc, char** _aszArgv)
 {
     Basic_fnSetAssertMode(Assert_eMode_MessageBox);
     Basic_fnSetWarningMode(Assert_eMode_MessageBox);
-    Plat_fnSetMessageBoxHandler([](const char*, const char* _szText, unsigned) {
-        ++g_iNumReports;
-        std::string strText = _szText != nullptr ? _szText : "";
-        for (char& c : strText)
-            if (c == '\n' || c == '\t')
-                c = ' ';
-        std::fprintf(stderr, "vzkit: report: %s\n", strText.c_str());
-        return static_cast<int>(Plat_eAnswer_Ignore);
-    });
+    Plat_fnReportBoxesAsLines("vzkit");
     if (_iArgc != 3)
         return fnUsage();
     const fs::path oDescription = _aszArgv[1];
@@ -360,7 +350,7 @@ int main(int _iArgc, char** _aszArgv)
     const fs::path oKitFolder = oOutput.parent_path() / strKitName;
     Mem_CBlock oBlock(MEM_eBlockMode_WithFree, 0x100000, "vzkit");
     Msh_Scene oScene(&oBlock);
-    if (!fnBuildScene(oScene, oFolder, strKitName, vecPictures) || g_iNumReports != 0)
+    if (!fnBuildScene(oScene, oFolder, strKitName, vecPictures) || Plat_fnGetReportedLineCount() != 0)
     {
         std::fprintf(stderr, "vzkit: the kit could not be built; nothing written\n");
         return 1;
