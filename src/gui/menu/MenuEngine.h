@@ -7,7 +7,7 @@
 
 #include "gui/draw/Device.h"
 #include "gui/menu/MenuCamera.h"
-#include "gui/menu/MenuKit.h"
+#include "gui/menu/MenuKitKinds.h"
 #include "gui/menu/MenuSprite.h"
 
 #include "core/memory/MemBlock.h"
@@ -17,6 +17,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class Menu_CKit;
+class Menu_CSingleMaterial;
+class Menu_CSpriteMap;
 
 // The cursor record of codes 19 and 20.
 struct Menu_CCursor
@@ -184,6 +188,8 @@ private:
     Menu_CKit* m_fn_poLoadKit(Menu_EKitKind _eKind, const char* _szName, std::int32_t _iLoadMode, std::int32_t _bOnDemand);
     void m_fn_vGrow(Menu_C2DBuffer& _roBuffer, std::int32_t _iQuads);
     void m_fn_vComputeScreenFactors();
+    // The default makers of sprites and kits.
+    void m_fn_vInstallMakers();
     // The video is open; reported ("MenuEngine : Video not initialized !") when not.
     bool m_fn_bCheckVideo() const;
 

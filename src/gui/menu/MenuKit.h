@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gui/draw/Command.h"
+#include "gui/menu/MenuKitKinds.h"
 #include "gui/menu/MenuSpriteMap.h"
 
 #include <cstdint>
@@ -16,25 +17,7 @@
 class Menu_CEngine;
 class Mem_CBlock;
 
-// Texture-load modes of kits and single materials.
-constexpr std::int32_t DLC_Tex_Load_InTexture = 1;
-constexpr std::int32_t DLC_Tex_Load_InImage = 2;
-
-enum Menu_EKitKind
-{
-    Menu_eKit_Material = 0,
-    Menu_eKit_Font = 1,
-    Menu_eKit_Mesh = 2,
-};
-
-enum Menu_EKitState
-{
-    Menu_EKit_Free = 0,
-    Menu_EKit_Read = 1,
-    Menu_EKit_Loaded = 2,
-};
-
-class Menu_CKit
+class Menu_CKit : public Menu_ISpriteMapOwner
 {
 public:
     Menu_CKit(Menu_CEngine* _poEngine, Menu_EKitKind _eKind, std::int32_t _iId, std::int32_t _iLoadMode,
@@ -56,7 +39,8 @@ public:
     // The file of the kit's mesh scene; null for kits without one.
     virtual const char* m_fn_szGetSceneFileName() const { return nullptr; }
     // The texture record of an index of the kit's scene; null for kits without one.
-    virtual MultiAPI_CTexture* m_fn_poGetTextureRecord(std::int32_t /*_iIndex*/) { return nullptr; }
+    MultiAPI_CTexture* m_fn_poGetTextureRecord(std::int32_t /*_iIndex*/) override { return nullptr; }
+    Menu_CKit* m_fn_poAsKit() override { return this; }
 
     // The chains the lists run (the scene's texture load and release lists); null for none.
     void m_fn_vSetTextureLists(MultiAPI_CCommand* _poLoad, MultiAPI_CCommand* _poRelease);
@@ -67,8 +51,8 @@ public:
 
     Menu_EKitKind m_fn_eGetKind() const { return m_eKind; }
     std::int32_t m_fn_iGetId() const { return m_iId; }
-    std::int32_t m_fn_iGetLoadMode() const { return m_iLoadTextureMode; }
-    std::int32_t m_fn_bIsOnDemand() const { return m_bOnDemand; }
+    std::int32_t m_fn_iGetLoadMode() const override { return m_iLoadTextureMode; }
+    std::int32_t m_fn_bIsOnDemand() const override { return m_bOnDemand; }
     std::int32_t m_fn_eGetState() const { return m_eState; }
     std::int32_t m_fn_iGetUseCount() const { return m_iTextureUseCount; }
     const std::string& m_fn_strGetName() const { return m_strName; }
@@ -168,7 +152,7 @@ private:
     std::vector<std::unique_ptr<Menu_CSpriteMesh>> m_vecMeshes;
 };
 
-class Menu_CSingleMaterial
+class Menu_CSingleMaterial final : public Menu_ISpriteMapOwner
 {
 public:
     // One area from the four texture coordinates; the name is copied into the block (the
@@ -191,7 +175,12 @@ public:
     const char* m_fn_szGetFileName() const { return m_szFileName != nullptr ? m_szFileName : ""; }
     std::int32_t m_fn_iGetWidth() const { return m_iWidth; }
     std::int32_t m_fn_iGetHeight() const { return m_iHeight; }
-    std::int32_t m_fn_iGetLoadMode() const { return m_iLoadMode; }
+    std::int32_t m_fn_iGetLoadMode() const override { return m_iLoadMode; }
+    // Loaded by its load chain, never on demand.
+    std::int32_t m_fn_bIsOnDemand() const override { return 0; }
+    Menu_CSingleMaterial* m_fn_poAsSingle() override { return this; }
+    // Its own texture, whatever the index.
+    MultiAPI_CTexture* m_fn_poGetTextureRecord(std::int32_t /*_iIndex*/) override { return &m_oTexture; }
     Menu_CSpriteMap* m_fn_poGetSpriteMap() { return &m_oSpriteMap; }
     MultiAPI_CTexture* m_fn_poGetTexture() { return &m_oTexture; }
     MultiAPI_CCommand* m_fn_poGetLoadChain() { return m_aoLoadChain; }

@@ -404,6 +404,21 @@ bool Menu_CSprite2DAbstract::m_fn_bGetColor(std::uint32_t* _puiColor) const
     return true;
 }
 
+template <typename TVertex>
+void Menu_CSprite2DAbstract::m_fn_vColorAndDepth(TVertex* _pVertices) const
+{
+    std::uint32_t uiColor = NO_COLOR;
+    const bool bColor = m_fn_bGetColor(&uiColor);
+    const bool bDepth = m_oMaterial.m_oDepth.m_iMode != DEPTH_NONE;
+    for (std::int32_t k = 0; k < 4 * m_iNumQuads; ++k)
+    {
+        if (bColor)
+            _pVertices[k].m_uiColor = uiColor;
+        if (bDepth)
+            _pVertices[k].z = m_fDepth;
+    }
+}
+
 float Menu_CSprite2DAbstract::m_fn_fGetGlyphsWidth(std::int32_t _iStart, std::int32_t _iCount)
 {
     if (!VZ_CHECK(m_poMap != nullptr, "MenuEngine : Bad parameters"))
@@ -510,16 +525,7 @@ void Menu_CSprite2D::m_fn_vUpdate(float /*_fStep*/)
         return;
     if (m_poContainer != nullptr)
         m_fn_vLayout(fWidth, fHeight);
-    std::uint32_t uiColor = NO_COLOR;
-    const bool bColor = m_fn_bGetColor(&uiColor);
-    const bool bDepth = m_oMaterial.m_oDepth.m_iMode != DEPTH_NONE;
-    for (std::int32_t k = 0; k < 4 * m_iNumQuads; ++k)
-    {
-        if (bColor)
-            pVertices[k].m_uiColor = uiColor;
-        if (bDepth)
-            pVertices[k].z = m_fDepth;
-    }
+    m_fn_vColorAndDepth(pVertices);
     std::int32_t iLeading = 0;
     std::int32_t iKept = m_iNumQuads;
     if (m_poContainer != nullptr && m_poContainer->m_fn_bClips() && !m_fn_bClip(pVertices, &iLeading, &iKept))
@@ -736,16 +742,7 @@ void Menu_CSprite2DUT::m_fn_vUpdate(float /*_fStep*/)
         m_oWorld.m_fn_vSetIdentity();
         Log_fnPrintf("dommage, il n'y a pas de container\n");
     }
-    std::uint32_t uiColor = NO_COLOR;
-    const bool bColor = m_fn_bGetColor(&uiColor);
-    const bool bDepth = m_oMaterial.m_oDepth.m_iMode != DEPTH_NONE;
-    for (std::int32_t k = 0; k < 4 * m_iNumQuads; ++k)
-    {
-        if (bColor)
-            pVertices[k].m_uiColor = uiColor;
-        if (bDepth)
-            pVertices[k].z = m_fDepth;
-    }
+    m_fn_vColorAndDepth(pVertices);
     MultiAPI_CPrimitiveList& roList = poBuffer->m_oList;
     roList.m_poVertexFormat = &m_oFormat;
     roList.m_iVertexCount = 4 * m_iNumQuads;

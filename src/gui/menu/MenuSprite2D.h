@@ -98,6 +98,9 @@ protected:
     // Where content of width × height goes in the container, and its scales.
     void m_fn_vPlace(float _fWidth, float _fHeight, float _fWidthForX, float* _pfX, float* _pfY, float* _pfScaleX,
                      float* _pfScaleY) const;
+    // The container's colour and the depth value onto the quads built, when they are set.
+    template <typename TVertex>
+    void m_fn_vColorAndDepth(TVertex* _pVertices) const;
     // The container's colour for the vertices; false when it sets none.
     bool m_fn_bGetColor(std::uint32_t* _puiColor) const;
     void m_fn_vSetDrawChain(MultiAPI_CCommand* _poAfterCull);

@@ -3,7 +3,7 @@
 #include "gui/menu/MenuSpriteMap.h"
 
 #include "gui/menu/MenuEngine.h"
-#include "gui/menu/MenuKit.h"
+#include "gui/menu/MenuKitKinds.h"
 #include "gui/menu/MenuReport.h"
 
 #include "core/basic/Assert.h"
@@ -35,15 +35,16 @@ Menu_CFontTexture::Menu_CFontTexture(std::shared_ptr<const Pic_CNffFont> _spFont
     m_oTexture.m_pui32Pixels = bWhole ? m_vecPixels.data() : nullptr;
 }
 
-Menu_CSpriteMap::Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_CKit* _poKit)
-    : m_poEngine(_poEngine), m_poKit(_poKit), m_poSingle(nullptr)
+Menu_CSpriteMap::Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_ISpriteMapOwner* _poKit)
+    : m_poEngine(_poEngine), m_poOwner(_poKit), m_poKit(_poKit != nullptr ? _poKit->m_fn_poAsKit() : nullptr), m_poSingle(nullptr)
 {
     VZ_ASSERT(_poKit != nullptr, "MenuEngine : Bad parameter !");
 }
 
-Menu_CSpriteMap::Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_CSingleMaterial* _poSingle, float _fLeft, float _fTop,
+Menu_CSpriteMap::Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_ISpriteMapOwner* _poSingle, float _fLeft, float _fTop,
                                  float _fRight, float _fBottom)
-    : m_poEngine(_poEngine), m_poKit(nullptr), m_poSingle(_poSingle)
+    : m_poEngine(_poEngine), m_poOwner(_poSingle), m_poKit(nullptr),
+      m_poSingle(_poSingle != nullptr ? _poSingle->m_fn_poAsSingle() : nullptr)
 {
     Menu_CSpriteArea oArea;
     oArea.m_fLeft = _fLeft;
@@ -285,7 +286,7 @@ void Menu_CSpriteMap::m_fn_vRecompute()
 
 bool Menu_CSpriteMap::m_fn_bLoadsOnDemand() const
 {
-    return m_poKit != nullptr && m_poKit->m_fn_bIsOnDemand() != 0 && m_spFont == nullptr;
+    return m_poKit != nullptr && m_poOwner->m_fn_bIsOnDemand() != 0 && m_spFont == nullptr;
 }
 
 void Menu_CSpriteMap::m_fn_vAcquire()
@@ -297,7 +298,7 @@ void Menu_CSpriteMap::m_fn_vAcquire()
     if (poRecord == nullptr)
         return;
     MultiAPI_CDevice* poDevice = m_poEngine->m_fn_poGetDevice();
-    const std::int32_t iMode = m_poKit->m_fn_iGetLoadMode();
+    const std::int32_t iMode = m_poOwner->m_fn_iGetLoadMode();
     poDevice->m_fn_iCommand(MultiAPI_ECommand_BeginLoad, nullptr, nullptr);
     if ((iMode & DLC_Tex_Load_InTexture) != 0 && poRecord->m_iDeviceHandle < 0)
         poDevice->m_fn_iCommand(MultiAPI_ECommand_LoadTexture, poRecord, nullptr);
@@ -323,10 +324,8 @@ void Menu_CSpriteMap::m_fn_vRelease()
 
 MultiAPI_CTexture* Menu_CSpriteMap::m_fn_poGetTextureRecord()
 {
-    if (m_poKit != nullptr)
-        return m_poKit->m_fn_poGetTextureRecord(m_oMaterial.m_aoStages[0].m_iTextureIndex);
-    if (m_poSingle != nullptr)
-        return m_poSingle->m_fn_poGetTexture();
+    if (m_poKit != nullptr || m_poSingle != nullptr)
+        return m_poOwner->m_fn_poGetTextureRecord(m_oMaterial.m_aoStages[0].m_iTextureIndex);
     VZ_REPORT("false", "neither a 'material kit' nor a 'single material' sprite map");
     return nullptr;
 }
@@ -344,13 +343,19 @@ MultiAPI_CTexture Menu_CSpriteMap::m_fn_oSendNamed(std::int32_t _iCode, const ch
     return oCopy;
 }
 
-void Menu_CSpriteMap::m_fn_vLoadTexture(const char* _szFileName)
+MultiAPI_CTexture* Menu_CSpriteMap::m_fn_poGetNamedRecord(const char* _szFileName)
 {
     if (!VZ_CHECK(_szFileName != nullptr && m_poEngine != nullptr && m_poEngine->m_fn_poGetDevice() != nullptr,
-                  "MenuEngine : Bad parameters") ||
-        m_spFont != nullptr)
+                  "MenuEngine : Bad parameters"))
+        return nullptr;
+    return m_fn_poGetTextureRecord();
+}
+
+void Menu_CSpriteMap::m_fn_vLoadTexture(const char* _szFileName)
+{
+    if (m_spFont != nullptr)
         return;
-    MultiAPI_CTexture* poRecord = m_fn_poGetTextureRecord();
+    MultiAPI_CTexture* poRecord = m_fn_poGetNamedRecord(_szFileName);
     if (poRecord == nullptr)
         return;
     if (poRecord->m_iDeviceHandle >= 0)
@@ -368,10 +373,7 @@ void Menu_CSpriteMap::m_fn_vLoadTexture(const char* _szFileName)
 
 void Menu_CSpriteMap::m_fn_vLoadTemporaryTexture(const char* _szFileName)
 {
-    if (!VZ_CHECK(_szFileName != nullptr && m_poEngine != nullptr && m_poEngine->m_fn_poGetDevice() != nullptr,
-                  "MenuEngine : Bad parameters"))
-        return;
-    MultiAPI_CTexture* poRecord = m_fn_poGetTextureRecord();
+    MultiAPI_CTexture* poRecord = m_fn_poGetNamedRecord(_szFileName);
     if (poRecord == nullptr)
         return;
     const MultiAPI_CTexture oAnswer = m_fn_oSendNamed(MultiAPI_ECommand_LoadTextureTemp, _szFileName);
@@ -384,11 +386,8 @@ void Menu_CSpriteMap::m_fn_vLoadTemporaryTexture(const char* _szFileName)
 
 void Menu_CSpriteMap::m_fn_vLoadImage(const char* _szFileName)
 {
-    if (!VZ_CHECK(_szFileName != nullptr && m_poEngine != nullptr && m_poEngine->m_fn_poGetDevice() != nullptr,
-                  "MenuEngine : Bad parameters") ||
-        (m_poKit == nullptr && m_poSingle == nullptr))
-        return;
-    MultiAPI_CTexture* poRecord = m_fn_poGetTextureRecord();
+    // A map with no record (neither owner) ignores it.
+    MultiAPI_CTexture* poRecord = m_poKit != nullptr || m_poSingle != nullptr ? m_fn_poGetNamedRecord(_szFileName) : nullptr;
     if (poRecord == nullptr)
         return;
     const MultiAPI_CTexture oAnswer = m_fn_oSendNamed(MultiAPI_ECommand_LoadImage, _szFileName);
@@ -451,19 +450,23 @@ std::uint32_t Menu_CSpriteMap::m_fn_uiGetAreaPixel(std::int32_t _iArea, float _f
     const Menu_CSpriteArea& roArea = m_vecAreas[static_cast<std::size_t>(iArea)];
     const float fU = std::clamp(_fU, 0.0f, 1.0f);
     const float fV = std::clamp(_fV, 0.0f, 1.0f);
-    // The far edge is the last pixel of the texture, never the one past it.
-    const std::int32_t iX = std::clamp(static_cast<std::int32_t>((roArea.m_fLeft + (roArea.m_fRight - roArea.m_fLeft) * fU) *
-                                                                 static_cast<float>(poRecord->m_iWidth)),
-                                       0, std::max(poRecord->m_iWidth - 1, 0));
-    const std::int32_t iY = std::clamp(static_cast<std::int32_t>((roArea.m_fTop + (roArea.m_fBottom - roArea.m_fTop) * fV) *
-                                                                 static_cast<float>(poRecord->m_iHeight)),
-                                       0, std::max(poRecord->m_iHeight - 1, 0));
+    // u = 1 and v = 1 are the area's last pixels, never the first ones past it.
+    auto fnPixel = [](float _fLow, float _fHigh, float _fT, std::int32_t _iSize) {
+        const float fLow = std::min(_fLow, _fHigh) * static_cast<float>(_iSize);
+        const float fHigh = std::max(_fLow, _fHigh) * static_cast<float>(_iSize);
+        const std::int32_t iFirst = static_cast<std::int32_t>(std::floor(fLow));
+        const std::int32_t iLast = std::max(static_cast<std::int32_t>(std::ceil(fHigh)) - 1, iFirst);
+        const std::int32_t iPixel = std::clamp(static_cast<std::int32_t>((_fLow + (_fHigh - _fLow) * _fT) * static_cast<float>(_iSize)), iFirst, iLast);
+        return std::clamp(iPixel, 0, std::max(_iSize - 1, 0));
+    };
+    const std::int32_t iX = fnPixel(roArea.m_fLeft, roArea.m_fRight, fU, poRecord->m_iWidth);
+    const std::int32_t iY = fnPixel(roArea.m_fTop, roArea.m_fBottom, fV, poRecord->m_iHeight);
     return m_fn_uiGetImagePixel(iX, iY);
 }
 
 bool Menu_CSpriteMap::m_fn_bCanBlit()
 {
-    return VZ_CHECK(m_poKit != nullptr && (m_poKit->m_fn_iGetLoadMode() & DLC_Tex_Load_InImage) != 0,
+    return VZ_CHECK(m_poKit != nullptr && (m_poOwner->m_fn_iGetLoadMode() & DLC_Tex_Load_InImage) != 0,
                     "The kit must be loaded as images.") &&
            m_poEngine != nullptr && m_poEngine->m_fn_poGetDevice() != nullptr && m_fn_poGetTextureRecord() != nullptr;
 }

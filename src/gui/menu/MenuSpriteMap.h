@@ -56,14 +56,29 @@ private:
     MultiAPI_CTexture m_oTexture;
 };
 
+// What a map asks of its owner, a kit or a single material: which of the two it is, the
+// texture record behind a stage-0 texture index, and how its textures load.
+class Menu_ISpriteMapOwner
+{
+public:
+    virtual Menu_CKit* m_fn_poAsKit() { return nullptr; }
+    virtual Menu_CSingleMaterial* m_fn_poAsSingle() { return nullptr; }
+    virtual MultiAPI_CTexture* m_fn_poGetTextureRecord(std::int32_t _iIndex) = 0;
+    virtual std::int32_t m_fn_iGetLoadMode() const = 0;
+    virtual std::int32_t m_fn_bIsOnDemand() const = 0;
+
+protected:
+    ~Menu_ISpriteMapOwner() = default;
+};
+
 class Menu_CSpriteMap
 {
 public:
     // A map of a kit: no areas, the character table cleared, factors 1.0, default material.
     // A missing kit is reported ("MenuEngine : Bad parameter !").
-    Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_CKit* _poKit);
+    Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_ISpriteMapOwner* _poKit);
     // The map of a single material: one area from the four coordinates.
-    Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_CSingleMaterial* _poSingle, float _fLeft, float _fTop, float _fRight,
+    Menu_CSpriteMap(Menu_CEngine* _poEngine, Menu_ISpriteMapOwner* _poSingle, float _fLeft, float _fTop, float _fRight,
                     float _fBottom);
     virtual ~Menu_CSpriteMap();
     Menu_CSpriteMap(const Menu_CSpriteMap&) = delete;
@@ -147,6 +162,8 @@ private:
     void m_fn_vFreeFont();
     // The map's texture loads on demand: a kit that works that way, and no font.
     bool m_fn_bLoadsOnDemand() const;
+    // The texture record for a command naming a file; null (reported) without name or device.
+    MultiAPI_CTexture* m_fn_poGetNamedRecord(const char* _szFileName);
     // Sends a code for a copy of the record carrying another name; the copy is the answer.
     MultiAPI_CTexture m_fn_oSendNamed(std::int32_t _iCode, const char* _szFileName);
     std::uint32_t m_fn_uiQueryPixel(std::int32_t _iCode, std::int32_t _iX, std::int32_t _iY);
@@ -157,6 +174,7 @@ private:
                        std::uint32_t _uiMask) const;
 
     Menu_CEngine* m_poEngine;
+    Menu_ISpriteMapOwner* m_poOwner;
     Menu_CKit* m_poKit;
     Menu_CSingleMaterial* m_poSingle;
     std::string m_strName;

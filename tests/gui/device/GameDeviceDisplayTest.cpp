@@ -3,18 +3,11 @@
 // with. The frame is kept as a picture in the build folder.
 #include "gui/device/GameDevice.h"
 
+#include "gui/device/DisplayWindow.h"
 #include "picture/PictureTestSupport.h"
-#include "support/DisplayFrame.h"
 #include "support/LogCapture.h"
 
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
-
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -27,13 +20,8 @@ constexpr int PICTURE_SIDE = 16;
 TEST(GameDeviceDisplayTest, AMaterialAndTwoQuadsDrawThePictureAndTheScreenshotKeepsIt)
 {
     LogCapture oLog;
-    Plat_CSdlVideoDevice oVideo;
-    ASSERT_TRUE(oVideo.m_fn_bIsOpen());
-    Plat_fnRegisterWindowClass("GuiDeviceTest", 0, &fnPlainWindowProc);
-    Plat_HWindow hWindow =
-        Plat_fnCreateWindow("GuiDeviceTest", "Menus", Plat_eWS_Visible, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, nullptr);
-    ASSERT_NE(hWindow, nullptr);
-    std::unique_ptr<Plat_CGlGpuDevice> poGpu = Plat_CGlGpuDevice::m_fn_poCreate(oVideo.m_fn_poGetNativeWindow(hWindow));
+    DisplayWindow oWindow("GuiDeviceTest", FRAME_WIDTH, FRAME_HEIGHT);
+    Plat_CGlGpuDevice* poGpu = oWindow.m_fn_poGetGpu();
     ASSERT_NE(poGpu, nullptr);
     ASSERT_EQ(poGpu->m_fn_iGetWidth(), FRAME_WIDTH);
 
@@ -46,7 +34,7 @@ TEST(GameDeviceDisplayTest, AMaterialAndTwoQuadsDrawThePictureAndTheScreenshotKe
 
     {
         Gui_CGameDevice oDevice;
-        oDevice.m_fn_vSetRenderer(poGpu.get());
+        oDevice.m_fn_vSetRenderer(poGpu);
         const char* apszNames[1] = {"menu.tga"};
         MultiAPI_CTexture oTexture;
         oTexture.m_iNumFiles = 1;
@@ -109,11 +97,5 @@ TEST(GameDeviceDisplayTest, AMaterialAndTwoQuadsDrawThePictureAndTheScreenshotKe
     EXPECT_FALSE(oLog.m_fn_bContains("not found"));
 
     // The frame is kept beside the build's other screenshots.
-    const std::filesystem::path oKept = std::filesystem::path(VZV_SCREENSHOT_DIR) / "GameDeviceDisplayTest.tga";
-    std::filesystem::create_directories(oKept.parent_path());
-    std::filesystem::copy_file("test.tga", oKept, std::filesystem::copy_options::overwrite_existing);
-
-    poGpu.reset();
-    Plat_fnDestroyWindow(hWindow);
-    Plat_fnUnregisterWindowClass("GuiDeviceTest");
+    fnKeepScreenshot(VZV_SCREENSHOT_DIR, "GameDeviceDisplayTest.tga");
 }

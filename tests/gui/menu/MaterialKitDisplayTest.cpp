@@ -6,49 +6,25 @@
 #include "gui/menu/MenuMaterialKit.h"
 #include "gui/menu/MenuSprite2D.h"
 #include "picture/TgaPicture.h"
-#include "support/DisplayFrame.h"
-#include "support/LogCapture.h"
 
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "gui/device/DisplayWindow.h"
+#include "gui/menu/MenuTestSupport.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int FRAME_WIDTH = 1024;
-constexpr int FRAME_HEIGHT = 768;
+constexpr int KIT_FRAME_WIDTH = 1024;
+constexpr int KIT_FRAME_HEIGHT = 768;
 constexpr int STRIP_WIDTH = 128;
 constexpr int STRIP_HEIGHT = 64;
-constexpr int AT_X = 100;
-constexpr int AT_Y = 50;
-
-// A container at a place, the sprite at its top-left corner, unscaled, unclipped, uncoloured.
-class PlacedContainer : public Menu_ISpriteContainer
-{
-public:
-    float m_fn_fGetAbsoluteX() const override { return static_cast<float>(AT_X); }
-    float m_fn_fGetAbsoluteY() const override { return static_cast<float>(AT_Y); }
-    float m_fn_fGetWidth() const override { return 64.0f; }
-    float m_fn_fGetHeight() const override { return 64.0f; }
-    float m_fn_fGetHotSpotX() const override { return 0.0f; }
-    float m_fn_fGetHotSpotY() const override { return 0.0f; }
-    float m_fn_fGetScale() const override { return 1.0f; }
-    std::int32_t m_fn_iGetAlignX() const override { return Menu_eAlign_Start; }
-    std::int32_t m_fn_iGetAlignY() const override { return Menu_eAlign_Start; }
-    float m_fn_fGetLetterSpacing() const override { return 0.0f; }
-    float m_fn_fGetLineSpacing() const override { return 0.0f; }
-    bool m_fn_bClips() const override { return false; }
-    Menu_SClipRect m_fn_oGetClipRect() const override { return {}; }
-    std::uint32_t m_fn_uiGetSpriteColor() const override { return 0xFFFFFFFFu; }
-    std::uint32_t m_fn_uiGetComponentColor() const override { return 0xFFFFFFFFu; }
-};
+constexpr int KIT_AT_X = 100;
+constexpr int KIT_AT_Y = 50;
 
 } // namespace
 
@@ -62,23 +38,18 @@ TEST(MaterialKitDisplayTest, ASpriteOnTheSecondButtonShowsTheStripsRightHalf)
     ASSERT_EQ(oReader.m_fn_eLoad(strStrip.c_str(), 0, vecStrip.data(), STRIP_WIDTH, STRIP_HEIGHT, 0, 0, nullptr, nullptr, nullptr),
               Pic_eResult_OK);
 
-    Plat_CSdlVideoDevice oVideo;
-    ASSERT_TRUE(oVideo.m_fn_bIsOpen());
-    Plat_fnRegisterWindowClass("MaterialKitTest", 0, &fnPlainWindowProc);
-    Plat_HWindow hWindow =
-        Plat_fnCreateWindow("MaterialKitTest", "Kit", Plat_eWS_Visible, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, nullptr);
-    ASSERT_NE(hWindow, nullptr);
-    std::unique_ptr<Plat_CGlGpuDevice> poGpu = Plat_CGlGpuDevice::m_fn_poCreate(oVideo.m_fn_poGetNativeWindow(hWindow));
+    DisplayWindow oWindow("MaterialKitTest", KIT_FRAME_WIDTH, KIT_FRAME_HEIGHT);
+    Plat_CGlGpuDevice* poGpu = oWindow.m_fn_poGetGpu();
     ASSERT_NE(poGpu, nullptr);
 
-    std::vector<std::uint32_t> vecFrame(FRAME_WIDTH * FRAME_HEIGHT, 0xDEADBEEF);
+    std::vector<std::uint32_t> vecFrame(KIT_FRAME_WIDTH * KIT_FRAME_HEIGHT, 0xDEADBEEF);
     {
         Gui_CGameDevice oDevice;
-        oDevice.m_fn_vSetRenderer(poGpu.get());
+        oDevice.m_fn_vSetRenderer(poGpu);
         Menu_CEngine oEngine;
         Menu_CViewport oViewport;
-        oViewport.m_iWidth = FRAME_WIDTH;
-        oViewport.m_iHeight = FRAME_HEIGHT;
+        oViewport.m_iWidth = KIT_FRAME_WIDTH;
+        oViewport.m_iHeight = KIT_FRAME_HEIGHT;
         oEngine.m_fn_vInit(&oDevice, &oViewport, 128, 65535, 32, 1.0f, 3000.0f, 1);
         Menu_CKit* poKit = oEngine.m_fn_poLoadMaterialKit(VZV_TEST_KIT, DLC_Tex_Load_InTexture, 0);
         ASSERT_NE(poKit, nullptr);
@@ -87,7 +58,11 @@ TEST(MaterialKitDisplayTest, ASpriteOnTheSecondButtonShowsTheStripsRightHalf)
         ASSERT_NE(poButton, nullptr);
         ASSERT_EQ(poButton->m_fn_poGetTextureRecord()->m_iWidth, STRIP_WIDTH);
 
-        PlacedContainer oContainer;
+        // The sprite at the container's top-left corner, unscaled.
+        FakeContainer oContainer;
+        oContainer.m_fX = static_cast<float>(KIT_AT_X);
+        oContainer.m_fY = static_cast<float>(KIT_AT_Y);
+        oContainer.m_fWidth = oContainer.m_fHeight = 64.0f;
         auto* poSprite = static_cast<Menu_CSprite2D*>(oEngine.m_fn_poNewSprite2D());
         ASSERT_NE(poSprite, nullptr);
         poSprite->m_fn_vSetContainer(&oContainer);
@@ -113,22 +88,18 @@ TEST(MaterialKitDisplayTest, ASpriteOnTheSecondButtonShowsTheStripsRightHalf)
         for (int x = 0; x < STRIP_WIDTH / 2; ++x)
         {
             const std::uint32_t uiWanted = vecStrip[static_cast<std::size_t>((STRIP_HEIGHT - 1 - y) * STRIP_WIDTH + STRIP_WIDTH / 2 + x)];
-            const std::uint32_t uiRead = vecFrame[static_cast<std::size_t>((FRAME_HEIGHT - 1 - (AT_Y + y)) * FRAME_WIDTH + AT_X + x)];
+            const std::uint32_t uiRead = vecFrame[static_cast<std::size_t>((KIT_FRAME_HEIGHT - 1 - (KIT_AT_Y + y)) * KIT_FRAME_WIDTH + KIT_AT_X + x)];
             iWrong += fnNearColor(uiRead, uiWanted) ? 0 : 1;
         }
     EXPECT_EQ(iWrong, 0);
     // Nothing beside it.
-    EXPECT_TRUE(fnNearColor(vecFrame[static_cast<std::size_t>((FRAME_HEIGHT - 1 - AT_Y) * FRAME_WIDTH + AT_X + STRIP_WIDTH / 2)], 0xFF000000u));
-    EXPECT_TRUE(fnNearColor(vecFrame[static_cast<std::size_t>((FRAME_HEIGHT - 1 - AT_Y) * FRAME_WIDTH + AT_X - 1)], 0xFF000000u));
+    EXPECT_TRUE(fnNearColor(vecFrame[static_cast<std::size_t>((KIT_FRAME_HEIGHT - 1 - KIT_AT_Y) * KIT_FRAME_WIDTH + KIT_AT_X + STRIP_WIDTH / 2)], 0xFF000000u));
+    EXPECT_TRUE(fnNearColor(vecFrame[static_cast<std::size_t>((KIT_FRAME_HEIGHT - 1 - KIT_AT_Y) * KIT_FRAME_WIDTH + KIT_AT_X - 1)], 0xFF000000u));
     EXPECT_FALSE(oLog.m_fn_bContains("not found"));
 
     // The frame is kept beside the build's other screenshots.
     const std::filesystem::path oKept = std::filesystem::path(VZV_SCREENSHOT_DIR) / "MaterialKitDisplayTest.tga";
     std::filesystem::create_directories(oKept.parent_path());
     Pic_CTGA oWriter;
-    oWriter.m_fn_eSave(oKept.string().c_str(), 0, vecFrame.data(), FRAME_WIDTH, FRAME_HEIGHT, Pic_eSaveFormat_32);
-
-    poGpu.reset();
-    Plat_fnDestroyWindow(hWindow);
-    Plat_fnUnregisterWindowClass("MaterialKitTest");
+    oWriter.m_fn_eSave(oKept.string().c_str(), 0, vecFrame.data(), KIT_FRAME_WIDTH, KIT_FRAME_HEIGHT, Pic_eSaveFormat_32);
 }

@@ -2,6 +2,7 @@
 // shared lists), the sprite pool, the kit and single tables, the cursor, the video, the
 // viewport reset, the dump and the destruction checks.
 #include "gui/menu/MenuEngine.h"
+#include "gui/menu/MenuKit.h"
 
 #include "gui/draw/FakeDevice.h"
 #include "support/LogCapture.h"
