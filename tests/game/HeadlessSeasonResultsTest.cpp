@@ -298,8 +298,7 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
         ++mapiTourWins[aoGeneral.front().m_iCyclist];
         const int iMargin = aoGeneral[1].m_iValue - aoGeneral[0].m_iValue;
         // A tour is a race to the end, neither a procession nor a lottery: won by 30 s to 15
-        // minutes, as the sport's are but about one in ten; those outside are counted over the
-        // seasons.
+        // minutes.
         _poOutcome->m_oOddTours.m_fn_vAdd(iMargin < 30000 || iMargin > 15 * 60000);
         const double dFinishers = static_cast<double>(aoGeneral.size()) / static_cast<double>(roStarters.size());
         _poOutcome->m_adTourFinishers.push_back(dFinishers);
@@ -317,9 +316,16 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
 
     if (g_iResultStages >= 0)
         return;
+    // Riders hurt or ill in the season's races heal by the day: at its end only the last
+    // weeks' are still out.
+    DBS_CAccessor oInjury(poDatabase, DYN_cyclist_fkIDinjury);
+    int iInjured = 0;
+    for (int i = 0; i < oInjury.GetNumRows(); ++i)
+        iInjured += oInjury.iGet(EROW_Index, i) != 0;
+    std::printf("seed %u: %d riders injured or ill at the season's end\n", _uiSeed, iInjured);
     // The season's spread of wins.
     for (const auto& [iRider, iWins] : mapiStageWins)
-        if (100 * iWins > 9 * iStages)
+        if (100 * iWins > 8 * iStages)
             fnFault(Basic_fnFormat("rider %d wins %d of the season's %d stages", iRider, iWins, iStages));
     for (const auto& [iRider, iWins] : mapiTourWins)
         if (iWins > 2)
@@ -333,10 +339,10 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
     for (double dSpeed : adTeamTimeTrialSpeeds)
         if (!adTimeTrialSpeeds.empty() && dSpeed <= dTimeTrial)
             fnFault(Basic_fnFormat("a team time trial is won at %.1f km/h, the time trials at %.1f km/h", dSpeed, dTimeTrial));
-    std::printf("seed %u: %d stages, the most wins %d; team time trials won at", _uiSeed, iStages,
-                mapiStageWins.empty() ? 0 : std::max_element(mapiStageWins.begin(), mapiStageWins.end(), [](const auto& a, const auto& b) {
-                    return a.second < b.second;
-                })->second);
+    const auto itMostWins = std::max_element(mapiStageWins.begin(), mapiStageWins.end(),
+                                             [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::printf("seed %u: %d stages, the most wins %d (rider %d); team time trials won at", _uiSeed, iStages,
+                itMostWins == mapiStageWins.end() ? 0 : itMostWins->second, itMostWins == mapiStageWins.end() ? 0 : itMostWins->first);
     for (double dSpeed : adTeamTimeTrialSpeeds)
         std::printf(" %.1f", dSpeed);
     std::printf(" km/h, time trials at %.1f km/h\n", dTimeTrial);
@@ -369,7 +375,7 @@ TEST(HeadlessSeasonResultsTest, StagesAndToursGoToTheRidersTheSportWouldExpect)
     EXPECT_TRUE(oSeasons.m_oTimeTrialists.m_fn_bAtLeast(50)) << oSeasons.m_oTimeTrialists.m_fn_strText();
     EXPECT_TRUE(oSeasons.m_oBreakawayClimbers.m_fn_bAtLeast(80)) << oSeasons.m_oBreakawayClimbers.m_fn_strText();
     EXPECT_TRUE(oSeasons.m_oRainInJuly.m_fn_bBelow(25)) << oSeasons.m_oRainInJuly.m_fn_strText();
-    EXPECT_LE(oSeasons.m_oOddTours.m_iHits, 2) << oSeasons.m_oOddTours.m_fn_strText() << " tours won by less than 30 s or more than 15 min";
+    EXPECT_EQ(oSeasons.m_oOddTours.m_iHits, 0) << oSeasons.m_oOddTours.m_fn_strText() << " tours won by less than 30 s or more than 15 min";
     EXPECT_GT(100 * oSeasons.m_oRainInMarch.m_iHits, 25 * oSeasons.m_oRainInMarch.m_iCases) << oSeasons.m_oRainInMarch.m_fn_strText();
     EXPECT_GE(oSeasons.m_iPointsSprinterSeasons, g_iResultSeasons - 1);
     EXPECT_GE(oSeasons.m_iMountainClimberSeasons, g_iResultSeasons - 1);

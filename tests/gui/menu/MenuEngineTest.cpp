@@ -69,13 +69,7 @@ protected:
         oViewport.m_iHeight = _iHeight;
         m_oEngine.m_fn_vInit(&m_oDevice, &oViewport, _iMaxKits, _iMaxSprites, 32, 1.0f, 3000.0f, 1);
     }
-    std::size_t m_fn_uiCount(std::int32_t _iCode) const
-    {
-        std::size_t uiCount = 0;
-        for (const FakeDevice::SRun& roRun : m_oDevice.m_vecRuns)
-            uiCount += roRun.m_iCode == _iCode ? 1 : 0;
-        return uiCount;
-    }
+    std::size_t m_fn_uiCount(std::int32_t _iCode) const { return m_oDevice.m_fn_uiCount(_iCode); }
 
     LogCapture m_oLog;
     FakeDevice m_oDevice;
