@@ -67,12 +67,6 @@ protected:
         m_vecKits.push_back(poKit);
         return poKit;
     }
-    std::size_t m_fn_uiRuns(std::int32_t _iCode, const void* _pData = nullptr) const
-    {
-        return static_cast<std::size_t>(std::count_if(m_oDevice.m_vecRuns.begin(), m_oDevice.m_vecRuns.end(), [&](const FakeDevice::SRun& _roRun) {
-            return _roRun.m_iCode == _iCode && (_pData == nullptr || _roRun.m_pData == _pData);
-        }));
-    }
 
     LogCapture m_oLog;
     FakeDevice m_oDevice;
@@ -188,11 +182,11 @@ TEST_F(MaterialKitTest, AcquiringRunsTheLoadListOnceAndReleasingTheReleaseListAt
     Menu_CMaterialKit* poKit = m_fn_poLoad();
     poKit->m_fn_vAcquireTextures();
     poKit->m_fn_vAcquireTextures();
-    EXPECT_EQ(m_fn_uiRuns(MultiAPI_ECommand_LoadTexture), 2u); // two textures, once each
+    EXPECT_EQ(m_oDevice.m_fn_uiCount(MultiAPI_ECommand_LoadTexture), 2u); // two textures, once each
     poKit->m_fn_vReleaseTextures();
-    EXPECT_EQ(m_fn_uiRuns(MultiAPI_ECommand_ReleaseTexture), 0u);
+    EXPECT_EQ(m_oDevice.m_fn_uiCount(MultiAPI_ECommand_ReleaseTexture), 0u);
     poKit->m_fn_vReleaseTextures();
-    EXPECT_EQ(m_fn_uiRuns(MultiAPI_ECommand_ReleaseTexture), 2u);
+    EXPECT_EQ(m_oDevice.m_fn_uiCount(MultiAPI_ECommand_ReleaseTexture), 2u);
 }
 
 TEST_F(MaterialKitTest, AnOnDemandKitLoadsTheTextureOfTheFirstMapUsed)
@@ -202,8 +196,11 @@ TEST_F(MaterialKitTest, AnOnDemandKitLoadsTheTextureOfTheFirstMapUsed)
     EXPECT_TRUE(m_oDevice.m_vecRuns.empty());
     Menu_CSpriteMap* poButton = poKit->m_fn_poFindMaterial("button");
     poButton->m_fn_vAcquire();
-    EXPECT_EQ(m_fn_uiRuns(MultiAPI_ECommand_LoadTexture), 1u);
-    EXPECT_EQ(m_fn_uiRuns(MultiAPI_ECommand_LoadTexture, poKit->m_fn_poGetTextureRecord(0)), 1u);
+    EXPECT_EQ(m_oDevice.m_fn_uiCount(MultiAPI_ECommand_LoadTexture), 1u);
+    const MultiAPI_CTexture* poButtonTexture = poKit->m_fn_poGetTextureRecord(0);
+    EXPECT_EQ(std::count_if(m_oDevice.m_vecRuns.begin(), m_oDevice.m_vecRuns.end(),
+                            [&](const FakeDevice::SRun& _roRun) { return _roRun.m_pData == poButtonTexture; }),
+              1);
     poButton->m_fn_vRelease();
     poKit->m_fn_vReleaseTextures();
 }
@@ -246,7 +243,7 @@ TEST_F(MaterialKitTest, ScenesItCannotReadGiveMapsLeftEmpty)
     EXPECT_EQ(poDamaged->m_fn_iGetNumSpriteMaps(), 0);
     poDamaged->m_fn_vAcquireTextures();
     poDamaged->m_fn_vReleaseTextures();
-    EXPECT_EQ(m_fn_uiRuns(MultiAPI_ECommand_LoadTexture), 0u);
+    EXPECT_EQ(m_oDevice.m_fn_uiCount(MultiAPI_ECommand_LoadTexture), 0u);
     EXPECT_EQ(poDamaged->m_fn_poFindMaterial("button"), nullptr);
 
     // A kit read once is not read again.
