@@ -36,6 +36,7 @@ class Msh_Mesh;
 class Msh_Spline;
 class Msh_CSplineZone;
 class Msh_Texture;
+struct Pic_SQuad;
 
 // The description of a mesh file's root chunk.
 constexpr const char* MSH_FILE_DESCRIPTION = "Mesh export v1.0";
@@ -232,6 +233,10 @@ public:
     // texture names the texture folder + the map name, and the mesh gets one element of the
     // material with two wedges per sprite. 1, or 0 when the picture is missing (reported).
     int BuildFromSpriteMap(int _iIndex, const char* _szMapName, const char* _szFolder, const char* _szTextureFolder);
+    // The same with the areas given (texture coordinates, top and bottom counted from the top)
+    // instead of the picture's markers.
+    int BuildFromSpriteAreas(int _iIndex, const char* _szMapName, const char* _szFolder, const char* _szTextureFolder,
+                             const Pic_SQuad* _aoAreas, int _iNumAreas);
 
     // Set by the owner before Load: the colours of the default prelight light.
     int m_bDarkPrelight = 0;

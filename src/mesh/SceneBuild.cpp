@@ -18,6 +18,7 @@
 #include "core/basic/Format.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,13 @@ constexpr int g_iOpaqueBlend = 1;
 constexpr int g_iBinaryAlphaBlend = 2;
 constexpr int g_iAlphaBlend = 3;
 
+// The picture of a sprite map: the map's name ending in "tga" instead of its last three
+// characters, in the folder.
+std::string fnSpritePicturePath(const std::string& _strMapName, const char* _szFolder)
+{
+    return std::string(_szFolder) + "/" + _strMapName.substr(0, _strMapName.size() >= 3 ? _strMapName.size() - 3 : 0) + "tga";
+}
+
 } // namespace
 
 int Msh_Scene::BuildFromSpriteMap(int _iIndex, const char* _szMapName, const char* _szFolder,
@@ -33,10 +41,30 @@ int Msh_Scene::BuildFromSpriteMap(int _iIndex, const char* _szMapName, const cha
 {
     if (!VZ_CHECK(_szMapName != nullptr && _szFolder != nullptr && _szTextureFolder != nullptr, "wrong arg"))
         return 0;
+    const std::string strPicture = fnSpritePicturePath(_szMapName, _szFolder);
+    Pic_CTGA oReader;
+    if (oReader.m_fn_eGetInfo(strPicture.c_str(), C_File_eLocation_PLAIN, nullptr) != Pic_eResult_OK)
+    {
+        VZ_REPORT("0", Basic_fnFormat("Spritemap %s is missing", strPicture.c_str()));
+        return 0;
+    }
+    const Pic_CSpriteMap oMap(strPicture.c_str());
+    std::vector<Pic_SQuad> vecAreas;
+    for (int i = 0; i < oMap.m_fn_iGetNbQuads(); ++i)
+        vecAreas.push_back(*oMap.m_fn_poGetQuad(i));
+    return BuildFromSpriteAreas(_iIndex, _szMapName, _szFolder, _szTextureFolder, vecAreas.data(),
+                                static_cast<int>(vecAreas.size()));
+}
+
+int Msh_Scene::BuildFromSpriteAreas(int _iIndex, const char* _szMapName, const char* _szFolder,
+                                    const char* _szTextureFolder, const Pic_SQuad* _aoAreas, int _iNumAreas)
+{
+    if (!VZ_CHECK(_szMapName != nullptr && _szFolder != nullptr && _szTextureFolder != nullptr &&
+                      (_aoAreas != nullptr || _iNumAreas == 0),
+                  "wrong arg"))
+        return 0;
     const std::string strMapName = _szMapName;
-    // The picture is the map's name ending in "tga" instead of its last three characters.
-    const std::string strPicture =
-        std::string(_szFolder) + "/" + strMapName.substr(0, strMapName.size() >= 3 ? strMapName.size() - 3 : 0) + "tga";
+    const std::string strPicture = fnSpritePicturePath(_szMapName, _szFolder);
 
     Pic_CTGA oReader;
     Pic_CLoadOptions oInfo;
@@ -50,7 +78,6 @@ int Msh_Scene::BuildFromSpriteMap(int _iIndex, const char* _szMapName, const cha
     Msh_Mesh* poMesh = GetMesh(_iIndex);
     if (poMaterial == nullptr || poTexture == nullptr || poMesh == nullptr)
         return 0;
-    const Pic_CSpriteMap oMap(strPicture.c_str());
 
     poMaterial->SetTexture(_iIndex);
     if (oInfo.m_uiBPP != 32)
@@ -68,18 +95,18 @@ int Msh_Scene::BuildFromSpriteMap(int _iIndex, const char* _szMapName, const cha
     poElement->SetMaterial(_iIndex);
     // Per sprite, its top-left corner at the origin and its bottom-right one at the picture's
     // size.
-    poElement->SetNumWedges(2 * oMap.m_fn_iGetNbQuads());
-    for (int i = 0; i < oMap.m_fn_iGetNbQuads(); ++i)
+    poElement->SetNumWedges(2 * _iNumAreas);
+    for (int i = 0; i < _iNumAreas; ++i)
     {
-        const Pic_SQuad* poQuad = oMap.m_fn_poGetQuad(i);
+        const Pic_SQuad& roArea = _aoAreas[i];
         Msh_CWedge oWedge;
-        oWedge.m_afUV[0] = poQuad->m_fLeft;
-        oWedge.m_afUV[1] = poQuad->m_fTop;
+        oWedge.m_afUV[0] = roArea.m_fLeft;
+        oWedge.m_afUV[1] = roArea.m_fTop;
         poElement->SetWedge(2 * i, oWedge);
         oWedge.m_afPosition[0] = static_cast<float>(oInfo.m_uiWidth);
         oWedge.m_afPosition[1] = static_cast<float>(oInfo.m_uiHeight);
-        oWedge.m_afUV[0] = poQuad->m_fRight;
-        oWedge.m_afUV[1] = poQuad->m_fBottom;
+        oWedge.m_afUV[0] = roArea.m_fRight;
+        oWedge.m_afUV[1] = roArea.m_fBottom;
         poElement->SetWedge(2 * i + 1, oWedge);
     }
     poMesh->ComputeBoundingBox();

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -80,4 +81,27 @@ Plat_tdfnMessageBox Plat_fnSetMessageBoxHandler(Plat_tdfnMessageBox _fnHandler)
 void Plat_fnSetDeviceMessageBox(Plat_tdpfnDeviceMessageBox _pfnBox)
 {
     g_pfnDeviceBox = _pfnBox;
+}
+
+namespace {
+int g_iReportedLines = 0;
+} // namespace
+
+void Plat_fnReportBoxesAsLines(const char* _szTool)
+{
+    const std::string strTool = _szTool != nullptr ? _szTool : "";
+    Plat_fnSetMessageBoxHandler([strTool](const char*, const char* _szText, unsigned) {
+        ++g_iReportedLines;
+        std::string strText = _szText != nullptr ? _szText : "";
+        for (char& c : strText)
+            if (c == '\n' || c == '\t')
+                c = ' ';
+        std::fprintf(stderr, "%s: report: %s\n", strTool.c_str(), strText.c_str());
+        return static_cast<int>(Plat_eAnswer_Ignore);
+    });
+}
+
+int Plat_fnGetReportedLineCount()
+{
+    return g_iReportedLines;
 }

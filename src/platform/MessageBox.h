@@ -54,6 +54,12 @@ int Plat_fnMessageBoxDefaultAnswer(unsigned _uiStyle);
 // The box without a window: written to the standard error stream, answered by its default button.
 int Plat_fnMessageBoxToStandardError(const char* _szTitle, const char* _szText, unsigned _uiStyle);
 
+// The boxes of a command-line tool: each is written to the standard error stream as one line,
+// "<tool>: report: <text>" (line breaks and tabs as spaces), answered Ignore, and counted.
+void Plat_fnReportBoxesAsLines(const char* _szTool);
+// The boxes counted since.
+int Plat_fnGetReportedLineCount();
+
 // Installs a handler (an empty one restores the default) and returns the previous one.
 Plat_tdfnMessageBox Plat_fnSetMessageBoxHandler(Plat_tdfnMessageBox _fnHandler);
 

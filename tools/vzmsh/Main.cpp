@@ -19,8 +19,6 @@
 
 namespace {
 
-int g_iNumReports = 0;
-
 int fnUsage()
 {
     std::fprintf(stderr, "usage: vzmsh describe <in.msh> <out>\n"
@@ -34,15 +32,7 @@ int main(int _iArgc, char** _aszArgv)
 {
     Basic_fnSetAssertMode(Assert_eMode_MessageBox);
     Basic_fnSetWarningMode(Assert_eMode_MessageBox);
-    Plat_fnSetMessageBoxHandler([](const char*, const char* _szText, unsigned) {
-        ++g_iNumReports;
-        std::string strText = _szText != nullptr ? _szText : "";
-        for (char& c : strText)
-            if (c == '\n' || c == '\t')
-                c = ' ';
-        std::fprintf(stderr, "vzmsh: report: %s\n", strText.c_str());
-        return static_cast<int>(Plat_eAnswer_Ignore);
-    });
+    Plat_fnReportBoxesAsLines("vzmsh");
     if (_iArgc != 4)
         return fnUsage();
     const std::string strCommand = _aszArgv[1];
@@ -62,5 +52,5 @@ int main(int _iArgc, char** _aszArgv)
         std::fprintf(stderr, "vzmsh: %s cannot be written\n", _aszArgv[3]);
         return 1;
     }
-    return g_iNumReports == 0 ? 0 : 1;
+    return Plat_fnGetReportedLineCount() == 0 ? 0 : 1;
 }

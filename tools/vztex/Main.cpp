@@ -25,8 +25,6 @@
 
 namespace {
 
-int g_iNumReports = 0;
-
 // The placeholder: 16 × 16 squares of 4 pixels, pink and black. Pink and not the magenta of
 // sprite-map markers, so that a map over a missing picture finds no quad.
 constexpr int g_iPlaceholderSide = 16;
@@ -53,7 +51,7 @@ int fnPlaceholders(const std::string& _strFolder)
     Pic_CBMP oBmp;
     const bool bBmp = oBmp.m_fn_eSave((_strFolder + "/null.BMP").c_str(), C_File_eLocation_PLAIN, vecPixels.data(),
                                       g_iPlaceholderSide, g_iPlaceholderSide, Pic_eSaveFormat_32) == Pic_eResult_OK;
-    return bTga && bBmp && g_iNumReports == 0 ? 0 : 1;
+    return bTga && bBmp && Plat_fnGetReportedLineCount() == 0 ? 0 : 1;
 }
 
 int fnUsage()
@@ -69,15 +67,7 @@ int main(int _iArgc, char** _aszArgv)
 {
     Basic_fnSetAssertMode(Assert_eMode_MessageBox);
     Basic_fnSetWarningMode(Assert_eMode_MessageBox);
-    Plat_fnSetMessageBoxHandler([](const char*, const char* _szText, unsigned) {
-        ++g_iNumReports;
-        std::string strText = _szText != nullptr ? _szText : "";
-        for (char& c : strText)
-            if (c == '\n' || c == '\t')
-                c = ' ';
-        std::fprintf(stderr, "vztex: report: %s\n", strText.c_str());
-        return static_cast<int>(Plat_eAnswer_Ignore);
-    });
+    Plat_fnReportBoxesAsLines("vztex");
     if (_iArgc != 3)
         return fnUsage();
     const std::string strFirst = _aszArgv[1];
@@ -94,5 +84,5 @@ int main(int _iArgc, char** _aszArgv)
     }
     Pic_CTGA oReader;
     Pic_fnTextureTool(&oReader, strFirst.c_str(), strSecond[0] - '0');
-    return g_iNumReports == 0 ? 0 : 1;
+    return Plat_fnGetReportedLineCount() == 0 ? 0 : 1;
 }

@@ -46,6 +46,9 @@ public:
                                                int _iTextureCount) = 0;
     // Bytes per vertex of a format.
     virtual std::int32_t m_fn_iGetVertexSize(std::int32_t _iFormat) = 0;
+    // Fills what the device carries out; the base answers what every device of the menus does
+    // (one stage; multiply, add, opaque and alpha blends; select, modulate and keep).
+    virtual void m_fn_vGetCaps(MultiAPI_CDeviceCaps* _poCaps) { *_poCaps = MultiAPI_CDeviceCaps(); }
     // Bit 0 of the flags; false, reported, while the flags are not set yet.
     bool m_fn_bIsFullScreen() const;
     // Walks the chain from _poFirst: each record is carried out in turn (code 106 runs its

@@ -189,6 +189,25 @@ private:
     MultiAPI_CTextureOwner* m_poTextureOwner = nullptr;
 };
 
+// What a device says it carries out, read by the 3D drawing layer when it turns scene materials
+// into device materials: a blend mode or stage operation outside its mask falls back to one the
+// device has.
+constexpr std::int32_t DLC_TexCap_CubeEnvironment = 0x200;
+constexpr std::int32_t DLC_TexCap_TexGenReflection = 0x4000;
+constexpr std::int32_t DLC_TexCap_SeparateWrap = 0x1000000;
+// Bit 2 of the flag word: the device keeps its own copy of built geometry.
+constexpr std::int32_t DLC_DeviceCap_KeepsGeometry = 0x4;
+struct MultiAPI_CDeviceCaps
+{
+    std::int32_t m_i32bfTextureCaps = DLC_TexCap_TexGenReflection;
+    std::int32_t m_iNumStages = 1;
+    // Blend modes (the material's codes) and stage-0 colour operation bits.
+    std::int32_t m_i32bfBlendMask = MultiAPI_EBlend_Multiply | MultiAPI_EBlend_Add | MultiAPI_EBlend_Opaque | MultiAPI_EBlend_Alpha;
+    std::int32_t m_i32bfGouraudMask = MultiAPI_EStageOp_Select | MultiAPI_EStageOp_Modulate | MultiAPI_EStageOp_Modulate2X |
+                                      MultiAPI_EStageOp_Keep;
+    std::int32_t m_i32bfFlags = 0;
+};
+
 // Code 5 and 9: the colour of texel (x, y) of a texture.
 struct MultiAPI_CPixelQuery
 {

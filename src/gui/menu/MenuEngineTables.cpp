@@ -3,6 +3,7 @@
 #include "gui/menu/MenuEngine.h"
 
 #include "gui/menu/MenuKit.h"
+#include "gui/menu/MenuMaterialKit.h"
 #include "gui/menu/MenuSprite2D.h"
 #include "gui/menu/MenuSpriteKinds.h"
 
@@ -30,7 +31,7 @@ void Menu_CEngine::m_fn_vInstallMakers()
         {
         case Menu_eKit_Font: return new Menu_CFontKit(_poEngine, _iId, _iMode, _bOnDemand);
         case Menu_eKit_Mesh: return new Menu_CMeshKit(_poEngine, _iId);
-        case Menu_eKit_Material: break;
+        case Menu_eKit_Material: return new Menu_CMaterialKit(_poEngine, _iId, _iMode, _bOnDemand);
         }
         return new Menu_CKit(_poEngine, _eKind, _iId, _iMode, _bOnDemand);
     };
