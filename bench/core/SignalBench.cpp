@@ -2,17 +2,13 @@
 // allocation of this program is counted, and a firing that allocates fails the benchmark.
 #include "core/signal/Event.h"
 #include "core/signal/Slot.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 namespace {
-
-std::atomic<long> g_lAllocations{0};
 
 struct SAnswer
 {
@@ -21,26 +17,6 @@ struct SAnswer
 };
 
 } // namespace
-
-// Kept out of line: inlined, the compiler would take these frees for a mismatch with new.
-__attribute__((noinline)) void* operator new(std::size_t _uiSize)
-{
-    ++g_lAllocations;
-    void* p_vData = std::malloc(_uiSize != 0 ? _uiSize : 1);
-    if (p_vData == nullptr)
-        std::abort();
-    return p_vData;
-}
-
-__attribute__((noinline)) void operator delete(void* _p_vData) noexcept
-{
-    std::free(_p_vData);
-}
-
-__attribute__((noinline)) void operator delete(void* _p_vData, std::size_t) noexcept
-{
-    std::free(_p_vData);
-}
 
 static void BM_FireSignal(benchmark::State& _roState)
 {
@@ -54,11 +30,11 @@ static void BM_FireSignal(benchmark::State& _roState)
         Reg_fnConnect(&oSignal, &aoSlots[i]);
     }
 
-    const long lBefore = g_lAllocations.load();
+    const long lBefore = g_lBenchAllocations.load();
     int iDay = 0;
     for (auto _ : _roState)
         benchmark::DoNotOptimize(RegFire1(&oSignal, ++iDay));
-    const long lDuring = g_lAllocations.load() - lBefore;
+    const long lDuring = g_lBenchAllocations.load() - lBefore;
     _roState.counters["allocations"] = static_cast<double>(lDuring);
     if (lDuring != 0)
         _roState.SkipWithError("firing allocated memory");

@@ -177,3 +177,12 @@ void Game_Vazuvav::m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear)
     }
     Log_fnText("[game] debug career stopped");
 }
+
+bool Game_Vazuvav::m_fn_bCheckLadderMd5(const char* _szStageFile, const char* _szDigest)
+{
+    // The ladder season's check of the stage files comes with the network game; until then no
+    // stage file passes it.
+    VZ_REPORT("false", Basic_fnFormat("[game] the ladder check of %s (digest \"%s\") is not available in this version",
+                                      _szStageFile != nullptr ? _szStageFile : "", _szDigest != nullptr ? _szDigest : ""));
+    return false;
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "natives/manager/GameInterface.h"
+#include "rules/BonusSprint.h"
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ public:
     int m_fn_iGetState() override { return m_iState; }
     int m_fn_iDoAction(int _iAction) override;
     bool m_fn_bHasRaceServer() override { return false; }
+    GM2_CBonusSprint& m_fn_roGetSprintBonus() override { return m_oBonusSprint; }
+    bool m_fn_bCheckLadderMd5(const char* _szStageFile, const char* _szDigest) override;
     void m_fn_vRequestExit() override;
     void m_fn_vRunTimeStep() override;
     void m_fn_vCallScript(const char* _szName, std::span<const Net_CArgument> _aoArguments) override;
@@ -89,4 +92,5 @@ private:
     int m_iState = 1;
     bool m_bScreenshotRequested = false;
     int m_iNumJournalPictures = 0;
+    GM2_CBonusSprint m_oBonusSprint;
 };

@@ -166,6 +166,38 @@ void Msh_CAnimation::SortElements()
             poLod->GetModule(i)->SortElementsByMaterial();
 }
 
+void Msh_CAnimation::Prelight(const Msh_CLight& _roLight)
+{
+    for (const auto& poLod : m_aoLods)
+        poLod->Prelight(_roLight);
+}
+
+void Msh_CAnimation::RemoveNormals()
+{
+    for (const auto& poLod : m_aoLods)
+        poLod->RemoveNormals();
+}
+
+void Msh_CAnimation::Compress(int _iXYZPrecision, int _iUVPrecision, int _iColorBits)
+{
+    for (const auto& poLod : m_aoLods)
+        poLod->Compress(_iXYZPrecision, _iUVPrecision, _iColorBits);
+}
+
+void Msh_CAnimation::DecompressAll()
+{
+    for (const auto& poLod : m_aoLods)
+        poLod->DecompressAll();
+}
+
+int Msh_CAnimation::GetMaxDecompressedSize() const
+{
+    int iMax = 0;
+    for (const auto& poLod : m_aoLods)
+        iMax = std::max(iMax, poLod->GetMaxDecompressedSize());
+    return iMax;
+}
+
 void Msh_CAnimation::AddLodCounts(const Msh_CAnimation* _poOther, int _iIndex)
 {
     if (_poOther == nullptr || _iIndex < 0)

@@ -11,6 +11,7 @@
 class Chk_CLoad;
 class Chk_CSave;
 class Msh_CAnimationLod;
+class Msh_CLight;
 class Msh_Scene;
 
 class Msh_CAnimation
@@ -77,6 +78,13 @@ public:
     void ComputeBoundingBoxes();
     void ReleaseGeometryBuffers(int _bIgnoreBlending, int _bFreeFaces);
     void SortElements();
+    // The wedge operations of the modules (ModuleCompression.cpp); the largest decompressed size
+    // over every level and module.
+    void Prelight(const Msh_CLight& _roLight);
+    void RemoveNormals();
+    void Compress(int _iXYZPrecision, int _iUVPrecision, int _iColorBits);
+    void DecompressAll();
+    int GetMaxDecompressedSize() const;
 
     // Merging for instance groups: levels up to _iIndex (each with one empty module, all of level
     // _iIndex) whose module 0 counts every module of the other's first level; then every level

@@ -88,6 +88,38 @@ void Msh_CAnimationLod::ComputeBoundingBox()
     }
 }
 
+void Msh_CAnimationLod::Prelight(const Msh_CLight& _roLight)
+{
+    for (const auto& poModule : m_aoModules)
+        poModule->Prelight(_roLight);
+}
+
+void Msh_CAnimationLod::RemoveNormals()
+{
+    for (const auto& poModule : m_aoModules)
+        poModule->RemoveNormals();
+}
+
+void Msh_CAnimationLod::Compress(int _iXYZPrecision, int _iUVPrecision, int _iColorBits)
+{
+    for (const auto& poModule : m_aoModules)
+        poModule->Compress(_iXYZPrecision, _iUVPrecision, _iColorBits);
+}
+
+void Msh_CAnimationLod::DecompressAll()
+{
+    for (const auto& poModule : m_aoModules)
+        poModule->DecompressAll();
+}
+
+int Msh_CAnimationLod::GetMaxDecompressedSize() const
+{
+    int iMax = 0;
+    for (const auto& poModule : m_aoModules)
+        iMax = std::max(iMax, poModule->GetMaxDecompressedSize());
+    return iMax;
+}
+
 void Msh_CAnimationLod::Copy(const Msh_CAnimationLod& _roOther)
 {
     ReserveModules(GetNumModules() + _roOther.GetNumModules());

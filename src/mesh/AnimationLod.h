@@ -6,6 +6,7 @@
 
 class Chk_CLoad;
 class Chk_CSave;
+class Msh_CLight;
 class Msh_CModule;
 class Msh_Scene;
 
@@ -41,6 +42,13 @@ public:
     void SetBoundingBox(const float* _afMin, const float* _afMax);
     // Every module computes its box; the level's box holds them all.
     void ComputeBoundingBox();
+
+    // Forwarded to every module (ModuleCompression.cpp); the largest size over the modules.
+    void Prelight(const Msh_CLight& _roLight);
+    void RemoveNormals();
+    void Compress(int _iXYZPrecision, int _iUVPrecision, int _iColorBits);
+    void DecompressAll();
+    int GetMaxDecompressedSize() const;
 
     // Modules named alike filled as the other's, then its frame count, rate, box and level.
     void Copy(const Msh_CAnimationLod& _roOther);

@@ -48,6 +48,12 @@ public:
         --m_iCount;
         return poItem;
     }
+    // Exchanges the items of two slots below the count.
+    void m_fn_vSwap(int _iA, int _iB)
+    {
+        if (m_fn_bIsValid(_iA) && m_fn_bIsValid(_iB))
+            std::swap(m_vecSlots[_iA], m_vecSlots[_iB]);
+    }
     // Count and capacity become _iCount, every slot holding a new item made by _fnMake.
     template <class F>
     void m_fn_vResize(int _iCount, F&& _fnMake)

@@ -825,6 +825,9 @@ void Msh_CModule::Load(Chk_CLoad& _roLoad)
         case g_uiWedgesChunk: m_oGeometry.m_bHasWedges = fnReadBytes(&m_oGeometry.m_vecWedges, "module wedges"); break;
         case g_uiCompressedChunk:
             m_oGeometry.m_bCompressed = fnReadBytes(&m_vecCompressionWedges, "module compressed wedges");
+            // The spare bytes that let the last field's word be read.
+            if (m_oGeometry.m_bCompressed)
+                m_vecCompressionWedges.resize(m_vecCompressionWedges.size() + MSH_PACKED_SPARE_BYTES, 0);
             break;
         case g_uiXYZBitsChunk:
         {
@@ -861,6 +864,13 @@ void Msh_CModule::Load(Chk_CLoad& _roLoad)
     });
     if (_roLoad.miErrorCount != 0)
         return;
+    if (m_oGeometry.m_bCompressed && m_fn_bGeometryIsSound() && !m_fn_bPackedStoreIsSound())
+    {
+        VZ_REPORT("m_iCompressionSize>=iRecordBytes*iNumWedges",
+                  Basic_fnFormat("module %s: its packed wedges do not hold its records: its geometry is dropped",
+                                 fnNameOf(GetName())));
+        m_fn_vDropGeometry();
+    }
     if (!m_fn_bGeometryIsSound())
     {
         VZ_REPORT("m_iNumFaces==Sum(FaceCounts)",
@@ -911,7 +921,12 @@ void Msh_CModule::Save(Chk_CSave& _roSave) const
     };
     if (m_oGeometry.m_bCompressed)
     {
-        fnWriteBytes(g_uiCompressedChunk, m_vecCompressionWedges);
+        _roSave.vOpenChunk(g_uiCompressedChunk);
+        const int iSize = GetCompressedSize();
+        _roSave.vOpenArray(static_cast<unsigned int>(iSize));
+        _roSave.vWrite(m_vecCompressionWedges.data(), static_cast<unsigned int>(iSize));
+        _roSave.vCloseArray();
+        _roSave.vCloseChunk(g_uiCompressedChunk);
         fnWriteInts(g_uiXYZBitsChunk, {m_iXYZBits, m_iXYZFloatPrecision});
         Msh_fnWriteFloatsChunk(_roSave, g_uiXYZOriginChunk, m_afXYZOrigin, 3);
         fnWriteInts(g_uiUVBitsChunk, {m_iUVBits, m_iUVFloatPrecision});

@@ -14,8 +14,15 @@
 
 class Chk_CLoad;
 class Chk_CSave;
+class Msh_CLight;
 class Msh_Mesh;
 class Msh_Scene;
+
+// The zero bytes that follow a packed wedge store, so that the 32-bit word of its last field
+// can be read whole.
+constexpr int MSH_PACKED_SPARE_BYTES = 4;
+// The widest field of a packed wedge record.
+constexpr int MSH_PACKED_MAX_FIELD_BITS = 24;
 
 enum Msh_EFrameType : std::int32_t
 {
@@ -124,10 +131,61 @@ public:
     // material and format, as long as their wedges stay addressable by 16-bit faces.
     void SortElementsByMaterial();
 
+    // The plain wedges of one element of one geometry set and their count; null and 0 after
+    // the report of a set or element out of range, null while the module is compressed.
+    std::uint8_t* GetElementWedges(int _iSet, int _iElement);
+    int GetElementNumWedges(int _iSet, int _iElement) const;
+
+    // The packed store (ModuleCompression.cpp). Compress packs the wedges of a MESH module with
+    // frames and elements, every element holding texture coordinates and colour, and frees the
+    // plain ones; other modules are left as they are, and so is one whose positions or texture
+    // coordinates span too much to keep 1 fractional bit within 24 (reported).
+    void Compress(int _iXYZPrecision, int _iUVPrecision, int _iColorBits);
+    // Unpacks the wedges of one element of one geometry set into _pDestination, in the element's
+    // format (normal bytes untouched); the number written. A module that is not MESH copies its
+    // whole plain buffer and gives 0; a plain MESH module copies the element's wedges. Allocates
+    // nothing.
+    int DecompressWedges(int _iSet, int _iElement, std::uint8_t* _pDestination) const;
+    // Turns a compressed module back into plain wedges.
+    void DecompressAll();
+    // The largest wedge size × wedge count over the (set, element) pairs of a compressed module;
+    // 0 when it is not compressed.
+    int GetMaxDecompressedSize() const;
+    // A zeroed store of _iSize bytes (and 4 spare ones) and the compressed flag; a second store
+    // is reported and the first kept.
+    void AllocCompressedWedges(int _iSize);
+    // The store's bytes (4 spare zero bytes follow them), null when there is none.
+    const std::uint8_t* GetCompressedWedges() const;
+    int GetCompressedSize() const;
+    int IsGreyColor() const { return m_bGreyColor; }
+    int HasAlpha() const { return m_bAlpha; }
+    int GetXYZBits() const { return m_iXYZBits; }
+    int GetXYZPrecision() const { return m_iXYZFloatPrecision; }
+    int GetUVBits() const { return m_iUVBits; }
+    int GetUVPrecision() const { return m_iUVFloatPrecision; }
+    int GetColorBits() const { return m_iColorBits; }
+    const float* GetXYZOrigin() const { return m_afXYZOrigin; }
+    const float* GetUVOrigin() const { return m_afUVOrigin; }
+    // Bakes the light into the colours of the elements whose wedges hold a normal and a colour,
+    // in every geometry set (the scene's height tint chooses the height mode).
+    void Prelight(const Msh_CLight& _roLight);
+    // Rewrites every geometry set's wedges without their normals.
+    void RemoveNormals();
+
     Msh_Scene* GetScene() const { return m_poScene; }
     bool operator==(const Msh_CModule& _roOther) const;
 
 private:
+    // The bytes of one packed wedge record, 0 when the layout cannot be true (a field wider than
+    // 24 bits, a precision below 1, colour bits outside 1..24).
+    int m_fn_iPackedRecordBytes() const;
+    // The wedges of every (set, element) pair.
+    std::int64_t m_fn_iTotalWedges() const;
+    // True when a loaded store holds every record its counts ask for.
+    bool m_fn_bPackedStoreIsSound() const;
+    // Unpacks the records of one (set, element) pair starting at _pRecords.
+    void m_fn_vUnpack(const std::uint8_t* _pRecords, int _iElement, int _iNumWedges, std::uint8_t* _pDestination) const;
+
     // Appends the mesh's elements as geometry set _iSet; false when they do not match.
     bool m_fn_bAppendMesh(const Msh_Mesh& _roMesh, int _iSet);
     // Raises the frame capacity by doubling (at least 32), new matrices the identity.
@@ -154,7 +212,8 @@ private:
     Msh_SModuleGeometry m_oGeometry;
     // 16 floats per frame of the capacity.
     std::vector<float> m_vecFrameMatrices;
-    // The compressed store, carried as stored.
+    // The compressed store: its bytes followed by 4 spare zero bytes, so that the last field's
+    // 32-bit word can be read.
     int m_bGreyColor = 0;
     int m_bAlpha = 0;
     int m_iXYZBits = 0;

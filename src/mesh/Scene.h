@@ -1,6 +1,6 @@
 // Msh_Scene: the in-memory model of one mesh and scene file (".msh"): counted, growable arrays of
 // owned items (textures, materials, sets, curves, static meshes, animations, actor types, actor
-// sectors, lights, animation instances, attributes, cameras) that refer to each other by index,
+// sectors, lights, animation instances, attributes, cameras, instance groups) that refer to each other by index,
 // read from a file, built by code or merged from other scenes.
 //
 // This header declares the scene alone: the items include it to reach their scene (its material
@@ -27,6 +27,7 @@ class Msh_CAnimationInstance;
 class Msh_CAttribute;
 class Msh_CCamera;
 class Msh_CCurve;
+class Msh_CInstanceGroup;
 class Msh_CLight;
 class Msh_CProgress;
 class Msh_CSet;
@@ -66,9 +67,9 @@ public:
     // Loads the file into a temporary scene and merges it into this one; a load that fails
     // merges nothing and gives its error.
     C_File_EError LoadAndMerge(const char* _szFileName);
-    // Adds the other scene's sets, cameras, curves, lights, actor types and sectors, textures,
-    // materials and animations, items matched by name and the indices they hold translated to
-    // this scene's, and appends its spline to this one; then every animation orders its levels
+    // Adds the other scene's sets, instance groups, cameras, curves, lights, actor types and
+    // sectors, textures, materials and animations, items matched by name and the indices they
+    // hold translated to this scene's, and appends its spline to this one; then every animation orders its levels
     // of detail.
     void Merge(const Msh_Scene& _roOther);
 
@@ -87,6 +88,13 @@ public:
     Msh_CSplineZone* GetSplineZone() const { return m_poSplineZone.get(); }
     void SetSplineZone(std::unique_ptr<Msh_CSplineZone> _poSplineZone);
     void SetSkipInstanceGroupFiles(int _bSkip) { m_bSkipInstanceGroupFiles = _bSkip; }
+
+    // Group files loading group files: the scene whose instance group loads this one (null for
+    // a scene loaded by its owner); whether a file is being loaded by this scene or one of those
+    // that load it; and how many scenes load this one.
+    void SetLoadingParent(const Msh_Scene* _poParent) { m_poLoadingParent = _poParent; }
+    bool IsLoadingFile(const char* _szFileName, const char* _szFolder) const;
+    int GetLoadingDepth() const;
 
     // The base folder of relative texture files: path mode 2 takes the root folder, "/" and the
     // folder part of the file name without its drive; any other mode the given folder (when
@@ -172,6 +180,15 @@ public:
     int AddAnimationInstance();
     Msh_CAnimationInstance* GetAnimationInstance(int _iAnimationIndex) const;
     void ReserveAnimationInstances(int _iCount);
+    // Instance groups (InstanceGroup.h), found by their file name.
+    int GetNumInstanceGroups() const { return m_aoInstanceGroups.m_fn_iGetCount(); }
+    int AddInstanceGroup(const char* _szFileName);
+    Msh_CInstanceGroup* GetInstanceGroup(int _iInstanceGroupIndex) const;
+    int FindInstanceGroup(const char* _szFileName) const;
+    void ReserveInstanceGroups(int _iCount);
+    // Builds every instance group from its file, found in _szBaseFolder, prelit with the light
+    // (when one is given); a crowd group ("PeopleAnims.msh") first.
+    void LoadInstanceGroupFiles(const char* _szBaseFolder, const Msh_CLight* _poLight);
     // Scene attributes.
     int GetNumAttributes() const { return m_aoAttributes.m_fn_iGetCount(); }
     int AddAttribute(const char* _szName);
@@ -193,6 +210,11 @@ public:
     // Frees the modules' wedges, and their faces when asked (kept for transparent materials
     // unless forced).
     void ReleaseGeometryBuffers(int _bForce, int _bReleaseFaces);
+    // The packed wedges of every animation (Module.h): packing, unpacking, and the largest
+    // element an unpacked frame holds, in bytes (0 without packed modules).
+    void CompressGeometry(int _iXYZPrecision, int _iUVPrecision, int _iColorBits);
+    void DecompressGeometry();
+    int GetMaxDecompressedSize() const;
     // Turns every static mesh into an animation of one level and one module (the mesh its one
     // frame), then adds an instance of every animation; the meshes are gone.
     void MakeAnimationsFromMeshes();
@@ -226,6 +248,8 @@ private:
     C_File_EError m_fn_eReadFile(const char* _szFileName, const char* _szFolder);
     // Reads the root chunk's sections; false when the reader met an error.
     bool m_fn_bReadSections(Chk_CLoad& _roLoad);
+    // The path a file opens as, made absolute and plain, to compare files being loaded.
+    static std::string s_fn_strOpenedPath(const char* _szFileName, const char* _szFolder);
 
     Mem_CBlock* m_poMemoryBlock;
     Msh_CText m_oFileName;
@@ -247,4 +271,8 @@ private:
     std::unique_ptr<Msh_Spline> m_poSpline;
     int m_bSkipSplineGeometry = 0;
     std::unique_ptr<Msh_CSplineZone> m_poSplineZone;
+    Msh_TItemArray<Msh_CInstanceGroup> m_aoInstanceGroups;
+    const Msh_Scene* m_poLoadingParent = nullptr;
+    // The path of the file the last Load opened (s_fn_strOpenedPath).
+    std::string m_strOpenedPath;
 };

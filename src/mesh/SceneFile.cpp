@@ -12,6 +12,7 @@
 #include "mesh/AnimationInstance.h"
 #include "mesh/Attribute.h"
 #include "mesh/Curve.h"
+#include "mesh/InstanceGroup.h"
 #include "mesh/Light.h"
 #include "mesh/Material.h"
 #include "mesh/Mesh.h"
@@ -28,7 +29,9 @@
 #include "core/chunk/ChunkSave.h"
 #include "core/tools/FileName.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -43,6 +46,7 @@ constexpr unsigned int g_uiActorTypeSection = 5;
 constexpr unsigned int g_uiActorSectorSection = 6;
 constexpr unsigned int g_uiLightSection = 7;
 constexpr unsigned int g_uiAnimationSection = 8;
+constexpr unsigned int g_uiInstanceGroupSection = 9;
 constexpr unsigned int g_uiSetSection = 10;
 constexpr unsigned int g_uiCurveSection = 11;
 constexpr unsigned int g_uiAttributeSection = 12;
@@ -50,6 +54,7 @@ constexpr unsigned int g_uiSplineZoneSection = 240;
 
 // Item ids.
 constexpr unsigned int g_uiMeshItem = 16;
+constexpr unsigned int g_uiInstanceGroupItem = 16;
 constexpr unsigned int g_uiMaterialItem = 48;
 constexpr unsigned int g_uiSetItem = 48;
 constexpr unsigned int g_uiOldTextureItem = 64;
@@ -64,6 +69,12 @@ constexpr unsigned int g_uiAttributeItem = 228;
 // The blend mode crowd files give their materials of blend mode 3.
 constexpr int g_iCrowdTransparentBlend = 3;
 constexpr int g_iCrowdBlend = 10;
+
+// The animations that carry this attribute are prelit, lose their normals and are packed.
+constexpr const char* g_szPrelightAttribute = "halv_prelight";
+constexpr int g_iPrelightXYZPrecision = 8;
+constexpr int g_iPrelightUVPrecision = 8;
+constexpr int g_iPrelightColorBits = 4;
 
 // One item section as the writer emits it: its id, its items' id, how many items the scene
 // holds, and one item's name and payload.
@@ -99,6 +110,10 @@ const SSectionWriter g_aoSectionWriters[] = {
     {g_uiAnimationSection, g_uiAnimationItem, [](const Msh_Scene& _roScene) { return _roScene.GetNumAnimations(); },
      [](const Msh_Scene& _roScene, int i) { return _roScene.GetAnimation(i)->GetName(); },
      [](const Msh_Scene& _roScene, int i, Chk_CSave& _roSave) { _roScene.GetAnimation(i)->Save(_roSave); }},
+    {g_uiInstanceGroupSection, g_uiInstanceGroupItem,
+     [](const Msh_Scene& _roScene) { return _roScene.GetNumInstanceGroups(); },
+     [](const Msh_Scene& _roScene, int i) { return _roScene.GetInstanceGroup(i)->GetFileName(); },
+     [](const Msh_Scene& _roScene, int i, Chk_CSave& _roSave) { _roScene.GetInstanceGroup(i)->Save(_roSave); }},
     {g_uiMeshSection, g_uiMeshItem, [](const Msh_Scene& _roScene) { return _roScene.GetNumMeshes(); },
      [](const Msh_Scene& _roScene, int i) { return _roScene.GetMesh(i)->GetName(); },
      [](const Msh_Scene& _roScene, int i, Chk_CSave& _roSave) { _roScene.GetMesh(i)->Write(_roSave); }},
@@ -187,14 +202,54 @@ C_File_EError Msh_Scene::Load(const char* _szFileName, const char* _szFolder)
             if (poMaterial->GetBlend() == g_iCrowdTransparentBlend)
                 poMaterial->SetBlend(g_iCrowdBlend);
 
+    // Room for an instance per animation, per instance sector and per placed instance; the
+    // observer of instance sectors learns how many sectors there are.
+    int iNumSectors = 0;
+    int iNumPlaced = 0;
+    for (const auto& poGroup : m_aoInstanceGroups)
+    {
+        iNumSectors += poGroup->GetNumSectors();
+        for (int i = 0; i < poGroup->GetNumInstances(); ++i)
+            if (poGroup->GetInstance(i)->GetType() == Msh_EInstanceType_MATRIX)
+                ++iNumPlaced;
+    }
+    ReserveAnimationInstances(GetNumAnimations() + iNumSectors + iNumPlaced);
+    if (m_poProgress != nullptr && m_poProgress->m_iMode == MSH_PROGRESS_INSTANCE_SECTORS)
+        m_poProgress->SetTotal(iNumSectors);
+
+    // The prelight: the scene's first light, else a directional light from (1, -0.6, 0).
+    Msh_CLight oDefaultLight(this);
+    oDefaultLight.SetType(MSH_LIGHT_DIRECTIONAL);
+    oDefaultLight.SetDirection(1.0f, -0.6f, 0.0f);
+    if (m_bDarkPrelight != 0)
+    {
+        oDefaultLight.SetDiffuse(0.5f, 0.5f, 0.5f);
+        oDefaultLight.SetAmbient(0.55f, 0.55f, 0.55f);
+    }
+    else
+    {
+        oDefaultLight.SetDiffuse(1.0f, 1.0f, 1.0f);
+        oDefaultLight.SetAmbient(0.5f, 0.5f, 0.5f);
+    }
+    const Msh_CLight& roPrelight = GetNumLights() > 0 ? *GetLight(0) : oDefaultLight;
+    for (const auto& poAnimation : m_aoAnimations)
+        if (poAnimation->FindAttribute(g_szPrelightAttribute) != nullptr)
+        {
+            poAnimation->Prelight(roPrelight);
+            poAnimation->RemoveNormals();
+            poAnimation->Compress(g_iPrelightXYZPrecision, g_iPrelightUVPrecision, g_iPrelightColorBits);
+        }
+
     // One instance per animation, placed by the animation's matrix.
-    ReserveAnimationInstances(GetNumAnimations());
     for (int i = 0; i < GetNumAnimations(); ++i)
     {
         Msh_CAnimationInstance* poInstance = GetAnimationInstance(AddAnimationInstance());
         poInstance->SetAnimationIndex(i);
         poInstance->SetMatrix(GetAnimation(i)->GetMatrix());
     }
+
+    if (m_bSkipInstanceGroupFiles == 0)
+        LoadInstanceGroupFiles(m_strBaseFolder.c_str(), &roPrelight);
 
     // A path without locators is marked where the static meshes stand along it.
     if (m_poSpline->m_fn_fGetLength() > 0.0f && m_poSpline->m_fn_iGetNumLocators() == 0)
@@ -215,6 +270,7 @@ C_File_EError Msh_Scene::m_fn_eReadFile(const char* _szFileName, const char* _sz
     // Kept even when the file does not open.
     m_oFileName.m_fn_vSet(_szFileName);
     Chk_CLoad oLoad(m_poMemoryBlock);
+    m_strOpenedPath = s_fn_strOpenedPath(_szFileName, _szFolder);
     const C_File_EError eOpen = oLoad.vOpenFile(_szFileName, _szFolder);
     if (eOpen != C_File_eError_OK)
         return eOpen;
@@ -307,6 +363,11 @@ bool Msh_Scene::m_fn_bReadSections(Chk_CLoad& _roLoad)
                 });
             break;
         }
+        case g_uiInstanceGroupSection:
+            Msh_fnReadChunkArray(
+                _roLoad, "section items", [&](int _iCount) { ReserveInstanceGroups(GetNumInstanceGroups() + _iCount); },
+                [&](int) { GetInstanceGroup(AddInstanceGroup(_roLoad.szGetCurrentChunkDesc()))->Load(_roLoad); });
+            break;
         case g_uiSetSection:
             Msh_fnReadChunkArray(
                 _roLoad, "section items", [&](int _iCount) { ReserveSets(GetNumSets() + _iCount); },
@@ -357,4 +418,39 @@ C_File_EError Msh_Scene::LoadAndMerge(const char* _szFileName)
     if (eLoad == C_File_eError_OK)
         Merge(oOther);
     return eLoad;
+}
+
+std::string Msh_Scene::s_fn_strOpenedPath(const char* _szFileName, const char* _szFolder)
+{
+    // As the file layer opens it: the folder (when it says more than one character), a separator
+    // unless it ends with one, then the name.
+    std::string strPath;
+    if (_szFolder != nullptr && std::strlen(_szFolder) > 1)
+    {
+        strPath = _szFolder;
+        if (strPath.back() != '/' && strPath.back() != '\\')
+            strPath += '/';
+    }
+    strPath += _szFileName != nullptr ? _szFileName : "";
+    std::replace(strPath.begin(), strPath.end(), '\\', '/');
+    std::error_code oError;
+    const std::filesystem::path oAbsolute = std::filesystem::absolute(strPath, oError);
+    return (oError ? std::filesystem::path(strPath) : oAbsolute).lexically_normal().string();
+}
+
+bool Msh_Scene::IsLoadingFile(const char* _szFileName, const char* _szFolder) const
+{
+    const std::string strPath = s_fn_strOpenedPath(_szFileName, _szFolder);
+    for (const Msh_Scene* poScene = this; poScene != nullptr; poScene = poScene->m_poLoadingParent)
+        if (poScene->m_strOpenedPath == strPath)
+            return true;
+    return false;
+}
+
+int Msh_Scene::GetLoadingDepth() const
+{
+    int iDepth = 0;
+    for (const Msh_Scene* poScene = m_poLoadingParent; poScene != nullptr; poScene = poScene->m_poLoadingParent)
+        ++iDepth;
+    return iDepth;
 }

@@ -9,6 +9,7 @@
 #include "mesh/Attribute.h"
 #include "mesh/Camera.h"
 #include "mesh/Curve.h"
+#include "mesh/InstanceGroup.h"
 #include "mesh/Light.h"
 #include "mesh/Material.h"
 #include "mesh/Mesh.h"
@@ -91,6 +92,7 @@ void Msh_Scene::Release()
     m_aoCurves.m_fn_vClear();
     m_aoMeshes.m_fn_vClear();
     m_aoAnimations.m_fn_vClear();
+    m_aoInstanceGroups.m_fn_vClear();
     m_aoLights.m_fn_vClear();
     m_aoAnimationInstances.m_fn_vClear();
 }

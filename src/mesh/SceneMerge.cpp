@@ -8,6 +8,7 @@
 #include "mesh/AnimationLod.h"
 #include "mesh/Camera.h"
 #include "mesh/Curve.h"
+#include "mesh/InstanceGroup.h"
 #include "mesh/Light.h"
 #include "mesh/Material.h"
 #include "mesh/Module.h"
@@ -49,6 +50,17 @@ void Msh_Scene::Merge(const Msh_Scene& _roOther)
         if (iSet == -1)
             iSet = AddSet(szName);
         GetSet(iSet)->CopyFrom(*poOther);
+    }
+
+    // Instance groups: the group of the same file name (added when missing) takes the other's
+    // sectors, references and instances.
+    ReserveInstanceGroups(GetNumInstanceGroups() + _roOther.GetNumInstanceGroups());
+    for (const auto& poOther : _roOther.m_aoInstanceGroups)
+    {
+        int iGroup = FindInstanceGroup(poOther->GetFileName());
+        if (iGroup == -1)
+            iGroup = AddInstanceGroup(poOther->GetFileName());
+        GetInstanceGroup(iGroup)->Copy(*poOther, _roOther);
     }
 
     // Cameras, curves and lights: each is added and copied.

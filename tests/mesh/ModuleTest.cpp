@@ -317,7 +317,11 @@ TEST_F(ModuleTest, ACompressedModuleIsCarriedAsStored)
         _ro.m_fn_roIntChunk(216, 1).m_fn_roOpen(214).m_fn_roFloats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
         _ro.m_fn_roClose().m_fn_roOpen(217).m_fn_roFloats({0, 0, 0, 1, 1, 1}).m_fn_roClose();
         _ro.m_fn_roOpen(213).m_fn_roArray(1).m_fn_roBytes({0, 0, 1, 0, 2, 0}).m_fn_roArrayEnd().m_fn_roClose();
-        _ro.m_fn_roOpen(218).m_fn_roArray(5).m_fn_roBytes({9, 8, 7, 6, 5}).m_fn_roArrayEnd().m_fn_roClose();
+        // Three records of 13 bytes: 3·21 + 2·17 + 4 bits each.
+        _ro.m_fn_roOpen(218).m_fn_roArray(39);
+        for (int i = 0; i < 39; ++i)
+            _ro.m_fn_roBytes({static_cast<std::uint8_t>(9 * i)});
+        _ro.m_fn_roArrayEnd().m_fn_roClose();
         _ro.m_fn_roOpen(224).m_fn_roWord(11).m_fn_roWord(10).m_fn_roClose();
         _ro.m_fn_roOpen(227).m_fn_roFloats({1, 2, 3}).m_fn_roClose();
         _ro.m_fn_roOpen(226).m_fn_roWord(9).m_fn_roWord(8).m_fn_roClose();

@@ -152,7 +152,8 @@ TEST_F(SceneAnimationTest, AFileOfThreeAnimationsLoadsWithAnInstanceOfEach)
         int m_iSteps;
         int m_iTotal;
     };
-    for (const SCase& roCase : {SCase{2, 3, 3}, SCase{1, 0, -1}})
+    // The observer of instance sectors learns there are none.
+    for (const SCase& roCase : {SCase{2, 3, 3}, SCase{1, 0, 0}})
     {
         SCOPED_TRACE(roCase.m_iMode);
         CProgressCounter oProgress;

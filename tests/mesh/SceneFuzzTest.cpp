@@ -13,6 +13,8 @@
 #include "mesh/Attribute.h"
 #include "mesh/Curve.h"
 #include "mesh/Element.h"
+#include "mesh/InstanceGroup.h"
+#include "mesh/Lattice.h"
 #include "mesh/Light.h"
 #include "mesh/Material.h"
 #include "mesh/Mesh.h"
@@ -36,7 +38,8 @@ constexpr int g_iMeshDamagedCopies = 300;
 
 // Every kind of this file: textures (relative, plain, cube), materials of three stages, meshes
 // with normals and lights, actor types and a sector of actors, the spline and its zone; with
-// _bAnimations, lights, attributes, sets, curves and animations of MESH and MATRIX modules too.
+// _bAnimations, lights, attributes, sets, curves, animations of MESH and MATRIX modules (one
+// packed) and an instance group too.
 void fnFillFuzzScene(Msh_Scene& _roScene, bool _bAnimations = false)
 {
     Msh_Texture* poTexture = _roScene.GetTexture(_roScene.AddTexture("t", 0));
@@ -94,6 +97,20 @@ void fnFillFuzzScene(Msh_Scene& _roScene, bool _bAnimations = false)
     poModule->AddFrameMatrix(nullptr);
     poModule->AddFrameMatrix(nullptr);
     _roScene.MakeAnimationsFromMeshes();
+    // The last animation packed; a group of the scene's own with a placed and a lattice instance.
+    _roScene.GetAnimation(_roScene.GetNumAnimations() - 1)->Compress(8, 8, 4);
+    Msh_CInstanceGroup* poGroup = _roScene.GetInstanceGroup(_roScene.AddInstanceGroup(nullptr));
+    const int iReference = poGroup->AddReference("mesh");
+    Msh_CInstance* poPlaced = poGroup->GetInstance(poGroup->AddInstance());
+    poPlaced->SetType(Msh_EInstanceType_MATRIX);
+    poPlaced->SetReferenceIndex(iReference);
+    const int iBent = poGroup->AddInstance();
+    Msh_CInstance* poInstance = poGroup->GetInstance(iBent);
+    poInstance->SetType(Msh_EInstanceType_LATTICE);
+    poInstance->SetReferenceIndex(iReference);
+    poInstance->SetLevel(1);
+    poInstance->GetLattice()->Init(2, 2, 2);
+    poGroup->GetSector(poGroup->AddSector("sector"))->AddInstance(iBent);
 }
 
 class SceneFuzzTest : public MeshFixture
@@ -122,7 +139,8 @@ protected:
             EXPECT_EQ(oScene.GetNumTextures() + oScene.GetNumMaterials() + oScene.GetNumMeshes() +
                           oScene.GetNumActorTypes() + oScene.GetNumActorSectors() + oScene.GetNumAnimations() +
                           oScene.GetNumLights() + oScene.GetNumSets() + oScene.GetNumCurves() +
-                          oScene.GetNumAttributes() + oScene.GetNumAnimationInstances(),
+                          oScene.GetNumAttributes() + oScene.GetNumAnimationInstances() +
+                          oScene.GetNumInstanceGroups(),
                       0);
             EXPECT_EQ(oScene.GetSpline()->m_fn_iGetNumVertices() + oScene.GetSpline()->m_fn_iGetNumLocators(), 0);
             EXPECT_EQ(oScene.GetSplineZone(), nullptr);

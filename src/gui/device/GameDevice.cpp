@@ -244,7 +244,17 @@ void Gui_CGameDevice::m_fn_vLoadTexture(MultiAPI_CTexture* _poTexture)
     const char* szName = _poTexture->m_fn_szGetName();
     std::string strBase = szName != nullptr ? szName : "";
     STexture oTexture;
-    if (!strBase.empty())
+    if (_poTexture->m_pui32Pixels != nullptr && _poTexture->m_iWidth > 0 && _poTexture->m_iHeight > 0)
+    {
+        // Pixels in memory are top row first: turned here as a picture file holds them, the
+        // common turn below brings them back.
+        oTexture.m_iWidth = _poTexture->m_iWidth;
+        oTexture.m_iHeight = _poTexture->m_iHeight;
+        oTexture.m_vecPixels.assign(_poTexture->m_pui32Pixels,
+                                    _poTexture->m_pui32Pixels + static_cast<std::size_t>(oTexture.m_iWidth) * static_cast<std::size_t>(oTexture.m_iHeight));
+        fnFlipRows(oTexture.m_vecPixels, oTexture.m_iWidth, oTexture.m_iHeight);
+    }
+    else if (!strBase.empty())
     {
         // The extension goes: "x.tga" loads "x.dds" when there is one.
         if (strBase.size() >= 5)

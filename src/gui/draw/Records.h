@@ -89,6 +89,9 @@ struct MultiAPI_CTexture
     std::int32_t m_iNumFiles = 0;
     const char* const* m_ppszFileNames = nullptr;
     float m_afParameters[8] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+    // Pixels already in memory (a font's), m_iWidth × m_iHeight ARGB words, top row first: a
+    // device loads them in place of a file. Null for textures read from pictures.
+    const std::uint32_t* m_pui32Pixels = nullptr;
 
     // The first file name, or null.
     const char* m_fn_szGetName() const { return m_ppszFileNames != nullptr ? m_ppszFileNames[0] : nullptr; }

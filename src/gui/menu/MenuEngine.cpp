@@ -2,6 +2,7 @@
 // destruction checks.
 #include "gui/menu/MenuEngine.h"
 
+
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
 
@@ -19,9 +20,7 @@ constexpr int MENU_2DUT_START_QUADS = 4;
 
 Menu_CEngine::Menu_CEngine() : m_oMemoryBlock(MEM_eBlockMode_WithFree, MENU_MEMORY_BLOCK_SIZE, "Menu engine Memory Block")
 {
-    m_fnSpriteFactory = [](Menu_CEngine* _poEngine, Menu_ESpriteKind _eKind) { return new Menu_CSprite(_poEngine, _eKind); };
-    m_fnKitFactory = [](Menu_CEngine* _poEngine, Menu_EKitKind _eKind, std::int32_t _iId, std::int32_t _iMode,
-                        std::int32_t _bOnDemand) { return new Menu_CKit(_poEngine, _eKind, _iId, _iMode, _bOnDemand); };
+    m_fn_vInstallMakers();
 }
 
 void Menu_CEngine::m_fn_vInit(MultiAPI_CDevice* _poDevice, const Menu_CViewport* _poViewport, std::int32_t _iMaxKits,
@@ -84,41 +83,6 @@ void Menu_CEngine::m_fn_vInit(MultiAPI_CDevice* _poDevice, const Menu_CViewport*
     m_aoHeader[5].m_fn_vSet(MultiAPI_ECommand_ResetStates, nullptr, nullptr);
 }
 
-Menu_CEngine::~Menu_CEngine()
-{
-    m_poMouse.reset();
-    m_poVideo.reset();
-    // The engine owns its single materials: those still registered go with it.
-    for (Menu_CSingleMaterial*& rpoSingle : m_apSingle)
-    {
-        delete rpoSingle;
-        rpoSingle = nullptr;
-    }
-    // Live sprites are expected to be pooled ones only: every other kind is released by its
-    // owner before the engine goes.
-    for (Menu_CSprite*& rpoSprite : m_apoSprite)
-    {
-        if (rpoSprite == nullptr)
-            continue;
-        VZ_ASSERT(rpoSprite->m_fn_bIsInPool(), "Ca devrait pas arriver");
-        delete rpoSprite;
-        rpoSprite = nullptr;
-    }
-    for (int i = 0; i < static_cast<int>(m_apoFreeSprite.size()); ++i)
-    {
-        Menu_CSprite*& rpoSprite = m_apoFreeSprite[static_cast<std::size_t>(i)];
-        if (i > m_iLastFreeSprite && !VZ_CHECK(rpoSprite == nullptr, "Invalid Free-list ?"))
-            continue; // a sprite above the top is no longer the list's: never freed twice
-        delete rpoSprite;
-        rpoSprite = nullptr;
-    }
-    for (Menu_CKit*& rpoKit : m_apKit)
-    {
-        delete rpoKit;
-        rpoKit = nullptr;
-    }
-}
-
 void Menu_CEngine::m_fn_vGrow(Menu_C2DBuffer& _roBuffer, std::int32_t _iQuads)
 {
     if (_iQuads <= _roBuffer.m_iCapacity)
@@ -159,21 +123,6 @@ std::int32_t Menu_CEngine::m_fn_iGetViewportHeight() const
     if (!VZ_CHECK(m_poViewport != nullptr, "MenuEngine : Bad parameters"))
         return 0;
     return m_poViewport->m_iHeight;
-}
-
-void Menu_CEngine::m_fn_vResetViewport(const Menu_CViewport* _poViewport, std::int32_t _iTextureFormatMode,
-                                       std::int32_t _bMultiStage)
-{
-    if (!VZ_CHECK(_poViewport != nullptr && m_poViewport != nullptr, "MenuEngine : Bad parameters"))
-        return;
-    m_iTextureFormatMode = _iTextureFormatMode;
-    m_bMultiStage = _bMultiStage;
-    *m_poViewport = *_poViewport;
-    // Every registered kit, whatever the holes in the ids.
-    for (Menu_CKit* poKit : m_apKit)
-        if (poKit != nullptr)
-            poKit->m_fn_vRefresh();
-    m_fn_vComputeScreenFactors();
 }
 
 void Menu_CEngine::m_fn_vDump()

@@ -7,7 +7,7 @@
 
 #include "gui/draw/Device.h"
 #include "gui/menu/MenuCamera.h"
-#include "gui/menu/MenuKit.h"
+#include "gui/menu/MenuKitKinds.h"
 #include "gui/menu/MenuSprite.h"
 
 #include "core/memory/MemBlock.h"
@@ -17,6 +17,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class Menu_CKit;
+class Menu_CSingleMaterial;
+class Menu_CSpriteMap;
 
 // The cursor record of codes 19 and 20.
 struct Menu_CCursor
@@ -60,10 +64,10 @@ constexpr int MENU_2D_MAX_QUADS = 16384;
 class Menu_CEngine
 {
 public:
-    // Makes a sprite of a kind; the menu sprites install the kinds. By default the base sprite.
+    // Makes a sprite of a kind; by default the five menu sprites.
     using TSpriteFactory = std::function<Menu_CSprite*(Menu_CEngine*, Menu_ESpriteKind)>;
     // Makes a kit of a kind (engine, kind, id, texture-load mode, on-demand flag); by default
-    // the base kit.
+    // font and mesh kits, and the base kit for material kits.
     using TKitFactory = std::function<Menu_CKit*(Menu_CEngine*, Menu_EKitKind, std::int32_t, std::int32_t, std::int32_t)>;
 
     // Opens "Menu engine Memory Block" (128 MB) and sets the defaults.
@@ -105,6 +109,8 @@ public:
     // "Kit %s not found !".
     Menu_CKit* m_fn_poFindKitBySceneFile(const char* _szFileName) const;
 
+    // A single material under the lowest free id, its texture loaded and its map prepared;
+    // null after "bad index". Released: its texture goes and it is deleted.
     Menu_CSingleMaterial* m_fn_poCreateSingle(const char* _szFileName, std::int32_t _iWidth, std::int32_t _iHeight,
                                               float _fLeft, float _fTop, float _fRight, float _fBottom,
                                               std::int32_t _iLoadMode);
@@ -147,6 +153,8 @@ public:
     MultiAPI_CDevice* m_fn_poGetDevice() const { return m_poDevice; }
     Mem_CBlock* m_fn_poGetMemoryBlock() { return &m_oMemoryBlock; }
     const Menu_CViewport* m_fn_poGetViewport() const { return m_poViewport.get(); }
+    // The viewport record the header list and viewport sprites send.
+    Menu_CViewport* m_fn_poGetViewportRecord() { return m_poViewport.get(); }
     Menu_CCamera* m_fn_poGetCamera() { return m_poCamera.get(); }
     Menu_CProjection* m_fn_poGetProjection() { return m_poProjection.get(); }
     float m_fn_fGetScreenFactorX() const { return m_fScreenFactorX; }
@@ -180,6 +188,8 @@ private:
     Menu_CKit* m_fn_poLoadKit(Menu_EKitKind _eKind, const char* _szName, std::int32_t _iLoadMode, std::int32_t _bOnDemand);
     void m_fn_vGrow(Menu_C2DBuffer& _roBuffer, std::int32_t _iQuads);
     void m_fn_vComputeScreenFactors();
+    // The default makers of sprites and kits.
+    void m_fn_vInstallMakers();
     // The video is open; reported ("MenuEngine : Video not initialized !") when not.
     bool m_fn_bCheckVideo() const;
 

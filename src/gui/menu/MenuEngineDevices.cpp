@@ -2,6 +2,8 @@
 // hand them over.
 #include "gui/menu/MenuEngine.h"
 
+#include "gui/menu/MenuSpriteMap.h"
+
 #include "core/basic/Assert.h"
 
 #include <cstring>

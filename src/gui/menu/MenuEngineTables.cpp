@@ -1,11 +1,90 @@
 // The menu engine's tables: the sprite pool, the kits and the single materials, each under the
-// lowest free id of its index set.
+// lowest free id of its index set; the makers of the kinds, and what goes with the engine.
 #include "gui/menu/MenuEngine.h"
+
+#include "gui/menu/MenuKit.h"
+#include "gui/menu/MenuSprite2D.h"
+#include "gui/menu/MenuSpriteKinds.h"
 
 #include "core/basic/Assert.h"
 
 #include <cstdio>
 #include <cstring>
+
+void Menu_CEngine::m_fn_vInstallMakers()
+{
+    m_fnSpriteFactory = [](Menu_CEngine* _poEngine, Menu_ESpriteKind _eKind) -> Menu_CSprite* {
+        switch (_eKind)
+        {
+        case Menu_eSprite_2D: return new Menu_CSprite2D(_poEngine);
+        case Menu_eSprite_2DUT: return new Menu_CSprite2DUT(_poEngine);
+        case Menu_eSprite_Graph: return new Menu_CSpriteGraph(_poEngine);
+        case Menu_eSprite_3D: return new Menu_CSprite3D(_poEngine);
+        case Menu_eSprite_Viewport: return new Menu_CSpriteViewport(_poEngine);
+        }
+        return nullptr;
+    };
+    m_fnKitFactory = [](Menu_CEngine* _poEngine, Menu_EKitKind _eKind, std::int32_t _iId, std::int32_t _iMode,
+                        std::int32_t _bOnDemand) -> Menu_CKit* {
+        switch (_eKind)
+        {
+        case Menu_eKit_Font: return new Menu_CFontKit(_poEngine, _iId, _iMode, _bOnDemand);
+        case Menu_eKit_Mesh: return new Menu_CMeshKit(_poEngine, _iId);
+        case Menu_eKit_Material: break;
+        }
+        return new Menu_CKit(_poEngine, _eKind, _iId, _iMode, _bOnDemand);
+    };
+}
+
+Menu_CEngine::~Menu_CEngine()
+{
+    m_poMouse.reset();
+    m_poVideo.reset();
+    // The engine owns its single materials: those still registered go with it.
+    for (Menu_CSingleMaterial*& rpoSingle : m_apSingle)
+    {
+        delete rpoSingle;
+        rpoSingle = nullptr;
+    }
+    // Live sprites are expected to be pooled ones only: every other kind is released by its
+    // owner before the engine goes.
+    for (Menu_CSprite*& rpoSprite : m_apoSprite)
+    {
+        if (rpoSprite == nullptr)
+            continue;
+        VZ_ASSERT(rpoSprite->m_fn_bIsInPool(), "Ca devrait pas arriver");
+        delete rpoSprite;
+        rpoSprite = nullptr;
+    }
+    for (int i = 0; i < static_cast<int>(m_apoFreeSprite.size()); ++i)
+    {
+        Menu_CSprite*& rpoSprite = m_apoFreeSprite[static_cast<std::size_t>(i)];
+        if (i > m_iLastFreeSprite && !VZ_CHECK(rpoSprite == nullptr, "Invalid Free-list ?"))
+            continue; // a sprite above the top is no longer the list's: never freed twice
+        delete rpoSprite;
+        rpoSprite = nullptr;
+    }
+    for (Menu_CKit*& rpoKit : m_apKit)
+    {
+        delete rpoKit;
+        rpoKit = nullptr;
+    }
+}
+
+void Menu_CEngine::m_fn_vResetViewport(const Menu_CViewport* _poViewport, std::int32_t _iTextureFormatMode,
+                                       std::int32_t _bMultiStage)
+{
+    if (!VZ_CHECK(_poViewport != nullptr && m_poViewport != nullptr, "MenuEngine : Bad parameters"))
+        return;
+    m_iTextureFormatMode = _iTextureFormatMode;
+    m_bMultiStage = _bMultiStage;
+    *m_poViewport = *_poViewport;
+    // Every registered kit, whatever the holes in the ids.
+    for (Menu_CKit* poKit : m_apKit)
+        if (poKit != nullptr)
+            poKit->m_fn_vRefresh();
+    m_fn_vComputeScreenFactors();
+}
 
 Menu_CSprite* Menu_CEngine::m_fn_poNewSprite(Menu_ESpriteKind _eKind)
 {
@@ -151,6 +230,7 @@ Menu_CSingleMaterial* Menu_CEngine::m_fn_poCreateSingle(const char* _szFileName,
     m_apSingle[static_cast<std::size_t>(iId)] = poSingle;
     m_poSingleIds->m_fn_vTakeIndex(iId);
     ++m_i32NumMaterials;
+    poSingle->m_fn_vPrepare();
     return poSingle;
 }
 
@@ -164,6 +244,7 @@ void Menu_CEngine::m_fn_vReleaseSingle(Menu_CSingleMaterial* _poSingle)
     // A cursor showing the single's map must not keep pointing at it.
     if (m_poMouse != nullptr && m_poMouse->m_poMap == _poSingle->m_fn_poGetSpriteMap())
         m_fn_vSetMouseMaterial(nullptr);
+    _poSingle->m_fn_vRelease();
     delete _poSingle;
     m_apSingle[static_cast<std::size_t>(iId)] = nullptr;
     m_poSingleIds->m_fn_vReleaseIndex(iId);

@@ -1,79 +1,163 @@
-// Menu_CKit: the base of the kits the engine loads and registers (material, font and mesh
-// kits), and Menu_CSingleMaterial, one picture file turned into a one-area sprite map. The
-// kinds bring their own loading; the base keeps what the engine's tables need.
+// Kits, the units in which the menus load their graphics, and single materials. The base kit
+// keeps the state, the texture use count and the two lists the device runs when the textures
+// come and go; a font kit is a folder of NFF fonts (one sprite map each); a mesh kit holds the
+// sprite meshes its 3D sprites show. A single material is one picture file turned into a
+// one-area sprite map.
 #pragma once
 
+#include "gui/draw/Command.h"
+#include "gui/menu/MenuKitKinds.h"
 #include "gui/menu/MenuSpriteMap.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Menu_CEngine;
 class Mem_CBlock;
 
-// Texture-load modes of kits and single materials.
-constexpr std::int32_t DLC_Tex_Load_InTexture = 1;
-constexpr std::int32_t DLC_Tex_Load_InImage = 2;
-
-enum Menu_EKitKind
-{
-    Menu_eKit_Material = 0,
-    Menu_eKit_Font = 1,
-    Menu_eKit_Mesh = 2,
-};
-
-enum Menu_EKitState
-{
-    Menu_EKit_Free = 0,
-    Menu_EKit_Read = 1,
-    Menu_EKit_Loaded = 2,
-};
-
-class Menu_CKit
+class Menu_CKit : public Menu_ISpriteMapOwner
 {
 public:
     Menu_CKit(Menu_CEngine* _poEngine, Menu_EKitKind _eKind, std::int32_t _iId, std::int32_t _iLoadMode,
               std::int32_t _bOnDemand);
-    virtual ~Menu_CKit() = default;
+    // A kit still marked loaded is reported ("MaterialKit : Textures not released !"); maps
+    // never used are reported when the warnings are on; the maps go with the kit.
+    virtual ~Menu_CKit();
+    Menu_CKit(const Menu_CKit&) = delete;
+    Menu_CKit& operator=(const Menu_CKit&) = delete;
 
     // Reads the kit's file or directory; the base keeps the name and counts as read.
     virtual bool m_fn_bLoad(const char* _szName);
-    virtual void m_fn_vAcquireTextures() { ++m_iTextureUseCount; }
-    virtual void m_fn_vReleaseTextures()
-    {
-        if (m_iTextureUseCount > 0)
-            --m_iTextureUseCount;
-    }
-    // Recomputes what depends on the screen factors.
-    virtual void m_fn_vRefresh() {}
+    // The device runs the load list when the use count leaves 0 (not for kits whose maps load
+    // on demand), and the release list when it comes back to 0.
+    virtual void m_fn_vAcquireTextures();
+    virtual void m_fn_vReleaseTextures();
+    // Every sprite map recomputes its areas with the current screen factors.
+    virtual void m_fn_vRefresh();
     // The file of the kit's mesh scene; null for kits without one.
     virtual const char* m_fn_szGetSceneFileName() const { return nullptr; }
+    // The texture record of an index of the kit's scene; null for kits without one.
+    MultiAPI_CTexture* m_fn_poGetTextureRecord(std::int32_t /*_iIndex*/) override { return nullptr; }
+    Menu_CKit* m_fn_poAsKit() override { return this; }
+
+    // The chains the lists run (the scene's texture load and release lists); null for none.
+    void m_fn_vSetTextureLists(MultiAPI_CCommand* _poLoad, MultiAPI_CCommand* _poRelease);
+    // A sprite map by name, case-insensitive; null after "Map %s not found !".
+    Menu_CSpriteMap* m_fn_poFindSpriteMap(const char* _szName) const;
+    std::int32_t m_fn_iGetNumSpriteMaps() const { return static_cast<std::int32_t>(m_vecMaps.size()); }
+    Menu_CSpriteMap* m_fn_poGetSpriteMap(std::int32_t _iIndex) const;
 
     Menu_EKitKind m_fn_eGetKind() const { return m_eKind; }
     std::int32_t m_fn_iGetId() const { return m_iId; }
-    std::int32_t m_fn_iGetLoadMode() const { return m_iLoadTextureMode; }
-    std::int32_t m_fn_bIsOnDemand() const { return m_bOnDemand; }
+    std::int32_t m_fn_iGetLoadMode() const override { return m_iLoadTextureMode; }
+    std::int32_t m_fn_bIsOnDemand() const override { return m_bOnDemand; }
     std::int32_t m_fn_eGetState() const { return m_eState; }
+    std::int32_t m_fn_iGetUseCount() const { return m_iTextureUseCount; }
     const std::string& m_fn_strGetName() const { return m_strName; }
+    Menu_CEngine* m_fn_poGetEngine() const { return m_poEngine; }
 
 protected:
     Menu_CEngine* m_poEngine;
     std::int32_t m_eState = Menu_EKit_Free;
     std::int32_t m_iId;
+    std::int32_t m_iSceneValue = 32;     // not read by the kit
+    std::int32_t m_iSceneLoadKind = 3;   // the mesh-scene loader's texture-load kind
     std::int32_t m_iTextureUseCount = 0;
+    MultiAPI_CCommand m_oLoadList;
+    MultiAPI_CCommand m_oReleaseList;
+    std::vector<std::unique_ptr<Menu_CSpriteMap>> m_vecMaps;
     std::int32_t m_iLoadTextureMode;
     std::int32_t m_bOnDemand;
     std::string m_strName;
 
 private:
+    bool m_fn_bRunsLists() const;
+
     Menu_EKitKind m_eKind;
 };
 
-class Menu_CSingleMaterial
+// A folder of NFF fonts: one sprite map per "*.nff" file (the suffix in any case), named
+// after the file without its suffix. A font that does not load leaves its map empty.
+class Menu_CFontKit : public Menu_CKit
+{
+public:
+    Menu_CFontKit(Menu_CEngine* _poEngine, std::int32_t _iId, std::int32_t _iLoadMode, std::int32_t _bOnDemand)
+        : Menu_CKit(_poEngine, Menu_eKit_Font, _iId, _iLoadMode, _bOnDemand)
+    {
+    }
+    bool m_fn_bLoad(const char* _szDirectory) override;
+};
+
+class Menu_CMeshKit;
+
+// One instance of a mesh kit's world, shown by 3D sprites: its name, levels of detail, bounds
+// and three chains (draw, texture load, texture release).
+class Menu_CSpriteMesh
+{
+public:
+    Menu_CSpriteMesh(Menu_CMeshKit* _poKit, const char* _szName, std::int32_t _iNumLods);
+
+    // Asserts the level ("ME : Mesh[%s] Bad LOD:%i Max Lod:%i !") and stores it.
+    void m_fn_vSetLod(std::int32_t _iLod);
+    std::int32_t m_fn_iGetLod() const { return m_iLod; }
+    std::int32_t m_fn_iGetNumLods() const { return m_iNumLods; }
+    const std::string& m_fn_strGetName() const { return m_strName; }
+    Menu_CMeshKit* m_fn_poGetKit() const { return m_poKit; }
+    Menu_CEngine* m_fn_poGetEngine() const;
+    Mem_CBlock* m_fn_poGetMemoryBlock() const;
+    MultiAPI_CCommand* m_fn_poGetDrawChain() { return &m_aoDrawChain[0]; }
+    MultiAPI_CCommand* m_fn_poGetLoadChain() { return &m_oLoadChain; }
+    MultiAPI_CCommand* m_fn_poGetReleaseChain() { return &m_oReleaseChain; }
+    bool m_fn_bIsInUse() const { return m_bInUse != 0; }
+    void m_fn_vSetInUse(bool _bInUse) { m_bInUse = _bInUse ? 1 : 0; }
+
+    float m_afCentre[3] = {};
+    float m_fRadius = 0.0f;
+    float m_afMin[3] = {};
+    float m_afMax[3] = {};
+
+private:
+    Menu_CMeshKit* m_poKit;
+    std::string m_strName;
+    std::int32_t m_bInUse = 0;
+    std::int32_t m_iNumLods;
+    std::int32_t m_iLod = 0;
+    std::int32_t m_iFillMode = 1;
+    MultiAPI_CCommand m_aoDrawChain[2];
+    MultiAPI_CCommand m_oLoadChain;
+    MultiAPI_CCommand m_oReleaseChain;
+};
+
+// A mesh scene whose instances 3D sprites show. Its world is built by the 3D drawing layer;
+// until that layer exists a load reads no world and the kit stays empty (reported).
+class Menu_CMeshKit : public Menu_CKit
+{
+public:
+    Menu_CMeshKit(Menu_CEngine* _poEngine, std::int32_t _iId) : Menu_CKit(_poEngine, Menu_eKit_Mesh, _iId, DLC_Tex_Load_InTexture, 0) {}
+    ~Menu_CMeshKit() override;
+    bool m_fn_bLoad(const char* _szFile) override;
+    const char* m_fn_szGetSceneFileName() const override { return m_strName.c_str(); }
+
+    // Takes a sprite mesh of the world.
+    void m_fn_vAddSpriteMesh(std::unique_ptr<Menu_CSpriteMesh> _poMesh);
+    std::int32_t m_fn_iGetNumSpriteMeshes() const { return static_cast<std::int32_t>(m_vecMeshes.size()); }
+    // By index ("MaterialKit : Bad parameters !" outside) and by exact name (warning "Mesh not
+    // found:%s"); null when none.
+    Menu_CSpriteMesh* m_fn_poGetSpriteMesh(std::int32_t _iIndex) const;
+    Menu_CSpriteMesh* m_fn_poFindMesh(const char* _szName) const;
+
+private:
+    std::vector<std::unique_ptr<Menu_CSpriteMesh>> m_vecMeshes;
+};
+
+class Menu_CSingleMaterial final : public Menu_ISpriteMapOwner
 {
 public:
     // One area from the four texture coordinates; the name is copied into the block (the
-    // engine's).
+    // engine's). The load chain loads the texture (code 3) and/or the image (code 7) by the
+    // mode; the release chain releases the texture.
     Menu_CSingleMaterial(Menu_CEngine* _poEngine, Mem_CBlock* _poBlock, std::int32_t _iId, const char* _szFileName, std::int32_t _iWidth,
                          std::int32_t _iHeight, float _fLeft, float _fTop, float _fRight, float _fBottom,
                          std::int32_t _iLoadMode);
@@ -81,19 +165,37 @@ public:
     Menu_CSingleMaterial(const Menu_CSingleMaterial&) = delete;
     Menu_CSingleMaterial& operator=(const Menu_CSingleMaterial&) = delete;
 
+    // Runs the load chain and sets the map's material on the texture: stage-0 flag word 0xC40,
+    // one stage, size factors (width, height).
+    void m_fn_vPrepare();
+    // Runs the release chain.
+    void m_fn_vRelease();
+
     std::int32_t m_fn_iGetId() const { return m_iId; }
     const char* m_fn_szGetFileName() const { return m_szFileName != nullptr ? m_szFileName : ""; }
     std::int32_t m_fn_iGetWidth() const { return m_iWidth; }
     std::int32_t m_fn_iGetHeight() const { return m_iHeight; }
-    std::int32_t m_fn_iGetLoadMode() const { return m_iLoadMode; }
+    std::int32_t m_fn_iGetLoadMode() const override { return m_iLoadMode; }
+    // Loaded by its load chain, never on demand.
+    std::int32_t m_fn_bIsOnDemand() const override { return 0; }
+    Menu_CSingleMaterial* m_fn_poAsSingle() override { return this; }
+    // Its own texture, whatever the index.
+    MultiAPI_CTexture* m_fn_poGetTextureRecord(std::int32_t /*_iIndex*/) override { return &m_oTexture; }
     Menu_CSpriteMap* m_fn_poGetSpriteMap() { return &m_oSpriteMap; }
+    MultiAPI_CTexture* m_fn_poGetTexture() { return &m_oTexture; }
+    MultiAPI_CCommand* m_fn_poGetLoadChain() { return m_aoLoadChain; }
 
 private:
+    Menu_CEngine* m_poEngine;
     Mem_CBlock* m_poBlock;
     std::int32_t m_iId;
     char* m_szFileName = nullptr;
+    const char* m_apszNames[1] = {};
     std::int32_t m_iWidth;
     std::int32_t m_iHeight;
     std::int32_t m_iLoadMode;
+    MultiAPI_CCommand m_aoLoadChain[4];
+    MultiAPI_CCommand m_oReleaseChain;
+    MultiAPI_CTexture m_oTexture;
     Menu_CSpriteMap m_oSpriteMap;
 };

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "gui/draw/Command.h"
+#include "gui/menu/MenuSpriteContainer.h"
 
 #include <cstdint>
 
 class Menu_CEngine;
-class Gui_CComponent;
 
 enum Menu_ESpriteKind
 {
@@ -23,6 +23,7 @@ constexpr int MENU_SPRITE_COMMANDS = 11;
 // The draw chain always starts at this record; the creation chain at the first.
 constexpr int MENU_SPRITE_DRAW_CHAIN = 6;
 constexpr int MENU_SPRITE_CREATION_CHAIN = 0;
+constexpr int MENU_SPRITE_DESTRUCTION_CHAIN = 1;
 
 class Menu_CSprite : public MultiAPI_CCallback
 {
@@ -48,8 +49,8 @@ public:
     std::int32_t m_fn_iGetId() const { return m_iId; }
     void m_fn_vSetId(std::int32_t _iId) { m_iId = _iId; }
     Menu_CEngine* m_fn_poGetEngine() const { return m_poEngine; }
-    Gui_CComponent* m_fn_poGetContainer() const { return m_poContainer; }
-    void m_fn_vSetContainer(Gui_CComponent* _poContainer) { m_poContainer = _poContainer; }
+    Menu_ISpriteContainer* m_fn_poGetContainer() const { return m_poContainer; }
+    void m_fn_vSetContainer(Menu_ISpriteContainer* _poContainer) { m_poContainer = _poContainer; }
     MultiAPI_CCommand* m_fn_poGetCommand(int _iIndex) { return &m_aoCommands[_iIndex]; }
     MultiAPI_CCommand* m_fn_poGetCreationChain() { return &m_aoCommands[MENU_SPRITE_CREATION_CHAIN]; }
     MultiAPI_CCommand* m_fn_poGetDrawChain() { return &m_aoCommands[MENU_SPRITE_DRAW_CHAIN]; }
@@ -58,7 +59,7 @@ protected:
     std::int32_t m_bInPool;
     std::int32_t m_iId = -1;
     Menu_CEngine* m_poEngine;
-    Gui_CComponent* m_poContainer = nullptr;
+    Menu_ISpriteContainer* m_poContainer = nullptr;
     MultiAPI_CCommand m_aoCommands[MENU_SPRITE_COMMANDS];
 
 private:

@@ -10,6 +10,7 @@
 
 class DBS_CManager;
 class DBS_CDatabaseData;
+class GM2_CBonusSprint;
 class GM2_CGameManager_Abstract;
 
 // Set only while "ProgressLoop" runs a step of the time manager: the game's fixed step then
@@ -46,6 +47,10 @@ public:
     virtual int m_fn_iDoAction(int _iAction) = 0;
     // Whether a race server runs.
     virtual bool m_fn_bHasRaceServer() = 0;
+    // The sprint-bonus rules of the race the game last asked about (loaded one race at a time).
+    virtual GM2_CBonusSprint& m_fn_roGetSprintBonus() = 0;
+    // Whether the stage file's digest matches the text the ladder expects of it.
+    virtual bool m_fn_bCheckLadderMd5(const char* _szStageFile, const char* _szDigest) = 0;
 
     // ---- The program ------------------------------------------------------------------------
     // The main loop ends at the end of its frame; from then on the game object is gone for

@@ -1,7 +1,9 @@
 // The game's script library: the natives through which the menus and the game flow open the
 // game database, create the game manager of a mode, move the game's states and its calendar,
 // and ask the services the menus need (paths, version, options, screenshots, stage profiles,
-// cursor, launcher). The management, stage-file and custom-tour natives hold their rows here.
+// cursor, launcher), act on the rules for the management screens (transfers, sponsors, scouts,
+// training, media, invitations, ladder games, start lists) and read a stage's sprints, cameras
+// and length from its description file. The custom-tour natives hold their rows here.
 //
 // Every native reads its arguments through the dispatch's reader, whose conversions report a
 // type they do not expect ("wrong type ?") and read 0 or ""; results are written through the

@@ -4,6 +4,9 @@
 
 #include "script/lib/NativeSupport.h"
 
+#include <string>
+
+class DBS_CDatabaseData;
 class GameManager_IGame;
 class GM2_CGameManager_Abstract;
 
@@ -62,6 +65,61 @@ VM_NATIVE(fnStopVideo);
 VM_NATIVE(fnGetGameVersion);
 VM_NATIVE(fnSendStartGameToGameCenter);
 VM_NATIVE(fnAllowNeverStop);
+
+// ---- The management screens (ManagementNatives.cpp) -----------------------------------------
+VM_NATIVE(fnMakeOfferYoungSponsor);
+VM_NATIVE(fnIsCyclistHaveAlreadyConcludedNegociation);
+VM_NATIVE(fnCheckXmlCustomStartList);
+VM_NATIVE(fnLoadXmlCustomStartList);
+VM_NATIVE(fnUseFileToCreateRaceRoster);
+VM_NATIVE(fnUseFileToCreateClassicRoster);
+VM_NATIVE(fnGetJournalTitleFormated);
+VM_NATIVE(fnGetCyclistSalaireFromBMSC);
+VM_NATIVE(fnChangeInvitationState);
+VM_NATIVE(fnGetScoutAreaLength);
+VM_NATIVE(fnSendScoutToTeam);
+VM_NATIVE(fnSendScoutToArea);
+VM_NATIVE(fnSendScoutToCyclist);
+VM_NATIVE(fnAskingForSecondarySponsor);
+VM_NATIVE(fnSignASponsorWithTeam);
+VM_NATIVE(fnExportLastResults);
+VM_NATIVE(fnGetTransportCharges);
+VM_NATIVE(fnSetFavorisForStage);
+VM_NATIVE(fnSelectLadderTeams);
+VM_NATIVE(fnMakeLadderDB);
+VM_NATIVE(fnCheckMD5Ladder);
+VM_NATIVE(fnGetNumTrainingPointsForLevels);
+VM_NATIVE(fnSetTrainerAndExercise);
+VM_NATIVE(fnTalkToMediaValidate);
+VM_NATIVE(fnMediaFireCyclistInvitation);
+VM_NATIVE(fnValidateInvitationNegociation);
+VM_NATIVE(fnGetInvitationCounterProposal);
+VM_NATIVE(fnParticipationLeaderTestRace);
+VM_NATIVE(fnSetPlayerNewTeam);
+VM_NATIVE(fnObjectifSponsorSetNewObjectifs);
+VM_NATIVE(fnTransferDebugString);
+VM_NATIVE(fnGetCyclistContractWishes);
+VM_NATIVE(fnCyclistAskForContractRefuse);
+VM_NATIVE(fnCyclistAskForContractNoNewContract);
+VM_NATIVE(fnTransferPlayerOfferSolved);
+VM_NATIVE(fnTransferFireCyclist);
+VM_NATIVE(fnGetRiderTypeScore);
+VM_NATIVE(fnCreateTrainingInjury);
+VM_NATIVE(fnJournalGetRaceID);
+
+// ---- The stage queries and the sprint bonuses (StageQueryNatives.cpp) -----------------------
+// "./TQ_Stages/<name>" of the stage's file name in that column of the stage table; empty when
+// the stage has none, or (reported) when the name would leave the stages' folder.
+std::string fnGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStage, int _iColumn);
+VM_NATIVE(fnIsValidSprintClassif);
+VM_NATIVE(fnGetSprintBonusValue);
+VM_NATIVE(fnGetNumSprints);
+VM_NATIVE(fnGetSprintType);
+VM_NATIVE(fnGetSprintName);
+VM_NATIVE(fnGetSprintPos);
+VM_NATIVE(fnGetProfileLengthWithMonument);
+VM_NATIVE(fnGetNumProfileCameras);
+VM_NATIVE(fnGetProfileCameraPos);
 
 // ---- Rows whose work is still to come (PendingNatives.cpp) -------------------------------------
 enum EPendingResult

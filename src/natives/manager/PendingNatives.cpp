@@ -1,6 +1,5 @@
-// The rows of the game library whose work is still to come: the management screens, the
-// stage-file queries and the custom tours. Each answers the empty value of its result, so that
-// the menus that call them go on.
+// The rows of the game library whose work is still to come: the custom tours. Each answers the
+// empty value of its result, so that the menus that call them go on.
 #include "natives/manager/GameNatives.h"
 
 #include "core/basic/Assert.h"

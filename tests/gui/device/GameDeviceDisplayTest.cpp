@@ -3,17 +3,11 @@
 // with. The frame is kept as a picture in the build folder.
 #include "gui/device/GameDevice.h"
 
+#include "gui/device/DisplayWindow.h"
 #include "picture/PictureTestSupport.h"
 #include "support/LogCapture.h"
 
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
-
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -21,32 +15,13 @@ constexpr int FRAME_WIDTH = 32;
 constexpr int FRAME_HEIGHT = 16;
 constexpr int PICTURE_SIDE = 16;
 
-Plat_LResult fnTestProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
-{
-    return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-}
-
-// Each channel within one step.
-bool fnNear(std::uint32_t _uiA, std::uint32_t _uiB)
-{
-    for (int iShift = 0; iShift < 24; iShift += 8)
-        if (std::abs(static_cast<int>((_uiA >> iShift) & 0xFF) - static_cast<int>((_uiB >> iShift) & 0xFF)) > 1)
-            return false;
-    return true;
-}
-
 } // namespace
 
 TEST(GameDeviceDisplayTest, AMaterialAndTwoQuadsDrawThePictureAndTheScreenshotKeepsIt)
 {
     LogCapture oLog;
-    Plat_CSdlVideoDevice oVideo;
-    ASSERT_TRUE(oVideo.m_fn_bIsOpen());
-    Plat_fnRegisterWindowClass("GuiDeviceTest", 0, &fnTestProc);
-    Plat_HWindow hWindow =
-        Plat_fnCreateWindow("GuiDeviceTest", "Menus", Plat_eWS_Visible, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, nullptr);
-    ASSERT_NE(hWindow, nullptr);
-    std::unique_ptr<Plat_CGlGpuDevice> poGpu = Plat_CGlGpuDevice::m_fn_poCreate(oVideo.m_fn_poGetNativeWindow(hWindow));
+    DisplayWindow oWindow("GuiDeviceTest", FRAME_WIDTH, FRAME_HEIGHT);
+    Plat_CGlGpuDevice* poGpu = oWindow.m_fn_poGetGpu();
     ASSERT_NE(poGpu, nullptr);
     ASSERT_EQ(poGpu->m_fn_iGetWidth(), FRAME_WIDTH);
 
@@ -59,7 +34,7 @@ TEST(GameDeviceDisplayTest, AMaterialAndTwoQuadsDrawThePictureAndTheScreenshotKe
 
     {
         Gui_CGameDevice oDevice;
-        oDevice.m_fn_vSetRenderer(poGpu.get());
+        oDevice.m_fn_vSetRenderer(poGpu);
         const char* apszNames[1] = {"menu.tga"};
         MultiAPI_CTexture oTexture;
         oTexture.m_iNumFiles = 1;
@@ -107,7 +82,7 @@ TEST(GameDeviceDisplayTest, AMaterialAndTwoQuadsDrawThePictureAndTheScreenshotKe
     int iWrong = 0;
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         for (int x = 0; x < FRAME_WIDTH; ++x)
-            if (!fnNear(vecFrame[static_cast<std::size_t>(y * FRAME_WIDTH + x)],
+            if (!fnNearColor(vecFrame[static_cast<std::size_t>(y * FRAME_WIDTH + x)],
                         vecPicture[static_cast<std::size_t>(y * PICTURE_SIDE + x % PICTURE_SIDE)]))
                 ++iWrong;
     EXPECT_EQ(iWrong, 0);
@@ -122,11 +97,5 @@ TEST(GameDeviceDisplayTest, AMaterialAndTwoQuadsDrawThePictureAndTheScreenshotKe
     EXPECT_FALSE(oLog.m_fn_bContains("not found"));
 
     // The frame is kept beside the build's other screenshots.
-    const std::filesystem::path oKept = std::filesystem::path(VZV_SCREENSHOT_DIR) / "GameDeviceDisplayTest.tga";
-    std::filesystem::create_directories(oKept.parent_path());
-    std::filesystem::copy_file("test.tga", oKept, std::filesystem::copy_options::overwrite_existing);
-
-    poGpu.reset();
-    Plat_fnDestroyWindow(hWindow);
-    Plat_fnUnregisterWindowClass("GuiDeviceTest");
+    fnKeepScreenshot(VZV_SCREENSHOT_DIR, "GameDeviceDisplayTest.tga");
 }

@@ -4,6 +4,7 @@
 // card is asked for are held against a golden trace.
 #include "gui/device/GameDevice.h"
 #include "gui/menu/MenuEngine.h"
+#include "gui/menu/MenuKit.h"
 
 #include "picture/PictureTestSupport.h"
 #include "support/LogCapture.h"

@@ -4,6 +4,7 @@
 
 #include "gui/draw/Device.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -37,6 +38,15 @@ public:
         for (const SRun& roRun : m_vecRuns)
             vecCodes.push_back(roRun.m_iCode);
         return vecCodes;
+    }
+
+    // How many records of a code were run.
+    std::size_t m_fn_uiCount(std::int32_t _iCode) const
+    {
+        std::size_t uiCount = 0;
+        for (const SRun& roRun : m_vecRuns)
+            uiCount += roRun.m_iCode == _iCode ? 1 : 0;
+        return uiCount;
     }
 
     std::vector<SRun> m_vecRuns;

@@ -2,6 +2,7 @@
 // shared lists), the sprite pool, the kit and single tables, the cursor, the video, the
 // viewport reset, the dump and the destruction checks.
 #include "gui/menu/MenuEngine.h"
+#include "gui/menu/MenuKit.h"
 
 #include "gui/draw/FakeDevice.h"
 #include "support/LogCapture.h"
@@ -68,13 +69,7 @@ protected:
         oViewport.m_iHeight = _iHeight;
         m_oEngine.m_fn_vInit(&m_oDevice, &oViewport, _iMaxKits, _iMaxSprites, 32, 1.0f, 3000.0f, 1);
     }
-    std::size_t m_fn_uiCount(std::int32_t _iCode) const
-    {
-        std::size_t uiCount = 0;
-        for (const FakeDevice::SRun& roRun : m_oDevice.m_vecRuns)
-            uiCount += roRun.m_iCode == _iCode ? 1 : 0;
-        return uiCount;
-    }
+    std::size_t m_fn_uiCount(std::int32_t _iCode) const { return m_oDevice.m_fn_uiCount(_iCode); }
 
     LogCapture m_oLog;
     FakeDevice m_oDevice;
@@ -335,7 +330,8 @@ TEST_F(MenuEngineTest, SingleMaterialsAreRegisteredUnderFreeIds)
 TEST_F(MenuEngineTest, TheCursorAcquiresItsMapOnceAndSendsItsCommands)
 {
     m_fn_vInit(1024, 768);
-    Menu_CSpriteMap oMap(&m_oEngine, nullptr, nullptr);
+    Menu_CKit oKit(&m_oEngine, Menu_eKit_Material, 0, DLC_Tex_Load_InTexture, 0);
+    Menu_CSpriteMap oMap(&m_oEngine, &oKit);
     Menu_CSpriteArea oArea;
     oArea.m_fLeft = 0.25f;
     oArea.m_fTop = 0.5f;

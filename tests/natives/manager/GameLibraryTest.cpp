@@ -2,10 +2,10 @@
 // created and destroyed, the game manager's natives outside a game, the frame's conversions
 // and results, the version text, and the rows still to come.
 #include "NativeCall.h"
+#include "TestGame.h"
 #include "database/DatabaseTestSupport.h"
 #include "support/LogCapture.h"
 
-#include "natives/manager/GameInterface.h"
 #include "natives/manager/GameLibrary.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
@@ -21,79 +21,6 @@
 #include <vector>
 
 namespace {
-
-// What the natives did to the game object, and the databases they worked on.
-class CTestGame final : public GameManager_IGame
-{
-public:
-    CTestGame()
-    {
-        m_poLocal = m_oDatabases.GetDatabaseData(m_oDatabases.CreateDatabase("DATABASE_LOCAL"));
-    }
-
-    DBS_CManager* m_fn_poGetDatabaseManager() override { return &m_oDatabases; }
-    DBS_CDatabaseData* m_fn_poGetServerDatabase() override { return m_poServer; }
-    void m_fn_vSetServerDatabase(DBS_CDatabaseData* _poDatabase) override { m_poServer = _poDatabase; }
-    DBS_CDatabaseData* m_fn_poGetClientDatabase() override { return m_poClient; }
-    void m_fn_vSetClientDatabase(DBS_CDatabaseData* _poDatabase) override { m_poClient = _poDatabase; }
-    DBS_CDatabaseData* m_fn_poGetLocalDatabase() override { return m_poLocal; }
-    GM2_CGameManager_Abstract* m_fn_poGetGameManager() override { return m_poManager.get(); }
-    std::unique_ptr<GM2_CGameManager_Abstract> m_fn_poNewGameManager(int _iMode) override
-    {
-        m_aiNewModes.push_back(_iMode);
-        return nullptr;
-    }
-    void m_fn_vSetGameManager(std::unique_ptr<GM2_CGameManager_Abstract> _poManager) override
-    {
-        ++m_iManagerChanges;
-        m_poManager = std::move(_poManager);
-    }
-    int m_fn_iGetState() override { return 6; }
-    int m_fn_iDoAction(int _iAction) override
-    {
-        m_aiActions.push_back(_iAction);
-        return 1;
-    }
-    bool m_fn_bHasRaceServer() override { return false; }
-    void m_fn_vRequestExit() override { ++m_iExitRequests; }
-    void m_fn_vRunTimeStep() override
-    {
-        ++m_iTimeSteps;
-        m_bStepSawProgressLoop = g_bInProgressLoop;
-    }
-    void m_fn_vCallScript(const char* _szName, std::span<const Net_CArgument> _aoArguments) override
-    {
-        std::string strCall = _szName;
-        for (const Net_CArgument& roArgument : _aoArguments)
-            strCall += " " + std::to_string(roArgument.Get_i32Value());
-        m_astrScriptCalls.push_back(strCall);
-    }
-    void m_fn_vSetCursorImage(const char* _szImage) override { m_strCursor = _szImage; }
-    void m_fn_vAutodetectOptions(bool) override {}
-    void m_fn_vReadGraphicConfig(bool) override {}
-    bool m_fn_bAllowNeverStop() override { return true; }
-    void m_fn_vRequestScreenshot() override {}
-    int m_fn_iDrawStageProfile(const char*, int) override { return 0; }
-    void m_fn_vDrawRaceProfile(int) override {}
-    int m_fn_iGetNumJournalPictures() override { return m_iJournalPictures; }
-    void m_fn_vSendStartGameToGameCenter() override {}
-    void m_fn_vDebugCareer(int, int, int) override {}
-
-    DBS_CManager m_oDatabases{nullptr};
-    DBS_CDatabaseData* m_poLocal = nullptr;
-    DBS_CDatabaseData* m_poServer = nullptr;
-    DBS_CDatabaseData* m_poClient = nullptr;
-    std::unique_ptr<GM2_CGameManager_Abstract> m_poManager;
-    std::vector<int> m_aiNewModes;
-    std::vector<int> m_aiActions;
-    std::vector<std::string> m_astrScriptCalls;
-    std::string m_strCursor;
-    int m_iManagerChanges = 0;
-    int m_iExitRequests = 0;
-    int m_iTimeSteps = 0;
-    bool m_bStepSawProgressLoop = false;
-    int m_iJournalPictures = 0;
-};
 
 // Counts the game database handed to the game's rules.
 class CDatabaseListener
@@ -329,7 +256,9 @@ TEST_F(GameLibraryTest, WithoutTheGameObjectTheNativesWriteNothing)
 {
     m_oLibrary.m_fn_vSetGame(nullptr);
     for (const char* szNative : {"GameManager_GetMachineState", "GameManager_CreateDatabaseServer", "GameManager_InitDB_Multi",
-                                 "IsStageDay", "DayTurn", "GameManager_DestroyMenuServer", "ProgressLoop", "GameManager_CanDisplayJournal"})
+                                 "IsStageDay", "DayTurn", "GameManager_DestroyMenuServer", "ProgressLoop", "GameManager_CanDisplayJournal",
+                                 "GameManager_GetTransportCharges", "GameManager_MakeLadderDB", "GameManager_CheckMD5Ladder",
+                                 "GameManager_GetNumSprints", "GameManager_GetSprintName", "GameManager_IsValidSprintClassif"})
         EXPECT_EQ(m_fn_oCallWithOnes(szNative).GetType(), eNoType) << szNative;
     EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT ! "), 0u);
 }
@@ -373,8 +302,8 @@ TEST_F(GameLibraryTest, RowsStillToComeReportAndAnswerTheirEmptyValue)
         Net_EArgumentType m_eType;
     };
     const SCase aoCases[] = {
-        {"GameManager_MakeOfferYoungSponsor", i32t}, {"GameManager_GetSprintPos", f32t},
-        {"GameManager_GetSprintName", szt},          {"GameManager_InitCustomTour", eNoType},
+        {"GameManager_LoadCustomRace", i32t},
+        {"GameManager_InitCustomTour", eNoType},
     };
     for (const SCase& roCase : aoCases)
     {

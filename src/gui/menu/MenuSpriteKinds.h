@@ -1,0 +1,103 @@
+// The other menu sprites: a graph (a curve drawn as a ribbon from its points), a 3D sprite (a
+// mesh of a mesh kit placed by its matrices; the mesh drawing belongs to the 3D drawing layer)
+// and a viewport sprite (a sub-viewport in which a whole display list draws).
+#pragma once
+
+#include "gui/draw/Records.h"
+#include "gui/menu/MenuSprite2D.h"
+
+#include "core/tools/Basic3D.h"
+
+#include <cstdint>
+#include <vector>
+
+class Menu_CSpriteMesh;
+
+class Menu_CSpriteGraph : public Menu_CSprite2DAbstract
+{
+public:
+    explicit Menu_CSpriteGraph(Menu_CEngine* _poEngine);
+    // Maps the points into the container and builds the ribbon; with fewer than 2 points the
+    // final step is switched off.
+    void m_fn_vUpdate(float _fStep) override;
+    void m_fn_vReset() override;
+    void m_fn_vDump() override;
+    void m_fn_vLayout(float, float) override {}
+
+    void m_fn_vClearData();
+    void m_fn_vAddPoint(float _fX, float _fY);
+    void m_fn_vSetRange(float _fX0, float _fY0, float _fX1, float _fY1);
+    void m_fn_vSetLineWidth(float _fWidth) { m_fLineWidth = _fWidth; }
+    std::int32_t m_fn_iGetNumPoints() const { return m_iNumPoints; }
+    std::int32_t m_fn_iGetCapacity() const { return m_iPointCapacity; }
+    const MultiAPI_CPrimitiveList& m_fn_roGetList() const { return m_oList; }
+    const MultiAPI_CVertex2D* m_fn_poGetVertices() const { return m_vecVertices.data(); }
+    MultiAPI_CCommand* m_fn_poGetFinalStep() { return &m_aoCommands[MENU_SPRITE_DRAW_CHAIN + 3]; }
+    float m_afBounds[4] = {}; // minimum x, minimum y, maximum x, maximum y
+
+private:
+    MultiAPI_CPrimitiveList m_oList;
+    std::vector<float> m_afX;
+    std::vector<float> m_afY;
+    float m_fLineWidth = 4.0f;
+    std::int32_t m_iNumPoints = 0;
+    std::int32_t m_iPointCapacity = 0;
+    float m_afRange[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    std::int32_t m_aiSpare[2] = {-1, -1};
+    std::vector<MultiAPI_CVertex2D> m_vecVertices;
+    std::vector<std::uint16_t> m_vecIndices;
+};
+
+class Menu_CSprite3D : public Menu_CSprite
+{
+public:
+    explicit Menu_CSprite3D(Menu_CEngine* _poEngine);
+    // Draws the mesh's chain under the world matrix; nothing without a mesh.
+    void m_fn_vDraw() override;
+    void m_fn_vRotate(float _fX, float _fY, float _fZ) override;
+    void m_fn_vReset() override {}
+    void m_fn_vDump() override;
+
+    void m_fn_vSetMesh(Menu_CSpriteMesh* _poMesh) { m_poMesh = _poMesh; }
+    Menu_CSpriteMesh* m_fn_poGetMesh() const { return m_poMesh; }
+    void m_fn_vSetDepthScale(float _fScale) { m_aoMatrices[MATRIX_SCALE].m[2][2] = _fScale; }
+    float m_fn_fGetDepthScale() const { return m_aoMatrices[MATRIX_SCALE].m[2][2]; }
+    const Basic_CMatrix& m_fn_roGetWorld() const { return m_aoMatrices[MATRIX_WORLD]; }
+
+private:
+    enum
+    {
+        MATRIX_WORLD,
+        MATRIX_POSITION,
+        MATRIX_ROTATION,
+        MATRIX_SCALE,
+        MATRIX_OFFSET,
+        MATRIX_PIVOT,
+        MATRIX_COUNT
+    };
+    Basic_CMatrix m_aoMatrices[MATRIX_COUNT];
+    Menu_CSpriteMesh* m_poMesh = nullptr;
+};
+
+class Menu_CSpriteViewport : public Menu_CSprite
+{
+public:
+    explicit Menu_CSpriteViewport(Menu_CEngine* _poEngine);
+    // Places the viewport in the container and runs the scene's list.
+    void m_fn_vDraw() override { m_fn_vUpdate(0.0f); }
+    void m_fn_vUpdate(float _fStep) override;
+    void m_fn_vReset() override {}
+    void m_fn_vDump() override;
+
+    void m_fn_vSetSceneList(MultiAPI_CCommand* _poList);
+    MultiAPI_CCommand* m_fn_poGetSceneList() const { return m_poSceneList; }
+    // The object called after the draw, before the engine's viewport comes back.
+    void m_fn_vSetCallback(MultiAPI_CCallback* _poCallback);
+    const Menu_CViewport& m_fn_roGetViewport() const { return m_oViewport; }
+
+private:
+    static constexpr int EXTRA_COMMANDS = 5;
+    Menu_CViewport m_oViewport;
+    MultiAPI_CCommand* m_poSceneList = nullptr;
+    MultiAPI_CCommand m_aoRestore[EXTRA_COMMANDS];
+};

@@ -1,0 +1,68 @@
+// Test support for drawing for real on SDL's offscreen driver: a window of a class of its own
+// with the GL device on it, closed in order when the object goes; the colour comparison the
+// read-backs use; and the copy of a frame kept beside the build's other screenshots.
+#pragma once
+
+#include "platform/gl/real/GlGpuDevice.h"
+#include "platform/video/Windows.h"
+#include "platform/video/real/SdlVideoDevice.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class DisplayWindow
+{
+public:
+    DisplayWindow(const char* _szClass, int _iWidth, int _iHeight) : m_strClass(_szClass)
+    {
+        if (!m_oVideo.m_fn_bIsOpen())
+            return;
+        Plat_fnRegisterWindowClass(_szClass, 0, &fnProc);
+        m_hWindow = Plat_fnCreateWindow(_szClass, "Menus", Plat_eWS_Visible, 0, 0, _iWidth, _iHeight, nullptr);
+        if (m_hWindow != nullptr)
+            m_poGpu = Plat_CGlGpuDevice::m_fn_poCreate(m_oVideo.m_fn_poGetNativeWindow(m_hWindow));
+    }
+    ~DisplayWindow()
+    {
+        m_poGpu.reset();
+        if (m_hWindow != nullptr)
+            Plat_fnDestroyWindow(m_hWindow);
+        Plat_fnUnregisterWindowClass(m_strClass.c_str());
+    }
+    DisplayWindow(const DisplayWindow&) = delete;
+    DisplayWindow& operator=(const DisplayWindow&) = delete;
+
+    // The GL device, null when the video, the window or the context did not open.
+    Plat_CGlGpuDevice* m_fn_poGetGpu() const { return m_poGpu.get(); }
+
+private:
+    static Plat_LResult fnProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
+    {
+        return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
+    }
+
+    std::string m_strClass;
+    Plat_CSdlVideoDevice m_oVideo;
+    Plat_HWindow m_hWindow = nullptr;
+    std::unique_ptr<Plat_CGlGpuDevice> m_poGpu;
+};
+
+// Each colour channel within one step.
+inline bool fnNearColor(std::uint32_t _uiA, std::uint32_t _uiB)
+{
+    for (int iShift = 0; iShift < 24; iShift += 8)
+        if (std::abs(static_cast<int>((_uiA >> iShift) & 0xFF) - static_cast<int>((_uiB >> iShift) & 0xFF)) > 1)
+            return false;
+    return true;
+}
+
+// Copies the screenshot a list saved ("test.tga") into the build's screenshot folder.
+inline void fnKeepScreenshot(const char* _szFolder, const char* _szName)
+{
+    const std::filesystem::path oKept = std::filesystem::path(_szFolder) / _szName;
+    std::filesystem::create_directories(oKept.parent_path());
+    std::filesystem::copy_file("test.tga", oKept, std::filesystem::copy_options::overwrite_existing);
+}
