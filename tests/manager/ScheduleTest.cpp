@@ -72,7 +72,7 @@ const tdSchedule g_oSeasonSchedule = {
     {GM2_eTurn_PreRace, {"Classification", "Update Cyclist Race", "Give Dossards"}},
     {GM2_eTurn_EndStageResults, {"Classification"}},
     {GM2_eTurn_EndStage, {"Simulator Engine", "Forme Race-Season", "Compute Recuperation", "Prepare Teams For Stage"}},
-    {GM2_eTurn_DayTurn, {"Update Cyclist Race", "Program Leader", "Forme Race-Season", "Simulator Engine"}},
+    {GM2_eTurn_DayTurn, {"Injuries", "Update Cyclist Race", "Program Leader", "Forme Race-Season", "Simulator Engine"}},
     {GM2_eTurn_WeekTurn, {}},
     {GM2_eTurn_MonthTurn, {"Program Leader", "Season Roster"}},
     {GM2_eTurn_YearTurn, {"Program Leader", "Season Roster", "Forme Race-Season"}},

@@ -86,6 +86,8 @@ const GM2_SScheduleEntry g_aoSchedule[] = {
     {GM2_eTurn_EndStage, "Compute Recuperation", "m_fn_vOnEndStage"},
     {GM2_eTurn_EndStage, "Prepare Teams For Stage", "m_fn_vOnEndStage"},
 
+    // Riders are hurt here only in races (no training): they heal by the day, as in a career.
+    {GM2_eTurn_DayTurn, "Injuries", "m_fn_vOnDayTurnHealing"},
     {GM2_eTurn_DayTurn, "Update Cyclist Race", "m_fn_vOnDayTurn"},
     {GM2_eTurn_DayTurn, "Program Leader", "m_fn_vOnDayTurn"},
     {GM2_eTurn_DayTurn, "Forme Race-Season", "m_fn_vOnDayTurn"},

@@ -229,3 +229,24 @@ TEST_F(InjuriesTest, ExposedRidersFallIllOrGetHurtAtTheirRates)
     EXPECT_GT(iIllnesses, 140);
     EXPECT_LT(iIllnesses, 270);
 }
+
+TEST_F(InjuriesTest, TheHealingTurnHealsAndFadesButExposesNobody)
+{
+    // Every rider exposed, yet the healing turn of a game without training hurts none.
+    DBS_CAccessor(m_poDatabase.get(), STA_cyclist_state_gene_i_injury_exposure).iSetAllRows(1);
+    m_fn_vSetFloat(DYN_injury_gene_f_remaining_days, 1, 0.3f);
+    m_fn_vSetFloat(DYN_injury_gene_f_remaining_days, 2, 1.5f);
+    m_fn_vSet(DYN_cyclist_fkIDstaff_carer, 5, 0);
+    for (int i = 0; i < 50; ++i)
+    {
+        m_oProcess.m_fn_vOnDayTurnHealing(fnTurnDate(5, 3));
+        if (i == 0)
+        {
+            EXPECT_EQ(m_fn_iRecord(4), 0);
+            EXPECT_FLOAT_EQ(m_fn_fRemaining(5), 0.5f);
+        }
+    }
+    EXPECT_EQ(m_fn_iNumRecords(), 0);
+    for (int iCyclist : {1, 2, 3, 6, 7, 8, 9})
+        EXPECT_EQ(m_fn_iRecord(iCyclist), 0) << iCyclist;
+}

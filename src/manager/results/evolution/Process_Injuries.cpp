@@ -60,6 +60,7 @@ GM2_CGameProcess_Injuries::GM2_CGameProcess_Injuries()
 {
     m_fn_vSetName("Injuries");
     GM2_BIND_HANDLER(m_oDayTurnSlot, m_fn_vOnDayTurn);
+    GM2_BIND_HANDLER(m_oDayTurnHealingSlot, m_fn_vOnDayTurnHealing);
     using C = GM2_CGameProcess_Injuries;
     GM2_fnConnectAnswer(fn_poEvent_CreateRaceInjury(), m_oCreateRaceInjurySlot, this, &C::m_fn_vCreateRaceInjury);
     GM2_fnConnectAnswer(fn_poEvent_CreateTrainingInjury(), m_oCreateTrainingInjurySlot, this,
@@ -68,9 +69,15 @@ GM2_CGameProcess_Injuries::GM2_CGameProcess_Injuries()
 
 void GM2_CGameProcess_Injuries::m_fn_vOnDayTurn(const SystemTime& _roNewDate)
 {
-    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
-    if (!VZ_CHECK(poDatabase != nullptr, "no game database for the injuries"))
+    if (!VZ_CHECK(GM2_fnGetDatabase() != nullptr, "no game database for the injuries"))
         return;
+    m_fn_vExpose();
+    m_fn_vOnDayTurnHealing(_roNewDate);
+}
+
+void GM2_CGameProcess_Injuries::m_fn_vExpose()
+{
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
     CRandomUnique* poRandom = fn_poGetRandom();
 
     // 1. A few riders, in random order, among those whose state exposes them.
@@ -94,6 +101,14 @@ void GM2_CGameProcess_Injuries::m_fn_vOnDayTurn(const SystemTime& _roNewDate)
                 m_fn_vCreateIllness(iCyclist, 0.5f);
         }
     }
+}
+
+void GM2_CGameProcess_Injuries::m_fn_vOnDayTurnHealing(const SystemTime& _roNewDate)
+{
+    DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
+    if (!VZ_CHECK(poDatabase != nullptr, "no game database for the injuries"))
+        return;
+    const int iNumCyclists = DBS_CAccessor(poDatabase, DYN_cyclist_IDcyclist).GetNumRows();
 
     // 3. Healing, by the days since the current date (none when the date went back).
     const int iDays = std::max(0, _roNewDate.m_fn_iGetTime() - RegFire0(fn_poEvent_GetCurrentDate())) / g_iSecondsPerDay;

@@ -1,6 +1,7 @@
 // GM2_CGameProcess_Injuries ("Injuries"): riders fall ill, get hurt in training and in races.
 // Every day a few random riders are exposed to an injury or an illness, every injured or ill
-// rider heals by a day (faster with a carer) and every handicap fades. The race and a script
+// rider heals by a day (faster with a carer) and every handicap fades; games without training
+// (the season) schedule the healing alone. The race and a script
 // native hurt riders through the global signals CreateRaceInjury and CreateTrainingInjury.
 // An injury records its kind, label and duration, changes the rider's state, takes form off
 // him, withdraws him from his race and tells the human player about his own riders.
@@ -15,7 +16,10 @@ class GM2_CGameProcess_Injuries : public GM2_CGameProcess
 public:
     GM2_CGameProcess_Injuries();
 
+    // The day: exposure, then healing.
     void m_fn_vOnDayTurn(const SystemTime& _roNewDate);
+    // Healing and the fading of handicaps only, for games whose riders are hurt only in races.
+    void m_fn_vOnDayTurnHealing(const SystemTime& _roNewDate);
     // A rider hurt in a stage of a race; a rider, race or stage that names no row is
     // reported and changes nothing.
     int m_fn_vCreateRaceInjury(int _iCyclist, int _iRace, int _iStage);
@@ -36,7 +40,10 @@ public:
     void m_fn_vNewsRecovery(int _iCyclist, int _iKind);
 
 private:
+    void m_fn_vExpose();
+
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnSlot;
+    GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnHealingSlot;
     Reg_CSlot<int(int, int, int)> m_oCreateRaceInjurySlot;
     Reg_CSlot<int(int)> m_oCreateTrainingInjurySlot;
 };
