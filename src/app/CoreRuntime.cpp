@@ -3,6 +3,7 @@
 // backwards.
 #include "app/CoreRuntime.h"
 
+#include "app/GameGui.h"
 #include "app/GameVazuvav.h"
 #include "natives/manager/GameLibrary.h"
 #include "services/GameServices.h"
@@ -144,11 +145,13 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
           {nullptr,
            [this] {
                m_poGuiManager = std::make_unique<Gui_CWindowManager>(0);
+               m_poGameGui = std::make_unique<App_CWindowManagerGui>(*m_poGuiManager);
                m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get(), m_poGuiManager.get());
            },
            // The manager first: its components' Destroy handlers still run on the interfaces
            // the library keeps.
            [this] {
+               m_poGameGui.reset();
                m_poGuiManager.reset();
                m_poGui.reset();
            }},
@@ -403,6 +406,7 @@ void App_CCoreRuntime::m_fn_vCreateGame()
     oServices.m_poNetManager = m_poNetManager.get();
     oServices.m_poTimerLibrary = m_poTimerLibrary.get();
     oServices.m_poSound = m_poSound.get();
+    oServices.m_poGui = m_poGameGui.get();
     oServices.m_poLocalDatabase = m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase);
     oServices.m_poServerDatabase = m_poDatabaseManager->GetDatabaseData(m_iServerDatabase);
     oServices.m_poClientDatabase = m_poDatabaseManager->GetDatabaseData(m_iClientDatabase);

@@ -29,6 +29,7 @@ class InRaceClient_Library;
 class IRS2_Library;
 class Gui_CVMManager;
 class Gui_CWindowManager;
+class App_CWindowManagerGui;
 class Mem_CBlock;
 class Net_CArgument;
 class Net_CLibrary;
@@ -144,6 +145,8 @@ private:
     std::unique_ptr<VM_CStdio> m_poStdio;
     std::unique_ptr<Timer_CLibrary> m_poTimerLibrary;
     std::unique_ptr<Gui_CWindowManager> m_poGuiManager;
+    // The GUI manager as the game object sees it.
+    std::unique_ptr<App_CWindowManagerGui> m_poGameGui;
     std::unique_ptr<Gui_CVMManager> m_poGui;
     std::unique_ptr<GameManager_Library> m_poGameLibrary;
     std::unique_ptr<InRaceClient_Library> m_poClientLibrary;

@@ -25,3 +25,21 @@ public:
     // A message to the root component's scripts; their answer (0 without a root).
     virtual int m_fn_iSendExternMessage(Net_CMessage* _poMessage) = 0;
 };
+
+class Gui_CWindowManager;
+
+// The program's GUI manager as the game object sees it.
+class App_CWindowManagerGui final : public App_IGameGui
+{
+public:
+    explicit App_CWindowManagerGui(Gui_CWindowManager& _roManager) : m_roManager(_roManager) {}
+
+    void m_fn_vUpdate() override;
+    MultiAPI_CCommand* m_fn_poGetDisplayRecord() override;
+    int m_fn_iOnWindowMessage(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam,
+                              Plat_LParam _lParam) override;
+    int m_fn_iSendExternMessage(Net_CMessage* _poMessage) override;
+
+private:
+    Gui_CWindowManager& m_roManager;
+};
