@@ -1,0 +1,809 @@
+// The mesh scene source: the chunk tree read from bytes and written as text, and the text read
+// back into the tree.
+#include "SceneSource.h"
+
+#include "core/chunk/ChunkFormat.h"
+#include "core/chunk/ChunkSave.h"
+#include "platform/CodePage.h"
+
+#include <charconv>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The sections of a scene file, named in the source.
+struct SSectionName
+{
+    unsigned int m_uiId;
+    const char* m_szKeyword;
+};
+constexpr SSectionName g_aoSections[] = {
+    {1, "meshes"},  {2, "textures"}, {3, "materials"}, {4, "spline"},  {5, "actortypes"},
+    {6, "actorsectors"}, {7, "lights"}, {8, "animations"}, {9, "instancegroups"}, {10, "sets"},
+    {11, "curves"}, {12, "attributes"}, {240, "splinezone"},
+};
+
+const char* fnSectionKeyword(unsigned int _uiId)
+{
+    for (const SSectionName& roSection : g_aoSections)
+        if (roSection.m_uiId == _uiId)
+            return roSection.m_szKeyword;
+    return nullptr;
+}
+
+// Payload words per line.
+constexpr int g_iWordsPerLine = 8;
+constexpr int g_iHexPerLine = 32;
+
+DWORD fnWord(const std::vector<BYTE>& _acBytes, std::size_t _uiPos)
+{
+    return static_cast<DWORD>(_acBytes[_uiPos]) | static_cast<DWORD>(_acBytes[_uiPos + 1]) << 8 |
+           static_cast<DWORD>(_acBytes[_uiPos + 2]) << 16 | static_cast<DWORD>(_acBytes[_uiPos + 3]) << 24;
+}
+
+// Reads the bytes of a chunk file. Every chunk taken is in the one form the writer makes (version
+// 0, zero padding, a name ending at its only NUL), so that writing the tree gives the same
+// bytes; a run that is not such a chunk stays payload.
+class CByteParser
+{
+public:
+    explicit CByteParser(const std::vector<BYTE>& _acBytes) : m_acBytes(_acBytes) {}
+
+    // The chunk at _uiPos ending by _uiLimit; null when there is none in the writer's form.
+    std::unique_ptr<SMshSourceChunk> m_fn_poChunk(std::size_t _uiPos, std::size_t _uiLimit, int _iDepth)
+    {
+        if (_iDepth > 64 || _uiPos + CHK_HEADER_SIZE + 4 > _uiLimit || fnWord(m_acBytes, _uiPos) != Chk_Begin)
+            return nullptr;
+        const std::size_t uiSize = fnWord(m_acBytes, _uiPos + 4);
+        if (uiSize < CHK_HEADER_SIZE + 4 || uiSize > _uiLimit - _uiPos || uiSize % 4 != 0)
+            return nullptr;
+        const std::size_t uiEnd = _uiPos + uiSize - 4;
+        if (fnWord(m_acBytes, uiEnd) != Chk_End || fnWord(m_acBytes, _uiPos + 12) != 0)
+            return nullptr;
+        auto poChunk = std::make_unique<SMshSourceChunk>();
+        poChunk->m_uiId = fnWord(m_acBytes, _uiPos + 8);
+        const DWORD uiFlag = fnWord(m_acBytes, _uiPos + 16);
+        std::size_t uiHeader = 20;
+        if (uiFlag == 1)
+        {
+            if (uiHeader + 4 > uiSize - 4)
+                return nullptr;
+            const std::size_t uiLength = fnWord(m_acBytes, _uiPos + uiHeader);
+            uiHeader += 4;
+            if (uiLength == 0 || uiLength > uiSize - 4 - uiHeader)
+                return nullptr;
+            const char* pcName = reinterpret_cast<const char*>(&m_acBytes[_uiPos + uiHeader]);
+            if (pcName[uiLength - 1] != '\0' || std::strlen(pcName) != uiLength - 1)
+                return nullptr;
+            poChunk->m_bHasName = true;
+            poChunk->m_strName.assign(pcName, uiLength - 1);
+            uiHeader += uiLength;
+        }
+        else if (uiFlag != 0)
+            return nullptr;
+        for (; uiHeader % 4 != 0; ++uiHeader)
+            if (uiHeader >= uiSize - 4 || m_acBytes[_uiPos + uiHeader] != 0)
+                return nullptr;
+        if (uiHeader + 4 > uiSize - 4 || fnWord(m_acBytes, _uiPos + uiHeader) != Chk_Separator)
+            return nullptr;
+        if (!m_fn_bBody(_uiPos + uiHeader + 4, uiEnd, _iDepth, poChunk.get()))
+            return nullptr;
+        return poChunk;
+    }
+
+private:
+    // The body from _uiPos to _uiEnd: chunks and arrays where they stand, payload between them.
+    // Its bytes must end on a word (the writer pads), which is checked by the caller's size.
+    bool m_fn_bBody(std::size_t _uiPos, std::size_t _uiEnd, int _iDepth, SMshSourceChunk* _poChunk)
+    {
+        std::vector<BYTE> acPayload;
+        auto fnFlush = [&] {
+            if (acPayload.empty())
+                return;
+            SMshSourcePiece oPiece;
+            oPiece.m_acBytes = std::move(acPayload);
+            _poChunk->m_aoBody.push_back(std::move(oPiece));
+            acPayload.clear();
+        };
+        while (_uiPos < _uiEnd)
+        {
+            if (_uiPos + 4 <= _uiEnd)
+            {
+                const DWORD uiWord = fnWord(m_acBytes, _uiPos);
+                if (uiWord == Chk_Begin)
+                    if (auto poChild = m_fn_poChunk(_uiPos, _uiEnd, _iDepth + 1))
+                    {
+                        fnFlush();
+                        _uiPos += fnWord(m_acBytes, _uiPos + 4);
+                        SMshSourcePiece oPiece;
+                        oPiece.m_eKind = SMshSourcePiece::eKind_Chunk;
+                        oPiece.m_apoChunks.push_back(std::move(poChild));
+                        _poChunk->m_aoBody.push_back(std::move(oPiece));
+                        continue;
+                    }
+                if (uiWord == Chk_Array_Begin && _uiPos + 12 <= _uiEnd)
+                {
+                    if (std::size_t uiNext = m_fn_uiArray(_uiPos, _uiEnd, _iDepth, _poChunk, fnFlush); uiNext != 0)
+                    {
+                        _uiPos = uiNext;
+                        continue;
+                    }
+                    if (std::size_t uiNext = m_fn_uiList(_uiPos, _uiEnd, _poChunk, fnFlush); uiNext != 0)
+                    {
+                        _uiPos = uiNext;
+                        continue;
+                    }
+                }
+            }
+            acPayload.push_back(m_acBytes[_uiPos++]);
+        }
+        fnFlush();
+        return true;
+    }
+
+    // An array at _uiPos whose count agrees with its chunks: the position after it, 0 when
+    // there is none.
+    template <class F>
+    std::size_t m_fn_uiArray(std::size_t _uiPos, std::size_t _uiEnd, int _iDepth, SMshSourceChunk* _poChunk,
+                             F&& _fnFlush)
+    {
+        const std::size_t uiCount = fnWord(m_acBytes, _uiPos + 4);
+        std::size_t uiPos = _uiPos + 8;
+        SMshSourcePiece oPiece;
+        oPiece.m_eKind = SMshSourcePiece::eKind_Array;
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            auto poChild = m_fn_poChunk(uiPos, _uiEnd, _iDepth + 1);
+            if (poChild == nullptr)
+                return 0;
+            uiPos += fnWord(m_acBytes, uiPos + 4);
+            oPiece.m_apoChunks.push_back(std::move(poChild));
+        }
+        if (uiPos + 4 > _uiEnd || fnWord(m_acBytes, uiPos) != Chk_Array_End)
+            return 0;
+        _fnFlush();
+        _poChunk->m_aoBody.push_back(std::move(oPiece));
+        return uiPos + 4;
+    }
+
+    // A list of values at _uiPos: a text when its bytes are characters ending at their only zero,
+    // else the first end tag after a whole number of bytes per value. The position after it, 0
+    // when there is none.
+    template <class F>
+    std::size_t m_fn_uiList(std::size_t _uiPos, std::size_t _uiEnd, SMshSourceChunk* _poChunk, F&& _fnFlush)
+    {
+        const std::size_t uiCount = fnWord(m_acBytes, _uiPos + 4);
+        const std::size_t uiData = _uiPos + 8;
+        SMshSourcePiece oPiece;
+        if (uiCount > 0 && uiCount <= _uiEnd - uiData && uiData + uiCount + 4 <= _uiEnd &&
+            fnWord(m_acBytes, uiData + uiCount) == Chk_Array_End && m_acBytes[uiData + uiCount - 1] == 0 &&
+            std::memchr(&m_acBytes[uiData], 0, uiCount - 1) == nullptr)
+        {
+            oPiece.m_eKind = SMshSourcePiece::eKind_Text;
+            oPiece.m_acBytes.assign(m_acBytes.begin() + static_cast<long>(uiData),
+                                    m_acBytes.begin() + static_cast<long>(uiData + uiCount - 1));
+            _fnFlush();
+            _poChunk->m_aoBody.push_back(std::move(oPiece));
+            return uiData + uiCount + 4;
+        }
+        for (std::size_t uiTag = uiData; uiTag + 4 <= _uiEnd; ++uiTag)
+        {
+            if (fnWord(m_acBytes, uiTag) != Chk_Array_End)
+                continue;
+            const std::size_t uiBytes = uiTag - uiData;
+            if (uiCount == 0 ? uiBytes != 0 : uiBytes % uiCount != 0)
+                continue;
+            oPiece.m_eKind = SMshSourcePiece::eKind_List;
+            oPiece.m_uiCount = static_cast<std::uint32_t>(uiCount);
+            oPiece.m_acBytes.assign(m_acBytes.begin() + static_cast<long>(uiData),
+                                    m_acBytes.begin() + static_cast<long>(uiTag));
+            _fnFlush();
+            _poChunk->m_aoBody.push_back(std::move(oPiece));
+            return uiTag + 4;
+        }
+        return 0;
+    }
+
+    const std::vector<BYTE>& m_acBytes;
+};
+
+// A name as a quoted UTF-8 string: the control characters, the bytes Windows-1252 leaves
+// undefined, the quote and the backslash escaped as \xNN.
+std::string fnQuote(const std::string& _strName)
+{
+    std::string strOut = "\"";
+    for (const char c : _strName)
+    {
+        const auto uc = static_cast<unsigned char>(c);
+        if (uc < 0x20 || uc == 0x7F || uc == '"' || uc == '\\' || uc == 0x81 || uc == 0x8D || uc == 0x8F ||
+            uc == 0x90 || uc == 0x9D)
+        {
+            static constexpr char s_acHex[] = "0123456789abcdef";
+            strOut += "\\x";
+            strOut += s_acHex[uc >> 4];
+            strOut += s_acHex[uc & 15];
+        }
+        else
+            Plat_fnUtf8Append(strOut, Plat_fnCp1252ToUnicode(uc));
+    }
+    return strOut + "\"";
+}
+
+// Whether a payload word reads best as a float: finite, of a size that geometry and colours
+// take, or the negative zero. Any other word is written as a whole number.
+bool fnLooksLikeFloat(DWORD _uiWord)
+{
+    const unsigned int uiExponent = (_uiWord >> 23) & 0xFF;
+    return _uiWord == 0x80000000u || (uiExponent >= 127 - 40 && uiExponent <= 127 + 40);
+}
+
+// The words of the chunk framing, written in hex where they stand in a payload.
+bool fnIsFramingWord(DWORD _uiWord)
+{
+    return _uiWord == Chk_Begin || _uiWord == Chk_Separator || _uiWord == Chk_End || _uiWord == Chk_Array_Begin ||
+           _uiWord == Chk_Array_End || _uiWord == Chk_Compressed;
+}
+
+void fnWritePayload(const std::vector<BYTE>& _acBytes, const std::string& _strIndent, std::string& _rstrOut)
+{
+    std::size_t uiPos = 0;
+    const std::size_t uiWords = _acBytes.size() / 4;
+    while (uiPos < uiWords * 4)
+    {
+        // A zero reads as either kind: the line takes the kind of its first other word.
+        std::size_t uiFirst = uiPos;
+        while (uiFirst + 4 < uiWords * 4 && fnWord(_acBytes, uiFirst) == 0)
+            uiFirst += 4;
+        const bool bFloat = fnLooksLikeFloat(fnWord(_acBytes, uiFirst));
+        _rstrOut += _strIndent + (bFloat ? "float" : "int");
+        for (int i = 0; i < g_iWordsPerLine && uiPos < uiWords * 4; ++i, uiPos += 4)
+        {
+            const DWORD uiWord = fnWord(_acBytes, uiPos);
+            if (uiWord != 0 && fnLooksLikeFloat(uiWord) != bFloat)
+                break;
+            if (fnIsFramingWord(uiWord))
+            {
+                char acHex[16];
+                std::snprintf(acHex, sizeof acHex, " 0x%08X", static_cast<unsigned int>(uiWord));
+                _rstrOut += acHex;
+                continue;
+            }
+            char acText[32];
+            std::to_chars_result oResult;
+            if (bFloat)
+            {
+                float f;
+                std::memcpy(&f, &uiWord, 4);
+                oResult = std::to_chars(acText, acText + sizeof acText, f);
+            }
+            else
+                oResult = std::to_chars(acText, acText + sizeof acText, static_cast<std::int32_t>(uiWord));
+            _rstrOut += ' ';
+            _rstrOut.append(acText, oResult.ptr);
+        }
+        _rstrOut += '\n';
+    }
+    for (std::size_t uiHex = uiPos; uiHex < _acBytes.size(); uiHex += g_iHexPerLine)
+    {
+        static constexpr char s_acHex[] = "0123456789abcdef";
+        _rstrOut += _strIndent + "hex ";
+        for (std::size_t i = uiHex; i < _acBytes.size() && i < uiHex + g_iHexPerLine; ++i)
+        {
+            _rstrOut += s_acHex[_acBytes[i] >> 4];
+            _rstrOut += s_acHex[_acBytes[i] & 15];
+        }
+        _rstrOut += '\n';
+    }
+}
+
+void fnWriteChunk(const SMshSourceChunk& _roChunk, int _iDepth, std::string& _rstrOut)
+{
+    const std::string strIndent(static_cast<std::size_t>(_iDepth) * 2, ' ');
+    const char* szSection = _iDepth == 1 && !_roChunk.m_bHasName ? fnSectionKeyword(_roChunk.m_uiId) : nullptr;
+    if (szSection != nullptr)
+        _rstrOut += strIndent + "section " + szSection;
+    else
+    {
+        _rstrOut += strIndent + "chunk " + std::to_string(_roChunk.m_uiId);
+        if (_roChunk.m_bHasName)
+            _rstrOut += " " + fnQuote(_roChunk.m_strName);
+    }
+    _rstrOut += '\n';
+    const std::string strInner = strIndent + "  ";
+    for (const SMshSourcePiece& roPiece : _roChunk.m_aoBody)
+        switch (roPiece.m_eKind)
+        {
+        case SMshSourcePiece::eKind_Bytes: fnWritePayload(roPiece.m_acBytes, strInner, _rstrOut); break;
+        case SMshSourcePiece::eKind_Chunk: fnWriteChunk(*roPiece.m_apoChunks[0], _iDepth + 1, _rstrOut); break;
+        case SMshSourcePiece::eKind_Text:
+            _rstrOut += strInner + "text " + fnQuote(std::string(roPiece.m_acBytes.begin(), roPiece.m_acBytes.end())) + '\n';
+            break;
+        case SMshSourcePiece::eKind_List:
+            _rstrOut += strInner + "list " + std::to_string(roPiece.m_uiCount) + '\n';
+            fnWritePayload(roPiece.m_acBytes, strInner + "  ", _rstrOut);
+            _rstrOut += strInner + "end\n";
+            break;
+        case SMshSourcePiece::eKind_Array:
+            _rstrOut += strInner + "array " + std::to_string(roPiece.m_apoChunks.size()) + '\n';
+            for (const auto& poChild : roPiece.m_apoChunks)
+                fnWriteChunk(*poChild, _iDepth + 2, _rstrOut);
+            _rstrOut += strInner + "end\n";
+            break;
+        }
+    _rstrOut += strIndent + "end\n";
+}
+
+// The source reader: one line at a time, a stack of the open chunks and arrays.
+class CSourceReader
+{
+public:
+    CSourceReader(std::string_view _oText, const std::string& _strLabel, std::string* _pstrError)
+        : m_oText(_oText), m_strLabel(_strLabel), m_pstrError(_pstrError)
+    {
+    }
+
+    std::unique_ptr<SMshSourceChunk> m_fn_poRead()
+    {
+        std::size_t uiStart = 0;
+        while (uiStart <= m_oText.size())
+        {
+            std::size_t uiEnd = m_oText.find('\n', uiStart);
+            if (uiEnd == std::string_view::npos)
+                uiEnd = m_oText.size();
+            ++m_iLine;
+            m_oLine = m_oText.substr(uiStart, uiEnd - uiStart);
+            if (!m_oLine.empty() && m_oLine.back() == '\r')
+                m_oLine.remove_suffix(1);
+            m_uiPos = 0;
+            if (!m_fn_bLine())
+                return nullptr;
+            if (uiEnd == m_oText.size())
+                break;
+            uiStart = uiEnd + 1;
+        }
+        if (!m_aoOpen.empty())
+        {
+            m_uiPos = m_oLine.size();
+            m_fn_bFail(m_aoOpen.back().m_poArray != nullptr  ? "the array is not closed by \"end\""
+                       : m_aoOpen.back().m_poList != nullptr ? "the list is not closed by \"end\""
+                                                             : "the chunk is not closed by \"end\"");
+            return nullptr;
+        }
+        if (m_poRoot == nullptr)
+        {
+            m_fn_bFail("no root chunk");
+            return nullptr;
+        }
+        return std::move(m_poRoot);
+    }
+
+private:
+    // An open chunk, or an open array with its announced count and where it was opened.
+    struct SOpen
+    {
+        SMshSourceChunk* m_poChunk = nullptr;
+        SMshSourcePiece* m_poArray = nullptr;
+        SMshSourcePiece* m_poList = nullptr;
+        std::size_t m_uiCount = 0;
+        int m_iLine = 0;
+        std::size_t m_uiColumn = 0;
+    };
+
+    bool m_fn_bFail(const std::string& _strWhy)
+    {
+        *m_pstrError = m_strLabel + ":" + std::to_string(m_iLine) + ":" +
+                       std::to_string(Plat_fnUtf8Column(m_oLine, m_uiPos)) + ": " + _strWhy;
+        return false;
+    }
+
+    void m_fn_vSkipSpace()
+    {
+        while (m_uiPos < m_oLine.size() && (m_oLine[m_uiPos] == ' ' || m_oLine[m_uiPos] == '\t'))
+            ++m_uiPos;
+    }
+    bool m_fn_bAtEnd()
+    {
+        m_fn_vSkipSpace();
+        return m_uiPos >= m_oLine.size() || m_oLine[m_uiPos] == '#';
+    }
+    std::string_view m_fn_oWord()
+    {
+        m_fn_vSkipSpace();
+        const std::size_t uiStart = m_uiPos;
+        while (m_uiPos < m_oLine.size() && m_oLine[m_uiPos] != ' ' && m_oLine[m_uiPos] != '\t')
+            ++m_uiPos;
+        return m_oLine.substr(uiStart, m_uiPos - uiStart);
+    }
+
+    bool m_fn_bLine()
+    {
+        if (m_fn_bAtEnd())
+            return true;
+        const std::size_t uiKeyword = m_uiPos;
+        const std::string_view oKeyword = m_fn_oWord();
+        if (m_iLine_first == 0)
+        {
+            m_iLine_first = m_iLine;
+            if (oKeyword != "vzmsh" || m_fn_oWord() != "1" || !m_fn_bAtEnd())
+            {
+                m_uiPos = uiKeyword;
+                return m_fn_bFail("the source must begin with \"vzmsh 1\"");
+            }
+            return true;
+        }
+        if (oKeyword == "chunk" || oKeyword == "section")
+            return m_fn_bOpenChunk(oKeyword == "section", uiKeyword);
+        if (oKeyword == "array" || oKeyword == "list")
+            return m_fn_bOpenArray(oKeyword == "list", uiKeyword);
+        if (oKeyword == "text")
+            return m_fn_bText(uiKeyword);
+        if (oKeyword == "end")
+            return m_fn_bClose(uiKeyword);
+        if (oKeyword == "int" || oKeyword == "float" || oKeyword == "hex")
+            return m_fn_bPayload(oKeyword, uiKeyword);
+        m_uiPos = uiKeyword;
+        return m_fn_bFail("unknown keyword \"" + std::string(oKeyword) + "\"");
+    }
+
+    // The chunk whose body the next line adds to; null, reported, when none is open or the
+    // innermost is an array.
+    SMshSourceChunk* m_fn_poBody(std::size_t _uiKeyword, const char* _szWhat)
+    {
+        if (m_aoOpen.empty() || m_aoOpen.back().m_poChunk == nullptr)
+        {
+            m_uiPos = _uiKeyword;
+            m_fn_bFail(std::string(_szWhat) + (m_aoOpen.empty()                        ? " outside any chunk"
+                                               : m_aoOpen.back().m_poArray != nullptr ? " inside an array, which holds chunks only"
+                                                                                      : " inside a list, which holds values only"));
+            return nullptr;
+        }
+        return m_aoOpen.back().m_poChunk;
+    }
+
+    // Where a payload line's bytes go: the innermost list, else the innermost chunk's payload.
+    std::vector<BYTE>* m_fn_pacPayload(std::size_t _uiKeyword)
+    {
+        if (!m_aoOpen.empty() && m_aoOpen.back().m_poList != nullptr)
+            return &m_aoOpen.back().m_poList->m_acBytes;
+        SMshSourceChunk* poChunk = m_fn_poBody(_uiKeyword, "a payload line");
+        if (poChunk == nullptr)
+            return nullptr;
+        if (poChunk->m_aoBody.empty() || poChunk->m_aoBody.back().m_eKind != SMshSourcePiece::eKind_Bytes)
+            poChunk->m_aoBody.emplace_back();
+        return &poChunk->m_aoBody.back().m_acBytes;
+    }
+
+    bool m_fn_bText(std::size_t _uiKeyword)
+    {
+        SMshSourceChunk* poChunk = m_fn_poBody(_uiKeyword, "a text");
+        if (poChunk == nullptr)
+            return false;
+        m_fn_vSkipSpace();
+        if (m_uiPos >= m_oLine.size() || m_oLine[m_uiPos] != '"')
+            return m_fn_bFail("missing quoted text");
+        std::string strText;
+        if (!m_fn_bString(&strText))
+            return false;
+        if (!m_fn_bAtEnd())
+            return m_fn_bFail("unexpected text after the text");
+        SMshSourcePiece oPiece;
+        oPiece.m_eKind = SMshSourcePiece::eKind_Text;
+        oPiece.m_acBytes.assign(strText.begin(), strText.end());
+        poChunk->m_aoBody.push_back(std::move(oPiece));
+        return true;
+    }
+
+    bool m_fn_bOpenChunk(bool _bSection, std::size_t _uiKeyword)
+    {
+        auto poChunk = std::make_unique<SMshSourceChunk>();
+        const std::size_t uiField = (m_fn_vSkipSpace(), m_uiPos);
+        const std::string_view oField = m_fn_oWord();
+        if (oField.empty())
+            return m_fn_bFail(_bSection ? "missing section keyword" : "missing chunk id");
+        if (_bSection)
+        {
+            bool bFound = false;
+            for (const SSectionName& roSection : g_aoSections)
+                if (oField == roSection.m_szKeyword)
+                {
+                    poChunk->m_uiId = roSection.m_uiId;
+                    bFound = true;
+                }
+            if (!bFound)
+            {
+                m_uiPos = uiField;
+                return m_fn_bFail("unknown section \"" + std::string(oField) + "\"");
+            }
+            if (m_aoOpen.size() != 1 || m_aoOpen.back().m_poArray != nullptr)
+            {
+                m_uiPos = _uiKeyword;
+                return m_fn_bFail("a section stands in the root chunk only");
+            }
+        }
+        else
+        {
+            std::uint32_t uiId = 0;
+            const auto oResult = std::from_chars(oField.data(), oField.data() + oField.size(), uiId);
+            if (oResult.ec != std::errc() || oResult.ptr != oField.data() + oField.size())
+            {
+                m_uiPos = uiField;
+                return m_fn_bFail("malformed chunk id \"" + std::string(oField) + "\"");
+            }
+            poChunk->m_uiId = uiId;
+            m_fn_vSkipSpace();
+            if (m_uiPos < m_oLine.size() && m_oLine[m_uiPos] == '"')
+            {
+                if (!m_fn_bString(&poChunk->m_strName))
+                    return false;
+                poChunk->m_bHasName = true;
+            }
+        }
+        if (!m_fn_bAtEnd())
+            return m_fn_bFail("unexpected text after the chunk");
+        SMshSourceChunk* poOpened = poChunk.get();
+        if (m_aoOpen.empty())
+        {
+            if (m_poRoot != nullptr)
+            {
+                m_uiPos = _uiKeyword;
+                return m_fn_bFail("a second root chunk");
+            }
+            m_poRoot = std::move(poChunk);
+        }
+        else if (m_aoOpen.back().m_poArray != nullptr)
+            m_aoOpen.back().m_poArray->m_apoChunks.push_back(std::move(poChunk));
+        else
+        {
+            SMshSourcePiece oPiece;
+            oPiece.m_eKind = SMshSourcePiece::eKind_Chunk;
+            oPiece.m_apoChunks.push_back(std::move(poChunk));
+            m_aoOpen.back().m_poChunk->m_aoBody.push_back(std::move(oPiece));
+        }
+        SOpen oOpen;
+        oOpen.m_poChunk = poOpened;
+        m_aoOpen.push_back(oOpen);
+        return true;
+    }
+
+    bool m_fn_bOpenArray(bool _bList, std::size_t _uiKeyword)
+    {
+        SMshSourceChunk* poChunk = m_fn_poBody(_uiKeyword, _bList ? "a list" : "an array");
+        if (poChunk == nullptr)
+            return false;
+        const std::size_t uiField = (m_fn_vSkipSpace(), m_uiPos);
+        const std::string_view oField = m_fn_oWord();
+        if (oField.empty())
+            return m_fn_bFail(_bList ? "missing list count" : "missing array count");
+        std::uint32_t uiCount = 0;
+        const auto oResult = std::from_chars(oField.data(), oField.data() + oField.size(), uiCount);
+        if (oResult.ec != std::errc() || oResult.ptr != oField.data() + oField.size())
+        {
+            m_uiPos = uiField;
+            return m_fn_bFail("malformed count \"" + std::string(oField) + "\"");
+        }
+        if (!m_fn_bAtEnd())
+            return m_fn_bFail("unexpected text after the count");
+        SMshSourcePiece oPiece;
+        oPiece.m_eKind = _bList ? SMshSourcePiece::eKind_List : SMshSourcePiece::eKind_Array;
+        oPiece.m_uiCount = uiCount;
+        poChunk->m_aoBody.push_back(std::move(oPiece));
+        SOpen oOpen;
+        (_bList ? oOpen.m_poList : oOpen.m_poArray) = &poChunk->m_aoBody.back();
+        oOpen.m_uiCount = uiCount;
+        oOpen.m_iLine = m_iLine;
+        oOpen.m_uiColumn = uiField;
+        m_aoOpen.push_back(oOpen);
+        return true;
+    }
+
+    bool m_fn_bClose(std::size_t _uiKeyword)
+    {
+        if (!m_fn_bAtEnd())
+            return m_fn_bFail("unexpected text after \"end\"");
+        if (m_aoOpen.empty())
+        {
+            m_uiPos = _uiKeyword;
+            return m_fn_bFail("\"end\" without an open chunk or array");
+        }
+        const SOpen& roOpen = m_aoOpen.back();
+        if (roOpen.m_poArray != nullptr && roOpen.m_poArray->m_apoChunks.size() != roOpen.m_uiCount)
+        {
+            m_uiPos = _uiKeyword;
+            return m_fn_bFail("the array announces " + std::to_string(roOpen.m_uiCount) + " chunks and holds " +
+                              std::to_string(roOpen.m_poArray->m_apoChunks.size()) + " (opened at line " +
+                              std::to_string(roOpen.m_iLine) + ")");
+        }
+        if (roOpen.m_poList != nullptr)
+        {
+            const std::size_t uiBytes = roOpen.m_poList->m_acBytes.size();
+            if (roOpen.m_uiCount == 0 ? uiBytes != 0 : uiBytes % roOpen.m_uiCount != 0)
+            {
+                m_uiPos = _uiKeyword;
+                return m_fn_bFail("the list announces " + std::to_string(roOpen.m_uiCount) + " values and holds " +
+                                  std::to_string(uiBytes) + " bytes, not as many bytes for each (opened at line " +
+                                  std::to_string(roOpen.m_iLine) + ")");
+            }
+        }
+        m_aoOpen.pop_back();
+        return true;
+    }
+
+    bool m_fn_bPayload(std::string_view _oKeyword, std::size_t _uiKeyword)
+    {
+        std::vector<BYTE>* pacBytes = m_fn_pacPayload(_uiKeyword);
+        if (pacBytes == nullptr)
+            return false;
+        std::vector<BYTE>& racBytes = *pacBytes;
+        while (!m_fn_bAtEnd())
+        {
+            const std::size_t uiField = m_uiPos;
+            const std::string_view oField = m_fn_oWord();
+            const char* pcFirst = oField.data();
+            const char* pcLast = oField.data() + oField.size();
+            if (_oKeyword == "hex")
+            {
+                for (std::size_t i = 0; i < oField.size(); i += 2)
+                {
+                    unsigned int uiByte = 0;
+                    const auto oResult = std::from_chars(pcFirst + i, pcFirst + std::min(i + 2, oField.size()), uiByte, 16);
+                    if (i + 2 > oField.size() || oResult.ec != std::errc() || oResult.ptr != pcFirst + i + 2)
+                    {
+                        m_uiPos = uiField + i;
+                        return m_fn_bFail("malformed hex byte");
+                    }
+                    racBytes.push_back(static_cast<BYTE>(uiByte));
+                }
+                continue;
+            }
+            DWORD uiWord = 0;
+            if (_oKeyword == "float")
+            {
+                float f = 0.0f;
+                const auto oResult = std::from_chars(pcFirst, pcLast, f);
+                if (oResult.ec != std::errc() || oResult.ptr != pcLast)
+                {
+                    m_uiPos = uiField;
+                    return m_fn_bFail("malformed float \"" + std::string(oField) + "\"");
+                }
+                std::memcpy(&uiWord, &f, 4);
+            }
+            else
+            {
+                std::int64_t iValue = 0;
+                const bool bHex = oField.size() > 2 && oField[0] == '0' && (oField[1] == 'x' || oField[1] == 'X');
+                const auto oResult = std::from_chars(pcFirst + (bHex ? 2 : 0), pcLast, iValue, bHex ? 16 : 10);
+                if (oResult.ec != std::errc() || oResult.ptr != pcLast || iValue < INT32_MIN || iValue > UINT32_MAX)
+                {
+                    m_uiPos = uiField;
+                    return m_fn_bFail("malformed 32-bit whole number \"" + std::string(oField) + "\"");
+                }
+                uiWord = static_cast<DWORD>(iValue);
+            }
+            for (int i = 0; i < 4; ++i)
+                racBytes.push_back(static_cast<BYTE>(uiWord >> (8 * i)));
+        }
+        return true;
+    }
+
+    // A quoted name at the position, in Windows-1252.
+    bool m_fn_bString(std::string* _pstrOut)
+    {
+        ++m_uiPos;
+        std::string strUtf8;
+        auto fnConvert = [&](std::size_t _uiStart) {
+            std::string strBytes;
+            std::size_t uiBad = 0;
+            if (!Plat_fnUtf8ToCp1252Exact(strUtf8, &strBytes, &uiBad))
+            {
+                m_uiPos = _uiStart + uiBad;
+                return m_fn_bFail(Plat_fnWhyNotCp1252(strUtf8, uiBad));
+            }
+            *_pstrOut += strBytes;
+            strUtf8.clear();
+            return true;
+        };
+        std::size_t uiRun = m_uiPos;
+        while (m_uiPos < m_oLine.size() && m_oLine[m_uiPos] != '"')
+        {
+            if (m_oLine[m_uiPos] != '\\')
+            {
+                strUtf8 += m_oLine[m_uiPos++];
+                continue;
+            }
+            if (!fnConvert(uiRun))
+                return false;
+            unsigned int uiByte = 0;
+            const char* pcHex = m_oLine.data() + m_uiPos + 2;
+            if (m_uiPos + 4 > m_oLine.size() || m_oLine[m_uiPos + 1] != 'x' ||
+                std::from_chars(pcHex, pcHex + 2, uiByte, 16).ptr != pcHex + 2 || uiByte == 0)
+                return m_fn_bFail("malformed escape: a name escapes a byte as \\xNN (not \\x00)");
+            *_pstrOut += static_cast<char>(uiByte);
+            m_uiPos += 4;
+            uiRun = m_uiPos;
+        }
+        if (m_uiPos >= m_oLine.size())
+            return m_fn_bFail("the name is not closed by '\"'");
+        if (!fnConvert(uiRun))
+            return false;
+        ++m_uiPos;
+        return true;
+    }
+
+    std::string_view m_oText;
+    const std::string& m_strLabel;
+    std::string* m_pstrError;
+    std::string_view m_oLine;
+    std::size_t m_uiPos = 0;
+    int m_iLine = 0;
+    int m_iLine_first = 0;
+    std::unique_ptr<SMshSourceChunk> m_poRoot;
+    std::vector<SOpen> m_aoOpen;
+};
+
+} // namespace
+
+std::unique_ptr<SMshSourceChunk> Msh_fnParseChunkBytes(const std::vector<BYTE>& _acBytes, std::string* _pstrError)
+{
+    CByteParser oParser(_acBytes);
+    auto poRoot = oParser.m_fn_poChunk(0, _acBytes.size(), 0);
+    if (poRoot == nullptr)
+        *_pstrError = "the file is not one chunk in the writer's form";
+    else if (fnWord(_acBytes, 4) != _acBytes.size())
+    {
+        *_pstrError = "bytes follow the root chunk";
+        poRoot.reset();
+    }
+    return poRoot;
+}
+
+std::string Msh_fnWriteSource(const SMshSourceChunk& _roRoot)
+{
+    std::string strOut = "vzmsh 1\n";
+    fnWriteChunk(_roRoot, 0, strOut);
+    return strOut;
+}
+
+std::unique_ptr<SMshSourceChunk> Msh_fnReadSource(std::string_view _oText, const std::string& _strLabel,
+                                                  std::string* _pstrError)
+{
+    CSourceReader oReader(_oText, _strLabel, _pstrError);
+    return oReader.m_fn_poRead();
+}
+
+void Msh_fnSaveChunks(const SMshSourceChunk& _roRoot, Chk_CSave& _roSave)
+{
+    _roSave.vOpenChunk(_roRoot.m_uiId, _roRoot.m_bHasName ? _roRoot.m_strName.c_str() : nullptr);
+    for (const SMshSourcePiece& roPiece : _roRoot.m_aoBody)
+        switch (roPiece.m_eKind)
+        {
+        case SMshSourcePiece::eKind_Bytes:
+            _roSave.vWrite(roPiece.m_acBytes.data(), static_cast<unsigned int>(roPiece.m_acBytes.size()));
+            break;
+        case SMshSourcePiece::eKind_Chunk: Msh_fnSaveChunks(*roPiece.m_apoChunks[0], _roSave); break;
+        case SMshSourcePiece::eKind_Text:
+        {
+            const unsigned int uiLength = static_cast<unsigned int>(roPiece.m_acBytes.size());
+            _roSave.vOpenArray(uiLength + 1);
+            _roSave.vWrite(roPiece.m_acBytes.data(), uiLength);
+            const BYTE cZero = 0;
+            _roSave.vWrite(&cZero, 1);
+            _roSave.vCloseArray();
+            break;
+        }
+        case SMshSourcePiece::eKind_List:
+            _roSave.vOpenArray(roPiece.m_uiCount);
+            _roSave.vWrite(roPiece.m_acBytes.data(), static_cast<unsigned int>(roPiece.m_acBytes.size()));
+            _roSave.vCloseArray();
+            break;
+        case SMshSourcePiece::eKind_Array:
+            _roSave.vOpenArray(static_cast<unsigned int>(roPiece.m_apoChunks.size()));
+            for (const auto& poChild : roPiece.m_apoChunks)
+                Msh_fnSaveChunks(*poChild, _roSave);
+            _roSave.vCloseArray();
+            break;
+        }
+    _roSave.vCloseChunk(_roRoot.m_uiId);
+}
