@@ -299,6 +299,74 @@ void fnWritePayload(const std::vector<BYTE>& _acBytes, const std::string& _strIn
     }
 }
 
+// A float that always reads as one: with a point or an exponent.
+std::string fnFloatText(DWORD _uiWord)
+{
+    float f;
+    std::memcpy(&f, &_uiWord, 4);
+    char acText[32];
+    const auto oResult = std::to_chars(acText, acText + sizeof acText, f);
+    std::string strText(acText, oResult.ptr);
+    if (strText.find_first_of(".en") == std::string::npos)
+        strText += ".0";
+    return strText;
+}
+
+// The largest value of a list written one value a line.
+constexpr std::size_t g_uiMaxRowBytes = 64;
+
+// A list's values: index triples as "short" lines, values of whole words one "row" each (a
+// column is of floats when one of its words reads as a float; large whole numbers, colours
+// mostly, in hex), any other as payload lines.
+void fnWriteList(const SMshSourcePiece& _roList, const std::string& _strIndent, std::string& _rstrOut)
+{
+    const std::vector<BYTE>& racBytes = _roList.m_acBytes;
+    const std::size_t uiValue = _roList.m_uiCount == 0 ? 0 : racBytes.size() / _roList.m_uiCount;
+    if (uiValue == 6)
+    {
+        for (std::size_t uiPos = 0; uiPos < racBytes.size(); uiPos += 6)
+        {
+            _rstrOut += _strIndent + "short";
+            for (std::size_t i = uiPos; i < uiPos + 6; i += 2)
+                _rstrOut += " " + std::to_string(racBytes[i] | racBytes[i + 1] << 8);
+            _rstrOut += '\n';
+        }
+        return;
+    }
+    if (uiValue == 0 || uiValue % 4 != 0 || uiValue > g_uiMaxRowBytes)
+    {
+        fnWritePayload(racBytes, _strIndent, _rstrOut);
+        return;
+    }
+    std::vector<bool> abFloat(uiValue / 4, false);
+    for (std::size_t uiPos = 0; uiPos < racBytes.size(); uiPos += 4)
+    {
+        const DWORD uiWord = fnWord(racBytes, uiPos);
+        if (uiWord != 0 && fnLooksLikeFloat(uiWord))
+            abFloat[(uiPos % uiValue) / 4] = true;
+    }
+    for (std::size_t uiPos = 0; uiPos < racBytes.size(); uiPos += uiValue)
+    {
+        _rstrOut += _strIndent + "row";
+        for (std::size_t i = 0; i < uiValue / 4; ++i)
+        {
+            const DWORD uiWord = fnWord(racBytes, uiPos + 4 * i);
+            _rstrOut += ' ';
+            if (abFloat[i])
+                _rstrOut += fnFloatText(uiWord);
+            else if (uiWord > 0xFFFFFFu)
+            {
+                char acHex[16];
+                std::snprintf(acHex, sizeof acHex, "0x%08X", static_cast<unsigned int>(uiWord));
+                _rstrOut += acHex;
+            }
+            else
+                _rstrOut += std::to_string(uiWord);
+        }
+        _rstrOut += '\n';
+    }
+}
+
 void fnWriteChunk(const SMshSourceChunk& _roChunk, int _iDepth, std::string& _rstrOut)
 {
     const std::string strIndent(static_cast<std::size_t>(_iDepth) * 2, ' ');
@@ -323,7 +391,7 @@ void fnWriteChunk(const SMshSourceChunk& _roChunk, int _iDepth, std::string& _rs
             break;
         case SMshSourcePiece::eKind_List:
             _rstrOut += strInner + "list " + std::to_string(roPiece.m_uiCount) + '\n';
-            fnWritePayload(roPiece.m_acBytes, strInner + "  ", _rstrOut);
+            fnWriteList(roPiece, strInner + "  ", _rstrOut);
             _rstrOut += strInner + "end\n";
             break;
         case SMshSourcePiece::eKind_Array:
@@ -442,7 +510,7 @@ private:
             return m_fn_bText(uiKeyword);
         if (oKeyword == "end")
             return m_fn_bClose(uiKeyword);
-        if (oKeyword == "int" || oKeyword == "float" || oKeyword == "hex")
+        if (oKeyword == "int" || oKeyword == "float" || oKeyword == "hex" || oKeyword == "row" || oKeyword == "short")
             return m_fn_bPayload(oKeyword, uiKeyword);
         m_uiPos = uiKeyword;
         return m_fn_bFail("unknown keyword \"" + std::string(oKeyword) + "\"");
@@ -658,8 +726,25 @@ private:
                 }
                 continue;
             }
+            if (_oKeyword == "short")
+            {
+                std::int32_t iValue = 0;
+                const auto oResult = std::from_chars(pcFirst, pcLast, iValue);
+                if (oResult.ec != std::errc() || oResult.ptr != pcLast || iValue < INT16_MIN || iValue > UINT16_MAX)
+                {
+                    m_uiPos = uiField;
+                    return m_fn_bFail("malformed 16-bit whole number \"" + std::string(oField) + "\"");
+                }
+                racBytes.push_back(static_cast<BYTE>(iValue & 0xFF));
+                racBytes.push_back(static_cast<BYTE>((iValue >> 8) & 0xFF));
+                continue;
+            }
             DWORD uiWord = 0;
-            if (_oKeyword == "float")
+            // In a row each value says its kind: a float has a point, an exponent or is inf or nan.
+            const bool bFloat = _oKeyword == "float" ||
+                                (_oKeyword == "row" && oField.find_first_of(".eEn") != std::string_view::npos &&
+                                 !(oField.size() > 2 && oField[0] == '0' && (oField[1] == 'x' || oField[1] == 'X')));
+            if (bFloat)
             {
                 float f = 0.0f;
                 const auto oResult = std::from_chars(pcFirst, pcLast, f);
