@@ -194,7 +194,7 @@ private:
             if (fnWord(m_acBytes, uiTag) != Chk_Array_End)
                 continue;
             const std::size_t uiBytes = uiTag - uiData;
-            if (uiCount == 0 ? uiBytes != 0 : uiBytes % uiCount != 0)
+            if (uiCount == 0 ? uiBytes != 0 : uiBytes == 0 || uiBytes % uiCount != 0)
                 continue;
             oPiece.m_eKind = SMshSourcePiece::eKind_List;
             oPiece.m_uiCount = static_cast<std::uint32_t>(uiCount);
@@ -612,6 +612,11 @@ private:
         if (!m_fn_bAtEnd())
             return m_fn_bFail("unexpected text after the chunk");
         SMshSourceChunk* poOpened = poChunk.get();
+        if (!m_aoOpen.empty() && m_aoOpen.back().m_poList != nullptr)
+        {
+            m_uiPos = _uiKeyword;
+            return m_fn_bFail("a chunk inside a list, which holds values only");
+        }
         if (m_aoOpen.empty())
         {
             if (m_poRoot != nullptr)
@@ -687,7 +692,7 @@ private:
         if (roOpen.m_poList != nullptr)
         {
             const std::size_t uiBytes = roOpen.m_poList->m_acBytes.size();
-            if (roOpen.m_uiCount == 0 ? uiBytes != 0 : uiBytes % roOpen.m_uiCount != 0)
+            if (roOpen.m_uiCount == 0 ? uiBytes != 0 : uiBytes == 0 || uiBytes % roOpen.m_uiCount != 0)
             {
                 m_uiPos = _uiKeyword;
                 return m_fn_bFail("the list announces " + std::to_string(roOpen.m_uiCount) + " values and holds " +
