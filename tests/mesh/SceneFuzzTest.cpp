@@ -2,7 +2,6 @@
 // load must answer OK, or refuse the file (C_File_eError_OPEN) and leave the scene empty with
 // its file name; never read beyond the data (the sanitizers watch) nor crash. A refused file
 // merges nothing.
-#include "MeshTestScenes.h"
 #include "MeshTestSupport.h"
 
 #include "support/FileMutator.h"
@@ -86,9 +85,14 @@ TEST_F(SceneFuzzTest, EveryCutOfAFileIsRefused)
     for (const bool bCompress : {false, true})
     {
         SCOPED_TRACE(bCompress ? "compressed" : "plain");
-        Msh_Scene oScene(&m_oBlock);
-        fnFillFuzzScene(oScene, !bCompress);
-        const TPicBytes vecFile = m_fn_vecSave(oScene, bCompress);
+        // The file of every kind as it is kept; the static one compressed by the library.
+        TPicBytes vecFile = fnReadPicFile(fnMeshFixture(bCompress ? "static" : "every-kind"));
+        if (bCompress)
+        {
+            Msh_Scene oScene(&m_oBlock);
+            ASSERT_EQ(m_fn_eLoadBytes(oScene, vecFile), C_File_eError_OK);
+            vecFile = m_fn_vecSave(oScene, true);
+        }
         ASSERT_EQ(m_fn_eLoadDamaged(vecFile), C_File_eError_OK);
         for (std::size_t uiSize = 0; uiSize < vecFile.size(); ++uiSize)
         {
@@ -103,9 +107,7 @@ TEST_F(SceneFuzzTest, EveryCutOfAFileIsRefused)
 
 TEST_F(SceneFuzzTest, RandomDamageIsLoadedOrRefusedWithinTheData)
 {
-    Msh_Scene oScene(&m_oBlock);
-    fnFillFuzzScene(oScene, true);
-    const TPicBytes vecFile = m_fn_vecSave(oScene);
+    const TPicBytes vecFile = fnReadPicFile(fnMeshFixture("every-kind"));
     std::mt19937 oRandom(94);
     int iRefused = 0;
     for (int i = 0; i < g_iMeshDamagedCopies; ++i)
@@ -184,9 +186,7 @@ TEST_F(SceneFuzzTest, CountsBeyondTheirChunkAreRefusedBeforeAnythingIsAllocated)
 
 TEST_F(SceneFuzzTest, ARefusedFileMergesNothing)
 {
-    Msh_Scene oSource(&m_oBlock);
-    fnFillFuzzScene(oSource);
-    const TPicBytes vecFile = m_fn_vecSave(oSource);
+    const TPicBytes vecFile = fnReadPicFile(fnMeshFixture("static"));
     Msh_Scene oScene(&m_oBlock);
     oScene.AddTexture("own", 0);
     oScene.AddMaterial("own");

@@ -153,7 +153,7 @@ TEST_F(SceneSourceTest, TheFixturesBuiltFromTheirSourcesAreTheScenesOfTheTestsAn
         SCOPED_TRACE(strName);
         Msh_Scene oScene(&m_oBlock);
         fnFillFuzzScene(oScene, bAnimations);
-        const std::string strFixture = std::string(MESH_FIXTURE_DIR) + "/" + strName + ".msh";
+        const std::string strFixture = fnMeshFixture(strName.c_str());
         EXPECT_EQ(fnReadPicFile(strFixture), m_fn_vecSave(oScene, false, "filled.msh"));
 
         const SCommandRun oDump = fnVzmsh("dump " + strFixture + " dumped.mshsrc");
