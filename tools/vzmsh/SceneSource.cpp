@@ -14,23 +14,173 @@
 
 namespace {
 
-// The sections of a scene file, named in the source.
-struct SSectionName
+// The chunks of a scene file by name: in a chunk of a given kind (the root, a section, an item
+// or a field that holds chunks), the child chunk of an id is written with its keyword and is of
+// the kind given. A chunk the table does not name is written "chunk <id>", and its children too.
+struct SChunkName
 {
+    const char* m_szParent;
     unsigned int m_uiId;
     const char* m_szKeyword;
+    const char* m_szKind;
 };
-constexpr SSectionName g_aoSections[] = {
-    {1, "meshes"},  {2, "textures"}, {3, "materials"}, {4, "spline"},  {5, "actortypes"},
-    {6, "actorsectors"}, {7, "lights"}, {8, "animations"}, {9, "instancegroups"}, {10, "sets"},
-    {11, "curves"}, {12, "attributes"}, {240, "splinezone"},
+constexpr SChunkName g_aoChunkNames[] = {
+    {"", 0, "scene", "root"},
+    // Sections.
+    {"root", 1, "meshes", "meshes"},
+    {"root", 2, "textures", "textures"},
+    {"root", 3, "materials", "materials"},
+    {"root", 4, "spline", "spline"},
+    {"root", 5, "actortypes", "actortypes"},
+    {"root", 6, "actorsectors", "actorsectors"},
+    {"root", 7, "lights", "lights"},
+    {"root", 8, "animations", "animations"},
+    {"root", 9, "instancegroups", "instancegroups"},
+    {"root", 10, "sets", "sets"},
+    {"root", 11, "curves", "curves"},
+    {"root", 12, "attributes", "attributes"},
+    {"root", 240, "splinezone", "splinezone"},
+    // Attributes, of the scene, of curves and of animations.
+    {"attributes", 228, "attribute", "attribute"},
+    {"attribute", 224, "stringvalue", ""},
+    {"attribute", 225, "intvalue", ""},
+    {"attribute", 226, "floatvalue", ""},
+    {"attribute", 227, "note", ""},
+    // Curves and sets.
+    {"curves", 64, "curve", "curve"},
+    {"curve", 65, "kind", ""},
+    {"curve", 66, "vertices", ""},
+    {"curve", 67, "curveattributes", "attributes"},
+    {"sets", 48, "set", "set"},
+    {"set", 49, "node", ""},
+    // Textures and materials.
+    {"textures", 65, "texture", "texture"},
+    {"textures", 64, "oldtexture", ""},
+    {"texture", 66, "file", "file"},
+    {"file", 67, "plainpath", ""},
+    {"file", 68, "cube", ""},
+    {"file", 69, "relativepath", ""},
+    {"materials", 48, "material", "material"},
+    {"material", 49, "blend", ""},
+    {"material", 51, "oldtexture", ""},
+    {"material", 52, "oldwrap", ""},
+    {"material", 53, "stages", "stages"},
+    {"stages", 144, "stage", "stage"},
+    {"stage", 145, "texture", ""},
+    {"stage", 146, "flags", ""},
+    {"stage", 147, "arguments", ""},
+    // Static meshes and their elements.
+    {"meshes", 16, "mesh", "mesh"},
+    {"mesh", 17, "position", ""},
+    {"mesh", 18, "min", ""},
+    {"mesh", 19, "max", ""},
+    {"mesh", 20, "elements", "meshelements"},
+    {"mesh", 21, "lights", ""},
+    {"meshelements", 32, "element", "meshelement"},
+    {"meshelement", 33, "faces", ""},
+    {"meshelement", 34, "wedges", ""},
+    {"meshelement", 35, "material", ""},
+    {"meshelement", 36, "normals", ""},
+    // Animations, their levels of detail and modules.
+    {"animations", 176, "animation", "animation"},
+    {"animation", 177, "lods", "lods"},
+    {"animation", 178, "animationattributes", "attributes"},
+    {"animation", 179, "duration", ""},
+    {"animation", 181, "matrix", ""},
+    {"lods", 192, "lod", "lod"},
+    {"lod", 193, "level", ""},
+    {"lod", 194, "framerate", ""},
+    {"lod", 195, "box", ""},
+    {"lod", 196, "oldpositions", ""},
+    {"lod", 197, "modules", "modules"},
+    {"lod", 198, "frames", ""},
+    {"modules", 208, "module", "module"},
+    {"module", 209, "elements", "moduleelements"},
+    {"module", 210, "wedgecounts", ""},
+    {"module", 211, "facecounts", ""},
+    {"module", 212, "wedges", ""},
+    {"module", 213, "faces", ""},
+    {"module", 214, "matrices", ""},
+    {"module", 215, "lights", ""},
+    {"module", 216, "type", ""},
+    {"module", 217, "box", ""},
+    {"module", 218, "compressed", ""},
+    {"module", 224, "xyzbits", ""},
+    {"module", 225, "colorbits", ""},
+    {"module", 226, "uvbits", ""},
+    {"module", 227, "xyzorigin", ""},
+    {"module", 228, "uvorigin", ""},
+    {"moduleelements", 32, "element", "moduleelement"},
+    {"moduleelement", 35, "material", ""},
+    {"moduleelement", 37, "format", ""},
+    // Instance groups.
+    {"instancegroups", 16, "group", "group"},
+    {"group", 17, "instances", "instances"},
+    {"group", 18, "references", "references"},
+    {"group", 19, "sectors", "groupsectors"},
+    {"instances", 32, "instance", "instance"},
+    {"instance", 33, "matrix", ""},
+    {"instance", 34, "lattice", ""},
+    {"instance", 35, "reference", ""},
+    {"instance", 36, "latticemin", ""},
+    {"instance", 37, "latticemax", ""},
+    {"instance", 38, "level", ""},
+    {"references", 48, "reference", ""},
+    {"groupsectors", 48, "sector", "groupsector"},
+    {"groupsector", 49, "instances", ""},
+    // Lights, actor types and actor sectors.
+    {"lights", 160, "light", "light"},
+    {"light", 161, "type", ""},
+    {"light", 162, "position", ""},
+    {"light", 163, "direction", ""},
+    {"light", 164, "ambient", ""},
+    {"light", 165, "diffuse", ""},
+    {"light", 166, "specular", ""},
+    {"actortypes", 128, "actortype", ""},
+    {"actorsectors", 96, "sector", "actorsector"},
+    {"actorsector", 97, "position", ""},
+    {"actorsector", 98, "radius", ""},
+    {"actorsector", 99, "actors", "actors"},
+    {"actors", 112, "actor", "actor"},
+    {"actor", 113, "type", ""},
+    {"actor", 114, "position", ""},
+    {"actor", 115, "radius", ""},
+    // The path and its zone.
+    {"spline", 81, "length", ""},
+    {"spline", 84, "points2", ""},
+    {"spline", 85, "points", ""},
+    {"spline", 86, "b2", ""},
+    {"spline", 87, "b", ""},
+    {"spline", 88, "c2", ""},
+    {"spline", 89, "c", ""},
+    {"spline", 90, "locators", ""},
+    {"spline", 96, "typelocators", "typelocators"},
+    {"spline", 97, "layers", "layers"},
+    {"typelocators", 224, "typelocator", ""},
+    {"layers", 1, "layer", "layer"},
+    {"layer", 2, "zones", "zones"},
+    {"zones", 16, "zone", "zone"},
+    {"zone", 17, "start", ""},
+    {"zone", 18, "stop", ""},
+    {"splinezone", 241, "positions", ""},
+    {"splinezone", 242, "values", ""},
 };
 
-const char* fnSectionKeyword(unsigned int _uiId)
+// The name of the child _uiId of a chunk of kind _oParent; null when the table has none.
+const SChunkName* fnChunkName(std::string_view _oParent, unsigned int _uiId)
 {
-    for (const SSectionName& roSection : g_aoSections)
-        if (roSection.m_uiId == _uiId)
-            return roSection.m_szKeyword;
+    for (const SChunkName& roName : g_aoChunkNames)
+        if (roName.m_uiId == _uiId && _oParent == roName.m_szParent)
+            return &roName;
+    return nullptr;
+}
+
+// The child of keyword _oKeyword of a chunk of kind _oParent; null when there is none.
+const SChunkName* fnChunkByKeyword(std::string_view _oParent, std::string_view _oKeyword)
+{
+    for (const SChunkName& roName : g_aoChunkNames)
+        if (_oKeyword == roName.m_szKeyword && _oParent == roName.m_szParent)
+            return &roName;
     return nullptr;
 }
 
@@ -367,25 +517,21 @@ void fnWriteList(const SMshSourcePiece& _roList, const std::string& _strIndent, 
     }
 }
 
-void fnWriteChunk(const SMshSourceChunk& _roChunk, int _iDepth, std::string& _rstrOut)
+void fnWriteChunk(const SMshSourceChunk& _roChunk, const char* _szParent, int _iDepth, std::string& _rstrOut)
 {
     const std::string strIndent(static_cast<std::size_t>(_iDepth) * 2, ' ');
-    const char* szSection = _iDepth == 1 && !_roChunk.m_bHasName ? fnSectionKeyword(_roChunk.m_uiId) : nullptr;
-    if (szSection != nullptr)
-        _rstrOut += strIndent + "section " + szSection;
-    else
-    {
-        _rstrOut += strIndent + "chunk " + std::to_string(_roChunk.m_uiId);
-        if (_roChunk.m_bHasName)
-            _rstrOut += " " + fnQuote(_roChunk.m_strName);
-    }
+    const SChunkName* poName = fnChunkName(_szParent, _roChunk.m_uiId);
+    const char* szKind = poName != nullptr ? poName->m_szKind : "";
+    _rstrOut += strIndent + (poName != nullptr ? std::string(poName->m_szKeyword) : "chunk " + std::to_string(_roChunk.m_uiId));
+    if (_roChunk.m_bHasName)
+        _rstrOut += " " + fnQuote(_roChunk.m_strName);
     _rstrOut += '\n';
     const std::string strInner = strIndent + "  ";
     for (const SMshSourcePiece& roPiece : _roChunk.m_aoBody)
         switch (roPiece.m_eKind)
         {
         case SMshSourcePiece::eKind_Bytes: fnWritePayload(roPiece.m_acBytes, strInner, _rstrOut); break;
-        case SMshSourcePiece::eKind_Chunk: fnWriteChunk(*roPiece.m_apoChunks[0], _iDepth + 1, _rstrOut); break;
+        case SMshSourcePiece::eKind_Chunk: fnWriteChunk(*roPiece.m_apoChunks[0], szKind, _iDepth + 1, _rstrOut); break;
         case SMshSourcePiece::eKind_Text:
             _rstrOut += strInner + "text " + fnQuote(std::string(roPiece.m_acBytes.begin(), roPiece.m_acBytes.end())) + '\n';
             break;
@@ -397,7 +543,7 @@ void fnWriteChunk(const SMshSourceChunk& _roChunk, int _iDepth, std::string& _rs
         case SMshSourcePiece::eKind_Array:
             _rstrOut += strInner + "array " + std::to_string(roPiece.m_apoChunks.size()) + '\n';
             for (const auto& poChild : roPiece.m_apoChunks)
-                fnWriteChunk(*poChild, _iDepth + 2, _rstrOut);
+                fnWriteChunk(*poChild, szKind, _iDepth + 2, _rstrOut);
             _rstrOut += strInner + "end\n";
             break;
         }
@@ -455,6 +601,7 @@ private:
         SMshSourceChunk* m_poChunk = nullptr;
         SMshSourcePiece* m_poArray = nullptr;
         SMshSourcePiece* m_poList = nullptr;
+        const char* m_szKind = "";
         std::size_t m_uiCount = 0;
         int m_iLine = 0;
         std::size_t m_uiColumn = 0;
@@ -502,8 +649,8 @@ private:
             }
             return true;
         }
-        if (oKeyword == "chunk" || oKeyword == "section")
-            return m_fn_bOpenChunk(oKeyword == "section", uiKeyword);
+        if (oKeyword == "chunk")
+            return m_fn_bOpenChunk(nullptr, uiKeyword);
         if (oKeyword == "array" || oKeyword == "list")
             return m_fn_bOpenArray(oKeyword == "list", uiKeyword);
         if (oKeyword == "text")
@@ -512,8 +659,11 @@ private:
             return m_fn_bClose(uiKeyword);
         if (oKeyword == "int" || oKeyword == "float" || oKeyword == "hex" || oKeyword == "row" || oKeyword == "short")
             return m_fn_bPayload(oKeyword, uiKeyword);
+        if (const SChunkName* poName = fnChunkByKeyword(m_fn_szKind(), oKeyword))
+            return m_fn_bOpenChunk(poName, uiKeyword);
         m_uiPos = uiKeyword;
-        return m_fn_bFail("unknown keyword \"" + std::string(oKeyword) + "\"");
+        return m_fn_bFail("unknown keyword \"" + std::string(oKeyword) + "\"" +
+                          (*m_fn_szKind() != '\0' ? " in " + std::string(m_fn_szKind()) : std::string()));
     }
 
     // The chunk whose body the next line adds to; null, reported, when none is open or the
@@ -564,35 +714,20 @@ private:
         return true;
     }
 
-    bool m_fn_bOpenChunk(bool _bSection, std::size_t _uiKeyword)
+    // The kind of the chunk whose children the next line opens ("" for the root and the
+    // children of chunks the table does not name).
+    const char* m_fn_szKind() const { return m_aoOpen.empty() ? "" : m_aoOpen.back().m_szKind; }
+
+    // A chunk line: "chunk <id>" or the chunk's keyword, then its name when it has one.
+    bool m_fn_bOpenChunk(const SChunkName* _poName, std::size_t _uiKeyword)
     {
         auto poChunk = std::make_unique<SMshSourceChunk>();
-        const std::size_t uiField = (m_fn_vSkipSpace(), m_uiPos);
-        const std::string_view oField = m_fn_oWord();
-        if (oField.empty())
-            return m_fn_bFail(_bSection ? "missing section keyword" : "missing chunk id");
-        if (_bSection)
+        if (_poName == nullptr)
         {
-            bool bFound = false;
-            for (const SSectionName& roSection : g_aoSections)
-                if (oField == roSection.m_szKeyword)
-                {
-                    poChunk->m_uiId = roSection.m_uiId;
-                    bFound = true;
-                }
-            if (!bFound)
-            {
-                m_uiPos = uiField;
-                return m_fn_bFail("unknown section \"" + std::string(oField) + "\"");
-            }
-            if (m_aoOpen.size() != 1 || m_aoOpen.back().m_poArray != nullptr)
-            {
-                m_uiPos = _uiKeyword;
-                return m_fn_bFail("a section stands in the root chunk only");
-            }
-        }
-        else
-        {
+            const std::size_t uiField = (m_fn_vSkipSpace(), m_uiPos);
+            const std::string_view oField = m_fn_oWord();
+            if (oField.empty())
+                return m_fn_bFail("missing chunk id");
             std::uint32_t uiId = 0;
             const auto oResult = std::from_chars(oField.data(), oField.data() + oField.size(), uiId);
             if (oResult.ec != std::errc() || oResult.ptr != oField.data() + oField.size())
@@ -601,13 +736,17 @@ private:
                 return m_fn_bFail("malformed chunk id \"" + std::string(oField) + "\"");
             }
             poChunk->m_uiId = uiId;
-            m_fn_vSkipSpace();
-            if (m_uiPos < m_oLine.size() && m_oLine[m_uiPos] == '"')
-            {
-                if (!m_fn_bString(&poChunk->m_strName))
-                    return false;
-                poChunk->m_bHasName = true;
-            }
+            _poName = fnChunkName(m_fn_szKind(), uiId);
+        }
+        else
+            poChunk->m_uiId = _poName->m_uiId;
+        const char* szKind = _poName != nullptr ? _poName->m_szKind : "";
+        m_fn_vSkipSpace();
+        if (m_uiPos < m_oLine.size() && m_oLine[m_uiPos] == '"')
+        {
+            if (!m_fn_bString(&poChunk->m_strName))
+                return false;
+            poChunk->m_bHasName = true;
         }
         if (!m_fn_bAtEnd())
             return m_fn_bFail("unexpected text after the chunk");
@@ -637,6 +776,7 @@ private:
         }
         SOpen oOpen;
         oOpen.m_poChunk = poOpened;
+        oOpen.m_szKind = szKind;
         m_aoOpen.push_back(oOpen);
         return true;
     }
@@ -665,6 +805,7 @@ private:
         poChunk->m_aoBody.push_back(std::move(oPiece));
         SOpen oOpen;
         (_bList ? oOpen.m_poList : oOpen.m_poArray) = &poChunk->m_aoBody.back();
+        oOpen.m_szKind = m_fn_szKind();
         oOpen.m_uiCount = uiCount;
         oOpen.m_iLine = m_iLine;
         oOpen.m_uiColumn = uiField;
@@ -852,7 +993,7 @@ std::unique_ptr<SMshSourceChunk> Msh_fnParseChunkBytes(const std::vector<BYTE>& 
 std::string Msh_fnWriteSource(const SMshSourceChunk& _roRoot)
 {
     std::string strOut = "vzmsh 1\n";
-    fnWriteChunk(_roRoot, 0, strOut);
+    fnWriteChunk(_roRoot, "", 0, strOut);
     return strOut;
 }
 
