@@ -209,6 +209,40 @@ TEST_F(SceneSourceTest, FloatsKeepTheirBitsInPayloadsAndRows)
     EXPECT_EQ(fnTreeBytes(*poRead, &m_oBlock), acFile) << strText;
 }
 
+TEST_F(SceneSourceTest, OlderFormsAreDumpedInTheCurrentFormAndSkippedSectionsAreNamed)
+{
+    // A texture of the older item holding one path, and a section the library does not know.
+    CChunkBytes oFile;
+    oFile.m_fn_roOpen(0, "Mesh export v1.0")
+        .m_fn_roOpen(2)
+        .m_fn_roArray(1)
+        .m_fn_roOpen(64)
+        .m_fn_roText("old.tga")
+        .m_fn_roClose()
+        .m_fn_roArrayEnd()
+        .m_fn_roClose()
+        .m_fn_roIntChunk(77, 5)
+        .m_fn_roClose();
+    fnWritePicFile("old.msh", oFile.m_vecBytes);
+    const SCommandRun oDump = fnVzmsh("dump old.msh old.mshsrc");
+    EXPECT_EQ(oDump.m_iExitCode, 0) << oDump.m_strOutput;
+    EXPECT_NE(oDump.m_strOutput.find("section 77 is skipped"), std::string::npos) << oDump.m_strOutput;
+    const std::string strSource = fnReadText("old.mshsrc");
+    EXPECT_NE(strSource.find("      texture\n"
+                             "        array 1\n"
+                             "          file\n"
+                             "            relativepath\n"
+                             "              text \"old.tga\"\n"),
+              std::string::npos)
+        << strSource;
+    EXPECT_EQ(strSource.find("chunk 77"), std::string::npos) << strSource;
+    ASSERT_EQ(fnVzmsh("build old.mshsrc new.msh --plain").m_iExitCode, 0);
+    Msh_Scene oScene(&m_oBlock);
+    ASSERT_EQ(oScene.LoadAsStored("new.msh"), C_File_eError_OK);
+    ASSERT_EQ(oScene.GetNumTextures(), 1);
+    EXPECT_STREQ(oScene.GetTexture(0)->GetFile(0), "old.tga");
+}
+
 TEST_F(SceneSourceTest, AHandWrittenQuadBuildsAFileTheLibraryLoadsAsOneAnimationOfOneModule)
 {
     fnWriteText("quad.mshsrc", fnJoin(g_astrQuad));
