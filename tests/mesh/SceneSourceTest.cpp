@@ -12,6 +12,7 @@
 #include "core/chunk/ChunkSave.h"
 
 #include <cfloat>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -316,6 +317,36 @@ TEST_F(SceneSourceTest, AFaultySourceNamesItsLineAndColumnAndLeavesTheOutputAsIt
         EXPECT_EQ(oBuild.m_iExitCode, 1);
         EXPECT_NE(oBuild.m_strOutput.find(roCase.m_szExpected), std::string::npos) << oBuild.m_strOutput;
         EXPECT_EQ(fnReadText("quad.msh"), "before");
+    }
+}
+
+TEST_F(SceneSourceTest, ADamagedSourceIsReadOrRefusedWithItsPlace)
+{
+    // Characters of the source changed, dropped or doubled (fixed seed): the reader gives a tree
+    // or a fault with its place, and never reads beyond the text (the sanitizers watch).
+    const std::string strSource = fnReadText(std::string(MESH_SOURCE_DIR) + "/every-kind.mshsrc");
+    const std::string strAlphabet = " \n\"\\#-.0123456789aefxendchunkrowlist\xC3\xA9\x81";
+    std::mt19937 oRandom(102);
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string strDamaged = strSource;
+        for (int iChange = 0; iChange < 3; ++iChange)
+        {
+            const std::size_t uiAt = oRandom() % strDamaged.size();
+            const char c = strAlphabet[oRandom() % strAlphabet.size()];
+            switch (oRandom() % 3)
+            {
+            case 0: strDamaged[uiAt] = c; break;
+            case 1: strDamaged.erase(uiAt, 1); break;
+            default: strDamaged.insert(uiAt, 1, c); break;
+            }
+        }
+        std::string strError;
+        const auto poRoot = Msh_fnReadSource(strDamaged, "damaged.mshsrc", &strError);
+        if (poRoot == nullptr)
+            EXPECT_EQ(strError.rfind("damaged.mshsrc:", 0), 0u) << strError;
+        else
+            EXPECT_FALSE(fnTreeBytes(*poRoot, &m_oBlock).empty());
     }
 }
 
