@@ -6,8 +6,8 @@
 #include "core/chunk/ChunkSave.h"
 #include "platform/CodePage.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -639,9 +639,9 @@ private:
             return true;
         const std::size_t uiKeyword = m_uiPos;
         const std::string_view oKeyword = m_fn_oWord();
-        if (m_iLine_first == 0)
+        if (!m_bHeaderRead)
         {
-            m_iLine_first = m_iLine;
+            m_bHeaderRead = true;
             if (oKeyword != "vzmsh" || m_fn_oWord() != "1" || !m_fn_bAtEnd())
             {
                 m_uiPos = uiKeyword;
@@ -969,7 +969,8 @@ private:
     std::string_view m_oLine;
     std::size_t m_uiPos = 0;
     int m_iLine = 0;
-    int m_iLine_first = 0;
+    // Whether the first line, "vzmsh 1", was read.
+    bool m_bHeaderRead = false;
     std::unique_ptr<SMshSourceChunk> m_poRoot;
     std::vector<SOpen> m_aoOpen;
 };

@@ -1,7 +1,8 @@
-// The text source of a mesh scene file: the file's chunks one per block, sections by keyword,
-// chunk names as UTF-8 strings and the payload as lines of whole numbers, floats and hex bytes,
-// so that a file can be read, reviewed and kept under version control, and built back byte for
-// byte. README.md beside this file describes the format.
+// The text source of a mesh scene file: the file's chunks one block each, opened by the keyword
+// of the section, item or field they hold, their names as UTF-8 strings, and the payload as lines
+// of whole numbers, floats, index triples and hex bytes, so that a file can be read, reviewed and
+// kept under version control, and built back byte for byte. README.md beside this file
+// describes the format.
 #pragma once
 
 #include "platform/Types.h"
