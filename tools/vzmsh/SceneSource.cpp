@@ -4,6 +4,7 @@
 
 #include "core/chunk/ChunkFormat.h"
 #include "core/chunk/ChunkSave.h"
+#include "mesh/WedgeFormat.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -468,10 +469,15 @@ constexpr std::size_t g_uiMaxRowBytes = 64;
 // A list's values: index triples as "short" lines, values of whole words one "row" each (a
 // column is of floats when one of its words reads as a float; large whole numbers, colours
 // mostly, in hex), any other as payload lines.
-void fnWriteList(const SMshSourcePiece& _roList, const std::string& _strIndent, std::string& _rstrOut)
+// _uiRowBytes, when not 0, is the size of a row the list's values are written in instead (the
+// wedges of a module, counted in bytes, written one wedge a row).
+void fnWriteList(const SMshSourcePiece& _roList, std::size_t _uiRowBytes, const std::string& _strIndent,
+                 std::string& _rstrOut)
 {
     const std::vector<BYTE>& racBytes = _roList.m_acBytes;
-    const std::size_t uiValue = _roList.m_uiCount == 0 ? 0 : racBytes.size() / _roList.m_uiCount;
+    const std::size_t uiValue = _uiRowBytes != 0 && racBytes.size() % _uiRowBytes == 0 ? _uiRowBytes
+                                : _roList.m_uiCount == 0                                 ? 0
+                                                         : racBytes.size() / _roList.m_uiCount;
     if (uiValue == 6)
     {
         for (std::size_t uiPos = 0; uiPos < racBytes.size(); uiPos += 6)
@@ -517,7 +523,41 @@ void fnWriteList(const SMshSourcePiece& _roList, const std::string& _strIndent, 
     }
 }
 
-void fnWriteChunk(const SMshSourceChunk& _roChunk, const char* _szParent, int _iDepth, std::string& _rstrOut)
+// The first whole number of a chunk's payload; -1 when it has none.
+std::int64_t fnFirstInt(const SMshSourceChunk& _roChunk)
+{
+    for (const SMshSourcePiece& roPiece : _roChunk.m_aoBody)
+        if (roPiece.m_eKind == SMshSourcePiece::eKind_Bytes && roPiece.m_acBytes.size() >= 4)
+            return fnWord(roPiece.m_acBytes, 0);
+    return -1;
+}
+
+// The size of a module's wedges when all its elements share one wedge format; 0 otherwise.
+std::size_t fnModuleWedgeBytes(const SMshSourceChunk& _roModule)
+{
+    std::int64_t iFormat = -1;
+    for (const SMshSourcePiece& roPiece : _roModule.m_aoBody)
+    {
+        if (roPiece.m_eKind != SMshSourcePiece::eKind_Chunk || roPiece.m_apoChunks[0]->m_uiId != 209)
+            continue;
+        for (const SMshSourcePiece& roArray : roPiece.m_apoChunks[0]->m_aoBody)
+            for (const auto& poElement : roArray.m_apoChunks)
+                for (const SMshSourcePiece& roField : poElement->m_aoBody)
+                {
+                    if (roField.m_eKind != SMshSourcePiece::eKind_Chunk || roField.m_apoChunks[0]->m_uiId != 37)
+                        continue;
+                    const std::int64_t iElementFormat = fnFirstInt(*roField.m_apoChunks[0]);
+                    if (iElementFormat < 0 || iElementFormat > MSH_WEDGE_UV + MSH_WEDGE_COLOR + MSH_WEDGE_NORMAL ||
+                        (iFormat >= 0 && iElementFormat != iFormat))
+                        return 0;
+                    iFormat = iElementFormat;
+                }
+    }
+    return iFormat < 0 ? 0 : static_cast<std::size_t>(Msh_fnGetWedgeSize(static_cast<int>(iFormat)));
+}
+
+void fnWriteChunk(const SMshSourceChunk& _roChunk, const char* _szParent, int _iDepth, std::string& _rstrOut,
+                  std::size_t _uiRowBytes = 0)
 {
     const std::string strIndent(static_cast<std::size_t>(_iDepth) * 2, ' ');
     const SChunkName* poName = fnChunkName(_szParent, _roChunk.m_uiId);
@@ -531,13 +571,19 @@ void fnWriteChunk(const SMshSourceChunk& _roChunk, const char* _szParent, int _i
         switch (roPiece.m_eKind)
         {
         case SMshSourcePiece::eKind_Bytes: fnWritePayload(roPiece.m_acBytes, strInner, _rstrOut); break;
-        case SMshSourcePiece::eKind_Chunk: fnWriteChunk(*roPiece.m_apoChunks[0], szKind, _iDepth + 1, _rstrOut); break;
+        case SMshSourcePiece::eKind_Chunk:
+        {
+            const SMshSourceChunk& roChild = *roPiece.m_apoChunks[0];
+            const bool bModuleWedges = std::string_view(szKind) == "module" && roChild.m_uiId == 212;
+            fnWriteChunk(roChild, szKind, _iDepth + 1, _rstrOut, bModuleWedges ? fnModuleWedgeBytes(_roChunk) : 0);
+            break;
+        }
         case SMshSourcePiece::eKind_Text:
             _rstrOut += strInner + "text " + fnQuote(std::string(roPiece.m_acBytes.begin(), roPiece.m_acBytes.end())) + '\n';
             break;
         case SMshSourcePiece::eKind_List:
             _rstrOut += strInner + "list " + std::to_string(roPiece.m_uiCount) + '\n';
-            fnWriteList(roPiece, strInner + "  ", _rstrOut);
+            fnWriteList(roPiece, _uiRowBytes, strInner + "  ", _rstrOut);
             _rstrOut += strInner + "end\n";
             break;
         case SMshSourcePiece::eKind_Array:
