@@ -15,6 +15,7 @@
 #include "mesh/Material.h"
 #include "mesh/Mesh.h"
 #include "mesh/Module.h"
+#include "mesh/Spline.h"
 #include "mesh/Texture.h"
 
 namespace {
@@ -248,6 +249,38 @@ void fnDumpMeshes(const Msh_Scene& _roScene, C_File& _roFile)
 
 } // namespace
 
+namespace {
+
+// The path, when it has a vertex: its length, its locators, its typed locators and the points of
+// its two curves.
+void fnDumpSpline(Msh_Spline& _roSpline, C_File& _roFile)
+{
+    const int iNumVertices = _roSpline.m_fn_iGetNumVertices();
+    if (iNumVertices <= 0)
+        return;
+    _roFile.m_fn_vWriteString("\n\n**** Spline ****\n");
+    _roFile.m_fn_vWriteLine("length\t : %f\n", static_cast<double>(_roSpline.m_fn_fGetLength()));
+    _roFile.m_fn_vWriteLine("num locators:%d\n", _roSpline.m_fn_iGetNumLocators());
+    for (int i = 0; i < _roSpline.m_fn_iGetNumLocators(); ++i)
+        _roFile.m_fn_vWriteLine("locator:%d position:%g\n", i, static_cast<double>(_roSpline.m_fn_fGetLocator(i)));
+    _roFile.m_fn_vWriteLine("num type locators:%d\n", _roSpline.m_fn_iGetNumTypeLocators());
+    for (int i = 0; i < _roSpline.m_fn_iGetNumTypeLocators(); ++i)
+    {
+        const Msh_CSplineTypeLocator* poLocator = _roSpline.m_fn_poGetTypeLocator(i);
+        _roFile.m_fn_vWriteLine("type locator:%d position:%g type:%s\n", i,
+                                static_cast<double>(poLocator->GetPosition()), fnText(poLocator->GetType()));
+    }
+    for (const Basic_CVector* poPoints : {_roSpline.m_fn_poGetVertices(), _roSpline.m_fn_poGetVertices2()})
+    {
+        _roFile.m_fn_vWriteLine("num vertices\t : %i\n", iNumVertices);
+        for (int i = 0; i < iNumVertices; ++i)
+            _roFile.m_fn_vWriteLine("xyz:(%g, %g, %g)\n", static_cast<double>(poPoints[i].x),
+                                    static_cast<double>(poPoints[i].y), static_cast<double>(poPoints[i].z));
+    }
+}
+
+} // namespace
+
 C_File_EError Msh_Scene::Dump(const char* _szFileName)
 {
     C_File oFile(m_poMemoryBlock);
@@ -261,7 +294,7 @@ C_File_EError Msh_Scene::Dump(const char* _szFileName)
     fnDumpActorSectors(*this, oFile);
     fnDumpAnimations(*this, oFile);
     fnDumpMeshes(*this, oFile);
-    // The spline block follows here once scenes hold a spline: a scene without one has none.
+    fnDumpSpline(*GetSpline(), oFile);
     return oFile.m_fn_eClose();
 }
 

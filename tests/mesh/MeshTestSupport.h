@@ -82,6 +82,12 @@ inline SChunkView fnFirstItem(const TPicBytes& _vecFile)
     return fnChildren(_vecFile, fnChildren(_vecFile, fnChunkAt(_vecFile, 0)).at(0)).at(0);
 }
 
+// A mesh file the tests read, built from its text source (tests/mesh/sources) by vzmsh.
+inline std::string fnMeshFixture(const char* _szName)
+{
+    return std::string(MESH_FIXTURE_DIR) + "/" + _szName + ".msh";
+}
+
 class MeshFixture : public PictureFixture
 {
 protected:

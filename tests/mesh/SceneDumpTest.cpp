@@ -11,6 +11,7 @@
 #include "mesh/Material.h"
 #include "mesh/Mesh.h"
 #include "mesh/Module.h"
+#include "mesh/Spline.h"
 #include "mesh/Texture.h"
 
 #include <string>
@@ -98,6 +99,38 @@ TEST_F(SceneDumpTest, AnEmptySceneGivesTheSevenHeadersAndNoSpline)
                                            "\n\n\n**** 0 Meshes ****\n");
     ASSERT_EQ(oScene.DumpStatistics("stats.txt"), C_File_eError_OK);
     EXPECT_EQ(fnReadText("stats.txt"), "name\tnum faces\tnum wedges\tnum elements\n");
+    EXPECT_EQ(m_oReports.m_fn_uiCount(), 0u) << m_oReports.m_fn_strAll();
+}
+
+TEST_F(SceneDumpTest, ASplineOfVerticesEndsTheDumpWithItsLocatorsAndBothCurves)
+{
+    Msh_Scene oScene(&m_oBlock);
+    Msh_Spline& roSpline = *oScene.GetSpline();
+    // Locators alone print nothing: the block needs a vertex.
+    roSpline.m_fn_vAddLocator(10.0f);
+    ASSERT_EQ(oScene.Dump("locators.txt"), C_File_eError_OK);
+    EXPECT_EQ(fnReadText("locators.txt").find("Spline"), std::string::npos);
+
+    roSpline.m_fn_vSetNumVertices(2);
+    roSpline.m_fn_poGetVertices()[1] = Basic_CVector(1.5f, -2.0f, 0.25f);
+    roSpline.m_fn_poGetVertices2()[0] = Basic_CVector(0.0f, 3.0f, 0.0f);
+    roSpline.m_fn_vSetLength(100.0f);
+    roSpline.m_fn_iAddTypeLocator(20.5f, "sprint");
+    ASSERT_EQ(oScene.Dump("spline.txt"), C_File_eError_OK);
+    const std::string strBlock = "\n\n**** Spline ****\n"
+                                 "length\t : 100.000000\n"
+                                 "num locators:1\n"
+                                 "locator:0 position:10\n"
+                                 "num type locators:1\n"
+                                 "type locator:0 position:20.5 type:sprint\n"
+                                 "num vertices\t : 2\n"
+                                 "xyz:(0, 0, 0)\n"
+                                 "xyz:(1.5, -2, 0.25)\n"
+                                 "num vertices\t : 2\n"
+                                 "xyz:(0, 3, 0)\n"
+                                 "xyz:(0, 0, 0)\n";
+    EXPECT_EQ(fnReadText("spline.txt"), fnHeaders(0, 0, 0, 0, 0) + "\n\n\n**** 0 Animations ****\n" +
+                                            "\n\n\n**** 0 Meshes ****\n" + strBlock);
     EXPECT_EQ(m_oReports.m_fn_uiCount(), 0u) << m_oReports.m_fn_strAll();
 }
 

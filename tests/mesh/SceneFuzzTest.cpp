@@ -36,83 +36,6 @@ constexpr std::uint32_t g_auiMeshFuzzWords[] = {0u,          1u,          2u,   
                                                 16u,         32u,         48u,         65u,         96u};
 constexpr int g_iMeshDamagedCopies = 300;
 
-// Every kind of this file: textures (relative, plain, cube), materials of three stages, meshes
-// with normals and lights, actor types and a sector of actors, the spline and its zone; with
-// _bAnimations, lights, attributes, sets, curves, animations of MESH and MATRIX modules (one
-// packed) and an instance group too.
-void fnFillFuzzScene(Msh_Scene& _roScene, bool _bAnimations = false)
-{
-    Msh_Texture* poTexture = _roScene.GetTexture(_roScene.AddTexture("t", 0));
-    poTexture->SetNumFiles(2);
-    poTexture->SetFile("a.tga", 0);
-    poTexture->SetFile("b.tga", 1);
-    poTexture->SetCubeEnvironment();
-    Msh_Material* poMaterial = _roScene.GetMaterial(_roScene.AddMaterial("m"));
-    poMaterial->SetNumStages(3);
-    for (int iFormat : {3, 7})
-    {
-        Msh_Mesh* poMesh = _roScene.GetMesh(_roScene.AddMesh("mesh"));
-        poMesh->SetNumLights(1);
-        Msh_Element* poElement = poMesh->GetElement(poMesh->AddElement());
-        if (iFormat == 7)
-            poElement->SetNormals();
-        poElement->SetNumWedges(3);
-        poElement->AddFace(0, 1, 2);
-        poElement->AddFace(2, 1, 0);
-    }
-    _roScene.AddActorType("tree");
-    Msh_CActorSector* poSector = _roScene.GetActorSector(_roScene.AddActorSector("s"));
-    poSector->GetActor(poSector->AddActor())->SetName("a");
-    poSector->SetRadius(1.0f);
-    // The path with each of its lists, and its slope zone.
-    Msh_Spline& roSpline = *_roScene.GetSpline();
-    roSpline.m_fn_vSetNumVertices(2);
-    roSpline.m_fn_vSetLength(100.0f);
-    roSpline.m_fn_vAddLocator(10.0f);
-    roSpline.m_fn_iAddTypeLocator(20.0f, "sprint");
-    roSpline.m_fn_poAddLayer("PAVES")->AddZone("z")->SetEnd(50.0f);
-    auto poZone = std::make_unique<Msh_CSplineZone>();
-    poZone->m_fn_vAddMarker(0.0f, 0.5f);
-    poZone->m_fn_vAddMarker(100.0f, 0.5f);
-    _roScene.SetSplineZone(std::move(poZone));
-    if (!_bAnimations)
-        return;
-    _roScene.GetLight(_roScene.AddLight("l"))->SetType(2);
-    Msh_CAttribute* poAttribute = _roScene.GetAttribute(_roScene.AddAttribute("a"));
-    poAttribute->SetString("s");
-    poAttribute->SetNote("n");
-    _roScene.GetSet(_roScene.AddSet("set"))->AddNode("node");
-    Msh_CCurve* poCurve = _roScene.GetCurve(_roScene.AddCurve("c"));
-    poCurve->SetNumControlVertices(1);
-    poCurve->GetAttributes().AddIntAttribute("i", 1);
-    // The meshes become animations of one MESH module each; one more holds a MATRIX module of
-    // two frames.
-    Msh_CAnimation* poRigid = _roScene.GetAnimation(_roScene.AddAnimation("rigid"));
-    poRigid->AddFloatAttribute("f", 1.0f);
-    Msh_CAnimationLod* poLod = poRigid->GetLod(poRigid->AddLod(0));
-    poLod->SetNumFrames(2);
-    Msh_CModule* poModule = poLod->GetModule(poLod->AddModule("wheel"));
-    poModule->SetFrameType(Msh_EFrameType_MATRIX);
-    poModule->InitMatrixModule(*_roScene.GetMesh(0));
-    poModule->AddFrameMatrix(nullptr);
-    poModule->AddFrameMatrix(nullptr);
-    _roScene.MakeAnimationsFromMeshes();
-    // The last animation packed; a group of the scene's own with a placed and a lattice instance.
-    _roScene.GetAnimation(_roScene.GetNumAnimations() - 1)->Compress(8, 8, 4);
-    Msh_CInstanceGroup* poGroup = _roScene.GetInstanceGroup(_roScene.AddInstanceGroup(nullptr));
-    const int iReference = poGroup->AddReference("mesh");
-    Msh_CInstance* poPlaced = poGroup->GetInstance(poGroup->AddInstance());
-    poPlaced->SetType(Msh_EInstanceType_MATRIX);
-    poPlaced->SetReferenceIndex(iReference);
-    const int iBent = poGroup->AddInstance();
-    Msh_CInstance* poInstance = poGroup->GetInstance(iBent);
-    poInstance->SetType(Msh_EInstanceType_LATTICE);
-    poInstance->SetReferenceIndex(iReference);
-    poInstance->SetLevel(1);
-    poInstance->GetLattice()->Init(2, 2, 2);
-    poGroup->GetSector(poGroup->AddSector("sector"))->AddInstance(iBent);
-}
-
 class SceneFuzzTest : public MeshFixture
 {
 protected:
@@ -162,9 +85,14 @@ TEST_F(SceneFuzzTest, EveryCutOfAFileIsRefused)
     for (const bool bCompress : {false, true})
     {
         SCOPED_TRACE(bCompress ? "compressed" : "plain");
-        Msh_Scene oScene(&m_oBlock);
-        fnFillFuzzScene(oScene, !bCompress);
-        const TPicBytes vecFile = m_fn_vecSave(oScene, bCompress);
+        // The file of every kind as it is kept; the static one compressed by the library.
+        TPicBytes vecFile = fnReadPicFile(fnMeshFixture(bCompress ? "static" : "every-kind"));
+        if (bCompress)
+        {
+            Msh_Scene oScene(&m_oBlock);
+            ASSERT_EQ(m_fn_eLoadBytes(oScene, vecFile), C_File_eError_OK);
+            vecFile = m_fn_vecSave(oScene, true);
+        }
         ASSERT_EQ(m_fn_eLoadDamaged(vecFile), C_File_eError_OK);
         for (std::size_t uiSize = 0; uiSize < vecFile.size(); ++uiSize)
         {
@@ -179,9 +107,7 @@ TEST_F(SceneFuzzTest, EveryCutOfAFileIsRefused)
 
 TEST_F(SceneFuzzTest, RandomDamageIsLoadedOrRefusedWithinTheData)
 {
-    Msh_Scene oScene(&m_oBlock);
-    fnFillFuzzScene(oScene, true);
-    const TPicBytes vecFile = m_fn_vecSave(oScene);
+    const TPicBytes vecFile = fnReadPicFile(fnMeshFixture("every-kind"));
     std::mt19937 oRandom(94);
     int iRefused = 0;
     for (int i = 0; i < g_iMeshDamagedCopies; ++i)
@@ -260,9 +186,7 @@ TEST_F(SceneFuzzTest, CountsBeyondTheirChunkAreRefusedBeforeAnythingIsAllocated)
 
 TEST_F(SceneFuzzTest, ARefusedFileMergesNothing)
 {
-    Msh_Scene oSource(&m_oBlock);
-    fnFillFuzzScene(oSource);
-    const TPicBytes vecFile = m_fn_vecSave(oSource);
+    const TPicBytes vecFile = fnReadPicFile(fnMeshFixture("static"));
     Msh_Scene oScene(&m_oBlock);
     oScene.AddTexture("own", 0);
     oScene.AddMaterial("own");

@@ -1,0 +1,387 @@
+// The text sources of mesh files: the files the mesh tests use are built from their sources and
+// dump back to the same text, floats keep their bits, a hand-written source builds a file the
+// library loads, and a faulty source or a damaged file is refused with its place and writes
+// nothing.
+#include "MeshTestScenes.h"
+#include "MeshTestSupport.h"
+
+#include "SceneSource.h"
+
+#include "support/CommandRun.h"
+
+#include "core/chunk/ChunkSave.h"
+
+#include <cfloat>
+#include <random>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SceneSourceTest = MeshFixture;
+
+std::string fnReadText(const std::string& _strPath)
+{
+    const TPicBytes vecBytes = fnReadPicFile(_strPath);
+    return std::string(vecBytes.begin(), vecBytes.end());
+}
+
+void fnWriteText(const std::string& _strPath, const std::string& _strText)
+{
+    fnWritePicFile(_strPath, TPicBytes(_strText.begin(), _strText.end()));
+}
+
+SCommandRun fnVzmsh(const std::string& _strArguments)
+{
+    return fnRunCommand(std::string(VZMSH_PATH) + " " + _strArguments);
+}
+
+// The bytes the chunk writer makes of a tree.
+std::vector<BYTE> fnTreeBytes(const SMshSourceChunk& _roRoot, Mem_CBlock* _poBlock)
+{
+    Chk_CSave oSave(_poBlock);
+    oSave.vOpenFile("tree", false, true);
+    Msh_fnSaveChunks(_roRoot, oSave);
+    const auto* pcBytes = static_cast<const BYTE*>(oSave.m_fn_pGetMemory());
+    std::vector<BYTE> acBytes(pcBytes, pcBytes + oSave.m_fn_iGetSize());
+    oSave.vCloseFile();
+    return acBytes;
+}
+
+// A textured unit quad, written by hand: one texture, one material of one stage, one mesh of
+// one element with four wedges (position, colour, uv) and two faces.
+const std::vector<std::string> g_astrQuad = {
+    "vzmsh 1",
+    "scene \"Mesh export v1.0\"",
+    "  textures",
+    "    array 1",
+    "      texture \"quad\"",
+    "        array 1",
+    "          file",
+    "            relativepath",
+    "              text \"quad.tga\"",
+    "            end",
+    "            # one plain file, not a cube",
+    "",
+    "          end",
+    "        end",
+    "      end",
+    "    end",
+    "  end",
+    "  materials",
+    "    array 1",
+    "      material \"quad\"",
+    "        blend",
+    "          int 0",
+    "        end",
+    "        stages",
+    "          array 1",
+    "            stage",
+    "              texture",
+    "                int 0",
+    "              end",
+    "              flags",
+    "                int 0",
+    "              end",
+    "              arguments",
+    "                int 769",
+    "              end",
+    "            end",
+    "          end",
+    "        end",
+    "      end",
+    "    end",
+    "  end",
+    "  meshes",
+    "    array 1",
+    "      mesh \"quad\"",
+    "        position",
+    "          float 0 0 0",
+    "        end",
+    "        min",
+    "          float 0 0 0",
+    "        end",
+    "        max",
+    "          float 1 1 0",
+    "        end",
+    "        lights",
+    "          list 0",
+    "          end",
+    "        end",
+    "        elements",
+    "          array 1",
+    "            element",
+    "              material",
+    "                int 0",
+    "              end",
+    "              wedges",
+    "                list 4",
+    "                  row 0.0 0.0 0.0 0xFFFFFFFF 0.0 1.0",
+    "                  row 1.0 0.0 0.0 0xFFFFFFFF 1.0 1.0",
+    "                  row 1.0 1.0 0.0 0xFFFFFFFF 1.0 0.0",
+    "                  row 0.0 1.0 0.0 0xFFFFFFFF 0.0 0.0",
+    "                end",
+    "              end",
+    "              faces",
+    "                list 2",
+    "                  short 0 1 2",
+    "                  short 0 2 3",
+    "                end",
+    "              end",
+    "            end",
+    "          end",
+    "        end",
+    "      end",
+    "    end",
+    "  end",
+    "end",
+};
+
+std::string fnJoin(const std::vector<std::string>& _astrLines)
+{
+    std::string strText;
+    for (const std::string& strLine : _astrLines)
+        strText += strLine + "\n";
+    return strText;
+}
+
+TEST_F(SceneSourceTest, TheFixturesBuiltFromTheirSourcesAreTheScenesOfTheTestsAndDumpToTheirSources)
+{
+    for (const bool bAnimations : {false, true})
+    {
+        const std::string strName = bAnimations ? "every-kind" : "static";
+        SCOPED_TRACE(strName);
+        Msh_Scene oScene(&m_oBlock);
+        fnFillFuzzScene(oScene, bAnimations);
+        const std::string strFixture = fnMeshFixture(strName.c_str());
+        EXPECT_EQ(fnReadPicFile(strFixture), m_fn_vecSave(oScene, false, "filled.msh"));
+
+        const SCommandRun oDump = fnVzmsh("dump " + strFixture + " dumped.mshsrc");
+        EXPECT_EQ(oDump.m_iExitCode, 0) << oDump.m_strOutput;
+        EXPECT_EQ(fnReadText("dumped.mshsrc"), fnReadText(std::string(MESH_SOURCE_DIR) + "/" + strName + ".mshsrc"));
+
+        // Built twice, plain and compressed: the same bytes each time, the plain ones the file's.
+        for (const char* szMode : {" --plain", ""})
+        {
+            ASSERT_EQ(fnVzmsh("build dumped.mshsrc first.msh" + std::string(szMode)).m_iExitCode, 0);
+            ASSERT_EQ(fnVzmsh("build dumped.mshsrc second.msh" + std::string(szMode)).m_iExitCode, 0);
+            EXPECT_EQ(fnReadPicFile("first.msh"), fnReadPicFile("second.msh"));
+        }
+        ASSERT_EQ(fnVzmsh("build dumped.mshsrc plain.msh --plain").m_iExitCode, 0);
+        EXPECT_EQ(fnReadPicFile("plain.msh"), fnReadPicFile(strFixture));
+        Msh_Scene oCompressed(&m_oBlock);
+        ASSERT_EQ(oCompressed.LoadAsStored("second.msh"), C_File_eError_OK);
+        EXPECT_EQ(m_fn_vecSave(oCompressed, false, "resaved.msh"), fnReadPicFile(strFixture));
+    }
+}
+
+TEST_F(SceneSourceTest, FloatsKeepTheirBitsInPayloadsAndRows)
+{
+    const float afValues[] = {0.1f, 1e-38f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 1.0f, 123456.7f, -3.25f};
+    std::vector<BYTE> acBytes(sizeof afValues);
+    for (std::size_t i = 0; i < std::size(afValues); ++i)
+    {
+        std::uint32_t uiBits;
+        std::memcpy(&uiBits, &afValues[i], 4);
+        for (int b = 0; b < 4; ++b)
+            acBytes[4 * i + static_cast<std::size_t>(b)] = static_cast<BYTE>(uiBits >> (8 * b));
+    }
+    // As a chunk's payload, and as a list of one float a value (rows of one float column).
+    SMshSourceChunk oRoot;
+    SMshSourcePiece oPayload;
+    oPayload.m_acBytes = acBytes;
+    oRoot.m_aoBody.push_back(std::move(oPayload));
+    SMshSourcePiece oList;
+    oList.m_eKind = SMshSourcePiece::eKind_List;
+    oList.m_uiCount = static_cast<std::uint32_t>(std::size(afValues));
+    oList.m_acBytes = acBytes;
+    oRoot.m_aoBody.push_back(std::move(oList));
+    const std::vector<BYTE> acFile = fnTreeBytes(oRoot, &m_oBlock);
+
+    std::string strError;
+    const auto poParsed = Msh_fnParseChunkBytes(acFile, &strError);
+    ASSERT_NE(poParsed, nullptr) << strError;
+    const std::string strText = Msh_fnWriteSource(*poParsed);
+    for (const char* szText : {" 0.1", " -0", " 3.4028235e+38", " 0.1\n"})
+        EXPECT_NE(strText.find(szText), std::string::npos) << szText << "\n" << strText;
+    const auto poRead = Msh_fnReadSource(strText, "floats", &strError);
+    ASSERT_NE(poRead, nullptr) << strError << "\n" << strText;
+    EXPECT_EQ(fnTreeBytes(*poRead, &m_oBlock), acFile) << strText;
+}
+
+TEST_F(SceneSourceTest, OlderFormsAreDumpedInTheCurrentFormAndSkippedSectionsAreNamed)
+{
+    // A texture of the older item holding one path, and a section the library does not know.
+    CChunkBytes oFile;
+    oFile.m_fn_roOpen(0, "Mesh export v1.0")
+        .m_fn_roOpen(2)
+        .m_fn_roArray(1)
+        .m_fn_roOpen(64)
+        .m_fn_roText("old.tga")
+        .m_fn_roClose()
+        .m_fn_roArrayEnd()
+        .m_fn_roClose()
+        .m_fn_roIntChunk(77, 5)
+        .m_fn_roClose();
+    fnWritePicFile("old.msh", oFile.m_vecBytes);
+    const SCommandRun oDump = fnVzmsh("dump old.msh old.mshsrc");
+    EXPECT_EQ(oDump.m_iExitCode, 0) << oDump.m_strOutput;
+    EXPECT_NE(oDump.m_strOutput.find("section 77 is skipped"), std::string::npos) << oDump.m_strOutput;
+    const std::string strSource = fnReadText("old.mshsrc");
+    EXPECT_NE(strSource.find("      texture\n"
+                             "        array 1\n"
+                             "          file\n"
+                             "            relativepath\n"
+                             "              text \"old.tga\"\n"),
+              std::string::npos)
+        << strSource;
+    EXPECT_EQ(strSource.find("chunk 77"), std::string::npos) << strSource;
+    ASSERT_EQ(fnVzmsh("build old.mshsrc new.msh --plain").m_iExitCode, 0);
+    Msh_Scene oScene(&m_oBlock);
+    ASSERT_EQ(oScene.LoadAsStored("new.msh"), C_File_eError_OK);
+    ASSERT_EQ(oScene.GetNumTextures(), 1);
+    EXPECT_STREQ(oScene.GetTexture(0)->GetFile(0), "old.tga");
+}
+
+TEST_F(SceneSourceTest, AHandWrittenQuadBuildsAFileTheLibraryLoadsAsOneAnimationOfOneModule)
+{
+    fnWriteText("quad.mshsrc", fnJoin(g_astrQuad));
+    const SCommandRun oBuild = fnVzmsh("build quad.mshsrc quad.msh");
+    ASSERT_EQ(oBuild.m_iExitCode, 0) << oBuild.m_strOutput;
+
+    Msh_Scene oScene(&m_oBlock);
+    ASSERT_EQ(oScene.Load("quad.msh"), C_File_eError_OK);
+    EXPECT_EQ(m_oReports.m_fn_uiCount(), 0u) << m_oReports.m_fn_strAll();
+    ASSERT_EQ(oScene.GetNumTextures(), 1);
+    ASSERT_EQ(oScene.GetNumMaterials(), 1);
+    ASSERT_EQ(oScene.GetNumMeshes(), 1);
+    const Msh_Element* poElement = oScene.GetMesh(0)->GetElement(0);
+    EXPECT_EQ(poElement->GetNumWedges(), 4);
+    EXPECT_EQ(poElement->GetNumFaces(), 2);
+    float afCorner[3];
+    poElement->GetWedgePosition(2, afCorner);
+    EXPECT_EQ(afCorner[0], 1.0f);
+    EXPECT_EQ(afCorner[1], 1.0f);
+
+    oScene.MakeAnimationsFromMeshes();
+    ASSERT_EQ(oScene.GetNumAnimations(), 1);
+    ASSERT_EQ(oScene.GetAnimation(0)->GetNumLods(), 1);
+    EXPECT_EQ(oScene.GetAnimation(0)->GetLod(0)->GetNumModules(), 1);
+}
+
+TEST_F(SceneSourceTest, AFaultySourceNamesItsLineAndColumnAndLeavesTheOutputAsItWas)
+{
+    struct SCase
+    {
+        std::size_t m_uiLine; // 1-based line of g_astrQuad replaced
+        const char* m_szLine;
+        const char* m_szExpected;
+    };
+    const SCase aoCases[] = {
+        {22, "          integer 0", "quad.mshsrc:22:11: unknown keyword \"integer\""},
+        {45, "        chunk", "quad.mshsrc:45:14: missing chunk id"},
+        {45, "        chunk 1x7", "quad.mshsrc:45:15: malformed chunk id \"1x7\""},
+        {43, "    array 2", "quad.mshsrc:82:5: the array announces 2 chunks and holds 1"},
+        {65, "                list 5", "quad.mshsrc:70:17: the list announces 5 values and holds 96 bytes"},
+        {46, "          float 0 1.2.3 0", "quad.mshsrc:46:19: malformed float \"1.2.3\""},
+        {22, "          int 4294967296", "quad.mshsrc:22:15: malformed 32-bit whole number"},
+        {74, "                  short 0 70000 2", "quad.mshsrc:74:27: malformed 16-bit whole number"},
+        {66, "                  row 0.0 0.0 x 0xFFFFFFFF 0.0 1.0", "quad.mshsrc:66:31: malformed 32-bit whole number \"x\""},
+        {9, "              text \"quad.tga", "quad.mshsrc:9:29: the name is not closed"},
+        {9, "              text \"\xCE\xA9.tga\"", "quad.mshsrc:9:21: '\xCE\xA9' (U+03A9) is not a Windows-1252 character"},
+        {9, "              text \"a\\q\"", "quad.mshsrc:9:22: malformed escape"},
+        {3, "  stuff", "quad.mshsrc:3:3: unknown keyword \"stuff\" in root"},
+        {45, "        blend", "quad.mshsrc:45:9: unknown keyword \"blend\" in mesh"},
+        {1, "vzmsh 2", "quad.mshsrc:1:1: the source must begin with \"vzmsh 1\""},
+        {84, "end", "quad.mshsrc:85:1: \"end\" without an open chunk or array"},
+        {83, "", "quad.mshsrc:85:1: the chunk is not closed by \"end\""},
+        {55, "          list 1", "quad.mshsrc:56:11: the list announces 1 values and holds 0 bytes"},
+        {66, "                  chunk 40", "quad.mshsrc:66:19: a chunk inside a list, which holds values only"},
+        {46, "          array 1", "quad.mshsrc:47:9: the array announces 1 chunks and holds 0"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szLine);
+        std::vector<std::string> astrLines = g_astrQuad;
+        ASSERT_LE(roCase.m_uiLine, astrLines.size() + 1);
+        if (roCase.m_uiLine > astrLines.size())
+            astrLines.push_back(roCase.m_szLine);
+        else
+            astrLines[roCase.m_uiLine - 1] = roCase.m_szLine;
+        if (roCase.m_uiLine == 84)
+            astrLines.push_back("end");
+        fnWriteText("quad.mshsrc", fnJoin(astrLines));
+        fnWriteText("quad.msh", "before");
+        const SCommandRun oBuild = fnVzmsh("build quad.mshsrc quad.msh");
+        EXPECT_EQ(oBuild.m_iExitCode, 1);
+        EXPECT_NE(oBuild.m_strOutput.find(roCase.m_szExpected), std::string::npos) << oBuild.m_strOutput;
+        EXPECT_EQ(fnReadText("quad.msh"), "before");
+    }
+}
+
+TEST_F(SceneSourceTest, ADamagedSourceIsReadOrRefusedWithItsPlace)
+{
+    // Characters of the source changed, dropped or doubled (fixed seed): the reader gives a tree
+    // or a fault with its place, and never reads beyond the text (the sanitizers watch).
+    const std::string strSource = fnReadText(std::string(MESH_SOURCE_DIR) + "/every-kind.mshsrc");
+    const std::string strAlphabet = " \n\"\\#-.0123456789aefxendchunkrowlist\xC3\xA9\x81";
+    std::mt19937 oRandom(102);
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string strDamaged = strSource;
+        for (int iChange = 0; iChange < 3; ++iChange)
+        {
+            const std::size_t uiAt = oRandom() % strDamaged.size();
+            const char c = strAlphabet[oRandom() % strAlphabet.size()];
+            switch (oRandom() % 3)
+            {
+            case 0: strDamaged[uiAt] = c; break;
+            case 1: strDamaged.erase(uiAt, 1); break;
+            default: strDamaged.insert(uiAt, 1, c); break;
+            }
+        }
+        std::string strError;
+        const auto poRoot = Msh_fnReadSource(strDamaged, "damaged.mshsrc", &strError);
+        if (poRoot == nullptr)
+            EXPECT_EQ(strError.rfind("damaged.mshsrc:", 0), 0u) << strError;
+        else
+            EXPECT_FALSE(fnTreeBytes(*poRoot, &m_oBlock).empty());
+    }
+}
+
+TEST_F(SceneSourceTest, ASourceTheLibraryRefusesAndADamagedFileWriteNothing)
+{
+    // Well framed, but the element's wedges are fewer than its count says.
+    std::vector<std::string> astrLines = g_astrQuad;
+    astrLines[64] = "                  row 1.0 0.0 0.0";
+    astrLines[63] = "                list 4";
+    fnWriteText("refused.mshsrc", fnJoin(astrLines));
+    fnWriteText("refused.msh", "before");
+    const SCommandRun oBuild = fnVzmsh("build refused.mshsrc refused.msh");
+    EXPECT_EQ(oBuild.m_iExitCode, 1) << oBuild.m_strOutput;
+    EXPECT_EQ(fnReadText("refused.msh"), "before");
+
+    // A damaged file: dump and describe give the library's report and exit 1.
+    fnWriteText("quad.mshsrc", fnJoin(g_astrQuad));
+    ASSERT_EQ(fnVzmsh("build quad.mshsrc quad.msh --plain").m_iExitCode, 0);
+    TPicBytes vecFile = fnReadPicFile("quad.msh");
+    vecFile.resize(vecFile.size() - 9);
+    fnWritePicFile("cut.msh", vecFile);
+    for (const char* szCommand : {"dump", "describe"})
+    {
+        SCOPED_TRACE(szCommand);
+        fnWriteText("out.txt", "before");
+        const SCommandRun oRun = fnVzmsh(std::string(szCommand) + " cut.msh out.txt");
+        EXPECT_EQ(oRun.m_iExitCode, 1);
+        EXPECT_NE(oRun.m_strOutput.find("vzmsh: report: "), std::string::npos) << oRun.m_strOutput;
+        EXPECT_EQ(fnReadText("out.txt"), "before");
+    }
+    for (const char* szLine : {"", "build", "build a", "build a b --packed", "dump a b c", "explode a b"})
+    {
+        SCOPED_TRACE(szLine);
+        EXPECT_EQ(fnVzmsh(szLine).m_iExitCode, 2);
+    }
+}
+
+} // namespace
