@@ -179,33 +179,27 @@ void fnFitEndpoints(const std::uint32_t _auiPixels[16], const bool _abUsed[16], 
             _afLow[c] = _afHigh[c] = 0.0f;
 }
 
-void fnEncodeColorBlock(const std::uint32_t _auiPixels[16], bool _bDxt1, std::uint8_t* _pui8Block)
+// Encodes the colour block with endpoints near the two given colours; answers the squared error
+// of the pixels used.
+int fnEncodeColorsBetween(const std::uint32_t _auiPixels[16], const bool _abUsed[16], bool _bTransparent, bool _bDxt1,
+                          const float _afLow[3], const float _afHigh[3], std::uint8_t* _pui8Block)
 {
-    bool abUsed[16];
-    bool bTransparent = false;
-    for (int i = 0; i < 16; ++i)
-    {
-        abUsed[i] = !_bDxt1 || (_auiPixels[i] >> 24) >= 128;
-        bTransparent = bTransparent || !abUsed[i];
-    }
-    float afLow[3];
-    float afHigh[3];
-    fnFitEndpoints(_auiPixels, abUsed, afLow, afHigh);
-    std::uint16_t uiC0 = fnPack565(afHigh);
-    std::uint16_t uiC1 = fnPack565(afLow);
+    std::uint16_t uiC0 = fnPack565(_afHigh);
+    std::uint16_t uiC1 = fnPack565(_afLow);
     // Four colours need the first above the second; three (with transparency) the reverse.
-    if (bTransparent ? uiC0 > uiC1 : uiC0 < uiC1)
+    if (_bTransparent ? uiC0 > uiC1 : uiC0 < uiC1)
         std::swap(uiC0, uiC1);
     int aaiRgb[4][3];
     int aiAlpha[4];
     fnColorPalette(uiC0, uiC1, _bDxt1, aaiRgb, aiAlpha);
     // Equal endpoints: every opaque pixel takes the first (in DXT1 that is the three-colour form).
-    const int iChoices = uiC0 == uiC1 ? 1 : (bTransparent || (_bDxt1 && uiC0 <= uiC1) ? 3 : 4);
+    const int iChoices = uiC0 == uiC1 ? 1 : (_bTransparent ? 3 : 4);
     std::uint32_t uiIndices = 0;
+    int iError = 0;
     for (int i = 0; i < 16; ++i)
     {
         std::uint32_t uiBest = 0;
-        if (!abUsed[i])
+        if (!_abUsed[i])
             uiBest = 3;
         else
         {
@@ -219,12 +213,81 @@ void fnEncodeColorBlock(const std::uint32_t _auiPixels[16], bool _bDxt1, std::ui
                     uiBest = static_cast<std::uint32_t>(j);
                 }
             }
+            iError += iBest;
         }
         uiIndices |= uiBest << (2 * i);
     }
     Plat_fnWriteU16(_pui8Block, uiC0);
     Plat_fnWriteU16(_pui8Block + 2, uiC1);
     Plat_fnWriteU32(_pui8Block + 4, uiIndices);
+    return iError;
+}
+
+// The endpoints that fit the block's colours best in the least-squares sense for the indices
+// its encoding chose (false when the indices leave them undetermined).
+bool fnRefitEndpoints(const std::uint32_t _auiPixels[16], const bool _abUsed[16], bool _bThreeColors, const std::uint8_t* _pui8Block,
+                      float _afLow[3], float _afHigh[3])
+{
+    static const float s_afFourWeights[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
+    static const float s_afThreeWeights[4] = {1.0f, 0.0f, 0.5f, 0.0f};
+    const float* pfWeights = _bThreeColors ? s_afThreeWeights : s_afFourWeights;
+    const std::uint32_t uiIndices = Plat_fnReadU32(_pui8Block + 4);
+    float fAA = 0, fAB = 0, fBB = 0;
+    float afAX[3] = {0, 0, 0};
+    float afBX[3] = {0, 0, 0};
+    for (int i = 0; i < 16; ++i)
+    {
+        if (!_abUsed[i])
+            continue;
+        const float fA = pfWeights[(uiIndices >> (2 * i)) & 3u];
+        const float fB = 1.0f - fA;
+        fAA += fA * fA;
+        fAB += fA * fB;
+        fBB += fB * fB;
+        for (int c = 0; c < 3; ++c)
+        {
+            const float fX = static_cast<float>(fnChannel(_auiPixels[i], 16 - 8 * c));
+            afAX[c] += fA * fX;
+            afBX[c] += fB * fX;
+        }
+    }
+    const float fDeterminant = fAA * fBB - fAB * fAB;
+    if (std::fabs(fDeterminant) < 1e-6f)
+        return false;
+    // First colour (weight a) and second (weight b): the first is the high end.
+    for (int c = 0; c < 3; ++c)
+    {
+        _afHigh[c] = std::clamp((afAX[c] * fBB - afBX[c] * fAB) / fDeterminant, 0.0f, 255.0f);
+        _afLow[c] = std::clamp((afBX[c] * fAA - afAX[c] * fAB) / fDeterminant, 0.0f, 255.0f);
+    }
+    return true;
+}
+
+void fnEncodeColorBlock(const std::uint32_t _auiPixels[16], bool _bDxt1, std::uint8_t* _pui8Block)
+{
+    bool abUsed[16];
+    bool bTransparent = false;
+    for (int i = 0; i < 16; ++i)
+    {
+        abUsed[i] = !_bDxt1 || (_auiPixels[i] >> 24) >= 128;
+        bTransparent = bTransparent || !abUsed[i];
+    }
+    float afLow[3];
+    float afHigh[3];
+    fnFitEndpoints(_auiPixels, abUsed, afLow, afHigh);
+    int iError = fnEncodeColorsBetween(_auiPixels, abUsed, bTransparent, _bDxt1, afLow, afHigh, _pui8Block);
+    // Two rounds of refitting the endpoints to the indices chosen, each kept when it is better.
+    for (int iRound = 0; iRound < 2 && iError > 0; ++iRound)
+    {
+        if (!fnRefitEndpoints(_auiPixels, abUsed, bTransparent, _pui8Block, afLow, afHigh))
+            break;
+        std::uint8_t aui8Block[8];
+        const int iRefitError = fnEncodeColorsBetween(_auiPixels, abUsed, bTransparent, _bDxt1, afLow, afHigh, aui8Block);
+        if (iRefitError >= iError)
+            break;
+        iError = iRefitError;
+        std::copy(aui8Block, aui8Block + 8, _pui8Block);
+    }
 }
 
 void fnEncodeExplicitAlpha(const std::uint32_t _auiPixels[16], std::uint8_t* _pui8Block)
