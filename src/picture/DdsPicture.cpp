@@ -383,25 +383,25 @@ bool Pic_fnSaveDDSImage(const std::string& _strPath, const Pic_CDdsImage& _roIma
     return true;
 }
 
-std::vector<std::uint32_t> Pic_fnDdsLevelPixels(Pic_EDdsFormat _eFormat, const std::vector<std::uint8_t>& _rvecLevel,
+std::vector<std::uint32_t> Pic_fnDdsLevelPixels(Pic_EDdsFormat _eFormat, const std::uint8_t* _pui8Level, std::size_t _uiBytes,
                                                 std::uint32_t _uiWidth, std::uint32_t _uiHeight)
 {
     std::vector<std::uint32_t> vecPixels(static_cast<std::size_t>(_uiWidth) * _uiHeight, 0);
-    if (_rvecLevel.size() < Pic_fnDdsLevelSize(_eFormat, _uiWidth, _uiHeight))
+    if (_pui8Level == nullptr || _uiBytes < Pic_fnDdsLevelSize(_eFormat, _uiWidth, _uiHeight))
         return vecPixels;
     switch (_eFormat)
     {
     case Pic_EDdsFormat::RGBA32:
         for (std::size_t i = 0; i < vecPixels.size(); ++i)
-            vecPixels[i] = Plat_fnReadU32(&_rvecLevel[4 * i]);
+            vecPixels[i] = Plat_fnReadU32(_pui8Level + 4 * i);
         break;
     case Pic_EDdsFormat::RGB24:
         for (std::size_t i = 0; i < vecPixels.size(); ++i)
-            vecPixels[i] = 0xFF000000u | static_cast<std::uint32_t>(_rvecLevel[3 * i]) |
-                           (static_cast<std::uint32_t>(_rvecLevel[3 * i + 1]) << 8) |
-                           (static_cast<std::uint32_t>(_rvecLevel[3 * i + 2]) << 16);
+            vecPixels[i] = 0xFF000000u | static_cast<std::uint32_t>(_pui8Level[3 * i]) |
+                           (static_cast<std::uint32_t>(_pui8Level[3 * i + 1]) << 8) |
+                           (static_cast<std::uint32_t>(_pui8Level[3 * i + 2]) << 16);
         break;
-    default: Pic_fnDecodeDxt(fnDxt(_eFormat), _rvecLevel.data(), _uiWidth, _uiHeight, vecPixels.data()); break;
+    default: Pic_fnDecodeDxt(fnDxt(_eFormat), _pui8Level, _uiWidth, _uiHeight, vecPixels.data()); break;
     }
     return vecPixels;
 }
@@ -437,7 +437,8 @@ Pic_EDdsResult Pic_fnDecodeDDS(const std::uint8_t* _pui8Bytes, std::uint64_t _ui
     if (Pic_fnDecodeDDSImage(vecHeader.data(), vecHeader.size(), _szFileName, oImage) != Pic_eDds_OK)
         return Pic_eDds_Damaged;
     const std::vector<std::uint32_t> vecTopDown =
-        Pic_fnDdsLevelPixels(oHeader.m_eFormat, oImage.m_avecLevels[0], oHeader.m_uiWidth, oHeader.m_uiHeight);
+        Pic_fnDdsLevelPixels(oHeader.m_eFormat, oImage.m_avecLevels[0].data(), oImage.m_avecLevels[0].size(), oHeader.m_uiWidth,
+                             oHeader.m_uiHeight);
     // The file's rows run top down; pictures are delivered bottom row first.
     _roPicture.m_uiWidth = oHeader.m_uiWidth;
     _roPicture.m_uiHeight = oHeader.m_uiHeight;

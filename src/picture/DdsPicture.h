@@ -112,5 +112,6 @@ std::vector<std::uint8_t> Pic_fnEncodeDDSImage(const Pic_CDdsImage& _roImage);
 bool Pic_fnSaveDDSImage(const std::string& _strPath, const Pic_CDdsImage& _roImage);
 
 // A level as 0xAARRGGBB pixels, top row first (blocks decoded, 24 bits made opaque).
-std::vector<std::uint32_t> Pic_fnDdsLevelPixels(Pic_EDdsFormat _eFormat, const std::vector<std::uint8_t>& _rvecLevel,
+// All zero when fewer bytes than the level's are given.
+std::vector<std::uint32_t> Pic_fnDdsLevelPixels(Pic_EDdsFormat _eFormat, const std::uint8_t* _pui8Level, std::size_t _uiBytes,
                                                 std::uint32_t _uiWidth, std::uint32_t _uiHeight);

@@ -1,6 +1,7 @@
 // Pixel data of textures.
 #include "render/PixelData.h"
 
+#include "picture/DdsPicture.h"
 #include "picture/DxtCodec.h"
 #include "platform/Endian.h"
 
@@ -118,32 +119,27 @@ std::vector<std::uint32_t> Render_fnLevelToArgb(const Render_CPixelData& _roData
 {
     const std::uint32_t uiWidth = _roData.m_fn_uiGetWidth(_uiLevel);
     const std::uint32_t uiHeight = _roData.m_fn_uiGetHeight(_uiLevel);
-    std::vector<std::uint32_t> vecPixels(static_cast<std::size_t>(uiWidth) * uiHeight, 0);
     const std::uint8_t* pui8 = _roData.m_fn_pui8GetPixels(_uiLevel, _uiFace);
-    if (pui8 == nullptr)
-        return vecPixels;
     const Render_SPixelFormat& roFormat = _roData.m_fn_roGetFormat();
-    switch (roFormat.m_eFormat)
+    if (roFormat.m_eFormat != Render_EFormat::PAL8)
     {
-    case Render_EFormat::RGBA32:
-        for (std::size_t i = 0; i < vecPixels.size(); ++i)
-            vecPixels[i] = Plat_fnReadU32(pui8 + 4 * i);
-        break;
-    case Render_EFormat::RGB24:
-        for (std::size_t i = 0; i < vecPixels.size(); ++i)
-            vecPixels[i] = 0xFF000000u | pui8[3 * i] | (static_cast<std::uint32_t>(pui8[3 * i + 1]) << 8) |
-                           (static_cast<std::uint32_t>(pui8[3 * i + 2]) << 16);
-        break;
-    case Render_EFormat::PAL8:
-        for (std::size_t i = 0; i < vecPixels.size(); ++i)
+        // The layouts of DDS files: the picture library reads them.
+        Pic_EDdsFormat eLayout = Pic_EDdsFormat::RGBA32;
+        switch (roFormat.m_eFormat)
         {
-            const std::uint32_t uiColor = _roData.m_fn_rauiGetPalette()[pui8[i]];
-            vecPixels[i] = roFormat.m_bPaletteAlpha ? uiColor : (uiColor | 0xFF000000u);
+        case Render_EFormat::RGB24: eLayout = Pic_EDdsFormat::RGB24; break;
+        case Render_EFormat::DXT1: eLayout = Pic_EDdsFormat::DXT1; break;
+        case Render_EFormat::DXT3: eLayout = Pic_EDdsFormat::DXT3; break;
+        case Render_EFormat::DXT5: eLayout = Pic_EDdsFormat::DXT5; break;
+        default: break;
         }
-        break;
-    case Render_EFormat::DXT1:
-    case Render_EFormat::DXT3:
-    case Render_EFormat::DXT5: Pic_fnDecodeDxt(fnDxt(roFormat.m_eFormat), pui8, uiWidth, uiHeight, vecPixels.data()); break;
+        return Pic_fnDdsLevelPixels(eLayout, pui8, pui8 != nullptr ? _roData.m_fn_uiGetSizeInBytes(_uiLevel) : 0, uiWidth, uiHeight);
+    }
+    std::vector<std::uint32_t> vecPixels(static_cast<std::size_t>(uiWidth) * uiHeight, 0);
+    for (std::size_t i = 0; pui8 != nullptr && i < vecPixels.size(); ++i)
+    {
+        const std::uint32_t uiColor = _roData.m_fn_rauiGetPalette()[pui8[i]];
+        vecPixels[i] = roFormat.m_bPaletteAlpha ? uiColor : (uiColor | 0xFF000000u);
     }
     return vecPixels;
 }

@@ -76,13 +76,13 @@ TEST(DdsImageTest, LevelsDecodeToPixelsTopRowFirst)
     TPicBytes vecFile = fnDdsBytes(2, 1, PIC_TEST_DDPF_RGB, nullptr, 24, {0xFF, 0xFF00, 0xFF0000, 0}, {1, 2, 3, 4, 5, 6});
     Pic_CDdsImage oImage;
     ASSERT_EQ(Pic_fnDecodeDDSImage(vecFile.data(), vecFile.size(), "t.dds", oImage), Pic_eDds_OK);
-    EXPECT_EQ(Pic_fnDdsLevelPixels(Pic_EDdsFormat::RGB24, oImage.m_avecLevels[0], 2, 1),
+    EXPECT_EQ(Pic_fnDdsLevelPixels(Pic_EDdsFormat::RGB24, oImage.m_avecLevels[0].data(), oImage.m_avecLevels[0].size(), 2, 1),
               (std::vector<std::uint32_t>{0xFF010203u, 0xFF040506u}));
     // A DXT1 level is what the block decoder makes of it.
     const Pic_CDdsImage oDxt = fnImage(Pic_EDdsFormat::DXT1, 4, 4, 1);
     std::array<std::uint32_t, 16> auiBlock{};
     Pic_fnDecodeDxtBlock(Pic_EDxt::DXT1, oDxt.m_avecLevels[0].data(), auiBlock.data());
-    const std::vector<std::uint32_t> vecPixels = Pic_fnDdsLevelPixels(Pic_EDdsFormat::DXT1, oDxt.m_avecLevels[0], 4, 4);
+    const std::vector<std::uint32_t> vecPixels = Pic_fnDdsLevelPixels(Pic_EDdsFormat::DXT1, oDxt.m_avecLevels[0].data(), oDxt.m_avecLevels[0].size(), 4, 4);
     EXPECT_TRUE(std::equal(vecPixels.begin(), vecPixels.end(), auiBlock.begin()));
 }
 

@@ -5,6 +5,7 @@
 
 #include "render/ConfigurableDDSReader.h"
 #include "render/ConfigurableImageConverter.h"
+#include "render/PictureReader.h"
 
 #include "platform/gl/null/GpuRecorder.h"
 
@@ -19,6 +20,7 @@ protected:
     {
         std::unique_ptr<ConfigurableImageConverter> poConverter = ConfigurableImageConverter::m_fn_poCreate();
         poConverter->m_fn_vAddReader(std::make_unique<ConfigurableDDSReader>(1));
+        poConverter->m_fn_vAddReader(std::make_unique<Render_CPictureReader>());
         Render_CImageConverter::m_fn_vSetCurrent(std::move(poConverter));
     }
     void TearDown() override { Render_CImageConverter::m_fn_vSetCurrent(nullptr); }
@@ -90,6 +92,66 @@ TEST_F(SourceTextureTest, PixelDataTakesTheFormatOfItsPreferencesAndIsReplaced)
     EXPECT_EQ(vecTexels[0], 0x80FF0000u);
 }
 
+namespace {
+
+// A TGA file of 4 x 4 pixels, rows from the bottom: the bottom two rows red, the top two blue
+// with alpha 0x40 (in 32 bits).
+std::vector<std::uint8_t> fnTga(std::uint8_t _uiDepth)
+{
+    std::vector<std::uint8_t> vecBytes(18, 0);
+    vecBytes[2] = 2;
+    vecBytes[12] = 4;
+    vecBytes[14] = 4;
+    vecBytes[16] = _uiDepth;
+    vecBytes[17] = _uiDepth == 32 ? 8 : 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const bool bRed = y < 2;
+            const std::uint8_t aui8Pixel[4] = {static_cast<std::uint8_t>(bRed ? 0 : 0xFF), 0, static_cast<std::uint8_t>(bRed ? 0xFF : 0),
+                                               static_cast<std::uint8_t>(bRed ? 0xFF : 0x40)};
+            vecBytes.insert(vecBytes.end(), aui8Pixel, aui8Pixel + _uiDepth / 8);
+        }
+    return vecBytes;
+}
+
+} // namespace
+
+TEST_F(SourceTextureTest, PicturesAreReadTopRowFirstInTheFormatTheirPreferencesChoose)
+{
+    fnWriteFile("opaque.tga", fnTga(24));
+    fnWriteFile("alpha.tga", fnTga(32));
+    Render_SFormatPrefs oCompressed;
+    oCompressed.m_ePixelLayout = Render_EPixelLayout::Compressed;
+    oCompressed.m_eMipmap = Render_EMipmapPref::No;
+    struct SCase
+    {
+        const char* m_szName;
+        Render_SFormatPrefs m_oPrefs;
+        Render_EFormat m_eFormat;
+        std::uint32_t m_uiLevels;
+        std::uint32_t m_uiTop;
+    };
+    const SCase aoCases[] = {
+        {"opaque.tga", oCompressed, Render_EFormat::DXT1, 1, 0xFF0000FF},
+        {"alpha.tga", oCompressed, Render_EFormat::DXT3, 1, 0x440000FF},
+        {"alpha.tga", Render_SFormatPrefs{}, Render_EFormat::RGBA32, 3, 0x400000FF},
+        {"opaque.tga", Render_SFormatPrefs{}, Render_EFormat::RGB24, 3, 0xFF0000FF},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        std::unique_ptr<Render_CSourceTexture> poTexture = Render_CSourceTexture::m_fn_poCreateFromFile(roCase.m_szName, roCase.m_oPrefs);
+        ASSERT_FALSE(poTexture->m_fn_bIsPlaceholder()) << roCase.m_szName;
+        const Render_CPixelData& roData = *poTexture->m_fn_poGetPixelData();
+        EXPECT_EQ(roData.m_fn_roGetFormat().m_eFormat, roCase.m_eFormat) << roCase.m_szName;
+        EXPECT_EQ(roData.m_fn_uiGetNumLevels(), roCase.m_uiLevels) << roCase.m_szName;
+        const std::vector<std::uint32_t> vecPixels = Render_fnLevelToArgb(roData, 0);
+        EXPECT_EQ(vecPixels[0], roCase.m_uiTop) << roCase.m_szName;
+        EXPECT_EQ(vecPixels[15] & 0xFFFFFFu, 0xFF0000u) << roCase.m_szName;
+        EXPECT_TRUE(poTexture->m_fn_bUpload(m_oRecorder));
+    }
+}
+
 TEST_F(SourceTextureTest, WhatCannotBeReadIsReportedAndHoldsThePlaceholder)
 {
     CRenderReports oReports;
@@ -97,7 +159,8 @@ TEST_F(SourceTextureTest, WhatCannotBeReadIsReportedAndHoldsThePlaceholder)
     vecDamaged.resize(vecDamaged.size() / 2);
     fnWriteFile("damaged.dds", vecDamaged);
     fnWriteFile("picture.xyz", {1, 2, 3});
-    for (const char* szName : {"damaged.dds", "missing.dds", "picture.xyz"})
+    fnWriteFile("cut.tga", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 64, 0, 32, 8, 1, 2});
+    for (const char* szName : {"damaged.dds", "missing.dds", "picture.xyz", "cut.tga", "missing.bmp"})
     {
         oReports.m_strReports.clear();
         std::unique_ptr<Render_CSourceTexture> poTexture = Render_CSourceTexture::m_fn_poCreateFromFile(szName);

@@ -406,22 +406,8 @@ void Plat_CGlGpuDevice::m_fn_vClear(bool _bColor, std::uint32_t _uiColor, bool _
     if (m_bIn3D)
         m_fn_vLeave3D();
     m_fn_vApplyState(false);
-    GLbitfield uiMask = 0;
-    if (_bColor)
-    {
-        glClearColor(static_cast<float>((_uiColor >> 16) & 0xFF) / 255.0f, static_cast<float>((_uiColor >> 8) & 0xFF) / 255.0f,
-                     static_cast<float>(_uiColor & 0xFF) / 255.0f, static_cast<float>(_uiColor >> 24) / 255.0f);
-        uiMask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (_bDepth)
-    {
-        glClearDepth(std::clamp(_fDepth, 0.0f, 1.0f));
-        // The depth mask bounds clears too: a clear of depth writes it whatever the state.
-        glDepthMask(GL_TRUE);
-        uiMask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (uiMask != 0)
-        glClear(uiMask);
+    m_fn_vGlClear(_bColor, _uiColor, _bDepth, _fDepth, false, 0);
+    // The depth mask bounds clears too: a clear of depth wrote it whatever the state.
     if (_bDepth && !m_oApplied.m_bDepthWrite)
         glDepthMask(GL_FALSE);
 }

@@ -116,6 +116,9 @@ private:
     void m_fn_vEnter3D();
     void m_fn_vLeave3D();
     void m_fn_vApplyRenderState(bool _bFlipped);
+    // Clears what is asked of the bound target (colour 0xAARRGGBB), its depth and stencil
+    // written whatever their masks.
+    void m_fn_vGlClear(bool _bColor, std::uint32_t _uiColor, bool _bDepth, float _fDepth, bool _bStencil, std::uint32_t _uiStencil);
 
     struct STexture
     {

@@ -565,8 +565,13 @@ void Plat_CGlGpuDevice::m_fn_vClearTarget(bool _bColor, std::uint32_t _uiColor, 
     m_fn_vFlush();
     m_fn_vEnter3D();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
+    m_fn_vGlClear(_bColor, _uiColor, _bDepth, _fDepth, _bStencil, _uiStencil);
+}
+
+void Plat_CGlGpuDevice::m_fn_vGlClear(bool _bColor, std::uint32_t _uiColor, bool _bDepth, float _fDepth, bool _bStencil,
+                                      std::uint32_t _uiStencil)
+{
+    // The write masks bound clears too: what is cleared is written whatever the state.
     GLbitfield uiMask = 0;
     if (_bColor)
     {
@@ -577,11 +582,13 @@ void Plat_CGlGpuDevice::m_fn_vClearTarget(bool _bColor, std::uint32_t _uiColor, 
     if (_bDepth)
     {
         glClearDepth(std::clamp(_fDepth, 0.0f, 1.0f));
+        glDepthMask(GL_TRUE);
         uiMask |= GL_DEPTH_BUFFER_BIT;
     }
     if (_bStencil)
     {
         glClearStencil(static_cast<GLint>(_uiStencil & 0xFF));
+        glStencilMask(0xFF);
         uiMask |= GL_STENCIL_BUFFER_BIT;
     }
     if (uiMask != 0)
