@@ -546,3 +546,81 @@ TEST_F(GlGpuDeviceTest, BadThreeDimensionalInputIsRefusedWithAReport)
     m_poDevice->m_fn_vReleaseTexture(hCompressed);
     m_poDevice->m_fn_vReleaseTexture(hTexture);
 }
+
+TEST_F(GlGpuDeviceTest, TwoSidedStencilTellsTheWindingsApartInATargetAndInTheFrame)
+{
+    const Plat_SGpuLimits oLimits = m_poDevice->m_fn_oGetLimits();
+    EXPECT_TRUE(oLimits.m_bCompressedS3TC);
+    EXPECT_TRUE(oLimits.m_bNonPowerOfTwo);
+    EXPECT_GE(oLimits.m_iMaxTargets, 1);
+    EXPECT_EQ(oLimits.m_iMaxTextureSize, m_poDevice->m_fn_iGetMaxTextureSize());
+
+    // The left triangle wound clockwise on screen, the right one counter-clockwise, then the
+    // whole target as two clockwise triangles; positions only, drawn without indices.
+    const float afVertices[] = {-1, 1, 0.5f, 0, 1, 0.5f, -1, -1, 0.5f, // left, clockwise
+                                0,  1, 0.5f, 0, -1, 0.5f, 1, 1, 0.5f,  // right, counter-clockwise
+                                -1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f};
+    const Plat_HGpuBuffer hVertices =
+        m_poDevice->m_fn_hCreateBuffer(Plat_EGpuBufferKind::Vertex, Plat_EGpuUsage::Static, sizeof(afVertices), afVertices);
+    const Plat_HGpuProgram hProgram = m_poDevice->m_fn_hCreateProgram(s_szVertex3D, s_szFlat);
+    const float afIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_poDevice->m_fn_bSetUniform(hProgram, "uWorld", Plat_EGpuUniform::Mat4, afIdentity);
+    fnSetColor(*m_poDevice, hProgram, 0xFFFFFFFF);
+    Plat_SGpuDraw oDraw;
+    oDraw.m_hProgram = hProgram;
+    oDraw.m_hVertices = hVertices;
+    oDraw.m_oLayout.m_fn_roAdd(Plat_EGpuAttribute::Position, Plat_EGpuAttribType::Float3);
+    oDraw.m_iCount = 6;
+
+    Plat_SGpuTextureDesc oDesc;
+    oDesc.m_iWidth = oDesc.m_iHeight = s_iTargetSide;
+    const Plat_HGpuTexture hColor = m_poDevice->m_fn_hCreateTextureOf(oDesc);
+    oDesc.m_eFormat = Plat_EGpuFormat::Depth24Stencil8;
+    const Plat_HGpuTexture hDepth = m_poDevice->m_fn_hCreateTextureOf(oDesc);
+    const Plat_HGpuTarget hTarget = m_poDevice->m_fn_hCreateTarget(hColor, hDepth);
+    ASSERT_NE(hTarget, 0u);
+    for (Plat_HGpuTarget hInto : {hTarget, Plat_HGpuTarget{0}})
+    {
+        m_poDevice->m_fn_vSetTarget(hInto);
+        m_poDevice->m_fn_vClearTarget(true, 0xFF000000, true, 1.0f, true, 0);
+        // Front faces write 1, back faces 2, neither colour.
+        Plat_SGpuRenderState oState;
+        oState.m_eCull = Plat_EGpuCull::None;
+        oState.m_bDepthTest = oState.m_bDepthWrite = false;
+        oState.m_bStencil = true;
+        oState.m_uiColorMask = 0;
+        oState.m_oStencilFront.m_ePass = Plat_EGpuStencilOp::Replace;
+        oState.m_oStencilBack.m_ePass = Plat_EGpuStencilOp::IncrementClamp;
+        oState.m_oStencilBack.m_eCompare = Plat_EGpuCompare::Always;
+        oState.m_uiStencilRef = 1;
+        m_poDevice->m_fn_vSetRenderState(oState);
+        oDraw.m_iFirst = 0;
+        EXPECT_TRUE(m_poDevice->m_fn_bDraw(oDraw));
+        m_poDevice->m_fn_bDraw(oDraw); // the back face increments twice: 2
+        // White where the stencil holds 1: the left triangle only.
+        oState.m_uiColorMask = PLAT_GPU_WRITE_ALL;
+        oState.m_oStencilFront = Plat_SGpuStencilFace{Plat_EGpuCompare::Equal, Plat_EGpuStencilOp::Keep, Plat_EGpuStencilOp::Keep,
+                                                      Plat_EGpuStencilOp::Keep};
+        oState.m_oStencilBack = oState.m_oStencilFront;
+        m_poDevice->m_fn_vSetRenderState(oState);
+        oDraw.m_iFirst = 6;
+        EXPECT_TRUE(m_poDevice->m_fn_bDraw(oDraw));
+    }
+    // In the target, rows from the top.
+    const std::vector<std::uint32_t> auiTexels = fnReadTexture(*m_poDevice, hColor, s_iTargetSide);
+    EXPECT_EQ(fnTexel(auiTexels, 4, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(fnTexel(auiTexels, 60, 4), 0xFF000000u);
+    EXPECT_EQ(fnTexel(auiTexels, 40, 10), 0xFF000000u);
+    // In the frame, read back from the bottom.
+    const std::vector<std::uint32_t> auiFrame = m_fn_auiReadBack();
+    EXPECT_EQ(fnPixel(auiFrame, 4, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(fnPixel(auiFrame, 60, 4), 0xFF000000u);
+    EXPECT_EQ(fnPixel(auiFrame, 40, 10), 0xFF000000u);
+
+    m_poDevice->m_fn_vSetTarget(0);
+    m_poDevice->m_fn_vReleaseTarget(hTarget);
+    m_poDevice->m_fn_vReleaseTexture(hColor);
+    m_poDevice->m_fn_vReleaseTexture(hDepth);
+    m_poDevice->m_fn_vReleaseProgram(hProgram);
+    m_poDevice->m_fn_vReleaseBuffer(hVertices);
+}
