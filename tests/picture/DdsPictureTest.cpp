@@ -127,7 +127,7 @@ TEST(DdsPictureTest, FilesThatCannotBeReadAreRefusedWithAReport)
     TPicBytes vecBadMagic = fnDdsBytes(4, 4, PIC_TEST_DDPF_FOURCC, "DXT1", 0, PIC_TEST_NO_MASKS, vecBlock);
     vecBadMagic[0] = 'X';
     const SCase aoCases[] = {
-        {"24-bit", fnDdsBytes(1, 1, PIC_TEST_DDPF_RGB, nullptr, 24, PIC_TEST_ARGB_MASKS, TPicBytes(4, 0)), Pic_eDds_Unsupported},
+        {"16-bit", fnDdsBytes(1, 1, PIC_TEST_DDPF_RGB, nullptr, 16, PIC_TEST_ARGB_MASKS, TPicBytes(4, 0)), Pic_eDds_Unsupported},
         {"DXT2", fnDdsBytes(4, 4, PIC_TEST_DDPF_FOURCC, "DXT2", 0, PIC_TEST_NO_MASKS, TPicBytes(16, 0)), Pic_eDds_Unsupported},
         {"bad magic", vecBadMagic, Pic_eDds_Damaged},
         {"header cut", TPicBytes(vecBadMagic.begin(), vecBadMagic.begin() + 100), Pic_eDds_Damaged},

@@ -142,10 +142,11 @@ TEST_F(KitCommandTest, TheSameInputGivesTheSameBytes)
 
 TEST_F(KitCommandTest, FaultsNameTheirLineAndWriteNothing)
 {
-    // A picture of 1025 x 2.
-    std::vector<std::uint32_t> vecWide(1025 * 2, 0xFF000000u);
+    // A picture one pixel wider than a kit's pictures may be.
+    constexpr int iWide = 1024 + 1;
+    std::vector<std::uint32_t> vecWide(iWide * 2, 0xFF000000u);
     Pic_CTGA oWriter;
-    ASSERT_EQ(oWriter.m_fn_eSave((m_oSources / "wide.tga").string().c_str(), 0, vecWide.data(), 1025, 2, Pic_eSaveFormat_32),
+    ASSERT_EQ(oWriter.m_fn_eSave((m_oSources / "wide.tga").string().c_str(), 0, vecWide.data(), iWide, 2, Pic_eSaveFormat_32),
               Pic_eResult_OK);
     struct SCase
     {

@@ -59,7 +59,7 @@ TEST_F(GameDeviceTest, TexturesComeFromTheDdsTwinThenTheTga)
     fnWritePicFile("only.tga", fnTga32(2, 2, {TWO_BY_TWO.begin(), TWO_BY_TWO.end()}));
     fnWritePicFile("abcd.tga", fnTga32(1, 1, {0xFF00FF00}));
     // A ".dds" of a format that is not read: reported, and its ".tga" twin used.
-    fnWritePicFile("odd.dds", fnDdsBytes(1, 1, PIC_TEST_DDPF_RGB, nullptr, 24, PIC_TEST_ARGB_MASKS, {0, 0, 0, 0}));
+    fnWritePicFile("odd.dds", fnDdsBytes(1, 1, PIC_TEST_DDPF_RGB, nullptr, 16, PIC_TEST_ARGB_MASKS, {0, 0, 0, 0}));
     fnWritePicFile("odd.tga", fnTga32(1, 1, {0xFFFFFFFF}));
     fnWritePicFile("bad.tga", TPicBytes{1, 2, 3});
     struct SCase

@@ -9,6 +9,10 @@
 #include "platform/video/real/SdlVideoDevice.h"
 #include "support/LogCapture.h"
 #include "platform/gl/TestFrame.h"
+#include "platform/gl/TestFrame3D.h"
+#include "picture/DxtCodec.h"
+
+#include <epoxy/gl.h>
 
 #include <gtest/gtest.h>
 
@@ -358,4 +362,265 @@ TEST_F(GlGpuDeviceTest, BadInputIsRefusedWithAReport)
               0u);
     EXPECT_TRUE(oLog.m_fn_bContains("the driver refused the vertex shader")) << oLog.m_fn_strText();
     EXPECT_TRUE(oLog.m_fn_bContains("undeclared")) << oLog.m_fn_strText();
+}
+
+namespace {
+
+// A texture read back, rows from the top.
+std::vector<std::uint32_t> fnReadTexture(Plat_CGpuDevice& _roDevice, Plat_HGpuTexture _hTexture, int _iSide, int _iFace = 0)
+{
+    std::vector<std::uint32_t> auiTexels(static_cast<std::size_t>(_iSide * _iSide), 0xDEADBEEF);
+    EXPECT_TRUE(_roDevice.m_fn_bReadTexture(_hTexture, _iFace, 0, auiTexels.data()));
+    fnKeepScreenshot(auiTexels, _iSide, _iSide);
+    return auiTexels;
+}
+
+std::uint32_t fnTexel(const std::vector<std::uint32_t>& _rauiTexels, int _iX, int _iY, int _iSide = s_iTargetSide)
+{
+    return _rauiTexels[static_cast<std::size_t>(_iY * _iSide + _iX)];
+}
+
+} // namespace
+
+TEST_F(GlGpuDeviceTest, TheThreeDimensionalFrameLeavesEachCheckInItsTarget)
+{
+    LogCapture oLog;
+    const S3DFrame oFrame = fnDraw3DFrame(*m_poDevice);
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT")) << oLog.m_fn_strText();
+
+    // The texel under the triangle, black around it.
+    std::vector<std::uint32_t> auiTexels = fnReadTexture(*m_poDevice, oFrame.m_hTextured, s_iTargetSide);
+    EXPECT_EQ(fnTexel(auiTexels, 32, 32), s_uiTexel);
+    EXPECT_EQ(fnTexel(auiTexels, 2, 2), 0xFF000000u);
+    // The triangle points up: its apex row (near the top) is narrow, its base row wide.
+    EXPECT_EQ(fnTexel(auiTexels, 20, 45), s_uiTexel);
+    EXPECT_EQ(fnTexel(auiTexels, 20, 20), 0xFF000000u);
+
+    // Nearer green over red on the left, farther blue kept out, equal yellow where red was.
+    auiTexels = fnReadTexture(*m_poDevice, oFrame.m_hOverlap, s_iTargetSide);
+    EXPECT_EQ(fnTexel(auiTexels, 4, 32), 0xFF00FF00u);
+    EXPECT_EQ(fnTexel(auiTexels, 40, 32), 0xFF00FF00u);
+    EXPECT_EQ(fnTexel(auiTexels, 60, 32), 0xFFFFFF00u);
+
+    // Depth without colour keeps the white quad out of the left half.
+    auiTexels = fnReadTexture(*m_poDevice, oFrame.m_hMasked, s_iTargetSide);
+    EXPECT_EQ(fnTexel(auiTexels, 10, 32), 0xFF000000u);
+    EXPECT_EQ(fnTexel(auiTexels, 50, 32), 0xFFFFFFFFu);
+
+    // The comparison: 0 where 0.5 was drawn, 1 where the clear left 1.
+    auiTexels = fnReadTexture(*m_poDevice, oFrame.m_hCompared, s_iTargetSide);
+    EXPECT_EQ(fnTexel(auiTexels, 10, 32), 0xFF000000u);
+    EXPECT_EQ(fnTexel(auiTexels, 50, 32), 0xFFFFFFFFu);
+
+    auiTexels = fnReadTexture(*m_poDevice, oFrame.m_hCube, s_iTargetSide);
+    EXPECT_EQ(fnTexel(auiTexels, 32, 32), s_auiCubeFaces[0]);
+
+    // (1, 1, 1, 3) reached the shader: white, alpha 3 / 3.
+    auiTexels = fnReadTexture(*m_poDevice, oFrame.m_hShadowData, s_iTargetSide);
+    EXPECT_EQ(fnTexel(auiTexels, 32, 32), 0xFFFFFFFFu);
+
+    // The frame's red left half, halved.
+    auiTexels = fnReadTexture(*m_poDevice, oFrame.m_hBlit, s_iBlitSide);
+    for (int iY : {0, 15, 31})
+    {
+        EXPECT_EQ(fnTexel(auiTexels, 0, iY, s_iBlitSide), 0xFFFF0000u);
+        EXPECT_EQ(fnTexel(auiTexels, 15, iY, s_iBlitSide), 0xFFFF0000u);
+        EXPECT_EQ(fnTexel(auiTexels, 16, iY, s_iBlitSide), 0xFF0000FFu);
+        EXPECT_EQ(fnTexel(auiTexels, 31, iY, s_iBlitSide), 0xFF0000FFu);
+    }
+    fnRelease3DFrame(*m_poDevice, oFrame);
+}
+
+TEST_F(GlGpuDeviceTest, CompressedBlocksReadBackAsOurDecoderMakesThem)
+{
+    // A DXT1 block of each form, a DXT3 and a DXT5 block. Cards may round the thirds of the
+    // four-colour form their own way: its block uses the third that lies toward its first
+    // colour, from channels whose thirds are whole, as the alphas' sevenths are.
+    std::uint8_t aui8Four[8] = {0x83, 0x19, 0x00, 0x00}; // (24, 48, 24) and black
+    std::uint32_t uiIndices = 0;
+    for (int i = 0; i < 16; ++i)
+        uiIndices |= static_cast<std::uint32_t>((i * 7 + i / 4) % 3) << (2 * i);
+    for (int i = 0; i < 4; ++i)
+        aui8Four[4 + i] = static_cast<std::uint8_t>(uiIndices >> (8 * i));
+    const std::uint8_t aui8Three[8] = {0x00, 0x00, 0x83, 0x19, 0x27, 0x72, 0x8D, 0xD8}; // swapped: half, transparent
+    std::uint8_t aui8Dxt5[16] = {70, 0, 0x88, 0x46, 0x1A, 0xFA, 0xC6, 0x05};
+    std::copy(aui8Four, aui8Four + 8, aui8Dxt5 + 8);
+    std::uint8_t aui8Dxt3[16] = {0x0F, 0xF0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+    std::copy(aui8Four, aui8Four + 8, aui8Dxt3 + 8);
+    struct SCase
+    {
+        Plat_EGpuFormat m_eFormat;
+        Pic_EDxt m_eDxt;
+        const std::uint8_t* m_pui8Block;
+    };
+    for (const SCase& roCase : {SCase{Plat_EGpuFormat::DXT1, Pic_EDxt::DXT1, aui8Four}, SCase{Plat_EGpuFormat::DXT1, Pic_EDxt::DXT1, aui8Three},
+                                SCase{Plat_EGpuFormat::DXT3, Pic_EDxt::DXT3, aui8Dxt3}, SCase{Plat_EGpuFormat::DXT5, Pic_EDxt::DXT5, aui8Dxt5}})
+    {
+        Plat_SGpuTextureDesc oDesc;
+        oDesc.m_eFormat = roCase.m_eFormat;
+        oDesc.m_iWidth = oDesc.m_iHeight = 4;
+        const Plat_HGpuTexture hTexture = m_poDevice->m_fn_hCreateTextureOf(oDesc);
+        ASSERT_NE(hTexture, 0u);
+        const std::size_t uiBytes = Plat_fnGpuLevelSize(roCase.m_eFormat, 4, 4);
+        ASSERT_TRUE(m_poDevice->m_fn_bUploadTextureLevel(hTexture, 0, 0, roCase.m_pui8Block, uiBytes));
+        std::array<std::uint32_t, 16> auiExpected{};
+        Pic_fnDecodeDxtBlock(roCase.m_eDxt, roCase.m_pui8Block, auiExpected.data());
+        std::array<std::uint32_t, 16> auiRead{};
+        ASSERT_TRUE(m_poDevice->m_fn_bReadTexture(hTexture, 0, 0, auiRead.data()));
+        EXPECT_EQ(auiRead, auiExpected) << "format " << static_cast<int>(roCase.m_eFormat);
+        m_poDevice->m_fn_vReleaseTexture(hTexture);
+    }
+}
+
+TEST_F(GlGpuDeviceTest, TheTwoPathsDrawInOneFrame)
+{
+    // A 2D square after 3D draws and a 3D clear after 2D ones: each path finds its own state.
+    const S3DFrame oFrame = fnDraw3DFrame(*m_poDevice);
+    m_poDevice->m_fn_vSetViewport(0, 0, s_iFrameSide, s_iFrameSide);
+    m_poDevice->m_fn_vSetDepth(false, false, Plat_EGpuCompare::LessEqual);
+    m_poDevice->m_fn_vSetCull(Plat_EGpuCull::None);
+    m_poDevice->m_fn_vSetBlend(Plat_EGpuBlend::Opaque);
+    m_poDevice->m_fn_vSetTexture(0);
+    m_poDevice->m_fn_vSetStage(Plat_EGpuStageOp::SelectDiffuse, Plat_EGpuStageOp::SelectDiffuse);
+    fnDrawSquare(*m_poDevice, 40, 40, 8, 0xFF00FF00);
+    const std::vector<std::uint32_t> auiFrame = m_fn_auiReadBack();
+    EXPECT_TRUE(fnNear(fnPixel(auiFrame, 44, 44), 0, 255, 0));
+    EXPECT_TRUE(fnNear(fnPixel(auiFrame, 4, 44), 255, 0, 0));  // the 3D frame's red left half
+    EXPECT_TRUE(fnNear(fnPixel(auiFrame, 60, 10), 0, 0, 255)); // and its blue right half
+    fnRelease3DFrame(*m_poDevice, oFrame);
+}
+
+TEST_F(GlGpuDeviceTest, BadThreeDimensionalInputIsRefusedWithAReport)
+{
+    LogCapture oLog;
+    Plat_SGpuTextureDesc oDesc;
+    oDesc.m_iWidth = 8;
+    oDesc.m_iHeight = 4;
+    oDesc.m_iLevels = 5;
+    EXPECT_EQ(m_poDevice->m_fn_hCreateTextureOf(oDesc), 0u);
+    oDesc.m_iLevels = 4;
+    const Plat_HGpuTexture hTexture = m_poDevice->m_fn_hCreateTextureOf(oDesc);
+    ASSERT_NE(hTexture, 0u);
+    const std::vector<std::uint8_t> vecBytes(8 * 4 * 4, 0);
+    EXPECT_FALSE(m_poDevice->m_fn_bUploadTextureLevel(hTexture, 0, 1, vecBytes.data(), vecBytes.size()));
+    EXPECT_FALSE(m_poDevice->m_fn_bUploadTextureLevel(hTexture, 1, 0, vecBytes.data(), vecBytes.size()));
+    EXPECT_TRUE(m_poDevice->m_fn_bUploadTextureLevel(hTexture, 0, 0, vecBytes.data(), vecBytes.size()));
+
+    // An index beyond the vertices, a range beyond the buffer, an update beyond it.
+    const float afVertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const std::uint16_t auwIndices[3] = {0, 1, 3};
+    const Plat_HGpuBuffer hVertices = m_poDevice->m_fn_hCreateBuffer(Plat_EGpuBufferKind::Vertex, Plat_EGpuUsage::Static, sizeof(afVertices), afVertices);
+    const Plat_HGpuBuffer hIndices = m_poDevice->m_fn_hCreateBuffer(Plat_EGpuBufferKind::Index, Plat_EGpuUsage::Static, sizeof(auwIndices), auwIndices);
+    const Plat_HGpuProgram hProgram = m_poDevice->m_fn_hCreateProgram(s_szVertex3D, s_szFlat);
+    ASSERT_NE(hProgram, 0u);
+    Plat_SGpuDraw oDraw;
+    oDraw.m_hProgram = hProgram;
+    oDraw.m_hVertices = hVertices;
+    oDraw.m_hIndices = hIndices;
+    oDraw.m_oLayout.m_fn_roAdd(Plat_EGpuAttribute::Position, Plat_EGpuAttribType::Float3);
+    oDraw.m_iCount = 3;
+    EXPECT_FALSE(m_poDevice->m_fn_bDraw(oDraw));
+    EXPECT_TRUE(oLog.m_fn_bContains("index 3 (at 2) beyond the 3 vertices")) << oLog.m_fn_strText();
+    oDraw.m_hIndices = 0;
+    oDraw.m_iFirst = 1;
+    EXPECT_FALSE(m_poDevice->m_fn_bDraw(oDraw));
+    oDraw.m_iFirst = 0;
+    EXPECT_TRUE(m_poDevice->m_fn_bDraw(oDraw));
+    oDraw.m_hProgram = 999;
+    EXPECT_FALSE(m_poDevice->m_fn_bDraw(oDraw));
+    EXPECT_FALSE(m_poDevice->m_fn_bUpdateBuffer(hVertices, 32, 8, afVertices, false));
+    // A target of a compressed texture, a blit into a depth texture.
+    oDesc.m_eFormat = Plat_EGpuFormat::DXT1;
+    oDesc.m_iLevels = 1;
+    const Plat_HGpuTexture hCompressed = m_poDevice->m_fn_hCreateTextureOf(oDesc);
+    EXPECT_EQ(m_poDevice->m_fn_hCreateTarget(hCompressed, 0), 0u);
+    EXPECT_FALSE(m_poDevice->m_fn_bBlit(0, hCompressed, Plat_EGpuFilter::Point));
+
+    // A call the GL itself refuses is reported where it is made.
+    EXPECT_FALSE(oLog.m_fn_bContains("GPU : the GL refused a call")) << oLog.m_fn_strText();
+    glEnable(0x1234);
+    EXPECT_TRUE(oLog.m_fn_bContains("GPU : the GL refused a call")) << oLog.m_fn_strText();
+    m_poDevice->m_fn_vReleaseProgram(hProgram);
+    m_poDevice->m_fn_vReleaseBuffer(hIndices);
+    m_poDevice->m_fn_vReleaseBuffer(hVertices);
+    m_poDevice->m_fn_vReleaseTexture(hCompressed);
+    m_poDevice->m_fn_vReleaseTexture(hTexture);
+}
+
+TEST_F(GlGpuDeviceTest, TwoSidedStencilTellsTheWindingsApartInATargetAndInTheFrame)
+{
+    const Plat_SGpuLimits oLimits = m_poDevice->m_fn_oGetLimits();
+    EXPECT_TRUE(oLimits.m_bCompressedS3TC);
+    EXPECT_TRUE(oLimits.m_bNonPowerOfTwo);
+    EXPECT_GE(oLimits.m_iMaxTargets, 1);
+    EXPECT_EQ(oLimits.m_iMaxTextureSize, m_poDevice->m_fn_iGetMaxTextureSize());
+
+    // The left triangle wound clockwise on screen, the right one counter-clockwise, then the
+    // whole target as two clockwise triangles; positions only, drawn without indices.
+    const float afVertices[] = {-1, 1, 0.5f, 0, 1, 0.5f, -1, -1, 0.5f, // left, clockwise
+                                0,  1, 0.5f, 0, -1, 0.5f, 1, 1, 0.5f,  // right, counter-clockwise
+                                -1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f};
+    const Plat_HGpuBuffer hVertices =
+        m_poDevice->m_fn_hCreateBuffer(Plat_EGpuBufferKind::Vertex, Plat_EGpuUsage::Static, sizeof(afVertices), afVertices);
+    const Plat_HGpuProgram hProgram = m_poDevice->m_fn_hCreateProgram(s_szVertex3D, s_szFlat);
+    const float afIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_poDevice->m_fn_bSetUniform(hProgram, "uWorld", Plat_EGpuUniform::Mat4, afIdentity);
+    fnSetColor(*m_poDevice, hProgram, 0xFFFFFFFF);
+    Plat_SGpuDraw oDraw;
+    oDraw.m_hProgram = hProgram;
+    oDraw.m_hVertices = hVertices;
+    oDraw.m_oLayout.m_fn_roAdd(Plat_EGpuAttribute::Position, Plat_EGpuAttribType::Float3);
+    oDraw.m_iCount = 6;
+
+    Plat_SGpuTextureDesc oDesc;
+    oDesc.m_iWidth = oDesc.m_iHeight = s_iTargetSide;
+    const Plat_HGpuTexture hColor = m_poDevice->m_fn_hCreateTextureOf(oDesc);
+    oDesc.m_eFormat = Plat_EGpuFormat::Depth24Stencil8;
+    const Plat_HGpuTexture hDepth = m_poDevice->m_fn_hCreateTextureOf(oDesc);
+    const Plat_HGpuTarget hTarget = m_poDevice->m_fn_hCreateTarget(hColor, hDepth);
+    ASSERT_NE(hTarget, 0u);
+    for (Plat_HGpuTarget hInto : {hTarget, Plat_HGpuTarget{0}})
+    {
+        m_poDevice->m_fn_vSetTarget(hInto);
+        m_poDevice->m_fn_vClearTarget(true, 0xFF000000, true, 1.0f, true, 0);
+        // Front faces write 1, back faces 2, neither colour.
+        Plat_SGpuRenderState oState;
+        oState.m_eCull = Plat_EGpuCull::None;
+        oState.m_bDepthTest = oState.m_bDepthWrite = false;
+        oState.m_bStencil = true;
+        oState.m_uiColorMask = 0;
+        oState.m_oStencilFront.m_ePass = Plat_EGpuStencilOp::Replace;
+        oState.m_oStencilBack.m_ePass = Plat_EGpuStencilOp::IncrementClamp;
+        oState.m_oStencilBack.m_eCompare = Plat_EGpuCompare::Always;
+        oState.m_uiStencilRef = 1;
+        m_poDevice->m_fn_vSetRenderState(oState);
+        oDraw.m_iFirst = 0;
+        EXPECT_TRUE(m_poDevice->m_fn_bDraw(oDraw));
+        m_poDevice->m_fn_bDraw(oDraw); // the back face increments twice: 2
+        // White where the stencil holds 1: the left triangle only.
+        oState.m_uiColorMask = PLAT_GPU_WRITE_ALL;
+        oState.m_oStencilFront = Plat_SGpuStencilFace{Plat_EGpuCompare::Equal, Plat_EGpuStencilOp::Keep, Plat_EGpuStencilOp::Keep,
+                                                      Plat_EGpuStencilOp::Keep};
+        oState.m_oStencilBack = oState.m_oStencilFront;
+        m_poDevice->m_fn_vSetRenderState(oState);
+        oDraw.m_iFirst = 6;
+        EXPECT_TRUE(m_poDevice->m_fn_bDraw(oDraw));
+    }
+    // In the target, rows from the top.
+    const std::vector<std::uint32_t> auiTexels = fnReadTexture(*m_poDevice, hColor, s_iTargetSide);
+    EXPECT_EQ(fnTexel(auiTexels, 4, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(fnTexel(auiTexels, 60, 4), 0xFF000000u);
+    EXPECT_EQ(fnTexel(auiTexels, 40, 10), 0xFF000000u);
+    // In the frame, read back from the bottom.
+    const std::vector<std::uint32_t> auiFrame = m_fn_auiReadBack();
+    EXPECT_EQ(fnPixel(auiFrame, 4, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(fnPixel(auiFrame, 60, 4), 0xFF000000u);
+    EXPECT_EQ(fnPixel(auiFrame, 40, 10), 0xFF000000u);
+
+    m_poDevice->m_fn_vSetTarget(0);
+    m_poDevice->m_fn_vReleaseTarget(hTarget);
+    m_poDevice->m_fn_vReleaseTexture(hColor);
+    m_poDevice->m_fn_vReleaseTexture(hDepth);
+    m_poDevice->m_fn_vReleaseProgram(hProgram);
+    m_poDevice->m_fn_vReleaseBuffer(hVertices);
 }

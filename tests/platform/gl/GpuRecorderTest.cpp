@@ -4,6 +4,7 @@
 #include "platform/gl/null/GpuRecorder.h"
 
 #include "platform/gl/TestFrame.h"
+#include "platform/gl/TestFrame3D.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +99,116 @@ TEST(GpuRecorder, RefusesTexturesAndDrawsTheRealDeviceRefuses)
     EXPECT_FALSE(oRecorder.m_fn_bDrawTriangles(nullptr, 4, auwIndices, 0, 1));
     EXPECT_TRUE(oRecorder.m_fn_bDrawTriangles(aoSquare.data(), 4, auwIndices, 3, 1));
     EXPECT_EQ(oRecorder.m_fn_oGetStatistics().m_uiDrawsAsked, 1u);
+}
+
+TEST(GpuRecorder, TraceOfTheThreeDimensionalFrameIsTheGoldenOne)
+{
+    Plat_CGpuRecorder oRecorder(s_iFrameSide, s_iFrameSide);
+    LogCapture oLog;
+    const S3DFrame oFrame = fnDraw3DFrame(oRecorder);
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT")) << oLog.m_fn_strText();
+    const char* szSource = std::getenv("VZV_SOURCE_DIR");
+    ASSERT_NE(szSource, nullptr);
+    std::ifstream oGolden(std::string(szSource) + "/tests/platform/gl/TestFrame3D.trace", std::ios::binary);
+    ASSERT_TRUE(oGolden.is_open());
+    std::stringstream oExpected;
+    oExpected << oGolden.rdbuf();
+    EXPECT_EQ(oRecorder.m_fn_szGetTraceText(), oExpected.str());
+    // What the frame made for itself is gone; what it leaves to read is there.
+    EXPECT_EQ(oRecorder.m_fn_iGetNumBuffers(), 0);
+    EXPECT_EQ(oRecorder.m_fn_iGetNumTextures(), 7);
+    fnRelease3DFrame(oRecorder, oFrame);
+    EXPECT_EQ(oRecorder.m_fn_iGetNumTextures(), 0);
+}
+
+TEST(GpuRecorder, KeepsLevelsBuffersAndUniformsAsWritten)
+{
+    Plat_CGpuRecorder oRecorder(8, 8);
+    Plat_SGpuTextureDesc oDesc;
+    oDesc.m_eType = Plat_EGpuTextureType::Cube;
+    oDesc.m_eFormat = Plat_EGpuFormat::RGB8;
+    oDesc.m_iWidth = oDesc.m_iHeight = 2;
+    oDesc.m_iLevels = 2;
+    const Plat_HGpuTexture hCube = oRecorder.m_fn_hCreateTextureOf(oDesc);
+    const std::uint8_t aui8Level[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ASSERT_TRUE(oRecorder.m_fn_bUploadTextureLevel(hCube, 5, 0, aui8Level, 12));
+    ASSERT_TRUE(oRecorder.m_fn_bUploadTextureLevel(hCube, 5, 1, aui8Level, 3));
+    ASSERT_NE(oRecorder.m_fn_pvecGetTextureLevel(hCube, 5, 0), nullptr);
+    EXPECT_EQ(*oRecorder.m_fn_pvecGetTextureLevel(hCube, 5, 0), std::vector<std::uint8_t>(aui8Level, aui8Level + 12));
+    EXPECT_EQ(oRecorder.m_fn_pvecGetTextureLevel(hCube, 4, 0), nullptr); // never uploaded
+    std::uint32_t auiTexels[4] = {};
+    ASSERT_TRUE(oRecorder.m_fn_bReadTexture(hCube, 5, 0, auiTexels));
+    EXPECT_EQ(auiTexels[0], 0xFF030201u);
+    EXPECT_EQ(auiTexels[3], 0xFF0C0B0Au);
+
+    // A dynamic buffer written in parts and discarded.
+    const Plat_HGpuBuffer hBuffer = oRecorder.m_fn_hCreateBuffer(Plat_EGpuBufferKind::Vertex, Plat_EGpuUsage::Dynamic, 6, aui8Level);
+    ASSERT_TRUE(oRecorder.m_fn_bUpdateBuffer(hBuffer, 4, 2, aui8Level + 10, false));
+    EXPECT_EQ(*oRecorder.m_fn_pvecGetBuffer(hBuffer), (std::vector<std::uint8_t>{1, 2, 3, 4, 11, 12}));
+    ASSERT_TRUE(oRecorder.m_fn_bUpdateBuffer(hBuffer, 1, 1, aui8Level, true));
+    EXPECT_EQ(*oRecorder.m_fn_pvecGetBuffer(hBuffer), (std::vector<std::uint8_t>{0, 1, 0, 0, 0, 0}));
+
+    const Plat_HGpuProgram hProgram = oRecorder.m_fn_hCreateProgram("", "");
+    const float afLights[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(oRecorder.m_fn_bSetUniform(hProgram, "g_amLight", Plat_EGpuUniform::Vec4, afLights, 2));
+    EXPECT_EQ(oRecorder.m_fn_afGetUniform(hProgram, "g_amLight"), std::vector<float>(afLights, afLights + 8));
+}
+
+TEST(GpuRecorder, RefusesWhatTheRealDeviceRefuses)
+{
+    LogCapture oLog;
+    Plat_CGpuRecorder oRecorder(8, 8, 64);
+    struct SDescCase
+    {
+        Plat_EGpuTextureType m_eType;
+        int m_iWidth, m_iHeight, m_iLevels;
+    };
+    for (const SDescCase& roCase : {SDescCase{Plat_EGpuTextureType::Flat, 65, 1, 1}, SDescCase{Plat_EGpuTextureType::Flat, 0, 4, 1},
+                                    SDescCase{Plat_EGpuTextureType::Flat, 8, 8, 5}, SDescCase{Plat_EGpuTextureType::Cube, 8, 4, 1}})
+    {
+        Plat_SGpuTextureDesc oDesc;
+        oDesc.m_eType = roCase.m_eType;
+        oDesc.m_iWidth = roCase.m_iWidth;
+        oDesc.m_iHeight = roCase.m_iHeight;
+        oDesc.m_iLevels = roCase.m_iLevels;
+        EXPECT_EQ(oRecorder.m_fn_hCreateTextureOf(oDesc), 0u) << roCase.m_iWidth << "x" << roCase.m_iHeight;
+    }
+    Plat_SGpuTextureDesc oDesc;
+    oDesc.m_eFormat = Plat_EGpuFormat::DXT5;
+    oDesc.m_iWidth = oDesc.m_iHeight = 8;
+    oDesc.m_iLevels = 4;
+    const Plat_HGpuTexture hTexture = oRecorder.m_fn_hCreateTextureOf(oDesc);
+    const std::vector<std::uint8_t> vecBlocks(64, 0);
+    EXPECT_TRUE(oRecorder.m_fn_bUploadTextureLevel(hTexture, 0, 0, vecBlocks.data(), 64));
+    EXPECT_TRUE(oRecorder.m_fn_bUploadTextureLevel(hTexture, 0, 3, vecBlocks.data(), 16)); // 1 x 1 is one block
+    EXPECT_FALSE(oRecorder.m_fn_bUploadTextureLevel(hTexture, 0, 1, vecBlocks.data(), 64));
+    EXPECT_FALSE(oRecorder.m_fn_bUploadTextureLevel(hTexture, 0, 4, vecBlocks.data(), 16));
+    EXPECT_FALSE(oRecorder.m_fn_bUploadTextureLevel(hTexture, 0, 0, nullptr, 64));
+    EXPECT_EQ(oRecorder.m_fn_hCreateTarget(hTexture, 0), 0u);
+    EXPECT_EQ(oRecorder.m_fn_hCreateBuffer(Plat_EGpuBufferKind::Index, Plat_EGpuUsage::Static, 0, nullptr), 0u);
+
+    // Draws: a strip of any count, lines in pairs, a layout whose element leaves its stride.
+    const Plat_HGpuBuffer hVertices = oRecorder.m_fn_hCreateBuffer(Plat_EGpuBufferKind::Vertex, Plat_EGpuUsage::Static, 48, nullptr);
+    const Plat_HGpuProgram hProgram = oRecorder.m_fn_hCreateProgram("", "");
+    Plat_SGpuDraw oDraw;
+    oDraw.m_hProgram = hProgram;
+    oDraw.m_hVertices = hVertices;
+    oDraw.m_oLayout.m_fn_roAdd(Plat_EGpuAttribute::Position, Plat_EGpuAttribType::Float3);
+    oDraw.m_ePrimitive = Plat_EGpuPrimitive::TriangleStrip;
+    oDraw.m_iCount = 4;
+    EXPECT_TRUE(oRecorder.m_fn_bDraw(oDraw));
+    oDraw.m_iCount = 5;
+    EXPECT_FALSE(oRecorder.m_fn_bDraw(oDraw));
+    oDraw.m_ePrimitive = Plat_EGpuPrimitive::LineList;
+    oDraw.m_iCount = 3;
+    EXPECT_FALSE(oRecorder.m_fn_bDraw(oDraw));
+    oDraw.m_iCount = 2;
+    oDraw.m_oLayout.m_aoElements[0].m_uiOffset = 4;
+    EXPECT_FALSE(oRecorder.m_fn_bDraw(oDraw));
+    oDraw.m_oLayout.m_aoElements[0].m_uiOffset = 0;
+    oDraw.m_hIndices = hVertices; // a vertex buffer given as indices
+    EXPECT_FALSE(oRecorder.m_fn_bDraw(oDraw));
+    EXPECT_TRUE(oLog.m_fn_bContains("a vertex layout whose elements leave its stride")) << oLog.m_fn_strText();
+    oRecorder.m_fn_vPopDebugGroup();
+    EXPECT_TRUE(oLog.m_fn_bContains("a debug group ended that was not begun")) << oLog.m_fn_strText();
 }

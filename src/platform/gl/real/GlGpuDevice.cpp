@@ -57,6 +57,7 @@ std::string fnOfferedVersion(SDL_Window* _poWindow)
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     return szVersion;
 }
@@ -161,6 +162,7 @@ Plat_CGlGpuDevice::Plat_CGlGpuDevice(SDL_Window* _poWindow, Plat_HGlContext _hCo
     glActiveTexture(GL_TEXTURE0);
 
     m_fn_vReadSize();
+    m_fn_vInit3D();
     m_oState.m_aiViewport[2] = m_iWidth;
     m_oState.m_aiViewport[3] = m_iHeight;
     m_fn_vApplyState(true);
@@ -171,8 +173,17 @@ Plat_CGlGpuDevice::~Plat_CGlGpuDevice()
     SDL_GL_MakeCurrent(m_poWindow, m_hContext);
     for (auto& roFence : m_oFences)
         glDeleteSync(static_cast<GLsync>(roFence.second));
+    for (auto& roTarget : m_oTargets)
+        glDeleteFramebuffers(1, &roTarget.second.m_uiFramebuffer);
     for (auto& roTexture : m_oTextures)
-        glDeleteTextures(1, &roTexture.second);
+        glDeleteTextures(1, &roTexture.second.m_uiName);
+    for (auto& roBuffer : m_oBuffers)
+        glDeleteBuffers(1, &roBuffer.second.m_uiName);
+    for (auto& roProgram : m_oPrograms)
+        glDeleteProgram(roProgram.second.m_uiName);
+    glDeleteSamplers(16, m_auiSamplers);
+    glDeleteFramebuffers(1, &m_uiBlitFramebuffer);
+    glDeleteVertexArrays(1, &m_uiVertexArray3D);
     glDeleteBuffers(1, &m_uiIndexBuffer);
     glDeleteBuffers(1, &m_uiVertexBuffer);
     glDeleteVertexArrays(1, &m_uiVertexArray);
@@ -237,7 +248,7 @@ void Plat_CGlGpuDevice::m_fn_vApplyState(bool _bAll)
     {
         auto itTexture = m_oTextures.find(roNew.m_hTexture);
         const bool bTextured = itTexture != m_oTextures.end();
-        glBindTexture(GL_TEXTURE_2D, bTextured ? itTexture->second : 0);
+        glBindTexture(GL_TEXTURE_2D, bTextured ? itTexture->second.m_uiName : 0);
         glUniform1i(m_iLocTextured, bTextured ? 1 : 0);
     }
     if (_bAll || roNew.m_eColorOp != roOld.m_eColorOp)
@@ -268,6 +279,8 @@ void Plat_CGlGpuDevice::m_fn_vFlush()
 {
     if (m_auwBatchIndices.empty())
         return;
+    if (m_bIn3D)
+        m_fn_vLeave3D();
     m_fn_vApplyState(false);
     const std::size_t uiVertexBytes = m_aoBatchVertices.size() * sizeof(Plat_SGpuVertex);
     const std::size_t uiIndexBytes = m_auwBatchIndices.size() * sizeof(std::uint16_t);
@@ -299,6 +312,7 @@ Plat_HGpuTexture Plat_CGlGpuDevice::m_fn_hCreateTexture(int _iWidth, int _iHeigh
         return 0;
     GLuint uiName = 0;
     glGenTextures(1, &uiName);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, uiName);
     // The menus tile and stretch their pictures: wrapped coordinates, linear filtering (a
     // picture drawn 1:1 reads texel for pixel, sampled at the texels' centres).
@@ -309,7 +323,7 @@ Plat_HGpuTexture Plat_CGlGpuDevice::m_fn_hCreateTexture(int _iWidth, int _iHeigh
     // 0xAARRGGBB words, top row first: the first row becomes t = 0, which is v = 0.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _iWidth, _iHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _puiPixels);
     const Plat_HGpuTexture hTexture = m_hNextTexture++;
-    m_oTextures[hTexture] = uiName;
+    m_oTextures[hTexture] = STexture{uiName, Plat_SGpuTextureDesc{Plat_EGpuTextureType::Flat, Plat_EGpuFormat::RGBA8, _iWidth, _iHeight, 1}};
     // The texture bound for drawing is bound again at the next draw.
     m_oApplied.m_hTexture = ~Plat_HGpuTexture{0};
     return hTexture;
@@ -324,8 +338,10 @@ bool Plat_CGlGpuDevice::m_fn_bReplaceTexture(Plat_HGpuTexture _hTexture, int _iW
         return false;
     // Draws gathered with the old pixels are drawn with them.
     m_fn_vFlush();
-    glBindTexture(GL_TEXTURE_2D, itTexture->second);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, itTexture->second.m_uiName);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _iWidth, _iHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _puiPixels);
+    itTexture->second.m_oDesc = Plat_SGpuTextureDesc{Plat_EGpuTextureType::Flat, Plat_EGpuFormat::RGBA8, _iWidth, _iHeight, 1};
     m_oApplied.m_hTexture = ~Plat_HGpuTexture{0};
     return true;
 }
@@ -336,8 +352,11 @@ void Plat_CGlGpuDevice::m_fn_vReleaseTexture(Plat_HGpuTexture _hTexture)
     if (itTexture == m_oTextures.end())
         return;
     m_fn_vFlush();
-    glDeleteTextures(1, &itTexture->second);
+    glDeleteTextures(1, &itTexture->second.m_uiName);
     m_oTextures.erase(itTexture);
+    for (SUnit& roUnit : m_aoUnits)
+        if (roUnit.m_hTexture == _hTexture)
+            roUnit.m_hTexture = 0;
     if (m_oState.m_hTexture == _hTexture)
         m_oState.m_hTexture = 0;
     m_oApplied.m_hTexture = ~Plat_HGpuTexture{0};
@@ -385,23 +404,11 @@ void Plat_CGlGpuDevice::m_fn_vSetViewport(int _iX, int _iY, int _iWidth, int _iH
 void Plat_CGlGpuDevice::m_fn_vClear(bool _bColor, std::uint32_t _uiColor, bool _bDepth, float _fDepth)
 {
     m_fn_vFlush();
+    if (m_bIn3D)
+        m_fn_vLeave3D();
     m_fn_vApplyState(false);
-    GLbitfield uiMask = 0;
-    if (_bColor)
-    {
-        glClearColor(static_cast<float>((_uiColor >> 16) & 0xFF) / 255.0f, static_cast<float>((_uiColor >> 8) & 0xFF) / 255.0f,
-                     static_cast<float>(_uiColor & 0xFF) / 255.0f, static_cast<float>(_uiColor >> 24) / 255.0f);
-        uiMask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (_bDepth)
-    {
-        glClearDepth(std::clamp(_fDepth, 0.0f, 1.0f));
-        // The depth mask bounds clears too: a clear of depth writes it whatever the state.
-        glDepthMask(GL_TRUE);
-        uiMask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (uiMask != 0)
-        glClear(uiMask);
+    m_fn_vGlClear(_bColor, _uiColor, _bDepth, _fDepth, false, 0);
+    // The depth mask bounds clears too: a clear of depth wrote it whatever the state.
     if (_bDepth && !m_oApplied.m_bDepthWrite)
         glDepthMask(GL_FALSE);
 }
@@ -450,10 +457,13 @@ bool Plat_CGlGpuDevice::m_fn_bReadBack(std::uint32_t* _puiPixels)
     if (!VZ_CHECK(_puiPixels != nullptr, "GPU : read back into nothing"))
         return false;
     m_fn_vFlush();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     // The GL's rows start at the bottom, as the frame is read back.
     glReadPixels(0, 0, m_iWidth, m_iHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _puiPixels);
     const GLenum eError = glGetError();
+    auto itTarget = m_oTargets.find(m_hTarget);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, itTarget != m_oTargets.end() ? itTarget->second.m_uiFramebuffer : 0);
     return VZ_CHECK(eError == GL_NO_ERROR, Basic_fnFormat("GPU : the frame could not be read back (error 0x%X)", eError));
 }
 

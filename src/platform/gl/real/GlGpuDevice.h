@@ -4,12 +4,20 @@
 // (a pixel's centre at a whole coordinate, so a quad from -0.5 to w - 0.5 covers pixels 0 to
 // w - 1, texel for pixel) and applies the stage-0 operations. Draws are gathered while the
 // state stays the same and issued as one; their vertices stream through one buffer a frame.
+//
+// The 3D path uses programs of its own over a vertex array of its own; the device keeps track
+// of which path the GL is set for and sets it again when the other one draws. Textures and
+// buffers are written through binding points no draw uses, so writing never disturbs a path.
+// What is drawn into a target's textures is flipped vertically in the programs (vzClip), so
+// that their rows run from the top like every texture's. GL errors are reported at the faulty
+// call through the GL's debug output where the driver offers it.
 #pragma once
 
 #include "platform/gl/GpuDevice.h"
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct SDL_Window;
@@ -51,6 +59,34 @@ public:
     void m_fn_vReleaseFence(Plat_HGpuFence _hFence) override;
     Plat_SGpuStatistics m_fn_oGetStatistics() const override { return m_oStatistics; }
 
+    Plat_SGpuLimits m_fn_oGetLimits() const override { return m_oLimits; }
+    Plat_HGpuBuffer m_fn_hCreateBuffer(Plat_EGpuBufferKind _eKind, Plat_EGpuUsage _eUsage, std::size_t _uiBytes,
+                                       const void* _pvData) override;
+    bool m_fn_bUpdateBuffer(Plat_HGpuBuffer _hBuffer, std::size_t _uiOffset, std::size_t _uiBytes, const void* _pvData,
+                            bool _bDiscard) override;
+    void m_fn_vReleaseBuffer(Plat_HGpuBuffer _hBuffer) override;
+    Plat_HGpuProgram m_fn_hCreateProgram(const char* _szVertex, const char* _szFragment) override;
+    void m_fn_vReleaseProgram(Plat_HGpuProgram _hProgram) override;
+    bool m_fn_bSetUniform(Plat_HGpuProgram _hProgram, const char* _szName, Plat_EGpuUniform _eKind, const float* _pfValues,
+                          int _iCount = 1) override;
+    bool m_fn_bSetSampler(Plat_HGpuProgram _hProgram, const char* _szName, int _iUnit) override;
+    Plat_HGpuTexture m_fn_hCreateTextureOf(const Plat_SGpuTextureDesc& _roDesc) override;
+    bool m_fn_bUploadTextureLevel(Plat_HGpuTexture _hTexture, int _iFace, int _iLevel, const void* _pvData,
+                                  std::size_t _uiBytes) override;
+    bool m_fn_bReadTexture(Plat_HGpuTexture _hTexture, int _iFace, int _iLevel, std::uint32_t* _puiPixels) override;
+    Plat_SGpuTextureDesc m_fn_oGetTextureDesc(Plat_HGpuTexture _hTexture) const override;
+    void m_fn_vSetTextureUnit(int _iUnit, Plat_HGpuTexture _hTexture, const Plat_SGpuSampler& _roSampler) override;
+    Plat_HGpuTarget m_fn_hCreateTarget(Plat_HGpuTexture _hColor, Plat_HGpuTexture _hDepth) override;
+    void m_fn_vReleaseTarget(Plat_HGpuTarget _hTarget) override;
+    void m_fn_vSetTarget(Plat_HGpuTarget _hTarget) override;
+    bool m_fn_bBlit(Plat_HGpuTarget _hSource, Plat_HGpuTexture _hDestination, Plat_EGpuFilter _eFilter) override;
+    void m_fn_vClearTarget(bool _bColor, std::uint32_t _uiColor, bool _bDepth, float _fDepth, bool _bStencil,
+                           std::uint32_t _uiStencil) override;
+    void m_fn_vSetRenderState(const Plat_SGpuRenderState& _roState) override { m_oRenderState = _roState; }
+    bool m_fn_bDraw(const Plat_SGpuDraw& _roDraw) override;
+    void m_fn_vPushDebugGroup(const char* _szName) override;
+    void m_fn_vPopDebugGroup() override;
+
 private:
     // The render state a gathered draw is issued with.
     struct SState
@@ -74,6 +110,51 @@ private:
     // Before a state changes: what was gathered under the old one is issued first.
     template <typename T> void m_fn_vChange(T& _rtField, const T& _rtValue);
     void m_fn_vReadSize();
+    // The objects of the 3D path, the limits and the debug output, at creation.
+    void m_fn_vInit3D();
+    // The GL set for the 3D path, or back for the 2D one.
+    void m_fn_vEnter3D();
+    void m_fn_vLeave3D();
+    void m_fn_vApplyRenderState(bool _bFlipped);
+    // Clears what is asked of the bound target (colour 0xAARRGGBB), its depth and stencil
+    // written whatever their masks.
+    void m_fn_vGlClear(bool _bColor, std::uint32_t _uiColor, bool _bDepth, float _fDepth, bool _bStencil, std::uint32_t _uiStencil);
+
+    struct STexture
+    {
+        unsigned m_uiName;
+        Plat_SGpuTextureDesc m_oDesc;
+    };
+    struct SBuffer
+    {
+        unsigned m_uiName;
+        Plat_EGpuBufferKind m_eKind;
+        Plat_EGpuUsage m_eUsage;
+        std::size_t m_uiBytes;
+        std::vector<std::uint16_t> m_auwIndices; // an index buffer's content, for the checks of draws
+    };
+    struct SProgram
+    {
+        unsigned m_uiName;
+        int m_iLocFlip;
+        float m_fFlip;
+        std::map<std::string, int> m_oLocations;
+    };
+    struct STarget
+    {
+        unsigned m_uiFramebuffer;
+        Plat_HGpuTexture m_hColor;
+        Plat_HGpuTexture m_hDepth;
+        int m_iWidth;
+        int m_iHeight;
+    };
+    struct SUnit
+    {
+        Plat_HGpuTexture m_hTexture = 0;
+    };
+    int m_fn_iUniformLocation(SProgram& _roProgram, const char* _szName);
+    // Binds a texture for writing or reading outside any draw.
+    const STexture* m_fn_poBindForWork(Plat_HGpuTexture _hTexture);
 
     SDL_Window* m_poWindow;
     Plat_HGlContext m_hContext;
@@ -91,7 +172,7 @@ private:
 
     SState m_oState;   // as asked
     SState m_oApplied; // as the GL has it
-    std::map<Plat_HGpuTexture, unsigned> m_oTextures; // handle -> GL name
+    std::map<Plat_HGpuTexture, STexture> m_oTextures;
     Plat_HGpuTexture m_hNextTexture = 1;
 
     // The draws gathered: their vertices and their indices counted from the first of them.
@@ -106,4 +187,22 @@ private:
     std::map<Plat_HGpuFence, void*> m_oFences; // handle -> sync object
     Plat_HGpuFence m_hNextFence = 1;
     Plat_SGpuStatistics m_oStatistics;
+
+    // The 3D path.
+    Plat_SGpuLimits m_oLimits;
+    bool m_bIn3D = false;
+    bool m_bDebugOutput = false;
+    int m_iDebugGroups = 0;
+    unsigned m_uiVertexArray3D = 0;
+    unsigned m_uiBlitFramebuffer = 0;
+    unsigned m_auiSamplers[16] = {};
+    SUnit m_aoUnits[16];
+    std::map<Plat_HGpuBuffer, SBuffer> m_oBuffers;
+    Plat_HGpuBuffer m_hNextBuffer = 1;
+    std::map<Plat_HGpuProgram, SProgram> m_oPrograms;
+    Plat_HGpuProgram m_hNextProgram = 1;
+    std::map<Plat_HGpuTarget, STarget> m_oTargets;
+    Plat_HGpuTarget m_hNextTarget = 1;
+    Plat_HGpuTarget m_hTarget = 0;
+    Plat_SGpuRenderState m_oRenderState;
 };

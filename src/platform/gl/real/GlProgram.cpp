@@ -46,7 +46,8 @@ GLuint fnCompile(GLenum _eStage, const char* _szSource, const char* _szStageName
 
 } // namespace
 
-unsigned Plat_fnGlBuildProgram(const char* _szVertexSource, const char* _szFragmentSource)
+unsigned Plat_fnGlBuildProgram(const char* _szVertexSource, const char* _szFragmentSource, const char* const* _pszInputs,
+                               int _iNumInputs)
 {
     const GLuint uiVertex = fnCompile(GL_VERTEX_SHADER, _szVertexSource, "vertex");
     if (uiVertex == 0)
@@ -60,6 +61,8 @@ unsigned Plat_fnGlBuildProgram(const char* _szVertexSource, const char* _szFragm
     const GLuint uiProgram = glCreateProgram();
     glAttachShader(uiProgram, uiVertex);
     glAttachShader(uiProgram, uiFragment);
+    for (int i = 0; _pszInputs != nullptr && i < _iNumInputs; ++i)
+        glBindAttribLocation(uiProgram, static_cast<GLuint>(i), _pszInputs[i]);
     glLinkProgram(uiProgram);
     glDeleteShader(uiVertex);
     glDeleteShader(uiFragment);

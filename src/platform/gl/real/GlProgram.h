@@ -3,4 +3,6 @@
 #pragma once
 
 // The linked program, or 0 after a report naming the stage refused and its log.
-unsigned Plat_fnGlBuildProgram(const char* _szVertexSource, const char* _szFragmentSource);
+// The vertex inputs named in _pszInputs (when given) take the locations of their places.
+unsigned Plat_fnGlBuildProgram(const char* _szVertexSource, const char* _szFragmentSource,
+                               const char* const* _pszInputs = nullptr, int _iNumInputs = 0);

@@ -49,13 +49,14 @@ Plat_CSdlVideoDevice::Plat_CSdlVideoDevice() : m_poPrevious(Plat_fnSetVideoDevic
     if (!m_bOpen)
         return;
     // The frame buffer the windows are made with (chosen when a window opens, before any
-    // context): 8 bits a channel with alpha, a depth buffer, double buffered; the contexts
+    // context): 8 bits a channel with alpha, a depth buffer with stencil, double buffered; the contexts
     // drawn with are OpenGL 3.3 core.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
