@@ -5,7 +5,9 @@
 # before the CTest name of each test: two executables of one folder built from the same test
 # files need it, as CTest keeps one set of properties (label, working folder) per name. DISPLAY marks
 # tests that open real windows: label "display", run on SDL's offscreen driver (Mesa's software
-# renderer through EGL, no X server) with two rendering threads.
+# renderer through EGL, no X server) with two rendering threads and without Mesa's shader cache
+# (which would write under the home folder and keep a writer thread alive at the exit's leak
+# check).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -32,7 +34,7 @@ function(vzv_add_test name)
     set(ARG_LABEL display)
     # The environment goes on the command line: the test properties carry one list only.
     set_target_properties(${name} PROPERTIES
-      CROSSCOMPILING_EMULATOR "env;SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=2")
+      CROSSCOMPILING_EMULATOR "env;SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=2;MESA_SHADER_CACHE_DISABLE=true")
   endif()
   target_compile_options(${name} PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
   if(VZV_UNITY_TESTS)
