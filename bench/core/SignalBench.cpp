@@ -2,7 +2,7 @@
 // allocation of this program is counted, and a firing that allocates fails the benchmark.
 #include "core/signal/Event.h"
 #include "core/signal/Slot.h"
-#include "support/AllocationCounter.h"
+#include "support/AllocationCount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,11 +30,11 @@ static void BM_FireSignal(benchmark::State& _roState)
         Reg_fnConnect(&oSignal, &aoSlots[i]);
     }
 
-    const long lBefore = g_lBenchAllocations.load();
+    const long lBefore = g_lAllocations.load();
     int iDay = 0;
     for (auto _ : _roState)
         benchmark::DoNotOptimize(RegFire1(&oSignal, ++iDay));
-    const long lDuring = g_lBenchAllocations.load() - lBefore;
+    const long lDuring = g_lAllocations.load() - lBefore;
     _roState.counters["allocations"] = static_cast<double>(lDuring);
     if (lDuring != 0)
         _roState.SkipWithError("firing allocated memory");

@@ -12,7 +12,7 @@
 #include "gui/menu/MenuSpriteContainer.h"
 
 #include "FontGenerator.h"
-#include "support/AllocationCounter.h"
+#include "support/AllocationCount.h"
 #include "platform/TemporaryFolder.h"
 #include "platform/gl/null/GpuRecorder.h"
 #include "platform/gl/real/GlGpuDevice.h"
@@ -141,14 +141,14 @@ void fnRun(benchmark::State& _roState, SBenchMenu& _roMenu, TAfter _fnAfter)
     }
     _roMenu.m_fn_vDrawFrame();
     _fnAfter();
-    const long lBefore = g_lBenchAllocations.load();
+    const long lBefore = g_lAllocations.load();
     for (auto _ : _roState)
     {
         _roMenu.m_fn_vDrawFrame();
         _fnAfter();
     }
     // Read before the counters are written: they allocate.
-    const long lDuring = g_lBenchAllocations.load() - lBefore;
+    const long lDuring = g_lAllocations.load() - lBefore;
     const double dFrames = static_cast<double>(_roState.iterations());
     _roState.counters["fps"] = benchmark::Counter(dFrames, benchmark::Counter::kIsRate);
     _roState.counters["glyphs"] = static_cast<double>(_roMenu.m_fn_iGetGlyphs());

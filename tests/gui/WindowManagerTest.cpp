@@ -293,15 +293,14 @@ TEST_F(WindowManagerTest, MouseMovesAndFramesThroughATreeAllocateNothing)
     m_fn_iMoveTo(1, 1);
     m_oManager.m_fn_vUpdate();
 
-    g_iAllocations = 0;
-    g_bCounting = true;
+    const long lBefore = g_lAllocations;
     for (int i = 0; i < 1000; ++i)
     {
         m_fn_iMoveTo(i % 500, i % 300);
         m_oManager.m_fn_vUpdate();
     }
-    g_bCounting = false;
-    EXPECT_EQ(g_iAllocations, 0);
+    const long lAllocations = g_lAllocations - lBefore;
+    EXPECT_EQ(lAllocations, 0);
     EXPECT_EQ(roMove.m_iNumRuns, 50 * 1001);
     EXPECT_EQ(roLoop.m_iNumRuns, 50 * 1001);
     m_oManager.m_fn_vSetObject(nullptr);

@@ -154,17 +154,16 @@ TEST(ManagerSignals, FiringWithObjectsAllocatesNothing)
     int iStatus = 0;
     float fSalary = 0.0f;
 
-    g_iAllocations = 0;
-    g_bCounting = true;
+    const long lBefore = g_lAllocations;
     const int iSetRoster = RegFire3(SetRoster(), 1, 2, oRoster);
     const GM2_CRoster oRow = RegFire1(GetRosterRow(), 3);
     const float fTotal = RegFire2(GetCyclistTotalCarac(), 8, &oDatabase);
     const int iSolved = RegFire1(TransferOfferSolved(), oOffer);
     const int iWishes = RegFire5(TransferGetCyclistWishes(), 4, 5, iLength, iStatus, fSalary);
     const int iText = RegFire2(SetNewsText(), 1, "Z");
-    g_bCounting = false;
+    const long lAllocations = g_lAllocations - lBefore;
 
-    EXPECT_EQ(g_iAllocations, 0);
+    EXPECT_EQ(lAllocations, 0);
     EXPECT_EQ(iSetRoster, 2);
     EXPECT_EQ(oRow.m_fn_iGetNumCyclists(), 3);
     EXPECT_EQ(fTotal, 8.0f);

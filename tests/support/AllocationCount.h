@@ -1,39 +1,67 @@
-// Test support: counts the program's allocations while g_bCounting is set, so that a test can
-// show that a path allocates nothing. It replaces the global operator new and delete, so one
-// source file of a test program includes it, and only one.
+// Counts every allocation of the program, so that a test or a benchmark can show that a path
+// allocates nothing: read g_lAllocations before and after the work. It replaces the global
+// operator new and delete in all their forms, so that each allocation meets its own release
+// (std::stable_sort's buffer takes the nothrow form, a GL driver the array forms). Include it in
+// exactly one source file of an executable.
 #pragma once
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<bool> g_bCounting{false};
-std::atomic<int> g_iAllocations{0};
-} // namespace
+inline std::atomic<long> g_lAllocations{0};
 
 // Kept out of line: inlined, the compiler would take these frees for a mismatch with new.
 __attribute__((noinline)) void* operator new(std::size_t _uiSize)
 {
-    if (g_bCounting)
-        ++g_iAllocations;
-    if (void* pMemory = std::malloc(_uiSize == 0 ? 1 : _uiSize))
+    ++g_lAllocations;
+    if (void* pMemory = std::malloc(_uiSize != 0 ? _uiSize : 1))
         return pMemory;
     throw std::bad_alloc();
 }
-// The non-throwing form too (std::stable_sort's buffer): its memory comes back through the
-// deletes below, which free it.
+
+__attribute__((noinline)) void* operator new[](std::size_t _uiSize)
+{
+    return ::operator new(_uiSize);
+}
+
 __attribute__((noinline)) void* operator new(std::size_t _uiSize, const std::nothrow_t&) noexcept
 {
-    if (g_bCounting)
-        ++g_iAllocations;
-    return std::malloc(_uiSize == 0 ? 1 : _uiSize);
+    ++g_lAllocations;
+    return std::malloc(_uiSize != 0 ? _uiSize : 1);
 }
+
+__attribute__((noinline)) void* operator new[](std::size_t _uiSize, const std::nothrow_t&) noexcept
+{
+    return ::operator new(_uiSize, std::nothrow);
+}
+
 __attribute__((noinline)) void operator delete(void* _pMemory) noexcept
 {
     std::free(_pMemory);
 }
+
 __attribute__((noinline)) void operator delete(void* _pMemory, std::size_t) noexcept
+{
+    std::free(_pMemory);
+}
+
+__attribute__((noinline)) void operator delete[](void* _pMemory) noexcept
+{
+    std::free(_pMemory);
+}
+
+__attribute__((noinline)) void operator delete[](void* _pMemory, std::size_t) noexcept
+{
+    std::free(_pMemory);
+}
+
+__attribute__((noinline)) void operator delete(void* _pMemory, const std::nothrow_t&) noexcept
+{
+    std::free(_pMemory);
+}
+
+__attribute__((noinline)) void operator delete[](void* _pMemory, const std::nothrow_t&) noexcept
 {
     std::free(_pMemory);
 }

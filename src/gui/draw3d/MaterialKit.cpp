@@ -81,7 +81,7 @@ Draw3D_CMaterialKit::Draw3D_CMaterialKit(Draw3D_CAnimBuffer* _poBuffer, Msh_Scen
     if (_poDevice != nullptr)
         _poDevice->m_fn_vGetCaps(&oCaps);
     m_fn_vBuildTextures(_roScene, oCaps, _roArgs);
-    m_iNbMaterials = _roScene.GetNumMaterials();
+    m_iNbMaterials = std::max(0, _roScene.GetNumMaterials());
     m_aoMaterials = std::make_unique<MultiAPI_CMaterial[]>(static_cast<std::size_t>(m_iNbMaterials));
     for (std::int32_t i = 0; i < m_iNbMaterials; ++i)
     {
