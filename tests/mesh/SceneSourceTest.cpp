@@ -85,7 +85,7 @@ const std::vector<std::string> g_astrQuad = {
     "                int 0",
     "              end",
     "              arguments",
-    "                int 769",
+    "                byte 1 3 0 0",
     "              end",
     "            end",
     "          end",
@@ -125,8 +125,8 @@ const std::vector<std::string> g_astrQuad = {
     "              end",
     "              faces",
     "                list 2",
-    "                  short 0 1 2",
-    "                  short 0 2 3",
+    "                  row 0 1 2",
+    "                  row 0 2 3",
     "                end",
     "              end",
     "            end",
@@ -178,32 +178,51 @@ TEST_F(SceneSourceTest, TheFixturesBuiltFromTheirSourcesAreTheScenesOfTheTestsAn
 
 TEST_F(SceneSourceTest, FloatsKeepTheirBitsInPayloadsAndRows)
 {
-    const float afValues[] = {0.1f, 1e-38f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 1.0f, 123456.7f, -3.25f};
+    // Sixteen floats, a NaN with a payload of its own among them.
+    const float afValues[] = {0.1f, 1e-38f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 1.0f,
+                              123456.7f, -3.25f, 0.0f, 2.5e-5f, 7.0f, 1e30f, -1e-30f, 0.0f};
     std::vector<BYTE> acBytes(sizeof afValues);
     for (std::size_t i = 0; i < std::size(afValues); ++i)
     {
         std::uint32_t uiBits;
         std::memcpy(&uiBits, &afValues[i], 4);
+        if (i == 15)
+            uiBits = 0x7FC01234u;
         for (int b = 0; b < 4; ++b)
             acBytes[4 * i + static_cast<std::size_t>(b)] = static_cast<BYTE>(uiBits >> (8 * b));
     }
-    // As a chunk's payload, and as a list of one float a value (rows of one float column).
+    // As the payload of an animation's matrix, and as the path's locators (a list of one float a
+    // row).
+    const auto fnChunk = [](unsigned int _uiId) {
+        auto poChunk = std::make_unique<SMshSourceChunk>();
+        poChunk->m_uiId = _uiId;
+        return poChunk;
+    };
+    const auto fnAdd = [](SMshSourceChunk& _roParent, std::unique_ptr<SMshSourceChunk> _poChild, bool _bArray) {
+        SMshSourcePiece oPiece;
+        oPiece.m_eKind = _bArray ? SMshSourcePiece::eKind_Array : SMshSourcePiece::eKind_Chunk;
+        SMshSourceChunk& roChild = *_poChild;
+        oPiece.m_apoChunks.push_back(std::move(_poChild));
+        _roParent.m_aoBody.push_back(std::move(oPiece));
+        return &roChild;
+    };
     SMshSourceChunk oRoot;
+    SMshSourceChunk* poAnimation = fnAdd(*fnAdd(oRoot, fnChunk(8), false), fnChunk(176), true);
     SMshSourcePiece oPayload;
     oPayload.m_acBytes = acBytes;
-    oRoot.m_aoBody.push_back(std::move(oPayload));
+    fnAdd(*poAnimation, fnChunk(181), false)->m_aoBody.push_back(std::move(oPayload));
     SMshSourcePiece oList;
     oList.m_eKind = SMshSourcePiece::eKind_List;
     oList.m_uiCount = static_cast<std::uint32_t>(std::size(afValues));
     oList.m_acBytes = acBytes;
-    oRoot.m_aoBody.push_back(std::move(oList));
+    fnAdd(*fnAdd(oRoot, fnChunk(4), false), fnChunk(90), false)->m_aoBody.push_back(std::move(oList));
     const std::vector<BYTE> acFile = fnTreeBytes(oRoot, &m_oBlock);
 
     std::string strError;
     const auto poParsed = Msh_fnParseChunkBytes(acFile, &strError);
     ASSERT_NE(poParsed, nullptr) << strError;
     const std::string strText = Msh_fnWriteSource(*poParsed);
-    for (const char* szText : {" 0.1", " -0", " 3.4028235e+38", " 0.1\n"})
+    for (const char* szText : {"float 0.1 1e-38 -0 3.4028235e+38", " 0x7FC01234\n", "row 0.1\n", "row -0\n", "row 0x7FC01234\n"})
         EXPECT_NE(strText.find(szText), std::string::npos) << szText << "\n" << strText;
     const auto poRead = Msh_fnReadSource(strText, "floats", &strError);
     ASSERT_NE(poRead, nullptr) << strError << "\n" << strText;
@@ -212,7 +231,8 @@ TEST_F(SceneSourceTest, FloatsKeepTheirBitsInPayloadsAndRows)
 
 TEST_F(SceneSourceTest, OlderFormsAreDumpedInTheCurrentFormAndSkippedSectionsAreNamed)
 {
-    // A texture of the older item holding one path, and a section the library does not know.
+    // A texture of the older item holding one path, a chunk of the textures the library does not
+    // read, and a section it does not know.
     CChunkBytes oFile;
     oFile.m_fn_roOpen(0, "Mesh export v1.0")
         .m_fn_roOpen(2)
@@ -221,14 +241,23 @@ TEST_F(SceneSourceTest, OlderFormsAreDumpedInTheCurrentFormAndSkippedSectionsAre
         .m_fn_roText("old.tga")
         .m_fn_roClose()
         .m_fn_roArrayEnd()
+        .m_fn_roIntChunk(99, 1)
         .m_fn_roClose()
         .m_fn_roIntChunk(77, 5)
         .m_fn_roClose();
     fnWritePicFile("old.msh", oFile.m_vecBytes);
     const SCommandRun oDump = fnVzmsh("dump old.msh old.mshsrc");
     EXPECT_EQ(oDump.m_iExitCode, 0) << oDump.m_strOutput;
-    EXPECT_NE(oDump.m_strOutput.find("section 77 is skipped"), std::string::npos) << oDump.m_strOutput;
     const std::string strSource = fnReadText("old.mshsrc");
+    // The skipped chunks are named, with their place and size, on the error output and at the
+    // head of the source.
+    for (const char* szSkipped : {"scene/textures/chunk 99 (32 bytes)", "scene/chunk 77 (32 bytes)"})
+    {
+        EXPECT_NE(oDump.m_strOutput.find(std::string(szSkipped) + " is skipped and not written"), std::string::npos)
+            << oDump.m_strOutput;
+        EXPECT_NE(strSource.find("\n# skipped, not written: " + std::string(szSkipped) + "\n"), std::string::npos)
+            << strSource;
+    }
     EXPECT_NE(strSource.find("      texture\n"
                              "        array 1\n"
                              "          file\n"
@@ -236,7 +265,7 @@ TEST_F(SceneSourceTest, OlderFormsAreDumpedInTheCurrentFormAndSkippedSectionsAre
                              "              text \"old.tga\"\n"),
               std::string::npos)
         << strSource;
-    EXPECT_EQ(strSource.find("chunk 77"), std::string::npos) << strSource;
+    EXPECT_EQ(strSource.find("\n  chunk"), std::string::npos) << strSource;
     ASSERT_EQ(fnVzmsh("build old.mshsrc new.msh --plain").m_iExitCode, 0);
     Msh_Scene oScene(&m_oBlock);
     ASSERT_EQ(oScene.LoadAsStored("new.msh"), C_File_eError_OK);
@@ -279,26 +308,48 @@ TEST_F(SceneSourceTest, AFaultySourceNamesItsLineAndColumnAndLeavesTheOutputAsIt
         const char* m_szExpected;
     };
     const SCase aoCases[] = {
+        // Faults of the text.
         {22, "          integer 0", "quad.mshsrc:22:11: unknown keyword \"integer\""},
         {45, "        chunk", "quad.mshsrc:45:14: missing chunk id"},
         {45, "        chunk 1x7", "quad.mshsrc:45:15: malformed chunk id \"1x7\""},
         {43, "    array 2", "quad.mshsrc:82:5: the array announces 2 chunks and holds 1"},
-        {65, "                list 5", "quad.mshsrc:70:17: the list announces 5 values and holds 96 bytes"},
+        {65, "                list 5", "quad.mshsrc:70:17: the list announces 5 rows and holds 4"},
         {46, "          float 0 1.2.3 0", "quad.mshsrc:46:19: malformed float \"1.2.3\""},
         {22, "          int 4294967296", "quad.mshsrc:22:15: malformed 32-bit whole number"},
-        {74, "                  short 0 70000 2", "quad.mshsrc:74:27: malformed 16-bit whole number"},
-        {66, "                  row 0.0 0.0 x 0xFFFFFFFF 0.0 1.0", "quad.mshsrc:66:31: malformed 32-bit whole number \"x\""},
+        {74, "                  row 0 70000 2", "quad.mshsrc:74:25: malformed 16-bit whole number"},
+        {66, "                  row 0.0 0.0 x 0xFFFFFFFF 0.0 1.0", "quad.mshsrc:66:31: malformed float \"x\""},
+        {66, "                  row 0.0 0.0 0.0 white 0.0 1.0", "quad.mshsrc:66:35: malformed colour \"white\""},
+        {34, "                byte 1 3 0 256", "quad.mshsrc:34:28: malformed byte \"256\""},
         {9, "              text \"quad.tga", "quad.mshsrc:9:29: the name is not closed"},
         {9, "              text \"\xCE\xA9.tga\"", "quad.mshsrc:9:21: '\xCE\xA9' (U+03A9) is not a Windows-1252 character"},
         {9, "              text \"a\\q\"", "quad.mshsrc:9:22: malformed escape"},
-        {3, "  stuff", "quad.mshsrc:3:3: unknown keyword \"stuff\" in root"},
+        {3, "  stuff", "quad.mshsrc:3:3: unknown keyword \"stuff\" in scene"},
         {45, "        blend", "quad.mshsrc:45:9: unknown keyword \"blend\" in mesh"},
         {1, "vzmsh 2", "quad.mshsrc:1:1: the source must begin with \"vzmsh 1\""},
         {84, "end", "quad.mshsrc:85:1: \"end\" without an open chunk or array"},
         {83, "", "quad.mshsrc:85:1: the chunk is not closed by \"end\""},
-        {55, "          list 1", "quad.mshsrc:56:11: the list announces 1 values and holds 0 bytes"},
-        {66, "                  chunk 40", "quad.mshsrc:66:19: a chunk inside a list, which holds values only"},
-        {46, "          array 1", "quad.mshsrc:47:9: the array announces 1 chunks and holds 0"},
+        // Each value by the type its field declares, as many as it holds.
+        {22, "          float 0", "quad.mshsrc:22:17: blend takes a whole number here, not a float"},
+        {34, "                int 769", "quad.mshsrc:34:21: arguments takes a byte here, not a whole number"},
+        {46, "          float 0 0", "quad.mshsrc:47:9: position holds 3 floats: 2 given"},
+        {46, "          float 0 0 0 0", "quad.mshsrc:46:23: position holds 3 floats: one value too many"},
+        {66, "                  row 0.0 0.0 0.0 0xFFFFFFFF 0.0",
+         "quad.mshsrc:66:49: a row of wedges holds 3 floats, 1 colour and 2 floats: 5 given"},
+        {66, "                  row 0 0 0 0 0 0 0", "quad.mshsrc:66:35: a row of wedges holds 3 floats, 1 colour and 2 floats: one value too many"},
+        {74, "                  short 0 1 2", "quad.mshsrc:74:19: unknown keyword \"short\" in faces"},
+        {55, "          list 1", "quad.mshsrc:56:11: the list announces 1 rows and holds 0"},
+        {66, "                  chunk 40", "quad.mshsrc:66:19: a chunk inside a list, which holds rows only"},
+        {46, "          array 1", "quad.mshsrc:46:11: an array in position, which holds 3 floats"},
+        {9, "              int 1", "quad.mshsrc:9:15: \"int\" in relativepath, which holds a text"},
+        {9, "              hex 00", "quad.mshsrc:9:15: hex bytes stand only in a list of bytes"},
+        {9, "", "quad.mshsrc:10:13: relativepath holds a text: none given"},
+        // Faults of the scene: a field the library does not read, an index beyond what it names,
+        // an order the library cannot read.
+        {45, "        chunk 99", "quad.mshsrc:45:15: unknown chunk 99 in mesh: the mesh library does not read it"},
+        {74, "                  row 0 1 9", "quad.mshsrc:74:27: the face's wedge 9 names none of the 4 there are"},
+        {62, "                int 3", "quad.mshsrc:62:21: the element's material 3 names none of the 1 there are"},
+        {28, "                int -2", "quad.mshsrc:28:21: the stage's texture -2 names none of the 1 there are"},
+        {72, "              normals", "quad.mshsrc:72:15: the normals stand after the element's wedges"},
     };
     for (const SCase& roCase : aoCases)
     {
@@ -352,10 +403,10 @@ TEST_F(SceneSourceTest, ADamagedSourceIsReadOrRefusedWithItsPlace)
 
 TEST_F(SceneSourceTest, ASourceTheLibraryRefusesAndADamagedFileWriteNothing)
 {
-    // Well framed, but the element's wedges are fewer than its count says.
+    // Sound as a source, but the mesh names more lights than the library lets a mesh take.
     std::vector<std::string> astrLines = g_astrQuad;
-    astrLines[64] = "                  row 1.0 0.0 0.0";
-    astrLines[63] = "                list 4";
+    astrLines[54] = "          list 3";
+    astrLines.insert(astrLines.begin() + 55, 3, "            row 0");
     fnWriteText("refused.mshsrc", fnJoin(astrLines));
     fnWriteText("refused.msh", "before");
     const SCommandRun oBuild = fnVzmsh("build refused.mshsrc refused.msh");
