@@ -371,6 +371,50 @@ TEST_F(SceneSourceTest, AFaultySourceNamesItsLineAndColumnAndLeavesTheOutputAsIt
     }
 }
 
+TEST_F(SceneSourceTest, AScenesCountsAndIndicesThatDisagreeAreNamedWithTheirPlace)
+{
+    // Lines of the source of every kind replaced: the module's counts, the level's frames, the
+    // group's indices.
+    const std::vector<std::string> astrSource = [] {
+        std::vector<std::string> astrLines;
+        std::string strText = fnReadText(std::string(MESH_SOURCE_DIR) + "/every-kind.mshsrc");
+        for (std::size_t uiStart = 0, uiEnd; (uiEnd = strText.find('\n', uiStart)) != std::string::npos; uiStart = uiEnd + 1)
+            astrLines.push_back(strText.substr(uiStart, uiEnd - uiStart));
+        return astrLines;
+    }();
+    struct SCase
+    {
+        std::size_t m_uiLine;
+        const char* m_szWas;
+        const char* m_szLine;
+        const char* m_szExpected;
+    };
+    const SCase aoCases[] = {
+        {189, "int 2", "                      int 3", "kind.mshsrc:164:23: the module holds 2 faces and its face counts add up to 3"},
+        {192, "int 3", "                      int 2",
+         "kind.mshsrc:165:33: the face's wedge 2 names none of the 2 its element has in this mesh"},
+        {189, "int 2", "                      int 2 0",
+         "kind.mshsrc:188:21: facecounts holds 2 counts, one for each of the 1 meshes of the module's 1 elements"},
+        {146, "int 2", "                int 3", "kind.mshsrc:159:21: matrices holds 32 floats, 16 for each of the level's 3 frames"},
+        {387, "row 1", "                  row 2", "kind.mshsrc:387:23: the sector's instance 2 names none of the 2 there are"},
+        {410, "int 0", "                int 1", "kind.mshsrc:410:21: the instance's reference 1 names none of the 1 there are"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szLine);
+        std::vector<std::string> astrLines = astrSource;
+        ASSERT_LT(roCase.m_uiLine, astrLines.size());
+        ASSERT_NE(astrLines[roCase.m_uiLine - 1].find(roCase.m_szWas), std::string::npos) << astrLines[roCase.m_uiLine - 1];
+        astrLines[roCase.m_uiLine - 1] = roCase.m_szLine;
+        fnWriteText("every-kind.mshsrc", fnJoin(astrLines));
+        fnWriteText("every-kind.msh", "before");
+        const SCommandRun oBuild = fnVzmsh("build every-kind.mshsrc every-kind.msh");
+        EXPECT_EQ(oBuild.m_iExitCode, 1);
+        EXPECT_NE(oBuild.m_strOutput.find(roCase.m_szExpected), std::string::npos) << oBuild.m_strOutput;
+        EXPECT_EQ(fnReadText("every-kind.msh"), "before");
+    }
+}
+
 TEST_F(SceneSourceTest, ADamagedSourceIsReadOrRefusedWithItsPlace)
 {
     // Characters of the source changed, dropped or doubled (fixed seed): the reader gives a tree
