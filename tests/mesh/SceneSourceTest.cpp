@@ -299,6 +299,48 @@ TEST_F(SceneSourceTest, AHandWrittenQuadBuildsAFileTheLibraryLoadsAsOneAnimation
     EXPECT_EQ(oScene.GetAnimation(0)->GetLod(0)->GetNumModules(), 1);
 }
 
+TEST_F(SceneSourceTest, TheExamplesOfTheReadmeBuildAFileTheLibraryReads)
+{
+    // The examples, one a section, are the indented blocks after their heading: the first opens
+    // the scene, the others stand in it.
+    const std::string strReadme = fnReadText(VZMSH_README);
+    const std::size_t uiFirst = strReadme.find("### Examples, one a section");
+    const std::size_t uiLast = strReadme.find("The mesh tests keep their files", uiFirst);
+    ASSERT_NE(uiFirst, std::string::npos);
+    ASSERT_NE(uiLast, std::string::npos);
+    std::vector<std::vector<std::string>> aastrBlocks;
+    bool bInBlock = false;
+    for (std::size_t uiStart = uiFirst, uiEnd; uiStart < uiLast; uiStart = uiEnd + 1)
+    {
+        uiEnd = strReadme.find('\n', uiStart);
+        const std::string strLine = strReadme.substr(uiStart, uiEnd - uiStart);
+        if (strLine.rfind("    ", 0) == 0)
+        {
+            if (!bInBlock)
+                aastrBlocks.emplace_back();
+            aastrBlocks.back().push_back(strLine.substr(4));
+            bInBlock = true;
+        }
+        else if (!strLine.empty())
+            bInBlock = false;
+    }
+    ASSERT_GE(aastrBlocks.size(), 8u);
+    ASSERT_EQ(aastrBlocks[0].back(), "end");
+    std::vector<std::string> astrSource(aastrBlocks[0].begin(), aastrBlocks[0].end() - 1);
+    for (std::size_t i = 1; i < aastrBlocks.size(); ++i)
+        for (const std::string& strLine : aastrBlocks[i])
+            astrSource.push_back("  " + strLine);
+    astrSource.push_back("end");
+    fnWriteText("readme.mshsrc", fnJoin(astrSource));
+    const SCommandRun oBuild = fnVzmsh("build readme.mshsrc readme.msh");
+    ASSERT_EQ(oBuild.m_iExitCode, 0) << oBuild.m_strOutput << fnJoin(astrSource);
+    Msh_Scene oScene(&m_oBlock);
+    ASSERT_EQ(oScene.LoadAsStored("readme.msh"), C_File_eError_OK);
+    EXPECT_EQ(m_oReports.m_fn_uiCount(), 0u) << m_oReports.m_fn_strAll();
+    EXPECT_EQ(oScene.GetNumMeshes(), 1);
+    EXPECT_EQ(oScene.GetNumAnimations(), 1);
+}
+
 TEST_F(SceneSourceTest, AFaultySourceNamesItsLineAndColumnAndLeavesTheOutputAsItWas)
 {
     struct SCase
@@ -374,7 +416,7 @@ TEST_F(SceneSourceTest, AFaultySourceNamesItsLineAndColumnAndLeavesTheOutputAsIt
 TEST_F(SceneSourceTest, AScenesCountsAndIndicesThatDisagreeAreNamedWithTheirPlace)
 {
     // Lines of the source of every kind replaced: the module's counts, the level's frames, the
-    // group's indices.
+    // group's indices, the path's lists.
     const std::vector<std::string> astrSource = [] {
         std::vector<std::string> astrLines;
         std::string strText = fnReadText(std::string(MESH_SOURCE_DIR) + "/every-kind.mshsrc");
@@ -398,6 +440,7 @@ TEST_F(SceneSourceTest, AScenesCountsAndIndicesThatDisagreeAreNamedWithTheirPlac
         {146, "int 2", "                int 3", "kind.mshsrc:159:21: matrices holds 32 floats, 16 for each of the level's 3 frames"},
         {387, "row 1", "                  row 2", "kind.mshsrc:387:23: the sector's instance 2 names none of the 2 there are"},
         {410, "int 0", "                int 1", "kind.mshsrc:410:21: the instance's reference 1 names none of the 1 there are"},
+        {564, "c", "    c2", "kind.mshsrc:570:3: the path holds 5 of its 6 lists: points2, points, b2, b, c2 and c go together"},
     };
     for (const SCase& roCase : aoCases)
     {

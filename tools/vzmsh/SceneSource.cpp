@@ -1463,8 +1463,10 @@ private:
         }
         if (oKind == "spline" || oKind == "splinezone")
         {
-            // The path's point lists, and the zone's positions and values, go by pairs of index.
+            // The path's point lists, and the zone's positions and values, go together: all or
+            // none, of one count.
             const SMshSourcePiece* poFirst = nullptr;
+            std::vector<unsigned int> auiLists;
             for (const SMshSourcePiece& roPiece : _roChunk.m_aoBody)
             {
                 if (roPiece.m_eKind != SMshSourcePiece::eKind_Chunk)
@@ -1473,6 +1475,8 @@ private:
                 if (!(oKind == "spline" ? uiId >= 84 && uiId <= 89 : uiId == 241 || uiId == 242))
                     continue;
                 const SMshSourcePiece* poList = fnList(_roChunk, uiId);
+                if (std::find(auiLists.begin(), auiLists.end(), uiId) == auiLists.end())
+                    auiLists.push_back(uiId);
                 if (poFirst == nullptr)
                     poFirst = poList;
                 else if (poList != nullptr && poList->m_uiCount != poFirst->m_uiCount)
@@ -1481,6 +1485,14 @@ private:
                                                               std::to_string(poFirst->m_oPlace.m_iLine) + " holds " +
                                                               std::to_string(poFirst->m_uiCount));
             }
+            const std::size_t uiAll = oKind == "spline" ? 6 : 2;
+            const std::size_t uiLists = auiLists.size();
+            if (uiLists != 0 && uiLists != uiAll)
+                return m_fn_bFailAt(_roChunk.m_oEnd,
+                                    std::string(oKind == "spline" ? "the path holds " : "the zone holds ") +
+                                        std::to_string(uiLists) + " of its " + std::to_string(uiAll) + " lists: " +
+                                        (oKind == "spline" ? "points2, points, b2, b, c2 and c" : "positions and values") +
+                                        " go together");
             return true;
         }
         if (oKind == "root")
