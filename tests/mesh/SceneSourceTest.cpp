@@ -349,6 +349,7 @@ TEST_F(SceneSourceTest, AFaultySourceNamesItsLineAndColumnAndLeavesTheOutputAsIt
         const char* m_szLine;
         const char* m_szExpected;
     };
+    const std::string strLongText = "              text \"" + std::string(1023, 'a') + "\"";
     const SCase aoCases[] = {
         // Faults of the text.
         {22, "          integer 0", "quad.mshsrc:22:11: unknown keyword \"integer\""},
@@ -392,6 +393,8 @@ TEST_F(SceneSourceTest, AFaultySourceNamesItsLineAndColumnAndLeavesTheOutputAsIt
         {62, "                int 3", "quad.mshsrc:62:21: the element's material 3 names none of the 1 there are"},
         {28, "                int -2", "quad.mshsrc:28:21: the stage's texture -2 names none of the 1 there are"},
         {72, "              normals", "quad.mshsrc:72:15: the normals stand after the element's wedges"},
+        {9, strLongText.c_str(),
+         "quad.mshsrc:9:15: a text of 1023 characters: the library reads at most 1022"},
     };
     for (const SCase& roCase : aoCases)
     {
@@ -490,14 +493,30 @@ TEST_F(SceneSourceTest, ADamagedSourceIsReadOrRefusedWithItsPlace)
 
 TEST_F(SceneSourceTest, ASourceTheLibraryRefusesAndADamagedFileWriteNothing)
 {
-    // Sound as a source, but the mesh names more lights than the library lets a mesh take.
+    // More lights than the library lets a mesh take: named with the list's place.
     std::vector<std::string> astrLines = g_astrQuad;
     astrLines[54] = "          list 3";
     astrLines.insert(astrLines.begin() + 55, 3, "            row 0");
     fnWriteText("refused.mshsrc", fnJoin(astrLines));
     fnWriteText("refused.msh", "before");
-    const SCommandRun oBuild = fnVzmsh("build refused.mshsrc refused.msh");
+    SCommandRun oBuild = fnVzmsh("build refused.mshsrc refused.msh");
     EXPECT_EQ(oBuild.m_iExitCode, 1) << oBuild.m_strOutput;
+    EXPECT_NE(oBuild.m_strOutput.find("refused.mshsrc:55:11: the list holds 3 lights: a mesh takes at most 2"),
+              std::string::npos)
+        << oBuild.m_strOutput;
+    EXPECT_EQ(fnReadText("refused.msh"), "before");
+
+    // Sound as a source, but an attribute's value longer than the library reads: its report.
+    astrLines = g_astrQuad;
+    astrLines.insert(astrLines.end() - 1, {"  attributes", "    array 1", "      attribute \"long\"",
+                                           "        stringvalue \"" + std::string(1100, 'v') + "\"", "        end",
+                                           "      end", "    end", "  end"});
+    fnWriteText("refused.mshsrc", fnJoin(astrLines));
+    oBuild = fnVzmsh("build refused.mshsrc refused.msh");
+    EXPECT_EQ(oBuild.m_iExitCode, 1) << oBuild.m_strOutput;
+    EXPECT_NE(oBuild.m_strOutput.find("vzmsh: report: "), std::string::npos) << oBuild.m_strOutput;
+    EXPECT_NE(oBuild.m_strOutput.find("does not build a scene the mesh library reads"), std::string::npos)
+        << oBuild.m_strOutput;
     EXPECT_EQ(fnReadText("refused.msh"), "before");
 
     // A damaged file: dump and describe give the library's report and exit 1.

@@ -4,6 +4,8 @@
 
 #include "core/chunk/ChunkFormat.h"
 #include "core/chunk/ChunkSave.h"
+#include "mesh/LightTable.h"
+#include "mesh/MeshChunk.h"
 #include "mesh/WedgeFormat.h"
 #include "platform/CodePage.h"
 
@@ -1041,6 +1043,11 @@ private:
             return false;
         if (!m_fn_bAtEnd())
             return m_fn_bFail("unexpected text after the text");
+        // The library reads a text of at most MSH_MAX_TEXT bytes, its closing zero with them.
+        if (strText.size() + 1 > static_cast<std::size_t>(MSH_MAX_TEXT))
+            return m_fn_bFailAt(oPiece.m_oPlace, "a text of " + std::to_string(strText.size()) +
+                                                     " characters: the library reads at most " +
+                                                     std::to_string(MSH_MAX_TEXT - 1));
         oPiece.m_acBytes.assign(strText.begin(), strText.end());
         poChunk->m_aoBody.push_back(std::move(oPiece));
         return true;
@@ -1442,8 +1449,40 @@ private:
             return m_fn_bIndicesBelow(fnList(_roChunk, 33), 2, 0, poWedges != nullptr ? poWedges->m_uiCount : 0,
                                       "the face's wedge");
         }
-        if (oKind == "module")
-            return m_fn_bCheckModule(_roChunk);
+        if (oKind == "mesh" || oKind == "module")
+        {
+            // The library keeps a few lights a mesh.
+            const SMshSourcePiece* poLights = fnList(_roChunk, oKind == "mesh" ? 21 : 215);
+            if (poLights != nullptr && poLights->m_uiCount > MSH_MESH_NUM_MAX_LIGHTS)
+                return m_fn_bFailAt(poLights->m_oPlace, "the list holds " + std::to_string(poLights->m_uiCount) +
+                                                            " lights: a mesh takes at most " +
+                                                            std::to_string(MSH_MESH_NUM_MAX_LIGHTS));
+            return oKind == "mesh" || m_fn_bCheckModule(_roChunk);
+        }
+        if (oKind == "instance")
+        {
+            // Levels go from 0 to 31 (-1 for none), and a lattice holds a point for each of its
+            // divisions' cells.
+            if (!m_fn_bIndicesBelow(fnPayload(fnChild(_roChunk, 38)), 4, INT32_MIN, 32, "the instance's level"))
+                return false;
+            if (const SMshSourceChunk* poLattice = fnChild(_roChunk, 34))
+            {
+                const SMshSourcePiece* poValues = fnPayload(poLattice);
+                const std::vector<std::int64_t> aiValues = fnValues(poValues, 4);
+                std::int64_t iPoints = 1;
+                for (std::size_t i = 0; i < 3 && i < aiValues.size(); ++i)
+                {
+                    if (aiValues[i] < 0 || aiValues[i] > 0xFFFF)
+                        return m_fn_bFailAt(poValues->m_aoPlaces[i], "a lattice's division goes from 0 to 65535");
+                    iPoints *= aiValues[i];
+                }
+                const std::int64_t iGiven = aiValues.size() >= 3 ? static_cast<std::int64_t>(aiValues.size() - 3) / 3 : 0;
+                if (iGiven != iPoints)
+                    return m_fn_bFailAt(poLattice->m_oEnd, "the lattice holds " + std::to_string(iGiven) +
+                                                               " points where its divisions make " + std::to_string(iPoints));
+            }
+            return true;
+        }
         if (oKind == "group")
         {
             const auto* papoReferences = fnItems(fnChild(_roChunk, 18));
@@ -1451,7 +1490,7 @@ private:
             const std::int64_t iInstances = papoInstances != nullptr ? static_cast<std::int64_t>(papoInstances->size()) : 0;
             if (papoInstances != nullptr)
                 for (const auto& poInstance : *papoInstances)
-                    if (!m_fn_bIndicesBelow(fnPayload(fnChild(*poInstance, 35)), 4, 0,
+                    if (!m_fn_bIndicesBelow(fnPayload(fnChild(*poInstance, 35)), 4, -1,
                                             papoReferences != nullptr ? static_cast<std::int64_t>(papoReferences->size()) : 0,
                                             "the instance's reference"))
                         return false;
