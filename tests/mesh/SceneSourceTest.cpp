@@ -11,6 +11,7 @@
 
 #include "core/chunk/ChunkSave.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <random>
 #include <cstring>
@@ -297,6 +298,132 @@ TEST_F(SceneSourceTest, AHandWrittenQuadBuildsAFileTheLibraryLoadsAsOneAnimation
     ASSERT_EQ(oScene.GetNumAnimations(), 1);
     ASSERT_EQ(oScene.GetAnimation(0)->GetNumLods(), 1);
     EXPECT_EQ(oScene.GetAnimation(0)->GetLod(0)->GetNumModules(), 1);
+}
+
+// A module of one mesh frame whose two elements differ in wedge format (uv and colour, uv only):
+// its wedges, three of each element, are bytes of no one record.
+const std::vector<std::string> g_astrMixedModule = {
+    "vzmsh 1",
+    "scene \"Mesh export v1.0\"",
+    "  animations",
+    "    array 1",
+    "      animation \"mixed\"",
+    "        duration",
+    "          float 0",
+    "        end",
+    "        matrix",
+    "          float 1 0 0 0 0 1 0 0",
+    "          float 0 0 1 0 0 0 0 1",
+    "        end",
+    "        lods",
+    "          array 1",
+    "            lod",
+    "              level",
+    "                int 0",
+    "              end",
+    "              framerate",
+    "                float 0",
+    "              end",
+    "              box",
+    "                float 0 0 0 0 0 0",
+    "              end",
+    "              frames",
+    "                int 1",
+    "              end",
+    "              modules",
+    "                array 1",
+    "                  module \"two formats\"",
+    "                    type",
+    "                      int 1",
+    "                    end",
+    "                    box",
+    "                      float 0 0 0 0 0 0",
+    "                    end",
+    "                    faces",
+    "                      list 2",
+    "                        row 0 1 2",
+    "                        row 0 1 2",
+    "                      end",
+    "                    end",
+    "                    wedges",
+    "                      list 132",
+    "                      end",
+    "                    end",
+    "                    elements",
+    "                      array 2",
+    "                        element",
+    "                          material",
+    "                            int -1",
+    "                          end",
+    "                          format",
+    "                            int 3",
+    "                          end",
+    "                        end",
+    "                        element",
+    "                          material",
+    "                            int -1",
+    "                          end",
+    "                          format",
+    "                            int 1",
+    "                          end",
+    "                        end",
+    "                      end",
+    "                    end",
+    "                    facecounts",
+    "                      int 1 1",
+    "                    end",
+    "                    wedgecounts",
+    "                      int 3 3",
+    "                    end",
+    "                    lights",
+    "                      list 0",
+    "                      end",
+    "                    end",
+    "                  end",
+    "                end",
+    "              end",
+    "            end",
+    "          end",
+    "        end",
+    "      end",
+    "    end",
+    "  end",
+    "end"
+};
+
+TEST_F(SceneSourceTest, AModuleWhoseElementsDifferInFormatKeepsItsWedgesAsHex)
+{
+    std::vector<std::string> astrLines = g_astrMixedModule;
+    const auto itWedges = std::find(astrLines.begin(), astrLines.end(), "                      list 132");
+    ASSERT_NE(itWedges, astrLines.end());
+    // 3 wedges of 24 bytes and 3 of 20, as hex.
+    const std::size_t uiList = static_cast<std::size_t>(itWedges - astrLines.begin());
+    astrLines.insert(astrLines.begin() + static_cast<long>(uiList) + 1,
+                     {"                        hex " + std::string(128, '0'), "                        hex " + std::string(128, '0'),
+                      "                        hex " + std::string(8, '1')});
+    fnWriteText("mixed.mshsrc", fnJoin(astrLines));
+    SCommandRun oRun = fnVzmsh("build mixed.mshsrc mixed.msh --plain");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    oRun = fnVzmsh("dump mixed.msh dumped.mshsrc");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    const std::string strDumped = fnReadText("dumped.mshsrc");
+    EXPECT_NE(strDumped.find("list 132\n                        hex 00000000"), std::string::npos) << strDumped;
+    EXPECT_NE(strDumped.find("hex 11111111\n"), std::string::npos) << strDumped;
+    // The dump is in the library's current form: built and dumped again, the same text.
+    ASSERT_EQ(fnVzmsh("build dumped.mshsrc again.msh --plain").m_iExitCode, 0);
+    ASSERT_EQ(fnVzmsh("dump again.msh again.mshsrc").m_iExitCode, 0);
+    EXPECT_EQ(fnReadText("again.mshsrc"), strDumped);
+
+    // As rows, the wedges have no one type: the build names the first.
+    astrLines = g_astrMixedModule;
+    astrLines.insert(astrLines.begin() + static_cast<long>(uiList) + 1, "                        row 0 0 0 0 0 0");
+    fnWriteText("mixed.mshsrc", fnJoin(astrLines));
+    oRun = fnVzmsh("build mixed.mshsrc mixed.msh --plain");
+    EXPECT_EQ(oRun.m_iExitCode, 1);
+    EXPECT_NE(oRun.m_strOutput.find(":" + std::to_string(uiList + 2) +
+                                    ":29: the module's elements do not share one wedge format: its wedges are hex lines"),
+              std::string::npos)
+        << oRun.m_strOutput;
 }
 
 TEST_F(SceneSourceTest, TheExamplesOfTheReadmeBuildAFileTheLibraryReads)
