@@ -1,8 +1,9 @@
 // The text source of a mesh scene file: the file's chunks one block each, opened by the keyword
-// of the section, item or field they hold, their names as UTF-8 strings, and the payload as lines
-// of whole numbers, floats, index triples and hex bytes, so that a file can be read, reviewed and
-// kept under version control, and built back byte for byte. README.md beside this file
-// describes the format.
+// of the section, item or field they hold, their names as UTF-8 strings, and every field's
+// values written and read by the type the mesh library reads them as (whole numbers, floats,
+// bytes, records of a list one a row, hex bytes for stores), so that a file can be read,
+// reviewed and kept under version control, and built back byte for byte. README.md beside this
+// file describes the format.
 #pragma once
 
 #include "platform/Types.h"
