@@ -89,10 +89,25 @@ std::vector<BYTE> fnChunkBytes(const SMshSourceChunk& _roRoot, Mem_CBlock* _poBl
     return acBytes;
 }
 
-// The sections the mesh library knows; any other is skipped when a file is read.
-bool fnIsKnownSection(unsigned int _uiId)
+// The chunks of the file the mesh library skips, with their path and size, one line each;
+// empty when there is none or the file cannot be read (the library's reading reports it).
+std::vector<std::string> fnSkippedChunks(const std::string& _strIn, Mem_CBlock* _poBlock)
 {
-    return (_uiId >= 1 && _uiId <= 12) || _uiId == 240;
+    Chk_CLoad oLoad(_poBlock);
+    if (oLoad.vOpenFile(_strIn.c_str()) != C_File_eError_OK)
+        return {};
+    oLoad.vOpenChunk();
+    std::vector<BYTE> acBody(oLoad.miErrorCount == 0 ? oLoad.m_fn_uiChunkLeft() : 0);
+    const unsigned int uiRoot = oLoad.miErrorCount == 0 ? oLoad.uiGetCurrentChunkID() : 0;
+    if (!acBody.empty())
+        oLoad.vRead(acBody.data(), static_cast<unsigned int>(acBody.size()));
+    const bool bRead = oLoad.miErrorCount == 0;
+    if (bRead)
+        oLoad.vCloseChunk();
+    oLoad.vCloseFile();
+    std::string strIgnored;
+    const auto poRoot = bRead ? Msh_fnParseChunkBody(uiRoot, acBody, &strIgnored) : nullptr;
+    return poRoot != nullptr ? Msh_fnSkippedChunks(*poRoot) : std::vector<std::string>();
 }
 
 int fnBuild(const std::string& _strSource, const std::string& _strOut, bool _bCompress, Mem_CBlock* _poBlock)
@@ -158,27 +173,11 @@ int fnBuild(const std::string& _strSource, const std::string& _strOut, bool _bCo
 
 int fnDump(const std::string& _strIn, const std::string& _strSource, Mem_CBlock* _poBlock)
 {
-    // The root's sections the library skips are named: they are not written back.
-    {
-        Chk_CLoad oLoad(_poBlock);
-        if (oLoad.vOpenFile(_strIn.c_str()) == C_File_eError_OK)
-        {
-            oLoad.vOpenChunk();
-            while (oLoad.miErrorCount == 0 && !oLoad.m_fn_bIsEnd())
-            {
-                oLoad.vOpenChunk();
-                if (oLoad.miErrorCount != 0)
-                    break;
-                if (!fnIsKnownSection(oLoad.uiGetCurrentChunkID()))
-                    std::fprintf(stderr, "vzmsh: %s: section %u is skipped and not written\n", _strIn.c_str(),
-                                 oLoad.uiGetCurrentChunkID());
-                oLoad.vCloseChunk();
-            }
-            if (oLoad.miErrorCount == 0)
-                oLoad.vCloseChunk();
-            oLoad.vCloseFile();
-        }
-    }
+    // The chunks the library skips are named, on the error output and at the head of the source:
+    // they are not written back.
+    const std::vector<std::string> astrSkipped = fnSkippedChunks(_strIn, _poBlock);
+    for (const std::string& strSkipped : astrSkipped)
+        std::fprintf(stderr, "vzmsh: %s: %s is skipped and not written\n", _strIn.c_str(), strSkipped.c_str());
     Msh_Scene oScene(_poBlock);
     oScene.SetSkipInstanceGroupFiles(1);
     if (oScene.LoadAsStored(_strIn.c_str()) != C_File_eError_OK || Plat_fnGetReportedLineCount() != 0)
@@ -213,7 +212,10 @@ int fnDump(const std::string& _strIn, const std::string& _strSource, Mem_CBlock*
                      poBack == nullptr ? ": " : "", poBack == nullptr ? strError.c_str() : "");
         return 1;
     }
-    if (!fnWriteText(_strSource, strText))
+    std::string strNotes;
+    for (const std::string& strSkipped : astrSkipped)
+        strNotes += "# skipped, not written: " + strSkipped + "\n";
+    if (!fnWriteText(_strSource, strText.substr(0, strText.find('\n') + 1) + strNotes + strText.substr(strText.find('\n') + 1)))
     {
         std::fprintf(stderr, "vzmsh: %s cannot be written\n", _strSource.c_str());
         return 1;
