@@ -204,6 +204,13 @@ public:
     void m_fn_vSendStartGameToGameCenter() override;
     void m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear) override;
 
+    // ---- The launcher's link (a network game hosted here) ---------------------------------------
+    // The link, owned by the game object from then on (null: none).
+    void m_fn_vSetGameCenterLink(std::unique_ptr<VabGameCenter> _poLink);
+    VabGameCenter* m_fn_poGetGameCenterLink() const { return m_poGameCenterLink.get(); }
+    // The fixed step's part: the launcher is refreshed every s_fGameCenterRefresh seconds.
+    void m_fn_vStepGameCenterLink(float _fStep);
+
 private:
     // The database signals the program's services answer get the game object's databases.
     void m_fn_vPublishDatabases();
@@ -234,7 +241,7 @@ private:
     int m_fn_iOnNotifyGameCenter();
     int m_fn_iOnGetGameRaceID() { return m_fn_iGetGameRaceID(); }
     int m_fn_iOnGetGameStageID() { return m_fn_iGetGameStageID(); }
-    VabGameCenter* m_fn_poOnGetGameCenterLink() { return m_poGameCenterLink; }
+    VabGameCenter* m_fn_poOnGetGameCenterLink() { return m_poGameCenterLink.get(); }
     int m_fn_iOnFrame(float _fDt);
     int m_fn_iOnKeyUp(unsigned _uiKey);
     int m_fn_iOnCameraFrame(float) { return 0; }
@@ -273,7 +280,7 @@ private:
     std::int32_t m_aiStateTable[s_iNumStates][s_iNumActions] = {};
     int m_iState = s_iInitialState;
     std::string m_szCursorImage;
-    VabGameCenter* m_poGameCenterLink = nullptr;
+    std::unique_ptr<VabGameCenter> m_poGameCenterLink;
     GM2_CBonusSprint m_oBonusSprint;
     std::unique_ptr<GM2_CGameManager_Abstract> m_poGameManager;
     std::unique_ptr<IRS2_CAbstractRace> m_poInRaceServer;
@@ -294,7 +301,6 @@ private:
     bool m_bWindowOpen = false;
     double m_dLastLoopPass = 0.0;
     double m_dLastFrame = 0.0;
-    float m_fGameCenterCountdown = s_fGameCenterRefresh;
     // The script functions found missing, reported once each.
     std::set<std::string> m_setstrMissingScripts;
     // The stages the debug career races.
