@@ -194,7 +194,8 @@ void Game_Vazuvav::m_fn_vSetClientDatabase(DBS_CDatabaseData* _poDatabase)
 
 // ---- The window and the main loop -----------------------------------------------------------
 
-bool Game_Vazuvav::m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, unsigned _uiHeight, bool _bFullscreen)
+bool Game_Vazuvav::m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, unsigned _uiHeight, bool _bFullscreen,
+                                    unsigned _uiNumStatusParts)
 {
     if (!VZ_CHECK(!m_bWindowOpen, "the game's window is open already"))
         return true;
@@ -205,7 +206,7 @@ bool Game_Vazuvav::m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, uns
     m_oWindow.SetClientWidth(_uiWidth);
     m_oWindow.SetClientHeight(_uiHeight);
     m_oWindow.SetFullscreen(_bFullscreen);
-    if (m_oWindow.Create(Plat_eSW_Show, 0, nullptr) == nullptr)
+    if (m_oWindow.Create(Plat_eSW_Show, _uiNumStatusParts, nullptr) == nullptr)
         return false;
     m_bWindowOpen = true;
     // What the renderer's start connects: the frame, the fixed step, the debug key and the cursor.

@@ -110,7 +110,9 @@ public:
     GFTimeManager& m_fn_roGetTimeManager() { return m_oTimeManager; }
     // Registers the window class and opens the window of that size and title; false, reported,
     // when the display gives none.
-    bool m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, unsigned _uiHeight, bool _bFullscreen);
+    // _uiNumStatusParts: a status bar of that many panes under the window's client area (none: 0).
+    bool m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, unsigned _uiHeight, bool _bFullscreen,
+                          unsigned _uiNumStatusParts = 0);
     // The main loop until the window closes; its exit value.
     int m_fn_iRunMainLoop();
 
@@ -203,6 +205,12 @@ public:
     int m_fn_iGetNumJournalPictures() override { return m_iNumJournalPictures; }
     void m_fn_vSendStartGameToGameCenter() override;
     void m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear) override;
+
+    // ---- The start of the devices (sound and renderer) ------------------------------------------
+    // The sound device on the main window, muted on request; false when it cannot start.
+    bool m_fn_bInitSound(Plat_HWindow _hWindow, bool _bMute);
+    // The renderer on the main window; false ends the start-up before the menus.
+    bool m_fn_bCheckGpuAndCreateRenderer();
 
     // ---- The launcher's link (a network game hosted here) ---------------------------------------
     // The link, owned by the game object from then on (null: none).

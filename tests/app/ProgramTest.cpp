@@ -35,7 +35,7 @@ protected:
     {
         const std::string strCommand = _strBefore + " XDG_DATA_HOME='" + (fs::current_path() / "xdg").string() +
                                        "' VZV_INSTALL_DIR='" + _strInstall + "' VZV_SCRIPTS_DIR='" + _strScripts +
-                                       "' timeout 300 '" VZV_PROGRAM "' " + _strArguments;
+                                       "' timeout 300 '" VZV_PROGRAM "' -headless " + _strArguments;
         return fnRunCommand(strCommand);
     }
 
