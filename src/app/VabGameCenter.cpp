@@ -9,9 +9,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
-#include "app/GameVazuvav.h"
 #include "natives/manager/GameInterface.h"
-#include "services/AppSignals.h"
 #include "services/FileVersion.h"
 #include "services/XmlText.h"
 
@@ -214,36 +212,4 @@ void fn_vSendGameCenterMessage(VabGameCenter* _poLink, int _iKind)
         fnWarnNoLauncher();
     else
         VZ_WARNING(eSend == App_IGameCenterPort::eSend_Sent, "the game centre took no notice now: this one is dropped");
-}
-
-// ---- The game object's side -----------------------------------------------------------------
-
-void Game_Vazuvav::m_fn_vSetGameCenterLink(std::unique_ptr<VabGameCenter> _poLink)
-{
-    m_poGameCenterLink = std::move(_poLink);
-}
-
-void Game_Vazuvav::m_fn_vSendStartGameToGameCenter()
-{
-    if (m_poGameCenterLink != nullptr)
-        m_poGameCenterLink->m_fn_vSendStartGame();
-}
-
-int Game_Vazuvav::m_fn_iOnNotifyGameCenter()
-{
-    VabGameCenter* poLink = RegFire0(GetGameCenterLink());
-    if (poLink != nullptr)
-        fn_vSendGameCenterMessage(poLink, 1);
-    return 0;
-}
-
-void Game_Vazuvav::m_fn_vStepGameCenterLink(float _fStep)
-{
-    if (m_poGameCenterLink == nullptr)
-        return;
-    m_poGameCenterLink->m_fRefreshCountdown -= _fStep;
-    if (m_poGameCenterLink->m_fRefreshCountdown > 0.0f)
-        return;
-    m_poGameCenterLink->m_fRefreshCountdown = s_fGameCenterRefresh;
-    m_poGameCenterLink->m_fn_vSendRefreshGame();
 }

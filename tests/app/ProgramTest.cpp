@@ -553,3 +553,22 @@ TEST_F(ProgramTest, TheOneShotToolsRunInTheirOrderAndTheTutorialUpdateAlwaysExit
     EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_FALSE(fs::exists(fnProfile("")));
 }
+
+TEST_F(ProgramTest, WithoutADisplayTheStartStopsBeforeTheScriptsAndShutsDownInOrder)
+{
+    fnWriteRecordingProject("recording", VZV_SCRIPTS_DIR "/natives.cn");
+    // A display driver that does not exist: the window cannot open.
+    const SCommandRun oRun = fnRunCommand("SDL_VIDEODRIVER=none-such XDG_DATA_HOME='" + (fs::current_path() / "xdg").string() +
+                                          "' VZV_INSTALL_DIR='" VZV_GAME_DIR "' VZV_SCRIPTS_DIR='" +
+                                          (fs::current_path() / "recording").string() + "' timeout 300 '" VZV_PROGRAM "'");
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("the display gives no window"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_TRUE(fnRecordedLines(oRun.m_strOutput).empty()) << oRun.m_strOutput;
+    const std::string strLog = fnRead(fnProfile("Vazuvav.log"));
+    std::size_t uiPosition = 0;
+    for (const char* szStep : {"Script libraries ok", "Window not open", "log ends"})
+    {
+        uiPosition = strLog.find(szStep, uiPosition);
+        ASSERT_NE(uiPosition, std::string::npos) << szStep << "\n" << strLog;
+    }
+}
