@@ -189,6 +189,7 @@ const SOption g_aoOptions[] = {
      }},
     {"-seed", EValue_Required, "<n>|seed every generator, to repeat a run (0 to 4294967295; or VZV_SEED)",
      [](App_SCommandLine& o, const std::string* v) { fnSetSeed(o, v ? *v : std::string(), "-seed"); }},
+    {"-headless", EValue_None, "run the scripts without a window, sound or menus", [](App_SCommandLine& o, const std::string*) { o.m_bHeadless = true; }},
     {"-season", EValue_None, "play a season headless", [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Season); }},
     {"-career", EValue_None, "play a career year headless", [](App_SCommandLine& o, const std::string*) { fnSetGame(o, App_eGame_Career); }},
     {"-racegame", EValue_Required, "<race key>|play one race of the race table headless", [](App_SCommandLine& o, const std::string* v) { fnSetRaceGame(o, v); }},

@@ -87,6 +87,10 @@ struct App_SCommandLine
     bool m_bScenarioEditor = false;
     bool m_bDisplayDebugPanels = false;
 
+    // "-headless": the scripts run without a window, sound or menus (the headless games of
+    // "-season", "-career" and "-racegame" always do).
+    bool m_bHeadless = false;
+
     // "-help" or "--help": the program prints the options and runs nothing.
     bool m_bHelp = false;
     // The arguments that matched no option (nor an option's value), skipped, in their order.

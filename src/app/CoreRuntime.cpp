@@ -5,6 +5,13 @@
 
 #include "app/GameGui.h"
 #include "app/GameVazuvav.h"
+#include "app/GraphicSettings.h"
+#include "app/VabGameCenter.h"
+#include "gui/device/GameDevice.h"
+#include "gui/menu/MenuEngine.h"
+#include "services/BuildInfo.h"
+#include "services/FileVersion.h"
+#include "stage/StageBuilder.h"
 #include "natives/manager/GameLibrary.h"
 #include "services/GameServices.h"
 #include "services/ResourceManager.h"
@@ -12,6 +19,9 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/basic/Options.h"
+#include "core/signal/Event.h"
+#include "framework/signals/FrameworkSignals.h"
+#include "services/GameSwitches.h"
 #include "core/memory/MemBlock.h"
 #include "core/memory/MemManager.h"
 #include "natives/core/NetLibrary.h"
@@ -54,10 +64,23 @@ constexpr int g_iFrameWaitMs = 2;
 
 // The script functions that native code calls by name: the optimise mode keeps them alive.
 const std::vector<std::string> g_astrExportNames = {
-    "SendSoundEvent", "SendEvent", "SendEvent2", "NotifyRaceStop", "GameManager_FireStateLeave",
+    "SendSoundEvent", "SendEvent", "SendEvent2", "SendEvent2ClientOnly", "NotifyRaceStop", "GameManager_FireStateLeave",
     "GameManager_FireStateEnter", "GameManager_FireDoAction", "CreateLocalDatabaseJoins", "DI5Constructor",
-    "SetGameSaveToLoad", "DI5Destructor", "DestroyLocalDatabaseJoins",
+    "SetGameSaveToLoad", "DI5Destructor", "DestroyLocalDatabaseJoins", "fnLaunchDebugRace_Init", "fnLaunchDebugRace_Loop",
 };
+
+// The menu engine's sizes: kits, sprites, the texture format mode, the near and far planes and
+// the multi-stage flag.
+constexpr std::int32_t g_iMenuMaxKits = 128;
+constexpr std::int32_t g_iMenuMaxSprites = 0xffff;
+constexpr std::int32_t g_iMenuTextureFormatMode = 32;
+constexpr float g_fMenuNear = 1.0f;
+constexpr float g_fMenuFar = 3000.0f;
+// The panes of the status bar "-displaydebugpanels" asks for.
+constexpr unsigned g_uiNumDebugPanels = 6;
+// The game's first actions: the start of the menus, and the debug race.
+constexpr int g_iActionStart = 1;
+constexpr int g_iActionDebugRace = 19;
 
 // A start step that never stops the run.
 std::function<bool()> fnAlways(std::function<void()> _fnStep)
@@ -71,7 +94,7 @@ std::function<bool()> fnAlways(std::function<void()> _fnStep)
 } // namespace
 
 App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const App_SInstall& _roInstall)
-    : m_oCommandLine(_roCommandLine), m_oInstall(_roInstall),
+    : m_oCommandLine(_roCommandLine), m_oInstall(_roInstall), m_bWindow(s_fn_bHasWindow(_roCommandLine)),
       // The services in the game's start-up order; the shutdown runs the list backwards.
       m_oModules({
           // The memory manager: the named blocks of every later module register with it.
@@ -80,21 +103,31 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
           {[this] {
                RessourceManager::m_fn_vCreate(m_oInstall.m_strProductName, m_oCommandLine.m_bLocalData,
                                               m_oInstall.m_strInstallFolder);
-               RessourceManager::m_fn_poGetSingleton()->m_fn_vInit();
-               m_oReport.m_strProfileProblem = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetProblem();
+               RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+               poResources->m_fn_vInit();
+               m_oReport.m_strProfileProblem = poResources->m_fn_strGetProblem();
                if (m_oReport.m_strProfileProblem.empty())
+               {
+                   // The stage builder's options are the profile's.
+                   StageBuilder_SetOptionsFile(poResources->m_fn_szGetConfigPath(3));
                    return true;
+               }
                m_iExitCode = 1;
                return false;
            },
            nullptr, [] { RessourceManager::m_fn_vDestroy(); }},
-          // The run's seed, or the clock, for every generator the run makes.
+          // The build's record, and the run's seed, or the clock, for every generator the run makes.
           {fnAlways([this] {
+               CBuildInfo::m_fn_vCreateBuildInfo();
                if (m_oCommandLine.m_bSeed)
                    CRandom_fnSetRunSeed(m_oCommandLine.m_uiSeed);
                Basic_fnSRand(CRandom_fnGetClockSeed());
            }),
-           nullptr, [] { CRandom_fnClearRunSeed(); }},
+           nullptr,
+           [] {
+               CRandom_fnClearRunSeed();
+               CBuildInfo::m_fn_vFreeBuildInfo();
+           }},
           {fnAlways([this] { m_fn_vStartLog(); }), nullptr,
            [] {
                if (!Log_fnIsStarted())
@@ -125,12 +158,36 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
                m_poDatabaseManager.reset();
                m_poNetManager.reset();
            }},
-          // The file natives and the block their buffers come from.
-          {nullptr,
+          // The window's drawing: the draw device and the menu engine (a headless run has none).
+          {fnAlways([this] {
+               if (!m_bWindow)
+                   return;
+               m_poDrawDevice = std::make_unique<Gui_CGameDevice>();
+               m_poMenuEngine = std::make_unique<Menu_CEngine>();
+           }),
+           nullptr,
            [this] {
+               m_poMenuEngine.reset();
+               m_poDrawDevice.reset();
+           }},
+          // The GUI's window manager (no window yet) and its script library over its pools.
+          {fnAlways([this] {
+               m_poGuiManager = std::make_unique<Gui_CWindowManager>(0);
+               m_poGameGui = std::make_unique<App_CWindowManagerGui>(*m_poGuiManager);
+           }),
+           [this] { m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get(), m_poGuiManager.get()); },
+           // The manager first: its components' Destroy handlers still run on the interfaces
+           // the library keeps.
+           [this] {
+               m_poGameGui.reset();
+               m_poGuiManager.reset();
+               m_poGui.reset();
+           }},
+          // The file natives and the block their buffers come from.
+          {fnAlways([this] {
                m_poStdioBlock = std::make_unique<Mem_CBlock>(MEM_eBlockMode_WithFree, g_iStdioBlockSize, "StdioLib block");
-               m_poStdio = std::make_unique<VM_CStdio>(m_poParser.get(), m_poStdioBlock.get());
-           },
+           }),
+           [this] { m_poStdio = std::make_unique<VM_CStdio>(m_poParser.get(), m_poStdioBlock.get()); },
            [this] {
                m_poStdio.reset();
                m_poStdioBlock.reset();
@@ -141,20 +198,6 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
                Timer_CLibrary::m_fn_vRegisterNatives(m_poParser.get(), m_poTimerLibrary.get());
            },
            [this] { m_poTimerLibrary.reset(); }},
-          // The GUI's window manager (no window yet) and its script library over its pools.
-          {nullptr,
-           [this] {
-               m_poGuiManager = std::make_unique<Gui_CWindowManager>(0);
-               m_poGameGui = std::make_unique<App_CWindowManagerGui>(*m_poGuiManager);
-               m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get(), m_poGuiManager.get());
-           },
-           // The manager first: its components' Destroy handlers still run on the interfaces
-           // the library keeps.
-           [this] {
-               m_poGameGui.reset();
-               m_poGuiManager.reset();
-               m_poGui.reset();
-           }},
           {nullptr, [this] { m_poGameLibrary = std::make_unique<GameManager_Library>(m_poParser.get()); },
            [this] { m_poGameLibrary.reset(); }},
           // The race client's natives, then the race server's: they act on no race until one is
@@ -163,30 +206,56 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
            [this] { m_poClientLibrary.reset(); }},
           {nullptr, [this] { m_poRaceLibrary = std::make_unique<IRS2_Library>(m_poParser.get()); },
            [this] { m_poRaceLibrary.reset(); }},
-          // The sound device: without a window there is no sound output, so the silent device,
-          // whose natives answer neutrally.
+          // The silent sound device, whose natives answer neutrally: the game object's sound
+          // start takes the window's over from it.
           {fnAlways([this] {
                Log_fnWriteLine("Create fake sound device");
                m_poSound = std::make_unique<Sound_Multi_API>(nullptr);
            }),
            [this] { Sound_fnRegisterScriptFunctions(m_poParser.get(), m_poSound.get()); },
            [this] { m_poSound.reset(); }},
-          // The game object, over the databases, once every library is registered: the game
-          // library gets it before any script runs.
-          {nullptr, [this] { m_fn_vCreateGame(); },
+      }),
+      // The game object and, with a window, what it starts on it, once every library is
+      // registered: the game library gets it before any script runs.
+      m_oGameModules({
+          {[this] {
+               m_fn_vCreateGame();
+               return !m_bWindow || m_fn_bOpenWindow();
+           },
+           nullptr,
            [this] {
+               m_oIdleSlot.m_fn_vDisconnectAll();
                if (m_poGameLibrary != nullptr)
                    m_poGameLibrary->m_fn_vSetGame(nullptr);
                Game_Vazuvav::m_fn_vShutdown(m_poGame);
            }},
+          // A network game hosted here tells the launcher of it.
+          {fnAlways([this] {
+               if (m_oCommandLine.m_bNetworkGame && m_oCommandLine.m_bHost)
+                   m_poGame->m_fn_vSetGameCenterLink(
+                       std::make_unique<VabGameCenter>(m_poGame.get(), App_CGameCenterSocket::s_fn_poCreateDefault()));
+           }),
+           nullptr, nullptr},
+          {[this] { return !m_bWindow || m_fn_bStartDevices(); }, nullptr, nullptr},
+          {fnAlways([this] {
+               if (m_bWindow)
+                   m_fn_vStartMenus();
+           }),
+           nullptr, nullptr},
       })
 {
+}
+
+bool App_CCoreRuntime::s_fn_bHasWindow(const App_SCommandLine& _roCommandLine)
+{
+    return _roCommandLine.m_eGame == App_eGame_None && !_roCommandLine.m_bHeadless;
 }
 
 App_CCoreRuntime::~App_CCoreRuntime()
 {
     // The game managers go before the services they answer through and the databases they hold.
     m_poHeadlessGame.reset();
+    m_oGameModules.m_fn_vStop();
     m_oModules.m_fn_vStop();
 }
 
@@ -204,6 +273,10 @@ int App_CCoreRuntime::m_fn_iRun()
     if (!m_oModules.m_fn_bStart())
         return m_iExitCode;
     m_fn_vLinkNatives();
+    // A window that does not open, or a renderer that does not start, ends the start-up: the
+    // shutdown follows.
+    if (!m_oGameModules.m_fn_bStart())
+        return 1;
     m_fn_vStartGame();
     m_fn_vRunFrames();
     m_fn_vEndGame();
@@ -235,8 +308,8 @@ void App_CCoreRuntime::m_fn_vStartLog()
 
     const std::string strStars(77, '*');
     Log_fnText(strStars);
-    Log_fnText("GAME VERSION   = " + m_oInstall.m_strVersion);
-    Log_fnText("PRODUCT NAME   = " + m_oInstall.m_strProductName);
+    Log_fnText("GAME VERSION   = " + CFileVersion::GetFileVersion());
+    Log_fnText("PRODUCT NAME   = " + CFileVersion::GetProductName());
     Log_fnText(std::string("BUILD DATE     = ") + __DATE__);
     Log_fnText("COMMAND LINE   = " + m_oCommandLine.m_strRaw);
     Log_fnText(strStars);
@@ -353,10 +426,24 @@ void App_CCoreRuntime::m_fn_vStartGame()
                {Net_fnInt(m_oCommandLine.m_bNetworkGame ? 1 : 0), Net_fnInt(m_oCommandLine.m_bHost ? 1 : 0), Net_fnInt(g_iGamePort),
                 Net_fnText(m_oCommandLine.m_strJoinAddress), Net_fnText(m_oCommandLine.m_strLogin),
                 Net_fnInt(m_oCommandLine.m_iMaxPlayers)});
+    m_fn_vFirstAction();
+}
+
+void App_CCoreRuntime::m_fn_vFirstAction()
+{
+    if (m_oCommandLine.m_bLaunchDebugRace)
+    {
+        m_poGame->m_fn_iDoAction(g_iActionDebugRace);
+        return;
+    }
     if (m_oCommandLine.m_bLadderSeason)
         m_fn_vCall("SetGameSaveToLoad", {Net_fnText(m_oCommandLine.m_strLadderSaveName), Net_fnInt(1)});
     else if (m_oCommandLine.m_bLoadSave)
         m_fn_vCall("SetGameSaveToLoad", {Net_fnText(m_oCommandLine.m_strSaveToLoad), Net_fnInt(0)});
+    // A network game without a save to load leaves the state machine to its scripts.
+    else if (m_oCommandLine.m_bNetworkGame)
+        return;
+    m_poGame->m_fn_iDoAction(g_iActionStart);
 }
 
 bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
@@ -407,6 +494,8 @@ void App_CCoreRuntime::m_fn_vCreateGame()
     oServices.m_poTimerLibrary = m_poTimerLibrary.get();
     oServices.m_poSound = m_poSound.get();
     oServices.m_poGui = m_poGameGui.get();
+    oServices.m_poMenuEngine = m_poMenuEngine.get();
+    oServices.m_poDrawDevice = m_poDrawDevice.get();
     oServices.m_poLocalDatabase = m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase);
     oServices.m_poServerDatabase = m_poDatabaseManager->GetDatabaseData(m_iServerDatabase);
     oServices.m_poClientDatabase = m_poDatabaseManager->GetDatabaseData(m_iClientDatabase);
@@ -416,6 +505,67 @@ void App_CCoreRuntime::m_fn_vCreateGame()
     oServices.m_bLaunchDebugRace = m_oCommandLine.m_bLaunchDebugRace;
     m_poGame = std::make_unique<Game_Vazuvav>(oServices);
     m_poGameLibrary->m_fn_vSetGame(m_poGame.get());
+}
+
+bool App_CCoreRuntime::m_fn_bOpenWindow()
+{
+    Log_fnIndent("Window");
+    // The option pass reads "Options.xml" and writes the graphic configuration the window is
+    // made with.
+    m_poGame->m_fn_vReadGraphicConfig(true);
+    App_SGraphicSettings oSettings;
+    App_fnReadGraphicSettings(RessourceManager::m_fn_poGetSingleton()->m_fn_szGetConfigPath(0).c_str(), oSettings);
+    const unsigned uiPanels = m_oCommandLine.m_bDisplayDebugPanels ? g_uiNumDebugPanels : 0u;
+    const bool bOpen = m_poGame->m_fn_bOpenWindow(CFileVersion::GetProductName().c_str(), static_cast<unsigned>(oSettings.m_iWidth),
+                                                  static_cast<unsigned>(oSettings.m_iHeight), oSettings.m_bFullscreen, uiPanels);
+    if (!bOpen)
+    {
+        m_oReport.m_strStartProblem = "the display gives no window (-headless runs the scripts without one)";
+        Log_fnUndent("Window not open");
+        return false;
+    }
+    m_oReport.m_bWindow = true;
+    // The window's frames pump the sockets; their queue is sent by the game's fixed step.
+    m_oIdleSlot.m_fn_vSetDelegate(this, &App_CCoreRuntime::m_fn_iOnIdle);
+    Reg_fnConnect(GFOnIdle(), &m_oIdleSlot);
+    Log_fnUndent("Window ok");
+    return true;
+}
+
+bool App_CCoreRuntime::m_fn_bStartDevices()
+{
+    App_CGameWindow& roWindow = m_poGame->m_fn_roGetWindow();
+    m_poGame->m_fn_bInitSound(roWindow.GetHWnd(), m_oCommandLine.m_bMute);
+    const CBuildInfo* poBuild = fn_poGetBuildInfo();
+    Log_fnText(Basic_fnFormat("Advertising: no kit in this build (folder %s, flag %d)",
+                              RessourceManager::m_fn_poGetSingleton()->m_fn_strGetFolderPath(16).c_str(),
+                              poBuild != nullptr && poBuild->m_bAdvertising ? 1 : 0));
+    if (m_poGame->m_fn_bCheckGpuAndCreateRenderer())
+        return true;
+    m_oReport.m_strStartProblem = "the renderer could not start (the run log says why)";
+    return false;
+}
+
+void App_CCoreRuntime::m_fn_vStartMenus()
+{
+    App_CGameWindow& roWindow = m_poGame->m_fn_roGetWindow();
+    // The frame the renderer draws, or the window's when no renderer draws yet.
+    const Plat_CGpuDevice* poGpu = m_poDrawDevice->m_fn_poGetRenderer();
+    Menu_CViewport oViewport;
+    oViewport.x = 0;
+    oViewport.y = 0;
+    oViewport.m_iWidth = poGpu != nullptr ? poGpu->m_fn_iGetWidth() : static_cast<int>(roWindow.GetWidth());
+    oViewport.m_iHeight = poGpu != nullptr ? poGpu->m_fn_iGetHeight() : static_cast<int>(roWindow.GetHeight());
+    m_poMenuEngine->m_fn_vInit(m_poDrawDevice.get(), &oViewport, g_iMenuMaxKits, g_iMenuMaxSprites, g_iMenuTextureFormatMode,
+                               g_fMenuNear, g_fMenuFar, 1);
+    m_poGuiManager->m_fn_vInit(m_poMenuEngine.get(), roWindow.GetRenderHWnd());
+    Log_fnText(Basic_fnFormat("Menus on a %dx%d frame", oViewport.m_iWidth, oViewport.m_iHeight));
+}
+
+int App_CCoreRuntime::m_fn_iOnIdle()
+{
+    m_poNetManager->m_fn_vPumpSocketEvents(0);
+    return 0;
 }
 
 void App_CCoreRuntime::m_fn_vRunFrame(int _iWaitMs)
@@ -437,6 +587,14 @@ void App_CCoreRuntime::m_fn_vRunFrame(int _iWaitMs)
 void App_CCoreRuntime::m_fn_vRunFrames()
 {
     Log_fnText("Main loop");
+    if (m_bWindow)
+    {
+        // The window's loop, until a script asks to quit or the window closes.
+        m_poGame->m_fn_iRunMainLoop();
+        m_oReport.m_bQuitByScript = g_bExitRequested;
+        Log_fnText("Main loop ended");
+        return;
+    }
     // The headless game plays one step a frame until it is over; the frames do not wait then.
     const bool bGame = m_poHeadlessGame != nullptr;
     while (!g_bExitRequested)

@@ -1,6 +1,17 @@
-// The program's services as the game starts them: run log, script machine, network manager,
-// database manager with the local, server and client databases, and the script libraries;
-// then the script start, the frame loop and the shutdown in reverse order.
+// The program's start-up, main loop and shutdown. The start-up brings up, in this order, the
+// profile's folders, the build's record, the run log with its banner, the script machine, the
+// network and database managers with the local, server and client databases, the draw device,
+// the menu engine and the GUI's window manager, and the script libraries (the standard, network,
+// database, file and timer natives, then the game's: the game library, the race client's and
+// the race server's); then the game object with the option pass, the graphic configuration and
+// the main window, the launcher's link of a network host, the sound device and the renderer,
+// the menus' viewport; then the scripts' start and the first action of the game. The shutdown
+// releases the game object first, then the services it used, the log last.
+//
+// The program has a window unless the run is headless ("-headless", or a headless game): the
+// executable installs the video device (a display that cannot be opened ends the run with its
+// reason). The main loop is the window's; it ends when a script asks to quit
+// (GameManager_ForceExit) or the window closes.
 //
 // Without a window the frame loop runs headless: each frame pumps the sockets, flushes the
 // network manager and steps the script timers. It ends when a script asks to quit, or when
@@ -14,6 +25,7 @@
 #include "app/CommandLine.h"
 #include "game/HeadlessGame.h"
 #include "app/ModuleList.h"
+#include "core/signal/Slot.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +35,8 @@ class App_CGameServices;
 class DBS_CManager;
 class DBS_CDatabaseData;
 class DBS_ScriptLibrary;
+class Gui_CGameDevice;
+class Menu_CEngine;
 class GameManager_Library;
 class Game_Vazuvav;
 class InRaceClient_Library;
@@ -79,6 +93,10 @@ struct App_SRunReport
     int m_iAbandonedScriptCalls = 0;
     bool m_bQuitByScript = false;
 
+    // Whether the run had its window, and why the windowed start-up stopped (empty when it did not).
+    bool m_bWindow = false;
+    std::string m_strStartProblem;
+
     // The headless game: why it could not be played (empty when it was), what it did, and
     // whether the "-out" database was written.
     std::string m_strGameProblem;
@@ -90,6 +108,8 @@ class App_CCoreRuntime
 {
 public:
     App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const App_SInstall& _roInstall);
+    // Whether a run of the line has a window: not "-headless", nor a headless game.
+    static bool s_fn_bHasWindow(const App_SCommandLine& _roCommandLine);
     ~App_CCoreRuntime();
     App_CCoreRuntime(const App_CCoreRuntime&) = delete;
     App_CCoreRuntime& operator=(const App_CCoreRuntime&) = delete;
@@ -115,6 +135,17 @@ private:
     bool m_fn_bStartHeadlessGame();
     // The game object over the databases, handed to the game library.
     void m_fn_vCreateGame();
+    // The option pass, the graphic configuration and the main window; false (the reason in the
+    // report) when the display gives no window.
+    bool m_fn_bOpenWindow();
+    // The sound device, then the renderer; false when the renderer cannot start.
+    bool m_fn_bStartDevices();
+    // The menus' viewport over the whole frame, the menu engine and the GUI on the window.
+    void m_fn_vStartMenus();
+    // The game's first action, as the line asks.
+    void m_fn_vFirstAction();
+    // The window's idle pass: the sockets' events.
+    int m_fn_iOnIdle();
     // One frame: the sockets' events (waiting at most _iWaitMs for them), the network queue
     // sent (unless a script's progress loop holds it) and the script timers.
     void m_fn_vRunFrame(int _iWaitMs);
@@ -129,6 +160,7 @@ private:
     App_SInstall m_oInstall;
     App_SRunReport m_oReport;
     int m_iExitCode = 0;
+    const bool m_bWindow;
 
     std::unique_ptr<VM_CParser> m_poParser;
     std::unique_ptr<Net_CManager> m_poNetManager;
@@ -138,6 +170,9 @@ private:
     int m_iClientDatabase = -1;
     // The game object's answers to the rules' signals (the databases...), until it exists.
     std::unique_ptr<App_CGameServices> m_poGameServices;
+    // The window's drawing: the draw device and the menu engine (none without a window).
+    std::unique_ptr<Gui_CGameDevice> m_poDrawDevice;
+    std::unique_ptr<Menu_CEngine> m_poMenuEngine;
     std::unique_ptr<Mem_CBlock> m_poStdioBlock;
     std::unique_ptr<VM_CStandardLibrary> m_poStandardLibrary;
     std::unique_ptr<Net_CLibrary> m_poNetLibrary;
@@ -155,8 +190,11 @@ private:
     std::unique_ptr<Sound_Multi_API> m_poSound;
     std::unique_ptr<Game_Vazuvav> m_poGame;
     bool m_bInFrame = false;
+    Reg_CSlot<int()> m_oIdleSlot;
     std::unique_ptr<App_CHeadlessGame> m_poHeadlessGame;
 
     // Declared last: its stops still reach every service above when it goes.
     App_CModuleList m_oModules;
+    // The game object and what it starts on the window, stopped before the services above.
+    App_CModuleList m_oGameModules;
 };

@@ -75,9 +75,15 @@ constexpr int g_iInvitationType = 1;
 constexpr int g_iInvitationDivision = 7;
 
 // A name of the local database's table by key; "" when the table or the row is missing.
+// Whether the database holds the table: a small database (the sample's) may end before it.
+bool fnHasTable(const DBS_CDatabaseData* _poDatabase, int _iTable)
+{
+    return _poDatabase != nullptr && (_iTable >> 8) <= _poDatabase->GetNumOriginalTables() && _poDatabase->GetTable(_iTable) != nullptr;
+}
+
 std::string fnName(DBS_CDatabaseData* _poLocal, int _iTable, int _iColumn, int _iKey)
 {
-    if (_poLocal == nullptr || _poLocal->GetTable(_iTable) == nullptr)
+    if (!fnHasTable(_poLocal, _iTable))
         return std::string();
     DBS_CAccessor oAccessor(_poLocal, _iColumn);
     if (!oAccessor.IsKey(_iKey))
@@ -154,7 +160,7 @@ int Game_Vazuvav::m_fn_iDoAction(int _iAction)
     m_fn_vCallScriptInts("GameManager_FireDoAction", {_iAction});
     // The state goes into the game table, for the clients that follow the host's database.
     poDatabase = RegFire0(fn_poEvent_GetDatabase());
-    if (poDatabase != nullptr && poDatabase->GetTable(GAM_config) != nullptr)
+    if (fnHasTable(poDatabase, GAM_config))
     {
         DBS_CAccessor oState(poDatabase, GAM_config_gene_i_state);
         if (oState.GetNumRows() > 0)

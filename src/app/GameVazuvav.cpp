@@ -4,6 +4,7 @@
 #include "app/GameVazuvav.h"
 
 #include "app/GameGui.h"
+#include "app/VabGameCenter.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
@@ -88,6 +89,7 @@ Game_Vazuvav::~Game_Vazuvav()
     // What the game owns goes first: the race, then the manager, whose processes still reach
     // the databases as they go.
     m_poInRaceServer.reset();
+    m_poGameCenterLink.reset();
     m_poGameManager.reset();
     m_fn_vReleaseServerDatabases();
     if (m_oServices.m_poLocalDatabase != nullptr)
@@ -192,7 +194,8 @@ void Game_Vazuvav::m_fn_vSetClientDatabase(DBS_CDatabaseData* _poDatabase)
 
 // ---- The window and the main loop -----------------------------------------------------------
 
-bool Game_Vazuvav::m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, unsigned _uiHeight, bool _bFullscreen)
+bool Game_Vazuvav::m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, unsigned _uiHeight, bool _bFullscreen,
+                                    unsigned _uiNumStatusParts)
 {
     if (!VZ_CHECK(!m_bWindowOpen, "the game's window is open already"))
         return true;
@@ -203,7 +206,7 @@ bool Game_Vazuvav::m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, uns
     m_oWindow.SetClientWidth(_uiWidth);
     m_oWindow.SetClientHeight(_uiHeight);
     m_oWindow.SetFullscreen(_bFullscreen);
-    if (m_oWindow.Create(Plat_eSW_Show, 0, nullptr) == nullptr)
+    if (m_oWindow.Create(Plat_eSW_Show, _uiNumStatusParts, nullptr) == nullptr)
         return false;
     m_bWindowOpen = true;
     // What the renderer's start connects: the frame, the fixed step, the debug key and the cursor.
@@ -291,13 +294,7 @@ int Game_Vazuvav::m_fn_iLoopTimer()
 
 int Game_Vazuvav::m_fn_iOnFixedStep(float _fStep)
 {
-    if (m_poGameCenterLink != nullptr)
-    {
-        // The launcher's link is the game centre's issue: its countdown is kept here.
-        m_fGameCenterCountdown -= _fStep;
-        if (m_fGameCenterCountdown <= 0.0f)
-            m_fGameCenterCountdown = s_fGameCenterRefresh;
-    }
+    m_fn_vStepGameCenterLink(_fStep);
     if (!g_bInProgressLoop && m_oServices.m_poNetManager != nullptr)
         m_oServices.m_poNetManager->m_fn_vFlush();
     if (Basic_fnIsDebug() && m_oServices.m_poParser != nullptr)
@@ -589,15 +586,6 @@ void Game_Vazuvav::m_fn_vSendEvent2(IRS2_CEventStackEntry* _poRecord, bool _bCli
     m_fn_vCallScript(_bClientOnly ? "SendEvent2ClientOnly" : "SendEvent2", aoArguments);
 }
 
-int Game_Vazuvav::m_fn_iOnNotifyGameCenter()
-{
-    // The launcher's link is the game centre's issue: without a link there is no one to tell.
-    if (RegFire0(GetGameCenterLink()) == nullptr)
-        return 0;
-    Log_fnText("[game] the launcher's link sends nothing yet");
-    return 0;
-}
-
 // ---- What the 3D world and the options will do ----------------------------------------------
 
 void Game_Vazuvav::m_fn_vAutodetectOptions(bool _bReadXml)
@@ -620,12 +608,6 @@ int Game_Vazuvav::m_fn_iDrawStageProfile(const char* _szStageFile, int _iTexture
 void Game_Vazuvav::m_fn_vDrawRaceProfile(int _iTexture)
 {
     Log_fnText(Basic_fnFormat("[game] no texture %d to draw the race's profile into", _iTexture));
-}
-
-void Game_Vazuvav::m_fn_vSendStartGameToGameCenter()
-{
-    // A game started from the launcher holds its link; the program has none yet.
-    Log_fnText("[game] no launcher to tell of the game's start");
 }
 
 // The debug career: the career played day by day from the manager's date, the game database

@@ -110,7 +110,9 @@ public:
     GFTimeManager& m_fn_roGetTimeManager() { return m_oTimeManager; }
     // Registers the window class and opens the window of that size and title; false, reported,
     // when the display gives none.
-    bool m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, unsigned _uiHeight, bool _bFullscreen);
+    // _uiNumStatusParts: a status bar of that many panes under the window's client area (none: 0).
+    bool m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, unsigned _uiHeight, bool _bFullscreen,
+                          unsigned _uiNumStatusParts = 0);
     // The main loop until the window closes; its exit value.
     int m_fn_iRunMainLoop();
 
@@ -204,6 +206,19 @@ public:
     void m_fn_vSendStartGameToGameCenter() override;
     void m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear) override;
 
+    // ---- The start of the devices (sound and renderer) ------------------------------------------
+    // The sound device on the main window, muted on request; false when it cannot start.
+    bool m_fn_bInitSound(Plat_HWindow _hWindow, bool _bMute);
+    // The renderer on the main window; false ends the start-up before the menus.
+    bool m_fn_bCheckGpuAndCreateRenderer();
+
+    // ---- The launcher's link (a network game hosted here) ---------------------------------------
+    // The link, owned by the game object from then on (null: none).
+    void m_fn_vSetGameCenterLink(std::unique_ptr<VabGameCenter> _poLink);
+    VabGameCenter* m_fn_poGetGameCenterLink() const { return m_poGameCenterLink.get(); }
+    // The fixed step's part: the launcher is refreshed every s_fGameCenterRefresh seconds.
+    void m_fn_vStepGameCenterLink(float _fStep);
+
 private:
     // The database signals the program's services answer get the game object's databases.
     void m_fn_vPublishDatabases();
@@ -234,7 +249,7 @@ private:
     int m_fn_iOnNotifyGameCenter();
     int m_fn_iOnGetGameRaceID() { return m_fn_iGetGameRaceID(); }
     int m_fn_iOnGetGameStageID() { return m_fn_iGetGameStageID(); }
-    VabGameCenter* m_fn_poOnGetGameCenterLink() { return m_poGameCenterLink; }
+    VabGameCenter* m_fn_poOnGetGameCenterLink() { return m_poGameCenterLink.get(); }
     int m_fn_iOnFrame(float _fDt);
     int m_fn_iOnKeyUp(unsigned _uiKey);
     int m_fn_iOnCameraFrame(float) { return 0; }
@@ -273,7 +288,7 @@ private:
     std::int32_t m_aiStateTable[s_iNumStates][s_iNumActions] = {};
     int m_iState = s_iInitialState;
     std::string m_szCursorImage;
-    VabGameCenter* m_poGameCenterLink = nullptr;
+    std::unique_ptr<VabGameCenter> m_poGameCenterLink;
     GM2_CBonusSprint m_oBonusSprint;
     std::unique_ptr<GM2_CGameManager_Abstract> m_poGameManager;
     std::unique_ptr<IRS2_CAbstractRace> m_poInRaceServer;
@@ -294,7 +309,6 @@ private:
     bool m_bWindowOpen = false;
     double m_dLastLoopPass = 0.0;
     double m_dLastFrame = 0.0;
-    float m_fGameCenterCountdown = s_fGameCenterRefresh;
     // The script functions found missing, reported once each.
     std::set<std::string> m_setstrMissingScripts;
     // The stages the debug career races.

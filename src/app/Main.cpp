@@ -1,6 +1,7 @@
-// The program entry: reads the command line, runs the game's services headless (and, with
-// "-season", "-career" or "-racegame", a game) and prints what the run did. The window, the
-// menus and the race join this start-up as they are built.
+// The program entry: reads the command line, runs the one-shot tools it asks for (the profile's
+// cleaning and creation, the tutorial update, the database pre-process), then the game: with its
+// window and menus, or headless ("-headless"; and, with "-season", "-career" or "-racegame", a
+// game), and prints what the run did.
 #include "app/CommandLine.h"
 #include "app/CoreRuntime.h"
 #include "app/preprocess/DatabaseBuilder.h"
@@ -10,12 +11,17 @@
 #include "core/basic/Log.h"
 #include "core/file/File.h"
 #include "platform/CodePage.h"
+#include "platform/video/real/SdlVideoDevice.h"
+#include "services/FileVersion.h"
+#include "services/ResourceManager.h"
+#include "services/TutorialUpdate.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -236,6 +242,28 @@ void fnPrintReports(const std::map<std::string, int>& _roReports, const char* _s
         std::printf("  %8s   and %zu other texts\n", "", aoReports.size() - g_uiMaxReportTexts);
 }
 
+// "-cleanprofile" and "-createprofile": the profile of the product, never the local one.
+void fnRunProfileTools(const App_SCommandLine& _roLine, const App_SInstall& _roInstall)
+{
+    if (_roLine.m_bCleanProfile)
+    {
+        RessourceManager::m_fn_vCreate(_roInstall.m_strProductName, false, _roInstall.m_strInstallFolder);
+        RessourceManager::m_fn_poGetSingleton()->m_fn_vCleanProfile();
+        RessourceManager::m_fn_vDestroy();
+        std::printf("%s: the profile was deleted\n", _roInstall.m_strProductName.c_str());
+    }
+    if (_roLine.m_bCreateProfile)
+    {
+        RessourceManager::m_fn_vCreate(_roInstall.m_strProductName, false, _roInstall.m_strInstallFolder);
+        RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+        poResources->m_fn_vCreateFolders();
+        poResources->m_fn_vCopyDefaultFiles();
+        std::printf("%s: the profile was made in %s\n", _roInstall.m_strProductName.c_str(),
+                    poResources->m_fn_strGetAppDataFolder().c_str());
+        RessourceManager::m_fn_vDestroy();
+    }
+}
+
 // The database pre-process in the installation folder: its steps' times, what it wrote, and
 // the checks its data met.
 int fnRunPreProcess(const App_SCommandLine& _roLine, const App_SInstall& _roInstall)
@@ -287,7 +315,8 @@ int main(int _iArgc, char** _aszArgv)
     if (oCommandLine.m_bHelp)
     {
         std::printf("Vazuvav %s: plays a season headless with -season, a career year with -career, one race with\n"
-                    "-racegame <race key>; without a game option the scripts' own tour runs.\n%s",
+                    "-racegame <race key>; without a game option the game starts with its window and menus\n"
+                    "(-headless: its scripts without a window).\n%s",
                     VZV_VERSION, App_fnGetCommandLineHelp().c_str());
         return 0;
     }
@@ -316,6 +345,7 @@ int main(int _iArgc, char** _aszArgv)
     }
 
     App_SInstall oInstall;
+    oInstall.m_strProductName = CFileVersion::GetProductName();
     oInstall.m_strVersion = VZV_VERSION;
     oInstall.m_strInstallFolder = fnFolderSetting("VZV_INSTALL_DIR", VZV_DEFAULT_INSTALL_DIR);
     const std::string strScripts = fnFolderSetting("VZV_SCRIPTS_DIR", VZV_DEFAULT_SCRIPTS_DIR);
@@ -333,8 +363,18 @@ int main(int _iArgc, char** _aszArgv)
         return 1;
     }
     File_fnSetRootDir(oInstall.m_strInstallFolder.c_str());
+    // The one-shot tools, in this order; the profile's go on into the game unless "-exit" is given.
+    if (oCommandLine.m_bCleanProfile || oCommandLine.m_bCreateProfile)
+        fnRunProfileTools(oCommandLine, oInstall);
+    if (oCommandLine.m_bTutorialUpdate)
+    {
+        fn_vTutorialUpdateFromLastYear();
+        std::printf("%s: the tutorial missions took last year's start situations (Tutorial/)\n", oInstall.m_strProductName.c_str());
+    }
     if (oCommandLine.m_bPreProcess)
         return fnRunPreProcess(oCommandLine, oInstall);
+    if (oCommandLine.m_bExit || oCommandLine.m_bTutorialUpdate)
+        return 0;
 
     SRunLogReader oRunLog;
     Log_fnSetHook(&oRunLog);
@@ -345,12 +385,28 @@ int main(int _iArgc, char** _aszArgv)
                      fnGameName(oCommandLine.m_eGame));
         std::fflush(stderr);
     }
-    App_CCoreRuntime oRuntime(oCommandLine, oInstall);
-    const int iExitCode = oRuntime.m_fn_iRun();
-    const App_SRunReport oReport = oRuntime.m_fn_roGetReport();
+    // A run with a window opens the display; one that cannot is told, never run without it.
+    std::unique_ptr<Plat_CSdlVideoDevice> poDisplay;
+    if (App_CCoreRuntime::s_fn_bHasWindow(oCommandLine))
+        poDisplay = std::make_unique<Plat_CSdlVideoDevice>();
+    int iExitCode = 0;
+    App_SRunReport oReport;
+    {
+        // Every window goes before the display does.
+        App_CCoreRuntime oRuntime(oCommandLine, oInstall);
+        iExitCode = oRuntime.m_fn_iRun();
+        oReport = oRuntime.m_fn_roGetReport();
+    }
+    poDisplay.reset();
     Log_fnSetHook(nullptr);
 
-    std::printf("%s %s, headless\n", oInstall.m_strProductName.c_str(), oInstall.m_strVersion.c_str());
+    std::printf("%s %s, %s\n", oInstall.m_strProductName.c_str(), oInstall.m_strVersion.c_str(),
+                oReport.m_bWindow ? "with its window" : "headless");
+    if (!oReport.m_strStartProblem.empty())
+    {
+        std::fprintf(stderr, "%s: %s\n", oInstall.m_strProductName.c_str(), oReport.m_strStartProblem.c_str());
+        std::printf("  start      %s: the game was shut down\n", oReport.m_strStartProblem.c_str());
+    }
     if (!oReport.m_strProfileProblem.empty())
     {
         // Nothing ran and nothing was written: the player is told why.

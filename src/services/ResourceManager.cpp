@@ -69,7 +69,11 @@ const SFolderKind g_aoFolderKinds[] = {
     {EBase_AppData, "RAD/"},                // 16
 };
 
-// The configuration files shipped under "UserHome/AppData/Config/".
+// The configuration files by kind, under the application-data folder.
+const char* const g_aszConfigKinds[] = {"Config/GraphicConfig.xml", "Config/Options.xml", "Config/Batch.xml",
+                                        "Config/StageBuilder.xml"};
+
+// The configuration files shipped under "UserHome/AppData/Config/", in the order they are copied.
 const char* const g_aszConfigFiles[] = {"StageBuilder.xml", "batch.xml", "Options.xml", "GraphicConfig.xml"};
 
 // The bytes of a regular file, or nothing when there is none at the path.
@@ -229,7 +233,8 @@ void RessourceManager::m_fn_vCopyDefaultFiles()
     for (const char* szFile : g_aszConfigFiles)
     {
         const std::string strConfig = Plat_fnResolvePath(m_strBaseFolder + "AppData/Config/" + szFile);
-        const std::string strUser = m_strAppDataFolder + "Config/" + szFile;
+        // The user's file in any letter case is his.
+        const std::string strUser = Plat_fnResolvePath(m_strAppDataFolder + "Config/" + szFile);
         if (File_fnIsRegularFile(strConfig) && !fs::exists(fs::symlink_status(strUser, oError)) &&
             !File_fnCopyReplacing(strConfig, strUser, &strError))
             m_astrNotes.push_back("could not copy " + strConfig + ": " + strError);
@@ -280,8 +285,11 @@ std::string RessourceManager::m_fn_strGetDatabasePath(const std::string& _strNam
 std::string RessourceManager::m_fn_strGetFolderPath(int _iKind) const
 {
     constexpr int iNumKinds = static_cast<int>(std::size(g_aoFolderKinds));
-    if (!VZ_CHECK(_iKind >= 0 && _iKind < iNumKinds, Basic_fnFormat("unknown folder kind %d", _iKind)))
+    if (_iKind < 0 || _iKind >= iNumKinds)
+    {
+        VZ_REPORT("(0)", "Invalid type");
         return "";
+    }
     const SFolderKind& roKind = g_aoFolderKinds[_iKind];
     switch (roKind.m_eBase)
     {
@@ -290,4 +298,15 @@ std::string RessourceManager::m_fn_strGetFolderPath(int _iKind) const
     case EBase_Install: return m_strInstallFolder + roKind.m_szPath;
     }
     return "";
+}
+
+std::string RessourceManager::m_fn_szGetConfigPath(int _iKind) const
+{
+    constexpr int iNumKinds = static_cast<int>(std::size(g_aszConfigKinds));
+    if (_iKind < 0 || _iKind >= iNumKinds)
+    {
+        VZ_REPORT("(0)", "Invalid type");
+        return "";
+    }
+    return m_strAppDataFolder + g_aszConfigKinds[_iKind];
 }

@@ -58,8 +58,14 @@ public:
     // application-data folder, 1 the documents folder, 2 to 5 its databases (all, solo, multi,
     // downloaded), 6 replays, 7 the cache, 8 the installation's tutorials, 9 exports, 10 exported
     // start lists, 11 exported events, 12 imports, 13 temporary files, 14 screenshots, 15 custom
-    // tours, 16 the advertising kit's folder. Another kind is reported and gives "".
+    // tours, 16 the advertising kit's folder. Another kind is reported ("Invalid type") and
+    // gives "".
     std::string m_fn_strGetFolderPath(int _iKind) const;
+    // The configuration file of a kind, in the application-data folder's "Config/": 0
+    // "GraphicConfig.xml", 1 "Options.xml", 2 "Batch.xml", 3 "StageBuilder.xml". The file
+    // layer finds a file however its name's letters are cased ("Batch.xml" is the shipped
+    // "batch.xml"). Another kind is reported ("Invalid type") and gives "".
+    std::string m_fn_szGetConfigPath(int _iKind) const;
 
     const std::string& m_fn_strGetAppDataFolder() const { return m_strAppDataFolder; }
     const std::string& m_fn_strGetDocumentsFolder() const { return m_strDocumentsFolder; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -20,7 +21,10 @@ TEST(CommandLine, AnEmptyLineIsALocalGameForTwentyPlayers)
     EXPECT_FALSE(oLine.m_bNetworkGame);
     EXPECT_TRUE(oLine.m_bHost);
     EXPECT_EQ(oLine.m_strJoinAddress, "127.0.0.1");
-    EXPECT_FALSE(oLine.m_strLogin.empty()); // the machine's host name
+    char szHost[128] = {};
+    gethostname(szHost, sizeof szHost - 1);
+    EXPECT_EQ(oLine.m_strLogin, szHost);
+    EXPECT_FALSE(oLine.m_bHeadless);
     EXPECT_EQ(oLine.m_iMaxPlayers, 20);
     EXPECT_TRUE(oLine.m_bSharedTeamTexture);
 }
@@ -93,6 +97,9 @@ TEST(CommandLine, SavesAndUnknownOptions)
     oLine = fnParse({"-laddersaison", "B", "-gamename", "A"});
     EXPECT_EQ(oLine.m_strLadderSaveName, "A");
 
+    oLine = fnParse({"-LADDER", "-headless"});
+    EXPECT_FALSE(oLine.m_bLadder);
+    EXPECT_TRUE(oLine.m_bHeadless);
     oLine = fnParse({"-MUTE", "-Debug", "stray", "-console"});
     EXPECT_FALSE(oLine.m_bMute);
     EXPECT_FALSE(oLine.m_bDebug);

@@ -6,6 +6,7 @@
 #include "database/TableData.h"
 #include "support/CommandRun.h"
 #include "support/LogCapture.h"
+#include "RecordingProject.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
     {
         const std::string strCommand = _strBefore + " XDG_DATA_HOME='" + (fs::current_path() / "xdg").string() +
                                        "' VZV_INSTALL_DIR='" + _strInstall + "' VZV_SCRIPTS_DIR='" + _strScripts +
-                                       "' timeout 300 '" VZV_PROGRAM "' " + _strArguments;
+                                       "' timeout 300 '" VZV_PROGRAM "' -headless " + _strArguments;
         return fnRunCommand(strCommand);
     }
 
@@ -457,4 +458,117 @@ export func void DI5Destructor() { DeleteComponent(gEvents); }
     const std::string strLog = fnRead(fnProfile("Vazuvav.log"));
     EXPECT_EQ(fnCountOccurrences(strLog, "Client stats:"), 4u) << strLog;
     EXPECT_EQ(fnCountOccurrences(strLog, "UDPServer stats:"), 1u) << strLog;
+}
+
+namespace {
+
+// The lines the recording project printed, in order, without the summary's "  | ".
+std::vector<std::string> fnRecordedLines(const std::string& _strOutput)
+{
+    std::vector<std::string> astrLines;
+    std::istringstream oLines(_strOutput);
+    for (std::string strLine; std::getline(oLines, strLine);)
+        if (strLine.rfind("  | ", 0) == 0)
+            astrLines.push_back(strLine.substr(4));
+    return astrLines;
+}
+
+std::string fnHostName()
+{
+    char szName[128] = {};
+    gethostname(szName, sizeof szName - 1);
+    return szName;
+}
+
+} // namespace
+
+TEST_F(ProgramTest, TheScriptsGetTheirStartDataTheFirstActionThenTheEndInOrder)
+{
+    fnWriteRecordingProject("recording", VZV_SCRIPTS_DIR "/natives.cn");
+    const std::string strScripts = (fs::current_path() / "recording").string();
+    const std::string strStart = "DI5Constructor 0 1 3032 127.0.0.1 " + fnHostName() + " 20";
+    struct SCase
+    {
+        const char* m_szLine;
+        std::vector<std::string> m_astrExpected;
+    };
+    const SCase aoCases[] = {
+        {"", {strStart, "leave 1", "enter 4", "action 1"}},
+        {"-laddersaison B -loadsave C", {strStart, "SetGameSaveToLoad B 1", "leave 1", "enter 4", "action 1"}},
+        {"-loadsave C", {strStart, "SetGameSaveToLoad C 0", "leave 1", "enter 4", "action 1"}},
+        // A joining network game: no launcher's link and no first action; its scripts lead.
+        {"-host -join X -login me", {"DI5Constructor 1 0 3032 X me 20"}},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        fs::remove_all("xdg");
+        const SCommandRun oRun = m_fn_oRun(roCase.m_szLine, strScripts);
+        EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+        std::vector<std::string> astrExpected = {"CreateLocalDatabaseJoins 1 2 3 0"};
+        astrExpected.insert(astrExpected.end(), roCase.m_astrExpected.begin(), roCase.m_astrExpected.end());
+        for (const char* szEnd : {"timer: quit", "DI5Destructor", "DestroyLocalDatabaseJoins"})
+            astrExpected.push_back(szEnd);
+        EXPECT_EQ(fnRecordedLines(oRun.m_strOutput), astrExpected) << roCase.m_szLine << "\n" << oRun.m_strOutput;
+    }
+
+    // The log's banner, then the shutdown in its order, the log closed last.
+    const std::string strLog = fnRead(fnProfile("Vazuvav.log"));
+    const std::string strStars(77, '*');
+    const std::size_t uiBanner = strLog.find(strStars);
+    ASSERT_NE(uiBanner, std::string::npos) << strLog;
+    std::istringstream oBanner(strLog.substr(uiBanner));
+    std::vector<std::string> astrBanner;
+    for (std::string strLine; astrBanner.size() < 6 && std::getline(oBanner, strLine);)
+        astrBanner.push_back(strLine);
+    ASSERT_EQ(astrBanner.size(), 6u);
+    EXPECT_NE(astrBanner[1].find("GAME VERSION   = "), std::string::npos);
+    EXPECT_NE(astrBanner[2].find("PRODUCT NAME   = Vazuvav"), std::string::npos);
+    EXPECT_NE(astrBanner[3].find("BUILD DATE     = "), std::string::npos);
+    EXPECT_NE(astrBanner[4].find("COMMAND LINE   = -headless -host -join X -login me"), std::string::npos) << astrBanner[4];
+    EXPECT_NE(astrBanner[5].find(strStars), std::string::npos);
+    std::size_t uiPosition = 0;
+    for (const char* szStep : {"Main loop ended", "DI5Destructor", "DestroyLocalDatabaseJoins", "log ends"})
+    {
+        uiPosition = strLog.find(szStep, uiPosition);
+        ASSERT_NE(uiPosition, std::string::npos) << szStep << "\n" << strLog;
+    }
+}
+
+TEST_F(ProgramTest, TheOneShotToolsRunInTheirOrderAndTheTutorialUpdateAlwaysExits)
+{
+    const std::string strInstall = fnOwnInstallation();
+    fs::create_directories("install/Tutorial");
+    std::ofstream("install/Tutorial/Mission_1.xml") << "<T><ScenarioInfos><Cyclist Position=\"1\"/></ScenarioInfos></T>";
+    std::ofstream("install/Tutorial/Mission_1_lastyear.xml") << "<T><ScenarioInfos><Cyclist Position=\"9.5\"/></ScenarioInfos></T>";
+
+    // The profile made, then the update; nothing else runs (no log).
+    SCommandRun oRun = m_fn_oRun("-createprofile -tutorialupdatefromlastyear", VZV_SCRIPTS_DIR, strInstall);
+    EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_TRUE(fs::is_directory(fnProfile("Documents/Database/Solo/OfficialRelease")));
+    EXPECT_TRUE(fs::exists(fnProfile("Local.cdb")));
+    EXPECT_FALSE(fs::exists(fnProfile("Vazuvav.log")));
+    EXPECT_NE(fnRead("install/Tutorial/Mission_1.xml").find("Position=\"9.5\""), std::string::npos);
+
+    oRun = m_fn_oRun("-cleanprofile -exit", VZV_SCRIPTS_DIR, strInstall);
+    EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_FALSE(fs::exists(fnProfile("")));
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheStartStopsBeforeTheScriptsAndShutsDownInOrder)
+{
+    fnWriteRecordingProject("recording", VZV_SCRIPTS_DIR "/natives.cn");
+    // A display driver that does not exist: the window cannot open.
+    const SCommandRun oRun = fnRunCommand("SDL_VIDEODRIVER=none-such XDG_DATA_HOME='" + (fs::current_path() / "xdg").string() +
+                                          "' VZV_INSTALL_DIR='" VZV_GAME_DIR "' VZV_SCRIPTS_DIR='" +
+                                          (fs::current_path() / "recording").string() + "' timeout 300 '" VZV_PROGRAM "'");
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("the display gives no window"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_TRUE(fnRecordedLines(oRun.m_strOutput).empty()) << oRun.m_strOutput;
+    const std::string strLog = fnRead(fnProfile("Vazuvav.log"));
+    std::size_t uiPosition = 0;
+    for (const char* szStep : {"Script libraries ok", "Window not open", "log ends"})
+    {
+        uiPosition = strLog.find(szStep, uiPosition);
+        ASSERT_NE(uiPosition, std::string::npos) << szStep << "\n" << strLog;
+    }
 }

@@ -104,7 +104,7 @@ TEST(ScriptGameTest, AScriptedCareerReachesTheHeadlessCareersFirstStageDay)
     std::ofstream("scripted/tq.cnd") << fnScript(iStartDate);
     const SCommandRun oRun = fnRunCommand("XDG_DATA_HOME='" + (fs::current_path() / "xdg").string() + "' VZV_INSTALL_DIR='" VZV_GAME_DIR
                                           "' VZV_SCRIPTS_DIR='" + (fs::current_path() / "scripted").string() +
-                                          "' timeout 600 '" VZV_PROGRAM "' -noassert -seed " + std::to_string(g_iSeed));
+                                          "' timeout 600 '" VZV_PROGRAM "' -headless -noassert -seed " + std::to_string(g_iSeed));
     EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("first stage day " + std::to_string(iStageDate)), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("first stage " + std::to_string(iStage)), std::string::npos) << oRun.m_strOutput;

@@ -59,7 +59,7 @@ TEST(FileVersion, TheVersionResourcesPartsAreJoinedByPoints)
         const char* m_szVersion;
     };
     const SCase aoCases[] = {
-        {"1, 0, 0, 12", "1.0.0.12"}, {"2,1", "2.1"}, {" 3 ,\t4 , 5", "3.4.5"}, {"1.0.0.12", ""}, {"", ""}, {"7,", "7."},
+        {"1, 0, 0, 12", "1.0.0.12"}, {"2, 1, 0, 7", "2.1.0.7"}, {"2107", ""}, {"2,1", "2.1"}, {" 3 ,\t4 , 5", "3.4.5"}, {"1.0.0.12", ""}, {"", ""}, {"7,", "7."},
     };
     for (const SCase& roCase : aoCases)
         EXPECT_EQ(CFileVersion::s_fn_strJoinParts(roCase.m_szRaw), roCase.m_szVersion) << roCase.m_szRaw;

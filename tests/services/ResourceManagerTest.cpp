@@ -1,4 +1,5 @@
 #include "services/ResourceManager.h"
+#include "platform/FileSystem.h"
 #include "core/chunk/ChunkSave.h"
 #include "support/LogCapture.h"
 
@@ -178,5 +179,44 @@ TEST_F(ResourceManagerTest, FoldersByKind)
     };
     for (const SCase& roCase : aoCases)
         EXPECT_EQ(poResources->m_fn_strGetFolderPath(roCase.m_iKind), roCase.m_szPath) << roCase.m_iKind;
-    EXPECT_EQ(fnCountOccurrences(oLog.m_fn_strText(), "ASSERT ! unknown folder kind"), 2u);
+    EXPECT_EQ(fnCountOccurrences(oLog.m_fn_strText(), "ASSERT ! Invalid type ((0))"), 2u);
+}
+
+TEST_F(ResourceManagerTest, ConfigurationFilesByKindAndTheShippedCopiesTheUserLacks)
+{
+    std::ofstream("install/UserHome/AppData/Config/batch.xml") << "<batch/>";
+    std::ofstream("install/UserHome/AppData/Config/GraphicConfig.xml") << "<shipped/>";
+    std::ofstream("install/UserHome/AppData/Config/StageBuilder.xml") << "<shipped/>";
+    // The user's graphic configuration, in his own letter case: it is his, nothing is copied beside it.
+    fs::create_directories("xdg/Vazuvav/Config");
+    std::ofstream("xdg/Vazuvav/Config/graphicconfig.XML") << "<mine/>";
+
+    LogCapture oLog;
+    RessourceManager::m_fn_vCreate("Vazuvav", false, "install/");
+    RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+    poResources->m_fn_vInit();
+    const std::string strAppData = poResources->m_fn_strGetAppDataFolder();
+    struct SCase { int m_iKind; const char* m_szPath; const char* m_szContent; };
+    const SCase aoCases[] = {
+        {0, "Config/GraphicConfig.xml", "<mine/>"},
+        {1, "Config/Options.xml", "<options/>"},
+        // "Batch.xml" is the shipped "batch.xml": one file, however its name is cased.
+        {2, "Config/Batch.xml", "<batch/>"},
+        {3, "Config/StageBuilder.xml", "<shipped/>"},
+        {4, nullptr, nullptr},
+        {-1, nullptr, nullptr},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        const std::string strPath = poResources->m_fn_szGetConfigPath(roCase.m_iKind);
+        if (roCase.m_szPath == nullptr)
+        {
+            EXPECT_EQ(strPath, "") << roCase.m_iKind;
+            continue;
+        }
+        EXPECT_EQ(strPath, strAppData + roCase.m_szPath);
+        EXPECT_EQ(fnRead(Plat_fnResolvePath(strPath)), roCase.m_szContent) << strPath;
+    }
+    EXPECT_FALSE(fs::exists(strAppData + "Config/GraphicConfig.xml"));
+    EXPECT_EQ(fnCountOccurrences(oLog.m_fn_strText(), "ASSERT ! Invalid type ((0))"), 2u);
 }
