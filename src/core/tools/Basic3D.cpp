@@ -170,3 +170,46 @@ void Basic_fnSpriteRotation2DUT(Basic_CMatrix* _poOut, float _fAngleX, float _fA
 {
     fnSpriteRotation(_poOut, _fAngleX, _fAngleY, _fAngleZ, -1.0f);
 }
+
+void Basic_fnAxisRotation(Basic_CMatrix* _poOut, int _iAxis, float _fAngle)
+{
+    if (_poOut == nullptr)
+        return;
+    for (auto& afRow : _poOut->m)
+        for (float& rfValue : afRow)
+            rfValue = 0.0f;
+    if (_iAxis < 0 || _iAxis > 2)
+        return;
+    const float c = std::cos(_fAngle);
+    const float s = std::sin(_fAngle);
+    // Rows 0 to 2 of each axis, as the 3D layer writes them.
+    const float aafRows[3][3][3] = {
+        {{1.0f, 0.0f, 0.0f}, {0.0f, c, s}, {0.0f, -s, c}},
+        {{c, 0.0f, s}, {0.0f, 1.0f, 0.0f}, {-s, 0.0f, c}},
+        {{c, s, 0.0f}, {-s, c, 0.0f}, {0.0f, 0.0f, 1.0f}},
+    };
+    for (int iRow = 0; iRow < 3; ++iRow)
+        for (int iColumn = 0; iColumn < 3; ++iColumn)
+            _poOut->m[iRow][iColumn] = aafRows[_iAxis][iRow][iColumn];
+    _poOut->m[3][3] = 1.0f;
+}
+
+void Basic_fnTranslation(Basic_CMatrix* _poOut, float _fX, float _fY, float _fZ)
+{
+    if (_poOut == nullptr)
+        return;
+    _poOut->m_fn_vSetIdentity();
+    _poOut->m[3][0] = _fX;
+    _poOut->m[3][1] = _fY;
+    _poOut->m[3][2] = _fZ;
+}
+
+void Basic_fnThen(Basic_CMatrix* _poOut, const Basic_CMatrix& _roFirst, const Basic_CMatrix& _roSecond)
+{
+    if (_poOut == nullptr)
+        return;
+    // The product reads its sources through copies, but refuses to be handed its own output.
+    const Basic_CMatrix oFirst = _roFirst;
+    const Basic_CMatrix oSecond = _roSecond;
+    _poOut->m_fn_vMultiply(&oSecond, &oFirst);
+}

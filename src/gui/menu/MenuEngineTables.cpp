@@ -126,6 +126,7 @@ void Menu_CEngine::m_fn_vReleaseSprite(Menu_CSprite* _poSprite)
     if (!VZ_CHECK(iId >= 0 && iId < m_i32MaxSprites && m_apoSprite[static_cast<std::size_t>(iId)] == _poSprite,
                   "MenuEngine : Sprite not registered"))
         return;
+    m_oHandles.m_fn_vForget(_poSprite);
     _poSprite->m_fn_vReset();
     m_poSpriteIds->m_fn_vReleaseIndex(iId);
     --m_i32NumSprites;
@@ -191,6 +192,7 @@ void Menu_CEngine::m_fn_vDeleteKit(Menu_CKit* _poKit)
     if (!VZ_CHECK(iId >= 0 && iId < m_i32MaxKits && m_apKit[static_cast<std::size_t>(iId)] == _poKit,
                   "MenuEngine : Bad parameter !"))
         return;
+    m_oHandles.m_fn_vForget(_poKit);
     delete _poKit;
     m_apKit[static_cast<std::size_t>(iId)] = nullptr;
     m_poKitIds->m_fn_vReleaseIndex(iId);
@@ -245,6 +247,7 @@ void Menu_CEngine::m_fn_vReleaseSingle(Menu_CSingleMaterial* _poSingle)
     // A cursor showing the single's map must not keep pointing at it.
     if (m_poMouse != nullptr && m_poMouse->m_poMap == _poSingle->m_fn_poGetSpriteMap())
         m_fn_vSetMouseMaterial(nullptr);
+    m_oHandles.m_fn_vForget(_poSingle);
     _poSingle->m_fn_vRelease();
     delete _poSingle;
     m_apSingle[static_cast<std::size_t>(iId)] = nullptr;
