@@ -23,8 +23,10 @@
 #include "script/vm/Memory.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -642,14 +644,20 @@ VM_NATIVE(fnGetImagePixel)
     return true;
 }
 
-// A value of the script array as a float: integers convert, anything else is 0.
-float fnSlotFloat(const Net_CArgument& _roSlot)
+// A value of the script array as a float: a number, or the text of one; anything else is 0.
+float fnSlotFloat(Net_CArgument& _roSlot)
 {
     if (_roSlot.GetType() == f32t)
         return _roSlot.m_f32Value;
     if (_roSlot.GetType() == i32t)
         return static_cast<float>(_roSlot.m_i32Value);
-    return 0.0f;
+    float fValue = 0.0f;
+    if (_roSlot.GetType() == szt)
+    {
+        const std::string_view oText = _roSlot.Get_szValue();
+        std::from_chars(oText.data(), oText.data() + oText.size(), fValue);
+    }
+    return fValue;
 }
 
 // "UpdateTexture" (texture, values): values 0 to 6 the base and the six layer pictures, 7 to
