@@ -203,6 +203,9 @@ public:
 private:
     Menu_CKit* m_fn_poLoadKit(Menu_EKitKind _eKind, const char* _szName, std::int32_t _iLoadMode, std::int32_t _bOnDemand);
     void m_fn_vGrow(Menu_C2DBuffer& _roBuffer, std::int32_t _iQuads);
+    // Before a kit or single goes: the sprites and the cursor that show one of its maps or
+    // meshes let it go (reported), so that none keeps a pointer to what is freed.
+    void m_fn_vDetachFrom(const Menu_CKit* _poKit, const Menu_CSingleMaterial* _poSingle);
     void m_fn_vComputeScreenFactors();
     // The default makers of sprites and kits.
     void m_fn_vInstallMakers();

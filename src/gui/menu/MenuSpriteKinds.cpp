@@ -240,7 +240,11 @@ void Menu_CSprite3D::m_fn_vSetMesh(Menu_CSpriteMesh* _poMesh)
 {
     m_poMesh = _poMesh;
     if (_poMesh == nullptr)
+    {
+        m_aoCommands[MENU_SPRITE_CREATION_CHAIN].m_fn_vSet(MultiAPI_ECommand_None, nullptr, nullptr);
+        m_aoCommands[MENU_SPRITE_DESTRUCTION_CHAIN].m_fn_vSet(MultiAPI_ECommand_None, nullptr, nullptr);
         return;
+    }
     m_aoCommands[MENU_SPRITE_CREATION_CHAIN].m_fn_vSet(MultiAPI_ECommand_Execute, _poMesh->m_fn_poGetLoadChain(), nullptr);
     m_aoCommands[MENU_SPRITE_DESTRUCTION_CHAIN].m_fn_vSet(MultiAPI_ECommand_Execute, _poMesh->m_fn_poGetReleaseChain(), nullptr);
     if (_poMesh->m_fn_bIsInUse() || m_poEngine == nullptr || m_poEngine->m_fn_poGetDevice() == nullptr)

@@ -77,7 +77,7 @@ public:
     void m_fn_vDump() override;
 
     // Shows a mesh: the sprite's creation chain loads the mesh's textures and its destruction
-    // chain releases them; a mesh not yet in use is loaded on the device now.
+    // chain releases them; a mesh not yet in use is loaded on the device now. Null shows none.
     void m_fn_vSetMesh(Menu_CSpriteMesh* _poMesh);
     Menu_CSpriteMesh* m_fn_poGetMesh() const { return m_poMesh; }
     void m_fn_vSetDepthScale(float _fScale) { m_aoMatrices[MATRIX_SCALE].m[2][2] = _fScale; }

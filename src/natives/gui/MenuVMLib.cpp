@@ -481,7 +481,9 @@ VM_NATIVE(fnGetMeshIndex)
     Menu_CMeshKit* poKit = fnMeshKit(_pContext, oArgs);
     const std::int32_t iIndex = oArgs.m_fn_iGetInt(1);
     Menu_CSpriteMesh* poMesh = nullptr;
-    if (poKit != nullptr && VZ_CHECK(iIndex >= 0, MENULIB_BAD_PARAMETERS))
+    if (poKit != nullptr && iIndex < 0)
+        VZ_REPORT("iIndex>=0", MENULIB_BAD_PARAMETERS);
+    else if (poKit != nullptr)
         poMesh = poKit->m_fn_poGetSpriteMesh(iIndex);
     fnSetMesh(_poResult, _pContext, poMesh);
     return true;
@@ -708,8 +710,10 @@ VM_NATIVE(fnSetMapSize)
         return true;
     if (fnMap(_pContext, oArgs, 0) != nullptr)
     {
-        VZ_CHECK(oArgs.m_fn_fGetFloat(1) > 0.0f, "sx>0.0f");
-        VZ_CHECK(oArgs.m_fn_fGetFloat(2) > 0.0f, "sy>0.0f");
+        if (!(oArgs.m_fn_fGetFloat(1) > 0.0f))
+            VZ_REPORT("sx>0.0f", MENULIB_BAD_PARAMETERS);
+        if (!(oArgs.m_fn_fGetFloat(2) > 0.0f))
+            VZ_REPORT("sy>0.0f", MENULIB_BAD_PARAMETERS);
     }
     fnSetZero(_poResult);
     return true;
@@ -815,7 +819,9 @@ VM_NATIVE(fnSetMeshLod)
         return true;
     Menu_CSpriteMesh* poMesh = fnMesh(_pContext, oArgs, 0);
     const std::int32_t iLod = oArgs.m_fn_iGetInt(1);
-    if (poMesh != nullptr && VZ_CHECK(iLod >= 0, MENULIB_BAD_PARAMETERS))
+    if (poMesh != nullptr && iLod < 0)
+        VZ_REPORT("iLod>=0", MENULIB_BAD_PARAMETERS);
+    else if (poMesh != nullptr)
         poMesh->m_fn_vSetLod(iLod);
     fnSetZero(_poResult);
     return true;

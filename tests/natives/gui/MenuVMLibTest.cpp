@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,6 +201,24 @@ TEST_F(MenuVMLibTest, HandlesOfNothingOfAnotherKindOrOfObjectsGoneAreRefusedWith
     EXPECT_TRUE(m_oLog.m_fn_bContains("MenuEngine : Bad parameters (poMap)"));
     EXPECT_EQ(fnCall(&m_oLibrary, "FindMaterial", {fnHandle(iKit), fnText("menu")}).m_i32Value, 0);
     EXPECT_EQ(m_fn_roEngine().m_fn_roGetHandles().m_fn_iGetCount(Menu_eHandle_SpriteMap), 0);
+}
+
+TEST_F(MenuVMLibTest, SpritesAndTheCursorShowingAKitOrSingleThatGoesLetItGo)
+{
+    const std::int32_t iSprite = m_fn_iTextSprite("abc");
+    const std::int32_t iSingle = m_fn_iCallHandle("CreateSingle", {fnText("pic.tga"), Net_fnFloat(16.0f), Net_fnFloat(16.0f)});
+    const std::int32_t iPicture = m_fn_iCallHandle("NewSprite2D", {fnHandle(m_fn_iCallHandle("GetMaterialFromSingle", {fnHandle(iSingle)}))});
+    fnCall(&m_oLibrary, "SetMouseMaterial", {fnHandle(m_fn_iFontMap())});
+
+    fnCall(&m_oLibrary, "DeleteKit", {fnHandle(m_fn_iFontKit())});
+    fnCall(&m_oLibrary, "ReleaseSingle", {fnHandle(iSingle)});
+    EXPECT_EQ(fnCall(&m_oLibrary, "GetMaterial", {fnHandle(iSprite)}).m_i32Value, 0);
+    EXPECT_EQ(fnCall(&m_oLibrary, "GetMaterial", {fnHandle(iPicture)}).m_i32Value, 0);
+    EXPECT_EQ(m_fn_roEngine().m_fn_poGetCursor()->m_poMap, nullptr);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("still shows map"), 2u);
+    // They still draw, showing nothing.
+    m_oTest.m_oDevice.m_fn_vExecute(m_fn_poSprite<Menu_CSprite>(iSprite)->m_fn_poGetDrawChain());
+    EXPECT_EQ(m_oTest.m_fn_uiCount(MultiAPI_ECommand_DrawPrimitiveList), 0u);
 }
 
 TEST_F(MenuVMLibTest, ScreenFactorsAreSetAsGivenAndMinusOneGivesTheViewportsBack)
@@ -469,6 +488,61 @@ TEST_F(MenuVMLibTest, MeshKitsOfOneFileAreTwoKitsAndOtherKitsHaveNoMaterialSet)
     // Mesh natives on a font kit are refused as of the wrong kind.
     EXPECT_EQ(fnCall(&m_oLibrary, "GetNumMeshes", {fnHandle(iFonts)}).m_i32Value, 0);
     EXPECT_TRUE(m_oLog.m_fn_bContains(BAD_PARAMETERS));
+}
+
+TEST_F(MenuVMLibTest, MeshesOfAMeshKitAreShownBy3DSpritesAndLoadedOnce)
+{
+    const std::int32_t iKit = m_fn_iCallHandle("LoadMeshKit", {fnText("scene.msh")});
+    auto* poKit = dynamic_cast<Menu_CMeshKit*>(static_cast<Menu_CKit*>(m_fn_roEngine().m_fn_roGetHandles().m_fn_pFind(Menu_eHandle_Kit, iKit)));
+    ASSERT_NE(poKit, nullptr);
+    // The world of a scene is the 3D layer's; here one mesh 20 x 12 x 4 with three levels.
+    auto poMesh = std::make_unique<Menu_CSpriteMesh>(poKit, "bike", 3);
+    poMesh->m_afMin[0] = -10.0f;
+    poMesh->m_afMax[0] = 10.0f;
+    poMesh->m_afMax[1] = 12.0f;
+    poMesh->m_afMax[2] = 4.0f;
+    Menu_CSpriteMesh* poBike = poMesh.get();
+    poKit->m_fn_vAddSpriteMesh(std::move(poMesh));
+
+    const std::int32_t iMesh = m_fn_iCallHandle("FindMesh", {fnHandle(iKit), fnText("bike")});
+    EXPECT_EQ(iMesh, m_fn_iCallHandle("GetMeshIndex", {fnHandle(iKit), Net_fnInt(0)}));
+    EXPECT_EQ(fnCall(&m_oLibrary, "GetNumMeshes", {fnHandle(iKit)}).m_i32Value, 1);
+    EXPECT_STREQ(fnCall(&m_oLibrary, "GetMeshName", {fnHandle(iMesh)}).Get_szValue(), "bike");
+    EXPECT_FLOAT_EQ(fnCall(&m_oLibrary, "GetMeshWidth", {fnHandle(iMesh)}).m_f32Value, 20.0f * 800.0f / 1024.0f);
+    EXPECT_FLOAT_EQ(fnCall(&m_oLibrary, "GetMeshHeight", {fnHandle(iMesh)}).m_f32Value, 12.0f * 600.0f / 768.0f);
+    EXPECT_FLOAT_EQ(fnCall(&m_oLibrary, "GetMeshDepth", {fnHandle(iMesh)}).m_f32Value, 4.0f);
+    EXPECT_EQ(fnCall(&m_oLibrary, "GetMeshNumLod", {fnHandle(iMesh)}).m_i32Value, 3);
+    fnCall(&m_oLibrary, "SetMeshLod", {fnHandle(iMesh), Net_fnInt(2)});
+    fnCall(&m_oLibrary, "SetMeshLod", {fnHandle(iMesh), Net_fnInt(-1)});
+    EXPECT_EQ(poBike->m_fn_iGetLod(), 2);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("MenuEngine : Bad parameters (iLod>=0)"));
+
+    // The first sprite of the mesh loads it on the device; the second finds it in use.
+    // Its load chain here only marks that it ran.
+    poBike->m_fn_poGetLoadChain()->m_fn_vSet(MultiAPI_ECommand_BeginLoad, nullptr, nullptr);
+    const std::size_t uiRuns = m_oTest.m_fn_uiCount(MultiAPI_ECommand_BeginLoad);
+    const std::int32_t iFirst = m_fn_iCallHandle("NewSprite3D", {fnHandle(iMesh)});
+    const std::int32_t iSecond = m_fn_iCallHandle("NewSprite3D", {fnHandle(iMesh)});
+    EXPECT_EQ(m_oTest.m_fn_uiCount(MultiAPI_ECommand_BeginLoad), uiRuns + 1);
+    EXPECT_TRUE(poBike->m_fn_bIsInUse());
+    Menu_CSprite* poSecond = m_fn_poSprite<Menu_CSprite>(iSecond);
+    ASSERT_NE(poSecond, nullptr);
+    EXPECT_EQ(poSecond->m_fn_poGetCreationChain()->code, MultiAPI_ECommand_Execute);
+    EXPECT_EQ(poSecond->m_fn_poGetCreationChain()->data, poBike->m_fn_poGetLoadChain());
+    EXPECT_EQ(poSecond->m_fn_poGetCommand(MENU_SPRITE_DESTRUCTION_CHAIN)->data, poBike->m_fn_poGetReleaseChain());
+    EXPECT_EQ(m_fn_iCallHandle("GetMesh", {fnHandle(iSecond)}), iMesh);
+    const auto* poSprite = m_fn_poSprite<Menu_CSprite3D>(iFirst);
+    ASSERT_NE(poSprite, nullptr);
+    EXPECT_EQ(poSprite->m_fn_poGetMesh(), poBike);
+
+    // The kit goes: its mesh's handle with it, and the sprites let the mesh go.
+    fnCall(&m_oLibrary, "DeleteKit", {fnHandle(iKit)});
+    EXPECT_EQ(poSprite->m_fn_poGetMesh(), nullptr);
+    EXPECT_EQ(fnCall(&m_oLibrary, "GetMeshNumLod", {fnHandle(iMesh)}).m_i32Value, 0);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("MenuEngine : Bad parameters (poMesh)"));
+    EXPECT_EQ(fnCall(&m_oLibrary, "GetMesh", {fnHandle(iSecond)}).m_i32Value, 0);
+    for (const std::int32_t iSprite : {iFirst, iSecond})
+        m_fn_roEngine().m_fn_vReleaseSprite(m_fn_poSprite<Menu_CSprite>(iSprite));
 }
 
 // A script makes its text as a menu screen does; what it reads is the sprite's own measures in
