@@ -23,7 +23,10 @@
 #include "database/Manager.h"
 #include "natives/database/ScriptLibrary.h"
 #include "gui/WindowManager.h"
+#include "natives/gui/MenuVMLib.h"
+#include "natives/gui/ShellLibrary.h"
 #include "natives/gui/VMManager.h"
+#include "gui/Shell.h"
 #include "platform/FileSystem.h"
 #include "natives/race/ClientLibrary.h"
 #include "natives/race/RaceLibrary.h"
@@ -48,6 +51,8 @@ constexpr std::uint32_t g_uiCodeSize = 0x140000;
 constexpr std::uint32_t g_uiHeapSize = 0x4000;
 constexpr std::uint32_t g_uiStackSize = 4096;
 constexpr int g_iNumScriptTimers = 8;
+// The variables and markups the menu texts may name.
+constexpr int g_iNumShellVariables = 300;
 constexpr int g_iStdioBlockSize = 2 * 1024 * 1024;
 // How long a frame waits for socket events when nothing else is due, in milliseconds.
 constexpr int g_iFrameWaitMs = 2;
@@ -154,6 +159,19 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
                m_poGameGui.reset();
                m_poGuiManager.reset();
                m_poGui.reset();
+           }},
+          // The menu scripts' library, which works once it is given a menu engine, and the
+          // shell that builds their texts.
+          {nullptr,
+           [this] {
+               m_poMenuLibrary = std::make_unique<Menu_CVMLib>();
+               m_poMenuLibrary->m_fn_vRegister(m_poParser.get());
+               m_poShell = std::make_unique<Gui_CShell>(g_iNumShellVariables);
+               Gui_fnRegisterShell(m_poParser.get(), m_poShell.get());
+           },
+           [this] {
+               m_poShell.reset();
+               m_poMenuLibrary.reset();
            }},
           {nullptr, [this] { m_poGameLibrary = std::make_unique<GameManager_Library>(m_poParser.get()); },
            [this] { m_poGameLibrary.reset(); }},
