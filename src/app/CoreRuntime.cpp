@@ -33,7 +33,10 @@
 #include "database/Manager.h"
 #include "natives/database/ScriptLibrary.h"
 #include "gui/WindowManager.h"
+#include "natives/gui/MenuVMLib.h"
+#include "natives/gui/ShellLibrary.h"
 #include "natives/gui/VMManager.h"
+#include "gui/Shell.h"
 #include "platform/FileSystem.h"
 #include "natives/race/ClientLibrary.h"
 #include "natives/race/RaceLibrary.h"
@@ -58,6 +61,8 @@ constexpr std::uint32_t g_uiCodeSize = 0x140000;
 constexpr std::uint32_t g_uiHeapSize = 0x4000;
 constexpr std::uint32_t g_uiStackSize = 4096;
 constexpr int g_iNumScriptTimers = 8;
+// The variables and markups the menu texts may name.
+constexpr int g_iNumShellVariables = 300;
 constexpr int g_iStdioBlockSize = 2 * 1024 * 1024;
 // How long a frame waits for socket events when nothing else is due, in milliseconds.
 constexpr int g_iFrameWaitMs = 2;
@@ -170,34 +175,29 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
                m_poMenuEngine.reset();
                m_poDrawDevice.reset();
            }},
-          // The GUI's window manager (no window yet) and its script library over its pools.
+          // The GUI's window manager (no window yet) and the shell's 300 variables, then the
+          // scripts' libraries over them: the shell's, the menus' (which work once they are
+          // given the menu engine) and the GUI's.
           {fnAlways([this] {
                m_poGuiManager = std::make_unique<Gui_CWindowManager>(0);
                m_poGameGui = std::make_unique<App_CWindowManagerGui>(*m_poGuiManager);
+               m_poShell = std::make_unique<Gui_CShell>(g_iNumShellVariables);
            }),
-           [this] { m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get(), m_poGuiManager.get()); },
+           [this] {
+               Gui_fnRegisterShell(m_poParser.get(), m_poShell.get());
+               m_poMenuLibrary = std::make_unique<Menu_CVMLib>();
+               m_poMenuLibrary->m_fn_vRegister(m_poParser.get());
+               m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get(), m_poGuiManager.get());
+           },
            // The manager first: its components' Destroy handlers still run on the interfaces
-           // the library keeps.
+           // the libraries keep.
            [this] {
                m_poGameGui.reset();
                m_poGuiManager.reset();
                m_poGui.reset();
+               m_poMenuLibrary.reset();
+               m_poShell.reset();
            }},
-          // The file natives and the block their buffers come from.
-          {fnAlways([this] {
-               m_poStdioBlock = std::make_unique<Mem_CBlock>(MEM_eBlockMode_WithFree, g_iStdioBlockSize, "StdioLib block");
-           }),
-           [this] { m_poStdio = std::make_unique<VM_CStdio>(m_poParser.get(), m_poStdioBlock.get()); },
-           [this] {
-               m_poStdio.reset();
-               m_poStdioBlock.reset();
-           }},
-          {nullptr,
-           [this] {
-               m_poTimerLibrary = std::make_unique<Timer_CLibrary>(g_iNumScriptTimers);
-               Timer_CLibrary::m_fn_vRegisterNatives(m_poParser.get(), m_poTimerLibrary.get());
-           },
-           [this] { m_poTimerLibrary.reset(); }},
           {nullptr, [this] { m_poGameLibrary = std::make_unique<GameManager_Library>(m_poParser.get()); },
            [this] { m_poGameLibrary.reset(); }},
           // The race client's natives, then the race server's: they act on no race until one is
@@ -558,6 +558,7 @@ void App_CCoreRuntime::m_fn_vStartMenus()
     oViewport.m_iHeight = poGpu != nullptr ? poGpu->m_fn_iGetHeight() : static_cast<int>(roWindow.GetHeight());
     m_poMenuEngine->m_fn_vInit(m_poDrawDevice.get(), &oViewport, g_iMenuMaxKits, g_iMenuMaxSprites, g_iMenuTextureFormatMode,
                                g_fMenuNear, g_fMenuFar, 1);
+    m_poMenuLibrary->m_fn_vSetEngine(m_poMenuEngine.get());
     m_poGuiManager->m_fn_vInit(m_poMenuEngine.get(), roWindow.GetRenderHWnd());
     Log_fnText(Basic_fnFormat("Menus on a %dx%d frame", oViewport.m_iWidth, oViewport.m_iHeight));
 }

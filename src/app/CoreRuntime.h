@@ -42,6 +42,8 @@ class Game_Vazuvav;
 class InRaceClient_Library;
 class IRS2_Library;
 class Gui_CVMManager;
+class Gui_CShell;
+class Menu_CVMLib;
 class Gui_CWindowManager;
 class App_CWindowManagerGui;
 class Mem_CBlock;
@@ -183,6 +185,8 @@ private:
     // The GUI manager as the game object sees it.
     std::unique_ptr<App_CWindowManagerGui> m_poGameGui;
     std::unique_ptr<Gui_CVMManager> m_poGui;
+    std::unique_ptr<Menu_CVMLib> m_poMenuLibrary;
+    std::unique_ptr<Gui_CShell> m_poShell;
     std::unique_ptr<GameManager_Library> m_poGameLibrary;
     std::unique_ptr<InRaceClient_Library> m_poClientLibrary;
     std::unique_ptr<IRS2_Library> m_poRaceLibrary;

@@ -5,6 +5,8 @@
 #include "natives/core/NetLibrary.h"
 #include "natives/core/TimerLibrary.h"
 #include "natives/database/ScriptLibrary.h"
+#include "natives/gui/MenuVMLib.h"
+#include "natives/gui/ShellLibrary.h"
 #include "natives/gui/VMManager.h"
 #include "natives/race/ClientLibrary.h"
 #include "natives/race/RaceLibrary.h"
@@ -51,7 +53,7 @@ std::vector<VM_SNative> fnRegisteredNatives()
          {VM_CStandardLibrary::s_fn_aoGetNatives(), Net_CLibrary::s_fn_aoGetNatives(), std::span<const VM_SNative>(aoDatabase),
           VM_CStdio::s_fn_aoGetNatives(), Timer_CLibrary::s_fn_aoGetNatives(), Gui_fnGetNatives(),
           GameManager_Library::s_fn_aoGetNatives(), InRaceClient_Library::s_fn_aoGetNatives(),
-          IRS2_Library::s_fn_aoGetNatives(), Sound_fnGetNatives()})
+          IRS2_Library::s_fn_aoGetNatives(), Sound_fnGetNatives(), Menu_fnGetNatives(), Gui_fnGetShellNatives()})
         aoNatives.insert(aoNatives.end(), aoTable.begin(), aoTable.end());
     return aoNatives;
 }

@@ -24,6 +24,14 @@ enum Basic_EHandleKind : std::int32_t
     Basic_eHandleKind_NativeMemory = 4,
     Basic_eHandleKind_MessageTarget = 5,
     Basic_eHandleKind_NetMessage = 6,
+    // The menu engine's objects as the menu scripts hold them.
+    Basic_eHandleKind_MenuKit = 7,
+    Basic_eHandleKind_MenuSingle = 8,
+    Basic_eHandleKind_MenuSpriteMap = 9,
+    Basic_eHandleKind_MenuSprite = 10,
+    Basic_eHandleKind_MenuMesh = 11,
+    Basic_eHandleKind_MenuTexture = 12,
+    Basic_eHandleKind_MenuDisplayList = 13,
     // Kinds go up to 15 (four bits of the handle).
 };
 

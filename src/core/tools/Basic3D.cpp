@@ -135,25 +135,35 @@ void Basic_fnPrintMatrix(const Basic_CMatrix& _roMatrix)
 
 namespace {
 
-// An elementary rotation: the 3x3 rows given, zero translation, column 3 = 0, 0, 0, 1.
-Basic_CMatrix fnRotation(const float (&_afRows)[3][3])
+// The rotation about one axis from the cosine and sine of its angle: the rows of the 3D layer,
+// zero translation, column 3 = 0, 0, 0, 1. Any other axis gives the all-zero matrix.
+Basic_CMatrix fnAxisRotation(int _iAxis, float c, float s)
 {
     Basic_CMatrix oMatrix;
+    if (_iAxis < 0 || _iAxis > 2)
+    {
+        for (auto& afRow : oMatrix.m)
+            for (float& rfValue : afRow)
+                rfValue = 0.0f;
+        return oMatrix;
+    }
+    const float aafRows[3][3][3] = {
+        {{1.0f, 0.0f, 0.0f}, {0.0f, c, s}, {0.0f, -s, c}},
+        {{c, 0.0f, s}, {0.0f, 1.0f, 0.0f}, {-s, 0.0f, c}},
+        {{c, s, 0.0f}, {-s, c, 0.0f}, {0.0f, 0.0f, 1.0f}},
+    };
     for (int iRow = 0; iRow < 3; ++iRow)
         for (int iColumn = 0; iColumn < 3; ++iColumn)
-            oMatrix.m[iRow][iColumn] = _afRows[iRow][iColumn];
+            oMatrix.m[iRow][iColumn] = aafRows[_iAxis][iRow][iColumn];
     return oMatrix;
 }
 
 // The sign flips the x and z rotations (+1 for the 3D sprites, -1 for the untransformed ones).
 void fnSpriteRotation(Basic_CMatrix* _poOut, float _fAngleX, float _fAngleY, float _fAngleZ, float _fSign)
 {
-    const float fCosA = std::cos(_fAngleX), fSinA = _fSign * std::sin(_fAngleX);
-    const float fCosB = std::cos(_fAngleY), fSinB = std::sin(_fAngleY);
-    const float fCosC = std::cos(_fAngleZ), fSinC = _fSign * std::sin(_fAngleZ);
-    const Basic_CMatrix oRotationX = fnRotation({{1.0f, 0.0f, 0.0f}, {0.0f, fCosA, fSinA}, {0.0f, -fSinA, fCosA}});
-    const Basic_CMatrix oRotationY = fnRotation({{fCosB, 0.0f, fSinB}, {0.0f, 1.0f, 0.0f}, {-fSinB, 0.0f, fCosB}});
-    const Basic_CMatrix oRotationZ = fnRotation({{fCosC, fSinC, 0.0f}, {-fSinC, fCosC, 0.0f}, {0.0f, 0.0f, 1.0f}});
+    const Basic_CMatrix oRotationX = fnAxisRotation(0, std::cos(_fAngleX), _fSign * std::sin(_fAngleX));
+    const Basic_CMatrix oRotationY = fnAxisRotation(1, std::cos(_fAngleY), std::sin(_fAngleY));
+    const Basic_CMatrix oRotationZ = fnAxisRotation(2, std::cos(_fAngleZ), _fSign * std::sin(_fAngleZ));
     Basic_CMatrix oTemp;
     oTemp.m_fn_vMultiply(&oRotationY, &oRotationZ);
     _poOut->m_fn_vMultiply(&oRotationX, &oTemp);
@@ -169,4 +179,30 @@ void Basic_fnSpriteRotation3D(Basic_CMatrix* _poOut, float _fAngleX, float _fAng
 void Basic_fnSpriteRotation2DUT(Basic_CMatrix* _poOut, float _fAngleX, float _fAngleY, float _fAngleZ)
 {
     fnSpriteRotation(_poOut, _fAngleX, _fAngleY, _fAngleZ, -1.0f);
+}
+
+void Basic_fnAxisRotation(Basic_CMatrix* _poOut, int _iAxis, float _fAngle)
+{
+    if (_poOut != nullptr)
+        *_poOut = fnAxisRotation(_iAxis, std::cos(_fAngle), std::sin(_fAngle));
+}
+
+void Basic_fnTranslation(Basic_CMatrix* _poOut, float _fX, float _fY, float _fZ)
+{
+    if (_poOut == nullptr)
+        return;
+    _poOut->m_fn_vSetIdentity();
+    _poOut->m[3][0] = _fX;
+    _poOut->m[3][1] = _fY;
+    _poOut->m[3][2] = _fZ;
+}
+
+void Basic_fnThen(Basic_CMatrix* _poOut, const Basic_CMatrix& _roFirst, const Basic_CMatrix& _roSecond)
+{
+    if (_poOut == nullptr)
+        return;
+    // The product reads its sources through copies, but refuses to be handed its own output.
+    const Basic_CMatrix oFirst = _roFirst;
+    const Basic_CMatrix oSecond = _roSecond;
+    _poOut->m_fn_vMultiply(&oSecond, &oFirst);
 }

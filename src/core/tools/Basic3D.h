@@ -65,6 +65,16 @@ void Math_fnMatrixMultiply44(const Basic_CMatrix* _poA, const Basic_CMatrix* _po
 // Writes "print matrix" and the four rows to the run log.
 void Basic_fnPrintMatrix(const Basic_CMatrix& _roMatrix);
 
+// The rotation about one axis (0 x, 1 y, 2 z) by an angle in radians, as the 3D layer turns
+// its objects: about x, y turns towards z; about y, x turns towards z; about z, x turns
+// towards y. Any other axis gives the all-zero matrix.
+void Basic_fnAxisRotation(Basic_CMatrix* _poOut, int _iAxis, float _fAngle);
+// The identity with the translation row (x, y, z).
+void Basic_fnTranslation(Basic_CMatrix* _poOut, float _fX, float _fY, float _fZ);
+// The product of two affine matrices in application order: out transforms by _poFirst, then
+// by _poSecond. _poOut may be either of them.
+void Basic_fnThen(Basic_CMatrix* _poOut, const Basic_CMatrix& _roFirst, const Basic_CMatrix& _roSecond);
+
 // The rotation of a menu sprite from angles (radians) about x, y and z: a point is turned
 // about z, then y, then x. The untransformed 2D sprites turn the other way about x and z.
 void Basic_fnSpriteRotation3D(Basic_CMatrix* _poOut, float _fAngleX, float _fAngleY, float _fAngleZ);

@@ -49,6 +49,9 @@ public:
     // Fills what the device carries out; the base answers what every device of the menus does
     // (one stage; multiply, add, opaque and alpha blends; select, modulate and keep).
     virtual void m_fn_vGetCaps(MultiAPI_CDeviceCaps* _poCaps) { *_poCaps = MultiAPI_CDeviceCaps(); }
+    // The packed colour of a hue, lightness and saturation; a device without the conversion
+    // (the game's) answers -1.
+    virtual std::int32_t m_fn_iHLSToRGB(float /*_fHue*/, float /*_fLightness*/, float /*_fSaturation*/) { return -1; }
     // Bit 0 of the flags; false, reported, while the flags are not set yet.
     bool m_fn_bIsFullScreen() const;
     // Walks the chain from _poFirst: each record is carried out in turn (code 106 runs its

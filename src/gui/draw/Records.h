@@ -92,6 +92,9 @@ struct MultiAPI_CTexture
     // Pixels already in memory (a font's), m_iWidth × m_iHeight ARGB words, top row first: a
     // device loads them in place of a file. Null for textures read from pictures.
     const std::uint32_t* m_pui32Pixels = nullptr;
+    // A texture composed of layers: its files are the base picture then the six layer
+    // pictures, and this the layers' colours, three floats each. Null for one picture.
+    const float* m_pfLayerColours = nullptr;
 
     // The first file name, or null.
     const char* m_fn_szGetName() const { return m_ppszFileNames != nullptr ? m_ppszFileNames[0] : nullptr; }

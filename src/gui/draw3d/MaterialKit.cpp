@@ -274,6 +274,28 @@ MultiAPI_CTexture* Draw3D_CMaterialKit::m_fn_poGetTexture(std::int32_t _iTexture
     return &m_aoTextures[_iTexture];
 }
 
+bool Draw3D_CMaterialKit::m_fn_bSetLayers(MultiAPI_CTexture* _poTexture, const std::vector<std::string>& _astrNames,
+                                         const float* _pfColours)
+{
+    const std::ptrdiff_t iIndex = _poTexture - m_aoTextures.get();
+    if (!VZ_CHECK(_poTexture != nullptr && iIndex >= 0 && iIndex < m_iNbTextures, "Bad parameter.") ||
+        !VZ_CHECK(_astrNames.size() == 7 && _pfColours != nullptr, "Bad parameter."))
+        return false;
+    const std::size_t uiIndex = static_cast<std::size_t>(iIndex);
+    m_vecFileNames[uiIndex] = _astrNames;
+    std::vector<const char*>& rvecPointers = m_vecFileNamePointers[uiIndex];
+    rvecPointers.clear();
+    for (const std::string& rstrName : m_vecFileNames[uiIndex])
+        rvecPointers.push_back(rstrName.c_str());
+    if (m_vecLayerColours.size() < static_cast<std::size_t>(m_iNbTextures))
+        m_vecLayerColours.resize(static_cast<std::size_t>(m_iNbTextures));
+    m_vecLayerColours[uiIndex].assign(_pfColours, _pfColours + 18);
+    _poTexture->m_iNumFiles = static_cast<std::int32_t>(rvecPointers.size());
+    _poTexture->m_ppszFileNames = rvecPointers.data();
+    _poTexture->m_pfLayerColours = m_vecLayerColours[uiIndex].data();
+    return true;
+}
+
 MultiAPI_CMaterial* Draw3D_CMaterialKit::m_fn_poGetMaterial(std::int32_t _iMaterial)
 {
     if (!VZ_CHECK(_iMaterial >= 0 && _iMaterial < m_iNbMaterials, "Bad parameter."))

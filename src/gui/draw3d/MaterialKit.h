@@ -59,6 +59,10 @@ public:
     // The chains that load and release every texture, for the device to execute.
     MultiAPI_CCommand* m_fn_poGetLoadList() { return m_vecLoadList.empty() ? nullptr : m_vecLoadList.data(); }
     MultiAPI_CCommand* m_fn_poGetReleaseList() { return m_vecReleaseList.empty() ? nullptr : m_vecReleaseList.data(); }
+    // Makes one of the kit's textures a composition of a base picture and six tinted layers:
+    // its files become the seven names given, its layer colours the 18 values (three per
+    // layer). False, reported, for a texture that is not the kit's or a count that is not 7.
+    bool m_fn_bSetLayers(MultiAPI_CTexture* _poTexture, const std::vector<std::string>& _astrNames, const float* _pfColours);
     // Sets (or clears) the dithering flag of every texture.
     void m_fn_vSetDithering(bool _bOn);
 
@@ -76,6 +80,8 @@ private:
     // Per texture its full paths, and the pointers the texture record reads.
     std::vector<std::vector<std::string>> m_vecFileNames;
     std::vector<std::vector<const char*>> m_vecFileNamePointers;
+    // Per texture the colours of its layers, when it is composed.
+    std::vector<std::vector<float>> m_vecLayerColours;
     std::vector<MultiAPI_CCommand> m_vecLoadList;
     std::vector<MultiAPI_CCommand> m_vecReleaseList;
 };

@@ -7,6 +7,7 @@
 
 #include "gui/draw/Device.h"
 #include "gui/menu/MenuCamera.h"
+#include "gui/menu/MenuHandles.h"
 #include "gui/menu/MenuKitKinds.h"
 #include "gui/menu/MenuSprite.h"
 
@@ -148,6 +149,9 @@ public:
     Menu_C2DBuffer* m_fn_poGet2DBuffer() { return &m_o2DBuffer; }
     Menu_C2DBuffer* m_fn_poGet2DUTBuffer() { return &m_o2DUTBuffer; }
 
+    // The handles the menu scripts hold; an object's handle goes when the engine lets it go.
+    Menu_CHandles& m_fn_roGetHandles() { return m_oHandles; }
+
     MultiAPI_CCommand* m_fn_poGetHeaderList() { return m_aoHeader; }
     MultiAPI_CCommand* m_fn_poGetSpareCommand() { return &m_oSpareCommand; }
     MultiAPI_CDevice* m_fn_poGetDevice() const { return m_poDevice; }
@@ -157,6 +161,18 @@ public:
     Menu_CViewport* m_fn_poGetViewportRecord() { return m_poViewport.get(); }
     Menu_CCamera* m_fn_poGetCamera() { return m_poCamera.get(); }
     Menu_CProjection* m_fn_poGetProjection() { return m_poProjection.get(); }
+    // Factors a script sets, stored as given (zero or negative too); the reset gives back
+    // viewport width / 1024 and height / 768.
+    void m_fn_vSetScreenFactors(float _fX, float _fY)
+    {
+        m_fScreenFactorX = _fX;
+        m_fScreenFactorY = _fY;
+    }
+    void m_fn_vResetScreenFactors()
+    {
+        if (m_poViewport != nullptr)
+            m_fn_vComputeScreenFactors();
+    }
     float m_fn_fGetScreenFactorX() const { return m_fScreenFactorX; }
     float m_fn_fGetScreenFactorY() const { return m_fScreenFactorY; }
     std::int32_t m_fn_iGet2DFormat() const { return m_i2DFormat; }
@@ -187,6 +203,9 @@ public:
 private:
     Menu_CKit* m_fn_poLoadKit(Menu_EKitKind _eKind, const char* _szName, std::int32_t _iLoadMode, std::int32_t _bOnDemand);
     void m_fn_vGrow(Menu_C2DBuffer& _roBuffer, std::int32_t _iQuads);
+    // Before a kit or single goes: the sprites and the cursor that show one of its maps or
+    // meshes let it go (reported), so that none keeps a pointer to what is freed.
+    void m_fn_vDetachFrom(const Menu_CKit* _poKit, const Menu_CSingleMaterial* _poSingle);
     void m_fn_vComputeScreenFactors();
     // The default makers of sprites and kits.
     void m_fn_vInstallMakers();
@@ -233,4 +252,5 @@ private:
     std::vector<Menu_CSprite*> m_apoFreeSprite;
     TSpriteFactory m_fnSpriteFactory;
     TKitFactory m_fnKitFactory;
+    Menu_CHandles m_oHandles;
 };

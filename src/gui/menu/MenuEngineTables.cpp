@@ -8,6 +8,7 @@
 #include "gui/menu/MenuSpriteKinds.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 
 #include <cstdio>
 #include <cstring>
@@ -126,6 +127,7 @@ void Menu_CEngine::m_fn_vReleaseSprite(Menu_CSprite* _poSprite)
     if (!VZ_CHECK(iId >= 0 && iId < m_i32MaxSprites && m_apoSprite[static_cast<std::size_t>(iId)] == _poSprite,
                   "MenuEngine : Sprite not registered"))
         return;
+    m_oHandles.m_fn_vForget(_poSprite);
     _poSprite->m_fn_vReset();
     m_poSpriteIds->m_fn_vReleaseIndex(iId);
     --m_i32NumSprites;
@@ -191,10 +193,39 @@ void Menu_CEngine::m_fn_vDeleteKit(Menu_CKit* _poKit)
     if (!VZ_CHECK(iId >= 0 && iId < m_i32MaxKits && m_apKit[static_cast<std::size_t>(iId)] == _poKit,
                   "MenuEngine : Bad parameter !"))
         return;
+    m_oHandles.m_fn_vForget(_poKit);
+    m_fn_vDetachFrom(_poKit, nullptr);
     delete _poKit;
     m_apKit[static_cast<std::size_t>(iId)] = nullptr;
     m_poKitIds->m_fn_vReleaseIndex(iId);
     --m_i32NumKits;
+}
+
+void Menu_CEngine::m_fn_vDetachFrom(const Menu_CKit* _poKit, const Menu_CSingleMaterial* _poSingle)
+{
+    const auto fnOwned = [&](const Menu_CSpriteMap* _poMap) {
+        return _poMap != nullptr && ((_poKit != nullptr && _poMap->m_fn_poGetKit() == _poKit) ||
+                                     (_poSingle != nullptr && _poMap->m_fn_poGetSingle() == _poSingle));
+    };
+    for (Menu_CSprite* poSprite : m_apoSprite)
+    {
+        if (auto* po2D = dynamic_cast<Menu_CSprite2DAbstract*>(poSprite); po2D != nullptr && fnOwned(po2D->m_fn_poGetMap()))
+        {
+            VZ_REPORT("false", Basic_fnFormat("MenuEngine : sprite %i still shows map %s", po2D->m_fn_iGetId(),
+                                              po2D->m_fn_poGetMap()->m_fn_strGetName().c_str()));
+            po2D->m_fn_vSetMap(nullptr);
+        }
+        else if (auto* po3D = dynamic_cast<Menu_CSprite3D*>(poSprite);
+                 po3D != nullptr && _poKit != nullptr && po3D->m_fn_poGetMesh() != nullptr &&
+                 static_cast<const Menu_CKit*>(po3D->m_fn_poGetMesh()->m_fn_poGetKit()) == _poKit)
+        {
+            VZ_REPORT("false", Basic_fnFormat("MenuEngine : sprite %i still shows mesh %s", po3D->m_fn_iGetId(),
+                                              po3D->m_fn_poGetMesh()->m_fn_strGetName().c_str()));
+            po3D->m_fn_vSetMesh(nullptr);
+        }
+    }
+    if (m_poMouse != nullptr && fnOwned(m_poMouse->m_poMap))
+        m_fn_vSetMouseMaterial(nullptr);
 }
 
 Menu_CKit* Menu_CEngine::m_fn_poGetKit(std::int32_t _iId) const
@@ -242,9 +273,8 @@ void Menu_CEngine::m_fn_vReleaseSingle(Menu_CSingleMaterial* _poSingle)
     const std::int32_t iId = _poSingle->m_fn_iGetId();
     if (!VZ_CHECK(iId >= 0 && iId < m_i32MaxMaterials && m_apSingle[static_cast<std::size_t>(iId)] == _poSingle, "bad index"))
         return;
-    // A cursor showing the single's map must not keep pointing at it.
-    if (m_poMouse != nullptr && m_poMouse->m_poMap == _poSingle->m_fn_poGetSpriteMap())
-        m_fn_vSetMouseMaterial(nullptr);
+    m_oHandles.m_fn_vForget(_poSingle);
+    m_fn_vDetachFrom(nullptr, _poSingle);
     _poSingle->m_fn_vRelease();
     delete _poSingle;
     m_apSingle[static_cast<std::size_t>(iId)] = nullptr;

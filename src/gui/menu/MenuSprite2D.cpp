@@ -70,6 +70,7 @@ void Menu_CSprite2DAbstract::m_fn_vReset()
     m_bTextMode = 0;
     m_bAcquired = 0;
     m_iNumQuads = 0;
+    m_strText.clear();
     Menu_CSprite::m_fn_vReset();
 }
 
@@ -151,6 +152,7 @@ void Menu_CSprite2DAbstract::m_fn_vSetIndices(const std::int32_t* _piIndices, st
 void Menu_CSprite2DAbstract::m_fn_vSetArea(std::int32_t _iArea)
 {
     m_bTextMode = 0;
+    m_strText.clear();
     m_fn_vSetIndices(&_iArea, 1);
 }
 
@@ -213,6 +215,7 @@ void Menu_CSprite2DAbstract::m_fn_vSetText(const char* _szText)
     if (!VZ_CHECK(m_poMap != nullptr && _szText != nullptr, "MenuEngine : Bad parameters"))
         return;
     m_bTextMode = 1;
+    m_strText = _szText;
     m_fn_vDecode(_szText);
     m_fn_vSetGlyphs16(m_strDecoded.data(), static_cast<std::int32_t>(m_strDecoded.size()));
 }
@@ -458,6 +461,7 @@ float Menu_CSprite2DAbstract::m_fn_fPrecalcTextWidth(const char* _szText)
     if (!VZ_CHECK(m_poMap != nullptr && _szText != nullptr, "MenuEngine : Bad parameters"))
         return 0.0f;
     m_bTextMode = 1;
+    m_strText = _szText;
     m_fn_vDecode(_szText);
     float fWidth = 0.0f;
     for (std::size_t i = m_strDecoded.size(); i-- > 0;)

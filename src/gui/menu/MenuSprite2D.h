@@ -62,6 +62,8 @@ public:
 
     // The depth value from 0 to 1 ("Sprite2D : Bad ZBuffer value %f" outside).
     void m_fn_vSetDepthValue(float _fZ);
+    // The same without the range check.
+    void m_fn_vStoreDepthValue(float _fZ) { m_fDepth = _fZ; }
     float m_fn_fGetDepthValue() const { return m_fDepth; }
     void m_fn_vSetDepthMode(std::int32_t _iMode, std::int32_t _iCompare);
 
@@ -76,6 +78,10 @@ public:
     float m_fn_fPrecalcTextHeight(const char* _szText);
 
     bool m_fn_bIsTextMode() const { return m_bTextMode != 0; }
+    // The last text set (UTF-8), empty when none or after an index or area set.
+    const std::string& m_fn_strGetText() const { return m_strText; }
+    // The index array as it stands, text mode or not: m_fn_iGetCount() entries.
+    const std::int32_t* m_fn_piGetIndexArray() const { return m_vecIndices.data(); }
     bool m_fn_bHasAcquiredMap() const { return m_bAcquired != 0; }
     std::int32_t m_fn_iGetCount() const { return m_iCount; }
     std::int32_t m_fn_iGetCapacity() const { return m_iCapacity; }
@@ -121,6 +127,7 @@ protected:
     MultiAPI_CVertexFormat m_oFormat;
     std::int32_t m_iNumQuads = 0;
     std::u16string m_strDecoded; // reused between texts
+    std::string m_strText;
 };
 
 class Menu_CSprite2D : public Menu_CSprite2DAbstract

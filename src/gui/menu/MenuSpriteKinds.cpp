@@ -217,7 +217,7 @@ void Menu_CSpriteGraph::m_fn_vDump()
 Menu_CSprite3D::Menu_CSprite3D(Menu_CEngine* _poEngine) : Menu_CSprite(_poEngine, Menu_eSprite_3D)
 {
     MultiAPI_CCommand* poChain = &m_aoCommands[MENU_SPRITE_DRAW_CHAIN];
-    poChain[0].m_fn_vSet(MultiAPI_ECommand_SetWorldMatrix, &m_aoMatrices[MATRIX_WORLD], &poChain[1]);
+    poChain[0].m_fn_vSet(MultiAPI_ECommand_SetWorldMatrix, &m_aoMatrices[MATRIX_FINAL], &poChain[1]);
     poChain[1].m_fn_vSet(MultiAPI_ECommand_Begin3D, nullptr, &poChain[2]);
     poChain[2].m_fn_vSet(MultiAPI_ECommand_Callback, static_cast<MultiAPI_CCallback*>(this), &poChain[3]);
     poChain[3].m_fn_vSet(MultiAPI_ECommand_End3D, nullptr, &poChain[4]);
@@ -233,7 +233,39 @@ void Menu_CSprite3D::m_fn_vDraw()
 
 void Menu_CSprite3D::m_fn_vRotate(float _fX, float _fY, float _fZ)
 {
-    Basic_fnSpriteRotation3D(&m_aoMatrices[MATRIX_ROTATION], _fX, _fY, _fZ);
+    Basic_fnSpriteRotation3D(&m_aoMatrices[MATRIX_RELATIVE], _fX, _fY, _fZ);
+}
+
+void Menu_CSprite3D::m_fn_vSetMesh(Menu_CSpriteMesh* _poMesh)
+{
+    m_poMesh = _poMesh;
+    if (_poMesh == nullptr)
+    {
+        m_aoCommands[MENU_SPRITE_CREATION_CHAIN].m_fn_vSet(MultiAPI_ECommand_None, nullptr, nullptr);
+        m_aoCommands[MENU_SPRITE_DESTRUCTION_CHAIN].m_fn_vSet(MultiAPI_ECommand_None, nullptr, nullptr);
+        return;
+    }
+    m_aoCommands[MENU_SPRITE_CREATION_CHAIN].m_fn_vSet(MultiAPI_ECommand_Execute, _poMesh->m_fn_poGetLoadChain(), nullptr);
+    m_aoCommands[MENU_SPRITE_DESTRUCTION_CHAIN].m_fn_vSet(MultiAPI_ECommand_Execute, _poMesh->m_fn_poGetReleaseChain(), nullptr);
+    if (_poMesh->m_fn_bIsInUse() || m_poEngine == nullptr || m_poEngine->m_fn_poGetDevice() == nullptr)
+        return;
+    m_poEngine->m_fn_poGetDevice()->m_fn_iCommand(MultiAPI_ECommand_Execute, _poMesh->m_fn_poGetLoadChain(), nullptr);
+    _poMesh->m_fn_vSetInUse(true);
+}
+
+void Menu_CSprite3D::m_fn_vBuildFinal()
+{
+    Basic_CMatrix& roFinal = m_aoMatrices[MATRIX_FINAL];
+    Basic_fnThen(&roFinal, m_aoMatrices[MATRIX_OFFSET], m_aoMatrices[MATRIX_SCALE]);
+    Basic_fnThen(&roFinal, roFinal, m_aoMatrices[MATRIX_RELATIVE]);
+    Basic_fnThen(&roFinal, roFinal, m_aoMatrices[MATRIX_POSITION]);
+    Basic_fnThen(&roFinal, roFinal, m_aoMatrices[MATRIX_WORLD]);
+}
+
+void Menu_CSprite3D::m_fn_vUpdate(float /*_fStep*/)
+{
+    m_fn_vBuildFinal();
+    m_fn_vDraw();
 }
 
 void Menu_CSprite3D::m_fn_vDump()

@@ -51,30 +51,44 @@ private:
 class Menu_CSprite3D : public Menu_CSprite
 {
 public:
+    // Its matrices, identity at creation, in the order they apply to the mesh: the final one
+    // is offset x scale x relative x position x world, and the chain hands it to the device.
+    enum EMatrix
+    {
+        MATRIX_OFFSET,   // the mesh instance's own translation
+        MATRIX_POSITION, // x and y from the placement; z moved by scripts
+        MATRIX_RELATIVE, // the sprite's rotation, turned further by scripts
+        MATRIX_SCALE,    // x and y from the placement; z the depth scale
+        MATRIX_WORLD,    // moved and turned by scripts about the world's axes
+        MATRIX_FINAL,
+        MATRIX_COUNT
+    };
+
     explicit Menu_CSprite3D(Menu_CEngine* _poEngine);
-    // Draws the mesh's chain under the world matrix; nothing without a mesh.
+    // The device reaches the sprite through its chain: the final matrix is rebuilt, then the
+    // mesh drawn.
+    void m_fn_vCallback() override { m_fn_vRefresh(); }
+    // Draws the mesh's chain under the final matrix; nothing without a mesh.
     void m_fn_vDraw() override;
+    // The relative matrix turns about z, then y, then x (angles in radians).
     void m_fn_vRotate(float _fX, float _fY, float _fZ) override;
     void m_fn_vReset() override {}
+    void m_fn_vUpdate(float _fStep) override;
     void m_fn_vDump() override;
 
-    void m_fn_vSetMesh(Menu_CSpriteMesh* _poMesh) { m_poMesh = _poMesh; }
+    // Shows a mesh: the sprite's creation chain loads the mesh's textures and its destruction
+    // chain releases them; a mesh not yet in use is loaded on the device now. Null shows none.
+    void m_fn_vSetMesh(Menu_CSpriteMesh* _poMesh);
     Menu_CSpriteMesh* m_fn_poGetMesh() const { return m_poMesh; }
     void m_fn_vSetDepthScale(float _fScale) { m_aoMatrices[MATRIX_SCALE].m[2][2] = _fScale; }
     float m_fn_fGetDepthScale() const { return m_aoMatrices[MATRIX_SCALE].m[2][2]; }
+    Basic_CMatrix& m_fn_roGetMatrix(EMatrix _eMatrix) { return m_aoMatrices[_eMatrix]; }
+    const Basic_CMatrix& m_fn_roGetMatrix(EMatrix _eMatrix) const { return m_aoMatrices[_eMatrix]; }
     const Basic_CMatrix& m_fn_roGetWorld() const { return m_aoMatrices[MATRIX_WORLD]; }
+    // final := offset x scale x relative x position x world.
+    void m_fn_vBuildFinal();
 
 private:
-    enum
-    {
-        MATRIX_WORLD,
-        MATRIX_POSITION,
-        MATRIX_ROTATION,
-        MATRIX_SCALE,
-        MATRIX_OFFSET,
-        MATRIX_PIVOT,
-        MATRIX_COUNT
-    };
     Basic_CMatrix m_aoMatrices[MATRIX_COUNT];
     Menu_CSpriteMesh* m_poMesh = nullptr;
 };

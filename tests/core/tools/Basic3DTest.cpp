@@ -167,6 +167,44 @@ TEST(Basic3DTest, UntransformedSpritesTurnTheOtherWayAboutXAndZ)
     fnExpectNear(fnTransform(oRotation, oX), {0.0f, 0.0f, 1.0f});
 }
 
+TEST(Basic3DTest, AxisRotationsTurnAsTheirRowsSayAndOtherAxesGiveZero)
+{
+    struct SCase
+    {
+        int m_iAxis;
+        Basic_CVector m_oPoint;
+        Basic_CVector m_oTurned; // by a quarter turn
+    };
+    const SCase aoCases[] = {
+        {0, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+        {1, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+        {2, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        {3, {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f}},
+        {-1, {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        Basic_CMatrix oRotation;
+        Basic_fnAxisRotation(&oRotation, roCase.m_iAxis, g_fHalfPi);
+        fnExpectNear(fnTransform(oRotation, roCase.m_oPoint), roCase.m_oTurned);
+    }
+}
+
+TEST(Basic3DTest, ThenAppliesTheFirstMatrixFirstEvenIntoOneOfThem)
+{
+    // Translated by (10, 0, 0), then turned a quarter about z: (0, 10, 0).
+    Basic_CMatrix oMatrix;
+    Basic_fnTranslation(&oMatrix, 10.0f, 0.0f, 0.0f);
+    Basic_CMatrix oRotation;
+    Basic_fnAxisRotation(&oRotation, 2, g_fHalfPi);
+    Basic_fnThen(&oMatrix, oMatrix, oRotation);
+    fnExpectNear(fnTransform(oMatrix, {0.0f, 0.0f, 0.0f}), {0.0f, 10.0f, 0.0f});
+    // Turned first, then translated: (1, 0, 0) goes to (10, 1, 0).
+    Basic_fnTranslation(&oMatrix, 10.0f, 0.0f, 0.0f);
+    Basic_fnThen(&oMatrix, oRotation, oMatrix);
+    fnExpectNear(fnTransform(oMatrix, {1.0f, 0.0f, 0.0f}), {10.0f, 1.0f, 0.0f});
+}
+
 TEST(MatrixStackTest, StartsWithIdentityLevels)
 {
     Basic_CMatrixStack oStack(nullptr, 16);
