@@ -291,3 +291,13 @@ std::string RessourceManager::m_fn_strGetFolderPath(int _iKind) const
     }
     return "";
 }
+
+std::string RessourceManager::m_fn_strGetConfigPath(int _iKind) const
+{
+    // By kind: the graphic configuration, the options, the batch settings, the stage builder's.
+    static const char* const s_aszConfigKinds[] = {"GraphicConfig.xml", "Options.xml", "batch.xml", "StageBuilder.xml"};
+    constexpr int iNumKinds = static_cast<int>(std::size(s_aszConfigKinds));
+    if (!VZ_CHECK(_iKind >= 0 && _iKind < iNumKinds, Basic_fnFormat("Invalid type: configuration kind %d", _iKind)))
+        return "";
+    return m_strAppDataFolder + "Config/" + s_aszConfigKinds[_iKind];
+}

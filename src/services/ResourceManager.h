@@ -60,6 +60,10 @@ public:
     // start lists, 11 exported events, 12 imports, 13 temporary files, 14 screenshots, 15 custom
     // tours, 16 the advertising kit's folder. Another kind is reported and gives "".
     std::string m_fn_strGetFolderPath(int _iKind) const;
+    // The configuration file of a kind, in the application-data folder's "Config/": 0 the
+    // graphic configuration, 1 the options, 2 the batch settings, 3 the stage builder's. Another
+    // kind is reported and gives "".
+    std::string m_fn_strGetConfigPath(int _iKind) const;
 
     const std::string& m_fn_strGetAppDataFolder() const { return m_strAppDataFolder; }
     const std::string& m_fn_strGetDocumentsFolder() const { return m_strDocumentsFolder; }
