@@ -179,4 +179,14 @@ TEST_F(ResourceManagerTest, FoldersByKind)
     for (const SCase& roCase : aoCases)
         EXPECT_EQ(poResources->m_fn_strGetFolderPath(roCase.m_iKind), roCase.m_szPath) << roCase.m_iKind;
     EXPECT_EQ(fnCountOccurrences(oLog.m_fn_strText(), "ASSERT ! unknown folder kind"), 2u);
+
+    // The configuration files by kind, the same way.
+    const SCase aoConfigs[] = {
+        {0, "install/UserHome/AppData/Config/GraphicConfig.xml"}, {1, "install/UserHome/AppData/Config/Options.xml"},
+        {2, "install/UserHome/AppData/Config/batch.xml"},        {3, "install/UserHome/AppData/Config/StageBuilder.xml"},
+        {4, ""},                                                   {-1, ""},
+    };
+    for (const SCase& roCase : aoConfigs)
+        EXPECT_EQ(poResources->m_fn_strGetConfigPath(roCase.m_iKind), roCase.m_szPath) << roCase.m_iKind;
+    EXPECT_EQ(fnCountOccurrences(oLog.m_fn_strText(), "ASSERT ! Invalid type"), 2u);
 }
