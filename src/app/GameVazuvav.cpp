@@ -81,6 +81,7 @@ Game_Vazuvav::Game_Vazuvav(const SServices& _roServices) : m_oServices(_roServic
     m_iState = s_iInitialState;
     GFTimeManager::SetDefaultStep(s_fDefaultStep);
     m_fn_vConnectSlots();
+    m_fn_vConnectOptionSlots();
     m_fn_vPublishDatabases();
 }
 
@@ -586,17 +587,7 @@ void Game_Vazuvav::m_fn_vSendEvent2(IRS2_CEventStackEntry* _poRecord, bool _bCli
     m_fn_vCallScript(_bClientOnly ? "SendEvent2ClientOnly" : "SendEvent2", aoArguments);
 }
 
-// ---- What the 3D world and the options will do ----------------------------------------------
-
-void Game_Vazuvav::m_fn_vAutodetectOptions(bool _bReadXml)
-{
-    Log_fnText(Basic_fnFormat("[game] options worked out (files read: %d): no graphic options without a renderer", _bReadXml ? 1 : 0));
-}
-
-void Game_Vazuvav::m_fn_vReadGraphicConfig(bool _bReadXml)
-{
-    m_fn_vAutodetectOptions(_bReadXml);
-}
+// ---- What the 3D world will do ---------------------------------------------------------------
 
 int Game_Vazuvav::m_fn_iDrawStageProfile(const char* _szStageFile, int _iTexture)
 {

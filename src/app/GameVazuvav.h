@@ -39,6 +39,24 @@ struct Plat_SCursor;
 extern bool g_bExitRequested;
 // Set while a stage is being built.
 extern bool g_bBuildingStage;
+// "-usexml": the option pass keeps the options as read, without adapting them to the machine.
+extern bool g_bUseXml;
+
+// What the option pass knows of the machine.
+struct App_SMachineFigures
+{
+    unsigned m_uiProcessorMHz = 0;
+    unsigned m_uiNumProcessors = 1;
+    unsigned m_uiMemoryMB = 0;
+    // The processor reports "AuthenticAMD".
+    bool m_bAMDProcessor = false;
+    // The video memory as m_fn_uGetVideoMemoryMB answers it.
+    unsigned m_uiVideoMemoryMB = 0;
+};
+
+// Video memory in bytes as the detection counts it, in MB: raised to a multiple of 64 MB above
+// 64 MB, of 32 MB above 16 MB, of 8 MB below; none is 0.
+unsigned App_fnRoundVideoMemoryMB(std::uint64_t _uiBytes);
 
 class Game_Vazuvav final : public GameManager_IGame
 {
@@ -219,7 +237,40 @@ public:
     // The fixed step's part: the launcher is refreshed every s_fGameCenterRefresh seconds.
     void m_fn_vStepGameCenterLink(float _fStep);
 
+    // ---- The options (GameOptions.cpp) -------------------------------------------------------
+    // The option's current value, or its default while the current value is below 0.
+    float m_fn_fGetOption(int _iId);
+    // Every option's value and text saved, and restored.
+    void m_fn_vPushOptions();
+    void m_fn_vPopOptions();
+    // The language file, "StageBuilder.xml" and "Options.xml" into the options table.
+    void m_fn_vReadOptions();
+    // The options table into "Options.xml".
+    void m_fn_vWriteOptions();
+    // The largest video memory of the display adapters, in MB, rounded up as the detection
+    // expects; 0 when the machine does not say.
+    unsigned m_fn_uGetVideoMemoryMB();
+    // The machine the option pass adapts to: the platform's report, or the figures given here
+    // (none: the platform's again).
+    App_SMachineFigures m_fn_oGetMachineFigures();
+    void m_fn_vSetMachineFigures(const App_SMachineFigures* _poFigures);
+
 private:
+    // The options' three answers connected, and their work.
+    void m_fn_vConnectOptionSlots();
+    float m_fn_fOnGetOption(int _iId) { return m_fn_fGetOption(_iId); }
+    int m_fn_iOnPushOptions();
+    int m_fn_iOnPopOptions();
+    // Sets an option's current value (an id without a row changes nothing, reported).
+    void m_fn_vSetOption(int _iId, float _fValue);
+    // The language of option 27 from a name in "Options.xml" (null: none given).
+    void m_fn_vChooseLanguage(const char* _szName);
+    // The graphic options mirrored into "GraphicConfig.xml" and "StageBuilder.xml".
+    void m_fn_vMirrorGraphicConfig();
+    // The sound device's volumes from the options.
+    void m_fn_vApplyVolumes();
+    bool m_fn_bHasRenderer() const;
+
     // The database signals the program's services answer get the game object's databases.
     void m_fn_vPublishDatabases();
     void m_fn_vConnectSlots();
@@ -315,4 +366,7 @@ private:
     std::unique_ptr<App_CStageRunner> m_poStageRunner;
     bool m_bScreenshotRequested = false;
     int m_iNumJournalPictures = 0;
+    // The machine figures given in place of the platform's report.
+    bool m_bMachineFiguresGiven = false;
+    App_SMachineFigures m_oMachineFigures;
 };

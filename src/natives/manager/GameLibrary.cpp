@@ -9,16 +9,6 @@ namespace {
 
 using namespace GameManager_Natives;
 
-// A row whose work is still to come: it reports and answers the empty value of its result.
-#define VZV_PENDING_ROW(name, params, result)                                                       \
-    {                                                                                               \
-        name,                                                                                       \
-            [](void*, VM_CMemory*, const VM_CNativeArgs&, Net_CArgument* _poResult) {              \
-                return fnWritePending(name, result, _poResult);                                     \
-            },                                                                                      \
-            params                                                                                  \
-    }
-
 constexpr VM_SNative g_aoNatives[] = {
     {"fn_szRessourceManager_GetDatabasePath", fnGetDatabasePath, 1},
     {"fn_szRessourceManager_GetFolderPath", fnGetFolderPath, 1},
@@ -94,11 +84,11 @@ constexpr VM_SNative g_aoNatives[] = {
     {"GameManager_CheckMD5Ladder", fnCheckMD5Ladder, 1},
     {"GameManager_GetNumTrainingPointsForLevels", fnGetNumTrainingPointsForLevels, 2},
     {"GameManager_SendStartGameToGameCenter", fnSendStartGameToGameCenter, 0},
-    VZV_PENDING_ROW("GameManager_InitCustomTour", 0, ePending_None),
-    VZV_PENDING_ROW("GameManager_LoadCustomRace", 1, ePending_Int),
-    VZV_PENDING_ROW("GameManager_SaveCustomRace", 0, ePending_Int),
-    VZV_PENDING_ROW("GameManager_LoadAllCustomTourXMLInLocalDB", 0, ePending_Int),
-    VZV_PENDING_ROW("GameManager_LoadAllCustomTourXMLInServerDB", 0, ePending_Int),
+    {"GameManager_InitCustomTour", fnInitCustomTour, 0},
+    {"GameManager_LoadCustomRace", fnLoadCustomRace, 1},
+    {"GameManager_SaveCustomRace", fnSaveCustomRace, 0},
+    {"GameManager_LoadAllCustomTourXMLInLocalDB", fnLoadAllCustomTourXMLInLocalDB, 0},
+    {"GameManager_LoadAllCustomTourXMLInServerDB", fnLoadAllCustomTourXMLInServerDB, 0},
     {"GameManager_SetTrainerAndExercise", fnSetTrainerAndExercise, 3},
     {"GameManager_TalkToMediaValidate", fnTalkToMediaValidate, 4},
     {"GameManager_MediaFireCyclistInvitation", fnMediaFireCyclistInvitation, 2},
@@ -120,8 +110,6 @@ constexpr VM_SNative g_aoNatives[] = {
     {"GameManager_ProfileStart", fnDoNothing, 0},
     {"GameManager_ProfileStop", fnDoNothing, 0},
 };
-
-#undef VZV_PENDING_ROW
 
 static_assert(std::size(g_aoNatives) == 99, "the game library registers 99 natives");
 

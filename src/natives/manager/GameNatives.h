@@ -121,16 +121,11 @@ VM_NATIVE(fnGetProfileLengthWithMonument);
 VM_NATIVE(fnGetNumProfileCameras);
 VM_NATIVE(fnGetProfileCameraPos);
 
-// ---- Rows whose work is still to come (PendingNatives.cpp) -------------------------------------
-enum EPendingResult
-{
-    ePending_None,
-    ePending_Int,
-    ePending_Float,
-    ePending_Text,
-};
-// Reports that the native does nothing yet and writes the empty value of its result (none for
-// a native without one).
-bool fnWritePending(const char* _szNative, EPendingResult _eResult, Net_CArgument* _poResult);
+// ---- Custom tours (CustomTourNatives.cpp) ----------------------------------------------------
+VM_NATIVE(fnInitCustomTour);
+VM_NATIVE(fnSaveCustomRace);
+VM_NATIVE(fnLoadCustomRace);
+VM_NATIVE(fnLoadAllCustomTourXMLInLocalDB);
+VM_NATIVE(fnLoadAllCustomTourXMLInServerDB);
 
 } // namespace GameManager_Natives

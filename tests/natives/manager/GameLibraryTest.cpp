@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -292,26 +291,6 @@ TEST_F(GameLibraryTest, AResultWrittenOverAnotherTypeIsReportedAndOverwritten)
     EXPECT_EQ(m_fn_uiReports("type change ?"), 1u);
     EXPECT_EQ(oResult.GetType(), i32t);
     EXPECT_EQ(oResult.m_i32Value, 6);
-}
-
-TEST_F(GameLibraryTest, RowsStillToComeReportAndAnswerTheirEmptyValue)
-{
-    struct SCase
-    {
-        const char* m_szNative;
-        Net_EArgumentType m_eType;
-    };
-    const SCase aoCases[] = {
-        {"GameManager_LoadCustomRace", i32t},
-        {"GameManager_InitCustomTour", eNoType},
-    };
-    for (const SCase& roCase : aoCases)
-    {
-        Net_CArgument oResult = m_fn_oCallWithOnes(roCase.m_szNative);
-        EXPECT_EQ(oResult.GetType(), roCase.m_eType) << roCase.m_szNative;
-        EXPECT_EQ(oResult.GetType() == szt ? std::strlen(oResult.Get_szValue()) : static_cast<std::size_t>(oResult.m_i32Value), 0u);
-        EXPECT_EQ(m_fn_uiReports(std::string(roCase.m_szNative) + ": not available in this version"), 1u) << roCase.m_szNative;
-    }
 }
 
 TEST(GameVersionTest, AVersionOf32CharactersOrMoreIsReportedAndCut)

@@ -3,7 +3,9 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "platform/gl/VideoMemory.h"
 #include "platform/gl/real/GlProgram.h"
+#include "platform/gl/real/GlVideoMemory.h"
 #include "platform/gl/real/Screen2DShaders.h"
 
 #include <SDL.h>
@@ -163,6 +165,8 @@ Plat_CGlGpuDevice::Plat_CGlGpuDevice(SDL_Window* _poWindow, Plat_HGlContext _hCo
 
     m_fn_vReadSize();
     m_fn_vInit3D();
+    // The option detection asks the driver for the video memory while a context exists.
+    Plat_fnSetVideoMemoryQuery(&Plat_fnQueryGlVideoMemory);
     m_oState.m_aiViewport[2] = m_iWidth;
     m_oState.m_aiViewport[3] = m_iHeight;
     m_fn_vApplyState(true);

@@ -1,0 +1,456 @@
+// The game object's options: the table read by number, push and pop, "Options.xml" read and
+// written, the option pass on given machines, and the mirror into the graphic configuration and
+// the stage builder's settings, over the shipped option rows and languages.
+#include "app/GameVazuvav.h"
+#include "app/GraphicSettings.h"
+#include "core/basic/Assert.h"
+#include "core/file/File.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/xml/XmlDocument.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "framework/sound/SoundMultiApi.h"
+#include "gamedata/Schema.h"
+#include "platform/gl/VideoMemory.h"
+#include "services/ResourceManager.h"
+#include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
+#include "DatabaseText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The volumes the options give the sound device.
+class CSoundRecorder : public Sound_Multi_API
+{
+public:
+    CSoundRecorder() : Sound_Multi_API(nullptr) {}
+    void SetSoundVolume(float _fVolume) override { m_fSound = _fVolume; }
+    void SetTalkVolume(float _fVolume) override { m_fTalk = _fVolume; }
+    void SetMusicVolume(float _fVolume) override { m_fMusic = _fVolume; }
+    void SetMusicPlayerVolume(float _fVolume) override { m_fPlayer = _fVolume; }
+    float m_fSound = -1.0f;
+    float m_fTalk = -1.0f;
+    float m_fMusic = -1.0f;
+    float m_fPlayer = -1.0f;
+};
+
+// A variable of the environment set for one test, and put back.
+class CEnvironment
+{
+public:
+    CEnvironment(const char* _szName, const char* _szValue) : m_strName(_szName)
+    {
+        if (const char* szOld = std::getenv(_szName))
+            m_ostrOld = szOld;
+        setenv(_szName, _szValue, 1);
+    }
+    ~CEnvironment()
+    {
+        if (m_ostrOld)
+            setenv(m_strName.c_str(), m_ostrOld->c_str(), 1);
+        else
+            unsetenv(m_strName.c_str());
+    }
+
+private:
+    std::string m_strName;
+    std::optional<std::string> m_ostrOld;
+};
+
+const char* const g_szShippedOptions = R"(<Options>
+    <param autodetect="0" language="English" fullscreen="1" shadows="1" hardwaremouse="0" width="1280" height="1024" bits="32" antialiasing="2" volmusic="50" volcomment="70" volfx="90" vertex_shader="2" pixel_shader="1.4" database="Custom.cdb"/>
+</Options>
+)";
+
+class GameOptionsTest : public ::testing::Test
+{
+protected:
+    GameOptionsTest() : m_oFolder("game-options")
+    {
+        // The local database's option rows and languages, as the content ships them.
+        const fs::path oContent = fs::path(VZV_CONTENT_DIR);
+        const fs::path oTables = m_oFolder.m_fn_oGetPath() / "local";
+        fs::create_directories(oTables);
+        for (const char* szTable : {"GAM_option.txt", "STA_language.txt", "STA_localized_string.txt"})
+            fs::copy_file(oContent / szTable, oTables / szTable);
+        std::ofstream(oTables / "_database.txt") << "74\tGAM_option\n137\tSTA_language\n139\tSTA_localized_string\n";
+        std::string strError;
+        EXPECT_TRUE(Vzdb_fnReadFolder(oTables.string(), m_oLocal, &strError)) << strError;
+
+        // The program's folder (the test's own) holds the build file; the profile its
+        // configuration files.
+        m_oBuildFile = fs::path(File_fnGetRootDir()) / "DomeLights" / "DL_Average.nif";
+        fs::create_directories(m_oBuildFile.parent_path());
+        fs::copy_file(fs::path(VZV_DATA_DIR) / "DomeLights" / "DL_Average.nif", m_oBuildFile, fs::copy_options::overwrite_existing);
+        m_oInstall = m_oFolder.m_fn_oGetPath() / "install";
+        RessourceManager::m_fn_vCreate("Vazuvav", true, m_oInstall.string() + "/");
+        m_oConfig = m_oInstall / "UserHome" / "AppData" / "Config";
+        fs::create_directories(m_oConfig);
+        for (const char* szFile : {"GraphicConfig.xml", "StageBuilder.xml"})
+            fs::copy_file(fs::path(VZV_DATA_DIR) / "Config" / szFile, m_oConfig / szFile);
+        std::ofstream(m_oConfig / "Options.xml") << g_szShippedOptions;
+        Basic_fnSetAssertMode(Assert_eMode_Log);
+        g_bUseXml = false;
+    }
+    ~GameOptionsTest() override
+    {
+        fs::remove_all(m_oBuildFile.parent_path());
+        RessourceManager::m_fn_vDestroy();
+        g_bUseXml = false;
+    }
+
+    Game_Vazuvav::SServices m_fn_oServices()
+    {
+        Game_Vazuvav::SServices oServices;
+        oServices.m_poLocalDatabase = &m_oLocal;
+        oServices.m_poSound = &m_oSound;
+        return oServices;
+    }
+
+    void m_fn_vSet(int _iOption, float _fValue) { DBS_CAccessor(&m_oLocal, GAM_option_gene_f_value).fSet(EROW_Key, _iOption, _fValue); }
+    std::string m_fn_strText(int _iOption) { return DBS_CAccessor(&m_oLocal, GAM_option_gene_sz_text).szGet(EROW_Key, _iOption); }
+
+    // An attribute of an element below the root of a configuration file; "" when missing.
+    std::string m_fn_strAttribute(const char* _szFile, const char* _szElement, const char* _szName)
+    {
+        TiXmlDocument oDocument((m_oConfig / _szFile).string().c_str());
+        EXPECT_TRUE(oDocument.LoadFile()) << _szFile;
+        const TiXmlElement oElement = _szElement != nullptr ? oDocument.RootElement().FirstChildElement(_szElement)
+                                                            : oDocument.RootElement().FirstChildElement();
+        const char* szValue = oElement.Attribute(_szName);
+        return szValue != nullptr ? szValue : "";
+    }
+
+    ScratchFolder m_oFolder;
+    fs::path m_oBuildFile;
+    fs::path m_oInstall;
+    fs::path m_oConfig;
+    DBS_CDatabaseData m_oLocal{nullptr};
+    CSoundRecorder m_oSound;
+    LogCapture m_oLog;
+};
+
+App_SMachineFigures fnMachine(unsigned _uiMHz, unsigned _uiProcessors, unsigned _uiMemory, unsigned _uiVram, bool _bAMD = false)
+{
+    App_SMachineFigures oFigures;
+    oFigures.m_uiProcessorMHz = _uiMHz;
+    oFigures.m_uiNumProcessors = _uiProcessors;
+    oFigures.m_uiMemoryMB = _uiMemory;
+    oFigures.m_uiVideoMemoryMB = _uiVram;
+    oFigures.m_bAMDProcessor = _bAMD;
+    return oFigures;
+}
+
+} // namespace
+
+TEST_F(GameOptionsTest, AnOptionReadsItsValueOrItsDefaultThroughTheSignal)
+{
+    Game_Vazuvav oGame(m_fn_oServices());
+    EXPECT_FLOAT_EQ(RegFire1(GetOption(), 11), 1024.0f);
+    m_fn_vSet(11, 1600.0f);
+    EXPECT_FLOAT_EQ(RegFire1(GetOption(), 11), 1600.0f);
+    // Below 0 the default stands.
+    m_fn_vSet(11, -1.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(11), 1024.0f);
+    // Every option the rules name has a row with its default.
+    for (int iId = 3; iId <= 43; ++iId)
+        EXPECT_TRUE(DBS_CAccessor(&m_oLocal, GAM_option_gene_f_default).IsKey(iId)) << iId;
+    EXPECT_EQ(m_fn_strText(37), "OfficialRelease.cdb");
+}
+
+TEST_F(GameOptionsTest, PushChangePopRestoresValuesAndTexts)
+{
+    Game_Vazuvav oGame(m_fn_oServices());
+    RegFire0(PushOptions());
+    m_fn_vSet(9, 4.0f);
+    m_fn_vSet(24, 10.0f);
+    DBS_CAccessor(&m_oLocal, GAM_option_gene_sz_text).szSet(EROW_Key, 37, "Other.cdb");
+    RegFire0(PopOptions());
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(9), 3.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(24), 60.0f);
+    EXPECT_EQ(m_fn_strText(37), "OfficialRelease.cdb");
+}
+
+TEST_F(GameOptionsTest, ReadingTakesTheFilesAndTheShippedLanguage)
+{
+    Game_Vazuvav oGame(m_fn_oServices());
+    oGame.m_fn_vReadOptions();
+    const struct
+    {
+        int m_iOption;
+        float m_fValue;
+    } aoCases[] = {{30, 1}, {43, 1}, {34, 0}, {11, 1280}, {12, 1024}, {13, 32}, {33, 2}, {24, 50}, {25, 70}, {23, 90},
+                   {40, 2.0f}, {41, 1.4f}, {27, 21}, {9, 3}, {8, 1}, {10, 1}, {16, 1}};
+    for (const auto& roCase : aoCases)
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(roCase.m_iOption), roCase.m_fValue) << roCase.m_iOption;
+    EXPECT_EQ(m_fn_strText(37), "Custom.cdb");
+    // The build's own distributor offers Portuguese and neither Russian nor Danish.
+    DBS_CAccessor oAvailable(&m_oLocal, STA_language_gene_i_available);
+    EXPECT_EQ(oAvailable.iGet(EROW_Key, 21), 1);
+    EXPECT_EQ(oAvailable.iGet(EROW_Key, 11), 1);
+    EXPECT_EQ(oAvailable.iGet(EROW_Key, 12), 0);
+    EXPECT_EQ(oAvailable.iGet(EROW_Key, 22), 0);
+}
+
+TEST_F(GameOptionsTest, BadAndMissingAttributesAreReportedAndFallBack)
+{
+    std::ofstream(m_oConfig / "Options.xml") << R"(<Options><param autodetect="0" language="Klingon" vertex_shader="3.0"/></Options>)";
+    Game_Vazuvav oGame(m_fn_oServices());
+    m_fn_vSet(11, 1600.0f);
+    oGame.m_fn_vReadOptions();
+    EXPECT_TRUE(m_oLog.m_fn_bContains("bad shader parameter in Options.xml:3.000000"));
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(40), 0.0f);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("pixel shader parameter not found in Options.xml"));
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(41), 1.1f);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("width parameter not found in Options.xml"));
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(11), 1600.0f);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("database parameter not found in Options.xml"));
+    EXPECT_EQ(m_fn_strText(37), "OfficialRelease.cdb");
+    // A language no row names: the first available one.
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(27), 21.0f);
+
+    // A file that does not parse changes nothing and is not rewritten by reading.
+    std::ofstream(m_oConfig / "Options.xml") << "<Options><param width=";
+    oGame.m_fn_vReadOptions();
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(11), 1600.0f);
+}
+
+TEST_F(GameOptionsTest, WithoutAnyLanguageTheEnvironmentDecides)
+{
+    // Another distributor's build that offers no language at all.
+    std::ofstream(m_oBuildFile)
+        << R"(<build><info distributor="Another"/><language english="0"/></build>)";
+    Game_Vazuvav oGame(m_fn_oServices());
+    {
+        // French has a row, but this build does not offer it: English.
+        CEnvironment oLang("LANG", "fr_FR.UTF-8");
+        oGame.m_fn_vReadOptions();
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(27), 21.0f);
+        // A language table without rows: the environment's language as it is.
+        DBS_CAccessor oLanguages(&m_oLocal, STA_language_IDlanguage);
+        oLanguages.DeleteAllRows();
+        oLanguages.DeleteNow();
+        oGame.m_fn_vReadOptions();
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(27), 22.0f);
+    }
+    CEnvironment oLang("LANG", "sv_SE.UTF-8");
+    oGame.m_fn_vReadOptions();
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(27), 21.0f);
+}
+
+TEST_F(GameOptionsTest, WritingThenReadingGivesTheSameTable)
+{
+    Game_Vazuvav oGame(m_fn_oServices());
+    oGame.m_fn_vReadOptions();
+    m_fn_vSet(41, 1.1f);
+    m_fn_vSet(24, 35.0f);
+    m_fn_vSet(29, 1.0f);
+    oGame.m_fn_vWriteOptions();
+    EXPECT_EQ(m_fn_strAttribute("Options.xml", nullptr, "pixel_shader"), "1.1");
+    EXPECT_EQ(m_fn_strAttribute("Options.xml", nullptr, "language"), "English");
+    oGame.m_fn_vPushOptions();
+    for (int iId : {41, 24, 29, 11, 33})
+        m_fn_vSet(iId, 7.0f);
+    DBS_CAccessor(&m_oLocal, GAM_option_gene_sz_text).szSet(EROW_Key, 37, "");
+    oGame.m_fn_vReadOptions();
+    DBS_CAccessor oValue(&m_oLocal, GAM_option_gene_f_value);
+    DBS_CAccessor oSaved(&m_oLocal, GAM_option_gene_f_saved_value);
+    for (int iRow = 0; iRow < oValue.GetNumRows(); ++iRow)
+        EXPECT_FLOAT_EQ(oValue.fGet(EROW_Index, iRow), oSaved.fGet(EROW_Index, iRow)) << iRow;
+    EXPECT_EQ(m_fn_strText(37), "Custom.cdb");
+
+    // Without a file, a new one is made.
+    fs::remove(m_oConfig / "Options.xml");
+    oGame.m_fn_vWriteOptions();
+    EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "volmusic"), "35");
+}
+
+TEST_F(GameOptionsTest, AutodetectionAdaptsToTheMachine)
+{
+    struct SCase
+    {
+        const char* m_szMachine;
+        App_SMachineFigures m_oMachine;
+        float m_fForests, m_fAudience, m_fCity, m_fDetail, m_fWidth, m_fShader;
+    };
+    // One AMD processor at 1800 MHz counts 2339: too little for level 3 of either, and for the
+    // full screen mode.
+    const SCase aoCases[] = {
+        {"AMD 1800, 1 GB, 256 MB", fnMachine(1800, 1, 1024, 256, true), 2, 2, 0, 0, 800, 1.1f},
+        {"2000 MHz, 512 MB, 128 MB", fnMachine(2000, 1, 512, 128), 1, 1, 0, 2, 800, 1.1f},
+        {"two 1600 MHz, 2 GB, 512 MB", fnMachine(1600, 2, 2048, 512), 3, 4, 1, 0, 1280, 2.0f},
+        {"a machine that says nothing", fnMachine(0, 1, 0, 0), 0, 0, 0, 2, 800, 1.1f},
+    };
+    // The game object empties the local database as it goes: one serves every machine.
+    Game_Vazuvav oGame(m_fn_oServices());
+    for (const SCase& roCase : aoCases)
+    {
+        std::ofstream(m_oConfig / "Options.xml") << g_szShippedOptions;
+        oGame.m_fn_vReadOptions();
+        oGame.m_fn_vSetMachineFigures(&roCase.m_oMachine);
+        m_fn_vSet(39, 1.0f);
+        m_fn_vSet(29, 1.0f);
+        m_fn_vSet(17, 5.0f);
+        oGame.m_fn_vAutodetectOptions(false);
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(10), roCase.m_fForests) << roCase.m_szMachine;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(9), roCase.m_fAudience) << roCase.m_szMachine;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(16), roCase.m_fCity) << roCase.m_szMachine;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(31), roCase.m_fDetail) << roCase.m_szMachine;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(11), roCase.m_fWidth) << roCase.m_szMachine;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(40), roCase.m_fShader) << roCase.m_szMachine;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(17), 2.0f) << roCase.m_szMachine;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(29), 0.0f) << roCase.m_szMachine;
+        // The reset to defaults reached option 39, whose default lets the limits apply.
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(39), 0.0f) << roCase.m_szMachine;
+        EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "autodetect"), "0") << roCase.m_szMachine;
+    }
+    EXPECT_TRUE(m_oLog.m_fn_bContains("[game] options for power 2339, memory 1024 MB, video memory 256 MB"));
+    // Memory below 764 MB: 800 x 600 x 32 and shaders 1.1 and 1.1.
+    std::ofstream(m_oConfig / "Options.xml") << g_szShippedOptions;
+    oGame.m_fn_vReadOptions();
+    const App_SMachineFigures oSmall = fnMachine(2000, 1, 512, 128);
+    oGame.m_fn_vSetMachineFigures(&oSmall);
+    m_fn_vSet(29, 1.0f);
+    oGame.m_fn_vAutodetectOptions(false);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(11), 800.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(12), 600.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(13), 32.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(40), 1.1f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(41), 1.1f);
+}
+
+TEST_F(GameOptionsTest, TheVideoMemoryLimitsTheLevels)
+{
+    struct SCase
+    {
+        unsigned m_uiVram;
+        float m_fAudience, m_fForests, m_fShader;
+    };
+    const SCase aoCases[] = {{40, 0, 0, 1.1f}, {100, 1, 1, 1.1f}, {200, 2, 3, 2.0f}, {300, 3, 3, 2.0f}};
+    Game_Vazuvav oGame(m_fn_oServices());
+    for (const SCase& roCase : aoCases)
+    {
+        const App_SMachineFigures oMachine = fnMachine(3000, 2, 4096, roCase.m_uiVram);
+        oGame.m_fn_vSetMachineFigures(&oMachine);
+        for (int iId : {29, 39, 32})
+            m_fn_vSet(iId, iId == 32 ? 1.0f : 0.0f);
+        m_fn_vSet(9, 3.0f);
+        m_fn_vSet(10, 3.0f);
+        m_fn_vSet(40, 2.0f);
+        oGame.m_fn_vAutodetectOptions(false);
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(9), roCase.m_fAudience) << roCase.m_uiVram;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(10), roCase.m_fForests) << roCase.m_uiVram;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(40), roCase.m_fShader) << roCase.m_uiVram;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(32), roCase.m_uiVram >= 252 ? 1.0f : 0.0f) << roCase.m_uiVram;
+    }
+}
+
+TEST_F(GameOptionsTest, UseXmlKeepsTheFileAndTheSwitchesAreForced)
+{
+    std::ofstream(m_oConfig / "Options.xml") << R"(<Options><param autodetect="1" width="1920"/></Options>)";
+    Game_Vazuvav oGame(m_fn_oServices());
+    const App_SMachineFigures oSmall = fnMachine(500, 1, 256, 16);
+    oGame.m_fn_vSetMachineFigures(&oSmall);
+    const struct
+    {
+        int m_iId;
+        float m_fBad, m_fForced;
+    } aoSwitches[] = {{18, 5, 0}, {19, -1, 0}, {20, 2, 1}, {35, 7, 1}, {42, 3, 0}};
+    for (const auto& roSwitch : aoSwitches)
+        m_fn_vSet(roSwitch.m_iId, roSwitch.m_fBad);
+    DBS_CAccessor(&m_oLocal, GAM_option_gene_f_default).fSet(EROW_Key, 19, 4.0f);
+    g_bUseXml = true;
+    oGame.m_fn_vAutodetectOptions(true);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(29), 1.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(11), 1920.0f);
+    for (const auto& roSwitch : aoSwitches)
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(roSwitch.m_iId), roSwitch.m_fForced) << roSwitch.m_iId;
+    // Reading alone does not write the file.
+    EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "height"), "");
+}
+
+TEST_F(GameOptionsTest, TheMirrorWritesTheGraphicConfigurationAndTheStageBuilder)
+{
+    Game_Vazuvav oGame(m_fn_oServices());
+    const App_SMachineFigures oMachine = fnMachine(3000, 2, 4096, 512);
+    oGame.m_fn_vSetMachineFigures(&oMachine);
+    oGame.m_fn_vReadGraphicConfig(true);
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "context", "width"), "1280");
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "context", "fullscreen"), "1");
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "context", "multisamples"), "2");
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "shadermodel", "vsprofile"), "vs_2_0");
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "shadermodel", "psprofile"), "ps_1_4");
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "shadermodel", "gf5usesps14"), "1");
+    EXPECT_EQ(m_fn_strAttribute("StageBuilder.xml", "generate", "audience"), "3");
+    // The sound device follows the volumes.
+    EXPECT_FLOAT_EQ(m_oSound.m_fSound, 0.9f);
+    EXPECT_FLOAT_EQ(m_oSound.m_fTalk, 0.7f);
+    EXPECT_FLOAT_EQ(m_oSound.m_fMusic, 0.5f);
+    EXPECT_FLOAT_EQ(m_oSound.m_fPlayer, 0.5f);
+
+    // The window reads what the mirror wrote.
+    App_SGraphicSettings oSettings;
+    ASSERT_TRUE(App_fnReadGraphicSettings((m_oConfig / "GraphicConfig.xml").string().c_str(), oSettings));
+    EXPECT_EQ(oSettings.m_iWidth, 1280);
+    EXPECT_TRUE(oSettings.m_bFullscreen);
+
+    // A file without shadows is not given any; version 1.1 is "vs_1_1".
+    std::ofstream(m_oConfig / "GraphicConfig.xml") << R"(<config><shadermodel vsprofile="vs_2_0"/></config>)";
+    m_fn_vSet(40, 1.1f);
+    m_fn_vSet(39, 1.0f);
+    oGame.m_fn_vReadGraphicConfig(false);
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "shadermodel", "vsprofile"), "vs_1_1");
+    const std::string strText = [&] {
+        std::ifstream oFile(m_oConfig / "GraphicConfig.xml");
+        return std::string(std::istreambuf_iterator<char>(oFile), {});
+    }();
+    EXPECT_EQ(strText.find("shadows"), std::string::npos);
+    EXPECT_EQ(strText.find("psprofile"), std::string::npos);
+}
+
+TEST(GameOptionsVideoMemoryTest, TheVideoMemoryIsRoundedUpAsTheDetectionCountsIt)
+{
+    const struct
+    {
+        std::uint64_t m_uiMB;
+        unsigned m_uiCounted;
+    } aoCases[] = {{0, 0}, {1, 8}, {10, 16}, {16, 16}, {17, 32}, {20, 32}, {64, 64}, {65, 128}, {100, 128}, {256, 256}};
+    for (const auto& roCase : aoCases)
+        EXPECT_EQ(App_fnRoundVideoMemoryMB(roCase.m_uiMB << 20), roCase.m_uiCounted) << roCase.m_uiMB;
+    // A few bytes short of 100 MB still counts as 128.
+    EXPECT_EQ(App_fnRoundVideoMemoryMB((std::uint64_t(100) << 20) - 5), 128u);
+}
+
+TEST(GameOptionsVideoMemoryTest, TheCardsMemoryFilesStandInForTheDriver)
+{
+    ScratchFolder oFolder("video-memory");
+    const fs::path oDrm = oFolder.m_fn_oGetPath() / "drm";
+    const struct
+    {
+        const char* m_szCard;
+        const char* m_szText;
+    } aoCards[] = {{"card0", "268435456\n"}, {"card1", "1073741824"}, {"card1-DP-1", "4294967296"}, {"card2", "lots"}};
+    for (const auto& roCard : aoCards)
+    {
+        fs::create_directories(oDrm / roCard.m_szCard / "device");
+        std::ofstream(oDrm / roCard.m_szCard / "device" / "mem_info_vram_total") << roCard.m_szText;
+    }
+    const Plat_PFNVideoMemoryQuery pfnPrevious = Plat_fnSetVideoMemoryQuery(nullptr);
+    EXPECT_EQ(Plat_fnGetVideoMemoryBytes(oDrm.string()), std::uint64_t(1) << 30);
+    EXPECT_EQ(Plat_fnGetVideoMemoryBytes((oFolder.m_fn_oGetPath() / "none").string()), 0u);
+    // The driver's answer comes first.
+    Plat_fnSetVideoMemoryQuery([]() -> std::uint64_t { return std::uint64_t(512) << 20; });
+    EXPECT_EQ(Plat_fnGetVideoMemoryBytes(oDrm.string()), std::uint64_t(512) << 20);
+    Plat_fnSetVideoMemoryQuery(pfnPrevious);
+}
