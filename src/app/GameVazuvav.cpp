@@ -4,6 +4,7 @@
 #include "app/GameVazuvav.h"
 
 #include "app/GameGui.h"
+#include "app/GameWorld.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
@@ -24,6 +25,7 @@
 #include "natives/core/TimerLibrary.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/gl/GpuDevice.h"
 #include "platform/video/Keys.h"
 #include "platform/video/Windows.h"
 #include "race/server/events/RaceEvent.h"
@@ -98,6 +100,7 @@ Game_Vazuvav::~Game_Vazuvav()
     }
     m_bDestroying = 1;
     m_fn_vReleaseCursor();
+    m_fn_vReleaseRenderer();
     if (m_bWindowOpen && Plat_fnIsWindow(m_oWindow.GetHWnd()))
         Plat_fnDestroyWindow(m_oWindow.GetHWnd());
     if (g_poGame == this)
@@ -248,6 +251,14 @@ void Game_Vazuvav::m_fn_vOnFrame()
         if (poGui != nullptr && poGui->m_fn_poGetDisplayRecord() != nullptr)
             poDevice->m_fn_vExecute(poGui->m_fn_poGetDisplayRecord());
         poDevice->m_fn_vEnd2D();
+    }
+    // A screenshot asked for holds the frame with its menus.
+    if (m_poWorld != nullptr)
+    {
+        if (m_bScreenshotRequested)
+            m_poWorld->m_fn_vRequestScreenshot();
+        m_bScreenshotRequested = false;
+        m_poWorld->m_fn_vTakeScreenshot();
     }
     // The sound device's step is the time since the last frame (seconds), which its fades
     // advance by.
@@ -608,18 +619,6 @@ void Game_Vazuvav::m_fn_vAutodetectOptions(bool _bReadXml)
 void Game_Vazuvav::m_fn_vReadGraphicConfig(bool _bReadXml)
 {
     m_fn_vAutodetectOptions(_bReadXml);
-}
-
-int Game_Vazuvav::m_fn_iDrawStageProfile(const char* _szStageFile, int _iTexture)
-{
-    // No draw device holds a texture yet: every handle is foreign and nothing is drawn.
-    Log_fnText(Basic_fnFormat("[game] no texture %d to draw the profile of %s into", _iTexture, _szStageFile));
-    return 0;
-}
-
-void Game_Vazuvav::m_fn_vDrawRaceProfile(int _iTexture)
-{
-    Log_fnText(Basic_fnFormat("[game] no texture %d to draw the race's profile into", _iTexture));
 }
 
 void Game_Vazuvav::m_fn_vSendStartGameToGameCenter()
