@@ -6,6 +6,7 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/file/File.h"
+#include "core/file/TemporaryFile.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "framework/TimeManager.h"
@@ -28,16 +29,6 @@ int g_iScreenshotCounter = 0;
 
 // The screenshots' folder of the profile.
 constexpr int g_iScreenshotFolderKind = 14;
-
-// A file exists when it opens for reading.
-bool fnFileExists(const std::string& _strName)
-{
-    C_File oFile;
-    if (oFile.m_fn_eOpen(_strName.c_str(), C_File_eMode_READ_BINARY, C_File_eLocation_PLAIN) != C_File_eError_OK)
-        return false;
-    oFile.m_fn_eClose();
-    return true;
-}
 
 std::string fnScreenshotName(const std::string& _strFolder, int _iNumber)
 {
@@ -153,7 +144,7 @@ void GameWorld::m_fn_vTakeScreenshot()
     if (strFolder.empty() && RessourceManager::m_fn_poGetSingleton() != nullptr)
         strFolder = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetFolderPath(g_iScreenshotFolderKind);
     std::string strName = fnScreenshotName(strFolder, ++g_iScreenshotCounter);
-    while (fnFileExists(strName))
+    while (File_fnIsRegularFile(strName))
         strName = fnScreenshotName(strFolder, ++g_iScreenshotCounter);
     bool bSaved = false;
     if (m_poRenderer != nullptr && m_poRenderer->m_fn_iGetWidth() > 0 && m_poRenderer->m_fn_iGetHeight() > 0)

@@ -24,24 +24,10 @@ void fnShowTexture(Gui_CGameDevice& _roDevice, MultiAPI_CTexture& _roTexture, in
     oMaterial.m_iBlend = MultiAPI_EBlend_Opaque;
     oMaterial.m_iCull = MultiAPI_ECull_None;
     oMaterial.m_aoStages[0].m_piTextureHandle = &_roTexture.m_iDeviceHandle;
-    MultiAPI_CVertex2D aoVertices[4];
-    for (int k = 0; k < 4; ++k)
-        aoVertices[k] = {-0.5f + static_cast<float>(_iWidth * (k & 1)), -0.5f + static_cast<float>(_iHeight * (k >> 1)), 0.0f, 1.0f,
-                         0xFFFFFFFF, static_cast<float>(k & 1), static_cast<float>(k >> 1)};
-    std::uint16_t aui16Indices[6] = {0, 2, 1, 2, 3, 1};
-    MultiAPI_CVertexFormat oFormat;
-    oFormat.m_iRequestedFormat = _roDevice.m_fn_iGetVertexFormat(true, false, true, false, 1);
-    MultiAPI_CPrimitiveList oList;
-    oList.SetPrimitiveCount(2);
-    oList.m_poVertexFormat = &oFormat;
-    oList.m_pVertices = aoVertices;
-    oList.m_iVertexCount = 4;
-    oList.m_iStride = MULTIAPI_VERTEX2D_STRIDE;
-    oList.m_pui16Indices = aui16Indices;
-    oList.m_iIndexCapacity = 6;
+    TextureQuads oQuad(_roDevice, _iWidth, _iHeight, 1);
     MultiAPI_CCommand aoChain[2];
     aoChain[0].m_fn_vSet(MultiAPI_ECommand_SetMaterial, &oMaterial, &aoChain[1]);
-    aoChain[1].m_fn_vSet(MultiAPI_ECommand_DrawPrimitiveList, &oList, nullptr);
+    aoChain[1].m_fn_vSet(MultiAPI_ECommand_DrawPrimitiveList, &oQuad.m_oList, nullptr);
     _roDevice.m_fn_vBegin2D();
     _roDevice.m_fn_vExecute(aoChain);
     _roDevice.m_fn_vEnd2D();
