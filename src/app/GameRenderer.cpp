@@ -169,6 +169,7 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
     }
     m_poRenderer = std::move(poRenderer);
     Log_fnText("Renderer created");
+    Log_fnText(Basic_fnFormat("GL version %s", m_poRenderer->m_fn_oGetLimits().m_strVersion.c_str()));
     // The antialiasing option takes the count the renderer was made with.
     m_iRendererSamples = oRequest.m_oSettings.m_iMultisamples;
     if (m_oServices.m_poLocalDatabase != nullptr && m_oServices.m_poLocalDatabase->GetTable(GAM_option) != nullptr)

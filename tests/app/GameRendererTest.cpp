@@ -146,6 +146,7 @@ TEST_F(GameRendererTest, TheRendererStartGivesTheWorldAndTheDrawDeviceTheRendere
     EXPECT_EQ(oGame.m_fn_poGetWorld()->m_fn_spGetRoot()->GetName(), "VazuvavRoot");
     EXPECT_TRUE(oGame.m_fn_poGetWorld()->m_fn_bIsCameraControllerConnected());
     EXPECT_TRUE(m_oLog.m_fn_bContains("Renderer created"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("GL version GPU recorder"));
     EXPECT_EQ(oGame.m_fn_strGetCursorImage(), "./TQ_Gui/mouse/Mouse_hard.tga");
 
     DBS_CAccessor oNames(&m_oLocal, DYN_display_device_gene_sz_name);

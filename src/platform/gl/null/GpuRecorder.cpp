@@ -258,7 +258,7 @@ int fnFaces(const Plat_SGpuTextureDesc& _roDesc)
 
 Plat_SGpuLimits Plat_CGpuRecorder::m_fn_oGetLimits() const
 {
-    return Plat_SGpuLimits{m_iMaxTextureSize, true, 4, true, m_iMaxSamples};
+    return Plat_SGpuLimits{m_iMaxTextureSize, true, 4, true, m_iMaxSamples, "GPU recorder"};
 }
 
 Plat_HGpuBuffer Plat_CGpuRecorder::m_fn_hCreateBuffer(Plat_EGpuBufferKind _eKind, Plat_EGpuUsage _eUsage, std::size_t _uiBytes,
