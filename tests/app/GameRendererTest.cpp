@@ -82,7 +82,7 @@ protected:
         return oServices;
     }
 
-    // Renderer services whose renderer is a recorder of 8 samples at most, refused for the
+    // Renderer services whose renderer is a recorder of m_iDriverSamples samples at most, refused for the
     // sample counts above _iMaxAccepted; each request is kept.
     Game_Vazuvav::SRendererServices m_fn_oRendererServices(int _iMaxAccepted = 16)
     {
@@ -95,7 +95,7 @@ protected:
             if (_roRequest.m_oSettings.m_iMultisamples <= _iMaxAccepted)
             {
                 auto poRecorder = std::make_unique<Plat_CGpuRecorder>(_roRequest.m_oSettings.m_iWidth, _roRequest.m_oSettings.m_iHeight);
-                poRecorder->m_fn_vSetMaxSamples(8);
+                poRecorder->m_fn_vSetMaxSamples(m_iDriverSamples);
                 poRenderer = std::move(poRecorder);
             }
             return poRenderer;
@@ -124,6 +124,7 @@ protected:
     Plat_CNullVideoDevice m_oVideo;
     Gui_CGameDevice m_oDevice;
     std::vector<Game_Vazuvav::SRendererRequest> m_vecRequests;
+    int m_iDriverSamples = 8;
 };
 
 } // namespace
@@ -200,6 +201,19 @@ TEST_F(GameRendererTest, MultisamplingCountsInFullScreenAndIsAskedAgainWithoutWh
         EXPECT_EQ(oGame.m_fn_iGetRendererSamples(), roCase.m_iOption);
         EXPECT_FLOAT_EQ(DBS_CAccessor(&m_oLocal, GAM_option_gene_f_value).fGet(EROW_Key, 33), static_cast<float>(roCase.m_iOption));
     }
+}
+
+TEST_F(GameRendererTest, ADriverOfAnOddSampleCountOffersThePowersOfTwoBelowIt)
+{
+    m_iDriverSamples = 6;
+    Game_Vazuvav oGame(m_fn_oServices());
+    oGame.m_fn_vSetRendererServices(m_fn_oRendererServices());
+    ASSERT_TRUE(oGame.m_fn_bOpenWindow("renderer", 1024, 768, false));
+    ASSERT_TRUE(oGame.m_fn_bCheckGpuAndCreateRenderer());
+    // The headless display: one adapter, its one mode, and no 6 among the levels.
+    EXPECT_EQ(m_fn_vecRows({DYN_video_mode_gene_i_width, DYN_video_mode_gene_i_height}),
+              (std::vector<std::vector<std::int32_t>>{{1024, 768}}));
+    EXPECT_EQ(m_fn_vecRows({DYN_multisampleTypes_gene_i_type}), (std::vector<std::vector<std::int32_t>>{{0}, {2}, {4}}));
 }
 
 TEST_F(GameRendererTest, ARefusingCardAsksForAutodetectionShowsTheBoxAndEndsWithoutShutdown)
