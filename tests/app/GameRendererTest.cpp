@@ -16,6 +16,7 @@
 #include "platform/video/null/NullVideoDevice.h"
 #include "support/LogCapture.h"
 #include "support/ScratchFolder.h"
+#include "script/compiler/ScriptHarness.h"
 #include "DatabaseText.h"
 
 #include <gtest/gtest.h>
@@ -301,4 +302,24 @@ TEST_F(GameRendererTest, TheSoundDeviceIsTheSystemsOrTheSilentOneAndStartsOnce)
         EXPECT_FALSE(oGame.m_fn_bInitSound(nullptr, roCase.m_bMute));
         EXPECT_EQ(oGame.m_fn_poGetSoundDevice(), poDevice);
     }
+}
+
+TEST_F(GameRendererTest, TheSoundNativesReachTheDeviceTheGameStarted)
+{
+    ScriptHarness oScripts;
+    ASSERT_EQ(oScripts.m_fn_eCompile(R"(
+extern func void SetMusicVolume(f32x volume);
+export func i32x music(f32x volume) { SetMusicVolume(volume); return 0; }
+)"),
+              VM_eCompile_Ok)
+        << ScriptHarness::s_fn_strError();
+    Game_Vazuvav::SServices oServices = m_fn_oServices();
+    oServices.m_poParser = &oScripts.m_fn_roParser();
+    Game_Vazuvav oGame(oServices);
+    Game_Vazuvav::SRendererServices oRenderer;
+    oRenderer.m_fnCreateSoundOutput = []() { return std::make_unique<Plat_CSoundOutput>(std::make_unique<Plat_CSoundMixerNull>()); };
+    oGame.m_fn_vSetRendererServices(oRenderer);
+    ASSERT_TRUE(oGame.m_fn_bInitSound(nullptr, false));
+    oScripts.m_fn_iCall("music", {Net_fnFloat(0.25f)});
+    EXPECT_FLOAT_EQ(oGame.m_fn_poGetSoundDevice()->GetMusicVolume(), 0.25f);
 }
