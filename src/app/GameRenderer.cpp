@@ -307,3 +307,8 @@ void Game_Vazuvav::m_fn_vDrawRaceProfile(int _iTexture)
         return;
     m_poWorld->m_fn_vDrawRaceProfile(m_oServices.m_poDrawDevice, _iTexture);
 }
+
+int Game_Vazuvav::m_fn_iGetNumJournalPictures()
+{
+    return m_poWorld != nullptr ? m_poWorld->m_fn_iGetNumJournalPictures() : m_iNumJournalPictures;
+}

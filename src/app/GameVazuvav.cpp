@@ -635,6 +635,8 @@ void Game_Vazuvav::m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear)
 {
     Log_fnText(Basic_fnFormat("[game] debug career from %02d/%02d/%04d", _iDay, _iMonth, _iYear));
     m_iNumJournalPictures = 0;
+    if (m_poWorld != nullptr)
+        m_poWorld->m_fn_vResetNumJournalPictures();
     if (m_poGameManager == nullptr)
         return;
     if (!VZ_CHECK(GFIsKeyDown()->m_fn_iGetNumPeers() > 0, "the debug career needs a window to be stopped with Z and Control"))

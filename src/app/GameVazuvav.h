@@ -204,7 +204,8 @@ public:
     void m_fn_vRequestScreenshot() override { m_bScreenshotRequested = true; }
     int m_fn_iDrawStageProfile(const char* _szStageFile, int _iTexture) override;
     void m_fn_vDrawRaceProfile(int _iTexture) override;
-    int m_fn_iGetNumJournalPictures() override { return m_iNumJournalPictures; }
+    // The journal pictures the world saved since the count was last reset.
+    int m_fn_iGetNumJournalPictures() override;
     void m_fn_vSendStartGameToGameCenter() override;
     void m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear) override;
 

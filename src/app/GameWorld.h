@@ -71,6 +71,7 @@ public:
     // when it could not be saved (reported).
     bool m_fn_bTakeJournalPicture(Scene_CCamera* _poCamera, const char* _szFileName);
     int m_fn_iGetNumJournalPictures() const { return m_iNumJournalPictures; }
+    void m_fn_vResetNumJournalPictures() { m_iNumJournalPictures = 0; }
     void m_fn_vSetNoJournal(bool _bNoJournal) { m_bNoJournal = _bNoJournal; }
 
     // The named stage's profile into the device's texture of that id; 0.

@@ -4,7 +4,9 @@
 #include "app/GameVazuvav.h"
 #include "app/GameWorld.h"
 #include "core/basic/Assert.h"
+#include "core/signal/Event.h"
 #include "core/xml/XmlDocument.h"
+#include "framework/signals/FrameworkSignals.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "framework/sound/SoundDevice.h"
@@ -150,6 +152,9 @@ TEST_F(GameRendererTest, TheRendererStartGivesTheWorldAndTheDrawDeviceTheRendere
     EXPECT_TRUE(m_oLog.m_fn_bContains("Renderer created"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("GL version GPU recorder"));
     EXPECT_EQ(oGame.m_fn_strGetCursorImage(), "./TQ_Gui/mouse/Mouse_hard.tga");
+    // The journal pictures the game counts are the world's.
+    EXPECT_EQ(RegFire2(GFTakeJournalPicture(), oGame.m_fn_poGetWorld()->m_fn_poGetCamera(0), "journal.tga"), 1);
+    EXPECT_EQ(oGame.m_fn_iGetNumJournalPictures(), 1);
 
     DBS_CAccessor oNames(&m_oLocal, DYN_display_device_gene_sz_name);
     ASSERT_EQ(oNames.GetNumRows(), 2);
