@@ -505,6 +505,7 @@ void App_CCoreRuntime::m_fn_vCreateGame()
     oServices.m_bLaunchDebugRace = m_oCommandLine.m_bLaunchDebugRace;
     g_bUseXml = m_oCommandLine.m_bUseXml;
     m_poGame = std::make_unique<Game_Vazuvav>(oServices);
+    m_poGame->m_fn_vSetRendererServices(m_oRendererServices);
     m_poGameLibrary->m_fn_vSetGame(m_poGame.get());
 }
 

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/GameVazuvav.h"
 #include "game/HeadlessGame.h"
 #include "app/ModuleList.h"
 #include "core/signal/Slot.h"
@@ -110,6 +111,9 @@ class App_CCoreRuntime
 {
 public:
     App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const App_SInstall& _roInstall);
+    // How the game object makes the system's renderer and sound output (the program links the
+    // real ones); without them a windowed run has neither.
+    void m_fn_vSetRendererServices(Game_Vazuvav::SRendererServices _oServices) { m_oRendererServices = std::move(_oServices); }
     // Whether a run of the line has a window: not "-headless", nor a headless game.
     static bool s_fn_bHasWindow(const App_SCommandLine& _roCommandLine);
     ~App_CCoreRuntime();
@@ -193,6 +197,7 @@ private:
     // The silent sound device: the program without a window opens no sound output.
     std::unique_ptr<Sound_Multi_API> m_poSound;
     std::unique_ptr<Game_Vazuvav> m_poGame;
+    Game_Vazuvav::SRendererServices m_oRendererServices;
     bool m_bInFrame = false;
     Reg_CSlot<int()> m_oIdleSlot;
     std::unique_ptr<App_CHeadlessGame> m_poHeadlessGame;

@@ -4,6 +4,7 @@
 #include "app/GameVazuvav.h"
 
 #include "app/GameGui.h"
+#include "app/GameWorld.h"
 #include "app/VabGameCenter.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -25,6 +26,7 @@
 #include "natives/core/TimerLibrary.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/gl/GpuDevice.h"
 #include "platform/video/Keys.h"
 #include "platform/video/Windows.h"
 #include "race/server/events/RaceEvent.h"
@@ -101,6 +103,7 @@ Game_Vazuvav::~Game_Vazuvav()
     }
     m_bDestroying = 1;
     m_fn_vReleaseCursor();
+    m_fn_vReleaseRenderer();
     if (m_bWindowOpen && Plat_fnIsWindow(m_oWindow.GetHWnd()))
         Plat_fnDestroyWindow(m_oWindow.GetHWnd());
     if (g_poGame == this)
@@ -252,6 +255,14 @@ void Game_Vazuvav::m_fn_vOnFrame()
         if (poGui != nullptr && poGui->m_fn_poGetDisplayRecord() != nullptr)
             poDevice->m_fn_vExecute(poGui->m_fn_poGetDisplayRecord());
         poDevice->m_fn_vEnd2D();
+    }
+    // A screenshot asked for holds the frame with its menus.
+    if (m_poWorld != nullptr)
+    {
+        if (m_bScreenshotRequested)
+            m_poWorld->m_fn_vRequestScreenshot();
+        m_bScreenshotRequested = false;
+        m_poWorld->m_fn_vTakeScreenshot();
     }
     // The sound device's step is the time since the last frame (seconds), which its fades
     // advance by.
@@ -587,20 +598,6 @@ void Game_Vazuvav::m_fn_vSendEvent2(IRS2_CEventStackEntry* _poRecord, bool _bCli
     m_fn_vCallScript(_bClientOnly ? "SendEvent2ClientOnly" : "SendEvent2", aoArguments);
 }
 
-// ---- What the 3D world will do ---------------------------------------------------------------
-
-int Game_Vazuvav::m_fn_iDrawStageProfile(const char* _szStageFile, int _iTexture)
-{
-    // No draw device holds a texture yet: every handle is foreign and nothing is drawn.
-    Log_fnText(Basic_fnFormat("[game] no texture %d to draw the profile of %s into", _iTexture, _szStageFile));
-    return 0;
-}
-
-void Game_Vazuvav::m_fn_vDrawRaceProfile(int _iTexture)
-{
-    Log_fnText(Basic_fnFormat("[game] no texture %d to draw the race's profile into", _iTexture));
-}
-
 // The debug career: the career played day by day from the manager's date, the game database
 // saved every day, each stage day's stage raced, until Z and Control are both held down. The
 // window's messages are handled at each turn, so the keys can end it; without a window nothing
@@ -609,6 +606,8 @@ void Game_Vazuvav::m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear)
 {
     Log_fnText(Basic_fnFormat("[game] debug career from %02d/%02d/%04d", _iDay, _iMonth, _iYear));
     m_iNumJournalPictures = 0;
+    if (m_poWorld != nullptr)
+        m_poWorld->m_fn_vResetNumJournalPictures();
     if (m_poGameManager == nullptr)
         return;
     if (!VZ_CHECK(GFIsKeyDown()->m_fn_iGetNumPeers() > 0, "the debug career needs a window to be stopped with Z and Control"))

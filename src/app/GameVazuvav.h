@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/GameWindow.h"
+#include "app/GraphicSettings.h"
 #include "framework/TimeManager.h"
 #include "natives/manager/GameInterface.h"
 #include "rules/BonusSprint.h"
@@ -21,6 +22,9 @@
 #include <string>
 
 class App_CGameServices;
+class GameWorld;
+class Plat_CGpuDevice;
+class Plat_CSoundOutput;
 class App_CStageRunner;
 class App_IGameGui;
 class Gui_CGameDevice;
@@ -220,15 +224,10 @@ public:
     void m_fn_vRequestScreenshot() override { m_bScreenshotRequested = true; }
     int m_fn_iDrawStageProfile(const char* _szStageFile, int _iTexture) override;
     void m_fn_vDrawRaceProfile(int _iTexture) override;
-    int m_fn_iGetNumJournalPictures() override { return m_iNumJournalPictures; }
+    // The journal pictures the world saved since the count was last reset.
+    int m_fn_iGetNumJournalPictures() override;
     void m_fn_vSendStartGameToGameCenter() override;
     void m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear) override;
-
-    // ---- The start of the devices (sound and renderer) ------------------------------------------
-    // The sound device on the main window, muted on request; false when it cannot start.
-    bool m_fn_bInitSound(Plat_HWindow _hWindow, bool _bMute);
-    // The renderer on the main window; false ends the start-up before the menus.
-    bool m_fn_bCheckGpuAndCreateRenderer();
 
     // ---- The launcher's link (a network game hosted here) ---------------------------------------
     // The link, owned by the game object from then on (null: none).
@@ -254,6 +253,61 @@ public:
     // (none: the platform's again).
     App_SMachineFigures m_fn_oGetMachineFigures();
     void m_fn_vSetMachineFigures(const App_SMachineFigures* _poFigures);
+
+    // ---- The renderer, the sound device and the 3D world (GameRenderer.cpp) -------------------
+    // What the renderer is asked for: the window, its size and flags, the graphic settings.
+    struct SRendererRequest
+    {
+        Plat_HWindow m_hWindow = nullptr;
+        unsigned m_uiFlags = 0; // 36 full screen, 32 in a window
+        App_SGraphicSettings m_oSettings;
+    };
+    // What the program hands the renderer's start: how the renderer and the sound output of the
+    // system are made (the executable links the real ones), and how the process ends at once.
+    struct SRendererServices
+    {
+        // The renderer on the window; null when the card or its driver refuses.
+        std::function<std::unique_ptr<Plat_CGpuDevice>(const SRendererRequest&)> m_fnCreateRenderer;
+        // The system's sound output; null when there is none.
+        std::function<std::unique_ptr<Plat_CSoundOutput>()> m_fnCreateSoundOutput;
+        // Ends the process with the status, nothing shut down (none: std::_Exit).
+        std::function<void(int)> m_fnExit;
+        // The graphic configuration and options files (empty: the profile's "Config/" ones).
+        std::string m_strGraphicConfigFile;
+        std::string m_strOptionsFile;
+    };
+    void m_fn_vSetRendererServices(SRendererServices _oServices);
+    // The sound device on the window's behalf (the silent one when muted or when the system's
+    // cannot start), then its natives registered; false when one existed already.
+    bool m_fn_bInitSound(Plat_HWindow _hWindow, bool _bMute);
+    // The 3D side: the renderer from the graphic configuration (the process ends with -1 when
+    // none can be made, autodetection asked for the next start), the cursor, the world, the
+    // draw device's renderer and the display tables. False when the world cannot be made.
+    bool m_fn_bCheckGpuAndCreateRenderer();
+    // The local database's adapters, their 32-bit modes of the sizes the options offer, and
+    // their multisampling levels, emptied and filled again.
+    void m_fn_vFillDisplayTables();
+    // "autodetect" set to 1 in the options file, written through a temporary file.
+    void m_fn_vSetAutodetectOnNextStart();
+    void m_fn_vStartStageBuilderResources();
+    void m_fn_vCreateDebugOverlay(int _iFlags);
+    Sound_Multi_API* m_fn_poGetSoundDevice() { return m_poSoundDevice.get(); }
+    Plat_CGpuDevice* m_fn_poGetRenderer() { return m_poRenderer.get(); }
+    GameWorld* m_fn_poGetWorld() { return m_poWorld.get(); }
+    // The multisample count the renderer was made with (the antialiasing option's value).
+    int m_fn_iGetRendererSamples() const { return m_iRendererSamples; }
+
+private:
+    int m_fn_iOnActivateApp(int) { return 0; }
+    // The world, the sound device and the renderer let go, the draw device and the frame first.
+    void m_fn_vReleaseRenderer();
+    std::string m_fn_strGetConfigFile(const std::string& _strGiven, const char* _szName) const;
+
+    SRendererServices m_oRendererServices;
+    std::unique_ptr<Plat_CGpuDevice> m_poRenderer;
+    std::unique_ptr<Sound_Multi_API> m_poSoundDevice;
+    std::unique_ptr<GameWorld> m_poWorld;
+    int m_iRendererSamples = 0;
 
 private:
     // The options' three answers connected, and their work.

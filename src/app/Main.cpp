@@ -11,6 +11,8 @@
 #include "core/basic/Log.h"
 #include "core/file/File.h"
 #include "platform/CodePage.h"
+#include "platform/audio/real/SoundMixerDevice.h"
+#include "platform/gl/real/GlGpuDevice.h"
 #include "platform/video/real/SdlVideoDevice.h"
 #include "services/FileVersion.h"
 #include "services/ResourceManager.h"
@@ -266,6 +268,21 @@ void fnRunProfileTools(const App_SCommandLine& _roLine, const App_SInstall& _roI
 
 // The database pre-process in the installation folder: its steps' times, what it wrote, and
 // the checks its data met.
+// The system's renderer on the game's window (a GL 3.3 core context) and its sound output.
+Game_Vazuvav::SRendererServices fnRealDevices(Plat_CSdlVideoDevice& _roDisplay)
+{
+    Game_Vazuvav::SRendererServices oServices;
+    oServices.m_fnCreateRenderer = [&_roDisplay](const Game_Vazuvav::SRendererRequest& _roRequest) -> std::unique_ptr<Plat_CGpuDevice> {
+        // The window's frame is made without multisampling: a request for samples is refused,
+        // and the start asks again without them.
+        if (_roRequest.m_oSettings.m_iMultisamples > 1)
+            return nullptr;
+        return Plat_CGlGpuDevice::m_fn_poCreate(_roDisplay.m_fn_poGetNativeWindow(_roRequest.m_hWindow));
+    };
+    oServices.m_fnCreateSoundOutput = [] { return Plat_fnNewDeviceSoundOutput(); };
+    return oServices;
+}
+
 int fnRunPreProcess(const App_SCommandLine& _roLine, const App_SInstall& _roInstall)
 {
     // Its reports go to the log and never stop the run.
@@ -394,6 +411,8 @@ int main(int _iArgc, char** _aszArgv)
     {
         // Every window goes before the display does.
         App_CCoreRuntime oRuntime(oCommandLine, oInstall);
+        if (poDisplay != nullptr)
+            oRuntime.m_fn_vSetRendererServices(fnRealDevices(*poDisplay));
         iExitCode = oRuntime.m_fn_iRun();
         oReport = oRuntime.m_fn_roGetReport();
     }

@@ -90,6 +90,10 @@ using GFObjectRef = Scene_TPointer<Scene_CRefObject>;
     X(GFGetObject3Ex, int(GFObjectRef*, const char*, int))                                                     \
     X(GFFlushDictionaries, int())                                                                              \
     X(GFGetCamera, Scene_CCamera*())                                                                           \
+    /* The 3D world's answers: a camera by index (1 the second, else the main one), and a journal */           \
+    /* picture through a camera into a file (non-zero when saved) */                                          \
+    X(GetViewportCamera, Scene_CCamera*(int))                                                                  \
+    X(GFTakeJournalPicture, int(Scene_CCamera*, const char*))                                                  \
     X(GFOnFlush, int())                                                                                        \
     /* Debug overlay: points in world space, colours 0xAARRGGBB */                                             \
     X(GFDebugSetCamera, int(Scene_CCamera*))                                                                   \

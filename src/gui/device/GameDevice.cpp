@@ -5,8 +5,9 @@
 #include "core/file/File.h"
 #include "picture/DdsPicture.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <bit>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -112,23 +113,42 @@ void Gui_CGameDevice::m_fn_vSetRenderer(Plat_CGpuDevice* _poGpu)
     m_poGpu = _poGpu;
     for (auto& roEntry : m_oTextures)
         m_fn_vUpload(roEntry.second);
+    if (m_poGpu != nullptr)
+        m_fn_vGetCaps(&m_oCaps, 0, 640, 480, 16);
 }
 
 void Gui_CGameDevice::m_fn_vUpload(STexture& _roTexture)
 {
-    if (m_poGpu == nullptr || _roTexture.m_vecPixels.empty())
+    if (m_poGpu == nullptr)
         return;
-    if (_roTexture.m_hGpu != 0 &&
-        m_poGpu->m_fn_bReplaceTexture(_roTexture.m_hGpu, _roTexture.m_iWidth, _roTexture.m_iHeight, _roTexture.m_vecPixels.data()))
+    // The card takes 0xAARRGGBB texels: other layouts go through a converted copy.
+    const bool bArgb = _roTexture.m_oFormat.m_iBytes == 4 && _roTexture.m_oFormat.m_auiMasks[0] == GUI_PIXEL_A8R8G8B8.m_auiMasks[0];
+    std::vector<std::uint32_t> vecConverted;
+    const std::uint32_t* puiPixels = _roTexture.m_vecPixels.data();
+    if (!bArgb)
+    {
+        const std::size_t uiCount = _roTexture.m_oFormat.m_iBytes == 2 ? _roTexture.m_vecPixels16.size() : _roTexture.m_vecPixels.size();
+        vecConverted.resize(uiCount);
+        for (std::size_t i = 0; i < uiCount; ++i)
+            vecConverted[i] = m_fn_uiConvertPixel(_roTexture.m_oFormat.m_iBytes == 2 ? _roTexture.m_vecPixels16[i] : _roTexture.m_vecPixels[i],
+                                                  _roTexture.m_oFormat, GUI_PIXEL_A8R8G8B8);
+        puiPixels = vecConverted.data();
+    }
+    if (_roTexture.m_iWidth <= 0 || _roTexture.m_iHeight <= 0 || puiPixels == nullptr ||
+        (bArgb ? _roTexture.m_vecPixels.empty() : vecConverted.empty()))
+        return;
+    if (_roTexture.m_hGpu != 0 && m_poGpu->m_fn_bReplaceTexture(_roTexture.m_hGpu, _roTexture.m_iWidth, _roTexture.m_iHeight, puiPixels))
         return;
     m_poGpu->m_fn_vReleaseTexture(_roTexture.m_hGpu);
-    _roTexture.m_hGpu = m_poGpu->m_fn_hCreateTexture(_roTexture.m_iWidth, _roTexture.m_iHeight, _roTexture.m_vecPixels.data());
+    _roTexture.m_hGpu = m_poGpu->m_fn_hCreateTexture(_roTexture.m_iWidth, _roTexture.m_iHeight, puiPixels);
 }
 
 void Gui_CGameDevice::m_fn_vBegin2D()
 {
     if (m_poGpu == nullptr)
         return;
+    if (m_po3DStateHook != nullptr)
+        m_po3DStateHook->m_fn_vSave3DState();
     m_poGpu->m_fn_vSetViewport(0, 0, m_poGpu->m_fn_iGetWidth(), m_poGpu->m_fn_iGetHeight());
     // The caches are made true here: whatever the 3D scene left, the pass starts from them.
     m_iDepthMode = 1;
@@ -139,8 +159,11 @@ void Gui_CGameDevice::m_fn_vBegin2D()
 
 void Gui_CGameDevice::m_fn_vEnd2D()
 {
-    if (m_poGpu != nullptr)
-        m_poGpu->m_fn_vClear(false, 0, true, 1.0f);
+    if (m_poGpu == nullptr)
+        return;
+    m_poGpu->m_fn_vClear(false, 0, true, 1.0f);
+    if (m_po3DStateHook != nullptr)
+        m_po3DStateHook->m_fn_vRestore3DState();
 }
 
 const std::uint32_t* Gui_CGameDevice::m_fn_puiGetTexturePixels(std::int32_t _iId, int* _piWidth, int* _piHeight) const
@@ -312,8 +335,13 @@ void Gui_CGameDevice::m_fn_vGetPixel(MultiAPI_CPixelQuery* _poQuery)
     if (!VZ_CHECK(_poQuery->x >= 0 && _poQuery->y >= 0 && _poQuery->x < roTexture.m_iWidth && _poQuery->y < roTexture.m_iHeight,
                   "Pixel query outside the texture"))
         return;
-    _poQuery->m_uiColor = roTexture.m_vecPixels[static_cast<std::size_t>(_poQuery->y) * static_cast<std::size_t>(roTexture.m_iWidth) +
-                                                static_cast<std::size_t>(_poQuery->x)];
+    const std::size_t uiIndex = static_cast<std::size_t>(_poQuery->y) * static_cast<std::size_t>(roTexture.m_iWidth) +
+                                static_cast<std::size_t>(_poQuery->x);
+    // Texels of two or four bytes are read; any other size leaves the record as it was.
+    if (roTexture.m_fn_iGetTexelSize() == 4 && uiIndex < roTexture.m_vecPixels.size())
+        _poQuery->m_uiColor = m_fn_uiConvertPixel(roTexture.m_vecPixels[uiIndex], roTexture.m_oFormat, GUI_PIXEL_A8R8G8B8);
+    else if (roTexture.m_fn_iGetTexelSize() == 2 && uiIndex < roTexture.m_vecPixels16.size())
+        _poQuery->m_uiColor = m_fn_uiConvertPixel(roTexture.m_vecPixels16[uiIndex], roTexture.m_oFormat, GUI_PIXEL_A8R8G8B8);
 }
 
 void Gui_CGameDevice::m_fn_vReleaseTexture(MultiAPI_CTexture* _poTexture)
@@ -486,4 +514,204 @@ void Gui_CGameDevice::m_fn_vSaveScreen()
     // The read-back is bottom row first, as a TGA file stores its rows.
     m_fn_poGetPictureLoader()->m_fn_eSave("test.tga", C_File_eLocation_PLAIN, vecPixels.data(), iWidth, iHeight,
                                           Pic_eSaveFormat_32);
+}
+
+// ---- The interface's other operations -------------------------------------------------------
+
+namespace {
+
+// Texture capability bits: mipmaps, linear mip filtering, level-of-detail bias, linear
+// filtering, cube maps, wrap addressing, the three always set, border addressing.
+constexpr std::int32_t CAPS_TEXTURE = 1 | 8 | 16 | 64 | 512 | 1024 | 2048 | 4096 | 8192 | 16384 | 16777216;
+constexpr std::int32_t CAPS_ANISOTROPIC = 4194304;
+// Blend pairs: multiply, add, opaque, alpha (twice), alpha-add, the two colour products, the
+// inverse destination add.
+constexpr std::int32_t CAPS_BLEND = 1 | 2 | 4 | 8 | 16 | 32 | 64 | 128 | 256;
+// Stage operations: select, add, add smooth, modulate, modulate twice, the four alpha blends,
+// always, dot product, add signed, modulate alpha add colour.
+constexpr std::int32_t CAPS_STAGE_OPS = 16 | 32 | 64 | 128 | 256 | 512 | 1024 | 2048 | 4096 | 8192 | 16384 | 32768 | 131072;
+// Texture layouts: A8R8G8B8, R5G6B5, A1R5G5B5, A4R4G4B4 (compressed textures never reported).
+constexpr std::int32_t CAPS_FORMATS = 1 | 4 | 8 | 16;
+constexpr int MAX_BLEND_STAGES = 8;
+constexpr int MAX_ANISOTROPY = 2;
+
+// One channel of a texel scaled to a depth of _iToBits bits.
+std::uint32_t fnScaleChannel(std::uint32_t _uiValue, std::uint32_t _uiMask, std::uint32_t _uiToMask, bool _bAlpha)
+{
+    const int iToBits = std::popcount(_uiToMask);
+    if (iToBits == 0)
+        return 0;
+    const std::uint32_t uiToMax = iToBits >= 32 ? 0xFFFFFFFFu : (1u << iToBits) - 1u;
+    std::uint32_t uiScaled = 0;
+    if (_uiMask == 0)
+        uiScaled = _bAlpha ? uiToMax : 0;
+    else
+    {
+        const int iFromBits = std::popcount(_uiMask);
+        const std::uint64_t uiFromMax = (std::uint64_t{1} << iFromBits) - 1u;
+        const std::uint64_t uiChannel = (_uiValue & _uiMask) >> std::countr_zero(_uiMask);
+        uiScaled = static_cast<std::uint32_t>((uiChannel * uiToMax + uiFromMax / 2) / uiFromMax);
+    }
+    return (uiScaled << std::countr_zero(_uiToMask)) & _uiToMask;
+}
+
+} // namespace
+
+std::uint32_t Gui_CGameDevice::m_fn_uiConvertPixel(std::uint32_t _uiValue, const Gui_SPixelFormat& _roFrom,
+                                                   const Gui_SPixelFormat& _roTo)
+{
+    std::uint32_t uiResult = 0;
+    for (int iChannel = 0; iChannel < 4; ++iChannel)
+        uiResult |= fnScaleChannel(_uiValue, _roFrom.m_auiMasks[iChannel], _roTo.m_auiMasks[iChannel], iChannel == 0);
+    return uiResult;
+}
+
+void Gui_CGameDevice::m_fn_vNotImplemented() const
+{
+    VZ_REPORT("falsex", "not implemented");
+}
+
+std::int32_t Gui_CGameDevice::m_fn_iHlsToRgb(float, float, float)
+{
+    m_fn_vNotImplemented();
+    return -1;
+}
+
+void Gui_CGameDevice::m_fn_vSlot7(std::int32_t)
+{
+    m_fn_vNotImplemented();
+}
+
+void Gui_CGameDevice::m_fn_vSlot9(void*)
+{
+    m_fn_vNotImplemented();
+}
+
+void Gui_CGameDevice::m_fn_vSlot10(void*)
+{
+    m_fn_vNotImplemented();
+}
+
+void Gui_CGameDevice::m_fn_vGetViewState(void*)
+{
+    m_fn_vNotImplemented();
+}
+
+void Gui_CGameDevice::m_fn_vSlot12(void*)
+{
+    m_fn_vNotImplemented();
+}
+
+void Gui_CGameDevice::m_fn_vSlot13(void*)
+{
+    m_fn_vNotImplemented();
+}
+
+const Plat_SDisplay* Gui_CGameDevice::m_fn_poGetDisplay(int _iAdapter)
+{
+    const Plat_CVideoDevice* poVideo = Plat_fnGetVideoDevice();
+    m_aoDisplays = poVideo != nullptr ? poVideo->m_fn_aoGetDisplays() : std::vector<Plat_SDisplay>();
+    if (_iAdapter < 0 || _iAdapter >= static_cast<int>(m_aoDisplays.size()))
+        return nullptr;
+    return &m_aoDisplays[static_cast<std::size_t>(_iAdapter)];
+}
+
+int Gui_CGameDevice::m_fn_iGetAdapterCount()
+{
+    m_fn_poGetDisplay(-1);
+    return static_cast<int>(m_aoDisplays.size());
+}
+
+int Gui_CGameDevice::m_fn_iGetModeCount(int _iAdapter)
+{
+    const Plat_SDisplay* poDisplay = m_fn_poGetDisplay(_iAdapter);
+    return poDisplay != nullptr ? static_cast<int>(poDisplay->m_aoModes.size()) : 0;
+}
+
+const char* Gui_CGameDevice::m_fn_szGetAdapterDescription(int _iAdapter, std::string* _pstrOut)
+{
+    const Plat_SDisplay* poDisplay = m_fn_poGetDisplay(_iAdapter);
+    const char* szName = poDisplay != nullptr ? poDisplay->m_strName.c_str() : "";
+    if (_pstrOut != nullptr)
+        *_pstrOut = szName;
+    return szName;
+}
+
+void Gui_CGameDevice::m_fn_vEnumModes(int _iAdapter, std::vector<std::int32_t>& _raiModes)
+{
+    const Plat_SDisplay* poDisplay = m_fn_poGetDisplay(_iAdapter);
+    if (poDisplay == nullptr)
+        return;
+    for (const Plat_SDisplayMode& roMode : poDisplay->m_aoModes)
+        _raiModes.insert(_raiModes.end(), {roMode.m_iWidth, roMode.m_iHeight, roMode.m_iBits});
+}
+
+void Gui_CGameDevice::m_fn_vGetCaps(MultiAPI_CDeviceCaps* _poCaps)
+{
+    if (_poCaps != nullptr)
+        *_poCaps = m_oCaps;
+}
+
+void Gui_CGameDevice::m_fn_vGetCaps(MultiAPI_CDeviceCaps* _poCaps, int, int, int, int)
+{
+    if (!VZ_CHECK(_poCaps != nullptr, "Capability record missing"))
+        return;
+    if (!VZ_CHECK(m_poGpu != nullptr, "can't get device caps!"))
+        return;
+    const Plat_SGpuLimits oLimits = m_poGpu->m_fn_oGetLimits();
+    MultiAPI_CDeviceCaps& roCaps = *_poCaps;
+    roCaps.m_iAdapter = 0;
+    roCaps.m_iHardwareTransform = 2;
+    roCaps.m_iNumStages = MAX_BLEND_STAGES;
+    roCaps.m_i32bfTextureFormats = CAPS_FORMATS;
+    roCaps.m_i32bfTextureCaps = CAPS_TEXTURE | CAPS_ANISOTROPIC;
+    roCaps.m_iMaxAnisotropy = MAX_ANISOTROPY;
+    roCaps.m_i32bfBlendMask = CAPS_BLEND;
+    roCaps.m_i32bfGouraudMask = CAPS_STAGE_OPS;
+    roCaps.m_i32bfCullCaps = 1 | 2 | 4;
+    roCaps.m_iConstant1 = 3;
+    roCaps.m_iConstant2 = 15;
+    roCaps.m_i32bfDepthCompareCaps = 1 | 2 | 4 | 8 | 16;
+    roCaps.m_iConstant3 = 64;
+    // Drawing into textures needs targets of at least one colour output.
+    roCaps.m_iRenderTarget = oLimits.m_iMaxTargets > 0 ? 1 : 0;
+}
+
+std::int32_t Gui_CGameDevice::m_fn_iCreateTexture(int _iWidth, int _iHeight, const Gui_SPixelFormat& _roFormat, const void* _pTexels)
+{
+    if (!VZ_CHECK(_iWidth > 0 && _iHeight > 0 && _pTexels != nullptr && (_roFormat.m_iBytes == 2 || _roFormat.m_iBytes == 4),
+                  "a texture without texels, or of texels neither 16 nor 32 bits"))
+        return -1;
+    STexture oTexture;
+    oTexture.m_iWidth = _iWidth;
+    oTexture.m_iHeight = _iHeight;
+    oTexture.m_oFormat = _roFormat;
+    const std::size_t uiCount = static_cast<std::size_t>(_iWidth) * static_cast<std::size_t>(_iHeight);
+    if (_roFormat.m_iBytes == 2)
+    {
+        oTexture.m_vecPixels16.resize(uiCount);
+        std::memcpy(oTexture.m_vecPixels16.data(), _pTexels, uiCount * 2);
+    }
+    else
+    {
+        oTexture.m_vecPixels.resize(uiCount);
+        std::memcpy(oTexture.m_vecPixels.data(), _pTexels, uiCount * 4);
+    }
+    const std::int32_t iId = m_iNextTextureId++;
+    STexture& roHeld = m_oTextures.emplace(iId, std::move(oTexture)).first->second;
+    m_fn_vUpload(roHeld);
+    return iId;
+}
+
+Gui_SDeviceTexture* Gui_CGameDevice::m_fn_poGetTexture(std::int32_t _iId)
+{
+    const auto oFound = m_oTextures.find(_iId);
+    return oFound != m_oTextures.end() ? &oFound->second : nullptr;
+}
+
+void Gui_CGameDevice::m_fn_vTextureChanged(std::int32_t _iId)
+{
+    const auto oFound = m_oTextures.find(_iId);
+    if (oFound != m_oTextures.end())
+        m_fn_vUpload(oFound->second);
 }

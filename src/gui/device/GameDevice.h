@@ -3,16 +3,56 @@
 // growing ids (their pixels kept for texel reads), materials (blend, depth, cull, texture and
 // the stage-0 operations), indexed lists of pre-transformed vertices and the screenshot. It
 // acts on codes 3, 4, 5, 6, 9, 56, 61, 66, 71, 85, 101 (and, through the base, 103 and 106) and
-// skips every other.
+// skips every other. It also answers the displays (adapters and their modes) of the platform's
+// video device and what the card can do.
 #pragma once
 
 #include "gui/draw/Device.h"
 
 #include "platform/gl/GpuDevice.h"
+#include "platform/video/VideoDevice.h"
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
+
+// A texel layout: the mask of each channel (alpha, red, green, blue; 0 for a channel the
+// layout lacks) in a texel of that many bytes.
+struct Gui_SPixelFormat
+{
+    std::uint32_t m_auiMasks[4];
+    int m_iBytes;
+};
+inline constexpr Gui_SPixelFormat GUI_PIXEL_A8R8G8B8{{0xFF000000u, 0xFF0000u, 0xFF00u, 0xFFu}, 4};
+inline constexpr Gui_SPixelFormat GUI_PIXEL_X8R8G8B8{{0u, 0xFF0000u, 0xFF00u, 0xFFu}, 4};
+inline constexpr Gui_SPixelFormat GUI_PIXEL_R5G6B5{{0u, 0xF800u, 0x7E0u, 0x1Fu}, 2};
+inline constexpr Gui_SPixelFormat GUI_PIXEL_A1R5G5B5{{0x8000u, 0x7C00u, 0x3E0u, 0x1Fu}, 2};
+inline constexpr Gui_SPixelFormat GUI_PIXEL_A4R4G4B4{{0xF000u, 0xF00u, 0xF0u, 0xFu}, 2};
+
+// A texture the device holds: its texels, top row first, 32-bit ones in m_vecPixels and 16-bit
+// ones in m_vecPixels16 as its format says, and the card's copy.
+struct Gui_SDeviceTexture
+{
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    Gui_SPixelFormat m_oFormat = GUI_PIXEL_A8R8G8B8;
+    std::vector<std::uint32_t> m_vecPixels;
+    std::vector<std::uint16_t> m_vecPixels16;
+    Plat_HGpuTexture m_hGpu = 0;
+
+    int m_fn_iGetTexelSize() const { return m_oFormat.m_iBytes; }
+};
+
+// What the 3D scene keeps of its render state while the menus draw over it: saved when the 2D
+// pass begins, given back when it ends.
+class Gui_I3DStateHook
+{
+public:
+    virtual ~Gui_I3DStateHook() = default;
+    virtual void m_fn_vSave3DState() = 0;
+    virtual void m_fn_vRestore3DState() = 0;
+};
 
 class Gui_CGameDevice : public MultiAPI_CDevice
 {
@@ -25,16 +65,57 @@ public:
     std::int32_t m_fn_iGetVertexFormat(bool _bTransformed, bool _bNormals, bool _bDiffuse, bool _bSpecular,
                                        int _iTextureCount) override;
     std::int32_t m_fn_iGetVertexSize(std::int32_t _iFormat) override;
+    // Not carried out by this device: reported "not implemented", -1.
+    std::int32_t m_fn_iHlsToRgb(float _fHue, float _fLightness, float _fSaturation) override;
+    // The platform's displays stand for the adapters; their modes as they list them.
+    int m_fn_iGetAdapterCount() override;
+    int m_fn_iGetModeCount(int _iAdapter) override;
+    void m_fn_vSlot7(std::int32_t _iValue) override;
+    // The record this device fills with the renderer (what m_fn_vSetRenderer read).
+    void m_fn_vGetCaps(MultiAPI_CDeviceCaps* _poCaps) override;
+    // Fills the record from the card's limits; the adapter and the mode are not used.
+    void m_fn_vGetCaps(MultiAPI_CDeviceCaps* _poCaps, int _iAdapter, int _iWidth, int _iHeight, int _iBits);
+    void m_fn_vSlot9(void* _pData) override;
+    void m_fn_vSlot10(void* _pData) override;
+    void m_fn_vGetViewState(void* _pData) override;
+    void m_fn_vSlot12(void* _pData) override;
+    void m_fn_vSlot13(void* _pData) override;
+    std::int32_t m_fn_iSlot15(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                              std::int32_t, std::int32_t, std::int32_t, std::int32_t) override
+    {
+        return 1;
+    }
+    void m_fn_vSlot16() override {}
+    // The name of an adapter, also written into _pstrOut when given; "" for one not there.
+    const char* m_fn_szGetAdapterDescription(int _iAdapter, std::string* _pstrOut);
+    // Appends width, height and bits of every mode of the adapter, in the display's order.
+    void m_fn_vEnumModes(int _iAdapter, std::vector<std::int32_t>& _raiModes);
+
+    // One pixel from one layout into another: each channel scaled from its depth to the
+    // other's (full to full); a channel the source lacks reads 0, but alpha reads full.
+    static std::uint32_t m_fn_uiConvertPixel(std::uint32_t _uiValue, const Gui_SPixelFormat& _roFrom,
+                                             const Gui_SPixelFormat& _roTo);
+
+    // A texture of _iWidth x _iHeight texels of that layout (top row first) under a new id.
+    std::int32_t m_fn_iCreateTexture(int _iWidth, int _iHeight, const Gui_SPixelFormat& _roFormat, const void* _pTexels);
+    // The texture held under an id; null for an id not held. After writing its texels, tell the
+    // device with m_fn_vTextureChanged so that the card's copy follows.
+    Gui_SDeviceTexture* m_fn_poGetTexture(std::int32_t _iId);
+    void m_fn_vTextureChanged(std::int32_t _iId);
+    // The hook the 2D pass saves and gives back the 3D scene's state through (null: none).
+    void m_fn_vSet3DStateHook(Gui_I3DStateHook* _poHook) { m_po3DStateHook = _poHook; }
 
     // The GPU path drawing goes to (null: textures are kept, nothing is drawn). Textures loaded
-    // before are given to it.
+    // before are given to it, and the capability record is filled (adapter 0, 640 x 480 x 16).
     void m_fn_vSetRenderer(Plat_CGpuDevice* _poGpu);
     Plat_CGpuDevice* m_fn_poGetRenderer() const { return m_poGpu; }
 
-    // Frames the menus' drawing of a frame: the whole frame as viewport, depth test and write
-    // with less-or-equal (the caches then read 1 and 2), no texture.
+    // Frames the menus' drawing of a frame: the 3D scene's state saved through the hook, the
+    // whole frame as viewport, depth test and write with less-or-equal (the caches then read 1
+    // and 2), no texture.
     void m_fn_vBegin2D();
-    // Clears the depth (only) to 1.0, so that the 3D scene finds it empty.
+    // Clears the depth (only) to 1.0, so that the 3D scene finds it empty, and gives the 3D
+    // scene its state back.
     void m_fn_vEnd2D();
 
     std::int32_t m_fn_iGetCachedDepthMode() const { return m_iDepthMode; }
@@ -48,13 +129,7 @@ protected:
     void m_fn_vRunCommand(MultiAPI_CCommand& _roCommand) override;
 
 private:
-    struct STexture
-    {
-        int m_iWidth = 0;
-        int m_iHeight = 0;
-        std::vector<std::uint32_t> m_vecPixels; // top row first
-        Plat_HGpuTexture m_hGpu = 0;
-    };
+    using STexture = Gui_SDeviceTexture;
 
     void m_fn_vLoadTexture(MultiAPI_CTexture* _poTexture);
     // Reads the picture of a base name, ".dds" first, then ".tga"; false when neither gives one.
@@ -70,6 +145,8 @@ private:
     void m_fn_vSaveScreen();
     void m_fn_vUpload(STexture& _roTexture);
     void m_fn_vApplyDepth();
+    void m_fn_vNotImplemented() const;
+    const Plat_SDisplay* m_fn_poGetDisplay(int _iAdapter);
 
     Plat_CGpuDevice* m_poGpu = nullptr;
     std::int32_t m_iNextTextureId = 0;
@@ -79,4 +156,7 @@ private:
     Plat_EGpuStageOp m_eColorOp = Plat_EGpuStageOp::Modulate;
     Plat_EGpuStageOp m_eAlphaOp = Plat_EGpuStageOp::Modulate;
     bool m_bForeignListReported = false;
+    MultiAPI_CDeviceCaps m_oCaps;
+    Gui_I3DStateHook* m_po3DStateHook = nullptr;
+    std::vector<Plat_SDisplay> m_aoDisplays; // as last read
 };

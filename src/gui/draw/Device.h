@@ -46,14 +46,32 @@ public:
                                                int _iTextureCount) = 0;
     // Bytes per vertex of a format.
     virtual std::int32_t m_fn_iGetVertexSize(std::int32_t _iFormat) = 0;
+    // A colour of hue, lightness and saturation as 0xAARRGGBB; -1 where the device has none.
+    virtual std::int32_t m_fn_iHlsToRgb(float, float, float) { return -1; }
+    // The display adapters and the modes of one.
+    virtual int m_fn_iGetAdapterCount() { return 0; }
+    virtual int m_fn_iGetModeCount(int) { return 0; }
+    // An operation of one argument no device of the menus relies on.
+    virtual void m_fn_vSlot7(std::int32_t) {}
     // Fills what the device carries out; the base answers what every device of the menus does
     // (one stage; multiply, add, opaque and alpha blends; select, modulate and keep).
     virtual void m_fn_vGetCaps(MultiAPI_CDeviceCaps* _poCaps) { *_poCaps = MultiAPI_CDeviceCaps(); }
-    // The packed colour of a hue, lightness and saturation; a device without the conversion
-    // (the game's) answers -1.
-    virtual std::int32_t m_fn_iHLSToRGB(float /*_fHue*/, float /*_fLightness*/, float /*_fSaturation*/) { return -1; }
+    // Operations of one argument no device of the menus relies on; the 3D layer may ask the
+    // eleventh for the current view state, into the record it passes.
+    virtual void m_fn_vSlot9(void*) {}
+    virtual void m_fn_vSlot10(void*) {}
+    virtual void m_fn_vGetViewState(void*) {}
+    virtual void m_fn_vSlot12(void*) {}
+    virtual void m_fn_vSlot13(void*) {}
     // Bit 0 of the flags; false, reported, while the flags are not set yet.
     bool m_fn_bIsFullScreen() const;
+    // An operation of ten arguments and one of none that the game's device accepts without effect.
+    virtual std::int32_t m_fn_iSlot15(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                      std::int32_t, std::int32_t, std::int32_t, std::int32_t)
+    {
+        return 1;
+    }
+    virtual void m_fn_vSlot16() {}
     // Walks the chain from _poFirst: each record is carried out in turn (code 106 runs its
     // nested chain first, 103 calls its object), then its next. A nested chain deeper than
     // MULTIAPI_MAX_NESTING and a chain whose next links come back round are reported and cut.

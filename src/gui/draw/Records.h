@@ -209,6 +209,17 @@ struct MultiAPI_CDeviceCaps
     std::int32_t m_i32bfGouraudMask = MultiAPI_EStageOp_Select | MultiAPI_EStageOp_Modulate | MultiAPI_EStageOp_Modulate2X |
                                       MultiAPI_EStageOp_Keep;
     std::int32_t m_i32bfFlags = 0;
+    // What a device of a display adapter reports besides (0 where it does not tell).
+    std::int32_t m_iAdapter = 0;
+    std::int32_t m_iHardwareTransform = 0;     // 2 with hardware transform and lighting
+    std::int32_t m_i32bfTextureFormats = 0;    // 1 A8R8G8B8, 4 R5G6B5, 8 A1R5G5B5, 16 A4R4G4B4, 8192 compressed
+    std::int32_t m_iMaxAnisotropy = 0;
+    std::int32_t m_i32bfCullCaps = 0;          // 1 clockwise, 2 counter-clockwise, 4 none
+    std::int32_t m_iConstant1 = 0;
+    std::int32_t m_iConstant2 = 0;
+    std::int32_t m_i32bfDepthCompareCaps = 0;  // 1 less, 2 less-or-equal, 4 equal, 8 greater-or-equal, 16 greater
+    std::int32_t m_iConstant3 = 0;
+    std::int32_t m_iRenderTarget = 0;          // 1 when R5G6B5 textures can be drawn into
 };
 
 // Code 5 and 9: the colour of texel (x, y) of a texture.

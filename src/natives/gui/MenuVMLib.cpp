@@ -288,7 +288,7 @@ VM_NATIVE(fnHLSToRGB)
     if (poEngine == nullptr)
         return true;
     MultiAPI_CDevice* poDevice = poEngine->m_fn_poGetDevice();
-    _poResult->Set_i32Value(poDevice != nullptr ? poDevice->m_fn_iHLSToRGB(oArgs.m_fn_fGetFloat(0), oArgs.m_fn_fGetFloat(1), oArgs.m_fn_fGetFloat(2))
+    _poResult->Set_i32Value(poDevice != nullptr ? poDevice->m_fn_iHlsToRgb(oArgs.m_fn_fGetFloat(0), oArgs.m_fn_fGetFloat(1), oArgs.m_fn_fGetFloat(2))
                                                 : -1);
     return true;
 }

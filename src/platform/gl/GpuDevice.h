@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A texture of the device; 0 is none.
 using Plat_HGpuTexture = std::uint32_t;
@@ -319,6 +320,7 @@ struct Plat_SGpuLimits
     int m_iMaxTargets = 0; // colour outputs of one target
     bool m_bCompressedS3TC = false;
     int m_iMaxSamples = 0;
+    std::string m_strVersion; // the driver's version text
 };
 
 // The bytes of one level of a texture format (blocks of 4 x 4 for the compressed ones).

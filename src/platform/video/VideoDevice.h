@@ -6,6 +6,9 @@
 
 #include "platform/video/Messages.h"
 
+#include <string>
+#include <vector>
+
 // A pointer image the window layer hands to the device: 0xAARRGGBB pixels, top row first.
 struct Plat_SCursor
 {
@@ -15,6 +18,22 @@ struct Plat_SCursor
     int m_iHotX = 0;
     int m_iHotY = 0;
     const std::uint32_t* m_puiPixels = nullptr;
+};
+
+// One mode a display offers: its size in pixels and bits per pixel.
+struct Plat_SDisplayMode
+{
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    int m_iBits = 0;
+    bool operator==(const Plat_SDisplayMode&) const = default;
+};
+
+// A display (an adapter's output): its name and its modes in the order the system gives them.
+struct Plat_SDisplay
+{
+    std::string m_strName;
+    std::vector<Plat_SDisplayMode> m_aoModes;
 };
 
 class Plat_CVideoDevice
@@ -40,6 +59,9 @@ public:
 
     // A modal box (texts in Windows-1252); answers the button pressed (MessageBox.h).
     virtual int m_fn_iMessageBox(const char* _szTitle, const char* _szText, unsigned _uiStyle) = 0;
+
+    // The displays the system offers, the primary first.
+    virtual std::vector<Plat_SDisplay> m_fn_aoGetDisplays() const = 0;
 };
 
 // Installs the device (null: none) and answers the previous one. The caller keeps it alive

@@ -3,6 +3,7 @@
 // read-backs use; and the copy of a frame kept beside the build's other screenshots.
 #pragma once
 
+#include "gui/draw/Device.h"
 #include "platform/gl/real/GlGpuDevice.h"
 #include "platform/video/Windows.h"
 #include "platform/video/real/SdlVideoDevice.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DisplayWindow
 {
@@ -66,3 +68,42 @@ inline void fnKeepScreenshot(const char* _szFolder, const char* _szName)
     std::filesystem::create_directories(oKept.parent_path());
     std::filesystem::copy_file("test.tga", oKept, std::filesystem::copy_options::overwrite_existing);
 }
+
+// A row of quads of _iWidth x _iHeight pixels from the frame's top left, each showing a whole
+// texture texel for pixel: the list a draw command takes, with the vertices and indices it
+// points at.
+class TextureQuads
+{
+public:
+    TextureQuads(MultiAPI_CDevice& _roDevice, int _iWidth, int _iHeight, int _iCount)
+        : m_aoVertices(static_cast<std::size_t>(4 * _iCount)), m_auwIndices(static_cast<std::size_t>(6 * _iCount))
+    {
+        for (int q = 0; q < _iCount; ++q)
+        {
+            for (int k = 0; k < 4; ++k)
+                m_aoVertices[static_cast<std::size_t>(4 * q + k)] = {-0.5f + static_cast<float>(_iWidth * (q + (k & 1))),
+                                                                     -0.5f + static_cast<float>(_iHeight * (k >> 1)), 0.0f, 1.0f,
+                                                                     0xFFFFFFFF, static_cast<float>(k & 1), static_cast<float>(k >> 1)};
+            const int aiCorners[6] = {0, 2, 1, 2, 3, 1};
+            for (int i = 0; i < 6; ++i)
+                m_auwIndices[static_cast<std::size_t>(6 * q + i)] = static_cast<std::uint16_t>(4 * q + aiCorners[i]);
+        }
+        m_oFormat.m_iRequestedFormat = _roDevice.m_fn_iGetVertexFormat(true, false, true, false, 1);
+        m_oList.SetPrimitiveCount(2 * _iCount);
+        m_oList.m_poVertexFormat = &m_oFormat;
+        m_oList.m_pVertices = m_aoVertices.data();
+        m_oList.m_iVertexCount = 4 * _iCount;
+        m_oList.m_iStride = MULTIAPI_VERTEX2D_STRIDE;
+        m_oList.m_pui16Indices = m_auwIndices.data();
+        m_oList.m_iIndexCapacity = 6 * _iCount;
+    }
+    TextureQuads(const TextureQuads&) = delete;
+    TextureQuads& operator=(const TextureQuads&) = delete;
+
+    MultiAPI_CPrimitiveList m_oList;
+
+private:
+    std::vector<MultiAPI_CVertex2D> m_aoVertices;
+    std::vector<std::uint16_t> m_auwIndices;
+    MultiAPI_CVertexFormat m_oFormat;
+};

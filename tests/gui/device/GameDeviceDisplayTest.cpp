@@ -47,27 +47,11 @@ TEST(GameDeviceDisplayTest, AMaterialAndTwoQuadsDrawThePictureAndTheScreenshotKe
         oMaterial.m_iCull = MultiAPI_ECull_None;
         oMaterial.m_aoStages[0].m_piTextureHandle = &oTexture.m_iDeviceHandle;
         // Two quads side by side, each the picture texel for pixel.
-        MultiAPI_CVertex2D aoVertices[8];
-        for (int q = 0; q < 2; ++q)
-            for (int k = 0; k < 4; ++k)
-                aoVertices[4 * q + k] = {-0.5f + static_cast<float>(PICTURE_SIDE * (q + (k & 1))),
-                                         -0.5f + static_cast<float>(PICTURE_SIDE * (k >> 1)), 0.0f, 1.0f, 0xFFFFFFFF,
-                                         static_cast<float>(k & 1), static_cast<float>(k >> 1)};
-        std::uint16_t aui16Indices[12] = {0, 2, 1, 2, 3, 1, 4, 6, 5, 6, 7, 5};
-        MultiAPI_CVertexFormat oFormat;
-        oFormat.m_iRequestedFormat = oDevice.m_fn_iGetVertexFormat(true, false, true, false, 1);
-        MultiAPI_CPrimitiveList oList;
-        oList.SetPrimitiveCount(4);
-        oList.m_poVertexFormat = &oFormat;
-        oList.m_pVertices = aoVertices;
-        oList.m_iVertexCount = 8;
-        oList.m_iStride = MULTIAPI_VERTEX2D_STRIDE;
-        oList.m_pui16Indices = aui16Indices;
-        oList.m_iIndexCapacity = 12;
+        TextureQuads oQuads(oDevice, PICTURE_SIDE, PICTURE_SIDE, 2);
 
         MultiAPI_CCommand aoChain[3];
         aoChain[0].m_fn_vSet(MultiAPI_ECommand_SetMaterial, &oMaterial, &aoChain[1]);
-        aoChain[1].m_fn_vSet(MultiAPI_ECommand_DrawPrimitiveList, &oList, &aoChain[2]);
+        aoChain[1].m_fn_vSet(MultiAPI_ECommand_DrawPrimitiveList, &oQuads.m_oList, &aoChain[2]);
         aoChain[2].m_fn_vSet(MultiAPI_ECommand_SaveScreen, nullptr, nullptr);
         poGpu->m_fn_vClear(true, 0xFF000000, true, 1.0f);
         oDevice.m_fn_vBegin2D();

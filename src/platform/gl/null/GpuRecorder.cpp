@@ -258,7 +258,7 @@ int fnFaces(const Plat_SGpuTextureDesc& _roDesc)
 
 Plat_SGpuLimits Plat_CGpuRecorder::m_fn_oGetLimits() const
 {
-    return Plat_SGpuLimits{m_iMaxTextureSize, true, 4, true, 4};
+    return Plat_SGpuLimits{m_iMaxTextureSize, true, 4, true, m_iMaxSamples, "GPU recorder"};
 }
 
 Plat_HGpuBuffer Plat_CGpuRecorder::m_fn_hCreateBuffer(Plat_EGpuBufferKind _eKind, Plat_EGpuUsage _eUsage, std::size_t _uiBytes,
@@ -481,6 +481,27 @@ bool Plat_CGpuRecorder::m_fn_bBlit(Plat_HGpuTarget _hSource, Plat_HGpuTexture _h
                   Basic_fnFormat("GPU : blit of target %u into texture %u refused", _hSource, _hDestination)))
         return false;
     m_fn_vTrace(Basic_fnFormat("blit %u to %u filter %u", _hSource, _hDestination, static_cast<unsigned>(_eFilter)));
+    // The frame's pixels land in the texture, scaled to it by the nearest pixel; a target's
+    // own content is not kept.
+    STexture& roDestination = m_oTextures[_hDestination];
+    if (_hSource == 0 && m_iWidth > 0 && m_iHeight > 0)
+    {
+        std::vector<std::uint8_t> vecTexels(static_cast<std::size_t>(oDestination.m_iWidth) * static_cast<std::size_t>(oDestination.m_iHeight) * 4);
+        std::vector<std::uint8_t>& rvecLevel = roDestination.m_avecLevels.empty() ? vecTexels : roDestination.m_avecLevels[0];
+        rvecLevel.resize(vecTexels.size());
+        for (int iY = 0; iY < oDestination.m_iHeight; ++iY)
+            for (int iX = 0; iX < oDestination.m_iWidth; ++iX)
+            {
+                const std::uint32_t uiPixel =
+                    m_auiFrame[static_cast<std::size_t>(iY * m_iHeight / oDestination.m_iHeight) * static_cast<std::size_t>(m_iWidth) +
+                               static_cast<std::size_t>(iX * m_iWidth / oDestination.m_iWidth)];
+                const std::size_t uiAt = (static_cast<std::size_t>(iY) * static_cast<std::size_t>(oDestination.m_iWidth) + static_cast<std::size_t>(iX)) * 4;
+                for (int iByte = 0; iByte < 4; ++iByte)
+                    rvecLevel[uiAt + static_cast<std::size_t>(iByte)] = static_cast<std::uint8_t>(uiPixel >> (8 * iByte));
+                if (roDestination.m_avecLevels.empty() && uiAt / 4 < roDestination.m_auiPixels.size())
+                    roDestination.m_auiPixels[uiAt / 4] = uiPixel;
+            }
+    }
     return true;
 }
 

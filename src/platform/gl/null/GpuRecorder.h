@@ -42,6 +42,8 @@ public:
     Plat_SGpuStatistics m_fn_oGetStatistics() const override { return m_oStatistics; }
 
     Plat_SGpuLimits m_fn_oGetLimits() const override;
+    // The multisample count the recorder reports as the card's largest (4 until set).
+    void m_fn_vSetMaxSamples(int _iSamples) { m_iMaxSamples = _iSamples; }
     Plat_HGpuBuffer m_fn_hCreateBuffer(Plat_EGpuBufferKind _eKind, Plat_EGpuUsage _eUsage, std::size_t _uiBytes,
                                        const void* _pvData) override;
     bool m_fn_bUpdateBuffer(Plat_HGpuBuffer _hBuffer, std::size_t _uiOffset, std::size_t _uiBytes, const void* _pvData,
@@ -132,4 +134,5 @@ private:
     std::map<Plat_HGpuTarget, std::pair<Plat_HGpuTexture, Plat_HGpuTexture>> m_oTargets;
     Plat_HGpuTarget m_hNextTarget = 1;
     int m_iGroupDepth = 0;
+    int m_iMaxSamples = 4;
 };

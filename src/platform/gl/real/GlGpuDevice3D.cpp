@@ -149,6 +149,8 @@ void Plat_CGlGpuDevice::m_fn_vInit3D()
     glGetIntegerv(GL_MAX_SAMPLES, &iValue);
     m_oLimits.m_iMaxSamples = iValue;
     m_oLimits.m_bCompressedS3TC = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    const char* szVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    m_oLimits.m_strVersion = szVersion != nullptr ? szVersion : "";
 
     glGenVertexArrays(1, &m_uiVertexArray3D);
     glGenFramebuffers(1, &m_uiBlitFramebuffer);

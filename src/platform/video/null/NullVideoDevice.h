@@ -7,6 +7,8 @@
 #include "platform/video/VideoDevice.h"
 
 #include <deque>
+#include <utility>
+#include <vector>
 
 class Plat_CNullVideoDevice : public Plat_CVideoDevice
 {
@@ -31,6 +33,8 @@ public:
     Plat_SPoint m_fn_oGetLastWarp() const { return m_oLastWarp; }
     // The device refuses to open windows from now on (a display that cannot be opened).
     void m_fn_vRefuseWindows(bool _bRefuse) { m_bRefuseWindows = _bRefuse; }
+    // The displays it reports from now on (one of 1024 x 768 x 32 until set).
+    void m_fn_vSetDisplays(std::vector<Plat_SDisplay> _aoDisplays) { m_aoDisplays = std::move(_aoDisplays); }
 
     bool m_fn_bOpenWindow(Plat_HWindow _hWindow, const char* _szTitle, int _iWidth, int _iHeight) override;
     void m_fn_vCloseWindow(Plat_HWindow _hWindow) override;
@@ -41,6 +45,7 @@ public:
     void m_fn_vWarpPointer(Plat_HWindow _hWindow, int _iX, int _iY) override;
     void m_fn_vSetPointer(const Plat_SCursor* _poCursor) override { m_poPointer = _poCursor; }
     int m_fn_iMessageBox(const char* _szTitle, const char* _szText, unsigned _uiStyle) override;
+    std::vector<Plat_SDisplay> m_fn_aoGetDisplays() const override { return m_aoDisplays; }
 
 private:
     Plat_CVideoDevice* m_poPrevious;
@@ -49,4 +54,5 @@ private:
     const Plat_SCursor* m_poPointer = nullptr;
     Plat_SPoint m_oLastWarp;
     bool m_bRefuseWindows = false;
+    std::vector<Plat_SDisplay> m_aoDisplays{Plat_SDisplay{"Headless display", {Plat_SDisplayMode{1024, 768, 32}}}};
 };

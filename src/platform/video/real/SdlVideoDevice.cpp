@@ -250,3 +250,35 @@ int Plat_CSdlVideoDevice::m_fn_iMessageBox(const char* _szTitle, const char* _sz
     // A box closed without a button gives its default answer.
     return iPressed > 0 ? iPressed : iDefault;
 }
+
+std::vector<Plat_SDisplay> Plat_CSdlVideoDevice::m_fn_aoGetDisplays() const
+{
+    std::vector<Plat_SDisplay> aoDisplays;
+    if (!m_bOpen)
+        return aoDisplays;
+    const int iNumDisplays = SDL_GetNumVideoDisplays();
+    for (int iDisplay = 0; iDisplay < iNumDisplays; ++iDisplay)
+    {
+        Plat_SDisplay oDisplay;
+        const char* szName = SDL_GetDisplayName(iDisplay);
+        oDisplay.m_strName = szName != nullptr ? szName : "Display";
+        const int iNumModes = SDL_GetNumDisplayModes(iDisplay);
+        for (int iMode = 0; iMode < iNumModes; ++iMode)
+        {
+            SDL_DisplayMode oMode;
+            if (SDL_GetDisplayMode(iDisplay, iMode, &oMode) != 0)
+                continue;
+            // A mode of four bytes a pixel counts as 32 bits, whether its fourth byte is used.
+            const int iBits = static_cast<int>(SDL_BYTESPERPIXEL(oMode.format)) * 8;
+            const Plat_SDisplayMode oEntry{oMode.w, oMode.h, iBits};
+            // SDL lists a size once per refresh rate: the list keeps each once.
+            bool bKnown = false;
+            for (const Plat_SDisplayMode& roKnown : oDisplay.m_aoModes)
+                bKnown = bKnown || roKnown == oEntry;
+            if (!bKnown)
+                oDisplay.m_aoModes.push_back(oEntry);
+        }
+        aoDisplays.push_back(std::move(oDisplay));
+    }
+    return aoDisplays;
+}

@@ -37,6 +37,8 @@ public:
     void m_fn_vWarpPointer(Plat_HWindow _hWindow, int _iX, int _iY) override;
     void m_fn_vSetPointer(const Plat_SCursor* _poCursor) override;
     int m_fn_iMessageBox(const char* _szTitle, const char* _szText, unsigned _uiStyle) override;
+    // SDL's displays and their full-screen modes; none while the display is not open.
+    std::vector<Plat_SDisplay> m_fn_aoGetDisplays() const override;
 
 private:
     struct SNativeWindow
