@@ -1,11 +1,11 @@
 // Results a follower of the sport believes, over whole seasons played headless with several
 // seeds: every stage goes to the first rider over the line; flat bunch finishes to sprinters,
-// summit finishes to climbers, time trials to time-triallists; no rider wins more than 9 % of a
-// season's stages; the three-week tours keep a real race to the end (won by 30 s to 15
-// minutes, all but two of the fifteen tours at least); the stage's points are the sprints' and
-// the finish's; rain falls in spring more than in summer. The sanitizer build plays the first
-// stages of one season and checks what each stage must hold; the plausibility build
-// (VZV_FULL_GAMES) plays five seasons whole and checks the shares.
+// summit finishes to climbers, time trials to time-triallists; no rider wins more than 8 % of a
+// season's stages; the three-week tours keep a real race to the end (every one won by 30 s to
+// 15 minutes); the stage's points are the sprints' and the finish's; rain falls in spring more
+// than in summer. The sanitizer build plays the first stages of one season and checks what each
+// stage must hold; the plausibility build (VZV_FULL_GAMES) plays five seasons whole and checks
+// the shares.
 #include "GameInstallation.h"
 #include "game/HeadlessGame.h"
 #include "game/StageRunner.h"
@@ -298,8 +298,7 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
         ++mapiTourWins[aoGeneral.front().m_iCyclist];
         const int iMargin = aoGeneral[1].m_iValue - aoGeneral[0].m_iValue;
         // A tour is a race to the end, neither a procession nor a lottery: won by 30 s to 15
-        // minutes, as the sport's are but about one in ten; those outside are counted over the
-        // seasons (6 of 45 over seeds 40 to 54).
+        // minutes.
         _poOutcome->m_oOddTours.m_fn_vAdd(iMargin < 30000 || iMargin > 15 * 60000);
         const double dFinishers = static_cast<double>(aoGeneral.size()) / static_cast<double>(roStarters.size());
         _poOutcome->m_adTourFinishers.push_back(dFinishers);
@@ -376,7 +375,7 @@ TEST(HeadlessSeasonResultsTest, StagesAndToursGoToTheRidersTheSportWouldExpect)
     EXPECT_TRUE(oSeasons.m_oTimeTrialists.m_fn_bAtLeast(50)) << oSeasons.m_oTimeTrialists.m_fn_strText();
     EXPECT_TRUE(oSeasons.m_oBreakawayClimbers.m_fn_bAtLeast(80)) << oSeasons.m_oBreakawayClimbers.m_fn_strText();
     EXPECT_TRUE(oSeasons.m_oRainInJuly.m_fn_bBelow(25)) << oSeasons.m_oRainInJuly.m_fn_strText();
-    EXPECT_LE(oSeasons.m_oOddTours.m_iHits, 4) << oSeasons.m_oOddTours.m_fn_strText() << " tours won by less than 30 s or more than 15 min";
+    EXPECT_EQ(oSeasons.m_oOddTours.m_iHits, 0) << oSeasons.m_oOddTours.m_fn_strText() << " tours won by less than 30 s or more than 15 min";
     EXPECT_GT(100 * oSeasons.m_oRainInMarch.m_iHits, 25 * oSeasons.m_oRainInMarch.m_iCases) << oSeasons.m_oRainInMarch.m_fn_strText();
     EXPECT_GE(oSeasons.m_iPointsSprinterSeasons, g_iResultSeasons - 1);
     EXPECT_GE(oSeasons.m_iMountainClimberSeasons, g_iResultSeasons - 1);
