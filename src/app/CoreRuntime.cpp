@@ -198,6 +198,21 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
                m_poMenuLibrary.reset();
                m_poShell.reset();
            }},
+          // The file natives and the block their buffers come from.
+          {fnAlways([this] {
+               m_poStdioBlock = std::make_unique<Mem_CBlock>(MEM_eBlockMode_WithFree, g_iStdioBlockSize, "StdioLib block");
+           }),
+           [this] { m_poStdio = std::make_unique<VM_CStdio>(m_poParser.get(), m_poStdioBlock.get()); },
+           [this] {
+               m_poStdio.reset();
+               m_poStdioBlock.reset();
+           }},
+          {nullptr,
+           [this] {
+               m_poTimerLibrary = std::make_unique<Timer_CLibrary>(g_iNumScriptTimers);
+               Timer_CLibrary::m_fn_vRegisterNatives(m_poParser.get(), m_poTimerLibrary.get());
+           },
+           [this] { m_poTimerLibrary.reset(); }},
           {nullptr, [this] { m_poGameLibrary = std::make_unique<GameManager_Library>(m_poParser.get()); },
            [this] { m_poGameLibrary.reset(); }},
           // The race client's natives, then the race server's: they act on no race until one is

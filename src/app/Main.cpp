@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/audio/real/SoundMixerDevice.h"
 #include "platform/gl/real/GlGpuDevice.h"
+#include "platform/video/Windows.h"
 #include "platform/video/real/SdlVideoDevice.h"
 #include "services/FileVersion.h"
 #include "services/ResourceManager.h"
@@ -277,7 +278,12 @@ Game_Vazuvav::SRendererServices fnRealDevices(Plat_CSdlVideoDevice& _roDisplay)
         // and the start asks again without them.
         if (_roRequest.m_oSettings.m_iMultisamples > 1)
             return nullptr;
-        return Plat_CGlGpuDevice::m_fn_poCreate(_roDisplay.m_fn_poGetNativeWindow(_roRequest.m_hWindow));
+        // The render window is a child of the main window: the context is made on the system
+        // window they share.
+        Plat_HWindow hWindow = _roRequest.m_hWindow;
+        while (_roDisplay.m_fn_poGetNativeWindow(hWindow) == nullptr && Plat_fnGetParent(hWindow) != nullptr)
+            hWindow = Plat_fnGetParent(hWindow);
+        return Plat_CGlGpuDevice::m_fn_poCreate(_roDisplay.m_fn_poGetNativeWindow(hWindow));
     };
     oServices.m_fnCreateSoundOutput = [] { return Plat_fnNewDeviceSoundOutput(); };
     return oServices;
