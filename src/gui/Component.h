@@ -15,10 +15,13 @@
 #include "gui/draw/Command.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Gui_CComponentDebugData;
+class Gui_CObject;
 class Gui_CTreeContext;
 
 // The component a script's handle names, as a receiver; null for none. The core's script
@@ -39,6 +42,17 @@ enum Gui_EComponentFlag : std::uint32_t
 constexpr std::uint32_t GUI_EVENT_NONE = 0x20000000u;
 constexpr std::uint32_t GUI_EVENT_FORCED = 0x10000000u;
 constexpr std::uint32_t GUI_EVENT_CAUGHT = 0x40000000u;
+
+// One record of a component's table of registered messages: the handle through which the
+// component registers, links and sends the message, and the copy of the text a script gave as
+// its value (a script's argument storage is reused once the native returns).
+struct Gui_SRegisteredMsg
+{
+    StateMachinePostedMsg m_oRecord;
+    std::string m_strText;
+    // Registrations made through this record, given back when the component is reset.
+    std::int32_t m_iNumRegistrations = 0;
+};
 
 // The directions of the neighbours the arrow keys move to.
 enum Gui_EDirection : int
@@ -112,7 +126,10 @@ public:
     bool m_fn_bIsEnabled() const { return (m_uiFlags & Gui_eFlag_Enabled) != 0; }
     bool m_fn_bIsHidden() const { return (m_uiFlags & Gui_eFlag_Hidden) != 0; }
     bool m_fn_bIsFreed() const { return (m_uiFlags & Gui_eFlag_Freed) != 0; }
+    bool m_fn_bIsFocused() const { return (m_uiFlags & Gui_eFlag_Focused) != 0; }
     void m_fn_vSetFreed(bool _bFreed);
+    void m_fn_vSetEnabled(bool _bEnabled);
+    void m_fn_vSetFocused(bool _bFocused);
     virtual void m_fn_vUpdateDrawState() {}
     MultiAPI_CCommand* m_fn_poGetDrawRecord() { return &m_oDrawRecord; }
     void m_fn_vSetTransparent(bool _bTransparent) { m_bTransparent = _bTransparent ? 1 : 0; }
@@ -122,6 +139,8 @@ public:
     virtual void m_fn_vSetColor(std::uint32_t) {}
     virtual void m_fn_vSetModulateColor(std::uint32_t) {}
     virtual void m_fn_vSetParentModulateColor(std::uint32_t) {}
+    std::uint32_t m_fn_uiGetModulateColor() const { return m_uiModulateColor; }
+    std::uint32_t m_fn_uiGetParentModulateColor() const { return m_uiParentModulateColor; }
     // The colour sprites draw with: the own and the parent modulate colours multiplied.
     std::uint32_t m_fn_uiGetEffectiveModulateColor() const;
     virtual bool m_fn_bCanReceiveDrop() const { return m_bCanReceiveDrop != 0; }
@@ -157,6 +176,10 @@ public:
     virtual void m_fn_vResetPosition();
     virtual void m_fn_vSetRelativePosition(float _fX, float _fY);
     virtual void m_fn_vTranslate(float _fDX, float _fDY);
+    // Whether the point lies inside the rectangle: left and top inclusive, the far edges not.
+    bool m_fn_bContains(float _fX, float _fY) const;
+    // Whether this component or one of its ancestors clips its drawing.
+    bool m_fn_bIsClippedInTree() const;
     // Itself when the point lies inside its rectangle, else null.
     virtual Gui_CComponent* m_fn_poHitTest(float _fX, float _fY);
     virtual Gui_CComponent* m_fn_poHitTestDroppable(float _fX, float _fY);
@@ -167,10 +190,29 @@ public:
     // nothing changed.
     int m_fn_iNotifyStretchTo();
 
+    // ---- Registered messages -----------------------------------------------------------------
+    // Appends a record to the component's table; its index is the id scripts address it by.
+    // Records stay for the component's life, so ids stay valid.
+    std::int32_t m_fn_iAppendRegisteredMsg();
+    // The record of an id, or null ("Bad registered message") outside the table.
+    Gui_SRegisteredMsg* m_fn_poGetRegisteredMsg(std::int32_t _iId);
+    int m_fn_iGetNumRegisteredMsgs() const { return static_cast<int>(m_aoRegisteredMsgs.size()); }
+    // Keeps a copy of the text as the record's value. A copy still waiting in the delayed queue
+    // keeps reading the text it was sent with.
+    void m_fn_vSetRegisteredMsgText(Gui_SRegisteredMsg& _roMsg, const char* _szText);
+
+    // ---- Keyboard edition ----------------------------------------------------------------------
+    // Moves (A/Q, D, W/Z, S) or resizes (F, H, T, G) by one pixel the nearest editable
+    // container from this component up; other keys do nothing.
+    virtual void m_fn_vEditionMoveKey(int _iKey);
+    virtual void m_fn_vEditionStretchKey(int _iKey);
+
     // Back to the state of a pooled component (interfaces, data, neighbours, flags dropped).
     virtual void m_fn_vReset();
 
 protected:
+    friend class Gui_CObject;
+
     // Runs a handler of interface _iInterface with the component on the manager's stack; 1
     // when it ran and answered non-zero.
     int m_fn_iRunHandler(int _iInterface, Gui_CHandler* _poHandler, const Net_CArgument* _aoValues, int _iNumValues);
@@ -183,6 +225,10 @@ protected:
 
 private:
     int m_fn_iDeliverNamed(Net_CMessage* _poMessage);
+    // This component, or its nearest ancestor, whose edition record is editable; null when none.
+    Gui_CComponent* m_fn_poGetEditedComponent();
+    // Unregisters and unlinks every record and empties the table.
+    void m_fn_vClearRegisteredMsgs();
     void m_fn_vGrowInterfaces();
     void m_fn_vUnlinkNeighbours();
 
@@ -213,6 +259,10 @@ private:
     std::vector<std::unique_ptr<Gui_CData>> m_apoData;
     Gui_CHandler* m_apoHandlers[GUI_NUM_EVENTS] = {};
     std::vector<Gui_CInterface*> m_apoInterface;
+    // A deque: records keep their place (and their texts' storage) as the table grows.
+    std::deque<Gui_SRegisteredMsg> m_aoRegisteredMsgs;
+    // Texts replaced while a copy of their record was still waiting in the delayed queue.
+    std::vector<std::string> m_astrRetiredTexts;
     std::int32_t m_iNumInterfaces = 0;
     std::int32_t m_iCurrentInterface = 0;
     std::int32_t m_iValidInterfaces = 0;
