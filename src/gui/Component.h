@@ -49,7 +49,7 @@ constexpr std::uint32_t GUI_EVENT_CAUGHT = 0x40000000u;
 struct Gui_SRegisteredMsg
 {
     StateMachinePostedMsg m_oRecord;
-    std::string m_strText;
+    std::unique_ptr<std::string> m_poText;
     // Registrations made through this record, given back when the component is reset.
     std::int32_t m_iNumRegistrations = 0;
 };
@@ -200,6 +200,13 @@ public:
     // Keeps a copy of the text as the record's value. A copy still waiting in the delayed queue
     // keeps reading the text it was sent with.
     void m_fn_vSetRegisteredMsgText(Gui_SRegisteredMsg& _roMsg, const char* _szText);
+    // The record's value as a text: its copy while the value is that copy, else "".
+    static const char* s_fn_szGetRegisteredMsgText(const Gui_SRegisteredMsg& _roMsg);
+    // The payloads delivery may read as a text or a message: any other value of a record of
+    // such a format (an integer a script stored there) is not followed as an address.
+    static void s_fn_vAddLivePayload(const void* _pPayload);
+    static void s_fn_vRemoveLivePayload(const void* _pPayload);
+    static bool s_fn_bIsLivePayload(std::intptr_t _iValue);
 
     // ---- Keyboard edition ----------------------------------------------------------------------
     // Moves (A/Q, D, W/Z, S) or resizes (F, H, T, G) by one pixel the nearest editable
@@ -262,7 +269,7 @@ private:
     // A deque: records keep their place (and their texts' storage) as the table grows.
     std::deque<Gui_SRegisteredMsg> m_aoRegisteredMsgs;
     // Texts replaced while a copy of their record was still waiting in the delayed queue.
-    std::vector<std::string> m_astrRetiredTexts;
+    std::vector<std::unique_ptr<std::string>> m_apoRetiredTexts;
     std::int32_t m_iNumInterfaces = 0;
     std::int32_t m_iCurrentInterface = 0;
     std::int32_t m_iValidInterfaces = 0;
