@@ -4,7 +4,6 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
-#include "gui/ComponentDebugData.h"
 #include "gui/TreeContext.h"
 
 #include <algorithm>
@@ -66,7 +65,7 @@ void Gui_CComponent::m_fn_vSetFocused(bool _bFocused)
         m_uiFlags &= ~static_cast<std::uint32_t>(Gui_eFlag_Focused);
 }
 
-void Gui_CComponent::m_fn_vSetDebugData(std::unique_ptr<Gui_CComponentDebugData> _poDebugData)
+void Gui_CComponent::m_fn_vSetDebugData(Gui_TDebugDataPtr _poDebugData)
 {
     m_poDebugData = std::move(_poDebugData);
 }

@@ -24,6 +24,14 @@ class Gui_CComponentDebugData;
 class Gui_CObject;
 class Gui_CTreeContext;
 
+// Deletes an edition record where its type is known (ComponentDebugData.cpp), so that the
+// component never needs it.
+struct Gui_SDebugDataDeleter
+{
+    void operator()(Gui_CComponentDebugData* _poDebugData) const;
+};
+using Gui_TDebugDataPtr = std::unique_ptr<Gui_CComponentDebugData, Gui_SDebugDataDeleter>;
+
 // The component a script's handle names, as a receiver; null for none. The core's script
 // libraries (network, timers) are given it to find the components scripts pass them.
 Net_CMessageReceiver* Gui_fnFindComponent(std::int32_t _iHandle);
@@ -146,7 +154,7 @@ public:
     virtual bool m_fn_bCanReceiveDrop() const { return m_bCanReceiveDrop != 0; }
     virtual void m_fn_vSetCanReceiveDrop(bool _bCan) { m_bCanReceiveDrop = _bCan ? 1 : 0; }
     Gui_CComponentDebugData* m_fn_poGetDebugData() const { return m_poDebugData.get(); }
-    void m_fn_vSetDebugData(std::unique_ptr<Gui_CComponentDebugData> _poDebugData);
+    void m_fn_vSetDebugData(Gui_TDebugDataPtr _poDebugData);
 
     // ---- Neighbours --------------------------------------------------------------------------
     // Own neighbour, else the parent's, else null.
@@ -239,7 +247,7 @@ private:
     void m_fn_vGrowInterfaces();
     void m_fn_vUnlinkNeighbours();
 
-    std::unique_ptr<Gui_CComponentDebugData> m_poDebugData;
+    Gui_TDebugDataPtr m_poDebugData;
     Net_CMessage m_oScratchMessage;
     Gui_CTreeContext* m_poManager;
     Gui_CComponent* m_poParent = nullptr;

@@ -1,11 +1,11 @@
 // The edition record of a container: the script lines that placed it, and the new lines its
-// moves and resizes turn into.
+// moves and resizes turn into. Its membership of the edition list is kept beside the list
+// (MouseEditionList.cpp).
 #include "gui/ComponentDebugData.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "gui/Container.h"
-#include "gui/MouseEditionList.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,31 +25,19 @@ bool fnIsCommonData(const std::string& _strPath)
 
 } // namespace
 
+void Gui_SDebugDataDeleter::operator()(Gui_CComponentDebugData* _poDebugData) const
+{
+    delete _poDebugData;
+}
+
+Gui_TDebugDataPtr Gui_fnNewDebugData(Gui_CContainer* _poComponent, Gui_CMouseEditionList* _poList)
+{
+    return Gui_TDebugDataPtr(new Gui_CComponentDebugData(_poComponent, _poList));
+}
+
 Gui_CComponentDebugData::Gui_CComponentDebugData(Gui_CContainer* _poComponent, Gui_CMouseEditionList* _poList)
     : m_poComponent(_poComponent), m_poMouseEditionList(_poList)
 {
-}
-
-Gui_CComponentDebugData::~Gui_CComponentDebugData()
-{
-    if (!m_bEditable)
-        return;
-    if (VZ_CHECK(m_poMouseEditionList != nullptr, "no editable component list!"))
-        m_poMouseEditionList->m_fn_vRemove(this);
-}
-
-void Gui_CComponentDebugData::m_fn_vSetEditable(bool _bEditable)
-{
-    const std::int32_t bEditable = _bEditable ? 1 : 0;
-    if (bEditable == m_bEditable)
-        return;
-    if (!VZ_CHECK(m_poMouseEditionList != nullptr, "no editable component list!"))
-        return;
-    if (bEditable)
-        m_poMouseEditionList->m_fn_vAdd(this);
-    else
-        m_poMouseEditionList->m_fn_vRemove(this);
-    m_bEditable = bEditable;
 }
 
 void Gui_CComponentDebugData::m_fn_vSetEditMask(std::int32_t _iMask, bool _bOn)

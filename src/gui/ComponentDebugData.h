@@ -4,11 +4,19 @@
 // for the edition list (MouseEditionList.h) to write back.
 #pragma once
 
+#include "gui/Component.h"
+
 #include <cstdint>
 #include <string>
 
 class Gui_CContainer;
 class Gui_CMouseEditionList;
+
+// A new edition record of a container, bound to the list.
+Gui_TDebugDataPtr Gui_fnNewDebugData(Gui_CContainer* _poComponent, Gui_CMouseEditionList* _poList);
+
+// The longest script line edition reads or writes, its line end excluded, is one less.
+constexpr int DEF_GUI_MAX_SCRIPT_LINE = 1024;
 
 // The bits of the edit mask and of the update flags.
 constexpr std::int32_t GUI_EDIT_MOVE = 1;
@@ -35,7 +43,7 @@ public:
     Gui_CContainer* m_fn_poGetComponent() const { return m_poComponent; }
     Gui_CMouseEditionList* m_fn_poGetList() const { return m_poMouseEditionList; }
 
-    // Joins or leaves the edition list when the flag changes.
+    // Joins or leaves the edition list when the flag changes (defined with the list).
     void m_fn_vSetEditable(bool _bEditable);
     bool m_fn_bIsEditable() const { return m_bEditable != 0; }
     // Turns the mask bits on or off; the update flags keep only the allowed bits.

@@ -147,7 +147,7 @@ Gui_CContainer* Gui_CManager::m_fn_poNewContainer(Gui_CInterface* _poInterface)
         ++m_iComponentCount;
     }
     if (m_bEditionMode)
-        poContainer->m_fn_vSetDebugData(std::make_unique<Gui_CComponentDebugData>(poContainer, m_poMouseEditionList));
+        poContainer->m_fn_vSetDebugData(Gui_fnNewDebugData(poContainer, m_poMouseEditionList));
     poContainer->m_fn_vSetInterface(_poInterface);
     return poContainer;
 }

@@ -11,8 +11,6 @@
 #include <vector>
 
 constexpr int DEF_GUI_MAX_UPDATES = 256;
-// The longest script line edition reads or writes, its line end excluded, is one less.
-constexpr int DEF_GUI_MAX_SCRIPT_LINE = 1024;
 // What saving appends to every line it writes.
 constexpr const char* GUI_EDITION_MARKER = " // modified by edition\n";
 
