@@ -7,6 +7,9 @@
 #include "gui/Manager.h"
 #include "gui/MouseEditionList.h"
 #include "gui/Object.h"
+#include "gui/WindowManager.h"
+#include "platform/video/Windows.h"
+#include "platform/video/null/NullVideoDevice.h"
 #include "support/LogCapture.h"
 #include "FakeInterface.h"
 
@@ -359,4 +362,46 @@ TEST_F(MouseEditionTest, ADeletedContainerLeavesTheEditionList)
     m_oManager.m_fn_vDeleteComponent(poContainer);
     EXPECT_TRUE(m_oList.m_fn_roGetEditable().empty());
     EXPECT_EQ(poContainer->m_fn_poGetDebugData(), nullptr);
+}
+
+TEST_F(MouseEditionTest, TheWindowsKeysReachTheHoveredContainerWhenTheRootHasAnEditionRecord)
+{
+    Plat_CNullVideoDevice oVideo;
+    Plat_fnReleaseAllKeys();
+    Plat_fnRegisterWindowClass("MouseEditionTest", 0, [](Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam,
+                                                         Plat_LParam _lParam) {
+        return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
+    });
+    Plat_HWindow hWindow = Plat_fnCreateWindow("MouseEditionTest", "Gui", Plat_eWS_Visible, 0, 0, 400, 300, nullptr);
+    ASSERT_NE(hWindow, nullptr);
+    {
+        Gui_CWindowManager oManager(1);
+        oManager.m_fn_vSetMouseEditionList(&m_oList);
+        oManager.m_fn_vInit(nullptr, hWindow);
+        Gui_CObject* poRoot = oManager.m_fn_poNewObject(&m_oInterface);
+        poRoot->m_fn_vSetWidth(400.0f);
+        poRoot->m_fn_vSetHeight(300.0f);
+        Gui_CContainer* poContainer = oManager.m_fn_poNewContainer(&m_oInterface);
+        poContainer->m_fn_vSetWidth(100.0f);
+        poContainer->m_fn_vSetHeight(50.0f);
+        poRoot->m_fn_iMountComponent(poContainer);
+        fnData(poContainer).m_fn_vSetEditable(true);
+        oManager.m_fn_vSetObject(poRoot);
+        Plat_SPoint oPoint{10, 10};
+        Plat_fnClientToScreen(hWindow, &oPoint);
+        Plat_fnSetCursorPos(oPoint.m_iX, oPoint.m_iY);
+        oManager.m_fn_iOnWindowMessage(hWindow, Plat_eWM_MouseMove, 0, Plat_fnMakeLParam(10, 10));
+        ASSERT_EQ(poRoot->m_fn_poGetHoveredChild(), poContainer);
+
+        oManager.m_fn_iOnWindowMessage(hWindow, Plat_eWM_KeyDown, 'D', 1);
+        EXPECT_FLOAT_EQ(poContainer->m_fn_fGetRelativeX(), 0.0f) << "a root without an edition record";
+        poRoot->m_fn_vSetDebugData(Gui_fnNewDebugData(nullptr, &m_oList));
+        oManager.m_fn_iOnWindowMessage(hWindow, Plat_eWM_KeyDown, 'D', 1);
+        oManager.m_fn_iOnWindowMessage(hWindow, Plat_eWM_KeyDown, 'H', 1);
+        EXPECT_FLOAT_EQ(poContainer->m_fn_fGetRelativeX(), 1.0f);
+        EXPECT_FLOAT_EQ(poContainer->m_fn_fGetWidth(), 101.0f);
+        oManager.m_fn_vSetObject(nullptr);
+    }
+    Plat_fnDestroyWindow(hWindow);
+    Plat_fnUnregisterWindowClass("MouseEditionTest");
 }
