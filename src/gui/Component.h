@@ -200,7 +200,8 @@ public:
 
     // ---- Registered messages -----------------------------------------------------------------
     // Appends a record to the component's table; its index is the id scripts address it by.
-    // Records stay for the component's life, so ids stay valid.
+    // Records stay until the component is deleted (its reset unregisters and unlinks them all),
+    // so ids stay valid.
     std::int32_t m_fn_iAppendRegisteredMsg();
     // The record of an id, or null ("Bad registered message") outside the table.
     Gui_SRegisteredMsg* m_fn_poGetRegisteredMsg(std::int32_t _iId);
