@@ -4,7 +4,6 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
-#include "gui/ComponentDebugData.h"
 #include "gui/TreeContext.h"
 
 #include <algorithm>
@@ -24,6 +23,7 @@ Gui_CComponent::~Gui_CComponent()
 {
     VZ_ASSERT(!m_poParent, "Gui: Bad parameters (~Gui_CComponent)");
     m_fn_vUnlinkNeighbours();
+    m_fn_vClearRegisteredMsgs();
 }
 
 void Gui_CComponent::m_fn_vSetParent(Gui_CComponent* _poParent, std::int32_t _iId)
@@ -49,7 +49,23 @@ void Gui_CComponent::m_fn_vSetFreed(bool _bFreed)
         m_uiFlags &= ~static_cast<std::uint32_t>(Gui_eFlag_Freed);
 }
 
-void Gui_CComponent::m_fn_vSetDebugData(std::unique_ptr<Gui_CComponentDebugData> _poDebugData)
+void Gui_CComponent::m_fn_vSetEnabled(bool _bEnabled)
+{
+    if (_bEnabled)
+        m_uiFlags |= Gui_eFlag_Enabled;
+    else
+        m_uiFlags &= ~static_cast<std::uint32_t>(Gui_eFlag_Enabled);
+}
+
+void Gui_CComponent::m_fn_vSetFocused(bool _bFocused)
+{
+    if (_bFocused)
+        m_uiFlags |= Gui_eFlag_Focused;
+    else
+        m_uiFlags &= ~static_cast<std::uint32_t>(Gui_eFlag_Focused);
+}
+
+void Gui_CComponent::m_fn_vSetDebugData(Gui_TDebugDataPtr _poDebugData)
 {
     m_poDebugData = std::move(_poDebugData);
 }

@@ -15,11 +15,22 @@
 #include "gui/draw/Command.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Gui_CComponentDebugData;
+class Gui_CObject;
 class Gui_CTreeContext;
+
+// Deletes an edition record where its type is known (ComponentDebugData.cpp), so that the
+// component never needs it.
+struct Gui_SDebugDataDeleter
+{
+    void operator()(Gui_CComponentDebugData* _poDebugData) const;
+};
+using Gui_TDebugDataPtr = std::unique_ptr<Gui_CComponentDebugData, Gui_SDebugDataDeleter>;
 
 // The component a script's handle names, as a receiver; null for none. The core's script
 // libraries (network, timers) are given it to find the components scripts pass them.
@@ -39,6 +50,17 @@ enum Gui_EComponentFlag : std::uint32_t
 constexpr std::uint32_t GUI_EVENT_NONE = 0x20000000u;
 constexpr std::uint32_t GUI_EVENT_FORCED = 0x10000000u;
 constexpr std::uint32_t GUI_EVENT_CAUGHT = 0x40000000u;
+
+// One record of a component's table of registered messages: the handle through which the
+// component registers, links and sends the message, and the copy of the text a script gave as
+// its value (a script's argument storage is reused once the native returns).
+struct Gui_SRegisteredMsg
+{
+    StateMachinePostedMsg m_oRecord;
+    std::unique_ptr<std::string> m_poText;
+    // Registrations made through this record, given back when the component is reset.
+    std::int32_t m_iNumRegistrations = 0;
+};
 
 // The directions of the neighbours the arrow keys move to.
 enum Gui_EDirection : int
@@ -112,7 +134,10 @@ public:
     bool m_fn_bIsEnabled() const { return (m_uiFlags & Gui_eFlag_Enabled) != 0; }
     bool m_fn_bIsHidden() const { return (m_uiFlags & Gui_eFlag_Hidden) != 0; }
     bool m_fn_bIsFreed() const { return (m_uiFlags & Gui_eFlag_Freed) != 0; }
+    bool m_fn_bIsFocused() const { return (m_uiFlags & Gui_eFlag_Focused) != 0; }
     void m_fn_vSetFreed(bool _bFreed);
+    void m_fn_vSetEnabled(bool _bEnabled);
+    void m_fn_vSetFocused(bool _bFocused);
     virtual void m_fn_vUpdateDrawState() {}
     MultiAPI_CCommand* m_fn_poGetDrawRecord() { return &m_oDrawRecord; }
     void m_fn_vSetTransparent(bool _bTransparent) { m_bTransparent = _bTransparent ? 1 : 0; }
@@ -122,12 +147,14 @@ public:
     virtual void m_fn_vSetColor(std::uint32_t) {}
     virtual void m_fn_vSetModulateColor(std::uint32_t) {}
     virtual void m_fn_vSetParentModulateColor(std::uint32_t) {}
+    std::uint32_t m_fn_uiGetModulateColor() const { return m_uiModulateColor; }
+    std::uint32_t m_fn_uiGetParentModulateColor() const { return m_uiParentModulateColor; }
     // The colour sprites draw with: the own and the parent modulate colours multiplied.
     std::uint32_t m_fn_uiGetEffectiveModulateColor() const;
     virtual bool m_fn_bCanReceiveDrop() const { return m_bCanReceiveDrop != 0; }
     virtual void m_fn_vSetCanReceiveDrop(bool _bCan) { m_bCanReceiveDrop = _bCan ? 1 : 0; }
     Gui_CComponentDebugData* m_fn_poGetDebugData() const { return m_poDebugData.get(); }
-    void m_fn_vSetDebugData(std::unique_ptr<Gui_CComponentDebugData> _poDebugData);
+    void m_fn_vSetDebugData(Gui_TDebugDataPtr _poDebugData);
 
     // ---- Neighbours --------------------------------------------------------------------------
     // Own neighbour, else the parent's, else null.
@@ -157,6 +184,10 @@ public:
     virtual void m_fn_vResetPosition();
     virtual void m_fn_vSetRelativePosition(float _fX, float _fY);
     virtual void m_fn_vTranslate(float _fDX, float _fDY);
+    // Whether the point lies inside the rectangle: left and top inclusive, the far edges not.
+    bool m_fn_bContains(float _fX, float _fY) const;
+    // Whether this component or one of its ancestors clips its drawing.
+    bool m_fn_bIsClippedInTree() const;
     // Itself when the point lies inside its rectangle, else null.
     virtual Gui_CComponent* m_fn_poHitTest(float _fX, float _fY);
     virtual Gui_CComponent* m_fn_poHitTestDroppable(float _fX, float _fY);
@@ -167,10 +198,37 @@ public:
     // nothing changed.
     int m_fn_iNotifyStretchTo();
 
+    // ---- Registered messages -----------------------------------------------------------------
+    // Appends a record to the component's table; its index is the id scripts address it by.
+    // Records stay until the component is deleted (its reset unregisters and unlinks them all),
+    // so ids stay valid.
+    std::int32_t m_fn_iAppendRegisteredMsg();
+    // The record of an id, or null ("Bad registered message") outside the table.
+    Gui_SRegisteredMsg* m_fn_poGetRegisteredMsg(std::int32_t _iId);
+    int m_fn_iGetNumRegisteredMsgs() const { return static_cast<int>(m_aoRegisteredMsgs.size()); }
+    // Keeps a copy of the text as the record's value. A copy still waiting in the delayed queue
+    // keeps reading the text it was sent with.
+    void m_fn_vSetRegisteredMsgText(Gui_SRegisteredMsg& _roMsg, const char* _szText);
+    // The record's value as a text: its copy while the value is that copy, else "".
+    static const char* s_fn_szGetRegisteredMsgText(const Gui_SRegisteredMsg& _roMsg);
+    // The payloads delivery may read as a text or a message: any other value of a record of
+    // such a format (an integer a script stored there) is not followed as an address.
+    static void s_fn_vAddLivePayload(const void* _pPayload);
+    static void s_fn_vRemoveLivePayload(const void* _pPayload);
+    static bool s_fn_bIsLivePayload(std::intptr_t _iValue);
+
+    // ---- Keyboard edition ----------------------------------------------------------------------
+    // Moves (A/Q, D, W/Z, S) or resizes (F, H, T, G) by one pixel the nearest editable
+    // container from this component up; other keys do nothing.
+    virtual void m_fn_vEditionMoveKey(int _iKey);
+    virtual void m_fn_vEditionStretchKey(int _iKey);
+
     // Back to the state of a pooled component (interfaces, data, neighbours, flags dropped).
     virtual void m_fn_vReset();
 
 protected:
+    friend class Gui_CObject;
+
     // Runs a handler of interface _iInterface with the component on the manager's stack; 1
     // when it ran and answered non-zero.
     int m_fn_iRunHandler(int _iInterface, Gui_CHandler* _poHandler, const Net_CArgument* _aoValues, int _iNumValues);
@@ -183,10 +241,14 @@ protected:
 
 private:
     int m_fn_iDeliverNamed(Net_CMessage* _poMessage);
+    // This component, or its nearest ancestor, whose edition record is editable; null when none.
+    Gui_CComponent* m_fn_poGetEditedComponent();
+    // Unregisters and unlinks every record and empties the table.
+    void m_fn_vClearRegisteredMsgs();
     void m_fn_vGrowInterfaces();
     void m_fn_vUnlinkNeighbours();
 
-    std::unique_ptr<Gui_CComponentDebugData> m_poDebugData;
+    Gui_TDebugDataPtr m_poDebugData;
     Net_CMessage m_oScratchMessage;
     Gui_CTreeContext* m_poManager;
     Gui_CComponent* m_poParent = nullptr;
@@ -213,6 +275,10 @@ private:
     std::vector<std::unique_ptr<Gui_CData>> m_apoData;
     Gui_CHandler* m_apoHandlers[GUI_NUM_EVENTS] = {};
     std::vector<Gui_CInterface*> m_apoInterface;
+    // A deque: records keep their place (and their texts' storage) as the table grows.
+    std::deque<Gui_SRegisteredMsg> m_aoRegisteredMsgs;
+    // Texts replaced while a copy of their record was still waiting in the delayed queue.
+    std::vector<std::unique_ptr<std::string>> m_apoRetiredTexts;
     std::int32_t m_iNumInterfaces = 0;
     std::int32_t m_iCurrentInterface = 0;
     std::int32_t m_iValidInterfaces = 0;

@@ -195,8 +195,10 @@ bool Gui_CComponent::m_fn_bStates(int _iEvent, const StateMachinePostedMsg* _poM
     m_oScratchMessage.m_fn_poGetArg(0)->Set_szValue(roRegistered.m_fn_strGetName().c_str());
     if (strFormat == "Net_CMessage")
     {
-        // The record carries the message it was sent with, if any.
-        if (const auto* poCarried = reinterpret_cast<const Net_CMessage*>(_poMsg->m_iValue); poCarried != nullptr)
+        // The record carries the message it was sent with, if any (a value that is no live
+        // message, an integer a script stored, is not followed).
+        if (const auto* poCarried = s_fn_bIsLivePayload(_poMsg->m_iValue) ? reinterpret_cast<const Net_CMessage*>(_poMsg->m_iValue) : nullptr;
+            poCarried != nullptr)
         {
             const unsigned uiCount = poCarried->m_fn_uiGetArgCount();
             m_oScratchMessage.m_fn_vSetArgCount(uiCount + 1 <= NET_MAX_ARGS ? uiCount + 1 : NET_MAX_ARGS);
@@ -206,7 +208,7 @@ bool Gui_CComponent::m_fn_bStates(int _iEvent, const StateMachinePostedMsg* _poM
     }
     else if (strFormat == "szx")
     {
-        const auto* szText = reinterpret_cast<const char*>(_poMsg->m_iValue);
+        const auto* szText = s_fn_bIsLivePayload(_poMsg->m_iValue) ? reinterpret_cast<const char*>(_poMsg->m_iValue) : nullptr;
         m_oScratchMessage.m_fn_vAddString(szText != nullptr ? szText : "");
     }
     else

@@ -59,11 +59,22 @@ void Gui_CComponent::m_fn_vTranslate(float _fDX, float _fDY)
     m_fn_vInvalidateClip();
 }
 
+bool Gui_CComponent::m_fn_bContains(float _fX, float _fY) const
+{
+    return m_fX <= _fX && _fX < m_fX + m_fWidth && m_fY <= _fY && _fY < m_fY + m_fHeight;
+}
+
+bool Gui_CComponent::m_fn_bIsClippedInTree() const
+{
+    for (const Gui_CComponent* poAt = this; poAt != nullptr; poAt = poAt->m_poParent)
+        if (poAt->m_bClipped)
+            return true;
+    return false;
+}
+
 Gui_CComponent* Gui_CComponent::m_fn_poHitTest(float _fX, float _fY)
 {
-    if (m_fX <= _fX && _fX < m_fX + m_fWidth && m_fY <= _fY && _fY < m_fY + m_fHeight)
-        return this;
-    return nullptr;
+    return m_fn_bContains(_fX, _fY) ? this : nullptr;
 }
 
 Gui_CComponent* Gui_CComponent::m_fn_poHitTestDroppable(float _fX, float _fY)
@@ -108,6 +119,63 @@ int Gui_CComponent::m_fn_iNotifyStretchTo()
     oStretch.m_fn_vAddFloat(m_fHeight);
     m_fn_iPostMessage(&oStretch);
     return 1;
+}
+
+// ---- Keyboard edition ------------------------------------------------------------------------
+
+Gui_CComponent* Gui_CComponent::m_fn_poGetEditedComponent()
+{
+    for (Gui_CComponent* poAt = this; poAt != nullptr; poAt = poAt->m_poParent)
+        if (poAt->m_poDebugData != nullptr && poAt->m_poDebugData->m_fn_bIsEditable())
+            return poAt;
+    return nullptr;
+}
+
+void Gui_CComponent::m_fn_vEditionMoveKey(int _iKey)
+{
+    float fDX = 0.0f;
+    float fDY = 0.0f;
+    switch (_iKey)
+    {
+    case 'A':
+    case 'Q': fDX = -1.0f; break;
+    case 'D': fDX = 1.0f; break;
+    case 'W':
+    case 'Z': fDY = -1.0f; break;
+    case 'S': fDY = 1.0f; break;
+    default: return;
+    }
+    Gui_CComponent* poEdited = m_fn_poGetEditedComponent();
+    if (poEdited == nullptr || (poEdited->m_poDebugData->m_fn_iGetEditMask() & GUI_EDIT_MOVE) == 0)
+        return;
+    poEdited->m_fn_vSetRelativePosition(poEdited->m_fRelX + fDX, poEdited->m_fRelY + fDY);
+    poEdited->m_poDebugData->m_fn_vSetMoved();
+}
+
+void Gui_CComponent::m_fn_vEditionStretchKey(int _iKey)
+{
+    float fDW = 0.0f;
+    float fDH = 0.0f;
+    switch (_iKey)
+    {
+    case 'F': fDW = -1.0f; break;
+    case 'H': fDW = 1.0f; break;
+    case 'T': fDH = -1.0f; break;
+    case 'G': fDH = 1.0f; break;
+    default: return;
+    }
+    Gui_CComponent* poEdited = m_fn_poGetEditedComponent();
+    if (poEdited == nullptr || (poEdited->m_poDebugData->m_fn_iGetEditMask() & GUI_EDIT_STRETCH) == 0)
+        return;
+    if (fDW != 0.0f)
+        poEdited->m_fn_vSetWidth(poEdited->m_fWidth + fDW);
+    if (fDH != 0.0f)
+        poEdited->m_fn_vSetHeight(poEdited->m_fHeight + fDH);
+    // The announcement may reach a handler that deletes the component: the record is marked
+    // first.
+    Gui_CComponentDebugData* poDebugData = poEdited->m_poDebugData.get();
+    poDebugData->m_fn_vSetResized();
+    poEdited->m_fn_iNotifyStretchTo();
 }
 
 // ---- Neighbours -------------------------------------------------------------------------------
@@ -176,6 +244,7 @@ void Gui_CComponent::m_fn_vReset()
     m_iValidInterfaces = 0;
     m_fn_vCheckEventHandlers();
     m_fn_vUnlinkNeighbours();
+    m_fn_vClearRegisteredMsgs();
     m_poDebugData.reset();
     m_fn_vResetPosition();
     m_fWidth = 0.0f;

@@ -147,7 +147,7 @@ Gui_CContainer* Gui_CManager::m_fn_poNewContainer(Gui_CInterface* _poInterface)
         ++m_iComponentCount;
     }
     if (m_bEditionMode)
-        poContainer->m_fn_vSetDebugData(std::make_unique<Gui_CComponentDebugData>(m_poMouseEditionList));
+        poContainer->m_fn_vSetDebugData(Gui_fnNewDebugData(poContainer, m_poMouseEditionList));
     poContainer->m_fn_vSetInterface(_poInterface);
     return poContainer;
 }
@@ -166,9 +166,19 @@ void Gui_CManager::m_fn_vDeleteComponent(Gui_CComponent* _poComponent)
         return;
     if (!VZ_CHECK(m_fn_bOwns(_poComponent), "Gui : not a component of the manager (m_fn_vDeleteComponent)"))
         return;
+    // Out of its parent first, so that the parent's routing never reaches a pooled component.
+    if (Gui_CComponent* poParent = _poComponent->m_fn_poGetParent(); poParent != nullptr && poParent->m_fn_bIsObject())
+        static_cast<Gui_CObject*>(poParent)->m_fn_poUnmountComponent(_poComponent->m_fn_iGetId());
+    else
+        _poComponent->m_fn_iDetach();
     _poComponent->m_fn_iPostMessage(&m_fn_roGetNumberTemplate(Gui_eEvent_Destroy));
+    m_fn_vRecycleComponent(_poComponent);
+}
+
+void Gui_CManager::m_fn_vRecycleComponent(Gui_CComponent* _poComponent)
+{
     // Its Destroy handler may have deleted it already.
-    if (_poComponent->m_fn_bIsFreed())
+    if (_poComponent == nullptr || _poComponent->m_fn_bIsFreed())
         return;
     // A pooled component must keep nothing's input: it leaves the pop-ups, and it stops being
     // the root or the debug component.

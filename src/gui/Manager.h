@@ -24,7 +24,7 @@ public:
     // _bEditionMode: pools are not reused and new containers carry edition data.
     explicit Gui_CManager(int _bEditionMode = 0);
     // Posts Destroy to the root and the debug component, then frees every component it made.
-    virtual ~Gui_CManager();
+    ~Gui_CManager() override;
 
     // Takes the GUI area from the menu engine's viewport (else the window's client area) and
     // makes the templates afresh.
@@ -48,7 +48,10 @@ public:
     Gui_CContainer* m_fn_poNewContainer(Gui_CInterface* _poInterface);
     // Sends Destroy, resets the component and pools it; its old handle names nothing from now
     // on. Components the manager did not make are refused.
+    // A mounted component is unmounted first; an object's Destroy recycles its children.
     void m_fn_vDeleteComponent(Gui_CComponent* _poComponent);
+    // Resets and pools a component that had its Destroy already.
+    void m_fn_vRecycleComponent(Gui_CComponent* _poComponent) override;
     int m_fn_iGetComponentCount() const { return m_iComponentCount; }
     int m_fn_iGetNumPooledObjects() const { return static_cast<int>(m_apoObjectPool.size()); }
     int m_fn_iGetNumPooledContainers() const { return static_cast<int>(m_apoContainerPool.size()); }
@@ -70,6 +73,7 @@ public:
     void m_fn_vLockCursor(bool _bLock) { m_bCursorLocked = _bLock ? 1 : 0; }
     bool m_fn_bIsCursorLocked() const { return m_bCursorLocked != 0; }
     void m_fn_vSetMouseEditionList(Gui_CMouseEditionList* _poList) { m_poMouseEditionList = _poList; }
+    Gui_CMouseEditionList* m_fn_poGetMouseEditionList() const { return m_poMouseEditionList; }
     Menu_CEngine* m_fn_poGetMenuEngine() const { return m_poMenuEngine; }
 
 protected:

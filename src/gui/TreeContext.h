@@ -33,11 +33,15 @@ public:
     Net_CMessage& m_fn_roGetNameTemplate(int _iEvent) { return m_aoNameTemplates[_iEvent]; }
     Net_CMessage& m_fn_roGetNumberTemplate(int _iEvent) { return m_aoNumberTemplates[_iEvent]; }
 
+    // Takes back a component its object has unmounted while destroying itself (the child has
+    // had its Destroy already): reset and pooled.
+    virtual void m_fn_vRecycleComponent(Gui_CComponent* _poComponent) = 0;
+
     const Gui_SRect& m_fn_roGetScreenRect() const { return m_oScreenRect; }
     int m_fn_bIsEditionMode() const { return m_bEditionMode; }
 
 protected:
-    ~Gui_CTreeContext() = default;
+    virtual ~Gui_CTreeContext() = default;
     void m_fn_vBuildTemplates();
 
     Gui_SRect m_oScreenRect;

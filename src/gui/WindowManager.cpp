@@ -120,6 +120,12 @@ int Gui_CWindowManager::m_fn_iOnWindowMessage(Plat_HWindow _hWindow, unsigned _u
     case Plat_eWM_KeyDown:
     case Plat_eWM_SysKeyDown:
         m_fn_vOnNavigationKey(static_cast<int>(_wParam));
+        // Edition mode: the keys move and resize the container under the pointer.
+        if (m_poObject != nullptr && m_poObject->m_fn_poGetDebugData() != nullptr)
+        {
+            m_poObject->m_fn_vEditionStretchKey(static_cast<int>(_wParam));
+            m_poObject->m_fn_vEditionMoveKey(static_cast<int>(_wParam));
+        }
         m_fn_iDispatchInts(Gui_eEvent_KeyDown, {static_cast<std::int32_t>(_wParam),
                                                 static_cast<std::int32_t>(Plat_fnLowWord(std::uintptr_t(_lParam)))});
         return 0;

@@ -274,11 +274,17 @@ TEST_F(ComponentTest, RegisteredMessagesArriveByTheirFormat)
         std::intptr_t m_iValue;
         const char* m_szEntry;
     };
+    // Texts and messages are followed only while they are live payloads; an integer a script
+    // stored in a record of such a format is never read as an address.
+    Gui_CComponent::s_fn_vAddLivePayload(s_szTitle);
+    Gui_CComponent::s_fn_vAddLivePayload(&oPair);
     const SCase aoCases[] = {
         {"Score", "i32x", 42, "first:Score 42"},
         {"Title", "szx", reinterpret_cast<std::intptr_t>(s_szTitle), "first:Title 'Tour'"},
         {"Pair", "Net_CMessage", reinterpret_cast<std::intptr_t>(&oPair), "first:Pair 3 4"},
         {"Empty", "Net_CMessage", 0, "first:Empty"},
+        {"Title", "szx", 0x1234, "first:Title ''"},
+        {"Pair", "Net_CMessage", 0x1234, "first:Pair"},
     };
     for (const SCase& roCase : aoCases)
     {
@@ -292,6 +298,8 @@ TEST_F(ComponentTest, RegisteredMessagesArriveByTheirFormat)
         poComponent->m_fn_vUnlinkMsg(oRecord);
         poComponent->m_fn_vUnregisterMsg(oRecord);
     }
+    Gui_CComponent::s_fn_vRemoveLivePayload(s_szTitle);
+    Gui_CComponent::s_fn_vRemoveLivePayload(&oPair);
 }
 
 TEST_F(ComponentTest, NeighboursAndTheirReferrersStayInStep)

@@ -12,6 +12,7 @@
 
 class Gui_CComponent;
 class Gui_CManager;
+class Gui_CMouseEditionList;
 class VM_CParser;
 
 class Gui_CVMManager
@@ -30,14 +31,17 @@ public:
     // Gives a component back to the manager's pools.
     void m_fn_vDeleteComponent(Gui_CComponent* _poComponent);
     Gui_CManager* m_fn_poGetManager() const { return m_poManager; }
+    // The program-wide list of the mouse edition, which the manager is given too.
+    Gui_CMouseEditionList* m_fn_poGetMouseEditionList() const { return m_poMouseEditionList; }
 
 private:
     VM_CParser* m_poParser;
     Gui_CManager* m_poManager;
+    Gui_CMouseEditionList* m_poMouseEditionList = nullptr;
     Gui_CScriptInterfaces m_oInterfaces;
 };
 
 // The natives of the GUI script library in registration order: those that make and delete
-// components, and "Gui_Post", which every script send to a component compiles to. Their context
-// is the Gui_CVMManager that links them.
+// components, those of the registered messages, and "Gui_Post", which every script send to a
+// component compiles to. Their context is the Gui_CVMManager that links them.
 std::span<const VM_SNative> Gui_fnGetNatives();
