@@ -336,6 +336,15 @@ private:
             }
             return true;
         }
+        if (oVerb == "textarea")
+        {
+            _poShape->m_eKind = Vzart_EShape::TextArea;
+            if (!m_fn_bCount(_vecWords, 6, 6, "textarea <x> <y> <width> <height> <colour>") ||
+                !m_fn_bBox(_vecWords, _poShape) || !m_fn_bColour(_vecWords[5], &oColour))
+                return false;
+            _poShape->m_vecColours = {oColour};
+            return true;
+        }
         if (oVerb == "text")
         {
             _poShape->m_eKind = Vzart_EShape::Text;

@@ -37,6 +37,7 @@ enum class Vzart_EShape
     Polygon,  // the points of m_vecPoints, filled (even-odd)
     Stripes,  // bands of m_iThickness pixels over a rectangle, the colours in turn
     Text,     // a line of text in a box, centred in its height
+    TextArea, // paints nothing: the menus write text of its colour in its box (checked for contrast)
 };
 
 enum class Vzart_EDirection

@@ -390,6 +390,8 @@ bool Vzart_fnPaintShape(const Vzart_SShape& _roShape, Vzart_CFaces& _roFaces, Vz
             fnBlend(_puiPixel, s.m_vecColours[uiBand], 255);
         });
         break;
+    case Vzart_EShape::TextArea:
+        break;
     case Vzart_EShape::Text:
     {
         std::vector<std::uint8_t> vecMask;
@@ -434,12 +436,21 @@ double Vzart_fnContrastRatio(std::uint32_t _uiFirst, std::uint32_t _uiSecond)
 bool Vzart_fnTextContrast(const Vzart_SDescription& _roDescription, const Vzart_SPicture& _roPicture,
                           std::size_t _uiText, Vzart_CFaces& _roFaces, double* _pdRatio, std::string* _pstrError)
 {
-    Vzart_SCanvas oCanvas;
-    if (!Vzart_fnPaint(_roDescription, _roPicture, _roFaces, &oCanvas, _pstrError, _uiText))
-        return false;
     const Vzart_SShape& roText = _roPicture.m_vecShapes[_uiText];
-    std::vector<std::uint8_t> vecMask;
-    if (!_roFaces.m_fn_bTextMask(roText, oCanvas.m_iWidth, oCanvas.m_iHeight, &vecMask, _pstrError))
+    const bool bArea = roText.m_eKind == Vzart_EShape::TextArea;
+    // A text area lies under text the menus write over the finished picture: all of it counts.
+    Vzart_SCanvas oCanvas;
+    if (!Vzart_fnPaint(_roDescription, _roPicture, _roFaces, &oCanvas, _pstrError,
+                       bArea ? _roPicture.m_vecShapes.size() : _uiText))
+        return false;
+    std::vector<std::uint8_t> vecMask(oCanvas.m_vecPixels.size(), 0);
+    if (bArea)
+        fnForBox(&oCanvas, roText.m_iX, roText.m_iY, roText.m_iX + roText.m_iWidth, roText.m_iY + roText.m_iHeight,
+                 [&](int _iX, int _iY, std::uint32_t*) {
+                     vecMask[static_cast<std::size_t>(_iY) * static_cast<std::size_t>(oCanvas.m_iWidth) +
+                             static_cast<std::size_t>(_iX)] = 255;
+                 });
+    else if (!_roFaces.m_fn_bTextMask(roText, oCanvas.m_iWidth, oCanvas.m_iHeight, &vecMask, _pstrError))
         return false;
     double dLowest = 21.0;
     const std::uint32_t uiText = Vzart_fnPack(roText.m_vecColours[0]);

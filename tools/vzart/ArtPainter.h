@@ -69,7 +69,8 @@ bool Vzart_fnPaintShape(const Vzart_SShape& _roShape, Vzart_CFaces& _roFaces, Vz
 double Vzart_fnContrastRatio(std::uint32_t _uiFirst, std::uint32_t _uiSecond);
 
 // The lowest contrast of a text shape of the picture against what the shapes before it painted
-// under its ink, in every pixel its glyphs cover.
+// under its ink, in every pixel its glyphs cover; of a text area, against every pixel of its box
+// in the finished picture.
 bool Vzart_fnTextContrast(const Vzart_SDescription& _roDescription, const Vzart_SPicture& _roPicture,
                           std::size_t _uiText, Vzart_CFaces& _roFaces, double* _pdRatio, std::string* _pstrError);
 

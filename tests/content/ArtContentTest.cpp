@@ -1,0 +1,240 @@
+// The placeholder pictures the build paints into the run folder: every picture of the
+// descriptions in its kit, the icons the menus need, each kit as the menu engine loads it, the
+// skin's text colours against their backgrounds, the flags, the pointer and the default
+// portrait, and the same bytes from a second build.
+#include "ArtFlags.h"
+#include "ArtPainter.h"
+#include "support/CommandRun.h"
+
+#include "gui/draw/FakeDevice.h"
+#include "gui/menu/MenuEngine.h"
+#include "gui/menu/MenuMaterialKit.h"
+#include "picture/TgaPicture.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string g_strGame = VZV_GAME_DIR;
+const std::string g_strArt = VZV_ART_SOURCE_DIR;
+const std::string g_strKits = VZV_KIT_SOURCE_DIR;
+const std::string g_strContent = VZV_CONTENT_DIR;
+const std::string g_strVzart = VZART_PATH;
+const std::string g_strVzkit = VZKIT_PATH;
+// The kits painted from a description of the same name; the flags kit has a table of its own.
+const char* const g_aszPaintedKits[] = {"skin", "icons", "backgrounds"};
+
+Vzart_SDescription fnDescription(const std::string& _strName)
+{
+    Vzart_SDescription oDescription;
+    std::string strError;
+    EXPECT_TRUE(Vzart_fnReadDescription(g_strArt + "/" + _strName + ".art", &oDescription, &strError)) << strError;
+    return oDescription;
+}
+
+std::string fnBytes(const std::string& _strPath)
+{
+    std::string strText;
+    EXPECT_TRUE(Vzart_fnReadText(_strPath, &strText)) << _strPath;
+    return strText;
+}
+
+// The areas a kit description cuts: per picture line, its rectangles or its grid's cells.
+std::size_t fnDescribedAreas(const std::string& _strKit)
+{
+    std::string strText;
+    EXPECT_TRUE(Vzart_fnReadText(_strKit, &strText)) << _strKit;
+    std::size_t uiAreas = 0;
+    std::size_t uiStart = 0;
+    while (uiStart < strText.size())
+    {
+        std::size_t uiEnd = strText.find('\n', uiStart);
+        if (uiEnd == std::string::npos)
+            uiEnd = strText.size();
+        const std::vector<std::string_view> vecWords =
+            Vzart_fnSplitWords(std::string_view(strText).substr(uiStart, uiEnd - uiStart));
+        uiStart = uiEnd + 1;
+        if (vecWords.size() < 2 || vecWords[0].front() == '#')
+            continue;
+        int iColumns = 0, iRows = 0;
+        if (vecWords[1] == "rect")
+            uiAreas += (vecWords.size() - 2) / 4;
+        else if (vecWords[1] == "grid" && Vzart_fnParseInt(vecWords[2], &iColumns) && Vzart_fnParseInt(vecWords[3], &iRows))
+            uiAreas += static_cast<std::size_t>(iColumns * iRows);
+        else
+            ADD_FAILURE() << _strKit << ": no area count for " << vecWords[1];
+    }
+    return uiAreas;
+}
+
+} // namespace
+
+TEST(ArtContent, EveryPictureOfTheDescriptionsIsInItsKitAtItsSize)
+{
+    for (const char* szKit : g_aszPaintedKits)
+    {
+        const Vzart_SDescription oDescription = fnDescription(szKit);
+        EXPECT_FALSE(oDescription.m_vecPictures.empty()) << szKit;
+        for (const Vzart_SPicture& roPicture : oDescription.m_vecPictures)
+        {
+            Vzart_SCanvas oCanvas;
+            std::string strError;
+            ASSERT_TRUE(Vzart_fnLoadPicture(g_strGame + "/TQ_Gui/" + szKit + "/" + roPicture.m_strName, &oCanvas, &strError))
+                << strError;
+            EXPECT_EQ(oCanvas.m_iWidth, roPicture.m_iWidth) << roPicture.m_strName;
+            EXPECT_EQ(oCanvas.m_iHeight, roPicture.m_iHeight) << roPicture.m_strName;
+        }
+    }
+}
+
+TEST(ArtContent, TheMenusFindEveryIconAndSkinPictureTheyNeed)
+{
+    std::vector<std::string> vecNeeded = {
+        // The seven rider types, in the order of STA_type_cyclist.
+        "rider_stage_race_leader", "rider_climber", "rider_time_triallist", "rider_sprinter", "rider_puncheur",
+        "rider_cobble_rider", "rider_baroudeur",
+        "terrain_flat", "terrain_hill", "terrain_mountain", "terrain_cobbles", "race_time_trial", "race_team_time_trial",
+        "injury", "contract", "money", "star", "trophy",
+        "jersey_yellow", "jersey_green", "jersey_polka", "jersey_white",
+        "arrow_up", "arrow_down", "arrow_left", "arrow_right"};
+    std::vector<Vzart_SCell> vecWeathers;
+    std::string strError;
+    ASSERT_TRUE(Vzart_fnReadTableColumn(g_strContent + "/STA_weather.txt", "gene_sz_name", &vecWeathers, &strError)) << strError;
+    for (const Vzart_SCell& roWeather : vecWeathers)
+        vecNeeded.push_back("weather_" + roWeather.m_strValue);
+    std::vector<Vzart_SCell> vecTypes;
+    ASSERT_TRUE(Vzart_fnReadTableColumn(g_strContent + "/STA_type_cyclist.txt", "gene_sz_name", &vecTypes, &strError));
+    EXPECT_EQ(vecTypes.size(), 7u);
+    for (const std::string& strName : vecNeeded)
+        EXPECT_TRUE(fs::exists(g_strGame + "/TQ_Gui/icons/" + strName + ".tga")) << strName;
+
+    const char* const aszSkin[] = {"button_normal", "button_hover", "button_pressed", "button_disabled", "panel", "frame",
+                                   "titlebar", "tab_normal", "tab_selected", "list_row_even", "list_row_odd",
+                                   "list_row_selected", "column_header", "scroll_track", "scroll_thumb", "scroll_up",
+                                   "scroll_down", "checkbox", "slider_track", "slider_knob", "progress_track",
+                                   "progress_fill", "textfield", "dialog"};
+    for (const char* szName : aszSkin)
+        EXPECT_TRUE(fs::exists(g_strGame + "/TQ_Gui/skin/" + szName + ".tga")) << szName;
+    for (const char* szName : {"background_title", "background_desk", "background_loading"})
+    {
+        Vzart_SCanvas oCanvas;
+        ASSERT_TRUE(Vzart_fnLoadPicture(g_strGame + "/TQ_Gui/backgrounds/" + szName + ".tga", &oCanvas, &strError));
+        EXPECT_EQ(oCanvas.m_iWidth, 1024);
+        EXPECT_EQ(oCanvas.m_iHeight, 768);
+    }
+}
+
+TEST(ArtContent, EachKitLoadsInTheMenuEngineWithTheAreasOfItsDescription)
+{
+    LogCapture oLog;
+    FakeDevice oDevice;
+    Menu_CEngine oEngine;
+    Menu_CViewport oViewport;
+    oViewport.m_iWidth = 1024;
+    oViewport.m_iHeight = 768;
+    oEngine.m_fn_vInit(&oDevice, &oViewport, 128, 65535, 32, 1.0f, 3000.0f, 1);
+    std::vector<std::pair<std::string, std::string>> vecKits; // kit, its description
+    for (const char* szKit : g_aszPaintedKits)
+        vecKits.emplace_back(szKit, g_strKits + "/" + szKit + ".kit");
+    vecKits.emplace_back("flags", std::string(VZV_ART_BUILD_DIR) + "/flags/flags.kit");
+    for (const auto& [strKit, strDescription] : vecKits)
+    {
+        // The kit as the menus open it: its scene file and its folder, below the current folder.
+        fs::copy_file(g_strGame + "/TQ_Gui/" + strKit + ".msh", strKit + ".msh");
+        fs::copy(g_strGame + "/TQ_Gui/" + strKit, strKit, fs::copy_options::recursive);
+        Menu_CKit* poKit = oEngine.m_fn_poLoadMaterialKit((strKit + ".msh").c_str(), DLC_Tex_Load_InTexture, 0);
+        ASSERT_NE(poKit, nullptr) << strKit;
+        std::size_t uiAreas = 0;
+        for (std::int32_t i = 0; i < poKit->m_fn_iGetNumSpriteMaps(); ++i)
+            uiAreas += poKit->m_fn_poGetSpriteMap(i)->m_fn_uiGetNumAreas();
+        EXPECT_EQ(uiAreas, fnDescribedAreas(strDescription)) << strKit;
+        if (strKit == "flags")
+        {
+            std::vector<Vzart_SCell> vecCountries;
+            std::string strError;
+            ASSERT_TRUE(Vzart_fnReadTableColumn(g_strContent + "/STA_country.txt", "gene_sz_jersey_code", &vecCountries,
+                                                &strError));
+            EXPECT_EQ(uiAreas, vecCountries.size());
+        }
+        oEngine.m_fn_vDeleteKit(poKit);
+    }
+}
+
+TEST(ArtContent, EveryTextColourReadsOnItsBackground)
+{
+    Vzart_CFaces oFaces(VZART_DEJAVU_FOLDER);
+    std::size_t uiChecked = 0;
+    for (const char* szKit : g_aszPaintedKits)
+    {
+        const Vzart_SDescription oDescription = fnDescription(szKit);
+        for (const Vzart_SPicture& roPicture : oDescription.m_vecPictures)
+            for (std::size_t i = 0; i < roPicture.m_vecShapes.size(); ++i)
+            {
+                const Vzart_EShape eKind = roPicture.m_vecShapes[i].m_eKind;
+                if (eKind != Vzart_EShape::Text && eKind != Vzart_EShape::TextArea)
+                    continue;
+                double dRatio = 0;
+                std::string strError;
+                ASSERT_TRUE(Vzart_fnTextContrast(oDescription, roPicture, i, oFaces, &dRatio, &strError)) << strError;
+                EXPECT_GE(dRatio, 4.5) << oDescription.m_strFile << ":" << roPicture.m_vecShapes[i].m_iLine;
+                ++uiChecked;
+            }
+    }
+    // The skin's buttons, rows, headers, fields and dialogs all say where their text goes.
+    EXPECT_GE(uiChecked, 15u);
+}
+
+TEST(ArtContent, ThePointerAndTheDefaultPortraitAreWhereTheGameLooks)
+{
+    Vzart_SCanvas oCursor;
+    std::string strError;
+    ASSERT_TRUE(Vzart_fnLoadPicture(g_strGame + "/TQ_Gui/mouse/Mouse_hard.tga", &oCursor, &strError)) << strError;
+    EXPECT_EQ(oCursor.m_iWidth, 32);
+    EXPECT_EQ(oCursor.m_iHeight, 32);
+    // The tip is the top-left pixel, and the pointer's opposite corner is clear.
+    EXPECT_EQ(oCursor.m_fn_uiAt(0, 0) >> 24, 255u);
+    EXPECT_EQ(oCursor.m_fn_uiAt(31, 31) >> 24, 0u);
+
+    // Photo 74: its folder through STA_directory, its file in that folder.
+    std::vector<Vzart_SCell> vecKeys, vecFolders, vecFiles, vecFolderKeys, vecFolderNames;
+    ASSERT_TRUE(Vzart_fnReadTableColumn(g_strContent + "/STA_TGA.txt", "IDTGA", &vecKeys, &strError)) << strError;
+    ASSERT_TRUE(Vzart_fnReadTableColumn(g_strContent + "/STA_TGA.txt", "fkIDdirectory", &vecFolders, &strError));
+    ASSERT_TRUE(Vzart_fnReadTableColumn(g_strContent + "/STA_TGA.txt", "gene_sz_file", &vecFiles, &strError));
+    ASSERT_TRUE(Vzart_fnReadTableColumn(g_strContent + "/STA_directory.txt", "IDdirectory", &vecFolderKeys, &strError));
+    ASSERT_TRUE(Vzart_fnReadTableColumn(g_strContent + "/STA_directory.txt", "gene_sz_folder", &vecFolderNames, &strError));
+    std::string strPhoto;
+    for (std::size_t i = 0; i < vecKeys.size(); ++i)
+        if (vecKeys[i].m_strValue == "74")
+            for (std::size_t j = 0; j < vecFolderKeys.size(); ++j)
+                if (vecFolderKeys[j].m_strValue == vecFolders[i].m_strValue)
+                    strPhoto = vecFolderNames[j].m_strValue + "/" + vecFiles[i].m_strValue;
+    ASSERT_FALSE(strPhoto.empty());
+    Vzart_SCanvas oPhoto;
+    EXPECT_TRUE(Vzart_fnLoadPicture(g_strGame + "/" + strPhoto, &oPhoto, &strError)) << strError;
+}
+
+TEST(ArtContent, ASecondBuildGivesTheSameBytes)
+{
+    for (const char* szKit : g_aszPaintedKits)
+    {
+        const std::string strKit = szKit;
+        ASSERT_EQ(fnRunCommand(g_strVzart + " " + g_strArt + "/" + strKit + ".art again/" + strKit).m_iExitCode, 0);
+        fs::copy_file(g_strKits + "/" + strKit + ".kit", "again/" + strKit + "/" + strKit + ".kit");
+        const SCommandRun oRun = fnRunCommand(g_strVzkit + " again/" + strKit + "/" + strKit + ".kit again/" + strKit + ".msh");
+        ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+        EXPECT_EQ(fnBytes("again/" + strKit + ".msh"), fnBytes(g_strGame + "/TQ_Gui/" + strKit + ".msh")) << strKit;
+        for (const Vzart_SPicture& roPicture : fnDescription(strKit).m_vecPictures)
+            EXPECT_EQ(fnBytes("again/" + strKit + "/" + roPicture.m_strName),
+                      fnBytes(g_strGame + "/TQ_Gui/" + strKit + "/" + roPicture.m_strName))
+                << roPicture.m_strName;
+    }
+    ASSERT_EQ(fnRunCommand(g_strVzart + " flags " + g_strArt + "/flags.txt " + g_strContent + "/STA_country.txt flags")
+                  .m_iExitCode,
+              0);
+    EXPECT_EQ(fnBytes("flags/flags.tga"), fnBytes(g_strGame + "/TQ_Gui/flags/flags.tga"));
+}
