@@ -1,9 +1,10 @@
 // The placeholder pictures the build paints into the run folder: every picture of the
 // descriptions in its kit, the icons the menus need, each kit as the menu engine loads it, the
 // skin's text colours against their backgrounds, the flags, the pointer and the default
-// portrait, and the same bytes from a second build.
+// portrait, the font kit, and the same bytes from a second build.
 #include "ArtFlags.h"
 #include "ArtPainter.h"
+#include "FontGenerator.h"
 #include "support/CommandRun.h"
 
 #include "gui/draw/FakeDevice.h"
@@ -237,4 +238,32 @@ TEST(ArtContent, ASecondBuildGivesTheSameBytes)
                   .m_iExitCode,
               0);
     EXPECT_EQ(fnBytes("flags/flags.tga"), fnBytes(g_strGame + "/TQ_Gui/flags/flags.tga"));
+}
+
+TEST(ArtContent, TheFontKitLoadsWithEveryWindows1252Character)
+{
+    LogCapture oLog;
+    FakeDevice oDevice;
+    Menu_CEngine oEngine;
+    Menu_CViewport oViewport;
+    oViewport.m_iWidth = 1024;
+    oViewport.m_iHeight = 768;
+    oEngine.m_fn_vInit(&oDevice, &oViewport, 128, 65535, 32, 1.0f, 3000.0f, 1);
+    const std::string strFolder = g_strGame + "/TQ_Gui/Fonts";
+    std::size_t uiFiles = 0;
+    for (const fs::directory_entry& roEntry : fs::directory_iterator(strFolder))
+        uiFiles += roEntry.path().extension() == ".NFF" ? 1 : 0;
+    Menu_CKit* poKit = oEngine.m_fn_poLoadFontKit(strFolder.c_str(), DLC_Tex_Load_InTexture, 0);
+    ASSERT_NE(poKit, nullptr);
+    EXPECT_EQ(static_cast<std::size_t>(poKit->m_fn_iGetNumSpriteMaps()), uiFiles);
+    bool bCondensed = false;
+    for (std::int32_t i = 0; i < poKit->m_fn_iGetNumSpriteMaps(); ++i)
+    {
+        const Menu_CSpriteMap* poMap = poKit->m_fn_poGetSpriteMap(i);
+        // A cell per character of the code page; the space is one of them.
+        EXPECT_EQ(poMap->m_fn_uiGetNumAreas(), Vznff_fnWindows1252Codes().size()) << poMap->m_fn_strGetName();
+        bCondensed = bCondensed || poMap->m_fn_strGetName().find("Condensed") != std::string::npos;
+    }
+    EXPECT_TRUE(bCondensed);
+    oEngine.m_fn_vDeleteKit(poKit);
 }
