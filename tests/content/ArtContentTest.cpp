@@ -1,8 +1,10 @@
 // The placeholder pictures the build paints into the run folder: every picture of the
 // descriptions in its kit, the icons the menus need, each kit as the menu engine loads it, the
 // skin's text colours against their backgrounds, the flags, the pointer and the default
-// portrait, the font kit, and the same bytes from a second build.
+// portrait, the font kit, the team jerseys and mini-jerseys, and the same bytes from a second
+// build.
 #include "ArtFlags.h"
+#include "ArtJerseys.h"
 #include "ArtPainter.h"
 #include "FontGenerator.h"
 #include "support/CommandRun.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -266,4 +269,56 @@ TEST(ArtContent, TheFontKitLoadsWithEveryWindows1252Character)
     }
     EXPECT_TRUE(bCondensed);
     oEngine.m_fn_vDeleteKit(poKit);
+}
+
+TEST(ArtContent, EveryTeamWithACodeHasAJerseyAndAMiniJerseyOfItsColour)
+{
+    std::vector<Vzart_SCell> vecCodes;
+    std::string strError;
+    ASSERT_TRUE(Vzart_fnReadTableColumn(VZV_WORLD_TEAMS, "gene_sz_texture", &vecCodes, &strError)) << strError;
+    std::size_t uiTeams = 0;
+    for (const Vzart_SCell& roCode : vecCodes)
+        if (!roCode.m_strValue.empty())
+        {
+            ++uiTeams;
+            EXPECT_TRUE(fs::exists(g_strGame + "/TQ_Textures/cycliste/team/" + roCode.m_strValue + "/" + roCode.m_strValue +
+                                   "_maillot.tga"))
+                << roCode.m_strValue;
+        }
+    EXPECT_GT(uiTeams, 0u);
+
+    // Every pair the pre-process wrote has its mini-jersey, in its jersey's main colour.
+    std::vector<Vzart_SShirtPair> vecPairs;
+    ASSERT_TRUE(Vzart_fnReadShirtPairs(g_strGame + "/mini_shirt_input.txt", &vecPairs, &strError)) << strError;
+    EXPECT_EQ(vecPairs.size(), uiTeams);
+    for (const Vzart_SShirtPair& roPair : vecPairs)
+    {
+        Vzart_SCanvas oJersey, oMini;
+        ASSERT_TRUE(Vzart_fnLoadPicture(g_strGame + "/" + roPair.m_strJersey, &oJersey, &strError)) << strError;
+        ASSERT_TRUE(Vzart_fnLoadPicture(g_strGame + "/" + roPair.m_strMini, &oMini, &strError)) << strError;
+        const std::uint32_t uiJersey = Vzart_fnMainColour(oJersey);
+        const std::uint32_t uiMini = Vzart_fnMainColour(oMini);
+        for (int iShift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((uiJersey >> iShift) & 0xFF), static_cast<int>((uiMini >> iShift) & 0xFF), 8)
+                << roPair.m_strMini;
+    }
+
+    // The colour table: no two teams wear both colours alike; a second draw gives the same
+    // jerseys, byte for byte.
+    std::vector<Vzart_SJersey> vecJerseys;
+    ASSERT_TRUE(Vzart_fnDrawJerseys(VZV_WORLD_TEAMS, &vecJerseys, &strError)) << strError;
+    EXPECT_EQ(vecJerseys.size(), uiTeams);
+    EXPECT_EQ(fnBytes(VZV_JERSEY_TABLE), Vzart_fnJerseyTable(vecJerseys));
+    std::set<std::pair<std::uint32_t, std::uint32_t>> setPairs;
+    for (const Vzart_SJersey& roJersey : vecJerseys)
+    {
+        const std::uint32_t uiMain = Vzart_fnPack(roJersey.m_oMain), uiSecond = Vzart_fnPack(roJersey.m_oSecond);
+        EXPECT_TRUE(setPairs.insert({std::min(uiMain, uiSecond), std::max(uiMain, uiSecond)}).second) << roJersey.m_strCode;
+    }
+    ASSERT_EQ(fnRunCommand(g_strVzart + " jerseys " + VZV_WORLD_TEAMS + " again again/colours.txt").m_iExitCode, 0);
+    for (const Vzart_SJersey& roJersey : vecJerseys)
+    {
+        const std::string strFile = "/TQ_Textures/cycliste/team/" + roJersey.m_strCode + "/" + roJersey.m_strCode + "_maillot.tga";
+        EXPECT_EQ(fnBytes("again" + strFile), fnBytes(g_strGame + strFile)) << roJersey.m_strCode;
+    }
 }

@@ -1,6 +1,7 @@
 // The picture painter (vzart): its descriptions, what it paints, the flags from their table, and
 // the faults that stop it before anything is written.
 #include "ArtFlags.h"
+#include "ArtJerseys.h"
 #include "ArtPainter.h"
 #include "support/CommandRun.h"
 
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -237,4 +239,90 @@ TEST(ArtFlags, PaintsOneFlagPerCountryInTheTablesOrder)
     const SCommandRun oRun = fnRunCommand(g_strVzart + " flags bad-flags.txt countries.txt out");
     EXPECT_EQ(oRun.m_iExitCode, 1);
     EXPECT_FALSE(std::filesystem::exists("out"));
+}
+
+TEST(ArtJerseys, DrawsAPairOfColoursOfItsOwnForEveryTeamWithACode)
+{
+    // More teams than colours, fewer than pairs: every pair of colours is worn once at most.
+    std::string strTeams = "0:int\t1:string\n_IDteam\t_gene_sz_texture\n";
+    for (int i = 1; i <= 110; ++i)
+        strTeams += std::to_string(i * 7) + "\t" + (i == 5 ? "" : "T" + std::to_string(i)) + "\n";
+    fnWrite("teams.txt", strTeams);
+    std::vector<Vzart_SJersey> vecJerseys;
+    std::string strError;
+    ASSERT_TRUE(Vzart_fnDrawJerseys("teams.txt", &vecJerseys, &strError)) << strError;
+    ASSERT_EQ(vecJerseys.size(), 109u);
+    std::set<std::pair<std::uint32_t, std::uint32_t>> setPairs;
+    for (const Vzart_SJersey& roJersey : vecJerseys)
+    {
+        const std::uint32_t uiMain = Vzart_fnPack(roJersey.m_oMain);
+        const std::uint32_t uiSecond = Vzart_fnPack(roJersey.m_oSecond);
+        EXPECT_NE(uiMain, uiSecond) << roJersey.m_strCode;
+        EXPECT_TRUE(setPairs.insert({std::min(uiMain, uiSecond), std::max(uiMain, uiSecond)}).second) << roJersey.m_strCode;
+    }
+    // The same keys draw the same jerseys.
+    std::vector<Vzart_SJersey> vecAgain;
+    ASSERT_TRUE(Vzart_fnDrawJerseys("teams.txt", &vecAgain, &strError));
+    EXPECT_EQ(Vzart_fnJerseyTable(vecAgain), Vzart_fnJerseyTable(vecJerseys));
+
+    struct SCase
+    {
+        const char* m_szRows;
+        const char* m_szError;
+    };
+    const SCase aoCases[] = {
+        {"1\tA\n2\t../B\n", "bad-teams.txt:4: '../B' is no texture code of its own"},
+        {"1\tA\n2\tA\n", "bad-teams.txt:4: 'A' is no texture code of its own"},
+        {"1\tA\n1\tB\n", "bad-teams.txt:4: '1' is no team key of its own"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        fnWrite("bad-teams.txt", std::string("0:int\t1:string\n_IDteam\t_gene_sz_texture\n") + roCase.m_szRows);
+        EXPECT_FALSE(Vzart_fnDrawJerseys("bad-teams.txt", &vecJerseys, &strError));
+        EXPECT_EQ(strError.rfind(roCase.m_szError, 0), 0u) << strError;
+    }
+}
+
+TEST(ArtJerseys, MiniJerseysWearTheirJerseysMainColour)
+{
+    fnWrite("teams.txt", "0:int\t1:string\n_IDteam\t_gene_sz_texture\n1\tAAA\n2\tBBB\n3\tCCC\n4\tDDD\n5\tEEE\n6\tFFF\n");
+    ASSERT_EQ(fnRunCommand(g_strVzart + " jerseys teams.txt run run/colours.txt").m_iExitCode, 0);
+    std::string strPairs;
+    for (const char* szCode : {"AAA", "BBB", "CCC", "DDD", "EEE", "FFF"})
+        strPairs += std::string("TQ_Textures/cycliste/team/") + szCode + "/" + szCode + "_maillot.tga:Gui/team_shirt/" + szCode +
+                    "_minimaillot.tga\n";
+    fnWrite("run/pairs.txt", strPairs);
+    const SCommandRun oRun = fnRunCommand(g_strVzart + " minijerseys run/pairs.txt run");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    std::set<std::string> setPatterns;
+    std::vector<Vzart_SJersey> vecJerseys;
+    std::string strError;
+    ASSERT_TRUE(Vzart_fnDrawJerseys("teams.txt", &vecJerseys, &strError));
+    for (const Vzart_SJersey& roJersey : vecJerseys)
+    {
+        Vzart_SCanvas oJersey, oMini;
+        const std::string& strCode = roJersey.m_strCode;
+        ASSERT_TRUE(Vzart_fnLoadPicture("run/TQ_Textures/cycliste/team/" + strCode + "/" + strCode + "_maillot.tga", &oJersey,
+                                        &strError));
+        ASSERT_TRUE(Vzart_fnLoadPicture("run/Gui/team_shirt/" + strCode + "_minimaillot.tga", &oMini, &strError));
+        EXPECT_EQ(oJersey.m_iWidth, VZART_JERSEY_WIDTH);
+        EXPECT_EQ(oJersey.m_iHeight, VZART_JERSEY_HEIGHT);
+        EXPECT_EQ(Vzart_fnMainColour(oJersey), Vzart_fnPack(roJersey.m_oMain)) << strCode << " " << roJersey.m_strPattern;
+        EXPECT_EQ(Vzart_fnMainColour(oMini), Vzart_fnPack(roJersey.m_oMain)) << strCode << " " << roJersey.m_strPattern;
+        setPatterns.insert(roJersey.m_strPattern);
+    }
+    EXPECT_GE(setPatterns.size(), 3u);
+    EXPECT_NE(fnBytes("run/colours.txt").find("1\tAAA\t#"), std::string::npos);
+
+    // A pair without its jersey, or a path out of the run folder: nothing is written.
+    std::filesystem::remove_all("run/Gui");
+    for (const char* szBad : {"TQ_Textures/none.tga:Gui/team_shirt/x.tga\n", "../x.tga:Gui/team_shirt/x.tga\n",
+                              "/etc/x.tga:Gui/team_shirt/x.tga\n", "no colon\n"})
+    {
+        fnWrite("run/bad.txt", strPairs + szBad);
+        const SCommandRun oBad = fnRunCommand(g_strVzart + " minijerseys run/bad.txt run");
+        EXPECT_EQ(oBad.m_iExitCode, 1) << szBad;
+        EXPECT_NE(oBad.m_strOutput.find("run/bad.txt:7: "), std::string::npos) << oBad.m_strOutput;
+        EXPECT_FALSE(std::filesystem::exists("run/Gui")) << szBad;
+    }
 }
