@@ -54,15 +54,9 @@ std::size_t fnDescribedAreas(const std::string& _strKit)
     std::string strText;
     EXPECT_TRUE(Vzart_fnReadText(_strKit, &strText)) << _strKit;
     std::size_t uiAreas = 0;
-    std::size_t uiStart = 0;
-    while (uiStart < strText.size())
+    for (const std::string_view oLine : Vzart_fnSplitLines(strText))
     {
-        std::size_t uiEnd = strText.find('\n', uiStart);
-        if (uiEnd == std::string::npos)
-            uiEnd = strText.size();
-        const std::vector<std::string_view> vecWords =
-            Vzart_fnSplitWords(std::string_view(strText).substr(uiStart, uiEnd - uiStart));
-        uiStart = uiEnd + 1;
+        const std::vector<std::string_view> vecWords = Vzart_fnSplitWords(oLine);
         if (vecWords.size() < 2 || vecWords[0].front() == '#')
             continue;
         int iColumns = 0, iRows = 0;
@@ -75,6 +69,22 @@ std::size_t fnDescribedAreas(const std::string& _strKit)
     }
     return uiAreas;
 }
+
+// The menu engine over a device that records what it is asked, on a 1024 x 768 screen.
+struct SMenuEngine
+{
+    SMenuEngine()
+    {
+        Menu_CViewport oViewport;
+        oViewport.m_iWidth = 1024;
+        oViewport.m_iHeight = 768;
+        m_oEngine.m_fn_vInit(&m_oDevice, &oViewport, 128, 65535, 32, 1.0f, 3000.0f, 1);
+    }
+
+    LogCapture m_oLog;
+    FakeDevice m_oDevice;
+    Menu_CEngine m_oEngine;
+};
 
 } // namespace
 
@@ -135,13 +145,8 @@ TEST(ArtContent, TheMenusFindEveryIconAndSkinPictureTheyNeed)
 
 TEST(ArtContent, EachKitLoadsInTheMenuEngineWithTheAreasOfItsDescription)
 {
-    LogCapture oLog;
-    FakeDevice oDevice;
-    Menu_CEngine oEngine;
-    Menu_CViewport oViewport;
-    oViewport.m_iWidth = 1024;
-    oViewport.m_iHeight = 768;
-    oEngine.m_fn_vInit(&oDevice, &oViewport, 128, 65535, 32, 1.0f, 3000.0f, 1);
+    SMenuEngine oMenus;
+    Menu_CEngine& oEngine = oMenus.m_oEngine;
     std::vector<std::pair<std::string, std::string>> vecKits; // kit, its description
     for (const char* szKit : g_aszPaintedKits)
         vecKits.emplace_back(szKit, g_strKits + "/" + szKit + ".kit");
@@ -245,13 +250,8 @@ TEST(ArtContent, ASecondBuildGivesTheSameBytes)
 
 TEST(ArtContent, TheFontKitLoadsWithEveryWindows1252Character)
 {
-    LogCapture oLog;
-    FakeDevice oDevice;
-    Menu_CEngine oEngine;
-    Menu_CViewport oViewport;
-    oViewport.m_iWidth = 1024;
-    oViewport.m_iHeight = 768;
-    oEngine.m_fn_vInit(&oDevice, &oViewport, 128, 65535, 32, 1.0f, 3000.0f, 1);
+    SMenuEngine oMenus;
+    Menu_CEngine& oEngine = oMenus.m_oEngine;
     const std::string strFolder = g_strGame + "/TQ_Gui/Fonts";
     std::size_t uiFiles = 0;
     for (const fs::directory_entry& roEntry : fs::directory_iterator(strFolder))

@@ -40,22 +40,14 @@ public:
 
     bool m_fn_bRead(std::string_view _oText, std::string* _pstrError)
     {
-        std::size_t uiStart = 0;
-        while (uiStart <= _oText.size())
+        for (const std::string_view oLine : Vzart_fnSplitLines(_oText))
         {
-            std::size_t uiEnd = _oText.find('\n', uiStart);
-            if (uiEnd == std::string_view::npos)
-                uiEnd = _oText.size();
-            std::string_view oLine = _oText.substr(uiStart, uiEnd - uiStart);
-            if (!oLine.empty() && oLine.back() == '\r')
-                oLine.remove_suffix(1);
             ++m_iLine;
             if (!m_fn_bLine(oLine))
             {
                 *_pstrError = m_strFile + ":" + std::to_string(m_iLine) + ": " + m_strError;
                 return false;
             }
-            uiStart = uiEnd + 1;
         }
         return true;
     }
@@ -465,6 +457,24 @@ bool Vzart_fnReadText(const std::string& _strFile, std::string* _pstrText)
     oText << oFile.rdbuf();
     *_pstrText = oText.str();
     return !oFile.bad();
+}
+
+std::vector<std::string_view> Vzart_fnSplitLines(std::string_view _oText)
+{
+    std::vector<std::string_view> vecLines;
+    std::size_t uiStart = 0;
+    while (uiStart < _oText.size())
+    {
+        std::size_t uiEnd = _oText.find('\n', uiStart);
+        if (uiEnd == std::string_view::npos)
+            uiEnd = _oText.size();
+        std::string_view oLine = _oText.substr(uiStart, uiEnd - uiStart);
+        if (!oLine.empty() && oLine.back() == '\r')
+            oLine.remove_suffix(1);
+        vecLines.push_back(oLine);
+        uiStart = uiEnd + 1;
+    }
+    return vecLines;
 }
 
 std::vector<std::string_view> Vzart_fnSplitWords(std::string_view _oLine)

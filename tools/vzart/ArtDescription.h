@@ -106,6 +106,9 @@ bool Vzart_fnReadDescription(const std::string& _strFile, Vzart_SDescription* _p
 // Reads a whole text file. False when it cannot be read.
 bool Vzart_fnReadText(const std::string& _strFile, std::string* _pstrText);
 
+// Splits a text into its lines, without their ends ("\n" or "\r\n"); a last empty line is not one.
+std::vector<std::string_view> Vzart_fnSplitLines(std::string_view _oText);
+
 // Splits a line at blanks and tabs.
 std::vector<std::string_view> Vzart_fnSplitWords(std::string_view _oLine);
 

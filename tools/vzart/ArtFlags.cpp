@@ -138,28 +138,6 @@ const SLayout g_aLayouts[] = {
      }},
 };
 
-std::string fnTrimmedLine(std::string_view _oLine)
-{
-    if (!_oLine.empty() && _oLine.back() == '\r')
-        _oLine.remove_suffix(1);
-    return std::string(_oLine);
-}
-
-std::vector<std::string> fnLines(const std::string& _strText)
-{
-    std::vector<std::string> vecLines;
-    std::size_t uiStart = 0;
-    while (uiStart < _strText.size())
-    {
-        std::size_t uiEnd = _strText.find('\n', uiStart);
-        if (uiEnd == std::string::npos)
-            uiEnd = _strText.size();
-        vecLines.push_back(fnTrimmedLine(std::string_view(_strText).substr(uiStart, uiEnd - uiStart)));
-        uiStart = uiEnd + 1;
-    }
-    return vecLines;
-}
-
 } // namespace
 
 bool Vzart_fnReadTableColumn(const std::string& _strFile, const std::string& _strColumn,
@@ -171,15 +149,15 @@ bool Vzart_fnReadTableColumn(const std::string& _strFile, const std::string& _st
         *_pstrError = _strFile + ": cannot be read";
         return false;
     }
-    const std::vector<std::string> vecLines = fnLines(strText);
-    auto fnFields = [](const std::string& _strLine) {
-        std::vector<std::string> vecFields;
+    const std::vector<std::string_view> vecLines = Vzart_fnSplitLines(strText);
+    auto fnFields = [](std::string_view _oLine) {
+        std::vector<std::string_view> vecFields;
         std::size_t uiStart = 0;
         while (true)
         {
-            const std::size_t uiTab = _strLine.find('\t', uiStart);
-            vecFields.push_back(_strLine.substr(uiStart, uiTab == std::string::npos ? std::string::npos : uiTab - uiStart));
-            if (uiTab == std::string::npos)
+            const std::size_t uiTab = _oLine.find('\t', uiStart);
+            vecFields.push_back(_oLine.substr(uiStart, uiTab == std::string_view::npos ? std::string_view::npos : uiTab - uiStart));
+            if (uiTab == std::string_view::npos)
                 return vecFields;
             uiStart = uiTab + 1;
         }
@@ -189,7 +167,7 @@ bool Vzart_fnReadTableColumn(const std::string& _strFile, const std::string& _st
         *_pstrError = _strFile + ": no line of column names";
         return false;
     }
-    const std::vector<std::string> vecNames = fnFields(vecLines[1]);
+    const std::vector<std::string_view> vecNames = fnFields(vecLines[1]);
     std::size_t uiColumn = vecNames.size();
     for (std::size_t i = 0; i < vecNames.size(); ++i)
         if (vecNames[i] == "_" + _strColumn || vecNames[i] == _strColumn)
@@ -204,13 +182,13 @@ bool Vzart_fnReadTableColumn(const std::string& _strFile, const std::string& _st
     {
         if (vecLines[i].empty())
             continue;
-        const std::vector<std::string> vecFields = fnFields(vecLines[i]);
+        const std::vector<std::string_view> vecFields = fnFields(vecLines[i]);
         if (vecFields.size() <= uiColumn)
         {
             *_pstrError = _strFile + ":" + std::to_string(i + 1) + ": no column " + _strColumn;
             return false;
         }
-        _pvecCells->push_back({static_cast<int>(i + 1), vecFields[uiColumn]});
+        _pvecCells->push_back({static_cast<int>(i + 1), std::string(vecFields[uiColumn])});
     }
     return true;
 }
@@ -240,7 +218,7 @@ bool Vzart_fnPaintFlags(const std::string& _strFlagTable, const std::string& _st
     // The colour palette may be given in the flag table itself ("colour <name> <#RRGGBB>").
     std::map<std::string, Vzart_SColour, std::less<>> mapColours;
     std::map<int, int> mapFlagLine; // country row -> flag line
-    const std::vector<std::string> vecLines = fnLines(strText);
+    const std::vector<std::string_view> vecLines = Vzart_fnSplitLines(strText);
     for (std::size_t uiLine = 0; uiLine < vecLines.size(); ++uiLine)
     {
         const std::string strWhere = _strFlagTable + ":" + std::to_string(uiLine + 1) + ": ";

@@ -259,17 +259,10 @@ bool Vzart_fnReadShirtPairs(const std::string& _strFile, std::vector<Vzart_SShir
     };
     _pvecPairs->clear();
     int iLine = 0;
-    std::size_t uiStart = 0;
-    while (uiStart < strText.size())
+    for (const std::string_view oLine : Vzart_fnSplitLines(strText))
     {
-        std::size_t uiEnd = strText.find('\n', uiStart);
-        if (uiEnd == std::string::npos)
-            uiEnd = strText.size();
-        std::string strLine = strText.substr(uiStart, uiEnd - uiStart);
-        uiStart = uiEnd + 1;
         ++iLine;
-        if (!strLine.empty() && strLine.back() == '\r')
-            strLine.pop_back();
+        const std::string strLine(oLine);
         if (strLine.empty())
             continue;
         const std::size_t uiColon = strLine.find(':');

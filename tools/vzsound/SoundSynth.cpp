@@ -58,18 +58,13 @@ bool Vzsound_fnParseDescription(std::string_view _oText, const std::string& _str
 {
     *_poDescription = {};
     int iLine = 0;
-    std::size_t uiStart = 0;
     auto fnFail = [&](const std::string& _strWhat) {
         *_pstrError = _strFile + ":" + std::to_string(iLine) + ": " + _strWhat;
         return false;
     };
-    while (uiStart <= _oText.size())
+    for (const std::string_view oLine : Vzart_fnSplitLines(_oText))
     {
-        std::size_t uiEnd = _oText.find('\n', uiStart);
-        if (uiEnd == std::string_view::npos)
-            uiEnd = _oText.size();
-        const std::vector<std::string_view> vecWords = Vzart_fnSplitWords(_oText.substr(uiStart, uiEnd - uiStart));
-        uiStart = uiEnd + 1;
+        const std::vector<std::string_view> vecWords = Vzart_fnSplitWords(oLine);
         ++iLine;
         if (vecWords.empty() || vecWords[0].front() == '#')
             continue;
