@@ -188,6 +188,7 @@ TEST(FontGenerator, TheBuildInstallsTheListedFonts)
     std::string strLine;
     int iFonts = 0;
     bool bBold = false;
+    bool bCondensed = false;
     while (std::getline(oList, strLine))
     {
         if (strLine.empty() || strLine[0] == '#')
@@ -202,9 +203,16 @@ TEST(FontGenerator, TheBuildInstallsTheListedFonts)
         EXPECT_EQ(oFont.m_iHeight, iSize) << strFile;
         for (const char16_t cCode : Vznff_fnWindows1252Codes())
             EXPECT_TRUE(oFont.m_fn_bHasGlyph(cCode)) << strFile << " U+" << std::hex << int(cCode);
+        // Proportional faces: a text is measured by its letters, not their count.
+        if (strFace.find("Mono") == std::string::npos)
+        {
+            EXPECT_GT(fnWidth(oFont, u'W'), fnWidth(oFont, u'i')) << strFile;
+        }
         bBold = bBold || strFace.find("Bold") != std::string::npos;
+        bCondensed = bCondensed || strFace.find("Condensed") != std::string::npos;
         ++iFonts;
     }
     EXPECT_GT(iFonts, 0);
     EXPECT_TRUE(bBold);
+    EXPECT_TRUE(bCondensed);
 }
