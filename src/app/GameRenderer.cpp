@@ -41,7 +41,7 @@ struct SScreenSize
     int m_iHeight;
 };
 constexpr SScreenSize g_aoScreenSizes[] = {
-    {800, 600},   {1024, 768},  {1280, 800},  {1280, 960},  {1280, 1024},
+    {800, 600},   {1024, 768},  {1280, 800},  {1280, 960},  {1280, 1024},  // intended literal: screen sizes
     {1400, 1050}, {1680, 1050}, {1440, 900},  {1600, 1200}, {1600, 1024},
 };
 constexpr int g_iModeBits = 32;

@@ -190,7 +190,7 @@ TEST_F(GameOptionsTest, ReadingTakesTheFilesAndTheShippedLanguage)
     {
         int m_iOption;
         float m_fValue;
-    } aoCases[] = {{30, 1}, {43, 1}, {34, 0}, {11, 1280}, {12, 1024}, {13, 32}, {33, 2}, {24, 50}, {25, 70}, {23, 90},
+    } aoCases[] = {{30, 1}, {43, 1}, {34, 0}, {11, 1280}, {12, 1024}, {13, 32}, {33, 2}, {24, 50}, {25, 70}, {23, 90},  // intended literal: pixels and megahertz
                    {40, 2.0f}, {41, 1.4f}, {27, 21}, {9, 3}, {8, 1}, {10, 1}, {16, 1}};
     for (const auto& roCase : aoCases)
         EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(roCase.m_iOption), roCase.m_fValue) << roCase.m_iOption;
@@ -287,9 +287,9 @@ TEST_F(GameOptionsTest, AutodetectionAdaptsToTheMachine)
     // One AMD processor at 1800 MHz counts 2339: too little for level 3 of either, and for the
     // full screen mode.
     const SCase aoCases[] = {
-        {"AMD 1800, 1 GB, 256 MB", fnMachine(1800, 1, 1024, 256, true), 2, 2, 0, 0, 800, 1.1f},
+        {"AMD 1800, 1 GB, 256 MB", fnMachine(1800, 1, 1024, 256, true), 2, 2, 0, 0, 800, 1.1f},  // intended literal: pixels and megahertz
         {"2000 MHz, 512 MB, 128 MB", fnMachine(2000, 1, 512, 128), 1, 1, 0, 2, 800, 1.1f},
-        {"two 1600 MHz, 2 GB, 512 MB", fnMachine(1600, 2, 2048, 512), 3, 4, 1, 0, 1280, 2.0f},
+        {"two 1600 MHz, 2 GB, 512 MB", fnMachine(1600, 2, 2048, 512), 3, 4, 1, 0, 1280, 2.0f},  // intended literal: pixels and megahertz
         {"a machine that says nothing", fnMachine(0, 1, 0, 0), 0, 0, 0, 2, 800, 1.1f},
     };
     // The game object empties the local database as it goes: one serves every machine.
@@ -402,7 +402,7 @@ TEST_F(GameOptionsTest, TheMirrorWritesTheGraphicConfigurationAndTheStageBuilder
     // The window reads what the mirror wrote.
     App_SGraphicSettings oSettings;
     ASSERT_TRUE(App_fnReadGraphicSettings((m_oConfig / "GraphicConfig.xml").string().c_str(), oSettings));
-    EXPECT_EQ(oSettings.m_iWidth, 1280);
+    EXPECT_EQ(oSettings.m_iWidth, 1280);  // intended literal: pixels and megahertz
     EXPECT_TRUE(oSettings.m_bFullscreen);
 
     // A file without shadows is not given any; version 1.1 is "vs_1_1".

@@ -136,7 +136,7 @@ TEST_F(GameRendererTest, TheRendererStartGivesTheWorldAndTheDrawDeviceTheRendere
 {
     m_oVideo.m_fn_vSetDisplays({
         Plat_SDisplay{"Odd", {{1152, 864, 32}, {1920, 1200, 32}, {1024, 768, 16}}},
-        Plat_SDisplay{"Wide", {{800, 600, 32}, {1024, 768, 32}, {1280, 1024, 16}, {1280, 1024, 32}, {1920, 1080, 32}, {1024, 768, 32}}},
+        Plat_SDisplay{"Wide", {{800, 600, 32}, {1024, 768, 32}, {1280, 1024, 16}, {1280, 1024, 32}, {1920, 1080, 32}, {1024, 768, 32}}},  // intended literal: screen sizes
     });
     Game_Vazuvav oGame(m_fn_oServices());
     oGame.m_fn_vSetRendererServices(m_fn_oRendererServices());
@@ -164,7 +164,7 @@ TEST_F(GameRendererTest, TheRendererStartGivesTheWorldAndTheDrawDeviceTheRendere
     // The odd display offers none of the sizes; the wide one the listed sizes it has, in 32 bits, once.
     const auto vecModes = m_fn_vecRows({DYN_video_mode_fkIDdisplay_device, DYN_video_mode_gene_i_width, DYN_video_mode_gene_i_height,
                                         DYN_video_mode_gene_i_bits});
-    EXPECT_EQ(vecModes, (std::vector<std::vector<std::int32_t>>{{iWide, 800, 600, 32}, {iWide, 1024, 768, 32}, {iWide, 1280, 1024, 32}}));
+    EXPECT_EQ(vecModes, (std::vector<std::vector<std::int32_t>>{{iWide, 800, 600, 32}, {iWide, 1024, 768, 32}, {iWide, 1280, 1024, 32}}));  // intended literal: screen sizes
     // A driver of 8 samples: none, 2, 4 and 8, for each adapter.
     const auto vecSamples = m_fn_vecRows({DYN_multisampleTypes_fkIDdisplay_device, DYN_multisampleTypes_gene_i_type});
     ASSERT_EQ(vecSamples.size(), 8u);

@@ -702,9 +702,13 @@ TEST(RunFolder, AProgramWithAProfileGetsTheShippedFilesAndLeavesTheRunFolderAsIt
                             " timeout 300 " + fnQuote(VZV_PROGRAM) + " -noassert");
     ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("| 10 riders in "), std::string::npos) << oRun.m_strOutput;
-    // The profile holds the shipped local database's pristine copy and the shipped options.
+    // The profile holds the shipped local database's pristine copy and the shipped settings; the
+    // option pass has mirrored the graphic options into the player's stage-builder settings.
     EXPECT_TRUE(fnRead("xdg/Vazuvav/OriginalLocal.cdb") == oInstall.at("UserHome/AppData/Local.cdb"));
-    EXPECT_EQ(fnRead("xdg/Vazuvav/Config/StageBuilder.xml"), oInstall.at("UserHome/AppData/Config/StageBuilder.xml"));
+    EXPECT_EQ(fnRead("xdg/Vazuvav/Config/batch.xml"), oInstall.at("UserHome/AppData/Config/batch.xml"));
+    const std::string strStageBuilder = fnRead("xdg/Vazuvav/Config/StageBuilder.xml");
+    EXPECT_NE(strStageBuilder.find("<generate "), std::string::npos) << strStageBuilder;
+    EXPECT_NE(strStageBuilder.find("<debug "), std::string::npos) << strStageBuilder;
     DBS_CDatabaseData oSaved(nullptr);
     ASSERT_TRUE(oSaved.Load("xdg/Vazuvav/Local.cdb"));
     EXPECT_EQ(oSaved.GetIntData("DYN_team.score_i_UCI", EROW_Key, 1),
