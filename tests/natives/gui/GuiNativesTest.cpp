@@ -683,3 +683,161 @@ export func i32x clicks(Gui_Component button)
     EXPECT_FALSE(oLog.m_fn_bContains("ASSERT ! Gui")) << oLog.m_fn_strText();
     EXPECT_FALSE(oLog.m_fn_bContains("not a dynamic value")) << oLog.m_fn_strText();
 }
+
+// Interfaces and their data, neighbours, event bits, the z-order and deletion, as a script
+// drives them.
+TEST(GuiNativesScriptTest, InterfacesDataNeighboursAndDeletionThroughAScript)
+{
+    LogCapture oLog;
+    ScriptHarness oScripts;
+    ASSERT_EQ(oScripts.m_fn_eCompile(R"(
+class ScriptObject;
+class Gui_Component;
+class Tag { var i32x value; };
+extern func Gui_Component NewObject(Interface events);
+extern func Gui_Component NewContainer(Interface events);
+extern func Gui_Component DeleteComponent(Gui_Component component);
+extern func i32x SetInterface(Gui_Component component, Interface events);
+extern func i32x GetNumInterface(Gui_Component component);
+extern func i32x AddInterface(Gui_Component component, Interface events, ScriptObject data);
+extern func i32x SetData(Gui_Component component, ScriptObject data);
+extern func ScriptObject GetPrimaryData(Gui_Component component);
+extern func ScriptObject GetDataFromInterface(Gui_Component component, Interface events);
+extern func i32x MountComponent(Gui_Component parent, Gui_Component child);
+extern func i32x SetLeftComponent(Gui_Component component, Gui_Component neighbour);
+extern func Gui_Component GetLeftComponent(Gui_Component component);
+extern func i32x ForceCallback(Gui_Component component, i32x event, i32x flag);
+extern func i32x CatchEvent(Gui_Component component, i32x event);
+extern func i32x GoToBackground(Gui_Component object, i32x id);
+extern func i32x GoToForeground(Gui_Component object, i32x id);
+extern func i32x IsObject(Gui_Component component);
+message Show();
+func i32x OnShow() { return 1; }
+interface Plain { OnShow Show; }
+interface Extra { OnShow Show; }
+interface Other { OnShow Show; }
+var Gui_Component gPanel;
+var Gui_Component gFirst;
+var Gui_Component gSecond;
+func i32x tagged(ScriptObject data)
+{
+    var Tag tag;
+    tag = data;
+    if (tag == 0) return -1;
+    return tag.value;
+}
+export func i32x build()
+{
+    var Tag first;
+    var Tag second;
+    gPanel = NewObject(Plain);
+    gFirst = NewContainer(Plain);
+    gSecond = NewContainer(Plain);
+    first = new Tag;
+    first.value = 7;
+    second = new Tag;
+    second.value = 9;
+    SetData(gFirst, first);
+    AddInterface(gFirst, Extra, second);
+    MountComponent(gPanel, gFirst);
+    MountComponent(gPanel, gSecond);
+    SetLeftComponent(gPanel, gSecond);
+    ForceCallback(gFirst, 17, 1);
+    CatchEvent(gFirst, 1);
+    return GetNumInterface(gFirst);
+}
+export func i32x primary() { return tagged(GetPrimaryData(gFirst)); }
+export func i32x extra() { return tagged(GetDataFromInterface(gFirst, Extra)); }
+export func i32x other() { return tagged(GetDataFromInterface(gFirst, Other)); }
+export func Gui_Component inherited() { return GetLeftComponent(gFirst); }
+export func Gui_Component first() { return gFirst; }
+export func Gui_Component panel() { return gPanel; }
+export func i32x toBack() { return GoToBackground(gPanel, 1); }
+export func i32x replace() { SetInterface(gFirst, Other); return GetNumInterface(gFirst); }
+export func i32x remove() { DeleteComponent(gFirst); return IsObject(gFirst); }
+)"),
+              VM_eCompile_Ok)
+        << ScriptHarness::s_fn_strError();
+    MenuTestEngine oEngine;
+    Gui_CManager oManager;
+    oManager.m_fn_vInit(&oEngine.m_oEngine, nullptr);
+    Gui_CVMManager oLibrary(&oScripts.m_fn_roParser(), &oManager);
+
+    EXPECT_EQ(oScripts.m_fn_iCall("build"), 2) << "two interfaces in a table of 2";
+    EXPECT_EQ(oScripts.m_fn_iCall("primary"), 7);
+    EXPECT_EQ(oScripts.m_fn_iCall("extra"), 9);
+    EXPECT_EQ(oScripts.m_fn_iCall("other"), -1) << "an interface it lacks has no data";
+    EXPECT_TRUE(oLog.m_fn_bContains("Gui : this component doesn't have this interface"));
+    auto* poPanel = dynamic_cast<Gui_CObject*>(fnComponentOf(oScripts.m_fn_oCall("panel")));
+    Gui_CComponent* poFirst = fnComponentOf(oScripts.m_fn_oCall("first"));
+    ASSERT_NE(poPanel, nullptr);
+    ASSERT_NE(poFirst, nullptr);
+    EXPECT_EQ(fnComponentOf(oScripts.m_fn_oCall("inherited")), poPanel->m_fn_poGetComponent(1)) << "the parent's neighbour";
+    EXPECT_NE(poFirst->m_fn_uiGetEventEntry(Gui_eEvent_Show) & GUI_EVENT_FORCED, 0u);
+    EXPECT_NE(poFirst->m_fn_uiGetEventEntry(Gui_eEvent_MouseMove) & GUI_EVENT_CAUGHT, 0u);
+
+    // The second child, mounted last, is in front until it goes to the back.
+    EXPECT_EQ(poPanel->m_fn_poGetFront(), poPanel->m_fn_poGetComponent(1));
+    oScripts.m_fn_iCall("toBack");
+    EXPECT_EQ(poPanel->m_fn_poGetFront(), poFirst);
+
+    // Replacing interface 0 keeps its data; the bits went with the old binding.
+    EXPECT_EQ(oScripts.m_fn_iCall("replace"), 2);
+    EXPECT_EQ(oScripts.m_fn_iCall("primary"), 7);
+    EXPECT_EQ(poFirst->m_fn_uiGetEventEntry(Gui_eEvent_Show) & GUI_EVENT_FORCED, 0u);
+
+    // Deleted, it leaves its parent and its handle names nothing.
+    EXPECT_EQ(oScripts.m_fn_iCall("remove"), 0);
+    EXPECT_EQ(poPanel->m_fn_iGetActiveComponentNumber(), 1);
+    EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! Gui : Bad parameters (Gui_fnIsObject) (poComponent)"));
+    EXPECT_FALSE(oLog.m_fn_bContains("not a dynamic value"));
+}
+
+// In edition mode the placing natives remember the script lines that placed an editable
+// container, so that its new place can be written back there.
+TEST(GuiNativesScriptTest, PlacingNativesRecordTheirLinesForAnEditableContainer)
+{
+    LogCapture oLog;
+    ScriptHarness oScripts;
+    ScriptOptions oOptions;
+    oOptions.m_bDebugCompile = true;
+    ASSERT_EQ(oScripts.m_fn_eCompile(R"(class Gui_Component;
+extern func Gui_Component NewObject(Interface events);
+extern func Gui_Component NewContainer(Interface events);
+extern func i32x MountComponent(Gui_Component parent, Gui_Component child);
+extern func i32x MoveTo(Gui_Component component, f32x x, f32x y);
+extern func i32x StretchTo(Gui_Component component, f32x width, f32x height);
+extern func i32x AllowMouseEdition(Gui_Component component, i32x flag);
+message Show();
+func i32x OnShow() { return 1; }
+interface Plain { OnShow Show; }
+export func Gui_Component build()
+{
+    var Gui_Component panel;
+    var Gui_Component box;
+    panel = NewObject(Plain);
+    box = NewContainer(Plain);
+    AllowMouseEdition(box, 1);
+    MountComponent(panel, box);
+    StretchTo(box, 100.0, 50.0);
+    MoveTo(box, 10.0, 20.0);
+    return box;
+}
+)",
+                                     oOptions),
+              VM_eCompile_Ok)
+        << ScriptHarness::s_fn_strError();
+    MenuTestEngine oEngine;
+    Gui_CManager oManager(1);
+    oManager.m_fn_vInit(&oEngine.m_oEngine, nullptr);
+    Gui_CVMManager oLibrary(&oScripts.m_fn_roParser(), &oManager);
+
+    Gui_CComponent* poBox = fnComponentOf(oScripts.m_fn_oCall("build"));
+    ASSERT_NE(poBox, nullptr);
+    const Gui_CComponentDebugData* poDebugData = poBox->m_fn_poGetDebugData();
+    ASSERT_NE(poDebugData, nullptr);
+    EXPECT_EQ(poDebugData->m_fn_iGetMountLine(), 18);
+    EXPECT_EQ(poDebugData->m_fn_iGetSizeLine(), 19);
+    EXPECT_EQ(poDebugData->m_fn_iGetPositionLine(), 20);
+    EXPECT_FLOAT_EQ(poBox->m_fn_fGetRelativeX(), 10.0f);
+}
