@@ -74,21 +74,6 @@ bool fnIsVariable(std::string_view _oPart)
 // read as an option.
 bool fnIsSpeakable(std::string_view _oText) { return !_oText.empty() && _oText[0] != '-'; }
 
-std::string fnXmlEscaped(std::string_view _oText)
-{
-    std::string strOut;
-    for (const char c : _oText)
-        switch (c)
-        {
-        case '&': strOut += "&amp;"; break;
-        case '<': strOut += "&lt;"; break;
-        case '>': strOut += "&gt;"; break;
-        case '"': strOut += "&quot;"; break;
-        default: strOut += c;
-        }
-    return strOut;
-}
-
 std::string fnTwoDigits(int _iValue)
 {
     char acText[16];
@@ -316,14 +301,16 @@ std::string Vzsound_fnCommentaryFolder(const Vzsound_SCommentary& _roCommentary)
 std::string Vzsound_fnCommentaryXml(const Vzsound_SCommentary& _roCommentary)
 {
     // The game hands the first child of the first child of the document's first element to the
-    // events' reader, which sizes its table by the number of children (comments count).
+    // events' reader, which sizes its table by the number of children (comments count). Names
+    // and keys are letters, digits, underscores and '$' (the reader allows no other): nothing
+    // needs escaping.
     std::string strXml = "<SoundData>\n  <SoundEvents>\n    <Events>\n";
     int iNextId = 1;
     for (const Vzsound_SEvent& roEvent : _roCommentary.m_vecEvents)
     {
         for (; iNextId < roEvent.m_iId; ++iNextId)
             strXml += "      <!-- " + std::to_string(iNextId) + ": no remark -->\n";
-        strXml += "      <Event Id=\"" + std::to_string(roEvent.m_iId) + "\" Name=\"" + fnXmlEscaped(roEvent.m_strName) +
+        strXml += "      <Event Id=\"" + std::to_string(roEvent.m_iId) + "\" Name=\"" + roEvent.m_strName +
                   "\" IntervalMin=\"" + std::to_string(roEvent.m_iIntervalMin) + "\" WaitMax=\"" +
                   std::to_string(roEvent.m_iWaitMax) + "\" Proba=\"" + std::to_string(roEvent.m_iProba) + "\"";
         // Each sentence described, so that the variables are known and description i stays
@@ -333,7 +320,7 @@ std::string Vzsound_fnCommentaryXml(const Vzsound_SCommentary& _roCommentary)
             std::string strDescription = "(";
             for (const Vzsound_SPart& roPart : roEvent.m_vecSentences[i].m_vecParts)
                 strDescription += (strDescription.size() > 1 ? ", " : "") + roPart.m_strKey;
-            strXml += " Desc" + std::to_string(i + 1) + "=\"" + fnXmlEscaped(strDescription + ")") + "\"";
+            strXml += " Desc" + std::to_string(i + 1) + "=\"" + strDescription + ")\"";
         }
         strXml += "/>\n";
         iNextId = roEvent.m_iId + 1;
