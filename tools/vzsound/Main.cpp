@@ -86,6 +86,7 @@ int fnCommentary(const std::string& _strDescription, const std::string& _strRun,
     oSpeech.m_strVoice = oCommentary.m_strVoice;
     oSpeech.m_iSpeed = oCommentary.m_iSpeed;
     oSpeech.m_iPitch = oCommentary.m_iPitch;
+    oSpeech.m_fnEncode = [](const Plat_SSoundPcm& _roPcm) { return SoundTestkit_fnOggVorbis({_roPcm}); };
     std::vector<Vzsound_SSpoken> vecSpoken;
     if (!Vzsound_fnSpeakAll(oSpeech, vecTexts, _strCache, g_iSpeechWorkers, &vecSpoken, &strError))
         return fnFault(strError);

@@ -4,8 +4,6 @@
 
 #include "FontGenerator.h"
 
-#include "platform/audio/testkit/SoundTestkit.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -158,7 +156,7 @@ Vzsound_SSpoken fnSpeak(const Vzsound_SSpeech& _roSpeech, const std::string& _st
         oSpoken.m_strError = "\"" + _strText + "\"" + acLength;
         return oSpoken;
     }
-    oSpoken.m_vecOgg = SoundTestkit_fnOggVorbis({oPcm});
+    oSpoken.m_vecOgg = _roSpeech.m_fnEncode(oPcm);
     return oSpoken;
 }
 

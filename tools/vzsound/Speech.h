@@ -6,6 +6,7 @@
 #include "platform/audio/SoundSample.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ struct Vzsound_SSpeech
     // The length every spoken text must have, in seconds.
     double m_dShortest = 0.3;
     double m_dLongest = 8.0;
+    // The Ogg Vorbis writer (the sound test kit's, which only executables link).
+    std::function<std::vector<std::uint8_t>(const Plat_SSoundPcm&)> m_fnEncode;
 };
 
 // What became of one text: its Ogg Vorbis image, or why there is none.
