@@ -453,12 +453,12 @@ GFHardDriveCache::SEntry* GFHardDriveCache::m_fn_poPrepareSave(const std::string
     return &m_mapEntries.emplace(_strIdentifier, oEntry).first->second;
 }
 
-bool GFHardDriveCache::m_fn_bStore(const std::string& _strIdentifier, const std::vector<std::uint8_t>& _rvecBytes)
+bool GFHardDriveCache::m_fn_bStore(const std::string& _strIdentifier, const void* _pvBytes, std::size_t _uiSize)
 {
     SEntry* poEntry = m_fn_poPrepareSave(_strIdentifier);
     if (poEntry == nullptr)
         return false;
-    if (!fnWriteWhole(poEntry->m_strPath, _rvecBytes.data(), _rvecBytes.size()))
+    if (!fnWriteWhole(poEntry->m_strPath, _pvBytes, _uiSize))
     {
         fnDeleteFile(poEntry->m_strPath);
         const std::string strKey = poEntry->m_strIdentifier;
@@ -476,8 +476,7 @@ bool GFHardDriveCache::SaveBuffer(const std::string& _strIdentifier, const void*
         return false;
     if (!VZ_CHECK(_pvBuffer != nullptr || _uiSize == 0, "no bytes to cache"))
         return false;
-    const std::uint8_t* pui8Bytes = static_cast<const std::uint8_t*>(_pvBuffer);
-    return m_fn_bStore(_strIdentifier, std::vector<std::uint8_t>(pui8Bytes, pui8Bytes + _uiSize));
+    return m_fn_bStore(_strIdentifier, _pvBuffer, _uiSize);
 }
 
 bool GFHardDriveCache::SaveObject(const std::string& _strIdentifier, Scene_CObject* _poObject)
@@ -495,7 +494,7 @@ bool GFHardDriveCache::SaveObject(const std::string& _strIdentifier, Scene_CObje
         Remove(_strIdentifier);
         return false;
     }
-    return m_fn_bStore(_strIdentifier, vecBytes);
+    return m_fn_bStore(_strIdentifier, vecBytes.data(), vecBytes.size());
 }
 
 bool GFHardDriveCache::Remove(const std::string& _strIdentifier)

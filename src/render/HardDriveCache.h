@@ -122,7 +122,7 @@ private:
     // no file name may hold.
     SEntry* m_fn_poPrepareSave(const std::string& _strIdentifier);
     // Writes the entry's bytes and trims; the entry goes when the bytes cannot be written.
-    bool m_fn_bStore(const std::string& _strIdentifier, const std::vector<std::uint8_t>& _rvecBytes);
+    bool m_fn_bStore(const std::string& _strIdentifier, const void* _pvBytes, std::size_t _uiSize);
     // The bytes of a DDS file of the texture; empty when the device cannot give them.
     static std::vector<std::uint8_t> s_fn_vecEncodeTexture(Plat_CGpuDevice& _roDevice, Plat_HGpuTexture _hTexture);
     std::int64_t m_fn_iNow() const;

@@ -86,7 +86,7 @@ bool GFHardDriveCache::SaveTexture(const std::string& _strIdentifier, Plat_CGpuD
         Remove(_strIdentifier);
         return false;
     }
-    return m_fn_bStore(_strIdentifier, vecBytes);
+    return m_fn_bStore(_strIdentifier, vecBytes.data(), vecBytes.size());
 }
 
 bool GFHardDriveCache::LoadTexture(const std::string& _strIdentifier, Plat_HGpuTexture& _rhTexture, Plat_CGpuDevice& _roDevice)
