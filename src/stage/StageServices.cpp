@@ -5,25 +5,21 @@
 
 namespace {
 
-GFHardDriveCache* g_poHardDriveCache = nullptr;
+StageRenderHooks* g_poRenderHooks = nullptr;
 CRandom* g_poBorderRandom = nullptr;
 int g_iNumGeometryReleases = 0;
 
 } // namespace
 
-GFContext& GFContext::GetInstance()
+StageRenderHooks& StageRenderHooks_fnGet()
 {
-    static GFContext* const s_poContext = new GFContext();
-    return *s_poContext;
+    static StageRenderHooks* const s_poRecorder = new StageRenderHooks();
+    return g_poRenderHooks != nullptr ? *g_poRenderHooks : *s_poRecorder;
 }
 
-GFRenderingProcess& GFRenderingProcess::GetInstance()
-{
-    static GFRenderingProcess* const s_poProcess = new GFRenderingProcess();
-    return *s_poProcess;
-}
+void StageRenderHooks_fnSet(StageRenderHooks* _poHooks) { g_poRenderHooks = _poHooks; }
 
-void GFRenderingProcess::SetShadowData(float _fX, float _fY, float _fZ)
+void StageRenderHooks::SetShadowData(float _fX, float _fY, float _fZ)
 {
     m_afShadowData[0] = _fX;
     m_afShadowData[1] = _fY;
@@ -39,19 +35,6 @@ std::vector<AudienceAnim*>& AudienceAnim_fnGetSets()
 void AnimSet_ReleaseGeometryGroup() { ++g_iNumGeometryReleases; }
 
 int AnimSet_fnGetNumGeometryReleases() { return g_iNumGeometryReleases; }
-
-GFHardDriveCache* GFHardDriveCache_fnGet() { return g_poHardDriveCache; }
-
-void GFHardDriveCache_fnSet(GFHardDriveCache* _poCache) { g_poHardDriveCache = _poCache; }
-
-void GFHardDriveCache_fnDelete()
-{
-    if (g_poHardDriveCache == nullptr)
-        return;
-    g_poHardDriveCache->Release();
-    delete g_poHardDriveCache;
-    g_poHardDriveCache = nullptr;
-}
 
 CRandom* RoadBorderBuilder_InitRandom()
 {
