@@ -203,8 +203,8 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
     Log_fnText(Basic_fnFormat("GL version %s", m_poRenderer->m_fn_oGetLimits().m_strVersion.c_str()));
     // The scene renderer on the device, then what the card offers the shaders and the models
     // the configuration asks for; the stage reads them through its hooks.
-    m_poSceneRenderer = std::make_unique<Render_CRenderer>(*m_poRenderer);
-    GFDeviceCaps::Query();
+    m_poSceneRenderer = std::make_unique<Render_CRenderer>(*m_poRenderer, m_poGraphicContext->m_iTextureQuality);
+    GFDeviceCaps::Query(&m_poSceneRenderer->GetDevice());
     m_poGraphicContext->RequestShaderVersions();
     GFRenderer::PostCreateHook(*m_poSceneRenderer);
     m_poStageHooks = std::make_unique<App_CStageRenderHooks>();

@@ -1,7 +1,5 @@
 #include "render/DeviceCaps.h"
 
-#include "render/Renderer.h"
-
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "platform/gl/GpuDevice.h"
@@ -27,17 +25,16 @@ GFDeviceDescription GFDeviceCaps::Describe(const Plat_CGpuDevice& _roDevice)
     return oDescription;
 }
 
-bool GFDeviceCaps::Query()
+bool GFDeviceCaps::Query(const Plat_CGpuDevice* _poDevice)
 {
     Log_fnText("Getting render device...");
-    const Render_CRenderer* poRenderer = Render_CRenderer::GetCurrent();
-    if (poRenderer == nullptr)
+    if (_poDevice == nullptr)
     {
         Log_fnText("Render device FAILED");
         return false;
     }
     Log_fnText("Render device OK");
-    return Query(Describe(poRenderer->GetDevice()));
+    return Query(Describe(*_poDevice));
 }
 
 bool GFDeviceCaps::Query(const GFDeviceDescription& _roDescription)

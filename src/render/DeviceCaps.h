@@ -31,8 +31,9 @@ public:
     // The description a GL 3.3 device gives: shader model 3.0 both ways, its targets and
     // texture sides from its limits.
     static GFDeviceDescription Describe(const Plat_CGpuDevice& _roDevice);
-    // Reads the capabilities of the current renderer's device; false (logged) without one.
-    static bool Query();
+    // Reads the capabilities of the renderer's device (the current renderer's); false (logged)
+    // without one.
+    static bool Query(const Plat_CGpuDevice* _poDevice);
     // Reads them from a description (a card of the tests, or the device's).
     static bool Query(const GFDeviceDescription& _roDescription);
     // Forgets what was read.

@@ -286,7 +286,15 @@ bool GFContext::LoadNormalCubeMap(Render_CRenderer& _roRenderer)
 {
     std::vector<std::string> vecFaces(std::begin(g_aszNormalCubeMapFaces), std::end(g_aszNormalCubeMapFaces));
     ms_spNormalizationCubeMap = Render_CCubeTexture::m_fn_poCreateFromFiles(_roRenderer.GetDevice(), vecFaces);
-    return VZ_CHECK(ms_spNormalizationCubeMap != nullptr, "Creating ms_spNormalizationCubeMap Failed!");
+    if (!VZ_CHECK(ms_spNormalizationCubeMap != nullptr, "Creating ms_spNormalizationCubeMap Failed!"))
+        return false;
+    // The cube map lives on the renderer's device and goes with it.
+    const Render_CCubeTexture* poCube = ms_spNormalizationCubeMap.get();
+    _roRenderer.AddReleaseHook([poCube] {
+        if (ms_spNormalizationCubeMap.get() == poCube)
+            ms_spNormalizationCubeMap.reset();
+    });
+    return true;
 }
 
 void GFContext::ReleaseNormalizationCubeMap() { ms_spNormalizationCubeMap.reset(); }

@@ -2,8 +2,6 @@
 
 #include "render/ConfigurableDDSReader.h"
 #include "render/ConfigurableImageConverter.h"
-#include "render/CubeTexture.h"
-#include "render/GFContext.h"
 #include "render/PictureReader.h"
 #include "render/RenderTextures.h"
 
@@ -122,7 +120,7 @@ Render_SMatrix Render_SMatrix::operator*(const Render_SMatrix& _roOther) const
     return oResult;
 }
 
-Render_CRenderer::Render_CRenderer(Plat_CGpuDevice& _roDevice)
+Render_CRenderer::Render_CRenderer(Plat_CGpuDevice& _roDevice, int _iTextureQuality)
     : m_roDevice(_roDevice), m_iContextId(g_iNextContextId++),
       m_poShaders(std::make_unique<Render_CShaderLibrary>(_roDevice)),
       m_poTextures(std::make_unique<Render_CTextureManager>(_roDevice)),
@@ -134,8 +132,7 @@ Render_CRenderer::Render_CRenderer(Plat_CGpuDevice& _roDevice)
     if (Render_CImageConverter::m_fn_poGetCurrent() == nullptr)
     {
         std::unique_ptr<ConfigurableImageConverter> poConverter = ConfigurableImageConverter::m_fn_poCreate();
-        const int iQuality = GFContext::HasInstance() ? GFContext::GetInstance().m_iTextureQuality : 0;
-        poConverter->m_fn_vAddReader(std::make_unique<ConfigurableDDSReader>(static_cast<std::uint32_t>(std::max(iQuality, 0))));
+        poConverter->m_fn_vAddReader(std::make_unique<ConfigurableDDSReader>(static_cast<std::uint32_t>(std::max(_iTextureQuality, 0))));
         poConverter->m_fn_vAddReader(std::make_unique<Render_CPictureReader>());
         Render_CImageConverter::m_fn_vSetCurrent(std::move(poConverter));
     }
@@ -143,9 +140,9 @@ Render_CRenderer::Render_CRenderer(Plat_CGpuDevice& _roDevice)
 
 Render_CRenderer::~Render_CRenderer()
 {
-    // The cube map lives on this renderer's device.
-    if (const Render_CCubeTexture* poCube = GFContext::GetNormalizationCubeMap(); poCube != nullptr && poCube->m_fn_poGetDevice() == &m_roDevice)
-        GFContext::ReleaseNormalizationCubeMap();
+    // What others keep on this renderer's device goes first, latest first.
+    for (auto it = m_vecReleaseHooks.rbegin(); it != m_vecReleaseHooks.rend(); ++it)
+        (*it)();
     if (ms_poCurrent == this)
         ms_poCurrent = nullptr;
 }

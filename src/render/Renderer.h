@@ -60,7 +60,9 @@ public:
     static constexpr unsigned s_uiFlagShaderLibrary = 0x200;
 
     // Over the device, which the caller keeps beyond the renderer; the latest made is current.
-    explicit Render_CRenderer(Plat_CGpuDevice& _roDevice);
+    // Without an image converter installed, it installs the program's, reading DDS files at the
+    // texture quality.
+    explicit Render_CRenderer(Plat_CGpuDevice& _roDevice, int _iTextureQuality = 0);
     ~Render_CRenderer();
     Render_CRenderer(const Render_CRenderer&) = delete;
     Render_CRenderer& operator=(const Render_CRenderer&) = delete;
@@ -76,6 +78,8 @@ public:
     // Called when the device is lost and made again; the GL never loses it, so it is never
     // called.
     void SetResetNotification(std::function<void()> _fnNotify) { m_fnReset = std::move(_fnNotify); }
+    // Called when the renderer goes, before its device: for objects kept elsewhere on it.
+    void AddReleaseHook(std::function<void()> _fnRelease) { m_vecReleaseHooks.push_back(std::move(_fnRelease)); }
 
     // The shader versions asked for (by GFContext::RequestShaderVersions).
     void SetShaderVersions(std::uint32_t _uiVertex, std::uint32_t _uiPixel);
@@ -169,6 +173,7 @@ private:
     std::unique_ptr<Render_CTextureManager> m_poTextures;
     std::unique_ptr<Render_CGeometryBuffers> m_poBuffers;
     std::function<void()> m_fnReset;
+    std::vector<std::function<void()>> m_vecReleaseHooks;
     std::uint32_t m_uiVertexShaderVersion = 0;
     std::uint32_t m_uiPixelShaderVersion = 0;
     Scene_CColor m_oBackground{0.0f, 0.0f, 0.0f, 1.0f};

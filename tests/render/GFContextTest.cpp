@@ -247,7 +247,7 @@ TEST_F(GFContextTest, TheGlDeviceOffersShaderModel3AndDomeLights)
     Plat_CGpuRecorder oDevice(64, 64);
     Render_CRenderer oRenderer(oDevice);
     GFContext oContext(fnConfig(R"(<shadermodel vsprofile="vs_3_0" psprofile="ps_3_0"/>)").c_str());
-    ASSERT_TRUE(GFDeviceCaps::Query());
+    ASSERT_TRUE(GFDeviceCaps::Query(&oRenderer.GetDevice()));
     EXPECT_EQ(GFDeviceCaps::ms_uiPixelShaderVersion, 0xFFFF0300u);
     EXPECT_EQ(GFDeviceCaps::ms_uiVertexShaderVersion, 0xFFFE0300u);
     oContext.RequestShaderVersions();
@@ -260,7 +260,7 @@ TEST_F(GFContextTest, TheGlDeviceOffersShaderModel3AndDomeLights)
 
 TEST_F(GFContextTest, WithoutARendererTheCapabilitiesAreNotRead)
 {
-    EXPECT_FALSE(GFDeviceCaps::Query());
+    EXPECT_FALSE(GFDeviceCaps::Query(nullptr));
     EXPECT_TRUE(m_oLog.m_fn_bContains("Render device FAILED"));
 }
 
