@@ -5,7 +5,7 @@
 
 #include "app/GameGui.h"
 #include "app/GameVazuvav.h"
-#include "app/GraphicSettings.h"
+#include "render/GFContext.h"
 #include "app/VabGameCenter.h"
 #include "gui/device/GameDevice.h"
 #include "gui/menu/MenuEngine.h"
@@ -530,11 +530,10 @@ bool App_CCoreRuntime::m_fn_bOpenWindow()
     // The option pass reads "Options.xml" and writes the graphic configuration the window is
     // made with.
     m_poGame->m_fn_vReadGraphicConfig(true);
-    App_SGraphicSettings oSettings;
-    App_fnReadGraphicSettings(RessourceManager::m_fn_poGetSingleton()->m_fn_szGetConfigPath(0).c_str(), oSettings);
+    const GFContext& roContext = m_poGame->m_fn_roReadGraphicContext();
     const unsigned uiPanels = m_oCommandLine.m_bDisplayDebugPanels ? g_uiNumDebugPanels : 0u;
-    const bool bOpen = m_poGame->m_fn_bOpenWindow(CFileVersion::GetProductName().c_str(), static_cast<unsigned>(oSettings.m_iWidth),
-                                                  static_cast<unsigned>(oSettings.m_iHeight), oSettings.m_bFullscreen, uiPanels);
+    const bool bOpen = m_poGame->m_fn_bOpenWindow(CFileVersion::GetProductName().c_str(), static_cast<unsigned>(roContext.m_iWidth),
+                                                  static_cast<unsigned>(roContext.m_iHeight), roContext.m_bFullscreen, uiPanels);
     if (!bOpen)
     {
         m_oReport.m_strStartProblem = "the display gives no window (-headless runs the scripts without one)";

@@ -20,8 +20,12 @@
 #include "platform/MessageBox.h"
 #include "platform/audio/SoundOutput.h"
 #include "platform/gl/GpuDevice.h"
+#include "render/DeviceCaps.h"
+#include "render/GFContext.h"
+#include "render/Renderer.h"
 #include "services/ResourceManager.h"
 #include "stage/StageBuilder.h"
+#include "stage/StageServices.h"
 
 #include <cstdlib>
 
@@ -60,7 +64,29 @@ bool fnIsMultisampleType(int _iType, int _iMaxSamples)
     return _iType == 0 || (_iType >= 2 && _iType <= _iMaxSamples && (_iType & (_iType - 1)) == 0);
 }
 
+// The stage's render hooks as the program answers them: dome lights and shader versions from
+// the graphic configuration and the scene renderer; the main light, shadow data, precache and
+// disk cache kept as the recording base keeps them until their passes exist.
+class App_CStageRenderHooks : public StageRenderHooks
+{
+public:
+    bool IsDomeLightSupported() const override { return GFContext::GetInstance().m_bDomeLightSupport; }
+    bool HasShaderLibrary() const override { return Render_CRenderer::GetCurrent() != nullptr; }
+    // The low half of the version words: major in the high byte, minor in the low one.
+    unsigned GetPixelShaderVersion() const override { return GFContext::GetInstance().m_uiPixelShaderRequest & 0xFFFFu; }
+    unsigned GetVertexShaderVersion() const override { return GFContext::GetInstance().m_uiVertexShaderRequest & 0xFFFFu; }
+};
+
 } // namespace
+
+const GFContext& Game_Vazuvav::m_fn_roReadGraphicContext()
+{
+    // The former context goes first: one context is the program's at a time.
+    m_poGraphicContext.reset();
+    m_poGraphicContext = std::make_unique<GFContext>();
+    m_poGraphicContext->LoadConfig(m_fn_strGetConfigFile(m_oRendererServices.m_strGraphicConfigFile, "GraphicConfig.xml").c_str());
+    return *m_poGraphicContext;
+}
 
 void Game_Vazuvav::m_fn_vSetRendererServices(SRendererServices _oServices)
 {
@@ -143,8 +169,13 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
     SRendererRequest oRequest;
     oRequest.m_hWindow = m_oWindow.IsFullscreen() ? m_oWindow.GetHWnd() : m_oWindow.GetRenderHWnd();
     oRequest.m_uiFlags = m_oWindow.m_fn_uiGetRendererFlags();
-    App_fnReadGraphicSettings(m_fn_strGetConfigFile(m_oRendererServices.m_strGraphicConfigFile, "GraphicConfig.xml").c_str(),
-                              oRequest.m_oSettings);
+    const GFContext& roContext = m_fn_roReadGraphicContext();
+    oRequest.m_oSettings.m_iAdapter = roContext.m_iAdapter;
+    oRequest.m_oSettings.m_bFullscreen = roContext.m_bFullscreen;
+    oRequest.m_oSettings.m_iWidth = roContext.m_iWidth;
+    oRequest.m_oSettings.m_iHeight = roContext.m_iHeight;
+    oRequest.m_oSettings.m_iBitDepth = roContext.m_iBitDepth == 16 ? 16 : 32;
+    oRequest.m_oSettings.m_iMultisamples = roContext.m_iMultisamples;
     // Multisampling counts in full screen only; a card that refuses it is asked again without.
     if (!oRequest.m_oSettings.m_bFullscreen)
         oRequest.m_oSettings.m_iMultisamples = 0;
@@ -170,6 +201,14 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
     m_poRenderer = std::move(poRenderer);
     Log_fnText("Renderer created");
     Log_fnText(Basic_fnFormat("GL version %s", m_poRenderer->m_fn_oGetLimits().m_strVersion.c_str()));
+    // The scene renderer on the device, then what the card offers the shaders and the models
+    // the configuration asks for; the stage reads them through its hooks.
+    m_poSceneRenderer = std::make_unique<Render_CRenderer>(*m_poRenderer, m_poGraphicContext->m_iTextureQuality);
+    GFDeviceCaps::Query(&m_poSceneRenderer->GetDevice());
+    m_poGraphicContext->RequestShaderVersions();
+    GFRenderer::PostCreateHook(*m_poSceneRenderer);
+    m_poStageHooks = std::make_unique<App_CStageRenderHooks>();
+    StageRenderHooks_fnSet(m_poStageHooks.get());
     // The antialiasing option takes the count the renderer was made with.
     m_iRendererSamples = oRequest.m_oSettings.m_iMultisamples;
     if (m_oServices.m_poLocalDatabase != nullptr && m_oServices.m_poLocalDatabase->GetTable(GAM_option) != nullptr)
@@ -180,7 +219,6 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
     }
     m_fn_vReadGraphicConfig(false);
 
-    Log_fnText("[game] the shader library is not part of this version");
     m_fn_vStartStageBuilderResources();
     m_fn_vCreateDebugOverlay(0);
     if (m_oServices.m_poDrawDevice != nullptr)
@@ -226,6 +264,10 @@ void Game_Vazuvav::m_fn_vReleaseRenderer()
         m_oServices.m_poSound = nullptr;
     m_poWorld.reset();
     m_poSoundDevice.reset();
+    if (m_poStageHooks != nullptr && &StageRenderHooks_fnGet() == m_poStageHooks.get())
+        StageRenderHooks_fnSet(nullptr);
+    m_poStageHooks.reset();
+    m_poSceneRenderer.reset();
     m_poRenderer.reset();
 }
 

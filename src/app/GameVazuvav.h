@@ -10,7 +10,6 @@
 #pragma once
 
 #include "app/GameWindow.h"
-#include "app/GraphicSettings.h"
 #include "framework/TimeManager.h"
 #include "natives/manager/GameInterface.h"
 #include "rules/BonusSprint.h"
@@ -22,6 +21,9 @@
 #include <string>
 
 class App_CGameServices;
+class GFContext;
+class Render_CRenderer;
+class StageRenderHooks;
 class GameWorld;
 class Plat_CGpuDevice;
 class Plat_CSoundOutput;
@@ -260,7 +262,17 @@ public:
     {
         Plat_HWindow m_hWindow = nullptr;
         unsigned m_uiFlags = 0; // 36 full screen, 32 in a window
-        App_SGraphicSettings m_oSettings;
+        // From the graphic configuration: the adapter, the frame's bits (16 or 32) and, in full
+        // screen only, the multisample count.
+        struct SSettings
+        {
+            int m_iAdapter = 0;
+            bool m_bFullscreen = false;
+            int m_iWidth = 640;
+            int m_iHeight = 480;
+            int m_iBitDepth = 32;
+            int m_iMultisamples = 0;
+        } m_oSettings;
     };
     // What the program hands the renderer's start: how the renderer and the sound output of the
     // system are made (the executable links the real ones), and how the process ends at once.
@@ -293,6 +305,11 @@ public:
     void m_fn_vCreateDebugOverlay(int _iFlags);
     Sound_Multi_API* m_fn_poGetSoundDevice() { return m_poSoundDevice.get(); }
     Plat_CGpuDevice* m_fn_poGetRenderer() { return m_poRenderer.get(); }
+    // The scene renderer made on the renderer's device (null before it).
+    Render_CRenderer* m_fn_poGetSceneRenderer() { return m_poSceneRenderer.get(); }
+    // The graphic configuration read again from "GraphicConfig.xml" into the program's context,
+    // which the game keeps until it goes.
+    const GFContext& m_fn_roReadGraphicContext();
     GameWorld* m_fn_poGetWorld() { return m_poWorld.get(); }
     // The multisample count the renderer was made with (the antialiasing option's value).
     int m_fn_iGetRendererSamples() const { return m_iRendererSamples; }
@@ -304,7 +321,10 @@ private:
     std::string m_fn_strGetConfigFile(const std::string& _strGiven, const char* _szName) const;
 
     SRendererServices m_oRendererServices;
+    std::unique_ptr<GFContext> m_poGraphicContext;
     std::unique_ptr<Plat_CGpuDevice> m_poRenderer;
+    std::unique_ptr<Render_CRenderer> m_poSceneRenderer;
+    std::unique_ptr<StageRenderHooks> m_poStageHooks;
     std::unique_ptr<Sound_Multi_API> m_poSoundDevice;
     std::unique_ptr<GameWorld> m_poWorld;
     int m_iRendererSamples = 0;

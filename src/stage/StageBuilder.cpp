@@ -162,10 +162,10 @@ std::string StageBuilder_BuildCacheKey()
                   8 * fnOn(StageBuilder_eGenerate_Border) + 4 * fnOn(StageBuilder_eGenerate_Landscape) +
                   2 * fnOn(StageBuilder_eGenerate_Isolated);
     std::string strKey = std::to_string(n) + std::to_string(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience));
-    const GFContext& roContext = GFContext::GetInstance();
-    if (roContext.m_bRendererWithShaderLibrary)
+    const StageRenderHooks& roHooks = StageRenderHooks_fnGet();
+    if (roHooks.HasShaderLibrary())
         // Major and minor of the pixel shader, then of the vertex shader: the high and low byte.
-        for (const unsigned uiVersion : {roContext.m_uiPixelShaderVersion, roContext.m_uiVertexShaderVersion})
+        for (const unsigned uiVersion : {roHooks.GetPixelShaderVersion(), roHooks.GetVertexShaderVersion()})
             strKey += std::to_string((uiVersion >> 8) & 0xFFu) + std::to_string(uiVersion & 0xFFu);
     fnSettings().m_strCacheKey = strKey;
     return strKey;
@@ -184,7 +184,7 @@ int StageBuilder_GetNumCachedTextures() { return static_cast<int>(fnSettings().m
 void StageBuilder_Release()
 {
     fnSettings().m_mapTextures.clear();
-    GFHardDriveCache_fnDelete();
+    StageRenderHooks_fnGet().ReleaseCache();
     StageBuilder_ReleaseIsolatedConfig();
     for (AudienceAnim* poSet : AudienceAnim_fnGetSets())
         delete poSet;

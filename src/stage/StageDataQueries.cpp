@@ -393,7 +393,7 @@ void CStageData::fnAttachDomeLight(Scene_CNode* _poRoot)
         return;
     if (const DomeLight* poDomeLight = m_poLightPreset->GetDomeLight())
     {
-        if (GFContext::GetInstance().m_bDomeLightSupport)
+        if (StageRenderHooks_fnGet().IsDomeLightSupported())
         {
             if (Scene_CObject* poOld = _poRoot->GetChildByName("DomeLight"))
             {
@@ -410,8 +410,8 @@ void CStageData::fnAttachDomeLight(Scene_CNode* _poRoot)
         else
             poDomeLight->Apply(m_spSunLight.get(), m_spAmbientLight.get());
         _poRoot->UpdateEffects();
-        GFRenderingProcess::GetInstance().ResetMainLight();
+        StageRenderHooks_fnGet().ResetMainLight();
     }
-    GFRenderingProcess::GetInstance().SetShadowData(m_poLightPreset->m_afShadowData[0], m_poLightPreset->m_afShadowData[1],
-                                                    m_poLightPreset->m_afShadowData[2]);
+    StageRenderHooks_fnGet().SetShadowData(m_poLightPreset->m_afShadowData[0], m_poLightPreset->m_afShadowData[1],
+                                           m_poLightPreset->m_afShadowData[2]);
 }

@@ -158,7 +158,7 @@ bool StageBuilder_CPrecacheVisitor::Visit(Scene_CObject* _poObject)
 {
     const Scene_CGeometry* poGeometry = _poObject->AsGeometry();
     if (poGeometry != nullptr && poGeometry->GetVertexCount() > 0)
-        GFRenderingProcess::GetInstance().PrecacheGeometry(poGeometry);
+        StageRenderHooks_fnGet().PrecacheGeometry(poGeometry);
     return true;
 }
 

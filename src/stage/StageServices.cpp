@@ -9,24 +9,27 @@ namespace {
 
 GFHardDriveCache* g_poHardDriveCache = nullptr;
 GFHardDriveCache_tdfnDelete g_pfnDeleteHardDriveCache = nullptr;
+StageRenderHooks* g_poRenderHooks = nullptr;
 CRandom* g_poBorderRandom = nullptr;
 int g_iNumGeometryReleases = 0;
 
 } // namespace
 
-GFContext& GFContext::GetInstance()
+StageRenderHooks& StageRenderHooks_fnGet()
 {
-    static GFContext* const s_poContext = new GFContext();
-    return *s_poContext;
+    static StageRenderHooks* const s_poRecorder = new StageRenderHooks();
+    return g_poRenderHooks != nullptr ? *g_poRenderHooks : *s_poRecorder;
 }
 
-GFRenderingProcess& GFRenderingProcess::GetInstance()
+void StageRenderHooks_fnSet(StageRenderHooks* _poHooks) { g_poRenderHooks = _poHooks; }
+
+void StageRenderHooks::ReleaseCache()
 {
-    static GFRenderingProcess* const s_poProcess = new GFRenderingProcess();
-    return *s_poProcess;
+    ++m_iNumCacheReleases;
+    GFHardDriveCache_fnDelete();
 }
 
-void GFRenderingProcess::SetShadowData(float _fX, float _fY, float _fZ)
+void StageRenderHooks::SetShadowData(float _fX, float _fY, float _fZ)
 {
     m_afShadowData[0] = _fX;
     m_afShadowData[1] = _fY;

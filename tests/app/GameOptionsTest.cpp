@@ -2,7 +2,7 @@
 // written, the option pass on given machines, and the mirror into the graphic configuration and
 // the stage builder's settings, over the shipped option rows and languages.
 #include "app/GameVazuvav.h"
-#include "app/GraphicSettings.h"
+#include "render/GFContext.h"
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
 #include "core/signal/Event.h"
@@ -400,8 +400,8 @@ TEST_F(GameOptionsTest, TheMirrorWritesTheGraphicConfigurationAndTheStageBuilder
     EXPECT_FLOAT_EQ(m_oSound.m_fPlayer, 0.5f);
 
     // The window reads what the mirror wrote.
-    App_SGraphicSettings oSettings;
-    ASSERT_TRUE(App_fnReadGraphicSettings((m_oConfig / "GraphicConfig.xml").string().c_str(), oSettings));
+    GFContext oSettings;
+    ASSERT_TRUE(oSettings.LoadConfig((m_oConfig / "GraphicConfig.xml").string().c_str()));
     EXPECT_EQ(oSettings.m_iWidth, 1280);  // intended literal: pixels and megahertz
     EXPECT_TRUE(oSettings.m_bFullscreen);
 

@@ -2,6 +2,9 @@
 // asked again without, the process ended when none can be made), the world and the draw
 // device given it, the display tables, and the sound device or its silent twin.
 #include "app/GameVazuvav.h"
+#include "render/GFContext.h"
+#include "render/Renderer.h"
+#include "stage/StageServices.h"
 #include "app/GameWorld.h"
 #include "core/basic/Assert.h"
 #include "core/signal/Event.h"
@@ -72,9 +75,9 @@ protected:
 
     static void fnWriteConfig(bool _bFullscreen, int _iSamples)
     {
-        std::ofstream("GraphicConfig.xml") << "<GraphicConfig><context fullscreen=\"" << (_bFullscreen ? 1 : 0)
+        std::ofstream("GraphicConfig.xml") << "<config><context fullscreen=\"" << (_bFullscreen ? 1 : 0)
                                            << "\" width=\"1024\" height=\"768\" bitdepth=\"32\" multisamples=\"" << _iSamples
-                                           << "\"/></GraphicConfig>";
+                                           << "\"/></config>";
     }
 
     Game_Vazuvav::SServices m_fn_oServices()
@@ -151,6 +154,14 @@ TEST_F(GameRendererTest, TheRendererStartGivesTheWorldAndTheDrawDeviceTheRendere
     EXPECT_TRUE(oGame.m_fn_poGetWorld()->m_fn_bIsCameraControllerConnected());
     EXPECT_TRUE(m_oLog.m_fn_bContains("Renderer created"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("GL version GPU recorder"));
+    // The scene renderer on the recorder, the card's shader models read and the configured
+    // ones asked for; the stage reads them through its hooks.
+    ASSERT_NE(oGame.m_fn_poGetSceneRenderer(), nullptr);
+    EXPECT_EQ(&oGame.m_fn_poGetSceneRenderer()->GetDevice(), oGame.m_fn_poGetRenderer());
+    EXPECT_TRUE(m_oLog.m_fn_bContains("Pixel Shader Model = -64768"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("DomeLight Support"));
+    EXPECT_TRUE(StageRenderHooks_fnGet().HasShaderLibrary());
+    EXPECT_EQ(StageRenderHooks_fnGet().IsDomeLightSupported(), GFContext::GetInstance().m_bDomeLightSupport);
     EXPECT_EQ(oGame.m_fn_strGetCursorImage(), "./TQ_Gui/mouse/Mouse_hard.tga");
     // The journal pictures the game counts are the world's.
     EXPECT_EQ(RegFire2(GFTakeJournalPicture(), oGame.m_fn_poGetWorld()->m_fn_poGetCamera(0), "journal.tga"), 1);

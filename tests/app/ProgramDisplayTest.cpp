@@ -30,7 +30,8 @@ TEST(ProgramDisplay, TheWindowOpensTheFirstActionIsTakenAndAQuitEndsTheRunCleanl
     oText << oFile.rdbuf();
     const std::string strLog = oText.str();
     std::size_t uiPosition = 0;
-    for (const char* szStep : {"[game] window 1024x768 open", "Menus on a 1024x768 frame", "[game] main loop",
+    // The sample installation has no graphic configuration: the context's own 640 x 480.
+    for (const char* szStep : {"[game] window 640x480 open", "Menus on a 640x480 frame", "[game] main loop",
                                "[game] exit requested", "[game] main loop ended", "log ends"})
     {
         uiPosition = strLog.find(szStep, uiPosition);

@@ -74,7 +74,7 @@ TEST(StageBuilder, TheOptionsFileFillsBothArrays)
 
 TEST(StageBuilder, TheCacheKeyNamesWhatTheBuildMade)
 {
-    GFContext& roContext = GFContext::GetInstance();
+    StageRenderHooks& roContext = StageRenderHooks_fnGet();
     fnSetAllGenerateOptions(1);
     StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Audience, 3);
     roContext.m_bRendererWithShaderLibrary = true;
@@ -129,12 +129,14 @@ TEST(StageBuilder, DataPathTexturesBatchLogAndRelease)
     static int s_iCacheStandIn = 0;
     s_iNumCacheDeletes = 0;
     GFHardDriveCache_fnSet(reinterpret_cast<GFHardDriveCache*>(&s_iCacheStandIn), [](GFHardDriveCache*) { ++s_iNumCacheDeletes; });
+    const int iCacheReleases = StageRenderHooks_fnGet().m_iNumCacheReleases;
     AudienceAnim_fnGetSets().push_back(new AudienceAnim());
     const int iReleases = AnimSet_fnGetNumGeometryReleases();
     StageBuilder_Release();
     EXPECT_EQ(StageBuilder_GetNumCachedTextures(), 0);
     EXPECT_EQ(GFHardDriveCache_fnGet(), nullptr);
     EXPECT_EQ(s_iNumCacheDeletes, 1);
+    EXPECT_EQ(StageRenderHooks_fnGet().m_iNumCacheReleases, iCacheReleases + 1);
     EXPECT_TRUE(AudienceAnim_fnGetSets().empty());
     EXPECT_EQ(AnimSet_fnGetNumGeometryReleases(), iReleases + 1);
     EXPECT_EQ(spTexture->GetRefCount(), 1u);
@@ -250,10 +252,10 @@ TEST(StageScene, AnimatedNodesAreCollectedWithoutTheirChildrenAndUpdatedTogether
     StageBuilder_CVertexCountVisitor oCount;
     StageScene_fnWalk(spRoot.get(), oCount);
     EXPECT_EQ(oCount.m_iNumVertices, 364);
-    const int iPrecached = GFRenderingProcess::GetInstance().m_iNumPrecached;
+    const int iPrecached = StageRenderHooks_fnGet().m_iNumPrecached;
     StageBuilder_CPrecacheVisitor oPrecache;
     StageScene_fnWalk(spRoot.get(), oPrecache);
-    EXPECT_EQ(GFRenderingProcess::GetInstance().m_iNumPrecached, iPrecached + 2);
+    EXPECT_EQ(StageRenderHooks_fnGet().m_iNumPrecached, iPrecached + 2);
     EXPECT_TRUE(StageBuilder_AlwaysTrue(poSmoke));
 }
 

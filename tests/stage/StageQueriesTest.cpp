@@ -207,8 +207,8 @@ TEST(StageQueries, TheDomeLightHangsInTheSceneOrLightsTheSun)
     spOldLight->AttachAffectedNode(spRoot.get());
     spRoot->AttachChild(spOldDome.get());
 
-    GFContext::GetInstance().m_bDomeLightSupport = true;
-    const int iResets = GFRenderingProcess::GetInstance().m_iNumMainLightResets;
+    StageRenderHooks_fnGet().m_bDomeLightSupport = true;
+    const int iResets = StageRenderHooks_fnGet().m_iNumMainLightResets;
     oStage.fnAttachDomeLight(spRoot.get());
     ASSERT_NE(oStage.fnGetDomeLight(), nullptr);
     Scene_CNode* poDomeNode = oStage.fnGetDomeLight()->m_spLights.get();
@@ -218,12 +218,12 @@ TEST(StageQueries, TheDomeLightHangsInTheSceneOrLightsTheSun)
     EXPECT_TRUE(spOldLight->GetAffectedNodes().empty());
     EXPECT_EQ(oStage.fnGetDomeLight()->m_spMainLight->GetAffectedNodes(), std::vector<Scene_CNode*>{spRoot.get()});
     EXPECT_EQ(spRoot->GetNumEffectUpdates(), 1);
-    EXPECT_EQ(GFRenderingProcess::GetInstance().m_iNumMainLightResets, iResets + 1);
-    EXPECT_EQ(GFRenderingProcess::GetInstance().m_afShadowData[0], 0.5f);
-    EXPECT_EQ(GFRenderingProcess::GetInstance().m_afShadowData[2], -1.0f);
+    EXPECT_EQ(StageRenderHooks_fnGet().m_iNumMainLightResets, iResets + 1);
+    EXPECT_EQ(StageRenderHooks_fnGet().m_afShadowData[0], 0.5f);
+    EXPECT_EQ(StageRenderHooks_fnGet().m_afShadowData[2], -1.0f);
 
     // Without dome lights the preset lights the stage's sun and ambient light.
-    GFContext::GetInstance().m_bDomeLightSupport = false;
+    StageRenderHooks_fnGet().m_bDomeLightSupport = false;
     oStage.fnSetSunLight(new Scene_CLight());
     oStage.fnSetAmbientLight(new Scene_CLight(Scene_CLight::eAmbient));
     Scene_TPointer<Scene_CNode> spOtherRoot = new Scene_CNode();

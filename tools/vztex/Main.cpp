@@ -7,6 +7,8 @@
 //                                 3 packs every ".tga" file into ".ctz" and deletes it
 //   vztex placeholders <folder>   writes the placeholder pictures "null.tga" and "null.BMP",
 //                                 which stand in for a picture that cannot be read
+//   vztex normalcubemap <folder>  writes the six faces of the normalisation cube map under
+//                                 "<folder>/TQ_Textures/FX"
 //
 // Every report of the picture library is printed on the standard error. Status 0 when the work
 // went without a report, 1 otherwise, 2 for a command line that cannot be run.
@@ -14,10 +16,13 @@
 #include "picture/TextureTool.h"
 #include "picture/TgaPicture.h"
 
+#include "ArtPainter.h"
+
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
 #include "platform/MessageBox.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -54,10 +59,51 @@ int fnPlaceholders(const std::string& _strFolder)
     return bTga && bBmp && Plat_fnGetReportedLineCount() == 0 ? 0 : 1;
 }
 
+// The normalisation cube map: each texel holds the unit direction through it, each axis mapped
+// from -1..1 to 0..255 (red x, green y, blue z). The faces in the order +X, -X, +Y, -Y, +Z, -Z,
+// their texels laid as cube maps lay them (s to the right, t down).
+constexpr int g_iCubeSide = 32;
+constexpr const char* g_aszCubeFaces[6] = {"PositiveX", "NegativeX", "PositiveY", "NegativeY", "PositiveZ", "NegativeZ"};
+
+int fnNormalCubeMap(const std::string& _strFolder)
+{
+    const std::filesystem::path oFolder = std::filesystem::path(_strFolder) / "TQ_Textures" / "FX";
+    std::error_code oError;
+    std::filesystem::create_directories(oFolder, oError);
+    bool bWritten = !oError;
+    for (int iFace = 0; iFace < 6 && bWritten; ++iFace)
+    {
+        Vzart_SCanvas oCanvas;
+        oCanvas.m_iWidth = g_iCubeSide;
+        oCanvas.m_iHeight = g_iCubeSide;
+        for (int y = 0; y < g_iCubeSide; ++y)
+            for (int x = 0; x < g_iCubeSide; ++x)
+            {
+                const double s = (x + 0.5) / g_iCubeSide * 2.0 - 1.0;
+                const double t = (y + 0.5) / g_iCubeSide * 2.0 - 1.0;
+                const double aadDirections[6][3] = {{1, -t, -s}, {-1, -t, s}, {s, 1, t}, {s, -1, -t}, {s, -t, 1}, {-s, -t, -1}};
+                const double* pdDirection = aadDirections[iFace];
+                const double dLength = std::sqrt(pdDirection[0] * pdDirection[0] + pdDirection[1] * pdDirection[1] +
+                                                 pdDirection[2] * pdDirection[2]);
+                std::uint32_t uiPixel = 0xFF000000u;
+                for (int i = 0; i < 3; ++i)
+                    uiPixel |= static_cast<std::uint32_t>(std::lround((pdDirection[i] / dLength * 0.5 + 0.5) * 255.0)) << (16 - 8 * i);
+                oCanvas.m_vecPixels.push_back(uiPixel);
+            }
+        std::string strError;
+        bWritten = Vzart_fnSavePicture((oFolder / (std::string("NormalCubemap") + g_aszCubeFaces[iFace] + ".tga")).string(), oCanvas,
+                                       &strError);
+        if (!bWritten)
+            std::fprintf(stderr, "vztex: %s\n", strError.c_str());
+    }
+    return bWritten && Plat_fnGetReportedLineCount() == 0 ? 0 : 1;
+}
+
 int fnUsage()
 {
     std::fprintf(stderr, "usage: vztex <folder> <mode 0 to 3>\n"
-                         "       vztex placeholders <folder>\n");
+                         "       vztex placeholders <folder>\n"
+                         "       vztex normalcubemap <folder>\n");
     return 2;
 }
 
@@ -74,6 +120,8 @@ int main(int _iArgc, char** _aszArgv)
     const std::string strSecond = _aszArgv[2];
     if (strFirst == "placeholders")
         return fnPlaceholders(strSecond);
+    if (strFirst == "normalcubemap")
+        return fnNormalCubeMap(strSecond);
     if (strSecond.size() != 1 || strSecond[0] < '0' || strSecond[0] > '3')
         return fnUsage();
     std::error_code oError;

@@ -1,0 +1,72 @@
+#include "render/DeviceCaps.h"
+
+#include "core/basic/Format.h"
+#include "core/basic/Log.h"
+#include "platform/gl/GpuDevice.h"
+
+std::uint32_t GFDeviceCaps::ms_uiPixelShaderVersion = 0;
+std::uint32_t GFDeviceCaps::ms_uiVertexShaderVersion = 0;
+bool GFDeviceCaps::ms_bMultipleRenderTargets = false;
+bool GFDeviceCaps::ms_bFirstShader20Card = false;
+bool GFDeviceCaps::ms_bNonPowerOfTwo = false;
+
+GFDeviceDescription GFDeviceCaps::Describe(const Plat_CGpuDevice& _roDevice)
+{
+    // OpenGL 3.3 programs do what shader model 3.0 does, both ways.
+    const Plat_SGpuLimits oLimits = _roDevice.m_fn_oGetLimits();
+    GFDeviceDescription oDescription;
+    oDescription.m_uiPixelShaderVersion = 0xFFFF0300u;
+    oDescription.m_uiVertexShaderVersion = 0xFFFE0300u;
+    oDescription.m_strBestPixelProfile = "ps_3_0";
+    oDescription.m_strBestVertexProfile = "vs_3_0";
+    oDescription.m_iSimultaneousTargets = oLimits.m_iMaxTargets;
+    oDescription.m_bPowerOfTwoOnly = !oLimits.m_bNonPowerOfTwo;
+    oDescription.m_bConditionalNonPowerOfTwo = false;
+    return oDescription;
+}
+
+bool GFDeviceCaps::Query(const Plat_CGpuDevice* _poDevice)
+{
+    Log_fnText("Getting render device...");
+    if (_poDevice == nullptr)
+    {
+        Log_fnText("Render device FAILED");
+        return false;
+    }
+    Log_fnText("Render device OK");
+    return Query(Describe(*_poDevice));
+}
+
+bool GFDeviceCaps::Query(const GFDeviceDescription& _roDescription)
+{
+    Log_fnText("Getting DeviceCaps...");
+    Log_fnText("DeviceCaps OK");
+    ms_uiPixelShaderVersion = _roDescription.m_uiPixelShaderVersion;
+    if (ms_uiPixelShaderVersion == s_uiPixel20)
+    {
+        if (_roDescription.m_strBestPixelProfile == "ps_2_a")
+            ms_uiPixelShaderVersion = 0xFFFF0261u;
+        else if (_roDescription.m_strBestPixelProfile == "ps_2_b")
+            ms_uiPixelShaderVersion = 0xFFFF0262u;
+    }
+    Log_fnText(Basic_fnFormat("Pixel Shader Model = %i", static_cast<int>(ms_uiPixelShaderVersion)));
+    ms_uiVertexShaderVersion = _roDescription.m_uiVertexShaderVersion;
+    if (ms_uiVertexShaderVersion == s_uiVertex20 && _roDescription.m_strBestVertexProfile == "vs_2_a")
+        ms_uiVertexShaderVersion = 0xFFFE0261u;
+    Log_fnText(Basic_fnFormat("Vertex Shader Model = %i", static_cast<int>(ms_uiVertexShaderVersion)));
+    ms_bMultipleRenderTargets = _roDescription.m_iSimultaneousTargets > 1;
+    Log_fnText(Basic_fnFormat("NumSimultaneousRTs\t%d", _roDescription.m_iSimultaneousTargets));
+    ms_bFirstShader20Card = ms_uiPixelShaderVersion == s_uiPixel20 && !ms_bMultipleRenderTargets;
+    Log_fnText(Basic_fnFormat("First shader 2.0 card\t%d", ms_bFirstShader20Card ? 1 : 0));
+    ms_bNonPowerOfTwo = !(_roDescription.m_bPowerOfTwoOnly && !_roDescription.m_bConditionalNonPowerOfTwo);
+    return true;
+}
+
+void GFDeviceCaps::Reset()
+{
+    ms_uiPixelShaderVersion = 0;
+    ms_uiVertexShaderVersion = 0;
+    ms_bMultipleRenderTargets = false;
+    ms_bFirstShader20Card = false;
+    ms_bNonPowerOfTwo = false;
+}

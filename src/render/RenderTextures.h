@@ -1,0 +1,37 @@
+// Textures of the scene made by the renderer's side: one it draws into (a render target with
+// its depth) and one made from pixels in memory. The texture manager keeps their GPU objects.
+#pragma once
+
+#include "scene/Texture.h"
+
+#include <cstdint>
+#include <vector>
+
+// A texture drawn into: colour of width x height, with a depth buffer of its own.
+class Render_CRenderedTexture : public Scene_CTexture
+{
+public:
+    Render_CRenderedTexture(int _iWidth, int _iHeight) { SetSize(_iWidth, _iHeight); }
+};
+
+// A texture of 0xAARRGGBB pixels, rows from the top; changing them marks it for upload.
+class Render_CPixelTexture : public Scene_CTexture
+{
+public:
+    Render_CPixelTexture(int _iWidth, int _iHeight, std::vector<std::uint32_t> _vecPixels)
+        : m_vecPixels(std::move(_vecPixels))
+    {
+        SetSize(_iWidth, _iHeight);
+    }
+    const std::vector<std::uint32_t>& GetPixels() const { return m_vecPixels; }
+    void SetPixels(std::vector<std::uint32_t> _vecPixels)
+    {
+        m_vecPixels = std::move(_vecPixels);
+        ++m_uiRevision;
+    }
+    std::uint32_t GetRevision() const { return m_uiRevision; }
+
+private:
+    std::vector<std::uint32_t> m_vecPixels;
+    std::uint32_t m_uiRevision = 0;
+};

@@ -1,0 +1,749 @@
+#include "render/Renderer.h"
+
+#include "render/ConfigurableDDSReader.h"
+#include "render/ConfigurableImageConverter.h"
+#include "render/PictureReader.h"
+#include "render/RenderTextures.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "scene/AlphaAccumulator.h"
+#include "scene/AlphaProperty.h"
+#include "scene/Camera.h"
+#include "scene/FogProperty.h"
+#include "scene/LODNode.h"
+#include "scene/Light.h"
+#include "scene/Lines.h"
+#include "scene/MaterialProperty.h"
+#include "scene/Node.h"
+#include "scene/Particles.h"
+#include "scene/ScreenSpaceCamera.h"
+#include "scene/SpecularProperty.h"
+#include "scene/TriShapeData.h"
+#include "scene/StencilProperty.h"
+#include "scene/TexturingProperty.h"
+#include "scene/ValueExtraData.h"
+#include "scene/VertexColorProperty.h"
+#include "scene/WireframeProperty.h"
+#include "scene/ZBufferProperty.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+Render_CRenderer* Render_CRenderer::ms_poCurrent = nullptr;
+
+namespace {
+
+int g_iNextContextId = 1;
+constexpr int g_iMaxLights = 4;
+
+// The scene's tests, in their order, as the device's compare functions.
+constexpr Plat_EGpuCompare g_aeCompares[] = {
+    Plat_EGpuCompare::Always,       Plat_EGpuCompare::Less,    Plat_EGpuCompare::Equal,        Plat_EGpuCompare::LessEqual,
+    Plat_EGpuCompare::Greater,      Plat_EGpuCompare::Never,   Plat_EGpuCompare::GreaterEqual, Plat_EGpuCompare::Never,
+};
+
+// The scene's blend factors, in their order (saturated source alpha drawn as source alpha).
+constexpr Plat_EGpuBlendFactor g_aeBlendFactors[] = {
+    Plat_EGpuBlendFactor::One,          Plat_EGpuBlendFactor::Zero,        Plat_EGpuBlendFactor::SrcColor,
+    Plat_EGpuBlendFactor::InvSrcColor,  Plat_EGpuBlendFactor::DestColor,   Plat_EGpuBlendFactor::InvDestColor,
+    Plat_EGpuBlendFactor::SrcAlpha,     Plat_EGpuBlendFactor::InvSrcAlpha, Plat_EGpuBlendFactor::DestAlpha,
+    Plat_EGpuBlendFactor::InvDestAlpha, Plat_EGpuBlendFactor::SrcAlpha,
+};
+
+constexpr Plat_EGpuStencilOp g_aeStencilOps[] = {
+    Plat_EGpuStencilOp::Keep,           Plat_EGpuStencilOp::Zero,           Plat_EGpuStencilOp::Replace,
+    Plat_EGpuStencilOp::IncrementClamp, Plat_EGpuStencilOp::DecrementClamp, Plat_EGpuStencilOp::Invert,
+};
+
+template <class T, std::size_t N>
+T fnPick(const T (&_ratTable)[N], unsigned _uiIndex, T _tDefault)
+{
+    return _uiIndex < N ? _ratTable[_uiIndex] : _tDefault;
+}
+
+Plat_SGpuSampler fnSampler(int _iFilter, int _iClamp)
+{
+    Plat_SGpuSampler oSampler;
+    switch (_iFilter)
+    {
+    case Scene_CTextureMap::eNearest:
+        oSampler.m_eMinFilter = oSampler.m_eMagFilter = Plat_EGpuFilter::Point;
+        oSampler.m_eMipFilter = Plat_EGpuMipFilter::None;
+        break;
+    case Scene_CTextureMap::eBilinear: oSampler.m_eMipFilter = Plat_EGpuMipFilter::None; break;
+    case Scene_CTextureMap::eNearestMipNearest:
+        oSampler.m_eMinFilter = oSampler.m_eMagFilter = Plat_EGpuFilter::Point;
+        oSampler.m_eMipFilter = Plat_EGpuMipFilter::Point;
+        break;
+    case Scene_CTextureMap::eNearestMipLinear:
+        oSampler.m_eMinFilter = oSampler.m_eMagFilter = Plat_EGpuFilter::Point;
+        break;
+    case Scene_CTextureMap::eBilinearMipNearest: oSampler.m_eMipFilter = Plat_EGpuMipFilter::Point; break;
+    default: break;
+    }
+    const bool bClampS = _iClamp == Scene_CTextureMap::eClampST || _iClamp == Scene_CTextureMap::eClampSWrapT;
+    const bool bClampT = _iClamp == Scene_CTextureMap::eClampST || _iClamp == Scene_CTextureMap::eWrapSClampT;
+    oSampler.m_eAddressU = bClampS ? Plat_EGpuAddress::Clamp : Plat_EGpuAddress::Wrap;
+    oSampler.m_eAddressV = bClampT ? Plat_EGpuAddress::Clamp : Plat_EGpuAddress::Wrap;
+    return oSampler;
+}
+
+// The world placement as a matrix: p x M = Translate + Scale * (Rotate * p).
+Render_SMatrix fnWorldOf(const Scene_CTransform& _roWorld)
+{
+    Render_SMatrix oMatrix;
+    for (int iRow = 0; iRow < 3; ++iRow)
+        for (int iColumn = 0; iColumn < 3; ++iColumn)
+            oMatrix.m[iRow][iColumn] = _roWorld.m_oRotate.m[iColumn][iRow] * _roWorld.m_fScale;
+    oMatrix.m[3][0] = _roWorld.m_oTranslate.x;
+    oMatrix.m[3][1] = _roWorld.m_oTranslate.y;
+    oMatrix.m[3][2] = _roWorld.m_oTranslate.z;
+    return oMatrix;
+}
+
+} // namespace
+
+Render_SMatrix Render_SMatrix::operator*(const Render_SMatrix& _roOther) const
+{
+    Render_SMatrix oResult;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+        {
+            float fSum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                fSum += m[i][k] * _roOther.m[k][j];
+            oResult.m[i][j] = fSum;
+        }
+    return oResult;
+}
+
+Render_CRenderer::Render_CRenderer(Plat_CGpuDevice& _roDevice, int _iTextureQuality)
+    : m_roDevice(_roDevice), m_iContextId(g_iNextContextId++),
+      m_poShaders(std::make_unique<Render_CShaderLibrary>(_roDevice)),
+      m_poTextures(std::make_unique<Render_CTextureManager>(_roDevice)),
+      m_poBuffers(std::make_unique<Render_CGeometryBuffers>(_roDevice))
+{
+    ms_poCurrent = this;
+    // The program's image converter, unless one is installed already: DDS files at the
+    // configured texture quality, then the pictures.
+    if (Render_CImageConverter::m_fn_poGetCurrent() == nullptr)
+    {
+        std::unique_ptr<ConfigurableImageConverter> poConverter = ConfigurableImageConverter::m_fn_poCreate();
+        poConverter->m_fn_vAddReader(std::make_unique<ConfigurableDDSReader>(static_cast<std::uint32_t>(std::max(_iTextureQuality, 0))));
+        poConverter->m_fn_vAddReader(std::make_unique<Render_CPictureReader>());
+        Render_CImageConverter::m_fn_vSetCurrent(std::move(poConverter));
+    }
+}
+
+Render_CRenderer::~Render_CRenderer()
+{
+    // What others keep on this renderer's device goes first, latest first.
+    for (auto it = m_vecReleaseHooks.rbegin(); it != m_vecReleaseHooks.rend(); ++it)
+        (*it)();
+    if (ms_poCurrent == this)
+        ms_poCurrent = nullptr;
+}
+
+int Render_CRenderer::GetGlobalLOD() { return Scene_CLODNode::s_fn_iGetGlobalLOD(); }
+
+void Render_CRenderer::SetGlobalLOD(int _iLOD) { Scene_CLODNode::s_fn_vSetGlobalLOD(_iLOD); }
+
+void Render_CRenderer::SetShaderVersions(std::uint32_t _uiVertex, std::uint32_t _uiPixel)
+{
+    m_uiVertexShaderVersion = _uiVertex;
+    m_uiPixelShaderVersion = _uiPixel;
+}
+
+// ---- Batches ----------------------------------------------------------------------------------
+
+bool Render_CRenderer::BeginFrame()
+{
+    if (!VZ_CHECK(!m_bInFrame, "Renderer : a frame begun inside a frame"))
+        return false;
+    m_bInFrame = true;
+    m_oStatistics = Render_SFrameStatistics();
+    return true;
+}
+
+bool Render_CRenderer::EndFrame()
+{
+    if (!VZ_CHECK(m_bInFrame, "Renderer : a frame ended outside a frame"))
+        return false;
+    if (m_bInTarget)
+        EndUsingRenderTarget();
+    m_bInFrame = false;
+    return true;
+}
+
+bool Render_CRenderer::DisplayFrame()
+{
+    if (!VZ_CHECK(!m_bInFrame, "Renderer : a frame shown before its end"))
+        return false;
+    m_roDevice.m_fn_vSwap();
+    // Now and then, the GPU objects of geometry and textures the scenes let go are freed.
+    if (++m_iFramesShown % s_iPurgeFrames == 0)
+    {
+        m_poBuffers->m_fn_vPurgeUnused();
+        m_poTextures->m_fn_vPurgeUnused();
+    }
+    return true;
+}
+
+bool Render_CRenderer::BeginUsingRenderTarget(Render_CRenderedTexture* _poTarget, unsigned _uiClearMode)
+{
+    if (!VZ_CHECK(m_bInFrame && !m_bInTarget, "Renderer : a render target begun outside a frame or inside another"))
+        return false;
+    Plat_HGpuTarget hTarget = 0;
+    if (_poTarget != nullptr)
+    {
+        hTarget = m_poTextures->m_fn_hGetTarget(*_poTarget);
+        if (!VZ_CHECK(hTarget != 0, "Renderer : the render target cannot be made"))
+            return false;
+    }
+    m_roDevice.m_fn_vSetTarget(hTarget);
+    m_poTarget = _poTarget;
+    m_bInTarget = true;
+    ClearBuffer(_uiClearMode);
+    return true;
+}
+
+void Render_CRenderer::EndUsingRenderTarget()
+{
+    if (!m_bInTarget)
+        return;
+    if (m_poTarget != nullptr)
+        m_roDevice.m_fn_vSetTarget(0);
+    m_poTarget = nullptr;
+    m_bInTarget = false;
+}
+
+void Render_CRenderer::ClearBuffer(unsigned _uiMode)
+{
+    if ((_uiMode & s_uiClearAll) == 0)
+        return;
+    auto fnByte = [](float _fValue) { return static_cast<std::uint32_t>(std::clamp(_fValue, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const std::uint32_t uiColor = (fnByte(m_oBackground.a) << 24) | (fnByte(m_oBackground.r) << 16) |
+                                  (fnByte(m_oBackground.g) << 8) | fnByte(m_oBackground.b);
+    m_roDevice.m_fn_vClearTarget((_uiMode & s_uiClearBackBuffer) != 0, uiColor, (_uiMode & s_uiClearZBuffer) != 0, 1.0f,
+                                 (_uiMode & s_uiClearStencil) != 0, 0);
+}
+
+int Render_CRenderer::GetTargetWidth() const
+{
+    return m_poTarget != nullptr ? m_poTarget->GetWidth() : m_roDevice.m_fn_iGetWidth();
+}
+
+int Render_CRenderer::GetTargetHeight() const
+{
+    return m_poTarget != nullptr ? m_poTarget->GetHeight() : m_roDevice.m_fn_iGetHeight();
+}
+
+// ---- The camera -------------------------------------------------------------------------------
+
+Render_SMatrix Render_CRenderer::s_fn_oViewOf(const Scene_CCamera& _roCamera)
+{
+    // Columns right, up, direction: view x to the right, y up, z away from the eye.
+    const Scene_CPoint3 aoAxes[3] = {_roCamera.GetWorldRightVector(), _roCamera.GetWorldUpVector(), _roCamera.GetWorldDirection()};
+    Render_SMatrix oView;
+    for (int iColumn = 0; iColumn < 3; ++iColumn)
+    {
+        oView.m[0][iColumn] = aoAxes[iColumn].x;
+        oView.m[1][iColumn] = aoAxes[iColumn].y;
+        oView.m[2][iColumn] = aoAxes[iColumn].z;
+        oView.m[3][iColumn] = -aoAxes[iColumn].Dot(_roCamera.GetWorldTranslate());
+    }
+    return oView;
+}
+
+Render_SMatrix Render_CRenderer::s_fn_oProjectionOf(const Scene_CCamera& _roCamera)
+{
+    const Scene_CFrustum& roFrustum = _roCamera.GetViewFrustum();
+    Render_SMatrix oProjection;
+    const float fWidth = roFrustum.m_fRight - roFrustum.m_fLeft;
+    const float fHeight = roFrustum.m_fTop - roFrustum.m_fBottom;
+    const float fDepth = roFrustum.m_fFar - roFrustum.m_fNear;
+    if (!VZ_CHECK(fWidth != 0.0f && fHeight != 0.0f && fDepth != 0.0f, "Renderer : a camera of an empty frustum"))
+        return oProjection;
+    // The camera's viewport (0 to 1, bottom up) maps the frustum to part of the target.
+    const Scene_CViewport& roPort = _roCamera.GetViewPort();
+    const float fPortX = roPort.m_fRight - roPort.m_fLeft;
+    const float fPortY = roPort.m_fTop - roPort.m_fBottom;
+    const float fShiftX = roPort.m_fRight + roPort.m_fLeft - 1.0f;
+    const float fShiftY = roPort.m_fTop + roPort.m_fBottom - 1.0f;
+    const float fScaleX = 2.0f / fWidth * fPortX;
+    const float fScaleY = 2.0f / fHeight * fPortY;
+    const float fOffsetX = -(roFrustum.m_fRight + roFrustum.m_fLeft) / fWidth * fPortX + fShiftX;
+    const float fOffsetY = -(roFrustum.m_fTop + roFrustum.m_fBottom) / fHeight * fPortY + fShiftY;
+    oProjection.m[0][0] = fScaleX;
+    oProjection.m[1][1] = fScaleY;
+    if (roFrustum.m_bOrtho)
+    {
+        oProjection.m[2][2] = 1.0f / fDepth;
+        oProjection.m[3][0] = fOffsetX;
+        oProjection.m[3][1] = fOffsetY;
+        oProjection.m[3][2] = -roFrustum.m_fNear / fDepth;
+    }
+    else
+    {
+        oProjection.m[2][0] = fOffsetX;
+        oProjection.m[2][1] = fOffsetY;
+        oProjection.m[2][2] = roFrustum.m_fFar / fDepth;
+        oProjection.m[2][3] = 1.0f;
+        oProjection.m[3][2] = -roFrustum.m_fNear * roFrustum.m_fFar / fDepth;
+        oProjection.m[3][3] = 0.0f;
+    }
+    return oProjection;
+}
+
+void Render_CRenderer::SetCameraData(const Scene_CCamera& _roCamera)
+{
+    m_oView = s_fn_oViewOf(_roCamera);
+    m_oProjection = s_fn_oProjectionOf(_roCamera);
+    m_oEye = _roCamera.GetWorldTranslate();
+    m_oCameraRight = _roCamera.GetWorldRightVector();
+    m_oCameraUp = _roCamera.GetWorldUpVector();
+    m_fFar = _roCamera.GetViewFrustum().m_fFar;
+}
+
+void Render_CRenderer::SetScreenSpaceCameraData()
+{
+    m_oView = Render_SMatrix();
+    m_oProjection = Render_SMatrix();
+}
+
+// ---- Constants --------------------------------------------------------------------------------
+
+void Render_CRenderer::m_fn_vSetMatrix(Plat_HGpuProgram _hProgram, const char* _szName, const Render_SMatrix& _roMatrix)
+{
+    m_roDevice.m_fn_bSetUniform(_hProgram, _szName, Plat_EGpuUniform::Mat4, _roMatrix.Data());
+}
+
+void Render_CRenderer::m_fn_vSetVector(Plat_HGpuProgram _hProgram, const char* _szName, float _fX, float _fY, float _fZ,
+                                       float _fW, int _iSize)
+{
+    const float afValues[4] = {_fX, _fY, _fZ, _fW};
+    m_roDevice.m_fn_bSetUniform(_hProgram, _szName, static_cast<Plat_EGpuUniform>(_iSize), afValues);
+}
+
+void Render_CRenderer::m_fn_vBindTexture(int _iUnit, Scene_CTexture* _poTexture, int _iFilter, int _iClamp)
+{
+    const Plat_HGpuTexture hTexture = _poTexture != nullptr ? m_poTextures->m_fn_hGetTexture(*_poTexture) : 0;
+    m_roDevice.m_fn_vSetTextureUnit(_iUnit, hTexture, fnSampler(_iFilter, _iClamp));
+}
+
+void Render_CRenderer::m_fn_vApplyProperties(const Scene_CPropertyState& _roState, Plat_HGpuProgram _hProgram,
+                                             Plat_SGpuRenderState& _roRender, bool _bHasColors)
+{
+    // Blending and alpha test.
+    float fAlphaFunction = -1.0f;
+    float fAlphaReference = 0.0f;
+    if (const auto* poAlpha = _roState.Get<Scene_CAlphaProperty>())
+    {
+        _roRender.m_bBlend = poAlpha->m_bBlending;
+        _roRender.m_eSrcBlend = fnPick(g_aeBlendFactors, poAlpha->m_eSrcBlend, Plat_EGpuBlendFactor::SrcAlpha);
+        _roRender.m_eDestBlend = fnPick(g_aeBlendFactors, poAlpha->m_eDestBlend, Plat_EGpuBlendFactor::InvSrcAlpha);
+        if (poAlpha->m_bTesting)
+        {
+            fAlphaFunction = static_cast<float>(poAlpha->m_eTest);
+            fAlphaReference = static_cast<float>(poAlpha->m_ucReference) / 255.0f;
+        }
+    }
+    m_fn_vSetVector(_hProgram, "uAlphaTest", fAlphaFunction, fAlphaReference, 0.0f, 0.0f, 2);
+    // Depth.
+    if (const auto* poZ = _roState.Get<Scene_CZBufferProperty>())
+    {
+        _roRender.m_bDepthTest = poZ->m_bTest;
+        _roRender.m_bDepthWrite = poZ->m_bWrite;
+        _roRender.m_eDepthCompare = fnPick(g_aeCompares, poZ->m_eFunction, Plat_EGpuCompare::LessEqual);
+    }
+    // Faces drawn and stencil: counter-clockwise faces are the front ones.
+    _roRender.m_eCull = Plat_EGpuCull::Clockwise;
+    if (const auto* poStencil = _roState.Get<Scene_CStencilProperty>())
+    {
+        _roRender.m_eCull = poStencil->m_eDrawMode == Scene_CStencilProperty::eDrawClockwise ? Plat_EGpuCull::CounterClockwise
+                            : poStencil->m_eDrawMode == Scene_CStencilProperty::eDrawBoth   ? Plat_EGpuCull::None
+                                                                                            : Plat_EGpuCull::Clockwise;
+        _roRender.m_bStencil = poStencil->m_bEnabled;
+        Plat_SGpuStencilFace oFace;
+        oFace.m_eCompare = fnPick(g_aeCompares, poStencil->m_eFunction, Plat_EGpuCompare::Always);
+        oFace.m_eFail = fnPick(g_aeStencilOps, poStencil->m_eFailAction, Plat_EGpuStencilOp::Keep);
+        oFace.m_eDepthFail = fnPick(g_aeStencilOps, poStencil->m_eZFailAction, Plat_EGpuStencilOp::Keep);
+        oFace.m_ePass = fnPick(g_aeStencilOps, poStencil->m_ePassAction, Plat_EGpuStencilOp::Keep);
+        _roRender.m_oStencilFront = _roRender.m_oStencilBack = oFace;
+        _roRender.m_uiStencilRef = poStencil->m_uiReference & 0xFFu;
+        _roRender.m_uiStencilMask = poStencil->m_uiMask & 0xFFu;
+    }
+    if (const auto* poWire = _roState.Get<Scene_CWireframeProperty>())
+        _roRender.m_bWireframe = poWire->m_bWireframe;
+
+    // Material and vertex colours.
+    static const Scene_CMaterialProperty s_oDefaultMaterial;
+    const Scene_CMaterialProperty* poMaterial = _roState.Get<Scene_CMaterialProperty>();
+    if (poMaterial == nullptr)
+        poMaterial = &s_oDefaultMaterial;
+    m_fn_vSetVector(_hProgram, "uMatAmbient", poMaterial->m_oAmbient.x, poMaterial->m_oAmbient.y, poMaterial->m_oAmbient.z, 0.0f, 3);
+    m_fn_vSetVector(_hProgram, "uMatDiffuse", poMaterial->m_oDiffuse.x, poMaterial->m_oDiffuse.y, poMaterial->m_oDiffuse.z,
+                    poMaterial->m_fAlpha);
+    m_fn_vSetVector(_hProgram, "uMatSpecular", poMaterial->m_oSpecular.x, poMaterial->m_oSpecular.y, poMaterial->m_oSpecular.z,
+                    std::max(poMaterial->m_fShininess, 0.0f));
+    m_fn_vSetVector(_hProgram, "uMatEmissive", poMaterial->m_oEmissive.x, poMaterial->m_oEmissive.y, poMaterial->m_oEmissive.z, 0.0f,
+                    3);
+    m_fn_vSetVector(_hProgram, "uTint", poMaterial->m_oDiffuse.x, poMaterial->m_oDiffuse.y, poMaterial->m_oDiffuse.z,
+                    poMaterial->m_fAlpha);
+    // Vertex colours stand for the ambient and diffuse colours unless a property says otherwise.
+    float fColors = _bHasColors ? 2.0f : 0.0f;
+    bool bLit = true;
+    if (const auto* poColors = _roState.Get<Scene_CVertexColorProperty>())
+    {
+        fColors = !_bHasColors ? 0.0f : static_cast<float>(poColors->m_eSource);
+        bLit = poColors->m_eLighting == Scene_CVertexColorProperty::eLightingEmissiveAmbientDiffuse;
+    }
+    const auto* poSpecular = _roState.Get<Scene_CSpecularProperty>();
+    m_afLighting[0] = bLit ? 1.0f : 0.0f;
+    m_afLighting[1] = fColors;
+    m_afLighting[2] = poSpecular != nullptr && poSpecular->m_bSpecular ? 1.0f : 0.0f;
+    m_afLighting[3] = 0.0f;
+
+    // Textures: base, dark, detail, glow at units 0 to 3, decal at 4.
+    static constexpr int s_aiSlots[4] = {Scene_CTexturingProperty::eBase, Scene_CTexturingProperty::eDark,
+                                         Scene_CTexturingProperty::eDetail, Scene_CTexturingProperty::eGlow};
+    float afMaps[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float afSets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float fDecal = 0.0f;
+    float fDecalSet = 0.0f;
+    float fApply = 2.0f;
+    const auto* poTexturing = _roState.Get<Scene_CTexturingProperty>();
+    if (poTexturing != nullptr)
+        fApply = static_cast<float>(poTexturing->m_eApply);
+    for (int i = 0; i < 4; ++i)
+    {
+        const Scene_CTextureMap* poMap = poTexturing != nullptr ? poTexturing->GetMap(s_aiSlots[i]) : nullptr;
+        Scene_CTexture* poTexture = poMap != nullptr ? poMap->m_spTexture.get() : nullptr;
+        m_fn_vBindTexture(i, poTexture, poMap != nullptr ? poMap->m_eFilter : 0, poMap != nullptr ? poMap->m_eClamp : 0);
+        if (poTexture != nullptr && m_poTextures->m_fn_hGetTexture(*poTexture) != 0)
+        {
+            afMaps[i] = 1.0f;
+            afSets[i] = static_cast<float>(std::min<std::uint32_t>(poMap->m_uiUVSet, 3u));
+        }
+    }
+    const Scene_CTextureMap* poDecal = poTexturing != nullptr ? poTexturing->GetMap(Scene_CTexturingProperty::eDecal) : nullptr;
+    Scene_CTexture* poDecalTexture = poDecal != nullptr ? poDecal->m_spTexture.get() : nullptr;
+    m_fn_vBindTexture(4, poDecalTexture, poDecal != nullptr ? poDecal->m_eFilter : 0, poDecal != nullptr ? poDecal->m_eClamp : 0);
+    if (poDecalTexture != nullptr && m_poTextures->m_fn_hGetTexture(*poDecalTexture) != 0)
+    {
+        fDecal = 1.0f;
+        fDecalSet = static_cast<float>(std::min<std::uint32_t>(poDecal->m_uiUVSet, 3u));
+    }
+    m_fn_vSetVector(_hProgram, "uMaps", afMaps[0], afMaps[1], afMaps[2], afMaps[3]);
+    m_fn_vSetVector(_hProgram, "uMapUVSets", afSets[0], afSets[1], afSets[2], afSets[3]);
+    m_fn_vSetVector(_hProgram, "uDecal", fDecal, fApply, 0.0f, 0.0f, 2);
+    m_fn_vSetVector(_hProgram, "uDecalUVSet", fDecalSet, 0.0f, 0.0f, 0.0f, 1);
+
+    // Fog: its depth is the part of the view, up to the far plane, that it fills.
+    const auto* poFog = _roState.Get<Scene_CFogProperty>();
+    if (poFog != nullptr && poFog->m_bFog)
+    {
+        const float fDepth = std::clamp(poFog->m_fDepth, 0.0f, 1.0f);
+        m_fn_vSetVector(_hProgram, "uFog", 1.0f, static_cast<float>(poFog->m_eFunction), m_fFar * (1.0f - fDepth), m_fFar);
+        m_fn_vSetVector(_hProgram, "uFogColor", poFog->m_oColor.x, poFog->m_oColor.y, poFog->m_oColor.z, 0.0f, 3);
+    }
+    else
+        m_fn_vSetVector(_hProgram, "uFog", 0.0f);
+}
+
+void Render_CRenderer::m_fn_vApplyLights(const Scene_CGeometry& _roGeometry, Plat_HGpuProgram _hProgram)
+{
+    float afAmbient[3] = {0.0f, 0.0f, 0.0f};
+    float afPlaces[g_iMaxLights * 4] = {};
+    float afColors[g_iMaxLights * 3] = {};
+    float afAttenuations[g_iMaxLights * 3] = {};
+    int iLights = 0;
+    bool bAnyLight = false;
+    for (Scene_CDynamicEffect* poEffect : Scene_CNode::s_fn_vecGetEffectsReaching(_roGeometry))
+    {
+        Scene_CLight* poLight = poEffect->AsLight();
+        if (poLight == nullptr)
+            continue;
+        bAnyLight = true;
+        const Scene_CPoint3 oColor = poLight->GetColor() * poLight->GetDimmer();
+        if (poLight->GetType() == Scene_CLight::eAmbient)
+        {
+            afAmbient[0] += oColor.x;
+            afAmbient[1] += oColor.y;
+            afAmbient[2] += oColor.z;
+            continue;
+        }
+        if (iLights == g_iMaxLights)
+            continue;
+        const bool bPoint = poLight->GetType() == Scene_CLight::ePoint;
+        // A directional light shines along its direction turned by its world rotation.
+        const Scene_CPoint3 oPlace = bPoint ? poLight->GetWorldTranslate() : poLight->GetWorldRotate() * poLight->GetDirection();
+        float* pfPlace = afPlaces + iLights * 4;
+        pfPlace[0] = oPlace.x;
+        pfPlace[1] = oPlace.y;
+        pfPlace[2] = oPlace.z;
+        pfPlace[3] = bPoint ? 1.0f : 0.0f;
+        float* pfColor = afColors + iLights * 3;
+        pfColor[0] = oColor.x;
+        pfColor[1] = oColor.y;
+        pfColor[2] = oColor.z;
+        float* pfAttenuation = afAttenuations + iLights * 3;
+        pfAttenuation[0] = poLight->m_fConstant;
+        pfAttenuation[1] = poLight->m_fLinear;
+        pfAttenuation[2] = poLight->m_fQuadratic;
+        ++iLights;
+    }
+    m_roDevice.m_fn_bSetUniform(_hProgram, "uAmbientLight", Plat_EGpuUniform::Vec3, afAmbient);
+    m_roDevice.m_fn_bSetUniform(_hProgram, "uLightPlace", Plat_EGpuUniform::Vec4, afPlaces, g_iMaxLights);
+    m_roDevice.m_fn_bSetUniform(_hProgram, "uLightColor", Plat_EGpuUniform::Vec3, afColors, g_iMaxLights);
+    m_roDevice.m_fn_bSetUniform(_hProgram, "uLightAttenuation", Plat_EGpuUniform::Vec3, afAttenuations, g_iMaxLights);
+    m_fn_vSetVector(_hProgram, "uEye", m_oEye.x, m_oEye.y, m_oEye.z, 0.0f, 3);
+    // Geometry no light reaches is drawn unlit (its own colours), not black.
+    if (!bAnyLight)
+        m_afLighting[0] = 0.0f;
+    m_afLighting[3] = static_cast<float>(iLights);
+    m_roDevice.m_fn_bSetUniform(_hProgram, "uLighting", Plat_EGpuUniform::Vec4, m_afLighting);
+}
+
+void Render_CRenderer::m_fn_vApplyConstants(const Scene_CGeometry& _roGeometry, Plat_HGpuProgram _hProgram)
+{
+    std::set<std::string> setOwn;
+    for (int i = 0; i < _roGeometry.GetExtraDataSize(); ++i)
+    {
+        const Scene_CExtraData* poData = _roGeometry.GetExtraDataAt(i);
+        std::vector<float> vecValues;
+        if (const auto* poFloats = dynamic_cast<const Scene_CFloatsExtraData*>(poData))
+            vecValues = poFloats->GetValue();
+        else if (const auto* poFloat = dynamic_cast<const Scene_CFloatExtraData*>(poData))
+            vecValues.push_back(poFloat->GetValue());
+        else
+            continue;
+        if (vecValues.empty())
+            continue;
+        Plat_EGpuUniform eKind;
+        int iCount;
+        Render_CShaderLibrary::s_fn_vKindOf(vecValues.size(), Plat_EGpuUniform::Float, eKind, iCount);
+        m_roDevice.m_fn_bSetUniform(_hProgram, poData->GetName().c_str(), eKind, vecValues.data(), iCount);
+        setOwn.insert(poData->GetName());
+    }
+    m_poShaders->ApplyGlobals(_hProgram, setOwn);
+}
+
+// ---- Drawing ----------------------------------------------------------------------------------
+
+void Render_CRenderer::m_fn_vDraw(const Render_SGeometryBuffers& _roBuffers, Plat_HGpuProgram _hProgram)
+{
+    Plat_SGpuDraw oDraw = _roBuffers.m_oDraw;
+    oDraw.m_hProgram = _hProgram;
+    if (m_roDevice.m_fn_bDraw(oDraw))
+        ++m_oStatistics.m_iDraws;
+}
+
+void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
+{
+    Scene_CGeometryData* poData = _roGeometry.GetModelData();
+    if (poData == nullptr)
+        return;
+    // Controllers get their chance before the geometry is drawn.
+    for (const Scene_TPointer<Scene_CTimeController>& rspController : _roGeometry.GetControllers())
+        rspController->OnPreDisplay();
+    const Render_SGeometryBuffers* poBuffers = nullptr;
+    if (auto* poParticles = dynamic_cast<Scene_CParticlesData*>(poData))
+    {
+        // The camera's right and up in the particles' own space, so that the quads face it.
+        const Scene_CTransform& roWorld = _roGeometry.GetWorldTransform();
+        const Scene_CMatrix3 oToModel = roWorld.m_oRotate.Inverse();
+        const float fScale = roWorld.m_fScale != 0.0f ? 1.0f / roWorld.m_fScale : 1.0f;
+        poBuffers = m_poBuffers->m_fn_poPrepareParticles(*poData, poParticles->m_vecSizes, (oToModel * m_oCameraRight) * fScale,
+                                                         (oToModel * m_oCameraUp) * fScale);
+    }
+    else
+        poBuffers = m_poBuffers->m_fn_poPrepare(*poData);
+    if (poBuffers == nullptr)
+        return;
+    const bool bLines = poBuffers->m_oDraw.m_ePrimitive == Plat_EGpuPrimitive::LineList;
+    const Plat_HGpuProgram hProgram = m_poShaders->GetProgram(
+        !_roGeometry.GetShaderName().empty() ? _roGeometry.GetShaderName()
+                                             : std::string(bLines ? Render_CShaderLibrary::s_szLines : Render_CShaderLibrary::s_szFixedFunction));
+    if (hProgram == 0)
+        return;
+    const Scene_CPropertyState& roState = m_poOverride != nullptr ? *m_poOverride : _roGeometry.GetPropertyState();
+    Plat_SGpuRenderState oRender;
+    m_fn_vApplyProperties(roState, hProgram, oRender, poBuffers->m_bHasColors);
+    m_fn_vApplyLights(_roGeometry, hProgram);
+    m_fn_vSetMatrix(hProgram, "uWorld", fnWorldOf(_roGeometry.GetWorldTransform()));
+    m_fn_vSetMatrix(hProgram, "uView", m_oView);
+    m_fn_vSetMatrix(hProgram, "uProj", m_oProjection);
+    m_fn_vSetVector(hProgram, "uHasNormals", poBuffers->m_bHasNormals ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 1);
+    m_fn_vSetVector(hProgram, "uHasColors", poBuffers->m_bHasColors ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 1);
+    m_fn_vApplyConstants(_roGeometry, hProgram);
+    if (bLines)
+        oRender.m_eCull = Plat_EGpuCull::None;
+    m_roDevice.m_fn_vSetRenderState(oRender);
+    m_fn_vDraw(*poBuffers, hProgram);
+}
+
+void Render_CRenderer::RenderScene(Scene_CObject& _roScene, const Scene_CCamera& _roCamera)
+{
+    SetCameraData(_roCamera);
+    Scene_CAlphaAccumulator oAccumulator(_roCamera);
+    oAccumulator.Process(_roScene);
+    oAccumulator.Finish();
+    for (Scene_CGeometry* poGeometry : oAccumulator.GetVisible())
+        RenderImmediate(*poGeometry);
+}
+
+void Render_CRenderer::RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCamera)
+{
+    const Plat_HGpuProgram hProgram = m_poShaders->GetProgram(Render_CShaderLibrary::s_szScreen);
+    if (hProgram == 0)
+        return;
+    SetScreenSpaceCameraData();
+    m_fn_vSetVector(hProgram, "uTargetSize", static_cast<float>(GetTargetWidth()), static_cast<float>(GetTargetHeight()), 0.0f,
+                    0.0f, 2);
+    for (const Scene_TPointer<Scene_CScreenGeometry>& rspGeometry : _roCamera.GetScreenGeometry())
+    {
+        if (rspGeometry->GetAppCulled() || rspGeometry->m_vecRects.empty())
+            continue;
+        // Four corners a rectangle: position (pixels), colour, texture coordinates.
+        std::vector<Scene_CPoint3> vecPositions;
+        std::vector<Scene_CColor> vecColors;
+        std::vector<Scene_CTexCoord> vecUVs;
+        std::vector<std::uint16_t> vecIndices;
+        for (const Scene_CScreenRect& roRect : rspGeometry->m_vecRects)
+        {
+            if (vecPositions.size() + 4 > 65536)
+                break;
+            const float fLeft = static_cast<float>(roRect.m_iLeft);
+            const float fTop = static_cast<float>(roRect.m_iTop);
+            const float fRight = fLeft + static_cast<float>(roRect.m_iWidth);
+            const float fBottom = fTop + static_cast<float>(roRect.m_iHeight);
+            const std::uint16_t uwBase = static_cast<std::uint16_t>(vecPositions.size());
+            vecPositions.insert(vecPositions.end(), {{fLeft, fTop, 0.0f}, {fRight, fTop, 0.0f}, {fRight, fBottom, 0.0f}, {fLeft, fBottom, 0.0f}});
+            vecColors.insert(vecColors.end(), 4, roRect.m_oColor);
+            vecUVs.insert(vecUVs.end(), {{roRect.m_fU0, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV1}, {roRect.m_fU0, roRect.m_fV1}});
+            for (const int iCorner : {0, 1, 2, 0, 2, 3})
+                vecIndices.push_back(static_cast<std::uint16_t>(uwBase + iCorner));
+        }
+        // The rectangles are written into the geometry's own data, kept for the next frame.
+        Scene_CGeometryData* poData = rspGeometry->GetModelData();
+        auto* poShape = dynamic_cast<Scene_CTriShapeData*>(poData);
+        if (poShape == nullptr)
+        {
+            poShape = new Scene_CTriShapeData();
+            poShape->m_eConsistency = Scene_CGeometryData::eVolatile;
+            rspGeometry->SetModelData(poShape);
+        }
+        poShape->SetVertices(std::move(vecPositions), {}, std::move(vecColors), {std::move(vecUVs)});
+        std::vector<std::array<std::uint16_t, 3>> vecTriangles;
+        for (std::size_t i = 0; i + 2 < vecIndices.size(); i += 3)
+            vecTriangles.push_back({vecIndices[i], vecIndices[i + 1], vecIndices[i + 2]});
+        poShape->SetTriangles(std::move(vecTriangles));
+        poShape->MarkAsChanged(~0u);
+        const Render_SGeometryBuffers* poBuffers = m_poBuffers->m_fn_poPrepare(*poShape);
+        if (poBuffers == nullptr)
+            continue;
+        Plat_SGpuRenderState oRender;
+        oRender.m_bDepthTest = false;
+        oRender.m_bDepthWrite = false;
+        oRender.m_eCull = Plat_EGpuCull::None;
+        oRender.m_bBlend = true;
+        oRender.m_eSrcBlend = Plat_EGpuBlendFactor::SrcAlpha;
+        oRender.m_eDestBlend = Plat_EGpuBlendFactor::InvSrcAlpha;
+        const Scene_CPropertyState& roState = rspGeometry->GetPropertyState();
+        const auto* poTexturing = roState.Get<Scene_CTexturingProperty>();
+        const Scene_CTextureMap* poMap = poTexturing != nullptr ? poTexturing->GetMap(Scene_CTexturingProperty::eBase) : nullptr;
+        Scene_CTexture* poTexture = poMap != nullptr ? poMap->m_spTexture.get() : nullptr;
+        m_fn_vBindTexture(0, poTexture, poMap != nullptr ? poMap->m_eFilter : Scene_CTextureMap::eNearest,
+                          poMap != nullptr ? poMap->m_eClamp : Scene_CTextureMap::eClampST);
+        const bool bTextured = poTexture != nullptr && m_poTextures->m_fn_hGetTexture(*poTexture) != 0;
+        m_fn_vSetVector(hProgram, "uMaps", bTextured ? 1.0f : 0.0f);
+        m_roDevice.m_fn_vSetRenderState(oRender);
+        m_fn_vDraw(*poBuffers, hProgram);
+    }
+}
+
+void Render_CRenderer::RenderLines(const std::vector<Scene_CPoint3>& _vecPoints, std::uint32_t _uiColor)
+{
+    const Plat_HGpuProgram hProgram = m_poShaders->GetProgram(Render_CShaderLibrary::s_szLines);
+    const std::size_t uiCount = std::min<std::size_t>(_vecPoints.size() & ~std::size_t(1), 65536);
+    if (hProgram == 0 || uiCount == 0)
+        return;
+    // One buffer of this renderer's own, written for each call.
+    if (!m_spLines)
+    {
+        m_spLines = new Scene_CLinesData();
+        m_spLines->m_eConsistency = Scene_CGeometryData::eVolatile;
+    }
+    const Scene_CColor oColor{static_cast<float>((_uiColor >> 16) & 0xFFu) / 255.0f, static_cast<float>((_uiColor >> 8) & 0xFFu) / 255.0f,
+                              static_cast<float>(_uiColor & 0xFFu) / 255.0f, static_cast<float>(_uiColor >> 24) / 255.0f};
+    m_spLines->SetVertices(std::vector<Scene_CPoint3>(_vecPoints.begin(), _vecPoints.begin() + static_cast<std::ptrdiff_t>(uiCount)), {},
+                           std::vector<Scene_CColor>(uiCount, oColor));
+    std::vector<std::uint8_t> vecFlags(uiCount, 0);
+    for (std::size_t i = 0; i < uiCount; i += 2)
+        vecFlags[i] = 1;
+    m_spLines->SetConnections(std::move(vecFlags));
+    const Render_SGeometryBuffers* poBuffers = m_poBuffers->m_fn_poPrepare(*m_spLines);
+    if (poBuffers == nullptr)
+        return;
+    m_fn_vSetMatrix(hProgram, "uWorld", Render_SMatrix());
+    m_fn_vSetMatrix(hProgram, "uView", m_oView);
+    m_fn_vSetMatrix(hProgram, "uProj", m_oProjection);
+    m_fn_vSetVector(hProgram, "uHasColors", 1.0f, 0.0f, 0.0f, 0.0f, 1);
+    m_fn_vSetVector(hProgram, "uTint", 1.0f, 1.0f, 1.0f, 1.0f);
+    Plat_SGpuRenderState oRender;
+    oRender.m_eCull = Plat_EGpuCull::None;
+    oRender.m_bBlend = (_uiColor >> 24) != 0xFFu;
+    oRender.m_eSrcBlend = Plat_EGpuBlendFactor::SrcAlpha;
+    oRender.m_eDestBlend = Plat_EGpuBlendFactor::InvSrcAlpha;
+    m_roDevice.m_fn_vSetRenderState(oRender);
+    m_fn_vDraw(*poBuffers, hProgram);
+}
+
+void Render_CRenderer::PrecacheGeometry(Scene_CGeometry& _roGeometry)
+{
+    Scene_CGeometryData* poData = _roGeometry.GetModelData();
+    if (poData != nullptr && dynamic_cast<Scene_CParticlesData*>(poData) == nullptr)
+        m_poBuffers->m_fn_poPrepare(*poData);
+    if (const auto* poTexturing = _roGeometry.GetPropertyState().Get<Scene_CTexturingProperty>())
+        for (int iSlot = 0; iSlot < Scene_CTexturingProperty::eSlotCount; ++iSlot)
+            if (const Scene_CTextureMap* poMap = poTexturing->GetMap(iSlot); poMap != nullptr && poMap->m_spTexture)
+                m_poTextures->m_fn_hGetTexture(*poMap->m_spTexture);
+}
+
+// ---- Copies -----------------------------------------------------------------------------------
+
+bool Render_CRenderer::CopyBackBuffer(Render_CRenderedTexture& _roDestination)
+{
+    const Plat_HGpuTexture hTexture = m_poTextures->m_fn_hGetTexture(_roDestination);
+    return hTexture != 0 && m_roDevice.m_fn_bBlit(0, hTexture, Plat_EGpuFilter::Linear);
+}
+
+bool Render_CRenderer::SaveScreenShot(const std::string& _strPath)
+{
+    const int iWidth = m_roDevice.m_fn_iGetWidth();
+    const int iHeight = m_roDevice.m_fn_iGetHeight();
+    std::vector<std::uint32_t> vecPixels(static_cast<std::size_t>(iWidth) * static_cast<std::size_t>(iHeight));
+    if (vecPixels.empty() || !m_roDevice.m_fn_bReadBack(vecPixels.data()))
+        return false;
+    // An uncompressed 32-bit picture, bottom row first as the frame is read.
+    std::ofstream oFile(_strPath, std::ios::binary);
+    const unsigned char aucHeader[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         static_cast<unsigned char>(iWidth & 0xFF), static_cast<unsigned char>((iWidth >> 8) & 0xFF),
+                                         static_cast<unsigned char>(iHeight & 0xFF), static_cast<unsigned char>((iHeight >> 8) & 0xFF),
+                                         32, 8};
+    oFile.write(reinterpret_cast<const char*>(aucHeader), sizeof(aucHeader));
+    std::vector<char> vecBytes(vecPixels.size() * 4u);
+    for (std::size_t i = 0; i < vecPixels.size(); ++i)
+    {
+        vecBytes[i * 4] = static_cast<char>(vecPixels[i] & 0xFFu);
+        vecBytes[i * 4 + 1] = static_cast<char>((vecPixels[i] >> 8) & 0xFFu);
+        vecBytes[i * 4 + 2] = static_cast<char>((vecPixels[i] >> 16) & 0xFFu);
+        vecBytes[i * 4 + 3] = static_cast<char>(vecPixels[i] >> 24);
+    }
+    oFile.write(vecBytes.data(), static_cast<std::streamsize>(vecBytes.size()));
+    return VZ_CHECK(oFile.good(), Basic_fnFormat("Renderer : the screenshot %s cannot be written", _strPath.c_str()));
+}

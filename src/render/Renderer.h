@@ -1,0 +1,195 @@
+// The renderer of the 3D view over the GPU path (the card's or the recorder). It draws the scene
+// graph: a camera's view and projection (row vectors, depth 0..1), the properties that reached
+// each geometry turned into render state and the constants of its program, geometry and
+// textures kept on the device as their consistency asks, and the ordinary path that culls a
+// scene into an alpha-sorting accumulator and draws the opaque geometry, then the blended far
+// to near. Beside it: screen-space geometry in pixels, lines, clears, render targets, the back
+// buffer's copy and screenshots, the shader library and its global constants.
+//
+// A frame: BeginFrame, then for each target BeginUsingRenderTarget ... EndUsingRenderTarget
+// (the back buffer when none is given) with draws between, then EndFrame and DisplayFrame.
+#pragma once
+
+#include "render/GeometryBuffers.h"
+#include "render/ShaderLibrary.h"
+#include "render/TextureManager.h"
+
+#include "platform/gl/GpuDevice.h"
+#include "scene/Color.h"
+#include "scene/LinesData.h"
+#include "scene/PropertyState.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Scene_CCamera;
+class Scene_CGeometry;
+class Scene_CLight;
+class Scene_CObject;
+class Scene_CScreenSpaceCamera;
+class Render_CRenderedTexture;
+
+// A 4 x 4 matrix of the game's convention: a point p (a row) goes to p x M.
+struct Render_SMatrix
+{
+    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    // This matrix applied first, then _roOther.
+    Render_SMatrix operator*(const Render_SMatrix& _roOther) const;
+    const float* Data() const { return &m[0][0]; }
+};
+
+// What the renderer drew: draws issued, and the buffers and textures written.
+struct Render_SFrameStatistics
+{
+    int m_iDraws = 0;
+    int m_iGeometryCulled = 0;
+};
+
+class Render_CRenderer
+{
+public:
+    // Clear modes: bits of what is cleared.
+    static constexpr unsigned s_uiClearBackBuffer = 1;
+    static constexpr unsigned s_uiClearStencil = 2;
+    static constexpr unsigned s_uiClearZBuffer = 4;
+    static constexpr unsigned s_uiClearAll = 7;
+    // The flags a renderer made on a window answers: 0x200 set (its shaders come from the
+    // library of programs).
+    static constexpr unsigned s_uiFlagShaderLibrary = 0x200;
+
+    // Over the device, which the caller keeps beyond the renderer; the latest made is current.
+    // Without an image converter installed, it installs the program's, reading DDS files at the
+    // texture quality.
+    explicit Render_CRenderer(Plat_CGpuDevice& _roDevice, int _iTextureQuality = 0);
+    ~Render_CRenderer();
+    Render_CRenderer(const Render_CRenderer&) = delete;
+    Render_CRenderer& operator=(const Render_CRenderer&) = delete;
+
+    static Render_CRenderer* GetCurrent() { return ms_poCurrent; }
+    Plat_CGpuDevice& GetDevice() const { return m_roDevice; }
+    unsigned GetFlags() const { return s_uiFlagShaderLibrary; }
+    // A number of its own, different for every renderer made in the process.
+    int GetContextId() const { return m_iContextId; }
+    // The global level of detail of level-of-detail nodes (-1: by distance).
+    static int GetGlobalLOD();
+    static void SetGlobalLOD(int _iLOD);
+    // Called when the device is lost and made again; the GL never loses it, so it is never
+    // called.
+    void SetResetNotification(std::function<void()> _fnNotify) { m_fnReset = std::move(_fnNotify); }
+    // Called when the renderer goes, before its device: for objects kept elsewhere on it.
+    void AddReleaseHook(std::function<void()> _fnRelease) { m_vecReleaseHooks.push_back(std::move(_fnRelease)); }
+
+    // The shader versions asked for (by GFContext::RequestShaderVersions).
+    void SetShaderVersions(std::uint32_t _uiVertex, std::uint32_t _uiPixel);
+    std::uint32_t GetVertexShaderVersion() const { return m_uiVertexShaderVersion; }
+    std::uint32_t GetPixelShaderVersion() const { return m_uiPixelShaderVersion; }
+
+    void SetBackgroundColor(const Scene_CColor& _roColor) { m_oBackground = _roColor; }
+    const Scene_CColor& GetBackgroundColor() const { return m_oBackground; }
+
+    // ---- Batches ----
+    bool BeginFrame();
+    bool EndFrame();
+    // Shows the frame.
+    bool DisplayFrame();
+    bool IsInFrame() const { return m_bInFrame; }
+    // Draws go into the texture (its own depth), or the back buffer when null; cleared as the
+    // mode says. False, nothing changed, outside a frame or when the target cannot be made.
+    bool BeginUsingRenderTarget(Render_CRenderedTexture* _poTarget, unsigned _uiClearMode);
+    bool BeginUsingDefaultRenderTarget(unsigned _uiClearMode) { return BeginUsingRenderTarget(nullptr, _uiClearMode); }
+    void EndUsingRenderTarget();
+    // Clears the current target: colour to the background, depth to 1, stencil to 0.
+    void ClearBuffer(unsigned _uiMode);
+    // The sides of the current target (the back buffer's outside a target).
+    int GetTargetWidth() const;
+    int GetTargetHeight() const;
+
+    // ---- The camera ----
+    // The view and projection of a camera, for the draws that follow.
+    void SetCameraData(const Scene_CCamera& _roCamera);
+    // Pixels of the current target, from its top left, for screen-space geometry.
+    void SetScreenSpaceCameraData();
+    const Render_SMatrix& GetViewMatrix() const { return m_oView; }
+    const Render_SMatrix& GetProjectionMatrix() const { return m_oProjection; }
+    // Builds the view and projection a camera gives (exposed for the passes that compose them).
+    static Render_SMatrix s_fn_oViewOf(const Scene_CCamera& _roCamera);
+    static Render_SMatrix s_fn_oProjectionOf(const Scene_CCamera& _roCamera);
+
+    // ---- Drawing ----
+    // The properties the next RenderImmediate draws with, in place of the geometry's own.
+    void SetPropertyState(const Scene_CPropertyState* _poState) { m_poOverride = _poState; }
+    // Draws one geometry now with its world placement (and the set property state, or its own).
+    void RenderImmediate(Scene_CGeometry& _roGeometry);
+    // The ordinary path: culls the scene for the camera, then draws the opaque geometry and
+    // the blended one far to near.
+    void RenderScene(Scene_CObject& _roScene, const Scene_CCamera& _roCamera);
+    // The screen geometry of a screen-space camera, in its order, over what is drawn.
+    void RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCamera);
+    // Segments in world space, pairs of points, one colour (0xAARRGGBB) each.
+    void RenderLines(const std::vector<Scene_CPoint3>& _vecPoints, std::uint32_t _uiColor);
+    // Uploads a geometry's data and textures ahead of its first frame.
+    void PrecacheGeometry(Scene_CGeometry& _roGeometry);
+
+    // ---- Copies ----
+    // The back buffer drawn so far into a rendered texture (scaled to its sides).
+    bool CopyBackBuffer(Render_CRenderedTexture& _roDestination);
+    // The back buffer drawn so far as a 32-bit TGA picture. False when it cannot be written.
+    bool SaveScreenShot(const std::string& _strPath);
+
+    // ---- Shaders ----
+    Render_CShaderLibrary& GetShaderLibrary() { return *m_poShaders; }
+    void UpdateGlobalShaderConstant(const std::string& _strName, const std::vector<float>& _vecValues)
+    {
+        m_poShaders->UpdateGlobalShaderConstant(_strName, _vecValues);
+    }
+
+    Render_CTextureManager& GetTextureManager() { return *m_poTextures; }
+    Render_CGeometryBuffers& GetGeometryBuffers() { return *m_poBuffers; }
+    const Render_SFrameStatistics& GetStatistics() const { return m_oStatistics; }
+
+private:
+    // The render state and program constants of a property state.
+    void m_fn_vApplyProperties(const Scene_CPropertyState& _roState, Plat_HGpuProgram _hProgram, Plat_SGpuRenderState& _roRender,
+                               bool _bHasColors);
+    // The lights that reach the geometry (ambient ones summed, the first four others), then the
+    // lighting switches the properties left in m_afLighting.
+    void m_fn_vApplyLights(const Scene_CGeometry& _roGeometry, Plat_HGpuProgram _hProgram);
+    // Draws with the program and state set; counted.
+    void m_fn_vDraw(const Render_SGeometryBuffers& _roBuffers, Plat_HGpuProgram _hProgram);
+    // The geometry's float extra data set as the program's constants, then the globals it lacks.
+    void m_fn_vApplyConstants(const Scene_CGeometry& _roGeometry, Plat_HGpuProgram _hProgram);
+    void m_fn_vSetMatrix(Plat_HGpuProgram _hProgram, const char* _szName, const Render_SMatrix& _roMatrix);
+    void m_fn_vSetVector(Plat_HGpuProgram _hProgram, const char* _szName, float _fX, float _fY = 0.0f, float _fZ = 0.0f,
+                         float _fW = 0.0f, int _iSize = 4);
+    void m_fn_vBindTexture(int _iUnit, Scene_CTexture* _poTexture, int _iFilter, int _iClamp);
+
+    static Render_CRenderer* ms_poCurrent;
+
+    Plat_CGpuDevice& m_roDevice;
+    int m_iContextId;
+    std::unique_ptr<Render_CShaderLibrary> m_poShaders;
+    std::unique_ptr<Render_CTextureManager> m_poTextures;
+    std::unique_ptr<Render_CGeometryBuffers> m_poBuffers;
+    std::function<void()> m_fnReset;
+    std::vector<std::function<void()>> m_vecReleaseHooks;
+    std::uint32_t m_uiVertexShaderVersion = 0;
+    std::uint32_t m_uiPixelShaderVersion = 0;
+    Scene_CColor m_oBackground{0.0f, 0.0f, 0.0f, 1.0f};
+    bool m_bInFrame = false;
+    bool m_bInTarget = false;
+    Render_CRenderedTexture* m_poTarget = nullptr;
+    Render_SMatrix m_oView;
+    Render_SMatrix m_oProjection;
+    Scene_CPoint3 m_oEye;
+    Scene_CPoint3 m_oCameraRight{0.0f, 0.0f, 1.0f};
+    Scene_CPoint3 m_oCameraUp{0.0f, 1.0f, 0.0f};
+    float m_fFar = 1.0f;
+    float m_afLighting[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // lit, vertex colours' use, specular, lights
+    const Scene_CPropertyState* m_poOverride = nullptr;
+    Scene_TPointer<Scene_CLinesData> m_spLines; // the segments of RenderLines
+    Render_SFrameStatistics m_oStatistics;
+    static constexpr int s_iPurgeFrames = 64;
+    int m_iFramesShown = 0;
+};

@@ -1,0 +1,152 @@
+#include "render/ShaderLibrary.h"
+
+#include "render/shaders/Shaders.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The samplers of the built-in programs and the units they read.
+struct SSampler
+{
+    const char* m_szName;
+    int m_iUnit;
+};
+constexpr SSampler g_aoSamplers[] = {
+    {"uBaseMap", 0}, {"uDarkMap", 1}, {"uDetailMap", 2}, {"uGlowMap", 3}, {"uDecalMap", 4},
+};
+
+std::string fnReadText(const std::filesystem::path& _roPath)
+{
+    std::ifstream oFile(_roPath, std::ios::binary);
+    std::ostringstream oText;
+    oText << oFile.rdbuf();
+    return oText.str();
+}
+
+} // namespace
+
+Render_CShaderLibrary::Render_CShaderLibrary(Plat_CGpuDevice& _roDevice) : m_roDevice(_roDevice)
+{
+    AttachShader(s_szFixedFunction, Render_g_szFixedFunctionVert, Render_g_szFixedFunctionFrag);
+    AttachShader(s_szLines, Render_g_szLinesVert, Render_g_szLinesFrag);
+    AttachShader(s_szScreen, Render_g_szScreenVert, Render_g_szScreenFrag);
+}
+
+Render_CShaderLibrary::~Render_CShaderLibrary()
+{
+    for (const auto& [strName, hProgram] : m_mapPrograms)
+        m_roDevice.m_fn_vReleaseProgram(hProgram);
+}
+
+bool Render_CShaderLibrary::AttachShader(const std::string& _strName, const char* _szVertex, const char* _szFragment)
+{
+    const Plat_HGpuProgram hProgram = m_roDevice.m_fn_hCreateProgram(_szVertex, _szFragment);
+    if (!VZ_CHECK(hProgram != 0, Basic_fnFormat("Renderer : the program \"%s\" is refused, drawn with %s", _strName.c_str(),
+                                                s_szFixedFunction)))
+        return false;
+    for (const SSampler& roSampler : g_aoSamplers)
+        m_roDevice.m_fn_bSetSampler(hProgram, roSampler.m_szName, roSampler.m_iUnit);
+    Plat_HGpuProgram& rhSlot = m_mapPrograms[_strName];
+    if (rhSlot != 0)
+        m_roDevice.m_fn_vReleaseProgram(rhSlot);
+    rhSlot = hProgram;
+    m_setReported.erase(_strName);
+    return true;
+}
+
+int Render_CShaderLibrary::AttachFolder(const std::string& _strFolder)
+{
+    std::error_code oError;
+    int iCount = 0;
+    for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(_strFolder, oError))
+    {
+        const std::filesystem::path& roPath = roEntry.path();
+        if (roPath.extension() != ".vert")
+            continue;
+        std::filesystem::path oFragment = roPath;
+        oFragment.replace_extension(".frag");
+        if (!VZ_CHECK(std::filesystem::exists(oFragment, oError),
+                      Basic_fnFormat("Renderer : %s has no fragment shader beside it", roPath.string().c_str())))
+            continue;
+        if (AttachShader(roPath.stem().string(), fnReadText(roPath).c_str(), fnReadText(oFragment).c_str()))
+            ++iCount;
+    }
+    VZ_CHECK(!oError, Basic_fnFormat("Renderer : the shader folder %s cannot be read", _strFolder.c_str()));
+    return iCount;
+}
+
+Plat_HGpuProgram Render_CShaderLibrary::GetProgram(const std::string& _strName)
+{
+    if (!_strName.empty())
+    {
+        const auto it = m_mapPrograms.find(_strName);
+        if (it != m_mapPrograms.end())
+            return it->second;
+        if (m_setReported.insert(_strName).second)
+            VZ_REPORT("bKnownShader",
+                      Basic_fnFormat("Renderer : no program \"%s\", drawn with %s", _strName.c_str(), s_szFixedFunction));
+    }
+    const auto it = m_mapPrograms.find(s_szFixedFunction);
+    return it != m_mapPrograms.end() ? it->second : 0;
+}
+
+void Render_CShaderLibrary::s_fn_vKindOf(std::size_t _uiCount, Plat_EGpuUniform _eHint, Plat_EGpuUniform& _reKind, int& _riCount)
+{
+    const std::size_t uiPer = static_cast<std::size_t>(_eHint);
+    if (_eHint != Plat_EGpuUniform::Float && _uiCount % uiPer == 0)
+    {
+        _reKind = _eHint;
+        _riCount = static_cast<int>(_uiCount / uiPer);
+    }
+    else if (_uiCount == 16)
+    {
+        _reKind = Plat_EGpuUniform::Mat4;
+        _riCount = 1;
+    }
+    else if (_uiCount >= 2 && _uiCount <= 4)
+    {
+        _reKind = static_cast<Plat_EGpuUniform>(_uiCount);
+        _riCount = 1;
+    }
+    else if (_uiCount > 4 && _uiCount % 4 == 0)
+    {
+        _reKind = Plat_EGpuUniform::Vec4;
+        _riCount = static_cast<int>(_uiCount / 4);
+    }
+    else
+    {
+        _reKind = Plat_EGpuUniform::Float;
+        _riCount = static_cast<int>(_uiCount);
+    }
+}
+
+void Render_CShaderLibrary::UpdateGlobalShaderConstant(const std::string& _strName, const std::vector<float>& _vecValues,
+                                                       Plat_EGpuUniform _eKind)
+{
+    m_mapGlobals[_strName] = SConstant{_vecValues, _eKind};
+}
+
+const std::vector<float>* Render_CShaderLibrary::GetGlobalShaderConstant(const std::string& _strName) const
+{
+    const auto it = m_mapGlobals.find(_strName);
+    return it != m_mapGlobals.end() ? &it->second.m_vecValues : nullptr;
+}
+
+void Render_CShaderLibrary::ApplyGlobals(Plat_HGpuProgram _hProgram, const std::set<std::string>& _setSkip) const
+{
+    for (const auto& [strName, roConstant] : m_mapGlobals)
+    {
+        if (roConstant.m_vecValues.empty() || _setSkip.count(strName) != 0)
+            continue;
+        Plat_EGpuUniform eKind;
+        int iCount;
+        s_fn_vKindOf(roConstant.m_vecValues.size(), roConstant.m_eKind, eKind, iCount);
+        m_roDevice.m_fn_bSetUniform(_hProgram, strName.c_str(), eKind, roConstant.m_vecValues.data(), iCount);
+    }
+}

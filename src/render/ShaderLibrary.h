@@ -1,0 +1,61 @@
+// The renderer's programs by name: "FixedFunction" (every combination of textures, vertex
+// colours, material, four lights, fog and alpha test), "Lines" and "Screen" built in, others
+// attached from their sources or read from a folder of GLSL files ("<name>.vert" beside
+// "<name>.frag"). A name no program answers is reported once and drawn with "FixedFunction".
+// Global constants are values by name that every program gets (those it does not use are
+// dropped by the device unreported).
+#pragma once
+
+#include "platform/gl/GpuDevice.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class Render_CShaderLibrary
+{
+public:
+    static constexpr const char* s_szFixedFunction = "FixedFunction";
+    static constexpr const char* s_szLines = "Lines";
+    static constexpr const char* s_szScreen = "Screen";
+
+    // Builds the programs of the built-in sources on the device.
+    explicit Render_CShaderLibrary(Plat_CGpuDevice& _roDevice);
+    ~Render_CShaderLibrary();
+    Render_CShaderLibrary(const Render_CShaderLibrary&) = delete;
+    Render_CShaderLibrary& operator=(const Render_CShaderLibrary&) = delete;
+
+    // A program under a name (replacing the one it had). False, the name left as it was, when
+    // the device refuses the sources (its log is in the report).
+    bool AttachShader(const std::string& _strName, const char* _szVertex, const char* _szFragment);
+    // Every "<name>.vert" with its "<name>.frag" of a folder; the count attached.
+    int AttachFolder(const std::string& _strFolder);
+    bool HasShader(const std::string& _strName) const { return m_mapPrograms.count(_strName) != 0; }
+    // The program of a name; an empty name is "FixedFunction", an unknown one too (reported
+    // once per name).
+    Plat_HGpuProgram GetProgram(const std::string& _strName);
+
+    // A value every program gets from its next draw; its kind from its count of floats (1,
+    // 2, 3, 4, 16) unless given.
+    void UpdateGlobalShaderConstant(const std::string& _strName, const std::vector<float>& _vecValues,
+                                    Plat_EGpuUniform _eKind = Plat_EGpuUniform::Float);
+    const std::vector<float>* GetGlobalShaderConstant(const std::string& _strName) const;
+    // Sets every global constant on a program, except those named in _setSkip.
+    void ApplyGlobals(Plat_HGpuProgram _hProgram, const std::set<std::string>& _setSkip = {}) const;
+
+    // The kind and count a list of floats is set as: 16 one matrix, 2 to 4 one vector, else
+    // that many floats (a multiple of 4: that many vectors).
+    static void s_fn_vKindOf(std::size_t _uiCount, Plat_EGpuUniform _eHint, Plat_EGpuUniform& _reKind, int& _riCount);
+
+private:
+    struct SConstant
+    {
+        std::vector<float> m_vecValues;
+        Plat_EGpuUniform m_eKind;
+    };
+    Plat_CGpuDevice& m_roDevice;
+    std::map<std::string, Plat_HGpuProgram> m_mapPrograms;
+    std::set<std::string> m_setReported;
+    std::map<std::string, SConstant> m_mapGlobals;
+};

@@ -1,0 +1,160 @@
+// FixedFunction: lighting, textures, fog and alpha test as the scene's properties set them.
+// Constants:
+// - uLighting: x 1 when lit; y the vertex colours' use (0 ignored, 1 emissive, 2 ambient and
+//   diffuse); z 1 with specular; w the number of lights (0 to 4).
+// - uMatAmbient, uMatDiffuse (alpha in w), uMatSpecular (shininess in w), uMatEmissive.
+// - uAmbientLight; per light uLightPlace (xyz direction it shines along, w 0; or position,
+//   w 1), uLightColor, uLightAttenuation (constant, linear, quadratic); uEye.
+// - uMaps: 1 for each of base, dark, detail, glow present; uDecal: x 1 with a decal map, y the
+//   base map's apply mode (0 replace, 1 decal, 2 modulate).
+// - uAlphaTest: x the function (0 always, 1 less, 2 equal, 3 less-equal, 4 greater, 5 not
+//   equal, 6 greater-equal, 7 never; negative: no test), y the reference 0..1.
+// - uFog: x 1 with fog, y the function (0 view depth, 1 range squared, 2 vertex alpha), z its
+//   start and w its end distance; uFogColor.
+in vec3 vWorldPosition;
+in vec3 vWorldNormal;
+in vec4 vColor;
+in vec2 vBaseUV;
+in vec2 vDarkUV;
+in vec2 vDetailUV;
+in vec2 vGlowUV;
+in vec2 vDecalUV;
+in float vViewDepth;
+
+uniform sampler2D uBaseMap;
+uniform sampler2D uDarkMap;
+uniform sampler2D uDetailMap;
+uniform sampler2D uGlowMap;
+uniform sampler2D uDecalMap;
+
+uniform vec4 uLighting;
+uniform vec3 uMatAmbient;
+uniform vec4 uMatDiffuse;
+uniform vec4 uMatSpecular;
+uniform vec3 uMatEmissive;
+uniform vec3 uAmbientLight;
+uniform vec4 uLightPlace[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uLightAttenuation[4];
+uniform vec3 uEye;
+uniform vec4 uMaps;
+uniform vec2 uDecal;
+uniform vec2 uAlphaTest;
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+
+out vec4 oColor;
+
+bool fnPasses(float _fAlpha)
+{
+    int iFunction = int(uAlphaTest.x + 0.5);
+    if (uAlphaTest.x < -0.5 || iFunction == 0)
+        return true;
+    float fRef = uAlphaTest.y;
+    if (iFunction == 1) return _fAlpha < fRef;
+    if (iFunction == 2) return abs(_fAlpha - fRef) < 0.5 / 255.0;
+    if (iFunction == 3) return _fAlpha <= fRef;
+    if (iFunction == 4) return _fAlpha > fRef;
+    if (iFunction == 5) return abs(_fAlpha - fRef) >= 0.5 / 255.0;
+    if (iFunction == 6) return _fAlpha >= fRef;
+    return false;
+}
+
+void main()
+{
+    vec3 vEmissive = uMatEmissive;
+    vec3 vAmbient = uMatAmbient;
+    vec3 vDiffuse = uMatDiffuse.rgb;
+    float fAlpha = uMatDiffuse.a;
+    int iColors = int(uLighting.y + 0.5);
+    if (iColors == 1)
+        vEmissive = vColor.rgb;
+    else if (iColors == 2)
+    {
+        vAmbient = vColor.rgb;
+        vDiffuse = vColor.rgb;
+        fAlpha = vColor.a;
+    }
+
+    vec3 vLit;
+    vec3 vSpecular = vec3(0.0);
+    if (uLighting.x > 0.5)
+    {
+        vec3 vNormal = normalize(vWorldNormal);
+        vec3 vLight = uAmbientLight * vAmbient;
+        int iLights = int(uLighting.w + 0.5);
+        for (int i = 0; i < 4; ++i)
+        {
+            if (i >= iLights)
+                break;
+            vec3 vToLight;
+            float fAttenuation = 1.0;
+            if (uLightPlace[i].w < 0.5)
+                vToLight = -normalize(uLightPlace[i].xyz);
+            else
+            {
+                vec3 vOffset = uLightPlace[i].xyz - vWorldPosition;
+                float fDistance = length(vOffset);
+                vToLight = fDistance > 0.0 ? vOffset / fDistance : vec3(0.0);
+                vec3 vA = uLightAttenuation[i];
+                fAttenuation = 1.0 / max(vA.x + vA.y * fDistance + vA.z * fDistance * fDistance, 1e-6);
+            }
+            float fLambert = max(dot(vNormal, vToLight), 0.0);
+            vLight += uLightColor[i] * vDiffuse * fLambert * fAttenuation;
+            if (uLighting.z > 0.5 && fLambert > 0.0)
+            {
+                vec3 vHalf = normalize(vToLight + normalize(uEye - vWorldPosition));
+                vSpecular += uLightColor[i] * uMatSpecular.rgb * pow(max(dot(vNormal, vHalf), 0.0), uMatSpecular.w) * fAttenuation;
+            }
+        }
+        vLit = vEmissive + vLight;
+    }
+    else
+        // Unlit: the emissive colour, or the diffuse one when there is no emissive part.
+        vLit = iColors == 1 ? vEmissive : (any(greaterThan(vEmissive, vec3(0.0))) ? vEmissive : vDiffuse);
+
+    vec4 vResult = vec4(clamp(vLit, 0.0, 1.0), fAlpha);
+    if (uMaps.x > 0.5)
+    {
+        vec4 vTexel = texture(uBaseMap, vBaseUV);
+        int iApply = int(uDecal.y + 0.5);
+        if (iApply == 0)
+            vResult = vTexel;
+        else if (iApply == 1)
+            vResult = vec4(mix(vResult.rgb, vTexel.rgb, vTexel.a), vResult.a);
+        else
+            vResult *= vTexel;
+    }
+    if (uMaps.y > 0.5)
+        vResult.rgb *= texture(uDarkMap, vDarkUV).rgb;
+    if (uMaps.z > 0.5)
+        vResult.rgb *= 2.0 * texture(uDetailMap, vDetailUV).rgb;
+    if (uDecal.x > 0.5)
+    {
+        vec4 vDecal = texture(uDecalMap, vDecalUV);
+        vResult.rgb = mix(vResult.rgb, vDecal.rgb, vDecal.a);
+    }
+    if (uMaps.w > 0.5)
+        vResult.rgb += texture(uGlowMap, vGlowUV).rgb;
+    vResult.rgb = clamp(vResult.rgb + vSpecular, 0.0, 1.0);
+
+    if (!fnPasses(vResult.a))
+        discard;
+
+    if (uFog.x > 0.5)
+    {
+        int iFunction = int(uFog.y + 0.5);
+        float fFog;
+        if (iFunction == 2)
+            fFog = 1.0 - vColor.a;
+        else if (iFunction == 1)
+        {
+            float fRange = dot(vWorldPosition - uEye, vWorldPosition - uEye);
+            fFog = (fRange - uFog.z * uFog.z) / max(uFog.w * uFog.w - uFog.z * uFog.z, 1e-6);
+        }
+        else
+            fFog = (vViewDepth - uFog.z) / max(uFog.w - uFog.z, 1e-6);
+        vResult.rgb = mix(vResult.rgb, uFogColor, clamp(fFog, 0.0, 1.0));
+    }
+    oColor = vResult;
+}
