@@ -166,7 +166,13 @@ protected:
     void m_fn_vMarkBaroudeurs(CSimulatedTeam& _roTeam);
     // Punctures, falls and injuries, then the fatigue withdrawals of a stage race's second half.
     virtual void m_fn_vDrawIncidents();
+    // Forms the breakaway from the riders the peloton lets go: a race favourite or, in a stage
+    // race, a rider among the first of the general classification goes only when far enough
+    // behind the leader.
     virtual IRS2_CSimulatedGroup* m_fn_poCreateBreakAway();
+    // In a stage race, a rider ranked within the first _iContenders of the general
+    // classification.
+    bool m_fn_bIsGeneralContender(const IRS2_CSimulatedCyclistBase& _roCyclist, int _iContenders) const;
     // Fills a breakaway or the punchers from two ranked candidate lists: the first count of
     // the first list, then the second list's count of riders not yet in, each under the
     // team-mate rule; the riders taken get the mark.

@@ -36,7 +36,10 @@ constexpr int SIMATTACK_BAROUDEURS_STAGE_RACE = 4;
 constexpr int SIMATTACK_RACE_FAVOURITE_QUOTA = 2;
 constexpr int SIMATTACK_STAGE_FAVOURITE_QUOTA = 1;
 // A race favourite this close to the leader (seconds) is never let go; beyond, the peloton
-// lets him go more easily the further he is, up to the far bound.
+// lets him go more easily the further he is, up to the far bound. In a stage race the riders
+// at the top of the general classification (as many as there are race favourites) are watched
+// the same way: the leader's team and the contenders' teams chase them down on any terrain,
+// and the contenders mark each other in the mountains.
 constexpr float SIMATTACK_TOO_CLOSE = 420.0f;
 constexpr int SIMATTACK_FAR_FROM_LEADER = 900;
 // A second rider of a team joins a group with this probability; a third never does.
@@ -48,6 +51,13 @@ constexpr int SIMATTACK_TEAMMATE_HIGH = 77;
 int fnFavouriteCount(int _iNumCyclists, int _iShare, int _iMin, int _iMax)
 {
     return std::clamp(_iNumCyclists / _iShare, _iMin, _iMax);
+}
+
+// As many race favourites, stage favourites or watched riders of the general classification
+// as a field of that size has.
+int fnFavouriteCount(int _iNumCyclists)
+{
+    return fnFavouriteCount(_iNumCyclists, SIMATTACK_FAVOURITES_SHARE, SIMATTACK_MIN_FAVOURITES, SIMATTACK_MAX_FAVOURITES);
 }
 
 // The team's riders that _fnWorks accepts, scored by the team-mate value formula, best first
@@ -128,9 +138,7 @@ void IRS2_CSimulatedRace::m_fn_vComputeRaceFavourites()
     for (const auto& poCyclist : m_vecSimulatedCyclists)
         vecList.emplace_back(poCyclist.get(), -fn_fGetTourCoefficient(m_poDatabase, poCyclist->m_iID, m_iTypeTour));
     s_fn_vSortScores(vecList);
-    const int N = std::min(fnFavouriteCount(iNumCyclists, SIMATTACK_FAVOURITES_SHARE, SIMATTACK_MIN_FAVOURITES,
-                                            SIMATTACK_MAX_FAVOURITES),
-                           iNumCyclists);
+    const int N = std::min(fnFavouriteCount(iNumCyclists), iNumCyclists);
     float fBest = FLT_MAX;
     for (int i = 0; i < N; ++i)
         fBest = std::min(fBest, vecList[i].first->m_fn_fGetClassificationTime());
@@ -184,9 +192,7 @@ void IRS2_CSimulatedRace::m_fn_vComputeStageFavourites()
     for (int i = 0; i < N1; ++i)
         vecSecond.emplace_back(vecFirst[i].first, fnScore(*vecFirst[i].first, eFormula_ClassificationSprint));
     s_fn_vSortScores(vecSecond);
-    const int N2 = std::min(fnFavouriteCount(iNumCyclists, SIMATTACK_FAVOURITES_SHARE, SIMATTACK_MIN_FAVOURITES,
-                                             SIMATTACK_MAX_FAVOURITES),
-                            static_cast<int>(vecSecond.size()));
+    const int N2 = std::min(fnFavouriteCount(iNumCyclists), static_cast<int>(vecSecond.size()));
     for (int i = 0; i < N2; ++i)
     {
         vecSecond[i].first->m_iStageFavouriteRank = i;
@@ -233,6 +239,13 @@ void IRS2_CSimulatedRace::m_fn_vMarkBaroudeurs(CSimulatedTeam& _roTeam)
 }
 
 // ---- the breakaway ----
+
+bool IRS2_CSimulatedRace::m_fn_bIsGeneralContender(const IRS2_CSimulatedCyclistBase& _roCyclist, int _iContenders) const
+{
+    // Rank 0: no general classification yet.
+    const int iRank = _roCyclist.m_fn_iGetClassificationRank();
+    return m_iOneDay == 0 && iRank >= 1 && iRank <= _iContenders;
+}
 
 bool IRS2_CSimulatedRace::m_fn_bAcceptInGroup(const IRS2_CSimulatedCyclistBase& _roCyclist, const IRS2_CSimulatedGroup& _roGroup)
 {
@@ -294,11 +307,13 @@ IRS2_CSimulatedGroup* IRS2_CSimulatedRace::m_fn_poCreateBreakAway()
     float* pfDays = roLib.m_fn_pfGetVariable("DaysSinceLastBreakaway");
     TScoredList vecGood;
     TScoredList vecOthers;
+    const int iContenders = fnFavouriteCount(iNumCyclists);
     for (const auto& poCyclist : m_vecSimulatedCyclists)
     {
         IRS2_CSimulatedCyclistBase& roCyclist = *poCyclist;
         auto* poPlayerCyclist = roCyclist.m_iPlayerCyclist != 0 ? static_cast<IRS2_CSimulatedCyclist*>(&roCyclist) : nullptr;
-        if (roCyclist.m_iRaceFavouriteRank != INT_MAX)
+        const bool bFavourite = roCyclist.m_iRaceFavouriteRank != INT_MAX;
+        if (bFavourite || m_fn_bIsGeneralContender(roCyclist, iContenders))
         {
             const float d = roCyclist.m_fn_fGetClassificationTime() - m_fLeaderTime;
             if (d <= SIMATTACK_TOO_CLOSE)
@@ -311,8 +326,12 @@ IRS2_CSimulatedGroup* IRS2_CSimulatedRace::m_fn_poCreateBreakAway()
             {
                 const float h = Math_fnGetRatioFloatInt(d, static_cast<int>(SIMATTACK_TOO_CLOSE), SIMATTACK_FAR_FROM_LEADER);
                 const float t = m_fn_fDraw();
-                IRS2_SIMLOG(*this, "  >>> %s est favori de la course mais loin au g\xe9n\xe9ral: test %.2f < %.2f",
-                            roCyclist.m_szName, t, h);
+                if (bFavourite)
+                    IRS2_SIMLOG(*this, "  >>> %s est favori de la course mais loin au g\xe9n\xe9ral: test %.2f < %.2f",
+                                roCyclist.m_szName, t, h);
+                else
+                    IRS2_SIMLOG(*this, "  >>> %s est %d\xe8me du g\xe9n\xe9ral mais loin: test %.2f < %.2f", roCyclist.m_szName,
+                                roCyclist.m_fn_iGetClassificationRank(), t, h);
                 if (h < t)
                 {
                     if (poPlayerCyclist != nullptr)
@@ -523,7 +542,7 @@ IRS2_CSimulatedGroup* IRS2_CSimulatedRace::m_fn_poCreatePunchers()
     const int iNumBaroudeurs = m_fTimeGap >= 10.0f ? b : b / 2;
     const int iNumLeaders = b - iNumBaroudeurs;
     IRS2_SIMLOG(*this, "  -> %d baroudeurs / %d leaders", iNumBaroudeurs, iNumLeaders);
-    const int C = fnFavouriteCount(iNumCyclists, SIMATTACK_FAVOURITES_SHARE, SIMATTACK_MIN_FAVOURITES, SIMATTACK_MAX_FAVOURITES);
+    const int C = fnFavouriteCount(iNumCyclists);
 
     float* pfDaysBreakAway = roLib.m_fn_pfGetVariable("DaysSinceLastBreakaway");
     float* pfDaysPunchers = roLib.m_fn_pfGetVariable("DaysSinceLastPunchers");

@@ -108,6 +108,50 @@ TEST_F(SimulatedStepsTest, RaceFavouritesCloseToTheLeaderStayOutOfTheBreakAway)
     }
 }
 
+// In a stage race the riders at the top of the general classification are watched as the race
+// favourites are, whether or not they are favourites: close to the leader they never go; far
+// enough behind, or further down the classification, they may.
+TEST_F(SimulatedStepsTest, RidersAtTheTopOfTheGeneralClassificationStayOutOfTheBreakAway)
+{
+    const struct
+    {
+        int m_iStageID;
+        int m_iRank;
+        float m_fBehind;
+        bool m_bCandidate;
+    } aoCases[] = {
+        {23, 2, 100.0f, false}, // second, within the close bound
+        {24, 5, 420.0f, false}, // the last of the watched ranks (five in a field this small)
+        {23, 2, 421.0f, true},  // beyond the close bound, in the first third of the race
+        {24, 2, 900.0f, true},  // past the first third, far enough never to be drawn out
+        {24, 6, 100.0f, true},  // below the watched ranks
+        {23, 0, 0.0f, true},    // no general classification yet
+    };
+    for (const auto& roCase : aoCases)
+    {
+        // Rider 4 leads; Alder, the player's rider, is no favourite.
+        fnWriteLibraries("Flat");
+        m_fn_vField({4, 1, 6}, {1, roCase.m_iRank, 0});
+        m_fn_roRider(1).m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_fValue = 3600.0f + roCase.m_fBehind;
+        auto poSimulation = m_fn_poSimulation(roCase.m_iStageID);
+        poSimulation->m_fn_vSimulate();
+        poSimulation->m_fn_vClearMarks();
+        auto* poAlder = static_cast<IRS2_CSimulatedCyclist*>(poSimulation->m_fn_poCyclist(1));
+        poAlder->m_iTooClose = poAlder->m_iRefusedByDraw = 0;
+        poAlder->m_fBreakAwayScore = 0.0f;
+        std::unique_ptr<IRS2_CSimulatedGroup> poBreakAway(poSimulation->m_fn_poCreateBreakAway());
+        const std::string strCase = "stage " + std::to_string(roCase.m_iStageID) + ", rank " + std::to_string(roCase.m_iRank) +
+                                    ", " + std::to_string(roCase.m_fBehind) + " s behind";
+        EXPECT_EQ(poAlder->m_iTooClose, roCase.m_bCandidate ? 0 : 1) << strCase;
+        EXPECT_EQ(poAlder->m_iRefusedByDraw, 0) << strCase;
+        EXPECT_FLOAT_EQ(poAlder->m_fBreakAwayScore, roCase.m_bCandidate ? 1.0f : 0.0f) << strCase;
+        if (!roCase.m_bCandidate)
+        {
+            EXPECT_EQ(poAlder->m_iInBreakAway, 0) << strCase;
+        }
+    }
+}
+
 TEST_F(SimulatedStepsTest, BreakAwaySizeSplitsIntoGoodAndOtherRiders)
 {
     // The good list is led by 8 then 16, the other list by 24 then 6.
