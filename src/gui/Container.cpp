@@ -33,6 +33,14 @@ void Gui_CContainer::m_fn_vAttachSprite(Menu_CSprite* _poSprite)
         m_oDrawRecord = MultiAPI_CCommand{};
         return;
     }
+    // A sprite shows in one container. The one that showed it before lets it go without giving
+    // it back to the engine: both would give it back, the second time a sprite already reused.
+    if (auto* poOther = dynamic_cast<Gui_CContainer*>(m_poSprite->m_fn_poGetContainer());
+        poOther != nullptr && poOther != this && poOther->m_poSprite == m_poSprite)
+    {
+        poOther->m_poSprite = nullptr;
+        poOther->m_oDrawRecord = MultiAPI_CCommand{};
+    }
     m_poSprite->m_fn_vSetContainer(this);
     m_oDrawRecord.m_fn_vSet(m_fn_bIsHidden() ? MultiAPI_ECommand_None : MultiAPI_ECommand_Execute,
                             m_poSprite->m_fn_poGetDrawChain(), nullptr);

@@ -477,3 +477,31 @@ TEST_F(ObjectTest, AContainerShowsOneSpriteAndGivesTheOneBeforeBackToTheEngine)
     EXPECT_EQ(poContainer->m_fn_uiGetColor(), 0xFFFFFFFFu);
     EXPECT_EQ(poContainer->m_fn_iGetAlignX(), Menu_eAlign_Start);
 }
+
+TEST_F(ObjectTest, ASpriteAttachedToASecondContainerLeavesTheFirstAndIsGivenBackOnce)
+{
+    FakeDevice oDevice;
+    Menu_CEngine oEngine;
+    Menu_CViewport oViewport;
+    oViewport.m_iWidth = 1024;
+    oViewport.m_iHeight = 768;
+    oEngine.m_fn_vInit(&oDevice, &oViewport, 128, 65535, 32, 1.0f, 3000.0f, 1);
+    Gui_CContainer* poFirst = m_oManager.m_fn_poNewContainer(&m_oA);
+    Gui_CContainer* poSecond = m_oManager.m_fn_poNewContainer(&m_oA);
+    Menu_CSprite* poSprite = oEngine.m_fn_poNewSprite2D();
+    const std::int32_t iNumSprites = oEngine.m_fn_iGetNumSprites();
+
+    poFirst->m_fn_vAttachSprite(poSprite);
+    poSecond->m_fn_vAttachSprite(poSprite);
+    EXPECT_EQ(poSprite->m_fn_poGetContainer(), poSecond);
+    EXPECT_EQ(poFirst->m_fn_poGetSprite(), nullptr);
+    EXPECT_EQ(poFirst->m_fn_poGetDrawRecord()->data, nullptr) << "the first draws it no more";
+    EXPECT_EQ(oEngine.m_fn_iGetNumSprites(), iNumSprites);
+
+    // A sprite the engine hands out again after the first container's reset is not taken.
+    m_oManager.m_fn_vDeleteComponent(poFirst);
+    EXPECT_EQ(oEngine.m_fn_iGetNumSprites(), iNumSprites);
+    m_oManager.m_fn_vDeleteComponent(poSecond);
+    EXPECT_EQ(oEngine.m_fn_iGetNumSprites(), iNumSprites - 1);
+    EXPECT_FALSE(m_oLog.m_fn_bContains("Sprite not registered"));
+}

@@ -59,3 +59,17 @@ public:
 private:
     std::unordered_map<const VM_CInterface*, std::unique_ptr<Gui_CScriptInterface>> m_apoInterfaces;
 };
+
+// The data object a script gives a component with an interface: a script object (or none),
+// kept as the script value that names it. The script machine owns the object; a value whose
+// object the script has deleted is refused by the machine when it is used again.
+class Gui_CScriptData : public Gui_CData
+{
+public:
+    explicit Gui_CScriptData(const Net_CArgument& _roObject) : m_oObject(_roObject) {}
+
+    const Net_CArgument& m_fn_roGetObject() const { return m_oObject; }
+
+private:
+    Net_CArgument m_oObject;
+};

@@ -1,48 +1,123 @@
-// The GUI's script library: the components that scripts make and destroy, and its natives.
+// The GUI's script library: the natives' shared checks, the natives of the registered
+// messages and of posting, the one table of every native in registration order, and the
+// library object that links them.
 #include "natives/gui/VMManager.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/value/NetMessage.h"
+#include "gui/Container.h"
 #include "gui/Manager.h"
 #include "gui/MouseEditionList.h"
 #include "gui/Object.h"
+#include "gui/menu/MenuEngine.h"
+#include "natives/gui/VMManagerNatives.h"
 #include "script/vm/Parser.h"
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <span>
 #include <string>
 
-namespace {
+namespace Gui_Natives {
 
-Gui_CVMManager* fnManager(void* _pContext)
+Gui_CVMManager* fnLibrary(void* _pContext)
 {
     return static_cast<Gui_CVMManager*>(_pContext);
 }
 
-// The component a handle names, or null.
-Gui_CComponent* fnComponent(std::int32_t _iHandle)
+Gui_CManager* fnManager(void* _pContext)
 {
-    return dynamic_cast<Gui_CComponent*>(Net_CMessageTarget::s_fn_poFromHandle(_iHandle));
+    Gui_CVMManager* poLibrary = fnLibrary(_pContext);
+    Gui_CManager* poManager = poLibrary != nullptr ? poLibrary->m_fn_poGetManager() : nullptr;
+    if (poManager == nullptr)
+        VZ_REPORT("m_poManager", "Gui : no manager");
+    return poManager;
 }
 
-// "NewObject" (interface) -> component; none (0) for an interface the program does not have.
-VM_NATIVE(fnNewObject)
+Gui_CComponent* fnFind(std::int32_t _iHandle)
 {
-    Gui_CComponent* poComponent = fnManager(_pContext)->m_fn_poNewObject(oArgs.m_fn_iGetInt(0));
-    Net_fnSetHandleValue(_poResult, poComponent != nullptr ? poComponent->m_fn_iGetHandle() : 0);
-    return true;
+    Gui_CComponent* poComponent = dynamic_cast<Gui_CComponent*>(Net_CMessageTarget::s_fn_poFromHandle(_iHandle));
+    // A pooled component's handle was renewed when it was freed; this only guards a component
+    // that has not been handed out again.
+    return poComponent != nullptr && !poComponent->m_fn_bIsFreed() ? poComponent : nullptr;
 }
 
-// "DeleteComponent" (component) -> null object; a null component does nothing.
-VM_NATIVE(fnDeleteComponent)
+void fnWriteDefault(Net_CArgument* _poResult, EResult _eResult)
 {
-    if (const std::int32_t iHandle = oArgs.m_fn_iGetHandle(0); iHandle != 0)
-        fnManager(_pContext)->m_fn_vDeleteComponent(fnComponent(iHandle));
-    Net_fnSetHandleValue(_poResult, 0);
-    return true;
+    switch (_eResult)
+    {
+    case eResult_None: break;
+    case eResult_Int: _poResult->Set_i32Value(0); break;
+    case eResult_Float: _poResult->Set_f32Value(0.0f); break;
+    case eResult_Object: Net_fnSetHandleValue(_poResult, 0); break;
+    case eResult_Text: _poResult->Set_szValue(""); break;
+    }
 }
+
+Gui_CComponent* fnComponent(const VM_CNativeArgs& _roArgs, unsigned _uiIndex, Net_CArgument* _poResult,
+                            EResult _eResult, const char* _szMessage, const char* _szExpression)
+{
+    Gui_CComponent* poComponent = fnFind(_roArgs.m_fn_iGetHandle(_uiIndex));
+    if (poComponent == nullptr)
+    {
+        VZ_REPORT(_szExpression, _szMessage);
+        fnWriteDefault(_poResult, _eResult);
+    }
+    return poComponent;
+}
+
+Gui_CContainer* fnContainer(const VM_CNativeArgs& _roArgs, unsigned _uiIndex, Net_CArgument* _poResult,
+                            EResult _eResult, const char* _szMessage)
+{
+    Gui_CComponent* poComponent = fnComponent(_roArgs, _uiIndex, _poResult, _eResult, _szMessage);
+    if (poComponent == nullptr)
+        return nullptr;
+    if (!poComponent->m_fn_bIsContainer())
+    {
+        VZ_REPORT("poComponent->m_fn_bIsContainer()", _szMessage);
+        fnWriteDefault(_poResult, _eResult);
+        return nullptr;
+    }
+    return static_cast<Gui_CContainer*>(poComponent);
+}
+
+Gui_CObject* fnObject(const VM_CNativeArgs& _roArgs, unsigned _uiIndex, Net_CArgument* _poResult, EResult _eResult,
+                      const char* _szMessage, const char* _szExpression)
+{
+    Gui_CComponent* poComponent = fnComponent(_roArgs, _uiIndex, _poResult, _eResult, _szMessage, _szExpression);
+    if (poComponent == nullptr)
+        return nullptr;
+    if (!poComponent->m_fn_bIsObject())
+    {
+        VZ_REPORT("poComponent->m_fn_bIsObject()", _szMessage);
+        fnWriteDefault(_poResult, _eResult);
+        return nullptr;
+    }
+    return static_cast<Gui_CObject*>(poComponent);
+}
+
+void fnSetComponent(Net_CArgument* _poResult, const Gui_CComponent* _poComponent)
+{
+    Net_fnSetHandleValue(_poResult, _poComponent != nullptr ? _poComponent->m_fn_iGetHandle() : 0);
+}
+
+SFactors fnFactors(void* _pContext)
+{
+    Gui_CVMManager* poLibrary = fnLibrary(_pContext);
+    const Gui_CManager* poManager = poLibrary != nullptr ? poLibrary->m_fn_poGetManager() : nullptr;
+    const Menu_CEngine* poEngine = poManager != nullptr ? poManager->m_fn_poGetMenuEngine() : nullptr;
+    if (poEngine == nullptr)
+        return SFactors{};
+    return SFactors{poEngine->m_fn_fGetScreenFactorX(), poEngine->m_fn_fGetScreenFactorY()};
+}
+
+} // namespace Gui_Natives
+
+using namespace Gui_Natives;
+
+namespace {
 
 // ---- Registered messages ----------------------------------------------------------------------
 // Argument 0 is the component, argument 1 (but for the first three) the id of a record of its
@@ -52,10 +127,7 @@ VM_NATIVE(fnDeleteComponent)
 // The component of argument 0, or null after the report naming the native.
 Gui_CComponent* fnMsgComponent(const VM_CNativeArgs& _roArgs, const char* _szNative)
 {
-    Gui_CComponent* poComponent = fnComponent(_roArgs.m_fn_iGetHandle(0));
-    if (poComponent == nullptr)
-        VZ_REPORT("poComponent", Basic_fnFormat("Gui : Bad parameters (Gui_fn%s)", _szNative));
-    return poComponent;
+    return fnComponent(_roArgs, 0, nullptr, eResult_None, Basic_fnFormat("Gui : Bad parameters (Gui_fn%s)", _szNative));
 }
 
 // The record that argument 1 names, or null (reported).
@@ -125,7 +197,7 @@ VM_NATIVE(fnUnRegisterMsg)
 {
     if (Gui_SRegisteredMsg* poMsg = fnMsgRecord(oArgs, "UnRegisterMsg"); poMsg != nullptr)
     {
-        fnComponent(oArgs.m_fn_iGetHandle(0))->m_fn_vUnregisterMsg(poMsg->m_oRecord);
+        fnFind(oArgs.m_fn_iGetHandle(0))->m_fn_vUnregisterMsg(poMsg->m_oRecord);
         if (poMsg->m_iNumRegistrations > 0)
             --poMsg->m_iNumRegistrations;
     }
@@ -136,7 +208,7 @@ VM_NATIVE(fnUnRegisterMsg)
 VM_NATIVE(fnUnLinkMsg)
 {
     if (Gui_SRegisteredMsg* poMsg = fnMsgRecord(oArgs, "UnLinkMsg"); poMsg != nullptr)
-        fnComponent(oArgs.m_fn_iGetHandle(0))->m_fn_vUnlinkMsg(poMsg->m_oRecord);
+        fnFind(oArgs.m_fn_iGetHandle(0))->m_fn_vUnlinkMsg(poMsg->m_oRecord);
     return true;
 }
 
@@ -149,7 +221,7 @@ VM_NATIVE(fnSendMsg)
         // The record is sent as a copy: a handler may append to the table, or delete the
         // component, while it is delivered.
         StateMachinePostedMsg oRecord = poMsg->m_oRecord;
-        fnComponent(oArgs.m_fn_iGetHandle(0))->m_fn_vPostDelayedMsg(oRecord, oArgs.m_fn_fGetFloat(2));
+        fnFind(oArgs.m_fn_iGetHandle(0))->m_fn_vPostDelayedMsg(oRecord, oArgs.m_fn_fGetFloat(2));
     }
     return true;
 }
@@ -183,7 +255,7 @@ VM_NATIVE(fnMsgSetf32)
 VM_NATIVE(fnMsgSetsz)
 {
     if (Gui_SRegisteredMsg* poMsg = fnMsgRecord(oArgs, "MsgSetsz"); poMsg != nullptr)
-        fnComponent(oArgs.m_fn_iGetHandle(0))->m_fn_vSetRegisteredMsgText(*poMsg, oArgs.m_fn_szGetText(2));
+        fnFind(oArgs.m_fn_iGetHandle(0))->m_fn_vSetRegisteredMsgText(*poMsg, oArgs.m_fn_szGetText(2));
     return true;
 }
 
@@ -217,7 +289,7 @@ VM_NATIVE(fnMsgGetsz)
 // else 0. A missing component or name is reported in the native's own words.
 VM_NATIVE(fnPostMessage)
 {
-    Gui_CComponent* poComponent = fnComponent(oArgs.m_fn_iGetHandle(0));
+    Gui_CComponent* poComponent = fnFind(oArgs.m_fn_iGetHandle(0));
     const std::span<Net_CArgument> aoMessage = oArgs.m_fn_aoGetFrom(1);
     // A message holds at most NET_MAX_ARGS - 1 values after its name.
     if (poComponent == nullptr || aoMessage.empty() || aoMessage.size() >= NET_MAX_ARGS || aoMessage[0].GetType() != szt)
@@ -238,6 +310,7 @@ VM_NATIVE(fnPostMessage)
 
 constexpr VM_SNative g_aoNatives[] = {
     {"NewObject", fnNewObject, 1},
+    {"NewContainer", fnNewContainer, 1},
     {"DeleteComponent", fnDeleteComponent, 1},
     {"RegisterMsg", fnRegisterMsg, 3},
     {"RegisterAndLinkMsg", fnRegisterAndLinkMsg, 4},
@@ -252,8 +325,109 @@ constexpr VM_SNative g_aoNatives[] = {
     {"MsgGeti32", fnMsgGeti32, 2},
     {"MsgGetf32", fnMsgGetf32, 2},
     {"MsgGetsz", fnMsgGetsz, 2},
+    {"SetInterface", fnSetInterface, 2},
+    {"GetNumInterface", fnGetNumInterface, 1},
+    {"AddInterface", fnAddInterface, 3},
+    {"RemoveInterface", fnRemoveInterface, 1},
+    {"SetComponentNumber", fnSetComponentNumber, 2},
+    {"GiveFocus", fnGiveFocus, 1},
+    {"LockFocus", fnLockFocus, 1},
+    {"UnlockFocus", fnUnlockFocus, 1},
+    {"UseFocus", fnUseFocus, 1},
+    {"GetFocusComponent", fnGetFocusComponent, 0},
+    {"IsAncestor", fnIsAncestor, 2},
+    {"ForceCallback", fnForceCallback, 3},
+    {"SetUpComponent", fnSetUpComponent, 2},
+    {"SetDownComponent", fnSetDownComponent, 2},
+    {"SetLeftComponent", fnSetLeftComponent, 2},
+    {"SetRightComponent", fnSetRightComponent, 2},
+    {"GetUpComponent", fnGetUpComponent, 1},
+    {"GetDownComponent", fnGetDownComponent, 1},
+    {"GetLeftComponent", fnGetLeftComponent, 1},
+    {"GetRightComponent", fnGetRightComponent, 1},
+    {"SetData", fnSetData, 2},
+    {"GetData", fnGetData, 1},
+    {"GetPrimaryData", fnGetPrimaryData, 1},
+    {"GetDataFromInterface", fnGetDataFromInterface, 2},
+    {"ManagerComponent", fnManagerComponent, 1},
+    {"GetManagerComponent", fnGetManagerComponent, 0},
+    {"MountComponent", fnMountComponent, 2},
+    {"MountComponentWithId", fnMountComponentWithId, 3},
+    {"UnmountComponent", fnUnmountComponent, 2},
+    {"DebugComponent", fnDebugComponent, 1},
+    {"AttachSprite", fnAttachSprite, 2},
+    {"SetAlign", fnSetAlign, 3},
+    {"SetColor", fnSetColor, 2},
+    {"SetModulateColor", fnSetModulateColor, 2},
+    {"SetScale", fnSetScale, 2},
+    {"Clip", fnClip, 1},
+    {"Unclip", fnUnclip, 1},
+    {"Transparent", fnTransparent, 1},
+    {"Opaque", fnOpaque, 1},
+    {"MoveTo", fnMoveTo, 3},
+    {"Move", fnMove, 3},
+    {"UseStretchTo", fnUseStretchTo, 2},
+    {"StretchTo", fnStretchTo, 3},
+    {"StretchToPixX", fnStretchToPixX, 2},
+    {"StretchToPixY", fnStretchToPixY, 2},
+    {"Stretch", fnStretch, 3},
+    {"GoToBackground", fnGoToBackground, 2},
+    {"GoToForeground", fnGoToForeground, 2},
+    {"RegisterPopUp", fnRegisterPopUp, 2},
+    {"UnregisterPopups", fnUnregisterPopups, 0},
+    {"IsObject", fnIsObject, 1},
+    {"IsContainer", fnIsContainer, 1},
+    {"AbsPosX", fnAbsPosX, 1},
+    {"AbsPosY", fnAbsPosY, 1},
+    {"RelPosX", fnRelPosX, 1},
+    {"RelPosY", fnRelPosY, 1},
+    {"SizeX", fnSizeX, 1},
+    {"SizeY", fnSizeY, 1},
+    {"SetHotspot", fnSetHotspot, 3},
+    {"SetXHotspot", fnSetXHotspot, 2},
+    {"SetYHotspot", fnSetYHotspot, 2},
+    {"GetXHotspot", fnGetXHotspot, 1},
+    {"GetYHotspot", fnGetYHotspot, 1},
+    {"SetOffset", fnSetOffset, 3},
+    {"IsClipped", fnIsClipped, 1},
+    {"IsTransparent", fnIsTransparent, 1},
+    {"IsHidden", fnIsHidden, 1},
+    {"IsEnabled", fnIsEnabled, 1},
+    {"IsFocused", fnIsFocused, 1},
+    {"GetMouseCoord_X", fnGetMouseCoordX, 0},
+    {"GetMouseCoord_Y", fnGetMouseCoordY, 0},
+    {"PickComponent", fnPickComponent, 2},
+    {"PickDroppableComponent", fnPickDroppableComponent, 2},
+    {"VAlign", fnVAlign, 1},
+    {"HAlign", fnHAlign, 1},
+    {"GetColor", fnGetColor, 1},
+    {"GetModulateColor", fnGetModulateColor, 1},
+    {"GetScale", fnGetScale, 1},
+    {"GetParent", fnGetParent, 1},
+    {"GetSprite", fnGetSprite, 1},
+    {"GetThis", fnGetThis, 0},
+    {"GetComponentNumber", fnGetComponentNumber, 1},
+    {"GetActiveComponentNumber", fnGetActiveComponentNumber, 1},
+    {"GetComponentName", fnGetComponentName, 1},
+    {"GetComponent", fnGetComponent, 2},
+    {"GetId", fnGetId, 1},
+    {"SetCanReceiptDrop", fnSetCanReceiptDrop, 2},
     {"Gui_Post", fnPostMessage, 1, VM_VARIADIC},
+    {"GetKeyState", fnGetKeyState, 1},
+    {"SetCursorPos", fnSetCursorPos, 2},
+    {"LockCursor", fnLockCursor, 0},
+    {"UnlockCursor", fnUnlockCursor, 0},
+    {"CatchEvent", fnCatchEvent, 2},
+    {"AllowMouseEdition", fnAllowMouseEdition, 2},
+    {"SetAvailableUpdate", fnSetAvailableUpdate, 3},
+    {"SaveEditionUpdates", fnSaveEditionUpdates, 0},
+    {"RecordEditionUpdates", fnRecordEditionUpdates, 0},
+    {"PrintGuiComponentNumber", fnPrintGuiComponentNumber, 0},
+    {"VirtualKeyToScanCode", fnVirtualKeyToScanCode, 1},
+    {"ScanCodeToKeyname", fnScanCodeToKeyname, 2},
+    {"ScanCodeToVirtualKey", fnScanCodeToVirtualKey, 1},
 };
+static_assert(std::size(g_aoNatives) == 117, "the GUI's script library links 117 natives");
 
 } // namespace
 
@@ -277,15 +451,27 @@ Gui_CVMManager::Gui_CVMManager(VM_CParser* _poParser, Gui_CManager* _poManager)
 
 Gui_CVMManager::~Gui_CVMManager() = default;
 
+Gui_CInterface* Gui_CVMManager::m_fn_poGetInterface(int _iInterface)
+{
+    if (!VZ_CHECK(m_poParser != nullptr && m_poParser->GetMemory() != nullptr, "Gui : no script program"))
+        return nullptr;
+    return m_oInterfaces.m_fn_poGet(m_poParser->GetMemory(), _iInterface);
+}
+
 Gui_CComponent* Gui_CVMManager::m_fn_poNewObject(int _iInterface)
 {
-    if (!VZ_CHECK(m_poParser != nullptr && m_poParser->GetMemory() != nullptr && m_poManager != nullptr,
-                  "Gui : no script program"))
+    if (!VZ_CHECK(m_poManager != nullptr, "Gui : no manager (NewObject)"))
         return nullptr;
-    Gui_CInterface* poInterface = m_oInterfaces.m_fn_poGet(m_poParser->GetMemory(), _iInterface);
-    if (poInterface == nullptr)
+    Gui_CInterface* poInterface = m_fn_poGetInterface(_iInterface);
+    return poInterface != nullptr ? m_poManager->m_fn_poNewObject(poInterface) : nullptr;
+}
+
+Gui_CComponent* Gui_CVMManager::m_fn_poNewContainer(int _iInterface)
+{
+    if (!VZ_CHECK(m_poManager != nullptr, "Gui : no manager (NewContainer)"))
         return nullptr;
-    return m_poManager->m_fn_poNewObject(poInterface);
+    Gui_CInterface* poInterface = m_fn_poGetInterface(_iInterface);
+    return poInterface != nullptr ? m_poManager->m_fn_poNewContainer(poInterface) : nullptr;
 }
 
 void Gui_CVMManager::m_fn_vDeleteComponent(Gui_CComponent* _poComponent)

@@ -25,9 +25,13 @@ public:
     Gui_CVMManager(const Gui_CVMManager&) = delete;
     Gui_CVMManager& operator=(const Gui_CVMManager&) = delete;
 
-    // A new object of the manager with the program's interface _iInterface set; null when
-    // there is no program, manager or such interface.
+    // A new object or container of the manager with the program's interface _iInterface set;
+    // null when there is no program, manager or such interface.
     Gui_CComponent* m_fn_poNewObject(int _iInterface);
+    Gui_CComponent* m_fn_poNewContainer(int _iInterface);
+    // The program's interface _iInterface as the GUI sees it; null (reported) when there is no
+    // program or no such interface.
+    Gui_CInterface* m_fn_poGetInterface(int _iInterface);
     // Gives a component back to the manager's pools.
     void m_fn_vDeleteComponent(Gui_CComponent* _poComponent);
     Gui_CManager* m_fn_poGetManager() const { return m_poManager; }
@@ -41,7 +45,8 @@ private:
     Gui_CScriptInterfaces m_oInterfaces;
 };
 
-// The natives of the GUI script library in registration order: those that make and delete
-// components, those of the registered messages, and "Gui_Post", which every script send to a
-// component compiles to. Their context is the Gui_CVMManager that links them.
+// The 117 natives of the GUI script library in registration order: creating and deleting
+// components, the registered messages, interfaces and data, focus and neighbours, mounting,
+// looks and geometry, pop-ups, mouse and keys, and the mouse edition; "Gui_Post" is what every
+// script send to a component compiles to. Their context is the Gui_CVMManager that links them.
 std::span<const VM_SNative> Gui_fnGetNatives();
