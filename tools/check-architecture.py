@@ -4,7 +4,8 @@
   check-architecture.py layers <ARCHITECTURE.md> <dot file> [--plant FROM:TO]
       The library graph CMake writes with --graphviz against the table of libraries:
       every library is in the table, links only lower ranks, links exactly what the table
-      says, and only the libraries allowed to link the script machine or natives do. Against
+      says, and only the libraries allowed to link the script machine, natives or a test kit
+      do (test kits are linked by tests, tools and other test kits only). Against
       the table of towers: only executables link a device implementation, and no library of
       the rules links a library of the view or a device.
       --plant adds a link to the graph first (to prove that the check catches it); the
@@ -106,8 +107,17 @@ def may_link_script(library, folder):
     return is_natives(library, folder) or library == "app" or folder.startswith("tools/")
 
 
+def is_testkit(library, folder):
+    """A test kit: what tests and tools share (test data, a runner), never linked by the game."""
+    return library.endswith("_testkit") and folder.endswith("/testkit")
+
+
 def may_link_natives(library, folder):
-    return library == "app" or folder.startswith("tools/")
+    return library == "app" or folder.startswith("tools/") or is_testkit(library, folder)
+
+
+def may_link_testkit(library, folder):
+    return is_testkit(library, folder) or folder.startswith("tools/")
 
 
 def check_towers(table, actual, towers):
@@ -168,6 +178,8 @@ def check_layers(architecture_file, dot_file, planted=None):
                               "natives library")
             if is_natives(target, table[target][1]) and not may_link_natives(library, folder):
                 errors.append(f"{library} links the natives library {target}")
+            if is_testkit(target, table[target][1]) and not may_link_testkit(library, folder):
+                errors.append(f"{library} links the test kit {target}: only tests and tools link a test kit")
         for target in sorted(actual[library] - documented):
             errors.append(f"{library} links {target}, which the table does not say")
         for target in sorted(documented - actual[library]):

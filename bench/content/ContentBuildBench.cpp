@@ -1,5 +1,5 @@
-// What the build of the placeholder content costs: every picture, flag, jersey, kit, font and
-// sound the build makes for the run folder, made again by the same tools into a scratch folder,
+// What the build of the placeholder content costs: every picture, flag, jersey, kit, font, sound
+// and spoken commentary sentence the build makes for the run folder, made again by the same tools into a scratch folder,
 // the commands shared out to two workers as a build on two cores would run them. Reported in
 // seconds of the wall clock, against a limit of 60 s.
 #include <benchmark/benchmark.h>
@@ -26,6 +26,9 @@ std::vector<std::string> fnCommands(const std::string& _strOut)
     const std::string strKits = VZV_BENCH_SOURCE_DIR "/data/kits";
     const std::string strVzart = VZV_BENCH_VZART;
     std::vector<std::string> vecCommands;
+    // The commentary first, as the longest: every sentence spoken afresh, its cache empty.
+    vecCommands.push_back(std::string(VZV_BENCH_VZSOUND) + " commentary " VZV_BENCH_SOURCE_DIR "/data/sound/commentary.txt " + _strOut +
+                          " " + _strOut + "/speech");
     for (const char* szKit : {"skin", "icons", "backgrounds"})
     {
         const std::string strKit = szKit;

@@ -257,6 +257,26 @@ bool fnHasTable(DBS_CDatabaseData* _poDatabase, int _iConstant)
     return _poDatabase != nullptr && _poDatabase->GetTable(_iConstant) != nullptr;
 }
 
+// Copies every option's value and text from one pair of columns of the options table into the
+// other: into the saved columns when the options screen opens, back when it is cancelled.
+void fnCopyOptions(DBS_CDatabaseData* _poLocal, int _iValueFrom, int _iTextFrom, int _iValueTo, int _iTextTo,
+                   const char* _szNoTable)
+{
+    if (!VZ_CHECK(fnHasTable(_poLocal, GAM_option), _szNoTable))
+        return;
+    DBS_CAccessor oValueFrom(_poLocal, _iValueFrom);
+    DBS_CAccessor oTextFrom(_poLocal, _iTextFrom);
+    DBS_CAccessor oValueTo(_poLocal, _iValueTo);
+    DBS_CAccessor oTextTo(_poLocal, _iTextTo);
+    const int iNumRows = oValueFrom.GetNumRows();
+    for (int iRow = 0; iRow < iNumRows; ++iRow)
+    {
+        oValueTo.fSet(EROW_Index, iRow, oValueFrom.fGet(EROW_Index, iRow));
+        const std::string strText = oTextFrom.szGet(EROW_Index, iRow);
+        oTextTo.szSet(EROW_Index, iRow, strText.c_str());
+    }
+}
+
 } // namespace
 
 // ---- The table ------------------------------------------------------------------------------
@@ -303,38 +323,14 @@ int Game_Vazuvav::m_fn_iOnPopOptions()
 
 void Game_Vazuvav::m_fn_vPushOptions()
 {
-    DBS_CDatabaseData* poLocal = m_oServices.m_poLocalDatabase;
-    if (!VZ_CHECK(fnHasTable(poLocal, GAM_option), "no options table to save"))
-        return;
-    DBS_CAccessor oValue(poLocal, GAM_option_gene_f_value);
-    DBS_CAccessor oSaved(poLocal, GAM_option_gene_f_saved_value);
-    DBS_CAccessor oText(poLocal, GAM_option_gene_sz_text);
-    DBS_CAccessor oSavedText(poLocal, GAM_option_gene_sz_saved_text);
-    const int iNumRows = oValue.GetNumRows();
-    for (int iRow = 0; iRow < iNumRows; ++iRow)
-    {
-        oSaved.fSet(EROW_Index, iRow, oValue.fGet(EROW_Index, iRow));
-        const std::string strText = oText.szGet(EROW_Index, iRow);
-        oSavedText.szSet(EROW_Index, iRow, strText.c_str());
-    }
+    fnCopyOptions(m_oServices.m_poLocalDatabase, GAM_option_gene_f_value, GAM_option_gene_sz_text,
+                  GAM_option_gene_f_saved_value, GAM_option_gene_sz_saved_text, "no options table to save");
 }
 
 void Game_Vazuvav::m_fn_vPopOptions()
 {
-    DBS_CDatabaseData* poLocal = m_oServices.m_poLocalDatabase;
-    if (!VZ_CHECK(fnHasTable(poLocal, GAM_option), "no options table to restore"))
-        return;
-    DBS_CAccessor oValue(poLocal, GAM_option_gene_f_value);
-    DBS_CAccessor oSaved(poLocal, GAM_option_gene_f_saved_value);
-    DBS_CAccessor oText(poLocal, GAM_option_gene_sz_text);
-    DBS_CAccessor oSavedText(poLocal, GAM_option_gene_sz_saved_text);
-    const int iNumRows = oValue.GetNumRows();
-    for (int iRow = 0; iRow < iNumRows; ++iRow)
-    {
-        oValue.fSet(EROW_Index, iRow, oSaved.fGet(EROW_Index, iRow));
-        const std::string strText = oSavedText.szGet(EROW_Index, iRow);
-        oText.szSet(EROW_Index, iRow, strText.c_str());
-    }
+    fnCopyOptions(m_oServices.m_poLocalDatabase, GAM_option_gene_f_saved_value, GAM_option_gene_sz_saved_text,
+                  GAM_option_gene_f_value, GAM_option_gene_sz_text, "no options table to restore");
 }
 
 // ---- The files ------------------------------------------------------------------------------

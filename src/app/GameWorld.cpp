@@ -49,7 +49,6 @@ GameWorld::GameWorld()
     m_oDebugModeSlot.m_fn_vSetDelegate(this, &GameWorld::m_fn_iOnDebugMode);
     m_oFixedStepSlot.m_fn_vSetDelegate(this, &GameWorld::m_fn_iOnFixedStep);
     m_oFrameSlot.m_fn_vSetDelegate(this, &GameWorld::m_fn_iOnFrame);
-    m_oCameraControllerSlot.m_fn_vSetDelegate(this, &GameWorld::m_fn_iOnCameraFrame);
     m_oKeyUpSlot.m_fn_vSetDelegate(this, &GameWorld::m_fn_iOnKeyUp);
     Reg_fnConnect(ClearDebugObjects(), &m_oClearDebugSlot);
     Reg_fnConnect(ToggleDebugObject(), &m_oToggleDebugSlot);
@@ -95,6 +94,7 @@ bool GameWorld::m_fn_bCreateScene(Plat_CGpuDevice* _poRenderer)
     m_spSecondCamera->SetViewPort(Scene_CViewport());
 
     m_oSavedFrustum = m_spCamera->GetViewFrustum();
+    m_oCameraController.SetCamera(m_spCamera.get());
     Reg_fnConnect(GFOnFrame(), &m_oFrameSlot);
     Log_fnText("[world] scene created");
     return true;
@@ -102,14 +102,16 @@ bool GameWorld::m_fn_bCreateScene(Plat_CGpuDevice* _poRenderer)
 
 void GameWorld::m_fn_vConnectCameraControllers()
 {
-    m_oCameraControllerSlot.m_fn_vRebind(GFOnFrame2(), true);
+    m_oCameraController.SetParent(this);
+    m_oCameraController.GetUpdateSlot().m_fn_vRebind(GFOnFrame2(), true);
+    m_oCameraController.ConnectSignals();
     if (!GFOnKeyUp()->m_fn_bIsLinkedTo(&m_oKeyUpSlot))
         Reg_fnConnect(GFOnKeyUp(), &m_oKeyUpSlot);
 }
 
 bool GameWorld::m_fn_bIsCameraControllerConnected() const
 {
-    return GFOnFrame2()->m_fn_bIsLinkedTo(&m_oCameraControllerSlot);
+    return GFOnFrame2()->m_fn_bIsLinkedTo(&m_oCameraController.GetUpdateSlot());
 }
 
 Scene_CCamera* GameWorld::m_fn_poGetCamera(int _iIndex) const
@@ -244,7 +246,7 @@ int GameWorld::m_fn_iOnDebugMode(int _iDebug)
 {
     // The debug camera takes the controller's place while debugging.
     if (_iDebug != 0 && m_fn_bIsCameraControllerConnected())
-        m_oCameraControllerSlot.m_fn_vDisconnectAll();
+        m_oCameraController.GetUpdateSlot().m_fn_vDisconnectAll();
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/signal/Slot.h"
+#include "framework/GFCamera.h"
 #include "scene/Camera.h"
 #include "scene/Node.h"
 #include "scene/RefObject.h"
@@ -40,8 +41,9 @@ public:
     // The root, the two cameras on the renderer's screen and the world's answers; false,
     // reported, without a renderer.
     bool m_fn_bCreateScene(Plat_CGpuDevice* _poRenderer);
-    // The camera's controller follows the framework's second frame signal, and the key-up
-    // handler toggles the debug objects. Debug mode switched on takes the controller off.
+    // The camera's controller (the framework camera over the main camera) follows the
+    // framework's second frame signal and answers the camera query, and the key-up handler
+    // toggles the debug objects. Debug mode switched on takes the controller off its frame.
     void m_fn_vConnectCameraControllers();
     bool m_fn_bIsCameraControllerConnected() const;
 
@@ -106,13 +108,13 @@ private:
     int m_fn_iOnDebugMode(int _iDebug);
     int m_fn_iOnFixedStep(float) { return 0; }
     int m_fn_iOnFrame(float _fDt);
-    int m_fn_iOnCameraFrame(float) { return 0; }
     int m_fn_iOnKeyUp(unsigned _uiKey);
 
     Plat_CGpuDevice* m_poRenderer = nullptr;
     Scene_TPointer<Scene_CNode> m_spRoot;
     Scene_TPointer<Scene_CCamera> m_spCamera;
     Scene_TPointer<Scene_CCamera> m_spSecondCamera;
+    GFCamera m_oCameraController;
     Scene_CFrustum m_oSavedFrustum;
     float m_fMaxFarNearRatio = 0.0f;
     bool m_bEnabled = true;
@@ -134,7 +136,6 @@ private:
     Reg_CSlot<int(int)> m_oDebugModeSlot;
     Reg_CSlot<int(float)> m_oFixedStepSlot;
     Reg_CSlot<int(float)> m_oFrameSlot;
-    Reg_CSlot<int(float)> m_oCameraControllerSlot;
     Reg_CSlot<int(unsigned)> m_oKeyUpSlot;
 };
 

@@ -68,6 +68,11 @@ Scene_TPointer<Scene_CObject> Scene_CNode::DetachChildAt(int _iIndex)
     return spOld;
 }
 
+void Scene_CNode::CompactChildren()
+{
+    std::erase(m_vecChildren, nullptr);
+}
+
 Scene_CObject* Scene_CNode::GetAt(int _iIndex) const
 {
     if (_iIndex < 0 || _iIndex >= GetChildCount())

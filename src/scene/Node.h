@@ -31,6 +31,8 @@ public:
     bool DetachChild(Scene_CObject* _poChild);
     // Empties slot _iIndex and returns what it held.
     Scene_TPointer<Scene_CObject> DetachChildAt(int _iIndex);
+    // Drops the empty slots; the children keep their order.
+    void CompactChildren();
     // The number of slots, empty ones included.
     int GetChildCount() const { return static_cast<int>(m_vecChildren.size()); }
     // Child _iIndex; null for an empty slot or outside the slots.

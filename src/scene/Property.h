@@ -28,6 +28,8 @@ public:
     virtual const Scene_CKind& GetKind() const { return s_oKind; }
     // A copy of the property (properties are plain values).
     virtual Scene_CProperty* CreateClone() const = 0;
+    // Whether another property is of the same type and holds the same values.
+    virtual bool IsEqual(const Scene_CProperty& _roOther) const = 0;
 };
 
 // The body of a concrete property class T of slot TYPE.
@@ -35,4 +37,9 @@ public:
     SCENE_DECLARE_KIND                                                                                       \
     static constexpr EType s_eType = TYPE;                                                                   \
     EType GetType() const override { return TYPE; }                                                          \
-    Scene_CProperty* CreateClone() const override { return new T(*this); }
+    Scene_CProperty* CreateClone() const override { return new T(*this); }                                  \
+    bool IsEqual(const Scene_CProperty& _roOther) const override                                             \
+    {                                                                                                        \
+        const T* poOther = dynamic_cast<const T*>(&_roOther);                                                \
+        return poOther != nullptr && *this == *poOther;                                                      \
+    }

@@ -15,6 +15,9 @@ public:
     virtual void OnPreDisplay() {}
     // A copy of the controller for a cloned target (the target is set by the clone).
     virtual Scene_CTimeController* CreateClone() const { return new Scene_CTimeController(*this); }
+    // Whether the controller changes its geometry's vertices (a morpher): such geometry stays
+    // mutable for the renderer.
+    virtual bool MorphsGeometry() const { return false; }
     // Whether the controller can drive that object; every object by default.
     virtual bool TargetIsRequiredType(const Scene_CObject* _poTarget) const { return _poTarget != nullptr; }
 

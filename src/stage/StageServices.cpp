@@ -3,9 +3,12 @@
 
 #include "core/tools/Random.h"
 
+#include <utility>
+
 namespace {
 
 GFHardDriveCache* g_poHardDriveCache = nullptr;
+GFHardDriveCache_tdfnDelete g_pfnDeleteHardDriveCache = nullptr;
 CRandom* g_poBorderRandom = nullptr;
 int g_iNumGeometryReleases = 0;
 
@@ -42,15 +45,21 @@ int AnimSet_fnGetNumGeometryReleases() { return g_iNumGeometryReleases; }
 
 GFHardDriveCache* GFHardDriveCache_fnGet() { return g_poHardDriveCache; }
 
-void GFHardDriveCache_fnSet(GFHardDriveCache* _poCache) { g_poHardDriveCache = _poCache; }
+void GFHardDriveCache_fnSet(GFHardDriveCache* _poCache, GFHardDriveCache_tdfnDelete _pfnDelete)
+{
+    if (_poCache == g_poHardDriveCache)
+        return;
+    GFHardDriveCache_fnDelete();
+    g_poHardDriveCache = _poCache;
+    g_pfnDeleteHardDriveCache = _pfnDelete;
+}
 
 void GFHardDriveCache_fnDelete()
 {
-    if (g_poHardDriveCache == nullptr)
-        return;
-    g_poHardDriveCache->Release();
-    delete g_poHardDriveCache;
-    g_poHardDriveCache = nullptr;
+    GFHardDriveCache* poCache = std::exchange(g_poHardDriveCache, nullptr);
+    if (poCache != nullptr && g_pfnDeleteHardDriveCache != nullptr)
+        g_pfnDeleteHardDriveCache(poCache);
+    g_pfnDeleteHardDriveCache = nullptr;
 }
 
 CRandom* RoadBorderBuilder_InitRandom()

@@ -79,15 +79,15 @@ private:
     std::vector<AudienceRecord> m_vecAudience;
 };
 
-// The hard-drive cache of built scenes; StageBuilder_Release deletes it.
-struct GFHardDriveCache
-{
-    bool m_bReleased = false;
-    void Release() { m_bReleased = true; }
-};
+// The hard-drive cache of built scenes (the renderer's): the stage builder holds it, with the
+// way to delete it that its library gives (GFHardDriveCache::s_fn_vDelete), and
+// StageBuilder_Release deletes it.
+class GFHardDriveCache;
+using GFHardDriveCache_tdfnDelete = void (*)(GFHardDriveCache*);
 GFHardDriveCache* GFHardDriveCache_fnGet();
-void GFHardDriveCache_fnSet(GFHardDriveCache* _poCache);
-// Releases and deletes the cache, if any.
+// Takes the cache (deleting the one held before).
+void GFHardDriveCache_fnSet(GFHardDriveCache* _poCache, GFHardDriveCache_tdfnDelete _pfnDelete);
+// Deletes the cache, if any.
 void GFHardDriveCache_fnDelete();
 
 // The road-border builder's file-static random generator.

@@ -123,6 +123,12 @@ TEST_F(GameWorldTest, DebugObjectsToggleBySignalAndByTheirKeyAndAreForgotten)
     EXPECT_FALSE(m_oWorld.m_fn_bIsDebugObjectCulled(2));
     RegFire1(GFOnKeyUp(), static_cast<unsigned>('K'));
     EXPECT_FALSE(m_oWorld.m_fn_bIsDebugObjectCulled(2));
+    // The controller is the framework camera over the main camera: it answers the camera
+    // query and updates the camera each second frame signal.
+    EXPECT_EQ(RegFire0(GFGetCamera()), m_oWorld.m_fn_poGetCamera(0));
+    m_oWorld.m_fn_poGetCamera(0)->SetTranslate({3.0f, 0.0f, 0.0f});
+    RegFire1(GFOnFrame2(), 0.02f);
+    EXPECT_EQ(m_oWorld.m_fn_poGetCamera(0)->GetWorldTranslate(), Scene_CPoint3(3.0f, 0.0f, 0.0f));
     // Debug mode takes the camera's controller off the frame.
     EXPECT_TRUE(m_oWorld.m_fn_bIsCameraControllerConnected());
     RegFire1(GFOnDebugMode(), 1);

@@ -22,7 +22,8 @@ architecture = load("check_architecture", "check-architecture.py")
 include_cycles = load("check_include_cycles", "check-include-cycles.py")
 
 # A small project of both towers: the base, a rules library, the view, a device interface with
-# its twins, the framework's signals (a base library inside the view's folder) and the program.
+# its twins, the framework's signals (a base library inside the view's folder), the program and a
+# test kit of the view.
 FIXTURE_TABLE = """
 <!-- layers -->
 | Rank | Library | Folder | Links |
@@ -37,6 +38,7 @@ FIXTURE_TABLE = """
 | 4 | framework | src/framework | core, framework_signals, platform_video |
 | 5 | gui | src/gui | framework |
 | 6 | app | src/app | gui, race_server |
+| 6 | gui_testkit | src/gui/testkit | gui |
 <!-- /layers -->
 
 <!-- towers -->
@@ -51,7 +53,7 @@ FIXTURE_TABLE = """
 """
 
 FIXTURE_LIBRARIES = ["platform", "core", "platform_video", "platform_video_null", "platform_video_real",
-                     "framework_signals", "race_server", "framework", "gui", "app"]
+                     "framework_signals", "race_server", "framework", "gui", "app", "gui_testkit"]
 
 
 def fixture_graph():
@@ -94,6 +96,8 @@ class LinkChecksTest(unittest.TestCase):
         ("the program's library linking the null device", ("app", "platform_video_null"),
          "app links the device implementation platform_video_null: only executables choose a "
          "device's implementation"),
+        ("the program's library linking a test kit", ("app", "gui_testkit"),
+         "app links the test kit gui_testkit: only tests and tools link a test kit"),
     ]
 
     def test_planted_links(self):

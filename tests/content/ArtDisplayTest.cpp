@@ -1,19 +1,22 @@
-// The skin's normal button drawn for real on SDL's offscreen driver, one texel a pixel on a
-// 1024 x 768 screen: it reads back as its source picture laid over the black clear colour. The
-// frame is kept as a picture in the build folder.
-#include "gui/device/GameDevice.h"
+// The skin's normal button in a container of the screen, drawn for real on SDL's offscreen
+// driver by the menu runner, one texel a pixel on a 1024 x 768 screen: it reads back as its
+// source picture laid over the black clear colour. The frame is kept as a picture in the build
+// folder.
+#include "gui/Container.h"
+#include "gui/Object.h"
+#include "gui/WindowManager.h"
 #include "gui/menu/MenuEngine.h"
 #include "gui/menu/MenuMaterialKit.h"
 #include "gui/menu/MenuSprite2D.h"
 #include "picture/TgaPicture.h"
 
+#include "gui/FakeInterface.h"
 #include "gui/device/DisplayWindow.h"
-#include "gui/menu/MenuTestSupport.h"
+#include "natives/gui/testkit/MenuRunner.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,43 +55,45 @@ TEST(ArtDisplay, TheNormalButtonDrawnOneToOneReadsBackAsItsPicture)
     DisplayWindow oWindow("ArtDisplayTest", SKIN_FRAME_WIDTH, SKIN_FRAME_HEIGHT);
     Plat_CGlGpuDevice* poGpu = oWindow.m_fn_poGetGpu();
     ASSERT_NE(poGpu, nullptr);
-    std::vector<std::uint32_t> vecFrame(SKIN_FRAME_WIDTH * SKIN_FRAME_HEIGHT, 0xDEADBEEF);
+    // The interface outlives the runner: the manager's last Destroy goes to it.
+    FakeInterface oInterface("skin", nullptr);
+    std::vector<std::uint32_t> vecFrame;
     {
-        Gui_CGameDevice oDevice;
-        oDevice.m_fn_vSetRenderer(poGpu);
-        Menu_CEngine oEngine;
-        Menu_CViewport oViewport;
-        oViewport.m_iWidth = SKIN_FRAME_WIDTH;
-        oViewport.m_iHeight = SKIN_FRAME_HEIGHT;
-        oEngine.m_fn_vInit(&oDevice, &oViewport, 128, 65535, 32, 1.0f, 3000.0f, 1);
+        Gui_CMenuRunner oRunner(oWindow.m_fn_hGetWindow(), poGpu);
+        oRunner.m_fn_vStartWithoutScripts();
+        Menu_CEngine& oEngine = oRunner.m_fn_roGetEngine();
+        Gui_CWindowManager& oManager = oRunner.m_fn_roGetWindowManager();
         Menu_CKit* poKit = oEngine.m_fn_poLoadMaterialKit(strKit.c_str(), DLC_Tex_Load_InTexture, 0);
         ASSERT_NE(poKit, nullptr);
         poKit->m_fn_vAcquireTextures();
         Menu_CSpriteMap* poButton = poKit->m_fn_poFindSpriteMap("button_normal");
         ASSERT_NE(poButton, nullptr);
 
-        FakeContainer oContainer;
-        oContainer.m_fX = static_cast<float>(BUTTON_AT_X);
-        oContainer.m_fY = static_cast<float>(BUTTON_AT_Y);
-        oContainer.m_fWidth = static_cast<float>(BUTTON_WIDTH);
-        oContainer.m_fHeight = static_cast<float>(BUTTON_HEIGHT);
+        // The button in a container of the screen's root.
+        Gui_CObject* poRoot = oManager.m_fn_poNewObject(&oInterface);
+        poRoot->m_fn_vSetWidth(static_cast<float>(SKIN_FRAME_WIDTH));
+        poRoot->m_fn_vSetHeight(static_cast<float>(SKIN_FRAME_HEIGHT));
+        oManager.m_fn_vSetObject(poRoot);
+        Gui_CContainer* poContainer = oManager.m_fn_poNewContainer(&oInterface);
+        poContainer->m_fn_vSetRelativePosition(static_cast<float>(BUTTON_AT_X), static_cast<float>(BUTTON_AT_Y));
+        poContainer->m_fn_vSetWidth(static_cast<float>(BUTTON_WIDTH));
+        poContainer->m_fn_vSetHeight(static_cast<float>(BUTTON_HEIGHT));
         auto* poSprite = static_cast<Menu_CSprite2D*>(oEngine.m_fn_poNewSprite2D());
         ASSERT_NE(poSprite, nullptr);
-        poSprite->m_fn_vSetContainer(&oContainer);
         poSprite->m_fn_vSetMap(poButton);
         poSprite->m_fn_vSetArea(0);
+        poContainer->m_fn_vAttachSprite(poSprite);
+        poRoot->m_fn_iMountComponent(poContainer);
 
-        poGpu->m_fn_vClear(true, 0xFF000000, true, 1.0f);
-        oDevice.m_fn_vBegin2D();
-        oDevice.m_fn_vExecute(oEngine.m_fn_poGetHeaderList());
-        oDevice.m_fn_vExecute(poSprite->m_fn_poGetDrawChain());
-        oDevice.m_fn_vEnd2D();
-        ASSERT_TRUE(poGpu->m_fn_bReadBack(vecFrame.data()));
+        oRunner.m_fn_vRunFrame(true);
+        ASSERT_TRUE(oRunner.m_fn_bHasPicture());
+        vecFrame = oRunner.m_fn_rauiGetPicture();
+        oRunner.m_fn_bSaveScreenshot(std::string(VZV_SCREENSHOT_DIR) + "/ArtDisplayTest.tga");
 
-        oEngine.m_fn_vReleaseSprite(poSprite);
+        // The sprite goes back to the engine before its kit.
+        poContainer->m_fn_vAttachSprite(nullptr);
         poKit->m_fn_vReleaseTextures();
         oEngine.m_fn_vDeleteKit(poKit);
-        oDevice.m_fn_vSetRenderer(nullptr);
     }
 
     // Both are bottom row first.
@@ -103,9 +108,4 @@ TEST(ArtDisplay, TheNormalButtonDrawnOneToOneReadsBackAsItsPicture)
         }
     EXPECT_EQ(iWrong, 0);
     EXPECT_FALSE(oLog.m_fn_bContains("not found"));
-
-    const std::filesystem::path oKept = std::filesystem::path(VZV_SCREENSHOT_DIR) / "ArtDisplayTest.tga";
-    std::filesystem::create_directories(oKept.parent_path());
-    Pic_CTGA oWriter;
-    oWriter.m_fn_eSave(oKept.string().c_str(), 0, vecFrame.data(), SKIN_FRAME_WIDTH, SKIN_FRAME_HEIGHT, Pic_eSaveFormat_32);
 }

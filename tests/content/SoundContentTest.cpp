@@ -1,9 +1,15 @@
 // The placeholder sounds the build synthesises into the run folder, read back by the sound
 // library's Ogg reader: the effects, the length of the click, the theme's length and its seam,
-// and the same bytes from a second build.
+// and the same bytes from a second build; the race commentary's spoken sentences, and the sound
+// events table the race loads, whose events find and play their sentences.
 #include "support/CommandRun.h"
 #include "support/SoundFileDecode.h"
 
+#include "core/tools/Random.h"
+#include "core/xml/XmlDocument.h"
+#include "framework/sound/SoundDevice.h"
+#include "framework/sound/SoundManager.h"
+#include "platform/audio/null/SoundMixerNull.h"
 #include "platform/audio/testkit/SoundTestkit.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -21,6 +28,53 @@ std::string fnFileBytes(const std::string& _strPath)
     std::ifstream oFile(_strPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
 }
+
+// The race commentary's file layout over a working device on the silent output: an event's
+// folder is "Sound/Comment/fra/<name>" of the current folder, and a variable's folder and name
+// are left as they come ("default" under the "Trous" event's folder), as the race has them.
+class RaceCommentaryLayout : public SoundManager
+{
+public:
+    RaceCommentaryLayout() { m_bStarted = m_oDevice.Init(0, 64, 255, 44100, 0) == 1; }
+    ~RaceCommentaryLayout() override { Clear(); }
+
+    bool ResolveVariable(const std::string&, const std::vector<std::string>&, std::string&, std::string&, std::string&,
+                         std::string&) override
+    {
+        return true;
+    }
+    std::string GetEventFolder(const std::string& _strEventName) override { return "Sound/Comment/fra/" + _strEventName; }
+    Sound_Multi_API* GetActiveDevice() override { return &m_oDevice; }
+    Sound_Multi_API* GetDevice() override { return &m_oDevice; }
+    CRandom* GetRandomGenerator() override { return &m_oRandom; }
+
+    Sound_CDevice m_oDevice{nullptr, Plat_fnNewNullSoundOutput()};
+    CRandom m_oRandom{7};
+    bool m_bStarted = false;
+};
+
+// Runs in the run folder, as the game does, and goes back to the test's own folder.
+class InRunFolder
+{
+public:
+    InRunFolder() : m_oBack(std::filesystem::current_path()) { std::filesystem::current_path(g_strGame); }
+    ~InRunFolder() { std::filesystem::current_path(m_oBack); }
+    InRunFolder(const InRunFolder&) = delete;
+    InRunFolder& operator=(const InRunFolder&) = delete;
+
+private:
+    std::filesystem::path m_oBack;
+};
+
+// The events the race sends or queues itself: the riders' incidents, attacks and falls, the
+// gaps, the work at the front, the distance marks, the finish, the start of the race, the
+// relief under the followed rider.
+const int g_aiRaceEvents[] = {1,  2,  3,  4,  5,  6,  7,  14, 15, 17, 18, 19, 20, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
+                              38, 39, 40, 42, 43, 44, 45, 46, 47, 48, 49, 50, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65,
+                              66, 67, 68, 69, 70, 71, 73, 74, 75, 76, 77, 79, 80, 82, 83, 84, 88, 89, 90, 91, 92, 93, 94,
+                              95, 96};
+// The events whose names the riders' name remarks are filed under.
+const int g_aiNameRows[] = {2, 14, 55, 61, 74, 75, 79};
 
 } // namespace
 
@@ -66,5 +120,79 @@ TEST(SoundContent, ASecondBuildGivesTheSameBytes)
     {
         const std::string strName = std::filesystem::path(szFile).filename().string();
         EXPECT_EQ(fnFileBytes("again/" + strName), fnFileBytes(g_strGame + "/Sound/" + szFile)) << szFile;
+    }
+}
+
+TEST(SoundContent, EveryCommentaryFileDecodesLastsALittleAndSpeaks)
+{
+    int iFiles = 0;
+    for (const auto& roEntry : std::filesystem::recursive_directory_iterator(g_strGame + "/Sound/Comment/fra"))
+    {
+        if (!roEntry.is_regular_file())
+            continue;
+        const std::string strPath = roEntry.path().string();
+        ASSERT_EQ(roEntry.path().extension(), ".ogg") << strPath;
+        const Plat_SSoundPcm oPcm = fnDecodeOggFile(strPath);
+        ASSERT_GT(oPcm.m_fn_iGetFrames(), 0) << strPath;
+        const double dSeconds = static_cast<double>(oPcm.m_fn_iGetFrames()) / oPcm.m_iRate;
+        EXPECT_GE(dSeconds, 0.3) << strPath;
+        EXPECT_LE(dSeconds, 8.0) << strPath;
+        EXPECT_GT(SoundTestkit_fnLevelDb(oPcm.m_asSamples.data(), static_cast<std::size_t>(oPcm.m_fn_iGetFrames()), oPcm.m_iChannels, 0),
+                  -40.0)
+            << strPath;
+        ++iFiles;
+    }
+    EXPECT_GT(iFiles, static_cast<int>(std::size(g_aiRaceEvents)));
+}
+
+TEST(SoundContent, TheRaceFindsAndPlaysTheSentencesOfEveryEvent)
+{
+    const InRunFolder oInRun;
+    RaceCommentaryLayout oManager;
+    ASSERT_TRUE(oManager.m_bStarted);
+    // The table as the race opens it: the first child of the first child of the document's
+    // first element holds the events.
+    TiXmlDocument oDocument;
+    ASSERT_TRUE(oDocument.LoadFile("./Sound/Comment/SoundEvents.xml"));
+    const TiXmlElement oEvents = oDocument.FirstChildElement().FirstChildElement().FirstChildElement();
+    ASSERT_TRUE(oEvents);
+    ASSERT_GT(oManager.LoadEventsFromXmlNode(oEvents), 0);
+
+    std::set<std::string> oNames;
+    for (const int iId : g_aiRaceEvents)
+    {
+        SCOPED_TRACE(iId);
+        SoundEvent* poEvent = oManager.m_fn_poGetEvent(iId);
+        ASSERT_NE(poEvent, nullptr);
+        EXPECT_FALSE(poEvent->m_fn_strGetName().empty());
+        EXPECT_TRUE(oNames.insert(poEvent->m_fn_strGetName()).second) << poEvent->m_fn_strGetName();
+        EXPECT_EQ(oManager.m_fn_iGetEventId(poEvent->m_fn_strGetName()), iId);
+        EXPECT_GT(poEvent->m_fn_fGetWaitMax(), 0.0f);
+        EXPECT_GT(poEvent->m_fn_fGetProbability(), 0.0f);
+        // Every sentence is in the folder, so that random choices reach each one.
+        ASSERT_GT(poEvent->m_fn_iGetNumSentences(), 0);
+        ASSERT_NE(poEvent->m_fn_poGetSentenceChooser(), nullptr);
+        EXPECT_EQ(poEvent->m_fn_poGetSentenceChooser()->m_fn_iGetMax(), poEvent->m_fn_iGetNumSentences());
+        // Every part of every sentence opens, the variables' hole too.
+        for (int iSentence = 1; iSentence <= poEvent->m_fn_iGetNumSentences(); ++iSentence)
+        {
+            float fDuration = 0.0f;
+            EXPECT_EQ(poEvent->Play(iSentence, 1, &fDuration, {"17"}), 1) << iSentence;
+            const std::size_t uiParts = poEvent->m_fn_poGetSentence(iSentence)->m_astrParts.size();
+            EXPECT_GE(fDuration, 0.3f * static_cast<float>(uiParts)) << iSentence;
+        }
+        poEvent->m_fn_vRelease();
+    }
+
+    // The riders' name remarks, "NAMES/<rider>_<event>-NN.ogg", from 01 on.
+    for (const int iId : g_aiNameRows)
+    {
+        SCOPED_TRACE(iId);
+        const SoundEvent* poEvent = oManager.m_fn_poGetEvent(iId);
+        ASSERT_NE(poEvent, nullptr);
+        int iRiders = 0;
+        for (const auto& roEntry : std::filesystem::directory_iterator("Sound/Comment/fra/NAMES"))
+            iRiders += roEntry.path().filename().string().ends_with("_" + poEvent->m_fn_strGetName() + "-01.ogg") ? 1 : 0;
+        EXPECT_GT(iRiders, 0);
     }
 }

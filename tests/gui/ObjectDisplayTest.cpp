@@ -1,17 +1,17 @@
 // Two overlapping containers of an object, each showing a single material of its own colour,
-// drawn for real on SDL's offscreen driver: the one mounted last is on top where they overlap,
-// and after the back one goes to the foreground its picture is. Both frames are kept as
-// pictures in the build folder.
+// drawn for real on SDL's offscreen driver by the menu runner: the one mounted last is on top
+// where they overlap, and after the back one goes to the foreground its picture is. Both frames
+// are kept as pictures in the build folder.
 #include "gui/Container.h"
-#include "gui/Manager.h"
 #include "gui/Object.h"
-#include "gui/device/GameDevice.h"
+#include "gui/WindowManager.h"
 #include "gui/menu/MenuEngine.h"
 #include "gui/menu/MenuKit.h"
 #include "gui/menu/MenuSprite2D.h"
 
 #include "FakeInterface.h"
 #include "gui/device/DisplayWindow.h"
+#include "natives/gui/testkit/MenuRunner.h"
 #include "picture/PictureTestSupport.h"
 #include "support/LogCapture.h"
 
@@ -37,66 +37,50 @@ TEST(ObjectDisplayTest, TheForegroundContainersPictureIsOnTopWhereTheyOverlap)
     Plat_CGlGpuDevice* poGpu = oWindow.m_fn_poGetGpu();
     ASSERT_NE(poGpu, nullptr);
 
-    std::vector<std::uint32_t> vecBefore(FRAME_WIDTH * FRAME_HEIGHT, 0xDEADBEEF);
-    std::vector<std::uint32_t> vecAfter(FRAME_WIDTH * FRAME_HEIGHT, 0xDEADBEEF);
+    // The interface outlives the runner: the manager's last Destroy goes to it.
+    std::vector<std::string> astrJournal;
+    FakeInterface oInterface("gui", &astrJournal);
+    std::vector<std::uint32_t> vecBefore;
+    std::vector<std::uint32_t> vecAfter;
     {
-        Gui_CGameDevice oDevice;
-        oDevice.m_fn_vSetRenderer(poGpu);
-        Menu_CEngine oEngine;
-        Menu_CViewport oViewport;
-        oViewport.m_iWidth = FRAME_WIDTH;
-        oViewport.m_iHeight = FRAME_HEIGHT;
-        oEngine.m_fn_vInit(&oDevice, &oViewport, 128, 65535, 32, 1.0f, 3000.0f, 1);
+        Gui_CMenuRunner oRunner(oWindow.m_fn_hGetWindow(), poGpu);
+        oRunner.m_fn_vStartWithoutScripts();
+        Menu_CEngine& oEngine = oRunner.m_fn_roGetEngine();
+        Gui_CWindowManager& oManager = oRunner.m_fn_roGetWindowManager();
         Menu_CSingleMaterial* poRed = oEngine.m_fn_poCreateSingle("red.tga", SIDE, SIDE, 0.0f, 0.0f, 1.0f, 1.0f, DLC_Tex_Load_InTexture);
         Menu_CSingleMaterial* poBlue = oEngine.m_fn_poCreateSingle("blue.tga", SIDE, SIDE, 0.0f, 0.0f, 1.0f, 1.0f, DLC_Tex_Load_InTexture);
         ASSERT_NE(poRed, nullptr);
         ASSERT_NE(poBlue, nullptr);
+        Gui_CObject* poRoot = oManager.m_fn_poNewObject(&oInterface);
+        poRoot->m_fn_vSetWidth(static_cast<float>(FRAME_WIDTH));
+        poRoot->m_fn_vSetHeight(static_cast<float>(FRAME_HEIGHT));
+        oManager.m_fn_vSetObject(poRoot);
+        // Red at (100, 100), blue at (132, 132): they overlap on 32 x 32 pixels.
+        Gui_CContainer* apoContainers[2] = {};
+        Menu_CSingleMaterial* apoSingles[2] = {poRed, poBlue};
+        for (int i = 0; i < 2; ++i)
         {
-            std::vector<std::string> astrJournal;
-            FakeInterface oInterface("gui", &astrJournal);
-            Gui_CManager oManager;
-            oManager.m_fn_vInit(&oEngine, nullptr);
-            Gui_CObject* poRoot = oManager.m_fn_poNewObject(&oInterface);
-            poRoot->m_fn_vSetWidth(static_cast<float>(FRAME_WIDTH));
-            poRoot->m_fn_vSetHeight(static_cast<float>(FRAME_HEIGHT));
-            oManager.m_fn_vSetObject(poRoot);
-            // Red at (100, 100), blue at (132, 132): they overlap on 32 x 32 pixels.
-            Gui_CContainer* apoContainers[2] = {};
-            Menu_CSingleMaterial* apoSingles[2] = {poRed, poBlue};
-            for (int i = 0; i < 2; ++i)
-            {
-                Gui_CContainer* poContainer = oManager.m_fn_poNewContainer(&oInterface);
-                poContainer->m_fn_vSetRelativePosition(100.0f + 32.0f * static_cast<float>(i), 100.0f + 32.0f * static_cast<float>(i));
-                poContainer->m_fn_vSetWidth(static_cast<float>(SIDE));
-                poContainer->m_fn_vSetHeight(static_cast<float>(SIDE));
-                auto* poSprite = static_cast<Menu_CSprite2D*>(oEngine.m_fn_poNewSprite2D());
-                poSprite->m_fn_vSetMap(apoSingles[i]->m_fn_poGetSpriteMap());
-                poSprite->m_fn_vSetArea(0);
-                poContainer->m_fn_vAttachSprite(poSprite);
-                poRoot->m_fn_iMountComponent(poContainer);
-                apoContainers[i] = poContainer;
-            }
-
-            MultiAPI_CCommand aoFrame[2];
-            aoFrame[0].m_fn_vSet(MultiAPI_ECommand_Execute, oManager.m_fn_poGetDisplayRecord(), &aoFrame[1]);
-            aoFrame[1].m_fn_vSet(MultiAPI_ECommand_SaveScreen, nullptr, nullptr);
-            auto fnDraw = [&](std::vector<std::uint32_t>& _rvecFrame, const char* _szKept) {
-                poGpu->m_fn_vClear(true, 0xFF000000, true, 1.0f);
-                oDevice.m_fn_vBegin2D();
-                oDevice.m_fn_vExecute(&oEngine.m_fn_poGetHeaderList()[0]);
-                oDevice.m_fn_vExecute(aoFrame);
-                oDevice.m_fn_vEnd2D();
-                ASSERT_TRUE(poGpu->m_fn_bReadBack(_rvecFrame.data()));
-                fnKeepScreenshot(VZV_SCREENSHOT_DIR, _szKept);
-            };
-            fnDraw(vecBefore, "ObjectDisplayTest-mounted.tga");
-            poRoot->m_fn_vGoToForeground(apoContainers[0]->m_fn_iGetId());
-            fnDraw(vecAfter, "ObjectDisplayTest-foreground.tga");
-            oManager.m_fn_vSetObject(nullptr);
-            oManager.m_fn_vDeleteComponent(poRoot);
+            Gui_CContainer* poContainer = oManager.m_fn_poNewContainer(&oInterface);
+            poContainer->m_fn_vSetRelativePosition(100.0f + 32.0f * static_cast<float>(i), 100.0f + 32.0f * static_cast<float>(i));
+            poContainer->m_fn_vSetWidth(static_cast<float>(SIDE));
+            poContainer->m_fn_vSetHeight(static_cast<float>(SIDE));
+            auto* poSprite = static_cast<Menu_CSprite2D*>(oEngine.m_fn_poNewSprite2D());
+            poSprite->m_fn_vSetMap(apoSingles[i]->m_fn_poGetSpriteMap());
+            poSprite->m_fn_vSetArea(0);
+            poContainer->m_fn_vAttachSprite(poSprite);
+            poRoot->m_fn_iMountComponent(poContainer);
+            apoContainers[i] = poContainer;
         }
-        oEngine.m_fn_vReleaseSingle(poRed);
-        oEngine.m_fn_vReleaseSingle(poBlue);
+
+        const std::string strKept = std::string(VZV_SCREENSHOT_DIR) + "/";
+        oRunner.m_fn_vRunFrame(true);
+        ASSERT_TRUE(oRunner.m_fn_bHasPicture());
+        vecBefore = oRunner.m_fn_rauiGetPicture();
+        oRunner.m_fn_bSaveScreenshot(strKept + "ObjectDisplayTest-mounted.tga");
+        poRoot->m_fn_vGoToForeground(apoContainers[0]->m_fn_iGetId());
+        oRunner.m_fn_vRunFrame(true);
+        vecAfter = oRunner.m_fn_rauiGetPicture();
+        oRunner.m_fn_bSaveScreenshot(strKept + "ObjectDisplayTest-foreground.tga");
     }
 
     auto fnAt = [](const std::vector<std::uint32_t>& _rvecFrame, int _iX, int _iY) {

@@ -124,12 +124,17 @@ TEST(StageBuilder, DataPathTexturesBatchLogAndRelease)
     StageBuilder_SetBatchLog(false);
     EXPECT_EQ(fnReadTextFile("Data/batch.log"), "Grenoble_AlpeDHuez.xml built\nDouai_Roubaix.xml built\n");
 
-    GFHardDriveCache_fnSet(new GFHardDriveCache());
+    // The stage holds the cache without knowing its class: a stand-in object and its deleter.
+    static int s_iNumCacheDeletes = 0;
+    static int s_iCacheStandIn = 0;
+    s_iNumCacheDeletes = 0;
+    GFHardDriveCache_fnSet(reinterpret_cast<GFHardDriveCache*>(&s_iCacheStandIn), [](GFHardDriveCache*) { ++s_iNumCacheDeletes; });
     AudienceAnim_fnGetSets().push_back(new AudienceAnim());
     const int iReleases = AnimSet_fnGetNumGeometryReleases();
     StageBuilder_Release();
     EXPECT_EQ(StageBuilder_GetNumCachedTextures(), 0);
     EXPECT_EQ(GFHardDriveCache_fnGet(), nullptr);
+    EXPECT_EQ(s_iNumCacheDeletes, 1);
     EXPECT_TRUE(AudienceAnim_fnGetSets().empty());
     EXPECT_EQ(AnimSet_fnGetNumGeometryReleases(), iReleases + 1);
     EXPECT_EQ(spTexture->GetRefCount(), 1u);

@@ -1,6 +1,9 @@
 // The sound synthesiser (vzsound): its descriptions and their faults, the notes it mixes, and
-// the Ogg files the sound library reads back.
+// the Ogg files the sound library reads back; the commentary's description, the files and table
+// it plans, the speech program's WAV, and the speech step run with and without the program.
+#include "Commentary.h"
 #include "SoundSynth.h"
+#include "Speech.h"
 #include "support/CommandRun.h"
 #include "support/SoundFileDecode.h"
 
@@ -8,13 +11,47 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
 const std::string g_strVzsound = VZSOUND_PATH;
+
+std::string fnBytes(const std::string& _strPath)
+{
+    std::ifstream oFile(_strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+}
+
+// The files under a folder, by their paths inside it.
+std::vector<std::string> fnFilesUnder(const std::string& _strFolder)
+{
+    std::vector<std::string> vecFiles;
+    if (std::filesystem::exists(_strFolder))
+        for (const auto& roEntry : std::filesystem::recursive_directory_iterator(_strFolder))
+            if (roEntry.is_regular_file())
+                vecFiles.push_back(std::filesystem::relative(roEntry.path(), _strFolder).string());
+    std::sort(vecFiles.begin(), vecFiles.end());
+    return vecFiles;
+}
+
+bool fnHasSpeechProgram() { return fnRunCommand(std::string("command -v ") + VZSOUND_SPEECH_PROGRAM).m_iExitCode == 0; }
+
+// A commentary of two events, one with a variable, a second sentence and a named remark.
+constexpr const char* g_szCommentary = "language fra\n"
+                                       "hole ce coureur\n"
+                                       "rider Martin Dubois\n"
+                                       "event 3 Attaque 1000 2000 50\n"
+                                       "sentence Attaque: Et voilà une attaque ! | $Rider | Seul: Il part seul.\n"
+                                       "sentence Encore: Encore une attaque.\n"
+                                       "named Attaque de * !\n"
+                                       "# the broom wagon\n"
+                                       "event 1 Balai 0 5000 100\n"
+                                       "sentence Balai: La voiture balai arrive.\n";
 
 } // namespace
 
@@ -96,4 +133,197 @@ TEST(SoundCommand, WritesOggFilesTheSoundLibraryReadsTheSameAtEveryBuild)
     EXPECT_EQ(oRun.m_strOutput, "vzsound: b.snd:4: the note runs past the end of 'bad.ogg'\n");
     EXPECT_EQ(std::filesystem::last_write_time("first/beep.ogg"), oBefore);
     EXPECT_EQ(fnRunCommand(g_strVzsound + " b.snd").m_iExitCode, 2);
+}
+
+TEST(SoundCommentary, NamesTheFileAndLineOfWhatItCannotRead)
+{
+    struct SCase
+    {
+        const char* m_szText;
+        const char* m_szError;
+    };
+    const SCase aoCases[] = {
+        {"sentence A: a\n", "c.txt:1: 'sentence' before any event line"},
+        {"named A *\n", "c.txt:1: 'named' before any event line"},
+        {"event 100 A 0 0 0\n", "c.txt:1: the line is 'event <id, 1 to 99>"},
+        {"event 1 A 0 0 101\n", "c.txt:1: the line is 'event"},
+        {"event 1 A-B 0 0 1\n", "c.txt:1: the line is 'event"},
+        {"event 1 A 0 0 0\n\nevent 1 B 0 0 0\n", "c.txt:3: event 1 is already given on line 1"},
+        {"event 1 A 0 0 0\nevent 2 A 0 0 0\n", "c.txt:2: event 'A' is already given on line 1"},
+        {"event 1 Trous 0 0 0\n", "c.txt:1: 'Trous' is the name of a folder of the commentary"},
+        {"event 1 A 0 0 0\nsentence $Rider | B: b\n", "c.txt:2: a sentence starts with spoken text"},
+        {"event 1 A 0 0 0\nsentence Bad key: b\n", "c.txt:2: 'Bad key: b' is neither"},
+        {"event 1 A 0 0 0\nsentence B:\n", "c.txt:2: 'B:' is neither"},
+        {"event 1 A 0 0 0\nsentence B: -v\n", "c.txt:2: 'B: -v' is neither"},
+        {"event 1 A 0 0 0\nsentence B: b | $Ri-der\n", "c.txt:2: '$Ri-der' is neither"},
+        {"event 1 A 0 0 0\nsentence B: b |\n", "c.txt:2: '' is neither"},
+        {"event 1 A 0 0 0\nsentence A: a|B: b|C: c|D: d|E: e|F: f|G: g|H: h|I: i|J: j\n", "c.txt:2: a sentence has at most 9 parts"},
+        {"event 1 A 0 0 0\nsentence B: b | $Rider\n", "c.txt:2: a variable part needs a 'hole' line"},
+        {"event 1 A 0 0 0\nnamed Bravo\n", "c.txt:2: the line is 'named <text>'"},
+        {"event 1 A 0 0 0\nnamed Bravo *\n", "c.txt:2: a named remark needs a 'rider' line"},
+        {"rider O'Brien\n", "c.txt:1: 'O'Brien' is no rider's sound name"},
+        {"rider Martin Martin\n", "c.txt:1: rider 'Martin' is already given"},
+        {"speech fr 20 50\n", "c.txt:1: the line is 'speech"},
+        {"speech -x 150 50\n", "c.txt:1: the line is 'speech"},
+        {"language fr\n", "c.txt:1: the line is 'language <three letters>'"},
+        {"hole\n", "c.txt:1: 'hole' needs the text"},
+        {"chant a\n", "c.txt:1: no statement named 'chant'"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        Vzsound_SCommentary oCommentary;
+        std::string strError;
+        EXPECT_FALSE(Vzsound_fnParseCommentary(roCase.m_szText, "c.txt", &oCommentary, &strError)) << roCase.m_szText;
+        EXPECT_EQ(strError.rfind(roCase.m_szError, 0), 0u) << strError;
+    }
+    // Ten sentences are one too many for the table's descriptions.
+    std::string strTen = "event 1 A 0 0 0\n";
+    for (int i = 0; i < 10; ++i)
+        strTen += "sentence A: a\n";
+    Vzsound_SCommentary oCommentary;
+    std::string strError;
+    EXPECT_FALSE(Vzsound_fnParseCommentary(strTen, "c.txt", &oCommentary, &strError));
+    EXPECT_EQ(strError, "c.txt:11: an event has at most 9 sentences");
+}
+
+TEST(SoundCommentary, PlansTheFilesUnderTheNamesTheSoundEventsReadAndTheirTable)
+{
+    Vzsound_SCommentary oCommentary;
+    std::string strError;
+    ASSERT_TRUE(Vzsound_fnParseCommentary(g_szCommentary, "c.txt", &oCommentary, &strError)) << strError;
+    struct SFile
+    {
+        const char* m_szPath;
+        const char* m_szText;
+        int m_iLine;
+    };
+    // Events by id; a part's digit is 1 for the first part, else its rank; the variable's hole
+    // where the race looks for it; each rider's named remark.
+    const SFile aoWanted[] = {
+        {"Sound/Comment/fra/Balai/01-1-Balai.ogg", "La voiture balai arrive.", 10},
+        {"Sound/Comment/fra/Attaque/01-1-Attaque.ogg", "Et voilà une attaque !", 5},
+        {"Sound/Comment/fra/Attaque/01-3-Seul.ogg", "Il part seul.", 5},
+        {"Sound/Comment/fra/Attaque/02-1-Encore.ogg", "Encore une attaque.", 6},
+        {"Sound/Comment/fra/Trous/Sound/Comment/fra/Attaque/default.ogg", "ce coureur", 2},
+        {"Sound/Comment/fra/NAMES/Martin_Attaque-01.ogg", "Attaque de Martin !", 7},
+        {"Sound/Comment/fra/NAMES/Dubois_Attaque-01.ogg", "Attaque de Dubois !", 7},
+    };
+    const std::vector<Vzsound_SSpokenFile> vecFiles = Vzsound_fnCommentaryFiles(oCommentary);
+    ASSERT_EQ(vecFiles.size(), std::size(aoWanted));
+    for (std::size_t i = 0; i < vecFiles.size(); ++i)
+    {
+        EXPECT_EQ(vecFiles[i].m_strPath, aoWanted[i].m_szPath);
+        EXPECT_EQ(vecFiles[i].m_strText, aoWanted[i].m_szText);
+        EXPECT_EQ(vecFiles[i].m_iLine, aoWanted[i].m_iLine) << aoWanted[i].m_szPath;
+    }
+    EXPECT_EQ(Vzsound_fnCommentaryXml(oCommentary),
+              "<SoundData>\n  <SoundEvents>\n    <Events>\n"
+              "      <Event Id=\"1\" Name=\"Balai\" IntervalMin=\"0\" WaitMax=\"5000\" Proba=\"100\" Desc1=\"(Balai)\"/>\n"
+              "      <!-- 2: no remark -->\n"
+              "      <Event Id=\"3\" Name=\"Attaque\" IntervalMin=\"1000\" WaitMax=\"2000\" Proba=\"50\" "
+              "Desc1=\"(Attaque, $Rider, Seul)\" Desc2=\"(Encore)\"/>\n"
+              "    </Events>\n  </SoundEvents>\n</SoundData>\n");
+}
+
+TEST(SoundCommentary, ReadsTheSpeechProgramsStreamedWavAndRefusesOtherImages)
+{
+    const Plat_SSoundPcm oTone = SoundTestkit_fnTone(440.0, 0.5, 22050, 1);
+    std::vector<std::uint8_t> vecStream = SoundTestkit_fnWav(oTone);
+    // Written as a stream: the sizes are not known when the header goes out.
+    for (const std::size_t uiAt : {std::size_t{4}, std::size_t{40}})
+        for (std::size_t i = 0; i < 4; ++i)
+            vecStream[uiAt + i] = i == 3 ? 0x7F : 0xFF;
+    Plat_SSoundPcm oPcm;
+    std::string strError;
+    ASSERT_TRUE(Vzsound_fnReadWav(vecStream, &oPcm, &strError)) << strError;
+    EXPECT_EQ(oPcm.m_iRate, 22050);
+    EXPECT_EQ(oPcm.m_iChannels, 1);
+    EXPECT_EQ(oPcm.m_asSamples, oTone.m_asSamples);
+
+    struct SCase
+    {
+        std::vector<std::uint8_t> m_vecImage;
+        const char* m_szError;
+    };
+    const std::vector<std::uint8_t> vecWhole = SoundTestkit_fnWav(oTone);
+    const SCase aoCases[] = {
+        {{}, "not a WAV image"},
+        {std::vector<std::uint8_t>(vecWhole.begin(), vecWhole.begin() + 12), "no format chunk before the data"},
+        {std::vector<std::uint8_t>(vecWhole.begin(), vecWhole.begin() + 44), "no samples"},
+        {SoundTestkit_fnWav(oTone, 8), "not 16-bit PCM"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        EXPECT_FALSE(Vzsound_fnReadWav(roCase.m_vecImage, &oPcm, &strError)) << roCase.m_szError;
+        EXPECT_EQ(strError, roCase.m_szError);
+    }
+}
+
+TEST(SoundCommentary, WithoutTheSpeechProgramTheBuildStopsNamingThePackageAndWritesNothing)
+{
+    std::ofstream("c.txt") << g_szCommentary;
+    const SCommandRun oRun = fnRunCommand("PATH=/nonexistent " + g_strVzsound + " commentary c.txt run cache");
+    EXPECT_EQ(oRun.m_iExitCode, 1);
+    EXPECT_NE(oRun.m_strOutput.find("install the Debian package \"espeak-ng\""), std::string::npos) << oRun.m_strOutput;
+    EXPECT_TRUE(fnFilesUnder("run").empty());
+    EXPECT_TRUE(fnFilesUnder("cache").empty());
+}
+
+TEST(SoundCommentary, SpeaksEachSentenceOnceKeepsItAndLeavesNoFormerSentence)
+{
+    if (!fnHasSpeechProgram())
+        GTEST_SKIP() << "espeak-ng is not installed (Debian package \"espeak-ng\")";
+    std::ofstream("c.txt") << g_szCommentary;
+    SCommandRun oRun = fnRunCommand(g_strVzsound + " commentary c.txt run cache");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    const std::vector<std::string> vecWritten = fnFilesUnder("run/Sound/Comment");
+    const std::vector<std::string> vecWanted = {
+        "SoundEvents.xml",
+        "fra/Attaque/01-1-Attaque.ogg",
+        "fra/Attaque/01-3-Seul.ogg",
+        "fra/Attaque/02-1-Encore.ogg",
+        "fra/Balai/01-1-Balai.ogg",
+        "fra/NAMES/Dubois_Attaque-01.ogg",
+        "fra/NAMES/Martin_Attaque-01.ogg",
+        "fra/Trous/Sound/Comment/fra/Attaque/default.ogg",
+    };
+    ASSERT_EQ(vecWritten, vecWanted);
+    for (const std::string& rstrFile : vecWanted)
+    {
+        if (rstrFile.ends_with(".xml"))
+            continue;
+        const Plat_SSoundPcm oPcm = fnDecodeOggFile("run/Sound/Comment/" + rstrFile);
+        ASSERT_GT(oPcm.m_fn_iGetFrames(), 0) << rstrFile;
+        const double dSeconds = static_cast<double>(oPcm.m_fn_iGetFrames()) / oPcm.m_iRate;
+        EXPECT_TRUE(dSeconds >= 0.3 && dSeconds <= 8.0) << rstrFile << ": " << dSeconds;
+        EXPECT_GT(SoundTestkit_fnLevelDb(oPcm.m_asSamples.data(), static_cast<std::size_t>(oPcm.m_fn_iGetFrames()), oPcm.m_iChannels, 0), -40.0)
+            << rstrFile;
+    }
+    // The same text gives the same sound afresh; from the cache the program is not needed at all.
+    ASSERT_EQ(fnRunCommand(g_strVzsound + " commentary c.txt again").m_iExitCode, 0);
+    oRun = fnRunCommand("PATH=/nonexistent " + g_strVzsound + " commentary c.txt cached cache");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    for (const char* szFile : {"fra/Attaque/01-1-Attaque.ogg", "fra/NAMES/Martin_Attaque-01.ogg"})
+    {
+        const std::string strFirst = fnBytes(std::string("run/Sound/Comment/") + szFile);
+        EXPECT_EQ(fnBytes(std::string("again/Sound/Comment/") + szFile), strFirst) << szFile;
+        EXPECT_EQ(fnBytes(std::string("cached/Sound/Comment/") + szFile), strFirst) << szFile;
+    }
+
+    // A second description replaces the first: its events' files only.
+    std::ofstream("c.txt") << "event 1 Balai 0 5000 100\nsentence Balai: La voiture balai arrive.\n";
+    oRun = fnRunCommand(g_strVzsound + " commentary c.txt run cache");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_EQ(fnFilesUnder("run/Sound/Comment"), (std::vector<std::string>{"SoundEvents.xml", "fra/Balai/01-1-Balai.ogg"}));
+
+    // A sentence too long for a remark stops the tool at its line; the run folder stays.
+    const std::string strLong = "un deux trois quatre cinq six sept huit neuf dix onze douze treize quatorze quinze seize "
+                                "dix-sept dix-huit dix-neuf vingt vingt et un vingt-deux vingt-trois vingt-quatre "
+                                "vingt-cinq vingt-six vingt-sept vingt-huit vingt-neuf trente trente et un trente-deux";
+    std::ofstream("c.txt") << "event 1 Balai 0 5000 100\nsentence Balai: La voiture balai arrive.\nsentence Longue: " << strLong
+                           << "\n";
+    oRun = fnRunCommand(g_strVzsound + " commentary c.txt run cache");
+    EXPECT_EQ(oRun.m_iExitCode, 1);
+    EXPECT_EQ(oRun.m_strOutput.rfind("vzsound: c.txt:3: \"" + strLong + "\" lasts ", 0), 0u) << oRun.m_strOutput;
+    EXPECT_EQ(fnFilesUnder("run/Sound/Comment"), (std::vector<std::string>{"SoundEvents.xml", "fra/Balai/01-1-Balai.ogg"}));
 }

@@ -350,6 +350,8 @@ TEST_F(FullWorldTest, RidersHaveTheAgesTypesPotentialsAndCountriesOfASeason)
                   w.s(DYN_cyclist_gene_sz_firstname, iRider).substr(0, 1) + "." + w.s(DYN_cyclist_gene_sz_lastname, iRider));
         EXPECT_EQ(w.i(DYN_cyclist_fkIDcyclist_state, iRider), 3);
         EXPECT_EQ(w.i(DYN_cyclist_fkIDstatut, iRider), 8);
+        // The default portrait: no generated rider has one of his own.
+        EXPECT_EQ(w.i(DYN_cyclist_fkIDphoto, iRider), 74);
         EXPECT_EQ(w.i(DYN_cyclist_prerace_i_cyclist, iRider), -1);
         EXPECT_GE(w.i(DYN_cyclist_gene_i_decline_age, iRider), 28);
         EXPECT_LE(w.i(DYN_cyclist_gene_i_decline_age, iRider), 35);

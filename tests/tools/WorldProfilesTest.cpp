@@ -93,6 +93,7 @@ TEST_F(WorldProfilesTest, EveryRiderLiesWithinHisTypesRanges)
         const int iType = DBS_CAccessor(&oWorld, DYN_cyclist_fkIDtype_cyclist).iGet(EROW_Key, iKey);
         EXPECT_TRUE(iType == 1 || iType == 4 || iType == 7) << iKey;
         ++mapTeamSizes[DBS_CAccessor(&oWorld, DYN_cyclist_fkIDteam).iGet(EROW_Key, iKey)];
+        EXPECT_EQ(DBS_CAccessor(&oWorld, DYN_cyclist_fkIDphoto).iGet(EROW_Key, iKey), 74) << iKey;
         const bool bLeader = iKey % 100 == 1;
         for (const Vzw_SCaracDraw& roDraw : Vzw_aoCaracDraws)
         {

@@ -2,25 +2,124 @@
 //
 //   vzsound <description> <output folder>
 //       every sound of the description, as "<output folder>/<name>.ogg" (Ogg Vorbis)
+//   vzsound commentary <description> <run folder> [<cache folder>]
+//       the race commentary's placeholders: "Sound/Comment/SoundEvents.xml" and the spoken
+//       sentences under "Sound/Comment/<language>" of the run folder
 //
 // Every sound is made before anything is written: a fault is named as "vzsound: <file>:<line>:
 // <what>" and leaves the output as it was. Status 0 when written, 1 on a fault, 2 for a command
 // line that cannot be run.
 #include "ArtDescription.h"
+#include "Commentary.h"
 #include "FontGenerator.h"
 #include "SoundSynth.h"
+#include "Speech.h"
 
 #include "platform/audio/testkit/SoundTestkit.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The speech programs run at once: the build has two cores.
+constexpr int g_iSpeechWorkers = 2;
+
+int fnFault(const std::string& _strWhat)
+{
+    std::fprintf(stderr, "vzsound: %s\n", _strWhat.c_str());
+    return 1;
+}
+
+// The commentary's folder is made whole beside the old one and put in its place, so that no
+// sentence of a former description stays among the new ones and a fault leaves the old one.
+bool fnReplaceFolder(const fs::path& _oFolder, const std::vector<Vzsound_SSpokenFile>& _vecFiles,
+                     const std::vector<Vzsound_SSpoken>& _vecSpoken, const std::string& _strFolderName, std::string* _pstrError)
+{
+    const fs::path oNew = _oFolder.string() + ".new";
+    const fs::path oOld = _oFolder.string() + ".old";
+    std::error_code oError;
+    fs::remove_all(oNew, oError);
+    fs::remove_all(oOld, oError);
+    for (std::size_t i = 0; i < _vecFiles.size(); ++i)
+    {
+        // Paths under the run folder: the commentary's folder, then the file's own place.
+        const std::string strInside = _vecFiles[i].m_strPath.substr(_strFolderName.size() + 1);
+        if (!Vznff_fnWriteFile((oNew / strInside).string(), _vecSpoken[i].m_vecOgg, _pstrError))
+        {
+            fs::remove_all(oNew, oError);
+            return false;
+        }
+    }
+    fs::create_directories(oNew, oError);
+    if (fs::exists(_oFolder))
+        fs::rename(_oFolder, oOld, oError);
+    if (!oError)
+        fs::rename(oNew, _oFolder, oError);
+    if (oError)
+    {
+        *_pstrError = "cannot put " + _oFolder.string() + " in place: " + oError.message();
+        fs::remove_all(oNew, oError);
+        return false;
+    }
+    fs::remove_all(oOld, oError);
+    return true;
+}
+
+int fnCommentary(const std::string& _strDescription, const std::string& _strRun, const std::string& _strCache)
+{
+    std::string strText, strError;
+    Vzsound_SCommentary oCommentary;
+    if (!Vzart_fnReadText(_strDescription, &strText))
+        return fnFault(_strDescription + ": cannot be read");
+    if (!Vzsound_fnParseCommentary(strText, _strDescription, &oCommentary, &strError))
+        return fnFault(strError);
+    const std::vector<Vzsound_SSpokenFile> vecFiles = Vzsound_fnCommentaryFiles(oCommentary);
+    std::vector<std::string> vecTexts;
+    for (const Vzsound_SSpokenFile& roFile : vecFiles)
+        vecTexts.push_back(roFile.m_strText);
+    Vzsound_SSpeech oSpeech;
+    oSpeech.m_strVoice = oCommentary.m_strVoice;
+    oSpeech.m_iSpeed = oCommentary.m_iSpeed;
+    oSpeech.m_iPitch = oCommentary.m_iPitch;
+    oSpeech.m_fnEncode = [](const Plat_SSoundPcm& _roPcm) { return SoundTestkit_fnOggVorbis({_roPcm}); };
+    std::vector<Vzsound_SSpoken> vecSpoken;
+    if (!Vzsound_fnSpeakAll(oSpeech, vecTexts, _strCache, g_iSpeechWorkers, &vecSpoken, &strError))
+        return fnFault(strError);
+    for (std::size_t i = 0; i < vecFiles.size(); ++i)
+        if (!vecSpoken[i].m_strError.empty())
+            return fnFault(_strDescription + ":" + std::to_string(vecFiles[i].m_iLine) + ": " + vecSpoken[i].m_strError);
+
+    const std::string strFolderName = Vzsound_fnCommentaryFolder(oCommentary);
+    const std::string strXml = Vzsound_fnCommentaryXml(oCommentary);
+    if (!fnReplaceFolder(fs::path(_strRun) / strFolderName, vecFiles, vecSpoken, strFolderName, &strError) ||
+        !Vznff_fnWriteFile((fs::path(_strRun) / "Sound/Comment/SoundEvents.xml").string(),
+                           std::vector<std::uint8_t>(strXml.begin(), strXml.end()), &strError))
+        return fnFault(strError);
+    return 0;
+}
+
+} // namespace
+
 int main(int _iArgc, char** _aszArgv)
 {
+    if (_iArgc >= 2 && std::string(_aszArgv[1]) == "commentary")
+    {
+        if (_iArgc != 4 && _iArgc != 5)
+        {
+            std::fprintf(stderr, "usage: vzsound commentary <description> <run folder> [<cache folder>]\n");
+            return 2;
+        }
+        return fnCommentary(_aszArgv[2], _aszArgv[3], _iArgc == 5 ? _aszArgv[4] : "");
+    }
     if (_iArgc != 3)
     {
-        std::fprintf(stderr, "usage: vzsound <description> <output folder>\n");
+        std::fprintf(stderr, "usage: vzsound <description> <output folder>\n"
+                             "       vzsound commentary <description> <run folder> [<cache folder>]\n");
         return 2;
     }
     const std::string strDescription = _aszArgv[1];
@@ -32,18 +131,12 @@ int main(int _iArgc, char** _aszArgv)
     else
         Vzsound_fnParseDescription(strText, strDescription, &oDescription, &strError);
     if (!strError.empty())
-    {
-        std::fprintf(stderr, "vzsound: %s\n", strError.c_str());
-        return 1;
-    }
+        return fnFault(strError);
     std::vector<std::vector<std::uint8_t>> vecFiles;
     for (const Vzsound_SSound& roSound : oDescription.m_vecSounds)
         vecFiles.push_back(SoundTestkit_fnOggVorbis({Vzsound_fnSynthesise(roSound, oDescription.m_iRate)}));
     for (std::size_t i = 0; i < vecFiles.size(); ++i)
         if (!Vznff_fnWriteFile(strOutput + "/" + oDescription.m_vecSounds[i].m_strName, vecFiles[i], &strError))
-        {
-            std::fprintf(stderr, "vzsound: %s\n", strError.c_str());
-            return 1;
-        }
+            return fnFault(strError);
     return 0;
 }

@@ -51,6 +51,8 @@ constexpr int g_iDivision11 = 11;
 constexpr int g_iStateActive = 1;
 constexpr int g_iCyclistFit = 3;
 constexpr int g_iStatutDomestique = 8;
+// The default portrait: a generated rider has no photo of his own.
+constexpr int g_iDefaultPhoto = 74;
 constexpr int g_iSeasonQualityAverage = 3;
 constexpr int g_iCapDefault = 85;
 constexpr float g_fMoralStart = 100.0f;
@@ -1007,6 +1009,7 @@ void CWorld::m_fn_vWriteRiders(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_
             .s(DYN_cyclist_gene_sz_firstname, roRider.m_strFirstName)
             .s(DYN_cyclist_gene_sz_shortname, roRider.m_strFirstName.substr(0, 1) + "." + roRider.m_strLastName)
             .i(DYN_cyclist_fkIDteam, roRider.m_iTeam)
+            .i(DYN_cyclist_fkIDphoto, g_iDefaultPhoto)
             .i(DYN_cyclist_gene_i_birth_day, roRider.m_iBirthDay)
             .i(DYN_cyclist_gene_i_birth_month, roRider.m_iBirthMonth)
             .i(DYN_cyclist_gene_i_birth_year, roRider.m_iBirthYear)

@@ -37,6 +37,8 @@ constexpr const char* g_aszReferenceTables[] = {
 // The race holds at most 25 teams of 10 riders.
 constexpr int g_iMaxTeams = 25;
 constexpr int g_iMaxRidersPerTeam = 10;
+// The default portrait of every profile rider.
+constexpr int g_iDefaultPhoto = 74;
 // Domestiques are drawn in this lowest share of their ranges; leaders around the level by this.
 constexpr float g_fDomestiqueShare = 0.25f;
 constexpr float g_fLeaderSpread = 0.05f;
@@ -231,6 +233,7 @@ private:
                 oRow.s(DYN_cyclist_gene_sz_lastname, fnFormat("T%02dR%02d", t, j + 1))
                     .s(DYN_cyclist_gene_sz_firstname, "Profile")
                     .i(DYN_cyclist_fkIDteam, t)
+                    .i(DYN_cyclist_fkIDphoto, g_iDefaultPhoto)
                     .i(DYN_cyclist_fkIDnationalteam, Vzw_eProfile_FirstNationalTeam + iRider % Vzw_eProfile_NumNationalTeams)
                     .i(DYN_cyclist_fkIDrace, Vzw_eProfile_StageRace)
                     .i(DYN_cyclist_race_b_withdrawal, 0)

@@ -42,6 +42,13 @@ constexpr int g_iTimeTrial = 2;
 constexpr int g_iTeamTimeTrial = 3;
 constexpr int g_iSecondsPerDay = 86400;
 
+// The text of an attribute; "" when it is missing.
+std::string fnTextAttribute(const TiXmlElement& _roElement, const char* _szName)
+{
+    const char* szValue = _roElement.Attribute(_szName);
+    return szValue != nullptr ? szValue : "";
+}
+
 // What a stage element of a tour file holds. An attribute that is missing keeps the value of
 // the previous element, as the files were always read.
 struct SStage
@@ -57,10 +64,8 @@ struct SStage
 
     void m_fn_vRead(const TiXmlElement& _roElement)
     {
-        const char* szName = _roElement.Attribute("name");
-        m_strName = szName != nullptr ? szName : "";
-        const char* szFile = _roElement.Attribute("file");
-        m_strFile = szFile != nullptr ? szFile : "";
+        m_strName = fnTextAttribute(_roElement, "name");
+        m_strFile = fnTextAttribute(_roElement, "file");
         _roElement.QueryIntAttribute("stagenumber", &m_iNumber);
         _roElement.QueryIntAttribute("IDrelief", &m_iRelief);
         _roElement.QueryIntAttribute("IDstage_type", &m_iType);
@@ -80,8 +85,7 @@ struct SRace
 
     void m_fn_vRead(const TiXmlElement& _roElement)
     {
-        const char* szName = _roElement.Attribute("name");
-        m_strName = szName != nullptr ? szName : "";
+        m_strName = fnTextAttribute(_roElement, "name");
         _roElement.QueryIntAttribute("numStages", &m_iNumStages);
         _roElement.QueryIntAttribute("IDcountry", &m_iCountry);
         _roElement.QueryIntAttribute("IDnewUCI_class", &m_iClass);

@@ -540,7 +540,8 @@ VM_CExternalFunction* VM_CMemory::m_fn_poFindExternToLink(const char* _szName)
     const auto oFound = m_oExternalFunctionIndex.find(_szName);
     if (oFound == m_oExternalFunctionIndex.end())
     {
-        VZ_REPORT("bFound", Basic_fnFormat("function %s not found", _szName));
+        if (!m_bLinkDeclaredOnly)
+            VZ_REPORT("bFound", Basic_fnFormat("function %s not found", _szName));
         return nullptr;
     }
     VM_CExternalFunction* poFunction = m_apoExternalFunctions[static_cast<std::size_t>(oFound->second)].get();

@@ -192,6 +192,10 @@ public:
     void LinkNative(void* _pContext, const VM_SNative& _roNative);
     // Lists the externs without a native in the run log; reports when there is one.
     void CheckExternalFunctionsLinked();
+    // Off by default: a native whose name the program does not declare is reported. On, such a
+    // native is left out without a report: a harness that registers whole libraries for a
+    // program declaring only what it calls (a test's or a tool's project).
+    void SetLinkDeclaredOnly(bool _bDeclaredOnly) { m_bLinkDeclaredOnly = _bDeclaredOnly; }
 
     // ---- Stack and slots (used by the interpreter) ---------------------------------------
 
@@ -302,6 +306,7 @@ private:
     std::vector<std::unique_ptr<VM_CExternalFunction>> m_apoExternalFunctions;
     // Extern name -> index of the first extern of that name.
     std::unordered_map<std::string, int> m_oExternalFunctionIndex;
+    bool m_bLinkDeclaredOnly = false;
     std::unique_ptr<VM_CStringTable> m_poStringTable;
     VM_CParser* m_poParser;
 

@@ -39,6 +39,8 @@ public:
 
     // The GL device, null when the video, the window or the context did not open.
     Plat_CGlGpuDevice* m_fn_poGetGpu() const { return m_poGpu.get(); }
+    // The window, null when it did not open.
+    Plat_HWindow m_fn_hGetWindow() const { return m_hWindow; }
 
 private:
     static Plat_LResult fnProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)

@@ -71,6 +71,16 @@ TEST(HostInterface, ANameTheProgramDoesNotDeclareChangesNothing)
     poMemory->LinkExternalFunction(&iValue, "native", fnAnswerContext);
     EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! function native not found"));
     EXPECT_EQ(poMemory->GetExternalFunction(0)->m_fn_GetCallback(), nullptr);
+
+    // A harness registering whole libraries for a program that declares part of them: the
+    // other names are left out without a report, and a second link is still reported.
+    poMemory->SetLinkDeclaredOnly(true);
+    poMemory->LinkExternalFunction(&iValue, "Undeclared", fnAnswerContext);
+    EXPECT_FALSE(oLog.m_fn_bContains("Undeclared"));
+    poMemory->LinkExternalFunction(&iValue, "Native", fnAnswerContext);
+    EXPECT_EQ(fnCall(*poMemory), 3);
+    poMemory->LinkExternalFunction(&iValue, "Native", fnAnswerContext);
+    EXPECT_TRUE(oLog.m_fn_bContains("ASSERT ! external function aldready linked! : Native"));
 }
 
 TEST(HostInterface, EveryNativeFindsItsExternWhateverTheOrderOfLinking)
