@@ -195,12 +195,14 @@ TEST_F(GameOptionsTest, ReadingTakesTheFilesAndTheShippedLanguage)
     for (const auto& roCase : aoCases)
         EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(roCase.m_iOption), roCase.m_fValue) << roCase.m_iOption;
     EXPECT_EQ(m_fn_strText(37), "Custom.cdb");
-    // The build's own distributor offers Portuguese and neither Russian nor Danish.
+    // The shipped build offers English and French, and its own distributor Portuguese and
+    // neither Russian nor Danish.
     DBS_CAccessor oAvailable(&m_oLocal, STA_language_gene_i_available);
     EXPECT_EQ(oAvailable.iGet(EROW_Key, 21), 1);
+    EXPECT_EQ(oAvailable.iGet(EROW_Key, 22), 1);
     EXPECT_EQ(oAvailable.iGet(EROW_Key, 11), 1);
     EXPECT_EQ(oAvailable.iGet(EROW_Key, 12), 0);
-    EXPECT_EQ(oAvailable.iGet(EROW_Key, 22), 0);
+    EXPECT_EQ(oAvailable.iGet(EROW_Key, 3), 0);
 }
 
 TEST_F(GameOptionsTest, BadAndMissingAttributesAreReportedAndFallBack)
@@ -230,7 +232,7 @@ TEST_F(GameOptionsTest, WithoutAnyLanguageTheEnvironmentDecides)
 {
     // Another distributor's build that offers no language at all.
     std::ofstream(m_oBuildFile)
-        << R"(<build><info distributor="Another"/><language english="0"/></build>)";
+        << R"(<build><info distributor="Another"/><language english="0" french="0"/></build>)";
     Game_Vazuvav oGame(m_fn_oServices());
     {
         // French has a row, but this build does not offer it: English.

@@ -18,6 +18,7 @@
 #include "script/table/SymbolTable.h"
 #include "script/table/Type.h"
 #include "script/table/TypeTable.h"
+#include "script/vm/Interface.h"
 #include "script/vm/Memory.h"
 #include "script/vm/Parser.h"
 
@@ -137,6 +138,31 @@ TEST_F(NativeDeclarationsTest, EveryNativeTheScriptsDeclareIsRegisteredWithItsPa
 {
     ASSERT_EQ(m_oCompiler.CompileProject(&m_oProgram), VM_eCompile_Ok) << m_oCompiler.GetError().m_fn_strFormat();
     EXPECT_THAT(fnFaults(fnDeclarations(m_oCompiler), fnRegisteredNatives()), ::testing::IsEmpty());
+}
+
+TEST_F(NativeDeclarationsTest, EveryFunctionTheProgramCallsByNameIsExportedWithTheArgumentsItPasses)
+{
+    ASSERT_EQ(m_oCompiler.CompileProject(&m_oProgram), VM_eCompile_Ok) << m_oCompiler.GetError().m_fn_strFormat();
+    // The start and the end, the state machine's steps, the race's events and end, a debug race.
+    const struct
+    {
+        const char* m_szName;
+        int m_iNumArguments;
+    } aoCalls[] = {
+        {"CreateLocalDatabaseJoins", 4}, {"DI5Constructor", 6},         {"SetGameSaveToLoad", 2},
+        {"DI5Destructor", 0},            {"DestroyLocalDatabaseJoins", 0}, {"GameManager_FireStateLeave", 1},
+        {"GameManager_FireStateEnter", 1}, {"GameManager_FireDoAction", 1}, {"NotifyRaceStop", 0},
+        {"SendEvent", 6},                {"SendEvent2", 12},            {"SendEvent2ClientOnly", 12},
+        {"SendSoundEvent", 2},           {"fnLaunchDebugRace_Init", 1}, {"fnLaunchDebugRace_Loop", 0},
+    };
+    const VM_CInterface* poExports = m_oProgram.GetExportInterface();
+    ASSERT_NE(poExports, nullptr);
+    for (const auto& roCall : aoCalls)
+    {
+        const VM_CMessage* poMessage = poExports->GetMessage(roCall.m_szName);
+        ASSERT_NE(poMessage, nullptr) << roCall.m_szName << " is not exported";
+        EXPECT_EQ(poMessage->m_fn_iGetFunctionNumParameters(), roCall.m_iNumArguments) << roCall.m_szName;
+    }
 }
 
 TEST_F(NativeDeclarationsTest, APlantedFaultInTheDeclarationsIsNamed)

@@ -499,12 +499,14 @@ bool fnDump(const std::string& _strDatabase, const std::string& _strFolder)
 }
 
 // The columns the pre-process writes in the tables it ships: the stages' checksums, the
-// riders' skins and texture extras it draws (the world leaves them to it). Everything else the
-// world gives it finds as it would make it: the riders' portraits are already the default photo
-// 74 it would give them.
+// riders' skins and texture extras it draws (the world leaves them to it), and the French
+// formatted texts the content leaves to English (French is offered, so its empty texts take the
+// English ones). Everything else the world gives it finds as it would make it: the riders'
+// portraits are already the default photo 74 it would give them.
 const std::map<std::string, std::set<std::string>> g_oPreProcessColumns = {
     {"STA_stage", {"_gene_sz_stage_xml_checksum", "_gene_sz_stage_xml_ladder_checksum"}},
     {"DYN_cyclist", {"_fkIDskin", "_fkIDskin_extra"}},
+    {"STA_formated_string", {"_gene_sz_french"}},
 };
 
 } // namespace
