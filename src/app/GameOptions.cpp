@@ -98,14 +98,15 @@ constexpr int g_aiKeptByDetection[] = {eOption_VolumeFx,     eOption_VolumeMusic
                                        eOption_Height,       eOption_Bits,         eOption_Antialiasing,  eOption_PixelShader,
                                        eOption_VertexShader};
 
-// The integer attributes of "Options.xml", in the file's order, with the option each sets.
-struct SIntAttribute
+// An attribute of "Options.xml", the option it sets and the report when it is missing.
+struct SOptionAttribute
 {
     const char* m_szName;
     int m_iOption;
     const char* m_szMissing;
 };
-constexpr SIntAttribute g_aoIntAttributes[] = {
+// The integer attributes, in the file's order.
+constexpr SOptionAttribute g_aoIntAttributes[] = {
     {"autodetect", eOption_Autodetect, "autodetect parameter not found in Options.xml"},
     {"fullscreen", eOption_Fullscreen, "fullscreen parameter not found in Options.xml"},
     {"shadows", eOption_Shadows, "Shadows parameter not found in Options.xml"},
@@ -129,13 +130,7 @@ constexpr SStageAttribute g_aoStageAttributes[] = {
     {"audience", eOption_Audience}, {"border", eOption_Border}, {"forests", eOption_Forests}, {"city", eOption_City}};
 
 // The shader attributes and their options.
-struct SShaderAttribute
-{
-    const char* m_szName;
-    int m_iOption;
-    const char* m_szMissing;
-};
-constexpr SShaderAttribute g_aoShaderAttributes[] = {
+constexpr SOptionAttribute g_aoShaderAttributes[] = {
     {"vertex_shader", eOption_VertexShader, "vertex shader parameter not found in Options.xml"},
     {"pixel_shader", eOption_PixelShader, "pixel shader parameter not found in Options.xml"},
 };
@@ -391,14 +386,14 @@ void Game_Vazuvav::m_fn_vReadOptions()
     const TiXmlElement oParam = oOptions.RootElement().FirstChildElement();
     if (!oParam)
         return;
-    for (const SIntAttribute& roAttribute : g_aoIntAttributes)
+    for (const SOptionAttribute& roAttribute : g_aoIntAttributes)
     {
         int iValue = 0;
         if (VZ_CHECK(oParam.QueryIntAttribute(roAttribute.m_szName, &iValue) == TIXML_SUCCESS, roAttribute.m_szMissing))
             m_fn_vSetOption(roAttribute.m_iOption, static_cast<float>(iValue));
     }
     m_fn_vChooseLanguage(oParam.Attribute("language"));
-    for (const SShaderAttribute& roAttribute : g_aoShaderAttributes)
+    for (const SOptionAttribute& roAttribute : g_aoShaderAttributes)
     {
         double dValue = g_fDefaultShader;
         if (!VZ_CHECK(oParam.QueryDoubleAttribute(roAttribute.m_szName, &dValue) == TIXML_SUCCESS, roAttribute.m_szMissing))
@@ -473,10 +468,10 @@ void Game_Vazuvav::m_fn_vWriteOptions()
     const auto fnInt = [this](int _iId) { return static_cast<int>(m_fn_fGetOption(_iId)); };
     oParam.SetAttribute("autodetect", fnInt(eOption_Autodetect));
     oParam.SetAttribute("language", fnLanguageName(poLocal, fnInt(eOption_Language)).c_str());
-    for (const SIntAttribute& roAttribute : g_aoIntAttributes)
+    for (const SOptionAttribute& roAttribute : g_aoIntAttributes)
         if (roAttribute.m_iOption != eOption_Autodetect)
             oParam.SetAttribute(roAttribute.m_szName, fnInt(roAttribute.m_iOption));
-    for (const SShaderAttribute& roAttribute : g_aoShaderAttributes)
+    for (const SOptionAttribute& roAttribute : g_aoShaderAttributes)
         oParam.SetAttribute(roAttribute.m_szName, fnFloatText(m_fn_fGetOption(roAttribute.m_iOption)).c_str());
     const std::string strDatabase = DBS_CAccessor(poLocal, GAM_option_gene_sz_text).szGet(EROW_Key, eOption_Database);
     oParam.SetAttribute("database", strDatabase.c_str());
