@@ -22,6 +22,24 @@ if(VZV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Gives every executable made so far below _dir the sanitizer's defaults (SanitizerDefaults.cpp).
+# Called once at the end of the top-level list, when every target exists.
+function(vzv_add_sanitizer_defaults _dir)
+  get_property(targets DIRECTORY ${_dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${_dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    vzv_add_sanitizer_defaults(${folder})
+  endforeach()
+endfunction()
+
 # The race's tick calls many small functions of other libraries; optimised at link time it runs
 # about an eighth fewer instructions. Off by default: every test executable would pay the
 # longer link.
