@@ -420,9 +420,16 @@ VM_NATIVE(fnStrCat)
     return true;
 }
 
+// "ctoi", "itoc", "itof" and "ftoi": the argument's integer value. Converting a float is what
+// they are called for, so a float is truncated toward zero without the report a float read as
+// an integer elsewhere gives.
 VM_NATIVE(fnToInt)
 {
-    _poResult->Set_i32Value(oArgs.m_fn_iGetInt(0));
+    const Net_CArgument* poArg = oArgs.m_fn_uiGetCount() > 0 ? oArgs.m_fn_poGet(0) : nullptr;
+    if (poArg != nullptr && poArg->m_eType == f32t)
+        _poResult->Set_i32Value(Net_fnTruncateToI32(poArg->m_f32Value));
+    else
+        _poResult->Set_i32Value(oArgs.m_fn_iGetInt(0));
     return true;
 }
 

@@ -205,7 +205,13 @@ TEST_F(StandardLibraryTest, CaseChangesKeepTheByteLength)
 TEST_F(StandardLibraryTest, NumberConversions)
 {
     EXPECT_EQ(m_oCall.m_fn_iCall("itof", {Net_fnInt(3)}), 3);
-    EXPECT_EQ(m_oCall.m_fn_iCall("ftoi", {Net_fnFloat(-2.9f)}), -2);
+    {
+        // Truncating a float is the conversion's purpose: no report of a wrong type.
+        LogCapture oLog;
+        EXPECT_EQ(m_oCall.m_fn_iCall("ftoi", {Net_fnFloat(-2.9f)}), -2);
+        EXPECT_EQ(m_oCall.m_fn_iCall("ftoi", {Net_fnFloat(7.99f)}), 7);
+        EXPECT_FALSE(oLog.m_fn_bContains("wrong type")) << oLog.m_fn_strText();
+    }
     {
         LogCapture oLog;
         EXPECT_EQ(m_oCall.m_fn_iCall("ctoi", {Net_fnText("A")}), 0);
