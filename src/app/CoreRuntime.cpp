@@ -50,7 +50,10 @@
 #include "script/vm/Parser.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -94,6 +97,72 @@ std::function<bool()> fnAlways(std::function<void()> _fnStep)
         _fnStep();
         return true;
     };
+}
+
+// What the compiled program kept in the profile was made from: the project, then each script
+// source below the include folders ("*.cn", "*.cnd") with its size and last write, one line
+// each, in a stable order. Empty when no source is there (an installation that ships only the
+// compiled program): the compiled file is then used as it is.
+std::string fnScriptSourcesStamp(const App_SInstall& _roInstall)
+{
+    std::vector<std::string> astrLines;
+    for (const std::string& rstrFolder : _roInstall.m_astrIncludeDirectories)
+    {
+        std::error_code oError;
+        for (auto oIt = std::filesystem::recursive_directory_iterator(rstrFolder, oError);
+             !oError && oIt != std::filesystem::recursive_directory_iterator(); oIt.increment(oError))
+        {
+            const std::string strExtension = oIt->path().extension().string();
+            std::error_code oFileError;
+            if ((strExtension != ".cn" && strExtension != ".cnd") || !oIt->is_regular_file(oFileError))
+                continue;
+            const std::uintmax_t uiSize = oIt->file_size(oFileError);
+            const auto oWritten = oIt->last_write_time(oFileError);
+            if (oFileError)
+                continue;
+            astrLines.push_back(oIt->path().string() + '\t' + std::to_string(uiSize) + '\t' +
+                                std::to_string(oWritten.time_since_epoch().count()));
+        }
+    }
+    if (astrLines.empty())
+        return {};
+    std::sort(astrLines.begin(), astrLines.end());
+    std::string strStamp = "project\t" + _roInstall.m_strProjectFile + '\n';
+    for (const std::string& rstrLine : astrLines)
+        strStamp += rstrLine + '\n';
+    return strStamp;
+}
+
+// The stamp kept beside the compiled file; empty when there is none (or something other than a
+// file is there).
+std::string fnReadStamp(const std::string& _strPath)
+{
+    std::error_code oError;
+    if (!std::filesystem::is_regular_file(_strPath, oError))
+        return {};
+    std::ifstream oFile(_strPath, std::ios::binary);
+    std::ostringstream oText;
+    oText << oFile.rdbuf();
+    return oText.str();
+}
+
+// Writes the stamp through a temporary file, so a run stopped halfway leaves the old one or none.
+void fnWriteStamp(const std::string& _strPath, const std::string& _strStamp)
+{
+    const std::string strTemporary = _strPath + ".tmp";
+    {
+        std::ofstream oFile(strTemporary, std::ios::binary | std::ios::trunc);
+        oFile << _strStamp;
+        if (!oFile.flush())
+        {
+            Log_fnText("The compiled scripts' sources could not be noted in " + _strPath + ": the next start compiles them again.");
+            return;
+        }
+    }
+    std::error_code oError;
+    std::filesystem::rename(strTemporary, _strPath, oError);
+    if (oError)
+        std::filesystem::remove(strTemporary, oError);
 }
 
 } // namespace
@@ -339,12 +408,23 @@ bool App_CCoreRuntime::m_fn_bStartScripts()
     m_poParser = std::make_unique<VM_CParser>();
     const std::string strCompiledFile = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetAppDataFolder() +
                                         (m_oCommandLine.m_bDebugCompile ? "ORVDebug.cxe" : "ORV.cxe");
+    // The profile keeps one compiled program whatever scripts the program is started on: one
+    // made from other sources (another folder, a file edited or updated since) is compiled again
+    // rather than run stale.
+    const std::string strStampFile = strCompiledFile + ".sources";
+    const std::string strStamp = fnScriptSourcesStamp(m_oInstall);
+    const bool bStale = !strStamp.empty() && fnReadStamp(strStampFile) != strStamp;
+    std::error_code oError;
+    if (bStale && !m_oCommandLine.m_bForceCompile && std::filesystem::exists(strCompiledFile, oError))
+        Log_fnText("The compiled scripts were not made from these sources: they are compiled again.");
     const int iInit = m_poParser->Init(
         m_oInstall.m_astrIncludeDirectories, m_oInstall.m_strProjectFile.c_str(), strCompiledFile.c_str(),
-        g_uiCodeSize, g_uiHeapSize, g_uiStackSize, m_oCommandLine.m_bForceCompile ? 1 : 0,
+        g_uiCodeSize, g_uiHeapSize, g_uiStackSize, m_oCommandLine.m_bForceCompile || bStale ? 1 : 0,
         m_oCommandLine.m_bDebugCompile ? 1 : 0, 0, m_oCommandLine.m_bOptimizeCompile ? 0 : 1,
         m_oCommandLine.m_bOptimizeCompile ? 1 : 0, m_oCommandLine.m_bOptimizeCompile ? &g_astrExportNames : nullptr);
     m_oReport.m_strCompiledFile = m_poParser->GetCompiledFile();
+    if (iInit == 1 && !strStamp.empty() && bStale)
+        fnWriteStamp(strStampFile, strStamp);
     Log_fnUndent("Scripts ok");
 
     if (m_oCommandLine.m_bCompileAndExit)

@@ -127,6 +127,31 @@ TEST_F(ProgramTest, TheSecondRunLoadsTheCompiledScriptsAndTheSavedDatabase)
     EXPECT_EQ(fnSavedScore(), 240);
 }
 
+TEST_F(ProgramTest, ScriptsOtherThanTheCompiledOnesAreCompiledAgain)
+{
+    // The profile's compiled program came from the sample scripts: started on a copy of them
+    // (another folder), then on an edited copy, the program compiles each time; unchanged, it
+    // loads what it compiled.
+    ASSERT_EQ(m_fn_oRun().m_iExitCode, 0);
+    fs::copy(VZV_SCRIPTS_DIR, "scripts", fs::copy_options::recursive);
+    const std::string strScripts = (fs::current_path() / "scripts").string();
+    const auto fnCompiledAt = [] { return fs::last_write_time(fnProfile("ORV.cxe")); };
+    auto oCompiled = fnCompiledAt();
+    std::filesystem::last_write_time(fnProfile("ORV.cxe"), oCompiled - std::chrono::hours(1));
+    oCompiled = fnCompiledAt();
+
+    ASSERT_EQ(m_fn_oRun("", strScripts).m_iExitCode, 0);
+    EXPECT_NE(fnCompiledAt(), oCompiled) << "another folder";
+    EXPECT_NE(fnRead(fnProfile("Vazuvav.log")).find("not made from these sources"), std::string::npos);
+    oCompiled = fnCompiledAt();
+    ASSERT_EQ(m_fn_oRun("", strScripts).m_iExitCode, 0);
+    EXPECT_EQ(fnCompiledAt(), oCompiled) << "the same sources";
+
+    std::ofstream("scripts/tq.cnd", std::ios::app) << "\n// edited\n";
+    ASSERT_EQ(m_fn_oRun("", strScripts).m_iExitCode, 0);
+    EXPECT_NE(fnCompiledAt(), oCompiled) << "an edited source";
+}
+
 TEST_F(ProgramTest, WithNeitherScriptsNorACompiledFileThereIsNothingToRun)
 {
     const SCommandRun oRun = m_fn_oRun("", (fs::current_path() / "no-scripts").string());
