@@ -348,6 +348,17 @@ TEST_F(GalleryDisplayTest, TypedTextHoldsWindows1252BytesAndLitGlyphs)
     m_poRunner->m_fn_vType(std::string(40, 'x'));
     m_fn_vFrames();
     EXPECT_EQ(m_fn_strText("name"), "Equipe" + std::string(18, 'x')) << "24 characters at most";
+
+    // The caret: at the start Delete takes the first letter and a character goes in its place;
+    // after the last letter and one back, Backspace takes the one before.
+    m_poRunner->m_fn_vKey(Plat_eVK_Home);
+    m_poRunner->m_fn_vKey(Plat_eVK_Delete);
+    m_poRunner->m_fn_vType("Z");
+    m_poRunner->m_fn_vKey(Plat_eVK_End);
+    m_poRunner->m_fn_vKey(Plat_eVK_Left);
+    m_poRunner->m_fn_vKey(Plat_eVK_Back, '\b');
+    m_fn_vFrames();
+    EXPECT_EQ(m_fn_strText("name"), "Zquipe" + std::string(17, 'x'));
 }
 
 // The slider's knob dragged from the least value to the middle of its track reads 50.
