@@ -172,14 +172,6 @@ protected:
         m_fn_vFrames(2);
     }
 
-    // A button is clicked beside its text, on its picture.
-    void m_fn_vClickButton(const std::string& _strId)
-    {
-        ASSERT_TRUE(m_fn_bExists(_strId)) << _strId;
-        m_poRunner->m_fn_vClick(m_fn_iLeft(_strId) + 4, m_fn_iCentreY(_strId));
-        m_fn_vFrames(2);
-    }
-
     // The values of the rows shown, top first.
     std::vector<int> m_fn_aiShownValues()
     {
@@ -392,7 +384,7 @@ TEST_F(GalleryDisplayTest, AHalfDragOfTheSliderReadsFifty)
 // the dialog is closed the same click ticks the box.
 TEST_F(GalleryDisplayTest, UnderADialogAClickChangesNothing)
 {
-    m_fn_vClickButton("open_dialog");
+    m_fn_vClickOn("open_dialog");
     ASSERT_EQ(m_fn_iCall("Gallery_DialogOpen"), 1);
     const int iCheckX = m_fn_iCentreX("check");
     const int iCheckY = m_fn_iCentreY("check");
@@ -408,7 +400,7 @@ TEST_F(GalleryDisplayTest, UnderADialogAClickChangesNothing)
     EXPECT_EQ(m_fn_iCall("Gallery_ScreenClicks"), iScreenClicks);
     EXPECT_TRUE(m_poRunner->m_fn_rauiGetPicture() == auiOpen) << "a click under the dialog changed the frame";
 
-    m_fn_vClickButton("dialog.ok");
+    m_fn_vClickOn("dialog.ok");
     EXPECT_EQ(m_fn_iCall("Gallery_DialogOpen"), 0);
     m_poRunner->m_fn_vClick(iCheckX, iCheckY);
     m_fn_vFrames(2);
@@ -419,7 +411,7 @@ TEST_F(GalleryDisplayTest, UnderADialogAClickChangesNothing)
 // text read as the skin's pictures painted by the build.
 TEST_F(GalleryDisplayTest, AButtonShowsItsSkinsNormalHoverAndPressedPictures)
 {
-    // Beside the button's text.
+    // Beside the button's text, where the skin shows.
     const int iX = m_fn_iLeft("button") + 4;
     const int iY = m_fn_iCentreY("button");
     // The skin's picture at the same place of its 128 x 32 pixels.
