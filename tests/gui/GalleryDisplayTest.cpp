@@ -450,7 +450,7 @@ TEST_F(GalleryDisplayTest, AButtonShowsItsSkinsNormalHoverAndPressedPictures)
 
 // The other controls as a player uses them: the tabs show one page, the drop-down chooses an
 // item, the check box turns over, a tooltip shows over its control only, the gauge and the top
-// bar write their values.
+// bar write their values; no text runs out of its control.
 TEST_F(GalleryDisplayTest, TabsDropDownCheckBoxTooltipGaugeAndTopBar)
 {
     EXPECT_GE(m_fn_iLeft("tabs.riders"), 0);
@@ -487,4 +487,5 @@ TEST_F(GalleryDisplayTest, TabsDropDownCheckBoxTooltipGaugeAndTopBar)
     EXPECT_EQ(m_fn_strText("topbar.date"), "05/07/2027");
     EXPECT_EQ(m_fn_strText("topbar.team"), "Equipe Vazuvav");
     EXPECT_EQ(m_fn_strText("topbar.funds"), "1 234 567");
+    EXPECT_LE(m_fn_fCall("UiTest_Overflow"), 0.0f) << "a text runs out of its control";
 }
