@@ -7,6 +7,7 @@
 // The frames are kept as pictures in the build folder.
 #include "database/DatabaseData.h"
 #include "database/Manager.h"
+#include "gui/WindowManager.h"
 #include "natives/database/ScriptLibrary.h"
 #include "natives/gui/testkit/MenuRunner.h"
 #include "picture/TgaPicture.h"
@@ -463,4 +464,54 @@ TEST_F(UiScreensTest, WithoutItsKitsAndFontsTheTitleStillShowsItsTextsInTheDefau
     EXPECT_TRUE(oLog.m_fn_bContains("Map button_normal not found")) << oLog.m_fn_strText();
     EXPECT_FALSE(oLog.m_fn_bContains("Map panel not found")) << oLog.m_fn_strText();
     EXPECT_FALSE(oLog.m_fn_bContains("Map button_hover not found")) << oLog.m_fn_strText();
+}
+
+TEST_F(UiScreensTest, TheLoadingScreenFollowsTheProgramsProgressAndTheScriptsOwnSteps)
+{
+    LogCapture oLog;
+    m_fn_vStart();
+    m_fn_oCall("Test_Enter", {Net_fnInt(6)});
+    m_fn_vFrames();
+    // The bar's fill: the run of green pixels along the bar's middle row.
+    const auto fnFilled = [this]() {
+        const int iLeft = static_cast<int>(m_fn_fCall("Test_Left", "loading.bar"));
+        const int iRow = m_fn_iCentreY("loading.bar");
+        int iWidth = 0;
+        for (int x = iLeft; x < iLeft + static_cast<int>(m_fn_fCall("Test_Width", "loading.bar")); ++x)
+        {
+            const std::uint32_t uiPixel = m_poRunner->m_fn_uiGetPixel(x, iRow);
+            const int iRed = static_cast<int>((uiPixel >> 16) & 0xFF);
+            const int iGreen = static_cast<int>((uiPixel >> 8) & 0xFF);
+            iWidth += iGreen > iRed + 40 ? 1 : 0;
+        }
+        return iWidth;
+    };
+
+    // The program's progress, a message to the root: the loading screen opens at the part done.
+    Net_CMessage oProgress;
+    oProgress.m_fn_vAddString("LoadProgress");
+    oProgress.m_fn_vAddString("Stage 3");
+    oProgress.m_fn_vAddFloat(0.25f);
+    oProgress.m_fn_vAddInt(-1);
+    oProgress.m_fn_vAddInt(-1);
+    m_poRunner->m_fn_roGetWindowManager().m_fn_iSendExternMessage(&oProgress);
+    m_fn_vFrames();
+    m_fn_vKeep("loading-quarter");
+    EXPECT_EQ(m_fn_strText("loading.text"), "Loading: Stage 3");
+    EXPECT_NEAR(fnFilled(), 150, 2);
+
+    // The scripts' own loading: every step drawn, the bar full at the end.
+    m_fn_oCall("UiTest_LoadingLoop", {Net_fnInt(20)});
+    EXPECT_EQ(m_fn_iCall("Test_ProgressLoops"), 20);
+    m_fn_vFrames();
+    EXPECT_NEAR(fnFilled(), 600, 2);
+
+    // The end of the progress closes it: the menu is back.
+    Net_CMessage oEnd;
+    oEnd.m_fn_vAddString("EndProgress");
+    m_poRunner->m_fn_roGetWindowManager().m_fn_iSendExternMessage(&oEnd);
+    m_fn_vFrames();
+    EXPECT_FALSE(m_fn_bShown("loading"));
+    EXPECT_TRUE(m_fn_bShown("main.new_game"));
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT")) << oLog.m_fn_strText();
 }
