@@ -18,6 +18,7 @@
 #include "platform/video/Keys.h"
 #include "platform/video/Windows.h"
 #include "script/compiler/ScriptCompiler.h"
+#include "script/lib/NativeSupport.h"
 #include "script/vm/Interface.h"
 #include "script/vm/Memory.h"
 #include "script/vm/Parser.h"
@@ -43,6 +44,27 @@ constexpr std::uint32_t MENU_RUNNER_CLEAR_COLOR = 0xFF000000u;
 
 // The button messages of the left, right and middle buttons (the release is the next one).
 constexpr unsigned g_auiButtonDown[3] = {Plat_eWM_LButtonDown, Plat_eWM_RButtonDown, Plat_eWM_MButtonDown};
+
+// What a native no library linked does: the report names it (its context).
+VM_NATIVE(fnStandIn)
+{
+    VZ_REPORT("linked", Basic_fnFormat("Menu runner : no library links the native %s", static_cast<const char*>(_pContext)));
+    _poResult->Set_i32Value(0);
+    return true;
+}
+
+void fnLinkStandIns(VM_CMemory& _roMemory)
+{
+    for (int i = 0; i < _roMemory.GetNumExternalFunctions(); ++i)
+    {
+        VM_CExternalFunction* poFunction = _roMemory.GetExternalFunction(i);
+        if (poFunction == nullptr || poFunction->m_fn_bIsLinked())
+            continue;
+        // Any number of arguments: the row is the native's only for its name.
+        const VM_SNative oStandIn{poFunction->GetName(), fnStandIn, 0, true};
+        poFunction->m_fn_vSetNative(const_cast<char*>(poFunction->GetName()), oStandIn);
+    }
+}
 
 } // namespace
 
@@ -70,9 +92,16 @@ Gui_CMenuRunner::Gui_CMenuRunner(Plat_HWindow _hWindow, Plat_CGpuDevice* _poGpu)
 
 Gui_CMenuRunner::~Gui_CMenuRunner()
 {
-    // The shell goes first: its natives, should a last handler call them, find none.
+    // The shell goes first: its natives, should a last handler call them, find none. They keep
+    // their rows without the shell (linking them anew would report them linked twice).
     if (m_poGui != nullptr)
-        Gui_fnRegisterShell(m_poParser.get(), nullptr);
+        for (const VM_SNative& roNative : Gui_fnGetShellNatives())
+        {
+            VM_CMemory* poMemory = m_poParser->GetMemory();
+            const int iFunction = poMemory->FindExternalFunction(roNative.m_szName);
+            if (VM_CExternalFunction* poFunction = iFunction >= 0 ? poMemory->GetExternalFunction(iFunction) : nullptr)
+                poFunction->m_fn_vSetNative(nullptr, roNative);
+        }
     m_poShell.reset();
     // The components' Destroy handlers run here, on the libraries, the program and the engine.
     m_poWindowManager.reset();
@@ -119,6 +148,8 @@ bool Gui_CMenuRunner::m_fn_bStart(const Gui_SMenuProject& _roProject)
     m_poMenuLibrary = std::make_unique<Menu_CVMLib>();
     m_poMenuLibrary->m_fn_vRegister(m_poParser.get());
     m_poGui = std::make_unique<Gui_CVMManager>(m_poParser.get(), m_poWindowManager.get());
+    if (_roProject.m_bStandInsForUnlinked)
+        fnLinkStandIns(*m_poParser->GetMemory());
     m_poParser->CheckExternalFunctionsLinked();
 
     const VM_CInterface* poExports = m_poParser->GetMemory()->GetExportInterface();
@@ -245,6 +276,22 @@ void Gui_CMenuRunner::m_fn_vKey(int _iVirtualKey, char _cCharacter)
                                 Plat_fnKeyLParam(1, uiScanCode, bExtended, false, false, false));
     Plat_fnPostInputMessage(m_hWindow, Plat_eWM_KeyUp, Plat_WParam(_iVirtualKey),
                             Plat_fnKeyLParam(1, uiScanCode, bExtended, false, true, true));
+}
+
+void Gui_CMenuRunner::m_fn_vType(const std::string& _strText)
+{
+    for (char cCharacter : _strText)
+        Plat_fnPostInputMessage(m_hWindow, Plat_eWM_Char, Plat_WParam(static_cast<unsigned char>(cCharacter)),
+                                Plat_fnKeyLParam(1, 0, false, false, false, false));
+}
+
+void Gui_CMenuRunner::m_fn_vWheel(int _iNotches)
+{
+    if (_iNotches == 0)
+        return;
+    const auto uiDelta = static_cast<std::uint16_t>(static_cast<std::int16_t>(_iNotches * PLAT_WHEEL_DELTA));
+    Plat_fnPostInputMessage(m_hWindow, Plat_eWM_MouseWheel, Plat_WParam(std::uint32_t(uiDelta) << 16),
+                            Plat_fnMakeLParam(m_iMouseX, m_iMouseY));
 }
 
 std::uint32_t Gui_CMenuRunner::m_fn_uiGetPixel(int _iX, int _iY) const

@@ -47,6 +47,9 @@ struct Gui_SMenuProject
     std::string m_strCompiledFile = "menus.cxe";
     std::string m_strStartFunction = "Start";
     std::function<void(VM_CParser&)> m_fnRegisterLibraries;
+    // With the game's declarations of every native, those no library linked are linked to a
+    // stand-in that reports each call by the native's name (and answers 0).
+    bool m_bStandInsForUnlinked = false;
 };
 
 class Gui_CMenuRunner
@@ -81,6 +84,10 @@ public:
     void m_fn_vRelease(int _iButton = 0);
     void m_fn_vClick(int _iX, int _iY, int _iButton = 0);
     void m_fn_vKey(int _iVirtualKey, char _cCharacter = 0);
+    // Characters as a keyboard layout gives them, one byte (Windows-1252) a character.
+    void m_fn_vType(const std::string& _strText);
+    // The wheel turned by whole notches where the mouse is, away from the player when positive.
+    void m_fn_vWheel(int _iNotches);
 
     // The kept picture: its size, a pixel 0xAARRGGBB from the top-left corner (0 outside or
     // before any picture was kept), all of it bottom row first.
