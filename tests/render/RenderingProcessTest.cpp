@@ -7,6 +7,8 @@
 #include "render/DeviceCaps.h"
 #include "render/GFContext.h"
 
+#include "core/signal/Event.h"
+#include "framework/signals/FrameworkSignals.h"
 #include "platform/gl/null/GpuRecorder.h"
 #include "scene/AlphaProperty.h"
 #include "scene/TexturingProperty.h"
@@ -492,4 +494,43 @@ TEST(RenderingProcessShadowBufferTest, SidesAndFormatsFollowTheCard)
     EXPECT_EQ(oBuffer.GetTarget(), 0u);
     EXPECT_TRUE(oBuffer.OnDeviceReset(false));
     EXPECT_NE(oBuffer.GetTarget(), 0u);
+}
+
+TEST_F(RenderingProcessTest, TheConsolesFlushBuildsTheProgramsAgainWhileThePassIsSetUp)
+{
+    {
+        GFRenderingProcess oProcess;
+        oProcess.Setup(m_spRoot.get(), m_oContext);
+        m_oDevice.m_fn_vClearTrace();
+        RegFire0(GFOnFlush());
+        const std::size_t uiBuilt = m_oDevice.m_fn_szGetTraceText().find("program ");
+        EXPECT_NE(uiBuilt, std::string::npos);
+        EXPECT_TRUE(m_oRenderer.GetShaderLibrary().HasShader(Render_CShaderLibrary::s_szShadowReceiver));
+    }
+    // Gone with the pass.
+    m_oDevice.m_fn_vClearTrace();
+    RegFire0(GFOnFlush());
+    EXPECT_TRUE(m_oDevice.m_fn_raszGetTrace().empty());
+}
+
+TEST_F(RenderingProcessTest, DebugLinesDrawTheTwelveEdgesOfABox)
+{
+    GFRenderingProcess oProcess;
+    oProcess.Setup(m_spRoot.get(), m_oContext);
+    ASSERT_TRUE(m_oRenderer.BeginFrame());
+    ASSERT_TRUE(m_oRenderer.BeginUsingDefaultRenderTarget(0));
+    m_oRenderer.SetCameraData(*m_spCamera);
+    m_oDevice.m_fn_vClearTrace();
+    Scene_CFrustum oFrustum;
+    oFrustum.m_fNear = 2.0f;
+    oFrustum.m_fFar = 10.0f;
+    oProcess.DrawFrustumLines(oFrustum, {0.0f, 0.0f, 0.0f}, Scene_CMatrix3());
+    m_oRenderer.EndUsingRenderTarget();
+    ASSERT_TRUE(m_oRenderer.EndFrame());
+    // Near, far and the edges between: three sets of four segments.
+    int iSegments = 0;
+    for (const std::string& strLine : m_oDevice.m_fn_raszGetTrace())
+        if (strLine.rfind("draw3d ", 0) == 0)
+            iSegments += std::stoi(strLine.substr(strLine.find(" count ") + 7)) / 2;
+    EXPECT_EQ(iSegments, 12);
 }
