@@ -490,6 +490,7 @@ void GFRenderingProcess::Release()
     m_pAmbientSH.reset();
     ms_pShadowBuffer.reset();
     ms_bShadowsActive = 0;
+    ms_pMainLight = nullptr;
     m_pfSplitDepths.clear();
     m_pfSplitDistances.clear();
     m_pkSplitCorners.clear();
@@ -588,8 +589,15 @@ void GFRenderingProcess::Render(Scene_CCamera* _pCamera, const GFContext& _roCon
     {
         // 4. The main light and the ambient light of the others.
         const std::vector<Scene_CDynamicEffect*>& vecEffects = m_spScene->GetEffects();
-        if (!vecEffects.empty())
+        if (vecEffects.empty())
+            ms_pMainLight = nullptr;
+        else
         {
+            // The cached light counts while the root still lists it: one that went with its
+            // scene is never read, whoever forgot to reset it.
+            if (ms_pMainLight != nullptr &&
+                std::find(vecEffects.begin(), vecEffects.end(), static_cast<Scene_CDynamicEffect*>(ms_pMainLight)) == vecEffects.end())
+                ms_pMainLight = nullptr;
             if (ms_pMainLight == nullptr)
                 for (Scene_CDynamicEffect* poEffect : vecEffects)
                 {

@@ -534,3 +534,21 @@ TEST_F(RenderingProcessTest, DebugLinesDrawTheTwelveEdgesOfABox)
             iSegments += std::stoi(strLine.substr(strLine.find(" count ") + 7)) / 2;
     EXPECT_EQ(iSegments, 12);
 }
+
+TEST_F(RenderingProcessTest, AMainLightThatLeftTheSceneIsNeverReadAgain)
+{
+    m_fn_vAddMainLight();
+    m_spRoot->Update();
+    GFRenderingProcess oProcess;
+    oProcess.Setup(m_spRoot.get(), m_oContext);
+    oProcess.Render(m_spCamera.get(), m_oContext);
+    ASSERT_EQ(GFRenderingProcess::GetMainLight(), m_spLight.get());
+    // The light goes with no reset: the next frame finds none and draws the plain way.
+    m_spLight->DetachAffectedNode(m_spRoot.get());
+    m_spRoot->DetachChild(m_spLight.get());
+    m_spLight = nullptr;
+    m_oDevice.m_fn_vClearTrace();
+    oProcess.Render(m_spCamera.get(), m_oContext);
+    EXPECT_EQ(GFRenderingProcess::GetMainLight(), nullptr);
+    EXPECT_EQ(m_oDevice.m_fn_szGetTraceText().find("group "), std::string::npos);
+}
