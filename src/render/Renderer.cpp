@@ -284,39 +284,37 @@ Render_SMatrix Render_CRenderer::s_fn_oProjectionOf(const Scene_CCamera& _roCame
 
 Render_SMatrix Render_CRenderer::s_fn_oProjectionOf(const Scene_CFrustum& _roFrustum, const Scene_CViewport& _roViewport)
 {
-    const Scene_CFrustum& roFrustum = _roFrustum;
-    const Scene_CViewport& roPort = _roViewport;
     Render_SMatrix oProjection;
-    const float fWidth = roFrustum.m_fRight - roFrustum.m_fLeft;
-    const float fHeight = roFrustum.m_fTop - roFrustum.m_fBottom;
-    const float fDepth = roFrustum.m_fFar - roFrustum.m_fNear;
+    const float fWidth = _roFrustum.m_fRight - _roFrustum.m_fLeft;
+    const float fHeight = _roFrustum.m_fTop - _roFrustum.m_fBottom;
+    const float fDepth = _roFrustum.m_fFar - _roFrustum.m_fNear;
     if (!VZ_CHECK(fWidth != 0.0f && fHeight != 0.0f && fDepth != 0.0f, "Renderer : a camera of an empty frustum"))
         return oProjection;
     // The viewport (0 to 1, bottom up) maps the frustum to part of the target.
-    const float fPortX = roPort.m_fRight - roPort.m_fLeft;
-    const float fPortY = roPort.m_fTop - roPort.m_fBottom;
-    const float fShiftX = roPort.m_fRight + roPort.m_fLeft - 1.0f;
-    const float fShiftY = roPort.m_fTop + roPort.m_fBottom - 1.0f;
+    const float fPortX = _roViewport.m_fRight - _roViewport.m_fLeft;
+    const float fPortY = _roViewport.m_fTop - _roViewport.m_fBottom;
+    const float fShiftX = _roViewport.m_fRight + _roViewport.m_fLeft - 1.0f;
+    const float fShiftY = _roViewport.m_fTop + _roViewport.m_fBottom - 1.0f;
     const float fScaleX = 2.0f / fWidth * fPortX;
     const float fScaleY = 2.0f / fHeight * fPortY;
-    const float fOffsetX = -(roFrustum.m_fRight + roFrustum.m_fLeft) / fWidth * fPortX + fShiftX;
-    const float fOffsetY = -(roFrustum.m_fTop + roFrustum.m_fBottom) / fHeight * fPortY + fShiftY;
+    const float fOffsetX = -(_roFrustum.m_fRight + _roFrustum.m_fLeft) / fWidth * fPortX + fShiftX;
+    const float fOffsetY = -(_roFrustum.m_fTop + _roFrustum.m_fBottom) / fHeight * fPortY + fShiftY;
     oProjection.m[0][0] = fScaleX;
     oProjection.m[1][1] = fScaleY;
-    if (roFrustum.m_bOrtho)
+    if (_roFrustum.m_bOrtho)
     {
         oProjection.m[2][2] = 1.0f / fDepth;
         oProjection.m[3][0] = fOffsetX;
         oProjection.m[3][1] = fOffsetY;
-        oProjection.m[3][2] = -roFrustum.m_fNear / fDepth;
+        oProjection.m[3][2] = -_roFrustum.m_fNear / fDepth;
     }
     else
     {
         oProjection.m[2][0] = fOffsetX;
         oProjection.m[2][1] = fOffsetY;
-        oProjection.m[2][2] = roFrustum.m_fFar / fDepth;
+        oProjection.m[2][2] = _roFrustum.m_fFar / fDepth;
         oProjection.m[2][3] = 1.0f;
-        oProjection.m[3][2] = -roFrustum.m_fNear * roFrustum.m_fFar / fDepth;
+        oProjection.m[3][2] = -_roFrustum.m_fNear * _roFrustum.m_fFar / fDepth;
         oProjection.m[3][3] = 0.0f;
     }
     return oProjection;

@@ -552,3 +552,9 @@ TEST_F(RenderingProcessTest, AMainLightThatLeftTheSceneIsNeverReadAgain)
     EXPECT_EQ(GFRenderingProcess::GetMainLight(), nullptr);
     EXPECT_EQ(m_oDevice.m_fn_szGetTraceText().find("group "), std::string::npos);
 }
+
+TEST_F(RenderingProcessTest, GlareParametersGoToTheShadersAtOnce)
+{
+    GFRenderingProcess::SetGlareParams(0.8f, 0.3f);
+    EXPECT_EQ(m_fn_rvecGlobal("u_vGlareParams"), (std::vector<float>{0.8f, 0.8f, 0.8f, 0.3f}));
+}
