@@ -5,29 +5,21 @@
 #include "render/RenderTextures.h"
 #include "render/Renderer.h"
 
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
 #include "scene/Camera.h"
 #include "scene/Node.h"
 #include "scene/TexturingProperty.h"
 #include "scene/TriShape.h"
+#include "support/OffscreenGpu.h"
 #include "support/PeerRatio.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
 constexpr int s_iShapes = 2000;
 constexpr int s_iTriangles = 500;
-
-Plat_LResult fnSceneBenchProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
-{
-    return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-}
 
 // A strip of 500 triangles facing the camera (which looks along +x), far from it and small.
 Scene_TPointer<Scene_CTriShape> fnShape(int _iIndex)
@@ -66,12 +58,8 @@ Scene_TPointer<Scene_CTriShape> fnShape(int _iIndex)
 
 void BM_SceneFrameVersusPlainLoop(benchmark::State& _roState)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Plat_CSdlVideoDevice oVideo;
-    Plat_fnRegisterWindowClass("SceneBench", 0, &fnSceneBenchProc);
-    const Plat_HWindow hWindow = Plat_fnCreateWindow("SceneBench", "GPU", Plat_eWS_Visible, 0, 0, 128, 128, nullptr);
-    std::unique_ptr<Plat_CGlGpuDevice> poDevice =
-        hWindow != nullptr ? Plat_CGlGpuDevice::m_fn_poCreate(oVideo.m_fn_poGetNativeWindow(hWindow)) : nullptr;
+    Bench_COffscreenGpu oGpu("SceneBench", 128, 128);
+    Plat_CGlGpuDevice* poDevice = oGpu.m_fn_poGetDevice();
     if (poDevice == nullptr)
     {
         _roState.SkipWithError("no GL 3.3 core device on this display");
@@ -97,13 +85,7 @@ void BM_SceneFrameVersusPlainLoop(benchmark::State& _roState)
         spCamera->Update();
         spCamera->LookAtWorldPoint({1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         const Plat_HGpuProgram hProgram = oRenderer.GetShaderLibrary().GetProgram("FixedFunction");
-        auto fnFinish = [&] {
-            const Plat_HGpuFence hFence = poDevice->m_fn_hIssueFence();
-            while (!poDevice->m_fn_bIsFenceDone(hFence))
-            {
-            }
-            poDevice->m_fn_vReleaseFence(hFence);
-        };
+        auto fnFinish = [&] { oGpu.m_fn_vFinish(); };
         auto fnRendererFrame = [&] {
             oRenderer.BeginFrame();
             oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll);
@@ -133,9 +115,6 @@ void BM_SceneFrameVersusPlainLoop(benchmark::State& _roState)
             Bench_eClock_Wall);
         _roState.counters["triangles"] = static_cast<double>(s_iShapes * s_iTriangles);
     }
-    poDevice.reset();
-    Plat_fnDestroyWindow(hWindow);
-    Plat_fnUnregisterWindowClass("SceneBench");
 }
 BENCHMARK(BM_SceneFrameVersusPlainLoop)->Unit(benchmark::kMillisecond)->UseManualTime();
 

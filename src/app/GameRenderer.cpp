@@ -23,6 +23,7 @@
 #include "render/DeviceCaps.h"
 #include "render/GFContext.h"
 #include "render/Renderer.h"
+#include "render/RenderingProcess.h"
 #include "services/ResourceManager.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageServices.h"
@@ -65,11 +66,28 @@ bool fnIsMultisampleType(int _iType, int _iMaxSamples)
 }
 
 // The stage's render hooks as the program answers them: dome lights and shader versions from
-// the graphic configuration and the scene renderer; the main light, shadow data, precache and
-// disk cache kept as the recording base keeps them until their passes exist.
+// the graphic configuration and the scene renderer; the main light and the shadow colour go to
+// the main render pass, precached geometry to the scene renderer (each also kept as the
+// recording base keeps it).
 class App_CStageRenderHooks : public StageRenderHooks
 {
 public:
+    void ResetMainLight() override
+    {
+        StageRenderHooks::ResetMainLight();
+        GFRenderingProcess::ResetMainLight();
+    }
+    void SetShadowData(float _fX, float _fY, float _fZ) override
+    {
+        StageRenderHooks::SetShadowData(_fX, _fY, _fZ);
+        GFRenderingProcess::SetShadowData(_fX, _fY, _fZ);
+    }
+    void PrecacheGeometry(const Scene_CGeometry* _poGeometry) override
+    {
+        StageRenderHooks::PrecacheGeometry(_poGeometry);
+        if (_poGeometry != nullptr && Render_CRenderer::GetCurrent() != nullptr)
+            Render_CRenderer::GetCurrent()->PrecacheGeometry(const_cast<Scene_CGeometry&>(*_poGeometry));
+    }
     bool IsDomeLightSupported() const override { return GFContext::GetInstance().m_bDomeLightSupport; }
     bool HasShaderLibrary() const override { return Render_CRenderer::GetCurrent() != nullptr; }
     // The low half of the version words: major in the high byte, minor in the low one.
@@ -77,14 +95,34 @@ public:
     unsigned GetVertexShaderVersion() const override { return GFContext::GetInstance().m_uiVertexShaderRequest & 0xFFFFu; }
 };
 
+// What the scene renderer left on the device is forgotten around the menus' 2D pass, so that
+// neither pass draws with the other's state.
+class App_C3DStateHook : public Gui_I3DStateHook
+{
+public:
+    void m_fn_vSave3DState() override { m_fn_vForget(); }
+    void m_fn_vRestore3DState() override { m_fn_vForget(); }
+
+private:
+    static void m_fn_vForget()
+    {
+        if (Render_CRenderer* poRenderer = Render_CRenderer::GetCurrent())
+            poRenderer->ForgetDeviceState();
+    }
+};
+
+App_C3DStateHook g_o3DStateHook;
+
 } // namespace
 
 const GFContext& Game_Vazuvav::m_fn_roReadGraphicContext()
 {
     // The former context goes first: one context is the program's at a time.
+    m_oWindow.m_fn_vSetContext(nullptr);
     m_poGraphicContext.reset();
     m_poGraphicContext = std::make_unique<GFContext>();
     m_poGraphicContext->LoadConfig(m_fn_strGetConfigFile(m_oRendererServices.m_strGraphicConfigFile, "GraphicConfig.xml").c_str());
+    m_oWindow.m_fn_vSetContext(m_poGraphicContext.get());
     return *m_poGraphicContext;
 }
 
@@ -238,6 +276,7 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
     {
         m_oServices.m_poDrawDevice->m_fn_vSetFlags(m_oWindow.IsFullscreen() ? 1u : 0u);
         m_oServices.m_poDrawDevice->m_fn_vSetRenderer(m_poRenderer.get());
+        m_oServices.m_poDrawDevice->m_fn_vSet3DStateHook(&g_o3DStateHook);
     }
     m_fn_vFillDisplayTables();
     return true;
@@ -259,7 +298,10 @@ void Game_Vazuvav::m_fn_vReleaseRenderer()
     // The draw device and the frame let go of what goes with the game object.
     if (m_oServices.m_poDrawDevice != nullptr && m_oServices.m_poDrawDevice->m_fn_poGetRenderer() == m_poRenderer.get() &&
         m_poRenderer != nullptr)
+    {
         m_oServices.m_poDrawDevice->m_fn_vSetRenderer(nullptr);
+        m_oServices.m_poDrawDevice->m_fn_vSet3DStateHook(nullptr);
+    }
     if (m_oServices.m_poSound == m_poSoundDevice.get())
         m_oServices.m_poSound = nullptr;
     m_poWorld.reset();

@@ -15,6 +15,7 @@
 #include "picture/TgaPicture.h"
 #include "platform/Clock.h"
 #include "platform/gl/GpuDevice.h"
+#include "render/GFContext.h"
 #include "services/GameSwitches.h"
 #include "services/ResourceManager.h"
 
@@ -95,6 +96,9 @@ bool GameWorld::m_fn_bCreateScene(Plat_CGpuDevice* _poRenderer)
 
     m_oSavedFrustum = m_spCamera->GetViewFrustum();
     m_oCameraController.SetCamera(m_spCamera.get());
+    // The main render pass on the scene renderer made on this device, when there is one.
+    if (Render_CRenderer::GetCurrent() != nullptr && &Render_CRenderer::GetCurrent()->GetDevice() == _poRenderer)
+        m_oRenderingProcess.Setup(m_spRoot.get(), GFContext::GetInstance());
     Reg_fnConnect(GFOnFrame(), &m_oFrameSlot);
     Log_fnText("[world] scene created");
     return true;
@@ -123,7 +127,13 @@ void GameWorld::m_fn_vRender(Scene_CCamera* _poCamera)
 {
     if (!m_bEnabled || m_poRenderer == nullptr || _poCamera == nullptr)
         return;
-    // The world's passes draw here; until they exist, the target is cleared.
+    if (m_oRenderingProcess.IsSetUp())
+    {
+        m_spRoot->Update();
+        m_oRenderingProcess.Render(_poCamera, GFContext::GetInstance());
+        return;
+    }
+    // No scene renderer: the target is cleared.
     m_poRenderer->m_fn_vClearTarget(true, 0xFF000000u, true, 1.0f, true, 0);
 }
 

@@ -4,11 +4,13 @@
 // pictures, takes the screenshots the scripts ask for ("ORV0001.bmp" and on, in the profile's
 // screenshot folder), and draws stage profiles into the menus' textures.
 //
-// Until the world's rendering passes exist, drawing the world clears its target.
+// The world is drawn by the main render pass, set up on the scene renderer with the program's
+// graphic configuration; without a scene renderer drawing the world clears its target.
 #pragma once
 
 #include "core/signal/Slot.h"
 #include "framework/GFCamera.h"
+#include "render/RenderingProcess.h"
 #include "scene/Camera.h"
 #include "scene/Node.h"
 #include "scene/RefObject.h"
@@ -48,6 +50,7 @@ public:
     bool m_fn_bIsCameraControllerConnected() const;
 
     Scene_TPointer<Scene_CNode> m_fn_spGetRoot() const { return m_spRoot; }
+    const GFRenderingProcess& m_fn_roGetRenderingProcess() const { return m_oRenderingProcess; }
     // Index 1 the second camera, any other the main one.
     Scene_CCamera* m_fn_poGetCamera(int _iIndex) const;
     float m_fn_fGetMaxFarNearRatio() const { return m_fMaxFarNearRatio; }
@@ -115,6 +118,7 @@ private:
     Scene_TPointer<Scene_CCamera> m_spCamera;
     Scene_TPointer<Scene_CCamera> m_spSecondCamera;
     GFCamera m_oCameraController;
+    GFRenderingProcess m_oRenderingProcess;
     Scene_CFrustum m_oSavedFrustum;
     float m_fMaxFarNearRatio = 0.0f;
     bool m_bEnabled = true;

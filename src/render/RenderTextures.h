@@ -2,6 +2,7 @@
 // its depth) and one made from pixels in memory. The texture manager keeps their GPU objects.
 #pragma once
 
+#include "platform/gl/GpuDevice.h"
 #include "scene/Texture.h"
 
 #include <cstdint>
@@ -34,4 +35,18 @@ public:
 private:
     std::vector<std::uint32_t> m_vecPixels;
     std::uint32_t m_uiRevision = 0;
+};
+
+// A texture of the device made and kept by another owner (the shadow atlas's depth, a render
+// target's colour), sampled by the geometry as it is.
+class Render_CDeviceTexture : public Scene_CTexture
+{
+public:
+    Render_CDeviceTexture(Plat_HGpuTexture _hTexture, int _iWidth, int _iHeight) : m_hTexture(_hTexture) { SetSize(_iWidth, _iHeight); }
+    Plat_HGpuTexture GetHandle() const { return m_hTexture; }
+    // The owner let the texture go.
+    void Forget() { m_hTexture = 0; }
+
+private:
+    Plat_HGpuTexture m_hTexture;
 };

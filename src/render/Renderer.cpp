@@ -2,6 +2,7 @@
 
 #include "render/ConfigurableDDSReader.h"
 #include "render/ConfigurableImageConverter.h"
+#include "render/GFRenderTarget.h"
 #include "render/PictureReader.h"
 #include "render/RenderTextures.h"
 
@@ -192,6 +193,19 @@ bool Render_CRenderer::DisplayFrame()
     return true;
 }
 
+bool Render_CRenderer::BeginUsingDeviceTarget(Plat_HGpuTarget _hTarget, int _iWidth, int _iHeight, unsigned _uiClearMode)
+{
+    if (!VZ_CHECK(m_bInFrame && !m_bInTarget && _hTarget != 0, "Renderer : a device target begun outside a frame or inside another"))
+        return false;
+    m_roDevice.m_fn_vSetTarget(_hTarget);
+    m_poTarget = nullptr;
+    m_iDeviceTargetWidth = _iWidth;
+    m_iDeviceTargetHeight = _iHeight;
+    m_bInTarget = true;
+    ClearBuffer(_uiClearMode);
+    return true;
+}
+
 bool Render_CRenderer::BeginUsingRenderTarget(Render_CRenderedTexture* _poTarget, unsigned _uiClearMode)
 {
     if (!VZ_CHECK(m_bInFrame && !m_bInTarget, "Renderer : a render target begun outside a frame or inside another"))
@@ -214,9 +228,10 @@ void Render_CRenderer::EndUsingRenderTarget()
 {
     if (!m_bInTarget)
         return;
-    if (m_poTarget != nullptr)
+    if (m_poTarget != nullptr || m_iDeviceTargetWidth != 0)
         m_roDevice.m_fn_vSetTarget(0);
     m_poTarget = nullptr;
+    m_iDeviceTargetWidth = m_iDeviceTargetHeight = 0;
     m_bInTarget = false;
 }
 
@@ -233,11 +248,15 @@ void Render_CRenderer::ClearBuffer(unsigned _uiMode)
 
 int Render_CRenderer::GetTargetWidth() const
 {
+    if (m_iDeviceTargetWidth != 0)
+        return m_iDeviceTargetWidth;
     return m_poTarget != nullptr ? m_poTarget->GetWidth() : m_roDevice.m_fn_iGetWidth();
 }
 
 int Render_CRenderer::GetTargetHeight() const
 {
+    if (m_iDeviceTargetHeight != 0)
+        return m_iDeviceTargetHeight;
     return m_poTarget != nullptr ? m_poTarget->GetHeight() : m_roDevice.m_fn_iGetHeight();
 }
 
@@ -260,39 +279,42 @@ Render_SMatrix Render_CRenderer::s_fn_oViewOf(const Scene_CCamera& _roCamera)
 
 Render_SMatrix Render_CRenderer::s_fn_oProjectionOf(const Scene_CCamera& _roCamera)
 {
-    const Scene_CFrustum& roFrustum = _roCamera.GetViewFrustum();
+    return s_fn_oProjectionOf(_roCamera.GetViewFrustum(), _roCamera.GetViewPort());
+}
+
+Render_SMatrix Render_CRenderer::s_fn_oProjectionOf(const Scene_CFrustum& _roFrustum, const Scene_CViewport& _roViewport)
+{
     Render_SMatrix oProjection;
-    const float fWidth = roFrustum.m_fRight - roFrustum.m_fLeft;
-    const float fHeight = roFrustum.m_fTop - roFrustum.m_fBottom;
-    const float fDepth = roFrustum.m_fFar - roFrustum.m_fNear;
+    const float fWidth = _roFrustum.m_fRight - _roFrustum.m_fLeft;
+    const float fHeight = _roFrustum.m_fTop - _roFrustum.m_fBottom;
+    const float fDepth = _roFrustum.m_fFar - _roFrustum.m_fNear;
     if (!VZ_CHECK(fWidth != 0.0f && fHeight != 0.0f && fDepth != 0.0f, "Renderer : a camera of an empty frustum"))
         return oProjection;
-    // The camera's viewport (0 to 1, bottom up) maps the frustum to part of the target.
-    const Scene_CViewport& roPort = _roCamera.GetViewPort();
-    const float fPortX = roPort.m_fRight - roPort.m_fLeft;
-    const float fPortY = roPort.m_fTop - roPort.m_fBottom;
-    const float fShiftX = roPort.m_fRight + roPort.m_fLeft - 1.0f;
-    const float fShiftY = roPort.m_fTop + roPort.m_fBottom - 1.0f;
+    // The viewport (0 to 1, bottom up) maps the frustum to part of the target.
+    const float fPortX = _roViewport.m_fRight - _roViewport.m_fLeft;
+    const float fPortY = _roViewport.m_fTop - _roViewport.m_fBottom;
+    const float fShiftX = _roViewport.m_fRight + _roViewport.m_fLeft - 1.0f;
+    const float fShiftY = _roViewport.m_fTop + _roViewport.m_fBottom - 1.0f;
     const float fScaleX = 2.0f / fWidth * fPortX;
     const float fScaleY = 2.0f / fHeight * fPortY;
-    const float fOffsetX = -(roFrustum.m_fRight + roFrustum.m_fLeft) / fWidth * fPortX + fShiftX;
-    const float fOffsetY = -(roFrustum.m_fTop + roFrustum.m_fBottom) / fHeight * fPortY + fShiftY;
+    const float fOffsetX = -(_roFrustum.m_fRight + _roFrustum.m_fLeft) / fWidth * fPortX + fShiftX;
+    const float fOffsetY = -(_roFrustum.m_fTop + _roFrustum.m_fBottom) / fHeight * fPortY + fShiftY;
     oProjection.m[0][0] = fScaleX;
     oProjection.m[1][1] = fScaleY;
-    if (roFrustum.m_bOrtho)
+    if (_roFrustum.m_bOrtho)
     {
         oProjection.m[2][2] = 1.0f / fDepth;
         oProjection.m[3][0] = fOffsetX;
         oProjection.m[3][1] = fOffsetY;
-        oProjection.m[3][2] = -roFrustum.m_fNear / fDepth;
+        oProjection.m[3][2] = -_roFrustum.m_fNear / fDepth;
     }
     else
     {
         oProjection.m[2][0] = fOffsetX;
         oProjection.m[2][1] = fOffsetY;
-        oProjection.m[2][2] = roFrustum.m_fFar / fDepth;
+        oProjection.m[2][2] = _roFrustum.m_fFar / fDepth;
         oProjection.m[2][3] = 1.0f;
-        oProjection.m[3][2] = -roFrustum.m_fNear * roFrustum.m_fFar / fDepth;
+        oProjection.m[3][2] = -_roFrustum.m_fNear * _roFrustum.m_fFar / fDepth;
         oProjection.m[3][3] = 0.0f;
     }
     return oProjection;
@@ -437,6 +459,18 @@ void Render_CRenderer::m_fn_vApplyProperties(const Scene_CPropertyState& _roStat
         fDecal = 1.0f;
         fDecalSet = static_cast<float>(std::min<std::uint32_t>(poDecal->m_uiUVSet, 3u));
     }
+    // The shadow atlas, compared with the receiver's depth in light space.
+    const Scene_CTextureMap* poShadow = poTexturing != nullptr ? poTexturing->GetShaderMap(s_iShadowShaderMap) : nullptr;
+    Scene_CTexture* poShadowTexture = poShadow != nullptr ? poShadow->m_spTexture.get() : nullptr;
+    if (poShadowTexture != nullptr)
+    {
+        Plat_SGpuSampler oSampler;
+        oSampler.m_eMipFilter = Plat_EGpuMipFilter::None;
+        oSampler.m_eAddressU = oSampler.m_eAddressV = Plat_EGpuAddress::Clamp;
+        oSampler.m_bCompare = true;
+        oSampler.m_eCompare = Plat_EGpuCompare::LessEqual;
+        m_roDevice.m_fn_vSetTextureUnit(s_iShadowUnit, m_poTextures->m_fn_hGetTexture(*poShadowTexture), oSampler);
+    }
     m_fn_vSetVector(_hProgram, "uMaps", afMaps[0], afMaps[1], afMaps[2], afMaps[3]);
     m_fn_vSetVector(_hProgram, "uMapUVSets", afSets[0], afSets[1], afSets[2], afSets[3]);
     m_fn_vSetVector(_hProgram, "uDecal", fDecal, fApply, 0.0f, 0.0f, 2);
@@ -462,7 +496,20 @@ void Render_CRenderer::m_fn_vApplyLights(const Scene_CGeometry& _roGeometry, Pla
     float afAttenuations[g_iMaxLights * 3] = {};
     int iLights = 0;
     bool bAnyLight = false;
-    for (Scene_CDynamicEffect* poEffect : Scene_CNode::s_fn_vecGetEffectsReaching(_roGeometry))
+    // The shadowed light, when it reaches the geometry, is light 0.
+    std::vector<Scene_CDynamicEffect*> vecEffects = Scene_CNode::s_fn_vecGetEffectsReaching(_roGeometry);
+    bool bShadowedFirst = false;
+    if (m_poShadowedLight != nullptr)
+    {
+        const auto it = std::find(vecEffects.begin(), vecEffects.end(), static_cast<const Scene_CDynamicEffect*>(m_poShadowedLight));
+        if (it != vecEffects.end())
+        {
+            std::rotate(vecEffects.begin(), it, it + 1);
+            bShadowedFirst = m_poShadowedLight->GetType() == Scene_CLight::eDirectional;
+        }
+    }
+    m_fn_vSetVector(_hProgram, "uShadowLight", bShadowedFirst ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 1);
+    for (Scene_CDynamicEffect* poEffect : vecEffects)
     {
         Scene_CLight* poLight = poEffect->AsLight();
         if (poLight == nullptr)
@@ -565,12 +612,15 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
     if (poBuffers == nullptr)
         return;
     const bool bLines = poBuffers->m_oDraw.m_ePrimitive == Plat_EGpuPrimitive::LineList;
-    const Plat_HGpuProgram hProgram = m_poShaders->GetProgram(
-        !_roGeometry.GetShaderName().empty() ? _roGeometry.GetShaderName()
-                                             : std::string(bLines ? Render_CShaderLibrary::s_szLines : Render_CShaderLibrary::s_szFixedFunction));
+    const Scene_CPropertyState& roState = m_poOverride != nullptr ? *m_poOverride : _roGeometry.GetPropertyState();
+    const char* szDefault = bLines ? Render_CShaderLibrary::s_szLines : Render_CShaderLibrary::s_szFixedFunction;
+    if (!bLines && m_poShadowedLight != nullptr && s_fn_bReceivesShadow(roState))
+        szDefault = Render_CShaderLibrary::s_szShadowReceiver;
+    const Plat_HGpuProgram hProgram = m_poShaders->GetProgram(!m_strProgramOverride.empty()         ? m_strProgramOverride
+                                                              : !_roGeometry.GetShaderName().empty() ? _roGeometry.GetShaderName()
+                                                                                                     : std::string(szDefault));
     if (hProgram == 0)
         return;
-    const Scene_CPropertyState& roState = m_poOverride != nullptr ? *m_poOverride : _roGeometry.GetPropertyState();
     Plat_SGpuRenderState oRender;
     m_fn_vApplyProperties(roState, hProgram, oRender, poBuffers->m_bHasColors);
     m_fn_vApplyLights(_roGeometry, hProgram);
@@ -582,6 +632,8 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
     m_fn_vApplyConstants(_roGeometry, hProgram);
     if (bLines)
         oRender.m_eCull = Plat_EGpuCull::None;
+    oRender.m_uiColorMask = m_uiColorMask;
+    oRender.m_fSlopeScaledBias = m_fSlopeScaledBias;
     m_roDevice.m_fn_vSetRenderState(oRender);
     m_fn_vDraw(*poBuffers, hProgram);
 }
@@ -712,6 +764,41 @@ void Render_CRenderer::PrecacheGeometry(Scene_CGeometry& _roGeometry)
         for (int iSlot = 0; iSlot < Scene_CTexturingProperty::eSlotCount; ++iSlot)
             if (const Scene_CTextureMap* poMap = poTexturing->GetMap(iSlot); poMap != nullptr && poMap->m_spTexture)
                 m_poTextures->m_fn_hGetTexture(*poMap->m_spTexture);
+}
+
+bool Render_CRenderer::s_fn_bReceivesShadow(const Scene_CPropertyState& _roState)
+{
+    const auto* poTexturing = _roState.Get<Scene_CTexturingProperty>();
+    const Scene_CTextureMap* poShadow = poTexturing != nullptr ? poTexturing->GetShaderMap(s_iShadowShaderMap) : nullptr;
+    return poShadow != nullptr && poShadow->m_spTexture;
+}
+
+void Render_CRenderer::ForgetDeviceState()
+{
+    // Every draw sets its whole render state and the units it reads; what is left to put back
+    // is the target and the units the 2D pass may have left bound.
+    if (m_bInTarget && m_poTarget != nullptr)
+        m_roDevice.m_fn_vSetTarget(m_poTextures->m_fn_hGetTarget(*m_poTarget));
+    else
+        m_roDevice.m_fn_vSetTarget(0);
+    for (int iUnit = 0; iUnit <= s_iShadowUnit; ++iUnit)
+        m_roDevice.m_fn_vSetTextureUnit(iUnit, 0, Plat_SGpuSampler());
+    m_roDevice.m_fn_vSetRenderState(Plat_SGpuRenderState());
+}
+
+// ---- Render-target textures -------------------------------------------------------------------
+
+Scene_TPointer<GFRenderTarget> Render_CRenderer::CreateRenderTarget(int _iWidth, int _iHeight, std::uint32_t _uiFormat)
+{
+    Scene_TPointer<GFRenderTarget> spTarget = new GFRenderTarget(&m_roDevice);
+    if (!spTarget->Create(_iWidth, _iHeight, _uiFormat))
+        return nullptr;
+    return spTarget;
+}
+
+Scene_TPointer<Scene_CTexture> Render_CRenderer::s_fn_spWrapTexture(Plat_HGpuTexture _hTexture, int _iWidth, int _iHeight)
+{
+    return Scene_TPointer<Scene_CTexture>(new Render_CDeviceTexture(_hTexture, _iWidth, _iHeight));
 }
 
 // ---- Copies -----------------------------------------------------------------------------------

@@ -11,12 +11,14 @@
 #pragma once
 
 #include "render/GeometryBuffers.h"
+#include "render/ScenePrecache.h"
 #include "render/ShaderLibrary.h"
 #include "render/TextureManager.h"
 
 #include "platform/gl/GpuDevice.h"
 #include "scene/Color.h"
 #include "scene/LinesData.h"
+#include "scene/Frustum.h"
 #include "scene/PropertyState.h"
 
 #include <functional>
@@ -30,6 +32,7 @@ class Scene_CLight;
 class Scene_CObject;
 class Scene_CScreenSpaceCamera;
 class Render_CRenderedTexture;
+class GFRenderTarget;
 
 // A 4 x 4 matrix of the game's convention: a point p (a row) goes to p x M.
 struct Render_SMatrix
@@ -47,7 +50,7 @@ struct Render_SFrameStatistics
     int m_iGeometryCulled = 0;
 };
 
-class Render_CRenderer
+class Render_CRenderer : public GFPrecacheRenderer
 {
 public:
     // Clear modes: bits of what is cleared.
@@ -58,18 +61,22 @@ public:
     // The flags a renderer made on a window answers: 0x200 set (its shaders come from the
     // library of programs).
     static constexpr unsigned s_uiFlagShaderLibrary = 0x200;
+    // The shader map of a texturing property that holds the shadow atlas for the receiving
+    // program, and the texture unit it is sampled from.
+    static constexpr int s_iShadowShaderMap = 20;
+    static constexpr int s_iShadowUnit = 5;
 
     // Over the device, which the caller keeps beyond the renderer; the latest made is current.
     // Without an image converter installed, it installs the program's, reading DDS files at the
     // texture quality.
     explicit Render_CRenderer(Plat_CGpuDevice& _roDevice, int _iTextureQuality = 0);
-    ~Render_CRenderer();
+    ~Render_CRenderer() override;
     Render_CRenderer(const Render_CRenderer&) = delete;
     Render_CRenderer& operator=(const Render_CRenderer&) = delete;
 
     static Render_CRenderer* GetCurrent() { return ms_poCurrent; }
     Plat_CGpuDevice& GetDevice() const { return m_roDevice; }
-    unsigned GetFlags() const { return s_uiFlagShaderLibrary; }
+    std::uint32_t GetFlags() const override { return s_uiFlagShaderLibrary; }
     // A number of its own, different for every renderer made in the process.
     int GetContextId() const { return m_iContextId; }
     // The global level of detail of level-of-detail nodes (-1: by distance).
@@ -78,6 +85,7 @@ public:
     // Called when the device is lost and made again; the GL never loses it, so it is never
     // called.
     void SetResetNotification(std::function<void()> _fnNotify) { m_fnReset = std::move(_fnNotify); }
+    bool HasResetNotification() const { return static_cast<bool>(m_fnReset); }
     // Called when the renderer goes, before its device: for objects kept elsewhere on it.
     void AddReleaseHook(std::function<void()> _fnRelease) { m_vecReleaseHooks.push_back(std::move(_fnRelease)); }
 
@@ -98,6 +106,11 @@ public:
     // Draws go into the texture (its own depth), or the back buffer when null; cleared as the
     // mode says. False, nothing changed, outside a frame or when the target cannot be made.
     bool BeginUsingRenderTarget(Render_CRenderedTexture* _poTarget, unsigned _uiClearMode);
+    // Draws go into a target of the device of those sides (the passes' own: the shadow atlas).
+    bool BeginUsingDeviceTarget(Plat_HGpuTarget _hTarget, int _iWidth, int _iHeight, unsigned _uiClearMode);
+    bool IsInTarget() const { return m_bInTarget; }
+    // The texture drawn into now (null: the back buffer or a device target).
+    Render_CRenderedTexture* GetCurrentTarget() const { return m_poTarget; }
     bool BeginUsingDefaultRenderTarget(unsigned _uiClearMode) { return BeginUsingRenderTarget(nullptr, _uiClearMode); }
     void EndUsingRenderTarget();
     // Clears the current target: colour to the background, depth to 1, stencil to 0.
@@ -116,12 +129,30 @@ public:
     // Builds the view and projection a camera gives (exposed for the passes that compose them).
     static Render_SMatrix s_fn_oViewOf(const Scene_CCamera& _roCamera);
     static Render_SMatrix s_fn_oProjectionOf(const Scene_CCamera& _roCamera);
+    // The projection of a frustum into a viewport of the target (0 to 1, bottom up).
+    static Render_SMatrix s_fn_oProjectionOf(const Scene_CFrustum& _roFrustum, const Scene_CViewport& _roViewport);
 
     // ---- Drawing ----
     // The properties the next RenderImmediate draws with, in place of the geometry's own.
     void SetPropertyState(const Scene_CPropertyState* _poState) { m_poOverride = _poState; }
     // Draws one geometry now with its world placement (and the set property state, or its own).
+    // A geometry whose texturing property has the shadow map (shader map 20) set is drawn with
+    // the receiving program, unless it names a program of its own.
     void RenderImmediate(Scene_CGeometry& _roGeometry);
+    // The program every RenderImmediate draws with until cleared (empty: each geometry's own).
+    void SetProgramOverride(const std::string& _strName) { m_strProgramOverride = _strName; }
+    // The channels draws write (PLAT_GPU_WRITE_... bits) and the slope-scaled depth bias.
+    void SetColorMask(std::uint32_t _uiMask) { m_uiColorMask = _uiMask; }
+    std::uint32_t GetColorMask() const { return m_uiColorMask; }
+    void SetSlopeScaledDepthBias(float _fBias) { m_fSlopeScaledBias = _fBias; }
+    // The light whose part the receiving program darkens in shadow; it is given to the programs
+    // first among the lights (null: none).
+    void SetShadowedLight(const Scene_CLight* _poLight) { m_poShadowedLight = _poLight; }
+    // Forgets what the device was left with by others (the menus' 2D pass): the next draws set
+    // their render state, textures and target again.
+    void ForgetDeviceState();
+    // Whether a property state gives the geometry the shadow atlas to receive shadows from.
+    static bool s_fn_bReceivesShadow(const Scene_CPropertyState& _roState);
     // The ordinary path: culls the scene for the camera, then draws the opaque geometry and
     // the blended one far to near.
     void RenderScene(Scene_CObject& _roScene, const Scene_CCamera& _roCamera);
@@ -130,7 +161,13 @@ public:
     // Segments in world space, pairs of points, one colour (0xAARRGGBB) each.
     void RenderLines(const std::vector<Scene_CPoint3>& _vecPoints, std::uint32_t _uiColor);
     // Uploads a geometry's data and textures ahead of its first frame.
-    void PrecacheGeometry(Scene_CGeometry& _roGeometry);
+    void PrecacheGeometry(Scene_CGeometry& _roGeometry) override;
+
+    // ---- Render-target textures ----
+    // A render-target texture made on this renderer's device (null, reported, when the device
+    // refuses it), and a scene texture that samples a texture of the device (kept by its owner).
+    Scene_TPointer<GFRenderTarget> CreateRenderTarget(int _iWidth, int _iHeight, std::uint32_t _uiFormat);
+    static Scene_TPointer<Scene_CTexture> s_fn_spWrapTexture(Plat_HGpuTexture _hTexture, int _iWidth, int _iHeight);
 
     // ---- Copies ----
     // The back buffer drawn so far into a rendered texture (scaled to its sides).
@@ -180,6 +217,12 @@ private:
     bool m_bInFrame = false;
     bool m_bInTarget = false;
     Render_CRenderedTexture* m_poTarget = nullptr;
+    int m_iDeviceTargetWidth = 0;
+    int m_iDeviceTargetHeight = 0;
+    std::string m_strProgramOverride;
+    std::uint32_t m_uiColorMask = PLAT_GPU_WRITE_ALL;
+    float m_fSlopeScaledBias = 0.0f;
+    const Scene_CLight* m_poShadowedLight = nullptr;
     Render_SMatrix m_oView;
     Render_SMatrix m_oProjection;
     Scene_CPoint3 m_oEye;

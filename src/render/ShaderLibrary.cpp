@@ -18,8 +18,11 @@ struct SSampler
     int m_iUnit;
 };
 constexpr SSampler g_aoSamplers[] = {
-    {"uBaseMap", 0}, {"uDarkMap", 1}, {"uDetailMap", 2}, {"uGlowMap", 3}, {"uDecalMap", 4},
+    {"uBaseMap", 0}, {"uDarkMap", 1}, {"uDetailMap", 2}, {"uGlowMap", 3}, {"uDecalMap", 4}, {"uShadowMap", 5},
 };
+
+// The shadow-receiving variant of a program's source.
+constexpr const char* g_szReceiveShadows = "#define VZ_RECEIVE_SHADOWS\n";
 
 std::string fnReadText(const std::filesystem::path& _roPath)
 {
@@ -36,6 +39,20 @@ Render_CShaderLibrary::Render_CShaderLibrary(Plat_CGpuDevice& _roDevice) : m_roD
     AttachShader(s_szFixedFunction, Render_g_szFixedFunctionVert, Render_g_szFixedFunctionFrag);
     AttachShader(s_szLines, Render_g_szLinesVert, Render_g_szLinesFrag);
     AttachShader(s_szScreen, Render_g_szScreenVert, Render_g_szScreenFrag);
+    AttachShader(s_szShadowDepth, Render_g_szShadowDepthVert, Render_g_szShadowDepthFrag);
+    AttachShader(s_szShadowReceiver, (std::string(g_szReceiveShadows) + Render_g_szFixedFunctionVert).c_str(),
+                 (std::string(g_szReceiveShadows) + Render_g_szFixedFunctionFrag).c_str());
+}
+
+int Render_CShaderLibrary::Rebuild()
+{
+    // The sources are copied first: attaching replaces their entry.
+    const std::map<std::string, std::pair<std::string, std::string>> mapSources = m_mapSources;
+    int iCount = 0;
+    for (const auto& [strName, roSources] : mapSources)
+        if (AttachShader(strName, roSources.first.c_str(), roSources.second.c_str()))
+            ++iCount;
+    return iCount;
 }
 
 Render_CShaderLibrary::~Render_CShaderLibrary()
@@ -56,6 +73,7 @@ bool Render_CShaderLibrary::AttachShader(const std::string& _strName, const char
     if (rhSlot != 0)
         m_roDevice.m_fn_vReleaseProgram(rhSlot);
     rhSlot = hProgram;
+    m_mapSources[_strName] = {_szVertex, _szFragment};
     m_setReported.erase(_strName);
     return true;
 }

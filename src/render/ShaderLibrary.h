@@ -1,5 +1,6 @@
 // The renderer's programs by name: "FixedFunction" (every combination of textures, vertex
-// colours, material, four lights, fog and alpha test), "Lines" and "Screen" built in, others
+// colours, material, four lights, fog and alpha test), its shadow-receiving variant
+// "FixedFunctionShadowed", "ShadowDepth" (the shadow maps), "Lines" and "Screen" built in, others
 // attached from their sources or read from a folder of GLSL files ("<name>.vert" beside
 // "<name>.frag"). A name no program answers is reported once and drawn with "FixedFunction".
 // Global constants are values by name that every program gets (those it does not use are
@@ -19,6 +20,8 @@ public:
     static constexpr const char* s_szFixedFunction = "FixedFunction";
     static constexpr const char* s_szLines = "Lines";
     static constexpr const char* s_szScreen = "Screen";
+    static constexpr const char* s_szShadowReceiver = "FixedFunctionShadowed";
+    static constexpr const char* s_szShadowDepth = "ShadowDepth";
 
     // Builds the programs of the built-in sources on the device.
     explicit Render_CShaderLibrary(Plat_CGpuDevice& _roDevice);
@@ -31,6 +34,9 @@ public:
     bool AttachShader(const std::string& _strName, const char* _szVertex, const char* _szFragment);
     // Every "<name>.vert" with its "<name>.frag" of a folder; the count attached.
     int AttachFolder(const std::string& _strFolder);
+    // Builds every program again from the sources it was attached with (the console's
+    // "flush"); the count built, those refused keeping their former program.
+    int Rebuild();
     bool HasShader(const std::string& _strName) const { return m_mapPrograms.count(_strName) != 0; }
     // The program of a name; an empty name is "FixedFunction", an unknown one too (reported
     // once per name).
@@ -56,6 +62,7 @@ private:
     };
     Plat_CGpuDevice& m_roDevice;
     std::map<std::string, Plat_HGpuProgram> m_mapPrograms;
+    std::map<std::string, std::pair<std::string, std::string>> m_mapSources;
     std::set<std::string> m_setReported;
     std::map<std::string, SConstant> m_mapGlobals;
 };

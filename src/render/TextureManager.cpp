@@ -106,7 +106,13 @@ Render_CTextureManager::SEntry& Render_CTextureManager::m_fn_roMake(Scene_CTextu
     return roEntry;
 }
 
-Plat_HGpuTexture Render_CTextureManager::m_fn_hGetTexture(Scene_CTexture& _roTexture) { return m_fn_roMake(_roTexture).m_hTexture; }
+Plat_HGpuTexture Render_CTextureManager::m_fn_hGetTexture(Scene_CTexture& _roTexture)
+{
+    // A texture of the device is its owner's: nothing is made or kept for it.
+    if (const auto* poDevice = dynamic_cast<const Render_CDeviceTexture*>(&_roTexture))
+        return poDevice->GetHandle();
+    return m_fn_roMake(_roTexture).m_hTexture;
+}
 
 Plat_HGpuTarget Render_CTextureManager::m_fn_hGetTarget(Render_CRenderedTexture& _roTexture)
 {

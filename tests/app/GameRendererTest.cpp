@@ -4,6 +4,7 @@
 #include "app/GameVazuvav.h"
 #include "render/GFContext.h"
 #include "render/Renderer.h"
+#include "render/RenderingProcess.h"
 #include "stage/StageServices.h"
 #include "app/GameWorld.h"
 #include "core/basic/Assert.h"
@@ -338,4 +339,41 @@ export func i32x music(f32x volume) { SetMusicVolume(volume); return 0; }
     ASSERT_TRUE(oGame.m_fn_bInitSound(nullptr, false));
     oScripts.m_fn_iCall("music", {Net_fnFloat(0.25f)});
     EXPECT_FLOAT_EQ(oGame.m_fn_poGetSoundDevice()->GetMusicVolume(), 0.25f);
+}
+
+TEST_F(GameRendererTest, TheRendererStartJoinsTheMainRenderPassToTheWindowTheStageAndTheDrawDevice)
+{
+    Game_Vazuvav oGame(m_fn_oServices());
+    oGame.m_fn_vSetRendererServices(m_fn_oRendererServices());
+    ASSERT_TRUE(oGame.m_fn_bOpenWindow("renderer", 1024, 768, false));
+    ASSERT_TRUE(oGame.m_fn_bCheckGpuAndCreateRenderer());
+    // The window answers the configuration the game read.
+    EXPECT_EQ(RegFire0(GFGetContext()), &GFContext::GetInstance());
+    EXPECT_EQ(RegFire0(GFGetContext())->m_iWidth, 1024);
+    GameWorld* poWorld = oGame.m_fn_poGetWorld();
+    ASSERT_NE(poWorld, nullptr);
+    EXPECT_TRUE(poWorld->m_fn_roGetRenderingProcess().IsSetUp());
+
+    // The world drawn finds its main light; the stage's reset makes the next frame look again.
+    Scene_TPointer<Scene_CLight> spLight = new Scene_CLight(Scene_CLight::eDirectional);
+    spLight->SetName(GFRenderingProcess::s_szMainLight);
+    spLight->AttachAffectedNode(poWorld->m_fn_spGetRoot().get());
+    poWorld->m_fn_spGetRoot()->AttachChild(spLight.get());
+    poWorld->m_fn_vRender(poWorld->m_fn_poGetCamera(0));
+    EXPECT_EQ(GFRenderingProcess::GetMainLight(), spLight.get());
+    StageRenderHooks_fnGet().ResetMainLight();
+    EXPECT_EQ(GFRenderingProcess::GetMainLight(), nullptr);
+    StageRenderHooks_fnGet().SetShadowData(0.5f, 0.25f, 0.125f);
+    EXPECT_EQ(GFRenderingProcess::GetShadowData()[1], 0.25f);
+    GFRenderingProcess::SetShadowData(1.0f, 1.0f, 1.0f);
+
+    // Around the menus' 2D pass the scene renderer's state on the device is forgotten.
+    auto* poRecorder = dynamic_cast<Plat_CGpuRecorder*>(oGame.m_fn_poGetRenderer());
+    ASSERT_NE(poRecorder, nullptr);
+    poRecorder->m_fn_vClearTrace();
+    m_oDevice.m_fn_vBegin2D();
+    m_oDevice.m_fn_vEnd2D();
+    const std::string strTrace = poRecorder->m_fn_szGetTraceText();
+    EXPECT_NE(strTrace.find("set target 0"), std::string::npos);
+    EXPECT_NE(strTrace.find("unit 5 texture 0"), std::string::npos);
 }

@@ -4,6 +4,8 @@
 #include "render/Renderer.h"
 
 #include "render/RenderTextures.h"
+#include "render/GFRenderTarget.h"
+#include "render/ScenePrecache.h"
 
 #include "core/basic/Format.h"
 #include "platform/gl/null/GpuRecorder.h"
@@ -369,4 +371,35 @@ TEST_F(RendererTest, TexturesAreMadeOnceAndFollowTheirPixels)
     spMissing = nullptr;
     roManager.m_fn_vPurgeUnused();
     EXPECT_EQ(roManager.m_fn_iGetNumTextures(), 2);
+}
+
+TEST_F(RendererTest, ScenesArePrecachedThroughTheRendererAndRenderTargetTexturesAreHandedOut)
+{
+    // The renderer keeps static geometry on the card: a precached scene is uploaded once, its
+    // first frame uploads nothing more.
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    Scene_TPointer<Scene_CTriShape> spSquare = fnSquare(5.0f, Scene_CGeometryData::eMutable);
+    spRoot->AttachChild(spSquare.get());
+    spRoot->Update();
+    spRoot->UpdateProperties();
+    GFPrecacheRenderer& roPrecache = m_oRenderer;
+    EXPECT_EQ(roPrecache.GetFlags() & GFPrecacheRenderer::s_uiStaticGeometryFlag, GFPrecacheRenderer::s_uiStaticGeometryFlag);
+    GFScene::PrecacheScene(spRoot.get(), 0, roPrecache);
+    EXPECT_EQ(spSquare->GetModelData()->m_eConsistency, Scene_CGeometryData::eStatic);
+    const std::size_t uiBuffers = m_fn_uiCount("buffer ");
+    EXPECT_EQ(uiBuffers, 2u);
+    Scene_TPointer<Scene_CCamera> spCamera = fnCamera();
+    m_fn_vFrame(*spRoot, *spCamera);
+    EXPECT_EQ(m_fn_uiCount("buffer "), uiBuffers);
+    EXPECT_EQ(m_oRenderer.GetStatistics().m_iDraws, 1);
+
+    // A render-target texture on the renderer's device, sampled through a scene texture that
+    // answers the device's own handle; a format it does not know gives none.
+    Scene_TPointer<GFRenderTarget> spTarget = m_oRenderer.CreateRenderTarget(32, 16, GFRenderTarget::eFormat_A8R8G8B8);
+    ASSERT_TRUE(spTarget);
+    EXPECT_EQ(m_oDevice.m_fn_oGetTextureDesc(spTarget->GetTexture()).m_iWidth, 32);
+    Scene_TPointer<Scene_CTexture> spSampled = Render_CRenderer::s_fn_spWrapTexture(spTarget->GetTexture(), 32, 16);
+    EXPECT_EQ(m_oRenderer.GetTextureManager().m_fn_hGetTexture(*spSampled), spTarget->GetTexture());
+    EXPECT_EQ(m_oRenderer.GetTextureManager().m_fn_iGetNumTextures(), 0);
+    EXPECT_FALSE(m_oRenderer.CreateRenderTarget(32, 16, 99));
 }

@@ -11,6 +11,14 @@
 //   equal, 6 greater-equal, 7 never; negative: no test), y the reference 0..1.
 // - uFog: x 1 with fog, y the function (0 view depth, 1 range squared, 2 vertex alpha), z its
 //   start and w its end distance; uFogColor.
+// The receiving variant (VZ_RECEIVE_SHADOWS) darkens light 0, the main light when uShadowLight
+// is 1, where the shadow atlas (uShadowMap, a depth texture compared in light space) says it
+// is hidden: its part is multiplied by the shadow colour. Globals:
+// - g_amLight: per shadow map, world to atlas texture space (u, v from the top, depth), each
+//   applied to a row vector; g_vSplitDepth: the view depth each map reaches to;
+//   g_vShadowTexelSize; g_vShadowData: the shadow colour and, in w, the number of maps.
+// - cAr, cAg, cAb, cBr, cBg, cBb, cC: the ambient light of the other directional lights as
+//   spherical harmonics (cC.w 1 once they were given); they then stand for those lights.
 in vec3 vWorldPosition;
 in vec3 vWorldNormal;
 in vec4 vColor;
@@ -42,6 +50,45 @@ uniform vec2 uDecal;
 uniform vec2 uAlphaTest;
 uniform vec4 uFog;
 uniform vec3 uFogColor;
+#ifdef VZ_RECEIVE_SHADOWS
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowLight;
+uniform mat4 g_amLight[4];
+uniform vec4 g_vSplitDepth;
+uniform vec2 g_vShadowTexelSize;
+uniform vec4 g_vShadowData;
+uniform vec4 cAr;
+uniform vec4 cAg;
+uniform vec4 cAb;
+uniform vec4 cBr;
+uniform vec4 cBg;
+uniform vec4 cBb;
+uniform vec4 cC;
+
+// 1 where the main light reaches the point, 0 in its shadow (blended over the texels around).
+float fnLightReaches()
+{
+    int iMaps = int(g_vShadowData.w + 0.5);
+    int iMap = 0;
+    while (iMap < iMaps - 1 && vViewDepth > g_vSplitDepth[iMap])
+        ++iMap;
+    if (iMaps <= 0 || vViewDepth > g_vSplitDepth[iMaps - 1])
+        return 1.0;
+    vec4 vCoord = vec4(vWorldPosition, 1.0) * g_amLight[iMap];
+    // A little less than the depth drawn, so that a surface does not shadow itself.
+    return texture(uShadowMap, vec3(vCoord.xy, vCoord.z - 0.0015));
+}
+
+vec3 fnAmbientHarmonics(vec3 _vNormal)
+{
+    vec4 vN = vec4(_vNormal, 1.0);
+    vec3 vLinear = vec3(dot(cAr, vN), dot(cAg, vN), dot(cAb, vN));
+    vec4 vB = _vNormal.xyzz * _vNormal.yzzx;
+    vec3 vQuadratic = vec3(dot(cBr, vB), dot(cBg, vB), dot(cBb, vB));
+    vec3 vLast = cC.rgb * (_vNormal.x * _vNormal.x - _vNormal.y * _vNormal.y);
+    return max(vLinear + vQuadratic + vLast, vec3(0.0));
+}
+#endif
 
 out vec4 oColor;
 
@@ -83,10 +130,25 @@ void main()
         vec3 vNormal = normalize(vWorldNormal);
         vec3 vLight = uAmbientLight * vAmbient;
         int iLights = int(uLighting.w + 0.5);
+#ifdef VZ_RECEIVE_SHADOWS
+        bool bHarmonics = cC.w > 0.5;
+        if (bHarmonics)
+            vLight += fnAmbientHarmonics(vNormal) * vDiffuse;
+        float fReaches = uShadowLight > 0.5 ? fnLightReaches() : 1.0;
+        vec3 vShadowed = mix(g_vShadowData.rgb, vec3(1.0), fReaches);
+#endif
         for (int i = 0; i < 4; ++i)
         {
             if (i >= iLights)
                 break;
+            vec3 vShade = vec3(1.0);
+#ifdef VZ_RECEIVE_SHADOWS
+            // The other directional lights are in the harmonics once these are given.
+            if (bHarmonics && uLightPlace[i].w < 0.5 && !(i == 0 && uShadowLight > 0.5))
+                continue;
+            if (i == 0 && uShadowLight > 0.5)
+                vShade = vShadowed;
+#endif
             vec3 vToLight;
             float fAttenuation = 1.0;
             if (uLightPlace[i].w < 0.5)
@@ -100,11 +162,12 @@ void main()
                 fAttenuation = 1.0 / max(vA.x + vA.y * fDistance + vA.z * fDistance * fDistance, 1e-6);
             }
             float fLambert = max(dot(vNormal, vToLight), 0.0);
-            vLight += uLightColor[i] * vDiffuse * fLambert * fAttenuation;
+            vLight += uLightColor[i] * vShade * vDiffuse * fLambert * fAttenuation;
             if (uLighting.z > 0.5 && fLambert > 0.0)
             {
                 vec3 vHalf = normalize(vToLight + normalize(uEye - vWorldPosition));
-                vSpecular += uLightColor[i] * uMatSpecular.rgb * pow(max(dot(vNormal, vHalf), 0.0), uMatSpecular.w) * fAttenuation;
+                vSpecular += uLightColor[i] * vShade * uMatSpecular.rgb * pow(max(dot(vNormal, vHalf), 0.0), uMatSpecular.w) *
+                             fAttenuation;
             }
         }
         vLit = vEmissive + vLight;

@@ -28,6 +28,8 @@ out vec2 vDetailUV;
 out vec2 vGlowUV;
 out vec2 vDecalUV;
 out float vViewDepth;
+// The depth pre-pass and the shaded pass draw the same depths whichever variant they use.
+invariant gl_Position;
 
 vec2 fnUV(float _fSet)
 {
