@@ -5,6 +5,7 @@
 
 #include "scene/GeometryData.h"
 #include "scene/Object.h"
+#include "scene/SkinInstance.h"
 
 #include <string>
 
@@ -29,6 +30,10 @@ public:
     // Gives the geometry a copy of its data of its own (clones share data until then).
     void DeepCopyGeometryData();
 
+    // The skin that deforms the data to its skeleton's pose, or null for a rigid geometry.
+    Scene_CSkinInstance* GetSkinInstance() const { return m_spSkin.get(); }
+    void SetSkinInstance(Scene_CSkinInstance* _poSkin) { m_spSkin = _poSkin; }
+
     // The properties merged down the path by the last UpdateProperties.
     const Scene_CPropertyState& GetPropertyState() const { return m_oPropertyState; }
     const std::string& GetShaderName() const { return m_strShader; }
@@ -48,6 +53,7 @@ private:
     int m_iNumVertices;
     bool m_bParticleSystem;
     Scene_TPointer<Scene_CGeometryData> m_spData;
+    Scene_TPointer<Scene_CSkinInstance> m_spSkin;
     Scene_CPropertyState m_oPropertyState;
     std::string m_strShader;
     std::string m_strMaterial;

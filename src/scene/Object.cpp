@@ -1,6 +1,7 @@
 // Scene objects: placement, bound, properties, extra data, controllers and clones.
 #include "scene/Object.h"
 
+#include "scene/SkinInstance.h"
 #include "scene/ValueExtraData.h"
 
 #include <algorithm>
@@ -163,6 +164,14 @@ Scene_CObject* Scene_CObject::GetObjectByName(const std::string& _strName) { ret
 bool Scene_CObject::Walk(const std::function<bool(Scene_CObject&)>& _roVisitor) { return _roVisitor(*this); }
 
 Scene_CObject* Scene_CObject::Clone(ECloneNames _eNames) const
+{
+    Scene_CObject* poCopy = m_fn_poCloneTree(_eNames);
+    // Skins of the copy follow the copy's skeleton, not the source's.
+    Scene_fnRebindClonedSkins(const_cast<Scene_CObject&>(*this), *poCopy);
+    return poCopy;
+}
+
+Scene_CObject* Scene_CObject::m_fn_poCloneTree(ECloneNames _eNames) const
 {
     Scene_CObject* poCopy = m_fn_poCreateCopy();
     if (_eNames == eCloneUnique && !m_strName.empty())

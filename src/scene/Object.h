@@ -134,6 +134,8 @@ protected:
     // A copy of this object alone (no children).
     virtual Scene_CObject* m_fn_poCreateCopy() const { return new Scene_CObject(*this); }
     virtual void m_fn_vCloneChildren(Scene_CObject& /*_roCopy*/, ECloneNames /*_eNames*/) const {}
+    // The copy of the subtree, skins still aimed at the source's skeleton (Clone re-aims them).
+    Scene_CObject* m_fn_poCloneTree(ECloneNames _eNames) const;
     void m_fn_vSetWorldBound(const Scene_CBound& _roBound) { m_oWorldBound = _roBound; }
     void m_fn_vSetWorldRotate(const Scene_CMatrix3& _roRotate) { m_oWorld.m_oRotate = _roRotate; }
     // The fixed bound in world space, when there is one.
