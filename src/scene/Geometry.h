@@ -48,6 +48,9 @@ protected:
     void m_fn_vUpdatePropertiesDownward(const Scene_CPropertyState& _roState) override;
     void m_fn_vOnVisible(Scene_CCuller& _roCuller) override;
     Scene_CObject* m_fn_poCreateCopy() const override { return new Scene_CGeometry(*this); }
+    // A skin names its bones: a clone gets a skin of its own on the clone's bones.
+    bool m_fn_bNamesOthers() const override { return m_spSkin.get() != nullptr; }
+    void m_fn_vAimClone(const std::function<Scene_CObject*(Scene_CObject*)>& _rfnCopyOf) override;
 
 private:
     int m_iNumVertices;

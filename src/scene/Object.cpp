@@ -1,10 +1,10 @@
 // Scene objects: placement, bound, properties, extra data, controllers and clones.
 #include "scene/Object.h"
 
-#include "scene/SkinInstance.h"
 #include "scene/ValueExtraData.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 const Scene_CKind Scene_CObject::s_oKind("AVObject", nullptr);
 
@@ -166,8 +166,33 @@ bool Scene_CObject::Walk(const std::function<bool(Scene_CObject&)>& _roVisitor) 
 Scene_CObject* Scene_CObject::Clone(ECloneNames _eNames) const
 {
     Scene_CObject* poCopy = m_fn_poCloneTree(_eNames);
-    // Skins of the copy follow the copy's skeleton, not the source's.
-    Scene_fnRebindClonedSkins(const_cast<Scene_CObject&>(*this), *poCopy);
+    // Objects that name others of the tree (a skin its bones) name their copies in the copy.
+    std::vector<Scene_CObject*> vecSource;
+    bool bNamesOthers = false;
+    const_cast<Scene_CObject*>(this)->Walk([&](Scene_CObject& roObject) {
+        vecSource.push_back(&roObject);
+        bNamesOthers = bNamesOthers || roObject.m_fn_bNamesOthers();
+        return true;
+    });
+    if (!bNamesOthers)
+        return poCopy;
+    std::vector<Scene_CObject*> vecCopy;
+    poCopy->Walk([&](Scene_CObject& roObject) {
+        vecCopy.push_back(&roObject);
+        return true;
+    });
+    if (vecCopy.size() != vecSource.size())
+        return poCopy;
+    std::unordered_map<const Scene_CObject*, Scene_CObject*> mapCopies;
+    for (std::size_t i = 0; i < vecSource.size(); ++i)
+        mapCopies.emplace(vecSource[i], vecCopy[i]);
+    const std::function<Scene_CObject*(Scene_CObject*)> fnCopyOf = [&](Scene_CObject* _poObject) {
+        const auto it = mapCopies.find(_poObject);
+        return it != mapCopies.end() ? it->second : _poObject;
+    };
+    for (std::size_t i = 0; i < vecSource.size(); ++i)
+        if (vecSource[i]->m_fn_bNamesOthers())
+            vecCopy[i]->m_fn_vAimClone(fnCopyOf);
     return poCopy;
 }
 

@@ -2,10 +2,9 @@
 #include "scene/SkinInstance.h"
 
 #include "core/basic/Assert.h"
-#include "scene/Geometry.h"
+#include "scene/Object.h"
 
 #include <cmath>
-#include <unordered_map>
 
 bool Scene_CSkinInstance::IsValid(int _iVertexCount, std::string* _pstrWhy) const
 {
@@ -118,43 +117,4 @@ Scene_CGeometryData& Scene_CSkinInstance::DeformForFrame(Scene_CGeometryData& _r
     m_uiDeformedFrame = _uiFrame;
     m_bDeformedOnce = true;
     return *m_spDeformed;
-}
-
-void Scene_fnRebindClonedSkins(Scene_CObject& _roSource, Scene_CObject& _roCopy)
-{
-    std::vector<Scene_CObject*> vecSource;
-    std::vector<Scene_CObject*> vecCopy;
-    bool bSkinned = false;
-    _roSource.Walk([&](Scene_CObject& roObject) {
-        vecSource.push_back(&roObject);
-        if (Scene_CGeometry* poGeometry = roObject.AsGeometry(); poGeometry != nullptr && poGeometry->GetSkinInstance() != nullptr)
-            bSkinned = true;
-        return true;
-    });
-    if (!bSkinned)
-        return;
-    _roCopy.Walk([&](Scene_CObject& roObject) {
-        vecCopy.push_back(&roObject);
-        return true;
-    });
-    if (vecSource.size() != vecCopy.size())
-        return;
-    std::unordered_map<const Scene_CObject*, Scene_CObject*> mapCopies;
-    for (std::size_t i = 0; i < vecSource.size(); ++i)
-        mapCopies.emplace(vecSource[i], vecCopy[i]);
-    const auto fnCopyOf = [&](Scene_CObject* _poObject) {
-        const auto it = mapCopies.find(_poObject);
-        return it != mapCopies.end() ? it->second : _poObject;
-    };
-    for (Scene_CObject* poObject : vecCopy)
-    {
-        Scene_CGeometry* poGeometry = poObject->AsGeometry();
-        const Scene_CSkinInstance* poSkin = poGeometry != nullptr ? poGeometry->GetSkinInstance() : nullptr;
-        if (poSkin == nullptr)
-            continue;
-        std::vector<Scene_CObject*> vecBones;
-        for (Scene_CObject* poBone : poSkin->GetBones())
-            vecBones.push_back(fnCopyOf(poBone));
-        poGeometry->SetSkinInstance(new Scene_CSkinInstance(poSkin->GetSkinData(), fnCopyOf(poSkin->GetRootParent()), std::move(vecBones)));
-    }
 }

@@ -59,8 +59,3 @@ private:
     bool m_bDeformedOnce = false;
     bool m_bReported = false;
 };
-
-// Aims the skins of a clone at the clone's own objects: _roCopy is a clone of _roSource (one
-// shape, object for object), and every skinned mesh of it gets an instance of its own whose
-// bones and root parent are the copies of its source's, where they lie inside the clone.
-void Scene_fnRebindClonedSkins(Scene_CObject& _roSource, Scene_CObject& _roCopy);
