@@ -25,20 +25,10 @@ Scene_CQuaternion fnBlend(const Scene_CQuaternion& a, const Scene_CQuaternion& b
     return Scene_CQuaternion::s_fn_oSlerp(t, a, b);
 }
 
-// The track's value at a time: held before the first key and after the last.
 template <class T>
 T fnSample(const std::vector<Scene_TKey<T>>& _rvecKeys, float _fTime)
 {
-    const auto itAfter = std::upper_bound(_rvecKeys.begin(), _rvecKeys.end(), _fTime,
-                                          [](float fTime, const Scene_TKey<T>& roKey) { return fTime < roKey.m_fTime; });
-    if (itAfter == _rvecKeys.begin())
-        return _rvecKeys.front().m_oValue;
-    if (itAfter == _rvecKeys.end())
-        return _rvecKeys.back().m_oValue;
-    const Scene_TKey<T>& roBefore = *(itAfter - 1);
-    const float fSpan = itAfter->m_fTime - roBefore.m_fTime;
-    const float fT = fSpan > 0.0f ? (_fTime - roBefore.m_fTime) / fSpan : 1.0f;
-    return fnBlend(roBefore.m_oValue, itAfter->m_oValue, fT);
+    return Scene_fnSampleKeys(_rvecKeys, _fTime, [](const T& a, const T& b, float t) { return fnBlend(a, b, t); });
 }
 
 bool fnIsFinite(const Scene_CPoint3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }

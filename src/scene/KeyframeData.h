@@ -7,6 +7,7 @@
 #include "scene/Quaternion.h"
 #include "scene/RefObject.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,24 @@ struct Scene_TKey
     float m_fTime = 0.0f;
     T m_oValue{};
 };
+
+// A track's value at a time, keys sorted by time: held before the first key and after the last,
+// _fnBlend (from, to, fraction) between two; the default value without keys.
+template <class T, class BLEND>
+T Scene_fnSampleKeys(const std::vector<Scene_TKey<T>>& _rvecKeys, float _fTime, BLEND _fnBlend)
+{
+    if (_rvecKeys.empty())
+        return T{};
+    const auto itAfter = std::upper_bound(_rvecKeys.begin(), _rvecKeys.end(), _fTime,
+                                          [](float fTime, const Scene_TKey<T>& roKey) { return fTime < roKey.m_fTime; });
+    if (itAfter == _rvecKeys.begin())
+        return _rvecKeys.front().m_oValue;
+    if (itAfter == _rvecKeys.end())
+        return _rvecKeys.back().m_oValue;
+    const Scene_TKey<T>& roBefore = *(itAfter - 1);
+    const float fSpan = itAfter->m_fTime - roBefore.m_fTime;
+    return _fnBlend(roBefore.m_oValue, itAfter->m_oValue, fSpan > 0.0f ? (_fTime - roBefore.m_fTime) / fSpan : 1.0f);
+}
 
 class Scene_CKeyframeData : public Scene_CRefObject
 {

@@ -29,24 +29,14 @@ void Scene_CParticleGrowFade::Apply(Scene_SParticleState& _roState, float /*_fDe
 
 Scene_CColor Scene_CParticleColorKeys::Sample(float _fFraction) const
 {
-    if (m_vecKeys.empty())
-        return {};
-    const auto itAfter = std::upper_bound(m_vecKeys.begin(), m_vecKeys.end(), _fFraction,
-                                          [](float fTime, const Scene_TKey<Scene_CColor>& roKey) { return fTime < roKey.m_fTime; });
-    if (itAfter == m_vecKeys.begin())
-        return m_vecKeys.front().m_oValue;
-    if (itAfter == m_vecKeys.end())
-        return m_vecKeys.back().m_oValue;
-    const Scene_CColor& a = (itAfter - 1)->m_oValue;
-    const Scene_CColor& b = itAfter->m_oValue;
-    const float fSpan = itAfter->m_fTime - (itAfter - 1)->m_fTime;
-    const float t = fSpan > 0.0f ? (_fFraction - (itAfter - 1)->m_fTime) / fSpan : 1.0f;
-    Scene_CColor c;
-    c.r = a.r + (b.r - a.r) * t;
-    c.g = a.g + (b.g - a.g) * t;
-    c.b = a.b + (b.b - a.b) * t;
-    c.a = a.a + (b.a - a.a) * t;
-    return c;
+    return Scene_fnSampleKeys(m_vecKeys, _fFraction, [](const Scene_CColor& a, const Scene_CColor& b, float t) {
+        Scene_CColor c;
+        c.r = a.r + (b.r - a.r) * t;
+        c.g = a.g + (b.g - a.g) * t;
+        c.b = a.b + (b.b - a.b) * t;
+        c.a = a.a + (b.a - a.a) * t;
+        return c;
+    });
 }
 
 void Scene_CParticleColorKeys::Apply(Scene_SParticleState& _roState, float /*_fDelta*/)

@@ -58,7 +58,7 @@ class Scene_CParticleColorKeys : public Scene_CParticleModifier
 {
 public:
     void Apply(Scene_SParticleState& _roState, float _fDelta) override;
-    // The colour at an age fraction.
+    // The colour at an age fraction (white without keys).
     Scene_CColor Sample(float _fFraction) const;
     std::vector<Scene_TKey<Scene_CColor>> m_vecKeys;
 };
