@@ -21,6 +21,7 @@
 #include "scene/Frustum.h"
 #include "scene/PropertyState.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -235,4 +236,6 @@ private:
     Render_SFrameStatistics m_oStatistics;
     static constexpr int s_iPurgeFrames = 64;
     int m_iFramesShown = 0;
+    // Counts the frames begun: skins deform once per frame.
+    std::uint32_t m_uiFrameNumber = 0;
 };
