@@ -210,6 +210,21 @@ void App_CProgramHarness::m_fn_vMakeInstall()
             m_astrFailures.push_back("the run's installation: " + oTarget.string() + ": " + oError.message());
     }
     m_strInstall = oRun.string();
+    // The script project is compiled where the run writes: its program and compile log stay out
+    // of the project's folder.
+    const fs::path oScripts = oRun / "scripts";
+    fs::create_directories(oScripts, oError);
+    for (const fs::directory_entry& roEntry : fs::recursive_directory_iterator(m_oSetup.m_strScriptsFolder, oError))
+    {
+        const fs::path oRelative = fs::relative(roEntry.path(), m_oSetup.m_strScriptsFolder, oError);
+        if (roEntry.is_directory())
+            fs::create_directories(oScripts / oRelative, oError);
+        else if (roEntry.path().extension() == ".cn" || roEntry.path().extension() == ".cnd")
+            fs::copy_file(roEntry.path(), oScripts / oRelative, fs::copy_options::overwrite_existing, oError);
+    }
+    if (oError)
+        m_astrFailures.push_back("the run's scripts: " + oError.message());
+    m_strScripts = oScripts.string();
 }
 
 int App_CProgramHarness::m_fn_iRun()
@@ -226,7 +241,7 @@ int App_CProgramHarness::m_fn_iRun()
     App_SProgramSetup oSetup;
     oSetup.m_strVersion = "1.0.0";
     oSetup.m_strDefaultInstallFolder = m_strInstall;
-    oSetup.m_strDefaultScriptsFolder = m_oSetup.m_strScriptsFolder;
+    oSetup.m_strDefaultScriptsFolder = m_strScripts;
     // The run's folders are the harness's, whatever the environment says.
     ::unsetenv("VZV_INSTALL_DIR");
     ::unsetenv("VZV_SCRIPTS_DIR");
@@ -506,6 +521,15 @@ bool App_CProgramHarness::m_fn_bControlRect(const std::string& _strControl, App_
     _poRect->m_iWidth = static_cast<int>(poControl->m_fn_fGetWidth() + 0.5f);
     _poRect->m_iHeight = static_cast<int>(poControl->m_fn_fGetHeight() + 0.5f);
     return true;
+}
+
+float App_CProgramHarness::m_fn_fCallScript(const char* _szFunction)
+{
+    if (m_oParts.m_poParser == nullptr)
+        return 0.0f;
+    Net_CArgument oResult;
+    m_oParts.m_poParser->CallFunction(_szFunction, 0, nullptr, &oResult);
+    return oResult.GetType() == f32t ? oResult.Get_f32Value() : static_cast<float>(oResult.Get_i32Value());
 }
 
 std::string App_CProgramHarness::m_fn_strControlText(const std::string& _strControl)

@@ -123,6 +123,7 @@ public:
     // integer or a text.
     int m_fn_iCallScript(const char* _szFunction, const std::vector<std::string>& _astrTexts = {});
     std::string m_fn_strCallScript(const char* _szFunction, const std::vector<std::string>& _astrTexts = {});
+    float m_fn_fCallScript(const char* _szFunction);
     // The control of an id ("UiTest_Find"), null when there is none; its rectangle in frame pixels.
     Gui_CComponent* m_fn_poFindControl(const std::string& _strControl);
     bool m_fn_bControlRect(const std::string& _strControl, App_SFrameRect* _poRect);
@@ -196,6 +197,7 @@ private:
     App_IHarnessDisplay& m_roDisplay;
     std::unique_ptr<CDevices> m_poDevices;
     std::string m_strInstall;
+    std::string m_strScripts;
     std::vector<SStep> m_aoSteps;
     std::size_t m_uiStep = 0;
     int m_iFramesInStep = 0;
