@@ -164,6 +164,18 @@ void App_CProgramHarness::m_fn_vWaitForScreen(const std::string& _strStep, const
     m_fn_vAdd(std::move(oStep));
 }
 
+void App_CProgramHarness::m_fn_vWaitForControl(const std::string& _strStep, const std::string& _strControl, bool _bPresent,
+                                               int _iMaxFrames)
+{
+    SStep oStep;
+    oStep.m_strName = _strStep;
+    oStep.m_eKind = eStep_WaitControl;
+    oStep.m_strText = _strControl;
+    oStep.m_iValue = _bPresent ? 1 : 0;
+    oStep.m_iMaxFrames = _iMaxFrames;
+    m_fn_vAdd(std::move(oStep));
+}
+
 void App_CProgramHarness::m_fn_vWaitFrames(const std::string& _strStep, int _iFrames)
 {
     SStep oStep;
@@ -276,7 +288,9 @@ int App_CProgramHarness::m_fn_iOnFrameEnd()
         return 0;
     ++m_iFrames;
     m_fn_vListenToSound();
-    if (m_bExitAsked)
+    if (m_fnWatcher)
+        m_fnWatcher(*this);
+    if (m_bExitAsked || m_bInStep)
         return 0;
     if (m_iFrames > m_oSetup.m_iMaxFrames)
     {
@@ -291,8 +305,10 @@ int App_CProgramHarness::m_fn_iOnFrameEnd()
         return 0;
     }
     ++m_iFramesInStep;
-    SStep& roStep = m_aoSteps[m_uiStep];
-    if (!m_fn_bRunStep(roStep, m_iFramesInStep))
+    m_bInStep = true;
+    const bool bOver = m_fn_bRunStep(m_aoSteps[m_uiStep], m_iFramesInStep);
+    m_bInStep = false;
+    if (!bOver)
         return 0;
     m_fn_vSaveFrame(m_uiStep);
     if (!m_astrFailures.empty())
@@ -317,6 +333,9 @@ bool App_CProgramHarness::m_fn_bRunStep(SStep& _roStep, int _iFramesInStep)
         }
         const int iX = oRect.m_iX + oRect.m_iWidth / 2;
         const int iY = oRect.m_iY + oRect.m_iHeight / 2;
+        // The pointer comes to the centre from beside it, as a hand moves it: the control sees
+        // it enter before the press.
+        m_fn_vPostMouse(Plat_eWM_MouseMove, iX - 1, iY);
         m_fn_vPostMouse(Plat_eWM_MouseMove, iX, iY);
         if (_roStep.m_eKind == eStep_Click)
         {
@@ -362,15 +381,20 @@ bool App_CProgramHarness::m_fn_bRunStep(SStep& _roStep, int _iFramesInStep)
     }
     case eStep_WaitState:
     case eStep_WaitScreen:
+    case eStep_WaitControl:
     {
-        const bool bThere = _roStep.m_eKind == eStep_WaitState ? m_fn_iGetState() == _roStep.m_iValue
-                                                                : m_fn_strCurrentScreen() == _roStep.m_strText;
+        const bool bThere = _roStep.m_eKind == eStep_WaitState    ? m_fn_iGetState() == _roStep.m_iValue
+                            : _roStep.m_eKind == eStep_WaitScreen ? m_fn_strCurrentScreen() == _roStep.m_strText
+                                                                  : (m_fn_poFindControl(_roStep.m_strText) != nullptr) == (_roStep.m_iValue != 0);
         if (bThere)
             return true;
         if (_iFramesInStep < _roStep.m_iMaxFrames)
             return false;
         const std::string strWanted =
-            _roStep.m_eKind == eStep_WaitState ? "the state " + std::to_string(_roStep.m_iValue) : "the screen \"" + _roStep.m_strText + "\"";
+            _roStep.m_eKind == eStep_WaitState    ? "the state " + std::to_string(_roStep.m_iValue)
+            : _roStep.m_eKind == eStep_WaitScreen ? "the screen \"" + _roStep.m_strText + "\""
+            : _roStep.m_iValue != 0               ? "the control \"" + _roStep.m_strText + "\""
+                                                  : "the control \"" + _roStep.m_strText + "\" gone";
         m_fn_vFail(strWanted + " not reached in " + std::to_string(_roStep.m_iMaxFrames) + " frames (state " +
                    std::to_string(m_fn_iGetState()) + ", screen \"" + m_fn_strCurrentScreen() + "\")");
         return true;
@@ -521,6 +545,17 @@ bool App_CProgramHarness::m_fn_bControlRect(const std::string& _strControl, App_
     _poRect->m_iWidth = static_cast<int>(poControl->m_fn_fGetWidth() + 0.5f);
     _poRect->m_iHeight = static_cast<int>(poControl->m_fn_fGetHeight() + 0.5f);
     return true;
+}
+
+void App_CProgramHarness::m_fn_vCallScriptInts(const char* _szFunction, const std::vector<int>& _aiValues)
+{
+    if (m_oParts.m_poParser == nullptr)
+        return;
+    std::vector<Net_CArgument> aoArguments;
+    for (int iValue : _aiValues)
+        aoArguments.push_back(Net_fnInt(iValue));
+    Net_CArgument oResult;
+    m_oParts.m_poParser->CallFunction(_szFunction, static_cast<std::uint32_t>(aoArguments.size()), aoArguments.data(), &oResult);
 }
 
 float App_CProgramHarness::m_fn_fCallScript(const char* _szFunction)

@@ -98,8 +98,14 @@ public:
     void m_fn_vWaitFrames(const std::string& _strStep, int _iFrames);
     // A check on the frame the step runs in.
     void m_fn_vCheck(const std::string& _strStep, FCheck _fnCheck);
-    // A function of the harness run once on the step's frame (never fails).
+    // A function of the harness run once on the step's frame (never fails). Frames it draws
+    // itself (a script's loading loop) reach the frame watcher, never the steps.
     void m_fn_vDo(const std::string& _strStep, std::function<void(App_CProgramHarness&)> _fnDo);
+    // Waits until a control of that id is on the screen, or is gone from it.
+    void m_fn_vWaitForControl(const std::string& _strStep, const std::string& _strControl, bool _bPresent = true,
+                              int _iMaxFrames = 120);
+    // Called at the end of every frame, those a step draws included (null: none).
+    void m_fn_vSetFrameWatcher(std::function<void(App_CProgramHarness&)> _fnWatcher) { m_fnWatcher = std::move(_fnWatcher); }
 
     // Runs the program with the steps; its exit status.
     int m_fn_iRun();
@@ -124,6 +130,8 @@ public:
     int m_fn_iCallScript(const char* _szFunction, const std::vector<std::string>& _astrTexts = {});
     std::string m_fn_strCallScript(const char* _szFunction, const std::vector<std::string>& _astrTexts = {});
     float m_fn_fCallScript(const char* _szFunction);
+    // The same with integer arguments, the result ignored.
+    void m_fn_vCallScriptInts(const char* _szFunction, const std::vector<int>& _aiValues);
     // The control of an id ("UiTest_Find"), null when there is none; its rectangle in frame pixels.
     Gui_CComponent* m_fn_poFindControl(const std::string& _strControl);
     bool m_fn_bControlRect(const std::string& _strControl, App_SFrameRect* _poRect);
@@ -162,6 +170,7 @@ private:
         eStep_Wheel,
         eStep_WaitState,
         eStep_WaitScreen,
+        eStep_WaitControl,
         eStep_WaitFrames,
         eStep_Check,
         eStep_Do,
@@ -215,4 +224,7 @@ private:
     int m_iMouseX = 0;
     int m_iMouseY = 0;
     std::vector<std::uint32_t> m_auiNoFrame;
+    std::function<void(App_CProgramHarness&)> m_fnWatcher;
+    // Set while a step runs: the frames it draws itself run no step.
+    bool m_bInStep = false;
 };
