@@ -207,20 +207,14 @@ void App_CProgramHarness::m_fn_vDo(const std::string& _strStep, std::function<vo
 
 void App_CProgramHarness::m_fn_vMakeInstall()
 {
-    // The installation's files are shared, read only; the profile is the run's own.
+    // A copy of the installation of the run's own, its profile ("UserHome") fresh from the
+    // installation's.
     std::error_code oError;
     const fs::path oRun = fs::absolute(m_oSetup.m_strRunFolder, oError);
     fs::create_directories(oRun, oError);
-    for (const fs::directory_entry& roEntry : fs::directory_iterator(m_oSetup.m_strInstallFolder, oError))
-    {
-        const fs::path oTarget = oRun / roEntry.path().filename();
-        if (roEntry.path().filename() == "UserHome")
-            fs::copy(roEntry.path(), oTarget, fs::copy_options::recursive | fs::copy_options::overwrite_existing, oError);
-        else if (!fs::exists(oTarget))
-            fs::create_symlink(roEntry.path(), oTarget, oError);
-        if (oError)
-            m_astrFailures.push_back("the run's installation: " + oTarget.string() + ": " + oError.message());
-    }
+    fs::copy(m_oSetup.m_strInstallFolder, oRun, fs::copy_options::recursive | fs::copy_options::overwrite_existing, oError);
+    if (oError)
+        m_astrFailures.push_back("the run's installation: " + oRun.string() + ": " + oError.message());
     m_strInstall = oRun.string();
     // The script project is compiled where the run writes: its program and compile log stay out
     // of the project's folder.
@@ -241,6 +235,12 @@ void App_CProgramHarness::m_fn_vMakeInstall()
 
 int App_CProgramHarness::m_fn_iRun()
 {
+    // The folder holds this run's frames only.
+    if (!m_oSetup.m_strArtefactsFolder.empty())
+    {
+        std::error_code oError;
+        fs::remove_all(m_oSetup.m_strArtefactsFolder, oError);
+    }
     m_fn_vMakeInstall();
     if (!m_astrFailures.empty())
         return -1;

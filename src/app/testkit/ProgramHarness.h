@@ -2,8 +2,8 @@
 // steps. Linked by tests and benchmarks only.
 //
 // The run: the program's entry (App_fnRunProgram) on an installation made in the test's folder
-// (the caller's installation's files linked in, a fresh "UserHome" of its own copied, the
-// profile kept inside it with "-localdata"), a seed, and the devices of the caller's display:
+// (a copy of the caller's, its "UserHome" fresh from it, the profile kept inside it with
+// "-localdata"), a seed, and the devices of the caller's display:
 // real ones on SDL's offscreen driver, or the null twins. The renderer is wrapped in a frame tap
 // and the sound output kept, so that each frame can be looked at and each frame's sound heard.
 //
