@@ -23,6 +23,7 @@ App_SHarnessSetup fnWalkSetup(const char* _szRun, bool _bEnglish = true)
     App_SHarnessSetup oSetup;
     oSetup.m_strInstallFolder = VZV_GAME_DIR;
     oSetup.m_strScriptsFolder = VZV_SCRIPTS_DIR;
+    oSetup.m_strRunFolder = _szRun;
     oSetup.m_strArtefactsFolder = std::string(VZV_ARTEFACTS_DIR) + "/" + _szRun;
     oSetup.m_astrArguments = {"-noassert"};
     if (_bEnglish)

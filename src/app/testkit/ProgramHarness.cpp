@@ -96,6 +96,12 @@ private:
 App_CProgramHarness::App_CProgramHarness(App_SHarnessSetup _oSetup, App_IHarnessDisplay& _roDisplay)
     : m_oSetup(std::move(_oSetup)), m_roDisplay(_roDisplay)
 {
+    // The program works in its installation folder: the run's folders are named from where
+    // the harness was made.
+    std::error_code oError;
+    m_oSetup.m_strRunFolder = fs::absolute(m_oSetup.m_strRunFolder, oError).string();
+    if (!m_oSetup.m_strArtefactsFolder.empty())
+        m_oSetup.m_strArtefactsFolder = fs::absolute(m_oSetup.m_strArtefactsFolder, oError).string();
 }
 
 App_CProgramHarness::~App_CProgramHarness() = default;
@@ -258,7 +264,12 @@ int App_CProgramHarness::m_fn_iRun()
     ::unsetenv("VZV_INSTALL_DIR");
     ::unsetenv("VZV_SCRIPTS_DIR");
     CDevices oDevices(*this);
+    // The program works in its installation folder; the caller's is given back after the run.
+    std::error_code oError;
+    const fs::path oCallerFolder = fs::current_path(oError);
     const int iStatus = App_fnRunProgram(astrArguments, oSetup, oDevices);
+    if (!oCallerFolder.empty())
+        fs::current_path(oCallerFolder, oError);
 
     oFrameEndSlot.m_fn_vDisconnectAll();
     m_poTap = nullptr;
@@ -683,6 +694,12 @@ std::string App_CProgramHarness::m_fn_strLocalText(const std::string& _strPath, 
     const char* szText =
         m_oParts.m_poLocalDatabase != nullptr ? m_oParts.m_poLocalDatabase->GetStringData(_strPath.c_str(), EROW_Index, _iRow) : nullptr;
     return szText != nullptr ? std::string(szText) : std::string();
+}
+
+void App_CProgramHarness::m_fn_vSetLocalFloat(const std::string& _strPath, int _iKey, float _fValue)
+{
+    if (m_oParts.m_poLocalDatabase != nullptr)
+        m_oParts.m_poLocalDatabase->SetFloatData(_strPath.c_str(), EROW_Key, _iKey, _fValue);
 }
 
 std::string App_CProgramHarness::m_fn_strGetRunLog() const

@@ -160,6 +160,8 @@ public:
     int m_fn_iLocalRows(const std::string& _strTable) const;
     int m_fn_iLocalInt(const std::string& _strPath, int _iRow) const;
     std::string m_fn_strLocalText(const std::string& _strPath, int _iRow) const;
+    // Writes a number into the cell of a row by its key ("GAM_option.gene_f_value", 27).
+    void m_fn_vSetLocalFloat(const std::string& _strPath, int _iKey, float _fValue);
 
 private:
     enum EStep
