@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,11 +55,13 @@ App_CProgramHarness::FCheck fnNoOverflow()
     };
 }
 
-// The frames of a click: the loudest sound of the frames before it, and of the two after it.
+// What the walk keeps between its steps: the loudest sound of the frames before the first
+// click, and of the two after it; the frame under the question before a click on it.
 struct SClickSound
 {
     int m_iBefore = 0;
     int m_iAfter = 0;
+    std::vector<std::uint32_t> m_auiUnder;
 };
 
 void fnAddWalk(App_CProgramHarness& _roRun, SClickSound* _poSound)
@@ -94,6 +97,15 @@ void fnAddWalk(App_CProgramHarness& _roRun, SClickSound* _poSound)
     _roRun.m_fn_vWaitForControl("quit-asked", "quit.cancel");
     _roRun.m_fn_vCheck("quit-fits", fnNoOverflow());
     _roRun.m_fn_vCheck("quit-question-lit", fnHoldsText("quit.ok"));
+    // Under the question a click changes nothing: not the frame, not the state.
+    _roRun.m_fn_vDo("before-click-under", [_poSound](App_CProgramHarness& _roHarness) { _poSound->m_auiUnder = _roHarness.m_fn_rauiGetFrame(); });
+    _roRun.m_fn_vClick("click-under", "main.options");
+    _roRun.m_fn_vWaitFrames("click-under-taken", 2);
+    _roRun.m_fn_vCheck("nothing-changed", [_poSound](App_CProgramHarness& _roHarness) -> std::string {
+        if (_roHarness.m_fn_iGetState() != g_iStateMainMenu || _roHarness.m_fn_poFindControl("quit.cancel") == nullptr)
+            return "a click under the question left the main menu or closed the question";
+        return _roHarness.m_fn_rauiGetFrame() == _poSound->m_auiUnder ? "" : "a click under the question changed the frame";
+    });
     _roRun.m_fn_vClick("cancel", "quit.cancel");
     _roRun.m_fn_vWaitForControl("quit-closed", "quit.cancel", false);
     _roRun.m_fn_vCheck("still-main-menu", [](App_CProgramHarness& _roHarness) -> std::string {
