@@ -113,6 +113,8 @@ bool Gui_CMenuRunner::m_fn_bStart(const Gui_SMenuProject& _roProject)
     // The libraries in the game's order; the menu library works once it has the engine. A
     // project declares the natives it calls, not every native of the three libraries.
     m_poParser->GetMemory()->SetLinkDeclaredOnly(true);
+    if (_roProject.m_fnRegisterLibraries)
+        _roProject.m_fnRegisterLibraries(*m_poParser);
     Gui_fnRegisterShell(m_poParser.get(), m_poShell.get());
     m_poMenuLibrary = std::make_unique<Menu_CVMLib>();
     m_poMenuLibrary->m_fn_vRegister(m_poParser.get());

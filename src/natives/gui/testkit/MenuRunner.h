@@ -5,10 +5,10 @@
 //
 // 1. Construction makes the draw device over the GPU path, the menu engine, the GUI's window
 //    manager (edition 0) and the shell (300 variables).
-// 2. m_fn_bStart compiles and loads the project, registers the shell's, the menu library's and
-//    then the GUI's natives, gives the menu library its engine, initialises the engine on the
-//    back buffer's viewport and the window manager on the window, and runs the project's start
-//    function. A project that does not compile, lacks its start function or faults in it is
+// 2. m_fn_bStart compiles and loads the project, registers its own libraries (the caller's), the
+//    shell's, the menu library's and then the GUI's natives, gives the menu library its engine,
+//    initialises the engine on the back buffer's viewport and the window manager on the window,
+//    and runs the project's start function. A project that does not compile, lacks its start function or faults in it is
 //    reported; the runner then draws nothing more and stops as cleanly as after a good run.
 // 3. Each frame hands the window's messages to the window manager, updates the GUI (its Loop),
 //    clears, draws the engine's header list then the GUI's display record in the 2D pass, and
@@ -21,6 +21,7 @@
 #include "platform/video/Messages.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,14 +36,17 @@ class Plat_CGpuDevice;
 class VM_CParser;
 
 // A script project: its file, the folders its includes are searched in, where its compiled
-// program is written (a scratch file: the project is always compiled afresh) and the exported
-// function that builds the first screen.
+// program is written (a scratch file: the project is always compiled afresh), the exported
+// function that builds the first screen, and the libraries of natives it needs beside the
+// shell's, the menu library's and the GUI's (the standard one, the database's...): registered on
+// the compiled program before those, in the game's order, by the caller, who keeps them.
 struct Gui_SMenuProject
 {
     std::string m_strProjectFile;
     std::vector<std::string> m_astrIncludeDirectories;
     std::string m_strCompiledFile = "menus.cxe";
     std::string m_strStartFunction = "Start";
+    std::function<void(VM_CParser&)> m_fnRegisterLibraries;
 };
 
 class Gui_CMenuRunner
