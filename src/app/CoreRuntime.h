@@ -26,7 +26,7 @@
 #include "app/GameVazuvav.h"
 #include "game/HeadlessGame.h"
 #include "app/ModuleList.h"
-#include "app/Program.h"
+#include "app/ProgramParts.h"
 #include "core/signal/Slot.h"
 
 #include <functional>

@@ -6,14 +6,10 @@
 #pragma once
 
 #include "app/GameVazuvav.h"
+#include "app/ProgramParts.h"
 
 #include <string>
 #include <vector>
-
-class DBS_CDatabaseData;
-class Gui_CVMManager;
-class Gui_CWindowManager;
-class VM_CParser;
 
 // What the executable builds in: its version and the folders it looks in when no variable
 // ("VZV_INSTALL_DIR", "VZV_SCRIPTS_DIR") names others.
@@ -22,16 +18,6 @@ struct App_SProgramSetup
     std::string m_strVersion;
     std::string m_strDefaultInstallFolder;
     std::string m_strDefaultScriptsFolder;
-};
-
-// The running program's parts a test looks at and drives, lent while its main loop runs.
-struct App_SProgramParts
-{
-    VM_CParser* m_poParser = nullptr;
-    Game_Vazuvav* m_poGame = nullptr;
-    Gui_CWindowManager* m_poGuiManager = nullptr;
-    Gui_CVMManager* m_poGui = nullptr;
-    DBS_CDatabaseData* m_poLocalDatabase = nullptr;
 };
 
 // The devices a run with a window uses; only executables link their implementations.
