@@ -362,7 +362,19 @@ int App_CCoreRuntime::m_fn_iRun()
     if (!m_oGameModules.m_fn_bStart())
         return 1;
     m_fn_vStartGame();
+    if (m_fnObserver)
+    {
+        App_SProgramParts oParts;
+        oParts.m_poParser = m_poParser.get();
+        oParts.m_poGame = m_poGame.get();
+        oParts.m_poGuiManager = m_poGuiManager.get();
+        oParts.m_poGui = m_poGui.get();
+        oParts.m_poLocalDatabase = m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase);
+        m_fnObserver(&oParts);
+    }
     m_fn_vRunFrames();
+    if (m_fnObserver)
+        m_fnObserver(nullptr);
     m_fn_vEndGame();
 
     m_oReport.m_iAbandonedScriptCalls = m_poParser->GetMemory()->GetNumAbandonedCalls();

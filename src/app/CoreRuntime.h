@@ -26,8 +26,10 @@
 #include "app/GameVazuvav.h"
 #include "game/HeadlessGame.h"
 #include "app/ModuleList.h"
+#include "app/ProgramParts.h"
 #include "core/signal/Slot.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +116,8 @@ public:
     // How the game object makes the system's renderer and sound output (the program links the
     // real ones); without them a windowed run has neither.
     void m_fn_vSetRendererServices(Game_Vazuvav::SRendererServices _oServices) { m_oRendererServices = std::move(_oServices); }
+    // Told of the running program's parts before the main loop, and with null after it.
+    void m_fn_vSetObserver(std::function<void(const App_SProgramParts*)> _fnObserver) { m_fnObserver = std::move(_fnObserver); }
     // Whether a run of the line has a window: not "-headless", nor a headless game.
     static bool s_fn_bHasWindow(const App_SCommandLine& _roCommandLine);
     ~App_CCoreRuntime();
@@ -198,6 +202,7 @@ private:
     std::unique_ptr<Sound_Multi_API> m_poSound;
     std::unique_ptr<Game_Vazuvav> m_poGame;
     Game_Vazuvav::SRendererServices m_oRendererServices;
+    std::function<void(const App_SProgramParts*)> m_fnObserver;
     bool m_bInFrame = false;
     Reg_CSlot<int()> m_oIdleSlot;
     std::unique_ptr<App_CHeadlessGame> m_poHeadlessGame;

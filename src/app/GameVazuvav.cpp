@@ -249,7 +249,11 @@ void Game_Vazuvav::m_fn_vOnFrame()
     App_IGameGui* poGui = m_oServices.m_poGui;
     Gui_CGameDevice* poDevice = m_oServices.m_poDrawDevice;
     if (poGui != nullptr)
+    {
+        const double dStart = Plat_fnGetSeconds();
         poGui->m_fn_vUpdate();
+        m_dGuiUpdateSeconds = Plat_fnGetSeconds() - dStart;
+    }
     if (poDevice != nullptr)
     {
         poDevice->m_fn_vBegin2D();

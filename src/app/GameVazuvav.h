@@ -142,6 +142,8 @@ public:
 
     // The frame: the GUI's update, the 2D pass (menus, then GUI) and the sound device's step.
     void m_fn_vOnFrame();
+    // The seconds the last frame's GUI update took: the scripts' handlers of the frame run in it.
+    double m_fn_dGetGuiUpdateSeconds() const { return m_dGuiUpdateSeconds; }
     // The frame time given to the race's view each frame.
     void m_fn_vUpdate(float _fDt);
     // The loop's idle handler: yields (or waits for the next frame when the display does not
@@ -434,6 +436,7 @@ private:
     bool m_bWindowOpen = false;
     double m_dLastLoopPass = 0.0;
     double m_dLastFrame = 0.0;
+    double m_dGuiUpdateSeconds = 0.0;
     // The script functions found missing, reported once each.
     std::set<std::string> m_setstrMissingScripts;
     // The stages the debug career races.

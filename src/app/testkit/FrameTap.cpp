@@ -1,0 +1,14 @@
+#include "app/testkit/FrameTap.h"
+
+void App_CFrameTap::m_fn_vSwap()
+{
+    ++m_iSwaps;
+    if (m_bReading)
+    {
+        m_auiFrame.resize(static_cast<std::size_t>(m_poDevice->m_fn_iGetWidth()) *
+                          static_cast<std::size_t>(m_poDevice->m_fn_iGetHeight()));
+        if (m_poDevice->m_fn_bReadBack(m_auiFrame.data()))
+            m_iFrameNumber = m_iSwaps;
+    }
+    m_poDevice->m_fn_vSwap();
+}

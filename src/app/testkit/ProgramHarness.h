@@ -1,0 +1,232 @@
+// App_CProgramHarness: the whole program, started as a player starts it, played by a list of
+// steps. Linked by tests and benchmarks only.
+//
+// The run: the program's entry (App_fnRunProgram) on an installation made in the test's folder
+// (a copy of the caller's, its "UserHome" fresh from it, the profile kept inside it with
+// "-localdata"), a seed, and the devices of the caller's display:
+// real ones on SDL's offscreen driver, or the null twins. The renderer is wrapped in a frame tap
+// and the sound output kept, so that each frame can be looked at and each frame's sound heard.
+//
+// The steps run from the framework's frame signal (GFOnFrameEnd), one after the other, a step
+// taking one frame or, for the waits, as many as it needs up to its frame cap:
+// - click (a control's id, found by the scripts' "UiTest_Find"): the mouse moved to its centre,
+//   pressed and released there;
+// - type (characters), key (a virtual key), wheel (notches over a control);
+// - wait for a state of the game's state machine or for a screen ("UiTest_CurrentScreen");
+// - a check: a function of the harness that answers "" or what is wrong.
+// Every step's frame is saved as "NN-step.tga" in the artefacts folder (when one is given and
+// the display draws). The first step that fails ends the steps: its failure names it, and the
+// program is asked to quit. Steps left when the program ends fail too. When every step is done
+// the run goes on until the program ends by itself, at most a frame cap more, then it is asked
+// to quit.
+#pragma once
+
+#include "app/Program.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class App_CFrameTap;
+class Gui_CComponent;
+class Plat_CGpuDevice;
+class Plat_CSoundOutput;
+using Plat_HWindow = struct Plat_SWindow*;
+
+// The display a harness run uses: a video device, the renderer on its windows and the sound
+// output (only executables link the implementations: the tests make them).
+class App_IHarnessDisplay
+{
+public:
+    virtual ~App_IHarnessDisplay() = default;
+    virtual void m_fn_vOpen() = 0;
+    virtual void m_fn_vClose() = 0;
+    // The renderer of a window of the frame's size; null when it cannot be made.
+    virtual std::unique_ptr<Plat_CGpuDevice> m_fn_poCreateRenderer(Plat_HWindow _hWindow, int _iWidth, int _iHeight) = 0;
+    // A sound output that renders into memory when asked (m_fn_bRender), or a silent one.
+    virtual std::unique_ptr<Plat_CSoundOutput> m_fn_poCreateSoundOutput() = 0;
+    // Whether frames are drawn for real and sound is rendered: the pixel and sound checks need it.
+    virtual bool m_fn_bIsReal() const = 0;
+};
+
+struct App_SHarnessSetup
+{
+    // The installation the run's own is made from, and the script project's folder.
+    std::string m_strInstallFolder;
+    std::string m_strScriptsFolder;
+    // Where the run's own installation is made (inside the test's scratch folder).
+    std::string m_strRunFolder = "run";
+    // Where the steps' frames are saved ("": not saved).
+    std::string m_strArtefactsFolder;
+    std::uint32_t m_uiSeed = 1;
+    // Arguments after "-localdata" and the seed.
+    std::vector<std::string> m_astrArguments;
+    // Frames a run may last in all, and after its last step, before it is asked to quit.
+    int m_iMaxFrames = 3000;
+    int m_iFramesAfterSteps = 120;
+};
+
+// A rectangle of the frame in pixels from its top left.
+struct App_SFrameRect
+{
+    int m_iX = 0;
+    int m_iY = 0;
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+};
+
+class App_CProgramHarness
+{
+public:
+    using FCheck = std::function<std::string(App_CProgramHarness&)>;
+
+    App_CProgramHarness(App_SHarnessSetup _oSetup, App_IHarnessDisplay& _roDisplay);
+    ~App_CProgramHarness();
+    App_CProgramHarness(const App_CProgramHarness&) = delete;
+    App_CProgramHarness& operator=(const App_CProgramHarness&) = delete;
+
+    // ---- The steps, in the order they run ----
+    void m_fn_vClick(const std::string& _strStep, const std::string& _strControl);
+    void m_fn_vType(const std::string& _strStep, const std::string& _strText);
+    void m_fn_vKey(const std::string& _strStep, int _iVirtualKey);
+    void m_fn_vWheel(const std::string& _strStep, const std::string& _strControl, int _iNotches);
+    void m_fn_vWaitForState(const std::string& _strStep, int _iState, int _iMaxFrames = 120);
+    void m_fn_vWaitForScreen(const std::string& _strStep, const std::string& _strScreen, int _iMaxFrames = 120);
+    // Lets frames go by.
+    void m_fn_vWaitFrames(const std::string& _strStep, int _iFrames);
+    // A check on the frame the step runs in.
+    void m_fn_vCheck(const std::string& _strStep, FCheck _fnCheck);
+    // A function of the harness run once on the step's frame (never fails). Frames it draws
+    // itself (a script's loading loop) reach the frame watcher, never the steps.
+    void m_fn_vDo(const std::string& _strStep, std::function<void(App_CProgramHarness&)> _fnDo);
+    // Waits until a control of that id is on the screen, or is gone from it.
+    void m_fn_vWaitForControl(const std::string& _strStep, const std::string& _strControl, bool _bPresent = true,
+                              int _iMaxFrames = 120);
+    // Called at the end of every frame, those a step draws included (null: none).
+    void m_fn_vSetFrameWatcher(std::function<void(App_CProgramHarness&)> _fnWatcher) { m_fnWatcher = std::move(_fnWatcher); }
+
+    // Runs the program with the steps; its exit status.
+    int m_fn_iRun();
+
+    // ---- After the run ----
+    // The failures, each naming its step ("03-options: ..."); empty when every step passed.
+    const std::vector<std::string>& m_fn_rastrGetFailures() const { return m_astrFailures; }
+    std::string m_fn_strGetFailures() const;
+    // The state the game's state machine was in when its main loop ended (0: none ran).
+    int m_fn_iGetFinalState() const { return m_iFinalState; }
+    int m_fn_iGetFrames() const { return m_iFrames; }
+    // The program's standard output is not kept; its run log is read from the installation.
+    std::string m_fn_strGetRunLog() const;
+    const std::string& m_fn_strGetInstallFolder() const { return m_strInstall; }
+
+    // ---- During the run, from checks ----
+    bool m_fn_bIsReal() const { return m_roDisplay.m_fn_bIsReal(); }
+    const App_SProgramParts& m_fn_roGetParts() const { return m_oParts; }
+    int m_fn_iGetState() const;
+    // Calls an exported script function with integer or text arguments; its result as an
+    // integer or a text.
+    int m_fn_iCallScript(const char* _szFunction, const std::vector<std::string>& _astrTexts = {});
+    std::string m_fn_strCallScript(const char* _szFunction, const std::vector<std::string>& _astrTexts = {});
+    float m_fn_fCallScript(const char* _szFunction);
+    // The same with integer arguments, the result ignored.
+    void m_fn_vCallScriptInts(const char* _szFunction, const std::vector<int>& _aiValues);
+    // The control of an id ("UiTest_Find"), null when there is none; its rectangle in frame pixels.
+    Gui_CComponent* m_fn_poFindControl(const std::string& _strControl);
+    bool m_fn_bControlRect(const std::string& _strControl, App_SFrameRect* _poRect);
+    std::string m_fn_strControlText(const std::string& _strControl);
+    std::string m_fn_strCurrentScreen();
+    // The frame of this step (0xAARRGGBB, bottom row first as read back) and its size.
+    int m_fn_iGetWidth() const;
+    int m_fn_iGetHeight() const;
+    const std::vector<std::uint32_t>& m_fn_rauiGetFrame() const;
+    // A pixel from the top left (0 outside).
+    std::uint32_t m_fn_uiGetPixel(int _iX, int _iY) const;
+    // The pixels of a rectangle, rows from its top.
+    std::vector<std::uint32_t> m_fn_auiGetRegion(const App_SFrameRect& _roRect) const;
+    // The pixels of a rectangle that differ from its most frequent colour by more than _iTolerance
+    // in a channel: what a text or a picture lights on a plain background.
+    int m_fn_iLitPixels(const App_SFrameRect& _roRect, int _iTolerance = 24) const;
+    // The columns of a rectangle holding lit pixels: the first and the last (-1 when none).
+    void m_fn_vLitColumns(const App_SFrameRect& _roRect, int* _piFirst, int* _piLast, int _iTolerance = 24) const;
+    // The rectangle's mean colour, 0xRRGGBB.
+    std::uint32_t m_fn_uiMeanColour(const App_SFrameRect& _roRect) const;
+    // The loudest sample the sound output rendered during the last frames (0 to 32767), per
+    // frame, the latest last; empty without a real output.
+    const std::vector<int>& m_fn_raiGetSoundPeaks() const { return m_aiSoundPeaks; }
+    // The local database as the scripts read it: a table's row count, a cell by its path
+    // ("STA_language.gene_sz_name") and row index.
+    int m_fn_iLocalRows(const std::string& _strTable) const;
+    int m_fn_iLocalInt(const std::string& _strPath, int _iRow) const;
+    std::string m_fn_strLocalText(const std::string& _strPath, int _iRow) const;
+    // Writes a number into the cell of a row by its key ("GAM_option.gene_f_value", 27).
+    void m_fn_vSetLocalFloat(const std::string& _strPath, int _iKey, float _fValue);
+
+private:
+    enum EStep
+    {
+        eStep_Click,
+        eStep_Type,
+        eStep_Key,
+        eStep_Wheel,
+        eStep_WaitState,
+        eStep_WaitScreen,
+        eStep_WaitControl,
+        eStep_WaitFrames,
+        eStep_Check,
+        eStep_Do,
+    };
+    struct SStep
+    {
+        std::string m_strName;
+        EStep m_eKind = eStep_Check;
+        std::string m_strText;
+        int m_iValue = 0;
+        int m_iMaxFrames = 1;
+        FCheck m_fnCheck;
+        std::function<void(App_CProgramHarness&)> m_fnDo;
+    };
+    class CDevices;
+    friend class CDevices;
+
+    void m_fn_vAdd(SStep _oStep);
+    void m_fn_vMakeInstall();
+    void m_fn_vObserve(const App_SProgramParts* _poParts);
+    int m_fn_iOnFrameEnd();
+    // Runs the current step on this frame: true when it is over (passed or failed).
+    bool m_fn_bRunStep(SStep& _roStep, int _iFramesInStep);
+    void m_fn_vFail(const std::string& _strWhat);
+    std::string m_fn_strStepLabel(std::size_t _uiIndex) const;
+    void m_fn_vSaveFrame(std::size_t _uiIndex);
+    void m_fn_vListenToSound();
+    void m_fn_vRequestExit();
+    void m_fn_vPostMouse(unsigned _uiMessage, int _iX, int _iY, std::intptr_t _iWParam = 0);
+    Plat_HWindow m_fn_hGetInputWindow() const;
+
+    App_SHarnessSetup m_oSetup;
+    App_IHarnessDisplay& m_roDisplay;
+    std::unique_ptr<CDevices> m_poDevices;
+    std::string m_strInstall;
+    std::string m_strScripts;
+    std::vector<SStep> m_aoSteps;
+    std::size_t m_uiStep = 0;
+    int m_iFramesInStep = 0;
+    int m_iFramesAfterSteps = 0;
+    int m_iFrames = 0;
+    bool m_bExitAsked = false;
+    std::vector<std::string> m_astrFailures;
+    App_SProgramParts m_oParts;
+    bool m_bRunning = false;
+    int m_iFinalState = 0;
+    App_CFrameTap* m_poTap = nullptr;
+    Plat_CSoundOutput* m_poSound = nullptr;
+    std::vector<int> m_aiSoundPeaks;
+    double m_dSoundClock = 0.0;
+    int m_iMouseX = 0;
+    int m_iMouseY = 0;
+    std::vector<std::uint32_t> m_auiNoFrame;
+    std::function<void(App_CProgramHarness&)> m_fnWatcher;
+    // Set while a step runs: the frames it draws itself run no step.
+    bool m_bInStep = false;
+};

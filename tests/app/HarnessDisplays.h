@@ -1,0 +1,52 @@
+// The displays the program harness runs on in the tests and benchmarks: the real devices (SDL's
+// video, OpenGL 3.3 on its windows, the sound output's loopback into memory) or their null twins
+// (the headless window, the GPU recorder, the silent output). The executable that includes this
+// links the implementations.
+#pragma once
+
+#include "app/testkit/ProgramHarness.h"
+#include "platform/audio/null/SoundMixerNull.h"
+#include "platform/audio/real/SoundMixerDevice.h"
+#include "platform/gl/null/GpuRecorder.h"
+#include "platform/gl/real/GlGpuDevice.h"
+#include "platform/video/Windows.h"
+#include "platform/video/null/NullVideoDevice.h"
+#include "platform/video/real/SdlVideoDevice.h"
+
+#include <memory>
+
+class RealHarnessDisplay final : public App_IHarnessDisplay
+{
+public:
+    void m_fn_vOpen() override { m_poDisplay = std::make_unique<Plat_CSdlVideoDevice>(); }
+    void m_fn_vClose() override { m_poDisplay.reset(); }
+    std::unique_ptr<Plat_CGpuDevice> m_fn_poCreateRenderer(Plat_HWindow _hWindow, int, int) override
+    {
+        // The render window is a child of the main window: the context is made on the system
+        // window they share.
+        while (m_poDisplay->m_fn_poGetNativeWindow(_hWindow) == nullptr && Plat_fnGetParent(_hWindow) != nullptr)
+            _hWindow = Plat_fnGetParent(_hWindow);
+        return Plat_CGlGpuDevice::m_fn_poCreate(m_poDisplay->m_fn_poGetNativeWindow(_hWindow));
+    }
+    std::unique_ptr<Plat_CSoundOutput> m_fn_poCreateSoundOutput() override { return Plat_fnNewLoopbackSoundOutput(); }
+    bool m_fn_bIsReal() const override { return true; }
+
+private:
+    std::unique_ptr<Plat_CSdlVideoDevice> m_poDisplay;
+};
+
+class NullHarnessDisplay final : public App_IHarnessDisplay
+{
+public:
+    void m_fn_vOpen() override { m_poDisplay = std::make_unique<Plat_CNullVideoDevice>(); }
+    void m_fn_vClose() override { m_poDisplay.reset(); }
+    std::unique_ptr<Plat_CGpuDevice> m_fn_poCreateRenderer(Plat_HWindow, int _iWidth, int _iHeight) override
+    {
+        return std::make_unique<Plat_CGpuRecorder>(_iWidth, _iHeight);
+    }
+    std::unique_ptr<Plat_CSoundOutput> m_fn_poCreateSoundOutput() override { return Plat_fnNewNullSoundOutput(); }
+    bool m_fn_bIsReal() const override { return false; }
+
+private:
+    std::unique_ptr<Plat_CNullVideoDevice> m_poDisplay;
+};

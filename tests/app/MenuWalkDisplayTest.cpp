@@ -1,0 +1,88 @@
+// The menus walked as a player walks them, in the whole program on the real devices (SDL's
+// offscreen driver, the sound output's loopback): the frames checked and kept under the build's
+// artefacts.
+#include "MenuWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+TEST(MenuWalkDisplay, TitleMainMenuOptionsAndQuitAsAPlayerWalksThem)
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnWalkSetup("walk"), oDisplay);
+    SClickSound oSound;
+    fnAddWalk(oRun, &oSound);
+    const int iStatus = oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    EXPECT_EQ(iStatus, 0);
+    EXPECT_EQ(oRun.m_fn_iGetFinalState(), g_iStateLeaving);
+    // The button's click is heard within two frames.
+    EXPECT_GT(oSound.m_iAfter, oSound.m_iBefore + 1000) << "before " << oSound.m_iBefore << ", after " << oSound.m_iAfter;
+    const std::string strLog = oRun.m_fn_strGetRunLog();
+    EXPECT_NE(strLog.find("log ends"), std::string::npos) << strLog;
+}
+
+namespace {
+
+constexpr int g_iOptionLanguage = 27;
+constexpr int g_iLanguageFrench = 22;
+
+// The main menu's entries as drawn: each entry's text and pixels.
+struct SEntry
+{
+    std::string m_strText;
+    std::vector<std::uint32_t> m_auiPixels;
+};
+
+void fnReadEntries(App_CProgramHarness& _roRun, std::vector<SEntry>* _paoEntries)
+{
+    for (const char* szEntry : g_aszMainMenuEntries)
+    {
+        App_SFrameRect oRect;
+        if (_roRun.m_fn_bControlRect(szEntry, &oRect))
+            _paoEntries->push_back(SEntry{_roRun.m_fn_strControlText(szEntry), _roRun.m_fn_auiGetRegion(oRect)});
+    }
+}
+
+} // namespace
+
+TEST(MenuWalkDisplay, InFrenchTheMainMenuEntriesReadOtherwise)
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnWalkSetup("french", false), oDisplay);
+    std::vector<SEntry> aoEnglish;
+    std::vector<SEntry> aoFrench;
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vKey("title-key", g_iKeyReturn);
+    oRun.m_fn_vWaitForScreen("main-menu", "main_menu");
+    oRun.m_fn_vCheck("english-fits", fnNoOverflow());
+    oRun.m_fn_vDo("english", [&aoEnglish](App_CProgramHarness& _roRun) { fnReadEntries(_roRun, &aoEnglish); });
+    oRun.m_fn_vDo("choose-french", [](App_CProgramHarness& _roRun) {
+        _roRun.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
+        _roRun.m_fn_vCallScriptInts("UiTest_LanguageChanged", {});
+    });
+    oRun.m_fn_vWaitForScreen("main-menu-in-french", "main_menu");
+    for (const char* szEntry : g_aszMainMenuEntries)
+        oRun.m_fn_vCheck(std::string("french-") + szEntry, fnHoldsText(szEntry));
+    oRun.m_fn_vCheck("french-fits", fnNoOverflow());
+    oRun.m_fn_vDo("french", [&aoFrench](App_CProgramHarness& _roRun) { fnReadEntries(_roRun, &aoFrench); });
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    ASSERT_EQ(aoEnglish.size(), std::size(g_aszMainMenuEntries));
+    ASSERT_EQ(aoFrench.size(), std::size(g_aszMainMenuEntries));
+    // An entry whose text changed is drawn otherwise; one whose word is the same in both
+    // languages ("Options") is drawn the same, pixel for pixel.
+    int iChanged = 0;
+    for (std::size_t i = 0; i < aoEnglish.size(); ++i)
+    {
+        const bool bSameText = aoEnglish[i].m_strText == aoFrench[i].m_strText;
+        iChanged += bSameText ? 0 : 1;
+        EXPECT_EQ(aoEnglish[i].m_auiPixels == aoFrench[i].m_auiPixels, bSameText)
+            << g_aszMainMenuEntries[i] << ": \"" << aoEnglish[i].m_strText << "\" in English, \"" << aoFrench[i].m_strText
+            << "\" in French";
+    }
+    EXPECT_GE(iChanged, 3) << "the main menu's entries are not in French";
+}
