@@ -570,3 +570,22 @@ TEST_F(AnimBufferTest, TheTraceSwitchLogsEachLoad)
     EXPECT_TRUE(m_oLog.m_fn_bContains("[msh] scene.msh : Loading\n"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("[msh] scene.msh : Loaded !\n"));
 }
+
+TEST_F(AnimBufferTest, EveryTextureStartsMarkedForDithering)
+{
+    Draw3D_SAnimBufferArgs oArgs;
+    oArgs.m_iTextureKind = 3;
+    oArgs.m_bTextureFlag = 0;
+    Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, m_fn_strSaveScene({1}).c_str(), oArgs);
+    Draw3D_CMaterialKit& roKit = *oBuffer.m_fn_poGetMaterialKit();
+    MultiAPI_CTexture& roTexture = *roKit.m_fn_poGetTexture(0);
+    EXPECT_EQ(roTexture.m_iFlags, DLC_TexFlag_Dithering);
+    roKit.m_fn_vSetDithering(true);
+    EXPECT_EQ(roTexture.m_iFlags, DLC_TexFlag_Dithering);
+    roKit.m_fn_vSetDithering(false);
+    EXPECT_EQ(roTexture.m_iFlags, 0);
+    // Indices outside the kit are reported and give nothing.
+    EXPECT_EQ(roKit.m_fn_poGetTexture(1), nullptr);
+    EXPECT_EQ(roKit.m_fn_poGetMaterial(-1), nullptr);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("Bad parameter."), 2u);
+}
