@@ -10,6 +10,7 @@
 #include "mesh/Element.h"
 #include "mesh/Light.h"
 #include "mesh/Material.h"
+#include "mesh/MaterialStage.h"
 #include "mesh/Mesh.h"
 #include "mesh/Module.h"
 #include "mesh/Profile.h"
@@ -588,4 +589,71 @@ TEST_F(AnimBufferTest, EveryTextureStartsMarkedForDithering)
     EXPECT_EQ(roKit.m_fn_poGetTexture(1), nullptr);
     EXPECT_EQ(roKit.m_fn_poGetMaterial(-1), nullptr);
     EXPECT_EQ(m_oLog.m_fn_uiCount("Bad parameter."), 2u);
+}
+
+TEST_F(AnimBufferTest, TheDevicesTextureCapsDecideWrapEnvironmentAndFormats)
+{
+    {
+        Msh_Scene oScene(&m_oBlock);
+        for (const char* szName : {"base", "detail", "cutout", "glass"})
+            oScene.AddTexture(szName, 0);
+        oScene.GetTexture(1)->SetCubeEnvironment();
+        Msh_Material* poTwoStages = oScene.GetMaterial(oScene.AddMaterial("two stages"));
+        poTwoStages->SetNumStages(2);
+        Msh_CMaterialStage* poStage = poTwoStages->GetStage(0);
+        poStage->SetWrap(1, 0);
+        poStage->SetBlend(12); // beyond the stage blends
+        poStage->SetTexture(0);
+        poStage = poTwoStages->GetStage(1);
+        poStage->SetWrap(0, 1);
+        poStage->SetCube(1);
+        poStage->SetBlend(1);
+        poStage->SetTexture(1);
+        oScene.GetMaterial(oScene.AddMaterial("cutout"))->SetBlend(2);
+        oScene.GetMaterial(1)->SetTexture(2);
+        oScene.GetMaterial(oScene.AddMaterial("glass"))->SetBlend(3);
+        oScene.GetMaterial(2)->SetTexture(3);
+        ASSERT_EQ(oScene.Save("caps.msh"), 0);
+    }
+    m_oDevice.m_oCaps.m_iNumStages = 2;
+    m_oDevice.m_oCaps.m_i32bfGouraudMask = ~0;
+    struct SCase
+    {
+        std::int32_t m_i32bfTextureCaps;
+        std::int32_t m_iStage0Wrap, m_iStage1Flags, m_iCubeTextureFlag;
+        std::size_t m_uiTexGenReports;
+    };
+    const SCase aoCases[] = {
+        {DLC_TexCap_CubeEnvironment | DLC_TexCap_TexGenReflection | DLC_TexCap_SeparateWrap, 0x400, 0x2800, 0x200, 0},
+        {0, 0xc00, 0x2c00, 0, 4},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_i32bfTextureCaps);
+        m_oDevice.m_oCaps.m_i32bfTextureCaps = roCase.m_i32bfTextureCaps;
+        LogCapture oLog("caps");
+        Draw3D_SAnimBufferArgs oArgs;
+        oArgs.m_iTextureFormatMode = DLC_TexFormat_PerStage;
+        oArgs.m_i32bfStageFlags = 0;
+        oArgs.m_bTextureFlag = 0;
+        oArgs.m_iTextureKind = 3;
+        Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, "caps.msh", oArgs);
+        Draw3D_CMaterialKit& roKit = *oBuffer.m_fn_poGetMaterialKit();
+        const MultiAPI_CMaterial& roMaterial = *roKit.m_fn_poGetMaterial(0);
+        ASSERT_EQ(roMaterial.m_iStageCount, 2);
+        EXPECT_EQ(roMaterial.m_aoStages[0].m_iFlags, roCase.m_iStage0Wrap);
+        EXPECT_EQ(roMaterial.m_aoStages[1].m_iFlags, roCase.m_iStage1Flags);
+        EXPECT_EQ(roKit.m_fn_poGetTexture(1)->m_iFlags, DLC_TexFlag_Dithering | roCase.m_iCubeTextureFlag);
+        EXPECT_EQ(oLog.m_fn_uiCount("Cette carte n'as pas le texgen???"), roCase.m_uiTexGenReports);
+        // A stage blend beyond the table: alpha word 5 and no colour bit beside the arguments.
+        EXPECT_EQ(roMaterial.m_aoStages[0].m_iColorOp, 1 | 4);
+        EXPECT_EQ(roMaterial.m_aoStages[0].m_iAlphaOp, 5);
+        EXPECT_EQ(roMaterial.m_aoStages[1].m_iColorOp, 0x10 | 1 | 8); // a second stage's arguments 1 and 4
+        // Per-stage formats: the first of several stages and alpha blending 16, binary alpha 8,
+        // the rest 4.
+        EXPECT_EQ(roKit.m_fn_poGetTexture(0)->m_iFormat, 16);
+        EXPECT_EQ(roKit.m_fn_poGetTexture(1)->m_iFormat, 4);
+        EXPECT_EQ(roKit.m_fn_poGetTexture(2)->m_iFormat, 8);
+        EXPECT_EQ(roKit.m_fn_poGetTexture(3)->m_iFormat, 16);
+    }
 }
