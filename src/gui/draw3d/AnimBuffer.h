@@ -8,6 +8,7 @@
 #pragma once
 
 #include "gui/draw/Command.h"
+#include "gui/draw/Records.h"
 #include "gui/draw3d/Anim.h"
 #include "gui/draw3d/LightKit.h"
 #include "gui/draw3d/MaterialKit.h"

@@ -101,17 +101,11 @@ public:
     Basic_CVector m_oPreviousGoal;
 };
 
-// A look-at camera with room for a zoom and its limits, which nothing reads yet.
-class Draw3D_CZoomCamera : public Draw3D_CCamera
+// A look-at camera that carries seven more values, which nothing reads yet.
+class Draw3D_CExtendedCamera : public Draw3D_CCamera
 {
 public:
-    float m_fZoom = 0.0f;
-    float m_fZoomSpeed = 0.0f;
-    float m_fZoomMax = 8.0f;
-    float m_fZoomMin = 2.0f;
-    float m_fZoomFactor = 1.0f;
-    float m_fZoomGoal = 0.0f;
-    float m_fZoomTime = 0.0f;
+    float m_afValues[7] = {0.0f, 0.0f, 8.0f, 2.0f, 1.0f, 0.0f, 0.0f};
 };
 
 // The view pair sent with the set-view command: world-to-camera, then camera-to-world.

@@ -168,10 +168,10 @@ TEST(CameraTest, TheFollowingCameraNarrowsOnAFarGoalAndEasesOntoIt)
     oCamera.m_fn_vUpdate(0.25f);
     EXPECT_FLOAT_EQ(oCamera.m_fFocale, fFocal + (fNear - fFocal) * 0.25f);
 
-    const Draw3D_CZoomCamera oZoom;
-    EXPECT_EQ(oZoom.m_fZoomMax, 8.0f);
-    EXPECT_EQ(oZoom.m_fZoomMin, 2.0f);
-    EXPECT_EQ(oZoom.m_fZoomFactor, 1.0f);
+    const Draw3D_CExtendedCamera oExtended;
+    EXPECT_EQ(oExtended.m_afValues[2], 8.0f);
+    EXPECT_EQ(oExtended.m_afValues[3], 2.0f);
+    EXPECT_EQ(oExtended.m_afValues[4], 1.0f);
 }
 
 TEST(ProjectionTest, MatricesFollowTheFieldOfViewAndClipDistances)
