@@ -1,5 +1,5 @@
-// The texture tool's command (vztex) on a folder tree, and the placeholder pictures it writes
-// into the run folder.
+// The texture tool's command (vztex) on a folder tree, and the placeholder pictures and the
+// height profile's picture it writes into the run folder.
 #include "picture/BmpPicture.h"
 #include "picture/SpriteMap.h"
 #include "picture/TgaPicture.h"
@@ -90,4 +90,35 @@ TEST(TextureCommand, TheRunFolderHoldsPlaceholdersWithoutMarkers)
     const Pic_CSpriteMap oMap("absent.tga");
     File_fnSetRootDir(strOldRoot.c_str());
     EXPECT_EQ(oMap.m_fn_iGetNbQuads(), 0);
+}
+
+TEST(TextureCommand, TheProfilePictureHoldsARoadColumnAndACobbleColumn)
+{
+    // The run folder's picture, and one written afresh into a folder given.
+    const SCommandRun oRun = fnRunCommand(g_strVztex + " profile here");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    for (const std::string& rstrPath : {std::string(VZTEX_GAME_DIR) + "/Textures/box/profil.tga", std::string("here/Textures/box/profil.tga")})
+    {
+        SCOPED_TRACE(rstrPath);
+        std::vector<std::uint32_t> vecPixels(32 * 64, 0);
+        Pic_CLoadOptions oOptions;
+        Pic_CTGA oTga;
+        ASSERT_EQ(oTga.m_fn_eLoad(rstrPath.c_str(), 0, vecPixels.data(), 32, 64, 1, 0, &oOptions, nullptr, nullptr), Pic_eResult_OK);
+        EXPECT_EQ(oOptions.m_uiWidth, 32u);
+        EXPECT_EQ(oOptions.m_uiHeight, 64u);
+        // Across each half the colour is the same: the strip samples one column of each.
+        for (const int y : {1, 30, 62})
+        {
+            const std::uint32_t* puiRow = &vecPixels[static_cast<std::size_t>(y) * 32];
+            EXPECT_EQ(puiRow[2], puiRow[8]);
+            EXPECT_EQ(puiRow[18], puiRow[24]);
+            EXPECT_NE(puiRow[8], puiRow[24]);
+            EXPECT_EQ(puiRow[8] >> 24, 0xFFu);
+        }
+        // The road is green, the cobbles brown.
+        const std::uint32_t uiRoad = vecPixels[30 * 32 + 8];
+        const std::uint32_t uiCobble = vecPixels[30 * 32 + 24];
+        EXPECT_GT((uiRoad >> 8) & 0xFF, (uiRoad >> 16) & 0xFF);
+        EXPECT_GT((uiCobble >> 16) & 0xFF, (uiCobble >> 8) & 0xFF);
+    }
 }

@@ -9,6 +9,8 @@
 //                                 which stand in for a picture that cannot be read
 //   vztex normalcubemap <folder>  writes the six faces of the normalisation cube map under
 //                                 "<folder>/TQ_Textures/FX"
+//   vztex profile <folder>        writes the picture of the stages' height profiles,
+//                                 "<folder>/Textures/box/profil.tga"
 //
 // Every report of the picture library is printed on the standard error. Status 0 when the work
 // went without a report, 1 otherwise, 2 for a command line that cannot be run.
@@ -99,11 +101,61 @@ int fnNormalCubeMap(const std::string& _strFolder)
     return bWritten && Plat_fnGetReportedLineCount() == 0 ? 0 : 1;
 }
 
+// The height profile's picture: the profile strip reads the column at u 0.25 for the road and
+// at u 0.75 for cobbles, v running from the foot of the silhouette (0) to its top (1). The left
+// half is a green that lightens upwards, the right half a brown of the same rise crossed by the
+// joints between rows of cobbles.
+constexpr int g_iProfileWidth = 32;
+constexpr int g_iProfileHeight = 64;
+constexpr int g_iCobbleRows = 4;
+
+int fnProfile(const std::string& _strFolder)
+{
+    const std::filesystem::path oFolder = std::filesystem::path(_strFolder) / "Textures" / "box";
+    std::error_code oError;
+    std::filesystem::create_directories(oFolder, oError);
+    if (oError)
+    {
+        std::fprintf(stderr, "vztex: cannot make %s\n", oFolder.string().c_str());
+        return 1;
+    }
+    Vzart_SCanvas oCanvas;
+    oCanvas.m_iWidth = g_iProfileWidth;
+    oCanvas.m_iHeight = g_iProfileHeight;
+    for (int y = 0; y < g_iProfileHeight; ++y)
+        for (int x = 0; x < g_iProfileWidth; ++x)
+        {
+            // Row 0 is the top of the picture.
+            const double dRise = 1.0 - static_cast<double>(y) / (g_iProfileHeight - 1);
+            const bool bCobbles = x >= g_iProfileWidth / 2;
+            const bool bJoint = bCobbles && y % g_iCobbleRows == 0;
+            const double adFoot[3] = {bCobbles ? 96.0 : 48.0, bCobbles ? 64.0 : 104.0, bCobbles ? 40.0 : 52.0};
+            const double adTop[3] = {bCobbles ? 200.0 : 150.0, bCobbles ? 160.0 : 210.0, bCobbles ? 112.0 : 120.0};
+            std::uint32_t uiPixel = 0xFF000000u;
+            for (int i = 0; i < 3; ++i)
+            {
+                double dValue = adFoot[i] + (adTop[i] - adFoot[i]) * dRise;
+                if (bJoint)
+                    dValue *= 0.6;
+                uiPixel |= static_cast<std::uint32_t>(std::lround(dValue)) << (16 - 8 * i);
+            }
+            oCanvas.m_vecPixels.push_back(uiPixel);
+        }
+    std::string strError;
+    if (!Vzart_fnSavePicture((oFolder / "profil.tga").string(), oCanvas, &strError))
+    {
+        std::fprintf(stderr, "vztex: %s\n", strError.c_str());
+        return 1;
+    }
+    return Plat_fnGetReportedLineCount() == 0 ? 0 : 1;
+}
+
 int fnUsage()
 {
     std::fprintf(stderr, "usage: vztex <folder> <mode 0 to 3>\n"
                          "       vztex placeholders <folder>\n"
-                         "       vztex normalcubemap <folder>\n");
+                         "       vztex normalcubemap <folder>\n"
+                         "       vztex profile <folder>\n");
     return 2;
 }
 
@@ -122,6 +174,8 @@ int main(int _iArgc, char** _aszArgv)
         return fnPlaceholders(strSecond);
     if (strFirst == "normalcubemap")
         return fnNormalCubeMap(strSecond);
+    if (strFirst == "profile")
+        return fnProfile(strSecond);
     if (strSecond.size() != 1 || strSecond[0] < '0' || strSecond[0] > '3')
         return fnUsage();
     std::error_code oError;

@@ -33,6 +33,7 @@ struct SLogState
 SLogState g_oLog;
 // Constant-initialised, so that an option set during another file's initialisation holds.
 bool g_bEchoToConsole = false;
+bool g_bTrace = false;
 
 const std::string g_strSeparator = std::string(159, '_') + "\n\n";
 
@@ -508,4 +509,14 @@ void Log_fnVPrintfToFile(const std::string& _strBaseName, const char* _szFormat,
     Basic_fnFormatToStringV(&strText, _szFormat, _args);
     strText += '\n';
     Log_fnAppendToFile(_strBaseName, strText);
+}
+
+void Log_fnSetTrace(bool _bOn)
+{
+    g_bTrace = _bOn;
+}
+
+bool Log_fnIsTraceOn()
+{
+    return g_bTrace;
 }

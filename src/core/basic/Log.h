@@ -60,6 +60,11 @@ void Log_fnSetConsoleEcho(bool _bEcho);
 // The core output: no location column, no line feed added.
 void Log_fnWrite(std::string_view _oText, bool _bToDebugger);
 void Log_fnRaw(std::string_view _oText);
+
+// The trace switch (off until set): while it is on, the layers that load long files write a line
+// as each one starts and ends.
+void Log_fnSetTrace(bool _bOn);
+bool Log_fnIsTraceOn();
 // A literal text ("%%" stands for "%"), written raw.
 void Log_fnRawText(const char* _szText);
 

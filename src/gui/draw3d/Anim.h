@@ -70,7 +70,8 @@ private:
 class Draw3D_CAnim
 {
 public:
-    // Levels beyond 127 are reported ("Bad parameter.") and built all the same.
+    // Levels beyond 127 are reported ("Bad parameter.") and built all the same (the count is
+    // kept whole).
     Draw3D_CAnim(Draw3D_CAnimBuffer* _poBuffer, Msh_CAnimation& _roAnimation, Draw3D_CMaterialKit& _roKit);
 
     Draw3D_CAnimBuffer* m_fn_poGetBuffer() const { return m_poBuffer; }
@@ -84,6 +85,12 @@ public:
     // One link per level, calling the level's list.
     MultiAPI_CCommand* m_fn_poGetLoadList() { return m_vecLoadList.empty() ? nullptr : m_vecLoadList.data(); }
     MultiAPI_CCommand* m_fn_poGetReleaseList() { return m_vecReleaseList.empty() ? nullptr : m_vecReleaseList.data(); }
+
+    // The use counting of the worlds that place the animation: instances drawing it, whether
+    // its lists are loaded, frames since it was last drawn. 0 at construction.
+    std::int32_t m_iUseCount = 0;
+    std::int8_t m_bLoaded = 0;
+    std::int8_t m_iIdleFrames = 0;
 
 private:
     Draw3D_CAnimBuffer* m_poBuffer;

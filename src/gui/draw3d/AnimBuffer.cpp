@@ -2,11 +2,15 @@
 #include "gui/draw3d/AnimBuffer.h"
 
 #include "gui/draw/Device.h"
+#include "gui/draw3d/Progress.h"
 #include "mesh/Animation.h"
+#include "mesh/Profile.h"
 #include "mesh/Scene.h"
+#include "mesh/Spline.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/basic/Log.h"
 
 namespace
 {
@@ -14,25 +18,68 @@ namespace
 constexpr const char* SEQUENCE_ANIMATION = "animation";
 constexpr const char* SEQUENCE_MODULE = "module";
 constexpr float SEQUENCE_FRAME_RATE = 24.0f;
+// The resolution of the height profile a path becomes.
+constexpr int PROFILE_VERTICES = 1000;
+// The first level of detail a scene keeps is 3 - quality.
+constexpr int BEST_QUALITY = 3;
+// The decompression buffer's vertices, and the flags a device that keeps its geometry adds.
+constexpr std::int32_t COMPRESSION_VERTEX_SIZE = 24;
+constexpr std::int32_t COMPRESSION_FLAGS_KEPT = 7;
+
+MultiAPI_CDeviceCaps fn_oGetCaps(MultiAPI_CDevice* _poDevice)
+{
+    MultiAPI_CDeviceCaps oCaps;
+    if (_poDevice != nullptr)
+        _poDevice->m_fn_vGetCaps(&oCaps);
+    return oCaps;
+}
 } // namespace
 
 Draw3D_CAnimBuffer::Draw3D_CAnimBuffer(Mem_CBlock* _poMemoryBlock, MultiAPI_CDevice* _poDevice, const char* _szMSHFileName,
                                        const Draw3D_SAnimBufferArgs& _roArgs)
-    : m_poDevice(_poDevice), m_bBuildNow(_roArgs.m_bBuildNow)
+    : m_poMemoryBlock(_poMemoryBlock), m_poDevice(_poDevice), m_bBuildNow(_roArgs.m_bBuildNow),
+      m_bGlobalDecompression(_roArgs.m_bGlobalDecompression), m_bLocalDecompression(_roArgs.m_bLocalDecompression),
+      m_bTransparencySorting(_roArgs.m_bTransparencySorting)
 {
     VZ_ASSERT(_szMSHFileName != nullptr, "3D Engine error : Null name for world MSH file.");
-    m_poScene = std::make_unique<Msh_Scene>(_poMemoryBlock);
+    if (_szMSHFileName != nullptr)
+        m_strFileName = _szMSHFileName;
+    if (Log_fnIsTraceOn())
+        Log_fnRaw(Basic_fnFormat("[msh] %s : Loading\n", m_strFileName.c_str()));
+
+    m_poFileScene = std::make_unique<Msh_Scene>(m_poMemoryBlock);
+    m_poScene = m_poFileScene.get();
     m_poScene->SetPathMode(_roArgs.m_iPathMode);
-    m_poScene->m_iFirstLod = 3 - _roArgs.m_iQuality;
+    m_poScene->m_iFirstLod = BEST_QUALITY - _roArgs.m_iQuality;
+    m_poScene->m_poProgress = _roArgs.m_poProgress;
     m_poScene->m_bHeightTint = _roArgs.m_bHeightTint;
     m_poScene->m_fHeightTintLevel = _roArgs.m_fHeightTintLevel;
     m_poScene->m_bDarkPrelight = _roArgs.m_bDarkPrelight;
-    if (_szMSHFileName == nullptr || _szMSHFileName[0] == '\0')
+
+    // Loading reports into the first half of the observer's range, building into the second.
+    Draw3D_CProgress* poProgress = _roArgs.m_poProgress;
+    const float fRangeStart = poProgress != nullptr ? poProgress->m_fRangeStart : 0.0f;
+    const float fRangeEnd = poProgress != nullptr ? poProgress->m_fRangeEnd : 0.0f;
+    const float fRangeMiddle = (fRangeStart + fRangeEnd) / 2.0f;
+    if (poProgress != nullptr)
+    {
+        poProgress->Reset();
+        poProgress->SetRangeStart(fRangeStart);
+        poProgress->SetRangeEnd(fRangeMiddle);
+    }
+    if (m_strFileName.empty())
         return;
 
-    // A file that does not load leaves the scene empty, reported by the mesh library.
-    m_poScene->Load(_szMSHFileName);
+    m_fn_vLoadScene(_szMSHFileName);
+    if (poProgress != nullptr)
+    {
+        poProgress->Reset();
+        poProgress->SetRangeEnd(fRangeEnd);
+        poProgress->SetRangeStart(fRangeMiddle);
+    }
     m_poScene->MakeAnimationsFromMeshes();
+    if (m_bGlobalDecompression != 0 && m_poScene->GetMaxDecompressedSize() > 0)
+        m_fn_vBuildCompressionBuffer();
     if (m_poScene->GetNumAnimations() == 0)
     {
         if (_roArgs.m_bMeshSequence != 0)
@@ -44,11 +91,13 @@ Draw3D_CAnimBuffer::Draw3D_CAnimBuffer(Mem_CBlock* _poMemoryBlock, MultiAPI_CDev
     Draw3D_SMaterialKitArgs oKitArgs;
     oKitArgs.m_iTextureFormatMode = _roArgs.m_iTextureFormatMode;
     oKitArgs.m_iTextureKind = _roArgs.m_iTextureKind;
+    oKitArgs.m_poProgress = poProgress;
     oKitArgs.m_iMultiStage = _roArgs.m_iMultiStage;
     oKitArgs.m_bTextureFlag = _roArgs.m_bTextureFlag;
     oKitArgs.m_i32bfStageFlags = _roArgs.m_i32bfStageFlags;
     oKitArgs.m_i32bfTextureLists = _roArgs.m_i32bfTextureLists;
     m_poMaterialKit = std::make_unique<Draw3D_CMaterialKit>(this, *m_poScene, m_poDevice, oKitArgs);
+    m_poLightKit = std::make_unique<Draw3D_CLightKit>(this, *m_poScene);
 
     m_iNumAnims = m_poScene->GetNumAnimations();
     const std::int32_t iNumMaterials = m_poMaterialKit->m_fn_iGetNumMaterial();
@@ -74,13 +123,52 @@ Draw3D_CAnimBuffer::Draw3D_CAnimBuffer(Mem_CBlock* _poMemoryBlock, MultiAPI_CDev
     {
         m_poDevice->m_fn_vExecute(m_fn_poGetLoadList());
         m_poDevice->m_fn_vExecute(m_poMaterialKit->m_fn_poGetLoadList());
+        if (poProgress != nullptr)
+            poProgress->Reset();
         // A device that keeps its own copy of what was built lets the scene's buffers go (the
         // records hold their own vertices).
-        MultiAPI_CDeviceCaps oCaps;
-        m_poDevice->m_fn_vGetCaps(&oCaps);
-        if (_roArgs.m_bReleaseGeometry != 0 && (oCaps.m_i32bfFlags & DLC_DeviceCap_KeepsGeometry) != 0)
+        if (_roArgs.m_bReleaseGeometry != 0 && (fn_oGetCaps(m_poDevice).m_i32bfFlags & DLC_DeviceCap_KeepsGeometry) != 0)
             m_poScene->ReleaseGeometryBuffers(0, 1);
     }
+    if (Log_fnIsTraceOn())
+        Log_fnRaw(Basic_fnFormat("[msh] %s : Loaded !\n", m_strFileName.c_str()));
+}
+
+void Draw3D_CAnimBuffer::m_fn_vLoadScene(const char* _szMSHFileName)
+{
+    // A file that does not load leaves the scene as the mesh library left it, reported there.
+    m_poFileScene->Load(_szMSHFileName);
+    const Msh_Spline* poSpline = m_poFileScene->GetSpline();
+    if (poSpline == nullptr || poSpline->m_fn_fGetLength() <= 0.0f || m_poFileScene->GetNumMeshes() != 0)
+        return;
+    // Only a path: the stage's height profile is drawn instead.
+    m_poProfile = std::make_unique<Msh_Profile>(m_poMemoryBlock);
+    m_poProfile->SetSpline(poSpline);
+    m_poProfile->SetNumVertices(PROFILE_VERTICES);
+    m_poProfile->Build();
+    // The path goes with the file's scene.
+    m_poProfile->SetSpline(nullptr);
+    if (m_poProfile->GetScene() == nullptr)
+    {
+        // The profile builder reported why; the file's scene stays.
+        m_poProfile.reset();
+        return;
+    }
+    m_poFileScene->Release();
+    m_poFileScene.reset();
+    m_poScene = m_poProfile->GetScene();
+}
+
+void Draw3D_CAnimBuffer::m_fn_vBuildCompressionBuffer()
+{
+    m_poCompressionBuffer = std::make_unique<Draw3D_CCompressionBuffer>();
+    MultiAPI_CPrimitiveList& roList = m_poCompressionBuffer->m_oList;
+    roList.m_poVertexFormat = &m_poCompressionBuffer->m_oVertexFormat;
+    roList.m_iStride = COMPRESSION_VERTEX_SIZE;
+    roList.m_iVertexCount = m_poScene->GetMaxDecompressedSize() / COMPRESSION_VERTEX_SIZE + 1;
+    m_poCompressionBuffer->m_i32Flags = DLC_Primitive_Dynamic;
+    if ((fn_oGetCaps(m_poDevice).m_i32bfFlags & DLC_DeviceCap_KeepsGeometry) != 0)
+        m_poCompressionBuffer->m_i32Flags |= COMPRESSION_FLAGS_KEPT;
 }
 
 Draw3D_CAnimBuffer::~Draw3D_CAnimBuffer()
@@ -90,10 +178,33 @@ Draw3D_CAnimBuffer::~Draw3D_CAnimBuffer()
         m_poDevice->m_fn_vExecute(m_fn_poGetReleaseList());
         m_poDevice->m_fn_vExecute(m_poMaterialKit->m_fn_poGetReleaseList());
     }
-    // The records read the scene's texts: they go first.
+    // The records read the scene's texts: they go before it.
+    m_vecLoadList.clear();
+    m_vecReleaseList.clear();
     m_vecAnims.clear();
+    m_poLightKit.reset();
     m_poMaterialKit.reset();
-    m_poScene.reset();
+    if (m_poProfile != nullptr)
+    {
+        m_poProfile->Release();
+        m_poProfile.reset();
+    }
+    else if (m_poFileScene != nullptr)
+    {
+        m_poFileScene->Release();
+        m_poFileScene.reset();
+    }
+    m_poScene = nullptr;
+    if (m_poCompressionBuffer != nullptr)
+    {
+        if (m_poDevice != nullptr)
+        {
+            MultiAPI_CCommand oRelease;
+            oRelease.m_fn_vSet(MultiAPI_ECommand_ReleaseBuffers2, &m_poCompressionBuffer->m_oList, nullptr);
+            m_poDevice->m_fn_vExecute(&oRelease);
+        }
+        m_poCompressionBuffer.reset();
+    }
 }
 
 Draw3D_CAnim* Draw3D_CAnimBuffer::m_fn_poGetAnim(std::int32_t _iAnim)
@@ -101,9 +212,4 @@ Draw3D_CAnim* Draw3D_CAnimBuffer::m_fn_poGetAnim(std::int32_t _iAnim)
     if (!VZ_CHECK(_iAnim >= 0 && _iAnim < m_iNumAnims, "Bad parameter."))
         return nullptr;
     return m_vecAnims[static_cast<std::size_t>(_iAnim)].get();
-}
-
-const char* Draw3D_CAnimBuffer::m_fn_szGetFileName() const
-{
-    return m_poScene->GetFileName();
 }

@@ -2,6 +2,7 @@
 #include "gui/draw3d/MaterialKit.h"
 
 #include "gui/draw/Device.h"
+#include "gui/draw3d/Progress.h"
 #include "mesh/Material.h"
 #include "mesh/MaterialStage.h"
 #include "mesh/Scene.h"
@@ -133,13 +134,24 @@ void Draw3D_CMaterialKit::m_fn_vBuildTextures(Msh_Scene& _roScene, const MultiAP
     m_vecLoadList.front().code = MultiAPI_ECommand_BeginLoad;
     m_vecLoadList.back().code = MultiAPI_ECommand_EndLoad;
     m_vecReleaseList.resize(static_cast<std::size_t>(3 * m_iNbTextures));
+    // The first link of each three steps the observer (the second one on release), or does nothing.
+    Draw3D_CProgress* poProgress = _roArgs.m_poProgress;
+    Draw3D_CProgress* poSecond = poProgress != nullptr ? poProgress->m_poSecond : nullptr;
+    MultiAPI_CCallback* poLoadStep = poProgress;
+    MultiAPI_CCallback* poReleaseStep = poSecond;
     for (std::int32_t i = 0; i < m_iNbTextures; ++i)
     {
-        // The first link of each three is the progress step, which nothing observes here.
+        if (poProgress != nullptr)
+            poProgress->AddToTotal(1);
+        if (poSecond != nullptr)
+            poSecond->AddToTotal(1);
         MultiAPI_CCommand* poLoad = &m_vecLoadList[static_cast<std::size_t>(1 + 3 * i)];
+        poLoad[0].m_fn_vSet(poLoadStep != nullptr ? MultiAPI_ECommand_Callback : MultiAPI_ECommand_None, poLoadStep, nullptr);
         poLoad[1].m_fn_vSet(bTextures ? MultiAPI_ECommand_LoadTexture : MultiAPI_ECommand_None, &m_aoTextures[i], nullptr);
         poLoad[2].m_fn_vSet(bImages ? MultiAPI_ECommand_LoadImage : MultiAPI_ECommand_None, &m_aoTextures[i], nullptr);
         MultiAPI_CCommand* poRelease = &m_vecReleaseList[static_cast<std::size_t>(3 * i)];
+        poRelease[0].m_fn_vSet(poReleaseStep != nullptr ? MultiAPI_ECommand_Callback : MultiAPI_ECommand_None, poReleaseStep,
+                               nullptr);
         poRelease[1].m_fn_vSet(bTextures ? MultiAPI_ECommand_ReleaseTexture : MultiAPI_ECommand_None, &m_aoTextures[i], nullptr);
         poRelease[2].m_fn_vSet(bImages ? MultiAPI_ECommand_ReleaseImage : MultiAPI_ECommand_None, &m_aoTextures[i], nullptr);
     }

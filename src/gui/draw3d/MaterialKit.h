@@ -14,6 +14,7 @@
 #include <vector>
 
 class Draw3D_CAnimBuffer;
+class Draw3D_CProgress;
 class MultiAPI_CDevice;
 class Msh_Scene;
 
@@ -34,6 +35,9 @@ struct Draw3D_SMaterialKitArgs
 {
     std::int32_t m_iTextureFormatMode = 0;
     std::int32_t m_iTextureKind = 0;
+    // Counts a step per texture and is stepped as each loads (its second one as each is
+    // released); may be null.
+    Draw3D_CProgress* m_poProgress = nullptr;
     std::int32_t m_iMultiStage = 1;
     std::int32_t m_bTextureFlag = 0;
     std::int32_t m_i32bfStageFlags = 0;

@@ -67,11 +67,11 @@ void Menu_CEngine::m_fn_vInit(MultiAPI_CDevice* _poDevice, const Menu_CViewport*
     const float fWidth = static_cast<float>(m_poViewport->m_iWidth);
     const float fHeight = static_cast<float>(m_poViewport->m_iHeight);
     const float fAspect = fHeight != 0.0f ? fWidth / fHeight : 1.0f;
-    m_poProjection = std::make_unique<Menu_CProjection>(MENU_FIELD_OF_VIEW, fAspect, _fNear, _fFar);
-    m_poCamera = std::make_unique<Menu_CCamera>();
-    m_poCamera->m_oPosition = Basic_CVector(fWidth / 2.0f, fHeight / 2.0f, -(fWidth / 2.0f) / std::tan(MENU_HALF_FIELD_OF_VIEW));
+    m_poProjection = std::make_unique<Draw3D_CProjection>(MENU_FIELD_OF_VIEW, fAspect, _fNear, _fFar);
+    m_poCamera = std::make_unique<Draw3D_CCamera>();
+    m_poCamera->m_fn_roPosition() = Basic_CVector(fWidth / 2.0f, fHeight / 2.0f, -(fWidth / 2.0f) / std::tan(MENU_HALF_FIELD_OF_VIEW));
     m_poCamera->m_oTarget = Basic_CVector(fWidth / 2.0f, fHeight / 2.0f, 0.0f);
-    m_poCamera->m_oLookUp = Basic_CVector(0.0f, 1.0f, 0.0f);
+    m_poCamera->m_oGlobalLookUpVector = Basic_CVector(0.0f, 1.0f, 0.0f);
     m_poCamera->m_fn_vLookAt();
     m_poProjection->m_fn_vSetCameraMan(m_poCamera.get());
     // 9. The header list.

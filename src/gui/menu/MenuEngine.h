@@ -6,7 +6,7 @@
 #pragma once
 
 #include "gui/draw/Device.h"
-#include "gui/menu/MenuCamera.h"
+#include "gui/draw3d/Camera.h"
 #include "gui/menu/MenuHandles.h"
 #include "gui/menu/MenuKitKinds.h"
 #include "gui/menu/MenuSprite.h"
@@ -159,8 +159,8 @@ public:
     const Menu_CViewport* m_fn_poGetViewport() const { return m_poViewport.get(); }
     // The viewport record the header list and viewport sprites send.
     Menu_CViewport* m_fn_poGetViewportRecord() { return m_poViewport.get(); }
-    Menu_CCamera* m_fn_poGetCamera() { return m_poCamera.get(); }
-    Menu_CProjection* m_fn_poGetProjection() { return m_poProjection.get(); }
+    Draw3D_CCamera* m_fn_poGetCamera() { return m_poCamera.get(); }
+    Draw3D_CProjection* m_fn_poGetProjection() { return m_poProjection.get(); }
     // Factors a script sets, stored as given (zero or negative too); the reset gives back
     // viewport width / 1024 and height / 768.
     void m_fn_vSetScreenFactors(float _fX, float _fY)
@@ -238,8 +238,8 @@ private:
     std::int32_t m_i32NumMaterials = 0;
     std::unique_ptr<Basic_CIndexSet> m_poSingleIds;
     std::vector<Menu_CSingleMaterial*> m_apSingle;
-    std::unique_ptr<Menu_CProjection> m_poProjection;
-    std::unique_ptr<Menu_CCamera> m_poCamera;
+    std::unique_ptr<Draw3D_CProjection> m_poProjection;
+    std::unique_ptr<Draw3D_CCamera> m_poCamera;
     std::unique_ptr<Menu_CViewport> m_poViewport;
     std::int32_t m_iCullNone = MultiAPI_ECull_None;
     std::int32_t m_iAlphaReference = 64;

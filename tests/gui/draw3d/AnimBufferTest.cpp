@@ -4,16 +4,22 @@
 #include "gui/draw3d/AnimBuffer.h"
 
 #include "gui/draw/FakeDevice.h"
+#include "gui/draw3d/Progress.h"
 #include "mesh/Animation.h"
 #include "mesh/AnimationLod.h"
 #include "mesh/Element.h"
+#include "mesh/Light.h"
 #include "mesh/Material.h"
+#include "mesh/MaterialStage.h"
 #include "mesh/Mesh.h"
 #include "mesh/Module.h"
+#include "mesh/Profile.h"
 #include "mesh/Scene.h"
 #include "mesh/Texture.h"
+#include "mesh/SplineTestSupport.h"
 #include "support/LogCapture.h"
 
+#include "core/basic/Log.h"
 #include "core/memory/MemBlock.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +289,371 @@ TEST_F(AnimBufferTest, FilesItCannotReadGiveAnEmptyBuffer)
     EXPECT_TRUE(m_oLog.m_fn_bContains("3D Engine error : Null name for world MSH file."));
     // Lists of an empty buffer run nothing.
     EXPECT_TRUE(m_fn_vecRunCodes(oUnnamed.m_fn_poGetLoadList()).empty());
+}
+
+namespace {
+
+// An observer that writes down what it is told.
+class RecordingProgress : public Draw3D_CProgress
+{
+public:
+    void Step() override { ++m_iSteps; }
+    void SetTotal(int _iTotal) override { m_iTotal = _iTotal; }
+    void Reset() override { m_vecCalls.push_back("reset"); }
+    void AddToTotal(int _iCount) override { m_iTotal += _iCount; }
+    void SetRangeEnd(float _fEnd) override
+    {
+        m_fRangeEnd = _fEnd;
+        m_vecCalls.push_back("end " + std::to_string(_fEnd).substr(0, 4));
+    }
+    void SetRangeStart(float _fStart) override
+    {
+        m_fRangeStart = _fStart;
+        m_vecCalls.push_back("start " + std::to_string(_fStart).substr(0, 4));
+    }
+
+    int m_iSteps = 0;
+    int m_iTotal = 0;
+    std::vector<std::string> m_vecCalls;
+};
+
+} // namespace
+
+TEST_F(AnimBufferTest, TheMeshSequenceArgumentChangesNothingWhenMeshesBecomeAnimations)
+{
+    const std::string strFile = m_fn_strSaveScene({1, 3});
+    for (const std::int32_t bSequence : {0, 1})
+    {
+        Draw3D_SAnimBufferArgs oArgs;
+        oArgs.m_bMeshSequence = bSequence;
+        Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, strFile.c_str(), oArgs);
+        ASSERT_EQ(oBuffer.m_fn_iGetNumAnims(), 2) << bSequence;
+        EXPECT_STREQ(oBuffer.m_fn_poGetAnim(0)->m_fn_szGetName(), "m0");
+        EXPECT_STREQ(oBuffer.m_fn_poGetAnim(1)->m_fn_szGetName(), "m1");
+    }
+    // An empty scene asks for the sequence, which has no mesh to make an animation of.
+    {
+        Msh_Scene oEmpty(&m_oBlock);
+        ASSERT_EQ(oEmpty.Save("empty.msh"), 0);
+    }
+    Draw3D_SAnimBufferArgs oArgs;
+    oArgs.m_bMeshSequence = 1;
+    oArgs.m_bMaterialsExpected = 0;
+    Draw3D_CAnimBuffer oEmpty(&m_oBlock, &m_oDevice, "empty.msh", oArgs);
+    EXPECT_EQ(oEmpty.m_fn_iGetNumAnims(), 0);
+    EXPECT_EQ(oEmpty.m_fn_poGetProfile(), nullptr);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT ! "), 0u);
+}
+
+TEST_F(AnimBufferTest, AFileOfOnlyAPathIsDrawnAsItsHeightProfile)
+{
+    {
+        Msh_Scene oScene(&m_oBlock);
+        fnFillStraightSpline(*oScene.GetSpline(), 11, 10.0f, [](int i) { return 5.0f * static_cast<float>(i % 3); });
+        ASSERT_EQ(oScene.Save("path.msh"), 0);
+    }
+    {
+        Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, "path.msh", Draw3D_SAnimBufferArgs());
+        ASSERT_NE(oBuffer.m_fn_poGetProfile(), nullptr);
+        EXPECT_EQ(oBuffer.m_fn_poGetScene(), oBuffer.m_fn_poGetProfile()->GetScene());
+        EXPECT_STREQ(oBuffer.m_fn_szGetFileName(), "path.msh");
+        ASSERT_EQ(oBuffer.m_fn_iGetNumAnims(), 1);
+        Draw3D_CAnim& roAnim = *oBuffer.m_fn_poGetAnim(0);
+        EXPECT_STREQ(roAnim.m_fn_szGetName(), MSH_PROFILE_NAME);
+        // A strip of two wedges per vertex, drawn with the profile picture.
+        EXPECT_EQ(roAnim.m_fn_poGetLOD(0)->m_fn_poGetModule(0)->m_fn_poGetElement(0)->m_fn_iGetNumVertices(), 2000);
+        const MultiAPI_CTexture& roTexture = *oBuffer.m_fn_poGetMaterialKit()->m_fn_poGetTexture(0);
+        EXPECT_STREQ(roTexture.m_fn_szGetName(), "./Textures/box/profil.tga");
+    }
+    // A path without length stays the file's scene.
+    {
+        Msh_Scene oScene(&m_oBlock);
+        fnFillStraightSpline(*oScene.GetSpline(), 2, 0.0f, [](int) { return 0.0f; });
+        ASSERT_EQ(oScene.Save("point.msh"), 0);
+    }
+    Draw3D_SAnimBufferArgs oArgs;
+    oArgs.m_bMaterialsExpected = 0;
+    Draw3D_CAnimBuffer oPoint(&m_oBlock, &m_oDevice, "point.msh", oArgs);
+    EXPECT_EQ(oPoint.m_fn_poGetProfile(), nullptr);
+    EXPECT_EQ(oPoint.m_fn_iGetNumAnims(), 0);
+}
+
+TEST_F(AnimBufferTest, TheSceneLightsFillTheLightKitUpToFour)
+{
+    struct SCase
+    {
+        int m_iNumLights;
+        std::int32_t m_iNumRecords;
+        std::size_t m_uiReports;
+    };
+    for (const SCase& roCase : {SCase{3, 3, 0}, SCase{4, 4, 1}, SCase{6, 4, 1}})
+    {
+        SCOPED_TRACE(roCase.m_iNumLights);
+        const std::string strFile = "lights" + std::to_string(roCase.m_iNumLights) + ".msh";
+        {
+            Msh_Scene oScene(&m_oBlock);
+            for (int i = 0; i < roCase.m_iNumLights; ++i)
+            {
+                Msh_CLight* poLight = oScene.GetLight(oScene.AddLight(("light" + std::to_string(i)).c_str()));
+                // Types 1, 2, 3, then one the device has no kind for.
+                poLight->SetType(i % 4 + 1);
+                poLight->SetDiffuse(0.5f, 0.25f, static_cast<float>(i));
+                poLight->SetAmbient(0.1f, 0.2f, 0.3f);
+                poLight->SetSpecular(1.0f, 1.0f, 1.0f);
+                poLight->SetPosition(1.0f, 2.0f, 3.0f);
+                poLight->SetDirection(0.0f, -1.0f, 0.0f);
+            }
+            ASSERT_EQ(oScene.Save(strFile.c_str()), 0);
+        }
+        LogCapture oLog("lights");
+        Draw3D_SAnimBufferArgs oArgs;
+        oArgs.m_bMaterialsExpected = 0;
+        Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, strFile.c_str(), oArgs);
+        const Draw3D_CLightKit& roKit = *oBuffer.m_fn_poGetLightKit();
+        EXPECT_EQ(oLog.m_fn_uiCount("MaterialKit : Bad parameter ! !"), roCase.m_uiReports);
+        EXPECT_EQ(roKit.m_fn_poGetBuffer(), &oBuffer);
+        ASSERT_EQ(roKit.m_oLightScene.m_iNumLights, roCase.m_iNumRecords);
+        EXPECT_EQ(roKit.m_oSecondLightScene.m_iNumLights, 0);
+        EXPECT_EQ(roKit.m_oLightScene.m_iHeader, 0);
+
+        struct SKind
+        {
+            std::int32_t m_iKind;
+            float m_fPositionX, m_fDirectionY;
+        };
+        const SKind aoKinds[] = {{1, 1.0f, 0.0f}, {2, 1.0f, -1.0f}, {4, 0.0f, -1.0f}, {0, 0.0f, 0.0f}};
+        for (std::int32_t i = 0; i < roKit.m_oLightScene.m_iNumLights; ++i)
+        {
+            const Draw3D_CLight& roLight = roKit.m_oLightScene.m_aoLights[i];
+            EXPECT_EQ(roLight.m_iKind, aoKinds[i].m_iKind) << i;
+            EXPECT_EQ(roLight.m_afPosition[0], aoKinds[i].m_fPositionX) << i;
+            EXPECT_EQ(roLight.m_afDirection[1], aoKinds[i].m_fDirectionY) << i;
+            EXPECT_EQ(roLight.m_afDiffuse[2], static_cast<float>(i));
+            EXPECT_EQ(roLight.m_afAmbient[1], 0.2f);
+            EXPECT_EQ(roLight.m_afSpecular[0], 1.0f);
+            EXPECT_EQ(roLight.m_fRange, 100.0f);
+            EXPECT_EQ(roLight.m_fFalloff, 1.0f);
+            EXPECT_EQ(roLight.m_afAttenuation[0], 1.0f);
+            EXPECT_EQ(roLight.m_afAttenuation[1], 0.0f);
+            EXPECT_EQ(roLight.m_afAttenuation[2], 0.0f);
+        }
+    }
+}
+
+TEST_F(AnimBufferTest, QualityChoosesTheFirstLevelOfDetailKept)
+{
+    {
+        Msh_Scene oScene(&m_oBlock);
+        for (const int iNumLods : {5, 2})
+        {
+            Msh_CAnimation* poAnimation = oScene.GetAnimation(oScene.AddAnimation(("lods" + std::to_string(iNumLods)).c_str()));
+            for (int l = 0; l < iNumLods; ++l)
+                poAnimation->GetLod(poAnimation->AddLod(l))->AddModule(("level" + std::to_string(l)).c_str());
+        }
+        ASSERT_EQ(oScene.Save("lods.msh"), 0);
+    }
+    struct SCase
+    {
+        std::int32_t m_iQuality;
+        std::int32_t m_iFiveLevels, m_iTwoLevels;
+        const char* m_szFirstKept;
+    };
+    for (const SCase& roCase : {SCase{3, 5, 2, "level0"}, SCase{2, 4, 1, "level1"}, SCase{0, 2, 1, "level3"}})
+    {
+        Draw3D_SAnimBufferArgs oArgs;
+        oArgs.m_iQuality = roCase.m_iQuality;
+        oArgs.m_bMaterialsExpected = 0;
+        Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, "lods.msh", oArgs);
+        ASSERT_EQ(oBuffer.m_fn_iGetNumAnims(), 2);
+        EXPECT_EQ(oBuffer.m_fn_poGetAnim(0)->m_fn_iGetNumLOD(), roCase.m_iFiveLevels) << roCase.m_iQuality;
+        EXPECT_EQ(oBuffer.m_fn_poGetAnim(1)->m_fn_iGetNumLOD(), roCase.m_iTwoLevels) << roCase.m_iQuality;
+        EXPECT_STREQ(oBuffer.m_fn_poGetScene()->GetAnimation(0)->GetLod(0)->GetModule(0)->GetName(), roCase.m_szFirstKept);
+        // One link per level in the animation's lists, one per animation in the buffer's.
+        const Draw3D_CAnim& roAnim = *oBuffer.m_fn_poGetAnim(0);
+        EXPECT_EQ(roAnim.m_iUseCount, 0);
+        EXPECT_EQ(roAnim.m_bLoaded, 0);
+        EXPECT_EQ(roAnim.m_iIdleFrames, 0);
+        int iLinks = 0;
+        for (const MultiAPI_CCommand* poLink = oBuffer.m_fn_poGetAnim(0)->m_fn_poGetLoadList(); poLink != nullptr; poLink = poLink->next)
+            iLinks += poLink->code == MultiAPI_ECommand_Execute ? 1 : 0;
+        EXPECT_EQ(iLinks, roCase.m_iFiveLevels);
+        EXPECT_EQ(oBuffer.m_fn_poGetLoadList()->next->next, nullptr);
+    }
+}
+
+TEST_F(AnimBufferTest, CompressedModulesShareADecompressionBufferReleasedAtTheEnd)
+{
+    {
+        Msh_Scene oScene(&m_oBlock);
+        EXPECT_EQ(oScene.Load(m_fn_strSaveScene({1}).c_str()), 0);
+        oScene.MakeAnimationsFromMeshes();
+        oScene.GetAnimation(0)->Compress(8, 8, 4);
+        ASSERT_GT(oScene.GetMaxDecompressedSize(), 0);
+        ASSERT_EQ(oScene.Save("packed.msh"), 0);
+    }
+    struct SCase
+    {
+        std::int32_t m_bGlobal;
+        std::int32_t m_i32bfDeviceFlags;
+        std::int32_t m_i32bfFlags;
+    };
+    for (const SCase& roCase : {SCase{1, 0, 0x200}, SCase{1, DLC_DeviceCap_KeepsGeometry, 0x207}, SCase{0, 0, 0}})
+    {
+        SCOPED_TRACE(roCase.m_i32bfDeviceFlags);
+        m_oDevice.m_oCaps.m_i32bfFlags = roCase.m_i32bfDeviceFlags;
+        Draw3D_SAnimBufferArgs oArgs;
+        oArgs.m_bGlobalDecompression = roCase.m_bGlobal;
+        void* pReleased = nullptr;
+        {
+            Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, "packed.msh", oArgs);
+            Draw3D_CCompressionBuffer* poCompression = oBuffer.m_fn_poGetCompressionBuffer();
+            ASSERT_EQ(poCompression != nullptr, roCase.m_bGlobal != 0);
+            if (poCompression != nullptr)
+            {
+                EXPECT_EQ(poCompression->m_i32Flags, roCase.m_i32bfFlags);
+                EXPECT_EQ(poCompression->m_oList.m_iStride, 24);
+                EXPECT_EQ(poCompression->m_oList.m_iPrimitiveCount, 0);
+                EXPECT_EQ(poCompression->m_oList.m_iVertexCount, oBuffer.m_fn_poGetScene()->GetMaxDecompressedSize() / 24 + 1);
+                pReleased = &poCompression->m_oList;
+            }
+            m_oDevice.m_vecRuns.clear();
+        }
+        const std::vector<std::int32_t> vecCodes = m_oDevice.m_fn_vecCodes();
+        ASSERT_EQ(vecCodes.size(), roCase.m_bGlobal != 0 ? 1u : 0u);
+        if (roCase.m_bGlobal != 0)
+        {
+            EXPECT_EQ(vecCodes[0], 81);
+            EXPECT_EQ(m_oDevice.m_vecRuns[0].m_pData, pReleased);
+        }
+    }
+}
+
+TEST_F(AnimBufferTest, AnObserverFollowsLoadingInItsFirstHalfAndTheTexturesInItsSecond)
+{
+    RecordingProgress oSecond;
+    RecordingProgress oProgress;
+    oProgress.m_poSecond = &oSecond;
+    Draw3D_SAnimBufferArgs oArgs;
+    oArgs.m_poProgress = &oProgress;
+    Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, m_fn_strSaveScene({1, 3}).c_str(), oArgs);
+    EXPECT_EQ(oProgress.m_vecCalls,
+              (std::vector<std::string>{"reset", "start 0.00", "end 0.50", "reset", "end 1.00", "start 0.50"}));
+    // One texture: one more step for each observer, made as the device runs the lists.
+    EXPECT_EQ(oProgress.m_iTotal, 1);
+    EXPECT_EQ(oSecond.m_iTotal, 1);
+    m_oDevice.m_fn_vExecute(oBuffer.m_fn_poGetMaterialKit()->m_fn_poGetLoadList());
+    EXPECT_EQ(oProgress.m_iSteps, 1);
+    EXPECT_EQ(oSecond.m_iSteps, 0);
+    m_oDevice.m_fn_vExecute(oBuffer.m_fn_poGetMaterialKit()->m_fn_poGetReleaseList());
+    EXPECT_EQ(oSecond.m_iSteps, 1);
+    EXPECT_EQ(oBuffer.m_fn_poGetScene()->m_poProgress, &oProgress);
+
+    // Built now, the observer starts afresh once the lists ran.
+    oArgs.m_bBuildNow = 1;
+    oProgress.m_vecCalls.clear();
+    Draw3D_CAnimBuffer oNow(&m_oBlock, &m_oDevice, m_fn_strSaveScene({1}).c_str(), oArgs);
+    EXPECT_EQ(oProgress.m_vecCalls.back(), "reset");
+    EXPECT_EQ(oProgress.m_iSteps, 2);
+}
+
+TEST_F(AnimBufferTest, TheTraceSwitchLogsEachLoad)
+{
+    const std::string strFile = m_fn_strSaveScene({1});
+    {
+        Draw3D_CAnimBuffer oQuiet(&m_oBlock, &m_oDevice, strFile.c_str(), Draw3D_SAnimBufferArgs());
+    }
+    EXPECT_FALSE(m_oLog.m_fn_bContains("[msh]"));
+    Log_fnSetTrace(true);
+    {
+        Draw3D_CAnimBuffer oTraced(&m_oBlock, &m_oDevice, strFile.c_str(), Draw3D_SAnimBufferArgs());
+    }
+    Log_fnSetTrace(false);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("[msh] scene.msh : Loading\n"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("[msh] scene.msh : Loaded !\n"));
+}
+
+TEST_F(AnimBufferTest, EveryTextureStartsMarkedForDithering)
+{
+    Draw3D_SAnimBufferArgs oArgs;
+    oArgs.m_iTextureKind = 3;
+    oArgs.m_bTextureFlag = 0;
+    Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, m_fn_strSaveScene({1}).c_str(), oArgs);
+    Draw3D_CMaterialKit& roKit = *oBuffer.m_fn_poGetMaterialKit();
+    MultiAPI_CTexture& roTexture = *roKit.m_fn_poGetTexture(0);
+    EXPECT_EQ(roTexture.m_iFlags, DLC_TexFlag_Dithering);
+    roKit.m_fn_vSetDithering(true);
+    EXPECT_EQ(roTexture.m_iFlags, DLC_TexFlag_Dithering);
+    roKit.m_fn_vSetDithering(false);
+    EXPECT_EQ(roTexture.m_iFlags, 0);
+    // Indices outside the kit are reported and give nothing.
+    EXPECT_EQ(roKit.m_fn_poGetTexture(1), nullptr);
+    EXPECT_EQ(roKit.m_fn_poGetMaterial(-1), nullptr);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("Bad parameter."), 2u);
+}
+
+TEST_F(AnimBufferTest, TheDevicesTextureCapsDecideWrapEnvironmentAndFormats)
+{
+    {
+        Msh_Scene oScene(&m_oBlock);
+        for (const char* szName : {"base", "detail", "cutout", "glass"})
+            oScene.AddTexture(szName, 0);
+        oScene.GetTexture(1)->SetCubeEnvironment();
+        Msh_Material* poTwoStages = oScene.GetMaterial(oScene.AddMaterial("two stages"));
+        poTwoStages->SetNumStages(2);
+        Msh_CMaterialStage* poStage = poTwoStages->GetStage(0);
+        poStage->SetWrap(1, 0);
+        poStage->SetBlend(12); // beyond the stage blends
+        poStage->SetTexture(0);
+        poStage = poTwoStages->GetStage(1);
+        poStage->SetWrap(0, 1);
+        poStage->SetCube(1);
+        poStage->SetBlend(1);
+        poStage->SetTexture(1);
+        oScene.GetMaterial(oScene.AddMaterial("cutout"))->SetBlend(2);
+        oScene.GetMaterial(1)->SetTexture(2);
+        oScene.GetMaterial(oScene.AddMaterial("glass"))->SetBlend(3);
+        oScene.GetMaterial(2)->SetTexture(3);
+        ASSERT_EQ(oScene.Save("caps.msh"), 0);
+    }
+    m_oDevice.m_oCaps.m_iNumStages = 2;
+    m_oDevice.m_oCaps.m_i32bfGouraudMask = ~0;
+    struct SCase
+    {
+        std::int32_t m_i32bfTextureCaps;
+        std::int32_t m_iStage0Wrap, m_iStage1Flags, m_iCubeTextureFlag;
+        std::size_t m_uiTexGenReports;
+    };
+    const SCase aoCases[] = {
+        {DLC_TexCap_CubeEnvironment | DLC_TexCap_TexGenReflection | DLC_TexCap_SeparateWrap, 0x400, 0x2800, 0x200, 0},
+        {0, 0xc00, 0x2c00, 0, 4},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_i32bfTextureCaps);
+        m_oDevice.m_oCaps.m_i32bfTextureCaps = roCase.m_i32bfTextureCaps;
+        LogCapture oLog("caps");
+        Draw3D_SAnimBufferArgs oArgs;
+        oArgs.m_iTextureFormatMode = DLC_TexFormat_PerStage;
+        oArgs.m_i32bfStageFlags = 0;
+        oArgs.m_bTextureFlag = 0;
+        oArgs.m_iTextureKind = 3;
+        Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, "caps.msh", oArgs);
+        Draw3D_CMaterialKit& roKit = *oBuffer.m_fn_poGetMaterialKit();
+        const MultiAPI_CMaterial& roMaterial = *roKit.m_fn_poGetMaterial(0);
+        ASSERT_EQ(roMaterial.m_iStageCount, 2);
+        EXPECT_EQ(roMaterial.m_aoStages[0].m_iFlags, roCase.m_iStage0Wrap);
+        EXPECT_EQ(roMaterial.m_aoStages[1].m_iFlags, roCase.m_iStage1Flags);
+        EXPECT_EQ(roKit.m_fn_poGetTexture(1)->m_iFlags, DLC_TexFlag_Dithering | roCase.m_iCubeTextureFlag);
+        EXPECT_EQ(oLog.m_fn_uiCount("Cette carte n'as pas le texgen???"), roCase.m_uiTexGenReports);
+        // A stage blend beyond the table: alpha word 5 and no colour bit beside the arguments.
+        EXPECT_EQ(roMaterial.m_aoStages[0].m_iColorOp, 1 | 4);
+        EXPECT_EQ(roMaterial.m_aoStages[0].m_iAlphaOp, 5);
+        EXPECT_EQ(roMaterial.m_aoStages[1].m_iColorOp, 0x10 | 1 | 8); // a second stage's arguments 1 and 4
+        // Per-stage formats: the first of several stages and alpha blending 16, binary alpha 8,
+        // the rest 4.
+        EXPECT_EQ(roKit.m_fn_poGetTexture(0)->m_iFormat, 16);
+        EXPECT_EQ(roKit.m_fn_poGetTexture(1)->m_iFormat, 4);
+        EXPECT_EQ(roKit.m_fn_poGetTexture(2)->m_iFormat, 8);
+        EXPECT_EQ(roKit.m_fn_poGetTexture(3)->m_iFormat, 16);
+    }
 }

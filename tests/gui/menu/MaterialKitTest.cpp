@@ -250,3 +250,14 @@ TEST_F(MaterialKitTest, ScenesItCannotReadGiveMapsLeftEmpty)
     EXPECT_FALSE(poDamaged->m_fn_bLoad("buttons.msh"));
     EXPECT_EQ(m_oLog.m_fn_uiCount("MaterialKit : kit not free !"), 1u);
 }
+
+TEST_F(MaterialKitTest, MarkingANewKitForDitheringSetsTheMarkAndTheFlag)
+{
+    Menu_CMaterialKit* poKit = m_fn_poLoad();
+    Draw3D_CMaterialKit& roMaterials = *poKit->m_fn_poGetAnimBuffer()->m_fn_poGetMaterialKit();
+    EXPECT_FALSE(poKit->m_fn_bIsDithered());
+    poKit->m_fn_vActiveDithering();
+    EXPECT_TRUE(poKit->m_fn_bIsDithered());
+    for (std::int32_t i = 0; i < roMaterials.m_fn_iGetNumTextures(); ++i)
+        EXPECT_EQ(roMaterials.m_fn_poGetTexture(i)->m_iFlags, DLC_TexFlag_Dithering);
+}

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -132,14 +133,14 @@ TEST_F(MenuEngineTest, InitBuildsTheHeaderListTheCameraAndTheTables)
     EXPECT_EQ(m_oDevice.m_fn_vecCodes(), (std::vector<std::int32_t>{47, 56, 62, 36, 37, 27}));
 
     // The camera stands where the viewport's width fills the 48° field of view.
-    const Menu_CCamera& roCamera = *m_oEngine.m_fn_poGetCamera();
-    EXPECT_EQ(roCamera.m_oPosition.x, 400.0f);
-    EXPECT_EQ(roCamera.m_oPosition.y, 300.0f);
-    EXPECT_FLOAT_EQ(roCamera.m_oPosition.z, -400.0f / std::tan(0.41887903f));
-    const Menu_CViewPair& roView = *m_oEngine.m_fn_poGetProjection()->m_fn_poGetViewPair();
+    const Draw3D_CCamera& roCamera = *m_oEngine.m_fn_poGetCamera();
+    EXPECT_EQ(roCamera.m_fn_roPosition().x, 400.0f);
+    EXPECT_EQ(roCamera.m_fn_roPosition().y, 300.0f);
+    EXPECT_FLOAT_EQ(roCamera.m_fn_roPosition().z, -400.0f / std::tan(0.41887903f));
+    const Draw3D_CViewPair& roView = *m_oEngine.m_fn_poGetProjection()->m_fn_poGetViewPair();
     EXPECT_FLOAT_EQ(roView.m_oCameraToWorld.m[2][2], 1.0f); // looking along +z
-    EXPECT_FLOAT_EQ(roView.m_oCameraToWorld.m[3][2], roCamera.m_oPosition.z);
-    EXPECT_NEAR(roView.m_oWorldToCamera.m[3][2], -roCamera.m_oPosition.z, 1e-3);
+    EXPECT_FLOAT_EQ(roView.m_oCameraToWorld.m[3][2], roCamera.m_fn_roPosition().z);
+    EXPECT_NEAR(roView.m_oWorldToCamera.m[3][2], -roCamera.m_fn_roPosition().z, 1e-3);
     const Basic_CMatrix& roProjection = *m_oEngine.m_fn_poGetProjection()->m_fn_poGetProjection();
     EXPECT_FLOAT_EQ(roProjection.m[0][0], 1.0f / std::tan(0.41887903f));
     EXPECT_FLOAT_EQ(roProjection.m[1][1], roProjection.m[0][0] * 800.0f / 600.0f);
@@ -158,6 +159,41 @@ TEST_F(MenuEngineTest, InitBuildsTheHeaderListTheCameraAndTheTables)
     m_fn_vInit(1024, 768);
     EXPECT_TRUE(m_oLog.m_fn_bContains("MenuEngine : already initialized !"));
     EXPECT_EQ(m_oEngine.m_fn_iGetViewportWidth(), 800);
+}
+
+TEST_F(MenuEngineTest, TheCameraMapsThePlaneOfTheMenusOneUnitToOnePixel)
+{
+    m_fn_vInit(1024, 768);
+    Draw3D_CProjection& roProjection = *m_oEngine.m_fn_poGetProjection();
+    // A point through view and projection, to viewport pixels (y up from the bottom).
+    const auto fn_oToPixels = [&roProjection](float _fX, float _fY, float _fZ) {
+        const Basic_CVector oWorld(_fX, _fY, _fZ);
+        Basic_CVector oView;
+        oView.m_fn_vMultiplyVertex(&roProjection.m_fn_poGetViewPair()->m_oWorldToCamera, &oWorld);
+        const Basic_CMatrix& roP = *roProjection.m_fn_poGetProjection();
+        const float fW = oView.x * roP.m[0][3] + oView.y * roP.m[1][3] + oView.z * roP.m[2][3] + roP.m[3][3];
+        const float fX = (oView.x * roP.m[0][0] + oView.y * roP.m[1][0] + oView.z * roP.m[2][0] + roP.m[3][0]) / fW;
+        const float fY = (oView.x * roP.m[0][1] + oView.y * roP.m[1][1] + oView.z * roP.m[2][1] + roP.m[3][1]) / fW;
+        return std::pair<float, float>{(fX + 1.0f) * 512.0f, (fY + 1.0f) * 384.0f};
+    };
+    struct SCase
+    {
+        float m_fX, m_fY;
+        float m_fPixelX, m_fPixelY;
+    };
+    const SCase aoCases[] = {
+        {512.0f, 384.0f, 512.0f, 384.0f}, // the centre
+        {1024.0f, 384.0f, 1024.0f, 384.0f}, // the right edge
+        {513.0f, 384.0f, 513.0f, 384.0f}, // one unit, one pixel
+        {0.0f, 768.0f, 0.0f, 768.0f},     // the top left corner
+        {100.0f, 50.0f, 100.0f, 50.0f},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        const auto [fPixelX, fPixelY] = fn_oToPixels(roCase.m_fX, roCase.m_fY, 0.0f);
+        EXPECT_NEAR(fPixelX, roCase.m_fPixelX, 1e-2f) << roCase.m_fX << " " << roCase.m_fY;
+        EXPECT_NEAR(fPixelY, roCase.m_fPixelY, 1e-2f) << roCase.m_fX << " " << roCase.m_fY;
+    }
 }
 
 TEST_F(MenuEngineTest, BadStartArgumentsAreReported)
