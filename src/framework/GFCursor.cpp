@@ -49,6 +49,7 @@ GFHardwareCursor::~GFHardwareCursor()
             Plat_fnDestroyCursor(hPointer);
         }
     m_mapImages.clear();
+    m_hPointer = nullptr;
 }
 
 int GFHardwareCursor::Create(Render_CRenderer* _poRenderer, const char* _szImage, int /*_iWidth*/, int /*_iHeight*/, int _iHotSpotX,
@@ -60,7 +61,7 @@ int GFHardwareCursor::Create(Render_CRenderer* _poRenderer, const char* _szImage
     if (itImage == m_mapImages.end())
     {
         SImage oImage;
-        if (!Render_fnReadImagePixels(strImage, oImage.m_iWidth, oImage.m_iHeight, oImage.m_vecPixels))
+        if (!m_fnReader || !m_fnReader(strImage, oImage.m_iWidth, oImage.m_iHeight, oImage.m_vecPixels))
         {
             VZ_REPORT("spMouseTexture", Basic_fnFormat("Unable to create mouse texture : %s!", strImage.c_str()));
             return 0;
@@ -78,7 +79,7 @@ int GFHardwareCursor::Create(Render_CRenderer* _poRenderer, const char* _szImage
                                                   roImage.m_iWidth, roImage.m_iHeight, _iHotSpotX, _iHotSpotY));
         return 0;
     }
-    Plat_fnSetCursor(rhPointer);
+    m_hPointer = rhPointer;
     Show(1);
     return 1;
 }
@@ -86,5 +87,7 @@ int GFHardwareCursor::Create(Render_CRenderer* _poRenderer, const char* _szImage
 void GFHardwareCursor::Show(int _iFlag)
 {
     // The window's pointer cannot fail to show.
+    if (_iFlag != 0 && m_hPointer != nullptr)
+        Plat_fnSetCursor(m_hPointer);
     Plat_fnShowCursor(_iFlag != 0);
 }

@@ -13,8 +13,12 @@
 #include "platform/video/Windows.h"
 #include "scene/RefObject.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class Render_CRenderer;
 
@@ -56,7 +60,12 @@ private:
 class GFHardwareCursor : public GFCursor
 {
 public:
-    GFHardwareCursor() = default;
+    // Reads an image as 0xAARRGGBB pixels, top row first; false when it cannot.
+    using TImageReader = std::function<bool(const std::string& _strImage, int& _riWidth, int& _riHeight,
+                                            std::vector<std::uint32_t>& _rvecPixels)>;
+
+    // Images read through the program's image converter, or the reader given.
+    explicit GFHardwareCursor(TImageReader _fnReader = &Render_fnReadImagePixels) : m_fnReader(std::move(_fnReader)) {}
     GFHardwareCursor(const GFHardwareCursor&) = delete;
     GFHardwareCursor& operator=(const GFHardwareCursor&) = delete;
     // Releases every pointer made (the window's pointer is taken back first when it is one).
@@ -66,12 +75,15 @@ public:
     // and shown; width and height are not used.
     int Create(Render_CRenderer* _poRenderer, const char* _szImage, int _iWidth, int _iHeight, int _iHotSpotX,
                int _iHotSpotY) override;
+    // Shows (the pointer made last becomes the window's again) or hides the window's pointer.
     void Show(int _iFlag) override;
     // The system draws and moves the pointer itself.
     void Draw() override {}
     void SetPosition(float, float) override {}
 
     std::size_t GetNumImages() const { return m_mapImages.size(); }
+    // The pointer made last (null before one is made).
+    Plat_HCursor GetPointer() const { return m_hPointer; }
 
 private:
     // An image read: its pixels and sides, and the pointer made of it for a hot spot.
@@ -83,6 +95,8 @@ private:
         std::map<std::pair<int, int>, Plat_HCursor> m_mapPointers;
     };
 
+    TImageReader m_fnReader;
     Render_CRenderer* m_poRenderer = nullptr;
     std::map<std::string, SImage> m_mapImages;
+    Plat_HCursor m_hPointer = nullptr;
 };

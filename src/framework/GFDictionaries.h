@@ -35,8 +35,6 @@ struct GFFontKind
 // The folder the fonts' files are read from.
 inline constexpr const char* s_szGFFontFolder = "Data/";
 
-class GFActorDictionaryOwner;
-
 class GFDictionaries
 {
 public:
