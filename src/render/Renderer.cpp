@@ -164,6 +164,7 @@ bool Render_CRenderer::BeginFrame()
     if (!VZ_CHECK(!m_bInFrame, "Renderer : a frame begun inside a frame"))
         return false;
     m_bInFrame = true;
+    ++m_uiFrameNumber;
     m_oStatistics = Render_SFrameStatistics();
     return true;
 }
@@ -547,6 +548,10 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
     Scene_CGeometryData* poData = _roGeometry.GetModelData();
     if (poData == nullptr)
         return;
+    // A skinned mesh is drawn from its skin's copy, deformed once per frame however many
+    // targets draw it.
+    if (Scene_CSkinInstance* poSkin = _roGeometry.GetSkinInstance())
+        poData = &poSkin->DeformForFrame(*poData, m_uiFrameNumber);
     // Controllers get their chance before the geometry is drawn.
     for (const Scene_TPointer<Scene_CTimeController>& rspController : _roGeometry.GetControllers())
         rspController->OnPreDisplay();

@@ -19,6 +19,7 @@
 #include "scene/LinesData.h"
 #include "scene/PropertyState.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -193,4 +194,6 @@ private:
     Render_SFrameStatistics m_oStatistics;
     static constexpr int s_iPurgeFrames = 64;
     int m_iFramesShown = 0;
+    // Counts the frames begun: skins deform once per frame.
+    std::uint32_t m_uiFrameNumber = 0;
 };

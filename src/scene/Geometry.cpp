@@ -34,3 +34,13 @@ void Scene_CGeometry::m_fn_vOnVisible(Scene_CCuller& _roCuller)
         rpoController->OnPreDisplay();
     _roCuller.Append(*this);
 }
+
+void Scene_CGeometry::m_fn_vAimClone(const std::function<Scene_CObject*(Scene_CObject*)>& _rfnCopyOf)
+{
+    if (!m_spSkin)
+        return;
+    std::vector<Scene_CObject*> vecBones;
+    for (Scene_CObject* poBone : m_spSkin->GetBones())
+        vecBones.push_back(_rfnCopyOf(poBone));
+    m_spSkin = new Scene_CSkinInstance(m_spSkin->GetSkinData(), _rfnCopyOf(m_spSkin->GetRootParent()), std::move(vecBones));
+}

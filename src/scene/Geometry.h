@@ -5,6 +5,7 @@
 
 #include "scene/GeometryData.h"
 #include "scene/Object.h"
+#include "scene/SkinInstance.h"
 
 #include <string>
 
@@ -29,6 +30,10 @@ public:
     // Gives the geometry a copy of its data of its own (clones share data until then).
     void DeepCopyGeometryData();
 
+    // The skin that deforms the data to its skeleton's pose, or null for a rigid geometry.
+    Scene_CSkinInstance* GetSkinInstance() const { return m_spSkin.get(); }
+    void SetSkinInstance(Scene_CSkinInstance* _poSkin) { m_spSkin = _poSkin; }
+
     // The properties merged down the path by the last UpdateProperties.
     const Scene_CPropertyState& GetPropertyState() const { return m_oPropertyState; }
     const std::string& GetShaderName() const { return m_strShader; }
@@ -43,11 +48,15 @@ protected:
     void m_fn_vUpdatePropertiesDownward(const Scene_CPropertyState& _roState) override;
     void m_fn_vOnVisible(Scene_CCuller& _roCuller) override;
     Scene_CObject* m_fn_poCreateCopy() const override { return new Scene_CGeometry(*this); }
+    // A skin names its bones: a clone gets a skin of its own on the clone's bones.
+    bool m_fn_bNamesOthers() const override { return m_spSkin.get() != nullptr; }
+    void m_fn_vAimClone(const std::function<Scene_CObject*(Scene_CObject*)>& _rfnCopyOf) override;
 
 private:
     int m_iNumVertices;
     bool m_bParticleSystem;
     Scene_TPointer<Scene_CGeometryData> m_spData;
+    Scene_TPointer<Scene_CSkinInstance> m_spSkin;
     Scene_CPropertyState m_oPropertyState;
     std::string m_strShader;
     std::string m_strMaterial;

@@ -166,7 +166,7 @@ void Scene_CNode::m_fn_vCloneChildren(Scene_CObject& _roCopy, ECloneNames _eName
     Scene_CNode& roCopy = static_cast<Scene_CNode&>(_roCopy);
     for (int i = 0; i < GetChildCount(); ++i)
         if (const Scene_CObject* poChild = GetAt(i))
-            roCopy.SetAt(i, poChild->Clone(_eNames));
+            roCopy.SetAt(i, poChild->m_fn_poCloneTree(_eNames));
 }
 
 void Scene_CNode::m_fn_vUpdateChildrenPlacement()

@@ -4,6 +4,7 @@
 #include "scene/ValueExtraData.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 const Scene_CKind Scene_CObject::s_oKind("AVObject", nullptr);
 
@@ -163,6 +164,39 @@ Scene_CObject* Scene_CObject::GetObjectByName(const std::string& _strName) { ret
 bool Scene_CObject::Walk(const std::function<bool(Scene_CObject&)>& _roVisitor) { return _roVisitor(*this); }
 
 Scene_CObject* Scene_CObject::Clone(ECloneNames _eNames) const
+{
+    Scene_CObject* poCopy = m_fn_poCloneTree(_eNames);
+    // Objects that name others of the tree (a skin its bones) name their copies in the copy.
+    std::vector<Scene_CObject*> vecSource;
+    bool bNamesOthers = false;
+    const_cast<Scene_CObject*>(this)->Walk([&](Scene_CObject& roObject) {
+        vecSource.push_back(&roObject);
+        bNamesOthers = bNamesOthers || roObject.m_fn_bNamesOthers();
+        return true;
+    });
+    if (!bNamesOthers)
+        return poCopy;
+    std::vector<Scene_CObject*> vecCopy;
+    poCopy->Walk([&](Scene_CObject& roObject) {
+        vecCopy.push_back(&roObject);
+        return true;
+    });
+    if (vecCopy.size() != vecSource.size())
+        return poCopy;
+    std::unordered_map<const Scene_CObject*, Scene_CObject*> mapCopies;
+    for (std::size_t i = 0; i < vecSource.size(); ++i)
+        mapCopies.emplace(vecSource[i], vecCopy[i]);
+    const std::function<Scene_CObject*(Scene_CObject*)> fnCopyOf = [&](Scene_CObject* _poObject) {
+        const auto it = mapCopies.find(_poObject);
+        return it != mapCopies.end() ? it->second : _poObject;
+    };
+    for (std::size_t i = 0; i < vecSource.size(); ++i)
+        if (vecSource[i]->m_fn_bNamesOthers())
+            vecCopy[i]->m_fn_vAimClone(fnCopyOf);
+    return poCopy;
+}
+
+Scene_CObject* Scene_CObject::m_fn_poCloneTree(ECloneNames _eNames) const
 {
     Scene_CObject* poCopy = m_fn_poCreateCopy();
     if (_eNames == eCloneUnique && !m_strName.empty())

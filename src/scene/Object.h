@@ -134,6 +134,14 @@ protected:
     // A copy of this object alone (no children).
     virtual Scene_CObject* m_fn_poCreateCopy() const { return new Scene_CObject(*this); }
     virtual void m_fn_vCloneChildren(Scene_CObject& /*_roCopy*/, ECloneNames /*_eNames*/) const {}
+    // The copy of the subtree, objects that name others still naming the source's (Clone
+    // then aims them at the copies).
+    Scene_CObject* m_fn_poCloneTree(ECloneNames _eNames) const;
+    // Whether the object names other objects of its tree (a skin its bones), and, in a copy,
+    // makes it name their copies (_rfnCopyOf gives the copy of a source object, or the object
+    // itself when it lies outside the cloned tree).
+    virtual bool m_fn_bNamesOthers() const { return false; }
+    virtual void m_fn_vAimClone(const std::function<Scene_CObject*(Scene_CObject*)>& /*_rfnCopyOf*/) {}
     void m_fn_vSetWorldBound(const Scene_CBound& _roBound) { m_oWorldBound = _roBound; }
     void m_fn_vSetWorldRotate(const Scene_CMatrix3& _roRotate) { m_oWorld.m_oRotate = _roRotate; }
     // The fixed bound in world space, when there is one.

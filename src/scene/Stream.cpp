@@ -2,6 +2,8 @@
 // read. The fields of each kind are in StreamKinds.cpp.
 #include "scene/Stream.h"
 
+#include "scene/Geometry.h"
+
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/chunk/ChunkLoad.h"
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -57,13 +60,26 @@ Scene_CObject* Scene_CStream::GetObjectAt(int _iIndex) const
 {
     if (_iIndex < 0 || _iIndex >= GetObjectCount())
         return nullptr;
-    return m_vecTop[static_cast<std::size_t>(_iIndex)].get();
+    return dynamic_cast<Scene_CObject*>(m_vecTop[static_cast<std::size_t>(_iIndex)].get());
+}
+
+Scene_CControllerSequence* Scene_CStream::GetSequenceAt(int _iIndex) const
+{
+    if (_iIndex < 0 || _iIndex >= GetObjectCount())
+        return nullptr;
+    return dynamic_cast<Scene_CControllerSequence*>(m_vecTop[static_cast<std::size_t>(_iIndex)].get());
 }
 
 void Scene_CStream::InsertObject(Scene_CObject* _poObject)
 {
     if (_poObject != nullptr)
         m_vecTop.emplace_back(_poObject);
+}
+
+void Scene_CStream::InsertSequence(Scene_CControllerSequence* _poSequence)
+{
+    if (_poSequence != nullptr)
+        m_vecTop.emplace_back(_poSequence);
 }
 
 bool Scene_CStream::m_fn_bFail(const std::string& _strError)
@@ -156,7 +172,7 @@ bool Scene_CStream::m_fn_bRead(Chk_CLoad& _roLoad)
             Scene_CRefObject* poObject = poIO->m_pfnCreate(*this, oCreator);
             if (poObject == nullptr || oCreator.HasFailed())
                 return fnRefuse("an object that cannot be made");
-            m_vecLoaded.push_back({poObject, std::move(vecBytes)});
+            m_vecLoaded.push_back({poObject, poIO, std::move(vecBytes)});
         }
         else if (uiId == g_uiTopChunk && bHeader && !bTop)
         {
@@ -180,16 +196,39 @@ bool Scene_CStream::m_fn_bRead(Chk_CLoad& _roLoad)
     for (SLoaded& roLoaded : m_vecLoaded)
     {
         Scene_CStreamBytesReader oReader(roLoaded.m_vecBytes.data(), roLoaded.m_vecBytes.size());
-        s_fn_poFindKind(Scene_fnStreamKindName(*roLoaded.m_spObject))->m_pfnRead(*this, oReader, *roLoaded.m_spObject);
+        roLoaded.m_poIO->m_pfnRead(*this, oReader, *roLoaded.m_spObject);
         if (!oReader.IsComplete())
             return fnRefuse("an object's fields are bad");
     }
     for (const std::uint32_t uiIndex : vecTop)
     {
-        Scene_CObject* poObject = uiIndex < m_vecLoaded.size() ? dynamic_cast<Scene_CObject*>(m_vecLoaded[uiIndex].m_spObject.get()) : nullptr;
-        if (poObject == nullptr)
+        Scene_CRefObject* poObject = uiIndex < m_vecLoaded.size() ? m_vecLoaded[uiIndex].m_spObject.get() : nullptr;
+        if (dynamic_cast<Scene_CObject*>(poObject) == nullptr && dynamic_cast<Scene_CControllerSequence*>(poObject) == nullptr)
             return fnRefuse("a top object that is not a scene object");
         m_vecTop.emplace_back(poObject);
+    }
+    // Skins: the data must fit the mesh (known only now that every object's fields are read),
+    // and the skeleton must lie in the trees of the top objects, so that it stays once the
+    // loaded list goes (a skin does not hold it).
+    std::unordered_set<const Scene_CObject*> setInTrees;
+    for (const Scene_TPointer<Scene_CRefObject>& rspTop : m_vecTop)
+        if (auto* poTop = dynamic_cast<Scene_CObject*>(rspTop.get()))
+            poTop->Walk([&](Scene_CObject& roObject) {
+                setInTrees.insert(&roObject);
+                return true;
+            });
+    for (const SLoaded& roLoaded : m_vecLoaded)
+    {
+        const auto* poGeometry = dynamic_cast<const Scene_CGeometry*>(roLoaded.m_spObject.get());
+        const Scene_CSkinInstance* poSkin = poGeometry != nullptr ? poGeometry->GetSkinInstance() : nullptr;
+        if (poSkin == nullptr)
+            continue;
+        std::string strWhy;
+        if (!poSkin->IsValid(poGeometry->GetVertexCount(), &strWhy))
+            return fnRefuse(strWhy.c_str());
+        const auto fnIsHeld = [&](const Scene_CObject* _poObject) { return _poObject == nullptr || setInTrees.count(_poObject) != 0; };
+        if (!fnIsHeld(poSkin->GetRootParent()) || !std::all_of(poSkin->GetBones().begin(), poSkin->GetBones().end(), fnIsHeld))
+            return fnRefuse("a skin whose skeleton is not in the scene");
     }
     // Effects do not hold their nodes: a node that nothing else holds goes with the loaded list,
     // and takes itself out of its effects.
@@ -236,7 +275,7 @@ bool Scene_CStream::m_fn_bPrepare(SPrepared& _roPrepared)
     m_vecSaved.clear();
     m_mapSavedIndex.clear();
     _roPrepared.m_oTop.WriteU32(static_cast<std::uint32_t>(m_vecTop.size()));
-    for (const Scene_TPointer<Scene_CObject>& rspObject : m_vecTop)
+    for (const Scene_TPointer<Scene_CRefObject>& rspObject : m_vecTop)
         WriteLink(_roPrepared.m_oTop, rspObject.get());
     // Writing an object may add the objects it links to: the list grows while it is walked.
     for (std::size_t i = 0; i < m_vecSaved.size(); ++i)

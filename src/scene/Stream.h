@@ -5,6 +5,7 @@
 // nothing. Readers and writers are found by kind name, so other subsystems add their own kinds.
 #pragma once
 
+#include "scene/ControllerSequence.h"
 #include "scene/Object.h"
 #include "scene/StreamBytes.h"
 #include "scene/TexturePalette.h"
@@ -43,10 +44,13 @@ public:
     // objects held. False, reported, with no object, when the file is missing or bad.
     bool Load(const char* _szFile);
     bool Load(const void* _pBuffer, unsigned int _uiSize, const char* _szLabel = "scene in memory");
-    // The top objects: loaded, or inserted to be saved.
+    // The top objects: loaded, or inserted to be saved. GetObjectAt is null for a sequence.
     int GetObjectCount() const { return static_cast<int>(m_vecTop.size()); }
     Scene_CObject* GetObjectAt(int _iIndex) const;
     void InsertObject(Scene_CObject* _poObject);
+    // Animation files (".kf") hold a sequence as their top object: null for a scene object.
+    Scene_CControllerSequence* GetSequenceAt(int _iIndex) const;
+    void InsertSequence(Scene_CControllerSequence* _poSequence);
     void RemoveAllObjects() { m_vecTop.clear(); }
     // Saves the top objects and everything they reach; false, reported, when the file cannot
     // be written (the old file then stays) or an object's kind has no writer.
@@ -80,6 +84,8 @@ private:
     struct SLoaded
     {
         Scene_TPointer<Scene_CRefObject> m_spObject;
+        // The kind of its chunk, which reads its fields (a skinned shape is made a plain one).
+        const SKindIO* m_poIO;
         std::vector<std::uint8_t> m_vecBytes;
     };
 
@@ -97,7 +103,8 @@ private:
     void m_fn_vWrite(Chk_CSave& _roSave, const SPrepared& _roPrepared);
     Scene_CRefObject* m_fn_poReadLink(Scene_CStreamBytesReader& _roReader) const;
 
-    std::vector<Scene_TPointer<Scene_CObject>> m_vecTop;
+    // Scene objects and sequences.
+    std::vector<Scene_TPointer<Scene_CRefObject>> m_vecTop;
     Scene_TPointer<Scene_CTexturePalette> m_spPalette;
     std::string m_strSearchPath;
     std::string m_strLastError;

@@ -740,13 +740,185 @@ Scene_CStream::SKindIO fnPropertyKind()
     return {&fnCreate<T>, [](Scene_CStream& s, Reader& r, Scene_CRefObject& o) { fnRW(s, r, static_cast<T&>(o)); },
             [](Scene_CStream& s, Writer& w, const Scene_CRefObject& o) { fnRW(s, w, static_cast<const T&>(o)); }};
 }
+
+// Animation: key frames, sequences and skins.
+void fnWrite(Writer& w, const Scene_CTransform& t)
+{
+    fnWrite(w, t.m_oRotate);
+    fnWrite(w, t.m_oTranslate);
+    w.WriteF32(t.m_fScale);
+}
+Scene_CTransform fnReadTransform(Reader& r)
+{
+    Scene_CTransform t;
+    t.m_oRotate = fnReadMatrix(r);
+    t.m_oTranslate = fnReadPoint(r);
+    t.m_fScale = r.ReadF32();
+    return t;
+}
+void fnWrite(Writer& w, const Scene_CQuaternion& q)
+{
+    for (const float f : {q.w, q.x, q.y, q.z})
+        w.WriteF32(f);
+}
+Scene_CQuaternion fnReadQuaternion(Reader& r)
+{
+    Scene_CQuaternion q;
+    for (float* pf : {&q.w, &q.x, &q.y, &q.z})
+        *pf = r.ReadF32();
+    return q;
+}
+void fnWrite(Writer& w, float f) { w.WriteF32(f); }
+float fnReadFloat(Reader& r) { return r.ReadF32(); }
+template <class T>
+void fnWriteKeys(Writer& w, const std::vector<Scene_TKey<T>>& _rvecKeys)
+{
+    w.WriteU32(static_cast<std::uint32_t>(_rvecKeys.size()));
+    for (const Scene_TKey<T>& roKey : _rvecKeys)
+    {
+        w.WriteF32(roKey.m_fTime);
+        fnWrite(w, roKey.m_oValue);
+    }
+}
+template <class T>
+std::vector<Scene_TKey<T>> fnReadKeys(Reader& r, std::size_t _uiValueSize, T (*_pfnRead)(Reader&))
+{
+    std::vector<Scene_TKey<T>> vecKeys(r.ReadCount(4 + _uiValueSize));
+    for (Scene_TKey<T>& roKey : vecKeys)
+    {
+        roKey.m_fTime = r.ReadF32();
+        roKey.m_oValue = _pfnRead(r);
+    }
+    return vecKeys;
+}
+void fnReadKeyframes(Scene_CStream&, Reader& r, Scene_CKeyframeData& d)
+{
+    d.m_vecTranslate = fnReadKeys(r, 12, &fnReadPoint);
+    d.m_vecRotate = fnReadKeys(r, 16, &fnReadQuaternion);
+    d.m_vecScale = fnReadKeys(r, 4, &fnReadFloat);
+    if (!d.IsValid())
+        r.Fail();
+}
+void fnWriteKeyframes(Scene_CStream&, Writer& w, const Scene_CKeyframeData& d)
+{
+    fnWriteKeys(w, d.m_vecTranslate);
+    fnWriteKeys(w, d.m_vecRotate);
+    fnWriteKeys(w, d.m_vecScale);
+}
+void fnReadSequence(Scene_CStream& s, Reader& r, Scene_CControllerSequence& q)
+{
+    q.SetId(r.ReadU32());
+    q.SetName(r.ReadString());
+    q.SetLength(r.ReadF32());
+    q.SetFrequency(r.ReadF32());
+    q.SetCycle(static_cast<Scene_ECycle>(r.ReadEnum(Scene_eCycleCount)));
+    // A track takes at least its name's length and its link.
+    const std::uint32_t uiTracks = r.ReadCount(8);
+    for (std::uint32_t i = 0; i < uiTracks && !r.HasFailed(); ++i)
+    {
+        const std::string strObject = r.ReadString();
+        q.AddTrack(strObject, s.ReadLink<Scene_CKeyframeData>(r));
+    }
+    if (!r.HasFailed() && !q.IsValid())
+        r.Fail();
+}
+void fnWriteSequence(Scene_CStream& s, Writer& w, const Scene_CControllerSequence& q)
+{
+    w.WriteU32(q.GetId());
+    w.WriteString(q.GetName());
+    w.WriteF32(q.GetLength());
+    w.WriteF32(q.GetFrequency());
+    w.WriteU8(q.GetCycle());
+    w.WriteU32(static_cast<std::uint32_t>(q.GetTracks().size()));
+    for (const Scene_CControllerSequence::STrack& roTrack : q.GetTracks())
+    {
+        w.WriteString(roTrack.m_strObject);
+        s.WriteLink(w, roTrack.m_spData.get());
+    }
+}
+void fnReadSkinData(Scene_CStream&, Reader& r, Scene_CSkinData& d)
+{
+    d.SetRootParentToSkin(fnReadTransform(r));
+    // A bone takes at least its placement and its weight count.
+    std::vector<Scene_CSkinData::SBone> vecBones(r.ReadCount(13 * 4 + 4));
+    for (Scene_CSkinData::SBone& roBone : vecBones)
+    {
+        roBone.m_oSkinToBone = fnReadTransform(r);
+        roBone.m_vecWeights.resize(r.ReadCount(6));
+        for (Scene_CSkinData::SVertexWeight& roWeight : roBone.m_vecWeights)
+        {
+            roWeight.m_usVertex = r.ReadU16();
+            roWeight.m_fWeight = r.ReadF32();
+        }
+    }
+    d.SetBones(std::move(vecBones));
+    // The vertices are checked against the mesh once the scene is read.
+    if (!d.IsValid(0x10000))
+        r.Fail();
+}
+void fnWriteSkinData(Scene_CStream&, Writer& w, const Scene_CSkinData& d)
+{
+    fnWrite(w, d.GetRootParentToSkin());
+    w.WriteU32(static_cast<std::uint32_t>(d.GetBones().size()));
+    for (const Scene_CSkinData::SBone& roBone : d.GetBones())
+    {
+        fnWrite(w, roBone.m_oSkinToBone);
+        w.WriteU32(static_cast<std::uint32_t>(roBone.m_vecWeights.size()));
+        for (const Scene_CSkinData::SVertexWeight& roWeight : roBone.m_vecWeights)
+        {
+            w.WriteU16(roWeight.m_usVertex);
+            w.WriteF32(roWeight.m_fWeight);
+        }
+    }
+}
+void fnReadSkin(Scene_CStream& s, Reader& r, Scene_CSkinInstance& k)
+{
+    k.SetSkinData(s.ReadLink<Scene_CSkinData>(r));
+    k.SetRootParent(s.ReadLink<Scene_CObject>(r));
+    std::vector<Scene_CObject*> vecBones(r.ReadCount(4));
+    for (Scene_CObject*& rpoBone : vecBones)
+        if ((rpoBone = s.ReadLink<Scene_CObject>(r)) == nullptr)
+            r.Fail();
+    k.SetBones(std::move(vecBones));
+    // The bones are matched with the data's once the scene is read (the data may come later).
+    if (k.GetSkinData() == nullptr)
+        r.Fail();
+}
+void fnWriteSkin(Scene_CStream& s, Writer& w, const Scene_CSkinInstance& k)
+{
+    s.WriteLink(w, k.GetSkinData());
+    s.WriteLink(w, k.GetRootParent());
+    w.WriteU32(static_cast<std::uint32_t>(k.GetBones().size()));
+    for (const Scene_CObject* poBone : k.GetBones())
+        s.WriteLink(w, poBone);
+}
+// A skinned tri-shape: the tri-shape's fields, then its skin.
+void fnReadSkinnedTriShape(Scene_CStream& s, Reader& r, Scene_CTriShape& g)
+{
+    fnReadTriShape(s, r, g);
+    Scene_CSkinInstance* poSkin = s.ReadLink<Scene_CSkinInstance>(r);
+    if (poSkin == nullptr)
+        r.Fail();
+    g.SetSkinInstance(poSkin);
+}
+void fnWriteSkinnedTriShape(Scene_CStream& s, Writer& w, const Scene_CTriShape& g)
+{
+    fnWriteGeometry(s, w, g);
+    s.WriteLink(w, g.GetSkinInstance());
+}
 } // namespace
 
 // Kind names of what has no kind of its own (data, extra data, textures) in the stream.
 std::string Scene_fnStreamKindName(const Scene_CRefObject& _roObject)
 {
     if (const auto* poObject = dynamic_cast<const Scene_CObject*>(&_roObject))
+    {
+        // A skin is written with its tri-shape, under a kind of its own: files of rigid shapes
+        // stay as they were.
+        if (poObject->IsExactKind(Scene_CTriShape::s_oKind) && static_cast<const Scene_CTriShape*>(poObject)->GetSkinInstance() != nullptr)
+            return "SkinnedTriShape";
         return poObject->GetKind().GetName();
+    }
     if (const auto* poProperty = dynamic_cast<const Scene_CProperty*>(&_roObject))
         return poProperty->GetKind().GetName();
     if (dynamic_cast<const Scene_CTriShapeData*>(&_roObject) != nullptr)
@@ -761,6 +933,14 @@ std::string Scene_fnStreamKindName(const Scene_CRefObject& _roObject)
         return "GeometryData";
     if (dynamic_cast<const Scene_CSourceTexture*>(&_roObject) != nullptr)
         return "SourceTexture";
+    if (dynamic_cast<const Scene_CKeyframeData*>(&_roObject) != nullptr)
+        return "KeyframeData";
+    if (dynamic_cast<const Scene_CControllerSequence*>(&_roObject) != nullptr)
+        return "ControllerSequence";
+    if (dynamic_cast<const Scene_CSkinData*>(&_roObject) != nullptr)
+        return "SkinData";
+    if (dynamic_cast<const Scene_CSkinInstance*>(&_roObject) != nullptr)
+        return "SkinInstance";
     if (dynamic_cast<const Scene_CIntegerExtraData*>(&_roObject) != nullptr)
         return "IntegerExtraData";
     if (dynamic_cast<const Scene_CFloatExtraData*>(&_roObject) != nullptr)
@@ -783,6 +963,11 @@ void Scene_fnRegisterStreamKinds()
         {"BillboardNode", fnKind<Scene_CBillboardNode, fnReadBillboard, fnWriteBillboard>()},
         {"Geometry", fnKind<Scene_CGeometry, fnReadGeometry, fnWriteGeometry>()},
         {"TriShape", fnKind<Scene_CTriShape, fnReadTriShape, fnWriteAsGeometry<Scene_CTriShape>>()},
+        {"SkinnedTriShape", fnKind<Scene_CTriShape, fnReadSkinnedTriShape, fnWriteSkinnedTriShape>()},
+        {"KeyframeData", fnKind<Scene_CKeyframeData, fnReadKeyframes, fnWriteKeyframes>()},
+        {"ControllerSequence", fnKind<Scene_CControllerSequence, fnReadSequence, fnWriteSequence>()},
+        {"SkinData", fnKind<Scene_CSkinData, fnReadSkinData, fnWriteSkinData>()},
+        {"SkinInstance", fnKind<Scene_CSkinInstance, fnReadSkin, fnWriteSkin>()},
         {"Light", fnKind<Scene_CLight, fnReadLight, fnWriteLight>()},
         {"Camera", fnKind<Scene_CCamera, fnReadCamera, fnWriteCamera>()},
         {"ScreenSpaceCamera", fnKind<Scene_CScreenSpaceCamera, fnReadScreenCamera, fnWriteScreenCamera>()},

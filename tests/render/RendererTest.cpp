@@ -370,3 +370,44 @@ TEST_F(RendererTest, TexturesAreMadeOnceAndFollowTheirPixels)
     roManager.m_fn_vPurgeUnused();
     EXPECT_EQ(roManager.m_fn_iGetNumTextures(), 2);
 }
+
+TEST_F(RendererTest, ASkinnedShapeIsDrawnFromItsPoseDeformedOncePerFrame)
+{
+    // A square bound whole to one bone: moving the bone moves what is drawn, not the bind pose.
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    auto* poBone = new Scene_CNode();
+    spRoot->AttachChild(poBone);
+    Scene_TPointer<Scene_CTriShape> spShape = fnSquare(5.0f, Scene_CGeometryData::eStatic);
+    spRoot->AttachChild(spShape.get());
+    Scene_CSkinData::SBone oBone;
+    oBone.m_vecWeights = {{0, 1.0f}, {1, 1.0f}, {2, 1.0f}, {3, 1.0f}};
+    spShape->SetSkinInstance(new Scene_CSkinInstance(new Scene_CSkinData(Scene_CTransform(), {oBone}), spRoot.get(), {poBone}));
+    Scene_TPointer<Scene_CCamera> spCamera = fnCamera();
+    Scene_CSkinInstance* poSkin = spShape->GetSkinInstance();
+
+    poBone->SetTranslate({0.0f, 0.5f, 0.0f});
+    spRoot->Update();
+    m_oDevice.m_fn_vClearTrace();
+    ASSERT_TRUE(m_oRenderer.BeginFrame());
+    // Two targets in one frame: one deformation, one upload.
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(m_oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
+        m_oRenderer.RenderScene(*spRoot, *spCamera);
+        m_oRenderer.EndUsingRenderTarget();
+    }
+    ASSERT_TRUE(m_oRenderer.EndFrame());
+    ASSERT_NE(poSkin->GetDeformedData(), nullptr);
+    EXPECT_FLOAT_EQ(poSkin->GetDeformedData()->m_vecPositions[0].y, -0.5f);
+    EXPECT_FLOAT_EQ(spShape->GetModelData()->m_vecPositions[0].y, -1.0f) << "the bind pose stays";
+    EXPECT_EQ(m_fn_uiCount("draw3d program"), 2u);
+    const std::size_t uiFirstUploads = m_fn_uiCount("buffer ") + m_fn_uiCount("update ");
+
+    poBone->SetTranslate({0.0f, 0.0f, 2.0f});
+    spRoot->Update();
+    m_oDevice.m_fn_vClearTrace();
+    m_fn_vFrame(*spRoot, *spCamera);
+    EXPECT_FLOAT_EQ(poSkin->GetDeformedData()->m_vecPositions[0].z, 1.0f);
+    EXPECT_EQ(m_fn_uiCount("update "), 1u) << "the next frame uploads the new pose's vertices";
+    EXPECT_EQ(uiFirstUploads, 2u) << "made once: vertices and indices";
+}
