@@ -1,9 +1,12 @@
 #include "framework/GFDictionaries.h"
 
 #include "render/Font.h"
+#include "render/Renderer.h"
+#include "render/ScenePrecache.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "scene/ActorManager.h"
 #include "scene/Object.h"
 #include "scene/Stream.h"
 
@@ -17,6 +20,18 @@ void fnReportNotLoaded(const std::string& _strName)
 {
     VZ_REPORT("0", Basic_fnFormat("impossible de charger cet objet %s", _strName.c_str()));
 }
+
+// Precaching asks the current renderer.
+class CRendererPrecache : public GFPrecacheRenderer
+{
+public:
+    explicit CRendererPrecache(Render_CRenderer& _roRenderer) : m_roRenderer(_roRenderer) {}
+    std::uint32_t GetFlags() const override { return m_roRenderer.GetFlags(); }
+    void PrecacheGeometry(Scene_CGeometry& _roGeometry) override { m_roRenderer.PrecacheGeometry(_roGeometry); }
+
+private:
+    Render_CRenderer& m_roRenderer;
+};
 
 } // namespace
 
@@ -37,6 +52,31 @@ GFObjectRef GFSceneObjectKind::m_fn_spMakeProduct(const GFObjectRef& _rspBase)
 {
     const auto* poObject = dynamic_cast<const Scene_CObject*>(_rspBase.get());
     return poObject != nullptr ? GFObjectRef(poObject->Clone(Scene_CObject::eCloneExact)) : nullptr;
+}
+
+// ---- Actor managers ---------------------------------------------------------------------------
+
+GFObjectRef GFActorManagerKind::m_fn_spMakeBase(const char* /*_szFile*/, const std::string& _strName)
+{
+    Scene_TPointer<Scene_CActorManager> spActor = Scene_CActorManager::Create(_strName.c_str());
+    if (!spActor)
+    {
+        fnReportNotLoaded(_strName);
+        return nullptr;
+    }
+    // Without a renderer yet, the model is uploaded at its first frame.
+    if (Render_CRenderer* poRenderer = Render_CRenderer::GetCurrent(); poRenderer != nullptr && spActor->GetModelRoot() != nullptr)
+    {
+        CRendererPrecache oPrecache(*poRenderer);
+        GFScene::PrecacheScene(spActor->GetModelRoot(), s_uiKeepFlags, oPrecache);
+    }
+    return GFObjectRef(spActor.get());
+}
+
+GFObjectRef GFActorManagerKind::m_fn_spMakeProduct(const GFObjectRef& _rspBase)
+{
+    const auto* poActor = dynamic_cast<const Scene_CActorManager*>(_rspBase.get());
+    return poActor != nullptr ? GFObjectRef(poActor->Clone()) : nullptr;
 }
 
 // ---- Fonts ------------------------------------------------------------------------------------
@@ -71,6 +111,7 @@ GFObjectRef GFFontKind::m_fn_spMakeBase(const GFFontDescription* _poFont, const 
 GFDictionaries::GFDictionaries()
 {
     m_oScenes.m_fn_vConnect(GFGetObject(), GFGetObjectEx());
+    m_oActors.m_fn_vConnect(GFGetObject2(), GFGetObject2Ex());
     m_oFonts.m_fn_vConnect(GFGetObject3(), GFGetObject3Ex());
     GF_fnObjectQueriesStopAtFirstAnswer();
 }

@@ -5,9 +5,15 @@
 
 #include "render/Font.h"
 
+#include "render/Renderer.h"
+
 #include "core/signal/Event.h"
+#include "platform/gl/null/GpuRecorder.h"
+#include "scene/ActorManager.h"
+#include "scene/ControllerSequence.h"
 #include "scene/Node.h"
 #include "scene/Stream.h"
+#include "scene/TriShape.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +50,68 @@ GFFontDescription fnFont(const char* _szFace, int _iHeight, int _iWeight = 400, 
     return oFont;
 }
 
+// "Rider.kfm": a model of one node holding a triangle, and one sequence "Pedal" (id 3).
+void fnWriteActor()
+{
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    spRoot->SetName("Rider");
+    auto* poData = new Scene_CTriShapeData();
+    poData->SetVertices({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}, {});
+    poData->SetTriangles({{0, 1, 2}});
+    spRoot->AttachChild(new Scene_CTriShape(poData));
+    Scene_CStream oModel;
+    oModel.InsertObject(spRoot.get());
+    ASSERT_TRUE(oModel.Save("Rider.scn"));
+    Scene_TPointer<Scene_CControllerSequence> spPedal = new Scene_CControllerSequence();
+    spPedal->SetId(3);
+    spPedal->SetName("Pedal");
+    spPedal->SetLength(1.0f);
+    Scene_CStream oSequence;
+    oSequence.InsertSequence(spPedal.get());
+    ASSERT_TRUE(oSequence.Save("Pedal.kf"));
+    std::ofstream("Rider.kfm") << "<Actor model=\"Rider.scn\">\n  <Sequence id=\"3\" name=\"Pedal\" file=\"Pedal.kf\"/>\n</Actor>\n";
+}
+
 } // namespace
+
+TEST(GFDictionary, AnActorFileIsReadOncePrecachedAndHandedOutAsCopiesSharingItsSequences)
+{
+    Plat_CGpuRecorder oDevice(64, 64);
+    Render_CRenderer oRenderer(oDevice);
+    GFDictionaries oDictionaries;
+    fnWriteActor();
+    GFObjectRef spFirst;
+    GFObjectRef spSecond;
+    EXPECT_EQ(RegFire2(GFGetObject2(), &spFirst, "Rider.kfm"), 1);
+    for (const char* szFile : {"Rider.kfm", "Rider.scn", "Pedal.kf"})
+        fs::remove(szFile);
+    EXPECT_EQ(RegFire3(GFGetObject2Ex(), &spSecond, "Rider.kfm", 0), 1);
+    const auto* poFirst = dynamic_cast<const Scene_CActorManager*>(spFirst.get());
+    const auto* poSecond = dynamic_cast<const Scene_CActorManager*>(spSecond.get());
+    ASSERT_NE(poFirst, nullptr);
+    ASSERT_NE(poSecond, nullptr);
+    EXPECT_NE(poFirst, poSecond);
+    EXPECT_NE(poFirst->GetModelRoot(), poSecond->GetModelRoot());
+    EXPECT_EQ(poFirst->GetModelRoot()->GetName(), "Rider");
+    ASSERT_NE(poFirst->GetSequence(3), nullptr);
+    EXPECT_EQ(poFirst->GetSequence(3), poSecond->GetSequence(3));
+    // The model was precached: its geometry data keeps what the actors' flags say.
+    const auto* poNode = dynamic_cast<const Scene_CNode*>(poFirst->GetModelRoot());
+    ASSERT_NE(poNode, nullptr);
+    const auto* poShape = dynamic_cast<const Scene_CTriShape*>(poNode->GetAt(0));
+    ASSERT_NE(poShape, nullptr);
+    EXPECT_EQ(poShape->GetModelData()->m_uiKeepFlags, GFActorManagerKind::s_uiKeepFlags);
+    EXPECT_EQ(GFActorManagerKind::s_uiKeepFlags, 59u);
+    // Neither the scene nor the font dictionary holds it.
+    EXPECT_EQ(oDictionaries.m_fn_roGetActors().m_fn_uiGetNumBases(), 1u);
+    EXPECT_EQ(oDictionaries.m_fn_roGetScenes().m_fn_uiGetNumBases(), 0u);
+
+    LogCapture oLog("actor-missing");
+    GFObjectRef spMissing;
+    EXPECT_EQ(RegFire2(GFGetObject2(), &spMissing, "Missing.kfm"), 0);
+    EXPECT_TRUE(oLog.m_fn_bContains("impossible de charger cet objet Missing.kfm"));
+    EXPECT_EQ(oDictionaries.m_fn_roGetActors().m_fn_uiGetNumBases(), 1u);
+}
 
 TEST(GFDictionary, ASceneFileAskedTwiceIsReadOnceAndGivesTwoClonesWithItsNames)
 {
