@@ -15,6 +15,8 @@
 #include "core/signal/GlobalSignals.h"
 #include "core/value/NetMessage.h"
 #include "database/DatabaseData.h"
+#include "framework/GFCursor.h"
+#include "framework/GFDictionaries.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "game/StageRace.h"
 #include "game/StageRunner.h"
@@ -85,6 +87,8 @@ Game_Vazuvav::Game_Vazuvav(const SServices& _roServices) : m_oServices(_roServic
     m_fn_vInitStateTable();
     m_iState = s_iInitialState;
     GFTimeManager::SetDefaultStep(s_fDefaultStep);
+    // Models, actors and fonts asked for by name are read once while the game exists.
+    m_poDictionaries = std::make_unique<GFDictionaries>();
     m_fn_vConnectSlots();
     m_fn_vConnectOptionSlots();
     m_fn_vPublishDatabases();
@@ -157,6 +161,7 @@ void Game_Vazuvav::m_fn_vConnectSlots()
     m_oSetCursorSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSetCursor);
     m_oMouseMoveSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnMouseMove);
     m_oSetCursorTextureSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnSetCursorTexture);
+    m_oDrawCursorSlot.m_fn_vSetDelegate(this, &Game_Vazuvav::m_fn_iOnDrawCursor);
 
     Reg_fnConnect(SetLoadingMode(), &m_oSetLoadingModeSlot);
     Reg_fnConnect(UpdateProgress(), &m_oUpdateProgressSlot);
@@ -223,6 +228,7 @@ bool Game_Vazuvav::m_fn_bOpenWindow(const char* _szTitle, unsigned _uiWidth, uns
     Reg_fnConnect(GFOnMouseMove(), &m_oMouseMoveSlot);
     Reg_fnConnect(GFOnSetCursor(), &m_oSetCursorSlot);
     Reg_fnConnect(GFSetCursorTexture(), &m_oSetCursorTextureSlot);
+    Reg_fnConnect(GFOnFrame3(), &m_oDrawCursorSlot);
     Log_fnText(Basic_fnFormat("[game] window %ux%u open", _uiWidth, _uiHeight));
     return true;
 }
@@ -415,58 +421,68 @@ void Game_Vazuvav::m_fn_vSetCursorImage(const char* _szImage)
     m_szCursorImage = _szImage != nullptr ? _szImage : "";
     if (!m_bWindowOpen || m_oServices.m_poDrawDevice == nullptr)
         return;
-    // The picture comes through the draw device's loader (".dds", then ".tga"), which keeps its
-    // pixels; the pointer takes them, and the texture goes again.
-    const char* aszNames[] = {m_szCursorImage.c_str()};
-    MultiAPI_CTexture oTexture;
-    oTexture.m_iNumFiles = 1;
-    oTexture.m_ppszFileNames = aszNames;
-    Gui_CGameDevice& roDevice = *m_oServices.m_poDrawDevice;
-    roDevice.m_fn_iCommand(MultiAPI_ECommand_LoadTexture, &oTexture, nullptr);
-    int iWidth = 0;
-    int iHeight = 0;
-    const std::uint32_t* puiPixels = roDevice.m_fn_puiGetTexturePixels(oTexture.m_iDeviceHandle, &iWidth, &iHeight);
-    Plat_HCursor hCursor = nullptr;
-    if (VZ_CHECK(puiPixels != nullptr && iWidth > 0 && iWidth <= g_iMaxCursorSize && iHeight > 0 && iHeight <= g_iMaxCursorSize,
-                 Basic_fnFormat("the cursor image '%s' gives no pointer: the previous one stays", m_szCursorImage.c_str())))
-        hCursor = Plat_fnCreateColorCursor(iWidth, iHeight, 0, 0, puiPixels);
-    roDevice.m_fn_iCommand(MultiAPI_ECommand_ReleaseTexture, &oTexture, nullptr);
-    if (hCursor == nullptr)
-        return;
-    m_fn_vReleaseCursor();
-    m_poCursor = hCursor;
-    Plat_fnSetCursor(m_poCursor);
+    if (m_poCursor == nullptr)
+    {
+        // The picture comes through the draw device's loader (".dds", then ".tga"), which keeps
+        // its pixels; the pointer takes them, and the texture goes again.
+        Gui_CGameDevice* poDevice = m_oServices.m_poDrawDevice;
+        m_poCursor = std::make_unique<GFHardwareCursor>(
+            [poDevice](const std::string& _strImage, int& _riWidth, int& _riHeight, std::vector<std::uint32_t>& _rvecPixels) {
+                const char* aszNames[] = {_strImage.c_str()};
+                MultiAPI_CTexture oTexture;
+                oTexture.m_iNumFiles = 1;
+                oTexture.m_ppszFileNames = aszNames;
+                poDevice->m_fn_iCommand(MultiAPI_ECommand_LoadTexture, &oTexture, nullptr);
+                const std::uint32_t* puiPixels = poDevice->m_fn_puiGetTexturePixels(oTexture.m_iDeviceHandle, &_riWidth, &_riHeight);
+                const bool bRead = puiPixels != nullptr && _riWidth > 0 && _riWidth <= g_iMaxCursorSize && _riHeight > 0 &&
+                                   _riHeight <= g_iMaxCursorSize;
+                if (bRead)
+                    _rvecPixels.assign(puiPixels, puiPixels + static_cast<std::size_t>(_riWidth) * static_cast<std::size_t>(_riHeight));
+                poDevice->m_fn_iCommand(MultiAPI_ECommand_ReleaseTexture, &oTexture, nullptr);
+                return bRead;
+            });
+    }
+    // The window's render size is the screen the pointer moves over; its hot spot is its top left.
+    VZ_CHECK(m_poCursor->Create(m_poSceneRenderer.get(), m_szCursorImage.c_str(), static_cast<int>(m_oWindow.GetWidth()),
+                                static_cast<int>(m_oWindow.GetHeight()), 0, 0) != 0,
+             Basic_fnFormat("the cursor image '%s' gives no pointer: the previous one stays", m_szCursorImage.c_str()));
 }
 
 void Game_Vazuvav::m_fn_vReleaseCursor()
 {
-    if (m_poCursor == nullptr)
-        return;
-    if (Plat_fnGetCursor() == m_poCursor)
-        Plat_fnSetCursor(nullptr);
-    Plat_fnDestroyCursor(m_poCursor);
-    m_poCursor = nullptr;
+    // The pointers made go, and the window's pointer with them when it is one.
+    m_poCursor.reset();
 }
 
 int Game_Vazuvav::m_fn_iOnSetCursor(int)
 {
     // The window hides the desktop's pointer over the game; the game's own image is shown.
     if (m_poCursor != nullptr)
-        Plat_fnSetCursor(m_poCursor);
+        m_poCursor->Show(1);
     return 0;
 }
 
-int Game_Vazuvav::m_fn_iOnMouseMove(float, float)
+int Game_Vazuvav::m_fn_iOnMouseMove(float _fX, float _fY)
 {
+    if (m_poCursor == nullptr)
+        return 0;
+    m_poCursor->SetPosition(_fX, _fY);
     // The platform's pointer follows the mouse itself; the image must stay the game's.
-    if (m_poCursor != nullptr && Plat_fnGetCursor() != m_poCursor)
-        Plat_fnSetCursor(m_poCursor);
+    if (m_poCursor->GetPointer() != nullptr && Plat_fnGetCursor() != m_poCursor->GetPointer())
+        Plat_fnSetCursor(m_poCursor->GetPointer());
     return 0;
 }
 
 int Game_Vazuvav::m_fn_iOnSetCursorTexture(const char* _szImage)
 {
     m_fn_vSetCursorImage(_szImage);
+    return 0;
+}
+
+int Game_Vazuvav::m_fn_iOnDrawCursor(float)
+{
+    if (m_poCursor != nullptr)
+        m_poCursor->Draw();
     return 0;
 }
 

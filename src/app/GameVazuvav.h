@@ -39,7 +39,8 @@ class Sound_Multi_API;
 class Timer_CLibrary;
 class VabGameCenter;
 class VM_CParser;
-struct Plat_SCursor;
+class GFDictionaries;
+class GFHardwareCursor;
 
 // Set by the request to end the main loop: from then on the program gives no game object.
 extern bool g_bExitRequested;
@@ -384,6 +385,7 @@ private:
     int m_fn_iOnSetCursor(int _iShow);
     int m_fn_iOnMouseMove(float _fX, float _fY);
     int m_fn_iOnSetCursorTexture(const char* _szImage);
+    int m_fn_iOnDrawCursor(float _fDt);
     void m_fn_vReleaseCursor();
 
     // The clock first: its idle handler runs before the game's.
@@ -432,7 +434,11 @@ private:
     Reg_CSlot<int(int)> m_oSetCursorSlot;
     Reg_CSlot<int(float, float)> m_oMouseMoveSlot;
     Reg_CSlot<int(const char*)> m_oSetCursorTextureSlot;
-    Plat_SCursor* m_poCursor = nullptr;
+    Reg_CSlot<int(float)> m_oDrawCursorSlot;
+    // The pointer: the window's own, made from the cursor image (the system draws and moves it).
+    std::unique_ptr<GFHardwareCursor> m_poCursor;
+    // The object dictionaries on the framework's object queries, while the game exists.
+    std::unique_ptr<GFDictionaries> m_poDictionaries;
     bool m_bWindowOpen = false;
     double m_dLastLoopPass = 0.0;
     double m_dLastFrame = 0.0;

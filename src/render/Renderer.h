@@ -114,6 +114,7 @@ public:
     Render_CRenderedTexture* GetCurrentTarget() const { return m_poTarget; }
     bool BeginUsingDefaultRenderTarget(unsigned _uiClearMode) { return BeginUsingRenderTarget(nullptr, _uiClearMode); }
     void EndUsingRenderTarget();
+    bool IsInRenderTarget() const { return m_bInTarget; }
     // Clears the current target: colour to the background, depth to 1, stencil to 0.
     void ClearBuffer(unsigned _uiMode);
     // The sides of the current target (the back buffer's outside a target).

@@ -10,6 +10,7 @@
 #include "core/value/NetMessage.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
+#include "framework/GFDictionary.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "framework/sound/SoundMultiApi.h"
 #include "gamedata/Schema.h"
@@ -517,10 +518,45 @@ TEST_F(GameVazuvavTest, TheCursorImageBecomesThePointerAndABadOneLeavesThePrevio
     oGame.m_fn_vSetCursorImage((m_oFolder.m_fn_strGetPath() + "/missing.tga").c_str());
     EXPECT_TRUE(m_oLog.m_fn_bContains("gives no pointer: the previous one stays"));
     EXPECT_EQ(Plat_fnGetCursor(), hCursor);
+    // Another pointer took the window's: moving the mouse and the set-cursor message give the
+    // game's back.
+    Plat_fnSetCursor(Plat_fnGetArrowCursor());
+    RegFire2(GFOnMouseMove(), 10.0f, 20.0f);
+    EXPECT_EQ(Plat_fnGetCursor(), hCursor);
+    Plat_fnSetCursor(Plat_fnGetArrowCursor());
+    RegFire1(GFOnSetCursor(), 1);
+    EXPECT_EQ(Plat_fnGetCursor(), hCursor);
+    // The same image again is the same pointer, read once.
+    std::filesystem::remove(strImage);
+    RegFire1(GFSetCursorTexture(), strImage.c_str());
+    EXPECT_EQ(Plat_fnGetCursor(), hCursor);
     Plat_fnDestroyWindow(oGame.m_fn_roGetWindow().GetHWnd());
     Plat_SMessage oMessage;
     while (Plat_fnPeekMessage(&oMessage))
     {
     }
     Plat_fnUnregisterWindowClass(GFWindow::GetClassName());
+}
+
+TEST_F(GameVazuvavTest, TheGameAnswersTheObjectQueriesWhileItExists)
+{
+    const std::string strFont = "Data/Sans16.NFF";
+    std::filesystem::create_directories("Data");
+    std::ofstream(strFont) << "not a font";
+    GFFontDescription oFont;
+    oFont.m_strFaceName = "Sans";
+    oFont.m_iHeight = 16;
+    GFObjectRef spObject;
+    {
+        Game_Vazuvav oGame(m_fn_oServices());
+        // The font query reaches the game's font dictionary, which reads "Data/Sans16.NFF".
+        EXPECT_EQ(RegFire2(GFGetObject3(), &spObject, &oFont), 0);
+        EXPECT_TRUE(m_oLog.m_fn_bContains("impossible de charger cet objet Data/Sans16.NFF"));
+        EXPECT_EQ(RegFire2(GFGetObject(), &spObject, "missing.nif"), 0);
+        EXPECT_TRUE(m_oLog.m_fn_bContains("impossible de charger cet objet missing.nif"));
+    }
+    // Gone with the game: no one answers.
+    LogCapture oAfter("after-game");
+    EXPECT_EQ(RegFire2(GFGetObject(), &spObject, "missing.nif"), 0);
+    EXPECT_FALSE(oAfter.m_fn_bContains("impossible de charger"));
 }

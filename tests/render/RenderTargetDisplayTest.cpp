@@ -6,9 +6,7 @@
 #include "render/HardDriveCache.h"
 
 #include "picture/DxtCodec.h"
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "support/GlTestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +25,6 @@ namespace {
 constexpr int s_iFrameSide = 64;
 constexpr int s_iTargetSide = 32;
 
-Plat_LResult fnTestProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
-{
-    return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-}
-
 std::vector<std::uint8_t> fnReadBytes(const fs::path& _oPath)
 {
     std::ifstream oFile(_oPath, std::ios::binary);
@@ -43,24 +36,12 @@ class RenderTargetDisplayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_oVideo.m_fn_bIsOpen());
-        Plat_fnRegisterWindowClass("TargetTest", 0, &fnTestProc);
-        m_hWindow = Plat_fnCreateWindow("TargetTest", "Target", Plat_eWS_Visible, 0, 0, s_iFrameSide, s_iFrameSide, nullptr);
-        ASSERT_NE(m_hWindow, nullptr);
-        m_poDevice = Plat_CGlGpuDevice::m_fn_poCreate(m_oVideo.m_fn_poGetNativeWindow(m_hWindow));
-        ASSERT_NE(m_poDevice, nullptr);
-    }
-    void TearDown() override
-    {
-        m_poDevice.reset();
-        if (m_hWindow != nullptr)
-            Plat_fnDestroyWindow(m_hWindow);
-        Plat_fnUnregisterWindowClass("TargetTest");
+        ASSERT_TRUE(m_oWindow.m_fn_oOpen("TargetTest", s_iFrameSide, s_iFrameSide));
+        m_poDevice = &m_oWindow.m_fn_roGetDevice();
     }
 
-    Plat_CSdlVideoDevice m_oVideo;
-    Plat_HWindow m_hWindow = nullptr;
-    std::unique_ptr<Plat_CGlGpuDevice> m_poDevice;
+    GlTestWindow m_oWindow;
+    Plat_CGlGpuDevice* m_poDevice = nullptr;
 };
 
 } // namespace
@@ -73,7 +54,7 @@ TEST_F(RenderTargetDisplayTest, AFrameWithARedLeftHalfCopiedIntoASmallerTargetRe
     m_poDevice->m_fn_vClear(true, 0xFFFF0000u, false, 1.0f);
     m_poDevice->m_fn_vSetViewport(0, 0, s_iFrameSide, s_iFrameSide);
 
-    Scene_TPointer<GFRenderTarget> spTarget = new GFRenderTarget(m_poDevice.get());
+    Scene_TPointer<GFRenderTarget> spTarget = new GFRenderTarget(m_poDevice);
     EXPECT_FALSE(spTarget->Create(s_iTargetSide, s_iTargetSide, 20));
     ASSERT_TRUE(spTarget->Create(s_iTargetSide, s_iTargetSide, GFRenderTarget::eFormat_X8R8G8B8));
     ASSERT_TRUE(spTarget->CopyFromSurface(0, Plat_EGpuFilter::Point));

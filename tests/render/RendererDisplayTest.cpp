@@ -6,9 +6,6 @@
 
 #include "render/RenderTextures.h"
 
-#include "platform/gl/real/GlGpuDevice.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
 #include "scene/AlphaProperty.h"
 #include "scene/Camera.h"
 #include "scene/FogProperty.h"
@@ -19,6 +16,7 @@
 #include "scene/TriShape.h"
 #include "scene/VertexColorProperty.h"
 #include "scene/WireframeProperty.h"
+#include "support/GlTestWindow.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +27,6 @@
 namespace {
 
 constexpr int s_iSide = 64;
-
-Plat_LResult fnRenderTestProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
-{
-    return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-}
 
 // A square of side 2 at x = _fX facing the camera, with colours and one UV set.
 Scene_TPointer<Scene_CTriShape> fnQuad(float _fX, Scene_CColor _oColor = {})
@@ -90,12 +83,8 @@ class RendererDisplayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_oVideo.m_fn_bIsOpen());
-        Plat_fnRegisterWindowClass("RenderTest", 0, &fnRenderTestProc);
-        m_hWindow = Plat_fnCreateWindow("RenderTest", "Render", Plat_eWS_Visible, 0, 0, s_iSide, s_iSide, nullptr);
-        ASSERT_NE(m_hWindow, nullptr);
-        m_poDevice = Plat_CGlGpuDevice::m_fn_poCreate(m_oVideo.m_fn_poGetNativeWindow(m_hWindow));
-        ASSERT_NE(m_poDevice, nullptr);
+        ASSERT_TRUE(m_oWindow.m_fn_oOpen("RenderTest", s_iSide, s_iSide));
+        m_poDevice = &m_oWindow.m_fn_roGetDevice();
         m_poRenderer = std::make_unique<Render_CRenderer>(*m_poDevice);
         m_poRenderer->SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
         m_spCamera = new Scene_CCamera();
@@ -111,10 +100,8 @@ protected:
     {
         m_spRoot = nullptr;
         m_poRenderer.reset();
-        m_poDevice.reset();
-        if (m_hWindow != nullptr)
-            Plat_fnDestroyWindow(m_hWindow);
-        Plat_fnUnregisterWindowClass("RenderTest");
+        m_poDevice = nullptr;
+        m_oWindow.m_fn_vClose();
     }
     // Draws the root with the camera into the frame and reads it back; (x, y) from the top left.
     void m_fn_vDraw()
@@ -152,9 +139,8 @@ protected:
     }
 
     LogCapture m_oLog;
-    Plat_CSdlVideoDevice m_oVideo;
-    Plat_HWindow m_hWindow = nullptr;
-    std::unique_ptr<Plat_CGlGpuDevice> m_poDevice;
+    GlTestWindow m_oWindow;
+    Plat_CGlGpuDevice* m_poDevice = nullptr;
     std::unique_ptr<Render_CRenderer> m_poRenderer;
     Scene_TPointer<Scene_CCamera> m_spCamera;
     Scene_TPointer<Scene_CNode> m_spRoot;

@@ -19,6 +19,7 @@ class Scene_CCamera;
 class Scene_CPoint3;
 class Scene_CRefObject;
 class Scene_CTexture;
+struct GFFontDescription;
 struct Plat_SWindow;
 template <class T>
 class Scene_TPointer;
@@ -81,13 +82,14 @@ using GFObjectRef = Scene_TPointer<Scene_CRefObject>;
     X(GFOnDebugMode, int(int))                                                                                 \
     X(EndGame, int())                                                                                          \
     X(GFResetTimer, int())                                                                                     \
-    /* Object and camera queries: (out object, file name[, extra argument]) → non-zero when found */          \
+    /* Object and camera queries: (out object, file name or font[, extra argument]) → non-zero when */        \
+    /* found: scene objects, actor managers, fonts */                                                          \
     X(GFGetObject, int(GFObjectRef*, const char*))                                                             \
     X(GFGetObject2, int(GFObjectRef*, const char*))                                                            \
-    X(GFGetObject3, int(GFObjectRef*, const char*))                                                            \
+    X(GFGetObject3, int(GFObjectRef*, const GFFontDescription*))                                               \
     X(GFGetObjectEx, int(GFObjectRef*, const char*, int))                                                      \
     X(GFGetObject2Ex, int(GFObjectRef*, const char*, int))                                                     \
-    X(GFGetObject3Ex, int(GFObjectRef*, const char*, int))                                                     \
+    X(GFGetObject3Ex, int(GFObjectRef*, const GFFontDescription*, int))                                        \
     X(GFFlushDictionaries, int())                                                                              \
     X(GFGetCamera, Scene_CCamera*())                                                                           \
     /* The 3D world's answers: a camera by index (1 the second, else the main one), and a journal */           \

@@ -80,7 +80,7 @@ TEST(FrameworkSignals, ObjectQueriesStopAtTheFirstDictionaryThatFinds)
     EXPECT_EQ(RegFire2(GFGetObject(), nullptr, "none.msh"), 0);
     EXPECT_EQ(oOthers.m_iCalls, 3);
     // The queries with an extra argument stop too; nothing connected answers 0.
-    EXPECT_EQ(RegFire3(GFGetObject3Ex(), nullptr, "any", 2), 0);
+    EXPECT_EQ(RegFire3(GFGetObject3Ex(), nullptr, nullptr, 2), 0);
 }
 
 } // namespace

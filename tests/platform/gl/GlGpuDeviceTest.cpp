@@ -5,8 +5,7 @@
 
 #include "core/basic/Format.h"
 #include "platform/gl/real/GlProgram.h"
-#include "platform/video/Windows.h"
-#include "platform/video/real/SdlVideoDevice.h"
+#include "support/GlTestWindow.h"
 #include "support/LogCapture.h"
 #include "platform/gl/TestFrame.h"
 #include "platform/gl/TestFrame3D.h"
@@ -25,11 +24,6 @@
 using namespace gpu_test;
 
 namespace {
-
-Plat_LResult fnGlTestProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
-{
-    return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
-}
 
 // Writes a frame read back (bottom row first, as the picture file keeps its rows) as an
 // uncompressed 32-bit TGA picture.
@@ -59,21 +53,10 @@ class GlGpuDeviceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_oVideo.m_fn_bIsOpen());
-        Plat_fnRegisterWindowClass("GlTest", 0, &fnGlTestProc);
-        m_hWindow = Plat_fnCreateWindow("GlTest", "GPU", Plat_eWS_Visible, 0, 0, s_iFrameSide, s_iFrameSide, nullptr);
-        ASSERT_NE(m_hWindow, nullptr);
-        m_poDevice = Plat_CGlGpuDevice::m_fn_poCreate(m_oVideo.m_fn_poGetNativeWindow(m_hWindow));
-        ASSERT_NE(m_poDevice, nullptr);
+        ASSERT_TRUE(m_oWindow.m_fn_oOpen("GlTest", s_iFrameSide, s_iFrameSide));
+        m_poDevice = &m_oWindow.m_fn_roGetDevice();
         ASSERT_EQ(m_poDevice->m_fn_iGetWidth(), s_iFrameSide);
         ASSERT_EQ(m_poDevice->m_fn_iGetHeight(), s_iFrameSide);
-    }
-    void TearDown() override
-    {
-        m_poDevice.reset();
-        if (m_hWindow != nullptr)
-            Plat_fnDestroyWindow(m_hWindow);
-        Plat_fnUnregisterWindowClass("GlTest");
     }
 
     std::vector<std::uint32_t> m_fn_auiReadBack()
@@ -93,9 +76,8 @@ protected:
         m_poDevice->m_fn_vSetStage(Plat_EGpuStageOp::SelectDiffuse, Plat_EGpuStageOp::SelectDiffuse);
     }
 
-    Plat_CSdlVideoDevice m_oVideo;
-    Plat_HWindow m_hWindow = nullptr;
-    std::unique_ptr<Plat_CGlGpuDevice> m_poDevice;
+    GlTestWindow m_oWindow;
+    Plat_CGlGpuDevice* m_poDevice = nullptr;
 };
 
 // The colour channels of a pixel, each within one step of what is expected.

@@ -1,0 +1,126 @@
+#include "render/String2D.h"
+
+#include "render/RenderTextures.h"
+#include "render/Renderer.h"
+
+#include "scene/TexturingProperty.h"
+
+#include <algorithm>
+#include <cmath>
+
+Render_CString2D::Render_CString2D(Render_CFont* _poFont, unsigned _uiFlags, unsigned _uiMaxLength, std::string_view _oText,
+                                   const Scene_CColor& _roColor, int _iX, int _iY)
+    : m_spFont(_poFont),
+      m_uiFlags(_uiFlags),
+      m_uiMaxLength(_uiMaxLength == 0 ? s_uiMaxLength : std::min(_uiMaxLength, s_uiMaxLength)),
+      m_oColor(_roColor),
+      m_iX(_iX),
+      m_iY(_iY)
+{
+    m_spGeometry = new Scene_CScreenGeometry();
+    if (m_spFont)
+    {
+        auto* poTexturing = new Scene_CTexturingProperty();
+        Scene_CTextureMap oMap;
+        oMap.m_spTexture = m_spFont->GetTexture();
+        oMap.m_eFilter = Scene_CTextureMap::eNearest;
+        oMap.m_eClamp = Scene_CTextureMap::eClampST;
+        poTexturing->SetMap(Scene_CTexturingProperty::eBase, oMap);
+        m_spGeometry->AttachProperty(poTexturing);
+        m_spGeometry->UpdateProperties();
+    }
+    m_spCamera = new Scene_CScreenSpaceCamera();
+    m_spCamera->AddScreenGeometry(m_spGeometry.get());
+    SetText(_oText);
+}
+
+Render_CString2D::~Render_CString2D() = default;
+
+void Render_CString2D::SetText(std::string_view _oText)
+{
+    m_strText.assign(_oText.substr(0, m_uiMaxLength));
+    m_bDirty = true;
+}
+
+void Render_CString2D::SetColor(const Scene_CColor& _roColor)
+{
+    m_oColor = _roColor;
+    m_bDirty = true;
+}
+
+void Render_CString2D::SetPosition(int _iX, int _iY)
+{
+    m_iX = _iX;
+    m_iY = _iY;
+    m_bDirty = true;
+}
+
+void Render_CString2D::GetTextExtent(float& _rfWidth, float& _rfHeight) const
+{
+    _rfWidth = 0.0f;
+    _rfHeight = 0.0f;
+    if (m_spFont)
+        m_spFont->GetTextExtent(m_strText, _rfWidth, _rfHeight);
+}
+
+void Render_CString2D::m_fn_vBuild()
+{
+    m_bDirty = false;
+    std::vector<Scene_CScreenRect>& rvecRects = m_spGeometry->m_vecRects;
+    rvecRects.clear();
+    if (!m_spFont)
+        return;
+    const Pic_CNffFont& roNff = m_spFont->GetNffFont();
+    const float fTextureWidth = static_cast<float>(roNff.m_fn_uiGetTextureWidth());
+    const float fTextureHeight = static_cast<float>(roNff.m_fn_uiGetTextureHeight());
+    const float fLine = m_spFont->GetLineHeight();
+    float fLeft = static_cast<float>(m_iX);
+    float fTop = static_cast<float>(m_iY);
+    if ((m_uiFlags & s_uiCentered) != 0)
+    {
+        float fWidth = 0.0f;
+        float fHeight = 0.0f;
+        GetTextExtent(fWidth, fHeight);
+        fLeft -= std::floor(fWidth / 2.0f);
+        fTop -= std::floor(fHeight / 2.0f);
+    }
+    // Glyphs side by side as the font measures them, each on whole pixels.
+    float fX = 0.0f;
+    float fY = 0.0f;
+    for (const char cChar : m_strText)
+    {
+        if (cChar == '\n')
+        {
+            fX = 0.0f;
+            fY += fLine;
+            continue;
+        }
+        const Pic_SNffGlyph* poGlyph = m_spFont->GetGlyph(cChar);
+        if (poGlyph == nullptr)
+            continue;
+        const float fWidth = (poGlyph->m_fRight - poGlyph->m_fLeft) * fTextureWidth;
+        const float fHeight = (poGlyph->m_fBottom - poGlyph->m_fTop) * fTextureHeight;
+        Scene_CScreenRect oRect;
+        oRect.m_iLeft = static_cast<int>(std::lround(fLeft + fX));
+        oRect.m_iTop = static_cast<int>(std::lround(fTop + fY));
+        oRect.m_iWidth = static_cast<int>(std::lround(fLeft + fX + fWidth)) - oRect.m_iLeft;
+        oRect.m_iHeight = static_cast<int>(std::lround(fHeight));
+        oRect.m_fU0 = poGlyph->m_fLeft;
+        oRect.m_fV0 = poGlyph->m_fTop;
+        oRect.m_fU1 = poGlyph->m_fRight;
+        oRect.m_fV1 = poGlyph->m_fBottom;
+        oRect.m_oColor = m_oColor;
+        fX += fWidth;
+        if (oRect.m_iWidth > 0 && oRect.m_iHeight > 0)
+            rvecRects.push_back(oRect);
+    }
+}
+
+void Render_CString2D::Draw(Render_CRenderer& _roRenderer)
+{
+    if (m_bDirty)
+        m_fn_vBuild();
+    if (m_spGeometry->m_vecRects.empty() || !_roRenderer.IsInRenderTarget())
+        return;
+    _roRenderer.RenderScreenSpace(*m_spCamera);
+}
