@@ -8,7 +8,9 @@
 #include "core/tools/Random.h"
 #include "core/xml/XmlDocument.h"
 #include "platform/FileSystem.h"
+#include "render/DdsReader.h"
 #include "render/ImageConverter.h"
+#include "render/PictureReader.h"
 #include "stage/StageBuilder.h"
 
 #include <algorithm>
@@ -33,11 +35,26 @@ bool fnCanRead(const std::string& _strPath)
     return std::ifstream(Plat_fnResolvePath(_strPath), std::ios::binary).is_open();
 }
 
+// The program's converter, or until one is installed (tools, tests) one of the landscape's own
+// that reads DDS, TGA and BMP files.
+Render_CImageConverter& fnConverter()
+{
+    if (Render_CImageConverter* poCurrent = Render_CImageConverter::m_fn_poGetCurrent(); poCurrent != nullptr)
+        return *poCurrent;
+    static Render_CImageConverter* const s_poOwn = [] {
+        auto* poConverter = new Render_CImageConverter();
+        poConverter->m_fn_vAddReader(std::make_unique<Render_CDDSReader>());
+        poConverter->m_fn_vAddReader(std::make_unique<Render_CPictureReader>());
+        return poConverter;
+    }();
+    return *s_poOwn;
+}
+
 Render_PPixelData fnReadImage(const std::string& _strPath)
 {
-    Render_CImageConverter* poConverter = Render_CImageConverter::m_fn_poGetCurrent();
-    if (poConverter == nullptr || !fnCanRead(_strPath))
+    if (!fnCanRead(_strPath))
         return nullptr;
+    Render_CImageConverter* poConverter = &fnConverter();
     return poConverter->m_fn_poReadImageFile(Plat_fnResolvePath(_strPath));
 }
 
