@@ -69,6 +69,24 @@ std::uint32_t fnPack(float _fR, float _fG, float _fB, float _fA)
     return fnByte(_fR) | fnByte(_fG) << 8 | fnByte(_fB) << 16 | fnByte(_fA) << 24;
 }
 
+// The texels at (u, v) of one image of every weighted climate, summed by weight.
+LandscapeColour fnBlendTexels(const std::vector<LandscapeClimate>& _rvecClimates, float _fU, float _fV,
+                              Render_PPixelData LandscapeClimate::*_pImage)
+{
+    LandscapeColour oColour;
+    for (const LandscapeClimate& roClimate : _rvecClimates)
+    {
+        if (roClimate.m_fWeight == 0.0f)
+            continue;
+        const std::uint32_t uiTexel = CLandscape::SampleTexel(_fU, _fV, (roClimate.*_pImage).get());
+        oColour.r += static_cast<float>(uiTexel & 0xFF) * roClimate.m_fWeight;
+        oColour.g += static_cast<float>(uiTexel >> 8 & 0xFF) * roClimate.m_fWeight;
+        oColour.b += static_cast<float>(uiTexel >> 16 & 0xFF) * roClimate.m_fWeight;
+        oColour.a += static_cast<float>(uiTexel >> 24 & 0xFF) * roClimate.m_fWeight;
+    }
+    return oColour;
+}
+
 } // namespace
 
 LandscapeMappingSizes& Landscape_fnGetMappingSizes()
@@ -227,17 +245,7 @@ LandscapeColour CLandscape::SampleColour(LandscapeColour& _roColour, const Scene
     ComputeClimateWeights(_roPosition, _roNormal);
     const float fU = (_roPosition.x - m_oBoundMin.x) / 500.0f;
     const float fV = (_roPosition.y - m_oBoundMin.y) / 500.0f;
-    LandscapeColour oColour;
-    for (const LandscapeClimate& roClimate : m_vclimats)
-    {
-        if (roClimate.m_fWeight == 0.0f)
-            continue;
-        const std::uint32_t uiTexel = SampleTexel(fU, fV, roClimate.m_spColourImage.get());
-        oColour.r += static_cast<float>(uiTexel & 0xFF) * roClimate.m_fWeight;
-        oColour.g += static_cast<float>(uiTexel >> 8 & 0xFF) * roClimate.m_fWeight;
-        oColour.b += static_cast<float>(uiTexel >> 16 & 0xFF) * roClimate.m_fWeight;
-        oColour.a += static_cast<float>(uiTexel >> 24 & 0xFF) * roClimate.m_fWeight;
-    }
+    LandscapeColour oColour = fnBlendTexels(m_vclimats, fU, fV, &LandscapeClimate::m_spColourImage);
     const float fSum = m_fClimateWeightSum;
     oColour = {oColour.r / fSum, oColour.g / fSum, oColour.b / fSum, oColour.a / fSum};
     if (_bWriteWeights)
@@ -270,17 +278,7 @@ LandscapeColour CLandscape::SampleColourAt(LandscapeColour& _roColour, const Sce
     const float fGrass = Landscape_fnGetMappingSizes().m_fGrass;
     const float fU = (_roPosition.x - m_oBoundMin.x) / fGrass;
     const float fV = (_roPosition.y - m_oBoundMin.y) / fGrass;
-    LandscapeColour oColour;
-    for (const LandscapeClimate& roClimate : m_vclimats)
-    {
-        if (roClimate.m_fWeight == 0.0f)
-            continue;
-        const std::uint32_t uiTexel = SampleTexel(fU, fV, roClimate.m_spGrassImage.get());
-        oColour.r += static_cast<float>(uiTexel & 0xFF) * roClimate.m_fWeight;
-        oColour.g += static_cast<float>(uiTexel >> 8 & 0xFF) * roClimate.m_fWeight;
-        oColour.b += static_cast<float>(uiTexel >> 16 & 0xFF) * roClimate.m_fWeight;
-        oColour.a += static_cast<float>(uiTexel >> 24 & 0xFF) * roClimate.m_fWeight;
-    }
+    LandscapeColour oColour = fnBlendTexels(m_vclimats, fU, fV, &LandscapeClimate::m_spGrassImage);
     const float fDivisor = m_fClimateWeightSum * 1.28f;
     oColour = {oColour.r / fDivisor, oColour.g / fDivisor, oColour.b / fDivisor, oColour.a / fDivisor};
     _roColour = oColour;

@@ -281,6 +281,8 @@ void CLandscape::RemoveQuadsAlongWorldSegment(const Scene_CPoint3& _roA, const S
 
 void CLandscape::RemoveQuadsAlongSegment(float _fAX, float _fAY, float _fBX, float _fBY)
 {
+    if (!VZ_CHECK(std::isfinite(_fAX) && std::isfinite(_fAY) && std::isfinite(_fBX) && std::isfinite(_fBY), "error"))
+        return;
     const Math_CPoint2D oA = GetGridCell(_fAX, _fAY);
     const Math_CPoint2D oB = GetGridCell(_fBX, _fBY);
     float fDX = oB.x - oA.x;
@@ -313,30 +315,23 @@ void CLandscape::RemoveQuadsAlongSegment(float _fAX, float _fAY, float _fBX, flo
             VZ_REPORT("0", "Aucune solution \xe0 remove quad???");
             return;
         }
-        bool bFound = false;
+        // Where the ray leaves the cell through the edge across axis a (the other axis b): the
+        // edge in the direction of d.a, accepted when b lies within the cell there.
+        const auto fnCross = [](float _fPA, float _fDA, int _iCellA, float _fPB, float _fDB, int _iCellB, float& _rfA, float& _rfB) {
+            if (_fDA == 0.0f)
+                return false;
+            const float fEdge = static_cast<float>(_fDA > 0.0f ? _iCellA + 1 : _iCellA);
+            const float fT = (fEdge - _fPA) / _fDA;
+            const float fB = _fPB + fT * _fDB;
+            if (fT < 0.0f || fB < static_cast<float>(_iCellB) || fB > static_cast<float>(_iCellB + 1))
+                return false;
+            _rfA = fEdge;
+            _rfB = fB;
+            return true;
+        };
         Math_CPoint2D oCrossing;
-        if (fDY != 0.0f)
-        {
-            const float fEdgeY = static_cast<float>(fDY > 0.0f ? iJ + 1 : iJ);
-            const float fT = (fEdgeY - oPoint.y) / fDY;
-            const float fX = oPoint.x + fT * fDX;
-            if (fT >= 0.0f && fX >= static_cast<float>(iI) && fX <= static_cast<float>(iI + 1))
-            {
-                oCrossing = {fX, fEdgeY};
-                bFound = true;
-            }
-        }
-        if (!bFound && fDX != 0.0f)
-        {
-            const float fEdgeX = static_cast<float>(fDX > 0.0f ? iI + 1 : iI);
-            const float fT = (fEdgeX - oPoint.x) / fDX;
-            const float fY = oPoint.y + fT * fDY;
-            if (fT >= 0.0f && fY >= static_cast<float>(iJ) && fY <= static_cast<float>(iJ + 1))
-            {
-                oCrossing = {fEdgeX, fY};
-                bFound = true;
-            }
-        }
+        const bool bFound = fnCross(oPoint.y, fDY, iJ, oPoint.x, fDX, iI, oCrossing.y, oCrossing.x) ||
+                            fnCross(oPoint.x, fDX, iI, oPoint.y, fDY, iJ, oCrossing.x, oCrossing.y);
         if (!bFound)
         {
             VZ_REPORT("0", "Aucune solution \xe0 remove quad???");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 namespace {
@@ -220,6 +221,12 @@ TEST(LandscapeRemovedQuads, SegmentsMarkTheCellsTheyCross)
         EXPECT_EQ(fnRemovedInRow(*poLandscape, roCase.m_iRow), roCase.m_vecRow) << roCase.m_szName;
         EXPECT_EQ(fnCountRemoved(*poLandscape), roCase.m_iTotal) << roCase.m_szName;
     }
+    // A point that is no number marks nothing.
+    LandscapeReports oReports;
+    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oSpec, spScene.get());
+    poLandscape->RemoveQuadsAlongSegment(10.0f, 10.0f, std::numeric_limits<float>::quiet_NaN(), 50.0f);
+    EXPECT_EQ(fnCountRemoved(*poLandscape), 0);
+    EXPECT_EQ(oReports.m_fn_uiCount(), 1u);
 }
 
 TEST(LandscapeTowns, TheCellsUnderATownsGeometryAreBuiltUp)
