@@ -26,7 +26,7 @@ std::unique_ptr<CLandscapeSettings> fnCreateLandscape(CStageData* _poOwner)
 } // namespace
 
 CLandscape::CLandscape(CStageData* _poStage, bool _bNoVertexInfo)
-    : CLandscapeSettings(_poStage), m_poStage(_poStage), m_bNoVertexInfo(_bNoVertexInfo)
+    : CLandscapeSettings(_poStage), m_bNoVertexInfo(_bNoVertexInfo)
 {
     for (int iKind = 0; iKind < CLIMAT_MAX; ++iKind)
         m_aszClimateTextures[iKind] = Landscape_fnGetDefaultClimateTexture(iKind);
@@ -41,7 +41,7 @@ CLandscape::~CLandscape()
 
 std::unique_ptr<CLandscape> CLandscape::m_fn_vCopy() const
 {
-    auto poCopy = std::make_unique<CLandscape>(m_poStage, m_bNoVertexInfo);
+    auto poCopy = std::make_unique<CLandscape>(fnGetOwner(), m_bNoVertexInfo);
     // The stage file's values and names.
     static_cast<CLandscapeSettings&>(*poCopy) = *this;
     poCopy->m_pScene = m_pScene;
@@ -82,7 +82,6 @@ std::unique_ptr<CLandscapeSettings> CLandscape::m_fn_poCopy(CStageData* _poOwner
 {
     std::unique_ptr<CLandscape> poCopy = m_fn_vCopy();
     poCopy->fnSetOwner(_poOwner);
-    poCopy->m_poStage = _poOwner;
     return poCopy;
 }
 

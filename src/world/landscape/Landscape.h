@@ -216,8 +216,7 @@ public:
     // A forest zone for each forest constraint of the stage.
     void AddForestZones(const CStageData& _roStage);
 
-    // --- Members the later steps read --------------------------------------------------------
-    CStageData* m_poStage;
+    // --- Members the later steps read (the owning stage is the settings' owner) -------------
     Scene_CNode* m_pScene = nullptr;
     bool m_bNoVertexInfo;
     float m_fFieldRatio = 0.6f;

@@ -250,7 +250,13 @@ TEST(LandscapeFactory, AStageMakesItsLandscapeThroughTheRegisteredFactory)
     CStageData oStage;
     CLandscape* poLandscape = dynamic_cast<CLandscape*>(oStage.fnGetLandscape());
     ASSERT_NE(poLandscape, nullptr);
-    EXPECT_EQ(poLandscape->m_poStage, &oStage);
+    EXPECT_EQ(poLandscape->fnGetOwner(), &oStage);
+    // A stage that takes another's scene takes its terrain, which then names its new owner.
+    CStageData oTaker;
+    oTaker.fnTakeOverScene(oStage);
+    EXPECT_EQ(oTaker.fnGetLandscape(), poLandscape);
+    EXPECT_EQ(poLandscape->fnGetOwner(), &oTaker);
+    ASSERT_NE(dynamic_cast<CLandscape*>(oStage.fnGetLandscape()), nullptr);
     EXPECT_EQ(poLandscape->GetClimateTexture(CLIMAT_BEFORESNOW), "Default_beforeSnow.dds");
     CLandscape_fnSetFactory(nullptr);
 }
