@@ -6,14 +6,14 @@ Scene_TPointer<Scene_CNode> WorldTestkit_fnMakeScene()
     return Scene_TPointer<Scene_CNode>(new Scene_CNode());
 }
 
-std::unique_ptr<CLandscape> WorldTestkit_fnMakeLandscape(const WorldTestkit_SLandscapeSpec& _roSpec, Scene_CNode* _poScene)
+std::unique_ptr<CLandscape> WorldTestkit_fnMakeLandscape(const WorldTestkit_SLandscapeShape& _roShape, Scene_CNode* _poScene)
 {
-    auto poLandscape = std::make_unique<CLandscape>(nullptr, _roSpec.m_bNoVertexInfo);
+    auto poLandscape = std::make_unique<CLandscape>(nullptr, _roShape.m_bNoVertexInfo);
     poLandscape->SetSceneAndSun(_poScene);
-    if (_roSpec.m_bClimates)
+    if (_roShape.m_bClimates)
         poLandscape->InitClimates();
-    poLandscape->RegenTerrain(_roSpec.m_fMinX, _roSpec.m_fMinY, _roSpec.m_fMinZ, _roSpec.m_fMaxX, _roSpec.m_fMaxY,
-                              _roSpec.m_fMaxZ, 25.0f, 150, _roSpec.m_usCells);
+    poLandscape->RegenTerrain(_roShape.m_fMinX, _roShape.m_fMinY, _roShape.m_fMinZ, _roShape.m_fMaxX, _roShape.m_fMaxY,
+                              _roShape.m_fMaxZ, 25.0f, 150, _roShape.m_usCells);
     return poLandscape;
 }
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-struct WorldTestkit_SLandscapeSpec
+struct WorldTestkit_SLandscapeShape
 {
     // One tile of this many cells along each axis.
     std::uint16_t m_usCells = 10;
@@ -25,8 +25,8 @@ struct WorldTestkit_SLandscapeSpec
 // The scene node of a hand-set landscape (kept alive by the landscape's owner).
 Scene_TPointer<Scene_CNode> WorldTestkit_fnMakeScene();
 
-// A landscape laid out by the spec under _poScene, flat at height 0.
-std::unique_ptr<CLandscape> WorldTestkit_fnMakeLandscape(const WorldTestkit_SLandscapeSpec& _roSpec, Scene_CNode* _poScene);
+// A landscape laid out by the shape under _poScene, flat at height 0.
+std::unique_ptr<CLandscape> WorldTestkit_fnMakeLandscape(const WorldTestkit_SLandscapeShape& _roShape, Scene_CNode* _poScene);
 
 // Sets every vertex height from (i, j).
 void WorldTestkit_fnSetHeights(CLandscape& _roLandscape, const std::function<float(int, int)>& _rfnHeight);

@@ -264,10 +264,10 @@ TEST_F(LandscapeClimates, TexturesAreFoundRegardlessOfCaseAndFallBackToTheDefaul
 
 TEST_F(LandscapeClimates, FieldsUnderSixtyPercentAreAllKept)
 {
-    WorldTestkit_SLandscapeSpec oSpec;
-    oSpec.m_usCells = 30;
-    oSpec.m_fMaxX = oSpec.m_fMaxY = 300.0f;
-    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oSpec, m_spScene.get());
+    WorldTestkit_SLandscapeShape oShape;
+    oShape.m_usCells = 30;
+    oShape.m_fMaxX = oShape.m_fMaxY = 300.0f;
+    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, m_spScene.get());
     // Columns 16 on stand above the fields' band; column 15 is too steep beside them.
     WorldTestkit_fnSetHeights(*poLandscape, [](int _iX, int) { return _iX >= 16 ? 500.0f : 0.0f; });
     // A hedged-field patch from the race path, 7 x 7 around (5, 5).
@@ -295,10 +295,10 @@ TEST_F(LandscapeClimates, FieldsUnderSixtyPercentAreAllKept)
 
 TEST_F(LandscapeClimates, AnAllCandidateGridDropsTheBlocksItsDrawsPick)
 {
-    WorldTestkit_SLandscapeSpec oSpec;
-    oSpec.m_usCells = 60;
-    oSpec.m_fMaxX = oSpec.m_fMaxY = 600.0f;
-    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oSpec, m_spScene.get());
+    WorldTestkit_SLandscapeShape oShape;
+    oShape.m_usCells = 60;
+    oShape.m_fMaxX = oShape.m_fMaxY = 600.0f;
+    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, m_spScene.get());
     poLandscape->PlaceFields();
     EXPECT_EQ(poLandscape->m_fFieldRatio, 0.6f);
     // The draws of a generator seeded with 0, one per block of 10 x 10 (x outer), against

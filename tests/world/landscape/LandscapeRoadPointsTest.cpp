@@ -40,12 +40,12 @@ int fnCountRemoved(const CLandscape& _roLandscape)
 }
 
 // A stage-sized grid: 256 x 256 cells of 10 world units from (0, 0); local = world / 10.
-WorldTestkit_SLandscapeSpec fnStageGrid()
+WorldTestkit_SLandscapeShape fnStageGrid()
 {
-    WorldTestkit_SLandscapeSpec oSpec;
-    oSpec.m_usCells = 0;
-    oSpec.m_fMaxX = oSpec.m_fMaxY = 2560.0f;
-    return oSpec;
+    WorldTestkit_SLandscapeShape oShape;
+    oShape.m_usCells = 0;
+    oShape.m_fMaxX = oShape.m_fMaxY = 2560.0f;
+    return oShape;
 }
 
 // A straight race path along y = 1000 whose point p (left and right borders in turn) lies at x = p,
@@ -140,9 +140,9 @@ TEST(LandscapeRoadPoints, WithoutRecordsTheRaceAndTheTownsAreRefused)
 {
     LandscapeReports oReports;
     Scene_TPointer<Scene_CNode> spScene = WorldTestkit_fnMakeScene();
-    WorldTestkit_SLandscapeSpec oSpec;
-    oSpec.m_bNoVertexInfo = true;
-    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oSpec, spScene.get());
+    WorldTestkit_SLandscapeShape oShape;
+    oShape.m_bNoVertexInfo = true;
+    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, spScene.get());
     poLandscape->StoreMainRoadPoints({fnSample(10.0f, 10.0f)});
     EXPECT_TRUE(oReports.m_fn_bRaised("StoreMainRoadPoints :: Appel trop t\xf4t"));
     poLandscape->SetSceneNode(spScene.get());
@@ -193,9 +193,9 @@ TEST(LandscapeRoadPoints, TheReferencePointIsTheSampleAtTheClampedFraction)
 TEST(LandscapeRemovedQuads, SegmentsMarkTheCellsTheyCross)
 {
     Scene_TPointer<Scene_CNode> spScene = WorldTestkit_fnMakeScene();
-    WorldTestkit_SLandscapeSpec oSpec;
-    oSpec.m_usCells = 20;
-    oSpec.m_fMaxX = oSpec.m_fMaxY = 200.0f;
+    WorldTestkit_SLandscapeShape oShape;
+    oShape.m_usCells = 20;
+    oShape.m_fMaxX = oShape.m_fMaxY = 200.0f;
     struct SCase
     {
         const char* m_szName;
@@ -215,7 +215,7 @@ TEST(LandscapeRemovedQuads, SegmentsMarkTheCellsTheyCross)
     };
     for (const SCase& roCase : aoCases)
     {
-        std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oSpec, spScene.get());
+        std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, spScene.get());
         poLandscape->RemoveQuadsAlongWorldSegment(Scene_CPoint3(roCase.m_oA.x * 10.0f, roCase.m_oA.y * 10.0f, 0.0f),
                                                   Scene_CPoint3(roCase.m_oB.x * 10.0f, roCase.m_oB.y * 10.0f, 0.0f));
         EXPECT_EQ(fnRemovedInRow(*poLandscape, roCase.m_iRow), roCase.m_vecRow) << roCase.m_szName;
@@ -223,7 +223,7 @@ TEST(LandscapeRemovedQuads, SegmentsMarkTheCellsTheyCross)
     }
     // A point that is no number marks nothing.
     LandscapeReports oReports;
-    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oSpec, spScene.get());
+    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, spScene.get());
     poLandscape->RemoveQuadsAlongSegment(10.0f, 10.0f, std::numeric_limits<float>::quiet_NaN(), 50.0f);
     EXPECT_EQ(fnCountRemoved(*poLandscape), 0);
     EXPECT_EQ(oReports.m_fn_uiCount(), 1u);
@@ -232,10 +232,10 @@ TEST(LandscapeRemovedQuads, SegmentsMarkTheCellsTheyCross)
 TEST(LandscapeTowns, TheCellsUnderATownsGeometryAreBuiltUp)
 {
     Scene_TPointer<Scene_CNode> spScene = WorldTestkit_fnMakeScene();
-    WorldTestkit_SLandscapeSpec oSpec;
-    oSpec.m_usCells = 30;
-    oSpec.m_fMaxX = oSpec.m_fMaxY = 300.0f;
-    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oSpec, spScene.get());
+    WorldTestkit_SLandscapeShape oShape;
+    oShape.m_usCells = 30;
+    oShape.m_fMaxX = oShape.m_fMaxY = 300.0f;
+    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, spScene.get());
     Scene_TPointer<Scene_CNode> spTowns = new Scene_CNode();
     Scene_TPointer<Scene_CNode> spCity = new Scene_CNode();
     spTowns->AttachChild(spCity.get());
