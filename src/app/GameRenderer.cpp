@@ -27,6 +27,7 @@
 #include "services/ResourceManager.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageServices.h"
+#include "world/landscape/Landscape.h"
 
 #include <cstdlib>
 
@@ -285,6 +286,8 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
 void Game_Vazuvav::m_fn_vStartStageBuilderResources()
 {
     StageBuilder_SetDataPath("./");
+    // Every stage loaded from now on carries a terrain the 3D world can build.
+    CLandscape::s_fn_vRegisterFactory();
     Log_fnText("[game] the stage builder's resources are not part of this version");
 }
 

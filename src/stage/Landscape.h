@@ -1,6 +1,7 @@
-// CLandscape: the terrain of a stage as its description sets it (the landscape values, the
-// climate textures and the build flags). The terrain itself is built elsewhere; until then
-// this is the landscape's data and nothing more.
+// CLandscapeSettings: the terrain of a stage as its description sets it (the landscape values, the
+// climate textures and the build flags). The terrain itself (the height grid and what is built on
+// it) derives from it in the 3D world's landscape, which registers a factory here; without one
+// (headless game, race server) the stage keeps these settings and nothing more.
 #pragma once
 
 #include "scene/Point3.h"
@@ -52,16 +53,17 @@ enum CLandscape_ETexture
     CLandscape_eNumTextures,
 };
 
-class CLandscape
+class CLandscapeSettings
 {
 public:
     // An empty landscape with the default values, owned by _poOwner.
-    explicit CLandscape(CStageData* _poOwner);
+    explicit CLandscapeSettings(CStageData* _poOwner);
+    virtual ~CLandscapeSettings() = default;
 
     CStageData* fnGetOwner() const { return m_poOwner; }
     void fnSetOwner(CStageData* _poOwner) { m_poOwner = _poOwner; }
     // A copy of the landscape owned by _poOwner.
-    std::unique_ptr<CLandscape> m_fn_poCopy(CStageData* _poOwner) const;
+    virtual std::unique_ptr<CLandscapeSettings> m_fn_poCopy(CStageData* _poOwner) const;
 
     // The landscape values of the stage file.
     float m_fSnowHeight = 2000.0f;
@@ -85,6 +87,10 @@ public:
     void fnSetBuildFlags(unsigned _uiFlags) { m_uiBuildFlags = _uiFlags; }
     void fnClearBuildFlags() { m_uiBuildFlags = 0; }
 
+    // The settings alone (what a copy of a terrain takes over).
+    CLandscapeSettings(const CLandscapeSettings&) = default;
+    CLandscapeSettings& operator=(const CLandscapeSettings&) = default;
+
 private:
     CStageData* m_poOwner;
     std::string m_astrTextures[CLandscape_eNumTextures];
@@ -92,3 +98,10 @@ private:
     ForestDesc m_oForestDesc;
     std::map<std::pair<int, int>, CForestTreeLists> m_mapTreeLists;
 };
+
+// How a stage object makes its landscape: the 3D world installs the factory of its terrain; null
+// (the default) gives the plain settings.
+using CLandscapeFactory = std::unique_ptr<CLandscapeSettings> (*)(CStageData* _poOwner);
+void CLandscape_fnSetFactory(CLandscapeFactory _pfnFactory);
+// A new landscape owned by _poOwner, by the installed factory or else the plain settings.
+std::unique_ptr<CLandscapeSettings> CLandscape_fnCreate(CStageData* _poOwner);

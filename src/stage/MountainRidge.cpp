@@ -165,6 +165,21 @@ CMountainRidgeTop* CMountainRidge::fnNewPoint()
     return poTop;
 }
 
+CMountainRidgeTop* CMountainRidge::fnAddTop(const CMountainRidgeTop* _poRef, int _iWhere)
+{
+    if (_poRef == nullptr)
+        return fnNewPoint();
+    auto iter = std::find_if(m_vecPoints.begin(), m_vecPoints.end(),
+                             [_poRef](const std::unique_ptr<CMountainRidgeTop>& _rpoTop) { return _rpoTop.get() == _poRef; });
+    if (!VZ_CHECK(iter != m_vecPoints.end(), "MountainRidgeTop non trouv\xe9"))
+        return nullptr;
+    if (_iWhere == 1)
+        ++iter;
+    CMountainRidgeTop* poTop = m_vecPoints.insert(iter, std::make_unique<CMountainRidgeTop>(this))->get();
+    fnNotifyListeners3(poTop);
+    return poTop;
+}
+
 void CMountainRidge::fnRemovePoint(CMountainRidgeTop* _poTop)
 {
     const auto iter = std::find_if(m_vecPoints.begin(), m_vecPoints.end(),

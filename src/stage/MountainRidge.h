@@ -87,6 +87,9 @@ public:
     bool fnIsLastPoint(const CMountainRidgeTop* _poTop) const;
     // A new summit at the end of the ridge; the addition listeners are told.
     CMountainRidgeTop* fnNewPoint();
+    // A new summit after (_iWhere 1) or before (otherwise) _poRef, or at the end when _poRef is
+    // null; a _poRef that is not a summit of this ridge is reported and adds nothing (null).
+    CMountainRidgeTop* fnAddTop(const CMountainRidgeTop* _poRef, int _iWhere);
     // Deletes a summit and its sides; the removal listeners are told.
     void fnRemovePoint(CMountainRidgeTop* _poTop);
     void fnRemoveAllPoints();

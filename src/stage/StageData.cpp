@@ -21,7 +21,7 @@ CStageData::CStageData()
     : m_poRoadNetwork(std::make_unique<CRoadNetwork>()),
       m_poRiverNetwork(std::make_unique<CRiverNetwork>()),
       m_poMountainRidgeNetwork(std::make_unique<CMountainRidgeNetwork>()),
-      m_poLandscape(std::make_unique<CLandscape>(this))
+      m_poLandscape(CLandscape_fnCreate(this))
 {
     StageBuilder_SetCacheKey("Invalid");
 }
@@ -147,7 +147,7 @@ void CStageData::fnTakeOverScene(CStageData& _roOther)
     m_poLandscape = std::move(_roOther.m_poLandscape);
     m_poLandscape->fnSetOwner(this);
     // The other object keeps a landscape of its own, empty.
-    _roOther.m_poLandscape = std::make_unique<CLandscape>(&_roOther);
+    _roOther.m_poLandscape = CLandscape_fnCreate(&_roOther);
     m_spPodiumNode = std::move(_roOther.m_spPodiumNode);
     m_vecSpline = std::move(_roOther.m_vecSpline);
     _roOther.m_vecSpline.clear();

@@ -27,7 +27,7 @@
 #include <vector>
 
 class CBlocManager;
-class CLandscape;
+class CLandscapeSettings;
 class CMountainRidgeNetwork;
 class CRiverNetwork;
 class CRoad;
@@ -90,7 +90,7 @@ public:
     const TiXmlDocument* fnGetXmlDocument() const { return m_poXmlDocument.get(); }
     CRiverNetwork* fnGetRiverNetwork() const { return m_poRiverNetwork.get(); }
     CMountainRidgeNetwork* fnGetMountainRidgeNetwork() const { return m_poMountainRidgeNetwork.get(); }
-    CLandscape* fnGetLandscape() const { return m_poLandscape.get(); }
+    CLandscapeSettings* fnGetLandscape() const { return m_poLandscape.get(); }
     CBlocManager* fnGetBlocManager() const { return m_poBlocManager.get(); }
     void fnSetBlocManager(std::unique_ptr<CBlocManager> _poBlocManager);
     const std::vector<Scene_TPointer<CWaypoint>>& fnGetWaypoints() const { return m_vecWaypoints; }
@@ -354,7 +354,7 @@ private:
     std::vector<CStageSection> m_vecPlaceSection3D;
     std::vector<CStageSection> m_vecCoveredSection3D;
     std::vector<float> m_vecCamera3D;
-    std::unique_ptr<CLandscape> m_poLandscape;
+    std::unique_ptr<CLandscapeSettings> m_poLandscape;
     std::vector<Scene_CObject*> m_vecAnimatedNodes; // not held
     int m_iAudienceDensity = 1;
     Scene_TPointer<RoadBorderAudienceControler> m_spAudienceNode;

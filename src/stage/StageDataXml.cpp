@@ -329,7 +329,7 @@ void CStageData::m_fn_vReadWaypoints(const TiXmlElement& _roTop, SReading& _roRe
 
 void CStageData::m_fn_vReadLandscape(const TiXmlElement& _roLandscape)
 {
-    CLandscape& roLandscape = *m_poLandscape;
+    CLandscapeSettings& roLandscape = *m_poLandscape;
     if (const TiXmlElement oData = _roLandscape.FirstChildElement("landscape_datas"))
     {
         StageXml_fnReadFloat(oData, "snow_height", &roLandscape.m_fSnowHeight, false);
@@ -482,7 +482,7 @@ void CStageData::m_fn_vWriteWaypoints(TiXmlElement& _roRoot) const
 
 void CStageData::m_fn_vWriteLandscape(TiXmlElement& _roRoot) const
 {
-    const CLandscape& roLandscape = *m_poLandscape;
+    const CLandscapeSettings& roLandscape = *m_poLandscape;
     TiXmlElement oLandscape = _roRoot.InsertNewChildElement("landscape");
     TiXmlElement oData = oLandscape.InsertNewChildElement("landscape_datas");
     StageXml_fnSetFloat(oData, "snow_height", roLandscape.m_fSnowHeight);

@@ -116,7 +116,7 @@ void StageScene_fnApplyToNodesA(Scene_CObject* _poSubtree, int _iAudienceDensity
     });
 }
 
-void StageScene_fnApplyToNodesC(Scene_CObject* _poSubtree, int _iForestsOption, CLandscape& _roLandscape)
+void StageScene_fnApplyToNodesC(Scene_CObject* _poSubtree, int _iForestsOption, CLandscapeSettings& _roLandscape)
 {
     if (_iForestsOption == 0)
         return;

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class CLandscape;
+class CLandscapeSettings;
 class CStageData;
 class RoadBorderData;
 
@@ -47,7 +47,7 @@ void StageScene_fnApplyToNodesB(Scene_CObject* _poSubtree);
 void StageScene_fnApplyToNodesA(Scene_CObject* _poSubtree, int _iAudienceDensity, RoadBorderData& _roAudience);
 // Hands the tree placeholders ("instance" = "tree::<name>") to the landscape's tree lists, by
 // the forests option (nothing at 0). Every object with an "instance" loses "NiOptimizeKeep".
-void StageScene_fnApplyToNodesC(Scene_CObject* _poSubtree, int _iForestsOption, CLandscape& _roLandscape);
+void StageScene_fnApplyToNodesC(Scene_CObject* _poSubtree, int _iForestsOption, CLandscapeSettings& _roLandscape);
 // Appends to the stage's animated nodes every node that carries time controllers or is a
 // particle system, without walking into it.
 void StageScene_fnCollectAnimatedNodes(Scene_CObject* _poSubtree, CStageData& _roStage);

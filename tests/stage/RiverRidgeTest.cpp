@@ -222,3 +222,47 @@ TEST(Ridges, ACopiedSummitOwnsNewSides)
     oRidge.fnRemovePoint(poTop);
     EXPECT_EQ(oRidge.fnGetNumPoints(), 0);
 }
+
+TEST(Ridges, SummitsAreAddedBesideTheirReferenceAndAStrangerAddsNothing)
+{
+    CReports oReports;
+    CMountainRidge oRidge;
+    CMountainRidgeTop* poFirst = oRidge.fnAddTop(nullptr, 0);
+    CMountainRidgeTop* poLast = oRidge.fnAddTop(nullptr, 1);
+    CMountainRidgeTop* poAfter = oRidge.fnAddTop(poFirst, 1);
+    CMountainRidgeTop* poBefore = oRidge.fnAddTop(poFirst, 0);
+    const std::vector<CMountainRidgeTop*> vecExpected = {poBefore, poFirst, poAfter, poLast};
+    ASSERT_EQ(oRidge.fnGetNumPoints(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(oRidge.fnGetPoint(i), vecExpected[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(oRidge.fnGetPoint(i)->fnGetOwner(), &oRidge);
+        CMountainRidgeSide* apoSides[2] = {};
+        oRidge.fnGetPoint(i)->fnGetSides(apoSides[0], apoSides[1]);
+        EXPECT_EQ(apoSides[0], nullptr);
+        EXPECT_EQ(apoSides[1], nullptr);
+    }
+    CMountainRidge oOther;
+    EXPECT_EQ(oRidge.fnAddTop(oOther.fnNewPoint(), 1), nullptr);
+    EXPECT_TRUE(oReports.m_fn_bRaised("MountainRidgeTop non trouv\xe9"));
+    EXPECT_EQ(oRidge.fnGetNumPoints(), 4);
+}
+
+TEST(Ridges, RiversAndRidgesAnswerTheirOwnTypeNames)
+{
+    CRiverNetwork oRivers;
+    CRiver* poRiver = oRivers.fnNewRiver();
+    CMountainRidgeNetwork oRidges;
+    CMountainRidge oRidge;
+    CMountainRidgeTop* poTop = oRidge.fnNewPoint();
+    const std::pair<const IMovable*, const char*> aoCases[] = {
+        {poRiver, "CRiver"},
+        {poRiver->fnFindOrAddPoint(0, true), "CRiverItem"},
+        {poTop, "CMountainRidgeTop"},
+        {poTop->fnCreateSide0(), "CMountainRidgeSide"},
+        {&oRidge, "CMountainRidge"},
+        {&oRidges, "CMountainRidgeNetwork"},
+    };
+    for (const auto& [poItem, szName] : aoCases)
+        EXPECT_STREQ(poItem->GetRTTI()->GetName(), szName);
+}

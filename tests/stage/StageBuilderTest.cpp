@@ -191,7 +191,7 @@ TEST(StageScene, SpectatorPlaceholdersBecomeSpectatorsByRunsOfTen)
 TEST(StageScene, TreePlaceholdersGoToTheirKitsLists)
 {
     CStageData oStage;
-    CLandscape& roLandscape = *oStage.fnGetLandscape();
+    CLandscapeSettings& roLandscape = *oStage.fnGetLandscape();
     roLandscape.fnGetForestDesc().AddTree("oak", 1, 3);
     roLandscape.fnGetForestDesc().AddTree("pine", 2, 0);
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();

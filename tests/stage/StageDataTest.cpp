@@ -172,7 +172,7 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
     oBuilt.fnAttachDomeLight(nullptr);
     AudienceAnim oAnimations;
     AudienceAnim_fnGetSets().push_back(&oAnimations);
-    CLandscape* poLandscape = oBuilt.fnGetLandscape();
+    CLandscapeSettings* poLandscape = oBuilt.fnGetLandscape();
 
     const Scene_TPointer<CStageData> spClone = oBuilt.fnClone();
     spClone->fnTakeOverScene(oBuilt);

@@ -206,7 +206,7 @@ TEST(StageFile, LandscapeForestsBuildingsAndSettingsAreRead)
         R"(<constraint x="1" y="2" z="3" radius="12" radius_m="50" sea="1"/><constraint x="4" y="5" z="6" radius="12"/></landscape>)"
         R"(<forests><constraint x="7" y="8" radius="3" treetype="2"/><other/></forests>)"
         R"(<podium><podiumname name="P.nif"/><kit name="Vendée"/><audience density="low"/><forest density="12"/></podium></stage>)");
-    const CLandscape& roLandscape = *spStage->fnGetLandscape();
+    const CLandscapeSettings& roLandscape = *spStage->fnGetLandscape();
     EXPECT_EQ(roLandscape.m_fSnowHeight, 1500.0f);
     EXPECT_EQ(roLandscape.m_fFieldHeightMax, 400.0f);
     EXPECT_EQ(roLandscape.m_iTerrainNoiseNumOctaves, 5);

@@ -1,0 +1,266 @@
+// CLandscape: the terrain of one stage. A regular grid of vertex heights between the stage's
+// bounds, a record of working data per vertex that every later landscape step reads and writes,
+// the eight climate layers that colour the ground, and what the stage presses into the grid
+// before it is modelled (race-path points, hedged-field strips, removed quads, built-up cells,
+// forest zones, sea sources).
+//
+// Coordinates: world (scene x, y, z); local grid coordinates (vertex (i, j) at local (i, j));
+// vertex indices. Every per-vertex array is x-major: vertex (i, j) at j + i x vertices along y.
+#pragma once
+
+#include "core/tools/Segment2D.h"
+#include "render/PixelData.h"
+#include "scene/Node.h"
+#include "scene/Point3.h"
+#include "stage/Landscape.h"
+#include "stage/StageData.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Scene_CLight;
+
+// The climate layers of the ground.
+enum LandscapeClimateKind
+{
+    CLIMAT_SAND = 0,
+    CLIMAT_LAND,
+    CLIMAT_SLOPE,
+    CLIMAT_SLOPEHIGH,
+    CLIMAT_BEFORESNOW,
+    CLIMAT_SNOW,
+    CLIMAT_FIELD1,
+    CLIMAT_FIELD2,
+    CLIMAT_MAX,
+};
+
+// The override of a vertex that has none.
+constexpr int LANDSCAPE_NO_CLIMATE_OVERRIDE = 9;
+
+// The working record of one vertex.
+struct LandscapeVertexInfo
+{
+    float m_fNearestRoadDistance = FLT_MAX;
+    float m_fRoadWeight = 0.0f;
+    float m_fWeightedRoadAltitude = 0.0f;
+    // Water height of a sea vertex.
+    float m_fSeaLevel = 0.0f;
+    // Working values of the field placement, along x and y.
+    float m_fFieldMarkX = 0.0f;
+    float m_fFieldMarkY = 0.0f;
+    float m_fFieldExtentX = 0.0f;
+    float m_fFieldExtentY = 0.0f;
+    // The race-path border points near the vertex.
+    std::vector<Math_CPoint2D> m_vecRoadPoints;
+    // LANDSCAPE_NO_CLIMATE_OVERRIDE, CLIMAT_SAND (sea), CLIMAT_FIELD1 or CLIMAT_FIELD2.
+    int m_iClimateOverride = LANDSCAPE_NO_CLIMATE_OVERRIDE;
+    // The cell of this vertex is cut out of the regular mesh (the road junction covers it).
+    std::uint8_t m_ui8QuadRemoved = 0;
+    // The cell lies under a town.
+    std::uint8_t m_ui8BuiltUp = 0;
+};
+
+// A colour with alpha, each channel 0 to 255.
+struct LandscapeColour
+{
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+};
+
+// One climate layer: its images, its weighting by altitude and slope (altitudes in scene units),
+// and the result of the last weighting.
+struct LandscapeClimate
+{
+    // Altitudes given in metres, kept in scene units (x 0.2).
+    LandscapeClimate(int _iKind, float _fFlatWeight, float _fSlopeWeight, float _fAltitudeMin, float _fAltitudeMax,
+                     float _fAltitudeTransition, std::uint32_t _uiDebugColour);
+
+    int m_iKind;
+    Render_PPixelData m_spColourImage;
+    // The grass texture, or the colour image when it cannot be read.
+    Render_PPixelData m_spGrassImage;
+    Render_PPixelData m_spFieldMapImage;
+    float m_fWeight = 0.0f;
+    float m_fFlatWeight;
+    float m_fSlopeWeight;
+    float m_fAltitudeMin;
+    float m_fAltitudeMax;
+    float m_fAltitudeTransition;
+    std::uint32_t m_uiDebugColour;
+    std::uint8_t m_ui8Weight = 0;
+};
+
+// World units per texture repeat, read from the stage builder's Landscape.xml.
+struct LandscapeMappingSizes
+{
+    float m_fGrass = 25.0f;
+    float m_fDetail = 25.0f;
+    float m_fField1 = 300.0f;
+    float m_fField2 = 150.0f;
+};
+LandscapeMappingSizes& Landscape_fnGetMappingSizes();
+
+// Default climate texture names, and the three specular ones.
+const char* Landscape_fnGetDefaultClimateTexture(int _iKind);
+const char* Landscape_fnGetDefaultSpecularTexture(int _iSlot);
+
+// The reach added to a cell's diagonal around each race-path point.
+constexpr float LANDSCAPE_ROAD_REACH = 15.0f;
+
+class CLandscape : public CLandscapeSettings
+{
+public:
+    CLandscape(CStageData* _poStage, bool _bNoVertexInfo);
+    ~CLandscape() override;
+    CLandscape(const CLandscape&) = delete;
+    CLandscape& operator=(const CLandscape&) = delete;
+
+    // A copy that shares this landscape's heights, records and cell normals (each freed once,
+    // with the last landscape that holds it), its parameters, grid description and names.
+    std::unique_ptr<CLandscape> m_fn_vCopy() const;
+    std::unique_ptr<CLandscapeSettings> m_fn_poCopy(CStageData* _poOwner) const override;
+
+    // Installs the factory that gives every stage object a landscape of this kind.
+    static void s_fn_vRegisterFactory();
+
+    // --- The grid ----------------------------------------------------------------------------
+    // Lays out the grid between the bounds: 256 x 256 cells in tiles of 64, or one tile of
+    // _usCellCount cells; the cell size and the int do not change the grid.
+    void RegenTerrain(float _fMinX, float _fMinY, float _fMinZ, float _fMaxX, float _fMaxY, float _fMaxZ,
+                      float _fCellSize, int _iUnused, std::uint16_t _usCellCount);
+    void AllocateGrid();
+    void ReleaseGrid();
+    // The scene the landscape hangs its nodes under, and the light "Sun" found above it.
+    void SetSceneAndSun(Scene_CNode* _poNode);
+    template <class Modeller>
+    auto RunModeller(Modeller& _roModeller)
+    {
+        _roModeller.SetData(m_fn_pfGetHeights(), m_iNumVertsX, m_iNumVertsY);
+        return _roModeller.Model();
+    }
+
+    // --- Coordinates -------------------------------------------------------------------------
+    Math_CPoint2D GetGridCell(float _fX, float _fY) const;
+    Math_CPoint2D WorldToLocal(float _fX, float _fY) const;
+    Math_CPoint2D LocalToWorld(float _fLX, float _fLY) const;
+    void ClampLocal(Math_CPoint2D& _roPoint) const;
+    bool WorldToVertex(float _fX, float _fY, int _aiVertex[2]) const;
+    bool IsInGrid(const Scene_CPoint3& _roPoint) const;
+    bool IsOnGridLine(const Scene_CPoint3& _roPoint) const;
+
+    // --- Heights and normals -----------------------------------------------------------------
+    Scene_CPoint3 GetVertexPosition(int _iX, int _iY) const;
+    float GetHeight(int _iX, int _iY) const;
+    void SetHeight(int _iX, int _iY, float _fValue);
+    float GetVertexPointHeight(float _fX, float _fY) const;
+    float InterpolateHeight(const Math_CPoint2D& _roLocal) const;
+    Scene_CPoint3 GetNormal(int _iX, int _iY) const;
+    void ComputeCellNormals();
+    const Scene_CPoint3* GetCellNormals() const;
+    float GetMaxSlope(int _iX, int _iY) const;
+    // The ground height under a world point: the junction's geometry, else the grid where its
+    // quad is not removed, else FLT_MAX (the normal then left as it was).
+    float PickHeight(const Scene_CPoint3& _roPosition, Scene_CPoint3* _poNormal = nullptr) const;
+
+    // --- Per-vertex records ------------------------------------------------------------------
+    bool HasVertexInfo() const { return m_spVertexInfos != nullptr; }
+    LandscapeVertexInfo& GetVertexInfo(int _iX, int _iY);
+    const LandscapeVertexInfo& GetVertexInfo(int _iX, int _iY) const;
+    void MarkQuadRemoved(int _iX, int _iY);
+    // Marks nothing outside the cells.
+    void MarkQuadRemovedInCells(int _iX, int _iY);
+    void MarkBuiltUp(int _iX, int _iY);
+    void SetClimateOverride(int _iX, int _iY, int _iKind);
+    void SetSeaLevel(int _iX, int _iY, float _fLevel);
+    int GetMapValue(int _iX, int _iY) const;
+    bool IsQuadRemoved(const Scene_CPoint3& _roPoint) const;
+    bool IsVertexQuadRemoved(const int _aiVertex[2]) const;
+    void GetNearestVertex(float _fX, float _fY, int& _riX, int& _riY, float* _pfDX = nullptr, float* _pfDY = nullptr) const;
+    float GetRoadDistanceAtNearestCorner(int _iX, int _iY, float _fFX, float _fFY) const;
+    float GetMinCornerRoadDistance(int _iX, int _iY) const;
+
+    // --- Configuration and climates ----------------------------------------------------------
+    static void LoadConfig();
+    void InitClimates();
+    LandscapeClimate BuildClimate(int _iKind, float _fFlat, float _fSlope, float _fAltitudeMin, float _fAltitudeMax,
+                                  float _fTransition, std::uint32_t _uiDebugColour) const;
+    std::string GetClimateTexturePath(int _iKind) const;
+    void ComputeClimateWeights(const Scene_CPoint3& _roPosition, const Scene_CPoint3& _roNormal);
+    LandscapeColour SampleColour(LandscapeColour& _roColour, const Scene_CPoint3& _roPosition, const Scene_CPoint3& _roNormal,
+                                 float _fScale, bool _bWriteWeights);
+    LandscapeColour SampleColourAt(LandscapeColour& _roColour, const Scene_CPoint3& _roPosition, const Scene_CPoint3& _roNormal);
+    static std::uint32_t SampleTexel(float _fU, float _fV, const Render_CPixelData* _poPixels);
+    void PlaceFields();
+    void SpreadFieldZones(int _iKind, int _iWidthX, int _iWidthY);
+    std::vector<LandscapeClimate>& GetClimates() { return m_vclimats; }
+    float GetClimateWeightSum() const { return m_fClimateWeightSum; }
+    const std::string& GetClimateTexture(int _iKind) const { return m_aszClimateTextures[_iKind]; }
+    void SetClimateTexture(int _iKind, const std::string& _strName) { m_aszClimateTextures[_iKind] = _strName; }
+
+    // --- What the stage presses into the grid ------------------------------------------------
+    void SetSceneNode(Scene_CNode* _poNode);
+    void ComputeCityPositions();
+    void StoreMainRoadPoints(const std::vector<CSplineSample>& _rvecSamples);
+    void AddRoadPoints(const std::vector<CSplineSample>& _rvecSamples, int _iStep);
+    void AddForestZone(float _fX, float _fY, float _fZ, float _fRadius, int _iTreeType);
+    void RemoveQuadsAlongSegment(float _fAX, float _fAY, float _fBX, float _fBY);
+    void RemoveQuadsAlongWorldSegment(const Scene_CPoint3& _roA, const Scene_CPoint3& _roB);
+    void SetReferencePoint(const std::vector<CSplineSample>& _rvecSamples, float _fFraction);
+    // The stage's sea constraints, then each river's first point, at their water levels.
+    void AddSeaSources(const CStageData& _roStage);
+    // A forest zone for each forest constraint of the stage.
+    void AddForestZones(const CStageData& _roStage);
+
+    // --- Members the later steps read (the owning stage is the settings' owner) -------------
+    Scene_CNode* m_pScene = nullptr;
+    bool m_bNoVertexInfo;
+    float m_fFieldRatio = 0.6f;
+    int m_iNumCellsX = 0;
+    int m_iNumCellsY = 0;
+    int m_iNumVertsX = 0;
+    int m_iNumVertsY = 0;
+    Math_CPoint2D m_oBoundMin;
+    Math_CPoint2D m_oBoundMax;
+    float m_fMinZ = 0.0f;
+    float m_fMaxZ = 0.0f;
+    float m_fCellArea = 0.0f;
+    std::vector<Math_CPoint2D> m_vecRoadPoints;
+    Math_CPoint2D m_oReferencePoint;
+    std::vector<Scene_CPoint3> m_vecSeaSources;
+    std::vector<Math_CPoint2D> m_ForestSeeds;
+    std::vector<int> m_ForestTreeType;
+    int m_iNumTilesX = 0;
+    int m_iNumTilesY = 0;
+    float m_fTileSizeX = 0.0f;
+    float m_fTileSizeY = 0.0f;
+    float m_fCellSizeX = 0.0f;
+    float m_fCellSizeY = 0.0f;
+    std::uint16_t m_usTileCells = 0;
+    Scene_TPointer<Scene_CLight> m_spSun;
+    std::uint32_t m_uiCacheFlags = 0;
+    Scene_TPointer<Scene_CNode> m_spJunctionNode;
+    float m_fLiveTreeRangeFactor = 0.0f;
+    std::string m_szKitName;
+    Scene_TPointer<Scene_CNode> m_spSceneNode;
+
+    float* m_fn_pfGetHeights() { return m_spHeights != nullptr ? m_spHeights->data() : nullptr; }
+
+private:
+    bool m_fn_bIsVertex(int _iX, int _iY) const { return _iX >= 0 && _iX < m_iNumVertsX && _iY >= 0 && _iY < m_iNumVertsY; }
+    int m_fn_iIndex(int _iX, int _iY) const { return _iY + _iX * m_iNumVertsY; }
+    bool m_fn_bCheckVertex(int _iX, int _iY) const;
+    void m_fn_vMarkCityCells(Scene_CObject& _roObject);
+
+    std::shared_ptr<std::vector<float>> m_spHeights;
+    std::shared_ptr<std::vector<LandscapeVertexInfo>> m_spVertexInfos;
+    std::shared_ptr<std::vector<Scene_CPoint3>> m_spCellNormals;
+    std::vector<LandscapeClimate> m_vclimats;
+    float m_fClimateWeightSum = 0.0f;
+    std::string m_aszClimateTextures[CLIMAT_MAX];
+    std::string m_aszSpecularTextures[3];
+};
