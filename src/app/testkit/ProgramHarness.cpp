@@ -115,98 +115,57 @@ void App_CProgramHarness::m_fn_vAdd(SStep _oStep)
 
 void App_CProgramHarness::m_fn_vClick(const std::string& _strStep, const std::string& _strControl)
 {
-    SStep oStep;
-    oStep.m_strName = _strStep;
-    oStep.m_eKind = eStep_Click;
-    oStep.m_strText = _strControl;
-    m_fn_vAdd(std::move(oStep));
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Click, .m_strText = _strControl});
 }
 
 void App_CProgramHarness::m_fn_vType(const std::string& _strStep, const std::string& _strText)
 {
-    SStep oStep;
-    oStep.m_strName = _strStep;
-    oStep.m_eKind = eStep_Type;
-    oStep.m_strText = _strText;
-    m_fn_vAdd(std::move(oStep));
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Type, .m_strText = _strText});
 }
 
 void App_CProgramHarness::m_fn_vKey(const std::string& _strStep, int _iVirtualKey)
 {
-    SStep oStep;
-    oStep.m_strName = _strStep;
-    oStep.m_eKind = eStep_Key;
-    oStep.m_iValue = _iVirtualKey;
-    m_fn_vAdd(std::move(oStep));
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Key, .m_iValue = _iVirtualKey});
 }
 
 void App_CProgramHarness::m_fn_vWheel(const std::string& _strStep, const std::string& _strControl, int _iNotches)
 {
-    SStep oStep;
-    oStep.m_strName = _strStep;
-    oStep.m_eKind = eStep_Wheel;
-    oStep.m_strText = _strControl;
-    oStep.m_iValue = _iNotches;
-    m_fn_vAdd(std::move(oStep));
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Wheel, .m_strText = _strControl, .m_iValue = _iNotches});
 }
 
 void App_CProgramHarness::m_fn_vWaitForState(const std::string& _strStep, int _iState, int _iMaxFrames)
 {
-    SStep oStep;
-    oStep.m_strName = _strStep;
-    oStep.m_eKind = eStep_WaitState;
-    oStep.m_iValue = _iState;
-    oStep.m_iMaxFrames = _iMaxFrames;
-    m_fn_vAdd(std::move(oStep));
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_WaitState, .m_iValue = _iState, .m_iMaxFrames = _iMaxFrames});
 }
 
 void App_CProgramHarness::m_fn_vWaitForScreen(const std::string& _strStep, const std::string& _strScreen, int _iMaxFrames)
 {
-    SStep oStep;
-    oStep.m_strName = _strStep;
-    oStep.m_eKind = eStep_WaitScreen;
-    oStep.m_strText = _strScreen;
-    oStep.m_iMaxFrames = _iMaxFrames;
-    m_fn_vAdd(std::move(oStep));
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_WaitScreen, .m_strText = _strScreen, .m_iMaxFrames = _iMaxFrames});
 }
 
 void App_CProgramHarness::m_fn_vWaitForControl(const std::string& _strStep, const std::string& _strControl, bool _bPresent,
                                                int _iMaxFrames)
 {
-    SStep oStep;
-    oStep.m_strName = _strStep;
-    oStep.m_eKind = eStep_WaitControl;
-    oStep.m_strText = _strControl;
-    oStep.m_iValue = _bPresent ? 1 : 0;
-    oStep.m_iMaxFrames = _iMaxFrames;
-    m_fn_vAdd(std::move(oStep));
+    m_fn_vAdd({.m_strName = _strStep,
+               .m_eKind = eStep_WaitControl,
+               .m_strText = _strControl,
+               .m_iValue = _bPresent ? 1 : 0,
+               .m_iMaxFrames = _iMaxFrames});
 }
 
 void App_CProgramHarness::m_fn_vWaitFrames(const std::string& _strStep, int _iFrames)
 {
-    SStep oStep;
-    oStep.m_strName = _strStep;
-    oStep.m_eKind = eStep_WaitFrames;
-    oStep.m_iValue = std::max(1, _iFrames);
-    m_fn_vAdd(std::move(oStep));
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_WaitFrames, .m_iValue = std::max(1, _iFrames)});
 }
 
 void App_CProgramHarness::m_fn_vCheck(const std::string& _strStep, FCheck _fnCheck)
 {
-    SStep oStep;
-    oStep.m_strName = _strStep;
-    oStep.m_eKind = eStep_Check;
-    oStep.m_fnCheck = std::move(_fnCheck);
-    m_fn_vAdd(std::move(oStep));
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Check, .m_fnCheck = std::move(_fnCheck)});
 }
 
 void App_CProgramHarness::m_fn_vDo(const std::string& _strStep, std::function<void(App_CProgramHarness&)> _fnDo)
 {
-    SStep oStep;
-    oStep.m_strName = _strStep;
-    oStep.m_eKind = eStep_Do;
-    oStep.m_fnDo = std::move(_fnDo);
-    m_fn_vAdd(std::move(oStep));
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Do, .m_fnDo = std::move(_fnDo)});
 }
 
 // ---- The run --------------------------------------------------------------------------------------

@@ -179,13 +179,13 @@ private:
     };
     struct SStep
     {
-        std::string m_strName;
+        std::string m_strName{};
         EStep m_eKind = eStep_Check;
-        std::string m_strText;
+        std::string m_strText{};
         int m_iValue = 0;
         int m_iMaxFrames = 1;
-        FCheck m_fnCheck;
-        std::function<void(App_CProgramHarness&)> m_fnDo;
+        FCheck m_fnCheck{};
+        std::function<void(App_CProgramHarness&)> m_fnDo{};
     };
     class CDevices;
     friend class CDevices;
