@@ -302,7 +302,7 @@ constexpr VM_SNative g_aoSoundNatives[] = {
 void Sound_fnRegisterScriptFunctions(VM_CParser* _poParser, Sound_Multi_API* _poDevice)
 {
     if (_poParser != nullptr && _poDevice != nullptr)
-        VM_fnLinkNatives(_poParser, _poDevice, g_aoSoundNatives);
+        VM_fnRelinkNatives(_poParser, _poDevice, g_aoSoundNatives);
 }
 
 std::span<const VM_SNative> Sound_fnGetNatives() { return g_aoSoundNatives; }

@@ -10,7 +10,8 @@
 class Sound_Multi_API;
 class VM_CParser;
 
-// Links every native with the device as context; nothing without a parser or a device.
+// Links every native with the device as context; nothing without a parser or a device. Called
+// again with another device (the window's, after the silent one), the natives follow it quietly.
 void Sound_fnRegisterScriptFunctions(VM_CParser* _poParser, Sound_Multi_API* _poDevice);
 
 // Every native in registration order.

@@ -7,6 +7,7 @@
 #include "core/value/NetArgument.h"
 #include "core/value/ReceiverDirectory.h"
 #include "script/vm/DebugCall.h"
+#include "script/vm/Memory.h"
 #include "script/vm/Parser.h"
 
 #include <cstring>
@@ -17,6 +18,22 @@ void VM_fnLinkNatives(VM_CParser* _poParser, void* _pContext, std::span<const VM
         return;
     for (const VM_SNative& roNative : _aoNatives)
         _poParser->LinkNative(_pContext, roNative);
+}
+
+void VM_fnRelinkNatives(VM_CParser* _poParser, void* _pContext, std::span<const VM_SNative> _aoNatives)
+{
+    if (!VZ_CHECK(_poParser != nullptr && _poParser->GetMemory() != nullptr, "no script machine to link the natives to"))
+        return;
+    VM_CMemory& roMemory = *_poParser->GetMemory();
+    for (const VM_SNative& roNative : _aoNatives)
+    {
+        const int iFunction = roMemory.FindExternalFunction(roNative.m_szName);
+        VM_CExternalFunction* poFunction = iFunction >= 0 ? roMemory.GetExternalFunction(iFunction) : nullptr;
+        if (poFunction != nullptr && poFunction->m_fn_bIsLinked())
+            poFunction->m_fn_vSetNative(_pContext, roNative);
+        else
+            _poParser->LinkNative(_pContext, roNative);
+    }
 }
 
 const VM_SNative* VM_fnFindNative(std::span<const VM_SNative> _aoNatives, const char* _szName)

@@ -20,6 +20,9 @@ class VM_CParser;
 // Links every native of the table, in table order, with _pContext as its context: the machine
 // calls each through the dispatch with its row.
 void VM_fnLinkNatives(VM_CParser* _poParser, void* _pContext, std::span<const VM_SNative> _aoNatives);
+// The same for a library whose context is replaced (a device made again): a native linked
+// already takes the new context without the report of a second link; the others are linked.
+void VM_fnRelinkNatives(VM_CParser* _poParser, void* _pContext, std::span<const VM_SNative> _aoNatives);
 // The row of that name in the table, or null.
 const VM_SNative* VM_fnFindNative(std::span<const VM_SNative> _aoNatives, const char* _szName);
 

@@ -158,7 +158,7 @@ TEST_F(SoundLibraryTest, VolumeNativesSetAndAnswerTheDevicesVolumes)
     EXPECT_EQ(fnCallSound(&m_oDevice, "IsSoundInitialized", {}).Get_i32Value(), 1);
 }
 
-TEST(SoundLibraryLoopbackTest, AScriptsSoundRendersAndHalfItsVolumeIsSixDecibelsLower)
+TEST(SoundLibraryLoopbackTest, AScriptsSoundRendersOnTheLastDeviceLinkedAndHalfItsVolumeIsSixDecibelsLower)
 {
     fnWriteSoundTone("Sounds/tone440.wav", 1.0);
     Sound_CDevice oDevice(nullptr, Plat_fnNewLoopbackSoundOutput());
@@ -183,7 +183,15 @@ export func i32x stop(i32x handle)
 )"),
               VM_eCompile_Ok)
         << ScriptHarness::s_fn_strError();
-    Sound_fnRegisterScriptFunctions(&oScripts.m_fn_roParser(), &oDevice);
+    // As the game does: the silent device first, then the real one, which the natives follow
+    // without reporting a second link.
+    Sound_Multi_API oSilent(nullptr);
+    {
+        LogCapture oLog;
+        Sound_fnRegisterScriptFunctions(&oScripts.m_fn_roParser(), &oSilent);
+        Sound_fnRegisterScriptFunctions(&oScripts.m_fn_roParser(), &oDevice);
+        EXPECT_FALSE(oLog.m_fn_bContains("linked")) << oLog.m_fn_strText();
+    }
 
     const auto fnLevelOfPlay = [&](float _fVolume) {
         const int iHandle = oScripts.m_fn_iCall("play", {Net_fnFloat(_fVolume)});
