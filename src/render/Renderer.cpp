@@ -655,16 +655,22 @@ void Render_CRenderer::RenderScene(Scene_CObject& _roScene, const Scene_CCamera&
 
 void Render_CRenderer::RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCamera)
 {
-    const Plat_HGpuProgram hProgram = m_poShaders->GetProgram(Render_CShaderLibrary::s_szScreen);
-    if (hProgram == 0)
+    const Plat_HGpuProgram hScreen = m_poShaders->GetProgram(Render_CShaderLibrary::s_szScreen);
+    if (hScreen == 0)
         return;
     SetScreenSpaceCameraData();
-    m_fn_vSetVector(hProgram, "uTargetSize", static_cast<float>(GetTargetWidth()), static_cast<float>(GetTargetHeight()), 0.0f,
-                    0.0f, 2);
     for (const Scene_TPointer<Scene_CScreenGeometry>& rspGeometry : _roCamera.GetScreenGeometry())
     {
         if (rspGeometry->GetAppCulled() || rspGeometry->m_vecRects.empty())
             continue;
+        // Geometry naming a program of its own (a full-screen pass) replaces what lies under it
+        // and reads its shader maps and the global constants.
+        const bool bOwnProgram = !rspGeometry->GetShaderName().empty();
+        const Plat_HGpuProgram hProgram = bOwnProgram ? m_poShaders->GetProgram(rspGeometry->GetShaderName()) : hScreen;
+        if (hProgram == 0)
+            continue;
+        m_fn_vSetVector(hProgram, "uTargetSize", static_cast<float>(GetTargetWidth()), static_cast<float>(GetTargetHeight()), 0.0f,
+                        0.0f, 2);
         // Four corners a rectangle: position (pixels), colour, texture coordinates.
         std::vector<Scene_CPoint3> vecPositions;
         std::vector<Scene_CColor> vecColors;
@@ -707,7 +713,7 @@ void Render_CRenderer::RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCame
         oRender.m_bDepthTest = false;
         oRender.m_bDepthWrite = false;
         oRender.m_eCull = Plat_EGpuCull::None;
-        oRender.m_bBlend = true;
+        oRender.m_bBlend = !bOwnProgram;
         oRender.m_eSrcBlend = Plat_EGpuBlendFactor::SrcAlpha;
         oRender.m_eDestBlend = Plat_EGpuBlendFactor::InvSrcAlpha;
         const Scene_CPropertyState& roState = rspGeometry->GetPropertyState();
@@ -718,6 +724,13 @@ void Render_CRenderer::RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCame
                           poMap != nullptr ? poMap->m_eClamp : Scene_CTextureMap::eClampST);
         const bool bTextured = poTexture != nullptr && m_poTextures->m_fn_hGetTexture(*poTexture) != 0;
         m_fn_vSetVector(hProgram, "uMaps", bTextured ? 1.0f : 0.0f);
+        if (bOwnProgram)
+        {
+            for (int i = 0; i < s_iScreenSources && poTexturing != nullptr && i < poTexturing->GetShaderMapCount(); ++i)
+                if (const Scene_CTextureMap* poSource = poTexturing->GetShaderMap(i); poSource != nullptr && poSource->m_spTexture)
+                    m_fn_vBindTexture(i, poSource->m_spTexture.get(), poSource->m_eFilter, poSource->m_eClamp);
+            m_poShaders->ApplyGlobals(hProgram);
+        }
         m_roDevice.m_fn_vSetRenderState(oRender);
         m_fn_vDraw(*poBuffers, hProgram);
     }

@@ -158,7 +158,9 @@ public:
     // The ordinary path: culls the scene for the camera, then draws the opaque geometry and
     // the blended one far to near.
     void RenderScene(Scene_CObject& _roScene, const Scene_CCamera& _roCamera);
-    // The screen geometry of a screen-space camera, in its order, over what is drawn.
+    // The screen geometry of a screen-space camera, in its order, over what is drawn. Geometry
+    // that names a program is drawn with it, unblended, its shader maps 0 to 3 on units 0 to 3.
+    static constexpr int s_iScreenSources = 4;
     void RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCamera);
     // Segments in world space, pairs of points, one colour (0xAARRGGBB) each.
     void RenderLines(const std::vector<Scene_CPoint3>& _vecPoints, std::uint32_t _uiColor);
