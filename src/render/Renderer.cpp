@@ -8,6 +8,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/File.h"
+#include "picture/TgaPicture.h"
 #include "scene/AlphaAccumulator.h"
 #include "scene/AlphaProperty.h"
 #include "scene/Camera.h"
@@ -825,6 +827,26 @@ bool Render_CRenderer::CopyBackBuffer(Render_CRenderedTexture& _roDestination)
 {
     const Plat_HGpuTexture hTexture = m_poTextures->m_fn_hGetTexture(_roDestination);
     return hTexture != 0 && m_roDevice.m_fn_bBlit(0, hTexture, Plat_EGpuFilter::Linear);
+}
+
+bool Render_CRenderer::SaveTexture(Scene_CTexture& _roTexture, const std::string& _strPath)
+{
+    const Plat_HGpuTexture hTexture = m_poTextures->m_fn_hGetTexture(_roTexture);
+    const Plat_SGpuTextureDesc oDesc = hTexture != 0 ? m_roDevice.m_fn_oGetTextureDesc(hTexture) : Plat_SGpuTextureDesc();
+    if (hTexture == 0 || oDesc.m_eFormat != Plat_EGpuFormat::RGBA8 || oDesc.m_iWidth <= 0 || oDesc.m_iHeight <= 0)
+        return false;
+    const std::size_t uiWidth = static_cast<std::size_t>(oDesc.m_iWidth);
+    const std::size_t uiHeight = static_cast<std::size_t>(oDesc.m_iHeight);
+    std::vector<std::uint32_t> vecPixels(uiWidth * uiHeight);
+    if (!m_roDevice.m_fn_bReadTexture(hTexture, 0, 0, vecPixels.data()))
+        return false;
+    // The texture's rows run from the top, the picture's from the bottom.
+    for (std::size_t y = 0; y < uiHeight / 2; ++y)
+        std::swap_ranges(vecPixels.begin() + static_cast<std::ptrdiff_t>(y * uiWidth), vecPixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * uiWidth),
+                         vecPixels.begin() + static_cast<std::ptrdiff_t>((uiHeight - 1 - y) * uiWidth));
+    Pic_CTGA oTga;
+    return oTga.m_fn_eSave(_strPath.c_str(), C_File_eLocation_PLAIN, vecPixels.data(), oDesc.m_iWidth, oDesc.m_iHeight, Pic_eSaveFormat_32) ==
+           Pic_eResult_OK;
 }
 
 bool Render_CRenderer::SaveScreenShot(const std::string& _strPath)

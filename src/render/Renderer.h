@@ -178,6 +178,9 @@ public:
     bool CopyBackBuffer(Render_CRenderedTexture& _roDestination);
     // The back buffer drawn so far as a 32-bit TGA picture. False when it cannot be written.
     bool SaveScreenShot(const std::string& _strPath);
+    // A texture of 8-bit channels as a 32-bit TGA picture (its first level, read back from the
+    // device). False when it is of another format or cannot be read or written.
+    bool SaveTexture(Scene_CTexture& _roTexture, const std::string& _strPath);
 
     // ---- Shaders ----
     Render_CShaderLibrary& GetShaderLibrary() { return *m_poShaders; }
