@@ -655,6 +655,45 @@ void Render_CRenderer::RenderScene(Scene_CObject& _roScene, const Scene_CCamera&
         RenderImmediate(*poGeometry);
 }
 
+Scene_CTriShapeData* Render_CRenderer::m_fn_poBuildScreenData(Scene_CScreenGeometry& _roGeometry)
+{
+    // Four corners a rectangle: position (pixels), colour, texture coordinates.
+    std::vector<Scene_CPoint3> vecPositions;
+    std::vector<Scene_CColor> vecColors;
+    std::vector<Scene_CTexCoord> vecUVs;
+    std::vector<std::uint16_t> vecIndices;
+    for (const Scene_CScreenRect& roRect : _roGeometry.m_vecRects)
+    {
+        if (vecPositions.size() + 4 > 65536)
+            break;
+        const float fLeft = static_cast<float>(roRect.m_iLeft);
+        const float fTop = static_cast<float>(roRect.m_iTop);
+        const float fRight = fLeft + static_cast<float>(roRect.m_iWidth);
+        const float fBottom = fTop + static_cast<float>(roRect.m_iHeight);
+        const std::uint16_t uwBase = static_cast<std::uint16_t>(vecPositions.size());
+        vecPositions.insert(vecPositions.end(), {{fLeft, fTop, 0.0f}, {fRight, fTop, 0.0f}, {fRight, fBottom, 0.0f}, {fLeft, fBottom, 0.0f}});
+        vecColors.insert(vecColors.end(), 4, roRect.m_oColor);
+        vecUVs.insert(vecUVs.end(), {{roRect.m_fU0, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV1}, {roRect.m_fU0, roRect.m_fV1}});
+        for (const int iCorner : {0, 1, 2, 0, 2, 3})
+            vecIndices.push_back(static_cast<std::uint16_t>(uwBase + iCorner));
+    }
+    auto* poShape = dynamic_cast<Scene_CTriShapeData*>(_roGeometry.GetModelData());
+    if (poShape == nullptr)
+    {
+        poShape = new Scene_CTriShapeData();
+        poShape->m_eConsistency = Scene_CGeometryData::eMutable;
+        _roGeometry.SetModelData(poShape);
+    }
+    poShape->SetVertices(std::move(vecPositions), {}, std::move(vecColors), {std::move(vecUVs)});
+    std::vector<std::array<std::uint16_t, 3>> vecTriangles;
+    for (std::size_t i = 0; i + 2 < vecIndices.size(); i += 3)
+        vecTriangles.push_back({vecIndices[i], vecIndices[i + 1], vecIndices[i + 2]});
+    poShape->SetTriangles(std::move(vecTriangles));
+    poShape->MarkAsChanged(~0u);
+    _roGeometry.m_vecBuiltRects = _roGeometry.m_vecRects;
+    return poShape;
+}
+
 void Render_CRenderer::RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCamera)
 {
     const Plat_HGpuProgram hScreen = m_poShaders->GetProgram(Render_CShaderLibrary::s_szScreen);
@@ -673,41 +712,12 @@ void Render_CRenderer::RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCame
             continue;
         m_fn_vSetVector(hProgram, "uTargetSize", static_cast<float>(GetTargetWidth()), static_cast<float>(GetTargetHeight()), 0.0f,
                         0.0f, 2);
-        // Four corners a rectangle: position (pixels), colour, texture coordinates.
-        std::vector<Scene_CPoint3> vecPositions;
-        std::vector<Scene_CColor> vecColors;
-        std::vector<Scene_CTexCoord> vecUVs;
-        std::vector<std::uint16_t> vecIndices;
-        for (const Scene_CScreenRect& roRect : rspGeometry->m_vecRects)
-        {
-            if (vecPositions.size() + 4 > 65536)
-                break;
-            const float fLeft = static_cast<float>(roRect.m_iLeft);
-            const float fTop = static_cast<float>(roRect.m_iTop);
-            const float fRight = fLeft + static_cast<float>(roRect.m_iWidth);
-            const float fBottom = fTop + static_cast<float>(roRect.m_iHeight);
-            const std::uint16_t uwBase = static_cast<std::uint16_t>(vecPositions.size());
-            vecPositions.insert(vecPositions.end(), {{fLeft, fTop, 0.0f}, {fRight, fTop, 0.0f}, {fRight, fBottom, 0.0f}, {fLeft, fBottom, 0.0f}});
-            vecColors.insert(vecColors.end(), 4, roRect.m_oColor);
-            vecUVs.insert(vecUVs.end(), {{roRect.m_fU0, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV1}, {roRect.m_fU0, roRect.m_fV1}});
-            for (const int iCorner : {0, 1, 2, 0, 2, 3})
-                vecIndices.push_back(static_cast<std::uint16_t>(uwBase + iCorner));
-        }
-        // The rectangles are written into the geometry's own data, kept for the next frame.
+        // The rectangles are written into the geometry's own data, kept for the next frames:
+        // built again only when they changed.
         Scene_CGeometryData* poData = rspGeometry->GetModelData();
         auto* poShape = dynamic_cast<Scene_CTriShapeData*>(poData);
-        if (poShape == nullptr)
-        {
-            poShape = new Scene_CTriShapeData();
-            poShape->m_eConsistency = Scene_CGeometryData::eVolatile;
-            rspGeometry->SetModelData(poShape);
-        }
-        poShape->SetVertices(std::move(vecPositions), {}, std::move(vecColors), {std::move(vecUVs)});
-        std::vector<std::array<std::uint16_t, 3>> vecTriangles;
-        for (std::size_t i = 0; i + 2 < vecIndices.size(); i += 3)
-            vecTriangles.push_back({vecIndices[i], vecIndices[i + 1], vecIndices[i + 2]});
-        poShape->SetTriangles(std::move(vecTriangles));
-        poShape->MarkAsChanged(~0u);
+        if (poShape == nullptr || rspGeometry->m_vecBuiltRects != rspGeometry->m_vecRects)
+            poShape = m_fn_poBuildScreenData(*rspGeometry);
         const Render_SGeometryBuffers* poBuffers = m_poBuffers->m_fn_poPrepare(*poShape);
         if (poBuffers == nullptr)
             continue;

@@ -31,7 +31,9 @@ class Scene_CCamera;
 class Scene_CGeometry;
 class Scene_CLight;
 class Scene_CObject;
+class Scene_CScreenGeometry;
 class Scene_CScreenSpaceCamera;
+class Scene_CTriShapeData;
 class Render_CRenderedTexture;
 class GFRenderTarget;
 
@@ -204,6 +206,8 @@ private:
     void m_fn_vDraw(const Render_SGeometryBuffers& _roBuffers, Plat_HGpuProgram _hProgram);
     // The geometry's float extra data set as the program's constants, then the globals it lacks.
     void m_fn_vApplyConstants(const Scene_CGeometry& _roGeometry, Plat_HGpuProgram _hProgram);
+    // The triangles of a screen geometry's rectangles written into its data (made the first time).
+    Scene_CTriShapeData* m_fn_poBuildScreenData(Scene_CScreenGeometry& _roGeometry);
     void m_fn_vSetMatrix(Plat_HGpuProgram _hProgram, const char* _szName, const Render_SMatrix& _roMatrix);
     void m_fn_vSetVector(Plat_HGpuProgram _hProgram, const char* _szName, float _fX, float _fY = 0.0f, float _fZ = 0.0f,
                          float _fW = 0.0f, int _iSize = 4);
