@@ -11,6 +11,8 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "database/Manager.h"
+#include "framework/GFDebug.h"
+#include "framework/GFDebugCamera.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "framework/sound/SoundDevice.h"
 #include "framework/sound/SoundMultiApi.h"
@@ -291,9 +293,28 @@ void Game_Vazuvav::m_fn_vStartStageBuilderResources()
     Log_fnText("[game] the stage builder's resources are not part of this version");
 }
 
+namespace {
+
+// The program's debug overlay, made once the renderer exists.
+GFDebug* g_poDebugOverlay = nullptr;
+
+} // namespace
+
 void Game_Vazuvav::m_fn_vCreateDebugOverlay(int _iFlags)
 {
-    Log_fnText(Basic_fnFormat("[game] the debug overlay (%d) is not part of this version", _iFlags));
+    if (g_poDebugOverlay == nullptr)
+        g_poDebugOverlay = GFDebug::Init(_iFlags);
+}
+
+void Game_Vazuvav::m_fn_vReleaseDebugOverlay()
+{
+    if (g_poDebugOverlay == nullptr)
+        return;
+    // The debug camera's scene camera goes with the renderer; the overlay after it.
+    GFDebugCamera::GetInstance().SetCamera(nullptr);
+    g_poDebugOverlay->Release();
+    delete g_poDebugOverlay;
+    g_poDebugOverlay = nullptr;
 }
 
 void Game_Vazuvav::m_fn_vReleaseRenderer()
@@ -312,6 +333,7 @@ void Game_Vazuvav::m_fn_vReleaseRenderer()
     if (m_poStageHooks != nullptr && &StageRenderHooks_fnGet() == m_poStageHooks.get())
         StageRenderHooks_fnSet(nullptr);
     m_poStageHooks.reset();
+    m_fn_vReleaseDebugOverlay();
     m_poSceneRenderer.reset();
     m_poRenderer.reset();
 }

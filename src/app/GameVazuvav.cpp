@@ -415,7 +415,10 @@ int Game_Vazuvav::m_fn_iOnKeyUp(unsigned _uiKey)
     GFTimeManager::SetDebugMode(bDebug ? 1 : 0);
     // The debug camera takes the camera's place while debugging.
     if (bDebug)
+    {
         m_oCameraSlot.m_fn_vDisconnectAll();
+        RegFire1(GFDebugSetCamera(), RegFire0(GFGetCamera()));
+    }
     Log_fnText(Basic_fnFormat("[game] debug mode %s", bDebug ? "on" : "off"));
     return 0;
 }

@@ -305,7 +305,9 @@ public:
     // "autodetect" set to 1 in the options file, written through a temporary file.
     void m_fn_vSetAutodetectOnNextStart();
     void m_fn_vStartStageBuilderResources();
+    // The debug overlay (GFDebug) made after the renderer, and let go before it.
     void m_fn_vCreateDebugOverlay(int _iFlags);
+    void m_fn_vReleaseDebugOverlay();
     Sound_Multi_API* m_fn_poGetSoundDevice() { return m_poSoundDevice.get(); }
     Plat_CGpuDevice* m_fn_poGetRenderer() { return m_poRenderer.get(); }
     // The scene renderer made on the renderer's device (null before it).

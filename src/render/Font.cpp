@@ -66,9 +66,10 @@ float Render_CFont::GetLineHeight() const
 
 void Render_CFont::GetTextExtent(std::string_view _oText, float& _rfWidth, float& _rfHeight) const
 {
-    std::u16string strCodes;
-    strCodes.reserve(_oText.size());
+    // One buffer of codes kept from call to call: texts measured every frame allocate nothing.
+    thread_local std::u16string s_strCodes;
+    s_strCodes.clear();
     for (const char cChar : _oText)
-        strCodes.push_back(Render_fnFontCode(cChar));
-    m_poNff->m_fn_vGetTextSize(strCodes, &_rfWidth, &_rfHeight);
+        s_strCodes.push_back(Render_fnFontCode(cChar));
+    m_poNff->m_fn_vGetTextSize(s_strCodes, &_rfWidth, &_rfHeight);
 }

@@ -8,6 +8,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/File.h"
+#include "picture/TgaPicture.h"
 #include "scene/AlphaAccumulator.h"
 #include "scene/AlphaProperty.h"
 #include "scene/Camera.h"
@@ -653,53 +655,69 @@ void Render_CRenderer::RenderScene(Scene_CObject& _roScene, const Scene_CCamera&
         RenderImmediate(*poGeometry);
 }
 
+Scene_CTriShapeData* Render_CRenderer::m_fn_poBuildScreenData(Scene_CScreenGeometry& _roGeometry)
+{
+    // Four corners a rectangle: position (pixels), colour, texture coordinates.
+    std::vector<Scene_CPoint3> vecPositions;
+    std::vector<Scene_CColor> vecColors;
+    std::vector<Scene_CTexCoord> vecUVs;
+    std::vector<std::uint16_t> vecIndices;
+    for (const Scene_CScreenRect& roRect : _roGeometry.m_vecRects)
+    {
+        if (vecPositions.size() + 4 > 65536)
+            break;
+        const float fLeft = static_cast<float>(roRect.m_iLeft);
+        const float fTop = static_cast<float>(roRect.m_iTop);
+        const float fRight = fLeft + static_cast<float>(roRect.m_iWidth);
+        const float fBottom = fTop + static_cast<float>(roRect.m_iHeight);
+        const std::uint16_t uwBase = static_cast<std::uint16_t>(vecPositions.size());
+        vecPositions.insert(vecPositions.end(), {{fLeft, fTop, 0.0f}, {fRight, fTop, 0.0f}, {fRight, fBottom, 0.0f}, {fLeft, fBottom, 0.0f}});
+        vecColors.insert(vecColors.end(), 4, roRect.m_oColor);
+        vecUVs.insert(vecUVs.end(), {{roRect.m_fU0, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV1}, {roRect.m_fU0, roRect.m_fV1}});
+        for (const int iCorner : {0, 1, 2, 0, 2, 3})
+            vecIndices.push_back(static_cast<std::uint16_t>(uwBase + iCorner));
+    }
+    auto* poShape = dynamic_cast<Scene_CTriShapeData*>(_roGeometry.GetModelData());
+    if (poShape == nullptr)
+    {
+        poShape = new Scene_CTriShapeData();
+        poShape->m_eConsistency = Scene_CGeometryData::eMutable;
+        _roGeometry.SetModelData(poShape);
+    }
+    poShape->SetVertices(std::move(vecPositions), {}, std::move(vecColors), {std::move(vecUVs)});
+    std::vector<std::array<std::uint16_t, 3>> vecTriangles;
+    for (std::size_t i = 0; i + 2 < vecIndices.size(); i += 3)
+        vecTriangles.push_back({vecIndices[i], vecIndices[i + 1], vecIndices[i + 2]});
+    poShape->SetTriangles(std::move(vecTriangles));
+    poShape->MarkAsChanged(~0u);
+    _roGeometry.m_vecBuiltRects = _roGeometry.m_vecRects;
+    return poShape;
+}
+
 void Render_CRenderer::RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCamera)
 {
-    const Plat_HGpuProgram hProgram = m_poShaders->GetProgram(Render_CShaderLibrary::s_szScreen);
-    if (hProgram == 0)
+    const Plat_HGpuProgram hScreen = m_poShaders->GetProgram(Render_CShaderLibrary::s_szScreen);
+    if (hScreen == 0)
         return;
     SetScreenSpaceCameraData();
-    m_fn_vSetVector(hProgram, "uTargetSize", static_cast<float>(GetTargetWidth()), static_cast<float>(GetTargetHeight()), 0.0f,
-                    0.0f, 2);
     for (const Scene_TPointer<Scene_CScreenGeometry>& rspGeometry : _roCamera.GetScreenGeometry())
     {
         if (rspGeometry->GetAppCulled() || rspGeometry->m_vecRects.empty())
             continue;
-        // Four corners a rectangle: position (pixels), colour, texture coordinates.
-        std::vector<Scene_CPoint3> vecPositions;
-        std::vector<Scene_CColor> vecColors;
-        std::vector<Scene_CTexCoord> vecUVs;
-        std::vector<std::uint16_t> vecIndices;
-        for (const Scene_CScreenRect& roRect : rspGeometry->m_vecRects)
-        {
-            if (vecPositions.size() + 4 > 65536)
-                break;
-            const float fLeft = static_cast<float>(roRect.m_iLeft);
-            const float fTop = static_cast<float>(roRect.m_iTop);
-            const float fRight = fLeft + static_cast<float>(roRect.m_iWidth);
-            const float fBottom = fTop + static_cast<float>(roRect.m_iHeight);
-            const std::uint16_t uwBase = static_cast<std::uint16_t>(vecPositions.size());
-            vecPositions.insert(vecPositions.end(), {{fLeft, fTop, 0.0f}, {fRight, fTop, 0.0f}, {fRight, fBottom, 0.0f}, {fLeft, fBottom, 0.0f}});
-            vecColors.insert(vecColors.end(), 4, roRect.m_oColor);
-            vecUVs.insert(vecUVs.end(), {{roRect.m_fU0, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV1}, {roRect.m_fU0, roRect.m_fV1}});
-            for (const int iCorner : {0, 1, 2, 0, 2, 3})
-                vecIndices.push_back(static_cast<std::uint16_t>(uwBase + iCorner));
-        }
-        // The rectangles are written into the geometry's own data, kept for the next frame.
+        // Geometry naming a program of its own (a full-screen pass) replaces what lies under it
+        // and reads its shader maps and the global constants.
+        const bool bOwnProgram = !rspGeometry->GetShaderName().empty();
+        const Plat_HGpuProgram hProgram = bOwnProgram ? m_poShaders->GetProgram(rspGeometry->GetShaderName()) : hScreen;
+        if (hProgram == 0)
+            continue;
+        m_fn_vSetVector(hProgram, "uTargetSize", static_cast<float>(GetTargetWidth()), static_cast<float>(GetTargetHeight()), 0.0f,
+                        0.0f, 2);
+        // The rectangles are written into the geometry's own data, kept for the next frames:
+        // built again only when they changed.
         Scene_CGeometryData* poData = rspGeometry->GetModelData();
         auto* poShape = dynamic_cast<Scene_CTriShapeData*>(poData);
-        if (poShape == nullptr)
-        {
-            poShape = new Scene_CTriShapeData();
-            poShape->m_eConsistency = Scene_CGeometryData::eVolatile;
-            rspGeometry->SetModelData(poShape);
-        }
-        poShape->SetVertices(std::move(vecPositions), {}, std::move(vecColors), {std::move(vecUVs)});
-        std::vector<std::array<std::uint16_t, 3>> vecTriangles;
-        for (std::size_t i = 0; i + 2 < vecIndices.size(); i += 3)
-            vecTriangles.push_back({vecIndices[i], vecIndices[i + 1], vecIndices[i + 2]});
-        poShape->SetTriangles(std::move(vecTriangles));
-        poShape->MarkAsChanged(~0u);
+        if (poShape == nullptr || rspGeometry->m_vecBuiltRects != rspGeometry->m_vecRects)
+            poShape = m_fn_poBuildScreenData(*rspGeometry);
         const Render_SGeometryBuffers* poBuffers = m_poBuffers->m_fn_poPrepare(*poShape);
         if (poBuffers == nullptr)
             continue;
@@ -707,7 +725,7 @@ void Render_CRenderer::RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCame
         oRender.m_bDepthTest = false;
         oRender.m_bDepthWrite = false;
         oRender.m_eCull = Plat_EGpuCull::None;
-        oRender.m_bBlend = true;
+        oRender.m_bBlend = !bOwnProgram;
         oRender.m_eSrcBlend = Plat_EGpuBlendFactor::SrcAlpha;
         oRender.m_eDestBlend = Plat_EGpuBlendFactor::InvSrcAlpha;
         const Scene_CPropertyState& roState = rspGeometry->GetPropertyState();
@@ -718,6 +736,13 @@ void Render_CRenderer::RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCame
                           poMap != nullptr ? poMap->m_eClamp : Scene_CTextureMap::eClampST);
         const bool bTextured = poTexture != nullptr && m_poTextures->m_fn_hGetTexture(*poTexture) != 0;
         m_fn_vSetVector(hProgram, "uMaps", bTextured ? 1.0f : 0.0f);
+        if (bOwnProgram)
+        {
+            for (int i = 0; i < s_iScreenSources && poTexturing != nullptr && i < poTexturing->GetShaderMapCount(); ++i)
+                if (const Scene_CTextureMap* poSource = poTexturing->GetShaderMap(i); poSource != nullptr && poSource->m_spTexture)
+                    m_fn_vBindTexture(i, poSource->m_spTexture.get(), poSource->m_eFilter, poSource->m_eClamp);
+            m_poShaders->ApplyGlobals(hProgram);
+        }
         m_roDevice.m_fn_vSetRenderState(oRender);
         m_fn_vDraw(*poBuffers, hProgram);
     }
@@ -812,6 +837,26 @@ bool Render_CRenderer::CopyBackBuffer(Render_CRenderedTexture& _roDestination)
 {
     const Plat_HGpuTexture hTexture = m_poTextures->m_fn_hGetTexture(_roDestination);
     return hTexture != 0 && m_roDevice.m_fn_bBlit(0, hTexture, Plat_EGpuFilter::Linear);
+}
+
+bool Render_CRenderer::SaveTexture(Scene_CTexture& _roTexture, const std::string& _strPath)
+{
+    const Plat_HGpuTexture hTexture = m_poTextures->m_fn_hGetTexture(_roTexture);
+    const Plat_SGpuTextureDesc oDesc = hTexture != 0 ? m_roDevice.m_fn_oGetTextureDesc(hTexture) : Plat_SGpuTextureDesc();
+    if (hTexture == 0 || oDesc.m_eFormat != Plat_EGpuFormat::RGBA8 || oDesc.m_iWidth <= 0 || oDesc.m_iHeight <= 0)
+        return false;
+    const std::size_t uiWidth = static_cast<std::size_t>(oDesc.m_iWidth);
+    const std::size_t uiHeight = static_cast<std::size_t>(oDesc.m_iHeight);
+    std::vector<std::uint32_t> vecPixels(uiWidth * uiHeight);
+    if (!m_roDevice.m_fn_bReadTexture(hTexture, 0, 0, vecPixels.data()))
+        return false;
+    // The texture's rows run from the top, the picture's from the bottom.
+    for (std::size_t y = 0; y < uiHeight / 2; ++y)
+        std::swap_ranges(vecPixels.begin() + static_cast<std::ptrdiff_t>(y * uiWidth), vecPixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * uiWidth),
+                         vecPixels.begin() + static_cast<std::ptrdiff_t>((uiHeight - 1 - y) * uiWidth));
+    Pic_CTGA oTga;
+    return oTga.m_fn_eSave(_strPath.c_str(), C_File_eLocation_PLAIN, vecPixels.data(), oDesc.m_iWidth, oDesc.m_iHeight, Pic_eSaveFormat_32) ==
+           Pic_eResult_OK;
 }
 
 bool Render_CRenderer::SaveScreenShot(const std::string& _strPath)

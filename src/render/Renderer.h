@@ -31,7 +31,9 @@ class Scene_CCamera;
 class Scene_CGeometry;
 class Scene_CLight;
 class Scene_CObject;
+class Scene_CScreenGeometry;
 class Scene_CScreenSpaceCamera;
+class Scene_CTriShapeData;
 class Render_CRenderedTexture;
 class GFRenderTarget;
 
@@ -158,7 +160,9 @@ public:
     // The ordinary path: culls the scene for the camera, then draws the opaque geometry and
     // the blended one far to near.
     void RenderScene(Scene_CObject& _roScene, const Scene_CCamera& _roCamera);
-    // The screen geometry of a screen-space camera, in its order, over what is drawn.
+    // The screen geometry of a screen-space camera, in its order, over what is drawn. Geometry
+    // that names a program is drawn with it, unblended, its shader maps 0 to 3 on units 0 to 3.
+    static constexpr int s_iScreenSources = 4;
     void RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCamera);
     // Segments in world space, pairs of points, one colour (0xAARRGGBB) each.
     void RenderLines(const std::vector<Scene_CPoint3>& _vecPoints, std::uint32_t _uiColor);
@@ -176,6 +180,9 @@ public:
     bool CopyBackBuffer(Render_CRenderedTexture& _roDestination);
     // The back buffer drawn so far as a 32-bit TGA picture. False when it cannot be written.
     bool SaveScreenShot(const std::string& _strPath);
+    // A texture of 8-bit channels as a 32-bit TGA picture (its first level, read back from the
+    // device). False when it is of another format or cannot be read or written.
+    bool SaveTexture(Scene_CTexture& _roTexture, const std::string& _strPath);
 
     // ---- Shaders ----
     Render_CShaderLibrary& GetShaderLibrary() { return *m_poShaders; }
@@ -199,6 +206,8 @@ private:
     void m_fn_vDraw(const Render_SGeometryBuffers& _roBuffers, Plat_HGpuProgram _hProgram);
     // The geometry's float extra data set as the program's constants, then the globals it lacks.
     void m_fn_vApplyConstants(const Scene_CGeometry& _roGeometry, Plat_HGpuProgram _hProgram);
+    // The triangles of a screen geometry's rectangles written into its data (made the first time).
+    Scene_CTriShapeData* m_fn_poBuildScreenData(Scene_CScreenGeometry& _roGeometry);
     void m_fn_vSetMatrix(Plat_HGpuProgram _hProgram, const char* _szName, const Render_SMatrix& _roMatrix);
     void m_fn_vSetVector(Plat_HGpuProgram _hProgram, const char* _szName, float _fX, float _fY = 0.0f, float _fZ = 0.0f,
                          float _fW = 0.0f, int _iSize = 4);

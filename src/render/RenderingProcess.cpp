@@ -2,6 +2,7 @@
 
 #include "render/DeviceCaps.h"
 #include "render/GFContext.h"
+#include "render/GlowPass.h"
 #include "render/RenderTextures.h"
 
 #include "core/basic/Assert.h"
@@ -23,6 +24,7 @@ int GFRenderingProcess::ms_bShadowsActive = 0;
 Scene_CLight* GFRenderingProcess::ms_pMainLight = nullptr;
 Scene_CTimeController* GFRenderingProcess::ms_pWindController = nullptr;
 std::unique_ptr<GFShadowBuffer> GFRenderingProcess::ms_pShadowBuffer;
+std::unique_ptr<GFWGlowPass> GFRenderingProcess::ms_pGlowPass;
 float GFRenderingProcess::ms_afShadowData[4] = {1.0f, 1.0f, 1.0f, 0.0f};
 
 namespace {
@@ -471,6 +473,11 @@ void GFRenderingProcess::Setup(Scene_CObject* _poScene, const GFContext& _roCont
     // 12. Post-processing (the glow pass draws when it is allowed).
     m_bAllowPostProcessing = GFDeviceCaps::ms_bNonPowerOfTwo && _roContext.m_iPixelShaderProfile >= 1;
     Log_fnText(Basic_fnFormat("AllowPostProcessing %d", m_bAllowPostProcessing ? 1 : 0));
+    if (m_bAllowPostProcessing)
+    {
+        ms_pGlowPass = std::make_unique<GFWGlowPass>(m_spRenderer);
+        m_bAllowPostProcessing = ms_pGlowPass->Init(_roContext.m_iVertexShaderProfile, _roContext.m_iPixelShaderProfile);
+    }
     // 13. The ambient light, the console's flush and the device's resets.
     m_pAmbientSH = std::make_unique<GFAmbientSH>();
     if (!GFOnFlush()->m_fn_bIsLinkedTo(&m_oFlushSlot))
@@ -488,6 +495,10 @@ void GFRenderingProcess::Release()
     m_spRenderer = nullptr;
     m_spScene = nullptr;
     m_pAmbientSH.reset();
+    if (ms_pGlowPass != nullptr)
+        ms_pGlowPass->Release();
+    ms_pGlowPass.reset();
+    m_bAllowPostProcessing = false;
     ms_pShadowBuffer.reset();
     ms_bShadowsActive = 0;
     ms_pMainLight = nullptr;
@@ -526,6 +537,8 @@ bool GFRenderingProcess::OnDeviceReset(bool _bBeforeReset, void* /*_pvUserData*/
 {
     if (ms_pShadowBuffer != nullptr)
         ms_pShadowBuffer->OnDeviceReset(_bBeforeReset);
+    if (ms_pGlowPass != nullptr)
+        ms_pGlowPass->OnDeviceReset(_bBeforeReset);
     return true;
 }
 
@@ -637,7 +650,22 @@ void GFRenderingProcess::Render(Scene_CCamera* _pCamera, const GFContext& _roCon
             fnUpload(*m_spRenderer, "g_vShadowData", {ms_afShadowData[0], ms_afShadowData[1], ms_afShadowData[2], ms_afShadowData[3]});
             ShadowedRender(_pCamera, _roContext);
         }
-        // 7. The glow pass is not part of this renderer: post-processing stays as allowed.
+        // 7. The glow over the finished frame, the background colour kept; switched off until
+        // the next set-up by its first failure.
+        if (_roContext.m_bPostProcessing && _roContext.m_bGlow && m_bAllowPostProcessing && ms_pGlowPass != nullptr)
+        {
+            const Scene_CColor oBackground = m_spRenderer->GetBackgroundColor();
+            const bool bGlow = ms_pGlowPass->Render();
+            m_spRenderer->SetBackgroundColor(oBackground);
+            if (!bGlow)
+            {
+                Log_fnText("Glow Pass error, disabling Glow !");
+                m_bAllowPostProcessing = false;
+            }
+            // The glow ends with no target in use: the caller's target is taken up again.
+            if (!bOwnTarget && !m_spRenderer->IsInTarget())
+                m_spRenderer->BeginUsingDefaultRenderTarget(0);
+        }
     }
     if (bOwnTarget)
         m_spRenderer->EndUsingRenderTarget();

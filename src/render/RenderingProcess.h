@@ -24,6 +24,7 @@
 #include <vector>
 
 class GFContext;
+class GFWGlowPass;
 class Render_CDeviceTexture;
 class Scene_CTimeController;
 
@@ -203,6 +204,8 @@ public:
     static Scene_CLight* GetMainLight() { return ms_pMainLight; }
     static void SetWindController(Scene_CTimeController* _poController) { ms_pWindController = _poController; }
     static GFShadowBuffer* GetShadowBuffer() { return ms_pShadowBuffer.get(); }
+    // The glow post-process (null unless post-processing is allowed).
+    static GFWGlowPass* GetGlowPass() { return ms_pGlowPass.get(); }
 
     // The console's "flush": the shader library's programs built again.
     int OnFlush();
@@ -265,5 +268,6 @@ private:
     static Scene_CLight* ms_pMainLight;
     static Scene_CTimeController* ms_pWindController;
     static std::unique_ptr<GFShadowBuffer> ms_pShadowBuffer;
+    static std::unique_ptr<GFWGlowPass> ms_pGlowPass;
     static float ms_afShadowData[4];
 };

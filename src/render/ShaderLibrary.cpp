@@ -19,6 +19,7 @@ struct SSampler
 };
 constexpr SSampler g_aoSamplers[] = {
     {"uBaseMap", 0}, {"uDarkMap", 1}, {"uDetailMap", 2}, {"uGlowMap", 3}, {"uDecalMap", 4}, {"uShadowMap", 5},
+    {"uSource0", 0}, {"uSource1", 1}, {"uSource2", 2}, {"uSource3", 3},
 };
 
 // The shadow-receiving variant of a program's source.
@@ -40,6 +41,10 @@ Render_CShaderLibrary::Render_CShaderLibrary(Plat_CGpuDevice& _roDevice) : m_roD
     AttachShader(s_szLines, Render_g_szLinesVert, Render_g_szLinesFrag);
     AttachShader(s_szScreen, Render_g_szScreenVert, Render_g_szScreenFrag);
     AttachShader(s_szShadowDepth, Render_g_szShadowDepthVert, Render_g_szShadowDepthFrag);
+    AttachShader(s_szBrightPass, Render_g_szScreenVert, Render_g_szGlowBrightFrag);
+    AttachShader(s_szScreenFiltering, Render_g_szScreenVert, Render_g_szGlowBlurFrag);
+    AttachShader(s_szScreenGlare, Render_g_szScreenVert, Render_g_szGlowComposeFrag);
+    AttachShader(s_szFullScreenQuad, Render_g_szScreenVert, Render_g_szScreenQuadFrag);
     AttachShader(s_szShadowReceiver, (std::string(g_szReceiveShadows) + Render_g_szFixedFunctionVert).c_str(),
                  (std::string(g_szReceiveShadows) + Render_g_szFixedFunctionFrag).c_str());
 }
@@ -76,6 +81,16 @@ bool Render_CShaderLibrary::AttachShader(const std::string& _strName, const char
     m_mapSources[_strName] = {_szVertex, _szFragment};
     m_setReported.erase(_strName);
     return true;
+}
+
+void Render_CShaderLibrary::DetachShader(const std::string& _strName)
+{
+    const auto it = m_mapPrograms.find(_strName);
+    if (it == m_mapPrograms.end())
+        return;
+    m_roDevice.m_fn_vReleaseProgram(it->second);
+    m_mapPrograms.erase(it);
+    m_mapSources.erase(_strName);
 }
 
 int Render_CShaderLibrary::AttachFolder(const std::string& _strFolder)

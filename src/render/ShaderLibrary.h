@@ -1,6 +1,9 @@
 // The renderer's programs by name: "FixedFunction" (every combination of textures, vertex
 // colours, material, four lights, fog and alpha test), its shadow-receiving variant
-// "FixedFunctionShadowed", "ShadowDepth" (the shadow maps), "Lines" and "Screen" built in, others
+// "FixedFunctionShadowed", "ShadowDepth" (the shadow maps), "Lines" and "Screen" built in, with
+// the programs of screen rectangles ("SuppressLDR_x_Lum", "ScreenFiltering" and "ScreenGlare" of
+// the glow, "FullScreenQuad" showing a texture; they read shader maps 0 to 3 as uSource0 to
+// uSource3), others
 // attached from their sources or read from a folder of GLSL files ("<name>.vert" beside
 // "<name>.frag"). A name no program answers is reported once and drawn with "FixedFunction".
 // Global constants are values by name that every program gets (those it does not use are
@@ -22,6 +25,10 @@ public:
     static constexpr const char* s_szScreen = "Screen";
     static constexpr const char* s_szShadowReceiver = "FixedFunctionShadowed";
     static constexpr const char* s_szShadowDepth = "ShadowDepth";
+    static constexpr const char* s_szBrightPass = "SuppressLDR_x_Lum";
+    static constexpr const char* s_szScreenFiltering = "ScreenFiltering";
+    static constexpr const char* s_szScreenGlare = "ScreenGlare";
+    static constexpr const char* s_szFullScreenQuad = "FullScreenQuad";
 
     // Builds the programs of the built-in sources on the device.
     explicit Render_CShaderLibrary(Plat_CGpuDevice& _roDevice);
@@ -32,6 +39,8 @@ public:
     // A program under a name (replacing the one it had). False, the name left as it was, when
     // the device refuses the sources (its log is in the report).
     bool AttachShader(const std::string& _strName, const char* _szVertex, const char* _szFragment);
+    // Takes the program of a name away (those drawn with it fall back to "FixedFunction").
+    void DetachShader(const std::string& _strName);
     // Every "<name>.vert" with its "<name>.frag" of a folder; the count attached.
     int AttachFolder(const std::string& _strFolder);
     // Builds every program again from the sources it was attached with (the console's

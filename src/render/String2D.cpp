@@ -38,21 +38,24 @@ Render_CString2D::~Render_CString2D() = default;
 
 void Render_CString2D::SetText(std::string_view _oText)
 {
-    m_strText.assign(_oText.substr(0, m_uiMaxLength));
+    const std::string_view oKept = _oText.substr(0, m_uiMaxLength);
+    if (!m_bDirty && oKept == m_strText)
+        return;
+    m_strText.assign(oKept);
     m_bDirty = true;
 }
 
 void Render_CString2D::SetColor(const Scene_CColor& _roColor)
 {
+    m_bDirty = m_bDirty || !(_roColor == m_oColor);
     m_oColor = _roColor;
-    m_bDirty = true;
 }
 
 void Render_CString2D::SetPosition(int _iX, int _iY)
 {
+    m_bDirty = m_bDirty || _iX != m_iX || _iY != m_iY;
     m_iX = _iX;
     m_iY = _iY;
-    m_bDirty = true;
 }
 
 void Render_CString2D::GetTextExtent(float& _rfWidth, float& _rfHeight) const

@@ -31,6 +31,9 @@ public:
     SCENE_DECLARE_KIND
 
     std::vector<Scene_CScreenRect> m_vecRects;
+    // The rectangles the drawn data was last built from (the renderer builds it again only
+    // when they differ).
+    std::vector<Scene_CScreenRect> m_vecBuiltRects;
 
 protected:
     Scene_CObject* m_fn_poCreateCopy() const override { return new Scene_CScreenGeometry(*this); }

@@ -10,6 +10,7 @@
 #include "core/basic/Assert.h"
 #include "core/signal/Event.h"
 #include "core/xml/XmlDocument.h"
+#include "framework/GFDebugCamera.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
@@ -187,6 +188,26 @@ TEST_F(GameRendererTest, TheRendererStartGivesTheWorldAndTheDrawDeviceTheRendere
     oGame.m_fn_vFillDisplayTables();
     EXPECT_EQ(oNames.GetNumRows(), 2);
     EXPECT_EQ(m_fn_vecRows({DYN_video_mode_gene_i_width}).size(), 3u);
+}
+
+TEST_F(GameRendererTest, TheRendererStartMakesTheDebugOverlayAndItGoesBeforeTheRenderer)
+{
+    const int iDebugModePeers = GFOnDebugMode()->m_fn_iGetNumPeers();
+    const int iSetCameraPeers = GFDebugSetCamera()->m_fn_iGetNumPeers();
+    {
+        Game_Vazuvav oGame(m_fn_oServices());
+        oGame.m_fn_vSetRendererServices(m_fn_oRendererServices());
+        ASSERT_TRUE(oGame.m_fn_bOpenWindow("renderer", 640, 480, false));
+        ASSERT_TRUE(oGame.m_fn_bCheckGpuAndCreateRenderer());
+        // The overlay made its debug camera's camera and answers debug mode and the camera.
+        EXPECT_NE(GFDebugCamera::GetInstance().GetCamera(), nullptr);
+        // Debug mode reaches the world (its camera) and the overlay.
+        EXPECT_EQ(GFOnDebugMode()->m_fn_iGetNumPeers(), iDebugModePeers + 2);
+        EXPECT_EQ(GFDebugSetCamera()->m_fn_iGetNumPeers(), iSetCameraPeers + 1);
+    }
+    EXPECT_EQ(GFDebugCamera::GetInstance().GetCamera(), nullptr);
+    EXPECT_EQ(GFOnDebugMode()->m_fn_iGetNumPeers(), iDebugModePeers);
+    EXPECT_EQ(GFDebugSetCamera()->m_fn_iGetNumPeers(), iSetCameraPeers);
 }
 
 TEST_F(GameRendererTest, MultisamplingCountsInFullScreenAndIsAskedAgainWithoutWhenRefused)
