@@ -40,6 +40,7 @@ Render_CShaderLibrary::Render_CShaderLibrary(Plat_CGpuDevice& _roDevice) : m_roD
     AttachShader(s_szLines, Render_g_szLinesVert, Render_g_szLinesFrag);
     AttachShader(s_szScreen, Render_g_szScreenVert, Render_g_szScreenFrag);
     AttachShader(s_szShadowDepth, Render_g_szShadowDepthVert, Render_g_szShadowDepthFrag);
+    AttachShader(s_szFieldGrass, Render_g_szFieldGrassVert, Render_g_szFieldGrassFrag);
     AttachShader(s_szShadowReceiver, (std::string(g_szReceiveShadows) + Render_g_szFixedFunctionVert).c_str(),
                  (std::string(g_szReceiveShadows) + Render_g_szFixedFunctionFrag).c_str());
 }

@@ -1,6 +1,7 @@
 // The renderer's programs by name: "FixedFunction" (every combination of textures, vertex
 // colours, material, four lights, fog and alpha test), its shadow-receiving variant
-// "FixedFunctionShadowed", "ShadowDepth" (the shadow maps), "Lines" and "Screen" built in, others
+// "FixedFunctionShadowed", "ShadowDepth" (the shadow maps), "Lines", "Screen" and "FieldGrass" (the
+// blades of a grass field) built in, others
 // attached from their sources or read from a folder of GLSL files ("<name>.vert" beside
 // "<name>.frag"). A name no program answers is reported once and drawn with "FixedFunction".
 // Global constants are values by name that every program gets (those it does not use are
@@ -22,6 +23,8 @@ public:
     static constexpr const char* s_szScreen = "Screen";
     static constexpr const char* s_szShadowReceiver = "FixedFunctionShadowed";
     static constexpr const char* s_szShadowDepth = "ShadowDepth";
+    // The blades of a grass field, expanded into camera-facing quads and swayed by the wind.
+    static constexpr const char* s_szFieldGrass = "FieldGrass";
 
     // Builds the programs of the built-in sources on the device.
     explicit Render_CShaderLibrary(Plat_CGpuDevice& _roDevice);
