@@ -38,6 +38,8 @@ public:
     bool TargetIsRequiredType(const Scene_CObject* _poTarget) const override;
 
     float GetWindTime() const { return m_fWindTime; }
+    // The field goes: the controller writes nothing more.
+    void ForgetGrass() { m_pGrass = nullptr; }
     Scene_CFloatsExtraData* GetBillboardTable() const { return m_spBillboardTable.get(); }
     Scene_CFloatsExtraData* GetLOD() const { return m_spLOD.get(); }
 

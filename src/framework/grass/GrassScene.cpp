@@ -73,6 +73,11 @@ GrassScene::GrassScene(Render_CRenderer* _poRenderer, Scene_CNode* _poParentNode
 
 GrassScene::~GrassScene()
 {
+    // A shape someone else still holds keeps its controller, which must not reach this field.
+    for (const std::unique_ptr<GrassMesh>& rpoMesh : m_vecMeshes)
+        for (const Scene_TPointer<Scene_CTimeController>& rspController : rpoMesh->m_spShape->GetControllers())
+            if (auto* poWind = dynamic_cast<GFWindController*>(rspController.get()))
+                poWind->ForgetGrass();
     if (m_spParentNode && m_spTextureNode)
         m_spParentNode->DetachChild(m_spTextureNode.get());
 }

@@ -9,7 +9,12 @@
 #include "scene/Node.h"
 #include "scene/TriShape.h"
 
+#include "core/file/File.h"
+#include "picture/TgaPicture.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -125,4 +130,24 @@ TEST_F(GFWindControllerTest, AClonedShapeGetsAControllerOfItsOwnOnTheSameWind)
     // It writes into the data its own target carries.
     EXPECT_EQ(poClone->GetBillboardTable(), spCopy->GetExtraData("u_vBillboardTable"));
     EXPECT_EQ(poClone->GetLOD(), spCopy->GetExtraData("u_vLOD"));
+}
+
+TEST_F(GFWindControllerTest, AShapeKeptAfterItsFieldWritesNothingMore)
+{
+    Scene_TPointer<Scene_CTriShape> spKept;
+    {
+        std::vector<GrassLayer> vecBlades(1);
+        std::ofstream("grass.xml") << "<grass><settings texture=\"atlas.tga\"/></grass>";
+        std::vector<std::uint32_t> vecPixels(16u, 0xFFFFFFFFu);
+        Pic_CTGA oTga;
+        ASSERT_EQ(oTga.m_fn_eSave("atlas.tga", C_File_eLocation_PLAIN, vecPixels.data(), 4, 4, Pic_eSaveFormat_32), Pic_eResult_OK);
+        GrassScene oGrass(&m_oRenderer, nullptr, 1);
+        oGrass.LoadConfig("grass.xml", "", vecBlades, 400.0f);
+        ASSERT_FALSE(oGrass.GetMeshes().empty());
+        spKept = oGrass.GetMeshes()[0]->m_spShape;
+    }
+    ASSERT_EQ(spKept->GetControllers().size(), 1u);
+    auto* poWind = static_cast<GFWindController*>(spKept->GetControllers()[0].get());
+    poWind->OnPreDisplay();
+    EXPECT_EQ(poWind->GetLOD()->GetValue(), std::vector<float>(2, 0.0f));
 }
