@@ -39,13 +39,12 @@ protected:
         m_poRenderer.reset();
         m_oWindow.m_fn_vClose();
     }
-    void m_fn_vBuild(const char* _szFade)
+    void m_fn_vBuild(const char* _szFade, std::vector<GrassLayer> _vecBlades = fnField(20, 1.0f, 0.0f, 0.0f, 2.0f))
     {
         fnWriteText("grass.xml", fnConfig(std::string(_szFade) + " alphatestvalue=\"0\""));
         m_spRoot = new Scene_CNode();
         m_poGrass = std::make_unique<GrassScene>(m_poRenderer.get(), m_spRoot.get(), 1);
-        std::vector<GrassLayer> vecBlades = fnField(20, 1.0f, 0.0f, 0.0f, 2.0f);
-        m_poGrass->LoadConfig("grass.xml", "", vecBlades, 400.0f);
+        m_poGrass->LoadConfig("grass.xml", "", _vecBlades, 400.0f);
         m_poGrass->SetWindDirection(1.0f, 0.0f, 0.0f);
     }
     void m_fn_vDraw(const std::string& _strName)
@@ -113,4 +112,25 @@ TEST_F(GrassSceneDisplayTest, BladesShowWherePlantedAndNoneBeyondTheFade)
     EXPECT_EQ(m_fn_uiSeen({-4.0f, 2.0f, 0.5f}), 0u);
     // The program took every constant the grass gave it.
     EXPECT_FALSE(m_oLog.m_fn_bContains("GPU :")) << m_oLog.m_fn_strText();
+}
+
+TEST_F(GrassSceneDisplayTest, TheAtlasStandsUprightOnTheBlades)
+{
+    // An atlas whose upper half is clear: the blades show their lower half only. The picture's
+    // rows are written from the bottom.
+    std::vector<std::uint32_t> vecPixels(256u * 64u, 0x00FFFFFFu);
+    std::fill(vecPixels.begin(), vecPixels.begin() + 256 * 32, 0xFFFFFFFFu);
+    Pic_CTGA oTga;
+    ASSERT_EQ(oTga.m_fn_eSave("atlas.tga", C_File_eLocation_PLAIN, vecPixels.data(), 256, 64, Pic_eSaveFormat_32), Pic_eResult_OK);
+    // A row of blades 2 units tall along x, seen level from the side.
+    std::vector<GrassLayer> vecRow;
+    for (int i = 0; i < 20; ++i)
+        vecRow.push_back(fnField(1, 1.0f, static_cast<float>(i), 0.0f, 2.0f)[0]);
+    m_spCamera = fnCameraAt({10.0f, -10.0f, 1.0f}, {10.0f, 0.0f, 1.0f});
+    m_fn_vBuild("beginalphadistance=\"100\" endalphadistance=\"137.5\"", vecRow);
+    m_poGrass->SetWindDirection(0.0f, 0.0f, 0.0f);
+    m_fn_vDraw("GrassHalfAtlas");
+    EXPECT_TRUE(s_fn_bIsGrass(m_fn_uiSeen({10.0f, 0.0f, 0.5f})));
+    EXPECT_EQ(m_fn_uiSeen({10.0f, 0.0f, 1.6f}), 0u);
+    EXPECT_EQ(m_fn_uiSeen({10.0f, 0.0f, 2.4f}), 0u);
 }
