@@ -45,6 +45,7 @@ Render_CShaderLibrary::Render_CShaderLibrary(Plat_CGpuDevice& _roDevice) : m_roD
     AttachShader(s_szScreenFiltering, Render_g_szScreenVert, Render_g_szGlowBlurFrag);
     AttachShader(s_szScreenGlare, Render_g_szScreenVert, Render_g_szGlowComposeFrag);
     AttachShader(s_szFullScreenQuad, Render_g_szScreenVert, Render_g_szScreenQuadFrag);
+    AttachShader(s_szFieldGrass, Render_g_szFieldGrassVert, Render_g_szFieldGrassFrag);
     AttachShader(s_szShadowReceiver, (std::string(g_szReceiveShadows) + Render_g_szFixedFunctionVert).c_str(),
                  (std::string(g_szReceiveShadows) + Render_g_szFixedFunctionFrag).c_str());
 }

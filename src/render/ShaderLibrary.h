@@ -1,9 +1,9 @@
 // The renderer's programs by name: "FixedFunction" (every combination of textures, vertex
 // colours, material, four lights, fog and alpha test), its shadow-receiving variant
-// "FixedFunctionShadowed", "ShadowDepth" (the shadow maps), "Lines" and "Screen" built in, with
-// the programs of screen rectangles ("SuppressLDR_x_Lum", "ScreenFiltering" and "ScreenGlare" of
-// the glow, "FullScreenQuad" showing a texture; they read shader maps 0 to 3 as uSource0 to
-// uSource3), others
+// "FixedFunctionShadowed", "ShadowDepth" (the shadow maps), "Lines", "Screen" and "FieldGrass" (the
+// blades of a grass field) built in, with the programs of screen rectangles ("SuppressLDR_x_Lum",
+// "ScreenFiltering" and "ScreenGlare" of the glow, "FullScreenQuad" showing a texture; they read
+// shader maps 0 to 3 as uSource0 to uSource3), others
 // attached from their sources or read from a folder of GLSL files ("<name>.vert" beside
 // "<name>.frag"). A name no program answers is reported once and drawn with "FixedFunction".
 // Global constants are values by name that every program gets (those it does not use are
@@ -29,6 +29,8 @@ public:
     static constexpr const char* s_szScreenFiltering = "ScreenFiltering";
     static constexpr const char* s_szScreenGlare = "ScreenGlare";
     static constexpr const char* s_szFullScreenQuad = "FullScreenQuad";
+    // The blades of a grass field, expanded into camera-facing quads and swayed by the wind.
+    static constexpr const char* s_szFieldGrass = "FieldGrass";
 
     // Builds the programs of the built-in sources on the device.
     explicit Render_CShaderLibrary(Plat_CGpuDevice& _roDevice);

@@ -21,9 +21,10 @@ public:
     // Whether the controller can drive that object; every object by default.
     virtual bool TargetIsRequiredType(const Scene_CObject* _poTarget) const { return _poTarget != nullptr; }
 
-    // The object the controller drives (not held: the target holds its controllers).
+    // The object the controller drives (not held: the target holds its controllers). A
+    // controller that hangs data on its target finds or makes it here.
     Scene_CObject* GetTarget() const { return m_poTarget; }
-    void SetTarget(Scene_CObject* _poTarget) { m_poTarget = _poTarget; }
+    virtual void SetTarget(Scene_CObject* _poTarget) { m_poTarget = _poTarget; }
 
     int GetNumUpdates() const { return m_iNumUpdates; }
     float GetLastTime() const { return m_fLastTime; }

@@ -122,3 +122,16 @@ TEST(TextureCommand, TheProfilePictureHoldsARoadColumnAndACobbleColumn)
         EXPECT_GT((uiCobble >> 16) & 0xFF, (uiCobble >> 8) & 0xFF);
     }
 }
+
+TEST(TextureCommand, TheGrassAtlasComesOutTheSameAtEveryRun)
+{
+    const SCommandRun oRun = fnRunCommand(g_strVztex + " grass here");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    const auto fnBytes = [](const std::string& _strPath) {
+        std::ifstream oFile(_strPath, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
+    };
+    const std::string strWritten = fnBytes("here/GamePlay/StageBuilder/Grass/Default_Land.tga");
+    EXPECT_EQ(strWritten.size(), 18u + 256u * 64u * 4u);
+    EXPECT_EQ(strWritten, fnBytes(std::string(VZTEX_GAME_DIR) + "/GamePlay/StageBuilder/Grass/Default_Land.tga"));
+}

@@ -11,6 +11,8 @@
 //                                 "<folder>/TQ_Textures/FX"
 //   vztex profile <folder>        writes the picture of the stages' height profiles,
 //                                 "<folder>/Textures/box/profil.tga"
+//   vztex grass <folder>          writes the atlas of the default grass,
+//                                 "<folder>/GamePlay/StageBuilder/Grass/Default_Land.tga"
 //
 // Every report of the picture library is printed on the standard error. Status 0 when the work
 // went without a report, 1 otherwise, 2 for a command line that cannot be run.
@@ -19,6 +21,7 @@
 #include "picture/TgaPicture.h"
 
 #include "ArtPainter.h"
+#include "GrassAtlas.h"
 
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
@@ -155,7 +158,8 @@ int fnUsage()
     std::fprintf(stderr, "usage: vztex <folder> <mode 0 to 3>\n"
                          "       vztex placeholders <folder>\n"
                          "       vztex normalcubemap <folder>\n"
-                         "       vztex profile <folder>\n");
+                         "       vztex profile <folder>\n"
+                         "       vztex grass <folder>\n");
     return 2;
 }
 
@@ -176,6 +180,8 @@ int main(int _iArgc, char** _aszArgv)
         return fnNormalCubeMap(strSecond);
     if (strFirst == "profile")
         return fnProfile(strSecond);
+    if (strFirst == "grass")
+        return Vztex_fnGrassAtlas(strSecond);
     if (strSecond.size() != 1 || strSecond[0] < '0' || strSecond[0] > '3')
         return fnUsage();
     std::error_code oError;
