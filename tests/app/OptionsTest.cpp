@@ -1,140 +1,29 @@
-// The options screen in the whole program, on the null devices: the screen modes listed are the
-// adapter's, a volume is heard as its slider moves and Cancel restores every option, OK writes
-// "Options.xml", and French then English changes the main menu's entries and back.
-#include "MenuWalk.h"
-#include "database/DatabaseData.h"
+// The options screen's walk on the null devices: the same steps as on the real ones, without
+// their pixels; then the options written are read back at the next start.
+#include "OptionsWalk.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-
-namespace fs = std::filesystem;
-
-namespace {
-
-constexpr int g_iOptionMusic = 24;
-constexpr int g_iOptionLanguage = 27;
-
-float fnOption(const App_CProgramHarness& _roRun, int _iOption)
-{
-    DBS_CDatabaseData* poLocal = _roRun.m_fn_roGetParts().m_poLocalDatabase;
-    return poLocal != nullptr ? poLocal->GetFloatData("GAM_option.gene_f_value", EROW_Key, _iOption) : -1.0f;
-}
-
-// The music option and the music's volume as heard (thousandths).
-App_CProgramHarness::FCheck fnMusicIs(float _fOption)
-{
-    return [_fOption](App_CProgramHarness& _roRun) -> std::string {
-        const float fOption = fnOption(_roRun, g_iOptionMusic);
-        const int iHeard = _roRun.m_fn_iCallScript("UiTest_MusicVolume");
-        if (std::fabs(fOption - _fOption) > 0.01f || std::abs(iHeard - static_cast<int>(_fOption * 10.0f)) > 1)
-            return "option 24 is " + std::to_string(fOption) + ", the music heard at " + std::to_string(iHeard) + "/1000";
-        return "";
-    };
-}
-
-App_CProgramHarness::FCheck fnEntryReads(const std::string& _strText)
-{
-    return [_strText](App_CProgramHarness& _roRun) -> std::string {
-        const std::string strText = _roRun.m_fn_strControlText("main.new_game");
-        return strText == _strText ? "" : "the first entry reads \"" + strText + "\"";
-    };
-}
-
-std::string fnReadText(const std::string& _strPath)
-{
-    std::ifstream oFile(_strPath, std::ios::binary);
-    std::stringstream oText;
-    oText << oFile.rdbuf();
-    return oText.str();
-}
-
-// Chooses a language (its item in the list) and leaves by OK.
-void fnChooseLanguage(App_CProgramHarness& _roRun, const std::string& _strStep, int _iItem)
-{
-    _roRun.m_fn_vClick(_strStep + "-options", "main.options");
-    _roRun.m_fn_vWaitForScreen(_strStep + "-screen", "options");
-    _roRun.m_fn_vClick(_strStep + "-open-list", "options.language");
-    _roRun.m_fn_vClick(_strStep + "-language", "options.language.i" + std::to_string(_iItem));
-    _roRun.m_fn_vClick(_strStep + "-ok", "options.ok");
-    _roRun.m_fn_vWaitForScreen(_strStep + "-main-menu", "main_menu");
-}
-
-} // namespace
 
 TEST(Options, ModesVolumesCancelOkAndTheLanguageAsAPlayerSetsThem)
 {
     NullHarnessDisplay oDisplay;
     App_CProgramHarness oRun(fnWalkSetup("options", false), oDisplay);
-    const std::string strOptionsFile = (fs::current_path() / "options/UserHome/AppData/Config/Options.xml").string();
-    float fMusicBefore = -1.0f;
-    oRun.m_fn_vWaitForState("title", g_iStateTitle);
-    oRun.m_fn_vKey("title-key", g_iKeyReturn);
-    oRun.m_fn_vWaitForScreen("main-menu", "main_menu");
-    oRun.m_fn_vCheck("english-first", fnEntryReads("New game"));
-    oRun.m_fn_vClick("options", "main.options");
-    oRun.m_fn_vWaitForScreen("options-screen", "options");
-    oRun.m_fn_vCheck("the-adapters-modes", [](App_CProgramHarness& _roRun) -> std::string {
-        DBS_CDatabaseData* poLocal = _roRun.m_fn_roGetParts().m_poLocalDatabase;
-        if (poLocal == nullptr || poLocal->GetNumRows("DYN_display_device.IDdisplay_device") <= 0)
-            return "no display adapter in the local database";
-        const int iAdapter = poLocal->GetIntData("DYN_display_device.IDdisplay_device", EROW_Index, 0);
-        int iModes = 0;
-        for (int iRow = 0; iRow < poLocal->GetNumRows("DYN_video_mode.fkIDdisplay_device"); ++iRow)
-            iModes += poLocal->GetIntData("DYN_video_mode.fkIDdisplay_device", EROW_Index, iRow) == iAdapter ? 1 : 0;
-        int iItems = 0;
-        while (_roRun.m_fn_poFindControl("options.mode.i" + std::to_string(iItems)) != nullptr)
-            ++iItems;
-        if (iModes == 0 || iItems != iModes)
-            return std::to_string(iItems) + " modes listed for the adapter's " + std::to_string(iModes);
-        return "";
-    });
-    oRun.m_fn_vCheck("options-fit", fnNoOverflow());
-    oRun.m_fn_vDo("music-before", [&fMusicBefore](App_CProgramHarness& _roRun) { fMusicBefore = fnOption(_roRun, g_iOptionMusic); });
-    oRun.m_fn_vDo("music-at-0.3", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
-    oRun.m_fn_vWaitFrames("music-heard", 2);
-    oRun.m_fn_vCheck("music-option-and-volume", fnMusicIs(30.0f));
-    oRun.m_fn_vClick("cancel", "options.cancel");
-    oRun.m_fn_vWaitForScreen("cancelled", "main_menu");
-    oRun.m_fn_vCheck("all-restored", [&fMusicBefore](App_CProgramHarness& _roRun) -> std::string {
-        if (fMusicBefore < 0.0f)
-            return "no music option before";
-        return fnMusicIs(fMusicBefore)(_roRun);
-    });
-    oRun.m_fn_vCheck("no-file-on-cancel", [&strOptionsFile](App_CProgramHarness&) -> std::string {
-        return fnReadText(strOptionsFile).find("volmusic=\"30\"") == std::string::npos ? "" : "Cancel wrote the options";
-    });
-
-    // OK writes the file, the option as set, read back equal.
-    oRun.m_fn_vClick("options-again", "main.options");
-    oRun.m_fn_vWaitForScreen("options-again-screen", "options");
-    oRun.m_fn_vDo("music-at-0.3-again", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
-    oRun.m_fn_vWaitFrames("music-heard-again", 2);
-    oRun.m_fn_vClick("ok", "options.ok");
-    oRun.m_fn_vWaitForScreen("written", "main_menu");
-    oRun.m_fn_vCheck("file-written", [&strOptionsFile](App_CProgramHarness& _roRun) -> std::string {
-        const std::string strFile = fnReadText(strOptionsFile);
-        if (strFile.find("volmusic=\"30\"") == std::string::npos)
-            return "Options.xml holds: " + strFile;
-        return fnMusicIs(30.0f)(_roRun);
-    });
-
-    // French, then English: the main menu's entries follow.
-    fnChooseLanguage(oRun, "french", 1);
-    oRun.m_fn_vCheck("french-entries", fnEntryReads("Nouvelle partie"));
-    oRun.m_fn_vCheck("french-fits", fnNoOverflow());
-    oRun.m_fn_vCheck("french-written", [&strOptionsFile](App_CProgramHarness& _roRun) -> std::string {
-        if (static_cast<int>(fnOption(_roRun, g_iOptionLanguage)) != 22)
-            return "option 27 is " + std::to_string(fnOption(_roRun, g_iOptionLanguage));
-        return fnReadText(strOptionsFile).find("language=\"French\"") != std::string::npos ? "" : "no French in Options.xml";
-    });
-    fnChooseLanguage(oRun, "english", 0);
-    oRun.m_fn_vCheck("english-again", fnEntryReads("New game"));
+    SOptionsWalk oWalk;
+    fnAddOptionsWalk(oRun, "options", &oWalk);
     const int iStatus = oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
     EXPECT_EQ(iStatus, 0);
+
+    // The next start reads the options written back as they were set.
+    App_SHarnessSetup oSetup = fnWalkSetup("options-again", false);
+    oSetup.m_aoInstallFiles.emplace_back(oWalk.m_strOptionsFile, "UserHome/AppData/Config/Options.xml");
+    App_CProgramHarness oAgain(oSetup, oDisplay);
+    oAgain.m_fn_vWaitForScreen("title", "title");
+    oAgain.m_fn_vCheck("read-back", [](App_CProgramHarness& _roRun) -> std::string {
+        if (static_cast<int>(fnOption(_roRun, g_iOptionLanguage)) != 21)
+            return "option 27 is " + std::to_string(fnOption(_roRun, g_iOptionLanguage));
+        return fnMusicIs(30.0f)(_roRun);
+    });
+    oAgain.m_fn_iRun();
+    EXPECT_TRUE(oAgain.m_fn_rastrGetFailures().empty()) << oAgain.m_fn_strGetFailures();
 }
