@@ -1,4 +1,5 @@
-# vzv_add_test(<name> [GAME] [DISPLAY] [LABEL <label>] [PREFIX <prefix>] SOURCES <files...> LIBS <libraries...>)
+# vzv_add_test(<name> [GAME] [DISPLAY] [CAREER_SAVE] [LABEL <label>] [PREFIX <prefix>] SOURCES <files...>
+#              LIBS <libraries...>)
 # Builds one GoogleTest executable and registers its tests with CTest. GAME marks the tests of
 # the game's code, which run with the check of typed database reads on (the engine's tests
 # convert on purpose). LABEL gives the tests a CTest label (`ctest -L <label>`). PREFIX goes
@@ -7,7 +8,9 @@
 # tests that open real windows: label "display", run on SDL's offscreen driver (Mesa's software
 # renderer through EGL, no X server) with two rendering threads and without Mesa's shader cache
 # (which would write under the home folder and keep a writer thread alive at the exit's leak
-# check).
+# check). CAREER_SAVE gives the tests the career save the fixture "career_save" writes once per
+# run (a headless career of 40 days on seed 7, tests/app/CMakeLists.txt): its path is
+# VZV_CAREER_SAVE, and tests/app/CareerSave.h puts it in a harness run's saves to load at start.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -23,12 +26,15 @@ set(VZV_TEST_COMPILE_OPTIONS -O0 -g1)
 target_compile_options(vzv_test_main PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
 target_compile_options(vzv_game_test_main PRIVATE ${VZV_TEST_COMPILE_OPTIONS})
 
+# The career save the fixture "career_save" writes, rewritten each run.
+set(VZV_CAREER_SAVE ${PROJECT_BINARY_DIR}/fixtures/career7.cdb)
+
 # Test files compile in batches (unity build): a third of the time of one by one. Names at a test
 # file's namespace scope must therefore differ from those of the other files of its executable.
 option(VZV_UNITY_TESTS "Compile each test executable's files in batches" ON)
 
 function(vzv_add_test name)
-  cmake_parse_arguments(ARG "GAME;DISPLAY" "LABEL;PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GAME;DISPLAY;CAREER_SAVE" "LABEL;PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_DISPLAY)
     set(ARG_LABEL display)
@@ -55,6 +61,10 @@ function(vzv_add_test name)
   set(properties ENVIRONMENT_MODIFICATION "VZV_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
   if(ARG_LABEL)
     list(APPEND properties LABELS ${ARG_LABEL})
+  endif()
+  if(ARG_CAREER_SAVE)
+    target_compile_definitions(${name} PRIVATE VZV_CAREER_SAVE="${VZV_CAREER_SAVE}")
+    list(APPEND properties FIXTURES_REQUIRED career_save)
   endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}"

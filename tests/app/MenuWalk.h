@@ -64,7 +64,7 @@ struct SClickSound
     std::vector<std::uint32_t> m_auiUnder;
 };
 
-void fnAddWalk(App_CProgramHarness& _roRun, SClickSound* _poSound)
+[[maybe_unused]] void fnAddWalk(App_CProgramHarness& _roRun, SClickSound* _poSound)
 {
     _roRun.m_fn_vWaitForState("title", g_iStateTitle);
     _roRun.m_fn_vWaitForScreen("title-screen", "title");
@@ -90,7 +90,7 @@ void fnAddWalk(App_CProgramHarness& _roRun, SClickSound* _poSound)
     });
     _roRun.m_fn_vWaitForState("options-state", g_iStateOptions);
     _roRun.m_fn_vCheck("options-fits", fnNoOverflow());
-    _roRun.m_fn_vClick("back", "placeholder.back");
+    _roRun.m_fn_vClick("back", "options.cancel");
     _roRun.m_fn_vWaitForState("back-to-main-menu", g_iStateMainMenu);
     _roRun.m_fn_vWaitForScreen("main-menu-again", "main_menu");
     _roRun.m_fn_vClick("quit", "main.quit");

@@ -50,7 +50,9 @@ const std::set<std::string> g_oRunnerNatives = {
     "LoadFontKit", "LoadKit", "LoadMaterialKit", "ManagerComponent", "MountComponent", "MoveTo", "NewContainer",
     "NewObject", "NewSprite2D", "PrecalcTextWidth", "RegisterPopUp", "SetAlign", "SetArea", "SetColor", "SetEnvironmentVariable", "SetMaterial",
     "SetText", "SizeX", "SizeY", "StretchTo", "TranslateANSIToUTF8", "TranslateUTF8ToANSI", "itoa", "strcat", "strfind",
-    "strlen", "substring"};
+    "strlen", "substring", "GetData", "SetData", "GetViewportWidth", "GetViewportHeight", "SetShadingMode", "UseFocus",
+    "checkfilename", "strlwr", "strcmp", "imax", "imin", "fmax", "fmin", "Formattedftoa", "GetMonetary", "GetId",
+    "GoToForeground", "atof", "fabs", "ftoi"};
 
 std::string fnSourcePath(const std::string& _strPath)
 {

@@ -168,6 +168,13 @@ void App_CProgramHarness::m_fn_vDo(const std::string& _strStep, std::function<vo
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Do, .m_fnDo = std::move(_fnDo)});
 }
 
+void App_fnStartOnSave(App_SHarnessSetup& _roSetup, const std::string& _strSaveFile, const std::string& _strName)
+{
+    _roSetup.m_aoInstallFiles.emplace_back(_strSaveFile, "UserHome/MyDoc/Database/Solo/" + _strName + ".cdb");
+    _roSetup.m_astrArguments.push_back("-loadsave");
+    _roSetup.m_astrArguments.push_back(_strName);
+}
+
 // ---- The run --------------------------------------------------------------------------------------
 
 void App_CProgramHarness::m_fn_vMakeInstall()
@@ -181,6 +188,15 @@ void App_CProgramHarness::m_fn_vMakeInstall()
     if (oError)
         m_astrFailures.push_back("the run's installation: " + oRun.string() + ": " + oError.message());
     m_strInstall = oRun.string();
+    for (const auto& [rstrSource, rstrTarget] : m_oSetup.m_aoInstallFiles)
+    {
+        const fs::path oTarget = oRun / rstrTarget;
+        fs::create_directories(oTarget.parent_path(), oError);
+        if (!oError)
+            fs::copy_file(rstrSource, oTarget, fs::copy_options::overwrite_existing, oError);
+        if (oError)
+            m_astrFailures.push_back("the run's file " + oTarget.string() + " from " + rstrSource + ": " + oError.message());
+    }
     // The script project is compiled where the run writes: its program and compile log stay out
     // of the project's folder.
     const fs::path oScripts = oRun / "scripts";

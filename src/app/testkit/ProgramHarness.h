@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class App_CFrameTap;
@@ -63,10 +64,17 @@ struct App_SHarnessSetup
     std::uint32_t m_uiSeed = 1;
     // Arguments after "-localdata" and the seed.
     std::vector<std::string> m_astrArguments;
+    // Files put into the run's installation before the start: a file's path, and where it goes
+    // inside the installation ("UserHome/MyDoc/Database/Solo/S1.cdb").
+    std::vector<std::pair<std::string, std::string>> m_aoInstallFiles;
     // Frames a run may last in all, and after its last step, before it is asked to quit.
     int m_iMaxFrames = 3000;
     int m_iFramesAfterSteps = 120;
 };
+
+// The run starts on a save: the file put into the profile's saves as "<name>.cdb", loaded at the
+// start ("-loadsave <name>").
+void App_fnStartOnSave(App_SHarnessSetup& _roSetup, const std::string& _strSaveFile, const std::string& _strName);
 
 // A rectangle of the frame in pixels from its top left.
 struct App_SFrameRect

@@ -1,0 +1,148 @@
+// The options screen as a player sets it, the steps the program tests play on the real devices
+// and on the null ones: the screen modes listed are the adapter's, a volume is heard as its
+// slider moves and Cancel restores every option, OK writes "Options.xml", and French then
+// English changes the main menu's entries and back.
+#pragma once
+
+#include "MenuWalk.h"
+#include "database/DatabaseData.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+
+constexpr int g_iOptionMusic = 24;
+constexpr int g_iOptionLanguage = 27;
+
+float fnOption(const App_CProgramHarness& _roRun, int _iOption)
+{
+    DBS_CDatabaseData* poLocal = _roRun.m_fn_roGetParts().m_poLocalDatabase;
+    return poLocal != nullptr ? poLocal->GetFloatData("GAM_option.gene_f_value", EROW_Key, _iOption) : -1.0f;
+}
+
+// The music option and the music's volume as heard (thousandths).
+App_CProgramHarness::FCheck fnMusicIs(float _fOption)
+{
+    return [_fOption](App_CProgramHarness& _roRun) -> std::string {
+        const float fOption = fnOption(_roRun, g_iOptionMusic);
+        const int iHeard = _roRun.m_fn_iCallScript("UiTest_MusicVolume");
+        if (std::fabs(fOption - _fOption) > 0.01f || std::abs(iHeard - static_cast<int>(_fOption * 10.0f)) > 1)
+            return "option 24 is " + std::to_string(fOption) + ", the music heard at " + std::to_string(iHeard) + "/1000";
+        return "";
+    };
+}
+
+App_CProgramHarness::FCheck fnEntryReads(const std::string& _strText)
+{
+    return [_strText](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strText = _roRun.m_fn_strControlText("main.new_game");
+        return strText == _strText ? "" : "the first entry reads \"" + strText + "\"";
+    };
+}
+
+std::string fnReadText(const std::string& _strPath)
+{
+    std::ifstream oFile(_strPath, std::ios::binary);
+    std::stringstream oText;
+    oText << oFile.rdbuf();
+    return oText.str();
+}
+
+// Chooses a language (its item in the list) and leaves by OK.
+void fnChooseLanguage(App_CProgramHarness& _roRun, const std::string& _strStep, int _iItem)
+{
+    _roRun.m_fn_vClick(_strStep + "-options", "main.options");
+    _roRun.m_fn_vWaitForScreen(_strStep + "-screen", "options");
+    _roRun.m_fn_vClick(_strStep + "-open-list", "options.language");
+    _roRun.m_fn_vClick(_strStep + "-language", "options.language.i" + std::to_string(_iItem));
+    _roRun.m_fn_vClick(_strStep + "-ok", "options.ok");
+    _roRun.m_fn_vWaitForScreen(_strStep + "-main-menu", "main_menu");
+}
+
+// What the walk keeps between its steps: the options file and the music option found first.
+struct SOptionsWalk
+{
+    std::string m_strOptionsFile;
+    float m_fMusicBefore = -1.0f;
+};
+
+// The walk on a run made by fnWalkSetup(_szRun, false) ("-english" would hold the texts English).
+// On a real display, the controls are also seen drawn.
+[[maybe_unused]] void fnAddOptionsWalk(App_CProgramHarness& _roWalk, const char* _szRun, SOptionsWalk* _poState)
+{
+    _poState->m_strOptionsFile = (std::filesystem::current_path() / _szRun / "UserHome/AppData/Config/Options.xml").string();
+
+    _roWalk.m_fn_vWaitForState("title", g_iStateTitle);
+    _roWalk.m_fn_vKey("title-key", g_iKeyReturn);
+    _roWalk.m_fn_vWaitForScreen("main-menu", "main_menu");
+    _roWalk.m_fn_vCheck("english-first", fnEntryReads("New game"));
+    _roWalk.m_fn_vClick("options", "main.options");
+    _roWalk.m_fn_vWaitForScreen("options-screen", "options");
+    for (const char* szControl : {"options.mode", "options.full_screen", "options.music", "options.language", "options.speed",
+                                  "options.ok", "options.cancel"})
+        _roWalk.m_fn_vCheck(std::string("drawn-") + szControl, fnHoldsText(szControl, 10));
+    _roWalk.m_fn_vCheck("the-adapters-modes", [](App_CProgramHarness& _roRun) -> std::string {
+        DBS_CDatabaseData* poLocal = _roRun.m_fn_roGetParts().m_poLocalDatabase;
+        if (poLocal == nullptr || poLocal->GetNumRows("DYN_display_device.IDdisplay_device") <= 0)
+            return "no display adapter in the local database";
+        const int iAdapter = poLocal->GetIntData("DYN_display_device.IDdisplay_device", EROW_Index, 0);
+        int iModes = 0;
+        for (int iRow = 0; iRow < poLocal->GetNumRows("DYN_video_mode.fkIDdisplay_device"); ++iRow)
+            iModes += poLocal->GetIntData("DYN_video_mode.fkIDdisplay_device", EROW_Index, iRow) == iAdapter ? 1 : 0;
+        int iItems = 0;
+        while (_roRun.m_fn_poFindControl("options.mode.i" + std::to_string(iItems)) != nullptr)
+            ++iItems;
+        // SDL's offscreen driver offers no mode; the null display's adapter has its list.
+        if (iItems != iModes || (iModes == 0 && !_roRun.m_fn_bIsReal()))
+            return std::to_string(iItems) + " modes listed for the adapter's " + std::to_string(iModes);
+        return "";
+    });
+    _roWalk.m_fn_vCheck("options-fit", fnNoOverflow());
+    _roWalk.m_fn_vDo("music-before", [_poState](App_CProgramHarness& _roRun) { _poState->m_fMusicBefore = fnOption(_roRun, g_iOptionMusic); });
+    _roWalk.m_fn_vDo("music-at-0.3", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
+    _roWalk.m_fn_vWaitFrames("music-heard", 2);
+    _roWalk.m_fn_vCheck("music-option-and-volume", fnMusicIs(30.0f));
+    _roWalk.m_fn_vClick("cancel", "options.cancel");
+    _roWalk.m_fn_vWaitForScreen("cancelled", "main_menu");
+    _roWalk.m_fn_vCheck("all-restored", [_poState](App_CProgramHarness& _roRun) -> std::string {
+        if (_poState->m_fMusicBefore < 0.0f)
+            return "no music option before";
+        return fnMusicIs(_poState->m_fMusicBefore)(_roRun);
+    });
+    _roWalk.m_fn_vCheck("no-file-on-cancel", [_poState](App_CProgramHarness&) -> std::string {
+        return fnReadText(_poState->m_strOptionsFile).find("volmusic=\"30\"") == std::string::npos ? "" : "Cancel wrote the options";
+    });
+
+    // OK writes the file, the option as set, read back equal.
+    _roWalk.m_fn_vClick("options-again", "main.options");
+    _roWalk.m_fn_vWaitForScreen("options-again-screen", "options");
+    _roWalk.m_fn_vDo("music-at-0.3-again", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
+    _roWalk.m_fn_vWaitFrames("music-heard-again", 2);
+    _roWalk.m_fn_vClick("ok", "options.ok");
+    _roWalk.m_fn_vWaitForScreen("written", "main_menu");
+    _roWalk.m_fn_vCheck("file-written", [_poState](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strFile = fnReadText(_poState->m_strOptionsFile);
+        if (strFile.find("volmusic=\"30\"") == std::string::npos)
+            return "Options.xml holds: " + strFile;
+        return fnMusicIs(30.0f)(_roRun);
+    });
+
+    // French, then English: the main menu's entries follow.
+    fnChooseLanguage(_roWalk, "french", 1);
+    _roWalk.m_fn_vCheck("french-entries", fnEntryReads("Nouvelle partie"));
+    _roWalk.m_fn_vCheck("french-fits", fnNoOverflow());
+    _roWalk.m_fn_vCheck("french-written", [_poState](App_CProgramHarness& _roRun) -> std::string {
+        if (static_cast<int>(fnOption(_roRun, g_iOptionLanguage)) != 22)
+            return "option 27 is " + std::to_string(fnOption(_roRun, g_iOptionLanguage));
+        return fnReadText(_poState->m_strOptionsFile).find("language=\"French\"") != std::string::npos ? "" : "no French in Options.xml";
+    });
+    fnChooseLanguage(_roWalk, "english", 0);
+    _roWalk.m_fn_vCheck("english-again", fnEntryReads("New game"));
+}
+
+} // namespace
