@@ -206,11 +206,12 @@ void fnAddStart(App_CProgramHarness& _roRun, int _iState, int _iMode)
     });
 }
 
-// A career: the mode, bad names then "Test", the loading, the team, the desk, the calendar.
-void fnAddCareerWalk(App_CProgramHarness& _roRun, SNewGame* _poGame)
+// A career: the mode, the manager's name (bad ones first when asked), the loading, the team,
+// the desk, the calendar.
+void fnAddCareerWalk(App_CProgramHarness& _roRun, SNewGame* _poGame, bool _bBadNames)
 {
     fnWatchLoading(_roRun, _poGame);
-    fnAddNewGame(_roRun, "1", true);
+    fnAddNewGame(_roRun, "1", _bBadNames);
     fnAddTeamChoice(_roRun, g_iStateCareerTeam, _poGame);
     fnAddStart(_roRun, g_iStateCalendar, 1);
 }

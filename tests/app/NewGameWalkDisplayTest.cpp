@@ -10,7 +10,7 @@ TEST(NewGameWalkDisplay, ACareerFromTheMainMenuToTheCalendar)
     RealHarnessDisplay oDisplay;
     App_CProgramHarness oRun(fnWalkSetup("career"), oDisplay);
     SNewGame oGame;
-    fnAddCareerWalk(oRun, &oGame);
+    fnAddCareerWalk(oRun, &oGame, false);
     const int iStatus = oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
     EXPECT_EQ(iStatus, 0);

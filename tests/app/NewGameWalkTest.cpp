@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 // Runs a walk; its failures, its status and the log's end.
@@ -31,7 +33,7 @@ TEST(NewGameWalk, ACareerIsMadeUnderTheLoadingScreenItsTeamChosenAndStarted)
     NullHarnessDisplay oDisplay;
     App_CProgramHarness oRun(fnWalkSetup("career-null"), oDisplay);
     SNewGame oGame;
-    fnAddCareerWalk(oRun, &oGame);
+    fnAddCareerWalk(oRun, &oGame, true);
     fnExpectWalked(oRun);
     EXPECT_GE(oGame.m_iLoadingFrames, 4);
     // The manager's work before the team choice ran once, as the team choice was entered.
@@ -63,6 +65,12 @@ TEST(NewGameWalk, ARaceGameShowsItsRacesStagesThenItsTeamAndGoesToTheRaceDay)
     NullHarnessDisplay oDisplay;
     App_CProgramHarness oRun(fnWalkSetup("race-null"), oDisplay);
     SNewGame oGame;
+    // A tour file that is no tour lies in the tour folder: the races are listed without it.
+    oRun.m_fn_vDo("broken-tour", [](App_CProgramHarness&) {
+        const std::filesystem::path oFolder(RessourceManager::m_fn_poGetSingleton()->m_fn_strGetFolderPath(g_iCustomTourFolder));
+        std::filesystem::create_directories(oFolder);
+        std::ofstream(oFolder / "Broken.xml") << "<CustomTour><race name=\"Broken\" numStages=";
+    });
     fnAddNewGame(oRun, "2");
     oRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
     oRun.m_fn_vWaitForScreen("race-choice-screen", "race_choice");
@@ -84,6 +92,7 @@ TEST(NewGameWalk, ARaceGameShowsItsRacesStagesThenItsTeamAndGoesToTheRaceDay)
         return iRace == 100 ? "" : "the game's stage " + std::to_string(iStage) + " is of race " + std::to_string(iRace);
     });
     fnExpectWalked(oRun);
+    EXPECT_NE(oRun.m_fn_strGetRunLog().find("Unable to load file"), std::string::npos);
 }
 
 TEST(NewGameWalk, ATourOfThreeStagesIsSavedListedEditedAgainAndPlayed)
