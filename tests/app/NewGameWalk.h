@@ -14,6 +14,7 @@
 #include "services/ResourceManager.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,19 +76,6 @@ int fnTeamRiders(App_CProgramHarness& _roRun, int _iTeam)
     for (int i = 0; i < oTeam.GetNumRows(); ++i)
         iRiders += oTeam.iGet(EROW_Index, i) == _iTeam ? 1 : 0;
     return iRiders;
-}
-
-// The key of the race of that name in the game database, 0 for none.
-int fnRaceNamed(App_CProgramHarness& _roRun, const std::string& _strName)
-{
-    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
-    if (poDatabase == nullptr)
-        return 0;
-    DBS_CAccessor oName(poDatabase, STA_race_gene_sz_name);
-    for (int i = 0; i < oName.GetNumRows(); ++i)
-        if (_strName == oName.szGet(EROW_Index, i))
-            return DBS_CAccessor(poDatabase, STA_race_IDrace).iGet(EROW_Index, i);
-    return 0;
 }
 
 App_CProgramHarness::FCheck fnStateIs(int _iState)

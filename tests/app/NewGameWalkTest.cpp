@@ -9,6 +9,19 @@
 
 namespace {
 
+// The key of the race of that name in the game database, 0 for none.
+int fnRaceNamed(App_CProgramHarness& _roRun, const std::string& _strName)
+{
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return 0;
+    DBS_CAccessor oName(poDatabase, STA_race_gene_sz_name);
+    for (int i = 0; i < oName.GetNumRows(); ++i)
+        if (_strName == oName.szGet(EROW_Index, i))
+            return DBS_CAccessor(poDatabase, STA_race_IDrace).iGet(EROW_Index, i);
+    return 0;
+}
+
 // Runs a walk; its failures, its status and the log's end.
 void fnExpectWalked(App_CProgramHarness& _roRun)
 {
@@ -24,6 +37,25 @@ std::size_t fnCount(const std::string& _strText, const std::string& _strWhat)
     for (std::size_t uiAt = _strText.find(_strWhat); uiAt != std::string::npos; uiAt = _strText.find(_strWhat, uiAt + 1))
         ++uiCount;
     return uiCount;
+}
+
+// A race game up to its race choice.
+void fnAddRaceChoice(App_CProgramHarness& _roRun)
+{
+    fnAddNewGame(_roRun, "2");
+    _roRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
+    _roRun.m_fn_vWaitForScreen("race-choice-screen", "race_choice");
+}
+
+// The game's stage is one of the race named by its key.
+App_CProgramHarness::FCheck fnPlaysRace(std::function<int(App_CProgramHarness&)> _fnRace)
+{
+    return [_fnRace](App_CProgramHarness& _roHarness) -> std::string {
+        const int iStage = fnGameInt(_roHarness, GAM_config_fkIDstage, 0);
+        const int iRace = DBS_CAccessor(fnGameDatabase(_roHarness), STA_stage_fkIDrace).iGet(EROW_Key, iStage);
+        const int iExpected = _fnRace(_roHarness);
+        return iRace == iExpected ? "" : "the game's stage " + std::to_string(iStage) + " is of race " + std::to_string(iRace);
+    };
 }
 
 } // namespace
@@ -71,9 +103,7 @@ TEST(NewGameWalk, ARaceGameShowsItsRacesStagesThenItsTeamAndGoesToTheRaceDay)
         std::filesystem::create_directories(oFolder);
         std::ofstream(oFolder / "Broken.xml") << "<CustomTour><race name=\"Broken\" numStages=";
     });
-    fnAddNewGame(oRun, "2");
-    oRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
-    oRun.m_fn_vWaitForScreen("race-choice-screen", "race_choice");
+    fnAddRaceChoice(oRun);
     oRun.m_fn_vCheck("race-choice-fits", fnNoOverflow());
     // A race game with nothing chosen is refused with its reason.
     oRun.m_fn_vClick("choose-nothing", "race.choose");
@@ -86,11 +116,7 @@ TEST(NewGameWalk, ARaceGameShowsItsRacesStagesThenItsTeamAndGoesToTheRaceDay)
     oRun.m_fn_vClick("race-choose", "race.choose");
     fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
     fnAddStart(oRun, g_iStateRaceDay, 2);
-    oRun.m_fn_vCheck("race-100-played", [](App_CProgramHarness& _roHarness) -> std::string {
-        const int iStage = fnGameInt(_roHarness, GAM_config_fkIDstage, 0);
-        const int iRace = DBS_CAccessor(fnGameDatabase(_roHarness), STA_stage_fkIDrace).iGet(EROW_Key, iStage);
-        return iRace == 100 ? "" : "the game's stage " + std::to_string(iStage) + " is of race " + std::to_string(iRace);
-    });
+    oRun.m_fn_vCheck("race-100-played", fnPlaysRace([](App_CProgramHarness&) { return 100; }));
     fnExpectWalked(oRun);
     EXPECT_NE(oRun.m_fn_strGetRunLog().find("Unable to load file"), std::string::npos);
 }
@@ -100,9 +126,7 @@ TEST(NewGameWalk, ATourOfThreeStagesIsSavedListedEditedAgainAndPlayed)
     NullHarnessDisplay oDisplay;
     App_CProgramHarness oRun(fnWalkSetup("tour-null"), oDisplay);
     SNewGame oGame;
-    fnAddNewGame(oRun, "2");
-    oRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
-    oRun.m_fn_vWaitForScreen("race-choice-screen", "race_choice");
+    fnAddRaceChoice(oRun);
     oRun.m_fn_vClick("editor", "race.editor");
     oRun.m_fn_vWaitForControl("editor-open", "tour.save");
     oRun.m_fn_vCheck("editor-fits", fnNoOverflow());
@@ -156,10 +180,6 @@ TEST(NewGameWalk, ATourOfThreeStagesIsSavedListedEditedAgainAndPlayed)
     oRun.m_fn_vClick("race-choose", "race.choose");
     fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
     fnAddStart(oRun, g_iStateRaceDay, 2);
-    oRun.m_fn_vCheck("tour-played", [](App_CProgramHarness& _roHarness) -> std::string {
-        const int iStage = fnGameInt(_roHarness, GAM_config_fkIDstage, 0);
-        const int iRace = DBS_CAccessor(fnGameDatabase(_roHarness), STA_stage_fkIDrace).iGet(EROW_Key, iStage);
-        return iRace == fnRaceNamed(_roHarness, "T1") ? "" : "the game's stage " + std::to_string(iStage) + " is of race " + std::to_string(iRace);
-    });
+    oRun.m_fn_vCheck("tour-played", fnPlaysRace([](App_CProgramHarness& _roHarness) { return fnRaceNamed(_roHarness, "T1"); }));
     fnExpectWalked(oRun);
 }
