@@ -15,6 +15,9 @@
 #include "race/server/kinds/AbstractRace.h"
 #include "rules/ManagerSignals.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The transitions of the states beyond the three every state has: (state, action, new state).
@@ -153,7 +156,8 @@ int Game_Vazuvav::m_fn_iDoAction(int _iAction)
         m_fn_vFireStateEnter(iNewState);
         m_fn_vDoActionWork(_iAction, poDatabase);
         // The player chooses his team: the manager's work before that choice.
-        if (iNewState == s_iTeamChoiceState && m_poGameManager != nullptr)
+        if (std::find(std::begin(s_aiTeamChoiceStates), std::end(s_aiTeamChoiceStates), iNewState) != std::end(s_aiTeamChoiceStates) &&
+            m_poGameManager != nullptr)
             m_poGameManager->m_fn_vInitBeforeTeamSelected();
         Log_fnText("[game] state transition ok");
     }

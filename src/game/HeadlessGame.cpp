@@ -225,11 +225,16 @@ bool App_CHeadlessGame::m_fn_bStart()
     return true;
 }
 
+// The menus' order: the work before the team choice as the player enters it, then, as he starts
+// the calendar, the start date and the initialisation (the game object's start of the calendar),
+// then the calendar's first and last stages, which bring the date to the first stage and invite
+// its race's teams (once: a second time would invite more).
 void App_CHeadlessGame::m_fn_vStartSeason()
 {
-    m_poManager->m_fn_vUpdateFirstAndLastStage();
-    m_poManager->m_fn_vInit();
     m_poManager->m_fn_vInitBeforeTeamSelected();
+    m_poManager->m_fn_vSelectStartDate(1, 1, fnGetGameValue(m_poDatabase, GAM_config_gene_i_year));
+    m_poManager->m_fn_vInit();
+    m_poManager->m_fn_vUpdateFirstAndLastStage();
 }
 
 void App_CHeadlessGame::m_fn_vStartCareer()
@@ -265,6 +270,8 @@ bool App_CHeadlessGame::m_fn_bStartRace()
     RegFire1(SelectRace(), m_iRace);
     RegFire3(InviteTeams(), m_iRace, 1, 0);
     m_poManager->m_fn_vUpdateFirstAndLastStage();
+    // As in the menus, where the player then enters the team choice.
+    m_poManager->m_fn_vInitBeforeTeamSelected();
     return true;
 }
 

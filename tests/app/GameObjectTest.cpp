@@ -282,15 +282,32 @@ TEST_F(GameObjectTest, TheSimulatedRaceRanksEveryStarterAndEndsTheStageOnce)
     EXPECT_TRUE(oLog.m_fn_bContains("m_poInRaceServer!=NULL"));
 }
 
-TEST_F(GameObjectTest, EnteringTheTeamChoiceRunsTheManagersWorkBeforeIt)
+TEST_F(GameObjectTest, EnteringATeamChoiceRunsTheManagersWorkBeforeIt)
 {
     ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
-    Game_Vazuvav oGame(m_fn_oServices());
-    fnStartCareer(oGame);
-    LogCapture oLog;
-    // Start (4), new game (11), career set-up (13), team choice (12), the desk (21) and on (20).
-    for (int iAction : {1, 37, 9, 17, 14, 16})
-        oGame.m_fn_iDoAction(iAction);
-    EXPECT_EQ(oGame.m_fn_iGetState(), 20);
-    EXPECT_EQ(oLog.m_fn_uiCount("start init before team selected..."), 1u);
+    // From the title (4) and the new game (11): each mode's team choice (13 a career's, 16 a
+    // season's, 20 a race game's) runs it once as it is entered; the states around them do not.
+    struct SWalk
+    {
+        std::vector<int> m_aiActions;
+        int m_iState;
+        std::size_t m_uiRuns;
+    };
+    const SWalk aoWalks[] = {
+        {{1, 37, 9}, 13, 1},            // career
+        {{1, 37, 9, 17, 14}, 21, 1},    // career, its team choice left for 12, then the desk
+        {{1, 37, 10, 14}, 16, 1},       // season: its races (15), then its team
+        {{1, 37, 11, 14}, 20, 1},       // race game: its race (19), then its team
+        {{1, 37, 11, 14, 18, 16}, 20, 2}, // race game: the desk, and back to its team
+    };
+    for (const SWalk& roWalk : aoWalks)
+    {
+        Game_Vazuvav oGame(m_fn_oServices());
+        fnStartCareer(oGame);
+        LogCapture oLog;
+        for (int iAction : roWalk.m_aiActions)
+            oGame.m_fn_iDoAction(iAction);
+        EXPECT_EQ(oGame.m_fn_iGetState(), roWalk.m_iState);
+        EXPECT_EQ(oLog.m_fn_uiCount("start init before team selected..."), roWalk.m_uiRuns) << "ending in " << roWalk.m_iState;
+    }
 }

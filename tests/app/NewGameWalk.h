@@ -1,0 +1,207 @@
+// The walks from the main menu through a new game to its start, the program tests play on the
+// real devices and on the null ones: the mode, the manager's name (names a file cannot take
+// refused), the loading of the game, a season's races, a race game's race or a tour of the
+// player's own, the team, the desk and the start. The game database is read beside the menus to
+// know what they should show.
+#pragma once
+
+#include "MenuWalk.h"
+
+#include "app/GameVazuvav.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "gamedata/Schema.h"
+#include "services/ResourceManager.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int g_iKeyBack = 0x08;
+constexpr int g_iStateModeChoice = 8;
+constexpr int g_iStateNewGame = 11;
+constexpr int g_iStateCareerTeam = 13;
+constexpr int g_iStateSeasonRaces = 15;
+constexpr int g_iStateSeasonTeam = 16;
+constexpr int g_iStateRaceChoice = 19;
+constexpr int g_iStateRaceTeam = 20;
+constexpr int g_iStateDesk = 21;
+constexpr int g_iStateRaceDay = 28;
+constexpr int g_iStateCalendar = 29;
+constexpr int g_iCustomTourFolder = 15;
+// The loading of a game opens the game database and its manager: more frames than a screen.
+constexpr int g_iLoadingFrames = 600;
+
+// The game database the program runs on (null before a game is made).
+DBS_CDatabaseData* fnGameDatabase(App_CProgramHarness& _roRun)
+{
+    Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+    return poGame != nullptr ? poGame->m_fn_poGetServerDatabase() : nullptr;
+}
+
+int fnGameInt(App_CProgramHarness& _roRun, int _iColumn, int _iRow)
+{
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    return poDatabase != nullptr ? DBS_CAccessor(poDatabase, _iColumn).iGet(EROW_Index, _iRow) : 0;
+}
+
+// The teams a player may run: active, neither a pool of riders nor a national team.
+std::vector<int> fnPlayableTeams(App_CProgramHarness& _roRun)
+{
+    std::vector<int> aiTeams;
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return aiTeams;
+    DBS_CAccessor oKey(poDatabase, DYN_team_IDteam);
+    DBS_CAccessor oState(poDatabase, DYN_team_fkIDteam_state);
+    DBS_CAccessor oNational(poDatabase, DYN_team_gene_b_national);
+    for (int i = 0; i < oKey.GetNumRows(); ++i)
+    {
+        const int iTeam = oKey.iGet(EROW_Index, i);
+        if (oState.iGet(EROW_Index, i) == 1 && oNational.iGet(EROW_Index, i) == 0 && iTeam != DYN_team_LOOSER_TEAM &&
+            iTeam != DYN_team_YOUNG_FREE_RIDERS)
+            aiTeams.push_back(iTeam);
+    }
+    return aiTeams;
+}
+
+int fnTeamRiders(App_CProgramHarness& _roRun, int _iTeam)
+{
+    DBS_CAccessor oTeam(fnGameDatabase(_roRun), DYN_cyclist_fkIDteam);
+    int iRiders = 0;
+    for (int i = 0; i < oTeam.GetNumRows(); ++i)
+        iRiders += oTeam.iGet(EROW_Index, i) == _iTeam ? 1 : 0;
+    return iRiders;
+}
+
+App_CProgramHarness::FCheck fnStateIs(int _iState)
+{
+    return [_iState](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iGetState() == _iState ? "" : "the state is " + std::to_string(_roRun.m_fn_iGetState());
+    };
+}
+
+App_CProgramHarness::FCheck fnTableRows(const std::string& _strTable, std::function<int(App_CProgramHarness&)> _fnExpected)
+{
+    return [_strTable, _fnExpected](App_CProgramHarness& _roRun) -> std::string {
+        const int iRows = _roRun.m_fn_iCallScript("UiTest_TableRows", {_strTable});
+        const int iExpected = _fnExpected(_roRun);
+        return iRows == iExpected ? "" : "\"" + _strTable + "\" shows " + std::to_string(iRows) + " rows, not " + std::to_string(iExpected);
+    };
+}
+
+// What a walk learns on the way: the team chosen, the frames drawn under the loading screen.
+struct SNewGame
+{
+    int m_iTeam = 0;
+    int m_iLoadingFrames = 0;
+};
+
+// Counts the frames drawn with the loading screen up.
+void fnWatchLoading(App_CProgramHarness& _roRun, SNewGame* _poGame)
+{
+    _roRun.m_fn_vSetFrameWatcher([_poGame](App_CProgramHarness& _roHarness) {
+        if (_roHarness.m_fn_poFindControl("loading.bar") != nullptr)
+            ++_poGame->m_iLoadingFrames;
+    });
+}
+
+// From the title to the new game of a mode, the manager named "Test".
+void fnAddNewGame(App_CProgramHarness& _roRun, const std::string& _strMode, bool _bBadNames = false)
+{
+    _roRun.m_fn_vWaitForState("title", g_iStateTitle);
+    _roRun.m_fn_vKey("title-key", g_iKeyReturn);
+    _roRun.m_fn_vWaitForScreen("main-menu", "main_menu");
+    _roRun.m_fn_vClick("new-game", "main.new_game");
+    _roRun.m_fn_vWaitForScreen("mode-choice", "mode_choice");
+    _roRun.m_fn_vCheck("mode-choice-fits", fnNoOverflow());
+    _roRun.m_fn_vClick("mode", "mode." + _strMode);
+    _roRun.m_fn_vWaitForScreen("new-game-screen", "new_game");
+    _roRun.m_fn_vCheck("new-game-fits", fnNoOverflow());
+    _roRun.m_fn_vClick("name-field", "newgame.name");
+    if (_bBadNames)
+    {
+        // A name no file may take is refused with its reason, the screen kept.
+        for (const std::string& strName : {std::string("a/b"), std::string(".."), std::string("x:y"), std::string("a\\b"),
+                                           std::string("<?>"), std::string("")})
+        {
+            const std::string strStep = "bad-name[" + strName + "]";
+            _roRun.m_fn_vType(strStep, strName);
+            _roRun.m_fn_vClick(strStep + "-next", "newgame.next");
+            _roRun.m_fn_vWaitForControl(strStep + "-refused", "newgame.refused.ok");
+            _roRun.m_fn_vCheck(strStep + "-kept", fnStateIs(g_iStateNewGame));
+            _roRun.m_fn_vClick(strStep + "-ok", "newgame.refused.ok");
+            _roRun.m_fn_vWaitForControl(strStep + "-closed", "newgame.refused.ok", false);
+            _roRun.m_fn_vClick(strStep + "-field", "newgame.name");
+            for (std::size_t i = 0; i < strName.size(); ++i)
+                _roRun.m_fn_vKey(strStep + "-erase", g_iKeyBack);
+        }
+    }
+    _roRun.m_fn_vType("name", "Test");
+    _roRun.m_fn_vClick("next", "newgame.next");
+}
+
+// The team choice: the list holds the teams a player may run; the last of them, clicked, shows
+// its riders; chosen, the game's user runs it.
+void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame)
+{
+    _roRun.m_fn_vWaitForState("team-choice", _iState, g_iLoadingFrames);
+    _roRun.m_fn_vWaitForScreen("team-choice-screen", "team_choice");
+    _roRun.m_fn_vCheck("team-rows", fnTableRows("team.list", [](App_CProgramHarness& _roHarness) {
+        return static_cast<int>(fnPlayableTeams(_roHarness).size());
+    }));
+    _roRun.m_fn_vDo("team-pick", [_poGame](App_CProgramHarness& _roHarness) {
+        const std::vector<int> aiTeams = fnPlayableTeams(_roHarness);
+        _poGame->m_iTeam = aiTeams.empty() ? 0 : aiTeams.back();
+        _roHarness.m_fn_iCallScript("UiTest_ChooseTeam", {std::to_string(_poGame->m_iTeam)});
+    });
+    _roRun.m_fn_vWaitFrames("team-shown", 1);
+    _roRun.m_fn_vCheck("team-riders", fnTableRows("team.riders", [_poGame](App_CProgramHarness& _roHarness) {
+        return fnTeamRiders(_roHarness, _poGame->m_iTeam);
+    }));
+    _roRun.m_fn_vCheck("team-name-lit", fnHoldsText("team.name"));
+    _roRun.m_fn_vCheck("team-choice-fits", fnNoOverflow());
+    _roRun.m_fn_vClick("choose", "team.choose");
+    _roRun.m_fn_vWaitForState("desk", g_iStateDesk);
+    _roRun.m_fn_vWaitForScreen("desk-screen", "desk");
+    _roRun.m_fn_vCheck("desk-fits", fnNoOverflow());
+    _roRun.m_fn_vCheck("team-given", [_poGame](App_CProgramHarness& _roHarness) -> std::string {
+        DBS_CDatabaseData* poDatabase = fnGameDatabase(_roHarness);
+        const int iTeam = _poGame->m_iTeam;
+        const int iUser = fnGameInt(_roHarness, GAM_user_ID, 0);
+        if (fnGameInt(_roHarness, GAM_user_fkIDteam, 0) != iTeam)
+            return "the user's team is " + std::to_string(fnGameInt(_roHarness, GAM_user_fkIDteam, 0)) + ", not " + std::to_string(iTeam);
+        if (DBS_CAccessor(poDatabase, DYN_team_fkIDuser).iGet(EROW_Key, iTeam) != iUser ||
+            DBS_CAccessor(poDatabase, DYN_team_fkIDuser_duplicate).iGet(EROW_Key, iTeam) != iUser)
+            return "team " + std::to_string(iTeam) + " does not name the user " + std::to_string(iUser);
+        return "";
+    });
+    _roRun.m_fn_vCheck("desk-team-lit", fnHoldsText("desk.team"));
+}
+
+// Starts the game from the desk: the state it reaches and the game's mode.
+void fnAddStart(App_CProgramHarness& _roRun, int _iState, int _iMode)
+{
+    _roRun.m_fn_vClick("start", "desk.start");
+    _roRun.m_fn_vWaitForState("started", _iState, g_iLoadingFrames);
+    _roRun.m_fn_vCheck("mode", [_iMode](App_CProgramHarness& _roHarness) -> std::string {
+        const int iMode = fnGameInt(_roHarness, GAM_config_gene_i_game_mode, 0);
+        return iMode == _iMode ? "" : "the game's mode is " + std::to_string(iMode);
+    });
+}
+
+// A career: the mode, the manager's name (bad ones first when asked), the loading, the team,
+// the desk, the calendar.
+void fnAddCareerWalk(App_CProgramHarness& _roRun, SNewGame* _poGame, bool _bBadNames)
+{
+    fnWatchLoading(_roRun, _poGame);
+    fnAddNewGame(_roRun, "1", _bBadNames);
+    fnAddTeamChoice(_roRun, g_iStateCareerTeam, _poGame);
+    fnAddStart(_roRun, g_iStateCalendar, 1);
+}
+
+} // namespace

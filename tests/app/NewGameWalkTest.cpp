@@ -1,0 +1,185 @@
+// New games walked from the main menu to their start on the null devices: a career, a season, a
+// race game of the calendar, and a tour of the player's own made in the tour editor, saved,
+// edited again and played.
+#include "NewGameWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+// The key of the race of that name in the game database, 0 for none.
+int fnRaceNamed(App_CProgramHarness& _roRun, const std::string& _strName)
+{
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return 0;
+    DBS_CAccessor oName(poDatabase, STA_race_gene_sz_name);
+    for (int i = 0; i < oName.GetNumRows(); ++i)
+        if (_strName == oName.szGet(EROW_Index, i))
+            return DBS_CAccessor(poDatabase, STA_race_IDrace).iGet(EROW_Index, i);
+    return 0;
+}
+
+// Runs a walk; its failures, its status and the log's end.
+void fnExpectWalked(App_CProgramHarness& _roRun)
+{
+    const int iStatus = _roRun.m_fn_iRun();
+    EXPECT_TRUE(_roRun.m_fn_rastrGetFailures().empty()) << _roRun.m_fn_strGetFailures();
+    EXPECT_EQ(iStatus, 0);
+    EXPECT_NE(_roRun.m_fn_strGetRunLog().find("log ends"), std::string::npos);
+}
+
+std::size_t fnCount(const std::string& _strText, const std::string& _strWhat)
+{
+    std::size_t uiCount = 0;
+    for (std::size_t uiAt = _strText.find(_strWhat); uiAt != std::string::npos; uiAt = _strText.find(_strWhat, uiAt + 1))
+        ++uiCount;
+    return uiCount;
+}
+
+// A race game up to its race choice.
+void fnAddRaceChoice(App_CProgramHarness& _roRun)
+{
+    fnAddNewGame(_roRun, "2");
+    _roRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
+    _roRun.m_fn_vWaitForScreen("race-choice-screen", "race_choice");
+}
+
+// The game's stage is one of the race named by its key.
+App_CProgramHarness::FCheck fnPlaysRace(std::function<int(App_CProgramHarness&)> _fnRace)
+{
+    return [_fnRace](App_CProgramHarness& _roHarness) -> std::string {
+        const int iStage = fnGameInt(_roHarness, GAM_config_fkIDstage, 0);
+        const int iRace = DBS_CAccessor(fnGameDatabase(_roHarness), STA_stage_fkIDrace).iGet(EROW_Key, iStage);
+        const int iExpected = _fnRace(_roHarness);
+        return iRace == iExpected ? "" : "the game's stage " + std::to_string(iStage) + " is of race " + std::to_string(iRace);
+    };
+}
+
+} // namespace
+
+TEST(NewGameWalk, ACareerIsMadeUnderTheLoadingScreenItsTeamChosenAndStarted)
+{
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnWalkSetup("career-null"), oDisplay);
+    SNewGame oGame;
+    fnAddCareerWalk(oRun, &oGame, true);
+    fnExpectWalked(oRun);
+    EXPECT_GE(oGame.m_iLoadingFrames, 4);
+    // The manager's work before the team choice ran once, as the team choice was entered.
+    EXPECT_EQ(fnCount(oRun.m_fn_strGetRunLog(), "start init before team selected..."), 1u);
+}
+
+TEST(NewGameWalk, ASeasonShowsItsRacesThenItsTeamAndStartsTheCalendar)
+{
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnWalkSetup("season-null"), oDisplay);
+    SNewGame oGame;
+    fnAddNewGame(oRun, "4");
+    oRun.m_fn_vWaitForState("season-races", g_iStateSeasonRaces, g_iLoadingFrames);
+    oRun.m_fn_vWaitForScreen("season-races-screen", "season_races");
+    oRun.m_fn_vCheck("season-races-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iRows = _roHarness.m_fn_iCallScript("UiTest_TableRows", {"season.races"});
+        return iRows > 10 ? "" : "the season lists " + std::to_string(iRows) + " races";
+    });
+    oRun.m_fn_vCheck("season-races-fit", fnNoOverflow());
+    oRun.m_fn_vClick("season-next", "season.next");
+    fnAddTeamChoice(oRun, g_iStateSeasonTeam, &oGame);
+    fnAddStart(oRun, g_iStateCalendar, 4);
+    fnExpectWalked(oRun);
+    EXPECT_EQ(fnCount(oRun.m_fn_strGetRunLog(), "start init before team selected..."), 1u);
+}
+
+TEST(NewGameWalk, ARaceGameShowsItsRacesStagesThenItsTeamAndGoesToTheRaceDay)
+{
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnWalkSetup("race-null"), oDisplay);
+    SNewGame oGame;
+    // A tour file that is no tour lies in the tour folder: the races are listed without it.
+    oRun.m_fn_vDo("broken-tour", [](App_CProgramHarness&) {
+        const std::filesystem::path oFolder(RessourceManager::m_fn_poGetSingleton()->m_fn_strGetFolderPath(g_iCustomTourFolder));
+        std::filesystem::create_directories(oFolder);
+        std::ofstream(oFolder / "Broken.xml") << "<CustomTour><race name=\"Broken\" numStages=";
+    });
+    fnAddRaceChoice(oRun);
+    oRun.m_fn_vCheck("race-choice-fits", fnNoOverflow());
+    // A race game with nothing chosen is refused with its reason.
+    oRun.m_fn_vClick("choose-nothing", "race.choose");
+    oRun.m_fn_vWaitForControl("nothing-refused", "race.refused.ok");
+    oRun.m_fn_vClick("nothing-refused-ok", "race.refused.ok");
+    oRun.m_fn_vWaitForControl("refusal-closed", "race.refused.ok", false);
+    oRun.m_fn_vDo("race-100", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_ChooseRace", {"100"}); });
+    oRun.m_fn_vCheck("race-100-stages", fnTableRows("race.stages", [](App_CProgramHarness&) { return 3; }));
+    oRun.m_fn_vCheck("race-name-lit", fnHoldsText("race.name"));
+    oRun.m_fn_vClick("race-choose", "race.choose");
+    fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
+    fnAddStart(oRun, g_iStateRaceDay, 2);
+    oRun.m_fn_vCheck("race-100-played", fnPlaysRace([](App_CProgramHarness&) { return 100; }));
+    fnExpectWalked(oRun);
+    EXPECT_NE(oRun.m_fn_strGetRunLog().find("Unable to load file"), std::string::npos);
+}
+
+TEST(NewGameWalk, ATourOfThreeStagesIsSavedListedEditedAgainAndPlayed)
+{
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnWalkSetup("tour-null"), oDisplay);
+    SNewGame oGame;
+    fnAddRaceChoice(oRun);
+    oRun.m_fn_vClick("editor", "race.editor");
+    oRun.m_fn_vWaitForControl("editor-open", "tour.save");
+    oRun.m_fn_vCheck("editor-fits", fnNoOverflow());
+    // A name no file may take is refused, the editor kept.
+    oRun.m_fn_vClick("tour-name", "tour.name");
+    oRun.m_fn_vType("bad-tour-name", "../T1");
+    oRun.m_fn_vClick("bad-save", "tour.save");
+    oRun.m_fn_vWaitForControl("bad-refused", "tour.refused.ok");
+    oRun.m_fn_vClick("bad-refused-ok", "tour.refused.ok");
+    oRun.m_fn_vWaitForControl("bad-closed", "tour.refused.ok", false);
+    oRun.m_fn_vClick("tour-name-again", "tour.name");
+    for (int i = 0; i < 5; ++i)
+        oRun.m_fn_vKey("erase", g_iKeyBack);
+    oRun.m_fn_vType("tour-name-typed", "T1");
+    oRun.m_fn_vClick("add-stage", "tour.add");
+    oRun.m_fn_vCheck("three-stages", fnTableRows("tour.stages", [](App_CProgramHarness&) { return 3; }));
+    oRun.m_fn_vClick("save", "tour.save");
+    oRun.m_fn_vWaitForControl("saved", "race.message.ok");
+    oRun.m_fn_vCheck("file-written", [](App_CProgramHarness&) -> std::string {
+        const RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+        const std::filesystem::path oFile = std::filesystem::path(poResources->m_fn_strGetFolderPath(g_iCustomTourFolder)) / "T1.xml";
+        if (oFile.parent_path().filename() != "CustomTour")
+            return "the tour folder is " + oFile.parent_path().string();
+        return std::filesystem::exists(oFile) ? "" : oFile.string() + " was not written";
+    });
+    oRun.m_fn_vClick("saved-ok", "race.message.ok");
+    oRun.m_fn_vWaitForControl("saved-closed", "race.message.ok", false);
+    // Listed as a race of three stages; read back from its file into the editor.
+    oRun.m_fn_vCheck("tour-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iRace = fnRaceNamed(_roHarness, "T1");
+        if (iRace == 0)
+            return "no race T1 in the game";
+        return _roHarness.m_fn_iCallScript("UiTest_ChooseRace", {std::to_string(iRace)}) == 1 ? "" : "T1 is not listed";
+    });
+    oRun.m_fn_vCheck("tour-stages", fnTableRows("race.stages", [](App_CProgramHarness&) { return 3; }));
+    oRun.m_fn_vClick("edit-tour", "race.edit_tour");
+    oRun.m_fn_vWaitForControl("editor-again", "tour.save");
+    oRun.m_fn_vCheck("tour-read-back", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iStages = _roHarness.m_fn_iLocalInt("DYN_race_temp.gene_i_num_stages", 0);
+        const std::string strName = _roHarness.m_fn_strLocalText("DYN_race_temp.gene_sz_name", 0);
+        if (iStages != 3 || strName != "T1")
+            return "the tour read back is \"" + strName + "\" of " + std::to_string(iStages) + " stages";
+        return _roHarness.m_fn_strControlText("tour.name") == "T1" ? "" : "the editor names the tour \"" + _roHarness.m_fn_strControlText("tour.name") + "\"";
+    });
+    oRun.m_fn_vCheck("edited-stages", fnTableRows("tour.stages", [](App_CProgramHarness&) { return 3; }));
+    oRun.m_fn_vClick("close-editor", "tour.close");
+    oRun.m_fn_vWaitForControl("editor-closed", "tour.save", false);
+    oRun.m_fn_vDo("tour-chosen", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("UiTest_ChooseRace", {std::to_string(fnRaceNamed(_roHarness, "T1"))});
+    });
+    oRun.m_fn_vClick("race-choose", "race.choose");
+    fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
+    fnAddStart(oRun, g_iStateRaceDay, 2);
+    oRun.m_fn_vCheck("tour-played", fnPlaysRace([](App_CProgramHarness& _roHarness) { return fnRaceNamed(_roHarness, "T1"); }));
+    fnExpectWalked(oRun);
+}
