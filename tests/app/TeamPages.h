@@ -82,6 +82,7 @@ struct STeamRun
     int m_iNews = 0;       // the scouting news before the report
     int m_iCamp = 0;
     std::vector<int> m_aiCampRiders;
+    std::vector<int> m_aiOthers;   // the exercises of the riders a plan does not name
 };
 
 int fnInt(App_CProgramHarness& _roRun, const char* _szFunction, std::vector<std::string> _astrArguments = {})
@@ -379,6 +380,44 @@ void fnAddTraining(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     });
 }
 
+// The team's plan: exercise 2 at 70 % for the sprinters, by hand; the others keep theirs.
+void fnAddTeamPlan(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "plan", g_szPageTraining, "training.team.apply");
+    _roRun.m_fn_vDo("plan-before", [_poTeam](App_CProgramHarness& _roHarness) {
+        _poTeam->m_aiOthers.clear();
+        for (const int iRider : fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam))
+            if (fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider) != g_iRiderTypeSprinter)
+                _poTeam->m_aiOthers.push_back(fnCell(_roHarness, "DYN_cyclist.fkIDtraining_exercise", iRider));
+    });
+    _roRun.m_fn_vClick("plan-type-open", "training.team.type");
+    _roRun.m_fn_vClick("plan-sprinters", "training.team.type.i" + std::to_string(g_iRiderTypeSprinter));
+    _roRun.m_fn_vClick("plan-exercise-open", "training.team.exercise");
+    _roRun.m_fn_vClick("plan-exercise-2", "training.team.exercise.i1");
+    _roRun.m_fn_vClick("plan-apply", "training.team.apply");
+    _roRun.m_fn_vWaitForControl("plan-applied", "training.team.apply");
+    _roRun.m_fn_vCheck("plan-sprinters-only", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        std::vector<int> aiOthers;
+        int iSprinters = 0;
+        for (const int iRider : fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam))
+        {
+            const int iExercise = fnCell(_roHarness, "DYN_cyclist.fkIDtraining_exercise", iRider);
+            if (fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider) != g_iRiderTypeSprinter)
+            {
+                aiOthers.push_back(iExercise);
+                continue;
+            }
+            ++iSprinters;
+            if (iExercise != 2 || fnCell(_roHarness, "DYN_cyclist.fitness_b_forme_training_manual", iRider) != 1 ||
+                fnFloatCell(_roHarness, "DYN_cyclist.fitness_f_training_percentage", iRider) != 70.0f)
+                return "sprinter " + std::to_string(iRider) + " did not take the plan";
+        }
+        if (iSprinters == 0)
+            return "the team has no sprinter";
+        return aiOthers == _poTeam->m_aiOthers ? "" : "the plan changed the other riders' exercises";
+    });
+}
+
 void fnAddStaff(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "staff", g_szPageStaff, "staff.market");
@@ -607,6 +646,7 @@ void fnAddTeamPages(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     fnAddRoster(_roRun, _poTeam);
     fnAddRiderPage(_roRun, _poTeam);
     fnAddTraining(_roRun, _poTeam);
+    fnAddTeamPlan(_roRun, _poTeam);
     fnAddStaff(_roRun, _poTeam);
     fnAddScouts(_roRun, _poTeam);
     fnAddCamps(_roRun, _poTeam);
