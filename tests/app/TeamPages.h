@@ -1,0 +1,657 @@
+// The team's pages played in the whole program by the program harness, on the real devices and
+// on the null ones: a career started on the shipped world (a test script added to the game's
+// scripts starts it, shows a page on a screen of its own and turns the days), then the roster,
+// a rider's page, training, staff, scouts and camps, checked against the game's data and the
+// rules' answers as a player would use them.
+#pragma once
+
+#include "HarnessDisplays.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int g_iTeamKeyReturn = 0x0D;
+constexpr int g_iTeamStateTitle = 4;
+constexpr int g_iTeamStateMainMenu = 6;
+constexpr int g_iSecondsPerDay = 86400;
+constexpr int g_iOptionLanguage = 27;
+constexpr int g_iLanguageFrench = 22;
+constexpr int g_iRiderTypeSprinter = 4;
+constexpr int g_iRiderStateInjured = 2;
+constexpr int g_iRiderStateIll = 4;
+constexpr int g_iRiderStateInCamp = 7;
+constexpr int g_iStaffRoleScout = 6;
+constexpr int g_iNewsScoutTeam = 341;
+// The pages of SYS_pages.
+const char* const g_szPageRiders = "1";
+const char* const g_szPageStaff = "2";
+const char* const g_szPageTraining = "3";
+const char* const g_szPageScouts = "10";
+const char* const g_szPageCamps = "25";
+
+// The game's scripts with the test script beside them, in the test's folder.
+std::string fnTeamScripts()
+{
+    const fs::path oScripts = fs::current_path() / "team-scripts";
+    fs::remove_all(oScripts);
+    fs::copy(VZV_SCRIPTS_DIR, oScripts, fs::copy_options::recursive);
+    fs::copy_file(VZV_TEAM_TEST_SCRIPT, oScripts / "team_test.cn");
+    std::ofstream(oScripts / "tq.cnd", std::ios::app) << "include \"team_test.cn\"\n";
+    return oScripts.string();
+}
+
+App_SHarnessSetup fnTeamSetup(const char* _szRun)
+{
+    App_SHarnessSetup oSetup;
+    oSetup.m_strInstallFolder = VZV_GAME_DIR;
+    oSetup.m_strScriptsFolder = fnTeamScripts();
+    oSetup.m_strRunFolder = _szRun;
+    oSetup.m_strArtefactsFolder = std::string(VZV_ARTEFACTS_DIR) + "/" + _szRun;
+    oSetup.m_astrArguments = {"-noassert"};
+    oSetup.m_iMaxFrames = 6000;
+    return oSetup;
+}
+
+// What the steps learn as they go.
+struct STeamRun
+{
+    int m_iTeam = 0;
+    int m_iInjured = 0;    // a rider of the team injured for his page
+    int m_iFit = 0;        // a fit one
+    int m_iTrained = 0;    // the rider whose plan is set
+    int m_iTrainer = 0;    // the trainer he is given
+    float m_fTrainingForm = 0.0f;
+    int m_iDay = 0;
+    int m_iHired = 0;      // the trainer hired from the market
+    int m_iScout = 0;      // the scout hired, and the team he is sent to with its riders
+    int m_iScouted = 0;
+    int m_iScoutedRiders = 0;
+    int m_iMissionDays = 0;
+    int m_iNews = 0;       // the scouting news before the report
+    int m_iCamp = 0;
+    std::vector<int> m_aiCampRiders;
+    std::vector<int> m_aiOthers;   // the exercises of the riders a plan does not name
+};
+
+int fnInt(App_CProgramHarness& _roRun, const char* _szFunction, std::vector<std::string> _astrArguments = {})
+{
+    return _roRun.m_fn_iCallScript(_szFunction, _astrArguments);
+}
+
+int fnCell(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
+{
+    return fnInt(_roRun, "TeamTest_Int", {_strPath, std::to_string(_iKey)});
+}
+
+float fnFloatCell(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
+{
+    return static_cast<float>(fnInt(_roRun, "TeamTest_Float100", {_strPath, std::to_string(_iKey)})) / 100.0f;
+}
+
+// The keys of a table's rows whose column holds a value.
+std::vector<int> fnKeys(App_CProgramHarness& _roRun, const std::string& _strTable, const std::string& _strColumn, int _iValue)
+{
+    std::vector<int> aiKeys;
+    const int iCount = fnInt(_roRun, "TeamTest_Count", {_strTable, _strColumn, std::to_string(_iValue)});
+    for (int i = 0; i < iCount; ++i)
+        aiKeys.push_back(fnInt(_roRun, "TeamTest_Key", {_strTable, _strColumn, std::to_string(_iValue), std::to_string(i)}));
+    return aiKeys;
+}
+
+// The roster's riders in the table's order.
+std::vector<int> fnRosterOrder(App_CProgramHarness& _roRun)
+{
+    std::vector<int> aiRiders;
+    const int iRows = fnInt(_roRun, "UiTest_RosterRows");
+    for (int i = 0; i < iRows; ++i)
+        aiRiders.push_back(fnInt(_roRun, "TeamTest_RosterRider", {std::to_string(i)}));
+    return aiRiders;
+}
+
+App_CProgramHarness::FCheck fnTeamNoOverflow()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        const float fOver = _roRun.m_fn_fCallScript("UiTest_Overflow");
+        return fOver <= 0.5f ? "" : "a label of the page overflows by " + std::to_string(fOver);
+    };
+}
+
+// Shows a page and waits for a control of it.
+void fnShowPage(App_CProgramHarness& _roRun, const std::string& _strStep, const char* _szPage, const char* _szControl)
+{
+    _roRun.m_fn_vDo(_strStep, [_szPage](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_ShowPage", {_szPage}); });
+    _roRun.m_fn_vWaitForControl(_strStep + "-shown", _szControl);
+    _roRun.m_fn_vCheck(_strStep + "-fits", fnTeamNoOverflow());
+}
+
+// Turns days one at a time, the page told each time.
+void fnTurnDays(App_CProgramHarness& _roRun, int _iDays)
+{
+    for (int i = 0; i < _iDays; ++i)
+        fnInt(_roRun, "TeamTest_DayTurn", {"1"});
+    _roRun.m_fn_iCallScript("TeamPages_DayTurned");
+}
+
+// The training form's daily change of the rules' table for a training form and a percentage.
+float fnTrainingFormChange(float _fForm, float _fPercentage)
+{
+    static const float s_aafChange[8][11] = {
+        {-0.4f, 0.2f, 0.7f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {-0.6f, -0.3f, 0.2f, 0.7f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {-1.0f, -0.5f, 0.0f, 0.5f, 0.7f, 0.9f, 0.9f, 0.9f, 0.9f, 0.9f, 0.9f},
+        {-1.2f, -1.0f, -0.5f, 0.0f, 0.5f, 0.7f, 0.9f, 0.9f, 0.9f, 0.9f, 0.9f},
+        {-1.5f, -1.2f, -0.8f, -0.3f, 0.0f, 0.3f, 0.6f, 0.8f, 0.8f, 0.8f, 0.8f},
+        {-1.8f, -1.5f, -1.2f, -0.8f, -0.3f, 0.1f, 0.3f, 0.6f, 0.8f, 0.8f, 0.8f},
+        {-2.2f, -1.8f, -1.5f, -1.2f, -0.8f, -0.3f, 0.1f, 0.3f, 0.5f, 0.7f, 0.7f},
+        {-2.5f, -2.1f, -1.8f, -1.5f, -1.2f, -0.8f, -0.3f, 0.0f, 0.3f, 0.5f, 0.7f},
+    };
+    const int iRow = std::clamp(static_cast<int>(std::min(_fForm, 79.0f)) / 10, 0, 7);
+    const int iColumn = std::clamp(static_cast<int>(_fPercentage) / 10, 0, 10);
+    return s_aafChange[iRow][iColumn];
+}
+
+// ---- The steps -----------------------------------------------------------------------------
+
+void fnAddCareer(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    _roRun.m_fn_vWaitForState("title", g_iTeamStateTitle);
+    _roRun.m_fn_vKey("title-key", g_iTeamKeyReturn);
+    _roRun.m_fn_vWaitForState("main-menu", g_iTeamStateMainMenu);
+    _roRun.m_fn_vDo("career", [_poTeam](App_CProgramHarness& _roHarness) { _poTeam->m_iTeam = fnInt(_roHarness, "TeamTest_StartCareer"); });
+    _roRun.m_fn_vCheck("career-team", [_poTeam](App_CProgramHarness&) -> std::string {
+        return _poTeam->m_iTeam > 0 ? "" : "no career was started";
+    });
+}
+
+void fnAddRoster(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "roster", g_szPageRiders, "roster.table");
+    _roRun.m_fn_vCheck("roster-rows", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        std::vector<int> aiShown = fnRosterOrder(_roHarness);
+        std::vector<int> aiTeam = fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam);
+        std::sort(aiShown.begin(), aiShown.end());
+        std::sort(aiTeam.begin(), aiTeam.end());
+        if (aiTeam.empty())
+            return "the player's team has no riders";
+        return aiShown == aiTeam ? "" : "the roster shows " + std::to_string(aiShown.size()) + " riders of " + std::to_string(aiTeam.size());
+    });
+    // Sorted by age: ascending, then descending, the cells shown following the order.
+    for (const bool bAscending : {true, false})
+    {
+        const std::string strOrder = bAscending ? "ascending" : "descending";
+        _roRun.m_fn_vClick("roster-sort-age-" + strOrder, "roster.table.h1");
+        _roRun.m_fn_vCheck("roster-ages-" + strOrder, [bAscending](App_CProgramHarness& _roHarness) -> std::string {
+            std::vector<int> aiAges;
+            for (const int iRider : fnRosterOrder(_roHarness))
+                aiAges.push_back(fnCell(_roHarness, "DYN_cyclist.gene_i_age", iRider));
+            const bool bSorted = bAscending ? std::is_sorted(aiAges.begin(), aiAges.end())
+                                            : std::is_sorted(aiAges.rbegin(), aiAges.rend());
+            if (!bSorted || aiAges.empty())
+                return "the ages are not in order";
+            if (_roHarness.m_fn_strControlText("roster.table.r0.c1") != std::to_string(aiAges.front()))
+                return "the first row shows the age \"" + _roHarness.m_fn_strControlText("roster.table.r0.c1") + "\" (" +
+                       _roHarness.m_fn_strControlText("roster.table.h1") + ", " + _roHarness.m_fn_strControlText("roster.table.r0.c0") + ")";
+            return "";
+        });
+    }
+    // The filter "sprinter" keeps the team's riders of type 4, every one of them.
+    _roRun.m_fn_vClick("filter-open", "roster.filter");
+    _roRun.m_fn_vClick("filter-sprinters", "roster.filter.i" + std::to_string(g_iRiderTypeSprinter));
+    _roRun.m_fn_vClick("filter-apply", "roster.apply_filter");
+    _roRun.m_fn_vWaitForControl("filtered", "roster.table");
+    _roRun.m_fn_vCheck("filter-sprinters-only", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        std::vector<int> aiShown = fnRosterOrder(_roHarness);
+        std::vector<int> aiSprinters;
+        for (const int iRider : fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam))
+            if (fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider) == g_iRiderTypeSprinter)
+                aiSprinters.push_back(iRider);
+        std::sort(aiShown.begin(), aiShown.end());
+        return aiShown == aiSprinters ? "" : "the filter keeps " + std::to_string(aiShown.size()) + " riders of " +
+                                                 std::to_string(aiSprinters.size()) + " sprinters";
+    });
+    _roRun.m_fn_vClick("filter-open-again", "roster.filter");
+    _roRun.m_fn_vClick("filter-all", "roster.filter.i0");
+    _roRun.m_fn_vClick("filter-apply-all", "roster.apply_filter");
+    _roRun.m_fn_vWaitForControl("unfiltered", "roster.table");
+}
+
+// The lit length of a gauge's bar along its middle row, in pixels, and the length its value asks.
+std::string fnCheckGauge(App_CProgramHarness& _roRun, const std::string& _strGauge, float _fValue)
+{
+    const std::string strText = _roRun.m_fn_strControlText(_strGauge);
+    const std::string strExpected = std::to_string(static_cast<int>(std::lround(std::clamp(_fValue, 0.0f, 100.0f)))) + "%";
+    if (strText != strExpected)
+        return _strGauge + " reads " + strText + " for " + strExpected;
+    if (!_roRun.m_fn_bIsReal())
+        return "";
+    App_SFrameRect oRect;
+    if (!_roRun.m_fn_bControlRect(_strGauge, &oRect))
+        return "no gauge " + _strGauge;
+    // The bar's room: the gauge (180 units) less its text (48) and the track's border.
+    const float fScale = static_cast<float>(oRect.m_iWidth) / 180.0f;
+    const float fRoom = (180.0f - 48.0f - 2.0f) * fScale;
+    const float fExpected = fRoom * std::clamp(_fValue, 0.0f, 100.0f) / 100.0f;
+    const int iY = oRect.m_iY + oRect.m_iHeight / 2;
+    const std::uint32_t uiFill = _roRun.m_fn_uiGetPixel(oRect.m_iX + static_cast<int>(fScale * 2.0f), iY) & 0xFFFFFFu;
+    int iLit = 0;
+    if (fExpected >= 2.0f)
+        for (int x = oRect.m_iX; x < oRect.m_iX + static_cast<int>(fRoom) + 2; ++x)
+            if ((_roRun.m_fn_uiGetPixel(x, iY) & 0xFFFFFFu) == uiFill)
+                ++iLit;
+    return std::fabs(static_cast<float>(iLit) - fExpected) <= 1.5f
+               ? ""
+               : _strGauge + " lights " + std::to_string(iLit) + " pixels for " + std::to_string(fExpected);
+}
+
+void fnAddRiderPage(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    _roRun.m_fn_vDo("choose-riders", [_poTeam](App_CProgramHarness& _roHarness) {
+        for (const int iRider : fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam))
+        {
+            const int iState = fnCell(_roHarness, "DYN_cyclist.fkIDcyclist_state", iRider);
+            const bool bUnfit = iState == g_iRiderStateInjured || iState == g_iRiderStateIll;
+            if (bUnfit && _poTeam->m_iInjured == 0)
+                _poTeam->m_iInjured = iRider;
+            else if (!bUnfit && _poTeam->m_iFit == 0)
+                _poTeam->m_iFit = iRider;
+            else if (!bUnfit && _poTeam->m_iInjured == 0)
+            {
+                // None is injured: the rules injure one in training.
+                _roHarness.m_fn_iCallScript("TeamTest_Injure", {std::to_string(iRider)});
+                _poTeam->m_iInjured = iRider;
+            }
+        }
+        _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(_poTeam->m_iInjured)});
+    });
+    _roRun.m_fn_vWaitForControl("rider-page", "rider.photo");
+    _roRun.m_fn_vCheck("rider-fits", fnTeamNoOverflow());
+    _roRun.m_fn_vCheck("rider-gauges", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        static const char* const s_aszCharacs[12] = {"plain", "mountain", "downhilling", "cobble", "timetrial", "sprint",
+                                                     "acceleration", "baroudeur", "endurance", "resistance", "recuperation", "hill"};
+        for (int j = 0; j < 12; ++j)
+        {
+            const float fValue = fnFloatCell(_roHarness, std::string("DYN_cyclist.charac_f_") + s_aszCharacs[j], _poTeam->m_iInjured);
+            const std::string strProblem = fnCheckGauge(_roHarness, "rider.carac." + std::to_string(j), fValue);
+            if (!strProblem.empty())
+                return strProblem;
+        }
+        return "";
+    });
+    _roRun.m_fn_vCheck("rider-injury-shown", [](App_CProgramHarness& _roHarness) -> std::string {
+        return _roHarness.m_fn_poFindControl("rider.injury") != nullptr ? "" : "an injured rider's page has no injury line";
+    });
+    _roRun.m_fn_vCheck("rider-photo", [](App_CProgramHarness& _roHarness) -> std::string {
+        App_SFrameRect oRect;
+        if (!_roHarness.m_fn_bControlRect("rider.photo", &oRect))
+            return "no photo";
+        if (!_roHarness.m_fn_bIsReal())
+            return "";
+        return _roHarness.m_fn_iLitPixels(oRect) > 50 ? "" : "the photo is uniform";
+    });
+    _roRun.m_fn_vDo("open-fit-rider", [_poTeam](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(_poTeam->m_iFit)});
+    });
+    _roRun.m_fn_vWaitForControl("fit-rider-page", "rider.photo");
+    _roRun.m_fn_vCheck("fit-rider-no-injury", [](App_CProgramHarness& _roHarness) -> std::string {
+        return _roHarness.m_fn_poFindControl("rider.injury") == nullptr ? "" : "a fit rider's page shows an injury";
+    });
+    _roRun.m_fn_vClick("rider-next", "rider.next");
+    _roRun.m_fn_vCheck("rider-next-shown", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        return fnInt(_roHarness, "UiTest_RiderShown") != _poTeam->m_iFit ? "" : "\"Next\" kept the rider";
+    });
+}
+
+void fnAddTraining(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "training", g_szPageTraining, "training.table");
+    _roRun.m_fn_vDo("training-edit", [_poTeam](App_CProgramHarness& _roHarness) {
+        _poTeam->m_iTrained = _poTeam->m_iFit;
+        _roHarness.m_fn_iCallScript("TeamTest_TrainingEdit", {std::to_string(_poTeam->m_iTrained)});
+    });
+    _roRun.m_fn_vWaitForControl("training-editor", "training.apply");
+    _roRun.m_fn_vCheck("training-editor-fits", fnTeamNoOverflow());
+    // A trainer with room left (or the rider's own) is chosen by his button; one filled up to
+    // his capacity has his button disabled.
+    _roRun.m_fn_vDo("training-choose-trainer", [_poTeam](App_CProgramHarness& _roHarness) {
+        for (int i = 0; i < 6; ++i)
+        {
+            const int iTrainer = fnInt(_roHarness, "TeamTest_TrainingTrainer", {std::to_string(i)});
+            if (iTrainer > 0 && _poTeam->m_iTrainer == 0 &&
+                fnInt(_roHarness, "TeamTest_ButtonEnabled", {"training.trainer." + std::to_string(i)}))
+                _poTeam->m_iTrainer = iTrainer;
+        }
+    });
+    _roRun.m_fn_vCheck("training-has-trainer", [_poTeam](App_CProgramHarness&) -> std::string {
+        return _poTeam->m_iTrainer > 0 ? "" : "no trainer of the team can take the rider";
+    });
+    _roRun.m_fn_vDo("training-set", [_poTeam](App_CProgramHarness& _roHarness) {
+        for (int i = 0; i < 6; ++i)
+            if (fnInt(_roHarness, "TeamTest_TrainingTrainer", {std::to_string(i)}) == _poTeam->m_iTrainer)
+                _roHarness.m_fn_iCallScript("TeamTest_Press", {"training.trainer." + std::to_string(i)});
+        // Typed out of range, the percentage is brought back to what the rules accept.
+        _roHarness.m_fn_iCallScript("TeamTest_TrainingChoose", {"3", "180", "0"});
+    });
+    _roRun.m_fn_vClick("training-apply-clamped", "training.apply");
+    _roRun.m_fn_vCheck("training-clamped", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const float fPercentage = fnFloatCell(_roHarness, "DYN_cyclist.fitness_f_training_percentage", _poTeam->m_iTrained);
+        return fPercentage == 100.0f ? "" : "a percentage of 180 was written as " + std::to_string(fPercentage);
+    });
+    _roRun.m_fn_vWaitForControl("training-editor-again", "training.apply");
+    _roRun.m_fn_vDo("training-set-80", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("TeamTest_TrainingChoose", {"3", "80", "0"});
+    });
+    _roRun.m_fn_vClick("training-apply", "training.apply");
+    _roRun.m_fn_vCheck("training-written", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const int iRider = _poTeam->m_iTrained;
+        if (fnCell(_roHarness, "DYN_cyclist.fkIDstaff_trainer", iRider) != _poTeam->m_iTrainer)
+            return "the trainer is " + std::to_string(fnCell(_roHarness, "DYN_cyclist.fkIDstaff_trainer", iRider));
+        if (fnCell(_roHarness, "DYN_cyclist.fkIDtraining_exercise", iRider) != 3)
+            return "the exercise is " + std::to_string(fnCell(_roHarness, "DYN_cyclist.fkIDtraining_exercise", iRider));
+        if (fnCell(_roHarness, "DYN_cyclist.fitness_b_forme_training_manual", iRider) != 1)
+            return "the manual flag is not set";
+        if (fnFloatCell(_roHarness, "DYN_cyclist.fitness_f_training_percentage", iRider) != 80.0f)
+            return "the percentage is not 80";
+        _poTeam->m_fTrainingForm = fnFloatCell(_roHarness, "DYN_cyclist.fitness_f_forme_training", iRider);
+        _poTeam->m_iDay = fnInt(_roHarness, "TeamTest_Today");
+        return "";
+    });
+    _roRun.m_fn_vDo("training-continue", [](App_CProgramHarness& _roHarness) { fnTurnDays(_roHarness, 1); });
+    _roRun.m_fn_vCheck("training-form-moved", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const int iRider = _poTeam->m_iTrained;
+        const float fMaximum = fnFloatCell(_roHarness, "DYN_cyclist.fitness_f_forme_training_max", iRider);
+        const float fExpected = std::clamp(_poTeam->m_fTrainingForm + fnTrainingFormChange(_poTeam->m_fTrainingForm, 80.0f), 0.0f, fMaximum);
+        const float fForm = fnFloatCell(_roHarness, "DYN_cyclist.fitness_f_forme_training", iRider);
+        return std::fabs(fForm - fExpected) <= 0.011f ? ""
+                                                      : "the training form went from " + std::to_string(_poTeam->m_fTrainingForm) + " to " +
+                                                            std::to_string(fForm) + ", not " + std::to_string(fExpected) + " from " +
+                                                            std::to_string(_poTeam->m_iDay) + " to " + std::to_string(fnInt(_roHarness, "TeamTest_Today"));
+    });
+}
+
+// The team's plan: exercise 2 at 70 % for the sprinters, by hand; the others keep theirs.
+void fnAddTeamPlan(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "plan", g_szPageTraining, "training.team.apply");
+    _roRun.m_fn_vDo("plan-before", [_poTeam](App_CProgramHarness& _roHarness) {
+        _poTeam->m_aiOthers.clear();
+        for (const int iRider : fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam))
+            if (fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider) != g_iRiderTypeSprinter)
+                _poTeam->m_aiOthers.push_back(fnCell(_roHarness, "DYN_cyclist.fkIDtraining_exercise", iRider));
+    });
+    _roRun.m_fn_vClick("plan-type-open", "training.team.type");
+    _roRun.m_fn_vClick("plan-sprinters", "training.team.type.i" + std::to_string(g_iRiderTypeSprinter));
+    _roRun.m_fn_vClick("plan-exercise-open", "training.team.exercise");
+    _roRun.m_fn_vClick("plan-exercise-2", "training.team.exercise.i1");
+    _roRun.m_fn_vClick("plan-apply", "training.team.apply");
+    _roRun.m_fn_vWaitForControl("plan-applied", "training.team.apply");
+    _roRun.m_fn_vCheck("plan-sprinters-only", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        std::vector<int> aiOthers;
+        int iSprinters = 0;
+        for (const int iRider : fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam))
+        {
+            const int iExercise = fnCell(_roHarness, "DYN_cyclist.fkIDtraining_exercise", iRider);
+            if (fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider) != g_iRiderTypeSprinter)
+            {
+                aiOthers.push_back(iExercise);
+                continue;
+            }
+            ++iSprinters;
+            if (iExercise != 2 || fnCell(_roHarness, "DYN_cyclist.fitness_b_forme_training_manual", iRider) != 1 ||
+                fnFloatCell(_roHarness, "DYN_cyclist.fitness_f_training_percentage", iRider) != 70.0f)
+                return "sprinter " + std::to_string(iRider) + " did not take the plan";
+        }
+        if (iSprinters == 0)
+            return "the team has no sprinter";
+        return aiOthers == _poTeam->m_aiOthers ? "" : "the plan changed the other riders' exercises";
+    });
+}
+
+void fnAddStaff(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "staff", g_szPageStaff, "staff.market");
+    _roRun.m_fn_vDo("staff-first-trainer", [_poTeam](App_CProgramHarness& _roHarness) {
+        _poTeam->m_iHired = fnInt(_roHarness, "TeamTest_StaffMember", {"1", "0"});
+    });
+    _roRun.m_fn_vDo("staff-select", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_SelectStaff", {"1", "0"}); });
+    _roRun.m_fn_vClick("staff-hire", "staff.hire");
+    _roRun.m_fn_vWaitForControl("staff-hired", "staff.team");
+    _roRun.m_fn_vCheck("staff-contract", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        if (_poTeam->m_iHired <= 0)
+            return "the market has no trainer";
+        if (fnCell(_roHarness, "DYN_staff.fkIDteam", _poTeam->m_iHired) != _poTeam->m_iTeam)
+            return "the hired trainer's team is " + std::to_string(fnCell(_roHarness, "DYN_staff.fkIDteam", _poTeam->m_iHired));
+        const std::time_t iToday = fnInt(_roHarness, "TeamTest_Today");
+        const std::time_t iEnd = fnCell(_roHarness, "DYN_staff.finan_i_period_date_end", _poTeam->m_iHired);
+        std::tm oToday{};
+        std::tm oEnd{};
+        gmtime_r(&iToday, &oToday);
+        gmtime_r(&iEnd, &oEnd);
+        const long iDays = static_cast<long>(iEnd - iToday) / g_iSecondsPerDay;
+        if (oEnd.tm_year != oToday.tm_year + 1 || oEnd.tm_mon != oToday.tm_mon || oEnd.tm_mday != oToday.tm_mday || iDays < 365 || iDays > 366)
+            return "the contract ends " + std::to_string(iDays) + " days on";
+        for (int i = 0; i < 12; ++i)
+            if (fnInt(_roHarness, "TeamTest_StaffMember", {"0", std::to_string(i)}) == _poTeam->m_iHired)
+                return "";
+        return "the hired trainer is not on the staff page";
+    });
+    // A trainer at his capacity takes nobody more: his button is disabled.
+    _roRun.m_fn_vDo("staff-fill-trainer", [_poTeam](App_CProgramHarness& _roHarness) {
+        const std::string strTrainer = std::to_string(_poTeam->m_iHired);
+        _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_staff.gene_i_capacity", strTrainer,
+                                                        std::to_string(fnCell(_roHarness, "DYN_staff.gene_i_riders_assigned", _poTeam->m_iHired))});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowPage", {g_szPageTraining});
+        _roHarness.m_fn_iCallScript("TeamTest_TrainingEdit", {std::to_string(_poTeam->m_iInjured)});
+    });
+    _roRun.m_fn_vWaitForControl("training-full-editor", "training.apply");
+    _roRun.m_fn_vCheck("trainer-full-disabled", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        for (int i = 0; i < 6; ++i)
+            if (fnInt(_roHarness, "TeamTest_TrainingTrainer", {std::to_string(i)}) == _poTeam->m_iHired)
+                return fnInt(_roHarness, "TeamTest_ButtonEnabled", {"training.trainer." + std::to_string(i)}) ? "a full trainer's button is enabled" : "";
+        return "the hired trainer has no button";
+    });
+    // Dismissed after the question, he goes back to the market.
+    fnShowPage(_roRun, "staff-again", g_szPageStaff, "staff.team");
+    _roRun.m_fn_vDo("staff-select-hired", [_poTeam](App_CProgramHarness& _roHarness) {
+        for (int i = 0; i < 12; ++i)
+            if (fnInt(_roHarness, "TeamTest_StaffMember", {"0", std::to_string(i)}) == _poTeam->m_iHired)
+                _roHarness.m_fn_iCallScript("TeamTest_SelectStaff", {"0", std::to_string(i)});
+    });
+    _roRun.m_fn_vClick("staff-dismiss", "staff.dismiss");
+    _roRun.m_fn_vWaitForControl("staff-dismiss-asked", "staff.confirm.yes");
+    _roRun.m_fn_vCheck("staff-dismiss-fits", fnTeamNoOverflow());
+    _roRun.m_fn_vClick("staff-dismiss-yes", "staff.confirm.yes");
+    _roRun.m_fn_vWaitForControl("staff-dismissed", "staff.confirm.yes", false);
+    _roRun.m_fn_vCheck("staff-back-on-market", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        return fnCell(_roHarness, "DYN_staff.fkIDteam", _poTeam->m_iHired) == 61 ? "" : "the dismissed trainer is still the team's";
+    });
+}
+
+// The number of riders a scout's mission to a team of n riders lasts.
+int fnTeamMissionDays(int _iRiders)
+{
+    return _iRiders < 15 ? 15 : _iRiders < 18 ? 20 : _iRiders < 22 ? 25 : 30;
+}
+
+void fnAddScouts(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "scouts-market", g_szPageStaff, "staff.market");
+    // The career's start takes every scout out of the game (the pool keeps trainers, carers and
+    // supervisors only): one is put back on the market.
+    _roRun.m_fn_vDo("scouts-role", [_poTeam](App_CProgramHarness& _roHarness) {
+        const std::vector<int> aiScouts = fnKeys(_roHarness, "DYN_staff", "fkIDstaff_role", g_iStaffRoleScout);
+        if (aiScouts.empty())
+            return;
+        _poTeam->m_iScout = aiScouts.front();
+        _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_staff.fkIDteam", std::to_string(_poTeam->m_iScout), "61"});
+        _roHarness.m_fn_iCallScript("TeamTest_StaffRole", {std::to_string(g_iStaffRoleScout)});
+        for (int i = 0; i < 12; ++i)
+            if (fnInt(_roHarness, "TeamTest_StaffMember", {"1", std::to_string(i)}) == _poTeam->m_iScout)
+                _roHarness.m_fn_iCallScript("TeamTest_SelectStaff", {"1", std::to_string(i)});
+    });
+    _roRun.m_fn_vClick("scout-hire", "staff.hire");
+    fnShowPage(_roRun, "scouts", g_szPageScouts, "scouts.send_team");
+    _roRun.m_fn_vDo("scouts-aim", [_poTeam](App_CProgramHarness& _roHarness) {
+        // The first other team with riders.
+        for (int iTeam = 1; iTeam < 60 && _poTeam->m_iScouted == 0; ++iTeam)
+        {
+            if (iTeam == _poTeam->m_iTeam)
+                continue;
+            const int iRiders = fnInt(_roHarness, "TeamTest_Count", {"DYN_cyclist", "fkIDteam", std::to_string(iTeam)});
+            if (iRiders > 0 && fnInt(_roHarness, "TeamTest_Int", {"DYN_team.fkIDteam_state", std::to_string(iTeam)}) == 1)
+            {
+                _poTeam->m_iScouted = iTeam;
+                _poTeam->m_iScoutedRiders = iRiders;
+            }
+        }
+        _roHarness.m_fn_iCallScript("TeamTest_ScoutsAim", {std::to_string(_poTeam->m_iScouted)});
+        _poTeam->m_iNews = fnInt(_roHarness, "TeamTest_Count", {"DYN_news", "gene_i_formated_text", std::to_string(g_iNewsScoutTeam)});
+    });
+    _roRun.m_fn_vWaitForControl("scouts-aimed", "scouts.send_team");
+    _roRun.m_fn_vClick("scouts-send", "scouts.send_team");
+    _roRun.m_fn_vCheck("scouts-mission", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        if (_poTeam->m_iScout <= 0 || fnCell(_roHarness, "DYN_staff.fkIDteam", _poTeam->m_iScout) != _poTeam->m_iTeam)
+            return "no scout was hired";
+        const std::vector<int> aiMissions = fnKeys(_roHarness, "DYN_scout_mission", "fkIDstaff", _poTeam->m_iScout);
+        if (aiMissions.size() != 1)
+            return std::to_string(aiMissions.size()) + " missions for the scout";
+        const int iMission = aiMissions.front();
+        if (fnCell(_roHarness, "DYN_scout_mission.fkIDteam", iMission) != _poTeam->m_iScouted)
+            return "the mission is not on the team aimed at";
+        const int iDays = (fnCell(_roHarness, "DYN_scout_mission.gene_i_date_end", iMission) -
+                           fnCell(_roHarness, "DYN_scout_mission.gene_i_date_start", iMission)) / g_iSecondsPerDay;
+        _poTeam->m_iMissionDays = fnTeamMissionDays(_poTeam->m_iScoutedRiders);
+        return iDays == _poTeam->m_iMissionDays ? "" : "the mission lasts " + std::to_string(iDays) + " days, not " +
+                                                           std::to_string(_poTeam->m_iMissionDays);
+    });
+    // The mission's end brought forward to the next day: the days between hold stages, which
+    // only the menus' flow races.
+    _roRun.m_fn_vDo("scouts-days", [_poTeam](App_CProgramHarness& _roHarness) {
+        const std::vector<int> aiMissions = fnKeys(_roHarness, "DYN_scout_mission", "fkIDstaff", _poTeam->m_iScout);
+        if (aiMissions.empty())
+            return;
+        const int iMission = aiMissions.front();
+        _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_scout_mission.gene_i_date_end", std::to_string(iMission),
+                                                        std::to_string(fnInt(_roHarness, "TeamTest_Today") + g_iSecondsPerDay)});
+        fnTurnDays(_roHarness, 1);
+    });
+    _roRun.m_fn_vCheck("scouts-reports", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        if (!fnKeys(_roHarness, "DYN_scout_mission", "fkIDstaff", _poTeam->m_iScout).empty())
+            return "the mission is still running";
+        const std::vector<int> aiReports = fnKeys(_roHarness, "DYN_scouting", "fkIDstaff", _poTeam->m_iScout);
+        if (static_cast<int>(aiReports.size()) != _poTeam->m_iScoutedRiders)
+            return std::to_string(aiReports.size()) + " reports for " + std::to_string(_poTeam->m_iScoutedRiders) + " riders";
+        const int iNews = fnInt(_roHarness, "TeamTest_Count", {"DYN_news", "gene_i_formated_text", std::to_string(g_iNewsScoutTeam)});
+        return iNews == _poTeam->m_iNews + 1 ? "" : "no news of the report";
+    });
+}
+
+void fnAddCamps(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "camps", g_szPageCamps, "camps.book");
+    for (int i = 0; i < 4; ++i)
+        _roRun.m_fn_vClick("camps-tick-" + std::to_string(i), "camps.rider." + std::to_string(i));
+    _roRun.m_fn_vDo("camps-riders", [_poTeam](App_CProgramHarness& _roHarness) {
+        for (int i = 0; i < 4; ++i)
+            _poTeam->m_aiCampRiders.push_back(fnInt(_roHarness, "TeamTest_CampRider", {std::to_string(i)}));
+    });
+    _roRun.m_fn_vClick("camps-book", "camps.book");
+    _roRun.m_fn_vCheck("camps-row", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const std::vector<int> aiCamps = fnKeys(_roHarness, "DYN_training_camp", "fkIDteam", _poTeam->m_iTeam);
+        if (aiCamps.size() != 1)
+            return std::to_string(aiCamps.size()) + " camps for the team";
+        const int iCamp = aiCamps.front();
+        _poTeam->m_iCamp = iCamp;
+        const int iStart = fnCell(_roHarness, "DYN_training_camp.gene_i_date_start", iCamp);
+        const int iLength = fnCell(_roHarness, "DYN_training_camp.gene_i_length", iCamp);
+        if (iStart != fnInt(_roHarness, "TeamTest_Today") + 3 * g_iSecondsPerDay)
+            return "the camp does not start 3 days on";
+        if (iLength < 3 || iLength > 10)
+            return "the camp lasts " + std::to_string(iLength) + " days";
+        if (fnCell(_roHarness, "DYN_training_camp.gene_i_date_end", iCamp) != iStart + (iLength - 1) * g_iSecondsPerDay)
+            return "the camp's end is not its last day";
+        if (fnCell(_roHarness, "DYN_training_camp.fkIDtraining_camp_type", iCamp) <= 0)
+            return "the camp has no type";
+        if (std::count(_poTeam->m_aiCampRiders.begin(), _poTeam->m_aiCampRiders.end(), 0) != 0)
+            return "fewer than 4 riders were offered";
+        return "";
+    });
+    _roRun.m_fn_vDo("camps-days", [](App_CProgramHarness& _roHarness) { fnTurnDays(_roHarness, 3); });
+    _roRun.m_fn_vCheck("camps-first-day", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        int iInCamp = 0;
+        for (const int iRider : _poTeam->m_aiCampRiders)
+        {
+            // A rider hurt before the first day stays behind, as the rules say.
+            const int iState = fnCell(_roHarness, "DYN_cyclist.fkIDcyclist_state", iRider);
+            if (iState == g_iRiderStateInjured || iState == g_iRiderStateIll)
+                continue;
+            if (iState != g_iRiderStateInCamp || fnCell(_roHarness, "DYN_cyclist.fkIDtraining_camp", iRider) != _poTeam->m_iCamp)
+                return "rider " + std::to_string(iRider) + " is in state " + std::to_string(iState) + " on the camp's first day";
+            ++iInCamp;
+        }
+        return iInCamp > 0 ? "" : "nobody went to the camp";
+    });
+}
+
+// A rider retiring under his open page: the page closes with a message, the roster back.
+void fnAddRiderGone(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "gone-roster", g_szPageRiders, "roster.table");
+    _roRun.m_fn_vDo("gone-open", [_poTeam](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(_poTeam->m_iFit)});
+        _roHarness.m_fn_iCallScript("TeamTest_Delete", {"DYN_cyclist", std::to_string(_poTeam->m_iFit)});
+        _roHarness.m_fn_iCallScript("TeamPages_DayTurned");
+    });
+    _roRun.m_fn_vWaitForControl("gone-message", "team.message.ok");
+    _roRun.m_fn_vCheck("gone-roster-back", [](App_CProgramHarness& _roHarness) -> std::string {
+        return _roHarness.m_fn_poFindControl("roster.table") != nullptr ? "" : "the roster is not shown again";
+    });
+    _roRun.m_fn_vClick("gone-ok", "team.message.ok");
+    _roRun.m_fn_vWaitForControl("gone-closed", "team.message.ok", false);
+}
+
+// Every page again in French: no label runs out of its control.
+void fnAddFrench(App_CProgramHarness& _roRun)
+{
+    _roRun.m_fn_vDo("french", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
+        _roHarness.m_fn_iCallScript("UiTest_LanguageChanged");
+    });
+    fnShowPage(_roRun, "french-roster", g_szPageRiders, "roster.table");
+    _roRun.m_fn_vDo("french-rider", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(fnInt(_roHarness, "TeamTest_RosterRider", {"0"}))});
+    });
+    _roRun.m_fn_vWaitForControl("french-rider-shown", "rider.photo");
+    _roRun.m_fn_vCheck("french-rider-fits", fnTeamNoOverflow());
+    fnShowPage(_roRun, "french-staff", g_szPageStaff, "staff.market");
+    fnShowPage(_roRun, "french-training", g_szPageTraining, "training.table");
+    fnShowPage(_roRun, "french-scouts", g_szPageScouts, "scouts.send_team");
+    fnShowPage(_roRun, "french-camps", g_szPageCamps, "camps.book");
+}
+
+void fnAddTeamPages(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnAddCareer(_roRun, _poTeam);
+    fnAddRoster(_roRun, _poTeam);
+    fnAddRiderPage(_roRun, _poTeam);
+    fnAddTraining(_roRun, _poTeam);
+    fnAddTeamPlan(_roRun, _poTeam);
+    fnAddStaff(_roRun, _poTeam);
+    fnAddScouts(_roRun, _poTeam);
+    fnAddCamps(_roRun, _poTeam);
+    fnAddRiderGone(_roRun, _poTeam);
+    fnAddFrench(_roRun);
+}
+
+} // namespace
