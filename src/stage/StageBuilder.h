@@ -4,6 +4,7 @@
 #pragma once
 
 #include "scene/Node.h"
+#include "scene/TexturePalette.h"
 
 #include <string>
 
@@ -80,7 +81,13 @@ void StageBuilder_SetCacheKey(const std::string& _strKey);
 // the current key and returns it.
 std::string StageBuilder_BuildCacheKey();
 
-// The texture of that file below the data path, read once and then shared.
+// The texture palette every scene stream of the stage builder shares (set once at start by the
+// bloc library's resources; null before). Setting one releases the one held.
+void StageBuilder_SetTexturePalette(Scene_CTexturePalette* _poPalette);
+Scene_CTexturePalette* StageBuilder_GetTexturePalette();
+
+// The texture of that file below the data path, read once and then shared: from the shared
+// palette (registered there under that name) when there is one, else from a cache of its own.
 Scene_TPointer<Scene_CSourceTexture> StageBuilder_LoadTexture(const std::string& _strFile);
 int StageBuilder_GetNumCachedTextures();
 
