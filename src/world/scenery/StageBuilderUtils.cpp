@@ -73,4 +73,5 @@ void StageBuilder_NodeCollector::Apply()
     m_spNode->SetRotate(Scene_CMatrix3());
     m_spNode->Update(0.0f);
     Scene_fnRemoveChildlessNodes(m_spNode.get());
+    m_spNode->CompactChildren();
 }
