@@ -146,7 +146,8 @@ void CBlocManager::IndexLibrary(Scene_CNode* _poRoot, const std::vector<std::str
 void CBlocManager::FlattenBloc(Scene_CNode* _poBloc)
 {
     StageBuilder_NodeCollector oCollector(_poBloc);
-    _poBloc->Walk([&oCollector](Scene_CObject& _roObject) {
+    // The bloc itself is never re-parented under itself, whatever it carries.
+    _poBloc->Walk([&oCollector, _poBloc](Scene_CObject& _roObject) {
         if (Scene_CGeometry* poGeometry = _roObject.AsGeometry())
         {
             poGeometry->SetTranslate(poGeometry->GetWorldTranslate());
@@ -156,7 +157,7 @@ void CBlocManager::FlattenBloc(Scene_CNode* _poBloc)
                 poGeometry->SetName(poGeometry->GetParent()->GetName());
             oCollector.Add(poGeometry);
         }
-        else if (_roObject.GetExtraData("instance") != nullptr)
+        else if (&_roObject != _poBloc && _roObject.GetExtraData("instance") != nullptr)
         {
             if (_roObject.GetExtraData(Scene_szOptimizeKeep) == nullptr)
                 _roObject.AddExtraData(new Scene_CStringExtraData(Scene_szOptimizeKeep, Scene_szOptimizeKeep));
