@@ -192,6 +192,8 @@ int StageBuilder_GetNumCachedTextures()
     return static_cast<int>(fnSettings().m_mapTextures.size()) + (poPalette != nullptr ? poPalette->GetTextureCount() : 0);
 }
 
+void StageBuilder_ReadUserPropsTree(Scene_CNode* /*_poTree*/) {}
+
 void StageBuilder_Release()
 {
     fnSettings().m_mapTextures.clear();

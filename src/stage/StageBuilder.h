@@ -91,6 +91,10 @@ Scene_CTexturePalette* StageBuilder_GetTexturePalette();
 Scene_TPointer<Scene_CSourceTexture> StageBuilder_LoadTexture(const std::string& _strFile);
 int StageBuilder_GetNumCachedTextures();
 
+// Turns the modelling tool's user-property text of every node of a tree into typed attributes.
+// Our scenes carry typed attributes already: nothing to do until a scene reader brings the text.
+void StageBuilder_ReadUserPropsTree(Scene_CNode* _poTree);
+
 // At shutdown: the texture cache, the hard-drive cache, the list of leaning buildings and the
 // spectators' animation sets go, and the animation sets' shared geometry is released.
 void StageBuilder_Release();

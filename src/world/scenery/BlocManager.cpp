@@ -248,10 +248,11 @@ void CBlocManager::m_fn_vLoadFinishLine()
     {
         AttachFixedFunctionShaders(m_spFinishLineRoot.get());
         ApplyShaderMaps(m_spFinishLineRoot.get());
-        // The user-property reader is a no-op until the scene user-property parser comes; our
-        // libraries carry typed attributes.
         if (Scene_CNode* poRoot = m_spFinishLineRoot->AsNode())
+        {
+            StageBuilder_ReadUserPropsTree(poRoot);
             FlattenLibrary(poRoot);
+        }
     }
     Log_fnText("loading Blocs/Roads/Finish_Line.nif ok");
 }
@@ -327,6 +328,28 @@ void CBlocManager::m_fn_vFillBannerKinds()
     for (const char* szKind : s_aszFinishKinds)
         m_mapBannerKinds[szKind] = m_strFinishPrefix;
 }
+
+// ---- Material passes -----------------------------------------------------------------------
+
+void CBlocManager::ApplyShaderMaps(Scene_CObject* _poTree)
+{
+    ShaderMapSetter oPass{false};
+    VisitNodes(_poTree, oPass);
+}
+
+void CBlocManager::ApplyShaderMapsForConfig(Scene_CObject* _poTree)
+{
+    ShaderMapSetter oPass{StageBuilder_IsCubeMapConfigured()};
+    VisitNodes(_poTree, oPass);
+}
+
+void CBlocManager::AttachFixedFunctionShaders(Scene_CObject* _poTree)
+{
+    FixedFunctionShaderSetter oPass;
+    VisitNodes(_poTree, oPass);
+}
+
+void CBlocManager::CorrectVertexColors(Scene_CObject* _poTree) { CorrectVertexColorsTree(_poTree); }
 
 // ---- Lookups ----------------------------------------------------------------------------------
 

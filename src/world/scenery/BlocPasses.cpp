@@ -12,7 +12,6 @@
 #include "scene/Optimize.h"
 #include "scene/TexturingProperty.h"
 #include "scene/VertexColorProperty.h"
-#include "world/scenery/BlocManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +44,12 @@ Scene_CTexture* fnCubeMapTexture()
 }
 
 } // namespace
+
+bool StageBuilder_IsCubeMapConfigured()
+{
+    // Pixel-shader model 2 is "ps_1_4".
+    return GFContext::HasInstance() && GFContext::GetInstance().m_iPixelShaderProfile == 2;
+}
 
 bool FixRoadMaterials::operator()(Scene_CObject& _roObject) const
 {
@@ -251,28 +256,6 @@ std::string StageBuilder_GetObjectPath(const Scene_CObject* _poObject)
     const Scene_CNode* poParent = _poObject->GetParent();
     return poParent != nullptr ? StageBuilder_GetObjectPath(poParent) + "/" + strName : strName;
 }
-
-void CBlocManager::ApplyShaderMaps(Scene_CObject* _poTree)
-{
-    ShaderMapSetter oPass{false};
-    VisitNodes(_poTree, oPass);
-}
-
-void CBlocManager::ApplyShaderMapsForConfig(Scene_CObject* _poTree)
-{
-    // Pixel-shader model 2 is "ps_1_4".
-    const bool bCubeMap = GFContext::HasInstance() && GFContext::GetInstance().m_iPixelShaderProfile == 2;
-    ShaderMapSetter oPass{bCubeMap};
-    VisitNodes(_poTree, oPass);
-}
-
-void CBlocManager::AttachFixedFunctionShaders(Scene_CObject* _poTree)
-{
-    FixedFunctionShaderSetter oPass;
-    VisitNodes(_poTree, oPass);
-}
-
-void CBlocManager::CorrectVertexColors(Scene_CObject* _poTree) { CorrectVertexColorsTree(_poTree); }
 
 namespace ConvertDetails
 {

@@ -20,6 +20,9 @@ void VisitNodes(Scene_CObject* _poObject, TFunctor& _roFunctor)
             VisitNodes(poNode->GetAt(i), _roFunctor);
 }
 
+// Whether the graphic configuration's pixel-shader model is "ps_1_4" (the normalisation cube map).
+bool StageBuilder_IsCubeMapConfigured();
+
 // The texturing slots the program's shaders read.
 inline constexpr int StageBuilder_iCubeMapSlot = 2;
 inline constexpr int StageBuilder_iShadowMapSlot = 20;
