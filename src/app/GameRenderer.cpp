@@ -30,6 +30,7 @@
 #include "world/landscape/Landscape.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/ShaderLib.h"
+#include "world/scenery/StageBuilderUtils.h"
 
 #include <cstdlib>
 
@@ -321,6 +322,7 @@ void Game_Vazuvav::m_fn_vReleaseRenderer()
     if (m_poStageHooks != nullptr && &StageRenderHooks_fnGet() == m_poStageHooks.get())
         StageRenderHooks_fnSet(nullptr);
     m_poStageHooks.reset();
+    StageBuilder_ReleaseShaderLibrary();
     m_poSceneRenderer.reset();
     m_poRenderer.reset();
 }

@@ -63,6 +63,7 @@ Scene_CSourceTexture* CDDSTexturePalette::GetTexture(const std::string& _strName
 {
     if (Scene_CSourceTexture* poTexture = m_fn_poLookUp(_strName, _strSearchPath))
         return poTexture;
-    // Kept by the caller (the scene that names it) only.
-    return new Scene_CSourceTexture(_strName);
+    // Other names, and ".tga" names without a file, as every palette finds them (a texture
+    // without file is drawn with the renderer's stand-in).
+    return Scene_CTexturePalette::GetTexture(_strName, _strSearchPath);
 }

@@ -20,9 +20,9 @@ public:
     Scene_CSourceTexture* GetTexture(const std::string& _strName, const Scene_CTexture* _poHint);
     Scene_CSourceTexture* GetTexture(const std::string& _strName) { return GetTexture(_strName, static_cast<const Scene_CTexture*>(nullptr)); }
 
-    // For the scene stream: the same lookup below the stream's folder; a name that finds no
-    // file still gives a texture without file (drawn with the renderer's stand-in), so that a
-    // missing picture never refuses the whole scene. Such a texture is not kept.
+    // For the scene stream: the same lookup below the stream's folder; any other name is found
+    // as every palette finds it, and a name without file still gives a texture (drawn with the
+    // renderer's stand-in), so that a missing picture never refuses the whole scene.
     Scene_CSourceTexture* GetTexture(const std::string& _strName, const std::string& _strSearchPath) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "support/GlTestWindow.h"
+#include "support/PixelNear.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/ShaderLib.h"
 
@@ -20,19 +21,6 @@ constexpr int s_iSide = 64;
 
 // The road texture's colour away from its centre line (data/scenery/textures/roads.art).
 constexpr std::uint32_t s_uiAsphaltTexel = 0x4a4a4e;
-
-::testing::AssertionResult fnNear(std::uint32_t _uiPixel, std::uint32_t _uiWanted, int _iTolerance)
-{
-    for (int iShift : {16, 8, 0})
-    {
-        const int iGot = static_cast<int>((_uiPixel >> iShift) & 0xFFu);
-        const int iWanted = static_cast<int>((_uiWanted >> iShift) & 0xFFu);
-        if (std::abs(iGot - iWanted) > _iTolerance)
-            return ::testing::AssertionFailure() << std::hex << "pixel " << _uiPixel << " is not " << _uiWanted << std::dec
-                                                 << " within " << _iTolerance;
-    }
-    return ::testing::AssertionSuccess();
-}
 
 TEST(BlocDisplay, NationalePieceDrawsItsAsphaltLitFromAbove)
 {
@@ -89,7 +77,7 @@ TEST(BlocDisplay, NationalePieceDrawsItsAsphaltLitFromAbove)
         const std::uint32_t uiWanted = 2u * s_uiAsphaltTexel;
         for (int iX : {s_iSide / 2 + 6, s_iSide / 2 + 10, s_iSide / 2 - 7, s_iSide / 2 - 11})
             for (int iY : {20, 32, 44})
-                EXPECT_TRUE(fnNear(vecFrame[static_cast<std::size_t>(iY * s_iSide + iX)] & 0xFFFFFFu, uiWanted, 4))
+                EXPECT_TRUE(fnPixelNear(vecFrame[static_cast<std::size_t>(iY * s_iSide + iX)] & 0xFFFFFFu, uiWanted, 4))
                     << "at " << iX << ", " << iY;
         EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
         TQ_ShaderLib_Release();

@@ -176,7 +176,7 @@ TEST_F(BlocLibrary, BrokenLibraryIsRefusedWithAnEmptyIndex)
     }
 }
 
-TEST_F(BlocLibrary, FlatteningHangsShapesUnderTheBlocWherTheyWere)
+TEST_F(BlocLibrary, FlatteningHangsShapesUnderTheBlocWhereTheyWere)
 {
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
     auto* poBloc = new Scene_CNode();

@@ -9,6 +9,7 @@
 #include "scene/TriShape.h"
 #include "stage/StageBuilder.h"
 #include "support/LogCapture.h"
+#include "support/StageDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +28,6 @@ public:
 private:
     LogCapture m_oLog;
 };
-
-inline std::string fnUseWorkingFolderAsData()
-{
-    const std::string strFolder = std::filesystem::current_path().string() + "/";
-    StageBuilder_SetDataPath(strFolder);
-    return strFolder;
-}
-
-inline void fnWriteDataFile(const std::string& _strRelative, const std::string& _strBytes)
-{
-    const std::filesystem::path oPath = std::filesystem::current_path() / _strRelative;
-    std::filesystem::create_directories(oPath.parent_path());
-    std::ofstream(oPath, std::ios::binary) << _strBytes;
-}
 
 // A one-triangle shape of that name at a place.
 inline Scene_CTriShape* fnTriangle(const std::string& _strName, const Scene_CPoint3& _roAt = {})
