@@ -30,6 +30,9 @@
 #include "stage/StageBuilder.h"
 #include "stage/StageServices.h"
 #include "world/landscape/Landscape.h"
+#include "world/scenery/BlocManager.h"
+#include "world/scenery/ShaderLib.h"
+#include "world/scenery/StageBuilderUtils.h"
 
 #include <cstdlib>
 
@@ -260,6 +263,8 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
     }
     m_fn_vReadGraphicConfig(false);
 
+    // The program's GLSL library from the run folder, then the stage builder's resources.
+    TQ_ShaderLib_Init("");
     m_fn_vStartStageBuilderResources();
     m_fn_vCreateDebugOverlay(0);
     if (m_oServices.m_poDrawDevice != nullptr)
@@ -290,7 +295,12 @@ void Game_Vazuvav::m_fn_vStartStageBuilderResources()
     StageBuilder_SetDataPath("./");
     // Every stage loaded from now on carries a terrain the 3D world can build.
     CLandscape::s_fn_vRegisterFactory();
-    Log_fnText("[game] the stage builder's resources are not part of this version");
+    // The disk cache of built scenes in the cache folder, configured from the application-data
+    // folder, and the texture palette the bloc libraries share.
+    const RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+    const std::string strAppData = poResources != nullptr ? poResources->m_fn_strGetFolderPath(0) : std::string("./");
+    const std::string strCache = poResources != nullptr ? poResources->m_fn_strGetFolderPath(7) : std::string("./Cache");
+    CBlocManager::InitResources(strCache, strAppData);
 }
 
 namespace {
@@ -333,6 +343,7 @@ void Game_Vazuvav::m_fn_vReleaseRenderer()
     if (m_poStageHooks != nullptr && &StageRenderHooks_fnGet() == m_poStageHooks.get())
         StageRenderHooks_fnSet(nullptr);
     m_poStageHooks.reset();
+    StageBuilder_ReleaseShaderLibrary();
     m_fn_vReleaseDebugOverlay();
     m_poSceneRenderer.reset();
     m_poRenderer.reset();

@@ -24,6 +24,11 @@ void Scene_CNode::AttachChild(Scene_CObject* _poChild)
 {
     if (_poChild == nullptr)
         return;
+    // Taken from its former parent first: when that is this node, the slots move down, and
+    // the empty slot must be found among them as they then stand.
+    const Scene_TPointer<Scene_CObject> spChild(_poChild);
+    if (_poChild->GetParent() != nullptr)
+        _poChild->GetParent()->DetachChild(_poChild);
     const auto oEmpty = std::find(m_vecChildren.begin(), m_vecChildren.end(), nullptr);
     SetAt(static_cast<int>(oEmpty - m_vecChildren.begin()), _poChild);
 }

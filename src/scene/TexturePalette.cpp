@@ -40,3 +40,14 @@ Scene_CSourceTexture* Scene_CTexturePalette::GetTexture(const std::string& _strN
     }
     return rspTexture.get();
 }
+
+Scene_CSourceTexture* Scene_CTexturePalette::FindCached(const std::string& _strName) const
+{
+    const auto oFound = m_mapTextures.find(_strName);
+    return oFound != m_mapTextures.end() ? oFound->second.get() : nullptr;
+}
+
+void Scene_CTexturePalette::SetTexture(const std::string& _strName, Scene_CSourceTexture* _poTexture)
+{
+    m_mapTextures[_strName] = _poTexture;
+}

@@ -13,8 +13,12 @@ class Scene_CTexturePalette : public Scene_CRefObject
 {
 public:
     // The texture of that name, found under _strSearchPath (a folder, empty for the working one).
-    Scene_CSourceTexture* GetTexture(const std::string& _strName, const std::string& _strSearchPath);
+    // Palettes of other subsystems may look for files their own way.
+    virtual Scene_CSourceTexture* GetTexture(const std::string& _strName, const std::string& _strSearchPath);
     int GetTextureCount() const { return static_cast<int>(m_mapTextures.size()); }
+    // The texture entered under a name, or null; entering one replaces the one held.
+    Scene_CSourceTexture* FindCached(const std::string& _strName) const;
+    void SetTexture(const std::string& _strName, Scene_CSourceTexture* _poTexture);
 
     // The file a texture name stands for under a folder: "x.dds" when it exists, else the name
     // itself when it exists, else empty.

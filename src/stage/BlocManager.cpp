@@ -10,12 +10,12 @@ constexpr int g_iNumCityKinds = 6;
 
 } // namespace
 
-const char* CBlocManager::GetCityKindName(int _iCityKind)
+const char* CBlocManagerBase::GetCityKindName(int _iCityKind)
 {
     return _iCityKind >= 0 && _iCityKind < g_iNumCityKinds ? g_aszCityKindNames[_iCityKind] : nullptr;
 }
 
-std::vector<std::string> CBlocManager::GetCityMaps(int _iCityKind)
+std::vector<std::string> CBlocManagerBase::GetCityMaps(int _iCityKind)
 {
     std::vector<std::string> vecFiles;
     const char* szKind = GetCityKindName(_iCityKind);

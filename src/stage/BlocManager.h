@@ -1,13 +1,18 @@
-// CBlocManager: the scenery blocs (buildings, cities, podiums) of a built stage. Until the
-// scenery is built here, it answers only the city-map files that the road reader draws from.
+// CBlocManagerBase: what the stage holds of its bloc library (the world's CBlocManager derives
+// from it and is deleted with the stage), and the city-map files that the road reader draws from.
 #pragma once
 
 #include <string>
 #include <vector>
 
-class CBlocManager
+class CBlocManagerBase
 {
 public:
+    CBlocManagerBase() = default;
+    virtual ~CBlocManagerBase() = default;
+    CBlocManagerBase(const CBlocManagerBase&) = delete;
+    CBlocManagerBase& operator=(const CBlocManagerBase&) = delete;
+
     // The name of a city kind, which is the name of its city-map folder: "Locality",
     // "Village", "Small", "Medium", "Large" for 1 to 5; null for 0 (no city) and unknown kinds.
     static const char* GetCityKindName(int _iCityKind);

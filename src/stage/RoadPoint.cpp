@@ -82,7 +82,7 @@ void CRoadPoint::m_fn_vReadCityMap(const char* _szCityXml)
 {
     if (_szCityXml != nullptr && fnIsPlainFileName(_szCityXml))
     {
-        const char* szKind = CBlocManager::GetCityKindName(m_iCity);
+        const char* szKind = CBlocManagerBase::GetCityKindName(m_iCity);
         const std::string strPath =
             std::string("Blocs/CityMap/") + (szKind != nullptr ? szKind : "") + "/" + _szCityXml;
         TiXmlDocument oCityMap;
@@ -93,7 +93,7 @@ void CRoadPoint::m_fn_vReadCityMap(const char* _szCityXml)
         }
     }
     // A missing map is replaced by one of its kind drawn at random.
-    const std::vector<std::string> vecMaps = CBlocManager::GetCityMaps(m_iCity);
+    const std::vector<std::string> vecMaps = CBlocManagerBase::GetCityMaps(m_iCity);
     m_strCityMap = vecMaps.empty() ? std::string() : vecMaps[static_cast<std::size_t>(Basic_fnRand()) % vecMaps.size()];
 }
 

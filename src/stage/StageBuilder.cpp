@@ -33,6 +33,7 @@ struct SSettings
     bool m_bBatchLog = false;
     std::string m_strCacheKey = "InvalidKey";
     std::map<std::string, Scene_TPointer<Scene_CSourceTexture>> m_mapTextures;
+    Scene_TPointer<Scene_CTexturePalette> m_spPalette;
 };
 
 SSettings& fnSettings()
@@ -171,19 +172,32 @@ std::string StageBuilder_BuildCacheKey()
     return strKey;
 }
 
+void StageBuilder_SetTexturePalette(Scene_CTexturePalette* _poPalette) { fnSettings().m_spPalette = _poPalette; }
+
+Scene_CTexturePalette* StageBuilder_GetTexturePalette() { return fnSettings().m_spPalette.get(); }
+
 Scene_TPointer<Scene_CSourceTexture> StageBuilder_LoadTexture(const std::string& _strFile)
 {
+    if (Scene_CTexturePalette* poPalette = fnSettings().m_spPalette.get())
+        return poPalette->GetTexture(_strFile, fnSettings().m_strDataPath);
     Scene_TPointer<Scene_CSourceTexture>& rspTexture = fnSettings().m_mapTextures[_strFile];
     if (!rspTexture)
         rspTexture = new Scene_CSourceTexture(fnSettings().m_strDataPath + _strFile);
     return rspTexture;
 }
 
-int StageBuilder_GetNumCachedTextures() { return static_cast<int>(fnSettings().m_mapTextures.size()); }
+int StageBuilder_GetNumCachedTextures()
+{
+    const Scene_CTexturePalette* poPalette = fnSettings().m_spPalette.get();
+    return static_cast<int>(fnSettings().m_mapTextures.size()) + (poPalette != nullptr ? poPalette->GetTextureCount() : 0);
+}
+
+void StageBuilder_ReadUserPropsTree(Scene_CNode* /*_poTree*/) {}
 
 void StageBuilder_Release()
 {
     fnSettings().m_mapTextures.clear();
+    fnSettings().m_spPalette = nullptr;
     StageRenderHooks_fnGet().ReleaseCache();
     StageBuilder_ReleaseIsolatedConfig();
     for (AudienceAnim* poSet : AudienceAnim_fnGetSets())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "scene/Node.h"
+#include "scene/TexturePalette.h"
 
 #include <string>
 
@@ -80,9 +81,19 @@ void StageBuilder_SetCacheKey(const std::string& _strKey);
 // the current key and returns it.
 std::string StageBuilder_BuildCacheKey();
 
-// The texture of that file below the data path, read once and then shared.
+// The texture palette every scene stream of the stage builder shares (set once at start by the
+// bloc library's resources; null before). Setting one releases the one held.
+void StageBuilder_SetTexturePalette(Scene_CTexturePalette* _poPalette);
+Scene_CTexturePalette* StageBuilder_GetTexturePalette();
+
+// The texture of that file below the data path, read once and then shared: from the shared
+// palette (registered there under that name) when there is one, else from a cache of its own.
 Scene_TPointer<Scene_CSourceTexture> StageBuilder_LoadTexture(const std::string& _strFile);
 int StageBuilder_GetNumCachedTextures();
+
+// Turns the modelling tool's user-property text of every node of a tree into typed attributes.
+// Our scenes carry typed attributes already: nothing to do until a scene reader brings the text.
+void StageBuilder_ReadUserPropsTree(Scene_CNode* _poTree);
 
 // At shutdown: the texture cache, the hard-drive cache, the list of leaning buildings and the
 // spectators' animation sets go, and the animation sets' shared geometry is released.

@@ -174,7 +174,7 @@ void CStageData::fnSetSprints(std::vector<Scene_TPointer<CStageSprint>> _vecRace
     m_vecProfileSprint = std::move(_vecOneLap);
 }
 
-void CStageData::fnSetBlocManager(std::unique_ptr<CBlocManager> _poBlocManager) { m_poBlocManager = std::move(_poBlocManager); }
+void CStageData::fnSetBlocManager(std::unique_ptr<CBlocManagerBase> _poBlocManager) { m_poBlocManager = std::move(_poBlocManager); }
 
 float CStageData::fnGetStartMonumentLength() const { return Stage_fnGetEndMonumentLength(m_iStartMonument); }
 

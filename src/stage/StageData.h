@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-class CBlocManager;
+class CBlocManagerBase;
 class CLandscapeSettings;
 class CMountainRidgeNetwork;
 class CRiverNetwork;
@@ -91,8 +91,8 @@ public:
     CRiverNetwork* fnGetRiverNetwork() const { return m_poRiverNetwork.get(); }
     CMountainRidgeNetwork* fnGetMountainRidgeNetwork() const { return m_poMountainRidgeNetwork.get(); }
     CLandscapeSettings* fnGetLandscape() const { return m_poLandscape.get(); }
-    CBlocManager* fnGetBlocManager() const { return m_poBlocManager.get(); }
-    void fnSetBlocManager(std::unique_ptr<CBlocManager> _poBlocManager);
+    CBlocManagerBase* fnGetBlocManager() const { return m_poBlocManager.get(); }
+    void fnSetBlocManager(std::unique_ptr<CBlocManagerBase> _poBlocManager);
     const std::vector<Scene_TPointer<CWaypoint>>& fnGetWaypoints() const { return m_vecWaypoints; }
     void fnAddWaypoint(CWaypoint* _poWaypoint) { m_vecWaypoints.emplace_back(_poWaypoint); }
     const std::vector<Scene_TPointer<CStageSound>>& fnGetSounds() const { return m_vecSound; }
@@ -343,7 +343,7 @@ private:
     float m_fStartLengthWithoutMonument = 0.0f;
     int m_iStartMonument = 0;
     int m_iFinishMonument = 0;
-    std::unique_ptr<CBlocManager> m_poBlocManager;
+    std::unique_ptr<CBlocManagerBase> m_poBlocManager;
     Scene_TPointer<Scene_CNode> m_spIsolatedNode;
     Scene_TPointer<Scene_CNode> m_spSkyNode;
     std::vector<CSplineSample> m_vecSpline;

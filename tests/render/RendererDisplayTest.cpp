@@ -17,6 +17,7 @@
 #include "scene/VertexColorProperty.h"
 #include "scene/WireframeProperty.h"
 #include "support/GlTestWindow.h"
+#include "support/PixelNear.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -63,19 +64,6 @@ Scene_CAlphaProperty* fnBlend()
     auto* poAlpha = new Scene_CAlphaProperty();
     poAlpha->m_bBlending = true;
     return poAlpha;
-}
-
-::testing::AssertionResult fnNear(std::uint32_t _uiPixel, std::uint32_t _uiWanted, int _iTolerance)
-{
-    for (int iShift : {16, 8, 0})
-    {
-        const int iGot = static_cast<int>((_uiPixel >> iShift) & 0xFFu);
-        const int iWanted = static_cast<int>((_uiWanted >> iShift) & 0xFFu);
-        if (std::abs(iGot - iWanted) > _iTolerance)
-            return ::testing::AssertionFailure() << std::hex << "pixel " << _uiPixel << " is not " << _uiWanted << std::dec
-                                                 << " within " << _iTolerance;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 class RendererDisplayTest : public ::testing::Test
@@ -159,8 +147,8 @@ TEST_F(RendererDisplayTest, ALitTexturedQuadReadsItsTexel)
     m_spRoot->AttachChild(spQuad.get());
     m_fn_vLight();
     m_fn_vDraw();
-    EXPECT_TRUE(fnNear(m_fn_uiPixel(32, 32), 0x40C080u, 2));
-    EXPECT_TRUE(fnNear(m_fn_uiPixel(1, 1), 0x000000u, 0));
+    EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(32, 32), 0x40C080u, 2));
+    EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(1, 1), 0x000000u, 0));
 }
 
 TEST_F(RendererDisplayTest, BlendedQuadsMixInEitherOrder)
@@ -175,7 +163,7 @@ TEST_F(RendererDisplayTest, BlendedQuadsMixInEitherOrder)
     spGreen->AttachProperty(fnBlend());
     m_spRoot->AttachChild(spGreen.get());
     m_fn_vDraw();
-    EXPECT_TRUE(fnNear(m_fn_uiPixel(32, 32), 0x808000u, 1));
+    EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(32, 32), 0x808000u, 1));
 
     // A blue one nearer still: the same picture whichever was attached first.
     Scene_TPointer<Scene_CTriShape> spBlue = fnQuad(3.0f);
@@ -185,11 +173,11 @@ TEST_F(RendererDisplayTest, BlendedQuadsMixInEitherOrder)
     m_spRoot->AttachChild(spBlue.get());
     m_fn_vDraw();
     const std::uint32_t uiFirst = m_fn_uiPixel(32, 32);
-    EXPECT_TRUE(fnNear(uiFirst, 0x404080u, 1));
+    EXPECT_TRUE(fnPixelNear(uiFirst, 0x404080u, 1));
     m_spRoot->DetachChild(spGreen.get());
     m_spRoot->AttachChild(spGreen.get());
     m_fn_vDraw();
-    EXPECT_TRUE(fnNear(m_fn_uiPixel(32, 32), uiFirst, 0));
+    EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(32, 32), uiFirst, 0));
 }
 
 TEST_F(RendererDisplayTest, AlphaTestGreaterDropsTheTexelsBelowItsReference)
@@ -207,7 +195,7 @@ TEST_F(RendererDisplayTest, AlphaTestGreaterDropsTheTexelsBelowItsReference)
         spQuad->AttachProperty(poAlpha);
         m_spRoot->AttachChild(spQuad.get());
         m_fn_vDraw();
-        EXPECT_TRUE(fnNear(m_fn_uiPixel(32, 32), uiWanted, 0));
+        EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(32, 32), uiWanted, 0));
     }
 }
 
@@ -221,7 +209,7 @@ TEST_F(RendererDisplayTest, FullFogGivesTheFogColour)
     spQuad->AttachProperty(poFog);
     m_spRoot->AttachChild(spQuad.get());
     m_fn_vDraw();
-    EXPECT_TRUE(fnNear(m_fn_uiPixel(32, 32), 0x4080BFu, 1));
+    EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(32, 32), 0x4080BFu, 1));
 }
 
 TEST_F(RendererDisplayTest, EmissiveVertexColoursIgnoreTheLight)
@@ -234,7 +222,7 @@ TEST_F(RendererDisplayTest, EmissiveVertexColoursIgnoreTheLight)
     m_spRoot->AttachChild(spQuad.get());
     m_fn_vLight({1.0f, 0.0f, 0.0f});
     m_fn_vDraw();
-    EXPECT_TRUE(fnNear(m_fn_uiPixel(32, 32), 0x0000FFu, 1));
+    EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(32, 32), 0x0000FFu, 1));
 }
 
 TEST_F(RendererDisplayTest, AWireframeQuadLightsItsEdgesOnly)
@@ -246,7 +234,7 @@ TEST_F(RendererDisplayTest, AWireframeQuadLightsItsEdgesOnly)
     spQuad->AttachProperty(poWire);
     m_spRoot->AttachChild(spQuad.get());
     m_fn_vDraw();
-    EXPECT_TRUE(fnNear(m_fn_uiPixel(26, 26), 0x000000u, 0));
+    EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(26, 26), 0x000000u, 0));
     int iLit = 0;
     for (int x = 0; x < s_iSide; ++x)
         iLit += (m_fn_uiPixel(x, 26) & 0xFFFFFFu) != 0 ? 1 : 0;
@@ -280,7 +268,7 @@ TEST_F(RendererDisplayTest, AScreenRectangleCoversItsPixelsExactly)
     };
     for (const SPixel& roPixel : {SPixel{10, 10, true}, SPixel{29, 29, true}, SPixel{29, 10, true}, SPixel{9, 10, false},
                                   SPixel{30, 29, false}, SPixel{10, 9, false}, SPixel{10, 30, false}})
-        EXPECT_TRUE(fnNear(m_fn_uiPixel(roPixel.x, roPixel.y), roPixel.m_bIn ? 0xFFFFFFu : 0u, 0))
+        EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(roPixel.x, roPixel.y), roPixel.m_bIn ? 0xFFFFFFu : 0u, 0))
             << roPixel.x << ", " << roPixel.y;
 }
 
@@ -318,9 +306,9 @@ TEST_F(RendererDisplayTest, ASceneDrawnIntoATargetShowsTheSameOnAQuad)
     m_poRenderer->RenderScreenSpace(*spScreen);
     ASSERT_TRUE(m_poRenderer->EndFrame());
     m_fn_vRead();
-    EXPECT_TRUE(fnNear(m_fn_uiPixel(32, 32), 0xFF8000u, 1));
-    EXPECT_TRUE(fnNear(m_fn_uiPixel(2, 2), 0x0000FFu, 1));
-    EXPECT_TRUE(fnNear(m_fn_uiPixel(61, 61), 0x0000FFu, 1));
+    EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(32, 32), 0xFF8000u, 1));
+    EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(2, 2), 0x0000FFu, 1));
+    EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(61, 61), 0x0000FFu, 1));
     // The quad's top edge sits where the frame drawn directly has it.
     auto fnTopRow = [this] {
         for (int y = 0; y < s_iSide; ++y)
@@ -345,5 +333,5 @@ TEST_F(RendererDisplayTest, AProgramTheDriverRefusesIsReportedAndTheDefaultDraws
     spQuad->AttachProperty(fnMaterial({0.0f, 1.0f, 0.0f}));
     m_spRoot->AttachChild(spQuad.get());
     m_fn_vDraw();
-    EXPECT_TRUE(fnNear(m_fn_uiPixel(32, 32), 0x00FF00u, 1));
+    EXPECT_TRUE(fnPixelNear(m_fn_uiPixel(32, 32), 0x00FF00u, 1));
 }

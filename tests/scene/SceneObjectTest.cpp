@@ -112,6 +112,28 @@ TEST(SceneObject, ChildSlotsMayBeEmpty)
     EXPECT_EQ(spRoot->SetAt(-1, nullptr), nullptr);
 }
 
+TEST(SceneObject, ChildAttachedAgainToItsOwnNodeKeepsEverySibling)
+{
+    // Slots: a, b, empty, c. Attaching a again takes its slot out first (b, empty, c): it fills
+    // the empty slot without putting c out.
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    Scene_CObject* apoChildren[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        apoChildren[i] = new Scene_CObject();
+        apoChildren[i]->SetName(std::string(1, static_cast<char>('a' + i)));
+    }
+    spRoot->SetAt(0, apoChildren[0]);
+    spRoot->SetAt(1, apoChildren[1]);
+    spRoot->SetAt(3, apoChildren[2]);
+    spRoot->AttachChild(apoChildren[0]);
+    ASSERT_EQ(spRoot->GetChildCount(), 3);
+    EXPECT_EQ(spRoot->GetAt(0)->GetName(), "b");
+    EXPECT_EQ(spRoot->GetAt(1)->GetName(), "a");
+    EXPECT_EQ(spRoot->GetAt(2)->GetName(), "c");
+    EXPECT_EQ(apoChildren[2]->GetParent(), spRoot.get());
+}
+
 TEST(SceneObject, ExtraDataOfEveryValueKind)
 {
     Scene_TPointer<Scene_CObject> spObject = new Scene_CObject();

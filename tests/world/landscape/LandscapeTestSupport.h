@@ -4,6 +4,7 @@
 
 #include "stage/StageBuilder.h"
 #include "support/LogCapture.h"
+#include "support/StageDataFolder.h"
 #include "world/testkit/HandSetLandscape.h"
 
 #include <filesystem>
@@ -20,17 +21,3 @@ private:
     LogCapture m_oLog;
 };
 
-// The stage builder's data folder: the test's working folder (a scratch folder of its own).
-inline std::string fnUseWorkingFolderAsData()
-{
-    const std::string strFolder = std::filesystem::current_path().string() + "/";
-    StageBuilder_SetDataPath(strFolder);
-    return strFolder;
-}
-
-inline void fnWriteDataFile(const std::string& _strRelative, const std::string& _strBytes)
-{
-    const std::filesystem::path oPath = std::filesystem::current_path() / _strRelative;
-    std::filesystem::create_directories(oPath.parent_path());
-    std::ofstream(oPath, std::ios::binary) << _strBytes;
-}

@@ -1,0 +1,121 @@
+// The scenery tool (vzscenery): its descriptions, the typed attributes it writes (a value of the
+// wrong type left out and reported), the scenes it saves and the run folder's libraries made
+// byte for byte again.
+#include "SceneryDescription.h"
+
+#include "scene/Stream.h"
+#include "scene/TriShape.h"
+#include "support/CommandRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string fnBytes(const std::filesystem::path& _oPath)
+{
+    std::ifstream oFile(_oPath, std::ios::binary);
+    std::stringstream oBytes;
+    oBytes << oFile.rdbuf();
+    return oBytes.str();
+}
+
+TEST(SceneryTool, DescriptionBuildsBlocsShapesAndTypedAttributes)
+{
+    const std::string strText = "# a library\n"
+                                "library Blocs/Test/lib.nif prepared\n"
+                                "bloc Nationale at 1 2 3\n"
+                                "  attr priority 4\n"
+                                "  attr width 2.5\n"
+                                "  attr priority high\n"
+                                "  attr building\n"
+                                "  node main\n"
+                                "    strip N_route N_asphalte Blocs/Textures/road.tga 10 7\n"
+                                "    shapeattr instance spectator\n"
+                                "    box post M_post - 0 0 1 1 1 2\n"
+                                "  end\n"
+                                "  quad Vazuvav_Ad_14_Banner M_pub - 0 0 0 1 0 0 1 0 1 0 0 1\n"
+                                "end\n";
+    Vzscn_SDescription oDescription;
+    std::string strError;
+    ASSERT_TRUE(Vzscn_fnParseDescription(strText, "test.bloc", &oDescription, &strError)) << strError;
+    ASSERT_EQ(oDescription.m_vecWarnings.size(), 1u);
+    EXPECT_EQ(oDescription.m_vecWarnings[0], "test.bloc:6: attribute priority takes an integer, left out");
+    ASSERT_EQ(oDescription.m_vecLibraries.size(), 1u);
+
+    Scene_TPointer<Scene_CNode> spRoot = Vzscn_fnBuildLibrary(oDescription.m_vecLibraries[0]);
+    ASSERT_NE(spRoot->GetExtraData("PreProcess"), nullptr);
+    auto* poBloc = spRoot->GetAt(0)->AsNode();
+    ASSERT_NE(poBloc, nullptr);
+    EXPECT_EQ(poBloc->GetName(), "Nationale");
+    EXPECT_EQ(poBloc->GetTranslate(), Scene_CPoint3(1, 2, 3));
+    auto* poPriority = dynamic_cast<Scene_CIntegerExtraData*>(poBloc->GetExtraData("priority"));
+    ASSERT_NE(poPriority, nullptr);
+    EXPECT_EQ(poPriority->GetValue(), 4);
+    EXPECT_EQ(poBloc->GetExtraDataSize(), 3);
+    auto* poWidth = dynamic_cast<Scene_CFloatExtraData*>(poBloc->GetExtraData("width"));
+    ASSERT_NE(poWidth, nullptr);
+    EXPECT_EQ(poWidth->GetValue(), 2.5f);
+
+    Scene_CObject* poRoad = spRoot->GetObjectByName("N_route");
+    ASSERT_NE(poRoad, nullptr);
+    ASSERT_NE(poRoad->AsGeometry(), nullptr);
+    EXPECT_EQ(poRoad->AsGeometry()->GetMaterialName(), "N_asphalte");
+    EXPECT_EQ(poRoad->AsGeometry()->GetVertexCount(), 4);
+    ASSERT_NE(poRoad->GetStringExtraData("instance"), nullptr);
+    EXPECT_EQ(*poRoad->GetStringExtraData("instance"), "spectator");
+    EXPECT_EQ(spRoot->GetObjectByName("post")->AsGeometry()->GetVertexCount(), 24);
+    EXPECT_EQ(spRoot->GetObjectByName("post")->GetProperty(Scene_CProperty::eTexturing), nullptr);
+    EXPECT_EQ(spRoot->GetObjectByName("Vazuvav_Ad_14_Banner")->AsGeometry()->GetVertexCount(), 4);
+
+    // Saved and read back through the scene stream.
+    ASSERT_TRUE(Vzscn_fnSaveScene(spRoot.get(), "out/lib.nif", &strError)) << strError;
+    Scene_CStream oStream;
+    ASSERT_TRUE(oStream.Load("out/lib.nif"));
+    ASSERT_NE(oStream.GetObjectAt(0), nullptr);
+    EXPECT_NE(oStream.GetObjectAt(0)->GetObjectByName("N_route"), nullptr);
+}
+
+TEST(SceneryTool, FaultyLinesAreNamedWithTheirFileAndLine)
+{
+    const std::pair<const char*, const char*> aoCases[] = {
+        {"bloc x\nend\n", "t.bloc:1: 'bloc' before any library"},
+        {"library a.nif\nbloc x\n", "t.bloc:2: 'x' is not closed by 'end'"},
+        {"library a.nif\nbloc x\nbloc y\n", "t.bloc:3: a bloc inside a bloc (use node)"},
+        {"library a.nif\nnode x\n", "t.bloc:2: a node outside a bloc"},
+        {"library a.nif\nbloc x\nquad q m - 0 0 0\n", "t.bloc:3: quad <name> <material> <texture|-> and 12 numbers"},
+        {"library a.nif\nbloc x\nstrip s m - 10 wide\n", "t.bloc:3: not a number: wide"},
+        {"library a.nif\nbloc x\nattr colour red\n", "t.bloc:3: unknown attribute colour"},
+        {"library a.nif\nend\n", "t.bloc:2: 'end' without a bloc or node to close"},
+        {"library a.nif\nbloc x\ncone c m - 1\n", "t.bloc:3: unknown statement 'cone'"},
+    };
+    for (const auto& [szText, szError] : aoCases)
+    {
+        Vzscn_SDescription oDescription;
+        std::string strError;
+        EXPECT_FALSE(Vzscn_fnParseDescription(szText, "t.bloc", &oDescription, &strError)) << szText;
+        EXPECT_EQ(strError, szError);
+    }
+}
+
+TEST(SceneryTool, RunFolderLibrariesAreMadeAgainByteForByte)
+{
+    const SCommandRun oRun = fnRunCommand(std::string("'") + VZSCENERY_PATH + "' '" + VZSCENERY_SOURCE_DIR + "' run");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    int iFiles = 0;
+    for (const std::filesystem::directory_entry& roEntry : std::filesystem::recursive_directory_iterator("run"))
+    {
+        if (!roEntry.is_regular_file())
+            continue;
+        ++iFiles;
+        const std::filesystem::path oRelative = std::filesystem::relative(roEntry.path(), "run");
+        EXPECT_EQ(fnBytes(roEntry.path()), fnBytes(std::filesystem::path(VZSCENERY_GAME_DIR) / oRelative)) << oRelative;
+    }
+    EXPECT_GT(iFiles, 6);
+    EXPECT_EQ(fnRunCommand(std::string("'") + VZSCENERY_PATH + "' only-one").m_iExitCode, 2);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// A piece of the game's road library drawn for real on SDL's offscreen driver (Mesa's software
+// renderer) through the program's shader library: the "Nationale" asphalt under a light from
+// above, opaque and glowing with its own texture. The frame is kept as a picture in the build
+// folder.
+#include "SceneryTestSupport.h"
+
+#include "render/Renderer.h"
+#include "scene/Camera.h"
+#include "support/GlTestWindow.h"
+#include "support/PixelNear.h"
+#include "world/scenery/BlocManager.h"
+#include "world/scenery/ShaderLib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int s_iSide = 64;
+
+// The road texture's colour away from its centre line (data/scenery/textures/roads.art).
+constexpr std::uint32_t s_uiAsphaltTexel = 0x4a4a4e;
+
+TEST(BlocDisplay, NationalePieceDrawsItsAsphaltLitFromAbove)
+{
+    GlTestWindow oWindow;
+    ASSERT_TRUE(oWindow.m_fn_oOpen("BlocTest", s_iSide, s_iSide));
+    Plat_CGlGpuDevice& roDevice = oWindow.m_fn_roGetDevice();
+    {
+        Render_CRenderer oRenderer(roDevice);
+        oRenderer.SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
+        SceneryReports oReports;
+        ASSERT_TRUE(TQ_ShaderLib_Init(std::string(VZV_GAME_DIR) + "/"));
+        EXPECT_EQ(TQ_ShaderLib_GetPrograms(), std::vector<std::string>{"FixedFunction"});
+
+        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
+        CBlocManager::InitResources("cache", "config");
+        Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+        {
+            CBlocManager oManager(nullptr);
+            Scene_TPointer<Scene_CNode> spPiece = oManager.GetPaveBloc(0, false);
+            ASSERT_TRUE(spPiece);
+            spRoot->AttachChild(spPiece->Clone());
+        }
+        // The sun straight above, white, no ambient light.
+        Scene_TPointer<Scene_CLight> spSun = new Scene_CLight(Scene_CLight::eDirectional);
+        spSun->SetDirection({0.0f, 0.0f, -1.0f});
+        spSun->AttachAffectedNode(spRoot.get());
+        spRoot->AttachChild(spSun.get());
+
+        // Looking straight down on the middle of the piece from 8 m: 1 m is 4 pixels.
+        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
+        Scene_CFrustum oFrustum;
+        oFrustum.m_fNear = 0.5f;
+        oFrustum.m_fFar = 100.0f;
+        spCamera->SetViewFrustum(oFrustum);
+        spCamera->SetTranslate({0.0f, 5.0f, 8.0f});
+        spCamera->Update();
+        spCamera->LookAtWorldPoint({0.0f, 5.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        spRoot->Update();
+        spRoot->UpdateProperties();
+
+        ASSERT_TRUE(oRenderer.BeginFrame());
+        ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
+        oRenderer.RenderScene(*spRoot, *spCamera);
+        oRenderer.EndUsingRenderTarget();
+        ASSERT_TRUE(oRenderer.EndFrame());
+        std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(s_iSide * s_iSide), 0);
+        ASSERT_TRUE(roDevice.m_fn_bReadBack(vecFrame.data()));
+        const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
+        std::filesystem::create_directories(oFolder);
+        oRenderer.SaveScreenShot((oFolder / "NationalePiece.tga").string());
+
+        // 1.5 m and 2.5 m beside the centre line, on either side: the texel fully lit, plus the
+        // same texel as glow.
+        const std::uint32_t uiWanted = 2u * s_uiAsphaltTexel;
+        for (int iX : {s_iSide / 2 + 6, s_iSide / 2 + 10, s_iSide / 2 - 7, s_iSide / 2 - 11})
+            for (int iY : {20, 32, 44})
+                EXPECT_TRUE(fnPixelNear(vecFrame[static_cast<std::size_t>(iY * s_iSide + iX)] & 0xFFFFFFu, uiWanted, 4))
+                    << "at " << iX << ", " << iY;
+        EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
+        TQ_ShaderLib_Release();
+        StageBuilder_Release();
+    }
+}
+
+} // namespace

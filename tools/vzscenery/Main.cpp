@@ -1,0 +1,85 @@
+// vzscenery: the bloc libraries and their textures, from readable descriptions (README.md).
+#include "ArtPainter.h"
+#include "SceneryDescription.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> fnFilesOf(const std::string& _strFolder, const std::string& _strExtension)
+{
+    std::vector<std::string> vecFiles;
+    std::error_code oError;
+    for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(_strFolder, oError))
+        if (roEntry.path().extension() == _strExtension)
+            vecFiles.push_back(roEntry.path().string());
+    std::sort(vecFiles.begin(), vecFiles.end());
+    return vecFiles;
+}
+
+int fnFail(const std::string& _strError)
+{
+    std::fprintf(stderr, "vzscenery: %s\n", _strError.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int _iArgc, char** _ppArgv)
+{
+    std::vector<std::string> vecArguments(_ppArgv + 1, _ppArgv + _iArgc);
+    std::string strFaces = VZART_DEJAVU_FOLDER;
+    if (vecArguments.size() == 4 && vecArguments[2] == "--faces")
+    {
+        strFaces = vecArguments[3];
+        vecArguments.resize(2);
+    }
+    if (vecArguments.size() != 2)
+    {
+        std::fprintf(stderr, "usage: vzscenery <scenery folder> <run folder> [--faces <folder>]\n");
+        return 2;
+    }
+    const std::string& rstrSource = vecArguments[0];
+    const std::string& rstrRun = vecArguments[1];
+    std::string strError;
+
+    // Everything is read and made before anything is written.
+    std::vector<Vzart_SDescription> vecArt;
+    for (const std::string& rstrFile : fnFilesOf(rstrSource + "/textures", ".art"))
+        if (!Vzart_fnReadDescription(rstrFile, &vecArt.emplace_back(), &strError))
+            return fnFail(strError);
+    std::vector<Vzscn_SDescription> vecBlocs;
+    for (const std::string& rstrFile : fnFilesOf(rstrSource + "/blocs", ".bloc"))
+    {
+        if (!Vzscn_fnReadDescription(rstrFile, &vecBlocs.emplace_back(), &strError))
+            return fnFail(strError);
+        for (const std::string& rstrWarning : vecBlocs.back().m_vecWarnings)
+            std::fprintf(stderr, "vzscenery: %s\n", rstrWarning.c_str());
+    }
+
+    Vzart_CFaces oFaces(strFaces);
+    for (const Vzart_SDescription& roDescription : vecArt)
+        for (const Vzart_SPicture& roPicture : roDescription.m_vecPictures)
+        {
+            Vzart_SCanvas oCanvas;
+            if (!Vzart_fnPaint(roDescription, roPicture, oFaces, &oCanvas, &strError))
+                return fnFail(strError);
+            const std::filesystem::path oPath = std::filesystem::path(rstrRun) / "Blocs" / "Textures" / roPicture.m_strName;
+            std::error_code oError;
+            std::filesystem::create_directories(oPath.parent_path(), oError);
+            if (!Vzart_fnSavePicture(oPath.string(), oCanvas, &strError))
+                return fnFail(strError);
+        }
+    for (const Vzscn_SDescription& roDescription : vecBlocs)
+        for (const Vzscn_SLibrary& roLibrary : roDescription.m_vecLibraries)
+        {
+            Scene_TPointer<Scene_CNode> spRoot = Vzscn_fnBuildLibrary(roLibrary);
+            if (!Vzscn_fnSaveScene(spRoot.get(), (std::filesystem::path(rstrRun) / roLibrary.m_strFile).string(), &strError))
+                return fnFail(strError);
+        }
+    return 0;
+}

@@ -1,0 +1,324 @@
+// Reading the scenery descriptions and writing their libraries.
+#include "SceneryDescription.h"
+
+#include "ArtDescription.h"
+#include "scene/AlphaProperty.h"
+#include "scene/MaterialProperty.h"
+#include "scene/Stream.h"
+#include "scene/TexturingProperty.h"
+#include "scene/TriShape.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+struct SVocabulary
+{
+    const char* m_szName;
+    Vzscn_EValue m_eType;
+};
+
+// The bloc attributes, as the stage's user-property reader knows them.
+constexpr SVocabulary g_aoVocabulary[] = {
+    {"NULL", Vzscn_EValue::None},          {"AO_Root", Vzscn_EValue::None},       {"AO_Blocker", Vzscn_EValue::None},
+    {"priority", Vzscn_EValue::Integer},   {"width", Vzscn_EValue::Float},        {"length", Vzscn_EValue::Float},
+    {"deformation", Vzscn_EValue::String}, {"slope_max", Vzscn_EValue::Integer},  {"slope_min", Vzscn_EValue::Integer},
+    {"building", Vzscn_EValue::None},      {"building_min", Vzscn_EValue::Float}, {"building_max", Vzscn_EValue::Float},
+    {"instance", Vzscn_EValue::String},    {"PreProcess", Vzscn_EValue::Integer},
+};
+
+bool fnParseFloat(std::string_view _oText, float* _pfValue)
+{
+    const char* pEnd = _oText.data() + _oText.size();
+    const std::from_chars_result oResult = std::from_chars(_oText.data(), pEnd, *_pfValue);
+    return oResult.ec == std::errc() && oResult.ptr == pEnd && std::isfinite(*_pfValue);
+}
+
+bool fnParseInteger(std::string_view _oText, int* _piValue)
+{
+    const char* pEnd = _oText.data() + _oText.size();
+    const std::from_chars_result oResult = std::from_chars(_oText.data(), pEnd, *_piValue);
+    return oResult.ec == std::errc() && oResult.ptr == pEnd;
+}
+
+// The numbers each shape takes after its name, material and texture.
+std::size_t fnNumbersOf(Vzscn_EShape _eKind)
+{
+    switch (_eKind)
+    {
+    case Vzscn_EShape::Box: return 6;
+    case Vzscn_EShape::Quad: return 12;
+    case Vzscn_EShape::Strip: return 2;
+    }
+    return 0;
+}
+
+Scene_CPoint3 fnCross(const Scene_CPoint3& _roA, const Scene_CPoint3& _roB)
+{
+    return {_roA.y * _roB.z - _roA.z * _roB.y, _roA.z * _roB.x - _roA.x * _roB.z, _roA.x * _roB.y - _roA.y * _roB.x};
+}
+
+// Adds a four-corner face (counter-clockwise seen from its front) to the arrays.
+void fnAddFace(const std::array<Scene_CPoint3, 4>& _raoCorners, const std::array<Scene_CTexCoord, 4>& _raoUV,
+               std::vector<Scene_CPoint3>& _rvecPositions, std::vector<Scene_CPoint3>& _rvecNormals,
+               std::vector<Scene_CTexCoord>& _rvecUV, std::vector<std::array<std::uint16_t, 3>>& _rvecTriangles)
+{
+    Scene_CPoint3 oNormal = fnCross(_raoCorners[1] - _raoCorners[0], _raoCorners[2] - _raoCorners[0]);
+    oNormal.Unitize();
+    const std::uint16_t uiFirst = static_cast<std::uint16_t>(_rvecPositions.size());
+    for (int i = 0; i < 4; ++i)
+    {
+        _rvecPositions.push_back(_raoCorners[static_cast<std::size_t>(i)]);
+        _rvecNormals.push_back(oNormal);
+        _rvecUV.push_back(_raoUV[static_cast<std::size_t>(i)]);
+    }
+    _rvecTriangles.push_back({uiFirst, static_cast<std::uint16_t>(uiFirst + 1), static_cast<std::uint16_t>(uiFirst + 2)});
+    _rvecTriangles.push_back({uiFirst, static_cast<std::uint16_t>(uiFirst + 2), static_cast<std::uint16_t>(uiFirst + 3)});
+}
+
+void fnAddAttributes(Scene_CObject& _roObject, const std::vector<Vzscn_SAttribute>& _rvecAttributes)
+{
+    for (const Vzscn_SAttribute& roAttribute : _rvecAttributes)
+        switch (roAttribute.m_eType)
+        {
+        case Vzscn_EValue::None: _roObject.AddExtraData(new Scene_CExtraData(roAttribute.m_strName)); break;
+        case Vzscn_EValue::Integer: _roObject.AddExtraData(new Scene_CIntegerExtraData(roAttribute.m_strName, roAttribute.m_iValue)); break;
+        case Vzscn_EValue::Float: _roObject.AddExtraData(new Scene_CFloatExtraData(roAttribute.m_strName, roAttribute.m_fValue)); break;
+        case Vzscn_EValue::String:
+            _roObject.AddExtraData(new Scene_CStringExtraData(roAttribute.m_strName, roAttribute.m_strValue));
+            break;
+        }
+}
+
+Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
+{
+    std::vector<Scene_CPoint3> vecPositions;
+    std::vector<Scene_CPoint3> vecNormals;
+    std::vector<Scene_CTexCoord> vecUV;
+    std::vector<std::array<std::uint16_t, 3>> vecTriangles;
+    const std::vector<float>& n = _roShape.m_vecNumbers;
+    const std::array<Scene_CTexCoord, 4> aoUnit{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    if (_roShape.m_eKind == Vzscn_EShape::Quad)
+        fnAddFace({{{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}, {n[9], n[10], n[11]}}}, aoUnit, vecPositions,
+                  vecNormals, vecUV, vecTriangles);
+    else if (_roShape.m_eKind == Vzscn_EShape::Strip)
+    {
+        const float fLength = n[0];
+        const float fHalf = n[1] * 0.5f;
+        const float fRepeat = n[1] > 0.0f ? fLength / n[1] : 1.0f;
+        fnAddFace({{{-fHalf, 0, 0}, {fHalf, 0, 0}, {fHalf, fLength, 0}, {-fHalf, fLength, 0}}},
+                  {{{0, 0}, {1, 0}, {1, fRepeat}, {0, fRepeat}}}, vecPositions, vecNormals, vecUV, vecTriangles);
+    }
+    else
+    {
+        const Scene_CPoint3 oLow(n[0] - n[3] * 0.5f, n[1] - n[4] * 0.5f, n[2] - n[5] * 0.5f);
+        const Scene_CPoint3 oHigh(n[0] + n[3] * 0.5f, n[1] + n[4] * 0.5f, n[2] + n[5] * 0.5f);
+        auto fnCorner = [&](int _iX, int _iY, int _iZ) {
+            return Scene_CPoint3(_iX ? oHigh.x : oLow.x, _iY ? oHigh.y : oLow.y, _iZ ? oHigh.z : oLow.z);
+        };
+        // Top, bottom, then the four sides, each seen from outside.
+        const int aaiFaces[6][4][3] = {
+            {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}},
+            {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}},
+            {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}},
+        };
+        for (const auto& raaiFace : aaiFaces)
+            fnAddFace({fnCorner(raaiFace[0][0], raaiFace[0][1], raaiFace[0][2]), fnCorner(raaiFace[1][0], raaiFace[1][1], raaiFace[1][2]),
+                       fnCorner(raaiFace[2][0], raaiFace[2][1], raaiFace[2][2]), fnCorner(raaiFace[3][0], raaiFace[3][1], raaiFace[3][2])},
+                      aoUnit, vecPositions, vecNormals, vecUV, vecTriangles);
+    }
+    auto* poData = new Scene_CTriShapeData();
+    poData->SetVertices(std::move(vecPositions), std::move(vecNormals), {}, {std::move(vecUV)});
+    poData->SetTriangles(std::move(vecTriangles));
+    poData->m_eConsistency = Scene_CGeometryData::eStatic;
+    auto* poShape = new Scene_CTriShape(poData);
+    poShape->SetName(_roShape.m_strName);
+    poShape->SetMaterialName(_roShape.m_strMaterial);
+    poShape->AttachProperty(new Scene_CMaterialProperty());
+    // As the modelling tool exports them: every shape blends until the passes say otherwise.
+    auto* poAlpha = new Scene_CAlphaProperty();
+    poAlpha->m_bBlending = true;
+    poShape->AttachProperty(poAlpha);
+    if (!_roShape.m_strTexture.empty())
+    {
+        auto* poTexturing = new Scene_CTexturingProperty();
+        Scene_CTextureMap oBase;
+        oBase.m_spTexture = new Scene_CSourceTexture(_roShape.m_strTexture);
+        poTexturing->SetMap(Scene_CTexturingProperty::eBase, oBase);
+        poShape->AttachProperty(poTexturing);
+    }
+    fnAddAttributes(*poShape, _roShape.m_vecAttributes);
+    return poShape;
+}
+
+Scene_CNode* fnBuildNode(const Vzscn_SNode& _roNode)
+{
+    auto* poNode = new Scene_CNode();
+    poNode->SetName(_roNode.m_strName);
+    poNode->SetTranslate(Scene_CPoint3(_roNode.m_afAt[0], _roNode.m_afAt[1], _roNode.m_afAt[2]));
+    fnAddAttributes(*poNode, _roNode.m_vecAttributes);
+    for (const Vzscn_SShape& roShape : _roNode.m_vecShapes)
+        poNode->AttachChild(fnBuildShape(roShape));
+    for (const Vzscn_SNode& roChild : _roNode.m_vecNodes)
+        poNode->AttachChild(fnBuildNode(roChild));
+    return poNode;
+}
+
+} // namespace
+
+bool Vzscn_fnAttributeType(const std::string& _strName, Vzscn_EValue* _peType)
+{
+    for (const SVocabulary& roEntry : g_aoVocabulary)
+        if (_strName == roEntry.m_szName)
+        {
+            *_peType = roEntry.m_eType;
+            return true;
+        }
+    return false;
+}
+
+bool Vzscn_fnParseDescription(const std::string& _strText, const std::string& _strFile, Vzscn_SDescription* _poDescription,
+                              std::string* _pstrError)
+{
+    *_poDescription = Vzscn_SDescription();
+    _poDescription->m_strFile = _strFile;
+    std::vector<Vzscn_SNode*> vecOpen; // the nodes open, the library's root first
+    int iLine = 0;
+    auto fnFail = [&](const std::string& _strWhat) {
+        *_pstrError = _strFile + ":" + std::to_string(iLine) + ": " + _strWhat;
+        return false;
+    };
+    for (std::string_view oLine : Vzart_fnSplitLines(_strText))
+    {
+        ++iLine;
+        const std::vector<std::string_view> vecWords = Vzart_fnSplitWords(oLine);
+        if (vecWords.empty() || vecWords[0].front() == '#')
+            continue;
+        const std::string strWord(vecWords[0]);
+        if (strWord == "library")
+        {
+            if (vecOpen.size() > 1)
+                return fnFail("a library inside a bloc");
+            if (vecWords.size() < 2 || vecWords.size() > 3 || (vecWords.size() == 3 && vecWords[2] != "prepared"))
+                return fnFail("library <file> [prepared]");
+            Vzscn_SLibrary& roLibrary = _poDescription->m_vecLibraries.emplace_back();
+            roLibrary.m_strFile = std::string(vecWords[1]);
+            roLibrary.m_bPrepared = vecWords.size() == 3;
+            vecOpen.assign(1, &roLibrary.m_oRoot);
+            continue;
+        }
+        if (vecOpen.empty())
+            return fnFail("'" + strWord + "' before any library");
+        Vzscn_SNode& roOpen = *vecOpen.back();
+        if (strWord == "bloc" || strWord == "node")
+        {
+            if ((strWord == "bloc") != (vecOpen.size() == 1))
+                return fnFail(strWord == "bloc" ? "a bloc inside a bloc (use node)" : "a node outside a bloc");
+            if (vecWords.size() != 2 && !(vecWords.size() == 6 && vecWords[2] == "at"))
+                return fnFail(strWord + " <name> [at <x> <y> <z>]");
+            Vzscn_SNode oNode;
+            oNode.m_strName = std::string(vecWords[1]);
+            for (std::size_t i = 0; vecWords.size() == 6 && i < 3; ++i)
+                if (!fnParseFloat(vecWords[3 + i], &oNode.m_afAt[i]))
+                    return fnFail("not a number: " + std::string(vecWords[3 + i]));
+            roOpen.m_vecNodes.push_back(std::move(oNode));
+            vecOpen.push_back(&roOpen.m_vecNodes.back());
+        }
+        else if (strWord == "end")
+        {
+            if (vecOpen.size() < 2 || vecWords.size() != 1)
+                return fnFail("'end' without a bloc or node to close");
+            vecOpen.pop_back();
+        }
+        else if (strWord == "box" || strWord == "quad" || strWord == "strip")
+        {
+            if (vecOpen.size() < 2)
+                return fnFail("a shape outside a bloc");
+            Vzscn_SShape oShape;
+            oShape.m_eKind = strWord == "box" ? Vzscn_EShape::Box : strWord == "quad" ? Vzscn_EShape::Quad : Vzscn_EShape::Strip;
+            const std::size_t uiNumbers = fnNumbersOf(oShape.m_eKind);
+            if (vecWords.size() != 4 + uiNumbers)
+                return fnFail(strWord + " <name> <material> <texture|-> and " + std::to_string(uiNumbers) + " numbers");
+            oShape.m_strName = std::string(vecWords[1]);
+            oShape.m_strMaterial = std::string(vecWords[2]);
+            if (vecWords[3] != "-")
+                oShape.m_strTexture = std::string(vecWords[3]);
+            for (std::size_t i = 0; i < uiNumbers; ++i)
+                if (!fnParseFloat(vecWords[4 + i], &oShape.m_vecNumbers.emplace_back()))
+                    return fnFail("not a number: " + std::string(vecWords[4 + i]));
+            roOpen.m_vecShapes.push_back(std::move(oShape));
+        }
+        else if (strWord == "attr" || strWord == "shapeattr")
+        {
+            if (vecOpen.size() < 2 || (strWord == "shapeattr" && roOpen.m_vecShapes.empty()))
+                return fnFail(strWord == "attr" ? "an attribute outside a bloc" : "shapeattr before any shape of the node");
+            if (vecWords.size() < 2)
+                return fnFail(strWord + " <name> [value]");
+            Vzscn_SAttribute oAttribute;
+            oAttribute.m_strName = std::string(vecWords[1]);
+            if (!Vzscn_fnAttributeType(oAttribute.m_strName, &oAttribute.m_eType))
+                return fnFail("unknown attribute " + oAttribute.m_strName);
+            const std::string strValue = vecWords.size() > 2 ? std::string(vecWords[2]) : std::string();
+            bool bGood = true;
+            switch (oAttribute.m_eType)
+            {
+            case Vzscn_EValue::None: bGood = vecWords.size() == 2; break;
+            case Vzscn_EValue::Integer: bGood = vecWords.size() == 3 && fnParseInteger(strValue, &oAttribute.m_iValue); break;
+            case Vzscn_EValue::Float: bGood = vecWords.size() == 3 && fnParseFloat(strValue, &oAttribute.m_fValue); break;
+            case Vzscn_EValue::String:
+                bGood = vecWords.size() == 3;
+                oAttribute.m_strValue = strValue;
+                break;
+            }
+            if (!bGood)
+            {
+                static const char* const s_aszTypes[] = {"no value", "an integer", "a number", "one word"};
+                _poDescription->m_vecWarnings.push_back(_strFile + ":" + std::to_string(iLine) + ": attribute " + oAttribute.m_strName +
+                                                       " takes " + s_aszTypes[static_cast<int>(oAttribute.m_eType)] + ", left out");
+                continue;
+            }
+            (strWord == "attr" ? roOpen.m_vecAttributes : roOpen.m_vecShapes.back().m_vecAttributes).push_back(std::move(oAttribute));
+        }
+        else
+            return fnFail("unknown statement '" + strWord + "'");
+    }
+    if (vecOpen.size() > 1)
+        return fnFail("'" + vecOpen.back()->m_strName + "' is not closed by 'end'");
+    return true;
+}
+
+bool Vzscn_fnReadDescription(const std::string& _strFile, Vzscn_SDescription* _poDescription, std::string* _pstrError)
+{
+    std::string strText;
+    if (!Vzart_fnReadText(_strFile, &strText))
+    {
+        *_pstrError = _strFile + ": cannot be read";
+        return false;
+    }
+    return Vzscn_fnParseDescription(strText, _strFile, _poDescription, _pstrError);
+}
+
+Scene_TPointer<Scene_CNode> Vzscn_fnBuildLibrary(const Vzscn_SLibrary& _roLibrary)
+{
+    Scene_TPointer<Scene_CNode> spRoot = fnBuildNode(_roLibrary.m_oRoot);
+    spRoot->SetName(std::filesystem::path(_roLibrary.m_strFile).stem().string());
+    if (_roLibrary.m_bPrepared)
+        spRoot->AddExtraData(new Scene_CIntegerExtraData("PreProcess", 1));
+    return spRoot;
+}
+
+bool Vzscn_fnSaveScene(Scene_CObject* _poScene, const std::string& _strPath, std::string* _pstrError)
+{
+    std::error_code oError;
+    std::filesystem::create_directories(std::filesystem::path(_strPath).parent_path(), oError);
+    Scene_CStream oStream;
+    oStream.InsertObject(_poScene);
+    if (!oStream.Save(_strPath.c_str()))
+    {
+        *_pstrError = _strPath + ": " + oStream.GetLastError();
+        return false;
+    }
+    return true;
+}
