@@ -64,7 +64,7 @@ struct SClickSound
     std::vector<std::uint32_t> m_auiUnder;
 };
 
-void fnAddWalk(App_CProgramHarness& _roRun, SClickSound* _poSound)
+[[maybe_unused]] void fnAddWalk(App_CProgramHarness& _roRun, SClickSound* _poSound)
 {
     _roRun.m_fn_vWaitForState("title", g_iStateTitle);
     _roRun.m_fn_vWaitForScreen("title-screen", "title");
