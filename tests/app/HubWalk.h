@@ -1,11 +1,9 @@
-// What the season's walks share: the game's scripts with a test's functions more (a career
+// What the season's walks (and the "Next race" benchmark) share: the game's scripts with a test's functions more (a career
 // started as the new game starts it, the calendar turned to a stage day with a player's team that
 // rides, or rides nothing of, that day's race, and queries of the game), and the run's setup.
 #pragma once
 
 #include "MenuWalk.h"
-
-#include "support/ScratchFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -259,6 +257,104 @@ export func i32x UiTest_NewsWaiting()
     return News_Waiting(Season_Team());
 }
 
+// A recruit's press announcement about the team's first rider, private to the team: the rider.
+export func i32x UiTest_RecruitNews()
+{
+    var i32x team;
+    team = Season_Team();
+    var i32x rider;
+    rider = 0;
+    var i32x riders;
+    riders = Table_GetNumRows(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_cyclist"));
+    var i32x row;
+    row = 0;
+    while ((row < riders) && (rider == 0))
+    {
+        if (Database_GetIntData(gServerDatabase, "DYN_cyclist.fkIDteam", EROW_Index, row) == team)
+            rider = Database_GetIntData(gServerDatabase, "DYN_cyclist.IDcyclist", EROW_Index, row);
+        row = row + 1;
+    }
+    var i32x news;
+    news = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, news, 751);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_field_10", EROW_Index, news, rider);
+    Database_SetIntData(gServerDatabase, "DYN_news.fkIDteam", EROW_Index, news, team);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_private", EROW_Index, news, 1);
+    Database_SetIntData(gServerDatabase, "DYN_news.fkIDteam_private", EROW_Index, news, team);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, news, Season_Date());
+    return rider;
+}
+
+// A rider's moral, social press trait, and the talks held about him with that announcement and
+// answer.
+export func i32x UiTest_Moral(szx rider)
+{
+    var i32x moral;
+    moral = Season_Float("DYN_cyclist.gene_f_moral", atoi(rider));
+    return moral;
+}
+
+export func i32x UiTest_PressSocial(szx rider)
+{
+    return Season_Int("DYN_cyclist.gene_i_press_social", atoi(rider));
+}
+
+export func i32x UiTest_Talks(szx rider, szx announcement, szx answer)
+{
+    var i32x count;
+    count = 0;
+    var i32x rows;
+    rows = Table_GetNumRows(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_media_talk"));
+    var i32x row;
+    row = 0;
+    while (row < rows)
+    {
+        if ((Database_GetIntData(gServerDatabase, "DYN_media_talk.fkIDcyclist", EROW_Index, row) == atoi(rider)) &&
+            (Database_GetIntData(gServerDatabase, "DYN_media_talk.gene_i_announcement", EROW_Index, row) == atoi(announcement)) &&
+            (Database_GetIntData(gServerDatabase, "DYN_media_talk.gene_i_answer", EROW_Index, row) == atoi(answer)))
+            count = count + 1;
+        row = row + 1;
+    }
+    return count;
+}
+
+// The programme's first race, and the team's invitation state for a race.
+export func i32x UiTest_FirstRace()
+{
+    return Database_GetIntData(gServerDatabase, "STA_race.IDrace", EROW_Index, 0);
+}
+
+export func i32x UiTest_InvitationState(szx race)
+{
+    return Season_InvitationState(Season_Team(), atoi(race));
+}
+
+// The id of the label that overflows its control the most ("" when every one fits).
+export func szx UiTest_WidestLabel()
+{
+    var f32x worst;
+    worst = 0.5;
+    var szx id;
+    id = "";
+    var i32x slot;
+    slot = 0;
+    while (slot < gUiCount)
+    {
+        if (gaUiTextSprite[slot])
+        {
+            var f32x over;
+            over = GetSpriteWidth(gaUiTextSprite[slot]) - SizeX(gaUiTextBox[slot]);
+            if (over > worst)
+            {
+                worst = over;
+                id = strcat(gaUiId[slot], strcat(": ", gaUiText[slot]));
+            }
+        }
+        slot = slot + 1;
+    }
+    return id;
+}
+
 export func i32x UiTest_HubRunning()
 {
     return gHubRunning;
@@ -273,15 +369,6 @@ inline std::string fnWriteSeasonScripts(const std::filesystem::path& _oFolder)
     std::ofstream(_oFolder / "tq.cnd", std::ios::app) << "include \"season_test.cn\"\n";
     std::ofstream(_oFolder / "season_test.cn") << g_szSeasonTestScript;
     return _oFolder.string();
-}
-
-inline App_SHarnessSetup fnSeasonSetup(const ScratchFolder& _roScratch, const char* _szRun, bool _bEnglish = true)
-{
-    App_SHarnessSetup oSetup = fnWalkSetup(_szRun, _bEnglish);
-    oSetup.m_strScriptsFolder = fnWriteSeasonScripts(_roScratch.m_fn_oGetPath() / "scripts");
-    oSetup.m_strRunFolder = (_roScratch.m_fn_oGetPath() / "run").string();
-    oSetup.m_iMaxFrames = 6000;
-    return oSetup;
 }
 
 // The texts of a screen's labels of ids prefix + n + suffix, n from 0 to count - 1.
@@ -301,6 +388,15 @@ inline bool fnAnyHolds(App_CProgramHarness& _roRun, const std::string& _strPrefi
 }
 
 // The program's state is the one the game table holds: no action ran inside another.
+// No label of the screen is wider than its control; the widest one is named.
+inline App_CProgramHarness::FCheck fnFits()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strWidest = _roRun.m_fn_strCallScript("UiTest_WidestLabel");
+        return strWidest.empty() ? "" : "\"" + strWidest + "\" overflows its control";
+    };
+}
+
 inline App_CProgramHarness::FCheck fnStateMirrored()
 {
     return [](App_CProgramHarness& _roRun) -> std::string {

@@ -3,6 +3,8 @@
 // preparation to its results, and "Next race".
 #include "HubWalk.h"
 
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -29,6 +31,15 @@ struct SSeason
     int m_iLastDate = 0;
     int m_iMostDaysInAFrame = 0;
 };
+
+inline App_SHarnessSetup fnSeasonSetup(const ScratchFolder& _roScratch, const char* _szRun, bool _bEnglish = true)
+{
+    App_SHarnessSetup oSetup = fnWalkSetup(_szRun, _bEnglish);
+    oSetup.m_strScriptsFolder = fnWriteSeasonScripts(_roScratch.m_fn_oGetPath() / "scripts");
+    oSetup.m_strRunFolder = (_roScratch.m_fn_oGetPath() / "run").string();
+    oSetup.m_iMaxFrames = 6000;
+    return oSetup;
+}
 
 App_CProgramHarness::FCheck fnNewsWithoutVariables()
 {
@@ -58,7 +69,7 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
     oRun.m_fn_vCheck("a-team-that-rides-nothing", [](App_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"0"}) > 0 ? "" : "every team rides a race";
     });
-    oRun.m_fn_vCheck("hub-fits", fnNoOverflow());
+    oRun.m_fn_vCheck("hub-fits", fnFits());
     for (int i = 0; i < 10; ++i)
     {
         const std::string strDay = std::to_string(i);
@@ -83,13 +94,55 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
         oRun.m_fn_vCheck("mirrored-" + strDay, fnStateMirrored());
     }
     oRun.m_fn_vCheck("news-in-english", fnNewsWithoutVariables());
+    // A wildcard asked on the programme's first race.
+    oRun.m_fn_vClick("calendar-section", "section1");
+    oRun.m_fn_vWaitForControl("calendar-entries", "section.item1");
+    oRun.m_fn_vClick("programme", "section.item1");
+    oRun.m_fn_vWaitForControl("programme-page", "prog.r0.wildcard");
+    oRun.m_fn_vCheck("programme-fits", fnFits());
+    oRun.m_fn_vClick("wildcard", "prog.r0.wildcard");
+    oRun.m_fn_vWaitFrames("wildcard-asked", 2);
+    oRun.m_fn_vCheck("wildcard-state", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strRace = std::to_string(_roRun.m_fn_iCallScript("UiTest_FirstRace"));
+        const int iState = _roRun.m_fn_iCallScript("UiTest_InvitationState", {strRace});
+        return iState == 2 ? "" : "race " + strRace + " has the invitation state " + std::to_string(iState);
+    });
+    // A recruit's announcement answered by the rider's own words: the talk is kept and his moral
+    // moves by his social trait (1, 2, 3: +10, +5, +2).
+    oRun.m_fn_vDo("recruit-news", [&oSeason](App_CProgramHarness& _roRun) {
+        oSeason.m_iRider = _roRun.m_fn_iCallScript("UiTest_RecruitNews");
+        oSeason.m_iDate = _roRun.m_fn_iCallScript("UiTest_Moral", {std::to_string(oSeason.m_iRider)});
+    });
+    oRun.m_fn_vClick("news-section", "section5");
+    oRun.m_fn_vWaitForControl("news-entries", "section.item0");
+    oRun.m_fn_vClick("news", "section.item0");
+    oRun.m_fn_vWaitForControl("news-question", "news.answer2");
+    oRun.m_fn_vCheck("news-page-fits", fnFits());
+    oRun.m_fn_vCheck("news-page-without-variables", [](App_CProgramHarness& _roRun) -> std::string {
+        std::string strFound;
+        return fnAnyHolds(_roRun, "news.r", ".text", 16, '$', &strFound) ? "a news keeps a variable: " + strFound : "";
+    });
+    oRun.m_fn_vClick("answer", "news.answer2");
+    oRun.m_fn_vWaitFrames("answered", 2);
+    oRun.m_fn_vCheck("talk-kept", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strRider = std::to_string(oSeason.m_iRider);
+        if (_roRun.m_fn_iCallScript("UiTest_Talks", {strRider, "751", "2"}) != 1)
+            return "no talk about rider " + strRider;
+        const int iSocial = _roRun.m_fn_iCallScript("UiTest_PressSocial", {strRider});
+        const int iChange = iSocial == 1 ? 10 : iSocial == 2 ? 5 : iSocial == 3 ? 2 : 0;
+        const int iWanted = std::min(100, oSeason.m_iDate + iChange);
+        const int iMoral = _roRun.m_fn_iCallScript("UiTest_Moral", {strRider});
+        return iMoral == iWanted ? "" : "moral " + std::to_string(iMoral) + " for " + std::to_string(iWanted);
+    });
+    oRun.m_fn_vClick("home", "section.home");
+    oRun.m_fn_vWaitFrames("home-again", 2);
     oRun.m_fn_vDo("french", [](App_CProgramHarness& _roRun) {
         _roRun.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
         _roRun.m_fn_vCallScriptInts("UiTest_LanguageChanged", {});
     });
     oRun.m_fn_vWaitForScreen("hub-in-french", "hub");
     oRun.m_fn_vCheck("news-in-french", fnNewsWithoutVariables());
-    oRun.m_fn_vCheck("hub-fits-in-french", fnNoOverflow());
+    oRun.m_fn_vCheck("hub-fits-in-french", fnFits());
 
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
@@ -120,7 +173,7 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
     oRun.m_fn_vClick("continue", "hub.continue");
     oRun.m_fn_vWaitForState("preparation", g_iStateRacePreparation);
     oRun.m_fn_vWaitForScreen("preparation-screen", "race_prep");
-    oRun.m_fn_vCheck("preparation-fits", fnNoOverflow());
+    oRun.m_fn_vCheck("preparation-fits", fnFits());
     oRun.m_fn_vCheck("stored-roster", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
         oSeason.m_iRosterSize = _roRun.m_fn_iCallScript("UiTest_RosterSize");
         if (oSeason.m_iRosterSize <= 0)
@@ -196,7 +249,7 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
     oRun.m_fn_vWaitForControl("simulating", "prep.simulating");
     oRun.m_fn_vWaitForState("results", g_iStateResults);
     oRun.m_fn_vWaitForScreen("results-screen", "results");
-    oRun.m_fn_vCheck("results-fit", fnNoOverflow());
+    oRun.m_fn_vCheck("results-fit", fnFits());
     oRun.m_fn_vCheck("results-by-rank", [](App_CProgramHarness& _roRun) -> std::string {
         for (int i = 0; i < g_iResultRowsChecked; ++i)
         {
@@ -206,6 +259,10 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
                 return "rank " + std::to_string(i + 1) + " shows \"" + strShown + "\" for \"" + strWanted + "\"";
         }
         return "";
+    });
+    oRun.m_fn_vCheck("feedback-without-variables", [](App_CProgramHarness& _roRun) -> std::string {
+        std::string strFound;
+        return fnAnyHolds(_roRun, "results.feedback", "", 6, '$', &strFound) ? "a feedback keeps a variable: " + strFound : "";
     });
     oRun.m_fn_vClick("results-continue", "results.continue");
     oRun.m_fn_vWaitForState("calendar-again", g_iStateCalendar);
