@@ -52,12 +52,9 @@ void BM_NextRaceDays(benchmark::State& _roState)
         std::error_code oError;
         fs::remove_all(oFolder, oError);
         fs::create_directories(oFolder, oError);
-        App_SHarnessSetup oSetup = fnWalkSetup("next-race-bench");
+        App_SHarnessSetup oSetup = fnSeasonSetup(oFolder, "next-race-bench");
         oSetup.m_strInstallFolder = VZV_BENCH_GAME_DIR;
-        oSetup.m_strScriptsFolder = fnWriteSeasonScripts(oFolder / "scripts");
-        oSetup.m_strRunFolder = (oFolder / "run").string();
         oSetup.m_strArtefactsFolder.clear();
-        oSetup.m_iMaxFrames = 3000 + g_iMeasuredFrames;
         NullHarnessDisplay oDisplay;
         App_CProgramHarness oRun(oSetup, oDisplay);
         oRun.m_fn_vSetFrameWatcher([&oDays](App_CProgramHarness& _roRun) {

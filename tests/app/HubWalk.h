@@ -355,6 +355,24 @@ export func szx UiTest_WidestLabel()
     return id;
 }
 
+// A public news of a formatted text naming a rider and a race the game does not have.
+export func void UiTest_NewsOfNobody(szx text)
+{
+    var i32x news;
+    news = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, news, atoi(text));
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_field_10", EROW_Index, news, 999999);
+    Database_SetIntData(gServerDatabase, "DYN_news.fkIDrace", EROW_Index, news, 99999);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, news, Season_Date());
+    Hub_Refresh();
+}
+
+// Today's stage names a file that is not there.
+export func void UiTest_LoseTodaysStageFile()
+{
+    Database_SetStringData(gServerDatabase, "STA_stage.gene_sz_stage_xml", EROW_Key, GetCurrentStageID(), "missing_stage.xml");
+}
+
 export func i32x UiTest_HubRunning()
 {
     return gHubRunning;
@@ -369,6 +387,16 @@ inline std::string fnWriteSeasonScripts(const std::filesystem::path& _oFolder)
     std::ofstream(_oFolder / "tq.cnd", std::ios::app) << "include \"season_test.cn\"\n";
     std::ofstream(_oFolder / "season_test.cn") << g_szSeasonTestScript;
     return _oFolder.string();
+}
+
+// A run's setup on the season's scripts, in a folder of the test's own.
+inline App_SHarnessSetup fnSeasonSetup(const std::filesystem::path& _oFolder, const char* _szRun, bool _bEnglish = true)
+{
+    App_SHarnessSetup oSetup = fnWalkSetup(_szRun, _bEnglish);
+    oSetup.m_strScriptsFolder = fnWriteSeasonScripts(_oFolder / "scripts");
+    oSetup.m_strRunFolder = (_oFolder / "run").string();
+    oSetup.m_iMaxFrames = 6000;
+    return oSetup;
 }
 
 // The texts of a screen's labels of ids prefix + n + suffix, n from 0 to count - 1.

@@ -32,15 +32,6 @@ struct SSeason
     int m_iMostDaysInAFrame = 0;
 };
 
-inline App_SHarnessSetup fnSeasonSetup(const ScratchFolder& _roScratch, const char* _szRun, bool _bEnglish = true)
-{
-    App_SHarnessSetup oSetup = fnWalkSetup(_szRun, _bEnglish);
-    oSetup.m_strScriptsFolder = fnWriteSeasonScripts(_roScratch.m_fn_oGetPath() / "scripts");
-    oSetup.m_strRunFolder = (_roScratch.m_fn_oGetPath() / "run").string();
-    oSetup.m_iMaxFrames = 6000;
-    return oSetup;
-}
-
 App_CProgramHarness::FCheck fnNewsWithoutVariables()
 {
     return [](App_CProgramHarness& _roRun) -> std::string {
@@ -59,7 +50,7 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
 {
     ScratchFolder oScratch("hub-days");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnSeasonSetup(oScratch, "hub-days", false), oDisplay);
+    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-days", false), oDisplay);
     SSeason oSeason;
 
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
@@ -134,6 +125,22 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
         const int iMoral = _roRun.m_fn_iCallScript("UiTest_Moral", {strRider});
         return iMoral == iWanted ? "" : "moral " + std::to_string(iMoral) + " for " + std::to_string(iWanted);
     });
+    oRun.m_fn_vClick("journal", "section.item1");
+    oRun.m_fn_vWaitForControl("journal-page", "journal.title");
+    oRun.m_fn_vCheck("journal-fits", fnFits());
+    // The results' section: the standings, the races' winners, the palmares, the teams.
+    oRun.m_fn_vClick("results-section", "section4");
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string strItem = "section.item" + std::to_string(i);
+        oRun.m_fn_vWaitForControl("results-entry-" + std::to_string(i), strItem);
+        oRun.m_fn_vClick("standings-" + std::to_string(i), strItem);
+        oRun.m_fn_vWaitForControl("standings-page-" + std::to_string(i), "stand.r0.a");
+        oRun.m_fn_vCheck("standings-fit-" + std::to_string(i), fnFits());
+    }
+    oRun.m_fn_vCheck("riders-ranked", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strControlText("stand.r0.b").empty() ? "the teams' ranking is empty" : "";
+    });
     oRun.m_fn_vClick("home", "section.home");
     oRun.m_fn_vWaitFrames("home-again", 2);
     oRun.m_fn_vDo("french", [](App_CProgramHarness& _roRun) {
@@ -160,7 +167,7 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
 {
     ScratchFolder oScratch("hub-race");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnSeasonSetup(oScratch, "hub-race"), oDisplay);
+    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-race"), oDisplay);
     SSeason oSeason;
 
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
@@ -275,13 +282,55 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
               std::string::npos);
 }
 
+// What the game no longer has: a news naming a rider and a race that are not there shows its
+// text with their names empty (logged); a stage whose file does not load is prepared without
+// its sprints.
+TEST(HubWalk, WhatTheGameNoLongerHasLeavesANameOrTheSprintsOut)
+{
+    ScratchFolder oScratch("hub-missing");
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-missing"), oDisplay);
+
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    // Text 229: "$CYCLIST has announced that he will retire ...".
+    oRun.m_fn_vDo("news-of-nobody", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_NewsOfNobody", {"229"}); });
+    oRun.m_fn_vCheck("name-left-out", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strText = _roRun.m_fn_strControlText("hub.news.r0");
+        if (strText.rfind(" has announced", 0) != 0)
+            return "the news reads \"" + strText + "\"";
+        return _roRun.m_fn_strGetRunLog().find("[menus] no rider 999999") != std::string::npos ? "" : "the missing rider is not logged";
+    });
+    oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
+    });
+    oRun.m_fn_vDo("lose-the-stage-file", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_LoseTodaysStageFile"); });
+    oRun.m_fn_vClick("continue", "hub.continue");
+    oRun.m_fn_vWaitForScreen("preparation", "race_prep");
+    oRun.m_fn_vCheck("no-sprints", [](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iCallScript("UiTest_PrepSprints") != 0)
+            return std::to_string(_roRun.m_fn_iCallScript("UiTest_PrepSprints")) + " sprints of a stage without its file";
+        return _roRun.m_fn_strControlText("prep.sprint.r0.name").empty() ? "" : "a sprint row is written";
+    });
+    oRun.m_fn_vCheck("stage-named", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strControlText("prep.stage.name").empty() ? "the stage has no name" : "";
+    });
+    oRun.m_fn_vClick("back", "prep.back");
+    oRun.m_fn_vWaitForState("calendar-again", g_iStateCalendar);
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
 // "Next race" turns at most one day a frame and stops on the team's next race day, or before it
 // on a news that waits for an answer.
 TEST(HubWalk, NextRaceStopsOnTheTeamsRaceDay)
 {
     ScratchFolder oScratch("hub-next");
     NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnSeasonSetup(oScratch, "hub-next"), oDisplay);
+    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-next"), oDisplay);
     SSeason oSeason;
 
     oRun.m_fn_vWaitForState("title", g_iStateTitle);

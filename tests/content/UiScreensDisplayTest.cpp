@@ -50,7 +50,8 @@ const std::set<std::string> g_oRunnerNatives = {
     "LoadFontKit", "LoadKit", "LoadMaterialKit", "ManagerComponent", "MountComponent", "MoveTo", "NewContainer",
     "NewObject", "NewSprite2D", "PrecalcTextWidth", "RegisterPopUp", "SetAlign", "SetArea", "SetColor", "SetEnvironmentVariable", "SetMaterial",
     "SetText", "SizeX", "SizeY", "StretchTo", "TranslateANSIToUTF8", "TranslateUTF8ToANSI", "itoa", "strcat", "strfind",
-    "strlen", "substring"};
+    "strlen", "substring", "SetData", "GetData", "GetViewportWidth", "GetViewportHeight", "SetShadingMode", "GetMonetary",
+    "GetHMS", "Formattedftoa", "strcmp", "strupr", "atoi", "imin", "imax"};
 
 std::string fnSourcePath(const std::string& _strPath)
 {
