@@ -262,6 +262,10 @@ void Game_Vazuvav::m_fn_vOnFrame()
     }
     if (poDevice != nullptr)
     {
+        // Each frame starts from black: what the last one left must not show through a screen
+        // that does not cover the whole window.
+        if (poDevice->m_fn_poGetRenderer() != nullptr)
+            poDevice->m_fn_poGetRenderer()->m_fn_vClear(true, 0xFF000000u, true, 1.0f);
         poDevice->m_fn_vBegin2D();
         if (m_oServices.m_poMenuEngine != nullptr)
             poDevice->m_fn_vExecute(m_oServices.m_poMenuEngine->m_fn_poGetHeaderList());
