@@ -318,6 +318,16 @@ export func i32x UiTest_Talks(szx rider, szx announcement, szx answer)
     return count;
 }
 
+// A public transfer's news (type 9) of the newest.
+export func void UiTest_TransferNews()
+{
+    var i32x news;
+    news = Table_AddRow(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_news"));
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_formated_text", EROW_Index, news, 1133);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_type", EROW_Index, news, 9);
+    Database_SetIntData(gServerDatabase, "DYN_news.gene_i_date", EROW_Index, news, Season_Date());
+}
+
 // The programme's first race, and the team's invitation state for a race.
 export func i32x UiTest_FirstRace()
 {

@@ -125,6 +125,15 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
         const int iMoral = _roRun.m_fn_iCallScript("UiTest_Moral", {strRider});
         return iMoral == iWanted ? "" : "moral " + std::to_string(iMoral) + " for " + std::to_string(iWanted);
     });
+    // A transfer's news leads to the market's page.
+    oRun.m_fn_vDo("transfer-news", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_TransferNews"); });
+    oRun.m_fn_vClick("news-again", "section.item0");
+    oRun.m_fn_vWaitForControl("news-page-again", "news.r0.open");
+    oRun.m_fn_vCheck("transfer-opens", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"news.r0.open"}) != 0 ? "" : "the transfer's news does not open";
+    });
+    oRun.m_fn_vClick("open-market", "news.r0.open");
+    oRun.m_fn_vWaitForControl("market-page", "news.r0.text", false);
     oRun.m_fn_vClick("journal", "section.item1");
     oRun.m_fn_vWaitForControl("journal-page", "journal.title");
     oRun.m_fn_vCheck("journal-fits", fnFits());
