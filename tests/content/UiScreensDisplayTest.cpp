@@ -52,7 +52,7 @@ const std::set<std::string> g_oRunnerNatives = {
     "SetText", "SizeX", "SizeY", "StretchTo", "TranslateANSIToUTF8", "TranslateUTF8ToANSI", "itoa", "strcat", "strfind",
     "strlen", "substring", "GetData", "SetData", "GetViewportWidth", "GetViewportHeight", "SetShadingMode", "UseFocus",
     "checkfilename", "strlwr", "strcmp", "imax", "imin", "fmax", "fmin", "Formattedftoa", "GetMonetary", "GetId",
-    "GoToForeground", "atof", "fabs", "ftoi"};
+    "GoToForeground", "atof", "fabs", "ftoi", "GetHMS", "strupr", "atoi"};
 
 std::string fnSourcePath(const std::string& _strPath)
 {

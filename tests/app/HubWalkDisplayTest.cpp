@@ -1,0 +1,35 @@
+// The season's screens drawn for real on SDL's offscreen driver: on a career the test's script
+// starts, the calendar's hub and the race's preparation light their texts; each step's frame is
+// kept under the build's artefacts.
+#include "HubWalk.h"
+
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST(HubWalkDisplay, TheHubAndTheRacesPreparationAreDrawn)
+{
+    ScratchFolder oScratch("hub-display");
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-display"), oDisplay);
+
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+    oRun.m_fn_vWaitForScreen("hub", "hub", 600);
+    oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
+    });
+    oRun.m_fn_vWaitFrames("redrawn", 2);
+    for (const char* szControl : {"hub.continue", "hub.next_race", "hub.cal.r0.race", "hub.cal.r0.date", "section0", "hub.bar.date"})
+        oRun.m_fn_vCheck(std::string("lit-") + szControl, fnHoldsText(szControl));
+    oRun.m_fn_vClick("continue", "hub.continue");
+    oRun.m_fn_vWaitForScreen("preparation", "race_prep");
+    oRun.m_fn_vWaitFrames("drawn", 2);
+    for (const char* szControl : {"prep.race", "prep.stage.name", "prep.roster.r0", "prep.simulate", "prep.back"})
+        oRun.m_fn_vCheck(std::string("lit-") + szControl, fnHoldsText(szControl));
+    oRun.m_fn_vClick("back", "prep.back");
+    oRun.m_fn_vWaitForScreen("hub-again", "hub");
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}

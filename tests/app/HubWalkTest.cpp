@@ -1,0 +1,379 @@
+// The season's screens played by the program harness on the null devices, on a career the test's
+// script starts: the calendar's days and the other races' stages, the team's race day from its
+// preparation to its results, and "Next race".
+#include "HubWalk.h"
+
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int g_iNewsRows = 5;
+constexpr int g_iResultRowsChecked = 5;
+constexpr int g_iOptionLanguage = 27;
+constexpr int g_iLanguageFrench = 22;
+
+// What a walk keeps between its steps.
+struct SSeason
+{
+    int m_iDate = 0;
+    bool m_bStageDay = false;
+    int m_iStage = 0;
+    std::vector<int> m_aiResolved;
+    std::vector<std::string> m_astrProblems;
+    int m_iRider = 0;
+    int m_iRosterSize = 0;
+    int m_iFrames = 0;
+    int m_iLastDate = 0;
+    int m_iMostDaysInAFrame = 0;
+};
+
+App_CProgramHarness::FCheck fnNewsWithoutVariables()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        std::string strFound;
+        return fnAnyHolds(_roRun, "hub.news.r", "", g_iNewsRows, '$', &strFound) ? "a news keeps a variable: " + strFound : "";
+    };
+}
+
+} // namespace
+
+// Ten presses of "Continue" from another race's stage day, on a team that rides nothing: each
+// day without a stage moves the date one day, each stage day's stage is simulated once (its
+// classification written) and the calendar comes back; the news read in English and in French
+// keep no variable.
+TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
+{
+    ScratchFolder oScratch("hub-days");
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-days", false), oDisplay);
+    SSeason oSeason;
+
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    oRun.m_fn_vCheck("a-team-that-rides-nothing", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"0"}) > 0 ? "" : "every team rides a race";
+    });
+    oRun.m_fn_vCheck("hub-fits", fnFits());
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::string strDay = std::to_string(i);
+        oRun.m_fn_vDo("before-" + strDay, [&oSeason](App_CProgramHarness& _roRun) {
+            oSeason.m_iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
+            oSeason.m_bStageDay = _roRun.m_fn_iCallScript("UiTest_IsStageDay") != 0;
+            oSeason.m_iStage = oSeason.m_bStageDay ? _roRun.m_fn_iCallScript("UiTest_CurrentStage") : 0;
+        });
+        oRun.m_fn_vClick("continue-" + strDay, "hub.continue");
+        oRun.m_fn_vWaitFrames("turned-" + strDay, 3);
+        oRun.m_fn_vWaitForScreen("hub-" + strDay, "hub");
+        oRun.m_fn_vCheck("after-" + strDay, [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+            if (_roRun.m_fn_iGetState() != g_iStateCalendar)
+                return "not back on the calendar: state " + std::to_string(_roRun.m_fn_iGetState());
+            const int iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
+            if (!oSeason.m_bStageDay)
+                return iDate - oSeason.m_iDate == g_iSecondsPerDay ? "" : "the date moved by " + std::to_string(iDate - oSeason.m_iDate);
+            oSeason.m_aiResolved.push_back(oSeason.m_iStage);
+            const int iRows = _roRun.m_fn_iCallScript("UiTest_StageRows", {std::to_string(oSeason.m_iStage)});
+            return iRows > 0 ? "" : "stage " + std::to_string(oSeason.m_iStage) + " has no classification";
+        });
+        oRun.m_fn_vCheck("mirrored-" + strDay, fnStateMirrored());
+    }
+    oRun.m_fn_vCheck("news-in-english", fnNewsWithoutVariables());
+    // A wildcard asked on the programme's first race.
+    oRun.m_fn_vClick("calendar-section", "section1");
+    oRun.m_fn_vWaitForControl("calendar-entries", "section.item1");
+    oRun.m_fn_vClick("programme", "section.item1");
+    oRun.m_fn_vWaitForControl("programme-page", "prog.r0.wildcard");
+    oRun.m_fn_vCheck("programme-fits", fnFits());
+    oRun.m_fn_vClick("wildcard", "prog.r0.wildcard");
+    oRun.m_fn_vWaitFrames("wildcard-asked", 2);
+    oRun.m_fn_vCheck("wildcard-state", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strRace = std::to_string(_roRun.m_fn_iCallScript("UiTest_FirstRace"));
+        const int iState = _roRun.m_fn_iCallScript("UiTest_InvitationState", {strRace});
+        return iState == 2 ? "" : "race " + strRace + " has the invitation state " + std::to_string(iState);
+    });
+    // A recruit's announcement answered by the rider's own words: the talk is kept and his moral
+    // moves by his social trait (1, 2, 3: +10, +5, +2).
+    oRun.m_fn_vDo("recruit-news", [&oSeason](App_CProgramHarness& _roRun) {
+        oSeason.m_iRider = _roRun.m_fn_iCallScript("UiTest_RecruitNews");
+        oSeason.m_iDate = _roRun.m_fn_iCallScript("UiTest_Moral", {std::to_string(oSeason.m_iRider)});
+    });
+    oRun.m_fn_vClick("news-section", "section5");
+    oRun.m_fn_vWaitForControl("news-entries", "section.item0");
+    oRun.m_fn_vClick("news", "section.item0");
+    oRun.m_fn_vWaitForControl("news-question", "news.answer2");
+    oRun.m_fn_vCheck("news-page-fits", fnFits());
+    oRun.m_fn_vCheck("news-page-without-variables", [](App_CProgramHarness& _roRun) -> std::string {
+        std::string strFound;
+        return fnAnyHolds(_roRun, "news.r", ".text", 16, '$', &strFound) ? "a news keeps a variable: " + strFound : "";
+    });
+    oRun.m_fn_vClick("answer", "news.answer2");
+    oRun.m_fn_vWaitFrames("answered", 2);
+    oRun.m_fn_vCheck("talk-kept", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strRider = std::to_string(oSeason.m_iRider);
+        if (_roRun.m_fn_iCallScript("UiTest_Talks", {strRider, "751", "2"}) != 1)
+            return "no talk about rider " + strRider;
+        const int iSocial = _roRun.m_fn_iCallScript("UiTest_PressSocial", {strRider});
+        const int iChange = iSocial == 1 ? 10 : iSocial == 2 ? 5 : iSocial == 3 ? 2 : 0;
+        const int iWanted = std::min(100, oSeason.m_iDate + iChange);
+        const int iMoral = _roRun.m_fn_iCallScript("UiTest_Moral", {strRider});
+        return iMoral == iWanted ? "" : "moral " + std::to_string(iMoral) + " for " + std::to_string(iWanted);
+    });
+    // A transfer's news leads to the market's page.
+    oRun.m_fn_vDo("transfer-news", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_TransferNews"); });
+    oRun.m_fn_vClick("news-again", "section.item0");
+    oRun.m_fn_vWaitForControl("news-page-again", "news.r0.open");
+    oRun.m_fn_vCheck("transfer-opens", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"news.r0.open"}) != 0 ? "" : "the transfer's news does not open";
+    });
+    oRun.m_fn_vClick("open-market", "news.r0.open");
+    oRun.m_fn_vWaitForControl("market-page", "news.r0.text", false);
+    oRun.m_fn_vClick("journal", "section.item1");
+    oRun.m_fn_vWaitForControl("journal-page", "journal.title");
+    oRun.m_fn_vCheck("journal-fits", fnFits());
+    // The results' section: the standings, the races' winners, the palmares, the teams.
+    oRun.m_fn_vClick("results-section", "section4");
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string strItem = "section.item" + std::to_string(i);
+        oRun.m_fn_vWaitForControl("results-entry-" + std::to_string(i), strItem);
+        oRun.m_fn_vClick("standings-" + std::to_string(i), strItem);
+        oRun.m_fn_vWaitForControl("standings-page-" + std::to_string(i), "stand.r0.a");
+        oRun.m_fn_vCheck("standings-fit-" + std::to_string(i), fnFits());
+    }
+    oRun.m_fn_vCheck("riders-ranked", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strControlText("stand.r0.b").empty() ? "the teams' ranking is empty" : "";
+    });
+    oRun.m_fn_vClick("home", "section.home");
+    oRun.m_fn_vWaitFrames("home-again", 2);
+    oRun.m_fn_vDo("french", [](App_CProgramHarness& _roRun) {
+        _roRun.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
+        _roRun.m_fn_vCallScriptInts("UiTest_LanguageChanged", {});
+    });
+    oRun.m_fn_vWaitForScreen("hub-in-french", "hub");
+    oRun.m_fn_vCheck("news-in-french", fnNewsWithoutVariables());
+    oRun.m_fn_vCheck("hub-fits-in-french", fnFits());
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    EXPECT_FALSE(oSeason.m_aiResolved.empty()) << "ten days without another race's stage";
+    EXPECT_EQ(std::set<int>(oSeason.m_aiResolved.begin(), oSeason.m_aiResolved.end()).size(), oSeason.m_aiResolved.size())
+        << "a stage was simulated twice";
+}
+
+// The team's race day: "Continue" leads to the preparation, whose roster is the stored one; a
+// rider out and another in rewrite the roster and the race's status rows; below the minimum
+// "Simulate" cannot be pressed; "Simulate" leads to the results through the simulated race, the
+// game table's state following every frame; the results' first rows are the stage's by rank;
+// "Continue" leads back to the calendar.
+TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
+{
+    ScratchFolder oScratch("hub-race");
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-race"), oDisplay);
+    SSeason oSeason;
+
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
+    });
+    oRun.m_fn_vClick("continue", "hub.continue");
+    oRun.m_fn_vWaitForState("preparation", g_iStateRacePreparation);
+    oRun.m_fn_vWaitForScreen("preparation-screen", "race_prep");
+    oRun.m_fn_vCheck("preparation-fits", fnFits());
+    oRun.m_fn_vCheck("stored-roster", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+        oSeason.m_iRosterSize = _roRun.m_fn_iCallScript("UiTest_RosterSize");
+        if (oSeason.m_iRosterSize <= 0)
+            return "the team has no roster";
+        for (int i = 0; i < oSeason.m_iRosterSize && i < 12; ++i)
+        {
+            const int iRider = _roRun.m_fn_iCallScript("UiTest_RosterRider", {std::to_string(i)});
+            const std::string strName = _roRun.m_fn_strCallScript("UiTest_RiderName", {std::to_string(iRider)});
+            const std::string strShown = _roRun.m_fn_strControlText("prep.roster.r" + std::to_string(i));
+            if (strShown != strName)
+                return "row " + std::to_string(i) + " shows \"" + strShown + "\", the roster holds \"" + strName + "\"";
+        }
+        return _roRun.m_fn_strControlText("prep.roster.r" + std::to_string(oSeason.m_iRosterSize)).empty() ? "" : "a row too many";
+    });
+    oRun.m_fn_vCheck("sprint-rows", [](App_CProgramHarness& _roRun) -> std::string {
+        const int iShown = _roRun.m_fn_iCallScript("UiTest_PrepSprints");
+        for (int i = 0; i < iShown && i < 8; ++i)
+            if (_roRun.m_fn_strControlText("prep.sprint.r" + std::to_string(i) + ".at").empty())
+                return "sprint row " + std::to_string(i) + " is empty";
+        return "";
+    });
+    // The first rider out: his place and his status row go.
+    oRun.m_fn_vDo("first-rider", [&oSeason](App_CProgramHarness& _roRun) { oSeason.m_iRider = _roRun.m_fn_iCallScript("UiTest_RosterRider", {"0"}); });
+    oRun.m_fn_vClick("rider-out", "prep.roster.r0.out");
+    oRun.m_fn_vWaitFrames("rider-out-taken", 2);
+    oRun.m_fn_vCheck("roster-without-him", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iCallScript("UiTest_RosterSize") != oSeason.m_iRosterSize - 1)
+            return "the roster holds " + std::to_string(_roRun.m_fn_iCallScript("UiTest_RosterSize")) + " riders";
+        for (int i = 0; i < oSeason.m_iRosterSize - 1; ++i)
+            if (_roRun.m_fn_iCallScript("UiTest_RosterRider", {std::to_string(i)}) == oSeason.m_iRider)
+                return "the rider is still in the roster";
+        return _roRun.m_fn_iCallScript("UiTest_StatusRows", {std::to_string(oSeason.m_iRider)}) == 0 ? "" : "his status row stays";
+    });
+    // A rider of the team in: the first of the team's list (the one just out, or another).
+    oRun.m_fn_vClick("rider-in", "prep.pool.r0.in");
+    oRun.m_fn_vWaitFrames("rider-in-taken", 2);
+    oRun.m_fn_vCheck("roster-with-another", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iCallScript("UiTest_RosterSize") != oSeason.m_iRosterSize)
+            return "the roster holds " + std::to_string(_roRun.m_fn_iCallScript("UiTest_RosterSize")) + " riders";
+        const int iAdded = _roRun.m_fn_iCallScript("UiTest_RosterRider", {std::to_string(oSeason.m_iRosterSize - 1)});
+        return _roRun.m_fn_iCallScript("UiTest_StatusRows", {std::to_string(iAdded)}) == 1 ? "" : "the rider in has no status row";
+    });
+    // Below the minimum the simulation cannot be asked.
+    for (int i = 0; i < 12; ++i)
+        oRun.m_fn_vDo("below-minimum-" + std::to_string(i), [](App_CProgramHarness& _roRun) {
+            if (_roRun.m_fn_iCallScript("UiTest_RosterSize") >= _roRun.m_fn_iCallScript("UiTest_RidersMinimum"))
+                _roRun.m_fn_iCallScript("UiTest_PrepOut");
+        });
+    oRun.m_fn_vCheck("simulate-disabled", [](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iCallScript("UiTest_RosterSize") >= _roRun.m_fn_iCallScript("UiTest_RidersMinimum"))
+            return "the roster stays at the minimum";
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.simulate"}) == 0 ? "" : "\"Simulate\" can be pressed";
+    });
+    oRun.m_fn_vClick("simulate-refused", "prep.simulate");
+    oRun.m_fn_vWaitFrames("simulate-refused-taken", 3);
+    oRun.m_fn_vCheck("still-preparing", fnInState(g_iStateRacePreparation));
+    for (int i = 0; i < 12; ++i)
+        oRun.m_fn_vDo("enough-riders-" + std::to_string(i), [](App_CProgramHarness& _roRun) {
+            if (_roRun.m_fn_iCallScript("UiTest_RosterSize") < _roRun.m_fn_iCallScript("UiTest_RidersMinimum"))
+                _roRun.m_fn_iCallScript("UiTest_PrepIn");
+        });
+    oRun.m_fn_vCheck("simulate-usable", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.simulate"}) != 0 ? "" : "\"Simulate\" cannot be pressed";
+    });
+    oRun.m_fn_vDo("watch-the-state", [&oSeason](App_CProgramHarness& _roRun) {
+        _roRun.m_fn_vSetFrameWatcher([&oSeason](App_CProgramHarness& _roHarness) {
+            const std::string strProblem = fnStateMirrored()(_roHarness);
+            if (!strProblem.empty())
+                oSeason.m_astrProblems.push_back(strProblem);
+        });
+    });
+    oRun.m_fn_vClick("simulate", "prep.simulate");
+    oRun.m_fn_vWaitForControl("simulating", "prep.simulating");
+    oRun.m_fn_vWaitForState("results", g_iStateResults);
+    oRun.m_fn_vWaitForScreen("results-screen", "results");
+    oRun.m_fn_vCheck("results-fit", fnFits());
+    oRun.m_fn_vCheck("results-by-rank", [](App_CProgramHarness& _roRun) -> std::string {
+        for (int i = 0; i < g_iResultRowsChecked; ++i)
+        {
+            const std::string strWanted = _roRun.m_fn_strCallScript("UiTest_StageRider", {std::to_string(i + 1)});
+            const std::string strShown = _roRun.m_fn_strControlText("results.r" + std::to_string(i) + ".rider");
+            if (strShown != strWanted || strWanted.empty())
+                return "rank " + std::to_string(i + 1) + " shows \"" + strShown + "\" for \"" + strWanted + "\"";
+        }
+        return "";
+    });
+    oRun.m_fn_vCheck("feedback-without-variables", [](App_CProgramHarness& _roRun) -> std::string {
+        std::string strFound;
+        return fnAnyHolds(_roRun, "results.feedback", "", 6, '$', &strFound) ? "a feedback keeps a variable: " + strFound : "";
+    });
+    oRun.m_fn_vClick("results-continue", "results.continue");
+    oRun.m_fn_vWaitForState("calendar-again", g_iStateCalendar);
+    oRun.m_fn_vWaitForScreen("hub-again", "hub");
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    EXPECT_TRUE(oSeason.m_astrProblems.empty()) << oSeason.m_astrProblems.front();
+    EXPECT_NE(oRun.m_fn_strGetRunLog().find("switching from state SYS_game_state_SimulatedRace to state SYS_game_state_Results"),
+              std::string::npos);
+}
+
+// What the game no longer has: a news naming a rider and a race that are not there shows its
+// text with their names empty (logged); a stage whose file does not load is prepared without
+// its sprints.
+TEST(HubWalk, WhatTheGameNoLongerHasLeavesANameOrTheSprintsOut)
+{
+    ScratchFolder oScratch("hub-missing");
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-missing"), oDisplay);
+
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    // Text 229: "$CYCLIST has announced that he will retire ...".
+    oRun.m_fn_vDo("news-of-nobody", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_NewsOfNobody", {"229"}); });
+    oRun.m_fn_vCheck("name-left-out", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strText = _roRun.m_fn_strControlText("hub.news.r0");
+        if (strText.rfind(" has announced", 0) != 0)
+            return "the news reads \"" + strText + "\"";
+        return _roRun.m_fn_strGetRunLog().find("[menus] no rider 999999") != std::string::npos ? "" : "the missing rider is not logged";
+    });
+    oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
+    });
+    oRun.m_fn_vDo("lose-the-stage-file", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_LoseTodaysStageFile"); });
+    oRun.m_fn_vClick("continue", "hub.continue");
+    oRun.m_fn_vWaitForScreen("preparation", "race_prep");
+    oRun.m_fn_vCheck("no-sprints", [](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iCallScript("UiTest_PrepSprints") != 0)
+            return std::to_string(_roRun.m_fn_iCallScript("UiTest_PrepSprints")) + " sprints of a stage without its file";
+        return _roRun.m_fn_strControlText("prep.sprint.r0.name").empty() ? "" : "a sprint row is written";
+    });
+    oRun.m_fn_vCheck("stage-named", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strControlText("prep.stage.name").empty() ? "the stage has no name" : "";
+    });
+    oRun.m_fn_vClick("back", "prep.back");
+    oRun.m_fn_vWaitForState("calendar-again", g_iStateCalendar);
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// "Next race" turns at most one day a frame and stops on the team's next race day, or before it
+// on a news that waits for an answer.
+TEST(HubWalk, NextRaceStopsOnTheTeamsRaceDay)
+{
+    ScratchFolder oScratch("hub-next");
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-next"), oDisplay);
+    SSeason oSeason;
+
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    oRun.m_fn_vDo("watch-the-days", [&oSeason](App_CProgramHarness& _roRun) {
+        oSeason.m_iLastDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
+        _roRun.m_fn_vSetFrameWatcher([&oSeason](App_CProgramHarness& _roHarness) {
+            if (_roHarness.m_fn_iGetState() != g_iStateCalendar)
+                return;
+            const int iDate = _roHarness.m_fn_iCallScript("UiTest_GameDate");
+            oSeason.m_iMostDaysInAFrame = std::max(oSeason.m_iMostDaysInAFrame, (iDate - oSeason.m_iLastDate) / g_iSecondsPerDay);
+            oSeason.m_iLastDate = iDate;
+        });
+    });
+    oRun.m_fn_vClick("next-race", "hub.next_race");
+    oRun.m_fn_vWaitFrames("running", 2);
+    oRun.m_fn_vCheck("running", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_HubRunning") != 0 ? "" : "\"Next race\" stopped at once";
+    });
+    for (int i = 0; i < 40; ++i)
+        oRun.m_fn_vWaitFrames("days-" + std::to_string(i), 10);
+    oRun.m_fn_vCheck("stopped", [](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iCallScript("UiTest_HubRunning") != 0)
+            return "still running";
+        if (_roRun.m_fn_iGetState() != g_iStateCalendar)
+            return "left the calendar: state " + std::to_string(_roRun.m_fn_iGetState());
+        if (_roRun.m_fn_iCallScript("UiTest_TeamRacesToday") != 0)
+            return "";
+        return _roRun.m_fn_iCallScript("UiTest_NewsWaiting") != 0 ? "" : "stopped on a day the team does not race";
+    });
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    EXPECT_LE(oSeason.m_iMostDaysInAFrame, 1);
+}
