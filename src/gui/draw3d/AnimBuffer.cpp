@@ -39,7 +39,7 @@ Draw3D_CAnimBuffer::Draw3D_CAnimBuffer(Mem_CBlock* _poMemoryBlock, MultiAPI_CDev
                                        const Draw3D_SAnimBufferArgs& _roArgs)
     : m_poMemoryBlock(_poMemoryBlock), m_poDevice(_poDevice), m_bBuildNow(_roArgs.m_bBuildNow),
       m_bGlobalDecompression(_roArgs.m_bGlobalDecompression), m_bLocalDecompression(_roArgs.m_bLocalDecompression),
-      m_bTransparencySorting(_roArgs.m_bTransparencySorting)
+      m_bTransparencySorting(_roArgs.m_bTransparencySorting), m_poProgress(_roArgs.m_poProgress)
 {
     VZ_ASSERT(_szMSHFileName != nullptr, "3D Engine error : Null name for world MSH file.");
     if (_szMSHFileName != nullptr)
@@ -169,6 +169,10 @@ void Draw3D_CAnimBuffer::m_fn_vBuildCompressionBuffer()
     m_poCompressionBuffer->m_i32Flags = DLC_Primitive_Dynamic;
     if ((fn_oGetCaps(m_poDevice).m_i32bfFlags & DLC_DeviceCap_KeepsGeometry) != 0)
         m_poCompressionBuffer->m_i32Flags |= COMPRESSION_FLAGS_KEPT;
+    roList.m_i32Flags = m_poCompressionBuffer->m_i32Flags;
+    // Made on the device at once, released with the buffer.
+    if (m_poDevice != nullptr)
+        m_poDevice->m_fn_iCommand(MultiAPI_ECommand_CreateBuffers, &roList, nullptr);
 }
 
 Draw3D_CAnimBuffer::~Draw3D_CAnimBuffer()
