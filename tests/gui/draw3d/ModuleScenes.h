@@ -36,7 +36,8 @@ inline SElementGeometry fnRowElement(int _iWedges)
     return oElement;
 }
 
-// A quad of one colour (0xAARRGGBB) from (x0, y0) to (x1, y1) at depth z: two faces.
+// A quad of one colour (0xAARRGGBB) from (x0, y0) to (x1, y1) at depth z: two faces, turning
+// clockwise for a viewer looking along +z with y up.
 inline SElementGeometry fnQuadElement(float _fX0, float _fY0, float _fX1, float _fY1, float _fZ, std::uint32_t _uiColor)
 {
     SElementGeometry oElement;
@@ -54,7 +55,7 @@ inline SElementGeometry fnQuadElement(float _fX0, float _fY0, float _fX1, float 
         oWedge.m_acColor[3] = static_cast<std::uint8_t>(_uiColor >> 24);
         oElement.m_vecWedges.push_back(oWedge);
     }
-    oElement.m_vecFaces = {{0, 1, 2}, {1, 3, 2}};
+    oElement.m_vecFaces = {{0, 2, 1}, {1, 2, 3}};
     return oElement;
 }
 
