@@ -1,10 +1,13 @@
-// Gui_CGameDevice: the game's draw device. It carries out the command lists of the menus and
-// the GUI on the 2D GPU path: textures loaded from ".dds" or ".tga" pictures and kept under
-// growing ids (their pixels kept for texel reads), materials (blend, depth, cull, texture and
-// the stage-0 operations), indexed lists of pre-transformed vertices and the screenshot. It
-// acts on codes 3, 4, 5, 6, 9, 56, 61, 66, 71, 85, 101 (and, through the base, 103 and 106) and
-// skips every other. It also answers the displays (adapters and their modes) of the platform's
-// video device and what the card can do.
+// Gui_CGameDevice: the game's draw device. It carries out the command lists of the menus, the
+// GUI and the 3D layer on the GPU path: textures loaded from ".dds" or ".tga" pictures and kept
+// under growing ids (their pixels kept for texel reads), materials (blend, depth, cull, texture
+// and the stage-0 operations), indexed lists of pre-transformed vertices (the 2D path) and of
+// untransformed ones through world × view × projection (the 3D path), the vertex formats and
+// the buffers of the 3D layer's lists (made, shared by a module's elements, locked, unpacked
+// into, released), the module matrices and light records, and the screenshot. It acts on codes
+// 3, 4, 5, 6, 9, 35 to 40, 56, 61, 66, 71, 73, 76, 77, 80, 81, 85, 89 to 94, 96, 98, 101 (and,
+// through the base, 103 and 106) and skips every other. It also answers the displays (adapters
+// and their modes) of the platform's video device and what the card can do.
 #pragma once
 
 #include "gui/draw/Device.h"

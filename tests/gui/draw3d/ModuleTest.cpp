@@ -301,3 +301,27 @@ TEST_F(ModuleTest, BadElementsAndLightsAreReportedAndLeftOut)
     EXPECT_EQ(oLod.m_fn_poGetModule(1), nullptr);
     EXPECT_TRUE(m_oLog.m_fn_bContains("invalid module index: 1"));
 }
+
+TEST_F(ModuleTest, ASortedPackedElementWhoseDeviceLendsNoVerticesIsLeftUnsorted)
+{
+    MultiAPI_CMaterial oAlpha;
+    oAlpha.m_iBlend = MultiAPI_EBlend_Alpha;
+    m_oContext.m_vecMaterials = {&oAlpha};
+    m_oContext.m_bSorting = 1;
+    m_oContext.m_bLocalDecompression = 1;
+    m_oContext.m_poDevice = &m_oDevice;
+    Msh_CAnimationLod* poSceneLod = fnAddMeshModule(m_oScene, {{fnRowElement(4)}});
+    poSceneLod->GetModule(0)->Compress(10, 8, 4);
+    Draw3D_CLod oLod(nullptr, *poSceneLod, m_oContext);
+    Draw3D_CIndexedTriangleList& roList = *oLod.m_fn_poGetModule(0)->m_fn_poGetElement(0)->m_fn_poGetIndexedTriangleList();
+    ASSERT_EQ(roList.m_i32Flags & (DLC_Primitive_SortFaces | DLC_Primitive_DecompressInLocalVB),
+              DLC_Primitive_SortFaces | DLC_Primitive_DecompressInLocalVB);
+
+    // The recording device answers no lock: the unpacking and the sorting find nothing.
+    m_oDevice.m_fn_vExecute(oLod.m_fn_poGetLoadList());
+    EXPECT_EQ(m_oLog.m_fn_uiCount("Bad data."), 1u);
+    EXPECT_TRUE(roList.m_a_poSortedTransparentFaceInfo.empty());
+    // The steps asked: the format and buffers, the unpacking (answers, buffers, lock, unlock),
+    // the lock for the sorting, its unlock, and the unloader's answers.
+    EXPECT_EQ(m_fn_vecRun(), (std::vector<std::int32_t>{71, 77, 94, 96, 77, 91, 92, 91, 92, 94, 96}));
+}
