@@ -181,6 +181,15 @@ private:
         bool m_bIndexBuffer = false;
         bool m_bDrawable = true;
     };
+    // A dynamic buffer that lists without buffers of their own are drawn through, grown as
+    // needed.
+    struct SStream
+    {
+        Plat_HGpuBuffer m_hBuffer = 0;
+        std::size_t m_uiBytes = 0;
+    };
+    // The stream's buffer holding the bytes given.
+    Plat_HGpuBuffer m_fn_hStream(SStream& _roStream, Plat_EGpuBufferKind _eKind, const void* _pvData, std::size_t _uiBytes);
     void m_fn_vRun3DCommand(MultiAPI_CCommand& _roCommand);
     void m_fn_vCreateVertexFormat(MultiAPI_CVertexFormat* _poFormat);
     void m_fn_vCreateBuffers(MultiAPI_CPrimitiveList* _poList, bool _bIndexBuffer);
@@ -238,10 +247,7 @@ private:
     std::int32_t m_iNextPlace = 0;
     std::int32_t m_iFillingBuffers = -1;
     const MultiAPI_CPrimitiveList* m_poStreamSource = nullptr;
-    Plat_HGpuBuffer m_hStreamVertices = 0;
-    Plat_HGpuBuffer m_hStreamIndices = 0;
-    std::size_t m_uiStreamVertexBytes = 0;
-    std::size_t m_uiStreamIndexBytes = 0;
+    SStream m_aoStreams[2]; // vertices, indices
     Plat_HGpuProgram m_hProgram = 0;
     bool m_bProgramFailed = false;
 };

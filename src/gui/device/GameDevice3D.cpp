@@ -484,6 +484,18 @@ bool Gui_CGameDevice::m_fn_bPrepareProgram()
     return m_hProgram != 0;
 }
 
+Plat_HGpuBuffer Gui_CGameDevice::m_fn_hStream(SStream& _roStream, Plat_EGpuBufferKind _eKind, const void* _pvData, std::size_t _uiBytes)
+{
+    if (_uiBytes > _roStream.m_uiBytes)
+    {
+        m_poGpu->m_fn_vReleaseBuffer(_roStream.m_hBuffer);
+        _roStream.m_uiBytes = std::max(_uiBytes, 2 * _roStream.m_uiBytes);
+        _roStream.m_hBuffer = m_poGpu->m_fn_hCreateBuffer(_eKind, Plat_EGpuUsage::Dynamic, _roStream.m_uiBytes, nullptr);
+    }
+    m_poGpu->m_fn_bUpdateBuffer(_roStream.m_hBuffer, 0, _uiBytes, _pvData, true);
+    return _roStream.m_hBuffer;
+}
+
 void Gui_CGameDevice::m_fn_vDraw3D(const MultiAPI_CPrimitiveList& _roList, std::int32_t _iFormat)
 {
     if (_roList.m_iPrimitiveCount <= 0 || m_poGpu == nullptr)
@@ -521,26 +533,12 @@ void Gui_CGameDevice::m_fn_vDraw3D(const MultiAPI_CPrimitiveList& _roList, std::
         for (std::size_t i = static_cast<std::size_t>(oDraw.m_iFirst); i < static_cast<std::size_t>(oDraw.m_iFirst + oDraw.m_iCount); ++i)
             if (!VZ_CHECK(_roList.m_pui16Indices[i] < _roList.m_iVertexCount, "Draw of a list whose indices leave its vertices: skipped"))
                 return;
-        if (uiIndexBytes > m_uiStreamIndexBytes)
-        {
-            m_poGpu->m_fn_vReleaseBuffer(m_hStreamIndices);
-            m_uiStreamIndexBytes = std::max(uiIndexBytes, 2 * m_uiStreamIndexBytes);
-            m_hStreamIndices = m_poGpu->m_fn_hCreateBuffer(Plat_EGpuBufferKind::Index, Plat_EGpuUsage::Dynamic, m_uiStreamIndexBytes, nullptr);
-        }
-        m_poGpu->m_fn_bUpdateBuffer(m_hStreamIndices, 0, uiIndexBytes, _roList.m_pui16Indices, true);
-        oDraw.m_hIndices = m_hStreamIndices;
+        oDraw.m_hIndices = m_fn_hStream(m_aoStreams[1], Plat_EGpuBufferKind::Index, _roList.m_pui16Indices, uiIndexBytes);
     }
     if (oDraw.m_hVertices == 0)
     {
         const std::size_t uiVertexBytes = static_cast<std::size_t>(_roList.m_iVertexCount) * static_cast<std::size_t>(_roList.m_iStride);
-        if (uiVertexBytes > m_uiStreamVertexBytes)
-        {
-            m_poGpu->m_fn_vReleaseBuffer(m_hStreamVertices);
-            m_uiStreamVertexBytes = std::max(uiVertexBytes, 2 * m_uiStreamVertexBytes);
-            m_hStreamVertices = m_poGpu->m_fn_hCreateBuffer(Plat_EGpuBufferKind::Vertex, Plat_EGpuUsage::Dynamic, m_uiStreamVertexBytes, nullptr);
-        }
-        m_poGpu->m_fn_bUpdateBuffer(m_hStreamVertices, 0, uiVertexBytes, _roList.m_pVertices, true);
-        oDraw.m_hVertices = m_hStreamVertices;
+        oDraw.m_hVertices = m_fn_hStream(m_aoStreams[0], Plat_EGpuBufferKind::Vertex, _roList.m_pVertices, uiVertexBytes);
     }
     if (!m_fn_bPrepareProgram())
         return;
@@ -578,10 +576,11 @@ void Gui_CGameDevice::m_fn_vRelease3D()
         roEntry.second.m_hVertices = 0;
         roEntry.second.m_hIndices = 0;
     }
-    m_poGpu->m_fn_vReleaseBuffer(m_hStreamVertices);
-    m_poGpu->m_fn_vReleaseBuffer(m_hStreamIndices);
-    m_hStreamVertices = m_hStreamIndices = 0;
-    m_uiStreamVertexBytes = m_uiStreamIndexBytes = 0;
+    for (SStream& roStream : m_aoStreams)
+    {
+        m_poGpu->m_fn_vReleaseBuffer(roStream.m_hBuffer);
+        roStream = SStream();
+    }
     m_poGpu->m_fn_vReleaseProgram(m_hProgram);
     m_hProgram = 0;
     m_bProgramFailed = false;

@@ -19,6 +19,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <source_location>
+#include <string>
 
 namespace
 {
@@ -42,6 +44,17 @@ void fn_vLink(std::vector<MultiAPI_CCommand>& _rvecList)
 {
     for (std::size_t i = 0; i + 1 < _rvecList.size(); ++i)
         _rvecList[i].next = &_rvecList[i + 1];
+}
+
+// Reports a condition that does not hold under the expression the report is known by (an
+// assertion, or a warning when asked); the condition's value.
+bool fn_bHolds(bool _bHolds, const char* _szExpression, const std::string& _strMessage, bool _bWarning = false,
+               const std::source_location _oWhere = std::source_location::current())
+{
+    if (!_bHolds)
+        Assert_fnRaise(_bWarning ? Assert_eType_Warning : Assert_eType_Assert, static_cast<int>(_oWhere.line()),
+                       _oWhere.file_name(), _szExpression, _strMessage.c_str());
+    return _bHolds;
 }
 
 // The device's format code of a vertex layout, worked out here when there is no device.
@@ -152,25 +165,25 @@ void Draw3D_fnBuildModuleBuffers(Draw3D_CElement& _roElement, const Draw3D_SElem
     const std::uint16_t* pIndices = _roArgs.m_pui16Indices;
     if (bPackedVertices)
     {
-        const void* lpvVertices = pWedges;
-        VZ_WARNING(lpvVertices == nullptr, Basic_fnFormat("Compressed vertices should not have pwedges for module %s in MSH %s\n", szModule, szFile));
+        fn_bHolds(pWedges == nullptr, "m_oIndexedTriangleList.m_lpvVertices==NULL",
+                  Basic_fnFormat("Compressed vertices should not have pwedges for module %s in MSH %s\n", szModule, szFile), true);
         pWedges = nullptr;
     }
     else
     {
-        const void* lpvVertices = pWedges;
-        VZ_WARNING(lpvVertices != nullptr, Basic_fnFormat("element should have pwedges for module %s in MSH %s\n", szModule, szFile));
+        fn_bHolds(pWedges != nullptr, "m_oIndexedTriangleList.m_lpvVertices!=NULL",
+                  Basic_fnFormat("element should have pwedges for module %s in MSH %s\n", szModule, szFile), true);
     }
     if (_eIBCompression != e_3DCompressionNo)
     {
-        const std::uint16_t* lpi16Indices = pIndices;
-        VZ_WARNING(lpi16Indices == nullptr, Basic_fnFormat("Compressed vertices should not have pindices for module %s in MSH %s\n", szModule, szFile));
+        fn_bHolds(pIndices == nullptr, "m_oIndexedTriangleList.m_lpi16Indices==NULL",
+                  Basic_fnFormat("Compressed vertices should not have pindices for module %s in MSH %s\n", szModule, szFile), true);
         pIndices = nullptr;
     }
     else
     {
-        const std::uint16_t* lpi16Indices = pIndices;
-        VZ_WARNING(lpi16Indices != nullptr, Basic_fnFormat("element should have pindices for module %s in MSH %s\n", szModule, szFile));
+        fn_bHolds(pIndices != nullptr, "m_oIndexedTriangleList.m_lpi16Indices!=NULL",
+                  Basic_fnFormat("element should have pindices for module %s in MSH %s\n", szModule, szFile), true);
     }
     if (pWedges != nullptr && e.m_iNumWedge > 0)
         fn_vConvertWedges(pWedges, e.m_iNumWedge, iFormat, e.m_vecVertices);
@@ -184,21 +197,25 @@ void Draw3D_fnBuildModuleBuffers(Draw3D_CElement& _roElement, const Draw3D_SElem
     Draw3D_CCompressionBuffer* poVB = e.m_fn_poGetCompressionBuffer();
     if (bGlobal)
     {
-        const Draw3D_CCompressionBuffer* poCompressionVB = poVB;
-        VZ_ASSERT(poCompressionVB != nullptr, Basic_fnFormat("No compression VB in MSH %s\n", szFile));
+        fn_bHolds(poVB != nullptr, "m_poModule->GetLod()->GetAnim()->GetAnimBuffer()->GetCompressionVB()",
+                  Basic_fnFormat("No compression VB in MSH %s\n", szFile));
         if (poVB != nullptr)
         {
-            VZ_ASSERT(e.m_iNumWedge <= poVB->m_oList.m_iVertexCount,
+            fn_bHolds(e.m_iNumWedge <= poVB->m_oList.m_iVertexCount,
+                      "m_iNumWedge<=m_poModule->GetLod()->GetAnim()->GetAnimBuffer()->GetCompressionVB()->GetNumWedge()",
                       Basic_fnFormat("Error on compression VB size for module %s in MSH %s\n", szModule, szFile));
             if (_eIBCompression == e_3DCompressionInGlobalVB)
-                VZ_ASSERT(e.m_iNumFace <= poVB->m_oList.m_iPrimitiveCount,
+                fn_bHolds(e.m_iNumFace <= poVB->m_oList.m_iPrimitiveCount,
+                          "m_iNumFace<=m_poModule->GetLod()->GetAnim()->GetAnimBuffer()->GetCompressionVB()->GetNumFace()",
                           Basic_fnFormat("Error on compression IB size for module %s in MSH %s\n", szModule, szFile));
         }
     }
 
     // 4. Indices unpack only with vertices into the shared buffer.
-    VZ_ASSERT(_eIBCompression == e_3DCompressionNo ||
+    fn_bHolds(_eIBCompression == e_3DCompressionNo ||
                   (_eIBCompression == e_3DCompressionInGlobalVB && _eVBCompression == e_3DCompressionInGlobalVB),
+              "_eIBCompression==e_3DCompressionNo|| (_eIBCompression==e_3DCompressionInGlobalVB&&_eVBCompression==e_3DCompressionInGlobalVB)|| "
+              "(_eIBCompression==e_3DCompressionInGlobalVB&&_eVBCompression==e_3DCompressionInGlobalVB)",
               Basic_fnFormat("Incompatible compresssion mode between VB and IB in MSH %s\n", szFile));
 
     // Flags.
@@ -266,7 +283,8 @@ void Draw3D_fnBuildModuleBuffers(Draw3D_CElement& _roElement, const Draw3D_SElem
     {
         e.m_poDecompressionLoader = std::make_unique<Draw3D_TStep<Draw3D_CElement>>(&e, &Draw3D_CElement::m_fn_vLoadLocal);
         e.m_poDecompressionUnloader = std::make_unique<Draw3D_TStep<Draw3D_CElement>>(&e, &Draw3D_CElement::m_fn_vUnloadLocal);
-        VZ_ASSERT(roList.m_uiReservedIndices == 0 && roList.m_uiReservedVertices == 0, "Bad parameter.");
+        fn_bHolds(roList.m_uiReservedIndices == 0 && roList.m_uiReservedVertices == 0,
+                  "m_oIndexedTriangleList.m_uiReservedIndices==0&&m_oIndexedTriangleList.m_uiReservedVertices==0", "Bad parameter.");
     }
     roList.m_poDecompressionLoader = e.m_poDecompressionLoader.get();
     roList.m_poDecompressionUnloader = e.m_poDecompressionUnloader.get();
@@ -361,8 +379,9 @@ void Draw3D_CElement::m_fn_vLoad()
     m_fn_vSend(MultiAPI_ECommand_CreateBuffers, &roList);
     if ((roList.m_i32Flags & DLC_Primitive_SortFaces) == 0)
         return;
-    if (!VZ_CHECK(roList.m_a_poSortedTransparentFaceInfo.empty(),
-                  Basic_fnFormat("Element of module%s already loaded in %s.\n", m_fn_szGetModuleName(), m_fn_szGetFileName())))
+    if (!fn_bHolds(roList.m_a_poSortedTransparentFaceInfo.empty(),
+                   "m_poElement->GetIndexedTriangleList()->m_a_poSortedTransparentFaceInfo==NULL",
+                   Basic_fnFormat("Element of module%s already loaded in %s.\n", m_fn_szGetModuleName(), m_fn_szGetFileName())))
         return;
 
     // Where the vertices and indices are read from, by mode.
@@ -403,7 +422,7 @@ void Draw3D_CElement::m_fn_vLoad()
             p_uiVertices = roList.m_pVertices != nullptr ? static_cast<const std::uint8_t*>(roList.m_pVertices) : nullptr;
     }
     // Without data the faces keep their order.
-    if (VZ_CHECK(p_uiIndices != nullptr && p_uiVertices != nullptr, "Bad data."))
+    if (fn_bHolds(p_uiIndices != nullptr && p_uiVertices != nullptr, "p_uiIndices!=NULL&&p_uiVertices!=NULL", "Bad data."))
         m_fn_bSortFaces(p_uiVertices, iNumVertices, p_uiIndices);
 
     if (m_eIBCompression == e_3DCompressionInLocalVB)
@@ -436,12 +455,13 @@ void Draw3D_CElement::m_fn_vRelease()
 void Draw3D_CElement::m_fn_vLoadGlobal()
 {
     Draw3D_CCompressionBuffer* poVB = m_fn_poGetCompressionBuffer();
-    if (!VZ_CHECK(poVB, "No compression VB"))
+    if (!fn_bHolds(poVB != nullptr, "poVB", "No compression VB"))
         return;
-    if (!VZ_CHECK(m_iNumWedge <= poVB->m_oList.m_iVertexCount,
-                  Basic_fnFormat("Error on compression VB size for module %s in MSH %s\n", m_fn_szGetModuleName(), m_fn_szGetFileName())) ||
-        !VZ_CHECK(m_oIndexedTriangleList.m_iStride <= poVB->m_oList.m_iStride,
-                  Basic_fnFormat("Error on compression VB size for module %s in MSH %s\n", m_fn_szGetModuleName(), m_fn_szGetFileName())))
+    const std::string strSize =
+        Basic_fnFormat("Error on compression VB size for module %s in MSH %s\n", m_fn_szGetModuleName(), m_fn_szGetFileName());
+    if (!fn_bHolds(m_iNumWedge <= poVB->m_oList.m_iVertexCount, "m_poElement->GetNumWedge()<=poVB->GetNumWedge()", strSize) ||
+        !fn_bHolds(m_oIndexedTriangleList.m_iStride <= poVB->m_oList.m_iStride,
+                   "m_poElement->GetIndexedTriangleList()->m_uiStride<=poVB->GetIndexedTriangleList()->m_uiStride", strSize))
         return;
     if ((m_oIndexedTriangleList.m_i32Flags & DLC_Primitive_DecompressInGlobalVB) == 0)
         return;
@@ -551,13 +571,13 @@ Draw3D_CModule::Draw3D_CModule(Draw3D_CLod* _poLod, Msh_CModule& _roModule, cons
         }
         uiVertexCount = static_cast<std::uint32_t>(uiVertices < MAX_SHARED_VERTICES ? uiVertices : MAX_SHARED_VERTICES);
         uiIndexCount = static_cast<std::uint32_t>(uiIndices);
-        VZ_WARNING(uiVertexCount < (1<<16),
-                   Basic_fnFormat("Bcp de vertices dans ce module %d", static_cast<int>(uiVertices)));
+        fn_bHolds(uiVertexCount < (1 << 16), "uiVertexCount < (1<<16)",
+                  Basic_fnFormat("Bcp de vertices dans ce module %d", static_cast<int>(uiVertices)), true);
         bShared = uiVertices < MAX_SHARED_VERTICES;
     }
 
     // 4. The elements, frame after frame.
-    const std::int32_t m_iNbMaterials = static_cast<std::int32_t>(m_oContext.m_vecMaterials.size());
+    const std::int32_t iNbMaterials = static_cast<std::int32_t>(m_oContext.m_vecMaterials.size());
     for (int f = 0; f < m_iNumFrames; ++f)
     {
         const Msh_CFrame* poFrame = _roModule.GetFrame(f);
@@ -574,10 +594,10 @@ Draw3D_CModule::Draw3D_CModule(Draw3D_CLod* _poLod, Msh_CModule& _roModule, cons
                 oArgs.m_pui16Indices = poFrame->GetFaces(e);
                 oArgs.m_iNumFaces = poFrame->GetNumFaces(e);
             }
-            if (m_iNbMaterials > 0)
+            if (iNbMaterials > 0)
             {
                 const int _iMaterial = _roModule.GetMaterial(e);
-                if (VZ_CHECK(_iMaterial >= 0 && _iMaterial < m_iNbMaterials, "Bad parameter."))
+                if (fn_bHolds(_iMaterial >= 0 && _iMaterial < iNbMaterials, "_iMaterial>=0&&_iMaterial<m_iNbMaterials", "Bad parameter."))
                     oArgs.m_poMaterial = m_oContext.m_vecMaterials[static_cast<std::size_t>(_iMaterial)];
             }
             oArgs.m_eVBCompression = m_eVBCompression;
@@ -603,8 +623,8 @@ Draw3D_CModule::Draw3D_CModule(Draw3D_CLod* _poLod, Msh_CModule& _roModule, cons
     }
     if (bShared)
     {
-        VZ_ASSERT(uiVertexCount == 0, "Accum Vertex !");
-        VZ_ASSERT(uiIndexCount == 0, "Accum Vertex !");
+        fn_bHolds(uiVertexCount == 0, "uiVertexCount==0", "Accum Vertex !");
+        fn_bHolds(uiIndexCount == 0, "uiIndexCount==0", "Accum Vertex !");
     }
 
     // 5. Lists: loading and releasing go through every element, drawing through one frame's.
@@ -635,11 +655,10 @@ Draw3D_CModule::Draw3D_CModule(Draw3D_CLod* _poLod, Msh_CModule& _roModule, cons
     if (bHasElements)
     {
         m_oLightRecord.m_pvLightScene = m_oContext.m_poLightKit != nullptr ? &m_oContext.m_poLightKit->m_oLightScene : nullptr;
-        Msh_CModule* p_oModule = &_roModule;
         for (int i = 0; i < _roModule.GetNumLights(); ++i)
         {
-            const int iLight = p_oModule->GetLightIndex(i);
-            if (VZ_CHECK(p_oModule->GetLightIndex(i) < DLC_LIGHTS_MAX, "MenuEngine : Bad parameters") && iLight >= 0)
+            const int iLight = _roModule.GetLightIndex(i);
+            if (fn_bHolds(iLight < DLC_LIGHTS_MAX, "p_oModule->GetLightIndex(i)<DLC_LIGHTS_MAX", "MenuEngine : Bad parameters") && iLight >= 0)
                 m_oLightRecord.m_ai32Used[iLight] = 1;
         }
     }
@@ -724,8 +743,8 @@ Draw3D_CLod::Draw3D_CLod(Draw3D_CAnim* _poAnim, Msh_CAnimationLod& _roLod, const
 
 Draw3D_CModule* Draw3D_CLod::m_fn_poGetModule(std::int32_t _iModule)
 {
-    const std::int32_t m_iNumModule = m_fn_iGetNumModules();
-    if (!VZ_CHECK(_iModule >= 0 && _iModule < m_iNumModule, Basic_fnFormat("invalid module index: %i", _iModule)))
+    const std::int32_t iNumModule = m_fn_iGetNumModules();
+    if (!fn_bHolds(_iModule >= 0 && _iModule < iNumModule, "_iModule>=0&&_iModule<m_iNumModule", Basic_fnFormat("invalid module index: %i", _iModule)))
         return nullptr;
     return m_vecModules[static_cast<std::size_t>(_iModule)].get();
 }

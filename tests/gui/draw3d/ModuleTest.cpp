@@ -82,6 +82,7 @@ TEST_F(ModuleTest, AModuleOfOneFormatSharesOneBufferBelow65536Vertices)
     }
     EXPECT_EQ(m_oLog.m_fn_uiCount("Bcp de vertices dans ce module 72000"), 1u);
     EXPECT_EQ(m_oLog.m_fn_uiCount("Bcp de vertices"), 1u);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("uiVertexCount < (1<<16)"));
     EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT ! "), 0u) << m_oLog.m_fn_strText();
 }
 
@@ -273,6 +274,7 @@ TEST_F(ModuleTest, PackedModulesTakeTheirCompressionModeAndShareNothing)
     oArgs.m_eIBCompression = e_3DCompressionInGlobalVB;
     Draw3D_fnBuildModuleBuffers(oElement, oArgs);
     EXPECT_TRUE(m_oLog.m_fn_bContains("Incompatible compresssion mode between VB and IB in MSH packed.msh"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("m_poModule->GetLod()->GetAnim()->GetAnimBuffer()->GetCompressionVB()"));
 }
 
 TEST_F(ModuleTest, BadElementsAndLightsAreReportedAndLeftOut)
