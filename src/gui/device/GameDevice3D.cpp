@@ -3,54 +3,14 @@
 // matrices, the light record, and the drawing of untransformed lists through them.
 #include "gui/device/GameDevice.h"
 
+#include "gui/device/Untransformed3DShaders.h"
+
 #include "core/basic/Assert.h"
-#include "core/basic/Format.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// Untransformed vertices through world × view × projection (depth 0..1 mapped by vzClip);
-// colour and texture combined as the material's stage 0 says (the operations' codes of
-// Plat_EGpuStageOp).
-constexpr const char* VERTEX_SHADER = R"(
-uniform mat4 uTransform;
-uniform float uHasColor;
-in vec3 aPosition;
-in vec4 aColor;
-in vec2 aTexCoord0;
-out vec4 vColor;
-out vec2 vTexCoord;
-void main()
-{
-    gl_Position = vzClip(uTransform * vec4(aPosition, 1.0));
-    vColor = uHasColor > 0.5 ? aColor : vec4(1.0);
-    vTexCoord = aTexCoord0;
-}
-)";
-constexpr const char* FRAGMENT_SHADER = R"(
-uniform sampler2D uTexture;
-uniform float uHasTexture;
-uniform float uColorOp;
-uniform float uAlphaOp;
-in vec4 vColor;
-in vec2 vTexCoord;
-out vec4 oColor;
-vec4 combine(float op, vec4 t, vec4 c)
-{
-    if (op < 0.5) return t;
-    if (op < 1.5) return c;
-    if (op < 2.5) return t * c;
-    if (op < 3.5) return min(2.0 * t * c, vec4(1.0));
-    return c;
-}
-void main()
-{
-    vec4 t = uHasTexture > 0.5 ? texture(uTexture, vTexCoord) : vec4(1.0);
-    oColor = vec4(combine(uColorOp, t, vColor).rgb, combine(uAlphaOp, t, vColor).a);
-}
-)";
 
 // The layout of a vertex format code: position, normal, diffuse, specular, texture sets.
 Plat_SGpuVertexLayout fnLayout(std::int32_t _iFormat, std::int32_t _iStride)
@@ -326,18 +286,13 @@ void Gui_CGameDevice::m_fn_vCreateBuffers(MultiAPI_CPrimitiveList* _poList, bool
     else
         iBuffers = m_fn_iMakeBuffers(uiVertices, uiIndices, _poList->m_iStride, (_poList->m_i32Flags & DLC_Primitive_Dynamic) != 0);
 
+    // Without an index buffer the list draws its own indices: only its vertices are placed.
+    MultiAPI_CPrimitiveList oWithoutIndices;
+    oWithoutIndices.m_iVertexCount = _poList->m_iVertexCount;
+    oWithoutIndices.m_iStride = _poList->m_iStride;
+    oWithoutIndices.m_pVertices = _poList->m_pVertices;
     SPlace oPlace;
-    if (!_bIndexBuffer)
-    {
-        // The list draws its own indices.
-        MultiAPI_CPrimitiveList oWithoutIndices;
-        oWithoutIndices.m_iVertexCount = _poList->m_iVertexCount;
-        oWithoutIndices.m_iStride = _poList->m_iStride;
-        oWithoutIndices.m_pVertices = _poList->m_pVertices;
-        if (!m_fn_bPlace(oWithoutIndices, iBuffers, oPlace))
-            return;
-    }
-    else if (!m_fn_bPlace(*_poList, iBuffers, oPlace))
+    if (!m_fn_bPlace(_bIndexBuffer ? *_poList : oWithoutIndices, iBuffers, oPlace))
     {
         if (m_oBuffers[iBuffers].m_iUsers == 0)
             m_fn_vFreeBuffers(iBuffers);
@@ -392,7 +347,10 @@ void Gui_CGameDevice::m_fn_vLock(MultiAPI_CPrimitiveList* _poList, bool _bVertic
     SPlace* poPlace = m_fn_poGetPlace(_poList);
     if (!VZ_CHECK(poPlace != nullptr && (_bVertices || poPlace->m_bIndexBuffer), "Lock of a list without buffers"))
     {
-        (_bVertices ? _poList->m_pLockedVertices : reinterpret_cast<void*&>(_poList->m_pui16LockedIndices)) = nullptr;
+        if (_bVertices)
+            _poList->m_pLockedVertices = nullptr;
+        else
+            _poList->m_pui16LockedIndices = nullptr;
         return;
     }
     SBuffers& roBuffers = m_oBuffers[poPlace->m_iBuffers];
@@ -476,7 +434,7 @@ bool Gui_CGameDevice::m_fn_bPrepareProgram()
 {
     if (m_hProgram == 0 && !m_bProgramFailed && m_poGpu != nullptr)
     {
-        m_hProgram = m_poGpu->m_fn_hCreateProgram(VERTEX_SHADER, FRAGMENT_SHADER);
+        m_hProgram = m_poGpu->m_fn_hCreateProgram(g_szUntransformed3DVertexShader, g_szUntransformed3DFragmentShader);
         m_bProgramFailed = m_hProgram == 0;
         if (m_hProgram != 0)
             m_poGpu->m_fn_bSetSampler(m_hProgram, "uTexture", 0);

@@ -3,9 +3,7 @@
 #include "gui/draw3d/Anim.h"
 
 #include "gui/draw/Device.h"
-#include "gui/draw3d/AnimBuffer.h"
 #include "gui/draw3d/LightKit.h"
-#include "gui/draw3d/MaterialKit.h"
 #include "gui/draw3d/Progress.h"
 #include "mesh/Animation.h"
 #include "mesh/AnimationLod.h"
@@ -757,28 +755,14 @@ void Draw3D_CLod::m_fn_vSelectFrame(float _fTime)
 
 // ---- Animations -----------------------------------------------------------------------------
 
-Draw3D_CAnim::Draw3D_CAnim(Draw3D_CAnimBuffer* _poBuffer, Msh_CAnimation& _roAnimation, Draw3D_CMaterialKit& _roKit)
+Draw3D_CAnim::Draw3D_CAnim(Draw3D_CAnimBuffer* _poBuffer, Msh_CAnimation& _roAnimation, const Draw3D_SBuildContext& _roContext)
     : m_poBuffer(_poBuffer), m_szName(_roAnimation.GetName()),
       m_szCullingDescription(fn_szGetCullingDescription(_roAnimation)), m_fDuration(_roAnimation.GetDuration())
 {
-    Draw3D_SBuildContext oContext;
-    for (std::int32_t i = 0; i < _roKit.m_fn_iGetNumMaterial(); ++i)
-        oContext.m_vecMaterials.push_back(_roKit.m_fn_poGetMaterial(i));
-    if (_poBuffer != nullptr)
-    {
-        oContext.m_poDevice = _poBuffer->m_fn_poGetDevice();
-        oContext.m_poLightKit = _poBuffer->m_fn_poGetLightKit();
-        oContext.m_poCompressionBuffer = _poBuffer->m_fn_poGetCompressionBuffer();
-        oContext.m_szFileName = _poBuffer->m_fn_szGetFileName();
-        oContext.m_bLocalDecompression = _poBuffer->m_fn_bGetLocalDecompression();
-        oContext.m_bGlobalDecompression = _poBuffer->m_fn_bGetGlobalDecompression();
-        oContext.m_bSorting = _poBuffer->m_fn_bGetTransparencySorting();
-        oContext.m_poProgress = _poBuffer->m_fn_poGetProgress();
-    }
     const int iNumLods = _roAnimation.GetNumLods();
     VZ_ASSERT(iNumLods >= 0 && iNumLods < MAX_LODS, "Bad parameter.");
     for (int l = 0; l < iNumLods; ++l)
-        m_vecLods.push_back(std::make_unique<Draw3D_CLod>(this, *_roAnimation.GetLod(l), oContext));
+        m_vecLods.push_back(std::make_unique<Draw3D_CLod>(this, *_roAnimation.GetLod(l), _roContext));
     m_vecLoadList.resize(m_vecLods.size());
     m_vecReleaseList.resize(m_vecLods.size());
     for (std::size_t l = 0; l < m_vecLods.size(); ++l)

@@ -20,14 +20,21 @@ class Draw3D_CAnimBuffer;
 class Draw3D_CElement;
 class Draw3D_CLightKit;
 class Draw3D_CLod;
-class Draw3D_CMaterialKit;
 class Draw3D_CModule;
 class Draw3D_CProgress;
 class MultiAPI_CDevice;
 class Msh_CAnimation;
 class Msh_CAnimationLod;
 class Msh_CModule;
-struct Draw3D_CCompressionBuffer;
+
+// The vertex buffer compressed modules decompress into, shared by an animation buffer's
+// elements: 24-byte vertices, room for the largest decompressed module, no faces.
+struct Draw3D_CCompressionBuffer
+{
+    MultiAPI_CVertexFormat m_oVertexFormat;
+    MultiAPI_CPrimitiveList m_oList;
+    std::int32_t m_i32Flags = 0;
+};
 
 // Where an element's vertices (and indices) come from: its own arrays, unpacked into a buffer
 // of its own, or unpacked into the animation buffer's shared decompression buffer.
@@ -39,8 +46,8 @@ enum Draw3D_ECompression : std::int32_t
 };
 
 // What the objects below an animation are built with: the animation buffer's device, kits,
-// decompression buffer, switches and file name. An animation fills it from its buffer; any
-// pointer may be null (no device: formats are worked out here; no kit: no materials).
+// decompression buffer, switches and file name, filled by the buffer; any pointer may be null
+// (no device: formats are worked out here; no kit: no materials).
 struct Draw3D_SBuildContext
 {
     MultiAPI_CDevice* m_poDevice = nullptr;
@@ -319,7 +326,7 @@ class Draw3D_CAnim
 public:
     // Levels beyond 127 are reported ("Bad parameter.") and built all the same (the count is
     // kept whole).
-    Draw3D_CAnim(Draw3D_CAnimBuffer* _poBuffer, Msh_CAnimation& _roAnimation, Draw3D_CMaterialKit& _roKit);
+    Draw3D_CAnim(Draw3D_CAnimBuffer* _poBuffer, Msh_CAnimation& _roAnimation, const Draw3D_SBuildContext& _roContext);
 
     Draw3D_CAnimBuffer* m_fn_poGetBuffer() const { return m_poBuffer; }
     const char* m_fn_szGetName() const { return m_szName; }

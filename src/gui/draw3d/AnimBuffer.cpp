@@ -101,13 +101,24 @@ Draw3D_CAnimBuffer::Draw3D_CAnimBuffer(Mem_CBlock* _poMemoryBlock, MultiAPI_CDev
 
     m_iNumAnims = m_poScene->GetNumAnimations();
     const std::int32_t iNumMaterials = m_poMaterialKit->m_fn_iGetNumMaterial();
+    Draw3D_SBuildContext oContext;
+    oContext.m_poDevice = m_poDevice;
+    for (std::int32_t i = 0; i < iNumMaterials; ++i)
+        oContext.m_vecMaterials.push_back(m_poMaterialKit->m_fn_poGetMaterial(i));
+    oContext.m_poLightKit = m_poLightKit.get();
+    oContext.m_poCompressionBuffer = m_poCompressionBuffer.get();
+    oContext.m_szFileName = m_strFileName.c_str();
+    oContext.m_bLocalDecompression = m_bLocalDecompression;
+    oContext.m_bGlobalDecompression = m_bGlobalDecompression;
+    oContext.m_poProgress = m_poProgress;
+    oContext.m_bSorting = m_bTransparencySorting;
     for (std::int32_t i = 0; i < m_iNumAnims; ++i)
     {
         VZ_WARNING(!(_roArgs.m_bMaterialsExpected && iNumMaterials == 0),
                    Basic_fnFormat("MSH should contain materials :%s.", _szMSHFileName));
         VZ_WARNING(!(!_roArgs.m_bMaterialsExpected && iNumMaterials > 0),
                    Basic_fnFormat("MSH should not contain materials :%s.", _szMSHFileName));
-        m_vecAnims.push_back(std::make_unique<Draw3D_CAnim>(this, *m_poScene->GetAnimation(i), *m_poMaterialKit));
+        m_vecAnims.push_back(std::make_unique<Draw3D_CAnim>(this, *m_poScene->GetAnimation(i), oContext));
     }
     m_vecLoadList.resize(m_vecAnims.size());
     m_vecReleaseList.resize(m_vecAnims.size());

@@ -24,15 +24,6 @@ class MultiAPI_CDevice;
 class Msh_Profile;
 class Msh_Scene;
 
-// The vertex buffer compressed modules decompress into, shared by the buffer's elements: 24-byte
-// vertices, room for the largest decompressed module, no faces.
-struct Draw3D_CCompressionBuffer
-{
-    MultiAPI_CVertexFormat m_oVertexFormat;
-    MultiAPI_CPrimitiveList m_oList;
-    std::int32_t m_i32Flags = 0;
-};
-
 // The buffer's arguments after the memory block, the device and the file name, in their order.
 struct Draw3D_SAnimBufferArgs
 {
