@@ -65,6 +65,7 @@ Gui_CGameDevice::Gui_CGameDevice() = default;
 
 Gui_CGameDevice::~Gui_CGameDevice()
 {
+    m_fn_vRelease3D();
     if (m_poGpu != nullptr)
         for (auto& roEntry : m_oTextures)
             m_poGpu->m_fn_vReleaseTexture(roEntry.second.m_hGpu);
@@ -104,6 +105,7 @@ void Gui_CGameDevice::m_fn_vSetRenderer(Plat_CGpuDevice* _poGpu)
 {
     if (_poGpu == m_poGpu)
         return;
+    m_fn_vRelease3D();
     if (m_poGpu != nullptr)
         for (auto& roEntry : m_oTextures)
         {
@@ -113,6 +115,7 @@ void Gui_CGameDevice::m_fn_vSetRenderer(Plat_CGpuDevice* _poGpu)
     m_poGpu = _poGpu;
     for (auto& roEntry : m_oTextures)
         m_fn_vUpload(roEntry.second);
+    m_fn_vRestore3D();
     if (m_poGpu != nullptr)
         m_fn_vGetCaps(&m_oCaps, 0, 640, 480, 16);
 }
@@ -210,10 +213,6 @@ void Gui_CGameDevice::m_fn_vRunCommand(MultiAPI_CCommand& _roCommand)
     case MultiAPI_ECommand_SetMaterial:
         m_fn_vSetMaterial(static_cast<const MultiAPI_CMaterial*>(_roCommand.data));
         break;
-    case MultiAPI_ECommand_CreateVertexFormat:
-        if (VZ_CHECK(_roCommand.data != nullptr, "Vertex format without a record"))
-            static_cast<MultiAPI_CVertexFormat*>(_roCommand.data)->m_iDeviceHandle = MULTIAPI_FVF_2D;
-        break;
     case MultiAPI_ECommand_DrawPrimitiveList:
         m_fn_vDraw(static_cast<const MultiAPI_CPrimitiveList*>(_roCommand.data));
         break;
@@ -221,6 +220,7 @@ void Gui_CGameDevice::m_fn_vRunCommand(MultiAPI_CCommand& _roCommand)
         m_fn_vSaveScreen();
         break;
     default:
+        m_fn_vRun3DCommand(_roCommand);
         break;
     }
 }
@@ -466,8 +466,10 @@ void Gui_CGameDevice::m_fn_vSetMaterial(const MultiAPI_CMaterial* _poMaterial)
         iId = poOwn->m_iDeviceHandle;
     else if (_poMaterial->m_aoStages[0].m_piTextureHandle != nullptr)
         iId = *_poMaterial->m_aoStages[0].m_piTextureHandle;
+    m_hTexture = m_fn_hGetGpuTexture(iId);
     if (m_poGpu != nullptr)
-        m_poGpu->m_fn_vSetTexture(m_fn_hGetGpuTexture(iId));
+        m_poGpu->m_fn_vSetTexture(m_hTexture);
+    m_oRenderState = Gui_fnMaterialRenderState(*_poMaterial);
     m_fn_vSetStageOperations(_poMaterial->m_aoStages[0].m_iColorOp, _poMaterial->m_aoStages[0].m_iAlphaOp);
 }
 
@@ -475,16 +477,20 @@ void Gui_CGameDevice::m_fn_vDraw(const MultiAPI_CPrimitiveList* _poList)
 {
     if (!VZ_CHECK(_poList != nullptr, "Draw without a list"))
         return;
-    const MultiAPI_CVertexFormat* poFormat = _poList->m_poVertexFormat;
-    const bool bPreTransformed = poFormat == nullptr || (poFormat->m_iRequestedFormat & MULTIAPI_FVF_XYZRHW) != 0;
-    if (_poList->m_iStride != MULTIAPI_VERTEX2D_STRIDE || !bPreTransformed)
+    const std::int32_t iFormat = m_fn_iGetListFormat(*_poList);
+    if (_poList->m_iStride != m_fn_iGetVertexSize(iFormat))
     {
-        // Untransformed lists are the 3D layer's; reported once, as they come every frame.
+        // Reported once, as such a list comes every frame.
         if (!m_bForeignListReported)
         {
             m_bForeignListReported = true;
-            VZ_REPORT("stride==28", "Draw of a list that is not of pre-transformed 28-byte vertices: skipped");
+            VZ_REPORT("stride==m_fn_iGetVertexSize(format)", "Draw of a list whose stride is not its vertex format's: skipped");
         }
+        return;
+    }
+    if ((iFormat & MULTIAPI_FVF_XYZRHW) == 0)
+    {
+        m_fn_vDraw3D(*_poList, iFormat);
         return;
     }
     if (_poList->m_iPrimitiveCount <= 0 || m_poGpu == nullptr)

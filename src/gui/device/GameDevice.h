@@ -1,16 +1,21 @@
-// Gui_CGameDevice: the game's draw device. It carries out the command lists of the menus and
-// the GUI on the 2D GPU path: textures loaded from ".dds" or ".tga" pictures and kept under
-// growing ids (their pixels kept for texel reads), materials (blend, depth, cull, texture and
-// the stage-0 operations), indexed lists of pre-transformed vertices and the screenshot. It
-// acts on codes 3, 4, 5, 6, 9, 56, 61, 66, 71, 85, 101 (and, through the base, 103 and 106) and
-// skips every other. It also answers the displays (adapters and their modes) of the platform's
-// video device and what the card can do.
+// Gui_CGameDevice: the game's draw device. It carries out the command lists of the menus, the
+// GUI and the 3D layer on the GPU path: textures loaded from ".dds" or ".tga" pictures and kept
+// under growing ids (their pixels kept for texel reads), materials (blend, depth, cull, texture
+// and the stage-0 operations), indexed lists of pre-transformed vertices (the 2D path) and of
+// untransformed ones through world × view × projection (the 3D path), the vertex formats and
+// the buffers of the 3D layer's lists (made, shared by a module's elements, locked, unpacked
+// into, released), the module matrices and light records, and the screenshot. It acts on codes
+// 3, 4, 5, 6, 9, 35 to 40, 56, 61, 66, 71, 73, 76, 77, 80, 81, 85, 89 to 94, 96, 98, 101 (and,
+// through the base, 103 and 106) and skips every other. It also answers the displays (adapters
+// and their modes) of the platform's video device and what the card can do.
 #pragma once
 
 #include "gui/draw/Device.h"
 
 #include "platform/gl/GpuDevice.h"
 #include "platform/video/VideoDevice.h"
+
+#include "core/tools/Basic3D.h"
 
 #include <cstdint>
 #include <map>
@@ -53,6 +58,9 @@ public:
     virtual void m_fn_vSave3DState() = 0;
     virtual void m_fn_vRestore3DState() = 0;
 };
+
+// The render state of 3D draws a material asks for: blend, depth, cull.
+Plat_SGpuRenderState Gui_fnMaterialRenderState(const MultiAPI_CMaterial& _roMaterial);
 
 class Gui_CGameDevice : public MultiAPI_CDevice
 {
@@ -142,6 +150,67 @@ private:
     void m_fn_vSetStageOperations(std::int32_t _iColorWord, std::int32_t _iAlphaWord);
     void m_fn_vSetMaterial(const MultiAPI_CMaterial* _poMaterial);
     void m_fn_vDraw(const MultiAPI_CPrimitiveList* _poList);
+    // The format a list is drawn with: its format record's handle, else the requested code, else
+    // the pre-transformed one (lists without a record).
+    static std::int32_t m_fn_iGetListFormat(const MultiAPI_CPrimitiveList& _roList);
+
+    // ---- The 3D path (GameDevice3D.cpp) ----
+    // A pair of device buffers, one or several lists placed in it one after the other; the
+    // device keeps a copy of their bytes for the locks.
+    struct SBuffers
+    {
+        Plat_HGpuBuffer m_hVertices = 0;
+        Plat_HGpuBuffer m_hIndices = 0;
+        std::vector<std::uint8_t> m_vecVertices;
+        std::vector<std::uint16_t> m_vecIndices;
+        std::int32_t m_iStride = 0;
+        std::uint32_t m_uiNextVertex = 0;
+        std::uint32_t m_uiNextIndex = 0;
+        int m_iUsers = 0;
+        bool m_bDynamic = false;
+    };
+    // Where a list lives: its buffers, its first vertex and first index there, its counts;
+    // whether it has an index buffer and whether its indices lie within its vertices.
+    struct SPlace
+    {
+        std::int32_t m_iBuffers = -1;
+        std::uint32_t m_uiFirstVertex = 0;
+        std::uint32_t m_uiFirstIndex = 0;
+        std::uint32_t m_uiNumVertices = 0;
+        std::uint32_t m_uiNumIndices = 0;
+        bool m_bIndexBuffer = false;
+        bool m_bDrawable = true;
+    };
+    // A dynamic buffer that lists without buffers of their own are drawn through, grown as
+    // needed.
+    struct SStream
+    {
+        Plat_HGpuBuffer m_hBuffer = 0;
+        std::size_t m_uiBytes = 0;
+    };
+    // The stream's buffer holding the bytes given.
+    Plat_HGpuBuffer m_fn_hStream(SStream& _roStream, Plat_EGpuBufferKind _eKind, const void* _pvData, std::size_t _uiBytes);
+    void m_fn_vRun3DCommand(MultiAPI_CCommand& _roCommand);
+    void m_fn_vCreateVertexFormat(MultiAPI_CVertexFormat* _poFormat);
+    void m_fn_vCreateBuffers(MultiAPI_CPrimitiveList* _poList, bool _bIndexBuffer);
+    void m_fn_vReleaseBuffers(MultiAPI_CPrimitiveList* _poList);
+    void m_fn_vLock(MultiAPI_CPrimitiveList* _poList, bool _bVertices);
+    void m_fn_vUnlock(MultiAPI_CPrimitiveList* _poList, bool _bVertices);
+    void m_fn_vStream(std::int32_t _iCode, MultiAPI_CStreamQuery* _poQuery);
+    void m_fn_vDraw3D(const MultiAPI_CPrimitiveList& _roList, std::int32_t _iFormat);
+    // A new buffer pair of room for that many vertices of the stride and indices.
+    std::int32_t m_fn_iMakeBuffers(std::uint32_t _uiVertices, std::uint32_t _uiIndices, std::int32_t _iStride, bool _bDynamic);
+    // Places the list's vertices and indices in the buffers (their bytes written); false when
+    // they do not fit.
+    bool m_fn_bPlace(const MultiAPI_CPrimitiveList& _roList, std::int32_t _iBuffers, SPlace& _roPlace);
+    SPlace* m_fn_poGetPlace(const MultiAPI_CPrimitiveList* _poList);
+    void m_fn_vFreeBuffers(std::int32_t _iBuffers);
+    // The program untransformed lists draw with (made at the first draw), and its uniforms.
+    bool m_fn_bPrepareProgram();
+    // The card's copies of the buffers and the program let go of (the device's copies kept),
+    // and made again on the card from the device's copies.
+    void m_fn_vRelease3D();
+    void m_fn_vRestore3D();
     void m_fn_vSaveScreen();
     void m_fn_vUpload(STexture& _roTexture);
     void m_fn_vApplyDepth();
@@ -159,4 +228,26 @@ private:
     MultiAPI_CDeviceCaps m_oCaps;
     Gui_I3DStateHook* m_po3DStateHook = nullptr;
     std::vector<Plat_SDisplay> m_aoDisplays; // as last read
+
+    // The 3D path's state: matrices (world, view, projection, the module's), the light record,
+    // the last material's render state and texture, the lists placed and their buffers, the
+    // shared buffers still filling, the list code 94 last named, the buffers untransformed lists
+    // without buffers of their own stream through, and the program.
+    Basic_CMatrix m_oWorld;
+    Basic_CMatrix m_oView;
+    Basic_CMatrix m_oProjection;
+    Basic_CMatrix m_oModuleMatrix;
+    Basic_CMatrix m_oPendingModuleMatrix;
+    MultiAPI_CLightRecord m_oLights;
+    Plat_SGpuRenderState m_oRenderState;
+    Plat_HGpuTexture m_hTexture = 0;
+    std::map<std::int32_t, SBuffers> m_oBuffers;
+    std::map<std::int32_t, SPlace> m_oPlaces;
+    std::int32_t m_iNextBuffers = 0;
+    std::int32_t m_iNextPlace = 0;
+    std::int32_t m_iFillingBuffers = -1;
+    const MultiAPI_CPrimitiveList* m_poStreamSource = nullptr;
+    SStream m_aoStreams[2]; // vertices, indices
+    Plat_HGpuProgram m_hProgram = 0;
+    bool m_bProgramFailed = false;
 };

@@ -69,6 +69,47 @@ public:
     std::uint16_t* m_pui16Indices = nullptr;
     std::int32_t m_iIndexCapacity = 0;
     std::int32_t m_iFirstIndex = 0;
+    // The 3D layer's part: the element flags (DLC_Primitive_*), the shared space a list
+    // reserves for itself and the lists after it (0: none), 1 in the elements of a mesh kit,
+    // and what the lock codes point at until the matching unlock.
+    std::int32_t m_i32Flags = 0;
+    std::uint32_t m_uiReservedVertices = 0;
+    std::uint32_t m_uiReservedIndices = 0;
+    std::int32_t m_bKitElement = 0;
+    std::uint16_t* m_pui16LockedIndices = nullptr;
+    void* m_pLockedVertices = nullptr;
+};
+
+// Flags of a list (m_i32Flags): its device keeps a copy of its wedges; its faces are drawn
+// sorted (0x1c, 0x10 asking for the sorted faces); where its vertices and indices come from
+// when they are packed: the shared decompression buffer or a buffer of the list's own; a
+// buffer rewritten every frame. The device builds nothing on code 76 or 77 for a list whose
+// data comes unpacked (0x20 to 0x100): the unpacking steps make its buffers.
+constexpr std::int32_t DLC_Primitive_DeviceCopy = 0x1;
+constexpr std::int32_t DLC_Primitive_Transparent = 0x1c;
+constexpr std::int32_t DLC_Primitive_SortFaces = 0x10;
+constexpr std::int32_t DLC_Primitive_DecompressInGlobalVB = 0x20;
+constexpr std::int32_t DLC_Primitive_DecompressInLocalVB = 0x40;
+constexpr std::int32_t DLC_Primitive_DecompressInGlobalIB = 0x80;
+constexpr std::int32_t DLC_Primitive_DecompressInLocalIB = 0x100;
+constexpr std::int32_t DLC_Primitive_Unpacked = 0x1e0;
+constexpr std::int32_t DLC_Primitive_Dynamic = 0x200;
+
+// Codes 93, 94 and 96: a list, and the device's answer (94: 1 when the list has its buffers
+// already; 96: 1 when it needs no index buffer; 93 binds the list to the vertices of the list
+// last given to 94).
+struct MultiAPI_CStreamQuery
+{
+    MultiAPI_CPrimitiveList* m_poList = nullptr;
+    std::int32_t m_iAnswer = 0;
+};
+
+// Code 98: the light scene a module is lit by and, per light of it, 1 when the module uses it.
+constexpr int MULTIAPI_MAX_LIGHTS = 4;
+struct MultiAPI_CLightRecord
+{
+    const void* m_pvLightScene = nullptr;
+    std::int32_t m_ai32Used[MULTIAPI_MAX_LIGHTS] = {};
 };
 
 // A texture the device loads. The name is the first of the file-name array.

@@ -1,68 +1,322 @@
 // Draw3D_CAnim: the drawable form of one animation of a mesh scene, as an animation buffer keeps
-// it: its levels of detail, their modules and, per frame and element of a module, an element
-// with its material and its vertices in the device's untransformed 24-byte layout. So far the
-// levels hold what the menus read of them (sprite maps are built from the vertices); their
-// device buffers and drawing lists are empty links.
+// it. Below it, one level (Draw3D_CLod) per level of detail, one module (Draw3D_CModule) per
+// module of the level and one element (Draw3D_CElement) per frame and element of a module: an
+// indexed triangle list as the draw device holds it, with three short command lists that build
+// its device buffers, draw it and release it. Modules and levels chain their elements' lists,
+// so that one run of a level's list loads, draws or releases everything below it.
 #pragma once
 
 #include "gui/draw/Command.h"
 #include "gui/draw/Records.h"
 
+#include "core/tools/Basic3D.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class Draw3D_CAnim;
 class Draw3D_CAnimBuffer;
-class Draw3D_CMaterialKit;
+class Draw3D_CElement;
+class Draw3D_CLightKit;
+class Draw3D_CLod;
+class Draw3D_CModule;
+class Draw3D_CProgress;
+class MultiAPI_CDevice;
 class Msh_CAnimation;
 class Msh_CAnimationLod;
 class Msh_CModule;
+
+// The vertex buffer compressed modules decompress into, shared by an animation buffer's
+// elements: 24-byte vertices, room for the largest decompressed module, no faces.
+struct Draw3D_CCompressionBuffer
+{
+    MultiAPI_CVertexFormat m_oVertexFormat;
+    MultiAPI_CPrimitiveList m_oList;
+    std::int32_t m_i32Flags = 0;
+};
+
+// Where an element's vertices (and indices) come from: its own arrays, unpacked into a buffer
+// of its own, or unpacked into the animation buffer's shared decompression buffer.
+enum Draw3D_ECompression : std::int32_t
+{
+    e_3DCompressionNo = 0,
+    e_3DCompressionInLocalVB = 1,
+    e_3DCompressionInGlobalVB = 2,
+};
+
+// What the objects below an animation are built with: the animation buffer's device, kits,
+// decompression buffer, switches and file name, filled by the buffer; any pointer may be null
+// (no device: formats are worked out here; no kit: no materials).
+struct Draw3D_SBuildContext
+{
+    MultiAPI_CDevice* m_poDevice = nullptr;
+    std::vector<MultiAPI_CMaterial*> m_vecMaterials;
+    const Draw3D_CLightKit* m_poLightKit = nullptr;
+    Draw3D_CCompressionBuffer* m_poCompressionBuffer = nullptr;
+    const char* m_szFileName = "";
+    std::int32_t m_bLocalDecompression = 0;
+    std::int32_t m_bGlobalDecompression = 0;
+    Draw3D_CProgress* m_poProgress = nullptr;
+    std::int32_t m_bSorting = 0;
+};
+
+// A face of a sorted element: its centre, its distance (-1 until sorted) and its index.
+struct Draw3D_SSortedFace
+{
+    float m_afCenter[3] = {0.0f, 0.0f, 0.0f};
+    float m_fDistance = -1.0f;
+    std::uint16_t m_ui16Face = 0;
+};
+
+// A callback object that hands its call to an operation of its owner.
+template <class TOwner>
+class Draw3D_TStep : public MultiAPI_CCallback
+{
+public:
+    using TOperation = void (TOwner::*)();
+    Draw3D_TStep(TOwner* _poOwner, TOperation _pOperation) : m_poOwner(_poOwner), m_pOperation(_pOperation) {}
+    void m_fn_vCallback() override { (m_poOwner->*m_pOperation)(); }
+
+private:
+    TOwner* m_poOwner;
+    TOperation m_pOperation;
+};
+
+// The element's triangle list and what the 3D layer keeps beside it.
+class Draw3D_CIndexedTriangleList : public MultiAPI_CPrimitiveList
+{
+public:
+    // The faces in drawing order, once sorted (empty before), pointing into the records.
+    std::vector<Draw3D_SSortedFace> m_vecSortedFaces;
+    std::vector<Draw3D_SSortedFace*> m_a_poSortedTransparentFaceInfo;
+    float m_afCenter[3] = {0.0f, 0.0f, 0.0f};
+    float m_fDistance = 0.0f;
+    // The unpacking steps, null for an element that is not packed.
+    MultiAPI_CCallback* m_poDecompressionLoader = nullptr;
+    MultiAPI_CCallback* m_poDecompressionUnloader = nullptr;
+};
+
+// What Draw3D_fnBuildModuleBuffers builds an element of.
+struct Draw3D_SElementArgs
+{
+    Draw3D_CModule* m_poModule = nullptr;
+    // The wedges as stored in the scene (null for packed ones), of the format given.
+    const std::uint8_t* m_pWedges = nullptr;
+    std::int32_t m_iNumWedges = 0;
+    const std::uint16_t* m_pui16Indices = nullptr;
+    std::int32_t m_iNumFaces = 0;
+    std::int32_t m_iWedgeFormat = 0;
+    std::int32_t m_iElement = 0;
+    MultiAPI_CMaterial* m_poMaterial = nullptr;
+    Draw3D_ECompression m_eVBCompression = e_3DCompressionNo;
+    Draw3D_ECompression m_eIBCompression = e_3DCompressionNo;
+    std::uint32_t m_uiReservedVertices = 0;
+    std::uint32_t m_uiReservedIndices = 0;
+    Draw3D_CProgress* m_poProgress = nullptr;
+    std::int32_t m_bSorting = 0;
+};
 
 // One indexed triangle list of a module frame.
 class Draw3D_CElement
 {
 public:
-    // The element _iElement of frame _iFrame of the module, its material taken from the kit.
-    Draw3D_CElement(Msh_CModule& _roModule, int _iFrame, int _iElement, Draw3D_CMaterialKit& _roKit);
+    explicit Draw3D_CElement(Draw3D_CModule* _poModule);
+    Draw3D_CElement(const Draw3D_CElement&) = delete;
+    Draw3D_CElement& operator=(const Draw3D_CElement&) = delete;
 
+    Draw3D_CModule* m_fn_poGetModule() const { return m_poModule; }
     // The kit's material, null when the scene names none it holds.
     MultiAPI_CMaterial* m_fn_poGetMaterial() const { return m_poMaterial; }
+    // The vertices in the untransformed 24-byte layout (none for packed wedges) and indices.
     std::int32_t m_fn_iGetNumVertices() const { return static_cast<std::int32_t>(m_vecVertices.size()); }
     const MultiAPI_CVertex2DUT* m_fn_poGetVertices() const { return m_vecVertices.data(); }
     const std::vector<std::uint16_t>& m_fn_rvecGetIndices() const { return m_vecIndices; }
+    std::int32_t m_fn_iGetNumFace() const { return m_iNumFace; }
+    std::int32_t m_fn_iGetNumWedge() const { return m_iNumWedge; }
+    std::int32_t m_fn_iGetElementIndex() const { return m_iElement; }
+    Draw3D_ECompression m_fn_eGetVBCompression() const { return m_eVBCompression; }
+    Draw3D_ECompression m_fn_eGetIBCompression() const { return m_eIBCompression; }
+
+    MultiAPI_CVertexFormat* m_fn_poGetVertexFormat() { return &m_oVertexFormat; }
+    Draw3D_CIndexedTriangleList* m_fn_poGetIndexedTriangleList() { return &m_oIndexedTriangleList; }
+    MultiAPI_CCommand* m_fn_poGetDrawList() { return m_aoDrawList; }
+    MultiAPI_CCommand* m_fn_poGetLoadList() { return m_aoLoadList; }
+    MultiAPI_CCommand* m_fn_poGetReleaseList() { return m_aoReleaseList; }
+    // The last node of each list, whose next link is the following element's list.
+    MultiAPI_CCommand* m_fn_poGetDrawListEnd() { return &m_aoDrawList[1]; }
+    MultiAPI_CCommand* m_fn_poGetLoadListEnd() { return &m_aoLoadList[1]; }
+    MultiAPI_CCommand* m_fn_poGetReleaseListEnd() { return &m_aoReleaseList[1]; }
+    // The unpacking steps (null for an element that is not packed).
+    MultiAPI_CCallback* m_fn_poGetDecompressionLoader() const { return m_oIndexedTriangleList.m_poDecompressionLoader; }
+    MultiAPI_CCallback* m_fn_poGetDecompressionUnloader() const { return m_oIndexedTriangleList.m_poDecompressionUnloader; }
+
+    // What the device calls through the load and release lists.
+    void m_fn_vLoad();
+    void m_fn_vRelease();
+    // The unpacking steps, run by the loader of a sorted element (and by their owners).
+    void m_fn_vLoadGlobal();
+    void m_fn_vLoadLocal();
+    void m_fn_vUnloadLocal();
 
 private:
+    friend void Draw3D_fnBuildModuleBuffers(Draw3D_CElement& _roElement, const Draw3D_SElementArgs& _roArgs);
+
+    MultiAPI_CDevice* m_fn_poGetDevice() const;
+    const char* m_fn_szGetModuleName() const;
+    const char* m_fn_szGetFileName() const;
+    Draw3D_CCompressionBuffer* m_fn_poGetCompressionBuffer() const;
+    // Sends one command to the device (nothing without one).
+    void m_fn_vSend(std::int32_t _iCode, void* _pData);
+    // Unpacks the element of the module's current frame at _pDestination.
+    void m_fn_vUnpack(void* _pDestination);
+    // The face records and centre from the vertices and indices found; false when they do not fit.
+    bool m_fn_bSortFaces(const std::uint8_t* _pVertices, std::int32_t _iNumVertices, const std::uint16_t* _pIndices);
+    void m_fn_vDisableDraw();
+
+    Draw3D_CModule* m_poModule;
+    MultiAPI_CVertexFormat m_oVertexFormat;
+    Draw3D_CIndexedTriangleList m_oIndexedTriangleList;
+    MultiAPI_CCommand m_aoDrawList[2];
+    MultiAPI_CCommand m_aoLoadList[2];
+    MultiAPI_CCommand m_aoReleaseList[2];
+    Draw3D_TStep<Draw3D_CElement> m_oLoader{this, &Draw3D_CElement::m_fn_vLoad};
+    Draw3D_TStep<Draw3D_CElement> m_oReleaser{this, &Draw3D_CElement::m_fn_vRelease};
+    std::unique_ptr<Draw3D_TStep<Draw3D_CElement>> m_poDecompressionLoader;
+    std::unique_ptr<Draw3D_TStep<Draw3D_CElement>> m_poDecompressionUnloader;
+    MultiAPI_CStreamQuery m_aoAnswers[2];
+    std::int32_t m_iNumFace = 0;
+    std::int32_t m_iNumWedge = 0;
+    std::int32_t m_iElement = 0;
+    std::int32_t m_iWedgeFormat = 0;
     MultiAPI_CMaterial* m_poMaterial = nullptr;
+    Draw3D_ECompression m_eVBCompression = e_3DCompressionNo;
+    Draw3D_ECompression m_eIBCompression = e_3DCompressionNo;
     std::vector<MultiAPI_CVertex2DUT> m_vecVertices;
     std::vector<std::uint16_t> m_vecIndices;
 };
 
-class Draw3D_CModule
+// Builds the element: its triangle list over the wedges and indices, its vertex format, flags,
+// compression modes, lists and unpacking steps, reporting what does not hold (see the source).
+void Draw3D_fnBuildModuleBuffers(Draw3D_CElement& _roElement, const Draw3D_SElementArgs& _roArgs);
+
+class Draw3D_CModule : public MultiAPI_CCallback
 {
 public:
-    Draw3D_CModule(Msh_CModule& _roModule, Draw3D_CMaterialKit& _roKit);
+    // Kinds of frames a module may have.
+    static constexpr std::int32_t KIND_MATRIX = 1;
+    static constexpr std::int32_t KIND_VERTEX = 2;
+
+    // The module's elements of every frame, sharing one vertex and one index buffer when
+    // _bSharing holds and they allow it; reserved counts are those of the first element when
+    // not shared.
+    Draw3D_CModule(Draw3D_CLod* _poLod, Msh_CModule& _roModule, const Draw3D_SBuildContext& _roContext,
+                   std::uint32_t _uiReservedVertices, std::uint32_t _uiReservedIndices, std::int32_t _bSharing);
+    Draw3D_CModule(const Draw3D_CModule&) = delete;
+    Draw3D_CModule& operator=(const Draw3D_CModule&) = delete;
+
+    Draw3D_CLod* m_fn_poGetLod() const { return m_poLod; }
+    Msh_CModule* m_fn_poGetSceneModule() const { return m_poModule; }
+    const char* m_fn_szGetName() const { return m_szName; }
+    const Draw3D_SBuildContext& m_fn_roGetContext() const { return m_oContext; }
+    std::int32_t m_fn_iGetNumElementsPerFrame() const { return m_iNumElementsPerFrame; }
+    std::int32_t m_fn_iGetNumFrames() const { return m_iNumFrames; }
+    std::int32_t m_fn_iGetNumMatrixFrames() const { return static_cast<std::int32_t>(m_vecMatrices.size()); }
+    float m_fn_fGetFrameRate() const { return m_fFrameRate; }
+    void m_fn_vSetFrameRate(float _fFrameRate) { m_fFrameRate = _fFrameRate; }
+    std::int32_t m_fn_iGetKinds() const { return m_i32Kinds; }
+    std::int32_t m_fn_iGetCurrentFrame() const { return m_iCurrentFrame; }
+    // The matrix the module is drawn with (its node 38), null without matrix frames.
+    const Basic_CMatrix* m_fn_poGetCurrentMatrix() const { return static_cast<const Basic_CMatrix*>(m_aoDrawList[0].data); }
+    Draw3D_ECompression m_fn_eGetVBCompression() const { return m_eVBCompression; }
+    Draw3D_ECompression m_fn_eGetIBCompression() const { return m_eIBCompression; }
+    const MultiAPI_CLightRecord& m_fn_roGetLightRecord() const { return m_oLightRecord; }
 
     // Elements of every frame, frame after frame.
     std::int32_t m_fn_iGetNumElements() const { return static_cast<std::int32_t>(m_vecElements.size()); }
+    // An element; null, reported, outside them.
     Draw3D_CElement* m_fn_poGetElement(std::int32_t _iElement);
+    // The element of a frame.
+    Draw3D_CElement* m_fn_poGetElement(std::int32_t _iFrame, std::int32_t _iElement);
+
+    MultiAPI_CCommand* m_fn_poGetDrawList() { return m_aoDrawList; }
+    MultiAPI_CCommand* m_fn_poGetDrawListEnd() { return &m_aoDrawList[DRAW_NODES - 1]; }
+    MultiAPI_CCommand* m_fn_poGetLoadList() { return &m_oLoadList; }
+    MultiAPI_CCommand* m_fn_poGetReleaseList() { return &m_oReleaseList; }
+
+    // Picks the frame drawn at time _fTime (frame rate × time, truncated, wrapped round the
+    // matrix and vertex frames).
+    void m_fn_vSelectFrame(float _fTime);
+    // Runs the unpacking step of every packed element of the current frame.
+    void m_fn_vDecompress();
+    // The draw callback: the current frame's elements.
+    void m_fn_vCallback() override;
+
+    // Drawn through an imposter instead of its elements; never set by the layer itself.
+    std::int32_t m_bUseImposter = 0;
 
 private:
+    static constexpr int DRAW_NODES = 8;
+
+    Draw3D_CLod* m_poLod;
+    Msh_CModule* m_poModule;
+    Draw3D_SBuildContext m_oContext;
+    const char* m_szName;
+    std::int32_t m_iNumElementsPerFrame = 0;
+    std::int32_t m_iNumFrames = 0;
+    float m_fFrameRate = 0.0f;
+    std::int32_t m_i32Kinds = KIND_MATRIX | KIND_VERTEX;
+    std::int32_t m_iCurrentFrame = 0;
+    Draw3D_ECompression m_eVBCompression = e_3DCompressionNo;
+    Draw3D_ECompression m_eIBCompression = e_3DCompressionNo;
     std::vector<std::unique_ptr<Draw3D_CElement>> m_vecElements;
+    MultiAPI_CLightRecord m_oLightRecord;
+    std::vector<Basic_CMatrix> m_vecMatrices;
+    MultiAPI_CCommand m_aoDrawList[DRAW_NODES];
+    MultiAPI_CCommand m_oLoadList;
+    MultiAPI_CCommand m_oReleaseList;
 };
 
 class Draw3D_CLod
 {
 public:
-    Draw3D_CLod(Msh_CAnimationLod& _roLod, Draw3D_CMaterialKit& _roKit);
+    // One module per module of the scene level, their lists chained.
+    Draw3D_CLod(Draw3D_CAnim* _poAnim, Msh_CAnimationLod& _roLod, const Draw3D_SBuildContext& _roContext);
+    Draw3D_CLod(const Draw3D_CLod&) = delete;
+    Draw3D_CLod& operator=(const Draw3D_CLod&) = delete;
 
+    Draw3D_CAnim* m_fn_poGetAnim() const { return m_poAnim; }
     std::int32_t m_fn_iGetNumModules() const { return static_cast<std::int32_t>(m_vecModules.size()); }
+    // A module; null, reported ("invalid module index: %i"), outside them.
     Draw3D_CModule* m_fn_poGetModule(std::int32_t _iModule);
+    std::int32_t m_fn_iGetNumFrames() const { return m_iNumFrames; }
+    float m_fn_fGetFrameRate() const { return m_fFrameRate; }
+    const Basic_CVector& m_fn_roGetMin() const { return m_oMin; }
+    const Basic_CVector& m_fn_roGetMax() const { return m_oMax; }
+    const Basic_CVector& m_fn_roGetCenter() const { return m_oCenter; }
+    float m_fn_fGetRadius() const { return m_fRadius; }
+    Basic_CMatrix* m_fn_poGetWorldMatrix() { return &m_oWorldMatrix; }
+
+    // {35, world matrix} → {106, the modules' draw lists}: an instance runs it from the second
+    // node with a world matrix of its own in force.
+    MultiAPI_CCommand* m_fn_poGetDrawList() { return m_aoDrawList; }
     MultiAPI_CCommand* m_fn_poGetLoadList() { return &m_oLoadList; }
     MultiAPI_CCommand* m_fn_poGetReleaseList() { return &m_oReleaseList; }
 
+    // Every module's frame at time _fTime.
+    void m_fn_vSelectFrame(float _fTime);
+
 private:
+    Draw3D_CAnim* m_poAnim;
     std::vector<std::unique_ptr<Draw3D_CModule>> m_vecModules;
-    // Nothing to build on the device yet: links that do nothing.
+    Basic_CVector m_oMin;
+    Basic_CVector m_oMax;
+    Basic_CVector m_oCenter;
+    float m_fRadius = 0.0f;
+    std::int32_t m_iNumFrames = 0;
+    float m_fFrameRate = 0.0f;
+    Basic_CMatrix m_oWorldMatrix;
+    MultiAPI_CCommand m_aoDrawList[2];
     MultiAPI_CCommand m_oLoadList;
     MultiAPI_CCommand m_oReleaseList;
 };
@@ -72,7 +326,7 @@ class Draw3D_CAnim
 public:
     // Levels beyond 127 are reported ("Bad parameter.") and built all the same (the count is
     // kept whole).
-    Draw3D_CAnim(Draw3D_CAnimBuffer* _poBuffer, Msh_CAnimation& _roAnimation, Draw3D_CMaterialKit& _roKit);
+    Draw3D_CAnim(Draw3D_CAnimBuffer* _poBuffer, Msh_CAnimation& _roAnimation, const Draw3D_SBuildContext& _roContext);
 
     Draw3D_CAnimBuffer* m_fn_poGetBuffer() const { return m_poBuffer; }
     const char* m_fn_szGetName() const { return m_szName; }

@@ -39,7 +39,7 @@ Draw3D_CAnimBuffer::Draw3D_CAnimBuffer(Mem_CBlock* _poMemoryBlock, MultiAPI_CDev
                                        const Draw3D_SAnimBufferArgs& _roArgs)
     : m_poMemoryBlock(_poMemoryBlock), m_poDevice(_poDevice), m_bBuildNow(_roArgs.m_bBuildNow),
       m_bGlobalDecompression(_roArgs.m_bGlobalDecompression), m_bLocalDecompression(_roArgs.m_bLocalDecompression),
-      m_bTransparencySorting(_roArgs.m_bTransparencySorting)
+      m_bTransparencySorting(_roArgs.m_bTransparencySorting), m_poProgress(_roArgs.m_poProgress)
 {
     VZ_ASSERT(_szMSHFileName != nullptr, "3D Engine error : Null name for world MSH file.");
     if (_szMSHFileName != nullptr)
@@ -101,13 +101,24 @@ Draw3D_CAnimBuffer::Draw3D_CAnimBuffer(Mem_CBlock* _poMemoryBlock, MultiAPI_CDev
 
     m_iNumAnims = m_poScene->GetNumAnimations();
     const std::int32_t iNumMaterials = m_poMaterialKit->m_fn_iGetNumMaterial();
+    Draw3D_SBuildContext oContext;
+    oContext.m_poDevice = m_poDevice;
+    for (std::int32_t i = 0; i < iNumMaterials; ++i)
+        oContext.m_vecMaterials.push_back(m_poMaterialKit->m_fn_poGetMaterial(i));
+    oContext.m_poLightKit = m_poLightKit.get();
+    oContext.m_poCompressionBuffer = m_poCompressionBuffer.get();
+    oContext.m_szFileName = m_strFileName.c_str();
+    oContext.m_bLocalDecompression = m_bLocalDecompression;
+    oContext.m_bGlobalDecompression = m_bGlobalDecompression;
+    oContext.m_poProgress = m_poProgress;
+    oContext.m_bSorting = m_bTransparencySorting;
     for (std::int32_t i = 0; i < m_iNumAnims; ++i)
     {
         VZ_WARNING(!(_roArgs.m_bMaterialsExpected && iNumMaterials == 0),
                    Basic_fnFormat("MSH should contain materials :%s.", _szMSHFileName));
         VZ_WARNING(!(!_roArgs.m_bMaterialsExpected && iNumMaterials > 0),
                    Basic_fnFormat("MSH should not contain materials :%s.", _szMSHFileName));
-        m_vecAnims.push_back(std::make_unique<Draw3D_CAnim>(this, *m_poScene->GetAnimation(i), *m_poMaterialKit));
+        m_vecAnims.push_back(std::make_unique<Draw3D_CAnim>(this, *m_poScene->GetAnimation(i), oContext));
     }
     m_vecLoadList.resize(m_vecAnims.size());
     m_vecReleaseList.resize(m_vecAnims.size());
@@ -169,6 +180,10 @@ void Draw3D_CAnimBuffer::m_fn_vBuildCompressionBuffer()
     m_poCompressionBuffer->m_i32Flags = DLC_Primitive_Dynamic;
     if ((fn_oGetCaps(m_poDevice).m_i32bfFlags & DLC_DeviceCap_KeepsGeometry) != 0)
         m_poCompressionBuffer->m_i32Flags |= COMPRESSION_FLAGS_KEPT;
+    roList.m_i32Flags = m_poCompressionBuffer->m_i32Flags;
+    // Made on the device at once, released with the buffer.
+    if (m_poDevice != nullptr)
+        m_poDevice->m_fn_iCommand(MultiAPI_ECommand_CreateBuffers, &roList, nullptr);
 }
 
 Draw3D_CAnimBuffer::~Draw3D_CAnimBuffer()

@@ -24,16 +24,6 @@ class MultiAPI_CDevice;
 class Msh_Profile;
 class Msh_Scene;
 
-// The vertex buffer compressed modules decompress into, shared by the buffer's elements: 24-byte
-// vertices, room for the largest decompressed module, no faces.
-constexpr std::int32_t DLC_Primitive_Dynamic = 0x200;
-struct Draw3D_CCompressionBuffer
-{
-    MultiAPI_CVertexFormat m_oVertexFormat;
-    MultiAPI_CPrimitiveList m_oList;
-    std::int32_t m_i32Flags = 0;
-};
-
 // The buffer's arguments after the memory block, the device and the file name, in their order.
 struct Draw3D_SAnimBufferArgs
 {
@@ -101,6 +91,8 @@ public:
     std::int32_t m_fn_bGetGlobalDecompression() const { return m_bGlobalDecompression; }
     std::int32_t m_fn_bGetLocalDecompression() const { return m_bLocalDecompression; }
     std::int32_t m_fn_bGetTransparencySorting() const { return m_bTransparencySorting; }
+    // The caller's observer of the building, null without one.
+    Draw3D_CProgress* m_fn_poGetProgress() const { return m_poProgress; }
 
 private:
     // The scene's file loaded, and replaced by its profile when it is one.
@@ -123,6 +115,7 @@ private:
     std::int32_t m_bGlobalDecompression;
     std::int32_t m_bLocalDecompression;
     std::int32_t m_bTransparencySorting;
+    Draw3D_CProgress* m_poProgress;
     std::vector<MultiAPI_CCommand> m_vecLoadList;
     std::vector<MultiAPI_CCommand> m_vecReleaseList;
 };

@@ -176,6 +176,12 @@ TEST_F(GameDeviceTest, VertexFormatsAndSizes)
     MultiAPI_CVertexFormat oFormat;
     oFormat.m_iRequestedFormat = 322;
     m_oDevice.m_fn_iCommand(MultiAPI_ECommand_CreateVertexFormat, &oFormat, nullptr);
+    EXPECT_EQ(oFormat.m_iDeviceHandle, 322);
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_ReleaseVertexFormat, &oFormat, nullptr);
+    EXPECT_EQ(oFormat.m_iDeviceHandle, 0);
+    // A record asking for nothing is a menu's, of pre-transformed vertices.
+    oFormat.m_iRequestedFormat = 0;
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_CreateVertexFormat, &oFormat, nullptr);
     EXPECT_EQ(oFormat.m_iDeviceHandle, 324);
 }
 
@@ -273,13 +279,14 @@ TEST_F(GameDeviceTest, DrawsCheckTheirListsFirst)
     m_oDevice.m_fn_iCommand(MultiAPI_ECommand_DrawPrimitiveList, &oQuads.m_oList, nullptr);
     EXPECT_EQ(m_fn_vecTrace(), (std::vector<std::string>{"draw 4 triangles from index 0"}));
 
-    // Untransformed lists and foreign strides: skipped, one report for all.
+    // A stride that is not the format's, either way: skipped, one report for all.
     oQuads.m_oList.m_iStride = 24;
     m_oDevice.m_fn_iCommand(MultiAPI_ECommand_DrawPrimitiveList, &oQuads.m_oList, nullptr);
     oQuads.m_oList.m_iStride = 28;
     oQuads.m_oFormat.m_iRequestedFormat = 322;
     m_oDevice.m_fn_iCommand(MultiAPI_ECommand_DrawPrimitiveList, &oQuads.m_oList, nullptr);
-    EXPECT_EQ(m_oLog.m_fn_uiCount("not of pre-transformed 28-byte vertices"), 1u);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("whose stride is not its vertex format's"), 1u);
+    EXPECT_TRUE(m_fn_vecTrace().empty());
     oQuads.m_oFormat.m_iRequestedFormat = MULTIAPI_FVF_2D;
 
     // Counts past the arrays: skipped with a report; an index past the vertices: refused.

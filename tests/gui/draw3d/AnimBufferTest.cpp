@@ -538,9 +538,10 @@ TEST_F(AnimBufferTest, AnObserverFollowsLoadingInItsFirstHalfAndTheTexturesInIts
     Draw3D_CAnimBuffer oBuffer(&m_oBlock, &m_oDevice, m_fn_strSaveScene({1, 3}).c_str(), oArgs);
     EXPECT_EQ(oProgress.m_vecCalls,
               (std::vector<std::string>{"reset", "start 0.00", "end 0.50", "reset", "end 1.00", "start 0.50"}));
-    // One texture: one more step for each observer, made as the device runs the lists.
-    EXPECT_EQ(oProgress.m_iTotal, 1);
-    EXPECT_EQ(oSecond.m_iTotal, 1);
+    // One texture and two elements: one more step each for each observer, made as the device
+    // runs the lists.
+    EXPECT_EQ(oProgress.m_iTotal, 3);
+    EXPECT_EQ(oSecond.m_iTotal, 3);
     m_oDevice.m_fn_vExecute(oBuffer.m_fn_poGetMaterialKit()->m_fn_poGetLoadList());
     EXPECT_EQ(oProgress.m_iSteps, 1);
     EXPECT_EQ(oSecond.m_iSteps, 0);
@@ -553,7 +554,8 @@ TEST_F(AnimBufferTest, AnObserverFollowsLoadingInItsFirstHalfAndTheTexturesInIts
     oProgress.m_vecCalls.clear();
     Draw3D_CAnimBuffer oNow(&m_oBlock, &m_oDevice, m_fn_strSaveScene({1}).c_str(), oArgs);
     EXPECT_EQ(oProgress.m_vecCalls.back(), "reset");
-    EXPECT_EQ(oProgress.m_iSteps, 2);
+    // The texture, and the element of the animation built now.
+    EXPECT_EQ(oProgress.m_iSteps, 3);
 }
 
 TEST_F(AnimBufferTest, TheTraceSwitchLogsEachLoad)

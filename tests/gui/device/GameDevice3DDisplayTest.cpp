@@ -1,0 +1,120 @@
+// The game's draw device drawing a module of the 3D layer for real on SDL's offscreen driver:
+// a red and a blue quad, untransformed, through an identity world and the menus' camera (which
+// puts a point (x, y, 0) at pixel x, y counted up from the frame's bottom), then the same
+// module packed and unpacked into buffers of its own. The frame is kept as a picture.
+#include "gui/device/GameDevice.h"
+
+#include "gui/device/DisplayWindow.h"
+#include "gui/draw3d/Camera.h"
+#include "gui/draw3d/ModuleScenes.h"
+#include "picture/PictureTestSupport.h"
+#include "support/LogCapture.h"
+
+#include "core/memory/MemBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int VIEW_WIDTH = 128;
+constexpr int VIEW_HEIGHT = 96;
+constexpr std::uint32_t QUAD_RED = 0xFFFF0000u;
+constexpr std::uint32_t QUAD_BLUE = 0xFF0000FFu;
+constexpr std::uint32_t CLEAR_BLACK = 0xFF000000u;
+
+// The menus' camera over a frame: 48 degrees wide, standing where the frame's width fills it.
+struct SMenuCamera
+{
+    SMenuCamera() : m_oProjection(48.0f, static_cast<float>(VIEW_WIDTH) / VIEW_HEIGHT, 1.0f, 3000.0f)
+    {
+        const float fWidth = VIEW_WIDTH;
+        const float fHeight = VIEW_HEIGHT;
+        m_oCamera.m_fn_roPosition() = Basic_CVector(fWidth / 2.0f, fHeight / 2.0f, -(fWidth / 2.0f) / std::tan(0.41887903f));
+        m_oCamera.m_oTarget = Basic_CVector(fWidth / 2.0f, fHeight / 2.0f, 0.0f);
+        m_oCamera.m_oGlobalLookUpVector = Basic_CVector(0.0f, 1.0f, 0.0f);
+        m_oCamera.m_fn_vLookAt();
+        m_oProjection.m_fn_vSetCameraMan(&m_oCamera);
+    }
+    Draw3D_CProjection m_oProjection;
+    Draw3D_CCamera m_oCamera;
+};
+
+// The frame after drawing the level's module, rows bottom first.
+std::vector<std::uint32_t> fnDrawLevel(Plat_CGlGpuDevice& _roGpu, Gui_CGameDevice& _roDevice, Draw3D_CLod& _roLod, bool _bUnpack)
+{
+    SMenuCamera oCamera;
+    _roDevice.m_fn_vExecute(_roLod.m_fn_poGetLoadList());
+    if (_bUnpack)
+        _roLod.m_fn_poGetModule(0)->m_fn_vDecompress();
+    _roGpu.m_fn_vClearTarget(true, CLEAR_BLACK, true, 1.0f, false, 0);
+    _roDevice.m_fn_iCommand(MultiAPI_ECommand_SetView, oCamera.m_oProjection.m_fn_poGetViewPair(), nullptr);
+    _roDevice.m_fn_iCommand(MultiAPI_ECommand_SetProjection, oCamera.m_oProjection.m_fn_poGetProjection(), nullptr);
+    _roDevice.m_fn_vExecute(_roLod.m_fn_poGetDrawList());
+    std::vector<std::uint32_t> vecFrame(VIEW_WIDTH * VIEW_HEIGHT, 0xDEADBEEF);
+    EXPECT_TRUE(_roGpu.m_fn_bReadBack(vecFrame.data()));
+    _roDevice.m_fn_vExecute(_roLod.m_fn_poGetReleaseList());
+    return vecFrame;
+}
+
+std::uint32_t fnPixelAt(const std::vector<std::uint32_t>& _vecFrame, int _iX, int _iYUp)
+{
+    return _vecFrame[static_cast<std::size_t>(_iYUp * VIEW_WIDTH + _iX)];
+}
+
+} // namespace
+
+TEST(GameDevice3DDisplayTest, AModuleOfTwoQuadsDrawsThemWherePlacedAndPackedTheSame)
+{
+    LogCapture oLog;
+    DisplayWindow oWindow("GuiDevice3DTest", VIEW_WIDTH, VIEW_HEIGHT);
+    Plat_CGlGpuDevice* poGpu = oWindow.m_fn_poGetGpu();
+    ASSERT_NE(poGpu, nullptr);
+
+    Mem_CBlock oBlock(MEM_eBlockMode_WithFree, 0x100000, "device 3D display test");
+    Msh_Scene oScene(&oBlock);
+    const std::vector<SElementGeometry> vecQuads = {fnQuadElement(10.0f, 10.0f, 50.0f, 40.0f, 0.0f, QUAD_RED),
+                                                    fnQuadElement(70.0f, 50.0f, 110.0f, 80.0f, 0.0f, QUAD_BLUE)};
+    Msh_CAnimationLod* poPlain = fnAddMeshModule(oScene, {vecQuads}, MSH_WEDGE_DEFAULT_FORMAT, "plain");
+    Msh_CAnimationLod* poPacked = fnAddMeshModule(oScene, {vecQuads}, MSH_WEDGE_DEFAULT_FORMAT, "packed");
+    poPacked->GetModule(0)->Compress(10, 8, 8);
+    ASSERT_TRUE(poPacked->GetModule(0)->IsCompressed());
+
+    std::vector<std::uint32_t> vecPlain;
+    std::vector<std::uint32_t> vecUnpacked;
+    {
+        Gui_CGameDevice oDevice;
+        oDevice.m_fn_vSetRenderer(poGpu);
+        Draw3D_SBuildContext oContext;
+        oContext.m_poDevice = &oDevice;
+        oContext.m_bLocalDecompression = 1;
+        Draw3D_CLod oPlain(nullptr, *poPlain, oContext);
+        Draw3D_CLod oPacked(nullptr, *poPacked, oContext);
+        ASSERT_EQ(oPacked.m_fn_poGetModule(0)->m_fn_eGetVBCompression(), e_3DCompressionInLocalVB);
+        vecPlain = fnDrawLevel(*poGpu, oDevice, oPlain, false);
+        vecUnpacked = fnDrawLevel(*poGpu, oDevice, oPacked, true);
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SaveScreen, nullptr, nullptr);
+        oDevice.m_fn_vSetRenderer(nullptr);
+    }
+
+    struct SPixelProbe
+    {
+        int m_iX, m_iY;
+        std::uint32_t m_uiColor;
+    };
+    // Inside each quad by a pixel, and a pixel outside each edge.
+    const SPixelProbe aoProbes[] = {
+        {30, 25, QUAD_RED},   {11, 11, QUAD_RED},    {48, 38, QUAD_RED},    {8, 25, CLEAR_BLACK},   {52, 25, CLEAR_BLACK}, {30, 8, CLEAR_BLACK}, {30, 42, CLEAR_BLACK},
+        {90, 65, QUAD_BLUE},  {71, 51, QUAD_BLUE},   {108, 78, QUAD_BLUE},  {68, 65, CLEAR_BLACK},  {112, 65, CLEAR_BLACK}, {90, 48, CLEAR_BLACK}, {90, 82, CLEAR_BLACK},
+    };
+    for (const SPixelProbe& roProbe : aoProbes)
+        EXPECT_TRUE(fnNearColor(fnPixelAt(vecPlain, roProbe.m_iX, roProbe.m_iY), roProbe.m_uiColor))
+            << roProbe.m_iX << ", " << roProbe.m_iY << ": " << std::hex << fnPixelAt(vecPlain, roProbe.m_iX, roProbe.m_iY);
+    int iDiffering = 0;
+    for (std::size_t i = 0; i < vecPlain.size(); ++i)
+        iDiffering += vecPlain[i] != vecUnpacked[i] ? 1 : 0;
+    EXPECT_EQ(iDiffering, 0);
+    EXPECT_EQ(oLog.m_fn_uiCount("ASSERT ! "), 0u) << oLog.m_fn_strText();
+    fnKeepScreenshot(VZV_SCREENSHOT_DIR, "GameDevice3DDisplayTest.tga");
+}
