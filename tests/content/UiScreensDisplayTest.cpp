@@ -52,7 +52,8 @@ const std::set<std::string> g_oRunnerNatives = {
     "SetText", "SizeX", "SizeY", "StretchTo", "TranslateANSIToUTF8", "TranslateUTF8ToANSI", "itoa", "strcat", "strfind",
     "strlen", "substring", "GetData", "SetData", "GetViewportWidth", "GetViewportHeight", "SetShadingMode", "UseFocus",
     "checkfilename", "strlwr", "strcmp", "imax", "imin", "fmax", "fmin", "Formattedftoa", "GetMonetary", "GetId",
-    "GoToForeground", "atof", "fabs", "ftoi", "GetHMS", "strupr", "atoi"};
+    "GoToForeground", "atof", "fabs", "ftoi", "GetHMS", "strupr", "atoi", "AddInterface", "CreateSingle", "GetComponent",
+    "GetMaterialFromSingle", "ReleaseSingle"};
 
 std::string fnSourcePath(const std::string& _strPath)
 {
@@ -69,25 +70,42 @@ std::string fnReadFile(const std::string& _strPath)
 }
 
 // The game's project (tq.cnd) with the runner's natives declared in place of all the program's,
-// the game object's stand-ins, and the test's driver at its end.
+// the game object's stand-ins (ui_screens/game.cn: those whose answers the tests rely on), a
+// silent stand-in answering nothing for each other native of the program (but those of further
+// arguments, which no screen calls), and the test's driver at its end.
 std::string fnScreensProject()
 {
+    const std::regex oDefinition("^func \\S+ (\\w+)\\(");
+    std::set<std::string> oStoodIn;
+    std::istringstream oGame(fnReadFile(fnSourcePath("tests/content/ui_screens/game.cn")));
+    for (std::string strLine; std::getline(oGame, strLine);)
+    {
+        std::smatch oMatch;
+        if (std::regex_search(strLine, oMatch, oDefinition))
+            oStoodIn.insert(oMatch[1].str());
+    }
     std::string strDeclarations;
+    std::string strSilent;
     std::istringstream oNatives(fnReadFile(fnSourcePath("data/scripts/natives.cn")));
-    const std::regex oExtern("^extern func \\S+ (\\w+)\\(");
+    const std::regex oExtern("^extern func (\\S+) (\\w+)(\\(.*\\));");
     for (std::string strLine; std::getline(oNatives, strLine);)
     {
         std::smatch oMatch;
-        if (std::regex_search(strLine, oMatch, oExtern) && g_oRunnerNatives.count(oMatch[1].str()) == 0)
-            continue;
-        strDeclarations += strLine + "\n";
+        if (!std::regex_search(strLine, oMatch, oExtern) || g_oRunnerNatives.count(oMatch[2].str()) != 0)
+            strDeclarations += strLine + "\n";
+        else if (oStoodIn.count(oMatch[2].str()) == 0 && oMatch[3].str().find("..") == std::string::npos)
+        {
+            const std::string strType = oMatch[1].str();
+            strSilent += "func " + strType + " " + oMatch[2].str() + oMatch[3].str() +
+                         (strType == "void" ? std::string(" {}\n") : " { var " + strType + " none; return none; }\n");
+        }
     }
     std::string strProject = fnReadFile(fnSourcePath("data/scripts/tq.cnd"));
     const std::string strNatives = "include \"natives.cn\"\n";
     const std::size_t uiAt = strProject.find(strNatives);
     if (uiAt == std::string::npos)
         return "";
-    strProject.replace(uiAt, strNatives.size(), strDeclarations + "include \"game.cn\"\n");
+    strProject.replace(uiAt, strNatives.size(), strDeclarations + "include \"game.cn\"\n" + strSilent);
     return strProject + "include \"driver.cn\"\n";
 }
 
@@ -341,8 +359,8 @@ TEST_F(UiScreensTest, NoLabelRunsOutOfItsControlInEnglishOrFrench)
         };
         const SStep aoSteps[] = {
             {"title", 4, nullptr},           {"main-menu", 6, nullptr},     {"quit", 6, "Test_AskToQuit"},
-            {"options", 7, nullptr},         {"new-game", 8, nullptr},      {"desk", 21, nullptr},
-            {"quit-in-game", 21, "Test_AskToQuit"}, {"toolkit", 0, nullptr},
+            {"options", 7, nullptr},         {"new-game", 8, nullptr},      {"race-in-3d", 25, nullptr},
+            {"quit-in-game", 25, "Test_AskToQuit"}, {"toolkit", 0, nullptr},
         };
         for (const SStep& roStep : aoSteps)
         {
