@@ -278,11 +278,14 @@ void fnAddRiderPage(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vWaitForControl("rider-page", "rider.photo");
     _roRun.m_fn_vCheck("rider-fits", fnTeamNoOverflow());
     _roRun.m_fn_vCheck("rider-gauges", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
-        static const char* const s_aszCharacs[12] = {"plain", "mountain", "downhilling", "cobble", "timetrial", "sprint",
-                                                     "acceleration", "baroudeur", "endurance", "resistance", "recuperation", "hill"};
+        static const char* const s_aszCharacs[12] = {
+            "DYN_cyclist.charac_f_plain",        "DYN_cyclist.charac_f_mountain",   "DYN_cyclist.charac_f_downhilling",
+            "DYN_cyclist.charac_f_cobble",       "DYN_cyclist.charac_f_timetrial",  "DYN_cyclist.charac_f_sprint",
+            "DYN_cyclist.charac_f_acceleration", "DYN_cyclist.charac_f_baroudeur",  "DYN_cyclist.charac_f_endurance",
+            "DYN_cyclist.charac_f_resistance",   "DYN_cyclist.charac_f_recuperation", "DYN_cyclist.charac_f_hill"};
         for (int j = 0; j < 12; ++j)
         {
-            const float fValue = fnFloatCell(_roHarness, std::string("DYN_cyclist.charac_f_") + s_aszCharacs[j], _poTeam->m_iInjured);
+            const float fValue = fnFloatCell(_roHarness, s_aszCharacs[j], _poTeam->m_iInjured);
             const std::string strProblem = fnCheckGauge(_roHarness, "rider.carac." + std::to_string(j), fValue);
             if (!strProblem.empty())
                 return strProblem;
