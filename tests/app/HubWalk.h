@@ -107,11 +107,6 @@ export func i32x UiTest_ToStageDay(szx rides)
     return 0;
 }
 
-export func i32x UiTest_GameDate()
-{
-    return Season_Date();
-}
-
 export func i32x UiTest_IsStageDay()
 {
     return IsStageDay();
@@ -197,7 +192,7 @@ export func i32x UiTest_RosterSize()
     return Database_GetListSizeData(gServerDatabase, "DYN_team_race.gene_li_roster", EROW_Index, row);
 }
 
-export func i32x UiTest_RosterRider(szx index)
+export func i32x UiTest_PrepRosterRider(szx index)
 {
     return Database_GetListIntData(gServerDatabase, "DYN_team_race.gene_li_roster", EROW_Index, UiTest_RosterRow(),
         atoi(index));

@@ -196,7 +196,7 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
             return "the team has no roster";
         for (int i = 0; i < oSeason.m_iRosterSize && i < 12; ++i)
         {
-            const int iRider = _roRun.m_fn_iCallScript("UiTest_RosterRider", {std::to_string(i)});
+            const int iRider = _roRun.m_fn_iCallScript("UiTest_PrepRosterRider", {std::to_string(i)});
             const std::string strName = _roRun.m_fn_strCallScript("UiTest_RiderName", {std::to_string(iRider)});
             const std::string strShown = _roRun.m_fn_strControlText("prep.roster.r" + std::to_string(i));
             if (strShown != strName)
@@ -212,14 +212,14 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
         return "";
     });
     // The first rider out: his place and his status row go.
-    oRun.m_fn_vDo("first-rider", [&oSeason](App_CProgramHarness& _roRun) { oSeason.m_iRider = _roRun.m_fn_iCallScript("UiTest_RosterRider", {"0"}); });
+    oRun.m_fn_vDo("first-rider", [&oSeason](App_CProgramHarness& _roRun) { oSeason.m_iRider = _roRun.m_fn_iCallScript("UiTest_PrepRosterRider", {"0"}); });
     oRun.m_fn_vClick("rider-out", "prep.roster.r0.out");
     oRun.m_fn_vWaitFrames("rider-out-taken", 2);
     oRun.m_fn_vCheck("roster-without-him", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_iCallScript("UiTest_RosterSize") != oSeason.m_iRosterSize - 1)
             return "the roster holds " + std::to_string(_roRun.m_fn_iCallScript("UiTest_RosterSize")) + " riders";
         for (int i = 0; i < oSeason.m_iRosterSize - 1; ++i)
-            if (_roRun.m_fn_iCallScript("UiTest_RosterRider", {std::to_string(i)}) == oSeason.m_iRider)
+            if (_roRun.m_fn_iCallScript("UiTest_PrepRosterRider", {std::to_string(i)}) == oSeason.m_iRider)
                 return "the rider is still in the roster";
         return _roRun.m_fn_iCallScript("UiTest_StatusRows", {std::to_string(oSeason.m_iRider)}) == 0 ? "" : "his status row stays";
     });
@@ -229,7 +229,7 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
     oRun.m_fn_vCheck("roster-with-another", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_iCallScript("UiTest_RosterSize") != oSeason.m_iRosterSize)
             return "the roster holds " + std::to_string(_roRun.m_fn_iCallScript("UiTest_RosterSize")) + " riders";
-        const int iAdded = _roRun.m_fn_iCallScript("UiTest_RosterRider", {std::to_string(oSeason.m_iRosterSize - 1)});
+        const int iAdded = _roRun.m_fn_iCallScript("UiTest_PrepRosterRider", {std::to_string(oSeason.m_iRosterSize - 1)});
         return _roRun.m_fn_iCallScript("UiTest_StatusRows", {std::to_string(iAdded)}) == 1 ? "" : "the rider in has no status row";
     });
     // Below the minimum the simulation cannot be asked.

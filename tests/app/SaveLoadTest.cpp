@@ -94,7 +94,7 @@ int fnIndexRow(const App_CProgramHarness& _roRun, const std::string& _strName)
 // Opens the save dialog from the game's screen and types a name.
 void fnAskToSave(App_CProgramHarness& _roRun, const std::string& _strStep, const std::string& _strName)
 {
-    _roRun.m_fn_vClick(_strStep + "-open", "placeholder.save");
+    _roRun.m_fn_vClick(_strStep + "-open", "hub.save");
     _roRun.m_fn_vWaitForControl(_strStep + "-asked", "save.name");
     _roRun.m_fn_vClick(_strStep + "-field", "save.name");
     _roRun.m_fn_vType(_strStep + "-name", _strName);
@@ -307,7 +307,7 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
         oRun.m_fn_vClick("failure-seen", "saves.failed.ok");
         // A day on, "Save and quit" saves S2, then leaves.
         oRun.m_fn_vDo("a-day", [](App_CProgramHarness& _roRun) { _roRun.m_fn_vCallScriptInts("UiTest_DayTurn", {1}); });
-        oRun.m_fn_vClick("quit", "placeholder.quit");
+        oRun.m_fn_vClick("quit", "hub.quit");
         oRun.m_fn_vWaitForControl("quit-asked", "quit.save");
         oRun.m_fn_vClick("save-and-quit", "quit.save");
         oRun.m_fn_vWaitForControl("save-asked", "save.name");
@@ -343,7 +343,10 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
         const int iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
         return iDate > oAtSave.m_iDate ? "" : "the date stays " + std::to_string(iDate);
     });
-    oRun.m_fn_vClick("to-main-menu", "placeholder.back");
+    // Back to the main menu as a player leaves a game: the game's section, "Leave the game", yes.
+    oRun.m_fn_vClick("game-section", "section6");
+    oRun.m_fn_vClick("leave-entry", "section.item2");
+    oRun.m_fn_vClick("to-main-menu", "section.item2.dialog.ok");
     oRun.m_fn_vWaitForState("main-menu", 6);
     oRun.m_fn_vClick("continue", "main.continue");
     oRun.m_fn_vWaitForState("loading-screen", g_iStateLoadGame);
