@@ -1,7 +1,7 @@
 // A piece of the game's road library drawn for real on SDL's offscreen driver (Mesa's software
 // renderer) through the program's shader library: the "Nationale" asphalt under a light from
-// above, opaque and glowing with its own texture. The frame is kept as a picture in the build
-// folder.
+// above and with no light at all, opaque and glowing with its own texture. The frames are kept
+// as pictures in the build folder.
 #include "SceneryTestSupport.h"
 
 #include "render/Renderer.h"
@@ -22,7 +22,7 @@ constexpr int s_iSide = 64;
 // The road texture's colour away from its centre line (data/scenery/textures/roads.art).
 constexpr std::uint32_t s_uiAsphaltTexel = 0x4a4a4e;
 
-TEST(BlocDisplay, NationalePieceDrawsItsAsphaltLitFromAbove)
+TEST(BlocDisplay, NationalePieceDrawsItsAsphaltLitFromAboveAndByItsGlowAtNight)
 {
     GlTestWindow oWindow;
     ASSERT_TRUE(oWindow.m_fn_oOpen("BlocTest", s_iSide, s_iSide));
@@ -61,24 +61,28 @@ TEST(BlocDisplay, NationalePieceDrawsItsAsphaltLitFromAbove)
         spRoot->Update();
         spRoot->UpdateProperties();
 
-        ASSERT_TRUE(oRenderer.BeginFrame());
-        ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-        oRenderer.RenderScene(*spRoot, *spCamera);
-        oRenderer.EndUsingRenderTarget();
-        ASSERT_TRUE(oRenderer.EndFrame());
-        std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(s_iSide * s_iSide), 0);
-        ASSERT_TRUE(roDevice.m_fn_bReadBack(vecFrame.data()));
-        const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-        std::filesystem::create_directories(oFolder);
-        oRenderer.SaveScreenShot((oFolder / "NationalePiece.tga").string());
-
-        // 1.5 m and 2.5 m beside the centre line, on either side: the texel fully lit, plus the
-        // same texel as glow.
-        const std::uint32_t uiWanted = 2u * s_uiAsphaltTexel;
-        for (int iX : {s_iSide / 2 + 6, s_iSide / 2 + 10, s_iSide / 2 - 7, s_iSide / 2 - 11})
-            for (int iY : {20, 32, 44})
-                EXPECT_TRUE(fnPixelNear(vecFrame[static_cast<std::size_t>(iY * s_iSide + iX)] & 0xFFFFFFu, uiWanted, 4))
-                    << "at " << iX << ", " << iY;
+        // 1.5 m and 2.5 m beside the centre line, on either side.
+        const auto fnExpectAsphalt = [&](const char* _szShot, std::uint32_t _uiWanted) {
+            ASSERT_TRUE(oRenderer.BeginFrame());
+            ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
+            oRenderer.RenderScene(*spRoot, *spCamera);
+            oRenderer.EndUsingRenderTarget();
+            ASSERT_TRUE(oRenderer.EndFrame());
+            std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(s_iSide * s_iSide), 0);
+            ASSERT_TRUE(roDevice.m_fn_bReadBack(vecFrame.data()));
+            const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
+            std::filesystem::create_directories(oFolder);
+            oRenderer.SaveScreenShot((oFolder / _szShot).string());
+            for (int iX : {s_iSide / 2 + 6, s_iSide / 2 + 10, s_iSide / 2 - 7, s_iSide / 2 - 11})
+                for (int iY : {20, 32, 44})
+                    EXPECT_TRUE(fnPixelNear(vecFrame[static_cast<std::size_t>(iY * s_iSide + iX)] & 0xFFFFFFu, _uiWanted, 4))
+                        << _szShot << " at " << iX << ", " << iY;
+        };
+        // By day the texel fully lit, plus the same texel as glow; by night, the sun out, the
+        // road still shows its texture by its glow alone.
+        fnExpectAsphalt("NationalePiece.tga", 2u * s_uiAsphaltTexel);
+        spSun->SetDimmer(0.0f);
+        fnExpectAsphalt("NationalePieceAtNight.tga", s_uiAsphaltTexel);
         EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
         TQ_ShaderLib_Release();
         StageBuilder_Release();
