@@ -1,14 +1,19 @@
 // The main render pass on a race-like scene: terrain of 100,000 triangles in 16 tiles and 200
-// riders of 1,500 triangles (static meshes of a rider's size: the skinned riders of the actor
-// managers are not part of this build), one main light, 1280 x 720 on Mesa's software renderer.
-// Frames through GFRenderingProcess::Render, plain and with the shadow maps of two splits (three
-// maps, the configuration's default), beside a plain loop over the device that draws the same
-// buffers with the same program. Each frame is waited for with a fence.
+// riders of 1,500 triangles, each skinned on a skeleton of five bones and pedalling by its own
+// actor manager (copies of one actor, a third of a turn apart), one main light, 1280 x 720 on
+// Mesa's software renderer. Frames through GFRenderingProcess::Render, the riders animated and
+// deformed each frame, plain and with the shadow maps of two splits (three maps, the
+// configuration's default), beside a plain loop over the device that draws the same buffers (the
+// riders as last deformed) with the same program. Each frame is waited for with a fence; the
+// device counts the draws and what each changes of the draw before it.
 #include "render/DeviceCaps.h"
 #include "render/GFContext.h"
 #include "render/RenderingProcess.h"
 
+#include "scene/ActorManager.h"
+#include "scene/KeyframeData.h"
 #include "scene/MaterialProperty.h"
+#include "scene/SkinInstance.h"
 #include "scene/TexturingProperty.h"
 #include "scene/TriShape.h"
 #include "support/OffscreenGpu.h"
@@ -16,7 +21,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <memory>
 
 namespace {
@@ -83,16 +90,67 @@ Scene_TPointer<Scene_CTriShape> fnTile(int _iIndex)
     });
 }
 
-// A rider's size: a closed cylinder of 1,500 triangles, 1.8 high, on the road ahead.
-Scene_TPointer<Scene_CTriShape> fnRider(int _iIndex)
+constexpr int s_iBones = 5;
+constexpr float s_fRiderHeight = 1.8f;
+constexpr std::uint32_t s_uiPedal = 0;
+
+// A rider's size: a closed cylinder of 1,500 triangles, 1.8 high, on a chain of five bones up
+// its height, each vertex shared by the two bones nearest it; its "Pedal" sequence swings the
+// second and fourth bones back and forth once a second.
+Scene_TPointer<Scene_CActorManager> fnRiderActor()
 {
-    Scene_TPointer<Scene_CTriShape> spRider = fnGrid(30, 25, [](float _fU, float _fV, Scene_CPoint3& _roPosition, Scene_CPoint3& _roNormal) {
+    Scene_TPointer<Scene_CNode> spModel = new Scene_CNode();
+    spModel->SetName("Rider");
+    std::vector<Scene_CObject*> vecBones;
+    std::vector<Scene_CSkinData::SBone> vecSkin(s_iBones);
+    Scene_CNode* poParent = spModel.get();
+    const float fStep = s_fRiderHeight / static_cast<float>(s_iBones);
+    for (int b = 0; b < s_iBones; ++b)
+    {
+        auto* poBone = new Scene_CNode();
+        poBone->SetName("Bone" + std::to_string(b));
+        poBone->SetTranslate({0.0f, 0.0f, b == 0 ? 0.0f : fStep});
+        poParent->AttachChild(poBone);
+        vecBones.push_back(poBone);
+        vecSkin[static_cast<std::size_t>(b)].m_oSkinToBone.m_oTranslate = {0.0f, 0.0f, -fStep * static_cast<float>(b)};
+        poParent = poBone;
+    }
+    Scene_TPointer<Scene_CTriShape> spBody = fnGrid(30, 25, [](float _fU, float _fV, Scene_CPoint3& _roPosition, Scene_CPoint3& _roNormal) {
         const float fAngle = _fU * 6.2831853f;
         _roNormal = {std::cos(fAngle), std::sin(fAngle), 0.0f};
-        _roPosition = {0.3f * _roNormal.x, 0.3f * _roNormal.y, _fV * 1.8f};
+        _roPosition = {0.3f * _roNormal.x, 0.3f * _roNormal.y, _fV * s_fRiderHeight};
     });
-    spRider->SetTranslate({15.0f + static_cast<float>(_iIndex / 10) * 1.5f, static_cast<float>(_iIndex % 10) * 0.8f - 4.0f, 2.0f});
-    return spRider;
+    spBody->SetName("Body");
+    const Scene_CGeometryData& roBody = *spBody->GetModelData();
+    for (int v = 0; v < roBody.GetVertexCount(); ++v)
+    {
+        const float fAlong = roBody.m_vecPositions[static_cast<std::size_t>(v)].z / fStep - 0.5f;
+        const int iLow = std::clamp(static_cast<int>(std::floor(fAlong)), 0, s_iBones - 1);
+        const int iHigh = std::min(iLow + 1, s_iBones - 1);
+        const float fHigh = iHigh == iLow ? 0.0f : std::clamp(fAlong - static_cast<float>(iLow), 0.0f, 1.0f);
+        vecSkin[static_cast<std::size_t>(iLow)].m_vecWeights.push_back({static_cast<std::uint16_t>(v), 1.0f - fHigh});
+        if (fHigh > 0.0f)
+            vecSkin[static_cast<std::size_t>(iHigh)].m_vecWeights.push_back({static_cast<std::uint16_t>(v), fHigh});
+    }
+    spBody->SetSkinInstance(new Scene_CSkinInstance(new Scene_CSkinData(Scene_CTransform(), vecSkin), spModel.get(), vecBones));
+    spModel->AttachChild(spBody.get());
+
+    Scene_TPointer<Scene_CControllerSequence> spPedal = new Scene_CControllerSequence();
+    spPedal->SetId(s_uiPedal);
+    spPedal->SetName("Pedal");
+    spPedal->SetLength(1.0f);
+    spPedal->SetCycle(Scene_eCycleLoop);
+    for (int b : {1, 3})
+    {
+        auto* poSwing = new Scene_CKeyframeData();
+        const Scene_CPoint3 oAxis{1.0f, 0.0f, 0.0f};
+        poSwing->m_vecRotate = {{0.0f, Scene_CQuaternion::s_fn_oFromAngleAxis(-0.3f, oAxis)},
+                                {0.5f, Scene_CQuaternion::s_fn_oFromAngleAxis(0.3f, oAxis)},
+                                {1.0f, Scene_CQuaternion::s_fn_oFromAngleAxis(-0.3f, oAxis)}};
+        poSwing->m_vecTranslate = {{0.0f, {0.0f, 0.0f, fStep}}};
+        spPedal->AddTrack("Bone" + std::to_string(b), poSwing);
+    }
+    return Scene_CActorManager::Create(spModel.get(), {spPedal});
 }
 
 void BM_RenderPassVersusPlainLoop(benchmark::State& _roState)
@@ -117,11 +175,28 @@ void BM_RenderPassVersusPlainLoop(benchmark::State& _roState)
 
         Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
         std::vector<Scene_CTriShape*> vecShapes;
-        for (int i = 0; i < s_iTiles + s_iRiders; ++i)
+        for (int i = 0; i < s_iTiles; ++i)
         {
-            Scene_TPointer<Scene_CTriShape> spShape = i < s_iTiles ? fnTile(i) : fnRider(i - s_iTiles);
+            Scene_TPointer<Scene_CTriShape> spShape = fnTile(i);
             vecShapes.push_back(spShape.get());
             spRoot->AttachChild(spShape.get());
+        }
+        // The riders on the road ahead, ten abreast.
+        const Scene_TPointer<Scene_CActorManager> spActor = fnRiderActor();
+        std::vector<Scene_TPointer<Scene_CActorManager>> vecRiders;
+        for (int i = 0; i < s_iRiders; ++i)
+        {
+            Scene_TPointer<Scene_CActorManager> spRider = spActor->Clone();
+            spRider->SetTargetAnimation(s_uiPedal, 0.0f);
+            Scene_CObject* poModel = spRider->GetModelRoot();
+            poModel->SetTranslate({15.0f + static_cast<float>(i / 10) * 1.5f, static_cast<float>(i % 10) * 0.8f - 4.0f, 2.0f});
+            spRoot->AttachChild(poModel);
+            poModel->Walk([&vecShapes](Scene_CObject& _roObject) {
+                if (auto* poShape = dynamic_cast<Scene_CTriShape*>(&_roObject))
+                    vecShapes.push_back(poShape);
+                return true;
+            });
+            vecRiders.push_back(spRider);
         }
         Scene_TPointer<Scene_CLight> spLight = new Scene_CLight(Scene_CLight::eDirectional);
         spLight->SetName(GFRenderingProcess::s_szMainLight);
@@ -151,13 +226,23 @@ void BM_RenderPassVersusPlainLoop(benchmark::State& _roState)
         const Plat_HGpuProgram hProgram = oRenderer.GetShaderLibrary().GetProgram("FixedFunction");
         auto fnFinish = [&] { oGpu.m_fn_vFinish(); };
         int iDraws = 0;
+        float fTime = 0.0f;
+        Plat_SGpuStatistics oFrameStart;
+        Plat_SGpuStatistics oFrameEnd;
         auto fnPassFrame = [&] {
+            // The riders pedal a third of a turn apart; each frame is a 30th of a second on.
+            fTime += 1.0f / 30.0f;
+            for (std::size_t i = 0; i < vecRiders.size(); ++i)
+                vecRiders[i]->Update(fTime + static_cast<float>(i % 3) / 3.0f);
+            spRoot->Update(fTime, false);
+            oFrameStart = poDevice->m_fn_oGetStatistics();
             oRenderer.BeginFrame();
             oRenderer.BeginUsingDefaultRenderTarget(0);
             oProcess.Render(spCamera.get(), oContext);
             iDraws = oRenderer.GetStatistics().m_iDraws;
             oRenderer.EndFrame();
             fnFinish();
+            oFrameEnd = poDevice->m_fn_oGetStatistics();
         };
         // The first frame uploads everything.
         fnPassFrame();
@@ -178,6 +263,8 @@ void BM_RenderPassVersusPlainLoop(benchmark::State& _roState)
             Bench_eClock_Wall);
         _roState.counters["fps"] = benchmark::Counter(static_cast<double>(_roState.iterations()), benchmark::Counter::kIsRate);
         _roState.counters["draws_per_frame"] = static_cast<double>(iDraws);
+        _roState.counters["device_draws_per_frame"] = static_cast<double>(oFrameEnd.m_uiDrawsIssued - oFrameStart.m_uiDrawsIssued);
+        _roState.counters["state_changes_per_frame"] = static_cast<double>(oFrameEnd.m_uiStateChanges - oFrameStart.m_uiStateChanges);
         _roState.counters["shapes"] = static_cast<double>(vecShapes.size());
         oProcess.Release();
     }

@@ -92,6 +92,9 @@ struct Plat_SGpuStatistics
     std::uint64_t m_uiDrawsAsked = 0;
     std::uint64_t m_uiDrawsIssued = 0;
     std::uint64_t m_uiTrianglesAsked = 0;
+    // What a 3D draw changed of the one before it: its program, render state, target, vertex
+    // buffer or layout, index buffer, and each texture unit's texture, one apiece.
+    std::uint64_t m_uiStateChanges = 0;
 };
 
 
@@ -259,6 +262,8 @@ struct Plat_SGpuStencilFace
     Plat_EGpuStencilOp m_eFail = Plat_EGpuStencilOp::Keep;
     Plat_EGpuStencilOp m_eDepthFail = Plat_EGpuStencilOp::Keep;
     Plat_EGpuStencilOp m_ePass = Plat_EGpuStencilOp::Keep;
+
+    bool operator==(const Plat_SGpuStencilFace&) const = default;
 };
 
 // Colour mask bits.
@@ -286,6 +291,8 @@ struct Plat_SGpuRenderState
     float m_fDepthBias = 0.0f;      // added to depth (0..1 units)
     float m_fSlopeScaledBias = 0.0f; // times the triangle's depth slope
     bool m_bWireframe = false;
+
+    bool operator==(const Plat_SGpuRenderState&) const = default;
 };
 
 // One 3D draw: a program over a vertex buffer read with a layout (from a byte offset), and an

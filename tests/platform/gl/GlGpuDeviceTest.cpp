@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace gpu_test;
@@ -527,6 +528,66 @@ TEST_F(GlGpuDeviceTest, BadThreeDimensionalInputIsRefusedWithAReport)
     m_poDevice->m_fn_vReleaseBuffer(hVertices);
     m_poDevice->m_fn_vReleaseTexture(hCompressed);
     m_poDevice->m_fn_vReleaseTexture(hTexture);
+}
+
+TEST_F(GlGpuDeviceTest, EachDrawCountsWhatItChangesOfTheOneBefore)
+{
+    const float afVertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const Plat_HGpuBuffer hFirst = m_poDevice->m_fn_hCreateBuffer(Plat_EGpuBufferKind::Vertex, Plat_EGpuUsage::Static, sizeof(afVertices), afVertices);
+    const Plat_HGpuBuffer hSecond = m_poDevice->m_fn_hCreateBuffer(Plat_EGpuBufferKind::Vertex, Plat_EGpuUsage::Static, sizeof(afVertices), afVertices);
+    const Plat_HGpuProgram hFlat = m_poDevice->m_fn_hCreateProgram(s_szVertex3D, s_szFlat);
+    const Plat_HGpuProgram hTextured = m_poDevice->m_fn_hCreateProgram(s_szVertex3D, s_szTextured);
+    const std::uint32_t uiTexel = s_uiTexel;
+    const Plat_HGpuTexture hTexture = m_poDevice->m_fn_hCreateTexture(1, 1, &uiTexel);
+    ASSERT_NE(hFlat, 0u);
+    ASSERT_NE(hTextured, 0u);
+    Plat_SGpuDraw oDraw;
+    oDraw.m_hProgram = hFlat;
+    oDraw.m_hVertices = hFirst;
+    oDraw.m_oLayout.m_fn_roAdd(Plat_EGpuAttribute::Position, Plat_EGpuAttribType::Float3);
+    oDraw.m_iCount = 3;
+    m_poDevice->m_fn_vSetRenderState(Plat_SGpuRenderState());
+    m_poDevice->m_fn_vSetTextureUnit(0, 0, Plat_SGpuSampler());
+    ASSERT_TRUE(m_poDevice->m_fn_bDraw(oDraw)); // whatever the draws before it left
+
+    struct SCase
+    {
+        const char* m_szWhat;
+        std::function<void()> m_fnChange;
+        std::uint64_t m_uiChanges;
+    };
+    const SCase aoCases[] = {
+        {"the same draw again", [] {}, 0},
+        {"another vertex buffer", [&] { oDraw.m_hVertices = hSecond; }, 1},
+        {"another program", [&] { oDraw.m_hProgram = hTextured; }, 1},
+        {"a texture on unit 0", [&] { m_poDevice->m_fn_vSetTextureUnit(0, hTexture, Plat_SGpuSampler()); }, 1},
+        {"blending and the buffer back", [&] {
+             Plat_SGpuRenderState oState;
+             oState.m_bBlend = true;
+             m_poDevice->m_fn_vSetRenderState(oState);
+             oDraw.m_hVertices = hFirst;
+         }, 2},
+        {"the same blending set again", [&] {
+             Plat_SGpuRenderState oState;
+             oState.m_bBlend = true;
+             m_poDevice->m_fn_vSetRenderState(oState);
+         }, 0},
+        {"an empty draw", [&] { oDraw.m_iCount = 0; }, 0},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        roCase.m_fnChange();
+        const std::uint64_t uiBefore = m_poDevice->m_fn_oGetStatistics().m_uiStateChanges;
+        EXPECT_TRUE(m_poDevice->m_fn_bDraw(oDraw)) << roCase.m_szWhat;
+        EXPECT_EQ(m_poDevice->m_fn_oGetStatistics().m_uiStateChanges - uiBefore, roCase.m_uiChanges) << roCase.m_szWhat;
+    }
+    m_poDevice->m_fn_vSetTextureUnit(0, 0, Plat_SGpuSampler());
+    m_poDevice->m_fn_vSetRenderState(Plat_SGpuRenderState());
+    m_poDevice->m_fn_vReleaseTexture(hTexture);
+    m_poDevice->m_fn_vReleaseProgram(hTextured);
+    m_poDevice->m_fn_vReleaseProgram(hFlat);
+    m_poDevice->m_fn_vReleaseBuffer(hSecond);
+    m_poDevice->m_fn_vReleaseBuffer(hFirst);
 }
 
 TEST_F(GlGpuDeviceTest, TwoSidedStencilTellsTheWindingsApartInATargetAndInTheFrame)

@@ -205,4 +205,15 @@ private:
     Plat_HGpuTarget m_hNextTarget = 1;
     Plat_HGpuTarget m_hTarget = 0;
     Plat_SGpuRenderState m_oRenderState;
+    // What the last 3D draw ran with, to count what the next one changes.
+    struct SLastDraw
+    {
+        bool m_bAny = false;
+        Plat_SGpuDraw m_oDraw;
+        Plat_SGpuRenderState m_oState;
+        Plat_HGpuTarget m_hTarget = 0;
+        Plat_HGpuTexture m_ahTextures[16] = {};
+    };
+    SLastDraw m_oLastDraw;
+    void m_fn_vCountStateChanges(const Plat_SGpuDraw& _roDraw);
 };

@@ -656,6 +656,36 @@ void Plat_CGlGpuDevice::m_fn_vApplyRenderState(bool _bFlipped)
     glPolygonMode(GL_FRONT_AND_BACK, roState.m_bWireframe ? GL_LINE : GL_FILL);
 }
 
+void Plat_CGlGpuDevice::m_fn_vCountStateChanges(const Plat_SGpuDraw& _roDraw)
+{
+    SLastDraw& roLast = m_oLastDraw;
+    const Plat_SGpuVertexLayout& roLayout = _roDraw.m_oLayout;
+    const Plat_SGpuVertexLayout& roLastLayout = roLast.m_oDraw.m_oLayout;
+    const bool bSameLayout = roLayout.m_uiStride == roLastLayout.m_uiStride && roLayout.m_iNumElements == roLastLayout.m_iNumElements &&
+                             std::equal(roLayout.m_aoElements, roLayout.m_aoElements + roLayout.m_iNumElements, roLastLayout.m_aoElements,
+                                        [](const Plat_SGpuVertexElement& _roA, const Plat_SGpuVertexElement& _roB) {
+                                            return _roA.m_eAttribute == _roB.m_eAttribute && _roA.m_eType == _roB.m_eType &&
+                                                   _roA.m_uiOffset == _roB.m_uiOffset;
+                                        });
+    std::uint64_t uiChanges = 0;
+    uiChanges += !roLast.m_bAny || roLast.m_oDraw.m_hProgram != _roDraw.m_hProgram;
+    uiChanges += !roLast.m_bAny || !(roLast.m_oState == m_oRenderState);
+    uiChanges += !roLast.m_bAny || roLast.m_hTarget != m_hTarget;
+    uiChanges += !roLast.m_bAny || roLast.m_oDraw.m_hVertices != _roDraw.m_hVertices ||
+                 roLast.m_oDraw.m_uiVertexOffset != _roDraw.m_uiVertexOffset || !bSameLayout;
+    uiChanges += !roLast.m_bAny || roLast.m_oDraw.m_hIndices != _roDraw.m_hIndices;
+    for (int i = 0; i < s_iUnits; ++i)
+    {
+        uiChanges += roLast.m_ahTextures[i] != m_aoUnits[i].m_hTexture;
+        roLast.m_ahTextures[i] = m_aoUnits[i].m_hTexture;
+    }
+    m_oStatistics.m_uiStateChanges += uiChanges;
+    roLast.m_bAny = true;
+    roLast.m_oDraw = _roDraw;
+    roLast.m_oState = m_oRenderState;
+    roLast.m_hTarget = m_hTarget;
+}
+
 bool Plat_CGlGpuDevice::m_fn_bDraw(const Plat_SGpuDraw& _roDraw)
 {
     auto itProgram = m_oPrograms.find(_roDraw.m_hProgram);
@@ -675,6 +705,7 @@ bool Plat_CGlGpuDevice::m_fn_bDraw(const Plat_SGpuDraw& _roDraw)
     ++m_oStatistics.m_uiDrawsAsked;
     if (_roDraw.m_iCount == 0)
         return true;
+    m_fn_vCountStateChanges(_roDraw);
     m_fn_vFlush();
     m_fn_vEnter3D();
 
