@@ -239,6 +239,10 @@ void Gui_CManager::m_fn_vRegisterPopUp(Gui_CComponent* _poComponent)
     if (_poComponent->m_fn_bIsFreed() ||
         std::find(m_apoPopUps.begin(), m_apoPopUps.end(), _poComponent) != m_apoPopUps.end())
         return;
+    // The input goes to the pop-ups from now on: a press begun beneath ends there, and its
+    // release must not click what it began on later.
+    if (m_apoPopUps.empty() && m_poObject != nullptr && m_poObject->m_fn_bIsObject())
+        static_cast<Gui_CObject*>(m_poObject)->m_fn_vReleaseCapture();
     if (m_apoPopUps.size() == m_apoPopUps.capacity())
         m_apoPopUps.reserve(m_apoPopUps.capacity() + GUI_POPUP_STEP);
     m_apoPopUps.push_back(_poComponent);

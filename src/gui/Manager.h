@@ -59,6 +59,10 @@ public:
     void m_fn_vRegisterPopUp(Gui_CComponent* _poComponent);
     void m_fn_vUnregisterPopups();
     int m_fn_iGetNumPopUps() const { return static_cast<int>(m_apoPopUps.size()); }
+    Gui_CComponent* m_fn_poGetPopUp(int _iIndex) const
+    {
+        return _iIndex >= 0 && _iIndex < m_fn_iGetNumPopUps() ? m_apoPopUps[static_cast<std::size_t>(_iIndex)] : nullptr;
+    }
 
     // To the pop-ups in registration order (the last one's answer), else to the root.
     int m_fn_iDispatchEvent(Net_CMessage* _poMessage);

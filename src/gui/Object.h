@@ -56,6 +56,8 @@ public:
     Gui_CComponent* m_fn_poGetFocusedChild() const { return m_poFocused; }
     // The direct child that received the last button press, or null.
     virtual Gui_CComponent* m_fn_poGetCapturedChild() const { return m_poCaptured; }
+    // Forgets the press down the chain of captured children: its release will not come here.
+    void m_fn_vReleaseCapture();
     Gui_CComponent* m_fn_poGetHoveredChild() const { return m_poHovered; }
     Gui_CComponent* m_fn_poGetEnteredChild() const { return m_poEntered; }
     // The record of a slot (for the tests of the drawing order), or null.

@@ -20,6 +20,14 @@ int Gui_CObject::m_fn_iSendTo(Gui_CComponent* _poChild, int _iEvent, std::int32_
     return _poChild->m_fn_iPostMessage(&roEvent);
 }
 
+void Gui_CObject::m_fn_vReleaseCapture()
+{
+    Gui_CComponent* poCaptured = m_poCaptured;
+    m_poCaptured = nullptr;
+    if (poCaptured != nullptr && !poCaptured->m_fn_bIsFreed() && poCaptured->m_fn_bIsObject())
+        static_cast<Gui_CObject*>(poCaptured)->m_fn_vReleaseCapture();
+}
+
 int Gui_CObject::m_fn_iHoverWalk(Net_CMessage* _poMessage, bool _bButtonMode)
 {
     if (_poMessage->m_fn_uiGetArgCount() < 3)

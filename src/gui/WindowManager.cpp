@@ -203,17 +203,28 @@ void Gui_CWindowManager::m_fn_vOnMouseMove(Plat_HWindow _hWindow)
 
 void Gui_CWindowManager::m_fn_vClickTest(int _iButton)
 {
-    if (!m_poObject->m_fn_bIsObject())
+    // The click goes where the press went: to the pop-ups while there are any, else the root.
+    const auto fnTest = [&](Gui_CComponent* _poTarget) {
+        if (_poTarget == nullptr || !_poTarget->m_fn_bIsObject())
+            return;
+        Gui_CComponent* poCaptured = static_cast<Gui_CObject*>(_poTarget)->m_fn_poGetCapturedChild();
+        if (poCaptured == nullptr ||
+            poCaptured->m_fn_poHitTest(static_cast<float>(m_oMousePos.m_iX), static_cast<float>(m_oMousePos.m_iY)) == nullptr)
+            return;
+        Net_CMessage& roClick = m_fn_roGetNumberTemplate(Gui_eEvent_MouseClick);
+        roClick.m_fn_poGetArg(1)->Set_i32Value(m_oMousePos.m_iX);
+        roClick.m_fn_poGetArg(2)->Set_i32Value(m_oMousePos.m_iY);
+        roClick.m_fn_poGetArg(3)->Set_i32Value(_iButton);
+        poCaptured->m_fn_iPostMessage(&roClick);
+    };
+    if (m_fn_iGetNumPopUps() == 0)
+    {
+        fnTest(m_poObject);
         return;
-    Gui_CComponent* poCaptured = static_cast<Gui_CObject*>(m_poObject)->m_fn_poGetCapturedChild();
-    if (poCaptured == nullptr ||
-        poCaptured->m_fn_poHitTest(static_cast<float>(m_oMousePos.m_iX), static_cast<float>(m_oMousePos.m_iY)) == nullptr)
-        return;
-    Net_CMessage& roClick = m_fn_roGetNumberTemplate(Gui_eEvent_MouseClick);
-    roClick.m_fn_poGetArg(1)->Set_i32Value(m_oMousePos.m_iX);
-    roClick.m_fn_poGetArg(2)->Set_i32Value(m_oMousePos.m_iY);
-    roClick.m_fn_poGetArg(3)->Set_i32Value(_iButton);
-    poCaptured->m_fn_iPostMessage(&roClick);
+    }
+    // By index: a click's handler may close a pop-up.
+    for (int i = 0; i < m_fn_iGetNumPopUps(); ++i)
+        fnTest(m_fn_poGetPopUp(i));
 }
 
 void Gui_CWindowManager::m_fn_vOnNavigationKey(int _iKey)

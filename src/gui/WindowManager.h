@@ -32,7 +32,8 @@ public:
 
 private:
     void m_fn_vOnMouseMove(Plat_HWindow _hWindow);
-    // MouseClick to the root's captured child when the release is over it.
+    // MouseClick to the captured child of the root (of each pop-up while there are any) when the
+    // release is over it.
     void m_fn_vClickTest(int _iButton);
     // The arrow keys move the focus to the focused leaf's neighbour.
     void m_fn_vOnNavigationKey(int _iKey);

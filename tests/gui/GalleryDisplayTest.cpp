@@ -380,8 +380,8 @@ TEST_F(GalleryDisplayTest, AHalfDragOfTheSliderReadsFifty)
     EXPECT_NEAR(m_fn_fCall("Gallery_SliderValue"), 50.0f, 1.0f);
 }
 
-// Under an open dialog a click changes nothing: not the check box beneath, not the frame; once
-// the dialog is closed the same click ticks the box.
+// Under an open dialog a click changes nothing: not the check box beneath, not the frame, not the
+// dialog beneath a newer one; once the dialog is closed the same click ticks the box.
 TEST_F(GalleryDisplayTest, UnderADialogAClickChangesNothing)
 {
     m_fn_vClickOn("open_dialog");
@@ -399,6 +399,14 @@ TEST_F(GalleryDisplayTest, UnderADialogAClickChangesNothing)
     EXPECT_EQ(m_fn_iCall("Gallery_Checked"), 0);
     EXPECT_EQ(m_fn_iCall("Gallery_ScreenClicks"), iScreenClicks);
     EXPECT_TRUE(m_poRunner->m_fn_rauiGetPicture() == auiOpen) << "a click under the dialog changed the frame";
+
+    // A dialog over the dialog takes the clicks alone: its button, where the first one's is,
+    // closes it and not the first.
+    m_fn_vClickOn("dialog.more");
+    ASSERT_EQ(m_fn_iCall("Gallery_DialogCount"), 2);
+    ASSERT_EQ(m_fn_iCentreX("dialog2.ok"), m_fn_iCentreX("dialog.ok"));
+    m_fn_vClickOn("dialog2.ok");
+    EXPECT_EQ(m_fn_iCall("Gallery_DialogCount"), 1);
 
     m_fn_vClickOn("dialog.ok");
     EXPECT_EQ(m_fn_iCall("Gallery_DialogOpen"), 0);
@@ -467,6 +475,22 @@ TEST_F(GalleryDisplayTest, TabsDropDownCheckBoxTooltipGaugeAndTopBar)
     m_fn_vClickOn("choice.i2");
     EXPECT_EQ(m_fn_strText("choice"), "Three");
     EXPECT_LT(m_fn_iLeft("choice.i2"), 0);
+    // Open, a click beside the list closes it and ticks nothing; Escape closes it too, and the
+    // field opens it again after either.
+    m_fn_vClickOn("choice");
+    ASSERT_GE(m_fn_iLeft("choice.i1"), 0);
+    m_fn_vClickOn("check");
+    EXPECT_LT(m_fn_iLeft("choice.i1"), 0) << "a click outside closes the list";
+    EXPECT_EQ(m_fn_iCall("Gallery_Checked"), 0) << "the click that closed the list went no further";
+    m_fn_vClickOn("choice");
+    ASSERT_GE(m_fn_iLeft("choice.i1"), 0);
+    m_poRunner->m_fn_vKey(Plat_eVK_Escape);
+    m_fn_vFrames(2);
+    EXPECT_LT(m_fn_iLeft("choice.i1"), 0) << "Escape closes the list";
+    EXPECT_EQ(m_fn_strText("choice"), "Three");
+    m_fn_vClickOn("choice");
+    m_fn_vClickOn("choice.i0");
+    EXPECT_EQ(m_fn_strText("choice"), "One");
 
     m_fn_vClickOn("check");
     EXPECT_EQ(m_fn_iCall("Gallery_Checked"), 1);
