@@ -460,12 +460,13 @@ TEST(HubWalk, TheCareerSavesTeamIsThePlayersFromTheHubToItsPages)
         if (iRiders <= 0 || _roRun.m_fn_iCallScript("UiTest_RosterRows") != iRiders)
             return "the roster shows " + std::to_string(_roRun.m_fn_iCallScript("UiTest_RosterRows")) + " riders of " +
                    std::to_string(iRiders);
-        // Every column of the first row holds a value: the contract's end is a date.
+        // Every column of the first row holds a value: the contract's end is a year.
         for (int i = 0; i < 12; ++i)
             if (_roRun.m_fn_strControlText("roster.table.r0.c" + std::to_string(i)).empty())
                 return "column " + std::to_string(i) + " (" + _roRun.m_fn_strControlText("roster.table.h" + std::to_string(i)) +
                        ") is empty";
-        return _roRun.m_fn_strControlText("roster.table.r0.c9").find('/') != std::string::npos ? "" : "the contract's end is no date";
+        const std::string strEnd = _roRun.m_fn_strControlText("roster.table.r0.c9");
+        return strEnd.size() == 4 && strEnd.find_first_not_of("0123456789") == std::string::npos ? "" : "the contract ends in \"" + strEnd + "\"";
     });
     oRun.m_fn_vDo("second-rider", [&iRider](App_CProgramHarness& _roRun) { iRider = _roRun.m_fn_iCallScript("UiTest_RosterRiderAt", {"1"}); });
     oRun.m_fn_vClick("row-click", "roster.table.r1.c0");
