@@ -740,6 +740,8 @@ void App_CCoreRuntime::m_fn_vEndGame()
     if (m_poHeadlessGame != nullptr)
     {
         m_oReport.m_oGame = m_poHeadlessGame->m_fn_roGetSummary();
+        // The game written out is the player's to go on with in the menus.
+        m_poHeadlessGame->m_fn_vGiveThePlayerHisTeam();
         m_fn_vSaveOutDatabase();
     }
     m_fn_vCall("DestroyLocalDatabaseJoins", {});

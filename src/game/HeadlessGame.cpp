@@ -297,6 +297,24 @@ void App_CHeadlessGame::m_fn_vLeavePlayerTeamToTheComputer()
     Log_fnText(Basic_fnFormat("[headless game] the player (user %d) leaves team %d to the computer's rules", iUser, iTeam));
 }
 
+void App_CHeadlessGame::m_fn_vGiveThePlayerHisTeam()
+{
+    const int iTeam = m_oSummary.m_iPlayerTeam;
+    if (m_eGame != App_eGame_Career || iTeam == 0)
+        return;
+    DBS_CAccessor oUserTeam(m_poDatabase, GAM_user_fkIDteam);
+    DBS_CAccessor oTeamUser(m_poDatabase, DYN_team_fkIDuser);
+    if (!VZ_CHECK(oUserTeam.GetNumRows() > 0, "the game has no user to give his team back"))
+        return;
+    if (!VZ_CHECK(oTeamUser.IsKey(iTeam), Basic_fnFormat("the player's team %d is no longer a team", iTeam)))
+        return;
+    const int iUser = DBS_CAccessor(m_poDatabase, GAM_user_ID).iGet(EROW_Index, 0);
+    oUserTeam.iSet(EROW_Index, 0, iTeam);
+    oTeamUser.iSet(EROW_Key, iTeam, iUser);
+    DBS_CAccessor(m_poDatabase, DYN_team_fkIDuser_duplicate).iSet(EROW_Key, iTeam, iUser);
+    Log_fnText(Basic_fnFormat("[headless game] the player (user %d) takes team %d back", iUser, iTeam));
+}
+
 void App_CHeadlessGame::m_fn_vStartCareerYear()
 {
     m_oYear = App_SCareerYear();

@@ -151,6 +151,11 @@ public:
     // The years a career plays, from 1 (before the start; the other games play one season).
     void m_fn_vSetYears(int _iYears) { m_iYears = _iYears < 1 ? 1 : _iYears; }
 
+    // A career's player takes his team back from the computer's rules, as the game is written
+    // out for the menus to go on with it: the game's first user is the team's again. Nothing in
+    // the other games, or when the team has gone.
+    void m_fn_vGiveThePlayerHisTeam();
+
     // Null before the start and after a failed one.
     GM2_CGameManager_Abstract* m_fn_poGetManager() const { return m_poManager.get(); }
     const App_SGameSummary& m_fn_roGetSummary() const { return m_oSummary; }

@@ -100,11 +100,93 @@ export func i32x UiTest_ToStageDay(szx rides)
         {
             UiTest_SetTeam(team);
             Hub_Refresh();
+            Summary_Refresh();
             return team;
         }
         row = row + 1;
     }
     return 0;
+}
+
+// Turns the calendar to its next day without a stage, as the hub shows it.
+export func i32x UiTest_ToQuietDay()
+{
+    var i32x days;
+    days = 0;
+    while ((IsStageDay() != 0) && (days < 400))
+    {
+        DayTurn(1);
+        days = days + 1;
+    }
+    Hub_Refresh();
+    Summary_Refresh();
+    return IsStageDay() == 0;
+}
+
+// The player's riders: all of them, and those of a state.
+export func i32x UiTest_TeamRiders(szx state)
+{
+    var i32x wanted;
+    wanted = atoi(state);
+    var i32x count;
+    count = 0;
+    var i32x rows;
+    rows = Table_GetNumRows(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_cyclist"));
+    var i32x row;
+    row = 0;
+    while (row < rows)
+    {
+        if (Database_GetIntData(gServerDatabase, "DYN_cyclist.fkIDteam", EROW_Index, row) == Season_Team())
+        {
+            if ((wanted == 0) || (Database_GetIntData(gServerDatabase, "DYN_cyclist.fkIDcyclist_state", EROW_Index, row) == wanted))
+                count = count + 1;
+        }
+        row = row + 1;
+    }
+    return count;
+}
+
+export func szx UiTest_TodaysRaceName()
+{
+    return Season_RaceName(GetCurrentRaceID());
+}
+
+export func szx UiTest_PlayersTeamName()
+{
+    return Season_TeamName(Season_Team());
+}
+
+// The rider first of a stage's classification, by a query of its own.
+export func szx UiTest_WinnerOf(szx stage)
+{
+    var i32x key;
+    key = atoi(stage);
+    var i32x rows;
+    rows = Table_GetNumRows(gServerDatabase, Table_GetIndexFromName(gServerDatabase, "DYN_classification_stage_vab5"));
+    var i32x row;
+    row = 0;
+    while (row < rows)
+    {
+        if ((Database_GetIntData(gServerDatabase, "DYN_classification_stage_vab5.fkIDstage", EROW_Index, row) == key) &&
+            (Database_GetIntData(gServerDatabase, "DYN_classification_stage_vab5.fkIDclassification", EROW_Index, row) == 1) &&
+            (Database_GetIntData(gServerDatabase, "DYN_classification_stage_vab5.gene_i_rank", EROW_Index, row) == 1))
+            return Season_RiderName(Database_GetIntData(gServerDatabase, "DYN_classification_stage_vab5.fkIDcyclist",
+                EROW_Index, row));
+        row = row + 1;
+    }
+    return "";
+}
+
+// The rider of a row of the roster, in its order.
+export func i32x UiTest_RosterRiderAt(szx position)
+{
+    return UiTest_RosterRider(atoi(position));
+}
+
+// A rider's age written behind the menus' back.
+export func void UiTest_SetAge(szx rider, szx age)
+{
+    Database_SetIntData(gServerDatabase, "DYN_cyclist.gene_i_age", EROW_Key, atoi(rider), atoi(age));
 }
 
 export func i32x UiTest_IsStageDay()

@@ -1,6 +1,6 @@
 // The season's screens drawn for real on SDL's offscreen driver: on a career the test's script
-// starts, the calendar's hub and the race's preparation light their texts; each step's frame is
-// kept under the build's artefacts.
+// starts, the calendar's hub (its summary and the team's funds) and the race's preparation light
+// their texts; each step's frame is kept under the build's artefacts.
 #include "HubWalk.h"
 
 #include "support/ScratchFolder.h"
@@ -20,12 +20,13 @@ TEST(HubWalkDisplay, TheHubAndTheRacesPreparationAreDrawn)
         return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
     });
     oRun.m_fn_vWaitFrames("redrawn", 2);
-    for (const char* szControl : {"hub.continue", "hub.next_race", "hub.cal.r0.race", "hub.cal.r0.date", "section0", "hub.bar.date"})
+    for (const char* szControl : {"hub.continue", "hub.next_race", "hub.cal.r0.race", "hub.cal.r0.date", "section0", "hub.bar.date",
+                                "hub.bar.funds", "hub.next.race", "hub.team.fit", "hub.latest.race"})
         oRun.m_fn_vCheck(std::string("lit-") + szControl, fnHoldsText(szControl));
     oRun.m_fn_vClick("continue", "hub.continue");
     oRun.m_fn_vWaitForScreen("preparation", "race_prep");
     oRun.m_fn_vWaitFrames("drawn", 2);
-    for (const char* szControl : {"prep.race", "prep.stage.name", "prep.roster.r0", "prep.simulate", "prep.back"})
+    for (const char* szControl : {"prep.race", "prep.stage.name", "prep.roster.r0", "prep.simulate", "prep.back", "prep.bar.funds"})
         oRun.m_fn_vCheck(std::string("lit-") + szControl, fnHoldsText(szControl));
     oRun.m_fn_vClick("back", "prep.back");
     oRun.m_fn_vWaitForScreen("hub-again", "hub");

@@ -1,6 +1,7 @@
 // The season's screens played by the program harness on the null devices, on a career the test's
 // script starts: the calendar's days and the other races' stages, the team's race day from its
 // preparation to its results, and "Next race".
+#include "CareerSave.h"
 #include "HubWalk.h"
 
 #include "support/ScratchFolder.h"
@@ -85,6 +86,17 @@ TEST(HubWalk, ContinueTurnsTheDaysAndSimulatesTheOtherRacesStages)
         oRun.m_fn_vCheck("mirrored-" + strDay, fnStateMirrored());
     }
     oRun.m_fn_vCheck("news-in-english", fnNewsWithoutVariables());
+    // The summary under the calendar names the stage raced last and its winner.
+    oRun.m_fn_vCheck("latest-result", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
+        if (oSeason.m_aiResolved.empty())
+            return "";
+        const std::string strStage = std::to_string(oSeason.m_aiResolved.back());
+        const std::string strWinner = _roRun.m_fn_strCallScript("UiTest_WinnerOf", {strStage});
+        const std::string strShown = _roRun.m_fn_strControlText("hub.latest.winner");
+        return !strWinner.empty() && strShown == strWinner
+                   ? ""
+                   : "the latest result names \"" + strShown + "\" for \"" + strWinner + "\" (stage " + strStage + ")";
+    });
     // A wildcard asked on the programme's first race.
     oRun.m_fn_vClick("calendar-section", "section1");
     oRun.m_fn_vWaitForControl("calendar-entries", "section.item1");
@@ -186,10 +198,40 @@ TEST(HubWalk, TheTeamsRaceDayFromItsPreparationToItsResults)
     oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
     });
+    std::string strFunds;
+    oRun.m_fn_vCheck("the-next-race-is-today", [&strFunds](App_CProgramHarness& _roRun) -> std::string {
+        strFunds = _roRun.m_fn_strControlText("hub.bar.funds");
+        const std::string strRace = _roRun.m_fn_strCallScript("UiTest_TodaysRaceName");
+        const std::string strShown = _roRun.m_fn_strControlText("hub.next.race");
+        if (strShown != strRace)
+            return "the team's next race reads \"" + strShown + "\" on the day of \"" + strRace + "\"";
+        return _roRun.m_fn_strControlText("hub.next.days") == "0" ? "" : "the race is not today";
+    });
     oRun.m_fn_vClick("continue", "hub.continue");
     oRun.m_fn_vWaitForState("preparation", g_iStateRacePreparation);
     oRun.m_fn_vWaitForScreen("preparation-screen", "race_prep");
     oRun.m_fn_vCheck("preparation-fits", fnFits());
+    oRun.m_fn_vCheck("the-teams-funds", [&strFunds](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strShown = _roRun.m_fn_strControlText("prep.bar.funds");
+        return strShown == strFunds && !strFunds.empty() ? "" : "the funds read \"" + strShown + "\", on the calendar \"" + strFunds + "\"";
+    });
+    // The sprints lie along the stage, in order, the last of them (the finish) at its end.
+    oRun.m_fn_vCheck("sprints-along-the-stage", [](App_CProgramHarness& _roRun) -> std::string {
+        const int iSprints = _roRun.m_fn_iCallScript("UiTest_PrepSprints");
+        const int iLength = _roRun.m_fn_iCallScript("UiTest_PrepStageTenths");
+        int iBefore = 0;
+        for (int i = 0; i < iSprints; ++i)
+        {
+            const int iAt = _roRun.m_fn_iCallScript("UiTest_PrepSprintTenths", {std::to_string(i)});
+            if (iAt < iBefore || iAt > iLength)
+                return "sprint " + std::to_string(i) + " at " + std::to_string(iAt) + " tenths of km on a stage of " +
+                       std::to_string(iLength);
+            iBefore = iAt;
+        }
+        if (iSprints > 0 && iLength - iBefore > 10)
+            return "the last sprint lies at " + std::to_string(iBefore) + " tenths of km on a stage of " + std::to_string(iLength);
+        return "";
+    });
     oRun.m_fn_vCheck("stored-roster", [&oSeason](App_CProgramHarness& _roRun) -> std::string {
         oSeason.m_iRosterSize = _roRun.m_fn_iCallScript("UiTest_RosterSize");
         if (oSeason.m_iRosterSize <= 0)
@@ -376,4 +418,81 @@ TEST(HubWalk, NextRaceStopsOnTheTeamsRaceDay)
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
     EXPECT_LE(oSeason.m_iMostDaysInAFrame, 1);
+}
+
+// On the career save, the player's own team: the top bar and the summary under the calendar
+// name it and count its riders; the Team section shows its roster, all the rider's columns, and
+// a click on a row opens the rider's page; a day turned by "Continue" builds the page again from
+// the game.
+TEST(HubWalk, TheCareerSavesTeamIsThePlayersFromTheHubToItsPages)
+{
+    ScratchFolder oScratch("hub-save");
+    NullHarnessDisplay oDisplay;
+    App_SHarnessSetup oSetup = fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-save");
+    fnStartOnCareerSave(oSetup);
+    App_CProgramHarness oRun(oSetup, oDisplay);
+    int iRider = 0;
+
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, 600);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    oRun.m_fn_vCheck("a-quiet-day", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ToQuietDay") != 0 ? "" : "no day without a stage";
+    });
+    oRun.m_fn_vCheck("the-players-team", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strTeam = _roRun.m_fn_strCallScript("UiTest_PlayersTeamName");
+        if (strTeam.empty())
+            return "the save has no player's team";
+        if (_roRun.m_fn_strControlText("hub.bar.team") != strTeam)
+            return "the top bar reads \"" + _roRun.m_fn_strControlText("hub.bar.team") + "\" for \"" + strTeam + "\"";
+        const std::string strFit = std::to_string(_roRun.m_fn_iCallScript("UiTest_TeamRiders", {"3"}));
+        return _roRun.m_fn_strControlText("hub.team.fit") == strFit
+                   ? ""
+                   : "the summary counts " + _roRun.m_fn_strControlText("hub.team.fit") + " fit riders for " + strFit;
+    });
+    oRun.m_fn_vCheck("hub-fits", fnFits());
+    oRun.m_fn_vClick("team-section", "section0");
+    oRun.m_fn_vWaitForControl("team-entries", "section.item0");
+    oRun.m_fn_vClick("riders", "section.item0");
+    oRun.m_fn_vWaitForControl("roster", "roster.table");
+    oRun.m_fn_vCheck("roster-fits", fnFits());
+    oRun.m_fn_vCheck("roster-of-the-team", [](App_CProgramHarness& _roRun) -> std::string {
+        const int iRiders = _roRun.m_fn_iCallScript("UiTest_TeamRiders", {"0"});
+        if (iRiders <= 0 || _roRun.m_fn_iCallScript("UiTest_RosterRows") != iRiders)
+            return "the roster shows " + std::to_string(_roRun.m_fn_iCallScript("UiTest_RosterRows")) + " riders of " +
+                   std::to_string(iRiders);
+        // Every column of the first row holds a value: the contract's end is a year.
+        for (int i = 0; i < 12; ++i)
+            if (_roRun.m_fn_strControlText("roster.table.r0.c" + std::to_string(i)).empty())
+                return "column " + std::to_string(i) + " (" + _roRun.m_fn_strControlText("roster.table.h" + std::to_string(i)) +
+                       ") is empty";
+        const std::string strEnd = _roRun.m_fn_strControlText("roster.table.r0.c9");
+        return strEnd.size() == 4 && strEnd.find_first_not_of("0123456789") == std::string::npos ? "" : "the contract ends in \"" + strEnd + "\"";
+    });
+    oRun.m_fn_vDo("second-rider", [&iRider](App_CProgramHarness& _roRun) { iRider = _roRun.m_fn_iCallScript("UiTest_RosterRiderAt", {"1"}); });
+    oRun.m_fn_vClick("row-click", "roster.table.r1.c0");
+    oRun.m_fn_vWaitForControl("rider-page", "rider.back");
+    oRun.m_fn_vCheck("his-page", [&iRider](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strName = _roRun.m_fn_strCallScript("UiTest_RiderName", {std::to_string(iRider)});
+        return !strName.empty() && _roRun.m_fn_strControlText("rider.name") == strName
+                   ? ""
+                   : "the page shows \"" + _roRun.m_fn_strControlText("rider.name") + "\" for \"" + strName + "\"";
+    });
+    oRun.m_fn_vDo("his-age-written", [&iRider](App_CProgramHarness& _roRun) {
+        _roRun.m_fn_iCallScript("UiTest_SetAge", {std::to_string(iRider), "77"});
+    });
+    oRun.m_fn_vCheck("not-shown-yet", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strControlText("rider.age") != "77" ? "" : "the page was built again before the day turned";
+    });
+    oRun.m_fn_vClick("continue", "hub.continue");
+    oRun.m_fn_vWaitFrames("turned", 3);
+    oRun.m_fn_vCheck("built-again", [](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_iGetState() != g_iStateCalendar)
+            return "state " + std::to_string(_roRun.m_fn_iGetState());
+        return _roRun.m_fn_strControlText("rider.age") == "77" ? "" : "the page shows the age " + _roRun.m_fn_strControlText("rider.age");
+    });
+    oRun.m_fn_vClick("home", "section.home");
+    oRun.m_fn_vWaitForControl("calendar-again", "hub.calendar");
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }

@@ -195,12 +195,23 @@ void fnAddStart(App_CProgramHarness& _roRun, int _iState, int _iMode)
 }
 
 // A career: the mode, the manager's name (bad ones first when asked), the loading, the team,
-// the desk, the calendar.
+// the desk and its team's roster, the calendar.
 void fnAddCareerWalk(App_CProgramHarness& _roRun, SNewGame* _poGame, bool _bBadNames)
 {
     fnWatchLoading(_roRun, _poGame);
     fnAddNewGame(_roRun, "1", _bBadNames);
     fnAddTeamChoice(_roRun, g_iStateCareerTeam, _poGame);
+    // The desk's Team section: its first page is the chosen team's roster.
+    _roRun.m_fn_vClick("desk-team-section", "section0");
+    _roRun.m_fn_vWaitForControl("desk-team-entries", "section.item0");
+    _roRun.m_fn_vClick("desk-riders", "section.item0");
+    _roRun.m_fn_vWaitForControl("desk-roster", "roster.table");
+    _roRun.m_fn_vCheck("desk-roster-rows", fnTableRows("roster.table", [_poGame](App_CProgramHarness& _roHarness) {
+        return fnTeamRiders(_roHarness, _poGame->m_iTeam);
+    }));
+    _roRun.m_fn_vCheck("desk-roster-fits", fnNoOverflow());
+    _roRun.m_fn_vClick("desk-home", "section.home");
+    _roRun.m_fn_vWaitForControl("desk-again", "desk.team");
     fnAddStart(_roRun, g_iStateCalendar, 1);
 }
 

@@ -350,7 +350,11 @@ TEST(SaveLoad, AGameSavedInTheGameIsIndexedReplacedOnAskingKeptOnFailureAndLoade
     oRun.m_fn_vWaitForState("main-menu", 6);
     oRun.m_fn_vClick("continue", "main.continue");
     oRun.m_fn_vWaitForState("loading-screen", g_iStateLoadGame);
-    oRun.m_fn_vWaitForState("newest-loaded", g_iStateCalendar, 300);
+    // A day on, the player's team may race: the game goes on from the calendar or the race's
+    // preparation.
+    oRun.m_fn_vWaitForControl("newest-loaded", "loading.bar", false, 300);
+    oRun.m_fn_vWaitFrames("newest-shown", 3);
+    oRun.m_fn_vCheck("newest-in-game", fnInGame());
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
     const std::string strLog = oRun.m_fn_strGetRunLog();

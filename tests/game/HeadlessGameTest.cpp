@@ -811,6 +811,12 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
     // The player's riders ride with their team's equipment, which the game database holds.
     EXPECT_EQ(m_oGameLog.m_fn_iCount("no client database"), 0);
     EXPECT_EQ(m_oGameLog.m_fn_iCount("equipment choice"), 0);
+    // Written out for the menus, the game is the player's again: his team is the first user's.
+    m_poGame->m_fn_vGiveThePlayerHisTeam();
+    const int iUser = DBS_CAccessor(&m_oDatabase, GAM_user_ID).iGet(EROW_Index, 0);
+    EXPECT_EQ(DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0), iPlayerTeam);
+    EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser, iPlayerTeam), iUser);
+    EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser_duplicate, iPlayerTeam), iUser);
 }
 
 // The computer teams' side of the transfer market: riders let go, new search lists.

@@ -266,7 +266,7 @@ TEST_F(GalleryDisplayTest, AHeaderClickSortsAscendingThenDescendingAsTheJoin)
 }
 
 // Scrolling by the wheel, the arrows, the track and the thumb's drag changes the rows' texts and
-// makes no component.
+// makes no component; a row clicked after the drag still runs the table's row command.
 TEST_F(GalleryDisplayTest, ScrollingMakesNoComponent)
 {
     const int iBefore = m_fn_iComponents();
@@ -289,6 +289,9 @@ TEST_F(GalleryDisplayTest, ScrollingMakesNoComponent)
     m_fn_vFrames();
     m_fn_vKeep("scrolled");
     EXPECT_EQ(m_fn_iCall("Gallery_TableTop"), GALLERY_ROWS - GALLERY_SHOWN);
+    const int iCommands = m_fn_iCall("Gallery_RowCommands");
+    m_fn_vClickOn("table.r2.c0");
+    EXPECT_EQ(m_fn_iCall("Gallery_RowCommands"), iCommands + 1);
     m_fn_vClickOn("table.h0");
     EXPECT_EQ(m_fn_iComponents(), iBefore);
 }
