@@ -39,14 +39,6 @@ std::size_t fnCount(const std::string& _strText, const std::string& _strWhat)
     return uiCount;
 }
 
-// A race game up to its race choice.
-void fnAddRaceChoice(App_CProgramHarness& _roRun)
-{
-    fnAddNewGame(_roRun, "2");
-    _roRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
-    _roRun.m_fn_vWaitForScreen("race-choice-screen", "race_choice");
-}
-
 // The game's stage is one of the race named by its key.
 App_CProgramHarness::FCheck fnPlaysRace(std::function<int(App_CProgramHarness&)> _fnRace)
 {
@@ -110,13 +102,16 @@ TEST(NewGameWalk, ARaceGameShowsItsRacesStagesThenItsTeamAndGoesToTheRaceDay)
     oRun.m_fn_vWaitForControl("nothing-refused", "race.refused.ok");
     oRun.m_fn_vClick("nothing-refused-ok", "race.refused.ok");
     oRun.m_fn_vWaitForControl("refusal-closed", "race.refused.ok", false);
-    oRun.m_fn_vDo("race-100", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_ChooseRace", {"100"}); });
-    oRun.m_fn_vCheck("race-100-stages", fnTableRows("race.stages", [](App_CProgramHarness&) { return 3; }));
+    std::vector<std::vector<std::uint32_t>> aauiProfiles;
+    fnAddRaceProfiles(oRun, &aauiProfiles);
     oRun.m_fn_vCheck("race-name-lit", fnHoldsText("race.name"));
     oRun.m_fn_vClick("race-choose", "race.choose");
     fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
     fnAddStart(oRun, g_iStateRaceDay, 2);
     oRun.m_fn_vCheck("race-100-played", fnPlaysRace([](App_CProgramHarness&) { return 100; }));
+    // The race day's preparation shows the stage's profile.
+    oRun.m_fn_vWaitForScreen("race-prep", "race_prep");
+    oRun.m_fn_vCheck("race-prep-profile", fnShowsProfile("prep.profile"));
     fnExpectWalked(oRun);
     EXPECT_NE(oRun.m_fn_strGetRunLog().find("Unable to load file"), std::string::npos);
 }
