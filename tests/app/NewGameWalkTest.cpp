@@ -22,13 +22,15 @@ int fnRaceNamed(App_CProgramHarness& _roRun, const std::string& _strName)
     return 0;
 }
 
-// Runs a walk; its failures, its status and the log's end.
+// Runs a walk; its failures, its status and the log's end. A game of one player shares its
+// database with no one, so it never tries to send it.
 void fnExpectWalked(App_CProgramHarness& _roRun)
 {
     const int iStatus = _roRun.m_fn_iRun();
     EXPECT_TRUE(_roRun.m_fn_rastrGetFailures().empty()) << _roRun.m_fn_strGetFailures();
     EXPECT_EQ(iStatus, 0);
     EXPECT_NE(_roRun.m_fn_strGetRunLog().find("log ends"), std::string::npos);
+    EXPECT_EQ(_roRun.m_fn_strGetRunLog().find("can not send synchronization"), std::string::npos);
 }
 
 std::size_t fnCount(const std::string& _strText, const std::string& _strWhat)
