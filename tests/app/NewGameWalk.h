@@ -148,7 +148,7 @@ void fnAddNewGame(App_CProgramHarness& _roRun, const std::string& _strMode, bool
 }
 
 // The team choice: the list holds the teams a player may run; the last of them, clicked, shows
-// its riders; chosen, the game's user runs it.
+// its jersey and its riders; chosen, the game's user runs it.
 void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame)
 {
     _roRun.m_fn_vWaitForState("team-choice", _iState, g_iLoadingFrames);
@@ -166,6 +166,10 @@ void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame
         return fnTeamRiders(_roHarness, _poGame->m_iTeam);
     }));
     _roRun.m_fn_vCheck("team-name-lit", fnHoldsText("team.name"));
+    _roRun.m_fn_vCheck("team-jersey", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iHeights = _roHarness.m_fn_iCallScript("UiTest_CanvasHeights", {"team.jersey"});
+        return iHeights > 0 ? fnHoldsText("team.jersey")(_roHarness) : "no jersey shown";
+    });
     _roRun.m_fn_vCheck("team-choice-fits", fnNoOverflow());
     _roRun.m_fn_vClick("choose", "team.choose");
     _roRun.m_fn_vWaitForState("desk", g_iStateDesk);
