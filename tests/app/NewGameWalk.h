@@ -243,10 +243,10 @@ void fnAddRaceProfiles(App_CProgramHarness& _roRun, std::vector<std::vector<std:
     {
         const std::string strStep = "stage-" + std::to_string(iPosition + 1);
         _roRun.m_fn_vDo(strStep, [iPosition](App_CProgramHarness& _roHarness) {
-            _roHarness.m_fn_iCallScript("UiTest_ChooseRaceStage", {std::to_string(iPosition)});
+            _roHarness.m_fn_iCallScript("UiTest_ChooseStage", {std::to_string(iPosition)});
         });
         _roRun.m_fn_vWaitFrames(strStep + "-drawn", 1);
-        _roRun.m_fn_vCheck(strStep + "-profile", fnShowsProfile("race.profile", &(*_paauiRegions)[static_cast<std::size_t>(iPosition)]));
+        _roRun.m_fn_vCheck(strStep + "-profile", fnShowsProfile("race.stages.profile", &(*_paauiRegions)[static_cast<std::size_t>(iPosition)]));
     }
 }
 

@@ -79,6 +79,10 @@ TEST(NewGameWalk, ASeasonShowsItsRacesThenItsTeamAndStartsTheCalendar)
         return iRows > 10 ? "" : "the season lists " + std::to_string(iRows) + " races";
     });
     oRun.m_fn_vCheck("season-races-fit", fnNoOverflow());
+    // Race 100 clicked: its three stages, the first one's profile.
+    oRun.m_fn_vDo("season-race-100", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_ChooseSeasonRace", {"100"}); });
+    oRun.m_fn_vCheck("season-race-100-stages", fnTableRows("season.stages", [](App_CProgramHarness&) { return 3; }));
+    oRun.m_fn_vCheck("season-race-100-profile", fnShowsProfile("season.stages.profile"));
     oRun.m_fn_vClick("season-next", "season.next");
     fnAddTeamChoice(oRun, g_iStateSeasonTeam, &oGame);
     fnAddStart(oRun, g_iStateCalendar, 4);
