@@ -18,6 +18,8 @@
 #include "framework/sound/SoundMultiApi.h"
 #include "gamedata/Schema.h"
 #include "gui/device/GameDevice.h"
+#include "gui/menu/MenuEngine.h"
+#include "gui/menu/MenuSpriteMap.h"
 #include "natives/sound/SoundLibrary.h"
 #include "platform/MessageBox.h"
 #include "platform/audio/SoundOutput.h"
@@ -426,6 +428,15 @@ void Game_Vazuvav::m_fn_vDrawRaceProfile(int _iTexture)
     if (!VZ_CHECK(m_poWorld != nullptr, "no 3D world to draw the race's profile"))
         return;
     m_poWorld->m_fn_vDrawRaceProfile(m_oServices.m_poDrawDevice, _iTexture);
+}
+
+int Game_Vazuvav::m_fn_iGetMenuMapTexture(int _iMapHandle)
+{
+    if (m_oServices.m_poMenuEngine == nullptr)
+        return -1;
+    auto* poMap = static_cast<Menu_CSpriteMap*>(m_oServices.m_poMenuEngine->m_fn_roGetHandles().m_fn_pFind(Menu_eHandle_SpriteMap, _iMapHandle));
+    const MultiAPI_CTexture* poTexture = poMap != nullptr ? poMap->m_fn_poGetTextureRecord() : nullptr;
+    return poTexture != nullptr && poTexture->m_bLoaded != 0 ? poTexture->m_iDeviceHandle : -1;
 }
 
 int Game_Vazuvav::m_fn_iGetNumJournalPictures()

@@ -162,7 +162,8 @@ int Game_Vazuvav::m_fn_iDoAction(int _iAction)
         Log_fnText("[game] state transition ok");
     }
     m_fn_vCallScriptInts("GameManager_FireDoAction", {_iAction});
-    // The state goes into the game table, for the clients that follow the host's database.
+    // The state goes into the game table, for the clients that follow the host's database. A
+    // local game's database is shared with no one: there is nothing to send.
     poDatabase = RegFire0(fn_poEvent_GetDatabase());
     if (fnHasTable(poDatabase, GAM_config))
     {
@@ -170,7 +171,8 @@ int Game_Vazuvav::m_fn_iDoAction(int _iAction)
         if (oState.GetNumRows() > 0)
         {
             oState.iSet(EROW_Index, 0, iNewState);
-            poDatabase->SendSynchronization(nullptr);
+            if (poDatabase->IsSynchronized())
+                poDatabase->SendSynchronization(nullptr);
         }
     }
     return 0;

@@ -229,6 +229,7 @@ public:
     void m_fn_vRequestScreenshot() override { m_bScreenshotRequested = true; }
     int m_fn_iDrawStageProfile(const char* _szStageFile, int _iTexture) override;
     void m_fn_vDrawRaceProfile(int _iTexture) override;
+    int m_fn_iGetMenuMapTexture(int _iMapHandle) override;
     // The journal pictures the world saved since the count was last reset.
     int m_fn_iGetNumJournalPictures() override;
     void m_fn_vSendStartGameToGameCenter() override;

@@ -229,6 +229,8 @@ TEST_F(GameVazuvavTest, AnActionLeavesAndEntersOnlyOnARealChangeAndWritesTheStat
     oGame.m_fn_iDoAction(14);
     EXPECT_EQ(m_fn_iTakeTrace(), 314);
     EXPECT_EQ(DBS_CAccessor(&m_oServer, GAM_config_gene_i_state).iGet(EROW_Index, 0), 6);
+    // The database is shared with no peer: the state is not sent, and nothing is reported.
+    EXPECT_FALSE(m_oLog.m_fn_bContains("can not send synchronization"));
 }
 
 TEST_F(GameVazuvavTest, LeavingReleasesTheDatabasesOnceAndBadActionsAreReportedAndIgnored)

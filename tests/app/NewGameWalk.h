@@ -13,6 +13,8 @@
 #include "gamedata/Schema.h"
 #include "services/ResourceManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -146,7 +148,7 @@ void fnAddNewGame(App_CProgramHarness& _roRun, const std::string& _strMode, bool
 }
 
 // The team choice: the list holds the teams a player may run; the last of them, clicked, shows
-// its riders; chosen, the game's user runs it.
+// its jersey and its riders; chosen, the game's user runs it.
 void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame)
 {
     _roRun.m_fn_vWaitForState("team-choice", _iState, g_iLoadingFrames);
@@ -164,6 +166,10 @@ void fnAddTeamChoice(App_CProgramHarness& _roRun, int _iState, SNewGame* _poGame
         return fnTeamRiders(_roHarness, _poGame->m_iTeam);
     }));
     _roRun.m_fn_vCheck("team-name-lit", fnHoldsText("team.name"));
+    _roRun.m_fn_vCheck("team-jersey", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iHeights = _roHarness.m_fn_iCallScript("UiTest_CanvasHeights", {"team.jersey"});
+        return iHeights > 0 ? fnHoldsText("team.jersey")(_roHarness) : "no jersey shown";
+    });
     _roRun.m_fn_vCheck("team-choice-fits", fnNoOverflow());
     _roRun.m_fn_vClick("choose", "team.choose");
     _roRun.m_fn_vWaitForState("desk", g_iStateDesk);
@@ -192,6 +198,56 @@ void fnAddStart(App_CProgramHarness& _roRun, int _iState, int _iMode)
         const int iMode = fnGameInt(_roHarness, GAM_config_gene_i_game_mode, 0);
         return iMode == _iMode ? "" : "the game's mode is " + std::to_string(iMode);
     });
+}
+
+// A race game up to its race choice.
+void fnAddRaceChoice(App_CProgramHarness& _roRun)
+{
+    fnAddNewGame(_roRun, "2");
+    _roRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
+    _roRun.m_fn_vWaitForScreen("race-choice-screen", "race_choice");
+}
+
+// A canvas shows a height profile: its columns reach more than one height in its texture and, on
+// the real devices, its place on the frame is not of one colour. The frame's region is kept
+// into *_pauiRegion when asked.
+App_CProgramHarness::FCheck fnShowsProfile(const std::string& _strCanvas, std::vector<std::uint32_t>* _pauiRegion = nullptr)
+{
+    return [_strCanvas, _pauiRegion](App_CProgramHarness& _roRun) -> std::string {
+        const int iHeights = _roRun.m_fn_iCallScript("UiTest_CanvasHeights", {_strCanvas});
+        if (iHeights < 2)
+            return "\"" + _strCanvas + "\" reaches " + std::to_string(iHeights) + " heights";
+        App_SFrameRect oRect;
+        if (!_roRun.m_fn_bControlRect(_strCanvas, &oRect))
+            return "no control \"" + _strCanvas + "\"";
+        if (!_roRun.m_fn_bIsReal())
+            return "";
+        const std::vector<std::uint32_t> auiRegion = _roRun.m_fn_auiGetRegion(oRect);
+        std::vector<std::uint32_t> auiColours(auiRegion);
+        std::sort(auiColours.begin(), auiColours.end());
+        const auto iColours = std::unique(auiColours.begin(), auiColours.end()) - auiColours.begin();
+        if (_pauiRegion != nullptr)
+            *_pauiRegion = auiRegion;
+        return iColours >= 8 ? "" : "\"" + _strCanvas + "\" shows " + std::to_string(iColours) + " colours";
+    };
+}
+
+// Race 100 chosen, each of its three stages clicked shows its profile; on the real devices
+// each stage's picture differs from the one before.
+void fnAddRaceProfiles(App_CProgramHarness& _roRun, std::vector<std::vector<std::uint32_t>>* _paauiRegions)
+{
+    _roRun.m_fn_vDo("race-100", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_ChooseRace", {"100"}); });
+    _roRun.m_fn_vCheck("race-100-stages", fnTableRows("race.stages", [](App_CProgramHarness&) { return 3; }));
+    _paauiRegions->resize(3);
+    for (int iPosition = 0; iPosition < 3; ++iPosition)
+    {
+        const std::string strStep = "stage-" + std::to_string(iPosition + 1);
+        _roRun.m_fn_vDo(strStep, [iPosition](App_CProgramHarness& _roHarness) {
+            _roHarness.m_fn_iCallScript("UiTest_ChooseStage", {std::to_string(iPosition)});
+        });
+        _roRun.m_fn_vWaitFrames(strStep + "-drawn", 1);
+        _roRun.m_fn_vCheck(strStep + "-profile", fnShowsProfile("race.stages.profile", &(*_paauiRegions)[static_cast<std::size_t>(iPosition)]));
+    }
 }
 
 // A career: the mode, the manager's name (bad ones first when asked), the loading, the team,

@@ -1,6 +1,6 @@
-// A career made as a player makes it, in the whole program on the real devices: the frames of
-// its loading drawn, the team list and the desk lit, each step's frame kept under the build's
-// artefacts.
+// New games made as a player makes them, in the whole program on the real devices: a career,
+// the frames of its loading drawn, the team list and the desk lit; a race game's stages, each
+// with its height profile. Each step's frame is kept under the build's artefacts.
 #include "NewGameWalk.h"
 
 #include <gtest/gtest.h>
@@ -16,4 +16,19 @@ TEST(NewGameWalkDisplay, ACareerFromTheMainMenuToTheCalendar)
     EXPECT_EQ(iStatus, 0);
     // Each step of the loading draws a frame.
     EXPECT_GE(oGame.m_iLoadingFrames, 4);
+}
+
+TEST(NewGameWalkDisplay, ARaceGameShowsTheHeightProfileOfEachStageItsRowClicked)
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnWalkSetup("race-profiles"), oDisplay);
+    fnAddRaceChoice(oRun);
+    std::vector<std::vector<std::uint32_t>> aauiProfiles;
+    fnAddRaceProfiles(oRun, &aauiProfiles);
+    const int iStatus = oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    EXPECT_EQ(iStatus, 0);
+    ASSERT_EQ(aauiProfiles.size(), 3u);
+    for (std::size_t i = 1; i < aauiProfiles.size(); ++i)
+        EXPECT_NE(aauiProfiles[i], aauiProfiles[i - 1]) << "stage " << i + 1 << " shows the picture of the stage before";
 }

@@ -22,13 +22,15 @@ int fnRaceNamed(App_CProgramHarness& _roRun, const std::string& _strName)
     return 0;
 }
 
-// Runs a walk; its failures, its status and the log's end.
+// Runs a walk; its failures, its status and the log's end. A game of one player shares its
+// database with no one, so it never tries to send it.
 void fnExpectWalked(App_CProgramHarness& _roRun)
 {
     const int iStatus = _roRun.m_fn_iRun();
     EXPECT_TRUE(_roRun.m_fn_rastrGetFailures().empty()) << _roRun.m_fn_strGetFailures();
     EXPECT_EQ(iStatus, 0);
     EXPECT_NE(_roRun.m_fn_strGetRunLog().find("log ends"), std::string::npos);
+    EXPECT_EQ(_roRun.m_fn_strGetRunLog().find("can not send synchronization"), std::string::npos);
 }
 
 std::size_t fnCount(const std::string& _strText, const std::string& _strWhat)
@@ -37,14 +39,6 @@ std::size_t fnCount(const std::string& _strText, const std::string& _strWhat)
     for (std::size_t uiAt = _strText.find(_strWhat); uiAt != std::string::npos; uiAt = _strText.find(_strWhat, uiAt + 1))
         ++uiCount;
     return uiCount;
-}
-
-// A race game up to its race choice.
-void fnAddRaceChoice(App_CProgramHarness& _roRun)
-{
-    fnAddNewGame(_roRun, "2");
-    _roRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
-    _roRun.m_fn_vWaitForScreen("race-choice-screen", "race_choice");
 }
 
 // The game's stage is one of the race named by its key.
@@ -85,6 +79,10 @@ TEST(NewGameWalk, ASeasonShowsItsRacesThenItsTeamAndStartsTheCalendar)
         return iRows > 10 ? "" : "the season lists " + std::to_string(iRows) + " races";
     });
     oRun.m_fn_vCheck("season-races-fit", fnNoOverflow());
+    // Race 100 clicked: its three stages, the first one's profile.
+    oRun.m_fn_vDo("season-race-100", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_ChooseSeasonRace", {"100"}); });
+    oRun.m_fn_vCheck("season-race-100-stages", fnTableRows("season.stages", [](App_CProgramHarness&) { return 3; }));
+    oRun.m_fn_vCheck("season-race-100-profile", fnShowsProfile("season.stages.profile"));
     oRun.m_fn_vClick("season-next", "season.next");
     fnAddTeamChoice(oRun, g_iStateSeasonTeam, &oGame);
     fnAddStart(oRun, g_iStateCalendar, 4);
@@ -110,13 +108,16 @@ TEST(NewGameWalk, ARaceGameShowsItsRacesStagesThenItsTeamAndGoesToTheRaceDay)
     oRun.m_fn_vWaitForControl("nothing-refused", "race.refused.ok");
     oRun.m_fn_vClick("nothing-refused-ok", "race.refused.ok");
     oRun.m_fn_vWaitForControl("refusal-closed", "race.refused.ok", false);
-    oRun.m_fn_vDo("race-100", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_ChooseRace", {"100"}); });
-    oRun.m_fn_vCheck("race-100-stages", fnTableRows("race.stages", [](App_CProgramHarness&) { return 3; }));
+    std::vector<std::vector<std::uint32_t>> aauiProfiles;
+    fnAddRaceProfiles(oRun, &aauiProfiles);
     oRun.m_fn_vCheck("race-name-lit", fnHoldsText("race.name"));
     oRun.m_fn_vClick("race-choose", "race.choose");
     fnAddTeamChoice(oRun, g_iStateRaceTeam, &oGame);
     fnAddStart(oRun, g_iStateRaceDay, 2);
     oRun.m_fn_vCheck("race-100-played", fnPlaysRace([](App_CProgramHarness&) { return 100; }));
+    // The race day's preparation shows the stage's profile.
+    oRun.m_fn_vWaitForScreen("race-prep", "race_prep");
+    oRun.m_fn_vCheck("race-prep-profile", fnShowsProfile("prep.profile"));
     fnExpectWalked(oRun);
     EXPECT_NE(oRun.m_fn_strGetRunLog().find("Unable to load file"), std::string::npos);
 }

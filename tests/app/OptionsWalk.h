@@ -1,7 +1,8 @@
 // The options screen as a player sets it, the steps the program tests play on the real devices
 // and on the null ones: the screen modes listed are the adapter's, a volume is heard as its
-// slider moves and Cancel restores every option, OK writes "Options.xml", and French then
-// English changes the main menu's entries and back.
+// slider moves and Cancel restores every option, OK writes "Options.xml" and the scenery's
+// quality into "StageBuilder.xml", and French then English changes the main menu's entries and
+// back.
 #pragma once
 
 #include "MenuWalk.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-
+constexpr int g_iOptionForests = 10;
+constexpr int g_iOptionCity = 16;
 constexpr int g_iOptionMusic = 24;
 constexpr int g_iOptionLanguage = 27;
 
@@ -64,11 +66,13 @@ void fnChooseLanguage(App_CProgramHarness& _roRun, const std::string& _strStep, 
     _roRun.m_fn_vWaitForScreen(_strStep + "-main-menu", "main_menu");
 }
 
-// What the walk keeps between its steps: the options file and the music option found first.
+// What the walk keeps between its steps: the options file, the music and towns options found
+// first.
 struct SOptionsWalk
 {
     std::string m_strOptionsFile;
     float m_fMusicBefore = -1.0f;
+    float m_fCityBefore = -1.0f;
 };
 
 // The walk on a run made by fnWalkSetup(_szRun, false) ("-english" would hold the texts English).
@@ -122,6 +126,11 @@ struct SOptionsWalk
     _roWalk.m_fn_vClick("options-again", "main.options");
     _roWalk.m_fn_vWaitForScreen("options-again-screen", "options");
     _roWalk.m_fn_vDo("music-at-0.3-again", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
+    // The scenery's quality: the forests' level as its slider is left (the machine's video memory
+    // may hold it lower), detailed towns turned over; both into the stage builder's file.
+    _roWalk.m_fn_vDo("forests-at-0.8", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.forests", "0.8"}); });
+    _roWalk.m_fn_vDo("city-before", [_poState](App_CProgramHarness& _roRun) { _poState->m_fCityBefore = fnOption(_roRun, g_iOptionCity); });
+    _roWalk.m_fn_vClick("city", "options.city");
     _roWalk.m_fn_vWaitFrames("music-heard-again", 2);
     _roWalk.m_fn_vClick("ok", "options.ok");
     _roWalk.m_fn_vWaitForScreen("written", "main_menu");
@@ -130,6 +139,19 @@ struct SOptionsWalk
         if (strFile.find("volmusic=\"30\"") == std::string::npos)
             return "Options.xml holds: " + strFile;
         return fnMusicIs(30.0f)(_roRun);
+    });
+    _roWalk.m_fn_vCheck("quality-written", [_poState](App_CProgramHarness& _roRun) -> std::string {
+        const float fCity = 1.0f - _poState->m_fCityBefore;
+        const float fForests = fnOption(_roRun, g_iOptionForests);
+        if (fForests > 1.0f || fnOption(_roRun, g_iOptionCity) != fCity)
+            return "forests " + std::to_string(fForests) + ", towns " + std::to_string(fnOption(_roRun, g_iOptionCity));
+        const std::string strFile =
+            fnReadText((std::filesystem::path(_poState->m_strOptionsFile).parent_path() / "StageBuilder.xml").string());
+        const std::string strForests = "forests=\"" + std::to_string(static_cast<int>(fForests)) + "\"";
+        const std::string strCity = "city=\"" + std::to_string(static_cast<int>(fCity)) + "\"";
+        return strFile.find(strForests) != std::string::npos && strFile.find(strCity) != std::string::npos
+                   ? ""
+                   : "StageBuilder.xml holds: " + strFile;
     });
 
     // French, then English: the main menu's entries follow.

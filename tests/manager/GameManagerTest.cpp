@@ -269,13 +269,8 @@ TEST_F(GameManagerTest, TheStartDateTakesTheStoredStageOrTheFirstPlayableStageFr
         const int iNoon = SystemTime::s_fn_iMakeTime(2007, roCase.m_iMonth, roCase.m_iDay);
         EXPECT_EQ(poCareer->m_fn_roGetCurrentDate().m_fn_iGetTime(), iNoon);
         EXPECT_EQ(fnGame(*m_poDatabase, GAM_config_gene_i_current_date), iNoon);
-        // Besides these, each selection reports the synchronisation a game without peers
-        // cannot send.
-        std::size_t uiReports = 0;
-        for (const std::string& strReport : oRecorder.m_astrReports)
-            if (strReport.find("can not send synchronization yet") == std::string::npos)
-                ++uiReports;
-        EXPECT_EQ(uiReports, roCase.m_uiReports);
+        // A game without peers does not try to send its changes: nothing else is reported.
+        EXPECT_EQ(oRecorder.m_astrReports.size(), roCase.m_uiReports);
     }
 }
 

@@ -82,9 +82,9 @@ TEST_F(ProfilesWorldRaceTest, ARoadRaceOfEachReliefSetsUpWithoutATableMissing)
         IRS2_CNormalRace& roRace = m_fn_roMake(iStage);
         EXPECT_EQ(roRace.m_fn_roGetNormalCyclistManager().m_fn_iGetNumCyclists(), 160) << iStage;
         EXPECT_EQ(oReports.m_fn_uiCount("table not found"), 0u) << iStage;
-        // The harness's database is shared with no peer: the set-up's synchronisation, which a
-        // game's shared database sends, is the one report left.
-        EXPECT_EQ(oReports.m_fn_uiCountAll(), oReports.m_fn_uiCount("can not send synchronization yet")) << iStage;
+        // The harness's database is shared with no peer: the set-up sends it nowhere, and
+        // nothing is reported.
+        EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u) << iStage;
     }
 }
 

@@ -50,10 +50,11 @@ void fnSetNoon(SystemTime& _roDate, int _iDay, int _iMonth, int _iYear)
     _roDate.m_fn_vSetTime(SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay));
 }
 
-// Sends the game database's changes to the peers.
+// Sends the game database's changes to the peers; a game of one player has none, and does not
+// try.
 void fnSynchronize(DBS_CDatabaseData* _poDatabase)
 {
-    if (_poDatabase != nullptr)
+    if (_poDatabase != nullptr && _poDatabase->IsSynchronized())
         _poDatabase->SendSynchronization(nullptr);
 }
 

@@ -225,7 +225,8 @@ int GM2_CGameManager_CommonValues::m_fn_iDeleteLinkedRows44(int _iCyclist)
         if (oCyclist.iGet(EROW_Index, i) == _iCyclist)
             oTable.DeleteRow(i, EROW_Index);
     oTable.DeleteNow();
-    poDatabase->SendSynchronization(nullptr);
+    if (poDatabase->IsSynchronized())
+        poDatabase->SendSynchronization(nullptr);
     return 0;
 }
 

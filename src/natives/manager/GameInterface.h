@@ -75,6 +75,10 @@ public:
     // the handle names; a handle the draw device does not hold draws nothing.
     virtual int m_fn_iDrawStageProfile(const char* _szStageFile, int _iTexture) = 0;
     virtual void m_fn_vDrawRaceProfile(int _iTexture) = 0;
+    // The draw device's handle of the texture a menu script's sprite map shows (the scripts
+    // hold maps, never device textures); -1 when the script's handle names no map or the map
+    // has no texture loaded.
+    virtual int m_fn_iGetMenuMapTexture(int _iMapHandle) = 0;
     // The journal pictures the world has saved since the count was last reset.
     virtual int m_fn_iGetNumJournalPictures() = 0;
     // The launcher is told that a game starts, when the game was started from it.

@@ -5,6 +5,7 @@
 #include "script/lib/NativeSupport.h"
 
 #include <string>
+#include <string_view>
 
 class DBS_CDatabaseData;
 class GameManager_IGame;
@@ -108,6 +109,9 @@ VM_NATIVE(fnCreateTrainingInjury);
 VM_NATIVE(fnJournalGetRaceID);
 
 // ---- The stage queries and the sprint bonuses (StageQueryNatives.cpp) -----------------------
+// Whether a stage file name stays below the folder it is read from: not empty, not absolute,
+// no drive, no "..".
+bool fnIsSafeStageFileName(std::string_view _oName);
 // "./TQ_Stages/<name>" of the stage's file name in that column of the stage table; empty when
 // the stage has none, or (reported) when the name would leave the stages' folder.
 std::string fnGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStage, int _iColumn);

@@ -152,11 +152,12 @@ VM_NATIVE(fnGetCyclistSalaireFromBMSC)
 }
 
 // "GameManager_ChangeInvitationState" (team, race, state): the invitation changes, and the
-// change goes to the network game's peers.
+// change goes to the network game's peers (a local game has none).
 VM_NATIVE(fnChangeInvitationState)
 {
     RegFire3(SetInvitationState(), oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2));
-    if (DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetDatabase()))
+    DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetDatabase());
+    if (poDatabase != nullptr && poDatabase->IsSynchronized())
         poDatabase->SendSynchronization(nullptr);
     return true;
 }

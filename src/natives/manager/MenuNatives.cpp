@@ -5,6 +5,7 @@
 #include "natives/manager/GameInterface.h"
 #include "natives/manager/GameLibrary.h"
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "services/FileVersion.h"
@@ -115,30 +116,51 @@ VM_NATIVE(fnChooseOptions)
     return true;
 }
 
-// "Vab5_BuildProfileTexture" (stage file, texture): the stage's height profile drawn into the
-// texture.
+namespace {
+
+// The device texture behind the picture argument of a profile native: the scripts pass the
+// handle of the sprite map that shows it. -1, reported, for a handle that names no loaded map.
+int fnProfileTexture(GameManager_IGame& _roGame, int _iMapHandle, const char* _szNative)
+{
+    const int iTexture = _roGame.m_fn_iGetMenuMapTexture(_iMapHandle);
+    VZ_CHECK(iTexture >= 0, Basic_fnFormat("%s : the handle %d names no menu picture to draw into", _szNative, _iMapHandle));
+    return iTexture;
+}
+
+} // namespace
+
+// "Vab5_BuildProfileTexture" (stage file, picture): the stage's height profile drawn into the
+// texture of the menu picture (a sprite map's handle). A file name that would leave the game's
+// folders is refused, reported, and draws nothing.
 VM_NATIVE(fnBuildProfileTexture)
 {
     const std::string strStageFile = oArgs.m_fn_strGetText(0);
-    const int iTexture = oArgs.m_fn_iGetInt(1);
+    const int iMapHandle = oArgs.m_fn_iGetInt(1);
     GameManager_IGame* poGame = fnGame(_pContext);
     if (poGame == nullptr)
         return false;
-    poGame->m_fn_iDrawStageProfile(strStageFile.c_str(), iTexture);
     _poResult->Set_i32Value(0);
+    if (!VZ_CHECK(fnIsSafeStageFileName(strStageFile),
+                  Basic_fnFormat("Vab5_BuildProfileTexture : the stage file \"%s\" is not read", strStageFile.c_str())))
+        return true;
+    const int iTexture = fnProfileTexture(*poGame, iMapHandle, "Vab5_BuildProfileTexture");
+    if (iTexture >= 0)
+        poGame->m_fn_iDrawStageProfile(strStageFile.c_str(), iTexture);
     return true;
 }
 
-// "Vab6_BuildProfileTextureFromSpline" (texture): the race's own profile drawn into the
-// texture.
+// "Vab6_BuildProfileTextureFromSpline" (picture): the race's own profile drawn into the texture
+// of the menu picture (a sprite map's handle).
 VM_NATIVE(fnBuildProfileTextureFromSpline)
 {
-    const int iTexture = oArgs.m_fn_iGetInt(0);
+    const int iMapHandle = oArgs.m_fn_iGetInt(0);
     GameManager_IGame* poGame = fnGame(_pContext);
     if (poGame == nullptr)
         return false;
-    poGame->m_fn_vDrawRaceProfile(iTexture);
     _poResult->Set_i32Value(0);
+    const int iTexture = fnProfileTexture(*poGame, iMapHandle, "Vab6_BuildProfileTextureFromSpline");
+    if (iTexture >= 0)
+        poGame->m_fn_vDrawRaceProfile(iTexture);
     return true;
 }
 

@@ -25,15 +25,6 @@ namespace {
 // The sprint type of a name no row of the sprint-type table holds.
 constexpr int g_iUnknownSprintType = 8;
 
-// Whether a stage file name from the database stays below the stages' folder: not empty, not
-// absolute, no drive, no "..".
-bool fnIsSafeStageFileName(std::string_view _oName)
-{
-    if (_oName.empty() || _oName.front() == '/' || _oName.front() == '\\' || _oName.find(':') != std::string_view::npos)
-        return false;
-    return _oName.find("..") == std::string_view::npos;
-}
-
 // The stage object of a stage of the menus' database: its ladder file in a ladder game, else
 // its own (loaded when the current stage object came from another file); null, reported, when
 // the stage names no usable file or there is no database.
@@ -86,6 +77,13 @@ GM2_CBonusSprint* fnLoadSprintBonus(void* _pContext, int _iStage)
 }
 
 } // namespace
+
+bool fnIsSafeStageFileName(std::string_view _oName)
+{
+    if (_oName.empty() || _oName.front() == '/' || _oName.front() == '\\' || _oName.find(':') != std::string_view::npos)
+        return false;
+    return _oName.find("..") == std::string_view::npos;
+}
 
 std::string fnGetStageFilePath(DBS_CDatabaseData* _poDatabase, int _iStage, int _iColumn)
 {

@@ -251,6 +251,38 @@ TEST_F(GameLibraryTest, VideosHaveEndedBeforeAnyIsPlayed)
     EXPECT_EQ(m_oNatives.m_fn_iCall("Vab5_StopVideo"), 0);
 }
 
+TEST_F(GameLibraryTest, ProfilesAreDrawnIntoTheTextureOfTheMenuMapNamedOnly)
+{
+    m_oGame.m_mapMenuTextures[7] = 3;
+    struct SCase
+    {
+        const char* m_szNative;
+        std::vector<Net_CArgument> m_aoArgs;
+        const char* m_szDrawn; // null: nothing drawn, reported
+    };
+    const SCase aoCases[] = {
+        {"Vab5_BuildProfileTexture", {Net_fnText("./TQ_Stages/a.xml"), Net_fnInt(7)}, "./TQ_Stages/a.xml 3"},
+        {"Vab6_BuildProfileTextureFromSpline", {Net_fnInt(7)}, "race 3"},
+        // A handle that names no menu picture, and stage files that leave the game's folders.
+        {"Vab5_BuildProfileTexture", {Net_fnText("./TQ_Stages/a.xml"), Net_fnInt(8)}, nullptr},
+        {"Vab6_BuildProfileTextureFromSpline", {Net_fnInt(0)}, nullptr},
+        {"Vab5_BuildProfileTexture", {Net_fnText("./TQ_Stages/../../secret.xml"), Net_fnInt(7)}, nullptr},
+        {"Vab5_BuildProfileTexture", {Net_fnText("/etc/a.xml"), Net_fnInt(7)}, nullptr},
+        {"Vab5_BuildProfileTexture", {Net_fnText("C:a.xml"), Net_fnInt(7)}, nullptr},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        m_oGame.m_astrProfiles.clear();
+        const std::size_t uiReports = m_oLog.m_fn_uiCount("ASSERT ! ");
+        EXPECT_EQ(m_oNatives.m_fn_oCallWith(roCase.m_szNative, roCase.m_aoArgs).Get_i32Value(), 0) << roCase.m_szNative;
+        if (roCase.m_szDrawn != nullptr)
+            EXPECT_EQ(m_oGame.m_astrProfiles, std::vector<std::string>{roCase.m_szDrawn});
+        else
+            EXPECT_TRUE(m_oGame.m_astrProfiles.empty()) << m_oGame.m_astrProfiles.front();
+        EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT ! "), uiReports + (roCase.m_szDrawn != nullptr ? 0 : 1)) << roCase.m_szNative;
+    }
+}
+
 TEST_F(GameLibraryTest, WithoutTheGameObjectTheNativesWriteNothing)
 {
     m_oLibrary.m_fn_vSetGame(nullptr);

@@ -12,6 +12,7 @@
 #include "rules/BonusSprint.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,8 +74,17 @@ public:
     void m_fn_vReadGraphicConfig(bool) override {}
     bool m_fn_bAllowNeverStop() override { return true; }
     void m_fn_vRequestScreenshot() override {}
-    int m_fn_iDrawStageProfile(const char*, int) override { return 0; }
-    void m_fn_vDrawRaceProfile(int) override {}
+    int m_fn_iDrawStageProfile(const char* _szStageFile, int _iTexture) override
+    {
+        m_astrProfiles.push_back(std::string(_szStageFile) + " " + std::to_string(_iTexture));
+        return 0;
+    }
+    void m_fn_vDrawRaceProfile(int _iTexture) override { m_astrProfiles.push_back("race " + std::to_string(_iTexture)); }
+    int m_fn_iGetMenuMapTexture(int _iMapHandle) override
+    {
+        const auto oFound = m_mapMenuTextures.find(_iMapHandle);
+        return oFound != m_mapMenuTextures.end() ? oFound->second : -1;
+    }
     int m_fn_iGetNumJournalPictures() override { return m_iJournalPictures; }
     void m_fn_vSendStartGameToGameCenter() override {}
     void m_fn_vDebugCareer(int, int, int) override {}
@@ -87,6 +97,10 @@ public:
     std::vector<int> m_aiNewModes;
     std::vector<int> m_aiActions;
     std::vector<std::string> m_astrScriptCalls;
+    // The profiles drawn ("<stage file> <texture>", "race <texture>") and the device textures
+    // behind the menu maps' handles.
+    std::vector<std::string> m_astrProfiles;
+    std::map<int, int> m_mapMenuTextures;
     std::string m_strCursor;
     int m_iManagerChanges = 0;
     int m_iExitRequests = 0;

@@ -353,6 +353,7 @@ void IRS2_CAbstractRace::m_fn_vInitCyclistsAndTeams()
     m_poTeamManager->m_fn_vBuildValidTeams();
     Log_fnPrintf("[server] \tnum cyclists: %i\n", m_poCyclistManager->m_fn_iGetNumCyclists());
     Log_fnPrintf("[server] \tnum teams: %i\n", m_poTeamManager->m_fn_iGetNumValidTeam());
-    // The race indices reach the network peers.
-    roDatabase.SendSynchronization(nullptr);
+    // The race indices reach the network peers, in a game that has some.
+    if (roDatabase.IsSynchronized())
+        roDatabase.SendSynchronization(nullptr);
 }
