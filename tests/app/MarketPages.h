@@ -326,6 +326,34 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
 }
 
+// A rider who signs elsewhere while the form is open: sending closes the form with a message,
+// nothing written.
+void fnAddSignedElsewhere(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+{
+    static int s_iRider = 0;
+    static int s_iLists = 0;
+    fnMarketPage(_roRun, "elsewhere-market", g_szPageMarket, "market.table");
+    _roRun.m_fn_vDo("elsewhere-open", [_poRun](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "1"});
+        s_iRider = fnMInt(_roHarness, "MarketTest_Rider", {"0"});
+        s_iLists = fnMRows(_roHarness, "DYN_search_list");
+        _roHarness.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(s_iRider)});
+        // Another team signs him meanwhile.
+        const int iOther = _poRun->m_iTeam == 1 ? 2 : 1;
+        fnMSet(_roHarness, "DYN_cyclist.fkIDteam", s_iRider, iOther);
+        _roHarness.m_fn_iCallScript("MarketTest_OfferFill", {"1000", "1", "8", "0"});
+    });
+    _roRun.m_fn_vClick("elsewhere-send", "offer.send");
+    _roRun.m_fn_vWaitForControl("elsewhere-message", "team.message.ok");
+    _roRun.m_fn_vCheck("elsewhere-nothing-written", [](App_CProgramHarness& _roHarness) -> std::string {
+        if (_roHarness.m_fn_poFindControl("offer.send") != nullptr)
+            return "the form is still open";
+        return fnMRows(_roHarness, "DYN_search_list") == s_iLists ? "" : "an offer was written for a rider who signed elsewhere";
+    });
+    _roRun.m_fn_vClick("elsewhere-ok", "team.message.ok");
+    _roRun.m_fn_vWaitForControl("elsewhere-closed", "team.message.ok", false);
+}
+
 // An offer to a rider under contract: the buy-out row with its amount; the seller's price asked
 // back and accepted ends with the rider's contact the day after the final answer.
 void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
@@ -543,6 +571,7 @@ void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     fnAddMarketStart(_roRun, _poRun);
     fnAddMarketSearch(_roRun, _poRun);
     fnAddFreeOffer(_roRun, _poRun);
+    fnAddSignedElsewhere(_roRun, _poRun);
     fnAddBuyOut(_roRun, _poRun);
     fnAddFire(_roRun, _poRun);
     fnAddFinances(_roRun, _poRun);
