@@ -434,6 +434,40 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
 }
 
+// Another team's buy-out offer for one of the player's riders (as the rules' send step leaves
+// it, awaiting his answer): a price asked back is written into its row for the buyer's next
+// day. A rider's request answered "no new contract" marks him.
+void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+{
+    static int s_iBuy = 0;
+    static int s_iRider = 0;
+    _roRun.m_fn_vDo("seller-offer", [_poRun](App_CProgramHarness& _roHarness) {
+        s_iRider = fnMInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "1"});
+        s_iBuy = fnMInt(_roHarness, "MarketTest_BuyerOffer", {std::to_string(s_iRider), std::to_string(_poRun->m_iTeam == 1 ? 2 : 1), "500000"});
+        fnMInt(_roHarness, "MarketTest_Request", {std::to_string(s_iRider)});
+        _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {g_szPageNegotiations});
+    });
+    _roRun.m_fn_vWaitForControl("seller-shown", "nego.sell.ask.0");
+    _roRun.m_fn_vCheck("seller-fits", fnMarketNoOverflow());
+    _roRun.m_fn_vClick("seller-price-field", "nego.price");
+    _roRun.m_fn_vType("seller-price", "700000");
+    _roRun.m_fn_vClick("seller-ask", "nego.sell.ask.0");
+    _roRun.m_fn_vCheck("seller-asked", [](App_CProgramHarness& _roHarness) -> std::string {
+        if (std::fabs(fnMFloat(_roHarness, "DYN_transfer_team_to_team.finan_f_asked_price", s_iBuy) - 700000.0f) > 1.0f)
+            return "the price asked back is " + std::to_string(fnMFloat(_roHarness, "DYN_transfer_team_to_team.finan_f_asked_price", s_iBuy));
+        if (fnMCell(_roHarness, "DYN_transfer_team_to_team.gene_i_accepted", s_iBuy) != 0)
+            return "the sale is marked agreed";
+        return fnMCell(_roHarness, "DYN_transfer_team_to_team.gene_i_send_date", s_iBuy) == fnMInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay
+                   ? ""
+                   : "the buyer does not answer tomorrow";
+    });
+    fnMarketPage(_roRun, "requests", g_szPageContracts, "contracts.no_new.0");
+    _roRun.m_fn_vClick("request-no-new", "contracts.no_new.0");
+    _roRun.m_fn_vCheck("request-answered", [](App_CProgramHarness& _roHarness) -> std::string {
+        return fnMCell(_roHarness, "DYN_cyclist.gene_i_no_new_contract", s_iRider) == 1 ? "" : "the rider is not marked for no new contract";
+    });
+}
+
 // A rider fired with a compensation: he goes to the free riders, his contract goes, the team
 // pays.
 void fnAddFire(App_CProgramHarness& _roRun, SMarketRun* _poRun)
@@ -573,6 +607,7 @@ void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     fnAddFreeOffer(_roRun, _poRun);
     fnAddSignedElsewhere(_roRun, _poRun);
     fnAddBuyOut(_roRun, _poRun);
+    fnAddSellerAndRequest(_roRun, _poRun);
     fnAddFire(_roRun, _poRun);
     fnAddFinances(_roRun, _poRun);
     fnAddSponsor(_roRun, _poRun);
