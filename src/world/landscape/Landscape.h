@@ -12,6 +12,7 @@
 #include "render/PixelData.h"
 #include "scene/Node.h"
 #include "scene/Point3.h"
+#include "scene/Texture.h"
 #include "stage/Landscape.h"
 #include "stage/StageData.h"
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 class Scene_CLight;
+class Scene_CTexture;
 
 // The climate layers of the ground.
 enum LandscapeClimateKind
@@ -108,6 +110,19 @@ LandscapeMappingSizes& Landscape_fnGetMappingSizes();
 // Default climate texture names, and the three specular ones.
 const char* Landscape_fnGetDefaultClimateTexture(int _iKind);
 const char* Landscape_fnGetDefaultSpecularTexture(int _iSlot);
+
+// What the ground's texture bake reads of the forest controller: the shade size of each tree
+// model (a tree darkens the texel under it by half of it).
+class LandscapeForestShades
+{
+public:
+    virtual ~LandscapeForestShades() = default;
+    virtual int GetTreeShadeSize(int _iModel) const = 0;
+};
+
+// The suffixes of the baked textures' cache names, in the order main, A1, A2, A3.
+constexpr const char* LANDSCAPE_TEXTURE_SUFFIXES[4] = {".LandscapeTexture.dds", ".LandscapeTextureA1.dds", ".LandscapeTextureA2.dds",
+                                                       ".LandscapeTextureA3.dds"};
 
 // The reach added to a cell's diagonal around each race-path point.
 constexpr float LANDSCAPE_ROAD_REACH = 15.0f;
@@ -202,6 +217,24 @@ public:
     const std::string& GetClimateTexture(int _iKind) const { return m_aszClimateTextures[_iKind]; }
     void SetClimateTexture(int _iKind, const std::string& _strName) { m_aszClimateTextures[_iKind] = _strName; }
 
+    // --- The ground's textures --------------------------------------------------------------
+    // The colour of the whole terrain baked into one texture of 4 texels per cell, its alpha
+    // the shade of the forests. The layered bake also writes the weights of the eight climates
+    // (A1, A2) and the shade with the two field weights (A3) for the terrain shader; the
+    // colour-only one darkens the ground under the trees instead.
+    void CreateLandscapeTextureLayers();
+    void CreateLandscapeTexture();
+    // The bake the card's pixel-shader profile calls for: the layered one from index 2 up.
+    void CreateGroundTextures();
+    // The four cache names: build key + stage file + suffix.
+    static std::vector<std::string> GetLandscapeTextureNames();
+    // A texture of the RGBA bytes (R, G, B, A in memory), _iSide x _iSide. With a renderer it is
+    // made on its device and saved in the disk cache under the name (bit 0 of the cache flags
+    // then cleared); without one it is only made from the pixels.
+    Scene_TPointer<Scene_CTexture> CreateTextureFromPixels(const std::string& _strName, const std::vector<std::uint8_t>& _rvecPixels,
+                                                           int _iSide);
+    bool IsInTerrainLocal(float _fX, float _fY) const;
+
     // --- What the stage presses into the grid ------------------------------------------------
     void SetSceneNode(Scene_CNode* _poNode);
     void ComputeCityPositions();
@@ -247,6 +280,17 @@ public:
     float m_fLiveTreeRangeFactor = 0.0f;
     std::string m_szKitName;
     Scene_TPointer<Scene_CNode> m_spSceneNode;
+    // The forest controller's tree models (none: every tree shades as a model of 70), and the
+    // trees placed on the ground, one list per model.
+    const LandscapeForestShades* m_poForestController = nullptr;
+    std::vector<std::vector<Scene_CPoint3>> m_vecStaticTrees;
+    std::vector<std::vector<Scene_CPoint3>> m_vecLiveTrees;
+    // The baked textures: colour with shade, the weights of climates 0-3 and 4-7, and the shade
+    // with the two field weights.
+    Scene_TPointer<Scene_CTexture> m_spTexture;
+    Scene_TPointer<Scene_CTexture> m_spTextureA1;
+    Scene_TPointer<Scene_CTexture> m_spTextureA2;
+    Scene_TPointer<Scene_CTexture> m_spTextureA3;
 
     float* m_fn_pfGetHeights() { return m_spHeights != nullptr ? m_spHeights->data() : nullptr; }
 
@@ -255,6 +299,7 @@ private:
     int m_fn_iIndex(int _iX, int _iY) const { return _iY + _iX * m_iNumVertsY; }
     bool m_fn_bCheckVertex(int _iX, int _iY) const;
     void m_fn_vMarkCityCells(Scene_CObject& _roObject);
+    void m_fn_vBakeTextures(bool _bLayers);
 
     std::shared_ptr<std::vector<float>> m_spHeights;
     std::shared_ptr<std::vector<LandscapeVertexInfo>> m_spVertexInfos;
