@@ -10,6 +10,7 @@
 
 #include "core/tools/Segment2D.h"
 #include "render/PixelData.h"
+#include "scene/Geometry.h"
 #include "scene/Node.h"
 #include "scene/Point3.h"
 #include "scene/Texture.h"
@@ -18,6 +19,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +237,19 @@ public:
                                                            int _iSide);
     bool IsInTerrainLocal(float _fX, float _fY) const;
 
+    // --- The terrain's mapping on other ground geometry ----------------------------------------
+    // The three texture coordinates of a world point (the baked texture over the bounds, the
+    // detail, the field or meadow repeat) and its colour lit by the sun (white without one).
+    void MapTerrainVertex(const Scene_CPoint3& _roWorld, const Scene_CPoint3& _roNormal, Scene_CTexCoord _aoUV[3],
+                          Scene_CColor& _roColour) const;
+    // A visitor: a geometry gets the mapping of every vertex and the landscape material; other
+    // objects are left alone. Always true, so that the walk goes on.
+    bool MapTerrainTextures(Scene_CObject& _roObject);
+    void MapTerrainTexturesTree(Scene_CObject* _poTree);
+    void MapTerrainTexturesOfNodes(const std::map<std::string, Scene_TPointer<Scene_CNode>>& _rmapNodes);
+    // The terrain's shader and shared properties in place of the geometry's own.
+    void ApplyLandscapeMaterial(Scene_CGeometry& _roGeometry) const;
+
     // --- What the stage presses into the grid ------------------------------------------------
     void SetSceneNode(Scene_CNode* _poNode);
     void ComputeCityPositions();
@@ -291,6 +306,8 @@ public:
     Scene_TPointer<Scene_CTexture> m_spTextureA1;
     Scene_TPointer<Scene_CTexture> m_spTextureA2;
     Scene_TPointer<Scene_CTexture> m_spTextureA3;
+    // The properties every piece of terrain shares (material, texturing), in order.
+    std::vector<Scene_TPointer<Scene_CProperty>> m_vecTerrainProperties;
 
     float* m_fn_pfGetHeights() { return m_spHeights != nullptr ? m_spHeights->data() : nullptr; }
 
