@@ -387,3 +387,42 @@ TEST_F(LandscapeTexture, WithoutARendererNothingIsCached)
     EXPECT_EQ(poLandscape->m_uiCacheFlags, 1u);
     GFHardDriveCache_fnDelete();
 }
+
+TEST_F(LandscapeTexture, TheGamesClimateTexturesLoadWithoutAReportAndBakeTheirOwnColours)
+{
+    StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
+    LandscapeReports oReports;
+    auto poLandscape = m_fn_poFlatLand(8);
+    EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
+    std::vector<LandscapeClimate>& rvecClimates = poLandscape->GetClimates();
+    ASSERT_EQ(rvecClimates.size(), static_cast<std::size_t>(CLIMAT_MAX));
+    for (const LandscapeClimate& roClimate : rvecClimates)
+    {
+        ASSERT_NE(roClimate.m_spColourImage, nullptr) << roClimate.m_iKind;
+        EXPECT_EQ(roClimate.m_spColourImage->m_fn_roGetFormat().m_eFormat, Render_EFormat::DXT1) << roClimate.m_iKind;
+        EXPECT_EQ(roClimate.m_spColourImage->m_fn_uiGetWidth(), 256u);
+        ASSERT_NE(roClimate.m_spGrassImage, nullptr);
+        EXPECT_NE(roClimate.m_spGrassImage, roClimate.m_spColourImage) << roClimate.m_iKind;
+    }
+    // The meadow is green, the snow bright.
+    const std::uint32_t uiLand = CLandscape::SampleTexel(0.3f, 0.6f, rvecClimates[CLIMAT_LAND].m_spColourImage.get());
+    EXPECT_GT(uiLand >> 8 & 0xFF, uiLand & 0xFF);
+    EXPECT_GT(uiLand >> 8 & 0xFF, uiLand >> 16 & 0xFF);
+    const std::uint32_t uiSnow = CLandscape::SampleTexel(0.3f, 0.6f, rvecClimates[CLIMAT_SNOW].m_spColourImage.get());
+    EXPECT_GT(uiSnow & 0xFF, 200u);
+
+    poLandscape->CreateLandscapeTextureLayers();
+    EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
+    const std::vector<std::uint32_t>& rvecMain = fnPixels(poLandscape->m_spTexture);
+    ASSERT_EQ(rvecMain.size(), 32u * 32u);
+    for (int iY = 0; iY < 32; ++iY)
+        for (int iX = 0; iX < 32; ++iX)
+        {
+            const std::uint32_t uiExpected = CLandscape::SampleTexel(25.0f * static_cast<float>(iX) / 500.0f, 25.0f * static_cast<float>(iY) / 500.0f,
+                                                                     rvecClimates[CLIMAT_LAND].m_spColourImage.get());
+            const std::uint32_t uiTexel = rvecMain[static_cast<std::size_t>(iY * 32 + iX)];
+            ASSERT_EQ(fnR(uiTexel), static_cast<int>(uiExpected & 0xFF)) << iX << "," << iY;
+            ASSERT_EQ(fnG(uiTexel), static_cast<int>(uiExpected >> 8 & 0xFF));
+            ASSERT_EQ(fnB(uiTexel), static_cast<int>(uiExpected >> 16 & 0xFF));
+        }
+}
