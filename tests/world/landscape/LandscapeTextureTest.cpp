@@ -130,6 +130,7 @@ TEST_F(LandscapeTexture, TheLayeredBakeOfSixteenCellsIsReproducible)
     LandscapeReports oReports;
     poLandscape->CreateLandscapeTextureLayers();
     EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
+    EXPECT_TRUE(oReports.m_fn_bLogged("CreateLandscapeTexture:Time="));
     const Scene_TPointer<Scene_CTexture> aspFirst[4] = {poLandscape->m_spTexture, poLandscape->m_spTextureA1, poLandscape->m_spTextureA2,
                                                         poLandscape->m_spTextureA3};
     for (const auto& rspTexture : aspFirst)
