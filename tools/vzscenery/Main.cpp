@@ -29,7 +29,9 @@ bool fnWriteBytes(const std::filesystem::path& _oPath, const std::vector<std::ui
     std::filesystem::create_directories(_oPath.parent_path(), oError);
     std::ofstream oFile(_oPath, std::ios::binary | std::ios::trunc);
     oFile.write(reinterpret_cast<const char*>(_rvecBytes.data()), static_cast<std::streamsize>(_rvecBytes.size()));
-    if (_rvecBytes.empty() || !oFile.good())
+    // A full disk shows only when the buffered bytes go out.
+    oFile.close();
+    if (_rvecBytes.empty() || oFile.fail())
     {
         *_pstrError = "cannot write " + _oPath.string();
         return false;
