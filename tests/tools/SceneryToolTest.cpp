@@ -1,14 +1,18 @@
 // The scenery tool (vzscenery): its descriptions, the typed attributes it writes (a value of the
 // wrong type left out and reported), the scenes it saves and the run folder's libraries made
 // byte for byte again.
+#include "GroundTextures.h"
 #include "SceneryDescription.h"
 
+#include "picture/DdsPicture.h"
+#include "picture/DxtCodec.h"
 #include "scene/Stream.h"
 #include "scene/TriShape.h"
 #include "support/CommandRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,6 +120,57 @@ TEST(SceneryTool, RunFolderLibrariesAreMadeAgainByteForByte)
     }
     EXPECT_GT(iFiles, 6);
     EXPECT_EQ(fnRunCommand(std::string("'") + VZSCENERY_PATH + "' only-one").m_iExitCode, 2);
+}
+
+TEST(SceneryTool, GroundPicturesGoToTheStageKitsFolders)
+{
+    const std::pair<const char*, const char*> aoCases[] = {
+        {"Default_Sand.tga", "TQ_Stages/textures/Default_Sand.dds"},
+        {"Default_Land_Grass.tga", "TQ_Stages/textures/Default_Land_Grass.dds"},
+        {"Default_SlopeHigh_s.tga", "TQ_Stages/textures/specular/Default_SlopeHigh_s.dds"},
+        {"detail1024.tga", "StageEditor/detail1024.dds"},
+    };
+    for (const auto& [szName, szPath] : aoCases)
+        EXPECT_EQ(Vzscn_fnGroundTexturePath(szName), szPath);
+}
+
+TEST(SceneryTool, GroundTexturesAreGrainedAlikeAndStoredAsDxt1WithEveryLevel)
+{
+    // A picture of two flat halves.
+    std::vector<std::uint32_t> vecPixels(64 * 32);
+    for (std::size_t i = 0; i < vecPixels.size(); ++i)
+        vecPixels[i] = (i % 64) < 32 ? 0xFF5F7F3Au : 0xFFC9B48Au;
+    std::vector<std::uint32_t> vecGrained = vecPixels;
+    Vzscn_fnGrain(vecGrained, 64, 32);
+    std::vector<std::uint32_t> vecAgain = vecPixels;
+    Vzscn_fnGrain(vecAgain, 64, 32);
+    EXPECT_EQ(vecGrained, vecAgain);
+    int iChanged = 0;
+    for (std::size_t i = 0; i < vecPixels.size(); ++i)
+    {
+        iChanged += vecGrained[i] != vecPixels[i];
+        for (int iShift : {0, 8, 16})
+            ASSERT_LE(std::abs(static_cast<int>(vecGrained[i] >> iShift & 0xFF) - static_cast<int>(vecPixels[i] >> iShift & 0xFF)), 10);
+        ASSERT_EQ(vecGrained[i] >> 24, 0xFFu);
+    }
+    EXPECT_GT(iChanged, 1500);
+
+    const std::vector<std::uint8_t> vecBytes = Vzscn_fnEncodeGroundTexture(vecPixels, 64, 32);
+    Pic_CDdsImage oImage;
+    ASSERT_EQ(Pic_fnDecodeDDSImage(vecBytes.data(), vecBytes.size(), "ground.dds", oImage), Pic_eDds_OK);
+    EXPECT_EQ(oImage.m_oHeader.m_eFormat, Pic_EDdsFormat::DXT1);
+    EXPECT_EQ(oImage.m_oHeader.m_uiWidth, 64u);
+    EXPECT_EQ(oImage.m_oHeader.m_uiHeight, 32u);
+    EXPECT_EQ(oImage.m_oHeader.m_uiLevels, 7u);
+    std::vector<std::uint32_t> vecDecoded(64 * 32);
+    Pic_fnDecodeDxt(Pic_EDxt::DXT1, oImage.m_fn_rvecLevel(0, 0).data(), 64, 32, vecDecoded.data());
+    for (std::size_t i = 0; i < vecPixels.size(); ++i)
+        for (int iShift : {0, 8, 16})
+            ASSERT_LE(std::abs(static_cast<int>(vecDecoded[i] >> iShift & 0xFF) - static_cast<int>(vecPixels[i] >> iShift & 0xFF)), 8) << i;
+    // The last level is the mean of both halves.
+    std::uint32_t uiLast = 0;
+    Pic_fnDecodeDxt(Pic_EDxt::DXT1, oImage.m_fn_rvecLevel(0, 6).data(), 1, 1, &uiLast);
+    EXPECT_NEAR(static_cast<int>(uiLast >> 8 & 0xFF), (0x7F + 0xB4) / 2, 6);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // vzscenery: the bloc libraries and their textures, from readable descriptions (README.md).
 #include "ArtPainter.h"
+#include "GroundTextures.h"
 #include "SceneryDescription.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,22 @@ std::vector<std::string> fnFilesOf(const std::string& _strFolder, const std::str
             vecFiles.push_back(roEntry.path().string());
     std::sort(vecFiles.begin(), vecFiles.end());
     return vecFiles;
+}
+
+bool fnWriteBytes(const std::filesystem::path& _oPath, const std::vector<std::uint8_t>& _rvecBytes, std::string* _pstrError)
+{
+    std::error_code oError;
+    std::filesystem::create_directories(_oPath.parent_path(), oError);
+    std::ofstream oFile(_oPath, std::ios::binary | std::ios::trunc);
+    oFile.write(reinterpret_cast<const char*>(_rvecBytes.data()), static_cast<std::streamsize>(_rvecBytes.size()));
+    // A full disk shows only when the buffered bytes go out.
+    oFile.close();
+    if (_rvecBytes.empty() || oFile.fail())
+    {
+        *_pstrError = "cannot write " + _oPath.string();
+        return false;
+    }
+    return true;
 }
 
 int fnFail(const std::string& _strError)
@@ -49,7 +67,8 @@ int main(int _iArgc, char** _ppArgv)
 
     // Everything is read and made before anything is written.
     std::vector<Vzart_SDescription> vecArt;
-    for (const std::string& rstrFile : fnFilesOf(rstrSource + "/textures", ".art"))
+    const std::vector<std::string> vecArtFiles = fnFilesOf(rstrSource + "/textures", ".art");
+    for (const std::string& rstrFile : vecArtFiles)
         if (!Vzart_fnReadDescription(rstrFile, &vecArt.emplace_back(), &strError))
             return fnFail(strError);
     std::vector<Vzscn_SDescription> vecBlocs;
@@ -62,18 +81,30 @@ int main(int _iArgc, char** _ppArgv)
     }
 
     Vzart_CFaces oFaces(strFaces);
-    for (const Vzart_SDescription& roDescription : vecArt)
+    for (std::size_t uiArt = 0; uiArt < vecArt.size(); ++uiArt)
+    {
+        const Vzart_SDescription& roDescription = vecArt[uiArt];
+        const bool bGround = std::filesystem::path(vecArtFiles[uiArt]).filename() == VZSCN_GROUND_DESCRIPTION;
         for (const Vzart_SPicture& roPicture : roDescription.m_vecPictures)
         {
             Vzart_SCanvas oCanvas;
             if (!Vzart_fnPaint(roDescription, roPicture, oFaces, &oCanvas, &strError))
                 return fnFail(strError);
+            if (bGround)
+            {
+                Vzscn_fnGrain(oCanvas.m_vecPixels, oCanvas.m_iWidth, oCanvas.m_iHeight);
+                if (!fnWriteBytes(std::filesystem::path(rstrRun) / Vzscn_fnGroundTexturePath(roPicture.m_strName),
+                                  Vzscn_fnEncodeGroundTexture(oCanvas.m_vecPixels, oCanvas.m_iWidth, oCanvas.m_iHeight), &strError))
+                    return fnFail(strError);
+                continue;
+            }
             const std::filesystem::path oPath = std::filesystem::path(rstrRun) / "Blocs" / "Textures" / roPicture.m_strName;
             std::error_code oError;
             std::filesystem::create_directories(oPath.parent_path(), oError);
             if (!Vzart_fnSavePicture(oPath.string(), oCanvas, &strError))
                 return fnFail(strError);
         }
+    }
     for (const Vzscn_SDescription& roDescription : vecBlocs)
         for (const Vzscn_SLibrary& roLibrary : roDescription.m_vecLibraries)
         {

@@ -10,18 +10,22 @@
 
 #include "core/tools/Segment2D.h"
 #include "render/PixelData.h"
+#include "scene/Geometry.h"
 #include "scene/Node.h"
 #include "scene/Point3.h"
+#include "scene/Texture.h"
 #include "stage/Landscape.h"
 #include "stage/StageData.h"
 
 #include <cfloat>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class Scene_CLight;
+class Scene_CTexture;
 
 // The climate layers of the ground.
 enum LandscapeClimateKind
@@ -108,6 +112,19 @@ LandscapeMappingSizes& Landscape_fnGetMappingSizes();
 // Default climate texture names, and the three specular ones.
 const char* Landscape_fnGetDefaultClimateTexture(int _iKind);
 const char* Landscape_fnGetDefaultSpecularTexture(int _iSlot);
+
+// What the ground's texture bake reads of the forest controller: the shade size of each tree
+// model (a tree darkens the texel under it by half of it).
+class LandscapeForestShades
+{
+public:
+    virtual ~LandscapeForestShades() = default;
+    virtual int GetTreeShadeSize(int _iModel) const = 0;
+};
+
+// The suffixes of the baked textures' cache names, in the order main, A1, A2, A3.
+constexpr const char* LANDSCAPE_TEXTURE_SUFFIXES[4] = {".LandscapeTexture.dds", ".LandscapeTextureA1.dds", ".LandscapeTextureA2.dds",
+                                                       ".LandscapeTextureA3.dds"};
 
 // The reach added to a cell's diagonal around each race-path point.
 constexpr float LANDSCAPE_ROAD_REACH = 15.0f;
@@ -202,6 +219,37 @@ public:
     const std::string& GetClimateTexture(int _iKind) const { return m_aszClimateTextures[_iKind]; }
     void SetClimateTexture(int _iKind, const std::string& _strName) { m_aszClimateTextures[_iKind] = _strName; }
 
+    // --- The ground's textures --------------------------------------------------------------
+    // The colour of the whole terrain baked into one texture of 4 texels per cell, its alpha
+    // the shade of the forests. The layered bake also writes the weights of the eight climates
+    // (A1, A2) and the shade with the two field weights (A3) for the terrain shader; the
+    // colour-only one darkens the ground under the trees instead.
+    void CreateLandscapeTextureLayers();
+    void CreateLandscapeTexture();
+    // The bake the card's pixel-shader profile calls for: the layered one from index 2 up.
+    void CreateGroundTextures();
+    // The four cache names: build key + stage file + suffix.
+    static std::vector<std::string> GetLandscapeTextureNames();
+    // A texture of the RGBA bytes (R, G, B, A in memory), _iSide x _iSide. With a renderer it is
+    // made on its device and saved in the disk cache under the name (bit 0 of the cache flags
+    // then cleared); without one it is only made from the pixels.
+    Scene_TPointer<Scene_CTexture> CreateTextureFromPixels(const std::string& _strName, const std::vector<std::uint8_t>& _rvecPixels,
+                                                           int _iSide);
+    bool IsInTerrainLocal(float _fX, float _fY) const;
+
+    // --- The terrain's mapping on other ground geometry ----------------------------------------
+    // The three texture coordinates of a world point (the baked texture over the bounds, the
+    // detail, the field or meadow repeat) and its colour lit by the sun (white without one).
+    void MapTerrainVertex(const Scene_CPoint3& _roWorld, const Scene_CPoint3& _roNormal, Scene_CTexCoord _aoUV[3],
+                          Scene_CColor& _roColour) const;
+    // A visitor: a geometry gets the mapping of every vertex and the landscape material; other
+    // objects are left alone. Always true, so that the walk goes on.
+    bool MapTerrainTextures(Scene_CObject& _roObject);
+    void MapTerrainTexturesTree(Scene_CObject* _poTree);
+    void MapTerrainTexturesOfNodes(const std::map<std::string, Scene_TPointer<Scene_CNode>>& _rmapNodes);
+    // The terrain's shader and shared properties in place of the geometry's own.
+    void ApplyLandscapeMaterial(Scene_CGeometry& _roGeometry) const;
+
     // --- What the stage presses into the grid ------------------------------------------------
     void SetSceneNode(Scene_CNode* _poNode);
     void ComputeCityPositions();
@@ -247,6 +295,19 @@ public:
     float m_fLiveTreeRangeFactor = 0.0f;
     std::string m_szKitName;
     Scene_TPointer<Scene_CNode> m_spSceneNode;
+    // The forest controller's tree models (none: every tree shades as a model of 70), and the
+    // trees placed on the ground, one list per model.
+    const LandscapeForestShades* m_poForestController = nullptr;
+    std::vector<std::vector<Scene_CPoint3>> m_vecStaticTrees;
+    std::vector<std::vector<Scene_CPoint3>> m_vecLiveTrees;
+    // The baked textures: colour with shade, the weights of climates 0-3 and 4-7, and the shade
+    // with the two field weights.
+    Scene_TPointer<Scene_CTexture> m_spTexture;
+    Scene_TPointer<Scene_CTexture> m_spTextureA1;
+    Scene_TPointer<Scene_CTexture> m_spTextureA2;
+    Scene_TPointer<Scene_CTexture> m_spTextureA3;
+    // The properties every piece of terrain shares (material, texturing), in order.
+    std::vector<Scene_TPointer<Scene_CProperty>> m_vecTerrainProperties;
 
     float* m_fn_pfGetHeights() { return m_spHeights != nullptr ? m_spHeights->data() : nullptr; }
 
@@ -255,6 +316,7 @@ private:
     int m_fn_iIndex(int _iX, int _iY) const { return _iY + _iX * m_iNumVertsY; }
     bool m_fn_bCheckVertex(int _iX, int _iY) const;
     void m_fn_vMarkCityCells(Scene_CObject& _roObject);
+    void m_fn_vBakeTextures(bool _bLayers);
 
     std::shared_ptr<std::vector<float>> m_spHeights;
     std::shared_ptr<std::vector<LandscapeVertexInfo>> m_spVertexInfos;

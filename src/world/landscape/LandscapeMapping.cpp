@@ -1,0 +1,94 @@
+// The terrain's mapping on the other geometry that lies on the ground (road surroundings,
+// transition pieces): the baked texture, the detail and field repeats, the sun's light in the
+// vertex colours, and the terrain's material.
+#include "world/landscape/Landscape.h"
+
+#include "scene/Light.h"
+#include "world/scenery/BlocPasses.h"
+
+#include <algorithm>
+
+void CLandscape::MapTerrainVertex(const Scene_CPoint3& _roWorld, const Scene_CPoint3& _roNormal, Scene_CTexCoord _aoUV[3],
+                                  Scene_CColor& _roColour) const
+{
+    const LandscapeMappingSizes& roSizes = Landscape_fnGetMappingSizes();
+    const float fDX = _roWorld.x - m_oBoundMin.x;
+    const float fDY = _roWorld.y - m_oBoundMin.y;
+    _aoUV[0] = {fDX / (m_oBoundMax.x - m_oBoundMin.x), fDY / (m_oBoundMax.y - m_oBoundMin.y)};
+    _aoUV[1] = {fDX / roSizes.m_fDetail, fDY / roSizes.m_fDetail};
+    float fField = roSizes.m_fField2;
+    if (HasVertexInfo())
+    {
+        int iX = 0;
+        int iY = 0;
+        GetNearestVertex(_roWorld.x, _roWorld.y, iX, iY);
+        const LandscapeVertexInfo& roInfo = GetVertexInfo(iX, iY);
+        if (roInfo.m_fFieldExtentX > 0.0f || roInfo.m_fFieldExtentY > 0.0f)
+            fField = roSizes.m_fField1;
+    }
+    _aoUV[2] = {fDX / fField, fDY / fField};
+
+    _roColour = Scene_CColor();
+    if (m_spSun == nullptr)
+        return;
+    Scene_CPoint3 oAmbient(0.0f, 0.0f, 0.0f);
+    if (const CStageData* poStage = fnGetOwner(); poStage != nullptr && poStage->fnGetAmbientLight() != nullptr)
+        oAmbient = poStage->fnGetAmbientLight()->GetColor() * poStage->fnGetAmbientLight()->GetDimmer();
+    const StageBuilder_SSun oSun = StageBuilder_SSun::s_fn_oFromLight(*m_spSun, oAmbient);
+    const float fFacing = std::max(0.0f, -_roNormal.Dot(oSun.m_oDirection));
+    const Scene_CPoint3 oLight = oSun.m_oAmbient + oSun.m_oDiffuse * fFacing;
+    _roColour.r = std::clamp(oLight.x, 0.0f, 1.0f);
+    _roColour.g = std::clamp(oLight.y, 0.0f, 1.0f);
+    _roColour.b = std::clamp(oLight.z, 0.0f, 1.0f);
+    _roColour.a = 1.0f;
+}
+
+bool CLandscape::MapTerrainTextures(Scene_CObject& _roObject)
+{
+    Scene_CGeometry* poGeometry = _roObject.AsGeometry();
+    Scene_CGeometryData* poData = poGeometry != nullptr ? poGeometry->GetModelData() : nullptr;
+    if (poData == nullptr)
+        return true;
+    poGeometry->Update(0.0f, false);
+    const std::size_t uiCount = static_cast<std::size_t>(poData->GetVertexCount());
+    poData->m_vecUVSets.assign(3, std::vector<Scene_CTexCoord>(uiCount));
+    poData->m_vecColors.assign(uiCount, Scene_CColor());
+    const bool bNormals = poData->m_vecNormals.size() == uiCount;
+    for (std::size_t i = 0; i < uiCount; ++i)
+    {
+        // The whole world placement, its scale included.
+        const Scene_CPoint3 oWorld =
+            poGeometry->GetWorldRotate() * (poData->m_vecPositions[i] * poGeometry->GetWorldScale()) + poGeometry->GetWorldTranslate();
+        const Scene_CPoint3 oNormal = bNormals ? poData->m_vecNormals[i] : Scene_CPoint3(0.0f, 0.0f, 1.0f);
+        Scene_CTexCoord aoUV[3];
+        MapTerrainVertex(oWorld, oNormal, aoUV, poData->m_vecColors[i]);
+        for (std::size_t uiSet = 0; uiSet < 3; ++uiSet)
+            poData->m_vecUVSets[uiSet][i] = aoUV[uiSet];
+    }
+    poData->MarkAsChanged(Scene_CGeometryData::eTexCoords | Scene_CGeometryData::eColors);
+    ApplyLandscapeMaterial(*poGeometry);
+    return true;
+}
+
+void CLandscape::MapTerrainTexturesTree(Scene_CObject* _poTree)
+{
+    auto fnVisit = [this](Scene_CObject& _roObject) { return MapTerrainTextures(_roObject); };
+    VisitNodes(_poTree, fnVisit);
+}
+
+void CLandscape::MapTerrainTexturesOfNodes(const std::map<std::string, Scene_TPointer<Scene_CNode>>& _rmapNodes)
+{
+    for (const auto& [rstrName, rspNode] : _rmapNodes)
+        MapTerrainTexturesTree(rspNode.get());
+}
+
+void CLandscape::ApplyLandscapeMaterial(Scene_CGeometry& _roGeometry) const
+{
+    _roGeometry.SetShaderName("LandscapeLayers");
+    while (!_roGeometry.GetProperties().empty())
+        _roGeometry.DetachProperty(_roGeometry.GetProperties().front().get());
+    for (const Scene_TPointer<Scene_CProperty>& rspProperty : m_vecTerrainProperties)
+        _roGeometry.AttachProperty(rspProperty.get());
+    ShaderMapSetter oSetter{false};
+    VisitNodes(&_roGeometry, oSetter);
+}
