@@ -16,10 +16,22 @@
 
 namespace {
 
+// The vertices of a map's element: x, y, z, colour, u, v.
+constexpr int VERTEX_FLOATS = 6;
+constexpr int VERTEX_UV_OFFSET = 4;
+
+// The file on disk of a path, when one can be read there.
+bool fnCanOpen(const std::string& _strPath)
+{
+    return File_fnIsRegularFile(Plat_fnResolvePath(_strPath));
+}
+
+} // namespace
+
 // The buffer's arguments for a kit (the third argument onwards of the 3D layer's list): the
 // kit's texture kind, quality 3, materials expected, no sequence, not built now, texture flag,
 // stage flags 0x48, path mode 1, sorting and both decompressions, geometry released.
-Draw3D_SAnimBufferArgs fnKitBufferArgs(const Menu_CEngine& _roEngine, std::int32_t _iTextureKind, std::int32_t _iLoadMode)
+Draw3D_SAnimBufferArgs Menu_fnKitBufferArgs(const Menu_CEngine& _roEngine, std::int32_t _iTextureKind, std::int32_t _iLoadMode)
 {
     Draw3D_SAnimBufferArgs oArgs;
     oArgs.m_iTextureFormatMode = _roEngine.m_fn_iGetTextureFormatMode();
@@ -42,18 +54,6 @@ Draw3D_SAnimBufferArgs fnKitBufferArgs(const Menu_CEngine& _roEngine, std::int32
     oArgs.m_bDarkPrelight = 0;
     return oArgs;
 }
-
-// The vertices of a map's element: x, y, z, colour, u, v.
-constexpr int VERTEX_FLOATS = 6;
-constexpr int VERTEX_UV_OFFSET = 4;
-
-// The file on disk of a path, when one can be read there.
-bool fnCanOpen(const std::string& _strPath)
-{
-    return File_fnIsRegularFile(Plat_fnResolvePath(_strPath));
-}
-
-} // namespace
 
 Menu_CMaterialKit::Menu_CMaterialKit(Menu_CEngine* _poEngine, std::int32_t _iId, std::int32_t _iLoadMode, std::int32_t _bOnDemand)
     : Menu_CKit(_poEngine, Menu_eKit_Material, _iId, _iLoadMode, _bOnDemand)
@@ -84,7 +84,7 @@ bool Menu_CMaterialKit::m_fn_bLoad(const char* _szFile)
         return false;
     m_strName = _szFile;
     m_poAnimBuffer = std::make_unique<Draw3D_CAnimBuffer>(m_poEngine->m_fn_poGetMemoryBlock(), m_poEngine->m_fn_poGetDevice(), _szFile,
-                                                          fnKitBufferArgs(*m_poEngine, m_iSceneLoadKind, m_iLoadTextureMode));
+                                                          Menu_fnKitBufferArgs(*m_poEngine, m_iSceneLoadKind, m_iLoadTextureMode));
     Draw3D_CMaterialKit* poMaterials = m_poAnimBuffer->m_fn_poGetMaterialKit();
     if (poMaterials != nullptr)
     {
