@@ -613,9 +613,11 @@ void Gui_CGameDevice::m_fn_vBeginTarget(MultiAPI_CTexture* _poTexture)
     const auto oFound = m_oTextures.find(_poTexture->m_iDeviceHandle);
     if (!VZ_CHECK(oFound != m_oTextures.end(), "Drawing into a texture the device does not hold: skipped"))
         return;
+    if (m_poGpu != nullptr && !VZ_CHECK(oFound->second.m_hGpu != 0, "Drawing into a texture the card does not hold: skipped"))
+        return;
     m_oViewportBeforeTarget = m_oViewportInForce;
     m_iTargetTexture = _poTexture->m_iDeviceHandle;
-    if (m_poGpu == nullptr || oFound->second.m_hGpu == 0)
+    if (m_poGpu == nullptr)
         return;
     STarget& roTarget = m_oTargets[m_iTargetTexture];
     if (roTarget.m_hTarget == 0)

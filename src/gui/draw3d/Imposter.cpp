@@ -98,7 +98,9 @@ void Draw3D_CModule::m_fn_vSetUpImposter()
     Draw3D_CImposter& roImposter = *m_poImposter;
     if (poDevice != nullptr)
         poDevice->m_fn_iCommand(MultiAPI_ECommand_LoadTexture, &roImposter.m_oTexture, nullptr);
-    if (roImposter.m_oTexture.m_iDeviceHandle < 0)
+    // A texture that loaded empty could not hold the picture either.
+    const MultiAPI_CTexture& roTexture = roImposter.m_oTexture;
+    if (roTexture.m_iDeviceHandle < 0 || roTexture.m_iWidth <= 0 || roTexture.m_iHeight <= 0)
     {
         m_bUseImposter = 0;
         return;
@@ -130,8 +132,9 @@ void Draw3D_CModule::m_fn_vRenderImposter(const Basic_CMatrix& _roViewer)
     if (!Draw3D_fnHolds(fRadius > 0.0f, "m_fRadius>0", "Bad parameter."))
         return;
 
-    poDevice->m_fn_iCommand(MultiAPI_ECommand_Clear, &poImposter->m_oClear, nullptr);
+    // The texture is cleared, not the frame drawn so far: the clear follows the switch.
     poDevice->m_fn_iCommand(MultiAPI_ECommand_BeginRenderTarget, &poImposter->m_oTexture, nullptr);
+    poDevice->m_fn_iCommand(MultiAPI_ECommand_Clear, &poImposter->m_oClear, nullptr);
 
     Draw3D_CCamera& roCamera = poImposter->m_oCamera;
     roCamera.m_fn_roPosition() = oEye;

@@ -391,10 +391,21 @@ TEST_F(WorldTest, AnImposterFacesItsViewerAndIsRenderedIntoItsTexture)
     EXPECT_EQ(poModule->m_bUseImposter, 0);
     ASSERT_NE(poModule->m_fn_poGetImposter(), nullptr);
     EXPECT_STREQ(poModule->m_fn_poGetImposter()->m_oTexture.m_fn_szGetName(), "Textures/FX/lac01.tga");
+    // Nor does one the device holds empty (its picture missing).
+    m_oDevice.m_fnOnRun = [](MultiAPI_CCommand& _roCommand) {
+        if (_roCommand.code == MultiAPI_ECommand_LoadTexture)
+            static_cast<MultiAPI_CTexture*>(_roCommand.data)->m_iDeviceHandle = 4;
+    };
+    poModule->m_fn_vSetUpImposter();
+    EXPECT_EQ(poModule->m_bUseImposter, 0);
 
     m_oDevice.m_fnOnRun = [](MultiAPI_CCommand& _roCommand) {
         if (_roCommand.code == MultiAPI_ECommand_LoadTexture)
-            static_cast<MultiAPI_CTexture*>(_roCommand.data)->m_iDeviceHandle = 5;
+        {
+            MultiAPI_CTexture* poTexture = static_cast<MultiAPI_CTexture*>(_roCommand.data);
+            poTexture->m_iDeviceHandle = 5;
+            poTexture->m_iWidth = poTexture->m_iHeight = 64;
+        }
     };
     m_oDevice.m_vecRuns.clear();
     poModule->m_fn_vSetUpImposter();
@@ -418,10 +429,10 @@ TEST_F(WorldTest, AnImposterFacesItsViewerAndIsRenderedIntoItsTexture)
     EXPECT_EQ(roImposter.m_aoVertices[3].u, 1.0f);
     EXPECT_EQ(roImposter.m_aoVertices[3].v, 1.0f);
 
-    // Rendering: cleared, drawn into the texture through its own camera, then back.
+    // Rendering: into the texture, cleared, drawn through its own camera, then back.
     m_oDevice.m_vecRuns.clear();
     poModule->m_fn_vRenderImposter(oViewer);
-    const std::vector<std::int32_t> vecRender = {MultiAPI_ECommand_Clear,           MultiAPI_ECommand_BeginRenderTarget,
+    const std::vector<std::int32_t> vecRender = {MultiAPI_ECommand_BeginRenderTarget, MultiAPI_ECommand_Clear,
                                                  MultiAPI_ECommand_Enable3DState,   MultiAPI_ECommand_SetProjection,
                                                  MultiAPI_ECommand_SetView,         MultiAPI_ECommand_SetWorldMatrix,
                                                  MultiAPI_ECommand_None,            MultiAPI_ECommand_DrawPrimitiveList,
@@ -448,7 +459,11 @@ TEST_F(WorldTest, TheDrawCallbackShowsTheBillboardOnlyFarAway)
     Draw3D_CModule* poModule = poWorld->m_fn_poGetAnimBuffer()->m_fn_poGetAnim(1)->m_fn_poGetLOD(0)->m_fn_poGetModule(0);
     m_oDevice.m_fnOnRun = [](MultiAPI_CCommand& _roCommand) {
         if (_roCommand.code == MultiAPI_ECommand_LoadTexture)
-            static_cast<MultiAPI_CTexture*>(_roCommand.data)->m_iDeviceHandle = 1;
+        {
+            MultiAPI_CTexture* poTexture = static_cast<MultiAPI_CTexture*>(_roCommand.data);
+            poTexture->m_iDeviceHandle = 1;
+            poTexture->m_iWidth = poTexture->m_iHeight = 64;
+        }
     };
     poModule->m_fn_vSetUpImposter();
     ASSERT_EQ(poModule->m_bUseImposter, 1);
