@@ -554,7 +554,10 @@ void Gui_CGameDevice::m_fn_vDraw3D(const MultiAPI_CPrimitiveList& _roList, std::
     m_poGpu->m_fn_bSetUniform(m_hProgram, "uHasTexture", Plat_EGpuUniform::Float, &fHasTexture);
     m_poGpu->m_fn_bSetUniform(m_hProgram, "uColorOp", Plat_EGpuUniform::Float, &fColorOp);
     m_poGpu->m_fn_bSetUniform(m_hProgram, "uAlphaOp", Plat_EGpuUniform::Float, &fAlphaOp);
-    m_poGpu->m_fn_vSetTextureUnit(0, fHasTexture > 0.0f ? m_hTexture : 0, Plat_SGpuSampler());
+    // The device's textures have one level: a sampler reading levels below would find none.
+    Plat_SGpuSampler oSampler;
+    oSampler.m_eMipFilter = Plat_EGpuMipFilter::None;
+    m_poGpu->m_fn_vSetTextureUnit(0, fHasTexture > 0.0f ? m_hTexture : 0, oSampler);
     m_poGpu->m_fn_vSetRenderState(m_oRenderState);
     if (!m_poGpu->m_fn_bDraw(oDraw))
         VZ_REPORT("false", "error");
