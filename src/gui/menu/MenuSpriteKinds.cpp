@@ -349,6 +349,10 @@ void Menu_CSprite3D::m_fn_vUpdate(float /*_fStep*/)
     if (s != 1.0f)
         m_aoMatrices[MATRIX_SCALE].m[2][2] = s;
     m_fn_vBuildFinal();
+    // The chain set the final matrix of the previous update: the mesh is drawn under this one,
+    // so that a sprite's first frame, or one after a move, is drawn where it is.
+    if (m_poEngine != nullptr && m_poEngine->m_fn_poGetDevice() != nullptr)
+        m_poEngine->m_fn_poGetDevice()->m_fn_iCommand(MultiAPI_ECommand_SetWorldMatrix, &m_aoMatrices[MATRIX_FINAL], nullptr);
     m_fn_vDraw();
 }
 
