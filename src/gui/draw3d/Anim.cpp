@@ -3,7 +3,6 @@
 #include "gui/draw3d/Anim.h"
 
 #include "gui/draw/Device.h"
-#include "gui/draw3d/Imposter.h"
 #include "gui/draw3d/LightKit.h"
 #include "gui/draw3d/Progress.h"
 #include "gui/draw3d/Report.h"

@@ -205,6 +205,12 @@ private:
 // compression modes, lists and unpacking steps, reporting what does not hold (see the source).
 void Draw3D_fnBuildModuleBuffers(Draw3D_CElement& _roElement, const Draw3D_SElementArgs& _roArgs);
 
+// Deletes a module's imposter, whose records the module's users need not see.
+struct Draw3D_SImposterDelete
+{
+    void operator()(Draw3D_CImposter* _poImposter) const;
+};
+
 class Draw3D_CModule : public MultiAPI_CCallback
 {
 public:
@@ -310,7 +316,7 @@ private:
     MultiAPI_CCommand m_aoDrawList[DRAW_NODES];
     MultiAPI_CCommand m_oLoadList;
     MultiAPI_CCommand m_oReleaseList;
-    std::unique_ptr<Draw3D_CImposter> m_poImposter;
+    std::unique_ptr<Draw3D_CImposter, Draw3D_SImposterDelete> m_poImposter;
 };
 
 class Draw3D_CLod

@@ -75,6 +75,11 @@ void Draw3D_CImposter::m_fn_vCallback()
         m_poModule->m_fn_vRenderImposter(*m_poViewer);
 }
 
+void Draw3D_SImposterDelete::operator()(Draw3D_CImposter* _poImposter) const
+{
+    delete _poImposter;
+}
+
 Draw3D_CModule::~Draw3D_CModule() = default;
 
 Basic_CVector Draw3D_CModule::m_fn_oGetSphereCentre() const
@@ -94,7 +99,7 @@ void Draw3D_CModule::m_fn_vSetUpImposter()
     m_bUseImposter = 1;
     MultiAPI_CDevice* poDevice = m_oContext.m_poDevice;
     if (m_poImposter == nullptr)
-        m_poImposter = std::make_unique<Draw3D_CImposter>(this, poDevice);
+        m_poImposter.reset(new Draw3D_CImposter(this, poDevice));
     Draw3D_CImposter& roImposter = *m_poImposter;
     if (poDevice != nullptr)
         poDevice->m_fn_iCommand(MultiAPI_ECommand_LoadTexture, &roImposter.m_oTexture, nullptr);

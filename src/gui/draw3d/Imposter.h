@@ -16,7 +16,7 @@
 class Draw3D_CModule;
 class MultiAPI_CDevice;
 
-class Draw3D_CImposter : public MultiAPI_CCallback
+class Draw3D_CImposter final : public MultiAPI_CCallback
 {
 public:
     Draw3D_CImposter(Draw3D_CModule* _poModule, MultiAPI_CDevice* _poDevice);

@@ -4,7 +4,6 @@
 #include "gui/draw3d/AnimInstance.h"
 #include "gui/draw3d/World.h"
 #include "gui/menu/MenuEngine.h"
-#include "gui/menu/MenuMaterialKit.h"
 #include "gui/menu/MenuReport.h"
 
 #include "core/basic/Assert.h"
@@ -150,6 +149,33 @@ bool Menu_CFontKit::m_fn_bLoad(const char* _szDirectory)
     }
     m_eState = Menu_EKit_Read;
     return true;
+}
+
+// The buffer's arguments for a kit (the third argument onwards of the 3D layer's list): the
+// kit's texture kind, quality 3, materials expected, no sequence, not built now, texture flag,
+// stage flags 0x48, path mode 1, sorting and both decompressions, geometry released.
+Draw3D_SAnimBufferArgs Menu_fnKitBufferArgs(const Menu_CEngine& _roEngine, std::int32_t _iTextureKind, std::int32_t _iLoadMode)
+{
+    Draw3D_SAnimBufferArgs oArgs;
+    oArgs.m_iTextureFormatMode = _roEngine.m_fn_iGetTextureFormatMode();
+    oArgs.m_iTextureKind = _iTextureKind;
+    oArgs.m_iQuality = 3;
+    oArgs.m_bMaterialsExpected = 1;
+    oArgs.m_bMeshSequence = 0;
+    oArgs.m_bBuildNow = 0;
+    oArgs.m_iMultiStage = _roEngine.m_fn_bGetMultiStage();
+    oArgs.m_bTextureFlag = 1;
+    oArgs.m_i32bfStageFlags = 0x48;
+    oArgs.m_iPathMode = 1;
+    oArgs.m_bTransparencySorting = 1;
+    oArgs.m_bGlobalDecompression = 1;
+    oArgs.m_bLocalDecompression = 1;
+    oArgs.m_bReleaseGeometry = 1;
+    oArgs.m_i32bfTextureLists = _iLoadMode;
+    oArgs.m_bHeightTint = 0;
+    oArgs.m_fHeightTintLevel = 0.0f;
+    oArgs.m_bDarkPrelight = 0;
+    return oArgs;
 }
 
 Menu_CSpriteMesh::Menu_CSpriteMesh(Menu_CMeshKit* _poKit, Draw3D_CAnimInstance* _poInstance)

@@ -19,6 +19,11 @@ class Draw3D_CAnimInstance;
 class Draw3D_CWorld;
 class Menu_CEngine;
 class Mem_CBlock;
+struct Draw3D_SAnimBufferArgs;
+
+// The animation buffer's arguments a kit builds its scene with: the engine's texture format
+// and stages, the kit's texture kind and load mode, the rest as every kit has them.
+Draw3D_SAnimBufferArgs Menu_fnKitBufferArgs(const Menu_CEngine& _roEngine, std::int32_t _iTextureKind, std::int32_t _iLoadMode);
 
 class Menu_CKit : public Menu_ISpriteMapOwner
 {

@@ -28,33 +28,6 @@ bool fnCanOpen(const std::string& _strPath)
 
 } // namespace
 
-// The buffer's arguments for a kit (the third argument onwards of the 3D layer's list): the
-// kit's texture kind, quality 3, materials expected, no sequence, not built now, texture flag,
-// stage flags 0x48, path mode 1, sorting and both decompressions, geometry released.
-Draw3D_SAnimBufferArgs Menu_fnKitBufferArgs(const Menu_CEngine& _roEngine, std::int32_t _iTextureKind, std::int32_t _iLoadMode)
-{
-    Draw3D_SAnimBufferArgs oArgs;
-    oArgs.m_iTextureFormatMode = _roEngine.m_fn_iGetTextureFormatMode();
-    oArgs.m_iTextureKind = _iTextureKind;
-    oArgs.m_iQuality = 3;
-    oArgs.m_bMaterialsExpected = 1;
-    oArgs.m_bMeshSequence = 0;
-    oArgs.m_bBuildNow = 0;
-    oArgs.m_iMultiStage = _roEngine.m_fn_bGetMultiStage();
-    oArgs.m_bTextureFlag = 1;
-    oArgs.m_i32bfStageFlags = 0x48;
-    oArgs.m_iPathMode = 1;
-    oArgs.m_bTransparencySorting = 1;
-    oArgs.m_bGlobalDecompression = 1;
-    oArgs.m_bLocalDecompression = 1;
-    oArgs.m_bReleaseGeometry = 1;
-    oArgs.m_i32bfTextureLists = _iLoadMode;
-    oArgs.m_bHeightTint = 0;
-    oArgs.m_fHeightTintLevel = 0.0f;
-    oArgs.m_bDarkPrelight = 0;
-    return oArgs;
-}
-
 Menu_CMaterialKit::Menu_CMaterialKit(Menu_CEngine* _poEngine, std::int32_t _iId, std::int32_t _iLoadMode, std::int32_t _bOnDemand)
     : Menu_CKit(_poEngine, Menu_eKit_Material, _iId, _iLoadMode, _bOnDemand)
 {

@@ -12,11 +12,6 @@
 
 class Draw3D_CAnim;
 class Draw3D_CAnimBuffer;
-struct Draw3D_SAnimBufferArgs;
-
-// The animation buffer's arguments a kit builds its scene with: the engine's texture format
-// and stages, the kit's texture kind and load mode, the rest as every kit has them.
-Draw3D_SAnimBufferArgs Menu_fnKitBufferArgs(const Menu_CEngine& _roEngine, std::int32_t _iTextureKind, std::int32_t _iLoadMode);
 
 // The texture flags a kit clears on load, and the one that marks a texture for dithering.
 constexpr std::int32_t MENU_KIT_CLEARED_TEXTURE_FLAGS = 0xC09;
