@@ -186,6 +186,15 @@ TEST_F(WorldTest, IndicesOutOfRangeAreReportedAndChangeNothing)
     EXPECT_TRUE(m_oLog.m_fn_bContains("3DEngine: Error on animation index."));
     oUnset.m_fn_vAdvance(0, 1.0f);
     EXPECT_TRUE(m_oLog.m_fn_bContains("Animation not initialized: you should call SetAnim."));
+    // A placement naming an animation the scene does not have: reported, drawn as nothing.
+    Msh_Scene* poScene = poWorld->m_fn_poGetAnimBuffer()->m_fn_poGetScene();
+    poScene->GetAnimationInstance(poScene->AddAnimationInstance())->SetAnimationIndex(9);
+    poWorld->m_fn_vPlaceInstances();
+    ASSERT_EQ(poWorld->m_fn_iGetNumInstances(), 4);
+    m_oDevice.m_vecRuns.clear();
+    m_oDevice.m_fn_vExecute(poWorld->m_fn_poGetInstance(3)->m_fn_poGetDrawList());
+    EXPECT_EQ(m_oDevice.m_fn_uiCount(MultiAPI_ECommand_DrawPrimitiveList), 0u);
+    EXPECT_EQ(poWorld->m_fn_poGetInstance(3)->m_fn_poGetAnim(), nullptr);
     Draw3D_CAnimInstance oOrphan(nullptr);
     oOrphan.m_fn_vSetAnim(0, 0.0f);
     oOrphan.m_fn_vUpdateSphere();
