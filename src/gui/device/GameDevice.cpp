@@ -350,6 +350,7 @@ void Gui_CGameDevice::m_fn_vReleaseTexture(MultiAPI_CTexture* _poTexture)
         return;
     if (_poTexture->m_iDeviceHandle >= 0)
     {
+        m_fn_vReleaseTarget(_poTexture->m_iDeviceHandle);
         const auto oFound = m_oTextures.find(_poTexture->m_iDeviceHandle);
         if (oFound != m_oTextures.end())
         {
@@ -594,11 +595,6 @@ void Gui_CGameDevice::m_fn_vSlot9(void*)
 }
 
 void Gui_CGameDevice::m_fn_vSlot10(void*)
-{
-    m_fn_vNotImplemented();
-}
-
-void Gui_CGameDevice::m_fn_vGetViewState(void*)
 {
     m_fn_vNotImplemented();
 }

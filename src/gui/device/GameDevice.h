@@ -4,8 +4,9 @@
 // and the stage-0 operations), indexed lists of pre-transformed vertices (the 2D path) and of
 // untransformed ones through world × view × projection (the 3D path), the vertex formats and
 // the buffers of the 3D layer's lists (made, shared by a module's elements, locked, unpacked
-// into, released), the module matrices and light records, and the screenshot. It acts on codes
-// 3, 4, 5, 6, 9, 35 to 40, 56, 61, 66, 71, 73, 76, 77, 80, 81, 85, 89 to 94, 96, 98, 101 (and,
+// into, released), the module matrices and light records, 3D sections, viewports, clears and
+// drawing into textures, and the screenshot. It acts on codes 3, 4, 5, 6, 9, 25 to 29, 32, 35
+// to 40, 47, 50, 51, 56, 61, 66, 69 to 71, 73, 76, 77, 80, 81, 85, 89 to 94, 96, 98, 101 (and,
 // through the base, 103 and 106) and skips every other. It also answers the displays (adapters
 // and their modes) of the platform's video device and what the card can do.
 #pragma once
@@ -85,6 +86,7 @@ public:
     void m_fn_vGetCaps(MultiAPI_CDeviceCaps* _poCaps, int _iAdapter, int _iWidth, int _iHeight, int _iBits);
     void m_fn_vSlot9(void* _pData) override;
     void m_fn_vSlot10(void* _pData) override;
+    // Writes the view matrix in force (world to camera) into the Basic_CMatrix given.
     void m_fn_vGetViewState(void* _pData) override;
     void m_fn_vSlot12(void* _pData) override;
     void m_fn_vSlot13(void* _pData) override;
@@ -125,6 +127,14 @@ public:
     // Clears the depth (only) to 1.0, so that the 3D scene finds it empty, and gives the 3D
     // scene its state back.
     void m_fn_vEnd2D();
+
+    // Whether a 3D section (26 to 25) is open, and the fill mode last set (51).
+    bool m_fn_bIn3DSection() const { return m_b3DSection; }
+    std::int32_t m_fn_iGetFillMode() const { return m_iFillMode; }
+    // The viewport in force (47), in frame pixels from the top left.
+    const Menu_CViewport& m_fn_roGetViewportInForce() const { return m_oViewportInForce; }
+    // True while drawing goes into a texture (28 to 29).
+    bool m_fn_bDrawsIntoTexture() const { return m_iTargetTexture >= 0; }
 
     std::int32_t m_fn_iGetCachedDepthMode() const { return m_iDepthMode; }
     std::int32_t m_fn_iGetCachedDepthFunction() const { return m_iDepthFunction; }
@@ -198,6 +208,14 @@ private:
     void m_fn_vUnlock(MultiAPI_CPrimitiveList* _poList, bool _bVertices);
     void m_fn_vStream(std::int32_t _iCode, MultiAPI_CStreamQuery* _poQuery);
     void m_fn_vDraw3D(const MultiAPI_CPrimitiveList& _roList, std::int32_t _iFormat);
+    // 3D sections, viewports, clears and targets.
+    void m_fn_vBegin3DSection();
+    void m_fn_vEnd3DSection();
+    void m_fn_vSetViewport(const Menu_CViewport* _poViewport);
+    void m_fn_vClearTarget(const MultiAPI_CClearRecord* _poClear);
+    void m_fn_vBeginTarget(MultiAPI_CTexture* _poTexture);
+    void m_fn_vEndTarget();
+    void m_fn_vReleaseTarget(std::int32_t _iTexture);
     // A new buffer pair of room for that many vertices of the stride and indices.
     std::int32_t m_fn_iMakeBuffers(std::uint32_t _uiVertices, std::uint32_t _uiIndices, std::int32_t _iStride, bool _bDynamic);
     // Places the list's vertices and indices in the buffers (their bytes written); false when
@@ -250,4 +268,18 @@ private:
     SStream m_aoStreams[2]; // vertices, indices
     Plat_HGpuProgram m_hProgram = 0;
     bool m_bProgramFailed = false;
+
+    // A texture drawn into: its target and the depth beside it, made at the first 28.
+    struct STarget
+    {
+        Plat_HGpuTarget m_hTarget = 0;
+        Plat_HGpuTexture m_hDepth = 0;
+    };
+    std::map<std::int32_t, STarget> m_oTargets;
+    std::int32_t m_iTargetTexture = -1;
+    Menu_CViewport m_oViewportInForce;
+    Menu_CViewport m_oViewportBeforeTarget;
+    bool m_bViewportSet = false;
+    bool m_b3DSection = false;
+    std::int32_t m_iFillMode = 1;
 };

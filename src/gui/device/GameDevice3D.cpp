@@ -164,6 +164,43 @@ void Gui_CGameDevice::m_fn_vRun3DCommand(MultiAPI_CCommand& _roCommand)
     case MultiAPI_ECommand_Stream3:
         m_fn_vStream(_roCommand.code, static_cast<MultiAPI_CStreamQuery*>(_roCommand.data));
         break;
+    case MultiAPI_ECommand_Begin3D:
+        m_fn_vBegin3DSection();
+        break;
+    case MultiAPI_ECommand_End3D:
+        m_fn_vEnd3DSection();
+        break;
+    case MultiAPI_ECommand_ResetStates:
+        // Every section ends, the world matrix goes back to the identity.
+        m_fn_vEnd3DSection();
+        m_oWorld.m_fn_vSetIdentity();
+        break;
+    case MultiAPI_ECommand_SetViewport:
+        m_fn_vSetViewport(static_cast<const Menu_CViewport*>(_roCommand.data));
+        break;
+    case MultiAPI_ECommand_ClearViewportDepth:
+        if (m_poGpu != nullptr)
+            m_poGpu->m_fn_vClearTarget(false, 0, true, 1.0f, false, 0);
+        break;
+    case MultiAPI_ECommand_Clear:
+        m_fn_vClearTarget(static_cast<const MultiAPI_CClearRecord*>(_roCommand.data));
+        break;
+    case MultiAPI_ECommand_SetFillMode:
+        if (VZ_CHECK(_roCommand.data != nullptr, "Fill mode without a value"))
+            m_iFillMode = *static_cast<const std::int32_t*>(_roCommand.data);
+        break;
+    case MultiAPI_ECommand_Enable3DState:
+        m_fn_vSet3DStateActive(true);
+        break;
+    case MultiAPI_ECommand_Disable3DState:
+        m_fn_vSet3DStateActive(false);
+        break;
+    case MultiAPI_ECommand_BeginRenderTarget:
+        m_fn_vBeginTarget(static_cast<MultiAPI_CTexture*>(_roCommand.data));
+        break;
+    case MultiAPI_ECommand_EndRenderTarget:
+        m_fn_vEndTarget();
+        break;
     default:
         break;
     }
@@ -517,14 +554,130 @@ void Gui_CGameDevice::m_fn_vDraw3D(const MultiAPI_CPrimitiveList& _roList, std::
     m_poGpu->m_fn_bSetUniform(m_hProgram, "uHasTexture", Plat_EGpuUniform::Float, &fHasTexture);
     m_poGpu->m_fn_bSetUniform(m_hProgram, "uColorOp", Plat_EGpuUniform::Float, &fColorOp);
     m_poGpu->m_fn_bSetUniform(m_hProgram, "uAlphaOp", Plat_EGpuUniform::Float, &fAlphaOp);
-    m_poGpu->m_fn_vSetTextureUnit(0, fHasTexture > 0.0f ? m_hTexture : 0, Plat_SGpuSampler());
+    // The device's textures have one level: a sampler reading levels below would find none.
+    Plat_SGpuSampler oSampler;
+    oSampler.m_eMipFilter = Plat_EGpuMipFilter::None;
+    m_poGpu->m_fn_vSetTextureUnit(0, fHasTexture > 0.0f ? m_hTexture : 0, oSampler);
     m_poGpu->m_fn_vSetRenderState(m_oRenderState);
     if (!m_poGpu->m_fn_bDraw(oDraw))
         VZ_REPORT("false", "error");
 }
 
+void Gui_CGameDevice::m_fn_vBegin3DSection()
+{
+    m_b3DSection = true;
+    m_fn_vSet3DStateActive(true);
+    // Depth tested and written; the view and projection set before stay in force.
+    m_iDepthMode = 1;
+    m_iDepthFunction = 2;
+    if (m_poGpu != nullptr)
+        m_fn_vApplyDepth();
+}
+
+void Gui_CGameDevice::m_fn_vEnd3DSection()
+{
+    if (!m_b3DSection)
+        return;
+    m_b3DSection = false;
+    m_fn_vSet3DStateActive(false);
+}
+
+void Gui_CGameDevice::m_fn_vSetViewport(const Menu_CViewport* _poViewport)
+{
+    if (!VZ_CHECK(_poViewport != nullptr, "Viewport missing"))
+        return;
+    if (!VZ_CHECK(_poViewport->m_iWidth > 0 && _poViewport->m_iHeight > 0, "Viewport without an area: kept as it was"))
+        return;
+    m_oViewportInForce = *_poViewport;
+    m_bViewportSet = true;
+    *m_fn_poGetViewport() = *_poViewport;
+    // Inside a texture the whole texture stays the viewport.
+    if (m_poGpu == nullptr || m_iTargetTexture >= 0)
+        return;
+    // The frame counts its rows from the bottom.
+    m_poGpu->m_fn_vSetViewport(_poViewport->x, m_poGpu->m_fn_iGetHeight() - _poViewport->y - _poViewport->m_iHeight,
+                               _poViewport->m_iWidth, _poViewport->m_iHeight);
+}
+
+void Gui_CGameDevice::m_fn_vClearTarget(const MultiAPI_CClearRecord* _poClear)
+{
+    if (!VZ_CHECK(_poClear != nullptr, "Clear without a record") || m_poGpu == nullptr)
+        return;
+    m_poGpu->m_fn_vClearTarget((_poClear->m_iFlags & 1) != 0, _poClear->m_uiColor, (_poClear->m_iFlags & 2) != 0, _poClear->m_fDepth,
+                               (_poClear->m_iFlags & 4) != 0, static_cast<std::uint32_t>(_poClear->m_iStencil));
+}
+
+void Gui_CGameDevice::m_fn_vBeginTarget(MultiAPI_CTexture* _poTexture)
+{
+    if (!VZ_CHECK(_poTexture != nullptr && _poTexture->m_iDeviceHandle >= 0, "Drawing into a texture not loaded: skipped"))
+        return;
+    if (!VZ_CHECK(m_iTargetTexture < 0, "Drawing into a texture inside another: skipped"))
+        return;
+    const auto oFound = m_oTextures.find(_poTexture->m_iDeviceHandle);
+    if (!VZ_CHECK(oFound != m_oTextures.end(), "Drawing into a texture the device does not hold: skipped"))
+        return;
+    if (m_poGpu != nullptr && !VZ_CHECK(oFound->second.m_hGpu != 0, "Drawing into a texture the card does not hold: skipped"))
+        return;
+    m_oViewportBeforeTarget = m_oViewportInForce;
+    m_iTargetTexture = _poTexture->m_iDeviceHandle;
+    if (m_poGpu == nullptr)
+        return;
+    STarget& roTarget = m_oTargets[m_iTargetTexture];
+    if (roTarget.m_hTarget == 0)
+    {
+        Plat_SGpuTextureDesc oDepth;
+        oDepth.m_eFormat = Plat_EGpuFormat::Depth24;
+        oDepth.m_iWidth = oFound->second.m_iWidth;
+        oDepth.m_iHeight = oFound->second.m_iHeight;
+        roTarget.m_hDepth = m_poGpu->m_fn_hCreateTextureOf(oDepth);
+        roTarget.m_hTarget = m_poGpu->m_fn_hCreateTarget(oFound->second.m_hGpu, roTarget.m_hDepth);
+        VZ_ASSERT(roTarget.m_hTarget != 0, "The card cannot draw into this texture");
+    }
+    m_poGpu->m_fn_vSetTarget(roTarget.m_hTarget);
+}
+
+void Gui_CGameDevice::m_fn_vEndTarget()
+{
+    if (m_iTargetTexture < 0)
+        return;
+    m_iTargetTexture = -1;
+    if (m_poGpu == nullptr)
+        return;
+    m_poGpu->m_fn_vSetTarget(0);
+    // Back to the viewport of the frame: the one set last, else the whole frame.
+    if (m_bViewportSet)
+        m_fn_vSetViewport(&m_oViewportBeforeTarget);
+    else
+        m_poGpu->m_fn_vSetViewport(0, 0, m_poGpu->m_fn_iGetWidth(), m_poGpu->m_fn_iGetHeight());
+}
+
+void Gui_CGameDevice::m_fn_vReleaseTarget(std::int32_t _iTexture)
+{
+    const auto oFound = m_oTargets.find(_iTexture);
+    if (oFound == m_oTargets.end())
+        return;
+    if (m_poGpu != nullptr)
+    {
+        if (m_iTargetTexture == _iTexture)
+            m_poGpu->m_fn_vSetTarget(0);
+        m_poGpu->m_fn_vReleaseTarget(oFound->second.m_hTarget);
+        m_poGpu->m_fn_vReleaseTexture(oFound->second.m_hDepth);
+    }
+    if (m_iTargetTexture == _iTexture)
+        m_iTargetTexture = -1;
+    m_oTargets.erase(oFound);
+}
+
+void Gui_CGameDevice::m_fn_vGetViewState(void* _pData)
+{
+    if (VZ_CHECK(_pData != nullptr, "View state without a record"))
+        *static_cast<Basic_CMatrix*>(_pData) = m_oView;
+}
+
 void Gui_CGameDevice::m_fn_vRelease3D()
 {
+    while (!m_oTargets.empty())
+        m_fn_vReleaseTarget(m_oTargets.begin()->first);
     if (m_poGpu == nullptr)
         return;
     for (auto& roEntry : m_oBuffers)

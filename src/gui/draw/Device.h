@@ -97,6 +97,9 @@ public:
     std::uint32_t m_fn_uiGetFlags() const { return m_uibfFlags; }
     void m_fn_vSetFlags(std::uint32_t _uiFlags) { m_uibfFlags = _uiFlags; }
     bool m_fn_b3DStateActive() const { return m_b3DState != 0; }
+    // How finely the 3D layer's imposters follow a viewer going round them: a picture is
+    // rendered again once the viewing angle has moved by 0.94 / steps radians.
+    std::int32_t m_fn_iGetImposterSteps() const { return m_iImposterSteps; }
     void m_fn_vSet3DStateActive(bool _bActive) { m_b3DState = _bActive ? 1 : 0; }
     // 0 while the material buffer flushes, 1 otherwise.
     std::int32_t m_fn_iGetMaterialBufferFlag() const { return m_iMaterialBufferFlag; }
@@ -130,4 +133,5 @@ private:
     std::unique_ptr<MultiAPI_CBatch> m_poTransparentBuffer;
     std::uint32_t m_uibfFlags = 0xFFFFFFFFu; // -1 until the implementation sets it; bit 0 full screen
     std::int32_t m_b3DState = 0;
+    std::int32_t m_iImposterSteps = 1;
 };

@@ -112,6 +112,16 @@ struct MultiAPI_CLightRecord
     std::int32_t m_ai32Used[MULTIAPI_MAX_LIGHTS] = {};
 };
 
+// What code 50 clears the target with: colour (ARGB), depth, stencil, and flags (1 colour, 2
+// depth, 4 stencil).
+struct MultiAPI_CClearRecord
+{
+    std::uint32_t m_uiColor = 0;
+    float m_fDepth = 1.0f;
+    std::int32_t m_iStencil = 0;
+    std::int32_t m_iFlags = 3;
+};
+
 // A texture the device loads. The name is the first of the file-name array.
 struct MultiAPI_CTexture
 {

@@ -5,6 +5,7 @@
 #include "gui/draw/Device.h"
 #include "gui/draw3d/LightKit.h"
 #include "gui/draw3d/Progress.h"
+#include "gui/draw3d/Report.h"
 #include "mesh/Animation.h"
 #include "mesh/AnimationLod.h"
 #include "mesh/Attribute.h"
@@ -44,15 +45,11 @@ void fn_vLink(std::vector<MultiAPI_CCommand>& _rvecList)
         _rvecList[i].next = &_rvecList[i + 1];
 }
 
-// Reports a condition that does not hold under the expression the report is known by (an
-// assertion, or a warning when asked); the condition's value.
+// The layer's reports, by their expressions.
 bool fn_bHolds(bool _bHolds, const char* _szExpression, const std::string& _strMessage, bool _bWarning = false,
                const std::source_location _oWhere = std::source_location::current())
 {
-    if (!_bHolds)
-        Assert_fnRaise(_bWarning ? Assert_eType_Warning : Assert_eType_Assert, static_cast<int>(_oWhere.line()),
-                       _oWhere.file_name(), _szExpression, _strMessage.c_str());
-    return _bHolds;
+    return Draw3D_fnHolds(_bHolds, _szExpression, _strMessage, _bWarning, _oWhere);
 }
 
 // The device's format code of a vertex layout, worked out here when there is no device.
@@ -519,6 +516,35 @@ void Draw3D_CElement::m_fn_vUnloadLocal()
         m_fn_vSend(MultiAPI_ECommand_ReleaseBuffers, &roList);
 }
 
+bool Draw3D_CElement::m_fn_bCheckDecodedVertex(const float* _afPosition) const
+{
+    if (Assert_aiMode[Assert_eType_Assert] == Assert_eMode_Off || _afPosition == nullptr || m_poModule == nullptr ||
+        m_poModule->m_fn_poGetSceneModule() == nullptr)
+        return true;
+    const std::string strMessage = Basic_fnFormat("Error while reading wedges for module %s in MSH %s\n", m_fn_szGetModuleName(), m_fn_szGetFileName());
+    if (!fn_bHolds(!(std::isnan(_afPosition[0]) || std::isnan(_afPosition[1]) || std::isnan(_afPosition[2])),
+                   "!(_isnan(_p_oWedge->x)||_isnan(_p_oWedge->y)||_isnan(_p_oWedge->z))", strMessage))
+        return false;
+    constexpr float fPrecision = 10.0f;
+    const float* afMin = m_poModule->m_fn_poGetSceneModule()->GetMin();
+    const float* afMax = m_poModule->m_fn_poGetSceneModule()->GetMax();
+    static const char* const s_aszExpressions[6] = {
+        "_p_oWedge->x>=m_poElement->GetModule()->GetMshModule()->m_fn_poGetBoundingBox()->m_oMin.x-fPrecision",
+        "_p_oWedge->y>=m_poElement->GetModule()->GetMshModule()->m_fn_poGetBoundingBox()->m_oMin.y-fPrecision",
+        "_p_oWedge->z>=m_poElement->GetModule()->GetMshModule()->m_fn_poGetBoundingBox()->m_oMin.z-fPrecision",
+        "_p_oWedge->x<=m_poElement->GetModule()->GetMshModule()->m_fn_poGetBoundingBox()->m_oMax.x+fPrecision",
+        "_p_oWedge->y<=m_poElement->GetModule()->GetMshModule()->m_fn_poGetBoundingBox()->m_oMax.y+fPrecision",
+        "_p_oWedge->z<=m_poElement->GetModule()->GetMshModule()->m_fn_poGetBoundingBox()->m_oMax.z+fPrecision",
+    };
+    const std::string strBox = Basic_fnFormat("point not in bounding box for module %s in MSH %s\n", m_fn_szGetModuleName(), m_fn_szGetFileName());
+    bool bInside = true;
+    for (int i = 0; i < 3; ++i)
+        bInside = fn_bHolds(_afPosition[i] >= afMin[i] - fPrecision, s_aszExpressions[i], strBox) && bInside;
+    for (int i = 0; i < 3; ++i)
+        bInside = fn_bHolds(_afPosition[i] <= afMax[i] + fPrecision, s_aszExpressions[3 + i], strBox) && bInside;
+    return bInside;
+}
+
 // ---- Modules --------------------------------------------------------------------------------
 
 Draw3D_CModule::Draw3D_CModule(Draw3D_CLod* _poLod, Msh_CModule& _roModule, const Draw3D_SBuildContext& _roContext,
@@ -698,13 +724,40 @@ void Draw3D_CModule::m_fn_vDecompress()
     }
 }
 
-void Draw3D_CModule::m_fn_vCallback()
+void Draw3D_CModule::m_fn_vDrawGeometry()
 {
-    if (m_bUseImposter != 0 || m_oContext.m_poDevice == nullptr || m_iNumElementsPerFrame <= 0)
+    if (m_oContext.m_poDevice == nullptr || m_iNumElementsPerFrame <= 0)
         return;
     Draw3D_CElement* poFirst = m_fn_poGetElement(m_iCurrentFrame, 0);
     if (poFirst != nullptr)
         m_oContext.m_poDevice->m_fn_vExecute(poFirst->m_fn_poGetDrawList());
+}
+
+void Draw3D_CModule::m_fn_vSetLightScene(const Draw3D_CLightScene* _poScene, bool _bUseAll)
+{
+    m_oLightRecord.m_pvLightScene = _poScene;
+    if (!_bUseAll || _poScene == nullptr)
+        return;
+    if (!fn_bHolds(_poScene->m_iNumLights <= DLC_LIGHTS_MAX, "_poLightScene->m_iNumLights<=DLC_LIGHTS_MAX", "Bad parameter."))
+        return;
+    for (int i = 0; i < _poScene->m_iNumLights; ++i)
+        m_oLightRecord.m_ai32Used[i] = 1;
+}
+
+const Basic_CMatrix* Draw3D_CModule::m_fn_poGetMatrix(float _fTime) const
+{
+    if (m_vecMatrices.empty())
+        return nullptr;
+    const double dFrame = std::trunc(static_cast<double>(_fTime) * static_cast<double>(m_fFrameRate));
+    const std::int64_t n = std::isfinite(dFrame) ? static_cast<std::int64_t>(dFrame) : 0;
+    return &m_vecMatrices[static_cast<std::size_t>(fn_iWrap(n, static_cast<std::int32_t>(m_vecMatrices.size())))];
+}
+
+MultiAPI_CCommand* Draw3D_CModule::m_fn_poGetAttachmentSlot(std::int32_t _iMeshIndex)
+{
+    if (!fn_bHolds(_iMeshIndex >= 0 && _iMeshIndex <= 1, "_iMeshIndex>=0&&_iMeshIndex<=1", "Bad parameter."))
+        return nullptr;
+    return &m_aoDrawList[4 + _iMeshIndex];
 }
 
 // ---- Levels ---------------------------------------------------------------------------------
@@ -753,6 +806,56 @@ void Draw3D_CLod::m_fn_vSelectFrame(float _fTime)
         poModule->m_fn_vSelectFrame(_fTime);
 }
 
+std::int32_t Draw3D_CLod::m_fn_iGetNumFaces() const
+{
+    std::int32_t iFaces = 0;
+    for (const auto& poModule : m_vecModules)
+        for (std::int32_t e = 0; poModule->m_fn_iGetNumFrames() != 0 && e < poModule->m_fn_iGetNumElementsPerFrame(); ++e)
+            iFaces += poModule->m_fn_poGetElement(e)->m_fn_iGetNumFace();
+    return iFaces;
+}
+
+std::int32_t Draw3D_CLod::m_fn_iGetNumWedges() const
+{
+    std::int32_t iWedges = 0;
+    for (const auto& poModule : m_vecModules)
+        for (std::int32_t e = 0; poModule->m_fn_iGetNumFrames() != 0 && e < poModule->m_fn_iGetNumElementsPerFrame(); ++e)
+            iWedges += poModule->m_fn_poGetElement(e)->m_fn_iGetNumWedge();
+    return iWedges;
+}
+
+std::int32_t Draw3D_CLod::m_fn_iGetNumElements() const
+{
+    std::int32_t iElements = 0;
+    for (const auto& poModule : m_vecModules)
+        iElements += poModule->m_fn_iGetNumElementsPerFrame();
+    return iElements;
+}
+
+void Draw3D_CLod::m_fn_vRunLocalDecompression(bool _bLoad)
+{
+    if (m_vecModules.empty() || m_vecModules.front()->m_fn_eGetVBCompression() != e_3DCompressionInLocalVB)
+        return;
+    for (const auto& poModule : m_vecModules)
+    {
+        if (poModule->m_fn_eGetVBCompression() != e_3DCompressionInLocalVB)
+            continue;
+        for (std::int32_t i = 0; i < poModule->m_fn_iGetNumElements(); ++i)
+        {
+            Draw3D_CElement* poElement = poModule->m_fn_poGetElement(i);
+            if (!fn_bHolds((poElement->m_fn_poGetIndexedTriangleList()->m_i32Flags & DLC_Primitive_DecompressInLocalVB) != 0,
+                           "m_a_poGeometricElements[m_iNbElements*i+j]->GetIndexedTriangleList()->m_i32Flags&DLC_Primitive_DecompressInLocalVB",
+                           "Bad type of element to load."))
+                continue;
+            if (poElement->m_fn_iGetNumWedge() == 0)
+                continue;
+            MultiAPI_CCallback* poStep = _bLoad ? poElement->m_fn_poGetDecompressionLoader() : poElement->m_fn_poGetDecompressionUnloader();
+            if (poStep != nullptr)
+                poStep->m_fn_vCallback();
+        }
+    }
+}
+
 // ---- Animations -----------------------------------------------------------------------------
 
 Draw3D_CAnim::Draw3D_CAnim(Draw3D_CAnimBuffer* _poBuffer, Msh_CAnimation& _roAnimation, const Draw3D_SBuildContext& _roContext)
@@ -779,4 +882,72 @@ Draw3D_CLod* Draw3D_CAnim::m_fn_poGetLOD(std::int32_t _iLod)
     if (!VZ_CHECK(_iLod >= 0 && _iLod < m_fn_iGetNumLOD(), "Bad parameter."))
         return nullptr;
     return m_vecLods[static_cast<std::size_t>(_iLod)].get();
+}
+
+std::int32_t Draw3D_CAnim::m_fn_iGetModuleIndex(const char* _szName)
+{
+    if (!m_vecLods.empty() && _szName != nullptr)
+    {
+        Draw3D_CLod& roLod = *m_vecLods.front();
+        for (std::int32_t m = 0; m < roLod.m_fn_iGetNumModules(); ++m)
+        {
+            const char* szModule = roLod.m_fn_poGetModule(m)->m_fn_szGetName();
+            if (szModule != nullptr && std::strcmp(szModule, _szName) == 0)
+                return m;
+        }
+    }
+    fn_bHolds(false, "0", Basic_fnFormat("Cannot find module %s in anim %s.\n", _szName != nullptr ? _szName : "", m_szName != nullptr ? m_szName : ""), true);
+    return -1;
+}
+
+void Draw3D_CAnim::m_fn_vAssignLightScene(const Draw3D_CLightScene* _poScene)
+{
+    for (std::size_t l = m_vecLods.size(); l-- > 0;)
+    {
+        Draw3D_CLod& roLod = *m_vecLods[l];
+        for (std::int32_t m = roLod.m_fn_iGetNumModules(); m-- > 0;)
+            roLod.m_fn_poGetModule(m)->m_fn_vSetLightScene(_poScene, true);
+    }
+}
+
+bool Draw3D_CAnim::m_fn_bDecompressesLocally()
+{
+    if (m_vecLods.empty())
+        return false;
+    const Draw3D_CModule* poFirst = m_vecLods.front()->m_fn_poGetModule(0);
+    return poFirst != nullptr && poFirst->m_fn_eGetVBCompression() == e_3DCompressionInLocalVB;
+}
+
+void Draw3D_CAnim::m_fn_vLoadLocalDecompression()
+{
+    if (m_fn_bDecompressesLocally())
+        for (auto& poLod : m_vecLods)
+            poLod->m_fn_vRunLocalDecompression(true);
+    m_bLoaded = 1;
+    m_iIdleFrames = 0;
+}
+
+void Draw3D_CAnim::m_fn_vReleaseLocalDecompression()
+{
+    if (m_fn_bDecompressesLocally())
+        for (auto& poLod : m_vecLods)
+            poLod->m_fn_vRunLocalDecompression(false);
+    m_bLoaded = 0;
+    m_iIdleFrames = 0;
+}
+
+void Draw3D_CAnim::m_fn_vAcquire()
+{
+    if (m_bLoaded == 0)
+        m_fn_vLoadLocalDecompression();
+    ++m_iUseCount;
+}
+
+void Draw3D_CAnim::m_fn_vIdleStep()
+{
+    if (m_bLoaded == 0 || m_iUseCount != 0)
+        return;
+    ++m_iIdleFrames;
+    if (m_iIdleFrames > 59)
+        m_fn_vReleaseLocalDecompression();
 }

@@ -18,7 +18,9 @@
 class Draw3D_CAnim;
 class Draw3D_CAnimBuffer;
 class Draw3D_CElement;
+class Draw3D_CImposter;
 class Draw3D_CLightKit;
+struct Draw3D_CLightScene;
 class Draw3D_CLod;
 class Draw3D_CModule;
 class Draw3D_CProgress;
@@ -158,6 +160,9 @@ public:
     void m_fn_vLoadGlobal();
     void m_fn_vLoadLocal();
     void m_fn_vUnloadLocal();
+    // Whether an unpacked position is a number within the scene module's box widened by 10 on
+    // every side; each failing test is reported (only while reports are on).
+    bool m_fn_bCheckDecodedVertex(const float* _afPosition) const;
 
 private:
     friend void Draw3D_fnBuildModuleBuffers(Draw3D_CElement& _roElement, const Draw3D_SElementArgs& _roArgs);
@@ -200,6 +205,12 @@ private:
 // compression modes, lists and unpacking steps, reporting what does not hold (see the source).
 void Draw3D_fnBuildModuleBuffers(Draw3D_CElement& _roElement, const Draw3D_SElementArgs& _roArgs);
 
+// Deletes a module's imposter, whose records the module's users need not see.
+struct Draw3D_SImposterDelete
+{
+    void operator()(Draw3D_CImposter* _poImposter) const;
+};
+
 class Draw3D_CModule : public MultiAPI_CCallback
 {
 public:
@@ -212,6 +223,7 @@ public:
     // not shared.
     Draw3D_CModule(Draw3D_CLod* _poLod, Msh_CModule& _roModule, const Draw3D_SBuildContext& _roContext,
                    std::uint32_t _uiReservedVertices, std::uint32_t _uiReservedIndices, std::int32_t _bSharing);
+    ~Draw3D_CModule();
     Draw3D_CModule(const Draw3D_CModule&) = delete;
     Draw3D_CModule& operator=(const Draw3D_CModule&) = delete;
 
@@ -231,6 +243,14 @@ public:
     Draw3D_ECompression m_fn_eGetVBCompression() const { return m_eVBCompression; }
     Draw3D_ECompression m_fn_eGetIBCompression() const { return m_eIBCompression; }
     const MultiAPI_CLightRecord& m_fn_roGetLightRecord() const { return m_oLightRecord; }
+    // The lights the module is drawn with: the record's scene becomes _poScene; with
+    // _bUseAll, the flags of its lights become 1.
+    void m_fn_vSetLightScene(const Draw3D_CLightScene* _poScene, bool _bUseAll);
+    // The matrix of the frame at a time (not negative); null without matrix frames.
+    const Basic_CMatrix* m_fn_poGetMatrix(float _fTime) const;
+    // Where another module's list may be hung in the draw list: slot 0 is the callback's node,
+    // 1 the node after it; null, reported, for any other.
+    MultiAPI_CCommand* m_fn_poGetAttachmentSlot(std::int32_t _iMeshIndex);
 
     // Elements of every frame, frame after frame.
     std::int32_t m_fn_iGetNumElements() const { return static_cast<std::int32_t>(m_vecElements.size()); }
@@ -249,14 +269,35 @@ public:
     void m_fn_vSelectFrame(float _fTime);
     // Runs the unpacking step of every packed element of the current frame.
     void m_fn_vDecompress();
-    // The draw callback: the current frame's elements.
+    // The draw callback: the current frame's elements, or the imposter's billboard for a
+    // viewer far enough away.
     void m_fn_vCallback() override;
+    // Draws the current frame's elements.
+    void m_fn_vDrawGeometry();
 
-    // Drawn through an imposter instead of its elements; never set by the layer itself.
+    // ---- Imposters: the module far away drawn as a camera-facing picture of itself ----
+    // Switches the imposter on when its texture loads, and builds its billboard.
+    void m_fn_vSetUpImposter();
+    // Renders the picture for the viewer's camera-to-world matrix when it is due.
+    void m_fn_vRenderImposter(const Basic_CMatrix& _roViewer);
+    // The billboard facing a viewer (null: at the origin).
+    void m_fn_vBuildBillboard(const Basic_CMatrix* _poViewer);
+    // The angles under which the sphere is seen from _roPosition across and along the last
+    // rendering's direction.
+    float m_fn_fGetVerticalAngle(const Basic_CVector& _roPosition) const;
+    float m_fn_fGetHorizontalAngle(const Basic_CVector& _roPosition) const;
+    // The imposter's records, null until set up.
+    Draw3D_CImposter* m_fn_poGetImposter() const { return m_poImposter.get(); }
+
+    // Drawn through an imposter instead of its elements; set by m_fn_vSetUpImposter only.
     std::int32_t m_bUseImposter = 0;
 
 private:
     static constexpr int DRAW_NODES = 8;
+
+    // The bounding sphere of the module's level.
+    Basic_CVector m_fn_oGetSphereCentre() const;
+    float m_fn_fGetSphereRadius() const;
 
     Draw3D_CLod* m_poLod;
     Msh_CModule* m_poModule;
@@ -275,6 +316,7 @@ private:
     MultiAPI_CCommand m_aoDrawList[DRAW_NODES];
     MultiAPI_CCommand m_oLoadList;
     MultiAPI_CCommand m_oReleaseList;
+    std::unique_ptr<Draw3D_CImposter, Draw3D_SImposterDelete> m_poImposter;
 };
 
 class Draw3D_CLod
@@ -305,6 +347,14 @@ public:
 
     // Every module's frame at time _fTime.
     void m_fn_vSelectFrame(float _fTime);
+    // Faces and wedges of the first frame of every module that has frames.
+    std::int32_t m_fn_iGetNumFaces() const;
+    std::int32_t m_fn_iGetNumWedges() const;
+    // Elements per frame, over the modules.
+    std::int32_t m_fn_iGetNumElements() const;
+    // Runs the local unpacking loader (or unloader) of every element of the modules that unpack
+    // into buffers of their own; nothing when the first module does not.
+    void m_fn_vRunLocalDecompression(bool _bLoad);
 
 private:
     Draw3D_CAnim* m_poAnim;
@@ -340,6 +390,18 @@ public:
     MultiAPI_CCommand* m_fn_poGetLoadList() { return m_vecLoadList.empty() ? nullptr : m_vecLoadList.data(); }
     MultiAPI_CCommand* m_fn_poGetReleaseList() { return m_vecReleaseList.empty() ? nullptr : m_vecReleaseList.data(); }
 
+    // The index of the module of the first level named exactly so; -1, with a warning, for none.
+    std::int32_t m_fn_iGetModuleIndex(const char* _szName);
+    // Every module of every level is lit by the scene (the flags of its lights set).
+    void m_fn_vAssignLightScene(const Draw3D_CLightScene* _poScene);
+    // Unpacks (or lets go of) every element of the modules that unpack into buffers of their own.
+    void m_fn_vLoadLocalDecompression();
+    void m_fn_vReleaseLocalDecompression();
+    // One more user this step (loading what is not loaded).
+    void m_fn_vAcquire();
+    // A step: a loaded animation no one used in more than 59 steps is let go of.
+    void m_fn_vIdleStep();
+
     // The use counting of the worlds that place the animation: instances drawing it, whether
     // its lists are loaded, frames since it was last drawn. 0 at construction.
     std::int32_t m_iUseCount = 0;
@@ -347,6 +409,9 @@ public:
     std::int8_t m_iIdleFrames = 0;
 
 private:
+    // Whether the animation unpacks into buffers of its own (its first level's first module).
+    bool m_fn_bDecompressesLocally();
+
     Draw3D_CAnimBuffer* m_poBuffer;
     // The scene's texts, which live as long as the buffer's scene.
     const char* m_szName;

@@ -3,6 +3,7 @@
 
 #include "gui/draw/Device.h"
 #include "gui/draw3d/Progress.h"
+#include "gui/draw3d/Report.h"
 #include "mesh/Animation.h"
 #include "mesh/Profile.h"
 #include "mesh/Scene.h"
@@ -11,6 +12,8 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+
+#include <cstring>
 
 namespace
 {
@@ -227,4 +230,47 @@ Draw3D_CAnim* Draw3D_CAnimBuffer::m_fn_poGetAnim(std::int32_t _iAnim)
     if (!VZ_CHECK(_iAnim >= 0 && _iAnim < m_iNumAnims, "Bad parameter."))
         return nullptr;
     return m_vecAnims[static_cast<std::size_t>(_iAnim)].get();
+}
+
+std::int32_t Draw3D_CAnimBuffer::m_fn_iGetAnimIndex(const char* _szName) const
+{
+    for (std::int32_t i = 0; i < m_iNumAnims && _szName != nullptr; ++i)
+    {
+        const char* szAnim = m_vecAnims[static_cast<std::size_t>(i)]->m_fn_szGetName();
+        if (szAnim != nullptr && std::strcmp(szAnim, _szName) == 0)
+            return i;
+    }
+    Draw3D_fnHolds(false, "0", Basic_fnFormat("Cannot find anim %s in anim buffer %s.\n", _szName != nullptr ? _szName : "", m_strFileName.c_str()), true);
+    return -1;
+}
+
+std::int32_t Draw3D_CAnimBuffer::m_fn_iFindAnimIndex(const char* _szName) const
+{
+    const std::int32_t i = m_poScene != nullptr && _szName != nullptr ? m_poScene->FindAnimation(_szName) : -1;
+    Draw3D_fnHolds(i != -1, "i!=-1", Basic_fnFormat("Cannot find anim %s in anim buffer %s.\n", _szName != nullptr ? _szName : "", m_strFileName.c_str()));
+    return i;
+}
+
+void Draw3D_CAnimBuffer::m_fn_vAssignLightSceneFrom(Draw3D_CAnimBuffer* _poAnimbuffer)
+{
+    if (!Draw3D_fnHolds(_poAnimbuffer != nullptr, "_poAnimbuffer", "Bad anim buffer"))
+        return;
+    const Draw3D_CLightKit* poLightKit = _poAnimbuffer->m_fn_poGetLightKit();
+    if (!Draw3D_fnHolds(poLightKit != nullptr, "poLightKit", "No light kit in anim buffer"))
+        return;
+    const Draw3D_CLightScene* poLightScene = &poLightKit->m_oLightScene;
+    for (std::size_t i = m_vecAnims.size(); i-- > 0;)
+        m_vecAnims[i]->m_fn_vAssignLightScene(poLightScene);
+}
+
+void Draw3D_CAnimBuffer::m_fn_vClearUseCounts()
+{
+    for (auto& poAnim : m_vecAnims)
+        poAnim->m_iUseCount = 0;
+}
+
+void Draw3D_CAnimBuffer::m_fn_vIdleStep()
+{
+    for (auto& poAnim : m_vecAnims)
+        poAnim->m_fn_vIdleStep();
 }

@@ -94,6 +94,16 @@ public:
     // The caller's observer of the building, null without one.
     Draw3D_CProgress* m_fn_poGetProgress() const { return m_poProgress; }
 
+    // The index of the first animation named exactly so (case counts); -1 with a warning.
+    std::int32_t m_fn_iGetAnimIndex(const char* _szName) const;
+    // The same through the scene's own look-up, reported as an assertion.
+    std::int32_t m_fn_iFindAnimIndex(const char* _szName) const;
+    // Every animation (the last first) is lit by the first light scene of another buffer.
+    void m_fn_vAssignLightSceneFrom(Draw3D_CAnimBuffer* _poAnimbuffer);
+    // Use counting once a frame: counts cleared, the animations drawn acquired, then a step.
+    void m_fn_vClearUseCounts();
+    void m_fn_vIdleStep();
+
 private:
     // The scene's file loaded, and replaced by its profile when it is one.
     void m_fn_vLoadScene(const char* _szMSHFileName);

@@ -1,6 +1,8 @@
 // Kits (base, font and mesh kits), sprite meshes and single materials.
 #include "gui/menu/MenuKit.h"
 
+#include "gui/draw3d/AnimInstance.h"
+#include "gui/draw3d/World.h"
 #include "gui/menu/MenuEngine.h"
 #include "gui/menu/MenuReport.h"
 
@@ -15,6 +17,9 @@
 #include <string_view>
 
 namespace {
+
+// The memory block of a mesh kit's world.
+constexpr std::int32_t MENU_MESH_WORLD_BLOCK_SIZE = 1048576;
 
 bool fnEqualNoCase(std::string_view _oA, std::string_view _oB)
 {
@@ -146,11 +151,95 @@ bool Menu_CFontKit::m_fn_bLoad(const char* _szDirectory)
     return true;
 }
 
+// The buffer's arguments for a kit (the third argument onwards of the 3D layer's list): the
+// kit's texture kind, quality 3, materials expected, no sequence, not built now, texture flag,
+// stage flags 0x48, path mode 1, sorting and both decompressions, geometry released.
+Draw3D_SAnimBufferArgs Menu_fnKitBufferArgs(const Menu_CEngine& _roEngine, std::int32_t _iTextureKind, std::int32_t _iLoadMode)
+{
+    Draw3D_SAnimBufferArgs oArgs;
+    oArgs.m_iTextureFormatMode = _roEngine.m_fn_iGetTextureFormatMode();
+    oArgs.m_iTextureKind = _iTextureKind;
+    oArgs.m_iQuality = 3;
+    oArgs.m_bMaterialsExpected = 1;
+    oArgs.m_bMeshSequence = 0;
+    oArgs.m_bBuildNow = 0;
+    oArgs.m_iMultiStage = _roEngine.m_fn_bGetMultiStage();
+    oArgs.m_bTextureFlag = 1;
+    oArgs.m_i32bfStageFlags = 0x48;
+    oArgs.m_iPathMode = 1;
+    oArgs.m_bTransparencySorting = 1;
+    oArgs.m_bGlobalDecompression = 1;
+    oArgs.m_bLocalDecompression = 1;
+    oArgs.m_bReleaseGeometry = 1;
+    oArgs.m_i32bfTextureLists = _iLoadMode;
+    oArgs.m_bHeightTint = 0;
+    oArgs.m_fHeightTintLevel = 0.0f;
+    oArgs.m_bDarkPrelight = 0;
+    return oArgs;
+}
+
+Menu_CSpriteMesh::Menu_CSpriteMesh(Menu_CMeshKit* _poKit, Draw3D_CAnimInstance* _poInstance)
+    : m_poKit(_poKit), m_iNumLods(0), m_poInstance(_poInstance)
+{
+    m_fn_vBuildChains();
+    if (!VZ_CHECK(_poInstance != nullptr, "MenuEngine : Bad parameters"))
+        return;
+    m_poAnim = _poInstance->m_fn_poGetAnim();
+    if (m_poAnim == nullptr)
+        return; // the world reported the animation index
+    m_strName = m_poAnim->m_fn_szGetName() != nullptr ? m_poAnim->m_fn_szGetName() : "";
+    m_iNumLods = m_poAnim->m_fn_iGetNumLOD();
+    // Every element is drawn as a kit's.
+    for (std::int32_t l = 0; l < m_iNumLods; ++l)
+    {
+        Draw3D_CLod* poLod = m_poAnim->m_fn_poGetLOD(l);
+        for (std::int32_t m = 0; m < poLod->m_fn_iGetNumModules(); ++m)
+        {
+            Draw3D_CModule* poModule = poLod->m_fn_poGetModule(m);
+            for (std::int32_t e = 0; e < poModule->m_fn_iGetNumElements(); ++e)
+                poModule->m_fn_poGetElement(e)->m_fn_poGetIndexedTriangleList()->m_bKitElement = 1;
+        }
+    }
+    if (!VZ_CHECK(m_poAnim->m_fn_iGetNumLOD() > 0, "MenuEngine : Bad parameters !"))
+    {
+        m_poAnim = nullptr;
+        return;
+    }
+    // The bounds of the current level.
+    m_iLod = std::clamp(_poInstance->m_fn_iGetLod(), 0, m_iNumLods - 1);
+    Draw3D_CLod* poLod = m_poAnim->m_fn_poGetLOD(m_iLod);
+    const Basic_CVector& roCentre = poLod->m_fn_roGetCenter();
+    m_afCentre[0] = roCentre.x;
+    m_afCentre[1] = roCentre.y;
+    m_afCentre[2] = roCentre.z;
+    m_fRadius = poLod->m_fn_fGetRadius();
+    const Basic_CVector& roMin = poLod->m_fn_roGetMin();
+    const Basic_CVector& roMax = poLod->m_fn_roGetMax();
+    m_afMin[0] = roMin.x;
+    m_afMin[1] = roMin.y;
+    m_afMin[2] = roMin.z;
+    m_afMax[0] = roMax.x;
+    m_afMax[1] = roMax.y;
+    m_afMax[2] = roMax.z;
+    // The instance's list from its second node: the world matrix in force stays.
+    m_aoDrawChain[1].data = &_poInstance->m_fn_poGetDrawList()[1];
+    m_oLoadChain.data = m_poAnim->m_fn_poGetLoadList();
+    m_oReleaseChain.data = m_poAnim->m_fn_poGetReleaseList();
+    _poInstance->m_fn_vSetTime(0.0f);
+    _poInstance->m_fn_vSetLod(m_iLod);
+    VZ_ASSERT(poLod->m_fn_iGetNumModules() > 0, "MenuEngine: no mesh dl");
+}
+
 Menu_CSpriteMesh::Menu_CSpriteMesh(Menu_CMeshKit* _poKit, const char* _szName, std::int32_t _iNumLods)
     : m_poKit(_poKit), m_strName(_szName != nullptr ? _szName : ""), m_iNumLods(_iNumLods)
 {
     VZ_ASSERT(_iNumLods > 0, "MenuEngine : Bad parameters !");
-    // The draw chain sets the fill mode, then runs the instance's list (set by the world).
+    m_fn_vBuildChains();
+}
+
+void Menu_CSpriteMesh::m_fn_vBuildChains()
+{
+    // The draw chain sets the fill mode, then runs the instance's list.
     m_aoDrawChain[0].m_fn_vSet(MultiAPI_ECommand_SetFillMode, &m_iFillMode, &m_aoDrawChain[1]);
     m_aoDrawChain[1].m_fn_vSet(MultiAPI_ECommand_Execute, nullptr, nullptr);
     m_oLoadChain.m_fn_vSet(MultiAPI_ECommand_Execute, nullptr, nullptr);
@@ -165,6 +254,8 @@ void Menu_CSpriteMesh::m_fn_vSetLod(std::int32_t _iLod)
         return;
     }
     m_iLod = _iLod;
+    if (m_poInstance != nullptr && m_poAnim != nullptr)
+        m_poInstance->m_fn_vSetLod(_iLod);
 }
 
 Menu_CEngine* Menu_CSpriteMesh::m_fn_poGetEngine() const
@@ -178,12 +269,21 @@ Mem_CBlock* Menu_CSpriteMesh::m_fn_poGetMemoryBlock() const
     return poEngine != nullptr ? poEngine->m_fn_poGetMemoryBlock() : nullptr;
 }
 
+Menu_CMeshKit::Menu_CMeshKit(Menu_CEngine* _poEngine, std::int32_t _iId)
+    : Menu_CKit(_poEngine, Menu_eKit_Mesh, _iId, DLC_Tex_Load_InTexture, 0)
+{
+}
+
 Menu_CMeshKit::~Menu_CMeshKit()
 {
     VZ_ASSERT(m_eState != Menu_EKit_Loaded, "MaterialKit : Textures not released !");
     for (const std::unique_ptr<Menu_CSpriteMesh>& rpoMesh : m_vecMeshes)
         if (rpoMesh->m_fn_bIsInUse() && m_poEngine != nullptr && m_poEngine->m_fn_poGetDevice() != nullptr)
             m_poEngine->m_fn_poGetDevice()->m_fn_vExecute(rpoMesh->m_fn_poGetReleaseChain());
+    // The meshes point into the world: they go first.
+    m_vecMeshes.clear();
+    m_fn_vSetTextureLists(nullptr, nullptr);
+    m_poWorld.reset();
 }
 
 bool Menu_CMeshKit::m_fn_bLoad(const char* _szFile)
@@ -192,10 +292,25 @@ bool Menu_CMeshKit::m_fn_bLoad(const char* _szFile)
         !VZ_CHECK(m_eState == Menu_EKit_Free, "MaterialKit : kit not free !"))
         return false;
     m_strName = _szFile;
-    // The 3D worlds of mesh scenes are not built by the menus yet: the kit stays empty.
-    MENU_REPORTF("false", "MenuEngine : no 3D world for the mesh kit %s", _szFile);
+    m_poWorld = std::make_unique<Draw3D_CWorld>(_szFile, m_poEngine != nullptr ? m_poEngine->m_fn_poGetDevice() : nullptr,
+                                                MENU_MESH_WORLD_BLOCK_SIZE,
+                                                m_poEngine != nullptr ? Menu_fnKitBufferArgs(*m_poEngine, m_iSceneLoadKind, m_iLoadTextureMode)
+                                                                      : Draw3D_SAnimBufferArgs());
+    Draw3D_CMaterialKit* poMaterials = m_poWorld->m_fn_poGetAnimBuffer()->m_fn_poGetMaterialKit();
+    if (poMaterials != nullptr)
+        m_fn_vSetTextureLists(poMaterials->m_fn_poGetLoadList(), poMaterials->m_fn_poGetReleaseList());
+    for (std::int32_t i = 0; i < m_poWorld->m_fn_iGetNumInstances(); ++i)
+        m_vecMeshes.push_back(std::make_unique<Menu_CSpriteMesh>(this, m_poWorld->m_fn_poGetInstance(i)));
+    if (m_vecMeshes.empty())
+        MENU_REPORTF("m_iNumSpriteMeshes>0", "MenuEngine : no mesh in the mesh kit %s", _szFile);
     m_eState = Menu_EKit_Read;
     return true;
+}
+
+void Menu_CMeshKit::m_fn_vSetTime(float _fTime)
+{
+    if (m_poWorld != nullptr)
+        m_poWorld->m_fn_vSetTime(_fTime);
 }
 
 void Menu_CMeshKit::m_fn_vAddSpriteMesh(std::unique_ptr<Menu_CSpriteMesh> _poMesh)

@@ -14,8 +14,16 @@
 #include <string>
 #include <vector>
 
+class Draw3D_CAnim;
+class Draw3D_CAnimInstance;
+class Draw3D_CWorld;
 class Menu_CEngine;
 class Mem_CBlock;
+struct Draw3D_SAnimBufferArgs;
+
+// The animation buffer's arguments a kit builds its scene with: the engine's texture format
+// and stages, the kit's texture kind and load mode, the rest as every kit has them.
+Draw3D_SAnimBufferArgs Menu_fnKitBufferArgs(const Menu_CEngine& _roEngine, std::int32_t _iTextureKind, std::int32_t _iLoadMode);
 
 class Menu_CKit : public Menu_ISpriteMapOwner
 {
@@ -93,13 +101,20 @@ public:
 class Menu_CMeshKit;
 
 // One instance of a mesh kit's world, shown by 3D sprites: its name, levels of detail, bounds
-// and three chains (draw, texture load, texture release).
+// and three chains: draw (fill mode, then the instance's frame selection and level), load and
+// release (the animation's buffers).
 class Menu_CSpriteMesh
 {
 public:
+    // A mesh of the instance: its animation's name, levels and bounds; its elements marked as
+    // a kit's, its time 0 and its first level. A missing instance or an animation without
+    // levels is reported and gives a mesh that draws nothing.
+    Menu_CSpriteMesh(Menu_CMeshKit* _poKit, Draw3D_CAnimInstance* _poInstance);
+    // A mesh of no world (its chains run nothing): a name and a number of levels.
     Menu_CSpriteMesh(Menu_CMeshKit* _poKit, const char* _szName, std::int32_t _iNumLods);
 
-    // Asserts the level ("ME : Mesh[%s] Bad LOD:%i Max Lod:%i !") and stores it.
+    // Asserts the level ("ME : Mesh[%s] Bad LOD:%i Max Lod:%i !"), stores it and gives it to
+    // the instance.
     void m_fn_vSetLod(std::int32_t _iLod);
     std::int32_t m_fn_iGetLod() const { return m_iLod; }
     std::int32_t m_fn_iGetNumLods() const { return m_iNumLods; }
@@ -107,6 +122,9 @@ public:
     Menu_CMeshKit* m_fn_poGetKit() const { return m_poKit; }
     Menu_CEngine* m_fn_poGetEngine() const;
     Mem_CBlock* m_fn_poGetMemoryBlock() const;
+    // The animation and the instance shown; null for a mesh of no world.
+    Draw3D_CAnim* m_fn_poGetAnim() const { return m_poAnim; }
+    Draw3D_CAnimInstance* m_fn_poGetInstance() const { return m_poInstance; }
     MultiAPI_CCommand* m_fn_poGetDrawChain() { return &m_aoDrawChain[0]; }
     MultiAPI_CCommand* m_fn_poGetLoadChain() { return &m_oLoadChain; }
     MultiAPI_CCommand* m_fn_poGetReleaseChain() { return &m_oReleaseChain; }
@@ -119,24 +137,30 @@ public:
     float m_afMax[3] = {};
 
 private:
+    void m_fn_vBuildChains();
+
     Menu_CMeshKit* m_poKit;
     std::string m_strName;
     std::int32_t m_bInUse = 0;
     std::int32_t m_iNumLods;
     std::int32_t m_iLod = 0;
+    Draw3D_CAnim* m_poAnim = nullptr;
+    Draw3D_CAnimInstance* m_poInstance = nullptr;
     std::int32_t m_iFillMode = 1;
     MultiAPI_CCommand m_aoDrawChain[2];
     MultiAPI_CCommand m_oLoadChain;
     MultiAPI_CCommand m_oReleaseChain;
 };
 
-// A mesh scene whose instances 3D sprites show. Its world is built by the 3D drawing layer;
-// until that layer exists a load reads no world and the kit stays empty (reported).
+// A mesh scene whose instances 3D sprites show: a 3D world of the file, one sprite mesh per
+// instance of it.
 class Menu_CMeshKit : public Menu_CKit
 {
 public:
-    Menu_CMeshKit(Menu_CEngine* _poEngine, std::int32_t _iId) : Menu_CKit(_poEngine, Menu_eKit_Mesh, _iId, DLC_Tex_Load_InTexture, 0) {}
+    Menu_CMeshKit(Menu_CEngine* _poEngine, std::int32_t _iId);
     ~Menu_CMeshKit() override;
+    // Builds the world of the file (a file that does not load gives the mesh library's report
+    // and a kit without meshes) and its meshes.
     bool m_fn_bLoad(const char* _szFile) override;
     const char* m_fn_szGetSceneFileName() const override { return m_strName.c_str(); }
 
@@ -147,8 +171,13 @@ public:
     // found:%s"); null when none.
     Menu_CSpriteMesh* m_fn_poGetSpriteMesh(std::int32_t _iIndex) const;
     Menu_CSpriteMesh* m_fn_poFindMesh(const char* _szName) const;
+    // The world read, null before.
+    Draw3D_CWorld* m_fn_poGetWorld() const { return m_poWorld.get(); }
+    // The time of every instance of the world.
+    void m_fn_vSetTime(float _fTime);
 
 private:
+    std::unique_ptr<Draw3D_CWorld> m_poWorld;
     std::vector<std::unique_ptr<Menu_CSpriteMesh>> m_vecMeshes;
 };
 

@@ -16,33 +16,6 @@
 
 namespace {
 
-// The buffer's arguments for a kit (the third argument onwards of the 3D layer's list): the
-// kit's texture kind, quality 3, materials expected, no sequence, not built now, texture flag,
-// stage flags 0x48, path mode 1, sorting and both decompressions, geometry released.
-Draw3D_SAnimBufferArgs fnKitBufferArgs(const Menu_CEngine& _roEngine, std::int32_t _iTextureKind, std::int32_t _iLoadMode)
-{
-    Draw3D_SAnimBufferArgs oArgs;
-    oArgs.m_iTextureFormatMode = _roEngine.m_fn_iGetTextureFormatMode();
-    oArgs.m_iTextureKind = _iTextureKind;
-    oArgs.m_iQuality = 3;
-    oArgs.m_bMaterialsExpected = 1;
-    oArgs.m_bMeshSequence = 0;
-    oArgs.m_bBuildNow = 0;
-    oArgs.m_iMultiStage = _roEngine.m_fn_bGetMultiStage();
-    oArgs.m_bTextureFlag = 1;
-    oArgs.m_i32bfStageFlags = 0x48;
-    oArgs.m_iPathMode = 1;
-    oArgs.m_bTransparencySorting = 1;
-    oArgs.m_bGlobalDecompression = 1;
-    oArgs.m_bLocalDecompression = 1;
-    oArgs.m_bReleaseGeometry = 1;
-    oArgs.m_i32bfTextureLists = _iLoadMode;
-    oArgs.m_bHeightTint = 0;
-    oArgs.m_fHeightTintLevel = 0.0f;
-    oArgs.m_bDarkPrelight = 0;
-    return oArgs;
-}
-
 // The vertices of a map's element: x, y, z, colour, u, v.
 constexpr int VERTEX_FLOATS = 6;
 constexpr int VERTEX_UV_OFFSET = 4;
@@ -84,7 +57,7 @@ bool Menu_CMaterialKit::m_fn_bLoad(const char* _szFile)
         return false;
     m_strName = _szFile;
     m_poAnimBuffer = std::make_unique<Draw3D_CAnimBuffer>(m_poEngine->m_fn_poGetMemoryBlock(), m_poEngine->m_fn_poGetDevice(), _szFile,
-                                                          fnKitBufferArgs(*m_poEngine, m_iSceneLoadKind, m_iLoadTextureMode));
+                                                          Menu_fnKitBufferArgs(*m_poEngine, m_iSceneLoadKind, m_iLoadTextureMode));
     Draw3D_CMaterialKit* poMaterials = m_poAnimBuffer->m_fn_poGetMaterialKit();
     if (poMaterials != nullptr)
     {

@@ -1,6 +1,8 @@
 // Graph, 3D and viewport sprites.
 #include "gui/menu/MenuSpriteKinds.h"
 
+#include "gui/draw3d/Anim.h"
+#include "gui/draw3d/AnimInstance.h"
 #include "gui/menu/MenuEngine.h"
 #include "gui/menu/MenuKit.h"
 #include "gui/menu/MenuReport.h"
@@ -226,9 +228,13 @@ Menu_CSprite3D::Menu_CSprite3D(Menu_CEngine* _poEngine) : Menu_CSprite(_poEngine
 
 void Menu_CSprite3D::m_fn_vDraw()
 {
-    if (m_poMesh == nullptr || m_poEngine == nullptr || m_poEngine->m_fn_poGetDevice() == nullptr)
+    if (m_poMesh == nullptr || m_poMesh->m_fn_poGetAnim() == nullptr || m_poEngine == nullptr || m_poEngine->m_fn_poGetDevice() == nullptr)
         return;
-    m_poEngine->m_fn_poGetDevice()->m_fn_vExecute(m_poMesh->m_fn_poGetDrawChain());
+    Draw3D_CAnim* poAnim = m_poMesh->m_fn_poGetAnim();
+    if (!VZ_CHECK(poAnim->m_fn_iGetNumLOD() > 0, "Bad parameter."))
+        return;
+    // The level's list from its second node: the sprite's final matrix stays the world matrix.
+    m_poEngine->m_fn_poGetDevice()->m_fn_vExecute(&poAnim->m_fn_poGetLOD(0)->m_fn_poGetDrawList()[1]);
 }
 
 void Menu_CSprite3D::m_fn_vRotate(float _fX, float _fY, float _fZ)
@@ -262,9 +268,91 @@ void Menu_CSprite3D::m_fn_vBuildFinal()
     Basic_fnThen(&roFinal, roFinal, m_aoMatrices[MATRIX_WORLD]);
 }
 
+void Menu_CSprite3D::m_fn_vSetPosition(float _fX, float _fY)
+{
+    m_aoMatrices[MATRIX_POSITION].m[3][0] = _fX;
+    m_aoMatrices[MATRIX_POSITION].m[3][1] = _fY;
+}
+
+void Menu_CSprite3D::m_fn_vSetScale(float _fX, float _fY)
+{
+    m_aoMatrices[MATRIX_SCALE].m[0][0] = _fX;
+    m_aoMatrices[MATRIX_SCALE].m[1][1] = _fY;
+}
+
+namespace
+{
+constexpr std::int32_t ALIGN_NONE = 6;
+
+// Where the mesh's origin goes along one axis of the container, and its scale on that axis
+// (given the container's scale, changed by the fitting modes). Shrinking (5) and unknown modes
+// place as the start; a mesh without extent keeps the container's scale.
+float fnPlace3D(std::int32_t _iAlign, float _fAbsolute, float _fHotSpot, float _fSize, float _fScale, float _fMin, float _fExtent,
+                float* _pfScale)
+{
+    switch (_iAlign)
+    {
+    case Menu_eAlign_Centre: return _fAbsolute + _fHotSpot + (_fSize - _fScale * _fExtent) * 0.5f - _fScale * _fMin;
+    case Menu_eAlign_End: return _fAbsolute + _fHotSpot + _fSize - _fScale * _fExtent - _fScale * _fMin;
+    case Menu_eAlign_Fit:
+    case Menu_eAlign_FitAspect:
+        if (VZ_CHECK(_fExtent != 0.0f, "A mesh without extent cannot be fitted to its container"))
+            *_pfScale = _fSize / _fExtent;
+        return _fAbsolute + _fHotSpot - *_pfScale * _fMin;
+    default: return _fAbsolute + _fHotSpot - _fScale * _fMin;
+    }
+}
+} // namespace
+
 void Menu_CSprite3D::m_fn_vUpdate(float /*_fStep*/)
 {
+    const Menu_ISpriteContainer* poContainer = m_poContainer;
+    if (poContainer == nullptr || m_poMesh == nullptr)
+    {
+        if (!m_bReportedUnplaced)
+            VZ_REPORT(poContainer == nullptr ? "m_poContainer" : "m_poMesh", "A 3D sprite without container or mesh is not drawn");
+        m_bReportedUnplaced = true;
+        return;
+    }
+    const float s = poContainer->m_fn_fGetScale();
+    float sx = s;
+    float sy = s;
+    const float W = m_poMesh->m_afMax[0] - m_poMesh->m_afMin[0];
+    const float H = m_poMesh->m_afMax[1] - m_poMesh->m_afMin[1];
+    Basic_CMatrix& roOffset = m_aoMatrices[MATRIX_OFFSET];
+    const Draw3D_CAnimInstance* poInstance = m_poMesh->m_fn_poGetInstance();
+    const Basic_CVector oTranslation = poInstance != nullptr ? poInstance->m_fn_roGetWorldMatrix().m_fn_oGetRow(3)
+                                                             : Basic_CVector();
+    roOffset.m_fn_vSetRow(3, oTranslation);
+
+    const std::int32_t iAlignX = poContainer->m_fn_iGetAlignX();
+    const std::int32_t iAlignY = poContainer->m_fn_iGetAlignY();
+    const float fViewportHeight = m_poEngine != nullptr ? static_cast<float>(m_poEngine->m_fn_iGetViewportHeight()) : 0.0f;
+    float X = 0.0f;
+    if (iAlignX == ALIGN_NONE)
+        roOffset.m_fn_vSetRow(3, Basic_CVector());
+    else
+        X = fnPlace3D(iAlignX, poContainer->m_fn_fGetAbsoluteX(), poContainer->m_fn_fGetHotSpotX(), poContainer->m_fn_fGetWidth(), s,
+                      m_poMesh->m_afMin[0], W, &sx);
+    float Y = fViewportHeight;
+    if (iAlignY == ALIGN_NONE)
+        roOffset.m_fn_vSetRow(3, Basic_CVector());
+    else
+        Y = fnPlace3D(iAlignY, poContainer->m_fn_fGetAbsoluteY(), poContainer->m_fn_fGetHotSpotY(), poContainer->m_fn_fGetHeight(), s,
+                      m_poMesh->m_afMin[1], H, &sy);
+    if (iAlignX == Menu_eAlign_FitAspect || iAlignY == Menu_eAlign_FitAspect)
+        sx = sy = std::min(sx, sy);
+    // The menus' 3D space counts y upwards from the bottom of the viewport.
+    const float y = fViewportHeight - (poContainer->m_fn_fGetHeight() + Y);
+    m_fn_vSetPosition(X, y);
+    m_fn_vSetScale(sx, sy);
+    if (s != 1.0f)
+        m_aoMatrices[MATRIX_SCALE].m[2][2] = s;
     m_fn_vBuildFinal();
+    // The chain set the final matrix of the previous update: the mesh is drawn under this one,
+    // so that a sprite's first frame, or one after a move, is drawn where it is.
+    if (m_poEngine != nullptr && m_poEngine->m_fn_poGetDevice() != nullptr)
+        m_poEngine->m_fn_poGetDevice()->m_fn_iCommand(MultiAPI_ECommand_SetWorldMatrix, &m_aoMatrices[MATRIX_FINAL], nullptr);
     m_fn_vDraw();
 }
 

@@ -68,13 +68,20 @@ public:
     // The device reaches the sprite through its chain: the final matrix is rebuilt, then the
     // mesh drawn.
     void m_fn_vCallback() override { m_fn_vRefresh(); }
-    // Draws the mesh's chain under the final matrix; nothing without a mesh.
+    // Draws the first level of the mesh's animation, each module at its current frame, under
+    // the world matrix in force; nothing without a mesh of a world.
     void m_fn_vDraw() override;
     // The relative matrix turns about z, then y, then x (angles in radians).
     void m_fn_vRotate(float _fX, float _fY, float _fZ) override;
     void m_fn_vReset() override {}
+    // Places the mesh in its container (by the container's alignments, y counted up from the
+    // viewport's bottom), rebuilds the final matrix and draws. Without a container or a mesh
+    // nothing is placed or drawn (reported once).
     void m_fn_vUpdate(float _fStep) override;
     void m_fn_vDump() override;
+    // Entries the placement overwrites: the position's x and y, the scale's x and y.
+    void m_fn_vSetPosition(float _fX, float _fY);
+    void m_fn_vSetScale(float _fX, float _fY);
 
     // Shows a mesh: the sprite's creation chain loads the mesh's textures and its destruction
     // chain releases them; a mesh not yet in use is loaded on the device now. Null shows none.
@@ -91,6 +98,7 @@ public:
 private:
     Basic_CMatrix m_aoMatrices[MATRIX_COUNT];
     Menu_CSpriteMesh* m_poMesh = nullptr;
+    bool m_bReportedUnplaced = false;
 };
 
 class Menu_CSpriteViewport : public Menu_CSprite

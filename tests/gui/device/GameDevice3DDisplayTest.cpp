@@ -1,13 +1,16 @@
 // The game's draw device drawing a module of the 3D layer for real on SDL's offscreen driver:
 // a red and a blue quad, untransformed, through an identity world and the menus' camera (which
 // puts a point (x, y, 0) at pixel x, y counted up from the frame's bottom), then the same
-// module packed and unpacked into buffers of its own. The frame is kept as a picture.
+// module packed and unpacked into buffers of its own; and a module far away drawn as the
+// billboard of its picture rendered into a texture. The frames are kept as pictures.
 #include "gui/device/GameDevice.h"
 
 #include "gui/device/DisplayWindow.h"
 #include "gui/draw3d/Camera.h"
+#include "gui/draw3d/Imposter.h"
 #include "gui/draw3d/ModuleScenes.h"
 #include "picture/PictureTestSupport.h"
+#include "picture/TgaPicture.h"
 #include "support/LogCapture.h"
 
 #include "core/memory/MemBlock.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -117,4 +121,69 @@ TEST(GameDevice3DDisplayTest, AModuleOfTwoQuadsDrawsThemWherePlacedAndPackedTheS
     EXPECT_EQ(iDiffering, 0);
     EXPECT_EQ(oLog.m_fn_uiCount("ASSERT ! "), 0u) << oLog.m_fn_strText();
     fnKeepScreenshot(VZV_SCREENSHOT_DIR, "GameDevice3DDisplayTest.tga");
+}
+
+TEST(GameDevice3DDisplayTest, AnImposterRenderedIntoItsTextureShowsTheModuleOnItsBillboard)
+{
+    LogCapture oLog;
+    DisplayWindow oWindow("GuiImposterTest", VIEW_WIDTH, VIEW_HEIGHT);
+    Plat_CGlGpuDevice* poGpu = oWindow.m_fn_poGetGpu();
+    ASSERT_NE(poGpu, nullptr);
+    // The imposters' texture, green until a picture is rendered into it.
+    std::filesystem::create_directories("Textures/FX");
+    std::vector<std::uint32_t> vecGreen(64 * 64, 0xFF00FF00u);
+    Pic_CTGA oWriter;
+    ASSERT_EQ(oWriter.m_fn_eSave("Textures/FX/lac01.tga", 0, vecGreen.data(), 64, 64, Pic_eSaveFormat_32), Pic_eResult_OK);
+
+    Mem_CBlock oBlock(MEM_eBlockMode_WithFree, 0x100000, "imposter display test");
+    Msh_Scene oScene(&oBlock);
+    Msh_CAnimationLod* poLevel = fnAddMeshModule(oScene, {{fnQuadElement(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, QUAD_RED)}});
+    std::vector<std::uint32_t> vecFrame(VIEW_WIDTH * VIEW_HEIGHT, 0xDEADBEEF);
+    std::vector<std::uint32_t> vecPicture(64 * 64, 0xDEADBEEF);
+    {
+        Gui_CGameDevice oDevice;
+        oDevice.m_fn_vSetRenderer(poGpu);
+        Draw3D_SBuildContext oContext;
+        oContext.m_poDevice = &oDevice;
+        Draw3D_CLod oLod(nullptr, *poLevel, oContext);
+        oDevice.m_fn_vExecute(oLod.m_fn_poGetLoadList());
+        Draw3D_CModule* poModule = oLod.m_fn_poGetModule(0);
+        poModule->m_fn_vSetUpImposter();
+        ASSERT_EQ(poModule->m_bUseImposter, 1);
+
+        // A viewer far away on -z, narrow enough to see the module large.
+        Draw3D_CCamera oCamera;
+        oCamera.m_fn_roPosition() = Basic_CVector(0.0f, 0.0f, -4000.0f);
+        oCamera.m_oTarget = Basic_CVector(0.0f, 0.0f, 0.0f);
+        oCamera.m_fn_vLookAt();
+        Draw3D_CProjection oProjection(0.05f, static_cast<float>(VIEW_WIDTH) / VIEW_HEIGHT, 1.0f, 10000.0f);
+        oProjection.m_fn_vSetCameraMan(&oCamera);
+        poModule->m_fn_vRenderImposter(oCamera.m_oCameraToWorldMatrix);
+        EXPECT_EQ(poModule->m_fn_poGetImposter()->m_bValid, 1);
+        const Plat_HGpuTexture hPicture = oDevice.m_fn_hGetGpuTexture(poModule->m_fn_poGetImposter()->m_oTexture.m_iDeviceHandle);
+        EXPECT_TRUE(poGpu->m_fn_bReadTexture(hPicture, 0, 0, vecPicture.data()));
+
+        poGpu->m_fn_vClearTarget(true, CLEAR_BLACK, true, 1.0f, false, 0);
+        Basic_CMatrix oIdentity;
+        oIdentity.m_fn_vSetIdentity();
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SetView, oProjection.m_fn_poGetViewPair(), nullptr);
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SetProjection, oProjection.m_fn_poGetProjection(), nullptr);
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SetWorldMatrix, &oIdentity, nullptr);
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_Begin3D, nullptr, nullptr);
+        oDevice.m_fn_vExecute(oLod.m_fn_poGetDrawList());
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_End3D, nullptr, nullptr);
+        EXPECT_TRUE(poGpu->m_fn_bReadBack(vecFrame.data()));
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SaveScreen, nullptr, nullptr);
+        oDevice.m_fn_vExecute(oLod.m_fn_poGetReleaseList());
+        oDevice.m_fn_vSetRenderer(nullptr);
+    }
+    // The picture: the module in the middle of a cleared texture.
+    EXPECT_TRUE(fnNearColor(vecPicture[32 * 64 + 32], QUAD_RED)) << std::hex << vecPicture[32 * 64 + 32];
+    EXPECT_EQ(vecPicture[0], 0x00FFFFFFu);
+    // The billboard's centre shows the module's colour, the frame's corner stays clear.
+    EXPECT_TRUE(fnNearColor(fnPixelAt(vecFrame, VIEW_WIDTH / 2, VIEW_HEIGHT / 2), QUAD_RED))
+        << std::hex << fnPixelAt(vecFrame, VIEW_WIDTH / 2, VIEW_HEIGHT / 2);
+    EXPECT_TRUE(fnNearColor(fnPixelAt(vecFrame, 2, 2), CLEAR_BLACK)) << std::hex << fnPixelAt(vecFrame, 2, 2);
+    EXPECT_EQ(oLog.m_fn_uiCount("ASSERT ! "), 0u) << oLog.m_fn_strText();
+    fnKeepScreenshot(VZV_SCREENSHOT_DIR, "GameDevice3DImposterDisplayTest.tga");
 }

@@ -242,3 +242,83 @@ TEST_F(GameDevice3DTest, LocksWithoutBuffersAndListsReadingBeyondTheirVerticesAr
     m_oDevice.m_fn_iCommand(MultiAPI_ECommand_Stream3, &oQuery, nullptr);
     EXPECT_EQ(oQuery.m_iAnswer, 0);
 }
+
+TEST_F(GameDevice3DTest, SectionsViewportsClearsAndTexturesDrawnIntoFollowTheirCodes)
+{
+    const int iHeight = m_oGpu.m_fn_iGetHeight();
+    m_oGpu.m_fn_vClearTrace();
+    // A viewport counted from the top left becomes the card's, counted from the bottom.
+    Menu_CViewport oViewport;
+    oViewport.x = 10;
+    oViewport.y = 20;
+    oViewport.m_iWidth = 30;
+    oViewport.m_iHeight = 16;
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_SetViewport, &oViewport, nullptr);
+    EXPECT_EQ(m_fn_vecLines("viewport"), (std::vector<std::string>{"viewport 10 " + std::to_string(iHeight - 36) + " 30x16"}));
+    EXPECT_EQ(m_oDevice.m_fn_poGetViewport()->m_iWidth, 30);
+    Menu_CViewport oEmpty;
+    oEmpty.m_iWidth = 0;
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_SetViewport, &oEmpty, nullptr);
+    EXPECT_EQ(m_oDevice.m_fn_roGetViewportInForce().m_iWidth, 30);
+
+    // A 3D section: the 3D state on, depth tested; the reset closes it. 69 and 70 set the flag.
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_Begin3D, nullptr, nullptr);
+    EXPECT_TRUE(m_oDevice.m_fn_bIn3DSection());
+    EXPECT_TRUE(m_oDevice.m_fn_b3DStateActive());
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_Disable3DState, nullptr, nullptr);
+    EXPECT_FALSE(m_oDevice.m_fn_b3DStateActive());
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_Enable3DState, nullptr, nullptr);
+    EXPECT_TRUE(m_oDevice.m_fn_b3DStateActive());
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_ResetStates, nullptr, nullptr);
+    EXPECT_FALSE(m_oDevice.m_fn_bIn3DSection());
+    EXPECT_FALSE(m_oDevice.m_fn_b3DStateActive());
+    std::int32_t iFill = 2;
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_SetFillMode, &iFill, nullptr);
+    EXPECT_EQ(m_oDevice.m_fn_iGetFillMode(), 2);
+
+    // Clears: the record's flags; the viewport sprite's depth.
+    m_oGpu.m_fn_vClearTrace();
+    MultiAPI_CClearRecord oClear;
+    oClear.m_uiColor = 0x00FFFFFF;
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_Clear, &oClear, nullptr);
+    oClear.m_iFlags = 2;
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_Clear, &oClear, nullptr);
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_ClearViewportDepth, nullptr, nullptr);
+    EXPECT_EQ(m_fn_vecLines("clear"), (std::vector<std::string>{"clear target colour 00FFFFFF depth 1", "clear target depth 1",
+                                                                "clear target depth 1"}));
+
+    // The view in force answers the view state.
+    Basic_CMatrix oView;
+    oView.m_fn_vSetIdentity();
+    oView.m[3][2] = 7.0f;
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_SetView, &oView, nullptr);
+    Basic_CMatrix oRead;
+    m_oDevice.m_fn_vGetViewState(&oRead);
+    EXPECT_EQ(oRead, oView);
+
+    // Drawing into a texture: a target of it and a depth beside, made once; back to the frame
+    // and its viewport after.
+    const std::uint32_t auiTexels[16] = {};
+    MultiAPI_CTexture oTexture;
+    oTexture.m_iDeviceHandle = m_oDevice.m_fn_iCreateTexture(4, 4, GUI_PIXEL_A8R8G8B8, auiTexels);
+    m_oGpu.m_fn_vClearTrace();
+    for (int i = 0; i < 2; ++i)
+    {
+        m_oDevice.m_fn_iCommand(MultiAPI_ECommand_BeginRenderTarget, &oTexture, nullptr);
+        EXPECT_TRUE(m_oDevice.m_fn_bDrawsIntoTexture());
+        m_oDevice.m_fn_iCommand(MultiAPI_ECommand_EndRenderTarget, nullptr, nullptr);
+        EXPECT_FALSE(m_oDevice.m_fn_bDrawsIntoTexture());
+    }
+    EXPECT_EQ(m_fn_vecLines("target ").size(), 1u);
+    EXPECT_EQ(m_fn_vecLines("set target").size(), 4u);
+    EXPECT_EQ(m_fn_vecLines("set target").back(), "set target 0");
+    EXPECT_EQ(m_fn_vecLines("viewport").back(), "viewport 10 " + std::to_string(iHeight - 36) + " 30x16");
+    // Releasing the texture lets go of its target.
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_ReleaseTexture, &oTexture, nullptr);
+    EXPECT_EQ(m_fn_vecLines("release target").size(), 1u);
+
+    // A texture not loaded cannot be drawn into.
+    m_oDevice.m_fn_iCommand(MultiAPI_ECommand_BeginRenderTarget, &oTexture, nullptr);
+    EXPECT_FALSE(m_oDevice.m_fn_bDrawsIntoTexture());
+    EXPECT_TRUE(m_oLog.m_fn_bContains("Drawing into a texture not loaded: skipped"));
+}

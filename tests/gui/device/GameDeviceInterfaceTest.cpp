@@ -45,10 +45,9 @@ TEST_F(GameDeviceInterfaceTest, OperationsNotCarriedOutAreReportedAndTheTenArgum
     roDevice.m_fn_vSlot7(1);
     roDevice.m_fn_vSlot9(&iValue);
     roDevice.m_fn_vSlot10(&iValue);
-    roDevice.m_fn_vGetViewState(&iValue);
     roDevice.m_fn_vSlot12(&iValue);
     roDevice.m_fn_vSlot13(&iValue);
-    EXPECT_EQ(m_oLog.m_fn_uiCount("not implemented"), 7u) << m_oLog.m_fn_strText();
+    EXPECT_EQ(m_oLog.m_fn_uiCount("not implemented"), 6u) << m_oLog.m_fn_strText();
     EXPECT_EQ(roDevice.m_fn_iSlot15(0, 0, 0, 0, 0, 0, 0, 0, 0, 0), 1);
     EXPECT_EQ(iValue, 0);
 }

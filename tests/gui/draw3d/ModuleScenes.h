@@ -59,12 +59,12 @@ inline SElementGeometry fnQuadElement(float _fX0, float _fY0, float _fX1, float 
     return oElement;
 }
 
-// A new animation of one level holding one MESH module of those frames; the level is returned.
-inline Msh_CAnimationLod* fnAddMeshModule(Msh_Scene& _roScene, const TModuleFrames& _vecFrames, int _iFormat = MSH_WEDGE_DEFAULT_FORMAT,
-                                          const char* _szName = "module")
+// A new level (of the level number given) of the animation holding one MESH module of those
+// frames; the level is returned.
+inline Msh_CAnimationLod* fnAddLodModule(Msh_Scene& _roScene, Msh_CAnimation& _roAnimation, const TModuleFrames& _vecFrames,
+                                         int _iFormat = MSH_WEDGE_DEFAULT_FORMAT, const char* _szName = "module", int _iLevel = 0)
 {
-    Msh_CAnimation* poAnimation = _roScene.GetAnimation(_roScene.AddAnimation(_szName));
-    Msh_CAnimationLod* poLod = poAnimation->GetLod(poAnimation->AddLod(0));
+    Msh_CAnimationLod* poLod = _roAnimation.GetLod(_roAnimation.AddLod(_iLevel));
     Msh_CModule* poModule = poLod->GetModule(poLod->AddModule(_szName));
     poModule->SetFrameType(Msh_EFrameType_MESH);
     for (const std::vector<SElementGeometry>& vecElements : _vecFrames)
@@ -89,4 +89,12 @@ inline Msh_CAnimationLod* fnAddMeshModule(Msh_Scene& _roScene, const TModuleFram
         poModule->SetMaterial(e, _vecFrames[0][static_cast<std::size_t>(e)].m_iMaterial, 1);
     poLod->ComputeBoundingBox();
     return poLod;
+}
+
+// A new animation of one level holding one MESH module of those frames; the level is returned.
+inline Msh_CAnimationLod* fnAddMeshModule(Msh_Scene& _roScene, const TModuleFrames& _vecFrames, int _iFormat = MSH_WEDGE_DEFAULT_FORMAT,
+                                          const char* _szName = "module")
+{
+    Msh_CAnimation* poAnimation = _roScene.GetAnimation(_roScene.AddAnimation(_szName));
+    return fnAddLodModule(_roScene, *poAnimation, _vecFrames, _iFormat, _szName);
 }

@@ -89,7 +89,7 @@ TEST(MenuKitTest, MeshKitsFindTheirMeshesByExactName)
     MenuTestEngine oTest;
     auto* poKit = dynamic_cast<Menu_CMeshKit*>(oTest.m_oEngine.m_fn_poLoadMeshKit("Menus/bikes.msh"));
     ASSERT_NE(poKit, nullptr);
-    // No 3D world is built yet: the kit is read and empty.
+    // The file is not there: the world is empty, and so is the kit.
     EXPECT_TRUE(oLog.m_fn_bContains("Menus/bikes.msh"));
     EXPECT_EQ(poKit->m_fn_eGetState(), Menu_EKit_Read);
     EXPECT_STREQ(poKit->m_fn_szGetSceneFileName(), "Menus/bikes.msh");
