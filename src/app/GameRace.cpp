@@ -212,6 +212,8 @@ void Game_Vazuvav::m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase)
 
 void Game_Vazuvav::m_fn_vDeleteRace()
 {
+    if (m_poInRaceServer == nullptr && m_poRaceSpline == nullptr)
+        return;
     if (m_oServices.m_fnSetScriptRace)
         m_oServices.m_fnSetScriptRace(nullptr);
     const bool bRaced = m_poRaceSpline != nullptr;

@@ -1,9 +1,11 @@
 // The tutorial walked from the main menu on the null devices: a mission raced from its scenario
 // file, restarted and left; a mission raced to its end marked done and kept in the profile; a
-// scenario file that does not load leaves the riders on the grid, reported.
+// scenario file that does not load leaves the riders on the grid, reported; a mission whose
+// stage the game lacks is refused.
 #include "MenuWalk.h"
 
 #include "app/GameVazuvav.h"
+#include "database/DatabaseData.h"
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/cyclist/Cyclist.h"
 #include "race/server/events/TutorialMission.h"
@@ -111,13 +113,6 @@ App_CProgramHarness::FCheck fnRidersAsTheFileSays(const std::string& _strMission
                 return strRider + " has other energies than the file's";
         }
         return 2 * uiRiding >= aoRiders.size() ? "" : std::to_string(uiRiding) + " of the file's riders ride the race, not" + strAbsent;
-    };
-}
-
-App_CProgramHarness::FCheck fnStateIs(int _iState)
-{
-    return [_iState](App_CProgramHarness& _roRun) -> std::string {
-        return _roRun.m_fn_iGetState() == _iState ? "" : "the state is " + std::to_string(_roRun.m_fn_iGetState());
     };
 }
 
@@ -244,7 +239,7 @@ TEST(TutorialWalk, AMissionRacedToItsEndIsMarkedDoneInTheProfile)
     EXPECT_NE(oRun.m_fn_strGetRunLog().find("[menus] tutorial mission done: 1"), std::string::npos);
 }
 
-TEST(TutorialWalk, AScenarioThatDoesNotLoadLeavesTheRidersOnTheGridReported)
+TEST(TutorialWalk, AScenarioThatDoesNotLoadLeavesTheRidersOnTheGridReportedAndAMissionWithoutItsStageIsRefused)
 {
     NullHarnessDisplay oDisplay;
     App_SHarnessSetup oSetup = fnWalkSetup("tutorial-bad-null");
@@ -260,6 +255,22 @@ TEST(TutorialWalk, AScenarioThatDoesNotLoadLeavesTheRidersOnTheGridReported)
     });
     oRun.m_fn_vClick("leave", "tutorial.leave");
     oRun.m_fn_vWaitForState("missions-again", g_iStateMissions);
+    oRun.m_fn_vWaitForScreen("missions-screen-again", "tutorial");
+    // A mission whose stage the game does not hold is refused, saying so, and leads back to the
+    // main menu.
+    oRun.m_fn_vDo("stage-gone", [](App_CProgramHarness& _roRun) {
+        _roRun.m_fn_roGetParts().m_poLocalDatabase->SetIntData("GAM_tutorial.gene_i_stage", EROW_Key, 4, 999999);
+    });
+    oRun.m_fn_vClick("mission-4", "tutorial.mission4");
+    oRun.m_fn_vWaitFrames("mission-4-chosen", 2);
+    oRun.m_fn_vClick("play-4", "tutorial.play");
+    oRun.m_fn_vWaitForControl("refused", "tutorial.refused.ok", true, g_iMissionFrames);
+    oRun.m_fn_vCheck("refused-fits", fnNoOverflow());
+    oRun.m_fn_vCheck("no-race", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_roGetParts().m_poGame->m_fn_bHasRaceServer() ? "a race runs" : "";
+    });
+    oRun.m_fn_vClick("refusal-read", "tutorial.refused.ok");
+    oRun.m_fn_vWaitForState("main-menu-again", g_iStateMainMenu);
     fnExpectWalked(oRun);
     EXPECT_NE(oRun.m_fn_strGetRunLog().find("Failed to load tutorial xml file Mission_3"), std::string::npos);
 }
