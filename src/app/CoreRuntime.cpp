@@ -607,6 +607,10 @@ void App_CCoreRuntime::m_fn_vCreateGame()
     oServices.m_poServerDatabase = m_poDatabaseManager->GetDatabaseData(m_iServerDatabase);
     oServices.m_poClientDatabase = m_poDatabaseManager->GetDatabaseData(m_iClientDatabase);
     oServices.m_fnTimeStep = [this] { m_fn_vRunFrame(0); };
+    oServices.m_fnSetScriptRace = [this](IRS2_CAbstractRace* _poRace) {
+        if (m_poRaceLibrary != nullptr)
+            m_poRaceLibrary->m_fn_vSetRace(_poRace);
+    };
     oServices.m_bAllowNeverStop = m_oCommandLine.m_bAllowNeverStop;
     oServices.m_bLadder = m_oCommandLine.m_bLadder;
     oServices.m_bLaunchDebugRace = m_oCommandLine.m_bLaunchDebugRace;

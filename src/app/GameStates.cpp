@@ -189,10 +189,12 @@ void Game_Vazuvav::m_fn_vDoActionWork(int _iAction, DBS_CDatabaseData* _poDataba
     case eAction_AbortRace:
         m_fn_vStopGame();
         break;
+    case eAction_Race3DDefaults:
+        m_fn_vStartRaceWithDefaults(_poDatabase);
+        break;
     case eAction_DebugRace:
     case eAction_Race3D:
     case eAction_BuildStage:
-    case eAction_Race3DDefaults:
         VZ_REPORT("m_poInRaceClient", Basic_fnFormat("game action %d needs the 3D race, which the game does not have yet: "
                                                      "the state changed, nothing was started", _iAction));
         break;

@@ -36,6 +36,7 @@
 #include "render/GFContext.h"
 #include "render/Renderer.h"
 #include "rules/ManagerSignals.h"
+#include "stage/RaceSpline.h"
 #include "stage/StageServices.h"
 #include "script/vm/Interface.h"
 #include "script/vm/Memory.h"
@@ -98,7 +99,7 @@ Game_Vazuvav::~Game_Vazuvav()
 {
     // What the game owns goes first: the race, then the manager, whose processes still reach
     // the databases as they go.
-    m_poInRaceServer.reset();
+    m_fn_vDeleteRace();
     m_poGameCenterLink.reset();
     m_poGameManager.reset();
     m_fn_vReleaseServerDatabases();

@@ -28,6 +28,7 @@ class GameWorld;
 class Plat_CGpuDevice;
 class Plat_CSoundOutput;
 class App_CStageRunner;
+class CRaceSpline;
 class App_IGameGui;
 class Gui_CGameDevice;
 class IRS2_CAbstractRace;
@@ -109,6 +110,9 @@ public:
         std::function<void()> m_fnTimeStep;
         // The window's waiting messages handled, while the game runs no loop of its own.
         std::function<void()> m_fnPumpEvents;
+        // Gives the scripts' race natives the race they act on (null: none runs); none: the
+        // scripts reach no race.
+        std::function<void(IRS2_CAbstractRace*)> m_fnSetScriptRace;
         // "-allowneverstop", "-ladder", "-launchdebugrace".
         bool m_bAllowNeverStop = false;
         bool m_bLadder = false;
@@ -360,6 +364,12 @@ private:
     void m_fn_vStopGame();
     // Action 26: the current stage resolved without the 3D view.
     void m_fn_vSimulateRace(DBS_CDatabaseData* _poDatabase);
+    // Action 39: the game's stage raced with the default settings, without a view: the race
+    // runs on the game clock's fixed step until it stops.
+    void m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase);
+    // The race object let go: the scripts told first, then the race, its path when no race
+    // needs it any more, the stage file and the tactics of a raced stage.
+    void m_fn_vDeleteRace();
     // Runs an exported script function with integer arguments.
     void m_fn_vCallScriptInts(const char* _szName, std::initializer_list<int> _aiValues);
     // The GUI message of a named event with its arguments.
@@ -424,6 +434,8 @@ private:
     GM2_CBonusSprint m_oBonusSprint;
     std::unique_ptr<GM2_CGameManager_Abstract> m_poGameManager;
     std::unique_ptr<IRS2_CAbstractRace> m_poInRaceServer;
+    // The path a raced stage runs on (none for a resolved one); it outlives the race object.
+    std::unique_ptr<CRaceSpline> m_poRaceSpline;
     // A simulated race asked for the end of the day's stage, with or without a race object.
     bool m_bStageToEnd = false;
     Reg_CSlot<int(float)> m_oFrameSlot;

@@ -17,7 +17,8 @@ constexpr int g_iStateTitle = 4;
 constexpr int g_iStateMainMenu = 6;
 constexpr int g_iStateOptions = 7;
 // The main menu's entries, in their order on the screen.
-const char* const g_aszMainMenuEntries[] = {"main.new_game", "main.load_game", "main.options", "main.quit"};
+const char* const g_aszMainMenuEntries[] = {"main.new_game", "main.load_game", "main.options", "main.tutorial", "main.credits",
+                                             "main.quit"};
 
 App_SHarnessSetup fnWalkSetup(const char* _szRun, bool _bEnglish = true)
 {
