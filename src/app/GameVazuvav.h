@@ -218,7 +218,11 @@ public:
     bool m_fn_bHasRaceServer() override { return m_poInRaceServer != nullptr; }
     // The sprint-bonus rules of the race last loaded.
     GM2_CBonusSprint& m_fn_roGetSprintBonus() override { return m_oBonusSprint; }
+    // Whether the stage file's scrambled digest is the expected text, all 32 bytes of it; a file
+    // that cannot be opened fails.
     bool m_fn_bCheckLadderMd5(const char* _szStageFile, const char* _szDigest) override;
+    // The digest text scrambled by the stage checksums' key into _szOut (33 bytes: 32 and a zero).
+    static void fn_vGetModifiedChecksum(const char* _szDigest, char* _szOut);
     void m_fn_vRequestExit() override;
     void m_fn_vRunTimeStep() override;
     void m_fn_vCallScript(const char* _szName, std::span<const Net_CArgument> _aoArguments) override;
