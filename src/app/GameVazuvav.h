@@ -74,8 +74,9 @@ public:
     static constexpr int s_iNoTransition = 3;
     // The state a game starts in.
     static constexpr int s_iInitialState = 1;
-    // The states the player chooses his team in: a career's, a season's and a race game's.
-    static constexpr int s_aiTeamChoiceStates[] = {13, 16, 20};
+    // The states the player chooses his team in: a career's, a network game's lobby, a season's
+    // and a race game's.
+    static constexpr int s_aiTeamChoiceStates[] = {13, 14, 16, 20};
     // The step of the game clock once the game exists (seconds).
     static constexpr float s_fDefaultStep = 0.1f;
     // A game-centre link is refreshed this often (seconds).

@@ -196,7 +196,7 @@ void fnAddStart(App_CProgramHarness& _roRun, int _iState, int _iMode)
 
 // A career: the mode, the manager's name (bad ones first when asked), the loading, the team,
 // the desk, the calendar.
-void fnAddCareerWalk(App_CProgramHarness& _roRun, SNewGame* _poGame, bool _bBadNames)
+[[maybe_unused]] void fnAddCareerWalk(App_CProgramHarness& _roRun, SNewGame* _poGame, bool _bBadNames)
 {
     fnWatchLoading(_roRun, _poGame);
     fnAddNewGame(_roRun, "1", _bBadNames);

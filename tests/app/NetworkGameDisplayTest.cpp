@@ -1,0 +1,227 @@
+// The network game between two programs on this machine, each in a process of its own with its
+// own installation and profile, on the real devices: the host makes a career and opens its
+// lobby, the player joins it, both see each other, a team is given to the first who takes it and
+// refused to the second, and the host's start brings both to the season on the same day.
+#include "HarnessDisplays.h"
+#include "NewGameWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Frames a wait on the other program may take: the host's loading of its game is the longest.
+constexpr int g_iPeerFrames = 2400;
+constexpr int g_iStateLobby = 14;
+constexpr int g_iStateJoined = 18;
+
+App_SHarnessSetup fnNetworkSetup(const char* _szRun, std::vector<std::string> _astrArguments)
+{
+    App_SHarnessSetup oSetup = fnWalkSetup(_szRun);
+    for (std::string& strArgument : _astrArguments)
+        oSetup.m_astrArguments.push_back(std::move(strArgument));
+    oSetup.m_iMaxFrames = 9000;
+    oSetup.m_iFramesAfterSteps = 30;
+    return oSetup;
+}
+
+std::string fnText(App_CProgramHarness& _roRun, const std::string& _strControl)
+{
+    return _roRun.m_fn_strCallScript("UiTest_Text", {_strControl});
+}
+
+// The lobby's player lines, joined by "|".
+std::string fnPlayerLines(App_CProgramHarness& _roRun)
+{
+    std::string strLines;
+    for (int i = 0; i < 4; ++i)
+        strLines += fnText(_roRun, "lobby.player." + std::to_string(i)) + "|";
+    return strLines;
+}
+
+App_CProgramHarness::FCheck fnListsPlayers()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLines = fnPlayerLines(_roRun);
+        const bool bHost = strLines.find("H (host) - ") != std::string::npos;
+        const bool bPlayer = strLines.find("|C - ") != std::string::npos || strLines.rfind("C - ", 0) == 0;
+        return bHost && bPlayer ? "" : "the lobby lists \"" + strLines + "\"";
+    };
+}
+
+App_CProgramHarness::FCheck fnOwnerIs(int _iPlace, const std::string& _strLogin)
+{
+    return [_iPlace, _strLogin](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strOwner = fnText(_roRun, "lobby.owner." + std::to_string(_iPlace));
+        return strOwner == _strLogin ? "" : "team " + std::to_string(_iPlace) + " runs for \"" + strOwner + "\"";
+    };
+}
+
+// What each program saw of the game in the end, to hold the two side by side.
+std::string fnSeasonSummary(App_CProgramHarness& _roRun)
+{
+    std::ostringstream oSummary;
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return "no game";
+    oSummary << "date " << fnGameInt(_roRun, GAM_config_gene_i_current_date, 0) << "\n";
+    DBS_CAccessor oUser(poDatabase, GAM_user_ID);
+    for (int i = 0; i < oUser.GetNumRows(); ++i)
+        oSummary << "user " << oUser.iGet(EROW_Index, i) << " "
+                 << DBS_CAccessor(poDatabase, GAM_user_game_sz_login).szGet(EROW_Index, i) << " active "
+                 << fnGameInt(_roRun, GAM_user_game_i_active, i) << " host " << fnGameInt(_roRun, GAM_user_gene_i_host, i)
+                 << " team " << fnGameInt(_roRun, GAM_user_fkIDteam, i) << "\n";
+    for (int iRow = 0; iRow < 6; ++iRow)
+        for (const char* szCell : {".date", ".race", ".stage"})
+            oSummary << fnText(_roRun, "hub.cal.r" + std::to_string(iRow) + szCell) << "\t";
+    oSummary << "\n";
+    return oSummary.str();
+}
+
+struct SRunResult
+{
+    std::string m_strFailures;
+    std::string m_strSummary;
+    int m_iStatus = -1;
+};
+
+void fnWriteResult(const std::string& _strFile, const SRunResult& _roResult)
+{
+    std::ofstream oFile(_strFile);
+    oFile << _roResult.m_iStatus << "\n" << _roResult.m_strFailures << "\n--\n" << _roResult.m_strSummary;
+}
+
+SRunResult fnReadResult(const std::string& _strFile)
+{
+    SRunResult oResult;
+    std::ifstream oFile(_strFile);
+    std::string strLine;
+    if (!std::getline(oFile, strLine))
+    {
+        oResult.m_strFailures = "no result from " + _strFile;
+        return oResult;
+    }
+    oResult.m_iStatus = std::stoi(strLine);
+    bool bSummary = false;
+    while (std::getline(oFile, strLine))
+    {
+        if (!bSummary && strLine == "--")
+        {
+            bSummary = true;
+            continue;
+        }
+        (bSummary ? oResult.m_strSummary : oResult.m_strFailures) += strLine + "\n";
+    }
+    while (!oResult.m_strFailures.empty() && oResult.m_strFailures.back() == '\n')
+        oResult.m_strFailures.pop_back();
+    return oResult;
+}
+
+// The host: a career, its lobby, the first team, the start once the player has his own.
+SRunResult fnRunHost()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("host", {"-host", "-login", "H"}), oDisplay);
+    fnAddNewGame(oRun, "1");
+    oRun.m_fn_vWaitForState("lobby", g_iStateLobby, g_iLoadingFrames);
+    oRun.m_fn_vWaitForScreen("lobby-screen", "lobby");
+    oRun.m_fn_vWaitUntil("player-listed", fnListsPlayers(), g_iPeerFrames);
+    oRun.m_fn_vClick("take-first", "lobby.take.0");
+    oRun.m_fn_vWaitUntil("first-taken", fnOwnerIs(0, "H"), 30);
+    oRun.m_fn_vWaitUntil("second-taken", fnOwnerIs(1, "C"), g_iPeerFrames);
+    oRun.m_fn_vCheck("start-lit", fnHoldsText("lobby.start"));
+    oRun.m_fn_vClick("start", "lobby.start");
+    oRun.m_fn_vWaitForState("desk", g_iStateDesk, 120);
+    oRun.m_fn_vClick("desk-start", "desk.start");
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iLoadingFrames);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    // The player's hub comes a few frames later; he stays till the host has gone.
+    oRun.m_fn_vWaitFrames("player-follows", 240);
+    SRunResult oResult;
+    oRun.m_fn_vDo("summary", [&oResult](App_CProgramHarness& _roRun) { oResult.m_strSummary = fnSeasonSummary(_roRun); });
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The player: joins, waits for the host's team, asks for it in vain, takes the next one.
+SRunResult fnRunPlayer()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("player", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    oRun.m_fn_vWaitForScreen("waiting", "net_join");
+    oRun.m_fn_vWaitForState("joined", g_iStateJoined, g_iPeerFrames);
+    oRun.m_fn_vWaitForScreen("lobby-screen", "lobby");
+    oRun.m_fn_vWaitUntil("players-listed", fnListsPlayers(), 120);
+    oRun.m_fn_vWaitUntil("first-taken", fnOwnerIs(0, "H"), g_iPeerFrames);
+    oRun.m_fn_vClick("ask-first", "lobby.take.0");
+    oRun.m_fn_vWaitForControl("refused", "lobby.refused.ok", true, 300);
+    oRun.m_fn_vCheck("still-the-hosts", fnOwnerIs(0, "H"));
+    oRun.m_fn_vClick("refused-ok", "lobby.refused.ok");
+    oRun.m_fn_vWaitForControl("refusal-closed", "lobby.refused.ok", false);
+    oRun.m_fn_vClick("take-second", "lobby.take.1");
+    oRun.m_fn_vWaitUntil("second-taken", fnOwnerIs(1, "C"), 300);
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iPeerFrames);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    oRun.m_fn_vWaitFrames("settled", 60);
+    SRunResult oResult;
+    oRun.m_fn_vDo("summary", [&oResult](App_CProgramHarness& _roRun) { oResult.m_strSummary = fnSeasonSummary(_roRun); });
+    // The host's program ends: the player's game ends with it, back to the main menu.
+    oRun.m_fn_vWaitForState("host-left", g_iStateMainMenu, g_iPeerFrames);
+    oRun.m_fn_vCheck("host-left-said", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strGetRunLog().find("[network] the host has left") != std::string::npos ? "" : "not logged";
+    });
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+} // namespace
+
+TEST(NetworkGameDisplay, TwoProgramsShareALobbyTheFirstTakerKeepsATeamAndBothStartTheSeasonTogether)
+{
+    // The host runs in a child process; its result comes back in a file.
+    const std::string strHostResult = (std::filesystem::current_path() / "host-result.txt").string();
+    const pid_t iHost = fork();
+    ASSERT_GE(iHost, 0);
+    if (iHost == 0)
+    {
+        fnWriteResult(strHostResult, fnRunHost());
+        std::_Exit(0);
+    }
+    const SRunResult oPlayer = fnRunPlayer();
+    // The host's run is bounded by its own frame cap; this wait is bounded too.
+    int iWaitStatus = 0;
+    bool bHostEnded = false;
+    for (int i = 0; i < 1200 && !bHostEnded; ++i)
+    {
+        bHostEnded = waitpid(iHost, &iWaitStatus, WNOHANG) == iHost;
+        if (!bHostEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!bHostEnded)
+    {
+        kill(iHost, SIGKILL);
+        waitpid(iHost, &iWaitStatus, 0);
+    }
+    ASSERT_TRUE(bHostEnded) << "the host did not end";
+    const SRunResult oHost = fnReadResult(strHostResult);
+
+    EXPECT_EQ(oHost.m_strFailures, "") << "host";
+    EXPECT_EQ(oHost.m_iStatus, 0);
+    EXPECT_EQ(oPlayer.m_strFailures, "") << "player";
+    EXPECT_EQ(oPlayer.m_iStatus, 0);
+    // One date, the same calendar and the same users on both sides.
+    EXPECT_NE(oHost.m_strSummary.find("date "), std::string::npos) << oHost.m_strSummary;
+    EXPECT_EQ(oPlayer.m_strSummary, oHost.m_strSummary);
+}
