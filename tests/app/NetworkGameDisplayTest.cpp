@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,6 +89,78 @@ std::string fnSeasonSummary(App_CProgramHarness& _roRun)
     return oSummary.str();
 }
 
+// The row of a login in the game's users (-1: none).
+int fnUserRow(App_CProgramHarness& _roRun, const std::string& _strLogin)
+{
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return -1;
+    DBS_CAccessor oLogin(poDatabase, GAM_user_game_sz_login);
+    for (int i = 0; i < oLogin.GetNumRows(); ++i)
+        if (_strLogin == oLogin.szGet(EROW_Index, i))
+            return i;
+    return -1;
+}
+
+// The user who runs the team of a login's user (its column 69), against that user's key.
+App_CProgramHarness::FCheck fnTeamRunBy(const std::string& _strLogin, bool _bByHim)
+{
+    return [_strLogin, _bByHim](App_CProgramHarness& _roRun) -> std::string {
+        const int iRow = fnUserRow(_roRun, _strLogin);
+        if (iRow < 0)
+            return "no user " + _strLogin;
+        const int iTeam = fnGameInt(_roRun, GAM_user_fkIDteam, iRow);
+        const int iRunner = DBS_CAccessor(fnGameDatabase(_roRun), DYN_team_fkIDuser).iGet(EROW_Key, iTeam);
+        const int iWanted = _bByHim ? fnGameInt(_roRun, GAM_user_ID, iRow) : 0;
+        return iTeam > 0 && iRunner == iWanted
+                   ? ""
+                   : "team " + std::to_string(iTeam) + " of " + _strLogin + " is run by user " + std::to_string(iRunner);
+    };
+}
+
+App_CProgramHarness::FCheck fnUserActive(const std::string& _strLogin, int _iActive)
+{
+    return [_strLogin, _iActive](App_CProgramHarness& _roRun) -> std::string {
+        const int iRow = fnUserRow(_roRun, _strLogin);
+        const int iActive = iRow >= 0 ? fnGameInt(_roRun, GAM_user_game_i_active, iRow) : -1;
+        return iActive == _iActive ? "" : _strLogin + " is active " + std::to_string(iActive);
+    };
+}
+
+// The game's date has moved on by so many days since it was kept.
+App_CProgramHarness::FCheck fnDaysOn(const int* _piDate, int _iDays)
+{
+    return [_piDate, _iDays](App_CProgramHarness& _roRun) -> std::string {
+        const int iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
+        return iDate == *_piDate + _iDays * 86400 ? "" : "the date is " + std::to_string(iDate) + ", kept " + std::to_string(*_piDate);
+    };
+}
+
+// Continue until the date has moved on by a day: a stage of another race that day is resolved
+// first, and Continue is pressed again once the calendar is back. The host presses when it waits
+// for nobody; a player every few frames (the host counts him ready once per day).
+App_CProgramHarness::FCheck fnContinueUntilDayOn(const int* _piDate, bool _bHost)
+{
+    auto piFrames = std::make_shared<int>(0);
+    return [_piDate, _bHost, piFrames](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strProblem = fnDaysOn(_piDate, 1)(_roRun);
+        if (strProblem.empty())
+            return "";
+        ++*piFrames;
+        const bool bPress = _bHost ? _roRun.m_fn_iCallScript("UiTest_NetHostWaits") == 0 : *piFrames % 20 == 1;
+        if (bPress)
+            _roRun.m_fn_iCallScript("UiTest_NetContinue");
+        return strProblem;
+    };
+}
+
+void fnKeepDate(App_CProgramHarness& _roRun, const std::string& _strStep, int* _piDate)
+{
+    _roRun.m_fn_vDo(_strStep, [_piDate](App_CProgramHarness& _roHarness) {
+        *_piDate = fnGameInt(_roHarness, GAM_config_gene_i_current_date, 0);
+    });
+}
+
 struct SRunResult
 {
     std::string m_strFailures;
@@ -145,10 +218,49 @@ SRunResult fnRunHost()
     oRun.m_fn_vClick("desk-start", "desk.start");
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iLoadingFrames);
     oRun.m_fn_vWaitForScreen("hub", "hub");
-    // The player's hub comes a few frames later; he stays till the host has gone.
-    oRun.m_fn_vWaitFrames("player-follows", 240);
+    // The day turns once both pressed Continue.
+    int iDate = 0;
+    fnKeepDate(oRun, "date-kept", &iDate);
+    oRun.m_fn_vWaitUntil("day-turned", fnContinueUntilDayOn(&iDate, true), g_iPeerFrames);
+    oRun.m_fn_vWaitFrames("player-updated", 60);
     SRunResult oResult;
     oRun.m_fn_vDo("summary", [&oResult](App_CProgramHarness& _roRun) { oResult.m_strSummary = fnSeasonSummary(_roRun); });
+    // The player quits: his team is the computer's from the next day.
+    oRun.m_fn_vWaitUntil("player-left", fnUserActive("C", 0), g_iPeerFrames);
+    oRun.m_fn_vCheck("team-kept-today", fnTeamRunBy("C", true));
+    fnKeepDate(oRun, "date-kept-alone", &iDate);
+    oRun.m_fn_vWaitUntil("day-turned-alone", fnContinueUntilDayOn(&iDate, true), 600);
+    oRun.m_fn_vCheck("team-to-computer", fnTeamRunBy("C", false));
+    // He comes back: his team is his again.
+    oRun.m_fn_vWaitUntil("player-back", fnUserActive("C", 1), g_iPeerFrames);
+    oRun.m_fn_vCheck("team-back", fnTeamRunBy("C", true));
+    oRun.m_fn_vWaitFrames("player-settles", 120);
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The player again, later: a known login goes back into the season under way, his team his.
+SRunResult fnRunPlayerAgain()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("player-again", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iPeerFrames);
+    oRun.m_fn_vCheck("straight-back", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        const bool bDirect = strLog.find("from state SYS_game_state_Start to state SYS_game_state_Calendar with action "
+                                         "SYS_game_action_JoinCalendar") != std::string::npos &&
+                             strLog.find("[network] back into the season") != std::string::npos;
+        return bDirect ? "" : "not straight back to the calendar";
+    });
+    oRun.m_fn_vWaitUntil("team-his", fnTeamRunBy("C", true), 300);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    // The host's program ends: the player's game ends with it, back to the main menu.
+    oRun.m_fn_vWaitForState("host-left", g_iStateMainMenu, g_iPeerFrames);
+    oRun.m_fn_vCheck("host-left-said", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strGetRunLog().find("[network] the host has left") != std::string::npos ? "" : "not logged";
+    });
+    SRunResult oResult;
     oResult.m_iStatus = oRun.m_fn_iRun();
     oResult.m_strFailures = oRun.m_fn_strGetFailures();
     return oResult;
@@ -173,54 +285,76 @@ SRunResult fnRunPlayer()
     oRun.m_fn_vWaitUntil("second-taken", fnOwnerIs(1, "C"), 300);
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iPeerFrames);
     oRun.m_fn_vWaitForScreen("hub", "hub");
-    oRun.m_fn_vWaitFrames("settled", 60);
+    // Continue: the host turns the day once both pressed, and the player's date follows.
+    int iDate = 0;
+    fnKeepDate(oRun, "date-kept", &iDate);
+    oRun.m_fn_vWaitUntil("day-turned", fnContinueUntilDayOn(&iDate, false), g_iPeerFrames);
+    oRun.m_fn_vWaitFrames("settled", 90);
     SRunResult oResult;
     oRun.m_fn_vDo("summary", [&oResult](App_CProgramHarness& _roRun) { oResult.m_strSummary = fnSeasonSummary(_roRun); });
-    // The host's program ends: the player's game ends with it, back to the main menu.
-    oRun.m_fn_vWaitForState("host-left", g_iStateMainMenu, g_iPeerFrames);
-    oRun.m_fn_vCheck("host-left-said", [](App_CProgramHarness& _roRun) -> std::string {
-        return _roRun.m_fn_strGetRunLog().find("[network] the host has left") != std::string::npos ? "" : "not logged";
-    });
     oResult.m_iStatus = oRun.m_fn_iRun();
     oResult.m_strFailures = oRun.m_fn_strGetFailures();
     return oResult;
+}
+
+// A program run in a process of its own, its result in a file.
+struct SChild
+{
+    pid_t m_iProcess = -1;
+    std::string m_strResult;
+};
+
+SChild fnStart(const char* _szName, SRunResult (*_fnRun)())
+{
+    SChild oChild;
+    oChild.m_strResult = (std::filesystem::current_path() / (std::string(_szName) + "-result.txt")).string();
+    oChild.m_iProcess = fork();
+    if (oChild.m_iProcess == 0)
+    {
+        fnWriteResult(oChild.m_strResult, _fnRun());
+        std::_Exit(0);
+    }
+    return oChild;
+}
+
+// The run's result once its process ended; a run is bounded by its own frame cap, and this wait
+// (two minutes) too.
+SRunResult fnFinish(const SChild& _roChild)
+{
+    if (_roChild.m_iProcess < 0)
+        return SRunResult{"no process", "", -1};
+    int iWaitStatus = 0;
+    bool bEnded = false;
+    for (int i = 0; i < 1200 && !bEnded; ++i)
+    {
+        bEnded = waitpid(_roChild.m_iProcess, &iWaitStatus, WNOHANG) == _roChild.m_iProcess;
+        if (!bEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!bEnded)
+    {
+        kill(_roChild.m_iProcess, SIGKILL);
+        waitpid(_roChild.m_iProcess, &iWaitStatus, 0);
+        return SRunResult{"did not end", "", -1};
+    }
+    return fnReadResult(_roChild.m_strResult);
 }
 
 } // namespace
 
 TEST(NetworkGameDisplay, TwoProgramsShareALobbyTheFirstTakerKeepsATeamAndBothStartTheSeasonTogether)
 {
-    // The host runs in a child process; its result comes back in a file.
-    const std::string strHostResult = (std::filesystem::current_path() / "host-result.txt").string();
-    const pid_t iHost = fork();
-    ASSERT_GE(iHost, 0);
-    if (iHost == 0)
-    {
-        fnWriteResult(strHostResult, fnRunHost());
-        std::_Exit(0);
-    }
-    const SRunResult oPlayer = fnRunPlayer();
-    // The host's run is bounded by its own frame cap; this wait is bounded too.
-    int iWaitStatus = 0;
-    bool bHostEnded = false;
-    for (int i = 0; i < 1200 && !bHostEnded; ++i)
-    {
-        bHostEnded = waitpid(iHost, &iWaitStatus, WNOHANG) == iHost;
-        if (!bHostEnded)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!bHostEnded)
-    {
-        kill(iHost, SIGKILL);
-        waitpid(iHost, &iWaitStatus, 0);
-    }
-    ASSERT_TRUE(bHostEnded) << "the host did not end";
-    const SRunResult oHost = fnReadResult(strHostResult);
+    const SChild oHostRun = fnStart("host", fnRunHost);
+    const SRunResult oPlayer = fnFinish(fnStart("player", fnRunPlayer));
+    const SRunResult oPlayerAgain = fnFinish(fnStart("player-again", fnRunPlayerAgain));
+    const SRunResult oHost = fnFinish(oHostRun);
 
     EXPECT_EQ(oHost.m_strFailures, "") << "host";
     EXPECT_EQ(oHost.m_iStatus, 0);
     EXPECT_EQ(oPlayer.m_strFailures, "") << "player";
     EXPECT_EQ(oPlayer.m_iStatus, 0);
+    EXPECT_EQ(oPlayerAgain.m_strFailures, "") << "player again";
+    EXPECT_EQ(oPlayerAgain.m_iStatus, 0);
     // One date, the same calendar and the same users on both sides.
     EXPECT_NE(oHost.m_strSummary.find("date "), std::string::npos) << oHost.m_strSummary;
     EXPECT_EQ(oPlayer.m_strSummary, oHost.m_strSummary);
