@@ -297,6 +297,115 @@ SRunResult fnRunPlayer()
     return oResult;
 }
 
+// ---- Refusals ----------------------------------------------------------------------------------
+
+bool fnExists(const std::string& _strFile)
+{
+    return std::filesystem::exists(_strFile);
+}
+
+void fnMark(const std::string& _strFile)
+{
+    std::ofstream(_strFile) << "1";
+}
+
+std::size_t fnCount(const std::string& _strText, const std::string& _strPart)
+{
+    std::size_t uiCount = 0;
+    for (std::size_t uiAt = _strText.find(_strPart); uiAt != std::string::npos; uiAt = _strText.find(_strPart, uiAt + 1))
+        ++uiCount;
+    return uiCount;
+}
+
+App_CProgramHarness::FCheck fnStatusIs(const std::string& _strText)
+{
+    return [_strText](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strStatus = fnText(_roRun, "net.status");
+        return strStatus == _strText ? "" : "the status says \"" + strStatus + "\"";
+    };
+}
+
+App_CProgramHarness::FCheck fnMarked(const std::string& _strFile)
+{
+    return [_strFile](App_CProgramHarness&) -> std::string { return fnExists(_strFile) ? "" : "no " + _strFile; };
+}
+
+// The marks the programs of the refusals leave for each other, in the test's folder (named before
+// a run, which works in its own folder).
+std::string fnMarkFile(const char* _szName)
+{
+    return (std::filesystem::current_path() / _szName).string();
+}
+
+// A player without host: said, and tried again; then the host comes, and he waits for its game
+// till the second player has been refused.
+SRunResult fnRunEarlyPlayer()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("early", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    oRun.m_fn_vWaitForScreen("waiting", "net_join");
+    oRun.m_fn_vWaitUntil("no-host-said", fnStatusIs("No host answers: trying again."), 600);
+    oRun.m_fn_vWaitUntil("tried-again", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::size_t uiTries = fnCount(_roRun.m_fn_strGetRunLog(), "[network] connecting to 127.0.0.1");
+        return uiTries >= 2 ? "" : std::to_string(uiTries) + " tries";
+    }, 600);
+    const std::string strRetried = fnMarkFile("early-retried");
+    const std::string strIn = fnMarkFile("early-in");
+    oRun.m_fn_vDo("mark-retried", [strRetried](App_CProgramHarness&) { fnMark(strRetried); });
+    oRun.m_fn_vWaitUntil("host-found", fnStatusIs("Waiting for the host's game..."), g_iPeerFrames);
+    oRun.m_fn_vDo("mark-in", [strIn](App_CProgramHarness&) { fnMark(strIn); });
+    oRun.m_fn_vWaitUntil("second-refused", fnMarked(fnMarkFile("second-done")), g_iPeerFrames);
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// A second player of a login in use: refused, saying why, and he tries no more.
+SRunResult fnRunSecondPlayer()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("second", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    oRun.m_fn_vWaitUntil("refused", fnStatusIs("Refused by the host: this login is in use."), g_iPeerFrames);
+    oRun.m_fn_vWaitFrames("no-more-tries", 240);
+    oRun.m_fn_vCheck("tried-once", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::size_t uiTries = fnCount(_roRun.m_fn_strGetRunLog(), "[network] connecting to 127.0.0.1");
+        return uiTries == 1 ? "" : std::to_string(uiTries) + " tries";
+    });
+    const std::string strDone = fnMarkFile("second-done");
+    oRun.m_fn_vDo("mark-done", [strDone](App_CProgramHarness&) { fnMark(strDone); });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The host, on its title: it listens from its start and logs the refusal.
+SRunResult fnRunListeningHost()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("listening", {"-host", "-login", "H"}), oDisplay);
+    oRun.m_fn_vWaitForState("title", g_iStateTitle, 600);
+    oRun.m_fn_vWaitUntil("second-refused", fnMarked(fnMarkFile("second-done")), 2 * g_iPeerFrames);
+    oRun.m_fn_vCheck("refusal-logged", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        const bool bLogged = strLog.find("[network] login C accepted") != std::string::npos &&
+                             strLog.find("[network] login C refused: Refused by the host: this login is in use.") != std::string::npos;
+        return bLogged ? "" : "the refusal is not logged";
+    });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// Waits (at most two minutes) for a mark, or for the process that should leave it to end.
+void fnAwaitMark(const std::string& _strFile)
+{
+    for (int i = 0; i < 1200 && !fnExists(_strFile); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 // A program run in a process of its own, its result in a file.
 struct SChild
 {
@@ -358,4 +467,21 @@ TEST(NetworkGameDisplay, TwoProgramsShareALobbyTheFirstTakerKeepsATeamAndBothSta
     // One date, the same calendar and the same users on both sides.
     EXPECT_NE(oHost.m_strSummary.find("date "), std::string::npos) << oHost.m_strSummary;
     EXPECT_EQ(oPlayer.m_strSummary, oHost.m_strSummary);
+}
+
+TEST(NetworkGameDisplay, NoHostIsSaidAndTriedAgainAndALoginInUseIsRefusedSayingWhy)
+{
+    const SChild oEarly = fnStart("early", fnRunEarlyPlayer);
+    fnAwaitMark(fnMarkFile("early-retried"));
+    const SChild oHost = fnStart("listening", fnRunListeningHost);
+    fnAwaitMark(fnMarkFile("early-in"));
+    const SRunResult oSecond = fnFinish(fnStart("second", fnRunSecondPlayer));
+    const SRunResult oEarlyResult = fnFinish(oEarly);
+    const SRunResult oHostResult = fnFinish(oHost);
+    EXPECT_EQ(oEarlyResult.m_strFailures, "") << "the first player";
+    EXPECT_EQ(oSecond.m_strFailures, "") << "the second player";
+    EXPECT_EQ(oHostResult.m_strFailures, "") << "the host";
+    EXPECT_EQ(oEarlyResult.m_iStatus, 0);
+    EXPECT_EQ(oSecond.m_iStatus, 0);
+    EXPECT_EQ(oHostResult.m_iStatus, 0);
 }
