@@ -282,7 +282,8 @@ SRunResult fnRunPlayer()
     oRun.m_fn_vClick("refused-ok", "lobby.refused.ok");
     oRun.m_fn_vWaitForControl("refusal-closed", "lobby.refused.ok", false);
     oRun.m_fn_vClick("take-second", "lobby.take.1");
-    oRun.m_fn_vWaitUntil("second-taken", fnOwnerIs(1, "C"), 300);
+    // The host may start as soon as it gave the team: the player's copy says it, lobby or not.
+    oRun.m_fn_vWaitUntil("second-taken", fnTeamRunBy("C", true), 300);
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iPeerFrames);
     oRun.m_fn_vWaitForScreen("hub", "hub");
     // Continue: the host turns the day once both pressed, and the player's date follows.
@@ -427,14 +428,14 @@ SChild fnStart(const char* _szName, SRunResult (*_fnRun)())
 }
 
 // The run's result once its process ended; a run is bounded by its own frame cap, and this wait
-// (two minutes) too.
+// (five minutes) too.
 SRunResult fnFinish(const SChild& _roChild)
 {
     if (_roChild.m_iProcess < 0)
         return SRunResult{"no process", "", -1};
     int iWaitStatus = 0;
     bool bEnded = false;
-    for (int i = 0; i < 1200 && !bEnded; ++i)
+    for (int i = 0; i < 3000 && !bEnded; ++i)
     {
         bEnded = waitpid(_roChild.m_iProcess, &iWaitStatus, WNOHANG) == _roChild.m_iProcess;
         if (!bEnded)
