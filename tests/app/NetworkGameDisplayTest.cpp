@@ -200,6 +200,11 @@ SRunResult fnReadResult(const std::string& _strFile)
     return oResult;
 }
 
+// The marks the programs leave for each other (defined with the refusals).
+void fnMark(const std::string& _strFile);
+App_CProgramHarness::FCheck fnMarked(const std::string& _strFile);
+std::string fnMarkFile(const char* _szName);
+
 // The host: a career, its lobby, the first team, the start once the player has his own.
 SRunResult fnRunHost()
 {
@@ -224,7 +229,11 @@ SRunResult fnRunHost()
     oRun.m_fn_vWaitUntil("day-turned", fnContinueUntilDayOn(&iDate, true), g_iPeerFrames);
     oRun.m_fn_vWaitFrames("player-updated", 60);
     SRunResult oResult;
-    oRun.m_fn_vDo("summary", [&oResult](App_CProgramHarness& _roRun) { oResult.m_strSummary = fnSeasonSummary(_roRun); });
+    const std::string strSummarised = fnMarkFile("host-summarised");
+    oRun.m_fn_vDo("summary", [&oResult, strSummarised](App_CProgramHarness& _roRun) {
+        oResult.m_strSummary = fnSeasonSummary(_roRun);
+        fnMark(strSummarised);
+    });
     // The player quits: his team is the computer's from the next day.
     oRun.m_fn_vWaitUntil("player-left", fnUserActive("C", 0), g_iPeerFrames);
     oRun.m_fn_vCheck("team-kept-today", fnTeamRunBy("C", true));
@@ -293,6 +302,8 @@ SRunResult fnRunPlayer()
     oRun.m_fn_vWaitFrames("settled", 90);
     SRunResult oResult;
     oRun.m_fn_vDo("summary", [&oResult](App_CProgramHarness& _roRun) { oResult.m_strSummary = fnSeasonSummary(_roRun); });
+    // He stays till the host has read its own side.
+    oRun.m_fn_vWaitUntil("host-summarised", fnMarked(fnMarkFile("host-summarised")), g_iPeerFrames);
     oResult.m_iStatus = oRun.m_fn_iRun();
     oResult.m_strFailures = oRun.m_fn_strGetFailures();
     return oResult;
