@@ -163,9 +163,10 @@ int Game_Vazuvav::m_fn_iDoAction(int _iAction)
     }
     m_fn_vCallScriptInts("GameManager_FireDoAction", {_iAction});
     // The state goes into the game table, for the clients that follow the host's database. A
+    // client's copy keeps the host's state: it changes only by the host's synchronisation; a
     // local game's database is shared with no one: there is nothing to send.
     poDatabase = RegFire0(fn_poEvent_GetDatabase());
-    if (fnHasTable(poDatabase, GAM_config))
+    if (fnHasTable(poDatabase, GAM_config) && !poDatabase->IsClientSynchronized())
     {
         DBS_CAccessor oState(poDatabase, GAM_config_gene_i_state);
         if (oState.GetNumRows() > 0)

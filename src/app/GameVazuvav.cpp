@@ -10,6 +10,7 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/basic/Options.h"
+#include "core/file/File.h"
 #include "core/net/NetManager.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
@@ -43,10 +44,12 @@
 #include "script/vm/Parser.h"
 #include "services/AppSignals.h"
 #include "services/GameServices.h"
+#include "services/StageChecksum.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -667,11 +670,36 @@ void Game_Vazuvav::m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear)
     Log_fnText("[game] debug career stopped");
 }
 
+void Game_Vazuvav::fn_vGetModifiedChecksum(const char* _szDigest, char* _szOut)
+{
+    // The caller's buffer holds the 32 scrambled bytes and their terminating zero.
+    const std::string strScrambled = App_fnScrambleStageDigest(_szDigest != nullptr ? _szDigest : "");
+    const std::size_t uiSize = std::min(strScrambled.size(), App_g_uiStageChecksumSize);
+    std::memcpy(_szOut, strScrambled.data(), uiSize);
+    _szOut[uiSize] = '\0';
+}
+
 bool Game_Vazuvav::m_fn_bCheckLadderMd5(const char* _szStageFile, const char* _szDigest)
 {
-    // The ladder season's check of the stage files comes with the network game; until then no
-    // stage file passes it.
-    VZ_REPORT("false", Basic_fnFormat("[game] the ladder check of %s (digest \"%s\") is not available in this version",
-                                      _szStageFile != nullptr ? _szStageFile : "", _szDigest != nullptr ? _szDigest : ""));
-    return false;
+    if (_szStageFile == nullptr || _szStageFile[0] == '\0')
+        return false;
+    C_File oFile;
+    if (oFile.m_fn_eOpen(_szStageFile, C_File_eMode_READ_BINARY) != C_File_eError_OK)
+    {
+        Log_fnText(Basic_fnFormat("[game] the ladder check cannot open %s", _szStageFile));
+        return false;
+    }
+    char szMd5[App_g_uiStageChecksumSize + 1] = {};
+    oFile.m_fn_vGetMD5(szMd5);
+    oFile.m_fn_eClose();
+    char szCryptedMd5[App_g_uiStageChecksumSize + 1] = {};
+    fn_vGetModifiedChecksum(szMd5, szCryptedMd5);
+    if (std::strlen(szCryptedMd5) != std::strlen(szMd5))
+        VZ_REPORT("strlen(szCryptedMd5)==strlen(szMd5)", "crypted md5 problem");
+    // All 32 bytes are compared, whatever the stored text's length: a shorter or longer text
+    // never matches.
+    const char* szExpected = _szDigest != nullptr ? _szDigest : "";
+    const std::size_t uiExpected = strnlen(szExpected, App_g_uiStageChecksumSize + 1);
+    return uiExpected == App_g_uiStageChecksumSize
+        && std::memcmp(szCryptedMd5, szExpected, App_g_uiStageChecksumSize) == 0;
 }

@@ -75,8 +75,9 @@ public:
     static constexpr int s_iNoTransition = 3;
     // The state a game starts in.
     static constexpr int s_iInitialState = 1;
-    // The states the player chooses his team in: a career's, a season's and a race game's.
-    static constexpr int s_aiTeamChoiceStates[] = {13, 16, 20};
+    // The states the player chooses his team in: a career's, a network game's lobby, a season's
+    // and a race game's.
+    static constexpr int s_aiTeamChoiceStates[] = {13, 14, 16, 20};
     // The step of the game clock once the game exists (seconds).
     static constexpr float s_fDefaultStep = 0.1f;
     // A game-centre link is refreshed this often (seconds).
@@ -222,7 +223,11 @@ public:
     bool m_fn_bHasRaceServer() override { return m_poInRaceServer != nullptr; }
     // The sprint-bonus rules of the race last loaded.
     GM2_CBonusSprint& m_fn_roGetSprintBonus() override { return m_oBonusSprint; }
+    // Whether the stage file's scrambled digest is the expected text, all 32 bytes of it; a file
+    // that cannot be opened fails.
     bool m_fn_bCheckLadderMd5(const char* _szStageFile, const char* _szDigest) override;
+    // The digest text scrambled by the stage checksums' key into _szOut (33 bytes: 32 and a zero).
+    static void fn_vGetModifiedChecksum(const char* _szDigest, char* _szOut);
     void m_fn_vRequestExit() override;
     void m_fn_vRunTimeStep() override;
     void m_fn_vCallScript(const char* _szName, std::span<const Net_CArgument> _aoArguments) override;

@@ -252,7 +252,7 @@ void fnAddRaceProfiles(App_CProgramHarness& _roRun, std::vector<std::vector<std:
 
 // A career: the mode, the manager's name (bad ones first when asked), the loading, the team,
 // the desk and its team's roster, the calendar.
-void fnAddCareerWalk(App_CProgramHarness& _roRun, SNewGame* _poGame, bool _bBadNames)
+[[maybe_unused]] void fnAddCareerWalk(App_CProgramHarness& _roRun, SNewGame* _poGame, bool _bBadNames)
 {
     fnWatchLoading(_roRun, _poGame);
     fnAddNewGame(_roRun, "1", _bBadNames);

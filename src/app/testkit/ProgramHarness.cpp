@@ -163,6 +163,11 @@ void App_CProgramHarness::m_fn_vCheck(const std::string& _strStep, FCheck _fnChe
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Check, .m_fnCheck = std::move(_fnCheck)});
 }
 
+void App_CProgramHarness::m_fn_vWaitUntil(const std::string& _strStep, FCheck _fnCheck, int _iMaxFrames)
+{
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_WaitCheck, .m_iMaxFrames = _iMaxFrames, .m_fnCheck = std::move(_fnCheck)});
+}
+
 void App_CProgramHarness::m_fn_vDo(const std::string& _strStep, std::function<void(App_CProgramHarness&)> _fnDo)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Do, .m_fnDo = std::move(_fnDo)});
@@ -391,6 +396,16 @@ bool App_CProgramHarness::m_fn_bRunStep(SStep& _roStep, int _iFramesInStep)
         const std::string strProblem = _roStep.m_fnCheck(*this);
         if (!strProblem.empty())
             m_fn_vFail(strProblem);
+        return true;
+    }
+    case eStep_WaitCheck:
+    {
+        const std::string strProblem = _roStep.m_fnCheck(*this);
+        if (strProblem.empty())
+            return true;
+        if (_iFramesInStep < _roStep.m_iMaxFrames)
+            return false;
+        m_fn_vFail(strProblem + " after " + std::to_string(_iFramesInStep) + " frames");
         return true;
     }
     case eStep_Do: _roStep.m_fnDo(*this); return true;

@@ -106,6 +106,8 @@ public:
     void m_fn_vWaitFrames(const std::string& _strStep, int _iFrames);
     // A check on the frame the step runs in.
     void m_fn_vCheck(const std::string& _strStep, FCheck _fnCheck);
+    // Waits until a check passes; past the frame cap its last answer is the failure.
+    void m_fn_vWaitUntil(const std::string& _strStep, FCheck _fnCheck, int _iMaxFrames = 120);
     // A function of the harness run once on the step's frame (never fails). Frames it draws
     // itself (a script's loading loop) reach the frame watcher, never the steps.
     void m_fn_vDo(const std::string& _strStep, std::function<void(App_CProgramHarness&)> _fnDo);
@@ -183,6 +185,7 @@ private:
         eStep_WaitControl,
         eStep_WaitFrames,
         eStep_Check,
+        eStep_WaitCheck,
         eStep_Do,
     };
     struct SStep

@@ -1,0 +1,499 @@
+// The network game between two programs on this machine, each in a process of its own with its
+// own installation and profile, on the real devices: the host makes a career and opens its
+// lobby, the player joins it, both see each other, a team is given to the first who takes it and
+// refused to the second, and the host's start brings both to the season on the same day.
+#include "HarnessDisplays.h"
+#include "NewGameWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Frames a wait on the other program may take: the host's loading of its game is the longest.
+constexpr int g_iPeerFrames = 2400;
+constexpr int g_iStateLobby = 14;
+constexpr int g_iStateJoined = 18;
+
+App_SHarnessSetup fnNetworkSetup(const char* _szRun, std::vector<std::string> _astrArguments)
+{
+    App_SHarnessSetup oSetup = fnWalkSetup(_szRun);
+    for (std::string& strArgument : _astrArguments)
+        oSetup.m_astrArguments.push_back(std::move(strArgument));
+    oSetup.m_iMaxFrames = 9000;
+    oSetup.m_iFramesAfterSteps = 30;
+    return oSetup;
+}
+
+std::string fnText(App_CProgramHarness& _roRun, const std::string& _strControl)
+{
+    return _roRun.m_fn_strCallScript("UiTest_Text", {_strControl});
+}
+
+// The lobby's player lines, joined by "|".
+std::string fnPlayerLines(App_CProgramHarness& _roRun)
+{
+    std::string strLines;
+    for (int i = 0; i < 4; ++i)
+        strLines += fnText(_roRun, "lobby.player." + std::to_string(i)) + "|";
+    return strLines;
+}
+
+App_CProgramHarness::FCheck fnListsPlayers()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLines = fnPlayerLines(_roRun);
+        const bool bHost = strLines.find("H (host) - ") != std::string::npos;
+        const bool bPlayer = strLines.find("|C - ") != std::string::npos || strLines.rfind("C - ", 0) == 0;
+        return bHost && bPlayer ? "" : "the lobby lists \"" + strLines + "\"";
+    };
+}
+
+App_CProgramHarness::FCheck fnOwnerIs(int _iPlace, const std::string& _strLogin)
+{
+    return [_iPlace, _strLogin](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strOwner = fnText(_roRun, "lobby.owner." + std::to_string(_iPlace));
+        return strOwner == _strLogin ? "" : "team " + std::to_string(_iPlace) + " runs for \"" + strOwner + "\"";
+    };
+}
+
+// What each program saw of the game in the end, to hold the two side by side.
+std::string fnSeasonSummary(App_CProgramHarness& _roRun)
+{
+    std::ostringstream oSummary;
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return "no game";
+    oSummary << "date " << fnGameInt(_roRun, GAM_config_gene_i_current_date, 0) << "\n";
+    DBS_CAccessor oUser(poDatabase, GAM_user_ID);
+    for (int i = 0; i < oUser.GetNumRows(); ++i)
+        oSummary << "user " << oUser.iGet(EROW_Index, i) << " "
+                 << DBS_CAccessor(poDatabase, GAM_user_game_sz_login).szGet(EROW_Index, i) << " active "
+                 << fnGameInt(_roRun, GAM_user_game_i_active, i) << " host " << fnGameInt(_roRun, GAM_user_gene_i_host, i)
+                 << " team " << fnGameInt(_roRun, GAM_user_fkIDteam, i) << "\n";
+    for (int iRow = 0; iRow < 6; ++iRow)
+        for (const char* szCell : {".date", ".race", ".stage"})
+            oSummary << fnText(_roRun, "hub.cal.r" + std::to_string(iRow) + szCell) << "\t";
+    oSummary << "\n";
+    return oSummary.str();
+}
+
+// The row of a login in the game's users (-1: none).
+int fnUserRow(App_CProgramHarness& _roRun, const std::string& _strLogin)
+{
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return -1;
+    DBS_CAccessor oLogin(poDatabase, GAM_user_game_sz_login);
+    for (int i = 0; i < oLogin.GetNumRows(); ++i)
+        if (_strLogin == oLogin.szGet(EROW_Index, i))
+            return i;
+    return -1;
+}
+
+// The user who runs the team of a login's user (its column 69), against that user's key.
+App_CProgramHarness::FCheck fnTeamRunBy(const std::string& _strLogin, bool _bByHim)
+{
+    return [_strLogin, _bByHim](App_CProgramHarness& _roRun) -> std::string {
+        const int iRow = fnUserRow(_roRun, _strLogin);
+        if (iRow < 0)
+            return "no user " + _strLogin;
+        const int iTeam = fnGameInt(_roRun, GAM_user_fkIDteam, iRow);
+        const int iRunner = DBS_CAccessor(fnGameDatabase(_roRun), DYN_team_fkIDuser).iGet(EROW_Key, iTeam);
+        const int iWanted = _bByHim ? fnGameInt(_roRun, GAM_user_ID, iRow) : 0;
+        return iTeam > 0 && iRunner == iWanted
+                   ? ""
+                   : "team " + std::to_string(iTeam) + " of " + _strLogin + " is run by user " + std::to_string(iRunner);
+    };
+}
+
+App_CProgramHarness::FCheck fnUserActive(const std::string& _strLogin, int _iActive)
+{
+    return [_strLogin, _iActive](App_CProgramHarness& _roRun) -> std::string {
+        const int iRow = fnUserRow(_roRun, _strLogin);
+        const int iActive = iRow >= 0 ? fnGameInt(_roRun, GAM_user_game_i_active, iRow) : -1;
+        return iActive == _iActive ? "" : _strLogin + " is active " + std::to_string(iActive);
+    };
+}
+
+// The game's date has moved on by so many days since it was kept.
+App_CProgramHarness::FCheck fnDaysOn(const int* _piDate, int _iDays)
+{
+    return [_piDate, _iDays](App_CProgramHarness& _roRun) -> std::string {
+        const int iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
+        return iDate == *_piDate + _iDays * 86400 ? "" : "the date is " + std::to_string(iDate) + ", kept " + std::to_string(*_piDate);
+    };
+}
+
+// Continue until the date has moved on by a day: a stage of another race that day is resolved
+// first, and Continue is pressed again once the calendar is back. The host presses when it waits
+// for nobody; a player every few frames (the host counts him ready once per day).
+App_CProgramHarness::FCheck fnContinueUntilDayOn(const int* _piDate, bool _bHost)
+{
+    auto piFrames = std::make_shared<int>(0);
+    return [_piDate, _bHost, piFrames](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strProblem = fnDaysOn(_piDate, 1)(_roRun);
+        if (strProblem.empty())
+            return "";
+        ++*piFrames;
+        const bool bPress = _bHost ? _roRun.m_fn_iCallScript("UiTest_NetHostWaits") == 0 : *piFrames % 20 == 1;
+        if (bPress)
+            _roRun.m_fn_iCallScript("UiTest_NetContinue");
+        return strProblem;
+    };
+}
+
+void fnKeepDate(App_CProgramHarness& _roRun, const std::string& _strStep, int* _piDate)
+{
+    _roRun.m_fn_vDo(_strStep, [_piDate](App_CProgramHarness& _roHarness) {
+        *_piDate = fnGameInt(_roHarness, GAM_config_gene_i_current_date, 0);
+    });
+}
+
+struct SRunResult
+{
+    std::string m_strFailures;
+    std::string m_strSummary;
+    int m_iStatus = -1;
+};
+
+void fnWriteResult(const std::string& _strFile, const SRunResult& _roResult)
+{
+    std::ofstream oFile(_strFile);
+    oFile << _roResult.m_iStatus << "\n" << _roResult.m_strFailures << "\n--\n" << _roResult.m_strSummary;
+}
+
+SRunResult fnReadResult(const std::string& _strFile)
+{
+    SRunResult oResult;
+    std::ifstream oFile(_strFile);
+    std::string strLine;
+    if (!std::getline(oFile, strLine))
+    {
+        oResult.m_strFailures = "no result from " + _strFile;
+        return oResult;
+    }
+    oResult.m_iStatus = std::stoi(strLine);
+    bool bSummary = false;
+    while (std::getline(oFile, strLine))
+    {
+        if (!bSummary && strLine == "--")
+        {
+            bSummary = true;
+            continue;
+        }
+        (bSummary ? oResult.m_strSummary : oResult.m_strFailures) += strLine + "\n";
+    }
+    while (!oResult.m_strFailures.empty() && oResult.m_strFailures.back() == '\n')
+        oResult.m_strFailures.pop_back();
+    return oResult;
+}
+
+// The marks the programs leave for each other (defined with the refusals).
+void fnMark(const std::string& _strFile);
+App_CProgramHarness::FCheck fnMarked(const std::string& _strFile);
+std::string fnMarkFile(const char* _szName);
+
+// The host: a career, its lobby, the first team, the start once the player has his own.
+SRunResult fnRunHost()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("host", {"-host", "-login", "H"}), oDisplay);
+    fnAddNewGame(oRun, "1");
+    oRun.m_fn_vWaitForState("lobby", g_iStateLobby, g_iLoadingFrames);
+    oRun.m_fn_vWaitForScreen("lobby-screen", "lobby");
+    oRun.m_fn_vWaitUntil("player-listed", fnListsPlayers(), g_iPeerFrames);
+    oRun.m_fn_vClick("take-first", "lobby.take.0");
+    oRun.m_fn_vWaitUntil("first-taken", fnOwnerIs(0, "H"), 30);
+    oRun.m_fn_vWaitUntil("second-taken", fnOwnerIs(1, "C"), g_iPeerFrames);
+    oRun.m_fn_vCheck("start-lit", fnHoldsText("lobby.start"));
+    oRun.m_fn_vClick("start", "lobby.start");
+    oRun.m_fn_vWaitForState("desk", g_iStateDesk, 120);
+    oRun.m_fn_vClick("desk-start", "desk.start");
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iLoadingFrames);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    // The day turns once both pressed Continue.
+    int iDate = 0;
+    fnKeepDate(oRun, "date-kept", &iDate);
+    oRun.m_fn_vWaitUntil("day-turned", fnContinueUntilDayOn(&iDate, true), g_iPeerFrames);
+    oRun.m_fn_vWaitFrames("player-updated", 60);
+    SRunResult oResult;
+    const std::string strSummarised = fnMarkFile("host-summarised");
+    oRun.m_fn_vDo("summary", [&oResult, strSummarised](App_CProgramHarness& _roRun) {
+        oResult.m_strSummary = fnSeasonSummary(_roRun);
+        fnMark(strSummarised);
+    });
+    // The player quits: his team is the computer's from the next day.
+    oRun.m_fn_vWaitUntil("player-left", fnUserActive("C", 0), g_iPeerFrames);
+    oRun.m_fn_vCheck("team-kept-today", fnTeamRunBy("C", true));
+    fnKeepDate(oRun, "date-kept-alone", &iDate);
+    oRun.m_fn_vWaitUntil("day-turned-alone", fnContinueUntilDayOn(&iDate, true), 600);
+    oRun.m_fn_vCheck("team-to-computer", fnTeamRunBy("C", false));
+    // He comes back: his team is his again.
+    oRun.m_fn_vWaitUntil("player-back", fnUserActive("C", 1), g_iPeerFrames);
+    oRun.m_fn_vCheck("team-back", fnTeamRunBy("C", true));
+    oRun.m_fn_vWaitFrames("player-settles", 120);
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The player again, later: a known login goes back into the season under way, his team his.
+SRunResult fnRunPlayerAgain()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("player-again", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iPeerFrames);
+    oRun.m_fn_vCheck("straight-back", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        const bool bDirect = strLog.find("from state SYS_game_state_Start to state SYS_game_state_Calendar with action "
+                                         "SYS_game_action_JoinCalendar") != std::string::npos &&
+                             strLog.find("[network] back into the season") != std::string::npos;
+        return bDirect ? "" : "not straight back to the calendar";
+    });
+    oRun.m_fn_vWaitUntil("team-his", fnTeamRunBy("C", true), 300);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    // The host's program ends: the player's game ends with it, back to the main menu.
+    oRun.m_fn_vWaitForState("host-left", g_iStateMainMenu, g_iPeerFrames);
+    oRun.m_fn_vCheck("host-left-said", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strGetRunLog().find("[network] the host has left") != std::string::npos ? "" : "not logged";
+    });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The player: joins, waits for the host's team, asks for it in vain, takes the next one.
+SRunResult fnRunPlayer()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("player", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    oRun.m_fn_vWaitForScreen("waiting", "net_join");
+    oRun.m_fn_vWaitForState("joined", g_iStateJoined, g_iPeerFrames);
+    oRun.m_fn_vWaitForScreen("lobby-screen", "lobby");
+    oRun.m_fn_vWaitUntil("players-listed", fnListsPlayers(), 120);
+    oRun.m_fn_vWaitUntil("first-taken", fnOwnerIs(0, "H"), g_iPeerFrames);
+    oRun.m_fn_vClick("ask-first", "lobby.take.0");
+    oRun.m_fn_vWaitForControl("refused", "lobby.refused.ok", true, 300);
+    oRun.m_fn_vCheck("still-the-hosts", fnOwnerIs(0, "H"));
+    oRun.m_fn_vClick("refused-ok", "lobby.refused.ok");
+    oRun.m_fn_vWaitForControl("refusal-closed", "lobby.refused.ok", false);
+    oRun.m_fn_vClick("take-second", "lobby.take.1");
+    // The host may start as soon as it gave the team: the player's copy says it, lobby or not.
+    oRun.m_fn_vWaitUntil("second-taken", fnTeamRunBy("C", true), 300);
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iPeerFrames);
+    oRun.m_fn_vWaitForScreen("hub", "hub");
+    // Continue: the host turns the day once both pressed, and the player's date follows.
+    int iDate = 0;
+    fnKeepDate(oRun, "date-kept", &iDate);
+    oRun.m_fn_vWaitUntil("day-turned", fnContinueUntilDayOn(&iDate, false), g_iPeerFrames);
+    oRun.m_fn_vWaitFrames("settled", 90);
+    SRunResult oResult;
+    oRun.m_fn_vDo("summary", [&oResult](App_CProgramHarness& _roRun) { oResult.m_strSummary = fnSeasonSummary(_roRun); });
+    // He stays till the host has read its own side.
+    oRun.m_fn_vWaitUntil("host-summarised", fnMarked(fnMarkFile("host-summarised")), g_iPeerFrames);
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// ---- Refusals ----------------------------------------------------------------------------------
+
+bool fnExists(const std::string& _strFile)
+{
+    return std::filesystem::exists(_strFile);
+}
+
+void fnMark(const std::string& _strFile)
+{
+    std::ofstream(_strFile) << "1";
+}
+
+std::size_t fnCount(const std::string& _strText, const std::string& _strPart)
+{
+    std::size_t uiCount = 0;
+    for (std::size_t uiAt = _strText.find(_strPart); uiAt != std::string::npos; uiAt = _strText.find(_strPart, uiAt + 1))
+        ++uiCount;
+    return uiCount;
+}
+
+App_CProgramHarness::FCheck fnStatusIs(const std::string& _strText)
+{
+    return [_strText](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strStatus = fnText(_roRun, "net.status");
+        return strStatus == _strText ? "" : "the status says \"" + strStatus + "\"";
+    };
+}
+
+App_CProgramHarness::FCheck fnMarked(const std::string& _strFile)
+{
+    return [_strFile](App_CProgramHarness&) -> std::string { return fnExists(_strFile) ? "" : "no " + _strFile; };
+}
+
+// The marks the programs of the refusals leave for each other, in the test's folder (named before
+// a run, which works in its own folder).
+std::string fnMarkFile(const char* _szName)
+{
+    return (std::filesystem::current_path() / _szName).string();
+}
+
+// A player without host: said, and tried again; then the host comes, and he waits for its game
+// till the second player has been refused.
+SRunResult fnRunEarlyPlayer()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("early", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    oRun.m_fn_vWaitForScreen("waiting", "net_join");
+    oRun.m_fn_vWaitUntil("no-host-said", fnStatusIs("No host answers: trying again."), 600);
+    oRun.m_fn_vWaitUntil("tried-again", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::size_t uiTries = fnCount(_roRun.m_fn_strGetRunLog(), "[network] connecting to 127.0.0.1");
+        return uiTries >= 2 ? "" : std::to_string(uiTries) + " tries";
+    }, 600);
+    const std::string strRetried = fnMarkFile("early-retried");
+    const std::string strIn = fnMarkFile("early-in");
+    oRun.m_fn_vDo("mark-retried", [strRetried](App_CProgramHarness&) { fnMark(strRetried); });
+    oRun.m_fn_vWaitUntil("host-found", fnStatusIs("Waiting for the host's game..."), g_iPeerFrames);
+    oRun.m_fn_vDo("mark-in", [strIn](App_CProgramHarness&) { fnMark(strIn); });
+    oRun.m_fn_vWaitUntil("second-refused", fnMarked(fnMarkFile("second-done")), g_iPeerFrames);
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// A second player of a login in use: refused, saying why, and he tries no more.
+SRunResult fnRunSecondPlayer()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("second", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    oRun.m_fn_vWaitUntil("refused", fnStatusIs("Refused by the host: this login is in use."), g_iPeerFrames);
+    oRun.m_fn_vWaitFrames("no-more-tries", 240);
+    oRun.m_fn_vCheck("tried-once", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::size_t uiTries = fnCount(_roRun.m_fn_strGetRunLog(), "[network] connecting to 127.0.0.1");
+        return uiTries == 1 ? "" : std::to_string(uiTries) + " tries";
+    });
+    const std::string strDone = fnMarkFile("second-done");
+    oRun.m_fn_vDo("mark-done", [strDone](App_CProgramHarness&) { fnMark(strDone); });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The host, on its title: it listens from its start and logs the refusal.
+SRunResult fnRunListeningHost()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("listening", {"-host", "-login", "H"}), oDisplay);
+    oRun.m_fn_vWaitForState("title", g_iStateTitle, 600);
+    oRun.m_fn_vWaitUntil("second-refused", fnMarked(fnMarkFile("second-done")), 2 * g_iPeerFrames);
+    oRun.m_fn_vCheck("refusal-logged", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        const bool bLogged = strLog.find("[network] login C accepted") != std::string::npos &&
+                             strLog.find("[network] login C refused: Refused by the host: this login is in use.") != std::string::npos;
+        return bLogged ? "" : "the refusal is not logged";
+    });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// Waits (at most two minutes) for a mark, or for the process that should leave it to end.
+void fnAwaitMark(const std::string& _strFile)
+{
+    for (int i = 0; i < 1200 && !fnExists(_strFile); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// A program run in a process of its own, its result in a file.
+struct SChild
+{
+    pid_t m_iProcess = -1;
+    std::string m_strResult;
+};
+
+SChild fnStart(const char* _szName, SRunResult (*_fnRun)())
+{
+    SChild oChild;
+    oChild.m_strResult = (std::filesystem::current_path() / (std::string(_szName) + "-result.txt")).string();
+    oChild.m_iProcess = fork();
+    if (oChild.m_iProcess == 0)
+    {
+        fnWriteResult(oChild.m_strResult, _fnRun());
+        std::_Exit(0);
+    }
+    return oChild;
+}
+
+// The run's result once its process ended; a run is bounded by its own frame cap, and this wait
+// (five minutes) too.
+SRunResult fnFinish(const SChild& _roChild)
+{
+    if (_roChild.m_iProcess < 0)
+        return SRunResult{"no process", "", -1};
+    int iWaitStatus = 0;
+    bool bEnded = false;
+    for (int i = 0; i < 3000 && !bEnded; ++i)
+    {
+        bEnded = waitpid(_roChild.m_iProcess, &iWaitStatus, WNOHANG) == _roChild.m_iProcess;
+        if (!bEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!bEnded)
+    {
+        kill(_roChild.m_iProcess, SIGKILL);
+        waitpid(_roChild.m_iProcess, &iWaitStatus, 0);
+        return SRunResult{"did not end", "", -1};
+    }
+    return fnReadResult(_roChild.m_strResult);
+}
+
+} // namespace
+
+TEST(NetworkGameDisplay, TwoProgramsShareALobbyTheFirstTakerKeepsATeamAndBothStartTheSeasonTogether)
+{
+    const SChild oHostRun = fnStart("host", fnRunHost);
+    const SRunResult oPlayer = fnFinish(fnStart("player", fnRunPlayer));
+    const SRunResult oPlayerAgain = fnFinish(fnStart("player-again", fnRunPlayerAgain));
+    const SRunResult oHost = fnFinish(oHostRun);
+
+    EXPECT_EQ(oHost.m_strFailures, "") << "host";
+    EXPECT_EQ(oHost.m_iStatus, 0);
+    EXPECT_EQ(oPlayer.m_strFailures, "") << "player";
+    EXPECT_EQ(oPlayer.m_iStatus, 0);
+    EXPECT_EQ(oPlayerAgain.m_strFailures, "") << "player again";
+    EXPECT_EQ(oPlayerAgain.m_iStatus, 0);
+    // One date, the same calendar and the same users on both sides.
+    EXPECT_NE(oHost.m_strSummary.find("date "), std::string::npos) << oHost.m_strSummary;
+    EXPECT_EQ(oPlayer.m_strSummary, oHost.m_strSummary);
+}
+
+TEST(NetworkGameDisplay, NoHostIsSaidAndTriedAgainAndALoginInUseIsRefusedSayingWhy)
+{
+    const SChild oEarly = fnStart("early", fnRunEarlyPlayer);
+    fnAwaitMark(fnMarkFile("early-retried"));
+    const SChild oHost = fnStart("listening", fnRunListeningHost);
+    fnAwaitMark(fnMarkFile("early-in"));
+    const SRunResult oSecond = fnFinish(fnStart("second", fnRunSecondPlayer));
+    const SRunResult oEarlyResult = fnFinish(oEarly);
+    const SRunResult oHostResult = fnFinish(oHost);
+    EXPECT_EQ(oEarlyResult.m_strFailures, "") << "the first player";
+    EXPECT_EQ(oSecond.m_strFailures, "") << "the second player";
+    EXPECT_EQ(oHostResult.m_strFailures, "") << "the host";
+    EXPECT_EQ(oEarlyResult.m_iStatus, 0);
+    EXPECT_EQ(oSecond.m_iStatus, 0);
+    EXPECT_EQ(oHostResult.m_iStatus, 0);
+}
