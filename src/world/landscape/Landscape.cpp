@@ -6,6 +6,7 @@
 #include "scene/Light.h"
 #include "scene/Pick.h"
 #include "stage/StageBuilder.h"
+#include "world/landscape/TriangleWrapper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,7 @@ std::unique_ptr<CLandscape> CLandscape::m_fn_vCopy() const
     poCopy->m_spHeights = m_spHeights;
     poCopy->m_spVertexInfos = m_spVertexInfos;
     poCopy->m_spCellNormals = m_spCellNormals;
+    poCopy->m_spTriangulator = m_spTriangulator;
     return poCopy;
 }
 
@@ -129,6 +131,7 @@ void CLandscape::AllocateGrid()
     m_spHeights = std::make_shared<std::vector<float>>(static_cast<std::size_t>(iCount), 0.0f);
     if (!m_bNoVertexInfo)
         m_spVertexInfos = std::make_shared<std::vector<LandscapeVertexInfo>>(static_cast<std::size_t>(iCount));
+    m_spTriangulator = std::make_shared<TriangleWrapper>(this);
     VZ_ASSERT(m_pScene != nullptr, "m_pScene");
 }
 
@@ -137,6 +140,7 @@ void CLandscape::ReleaseGrid()
     m_spHeights.reset();
     m_spVertexInfos.reset();
     m_spCellNormals.reset();
+    m_spTriangulator.reset();
 }
 
 void CLandscape::SetSceneAndSun(Scene_CNode* _poNode)
