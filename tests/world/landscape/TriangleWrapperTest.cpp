@@ -44,15 +44,6 @@ void fnCollectShapes(Scene_CObject* _poObject, std::vector<Scene_CTriShape*>& _r
             fnCollectShapes(poNode->GetAt(iChild), _rvecShapes);
 }
 
-int fnCountTriangles(Scene_CObject* _poObject)
-{
-    std::vector<Scene_CTriShape*> vecShapes;
-    fnCollectShapes(_poObject, vecShapes);
-    int iCount = 0;
-    for (Scene_CTriShape* poShape : vecShapes)
-        iCount += poShape->GetTriData()->GetTriangleCount();
-    return iCount;
-}
 
 } // namespace
 
@@ -171,7 +162,7 @@ TEST(TriangleWrapperTest, ManyTrianglesAreGroupedInLeavesOfAtMost2000)
     EXPECT_GT(vecShapes.size(), 1u);
     for (Scene_CTriShape* poShape : vecShapes)
         EXPECT_LE(poShape->GetTriData()->GetTriangleCount(), 2000);
-    EXPECT_EQ(fnCountTriangles(spResult.get()), 2 * 60 * 60);
+    EXPECT_EQ(fnCountShapeTriangles(spResult.get()), 2 * 60 * 60);
 }
 
 TEST(TriangleWrapperTest, SegmentsKeepTheirEdgesAndHolesStayOpen)
@@ -257,7 +248,7 @@ TEST(TriangleWrapperTest, BadInputIsReportedWithoutACrash)
     EXPECT_TRUE(oOutsideReports.m_fn_bRaised("error"));
     oOutside.Triangulator().AddSegment(aoCorners[1], aoCorners[2], s_oUp, s_oUp);
     oOutside.Triangulator().AddSegment(aoCorners[2], aoCorners[0], s_oUp, s_oUp);
-    EXPECT_EQ(fnCountTriangles(oOutside.Triangulator().GetResult().get()), 1);
+    EXPECT_EQ(fnCountShapeTriangles(oOutside.Triangulator().GetResult().get()), 1);
 }
 
 TEST(TriangleWrapperTest, DebugLinesAreSavedBesideTheStageData)
