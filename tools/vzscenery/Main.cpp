@@ -48,10 +48,22 @@ int main(int _iArgc, char** _ppArgv)
     std::string strError;
 
     // Everything is read and made before anything is written.
+    // The pictures of each description folder go to their own folder of the run folder.
+    struct SArtFolder
+    {
+        const char* m_szSource;
+        const char* m_szRun;
+    };
+    static constexpr SArtFolder s_aoArtFolders[] = {{"/textures", "Blocs/Textures"}, {"/stage-editor", "StageEditor"}};
     std::vector<Vzart_SDescription> vecArt;
-    for (const std::string& rstrFile : fnFilesOf(rstrSource + "/textures", ".art"))
-        if (!Vzart_fnReadDescription(rstrFile, &vecArt.emplace_back(), &strError))
-            return fnFail(strError);
+    std::vector<const char*> vecArtRunFolders;
+    for (const SArtFolder& roFolder : s_aoArtFolders)
+        for (const std::string& rstrFile : fnFilesOf(rstrSource + roFolder.m_szSource, ".art"))
+        {
+            if (!Vzart_fnReadDescription(rstrFile, &vecArt.emplace_back(), &strError))
+                return fnFail(strError);
+            vecArtRunFolders.push_back(roFolder.m_szRun);
+        }
     std::vector<Vzscn_SDescription> vecBlocs;
     for (const std::string& rstrFile : fnFilesOf(rstrSource + "/blocs", ".bloc"))
     {
@@ -62,13 +74,14 @@ int main(int _iArgc, char** _ppArgv)
     }
 
     Vzart_CFaces oFaces(strFaces);
-    for (const Vzart_SDescription& roDescription : vecArt)
-        for (const Vzart_SPicture& roPicture : roDescription.m_vecPictures)
+    for (std::size_t uiArt = 0; uiArt < vecArt.size(); ++uiArt)
+        for (const Vzart_SPicture& roPicture : vecArt[uiArt].m_vecPictures)
         {
+            const Vzart_SDescription& roDescription = vecArt[uiArt];
             Vzart_SCanvas oCanvas;
             if (!Vzart_fnPaint(roDescription, roPicture, oFaces, &oCanvas, &strError))
                 return fnFail(strError);
-            const std::filesystem::path oPath = std::filesystem::path(rstrRun) / "Blocs" / "Textures" / roPicture.m_strName;
+            const std::filesystem::path oPath = std::filesystem::path(rstrRun) / vecArtRunFolders[uiArt] / roPicture.m_strName;
             std::error_code oError;
             std::filesystem::create_directories(oPath.parent_path(), oError);
             if (!Vzart_fnSavePicture(oPath.string(), oCanvas, &strError))
