@@ -242,6 +242,8 @@ public:
     static std::string GetJunctionCacheName();
     // The triangulator of the junction (made with the grid, shared by copies).
     TriangleWrapper* GetTriangulator() const { return m_spTriangulator.get(); }
+    // An empty triangulator in place of this one's (a second junction of the same grid).
+    void RenewTriangulator();
     // Cells a sea surface shape holds at most (16-bit vertex indices).
     static constexpr std::size_t s_uiSeaCellsPerShape = 8192;
 

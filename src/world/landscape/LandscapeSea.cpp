@@ -280,6 +280,11 @@ Scene_TPointer<Scene_CNode> CLandscape::BuildSeaGeometry(const LandscapeCellSet&
     return spSea;
 }
 
+void CLandscape::RenewTriangulator()
+{
+    m_spTriangulator = std::make_shared<TriangleWrapper>(this);
+}
+
 void CLandscape::BuildJunctionBorder()
 {
     if (m_spTriangulator == nullptr || m_spVertexInfos == nullptr)
