@@ -6,7 +6,6 @@
 #include "scene/Light.h"
 #include "scene/Pick.h"
 #include "stage/StageBuilder.h"
-#include "world/landscape/TriangleWrapper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +130,7 @@ void CLandscape::AllocateGrid()
     m_spHeights = std::make_shared<std::vector<float>>(static_cast<std::size_t>(iCount), 0.0f);
     if (!m_bNoVertexInfo)
         m_spVertexInfos = std::make_shared<std::vector<LandscapeVertexInfo>>(static_cast<std::size_t>(iCount));
-    m_spTriangulator = std::make_shared<TriangleWrapper>(this);
+    RenewTriangulator();
     VZ_ASSERT(m_pScene != nullptr, "m_pScene");
 }
 
