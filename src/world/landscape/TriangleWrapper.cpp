@@ -41,6 +41,12 @@ TriangleWrapper::~TriangleWrapper() = default;
 
 int TriangleWrapper::AddVertex(const Scene_CPoint3& _roPoint, const Scene_CPoint3& _roNormal)
 {
+    // A point without a place would break the sort and the triangulation: it is left out.
+    if (!std::isfinite(_roPoint.x) || !std::isfinite(_roPoint.y) || !std::isfinite(_roPoint.z))
+    {
+        VZ_REPORT("std::isfinite(point_)", "ground junction: a point that is not a number is left out");
+        return -1;
+    }
     if (m_pLandscape != nullptr &&
         !(_roPoint.x >= m_pLandscape->m_oBoundMin.x && _roPoint.x <= m_pLandscape->m_oBoundMax.x &&
           _roPoint.y >= m_pLandscape->m_oBoundMin.y && _roPoint.y <= m_pLandscape->m_oBoundMax.y))
@@ -57,7 +63,8 @@ void TriangleWrapper::AddSegment(const Scene_CPoint3& _roA, const Scene_CPoint3&
 {
     const int iA = AddVertex(_roA, _roNormalA);
     const int iB = AddVertex(_roB, _roNormalB);
-    m_vecSegments.emplace_back(std::min(iA, iB), std::max(iA, iB));
+    if (iA >= 0 && iB >= 0)
+        m_vecSegments.emplace_back(std::min(iA, iB), std::max(iA, iB));
 }
 
 void TriangleWrapper::AddHole(const Scene_CPoint3& _roPoint)

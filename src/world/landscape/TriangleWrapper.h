@@ -42,9 +42,9 @@ public:
     TriangleWrapper& operator=(const TriangleWrapper&) = delete;
 
     // Appends a point and gives its number. A point outside the landscape's bounds is reported
-    // and taken all the same.
+    // and taken all the same; one that is not a number is reported and left out (-1).
     int AddVertex(const Scene_CPoint3& _roPoint, const Scene_CPoint3& _roNormal);
-    // Adds both ends and the segment between them.
+    // Adds both ends and the segment between them (none when an end is left out).
     void AddSegment(const Scene_CPoint3& _roA, const Scene_CPoint3& _roB, const Scene_CPoint3& _roNormalA,
                     const Scene_CPoint3& _roNormalB);
     // A point whose region stays open; one already listed is not listed again.

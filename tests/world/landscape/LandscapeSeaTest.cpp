@@ -2,6 +2,9 @@
 // cache.
 #include "LandscapeTestSupport.h"
 
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
 #include "render/HardDriveCache.h"
 #include "scene/AlphaProperty.h"
 #include "scene/TriShape.h"
@@ -56,6 +59,26 @@ struct SSeaFixture
     std::unique_ptr<CLandscape> poLandscape;
 };
 
+// The progress reports (step, count, text) while it lives.
+class CProgressRecord
+{
+public:
+    CProgressRecord()
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CProgressRecord::m_fn_iUpdate);
+        Reg_fnConnect(UpdateProgress(), &m_oSlot);
+    }
+    int m_fn_iUpdate(int _iStep, int _iCount, float, float, const char* _szText)
+    {
+        m_vecSteps.push_back(std::to_string(_iStep) + "/" + std::to_string(_iCount) + " " + _szText);
+        return 0;
+    }
+    std::vector<std::string> m_vecSteps;
+
+private:
+    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
+};
+
 struct SCacheReset
 {
     ~SCacheReset() { GFHardDriveCache_fnDelete(); }
@@ -74,8 +97,13 @@ TEST(LandscapeSeaTest, ASourceBelowTheGroundFloodsNothing)
     SCacheReset oReset;
     SSeaFixture oFixture;
     oFixture.poLandscape->m_vecSeaSources.emplace_back(50.0f, 50.0f, -5.0f);
+    CProgressRecord oProgress;
     oFixture.poLandscape->BuildSeaAndJunction();
     EXPECT_TRUE(oFixture.SeaNodes().empty());
+    EXPECT_EQ(oProgress.m_vecSteps, (std::vector<std::string>{"5/13 Landscape::Sea_creation", "6/13 Landscape::Sea_geom",
+                                                              "7/13 Landscape::Boolean_junction", "8/13 Landscape::Normals"}));
+    // No removed quad: nothing to triangulate, no junction.
+    EXPECT_EQ(oFixture.poLandscape->m_spJunctionNode, nullptr);
     EXPECT_NE(oFixture.poLandscape->GetVertexInfo(5, 5).m_iClimateOverride, CLIMAT_SAND);
 }
 

@@ -248,6 +248,9 @@ TEST(TriangleWrapperTest, BadInputIsReportedWithoutACrash)
     EXPECT_TRUE(oOutsideReports.m_fn_bRaised("error"));
     oOutside.Triangulator().AddSegment(aoCorners[1], aoCorners[2], s_oUp, s_oUp);
     oOutside.Triangulator().AddSegment(aoCorners[2], aoCorners[0], s_oUp, s_oUp);
+    // A point that is not a number is left out with its segment.
+    oOutside.Triangulator().AddSegment(aoCorners[0], {std::nanf(""), 10.0f, 0.0f}, s_oUp, s_oUp);
+    EXPECT_TRUE(oOutsideReports.m_fn_bRaised("ground junction: a point that is not a number is left out"));
     EXPECT_EQ(fnCountShapeTriangles(oOutside.Triangulator().GetResult().get()), 1);
 }
 
