@@ -154,8 +154,9 @@ def check_layers(architecture_file, dot_file, planted=None):
         links.add(planted)
         if planted[0] in table:
             table[planted[0]][2].add(planted[1])
-    # Executables (egg) stand above everything; imported targets (ZLIB::ZLIB, ...) are not ours.
-    ours = {name for name, kind in kinds.items() if kind != "egg" and "::" not in name}
+    # Executables (egg) stand above everything; imported targets (ZLIB::ZLIB, ...) and the
+    # system's library files they bring by path (/usr/lib/.../libgmp.so) are not ours.
+    ours = {name for name, kind in kinds.items() if kind != "egg" and "::" not in name and not name.startswith("/")}
     errors = []
     for library in sorted(ours - table.keys()):
         errors.append(f"library {library} is not in the table of {architecture_file}")

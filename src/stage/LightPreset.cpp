@@ -27,6 +27,7 @@ void DomeLight::Apply(Scene_CLight* _poSun, Scene_CLight* _poAmbient) const
 
 LightSettings::LightSettings(const LightSettings& _roOther)
     : m_strWeather(_roOther.m_strWeather),
+      m_strSkyFile(_roOther.m_strSkyFile),
       m_poDomeLight(_roOther.m_poDomeLight != nullptr ? std::make_unique<DomeLight>(*_roOther.m_poDomeLight) : nullptr)
 {
     std::copy(std::begin(_roOther.m_afShadowData), std::end(_roOther.m_afShadowData), m_afShadowData);
@@ -38,6 +39,7 @@ LightSettings& LightSettings::operator=(const LightSettings& _roOther)
     {
         LightSettings oCopy(_roOther);
         m_strWeather = std::move(oCopy.m_strWeather);
+        m_strSkyFile = std::move(oCopy.m_strSkyFile);
         m_poDomeLight = std::move(oCopy.m_poDomeLight);
         std::copy(std::begin(oCopy.m_afShadowData), std::end(oCopy.m_afShadowData), m_afShadowData);
     }

@@ -34,6 +34,9 @@ public:
     LightSettings& operator=(const LightSettings& _roOther);
 
     const std::string& GetWeather() const { return m_strWeather; }
+    // The sky's scene file below "Blocs/Sky/" (its "_R.dds" twin lights the sea).
+    const std::string& GetSkyFile() const { return m_strSkyFile; }
+    void SetSkyFile(const std::string& _strFile) { m_strSkyFile = _strFile; }
     DomeLight* GetDomeLight() const { return m_poDomeLight.get(); }
     void SetDomeLight(std::unique_ptr<DomeLight> _poDomeLight) { m_poDomeLight = std::move(_poDomeLight); }
     // The dome light's sun; null without dome light.
@@ -43,6 +46,7 @@ public:
 
 private:
     std::string m_strWeather;
+    std::string m_strSkyFile;
     std::unique_ptr<DomeLight> m_poDomeLight;
 };
 

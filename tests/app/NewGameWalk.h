@@ -201,7 +201,7 @@ void fnAddStart(App_CProgramHarness& _roRun, int _iState, int _iMode)
 }
 
 // A race game up to its race choice.
-void fnAddRaceChoice(App_CProgramHarness& _roRun)
+[[maybe_unused]] void fnAddRaceChoice(App_CProgramHarness& _roRun)
 {
     fnAddNewGame(_roRun, "2");
     _roRun.m_fn_vWaitForState("race-choice", g_iStateRaceChoice, g_iLoadingFrames);
@@ -234,7 +234,7 @@ App_CProgramHarness::FCheck fnShowsProfile(const std::string& _strCanvas, std::v
 
 // Race 100 chosen, each of its three stages clicked shows its profile; on the real devices
 // each stage's picture differs from the one before.
-void fnAddRaceProfiles(App_CProgramHarness& _roRun, std::vector<std::vector<std::uint32_t>>* _paauiRegions)
+[[maybe_unused]] void fnAddRaceProfiles(App_CProgramHarness& _roRun, std::vector<std::vector<std::uint32_t>>* _paauiRegions)
 {
     _roRun.m_fn_vDo("race-100", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_ChooseRace", {"100"}); });
     _roRun.m_fn_vCheck("race-100-stages", fnTableRows("race.stages", [](App_CProgramHarness&) { return 3; }));

@@ -66,11 +66,24 @@ int main(int _iArgc, char** _ppArgv)
     std::string strError;
 
     // Everything is read and made before anything is written.
+    // The pictures of each description folder go to their own folder of the run folder.
+    struct SArtFolder
+    {
+        const char* m_szSource;
+        const char* m_szRun;
+    };
+    static constexpr SArtFolder s_aoArtFolders[] = {{"/textures", "Blocs/Textures"}, {"/stage-editor", "StageEditor"}};
     std::vector<Vzart_SDescription> vecArt;
-    const std::vector<std::string> vecArtFiles = fnFilesOf(rstrSource + "/textures", ".art");
-    for (const std::string& rstrFile : vecArtFiles)
-        if (!Vzart_fnReadDescription(rstrFile, &vecArt.emplace_back(), &strError))
-            return fnFail(strError);
+    std::vector<std::string> vecArtFiles;
+    std::vector<const char*> vecArtRunFolders;
+    for (const SArtFolder& roFolder : s_aoArtFolders)
+        for (const std::string& rstrFile : fnFilesOf(rstrSource + roFolder.m_szSource, ".art"))
+        {
+            if (!Vzart_fnReadDescription(rstrFile, &vecArt.emplace_back(), &strError))
+                return fnFail(strError);
+            vecArtFiles.push_back(rstrFile);
+            vecArtRunFolders.push_back(roFolder.m_szRun);
+        }
     std::vector<Vzscn_SDescription> vecBlocs;
     for (const std::string& rstrFile : fnFilesOf(rstrSource + "/blocs", ".bloc"))
     {
@@ -98,7 +111,7 @@ int main(int _iArgc, char** _ppArgv)
                     return fnFail(strError);
                 continue;
             }
-            const std::filesystem::path oPath = std::filesystem::path(rstrRun) / "Blocs" / "Textures" / roPicture.m_strName;
+            const std::filesystem::path oPath = std::filesystem::path(rstrRun) / vecArtRunFolders[uiArt] / roPicture.m_strName;
             std::error_code oError;
             std::filesystem::create_directories(oPath.parent_path(), oError);
             if (!Vzart_fnSavePicture(oPath.string(), oCanvas, &strError))

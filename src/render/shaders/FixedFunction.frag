@@ -115,7 +115,12 @@ void main()
     float fAlpha = uMatDiffuse.a;
     int iColors = int(uLighting.y + 0.5);
     if (iColors == 1)
+    {
         vEmissive = vColor.rgb;
+        // Unlit, a vertex passes its whole colour on, alpha included (the sea's depth).
+        if (uLighting.x < 0.5)
+            fAlpha = vColor.a;
+    }
     else if (iColors == 2)
     {
         vAmbient = vColor.rgb;

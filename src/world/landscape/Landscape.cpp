@@ -75,6 +75,7 @@ std::unique_ptr<CLandscape> CLandscape::m_fn_vCopy() const
     poCopy->m_spHeights = m_spHeights;
     poCopy->m_spVertexInfos = m_spVertexInfos;
     poCopy->m_spCellNormals = m_spCellNormals;
+    poCopy->m_spTriangulator = m_spTriangulator;
     return poCopy;
 }
 
@@ -129,6 +130,7 @@ void CLandscape::AllocateGrid()
     m_spHeights = std::make_shared<std::vector<float>>(static_cast<std::size_t>(iCount), 0.0f);
     if (!m_bNoVertexInfo)
         m_spVertexInfos = std::make_shared<std::vector<LandscapeVertexInfo>>(static_cast<std::size_t>(iCount));
+    RenewTriangulator();
     VZ_ASSERT(m_pScene != nullptr, "m_pScene");
 }
 
@@ -137,6 +139,7 @@ void CLandscape::ReleaseGrid()
     m_spHeights.reset();
     m_spVertexInfos.reset();
     m_spCellNormals.reset();
+    m_spTriangulator.reset();
 }
 
 void CLandscape::SetSceneAndSun(Scene_CNode* _poNode)

@@ -21,11 +21,17 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Scene_CLight;
 class Scene_CTexture;
+class TriangleWrapper;
+
+// Grid cells (i, j) in order of i, then j.
+using LandscapeCellSet = std::set<std::pair<int, int>>;
 
 // The climate layers of the ground.
 enum LandscapeClimateKind
@@ -264,6 +270,31 @@ public:
     // A forest zone for each forest constraint of the stage.
     void AddForestZones(const CStageData& _roStage);
 
+    // --- Sea and ground junction (LandscapeSea.cpp) ------------------------------------------
+    // After the road imprint: the fields, the sea flooded from each source with its surface,
+    // the ground where roads cut the grid (from the disk cache, or triangulated and saved
+    // there) and the cell normals.
+    void BuildSeaAndJunction();
+    // Breadth-first from the cell under the point: the cells with a corner below the point's
+    // height, spreading across edges and corners that lie below; at most _uiMaxQuads cells.
+    void CollectQuads(const Scene_CPoint3& _roPoint, LandscapeCellSet& _roResult, unsigned _uiMaxQuads) const;
+    // Adds the edge neighbours of every cell that are vertices of the grid.
+    void DilateCells(LandscapeCellSet& _roCells) const;
+    void MarkSeaVertices(const LandscapeCellSet& _roCells, int _iOverride, float _fLevel);
+    // The water surface over the cells ("Sea", shapes "Sea geom" of at most 8192 cells); null
+    // for no cell. Raises the floor to 10 below the water where it lies deeper.
+    Scene_TPointer<Scene_CNode> BuildSeaGeometry(const LandscapeCellSet& _roCells, float _fLevel);
+    // Hands the border of the removed quads to the triangulator.
+    void BuildJunctionBorder();
+    // The disk cache's name of this stage's junction under the current build options.
+    static std::string GetJunctionCacheName();
+    // The triangulator of the junction (made with the grid, shared by copies).
+    TriangleWrapper* GetTriangulator() const { return m_spTriangulator.get(); }
+    // An empty triangulator in place of this one's (a second junction of the same grid).
+    void RenewTriangulator();
+    // Cells a sea surface shape holds at most (16-bit vertex indices).
+    static constexpr std::size_t s_uiSeaCellsPerShape = 8192;
+
     // --- Members the later steps read (the owning stage is the settings' owner) -------------
     Scene_CNode* m_pScene = nullptr;
     bool m_bNoVertexInfo;
@@ -321,6 +352,7 @@ private:
     std::shared_ptr<std::vector<float>> m_spHeights;
     std::shared_ptr<std::vector<LandscapeVertexInfo>> m_spVertexInfos;
     std::shared_ptr<std::vector<Scene_CPoint3>> m_spCellNormals;
+    std::shared_ptr<TriangleWrapper> m_spTriangulator;
     std::vector<LandscapeClimate> m_vclimats;
     float m_fClimateWeightSum = 0.0f;
     std::string m_aszClimateTextures[CLIMAT_MAX];

@@ -5,6 +5,8 @@
 #include "stage/StageBuilder.h"
 #include "support/LogCapture.h"
 #include "support/StageDataFolder.h"
+#include "scene/TriShape.h"
+#include "scene/TriShapeData.h"
 #include "world/testkit/HandSetLandscape.h"
 
 #include <filesystem>
@@ -22,3 +24,16 @@ private:
     LogCapture m_oLog;
 };
 
+// The triangles of every shape below an object.
+inline int fnCountShapeTriangles(Scene_CObject* _poObject)
+{
+    if (_poObject == nullptr)
+        return 0;
+    if (auto* poShape = dynamic_cast<Scene_CTriShape*>(_poObject))
+        return poShape->GetTriData()->GetTriangleCount();
+    int iCount = 0;
+    if (Scene_CNode* poNode = _poObject->AsNode())
+        for (int iChild = 0; iChild < poNode->GetChildCount(); ++iChild)
+            iCount += fnCountShapeTriangles(poNode->GetAt(iChild));
+    return iCount;
+}
