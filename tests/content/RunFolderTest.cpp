@@ -192,7 +192,11 @@ TEST(RunFolder, HoldsItsFoldersTheDataFoldersAndTheSeasonsStageFiles)
             EXPECT_TRUE(fnRead(g_strRunFolder + "/" + szFolder + "/" + strFile) == strBytes) << szFolder << "/" << strFile;
         }
     }
-    EXPECT_TRUE(fnFiles(g_strDataBuild + "/calendar/TQ_Stages") == fnFiles(g_strRunFolder + "/TQ_Stages"));
+    // The stages' folder holds the calendar's stage files and, in textures/, the scenery's ground
+    // textures.
+    std::map<std::string, std::string> oStages = fnFiles(g_strRunFolder + "/TQ_Stages");
+    std::erase_if(oStages, [](const auto& _roFile) { return _roFile.first.starts_with("textures/"); });
+    EXPECT_TRUE(fnFiles(g_strDataBuild + "/calendar/TQ_Stages") == oStages);
 }
 
 TEST(WorkingDatabase, ItsDumpIsTheAssembledSourcesByteForByte)

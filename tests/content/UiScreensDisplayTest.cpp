@@ -11,6 +11,7 @@
 #include "natives/database/ScriptLibrary.h"
 #include "natives/gui/testkit/MenuRunner.h"
 #include "picture/TgaPicture.h"
+#include "script/lib/NativeSupport.h"
 #include "script/lib/StandardLibrary.h"
 #include "script/vm/Parser.h"
 #include "DatabaseText.h"
@@ -48,7 +49,8 @@ const std::set<std::string> g_oRunnerNatives = {
     "AbsPosX", "AbsPosY", "AttachSprite", "DeleteComponent", "DeleteKit", "EvalFormatedString", "FindMaterial",
     "GetParent", "GetSprite", "GetSpriteWidth", "GetText", "GetThis", "Gui_Post", "LOG", "LOG_INDENT", "LOG_UNDENT",
     "LoadFontKit", "LoadKit", "LoadMaterialKit", "ManagerComponent", "MountComponent", "MoveTo", "NewContainer",
-    "NewObject", "NewSprite2D", "PrecalcTextWidth", "RegisterPopUp", "SetAlign", "SetArea", "SetColor", "SetEnvironmentVariable", "SetMaterial",
+    "NewObject", "NewSprite2D", "PrecalcTextWidth", "RegisterPopUp", "UnregisterPopups", "NetClient_Send", "SetAlign",
+    "SetArea", "SetColor", "SetEnvironmentVariable", "SetMaterial",
     "SetText", "SizeX", "SizeY", "StretchTo", "TranslateANSIToUTF8", "TranslateUTF8ToANSI", "itoa", "strcat", "strfind",
     "strlen", "substring", "GetData", "SetData", "GetViewportWidth", "GetViewportHeight", "SetShadingMode", "UseFocus",
     "checkfilename", "strlwr", "strcmp", "imax", "imin", "fmax", "fmin", "Formattedftoa", "GetMonetary", "GetId",
@@ -68,6 +70,14 @@ std::string fnReadFile(const std::string& _strPath)
     oText << oFile.rdbuf();
     return oText.str();
 }
+
+// No network in these screens: a message sent to a peer goes nowhere.
+VM_NATIVE(fnSendNowhere)
+{
+    _poResult->Set_i32Value(0);
+    return true;
+}
+constexpr VM_SNative g_aoNetworkStandIns[] = {{"NetClient_Send", fnSendNowhere, 1, VM_VARIADIC}};
 
 // The game's project (tq.cnd) with the runner's natives declared in place of all the program's,
 // the game object's stand-ins (ui_screens/game.cn: those whose answers the tests rely on), a
@@ -179,6 +189,7 @@ protected:
         oProject.m_fnRegisterLibraries = [this](VM_CParser& _roParser) {
             m_poStandard = std::make_unique<VM_CStandardLibrary>(&_roParser);
             m_poDatabase = std::make_unique<DBS_ScriptLibrary>(&_roParser, &m_oManager);
+            VM_fnLinkNatives(&_roParser, nullptr, g_aoNetworkStandIns);
         };
         ASSERT_TRUE(m_poRunner->m_fn_bStart(oProject)) << m_poRunner->m_fn_strGetProblem();
     }
