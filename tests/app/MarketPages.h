@@ -8,6 +8,7 @@
 
 #include "CareerSave.h"
 #include "HarnessDisplays.h"
+#include "TeamTestScript.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +39,11 @@ const char* const g_szPageFinances = "11";
 const char* const g_szPageSponsors = "12";
 const char* const g_szPageManager = "26";
 
-std::string fnMarketScripts()
-{
-    const fs::path oScripts = fs::current_path() / "market-scripts";
-    fs::remove_all(oScripts);
-    fs::copy(VZV_SCRIPTS_DIR, oScripts, fs::copy_options::recursive);
-    fs::copy_file(VZV_TEAM_TEST_SCRIPT, oScripts / "team_test.cn");
-    fs::copy_file(VZV_MARKET_TEST_SCRIPT, oScripts / "market_test.cn");
-    std::ofstream(oScripts / "tq.cnd", std::ios::app) << "include \"team_test.cn\"\ninclude \"market_test.cn\"\n";
-    return oScripts.string();
-}
-
 App_SHarnessSetup fnMarketSetup(const char* _szRun)
 {
     App_SHarnessSetup oSetup;
     oSetup.m_strInstallFolder = VZV_GAME_DIR;
-    oSetup.m_strScriptsFolder = fnMarketScripts();
+    oSetup.m_strScriptsFolder = fnScriptsWithTestScripts("market-scripts", {VZV_TEAM_TEST_SCRIPT, VZV_MARKET_TEST_SCRIPT});
     oSetup.m_strRunFolder = _szRun;
     oSetup.m_strArtefactsFolder = std::string(VZV_ARTEFACTS_DIR) + "/" + _szRun;
     oSetup.m_astrArguments = {"-noassert"};
@@ -79,39 +69,16 @@ struct SMarketRun
     int m_iSponsor = 0;
 };
 
-int fnMInt(App_CProgramHarness& _roRun, const char* _szFunction, std::vector<std::string> _astrArguments = {})
-{
-    return _roRun.m_fn_iCallScript(_szFunction, _astrArguments);
-}
-
-int fnMCell(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
-{
-    return fnMInt(_roRun, "TeamTest_Int", {_strPath, std::to_string(_iKey)});
-}
-
-float fnMFloat(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
-{
-    return static_cast<float>(fnMInt(_roRun, "TeamTest_Float100", {_strPath, std::to_string(_iKey)})) / 100.0f;
-}
-
 void fnMSet(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey, int _iValue)
 {
     _roRun.m_fn_iCallScript("TeamTest_SetInt", {_strPath, std::to_string(_iKey), std::to_string(_iValue)});
-}
-
-App_CProgramHarness::FCheck fnMarketNoOverflow()
-{
-    return [](App_CProgramHarness& _roRun) -> std::string {
-        const float fOver = _roRun.m_fn_fCallScript("UiTest_Overflow");
-        return fOver <= 0.5f ? "" : "a label of the page overflows by " + std::to_string(fOver);
-    };
 }
 
 void fnMarketPage(App_CProgramHarness& _roRun, const std::string& _strStep, const char* _szPage, const char* _szControl)
 {
     _roRun.m_fn_vDo(_strStep, [_szPage](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {_szPage}); });
     _roRun.m_fn_vWaitForControl(_strStep + "-shown", _szControl);
-    _roRun.m_fn_vCheck(_strStep + "-fits", fnMarketNoOverflow());
+    _roRun.m_fn_vCheck(_strStep + "-fits", fnTeamNoOverflow());
 }
 
 // Days turned as the hub turns them until the game's date reaches a day (a stage day takes a
@@ -122,14 +89,14 @@ void fnMarketDaysUntil(App_CProgramHarness& _roRun, const std::string& _strStep,
     {
         const std::string strStep = _strStep + "-" + std::to_string(i);
         _roRun.m_fn_vDo(strStep, [_piDay](App_CProgramHarness& _roHarness) {
-            if (fnMInt(_roHarness, "TeamTest_Today") < *_piDay)
-                fnMInt(_roHarness, "MarketTest_Step");
+            if (fnInt(_roHarness, "TeamTest_Today") < *_piDay)
+                fnInt(_roHarness, "MarketTest_Step");
         });
         _roRun.m_fn_vWaitFrames(strStep + "-frames", 3);
         _roRun.m_fn_vWaitForState(strStep + "-hub", g_iMarketStateCalendar, 900);
     }
     _roRun.m_fn_vCheck(_strStep + "-reached", [_piDay](App_CProgramHarness& _roHarness) -> std::string {
-        const int iToday = fnMInt(_roHarness, "TeamTest_Today");
+        const int iToday = fnInt(_roHarness, "TeamTest_Today");
         return iToday >= *_piDay ? "" : "the days stopped " + std::to_string((*_piDay - iToday) / g_iMarketSecondsPerDay) + " days short";
     });
 }
@@ -139,7 +106,7 @@ void fnMarketDaysUntil(App_CProgramHarness& _roRun, const std::string& _strStep,
 void fnAddMarketStart(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     _roRun.m_fn_vWaitForState("calendar", g_iMarketStateCalendar, 600);
-    _roRun.m_fn_vDo("team", [_poRun](App_CProgramHarness& _roHarness) { _poRun->m_iTeam = fnMInt(_roHarness, "MarketTest_PickTeam"); });
+    _roRun.m_fn_vDo("team", [_poRun](App_CProgramHarness& _roHarness) { _poRun->m_iTeam = fnInt(_roHarness, "MarketTest_PickTeam"); });
     _roRun.m_fn_vCheck("team-chosen", [_poRun](App_CProgramHarness&) -> std::string { return _poRun->m_iTeam > 0 ? "" : "no team"; });
 }
 
@@ -153,8 +120,8 @@ void fnAddMarketSearch(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
     _roRun.m_fn_vWaitForControl("searched", "market.table");
     _roRun.m_fn_vCheck("search-rows", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
-        const int iRows = fnMInt(_roHarness, "MarketTest_Rows");
-        const int iExpected = std::min(200, fnMInt(_roHarness, "MarketTest_FreeCount", {std::to_string(g_iMarketSprinter), "27"}));
+        const int iRows = fnInt(_roHarness, "MarketTest_Rows");
+        const int iExpected = std::min(200, fnInt(_roHarness, "MarketTest_FreeCount", {std::to_string(g_iMarketSprinter), "27"}));
         if (iExpected == 0)
             return "the save has no free sprinter under 27";
         if (iRows != iExpected)
@@ -162,28 +129,28 @@ void fnAddMarketSearch(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         float fPrevious = 1e9f;
         for (int i = 0; i < iRows; ++i)
         {
-            const int iRider = fnMInt(_roHarness, "MarketTest_Rider", {std::to_string(i)});
-            if (fnMCell(_roHarness, "DYN_cyclist.fkIDteam", iRider) != g_iMarketFreeTeam ||
-                fnMCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider) != g_iMarketSprinter ||
-                fnMCell(_roHarness, "DYN_cyclist.gene_i_age", iRider) >= 27)
+            const int iRider = fnInt(_roHarness, "MarketTest_Rider", {std::to_string(i)});
+            if (fnCell(_roHarness, "DYN_cyclist.fkIDteam", iRider) != g_iMarketFreeTeam ||
+                fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider) != g_iMarketSprinter ||
+                fnCell(_roHarness, "DYN_cyclist.gene_i_age", iRider) >= 27)
                 return "row " + std::to_string(i) + " is rider " + std::to_string(iRider) + ", outside the search";
-            const float fValue = fnMFloat(_roHarness, "DYN_cyclist.gene_f_total_carac", iRider);
+            const float fValue = fnFloatCell(_roHarness, "DYN_cyclist.gene_f_total_carac", iRider);
             if (fValue > fPrevious + 0.01f)
                 return "the rows are not sorted by value";
             fPrevious = fValue;
         }
-        _poRun->m_iFree = fnMInt(_roHarness, "MarketTest_Rider", {"0"});
+        _poRun->m_iFree = fnInt(_roHarness, "MarketTest_Rider", {"0"});
         return "";
     });
     _roRun.m_fn_vDo("select-first", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("MarketTest_Select", {"0"}); });
     _roRun.m_fn_vClick("follow", "market.follow");
     _roRun.m_fn_vCheck("followed", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
-        return fnMCell(_roHarness, "DYN_cyclist.gene_i_followed", _poRun->m_iFree) != 0 ? "" : "column 187 is not set";
+        return fnCell(_roHarness, "DYN_cyclist.gene_i_followed", _poRun->m_iFree) != 0 ? "" : "column 187 is not set";
     });
     _roRun.m_fn_vClick("wishes", "market.wishes");
     _roRun.m_fn_vCheck("wishes-shown", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         const std::string strRider = std::to_string(_poRun->m_iFree);
-        auto fnWish = [&](int _iMember) { return fnMInt(_roHarness, "MarketTest_Wish", {strRider, std::to_string(_iMember)}); };
+        auto fnWish = [&](int _iMember) { return fnInt(_roHarness, "MarketTest_Wish", {strRider, std::to_string(_iMember)}); };
         const std::string strYes = _roHarness.m_fn_strControlText("market.wish.sprinter");
         const std::vector<std::pair<std::string, std::string>> aoExpected = {
             {"market.wish.length", std::to_string(fnWish(0))},
@@ -198,11 +165,11 @@ void fnAddMarketSearch(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
     _roRun.m_fn_vClick("ask-interest", "market.ask");
     _roRun.m_fn_vCheck("precontact", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
-        const int iCount = fnMInt(_roHarness, "TeamTest_Count", {"DYN_precontact", "fkIDcyclist", std::to_string(_poRun->m_iFree)});
+        const int iCount = fnInt(_roHarness, "TeamTest_Count", {"DYN_precontact", "fkIDcyclist", std::to_string(_poRun->m_iFree)});
         if (iCount != 1)
             return std::to_string(iCount) + " precontacts for the rider";
-        const int iRow = fnMInt(_roHarness, "TeamTest_Key", {"DYN_precontact", "fkIDcyclist", std::to_string(_poRun->m_iFree), "0"});
-        return fnMCell(_roHarness, "DYN_precontact.gene_i_answer_date", iRow) == fnMInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay
+        const int iRow = fnInt(_roHarness, "TeamTest_Key", {"DYN_precontact", "fkIDcyclist", std::to_string(_poRun->m_iFree), "0"});
+        return fnCell(_roHarness, "DYN_precontact.gene_i_answer_date", iRow) == fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay
                    ? ""
                    : "the precontact is not answered tomorrow";
     });
@@ -211,7 +178,7 @@ void fnAddMarketSearch(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 // The number of rows of a table.
 int fnMRows(App_CProgramHarness& _roRun, const char* _szTable)
 {
-    return fnMInt(_roRun, "TeamTest_Rows", {_szTable});
+    return fnInt(_roRun, "TeamTest_Rows", {_szTable});
 }
 
 // An offer to the free rider: refused above the team's means, then sent; followed to his
@@ -225,10 +192,10 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         _roHarness.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(_poRun->m_iFree)});
     });
     _roRun.m_fn_vWaitForControl("offer-form", "offer.send");
-    _roRun.m_fn_vCheck("offer-fits", fnMarketNoOverflow());
+    _roRun.m_fn_vCheck("offer-fits", fnTeamNoOverflow());
     // Above the salary mass: refused with the reason, nothing written.
     _roRun.m_fn_vDo("offer-too-much", [_poRun](App_CProgramHarness& _roHarness) {
-        const float fMeans = fnMFloat(_roHarness, "DYN_team.finan_f_salary_mass", _poRun->m_iTeam);
+        const float fMeans = fnFloatCell(_roHarness, "DYN_team.finan_f_salary_mass", _poRun->m_iTeam);
         _roHarness.m_fn_iCallScript("MarketTest_OfferFill", {std::to_string(static_cast<long>(fMeans) + 1000), "2", "8", "0"});
     });
     _roRun.m_fn_vClick("offer-send-too-much", "offer.send");
@@ -241,11 +208,11 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
     _roRun.m_fn_vDo("offer-fill", [_poRun](App_CProgramHarness& _roHarness) {
         const std::string strRider = std::to_string(_poRun->m_iFree);
-        const int iWish = fnMInt(_roHarness, "MarketTest_Wish", {strRider, "2"});
-        const float fMeans = fnMFloat(_roHarness, "DYN_team.finan_f_salary_mass", _poRun->m_iTeam);
+        const int iWish = fnInt(_roHarness, "MarketTest_Wish", {strRider, "2"});
+        const float fMeans = fnFloatCell(_roHarness, "DYN_team.finan_f_salary_mass", _poRun->m_iTeam);
         _poRun->m_fSalary = std::min(fMeans, std::max(1000.0f, static_cast<float>(iWish) * 2.0f));
-        _poRun->m_iLength = std::clamp(fnMInt(_roHarness, "MarketTest_Wish", {strRider, "0"}), 1, 3);
-        int iStatus = fnMInt(_roHarness, "MarketTest_Wish", {strRider, "1"});
+        _poRun->m_iLength = std::clamp(fnInt(_roHarness, "MarketTest_Wish", {strRider, "0"}), 1, 3);
+        int iStatus = fnInt(_roHarness, "MarketTest_Wish", {strRider, "1"});
         if (iStatus <= 0)
             iStatus = 8;
         _roHarness.m_fn_iCallScript("MarketTest_OfferFill", {std::to_string(static_cast<long>(_poRun->m_fSalary)),
@@ -254,9 +221,9 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     _roRun.m_fn_vClick("offer-send", "offer.send");
     _roRun.m_fn_vWaitForControl("offer-sent", "market.table");
     _roRun.m_fn_vCheck("offer-rows", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
-        const int iOffer = fnMInt(_roHarness, "MarketTest_LastKey", {"DYN_transfer_team_to_cyclist"});
-        const int iList = fnMCell(_roHarness, "DYN_transfer_team_to_cyclist.fkIDsearch_list", iOffer);
-        const int iToday = fnMInt(_roHarness, "TeamTest_Today");
+        const int iOffer = fnInt(_roHarness, "MarketTest_LastKey", {"DYN_transfer_team_to_cyclist"});
+        const int iList = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.fkIDsearch_list", iOffer);
+        const int iToday = fnInt(_roHarness, "TeamTest_Today");
         _poRun->m_iFreeOffer = iOffer;
         struct SCell { const char* m_szPath; int m_iKey; int m_iValue; };
         const std::vector<SCell> aoCells = {
@@ -275,30 +242,30 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
             {"DYN_transfer_team_to_cyclist.fkIDtransfer_team_to_team", iOffer, 0},
             {"DYN_transfer_team_to_cyclist.gene_i_length", iOffer, _poRun->m_iLength}};
         for (const SCell& roCell : aoCells)
-            if (fnMCell(_roHarness, roCell.m_szPath, roCell.m_iKey) != roCell.m_iValue)
-                return std::string(roCell.m_szPath) + " holds " + std::to_string(fnMCell(_roHarness, roCell.m_szPath, roCell.m_iKey)) +
+            if (fnCell(_roHarness, roCell.m_szPath, roCell.m_iKey) != roCell.m_iValue)
+                return std::string(roCell.m_szPath) + " holds " + std::to_string(fnCell(_roHarness, roCell.m_szPath, roCell.m_iKey)) +
                        ", not " + std::to_string(roCell.m_iValue);
-        const float fSalary = fnMFloat(_roHarness, "DYN_transfer_team_to_cyclist.finan_f_salary", iOffer);
+        const float fSalary = fnFloatCell(_roHarness, "DYN_transfer_team_to_cyclist.finan_f_salary", iOffer);
         return std::fabs(fSalary - _poRun->m_fSalary) < 0.5f ? "" : "the offer's salary is " + std::to_string(fSalary);
     });
     // The next day the offer reaches him: his decision day is set.
-    _roRun.m_fn_vDo("contact-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnMInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
+    _roRun.m_fn_vDo("contact-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
     fnMarketDaysUntil(_roRun, "to-contact", &s_iDay, 3);
     _roRun.m_fn_vCheck("decision-date", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
-        const int iDecision = fnMCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_decision_date", _poRun->m_iFreeOffer);
-        return iDecision != g_iMarketNoDate && iDecision > fnMInt(_roHarness, "TeamTest_Today") - g_iMarketSecondsPerDay
+        const int iDecision = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_decision_date", _poRun->m_iFreeOffer);
+        return iDecision != g_iMarketNoDate && iDecision > fnInt(_roHarness, "TeamTest_Today") - g_iMarketSecondsPerDay
                    ? ""
                    : "no decision date after the contact";
     });
     // His decision brought forward to tomorrow: the days between hold other races' stages.
     _roRun.m_fn_vDo("decision-tomorrow", [_poRun](App_CProgramHarness& _roHarness) {
-        s_iDay = fnMInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay;
+        s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay;
         fnMSet(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_decision_date", _poRun->m_iFreeOffer, s_iDay);
     });
     fnMarketDaysUntil(_roRun, "to-decision", &s_iDay, 3);
     _roRun.m_fn_vCheck("signing-news", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         const std::string strOffer = std::to_string(_poRun->m_iFreeOffer);
-        return fnMInt(_roHarness, "MarketTest_NewsFor", {"987", strOffer}) > 0 || fnMInt(_roHarness, "MarketTest_NewsFor", {"1133", strOffer}) > 0
+        return fnInt(_roHarness, "MarketTest_NewsFor", {"987", strOffer}) > 0 || fnInt(_roHarness, "MarketTest_NewsFor", {"1133", strOffer}) > 0
                    ? ""
                    : "no signing news for the offer";
     });
@@ -306,14 +273,14 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     _roRun.m_fn_vClick("confirm", "nego.confirm.0");
     _roRun.m_fn_vCheck("contract", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         const std::string strRider = std::to_string(_poRun->m_iFree);
-        const int iContract = fnMInt(_roHarness, "MarketTest_Contract", {strRider, std::to_string(_poRun->m_iTeam)});
+        const int iContract = fnInt(_roHarness, "MarketTest_Contract", {strRider, std::to_string(_poRun->m_iTeam)});
         if (iContract <= 0)
             return "no contract with the team";
-        const float fSalary = fnMFloat(_roHarness, "DYN_contract_cyclist.finan_f_salary", iContract);
+        const float fSalary = fnFloatCell(_roHarness, "DYN_contract_cyclist.finan_f_salary", iContract);
         if (std::fabs(fSalary - _poRun->m_fSalary) > 0.5f)
             return "the contract's salary is " + std::to_string(fSalary);
-        const std::time_t iEnd = fnMCell(_roHarness, "DYN_contract_cyclist.gene_i_date_end", iContract);
-        const std::time_t iToday = fnMInt(_roHarness, "TeamTest_Today");
+        const std::time_t iEnd = fnCell(_roHarness, "DYN_contract_cyclist.gene_i_date_end", iContract);
+        const std::time_t iToday = fnInt(_roHarness, "TeamTest_Today");
         std::tm oEnd{};
         std::tm oToday{};
         gmtime_r(&iEnd, &oEnd);
@@ -321,8 +288,8 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         if (oEnd.tm_mon != 10 || oEnd.tm_mday != 1 || oEnd.tm_year != oToday.tm_year + _poRun->m_iLength)
             return "the contract ends " + std::to_string(oEnd.tm_mday) + "/" + std::to_string(oEnd.tm_mon + 1) + "/" +
                    std::to_string(oEnd.tm_year + 1900);
-        const int iNext = fnMInt(_roHarness, "TeamTest_Key", {"DYN_next_year", "fkIDcyclist", strRider, "0"});
-        return fnMCell(_roHarness, "DYN_next_year.fkIDteam", iNext) == _poRun->m_iTeam ? "" : "his next season's record names another team";
+        const int iNext = fnInt(_roHarness, "TeamTest_Key", {"DYN_next_year", "fkIDcyclist", strRider, "0"});
+        return fnCell(_roHarness, "DYN_next_year.fkIDteam", iNext) == _poRun->m_iTeam ? "" : "his next season's record names another team";
     });
 }
 
@@ -335,7 +302,7 @@ void fnAddSignedElsewhere(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     fnMarketPage(_roRun, "elsewhere-market", g_szPageMarket, "market.table");
     _roRun.m_fn_vDo("elsewhere-open", [_poRun](App_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "1"});
-        s_iRider = fnMInt(_roHarness, "MarketTest_Rider", {"0"});
+        s_iRider = fnInt(_roHarness, "MarketTest_Rider", {"0"});
         s_iLists = fnMRows(_roHarness, "DYN_search_list");
         _roHarness.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(s_iRider)});
         // Another team signs him meanwhile.
@@ -363,12 +330,12 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     _roRun.m_fn_vDo("search-contract", [_poRun](App_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "2"});
         // The first rider of another team with a record for next season.
-        const int iRows = fnMInt(_roHarness, "MarketTest_Rows");
+        const int iRows = fnInt(_roHarness, "MarketTest_Rows");
         for (int i = iRows - 1; i >= 0 && _poRun->m_iBought == 0; --i)
         {
-            const int iRider = fnMInt(_roHarness, "MarketTest_Rider", {std::to_string(i)});
-            if (fnMInt(_roHarness, "TeamTest_Count", {"DYN_next_year", "fkIDcyclist", std::to_string(iRider)}) == 1 &&
-                fnMInt(_roHarness, "MarketTest_Concluded", {std::to_string(iRider)}) == 0)
+            const int iRider = fnInt(_roHarness, "MarketTest_Rider", {std::to_string(i)});
+            if (fnInt(_roHarness, "TeamTest_Count", {"DYN_next_year", "fkIDcyclist", std::to_string(iRider)}) == 1 &&
+                fnInt(_roHarness, "MarketTest_Concluded", {std::to_string(iRider)}) == 0)
                 _poRun->m_iBought = iRider;
         }
         _roHarness.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(_poRun->m_iBought)});
@@ -376,58 +343,58 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     _roRun.m_fn_vWaitForControl("buy-form", "offer.buy_out");
     _roRun.m_fn_vDo("buy-fill", [_poRun](App_CProgramHarness& _roHarness) {
         const std::string strRider = std::to_string(_poRun->m_iBought);
-        const float fMeans = fnMFloat(_roHarness, "DYN_team.finan_f_salary_mass", _poRun->m_iTeam);
-        const float fTransfer = fnMFloat(_roHarness, "DYN_team.finan_f_to_buy_cyclists", _poRun->m_iTeam);
+        const float fMeans = fnFloatCell(_roHarness, "DYN_team.finan_f_salary_mass", _poRun->m_iTeam);
+        const float fTransfer = fnFloatCell(_roHarness, "DYN_team.finan_f_to_buy_cyclists", _poRun->m_iTeam);
         _roHarness.m_fn_iCallScript("MarketTest_OfferFill", {std::to_string(static_cast<long>(fMeans / 2.0f)), "2", "8",
                                                              std::to_string(static_cast<long>(fTransfer / 4.0f))});
     });
     _roRun.m_fn_vClick("buy-send", "offer.send");
     _roRun.m_fn_vCheck("buy-row", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
-        const int iOffer = fnMInt(_roHarness, "MarketTest_LastKey", {"DYN_transfer_team_to_cyclist"});
-        const int iBuy = fnMCell(_roHarness, "DYN_transfer_team_to_cyclist.fkIDtransfer_team_to_team", iOffer);
+        const int iOffer = fnInt(_roHarness, "MarketTest_LastKey", {"DYN_transfer_team_to_cyclist"});
+        const int iBuy = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.fkIDtransfer_team_to_team", iOffer);
         _poRun->m_iBoughtOffer = iOffer;
         _poRun->m_iBuyOut = iBuy;
-        if (fnMCell(_roHarness, "DYN_transfer_team_to_cyclist.fkIDcyclist", iOffer) != _poRun->m_iBought || iBuy <= 0)
+        if (fnCell(_roHarness, "DYN_transfer_team_to_cyclist.fkIDcyclist", iOffer) != _poRun->m_iBought || iBuy <= 0)
             return "no buy-out row for the rider";
-        const float fTransfer = fnMFloat(_roHarness, "DYN_team.finan_f_to_buy_cyclists", _poRun->m_iTeam);
-        if (std::fabs(fnMFloat(_roHarness, "DYN_transfer_team_to_team.finan_f_amount", iBuy) - static_cast<float>(static_cast<long>(fTransfer / 4.0f))) > 1.0f)
+        const float fTransfer = fnFloatCell(_roHarness, "DYN_team.finan_f_to_buy_cyclists", _poRun->m_iTeam);
+        if (std::fabs(fnFloatCell(_roHarness, "DYN_transfer_team_to_team.finan_f_amount", iBuy) - static_cast<float>(static_cast<long>(fTransfer / 4.0f))) > 1.0f)
             return "the buy-out's amount is not the one typed";
-        const int iToday = fnMInt(_roHarness, "TeamTest_Today");
-        if (fnMCell(_roHarness, "DYN_transfer_team_to_team.gene_i_send_date", iBuy) != iToday + g_iMarketSecondsPerDay ||
-            fnMCell(_roHarness, "DYN_transfer_team_to_team.fkIDtransfer_team_to_cyclist", iBuy) != iOffer ||
-            fnMCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_contact_date", iOffer) != g_iMarketNoDate)
+        const int iToday = fnInt(_roHarness, "TeamTest_Today");
+        if (fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_send_date", iBuy) != iToday + g_iMarketSecondsPerDay ||
+            fnCell(_roHarness, "DYN_transfer_team_to_team.fkIDtransfer_team_to_cyclist", iBuy) != iOffer ||
+            fnCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_contact_date", iOffer) != g_iMarketNoDate)
             return "the buy-out's dates are not as activated";
         return "";
     });
-    _roRun.m_fn_vDo("send-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnMInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
+    _roRun.m_fn_vDo("send-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
     fnMarketDaysUntil(_roRun, "to-send", &s_iDay, 3);
     _roRun.m_fn_vCheck("temporary-date", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
-        const int iTemporary = fnMCell(_roHarness, "DYN_transfer_team_to_team.gene_i_temporary_answer_date", _poRun->m_iBuyOut);
-        return iTemporary != g_iMarketNoDate && iTemporary > fnMInt(_roHarness, "TeamTest_Today") ? "" : "the seller gives no answer date";
+        const int iTemporary = fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_temporary_answer_date", _poRun->m_iBuyOut);
+        return iTemporary != g_iMarketNoDate && iTemporary > fnInt(_roHarness, "TeamTest_Today") ? "" : "the seller gives no answer date";
     });
     // The seller asks a price back (as his temporary answer writes it), the final answer in two
     // days; the player accepts it on the negotiations' page.
     _roRun.m_fn_vDo("price-asked", [_poRun](App_CProgramHarness& _roHarness) {
         const std::string strBuy = std::to_string(_poRun->m_iBuyOut);
-        const float fAmount = fnMFloat(_roHarness, "DYN_transfer_team_to_team.finan_f_amount", _poRun->m_iBuyOut);
+        const float fAmount = fnFloatCell(_roHarness, "DYN_transfer_team_to_team.finan_f_amount", _poRun->m_iBuyOut);
         _roHarness.m_fn_iCallScript("MarketTest_SetFloat", {"DYN_transfer_team_to_team.finan_f_asked_price", strBuy,
                                                             std::to_string(static_cast<long>(fAmount * 1.1f))});
-        _poRun->m_iFinal = fnMInt(_roHarness, "TeamTest_Today") + 2 * g_iMarketSecondsPerDay;
+        _poRun->m_iFinal = fnInt(_roHarness, "TeamTest_Today") + 2 * g_iMarketSecondsPerDay;
         fnMSet(_roHarness, "DYN_transfer_team_to_team.gene_i_final_answer_date", _poRun->m_iBuyOut, _poRun->m_iFinal);
         fnMSet(_roHarness, "DYN_transfer_team_to_team.gene_i_temporary_answer_date", _poRun->m_iBuyOut, _poRun->m_iFinal);
         fnMSet(_roHarness, "DYN_transfer_team_to_team.gene_i_send_date", _poRun->m_iBuyOut, g_iMarketNoDate);
         _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {g_szPageNegotiations});
     });
     _roRun.m_fn_vWaitForControl("price-shown", "nego.accept.0");
-    _roRun.m_fn_vCheck("price-fits", fnMarketNoOverflow());
+    _roRun.m_fn_vCheck("price-fits", fnTeamNoOverflow());
     _roRun.m_fn_vClick("price-accept", "nego.accept.0");
     _roRun.m_fn_vCheck("price-accepted", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
-        return fnMCell(_roHarness, "DYN_transfer_team_to_team.gene_i_accepted", _poRun->m_iBuyOut) == 1 ? "" : "the answer is not written";
+        return fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_accepted", _poRun->m_iBuyOut) == 1 ? "" : "the answer is not written";
     });
     _roRun.m_fn_vDo("final-day", [_poRun](App_CProgramHarness&) { s_iDay = _poRun->m_iFinal; });
     fnMarketDaysUntil(_roRun, "to-final", &s_iDay, 5);
     _roRun.m_fn_vCheck("contact-after-final", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
-        const int iContact = fnMCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_contact_date", _poRun->m_iBoughtOffer);
+        const int iContact = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_contact_date", _poRun->m_iBoughtOffer);
         return iContact == _poRun->m_iFinal + g_iMarketSecondsPerDay
                    ? ""
                    : "the rider's contact is " + std::to_string((iContact - _poRun->m_iFinal) / g_iMarketSecondsPerDay) + " days after the final answer";
@@ -442,29 +409,29 @@ void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     static int s_iBuy = 0;
     static int s_iRider = 0;
     _roRun.m_fn_vDo("seller-offer", [_poRun](App_CProgramHarness& _roHarness) {
-        s_iRider = fnMInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "1"});
-        s_iBuy = fnMInt(_roHarness, "MarketTest_BuyerOffer", {std::to_string(s_iRider), std::to_string(_poRun->m_iTeam == 1 ? 2 : 1), "500000"});
-        fnMInt(_roHarness, "MarketTest_Request", {std::to_string(s_iRider)});
+        s_iRider = fnInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "1"});
+        s_iBuy = fnInt(_roHarness, "MarketTest_BuyerOffer", {std::to_string(s_iRider), std::to_string(_poRun->m_iTeam == 1 ? 2 : 1), "500000"});
+        fnInt(_roHarness, "MarketTest_Request", {std::to_string(s_iRider)});
         _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {g_szPageNegotiations});
     });
     _roRun.m_fn_vWaitForControl("seller-shown", "nego.sell.ask.0");
-    _roRun.m_fn_vCheck("seller-fits", fnMarketNoOverflow());
+    _roRun.m_fn_vCheck("seller-fits", fnTeamNoOverflow());
     _roRun.m_fn_vClick("seller-price-field", "nego.price");
     _roRun.m_fn_vType("seller-price", "700000");
     _roRun.m_fn_vClick("seller-ask", "nego.sell.ask.0");
     _roRun.m_fn_vCheck("seller-asked", [](App_CProgramHarness& _roHarness) -> std::string {
-        if (std::fabs(fnMFloat(_roHarness, "DYN_transfer_team_to_team.finan_f_asked_price", s_iBuy) - 700000.0f) > 1.0f)
-            return "the price asked back is " + std::to_string(fnMFloat(_roHarness, "DYN_transfer_team_to_team.finan_f_asked_price", s_iBuy));
-        if (fnMCell(_roHarness, "DYN_transfer_team_to_team.gene_i_accepted", s_iBuy) != 0)
+        if (std::fabs(fnFloatCell(_roHarness, "DYN_transfer_team_to_team.finan_f_asked_price", s_iBuy) - 700000.0f) > 1.0f)
+            return "the price asked back is " + std::to_string(fnFloatCell(_roHarness, "DYN_transfer_team_to_team.finan_f_asked_price", s_iBuy));
+        if (fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_accepted", s_iBuy) != 0)
             return "the sale is marked agreed";
-        return fnMCell(_roHarness, "DYN_transfer_team_to_team.gene_i_send_date", s_iBuy) == fnMInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay
+        return fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_send_date", s_iBuy) == fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay
                    ? ""
                    : "the buyer does not answer tomorrow";
     });
     fnMarketPage(_roRun, "requests", g_szPageContracts, "contracts.no_new.0");
     _roRun.m_fn_vClick("request-no-new", "contracts.no_new.0");
     _roRun.m_fn_vCheck("request-answered", [](App_CProgramHarness& _roHarness) -> std::string {
-        return fnMCell(_roHarness, "DYN_cyclist.gene_i_no_new_contract", s_iRider) == 1 ? "" : "the rider is not marked for no new contract";
+        return fnCell(_roHarness, "DYN_cyclist.gene_i_no_new_contract", s_iRider) == 1 ? "" : "the rider is not marked for no new contract";
     });
 }
 
@@ -474,8 +441,8 @@ void fnAddFire(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     fnMarketPage(_roRun, "contracts", g_szPageContracts, "contracts.table");
     _roRun.m_fn_vDo("fire-choose", [_poRun](App_CProgramHarness& _roHarness) {
-        _poRun->m_iFired = fnMInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "0"});
-        _poRun->m_fPurchases = fnMFloat(_roHarness, "DYN_team.finan_f_transfer_purchases_month", _poRun->m_iTeam);
+        _poRun->m_iFired = fnInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "0"});
+        _poRun->m_fPurchases = fnFloatCell(_roHarness, "DYN_team.finan_f_transfer_purchases_month", _poRun->m_iTeam);
         _roHarness.m_fn_iCallScript("MarketTest_ContractsSelect", {std::to_string(_poRun->m_iFired)});
         _roHarness.m_fn_iCallScript("MarketTest_Compensation", {"-5"});
     });
@@ -483,19 +450,19 @@ void fnAddFire(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     _roRun.m_fn_vCheck("fire-refused", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         if (_roHarness.m_fn_poFindControl("contracts.confirm.yes") != nullptr)
             return "a negative compensation is asked to be confirmed";
-        return fnMCell(_roHarness, "DYN_cyclist.fkIDteam", _poRun->m_iFired) == _poRun->m_iTeam ? "" : "the rider left";
+        return fnCell(_roHarness, "DYN_cyclist.fkIDteam", _poRun->m_iFired) == _poRun->m_iTeam ? "" : "the rider left";
     });
     _roRun.m_fn_vDo("fire-amount", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("MarketTest_Compensation", {"25000"}); });
     _roRun.m_fn_vClick("fire", "contracts.fire");
     _roRun.m_fn_vWaitForControl("fire-asked", "contracts.confirm.yes");
-    _roRun.m_fn_vCheck("fire-asked-fits", fnMarketNoOverflow());
+    _roRun.m_fn_vCheck("fire-asked-fits", fnTeamNoOverflow());
     _roRun.m_fn_vClick("fire-yes", "contracts.confirm.yes");
     _roRun.m_fn_vCheck("fired", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
-        if (fnMCell(_roHarness, "DYN_cyclist.fkIDteam", _poRun->m_iFired) != g_iMarketFreeTeam)
-            return "the fired rider is in team " + std::to_string(fnMCell(_roHarness, "DYN_cyclist.fkIDteam", _poRun->m_iFired));
-        if (fnMInt(_roHarness, "MarketTest_Contract", {std::to_string(_poRun->m_iFired), std::to_string(_poRun->m_iTeam)}) != 0)
+        if (fnCell(_roHarness, "DYN_cyclist.fkIDteam", _poRun->m_iFired) != g_iMarketFreeTeam)
+            return "the fired rider is in team " + std::to_string(fnCell(_roHarness, "DYN_cyclist.fkIDteam", _poRun->m_iFired));
+        if (fnInt(_roHarness, "MarketTest_Contract", {std::to_string(_poRun->m_iFired), std::to_string(_poRun->m_iTeam)}) != 0)
             return "his contract is still there";
-        const float fPurchases = fnMFloat(_roHarness, "DYN_team.finan_f_transfer_purchases_month", _poRun->m_iTeam);
+        const float fPurchases = fnFloatCell(_roHarness, "DYN_team.finan_f_transfer_purchases_month", _poRun->m_iTeam);
         return std::fabs(_poRun->m_fPurchases - fPurchases - 25000.0f) < 1.0f
                    ? ""
                    : "column 58 moved by " + std::to_string(_poRun->m_fPurchases - fPurchases);
@@ -529,31 +496,31 @@ void fnAddSponsor(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     fnMarketPage(_roRun, "sponsors", g_szPageSponsors, "sponsors.next");
     // The career's teams may have taken every sponsor: the first is made free again.
     _roRun.m_fn_vDo("sponsor-free", [_poRun](App_CProgramHarness& _roHarness) {
-        _poRun->m_iSponsor = fnMInt(_roHarness, "MarketTest_FreeSponsor");
+        _poRun->m_iSponsor = fnInt(_roHarness, "MarketTest_FreeSponsor");
         _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {g_szPageSponsors});
     });
     _roRun.m_fn_vWaitForControl("sponsor-listed", "sponsors.ask.0");
-    _roRun.m_fn_vCheck("sponsor-listed-fits", fnMarketNoOverflow());
+    _roRun.m_fn_vCheck("sponsor-listed-fits", fnTeamNoOverflow());
     _roRun.m_fn_vDo("sponsor-ask", [_poRun](App_CProgramHarness& _roHarness) {
         for (int i = 0; i < 8; ++i)
-            if (fnMInt(_roHarness, "MarketTest_SponsorLine", {std::to_string(i)}) == _poRun->m_iSponsor)
+            if (fnInt(_roHarness, "MarketTest_SponsorLine", {std::to_string(i)}) == _poRun->m_iSponsor)
                 _roHarness.m_fn_iCallScript("MarketTest_Press", {"sponsors.ask." + std::to_string(i)});
     });
     _roRun.m_fn_vCheck("sponsor-queued", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         if (_poRun->m_iSponsor <= 0)
             return "no free sponsor to ask";
-        return fnMInt(_roHarness, "TeamTest_Count", {"DYN_secondary_sponsor_negociation", "fkIDsecondary_sponsor", std::to_string(_poRun->m_iSponsor)}) == 1
+        return fnInt(_roHarness, "TeamTest_Count", {"DYN_secondary_sponsor_negociation", "fkIDsecondary_sponsor", std::to_string(_poRun->m_iSponsor)}) == 1
                    ? ""
                    : "no request row";
     });
-    _roRun.m_fn_vDo("sponsor-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnMInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
+    _roRun.m_fn_vDo("sponsor-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
     fnMarketDaysUntil(_roRun, "to-sponsor", &s_iDay, 3);
     _roRun.m_fn_vCheck("sponsor-answered", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         // Agreed: state 2 for the team. Refused: state 3 and the team on his refused list (a
         // computer team may sign him the same day, its turn coming after the requests').
-        const int iState = fnMCell(_roHarness, "DYN_secondary_sponsor.fkIDsecondary_sponsor_state", _poRun->m_iSponsor);
-        const int iHolder = fnMCell(_roHarness, "DYN_secondary_sponsor.fkIDteam", _poRun->m_iSponsor);
-        const bool bRefused = fnMInt(_roHarness, "MarketTest_Refused", {std::to_string(_poRun->m_iSponsor), std::to_string(_poRun->m_iTeam)}) != 0;
+        const int iState = fnCell(_roHarness, "DYN_secondary_sponsor.fkIDsecondary_sponsor_state", _poRun->m_iSponsor);
+        const int iHolder = fnCell(_roHarness, "DYN_secondary_sponsor.fkIDteam", _poRun->m_iSponsor);
+        const bool bRefused = fnInt(_roHarness, "MarketTest_Refused", {std::to_string(_poRun->m_iSponsor), std::to_string(_poRun->m_iTeam)}) != 0;
         if (iState == 2)
             return iHolder == _poRun->m_iTeam && !bRefused ? "" : "an agreed sponsor holds another team";
         if (!bRefused)
@@ -563,16 +530,16 @@ void fnAddSponsor(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     // Signing an agreed one (the first agreed line, when the sponsor agreed).
     fnMarketPage(_roRun, "sponsors-again", g_szPageSponsors, "sponsors.next");
     _roRun.m_fn_vDo("sponsor-sign", [_poRun](App_CProgramHarness& _roHarness) {
-        if (fnMCell(_roHarness, "DYN_secondary_sponsor.fkIDsecondary_sponsor_state", _poRun->m_iSponsor) == 2 &&
+        if (fnCell(_roHarness, "DYN_secondary_sponsor.fkIDsecondary_sponsor_state", _poRun->m_iSponsor) == 2 &&
             _roHarness.m_fn_poFindControl("sponsors.sign.0") != nullptr)
             _roHarness.m_fn_iCallScript("MarketTest_Press", {"sponsors.sign.0"});
     });
     _roRun.m_fn_vCheck("sponsor-signed", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
-        if (fnMInt(_roHarness, "MarketTest_Refused", {std::to_string(_poRun->m_iSponsor), std::to_string(_poRun->m_iTeam)}) != 0)
+        if (fnInt(_roHarness, "MarketTest_Refused", {std::to_string(_poRun->m_iSponsor), std::to_string(_poRun->m_iTeam)}) != 0)
             return "";
-        const int iState = fnMCell(_roHarness, "DYN_secondary_sponsor.fkIDsecondary_sponsor_state", _poRun->m_iSponsor);
+        const int iState = fnCell(_roHarness, "DYN_secondary_sponsor.fkIDsecondary_sponsor_state", _poRun->m_iSponsor);
         for (const char* szSlot : {"DYN_team.fkIDsecondary_sponsor_1", "DYN_team.fkIDsecondary_sponsor_2", "DYN_team.fkIDsecondary_sponsor_3"})
-            if (fnMCell(_roHarness, szSlot, _poRun->m_iTeam) == _poRun->m_iSponsor)
+            if (fnCell(_roHarness, szSlot, _poRun->m_iTeam) == _poRun->m_iSponsor)
                 return "";
         return "the signed sponsor is in none of the team's places (state " + std::to_string(iState) + ")";
     });
@@ -592,7 +559,7 @@ void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         _roHarness.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(_poRun->m_iBought > 0 ? _poRun->m_iBought : _poRun->m_iFree)});
     });
     _roRun.m_fn_vWaitForControl("french-offer-shown", "offer.send");
-    _roRun.m_fn_vCheck("french-offer-fits", fnMarketNoOverflow());
+    _roRun.m_fn_vCheck("french-offer-fits", fnTeamNoOverflow());
     fnMarketPage(_roRun, "french-negotiations", g_szPageNegotiations, "nego.price");
     fnMarketPage(_roRun, "french-contracts", g_szPageContracts, "contracts.table");
     fnMarketPage(_roRun, "french-finances", g_szPageFinances, "finances.chart");

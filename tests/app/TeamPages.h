@@ -6,6 +6,7 @@
 #pragma once
 
 #include "HarnessDisplays.h"
+#include "TeamTestScript.h"
 
 #include <gtest/gtest.h>
 
@@ -41,22 +42,11 @@ const char* const g_szPageTraining = "3";
 const char* const g_szPageScouts = "10";
 const char* const g_szPageCamps = "25";
 
-// The game's scripts with the test script beside them, in the test's folder.
-std::string fnTeamScripts()
-{
-    const fs::path oScripts = fs::current_path() / "team-scripts";
-    fs::remove_all(oScripts);
-    fs::copy(VZV_SCRIPTS_DIR, oScripts, fs::copy_options::recursive);
-    fs::copy_file(VZV_TEAM_TEST_SCRIPT, oScripts / "team_test.cn");
-    std::ofstream(oScripts / "tq.cnd", std::ios::app) << "include \"team_test.cn\"\n";
-    return oScripts.string();
-}
-
 App_SHarnessSetup fnTeamSetup(const char* _szRun)
 {
     App_SHarnessSetup oSetup;
     oSetup.m_strInstallFolder = VZV_GAME_DIR;
-    oSetup.m_strScriptsFolder = fnTeamScripts();
+    oSetup.m_strScriptsFolder = fnScriptsWithTestScripts("team-scripts", {VZV_TEAM_TEST_SCRIPT});
     oSetup.m_strRunFolder = _szRun;
     oSetup.m_strArtefactsFolder = std::string(VZV_ARTEFACTS_DIR) + "/" + _szRun;
     oSetup.m_astrArguments = {"-noassert"};
@@ -85,21 +75,6 @@ struct STeamRun
     std::vector<int> m_aiOthers;   // the exercises of the riders a plan does not name
 };
 
-int fnInt(App_CProgramHarness& _roRun, const char* _szFunction, std::vector<std::string> _astrArguments = {})
-{
-    return _roRun.m_fn_iCallScript(_szFunction, _astrArguments);
-}
-
-int fnCell(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
-{
-    return fnInt(_roRun, "TeamTest_Int", {_strPath, std::to_string(_iKey)});
-}
-
-float fnFloatCell(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
-{
-    return static_cast<float>(fnInt(_roRun, "TeamTest_Float100", {_strPath, std::to_string(_iKey)})) / 100.0f;
-}
-
 // The keys of a table's rows whose column holds a value.
 std::vector<int> fnKeys(App_CProgramHarness& _roRun, const std::string& _strTable, const std::string& _strColumn, int _iValue)
 {
@@ -118,14 +93,6 @@ std::vector<int> fnRosterOrder(App_CProgramHarness& _roRun)
     for (int i = 0; i < iRows; ++i)
         aiRiders.push_back(fnInt(_roRun, "TeamTest_RosterRider", {std::to_string(i)}));
     return aiRiders;
-}
-
-App_CProgramHarness::FCheck fnTeamNoOverflow()
-{
-    return [](App_CProgramHarness& _roRun) -> std::string {
-        const float fOver = _roRun.m_fn_fCallScript("UiTest_Overflow");
-        return fOver <= 0.5f ? "" : "a label of the page overflows by " + std::to_string(fOver);
-    };
 }
 
 // Shows a page and waits for a control of it.
