@@ -36,6 +36,10 @@ inline constexpr Gui_SPixelFormat GUI_PIXEL_R5G6B5{{0u, 0xF800u, 0x7E0u, 0x1Fu},
 inline constexpr Gui_SPixelFormat GUI_PIXEL_A1R5G5B5{{0x8000u, 0x7C00u, 0x3E0u, 0x1Fu}, 2};
 inline constexpr Gui_SPixelFormat GUI_PIXEL_A4R4G4B4{{0xF000u, 0xF00u, 0xF0u, 0xFu}, 2};
 
+// The fill modes of code 51: sprites and meshes start solid; 2 draws the edges of 3D geometry.
+inline constexpr std::int32_t GUI_FILL_SOLID = 1;
+inline constexpr std::int32_t GUI_FILL_WIREFRAME = 2;
+
 // A texture the device holds: its texels, top row first, 32-bit ones in m_vecPixels and 16-bit
 // ones in m_vecPixels16 as its format says, and the card's copy.
 struct Gui_SDeviceTexture
@@ -128,7 +132,8 @@ public:
     // scene its state back.
     void m_fn_vEnd2D();
 
-    // Whether a 3D section (26 to 25) is open, and the fill mode last set (51).
+    // Whether a 3D section (26 to 25) is open, and the fill mode last set (51): geometry drawn
+    // after GUI_FILL_WIREFRAME shows its edges only, after any other mode it is solid.
     bool m_fn_bIn3DSection() const { return m_b3DSection; }
     std::int32_t m_fn_iGetFillMode() const { return m_iFillMode; }
     // The viewport in force (47), in frame pixels from the top left.
@@ -281,5 +286,5 @@ private:
     Menu_CViewport m_oViewportBeforeTarget;
     bool m_bViewportSet = false;
     bool m_b3DSection = false;
-    std::int32_t m_iFillMode = 1;
+    std::int32_t m_iFillMode = GUI_FILL_SOLID;
 };

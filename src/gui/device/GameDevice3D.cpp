@@ -179,8 +179,11 @@ void Gui_CGameDevice::m_fn_vRun3DCommand(MultiAPI_CCommand& _roCommand)
         m_fn_vSetViewport(static_cast<const Menu_CViewport*>(_roCommand.data));
         break;
     case MultiAPI_ECommand_ClearViewportDepth:
-        if (m_poGpu != nullptr)
+        // The viewport's depth only; inside a texture the whole texture is the viewport.
+        if (m_poGpu != nullptr && m_iTargetTexture >= 0)
             m_poGpu->m_fn_vClearTarget(false, 0, true, 1.0f, false, 0);
+        else if (m_poGpu != nullptr)
+            m_poGpu->m_fn_vClear(false, 0, true, 1.0f);
         break;
     case MultiAPI_ECommand_Clear:
         m_fn_vClearTarget(static_cast<const MultiAPI_CClearRecord*>(_roCommand.data));
@@ -558,7 +561,9 @@ void Gui_CGameDevice::m_fn_vDraw3D(const MultiAPI_CPrimitiveList& _roList, std::
     Plat_SGpuSampler oSampler;
     oSampler.m_eMipFilter = Plat_EGpuMipFilter::None;
     m_poGpu->m_fn_vSetTextureUnit(0, fHasTexture > 0.0f ? m_hTexture : 0, oSampler);
-    m_poGpu->m_fn_vSetRenderState(m_oRenderState);
+    Plat_SGpuRenderState oState = m_oRenderState;
+    oState.m_bWireframe = m_iFillMode == GUI_FILL_WIREFRAME;
+    m_poGpu->m_fn_vSetRenderState(oState);
     if (!m_poGpu->m_fn_bDraw(oDraw))
         VZ_REPORT("false", "error");
 }
@@ -594,9 +599,7 @@ void Gui_CGameDevice::m_fn_vSetViewport(const Menu_CViewport* _poViewport)
     // Inside a texture the whole texture stays the viewport.
     if (m_poGpu == nullptr || m_iTargetTexture >= 0)
         return;
-    // The frame counts its rows from the bottom.
-    m_poGpu->m_fn_vSetViewport(_poViewport->x, m_poGpu->m_fn_iGetHeight() - _poViewport->y - _poViewport->m_iHeight,
-                               _poViewport->m_iWidth, _poViewport->m_iHeight);
+    m_poGpu->m_fn_vSetViewport(_poViewport->x, _poViewport->y, _poViewport->m_iWidth, _poViewport->m_iHeight);
 }
 
 void Gui_CGameDevice::m_fn_vClearTarget(const MultiAPI_CClearRecord* _poClear)

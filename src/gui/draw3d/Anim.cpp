@@ -324,8 +324,20 @@ void Draw3D_CElement::m_fn_vUnpack(void* _pDestination)
 {
     if (_pDestination == nullptr || m_poModule == nullptr || m_poModule->m_fn_poGetSceneModule() == nullptr)
         return;
-    m_poModule->m_fn_poGetSceneModule()->DecompressWedges(m_poModule->m_fn_iGetCurrentFrame(), m_iElement,
-                                                          static_cast<std::uint8_t*>(_pDestination));
+    auto* pWedges = static_cast<std::uint8_t*>(_pDestination);
+    const std::int32_t iUnpacked =
+        m_poModule->m_fn_poGetSceneModule()->DecompressWedges(m_poModule->m_fn_iGetCurrentFrame(), m_iElement, pWedges);
+    if (Assert_aiMode[Assert_eType_Assert] == Assert_eMode_Off)
+        return;
+    // Each wedge starts with its position; the first one out of place says the data is bad.
+    const std::size_t uiWedgeSize = static_cast<std::size_t>(Msh_fnGetWedgeSize(m_iWedgeFormat));
+    for (std::int32_t w = 0; w < iUnpacked; ++w)
+    {
+        float afPosition[3];
+        std::memcpy(afPosition, pWedges + static_cast<std::size_t>(w) * uiWedgeSize, sizeof(afPosition));
+        if (!m_fn_bCheckDecodedVertex(afPosition))
+            return;
+    }
 }
 
 bool Draw3D_CElement::m_fn_bSortFaces(const std::uint8_t* _pVertices, std::int32_t _iNumVertices, const std::uint16_t* _pIndices)
@@ -758,6 +770,25 @@ MultiAPI_CCommand* Draw3D_CModule::m_fn_poGetAttachmentSlot(std::int32_t _iMeshI
     if (!fn_bHolds(_iMeshIndex >= 0 && _iMeshIndex <= 1, "_iMeshIndex>=0&&_iMeshIndex<=1", "Bad parameter."))
         return nullptr;
     return &m_aoDrawList[4 + _iMeshIndex];
+}
+
+void Draw3D_CAttachmentCallback::m_fn_vCallback()
+{
+    if (m_poMatrixModule == nullptr)
+        return;
+    MultiAPI_CCommand* poSlot = m_poMatrixModule->m_fn_poGetAttachmentSlot(m_iSlot);
+    if (poSlot == nullptr)
+        return;
+    if (m_poTargetModule == nullptr)
+    {
+        poSlot->code = 0;
+        poSlot->data = nullptr;
+        return;
+    }
+    fn_bHolds(m_poMatrixModule->m_fn_poGetMatrix(0.0f) != nullptr, "m_poMatrixModule->m_fn_poGetMatrix(0.0f)",
+              "Error in set module callback");
+    poSlot->code = MultiAPI_ECommand_Execute;
+    poSlot->data = m_poTargetModule->m_fn_poGetDrawList();
 }
 
 // ---- Levels ---------------------------------------------------------------------------------

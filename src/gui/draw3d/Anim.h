@@ -319,6 +319,19 @@ private:
     std::unique_ptr<Draw3D_CImposter, Draw3D_SImposterDelete> m_poImposter;
 };
 
+// Hangs a target module's draw list in an attachment slot of a matrix module's draw list, so
+// that the target is drawn where the matrix module is; without a target the slot is emptied,
+// without a matrix module nothing changes.
+class Draw3D_CAttachmentCallback : public MultiAPI_CCallback
+{
+public:
+    void m_fn_vCallback() override;
+
+    Draw3D_CModule* m_poMatrixModule = nullptr;
+    Draw3D_CModule* m_poTargetModule = nullptr;
+    std::int32_t m_iSlot = 0;
+};
+
 class Draw3D_CLod
 {
 public:

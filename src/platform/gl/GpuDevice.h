@@ -367,7 +367,8 @@ public:
     virtual void m_fn_vSetTexture(Plat_HGpuTexture _hTexture) = 0;
     virtual void m_fn_vSetStage(Plat_EGpuStageOp _eColorOp, Plat_EGpuStageOp _eAlphaOp) = 0;
     // The rectangle drawing and clearing are kept to, in pixels from the frame's top left. The
-    // vertices stay in frame pixels, as pre-transformed vertices do.
+    // vertices of 2D draws stay in frame pixels, as pre-transformed vertices do; 3D draws into
+    // the frame map their clip space onto the rectangle.
     virtual void m_fn_vSetViewport(int _iX, int _iY, int _iWidth, int _iHeight) = 0;
 
     // Clears the viewport's colour (0xAARRGGBB) and/or depth (0..1).

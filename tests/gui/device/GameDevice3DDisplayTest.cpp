@@ -187,3 +187,88 @@ TEST(GameDevice3DDisplayTest, AnImposterRenderedIntoItsTextureShowsTheModuleOnIt
     EXPECT_EQ(oLog.m_fn_uiCount("ASSERT ! "), 0u) << oLog.m_fn_strText();
     fnKeepScreenshot(VZV_SCREENSHOT_DIR, "GameDevice3DImposterDisplayTest.tga");
 }
+
+TEST(GameDevice3DDisplayTest, AViewportBoundsThe3DDrawingAndTheDepthItClears)
+{
+    LogCapture oLog;
+    DisplayWindow oWindow("GuiViewportTest", VIEW_WIDTH, VIEW_HEIGHT);
+    Plat_CGlGpuDevice* poGpu = oWindow.m_fn_poGetGpu();
+    ASSERT_NE(poGpu, nullptr);
+
+    // A red quad filling the frame in the plane z = 0, a blue one wider behind it.
+    Mem_CBlock oBlock(MEM_eBlockMode_WithFree, 0x100000, "viewport display test");
+    Msh_Scene oScene(&oBlock);
+    Msh_CAnimationLod* poNear = fnAddMeshModule(oScene, {{fnQuadElement(0.0f, 0.0f, VIEW_WIDTH, VIEW_HEIGHT, 0.0f, QUAD_RED)}},
+                                                MSH_WEDGE_DEFAULT_FORMAT, "near");
+    Msh_CAnimationLod* poFar = fnAddMeshModule(oScene, {{fnQuadElement(-200.0f, -200.0f, 400.0f, 300.0f, 50.0f, QUAD_BLUE)}},
+                                               MSH_WEDGE_DEFAULT_FORMAT, "far");
+    // The small viewport: a quarter of the frame, from (32, 16) counted from the top left, so
+    // rows 32 to 79 counted from the bottom.
+    Menu_CViewport oWhole;
+    oWhole.m_iWidth = VIEW_WIDTH;
+    oWhole.m_iHeight = VIEW_HEIGHT;
+    Menu_CViewport oSmall;
+    oSmall.x = 32;
+    oSmall.y = 16;
+    oSmall.m_iWidth = 64;
+    oSmall.m_iHeight = 48;
+
+    std::vector<std::uint32_t> vecInViewport(VIEW_WIDTH * VIEW_HEIGHT, 0xDEADBEEF);
+    std::vector<std::uint32_t> vecDepthCleared(VIEW_WIDTH * VIEW_HEIGHT, 0xDEADBEEF);
+    {
+        Gui_CGameDevice oDevice;
+        oDevice.m_fn_vSetRenderer(poGpu);
+        Draw3D_SBuildContext oContext;
+        oContext.m_poDevice = &oDevice;
+        Draw3D_CLod oNear(nullptr, *poNear, oContext);
+        Draw3D_CLod oFar(nullptr, *poFar, oContext);
+        oDevice.m_fn_vExecute(oNear.m_fn_poGetLoadList());
+        oDevice.m_fn_vExecute(oFar.m_fn_poGetLoadList());
+        SMenuCamera oCamera;
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SetView, oCamera.m_oProjection.m_fn_poGetViewPair(), nullptr);
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SetProjection, oCamera.m_oProjection.m_fn_poGetProjection(), nullptr);
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_Begin3D, nullptr, nullptr);
+
+        // The frame's quad drawn through the small viewport fills the viewport.
+        poGpu->m_fn_vClearTarget(true, CLEAR_BLACK, true, 1.0f, false, 0);
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SetViewport, &oSmall, nullptr);
+        oDevice.m_fn_vExecute(oNear.m_fn_poGetDrawList());
+        EXPECT_TRUE(poGpu->m_fn_bReadBack(vecInViewport.data()));
+
+        // The near quad over the whole frame, the small viewport's depth cleared, then the far
+        // quad over the whole frame: it shows where the depth was cleared only.
+        poGpu->m_fn_vClearTarget(true, CLEAR_BLACK, true, 1.0f, false, 0);
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SetViewport, &oWhole, nullptr);
+        oDevice.m_fn_vExecute(oNear.m_fn_poGetDrawList());
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SetViewport, &oSmall, nullptr);
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_ClearViewportDepth, nullptr, nullptr);
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SetViewport, &oWhole, nullptr);
+        oDevice.m_fn_vExecute(oFar.m_fn_poGetDrawList());
+        EXPECT_TRUE(poGpu->m_fn_bReadBack(vecDepthCleared.data()));
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_SaveScreen, nullptr, nullptr);
+        oDevice.m_fn_iCommand(MultiAPI_ECommand_End3D, nullptr, nullptr);
+        oDevice.m_fn_vExecute(oNear.m_fn_poGetReleaseList());
+        oDevice.m_fn_vExecute(oFar.m_fn_poGetReleaseList());
+        oDevice.m_fn_vSetRenderer(nullptr);
+    }
+
+    struct SProbe
+    {
+        int m_iX, m_iYUp;
+        bool m_bInside;
+    };
+    // The viewport's corners by a pixel, and a pixel beyond each edge.
+    const SProbe aoProbes[] = {{64, 56, true},  {33, 33, true},   {94, 78, true},   {33, 78, true},  {94, 33, true},
+                               {30, 56, false}, {97, 56, false},  {64, 30, false},  {64, 81, false}, {2, 2, false}};
+    for (const SProbe& roProbe : aoProbes)
+    {
+        const std::uint32_t uiViewport = fnPixelAt(vecInViewport, roProbe.m_iX, roProbe.m_iYUp);
+        EXPECT_TRUE(fnNearColor(uiViewport, roProbe.m_bInside ? QUAD_RED : CLEAR_BLACK))
+            << "drawn " << roProbe.m_iX << ", " << roProbe.m_iYUp << ": " << std::hex << uiViewport;
+        const std::uint32_t uiCleared = fnPixelAt(vecDepthCleared, roProbe.m_iX, roProbe.m_iYUp);
+        EXPECT_TRUE(fnNearColor(uiCleared, roProbe.m_bInside ? QUAD_BLUE : QUAD_RED))
+            << "depth " << roProbe.m_iX << ", " << roProbe.m_iYUp << ": " << std::hex << uiCleared;
+    }
+    EXPECT_EQ(oLog.m_fn_uiCount("ASSERT ! "), 0u) << oLog.m_fn_strText();
+    fnKeepScreenshot(VZV_SCREENSHOT_DIR, "GameDevice3DViewportDisplayTest.tga");
+}

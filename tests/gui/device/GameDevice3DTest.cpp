@@ -114,6 +114,18 @@ TEST_F(GameDevice3DTest, ALevelLoadsOneBufferPairPerSharedModuleDrawsAtEachPlace
                                         "draw3d program 1 vertices 1+240 stride 24 indices 2 primitive 0 from 9 count 3",
                                         "draw3d program 1 vertices 3+0 stride 24 indices 4 primitive 0 from 0 count 3",
                                         "draw3d program 1 vertices 3+72 stride 24 indices 4 primitive 0 from 3 count 3"}));
+    // Geometry drawn after fill mode 2 shows its edges; after 1 it is solid again.
+    for (const std::int32_t iFill : {GUI_FILL_WIREFRAME, GUI_FILL_SOLID})
+    {
+        std::int32_t iMode = iFill;
+        m_oDevice.m_fn_iCommand(MultiAPI_ECommand_SetFillMode, &iMode, nullptr);
+        m_oGpu.m_fn_vClearTrace();
+        m_oDevice.m_fn_vExecute(oLod.m_fn_poGetModule(1)->m_fn_poGetDrawList());
+        const std::vector<std::string> vecStates = m_fn_vecLines("state ");
+        ASSERT_FALSE(vecStates.empty());
+        for (const std::string& roState : vecStates)
+            EXPECT_TRUE(roState.ends_with(iFill == GUI_FILL_WIREFRAME ? " wire 1" : " wire 0")) << roState;
+    }
     // The bytes in the buffer are the element's vertices.
     Draw3D_CElement& roElement = *oLod.m_fn_poGetModule(0)->m_fn_poGetElement(1, 1);
     std::vector<std::uint8_t> vecExpected(4 * 24);
@@ -245,16 +257,15 @@ TEST_F(GameDevice3DTest, LocksWithoutBuffersAndListsReadingBeyondTheirVerticesAr
 
 TEST_F(GameDevice3DTest, SectionsViewportsClearsAndTexturesDrawnIntoFollowTheirCodes)
 {
-    const int iHeight = m_oGpu.m_fn_iGetHeight();
     m_oGpu.m_fn_vClearTrace();
-    // A viewport counted from the top left becomes the card's, counted from the bottom.
+    // A viewport is the card's, both counted from the frame's top left.
     Menu_CViewport oViewport;
     oViewport.x = 10;
     oViewport.y = 20;
     oViewport.m_iWidth = 30;
     oViewport.m_iHeight = 16;
     m_oDevice.m_fn_iCommand(MultiAPI_ECommand_SetViewport, &oViewport, nullptr);
-    EXPECT_EQ(m_fn_vecLines("viewport"), (std::vector<std::string>{"viewport 10 " + std::to_string(iHeight - 36) + " 30x16"}));
+    EXPECT_EQ(m_fn_vecLines("viewport"), (std::vector<std::string>{"viewport 10 20 30x16"}));
     EXPECT_EQ(m_oDevice.m_fn_poGetViewport()->m_iWidth, 30);
     Menu_CViewport oEmpty;
     oEmpty.m_iWidth = 0;
@@ -284,8 +295,9 @@ TEST_F(GameDevice3DTest, SectionsViewportsClearsAndTexturesDrawnIntoFollowTheirC
     oClear.m_iFlags = 2;
     m_oDevice.m_fn_iCommand(MultiAPI_ECommand_Clear, &oClear, nullptr);
     m_oDevice.m_fn_iCommand(MultiAPI_ECommand_ClearViewportDepth, nullptr, nullptr);
+    // The viewport's depth alone: the card's clear, kept to its viewport.
     EXPECT_EQ(m_fn_vecLines("clear"), (std::vector<std::string>{"clear target colour 00FFFFFF depth 1", "clear target depth 1",
-                                                                "clear target depth 1"}));
+                                                                "clear depth 1"}));
 
     // The view in force answers the view state.
     Basic_CMatrix oView;
@@ -312,7 +324,7 @@ TEST_F(GameDevice3DTest, SectionsViewportsClearsAndTexturesDrawnIntoFollowTheirC
     EXPECT_EQ(m_fn_vecLines("target ").size(), 1u);
     EXPECT_EQ(m_fn_vecLines("set target").size(), 4u);
     EXPECT_EQ(m_fn_vecLines("set target").back(), "set target 0");
-    EXPECT_EQ(m_fn_vecLines("viewport").back(), "viewport 10 " + std::to_string(iHeight - 36) + " 30x16");
+    EXPECT_EQ(m_fn_vecLines("viewport").back(), "viewport 10 20 30x16");
     // Releasing the texture lets go of its target.
     m_oDevice.m_fn_iCommand(MultiAPI_ECommand_ReleaseTexture, &oTexture, nullptr);
     EXPECT_EQ(m_fn_vecLines("release target").size(), 1u);

@@ -8,6 +8,7 @@
 #include "gui/draw3d/Imposter.h"
 #include "gui/draw3d/ModuleScenes.h"
 #include "mesh/AnimationInstance.h"
+#include "mesh/WedgeFormat.h"
 #include "support/LogCapture.h"
 
 #include "core/memory/MemBlock.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -314,6 +317,92 @@ TEST_F(WorldTest, ALoadedAnimationNoOneUsesIsLetGoOfAtTheSixtiethStep)
     EXPECT_EQ(poRun->m_iIdleFrames, 0);
 }
 
+TEST_F(WorldTest, APackedAnimationIsUnpackedWhenAcquiredAndItsPositionsChecked)
+{
+    // A walk of one level whose quad module is packed, unpacked into buffers of its own.
+    Msh_Scene oScene(&m_oBlock);
+    Msh_CAnimation* poWalk = oScene.GetAnimation(oScene.AddAnimation("walk"));
+    poWalk->SetDuration(2.0f);
+    Msh_CAnimationLod* poSceneLod = fnAddLodModule(oScene, *poWalk, {{fnQuadElement(0.0f, 0.0f, 40.0f, 20.0f, 5.0f, 0xFFFF0000u)}},
+                                                   MSH_WEDGE_DEFAULT_FORMAT, "Body", 0);
+    poSceneLod->SetFrameRate(10.0f);
+    poWalk->Compress(10, 8, 4);
+    ASSERT_EQ(oScene.Save("packed.msh"), 0);
+
+    // The device lends each vertex buffer locked from memory of its own, and says, as the
+    // game's does, whether a list holds buffers.
+    std::vector<std::vector<std::uint8_t>> vecLent;
+    std::set<const void*> setHolding;
+    m_oDevice.m_fnOnRun = [&vecLent, &setHolding](MultiAPI_CCommand& _roCommand) {
+        auto* poList = static_cast<MultiAPI_CPrimitiveList*>(_roCommand.data);
+        switch (_roCommand.code)
+        {
+        case MultiAPI_ECommand_LockVertices:
+            vecLent.emplace_back(4096u, std::uint8_t{0xCD});
+            poList->m_pLockedVertices = vecLent.back().data();
+            break;
+        case MultiAPI_ECommand_CreateBuffers:
+        case MultiAPI_ECommand_CreateVertexBuffer:
+            // Packed data gets its buffers from the unpacking steps only.
+            if ((poList->m_i32Flags & DLC_Primitive_Unpacked) == 0)
+                setHolding.insert(poList);
+            break;
+        case MultiAPI_ECommand_ReleaseBuffers:
+        case MultiAPI_ECommand_ReleaseBuffers2: setHolding.erase(poList); break;
+        case MultiAPI_ECommand_Stream2:
+        {
+            auto* poQuery = static_cast<MultiAPI_CStreamQuery*>(_roCommand.data);
+            poQuery->m_iAnswer = setHolding.count(poQuery->m_poList) != 0 ? 1 : 0;
+            break;
+        }
+        default: break;
+        }
+    };
+    auto poWorld = m_fn_poNewWorld("packed.msh");
+    Draw3D_CAnim* poAnim = poWorld->m_fn_poGetAnimBuffer()->m_fn_poGetAnim(0);
+    ASSERT_NE(poAnim, nullptr);
+    Draw3D_CModule* poModule = poAnim->m_fn_poGetLOD(0)->m_fn_poGetModule(0);
+    ASSERT_EQ(poModule->m_fn_eGetVBCompression(), e_3DCompressionInLocalVB);
+
+    m_oDevice.m_vecRuns.clear();
+    poAnim->m_fn_vAcquire();
+    EXPECT_EQ(poAnim->m_bLoaded, 1);
+    ASSERT_EQ(vecLent.size(), 1u);
+    EXPECT_EQ(m_oDevice.m_fn_uiCount(MultiAPI_ECommand_UnlockVertices), 1u);
+    // The corners come back within the packing's precision, each checked against the box.
+    const std::size_t uiWedge = static_cast<std::size_t>(Msh_fnGetWedgeSize(MSH_WEDGE_DEFAULT_FORMAT));
+    const float afCorners[4][2] = {{0.0f, 0.0f}, {40.0f, 0.0f}, {40.0f, 20.0f}, {0.0f, 20.0f}};
+    for (std::size_t w = 0; w < 4; ++w)
+    {
+        float afPosition[3];
+        std::memcpy(afPosition, vecLent[0].data() + w * uiWedge, sizeof(afPosition));
+        bool bCorner = false;
+        for (const auto& roCorner : afCorners)
+            bCorner = bCorner || (std::fabs(afPosition[0] - roCorner[0]) < 0.1f && std::fabs(afPosition[1] - roCorner[1]) < 0.1f);
+        EXPECT_TRUE(bCorner) << w << ": " << afPosition[0] << ", " << afPosition[1];
+        EXPECT_NEAR(afPosition[2], 5.0f, 0.1f);
+    }
+    EXPECT_FALSE(m_oLog.m_fn_bContains("point not in bounding box"));
+
+    // A second user unpacks nothing more; sixty idle steps let go of the buffers.
+    poAnim->m_fn_vAcquire();
+    EXPECT_EQ(vecLent.size(), 1u);
+    for (int iStep = 0; iStep < 60; ++iStep)
+    {
+        poWorld->m_fn_poGetAnimBuffer()->m_fn_vClearUseCounts();
+        poWorld->m_fn_poGetAnimBuffer()->m_fn_vIdleStep();
+    }
+    EXPECT_EQ(poAnim->m_bLoaded, 0);
+    EXPECT_EQ(m_oDevice.m_fn_uiCount(MultiAPI_ECommand_ReleaseBuffers) + m_oDevice.m_fn_uiCount(MultiAPI_ECommand_ReleaseBuffers2), 1u);
+
+    // Positions that leave the module's box (here the box is moved away) are reported as they
+    // are unpacked, once per element.
+    poModule->m_fn_poGetSceneModule()->SetBoundingBox(100.0f, 100.0f, 100.0f, 101.0f, 101.0f, 101.0f);
+    poAnim->m_fn_vAcquire();
+    EXPECT_EQ(vecLent.size(), 2u);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("point not in bounding box for module Body in MSH packed.msh"), 3u);
+}
+
 TEST_F(WorldTest, NamesAreLookedUpExactly)
 {
     auto poWorld = m_fn_poNewWorld();
@@ -376,6 +465,39 @@ TEST_F(WorldTest, ModulesGiveTheirMatrixAtATimeAndTwoAttachmentSlots)
     EXPECT_EQ(poModule->m_fn_poGetAttachmentSlot(1), &poModule->m_fn_poGetDrawList()[5]);
     EXPECT_EQ(poModule->m_fn_poGetAttachmentSlot(2), nullptr);
     EXPECT_TRUE(m_oLog.m_fn_bContains("_iMeshIndex>=0&&_iMeshIndex<=1"));
+
+    // The attachment callback hangs the target's list in the matrix module's slot, keeping the
+    // slot's link on; without a target it empties the slot; without a matrix module it does nothing.
+    Draw3D_CModule* poTurningModule2 = oTurning.m_fn_poGetModule(0);
+    MultiAPI_CCommand* poSlot = poTurningModule2->m_fn_poGetAttachmentSlot(1);
+    MultiAPI_CCommand* poNext = poSlot->next;
+    Draw3D_CAttachmentCallback oAttach;
+    oAttach.m_poTargetModule = poModule;
+    oAttach.m_iSlot = 1;
+    oAttach.m_fn_vCallback();
+    EXPECT_EQ(poSlot->code, MultiAPI_ECommand_None);
+    oAttach.m_poMatrixModule = poTurningModule2;
+    oAttach.m_fn_vCallback();
+    EXPECT_EQ(poSlot->code, MultiAPI_ECommand_Execute);
+    EXPECT_EQ(poSlot->data, poModule->m_fn_poGetDrawList());
+    EXPECT_EQ(poSlot->next, poNext);
+    EXPECT_FALSE(m_oLog.m_fn_bContains("Error in set module callback"));
+    oAttach.m_poTargetModule = nullptr;
+    oAttach.m_fn_vCallback();
+    EXPECT_EQ(poSlot->code, MultiAPI_ECommand_None);
+    EXPECT_EQ(poSlot->data, nullptr);
+    EXPECT_EQ(poSlot->next, poNext);
+    // A matrix module without matrices is reported.
+    Msh_CAnimation* poBare = oScene.GetAnimation(oScene.AddAnimation("bare"));
+    Msh_CAnimationLod* poBareLod = poBare->GetLod(poBare->AddLod(0));
+    poBareLod->AddModule("bare");
+    Draw3D_CLod oBare(nullptr, *poBareLod, oContext);
+    Draw3D_CAttachmentCallback oWithoutMatrix;
+    oWithoutMatrix.m_poMatrixModule = oBare.m_fn_poGetModule(0);
+    oWithoutMatrix.m_poTargetModule = poTurningModule2;
+    ASSERT_EQ(oBare.m_fn_poGetModule(0)->m_fn_poGetMatrix(0.0f), nullptr);
+    oWithoutMatrix.m_fn_vCallback();
+    EXPECT_TRUE(m_oLog.m_fn_bContains("Error in set module callback"));
 
     // Unpacked positions outside the box widened by 10, or not numbers, are reported.
     const Draw3D_CElement* poElement = poModule->m_fn_poGetElement(0);

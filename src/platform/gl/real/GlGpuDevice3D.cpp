@@ -712,7 +712,12 @@ bool Plat_CGlGpuDevice::m_fn_bDraw(const Plat_SGpuDraw& _roDraw)
     // The target and what is drawn into it.
     auto itTarget = m_oTargets.find(m_hTarget);
     const bool bFlipped = itTarget != m_oTargets.end();
-    glViewport(0, 0, bFlipped ? itTarget->second.m_iWidth : m_iWidth, bFlipped ? itTarget->second.m_iHeight : m_iHeight);
+    // A texture is drawn whole; the frame within the viewport, its rows counted from the bottom.
+    if (bFlipped)
+        glViewport(0, 0, itTarget->second.m_iWidth, itTarget->second.m_iHeight);
+    else
+        glViewport(m_oState.m_aiViewport[0], m_iHeight - m_oState.m_aiViewport[1] - m_oState.m_aiViewport[3],
+                   std::max(m_oState.m_aiViewport[2], 0), std::max(m_oState.m_aiViewport[3], 0));
     SProgram& roProgram = itProgram->second;
     glUseProgram(roProgram.m_uiName);
     const float fFlip = bFlipped ? -1.0f : 1.0f;
