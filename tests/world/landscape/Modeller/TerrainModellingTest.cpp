@@ -4,6 +4,7 @@
 #include "../LandscapeTestSupport.h"
 #include "stage/StagePath.h"
 #include "stage/RoadNetwork.h"
+#include "world/landscape/Modeller/LandscapeModeller_TQ6.h"
 #include "world/landscape/Modeller/LandscapeModeller_TQ7.h"
 #include "world/testkit/StageInputs.h"
 
@@ -127,6 +128,32 @@ TEST(TerrainModelling, WithoutRecordsOrVerticesTheOlderModellerIsRefused)
     EXPECT_TRUE(oReports.m_fn_bRaised("Modeller : Mauvaises datas"));
     for (float fHeight : oModelled.Heights())
         EXPECT_EQ(fHeight, 0.0f);
+}
+
+TEST(TerrainModelling, EitherModellerWithoutItsDataIsReportedAndComputesNothing)
+{
+    std::vector<float> vecHeights(9, 5.0f);
+    std::vector<LandscapeVertexInfo> vecRecords(9);
+    std::vector<CLandscapeConstraint*> vecConstraints;
+    const auto fnCheck = [&](LandscapeModeller& _roModeller, const char* _szCase) {
+        LandscapeReports oReports;
+        _roModeller.Model();
+        EXPECT_TRUE(oReports.m_fn_bRaised("Modeller : Mauvaises datas")) << _szCase;
+        for (float fHeight : vecHeights)
+            EXPECT_EQ(fHeight, 5.0f) << _szCase;
+    };
+    LandscapeModeller_TQ7 oNewer;
+    fnCheck(oNewer, "newer, unfed");
+    oNewer.SetData(vecHeights.data(), 0, 3);
+    fnCheck(oNewer, "newer, no vertex along x");
+    LandscapeModeller_TQ6 oOlder;
+    fnCheck(oOlder, "older, unfed");
+    oOlder.SetLandscapeConstraints(&vecConstraints);
+    oOlder.SetData(vecHeights.data(), 3, 3);
+    fnCheck(oOlder, "older, no records");
+    oOlder.SetFieldData(vecRecords.data());
+    oOlder.SetLandscapeConstraints(nullptr);
+    fnCheck(oOlder, "older, no constraints");
 }
 
 TEST(TerrainModelling, OneStageModelsTwiceToTheSameTerrain)
