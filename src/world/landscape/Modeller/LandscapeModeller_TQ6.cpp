@@ -5,8 +5,6 @@
 #include "core/signal/GlobalSignals.h"
 #include "stage/Constraints.h"
 #include "stage/River.h"
-#include "stage/Road.h"
-#include "stage/RoadNetwork.h"
 #include "world/landscape/Landscape.h"
 #include "world/landscape/Modeller/TerrainNoise.h"
 
@@ -59,13 +57,8 @@ void LandscapeModeller_TQ6::Model()
 
 void LandscapeModeller_TQ6::m_fn_vStampRivers()
 {
-    if (m_poRiverNetwork == nullptr)
-        return;
-    for (int iRiver = 0; iRiver < m_poRiverNetwork->fnGetNumRivers(); ++iRiver)
+    for (const CRiver* poRiver : GetRivers())
     {
-        const CRiver* poRiver = m_poRiverNetwork->fnGetRiver(iRiver);
-        if (poRiver == nullptr)
-            continue;
         const float fWidth = poRiver->fnGetWidth();
         if (!VZ_CHECK(fWidth >= s_fMinRiverWidth, "bad river width"))
             continue;
@@ -99,17 +92,9 @@ void LandscapeModeller_TQ6::m_fn_vStampRivers()
 void LandscapeModeller_TQ6::CollectRoadPoints(std::vector<Scene_CPoint3>& _rvecPoints) const
 {
     _rvecPoints.clear();
-    if (!VZ_CHECK(m_poRoadNetwork, "no road network"))
-        return;
-    for (int iRoad = 0; iRoad < m_poRoadNetwork->fnGetNumRoads(); ++iRoad)
-    {
-        const CRoad* poRoad = m_poRoadNetwork->fnGetRoad(iRoad);
-        if (poRoad == nullptr)
-            continue;
-        for (int iSegment = 0; iSegment < poRoad->fnGetNumSegments(); ++iSegment)
-            if (const std::vector<Scene_CPoint3>* pvecImprint = poRoad->fnGetSegmentImprint(iSegment))
-                _rvecPoints.insert(_rvecPoints.end(), pvecImprint->begin(), pvecImprint->end());
-    }
+    VisitRoadImprints([&](const std::vector<Scene_CPoint3>& _rvecImprint) {
+        _rvecPoints.insert(_rvecPoints.end(), _rvecImprint.begin(), _rvecImprint.end());
+    });
 }
 
 bool LandscapeModeller_TQ6::m_fn_bWindow(float _fGX, float _fGY, float _fRadiusX, float _fRadiusY, int _aiFrom[2], int _aiTo[2]) const

@@ -4,8 +4,6 @@
 #include "stage/Constraints.h"
 #include "stage/MountainRidge.h"
 #include "stage/River.h"
-#include "stage/Road.h"
-#include "stage/RoadNetwork.h"
 #include "world/landscape/Modeller/SubdivideAndDisplace.h"
 
 #include <algorithm>
@@ -87,18 +85,23 @@ void LandscapeModeller_TQ7::Model()
     ReleaseVotes();
 }
 
-bool LandscapeModeller_TQ7::m_fn_bWindow(const Scene_CPoint3& _roPoint, float _fRadius, int _aiFrom[2], int _aiTo[2]) const
+template <class Visit>
+void LandscapeModeller_TQ7::m_fn_vVisitDisc(const Scene_CPoint3& _roPoint, float _fRadius, Visit _fnVisit) const
 {
     if (!VZ_CHECK(fnIsFinite(_roPoint) && std::isfinite(_fRadius), "modeller point is not a number"))
-        return false;
+        return;
     const Scene_CPoint3 oReach{_fRadius, _fRadius, 0.0f};
     const Scene_CPoint3 oLow = WorldToGrid3(_roPoint - oReach);
     const Scene_CPoint3 oHigh = WorldToGrid3(_roPoint + oReach);
-    _aiFrom[0] = std::max(0, static_cast<int>(oLow.x));
-    _aiFrom[1] = std::max(0, static_cast<int>(oLow.y));
-    _aiTo[0] = std::min(m_iNumVertX, static_cast<int>(std::ceil(oHigh.x)));
-    _aiTo[1] = std::min(m_iNumVertY, static_cast<int>(std::ceil(oHigh.y)));
-    return _aiFrom[0] < _aiTo[0] && _aiFrom[1] < _aiTo[1];
+    const int iToX = std::min(m_iNumVertX, static_cast<int>(std::ceil(oHigh.x)));
+    const int iToY = std::min(m_iNumVertY, static_cast<int>(std::ceil(oHigh.y)));
+    for (int iX = std::max(0, static_cast<int>(oLow.x)); iX < iToX; ++iX)
+        for (int iY = std::max(0, static_cast<int>(oLow.y)); iY < iToY; ++iY)
+        {
+            const float fDistance = fnDistance2D(_roPoint, GridToWorld(iX, iY));
+            if (fDistance <= _fRadius)
+                _fnVisit(iX, iY, fDistance == 0.0f ? s_fZeroDistance : fDistance);
+        }
 }
 
 void LandscapeModeller_TQ7::AddInfluence(const Scene_CPoint3& _roPoint, float _fRadius, float _fFactor)
@@ -108,20 +111,9 @@ void LandscapeModeller_TQ7::AddInfluence(const Scene_CPoint3& _roPoint, float _f
 
 void LandscapeModeller_TQ7::m_fn_vAddVotes(const Scene_CPoint3& _roPoint, float _fGridHeight, float _fRadius, float _fFactor)
 {
-    int aiFrom[2];
-    int aiTo[2];
-    if (!m_fn_bWindow(_roPoint, _fRadius, aiFrom, aiTo))
-        return;
-    for (int iX = aiFrom[0]; iX < aiTo[0]; ++iX)
-        for (int iY = aiFrom[1]; iY < aiTo[1]; ++iY)
-        {
-            float fDistance = fnDistance2D(_roPoint, GridToWorld(iX, iY));
-            if (fDistance > _fRadius)
-                continue;
-            if (fDistance == 0.0f)
-                fDistance = s_fZeroDistance;
-            AddWeightedHeight(iX, iY, _fGridHeight, _fFactor / (fDistance * fDistance * fDistance));
-        }
+    m_fn_vVisitDisc(_roPoint, _fRadius, [&](int _iX, int _iY, float _fDistance) {
+        AddWeightedHeight(_iX, _iY, _fGridHeight, _fFactor / (_fDistance * _fDistance * _fDistance));
+    });
 }
 
 void LandscapeModeller_TQ7::AddWeightedHeight(int _iX, int _iY, float _fHeight, float _fWeight)
@@ -148,34 +140,17 @@ void LandscapeModeller_TQ7::ResolveInfluences()
 
 void LandscapeModeller_TQ7::ImprintRoads()
 {
-    if (!VZ_CHECK(m_poRoadNetwork, "no road network"))
-        return;
-    for (int iRoad = 0; iRoad < m_poRoadNetwork->fnGetNumRoads(); ++iRoad)
-    {
-        const CRoad* poRoad = m_poRoadNetwork->fnGetRoad(iRoad);
-        if (poRoad == nullptr)
-            continue;
-        for (int iSegment = 0; iSegment < poRoad->fnGetNumSegments(); ++iSegment)
-        {
-            const std::vector<Scene_CPoint3>* pvecImprint = poRoad->fnGetSegmentImprint(iSegment);
-            if (pvecImprint == nullptr)
-                continue;
-            // Two points a sample; the road's heights are scene heights already.
-            for (std::size_t uiPoint = 0; uiPoint < pvecImprint->size(); uiPoint += 2)
-                m_fn_vAddVotes((*pvecImprint)[uiPoint], (*pvecImprint)[uiPoint].z, s_fRoadRadius, s_fRoadFactor);
-        }
-    }
+    VisitRoadImprints([this](const std::vector<Scene_CPoint3>& _rvecImprint) {
+        // Two points a sample, the first voting; the road's heights are scene heights already.
+        for (std::size_t uiPoint = 0; uiPoint < _rvecImprint.size(); uiPoint += 2)
+            m_fn_vAddVotes(_rvecImprint[uiPoint], _rvecImprint[uiPoint].z, s_fRoadRadius, s_fRoadFactor);
+    });
 }
 
 void LandscapeModeller_TQ7::ImprintRivers()
 {
-    if (m_poRiverNetwork == nullptr)
-        return;
-    for (int iRiver = 0; iRiver < m_poRiverNetwork->fnGetNumRivers(); ++iRiver)
+    for (const CRiver* poRiver : GetRivers())
     {
-        const CRiver* poRiver = m_poRiverNetwork->fnGetRiver(iRiver);
-        if (poRiver == nullptr)
-            continue;
         const float fSpacing = s_fRiverSpacing * poRiver->fnGetWidth();
         fnWalkRiver(*poRiver, fSpacing, poRiver->fnGetAltitude() + s_fRiverCourseRaise,
                     [&](const Scene_CPoint3& _roSample) { AddInfluence(_roSample, s_fRiverReach * fSpacing, s_fRiverFactor); });
@@ -270,13 +245,8 @@ void LandscapeModeller_TQ7::ApplyConstraints()
 
 void LandscapeModeller_TQ7::DigRiverBeds()
 {
-    if (m_poRiverNetwork == nullptr)
-        return;
-    for (int iRiver = 0; iRiver < m_poRiverNetwork->fnGetNumRivers(); ++iRiver)
+    for (const CRiver* poRiver : GetRivers())
     {
-        const CRiver* poRiver = m_poRiverNetwork->fnGetRiver(iRiver);
-        if (poRiver == nullptr)
-            continue;
         const float fSpacing = s_fRiverSpacing * poRiver->fnGetWidth();
         fnWalkRiver(*poRiver, fSpacing, poRiver->fnGetAltitude() - poRiver->fnGetDepth(),
                     [&](const Scene_CPoint3& _roSample) { BlendDisc(_roSample, fSpacing); });
@@ -287,23 +257,13 @@ void LandscapeModeller_TQ7::BlendDisc(const Scene_CPoint3& _roPoint, float _fRad
 {
     if (!(_fRadius > 0.0f))
         return;
-    int aiFrom[2];
-    int aiTo[2];
-    if (!m_fn_bWindow(_roPoint, _fRadius, aiFrom, aiTo))
-        return;
     const float fTarget = _roPoint.z * m_fScale;
-    for (int iX = aiFrom[0]; iX < aiTo[0]; ++iX)
-        for (int iY = aiFrom[1]; iY < aiTo[1]; ++iY)
-        {
-            float fDistance = fnDistance2D(_roPoint, GridToWorld(iX, iY));
-            if (fDistance > _fRadius)
-                continue;
-            if (fDistance == 0.0f)
-                fDistance = s_fZeroDistance;
-            const float fRatio = fDistance / _fRadius;
-            const float fWeight = 1.0f / (fRatio * fRatio) - 1.0f;
-            m_fn_vSetHeight(iX, iY, (fWeight * fTarget + m_fn_fHeight(iX, iY)) / (fWeight + 1.0f));
-        }
+    m_fn_vVisitDisc(_roPoint, _fRadius, [&](int _iX, int _iY, float _fDistance) {
+        // 3 at half the radius, 0 on the rim.
+        const float fRatio = _fDistance / _fRadius;
+        const float fWeight = 1.0f / (fRatio * fRatio) - 1.0f;
+        m_fn_vSetHeight(_iX, _iY, (fWeight * fTarget + m_fn_fHeight(_iX, _iY)) / (fWeight + 1.0f));
+    });
 }
 
 void LandscapeModeller_TQ7::RunSubdivideAndDisplace()

@@ -72,8 +72,10 @@ public:
 private:
     // The votes of AddInfluence for a grid height given as is.
     void m_fn_vAddVotes(const Scene_CPoint3& _roPoint, float _fGridHeight, float _fRadius, float _fFactor);
-    // The window of vertices around a point of AddInfluence and BlendDisc; false when empty.
-    bool m_fn_bWindow(const Scene_CPoint3& _roPoint, float _fRadius, int _aiFrom[2], int _aiTo[2]) const;
+    // Calls _fnVisit(x, y, d) for every vertex of the window around P (P +/- R, the upper ends
+    // left out) within R of P, d its distance (1e-7 for 0): the disc of AddInfluence and BlendDisc.
+    template <class Visit>
+    void m_fn_vVisitDisc(const Scene_CPoint3& _roPoint, float _fRadius, Visit _fnVisit) const;
     // The vertex nearest to a grid position (truncated, plus one above half a cell).
     static void s_fn_vNearestVertex(const Scene_CPoint3& _roGrid, int& _riX, int& _riY);
     float m_fn_fHeight(int _iX, int _iY) const;

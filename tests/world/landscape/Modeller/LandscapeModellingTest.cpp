@@ -89,7 +89,7 @@ std::uint64_t fnHash(const std::vector<float>& _rvecHeights)
 
 } // namespace
 
-TEST(TerrainModelling, TheVersionPicksTheModellerFedWithTheLandscapesValues)
+TEST(LandscapeModelling, TheVersionPicksTheModellerFedWithTheLandscapesValues)
 {
     const struct
     {
@@ -116,7 +116,7 @@ TEST(TerrainModelling, TheVersionPicksTheModellerFedWithTheLandscapesValues)
     }
 }
 
-TEST(TerrainModelling, WithoutRecordsOrVerticesTheOlderModellerIsRefused)
+TEST(LandscapeModelling, WithoutRecordsOrVerticesTheOlderModellerIsRefused)
 {
     Scene_TPointer<CStageData> spStage = WorldTestkit_fnMakeStage(fnInputs(2.9f));
     WorldTestkit_SLandscapeShape oShape = fnShape(8);
@@ -130,7 +130,7 @@ TEST(TerrainModelling, WithoutRecordsOrVerticesTheOlderModellerIsRefused)
         EXPECT_EQ(fHeight, 0.0f);
 }
 
-TEST(TerrainModelling, EitherModellerWithoutItsDataIsReportedAndComputesNothing)
+TEST(LandscapeModelling, EitherModellerWithoutItsDataIsReportedAndComputesNothing)
 {
     std::vector<float> vecHeights(9, 5.0f);
     std::vector<LandscapeVertexInfo> vecRecords(9);
@@ -156,7 +156,7 @@ TEST(TerrainModelling, EitherModellerWithoutItsDataIsReportedAndComputesNothing)
     fnCheck(oOlder, "older, no constraints");
 }
 
-TEST(TerrainModelling, OneStageModelsTwiceToTheSameTerrain)
+TEST(LandscapeModelling, OneStageModelsTwiceToTheSameTerrain)
 {
     const struct
     {
@@ -176,7 +176,7 @@ TEST(TerrainModelling, OneStageModelsTwiceToTheSameTerrain)
     }
 }
 
-TEST(TerrainModelling, OnAnAuthoredStageEveryVotedVertexLiesWithinTheHeightsVotedNearIt)
+TEST(LandscapeModelling, OnAnAuthoredStageEveryVotedVertexLiesWithinTheHeightsVotedNearIt)
 {
     Scene_TPointer<CStageData> spStage(new CStageData());
     ASSERT_FALSE(spStage->fnLoadXml(STAGE_FIXTURES_DIR "/Grenoble_AlpeDHuez.xml"));
