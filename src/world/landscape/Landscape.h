@@ -160,12 +160,10 @@ public:
     void ReleaseGrid();
     // The scene the landscape hangs its nodes under, and the light "Sun" found above it.
     void SetSceneAndSun(Scene_CNode* _poNode);
-    template <class Modeller>
-    auto RunModeller(Modeller& _roModeller)
-    {
-        _roModeller.SetData(m_fn_pfGetHeights(), m_iNumVertsX, m_iNumVertsY);
-        return _roModeller.Model();
-    }
+    // Shapes the grid's heights from the stage's roads, rivers, mountain ridges and landscape
+    // constraints with the modeller of its description's version (the older one before 3.0),
+    // made, fed, run and deleted here.
+    void ModelTerrain(CStageData& _roStage);
 
     // --- Coordinates -------------------------------------------------------------------------
     Math_CPoint2D GetGridCell(float _fX, float _fY) const;

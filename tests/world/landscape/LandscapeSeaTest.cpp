@@ -59,26 +59,6 @@ struct SSeaFixture
     std::unique_ptr<CLandscape> poLandscape;
 };
 
-// The progress reports (step, count, text) while it lives.
-class CProgressRecord
-{
-public:
-    CProgressRecord()
-    {
-        m_oSlot.m_fn_vSetDelegate(this, &CProgressRecord::m_fn_iUpdate);
-        Reg_fnConnect(UpdateProgress(), &m_oSlot);
-    }
-    int m_fn_iUpdate(int _iStep, int _iCount, float, float, const char* _szText)
-    {
-        m_vecSteps.push_back(std::to_string(_iStep) + "/" + std::to_string(_iCount) + " " + _szText);
-        return 0;
-    }
-    std::vector<std::string> m_vecSteps;
-
-private:
-    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
-};
-
 struct SCacheReset
 {
     ~SCacheReset() { GFHardDriveCache_fnDelete(); }

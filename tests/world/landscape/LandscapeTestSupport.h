@@ -2,6 +2,9 @@
 // set to the test's own scratch folder.
 #pragma once
 
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
 #include "stage/StageBuilder.h"
 #include "support/LogCapture.h"
 #include "support/StageDataFolder.h"
@@ -12,16 +15,38 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 class LandscapeReports
 {
 public:
     std::size_t m_fn_uiCount() const { return m_oLog.m_fn_uiCount("ASSERT ! "); }
     bool m_fn_bRaised(const std::string& _strMessage) const { return m_oLog.m_fn_bContains("ASSERT ! " + _strMessage); }
+    std::size_t m_fn_uiRaised(const std::string& _strMessage) const { return m_oLog.m_fn_uiCount("ASSERT ! " + _strMessage); }
     bool m_fn_bLogged(const std::string& _strText) const { return m_oLog.m_fn_bContains(_strText); }
 
 private:
     LogCapture m_oLog;
+};
+
+// The progress reports (step, count, text) while it lives.
+class CProgressRecord
+{
+public:
+    CProgressRecord()
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CProgressRecord::m_fn_iUpdate);
+        Reg_fnConnect(UpdateProgress(), &m_oSlot);
+    }
+    int m_fn_iUpdate(int _iStep, int _iCount, float, float, const char* _szText)
+    {
+        m_vecSteps.push_back(std::to_string(_iStep) + "/" + std::to_string(_iCount) + " " + _szText);
+        return 0;
+    }
+    std::vector<std::string> m_vecSteps;
+
+private:
+    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
 };
 
 // The triangles of every shape below an object.

@@ -2,6 +2,9 @@
 
 #include "core/basic/Assert.h"
 #include "core/tools/MathTool.h"
+#include "stage/River.h"
+#include "stage/Road.h"
+#include "stage/RoadNetwork.h"
 
 #include <algorithm>
 
@@ -53,4 +56,30 @@ Scene_CPoint3 LandscapeModeller::GridToWorld(int _iI, int _iJ) const
     const float fTX = m_iNumVertX > 1 ? static_cast<float>(_iI) / static_cast<float>(m_iNumVertX - 1) : 0.0f;
     const float fTY = m_iNumVertY > 1 ? static_cast<float>(_iJ) / static_cast<float>(m_iNumVertY - 1) : 0.0f;
     return {Math_fnInterpolate(fTX, m_oMin.x, m_oMax.x), Math_fnInterpolate(fTY, m_oMin.y, m_oMax.y), 0.0f};
+}
+
+std::vector<const CRiver*> LandscapeModeller::GetRivers() const
+{
+    std::vector<const CRiver*> vecRivers;
+    if (m_poRiverNetwork == nullptr)
+        return vecRivers;
+    for (int iRiver = 0; iRiver < m_poRiverNetwork->fnGetNumRivers(); ++iRiver)
+        if (const CRiver* poRiver = m_poRiverNetwork->fnGetRiver(iRiver))
+            vecRivers.push_back(poRiver);
+    return vecRivers;
+}
+
+void LandscapeModeller::VisitRoadImprints(const std::function<void(const std::vector<Scene_CPoint3>&)>& _rfnVisit) const
+{
+    if (!VZ_CHECK(m_poRoadNetwork, "no road network"))
+        return;
+    for (int iRoad = 0; iRoad < m_poRoadNetwork->fnGetNumRoads(); ++iRoad)
+    {
+        const CRoad* poRoad = m_poRoadNetwork->fnGetRoad(iRoad);
+        if (poRoad == nullptr)
+            continue;
+        for (int iSegment = 0; iSegment < poRoad->fnGetNumSegments(); ++iSegment)
+            if (const std::vector<Scene_CPoint3>* pvecImprint = poRoad->fnGetSegmentImprint(iSegment))
+                _rfnVisit(*pvecImprint);
+    }
 }

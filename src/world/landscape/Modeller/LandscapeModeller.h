@@ -8,10 +8,12 @@
 #include "scene/Point3.h"
 #include "world/landscape/Modeller/HeightMapAccessor.h"
 
+#include <functional>
 #include <vector>
 
 class CLandscapeConstraint;
 class CMountainRidgeNetwork;
+class CRiver;
 class CRiverNetwork;
 class CRoadNetwork;
 
@@ -49,6 +51,11 @@ public:
     void ClearComputeStates();
     // Whether there is a grid to model; reported otherwise.
     bool CheckData() const;
+    // The rivers of the network in order, the missing ones left out; none without a network.
+    std::vector<const CRiver*> GetRivers() const;
+    // Hands over the imprint of every built segment of every road in order (pairs of points,
+    // scene heights); without a road network reported ("no road network") and nothing handed.
+    void VisitRoadImprints(const std::function<void(const std::vector<Scene_CPoint3>&)>& _rfnVisit) const;
 
     float GetScale() const { return m_fScale; }
     float GetAverageHeight() const { return m_fAverageHeight; }
