@@ -435,6 +435,9 @@ CBlocManager::~CBlocManager()
     m_mapIsolatedBuildings.clear();
     m_mapBannerKinds.clear();
     m_vecVillageWeights.clear();
+    for (CityBlocFile& roFile : m_aoCityFiles)
+        roFile = CityBlocFile();
+    m_spVillageRoot = nullptr;
     m_spBorderRoot = nullptr;
     m_spFinishLineRoot = nullptr;
     std::vector<Scene_TPointer<Scene_CNode>>& rvecCreated = GetCreatedBlocs();
