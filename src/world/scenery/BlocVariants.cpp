@@ -134,7 +134,16 @@ void fnRetextureGeometry(Scene_CGeometry& _roGeometry, const SSides& _roSides)
         const std::string strBase = "Blocs/Roads/" + strPrefix.substr(0, 1) + "2_asphalte_ville";
         if (const Scene_CTextureMap* poBase = spCopy->GetMap(Scene_CTexturingProperty::eBase))
         {
+            const Scene_TPointer<Scene_CTexture> spCountry = poBase->m_spTexture;
             spCopy->SetMap(Scene_CTexturingProperty::eBase, fnRetextured(*poBase, strBase + "_d.dds", true));
+            // Asphalt glows with its own base texture (it is drawn self-lit): the glow follows it.
+            const Scene_CTextureMap* poGlow = spCopy->GetMap(Scene_CTexturingProperty::eGlow);
+            if (poGlow != nullptr && spCountry && poGlow->m_spTexture == spCountry)
+            {
+                Scene_CTextureMap oGlow = *poGlow;
+                oGlow.m_spTexture = spCopy->GetMap(Scene_CTexturingProperty::eBase)->m_spTexture;
+                spCopy->SetMap(Scene_CTexturingProperty::eGlow, oGlow);
+            }
             bChanged = true;
         }
         if (const Scene_CTextureMap* poNormal = fnShaderMap(*spCopy, 0))
