@@ -1,62 +1,9 @@
-// Isolated buildings, their orientation, and the list of buildings that lean with the ground.
+// Isolated buildings and their orientation (the list of buildings that lean with the ground is
+// the stage builder's).
 #include "stage/IsolatedBuilding.h"
 
-#include "core/basic/Assert.h"
-#include "core/basic/Format.h"
 #include "core/tools/StringFunctions.h"
-#include "core/xml/XmlDocument.h"
-#include "platform/FileSystem.h"
 #include "stage/Intersection.h"
-#include "stage/StageBuilder.h"
-
-#include <clocale>
-#include <filesystem>
-
-#include <memory>
-#include <set>
-
-namespace {
-
-std::unique_ptr<std::set<std::string>>& fnNotVerticalFolders()
-{
-    static std::unique_ptr<std::set<std::string>>* const s_ppoFolders = new std::unique_ptr<std::set<std::string>>();
-    return *s_ppoFolders;
-}
-
-} // namespace
-
-bool StageBuilder_IsVerticalBuilding(const std::string& _strFolder)
-{
-    std::unique_ptr<std::set<std::string>>& rpoFolders = fnNotVerticalFolders();
-    if (rpoFolders == nullptr)
-    {
-        // Made once even when the file is missing or unreadable: such a list lists nothing.
-        rpoFolders = std::make_unique<std::set<std::string>>();
-        const std::string strFile = Plat_fnResolvePath(StageBuilder_GetDataPath() + "Blocs/IsolatedBuildings/IsolatedConfig.xml");
-        std::error_code oError;
-        if (std::filesystem::exists(strFile, oError))
-        {
-            // Read with the program's own numbers, whatever the user's locale.
-            const char* szLocale = std::setlocale(LC_NUMERIC, nullptr);
-            const std::string strLocale = szLocale != nullptr ? szLocale : "C";
-            std::setlocale(LC_NUMERIC, "C");
-            TiXmlDocument oConfig;
-            if (oConfig.LoadFile(strFile.c_str()) && oConfig.RootElement())
-            {
-                for (TiXmlElement oList = oConfig.RootElement().FirstChildElement("not_vertical"); oList;
-                     oList = oList.NextSiblingElement("not_vertical"))
-                    for (TiXmlElement oFolder = oList.FirstChildElement(); oFolder; oFolder = oFolder.NextSiblingElement())
-                        rpoFolders->insert(oFolder.Value());
-            }
-            else
-                VZ_REPORT("bLoaded", Basic_fnFormat("Unable to read %s", strFile.c_str()));
-            std::setlocale(LC_NUMERIC, strLocale.c_str());
-        }
-    }
-    return rpoFolders->count(_strFolder) == 0;
-}
-
-void StageBuilder_ReleaseIsolatedConfig() { fnNotVerticalFolders().reset(); }
 
 STAGE_IMPLEMENT_RTTI(CIsolatedBuilding)
 
