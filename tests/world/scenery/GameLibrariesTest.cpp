@@ -112,9 +112,11 @@ TEST(GameBlocLibraries, EveryKitDressesTownsOfEverySize)
             for (int iDraw = 0; iDraw < 1000; ++iDraw)
                 iAnswered += oManager.ChooseBuilding(nullptr, iCitySize, 8, 0.0f) != nullptr ? 1 : 0;
             EXPECT_EQ(iAnswered, 1000) << "city size " << iCitySize;
-            for (const char* szCorner : {"corner90N", "corner45S", "corner135N"})
-                if (iCitySize >= 3)
+            if (iCitySize >= 3)
+            {
+                for (const char* szCorner : {"corner90N", "corner45S", "corner135N"})
                     EXPECT_NE(oManager.ChooseCornerBloc(szCorner, iCitySize), nullptr) << szCorner;
+            }
         }
         EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
     }

@@ -3,6 +3,7 @@
 #include "SceneryTestSupport.h"
 
 #include "stage/IsolatedBuilding.h"
+#include "stage/StageData.h"
 #include "world/scenery/BlocManager.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,40 @@ TEST_F(TownBlocs, AMissingKitLeavesEmptyLibrariesAndChoosersReport)
     EXPECT_TRUE(m_oReports.m_fn_bRaised("failed to choose village corner"));
     EXPECT_EQ(oManager.ChooseCornerBloc("corner90N", 4), nullptr);
     EXPECT_TRUE(m_oReports.m_fn_bRaised("failed to choose building corner"));
+}
+
+TEST_F(TownBlocs, TheStageKitIsLoadedOnlyWhenTownsAreBuilt)
+{
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    spRoot->AttachChild(fnTownBloc("village_only"));
+    fnWriteLibraryRoot("Blocs/Villages/coast/bloc_village_coast.nif", spRoot.get());
+    CStageData oStage;
+    oStage.fnSetKit("coast");
+    const int iBefore = StageBuilder_GetGenerateOption(StageBuilder_eGenerate_City);
+    for (const int iCity : {0, 1})
+    {
+        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_City, iCity);
+        CBlocManager oManager(&oStage);
+        EXPECT_EQ(oManager.m_oVillageIndex.count("village_"), static_cast<std::size_t>(iCity));
+    }
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_City, iBefore);
+}
+
+TEST_F(TownBlocs, CornerTwinsComeFromTheStreetsOfTheTownSize)
+{
+    fnWriteLibrary("Blocs/Roads/bloc_streets.nif", {"street", "corner90_town", "corner45_town"});
+    fnWriteLibrary("Blocs/Roads/bloc_streets_villages.nif", {"street", "corner90_village"});
+    CBlocManager oManager(nullptr);
+    Scene_CNode* poTown = oManager.GetCornerLodBloc(4, "corner90N");
+    ASSERT_NE(poTown, nullptr);
+    EXPECT_EQ(poTown->GetName(), "corner90N");
+    EXPECT_EQ(oManager.GetStreetIndex().count("corner45S"), 1u);
+    Scene_CNode* poVillage = oManager.GetCornerLodBloc(2, "corner90S_primaire");
+    ASSERT_NE(poVillage, nullptr);
+    EXPECT_EQ(poVillage->GetName(), "corner90S");
+    EXPECT_NE(poVillage, oManager.GetCornerLodBloc(3, "corner90S"));
+    EXPECT_EQ(oManager.GetCornerLodBloc(2, "corner45N_primaire"), nullptr);
+    EXPECT_EQ(CBlocManager::GetCreatedBlocs().size(), 0u) << "the street libraries keep their corners";
 }
 
 TEST_F(TownBlocs, AnIsolatedBuildingLoadsOnceAndAMissingOneIsTriedAgain)
