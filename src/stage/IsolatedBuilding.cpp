@@ -1,41 +1,9 @@
-// Isolated buildings, their orientation, and the list of buildings that lean with the ground.
+// Isolated buildings and their orientation (the list of buildings that lean with the ground is
+// the stage builder's).
 #include "stage/IsolatedBuilding.h"
 
 #include "core/tools/StringFunctions.h"
-#include "core/xml/XmlDocument.h"
 #include "stage/Intersection.h"
-
-#include <memory>
-#include <set>
-
-namespace {
-
-std::unique_ptr<std::set<std::string>>& fnNotVerticalFolders()
-{
-    static std::unique_ptr<std::set<std::string>>* const s_ppoFolders = new std::unique_ptr<std::set<std::string>>();
-    return *s_ppoFolders;
-}
-
-} // namespace
-
-bool StageBuilder_IsNotVerticalBuilding(const std::string& _strFolder)
-{
-    std::unique_ptr<std::set<std::string>>& rpoFolders = fnNotVerticalFolders();
-    if (rpoFolders == nullptr)
-    {
-        // Made once even when the file is missing: a missing list lists nothing.
-        rpoFolders = std::make_unique<std::set<std::string>>();
-        TiXmlDocument oConfig;
-        if (oConfig.LoadFile("Blocs/IsolatedBuildings/IsolatedConfig.xml"))
-            for (TiXmlElement oList = oConfig.RootElement().FirstChildElement("not_vertical"); oList;
-                 oList = oList.NextSiblingElement("not_vertical"))
-                for (TiXmlElement oFolder = oList.FirstChildElement(); oFolder; oFolder = oFolder.NextSiblingElement())
-                    rpoFolders->insert(oFolder.Value());
-    }
-    return rpoFolders->count(_strFolder) == 0;
-}
-
-void StageBuilder_ReleaseIsolatedConfig() { fnNotVerticalFolders().reset(); }
 
 STAGE_IMPLEMENT_RTTI(CIsolatedBuilding)
 
@@ -44,7 +12,7 @@ void CIsolatedBuilding::fnSetFile(const std::string& _strFile)
     m_strFile = _strFile;
     const std::size_t uiSeparator = _strFile.find_last_of("/\\");
     const std::string strFolder = uiSeparator == std::string::npos ? std::string() : _strFile.substr(0, uiSeparator);
-    m_bUpright = StageBuilder_IsNotVerticalBuilding(Basic_fnToLowerCopy(strFolder));
+    m_bUpright = StageBuilder_IsVerticalBuilding(Basic_fnToLowerCopy(strFolder));
 }
 
 void CIsolatedBuilding::fnSetAngle(float _fAngle)

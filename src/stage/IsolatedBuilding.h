@@ -46,7 +46,7 @@ private:
 
 // False when the building folder (lower case, no trailing separator) is listed under
 // "not_vertical" in "Blocs/IsolatedBuildings/IsolatedConfig.xml", true otherwise. The list is
-// read on first use.
-bool StageBuilder_IsNotVerticalBuilding(const std::string& _strFolder);
+// read on first use from the data folder; an unreadable file is reported and lists nothing.
+bool StageBuilder_IsVerticalBuilding(const std::string& _strFolder);
 // Forgets the list (read again on the next use).
 void StageBuilder_ReleaseIsolatedConfig();

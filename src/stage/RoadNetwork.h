@@ -2,13 +2,17 @@
 // `roads` element of the stage file, and the intersections the stage build records.
 #pragma once
 
+#include "scene/Node.h"
 #include "scene/RefObject.h"
 #include "stage/Intersection.h"
 #include "stage/Movable.h"
 #include "stage/Road.h"
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <vector>
+
 
 class IStageLayout;
 class TiXmlElement;
@@ -43,7 +47,28 @@ public:
     // The intersections of the built network.
     std::vector<CIntersection>& fnGetIntersections() { return m_vecIntersections; }
 
+    // The scene parts the network is built into (RoadScene.cpp), made on first use and named
+    // "road", "city", "village", "street", "city_village_street", "landscape_transition",
+    // "border", "sprint", "monument". A part whose flag is set (taken from the cache of built
+    // stage parts) answers none unless _bIncludeFlagged; an index outside 0 to 8 is reported
+    // and answers none.
+    static constexpr int s_iNumSceneParts = 9;
+    Scene_TPointer<Scene_CNode> GetScenePart(int _iIndex, bool _bIncludeFlagged);
+    void AttachToPart(int _iIndex, Scene_CObject* _poObject);
+    void SetScenePartFlag(int _iIndex, bool _bFlag);
+    bool GetScenePartFlag(int _iIndex) const;
+
+    // Whether a roundabout may join two road types: both Nationale (0) or Departementale (1).
+    static bool IsRoundaboutPair(int _iRoadType1, int _iRoadType2);
+    // A roundabout outline (pairs of points), drawn for roads 7 wide, scaled to the widths of
+    // the crossing roads; kind 0 for a crossing within 45 degrees of straight, 1 or 2 else.
+    using RoundaboutOutline = std::vector<std::array<Scene_CPoint3, 2>>;
+    static void FitRoundaboutSpline(RoundaboutOutline& _rvecOutline, float _fWidth1, float _fWidth2, int _iKind);
+
 private:
+    std::array<Scene_TPointer<Scene_CNode>, s_iNumSceneParts> m_aspSceneParts;
+    std::uint32_t m_uiScenePartFlags = 0;
+
     std::vector<Scene_TPointer<CRoad>> m_vecRoads;
     std::vector<CIntersection> m_vecIntersections;
 };

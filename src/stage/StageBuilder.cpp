@@ -5,11 +5,16 @@
 #include "core/basic/Format.h"
 #include "core/file/File.h"
 #include "core/xml/XmlDocument.h"
+#include "platform/FileSystem.h"
 #include "stage/IsolatedBuilding.h"
 #include "stage/StageServices.h"
 #include "stage/StageXml.h"
 
+#include <clocale>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -59,7 +64,47 @@ void fnReadOptions(const TiXmlElement& _roElement, const char* const (&_aszAttri
             StageXml_fnReadInt(_roElement, _aszAttributes[i], &_aiOptions[i], false);
 }
 
+// The isolated-building folders whose buildings lean with the ground, read on first use.
+std::unique_ptr<std::set<std::string>>& fnNotVerticalFolders()
+{
+    static std::unique_ptr<std::set<std::string>>* const s_ppoFolders = new std::unique_ptr<std::set<std::string>>();
+    return *s_ppoFolders;
+}
+
 } // namespace
+
+bool StageBuilder_IsVerticalBuilding(const std::string& _strFolder)
+{
+    std::unique_ptr<std::set<std::string>>& rpoFolders = fnNotVerticalFolders();
+    if (rpoFolders == nullptr)
+    {
+        // Made once even when the file is missing or unreadable: such a list lists nothing.
+        rpoFolders = std::make_unique<std::set<std::string>>();
+        const std::string strFile = Plat_fnResolvePath(StageBuilder_GetDataPath() + "Blocs/IsolatedBuildings/IsolatedConfig.xml");
+        std::error_code oError;
+        if (std::filesystem::exists(strFile, oError))
+        {
+            // Read with the program's own numbers, whatever the user's locale.
+            const char* szLocale = std::setlocale(LC_NUMERIC, nullptr);
+            const std::string strLocale = szLocale != nullptr ? szLocale : "C";
+            std::setlocale(LC_NUMERIC, "C");
+            TiXmlDocument oConfig;
+            if (oConfig.LoadFile(strFile.c_str()) && oConfig.RootElement())
+            {
+                for (TiXmlElement oList = oConfig.RootElement().FirstChildElement("not_vertical"); oList;
+                     oList = oList.NextSiblingElement("not_vertical"))
+                    for (TiXmlElement oFolder = oList.FirstChildElement(); oFolder; oFolder = oFolder.NextSiblingElement())
+                        rpoFolders->insert(oFolder.Value());
+            }
+            else
+                VZ_REPORT("bLoaded", Basic_fnFormat("Unable to read %s", strFile.c_str()));
+            std::setlocale(LC_NUMERIC, strLocale.c_str());
+        }
+    }
+    return rpoFolders->count(_strFolder) == 0;
+}
+
+void StageBuilder_ReleaseIsolatedConfig() { fnNotVerticalFolders().reset(); }
 
 void StageBuilder_SetOptionsFile(const std::string& _strPath) { fnSettings().m_strOptionsFile = _strPath; }
 

@@ -97,6 +97,7 @@ protected:
     {
         std::string strError;
         ASSERT_TRUE(Vzr_fnReadCalendar(fnSourceDir() + "/data/db/calendar", &s_oCalendar, &strError)) << strError;
+        ASSERT_TRUE(Vzr_fnReadKits(fnSourceDir() + "/data/scenery/kits.tsv", &s_oCalendar.m_oKits, &strError)) << strError;
         Vzr_STeams oTeams;
         ASSERT_TRUE(Vzr_fnReadWorldTeams(VZROUTE_WORLD, &oTeams, &strError)) << strError;
         // Made once for the whole suite, in a scratch folder of the suite's own (before the
@@ -317,15 +318,18 @@ TEST_F(RouteGeneratorTest, BigRacesAreTheRacesOfTheTopLevelClasses)
 
 TEST_F(RouteGeneratorTest, EveryStageFileLoadsAndMatchesItsRow)
 {
-    std::vector<std::tuple<std::string, float, int, int, bool>> vFiles; // file, length, type, relief, pavement
+    // file, length, type, relief, pavement, whether a mountain kit is due
+    std::vector<std::tuple<std::string, float, int, int, bool, bool>> vFiles;
     for (const auto& roStage : s_vStages)
-        vFiles.emplace_back(roStage.at(30), fnFloat(roStage, 12), fnInt(roStage, 6), fnInt(roStage, 7), fnInt(roStage, 25) == 1);
+        vFiles.emplace_back(roStage.at(30), fnFloat(roStage, 12), fnInt(roStage, 6), fnInt(roStage, 7), fnInt(roStage, 25) == 1,
+                            fnInt(roStage, 7) == 4);
     for (const auto& roCourse : s_vCourses)
     {
-        vFiles.emplace_back(roCourse.at(5), fnFloat(roCourse, 6), 1, fnInt(roCourse, 7), false);
-        vFiles.emplace_back(roCourse.at(15), fnFloat(roCourse, 16), 2, fnInt(roCourse, 17), false);
+        vFiles.emplace_back(roCourse.at(5), fnFloat(roCourse, 6), 1, fnInt(roCourse, 7), false, false);
+        vFiles.emplace_back(roCourse.at(15), fnFloat(roCourse, 16), 2, fnInt(roCourse, 17), false, false);
     }
-    for (const auto& [strFile, fLength, iType, iRelief, bPavement] : vFiles)
+    std::set<std::string> oKits;
+    for (const auto& [strFile, fLength, iType, iRelief, bPavement, bMountain] : vFiles)
     {
         SCOPED_TRACE(strFile);
         LogCapture oLog;
@@ -339,6 +343,9 @@ TEST_F(RouteGeneratorTest, EveryStageFileLoadsAndMatchesItsRow)
         EXPECT_GE(oStage.fnGetNumWaypoints(), 4);
         EXPECT_LE(oStage.fnGetNumWaypoints(), 8);
         EXPECT_EQ(oStage.fnIsIndividualTimeTrial(), iType == 2);
+        oKits.insert(oStage.fnGetKit());
+        if (bMountain)
+            EXPECT_EQ(oStage.fnGetKit(), "alpine");
         if (iType != 1)
             continue;
         const float fClimb = oStage.fnGetTotalClimb() * static_cast<float>(std::max(1, oStage.fnGetNumLaps()));
@@ -352,6 +359,7 @@ TEST_F(RouteGeneratorTest, EveryStageFileLoadsAndMatchesItsRow)
         else
             EXPECT_GT(fClimb, 2500.0f);
     }
+    EXPECT_EQ(oKits, (std::set<std::string>{"alpine", "mediterranean", "plain"})) << "every kit rides somewhere";
 }
 
 TEST_F(RouteGeneratorTest, EveryRulesFileLoadsAndRulesTheCheckpointsOfItsStages)
@@ -440,6 +448,24 @@ TEST(RouteClimbs, AreGradedByLengthAndGradient)
 }
 
 // A calendar folder whose races file has one fault; the other files are sound.
+TEST(RouteKits, TheTableNamesKitsByCountryAndRefusesABadLine)
+{
+    std::ofstream("kits.tsv") << "# kits\ncountry\tkit\ndefault\tfarm\nmountain\tpeaks\n3\tvines\n";
+    Vzr_SKits oKits;
+    std::string strError;
+    ASSERT_TRUE(Vzr_fnReadKits("kits.tsv", &oKits, &strError)) << strError;
+    EXPECT_EQ(oKits.m_strDefault, "farm");
+    EXPECT_EQ(oKits.m_strMountain, "peaks");
+    EXPECT_EQ(oKits.m_mapCountries, (std::map<int, std::string>{{3, "vines"}}));
+    for (const char* szLine : {"3\tvines\n3\tfields", "x\tvines", "3\t../up", "3", "3\t"})
+    {
+        std::ofstream("kits.tsv") << "country\tkit\n" << szLine << "\n";
+        EXPECT_FALSE(Vzr_fnReadKits("kits.tsv", &oKits, &strError)) << szLine;
+        EXPECT_NE(strError.find("kits.tsv:"), std::string::npos) << strError;
+    }
+    EXPECT_FALSE(Vzr_fnReadKits("missing.tsv", &oKits, &strError));
+}
+
 TEST(RouteOutlines, ABadLineIsRefusedWithItsFileAndLine)
 {
     struct SCase

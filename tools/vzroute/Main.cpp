@@ -1,7 +1,7 @@
 // vzroute: the season's races, stages and world-championship courses as vzdb sources, with a
 // description file per stage, drawn from the calendar's outlines and a seed.
 //
-//   vzroute generate --seed <S> [--calendar <folder>] [--world <folder>] <folder>
+//   vzroute generate --seed <S> [--calendar <folder>] [--world <folder>] [--kits <file>] <folder>
 //
 // README.md tells what the outlines hold and what is made of them.
 #include "RouteGenerator.h"
@@ -16,7 +16,7 @@ namespace {
 
 int fnUsage()
 {
-    std::fprintf(stderr, "usage: vzroute generate --seed <S> [--calendar <folder>] [--world <folder>] <folder>\n");
+    std::fprintf(stderr, "usage: vzroute generate --seed <S> [--calendar <folder>] [--world <folder>] [--kits <file>] <folder>\n");
     return 2;
 }
 
@@ -30,8 +30,9 @@ int main(int _iArgc, char** _aszArgv)
     std::string strSeed;
     std::string strCalendar = VZROUTE_CALENDAR;
     std::string strWorld;
+    std::string strKits = VZROUTE_KITS;
     std::string strFolder;
-    if (!Vzdb_fnReadToolOptions(oArgs, 1, {{"--seed", &strSeed}, {"--calendar", &strCalendar}, {"--world", &strWorld}}, {},
+    if (!Vzdb_fnReadToolOptions(oArgs, 1, {{"--seed", &strSeed}, {"--calendar", &strCalendar}, {"--world", &strWorld}, {"--kits", &strKits}}, {},
                                 &strFolder))
         return fnUsage();
     std::uint32_t uiSeed = 0;
@@ -43,6 +44,11 @@ int main(int _iArgc, char** _aszArgv)
     std::string strError;
     Vzr_SCalendar oCalendar;
     if (!Vzr_fnReadCalendar(strCalendar, &oCalendar, &strError))
+    {
+        std::fprintf(stderr, "vzroute: %s; nothing was written\n", strError.c_str());
+        return 1;
+    }
+    if (!Vzr_fnReadKits(strKits, &oCalendar.m_oKits, &strError))
     {
         std::fprintf(stderr, "vzroute: %s; nothing was written\n", strError.c_str());
         return 1;

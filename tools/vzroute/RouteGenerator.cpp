@@ -338,6 +338,9 @@ private:
     bool m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _poCourse, std::string* _pstrError);
     void m_fn_vWeather(int _iCountry, SStage* _poStage);
     std::string m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit) const;
+    // The `other` element naming the stage's scenery kit: the mountain kit on mountain stages,
+    // else the country's.
+    std::string m_fn_strOther(int _iCountry, bool _bMountain) const;
     std::vector<int> m_fn_vDrawTeams(const Vzr_SRaceOutline& _roRace);
 
     const Vzr_SCalendar& m_roCalendar;
@@ -765,8 +768,10 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
         break;
     }
     m_fn_vWeather(_roRace.m_iCountry, _poStage);
+    const bool bMountain = _roOutline.m_eKind == Vzr_eKind_Mountain || _roOutline.m_eKind == Vzr_eKind_MountainTimeTrial;
     _poStage->m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n" +
-                         strProfile + "    </profile>\n" + m_fn_strTop(_roOutline.m_iLength, m_oStageRandom, false) + "</stage>\n";
+                         strProfile + "    </profile>\n" + m_fn_strTop(_roOutline.m_iLength, m_oStageRandom, false) +
+                         m_fn_strOther(_roRace.m_iCountry, bMountain) + "</stage>\n";
     return true;
 }
 
@@ -839,7 +844,8 @@ bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _p
         roRoad.m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n"
                           "        <circuit loop=\"" + std::to_string(iLaps) + "\"/>\n        <start altitude=\"" +
                           fnOneDecimal(dStartAltitude) + "\"/>\n" + oProfile.m_fn_strXml() + "    </profile>\n" +
-                          m_fn_strTop(_roOutline.m_iLap, m_oCourseRandom, true) + "</stage>\n";
+                          m_fn_strTop(_roOutline.m_iLap, m_oCourseRandom, true) + m_fn_strOther(_roOutline.m_iCountry, false) +
+                          "</stage>\n";
         break;
     }
     roRoad.m_strName = strCity + ", road race";
@@ -863,7 +869,8 @@ bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _p
     if (!m_fn_bTimeTrialProfile(oRace, oTimeTrial, *poPlaces, strCity, &roTimeTrial, &strProfile, _pstrError))
         return false;
     roTimeTrial.m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n" +
-                           strProfile + "    </profile>\n" + m_fn_strTop(oTimeTrial.m_iLength, m_oCourseRandom, false) + "</stage>\n";
+                           strProfile + "    </profile>\n" + m_fn_strTop(oTimeTrial.m_iLength, m_oCourseRandom, false) +
+                           m_fn_strOther(_roOutline.m_iCountry, false) + "</stage>\n";
     roTimeTrial.m_strName = strCity + ", time trial";
     roTimeTrial.m_strFile = "top_worlds_" + std::to_string(_roOutline.m_iKey) + "_itt.xml";
     roTimeTrial.m_iLength = oTimeTrial.m_iLength;
@@ -1218,6 +1225,14 @@ bool Vzr_fnReadWorldTeams(const std::string& _strWorldFolder, Vzr_STeams* _poTea
             _poTeams->m_vSecondDivision.push_back(iKey);
     }
     return true;
+}
+
+std::string CRoutes::m_fn_strOther(int _iCountry, bool _bMountain) const
+{
+    const Vzr_SKits& roKits = m_roCalendar.m_oKits;
+    const auto itKit = roKits.m_mapCountries.find(_iCountry);
+    const std::string& rstrKit = _bMountain ? roKits.m_strMountain : itKit != roKits.m_mapCountries.end() ? itKit->second : roKits.m_strDefault;
+    return "    <other>\n        <kit name=\"" + rstrKit + "\"/>\n    </other>\n";
 }
 
 bool Vzr_fnGenerate(const Vzr_SCalendar& _roCalendar, std::uint32_t _uiSeed, const Vzr_STeams& _roTeams,

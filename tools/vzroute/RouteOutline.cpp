@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -390,4 +392,32 @@ bool Vzr_fnReadCalendar(const std::string& _strFolder, Vzr_SCalendar* _poCalenda
     *_poCalendar = Vzr_SCalendar();
     return fnReadPlaces(_strFolder, _poCalendar, _pstrError) && fnReadRaces(_strFolder, _poCalendar, _pstrError) &&
            fnReadCourses(_strFolder, _poCalendar, _pstrError);
+}
+
+bool Vzr_fnReadKits(const std::string& _strPath, Vzr_SKits* _poKits, std::string* _pstrError)
+{
+    std::vector<SLine> vLines;
+    if (!fnReadLines(_strPath, "country\tkit", &vLines, _pstrError))
+        return false;
+    Vzr_SKits oKits;
+    for (const SLine& roLine : vLines)
+    {
+        const std::vector<std::string>& v = roLine.m_vFields;
+        if (v.size() != 2)
+            return roLine.m_fn_bFail(_pstrError, "a line holds a country and a kit");
+        const std::string& rstrKit = v[1];
+        if (rstrKit.empty() || !std::all_of(rstrKit.begin(), rstrKit.end(), [](char _c) {
+                return std::isalnum(static_cast<unsigned char>(_c)) != 0 || _c == '_';
+            }))
+            return roLine.m_fn_bFail(_pstrError, "a kit is named by letters, digits and '_'");
+        int iCountry = 0;
+        if (v[0] == "mountain")
+            oKits.m_strMountain = rstrKit;
+        else if (v[0] == "default")
+            oKits.m_strDefault = rstrKit;
+        else if (!fnParseInt(v[0], &iCountry) || iCountry <= 0 || !oKits.m_mapCountries.emplace(iCountry, rstrKit).second)
+            return roLine.m_fn_bFail(_pstrError, "a country key, given once, \"mountain\" or \"default\"");
+    }
+    *_poKits = std::move(oKits);
+    return true;
 }

@@ -91,8 +91,18 @@ struct Vzr_SCourseOutline
     int m_iTimeTrial = 0; // tenths of a kilometre
 };
 
+// The scenery kit of each stage: by country, the mountain stages' kit over any country's, and the
+// kit of a country the table does not list.
+struct Vzr_SKits
+{
+    std::map<int, std::string> m_mapCountries;
+    std::string m_strMountain = "alpine";
+    std::string m_strDefault = "plain";
+};
+
 struct Vzr_SCalendar
 {
+    Vzr_SKits m_oKits;
     std::map<int, Vzr_SPlaces> m_mapPlaces;
     std::vector<Vzr_SRaceOutline> m_vRaces;
     std::vector<Vzr_SCourseOutline> m_vCourses;
@@ -113,3 +123,7 @@ int Vzr_fnGetNumSprints(Vzr_EKind _eKind, int _iLength, int _iNumStages);
 // of over 15 checkpoints, a date outside January to October, two stages of a race on one day,
 // a key given twice, a text Windows-1252 cannot hold, a field it cannot read.
 bool Vzr_fnReadCalendar(const std::string& _strFolder, Vzr_SCalendar* _poCalendar, std::string* _pstrError);
+
+// Reads the kit table ("country	kit": a country key, "mountain" or "default", and a kit name of
+// letters, digits and '_'). False, with "file:line: reason", on a line it refuses.
+bool Vzr_fnReadKits(const std::string& _strPath, Vzr_SKits* _poKits, std::string* _pstrError);

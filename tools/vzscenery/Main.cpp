@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,15 +68,19 @@ int main(int _iArgc, char** _ppArgv)
 
     // Everything is read and made before anything is written.
     // The pictures of each description folder go to their own folder of the run folder.
+    // The town road textures are stored as DDS.
     struct SArtFolder
     {
         const char* m_szSource;
         const char* m_szRun;
+        bool m_bDds;
     };
-    static constexpr SArtFolder s_aoArtFolders[] = {{"/textures", "Blocs/Textures"}, {"/stage-editor", "StageEditor"}};
+    static constexpr SArtFolder s_aoArtFolders[] = {
+        {"/textures", "Blocs/Textures", false}, {"/stage-editor", "StageEditor", false}, {"/road-textures", "Blocs/Roads", true}};
     std::vector<Vzart_SDescription> vecArt;
     std::vector<std::string> vecArtFiles;
     std::vector<const char*> vecArtRunFolders;
+    std::vector<bool> vecArtDds;
     for (const SArtFolder& roFolder : s_aoArtFolders)
         for (const std::string& rstrFile : fnFilesOf(rstrSource + roFolder.m_szSource, ".art"))
         {
@@ -83,6 +88,7 @@ int main(int _iArgc, char** _ppArgv)
                 return fnFail(strError);
             vecArtFiles.push_back(rstrFile);
             vecArtRunFolders.push_back(roFolder.m_szRun);
+            vecArtDds.push_back(roFolder.m_bDds);
         }
     std::vector<Vzscn_SDescription> vecBlocs;
     for (const std::string& rstrFile : fnFilesOf(rstrSource + "/blocs", ".bloc"))
@@ -92,6 +98,23 @@ int main(int _iArgc, char** _ppArgv)
         for (const std::string& rstrWarning : vecBlocs.back().m_vecWarnings)
             std::fprintf(stderr, "vzscenery: %s\n", rstrWarning.c_str());
     }
+
+    // The files of "files/" go below the run folder as they are.
+    std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> vecCopies;
+    std::error_code oWalkError;
+    const std::filesystem::path oFiles = std::filesystem::path(rstrSource) / "files";
+    if (std::filesystem::is_directory(oFiles, oWalkError))
+        for (const std::filesystem::directory_entry& roEntry : std::filesystem::recursive_directory_iterator(oFiles, oWalkError))
+        {
+            if (!roEntry.is_regular_file())
+                continue;
+            std::ifstream oFile(roEntry.path(), std::ios::binary);
+            std::vector<std::uint8_t> vecBytes((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
+            if (!oFile.good() && !oFile.eof())
+                return fnFail("cannot read " + roEntry.path().string());
+            vecCopies.emplace_back(std::filesystem::relative(roEntry.path(), oFiles), std::move(vecBytes));
+        }
+    std::sort(vecCopies.begin(), vecCopies.end());
 
     Vzart_CFaces oFaces(strFaces);
     for (std::size_t uiArt = 0; uiArt < vecArt.size(); ++uiArt)
@@ -111,13 +134,24 @@ int main(int _iArgc, char** _ppArgv)
                     return fnFail(strError);
                 continue;
             }
-            const std::filesystem::path oPath = std::filesystem::path(rstrRun) / vecArtRunFolders[uiArt] / roPicture.m_strName;
+            std::filesystem::path oPath = std::filesystem::path(rstrRun) / vecArtRunFolders[uiArt] / roPicture.m_strName;
+            // A DXT1 texture with its mip levels.
+            if (vecArtDds[uiArt])
+            {
+                oPath.replace_extension(".dds");
+                if (!fnWriteBytes(oPath, Vzscn_fnEncodeGroundTexture(oCanvas.m_vecPixels, oCanvas.m_iWidth, oCanvas.m_iHeight), &strError))
+                    return fnFail(strError);
+                continue;
+            }
             std::error_code oError;
             std::filesystem::create_directories(oPath.parent_path(), oError);
             if (!Vzart_fnSavePicture(oPath.string(), oCanvas, &strError))
                 return fnFail(strError);
         }
     }
+    for (const auto& [roRelative, rvecBytes] : vecCopies)
+        if (!fnWriteBytes(std::filesystem::path(rstrRun) / roRelative, rvecBytes, &strError))
+            return fnFail(strError);
     for (const Vzscn_SDescription& roDescription : vecBlocs)
         for (const Vzscn_SLibrary& roLibrary : roDescription.m_vecLibraries)
         {

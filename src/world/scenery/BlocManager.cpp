@@ -9,6 +9,7 @@
 #include "scene/Optimize.h"
 #include "scene/Stream.h"
 #include "stage/StageBuilder.h"
+#include "stage/StageData.h"
 #include "stage/StageServices.h"
 #include "world/scenery/BlocPasses.h"
 #include "world/scenery/StageBuilderUtils.h"
@@ -189,6 +190,8 @@ CBlocManager::CBlocManager(CStageData* _poStage) : m_poStage(_poStage)
     m_fn_vLoadSprints();
     m_fn_vLoadStreets(s_szStreetLibrary, "Blocs/Roads/bloc_streets.nif", m_oStreetIndex);
     m_fn_vLoadStreets(s_szVillageStreetLibrary, "Blocs/Roads/bloc_streets_villages.nif", m_oVillageStreetIndex);
+    if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_City) != 0 && m_poStage != nullptr)
+        LoadTownLibraries(m_poStage->fnGetKit());
 }
 
 void CBlocManager::m_fn_vLoadRoads()
@@ -297,9 +300,12 @@ void CBlocManager::m_fn_vLoadStreets(const char* _szFile, const char* _szLogName
         const bool bPrepared = IsPrepared(poRoot);
         Log_fnText(Basic_fnFormat("bProcess=%d...", bPrepared ? 1 : 0));
         IndexLibrary(poRoot, GetStreetPrefixes(bPrepared), _roIndex);
-        // Unprepared: the corner variants come with the town blocs; then flattened.
+        // Unprepared: the corner variants (not listed: the library root holds them), then flattened.
         if (!bPrepared)
+        {
+            MakeCornerVariants(_roIndex, poRoot, "", false);
             FlattenLibrary(poRoot);
+        }
     }
     Log_fnText(Basic_fnFormat("loading %s ok", _szLogName));
 }
@@ -429,6 +435,9 @@ CBlocManager::~CBlocManager()
     m_mapIsolatedBuildings.clear();
     m_mapBannerKinds.clear();
     m_vecVillageWeights.clear();
+    for (CityBlocFile& roFile : m_aoCityFiles)
+        roFile = CityBlocFile();
+    m_spVillageRoot = nullptr;
     m_spBorderRoot = nullptr;
     m_spFinishLineRoot = nullptr;
     std::vector<Scene_TPointer<Scene_CNode>>& rvecCreated = GetCreatedBlocs();

@@ -24,6 +24,7 @@ public:
     std::size_t m_fn_uiCount() const { return m_oLog.m_fn_uiCount("ASSERT ! "); }
     bool m_fn_bRaised(const std::string& _strMessage) const { return m_oLog.m_fn_bContains("ASSERT ! " + _strMessage); }
     bool m_fn_bLogged(const std::string& _strText) const { return m_oLog.m_fn_bContains(_strText); }
+    std::string m_fn_strText() const { return m_oLog.m_fn_strText(); }
 
 private:
     LogCapture m_oLog;
