@@ -120,8 +120,8 @@ TEST(Movable, ListenersHearOnceEachInTheOrderTheyCame)
     CRecordingListener oFirst(vecHeard, 1);
     CRecordingListener oSecond(vecHeard, 2);
     CRiver oRiver;
-    oRiver.fnAddPositionListener(&oFirst);
-    oRiver.fnAddPositionListener(&oSecond);
+    oRiver.fnAddListener1(&oFirst);
+    oRiver.fnAddListener1(&oSecond);
     oRiver.fnSetPosition({1.0f, 2.0f, 3.0f});
     ASSERT_EQ(vecHeard.size(), 2u);
     EXPECT_EQ(vecHeard[0], std::make_pair(1, static_cast<IMovable*>(&oRiver)));
@@ -129,8 +129,8 @@ TEST(Movable, ListenersHearOnceEachInTheOrderTheyCame)
 
     // Removal and addition listeners hear of the child.
     vecHeard.clear();
-    oRiver.fnAddAdditionListener(&oFirst);
-    oRiver.fnAddRemovalListener(&oSecond);
+    oRiver.fnAddListener3(&oFirst);
+    oRiver.fnAddListener2(&oSecond);
     CRiverItem* poPoint = oRiver.fnFindOrAddPoint(0, true);
     oRiver.fnRemovePoint(poPoint->fnGetID());
     ASSERT_EQ(vecHeard.size(), 2u);
