@@ -166,10 +166,11 @@ bool CStageData::fnFitTopViewToProfile()
             fTarget = vecProfile[uiProfile + 1] - vecProfile[uiProfile];
             ++uiProfile;
         }
-        // The piece's ends never move: its inner waypoints take their new places.
+        // The ends of the list never move: every point between them is a waypoint of the piece
+        // that takes its new place (on a circuit's last piece, the last waypoint too).
         if (bFitted)
-            for (std::size_t i = uiPieceStart + 1; i < e; ++i)
-                m_vecWaypoints[i]->fnSetPosition(vecPoints[i - uiPieceStart] / v);
+            for (std::size_t j = 1; j + 1 < vecPoints.size(); ++j)
+                m_vecWaypoints[uiPieceStart + j]->fnSetPosition(vecPoints[j] / v);
         vecPoints.assign(1, P(e) * v);
         vecFixed.assign(1, fnIsFixed(e));
         uiPieceStart = e;
