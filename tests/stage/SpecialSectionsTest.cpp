@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -135,6 +136,22 @@ TEST(SpecialSections, IntersectionsStayAndSeveralPiecesOfARoadAreAllReplaced)
     const int aiKinds[] = {0, 0, 7, 7, 11, 11, 0};
     for (int i = 0; i < roRoad.fnGetNumNodes(); ++i)
         EXPECT_EQ(roRoad.fnGetNode(i)->fnGetBridgeAndTunnel2(), aiKinds[i]) << i;
+}
+
+TEST(SpecialSections, KindsOutsideTheTablesAreReportedAndLeftAlone)
+{
+    for (const auto& [szAttribute, eKind, szMessage] :
+         {std::tuple{R"(monument="9")", CRoad_eSpecialSection_Monument, "unknown monument 9"},
+          std::tuple{R"(bridge_and_tunnel="18")", CRoad_eSpecialSection_Bridge, "unknown bridge or tunnel 18"},
+          std::tuple{R"(bridge_and_tunnel="-1")", CRoad_eSpecialSection_Bridge, "unknown bridge or tunnel -1"}})
+    {
+        const auto spStage = fnStraightStage(szAttribute, false);
+        CReports oReports;
+        spStage->fnGetRoadNetwork()->fnInsertSpecialSections(*spStage, eKind);
+        EXPECT_TRUE(oReports.m_fn_bRaised(szMessage)) << szAttribute;
+        EXPECT_EQ(fnXs(*spStage->fnGetRoadNetwork()->fnGetRoad(0)), (std::vector<float>{0.0f, 300.0f, 600.0f}));
+        EXPECT_EQ(spStage->fnGetNumWaypoints(), 3);
+    }
 }
 
 TEST(SpecialSections, PointsAndWaypointsGoInBeforeOrAfterTheirAnchor)
