@@ -5,7 +5,6 @@
 
 #include "scene/Node.h"
 #include "scene/TexturePalette.h"
-#include "stage/UserProperties.h"
 
 #include <string>
 

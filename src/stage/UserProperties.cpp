@@ -5,7 +5,6 @@
 #include "core/basic/Format.h"
 #include "core/tools/StringFunctions.h"
 #include "scene/ValueExtraData.h"
-#include "stage/StageScene.h"
 #include "stage/StringTokenizer.h"
 
 #include <charconv>
@@ -83,12 +82,21 @@ bool StageBuilder_ParseUserProperties(Scene_CObject* _poObject)
             kTokenizer.SkipDelimiters(g_szDelimiters);
         }
         const Scene_TPointer<Scene_CExtraData> spExtraData = fnMakeExtraData(*poProperty, strValue);
+        auto fnReplace = [&spExtraData](Scene_CObject& _roObject) {
+            _roObject.RemoveExtraData(spExtraData->GetName());
+            _roObject.AddExtraData(spExtraData.get());
+            return true;
+        };
         if (poProperty->m_bWholeSubtree)
-            StageBuilder_ReplaceExtraDataTree(_poObject, spExtraData.get());
+            _poObject->Walk(fnReplace);
         else
-            StageBuilder_ReplaceExtraData(_poObject, spExtraData.get());
+            fnReplace(*_poObject);
     }
     return true;
 }
 
-void StageBuilder_ReadUserPropsTree(Scene_CObject* _poTree) { StageScene_fnWalk(_poTree, StageBuilder_ParseUserProperties); }
+void StageBuilder_ReadUserPropsTree(Scene_CObject* _poTree)
+{
+    if (_poTree != nullptr)
+        _poTree->Walk([](Scene_CObject& _roObject) { return StageBuilder_ParseUserProperties(&_roObject); });
+}

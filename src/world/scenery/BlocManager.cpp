@@ -10,6 +10,7 @@
 #include "scene/Stream.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageServices.h"
+#include "stage/UserProperties.h"
 #include "world/scenery/BlocPasses.h"
 #include "world/scenery/StageBuilderUtils.h"
 
