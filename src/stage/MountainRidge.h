@@ -30,7 +30,8 @@ public:
     explicit CMountainRidgeSide(CMountainRidgeTop* _poOwner) : m_poOwner(_poOwner) {}
     STAGE_DECLARE_RTTI
 
-    CMountainRidgeTop* fnGetOwner() const { return m_poOwner; }
+    // The summit the flank belongs to.
+    CMountainRidgeTop* fnGetTop() const { return m_poOwner; }
     void fnScale(float _fFactor) override;
     // Same position and listeners, no owner.
     std::unique_ptr<CMountainRidgeSide> fnClone() const;

@@ -50,14 +50,14 @@ public:
 
     // The listeners are neither owned nor released; a listener must not change the list that
     // is being walked.
-    void fnAddPositionListener(IMovableListener* _poListener) { m_vecPositionListeners.push_back(_poListener); }
-    const std::vector<IMovableListener*>& fnGetPositionListeners() const { return m_vecPositionListeners; }
+    void fnAddListener1(IMovableListener* _poListener) { m_vecPositionListeners.push_back(_poListener); }
+    const std::vector<IMovableListener*>& fnGetListeners1() const { return m_vecPositionListeners; }
     void fnNotifyListeners1();
-    void fnAddRemovalListener(IMovableListener* _poListener) { m_vecRemovalListeners.push_back(_poListener); }
-    const std::vector<IMovableListener*>& fnGetRemovalListeners() const { return m_vecRemovalListeners; }
+    void fnAddListener2(IMovableListener* _poListener) { m_vecRemovalListeners.push_back(_poListener); }
+    const std::vector<IMovableListener*>& fnGetListeners2() const { return m_vecRemovalListeners; }
     void fnNotifyListeners2(IMovable* _poRemovedChild);
-    void fnAddAdditionListener(IMovableListener* _poListener) { m_vecAdditionListeners.push_back(_poListener); }
-    const std::vector<IMovableListener*>& fnGetAdditionListeners() const { return m_vecAdditionListeners; }
+    void fnAddListener3(IMovableListener* _poListener) { m_vecAdditionListeners.push_back(_poListener); }
+    const std::vector<IMovableListener*>& fnGetListeners3() const { return m_vecAdditionListeners; }
     void fnNotifyListeners3(IMovable* _poAddedChild);
 
 protected:

@@ -16,8 +16,16 @@
 #include <utility>
 #include <vector>
 
+class CStageData;
 class IStageLayout;
 class TiXmlElement;
+
+// What CRoad::fnInsertSpecialSections replaces: monument points or bridge and tunnel points.
+enum CRoad_ESpecialSection
+{
+    CRoad_eSpecialSection_Monument = 0,
+    CRoad_eSpecialSection_Bridge = 1,
+};
 
 // Kind tables of the road geometry, indexed by kind (0: none); 0 for a kind outside the table.
 // Clearance of a city around its centre, in profile units.
@@ -71,6 +79,26 @@ public:
     static CRoadPointIndex s_fn_oIndexPoints(const std::vector<CRoad*>& _vecRoads);
     // Every point that refers to a waypoint takes its position.
     void fnSnapPointsToWaypoints();
+
+    // Special sections (RoadSpecialSections.cpp). Every monument (or bridge and tunnel) point
+    // off an intersection becomes two points half the piece's length before and after it, both
+    // bounding the piece's section; a waypoint there becomes two waypoints likewise. New points
+    // go in only once every old point was examined, so two pieces of a road never disturb
+    // each other.
+    void fnInsertSpecialSections(CStageData& _roStage, CRoad_ESpecialSection _eKind);
+    void fnInsertBridgeSections(CStageData& _roStage) { fnInsertSpecialSections(_roStage, CRoad_eSpecialSection_Bridge); }
+    // Whether the road runs against the race at the point's waypoint: the point carrying the
+    // previous waypoint lies after it, or the one carrying the next lies before it. False for a
+    // point without waypoint (or not on the road).
+    bool fnIsReversedAtWaypoint(const CStageData& _roStage, int _iPointID) const;
+    // The index of the point of this road that carries the waypoint, or -1.
+    int fnFindWaypointPoint(int _iWaypointID) const;
+    // Inserts the point before (or after) the point with the anchor id; anchor 0 appends, an
+    // anchor not on the road is reported and the point appended. Answers the point's id.
+    int fnInsertPoint(CRoadPoint* _poPoint, int _iAnchorID, bool _bAfter);
+
+    // The road-marking name of the road (RoadNames.cpp): null for a river.
+    const char* fnGetMarkingName(bool _bTown) const;
     // A deep copy: fresh ids for the road and for every point (old -> new point ids recorded in
     // _rmapPointIDs). The links still name the source's items; the caller remaps them.
     CRoad* fnClone(std::map<int, int>& _rmapPointIDs);

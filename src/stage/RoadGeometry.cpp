@@ -2,6 +2,7 @@
 // into the road, its bridge points and the authoring checks of a road.
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "stage/Monument.h"
 #include "stage/Road.h"
 #include "stage/StageLayout.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 // Indexed by kind, 0 for none.
 const float g_afCitySize[] = {0.0f, 100.0f, 200.0f, 400.0f, 600.0f, 1000.0f};
-const float g_afTopViewMonumentLength[] = {0.0f, 268.0f, 840.0f, 320.0f, 500.0f, 320.0f, 192.0f};
-const float g_afBridgeAndTunnelLength[] = {0.0f, 60.0f, 80.0f, 60.0f, 60.0f, 60.0f, 128.0f, 120.0f};
 
 template <std::size_t N>
 float fnKindValue(const float (&_afTable)[N], int _iKind, const char* _szTable)
@@ -31,13 +30,11 @@ float Road_fnGetCitySize(int _iCityKind) { return fnKindValue(g_afCitySize, _iCi
 
 float Road_fnGetTopViewMonumentLength(int _iMonumentKind)
 {
-    return fnKindValue(g_afTopViewMonumentLength, _iMonumentKind, "monument");
+    const CMonument* poMonument = Stage_fnGetMonument(_iMonumentKind);
+    return poMonument != nullptr ? poMonument->m_fTopViewLength : 0.0f;
 }
 
-float Road_fnGetBridgeAndTunnelLength(int _iKind)
-{
-    return fnKindValue(g_afBridgeAndTunnelLength, _iKind, "bridge and tunnel");
-}
+float Road_fnGetBridgeAndTunnelLength(int _iKind) { return fnKindValue(g_afBridgeLengths, _iKind, "bridge and tunnel"); }
 
 float Road_fnGetTopViewFactor(const IStageLayout& _roStage)
 {

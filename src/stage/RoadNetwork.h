@@ -43,6 +43,10 @@ public:
     // Snaps the points of every road to the grid.
     void fnRoundPosition() override;
     void fnSnapPointsToWaypoints();
+    // Every road point that refers to the waypoint forgets it.
+    void fnClearWaypointRefs(int _iWaypointID);
+    // The special sections of every road, road by road in network order.
+    void fnInsertSpecialSections(CStageData& _roStage, CRoad_ESpecialSection _eKind);
 
     // The intersections of the built network.
     std::vector<CIntersection>& fnGetIntersections() { return m_vecIntersections; }

@@ -8,7 +8,6 @@
 #include "platform/FileSystem.h"
 #include "stage/IsolatedBuilding.h"
 #include "stage/StageServices.h"
-#include "stage/StageXml.h"
 
 #include <clocale>
 #include <filesystem>
@@ -56,12 +55,14 @@ int* fnOption(int (&_aiOptions)[N], int _iIndex, const char* _szArray)
     return &_aiOptions[_iIndex];
 }
 
+// Every attribute of the table the element has: its integer as atoi reads it (0 for a text
+// that is no number); the others keep their values.
 template <std::size_t N>
 void fnReadOptions(const TiXmlElement& _roElement, const char* const (&_aszAttributes)[N], int (&_aiOptions)[N])
 {
     for (std::size_t i = 0; i < N; ++i)
-        if (_aszAttributes[i] != nullptr)
-            StageXml_fnReadInt(_roElement, _aszAttributes[i], &_aiOptions[i], false);
+        if (_aszAttributes[i] != nullptr && _roElement.Attribute(_aszAttributes[i]) != nullptr)
+            _roElement.Attribute(_aszAttributes[i], &_aiOptions[i]);
 }
 
 // The isolated-building folders whose buildings lean with the ground, read on first use.
@@ -119,26 +120,31 @@ bool StageBuilder_ReadOptions()
     std::fill(std::begin(roSettings.m_aiGenerate), std::end(roSettings.m_aiGenerate), 0);
     std::fill(std::begin(roSettings.m_aiDebug), std::end(roSettings.m_aiDebug), 0);
     roSettings.m_aiDebug[StageBuilder_eDebug_KeptByTheBuild] = iKept;
-    roSettings.m_strForcedWeather.clear();
 
+    // A missing or broken file switches every optional part off, silently.
     TiXmlDocument oOptions;
-    if (!oOptions.LoadFile(roSettings.m_strOptionsFile.c_str()))
+    const bool bLoaded = oOptions.LoadFile(roSettings.m_strOptionsFile.c_str());
+    if (bLoaded)
     {
-        VZ_REPORT("oOptions.LoadFile()", Basic_fnFormat("Failed to read the stage builder options %s: %s",
-                                                        roSettings.m_strOptionsFile.c_str(), oOptions.ErrorDesc()));
-        return false;
+        // Later elements overwrite what earlier ones set.
+        for (TiXmlElement oElement = oOptions.RootElement().FirstChildElement(); oElement; oElement = oElement.NextSiblingElement())
+        {
+            const std::string strName = oElement.Value();
+            if (strName == "generate")
+                fnReadOptions(oElement, g_aszGenerateAttributes, roSettings.m_aiGenerate);
+            else if (strName == "debug")
+            {
+                fnReadOptions(oElement, g_aszDebugAttributes, roSettings.m_aiDebug);
+                if (const char* szWeather = oElement.Attribute("weather"))
+                    roSettings.m_strForcedWeather = szWeather;
+            }
+        }
     }
-    const TiXmlElement oRoot = oOptions.RootElement();
-    fnReadOptions(oRoot.FirstChildElement("generate"), g_aszGenerateAttributes, roSettings.m_aiGenerate);
-    const TiXmlElement oDebug = oRoot.FirstChildElement("debug");
-    fnReadOptions(oDebug, g_aszDebugAttributes, roSettings.m_aiDebug);
-    if (const char* szWeather = oDebug.Attribute("weather"))
-        roSettings.m_strForcedWeather = szWeather;
     roSettings.m_aiDebug[StageBuilder_eDebug_NoPreload] = 1;
     // A scene saved to a file carries no spectators.
     if (roSettings.m_aiDebug[StageBuilder_eDebug_SaveAsNif] != 0)
         roSettings.m_aiGenerate[StageBuilder_eGenerate_Audience] = 0;
-    return true;
+    return bLoaded;
 }
 
 int StageBuilder_GetGenerateOption(int _iIndex)
@@ -236,8 +242,6 @@ int StageBuilder_GetNumCachedTextures()
     const Scene_CTexturePalette* poPalette = fnSettings().m_spPalette.get();
     return static_cast<int>(fnSettings().m_mapTextures.size()) + (poPalette != nullptr ? poPalette->GetTextureCount() : 0);
 }
-
-void StageBuilder_ReadUserPropsTree(Scene_CNode* /*_poTree*/) {}
 
 void StageBuilder_Release()
 {

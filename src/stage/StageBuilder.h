@@ -50,10 +50,11 @@ enum StageBuilder_EDebug
 void StageBuilder_SetOptionsFile(const std::string& _strPath);
 std::string StageBuilder_GetOptionsFile();
 std::string StageBuilder_GetOptionsFileBelow(const std::string& _strRoot);
-// Reads the options file: both arrays cleared (debug option 7 kept), then the `generate` and
-// `debug` attributes (missing or malformed ones keep 0), then `no_preload` forced to 1 and the
-// audience turned off when `save_as_nif` is set. A file that does not load is reported and
-// leaves every option 0; false then.
+// Reads the options file, again at every stage build: both arrays cleared (debug option 7 kept),
+// then the `generate` and `debug` elements in file order, each attribute present overwriting its
+// option (as atoi reads it), the `weather` text replaced only by a file that gives one; at last
+// `no_preload` forced to 1 and the audience turned off when `save_as_nif` is set. A file that
+// does not load leaves every option 0 but `no_preload`, without a message; false then.
 bool StageBuilder_ReadOptions();
 
 // Plain access; an index outside the array is reported (0 read, nothing written).
@@ -90,10 +91,6 @@ Scene_CTexturePalette* StageBuilder_GetTexturePalette();
 // palette (registered there under that name) when there is one, else from a cache of its own.
 Scene_TPointer<Scene_CSourceTexture> StageBuilder_LoadTexture(const std::string& _strFile);
 int StageBuilder_GetNumCachedTextures();
-
-// Turns the modelling tool's user-property text of every node of a tree into typed attributes.
-// Our scenes carry typed attributes already: nothing to do until a scene reader brings the text.
-void StageBuilder_ReadUserPropsTree(Scene_CNode* _poTree);
 
 // At shutdown: the texture cache, the hard-drive cache, the list of leaning buildings and the
 // spectators' animation sets go, and the animation sets' shared geometry is released.

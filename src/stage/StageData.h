@@ -262,6 +262,35 @@ public:
     // The dome light of the current preset, or null.
     DomeLight* fnGetDomeLight() const;
 
+    // --- The top view against the profile (StageDataTopView.cpp) -----------------------------
+    // Multiplies every top-view position by the factor: waypoints, road points and river points
+    // whole, ridges, terrain and forest constraints in x and y only. A factor that is not a
+    // finite number above 0 is reported and nothing moves.
+    void fnScale(float _fFactor);
+    // Bends the polyline (at least 3 points) until its length is the target: free inner points
+    // move between where they are and their place on the chord; flagged ones, the first and the
+    // last never move. False (reported) for fewer than 3 points, or when the target is shorter
+    // than the chord: the polyline is then stretched to the chord.
+    static bool fnFitPolylineLength(std::vector<Scene_CPoint3>& _rvecPoints, float _fTarget, const std::vector<bool>& _vecFixed);
+    // Moves the waypoints so that between checkpoints the top view is as long as the profile,
+    // then every road point onto its waypoint. False, with nothing moved, when the top view and
+    // the profile do not have the same number of checkpoints; false when a piece failed.
+    bool fnFitTopViewToProfile();
+    // The length of the waypoint polyline up to waypoint _iIndex; the number of waypoints gives
+    // the whole length (closed for a circuit), and so does an index beyond it (reported).
+    float fnGetWaypointDistance(int _iIndex) const;
+    // The waypoint indices of a road section's two ends; on a circuit a section that closes the
+    // loop ends (or starts) at the number of waypoints instead of 0.
+    void GetElementBounds(int _iFirstID, int _iLastID, int& _riFirst, int& _riLast) const;
+    // Inserts a waypoint before (or after) the one with the anchor id (0: appends); answers its id.
+    int fnInsertWaypoint(CWaypoint* _poWaypoint, int _iAnchorID, bool _bAfter);
+    // Clears every road point's reference to the waypoint, then takes it out of the list.
+    void fnRemoveWaypoint(int _iWaypointID);
+
+    // The profile between two distances (clamped into the profile): (0, progress, altitude)
+    // points at least 8 units apart, in the order begin to end, progress counted from 0.
+    void fnGetProfileSection(std::vector<Scene_CPoint3>& _rvecPoints, float _fBegin, float _fEnd) const;
+
     // --- Checks, grid snapping and lap copies (StageDataChecks.cpp) ------------------------
     // Snaps every top-view position (x and y) to the 0.005 grid.
     void fnRoundPositions();

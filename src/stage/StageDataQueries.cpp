@@ -415,3 +415,55 @@ void CStageData::fnAttachDomeLight(Scene_CNode* _poRoot)
     StageRenderHooks_fnGet().SetShadowData(m_poLightPreset->m_afShadowData[0], m_poLightPreset->m_afShadowData[1],
                                            m_poLightPreset->m_afShadowData[2]);
 }
+
+void CStageData::fnGetProfileSection(std::vector<Scene_CPoint3>& _rvecPoints, float _fBegin, float _fEnd) const
+{
+    // Profile points closer than this to the last one taken add nothing to a section.
+    constexpr float fMinSpacing = 8.0f;
+    float fDistBegin = _fBegin;
+    float fDistEnd = _fEnd;
+    VZ_ASSERT(fDistBegin!=fDistEnd, "null length section");
+    _rvecPoints.clear();
+    if (!VZ_CHECK(m_vecProfileLength.size() >= 2, "incorrect profile"))
+        return;
+    const float fLast = m_vecProfileLength.back();
+    fDistBegin = std::clamp(fDistBegin, 0.0f, fLast);
+    fDistEnd = std::clamp(fDistEnd, 0.0f, fLast);
+    const bool bReversed = fDistBegin > fDistEnd;
+    const float fLow = std::min(fDistBegin, fDistEnd);
+    const float fHigh = std::max(fDistBegin, fDistEnd);
+
+    // The profile point at a distance, between the two points whose distances enclose it.
+    auto fnAt = [this](float _fDistance) {
+        std::size_t i = 1;
+        while (i + 1 < m_vecProfileLength.size() && _fDistance > m_vecProfileLength[i])
+            ++i;
+        const float fSpan = m_vecProfileLength[i] - m_vecProfileLength[i - 1];
+        const float t = fSpan > 0.0f ? (_fDistance - m_vecProfileLength[i - 1]) / fSpan : 0.0f;
+        Scene_CPoint3 oPoint = m_vecProfilePoint[i - 1] + (m_vecProfilePoint[i] - m_vecProfilePoint[i - 1]) * t;
+        oPoint.x = 0.0f;
+        return oPoint;
+    };
+
+    std::vector<Scene_CPoint3> vecResult{fnAt(fLow)};
+    for (std::size_t i = 0; i < m_vecProfileLength.size(); ++i)
+        if (m_vecProfileLength[i] > fLow && m_vecProfileLength[i] < fHigh &&
+            (m_vecProfilePoint[i] - vecResult.back()).Length() > fMinSpacing)
+            vecResult.push_back(m_vecProfilePoint[i]);
+    const Scene_CPoint3 oEnd = fnAt(fHigh);
+    if ((oEnd - vecResult.back()).Length() > fMinSpacing)
+        vecResult.push_back(oEnd);
+    else
+    {
+        vecResult.back().y = oEnd.y;
+        vecResult.back().z = oEnd.z;
+    }
+    VZ_ASSERT(vecResult.size()>=2, "incorrect profile");
+
+    if (bReversed)
+        std::reverse(vecResult.begin(), vecResult.end());
+    const float fFirst = vecResult.front().y;
+    for (Scene_CPoint3& roPoint : vecResult)
+        roPoint.y = std::fabs(roPoint.y - fFirst);
+    _rvecPoints = std::move(vecResult);
+}

@@ -6,14 +6,11 @@
 #include "stage/Landscape.h"
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
+#include "stage/UserProperties.h"
 
 #include <algorithm>
 
 namespace {
-
-// The tags the authoring tools hang on geometry, of no use once the scene is built.
-const char* const g_aszAuthoringTags[] = {"NULL",         "AO_Root", "AO_Blocker", "priority",     "width",        "length",  "deformation",
-                                          "slope_max",    "slope_min", "building", "building_min", "building_max", "instance"};
 
 constexpr char g_szTreePrefix[] = "tree::";
 // Spectator placeholders are kept by runs of this many, out of each four runs.
@@ -89,8 +86,9 @@ void StageScene_fnApplyToNodesB(Scene_CObject* _poSubtree)
 {
     StageScene_fnWalk(_poSubtree, [](Scene_CObject* _poObject) {
         if (_poObject->AsGeometry() != nullptr)
-            for (const char* szTag : g_aszAuthoringTags)
-                _poObject->RemoveExtraData(szTag);
+            // The user properties are of no use once the scene is built.
+            for (const StageBuilder_SUserProperty& roProperty : g_aoUserProperties)
+                _poObject->RemoveExtraData(roProperty.m_szName);
         return true;
     });
 }

@@ -150,7 +150,7 @@ TEST(Ridges, SummitsAreReadFromTheFirstMountainTopOn)
     EXPECT_EQ(poSide0, nullptr);
     ASSERT_NE(poSide1, nullptr);
     EXPECT_EQ(poSide1->fnGetPosition(), Scene_CPoint3(4.0f, 5.0f, 6.0f));
-    EXPECT_EQ(poSide1->fnGetOwner(), poRidge->fnGetPoint(0));
+    EXPECT_EQ(poSide1->fnGetTop(), poRidge->fnGetPoint(0));
     // A summit whose point lacks z: at the origin, without sides.
     EXPECT_EQ(poRidge->fnGetPoint(1)->fnGetPosition(), Scene_CPoint3());
     poRidge->fnGetPoint(1)->fnGetSides(poSide0, poSide1);
@@ -210,8 +210,8 @@ TEST(Ridges, ACopiedSummitOwnsNewSides)
     {
         ASSERT_NE(apoCopy[i], nullptr);
         EXPECT_NE(apoCopy[i], apoSource[i]);
-        EXPECT_EQ(apoCopy[i]->fnGetOwner(), poCopy.get());
-        EXPECT_EQ(apoSource[i]->fnGetOwner(), poTop);
+        EXPECT_EQ(apoCopy[i]->fnGetTop(), poCopy.get());
+        EXPECT_EQ(apoSource[i]->fnGetTop(), poTop);
         EXPECT_EQ(apoCopy[i]->fnGetPosition(), apoSource[i]->fnGetPosition());
     }
 

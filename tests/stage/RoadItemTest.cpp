@@ -74,6 +74,25 @@ TEST(IDManager, DestroyedItemsLeaveTheirRegistry)
     EXPECT_EQ(roRiverPoints.fnGetMap().count(iRiverPointID), 0u);
 }
 
+TEST(IDManager, ADeletedRiverNetworkFreesEveryRiverAndPointId)
+{
+    std::vector<int> vecRivers;
+    std::vector<int> vecPoints;
+    auto poNetwork = std::make_unique<CRiverNetwork>();
+    for (int r = 0; r < 2; ++r)
+    {
+        CRiver* poRiver = poNetwork->fnNewRiver();
+        vecRivers.push_back(poRiver->fnGetID());
+        for (int p = 0; p < 3; ++p)
+            vecPoints.push_back(poRiver->fnFindOrAddPoint(0, true)->fnGetID());
+    }
+    poNetwork.reset();
+    for (const int iID : vecRivers)
+        EXPECT_EQ(CIDManager_fnGetRegistry(CIDManager_eRivers).fnGetMap().count(iID), 0u) << iID;
+    for (const int iID : vecPoints)
+        EXPECT_EQ(CIDManager_fnGetRegistry(CIDManager_eRiverPoints).fnGetMap().count(iID), 0u) << iID;
+}
+
 TEST(IDManager, ANewIdReleasesTheOldOne)
 {
     CWaypoint oWaypoint;
@@ -120,17 +139,23 @@ TEST(Movable, ListenersHearOnceEachInTheOrderTheyCame)
     CRecordingListener oFirst(vecHeard, 1);
     CRecordingListener oSecond(vecHeard, 2);
     CRiver oRiver;
-    oRiver.fnAddPositionListener(&oFirst);
-    oRiver.fnAddPositionListener(&oSecond);
+    oRiver.fnAddListener1(&oFirst);
+    oRiver.fnAddListener1(&oSecond);
     oRiver.fnSetPosition({1.0f, 2.0f, 3.0f});
     ASSERT_EQ(vecHeard.size(), 2u);
     EXPECT_EQ(vecHeard[0], std::make_pair(1, static_cast<IMovable*>(&oRiver)));
     EXPECT_EQ(vecHeard[1], std::make_pair(2, static_cast<IMovable*>(&oRiver)));
+    // A listener added twice hears twice.
+    vecHeard.clear();
+    oRiver.fnAddListener1(&oFirst);
+    EXPECT_EQ(oRiver.fnGetListeners1().size(), 3u);
+    oRiver.fnNotifyListeners1();
+    EXPECT_EQ(vecHeard, (std::vector<std::pair<int, IMovable*>>{{1, &oRiver}, {2, &oRiver}, {1, &oRiver}}));
 
     // Removal and addition listeners hear of the child.
     vecHeard.clear();
-    oRiver.fnAddAdditionListener(&oFirst);
-    oRiver.fnAddRemovalListener(&oSecond);
+    oRiver.fnAddListener3(&oFirst);
+    oRiver.fnAddListener2(&oSecond);
     CRiverItem* poPoint = oRiver.fnFindOrAddPoint(0, true);
     oRiver.fnRemovePoint(poPoint->fnGetID());
     ASSERT_EQ(vecHeard.size(), 2u);

@@ -40,9 +40,9 @@ TEST(StageBuilder, TheOptionsFileFillsBothArrays)
     EXPECT_EQ(StageBuilder_GetOptionsFile(), "./Config/StageBuilder.xml");
     CReports oReports;
     ASSERT_TRUE(StageBuilder_ReadOptions());
-    EXPECT_TRUE(oReports.m_fn_bRaised("bad value \"x\" of attribute city in element generate"));
     EXPECT_EQ(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape), 1);
     EXPECT_EQ(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Border), 2);
+    // A text that is no number reads 0.
     EXPECT_EQ(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_City), 0);
     EXPECT_EQ(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Forests), 2);
     // Saved to a file, a scene carries no spectators; preloading is always off.
@@ -54,15 +54,37 @@ TEST(StageBuilder, TheOptionsFileFillsBothArrays)
     EXPECT_EQ(StageBuilder_GetDebugOption(StageBuilder_eDebug_KeptByTheBuild), 7);
     EXPECT_EQ(StageBuilder_GetForcedWeather(), "fog");
 
-    // A broken file leaves every option 0, the kept one apart.
-    fnWriteTextFile("Config/StageBuilder.xml", "<options><generate landscape=\"1\">");
-    EXPECT_FALSE(StageBuilder_ReadOptions());
-    EXPECT_TRUE(oReports.m_fn_bRaised("Failed to read the stage builder options ./Config/StageBuilder.xml"));
-    for (int i = 0; i < StageBuilder_eNumGenerateOptions; ++i)
-        EXPECT_EQ(StageBuilder_GetGenerateOption(i), 0) << i;
-    for (int i = 0; i < StageBuilder_eNumDebugOptions; ++i)
-        EXPECT_EQ(StageBuilder_GetDebugOption(i), i == StageBuilder_eDebug_KeptByTheBuild ? 7 : 0) << i;
-    EXPECT_EQ(StageBuilder_GetForcedWeather(), "");
+    // Elements in file order: a later one overwrites only what it names. The weather stays
+    // from the earlier reading, and the audience is not clamped here.
+    fnWriteTextFile("Config/StageBuilder.xml",
+                    R"(<options><generate landscape="1" border="1" audience="9"/><other city="1"/>)"
+                    R"(<debug wireframe="1"/><generate border="0" sky=" 2.7"/></options>)");
+    ASSERT_TRUE(StageBuilder_ReadOptions());
+    EXPECT_EQ(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape), 1);
+    EXPECT_EQ(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Border), 0);
+    EXPECT_EQ(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Sky), 2);
+    EXPECT_EQ(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_City), 0);
+    EXPECT_EQ(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience), 9);
+    EXPECT_EQ(StageBuilder_GetDebugOption(StageBuilder_eDebug_SaveAsNif), 0);
+    EXPECT_EQ(StageBuilder_GetDebugOption(StageBuilder_eDebug_Wireframe), 1);
+    EXPECT_EQ(StageBuilder_GetForcedWeather(), "fog");
+
+    // A broken or missing file leaves every option 0, the kept one and no_preload apart, and
+    // says nothing.
+    for (const char* szText : {"<options><generate landscape=\"1\">", ""})
+    {
+        if (*szText != 0)
+            fnWriteTextFile("Config/StageBuilder.xml", szText);
+        else
+            std::filesystem::remove("Config/StageBuilder.xml");
+        EXPECT_FALSE(StageBuilder_ReadOptions());
+        for (int i = 0; i < StageBuilder_eNumGenerateOptions; ++i)
+            EXPECT_EQ(StageBuilder_GetGenerateOption(i), 0) << i;
+        for (int i = 0; i < StageBuilder_eNumDebugOptions; ++i)
+            EXPECT_EQ(StageBuilder_GetDebugOption(i),
+                      i == StageBuilder_eDebug_KeptByTheBuild ? 7 : (i == StageBuilder_eDebug_NoPreload ? 1 : 0)) << i;
+    }
+    EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
 
     // Indices outside the arrays are reported and touch nothing.
     StageBuilder_SetGenerateOption(10, 5);

@@ -51,8 +51,8 @@ TEST(StageChecks, ReadingSnapsEveryTopViewPositionToTheGrid)
 
     // Forest constraints move through their setter, so that their listeners hear of it.
     CCheckCountingListener oListener;
-    spStage->fnGetForestConstraint(0)->fnAddPositionListener(&oListener);
-    spStage->fnGetWaypoint(0)->fnAddPositionListener(&oListener);
+    spStage->fnGetForestConstraint(0)->fnAddListener1(&oListener);
+    spStage->fnGetWaypoint(0)->fnAddListener1(&oListener);
     spStage->fnRoundPositions();
     EXPECT_EQ(oListener.m_iHeard, 1);
 }

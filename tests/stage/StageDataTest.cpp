@@ -227,7 +227,7 @@ TEST(StageData, ListsAreEditedByIndexAndId)
     EXPECT_FALSE(CLandscapeConstraint::s_fn_roGetRegistry().fnIsRegistered(iTerrain));
 
     CCountingListener oListener;
-    oStage.fnAddRemovalListener(&oListener);
+    oStage.fnAddListener2(&oListener);
     auto poForest = std::make_unique<CForestConstraint>();
     CForestConstraint* poForestItem = poForest.get();
     oStage.fnAddForestConstraint(std::move(poForest));

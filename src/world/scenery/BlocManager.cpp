@@ -11,6 +11,7 @@
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
+#include "stage/UserProperties.h"
 #include "world/scenery/BlocPasses.h"
 #include "world/scenery/StageBuilderUtils.h"
 
