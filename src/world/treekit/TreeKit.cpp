@@ -510,6 +510,18 @@ bool TreeKit_CTree::Compute(const float* /*_pfTransform*/, std::uint32_t _uiSeed
         fnWiden(roPoint, 0.0f);
     for (const TreeKit_SLeafCard& roCard : vecCards)
         fnWiden(roCard.m_oCenter, roModel.m_fLeafSize * 0.82f);
+    // The skeleton was scaled by its centre lines: the surfaces and cards reach a little
+    // further, so everything is scaled once more to the exact height.
+    const float fFix = fHeight / std::max(0.01f, rafBox[5] - rafBox[2]);
+    for (TreeKit_SVertices* poVertices : {&roVertices, &roFronds})
+        for (Basic_CVector& roPoint : poVertices->m_vecPositions)
+            roPoint = roPoint * fFix;
+    for (std::vector<TreeKit_SLeafCard>& rvecLevel : roModel.m_vecLeafLevels)
+        for (TreeKit_SLeafCard& roCard : rvecLevel)
+            roCard.m_oCenter = roCard.m_oCenter * fFix;
+    roModel.m_fLeafSize *= fFix;
+    for (float& rfBound : rafBox)
+        rfBound *= fFix;
 
     m_spModel = spModel;
     m_vecBentBranches.clear();
@@ -628,6 +640,9 @@ TreeKit_SBillboardGeometry TreeKit_CTree::GetBillboardGeometry() const
     // a quarter turn on), blended with the following one.
     const Basic_CVector oLook = GetCameraDirection();
     float fView = (std::atan2(oLook.y, oLook.x) + 0.5f * s_fPi) / (0.5f * s_fPi);
+    // A heading along a view is that view, whatever the last bit of the angle.
+    if (std::fabs(fView - std::round(fView)) < 1e-4f)
+        fView = std::round(fView);
     fView = std::fmod(fView, static_cast<float>(s_iBillboardViews));
     if (fView < 0.0f)
         fView += static_cast<float>(s_iBillboardViews);

@@ -3,6 +3,7 @@
 
 #include "core/xml/XmlDocument.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -113,6 +114,16 @@ private:
     bool m_bFailed = false;
 };
 
+// The shortest text that reads back as the same float.
+std::string fnFloat(float _fValue)
+{
+    char acText[32];
+    const std::to_chars_result oResult = std::to_chars(acText, acText + sizeof(acText), _fValue);
+    return std::string(acText, oResult.ptr);
+}
+
+void fnSetFloat(TiXmlElement& _roElement, const char* _szName, float _fValue) { _roElement.SetAttribute(_szName, fnFloat(_fValue).c_str()); }
+
 std::string fnColor(const TreeKit_SColor& _roColor)
 {
     return std::to_string(_roColor.r) + " " + std::to_string(_roColor.g) + " " + std::to_string(_roColor.b);
@@ -120,11 +131,10 @@ std::string fnColor(const TreeKit_SColor& _roColor)
 
 std::string fnMaterial(const std::vector<float>& _rvecMaterial)
 {
-    std::ostringstream oStream;
-    oStream.imbue(std::locale::classic());
+    std::string strText;
     for (std::size_t i = 0; i < _rvecMaterial.size(); ++i)
-        oStream << (i == 0 ? "" : " ") << _rvecMaterial[i];
-    return oStream.str();
+        strText += (i == 0 ? "" : " ") + fnFloat(_rvecMaterial[i]);
+    return strText;
 }
 
 // Branches of each generation, the trunk first.
@@ -292,24 +302,24 @@ std::string TreeKit_fnPrintSpecies(const TreeKit_SSpecies& _roSpecies)
     TiXmlDocument oDocument;
     TiXmlElement oRoot = oDocument.InsertNewChildElement("TreeSpecies");
     oRoot.SetAttribute("Name", _roSpecies.m_strName.c_str());
-    oRoot.SetDoubleAttribute("Height", _roSpecies.m_fHeight);
-    oRoot.SetDoubleAttribute("HeightVariance", _roSpecies.m_fHeightVariance);
+    fnSetFloat(oRoot, "Height", _roSpecies.m_fHeight);
+    fnSetFloat(oRoot, "HeightVariance", _roSpecies.m_fHeightVariance);
     TiXmlElement oTrunk = oRoot.InsertNewChildElement("Trunk");
-    oTrunk.SetDoubleAttribute("Length", _roSpecies.m_fTrunkLength);
-    oTrunk.SetDoubleAttribute("Radius", _roSpecies.m_fTrunkRadius);
+    fnSetFloat(oTrunk, "Length", _roSpecies.m_fTrunkLength);
+    fnSetFloat(oTrunk, "Radius", _roSpecies.m_fTrunkRadius);
     oTrunk.SetAttribute("Sides", _roSpecies.m_iTrunkSides);
     oTrunk.SetAttribute("Segments", _roSpecies.m_iTrunkSegments);
-    oTrunk.SetDoubleAttribute("Lean", _roSpecies.m_fTrunkLean);
+    fnSetFloat(oTrunk, "Lean", _roSpecies.m_fTrunkLean);
     TiXmlElement oBranches = oRoot.InsertNewChildElement("Branches");
     for (const TreeKit_SBranchLevel& roLevel : _roSpecies.m_vecBranchLevels)
     {
         TiXmlElement oLevel = oBranches.InsertNewChildElement("Level");
         oLevel.SetAttribute("Count", roLevel.m_iCount);
-        oLevel.SetDoubleAttribute("Length", roLevel.m_fLength);
-        oLevel.SetDoubleAttribute("Angle", roLevel.m_fAngle);
-        oLevel.SetDoubleAttribute("Start", roLevel.m_fStart);
-        oLevel.SetDoubleAttribute("Radius", roLevel.m_fRadius);
-        oLevel.SetDoubleAttribute("Bend", roLevel.m_fBend);
+        fnSetFloat(oLevel, "Length", roLevel.m_fLength);
+        fnSetFloat(oLevel, "Angle", roLevel.m_fAngle);
+        fnSetFloat(oLevel, "Start", roLevel.m_fStart);
+        fnSetFloat(oLevel, "Radius", roLevel.m_fRadius);
+        fnSetFloat(oLevel, "Bend", roLevel.m_fBend);
         oLevel.SetAttribute("Sides", roLevel.m_iSides);
         oLevel.SetAttribute("Segments", roLevel.m_iSegments);
     }
@@ -317,21 +327,21 @@ std::string TreeKit_fnPrintSpecies(const TreeKit_SSpecies& _roSpecies)
     for (const SCrownName& roCrown : s_aoCrowns)
         if (roCrown.m_eCrown == _roSpecies.m_eCrown)
             oCrown.SetAttribute("Shape", roCrown.m_szName);
-    oCrown.SetDoubleAttribute("Width", _roSpecies.m_fCrownWidth);
+    fnSetFloat(oCrown, "Width", _roSpecies.m_fCrownWidth);
     TiXmlElement oLeaves = oRoot.InsertNewChildElement("Leaves");
     oLeaves.SetAttribute("PerBranch", _roSpecies.m_iLeavesPerBranch);
-    oLeaves.SetDoubleAttribute("Size", _roSpecies.m_fLeafSize);
-    oLeaves.SetDoubleAttribute("Spread", _roSpecies.m_fLeafSpread);
+    fnSetFloat(oLeaves, "Size", _roSpecies.m_fLeafSize);
+    fnSetFloat(oLeaves, "Spread", _roSpecies.m_fLeafSpread);
     TiXmlElement oFronds = oRoot.InsertNewChildElement("Fronds");
     oFronds.SetAttribute("PerBranch", _roSpecies.m_iFrondsPerBranch);
-    oFronds.SetDoubleAttribute("Width", _roSpecies.m_fFrondWidth);
+    fnSetFloat(oFronds, "Width", _roSpecies.m_fFrondWidth);
     TiXmlElement oColors = oRoot.InsertNewChildElement("Colors");
     oColors.SetAttribute("Bark", fnColor(_roSpecies.m_oBarkColor).c_str());
     oColors.SetAttribute("Leaf", fnColor(_roSpecies.m_oLeafColor).c_str());
     oColors.SetAttribute("Frond", fnColor(_roSpecies.m_oFrondColor).c_str());
     TiXmlElement oLod = oRoot.InsertNewChildElement("Lod");
-    oLod.SetDoubleAttribute("Near", _roSpecies.m_fLodNear);
-    oLod.SetDoubleAttribute("Far", _roSpecies.m_fLodFar);
+    fnSetFloat(oLod, "Near", _roSpecies.m_fLodNear);
+    fnSetFloat(oLod, "Far", _roSpecies.m_fLodFar);
     oLod.SetAttribute("Branches", _roSpecies.m_iBranchLods);
     oLod.SetAttribute("Leaves", _roSpecies.m_iLeafLods);
     oLod.SetAttribute("Fronds", _roSpecies.m_iFrondLods);
