@@ -319,7 +319,7 @@ void TreeWrapper::fn_vWriteLeafPositions(int _iLevel)
     for (std::size_t uiCard = 0; uiCard < oLeaves.m_poCards->size(); ++uiCard)
         for (int k = 0; k < 4; ++k)
             roData.m_vecPositions[uiCard * 4 + static_cast<std::size_t>(k)] =
-                fnPoint(m_poKit->GetLeafCorner((*oLeaves.m_poCards)[uiCard], k, oLeaves.m_fSizeAdjustment));
+                fnPoint(m_bShaderLeaves ? (*oLeaves.m_poCards)[uiCard].m_oCenter : m_poKit->GetLeafCorner((*oLeaves.m_poCards)[uiCard], k, oLeaves.m_fSizeAdjustment));
 }
 
 void TreeWrapper::fn_vBuildBillboardGeometry(const Scene_CColor& _roColor)
