@@ -221,9 +221,12 @@ bool Vzscn_fnReadTreeDescription(const std::string& _strPath, TreeKit_SSpecies* 
         else
             return fnFail("unknown statement \"" + strWord + "\"");
     }
-    iLine = 0;
+    auto fnFailFile = [&](const std::string& _strWhy) {
+        *_pstrError = _strPath + ": " + _strWhy;
+        return false;
+    };
     if (oSpecies.m_strName.empty())
-        return fnFail("no species name");
+        return fnFailFile("no species name");
     if (!mapSeen["frond"])
         oSpecies.m_oFrondColor = oSpecies.m_oLeafColor;
     oSpecies.m_vecBranchMaterial = fnMaterialOf(oSpecies.m_oBarkColor);
@@ -232,7 +235,7 @@ bool Vzscn_fnReadTreeDescription(const std::string& _strPath, TreeKit_SSpecies* 
     // The kit's own reader checks every range.
     std::string strError;
     if (!TreeKit_fnParseSpecies(TreeKit_fnPrintSpecies(oSpecies), _poSpecies, &strError))
-        return fnFail(strError);
+        return fnFailFile(strError);
     return true;
 }
 

@@ -102,7 +102,9 @@ public:
         if (m_bFailed)
             return;
         m_bFailed = true;
-        *m_pstrError = std::string("<") + m_szTag + ">" + (m_oElement ? " line " + std::to_string(m_oElement.LineNum()) : std::string()) + ": " + _strWhy;
+        // The first fault found is the one told.
+        if (m_pstrError->empty())
+            *m_pstrError = std::string("<") + m_szTag + ">" + (m_oElement ? " line " + std::to_string(m_oElement.LineNum()) : std::string()) + ": " + _strWhy;
     }
 
     bool m_fn_bFailed() const { return m_bFailed; }
@@ -180,6 +182,7 @@ int TreeKit_fnCountLeafVertices(const TreeKit_SSpecies& _roSpecies)
 
 bool TreeKit_fnParseSpecies(const std::string& _strText, TreeKit_SSpecies* _poSpecies, std::string* _pstrError)
 {
+    _pstrError->clear();
     TiXmlDocument oDocument;
     if (!oDocument.Parse(_strText.c_str()))
     {
