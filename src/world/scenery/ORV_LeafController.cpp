@@ -1,15 +1,14 @@
 // The leaf controller of the tree wrapper's leaf geometry.
 #include "world/scenery/ORV_LeafController.h"
 
-#include "world/scenery/TreeWrapper.h"
-#include "world/treekit/TreeKit.h"
+#include "world/scenery/TreeKitHolder.h"
 
 #include "core/basic/Assert.h"
 #include "scene/Geometry.h"
 
 #include <algorithm>
 
-ORV_LeafController::ORV_LeafController(TreeWrapper* _poTree) : m_poTree(_poTree) {}
+ORV_LeafController::ORV_LeafController(TreeKitHolder* _poTree) : m_poTree(_poTree) {}
 
 ORV_LeafController::~ORV_LeafController() = default;
 

@@ -6,7 +6,7 @@
 #include "scene/TimeController.h"
 #include "scene/ValueExtraData.h"
 
-class TreeWrapper;
+class TreeKitHolder;
 
 class ORV_LeafController : public Scene_CTimeController
 {
@@ -14,8 +14,8 @@ public:
     static constexpr const char* s_szLeafTable = "u_vLeafTable";
     static constexpr std::size_t s_uiLeafTableFloats = 128;
 
-    // On a tree (not owned) whose kit supplies the table.
-    explicit ORV_LeafController(TreeWrapper* _poTree);
+    // On a tree wrapper (not owned) whose kit supplies the table.
+    explicit ORV_LeafController(TreeKitHolder* _poTree);
     ~ORV_LeafController() override;
 
     // A controller on the same tree; once the clone's geometry aims it, it holds a table of its own.
@@ -30,14 +30,14 @@ public:
     // Only geometry.
     bool TargetIsRequiredType(const Scene_CObject* _poTarget) const override;
 
-    TreeWrapper* GetTree() const { return m_poTree; }
+    TreeKitHolder* GetTree() const { return m_poTree; }
     // The tree goes: the controller copies nothing more.
     void ForgetTree() { m_poTree = nullptr; }
     Scene_CFloatsExtraData* GetLeafTable() const { return m_spLeafTable.get(); }
 
 private:
     Scene_TPointer<Scene_CFloatsExtraData> m_spLeafTable;
-    TreeWrapper* m_poTree;
+    TreeKitHolder* m_poTree;
     // In a clone, the table of the controller it was cloned from: the clone's geometry first
     // shares its source's extra data, and the clone swaps it for a copy of its own.
     const Scene_CFloatsExtraData* m_poSourceTable = nullptr;

@@ -12,16 +12,14 @@
 #include "scene/Point3.h"
 #include "scene/TriShape.h"
 #include "scene/TriStrips.h"
+#include "world/scenery/TreeKitHolder.h"
 
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-class TreeKit_CTree;
-struct TreeKit_STextures;
-
-class TreeWrapper
+class TreeWrapper : public TreeKitHolder
 {
 public:
     // The programs of the shader library the tree geometry is drawn with.
@@ -71,7 +69,6 @@ public:
     bool m_bShowFronds = true;
     bool m_bShowBillboards = true;
 
-    TreeKit_CTree* GetKit() const { return m_poKit.get(); }
     bool IsInstance() const { return m_bInstance; }
     bool IsLeafShaderOn() const { return m_bLeafShaderOn; }
     bool IsTreeShaderOn() const { return m_bTreeShaderOn; }
@@ -128,7 +125,6 @@ private:
     void fn_vUpdateStripLod(bool _bFronds, ChangedData* _pvecChanged);
     static void fn_vChanged(Scene_CGeometryData* _poData, std::uint32_t _uiArrays, ChangedData* _pvecChanged);
 
-    std::unique_ptr<TreeKit_CTree> m_poKit;
     bool m_bInstance;
     std::array<float, 6> m_afBoundingBox{};
 
