@@ -168,6 +168,13 @@ TEST(TreeDisplay, ABeechDrawnAsItsModelAndAsItsBillboardsCoversTheSamePixelsInIt
                     }
             EXPECT_GT(iLeaves, iCrown * 3 / 4) << szWhich << ": " << iLeaves << " of " << iCrown;
         }
+
+        // A composite map that is not there leaves the leaves' property without image: the cards
+        // are drawn untextured, nothing fails.
+        oTree.GetLeafNode()->AttachProperty(fnTexture(strFolder + "NoSuchCompositeMap.dds"));
+        SFrame oUntextured;
+        fnDraw(1.0f, "BeechWithoutLeafPicture.tga", oUntextured);
+        EXPECT_GT(oUntextured.m_iCovered, oModel.m_iCovered / 2);
         TQ_ShaderLib_Release();
         TreeKit_CTree::ResetShared();
     }
