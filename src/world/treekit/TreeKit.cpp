@@ -739,17 +739,13 @@ void TreeKit_CTree::ComputeWindEffects(bool _bBranches, bool _bLeaves, bool _bFr
 {
     if (!m_spModel)
         return;
-    const float fReach = m_fWindStrength * m_spModel->m_fHeight * 0.03f;
-    auto fnBend = [this, fReach](const TreeKit_SVertices& _roVertices, std::vector<Basic_CVector>& _rvecBent) {
+    std::vector<Basic_CVector> vecOffsets;
+    for (int i = 0; i < m_iMatrixCount; ++i)
+        vecOffsets.push_back(fn_oWindOffset(i));
+    auto fnBend = [&vecOffsets](const TreeKit_SVertices& _roVertices, std::vector<Basic_CVector>& _rvecBent) {
         _rvecBent.resize(_roVertices.m_vecPositions.size());
         for (std::size_t i = 0; i < _rvecBent.size(); ++i)
-        {
-            const float fIndex = static_cast<float>(_roVertices.m_vecWindIndices[i]);
-            const float fWeight = _roVertices.m_vecWindWeights[i] * fReach;
-            const Basic_CVector oSway(std::sin(m_fWindTime * (0.9f + 0.23f * fIndex) + 1.7f * fIndex),
-                                      0.5f * std::cos(m_fWindTime * (1.3f + 0.17f * fIndex) + 0.9f * fIndex), 0.0f);
-            _rvecBent[i] = _roVertices.m_vecPositions[i] + oSway * fWeight;
-        }
+            _rvecBent[i] = _roVertices.m_vecPositions[i] + vecOffsets[_roVertices.m_vecWindIndices[i] % vecOffsets.size()] * _roVertices.m_vecWindWeights[i];
     };
     if (_bBranches)
         fnBend(m_spModel->m_oBranches, m_vecBentBranches);
@@ -757,6 +753,29 @@ void TreeKit_CTree::ComputeWindEffects(bool _bBranches, bool _bLeaves, bool _bFr
         fnBend(m_spModel->m_oFronds, m_vecBentFronds);
     if (_bLeaves)
         fn_vUpdateLeafTable();
+}
+
+Basic_CVector TreeKit_CTree::fn_oWindOffset(int _iMatrix) const
+{
+    if (!m_spModel)
+        return Basic_CVector();
+    // Each matrix sways at a pace and phase of its own, as far as the strength lets it.
+    const float fReach = m_fWindStrength * m_spModel->m_fHeight * 0.03f;
+    const float fIndex = static_cast<float>(_iMatrix);
+    return Basic_CVector(std::sin(m_fWindTime * (0.9f + 0.23f * fIndex) + 1.7f * fIndex),
+                         0.5f * std::cos(m_fWindTime * (1.3f + 0.17f * fIndex) + 0.9f * fIndex), 0.0f) *
+           fReach;
+}
+
+std::vector<float> TreeKit_CTree::GetLocalWindOffsets() const
+{
+    std::vector<float> vecOffsets;
+    for (int i = 0; i < m_iMatrixCount; ++i)
+    {
+        const Basic_CVector oOffset = fn_oWindOffset(i);
+        vecOffsets.insert(vecOffsets.end(), {oOffset.x, oOffset.y, oOffset.z, 0.0f});
+    }
+    return vecOffsets;
 }
 
 void TreeKit_CTree::fn_vUpdateLeafTable()

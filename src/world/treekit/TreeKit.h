@@ -210,6 +210,9 @@ public:
     TreeKit_SLeafLod GetLeafLod() const;
     // The wind's clock, in seconds.
     void SetWindTime(float _fTime);
+    // Per local wind matrix (x, y, z, 0): the offset a fully free vertex moves by now; what the
+    // programs read as their wind ("g_avTreeWind") and what the processor's wind bends by.
+    std::vector<float> GetLocalWindOffsets() const;
     // Bends, on the processor, the branches and fronds (their positions as queried) and turns
     // the leaf table.
     void ComputeWindEffects(bool _bBranches, bool _bLeaves, bool _bFronds);
@@ -219,6 +222,7 @@ private:
     int fn_iDiscreteLevel(int _iLevels) const;
     int fn_iModelFade() const;
     void fn_vUpdateLeafTable();
+    Basic_CVector fn_oWindOffset(int _iMatrix) const;
 
     std::shared_ptr<TreeKit_SSpecies> m_spSpecies;
     std::shared_ptr<const SModel> m_spModel;

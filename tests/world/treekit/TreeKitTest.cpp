@@ -245,8 +245,16 @@ TEST_F(TreeKit, InstancesShareTheGeometryAndBendInTheWindAlone)
     poInstance->ComputeWindEffects(true, true, true);
     EXPECT_NE(*poInstance->GetBranchGeometry(0).m_poPositions, vecRest);
     EXPECT_EQ(*poMaster->GetBranchGeometry(0).m_poPositions, vecRest);
-    // The foot of the trunk never moves.
+    // The foot of the trunk never moves; every vertex moves by its matrix's offset x its weight,
+    // the offsets the programs read.
     EXPECT_EQ((*poInstance->GetBranchGeometry(0).m_poPositions)[0], vecRest[0]);
+    const std::vector<float> vecOffsets = poInstance->GetLocalWindOffsets();
+    ASSERT_EQ(vecOffsets.size(), 16u);
+    const TreeKit_SVertices& roVertices = *poInstance->GetBranchGeometry(0).m_poVertices;
+    const std::size_t uiLast = vecRest.size() - 1;
+    const std::size_t uiMatrix = roVertices.m_vecWindIndices[uiLast];
+    EXPECT_NEAR((*poInstance->GetBranchGeometry(0).m_poPositions)[uiLast].x, vecRest[uiLast].x + vecOffsets[uiMatrix * 4] * roVertices.m_vecWindWeights[uiLast], 1e-5f);
+    EXPECT_GT(roVertices.m_vecWindWeights[uiLast], 0.0f);
 
     // A tree whose geometry was let go, or never computed, refuses instances with a reason.
     poMaster->DeleteBranchGeometry();

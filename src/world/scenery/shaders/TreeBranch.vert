@@ -7,7 +7,8 @@
 // - aTexCoord1: x the wind matrix's index x 4, y the wind weight (0 rooted, 1 free); absent (0)
 //   on geometry the wind does not bend here.
 // Constants:
-// - g_avTreeWind: per wind matrix, the offset a free vertex moves by (zero while no one sets it);
+// - g_avTreeWind: per wind matrix, the offset a free vertex moves by (the tree kit's local wind
+//   offsets; zero while no one sets them);
 // - uLighting (x 1 when lit, w the number of lights), uAmbientLight, uLightPlace, uLightColor,
 //   uHasNormals and uHasColors, as FixedFunction reads them.
 in vec3 aPosition;
