@@ -3,6 +3,7 @@
 // byte for byte again.
 #include "GroundTextures.h"
 #include "SceneryDescription.h"
+#include "TreeContent.h"
 
 #include "picture/DdsPicture.h"
 #include "picture/DxtCodec.h"
@@ -101,6 +102,38 @@ TEST(SceneryTool, FaultyLinesAreNamedWithTheirFileAndLine)
         Vzscn_SDescription oDescription;
         std::string strError;
         EXPECT_FALSE(Vzscn_fnParseDescription(szText, "t.bloc", &oDescription, &strError)) << szText;
+        EXPECT_EQ(strError, szError);
+    }
+}
+
+TEST(SceneryTool, TreeDescriptionsGiveTheirSpeciesAndFaultsAreNamedWithTheirLine)
+{
+    const std::string strGood = "# a test tree\nspecies Test\nheight 10 2\ntrunk 0.5 0.3 6 4 2\n"
+                                "branches 6 1 50 0.4 0.5 0.1 5 3\nbranches 3 0.5 40 0.2 0.5 0 3 2\n"
+                                "crown Cone 0.4\nleaves 4 1.5 0.5\nfronds 0 0\nbark 100 90 80\nleaf 60 110 40\nlod 20 100 3 2 2\n";
+    std::ofstream("good.tree") << strGood;
+    TreeKit_SSpecies oSpecies;
+    std::string strError;
+    ASSERT_TRUE(Vzscn_fnReadTreeDescription("good.tree", &oSpecies, &strError)) << strError;
+    EXPECT_EQ(oSpecies.m_strName, "Test");
+    EXPECT_EQ(oSpecies.m_vecBranchLevels.size(), 2u);
+    EXPECT_EQ(oSpecies.m_eCrown, TreeKit_ECrown::eCone);
+    EXPECT_EQ(oSpecies.m_oFrondColor, oSpecies.m_oLeafColor);
+    EXPECT_EQ(oSpecies.m_vecBranchMaterial.size(), 17u);
+    EXPECT_EQ(oSpecies.m_iLeafLods, 2);
+
+    const std::pair<std::string, const char*> aoCases[] = {
+        {strGood + "height 12 1\n", "bad.tree:13: \"height\" given twice"},
+        {strGood + "roots 3\n", "bad.tree:13: unknown statement \"roots\""},
+        {"species A\ntrunk 0.5 0.3 6\n", "bad.tree:2: trunk <length> <radius> <sides> <segments> <lean>"},
+        {"species A\ncrown Egg 1\n", "bad.tree:2: unknown crown shape Egg"},
+        {"height 10 2\n", "bad.tree: no species name"},
+        {"species A\nheight -10 2\n", "bad.tree: <TreeSpecies> line 1: Height out of range"},
+    };
+    for (const auto& [rstrText, szError] : aoCases)
+    {
+        std::ofstream("bad.tree", std::ios::trunc) << rstrText;
+        EXPECT_FALSE(Vzscn_fnReadTreeDescription("bad.tree", &oSpecies, &strError)) << szError;
         EXPECT_EQ(strError, szError);
     }
 }

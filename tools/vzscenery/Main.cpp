@@ -2,6 +2,9 @@
 #include "ArtPainter.h"
 #include "GroundTextures.h"
 #include "SceneryDescription.h"
+#include "TreeContent.h"
+
+#include "world/treekit/TreeKit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -115,6 +118,10 @@ int main(int _iArgc, char** _ppArgv)
             vecCopies.emplace_back(std::filesystem::relative(roEntry.path(), oFiles), std::move(vecBytes));
         }
     std::sort(vecCopies.begin(), vecCopies.end());
+    std::vector<TreeKit_SSpecies> vecSpecies;
+    for (const std::string& rstrFile : fnFilesOf(rstrSource + "/trees", ".tree"))
+        if (!Vzscn_fnReadTreeDescription(rstrFile, &vecSpecies.emplace_back(), &strError))
+            return fnFail(strError);
 
     Vzart_CFaces oFaces(strFaces);
     for (std::size_t uiArt = 0; uiArt < vecArt.size(); ++uiArt)
@@ -159,5 +166,23 @@ int main(int _iArgc, char** _ppArgv)
             if (!Vzscn_fnSaveScene(spRoot.get(), (std::filesystem::path(rstrRun) / roLibrary.m_strFile).string(), &strError))
                 return fnFail(strError);
         }
+    for (const TreeKit_SSpecies& roSpecies : vecSpecies)
+    {
+        // "Blocs/Trees/<name>/": the species file, its bark, its composite map and the billboard
+        // painted from the tree the first seed grows.
+        const std::filesystem::path oFolder = std::filesystem::path(rstrRun) / "Blocs/Trees" / roSpecies.m_strName;
+        const std::string strText = TreeKit_fnPrintSpecies(roSpecies);
+        TreeKit_CTree oTree;
+        oTree.SetNumLeafRockingGroups(3);
+        if (!oTree.LoadTreeFromText(strText) || !oTree.Compute(nullptr, VZSCN_BILLBOARD_SEED, true))
+            return fnFail(roSpecies.m_strName + ": " + TreeKit_CTree::GetCurrentError());
+        const Vzscn_STreePicture oComposite = Vzscn_fnPaintComposite(roSpecies);
+        const TreeKit_STextures oNames = oTree.GetTextures();
+        if (!fnWriteBytes(oFolder / (roSpecies.m_strName + ".spt"), std::vector<std::uint8_t>(strText.begin(), strText.end()), &strError) ||
+            !fnWriteBytes(oFolder / oNames.m_strBranch, Vzscn_fnEncodeTreePicture(Vzscn_fnPaintBark(roSpecies)), &strError) ||
+            !fnWriteBytes(oFolder / oNames.m_strComposite, Vzscn_fnEncodeTreePicture(oComposite), &strError) ||
+            !fnWriteBytes(oFolder / oNames.m_strBillboard, Vzscn_fnEncodeTreePicture(Vzscn_fnPaintBillboard(oTree, oComposite)), &strError))
+            return fnFail(strError);
+    }
     return 0;
 }
