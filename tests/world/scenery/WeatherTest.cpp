@@ -255,3 +255,37 @@ TEST(RainTest, TheRingStaysInFrontOfTheCameraAndChangesOnlyWithItsProjection)
     EXPECT_NE(spRain->GetRing(), aoRing);
     spRain->Release();
 }
+
+TEST(WeatherContent, EachWeatherHasItsPresetAndEverySkyAndDomeLightLoads)
+{
+    SceneryReports oReports;
+    const std::string strGame = std::string(VZV_GAME_DIR) + "/";
+    StageBuilder_SetDataPath(strGame);
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Sky, 1);
+    CStageData oStage;
+    Scene_TPointer<Scene_CNode> spSkyNode = new Scene_CNode();
+    oStage.fnSetSkyNode(spSkyNode.get());
+    Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
+    ASSERT_TRUE(oStage.fnGetLightSet().ReadXml());
+    for (const char* szWeather : {"verygood", "good", "bad", "verybad", "snow", "fog"})
+    {
+        LightSettings* poPreset = oStage.fnGetLightSet().Find(szWeather);
+        ASSERT_NE(poPreset, nullptr) << szWeather;
+        ASSERT_NE(poPreset->GetDomeLight(), nullptr) << szWeather;
+        EXPECT_NE(poPreset->GetMainLight(), nullptr) << szWeather;
+        EXPECT_NE(poPreset->GetDomeLightFile(), "DL_Average.nif");
+        const std::string& rstrSky = poPreset->GetSkyFile();
+        EXPECT_TRUE(std::filesystem::exists(strGame + "Blocs/Sky/" + rstrSky.substr(0, rstrSky.size() - 4) + "_R.dds")) << rstrSky;
+        oStage.fnSetWeather(szWeather);
+        oStage.fnAttachDomeLight(nullptr);
+        oStage.LoadSky(nullptr, spCamera.get());
+        ASSERT_EQ(spSkyNode->GetChildCount(), 1) << szWeather;
+        auto* poCiel = dynamic_cast<Scene_CTriShape*>(spSkyNode->GetAt(0)->GetObjectByName("ciel"));
+        ASSERT_NE(poCiel, nullptr) << szWeather;
+        EXPECT_EQ(poCiel->GetTriData()->m_vecColors.size(), poCiel->GetTriData()->m_vecPositions.size());
+    }
+    for (const char* szTexture : {"TQ_Textures/FX/Goutte.dds", "StageEditor/MountainCloud.dds"})
+        EXPECT_TRUE(std::filesystem::exists(strGame + szTexture)) << szTexture;
+    EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Sky, 0);
+}
