@@ -85,6 +85,7 @@ public:
     bool fnIsSceneBuilt() const { return m_bSceneBuilt; }
     void fnSetSceneBuilt(bool _bBuilt) { m_bSceneBuilt = _bBuilt; }
     bool fnIsCircuit() const { return m_bCircuit; }
+    void fnSetCircuit(bool _bCircuit) { m_bCircuit = _bCircuit; }
     int fnGetNumLaps() const { return m_iNumLaps; }
     bool fnIsIndividualTimeTrial() const { return m_bIndividualTimeTrial; }
     int fnGetForestDensity() const { return m_iForestDensity; }
