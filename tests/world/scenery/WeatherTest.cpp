@@ -2,10 +2,14 @@
 // dome-light constants handed to the renderer, the rain streaks around the camera.
 #include "SceneryTestSupport.h"
 
+#include "platform/gl/null/GpuRecorder.h"
+#include "render/GFContext.h"
+#include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/VertexColorProperty.h"
 #include "scene/ZBufferProperty.h"
 #include "stage/StageData.h"
+#include "support/DomeLightScene.h"
 #include "world/scenery/RainController.h"
 #include "world/scenery/SkyBoxController.h"
 
@@ -288,4 +292,40 @@ TEST(WeatherContent, EachWeatherHasItsPresetAndEverySkyAndDomeLightLoads)
         EXPECT_TRUE(std::filesystem::exists(strGame + szTexture)) << szTexture;
     EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
     StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Sky, 0);
+}
+
+TEST(WeatherShading, TheDomeLightAndTheGlareGoToTheShaders)
+{
+    fnUseWorkingFolderAsData();
+    ASSERT_TRUE(fnWriteDomeLight("dome.nif", {{"MainLight", {1.0f, 0.5f, 0.25f}, {0, 0, -1}, 2.0f}, {"Sky", {0.2f, 0.4f, 0.8f}, {1, 0, 0}}}));
+    fnWriteDataFile("GamePlay/StageBuilder/lights.xml", "<l><light weather='good'><domelight file='dome.nif'/>"
+                                                        "<glow BrightLimit='0.75' GlareAmount='0.5'/></light></l>");
+    Plat_CGpuRecorder oDevice(64, 64);
+    Render_CRenderer oRenderer(oDevice);
+    const auto fnGlobal = [&](const char* _szName) {
+        const std::vector<float>* pvecValues = oRenderer.GetShaderLibrary().GetGlobalShaderConstant(_szName);
+        return pvecValues != nullptr ? *pvecValues : std::vector<float>{};
+    };
+    CStageData oStage;
+    ASSERT_TRUE(oStage.fnGetLightSet().ReadXml());
+    oStage.ApplyGlare();
+    EXPECT_TRUE(fnGlobal("u_vGlareParams").empty());
+    oStage.fnSetWeather("good");
+    oStage.fnAttachDomeLight(nullptr);
+    oStage.ApplyGlare();
+    EXPECT_EQ(fnGlobal("u_vGlareParams"), (std::vector<float>{0.75f, 0.75f, 0.75f, 0.5f}));
+
+    // Only while dome lights are drawn.
+    const DomeLight& roDome = *oStage.fnGetDomeLight();
+    const bool bSupport = GFContext::GetInstance().m_bDomeLightSupport;
+    GFContext::GetInstance().m_bDomeLightSupport = false;
+    roDome.SetShaderConstants();
+    EXPECT_TRUE(fnGlobal("cAr").empty());
+    GFContext::GetInstance().m_bDomeLightSupport = true;
+    roDome.SetShaderConstants();
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(fnGlobal(DomeLight::s_aszConstantNames[i]), std::vector<float>(roDome.m_aafConstants[i], roDome.m_aafConstants[i] + 4));
+    EXPECT_EQ(fnGlobal("g_vMainLightDirection"), (std::vector<float>{0.0f, 0.0f, -1.0f}));
+    EXPECT_EQ(fnGlobal("g_vMainLightDiffuse"), (std::vector<float>{2.0f, 1.0f, 0.5f}));
+    GFContext::GetInstance().m_bDomeLightSupport = bSupport;
 }
