@@ -6,9 +6,9 @@
 #include "core/tools/Random.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
-#include "scene/VertexColorProperty.h"
 #include "support/GlTestWindow.h"
 #include "support/PixelNear.h"
+#include "support/SceneFrame.h"
 #include "world/scenery/ShaderLib.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +16,6 @@
 namespace {
 
 constexpr int s_iCloudSide = 128;
-
-// A dark road 300 wide along y from 0 to 10000, coloured by its vertices alone.
-Scene_TPointer<Scene_CNode> fnRoad()
-{
-    Scene_TPointer<Scene_CTriShapeData> spData(new Scene_CTriShapeData());
-    const Scene_CColor oColour{0.1f, 0.1f, 0.1f, 1.0f};
-    spData->SetVertices({{-150.0f, 0.0f, 0.0f}, {150.0f, 0.0f, 0.0f}, {-150.0f, 10000.0f, 0.0f}, {150.0f, 10000.0f, 0.0f}}, {},
-                        {oColour, oColour, oColour, oColour});
-    spData->SetTriangles({{0, 1, 2}, {2, 1, 3}});
-    Scene_TPointer<Scene_CNode> spRoad(new Scene_CNode());
-    spRoad->SetName("Road");
-    spRoad->AttachChild(new Scene_CTriShape(spData.get()));
-    Scene_TPointer<Scene_CVertexColorProperty> spColours(new Scene_CVertexColorProperty());
-    spColours->m_eSource = Scene_CVertexColorProperty::eSourceEmissive;
-    spColours->m_eLighting = Scene_CVertexColorProperty::eLightingEmissive;
-    spRoad->AttachProperty(spColours.get());
-    return spRoad;
-}
 
 TEST(LandscapeCloudsDisplay, ABankOfCloudHangsOverTheRoad)
 {
@@ -58,7 +40,8 @@ TEST(LandscapeCloudsDisplay, ABankOfCloudHangsOverTheRoad)
         oStage.fnSetSpline(vecPath);
 
         Scene_TPointer<Scene_CNode> spRoot = WorldTestkit_fnMakeScene();
-        spRoot->AttachChild(fnRoad().get());
+        // A dark road 300 wide along the race.
+        spRoot->AttachChild(fnEmissiveQuad("Road", {{{-150, 0, 0}, {150, 0, 0}, {-150, 10000, 0}, {150, 10000, 0}}}, {0.1f, 0.1f, 0.1f, 1.0f}).get());
         Scene_TPointer<Scene_CNode> spClouds = WorldTestkit_fnMakeScene();
         WorldTestkit_SLandscapeShape oShape;
         oShape.m_fMinX = -5000.0f;
@@ -87,17 +70,7 @@ TEST(LandscapeCloudsDisplay, ABankOfCloudHangsOverTheRoad)
         const auto fnDraw = [&](const char* _szShot) {
             spRoot->Update(0.0f);
             spRoot->UpdateProperties();
-            std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(s_iCloudSide * s_iCloudSide), 0);
-            EXPECT_TRUE(oRenderer.BeginFrame());
-            EXPECT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-            oRenderer.RenderScene(*spRoot, *spCamera);
-            oRenderer.EndUsingRenderTarget();
-            EXPECT_TRUE(oRenderer.EndFrame());
-            EXPECT_TRUE(roDevice.m_fn_bReadBack(vecFrame.data()));
-            const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-            std::filesystem::create_directories(oFolder);
-            oRenderer.SaveScreenShot((oFolder / _szShot).string());
-            return vecFrame;
+            return fnDrawSceneFrame(oRenderer, roDevice, *spRoot, *spCamera, s_iCloudSide, VZV_SCREENSHOT_DIR, _szShot);
         };
         const std::vector<std::uint32_t> vecClear = fnDraw("RoadWithoutClouds.tga");
         spRoot->AttachChild(poLandscape->m_spFogNode.get());

@@ -5,10 +5,10 @@
 
 #include "render/Renderer.h"
 #include "scene/Camera.h"
-#include "scene/VertexColorProperty.h"
 #include "stage/StageData.h"
 #include "support/GlTestWindow.h"
 #include "support/PixelNear.h"
+#include "support/SceneFrame.h"
 #include "world/scenery/RainController.h"
 #include "world/scenery/ShaderLib.h"
 
@@ -36,14 +36,8 @@ protected:
         m_spRoot->AttachChild(m_spSkyNode.get());
         m_oStage.fnSetSkyNode(m_spSkyNode.get());
         // A wide grey ground under the camera, lit by nothing but its own colour.
-        Scene_CTriShape* poGround = fnTriangle("ground");
-        poGround->GetTriData()->SetVertices({{-3000, -3000, 0}, {3000, -3000, 0}, {0, 3000, 0}}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
-                                            {{0.3f, 0.3f, 0.3f, 1}, {0.3f, 0.3f, 0.3f, 1}, {0.3f, 0.3f, 0.3f, 1}});
-        auto* poColours = new Scene_CVertexColorProperty();
-        poColours->m_eSource = Scene_CVertexColorProperty::eSourceEmissive;
-        poColours->m_eLighting = Scene_CVertexColorProperty::eLightingEmissive;
-        poGround->AttachProperty(poColours);
-        m_spRoot->AttachChild(poGround);
+        m_spRoot->AttachChild(
+            fnEmissiveQuad("ground", {{{-3000, -3000, 0}, {3000, -3000, 0}, {-3000, 3000, 0}, {3000, 3000, 0}}}, {0.3f, 0.3f, 0.3f, 1}).get());
 
         // 2 m above the ground, looking level along y.
         Scene_CFrustum oFrustum;
@@ -70,17 +64,8 @@ protected:
     }
     std::vector<std::uint32_t> m_fn_vecDraw(const char* _szShot)
     {
-        std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(s_iWeatherSide * s_iWeatherSide), 0);
-        EXPECT_TRUE(m_poRenderer->BeginFrame());
-        EXPECT_TRUE(m_poRenderer->BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-        m_poRenderer->RenderScene(*m_spRoot, *m_spCamera);
-        m_poRenderer->EndUsingRenderTarget();
-        EXPECT_TRUE(m_poRenderer->EndFrame());
-        EXPECT_TRUE(m_oWindow.m_fn_roGetDevice().m_fn_bReadBack(vecFrame.data()));
-        const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-        std::filesystem::create_directories(oFolder);
-        m_poRenderer->SaveScreenShot((oFolder / _szShot).string());
-        return vecFrame;
+        return fnDrawSceneFrame(*m_poRenderer, m_oWindow.m_fn_roGetDevice(), *m_spRoot, *m_spCamera, s_iWeatherSide, VZV_SCREENSHOT_DIR,
+                                _szShot);
     }
     // The pixel at a column and a row counted from the top (the frame is read bottom row first).
     static std::uint32_t s_fn_uiAt(const std::vector<std::uint32_t>& _rvecFrame, int _iX, int _iY)
