@@ -68,7 +68,7 @@ TEST_F(LightPresetTest, ElementsReplaceOnlyWhatTheyName)
 
 TEST_F(LightPresetTest, ADomeOf29LightsLoadsAndOneOf30IsDiscarded)
 {
-    std::vector<SDomeLightSpec> vecLights{{"MainLight", {1, 1, 1}, g_oDown}};
+    std::vector<SDomeLightEntry> vecLights{{"MainLight", {1, 1, 1}, g_oDown}};
     for (int i = 1; i < 29; ++i)
         vecLights.push_back({"L" + std::to_string(i), {0.1f, 0.1f, 0.1f}, {0.0f, std::sin(0.2f * i), -std::cos(0.2f * i)}});
     ASSERT_TRUE(fnWriteDomeLight("dome29.nif", vecLights));

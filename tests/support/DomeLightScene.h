@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct SDomeLightSpec
+struct SDomeLightEntry
 {
     std::string m_strName;
     Scene_CPoint3 m_oColor;
@@ -20,17 +20,17 @@ struct SDomeLightSpec
 };
 
 // A root node holding one directional light per entry, saved as "DomeLights/" + file.
-inline bool fnWriteDomeLight(const std::string& _strFile, const std::vector<SDomeLightSpec>& _vecLights)
+inline bool fnWriteDomeLight(const std::string& _strFile, const std::vector<SDomeLightEntry>& _vecLights)
 {
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
     spRoot->SetName("Dome");
-    for (const SDomeLightSpec& roSpec : _vecLights)
+    for (const SDomeLightEntry& roEntry : _vecLights)
     {
         Scene_CLight* poLight = new Scene_CLight(Scene_CLight::eDirectional);
-        poLight->SetName(roSpec.m_strName);
-        poLight->SetColor(roSpec.m_oColor);
-        poLight->SetDirection(roSpec.m_oDirection);
-        poLight->SetDimmer(roSpec.m_fDimmer);
+        poLight->SetName(roEntry.m_strName);
+        poLight->SetColor(roEntry.m_oColor);
+        poLight->SetDirection(roEntry.m_oDirection);
+        poLight->SetDimmer(roEntry.m_fDimmer);
         spRoot->AttachChild(poLight);
     }
     const std::filesystem::path oPath = StageBuilder_GetDataPath() + "DomeLights/" + _strFile;
