@@ -12,6 +12,7 @@
 #include "framework/signals/FrameworkSignals.h"
 #include "scene/AlphaProperty.h"
 #include "scene/Geometry.h"
+#include "scene/SphericalHarmonics.h"
 #include "scene/TexturingProperty.h"
 #include "scene/TimeController.h"
 #include "scene/Transform.h"
@@ -266,50 +267,13 @@ Scene_CTexture* GFShadowBuffer::GetDepthTexture() const { return m_spDepthTextur
 
 void GFAmbientSH::s_fn_vEvalDirectionalLight(const Scene_CPoint3& _roToLight, float _fIntensity, float _afOut[s_iCoefficients])
 {
-    // The real harmonics of order 3 (signs as the packing reads them) at the direction, times
-    // pi, so that the cosine lobe the packing applies gives the light's irradiance.
-    const float fSqrtPi = std::sqrt(std::numbers::pi_v<float>);
-    const float fY0 = 1.0f / (2.0f * fSqrtPi);
-    const float fY1 = std::sqrt(3.0f) / (2.0f * fSqrtPi);
-    const float fY2 = std::sqrt(15.0f) / (2.0f * fSqrtPi);
-    const float fY20 = std::sqrt(5.0f) / (4.0f * fSqrtPi);
-    const float fY22 = std::sqrt(15.0f) / (4.0f * fSqrtPi);
-    const float x = _roToLight.x;
-    const float y = _roToLight.y;
-    const float z = _roToLight.z;
-    const float afBasis[s_iCoefficients] = {fY0,         -fY1 * y, fY1 * z, -fY1 * x, fY2 * x * y, -fY2 * y * z,
-                                            fY20 * (3.0f * z * z - 1.0f), -fY2 * x * z, fY22 * (x * x - y * y)};
-    const float fScale = std::numbers::pi_v<float> * _fIntensity;
-    for (int i = 0; i < s_iCoefficients; ++i)
-        _afOut[i] = afBasis[i] * fScale;
+    // Times pi, so that the cosine lobe the packing applies gives the light's irradiance.
+    Scene_fnEvalDirectionalLightSH(_roToLight, _fIntensity, std::numbers::pi_v<float>, _afOut);
 }
 
 void GFAmbientSH::s_fn_vPack(const float _aafChannels[3][s_iCoefficients], float _aafOut[7][4])
 {
-    const float s = std::sqrt(std::numbers::pi_v<float>);
-    const float c0 = 1.0f / (2.0f * s);
-    const float c1 = std::sqrt(3.0f) / (3.0f * s);
-    const float c2 = std::sqrt(15.0f) / (8.0f * s);
-    const float c3 = std::sqrt(5.0f) / (16.0f * s);
-    const float c4 = c2 / 2.0f;
-    for (int iChannel = 0; iChannel < 3; ++iChannel)
-    {
-        const float* R = _aafChannels[iChannel];
-        float* pfA = _aafOut[iChannel];
-        pfA[0] = -c1 * R[3];
-        pfA[1] = -c1 * R[1];
-        pfA[2] = c1 * R[2];
-        pfA[3] = c0 * R[0] - c3 * R[6];
-        float* pfB = _aafOut[3 + iChannel];
-        pfB[0] = c2 * R[4];
-        pfB[1] = -c2 * R[5];
-        pfB[2] = 3.0f * c3 * R[6];
-        pfB[3] = -c2 * R[7];
-    }
-    _aafOut[6][0] = c4 * _aafChannels[0][8];
-    _aafOut[6][1] = c4 * _aafChannels[1][8];
-    _aafOut[6][2] = c4 * _aafChannels[2][8];
-    _aafOut[6][3] = 1.0f;
+    Scene_fnPackIrradianceSH(_aafChannels, _aafOut);
 }
 
 Scene_CPoint3 GFAmbientSH::s_fn_oEvaluate(const float _aafPacked[7][4], const Scene_CPoint3& _roNormal)

@@ -11,6 +11,7 @@
 
 #include "scene/Node.h"
 #include "scene/RefObject.h"
+#include "scene/TimeController.h"
 #include "stage/Constraints.h"
 #include "stage/IsolatedBuilding.h"
 #include "stage/LightPreset.h"
@@ -30,6 +31,7 @@ class CBlocManagerBase;
 class CLandscapeSettings;
 class CMountainRidgeNetwork;
 class CRiverNetwork;
+class Scene_CCamera;
 class CRoad;
 class CRoadNetwork;
 class CRoadPoint;
@@ -83,6 +85,7 @@ public:
     bool fnIsSceneBuilt() const { return m_bSceneBuilt; }
     void fnSetSceneBuilt(bool _bBuilt) { m_bSceneBuilt = _bBuilt; }
     bool fnIsCircuit() const { return m_bCircuit; }
+    void fnSetCircuit(bool _bCircuit) { m_bCircuit = _bCircuit; }
     int fnGetNumLaps() const { return m_iNumLaps; }
     bool fnIsIndividualTimeTrial() const { return m_bIndividualTimeTrial; }
     int fnGetForestDensity() const { return m_iForestDensity; }
@@ -138,6 +141,12 @@ public:
     void fnSetIsolatedNode(Scene_CNode* _poNode) { m_spIsolatedNode = _poNode; }
     Scene_CNode* fnGetSkyNode() const { return m_spSkyNode.get(); }
     void fnSetSkyNode(Scene_CNode* _poNode) { m_spSkyNode = _poNode; }
+    // The sky of the current preset loaded into the sky node, kept centred on the camera by a
+    // controller the stage owns and replaces at each load (the scenery defines it).
+    void LoadSky(Scene_CNode* _poSceneRoot, Scene_CCamera* _poCamera);
+    Scene_CTimeController* fnGetSkyController() const { return m_spSkyController.get(); }
+    // The current preset's glare handed to the main render pass (the scenery defines it).
+    void ApplyGlare() const;
     Scene_CLight* fnGetSunLight() const { return m_spSunLight.get(); }
     void fnSetSunLight(Scene_CLight* _poLight) { m_spSunLight = _poLight; }
     Scene_CLight* fnGetAmbientLight() const { return m_spAmbientLight.get(); }
@@ -375,6 +384,7 @@ private:
     std::unique_ptr<CBlocManagerBase> m_poBlocManager;
     Scene_TPointer<Scene_CNode> m_spIsolatedNode;
     Scene_TPointer<Scene_CNode> m_spSkyNode;
+    Scene_TPointer<Scene_CTimeController> m_spSkyController;
     std::vector<CSplineSample> m_vecSpline;
     std::vector<std::vector<CSplineSample>> m_vecRoundaboutSpline;
     std::vector<std::pair<int, int>> m_vecRoundaboutRange;

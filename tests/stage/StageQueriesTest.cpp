@@ -4,6 +4,8 @@
 #include "stage/StageData.h"
 
 #include "StageTestSupport.h"
+#include "support/DomeLightScene.h"
+#include "support/StageDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -182,22 +184,13 @@ TEST(StageQueries, TheWeatherCyclesAndTellsGoodFromBad)
 TEST(StageQueries, TheDomeLightHangsInTheSceneOrLightsTheSun)
 {
     // The preset of the weather: a dome of two lights, the sun among them.
-    auto poDome = std::make_unique<DomeLight>();
-    poDome->m_spLights = new Scene_CNode();
-    poDome->m_spMainLight = new Scene_CLight();
-    poDome->m_spMainLight->SetColor({1.0f, 0.9f, 0.7f});
-    poDome->m_spMainLight->SetDirection({0.0f, 0.6f, -0.8f});
-    poDome->m_spLights->AttachChild(poDome->m_spMainLight.get());
-    Scene_TPointer<Scene_CLight> spFill = new Scene_CLight(Scene_CLight::eAmbient);
-    poDome->m_spLights->AttachChild(spFill.get());
-    poDome->m_oAmbientColor = {0.3f, 0.3f, 0.4f};
-    LightSettings oPreset("bad");
-    oPreset.SetDomeLight(std::move(poDome));
-    oPreset.m_afShadowData[0] = 0.5f;
-    oPreset.m_afShadowData[2] = -1.0f;
-    LightSet_fnInstall({oPreset, LightSettings("good")});
+    fnUseWorkingFolderAsData();
+    ASSERT_TRUE(fnWriteDomeLight("bad.nif", {{"MainLight", {1.0f, 0.9f, 0.7f}, {0.0f, 0.6f, -0.8f}}, {"Sky", {0.3f, 0.3f, 0.4f}, {0, 0, -1}}}));
+    fnWriteDataFile("GamePlay/StageBuilder/lights.xml", "<lights><light weather='bad'><domelight file='bad.nif'/>"
+                                                        "<shadow r='0.5' b='-1'/></light><light weather='good'/></lights>");
 
     CStageData oStage;
+    ASSERT_TRUE(oStage.fnGetLightSet().ReadXml());
     oStage.fnSetWeather("bad");
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
     Scene_TPointer<Scene_CNode> spOldDome = new Scene_CNode();
@@ -212,6 +205,7 @@ TEST(StageQueries, TheDomeLightHangsInTheSceneOrLightsTheSun)
     oStage.fnAttachDomeLight(spRoot.get());
     ASSERT_NE(oStage.fnGetDomeLight(), nullptr);
     Scene_CNode* poDomeNode = oStage.fnGetDomeLight()->m_spLights.get();
+    ASSERT_NE(poDomeNode, nullptr);
     EXPECT_EQ(spRoot->GetChildCount(), 1);
     EXPECT_EQ(spRoot->GetAt(0), poDomeNode);
     EXPECT_EQ(poDomeNode->GetName(), "DomeLight");
@@ -229,8 +223,8 @@ TEST(StageQueries, TheDomeLightHangsInTheSceneOrLightsTheSun)
     Scene_TPointer<Scene_CNode> spOtherRoot = new Scene_CNode();
     oStage.fnAttachDomeLight(spOtherRoot.get());
     EXPECT_EQ(spOtherRoot->GetChildCount(), 0);
-    EXPECT_EQ(oStage.fnGetSunLight()->GetColor(), Scene_CPoint3(1.0f, 0.9f, 0.7f));
-    EXPECT_EQ(oStage.fnGetSunLight()->GetDirection(), Scene_CPoint3(0.0f, 0.6f, -0.8f));
+    EXPECT_EQ(oStage.fnGetSunLight()->GetWorldRotate() * oStage.fnGetSunLight()->GetDirection(), Scene_CPoint3(0.0f, 0.6f, -0.8f));
+    EXPECT_EQ(oStage.fnGetSunLight()->GetDimmer(), 2.5f);
     EXPECT_EQ(oStage.fnGetAmbientLight()->GetColor(), Scene_CPoint3(0.3f, 0.3f, 0.4f));
 
     // A weather without preset leaves none current.
@@ -238,5 +232,4 @@ TEST(StageQueries, TheDomeLightHangsInTheSceneOrLightsTheSun)
     oStage.fnAttachDomeLight(spOtherRoot.get());
     EXPECT_EQ(oStage.fnGetLightPreset(), nullptr);
     EXPECT_EQ(oStage.fnGetDomeLight(), nullptr);
-    LightSet_fnInstall({});
 }

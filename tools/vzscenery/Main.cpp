@@ -3,6 +3,7 @@
 #include "GroundTextures.h"
 #include "SceneryDescription.h"
 #include "TreeContent.h"
+#include "WeatherDescription.h"
 
 #include "world/treekit/TreeKit.h"
 
@@ -122,6 +123,16 @@ int main(int _iArgc, char** _ppArgv)
     for (const std::string& rstrFile : fnFilesOf(rstrSource + "/trees", ".tree"))
         if (!Vzscn_fnReadTreeDescription(rstrFile, &vecSpecies.emplace_back(), &strError))
             return fnFail(strError);
+    // The weather: skies, dome lights and textures, and the light presets that name them.
+    Vzscn_SWeather oWeather;
+    for (const std::string& rstrFile : fnFilesOf(rstrSource + "/weather", ".weather"))
+        if (!Vzscn_fnReadWeather(rstrFile, &oWeather, &strError))
+            return fnFail(strError);
+    const std::string strPresetsFile = rstrSource + "/weather/lights.xml";
+    std::string strPresets;
+    const bool bPresets = std::filesystem::exists(strPresetsFile);
+    if (bPresets && (!Vzart_fnReadText(strPresetsFile, &strPresets) || !Vzscn_fnCheckLightPresets(strPresets, strPresetsFile, oWeather, &strError)))
+        return fnFail(strError.empty() ? "cannot read " + strPresetsFile : strError);
 
     Vzart_CFaces oFaces(strFaces);
     for (std::size_t uiArt = 0; uiArt < vecArt.size(); ++uiArt)
@@ -184,5 +195,25 @@ int main(int _iArgc, char** _ppArgv)
             !fnWriteBytes(oFolder / oNames.m_strBillboard, Vzscn_fnEncodeTreePicture(Vzscn_fnPaintBillboard(oTree, oComposite)), &strError))
             return fnFail(strError);
     }
+    const std::filesystem::path oRun(rstrRun);
+    for (const Vzscn_SSky& roSky : oWeather.m_vecSkies)
+    {
+        Scene_TPointer<Scene_CNode> spSky = Vzscn_fnBuildSky(roSky);
+        const std::string strStem = roSky.m_strFile.substr(0, roSky.m_strFile.size() - 4);
+        if (!Vzscn_fnSaveScene(spSky.get(), (oRun / "Blocs/Sky" / roSky.m_strFile).string(), &strError)
+            || !fnWriteBytes(oRun / "Blocs/Sky" / (strStem + "_R.dds"), Vzscn_fnEncodeSkyEnvironment(roSky), &strError))
+            return fnFail(strError);
+    }
+    for (const Vzscn_SDome& roDome : oWeather.m_vecDomes)
+    {
+        Scene_TPointer<Scene_CNode> spDome = Vzscn_fnBuildDome(roDome);
+        if (!Vzscn_fnSaveScene(spDome.get(), (oRun / "DomeLights" / roDome.m_strFile).string(), &strError))
+            return fnFail(strError);
+    }
+    for (const Vzscn_STexture& roTexture : oWeather.m_vecTextures)
+        if (!fnWriteBytes(oRun / roTexture.m_strFile, Vzscn_fnEncodeWeatherTexture(roTexture), &strError))
+            return fnFail(strError);
+    if (bPresets && !fnWriteBytes(oRun / "GamePlay/StageBuilder/lights.xml", std::vector<std::uint8_t>(strPresets.begin(), strPresets.end()), &strError))
+        return fnFail(strError);
     return 0;
 }

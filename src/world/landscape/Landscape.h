@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+class CRandom;
+class QuadTreeNode;
 class Scene_CLight;
 class Scene_CTexture;
 class TriangleWrapper;
@@ -273,6 +275,15 @@ public:
     // the ground where roads cut the grid (from the disk cache, or triangulated and saved
     // there) and the cell normals.
     void BuildSeaAndJunction();
+
+    // --- Clouds and mist (LandscapeClouds.cpp) ---------------------------------------------
+    // Banks of cloud over the race, or mist along the snow line, by the weather of the current
+    // light preset (its cloud alpha is the amount, 0 for none, its cloud brightness the grey):
+    // points grouped by a quad tree under "Fog Emitter Pos", one frozen particle system per
+    // group.
+    void BuildClouds();
+    // The particle systems of a quad-tree node's subtree, children first.
+    void BuildFogParticles(QuadTreeNode* _poNode, CRandom& _roRandom);
     // Breadth-first from the cell under the point: the cells with a corner below the point's
     // height, spreading across edges and corners that lie below; at most _uiMaxQuads cells.
     void CollectQuads(const Scene_CPoint3& _roPoint, LandscapeCellSet& _roResult, unsigned _uiMaxQuads) const;
@@ -324,6 +335,10 @@ public:
     float m_fLiveTreeRangeFactor = 0.0f;
     std::string m_szKitName;
     Scene_TPointer<Scene_CNode> m_spSceneNode;
+    // The clouds and mist ("Fog Emitter Pos"), and the points of the build under way (each
+    // quad-tree item's index names one).
+    Scene_TPointer<Scene_CNode> m_spFogNode;
+    std::vector<Scene_CPoint3> m_vecCloudPoints;
     // The forest controller's tree models (none: every tree shades as a model of 70), and the
     // trees placed on the ground, one list per model.
     const LandscapeForestShades* m_poForestController = nullptr;

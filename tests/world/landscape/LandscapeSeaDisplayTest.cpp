@@ -6,9 +6,9 @@
 
 #include "render/Renderer.h"
 #include "scene/Camera.h"
-#include "scene/VertexColorProperty.h"
 #include "support/GlTestWindow.h"
 #include "support/PixelNear.h"
+#include "support/SceneFrame.h"
 #include "world/scenery/ShaderLib.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +26,8 @@ constexpr float s_afFloor[3] = {200.0f / 255.0f, 160.0f / 255.0f, 100.0f / 255.0
 // A quad over [0, 100]^2 at height _fZ, coloured by its vertices alone.
 Scene_TPointer<Scene_CNode> fnFloor(float _fZ)
 {
-    Scene_TPointer<Scene_CTriShapeData> spData(new Scene_CTriShapeData());
-    const Scene_CColor oColour{s_afFloor[0], s_afFloor[1], s_afFloor[2], 1.0f};
-    spData->SetVertices({{0.0f, 0.0f, _fZ}, {100.0f, 0.0f, _fZ}, {0.0f, 100.0f, _fZ}, {100.0f, 100.0f, _fZ}}, {},
-                        {oColour, oColour, oColour, oColour});
-    spData->SetTriangles({{0, 1, 2}, {2, 1, 3}});
-    Scene_TPointer<Scene_CNode> spFloor(new Scene_CNode());
-    spFloor->SetName("Floor");
-    spFloor->AttachChild(new Scene_CTriShape(spData.get()));
-    Scene_TPointer<Scene_CVertexColorProperty> spColours(new Scene_CVertexColorProperty());
-    spColours->m_eSource = Scene_CVertexColorProperty::eSourceEmissive;
-    spColours->m_eLighting = Scene_CVertexColorProperty::eLightingEmissive;
-    spFloor->AttachProperty(spColours.get());
-    return spFloor;
+    return fnEmissiveQuad("Floor", {{{0.0f, 0.0f, _fZ}, {100.0f, 0.0f, _fZ}, {0.0f, 100.0f, _fZ}, {100.0f, 100.0f, _fZ}}},
+                          {s_afFloor[0], s_afFloor[1], s_afFloor[2], 1.0f});
 }
 
 TEST(LandscapeSeaDisplay, DeepWaterShowsHalfTheFloorFromAbove)

@@ -1,0 +1,52 @@
+// Test support of the display tests: a quad coloured by its vertices alone, and a frame of a
+// scene drawn into the default target, read back (bottom row first) and kept as a picture.
+#pragma once
+
+#include "render/Renderer.h"
+#include "scene/Camera.h"
+#include "scene/TriShape.h"
+#include "scene/TriShapeData.h"
+#include "scene/VertexColorProperty.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A node holding a quad of four corners (two triangles: 0 1 2 and 2 1 3), drawn in its colour
+// as it is (emissive vertex colours).
+inline Scene_TPointer<Scene_CNode> fnEmissiveQuad(const std::string& _strName, const std::array<Scene_CPoint3, 4>& _raoCorners,
+                                                  const Scene_CColor& _roColour)
+{
+    Scene_TPointer<Scene_CTriShapeData> spData(new Scene_CTriShapeData());
+    spData->SetVertices({_raoCorners.begin(), _raoCorners.end()}, {}, {_roColour, _roColour, _roColour, _roColour});
+    spData->SetTriangles({{0, 1, 2}, {2, 1, 3}});
+    Scene_TPointer<Scene_CNode> spQuad(new Scene_CNode());
+    spQuad->SetName(_strName);
+    spQuad->AttachChild(new Scene_CTriShape(spData.get()));
+    Scene_TPointer<Scene_CVertexColorProperty> spColours(new Scene_CVertexColorProperty());
+    spColours->m_eSource = Scene_CVertexColorProperty::eSourceEmissive;
+    spColours->m_eLighting = Scene_CVertexColorProperty::eLightingEmissive;
+    spQuad->AttachProperty(spColours.get());
+    return spQuad;
+}
+
+// The scene drawn through the camera; the frame's _iSide x _iSide pixels (0xAARRGGBB, bottom row
+// first), saved as _strShot in _oFolder.
+inline std::vector<std::uint32_t> fnDrawSceneFrame(Render_CRenderer& _roRenderer, Plat_CGpuDevice& _roDevice, Scene_CNode& _roRoot,
+                                                   Scene_CCamera& _roCamera, int _iSide, const std::filesystem::path& _oFolder,
+                                                   const std::string& _strShot)
+{
+    std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(_iSide * _iSide), 0);
+    EXPECT_TRUE(_roRenderer.BeginFrame());
+    EXPECT_TRUE(_roRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
+    _roRenderer.RenderScene(_roRoot, _roCamera);
+    _roRenderer.EndUsingRenderTarget();
+    EXPECT_TRUE(_roRenderer.EndFrame());
+    EXPECT_TRUE(_roDevice.m_fn_bReadBack(vecFrame.data()));
+    std::filesystem::create_directories(_oFolder);
+    _roRenderer.SaveScreenShot((_oFolder / _strShot).string());
+    return vecFrame;
+}
