@@ -139,11 +139,6 @@ public:
                              const std::vector<std::pair<Scene_CPoint3, float>>& _vecCities) const;
     void fnCheckIntersections() const;
 
-    // The base name of the road's marking texture (RoadScene.cpp): by road type, entry = the
-    // road's id modulo 3; a Nationale takes the town table when _bTown is set. Null for other
-    // road types.
-    const char* GetMarkingTextureName(bool _bTown) const;
-
 private:
     // The shift of a start or finish point by _fLength top-view units per profile unit.
     Scene_CPoint3 m_fn_oShiftEndPoint(int _iIndex, const IStageLayout& _roStage, float _fShift) const;

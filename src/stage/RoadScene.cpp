@@ -11,15 +11,7 @@
 
 namespace {
 
-// Marking texture base names by table, entry = road id modulo 3.
-const char* const g_aaszMarkings[5][3] = {
-    {"N_marquage10_d", "N_marquage06_d", "N_marquage18_d"}, // Nationale in town, Departementale
-    {"N_marquage01_d", "N_marquage19_d", "N_marquage03_d"}, // Nationale on open road
-    {"N_marquage10_d", "N_marquage06_d", "N_marquage18_d"}, // Departementale
-    {"N_marquage06_d", "N_marquage12_d", "N_marquage16_d"}, // Locale
-    {"N_marquage06_d", "N_marquage12_d", "N_marquage14_d"}, // Speciale
-};
-
+// The scene parts' names, by index.
 const char* const g_aszScenePartNames[CRoadNetwork::s_iNumSceneParts] = {
     "road", "city", "village", "street", "city_village_street", "landscape_transition", "border", "sprint", "monument"};
 
@@ -32,22 +24,6 @@ bool fnIsScenePartIndex(int _iIndex)
 }
 
 } // namespace
-
-const char* CRoad::GetMarkingTextureName(bool _bTown) const
-{
-    int iTable = 0;
-    switch (m_iRoadType)
-    {
-    case 0: iTable = _bTown ? 0 : 1; break;
-    case 1: iTable = 2; break;
-    case 2: iTable = 3; break;
-    case 3: iTable = 4; break;
-    default: return nullptr;
-    }
-    // Ids are never negative; the modulo is kept in range all the same.
-    const int iEntry = ((fnGetID() % 3) + 3) % 3;
-    return g_aaszMarkings[iTable][iEntry];
-}
 
 Scene_TPointer<Scene_CNode> CRoadNetwork::GetScenePart(int _iIndex, bool _bIncludeFlagged)
 {

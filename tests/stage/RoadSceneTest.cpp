@@ -29,15 +29,15 @@ TEST(RoadScene, MarkingTexturesByRoadTypeAndId)
             Scene_TPointer<CRoad> spRoad = new CRoad();
             spRoad->fnSetID(iId);
             spRoad->fnSetRoadType(roCase.m_iType);
-            ASSERT_NE(spRoad->GetMarkingTextureName(roCase.m_bTown), nullptr);
-            EXPECT_STREQ(spRoad->GetMarkingTextureName(roCase.m_bTown), roCase.m_aszNames[iId % 3]) << roCase.m_iType << " " << iId;
+            ASSERT_NE(spRoad->fnGetMarkingName(roCase.m_bTown), nullptr);
+            EXPECT_STREQ(spRoad->fnGetMarkingName(roCase.m_bTown), roCase.m_aszNames[iId % 3]) << roCase.m_iType << " " << iId;
         }
     Scene_TPointer<CRoad> spLocal = new CRoad();
     spLocal->fnSetID(7);
     spLocal->fnSetRoadType(2);
-    EXPECT_STREQ(spLocal->GetMarkingTextureName(false), "N_marquage12_d");
+    EXPECT_STREQ(spLocal->fnGetMarkingName(false), "N_marquage12_d");
     spLocal->fnSetRoadType(4);
-    EXPECT_EQ(spLocal->GetMarkingTextureName(false), nullptr) << "a river has no markings";
+    EXPECT_EQ(spLocal->fnGetMarkingName(false), nullptr) << "a river has no markings";
 }
 
 TEST(RoadScene, RoundaboutsJoinNationalesAndDepartementalesOnly)

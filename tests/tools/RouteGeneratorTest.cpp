@@ -345,7 +345,9 @@ TEST_F(RouteGeneratorTest, EveryStageFileLoadsAndMatchesItsRow)
         EXPECT_EQ(oStage.fnIsIndividualTimeTrial(), iType == 2);
         oKits.insert(oStage.fnGetKit());
         if (bMountain)
+        {
             EXPECT_EQ(oStage.fnGetKit(), "alpine");
+        }
         if (iType != 1)
             continue;
         const float fClimb = oStage.fnGetTotalClimb() * static_cast<float>(std::max(1, oStage.fnGetNumLaps()));
