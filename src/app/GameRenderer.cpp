@@ -29,6 +29,7 @@
 #include "render/Renderer.h"
 #include "render/RenderingProcess.h"
 #include "services/ResourceManager.h"
+#include "stage/LightPreset.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageServices.h"
 #include "world/landscape/Landscape.h"
@@ -246,6 +247,8 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
     }
     m_poRenderer = std::move(poRenderer);
     Log_fnText("Renderer created");
+    // The light presets brighten the glare on a 16-bit frame.
+    LightSettings_fnSetColorDepth(oRequest.m_oSettings.m_iBitDepth);
     Log_fnText(Basic_fnFormat("GL version %s", m_poRenderer->m_fn_oGetLimits().m_strVersion.c_str()));
     // The scene renderer on the device, then what the card offers the shaders and the models
     // the configuration asks for; the stage reads them through its hooks.

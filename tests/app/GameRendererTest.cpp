@@ -3,6 +3,7 @@
 // device given it, the display tables, and the sound device or its silent twin.
 #include "app/GameVazuvav.h"
 #include "render/GFContext.h"
+#include "stage/LightPreset.h"
 #include "render/Renderer.h"
 #include "render/RenderingProcess.h"
 #include "stage/StageServices.h"
@@ -75,11 +76,11 @@ protected:
         fnWriteConfig(false, 0);
     }
 
-    static void fnWriteConfig(bool _bFullscreen, int _iSamples)
+    static void fnWriteConfig(bool _bFullscreen, int _iSamples, int _iBitDepth = 32)
     {
         std::ofstream("GraphicConfig.xml") << "<config><context fullscreen=\"" << (_bFullscreen ? 1 : 0)
-                                           << "\" width=\"1024\" height=\"768\" bitdepth=\"32\" multisamples=\"" << _iSamples
-                                           << "\"/></config>";
+                                           << "\" width=\"1024\" height=\"768\" bitdepth=\"" << _iBitDepth
+                                           << "\" multisamples=\"" << _iSamples << "\"/></config>";
     }
 
     Game_Vazuvav::SServices m_fn_oServices()
@@ -239,6 +240,19 @@ TEST_F(GameRendererTest, MultisamplingCountsInFullScreenAndIsAskedAgainWithoutWh
         EXPECT_EQ(vecAsked, roCase.m_vecAsked) << roCase.m_iSamples;
         EXPECT_EQ(oGame.m_fn_iGetRendererSamples(), roCase.m_iOption);
         EXPECT_FLOAT_EQ(DBS_CAccessor(&m_oLocal, GAM_option_gene_f_value).fGet(EROW_Key, 33), static_cast<float>(roCase.m_iOption));
+    }
+}
+
+TEST_F(GameRendererTest, TheStagesLightsLearnTheColourDepthTheRendererWasMadeWith)
+{
+    for (const int iBits : {16, 32})
+    {
+        fnWriteConfig(false, 0, iBits);
+        Game_Vazuvav oGame(m_fn_oServices());
+        oGame.m_fn_vSetRendererServices(m_fn_oRendererServices());
+        ASSERT_TRUE(oGame.m_fn_bOpenWindow("renderer", 1024, 768, false));
+        ASSERT_TRUE(oGame.m_fn_bCheckGpuAndCreateRenderer());
+        EXPECT_EQ(LightSettings_fnGetColorDepth(), iBits);
     }
 }
 
