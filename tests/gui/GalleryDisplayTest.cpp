@@ -514,5 +514,13 @@ TEST_F(GalleryDisplayTest, TabsDropDownCheckBoxTooltipGaugeAndTopBar)
     EXPECT_EQ(m_fn_strText("topbar.date"), "05/07/2027");
     EXPECT_EQ(m_fn_strText("topbar.team"), "Equipe Vazuvav");
     EXPECT_EQ(m_fn_strText("topbar.funds"), "1 234 567");
+    // Amounts in groups of three, a debt's sign before its first digit whatever its length.
+    const std::pair<float, const char*> aoAmounts[] = {{0.0f, "0"},         {999.0f, "999"},       {-123.0f, "-123"},
+                                                       {-47500.0f, "-47 500"}, {-300000.0f, "-300 000"}, {-1234567.0f, "-1 234 567"}};
+    for (const auto& [fAmount, szText] : aoAmounts)
+    {
+        Net_CArgument oText = m_fn_oCall("Gallery_Money", {Net_fnFloat(fAmount)});
+        EXPECT_STREQ(oText.Get_szValue() != nullptr ? oText.Get_szValue() : "", szText) << fAmount;
+    }
     EXPECT_LE(m_fn_fCall("UiTest_Overflow"), 0.0f) << "a text runs out of its control";
 }
