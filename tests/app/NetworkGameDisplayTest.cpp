@@ -646,6 +646,80 @@ SRunResult fnRunListeningHost()
     return oResult;
 }
 
+// A player of another version: he waits for a host, is made another version meanwhile, and is
+// refused by it, saying why.
+SRunResult fnRunOtherVersion()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("other-version", {"-join", "127.0.0.1", "-login", "V"}), oDisplay);
+    oRun.m_fn_vWaitForScreen("waiting", "net_join");
+    oRun.m_fn_vWaitUntil("no-host-said", fnStatusIs("No host answers: trying again."), 600);
+    const std::string strReady = fnMarkFile("version-ready");
+    oRun.m_fn_vDo("other-version", [strReady](App_CProgramHarness& _roRun) {
+        _roRun.m_fn_iCallScript("UiTest_NetVersion", {"0.0.0.1"});
+        fnMark(strReady);
+    });
+    oRun.m_fn_vWaitUntil("refused", fnStatusIs("Refused by the host: another version of the game."), g_iPeerFrames);
+    const std::string strDone = fnMarkFile("version-done");
+    oRun.m_fn_vDo("mark-done", [strDone](App_CProgramHarness&) { fnMark(strDone); });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The one player a game of two has room for: admitted, he waits for the host's game till the
+// next one has been refused.
+SRunResult fnRunRoomyPlayer()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("roomy", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    oRun.m_fn_vWaitUntil("admitted", fnStatusIs("Waiting for the host's game..."), g_iPeerFrames);
+    const std::string strIn = fnMarkFile("roomy-in");
+    oRun.m_fn_vDo("mark-in", [strIn](App_CProgramHarness&) { fnMark(strIn); });
+    oRun.m_fn_vWaitUntil("full-refused", fnMarked(fnMarkFile("full-done")), g_iPeerFrames);
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// A player too many: refused, the game full.
+SRunResult fnRunPlayerTooMany()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("too-many", {"-join", "127.0.0.1", "-login", "D"}), oDisplay);
+    oRun.m_fn_vWaitUntil("refused", fnStatusIs("Refused by the host: the game is full."), g_iPeerFrames);
+    const std::string strDone = fnMarkFile("full-done");
+    oRun.m_fn_vDo("mark-done", [strDone](App_CProgramHarness&) { fnMark(strDone); });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// A host with room for one player beside itself, on its title: it logs both refusals.
+SRunResult fnRunSmallHost()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("small-host", {"-host", "-login", "H", "-max_players", "2"}), oDisplay);
+    oRun.m_fn_vWaitForState("title", g_iStateTitle, 600);
+    oRun.m_fn_vWaitUntil("full-refused", fnMarked(fnMarkFile("full-done")), 2 * g_iPeerFrames);
+    oRun.m_fn_vCheck("refusals-logged", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        for (const char* szLine : {"[network] login V refused: Refused by the host: another version of the game.",
+                                   "[network] login C accepted",
+                                   "[network] login D refused: Refused by the host: the game is full."})
+            if (strLog.find(szLine) == std::string::npos)
+                return std::string("not logged: ") + szLine;
+        return "";
+    });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
 // Waits (at most two minutes) for a mark, or for the process that should leave it to end.
 void fnAwaitMark(const std::string& _strFile)
 {
@@ -731,5 +805,26 @@ TEST(NetworkGameDisplay, NoHostIsSaidAndTriedAgainAndALoginInUseIsRefusedSayingW
     EXPECT_EQ(oHostResult.m_strFailures, "") << "the host";
     EXPECT_EQ(oEarlyResult.m_iStatus, 0);
     EXPECT_EQ(oSecond.m_iStatus, 0);
+    EXPECT_EQ(oHostResult.m_iStatus, 0);
+}
+
+TEST(NetworkGameDisplay, AnotherVersionAndAPlayerTooManyAreRefusedSayingWhy)
+{
+    const SChild oVersion = fnStart("other-version", fnRunOtherVersion);
+    fnAwaitMark(fnMarkFile("version-ready"));
+    const SChild oHost = fnStart("small-host", fnRunSmallHost);
+    const SRunResult oVersionResult = fnFinish(oVersion);
+    const SChild oRoomy = fnStart("roomy", fnRunRoomyPlayer);
+    fnAwaitMark(fnMarkFile("roomy-in"));
+    const SRunResult oTooMany = fnFinish(fnStart("too-many", fnRunPlayerTooMany));
+    const SRunResult oRoomyResult = fnFinish(oRoomy);
+    const SRunResult oHostResult = fnFinish(oHost);
+    EXPECT_EQ(oVersionResult.m_strFailures, "") << "the player of another version";
+    EXPECT_EQ(oTooMany.m_strFailures, "") << "the player too many";
+    EXPECT_EQ(oRoomyResult.m_strFailures, "") << "the player admitted";
+    EXPECT_EQ(oHostResult.m_strFailures, "") << "the host";
+    EXPECT_EQ(oVersionResult.m_iStatus, 0);
+    EXPECT_EQ(oTooMany.m_iStatus, 0);
+    EXPECT_EQ(oRoomyResult.m_iStatus, 0);
     EXPECT_EQ(oHostResult.m_iStatus, 0);
 }
