@@ -392,6 +392,13 @@ SRunResult fnRunHost()
         }
         oRun.m_fn_vWaitUntil(strDay + "-turned", fnContinueUntilDayOn(&iDate, true), g_iPeerFrames);
     }
+    // The player's team rides a stage of those days: its day held both in the race's preparation
+    // till both were ready.
+    oRun.m_fn_vCheck("held-in-preparation", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strGetRunLog().find("[network] every player is ready: the stage is raced") != std::string::npos
+                   ? ""
+                   : "no stage waited for the players";
+    });
     // Each stage of those days was raced once, here.
     oRun.m_fn_vCheck("stages-once", [](App_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
@@ -527,6 +534,13 @@ SRunResult fnRunPlayer()
         else
             oRun.m_fn_vWaitUntil(strDay + "-turned", fnContinueUntilDayOn(&iDate, false), g_iPeerFrames);
     }
+    oRun.m_fn_vCheck("prepared-here", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        return strLog.find("to state SYS_game_state_RacePreparation") != std::string::npos &&
+                       strLog.find("[network] continue sent to the host") != std::string::npos
+                   ? ""
+                   : "never in the race's preparation";
+    });
     oRun.m_fn_vCheck("nothing-raced-here", [](App_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strGetRunLog().find("[server] starting quick simulation") == std::string::npos ? "" : "a stage was raced here";
     });
