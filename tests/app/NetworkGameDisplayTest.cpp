@@ -31,6 +31,7 @@ namespace {
 constexpr int g_iPeerFrames = 2400;
 constexpr int g_iStateLobby = 14;
 constexpr int g_iStateJoined = 18;
+constexpr int g_iStatePreparation = 28;
 // The days both programs turn together, and the frames the player's date may take to follow
 // the host's once both pressed Continue.
 constexpr int g_iDaysTogether = 5;
@@ -151,17 +152,49 @@ App_CProgramHarness::FCheck fnDaysOn(const int* _piDate, int _iDays)
     };
 }
 
+// A player's change to his roster in a race's preparation: asked once, seen once the host's
+// update brought it back.
+struct SRosterChange
+{
+    std::string m_strBefore;
+    bool m_bAsked = false;
+    bool m_bSeen = false;
+};
+
+// In the race's preparation, the player's first row in or out of the roster, and Simulate only
+// once his page shows the roster the host made of it.
+bool fnRosterChanging(App_CProgramHarness& _roRun, SRosterChange* _poChange)
+{
+    if (_poChange == nullptr || _poChange->m_bSeen || _roRun.m_fn_iGetState() != g_iStatePreparation)
+        return false;
+    const std::string strCount = fnText(_roRun, "prep.roster.count");
+    if (!_poChange->m_bAsked)
+    {
+        if (strCount.empty())
+            return true;
+        _poChange->m_strBefore = strCount;
+        _poChange->m_bAsked = true;
+        _roRun.m_fn_iCallScript("UiTest_PrepPress", {strCount.rfind("0 ", 0) == 0 ? "prep.pool.r0.in" : "prep.roster.r0.out"});
+        return true;
+    }
+    _poChange->m_bSeen = strCount != _poChange->m_strBefore;
+    return true;
+}
+
 // Continue until the date has moved on by a day: a stage of another race that day is resolved
-// first, and Continue is pressed again once the calendar is back. The host presses when it waits
-// for nobody; a player every few frames (the host counts him ready once per day).
-App_CProgramHarness::FCheck fnContinueUntilDayOn(const int* _piDate, bool _bHost)
+// first, and Continue is pressed again once the calendar is back; a player's race is prepared
+// (his roster changed once) and raced once all are ready. The host presses when it waits for
+// nobody; a player every few frames (the host counts him ready once per day).
+App_CProgramHarness::FCheck fnContinueUntilDayOn(const int* _piDate, bool _bHost, SRosterChange* _poChange = nullptr)
 {
     auto piFrames = std::make_shared<int>(0);
-    return [_piDate, _bHost, piFrames](App_CProgramHarness& _roRun) -> std::string {
+    return [_piDate, _bHost, piFrames, _poChange](App_CProgramHarness& _roRun) -> std::string {
         const std::string strProblem = fnDaysOn(_piDate, 1)(_roRun);
         if (strProblem.empty())
             return "";
         ++*piFrames;
+        if (fnRosterChanging(_roRun, _poChange))
+            return strProblem;
         const bool bPress = _bHost ? _roRun.m_fn_iCallScript("UiTest_NetHostWaits") == 0 : *piFrames % 20 == 1;
         if (bPress)
             _roRun.m_fn_iCallScript("UiTest_NetContinue");
@@ -395,7 +428,10 @@ SRunResult fnRunHost()
     // The player's team rides a stage of those days: its day held both in the race's preparation
     // till both were ready.
     oRun.m_fn_vCheck("held-in-preparation", [](App_CProgramHarness& _roRun) -> std::string {
-        return _roRun.m_fn_strGetRunLog().find("[network] every player is ready: the stage is raced") != std::string::npos
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        if (strLog.find("[network] a roster change of C") == std::string::npos)
+            return "no roster change of the player's";
+        return strLog.find("[network] every player is ready: the stage is raced") != std::string::npos
                    ? ""
                    : "no stage waited for the players";
     });
@@ -521,6 +557,7 @@ SRunResult fnRunPlayer()
     const std::string strOffer = fnMarkFile("player-offer");
     oRun.m_fn_vDo("tell-offer", [&oOffer, strOffer](App_CProgramHarness&) { fnWriteOffer(strOffer, oOffer); });
     // Continue: the host turns the day once both pressed, and the player's date follows.
+    SRosterChange oRoster;
     int iDate = 0;
     for (int iDay = 0; iDay < g_iDaysTogether; ++iDay)
     {
@@ -532,8 +569,11 @@ SRunResult fnRunPlayer()
             oRun.m_fn_vWaitUntil(strDay + "-turned", fnContinueUntilDayOn(&iDate, false), g_iFollowFrames);
         }
         else
-            oRun.m_fn_vWaitUntil(strDay + "-turned", fnContinueUntilDayOn(&iDate, false), g_iPeerFrames);
+            oRun.m_fn_vWaitUntil(strDay + "-turned", fnContinueUntilDayOn(&iDate, false, &oRoster), g_iPeerFrames);
     }
+    oRun.m_fn_vCheck("roster-changed", [&oRoster](App_CProgramHarness&) -> std::string {
+        return oRoster.m_bSeen ? "" : oRoster.m_bAsked ? "the roster's change never came back" : "no roster to change";
+    });
     oRun.m_fn_vCheck("prepared-here", [](App_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
         return strLog.find("to state SYS_game_state_RacePreparation") != std::string::npos &&
