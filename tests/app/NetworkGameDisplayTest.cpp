@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -429,6 +430,8 @@ SRunResult fnRunHost()
     // till both were ready.
     oRun.m_fn_vCheck("held-in-preparation", [](App_CProgramHarness& _roRun) -> std::string {
         const std::string strLog = _roRun.m_fn_strGetRunLog();
+        if (strLog.find("[network] a training plan of C") == std::string::npos)
+            return "no training plan of the player's";
         if (strLog.find("[network] a roster change of C") == std::string::npos)
             return "no roster change of the player's";
         return strLog.find("[network] every player is ready: the stage is raced") != std::string::npos
@@ -554,6 +557,34 @@ SRunResult fnRunPlayer()
     oRun.m_fn_vWaitForControl("other-team-refused", "net.refused.ok", true, 300);
     oRun.m_fn_vClick("refusal-ok", "net.refused.ok");
     oRun.m_fn_vCheck("nothing-for-host", fnOffered(&oOffer, "H", false));
+    // A training plan for one of his riders: made by the host, back on his copy.
+    auto piTrained = std::make_shared<int>(0);
+    oRun.m_fn_vDo("training", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("MarketTest_ShowPage", {"3"}); });
+    oRun.m_fn_vWaitForControl("training-shown", "training.table");
+    oRun.m_fn_vDo("training-edit", [piTrained](App_CProgramHarness& _roRun) {
+        DBS_CAccessor oTeam(fnGameDatabase(_roRun), DYN_cyclist_fkIDteam);
+        DBS_CAccessor oKey(fnGameDatabase(_roRun), DYN_cyclist_IDcyclist);
+        const int iTeam = fnTeamOf(_roRun, "C");
+        for (int i = 0; i < oTeam.GetNumRows() && *piTrained == 0; ++i)
+            if (oTeam.iGet(EROW_Index, i) == iTeam)
+                *piTrained = oKey.iGet(EROW_Index, i);
+        _roRun.m_fn_iCallScript("TeamTest_TrainingEdit", {std::to_string(*piTrained)});
+    });
+    oRun.m_fn_vWaitForControl("training-editor", "training.apply");
+    oRun.m_fn_vDo("training-choose", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("TeamTest_TrainingChoose", {"3", "40", "0"}); });
+    oRun.m_fn_vClick("training-apply", "training.apply");
+    oRun.m_fn_vWaitUntil("training-back", [piTrained](App_CProgramHarness& _roRun) -> std::string {
+        const int iManual = fnCell(_roRun, "DYN_cyclist.fitness_b_forme_training_manual", *piTrained);
+        const float fPercentage = fnFloatCell(_roRun, "DYN_cyclist.fitness_f_training_percentage", *piTrained);
+        const int iExercise = fnCell(_roRun, "DYN_cyclist.fkIDtraining_exercise", *piTrained);
+        return *piTrained > 0 && iManual == 1 && std::fabs(fPercentage - 40.0f) < 0.01f && iExercise == 3
+                   ? ""
+                   : "rider " + std::to_string(*piTrained) + " trains by hand " + std::to_string(iManual) + " at " +
+                         std::to_string(fPercentage) + " %, exercise " + std::to_string(iExercise);
+    }, 300);
+    oRun.m_fn_vCheck("training-asked", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strGetRunLog().find("[network] training plan of rider ") != std::string::npos ? "" : "not asked of the host";
+    });
     const std::string strOffer = fnMarkFile("player-offer");
     oRun.m_fn_vDo("tell-offer", [&oOffer, strOffer](App_CProgramHarness&) { fnWriteOffer(strOffer, oOffer); });
     // Continue: the host turns the day once both pressed, and the player's date follows.
@@ -802,14 +833,14 @@ SChild fnStart(const char* _szName, SRunResult (*_fnRun)())
 }
 
 // The run's result once its process ended; a run is bounded by its own frame cap, and this wait
-// (five minutes) too.
+// (ten minutes, a guard against a program that stopped drawing frames) too.
 SRunResult fnFinish(const SChild& _roChild)
 {
     if (_roChild.m_iProcess < 0)
         return SRunResult{"no process", "", -1};
     int iWaitStatus = 0;
     bool bEnded = false;
-    for (int i = 0; i < 3000 && !bEnded; ++i)
+    for (int i = 0; i < 6000 && !bEnded; ++i)
     {
         bEnded = waitpid(_roChild.m_iProcess, &iWaitStatus, WNOHANG) == _roChild.m_iProcess;
         if (!bEnded)
