@@ -1,9 +1,13 @@
 // The network game between two programs on this machine, each in a process of its own with its
 // own installation and profile, on the real devices: the host makes a career and opens its
 // lobby, the player joins it, both see each other, a team is given to the first who takes it and
-// refused to the second, and the host's start brings both to the season on the same day.
+// refused to the second, and the host's start brings both to the season on the same day. The
+// player's offer reaches the game through the host (one for the host's team is refused), both
+// turn five days together, and both copies then hold the same rows.
+#include "DatabaseText.h"
 #include "HarnessDisplays.h"
 #include "NewGameWalk.h"
+#include "TeamTestScript.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <fstream>
 #include <sstream>
@@ -25,10 +32,20 @@ namespace {
 constexpr int g_iPeerFrames = 2400;
 constexpr int g_iStateLobby = 14;
 constexpr int g_iStateJoined = 18;
+constexpr int g_iStatePreparation = 28;
+// The days both programs turn together, and the frames the player's date may take to follow
+// the host's once both pressed Continue.
+constexpr int g_iDaysTogether = 5;
+constexpr int g_iFollowFrames = 100;
+constexpr int g_iMarketPage = 7;
+constexpr int g_iSprinter = 4;
 
 App_SHarnessSetup fnNetworkSetup(const char* _szRun, std::vector<std::string> _astrArguments)
 {
     App_SHarnessSetup oSetup = fnWalkSetup(_szRun);
+    // The market's test readings beside the game's scripts, a copy for each program.
+    oSetup.m_strScriptsFolder = fnScriptsWithTestScripts((std::string(_szRun) + "-scripts").c_str(),
+                                                         {VZV_TEAM_TEST_SCRIPT, VZV_MARKET_TEST_SCRIPT});
     for (std::string& strArgument : _astrArguments)
         oSetup.m_astrArguments.push_back(std::move(strArgument));
     oSetup.m_iMaxFrames = 9000;
@@ -136,17 +153,49 @@ App_CProgramHarness::FCheck fnDaysOn(const int* _piDate, int _iDays)
     };
 }
 
+// A player's change to his roster in a race's preparation: asked once, seen once the host's
+// update brought it back.
+struct SRosterChange
+{
+    std::string m_strBefore;
+    bool m_bAsked = false;
+    bool m_bSeen = false;
+};
+
+// In the race's preparation, the player's first row in or out of the roster, and Simulate only
+// once his page shows the roster the host made of it.
+bool fnRosterChanging(App_CProgramHarness& _roRun, SRosterChange* _poChange)
+{
+    if (_poChange == nullptr || _poChange->m_bSeen || _roRun.m_fn_iGetState() != g_iStatePreparation)
+        return false;
+    const std::string strCount = fnText(_roRun, "prep.roster.count");
+    if (!_poChange->m_bAsked)
+    {
+        if (strCount.empty())
+            return true;
+        _poChange->m_strBefore = strCount;
+        _poChange->m_bAsked = true;
+        _roRun.m_fn_iCallScript("UiTest_PrepPress", {strCount.rfind("0 ", 0) == 0 ? "prep.pool.r0.in" : "prep.roster.r0.out"});
+        return true;
+    }
+    _poChange->m_bSeen = strCount != _poChange->m_strBefore;
+    return true;
+}
+
 // Continue until the date has moved on by a day: a stage of another race that day is resolved
-// first, and Continue is pressed again once the calendar is back. The host presses when it waits
-// for nobody; a player every few frames (the host counts him ready once per day).
-App_CProgramHarness::FCheck fnContinueUntilDayOn(const int* _piDate, bool _bHost)
+// first, and Continue is pressed again once the calendar is back; a player's race is prepared
+// (his roster changed once) and raced once all are ready. The host presses when it waits for
+// nobody; a player every few frames (the host counts him ready once per day).
+App_CProgramHarness::FCheck fnContinueUntilDayOn(const int* _piDate, bool _bHost, SRosterChange* _poChange = nullptr)
 {
     auto piFrames = std::make_shared<int>(0);
-    return [_piDate, _bHost, piFrames](App_CProgramHarness& _roRun) -> std::string {
+    return [_piDate, _bHost, piFrames, _poChange](App_CProgramHarness& _roRun) -> std::string {
         const std::string strProblem = fnDaysOn(_piDate, 1)(_roRun);
         if (strProblem.empty())
             return "";
         ++*piFrames;
+        if (fnRosterChanging(_roRun, _poChange))
+            return strProblem;
         const bool bPress = _bHost ? _roRun.m_fn_iCallScript("UiTest_NetHostWaits") == 0 : *piFrames % 20 == 1;
         if (bPress)
             _roRun.m_fn_iCallScript("UiTest_NetContinue");
@@ -159,6 +208,127 @@ void fnKeepDate(App_CProgramHarness& _roRun, const std::string& _strStep, int* _
     _roRun.m_fn_vDo(_strStep, [_piDate](App_CProgramHarness& _roHarness) {
         *_piDate = fnGameInt(_roHarness, GAM_config_gene_i_current_date, 0);
     });
+}
+
+// The whole game database as vzdb dumps it, into a folder of the test's.
+void fnDump(App_CProgramHarness& _roRun, const std::string& _strStep, const std::string& _strFolder)
+{
+    _roRun.m_fn_vCheck(_strStep, [_strFolder](App_CProgramHarness& _roHarness) -> std::string {
+        DBS_CDatabaseData* poDatabase = fnGameDatabase(_roHarness);
+        if (poDatabase == nullptr)
+            return "no game";
+        std::error_code oError;
+        std::filesystem::remove_all(_strFolder, oError);
+        std::string strError;
+        return Vzdb_fnWriteFolder(*poDatabase, _strFolder, &strError) ? "" : "not dumped: " + strError;
+    });
+}
+
+// A dumped table's text without its program-local scratch columns (a sort's temporary order,
+// which each program computes for its own screens): the game's rows only.
+std::string fnGameRows(const std::filesystem::path& _oFile)
+{
+    std::ifstream oFile(_oFile, std::ios::binary);
+    std::vector<std::vector<std::string>> aastrLines;
+    for (std::string strLine; std::getline(oFile, strLine);)
+    {
+        std::vector<std::string> astrFields;
+        std::size_t uiStart = 0;
+        for (std::size_t uiTab; (uiTab = strLine.find('\t', uiStart)) != std::string::npos; uiStart = uiTab + 1)
+            astrFields.push_back(strLine.substr(uiStart, uiTab - uiStart));
+        astrFields.push_back(strLine.substr(uiStart));
+        aastrLines.push_back(std::move(astrFields));
+    }
+    std::vector<bool> abLocal;
+    if (aastrLines.size() > 1)
+        for (const std::string& strName : aastrLines[1])
+            abLocal.push_back(strName.find("_local_temp") == 0);
+    std::string strRows;
+    for (const std::vector<std::string>& astrFields : aastrLines)
+    {
+        for (std::size_t i = 0; i < astrFields.size(); ++i)
+            if (i >= abLocal.size() || !abLocal[i])
+                strRows += astrFields[i] + "\t";
+        strRows += "\n";
+    }
+    return strRows;
+}
+
+// The files of two dumps whose game rows differ (or that one of them lacks), by name.
+std::string fnDumpsDiffer(const std::string& _strFirst, const std::string& _strSecond)
+{
+    const auto fnRead = fnGameRows;
+    std::vector<std::string> astrNames;
+    std::error_code oError;
+    for (const std::string& strFolder : {_strFirst, _strSecond})
+        for (const auto& oEntry : std::filesystem::directory_iterator(strFolder, oError))
+            astrNames.push_back(oEntry.path().filename().string());
+    if (astrNames.empty())
+        return "no dump";
+    std::sort(astrNames.begin(), astrNames.end());
+    astrNames.erase(std::unique(astrNames.begin(), astrNames.end()), astrNames.end());
+    std::string strDiffer;
+    for (const std::string& strName : astrNames)
+    {
+        const std::filesystem::path oFirst = std::filesystem::path(_strFirst) / strName;
+        const std::filesystem::path oSecond = std::filesystem::path(_strSecond) / strName;
+        if (!std::filesystem::exists(oFirst) || !std::filesystem::exists(oSecond) || fnRead(oFirst) != fnRead(oSecond))
+            strDiffer += strName + " ";
+    }
+    return strDiffer;
+}
+
+// The offers (their search lists') of a team to a rider, on a program's copy of the game.
+int fnOffers(App_CProgramHarness& _roRun, int _iTeam, int _iRider)
+{
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return 0;
+    DBS_CAccessor oListTeam(poDatabase, DYN_search_list_fkIDteam);
+    DBS_CAccessor oOfferList(poDatabase, DYN_transfer_team_to_cyclist_fkIDsearch_list);
+    DBS_CAccessor oOfferRider(poDatabase, DYN_transfer_team_to_cyclist_fkIDcyclist);
+    int iOffers = 0;
+    for (int i = 0; i < oOfferList.GetNumRows(); ++i)
+    {
+        const int iList = oOfferList.iGet(EROW_Index, i);
+        if (oOfferRider.iGet(EROW_Index, i) == _iRider && iList > 0 && oListTeam.iGet(EROW_Key, iList) == _iTeam)
+            ++iOffers;
+    }
+    return iOffers;
+}
+
+int fnTeamOf(App_CProgramHarness& _roRun, const std::string& _strLogin)
+{
+    const int iRow = fnUserRow(_roRun, _strLogin);
+    return iRow >= 0 ? fnGameInt(_roRun, GAM_user_fkIDteam, iRow) : 0;
+}
+
+// What the player and the host agree on through the files they leave each other.
+struct SOffer
+{
+    int m_iRider = 0;
+};
+
+// Written whole before it is seen: the other program reads it once it exists.
+void fnWriteOffer(const std::string& _strFile, const SOffer& _roOffer)
+{
+    std::ofstream(_strFile + ".part") << _roOffer.m_iRider;
+    std::filesystem::rename(_strFile + ".part", _strFile);
+}
+
+SOffer fnReadOffer(const std::string& _strFile)
+{
+    SOffer oOffer;
+    std::ifstream(_strFile) >> oOffer.m_iRider;
+    return oOffer;
+}
+
+App_CProgramHarness::FCheck fnOffered(const SOffer* _poOffer, const std::string& _strLogin, bool _bOffered)
+{
+    return [_poOffer, _strLogin, _bOffered](App_CProgramHarness& _roRun) -> std::string {
+        const int iOffers = fnOffers(_roRun, fnTeamOf(_roRun, _strLogin), _poOffer->m_iRider);
+        return (iOffers == 1) == _bOffered ? "" : std::to_string(iOffers) + " offers of " + _strLogin + "'s team";
+    };
 }
 
 struct SRunResult
@@ -223,11 +393,73 @@ SRunResult fnRunHost()
     oRun.m_fn_vClick("desk-start", "desk.start");
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iLoadingFrames);
     oRun.m_fn_vWaitForScreen("hub", "hub");
-    // The day turns once both pressed Continue.
+    // The player's offer is written by the host for his team; the one he asked for the host's
+    // team is refused, logged.
+    SOffer oOffer;
+    const std::string strOffer = fnMarkFile("player-offer");
+    oRun.m_fn_vWaitUntil("offer-told", fnMarked(strOffer), g_iPeerFrames);
+    oRun.m_fn_vDo("offer-read", [&oOffer, strOffer](App_CProgramHarness&) { oOffer = fnReadOffer(strOffer); });
+    oRun.m_fn_vCheck("offer-written", fnOffered(&oOffer, "C", true));
+    oRun.m_fn_vCheck("other-team-refused", [&oOffer](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strRefusal = "[network] an offer for team " + std::to_string(fnTeamOf(_roRun, "H")) + " refused to C";
+        if (_roRun.m_fn_strGetRunLog().find(strRefusal) == std::string::npos)
+            return "not logged: " + strRefusal;
+        return fnOffered(&oOffer, "H", false)(_roRun);
+    });
+    // The days turn once both pressed Continue: the host first, and the player's copy follows
+    // within a bound of frames.
     int iDate = 0;
-    fnKeepDate(oRun, "date-kept", &iDate);
-    oRun.m_fn_vWaitUntil("day-turned", fnContinueUntilDayOn(&iDate, true), g_iPeerFrames);
+    const std::string strContinues = fnMarkFile("host-continues");
+    for (int iDay = 0; iDay < g_iDaysTogether; ++iDay)
+    {
+        const std::string strDay = "day-" + std::to_string(iDay + 1);
+        fnKeepDate(oRun, strDay + "-kept", &iDate);
+        if (iDay == 0)
+        {
+            oRun.m_fn_vWaitUntil("host-continues", [](App_CProgramHarness& _roRun) -> std::string {
+                if (_roRun.m_fn_iCallScript("UiTest_NetHostWaits") != 0)
+                    return "";
+                _roRun.m_fn_iCallScript("UiTest_NetContinue");
+                return "the host does not wait";
+            }, 300);
+            oRun.m_fn_vDo("mark-continues", [strContinues](App_CProgramHarness&) { fnMark(strContinues); });
+        }
+        oRun.m_fn_vWaitUntil(strDay + "-turned", fnContinueUntilDayOn(&iDate, true), g_iPeerFrames);
+    }
+    // The player's team rides a stage of those days: its day held both in the race's preparation
+    // till both were ready.
+    oRun.m_fn_vCheck("held-in-preparation", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        if (strLog.find("[network] a training plan of C") == std::string::npos)
+            return "no training plan of the player's";
+        if (strLog.find("[network] a roster change of C") == std::string::npos)
+            return "no roster change of the player's";
+        return strLog.find("[network] every player is ready: the stage is raced") != std::string::npos
+                   ? ""
+                   : "no stage waited for the players";
+    });
+    // Each stage of those days was raced once, here.
+    oRun.m_fn_vCheck("stages-once", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        const std::string strSimulation = "[server] starting quick simulation";
+        std::vector<std::string> astrStages;
+        for (std::size_t uiAt = strLog.find(strSimulation); uiAt != std::string::npos; uiAt = strLog.find(strSimulation, uiAt + 1))
+        {
+            const std::size_t uiLoad = strLog.rfind("loading ./TQ_Stages/", uiAt);
+            if (uiLoad == std::string::npos)
+                return "a simulation without its stage";
+            astrStages.push_back(strLog.substr(uiLoad, strLog.find('\n', uiLoad) - uiLoad));
+        }
+        std::sort(astrStages.begin(), astrStages.end());
+        const auto itTwice = std::adjacent_find(astrStages.begin(), astrStages.end());
+        return itTwice == astrStages.end() ? "" : "raced twice: " + *itTwice;
+    });
+    // Both copies hold the same rows once the player has had the last update.
     oRun.m_fn_vWaitFrames("player-updated", 60);
+    fnDump(oRun, "host-dump", fnMarkFile("host-dump"));
+    const std::string strDumped = fnMarkFile("host-dumped");
+    oRun.m_fn_vDo("mark-dumped", [strDumped](App_CProgramHarness&) { fnMark(strDumped); });
+    oRun.m_fn_vWaitUntil("player-dumped", fnMarked(fnMarkFile("player-dumped")), g_iPeerFrames);
     SRunResult oResult;
     const std::string strSummarised = fnMarkFile("host-summarised");
     oRun.m_fn_vDo("summary", [&oResult, strSummarised](App_CProgramHarness& _roRun) {
@@ -295,11 +527,99 @@ SRunResult fnRunPlayer()
     oRun.m_fn_vWaitUntil("second-taken", fnTeamRunBy("C", true), 300);
     oRun.m_fn_vWaitForState("calendar", g_iStateCalendar, g_iPeerFrames);
     oRun.m_fn_vWaitForScreen("hub", "hub");
+    // An offer from the market's form: it goes to the host, and comes back written for his team.
+    SOffer oOffer;
+    oRun.m_fn_vDo("market", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("MarketTest_ShowPage", {std::to_string(g_iMarketPage)}); });
+    oRun.m_fn_vWaitForControl("market-shown", "market.table");
+    oRun.m_fn_vDo("search", [](App_CProgramHarness& _roRun) {
+        _roRun.m_fn_iCallScript("MarketTest_Search", {std::to_string(g_iSprinter), "0", "1"});
+    });
+    oRun.m_fn_vWaitUntil("rider-found", [&oOffer](App_CProgramHarness& _roRun) -> std::string {
+        oOffer.m_iRider = _roRun.m_fn_iCallScript("MarketTest_Rider", {"0"});
+        return oOffer.m_iRider > 0 ? "" : "the search shows no rider";
+    }, 60);
+    oRun.m_fn_vDo("offer-open", [&oOffer](App_CProgramHarness& _roRun) {
+        _roRun.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(oOffer.m_iRider)});
+    });
+    oRun.m_fn_vWaitForControl("offer-form", "offer.send");
+    oRun.m_fn_vDo("offer-fill", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("MarketTest_OfferFill", {"1000", "1", "8", "0"}); });
+    oRun.m_fn_vClick("offer-send", "offer.send");
+    oRun.m_fn_vWaitForControl("offer-sent", "market.table");
+    oRun.m_fn_vCheck("asked-of-the-host", [&oOffer](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strAsked = "[network] offer to rider " + std::to_string(oOffer.m_iRider) + " asked of the host";
+        return _roRun.m_fn_strGetRunLog().find(strAsked) != std::string::npos ? "" : "not logged: " + strAsked;
+    });
+    oRun.m_fn_vWaitUntil("offer-back", fnOffered(&oOffer, "C", true), 300);
+    // The same offer asked for the host's team: refused, said, nothing written.
+    oRun.m_fn_vDo("offer-other-team", [&oOffer](App_CProgramHarness& _roRun) {
+        _roRun.m_fn_iCallScript("UiTest_NetOffer", {std::to_string(fnTeamOf(_roRun, "H")), std::to_string(oOffer.m_iRider), "1000", "1"});
+    });
+    oRun.m_fn_vWaitForControl("other-team-refused", "net.refused.ok", true, 300);
+    oRun.m_fn_vClick("refusal-ok", "net.refused.ok");
+    oRun.m_fn_vCheck("nothing-for-host", fnOffered(&oOffer, "H", false));
+    // A training plan for one of his riders: made by the host, back on his copy.
+    auto piTrained = std::make_shared<int>(0);
+    oRun.m_fn_vDo("training", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("MarketTest_ShowPage", {"3"}); });
+    oRun.m_fn_vWaitForControl("training-shown", "training.table");
+    oRun.m_fn_vDo("training-edit", [piTrained](App_CProgramHarness& _roRun) {
+        DBS_CAccessor oTeam(fnGameDatabase(_roRun), DYN_cyclist_fkIDteam);
+        DBS_CAccessor oKey(fnGameDatabase(_roRun), DYN_cyclist_IDcyclist);
+        const int iTeam = fnTeamOf(_roRun, "C");
+        for (int i = 0; i < oTeam.GetNumRows() && *piTrained == 0; ++i)
+            if (oTeam.iGet(EROW_Index, i) == iTeam)
+                *piTrained = oKey.iGet(EROW_Index, i);
+        _roRun.m_fn_iCallScript("TeamTest_TrainingEdit", {std::to_string(*piTrained)});
+    });
+    oRun.m_fn_vWaitForControl("training-editor", "training.apply");
+    oRun.m_fn_vDo("training-choose", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("TeamTest_TrainingChoose", {"3", "40", "0"}); });
+    oRun.m_fn_vClick("training-apply", "training.apply");
+    oRun.m_fn_vWaitUntil("training-back", [piTrained](App_CProgramHarness& _roRun) -> std::string {
+        const int iManual = fnCell(_roRun, "DYN_cyclist.fitness_b_forme_training_manual", *piTrained);
+        const float fPercentage = fnFloatCell(_roRun, "DYN_cyclist.fitness_f_training_percentage", *piTrained);
+        const int iExercise = fnCell(_roRun, "DYN_cyclist.fkIDtraining_exercise", *piTrained);
+        return *piTrained > 0 && iManual == 1 && std::fabs(fPercentage - 40.0f) < 0.01f && iExercise == 3
+                   ? ""
+                   : "rider " + std::to_string(*piTrained) + " trains by hand " + std::to_string(iManual) + " at " +
+                         std::to_string(fPercentage) + " %, exercise " + std::to_string(iExercise);
+    }, 300);
+    oRun.m_fn_vCheck("training-asked", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strGetRunLog().find("[network] training plan of rider ") != std::string::npos ? "" : "not asked of the host";
+    });
+    const std::string strOffer = fnMarkFile("player-offer");
+    oRun.m_fn_vDo("tell-offer", [&oOffer, strOffer](App_CProgramHarness&) { fnWriteOffer(strOffer, oOffer); });
     // Continue: the host turns the day once both pressed, and the player's date follows.
+    SRosterChange oRoster;
     int iDate = 0;
-    fnKeepDate(oRun, "date-kept", &iDate);
-    oRun.m_fn_vWaitUntil("day-turned", fnContinueUntilDayOn(&iDate, false), g_iPeerFrames);
-    oRun.m_fn_vWaitFrames("settled", 90);
+    for (int iDay = 0; iDay < g_iDaysTogether; ++iDay)
+    {
+        const std::string strDay = "day-" + std::to_string(iDay + 1);
+        fnKeepDate(oRun, strDay + "-kept", &iDate);
+        if (iDay == 0)
+        {
+            oRun.m_fn_vWaitUntil("host-continues", fnMarked(fnMarkFile("host-continues")), g_iPeerFrames);
+            oRun.m_fn_vWaitUntil(strDay + "-turned", fnContinueUntilDayOn(&iDate, false), g_iFollowFrames);
+        }
+        else
+            oRun.m_fn_vWaitUntil(strDay + "-turned", fnContinueUntilDayOn(&iDate, false, &oRoster), g_iPeerFrames);
+    }
+    oRun.m_fn_vCheck("roster-changed", [&oRoster](App_CProgramHarness&) -> std::string {
+        return oRoster.m_bSeen ? "" : oRoster.m_bAsked ? "the roster's change never came back" : "no roster to change";
+    });
+    oRun.m_fn_vCheck("prepared-here", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        return strLog.find("to state SYS_game_state_RacePreparation") != std::string::npos &&
+                       strLog.find("[network] continue sent to the host") != std::string::npos
+                   ? ""
+                   : "never in the race's preparation";
+    });
+    oRun.m_fn_vCheck("nothing-raced-here", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strGetRunLog().find("[server] starting quick simulation") == std::string::npos ? "" : "a stage was raced here";
+    });
+    oRun.m_fn_vWaitUntil("host-dumped", fnMarked(fnMarkFile("host-dumped")), g_iPeerFrames);
+    oRun.m_fn_vWaitFrames("settled", 60);
+    fnDump(oRun, "player-dump", fnMarkFile("player-dump"));
+    const std::string strDumped = fnMarkFile("player-dumped");
+    oRun.m_fn_vDo("mark-dumped", [strDumped](App_CProgramHarness&) { fnMark(strDumped); });
     SRunResult oResult;
     oRun.m_fn_vDo("summary", [&oResult](App_CProgramHarness& _roRun) { oResult.m_strSummary = fnSeasonSummary(_roRun); });
     // He stays till the host has read its own side.
@@ -411,6 +731,80 @@ SRunResult fnRunListeningHost()
     return oResult;
 }
 
+// A player of another version: he waits for a host, is made another version meanwhile, and is
+// refused by it, saying why.
+SRunResult fnRunOtherVersion()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("other-version", {"-join", "127.0.0.1", "-login", "V"}), oDisplay);
+    oRun.m_fn_vWaitForScreen("waiting", "net_join");
+    oRun.m_fn_vWaitUntil("no-host-said", fnStatusIs("No host answers: trying again."), 600);
+    const std::string strReady = fnMarkFile("version-ready");
+    oRun.m_fn_vDo("other-version", [strReady](App_CProgramHarness& _roRun) {
+        _roRun.m_fn_iCallScript("UiTest_NetVersion", {"0.0.0.1"});
+        fnMark(strReady);
+    });
+    oRun.m_fn_vWaitUntil("refused", fnStatusIs("Refused by the host: another version of the game."), g_iPeerFrames);
+    const std::string strDone = fnMarkFile("version-done");
+    oRun.m_fn_vDo("mark-done", [strDone](App_CProgramHarness&) { fnMark(strDone); });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The one player a game of two has room for: admitted, he waits for the host's game till the
+// next one has been refused.
+SRunResult fnRunRoomyPlayer()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("roomy", {"-join", "127.0.0.1", "-login", "C"}), oDisplay);
+    oRun.m_fn_vWaitUntil("admitted", fnStatusIs("Waiting for the host's game..."), g_iPeerFrames);
+    const std::string strIn = fnMarkFile("roomy-in");
+    oRun.m_fn_vDo("mark-in", [strIn](App_CProgramHarness&) { fnMark(strIn); });
+    oRun.m_fn_vWaitUntil("full-refused", fnMarked(fnMarkFile("full-done")), g_iPeerFrames);
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// A player too many: refused, the game full.
+SRunResult fnRunPlayerTooMany()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("too-many", {"-join", "127.0.0.1", "-login", "D"}), oDisplay);
+    oRun.m_fn_vWaitUntil("refused", fnStatusIs("Refused by the host: the game is full."), g_iPeerFrames);
+    const std::string strDone = fnMarkFile("full-done");
+    oRun.m_fn_vDo("mark-done", [strDone](App_CProgramHarness&) { fnMark(strDone); });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// A host with room for one player beside itself, on its title: it logs both refusals.
+SRunResult fnRunSmallHost()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnNetworkSetup("small-host", {"-host", "-login", "H", "-max_players", "2"}), oDisplay);
+    oRun.m_fn_vWaitForState("title", g_iStateTitle, 600);
+    oRun.m_fn_vWaitUntil("full-refused", fnMarked(fnMarkFile("full-done")), 2 * g_iPeerFrames);
+    oRun.m_fn_vCheck("refusals-logged", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        for (const char* szLine : {"[network] login V refused: Refused by the host: another version of the game.",
+                                   "[network] login C accepted",
+                                   "[network] login D refused: Refused by the host: the game is full."})
+            if (strLog.find(szLine) == std::string::npos)
+                return std::string("not logged: ") + szLine;
+        return "";
+    });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
 // Waits (at most two minutes) for a mark, or for the process that should leave it to end.
 void fnAwaitMark(const std::string& _strFile)
 {
@@ -439,14 +833,14 @@ SChild fnStart(const char* _szName, SRunResult (*_fnRun)())
 }
 
 // The run's result once its process ended; a run is bounded by its own frame cap, and this wait
-// (five minutes) too.
+// (ten minutes, a guard against a program that stopped drawing frames) too.
 SRunResult fnFinish(const SChild& _roChild)
 {
     if (_roChild.m_iProcess < 0)
         return SRunResult{"no process", "", -1};
     int iWaitStatus = 0;
     bool bEnded = false;
-    for (int i = 0; i < 3000 && !bEnded; ++i)
+    for (int i = 0; i < 6000 && !bEnded; ++i)
     {
         bEnded = waitpid(_roChild.m_iProcess, &iWaitStatus, WNOHANG) == _roChild.m_iProcess;
         if (!bEnded)
@@ -476,9 +870,10 @@ TEST(NetworkGameDisplay, TwoProgramsShareALobbyTheFirstTakerKeepsATeamAndBothSta
     EXPECT_EQ(oPlayer.m_iStatus, 0);
     EXPECT_EQ(oPlayerAgain.m_strFailures, "") << "player again";
     EXPECT_EQ(oPlayerAgain.m_iStatus, 0);
-    // One date, the same calendar and the same users on both sides.
+    // One date, the same calendar and the same users on both sides, and the same rows.
     EXPECT_NE(oHost.m_strSummary.find("date "), std::string::npos) << oHost.m_strSummary;
     EXPECT_EQ(oPlayer.m_strSummary, oHost.m_strSummary);
+    EXPECT_EQ(fnDumpsDiffer(fnMarkFile("host-dump"), fnMarkFile("player-dump")), "");
 }
 
 TEST(NetworkGameDisplay, NoHostIsSaidAndTriedAgainAndALoginInUseIsRefusedSayingWhy)
@@ -495,5 +890,26 @@ TEST(NetworkGameDisplay, NoHostIsSaidAndTriedAgainAndALoginInUseIsRefusedSayingW
     EXPECT_EQ(oHostResult.m_strFailures, "") << "the host";
     EXPECT_EQ(oEarlyResult.m_iStatus, 0);
     EXPECT_EQ(oSecond.m_iStatus, 0);
+    EXPECT_EQ(oHostResult.m_iStatus, 0);
+}
+
+TEST(NetworkGameDisplay, AnotherVersionAndAPlayerTooManyAreRefusedSayingWhy)
+{
+    const SChild oVersion = fnStart("other-version", fnRunOtherVersion);
+    fnAwaitMark(fnMarkFile("version-ready"));
+    const SChild oHost = fnStart("small-host", fnRunSmallHost);
+    const SRunResult oVersionResult = fnFinish(oVersion);
+    const SChild oRoomy = fnStart("roomy", fnRunRoomyPlayer);
+    fnAwaitMark(fnMarkFile("roomy-in"));
+    const SRunResult oTooMany = fnFinish(fnStart("too-many", fnRunPlayerTooMany));
+    const SRunResult oRoomyResult = fnFinish(oRoomy);
+    const SRunResult oHostResult = fnFinish(oHost);
+    EXPECT_EQ(oVersionResult.m_strFailures, "") << "the player of another version";
+    EXPECT_EQ(oTooMany.m_strFailures, "") << "the player too many";
+    EXPECT_EQ(oRoomyResult.m_strFailures, "") << "the player admitted";
+    EXPECT_EQ(oHostResult.m_strFailures, "") << "the host";
+    EXPECT_EQ(oVersionResult.m_iStatus, 0);
+    EXPECT_EQ(oTooMany.m_iStatus, 0);
+    EXPECT_EQ(oRoomyResult.m_iStatus, 0);
     EXPECT_EQ(oHostResult.m_iStatus, 0);
 }
