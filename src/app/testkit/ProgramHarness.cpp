@@ -118,6 +118,11 @@ void App_CProgramHarness::m_fn_vClick(const std::string& _strStep, const std::st
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Click, .m_strText = _strControl});
 }
 
+void App_CProgramHarness::m_fn_vClickOn(const std::string& _strStep, std::function<std::string(App_CProgramHarness&)> _fnControl)
+{
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Click, .m_fnControl = std::move(_fnControl)});
+}
+
 void App_CProgramHarness::m_fn_vType(const std::string& _strStep, const std::string& _strText)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Type, .m_strText = _strText});
@@ -316,6 +321,12 @@ bool App_CProgramHarness::m_fn_bRunStep(SStep& _roStep, int _iFramesInStep)
     case eStep_Click:
     case eStep_Wheel:
     {
+        if (_roStep.m_fnControl)
+        {
+            _roStep.m_strText = _roStep.m_fnControl(*this);
+            if (_roStep.m_strText.empty())
+                return true;
+        }
         App_SFrameRect oRect;
         if (!m_fn_bControlRect(_roStep.m_strText, &oRect))
         {

@@ -97,6 +97,9 @@ public:
 
     // ---- The steps, in the order they run ----
     void m_fn_vClick(const std::string& _strStep, const std::string& _strControl);
+    // A click on a control the function names on the step's frame, from what the screen shows
+    // then (a row of a list, the button the game's state calls for); "" clicks nothing.
+    void m_fn_vClickOn(const std::string& _strStep, std::function<std::string(App_CProgramHarness&)> _fnControl);
     void m_fn_vType(const std::string& _strStep, const std::string& _strText);
     void m_fn_vKey(const std::string& _strStep, int _iVirtualKey);
     void m_fn_vWheel(const std::string& _strStep, const std::string& _strControl, int _iNotches);
@@ -197,6 +200,7 @@ private:
         int m_iMaxFrames = 1;
         FCheck m_fnCheck{};
         std::function<void(App_CProgramHarness&)> m_fnDo{};
+        std::function<std::string(App_CProgramHarness&)> m_fnControl{};
     };
     class CDevices;
     friend class CDevices;

@@ -1,0 +1,15 @@
+// A player's game in two lives of the program on the null devices: the career begun through the
+// menus, played for thirty days and saved; then loaded and played on.
+#include "PlayWalk.h"
+
+TEST(Play, Career)
+{
+    NullHarnessDisplay oDisplay;
+    fnPlayCareerLife(oDisplay, "null");
+}
+
+TEST(Play, Resume)
+{
+    NullHarnessDisplay oDisplay;
+    fnPlayResumeLife(oDisplay, "null");
+}
