@@ -426,9 +426,7 @@ inline void fnAddPlayDays(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, i
             _poCareer->m_strPresses += " " + std::to_string((fnPlayInt(_roHarness, "UiTest_GameDate") - _poCareer->m_iDate) / g_iSecondsPerDay) +
                                        ":" + std::to_string(_roHarness.m_fn_iGetState()) + ":" + strPress;
             return strPress;
-        });
-        _roRun.m_fn_vWaitFrames(strRound + "-taken", 2);
-        _roRun.m_fn_vWaitUntil(strRound + "-at-rest", fnPlayAtRest(), 1500);
+        }, fnPlayAtRest(), 1500);
     }
     _roRun.m_fn_vCheck("days-played", [_poCareer, _piUntil](App_CProgramHarness& _roHarness) -> std::string {
         if (!_poCareer->m_astrProblems.empty())
