@@ -14,3 +14,14 @@ TEST(PlayDisplay, Resume)
     RealHarnessDisplay oDisplay;
     fnPlayResumeLife(oDisplay, "display");
 }
+
+// SDL offers no video driver of that name: no window can be made.
+TEST(PlayDisplay, NoWindow)
+{
+    const char* szDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string strDriver = szDriver != nullptr ? szDriver : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    RealHarnessDisplay oDisplay;
+    fnPlayNoWindowLife(oDisplay);
+    setenv("SDL_VIDEODRIVER", strDriver.c_str(), 1);
+}

@@ -13,3 +13,15 @@ TEST(Play, Resume)
     NullHarnessDisplay oDisplay;
     fnPlayResumeLife(oDisplay, "null");
 }
+
+TEST(Play, DISABLED_Passive)
+{
+    NullHarnessDisplay oDisplay;
+    fnPlayPassiveLife(oDisplay, "null");
+}
+
+TEST(Play, DamagedSave)
+{
+    NullHarnessDisplay oDisplay;
+    fnPlayDamagedSaveLife(oDisplay);
+}

@@ -33,6 +33,8 @@ constexpr int g_iPlayDesk = 21;
 constexpr int g_iPlayLoadingFrames = 900;
 constexpr int g_iPlayTrainedRiders = 3;
 constexpr int g_iPlayRounds = 70;
+// The rows a list is scrolled by at most to find a row.
+constexpr int g_iPlayListScrolls = 60;
 constexpr int g_iPlaySprinterItem = 4;
 constexpr int g_iPlayFreeRidersItem = 1;
 // The results' rows checked against the classification.
@@ -169,8 +171,8 @@ inline std::string fnPlayRowWhere(App_CProgramHarness& _roRun, const std::string
     return "";
 }
 
-// New game, career, the manager "Tester", a team invited to the first race, the desk, Start.
-inline void fnAddPlayNewCareer(App_CProgramHarness& _roRun, SPlayCareer* _poCareer)
+// From the main menu to a career's team choice: new game, career, the manager "Tester".
+inline void fnAddPlayToTeamChoice(App_CProgramHarness& _roRun)
 {
     _roRun.m_fn_vClick("new-game", "main.new_game");
     _roRun.m_fn_vWaitForScreen("mode-choice", "mode_choice");
@@ -181,6 +183,12 @@ inline void fnAddPlayNewCareer(App_CProgramHarness& _roRun, SPlayCareer* _poCare
     _roRun.m_fn_vClick("next", "newgame.next");
     _roRun.m_fn_vWaitForState("team-choice", g_iPlayCareerTeam, g_iPlayLoadingFrames);
     _roRun.m_fn_vWaitForScreen("team-choice-screen", "team_choice");
+}
+
+// New game, career, the manager "Tester", a team invited to the first race, the desk, Start.
+inline void fnAddPlayNewCareer(App_CProgramHarness& _roRun, SPlayCareer* _poCareer)
+{
+    fnAddPlayToTeamChoice(_roRun);
     _roRun.m_fn_vClickOn("invited-team", [_poCareer](App_CProgramHarness& _roHarness) {
         return fnPlayRowWhere(_roHarness, "team.list", 24, [&](const std::string& _strName, int) {
             _poCareer->m_iTeam = fnPlayInt(_roHarness, "PlayTest_InvitedTeamNamed", {_strName});
@@ -463,7 +471,7 @@ inline App_CProgramHarness::FCheck fnPlaySigned(const SPlayCareer* _poCareer)
 }
 
 // The game section's save page: the game saved as "Career1".
-inline void fnAddPlaySave(App_CProgramHarness& _roRun)
+inline void fnAddPlaySave(App_CProgramHarness& _roRun, const std::string& _strName)
 {
     _roRun.m_fn_vClick("game-section", g_szPlayGameSection);
     _roRun.m_fn_vWaitForControl("game-entries", g_szPlaySaveEntry);
@@ -472,12 +480,12 @@ inline void fnAddPlaySave(App_CProgramHarness& _roRun)
     _roRun.m_fn_vClick("save", "gamesave.save");
     _roRun.m_fn_vWaitForControl("save-asked", "save.name");
     _roRun.m_fn_vClick("save-field", "save.name");
-    _roRun.m_fn_vType("save-name", g_szPlaySave);
+    _roRun.m_fn_vType("save-name", _strName);
     _roRun.m_fn_vClick("save-ok", "save.ok");
     _roRun.m_fn_vWaitForControl("saved", "save.name", false);
-    _roRun.m_fn_vCheck("save-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+    _roRun.m_fn_vCheck("save-listed", [_strName](App_CProgramHarness& _roHarness) -> std::string {
         for (int i = 0; i < _roHarness.m_fn_iLocalRows("GAT_games"); ++i)
-            if (_roHarness.m_fn_strLocalText("GAT_games.gene_sz_name", i) == g_szPlaySave)
+            if (_roHarness.m_fn_strLocalText("GAT_games.gene_sz_name", i) == _strName)
                 return "";
         return "no GAT_games row names the save";
     });
@@ -512,7 +520,7 @@ inline void fnAddPlayQuit(App_CProgramHarness& _roRun)
         _poCareer->m_iSavedDate = fnPlayInt(_roHarness, "UiTest_GameDate");
         _poCareer->m_iSavedStage = fnPlayInt(_roHarness, "UiTest_GameStage");
     });
-    fnAddPlaySave(_roRun);
+    fnAddPlaySave(_roRun, g_szPlaySave);
     fnAddPlayQuit(_roRun);
 }
 
@@ -566,6 +574,39 @@ inline bool fnPlayReadCareer(const std::string& _strFile, SPlayCareer* _poCareer
         return strSigned.empty() ? fnPlayTrainingKept(_poCareer)(_roHarness) : strSigned;
     });
     fnAddPlayDays(_roRun, _poCareer, 2, 12, _piUntil, true);
+    fnAddPlayQuit(_roRun);
+}
+
+// ---- The passive player ----------------------------------------------------------------------
+
+// A career begun through the menus with a team named so, found in the team list (scrolled to
+// it), then only played on: "Continue", and on the team's race days the rules' roster simulated
+// and the results left, for a number of days; saved under a name, then quit.
+[[maybe_unused]] void fnAddPlayPassive(App_CProgramHarness& _roRun, const std::string& _strTeam, const std::string& _strSave,
+                                       SPlayCareer* _poCareer, int* _piUntil)
+{
+    fnAddPlayMainMenu(_roRun);
+    fnAddPlayToTeamChoice(_roRun);
+    auto fnTeamRow = [_strTeam](App_CProgramHarness& _roHarness) {
+        return fnPlayRowWhere(_roHarness, "team.list", 24, [&](const std::string& _strName, int) { return _strName == _strTeam; });
+    };
+    // The list scrolled down a row at a time until the team is shown.
+    for (int i = 0; i < g_iPlayListScrolls; ++i)
+        _roRun.m_fn_vClickOn("scroll-" + std::to_string(i), [fnTeamRow](App_CProgramHarness& _roHarness) -> std::string {
+            return fnTeamRow(_roHarness).empty() ? "team.list.down" : "";
+        });
+    _roRun.m_fn_vClickOn("the-team", fnTeamRow);
+    _roRun.m_fn_vCheck("team-shown", [fnTeamRow](App_CProgramHarness& _roHarness) -> std::string {
+        return fnTeamRow(_roHarness).empty() ? "the team is not in the list" : "";
+    });
+    _roRun.m_fn_vWaitFrames("team-picked", 1);
+    _roRun.m_fn_vClick("choose", "team.choose");
+    _roRun.m_fn_vWaitForState("desk", g_iPlayDesk);
+    _roRun.m_fn_vClick("start", "desk.start");
+    _roRun.m_fn_vWaitForState("started", g_iStateCalendar, g_iPlayLoadingFrames);
+    _roRun.m_fn_vWaitForScreen("hub", "hub");
+    fnAddPlayDays(_roRun, _poCareer, g_iPlayDays, g_iPlayRounds, _piUntil, true);
+    fnAddPlaySave(_roRun, _strSave);
     fnAddPlayQuit(_roRun);
 }
 
@@ -655,6 +696,163 @@ inline void fnPlayResumeLife(App_IHarnessDisplay& _roDisplay, const char* _szTwi
 
     const int iStatus = oRun.m_fn_iRun();
     fnPlayExpectCleanEnd(oRun, iStatus, strLife);
+}
+
+// A table of a database's dump: its rows of cells, the column names' row first.
+inline std::vector<std::vector<std::string>> fnPlayReadTable(const std::filesystem::path& _oFile)
+{
+    std::vector<std::vector<std::string>> aastrRows;
+    std::ifstream oFile(_oFile);
+    std::string strLine;
+    std::getline(oFile, strLine);
+    while (std::getline(oFile, strLine))
+    {
+        std::vector<std::string> astrCells;
+        std::stringstream oLine(strLine);
+        for (std::string strCell; std::getline(oLine, strCell, '\t');)
+            astrCells.push_back(strCell);
+        aastrRows.push_back(astrCells);
+    }
+    return aastrRows;
+}
+
+inline int fnPlayColumn(const std::vector<std::vector<std::string>>& _raastrTable, const std::string& _strName)
+{
+    if (_raastrTable.empty())
+        return -1;
+    const std::vector<std::string>& rastrNames = _raastrTable.front();
+    for (std::size_t i = 0; i < rastrNames.size(); ++i)
+        if (rastrNames[i] == "_" + _strName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The cells where two dumps differ, but for those of the columns left out ("TABLE.column"): at
+// most a few of them named, and how many in all.
+inline std::string fnPlayDumpDifferences(const std::filesystem::path& _oExpected, const std::filesystem::path& _oFound,
+                                         const std::set<std::string>& _astrLeftOut)
+{
+    namespace fs = std::filesystem;
+    std::set<std::string> astrTables;
+    for (const fs::path& roFolder : {_oExpected, _oFound})
+        for (const fs::directory_entry& roEntry : fs::directory_iterator(roFolder))
+            astrTables.insert(roEntry.path().filename().string());
+    std::string strNamed;
+    int iNamed = 0;
+    int iDifferences = 0;
+    auto fnNote = [&](const std::string& _strWhat) {
+        ++iDifferences;
+        if (iNamed++ < 12)
+            strNamed += "\n  " + _strWhat;
+    };
+    for (const std::string& rstrFile : astrTables)
+    {
+        const std::string strTable = fs::path(rstrFile).stem().string();
+        if (!fs::exists(_oExpected / rstrFile) || !fs::exists(_oFound / rstrFile))
+        {
+            fnNote(strTable + " is in one dump only");
+            continue;
+        }
+        const auto aastrExpected = fnPlayReadTable(_oExpected / rstrFile);
+        const auto aastrFound = fnPlayReadTable(_oFound / rstrFile);
+        if (aastrExpected.size() != aastrFound.size())
+            fnNote(strTable + ": " + std::to_string(aastrExpected.size() - 1) + " rows, the menus' game " +
+                   std::to_string(aastrFound.size() - 1));
+        const std::size_t uiRows = std::min(aastrExpected.size(), aastrFound.size());
+        for (std::size_t uiRow = 1; uiRow < uiRows; ++uiRow)
+        {
+            const std::vector<std::string>& rastrExpected = aastrExpected[uiRow];
+            const std::vector<std::string>& rastrFound = aastrFound[uiRow];
+            for (std::size_t uiColumn = 0; uiColumn < std::max(rastrExpected.size(), rastrFound.size()); ++uiColumn)
+            {
+                const std::string strExpected = uiColumn < rastrExpected.size() ? rastrExpected[uiColumn] : "";
+                const std::string strFound = uiColumn < rastrFound.size() ? rastrFound[uiColumn] : "";
+                const std::string strColumn = uiColumn < aastrExpected[0].size() ? aastrExpected[0][uiColumn].substr(1) : "?";
+                if (strExpected != strFound && _astrLeftOut.count(strTable + "." + strColumn) == 0)
+                    fnNote(strTable + " row " + std::to_string(uiRow) + " " + strColumn + ": \"" + strExpected + "\", the menus' game \"" +
+                           strFound + "\"");
+            }
+        }
+    }
+    return iDifferences == 0 ? "" : std::to_string(iDifferences) + " differences:" + strNamed;
+}
+
+// The passive player beside the headless career of the same days and seed: the career the
+// program plays by itself, then the same through the menus with the team it gives its player;
+// their databases are the same but for the game table's state and the manager's name.
+inline void fnPlayPassiveLife(App_IHarnessDisplay& _roDisplay, const char* _szTwin)
+{
+    namespace fs = std::filesystem;
+    ScratchFolder oScratch("play-passive");
+    const fs::path oFolder = oScratch.m_fn_oGetPath();
+    const std::string strHeadless = "XDG_DATA_HOME=\"" + (oFolder / "xdg").string() + "\" VZV_INSTALL_DIR=\"" VZV_GAME_DIR
+                                    "\" VZV_SCRIPTS_DIR=\"" VZV_SCRIPTS_DIR "\" \"" VZV_PROGRAM "\" -noassert -career -days " +
+                                    std::to_string(g_iPlayDays) + " -seed 11 -out \"" + (oFolder / "headless.cdb").string() + "\" >\"" +
+                                    (oFolder / "headless.txt").string() + "\" 2>&1";
+    ASSERT_EQ(std::system(strHeadless.c_str()), 0) << strHeadless;
+    const std::string strDump = std::string("\"") + VZDB_PATH + "\" dump ";
+    ASSERT_EQ(std::system((strDump + "\"" + (oFolder / "headless.cdb").string() + "\" \"" + (oFolder / "headless").string() + "\" >/dev/null").c_str()), 0);
+    // The headless player's team, by its name in the team list.
+    const auto aastrUsers = fnPlayReadTable(oFolder / "headless/GAM_user.txt");
+    const auto aastrTeams = fnPlayReadTable(oFolder / "headless/DYN_team.txt");
+    ASSERT_GE(aastrUsers.size(), 2u);
+    const std::string strTeam = aastrUsers[1].at(static_cast<std::size_t>(fnPlayColumn(aastrUsers, "fkIDteam")));
+    std::string strTeamName;
+    for (std::size_t i = 1; i < aastrTeams.size(); ++i)
+        if (aastrTeams[i].at(static_cast<std::size_t>(fnPlayColumn(aastrTeams, "IDteam"))) == strTeam)
+            strTeamName = aastrTeams[i].at(static_cast<std::size_t>(fnPlayColumn(aastrTeams, "gene_sz_name")));
+    ASSERT_FALSE(strTeamName.empty()) << "the headless player's team " << strTeam;
+
+    const std::string strLife = std::string("passive-") + _szTwin;
+    App_CProgramHarness oRun(fnPlaySetup(oFolder, (oFolder / "run").string(), strLife.c_str()), _roDisplay);
+    SPlayCareer oCareer;
+    int iUntil = 0;
+    fnAddPlayPassive(oRun, strTeamName, "Passive", &oCareer, &iUntil);
+    const int iStatus = oRun.m_fn_iRun();
+    fnPlayExpectCleanEnd(oRun, iStatus, strLife);
+    const fs::path oSave = oFolder / "run/UserHome/MyDoc/Database/Solo/Passive.cdb";
+    ASSERT_EQ(std::system((strDump + "\"" + oSave.string() + "\" \"" + (oFolder / "menus").string() + "\" >/dev/null").c_str()), 0);
+    EXPECT_EQ(fnPlayDumpDifferences(oFolder / "headless", oFolder / "menus", {"GAM_config.gene_i_state", "DYN_manager.gene_sz_text"}), "");
+}
+
+// ---- What stops a player -----------------------------------------------------------------------
+
+// The second life on a run folder whose save is damaged: the program refuses it with its own
+// report, the wait for the game ends at its frame cap and names its step, and the program
+// still ends.
+inline void fnPlayDamagedSaveLife(App_IHarnessDisplay& _roDisplay)
+{
+    namespace fs = std::filesystem;
+    ScratchFolder oScratch("play-damaged");
+    const fs::path oDamaged = oScratch.m_fn_oGetPath() / "Career1.cdb";
+    std::ofstream(oDamaged, std::ios::binary) << std::string(4096, '\x5a');
+    App_SHarnessSetup oSetup = fnPlaySetup(oScratch.m_fn_oGetPath(), (oScratch.m_fn_oGetPath() / "run").string(), "damaged");
+    oSetup.m_aoInstallFiles.push_back({oDamaged.string(), g_szPlaySaveFile});
+    App_CProgramHarness oRun(oSetup, _roDisplay);
+    SPlayCareer oCareer;
+    int iDate = 0;
+    int iStage = 0;
+    int iUntil = 0;
+    fnAddPlayResume(oRun, &oCareer, &iDate, &iStage, &iUntil);
+
+    oRun.m_fn_iRun();
+    const std::string strFailures = oRun.m_fn_strGetFailures();
+    EXPECT_NE(strFailures.find("-loaded: the state 29 not reached"), std::string::npos) << strFailures;
+    EXPECT_NE(oRun.m_fn_strGetRunLog().find("[menus] save refused: Career1"), std::string::npos) << oRun.m_fn_strGetRunLog();
+    EXPECT_LT(oRun.m_fn_iGetFrames(), g_iPlayLoadingFrames * 2);
+}
+
+// A window that cannot be made: the program reports it and ends with a status not 0, no step
+// run.
+inline void fnPlayNoWindowLife(App_IHarnessDisplay& _roDisplay)
+{
+    ScratchFolder oScratch("play-no-window");
+    App_CProgramHarness oRun(fnPlaySetup(oScratch.m_fn_oGetPath(), (oScratch.m_fn_oGetPath() / "run").string(), "no-window"), _roDisplay);
+    fnAddPlayMainMenu(oRun);
+    const int iStatus = oRun.m_fn_iRun();
+    EXPECT_NE(iStatus, 0);
+    EXPECT_NE(oRun.m_fn_strGetFailures().find("01-title: not reached"), std::string::npos) << oRun.m_fn_strGetFailures();
+    EXPECT_EQ(oRun.m_fn_iGetFrames(), 0);
 }
 
 } // namespace
