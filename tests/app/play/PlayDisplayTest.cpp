@@ -23,5 +23,8 @@ TEST(PlayDisplay, NoWindow)
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     RealHarnessDisplay oDisplay;
     fnPlayNoWindowLife(oDisplay);
-    setenv("SDL_VIDEODRIVER", strDriver.c_str(), 1);
+    if (szDriver != nullptr)
+        setenv("SDL_VIDEODRIVER", strDriver.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
 }

@@ -125,9 +125,7 @@ struct SPlayCareer
     bool m_bConfirmed = false;
     int m_iConfirmStep = 0;
     std::vector<SPlayTraining> m_aoTraining;
-    int m_iStartDate = 0;
     int m_iDate = 0;
-    int m_iStage = 0;
     int m_iRacesSimulated = 0;
     int m_iSavedDate = 0;
     int m_iSavedStage = 0;
@@ -220,8 +218,7 @@ inline void fnAddPlayNewCareer(App_CProgramHarness& _roRun, SPlayCareer* _poCare
     _roRun.m_fn_vClick("start", "desk.start");
     _roRun.m_fn_vWaitForState("started", g_iStateCalendar, g_iPlayLoadingFrames);
     _roRun.m_fn_vWaitForScreen("hub", "hub");
-    _roRun.m_fn_vCheck("rides-the-first-race", [_poCareer](App_CProgramHarness& _roHarness) -> std::string {
-        _poCareer->m_iStartDate = fnPlayInt(_roHarness, "UiTest_GameDate");
+    _roRun.m_fn_vCheck("rides-the-first-race", [](App_CProgramHarness& _roHarness) -> std::string {
         const std::string strRace = std::to_string(fnPlayInt(_roHarness, "PlayTest_FirstRace"));
         const int iState = fnPlayInt(_roHarness, "UiTest_InvitationState", {strRace});
         return iState > 0 ? "" : "the team has no invitation state for race " + strRace;
@@ -439,6 +436,8 @@ inline void fnAddPlayDays(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, i
     _roRun.m_fn_vCheck("days-played", [_poCareer, _piUntil](App_CProgramHarness& _roHarness) -> std::string {
         if (!_poCareer->m_astrProblems.empty())
             return _poCareer->m_astrProblems.front();
+        if (_poCareer->m_iRacesSimulated == 0 && *_piUntil - _poCareer->m_iDate >= g_iPlayDays * g_iSecondsPerDay)
+            return "the team raced no stage in the days";
         const int iDate = fnPlayInt(_roHarness, "UiTest_GameDate");
         if (iDate != *_piUntil)
             return "the date is " + std::to_string((iDate - _poCareer->m_iDate) / g_iSecondsPerDay) + " days on, not " +
