@@ -118,6 +118,16 @@ void App_CProgramHarness::m_fn_vClick(const std::string& _strStep, const std::st
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Click, .m_strText = _strControl});
 }
 
+void App_CProgramHarness::m_fn_vClickOn(const std::string& _strStep, std::function<std::string(App_CProgramHarness&)> _fnControl,
+                                        FCheck _fnThenWait, int _iMaxFrames)
+{
+    m_fn_vAdd({.m_strName = _strStep,
+               .m_eKind = eStep_ClickOn,
+               .m_iMaxFrames = _iMaxFrames,
+               .m_fnCheck = std::move(_fnThenWait),
+               .m_fnControl = std::move(_fnControl)});
+}
+
 void App_CProgramHarness::m_fn_vType(const std::string& _strStep, const std::string& _strText)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Type, .m_strText = _strText});
@@ -301,7 +311,9 @@ int App_CProgramHarness::m_fn_iOnFrameEnd()
     m_bInStep = false;
     if (!bOver)
         return 0;
-    m_fn_vSaveFrame(m_uiStep);
+    if (!m_bNothingDone)
+        m_fn_vSaveFrame(m_uiStep);
+    m_bNothingDone = false;
     if (!m_astrFailures.empty())
         return 0;
     ++m_uiStep;
@@ -313,27 +325,36 @@ bool App_CProgramHarness::m_fn_bRunStep(SStep& _roStep, int _iFramesInStep)
 {
     switch (_roStep.m_eKind)
     {
-    case eStep_Click:
+    case eStep_Click: m_fn_bPostClick(_roStep.m_strText); return true;
+    case eStep_ClickOn:
+    {
+        if (_iFramesInStep == 1)
+        {
+            _roStep.m_strText = _roStep.m_fnControl(*this);
+            if (_roStep.m_strText.empty())
+            {
+                m_bNothingDone = true;
+                return true;
+            }
+            return !m_fn_bPostClick(_roStep.m_strText) || !_roStep.m_fnCheck;
+        }
+        // The click is taken on the frame after it.
+        if (_iFramesInStep < 3)
+            return false;
+        const std::string strProblem = _roStep.m_fnCheck(*this);
+        if (strProblem.empty())
+            return true;
+        if (_iFramesInStep < _roStep.m_iMaxFrames)
+            return false;
+        m_fn_vFail("after the click on \"" + _roStep.m_strText + "\": " + strProblem + " after " + std::to_string(_iFramesInStep) +
+                   " frames");
+        return true;
+    }
     case eStep_Wheel:
     {
-        App_SFrameRect oRect;
-        if (!m_fn_bControlRect(_roStep.m_strText, &oRect))
-        {
-            m_fn_vFail("no control \"" + _roStep.m_strText + "\" on the screen \"" + m_fn_strCurrentScreen() + "\"");
-            return true;
-        }
-        const int iX = oRect.m_iX + oRect.m_iWidth / 2;
-        const int iY = oRect.m_iY + oRect.m_iHeight / 2;
-        // The pointer comes to the centre from beside it, as a hand moves it: the control sees
-        // it enter before the press.
-        m_fn_vPostMouse(Plat_eWM_MouseMove, iX - 1, iY);
-        m_fn_vPostMouse(Plat_eWM_MouseMove, iX, iY);
-        if (_roStep.m_eKind == eStep_Click)
-        {
-            m_fn_vPostMouse(Plat_eWM_LButtonDown, iX, iY);
-            m_fn_vPostMouse(Plat_eWM_LButtonUp, iX, iY);
-        }
-        else
+        int iX = 0;
+        int iY = 0;
+        if (m_fn_bPointAt(_roStep.m_strText, &iX, &iY))
         {
             const std::intptr_t iDelta = static_cast<std::intptr_t>(_roStep.m_iValue) * 120;
             m_fn_vPostMouse(Plat_eWM_MouseWheel, iX, iY, static_cast<std::intptr_t>(static_cast<std::uint32_t>(iDelta) << 16));
@@ -432,6 +453,34 @@ std::string App_CProgramHarness::m_fn_strGetFailures() const
     for (const std::string& rstrFailure : m_astrFailures)
         strText += rstrFailure + "\n";
     return strText;
+}
+
+bool App_CProgramHarness::m_fn_bPointAt(const std::string& _strControl, int* _piX, int* _piY)
+{
+    App_SFrameRect oRect;
+    if (!m_fn_bControlRect(_strControl, &oRect))
+    {
+        m_fn_vFail("no control \"" + _strControl + "\" on the screen \"" + m_fn_strCurrentScreen() + "\"");
+        return false;
+    }
+    *_piX = oRect.m_iX + oRect.m_iWidth / 2;
+    *_piY = oRect.m_iY + oRect.m_iHeight / 2;
+    // The pointer comes to the centre from beside it, as a hand moves it: the control sees it
+    // enter before the press.
+    m_fn_vPostMouse(Plat_eWM_MouseMove, *_piX - 1, *_piY);
+    m_fn_vPostMouse(Plat_eWM_MouseMove, *_piX, *_piY);
+    return true;
+}
+
+bool App_CProgramHarness::m_fn_bPostClick(const std::string& _strControl)
+{
+    int iX = 0;
+    int iY = 0;
+    if (!m_fn_bPointAt(_strControl, &iX, &iY))
+        return false;
+    m_fn_vPostMouse(Plat_eWM_LButtonDown, iX, iY);
+    m_fn_vPostMouse(Plat_eWM_LButtonUp, iX, iY);
+    return true;
 }
 
 void App_CProgramHarness::m_fn_vSaveFrame(std::size_t _uiIndex)

@@ -97,6 +97,12 @@ public:
 
     // ---- The steps, in the order they run ----
     void m_fn_vClick(const std::string& _strStep, const std::string& _strControl);
+    // A click on a control the function names on the step's frame, from what the screen shows
+    // then (a row of a list, the button the game's state calls for); with a check, the step then
+    // waits until it passes (from the second frame after the click, up to the frame cap). A
+    // function that names nothing ("") ends the step at once, no frame kept.
+    void m_fn_vClickOn(const std::string& _strStep, std::function<std::string(App_CProgramHarness&)> _fnControl,
+                       FCheck _fnThenWait = {}, int _iMaxFrames = 120);
     void m_fn_vType(const std::string& _strStep, const std::string& _strText);
     void m_fn_vKey(const std::string& _strStep, int _iVirtualKey);
     void m_fn_vWheel(const std::string& _strStep, const std::string& _strControl, int _iNotches);
@@ -177,6 +183,7 @@ private:
     enum EStep
     {
         eStep_Click,
+        eStep_ClickOn,
         eStep_Type,
         eStep_Key,
         eStep_Wheel,
@@ -197,6 +204,7 @@ private:
         int m_iMaxFrames = 1;
         FCheck m_fnCheck{};
         std::function<void(App_CProgramHarness&)> m_fnDo{};
+        std::function<std::string(App_CProgramHarness&)> m_fnControl{};
     };
     class CDevices;
     friend class CDevices;
@@ -212,6 +220,10 @@ private:
     void m_fn_vSaveFrame(std::size_t _uiIndex);
     void m_fn_vListenToSound();
     void m_fn_vRequestExit();
+    // Moves the pointer onto a control's centre (given back), or clicks it there; false (the
+    // step failed) when it is not on the screen.
+    bool m_fn_bPointAt(const std::string& _strControl, int* _piX, int* _piY);
+    bool m_fn_bPostClick(const std::string& _strControl);
     void m_fn_vPostMouse(unsigned _uiMessage, int _iX, int _iY, std::intptr_t _iWParam = 0);
     Plat_HWindow m_fn_hGetInputWindow() const;
 
@@ -240,4 +252,6 @@ private:
     std::function<void(App_CProgramHarness&)> m_fnWatcher;
     // Set while a step runs: the frames it draws itself run no step.
     bool m_bInStep = false;
+    // Set by a step that did nothing: its frame is not kept.
+    bool m_bNothingDone = false;
 };
