@@ -1,6 +1,6 @@
 // The market's and the office's pages played in the whole program by the program harness, on
-// the real devices and on the null ones, on the career save: the player's team chosen in the
-// loaded game (the save has none), each page shown in the hub's area, days turned as the hub
+// the real devices and on the null ones, on the career save: the first active club team of the
+// first division made the player's, each page shown in the hub's area, days turned as the hub
 // turns them; then the search, offers to a free rider and to a rider under contract followed
 // through the rules' days, a rider fired, the accounts, a secondary sponsor, and every page in
 // French, checked against the game's data and the rules' answers.
@@ -76,29 +76,9 @@ void fnMSet(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey,
 
 void fnMarketPage(App_CProgramHarness& _roRun, const std::string& _strStep, const char* _szPage, const char* _szControl)
 {
-    _roRun.m_fn_vDo(_strStep, [_szPage](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {_szPage}); });
+    _roRun.m_fn_vDo(_strStep, [_szPage](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {_szPage}); });
     _roRun.m_fn_vWaitForControl(_strStep + "-shown", _szControl);
     _roRun.m_fn_vCheck(_strStep + "-fits", fnTeamNoOverflow());
-}
-
-// Days turned as the hub turns them until the game's date reaches a day (a stage day takes a
-// step of its own, its stage simulated), at most a number of steps.
-void fnMarketDaysUntil(App_CProgramHarness& _roRun, const std::string& _strStep, const int* _piDay, int _iSteps)
-{
-    for (int i = 0; i < _iSteps; ++i)
-    {
-        const std::string strStep = _strStep + "-" + std::to_string(i);
-        _roRun.m_fn_vDo(strStep, [_piDay](App_CProgramHarness& _roHarness) {
-            if (fnInt(_roHarness, "TeamTest_Today") < *_piDay)
-                fnInt(_roHarness, "MarketTest_Step");
-        });
-        _roRun.m_fn_vWaitFrames(strStep + "-frames", 3);
-        _roRun.m_fn_vWaitForState(strStep + "-hub", g_iMarketStateCalendar, 900);
-    }
-    _roRun.m_fn_vCheck(_strStep + "-reached", [_piDay](App_CProgramHarness& _roHarness) -> std::string {
-        const int iToday = fnInt(_roHarness, "TeamTest_Today");
-        return iToday >= *_piDay ? "" : "the days stopped " + std::to_string((*_piDay - iToday) / g_iMarketSecondsPerDay) + " days short";
-    });
 }
 
 // ---- The steps -----------------------------------------------------------------------------
@@ -250,7 +230,7 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
     // The next day the offer reaches him: his decision day is set.
     _roRun.m_fn_vDo("contact-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
-    fnMarketDaysUntil(_roRun, "to-contact", &s_iDay, 3);
+    fnDaysUntil(_roRun, "to-contact", &s_iDay, 3);
     _roRun.m_fn_vCheck("decision-date", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         const int iDecision = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_decision_date", _poRun->m_iFreeOffer);
         return iDecision != g_iMarketNoDate && iDecision > fnInt(_roHarness, "TeamTest_Today") - g_iMarketSecondsPerDay
@@ -262,7 +242,7 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay;
         fnMSet(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_decision_date", _poRun->m_iFreeOffer, s_iDay);
     });
-    fnMarketDaysUntil(_roRun, "to-decision", &s_iDay, 3);
+    fnDaysUntil(_roRun, "to-decision", &s_iDay, 3);
     _roRun.m_fn_vCheck("signing-news", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         const std::string strOffer = std::to_string(_poRun->m_iFreeOffer);
         return fnInt(_roHarness, "MarketTest_NewsFor", {"987", strOffer}) > 0 || fnInt(_roHarness, "MarketTest_NewsFor", {"1133", strOffer}) > 0
@@ -367,7 +347,7 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         return "";
     });
     _roRun.m_fn_vDo("send-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
-    fnMarketDaysUntil(_roRun, "to-send", &s_iDay, 3);
+    fnDaysUntil(_roRun, "to-send", &s_iDay, 3);
     _roRun.m_fn_vCheck("temporary-date", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         const int iTemporary = fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_temporary_answer_date", _poRun->m_iBuyOut);
         return iTemporary != g_iMarketNoDate && iTemporary > fnInt(_roHarness, "TeamTest_Today") ? "" : "the seller gives no answer date";
@@ -383,7 +363,7 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         fnMSet(_roHarness, "DYN_transfer_team_to_team.gene_i_final_answer_date", _poRun->m_iBuyOut, _poRun->m_iFinal);
         fnMSet(_roHarness, "DYN_transfer_team_to_team.gene_i_temporary_answer_date", _poRun->m_iBuyOut, _poRun->m_iFinal);
         fnMSet(_roHarness, "DYN_transfer_team_to_team.gene_i_send_date", _poRun->m_iBuyOut, g_iMarketNoDate);
-        _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {g_szPageNegotiations});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageNegotiations});
     });
     _roRun.m_fn_vWaitForControl("price-shown", "nego.accept.0");
     _roRun.m_fn_vCheck("price-fits", fnTeamNoOverflow());
@@ -392,7 +372,7 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         return fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_accepted", _poRun->m_iBuyOut) == 1 ? "" : "the answer is not written";
     });
     _roRun.m_fn_vDo("final-day", [_poRun](App_CProgramHarness&) { s_iDay = _poRun->m_iFinal; });
-    fnMarketDaysUntil(_roRun, "to-final", &s_iDay, 5);
+    fnDaysUntil(_roRun, "to-final", &s_iDay, 5);
     _roRun.m_fn_vCheck("contact-after-final", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         const int iContact = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_contact_date", _poRun->m_iBoughtOffer);
         return iContact == _poRun->m_iFinal + g_iMarketSecondsPerDay
@@ -412,7 +392,7 @@ void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         s_iRider = fnInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "1"});
         s_iBuy = fnInt(_roHarness, "MarketTest_BuyerOffer", {std::to_string(s_iRider), std::to_string(_poRun->m_iTeam == 1 ? 2 : 1), "500000"});
         fnInt(_roHarness, "MarketTest_Request", {std::to_string(s_iRider)});
-        _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {g_szPageNegotiations});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageNegotiations});
     });
     _roRun.m_fn_vWaitForControl("seller-shown", "nego.sell.ask.0");
     _roRun.m_fn_vCheck("seller-fits", fnTeamNoOverflow());
@@ -497,7 +477,7 @@ void fnAddSponsor(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     // The career's teams may have taken every sponsor: the first is made free again.
     _roRun.m_fn_vDo("sponsor-free", [_poRun](App_CProgramHarness& _roHarness) {
         _poRun->m_iSponsor = fnInt(_roHarness, "MarketTest_FreeSponsor");
-        _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {g_szPageSponsors});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageSponsors});
     });
     _roRun.m_fn_vWaitForControl("sponsor-listed", "sponsors.ask.0");
     _roRun.m_fn_vCheck("sponsor-listed-fits", fnTeamNoOverflow());
@@ -514,7 +494,7 @@ void fnAddSponsor(App_CProgramHarness& _roRun, SMarketRun* _poRun)
                    : "no request row";
     });
     _roRun.m_fn_vDo("sponsor-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
-    fnMarketDaysUntil(_roRun, "to-sponsor", &s_iDay, 3);
+    fnDaysUntil(_roRun, "to-sponsor", &s_iDay, 3);
     _roRun.m_fn_vCheck("sponsor-answered", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         // Agreed: state 2 for the team. Refused: state 3 and the team on his refused list (a
         // computer team may sign him the same day, its turn coming after the requests').
