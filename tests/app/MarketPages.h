@@ -383,14 +383,18 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 
 // Another team's buy-out offer for one of the player's riders (as the rules' send step leaves
 // it, awaiting his answer): a price asked back is written into its row for the buyer's next
-// day. A rider's request answered "no new contract" marks him.
+// day. Two riders' requests: one refused, the other answered "no new contract" (which marks
+// him); each answer is the rider's word in a news and takes his request off the list.
 void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     static int s_iBuy = 0;
     static int s_iRider = 0;
+    static int s_iRefused = 0;
     _roRun.m_fn_vDo("seller-offer", [_poRun](App_CProgramHarness& _roHarness) {
         s_iRider = fnInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "1"});
         s_iBuy = fnInt(_roHarness, "MarketTest_BuyerOffer", {std::to_string(s_iRider), std::to_string(_poRun->m_iTeam == 1 ? 2 : 1), "500000"});
+        s_iRefused = fnInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "2"});
+        fnInt(_roHarness, "MarketTest_Request", {std::to_string(s_iRefused)});
         fnInt(_roHarness, "MarketTest_Request", {std::to_string(s_iRider)});
         _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageNegotiations});
     });
@@ -409,9 +413,40 @@ void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
                    : "the buyer does not answer tomorrow";
     });
     fnMarketPage(_roRun, "requests", g_szPageContracts, "contracts.no_new.0");
+    _roRun.m_fn_vCheck("requests-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+        return fnInt(_roHarness, "MarketTest_RequestRider", {"0"}) == s_iRefused &&
+                       fnInt(_roHarness, "MarketTest_RequestRider", {"1"}) == s_iRider
+                   ? ""
+                   : "the requests list riders " + std::to_string(fnInt(_roHarness, "MarketTest_RequestRider", {"0"})) + " and " +
+                         std::to_string(fnInt(_roHarness, "MarketTest_RequestRider", {"1"})) + ", not " + std::to_string(s_iRefused) +
+                         " and " + std::to_string(s_iRider);
+    });
+    _roRun.m_fn_vClick("request-refuse", "contracts.refuse.0");
+    _roRun.m_fn_vCheck("request-refused", [](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strRider = std::to_string(s_iRefused);
+        if (fnInt(_roHarness, "MarketTest_NewsAbout", {"984", strRider}) + fnInt(_roHarness, "MarketTest_NewsAbout", {"985", strRider}) != 1)
+            return "the refused rider's word is not in one news";
+        if (fnInt(_roHarness, "MarketTest_RequestRider", {"0"}) != s_iRider || fnInt(_roHarness, "MarketTest_RequestRider", {"1"}) != 0)
+            return "the refused request is still listed";
+        return fnCell(_roHarness, "DYN_cyclist.gene_i_no_new_contract", s_iRefused) == 0 ? "" : "a refusal marked the rider";
+    });
     _roRun.m_fn_vClick("request-no-new", "contracts.no_new.0");
     _roRun.m_fn_vCheck("request-answered", [](App_CProgramHarness& _roHarness) -> std::string {
-        return fnCell(_roHarness, "DYN_cyclist.gene_i_no_new_contract", s_iRider) == 1 ? "" : "the rider is not marked for no new contract";
+        if (fnCell(_roHarness, "DYN_cyclist.gene_i_no_new_contract", s_iRider) != 1)
+            return "the rider is not marked for no new contract";
+        if (fnInt(_roHarness, "MarketTest_NewsAbout", {"986", std::to_string(s_iRider)}) != 1)
+            return "no news tells the rider's word";
+        return _roHarness.m_fn_poFindControl("contracts.requests.none") != nullptr ? "" : "an answered request is still listed";
+    });
+    // Asked again 25 days later, the rider's request is listed again.
+    _roRun.m_fn_vDo("request-again", [](App_CProgramHarness& _roHarness) {
+        const int iRow = fnInt(_roHarness, "TeamTest_Key", {"DYN_contract_request", "fkIDcyclist", std::to_string(s_iRefused), "0"});
+        fnMSet(_roHarness, "DYN_contract_request.gene_i_last_request_date", iRow, fnInt(_roHarness, "TeamTest_Today") + 25 * g_iMarketSecondsPerDay);
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageContracts});
+    });
+    _roRun.m_fn_vWaitForControl("request-again-shown", "contracts.refuse.0");
+    _roRun.m_fn_vCheck("request-again-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+        return fnInt(_roHarness, "MarketTest_RequestRider", {"0"}) == s_iRefused ? "" : "a new request is not listed";
     });
 }
 
