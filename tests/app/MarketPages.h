@@ -155,6 +155,81 @@ void fnAddMarketSearch(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
 }
 
+// The search's further criteria used as a player uses them: a salary typed and a country picked
+// by its name, the rows then the same query's; a scouted potential chosen, the rows then exactly
+// the riders the team's scouts rated so high.
+void fnAddMarketFilters(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+{
+    static int s_iSalary = 0;
+    static std::vector<int> s_aiScouted;
+    _roRun.m_fn_vDo("filter-contracts", [](App_CProgramHarness& _roHarness) {
+        s_iSalary = fnInt(_roHarness, "MarketTest_MeanSalary");
+        _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "2"});
+    });
+    _roRun.m_fn_vWaitForControl("filter-shown", "market.salary");
+    _roRun.m_fn_vDo("filter-salary", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_TypeSalary", {std::to_string(s_iSalary)});
+    });
+    _roRun.m_fn_vClick("filter-country-1", "market.country.next");
+    _roRun.m_fn_vClick("filter-country-2", "market.country.next");
+    _roRun.m_fn_vCheck("filter-country-named", [](App_CProgramHarness& _roHarness) -> std::string {
+        return _roHarness.m_fn_strControlText("market.country") == "Italy" ? "" : "the picker reads " + _roHarness.m_fn_strControlText("market.country");
+    });
+    _roRun.m_fn_vClick("filter-search", "market.search");
+    _roRun.m_fn_vWaitForControl("filter-searched", "market.table");
+    _roRun.m_fn_vCheck("filter-fits", fnTeamNoOverflow());
+    _roRun.m_fn_vCheck("filter-rows", [](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strSalary = std::to_string(s_iSalary);
+        const int iRows = fnInt(_roHarness, "MarketTest_Rows");
+        const int iExpected = std::min(200, fnInt(_roHarness, "MarketTest_ContractCount", {"2", strSalary}));
+        if (iExpected == 0 || iRows != iExpected)
+            return "the search shows " + std::to_string(iRows) + " rows for " + std::to_string(iExpected);
+        for (int i = 0; i < iRows; ++i)
+        {
+            const int iRider = fnInt(_roHarness, "MarketTest_Rider", {std::to_string(i)});
+            const int iTeam = fnCell(_roHarness, "DYN_cyclist.fkIDteam", iRider);
+            if (fnCell(_roHarness, "DYN_cyclist.fkIDcountry", iRider) != 2 || iTeam == g_iMarketFreeTeam ||
+                fnInt(_roHarness, "MarketTest_PaidAtMost", {std::to_string(iRider), strSalary}) == 0)
+                return "row " + std::to_string(i) + " is rider " + std::to_string(iRider) + ", outside the search";
+        }
+        return "";
+    });
+    // Reports of the team's scout on three riders (to watch, promising, excellent) and one of
+    // another team's scout (excellent): "promising" keeps the team's two best.
+    _roRun.m_fn_vDo("scouted-reports", [_poRun](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "0"});
+        const int iScout = fnInt(_roHarness, "TeamTest_Key", {"DYN_staff", "fkIDstaff_role", "6", "0"});
+        fnMSet(_roHarness, "DYN_staff.fkIDteam", iScout, _poRun->m_iTeam);
+        const int iOther = fnInt(_roHarness, "TeamTest_Key", {"DYN_staff", "fkIDteam", _poRun->m_iTeam == 1 ? "2" : "1", "0"});
+        s_aiScouted.clear();
+        const char* const aszVerdict[] = {"5494", "5495", "5496"};
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::string strRider = std::to_string(fnInt(_roHarness, "MarketTest_Rider", {std::to_string(i)}));
+            _roHarness.m_fn_iCallScript("MarketTest_Scouting", {strRider, std::to_string(iScout), aszVerdict[i]});
+            if (i > 0)
+                s_aiScouted.push_back(std::stoi(strRider));
+        }
+        _roHarness.m_fn_iCallScript("MarketTest_Scouting", {std::to_string(fnInt(_roHarness, "MarketTest_Rider", {"3"})),
+                                                             std::to_string(iOther), "5496"});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageMarket});
+    });
+    _roRun.m_fn_vWaitForControl("scouted-shown", "market.scouted");
+    _roRun.m_fn_vClick("scouted-open", "market.scouted");
+    _roRun.m_fn_vClick("scouted-promising", "market.scouted.i3");
+    _roRun.m_fn_vClick("scouted-search", "market.search");
+    _roRun.m_fn_vWaitForControl("scouted-searched", "market.table");
+    _roRun.m_fn_vCheck("scouted-rows", [](App_CProgramHarness& _roHarness) -> std::string {
+        std::vector<int> aiShown;
+        for (int i = 0; i < fnInt(_roHarness, "MarketTest_Rows"); ++i)
+            aiShown.push_back(fnInt(_roHarness, "MarketTest_Rider", {std::to_string(i)}));
+        std::sort(aiShown.begin(), aiShown.end());
+        std::vector<int> aiExpected = s_aiScouted;
+        std::sort(aiExpected.begin(), aiExpected.end());
+        return aiShown == aiExpected && aiShown.size() == 2 ? "" : "the scouted search shows " + std::to_string(aiShown.size()) + " riders";
+    });
+}
+
 // The number of rows of a table.
 int fnMRows(App_CProgramHarness& _roRun, const char* _szTable)
 {
@@ -560,6 +635,128 @@ void fnAddSponsor(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
 }
 
+// The main sponsor's next objectives at the level he proposes: the list of that level and the
+// team's division (the one naming the team when one does) replaces the objectives, all open,
+// the confidence back to 67 and its points forgotten.
+void fnAddSponsorObjectives(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+{
+    _roRun.m_fn_vDo("objectives-level", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_SetManagerInt", {"gene_i_proposed_objective_level", "2"});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageSponsors});
+    });
+    _roRun.m_fn_vWaitForControl("objectives-shown", "sponsors.next");
+    _roRun.m_fn_vClick("objectives-next", "sponsors.next");
+    _roRun.m_fn_vCheck("objectives-installed", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strDivision = std::to_string(fnCell(_roHarness, "DYN_team.fkIDdivision", _poRun->m_iTeam));
+        const int iList = fnInt(_roHarness, "MarketTest_InstalledList", {"2", strDivision, std::to_string(_poRun->m_iTeam)});
+        if (iList == 0)
+            return "the objectives are no list of level 2 and division " + strDivision;
+        if (iList < 0)
+            return "a list names the team, and another was installed";
+        if (fnInt(_roHarness, "MarketTest_ManagerFloat100", {"gene_f_sponsor_confidence"}) != 6700)
+            return "the confidence is not 67";
+        return fnMRows(_roHarness, "DYN_sponsor_points") == 0 ? "" : "the confidence's points are kept";
+    });
+}
+
+// A pack of level 2 offered to the first young rider without a team: he signs (the team pays
+// 15,000 in its riders' accounts) or turns it down (a news of the rules says so), and the page
+// says which.
+void fnAddYoungPack(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+{
+    static int s_iRider = 0;
+    static float s_fMonth = 0.0f;
+    static float s_fSeason = 0.0f;
+    _roRun.m_fn_vClick("young-open", "sponsors.young");
+    _roRun.m_fn_vWaitForControl("young-shown", "sponsors.young.table");
+    _roRun.m_fn_vCheck("young-fits", fnTeamNoOverflow());
+    _roRun.m_fn_vDo("young-select", [_poRun](App_CProgramHarness& _roHarness) {
+        s_iRider = fnInt(_roHarness, "MarketTest_YoungSelect", {"0"});
+        s_fMonth = fnFloatCell(_roHarness, "DYN_team.finan_f_rider_wages_month", _poRun->m_iTeam);
+        s_fSeason = fnFloatCell(_roHarness, "DYN_team.finan_f_rider_wages_season", _poRun->m_iTeam);
+    });
+    _roRun.m_fn_vClick("young-pack-open", "sponsors.pack");
+    _roRun.m_fn_vClick("young-pack-2", "sponsors.pack.i1");
+    _roRun.m_fn_vClick("young-offer", "sponsors.offer_pack");
+    _roRun.m_fn_vCheck("young-answered", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+        if (s_iRider <= 0 || fnCell(_roHarness, "DYN_cyclist.fkIDteam", s_iRider) != 62)
+            return "no young rider without a team was listed";
+        const std::string strRider = std::to_string(s_iRider);
+        const std::string strMessage = _roHarness.m_fn_strControlText("sponsors.young.message");
+        if (fnCell(_roHarness, "DYN_cyclist.fkIDteam_young_sponsor", s_iRider) == _poRun->m_iTeam)
+        {
+            if (fnCell(_roHarness, "DYN_cyclist.gene_i_young_sponsor_level", s_iRider) != 2)
+                return "the pack signed is not of level 2";
+            const float fMonth = fnFloatCell(_roHarness, "DYN_team.finan_f_rider_wages_month", _poRun->m_iTeam);
+            const float fSeason = fnFloatCell(_roHarness, "DYN_team.finan_f_rider_wages_season", _poRun->m_iTeam);
+            if (std::fabs(s_fMonth - fMonth - 15000.0f) > 1.0f || std::fabs(s_fSeason - fSeason - 15000.0f) > 1.0f)
+                return "the team paid " + std::to_string(s_fMonth - fMonth) + " for the pack";
+            return strMessage.find("He accepts the pack.") != std::string::npos ? "" : "the page says \"" + strMessage + "\"";
+        }
+        if (fnCell(_roHarness, "DYN_cyclist.fkIDteam_young_sponsor", s_iRider) != 0)
+            return "the young rider is another team's";
+        if (fnInt(_roHarness, "MarketTest_NewsAbout", {"553", strRider}) + fnInt(_roHarness, "MarketTest_NewsAbout", {"554", strRider}) +
+                fnInt(_roHarness, "MarketTest_NewsAbout", {"555", strRider}) != 1)
+            return "no news of his refusal";
+        return strMessage.find("He turns the pack down.") != std::string::npos ? "" : "the page says \"" + strMessage + "\"";
+    });
+    _roRun.m_fn_vClick("young-back", "sponsors.young.back");
+    _roRun.m_fn_vWaitForControl("young-left", "sponsors.next");
+}
+
+// "Join this team": refused for a team looking for a manager that did not accept him; an
+// application sent (its row), the team's acceptance as the rules write it, then joined: the
+// team is the player's, its contract his manager's, the applications gone.
+void fnAddJoinTeam(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+{
+    static int s_iLooking = 0;
+    static int s_iLine = -1;
+    _roRun.m_fn_vDo("join-looking", [_poRun](App_CProgramHarness& _roHarness) {
+        s_iLooking = _poRun->m_iTeam == 1 ? 2 : 1;
+        fnMSet(_roHarness, "DYN_team.gene_b_looking_for_manager", s_iLooking, 1);
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageManager});
+        for (int i = 0; i < 6; ++i)
+            if (fnInt(_roHarness, "MarketTest_ManagerLine", {std::to_string(i)}) == s_iLooking && s_iLine < 0)
+                s_iLine = i;
+    });
+    _roRun.m_fn_vCheck("join-not-yet", [](App_CProgramHarness& _roHarness) -> std::string {
+        if (s_iLine < 0)
+            return "the team looking for a manager is not listed";
+        return fnInt(_roHarness, "TeamTest_ButtonEnabled", {"manager.join." + std::to_string(s_iLine)}) == 0
+                   ? ""
+                   : "a team that did not accept him can be joined";
+    });
+    _roRun.m_fn_vDo("join-apply", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_Press", {"manager.apply." + std::to_string(s_iLine)});
+    });
+    _roRun.m_fn_vCheck("join-applied", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iRow = fnInt(_roHarness, "TeamTest_Key", {"DYN_manager_application", "fkIDteam", std::to_string(s_iLooking), "0"});
+        if (iRow <= 0 || fnInt(_roHarness, "TeamTest_Count", {"DYN_manager_application", "fkIDteam", std::to_string(s_iLooking)}) != 1)
+            return "no application row for the team";
+        return fnCell(_roHarness, "DYN_manager_application.gene_i_date", iRow) == fnInt(_roHarness, "TeamTest_Today") ? ""
+                                                                                                                  : "the application is not dated today";
+    });
+    _roRun.m_fn_vDo("join-accepted", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_AnswerApplication", {std::to_string(s_iLooking), "1"});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageManager});
+    });
+    _roRun.m_fn_vWaitForControl("join-shown", "manager.join." + std::to_string(0));
+    _roRun.m_fn_vDo("join-press", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_Press", {"manager.join." + std::to_string(s_iLine)});
+    });
+    _roRun.m_fn_vCheck("joined", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+        if (fnInt(_roHarness, "TeamTest_PlayersTeam") != s_iLooking)
+            return "the player's team is " + std::to_string(fnInt(_roHarness, "TeamTest_PlayersTeam"));
+        if (fnCell(_roHarness, "DYN_team.fkIDuser", _poRun->m_iTeam) != 0)
+            return "the old team keeps its user";
+        if (fnMRows(_roHarness, "DYN_manager_application") != 0)
+            return "applications are left";
+        return fnInt(_roHarness, "TeamTest_Count", {"DYN_contract_manager", "fkIDteam", std::to_string(s_iLooking)}) > 0
+                   ? ""
+                   : "no manager's contract with the new team";
+    });
+}
+
 // Every page again in French: no label runs out of its control.
 void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
@@ -579,6 +776,9 @@ void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     fnMarketPage(_roRun, "french-contracts", g_szPageContracts, "contracts.table");
     fnMarketPage(_roRun, "french-finances", g_szPageFinances, "finances.chart");
     fnMarketPage(_roRun, "french-sponsors", g_szPageSponsors, "sponsors.next");
+    _roRun.m_fn_vClick("french-young", "sponsors.young");
+    _roRun.m_fn_vWaitForControl("french-young-shown", "sponsors.young.table");
+    _roRun.m_fn_vCheck("french-young-fits", fnTeamNoOverflow());
     fnMarketPage(_roRun, "french-manager", g_szPageManager, "manager.level");
 }
 
@@ -586,6 +786,7 @@ void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     fnAddMarketStart(_roRun, _poRun);
     fnAddMarketSearch(_roRun, _poRun);
+    fnAddMarketFilters(_roRun, _poRun);
     fnAddFreeOffer(_roRun, _poRun);
     fnAddSignedElsewhere(_roRun, _poRun);
     fnAddBuyOut(_roRun, _poRun);
@@ -593,7 +794,10 @@ void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     fnAddFire(_roRun, _poRun);
     fnAddFinances(_roRun, _poRun);
     fnAddSponsor(_roRun, _poRun);
+    fnAddSponsorObjectives(_roRun, _poRun);
+    fnAddYoungPack(_roRun, _poRun);
     fnAddMarketFrench(_roRun, _poRun);
+    fnAddJoinTeam(_roRun, _poRun);
 }
 
 } // namespace

@@ -70,6 +70,8 @@ inline App_CProgramHarness::FCheck fnTeamNoOverflow()
 {
     return [](App_CProgramHarness& _roRun) -> std::string {
         const float fOver = _roRun.m_fn_fCallScript("UiTest_Overflow");
-        return fOver <= 0.5f ? "" : "a label of the page overflows by " + std::to_string(fOver);
+        return fOver <= 0.5f ? ""
+                             : "\"" + _roRun.m_fn_strCallScript("TeamTest_WidestLabel") + "\" overflows its control by " +
+                                   std::to_string(fOver);
     };
 }
