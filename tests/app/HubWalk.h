@@ -108,6 +108,14 @@ export func i32x UiTest_ToStageDay(szx rides)
     return 0;
 }
 
+// A career started, turned to its first stage day and given a team that rides that day's race
+// (rides 1) or none (rides 0) before its hub is first drawn: the team, 0 when none is.
+export func i32x UiTest_StartCareerOnStageDay(szx rides)
+{
+    UiTest_StartCareer();
+    return UiTest_ToStageDay(rides);
+}
+
 // Turns the calendar to its next day without a stage, as the hub shows it.
 export func i32x UiTest_ToQuietDay()
 {

@@ -13,13 +13,20 @@ TEST(HubWalkDisplay, TheHubAndTheRacesPreparationAreDrawn)
     RealHarnessDisplay oDisplay;
     App_CProgramHarness oRun(fnSeasonSetup(oScratch.m_fn_oGetPath(), "hub-display"), oDisplay);
 
+    int iTeam = 0;
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
-    oRun.m_fn_vDo("start-career", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_StartCareer"); });
+    oRun.m_fn_vDo("start-career", [&iTeam](App_CProgramHarness& _roRun) { iTeam = _roRun.m_fn_iCallScript("UiTest_StartCareerOnStageDay", {"1"}); });
     oRun.m_fn_vWaitForScreen("hub", "hub", 600);
-    oRun.m_fn_vCheck("a-team-that-rides-today", [](App_CProgramHarness& _roRun) -> std::string {
-        return _roRun.m_fn_iCallScript("UiTest_ToStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
+    oRun.m_fn_vCheck("a-team-that-rides-today", [&iTeam](App_CProgramHarness&) -> std::string {
+        return iTeam > 0 ? "" : "no team rides the first stage day's race";
     });
-    oRun.m_fn_vWaitFrames("redrawn", 2);
+    // The hub's first frame shows the stage day and the team that rides it.
+    oRun.m_fn_vCheck("first-frame-bar", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strTeam = _roRun.m_fn_strCallScript("UiTest_PlayersTeamName");
+        if (_roRun.m_fn_strControlText("hub.bar.team") != strTeam)
+            return "the top bar reads \"" + _roRun.m_fn_strControlText("hub.bar.team") + "\" for \"" + strTeam + "\"";
+        return _roRun.m_fn_strControlText("hub.bar.date").find("1970") == std::string::npos ? "" : "the top bar reads 1970";
+    });
     for (const char* szControl : {"hub.continue", "hub.next_race", "hub.cal.r0.race", "hub.cal.r0.date", "section0", "hub.bar.date",
                                 "hub.bar.funds", "hub.next.race", "hub.team.fit", "hub.latest.race"})
         oRun.m_fn_vCheck(std::string("lit-") + szControl, fnHoldsText(szControl));

@@ -1,6 +1,6 @@
 // The market's and the office's pages played in the whole program by the program harness, on
-// the real devices and on the null ones, on the career save: the player's team chosen in the
-// loaded game (the save has none), each page shown in the hub's area, days turned as the hub
+// the real devices and on the null ones, on the career save: the first active club team of the
+// first division made the player's, each page shown in the hub's area, days turned as the hub
 // turns them; then the search, offers to a free rider and to a rider under contract followed
 // through the rules' days, a rider fired, the accounts, a secondary sponsor, and every page in
 // French, checked against the game's data and the rules' answers.
@@ -76,29 +76,9 @@ void fnMSet(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey,
 
 void fnMarketPage(App_CProgramHarness& _roRun, const std::string& _strStep, const char* _szPage, const char* _szControl)
 {
-    _roRun.m_fn_vDo(_strStep, [_szPage](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {_szPage}); });
+    _roRun.m_fn_vDo(_strStep, [_szPage](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {_szPage}); });
     _roRun.m_fn_vWaitForControl(_strStep + "-shown", _szControl);
     _roRun.m_fn_vCheck(_strStep + "-fits", fnTeamNoOverflow());
-}
-
-// Days turned as the hub turns them until the game's date reaches a day (a stage day takes a
-// step of its own, its stage simulated), at most a number of steps.
-void fnMarketDaysUntil(App_CProgramHarness& _roRun, const std::string& _strStep, const int* _piDay, int _iSteps)
-{
-    for (int i = 0; i < _iSteps; ++i)
-    {
-        const std::string strStep = _strStep + "-" + std::to_string(i);
-        _roRun.m_fn_vDo(strStep, [_piDay](App_CProgramHarness& _roHarness) {
-            if (fnInt(_roHarness, "TeamTest_Today") < *_piDay)
-                fnInt(_roHarness, "MarketTest_Step");
-        });
-        _roRun.m_fn_vWaitFrames(strStep + "-frames", 3);
-        _roRun.m_fn_vWaitForState(strStep + "-hub", g_iMarketStateCalendar, 900);
-    }
-    _roRun.m_fn_vCheck(_strStep + "-reached", [_piDay](App_CProgramHarness& _roHarness) -> std::string {
-        const int iToday = fnInt(_roHarness, "TeamTest_Today");
-        return iToday >= *_piDay ? "" : "the days stopped " + std::to_string((*_piDay - iToday) / g_iMarketSecondsPerDay) + " days short";
-    });
 }
 
 // ---- The steps -----------------------------------------------------------------------------
@@ -172,6 +152,81 @@ void fnAddMarketSearch(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         return fnCell(_roHarness, "DYN_precontact.gene_i_answer_date", iRow) == fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay
                    ? ""
                    : "the precontact is not answered tomorrow";
+    });
+}
+
+// The search's further criteria used as a player uses them: a salary typed and a country picked
+// by its name, the rows then the same query's; a scouted potential chosen, the rows then exactly
+// the riders the team's scouts rated so high.
+void fnAddMarketFilters(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+{
+    static int s_iSalary = 0;
+    static std::vector<int> s_aiScouted;
+    _roRun.m_fn_vDo("filter-contracts", [](App_CProgramHarness& _roHarness) {
+        s_iSalary = fnInt(_roHarness, "MarketTest_MeanSalary");
+        _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "2"});
+    });
+    _roRun.m_fn_vWaitForControl("filter-shown", "market.salary");
+    _roRun.m_fn_vDo("filter-salary", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_TypeSalary", {std::to_string(s_iSalary)});
+    });
+    _roRun.m_fn_vClick("filter-country-1", "market.country.next");
+    _roRun.m_fn_vClick("filter-country-2", "market.country.next");
+    _roRun.m_fn_vCheck("filter-country-named", [](App_CProgramHarness& _roHarness) -> std::string {
+        return _roHarness.m_fn_strControlText("market.country") == "Italy" ? "" : "the picker reads " + _roHarness.m_fn_strControlText("market.country");
+    });
+    _roRun.m_fn_vClick("filter-search", "market.search");
+    _roRun.m_fn_vWaitForControl("filter-searched", "market.table");
+    _roRun.m_fn_vCheck("filter-fits", fnTeamNoOverflow());
+    _roRun.m_fn_vCheck("filter-rows", [](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strSalary = std::to_string(s_iSalary);
+        const int iRows = fnInt(_roHarness, "MarketTest_Rows");
+        const int iExpected = std::min(200, fnInt(_roHarness, "MarketTest_ContractCount", {"2", strSalary}));
+        if (iExpected == 0 || iRows != iExpected)
+            return "the search shows " + std::to_string(iRows) + " rows for " + std::to_string(iExpected);
+        for (int i = 0; i < iRows; ++i)
+        {
+            const int iRider = fnInt(_roHarness, "MarketTest_Rider", {std::to_string(i)});
+            const int iTeam = fnCell(_roHarness, "DYN_cyclist.fkIDteam", iRider);
+            if (fnCell(_roHarness, "DYN_cyclist.fkIDcountry", iRider) != 2 || iTeam == g_iMarketFreeTeam ||
+                fnInt(_roHarness, "MarketTest_PaidAtMost", {std::to_string(iRider), strSalary}) == 0)
+                return "row " + std::to_string(i) + " is rider " + std::to_string(iRider) + ", outside the search";
+        }
+        return "";
+    });
+    // Reports of the team's scout on three riders (to watch, promising, excellent) and one of
+    // another team's scout (excellent): "promising" keeps the team's two best.
+    _roRun.m_fn_vDo("scouted-reports", [_poRun](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "0"});
+        const int iScout = fnInt(_roHarness, "TeamTest_Key", {"DYN_staff", "fkIDstaff_role", "6", "0"});
+        fnMSet(_roHarness, "DYN_staff.fkIDteam", iScout, _poRun->m_iTeam);
+        const int iOther = fnInt(_roHarness, "TeamTest_Key", {"DYN_staff", "fkIDteam", _poRun->m_iTeam == 1 ? "2" : "1", "0"});
+        s_aiScouted.clear();
+        const char* const aszVerdict[] = {"5494", "5495", "5496"};
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::string strRider = std::to_string(fnInt(_roHarness, "MarketTest_Rider", {std::to_string(i)}));
+            _roHarness.m_fn_iCallScript("MarketTest_Scouting", {strRider, std::to_string(iScout), aszVerdict[i]});
+            if (i > 0)
+                s_aiScouted.push_back(std::stoi(strRider));
+        }
+        _roHarness.m_fn_iCallScript("MarketTest_Scouting", {std::to_string(fnInt(_roHarness, "MarketTest_Rider", {"3"})),
+                                                             std::to_string(iOther), "5496"});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageMarket});
+    });
+    _roRun.m_fn_vWaitForControl("scouted-shown", "market.scouted");
+    _roRun.m_fn_vClick("scouted-open", "market.scouted");
+    _roRun.m_fn_vClick("scouted-promising", "market.scouted.i3");
+    _roRun.m_fn_vClick("scouted-search", "market.search");
+    _roRun.m_fn_vWaitForControl("scouted-searched", "market.table");
+    _roRun.m_fn_vCheck("scouted-rows", [](App_CProgramHarness& _roHarness) -> std::string {
+        std::vector<int> aiShown;
+        for (int i = 0; i < fnInt(_roHarness, "MarketTest_Rows"); ++i)
+            aiShown.push_back(fnInt(_roHarness, "MarketTest_Rider", {std::to_string(i)}));
+        std::sort(aiShown.begin(), aiShown.end());
+        std::vector<int> aiExpected = s_aiScouted;
+        std::sort(aiExpected.begin(), aiExpected.end());
+        return aiShown == aiExpected && aiShown.size() == 2 ? "" : "the scouted search shows " + std::to_string(aiShown.size()) + " riders";
     });
 }
 
@@ -250,7 +305,7 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
     // The next day the offer reaches him: his decision day is set.
     _roRun.m_fn_vDo("contact-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
-    fnMarketDaysUntil(_roRun, "to-contact", &s_iDay, 3);
+    fnDaysUntil(_roRun, "to-contact", &s_iDay, 3);
     _roRun.m_fn_vCheck("decision-date", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         const int iDecision = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_decision_date", _poRun->m_iFreeOffer);
         return iDecision != g_iMarketNoDate && iDecision > fnInt(_roHarness, "TeamTest_Today") - g_iMarketSecondsPerDay
@@ -262,7 +317,7 @@ void fnAddFreeOffer(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay;
         fnMSet(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_decision_date", _poRun->m_iFreeOffer, s_iDay);
     });
-    fnMarketDaysUntil(_roRun, "to-decision", &s_iDay, 3);
+    fnDaysUntil(_roRun, "to-decision", &s_iDay, 3);
     _roRun.m_fn_vCheck("signing-news", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         const std::string strOffer = std::to_string(_poRun->m_iFreeOffer);
         return fnInt(_roHarness, "MarketTest_NewsFor", {"987", strOffer}) > 0 || fnInt(_roHarness, "MarketTest_NewsFor", {"1133", strOffer}) > 0
@@ -367,7 +422,7 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         return "";
     });
     _roRun.m_fn_vDo("send-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
-    fnMarketDaysUntil(_roRun, "to-send", &s_iDay, 3);
+    fnDaysUntil(_roRun, "to-send", &s_iDay, 3);
     _roRun.m_fn_vCheck("temporary-date", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         const int iTemporary = fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_temporary_answer_date", _poRun->m_iBuyOut);
         return iTemporary != g_iMarketNoDate && iTemporary > fnInt(_roHarness, "TeamTest_Today") ? "" : "the seller gives no answer date";
@@ -383,7 +438,7 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         fnMSet(_roHarness, "DYN_transfer_team_to_team.gene_i_final_answer_date", _poRun->m_iBuyOut, _poRun->m_iFinal);
         fnMSet(_roHarness, "DYN_transfer_team_to_team.gene_i_temporary_answer_date", _poRun->m_iBuyOut, _poRun->m_iFinal);
         fnMSet(_roHarness, "DYN_transfer_team_to_team.gene_i_send_date", _poRun->m_iBuyOut, g_iMarketNoDate);
-        _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {g_szPageNegotiations});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageNegotiations});
     });
     _roRun.m_fn_vWaitForControl("price-shown", "nego.accept.0");
     _roRun.m_fn_vCheck("price-fits", fnTeamNoOverflow());
@@ -392,7 +447,7 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
         return fnCell(_roHarness, "DYN_transfer_team_to_team.gene_i_accepted", _poRun->m_iBuyOut) == 1 ? "" : "the answer is not written";
     });
     _roRun.m_fn_vDo("final-day", [_poRun](App_CProgramHarness&) { s_iDay = _poRun->m_iFinal; });
-    fnMarketDaysUntil(_roRun, "to-final", &s_iDay, 5);
+    fnDaysUntil(_roRun, "to-final", &s_iDay, 5);
     _roRun.m_fn_vCheck("contact-after-final", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         const int iContact = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.gene_i_contact_date", _poRun->m_iBoughtOffer);
         return iContact == _poRun->m_iFinal + g_iMarketSecondsPerDay
@@ -403,16 +458,20 @@ void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 
 // Another team's buy-out offer for one of the player's riders (as the rules' send step leaves
 // it, awaiting his answer): a price asked back is written into its row for the buyer's next
-// day. A rider's request answered "no new contract" marks him.
+// day. Two riders' requests: one refused, the other answered "no new contract" (which marks
+// him); each answer is the rider's word in a news and takes his request off the list.
 void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     static int s_iBuy = 0;
     static int s_iRider = 0;
+    static int s_iRefused = 0;
     _roRun.m_fn_vDo("seller-offer", [_poRun](App_CProgramHarness& _roHarness) {
         s_iRider = fnInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "1"});
         s_iBuy = fnInt(_roHarness, "MarketTest_BuyerOffer", {std::to_string(s_iRider), std::to_string(_poRun->m_iTeam == 1 ? 2 : 1), "500000"});
+        s_iRefused = fnInt(_roHarness, "TeamTest_Key", {"DYN_cyclist", "fkIDteam", std::to_string(_poRun->m_iTeam), "2"});
+        fnInt(_roHarness, "MarketTest_Request", {std::to_string(s_iRefused)});
         fnInt(_roHarness, "MarketTest_Request", {std::to_string(s_iRider)});
-        _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {g_szPageNegotiations});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageNegotiations});
     });
     _roRun.m_fn_vWaitForControl("seller-shown", "nego.sell.ask.0");
     _roRun.m_fn_vCheck("seller-fits", fnTeamNoOverflow());
@@ -429,9 +488,40 @@ void fnAddSellerAndRequest(App_CProgramHarness& _roRun, SMarketRun* _poRun)
                    : "the buyer does not answer tomorrow";
     });
     fnMarketPage(_roRun, "requests", g_szPageContracts, "contracts.no_new.0");
+    _roRun.m_fn_vCheck("requests-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+        return fnInt(_roHarness, "MarketTest_RequestRider", {"0"}) == s_iRefused &&
+                       fnInt(_roHarness, "MarketTest_RequestRider", {"1"}) == s_iRider
+                   ? ""
+                   : "the requests list riders " + std::to_string(fnInt(_roHarness, "MarketTest_RequestRider", {"0"})) + " and " +
+                         std::to_string(fnInt(_roHarness, "MarketTest_RequestRider", {"1"})) + ", not " + std::to_string(s_iRefused) +
+                         " and " + std::to_string(s_iRider);
+    });
+    _roRun.m_fn_vClick("request-refuse", "contracts.refuse.0");
+    _roRun.m_fn_vCheck("request-refused", [](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strRider = std::to_string(s_iRefused);
+        if (fnInt(_roHarness, "MarketTest_NewsAbout", {"984", strRider}) + fnInt(_roHarness, "MarketTest_NewsAbout", {"985", strRider}) != 1)
+            return "the refused rider's word is not in one news";
+        if (fnInt(_roHarness, "MarketTest_RequestRider", {"0"}) != s_iRider || fnInt(_roHarness, "MarketTest_RequestRider", {"1"}) != 0)
+            return "the refused request is still listed";
+        return fnCell(_roHarness, "DYN_cyclist.gene_i_no_new_contract", s_iRefused) == 0 ? "" : "a refusal marked the rider";
+    });
     _roRun.m_fn_vClick("request-no-new", "contracts.no_new.0");
     _roRun.m_fn_vCheck("request-answered", [](App_CProgramHarness& _roHarness) -> std::string {
-        return fnCell(_roHarness, "DYN_cyclist.gene_i_no_new_contract", s_iRider) == 1 ? "" : "the rider is not marked for no new contract";
+        if (fnCell(_roHarness, "DYN_cyclist.gene_i_no_new_contract", s_iRider) != 1)
+            return "the rider is not marked for no new contract";
+        if (fnInt(_roHarness, "MarketTest_NewsAbout", {"986", std::to_string(s_iRider)}) != 1)
+            return "no news tells the rider's word";
+        return _roHarness.m_fn_poFindControl("contracts.requests.none") != nullptr ? "" : "an answered request is still listed";
+    });
+    // Asked again 25 days later, the rider's request is listed again.
+    _roRun.m_fn_vDo("request-again", [](App_CProgramHarness& _roHarness) {
+        const int iRow = fnInt(_roHarness, "TeamTest_Key", {"DYN_contract_request", "fkIDcyclist", std::to_string(s_iRefused), "0"});
+        fnMSet(_roHarness, "DYN_contract_request.gene_i_last_request_date", iRow, fnInt(_roHarness, "TeamTest_Today") + 25 * g_iMarketSecondsPerDay);
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageContracts});
+    });
+    _roRun.m_fn_vWaitForControl("request-again-shown", "contracts.refuse.0");
+    _roRun.m_fn_vCheck("request-again-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+        return fnInt(_roHarness, "MarketTest_RequestRider", {"0"}) == s_iRefused ? "" : "a new request is not listed";
     });
 }
 
@@ -497,7 +587,7 @@ void fnAddSponsor(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     // The career's teams may have taken every sponsor: the first is made free again.
     _roRun.m_fn_vDo("sponsor-free", [_poRun](App_CProgramHarness& _roHarness) {
         _poRun->m_iSponsor = fnInt(_roHarness, "MarketTest_FreeSponsor");
-        _roHarness.m_fn_iCallScript("MarketTest_ShowPage", {g_szPageSponsors});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageSponsors});
     });
     _roRun.m_fn_vWaitForControl("sponsor-listed", "sponsors.ask.0");
     _roRun.m_fn_vCheck("sponsor-listed-fits", fnTeamNoOverflow());
@@ -514,7 +604,7 @@ void fnAddSponsor(App_CProgramHarness& _roRun, SMarketRun* _poRun)
                    : "no request row";
     });
     _roRun.m_fn_vDo("sponsor-day", [](App_CProgramHarness& _roHarness) { s_iDay = fnInt(_roHarness, "TeamTest_Today") + g_iMarketSecondsPerDay; });
-    fnMarketDaysUntil(_roRun, "to-sponsor", &s_iDay, 3);
+    fnDaysUntil(_roRun, "to-sponsor", &s_iDay, 3);
     _roRun.m_fn_vCheck("sponsor-answered", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
         // Agreed: state 2 for the team. Refused: state 3 and the team on his refused list (a
         // computer team may sign him the same day, its turn coming after the requests').
@@ -545,6 +635,128 @@ void fnAddSponsor(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     });
 }
 
+// The main sponsor's next objectives at the level he proposes: the list of that level and the
+// team's division (the one naming the team when one does) replaces the objectives, all open,
+// the confidence back to 67 and its points forgotten.
+void fnAddSponsorObjectives(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+{
+    _roRun.m_fn_vDo("objectives-level", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_SetManagerInt", {"gene_i_proposed_objective_level", "2"});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageSponsors});
+    });
+    _roRun.m_fn_vWaitForControl("objectives-shown", "sponsors.next");
+    _roRun.m_fn_vClick("objectives-next", "sponsors.next");
+    _roRun.m_fn_vCheck("objectives-installed", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strDivision = std::to_string(fnCell(_roHarness, "DYN_team.fkIDdivision", _poRun->m_iTeam));
+        const int iList = fnInt(_roHarness, "MarketTest_InstalledList", {"2", strDivision, std::to_string(_poRun->m_iTeam)});
+        if (iList == 0)
+            return "the objectives are no list of level 2 and division " + strDivision;
+        if (iList < 0)
+            return "a list names the team, and another was installed";
+        if (fnInt(_roHarness, "MarketTest_ManagerFloat100", {"gene_f_sponsor_confidence"}) != 6700)
+            return "the confidence is not 67";
+        return fnMRows(_roHarness, "DYN_sponsor_points") == 0 ? "" : "the confidence's points are kept";
+    });
+}
+
+// A pack of level 2 offered to the first young rider without a team: he signs (the team pays
+// 15,000 in its riders' accounts) or turns it down (a news of the rules says so), and the page
+// says which.
+void fnAddYoungPack(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+{
+    static int s_iRider = 0;
+    static float s_fMonth = 0.0f;
+    static float s_fSeason = 0.0f;
+    _roRun.m_fn_vClick("young-open", "sponsors.young");
+    _roRun.m_fn_vWaitForControl("young-shown", "sponsors.young.table");
+    _roRun.m_fn_vCheck("young-fits", fnTeamNoOverflow());
+    _roRun.m_fn_vDo("young-select", [_poRun](App_CProgramHarness& _roHarness) {
+        s_iRider = fnInt(_roHarness, "MarketTest_YoungSelect", {"0"});
+        s_fMonth = fnFloatCell(_roHarness, "DYN_team.finan_f_rider_wages_month", _poRun->m_iTeam);
+        s_fSeason = fnFloatCell(_roHarness, "DYN_team.finan_f_rider_wages_season", _poRun->m_iTeam);
+    });
+    _roRun.m_fn_vClick("young-pack-open", "sponsors.pack");
+    _roRun.m_fn_vClick("young-pack-2", "sponsors.pack.i1");
+    _roRun.m_fn_vClick("young-offer", "sponsors.offer_pack");
+    _roRun.m_fn_vCheck("young-answered", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+        if (s_iRider <= 0 || fnCell(_roHarness, "DYN_cyclist.fkIDteam", s_iRider) != 62)
+            return "no young rider without a team was listed";
+        const std::string strRider = std::to_string(s_iRider);
+        const std::string strMessage = _roHarness.m_fn_strControlText("sponsors.young.message");
+        if (fnCell(_roHarness, "DYN_cyclist.fkIDteam_young_sponsor", s_iRider) == _poRun->m_iTeam)
+        {
+            if (fnCell(_roHarness, "DYN_cyclist.gene_i_young_sponsor_level", s_iRider) != 2)
+                return "the pack signed is not of level 2";
+            const float fMonth = fnFloatCell(_roHarness, "DYN_team.finan_f_rider_wages_month", _poRun->m_iTeam);
+            const float fSeason = fnFloatCell(_roHarness, "DYN_team.finan_f_rider_wages_season", _poRun->m_iTeam);
+            if (std::fabs(s_fMonth - fMonth - 15000.0f) > 1.0f || std::fabs(s_fSeason - fSeason - 15000.0f) > 1.0f)
+                return "the team paid " + std::to_string(s_fMonth - fMonth) + " for the pack";
+            return strMessage.find("He accepts the pack.") != std::string::npos ? "" : "the page says \"" + strMessage + "\"";
+        }
+        if (fnCell(_roHarness, "DYN_cyclist.fkIDteam_young_sponsor", s_iRider) != 0)
+            return "the young rider is another team's";
+        if (fnInt(_roHarness, "MarketTest_NewsAbout", {"553", strRider}) + fnInt(_roHarness, "MarketTest_NewsAbout", {"554", strRider}) +
+                fnInt(_roHarness, "MarketTest_NewsAbout", {"555", strRider}) != 1)
+            return "no news of his refusal";
+        return strMessage.find("He turns the pack down.") != std::string::npos ? "" : "the page says \"" + strMessage + "\"";
+    });
+    _roRun.m_fn_vClick("young-back", "sponsors.young.back");
+    _roRun.m_fn_vWaitForControl("young-left", "sponsors.next");
+}
+
+// "Join this team": refused for a team looking for a manager that did not accept him; an
+// application sent (its row), the team's acceptance as the rules write it, then joined: the
+// team is the player's, its contract his manager's, the applications gone.
+void fnAddJoinTeam(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+{
+    static int s_iLooking = 0;
+    static int s_iLine = -1;
+    _roRun.m_fn_vDo("join-looking", [_poRun](App_CProgramHarness& _roHarness) {
+        s_iLooking = _poRun->m_iTeam == 1 ? 2 : 1;
+        fnMSet(_roHarness, "DYN_team.gene_b_looking_for_manager", s_iLooking, 1);
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageManager});
+        for (int i = 0; i < 6; ++i)
+            if (fnInt(_roHarness, "MarketTest_ManagerLine", {std::to_string(i)}) == s_iLooking && s_iLine < 0)
+                s_iLine = i;
+    });
+    _roRun.m_fn_vCheck("join-not-yet", [](App_CProgramHarness& _roHarness) -> std::string {
+        if (s_iLine < 0)
+            return "the team looking for a manager is not listed";
+        return fnInt(_roHarness, "TeamTest_ButtonEnabled", {"manager.join." + std::to_string(s_iLine)}) == 0
+                   ? ""
+                   : "a team that did not accept him can be joined";
+    });
+    _roRun.m_fn_vDo("join-apply", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_Press", {"manager.apply." + std::to_string(s_iLine)});
+    });
+    _roRun.m_fn_vCheck("join-applied", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iRow = fnInt(_roHarness, "TeamTest_Key", {"DYN_manager_application", "fkIDteam", std::to_string(s_iLooking), "0"});
+        if (iRow <= 0 || fnInt(_roHarness, "TeamTest_Count", {"DYN_manager_application", "fkIDteam", std::to_string(s_iLooking)}) != 1)
+            return "no application row for the team";
+        return fnCell(_roHarness, "DYN_manager_application.gene_i_date", iRow) == fnInt(_roHarness, "TeamTest_Today") ? ""
+                                                                                                                  : "the application is not dated today";
+    });
+    _roRun.m_fn_vDo("join-accepted", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_AnswerApplication", {std::to_string(s_iLooking), "1"});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageManager});
+    });
+    _roRun.m_fn_vWaitForControl("join-shown", "manager.join." + std::to_string(0));
+    _roRun.m_fn_vDo("join-press", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_Press", {"manager.join." + std::to_string(s_iLine)});
+    });
+    _roRun.m_fn_vCheck("joined", [_poRun](App_CProgramHarness& _roHarness) -> std::string {
+        if (fnInt(_roHarness, "TeamTest_PlayersTeam") != s_iLooking)
+            return "the player's team is " + std::to_string(fnInt(_roHarness, "TeamTest_PlayersTeam"));
+        if (fnCell(_roHarness, "DYN_team.fkIDuser", _poRun->m_iTeam) != 0)
+            return "the old team keeps its user";
+        if (fnMRows(_roHarness, "DYN_manager_application") != 0)
+            return "applications are left";
+        return fnInt(_roHarness, "TeamTest_Count", {"DYN_contract_manager", "fkIDteam", std::to_string(s_iLooking)}) > 0
+                   ? ""
+                   : "no manager's contract with the new team";
+    });
+}
+
 // Every page again in French: no label runs out of its control.
 void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
@@ -564,6 +776,9 @@ void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     fnMarketPage(_roRun, "french-contracts", g_szPageContracts, "contracts.table");
     fnMarketPage(_roRun, "french-finances", g_szPageFinances, "finances.chart");
     fnMarketPage(_roRun, "french-sponsors", g_szPageSponsors, "sponsors.next");
+    _roRun.m_fn_vClick("french-young", "sponsors.young");
+    _roRun.m_fn_vWaitForControl("french-young-shown", "sponsors.young.table");
+    _roRun.m_fn_vCheck("french-young-fits", fnTeamNoOverflow());
     fnMarketPage(_roRun, "french-manager", g_szPageManager, "manager.level");
 }
 
@@ -571,6 +786,7 @@ void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
 {
     fnAddMarketStart(_roRun, _poRun);
     fnAddMarketSearch(_roRun, _poRun);
+    fnAddMarketFilters(_roRun, _poRun);
     fnAddFreeOffer(_roRun, _poRun);
     fnAddSignedElsewhere(_roRun, _poRun);
     fnAddBuyOut(_roRun, _poRun);
@@ -578,7 +794,10 @@ void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     fnAddFire(_roRun, _poRun);
     fnAddFinances(_roRun, _poRun);
     fnAddSponsor(_roRun, _poRun);
+    fnAddSponsorObjectives(_roRun, _poRun);
+    fnAddYoungPack(_roRun, _poRun);
     fnAddMarketFrench(_roRun, _poRun);
+    fnAddJoinTeam(_roRun, _poRun);
 }
 
 } // namespace

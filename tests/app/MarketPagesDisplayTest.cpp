@@ -57,6 +57,7 @@ TEST(MarketPagesDisplay, SearchOffersContractsAccountsAndSponsorsAsAPlayerUsesTh
         return "";
     });
     fnAddMarketSearch(oRun, &oMarket);
+    fnAddMarketFilters(oRun, &oMarket);
     fnAddFreeOffer(oRun, &oMarket);
     fnAddFire(oRun, &oMarket);
     fnAddSponsor(oRun, &oMarket);

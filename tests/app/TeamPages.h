@@ -1,10 +1,11 @@
 // The team's pages played in the whole program by the program harness, on the real devices and
-// on the null ones: a career started on the shipped world (a test script added to the game's
-// scripts starts it, shows a page on a screen of its own and turns the days), then the roster,
-// a rider's page, training, staff, scouts and camps, checked against the game's data and the
-// rules' answers as a player would use them.
+// on the null ones, on the career save: the save's team is the player's, each page shown in the
+// hub's area, days turned as the hub turns them (a stage day's stage simulated); then the
+// roster, a rider's page, training, staff, scouts and camps, checked against the game's data
+// and the rules' answers as a player would use them.
 #pragma once
 
+#include "CareerSave.h"
 #include "HarnessDisplays.h"
 #include "TeamTestScript.h"
 
@@ -23,9 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int g_iTeamKeyReturn = 0x0D;
-constexpr int g_iTeamStateTitle = 4;
-constexpr int g_iTeamStateMainMenu = 6;
+constexpr int g_iTeamStateCalendar = 29;
 constexpr int g_iSecondsPerDay = 86400;
 constexpr int g_iOptionLanguage = 27;
 constexpr int g_iLanguageFrench = 22;
@@ -50,7 +49,8 @@ App_SHarnessSetup fnTeamSetup(const char* _szRun)
     oSetup.m_strRunFolder = _szRun;
     oSetup.m_strArtefactsFolder = std::string(VZV_ARTEFACTS_DIR) + "/" + _szRun;
     oSetup.m_astrArguments = {"-noassert"};
-    oSetup.m_iMaxFrames = 6000;
+    oSetup.m_iMaxFrames = 8000;
+    fnStartOnCareerSave(oSetup);
     return oSetup;
 }
 
@@ -63,7 +63,7 @@ struct STeamRun
     int m_iTrained = 0;    // the rider whose plan is set
     int m_iTrainer = 0;    // the trainer he is given
     float m_fTrainingForm = 0.0f;
-    int m_iDay = 0;
+    int m_iDay = 0;        // the day the steps turn the calendar to
     int m_iHired = 0;      // the trainer hired from the market
     int m_iScout = 0;      // the scout hired, and the team he is sent to with its riders
     int m_iScouted = 0;
@@ -98,17 +98,18 @@ std::vector<int> fnRosterOrder(App_CProgramHarness& _roRun)
 // Shows a page and waits for a control of it.
 void fnShowPage(App_CProgramHarness& _roRun, const std::string& _strStep, const char* _szPage, const char* _szControl)
 {
-    _roRun.m_fn_vDo(_strStep, [_szPage](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_ShowPage", {_szPage}); });
+    _roRun.m_fn_vDo(_strStep, [_szPage](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {_szPage}); });
     _roRun.m_fn_vWaitForControl(_strStep + "-shown", _szControl);
     _roRun.m_fn_vCheck(_strStep + "-fits", fnTeamNoOverflow());
 }
 
-// Turns days one at a time, the page told each time.
-void fnTurnDays(App_CProgramHarness& _roRun, int _iDays)
+// Turns the calendar a number of days on from today, as the hub turns it.
+void fnTurnDays(App_CProgramHarness& _roRun, const std::string& _strStep, STeamRun* _poTeam, int _iDays)
 {
-    for (int i = 0; i < _iDays; ++i)
-        fnInt(_roRun, "TeamTest_DayTurn", {"1"});
-    _roRun.m_fn_iCallScript("TeamPages_DayTurned");
+    _roRun.m_fn_vDo(_strStep + "-target", [_poTeam, _iDays](App_CProgramHarness& _roHarness) {
+        _poTeam->m_iDay = fnInt(_roHarness, "TeamTest_Today") + _iDays * g_iSecondsPerDay;
+    });
+    fnDaysUntil(_roRun, _strStep, &_poTeam->m_iDay, _iDays + 4);
 }
 
 // The training form's daily change of the rules' table for a training form and a percentage.
@@ -131,14 +132,27 @@ float fnTrainingFormChange(float _fForm, float _fPercentage)
 
 // ---- The steps -----------------------------------------------------------------------------
 
+// The save loaded: its team is the player's; the calendar turned to a day without a stage, so
+// that the day the training steps turn is a plain one.
 void fnAddCareer(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
-    _roRun.m_fn_vWaitForState("title", g_iTeamStateTitle);
-    _roRun.m_fn_vKey("title-key", g_iTeamKeyReturn);
-    _roRun.m_fn_vWaitForState("main-menu", g_iTeamStateMainMenu);
-    _roRun.m_fn_vDo("career", [_poTeam](App_CProgramHarness& _roHarness) { _poTeam->m_iTeam = fnInt(_roHarness, "TeamTest_StartCareer"); });
+    _roRun.m_fn_vWaitForState("calendar", g_iTeamStateCalendar, 600);
+    _roRun.m_fn_vDo("career", [_poTeam](App_CProgramHarness& _roHarness) { _poTeam->m_iTeam = fnInt(_roHarness, "TeamTest_PlayersTeam"); });
     _roRun.m_fn_vCheck("career-team", [_poTeam](App_CProgramHarness&) -> std::string {
-        return _poTeam->m_iTeam > 0 ? "" : "no career was started";
+        return _poTeam->m_iTeam > 0 ? "" : "the save has no player's team";
+    });
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string strStep = "quiet-day-" + std::to_string(i);
+        _roRun.m_fn_vDo(strStep, [](App_CProgramHarness& _roHarness) {
+            if (fnInt(_roHarness, "TeamTest_IsStageDay") != 0)
+                fnInt(_roHarness, "TeamTest_Step");
+        });
+        _roRun.m_fn_vWaitFrames(strStep + "-frames", 3);
+        _roRun.m_fn_vWaitForState(strStep + "-hub", g_iTeamStateCalendar, 900);
+    }
+    _roRun.m_fn_vCheck("quiet-day", [](App_CProgramHarness& _roHarness) -> std::string {
+        return fnInt(_roHarness, "TeamTest_IsStageDay") == 0 ? "" : "every day holds a stage";
     });
 }
 
@@ -229,14 +243,16 @@ void fnAddRiderPage(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         {
             const int iState = fnCell(_roHarness, "DYN_cyclist.fkIDcyclist_state", iRider);
             const bool bUnfit = iState == g_iRiderStateInjured || iState == g_iRiderStateIll;
+            // The fit rider trained later races nothing: his day is a training day.
             if (bUnfit && _poTeam->m_iInjured == 0)
                 _poTeam->m_iInjured = iRider;
-            else if (!bUnfit && _poTeam->m_iFit == 0)
+            else if (!bUnfit && _poTeam->m_iFit == 0 && fnCell(_roHarness, "DYN_cyclist.fkIDrace", iRider) == 0)
                 _poTeam->m_iFit = iRider;
             else if (!bUnfit && _poTeam->m_iInjured == 0)
             {
-                // None is injured: the rules injure one in training.
-                _roHarness.m_fn_iCallScript("TeamTest_Injure", {std::to_string(iRider)});
+                // None is injured: the rules injure one in training (four times in ten a call).
+                for (int iTry = 0; iTry < 40 && fnCell(_roHarness, "DYN_cyclist.fkIDcyclist_state", iRider) != g_iRiderStateInjured; ++iTry)
+                    _roHarness.m_fn_iCallScript("TeamTest_Injure", {std::to_string(iRider)});
                 _poTeam->m_iInjured = iRider;
             }
         }
@@ -337,7 +353,7 @@ void fnAddTraining(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         _poTeam->m_iDay = fnInt(_roHarness, "TeamTest_Today");
         return "";
     });
-    _roRun.m_fn_vDo("training-continue", [](App_CProgramHarness& _roHarness) { fnTurnDays(_roHarness, 1); });
+    fnTurnDays(_roRun, "training-continue", _poTeam, 1);
     _roRun.m_fn_vCheck("training-form-moved", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
         const int iRider = _poTeam->m_iTrained;
         const float fMaximum = fnFloatCell(_roHarness, "DYN_cyclist.fitness_f_forme_training_max", iRider);
@@ -421,7 +437,7 @@ void fnAddStaff(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         const std::string strTrainer = std::to_string(_poTeam->m_iHired);
         _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_staff.gene_i_capacity", strTrainer,
                                                         std::to_string(fnCell(_roHarness, "DYN_staff.gene_i_riders_assigned", _poTeam->m_iHired))});
-        _roHarness.m_fn_iCallScript("TeamTest_ShowPage", {g_szPageTraining});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageTraining});
         _roHarness.m_fn_iCallScript("TeamTest_TrainingEdit", {std::to_string(_poTeam->m_iInjured)});
     });
     _roRun.m_fn_vWaitForControl("training-full-editor", "training.apply");
@@ -457,18 +473,23 @@ int fnTeamMissionDays(int _iRiders)
 void fnAddScouts(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "scouts-market", g_szPageStaff, "staff.market");
-    // The career's start takes every scout out of the game (the pool keeps trainers, carers and
-    // supervisors only): one is put back on the market.
-    _roRun.m_fn_vDo("scouts-role", [_poTeam](App_CProgramHarness& _roHarness) {
-        const std::vector<int> aiScouts = fnKeys(_roHarness, "DYN_staff", "fkIDstaff_role", g_iStaffRoleScout);
-        if (aiScouts.empty())
-            return;
-        _poTeam->m_iScout = aiScouts.front();
-        _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_staff.fkIDteam", std::to_string(_poTeam->m_iScout), "61"});
+    // The career's start takes every scout out of the game's pool (team 0); the market lists
+    // them with the pool's members: the first is hired.
+    _roRun.m_fn_vDo("scouts-role", [](App_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_StaffRole", {std::to_string(g_iStaffRoleScout)});
-        for (int i = 0; i < 12; ++i)
-            if (fnInt(_roHarness, "TeamTest_StaffMember", {"1", std::to_string(i)}) == _poTeam->m_iScout)
-                _roHarness.m_fn_iCallScript("TeamTest_SelectStaff", {"1", std::to_string(i)});
+    });
+    _roRun.m_fn_vWaitForControl("scouts-market-shown", "staff.market");
+    _roRun.m_fn_vDo("scouts-select", [_poTeam](App_CProgramHarness& _roHarness) {
+        _poTeam->m_iScout = fnInt(_roHarness, "TeamTest_StaffMember", {"1", "0"});
+        _roHarness.m_fn_iCallScript("TeamTest_SelectStaff", {"1", "0"});
+    });
+    _roRun.m_fn_vCheck("scouts-on-market", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        if (_poTeam->m_iScout <= 0)
+            return "the market has no scout";
+        const int iTeam = fnCell(_roHarness, "DYN_staff.fkIDteam", _poTeam->m_iScout);
+        if (fnCell(_roHarness, "DYN_staff.fkIDstaff_role", _poTeam->m_iScout) != g_iStaffRoleScout || (iTeam != 0 && iTeam != 61))
+            return "the market lists staff member " + std::to_string(_poTeam->m_iScout) + " of team " + std::to_string(iTeam);
+        return "";
     });
     _roRun.m_fn_vClick("scout-hire", "staff.hire");
     fnShowPage(_roRun, "scouts", g_szPageScouts, "scouts.send_team");
@@ -505,17 +526,17 @@ void fnAddScouts(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         return iDays == _poTeam->m_iMissionDays ? "" : "the mission lasts " + std::to_string(iDays) + " days, not " +
                                                            std::to_string(_poTeam->m_iMissionDays);
     });
-    // The mission's end brought forward to the next day: the days between hold stages, which
-    // only the menus' flow races.
-    _roRun.m_fn_vDo("scouts-days", [_poTeam](App_CProgramHarness& _roHarness) {
+    // The mission's end brought forward to the next day: its 15 to 30 days would each take a
+    // step of the hub, their stages simulated.
+    _roRun.m_fn_vDo("scouts-end", [_poTeam](App_CProgramHarness& _roHarness) {
         const std::vector<int> aiMissions = fnKeys(_roHarness, "DYN_scout_mission", "fkIDstaff", _poTeam->m_iScout);
         if (aiMissions.empty())
             return;
         const int iMission = aiMissions.front();
         _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_scout_mission.gene_i_date_end", std::to_string(iMission),
                                                         std::to_string(fnInt(_roHarness, "TeamTest_Today") + g_iSecondsPerDay)});
-        fnTurnDays(_roHarness, 1);
     });
+    fnTurnDays(_roRun, "scouts-days", _poTeam, 1);
     _roRun.m_fn_vCheck("scouts-reports", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
         if (!fnKeys(_roHarness, "DYN_scout_mission", "fkIDstaff", _poTeam->m_iScout).empty())
             return "the mission is still running";
@@ -557,7 +578,7 @@ void fnAddCamps(App_CProgramHarness& _roRun, STeamRun* _poTeam)
             return "fewer than 4 riders were offered";
         return "";
     });
-    _roRun.m_fn_vDo("camps-days", [](App_CProgramHarness& _roHarness) { fnTurnDays(_roHarness, 3); });
+    fnTurnDays(_roRun, "camps-days", _poTeam, 3);
     _roRun.m_fn_vCheck("camps-first-day", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
         int iInCamp = 0;
         for (const int iRider : _poTeam->m_aiCampRiders)
@@ -598,6 +619,7 @@ void fnAddFrench(App_CProgramHarness& _roRun)
         _roHarness.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
         _roHarness.m_fn_iCallScript("UiTest_LanguageChanged");
     });
+    _roRun.m_fn_vWaitForState("french-hub", g_iTeamStateCalendar);
     fnShowPage(_roRun, "french-roster", g_szPageRiders, "roster.table");
     _roRun.m_fn_vDo("french-rider", [](App_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(fnInt(_roHarness, "TeamTest_RosterRider", {"0"}))});

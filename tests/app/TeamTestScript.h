@@ -44,10 +44,34 @@ inline float fnFloatCell(App_CProgramHarness& _roRun, const std::string& _strPat
     return static_cast<float>(fnInt(_roRun, "TeamTest_Float100", {_strPath, std::to_string(_iKey)})) / 100.0f;
 }
 
+// Days turned as the hub turns them until the game's date reaches a day (a stage day takes a
+// step of its own, its stage simulated), at most a number of steps; each step waits for the
+// hub (state 29) to be back.
+inline void fnDaysUntil(App_CProgramHarness& _roRun, const std::string& _strStep, const int* _piDay, int _iSteps)
+{
+    constexpr int iStateCalendar = 29;
+    for (int i = 0; i < _iSteps; ++i)
+    {
+        const std::string strStep = _strStep + "-" + std::to_string(i);
+        _roRun.m_fn_vDo(strStep, [_piDay](App_CProgramHarness& _roHarness) {
+            if (fnInt(_roHarness, "TeamTest_Today") < *_piDay)
+                fnInt(_roHarness, "TeamTest_Step");
+        });
+        _roRun.m_fn_vWaitFrames(strStep + "-frames", 3);
+        _roRun.m_fn_vWaitForState(strStep + "-hub", iStateCalendar, 900);
+    }
+    _roRun.m_fn_vCheck(_strStep + "-reached", [_piDay](App_CProgramHarness& _roHarness) -> std::string {
+        const int iToday = fnInt(_roHarness, "TeamTest_Today");
+        return iToday >= *_piDay ? "" : "the days stopped " + std::to_string((*_piDay - iToday) / 86400) + " days short";
+    });
+}
+
 inline App_CProgramHarness::FCheck fnTeamNoOverflow()
 {
     return [](App_CProgramHarness& _roRun) -> std::string {
         const float fOver = _roRun.m_fn_fCallScript("UiTest_Overflow");
-        return fOver <= 0.5f ? "" : "a label of the page overflows by " + std::to_string(fOver);
+        return fOver <= 0.5f ? ""
+                             : "\"" + _roRun.m_fn_strCallScript("TeamTest_WidestLabel") + "\" overflows its control by " +
+                                   std::to_string(fOver);
     };
 }
