@@ -529,7 +529,7 @@ SRunResult fnRunPlayer()
     oRun.m_fn_vWaitForScreen("hub", "hub");
     // An offer from the market's form: it goes to the host, and comes back written for his team.
     SOffer oOffer;
-    oRun.m_fn_vDo("market", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("MarketTest_ShowPage", {std::to_string(g_iMarketPage)}); });
+    oRun.m_fn_vDo("market", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("TeamTest_ShowInHub", {std::to_string(g_iMarketPage)}); });
     oRun.m_fn_vWaitForControl("market-shown", "market.table");
     oRun.m_fn_vDo("search", [](App_CProgramHarness& _roRun) {
         _roRun.m_fn_iCallScript("MarketTest_Search", {std::to_string(g_iSprinter), "0", "1"});
@@ -559,7 +559,7 @@ SRunResult fnRunPlayer()
     oRun.m_fn_vCheck("nothing-for-host", fnOffered(&oOffer, "H", false));
     // A training plan for one of his riders: made by the host, back on his copy.
     auto piTrained = std::make_shared<int>(0);
-    oRun.m_fn_vDo("training", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("MarketTest_ShowPage", {"3"}); });
+    oRun.m_fn_vDo("training", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("TeamTest_ShowInHub", {"3"}); });
     oRun.m_fn_vWaitForControl("training-shown", "training.table");
     oRun.m_fn_vDo("training-edit", [piTrained](App_CProgramHarness& _roRun) {
         DBS_CAccessor oTeam(fnGameDatabase(_roRun), DYN_cyclist_fkIDteam);
