@@ -99,46 +99,16 @@ TEST(BlocDisplay, NationalePieceDrawsItsAsphaltLitFromAboveAndByItsGlowAtNight)
             ASSERT_TRUE(spPiece);
             spRoot->AttachChild(spPiece->Clone());
         }
-        // The sun straight above, white, no ambient light.
-        Scene_TPointer<Scene_CLight> spSun = new Scene_CLight(Scene_CLight::eDirectional);
-        spSun->SetDirection({0.0f, 0.0f, -1.0f});
-        spSun->AttachAffectedNode(spRoot.get());
-        spRoot->AttachChild(spSun.get());
-
-        // Looking straight down on the middle of the piece from 8 m: 1 m is 4 pixels.
-        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fNear = 0.5f;
-        oFrustum.m_fFar = 100.0f;
-        spCamera->SetViewFrustum(oFrustum);
-        spCamera->SetTranslate({0.0f, 5.0f, 8.0f});
-        spCamera->Update();
-        spCamera->LookAtWorldPoint({0.0f, 5.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        Scene_TPointer<Scene_CLight> spSun = fnSun(spRoot.get());
+        Scene_TPointer<Scene_CCamera> spCamera = fnCameraAbove();
         spRoot->Update();
         spRoot->UpdateProperties();
-
-        // 1.5 m and 2.5 m beside the centre line, on either side.
-        const auto fnExpectAsphalt = [&](const char* _szShot, std::uint32_t _uiWanted) {
-            ASSERT_TRUE(oRenderer.BeginFrame());
-            ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-            oRenderer.RenderScene(*spRoot, *spCamera);
-            oRenderer.EndUsingRenderTarget();
-            ASSERT_TRUE(oRenderer.EndFrame());
-            std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(s_iSide * s_iSide), 0);
-            ASSERT_TRUE(roDevice.m_fn_bReadBack(vecFrame.data()));
-            const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-            std::filesystem::create_directories(oFolder);
-            oRenderer.SaveScreenShot((oFolder / _szShot).string());
-            for (int iX : {s_iSide / 2 + 6, s_iSide / 2 + 10, s_iSide / 2 - 7, s_iSide / 2 - 11})
-                for (int iY : {20, 32, 44})
-                    EXPECT_TRUE(fnPixelNear(vecFrame[static_cast<std::size_t>(iY * s_iSide + iX)] & 0xFFFFFFu, _uiWanted, 4))
-                        << _szShot << " at " << iX << ", " << iY;
-        };
+        BlocFrames oFrames(oRenderer, roDevice);
         // By day the texel fully lit, plus the same texel as glow; by night, the sun out, the
         // road still shows its texture by its glow alone.
-        fnExpectAsphalt("NationalePiece.tga", 2u * s_uiAsphaltTexel);
+        oFrames.m_fn_vExpectAsphalt(*spRoot, *spCamera, "NationalePiece.tga", 2u * s_uiAsphaltTexel);
         spSun->SetDimmer(0.0f);
-        fnExpectAsphalt("NationalePieceAtNight.tga", s_uiAsphaltTexel);
+        oFrames.m_fn_vExpectAsphalt(*spRoot, *spCamera, "NationalePieceAtNight.tga", s_uiAsphaltTexel);
         EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
         TQ_ShaderLib_Release();
         StageBuilder_Release();
