@@ -4,12 +4,11 @@
 #include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/Node.h"
-#include "scene/TriShape.h"
-#include "scene/VertexColorProperty.h"
 #include "support/GlTestWindow.h"
 #include "support/LogCapture.h"
 #include "support/PixelNear.h"
 #include "world/scenery/StageOptimize.h"
+#include "world/testkit/TownPart.h"
 
 #include <gtest/gtest.h>
 
@@ -18,34 +17,6 @@
 namespace {
 
 constexpr int s_iSide = 128;
-
-// 20 x 20 roofs of 1.6 x 1.6 every 2 units around the origin, each of its own colour and turn.
-Scene_TPointer<Scene_CNode> fnTownPart()
-{
-    Scene_TPointer<Scene_CNode> spPart = new Scene_CNode();
-    auto* poColors = new Scene_CVertexColorProperty();
-    poColors->m_eSource = Scene_CVertexColorProperty::eSourceEmissive;
-    poColors->m_eLighting = Scene_CVertexColorProperty::eLightingEmissive;
-    spPart->AttachProperty(poColors);
-    for (int i = 0; i < 400; ++i)
-    {
-        const int iX = i % 20;
-        const int iY = i / 20;
-        const Scene_CColor oColor{static_cast<float>(iX) / 19.0f, static_cast<float>(iY) / 19.0f, static_cast<float>(i % 3) / 2.0f, 1.0f};
-        auto* poData = new Scene_CTriShapeData();
-        poData->SetVertices({{-0.8f, -0.8f, 0.0f}, {0.8f, -0.8f, 0.0f}, {0.8f, 0.8f, 0.0f}, {-0.8f, 0.8f, 0.0f}},
-                            {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, std::vector<Scene_CColor>(4, oColor));
-        poData->SetTriangles({{0, 1, 2}, {0, 2, 3}});
-        poData->m_eConsistency = Scene_CGeometryData::eStatic;
-        auto* poShape = new Scene_CTriShape(poData);
-        poShape->SetName("house" + std::to_string(i));
-        poShape->SetTranslate({2.0f * static_cast<float>(iX) - 19.0f, 2.0f * static_cast<float>(iY) - 19.0f, 0.0f});
-        poShape->SetRotate(Scene_CMatrix3::s_fn_oRotationZ(0.1f * static_cast<float>(i % 5)));
-        poShape->SetScale(i % 2 == 0 ? 1.0f : 0.8f);
-        spPart->AttachChild(poShape);
-    }
-    return spPart;
-}
 
 } // namespace
 
@@ -66,7 +37,7 @@ TEST(MergeDisplay, ATownPartLooksTheSameMergedWithFewerDraws)
         spCamera->SetTranslate({0.0f, -10.0f, 45.0f});
         spCamera->Update();
         spCamera->LookAtWorldPoint({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-        Scene_TPointer<Scene_CNode> spPart = fnTownPart();
+        Scene_TPointer<Scene_CNode> spPart = WorldTestkit_fnTownPart(400, 20);
 
         auto fnDraw = [&](const char* _szShot, std::vector<std::uint32_t>& _rvecFrame, int& _riDraws) {
             spPart->Update();
