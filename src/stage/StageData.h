@@ -176,6 +176,8 @@ public:
     const std::vector<Scene_CNode*>& fnGetBlocsToOptimizeByCell() const { return m_vecBlocsToOptimizeByCell; }
     // Optimises both lists, firing the "optimize" progress for the first, and empties them.
     void OptimizeBlocs();
+    // Unregisters the advertising surfaces below the root (the scenery defines it).
+    void UnRegisterAdObjects(Scene_CObject* _poRoot);
     Scene_CLight* fnGetSunLight() const { return m_spSunLight.get(); }
     void fnSetSunLight(Scene_CLight* _poLight) { m_spSunLight = _poLight; }
     Scene_CLight* fnGetAmbientLight() const { return m_spAmbientLight.get(); }
