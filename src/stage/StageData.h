@@ -35,6 +35,7 @@ class Scene_CCamera;
 class CRoad;
 class CRoadNetwork;
 class CRoadPoint;
+class RoadBorderAudienceData;
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -147,6 +148,36 @@ public:
     Scene_CTimeController* fnGetSkyController() const { return m_spSkyController.get(); }
     // The current preset's glare handed to the main render pass (the scenery defines it).
     void ApplyGlare() const;
+
+    // --- The end of the build (the scenery defines the cache save and the optimisation) ----
+    // A part the builders had to build, waiting to be written to the disk cache under its
+    // identifier.
+    struct SPendingCacheObject
+    {
+        std::string m_strIdentifier;
+        Scene_TPointer<Scene_CObject> m_spObject;
+    };
+    void fnAddPendingCacheObject(const std::string& _strIdentifier, Scene_CObject* _poObject)
+    {
+        m_vecPendingCacheObjects.push_back({_strIdentifier, _poObject});
+    }
+    const std::vector<SPendingCacheObject>& fnGetPendingCacheObjects() const { return m_vecPendingCacheObjects; }
+    // Writes every pending part to the disk cache in order, with the border part the audience
+    // records too, and empties the list.
+    void SavePendingCacheObjects();
+    // The audience records of the border builders (not held; none until the builders made them).
+    RoadBorderAudienceData* fnGetAudienceData() const { return m_poAudienceData; }
+    void fnSetAudienceData(RoadBorderAudienceData* _poData) { m_poAudienceData = _poData; }
+    // The blocs the builders registered to be optimised, whole or by cells of the merge (the
+    // nodes stay in the scene; the lists do not hold them).
+    void fnAddBlocToOptimize(Scene_CNode* _poNode) { m_vecBlocsToOptimize.push_back(_poNode); }
+    void fnAddBlocToOptimizeByCell(Scene_CNode* _poNode) { m_vecBlocsToOptimizeByCell.push_back(_poNode); }
+    const std::vector<Scene_CNode*>& fnGetBlocsToOptimize() const { return m_vecBlocsToOptimize; }
+    const std::vector<Scene_CNode*>& fnGetBlocsToOptimizeByCell() const { return m_vecBlocsToOptimizeByCell; }
+    // Optimises both lists, firing the "optimize" progress for the first, and empties them.
+    void OptimizeBlocs();
+    // Unregisters the advertising surfaces below the root (the scenery defines it).
+    void UnRegisterAdObjects(Scene_CObject* _poRoot);
     Scene_CLight* fnGetSunLight() const { return m_spSunLight.get(); }
     void fnSetSunLight(Scene_CLight* _poLight) { m_spSunLight = _poLight; }
     Scene_CLight* fnGetAmbientLight() const { return m_spAmbientLight.get(); }
@@ -397,6 +428,10 @@ private:
     std::vector<Scene_CObject*> m_vecAnimatedNodes; // not held
     int m_iAudienceDensity = 1;
     Scene_TPointer<RoadBorderAudienceControler> m_spAudienceNode;
+    std::vector<SPendingCacheObject> m_vecPendingCacheObjects;
+    RoadBorderAudienceData* m_poAudienceData = nullptr;
+    std::vector<Scene_CNode*> m_vecBlocsToOptimize;
+    std::vector<Scene_CNode*> m_vecBlocsToOptimizeByCell;
 };
 
 // --- The current stage ----------------------------------------------------------------------
