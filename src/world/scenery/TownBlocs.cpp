@@ -12,6 +12,7 @@
 #include "scene/Stream.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
+#include "stage/UserProperties.h"
 #include "world/scenery/BlocPasses.h"
 
 #include <algorithm>
