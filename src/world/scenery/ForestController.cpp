@@ -285,7 +285,7 @@ ForestTreeModel* ForestController::m_fn_poLoadModel(const ForestDesc& _roDesc, c
     return poModel.release();
 }
 
-const void* ForestController::LoadRessources(const ForestDesc& _roDesc, const std::string& _strKit, const std::set<int>& _rsetUsed)
+const ForestDesc::KitDesc* ForestController::LoadRessources(const ForestDesc& _roDesc, const std::string& _strKit, const std::set<int>& _rsetUsed)
 {
     Scene_CNode* poTarget = GetTarget() != nullptr ? GetTarget()->AsNode() : nullptr;
     if (!VZ_CHECK(poTarget != nullptr, "ForestController::LoadRessources Target is not a NiNode !"))

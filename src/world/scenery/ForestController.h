@@ -15,6 +15,7 @@
 #include "scene/TimeController.h"
 #include "scene/TriShape.h"
 #include "scene/VertexColorProperty.h"
+#include "stage/ForestDesc.h"
 #include "world/scenery/QuadTree.h"
 #include "world/scenery/TreeWrapper.h"
 
@@ -25,7 +26,6 @@
 #include <vector>
 
 class CStageData;
-class ForestDesc;
 class TreeKit_CTree;
 
 // One model of a species and seed: its master wrapper and the instances the live trees use,
@@ -121,7 +121,7 @@ public:
 
     // Loads the models of the kit's species (all, or those of the used indices; the other slots
     // take the first model loaded). Null when the kit is unknown or a model cannot be loaded.
-    const void* LoadRessources(const ForestDesc& _roDesc, const std::string& _strKit, const std::set<int>& _rsetUsed);
+    const ForestDesc::KitDesc* LoadRessources(const ForestDesc& _roDesc, const std::string& _strKit, const std::set<int>& _rsetUsed);
     void CreateTreeGroup(const std::vector<Scene_CPoint3>& _rvecPositions, int _iModel);
     void CreateLiveGroup(const std::vector<Scene_CPoint3>& _rvecPositions, int _iModel);
     void CreateTreeStrips(const std::vector<ForestStrip>& _rvecStrips, int _iModel);
