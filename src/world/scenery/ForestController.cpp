@@ -338,6 +338,13 @@ const ForestDesc::KitDesc* ForestController::LoadRessources(const ForestDesc& _r
     return poKit;
 }
 
+ForestTreeModel* ForestController::m_fn_poModel(int _iModel) const
+{
+    if (_iModel < 0 || _iModel >= static_cast<int>(m_vecLiveTrees.size()))
+        return nullptr;
+    return m_vecLiveTrees[static_cast<std::size_t>(_iModel)];
+}
+
 void ForestController::m_fn_vAttachUnparented(Scene_CNode* _poNode)
 {
     Scene_CNode* poTarget = GetTarget() != nullptr ? GetTarget()->AsNode() : nullptr;
@@ -386,7 +393,7 @@ void ForestController::CreateTreeGroup(const std::vector<Scene_CPoint3>& _rvecPo
 {
     if (_rvecPositions.empty())
         return;
-    ForestTreeModel* poModel = _iModel >= 0 && _iModel < static_cast<int>(m_vecLiveTrees.size()) ? m_vecLiveTrees[static_cast<std::size_t>(_iModel)] : nullptr;
+    ForestTreeModel* poModel = m_fn_poModel(_iModel);
     if (!VZ_CHECK(poModel != nullptr && !poModel->m_vecWrappers.empty() && poModel->m_vecWrappers.front()->GetKit() != nullptr, "Bad Tree Type"))
         return;
     TreeKit_CTree& roKit = *poModel->m_vecWrappers.front()->GetKit();
@@ -427,7 +434,7 @@ void ForestController::CreateLiveGroup(const std::vector<Scene_CPoint3>& _rvecPo
 void ForestController::CreateTreeStrips(const std::vector<ForestStrip>& _rvecStrips, int _iModel)
 {
     Log_fnWriteLine("Create tree strips of %d trees", static_cast<int>(_rvecStrips.size()));
-    ForestTreeModel* poModel = _iModel >= 0 && _iModel < static_cast<int>(m_vecLiveTrees.size()) ? m_vecLiveTrees[static_cast<std::size_t>(_iModel)] : nullptr;
+    ForestTreeModel* poModel = m_fn_poModel(_iModel);
     if (!VZ_CHECK(poModel != nullptr && !poModel->m_vecWrappers.empty(), "Bad Tree Type") || _rvecStrips.empty())
         return;
     const float fHeight = poModel->m_vecWrappers.front()->GetBoundingBoxSize().z;
@@ -489,9 +496,7 @@ void ForestController::Finalize()
             for (const QuadTreeItem& roItem : poNode->m_vecItems)
             {
                 const ForestLiveTree& roTree = m_vecLiveTreeList[roItem.m_uiIndex];
-                const ForestTreeModel* poModel = roTree.m_iModel >= 0 && roTree.m_iModel < static_cast<int>(m_vecLiveTrees.size())
-                                                     ? m_vecLiveTrees[static_cast<std::size_t>(roTree.m_iModel)]
-                                                     : nullptr;
+                const ForestTreeModel* poModel = m_fn_poModel(roTree.m_iModel);
                 float fRadius = 1.0f;
                 if (poModel != nullptr && !poModel->m_vecWrappers.empty())
                 {
@@ -528,8 +533,9 @@ void ForestController::Update(float _fTime, Scene_CObject* _poTarget)
     {
         for (std::size_t i = 0; i < uiShown; ++i)
         {
-            const ForestLiveTree& roTree = m_vecLiveTreeList[m_vecVisible[i].second];
-            ForestTreeModel* poModel = m_vecLiveTrees[static_cast<std::size_t>(roTree.m_iModel)];
+            ForestTreeModel* poModel = m_fn_poModel(m_vecLiveTreeList[m_vecVisible[i].second].m_iModel);
+            if (poModel == nullptr)
+                continue;
             for (unsigned w = 0; w < poModel->m_uiUsed && w < poModel->m_vecWrappers.size(); ++w)
                 poModel->m_vecWrappers[w]->UpdateLeafLod();
         }
@@ -561,9 +567,7 @@ void ForestController::Update(float _fTime, Scene_CObject* _poTarget)
     for (std::size_t i = 0; i < uiNow; ++i)
     {
         const ForestLiveTree& roTree = m_vecLiveTreeList[m_vecVisible[i].second];
-        if (roTree.m_iModel < 0 || roTree.m_iModel >= static_cast<int>(m_vecLiveTrees.size()))
-            continue;
-        ForestTreeModel* poModel = m_vecLiveTrees[static_cast<std::size_t>(roTree.m_iModel)];
+        ForestTreeModel* poModel = m_fn_poModel(roTree.m_iModel);
         if (poModel == nullptr || poModel->m_uiUsed >= poModel->m_vecLiveNodes.size())
             continue;
         m_spDisplayNode->AttachChild(poModel->m_vecLiveNodes[poModel->m_uiUsed].get());

@@ -144,6 +144,8 @@ public:
 
 private:
     ForestTreeModel* m_fn_poLoadModel(const ForestDesc& _roDesc, const std::string& _strName, int _iSeed, const TreeWrapper& _roSettings);
+    // The model of a slot; null for a slot out of range or left empty.
+    ForestTreeModel* m_fn_poModel(int _iModel) const;
     void m_fn_vAttachUnparented(Scene_CNode* _poNode);
     static void m_fn_vRemoveChildless(QuadTreeNode* _poNode);
 

@@ -157,6 +157,17 @@ TEST_F(ForestControllerTest, AFailedLoadEndsTheLoadingAndKeepsTheModelsBefore)
     EXPECT_TRUE(m_oReports.m_fn_bRaised("ST ressource creation failed. (Ghost)"));
     ASSERT_EQ(poController->GetModels().size(), 1u);
     EXPECT_EQ(poController->GetModels()[0]->m_strName, "Oak");
+
+    // Live trees of the slot that never came are seen but never shown.
+    poController->CreateLiveGroup({{0.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}}, 1);
+    poController->CreateLiveGroup({{6.0f, 0.0f, 0.0f}}, 0);
+    poController->Finalize();
+    Scene_TPointer<Scene_CCamera> spCamera = fnTopCamera();
+    poController->SetCamera(spCamera.get());
+    for (float fTime : {1.0f, 0.0f})
+        poController->Update(fTime, m_spForests.get());
+    EXPECT_EQ(poController->GetVisible().size(), 3u);
+    EXPECT_EQ(poController->GetDisplayNode()->GetChildCount(), 1);
 }
 
 TEST_F(ForestControllerTest, TreeGroupsMergeCardsAndRestartTheirDrawsEachGroup)
