@@ -22,6 +22,14 @@ void CConstraintRegistry::fnRegister(int _iID, const void* _poItem)
         m_iHighestID = _iID;
 }
 
+const void* CConstraintRegistry::fnFind(int _iID) const
+{
+    const auto oEntry = m_mapItems.find(_iID);
+    if (!VZ_CHECK(oEntry != m_mapItems.end(), Basic_fnFormat("%s constraint: can not find ID %d", m_szKind, _iID)))
+        return nullptr;
+    return oEntry->second;
+}
+
 void CConstraintRegistry::fnUnregister(int _iID, const void* _poItem)
 {
     const auto oEntry = m_mapItems.find(_iID);
@@ -64,4 +72,18 @@ CConstraintRegistry& CForestConstraint::s_fn_roGetRegistry()
 {
     static CConstraintRegistry* const s_poRegistry = new CConstraintRegistry("forest");
     return *s_poRegistry;
+}
+
+CForestConstraint* CForestConstraint::s_fn_poFindByID(int _iID)
+{
+    // Only forest constraints register here: the entry is one of them.
+    return static_cast<CForestConstraint*>(const_cast<void*>(s_fn_roGetRegistry().fnFind(_iID)));
+}
+
+std::unique_ptr<CForestConstraint> CForestConstraint::fnClone() const
+{
+    auto poClone = std::make_unique<CForestConstraint>(*this);
+    if (fnGetID() != 0)
+        poClone->fnTakeNextFreeID();
+    return poClone;
 }

@@ -7,6 +7,7 @@
 #include "stage/Movable.h"
 
 #include <map>
+#include <memory>
 
 class CConstraintRegistry
 {
@@ -20,6 +21,8 @@ public:
     // Erases the entry of the id when it holds the item.
     void fnUnregister(int _iID, const void* _poItem);
     bool fnIsRegistered(int _iID) const { return m_mapItems.count(_iID) != 0; }
+    // The item registered under the id; null, reported, when none is (the registry is unchanged).
+    const void* fnFind(int _iID) const;
     const char* fnGetKind() const { return m_szKind; }
 
 private:
@@ -77,6 +80,11 @@ public:
     STAGE_DECLARE_RTTI
 
     static CConstraintRegistry& s_fn_roGetRegistry();
+    // The forest constraint of the id; null, reported, for an id no constraint holds.
+    static CForestConstraint* s_fn_poFindByID(int _iID);
+
+    // A constraint of the same disc and tree type, with a fresh id when this one has an id.
+    std::unique_ptr<CForestConstraint> fnClone() const;
 
     float fnGetRadius() const { return m_fRadius; }
     void fnSetRadius(float _fRadius) { m_fRadius = _fRadius; }

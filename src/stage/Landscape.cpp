@@ -27,16 +27,6 @@ void CLandscapeSettings::fnSetTexture(int _iSlot, const std::string& _strFile)
         m_astrTextures[_iSlot] = _strFile;
 }
 
-bool ForestDesc::GetKitOfTree(const std::string& _strTree, int& _riKit, int& _riTreeIndex) const
-{
-    const auto oTree = m_mapTrees.find(_strTree);
-    if (oTree == m_mapTrees.end())
-        return false;
-    _riKit = oTree->second.first;
-    _riTreeIndex = oTree->second.second;
-    return true;
-}
-
 namespace {
 
 CLandscapeFactory& fnFactory()

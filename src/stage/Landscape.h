@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scene/Point3.h"
+#include "stage/ForestDesc.h"
 
 #include <map>
 #include <memory>
@@ -13,18 +14,6 @@
 #include <vector>
 
 class CStageData;
-
-// The forest kits and their tree types, by tree name.
-class ForestDesc
-{
-public:
-    void AddTree(const std::string& _strTree, int _iKit, int _iTreeIndex) { m_mapTrees[_strTree] = {_iKit, _iTreeIndex}; }
-    // The kit of a tree and its index within the kit; false for a tree of no kit.
-    bool GetKitOfTree(const std::string& _strTree, int& _riKit, int& _riTreeIndex) const;
-
-private:
-    std::map<std::string, std::pair<int, int>> m_mapTrees;
-};
 
 // The trees placed by hand for one tree type of a kit: with the forests option at 1 one list of
 // positions, above 1 two lists and values (starting at -1) for the forest build.

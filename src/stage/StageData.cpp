@@ -115,9 +115,7 @@ Scene_TPointer<CStageData> CStageData::fnClone() const
     }
     for (const std::unique_ptr<CForestConstraint>& rpoConstraint : m_vecForestConstraints)
     {
-        auto poConstraint = std::make_unique<CForestConstraint>(*rpoConstraint);
-        poConstraint->fnTakeNextFreeID();
-        roCopy.m_vecForestConstraints.push_back(std::move(poConstraint));
+        roCopy.m_vecForestConstraints.push_back(rpoConstraint->fnClone());
     }
 
     roCopy.m_poRoadNetwork = std::make_unique<CRoadNetwork>();

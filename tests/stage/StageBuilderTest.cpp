@@ -214,8 +214,12 @@ TEST(StageScene, TreePlaceholdersGoToTheirKitsLists)
 {
     CStageData oStage;
     CLandscapeSettings& roLandscape = *oStage.fnGetLandscape();
-    roLandscape.fnGetForestDesc().AddTree("oak", 1, 3);
-    roLandscape.fnGetForestDesc().AddTree("pine", 2, 0);
+    // Kits by name: "Alps" (pine) is kit 0, "Coast" (olive, oak) kit 1.
+    ASSERT_TRUE(roLandscape.fnGetForestDesc().LoadXmlText(R"(<Forests>
+        <Trees><Tree Name="oak" Radius="1" Shadow="1"/><Tree Name="olive" Radius="1" Shadow="1"/>
+               <Tree Name="pine" Radius="1" Shadow="1"/></Trees>
+        <Kits><Kit Name="Coast"><KitClimat><Tree Name="olive" Proportion="1"/><Tree Name="oak" Proportion="1"/></KitClimat></Kit>
+              <Kit Name="Alps"><KitClimat><Tree Name="pine"/></KitClimat></Kit></Kits></Forests>)"));
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
     spRoot->AttachChild(fnPlaceholder("tree::oak", 5.0f));
     spRoot->AttachChild(fnPlaceholder("tree::oak", 6.0f));
@@ -231,14 +235,14 @@ TEST(StageScene, TreePlaceholdersGoToTheirKitsLists)
     CReports oReports;
     StageScene_fnApplyToNodesC(spRoot.get(), 1, roLandscape);
     EXPECT_TRUE(oReports.m_fn_bRaised("tree baobab of no forest kit"));
-    const CForestTreeLists& roOaks = roLandscape.fnGetTreeLists()[{1, 3}];
+    const CForestTreeLists& roOaks = roLandscape.fnGetTreeLists()[{1, 1}];
     EXPECT_EQ(roOaks.m_vecPositions, (std::vector<Scene_CPoint3>{{5.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}}));
     EXPECT_TRUE(roOaks.m_vecValues.empty());
     for (int i = 0; i < spRoot->GetChildCount(); ++i)
         EXPECT_EQ(spRoot->GetAt(i)->GetExtraData("NiOptimizeKeep"), nullptr) << i;
 
     StageScene_fnApplyToNodesC(spRoot.get(), 2, roLandscape);
-    const CForestTreeLists& roPines = roLandscape.fnGetTreeLists()[{2, 0}];
+    const CForestTreeLists& roPines = roLandscape.fnGetTreeLists()[{0, 0}];
     EXPECT_EQ(roPines.m_vecPositions.size(), 1u);
     EXPECT_EQ(roPines.m_vecPositions1.size(), 1u);
     EXPECT_EQ(roPines.m_vecPositions2.size(), 1u);
