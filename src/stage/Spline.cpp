@@ -291,3 +291,23 @@ float TQ_Spline::GetPointAtLength(float _fFraction, Scene_CPoint3& _roPoint) con
     m_fLastParameter = fParameter;
     return fParameter;
 }
+
+void TQ_Spline::SampleByLength(float _fFrom, float _fTo, int _iNumPoints, std::vector<float>& _rvecParameters) const
+{
+    VZ_ASSERT(_iNumPoints >= 2, "spline must have more than 2 control points");
+    if (_iNumPoints <= 0)
+        return;
+    Scene_CPoint3 oPoint;
+    if (_iNumPoints == 1)
+    {
+        _rvecParameters.push_back(GetPointAtLength(_fFrom, oPoint));
+        return;
+    }
+    _rvecParameters.reserve(_rvecParameters.size() + static_cast<std::size_t>(_iNumPoints));
+    const float fLast = static_cast<float>(_iNumPoints - 1);
+    for (int i = 0; i < _iNumPoints; ++i)
+    {
+        const float u = static_cast<float>(i) / fLast;
+        _rvecParameters.push_back(GetPointAtLength((1.0f - u) * _fFrom + u * _fTo, oPoint));
+    }
+}

@@ -45,6 +45,12 @@ public:
     float FindPointAtLength(float _fFraction, Scene_CPoint3& _roPoint) const;
     // The same with the absolute point; asking twice for one fraction costs nothing.
     float GetPointAtLength(float _fFraction, Scene_CPoint3& _roPoint) const;
+    // Appends _iNumPoints parameters whose points stand evenly spaced in arc length from the
+    // fraction _fFrom to _fTo, both ends included. Fewer than 2 points is outside the contract
+    // and reported; 1 still appends the parameter of _fFrom, 0 nothing.
+    void SampleByLength(float _fFrom, float _fTo, int _iNumPoints, std::vector<float>& _rvecParameters) const;
+    // The length of the first derivative at t.
+    float GetDerivativeLength(float _t) const { return GetDerivative(_t).Length(); }
 
     std::int16_t GetDegree() const { return m_iDegree; }
     float GetParameter() const { return m_fParameter; }

@@ -7,6 +7,9 @@
 
 #include "scene/Point3.h"
 
+#include <utility>
+#include <vector>
+
 class TQ_Spline;
 class Scene_CGeometry;
 class Scene_CNode;
@@ -46,6 +49,19 @@ public:
     // Deforms every child of a bloc node: geometries, and "instance" markers, which are moved
     // and turned to the road's direction; the node's own placement is reset.
     void DeformChildren(Scene_CNode& _roNode);
+    // Bends a clone of a bloc: its children as DeformChildren does.
+    void ProcessInstances(Scene_CNode& _roClone) { DeformChildren(_roClone); }
+
+    // On a deformer set up for one road module: appends _iCount pairs across the road (one more
+    // for the last module) evenly spaced from its start, left edge first. With the `city` option
+    // a town side stands wider by its sidewalk (10 for towns, 3 for villages), except at the
+    // chain's two ends.
+    void fnMakeBorderPairs(std::vector<std::pair<Scene_CPoint3, Scene_CPoint3>>& _rvecPairs, int _iCount, bool _bFirst,
+                           bool _bLast, bool _bLeftTown, bool _bRightTown, int _iTownKind) const;
+    // On a deformer set up for one building: appends its ground footprint, 4-unit quads of
+    // _fDepth behind the frontage, to both lists (four corners a quad).
+    void fnMakeFootprintQuads(std::vector<Scene_CPoint3>& _rvecList, float _fFrontage, float _fDepth,
+                              std::vector<Scene_CPoint3>& _rvecQuads) const;
 
     EDeformType GetType() const { return m_eDeformType; }
     float GetStart() const { return m_fStart; }

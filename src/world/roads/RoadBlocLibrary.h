@@ -1,0 +1,36 @@
+// What the section builders take from the bloc library: the road and cobble blocs, the
+// buildings of villages and towns and the street pieces. CBlocManager answers it in the game;
+// tests hand in small libraries of their own.
+#pragma once
+
+#include "scene/Node.h"
+
+class CBlocManager;
+
+class RoadBlocLibrary
+{
+public:
+    virtual ~RoadBlocLibrary() = default;
+    // The bloc of a road type, or the "Pave" bloc with the pavement flag; null when missing.
+    virtual Scene_TPointer<Scene_CNode> GetPaveBloc(int _iRoadType, bool _bPavement) = 0;
+    // A building for a town size (0 to 2 villages, 3 to 5 towns) of at most _iLargestSize
+    // modules whose slope limit covers _fSlope, another than _poAvoid when possible; null when
+    // there is none.
+    virtual Scene_CNode* ChooseBuilding(const Scene_CNode* _poAvoid, int _iTownSize, int _iLargestSize, float _fSlope) = 0;
+    // The street piece "streeta", "street" or "streetb" (variants 0 to 2) of the village (town
+    // kinds 0 to 2) or town list; null when missing.
+    virtual Scene_CNode* GetStreetBloc(int _iTownKind, int _iVariant) = 0;
+};
+
+// The game's bloc manager seen as a road bloc library.
+class RoadBlocLibrary_CManager : public RoadBlocLibrary
+{
+public:
+    explicit RoadBlocLibrary_CManager(CBlocManager& _roManager) : m_roManager(_roManager) {}
+    Scene_TPointer<Scene_CNode> GetPaveBloc(int _iRoadType, bool _bPavement) override;
+    Scene_CNode* ChooseBuilding(const Scene_CNode* _poAvoid, int _iTownSize, int _iLargestSize, float _fSlope) override;
+    Scene_CNode* GetStreetBloc(int _iTownKind, int _iVariant) override;
+
+private:
+    CBlocManager& m_roManager;
+};
