@@ -29,7 +29,7 @@ STemplates fnFetchTemplates(const Scene_TPointer<Scene_CNode>& _rspBloc, bool _b
     for (std::size_t i = 0; i < s_aszChild.size(); ++i)
     {
         Scene_TPointer<Scene_CNode> spChild = CBlocManager::FindRoadBloc(_rspBloc.get(), s_aszChild[i], _bLeftTown, _bRightTown);
-        if (!VZ_CHECK(spChild, Basic_fnFormat("bloc %s not found", s_aszChild[i])))
+        if (!spChild) // reported by the lookup
             continue;
         Scene_TPointer<Scene_CObject> spClone;
         GFScene::Clone(spClone, spChild.get());
