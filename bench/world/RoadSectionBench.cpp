@@ -1,0 +1,67 @@
+// A 10 km Nationale section (1,000 units, a unit for 10 m) winding over its top view: its four
+// splines and imprint pairs, then the same with its 25 road modules cloned from test blocs and
+// bent along it, the clone-and-deform share of the whole beside it.
+#include "world/roads/RoadsTestSupport.h"
+
+#include "world/roads/RoadBuilderScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+std::vector<Scene_CPoint3> fnWinding()
+{
+    std::vector<Scene_CPoint3> vecPoints;
+    for (int i = 0; i <= 40; ++i)
+    {
+        const float x = 22.5f * static_cast<float>(i);
+        vecPoints.push_back({x, 60.0f * std::sin(x * 0.01f), 0.0f});
+    }
+    return vecPoints;
+}
+
+void BM_SectionSplines(benchmark::State& _roState)
+{
+    const std::vector<Scene_CPoint3> vecControls = fnWinding();
+    const std::vector<Scene_CPoint3> vecProfile = fnProfile(1000.0f, 0.03f);
+    std::size_t uiPairs = 0;
+    for (auto _ : _roState)
+    {
+        Scene_TPointer<RoadBuilder> spSection = fnSection(0, vecControls, vecProfile);
+        uiPairs = spSection->m_vecImprintPairs.size();
+        benchmark::DoNotOptimize(uiPairs);
+    }
+    _roState.counters["sections/s"] = benchmark::Counter(static_cast<double>(_roState.iterations()), benchmark::Counter::kIsRate);
+    _roState.counters["pairs"] = static_cast<double>(uiPairs);
+}
+BENCHMARK(BM_SectionSplines)->Unit(benchmark::kMillisecond);
+
+void BM_SectionWithModules(benchmark::State& _roState)
+{
+    const std::vector<Scene_CPoint3> vecControls = fnWinding();
+    const std::vector<Scene_CPoint3> vecProfile = fnProfile(1000.0f, 0.03f);
+    TestBlocLibrary oLibrary;
+    oLibrary.m_mapRoads[0] = fnRoadBloc("Nationale", 9.0f, false);
+    double fModules = 0.0;
+    double fTotal = 0.0;
+    for (auto _ : _roState)
+    {
+        const auto oStart = std::chrono::steady_clock::now();
+        Scene_TPointer<RoadBuilder> spSection = fnSection(0, vecControls, vecProfile);
+        const auto oSplines = std::chrono::steady_clock::now();
+        Scene_TPointer<Scene_CNode> spRoad = new Scene_CNode();
+        RoadBuilderScene::fnBuildModules(*spSection, spRoad.get(), nullptr, oLibrary, 0, false, false, 0);
+        const auto oEnd = std::chrono::steady_clock::now();
+        fModules += std::chrono::duration<double>(oEnd - oSplines).count();
+        fTotal += std::chrono::duration<double>(oEnd - oStart).count();
+        benchmark::DoNotOptimize(spRoad->GetChildCount());
+    }
+    _roState.counters["sections/s"] = benchmark::Counter(static_cast<double>(_roState.iterations()), benchmark::Counter::kIsRate);
+    _roState.counters["clone_deform_share"] = fTotal > 0.0 ? fModules / fTotal : 0.0;
+}
+BENCHMARK(BM_SectionWithModules)->Unit(benchmark::kMillisecond);
+
+} // namespace
