@@ -101,7 +101,7 @@ TEST(RoadBuilderTest, ProfileControlPointsInsetEachSegmentByAThirdUpTo30)
 
 TEST(RoadBuilderTest, ASectionWithoutControlPointsRunsAlongX)
 {
-    Scene_TPointer<RoadBuilder> spBuilder = fnSection(0, {}, fnFlatProfile(100.0f));
+    Scene_TPointer<RoadBuilder> spBuilder = fnSection(0, {}, fnProfile(100.0f));
     ASSERT_TRUE(spBuilder->HasSplines());
     EXPECT_TRUE(spBuilder->m_vecControlPoints.empty());
     EXPECT_NEAR(spBuilder->m_fCentreLength, 100.0f, 0.5f);
@@ -160,7 +160,7 @@ TEST(RoadBuilderTest, OnlyInnerCornersOfFiveOrMorePointsAreRelaxed)
 TEST(RoadBuilderTest, ARightAngleKeepsTheRoadWidthAllRound)
 {
     Scene_TPointer<RoadBuilder> spBuilder =
-        fnSection(0, {{0.0f, 0.0f, 0.0f}, {100.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 0.0f}}, fnFlatProfile(200.0f));
+        fnSection(0, {{0.0f, 0.0f, 0.0f}, {100.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 0.0f}}, fnProfile(200.0f));
     ASSERT_TRUE(spBuilder->HasSplines());
     ASSERT_GT(spBuilder->m_vecImprintPairs.size(), 50u);
     for (const RoadBuilder_tdPair& roPair : spBuilder->m_vecImprintPairs)
@@ -177,8 +177,8 @@ TEST(RoadBuilderTest, ARightAngleKeepsTheRoadWidthAllRound)
 TEST(RoadBuilderTest, TheSameInputsGiveTheSamePairs)
 {
     const std::vector<Scene_CPoint3> vecControls = fnArc(80.0f, 120.0f, 9);
-    Scene_TPointer<RoadBuilder> spFirst = fnSection(1, vecControls, fnFlatProfile(170.0f));
-    Scene_TPointer<RoadBuilder> spSecond = fnSection(1, vecControls, fnFlatProfile(170.0f));
+    Scene_TPointer<RoadBuilder> spFirst = fnSection(1, vecControls, fnProfile(170.0f));
+    Scene_TPointer<RoadBuilder> spSecond = fnSection(1, vecControls, fnProfile(170.0f));
     EXPECT_EQ(spFirst->m_vecImprintPairs, spSecond->m_vecImprintPairs);
     EXPECT_EQ(spFirst->m_fCentreLength, spSecond->m_fCentreLength);
 }

@@ -8,7 +8,7 @@ TEST(RoadModulesTest, ModulesAreAbout40Long)
     for (const auto& [fLength, uiModules] : {std::pair{30.0f, 1u}, std::pair{100.0f, 3u}, std::pair{10.0f, 1u}, std::pair{410.0f, 10u}})
     {
         SCOPED_TRACE(fLength);
-        Scene_TPointer<RoadBuilder> spBuilder = fnSection(0, {}, fnFlatProfile(fLength));
+        Scene_TPointer<RoadBuilder> spBuilder = fnSection(0, {}, fnProfile(fLength));
         const std::vector<RoadBuilder_SModule> vecModules = spBuilder->fnLayoutModules();
         ASSERT_EQ(vecModules.size(), uiModules);
         EXPECT_EQ(vecModules.front().m_fStartParameter, 0.0f);
@@ -52,7 +52,7 @@ TEST(RoadModulesTest, PavementRangesFollowTheModules)
     for (const auto& roCase : aCases)
     {
         SCOPED_TRACE(roCase.m_szCase);
-        Scene_TPointer<RoadBuilder> spBuilder = fnSection(roCase.m_iRoadType, {}, fnFlatProfile(400.0f));
+        Scene_TPointer<RoadBuilder> spBuilder = fnSection(roCase.m_iRoadType, {}, fnProfile(400.0f));
         spBuilder->m_vecPavementFractions = roCase.m_vecRanges;
         const std::vector<RoadBuilder_SModule> vecModules = spBuilder->fnLayoutModules();
         ASSERT_EQ(vecModules.size(), 10u);

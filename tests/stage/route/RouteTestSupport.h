@@ -21,13 +21,16 @@ private:
     LogCapture m_oLog;
 };
 
-// A flat profile of that length: (0, distance, 0) every 10 units.
-inline std::vector<Scene_CPoint3> fnFlatProfile(float _fLength)
+// A profile of that length climbing _fSlope: (0, distance, altitude) every 10 units.
+inline std::vector<Scene_CPoint3> fnProfile(float _fLength, float _fSlope = 0.0f)
 {
     std::vector<Scene_CPoint3> vecProfile;
     const int iSteps = std::max(1, static_cast<int>(_fLength / 10.0f));
     for (int i = 0; i <= iSteps; ++i)
-        vecProfile.push_back({0.0f, _fLength * static_cast<float>(i) / static_cast<float>(iSteps), 0.0f});
+    {
+        const float d = _fLength * static_cast<float>(i) / static_cast<float>(iSteps);
+        vecProfile.push_back({0.0f, d, d * _fSlope});
+    }
     return vecProfile;
 }
 

@@ -143,7 +143,7 @@ TEST_F(RoadModulesSceneTest, ALocaleRoadTakesCobbledModulesInItsPavementRanges)
 TEST_F(RoadModulesSceneTest, MissingBlocsAreReportedAndLeftOutButThePairsStay)
 {
     {
-        RoadsReports oReports;
+        RouteReports oReports;
         Scene_TPointer<RoadBuilder> spSection = fnSection(1, {}, fnProfile(100.0f));
         Scene_TPointer<Scene_CNode> spRoad = new Scene_CNode();
         RoadBuilderScene::fnBuildModules(*spSection, spRoad.get(), nullptr, m_oLibrary, 1, false, false, 0);
@@ -152,7 +152,7 @@ TEST_F(RoadModulesSceneTest, MissingBlocsAreReportedAndLeftOutButThePairsStay)
         EXPECT_EQ(spSection->m_vecAreas.size(), 31u);
     }
     {
-        RoadsReports oReports;
+        RouteReports oReports;
         m_oLibrary.m_mapRoads[0]->DetachChildAt(1); // "loop_High"
         const float fRadius = 40.0f / (std::numbers::pi_v<float> / 3.0f);
         Scene_TPointer<RoadBuilder> spSection = fnSection(0, fnArc(fRadius, 60.0f, 7), fnProfile(40.0f));

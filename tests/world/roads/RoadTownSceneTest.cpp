@@ -112,7 +112,7 @@ TEST_F(RoadTownSceneTest, ALowDetailMeshNeverWrapsItsVertexCount)
     EXPECT_EQ(spParent->GetAt(1)->AsGeometry()->GetModelData()->GetVertexCount(), 8);
 
     // A list that is empty or not of whole quads is reported; its whole quads are kept.
-    RoadsReports oReports;
+    RouteReports oReports;
     Scene_TPointer<Scene_CNode> spOther = new Scene_CNode();
     RoadBuilderScene::fnBuildLowDetailMesh(spOther.get(), {});
     RoadBuilderScene::fnBuildLowDetailMesh(spOther.get(), std::vector<Scene_CPoint3>(6));
@@ -155,7 +155,7 @@ TEST_F(RoadTownSceneTest, TownBuildingsWithoutAGoodSizeAreReported)
     CityOption oCity;
     Scene_TPointer<RoadBuilder> spSection = fnSection(0, {}, fnProfile(36.0f));
     {
-        RoadsReports oReports;
+        RouteReports oReports;
         m_oLibrary.m_vecBuildings = {fnBuilding("city_nosize", 0.0f, 0)};
         Scene_TPointer<Scene_CNode> spParent = new Scene_CNode();
         RoadBuilderScene::fnBuildTownBuildings(*spSection, spParent.get(), m_oLibrary, 3, 2, 0.0f, 0.0f, 0.0f, 0);
@@ -163,7 +163,7 @@ TEST_F(RoadTownSceneTest, TownBuildingsWithoutAGoodSizeAreReported)
         EXPECT_EQ(spParent->GetChildCount(), 0);
     }
     {
-        RoadsReports oReports;
+        RouteReports oReports;
         m_oLibrary.m_vecBuildings = {fnBuilding("city_zero", 0.0f, -2)};
         Scene_TPointer<Scene_CNode> spParent = new Scene_CNode();
         RoadBuilderScene::fnBuildTownBuildings(*spSection, spParent.get(), m_oLibrary, 3, 2, 0.0f, 0.0f, 0.0f, 0);
@@ -211,7 +211,7 @@ TEST_F(RoadTownSceneTest, StreetsAreAFirstPieceMiddlePiecesAndALastPiece)
             EXPECT_NEAR(fMax, 6.5f + 8.5f, 0.05f);
         }
     }
-    RoadsReports oReports;
+    RouteReports oReports;
     m_oLibrary.m_aspStreets[1] = nullptr;
     Scene_TPointer<Scene_CNode> spParent = new Scene_CNode();
     RoadBuilderScene::fnBuildStreetBlocs(*spSection, spParent.get(), 3, m_oLibrary, 1, 6.0f, 0.0f, C - 17.0f, 0, false);

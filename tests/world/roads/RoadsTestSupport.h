@@ -1,33 +1,20 @@
 // Test support of the section scenes: small test blocs (road modules, cobbles, village and town
-// buildings, street pieces) in a library of the test's own, sections with their splines, and
-// the reports raised.
+// buildings, street pieces) in a library of the test's own; the sections and reports are the
+// section geometry's (stage/route/RouteTestSupport.h).
 #pragma once
 
 #include "scene/Node.h"
 #include "scene/TriShape.h"
 #include "scene/ValueExtraData.h"
 #include "stage/StageBuilder.h"
-#include "stage/route/RoadBuilder.h"
-#include "support/LogCapture.h"
+#include "stage/route/RouteTestSupport.h"
 #include "world/roads/RoadBlocLibrary.h"
 #include "world/scenery/BlocManager.h"
 
 #include <array>
-#include <cmath>
 #include <map>
-#include <numbers>
 #include <string>
 #include <vector>
-
-class RoadsReports
-{
-public:
-    bool m_fn_bRaised(const std::string& _strMessage) const { return m_oLog.m_fn_bContains("ASSERT ! " + _strMessage); }
-    std::size_t m_fn_uiCount() const { return m_oLog.m_fn_uiCount("ASSERT ! "); }
-
-private:
-    LogCapture m_oLog;
-};
 
 // A flat rectangle x in [_fX0, _fX1], y in [_fY0, _fY1] cut into _iRows strips along y, in the
 // colour given.
@@ -140,42 +127,3 @@ public:
         CBlocManager::GetCreatedBlocs().clear();
     }
 };
-
-// A flat profile of that length with (0, distance, altitude) points every 10 units climbing
-// _fSlope.
-inline std::vector<Scene_CPoint3> fnProfile(float _fLength, float _fSlope = 0.0f)
-{
-    std::vector<Scene_CPoint3> vecProfile;
-    const int iSteps = std::max(1, static_cast<int>(_fLength / 10.0f));
-    for (int i = 0; i <= iSteps; ++i)
-    {
-        const float d = _fLength * static_cast<float>(i) / static_cast<float>(iSteps);
-        vecProfile.push_back({0.0f, d, d * _fSlope});
-    }
-    return vecProfile;
-}
-
-// A section with its splines over the control points (none: along x) and the profile.
-inline Scene_TPointer<RoadBuilder> fnSection(int _iRoadType, const std::vector<Scene_CPoint3>& _vecControls,
-                                             const std::vector<Scene_CPoint3>& _vecProfile)
-{
-    Scene_TPointer<RoadBuilder> spBuilder = new RoadBuilder();
-    spBuilder->m_iRoadType = _iRoadType;
-    spBuilder->fnSetControlPoints(_vecControls);
-    spBuilder->fnSetProfile(_vecProfile, false, false, 0, 0, 0, 0, 0);
-    spBuilder->fnBuildSplines();
-    return spBuilder;
-}
-
-// Points on an arc of that radius turning _fDegrees to the left from the origin, heading +x.
-inline std::vector<Scene_CPoint3> fnArc(float _fRadius, float _fDegrees, int _iPoints)
-{
-    std::vector<Scene_CPoint3> vecPoints;
-    const float fTurn = _fDegrees * std::numbers::pi_v<float> / 180.0f;
-    for (int i = 0; i < _iPoints; ++i)
-    {
-        const float a = fTurn * static_cast<float>(i) / static_cast<float>(_iPoints - 1);
-        vecPoints.push_back({_fRadius * std::sin(a), _fRadius * (1.0f - std::cos(a)), 0.0f});
-    }
-    return vecPoints;
-}
