@@ -163,3 +163,34 @@ TEST_F(RoadModulesSceneTest, MissingBlocsAreReportedAndLeftOutButThePairsStay)
         EXPECT_EQ(spSection->m_vecAreas.size(), 41u);
     }
 }
+
+TEST(RoadBuilderSceneParts, APartKeepsItsWorldPlacementUnderItsNewParent)
+{
+    Scene_TPointer<Scene_CNode> spClone = fnPlateBloc("piece", 2.0f, 2.0f, 1);
+    spClone->GetAt(0)->SetTranslate({1.0f, 0.5f, 0.25f});
+    spClone->GetAt(0)->SetRotate(Scene_CMatrix3::s_fn_oRotationZ(0.3f));
+    spClone->GetAt(0)->SetScale(1.5f);
+    spClone->SetTranslate({10.0f, -4.0f, 2.0f});
+    spClone->SetRotate(Scene_CMatrix3::s_fn_oRotationZ(1.2f));
+    spClone->SetScale(2.0f);
+    spClone->Update();
+    Scene_TPointer<Scene_CObject> spPart = spClone->GetAt(0);
+    const Scene_CPoint3 oWorld = spPart->GetWorldTranslate();
+    const Scene_CMatrix3 oWorldRotate = spPart->GetWorldRotate();
+
+    Scene_TPointer<Scene_CNode> spParent = new Scene_CNode();
+    RoadBuilderScene::fnAttachParts(*spParent, *spClone);
+    EXPECT_EQ(spClone->GetChildCount(), 0);
+    ASSERT_EQ(spParent->GetChildCount(), 1);
+    spParent->Update();
+    const Scene_CPoint3& roMoved = spParent->GetAt(0)->GetWorldTranslate();
+    EXPECT_NEAR(roMoved.x, oWorld.x, 1e-4f);
+    EXPECT_NEAR(roMoved.y, oWorld.y, 1e-4f);
+    EXPECT_NEAR(roMoved.z, oWorld.z, 1e-4f);
+    EXPECT_FLOAT_EQ(spParent->GetAt(0)->GetWorldScale(), 3.0f);
+    const Scene_CPoint3 oAxis(1.0f, 0.0f, 0.0f);
+    const Scene_CPoint3 oTurned = spParent->GetAt(0)->GetWorldRotate() * oAxis;
+    const Scene_CPoint3 oExpected = oWorldRotate * oAxis;
+    EXPECT_NEAR(oTurned.x, oExpected.x, 1e-5f);
+    EXPECT_NEAR(oTurned.y, oExpected.y, 1e-5f);
+}
