@@ -194,3 +194,21 @@ TEST(RoadBuilderSceneParts, APartKeepsItsWorldPlacementUnderItsNewParent)
     EXPECT_NEAR(oTurned.x, oExpected.x, 1e-5f);
     EXPECT_NEAR(oTurned.y, oExpected.y, 1e-5f);
 }
+
+TEST_F(RoadModulesSceneTest, TheCountrySidesBanksAlsoGoToTheTransition)
+{
+    Scene_CNode* poLoop = m_oLibrary.m_mapRoads[0]->GetAt(0)->AsNode();
+    for (const char* szSide : {"ga", "dr"})
+    {
+        Scene_CTriShape* poBank = fnPlate(std::string("bank_") + szSide, -8.0f, -4.5f, -20.0f, 20.0f, 1);
+        poBank->SetMaterialName(std::string("N_berge_") + szSide);
+        poLoop->AttachChild(poBank);
+    }
+    Scene_TPointer<RoadBuilder> spSection = fnSection(0, {}, fnProfile(100.0f));
+    Scene_TPointer<Scene_CNode> spRoad = new Scene_CNode();
+    Scene_TPointer<Scene_CNode> spTransition = new Scene_CNode();
+    // A town on the left: only the right bank is the country's.
+    RoadBuilderScene::fnBuildModules(*spSection, spRoad.get(), spTransition.get(), m_oLibrary, 0, true, false, 3);
+    EXPECT_EQ(fnChildNames(*spTransition), (std::vector<std::string>(3, "bank_dr")));
+    EXPECT_EQ(spRoad->GetChildCount(), 9);
+}
