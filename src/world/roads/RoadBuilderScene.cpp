@@ -20,6 +20,8 @@ RoadBuilderScene::SSide RoadBuilderScene::m_fn_oSide(const RoadBuilder& _roBuild
     oSide.m_fStartOffset = bLeft ? _fStartOffset : _fEndOffset;
     oSide.m_fEndOffset = bLeft ? _fEndOffset : _fStartOffset;
     oSide.m_fLength = _roBuilder.m_fCentreLength - _fStartOffset - _fEndOffset;
+    oSide.m_fCentreLength = _roBuilder.m_fCentreLength;
+    oSide.m_bRight = !bLeft;
     return oSide;
 }
 

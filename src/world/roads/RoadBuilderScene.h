@@ -72,6 +72,15 @@ private:
         float m_fStartOffset;
         float m_fEndOffset;
         float m_fLength;
+        float m_fCentreLength;
+        bool m_bRight;
+        // The fraction of the section at that distance from the side's free start (counted
+        // from the section's end on the right side).
+        float fnFraction(float _fAlong) const
+        {
+            const float t = (_fAlong + m_fStartOffset) / m_fCentreLength;
+            return m_bRight ? 1.0f - t : t;
+        }
     };
     static SSide m_fn_oSide(const RoadBuilder& _roBuilder, float _fStartOffset, float _fEndOffset, int _iSide);
     // A clone of the bloc with geometry of its own (timer 1), null when it cannot be made.

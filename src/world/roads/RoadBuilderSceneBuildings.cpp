@@ -101,7 +101,6 @@ void RoadBuilderScene::fnBuildBuildingRow(RoadBuilder& _roBuilder, Scene_CNode* 
     // Below 1 when the last building overhangs, above 1 when a gap was left.
     const float k = l / (l - R);
 
-    const float C = _roBuilder.m_fCentreLength;
     const float fWidth = _roBuilder.GetRoadWidth();
     float P = 0.0f;
     for (Scene_CNode* poBuilding : vecRow)
@@ -112,13 +111,8 @@ void RoadBuilderScene::fnBuildBuildingRow(RoadBuilder& _roBuilder, Scene_CNode* 
         if (spClone)
         {
             StageBuilder_ScopedTimer oTimer(2);
-            float t0 = (k * P + oSide.m_fStartOffset) / C;
-            float t1 = (oSide.m_fStartOffset + k * (P + W)) / C;
-            if (_iSide != 0)
-            {
-                t0 = 1.0f - t0;
-                t1 = 1.0f - t1;
-            }
+            const float t0 = oSide.fnFraction(k * P);
+            const float t1 = oSide.fnFraction(k * (P + W));
             BlocDeformer oDeformer;
             oDeformer.InitAlongRoad(t0, t1, W, _roBuilder.GetSpline(RoadBuilder::eSpline_Profile),
                                     _roBuilder.GetSpline(RoadBuilder::eSpline_Centre), *oSide.m_poNear, *oSide.m_poFar, fWidth,
@@ -237,7 +231,6 @@ void RoadBuilderScene::fnBuildTownBuildings(RoadBuilder& _roBuilder, Scene_CNode
         }
     }
 
-    const float C = _roBuilder.m_fCentreLength;
     const float fWidth = _roBuilder.GetRoadWidth();
     int D = 0;
     for (const SEntry& roEntry : vecEntries)
@@ -249,13 +242,8 @@ void RoadBuilderScene::fnBuildTownBuildings(RoadBuilder& _roBuilder, Scene_CNode
             if (spClone)
             {
                 StageBuilder_ScopedTimer oTimer(2);
-                float t0 = (static_cast<float>(D) * m + oSide.m_fStartOffset) / C;
-                float t1 = (oSide.m_fStartOffset + m * static_cast<float>(D + e)) / C;
-                if (_iSide != 0)
-                {
-                    t0 = 1.0f - t0;
-                    t1 = 1.0f - t1;
-                }
+                const float t0 = oSide.fnFraction(static_cast<float>(D) * m);
+                const float t1 = oSide.fnFraction(static_cast<float>(D + e) * m);
                 const float fSetback = _fLateralOffset != 0.0f ? static_cast<float>(fnDraw(3)) : 0.0f;
                 BlocDeformer oDeformer;
                 oDeformer.InitAlongRoad(t0, t1, M * static_cast<float>(e), _roBuilder.GetSpline(RoadBuilder::eSpline_Profile),

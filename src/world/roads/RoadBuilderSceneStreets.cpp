@@ -34,7 +34,6 @@ void RoadBuilderScene::fnBuildStreetBlocs(RoadBuilder& _roBuilder, Scene_CNode* 
     VZ_ASSERT(apPieces[1] != nullptr, "street bloc not found");
 
     const float f = _bSidewalk ? RoadTables_fnGetSidewalkFactor(_iTownKind) : 1.0f;
-    const float C = _roBuilder.m_fCentreLength;
     const float fWidth = _roBuilder.GetRoadWidth();
     for (int i = 0; i < n; ++i)
     {
@@ -46,13 +45,8 @@ void RoadBuilderScene::fnBuildStreetBlocs(RoadBuilder& _roBuilder, Scene_CNode* 
         if (!spClone)
             continue;
         StageBuilder_ScopedTimer oTimer(2);
-        float t0 = (static_cast<float>(i) * w + oSide.m_fStartOffset) / C;
-        float t1 = (static_cast<float>(i + 1) * w + oSide.m_fStartOffset) / C;
-        if (_iSide != 0)
-        {
-            t0 = 1.0f - t0;
-            t1 = 1.0f - t1;
-        }
+        const float t0 = oSide.fnFraction(static_cast<float>(i) * w);
+        const float t1 = oSide.fnFraction(static_cast<float>(i + 1) * w);
         BlocDeformer oDeformer;
         oDeformer.InitAlongRoad(t0, t1, M, _roBuilder.GetSpline(RoadBuilder::eSpline_Profile),
                                 _roBuilder.GetSpline(RoadBuilder::eSpline_Centre), *oSide.m_poNear, *oSide.m_poFar, fWidth * f,
