@@ -199,3 +199,23 @@ TEST_F(GameProgramTest, AMissingOrDamagedWorldDatabaseIsToldAndNoGameIsPlayed)
             << szDamage << "\n" << oRun.m_strOutput;
     }
 }
+
+TEST_F(GameProgramTest, OutReplacesOnlyARegularFileAndNeverThePlayersDatabase)
+{
+    fs::remove_all("out");
+    fs::create_directories("out");
+    const std::string strFifo = (fs::current_path() / "out/pipe").string();
+    ASSERT_EQ(system(("mkfifo '" + strFifo + "'").c_str()), 0);
+    fs::create_symlink("/dev/null", "out/device");
+    const std::string strLocal = (fs::current_path() / "xdg/Vazuvav/Local.cdb").string();
+    for (const std::string& rstrOut : {strFifo, (fs::current_path() / "out/device").string(), strLocal})
+    {
+        const SCommandRun oRun = fnRun("-season -days 1 -out '" + rstrOut + "'");
+        EXPECT_EQ(oRun.m_iExitCode, 1) << rstrOut << "\n" << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find("nothing was run"), std::string::npos) << rstrOut << "\n" << oRun.m_strOutput;
+    }
+    EXPECT_TRUE(fs::is_fifo(strFifo));
+    EXPECT_TRUE(fs::is_symlink("out/device"));
+    // The profile made by the last run holds the shipped database, untouched.
+    EXPECT_EQ(fnRead(strLocal), fnRead(std::string(VZV_GAME_DIR) + "/UserHome/AppData/Local.cdb"));
+}
