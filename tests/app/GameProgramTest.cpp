@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -218,4 +219,28 @@ TEST_F(GameProgramTest, OutReplacesOnlyARegularFileAndNeverThePlayersDatabase)
     EXPECT_TRUE(fs::is_symlink("out/device"));
     // The profile made by the last run holds the shipped database, untouched.
     EXPECT_EQ(fnRead(strLocal), fnRead(std::string(VZV_GAME_DIR) + "/UserHome/AppData/Local.cdb"));
+}
+
+TEST_F(GameProgramTest, ASeasonOnLocalDataWritesNothingOutsideItsProfile)
+{
+    // With -localdata the profile is the installation's UserHome: every race's logs go there,
+    // and the rest of the installation stays as it was shipped.
+    const std::string strInstall = fnOwnInstallation();
+    const auto fnOutsideTheProfile = [&] {
+        std::map<std::string, fs::file_time_type> oFiles;
+        for (const fs::directory_entry& roEntry : fs::recursive_directory_iterator(strInstall))
+        {
+            const std::string strRelative = fs::relative(roEntry.path(), strInstall).generic_string();
+            if (strRelative.rfind("UserHome", 0) != 0 && roEntry.is_regular_file())
+                oFiles[strRelative] = roEntry.last_write_time();
+        }
+        return oFiles;
+    };
+    const auto oBefore = fnOutsideTheProfile();
+    const SCommandRun oRun = fnRun("-season -days 3 -seed 5 -localdata", strInstall);
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    const auto oAfter = fnOutsideTheProfile();
+    for (const auto& [rstrFile, oTime] : oAfter)
+        EXPECT_TRUE(oBefore.count(rstrFile) == 1 && oBefore.at(rstrFile) == oTime) << rstrFile << " was written";
+    EXPECT_EQ(oAfter.size(), oBefore.size());
 }
