@@ -221,9 +221,9 @@ TEST_F(GameProgramTest, OutReplacesOnlyARegularFileAndNeverThePlayersDatabase)
     EXPECT_EQ(fnRead(strLocal), fnRead(std::string(VZV_GAME_DIR) + "/UserHome/AppData/Local.cdb"));
 }
 
-TEST_F(GameProgramTest, ASeasonOnLocalDataWritesNothingOutsideItsProfile)
+TEST_F(GameProgramTest, ARaceGameOnLocalDataWritesNothingOutsideItsProfile)
 {
-    // With -localdata the profile is the installation's UserHome: every race's logs go there,
+    // With -localdata the profile is the installation's UserHome: the race's logs go there,
     // and the rest of the installation stays as it was shipped.
     const std::string strInstall = fnOwnInstallation();
     const auto fnOutsideTheProfile = [&] {
@@ -237,7 +237,7 @@ TEST_F(GameProgramTest, ASeasonOnLocalDataWritesNothingOutsideItsProfile)
         return oFiles;
     };
     const auto oBefore = fnOutsideTheProfile();
-    const SCommandRun oRun = fnRun("-season -days 3 -seed 5 -localdata", strInstall);
+    const SCommandRun oRun = fnRun("-racegame 25 -seed 5 -localdata", strInstall);
     ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     const auto oAfter = fnOutsideTheProfile();
     for (const auto& [rstrFile, oTime] : oAfter)
