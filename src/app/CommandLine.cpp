@@ -197,7 +197,7 @@ const SOption g_aoOptions[] = {
     {"-years", EValue_Required, "<n>|play a career of that many years", [](App_SCommandLine& o, const std::string* v) { fnSetYears(o, v); }},
     {"-out", EValue_Required, "<file>|save the game database the game leaves",
      [](App_SCommandLine& o, const std::string* v) {
-         if (v)
+         if (v && !v->empty())
              o.m_strOutDatabase = *v;
          else
              o.m_astrErrors.emplace_back("-out names no file");

@@ -19,6 +19,7 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/basic/Options.h"
+#include "core/file/TemporaryFile.h"
 #include "core/signal/Event.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "services/GameSwitches.h"
@@ -149,7 +150,7 @@ std::string fnReadStamp(const std::string& _strPath)
 // Writes the stamp through a temporary file, so a run stopped halfway leaves the old one or none.
 void fnWriteStamp(const std::string& _strPath, const std::string& _strStamp)
 {
-    const std::string strTemporary = _strPath + ".tmp";
+    const std::string strTemporary = File_fnTemporaryPath(_strPath);
     {
         std::ofstream oFile(strTemporary, std::ios::binary | std::ios::trunc);
         oFile << _strStamp;
@@ -163,6 +164,26 @@ void fnWriteStamp(const std::string& _strPath, const std::string& _strStamp)
     std::filesystem::rename(strTemporary, _strPath, oError);
     if (oError)
         std::filesystem::remove(strTemporary, oError);
+}
+
+// What "-out" may replace: a regular file, or nothing yet, and never the player's own database.
+// A device, a pipe or the profile's "Local.cdb" would be written over: refused before the game
+// runs, the reason given ("" when the file may be written).
+std::string fnCheckOutDatabase(const std::string& _strOut, const RessourceManager& _roResources)
+{
+    if (_strOut.empty())
+        return "";
+    std::error_code oError;
+    const std::filesystem::file_status oStatus = std::filesystem::status(_strOut, oError);
+    if (std::filesystem::exists(oStatus) && !std::filesystem::is_regular_file(oStatus))
+        return "-out " + _strOut + " is not a regular file: the game database would not be saved there";
+    for (const char* szOwn : {"Local.cdb", "OriginalLocal.cdb"})
+    {
+        const std::string strOwn = _roResources.m_fn_strGetDatabasePath(szOwn);
+        if (std::filesystem::exists(oStatus) && std::filesystem::equivalent(_strOut, strOwn, oError))
+            return "-out " + _strOut + " is the player's own database " + strOwn + ": it is never written over";
+    }
+    return "";
 }
 
 } // namespace
@@ -180,6 +201,8 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
                RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
                poResources->m_fn_vInit();
                m_oReport.m_strProfileProblem = poResources->m_fn_strGetProblem();
+               if (m_oReport.m_strProfileProblem.empty())
+                   m_oReport.m_strProfileProblem = fnCheckOutDatabase(m_oCommandLine.m_strOutDatabase, *poResources);
                if (m_oReport.m_strProfileProblem.empty())
                {
                    // The stage builder's options are the profile's.
@@ -208,6 +231,7 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
                    return;
                Log_fnFlush();
                Log_fnEnd();
+               Log_fnSetGameplayFolder("");
            }},
           // Nothing to start: placed here so that, while the log still runs, it checks that every
           // module below closed the named blocks it opened.
@@ -399,6 +423,8 @@ void App_CCoreRuntime::m_fn_vStartLog()
 {
     const std::string strAppData = RessourceManager::m_fn_poGetSingleton()->m_fn_strGetAppDataFolder();
     Log_fnStart(strAppData + m_oInstall.m_strProductName, Log_eMode_OpenPerWrite, 128);
+    // The race and transfer logs of the rules go beside it, never into the installation.
+    Log_fnSetGameplayFolder(strAppData);
     Basic_fnSetTraceMask(0xFFFFFFFFu);
     m_oReport.m_strLogFile = Log_fnGetFileName();
 

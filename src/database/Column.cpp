@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int g_iMaxNameLength = 4096;
 // Pools grow to at least this many units.
 constexpr int g_iMinPoolCapacity = 256;
 
@@ -82,7 +81,7 @@ void DBS_CColumn::SetName(const char* _szColumnName)
 {
     if (!VZ_CHECK(_szColumnName != nullptr, "null column name"))
         return;
-    if (!VZ_CHECK(std::strlen(_szColumnName) <= static_cast<std::size_t>(g_iMaxNameLength), "column name too long"))
+    if (!VZ_CHECK(std::strlen(_szColumnName) <= static_cast<std::size_t>(DBS_MAX_NAME_LENGTH), "column name too long"))
         return;
     if (_szColumnName == m_szColumnName)
         return;

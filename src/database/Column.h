@@ -15,6 +15,8 @@ class DBS_CCell;
 constexpr int DBS_MAX_ROWS = 1 << 24;
 // Units (bytes of text, list elements) of one column's pool.
 constexpr int DBS_MAX_POOL = 1 << 29;
+// A column's name is at most this many characters.
+constexpr int DBS_MAX_NAME_LENGTH = 4096;
 
 class DBS_CColumn
 {

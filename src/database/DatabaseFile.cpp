@@ -610,6 +610,13 @@ bool DBS_CDatabaseData::m_fn_bReadChunks(Chk_CLoad& _roReader, const char* _szSo
             }
         }
     }
+    // A table whose keys are too sparse would take gigabytes to map: refused before any map.
+    for (int i = 0; bRead && i < oStaging.m_iNumTables; ++i)
+        if (std::string strSpread = oStaging.m_dpoTables[i]->m_fn_strCheckKeySpread(); !strSpread.empty())
+        {
+            strError = strSpread;
+            bRead = false;
+        }
     if (!bRead)
     {
         VZ_REPORT("bRead", Basic_fnFormat("Database %s refused: %s", _szSource,

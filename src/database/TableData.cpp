@@ -462,6 +462,23 @@ DBS_CColumn* DBS_CTableData::GetColumnByName(const char* _szName) const
     return iColumnIndex >= 0 ? m_dpoColumns[iColumnIndex] : nullptr;
 }
 
+std::string DBS_CTableData::m_fn_strCheckKeySpread() const
+{
+    if (m_iNumColumns == 0 || m_dpoColumns[DBS_MPRIMARY_KEY_COLUMN]->GetDataType() != EDATATYPE_Int)
+        return "";
+    const DBS_CColumn* poKeys = m_dpoColumns[DBS_MPRIMARY_KEY_COLUMN];
+    int iLargest = 0;
+    for (int iRow = 0; iRow < m_iNumRows; ++iRow)
+        if (const int iKey = poKeys->iGet(iRow); iKey <= DBS_MAX_KEY)
+            iLargest = std::max(iLargest, iKey);
+    const std::int64_t iAllowed =
+        std::max<std::int64_t>(DBS_KEY_MAP_FLOOR, std::int64_t{DBS_KEYS_PER_ROW} * m_iNumRows);
+    if (iLargest <= iAllowed)
+        return "";
+    return Basic_fnFormatStd("table %s has a key of %d for %d rows: its keys are too sparse to be mapped", GetName(),
+                             iLargest, m_iNumRows);
+}
+
 void DBS_CTableData::BuildKeyMap()
 {
     if (!VZ_CHECK(m_iNumColumns > 0, Basic_fnFormat("no primary key in table %s", GetName())))

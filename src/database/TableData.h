@@ -10,12 +10,19 @@
 #include "database/TableDiff.h"
 
 #include <cstdint>
+#include <string>
 
 class DBS_CSyncState;
 
 // Keys above this are refused: a key map that large is a damaged file or a runaway caller,
 // never data.
 constexpr int DBS_MAX_KEY = 1 << 24;
+// The key map holds a word for every key up to the largest: a table's largest key may pass this
+// many keys for each of its rows only below DBS_KEY_MAP_FLOOR. Keys are given from the lowest
+// free one, so a table's keys stay about as many as its rows; a few rows of huge keys are a
+// damaged or hostile file that would take gigabytes to load.
+constexpr int DBS_KEYS_PER_ROW = 1024;
+constexpr int DBS_KEY_MAP_FLOOR = 1 << 20;
 
 class DBS_CTableData : public DBS_CTable, public DBS_CColumnOwner
 {
@@ -78,6 +85,9 @@ public:
     // Rebuilds the key map from column 0 (after a load or a copy); rows without a valid key
     // are reported and removed, and of two rows with one key only the later stays.
     void BuildKeyMap();
+    // Why a table read from a file cannot be mapped by its keys ("" when it can): its largest
+    // key passes DBS_KEYS_PER_ROW keys a row and DBS_KEY_MAP_FLOOR.
+    std::string m_fn_strCheckKeySpread() const;
     // Empties the table for a reload: names and types stay, rows, keys and sort state go.
     void ClearData();
     void AllocVariableData(int _iColumnIndex, int _iSize);

@@ -7,6 +7,7 @@
 #include "picture/PictureFile.h"
 
 #include "core/basic/Assert.h"
+#include "core/file/TemporaryFile.h"
 #include "platform/Endian.h"
 
 #include <algorithm>
@@ -362,7 +363,7 @@ bool Pic_fnSaveDDSImage(const std::string& _strPath, const Pic_CDdsImage& _roIma
     const std::vector<std::uint8_t> vecBytes = Pic_fnEncodeDDSImage(_roImage);
     if (vecBytes.empty())
         return false;
-    const std::string strTemporary = _strPath + "." + std::to_string(static_cast<long>(getpid())) + ".tmp";
+    const std::string strTemporary = File_fnTemporaryPath(_strPath);
     {
         std::ofstream oFile(strTemporary, std::ios::binary | std::ios::trunc);
         oFile.write(reinterpret_cast<const char*>(vecBytes.data()), static_cast<std::streamsize>(vecBytes.size()));

@@ -159,6 +159,8 @@ void RessourceManager::m_fn_vInit()
         return;
     if (!m_bLocalData)
         m_fn_vCopyDefaultFiles();
+    if (!m_strProblem.empty())
+        return;
     m_fn_vRemoveStaleTemporaryFiles();
     Chk_CSave::s_fn_vSetTempDirectory(m_strAppDataFolder.c_str());
     Chk_CLoad::s_fn_vSetTempDirectory(m_strAppDataFolder.c_str());
@@ -220,13 +222,25 @@ void RessourceManager::m_fn_vCopyDefaultFiles()
     std::string strError;
     if (File_fnIsRegularFile(strSource) && !fnHaveSameContent(strSource, strOriginal))
     {
-        // The player's database is kept before it is replaced; when it cannot be, it stays.
-        const bool bKept = !File_fnIsRegularFile(strLocal) || File_fnCopyReplacing(strLocal, strLocal + ".old", &strError);
-        const bool bCopied = bKept && File_fnCopyReplacing(strSource, strLocal, &strError) &&
-                             File_fnCopyReplacing(strSource, strOriginal, &strError);
-        m_astrNotes.push_back(bCopied ? "the shipped local database " + strSource + " was copied into the profile" +
-                                            (bKept && File_fnIsRegularFile(strLocal + ".old") ? ", the player's kept as Local.cdb.old" : "")
-                                      : "could not copy the shipped local database: " + strError);
+        // "OriginalLocal.cdb" is written first: until it holds the shipped bytes the player's
+        // database is not touched, so a profile where it cannot be written is never reset
+        // again and again. The player's database is kept as ".old" unless it is the shipped
+        // one itself (a ".old" is never replaced by a copy of the same shipped bytes).
+        const bool bPlayers = File_fnIsRegularFile(strLocal) && !fnHaveSameContent(strSource, strLocal);
+        const bool bCopied = File_fnCopyReplacing(strSource, strOriginal, &strError) &&
+                             (!bPlayers || File_fnCopyReplacing(strLocal, strLocal + ".old", &strError)) &&
+                             File_fnCopyReplacing(strSource, strLocal, &strError);
+        if (!bCopied)
+        {
+            // The next start must see the difference again.
+            std::error_code oRemoveError;
+            if (fs::is_regular_file(strOriginal, oRemoveError))
+                fs::remove(strOriginal, oRemoveError);
+            m_strProblem = "could not copy the shipped local database " + strSource + " into the profile: " + strError;
+            return;
+        }
+        m_astrNotes.push_back("the shipped local database " + strSource + " was copied into the profile" +
+                              (bPlayers ? ", the player's kept as Local.cdb.old" : ""));
     }
     // A configuration file the user has is never replaced.
     std::error_code oError;

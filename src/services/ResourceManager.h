@@ -35,9 +35,11 @@ public:
     void m_fn_vInit();
     void m_fn_vCreateFolders();
     // The shipped local database replaces the player's only when its content differs from
-    // the copy the player's was made from ("OriginalLocal.cdb"); the player's is kept as
-    // "Local.cdb.old" first. Every copy goes through a temporary file, "OriginalLocal.cdb"
-    // last, so that an interrupted copy is made again at the next start.
+    // the copy the player's was made from ("OriginalLocal.cdb"). Every copy goes through a
+    // temporary file: "OriginalLocal.cdb" first, then the player's kept as "Local.cdb.old"
+    // (unless it is the shipped database itself), then "Local.cdb". A copy that fails is the
+    // profile's problem: the player's database is left as it was, and the next start tries
+    // again.
     void m_fn_vCopyDefaultFiles();
     void m_fn_vCleanProfile();
     bool m_fn_bIsProfileValid() const;

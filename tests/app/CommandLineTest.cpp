@@ -283,6 +283,7 @@ TEST(CommandLine, ALineThatCannotBeRunSaysWhy)
         {{"-season", "-seed"}, "-seed '' is not a seed (a whole number from 0 to 4294967295)"},
         {{"-season", "-seed", "x"}, "-seed 'x' is not a seed (a whole number from 0 to 4294967295)"},
         {{"-season", "-out"}, "-out names no file"},
+        {{"-season", "-out", ""}, "-out names no file"},
         {{"-season", "-racegame", "25"}, "-season and -racegame both ask for a game: give one of them"},
         {{"-racegame", "25", "-career"}, "-career and -racegame both ask for a game: give one of them"},
         {{"-racegame"}, "-racegame '' is not a race key (a whole number from 1)"},

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -198,4 +199,48 @@ TEST_F(GameProgramTest, AMissingOrDamagedWorldDatabaseIsToldAndNoGameIsPlayed)
         EXPECT_NE(oRun.m_strOutput.find("is missing or damaged: no game was played"), std::string::npos)
             << szDamage << "\n" << oRun.m_strOutput;
     }
+}
+
+TEST_F(GameProgramTest, OutReplacesOnlyARegularFileAndNeverThePlayersDatabase)
+{
+    fs::remove_all("out");
+    fs::create_directories("out");
+    const std::string strFifo = (fs::current_path() / "out/pipe").string();
+    ASSERT_EQ(system(("mkfifo '" + strFifo + "'").c_str()), 0);
+    fs::create_symlink("/dev/null", "out/device");
+    const std::string strLocal = (fs::current_path() / "xdg/Vazuvav/Local.cdb").string();
+    for (const std::string& rstrOut : {strFifo, (fs::current_path() / "out/device").string(), strLocal})
+    {
+        const SCommandRun oRun = fnRun("-season -days 1 -out '" + rstrOut + "'");
+        EXPECT_EQ(oRun.m_iExitCode, 1) << rstrOut << "\n" << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find("nothing was run"), std::string::npos) << rstrOut << "\n" << oRun.m_strOutput;
+    }
+    EXPECT_TRUE(fs::is_fifo(strFifo));
+    EXPECT_TRUE(fs::is_symlink("out/device"));
+    // The profile made by the last run holds the shipped database, untouched.
+    EXPECT_EQ(fnRead(strLocal), fnRead(std::string(VZV_GAME_DIR) + "/UserHome/AppData/Local.cdb"));
+}
+
+TEST_F(GameProgramTest, ARaceGameOnLocalDataWritesNothingOutsideItsProfile)
+{
+    // With -localdata the profile is the installation's UserHome: the race's logs go there,
+    // and the rest of the installation stays as it was shipped.
+    const std::string strInstall = fnOwnInstallation();
+    const auto fnOutsideTheProfile = [&] {
+        std::map<std::string, fs::file_time_type> oFiles;
+        for (const fs::directory_entry& roEntry : fs::recursive_directory_iterator(strInstall))
+        {
+            const std::string strRelative = fs::relative(roEntry.path(), strInstall).generic_string();
+            if (strRelative.rfind("UserHome", 0) != 0 && roEntry.is_regular_file())
+                oFiles[strRelative] = roEntry.last_write_time();
+        }
+        return oFiles;
+    };
+    const auto oBefore = fnOutsideTheProfile();
+    const SCommandRun oRun = fnRun("-racegame 25 -seed 5 -localdata", strInstall);
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    const auto oAfter = fnOutsideTheProfile();
+    for (const auto& [rstrFile, oTime] : oAfter)
+        EXPECT_TRUE(oBefore.count(rstrFile) == 1 && oBefore.at(rstrFile) == oTime) << rstrFile << " was written";
+    EXPECT_EQ(oAfter.size(), oBefore.size());
 }

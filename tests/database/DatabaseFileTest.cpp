@@ -437,6 +437,7 @@ TEST(DatabaseFileRefusal, DamagedFilesAreRefusedWithAReport)
         {"pool announced beyond the file", [](SCraftedFile& f) { f.m_iPoolSize = 0x7FFFFFF0; }, "pool of"},
         {"negative run size", [](SCraftedFile& f) { f.m_oSizes = {-1, 6}; }, "wrong size -1"},
         {"key beyond any key map", [](SCraftedFile& f) { f.m_oKeys = {1, DBS_MAX_KEY + 1}; }, "too large"},
+        {"keys too sparse to map", [](SCraftedFile& f) { f.m_oKeys = {1, DBS_KEY_MAP_FLOOR + 1}; }, "too sparse to be mapped"},
         {"unknown type", [](SCraftedFile& f) { f.m_iType = 12; }, "unknown type 12"},
         {"key column of floats", [](SCraftedFile& f) { f.m_iKeyType = EDATATYPE_Float; }, "no primary key"},
         {"table id beyond the largest", [](SCraftedFile& f) { f.m_iTableId = 2; }, "wrong table id 2"},
@@ -474,6 +475,16 @@ TEST(DatabaseFileRefusal, ARowWithoutKeyIsDroppedAndTheRestLoads)
     ASSERT_EQ(oRead.GetTableData(0)->GetNumRows(), 1);
     EXPECT_STREQ(oRead.GetTableData(0)->GetColumn(1)->szGet(0), "bc");
     EXPECT_TRUE(oLog.m_fn_bContains("Wrong Primary key in table DYN_crafted"));
+}
+
+TEST(DatabaseFileRefusal, KeysUpToTheMapsFloorLoad)
+{
+    SCraftedFile oFile;
+    oFile.m_oKeys = {1, DBS_KEY_MAP_FLOOR};
+    fnWriteCrafted("Spread.cdb", oFile);
+    DBS_CDatabaseData oRead(nullptr);
+    ASSERT_TRUE(oRead.Load("Spread.cdb"));
+    EXPECT_EQ(oRead.GetTableData(0)->GetLastKey(), DBS_KEY_MAP_FLOOR);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -236,7 +237,7 @@ TEST(DatabaseText, ARefusedBuildLeavesThePriorDatabaseByteForByte)
         {"a cell that is no number", "SYS_empty.txt", "0:int\n_IDempty\nfour\n", "SYS_empty.txt:3:1: column IDempty: 'four' is not a int"},
         {"an untyped column given values", "SYS_empty.txt", "0:int\t1:untyped\n_IDempty\t_x\n4\t7\n", "SYS_empty.txt:1:7: column 2: a database file cannot be written with a column of type untyped"},
         {"a reserved column", "SYS_empty.txt", "0:int\t1:reserved8\n_IDempty\t_x\n4\t\n", "type reserved8"},
-        {"a column name over the limit", "SYS_empty.txt", strLongName.c_str(), "column name too long"},
+        {"a column name over the limit", "SYS_empty.txt", strLongName.c_str(), "SYS_empty.txt:2:10: column 2: name too long (at most 4096 characters)"},
         {"a table file that is a folder", "SYS_empty.txt", nullptr, "SYS_empty.txt:0: cannot be read: not a regular file"},
         {"a table list that is a folder", "_database.txt", nullptr, "_database.txt:0: cannot be read: not a regular file"},
     };
@@ -262,11 +263,13 @@ TEST(DatabaseText, ARefusedBuildLeavesThePriorDatabaseByteForByte)
         EXPECT_EQ(fnReadFolder("Out").size(), 1u); // nothing left beside it
     }
 
-    // A build that goes through replaces it.
+    // A build that goes through replaces it, and clears what a build that was killed left
+    // (the temporary file of a process that is gone).
     CFolder oOther = g_oCanonical;
     oOther["SYS_empty.txt"] = "0:int\n_IDempty\n4\n";
     fs::remove_all("Changed");
     fnWriteFolder("Changed", oOther);
+    std::ofstream(strOutput + ".2147483646.1.tmp") << "cut short";
     ASSERT_EQ(std::system((strTool + " build Changed '" + strOutput + "'").c_str()), 0);
     EXPECT_TRUE(fnReadFileBytes(strOutput) != oPrior);
     EXPECT_EQ(fnReadFolder("Out").size(), 1u);

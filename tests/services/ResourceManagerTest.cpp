@@ -84,7 +84,8 @@ TEST_F(ResourceManagerTest, AnInterruptedFirstCopyIsMadeAgainAndNeverLeavesAPart
     EXPECT_EQ(fnRead(strAppData + "Local.cdb"), "shipped");
     EXPECT_EQ(fnRead(strAppData + "OriginalLocal.cdb"), "shipped");
 
-    // A copy that cannot be made leaves the player's file and no part of the copy.
+    // A copy that cannot be made leaves the player's file and no part of the copy, and is the
+    // profile's problem: nothing runs.
     fs::remove(strAppData + "OriginalLocal.cdb");
     fs::remove(strAppData + "Local.cdb");
     fs::create_directories(strAppData + "Local.cdb/in the way");
@@ -93,7 +94,39 @@ TEST_F(ResourceManagerTest, AnInterruptedFirstCopyIsMadeAgainAndNeverLeavesAPart
     EXPECT_FALSE(fs::exists(strAppData + "OriginalLocal.cdb"));
     for (const fs::directory_entry& roEntry : fs::directory_iterator(strAppData))
         EXPECT_NE(roEntry.path().extension(), ".tmp") << roEntry.path();
-    EXPECT_NE(poResources->m_fn_roGetNotes().at(0).find("could not copy the shipped local database"), std::string::npos);
+    EXPECT_NE(poResources->m_fn_strGetProblem().find("could not copy the shipped local database"), std::string::npos);
+}
+
+TEST_F(ResourceManagerTest, AProfileWhoseOriginalCannotBeWrittenNeverResetsThePlayersGame)
+{
+    RessourceManager::m_fn_vCreate("Vazuvav", false, "install/");
+    RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+    poResources->m_fn_vInit();
+    const std::string strAppData = poResources->m_fn_strGetAppDataFolder();
+    std::ofstream(strAppData + "Local.cdb") << "played";
+    // A new shipped database, and an "OriginalLocal.cdb" that cannot be replaced (a folder
+    // stands in its place: permissions do not hold for every user).
+    std::ofstream("install/UserHome/AppData/Local.cdb") << "patched";
+    fs::remove(strAppData + "OriginalLocal.cdb");
+    fs::create_directories(strAppData + "OriginalLocal.cdb/in the way");
+    for (int iStart = 0; iStart < 3; ++iStart)
+    {
+        poResources->m_fn_vInit();
+        EXPECT_NE(poResources->m_fn_strGetProblem().find("could not copy the shipped local database"), std::string::npos);
+        EXPECT_EQ(fnRead(strAppData + "Local.cdb"), "played") << iStart;
+        EXPECT_FALSE(fs::exists(strAppData + "Local.cdb.old")) << iStart;
+    }
+
+    // Once it can be written, the update comes and the player's game is kept beside; a later
+    // reset copy of the same shipped bytes never replaces that ".old".
+    fs::remove_all(strAppData + "OriginalLocal.cdb");
+    poResources->m_fn_vInit();
+    EXPECT_EQ(poResources->m_fn_strGetProblem(), "");
+    EXPECT_EQ(fnRead(strAppData + "Local.cdb"), "patched");
+    EXPECT_EQ(fnRead(strAppData + "Local.cdb.old"), "played");
+    fs::remove(strAppData + "OriginalLocal.cdb");
+    poResources->m_fn_vInit();
+    EXPECT_EQ(fnRead(strAppData + "Local.cdb.old"), "played");
 }
 
 TEST_F(ResourceManagerTest, OneProgramAtATimeHoldsAProfile)

@@ -361,6 +361,10 @@ bool CFolderReader::m_fn_bReadTable(STableText& _roTable)
             return m_fn_bFailAt(strName, 2, oLines[1], oNames[c].substr(1 + uiBad), "column " + std::to_string(c + 1) + ": " + strError);
         if (oColumn.m_strName.empty() || !fnIsWritableName(oColumn.m_strName.c_str()))
             return m_fn_bFailAt(strName, 2, oLines[1], oNames[c], "column " + std::to_string(c + 1) + ": expected _<name>");
+        if (oColumn.m_strName.size() > static_cast<std::size_t>(DBS_MAX_NAME_LENGTH))
+            return m_fn_bFailAt(strName, 2, oLines[1], oNames[c],
+                                "column " + std::to_string(c + 1) + ": name too long (at most " +
+                                    std::to_string(DBS_MAX_NAME_LENGTH) + " characters)");
         if (!oColumnNames.insert(oColumn.m_strName).second)
             return m_fn_bFailAt(strName, 2, oLines[1], oNames[c], "column " + oColumn.m_strName + " is given twice");
         iLargestId = std::max(iLargestId, oColumn.m_iId);

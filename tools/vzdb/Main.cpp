@@ -60,25 +60,19 @@ int fnBuild(const std::string& _strFolder, const std::string& _strFile, bool _bC
         std::fprintf(stderr, "vzdb: %s/%s\n", _strFolder.c_str(), strError.c_str());
         return 1;
     }
-    // Written beside the destination and moved over it only when the whole build went without
-    // a report: a refused build leaves the database that was there.
-    const std::string strWritten = File_fnTemporaryPath(_strFile);
-    const bool bSaved = oDatabase.Save(strWritten.c_str(), _bCompress);
-    std::error_code oError;
-    if (!bSaved || g_iNumReports > 0)
+    // A build with reports leaves the database that was there. The save itself writes beside
+    // the destination and moves its file over it once whole; the temporary files of builds
+    // that were killed are cleared first.
+    if (g_iNumReports > 0)
     {
-        std::filesystem::remove(strWritten, oError);
-        if (!bSaved)
-            std::fprintf(stderr, "vzdb: cannot write %s\n", _strFile.c_str());
-        else
-            std::fprintf(stderr, "vzdb: %s left as it was: the build had reports\n", _strFile.c_str());
+        std::fprintf(stderr, "vzdb: %s left as it was: the build had reports\n", _strFile.c_str());
         return 1;
     }
-    std::filesystem::rename(strWritten, _strFile, oError);
-    if (oError)
+    const std::filesystem::path oFolder = std::filesystem::absolute(_strFile).parent_path();
+    File_fnRemoveStaleTemporaryFiles(oFolder.string());
+    if (!oDatabase.Save(_strFile.c_str(), _bCompress))
     {
-        std::fprintf(stderr, "vzdb: cannot replace %s: %s\n", _strFile.c_str(), oError.message().c_str());
-        std::filesystem::remove(strWritten, oError);
+        std::fprintf(stderr, "vzdb: cannot write %s\n", _strFile.c_str());
         return 1;
     }
     return 0;

@@ -482,12 +482,38 @@ void CLogProgressBar::m_fn_vUpdate(unsigned _uiStep)
     }
 }
 
-void Log_fnAppendToFile(const std::string& _strBaseName, std::string_view _oText)
+namespace {
+
+std::string& fnGameplayFolder()
 {
-    const std::string strPath = Plat_fnResolvePath(_strBaseName + ".log");
+    static std::string s_strFolder;
+    return s_strFolder;
+}
+
+} // namespace
+
+void Log_fnSetGameplayFolder(const std::string& _strFolder)
+{
+    fnGameplayFolder() = _strFolder;
+    if (!_strFolder.empty() && _strFolder.back() != '/')
+        fnGameplayFolder() += '/';
+}
+
+std::string Log_fnPrepareGameplayFile(const std::string& _strRelative)
+{
+    std::string strRelative = Plat_fnNormalizeSeparators(_strRelative);
+    while (strRelative.rfind("./", 0) == 0)
+        strRelative.erase(0, 2);
+    const std::string strPath = Plat_fnResolvePath(fnGameplayFolder() + strRelative);
     const std::filesystem::path oFolder = std::filesystem::path(strPath).parent_path();
     if (!oFolder.empty())
         Plat_fnCreateFolders(oFolder.string());
+    return strPath;
+}
+
+void Log_fnAppendToFile(const std::string& _strBaseName, std::string_view _oText)
+{
+    const std::string strPath = Log_fnPrepareGameplayFile(_strBaseName + ".log");
     std::FILE* pFile = std::fopen(strPath.c_str(), "ab");
     if (!pFile)
         return;

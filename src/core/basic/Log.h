@@ -171,9 +171,14 @@ private:
     unsigned m_uiMarksDrawn = 0;
 };
 
-// Gameplay logs: texts appended to _strBaseName + ".log" (a path relative to the working
-// folder, '\' or '/' between names). The folder is created when missing.
+// Gameplay logs: texts appended to _strBaseName + ".log", a path relative to the gameplay
+// logs' folder ('\' or '/' between names). The folder is created when missing.
 void Log_fnAppendToFile(const std::string& _strBaseName, std::string_view _oText);
+// The folder the gameplay logs are written under: the program sets the profile's, so that
+// nothing is written into the installation. Empty (the start): the working folder.
+void Log_fnSetGameplayFolder(const std::string& _strFolder);
+// The path of a gameplay log named relative to that folder, its folder made.
+std::string Log_fnPrepareGameplayFile(const std::string& _strRelative);
 void Log_fnPrintfToFile(const std::string& _strBaseName, const char* _szFormat, ...)
     __attribute__((format(printf, 2, 3)));
 void Log_fnVPrintfToFile(const std::string& _strBaseName, const char* _szFormat, va_list _args)

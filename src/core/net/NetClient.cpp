@@ -5,6 +5,7 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/chunk/ChunkFormat.h"
+#include "core/file/TemporaryFile.h"
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
 #include "core/file/File.h"
@@ -32,8 +33,6 @@ constexpr std::uint32_t g_uiChunkDestination = 2;
 constexpr std::size_t g_uiKeptBufferCapacity = 256 * 1024;
 // The bytes a receive buffer may hold: a whole frame of the largest size, no more.
 constexpr std::size_t g_uiBufferLimit = NET_TCP_BUFFER_MAX_SIZE - 1;
-// The window of the inflation budget, in milliseconds.
-constexpr std::uint32_t g_uiInflateWindowMs = 1000;
 
 // Counts one framing call in progress for as long as it lives.
 class SCallCount
@@ -104,6 +103,8 @@ int Net_CClient::m_fn_iSendData(const std::uint8_t* _pucBytes, int _iLength)
     {
         m_aucPending.insert(m_aucPending.end(), _pucBytes, _pucBytes + _iLength);
         m_fn_vSendPending(0);
+        if (m_poManager != nullptr)
+            m_poManager->m_fn_vCheckUnsentBytes(this);
     }
     return m_fn_iGetPendingLength();
 }
@@ -153,6 +154,13 @@ void Net_CClient::m_fn_vUpdateHeldBytes()
         m_poManager->m_fn_vChangeHeldBytes(iDelta, iDelta > 0);
 }
 
+std::string Net_CClient::m_fn_strGetDistantAddress()
+{
+    char szAddress[NET_ADDRESS_TEXT_SIZE] = "";
+    m_fn_vGetDistantIP(szAddress);
+    return szAddress;
+}
+
 std::string Net_CClient::m_fn_strDescribe()
 {
     char szAddress[NET_ADDRESS_TEXT_SIZE] = "";
@@ -167,6 +175,8 @@ void Net_CClient::m_fn_vCloseForPeer(int _iReason, const char* _szWhy)
         return;
     const std::string strReport =
         Basic_fnFormatStd("%s closed: its peer %s", m_fn_strDescribe().c_str(), _szWhy != nullptr ? _szWhy : "");
+    // A closing for the peer's fault is an event of the run, logged whatever the report's mode.
+    Log_fnWriteLine("%s", strReport.c_str());
     VZ_REPORT("peer", strReport.c_str());
     m_fn_vClose(_iReason);
 }
@@ -386,6 +396,8 @@ void Net_CClient::m_fn_vCompactIncoming(std::uint64_t _uiFramesBefore)
 void Net_CClient::m_fn_vRefuse(const char* _szLogLine)
 {
     Log_fnPrintf("%s", _szLogLine);
+    if (m_fn_bIsConnected())
+        Log_fnWriteLine("%s closed: its peer sent bytes that are not a stream of frames", m_fn_strDescribe().c_str());
     m_fn_vClose(NET_CLOSE_BAD_DATA);
 }
 
@@ -481,7 +493,7 @@ void Net_CClient::m_fn_vFrame()
 bool Net_CClient::m_fn_bChargeInflation(std::int64_t _iBytes)
 {
     const std::uint32_t uiNow = Plat_fnGetTimeMs();
-    if (uiNow - m_uiInflateWindowMs >= g_uiInflateWindowMs)
+    if (uiNow - m_uiInflateWindowMs >= m_poManager->m_fn_roGetLimits().m_uiInflateWindowMs)
     {
         m_uiInflateWindowMs = uiNow;
         m_iInflatedInWindow = 0;
@@ -495,6 +507,13 @@ bool Net_CClient::m_fn_bChargeInflation(std::int64_t _iBytes)
         Log_fnPrintf("Bad compressed block : disconnecting\n");
         m_fn_vCloseForPeer(NET_CLOSE_OVER_LIMIT, Basic_fnFormat("asked for more than %lld bytes of inflation in a second",
                                                                static_cast<long long>(iBudget)));
+        return false;
+    }
+    // The program's budgets, shared with the other peers, come next.
+    if (!m_poManager->m_fn_bChargeInflation(m_fn_strGetDistantAddress(), iBytes))
+    {
+        Log_fnPrintf("Bad compressed block : disconnecting\n");
+        m_fn_vCloseForPeer(NET_CLOSE_OVER_LIMIT, "asked for inflation past the budget its address or all peers share");
         return false;
     }
     m_iInflatedInWindow += iBytes;
@@ -600,34 +619,36 @@ void Net_CClient::m_fn_vReceiveFile(const std::uint8_t* _pucBytes, int _iLength)
     // off, and the file is not written.
     const Net_SLimits& roLimits = m_poManager->m_fn_roGetLimits();
     const std::int64_t iSize = static_cast<std::int64_t>(aucContent.size());
-    const bool bWithinConnectionQuota = m_iFileBytes + iSize <= roLimits.m_iFileQuotaPerConnection;
-    if (!bWithinConnectionQuota || !m_poManager->m_fn_bChargeFolderQuota(iSize))
+    const std::string strAddress = m_fn_strGetDistantAddress();
+    std::string strQuota;
+    if (m_iFileBytes + iSize > roLimits.m_iFileQuotaPerConnection)
+        strQuota = Basic_fnFormatStd("the connection's quota of %lld bytes",
+                                     static_cast<long long>(roLimits.m_iFileQuotaPerConnection));
+    if (!strQuota.empty() || !m_poManager->m_fn_bFitsFolderQuota(strAddress, strDestination, iSize, strQuota))
     {
         Log_fnWriteLine("could not save file %s", strDestination.c_str());
         m_fn_vCloseForPeer(NET_CLOSE_OVER_LIMIT,
-                           Basic_fnFormat("sent the file %s of %lld bytes past the %s quota of %lld bytes",
-                                          strDestination.c_str(), static_cast<long long>(iSize),
-                                          bWithinConnectionQuota ? "receive folder's" : "connection's",
-                                          static_cast<long long>(bWithinConnectionQuota ? roLimits.m_iFileQuotaFolder
-                                                                                        : roLimits.m_iFileQuotaPerConnection)));
+                           Basic_fnFormat("sent the file %s of %lld bytes past %s", strDestination.c_str(),
+                                          static_cast<long long>(iSize), strQuota.c_str()));
         return;
     }
     m_iFileBytes += iSize;
-    m_fn_vSaveReceivedFile(strDestination, aucContent);
+    if (m_fn_bSaveReceivedFile(strDestination, aucContent))
+        m_poManager->m_fn_vRecordFolderFile(strAddress, strDestination, iSize);
 }
 
-void Net_CClient::m_fn_vSaveReceivedFile(const std::string& _strDestination, const std::vector<std::uint8_t>& _raucContent)
+bool Net_CClient::m_fn_bSaveReceivedFile(const std::string& _strDestination, const std::vector<std::uint8_t>& _raucContent)
 {
     // Written beside the file and moved over it once whole: a transfer cut or a disk that
     // fills never leaves a half file in place of a good one.
     const std::string& strFolder = m_poManager->m_fn_strGetReceiveFolder();
     const std::string strPath = strFolder.empty() ? _strDestination : strFolder + "/" + _strDestination;
-    const std::string strTemporary = Basic_fnFormatStd("%s.%d.tmp", strPath.c_str(), static_cast<int>(getpid()));
+    const std::string strTemporary = File_fnTemporaryPath(strPath);
     C_File oFile(m_poManager->m_fn_poGetMemoryBlock());
     if (oFile.m_fn_eOpen(strTemporary.c_str(), C_File_eMode_WRITE_TRUNC_BINARY) != C_File_eError_OK)
     {
         Log_fnWriteLine("could not save file %s", _strDestination.c_str());
-        return;
+        return false;
     }
     const int iSize = static_cast<int>(_raucContent.size());
     bool bWritten = iSize == 0 || oFile.m_fn_iWrite(_raucContent.data(), 1, iSize) == iSize;
@@ -636,9 +657,10 @@ void Net_CClient::m_fn_vSaveReceivedFile(const std::string& _strDestination, con
     {
         oFile.m_fn_bDelete();
         Log_fnWriteLine("could not save file %s", _strDestination.c_str());
-        return;
+        return false;
     }
     Log_fnWriteLine("save file %s", _strDestination.c_str());
+    return true;
 }
 
 int Net_CClient::m_fn_iSendDataBlock(const std::uint8_t* _pucBytes, int _iLength)

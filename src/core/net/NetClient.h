@@ -153,12 +153,14 @@ private:
     // Writes the file a file frame carries, inside the receive folder only.
     void m_fn_vReceiveFile(const std::uint8_t* _pucBytes, int _iLength);
     // Writes the content of a received file under a temporary name and moves it over the file
-    // of that name once it is whole.
-    void m_fn_vSaveReceivedFile(const std::string& _strDestination, const std::vector<std::uint8_t>& _raucContent);
+    // of that name once it is whole; false when it could not.
+    bool m_fn_bSaveReceivedFile(const std::string& _strDestination, const std::vector<std::uint8_t>& _raucContent);
     // Tells the manager what the peer holds now.
     void m_fn_vUpdateHeldBytes();
     // "connection 12 (127.0.0.1:40312)", for reports.
     std::string m_fn_strDescribe();
+    // The peer's address as text, which the program's shared budgets are counted by.
+    std::string m_fn_strGetDistantAddress();
 
     Net_CMessage m_oEventMessage;
     // Bytes received and not yet framed: those from m_uiIncomingStart on. The bytes before

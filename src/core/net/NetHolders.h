@@ -38,7 +38,18 @@ public:
     // What peers are granted, and what they hold and write.
     virtual const Net_SLimits& m_fn_roGetLimits() const = 0;
     virtual void m_fn_vChangeHeldBytes(std::int64_t _iDelta, bool _bEnforceCap) = 0;
-    virtual bool m_fn_bChargeFolderQuota(std::int64_t _iBytes) = 0;
+    // Inflation and files are counted for the program as a whole and per remote address
+    // (the text of the peer's address).
+    virtual bool m_fn_bChargeInflation(const std::string& _strAddress, std::int64_t _iBytes) = 0;
+    // Whether a file of that size may take the name's place in the receive folder: false, with
+    // the limit it would pass in _rstrWhy, when it may not. Once written it is recorded.
+    virtual bool m_fn_bFitsFolderQuota(const std::string& _strAddress, const std::string& _strName,
+                                       std::int64_t _iBytes, std::string& _rstrWhy) const = 0;
+    virtual void m_fn_vRecordFolderFile(const std::string& _strAddress, const std::string& _strName,
+                                        std::int64_t _iBytes) = 0;
+    // A connection has queued bytes for its peer: the connections whose peers leave too much
+    // unread are closed.
+    virtual void m_fn_vCheckUnsentBytes(Net_CClient* _poSender) = 0;
     virtual const std::string& m_fn_strGetReceiveFolder() const = 0;
 
     // Socket events, and the work deferred to the next flush.

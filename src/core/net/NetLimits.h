@@ -27,10 +27,24 @@ struct Net_SLimits
     // The bytes all connections together may hold for their peers: the unfinished frames and
     // the last data block each keeps. Past it, the remote peers holding the most are closed.
     std::int64_t m_iReceiveMemoryCap = std::int64_t{256} << 20;
-    // The bytes one connection may have inflated from compressed blocks within one second.
+    // The window the inflation budgets below are counted over, in milliseconds (a second).
+    std::uint32_t m_uiInflateWindowMs = 1000;
+    // The bytes one connection may have inflated from compressed blocks within one window...
     std::int64_t m_iInflateBytesPerSecond = std::int64_t{16} << 20;
+    // ...the connections of one remote address together...
+    std::int64_t m_iInflateBytesPerSecondPerAddress = std::int64_t{32} << 20;
+    // ...and all connections together: many peers each within its own budget cannot take
+    // the program's whole time.
+    std::int64_t m_iInflateBytesPerSecondTotal = std::int64_t{64} << 20;
     // The bytes of files one connection may write into the receive folder...
     std::int64_t m_iFileQuotaPerConnection = std::int64_t{256} << 20;
-    // ...and all connections together, while the manager lives.
+    // ...the files the folder holds from one remote address...
+    std::int64_t m_iFileQuotaPerAddress = std::int64_t{512} << 20;
+    // ...and the files it holds from all peers: a file replaced gives its bytes back.
     std::int64_t m_iFileQuotaFolder = std::int64_t{1} << 30;
+    // The bytes waiting to be sent to a peer that does not read them, for one connection...
+    std::int64_t m_iUnsentBytesPerConnection = std::int64_t{64} << 20;
+    // ...and for all connections together. Past either, the peers with the most waiting are
+    // closed.
+    std::int64_t m_iUnsentBytesTotal = std::int64_t{256} << 20;
 };

@@ -149,12 +149,105 @@ void Net_CManager::m_fn_vChangeHeldBytes(std::int64_t _iDelta, bool _bEnforceCap
     m_bEnforcingCap = false;
 }
 
-bool Net_CManager::m_fn_bChargeFolderQuota(std::int64_t _iBytes)
+bool Net_CManager::m_fn_bChargeInflation(const std::string& _strAddress, std::int64_t _iBytes)
 {
-    if (m_iFolderBytes + _iBytes > m_oLimits.m_iFileQuotaFolder)
+    const std::uint32_t uiNow = Plat_fnGetTimeMs();
+    if (uiNow - m_uiInflateWindowMs >= m_oLimits.m_uiInflateWindowMs)
+    {
+        m_uiInflateWindowMs = uiNow;
+        m_iInflatedInWindow = 0;
+        m_oInflatedByAddress.clear();
+    }
+    const std::int64_t iBytes = std::max<std::int64_t>(_iBytes, 0);
+    std::int64_t& riByAddress = m_oInflatedByAddress[_strAddress];
+    if ((m_iInflatedInWindow > 0 && m_iInflatedInWindow + iBytes > m_oLimits.m_iInflateBytesPerSecondTotal) ||
+        (riByAddress > 0 && riByAddress + iBytes > m_oLimits.m_iInflateBytesPerSecondPerAddress))
         return false;
-    m_iFolderBytes += _iBytes;
+    m_iInflatedInWindow += iBytes;
+    riByAddress += iBytes;
     return true;
+}
+
+bool Net_CManager::m_fn_bFitsFolderQuota(const std::string& _strAddress, const std::string& _strName,
+                                         std::int64_t _iBytes, std::string& _rstrWhy) const
+{
+    // A file that takes the place of one a peer sent gives that one's bytes back.
+    std::int64_t iReplaced = 0;
+    std::int64_t iReplacedFromAddress = 0;
+    if (auto oFound = m_oFolderFiles.find(_strName); oFound != m_oFolderFiles.end())
+    {
+        iReplaced = oFound->second.m_iBytes;
+        if (oFound->second.m_strAddress == _strAddress)
+            iReplacedFromAddress = iReplaced;
+    }
+    if (m_iFolderBytes - iReplaced + _iBytes > m_oLimits.m_iFileQuotaFolder)
+    {
+        _rstrWhy = Basic_fnFormatStd("the receive folder's quota of %lld bytes",
+                                     static_cast<long long>(m_oLimits.m_iFileQuotaFolder));
+        return false;
+    }
+    const auto oAddress = m_oFolderBytesByAddress.find(_strAddress);
+    const std::int64_t iFromAddress = oAddress != m_oFolderBytesByAddress.end() ? oAddress->second : 0;
+    if (iFromAddress - iReplacedFromAddress + _iBytes > m_oLimits.m_iFileQuotaPerAddress)
+    {
+        _rstrWhy = Basic_fnFormatStd("the quota of %lld bytes of the address %s",
+                                     static_cast<long long>(m_oLimits.m_iFileQuotaPerAddress), _strAddress.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Net_CManager::m_fn_vRecordFolderFile(const std::string& _strAddress, const std::string& _strName,
+                                          std::int64_t _iBytes)
+{
+    SFolderFile& roFile = m_oFolderFiles[_strName];
+    if (roFile.m_iBytes > 0 || !roFile.m_strAddress.empty())
+    {
+        m_iFolderBytes -= roFile.m_iBytes;
+        if ((m_oFolderBytesByAddress[roFile.m_strAddress] -= roFile.m_iBytes) <= 0)
+            m_oFolderBytesByAddress.erase(roFile.m_strAddress);
+    }
+    roFile.m_iBytes = _iBytes;
+    roFile.m_strAddress = _strAddress;
+    m_iFolderBytes += _iBytes;
+    m_oFolderBytesByAddress[_strAddress] += _iBytes;
+}
+
+void Net_CManager::m_fn_vCheckUnsentBytes(Net_CClient* _poSender)
+{
+    if (_poSender == nullptr || _poSender->m_fn_iGetType() != Net_eType_TCPClient)
+        return;
+    const auto fnUnsent = [](const Net_CClient* _poClient) {
+        return static_cast<std::int64_t>(_poClient->m_fn_iGetPendingLength());
+    };
+    if (fnUnsent(_poSender) > m_oLimits.m_iUnsentBytesPerConnection)
+    {
+        _poSender->m_fn_vCloseForPeer(NET_CLOSE_OVER_LIMIT,
+                                      Basic_fnFormat("does not read what it is sent: %lld bytes wait for it (at most %lld)",
+                                                     static_cast<long long>(fnUnsent(_poSender)),
+                                                     static_cast<long long>(m_oLimits.m_iUnsentBytesPerConnection)));
+        return;
+    }
+    std::vector<Net_CClient*> apoPeers = m_fn_apoRemoteConnections();
+    std::int64_t iTotal = 0;
+    for (const Net_CClient* poPeer : apoPeers)
+        iTotal += fnUnsent(poPeer);
+    if (iTotal <= m_oLimits.m_iUnsentBytesTotal)
+        return;
+    std::sort(apoPeers.begin(), apoPeers.end(),
+              [&](const Net_CClient* _poA, const Net_CClient* _poB) { return fnUnsent(_poA) > fnUnsent(_poB); });
+    for (Net_CClient* poPeer : apoPeers)
+    {
+        if (iTotal <= m_oLimits.m_iUnsentBytesTotal || fnUnsent(poPeer) == 0)
+            break;
+        const std::int64_t iUnsent = fnUnsent(poPeer);
+        poPeer->m_fn_vCloseForPeer(NET_CLOSE_OVER_LIMIT,
+                                   Basic_fnFormat("does not read what it is sent: %lld bytes wait for it while all "
+                                                  "peers wait for more than %lld",
+                                                  static_cast<long long>(iUnsent),
+                                                  static_cast<long long>(m_oLimits.m_iUnsentBytesTotal)));
+        iTotal -= iUnsent;
+    }
 }
 
 std::vector<Net_CClient*> Net_CManager::m_fn_apoRemoteConnections() const

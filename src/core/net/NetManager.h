@@ -56,9 +56,19 @@ public:
     // most until the rest fits.
     void m_fn_vChangeHeldBytes(std::int64_t _iDelta, bool _bEnforceCap) override;
     std::int64_t m_fn_iGetHeldBytes() const { return m_iHeldBytes; }
-    // Counts a received file against the receive folder's quota; false (nothing counted) when
-    // it would go past.
-    bool m_fn_bChargeFolderQuota(std::int64_t _iBytes) override;
+    // Inflation within the current second, counted for all peers and for each remote address;
+    // false (nothing counted) past either budget. One block always fits an empty window.
+    bool m_fn_bChargeInflation(const std::string& _strAddress, std::int64_t _iBytes) override;
+    // The receive folder's quotas count what the folder holds from peers: the files written
+    // since start-up, each name once at its last size.
+    bool m_fn_bFitsFolderQuota(const std::string& _strAddress, const std::string& _strName, std::int64_t _iBytes,
+                               std::string& _rstrWhy) const override;
+    void m_fn_vRecordFolderFile(const std::string& _strAddress, const std::string& _strName,
+                                std::int64_t _iBytes) override;
+    std::int64_t m_fn_iGetFolderBytes() const { return m_iFolderBytes; }
+    // Closes the remote peer that leaves more unsent than a connection may hold, then, while
+    // all of them together leave more than the total, those leaving the most.
+    void m_fn_vCheckUnsentBytes(Net_CClient* _poSender) override;
 
     // Has the socket's events (Plat_ESocketEvent bits) reported to the objects that hold it.
     bool m_fn_bSelect(Plat_tdSocket _iSocket, std::uint32_t _uiEvents) override;
@@ -143,7 +153,20 @@ private:
     Net_SLimits m_oLimits;
     std::int64_t m_iHeldBytes = 0;
     bool m_bEnforcingCap = false;
+    // The files the receive folder holds from peers: name -> size and the address that sent
+    // it; the sums over all of them and per address.
+    struct SFolderFile
+    {
+        std::int64_t m_iBytes = 0;
+        std::string m_strAddress;
+    };
+    std::unordered_map<std::string, SFolderFile> m_oFolderFiles;
+    std::unordered_map<std::string, std::int64_t> m_oFolderBytesByAddress;
     std::int64_t m_iFolderBytes = 0;
+    // The inflation of the current one-second window, in all and per address.
+    std::uint32_t m_uiInflateWindowMs = 0;
+    std::int64_t m_iInflatedInWindow = 0;
+    std::unordered_map<std::string, std::int64_t> m_oInflatedByAddress;
     std::uint32_t m_uiLastTimeCheckMs = 0;
     Plat_CSocketPump m_oPump;
 };

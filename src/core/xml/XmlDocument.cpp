@@ -4,6 +4,7 @@
 
 #include "core/basic/Format.h"
 #include "core/file/File.h"
+#include "core/file/TemporaryFile.h"
 
 #include <charconv>
 #include <climits>
@@ -273,7 +274,7 @@ bool TiXmlDocument::SaveFile(const char* _szFileName) const
         return false;
     const std::string strText = m_fn_strPrint();
     // Written beside the file and moved over it, so a failed save leaves the old file whole.
-    const std::string strTemp = Basic_fnFormatStd("%s.%d.tmp", _szFileName, static_cast<int>(getpid()));
+    const std::string strTemp = File_fnTemporaryPath(_szFileName);
     C_File oFile(nullptr);
     if (oFile.m_fn_eOpen(strTemp.c_str(), C_File_eMode_WRITE_TRUNC_TEXT) != C_File_eError_OK)
         return false;

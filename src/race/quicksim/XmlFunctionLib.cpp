@@ -3,6 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/basic/Log.h"
 
 #include <cstring>
 #include <utility>
@@ -24,8 +25,9 @@ void XmlFunctionLib::m_fn_vLoad(const TiXmlElement& _roElement, const char* _szP
     {
         m_strName = szName;
         auto poFile = std::make_unique<C_File>();
-        const char* szPath = Basic_fnFormat("GamePlay\\Simu\\Simu_%s%s.log", _szPrefix != nullptr ? _szPrefix : "", szName);
-        if (poFile->m_fn_eOpen(szPath, C_File_eMode_WRITE_TRUNC_TEXT) == C_File_eError_OK)
+        const std::string strPath = Log_fnPrepareGameplayFile(
+            Basic_fnFormat("GamePlay\\Simu\\Simu_%s%s.log", _szPrefix != nullptr ? _szPrefix : "", szName));
+        if (poFile->m_fn_eOpen(strPath.c_str(), C_File_eMode_WRITE_TRUNC_TEXT) == C_File_eError_OK)
             m_fn_vOwnLogFile(std::move(poFile));
         else
         {

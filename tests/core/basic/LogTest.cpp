@@ -257,3 +257,19 @@ TEST(Log, GameplayLogsShareOneFolderWhateverItsSpelling)
     EXPECT_EQ(fnReadFile("Gameplay/Log/TRANSFERTS.log"), "3 riders\ndone\n");
     EXPECT_FALSE(fs::exists("GamePlay"));
 }
+
+TEST(Log, GameplayLogsGoUnderTheFolderTheProgramGivesThem)
+{
+    // The program gives the profile's folder: nothing is written into the working folder, which
+    // is the installation.
+    Log_fnSetGameplayFolder("profile");
+    Log_fnPrintfToFile("Gameplay\\Log\\InRaceCharacs", "%s", "stage 1");
+    const std::string strSimu = Log_fnPrepareGameplayFile("./GamePlay\\Simu\\Simu_Flat.log");
+    Log_fnSetGameplayFolder("");
+    EXPECT_EQ(fnReadFile("profile/Gameplay/Log/InRaceCharacs.log"), "stage 1\n");
+    // One folder whatever its spelling, as in the installation.
+    EXPECT_EQ(strSimu, "profile/Gameplay/Simu/Simu_Flat.log");
+    EXPECT_TRUE(fs::is_directory("profile/Gameplay/Simu"));
+    EXPECT_FALSE(fs::exists("Gameplay"));
+    EXPECT_FALSE(fs::exists("GamePlay"));
+}

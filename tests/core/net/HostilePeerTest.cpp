@@ -3,6 +3,7 @@
 // itself; its connection is closed with a report while the other peers are served.
 #include "NetTestSupport.h"
 
+#include "core/basic/Assert.h"
 #include "core/net/TCPClient.h"
 #include "core/net/TCPServer.h"
 #include "support/LogCapture.h"
@@ -61,9 +62,18 @@ std::size_t fnHeapInUse()
 class SRawPeer
 {
 public:
-    explicit SRawPeer(std::uint16_t _usPort, bool _bWaitForConnection = true)
+    // A peer from another address binds its end to it (the loopback network answers on every
+    // 127.x.y.z).
+    explicit SRawPeer(std::uint16_t _usPort, bool _bWaitForConnection = true, const char* _szFrom = nullptr)
     {
         m_iSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (_bWaitForConnection ? 0 : SOCK_NONBLOCK), 0);
+        if (_szFrom != nullptr)
+        {
+            sockaddr_in oFrom{};
+            oFrom.sin_family = AF_INET;
+            inet_pton(AF_INET, _szFrom, &oFrom.sin_addr);
+            bind(m_iSocket, reinterpret_cast<const sockaddr*>(&oFrom), sizeof oFrom);
+        }
         sockaddr_in oAddress{};
         oAddress.sin_family = AF_INET;
         oAddress.sin_addr.s_addr = htonl(PLAT_ADDRESS_LOOPBACK);
@@ -167,6 +177,14 @@ public:
         }
     }
 
+    std::uint16_t m_fn_usGetLocalPort() const
+    {
+        sockaddr_in oAddress{};
+        socklen_t uiSize = sizeof oAddress;
+        getsockname(m_iSocket, reinterpret_cast<sockaddr*>(&oAddress), &uiSize);
+        return ntohs(oAddress.sin_port);
+    }
+
     int m_iSocket = -1;
     bool m_bConnected = false;
     bool m_bClosed = false;
@@ -210,10 +228,10 @@ protected:
     int m_fn_iNumConnections() { return m_poServer->m_fn_poGetClients()->m_fn_iGetNumClients(); }
 
     // A peer connected and accepted.
-    std::unique_ptr<SRawPeer> m_fn_poConnect()
+    std::unique_ptr<SRawPeer> m_fn_poConnect(const char* _szFrom = nullptr)
     {
         const int iBefore = m_fn_iNumConnections();
-        auto poPeer = std::make_unique<SRawPeer>(m_fn_usPort());
+        auto poPeer = std::make_unique<SRawPeer>(m_fn_usPort(), true, _szFrom);
         EXPECT_TRUE(poPeer->m_bConnected);
         EXPECT_TRUE(fnRunFramesUntil(m_oManager, [&] { return m_fn_iNumConnections() > iBefore; }));
         return poPeer;
@@ -261,6 +279,160 @@ TEST_F(HostilePeerTest, ANestedCompressionBombIsClosedAtOnceWhileAnotherPeerChat
     // business, not a test's, which a loaded machine would fail.
     EXPECT_TRUE(m_oLog.m_fn_bContains("sent a compressed block inside a compressed block"));
     EXPECT_TRUE(m_fn_bChatIsAnswered(*poChatter));
+}
+
+// Peers that send nothing back but never read what they are sent: the bytes waiting for them
+// stay under the caps, one connection's and all of them together.
+TEST_F(HostilePeerTest, PeersThatNeverReadAreClosedPastTheUnsentCaps)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        std::int64_t m_iPerConnection;
+        std::int64_t m_iTotal;
+        const char* m_szReport;
+    };
+    const SCase aoCases[] = {
+        {"one connection's cap", 2 << 20, std::int64_t{1} << 40, "bytes wait for it (at most 2097152)"},
+        {"the total", std::int64_t{1} << 40, 6 << 20, "while all peers wait for more than 6291456"},
+    };
+    const TBytes aucBlock(256 * 1024, 0x33);
+    for (const SCase& roCase : aoCases)
+    {
+        Net_SLimits oLimits;
+        oLimits.m_iUnsentBytesPerConnection = roCase.m_iPerConnection;
+        oLimits.m_iUnsentBytesTotal = roCase.m_iTotal;
+        m_oManager.m_fn_vSetLimits(oLimits);
+        std::unique_ptr<SRawPeer> poChatter = m_fn_poConnect();
+        std::vector<std::unique_ptr<SRawPeer>> apoDeaf;
+        for (int i = 0; i < 8; ++i)
+            apoDeaf.push_back(m_fn_poConnect());
+
+        // The server sends every peer but the chatter block after block, as a host would send
+        // the database, and never holds more than the caps allow.
+        std::int64_t iMostUnsent = 0;
+        for (int iRound = 0; iRound < 160 && m_fn_iNumConnections() > 1; ++iRound)
+        {
+            Net_CClientList* poClients = m_poServer->m_fn_poGetClients();
+            for (int i = poClients->m_fn_iGetNumClients() - 1; i >= 0; --i)
+            {
+                auto* poClient = static_cast<Net_CClient*>(poClients->m_fn_poGetClient(i));
+                if (poClient->m_fn_usGetDistantPort() != poChatter->m_fn_usGetLocalPort())
+                    poClient->m_fn_iSendDataBlock(aucBlock.data(), static_cast<int>(aucBlock.size()));
+            }
+            std::int64_t iUnsent = 0;
+            for (int i = 0; i < poClients->m_fn_iGetNumClients(); ++i)
+            {
+                const auto* poClient = static_cast<const Net_CClient*>(poClients->m_fn_poGetClient(i));
+                iUnsent += poClient->m_fn_iGetPendingLength();
+                EXPECT_LE(poClient->m_fn_iGetPendingLength(), roCase.m_iPerConnection) << roCase.m_szName;
+            }
+            iMostUnsent = std::max(iMostUnsent, iUnsent);
+            fnRunFrames(m_oManager, 1);
+        }
+        EXPECT_EQ(m_fn_iNumConnections(), 1) << roCase.m_szName;
+        EXPECT_LE(iMostUnsent, std::min(roCase.m_iTotal, 8 * roCase.m_iPerConnection)) << roCase.m_szName;
+        EXPECT_TRUE(m_oLog.m_fn_bContains(std::string("its peer does not read what it is sent: ")));
+        EXPECT_TRUE(m_oLog.m_fn_bContains(roCase.m_szReport)) << roCase.m_szName;
+        EXPECT_TRUE(m_fn_bChatIsAnswered(*poChatter)) << roCase.m_szName;
+        poChatter.reset();
+        ASSERT_TRUE(fnRunFramesUntil(m_oManager, [&] { return m_fn_iNumConnections() == 0; }));
+    }
+}
+
+// Compressed blocks of many peers, each within its own budget, share the program's: past the
+// budget of their address or of all peers, the peer asking is closed; chat goes on.
+TEST_F(HostilePeerTest, InflationIsBudgetedForAllPeersAndForEachAddress)
+{
+    Net_CManager oPacker;
+    const TBytes aucBlock =
+        fnCompressedBlock(oPacker, fnLengthFrame(NET_FRAME_DATA_BLOCK, TBytes(NET_COMPRESSED_DATA_MAX - NET_FRAME_HEADER_SIZE, 7)));
+    struct SCase
+    {
+        const char* m_szName;
+        std::int64_t m_iPerAddress;
+        std::int64_t m_iTotal;
+        int m_iAcceptedFromFirst; // of 6 peers of 127.0.0.1
+        int m_iAcceptedFromSecond; // of 2 peers of 127.0.0.2
+    };
+    const SCase aoCases[] = {
+        {"the total", std::int64_t{1} << 40, 4 * NET_COMPRESSED_DATA_MAX, 4, 0},
+        {"an address's", 3 * NET_COMPRESSED_DATA_MAX, std::int64_t{1} << 40, 3, 2},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        Net_CManager oManager;
+        Net_SLimits oLimits;
+        // One window for the whole test: no second passes inside it, however slow the machine.
+        oLimits.m_uiInflateWindowMs = 3600 * 1000;
+        oLimits.m_iInflateBytesPerSecondPerAddress = roCase.m_iPerAddress;
+        oLimits.m_iInflateBytesPerSecondTotal = roCase.m_iTotal;
+        oManager.m_fn_vSetLimits(oLimits);
+        SEchoReceiver oReceiver{m_oSender};
+        Net_CTCPServer oServer(&oManager, &m_oSender, &oReceiver);
+        ASSERT_TRUE(oServer.m_fn_bCreate(0));
+        const auto fnConnect = [&](const char* _szFrom) {
+            const int iBefore = oServer.m_fn_poGetClients()->m_fn_iGetNumClients();
+            auto poPeer = std::make_unique<SRawPeer>(oServer.m_fn_usGetPort(), true, _szFrom);
+            EXPECT_TRUE(fnRunFramesUntil(oManager, [&] { return oServer.m_fn_poGetClients()->m_fn_iGetNumClients() > iBefore; }));
+            return poPeer;
+        };
+        std::unique_ptr<SRawPeer> poChatter = fnConnect("127.0.0.3");
+        std::vector<std::unique_ptr<SRawPeer>> apoFirst, apoSecond;
+        for (int i = 0; i < 6; ++i)
+            apoFirst.push_back(fnConnect("127.0.0.1"));
+        for (int i = 0; i < 2; ++i)
+            apoSecond.push_back(fnConnect("127.0.0.2"));
+        // One block each, one after the other, each followed by a chat that tells it was taken.
+        const auto fnAccepted = [&](std::vector<std::unique_ptr<SRawPeer>>& _raoPeers) {
+            int iAccepted = 0;
+            for (auto& poPeer : _raoPeers)
+            {
+                poPeer->m_fn_bSend(fnJoin({aucBlock, fnMessageBytes("Chat")}), &oManager);
+                EXPECT_TRUE(poPeer->m_fn_bWaitFor([&] { return poPeer->m_bClosed || poPeer->m_fn_iCount("ChatBack") == 1; },
+                                                  g_iHangGuardMs, &oManager));
+                iAccepted += poPeer->m_bClosed ? 0 : 1;
+            }
+            return iAccepted;
+        };
+        EXPECT_EQ(fnAccepted(apoFirst), roCase.m_iAcceptedFromFirst) << roCase.m_szName;
+        EXPECT_EQ(fnAccepted(apoSecond), roCase.m_iAcceptedFromSecond) << roCase.m_szName;
+        EXPECT_TRUE(m_oLog.m_fn_bContains("asked for inflation past the budget its address or all peers share"));
+        const int iBefore = poChatter->m_fn_iCount("ChatBack");
+        ASSERT_TRUE(poChatter->m_fn_bSend(fnMessageBytes("Chat"), &oManager));
+        EXPECT_TRUE(poChatter->m_fn_bWaitFor([&] { return poChatter->m_fn_iCount("ChatBack") > iBefore; }, g_iHangGuardMs,
+                                             &oManager))
+            << roCase.m_szName;
+    }
+}
+
+// A closing for the peer's fault is written to the run log whether reports are on or off, one
+// line each, naming the connection.
+TEST_F(HostilePeerTest, EveryClosingForAPeersFaultIsLoggedWithReportsOff)
+{
+    const int iMode = Basic_fnGetAssertMode();
+    Basic_fnSetAssertMode(Assert_eMode_Off);
+    Net_SLimits oLimits;
+    oLimits.m_iFrameTimeMs = 100;
+    oLimits.m_iSlowFrameBytesPerSecond = 0;
+    m_oManager.m_fn_vSetLimits(oLimits);
+    std::vector<std::unique_ptr<SRawPeer>> apoPeers;
+    for (int i = 0; i < 3; ++i)
+        apoPeers.push_back(m_fn_poConnect());
+    // One leaves a frame unfinished, one sends bytes that are no frame, one says nothing (its
+    // limit set once the others have spoken).
+    ASSERT_TRUE(apoPeers[1]->m_fn_bSend(TBytes{40, 0, 1}));
+    ASSERT_TRUE(apoPeers[2]->m_fn_bSend(TBytes{1, 0, 0, 0}));
+    for (int i : {1, 2})
+        EXPECT_TRUE(apoPeers[i]->m_fn_bWaitFor([&] { return apoPeers[i]->m_bClosed; }, g_iHangGuardMs, &m_oManager));
+    oLimits.m_iSilentTimeMs = 100;
+    m_oManager.m_fn_vSetLimits(oLimits);
+    EXPECT_TRUE(apoPeers[0]->m_fn_bWaitFor([&] { return apoPeers[0]->m_bClosed; }, g_iHangGuardMs, &m_oManager));
+    Basic_fnSetAssertMode(iMode);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("closed: its peer "), 3u);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("its peer said nothing for"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("its peer left a frame unfinished for"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("its peer sent bytes that are not a stream of frames"));
 }
 
 TEST_F(HostilePeerTest, PeersParkedOnLargeFramesStayUnderTheMemoryCap)
@@ -419,6 +591,37 @@ TEST_F(HostileFilePeerTest, FilesPastAQuotaCloseTheConnection)
         EXPECT_TRUE(oLog.m_fn_bContains(std::string("sent the file second.bin of 6000 bytes ") + roCase.m_szReport))
             << roCase.m_szName;
     }
+}
+
+TEST_F(HostileFilePeerTest, TheFolderQuotaCountsWhatTheFolderHoldsWithAShareForEachAddress)
+{
+    Net_SLimits oLimits;
+    oLimits.m_iFileQuotaFolder = 20000;
+    oLimits.m_iFileQuotaPerAddress = 10000;
+    m_oManager.m_fn_vSetLimits(oLimits);
+    std::filesystem::create_directories("inbox");
+    m_oManager.m_fn_vSetReceiveFolder("inbox");
+    const std::string strContent(6000, 'f');
+
+    // The same file sent again and again replaces itself: the folder holds it once.
+    std::unique_ptr<SRawPeer> poFirst = m_fn_poConnect();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(poFirst->m_fn_bSend(fnFileFrame(m_oManager, "same.bin", 6000, strContent), &m_oManager));
+    EXPECT_TRUE(m_fn_bChatIsAnswered(*poFirst));
+    EXPECT_EQ(m_oManager.m_fn_iGetFolderBytes(), 6000);
+
+    // A second file would pass the first address's share: that peer is cut off...
+    ASSERT_TRUE(poFirst->m_fn_bSend(fnFileFrame(m_oManager, "other.bin", 6000, strContent), &m_oManager));
+    EXPECT_TRUE(poFirst->m_fn_bWaitFor([&] { return poFirst->m_bClosed; }, g_iHangGuardMs, &m_oManager));
+    EXPECT_FALSE(std::filesystem::exists("inbox/other.bin"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("past the quota of 10000 bytes of the address 127.0.0.1"));
+
+    // ...and a peer of another address still sends its own.
+    std::unique_ptr<SRawPeer> poSecond = m_fn_poConnect("127.0.0.2");
+    ASSERT_TRUE(poSecond->m_fn_bSend(fnFileFrame(m_oManager, "second.bin", 6000, strContent), &m_oManager));
+    EXPECT_TRUE(m_fn_bChatIsAnswered(*poSecond));
+    EXPECT_EQ(fnReadFile("inbox/second.bin"), strContent);
+    EXPECT_EQ(m_oManager.m_fn_iGetFolderBytes(), 12000);
 }
 
 TEST_F(HostileFilePeerTest, ATransferCutHalfwayLeavesTheEarlierFileIntact)

@@ -89,7 +89,7 @@ void IRS2_CAbstractRace::m_fn_vWriteCharacteristicsLog()
     }
     // The log holds the last race only.
     std::error_code oError;
-    std::filesystem::remove(Plat_fnResolvePath(std::string(RACE_CHARACS_LOG) + ".log"), oError);
+    std::filesystem::remove(Log_fnPrepareGameplayFile(std::string(RACE_CHARACS_LOG) + ".log"), oError);
     Log_fnAppendToFile(RACE_CHARACS_LOG, strText);
 }
 
