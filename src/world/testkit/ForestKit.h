@@ -43,3 +43,20 @@ void WorldTestkit_fnAddStraightRoad(CLandscape& _roLandscape, const Scene_CPoint
 // hedged-field climate of the landscape.
 Render_PPixelData WorldTestkit_fnMakeCultureMap(int _iWidth, int _iHeight, const std::function<std::uint32_t(int, int)>& _rfnColour);
 void WorldTestkit_fnSetCultureMap(CLandscape& _roLandscape, Render_PPixelData _spMap);
+
+// A stage of the season prepared as the stage build leaves it for forest placement: its race
+// path laid on its waypoints, pressed as one road into a 256-cell landscape of its bounds widened
+// by 1200 and modelled, its road points stored (with the hedged-field strips along them), the
+// fields laid out; climates, cultures and the forest kit read from the data folder.
+struct WorldTestkit_SAuthoredForests
+{
+    Scene_TPointer<Scene_CNode> m_spScene;
+    Scene_TPointer<CStageData> m_spStage;
+    std::unique_ptr<CLandscape> m_poLandscape;
+    ForestDesc m_oDesc;
+    ForestDesc::KitDesc m_oKit;
+    std::unique_ptr<WorldTestkit_CForestModels> m_poModels;
+};
+// _strDataFolder ends with '/'; false (reported) when the stage or the forest kit cannot be read.
+bool WorldTestkit_fnPrepareAuthoredForests(const std::string& _strStageFile, const std::string& _strDataFolder,
+                                           WorldTestkit_SAuthoredForests& _roOut);
