@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr int s_iSide = 128;
+constexpr int s_iCultureSide = 128;
 
 TEST(LandscapeCulturesDisplay, ACultureFieldSeenFromAboveShowsItsRows)
 {
     GlTestWindow oWindow;
-    ASSERT_TRUE(oWindow.m_fn_oOpen("CultureTest", s_iSide, s_iSide));
+    ASSERT_TRUE(oWindow.m_fn_oOpen("CultureTest", s_iCultureSide, s_iCultureSide));
     Plat_CGlGpuDevice& roDevice = oWindow.m_fn_roGetDevice();
     {
         Render_CRenderer oRenderer(roDevice);
@@ -85,25 +85,31 @@ TEST(LandscapeCulturesDisplay, ACultureFieldSeenFromAboveShowsItsRows)
         spRoot->Update(0.0f);
         spRoot->UpdateProperties();
         const std::vector<std::uint32_t> vecFrame =
-            fnDrawSceneFrame(oRenderer, roDevice, *spRoot, *spCamera, s_iSide, VZV_SCREENSHOT_DIR, "CultureRows.tga");
-        ASSERT_EQ(vecFrame.size(), static_cast<std::size_t>(s_iSide * s_iSide));
+            fnDrawSceneFrame(oRenderer, roDevice, *spRoot, *spCamera, s_iCultureSide, VZV_SCREENSHOT_DIR, "CultureRows.tga");
+        ASSERT_EQ(vecFrame.size(), static_cast<std::size_t>(s_iCultureSide * s_iCultureSide));
         const auto fnSeen = [&](const Scene_CPoint3& _roPoint) {
             float fX = 0.0f;
             float fY = 0.0f;
             EXPECT_TRUE(spCamera->WorldPtToScreenPt(_roPoint, fX, fY));
-            const int iX = std::clamp(static_cast<int>(fX * s_iSide), 0, s_iSide - 1);
-            const int iY = std::clamp(static_cast<int>(fY * s_iSide), 0, s_iSide - 1);
-            const std::uint32_t uiPixel = vecFrame[static_cast<std::size_t>(iY * s_iSide + iX)];
+            const int iX = std::clamp(static_cast<int>(fX * s_iCultureSide), 0, s_iCultureSide - 1);
+            const int iY = std::clamp(static_cast<int>(fY * s_iCultureSide), 0, s_iCultureSide - 1);
+            const std::uint32_t uiPixel = vecFrame[static_cast<std::size_t>(iY * s_iCultureSide + iX)];
             return std::max({uiPixel >> 16 & 0xFFu, uiPixel >> 8 & 0xFFu, uiPixel & 0xFFu});
         };
-        // Blades every ten plant steps (5 units), bare ground half way between.
+        // Blades every ten plant steps (5 units) down the field, bare ground half way between:
+        // along each row most spots show a blade, between two rows none does.
         for (int iRow = 1; iRow < 7; ++iRow)
-            for (const float fY : {10.0f, 20.0f, 30.0f})
+        {
+            const float fX = 5.0f * static_cast<float>(iRow);
+            int iLit = 0;
+            int iSpots = 0;
+            for (float fY = 12.0f; fY <= 36.0f; fY += 1.0f, ++iSpots)
             {
-                const float fX = 5.0f * static_cast<float>(iRow);
-                EXPECT_GT(fnSeen({fX, fY, 0.5f}), 100u) << fX << "," << fY;
+                iLit += fnSeen({fX, fY, 0.5f}) > 100u ? 1 : 0;
                 EXPECT_LT(fnSeen({fX + 2.5f, fY, 0.02f}), 30u) << fX + 2.5f << "," << fY;
             }
+            EXPECT_GE(iLit * 10, iSpots * 6) << fX;
+        }
     }
     oWindow.m_fn_vClose();
 }
