@@ -20,6 +20,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -67,36 +69,31 @@ bool LandscapeGrassParams::LoadText(const char* _szText, const std::string& _str
         return false;
     }
     LandscapeGrassParams oRead = *this;
+    using Field = float LandscapeGrassParams::*;
+    static const std::pair<const char*, Field> s_aoTree[] = {
+        {"fGrassRoadDistMin", &LandscapeGrassParams::fGrassRoadDistMin}, {"fGrassRoadDistMax", &LandscapeGrassParams::fGrassRoadDistMax},
+        {"fGrassSectorLength", &LandscapeGrassParams::fGrassSectorLength}, {"fGrassNormalMin", &LandscapeGrassParams::fGrassNormalMin},
+        {"fGrassRadiusTronc", &LandscapeGrassParams::fGrassRadiusTronc},   {"fGrassRadiusHigh", &LandscapeGrassParams::fGrassRadiusHigh},
+        {"fGrassRadiusLow", &LandscapeGrassParams::fGrassRadiusLow},       {"fGrassSizeTronc", &LandscapeGrassParams::fGrassSizeTronc},
+        {"fGrassSizeHigh", &LandscapeGrassParams::fGrassSizeHigh},         {"fGrassSizeLow", &LandscapeGrassParams::fGrassSizeLow},
+    };
+    static const std::pair<const char*, Field> s_aoRoad[] = {
+        {"fStepMin", &LandscapeGrassParams::fStepMin},     {"fStepMax", &LandscapeGrassParams::fStepMax},
+        {"fGapMin", &LandscapeGrassParams::fGapMin},       {"fGapMax", &LandscapeGrassParams::fGapMax},
+        {"fZoneMin", &LandscapeGrassParams::fZoneMin},     {"fZoneMax", &LandscapeGrassParams::fZoneMax},
+        {"fBorderMin", &LandscapeGrassParams::fBorderMin}, {"fBorderMax", &LandscapeGrassParams::fBorderMax},
+        {"fSizeMin", &LandscapeGrassParams::fSizeMin},     {"fSizeMax", &LandscapeGrassParams::fSizeMax},
+    };
     for (TiXmlElement oChild = oDocument.RootElement().FirstChildElement(); oChild; oChild = oChild.NextSiblingElement())
     {
         const std::string strName = oChild.Value();
-        if (strName == "GrassTree")
-        {
-            fnRead(oChild, "fGrassRoadDistMin", oRead.fGrassRoadDistMin);
-            fnRead(oChild, "fGrassRoadDistMax", oRead.fGrassRoadDistMax);
-            fnRead(oChild, "fGrassSectorLength", oRead.fGrassSectorLength);
+        const bool bTree = strName == "GrassTree";
+        if (!bTree && strName != "GrassRoad")
+            continue;
+        for (const auto& [rszName, rpField] : bTree ? std::span(s_aoTree) : std::span(s_aoRoad))
+            fnRead(oChild, rszName, oRead.*rpField);
+        if (bTree)
             oChild.QueryIntAttribute("iNumGrassPerTree", &oRead.iNumGrassPerTree);
-            fnRead(oChild, "fGrassNormalMin", oRead.fGrassNormalMin);
-            fnRead(oChild, "fGrassRadiusTronc", oRead.fGrassRadiusTronc);
-            fnRead(oChild, "fGrassRadiusHigh", oRead.fGrassRadiusHigh);
-            fnRead(oChild, "fGrassRadiusLow", oRead.fGrassRadiusLow);
-            fnRead(oChild, "fGrassSizeTronc", oRead.fGrassSizeTronc);
-            fnRead(oChild, "fGrassSizeHigh", oRead.fGrassSizeHigh);
-            fnRead(oChild, "fGrassSizeLow", oRead.fGrassSizeLow);
-        }
-        else if (strName == "GrassRoad")
-        {
-            fnRead(oChild, "fStepMin", oRead.fStepMin);
-            fnRead(oChild, "fStepMax", oRead.fStepMax);
-            fnRead(oChild, "fGapMin", oRead.fGapMin);
-            fnRead(oChild, "fGapMax", oRead.fGapMax);
-            fnRead(oChild, "fZoneMin", oRead.fZoneMin);
-            fnRead(oChild, "fZoneMax", oRead.fZoneMax);
-            fnRead(oChild, "fBorderMin", oRead.fBorderMin);
-            fnRead(oChild, "fBorderMax", oRead.fBorderMax);
-            fnRead(oChild, "fSizeMin", oRead.fSizeMin);
-            fnRead(oChild, "fSizeMax", oRead.fSizeMax);
-        }
     }
     // Values that would stall a build keep their defaults.
     const auto fnKeep = [&](bool _bBad, const char* _szWhat, auto& _rValue, auto _Default) {
