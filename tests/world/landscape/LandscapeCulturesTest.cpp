@@ -152,6 +152,19 @@ TEST_F(LandscapeCulturesTest, TheCultureMapTilesOverTheTerrainAndGivesTheLastFie
     // Left of the bounds the map still repeats, never read outside itself.
     EXPECT_EQ(m_poLandscape->GetFieldCultureAt({990.0f, 1010.0f, 0.0f}), 1);
     EXPECT_EQ(m_poLandscape->GetFieldCultureAt({1000.0f - 1.0e6f, 1000.0f + 3.0e5f, 0.0f}), 0);
+    // A map of 32-bit texels and odd sides is read the same way.
+    auto spWide = std::make_shared<Render_CPixelData>(3u, 5u, Render_SPixelFormat::m_fn_oRGBA32());
+    for (std::size_t uiTexel = 0; uiTexel < 15; ++uiTexel)
+    {
+        std::uint8_t* pui8Texel = spWide->m_fn_pui8GetPixels() + uiTexel * 4;
+        pui8Texel[0] = 30;
+        pui8Texel[1] = 160;
+        pui8Texel[2] = 90;
+        pui8Texel[3] = 255;
+    }
+    WorldTestkit_fnSetCultureMap(*m_poLandscape, spWide);
+    for (const float fX : {1000.0f, 1049.9f, 1149.99f, 1300.0f})
+        EXPECT_EQ(m_poLandscape->GetFieldCultureAt({fX, 1100.0f, 0.0f}), 2) << fX;
     // A colour of no field type.
     WorldTestkit_fnSetCultureMap(*m_poLandscape, WorldTestkit_fnMakeCultureMap(1, 1, [](int, int) { return 0x123456u; }));
     EXPECT_EQ(m_poLandscape->GetFieldCultureAt({1010.0f, 1010.0f, 0.0f}), -1);
