@@ -4,6 +4,7 @@
 
 #include "core/tools/Random.h"
 #include "render/GFContext.h"
+#include "world/scenery/ForestController.h"
 #include "world/testkit/ForestKit.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,47 @@ TEST_F(LandscapeForestsTest, TreePositionsOfAFixtureStageEqualTheGoldenList)
         EXPECT_NEAR(vecTrees[i].y, aoGolden[i].y, 0.002f) << i;
         EXPECT_EQ(vecTrees[i].z, 10.0f) << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The game's forest controller seen through the landscape: its models' footprints and boxes
+// drive the placement of a zone.
+TEST(LandscapeControllerModelsTest, TheGamesModelsPlaceAZone)
+{
+    LandscapeReports oReports;
+    const std::string strGame = std::string(VZV_GAME_DIR) + "/";
+    StageBuilder_SetDataPath(strGame);
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 1);
+    const ForestDesc oDesc(strGame + ForestDesc::s_szFileName);
+    Scene_TPointer<Scene_CNode> spForests = new Scene_CNode();
+    ForestController oController;
+    oController.SetTarget(spForests.get());
+    const ForestDesc::KitDesc* poKit = oController.LoadRessources(oDesc, oDesc.fnGetDefaultKit(), {0});
+    ASSERT_NE(poKit, nullptr);
+    const LandscapeControllerModels oModels(oController);
+    ASSERT_TRUE(oModels.HasModel(0));
+    EXPECT_EQ(oModels.GetFootprintSize(0), static_cast<float>(oDesc.GetTree(poKit->m_vecTrees[0])->m_dRadius));
+    EXPECT_GT(oModels.GetBoundingBoxSize(0).z, 1.0f);
+    EXPECT_FALSE(oModels.HasModel(oModels.GetNumModels()));
+    EXPECT_EQ(oModels.GetTreeShadeSize(-1), 70);
+
+    Scene_TPointer<Scene_CNode> spScene = WorldTestkit_fnMakeScene();
+    WorldTestkit_SLandscapeShape oShape;
+    oShape.m_usCells = 10;
+    oShape.m_fMinX = oShape.m_fMinY = 1000.0f;
+    oShape.m_fMaxX = oShape.m_fMaxY = 2000.0f;
+    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, spScene.get());
+    poLandscape->m_ForestSeeds = {{5.0f, 5.0f}};
+    poLandscape->m_ForestTreeType = {0};
+    poLandscape->BeginForestPlacement(*poKit, oModels);
+    poLandscape->RunForestPasses();
+    poLandscape->EndForestPlacement();
+    ASSERT_FALSE(poLandscape->m_vecStaticTrees.empty());
+    EXPECT_GT(poLandscape->m_vecStaticTrees[0].size(), 100u);
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 0);
 }
 
 } // namespace
