@@ -497,13 +497,6 @@ void CLandscape::AddForestInTile(int _iX, int _iY, bool _bAutomatic, bool _bSeed
 
 // --- Field cultures ------------------------------------------------------------------------------
 
-void LandscapeClimate::Release()
-{
-    m_spColourImage = nullptr;
-    m_spGrassImage = nullptr;
-    m_spFieldMapImage = nullptr;
-}
-
 std::string CLandscape::GetGrassTextureName(int _iKind) const
 {
     return fnSideFile(GetClimateTexturePath(_iKind), "_Grass.dds");
