@@ -94,6 +94,13 @@ TEST_F(LandscapeForestsTest, TheCellMapMarksSandAndField1OneField2TwoOthersZero)
     // The slots: (trees of the kit) x models per type, all empty.
     EXPECT_EQ(m_poLandscape->m_vecStaticTrees.size(), 2u);
     EXPECT_EQ(m_poLandscape->m_vecGrassTreeDistances.size(), 2u);
+    // Without a stage the kit's density; half the most fields (0.3 of 0.6) leave 1.6 of it.
+    EXPECT_FLOAT_EQ(m_poLandscape->m_fForestDensity, 0.15f);
+    m_poLandscape->m_fFieldRatio = 0.3f;
+    m_poLandscape->BeginForestPlacement(m_oKit, m_oModels);
+    EXPECT_FLOAT_EQ(m_poLandscape->ForestCellChance, 10000.0f * 0.15f / 50000.0f * 1.6f);
+    EXPECT_FLOAT_EQ(m_poLandscape->ForestRoadClearance, 0.3f);
+    EXPECT_FLOAT_EQ(m_poLandscape->ForestZoneArea, 50000.0f);
     m_poLandscape->EndForestPlacement();
     EXPECT_TRUE(m_poLandscape->GetForestCellMap().empty());
 }
