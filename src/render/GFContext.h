@@ -79,6 +79,9 @@ public:
     float m_fLightHeightOffset = 1500.0f;
     int m_iTextureQuality = 0;
     bool m_bDomeLightSupport = false;
+    // Grass and field cultures are planted, and terrain and sea carry vertex normals, only when
+    // set; the configuration file does not set it.
+    std::uint8_t m_ucGrass = 0;
 
     // What RequestShaderVersions chose: the profile indices, their names and the version words
     // asked of the renderer (0 until then).

@@ -1,15 +1,20 @@
 #include "GroundTextures.h"
 
+#include "core/file/File.h"
+#include "picture/BmpPicture.h"
 #include "picture/DdsPicture.h"
 #include "picture/DxtCodec.h"
 
 #include <algorithm>
+#include <filesystem>
 
 std::string Vzscn_fnGroundTexturePath(const std::string& _strPictureName)
 {
     std::string strStem = _strPictureName;
     if (strStem.size() > 4 && strStem.compare(strStem.size() - 4, 4, ".tga") == 0)
         strStem.resize(strStem.size() - 4);
+    if (Vzscn_fnIsCultureMap(_strPictureName))
+        return "TQ_Stages/textures/" + strStem + ".bmp";
     if (strStem.rfind("detail", 0) == 0)
         return "StageEditor/" + strStem + ".dds";
     if (strStem.size() > 2 && strStem.compare(strStem.size() - 2, 2, "_s") == 0)
@@ -85,4 +90,20 @@ std::vector<std::uint8_t> Vzscn_fnEncodeGroundTexture(const std::vector<std::uin
         uiHeight = uiNextHeight;
     }
     return Pic_fnEncodeDDSImage(oImage);
+}
+
+bool Vzscn_fnIsCultureMap(const std::string& _strPictureName)
+{
+    static const std::string s_strEnd = "_FieldGrass.tga";
+    return _strPictureName.size() > s_strEnd.size() && _strPictureName.compare(_strPictureName.size() - s_strEnd.size(), s_strEnd.size(), s_strEnd) == 0;
+}
+
+bool Vzscn_fnSaveCultureMap(const std::string& _strPath, const std::vector<std::uint32_t>& _rvecPixels, int _iWidth, int _iHeight)
+{
+    std::error_code oError;
+    std::filesystem::create_directories(std::filesystem::path(_strPath).parent_path(), oError);
+    // The save packs the buffer in place.
+    std::vector<std::uint32_t> vecPixels = _rvecPixels;
+    Pic_CBMP oBmp;
+    return oBmp.m_fn_eSave(_strPath.c_str(), C_File_eLocation_PLAIN, vecPixels.data(), _iWidth, _iHeight, Pic_eSaveFormat_32) == Pic_eResult_OK;
 }

@@ -15,6 +15,13 @@ constexpr const char* VZSCN_GROUND_DESCRIPTION = "ground.art";
 // the name's ".tga" becomes ".dds".
 std::string Vzscn_fnGroundTexturePath(const std::string& _strPictureName);
 
+// A culture map of the hedged fields ("*_FieldGrass.tga" in the description): its colours name
+// field types exactly, so it is stored as it is painted, an uncompressed 24-bit BMP
+// "TQ_Stages/textures/<stem>.bmp", never grained or compressed.
+bool Vzscn_fnIsCultureMap(const std::string& _strPictureName);
+// Writes the culture map's pixels (0xAARRGGBB, rows from the top); false when it cannot.
+bool Vzscn_fnSaveCultureMap(const std::string& _strPath, const std::vector<std::uint32_t>& _rvecPixels, int _iWidth, int _iHeight);
+
 // The painted pixels (0xAARRGGBB, rows from the top) grained, so that no two neighbouring texels
 // are quite alike, each pixel's brightness moved by up to 10 by a hash of its place; the same
 // pixels always give the same grain.

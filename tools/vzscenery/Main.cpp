@@ -144,6 +144,13 @@ int main(int _iArgc, char** _ppArgv)
             Vzart_SCanvas oCanvas;
             if (!Vzart_fnPaint(roDescription, roPicture, oFaces, &oCanvas, &strError))
                 return fnFail(strError);
+            if (bGround && Vzscn_fnIsCultureMap(roPicture.m_strName))
+            {
+                const std::filesystem::path oMap = std::filesystem::path(rstrRun) / Vzscn_fnGroundTexturePath(roPicture.m_strName);
+                if (!Vzscn_fnSaveCultureMap(oMap.string(), oCanvas.m_vecPixels, oCanvas.m_iWidth, oCanvas.m_iHeight))
+                    return fnFail("cannot write " + oMap.string());
+                continue;
+            }
             if (bGround)
             {
                 Vzscn_fnGrain(oCanvas.m_vecPixels, oCanvas.m_iWidth, oCanvas.m_iHeight);

@@ -3,6 +3,8 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/tools/Random.h"
+#include "framework/grass/GrassScene.h"
 #include "scene/Light.h"
 #include "scene/Pick.h"
 #include "stage/StageBuilder.h"

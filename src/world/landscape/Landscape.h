@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/tools/Segment2D.h"
+#include "framework/grass/GrassLayer.h"
 #include "render/PixelData.h"
 #include "scene/Geometry.h"
 #include "scene/Node.h"
@@ -27,6 +28,9 @@
 #include <vector>
 
 class CRandom;
+class CRandomUnique;
+class ForestController;
+class GrassScene;
 class QuadTreeNode;
 class Scene_CLight;
 class Scene_CTexture;
@@ -105,6 +109,9 @@ struct LandscapeClimate
     float m_fAltitudeTransition;
     std::uint32_t m_uiDebugColour;
     std::uint8_t m_ui8Weight = 0;
+
+    // Drops the three images.
+    void Release();
 };
 
 // World units per texture repeat, read from the stage builder's Landscape.xml.
@@ -128,6 +135,103 @@ class LandscapeForestShades
 public:
     virtual ~LandscapeForestShades() = default;
     virtual int GetTreeShadeSize(int _iModel) const = 0;
+};
+
+// What forest placement reads of the forest controller's tree models. A model slot is
+// type x models per type + variant; a slot may be empty.
+class LandscapeForestModels
+{
+public:
+    virtual ~LandscapeForestModels() = default;
+    // Models per tree type (1 or 2).
+    virtual int GetNumSeedsByTree() const = 0;
+    virtual int GetNumModels() const = 0;
+    virtual bool HasModel(int _iModel) const = 0;
+    // The radius of ground a tree of the model covers.
+    virtual float GetFootprintSize(int _iModel) const = 0;
+    // Width, depth and height of the model's box.
+    virtual Scene_CPoint3 GetBoundingBoxSize(int _iModel) const = 0;
+};
+
+// A forest controller's models as the landscape sees them (placement and shade).
+class LandscapeControllerModels final : public LandscapeForestModels, public LandscapeForestShades
+{
+public:
+    explicit LandscapeControllerModels(const ForestController& _roController) : m_roController(_roController) {}
+    int GetNumSeedsByTree() const override;
+    int GetNumModels() const override;
+    bool HasModel(int _iModel) const override;
+    float GetFootprintSize(int _iModel) const override;
+    Scene_CPoint3 GetBoundingBoxSize(int _iModel) const override;
+    int GetTreeShadeSize(int _iModel) const override;
+
+private:
+    const ForestController& m_roController;
+};
+
+// The numbers of the grass under trees and along the road, from
+// "GamePlay\StageBuilder\VazuvavGrassParam.xml" (element "GrassTree" and "GrassRoad").
+struct LandscapeGrassParams
+{
+    // GrassTree
+    float fGrassRoadDistMin = 2.1f;
+    float fGrassRoadDistMax = 20.0f;
+    float fGrassSectorLength = 150.0f;
+    int iNumGrassPerTree = 32;
+    float fGrassNormalMin = 0.72f;
+    float fGrassRadiusTronc = 0.8f;
+    float fGrassRadiusHigh = 3.0f;
+    float fGrassRadiusLow = 6.0f;
+    float fGrassSizeTronc = 1.6f;
+    float fGrassSizeHigh = 1.5f;
+    float fGrassSizeLow = 1.4f;
+    // GrassRoad
+    float fStepMin = 0.0025f;
+    float fStepMax = 0.05f;
+    float fGapMin = 0.8f;
+    float fGapMax = 2.4f;
+    float fZoneMin = 20000.0f;
+    float fZoneMax = 60000.0f;
+    float fBorderMin = 2.5f;
+    float fBorderMax = 15.0f;
+    float fSizeMin = 0.4f;
+    float fSizeMax = 1.0f;
+
+    static constexpr const char* s_szFileName = "GamePlay\\StageBuilder\\VazuvavGrassParam.xml";
+    // The file below the stage builder's data folder; whatever is missing or unreadable keeps its
+    // default (a file that does not parse is reported). False when the file could not be read.
+    bool Load();
+    // The same from a file's text (for tests).
+    bool LoadText(const char* _szText, const std::string& _strName);
+};
+
+// The field cultures of the hedged fields: plant kinds (maps of the atlas), cultures (kinds in
+// rows) and field types (a colour of the culture map and the cultures it grows).
+struct LandscapeFieldMap
+{
+    std::string m_strName;
+    float m_fMinWidth = 0.0f;
+    float m_fMaxWidth = 0.0f;
+    float m_fMinHeight = 0.0f;
+    float m_fMaxHeight = 0.0f;
+    float m_fMinWind = 0.0f;
+    float m_fMaxWind = 0.0f;
+};
+struct LandscapeCulture
+{
+    std::string m_strName;
+    std::vector<int> m_vecMaps;
+    std::int32_t m_iRowX = 1;
+    std::int32_t m_iRowY = 1;
+};
+struct LandscapeFieldType
+{
+    std::string m_strName;
+    float m_fR = 0.0f;
+    float m_fG = 0.0f;
+    float m_fB = 0.0f;
+    std::vector<int> m_vecCultures;
+    std::int32_t m_iLeftOut = 0;
 };
 
 // The suffixes of the baked textures' cache names, in the order main, A1, A2, A3.
@@ -304,6 +408,54 @@ public:
     // Cells a sea surface shape holds at most (16-bit vertex indices).
     static constexpr std::size_t s_uiSeaCellsPerShape = 8192;
 
+    // --- Forest placement (LandscapeForests.cpp) -----------------------------------------------
+    // Before the passes: the four per-model lists sized to (trees of the kit) x models per type,
+    // the cell map, the parameters and the forest generator (seeded 0). The kit and the models
+    // must outlive the passes.
+    void BeginForestPlacement(const ForestDesc::KitDesc& _roKit, const LandscapeForestModels& _roModels);
+    // The cell pass, then the seed pass when the stage gives seeds; each timed and logged.
+    void RunForestPasses();
+    // The generator of the placement under way, replaced (tests watch its draws this way).
+    void SetForestRandom(std::unique_ptr<CRandomUnique> _poRandom);
+    // After the passes: the cell map and the generator are freed (the tree lists stay).
+    void EndForestPlacement();
+    // One attempt at a forest zone (or at hedges and cultures for a hedged-field cell).
+    void AddForestInTile(int _iX, int _iY, bool _bAutomatic, bool _bSeed, int _iIndex);
+    bool IsFarFromRoadPoints(int _iX, int _iY, float _fDistance) const;
+    // The smallest squared 2-D distance from the position to the road points of the cell's four
+    // vertices; FLT_MAX when none are stored.
+    float GetSqrDistanceToRoad(int _iX, int _iY, const Scene_CPoint3& _roPosition) const;
+    // The byte of a cell: 1 sand and field-1, 2 field-2, 0 others; bit 0 set once taken.
+    const std::vector<std::uint8_t>& GetForestCellMap() const { return m_vecForestCells; }
+
+    // --- Field cultures (LandscapeForests.cpp) -------------------------------------------------
+    std::string GetGrassTextureName(int _iKind) const;
+    std::string GetFieldGrassMapName(int _iKind) const;
+    std::string GetFieldGrassXml(int _iKind) const;
+    // Reads the cultures file of the hedged-field climate, once.
+    void LoadFieldCultures();
+    // The same from a file's text (for tests and tools); clears the lists first.
+    void LoadFieldCulturesText(const char* _szText, const std::string& _strName);
+    // The crops of the hedged-field cells among the zone's cells (the last stage of a hedged
+    // field's AddForestInTile), drawn from the forest generator.
+    void PlantFieldCultures(const std::vector<std::pair<int, int>>& _rvecCells);
+    // The field type under a world position; -1 without a culture map or for a colour of none.
+    int GetFieldCultureAt(const Scene_CPoint3& _roPosition) const;
+    const std::vector<LandscapeFieldMap>& GetFieldMaps() const { return m_vecFieldMaps; }
+    const std::vector<LandscapeCulture>& GetCultures() const { return m_vecCultures; }
+    const std::vector<LandscapeFieldType>& GetFieldTypes() const { return m_vecFieldTypes; }
+
+    // --- Grass (LandscapeGrass.cpp) -----------------------------------------------------------
+    // Tufts under the trees that stand near the road.
+    void BuildGrass();
+    // Bands of grass beside the race road.
+    void BuildGrassNearSpline();
+    // "GamePlay\\StageBuilder\\Grass\\" + the meadow climate's texture name ending in "xml".
+    std::string GetGrassLayerFile() const;
+    // The blades handed to the grass scene by the last grass build (kept for tests).
+    const std::vector<GrassLayer>& GetLastGrassBlades() const { return m_vecLastGrassBlades; }
+    GrassScene* GetGrassScene() const { return m_poGrass.get(); }
+
     // --- Members the later steps read (the owning stage is the settings' owner) -------------
     Scene_CNode* m_pScene = nullptr;
     bool m_bNoVertexInfo;
@@ -344,6 +496,20 @@ public:
     const LandscapeForestShades* m_poForestController = nullptr;
     std::vector<std::vector<Scene_CPoint3>> m_vecStaticTrees;
     std::vector<std::vector<Scene_CPoint3>> m_vecLiveTrees;
+    // The hedge trees and the live forest trees near the road (grass grows under them), and
+    // their distances to the road.
+    std::vector<std::vector<Scene_CPoint3>> m_vecGrassTrees;
+    std::vector<std::vector<float>> m_vecGrassTreeDistances;
+    // Forest placement's parameters.
+    float ForestRoadClearance = 0.3f;
+    float GrassRoadDistSqr = 400.0f;
+    float ForestZoneArea = 50000.0f;
+    float m_fForestDensity = 0.15f;
+    float ForestCellChance = 0.0f;
+    // The blades of the field cultures, handed to the field-grass scene.
+    std::vector<GrassLayer> m_vecFieldGrassBlades;
+    // The node the grass hangs under (the landscape's node when none).
+    Scene_TPointer<Scene_CNode> m_pSpeedGrassNode;
     // The baked textures: colour with shade, the weights of climates 0-3 and 4-7, and the shade
     // with the two field weights.
     Scene_TPointer<Scene_CTexture> m_spTexture;
@@ -370,4 +536,19 @@ private:
     float m_fClimateWeightSum = 0.0f;
     std::string m_aszClimateTextures[CLIMAT_MAX];
     std::string m_aszSpecularTextures[3];
+
+    // Forest placement under way.
+    std::vector<std::uint8_t> m_vecForestCells;
+    std::unique_ptr<CRandomUnique> m_poForestRandom;
+    const ForestDesc::KitDesc* m_poForestKit = nullptr;
+    const LandscapeForestModels* m_poForestModels = nullptr;
+    std::vector<int> m_vecRateWarned;
+    std::vector<int> m_vecFootprintWarned;
+    // The field cultures.
+    std::vector<LandscapeFieldMap> m_vecFieldMaps;
+    std::vector<LandscapeCulture> m_vecCultures;
+    std::vector<LandscapeFieldType> m_vecFieldTypes;
+    // The grass.
+    std::unique_ptr<GrassScene> m_poGrass;
+    std::vector<GrassLayer> m_vecLastGrassBlades;
 };

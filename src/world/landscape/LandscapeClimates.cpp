@@ -117,6 +117,13 @@ LandscapeClimate::LandscapeClimate(int _iKind, float _fFlatWeight, float _fSlope
 {
 }
 
+void LandscapeClimate::Release()
+{
+    m_spColourImage = nullptr;
+    m_spGrassImage = nullptr;
+    m_spFieldMapImage = nullptr;
+}
+
 // --- Configuration -----------------------------------------------------------------------------
 
 void CLandscape::LoadConfig()
