@@ -6,7 +6,6 @@
 #include "world/roadside/Actor.h"
 #include "world/roadside/AnimSet.h"
 #include "world/roadside/AudienceContext.h"
-#include "world/roadside/RoadBorderAudienceControler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +25,40 @@ CStageData* AI_fnStageOf(const Actor* _poActor)
 }
 
 } // namespace
+
+// --- The actors' behaviours --------------------------------------------------------------------
+
+Actor::~Actor() { delete m_poAI; }
+
+void Actor::SetAI(AI* _poAI)
+{
+    if (_poAI != m_poAI)
+        delete m_poAI;
+    m_poAI = _poAI;
+}
+
+void AudienceActor::SetAudienceType(int _iType)
+{
+    AI* poAI = nullptr;
+    switch (_iType)
+    {
+    case AudienceActor_eStatic:
+        poAI = new AudienceAIWait(this);
+        break;
+    case AudienceActor_eWiding:
+        poAI = new AudienceAIWiding(this);
+        break;
+    case AudienceActor_eRunning:
+    case AudienceActor_eRunningDiablo:
+        poAI = new AudienceAIRunning(this);
+        break;
+    default:
+        VZ_ASSERT(false, "Error : unccoded case of audience type");
+        return;
+    }
+    m_iType = _iType;
+    SetAI(poAI);
+}
 
 // --- AI ---------------------------------------------------------------------------------------
 
@@ -181,7 +214,8 @@ bool AudienceAISpot::m_fn_bPrelude(int _iEvent, const StateMachinePostedMsg* _po
         OnMessage(*_poMsg);
     else if (_iEvent == StateMachine_eEvent_Enter)
         m_fTimeInState = 0.0f;
-    return VZ_CHECK(GetCommand(0) != nullptr, "No command");
+    // Leaving is handled in every state.
+    return VZ_CHECK(GetCommand(0) != nullptr, "No command") && _iEvent != StateMachine_eEvent_Leave;
 }
 
 // --- AudienceAIWiding -------------------------------------------------------------------------
@@ -203,16 +237,12 @@ int AudienceAIWiding::s_fn_iChooseIdle() { return GetRandomGenerator().m_fn_iGet
 
 bool AudienceAIWiding::m_fn_bStates(int _iEvent, const StateMachinePostedMsg* _poMsg, int _iState)
 {
-    if (!m_fn_bPrelude(_iEvent, _poMsg))
-        return true;
-    if (_iEvent == StateMachine_eEvent_Leave)
+    if (!m_fn_bPrelude(_iEvent, _poMsg) || _iState == 0)
         return true;
     AI_SCommand& roCommand = *GetCommand(0);
     Actor& roActor = *m_poActor;
     switch (_iState)
     {
-    case 0:
-        return true;
     case eSpot:
         if (_iEvent == StateMachine_eEvent_Enter)
         {
@@ -287,9 +317,8 @@ void AudienceAIWiding::OnUpdate()
         const float fCamera = poActor->DistanceTo(poCamera->GetWorldTranslate());
         // A runner cheering close by keeps this one at its spot.
         bool bBlocked = false;
-        auto* poControler = dynamic_cast<RoadBorderAudienceControler*>(poStage->fnGetAudienceNode().get());
-        if (poControler != nullptr)
-            for (const std::unique_ptr<AudienceActor>& rpoRunner : poControler->GetRunningActors())
+        if (const auto* pvecRunners = AudienceContext_fnGet().m_pvecRunners)
+            for (const std::unique_ptr<AudienceActor>& rpoRunner : *pvecRunners)
             {
                 const AI* poAI = rpoRunner->GetAI();
                 if (poAI != nullptr && poAI->GetTime() == GetTime() && poAI->m_fn_iGetState() == AudienceAIRunning::eRunning &&
@@ -337,16 +366,12 @@ AudienceAIRunning::AudienceAIRunning(Actor* _poActor) : AudienceAISpot(_poActor)
 
 bool AudienceAIRunning::m_fn_bStates(int _iEvent, const StateMachinePostedMsg* _poMsg, int _iState)
 {
-    if (!m_fn_bPrelude(_iEvent, _poMsg))
-        return true;
-    if (_iEvent == StateMachine_eEvent_Leave)
+    if (!m_fn_bPrelude(_iEvent, _poMsg) || _iState == 0)
         return true;
     AI_SCommand& roCommand = *GetCommand(0);
     Actor& roActor = *m_poActor;
     switch (_iState)
     {
-    case 0:
-        return true;
     case eStanding:
         if (_iEvent == StateMachine_eEvent_Enter)
         {

@@ -115,7 +115,8 @@ public:
 
 protected:
     // Runs the events every state shares: the update (then the time in state grows), a
-    // message, the time in state cleared on entry; false when there is no command (reported).
+    // message, the time in state cleared on entry; false when the state has nothing more to do:
+    // no command (reported) or a leave.
     bool m_fn_bPrelude(int _iEvent, const StateMachinePostedMsg* _poMsg);
 
     int m_iSampleIndex = -1;

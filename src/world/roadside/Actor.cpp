@@ -3,7 +3,6 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "stage/StageData.h"
-#include "world/roadside/AI.h"
 #include "world/roadside/AnimSet.h"
 #include "world/roadside/AudienceContext.h"
 #include "world/scenery/BlocManager.h"
@@ -18,8 +17,6 @@ Actor::Actor(AnimSet* _poAnimSet) : m_spNode(new Scene_CNode())
     m_spNode->AttachChild(new Scene_CTriShape());
     SetAnimSet(_poAnimSet);
 }
-
-Actor::~Actor() = default;
 
 void Actor::SetAnimSet(AnimSet* _poAnimSet)
 {
@@ -126,8 +123,6 @@ void Actor::SetTextureIndex(int _iIndex)
         m_iTextureIndex = _iIndex;
 }
 
-void Actor::SetAI(AI* _poAI) { m_poAI.reset(_poAI); }
-
 bool Actor::SetMoveDirection(const Scene_CPoint3& _roDirection)
 {
     const float fLength = _roDirection.Length();
@@ -149,30 +144,7 @@ void AudienceActor::m_fn_vDrawTexture()
 {
     if (GetAnimSet() == nullptr || GetAI() == nullptr || GetAnimSet()->GetNumTextures() == 0)
         return;
-    SetTextureIndex(AudienceAI::GetRandomGenerator().m_fn_iGetIntRange(0, GetAnimSet()->GetNumTextures() - 1));
-}
-
-void AudienceActor::SetAudienceType(int _iType)
-{
-    AI* poAI = nullptr;
-    switch (_iType)
-    {
-    case AudienceActor_eStatic:
-        poAI = new AudienceAIWait(this);
-        break;
-    case AudienceActor_eWiding:
-        poAI = new AudienceAIWiding(this);
-        break;
-    case AudienceActor_eRunning:
-    case AudienceActor_eRunningDiablo:
-        poAI = new AudienceAIRunning(this);
-        break;
-    default:
-        VZ_ASSERT(false, "Error : unccoded case of audience type");
-        return;
-    }
-    m_iType = _iType;
-    SetAI(poAI);
+    SetTextureIndex(AudienceContext_fnGet().m_oRandom.m_fn_iGetIntRange(0, GetAnimSet()->GetNumTextures() - 1));
 }
 
 void AudienceActor::Reset(AnimSet* _poAnimSet)

@@ -1,13 +1,13 @@
 // An animated character (Actor) and a spectator (AudienceActor): one scene node with one
 // tri-shape that shows baked frames of an AnimSet, an animation clock with a cross-fade to a
 // target animation, a clothing variant, a straight-line motion, and the behaviour (AI) that
-// drives it.
+// drives it. What touches the behaviour itself (its ownership, the behaviour of each audience
+// type) is defined with the behaviours, in AI.cpp.
 #pragma once
 
 #include "scene/Node.h"
 
 #include <cstdint>
-#include <memory>
 
 class AI;
 class AnimSet;
@@ -37,7 +37,7 @@ public:
 
     // Takes the behaviour (deleting the one before).
     void SetAI(AI* _poAI);
-    AI* GetAI() const { return m_poAI.get(); }
+    AI* GetAI() const { return m_poAI; }
     AnimSet* GetAnimSet() const { return m_poAnimSet; }
     Scene_CNode* GetNode() const { return m_spNode.get(); }
     Scene_CPoint3 GetTranslate() const { return m_spNode->GetTranslate(); }
@@ -59,7 +59,7 @@ public:
     float GetTotalTime() const { return m_fTotalTime; }
 
 private:
-    std::unique_ptr<AI> m_poAI;
+    AI* m_poAI = nullptr; // owned
     AnimSet* m_poAnimSet = nullptr;
     Scene_TPointer<Scene_CNode> m_spNode;
     int m_iCurrentAnim = 0;

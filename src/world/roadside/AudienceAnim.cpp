@@ -9,7 +9,6 @@
 #include "stage/StageData.h"
 #include "world/roadside/Actor.h"
 #include "world/roadside/AnimSet.h"
-#include "world/roadside/AudienceContext.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -35,9 +34,14 @@ int AudienceAnim::s_fn_iGetShare(int _iType, bool _bGoodWeather, int _iDensity)
     return _iDensity >= 0 && _iDensity <= 4 ? s_aiShares[_iDensity] : 100;
 }
 
+std::unique_ptr<AudienceAnim>& AudienceAnim_fnGetKept()
+{
+    static auto* const s_ppoKept = new std::unique_ptr<AudienceAnim>();
+    return *s_ppoKept;
+}
+
 AudienceAnim::AudienceAnim(CStageData* _poStage) : m_poStage(_poStage)
 {
-    AudienceContext_fnInstallStageHooks();
     if (!VZ_CHECK(_poStage != nullptr, "Bad Stage Data pointer"))
         return;
     Log_fnWriteLine("Loading Audience Anim Sets ...");

@@ -54,3 +54,6 @@ private:
     int m_iDensity = 0;
     std::uint64_t m_uiBytes = 0;
 };
+
+// The sets kept between stage builds (none until a build with audience makes them).
+std::unique_ptr<AudienceAnim>& AudienceAnim_fnGetKept();

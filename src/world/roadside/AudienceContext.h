@@ -1,7 +1,7 @@
-// What the audience keeps program-wide: the camera the spectators' behaviours look from (the
-// controller publishes it every frame), the node the race client finds the audience controller
-// on, the audience generator every spectator draws from (seed 0) and the animation sets kept
-// between stage builds. Tests reset it.
+// What the audience keeps program-wide: the camera the spectators' behaviours look from and the
+// running spectators they make way for (the controller publishes both every frame), the node the
+// race client finds the audience controller on, and the audience generator every spectator draws
+// from (seed 0). Tests reset it.
 #pragma once
 
 #include "core/tools/Random.h"
@@ -9,20 +9,19 @@
 #include "scene/Node.h"
 
 #include <memory>
+#include <vector>
 
-class AudienceAnim;
+class AudienceActor;
 
 struct AudienceContext
 {
     Scene_TPointer<Scene_CCamera> m_spCamera;
     Scene_TPointer<Scene_CNode> m_spControlerNode;
+    // The running spectators of the controller that last published (not held).
+    const std::vector<std::unique_ptr<AudienceActor>>* m_pvecRunners = nullptr;
     CRandomUnique m_oRandom{0};
-    std::unique_ptr<AudienceAnim> m_poAnimSets;
 };
 
 AudienceContext& AudienceContext_fnGet();
-// Forgets the camera and the controller's node, deletes the kept sets and seeds the generator
-// anew; installs the stage's audience hooks.
+// Forgets the camera, the runners and the controller's node, and seeds the generator anew.
 void AudienceContext_fnReset();
-// Installs the hooks through which the stage rebinds and releases its audience.
-void AudienceContext_fnInstallStageHooks();

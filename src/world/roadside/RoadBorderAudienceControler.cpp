@@ -48,13 +48,14 @@ unsigned RoadBorderAudienceControler::s_fn_uiGetBudget(int _iOption)
 RoadBorderAudienceControler::RoadBorderAudienceControler()
     : m_uiBudget(s_fn_uiGetBudget(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience)))
 {
-    AudienceContext_fnInstallStageHooks();
 }
 
 // The target holds its controllers: when this goes the target is going too (or has gone), and the
 // spectators' nodes it still holds are held by their actors as well.
 RoadBorderAudienceControler::~RoadBorderAudienceControler()
 {
+    if (AudienceContext_fnGet().m_pvecRunners == &m_vecRunningActors)
+        AudienceContext_fnGet().m_pvecRunners = nullptr;
     m_vecActors.clear();
     m_vecRunningActors.clear();
     m_vecSceneSpectators.clear();
@@ -350,6 +351,7 @@ void RoadBorderAudienceControler::Update(float _fTime, Scene_CObject* _poTarget)
     if (m_uiBudget == 0 || !m_spCamera || poTarget == nullptr || _fTime <= 0.0f)
         return;
     AudienceContext_fnGet().m_spCamera = m_spCamera;
+    AudienceContext_fnGet().m_pvecRunners = &m_vecRunningActors;
     for (int i = 0; i < poTarget->GetChildCount(); ++i)
         poTarget->DetachChildAt(i);
     poTarget->CompactChildren();

@@ -5,6 +5,9 @@
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageScene.h"
+#include "stage/StageServices.h"
+#include "world/roadside/AnimSet.h"
+#include "world/roadside/AudienceAnim.h"
 #include "world/roadside/AudienceContext.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
 
@@ -26,9 +29,32 @@ std::uint32_t RoadBorderData_fnTickCount()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
+void RoadBorderData_fnRebind(Scene_CTimeController* _poControler, const CStageData* _poOld, CStageData* _poNew, bool _bAll)
+{
+    if (auto* poControler = dynamic_cast<RoadBorderAudienceControler*>(_poControler))
+        if (_poOld == nullptr || poControler->GetStageData() == _poOld)
+            poControler->SetStageData(_poNew);
+    AudienceAnim* poSets = AudienceAnim_fnGetKept().get();
+    if (poSets != nullptr && (_bAll || poSets->GetStageData() == _poOld))
+        poSets->SetStageData(_poNew);
+}
+
+void RoadBorderData_fnRelease()
+{
+    AudienceAnim_fnGetKept().reset();
+    AnimSet_ReleaseGeometryGroup();
+}
+
 } // namespace
 
-RoadBorderData::RoadBorderData() : m_poAudienceData(std::make_unique<RoadBorderAudienceData>()) {}
+void RoadBorderData_fnInstallStageHooks()
+{
+    StageAudienceHooks& roHooks = StageAudienceHooks_fnGet();
+    roHooks.m_pfnRebind = &RoadBorderData_fnRebind;
+    roHooks.m_pfnRelease = &RoadBorderData_fnRelease;
+}
+
+RoadBorderData::RoadBorderData() : m_poAudienceData(std::make_unique<RoadBorderAudienceData>()) { RoadBorderData_fnInstallStageHooks(); }
 
 RoadBorderData::~RoadBorderData() = default;
 

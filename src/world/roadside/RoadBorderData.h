@@ -66,6 +66,11 @@ private:
     std::uint32_t m_uiStartTick = 0;
 };
 
+// Installs the hooks through which the stage rebinds its audience (the controller, the kept
+// animation sets) to the stage that takes over a built scene, and releases the kept sets at the end
+// of the program. Every border data installs them.
+void RoadBorderData_fnInstallStageHooks();
+
 // Turns the spectator placeholders of a built subtree ("instance" = "spectator") into spots:
 // of each run of 40 placeholders, counted from 0 in walk order, the first 10 x min(density, 4)
 // become spots (no model, no side, not in front, calm, space 3). Every placeholder loses its
