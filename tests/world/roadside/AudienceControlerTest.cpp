@@ -9,6 +9,7 @@
 #include "world/roadside/AudienceAnim.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
 #include "world/scenery/RoadBorderAudience.h"
+#include "render/HardDriveCache.h"
 
 #include <memory>
 
@@ -306,4 +307,24 @@ TEST_F(AudienceControlerTest, ASecondSetOfSpotsReplacesTheFirst)
     EXPECT_EQ(spControler->GetActors().size(), 30u);
     EXPECT_TRUE(spControler->GetRunningActors().empty());
     EXPECT_EQ(spControler->GetAudienceData()->GetRecords().size(), 30u);
+}
+
+TEST_F(AudienceControlerTest, SpotsReadBackWithoutModelsMakeNoSpectator)
+{
+    GFHardDriveCache_fnSet(new GFHardDriveCache("cache", "config", 1u << 20), &GFHardDriveCache::s_fn_vDelete);
+    ASSERT_TRUE(GFHardDriveCache_fnGet()->Initialize());
+    {
+        std::unique_ptr<RoadBorderAudienceData> poSaved(s_fn_poSpots(3, false));
+        poSaved->GetRecords()[1].m_iModel = -1; // none chosen: 255
+        ASSERT_TRUE(poSaved->SaveToCache("stage.audience"));
+    }
+    auto* poRead = new RoadBorderAudienceData();
+    ASSERT_TRUE(poRead->LoadFromCache("stage.audience"));
+    EXPECT_TRUE(poRead->IsWithoutModels());
+    m_fn_vLoadSets();
+    Scene_TPointer<RoadBorderAudienceControler> spControler = m_fn_spMake(poRead);
+    EXPECT_EQ(spControler->GetActors().size() + spControler->GetRunningActors().size(), 2u);
+    for (const AudienceRecord& roRecord : spControler->GetAudienceData()->GetRecords())
+        EXPECT_EQ(roRecord.GetModel(), 0);
+    GFHardDriveCache_fnDelete();
 }
