@@ -8,8 +8,6 @@
 #include "stage/StageServices.h"
 #include "stage/UserProperties.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr char g_szTreePrefix[] = "tree::";
