@@ -46,15 +46,7 @@ AnimSet::AnimSet(CStageData* _poStage) : m_poStage(_poStage)
     VZ_ASSERT(_poStage != nullptr, "Bad stage data parameter for anim set");
 }
 
-AnimSet::~AnimSet()
-{
-    for (const auto& rvecTo : m_vAnim)
-        for (const auto& rvecFrames : rvecTo)
-            for (const auto& rvecLods : rvecFrames)
-                for (const Variants& rvecVariants : rvecLods)
-                    if (!rvecVariants.empty())
-                        --g_iGeometryGroupSize;
-}
+AnimSet::~AnimSet() { g_iGeometryGroupSize -= m_iNumBaked; }
 
 int AnimSet::Load(const std::string& _strName, int _iNumAnims, float _fFps, float _fTransitionTime,
                   const std::vector<std::pair<int, int>>* _pvecTransitionPairs, std::uint64_t* _puiBytes, std::uint64_t* _puiVertices)
@@ -240,6 +232,7 @@ int AnimSet::Load(const std::string& _strName, int _iNumAnims, float _fFps, floa
                     poData->m_uiKeepFlags = g_uiKeepAll;
                     poData->m_eConsistency = Scene_CGeometryData::eMutable;
                     ++g_iGeometryGroupSize;
+                    ++m_iNumBaked;
                     auto* poShape = new Scene_CTriShape(poData);
                     poShape->SetName(roMesh.GetName());
                     poShape->SetShaderName(roMesh.GetShaderName());
@@ -267,8 +260,15 @@ int AnimSet::Load(const std::string& _strName, int _iNumAnims, float _fFps, floa
                 }
             }
         }
-        VZ_ASSERT(!m_vAnim[static_cast<std::size_t>(iFrom)][static_cast<std::size_t>(iFrom)].empty(),
-                  Basic_fnFormat("Error in AnimSet.cpp code : anim %d has no frame in file %s. It will crash...", iFrom, _strName.c_str()));
+        // An animation without a frame could not be shown: the set is refused.
+        if (!VZ_CHECK(!m_vAnim[static_cast<std::size_t>(iFrom)][static_cast<std::size_t>(iFrom)].empty(),
+                      Basic_fnFormat("Error in AnimSet.cpp code : anim %d has no frame in file %s. It will crash...", iFrom, _strName.c_str())))
+        {
+            m_vAnim.clear();
+            g_iGeometryGroupSize -= m_iNumBaked;
+            m_iNumBaked = 0;
+            return 0;
+        }
     }
 
     // The flash of a photographer: the right finger in the photo pose.
@@ -288,7 +288,8 @@ int AnimSet::Load(const std::string& _strName, int _iNumAnims, float _fFps, floa
 
 Scene_CNode* AnimSet::SampleFrame(Scene_CNode* _poNode, int _iFrom, int _iTo, int _iFrame, int _iTexture, int _iLod) const
 {
-    if (_iFrom < 0 || _iFrom >= m_iNumAnims || _iTo < 0 || _iTo >= m_iNumAnims)
+    const int iSize = static_cast<int>(m_vAnim.size());
+    if (_iFrom < 0 || _iFrom >= iSize || _iTo < 0 || _iTo >= iSize)
         return nullptr;
     const auto& rvecFrames = m_vAnim[static_cast<std::size_t>(_iFrom)][static_cast<std::size_t>(_iTo)];
     if (rvecFrames.empty())

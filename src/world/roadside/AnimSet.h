@@ -64,7 +64,8 @@ public:
     int GetNumFrames(int _iAnim) const { return GetNumFrames(_iAnim, _iAnim); }
     // Levels of detail of a frame of an animation; -1 out of range.
     int GetNumLods(int _iAnim, int _iFrame) const;
-    int GetNumAnims() const { return m_iNumAnims; }
+    // The animations baked (none before a successful load).
+    int GetNumAnims() const { return static_cast<int>(m_vAnim.size()); }
     int GetNumTextures() const { return static_cast<int>(m_vTextures.size()); }
     float GetFps() const { return m_fFps; }
     float GetTransitionTime() const { return m_fTransitionTime; }
@@ -97,6 +98,7 @@ private:
     std::vector<std::vector<std::vector<std::vector<Variants>>>> m_vAnim;
     Scene_CPoint3 m_oFlashPosition;
     std::vector<SShared> m_vecShared;
+    int m_iNumBaked = 0;
 };
 
 // Forgets the program-wide group of baked geometry (at the end of the program).
