@@ -10,6 +10,8 @@
 #include "world/roadside/RoadBorderAudienceControler.h"
 #include "world/scenery/RoadBorderAudience.h"
 #include "render/HardDriveCache.h"
+#include "stage/StageServices.h"
+#include "world/roadside/RoadBorderData.h"
 
 #include <memory>
 
@@ -327,4 +329,43 @@ TEST_F(AudienceControlerTest, SpotsReadBackWithoutModelsMakeNoSpectator)
     for (const AudienceRecord& roRecord : spControler->GetAudienceData()->GetRecords())
         EXPECT_EQ(roRecord.GetModel(), 0);
     GFHardDriveCache_fnDelete();
+}
+
+TEST_F(AudienceControlerTest, TheDebugOptionSavesEveryBakedFrame)
+{
+    StageBuilder_SetDebugOption(StageBuilder_eDebug_DebugAudience, 1);
+    m_fn_vLoadSets();
+    Scene_CStream oStream;
+    ASSERT_TRUE(oStream.Load((std::filesystem::current_path() / "Blocs/Borders/Audience/AudienceModelRoot.nif").string().c_str()));
+    Scene_CObject* poRoot = oStream.GetObjectAt(0);
+    ASSERT_NE(poRoot, nullptr);
+    EXPECT_EQ(poRoot->GetName(), "AudienceModelRoot");
+    // Type 1, its first set, animation 0, the cross-fade to 1: every frame baked.
+    Scene_CObject* poType = poRoot->GetObjectByName("Type1");
+    ASSERT_NE(poType, nullptr);
+    const AnimSet& roSet = *m_poSets->GetList(1).front();
+    Scene_CNode* poTransition = poType->AsNode()->GetAt(0)->AsNode()->GetAt(0)->AsNode()->GetAt(1)->AsNode();
+    EXPECT_EQ(poTransition->GetName(), "Transition1");
+    EXPECT_EQ(poTransition->GetChildCount(), roSet.GetNumFrames(0, 1));
+    StageBuilder_SetDebugOption(StageBuilder_eDebug_DebugAudience, 0);
+}
+
+TEST_F(AudienceControlerTest, TheAudienceFollowsTheStageThatTakesOverTheScene)
+{
+    RoadBorderData oData; // installs the stage's audience hooks
+    auto spBuilt = Scene_TPointer<CStageData>(new CStageData());
+    AudienceAnim_fnGetKept() = std::make_unique<AudienceAnim>(spBuilt.get());
+    m_poSets.reset();
+    Scene_TPointer<RoadBorderAudienceControler> spControler = new RoadBorderAudienceControler();
+    spBuilt->fnSetAudienceNode(spControler.get());
+    EXPECT_EQ(spControler->GetStageData(), spBuilt.get());
+    const Scene_TPointer<CStageData> spNext = spBuilt->fnClone();
+    spNext->fnTakeOverScene(*spBuilt);
+    EXPECT_EQ(spControler->GetStageData(), spNext.get());
+    EXPECT_EQ(AudienceAnim_fnGetKept()->GetStageData(), spNext.get());
+    spBuilt = nullptr;
+    EXPECT_EQ(AudienceAnim_fnGetKept()->GetStageData(), spNext.get()) << "the old stage served nothing any more";
+    // The end of the program releases the kept sets.
+    StageAudienceHooks_fnGet().m_pfnRelease();
+    EXPECT_EQ(AudienceAnim_fnGetKept(), nullptr);
 }
