@@ -249,10 +249,8 @@ void StageBuilder_Release()
     fnSettings().m_spPalette = nullptr;
     StageRenderHooks_fnGet().ReleaseCache();
     StageBuilder_ReleaseIsolatedConfig();
-    for (AudienceAnim* poSet : AudienceAnim_fnGetSets())
-        delete poSet;
-    AudienceAnim_fnGetSets().clear();
-    AnimSet_ReleaseGeometryGroup();
+    if (StageAudienceHooks_fnGet().m_pfnRelease != nullptr)
+        StageAudienceHooks_fnGet().m_pfnRelease();
 }
 
 void StageBuilder_ReleaseBorderRandom() { RoadBorderBuilder_fnDeleteRandom(); }

@@ -81,12 +81,9 @@ CStageData::CStageData(const CStageData& _roOther)
 
 CStageData::~CStageData()
 {
-    // The audience controller serves no stage any more.
-    if (m_spAudienceNode && m_spAudienceNode->m_poStage == this)
-        m_spAudienceNode->m_poStage = nullptr;
-    for (AudienceAnim* poSet : AudienceAnim_fnGetSets())
-        if (poSet->m_poStage == this)
-            poSet->m_poStage = nullptr;
+    // The audience controller and the animation sets serve no stage any more.
+    if (StageAudienceHooks_fnGet().m_pfnRebind != nullptr)
+        StageAudienceHooks_fnGet().m_pfnRebind(m_spAudienceNode.get(), this, nullptr, false);
 }
 
 Scene_TPointer<CStageData> CStageData::fnClone() const
@@ -151,10 +148,11 @@ void CStageData::fnTakeOverScene(CStageData& _roOther)
     _roOther.m_vecSpline.clear();
     m_oLightSet = _roOther.m_oLightSet;
     m_poLightPreset = _roOther.m_poLightPreset != nullptr ? m_oLightSet.Find(_roOther.m_poLightPreset->GetWeather()) : nullptr;
-    for (AudienceAnim* poSet : AudienceAnim_fnGetSets())
-        poSet->m_poStage = this;
-    fnSetAudienceNode(_roOther.m_spAudienceNode.get());
+    m_spSceneNode = std::move(_roOther.m_spSceneNode);
+    m_spAudienceNode = _roOther.m_spAudienceNode;
     _roOther.m_spAudienceNode = nullptr;
+    if (StageAudienceHooks_fnGet().m_pfnRebind != nullptr)
+        StageAudienceHooks_fnGet().m_pfnRebind(m_spAudienceNode.get(), &_roOther, this, true);
     const std::size_t uiNumBuildings = std::min(m_vecIsolatedBuildings.size(), _roOther.m_vecIsolatedBuildings.size());
     for (std::size_t i = 0; i < uiNumBuildings; ++i)
         m_vecIsolatedBuildings[i]->fnSetNode(_roOther.m_vecIsolatedBuildings[i]->fnGetNode());
@@ -178,11 +176,11 @@ float CStageData::fnGetStartMonumentLength() const { return Stage_fnGetEndMonume
 
 float CStageData::fnGetFinishMonumentLength() const { return Stage_fnGetEndMonumentLength(m_iFinishMonument); }
 
-void CStageData::fnSetAudienceNode(RoadBorderAudienceControler* _poNode)
+void CStageData::fnSetAudienceNode(Scene_CTimeController* _poNode)
 {
     m_spAudienceNode = _poNode;
-    if (_poNode != nullptr)
-        _poNode->m_poStage = this;
+    if (_poNode != nullptr && StageAudienceHooks_fnGet().m_pfnRebind != nullptr)
+        StageAudienceHooks_fnGet().m_pfnRebind(_poNode, nullptr, this, false);
 }
 
 namespace {

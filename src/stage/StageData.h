@@ -91,6 +91,7 @@ public:
     bool fnIsIndividualTimeTrial() const { return m_bIndividualTimeTrial; }
     int fnGetForestDensity() const { return m_iForestDensity; }
     int fnGetAudienceDensity() const { return m_iAudienceDensity; }
+    void fnSetAudienceDensity(int _iDensity) { m_iAudienceDensity = _iDensity; }
     const TiXmlDocument* fnGetXmlDocument() const { return m_poXmlDocument.get(); }
     CRiverNetwork* fnGetRiverNetwork() const { return m_poRiverNetwork.get(); }
     CMountainRidgeNetwork* fnGetMountainRidgeNetwork() const { return m_poMountainRidgeNetwork.get(); }
@@ -140,6 +141,9 @@ public:
     void fnSetPodiumNode(Scene_CNode* _poNode) { m_spPodiumNode = _poNode; }
     Scene_CNode* fnGetIsolatedNode() const { return m_spIsolatedNode.get(); }
     void fnSetIsolatedNode(Scene_CNode* _poNode) { m_spIsolatedNode = _poNode; }
+    // The root of the built stage scene (none before the build).
+    Scene_CNode* m_fn_spGetSceneNode() const { return m_spSceneNode.get(); }
+    void fnSetSceneNode(Scene_CNode* _poNode) { m_spSceneNode = _poNode; }
     Scene_CNode* fnGetSkyNode() const { return m_spSkyNode.get(); }
     void fnSetSkyNode(Scene_CNode* _poNode) { m_spSkyNode = _poNode; }
     // The sky of the current preset loaded into the sky node, kept centred on the camera by a
@@ -183,9 +187,9 @@ public:
     Scene_CLight* fnGetAmbientLight() const { return m_spAmbientLight.get(); }
     void fnSetAmbientLight(Scene_CLight* _poLight) { m_spAmbientLight = _poLight; }
     // The audience controller of the built stage, as a new reference (none before the build).
-    Scene_TPointer<RoadBorderAudienceControler> fnGetAudienceNode() const { return m_spAudienceNode; }
-    // Sets the controller and points it at this stage.
-    void fnSetAudienceNode(RoadBorderAudienceControler* _poNode);
+    Scene_TPointer<Scene_CTimeController> fnGetAudienceNode() const { return m_spAudienceNode; }
+    // Sets the controller and points it at this stage (through the audience hooks).
+    void fnSetAudienceNode(Scene_CTimeController* _poNode);
     // The nodes of the built scene that animate (held without a reference).
     void fnAddAnimatedNode(Scene_CObject* _poNode) { m_vecAnimatedNodes.push_back(_poNode); }
     const std::vector<Scene_CObject*>& fnGetAnimatedNodes() const { return m_vecAnimatedNodes; }
@@ -427,7 +431,8 @@ private:
     std::unique_ptr<CLandscapeSettings> m_poLandscape;
     std::vector<Scene_CObject*> m_vecAnimatedNodes; // not held
     int m_iAudienceDensity = 1;
-    Scene_TPointer<RoadBorderAudienceControler> m_spAudienceNode;
+    Scene_TPointer<Scene_CTimeController> m_spAudienceNode;
+    Scene_TPointer<Scene_CNode> m_spSceneNode;
     std::vector<SPendingCacheObject> m_vecPendingCacheObjects;
     RoadBorderAudienceData* m_poAudienceData = nullptr;
     std::vector<Scene_CNode*> m_vecBlocsToOptimize;

@@ -8,14 +8,9 @@
 #include "stage/StageServices.h"
 #include "stage/UserProperties.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr char g_szTreePrefix[] = "tree::";
-// Spectator placeholders are kept by runs of this many, out of each four runs.
-constexpr int g_iSpectatorRun = 10;
-constexpr int g_iSpectatorRuns = 4;
 
 } // namespace
 
@@ -89,27 +84,6 @@ void StageScene_fnApplyToNodesB(Scene_CObject* _poSubtree)
             // The user properties are of no use once the scene is built.
             for (const StageBuilder_SUserProperty& roProperty : g_aoUserProperties)
                 _poObject->RemoveExtraData(roProperty.m_szName);
-        return true;
-    });
-}
-
-void StageScene_fnApplyToNodesA(Scene_CObject* _poSubtree, int _iAudienceDensity, RoadBorderData& _roAudience)
-{
-    const int iKeptRuns = std::clamp(_iAudienceDensity, 0, g_iSpectatorRuns);
-    int iCount = 0;
-    StageScene_fnWalk(_poSubtree, [&](Scene_CObject* _poObject) {
-        const std::string* pstrInstance = _poObject->GetStringExtraData("instance");
-        if (pstrInstance == nullptr || *pstrInstance != "spectator")
-            return true;
-        if ((iCount / g_iSpectatorRun) % g_iSpectatorRuns < iKeptRuns)
-        {
-            AudienceRecord oRecord;
-            oRecord.m_oPosition = _poObject->GetWorldTranslate();
-            oRecord.m_oRotation = _poObject->GetWorldRotate();
-            _roAudience.AddAudienceRecord(oRecord);
-        }
-        ++iCount;
-        _poObject->RemoveExtraData("NiOptimizeKeep");
         return true;
     });
 }

@@ -1,6 +1,6 @@
 // The walks the stage build, the road-border builders and the race client make over a built
 // scene: placing cloned models, lighting subtrees, swapping and stripping the authoring tags,
-// turning placeholders into spectators and trees, and finding what animates.
+// turning placeholders into trees, and finding what animates.
 //
 // Every recursive walk holds a reference to the object it visits while it visits it, applies its
 // operation, and, when the operation lets it go on and the object is a node, walks every child
@@ -13,7 +13,6 @@
 
 class CLandscapeSettings;
 class CStageData;
-class RoadBorderData;
 
 // An operation on one object of a walk; true lets the walk go on into a node's children.
 class StageBuilder_CVisitor
@@ -41,10 +40,6 @@ void StageBuilder_ReplaceExtraData(Scene_CObject* _poObject, Scene_CExtraData* _
 
 // Strips the 13 authoring tags ("NULL", "AO_Root" ... "instance") from every geometry.
 void StageScene_fnApplyToNodesB(Scene_CObject* _poSubtree);
-// Turns the spectator placeholders ("instance" = "spectator") into audience spots: of each run
-// of 40 placeholders, counted from 0 in walk order, the first 10 x min(density, 4) become
-// spectators. Every placeholder loses its "NiOptimizeKeep" tag.
-void StageScene_fnApplyToNodesA(Scene_CObject* _poSubtree, int _iAudienceDensity, RoadBorderData& _roAudience);
 // Hands the tree placeholders ("instance" = "tree::<name>") to the landscape's tree lists, by
 // the forests option (nothing at 0). Every object with an "instance" loses "NiOptimizeKeep".
 void StageScene_fnApplyToNodesC(Scene_CObject* _poSubtree, int _iForestsOption, CLandscapeSettings& _roLandscape);

@@ -11,7 +11,6 @@ GFHardDriveCache* g_poHardDriveCache = nullptr;
 GFHardDriveCache_tdfnDelete g_pfnDeleteHardDriveCache = nullptr;
 StageRenderHooks* g_poRenderHooks = nullptr;
 CRandom* g_poBorderRandom = nullptr;
-int g_iNumGeometryReleases = 0;
 
 } // namespace
 
@@ -36,15 +35,11 @@ void StageRenderHooks::SetShadowData(float _fX, float _fY, float _fZ)
     m_afShadowData[2] = _fZ;
 }
 
-std::vector<AudienceAnim*>& AudienceAnim_fnGetSets()
+StageAudienceHooks& StageAudienceHooks_fnGet()
 {
-    static std::vector<AudienceAnim*>* const s_pvecSets = new std::vector<AudienceAnim*>();
-    return *s_pvecSets;
+    static StageAudienceHooks s_oHooks;
+    return s_oHooks;
 }
-
-void AnimSet_ReleaseGeometryGroup() { ++g_iNumGeometryReleases; }
-
-int AnimSet_fnGetNumGeometryReleases() { return g_iNumGeometryReleases; }
 
 GFHardDriveCache* GFHardDriveCache_fnGet() { return g_poHardDriveCache; }
 

@@ -1,10 +1,11 @@
 // What the stage asks of the renderer's side and of the audience: the render hooks (dome lights,
-// shader versions, main light, shadow data, precache, the disk cache), the audience controller
-// node, the audience data, the spectators' animation sets and the road-border builder's random
-// generator. Each keeps what it is told, so that the stage's use of it can be seen.
+// shader versions, main light, shadow data, precache, the disk cache), the audience hooks and the
+// road-border builder's random generator. Each keeps what it is told, so that the stage's use
+// of it can be seen.
 #pragma once
 
 #include "scene/Node.h"
+#include "scene/TimeController.h"
 
 #include <vector>
 
@@ -49,44 +50,19 @@ public:
 StageRenderHooks& StageRenderHooks_fnGet();
 void StageRenderHooks_fnSet(StageRenderHooks* _poHooks);
 
-// The audience controller node of a built stage, with the stage it serves.
-class RoadBorderAudienceControler : public Scene_CNode
+// What the stage asks of its audience, which lives above it (the spectators' animation sets
+// and their controller): to follow a stage that takes over the built scene of another, to let
+// go of a stage that goes, and to release everything at the end of the program. The audience
+// installs its hooks when it makes its sets or its controller; without them nothing is asked.
+struct StageAudienceHooks
 {
-public:
-    CStageData* m_poStage = nullptr;
+    // The controller (may be null) and the sets served _poOld; they now serve _poNew (null: the
+    // stage goes). With _bAll, the sets follow whatever stage they served.
+    void (*m_pfnRebind)(Scene_CTimeController* _poControler, const CStageData* _poOld, CStageData* _poNew, bool _bAll) = nullptr;
+    // Deletes the animation sets and releases the geometry they share.
+    void (*m_pfnRelease)() = nullptr;
 };
-
-// One set of spectator animations; each knows the current stage.
-struct AudienceAnim
-{
-    CStageData* m_poStage = nullptr;
-};
-
-// The spectators' animation sets of the program (owned here, deleted by StageBuilder_Release).
-std::vector<AudienceAnim*>& AudienceAnim_fnGetSets();
-// Releases the geometry group the baked spectators share; counted.
-void AnimSet_ReleaseGeometryGroup();
-int AnimSet_fnGetNumGeometryReleases();
-
-// One spectator spot: world place and turn, model and side.
-struct AudienceRecord
-{
-    Scene_CPoint3 m_oPosition;
-    Scene_CMatrix3 m_oRotation;
-    int m_iModel = 0;
-    int m_iSide = 0;
-};
-
-// What the road borders of a built stage hold; here, its spectator spots.
-class RoadBorderData
-{
-public:
-    void AddAudienceRecord(const AudienceRecord& _roRecord) { m_vecAudience.push_back(_roRecord); }
-    const std::vector<AudienceRecord>& GetAudienceRecords() const { return m_vecAudience; }
-
-private:
-    std::vector<AudienceRecord> m_vecAudience;
-};
+StageAudienceHooks& StageAudienceHooks_fnGet();
 
 // The hard-drive cache of built scenes (the renderer's): the stage builder holds it, with the
 // way to delete it that its library gives (GFHardDriveCache::s_fn_vDelete), and

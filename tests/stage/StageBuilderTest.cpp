@@ -152,15 +152,16 @@ TEST(StageBuilder, DataPathTexturesBatchLogAndRelease)
     s_iNumCacheDeletes = 0;
     GFHardDriveCache_fnSet(reinterpret_cast<GFHardDriveCache*>(&s_iCacheStandIn), [](GFHardDriveCache*) { ++s_iNumCacheDeletes; });
     const int iCacheReleases = StageRenderHooks_fnGet().m_iNumCacheReleases;
-    AudienceAnim_fnGetSets().push_back(new AudienceAnim());
-    const int iReleases = AnimSet_fnGetNumGeometryReleases();
+    // The audience's release hook runs once.
+    static int s_iNumAudienceReleases = 0;
+    StageAudienceHooks_fnGet().m_pfnRelease = [] { ++s_iNumAudienceReleases; };
     StageBuilder_Release();
     EXPECT_EQ(StageBuilder_GetNumCachedTextures(), 0);
     EXPECT_EQ(GFHardDriveCache_fnGet(), nullptr);
     EXPECT_EQ(s_iNumCacheDeletes, 1);
     EXPECT_EQ(StageRenderHooks_fnGet().m_iNumCacheReleases, iCacheReleases + 1);
-    EXPECT_TRUE(AudienceAnim_fnGetSets().empty());
-    EXPECT_EQ(AnimSet_fnGetNumGeometryReleases(), iReleases + 1);
+    EXPECT_EQ(s_iNumAudienceReleases, 1);
+    StageAudienceHooks_fnGet().m_pfnRelease = nullptr;
     EXPECT_EQ(spTexture->GetRefCount(), 1u);
 
     EXPECT_NE(RoadBorderBuilder_InitRandom(), nullptr);
@@ -168,46 +169,6 @@ TEST(StageBuilder, DataPathTexturesBatchLogAndRelease)
     EXPECT_EQ(RoadBorderBuilder_fnGetRandom(), nullptr);
     StageBuilder_SetDataPath("");
     EXPECT_EQ(FormatStdString("%d/%d", 3, 12), "3/12");
-}
-
-TEST(StageScene, SpectatorPlaceholdersBecomeSpectatorsByRunsOfTen)
-{
-    struct SCase
-    {
-        int m_iNumPlaceholders;
-        int m_iDensity;
-        int m_iKept;
-    };
-    const SCase aoCases[] = {{12, 1, 10}, {40, 1, 10}, {50, 1, 20}, {80, 2, 40}, {40, 0, 0}, {40, 4, 40}, {45, 5, 45}};
-    for (const SCase& roCase : aoCases)
-    {
-        Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
-        Scene_CNode* poGroup = new Scene_CNode();
-        spRoot->AttachChild(poGroup);
-        for (int i = 0; i < roCase.m_iNumPlaceholders; ++i)
-            (i % 2 == 0 ? spRoot.get() : poGroup)->AttachChild(fnPlaceholder("spectator", static_cast<float>(i)));
-        spRoot->AttachChild(fnPlaceholder("tree::oak", 0.0f));
-        spRoot->SetTranslate({0.0f, 100.0f, 0.0f});
-        spRoot->Update();
-        RoadBorderData oAudience;
-        StageScene_fnApplyToNodesA(spRoot.get(), roCase.m_iDensity, oAudience);
-        EXPECT_EQ(static_cast<int>(oAudience.GetAudienceRecords().size()), roCase.m_iKept)
-            << roCase.m_iNumPlaceholders << " at " << roCase.m_iDensity;
-        // The first met: in the group, which the walk enters before the root's later children.
-        if (!oAudience.GetAudienceRecords().empty())
-        {
-            EXPECT_EQ(oAudience.GetAudienceRecords()[0].m_oPosition, Scene_CPoint3(1.0f, 100.0f, 0.0f));
-        }
-        // Every spectator placeholder, kept or not, loses its "keep" tag; others keep theirs.
-        StageScene_fnWalk(spRoot.get(), [](Scene_CObject* _poObject) {
-            const std::string* pstrInstance = _poObject->GetStringExtraData("instance");
-            if (pstrInstance != nullptr)
-            {
-                EXPECT_EQ(_poObject->GetExtraData("NiOptimizeKeep") == nullptr, *pstrInstance == "spectator");
-            }
-            return true;
-        });
-    }
 }
 
 TEST(StageScene, TreePlaceholdersGoToTheirKitsLists)

@@ -161,17 +161,25 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
     ASSERT_FALSE(oBuilt.fnLoadXml(fnFixturePath("Grenoble_AlpeDHuez.xml").c_str()));
     Scene_TPointer<Scene_CNode> spPodium = new Scene_CNode();
     oBuilt.fnSetPodiumNode(spPodium.get());
-    Scene_TPointer<RoadBorderAudienceControler> spAudience = new RoadBorderAudienceControler();
+    // The audience follows the stage through its hooks: here a record of where it was sent.
+    static const CStageData* s_poServed = nullptr;
+    static const CStageData* s_poSetsServe = nullptr;
+    StageAudienceHooks_fnGet().m_pfnRebind = [](Scene_CTimeController*, const CStageData* _poOld, CStageData* _poNew, bool _bAll) {
+        if (_poOld == nullptr || s_poServed == _poOld)
+            s_poServed = _poNew;
+        if (_bAll || s_poSetsServe == _poOld)
+            s_poSetsServe = _poNew;
+    };
+    Scene_TPointer<Scene_CTimeController> spAudience = new Scene_CTimeController();
     oBuilt.fnSetAudienceNode(spAudience.get());
-    EXPECT_EQ(spAudience->m_poStage, &oBuilt);
+    EXPECT_EQ(s_poServed, &oBuilt);
+    s_poSetsServe = &oBuilt;
     oBuilt.fnSetSpline({{{0.0f, 4.0f, 0.0f}, {0.0f, -4.0f, 0.0f}}, {{2.0f, 4.0f, 0.0f}, {2.0f, -4.0f, 0.0f}}});
     Scene_TPointer<Scene_CNode> spBuildingNode = new Scene_CNode();
     oBuilt.fnGetIsolatedBuilding(1)->fnSetNode(spBuildingNode.get());
     oBuilt.fnGetLightSet().Add(LightSettings("good"));
     oBuilt.fnSetWeather("good");
     oBuilt.fnAttachDomeLight(nullptr);
-    AudienceAnim oAnimations;
-    AudienceAnim_fnGetSets().push_back(&oAnimations);
     CLandscapeSettings* poLandscape = oBuilt.fnGetLandscape();
 
     const Scene_TPointer<CStageData> spClone = oBuilt.fnClone();
@@ -179,8 +187,8 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
     EXPECT_EQ(spClone->fnGetPodiumNode(), spPodium.get());
     EXPECT_EQ(oBuilt.fnGetPodiumNode(), nullptr);
     EXPECT_EQ(spClone->fnGetAudienceNode().get(), spAudience.get());
-    EXPECT_EQ(spAudience->m_poStage, spClone.get());
-    EXPECT_EQ(oAnimations.m_poStage, spClone.get());
+    EXPECT_EQ(s_poServed, spClone.get());
+    EXPECT_EQ(s_poSetsServe, spClone.get());
     EXPECT_EQ(spClone->fnGetSpline().size(), 2u);
     EXPECT_TRUE(oBuilt.fnGetSpline().empty());
     EXPECT_EQ(spClone->fnGetLandscape(), poLandscape);
@@ -195,8 +203,10 @@ TEST(StageData, AStageTakesTheBuiltSceneOfAnother)
         CStageData oShortLived;
         oShortLived.fnSetAudienceNode(spAudience.get());
     }
-    EXPECT_EQ(spAudience->m_poStage, nullptr);
-    std::erase(AudienceAnim_fnGetSets(), &oAnimations);
+    EXPECT_EQ(s_poServed, nullptr);
+    // The first stage goes before the hooks do.
+    s_poServed = spClone.get();
+    StageAudienceHooks_fnGet().m_pfnRebind = nullptr;
 }
 
 TEST(StageData, ListsAreEditedByIndexAndId)

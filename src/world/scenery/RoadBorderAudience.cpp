@@ -29,6 +29,44 @@ float fnReadFloat(const std::uint8_t*& _rpucAt)
 
 } // namespace
 
+RoadBorderAudienceRecord RoadBorderAudienceRecord::Make(const Scene_CPoint3& _roPosition, const Scene_CMatrix3& _roRotation,
+                                                        std::uint8_t _ucModel, int _iSide, bool _bFront, bool _bCalm, float _fSpace)
+{
+    RoadBorderAudienceRecord oRecord;
+    for (int i = 0; i < 9; ++i)
+        oRecord.m_afRotation[i] = _roRotation.m[i / 3][i % 3];
+    oRecord.m_afPosition = {_roPosition.x, _roPosition.y, _roPosition.z};
+    oRecord.m_iModel = static_cast<std::int8_t>(_ucModel);
+    oRecord.m_aucSettings[eSide] = _iSide == 1 ? 1 : _iSide == 2 ? 0 : s_ucNone;
+    oRecord.m_aucSettings[eSpot] = s_ucNone;
+    oRecord.m_aucSettings[eFront] = _bFront ? 1 : 0;
+    oRecord.m_aucSettings[eCalm] = _bCalm ? 1 : 0;
+    oRecord.m_aucSettings[eSpace] = static_cast<std::uint8_t>(static_cast<int>(_fSpace * 20.0f));
+    return oRecord;
+}
+
+Scene_CMatrix3 RoadBorderAudienceRecord::GetRotation() const
+{
+    Scene_CMatrix3 oRotation;
+    for (int i = 0; i < 9; ++i)
+        oRotation.m[i / 3][i % 3] = m_afRotation[i];
+    return oRotation;
+}
+
+bool RoadBorderAudienceData::SetAudienceGfxObject(std::uint32_t _uiId, Scene_CNode* _poModel)
+{
+    if (_uiId < m_vecModels.size())
+        m_vecModels[_uiId] = _poModel;
+    else if (_uiId == m_vecModels.size())
+        m_vecModels.emplace_back(_poModel);
+    else
+    {
+        VZ_ASSERT(m_vecModels.size() - 1 == _uiId, "Border object error: audience arrays corrupted.");
+        return false;
+    }
+    return true;
+}
+
 void RoadBorderAudienceRecord::Write(std::uint8_t* _pucBytes) const
 {
     std::uint8_t* pucAt = _pucBytes;
@@ -76,9 +114,6 @@ bool RoadBorderAudienceData::LoadFromCache(const std::string& _strKey)
     GFHardDriveCache* poCache = CBlocManager::GetHDCache();
     if (poCache == nullptr)
         return false;
-    // The model numbers are taken modulo the models loaded: without any there is nothing to name.
-    if (!VZ_CHECK(!m_vecModels.empty(), "audience records loaded before the audience models"))
-        return false;
     std::vector<std::uint8_t> vecBuffer;
     if (!poCache->LoadBuffer(_strKey, vecBuffer))
         return false;
@@ -88,10 +123,14 @@ bool RoadBorderAudienceData::LoadFromCache(const std::string& _strKey)
     m_vecRecords.clear();
     m_vecRecords.resize(uiCount);
     const auto uiNumModels = static_cast<std::uint32_t>(m_vecModels.size());
+    // The model numbers are taken modulo the models loaded: without any they stay as read.
+    m_bWithoutModels = uiNumModels == 0;
     for (std::size_t i = 0; i < uiCount; ++i)
     {
         RoadBorderAudienceRecord& roRecord = m_vecRecords[i];
         roRecord.Read(vecBuffer.data() + i * RoadBorderAudienceRecord::s_uiSize);
+        if (m_bWithoutModels)
+            continue;
         // A record saved with more models still names one of those loaded now.
         const auto uiModel = static_cast<std::uint32_t>(static_cast<std::int32_t>(roRecord.m_iModel));
         roRecord.m_iModel = static_cast<std::int8_t>(uiModel % uiNumModels);

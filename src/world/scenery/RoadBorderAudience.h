@@ -19,6 +19,32 @@ struct RoadBorderAudienceRecord
 {
     static constexpr std::size_t s_uiSize = 56;
     static constexpr std::size_t s_uiModelOffset = 48;
+    // The model number and side byte of a spot with none.
+    static constexpr std::uint8_t s_ucNone = 255;
+    // The settings bytes, in order: road side (1 for side 1, 0 for side 2, 255 none), a byte
+    // handed on to the spectator (always 255), the front flag (the spot may hold a spectator who
+    // steps to the road or runs), the calm flag (no climb at the spot) and the object's space x 20.
+    enum ESetting
+    {
+        eSide,
+        eSpot,
+        eFront,
+        eCalm,
+        eSpace,
+    };
+
+    // A record from its fields; a side of 2 is stored as 0.
+    static RoadBorderAudienceRecord Make(const Scene_CPoint3& _roPosition, const Scene_CMatrix3& _roRotation, std::uint8_t _ucModel,
+                                         int _iSide, bool _bFront, bool _bCalm, float _fSpace);
+    std::uint8_t GetModel() const { return static_cast<std::uint8_t>(m_iModel); }
+    std::uint8_t GetSide() const { return m_aucSettings[eSide]; }
+    void SetSide(std::uint8_t _ucSide) { m_aucSettings[eSide] = _ucSide; }
+    bool IsFront() const { return m_aucSettings[eFront] != 0; }
+    bool IsCalm() const { return m_aucSettings[eCalm] == 1; }
+    // The space byte, which the spectator reads as a signed value.
+    std::int8_t GetSpaceByte() const { return static_cast<std::int8_t>(m_aucSettings[eSpace]); }
+    Scene_CPoint3 GetPosition() const { return {m_afPosition[0], m_afPosition[1], m_afPosition[2]}; }
+    Scene_CMatrix3 GetRotation() const;
 
     std::array<float, 9> m_afRotation = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     std::array<float, 3> m_afPosition = {0.0f, 0.0f, 0.0f};
@@ -39,10 +65,13 @@ public:
 
     // Writes the records to the disk cache as one buffer under the key; whether it was stored.
     bool SaveToCache(const std::string& _strKey) const;
-    // Reads the records back, each model number brought within the models loaded now. False,
-    // the records left as they were, without an entry or without any model loaded; trailing
-    // bytes short of a record are left out.
+    // Reads the records back, each model number brought within the models loaded now; without
+    // any model loaded the numbers stay as read and the data remembers it (such records make no
+    // spectator). False, the records left as they were, without an entry; trailing bytes short of
+    // a record are left out.
     bool LoadFromCache(const std::string& _strKey);
+    // Whether the records were read from the cache with no model to name.
+    bool IsWithoutModels() const { return m_bWithoutModels; }
     // Sets the number of records; new ones are made by default.
     void Resize(std::size_t _uiCount) { m_vecRecords.resize(_uiCount); }
 
@@ -50,11 +79,17 @@ public:
     const std::vector<RoadBorderAudienceRecord>& GetRecords() const { return m_vecRecords; }
     // The audience models loaded; their count bounds the model numbers.
     std::vector<Scene_TPointer<Scene_CNode>>& GetModels() { return m_vecModels; }
+    // Records the model of an id: appended when the id is the count of models, replaced when
+    // below; an id further on is refused (reported: the ids would leave a gap).
+    bool SetAudienceGfxObject(std::uint32_t _uiId, Scene_CNode* _poModel);
 
 private:
     std::vector<Scene_TPointer<Scene_CNode>> m_vecModels;
     std::vector<RoadBorderAudienceRecord> m_vecRecords;
+    bool m_bWithoutModels = false;
 };
+
+using AudienceRecord = RoadBorderAudienceRecord;
 
 class RoadBorderBuilder;
 

@@ -88,14 +88,19 @@ TEST_F(StageCache, LoadedModelNumbersNameAModelLoadedNow)
     EXPECT_EQ(oLoaded.GetRecords()[1].m_afPosition[0], 1.0f);
     EXPECT_EQ(m_oReports.m_fn_uiCount(), 0u);
 
-    // No entry, or no model loaded: false, the records kept.
+    // No entry: false, the records kept.
     EXPECT_FALSE(oLoaded.LoadFromCache("other.audience"));
+    EXPECT_EQ(oLoaded.GetRecords().size(), 3u);
+    EXPECT_FALSE(oLoaded.IsWithoutModels());
+    // No model loaded: the numbers stay as read (255 for none) and the data says so.
     RoadBorderAudienceData oNoModels;
     m_fn_vFill(oNoModels, 0, {4, 4});
-    EXPECT_FALSE(oNoModels.LoadFromCache("key.audience"));
-    EXPECT_EQ(oNoModels.GetRecords().size(), 2u);
-    EXPECT_EQ(oLoaded.GetRecords().size(), 3u);
-    EXPECT_EQ(m_oReports.m_fn_uiCount(), 1u);
+    ASSERT_TRUE(oNoModels.LoadFromCache("key.audience"));
+    ASSERT_EQ(oNoModels.GetRecords().size(), 3u);
+    EXPECT_EQ(oNoModels.GetRecords()[0].GetModel(), 7);
+    EXPECT_EQ(oNoModels.GetRecords()[1].GetModel(), 255);
+    EXPECT_TRUE(oNoModels.IsWithoutModels());
+    EXPECT_EQ(m_oReports.m_fn_uiCount(), 0u);
 }
 
 TEST_F(StageCache, AnEntryOfBrokenRecordsLoadsItsWholeRecordsOnly)
