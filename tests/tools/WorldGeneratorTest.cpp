@@ -15,6 +15,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "manager/base/GameManager_CommonValues.h"
+#include "manager/base/LadderCyclist.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -627,15 +628,6 @@ TEST_F(FullWorldTest, StaffManagersAndSponsorsServeTheTeams)
 TEST_F(FullWorldTest, FirstDivisionRidersHaveLadderRidersWhoseTeamsStartEven)
 {
     CWorldView& w = *m_poWorld;
-    // The ladder rider's columns and the characteristic each stands for, as a ladder game reads them.
-    const std::pair<int, int> aoColumns[] = {
-        {STA_ladder_cyclist_charac_f_value_1, 5},  {STA_ladder_cyclist_charac_f_value_2, 0},
-        {STA_ladder_cyclist_charac_f_value_3, 11}, {STA_ladder_cyclist_charac_f_value_4, 8},
-        {STA_ladder_cyclist_charac_f_value_5, 7},  {STA_ladder_cyclist_charac_f_value_6, 6},
-        {STA_ladder_cyclist_charac_f_value_7, 10}, {STA_ladder_cyclist_charac_f_value_8, 9},
-        {STA_ladder_cyclist_charac_f_value_9, 3},  {STA_ladder_cyclist_charac_f_value_10, 4},
-        {STA_ladder_cyclist_charac_f_value_11, 2}, {STA_ladder_cyclist_charac_f_value_12, 1},
-    };
     std::set<int> oLadderKeys;
     // By column: each ladder team's mean, and each team's shifts from its riders' own values.
     std::map<int, std::map<int, std::vector<float>>> mapValues;
@@ -656,7 +648,7 @@ TEST_F(FullWorldTest, FirstDivisionRidersHaveLadderRidersWhoseTeamsStartEven)
             ASSERT_TRUE(w.Has(STA_ladder_cyclist_IDladder_cyclist, iLadder));
             EXPECT_TRUE(oLadderKeys.insert(iLadder).second) << "ladder rider " << iLadder << " twice";
             EXPECT_EQ(w.i(DYN_cyclist_fkIDteam_ladder, iRider), iTeam);
-            for (const auto& [iColumn, iCarac] : aoColumns)
+            for (const auto& [iColumn, iCarac] : GM2_aoLadderCaracs)
             {
                 const float fValue = w.f(iColumn, iLadder);
                 EXPECT_EQ(fValue, std::round(fValue));

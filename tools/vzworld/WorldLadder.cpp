@@ -7,6 +7,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
+#include "manager/base/LadderCyclist.h"
 
 #include <algorithm>
 #include <array>
@@ -15,22 +16,7 @@
 
 namespace {
 
-// The ladder rider's columns and the characteristic index each stands for (the ladder game
-// writes them so).
-struct SLadderColumn
-{
-    int m_iColumn;
-    int m_iCarac;
-};
-constexpr SLadderColumn g_aoLadderColumns[] = {
-    {STA_ladder_cyclist_charac_f_value_1, 5},  {STA_ladder_cyclist_charac_f_value_2, 0},
-    {STA_ladder_cyclist_charac_f_value_3, 11}, {STA_ladder_cyclist_charac_f_value_4, 8},
-    {STA_ladder_cyclist_charac_f_value_5, 7},  {STA_ladder_cyclist_charac_f_value_6, 6},
-    {STA_ladder_cyclist_charac_f_value_7, 10}, {STA_ladder_cyclist_charac_f_value_8, 9},
-    {STA_ladder_cyclist_charac_f_value_9, 3},  {STA_ladder_cyclist_charac_f_value_10, 4},
-    {STA_ladder_cyclist_charac_f_value_11, 2}, {STA_ladder_cyclist_charac_f_value_12, 1},
-};
-constexpr int g_iNumLadderColumns = static_cast<int>(std::size(g_aoLadderColumns));
+constexpr int g_iNumLadderColumns = static_cast<int>(std::size(GM2_aoLadderCaracs));
 constexpr float g_fLowest = 20.0f;
 constexpr float g_fHighest = 85.0f;
 
@@ -57,7 +43,7 @@ void Vzw_fnWriteLadderRiders(DBS_CDatabaseData& _roDatabase, const std::vector<i
             continue;
         SRider oRider{oKey.iGet(EROW_Index, i), iTeam, {}};
         for (int c = 0; c < g_iNumLadderColumns; ++c)
-            oRider.m_afValues[c] = DBS_CAccessor(&_roDatabase, GM2_fnGetCaracColumn(g_aoLadderColumns[c].m_iCarac)).fGet(EROW_Index, i);
+            oRider.m_afValues[c] = DBS_CAccessor(&_roDatabase, GM2_fnGetCaracColumn(GM2_aoLadderCaracs[c].m_iCarac)).fGet(EROW_Index, i);
         aoRiders.push_back(oRider);
     }
     if (aoRiders.empty())
@@ -87,7 +73,7 @@ void Vzw_fnWriteLadderRiders(DBS_CDatabaseData& _roDatabase, const std::vector<i
         for (int c = 0; c < g_iNumLadderColumns; ++c)
         {
             const float fShift = afAll[c] / static_cast<float>(aoRiders.size()) - rafSums[c] / fSize;
-            oLadder.f(g_aoLadderColumns[c].m_iColumn, std::clamp(std::round(roRider.m_afValues[c] + fShift), g_fLowest, g_fHighest));
+            oLadder.f(GM2_aoLadderCaracs[c].m_iColumn, std::clamp(std::round(roRider.m_afValues[c] + fShift), g_fLowest, g_fHighest));
         }
         DBS_CAccessor(&_roDatabase, DYN_cyclist_fkIDteam_ladder).iSet(EROW_Key, roRider.m_iKey, roRider.m_iTeam);
         DBS_CAccessor(&_roDatabase, DYN_cyclist_fkIDladder_cyclist).iSet(EROW_Key, roRider.m_iKey, iLadderKey);
