@@ -1008,10 +1008,11 @@ SRunResult fnRunLadderHost()
     });
     // The season's profile for its resumption, and the date it was saved on.
     const std::string strSaved = fnMarkFile("ladder-saved");
-    oRun.m_fn_vDo("mark-saved", [piDate, strSaved](App_CProgramHarness& _roRun) {
+    const std::string strProfile = fnMarkFile("ladder-profile");
+    oRun.m_fn_vDo("mark-saved", [piDate, strSaved, strProfile](App_CProgramHarness& _roRun) {
         std::error_code oError;
-        std::filesystem::remove_all(fnMarkFile("ladder-profile"), oError);
-        std::filesystem::copy(_roRun.m_fn_strGetInstallFolder() + "/UserHome", fnMarkFile("ladder-profile"),
+        std::filesystem::remove_all(strProfile, oError);
+        std::filesystem::copy(_roRun.m_fn_strGetInstallFolder() + "/UserHome", strProfile,
                               std::filesystem::copy_options::recursive, oError);
         std::ofstream(strSaved + ".part") << *piDate;
         std::filesystem::rename(strSaved + ".part", strSaved);
@@ -1038,8 +1039,9 @@ SRunResult fnRunLadderPlayer()
     });
     oRun.m_fn_vWaitForState("preparation", g_iStatePreparation, g_iPeerFrames);
     auto piFrames = std::make_shared<int>(0);
-    oRun.m_fn_vWaitUntil("host-saved", [piFrames](App_CProgramHarness& _roRun) -> std::string {
-        if (fnExists(fnMarkFile("ladder-saved")))
+    const std::string strSaved = fnMarkFile("ladder-saved");
+    oRun.m_fn_vWaitUntil("host-saved", [piFrames, strSaved](App_CProgramHarness& _roRun) -> std::string {
+        if (fnExists(strSaved))
             return "";
         if (++*piFrames % 20 == 1)
             _roRun.m_fn_iCallScript("UiTest_NetContinue");
