@@ -569,6 +569,9 @@ void App_CCoreRuntime::m_fn_vFirstAction()
         m_poGame->m_fn_iDoAction(g_iActionDebugRace);
         return;
     }
+    // A ladder season with a name is saved under it after each race day.
+    if (m_oCommandLine.m_bLadder && !m_oCommandLine.m_strLadderSaveName.empty())
+        m_fn_vCall("SetLadderSaveName", {Net_fnText(m_oCommandLine.m_strLadderSaveName)});
     if (m_oCommandLine.m_bLadderSeason)
         m_fn_vCall("SetGameSaveToLoad", {Net_fnText(m_oCommandLine.m_strLadderSaveName), Net_fnInt(1)});
     else if (m_oCommandLine.m_bLoadSave)

@@ -2,8 +2,11 @@
 // own installation and profile, on the real devices: the host makes a career and opens its
 // lobby, the player joins it, both see each other, a team is given to the first who takes it and
 // refused to the second, and the host's start brings both to the season on the same day. The
-// player's offer reaches the game through the host (one for the host's team is refused), both
-// turn five days together, and both copies then hold the same rows.
+// player's offer reaches the game through the host (one for the host's team is refused), and so
+// do his other pages' requests (a rider followed, a member of staff hired; one for the host's team
+// refused); both turn five days together, and both copies then hold the same rows. A ladder
+// season of two lists only the ladder's teams, refuses to start on a ladder file changed by one
+// byte, saves and logs its race day, and resumes from that save.
 #include "DatabaseText.h"
 #include "HarnessDisplays.h"
 #include "NewGameWalk.h"
@@ -16,9 +19,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <fstream>
 #include <sstream>
@@ -406,6 +411,15 @@ SRunResult fnRunHost()
             return "not logged: " + strRefusal;
         return fnOffered(&oOffer, "H", false)(_roRun);
     });
+    // The player's other pages' requests: made for his team, refused for the host's.
+    oRun.m_fn_vCheck("other-requests", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        const std::string strRefusal = "[network] a staff change for team " + std::to_string(fnTeamOf(_roRun, "H")) + " refused to C";
+        for (const std::string& strLine : {std::string("[network] a rider followed of C"), std::string("[network] a staff change of C"), strRefusal})
+            if (strLog.find(strLine) == std::string::npos)
+                return "not logged: " + strLine;
+        return "";
+    });
     // The days turn once both pressed Continue: the host first, and the player's copy follows
     // within a bound of frames.
     int iDate = 0;
@@ -584,6 +598,48 @@ SRunResult fnRunPlayer()
     }, 300);
     oRun.m_fn_vCheck("training-asked", [](App_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_strGetRunLog().find("[network] training plan of rider ") != std::string::npos ? "" : "not asked of the host";
+    });
+    // A rider of another team followed and a member of the staff market hired: made by the host
+    // for his team, back on his copy. A member hired for the host's team is refused, said, and
+    // stays on the market.
+    auto paiPicks = std::make_shared<std::array<int, 3>>();
+    oRun.m_fn_vDo("requests", [paiPicks](App_CProgramHarness& _roRun) {
+        DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+        const int iTeam = fnTeamOf(_roRun, "C");
+        DBS_CAccessor oRiderTeam(poDatabase, DYN_cyclist_fkIDteam);
+        DBS_CAccessor oRider(poDatabase, DYN_cyclist_IDcyclist);
+        DBS_CAccessor oFollowed(poDatabase, DYN_cyclist_gene_i_followed);
+        for (int i = 0; i < oRider.GetNumRows() && (*paiPicks)[0] == 0; ++i)
+            if (oRiderTeam.iGet(EROW_Index, i) != iTeam && oFollowed.iGet(EROW_Index, i) == 0)
+                (*paiPicks)[0] = oRider.iGet(EROW_Index, i);
+        DBS_CAccessor oStaffTeam(poDatabase, DYN_staff_fkIDteam);
+        DBS_CAccessor oStaff(poDatabase, DYN_staff_IDstaff);
+        for (int i = 0, iFound = 0; i < oStaff.GetNumRows() && iFound < 2; ++i)
+            if (oStaffTeam.iGet(EROW_Index, i) == DYN_team_LOOSER_TEAM)
+                (*paiPicks)[1 + iFound++] = oStaff.iGet(EROW_Index, i);
+        _roRun.m_fn_iCallScript("UiTest_NetFollow", {std::to_string(iTeam), std::to_string((*paiPicks)[0]), "1"});
+        _roRun.m_fn_iCallScript("UiTest_NetStaff", {std::to_string(iTeam), "1", std::to_string((*paiPicks)[1])});
+    });
+    oRun.m_fn_vWaitUntil("requests-back", [paiPicks](App_CProgramHarness& _roRun) -> std::string {
+        const int iFollowed = fnCell(_roRun, "DYN_cyclist.gene_i_followed", (*paiPicks)[0]);
+        const int iEmployer = fnCell(_roRun, "DYN_staff.fkIDteam", (*paiPicks)[1]);
+        return (*paiPicks)[0] > 0 && (*paiPicks)[1] > 0 && iFollowed == 1 && iEmployer == fnTeamOf(_roRun, "C")
+                   ? ""
+                   : "rider " + std::to_string((*paiPicks)[0]) + " followed " + std::to_string(iFollowed) + ", member " +
+                         std::to_string((*paiPicks)[1]) + " of team " + std::to_string(iEmployer);
+    }, 300);
+    oRun.m_fn_vDo("staff-other-team", [paiPicks](App_CProgramHarness& _roRun) {
+        _roRun.m_fn_iCallScript("UiTest_NetStaff", {std::to_string(fnTeamOf(_roRun, "H")), "1", std::to_string((*paiPicks)[2])});
+    });
+    oRun.m_fn_vWaitForControl("staff-refused", "net.refused.ok", true, 300);
+    oRun.m_fn_vCheck("refusal-said", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strText = _roRun.m_fn_strControlText("net.refused.text");
+        return strText.find("The host refused the request.") != std::string::npos ? "" : "the dialog says \"" + strText + "\"";
+    });
+    oRun.m_fn_vClick("staff-refusal-ok", "net.refused.ok");
+    oRun.m_fn_vCheck("member-still-free", [paiPicks](App_CProgramHarness& _roRun) -> std::string {
+        const int iEmployer = fnCell(_roRun, "DYN_staff.fkIDteam", (*paiPicks)[2]);
+        return (*paiPicks)[2] > 0 && iEmployer == DYN_team_LOOSER_TEAM ? "" : "member of team " + std::to_string(iEmployer);
     });
     const std::string strOffer = fnMarkFile("player-offer");
     oRun.m_fn_vDo("tell-offer", [&oOffer, strOffer](App_CProgramHarness&) { fnWriteOffer(strOffer, oOffer); });
@@ -805,6 +861,233 @@ SRunResult fnRunSmallHost()
     return oResult;
 }
 
+// ---- The ladder season -------------------------------------------------------------------------
+
+constexpr const char* g_szLadderName = "LadderTest";
+constexpr int g_iMinLadderRiders = 15;
+// Frames the ladder's programs may take in all: the days up to the first race day included.
+constexpr int g_iLadderFrames = 24000;
+
+App_SHarnessSetup fnLadderSetup(const char* _szRun, std::vector<std::string> _astrArguments)
+{
+    App_SHarnessSetup oSetup = fnNetworkSetup(_szRun, std::move(_astrArguments));
+    oSetup.m_iMaxFrames = g_iLadderFrames;
+    return oSetup;
+}
+
+// The teams of a ladder game's riders that have enough ladder riders to ride it, in the game's
+// order.
+std::vector<int> fnLadderTeams(App_CProgramHarness& _roRun)
+{
+    std::vector<int> aiTeams;
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return aiTeams;
+    DBS_CAccessor oTeam(poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor oLadder(poDatabase, DYN_cyclist_fkIDladder_cyclist);
+    std::map<int, int> mapRiders;
+    for (int i = 0; i < oTeam.GetNumRows(); ++i)
+        if (oLadder.iGet(EROW_Index, i) != 0)
+            ++mapRiders[oTeam.iGet(EROW_Index, i)];
+    for (int iTeam : fnPlayableTeams(_roRun))
+        if (mapRiders[iTeam] >= g_iMinLadderRiders)
+            aiTeams.push_back(iTeam);
+    return aiTeams;
+}
+
+std::vector<int> fnLobbyTeams(App_CProgramHarness& _roRun)
+{
+    std::vector<int> aiTeams;
+    for (int iPlace = 0;; ++iPlace)
+    {
+        const int iTeam = _roRun.m_fn_iCallScript("UiTest_LobbyTeam", {std::to_string(iPlace)});
+        if (iTeam <= 0)
+            return aiTeams;
+        aiTeams.push_back(iTeam);
+    }
+}
+
+// The file of the first ladder stage, in the run's installation.
+std::string fnFirstLadderFile(App_CProgramHarness& _roRun)
+{
+    DBS_CDatabaseData* poDatabase = fnGameDatabase(_roRun);
+    if (poDatabase == nullptr)
+        return "";
+    DBS_CAccessor oFile(poDatabase, STA_stage_gene_sz_stage_xml_ladder);
+    for (int i = 0; i < oFile.GetNumRows(); ++i)
+        if (oFile.szGet(EROW_Index, i)[0] != '\0')
+            return oFile.szGet(EROW_Index, i);
+    return "";
+}
+
+// One byte of a file turned into another, or back.
+void fnFlipByte(const std::string& _strPath)
+{
+    std::fstream oFile(_strPath, std::ios::in | std::ios::out | std::ios::binary);
+    oFile.seekg(0, std::ios::end);
+    const std::streamoff iMiddle = oFile.tellg() / 2;
+    oFile.seekg(iMiddle);
+    char cByte = 0;
+    oFile.get(cByte);
+    oFile.seekp(iMiddle);
+    oFile.put(static_cast<char>(cByte ^ 0x01));
+}
+
+std::string fnSaveFile(App_CProgramHarness& _roRun)
+{
+    return _roRun.m_fn_strGetInstallFolder() + "/UserHome/MyDoc/Database/Solo/" + g_szLadderName + ".cdb";
+}
+
+// The ladder's host: its new game, a lobby of the ladder's teams only, a start refused while a
+// ladder file differs by one byte and taken once it is back; then the days turn till a race
+// day has been saved under the season's name and its ladder log written.
+SRunResult fnRunLadderHost()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(
+        fnLadderSetup("ladder-host", {"-host", "-login", "H", "-ladder", "-miniladder", "-gamename", g_szLadderName}), oDisplay);
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vKey("title-key", g_iKeyReturn);
+    oRun.m_fn_vWaitForScreen("new-game-screen", "new_game");
+    oRun.m_fn_vClick("name-field", "newgame.name");
+    oRun.m_fn_vType("name", "Ladder");
+    oRun.m_fn_vClick("next", "newgame.next");
+    oRun.m_fn_vWaitForState("lobby", g_iStateLobby, g_iLoadingFrames);
+    oRun.m_fn_vWaitForScreen("lobby-screen", "lobby");
+    oRun.m_fn_vCheck("ladder-teams-listed", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::vector<int> aiLobby = fnLobbyTeams(_roRun);
+        const std::vector<int> aiLadder = fnLadderTeams(_roRun);
+        if (aiLadder.size() < 2 || aiLadder.size() >= fnPlayableTeams(_roRun).size())
+            return std::to_string(aiLadder.size()) + " ladder teams of " + std::to_string(fnPlayableTeams(_roRun).size());
+        return aiLobby == aiLadder ? "" : "the lobby lists " + std::to_string(aiLobby.size()) + " teams, not the ladder's " +
+                                              std::to_string(aiLadder.size());
+    });
+    oRun.m_fn_vWaitUntil("player-listed", fnListsPlayers(), g_iPeerFrames);
+    oRun.m_fn_vClick("take-first", "lobby.take.0");
+    oRun.m_fn_vWaitUntil("first-taken", fnOwnerIs(0, "H"), 30);
+    oRun.m_fn_vWaitUntil("second-taken", fnOwnerIs(1, "C"), g_iPeerFrames);
+    // A ladder file changed by one byte: the start is refused, naming it.
+    auto pstrFile = std::make_shared<std::string>();
+    oRun.m_fn_vDo("file-changed", [pstrFile](App_CProgramHarness& _roRun) {
+        *pstrFile = fnFirstLadderFile(_roRun);
+        fnFlipByte(_roRun.m_fn_strGetInstallFolder() + "/TQ_Stages/" + *pstrFile);
+    });
+    oRun.m_fn_vClick("start-refused", "lobby.start");
+    oRun.m_fn_vWaitUntil("refusal-names-file", [pstrFile](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strRefusal = fnText(_roRun, "lobby.refusal");
+        if (pstrFile->empty())
+            return "no ladder file";
+        return strRefusal.find(*pstrFile) != std::string::npos && _roRun.m_fn_iGetState() == g_iStateLobby
+                   ? ""
+                   : "the lobby says \"" + strRefusal + "\" in state " + std::to_string(_roRun.m_fn_iGetState());
+    }, 60);
+    oRun.m_fn_vDo("file-back", [pstrFile](App_CProgramHarness& _roRun) {
+        fnFlipByte(_roRun.m_fn_strGetInstallFolder() + "/TQ_Stages/" + *pstrFile);
+    });
+    oRun.m_fn_vClick("start", "lobby.start");
+    oRun.m_fn_vWaitForState("desk", g_iStateDesk, 120);
+    oRun.m_fn_vClick("desk-start", "desk.start");
+    // The ladder's race is prepared and raced once both are ready: its day is saved and logged.
+    auto piDate = std::make_shared<int>(0);
+    oRun.m_fn_vWaitUntil("race-day-saved", [piDate](App_CProgramHarness& _roRun) -> std::string {
+        const bool bSaved = std::filesystem::exists(fnSaveFile(_roRun));
+        const bool bLogged = std::filesystem::exists(_roRun.m_fn_strGetInstallFolder() + "/01.ldr");
+        if (bSaved && bLogged)
+        {
+            *piDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
+            return "";
+        }
+        if (_roRun.m_fn_iCallScript("UiTest_NetHostWaits") == 0)
+            _roRun.m_fn_iCallScript("UiTest_NetContinue");
+        return std::string(bSaved ? "" : "no save ") + (bLogged ? "" : "no ladder log");
+    }, g_iLadderFrames - 3000);
+    oRun.m_fn_vCheck("saved-in-the-log", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strGetRunLog().find(std::string("[ladder] race day saved as ") + g_szLadderName) != std::string::npos
+                   ? ""
+                   : "not logged";
+    });
+    // The season's profile for its resumption, and the date it was saved on.
+    const std::string strSaved = fnMarkFile("ladder-saved");
+    const std::string strProfile = fnMarkFile("ladder-profile");
+    oRun.m_fn_vDo("mark-saved", [piDate, strSaved, strProfile](App_CProgramHarness& _roRun) {
+        std::error_code oError;
+        std::filesystem::remove_all(strProfile, oError);
+        std::filesystem::copy(_roRun.m_fn_strGetInstallFolder() + "/UserHome", strProfile,
+                              std::filesystem::copy_options::recursive, oError);
+        std::ofstream(strSaved + ".part") << *piDate;
+        std::filesystem::rename(strSaved + ".part", strSaved);
+    });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The ladder's player: a ladder team of his own, and Continue till the host has its race day.
+SRunResult fnRunLadderPlayer()
+{
+    RealHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnLadderSetup("ladder-player", {"-join", "127.0.0.1", "-login", "C", "-ladder", "-miniladder"}),
+                             oDisplay);
+    oRun.m_fn_vWaitForState("joined", g_iStateJoined, g_iPeerFrames);
+    oRun.m_fn_vWaitForScreen("lobby-screen", "lobby");
+    oRun.m_fn_vWaitUntil("first-taken", fnOwnerIs(0, "H"), g_iPeerFrames);
+    oRun.m_fn_vClick("take-second", "lobby.take.1");
+    oRun.m_fn_vWaitUntil("second-his", fnOwnerIs(1, "C"), g_iPeerFrames);
+    oRun.m_fn_vCheck("ladder-teams-listed", [](App_CProgramHarness& _roRun) -> std::string {
+        return fnLobbyTeams(_roRun) == fnLadderTeams(_roRun) ? "" : "the lobby lists other teams than the ladder's";
+    });
+    oRun.m_fn_vWaitForState("preparation", g_iStatePreparation, g_iPeerFrames);
+    auto piFrames = std::make_shared<int>(0);
+    const std::string strSaved = fnMarkFile("ladder-saved");
+    oRun.m_fn_vWaitUntil("host-saved", [piFrames, strSaved](App_CProgramHarness& _roRun) -> std::string {
+        if (fnExists(strSaved))
+            return "";
+        if (++*piFrames % 20 == 1)
+            _roRun.m_fn_iCallScript("UiTest_NetContinue");
+        return "the host has not saved";
+    }, g_iLadderFrames - 3000);
+    oRun.m_fn_vCheck("saved-by-the-host-only", [](App_CProgramHarness& _roRun) -> std::string {
+        return std::filesystem::exists(fnSaveFile(_roRun)) ? "a player saved the season" : "";
+    });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
+// The season resumed ("-laddersaison"): its save loaded, on the day it was saved.
+SRunResult fnRunLadderResumed()
+{
+    RealHarnessDisplay oDisplay;
+    App_SHarnessSetup oSetup = fnLadderSetup("ladder-resumed", {"-ladder", "-laddersaison", g_szLadderName});
+    const std::filesystem::path oProfile = fnMarkFile("ladder-profile");
+    std::error_code oError;
+    for (const auto& oEntry : std::filesystem::recursive_directory_iterator(oProfile, oError))
+        if (oEntry.is_regular_file())
+            oSetup.m_aoInstallFiles.emplace_back(oEntry.path().string(),
+                                                 "UserHome/" + std::filesystem::relative(oEntry.path(), oProfile).string());
+    int iSavedDate = 0;
+    std::ifstream(fnMarkFile("ladder-saved")) >> iSavedDate;
+    App_CProgramHarness oRun(oSetup, oDisplay);
+    oRun.m_fn_vWaitUntil("resumed", [iSavedDate](App_CProgramHarness& _roRun) -> std::string {
+        const int iState = _roRun.m_fn_iGetState();
+        if (_roRun.m_fn_strGetRunLog().find("[menus] save loaded: ") == std::string::npos)
+            return "no save loaded, state " + std::to_string(iState);
+        const int iDate = fnGameInt(_roRun, GAM_config_gene_i_current_date, 0);
+        return iDate == iSavedDate ? "" : "the date is " + std::to_string(iDate) + ", saved " + std::to_string(iSavedDate);
+    }, g_iLoadingFrames);
+    oRun.m_fn_vCheck("loaded-said", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_strGetRunLog().find(std::string("[menus] save loaded: ") + g_szLadderName) != std::string::npos
+                   ? ""
+                   : "not logged";
+    });
+    SRunResult oResult;
+    oResult.m_iStatus = oRun.m_fn_iRun();
+    oResult.m_strFailures = oRun.m_fn_strGetFailures();
+    return oResult;
+}
+
 // Waits (at most two minutes) for a mark, or for the process that should leave it to end.
 void fnAwaitMark(const std::string& _strFile)
 {
@@ -912,4 +1195,19 @@ TEST(NetworkGameDisplay, AnotherVersionAndAPlayerTooManyAreRefusedSayingWhy)
     EXPECT_EQ(oTooMany.m_iStatus, 0);
     EXPECT_EQ(oRoomyResult.m_iStatus, 0);
     EXPECT_EQ(oHostResult.m_iStatus, 0);
+}
+
+TEST(NetworkGameDisplay, ALadderSeasonOfTwoStartsOnItsOwnFilesSavesItsRaceDayAndResumes)
+{
+    const SChild oHostRun = fnStart("ladder-host", fnRunLadderHost);
+    const SRunResult oPlayer = fnFinish(fnStart("ladder-player", fnRunLadderPlayer));
+    const SRunResult oHost = fnFinish(oHostRun);
+    EXPECT_EQ(oHost.m_strFailures, "") << "host";
+    EXPECT_EQ(oHost.m_iStatus, 0);
+    EXPECT_EQ(oPlayer.m_strFailures, "") << "player";
+    EXPECT_EQ(oPlayer.m_iStatus, 0);
+    ASSERT_TRUE(fnExists(fnMarkFile("ladder-saved")));
+    const SRunResult oResumed = fnFinish(fnStart("ladder-resumed", fnRunLadderResumed));
+    EXPECT_EQ(oResumed.m_strFailures, "") << "resumed";
+    EXPECT_EQ(oResumed.m_iStatus, 0);
 }

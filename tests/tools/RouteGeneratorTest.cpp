@@ -364,6 +364,42 @@ TEST_F(RouteGeneratorTest, EveryStageFileLoadsAndMatchesItsRow)
     EXPECT_EQ(oKits, (std::set<std::string>{"alpine", "mediterranean", "plain"})) << "every kit rides somewhere";
 }
 
+// A ladder game rides each stage's ladder file: the same road, its bonus sprints ladder
+// checkpoints. A world-championship stage rides the course's file and has none.
+TEST_F(RouteGeneratorTest, EveryStageOfItsOwnFileHasItsLadderFileWhoseBonusSprintsAreLadderCheckpoints)
+{
+    int iLadderSprints = 0;
+    for (const auto& roStage : s_vStages)
+    {
+        SCOPED_TRACE(roStage.at(30));
+        const auto& roRace = *m_fn_poRace(fnInt(roStage, 1));
+        const bool bCourse = (fnInt(roRace, 4) == 12 || fnInt(roRace, 4) == 13) && fnInt(roStage, 11) == 1;
+        if (bCourse)
+        {
+            EXPECT_EQ(roStage.at(31), "");
+            continue;
+        }
+        ASSERT_EQ(roStage.at(31), "ladder_" + roStage.at(30));
+        LogCapture oLog;
+        CStageData oStage;
+        CStageData oLadder;
+        ASSERT_FALSE(oStage.fnLoadXml((s_strSeason + "/TQ_Stages/" + roStage.at(30)).c_str()));
+        ASSERT_FALSE(oLadder.fnLoadXml((s_strSeason + "/TQ_Stages/" + roStage.at(31)).c_str()));
+        EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !"));
+        ASSERT_EQ(oLadder.fnGetNumSprint(), oStage.fnGetNumSprint());
+        EXPECT_EQ(oLadder.fnGetTotalClimb(), oStage.fnGetTotalClimb());
+        for (int i = 0; i < oStage.fnGetNumSprint(); ++i)
+        {
+            const auto& spSprint = oStage.fnGetSprints()[i];
+            const auto& spLadder = oLadder.fnGetSprints()[i];
+            EXPECT_EQ(spLadder->fnGetProfileDistance(), spSprint->fnGetProfileDistance());
+            EXPECT_EQ(spLadder->fnGetType(), spSprint->fnGetType() == "sprint_bonif" ? "ladder_bonus" : spSprint->fnGetType());
+            iLadderSprints += spLadder->fnGetType() == "ladder_bonus" ? 1 : 0;
+        }
+    }
+    EXPECT_GT(iLadderSprints, 20) << "the stage races' bonus sprints are the ladder's checkpoints";
+}
+
 TEST_F(RouteGeneratorTest, EveryRulesFileLoadsAndRulesTheCheckpointsOfItsStages)
 {
     std::filesystem::remove_all("Classifications");

@@ -15,6 +15,7 @@
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
 #include "manager/base/GameManager_CommonValues.h"
+#include "manager/base/LadderCyclist.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <memory>
 #include <set>
 #include <string>
@@ -619,6 +621,65 @@ TEST_F(FullWorldTest, StaffManagersAndSponsorsServeTheTeams)
     const int iFree = static_cast<int>(w.Keys(DYN_manager_IDmanager).size() - oManagedTeams.size());
     EXPECT_GE(iFree, 3);
     EXPECT_LE(iFree, 6);
+}
+
+// The ladder season's riders are the first division's: each keeps his profile, his team's
+// means moved to those of all ladder teams, so that the ladder's teams start even.
+TEST_F(FullWorldTest, FirstDivisionRidersHaveLadderRidersWhoseTeamsStartEven)
+{
+    CWorldView& w = *m_poWorld;
+    std::set<int> oLadderKeys;
+    // By column: each ladder team's mean, and each team's shifts from its riders' own values.
+    std::map<int, std::map<int, std::vector<float>>> mapValues;
+    std::map<int, std::map<int, std::vector<float>>> mapShifts;
+    for (const auto& [iTeam, aiRiders] : w.RidersByTeam())
+    {
+        const bool bLadder = w.IsRealTeam(iTeam) && w.i(DYN_team_fkIDdivision, iTeam) == 10;
+        for (int iRider : aiRiders)
+        {
+            SCOPED_TRACE(iRider);
+            const int iLadder = w.i(DYN_cyclist_fkIDladder_cyclist, iRider);
+            if (!bLadder)
+            {
+                EXPECT_EQ(iLadder, 0);
+                EXPECT_EQ(w.i(DYN_cyclist_fkIDteam_ladder, iRider), 0);
+                continue;
+            }
+            ASSERT_TRUE(w.Has(STA_ladder_cyclist_IDladder_cyclist, iLadder));
+            EXPECT_TRUE(oLadderKeys.insert(iLadder).second) << "ladder rider " << iLadder << " twice";
+            EXPECT_EQ(w.i(DYN_cyclist_fkIDteam_ladder, iRider), iTeam);
+            for (const auto& [iColumn, iCarac] : GM2_aoLadderCaracs)
+            {
+                const float fValue = w.f(iColumn, iLadder);
+                EXPECT_EQ(fValue, std::round(fValue));
+                EXPECT_GE(fValue, 20.0f);
+                EXPECT_LE(fValue, 85.0f);
+                mapValues[iColumn][iTeam].push_back(fValue);
+                if (fValue > 20.0f && fValue < 85.0f)
+                    mapShifts[iColumn][iTeam].push_back(fValue - w.f(GM2_fnGetCaracColumn(iCarac), iRider));
+            }
+        }
+    }
+    EXPECT_EQ(oLadderKeys.size(), w.Keys(STA_ladder_cyclist_IDladder_cyclist).size()) << "no ladder rider without his rider";
+    EXPECT_GE(mapValues.begin()->second.size(), 18u) << "every first-division team rides the ladder";
+    for (const auto& [iColumn, mapTeams] : mapValues)
+    {
+        SCOPED_TRACE(iColumn);
+        std::vector<float> afMeans;
+        for (const auto& [iTeam, afValues] : mapTeams)
+        {
+            EXPECT_GE(afValues.size(), 15u) << "team " << iTeam << " has too few ladder riders to ride the ladder";
+            afMeans.push_back(std::accumulate(afValues.begin(), afValues.end(), 0.0f) / static_cast<float>(afValues.size()));
+        }
+        const auto [itLow, itHigh] = std::minmax_element(afMeans.begin(), afMeans.end());
+        EXPECT_LE(*itHigh - *itLow, 1.5f) << "the teams' means differ";
+        // A rider keeps his profile: his team's riders all move by the same step, give or take the rounding.
+        for (const auto& [iTeam, afShifts] : mapShifts.at(iColumn))
+        {
+            const auto [itLeast, itMost] = std::minmax_element(afShifts.begin(), afShifts.end());
+            EXPECT_LE(*itMost - *itLeast, 1.0f) << "team " << iTeam;
+        }
+    }
 }
 
 TEST(WorldGenerator, TheSmallWorldIsTheRuleTestsFixture)

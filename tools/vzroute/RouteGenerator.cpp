@@ -2,6 +2,8 @@
 // course rows around them, and the writing of it all as vzdb sources.
 #include "RouteGenerator.h"
 
+#include "LadderStages.h"
+
 #include "DatabaseText.h"
 #include "core/tools/Random.h"
 #include "gamedata/Registry.h"
@@ -1072,6 +1074,9 @@ bool CRoutes::m_fn_bWrite(const std::string& _strFolder, std::string* _pstrError
                               {24, fnFloat(roStage.m_fUphillSprint)},
                               {25, roStage.m_bPavement ? "1" : "0"},
                               {30, Vzdb_fnEscapeText(roStage.m_strFile)}});
+        // A stage of its own file has its ladder file (a course's stage rides the course's).
+        if (!roStage.m_strXml.empty())
+            vStageRows.back()[31] = Vzdb_fnEscapeText(Vzr_fnLadderFileName(roStage.m_strFile));
     }
     std::vector<CRowCells> vRaceRows;
     for (const Vzr_SRaceOutline& roRace : m_roCalendar.m_vRaces)
@@ -1148,7 +1153,10 @@ bool CRoutes::m_fn_bWrite(const std::string& _strFolder, std::string* _pstrError
     mapFiles[oFolder / "STA_worldch_parcours.txt"] = fnTableText("STA_worldch_parcours", vCourseRows);
     for (const SStage& roStage : m_vStages)
         if (!roStage.m_strXml.empty())
+        {
             mapFiles[oFolder / "TQ_Stages" / roStage.m_strFile] = roStage.m_strXml;
+            mapFiles[oFolder / "TQ_Stages" / Vzr_fnLadderFileName(roStage.m_strFile)] = Vzr_fnLadderDescription(roStage.m_strXml);
+        }
     for (const SCourse& roCourse : m_vCourses)
     {
         mapFiles[oFolder / "TQ_Stages" / roCourse.m_oRoad.m_strFile] = roCourse.m_oRoad.m_strXml;

@@ -4,6 +4,8 @@
 // that holds the world's tables, where the common services compute what the rules compute from
 // it (potential, totals, salaries, dates); the database is then written as text.
 #include "WorldGenerator.h"
+
+#include "WorldLadder.h"
 #include "WorldTables.h"
 
 #include "DatabaseText.h"
@@ -38,6 +40,7 @@ constexpr const char* g_aszWorldTables[] = {
     "STA_licence",      "STA_industry_branch", "DYN_contract_cyclist", "DYN_contract_manager",
     "DYN_cyclist",      "DYN_equipment_set",   "DYN_manager",          "DYN_secondary_sponsor",
     "DYN_staff",        "DYN_team",            "GAM_user",             "STA_objectif_sponsor_info",
+    "STA_ladder_cyclist",
 };
 
 // A database holds at most this many teams, and team keys stay below the limit.
@@ -1407,6 +1410,12 @@ bool CWorld::m_fn_bWrite(DBS_CDatabaseData& _roDatabase, std::string* _pstrError
     // ranks so before it ships the world, and finds them so.
     oCommon.m_fn_iComputeTeamRanksByDivision("score_i_UCI", "rank_i_UCI");
     oCommon.m_fn_iComputeCyclistRanksByDivision("score_f_UCI", "rank_i_UCI");
+    // The ladder season is ridden by the first division's riders, as they start the year.
+    std::vector<int> aiLadderTeams;
+    for (const STeam& roTeam : m_aoTeams)
+        if (roTeam.m_eKind == eTeam_Real && roTeam.m_iDivision == g_iDivision10)
+            aiLadderTeams.push_back(roTeam.m_iKey);
+    Vzw_fnWriteLadderRiders(_roDatabase, aiLadderTeams);
     return true;
 }
 

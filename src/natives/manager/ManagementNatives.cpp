@@ -14,6 +14,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
+#include "manager/base/LadderCyclist.h"
 #include "manager/base/SolvedOffer.h"
 #include "manager/transfer/CyclistOffer.h"
 #include "manager/transfer/Process_Transfer_IA.h"
@@ -54,21 +55,6 @@ void fnCheckKey(int _iKey, const char* _szCondition, const char* _szNative, cons
         VZ_REPORT(_szCondition, Basic_fnFormat("%s : invalid %s", _szNative, _szWhat));
 }
 
-// A ladder rider's characteristic columns, 1 to 12, and the rider characteristic each sets.
-struct SLadderCarac
-{
-    int m_iColumn;
-    int m_iCarac;
-};
-constexpr SLadderCarac g_aoLadderCaracs[] = {
-    {STA_ladder_cyclist_charac_f_value_1, 5},  {STA_ladder_cyclist_charac_f_value_2, 0},
-    {STA_ladder_cyclist_charac_f_value_3, 11}, {STA_ladder_cyclist_charac_f_value_4, 8},
-    {STA_ladder_cyclist_charac_f_value_5, 7},  {STA_ladder_cyclist_charac_f_value_6, 6},
-    {STA_ladder_cyclist_charac_f_value_7, 10}, {STA_ladder_cyclist_charac_f_value_8, 9},
-    {STA_ladder_cyclist_charac_f_value_9, 3},  {STA_ladder_cyclist_charac_f_value_10, 4},
-    {STA_ladder_cyclist_charac_f_value_11, 2}, {STA_ladder_cyclist_charac_f_value_12, 1},
-};
-
 // The riders of a ladder game: each takes his ladder team, and the characteristics of his
 // ladder rider; one without a ladder rider is left without a contract. The races of the ladder
 // stages take six riders a team.
@@ -95,7 +81,7 @@ void fnMakeLadderDatabase(DBS_CDatabaseData* _poDatabase)
                       Basic_fnFormat("GameManager_MakeLadderDB : cyclist %d names the ladder cyclist %d, which does not exist",
                                      iCyclist, iLadderCyclist)))
             continue;
-        for (const SLadderCarac& roCarac : g_aoLadderCaracs)
+        for (const GM2_SLadderCarac& roCarac : GM2_aoLadderCaracs)
         {
             const float fValue = DBS_CAccessor(_poDatabase, roCarac.m_iColumn).fGet(EROW_Key, iLadderCyclist);
             RegFire3(SetCyclistCarac(), roCarac.m_iCarac, iCyclist, fValue);
@@ -306,10 +292,11 @@ VM_NATIVE(fnCheckMD5Ladder)
         _poResult->Set_i32Value(1);
         return true;
     }
+    // The file a ladder game rides, checked against its own digest.
     DBS_CDatabaseData* poClient = poGame->m_fn_poGetClientDatabase();
-    const std::string strPath = fnGetStageFilePath(poClient, iStage, STA_stage_gene_sz_stage_xml);
+    const std::string strPath = fnGetStageFilePath(poClient, iStage, STA_stage_gene_sz_stage_xml_ladder);
     const char* szDigest = DBS_CAccessor(poClient, STA_stage_gene_sz_stage_xml_ladder_checksum).szGet(EROW_Key, iStage);
-    // A stage without a file of its own fails the check.
+    // A stage without a ladder file of its own fails the check.
     const bool bChecked = !strPath.empty() && poGame->m_fn_bCheckLadderMd5(strPath.c_str(), szDigest != nullptr ? szDigest : "");
     _poResult->Set_i32Value(bChecked ? 1 : 0);
     return true;

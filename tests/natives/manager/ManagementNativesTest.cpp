@@ -222,11 +222,13 @@ TEST_F(ManagementNativesTest, TheLadderCheckTakesTheStageFileAndItsDigest)
 
     iLadder = 1;
     EXPECT_EQ(m_oNatives.m_fn_iCall("GameManager_CheckMD5Ladder", {Net_fnInt(11)}), 1);
-    EXPECT_EQ(m_oGame.m_astrLadderChecks, std::vector<std::string>{"./TQ_Stages/flat.xml 5e11d"});
-    // A stage without a file, or whose file would leave the stages' folder, fails unasked.
-    EXPECT_EQ(m_oNatives.m_fn_iCall("GameManager_CheckMD5Ladder", {Net_fnInt(32)}), 0);
-    EXPECT_EQ(m_oNatives.m_fn_iCall("GameManager_CheckMD5Ladder", {Net_fnInt(31)}), 0);
-    EXPECT_EQ(m_fn_uiReports("the stage file \"../outside.xml\" of stage 31 leaves the stages' folder"), 1u);
+    // The ladder's own file is checked, not the stage's ordinary one.
+    EXPECT_EQ(m_oGame.m_astrLadderChecks, std::vector<std::string>{"./TQ_Stages/flat_ladder.xml 5e11d"});
+    // A stage without a ladder file (its ordinary file aside), or whose ladder file would leave
+    // the stages' folder, fails unasked.
+    EXPECT_EQ(m_oNatives.m_fn_iCall("GameManager_CheckMD5Ladder", {Net_fnInt(21)}), 0);
+    EXPECT_EQ(m_oNatives.m_fn_iCall("GameManager_CheckMD5Ladder", {Net_fnInt(12)}), 0);
+    EXPECT_EQ(m_fn_uiReports("the stage file \"../outside_ladder.xml\" of stage 12 leaves the stages' folder"), 1u);
     EXPECT_EQ(m_oGame.m_astrLadderChecks.size(), 1u);
 }
 
