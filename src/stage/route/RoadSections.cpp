@@ -33,15 +33,16 @@ float fnWaypointAltitude(const CStageData& _roStage, int _iWaypointID)
     return fnProfileAltitude(_roStage, _roStage.fnGetWaypointDistance(_roStage.fnGetIndexFromID(_iWaypointID)));
 }
 
-// Whether a mark at distance _fMark falls in section _iSection running from _fFrom to _fTo: a
-// mark on a boundary belongs to one section only.
-bool fnHoldsMark(float _fFrom, float _fTo, float _fMark, int _iSection)
+// Whether a mark at distance _fMark falls in a section running from _fFrom to _fTo: a mark on
+// a boundary belongs to the section beginning there (the last section keeps one at its end),
+// whichever way the road runs against the race.
+bool fnHoldsMark(float _fFrom, float _fTo, float _fMark, bool _bLastSection)
 {
     const float fLow = std::min(_fFrom, _fTo);
     const float fHigh = std::max(_fFrom, _fTo);
     if (!(fHigh > fLow) || _fMark < fLow || _fMark > fHigh)
         return false;
-    return !(_fMark == fLow && _iSection != 0);
+    return !(_fMark == _fTo && !_bLastSection);
 }
 
 // One end of a bridge: moves the road point by its share of the bridge's slope lengthening and
@@ -182,7 +183,7 @@ RoadSections RoadSections::fnBuild(CRoad& _roRoad, const CStageData& _roStage)
             _roStage.fnCollectSoundsInSection(d1, d2, roBuilder.m_vecSoundTriggers);
             _roStage.fnGetCameraFractions(d1, d2, roBuilder.m_vecCameraFractions);
             _roStage.fnCollectSprintsInSection(d1, d2, roBuilder.m_vecSprints);
-            if (fnHoldsMark(d1, d2, fStart, s))
+            if (fnHoldsMark(d1, d2, fStart, s + 1 == iCount))
                 roBuilder.fnAddMark(_roStage.fnIsIndividualTimeTrial() ? 1 : 0, (fStart - d1) / (d2 - d1), _roStage.fnIsCircuit());
             // A finish sprint on the section puts the last kilometre before it.
             for (const Scene_TPointer<CStageSprint>& rspSprint : roBuilder.m_vecSprints)
@@ -224,7 +225,7 @@ RoadSections RoadSections::fnBuild(CRoad& _roRoad, const CStageData& _roStage)
         {
             float d1 = 0.0f;
             float d2 = 0.0f;
-            if (!fnRouteDistances(s, d1, d2) || !fnHoldsMark(d1, d2, fFinish, s))
+            if (!fnRouteDistances(s, d1, d2) || !fnHoldsMark(d1, d2, fFinish, s + 1 == iCount))
                 continue;
             oSections.m_vecBuilders[static_cast<std::size_t>(s)]->fnAddMark(_roStage.fnIsMountainFinish() ? 3 : 2,
                                                                               (fFinish - d1) / (d2 - d1), false);
