@@ -278,3 +278,32 @@ TEST(RoadMarkBlocs, DebugConesMarkEverySprintAndTheStartLine)
     CStageData_fnPlaceDebugSprintMarkers(*spStage, spRoot.get());
     EXPECT_EQ(spRoot->GetChildCount(), 6);
 }
+
+TEST(RoadMarkBlocs, TheBlocManagerAnswersTheBannersOfItsSprintLibrary)
+{
+    DataFolder oData;
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    for (const char* szName : {"Ban_col", "Arrivee_a_gantry"})
+        spRoot->AttachChild(fnBanner(szName, false).get());
+    fnWriteModel("Blocs/Sprints/bloc_sprints.nif", spRoot.get());
+    CBlocManager oManager(nullptr);
+    RoadBlocLibrary_CManager oLibrary(oManager);
+    const struct
+    {
+        const char* m_szName;
+        int m_iRoadType;
+        bool m_bKnown;
+        const char* m_szBloc; // null: none for that road type
+    } aoCases[] = {
+        {"sprint_bonif", 0, true, "Ban_col"},   {"mountain_hc", 2, true, "Ban_col"},
+        {"finish_classic", 0, true, "Arrivee_a_gantry"}, {"finish_classic", 1, true, nullptr},
+        {"last_km", 0, false, nullptr},         {"bogus", 0, false, nullptr},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        EXPECT_EQ(oLibrary.IsDefaultBloc(roCase.m_szName), roCase.m_bKnown) << roCase.m_szName;
+        const Scene_CNode* poBloc = oLibrary.GetRoadBloc(roCase.m_szName, roCase.m_iRoadType);
+        EXPECT_EQ(poBloc != nullptr ? poBloc->GetName() : std::string("none"),
+                  roCase.m_szBloc != nullptr ? roCase.m_szBloc : "none") << roCase.m_szName;
+    }
+}
