@@ -216,7 +216,9 @@ TEST(RoadMarkBlocs, PodiumFilesByDebugOptionAndMissingOnes)
         Scene_TPointer<Scene_CNode> spParent = new Scene_CNode();
         CStageData_fnBuildPodium(*spStage, spParent.get());
         if (roCase.m_szReport != nullptr)
+        {
             EXPECT_TRUE(oReports.m_fn_bRaised(roCase.m_szReport)) << roCase.m_szReport;
+        }
         if (roCase.m_szShape == nullptr)
         {
             EXPECT_EQ(spParent->GetChildCount(), 0);
