@@ -1,9 +1,16 @@
 // A 10 km Nationale section (1,000 units, a unit for 10 m) winding over its top view: its four
 // splines and imprint pairs, then the same with its 25 road modules cloned from test blocs and
-// bent along it, the clone-and-deform share of the whole beside it.
+// bent along it, the clone-and-deform share of the whole beside it. And the race road of a
+// 200 km stage cut into its sections, with their distances, profiles, sprints and marks.
 #include "world/roads/RoadsTestSupport.h"
 
 #include "world/roads/RoadBuilderScene.h"
+
+#include "stage/Road.h"
+#include "stage/RoadNetwork.h"
+#include "stage/RoadPoint.h"
+#include "stage/StageData.h"
+#include "stage/route/RoadSections.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,5 +70,54 @@ void BM_SectionWithModules(benchmark::State& _roState)
     _roState.counters["clone_deform_share"] = fTotal > 0.0 ? fModules / fTotal : 0.0;
 }
 BENCHMARK(BM_SectionWithModules)->Unit(benchmark::kMillisecond);
+
+// A 200 km stage (20,000 units) with 400 waypoints along a wave, a climb every 20 km, cobbles
+// and cameras, and its one race road through every waypoint with a side road every 20th.
+void BM_RoadSectionsOfA200KmRoad(benchmark::State& _roState)
+{
+    std::string strText = "<stage><profile>";
+    for (int i = 0; i < 10; ++i)
+        strText += R"(<section length="15" slope="1"/><camera/><pavement_begin/><section length="5" slope="6"/><pavement_end/>)"
+                   R"(<sprint type="mountain_2" name="Col"/>)";
+    strText += R"(<sprint type="finish_classic" name="Finish"/></profile><top>)";
+    // Waypoints 50 apart along the polyline (the wave is shallow enough to stay close).
+    for (int i = 0; i < 400; ++i)
+        strText += "<point x=\"" + std::to_string(50.0f * static_cast<float>(i)) + "\" y=\"" +
+                   std::to_string(5.0f * std::sin(0.05f * static_cast<float>(i))) + "\"/>";
+    strText += "</top></stage>";
+    Scene_TPointer<CStageData> spStage = new CStageData();
+    spStage->fnLoadXmlText(strText.c_str(), "bench.xml");
+    CRoad* poRoad = spStage->fnGetRoadNetwork()->fnNewRoad();
+    poRoad->fnTakeNextFreeID();
+    for (int i = 0; i < spStage->fnGetNumWaypoints(); ++i)
+    {
+        auto* poPoint = new CRoadPoint();
+        poPoint->fnTakeNextFreeID();
+        poPoint->fnSetPosition(spStage->fnGetWaypoint(i)->fnGetPosition());
+        poPoint->fnSetWaypointID(spStage->fnGetWaypoint(i)->fnGetID());
+        poRoad->fnAddPoint(poPoint);
+        if (i % 20 == 10)
+        {
+            CRoad* poSide = spStage->fnGetRoadNetwork()->fnNewRoad();
+            poSide->fnTakeNextFreeID();
+            auto* poJunction = new CRoadPoint();
+            poJunction->fnTakeNextFreeID();
+            poJunction->fnSetPosition(poPoint->fnGetPosition());
+            poSide->fnAddPoint(poJunction);
+            poPoint->fnSetIntersectionID(poJunction->fnGetID());
+            poJunction->fnSetIntersectionID(poPoint->fnGetID());
+        }
+    }
+    int iSections = 0;
+    for (auto _ : _roState)
+    {
+        const RoadSections oSections = RoadSections::fnBuild(*poRoad, *spStage);
+        iSections = oSections.fnGetCount();
+        benchmark::DoNotOptimize(iSections);
+    }
+    _roState.counters["roads/s"] = benchmark::Counter(static_cast<double>(_roState.iterations()), benchmark::Counter::kIsRate);
+    _roState.counters["sections"] = static_cast<double>(iSections);
+}
+BENCHMARK(BM_RoadSectionsOfA200KmRoad)->Unit(benchmark::kMillisecond);
 
 } // namespace

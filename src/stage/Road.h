@@ -97,6 +97,15 @@ public:
     // anchor not on the road is reported and the point appended. Answers the point's id.
     int fnInsertPoint(CRoadPoint* _poPoint, int _iAnchorID, bool _bAfter);
 
+    // Sections of the road build (RoadSections.cpp). The last point of the section beginning at
+    // point _iBegin: a section stops at a special piece, a change of town kind, an intersection
+    // and, on a circuit, at the first waypoint. An index outside the road is reported.
+    int fnGetSectionEnd(const CStageData& _roStage, int _iBegin) const;
+    // The altitude a road without waypoint starts from: breadth-first over the roads met at
+    // intersections, the profile altitude at the first intersection that carries a waypoint;
+    // 0 (reported "altitude not found") when there is none.
+    float fnGetBaseAltitude(const CStageData& _roStage) const;
+
     // The road-marking name of the road (RoadNames.cpp): null for a river.
     const char* fnGetMarkingName(bool _bTown) const;
     // A deep copy: fresh ids for the road and for every point (old -> new point ids recorded in

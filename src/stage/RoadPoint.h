@@ -49,6 +49,9 @@ public:
     void fnClearIntersectionID() { m_iIntersectionID = 0; }
     float fnGetAltitude() const { return m_fAltitude; }
     void fnSetAltitude(float _fAltitude) { m_fAltitude = _fAltitude; }
+    // The altitude the first road built through this intersection gave it; FLT_MAX until then.
+    float fnGetComputedAltitude() const { return m_fComputedAltitude; }
+    void fnSetComputedAltitude(float _fAltitude) { m_fComputedAltitude = _fAltitude; }
     float fnGetLimit() const { return m_fLimit; }
     void fnSetLimit(float _fLimit) { m_fLimit = _fLimit; }
     int fnGetRoundabout() const { return m_iRoundabout; }
@@ -94,6 +97,7 @@ private:
     int m_iIntersectionID = 0;
     float m_fAltitude = 0.0f;
     float m_fLimit = FLT_MAX;
+    float m_fComputedAltitude = FLT_MAX;
     int m_iRoundabout = 0;
     int m_iCity = 0;
     int m_iBuilding = 0;

@@ -335,6 +335,31 @@ public:
     // points at least 8 units apart, in the order begin to end, progress counted from 0.
     void fnGetProfileSection(std::vector<Scene_CPoint3>& _rvecPoints, float _fBegin, float _fEnd) const;
 
+    // --- The race along a road section (RoadSections.cpp) ---------------------------------
+    // Whether two waypoints follow each other in the race (the last and the first on a
+    // circuit); false when either id is 0.
+    bool fnAreWaypointsAdjacent(int _iFirstID, int _iSecondID) const;
+    // The parts of the race distances _fBegin to _fEnd that are cobbled, inside a place (with
+    // the place's index) or at a profile camera, as fractions 0 to 1 in the order _fBegin to
+    // _fEnd (counted from _fEnd when it is the smaller).
+    void fnGetPavementFractions(float _fBegin, float _fEnd, std::vector<std::pair<float, float>>& _rvecOut) const;
+    void fnGetPlaceFractions(float _fBegin, float _fEnd, std::vector<std::pair<float, float>>& _rvecOut,
+                             std::vector<int>& _rvecIndices) const;
+    void fnGetCameraFractions(float _fBegin, float _fEnd, std::vector<float>& _rvecOut) const;
+    // Copies of the profile sprints between the two distances, their profile distance replaced
+    // by their fraction; a finish stays min(0.49 x length, 50) from either end. A finish at the
+    // waypoints' length belongs to the section ending there.
+    void fnCollectSprintsInSection(float _fBegin, float _fEnd, std::vector<Scene_TPointer<CStageSprint>>& _rvecOut) const;
+    // The commentary triggers between the two distances, each given its fraction as race-path
+    // distance.
+    void fnCollectSoundsInSection(float _fBegin, float _fEnd, std::vector<Scene_TPointer<CStageSound>>& _rvecOut) const;
+    // Profile sprint _iIndex; null (reported) outside the list.
+    Scene_TPointer<CStageSprint> fnGetProfileSprint(int _iIndex) const;
+    // Whether the last profile sprint is a mountain finish ("finish_mountain...").
+    bool fnIsMountainFinish() const;
+    // Where the start line stands: the start monument's length, else the stored start distance.
+    float fnGetStartLineDistance() const;
+
     // --- Checks, grid snapping and lap copies (StageDataChecks.cpp) ------------------------
     // Snaps every top-view position (x and y) to the 0.005 grid.
     void fnRoundPositions();

@@ -1,6 +1,8 @@
 // The sprint types of a stage.
 #include "stage/StageSprint.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const g_aszSprintTypes[STAGE_NUM_SPRINT_TYPES] = {
@@ -40,4 +42,10 @@ bool StageSprint_fnIsKnownType(const std::string& _strType)
         if (_strType == szType)
             return true;
     return false;
+}
+
+bool StageSprint_fnBeginsWith(const std::string& _strName, const std::string& _strPrefix)
+{
+    const std::size_t k = std::min(_strName.size(), _strPrefix.size());
+    return _strName.compare(0, k, _strPrefix, 0, k) == 0;
 }

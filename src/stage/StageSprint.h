@@ -11,6 +11,9 @@
 constexpr int STAGE_NUM_SPRINT_TYPES = 21;
 const char* StageSprint_fnGetTypeName(int _iType);
 bool StageSprint_fnIsKnownType(const std::string& _strType);
+// Whether a type name begins with the prefix, compared over the shorter of the two: a name that
+// is itself a beginning of the prefix passes too.
+bool StageSprint_fnBeginsWith(const std::string& _strName, const std::string& _strPrefix);
 
 class CStageSprint : public Scene_CRefObject
 {

@@ -64,6 +64,11 @@ public:
     // fewer than 2 points or a segment of no length is reported and gets none of them.
     void fnBuildSplines();
 
+    // Records a mark of the section (RoadSections.cpp): kind 0 the start line ("start", only its
+    // fraction on a circuit), 1 the time-trial start ("start_clm"), both setting the start
+    // fraction; 2 "last_km", 3 "mountain_last_km". Another kind is reported and adds nothing.
+    void fnAddMark(int _iKind, float _fFraction, bool _bCircuit);
+
     // Moves every inner corner (2 to n - 3) so that the road's inner edge runs straight into it;
     // stops at the first corner that is nearly straight. Only with more than 4 points.
     void fnRelaxCorners();

@@ -17,3 +17,19 @@ Scene_CNode* RoadBlocLibrary_CManager::GetStreetBloc(int _iTownKind, int _iVaria
 {
     return m_roManager.GetStreetBloc(_iTownKind, _iVariant);
 }
+
+Scene_CNode* RoadBlocLibrary_CManager::GetRoadBloc(const std::string& _strName, int _iRoadType)
+{
+    return IsDefaultBloc(_strName) ? m_roManager.GetRoadBloc(_strName, _iRoadType) : nullptr;
+}
+
+bool RoadBlocLibrary_CManager::IsDefaultBloc(const std::string& _strName)
+{
+    const auto oKind = m_roManager.GetBannerKinds().find(_strName);
+    if (oKind == m_roManager.GetBannerKinds().end() || oKind->second.empty())
+        return false;
+    // A finish gantry is indexed under its prefix and the road type's letter.
+    const CBlocManager::BlocIndex& roIndex = m_roManager.GetSprintIndex();
+    const auto oFirst = roIndex.lower_bound(oKind->second);
+    return oFirst != roIndex.end() && oFirst->first.compare(0, oKind->second.size(), oKind->second) == 0;
+}

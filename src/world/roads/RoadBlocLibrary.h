@@ -1,9 +1,11 @@
 // What the section builders take from the bloc library: the road and cobble blocs, the
-// buildings of villages and towns and the street pieces. CBlocManager answers it in the game;
+// buildings of villages and towns, the street pieces and the sprint and mark banners. CBlocManager answers it in the game;
 // tests hand in small libraries of their own.
 #pragma once
 
 #include "scene/Node.h"
+
+#include <string>
 
 class CBlocManager;
 
@@ -20,6 +22,10 @@ public:
     // The street piece "streeta", "street" or "streetb" (variants 0 to 2) of the village (town
     // kinds 0 to 2) or town list; null when missing.
     virtual Scene_CNode* GetStreetBloc(int _iTownKind, int _iVariant) = 0;
+    // The banner of a sprint type or mark ("last_km") for a road type; null when missing.
+    virtual Scene_CNode* GetRoadBloc(const std::string& _strName, int _iRoadType) = 0;
+    // Whether the library has a banner of that name.
+    virtual bool IsDefaultBloc(const std::string& _strName) = 0;
 };
 
 // The game's bloc manager seen as a road bloc library.
@@ -30,6 +36,8 @@ public:
     Scene_TPointer<Scene_CNode> GetPaveBloc(int _iRoadType, bool _bPavement) override;
     Scene_CNode* ChooseBuilding(const Scene_CNode* _poAvoid, int _iTownSize, int _iLargestSize, float _fSlope) override;
     Scene_CNode* GetStreetBloc(int _iTownKind, int _iVariant) override;
+    Scene_CNode* GetRoadBloc(const std::string& _strName, int _iRoadType) override;
+    bool IsDefaultBloc(const std::string& _strName) override;
 
 private:
     CBlocManager& m_roManager;

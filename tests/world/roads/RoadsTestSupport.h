@@ -107,11 +107,18 @@ public:
     {
         return _iVariant >= 0 && _iVariant < 3 ? m_aspStreets[static_cast<std::size_t>(_iVariant)].get() : nullptr;
     }
+    Scene_CNode* GetRoadBloc(const std::string& _strName, int /*_iRoadType*/) override
+    {
+        const auto oIt = m_mapBanners.find(_strName);
+        return oIt != m_mapBanners.end() ? oIt->second.get() : nullptr;
+    }
+    bool IsDefaultBloc(const std::string& _strName) override { return m_mapBanners.count(_strName) != 0; }
 
     std::map<int, Scene_TPointer<Scene_CNode>> m_mapRoads;
     Scene_TPointer<Scene_CNode> m_spPave;
     std::vector<Scene_TPointer<Scene_CNode>> m_vecBuildings;
     std::array<Scene_TPointer<Scene_CNode>, 3> m_aspStreets;
+    std::map<std::string, Scene_TPointer<Scene_CNode>> m_mapBanners;
     std::vector<int> m_vecLimits;
     std::size_t m_uiNext = 0;
 };
