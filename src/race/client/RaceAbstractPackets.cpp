@@ -4,6 +4,7 @@
 #include "race/client/RaceAbstract.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "race/client/ClientContext.h"
 #include "race/common/CameraInfosPacket.h"
 #include "race/common/CyclistInfosPacket.h"
@@ -65,7 +66,16 @@ int IRC2_CRace_Abstract::m_fn_iOnActorPacket(int _iPacketIndex, const std::uint8
         // The packet tells its listener once it has read the datagram whole; a datagram it
         // refuses changes nothing.
         if (NetActor* poPacket = m_aspPackets[_iPacketIndex].get())
+        {
+            // No packet of the kind is longer than its headers and its whole values buffer:
+            // anything beyond is not what the server sends.
+            const int iMaxLength = NETACTOR_HEADER_SIZE + NETACTOR_MAX_ADDITIONAL_HEADER_SIZE +
+                                   poPacket->m_fn_poGetDataBuffer()->m_fn_iGetNumBitsAllocated() / 8;
+            if (!VZ_CHECK(_iLength <= iMaxLength, Basic_fnFormat("packet %d of %d bytes is longer than any of its kind (%d): dropped",
+                                                                 _iPacketIndex, _iLength, iMaxLength)))
+                return m_iReceivedMask;
             poPacket->m_fn_vRead(_pucBytes, _iLength);
+        }
         return m_iReceivedMask;
     case eRacePacketID_CameraInfos:
         // The camera packet is read only when a server of the same process writes it.

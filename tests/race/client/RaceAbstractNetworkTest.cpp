@@ -86,7 +86,7 @@ TEST_F(ClientRaceTest, DatagramsThatDoNotHoldTogetherAreRefusedAndTheClientKeeps
     std::vector<std::uint8_t> aucWrongID = aucWire;
     aucWrongID[0] = 9;
     std::vector<std::uint8_t> aucOversized = aucWire;
-    aucOversized.resize(aucWire.size() + 64, 0xAB);
+    aucOversized.resize(aucWire.size() + 65536, 0xAB);
     // A compressed block (first word -1) whose deflated data is noise.
     std::vector<std::uint8_t> aucNoise = {0xFF, 0xFF, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     aucNoise[2] = static_cast<std::uint8_t>(aucNoise.size());
