@@ -9,6 +9,7 @@
 #include "race/common/PositionPacket.h"
 #include "race/server/cyclist/ActorServer.h"
 
+#include <string>
 #include <vector>
 
 TEST_F(ClientRaceTest, OverUdpTheClientSendsItsPassAndReadsThePacketsOfTheRace)
@@ -60,6 +61,20 @@ TEST_F(ClientRaceTest, OverUdpTheClientSendsItsPassAndReadsThePacketsOfTheRace)
     }
     EXPECT_EQ(roClient.m_fn_fGetPacketTime(eRacePacketID_Position), 2.5f);
     EXPECT_EQ(roClient.m_fn_fGetRaceTime(), 2.5f);
+}
+
+TEST_F(ClientRaceTest, APassTextKeepsAtMost255CharactersAndItsZero)
+{
+    m_fn_roMakeServer();
+    CRaceReports oReports;
+    // Nobody answers on this port: the client resends its pass every second.
+    IRC2_CRace_Abstract& roClient = m_fn_roMakeClient(1, nullptr, false, 9);
+    const std::string strPass(300, 'p');
+    roClient.m_fn_vStartHandshake("127.0.0.1", strPass.c_str());
+    EXPECT_FALSE(roClient.m_fn_bIsConnected());
+    roClient.m_fn_iOnFrame(1.5f);
+    EXPECT_TRUE(oReports.m_fn_bLogged("[ActorClient] Send pass '" + std::string(255, 'p') + "' to gameserver.\n"));
+    EXPECT_FALSE(oReports.m_fn_bLogged(std::string(256, 'p')));
 }
 
 TEST_F(ClientRaceTest, DatagramsThatDoNotHoldTogetherAreRefusedAndTheClientKeepsItsValues)
