@@ -32,19 +32,26 @@ constexpr int STAGE_TYPE_TEAM_TIME_TRIAL = 3;
 constexpr int RELIEF_FLAT = 1;
 constexpr int RELIEF_MOUNTAIN = 4;
 
-// A value of a row given by its key; 0 for a missing database or key.
+// Whether the database holds the table of a column: a world may leave out a table the client
+// only reads for extras (the riders of interest, the pictures' flags).
+bool fnHasTable(DBS_CDatabaseData* _poDatabase, int _iColumn)
+{
+    return _poDatabase && _poDatabase->GetTable(_iColumn) != nullptr;
+}
+
+// A value of a row given by its key; 0 for a missing database, table or key.
 int fnGetByKey(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey)
 {
-    if (!_poDatabase)
+    if (!fnHasTable(_poDatabase, _iColumn))
         return 0;
     DBS_CAccessor* poAccessor = _poDatabase->Join(_iColumn);
     return poAccessor && poAccessor->IsKey(_iKey) ? poAccessor->iGet(EROW_Key, _iKey) : 0;
 }
 
-// A value of the first row of a table; 0 when the table has none.
+// A value of the first row of a table; 0 when there is no such table or row.
 int fnGetFirstRow(DBS_CDatabaseData* _poDatabase, int _iColumn)
 {
-    if (!_poDatabase)
+    if (!fnHasTable(_poDatabase, _iColumn))
         return 0;
     DBS_CAccessor* poAccessor = _poDatabase->Join(_iColumn);
     return poAccessor && poAccessor->GetNumRows() > 0 ? poAccessor->iGet(EROW_Index, 0) : 0;
@@ -115,7 +122,7 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
     RegFire0(EndProgressSignal());
     IRC2_fnGetClientContext().m_poCurrent = this;
 
-    if (poDatabase)
+    if (fnHasTable(poDatabase, GAM_config_gene_i_start_picture_saved))
     {
         poDatabase->Join(GAM_config_gene_i_start_picture_saved)->iSetAllRows(0);
         poDatabase->Join(GAM_config_gene_i_arrival_picture_saved)->iSetAllRows(0);
@@ -257,7 +264,7 @@ void IRC2_CRace_Abstract::m_fn_vComputeFirstStage(DBS_CDatabaseData* _poDatabase
 void IRC2_CRace_Abstract::m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase)
 {
     m_apoCyclists.clear();
-    if (!_poDatabase)
+    if (!fnHasTable(_poDatabase, DYN_cyclist_prerace_i_cyclist))
         return;
     DBS_CAccessor oIndex(_poDatabase, DYN_cyclist_prerace_i_cyclist);
     DBS_CAccessor oID(_poDatabase, DYN_cyclist_IDcyclist);
