@@ -19,8 +19,12 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
+#include "scene/Point3.h"
 #include "manager/base/GameManager_Common.h"
 #include "rules/BonusSprint.h"
+#include "race/client/ClientContext.h"
+#include "race/client/GameWorld.h"
+#include "race/client/RaceAbstract.h"
 #include "race/server/cyclist/Cyclist.h"
 #include "race/server/kinds/NormalRace.h"
 #include "race/tactics/RulesContainer.h"
@@ -360,6 +364,108 @@ void fnRunLiveRace(benchmark::State& _roState, ELiveRace _eRace)
         _roState.SkipWithError("the bench world's stage is not set up as a stage of a stage race");
 }
 
+// The game's 3D world host, without a scene: the client race needs only its root's presence.
+class CBenchGameWorld : public IRC2_CGameWorld
+{
+public:
+    bool m_fn_bHasRoot() const override { return true; }
+    void m_fn_vSetRiderPosition(const Scene_CPoint3&) override {}
+    void m_fn_vSetCameraManager(IRC2_CCameraManager*) override {}
+};
+
+// The game's database answered as the client's too.
+class CBenchClientDatabase
+{
+public:
+    explicit CBenchClientDatabase(DBS_CDatabaseData* _poDatabase) : m_poDatabase(_poDatabase)
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CBenchClientDatabase::m_fn_poAnswer);
+        Reg_fnConnect(fn_poEvent_GetClientDatabase(), &m_oSlot);
+    }
+
+private:
+    DBS_CDatabaseData* m_fn_poAnswer() { return m_poDatabase; }
+    DBS_CDatabaseData* m_poDatabase;
+    Reg_CSlot<DBS_CDatabaseData*()> m_oSlot;
+};
+
+// The bare road race of 200 riders in the game's 0.1 s steps with a race client of the same
+// process drawn at 30 frames a second, without drawing: the CPU time of the client's frame
+// update against the server's tick, measured in the same run. The client reads the same world
+// as its client database.
+void BM_RaceClientFrame(benchmark::State& _roState)
+{
+    constexpr float fStep = static_cast<float>(GAME_STEP_MS) / 1000.0f;
+    constexpr int iFramesPerStep = 3;
+    CBenchReports oReports;
+    CBenchGame oGame;
+    if (!oGame.m_bRead)
+    {
+        _roState.SkipWithError("no bench world");
+        return;
+    }
+    CTestRoute oRoute;
+    oRoute.m_fLength = BENCH_LENGTH;
+    oRoute.m_vecSprints = {{"finish_flatstage", "", BENCH_LENGTH - BENCH_RUN_OUT}};
+    Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
+    CBenchGameWorld oWorld;
+    double dClientCpu = 0.0;
+    double dServerCpu = 0.0;
+    long lNumFrames = 0;
+    long lNumTicks = 0;
+    int iNumRiders = 0;
+    for (auto _ : _roState)
+    {
+        _roState.PauseTiming();
+        fn_poGetRandom()->m_fn_vSetSeed(500);
+        Basic_fnSRand(1);
+        IRC2_fnGetClientContext().m_fn_vReset();
+        auto poSpline = std::make_unique<CRaceSpline>(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+        IRS2_SRaceArguments oArguments;
+        oArguments.m_poSpline = poSpline.get();
+        oArguments.m_poStage = spStage.get();
+        oArguments.m_poSprintBonus = &oGame.m_oSprintBonus;
+        oArguments.m_iStageID = 1;
+        auto poRace = std::make_unique<IRS2_CNormalRace>(oArguments);
+        CBenchClientDatabase oClientDatabase(RegFire0(fn_poEvent_GetDatabase()));
+        IRC2_SRaceArguments oClientArguments;
+        oClientArguments.m_poGameWorld = &oWorld;
+        oClientArguments.m_poStage = spStage.get();
+        oClientArguments.m_poSpline = poSpline.get();
+        oClientArguments.m_iStageID = 1;
+        oClientArguments.m_poLocalServer = poRace.get();
+        oClientArguments.m_usServerPort = 0;
+        oClientArguments.m_usClientPort = 0;
+        auto poClient = std::make_unique<IRC2_CRace_Abstract>(oClientArguments);
+        poClient->m_fn_vStartHandshake("127.0.0.1", "bench");
+        iNumRiders = poClient->m_fn_iGetNumCyclists();
+        poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
+        _roState.ResumeTiming();
+        while (poRace->m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped)
+        {
+            const std::clock_t iServerStart = std::clock();
+            poRace->m_fn_vOnFrame(fStep);
+            const std::clock_t iClientStart = std::clock();
+            for (int f = 0; f < iFramesPerStep; ++f)
+                poClient->m_fn_iOnFrame(fStep / static_cast<float>(iFramesPerStep));
+            const std::clock_t iEnd = std::clock();
+            dServerCpu += static_cast<double>(iClientStart - iServerStart) / CLOCKS_PER_SEC;
+            dClientCpu += static_cast<double>(iEnd - iClientStart) / CLOCKS_PER_SEC;
+            ++lNumTicks;
+            lNumFrames += iFramesPerStep;
+        }
+        _roState.PauseTiming();
+        poClient.reset();
+        poRace.reset();
+        _roState.ResumeTiming();
+    }
+    _roState.counters["client_us_per_frame"] = lNumFrames > 0 ? 1e6 * dClientCpu / static_cast<double>(lNumFrames) : 0.0;
+    _roState.counters["server_us_per_tick"] = lNumTicks > 0 ? 1e6 * dServerCpu / static_cast<double>(lNumTicks) : 0.0;
+    _roState.counters["riders"] = iNumRiders;
+    _roState.counters["reports"] = oReports.m_iCount;
+    oReports.m_fn_vPrint("client");
+}
+
 void BM_NormalRaceLive(benchmark::State& _roState)
 {
     fnRunLiveRace(_roState, ELiveRace::Bare);
@@ -378,6 +484,7 @@ void BM_StageRaceLiveTactics(benchmark::State& _roState)
 } // namespace
 
 BENCHMARK(BM_NormalRaceLive)->Arg(FRAMEWORK_STEP_MS)->Arg(GAME_STEP_MS)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RaceClientFrame)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_NormalRaceLiveTactics)
     ->Arg(FRAMEWORK_STEP_MS)
     ->Arg(GAME_STEP_MS)

@@ -1,6 +1,7 @@
 // The road race on the profiles world (20 teams of 8 riders): its running modes and start
 // countdown, the staggered team windows, the time limits, the rear of the race, the end of the
 // race and what it writes back, and a whole race run headless from the start to Stopped.
+#include "ClientPackets.h"
 #include "RaceHarness.h"
 
 #include "core/signal/Event.h"
@@ -12,6 +13,9 @@
 #include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/kinds/NormalRace.h"
 #include "race/server/events/RaceEvent.h"
+#include "race/server/field/CyclistManagerNormal.h"
+#include "race/server/vehicles/Vehicule.h"
+#include "race/server/vehicles/VehiculeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -561,6 +565,101 @@ TEST_F(RaceEndTest, TheCharacteristicsLogHoldsOneBlockPerRiderOfTheLastRace)
         EXPECT_EQ(fnCount(szLabel), 160u) << szLabel;
     const CIdAndNames& roFirst = m_fn_roManager().m_fn_poGetManagedCyclist(0)->m_fn_roGetIdentity();
     EXPECT_EQ(strText.rfind(roFirst.m_strName1 + " " + roFirst.m_strName2 + "\n  - forme: ", 0), 0u);
+}
+
+// --- What the race shows its client ------------------------------------------------------------
+
+TEST_F(NormalRaceTest, EverySendCarriesEveryRiderAndTheSevenVehiclesMotorbikesFirst)
+{
+    CRaceReports oReports;
+    CTestNormalRace& roRace = m_fn_roMake();
+    const std::size_t uiInit = oReports.m_fn_uiCountLogged("[server] init packets...\n");
+    EXPECT_EQ(uiInit, 1u);
+    EXPECT_TRUE(oReports.m_fn_bLogged("[server] init packets done.\n"));
+    IRS2_CAbstractVehiculeManager* poBikes = roRace.m_fn_poGetMotorbikeManager();
+    IRS2_CAbstractVehiculeManager* poCars = roRace.m_fn_poGetCarManager();
+    ASSERT_NE(poBikes, nullptr);
+    ASSERT_NE(poCars, nullptr);
+    ASSERT_EQ(poBikes->m_fn_iGetNumVehicules(), 5);
+    ASSERT_EQ(poCars->m_fn_iGetNumVehicules(), 2);
+    std::vector<IRS2_CVehicule*> apoVehicules;
+    for (int i = 0; i < 5; ++i)
+        apoVehicules.push_back(poBikes->m_fn_poGetVehicule(i));
+    for (int i = 0; i < 2; ++i)
+        apoVehicules.push_back(poCars->m_fn_poGetVehicule(i));
+
+    const int n = m_fn_roManager().m_fn_iGetNumCyclists();
+    CTestClientPackets<CyclistInfosPacketNormalRace> oClient(n, 7);
+    roRace.m_fn_vSetLocalClient(&oClient);
+    m_fn_vStart();
+    for (int iFrame = 0; iFrame < 20; ++iFrame)
+        roRace.m_fn_vOnFrame(HARNESS_GAME_STEP);
+    roRace.m_fn_vSetLocalClient(nullptr);
+    for (int i = 0; i < n; ++i)
+    {
+        const IRS2_CAbstractCyclist* poRider = m_fn_roManager().m_fn_poGetCyclist(i);
+        EXPECT_NEAR(oClient.m_aoCyclistActors[static_cast<std::size_t>(i)].m_fPosition, poRider->m_fn_fGetSplinePosition(), 0.1f) << i;
+    }
+    for (std::size_t k = 0; k < apoVehicules.size(); ++k)
+    {
+        EXPECT_EQ(apoVehicules[k]->m_fn_iGetActorType(), k < 5 ? eVehiculeKind_Motorbike : eVehiculeKind_Car) << k;
+        EXPECT_NEAR(oClient.m_aoVehicles[k].m_fPosition, apoVehicules[k]->m_fn_fGetSplinePosition(), 0.1f) << k;
+        EXPECT_EQ(oClient.m_aoCameras[k].m_iFollowed, apoVehicules[k]->m_fn_iGetFollowedCyclist()) << k;
+    }
+    // The motorbikes ride with the race: placed ahead of the field and following it.
+    EXPECT_GT(apoVehicules[0]->m_fn_fGetSplinePosition(), 10.0f);
+    EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u);
+}
+
+TEST_F(NormalRaceTest, WithoutAnEscapeTheFirstTwoMotorbikesRideAheadOfThePeloton)
+{
+    CTestNormalRace& roRace = m_fn_roMake();
+    m_fn_vStart();
+    roRace.m_fn_vOnFrame(HARNESS_GAME_STEP);
+    IRS2_CPeloton* poPeloton = m_fn_roManager().m_fn_poGetGroup(0);
+    ASSERT_NE(poPeloton, nullptr);
+    // No group rides ahead of the peloton at the start.
+    ASSERT_NE(poPeloton->m_fn_poGetHead(), nullptr);
+    ASSERT_EQ(poPeloton->m_fn_poGetHead()->m_fn_iGetGroupDistance(), 0);
+    IRS2_CAbstractVehiculeManager* poBikes = roRace.m_fn_poGetMotorbikeManager();
+    const float afOffset[2] = {-22.0f, -18.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        const IRS2_CVehicule* poBike = poBikes->m_fn_poGetVehicule(i);
+        EXPECT_EQ(poBike->m_fn_iGetWishMode(), eSplineActorWish_FollowTarget) << i;
+        EXPECT_EQ(poBike->m_fn_poGetWishTarget(), poPeloton->m_fn_poGetHead()) << i;
+        EXPECT_FLOAT_EQ(poBike->m_fn_fGetWishLongOffset(), afOffset[i]) << i;
+    }
+}
+
+TEST_F(NormalRaceTest, AVehicleNearTheSplinesEndIsParkedInTheCameraPacket)
+{
+    CTestNormalRace& roRace = m_fn_roMake();
+    const int n = m_fn_roManager().m_fn_iGetNumCyclists();
+    CTestClientPackets<CyclistInfosPacketNormalRace> oClient(n, 7);
+    roRace.m_fn_vSetLocalClient(&oClient);
+    m_fn_vStart();
+    const float fLength = m_oCourse.m_poSpline->fnGetLength();
+    IRS2_CVehicule* poCar = roRace.m_fn_poGetCarManager()->m_fn_poGetVehicule(1);
+    poCar->m_fn_vSetSplineActorPosition(fLength - 150.0f);
+    for (int iFrame = 0; iFrame < 3; ++iFrame)
+        roRace.m_fn_vOnFrame(HARNESS_GAME_STEP);
+    roRace.m_fn_vSetLocalClient(nullptr);
+    EXPECT_EQ(poCar->m_fn_bIsParked(), 1);
+    EXPECT_EQ(oClient.m_aoCameras[6].m_iState, 1);
+    EXPECT_EQ(oClient.m_aoCameras[0].m_iState, 0);
+}
+
+TEST_F(NormalRaceTest, ASimulationOnlyRaceBuildsNoPacketsAndPlacesNoVehicle)
+{
+    CRaceReports oReports;
+    m_oCourse = fnBuildCourse(fnTestRoute(3000.0f));
+    IRS2_SRaceArguments oArguments = fnRaceArguments(1, m_oCourse);
+    oArguments.m_iSimulationOnly = 1;
+    CTestNormalRace oRace(oArguments);
+    EXPECT_FALSE(oReports.m_fn_bLogged("[server] init packets"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(oRace.m_fn_poGetMotorbikeManager()->m_fn_poGetVehicule(i)->m_fn_fGetSplinePosition(), 0.0f) << i;
 }
 
 // --- A whole race, headless ----------------------------------------------------------------------

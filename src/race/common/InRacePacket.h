@@ -99,3 +99,12 @@ public:
     virtual NetActor* m_fn_poGetPositionAndWeatherPacket() = 0;
     virtual NetActor* m_fn_poGetCameraInfosPacket() = 0;
 };
+
+// A race server of the same process, as its race client sees it: it takes the client's link
+// and writes its packets straight into the client's during its own send step; null forgets it.
+class InRacePacket_CLocalServer
+{
+public:
+    virtual ~InRacePacket_CLocalServer() = default;
+    virtual void m_fn_vSetLocalClient(InRacePacket_CLocalLink* _poLink) = 0;
+};

@@ -100,6 +100,7 @@ struct IRS2_SRaceParts
 class IRS2_CAbstractRace : public IRS2_CPropertyManager,
                            public ActorServer,
                            public InRacePacket_CWeatherSource,
+                           public InRacePacket_CLocalServer,
                            public IRS2_CWeatherHost
 {
 public:
@@ -156,7 +157,7 @@ public:
     static const char* s_fn_szGetRunningModeName(int _eMode);
 
     // The race client of the same process registers here (null to leave).
-    void m_fn_vSetLocalClient(InRacePacket_CLocalLink* _poLink) { m_poLocalLink = _poLink; }
+    void m_fn_vSetLocalClient(InRacePacket_CLocalLink* _poLink) override { m_poLocalLink = _poLink; }
     // The tutorial mission; outside tutorial mode a report and null.
     IRS2_CTutorialMission* m_fn_poGetTutorialMission();
     // Whether the race's tutorial mission forbids the computer's riders a tactic; outside a

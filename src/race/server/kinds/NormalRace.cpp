@@ -56,12 +56,20 @@ IRS2_SRaceParts IRS2_CNormalRace::s_fn_oParts(IRS2_CNormalRace* _poRace)
     oParts.m_iRaceKind = IRS2_eRaceKind_Normal;
     oParts.m_poCyclistManager = &_poRace->m_oCyclistManager;
     oParts.m_poTeamManager = &_poRace->m_oTeamManager;
+    oParts.m_poMotorbikeManager = &_poRace->m_oBikeManager;
+    oParts.m_poCarManager = &_poRace->m_oCarManager;
     return oParts;
 }
 
 IRS2_CNormalRace::IRS2_CNormalRace(const IRS2_SRaceArguments& _roArguments)
-    : IRS2_CAbstractRace(_roArguments, s_fn_oParts(this)), m_oCyclistManager(this)
+    : IRS2_CAbstractRace(_roArguments, s_fn_oParts(this)),
+      m_oCyclistManager(this),
+      m_oBikeManager(this, &m_oCyclistManager),
+      m_oCarManager(this, &m_oCyclistManager),
+      m_oVehiculeRandom(fn_poGetRandom()->m_fn_iGetSeed())
 {
+    m_oBikeManager.m_fn_vSetPlacementRandom(&m_oVehiculeRandom);
+    m_oCarManager.m_fn_vSetPlacementRandom(&m_oVehiculeRandom);
     // In a classic every leader type has a finder entry of its own.
     if (m_fn_iGetRaceRuleType() == eAIRuleType_Race_Classic)
         for (int i = 0; i < s_iNumLeaderTypes; ++i)
@@ -85,6 +93,10 @@ IRS2_CNormalRace::IRS2_CNormalRace(const IRS2_SRaceArguments& _roArguments)
         m_fn_vResolveWithoutView();
         return;
     }
+
+    Log_fnPrintf("[server] init packets...\n");
+    m_fn_vBuildPackets();
+    Log_fnPrintf("[server] init packets done.\n");
 
     m_iTickCount = 0;
     m_fFivePeriodCounter = 0.0f;
@@ -118,6 +130,8 @@ IRS2_CNormalRace::IRS2_CNormalRace(const IRS2_SRaceArguments& _roArguments)
         m_oCyclistManager.m_fn_vPlaceOnStartGrid(*IRS2_CSplineActor::s_poSpline);
     // The teams' rosters in the order of the grid.
     m_oTeamManager.m_fn_vAssignCyclists(&m_oCyclistManager);
+    m_oBikeManager.m_fn_vInit();
+    m_oCarManager.m_fn_vInit();
     Log_fnPrintf("[server] init positions done.\n");
 
     m_oFallGenerator.m_fn_vInit(this);
@@ -278,6 +292,8 @@ void IRS2_CNormalRace::m_fn_vRacingTick(float _fDt, float _fScaledDt)
             rfClock += _fScaledDt;
     m_fn_vTeamWork(_fScaledDt);
     m_oCyclistManager.m_fn_vUpdate(_fScaledDt);
+    m_oBikeManager.m_fn_vUpdate(_fScaledDt);
+    m_oCarManager.m_fn_vUpdate(_fScaledDt);
     for (int i = 0; i < m_oCyclistManager.m_fn_iGetNumCyclists(); ++i)
     {
         const IRS2_CAbstractCyclist* poCyclist = m_oCyclistManager.m_fn_poGetManagedCyclist(i);

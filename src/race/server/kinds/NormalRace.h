@@ -9,6 +9,8 @@
 #include "race/server/events/IncidentGenerator.h"
 #include "race/server/field/Strategy.h"
 #include "race/server/field/Team.h"
+#include "race/server/vehicles/VehiculeManager.h"
+#include "core/tools/Random.h"
 
 #include <memory>
 #include <string>
@@ -37,6 +39,8 @@ public:
     IRS2_CTeamManager& m_fn_roGetTeamManagerObject() { return m_oTeamManager; }
     IRS2_CFallGenerator& m_fn_roGetFallGenerator() { return m_oFallGenerator; }
     IRS2_CFlatTireGenerator& m_fn_roGetFlatTireGenerator() { return m_oFlatTireGenerator; }
+    IRS2_CNormalBikeManager& m_fn_roGetBikeManager() { return m_oBikeManager; }
+    IRS2_CNormalCarManager& m_fn_roGetCarManager() { return m_oCarManager; }
 
     float m_fn_fGetStartCountdown() const { return m_fStartCountdown; }
     float m_fn_fGetStoppingCountdown() const { return m_fStoppingCountdown; }
@@ -118,6 +122,11 @@ private:
     IRS2_CTeamManager m_oTeamManager;
     IRS2_CFallGenerator m_oFallGenerator;
     IRS2_CFlatTireGenerator m_oFlatTireGenerator;
+    IRS2_CNormalBikeManager m_oBikeManager;
+    IRS2_CNormalCarManager m_oCarManager;
+    // The vehicles' start lines are drawn from a generator of their own, seeded from the run's
+    // seed, so that the riders' draws are the same with or without vehicles on the road.
+    CRandomUnique m_oVehiculeRandom;
     std::unique_ptr<IRS2_CStrategy> m_poStrategy;
     IRS2_CAbstractCyclist* m_apoFinishCameraTarget[3] = {};
     float m_fWideTimeLimit = s_fNoLimit;

@@ -88,9 +88,10 @@ void IRS2_CAbstractVehiculeManager::m_fn_vMoveAll(float _fDt)
     }
 }
 
-void IRS2_CAbstractVehiculeManager::s_fn_vPlaceAtStart(IRS2_CVehicule& _roVehicule, float _fPosition)
+void IRS2_CAbstractVehiculeManager::m_fn_vPlaceAtStart(IRS2_CVehicule& _roVehicule, float _fPosition)
 {
-    const float fDraw = fn_poGetRandom()->m_fn_fGetFloatRange(0.0f, 1.0f);
+    CRandom* poRandom = m_poPlacementRandom ? m_poPlacementRandom : fn_poGetRandom();
+    const float fDraw = poRandom->m_fn_fGetFloatRange(0.0f, 1.0f);
     _roVehicule.m_fn_vPlace(_fPosition, 0.1f + (0.9f - 0.1f) * fDraw);
 }
 
@@ -113,7 +114,7 @@ void IRS2_CNormalBikeManager::m_fn_vInit()
     {
         const float fPosition = aiAhead[i] < 0 ? std::max(10.0f, fLast - 3.0f * static_cast<float>(i))
                                                : fFirst + 8.0f + 8.0f * static_cast<float>(aiAhead[i]);
-        s_fn_vPlaceAtStart(m_aoMotorbikes[i], fPosition);
+        m_fn_vPlaceAtStart(m_aoMotorbikes[i], fPosition);
     }
 }
 
@@ -217,8 +218,8 @@ void IRS2_CNormalCarManager::m_fn_vInit()
 {
     const IRS2_CAbstractCyclist* poFirst = m_fn_poGetFirstCyclist();
     const IRS2_CAbstractCyclist* poLast = m_fn_poGetLastCyclist();
-    s_fn_vPlaceAtStart(m_aoCars[0], std::max(10.0f, (poLast ? poLast->m_fn_fGetSplineActorPosition() : 0.0f) - 50.0f));
-    s_fn_vPlaceAtStart(m_aoCars[1], (poFirst ? poFirst->m_fn_fGetSplineActorPosition() : 0.0f) + 40.0f);
+    m_fn_vPlaceAtStart(m_aoCars[0], std::max(10.0f, (poLast ? poLast->m_fn_fGetSplineActorPosition() : 0.0f) - 50.0f));
+    m_fn_vPlaceAtStart(m_aoCars[1], (poFirst ? poFirst->m_fn_fGetSplineActorPosition() : 0.0f) + 40.0f);
 }
 
 void IRS2_CNormalCarManager::m_fn_vUpdate(float _fDt)

@@ -5,6 +5,7 @@
 
 #include "race/server/vehicles/Vehicule.h"
 
+class CRandom;
 class IRS2_CAbstractCyclistManager;
 class IRS2_CAbstractRace;
 class IRS2_CAbstractCyclist;
@@ -27,6 +28,9 @@ public:
     virtual void m_fn_vUpdate(float _fDt) = 0;
 
     int m_fn_iGetNumVehicules() const { return m_iNumVehicules; }
+    // The generator the start placement draws the vehicles' lines from; null (the default)
+    // for the program's shared one. A race that must not move its riders' draws gives its own.
+    void m_fn_vSetPlacementRandom(CRandom* _poRandom) { m_poPlacementRandom = _poRandom; }
     IRS2_CVehicule* m_fn_poGetVehicule(int _iIndex) const;
 
 protected:
@@ -40,12 +44,13 @@ protected:
     // Moves every vehicle and parks those near the end of the spline.
     void m_fn_vMoveAll(float _fDt);
     // A standing start on a line drawn across the middle of the road.
-    static void s_fn_vPlaceAtStart(IRS2_CVehicule& _roVehicule, float _fPosition);
+    void m_fn_vPlaceAtStart(IRS2_CVehicule& _roVehicule, float _fPosition);
 
     IRS2_CAbstractRace* m_poRace;
     IRS2_CAbstractCyclistManager* m_poCyclistManager;
 
 private:
+    CRandom* m_poPlacementRandom = nullptr;
     int m_iNumVehicules = 0;
     IRS2_CVehicule* m_apoVehicules[s_iMaxVehicules] = {};
 };

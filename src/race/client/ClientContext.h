@@ -1,0 +1,31 @@
+// The race client's program-wide state, kept in one object so that a test can reset it: the
+// snap and teleport flags of the smoothing, the current client race object, the scenario-editor
+// and no-replay options it reads, and the observation table.
+#pragma once
+
+class IRC2_CRace_Abstract;
+
+struct IRC2_SClientContext
+{
+    static constexpr int s_iNumObservationValues = 6;
+
+    // While non-zero, displayed rider and vehicle values jump to the received ones instead of
+    // being smoothed; the main update lowers it at its end.
+    int m_bSnap = 0;
+    // Set by the scenario editor's teleport native; matters only with the scenario editor on.
+    int m_bTeleport = 0;
+    int m_bScenarioEditor = 0;
+    // "-noreplay": no replay records are made.
+    int m_bNoReplay = 0;
+    // The client race object that exists, null when none does (at most one at a time).
+    IRC2_CRace_Abstract* m_poCurrent = nullptr;
+    // Level durations of the observations (s): each the previous plus a step that starts at 30
+    // and grows by 15; then the last value, 10.
+    float m_afObservationTable[s_iNumObservationValues] = {};
+
+    // Back to the state of a program that has shown no race.
+    void m_fn_vReset() { *this = IRC2_SClientContext(); }
+};
+
+// The one context of the program.
+IRC2_SClientContext& IRC2_fnGetClientContext();

@@ -1,0 +1,19 @@
+// What the race client needs of the program's 3D world host, which the game implements: the
+// root its race world hangs under, and the followed rider's place and the camera manager that
+// the host's views and journal pictures read.
+#pragma once
+
+class IRC2_CCameraManager;
+class Scene_CPoint3;
+
+class IRC2_CGameWorld
+{
+public:
+    virtual ~IRC2_CGameWorld() = default;
+    // Whether the program's root scene node exists.
+    virtual bool m_fn_bHasRoot() const = 0;
+    // The followed rider's place in the world (zero when the race goes away).
+    virtual void m_fn_vSetRiderPosition(const Scene_CPoint3& _roPosition) = 0;
+    // The race's camera manager; null when the race goes away.
+    virtual void m_fn_vSetCameraManager(IRC2_CCameraManager* _poManager) = 0;
+};

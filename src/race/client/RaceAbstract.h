@@ -1,0 +1,262 @@
+// IRC2_CRace_Abstract: the root of the race view. The game creates one when a race is shown
+// and deletes it when the race screen closes; it owns the riders, the race world with its
+// vehicles, the four in-race packets through which the race state arrives (from a race server
+// of the same process through the local link, or over UDP), the cameras, and the clocks of
+// everything shown. Global signals drive it: the frame signal runs the whole client step, the
+// key-release signal switches cameras and display flags.
+//
+// Its methods live in RaceAbstract.cpp (construction, destruction, modes and keys),
+// RaceAbstractPackets.cpp (registration, reception, weather, local link) and
+// RaceAbstractUpdate.cpp (the frame update).
+#pragma once
+
+#include "core/memory/MemBlock.h"
+#include "core/signal/Slot.h"
+#include "race/client/CameraManager.h"
+#include "race/client/Cyclist.h"
+#include "race/client/World.h"
+#include "race/common/ActorClient.h"
+#include "race/common/InRacePacket.h"
+#include "race/common/NetActor.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CRaceSpline;
+class CStageData;
+class DBS_CDatabaseData;
+class IRC2_CGameWorld;
+class Scene_CPoint3;
+class SplineInfo;
+class Sound_Multi_API;
+
+enum InRaceClient_eMode
+{
+    InRaceClient_eMode_Waiting = 0,
+    InRaceClient_eMode_Running = 1,
+    InRaceClient_eMode_Stopped = 2,
+    InRaceClient_eMode_Podium = 3,
+    InRaceClient_eMode_Count = 4,
+};
+
+// The stage's kind of terrain, as the sprints read it.
+enum IRC2_eTerrainKind
+{
+    IRC2_eTerrainKind_Flat = 0,
+    IRC2_eTerrainKind_Hilly = 1,
+    IRC2_eTerrainKind_Mountain = 2,
+    IRC2_eTerrainKind_FlatPaved = 3,
+    IRC2_eTerrainKind_HillyPaved = 4,
+};
+
+// What the game's client start hands the client race object.
+struct IRC2_SRaceArguments
+{
+    IRC2_CGameWorld* m_poGameWorld = nullptr;
+    CStageData* m_poStage = nullptr;
+    const CRaceSpline* m_poSpline = nullptr;
+    int m_iStageID = 0;
+    // 2 individual time trial, 3 team time trial, other values a road stage.
+    int m_iStageType = 1;
+    Net_CManager* m_poNetManager = nullptr;
+    // The race server of the same process; null for a remote race.
+    InRacePacket_CLocalServer* m_poLocalServer = nullptr;
+    // Kept for the commentary's issue; the construction does not read them.
+    std::string m_strCommentaryFolder = "sound/commentaries/fra";
+    float m_fFactor1 = 1.0f;
+    float m_fFactor2 = 1.0f;
+    int m_iUnused = 0;
+    Sound_Multi_API* m_poSoundDevice = nullptr;
+    // The race server's port and this client's (0: any free port).
+    std::uint16_t m_usServerPort = ActorBase::s_usDefaultServerPort;
+    std::uint16_t m_usClientPort = ActorBase::s_usDefaultClientPort;
+};
+
+// A packet the client read while replays may be recorded: its index and its clocks. The replay
+// issue keeps the packet's data with it.
+struct IRC2_SReplayRecord
+{
+    int m_iPacketIndex = 0;
+    float m_fRaceTime = 0.0f;
+    float m_fTimeFactor = 0.0f;
+};
+
+class IRC2_CRace_Abstract : public ActorClient,
+                            public InRacePacket_CWeatherSource,
+                            public InRacePacket_CLocalLink,
+                            public InRacePacket_CListener
+{
+public:
+    static constexpr int s_iNumPackets = eRacePacketID_Count;
+    static constexpr int s_iAllPacketsMask = (1 << s_iNumPackets) - 1;
+    static constexpr int s_iMaxSprints = 16;
+    static constexpr int s_iNumJerseys = 6;
+    static constexpr int s_iNumRidersOfInterest = 15;
+    static constexpr int s_iReplayCapacity = 32000;
+    static constexpr int s_iMemoryBlockSize = 0x100000;
+    // The keys of the key table (virtual-key codes).
+    static constexpr unsigned s_uKeyTab = 9;
+    static constexpr unsigned s_uKeyF5 = 116;
+    static constexpr unsigned s_uKeyF6 = 117;
+    static constexpr unsigned s_uKeyF7 = 118;
+    static constexpr unsigned s_uKeyF8 = 119;
+    static constexpr unsigned s_uKeyF9 = 120;
+    static constexpr unsigned s_uKeyF10 = 121;
+    static constexpr unsigned s_uKeyMarkers = 222;
+    // The marker groups' bits.
+    static constexpr int s_iMarkerFollowed = 1;
+    static constexpr int s_iMarkerUserTeam = 2;
+    static constexpr int s_iMarkerSelected = 4;
+
+    explicit IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments);
+    ~IRC2_CRace_Abstract() override;
+    IRC2_CRace_Abstract(const IRC2_CRace_Abstract&) = delete;
+    IRC2_CRace_Abstract& operator=(const IRC2_CRace_Abstract&) = delete;
+
+    // --- Modes and signals (RaceAbstract.cpp) ---
+    void m_fn_vSetMode(InRaceClient_eMode _eMode);
+    InRaceClient_eMode m_fn_eGetMode() const { return m_eMode; }
+    static const char* s_fn_szGetModeName(int _eMode);
+    int m_fn_iOnKeyDown(unsigned _uKey);
+    int m_fn_iOnFixedStep(float _fStep);
+    int m_fn_iOnCameraShotRequest(float _fAlong, float _fAcross, float _fUp, const char* _szFile);
+    int m_fn_iOnDebugText(int _iPart, const char* _szText);
+
+    // --- The frame (RaceAbstractUpdate.cpp) ---
+    // Slot of the frame signal: the followed rider, a pending picture, then the main update.
+    int m_fn_iOnFrame(float _fDt);
+    // The main update: a null camera manager stands for the race's own (its followed rider
+    // replacing the argument); the full flag decides the marker masks only.
+    void m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamera, IRC2_CCyclist* _poFollowed, bool _bFull);
+
+    // --- Packets (RaceAbstractPackets.cpp) ---
+    // Registers the riders and vehicles with the packets and hands a local server the link.
+    void m_fn_vRegisterPacketObjects(InRacePacket_CLocalServer* _poLocalServer);
+    // The handshake with the race server (at once with a local one).
+    void m_fn_vStartHandshake(const char* _szAddress, const char* _szPass);
+    bool m_fn_bIsConnected() const { return !m_fn_bIsHandshaking() && ActorClient::m_fn_bIsConnected(); }
+    // A packet of the network: the packet of its index reads it (index 3 reads nothing on this
+    // path); then m_fn_iOnPacketRead.
+    int m_fn_iOnActorPacket(int _iPacketIndex, const std::uint8_t* _pucBytes, int _iLength);
+    // What the client keeps of a packet just read: the received mask.
+    int m_fn_iOnPacketRead(int _iPacketIndex);
+    // ActorClient.
+    void m_fn_vOnPacketReceived(int _iPacketID, const std::uint8_t* _pucBytes, int _iLength) override;
+    // InRacePacket_CListener.
+    void m_fn_vOnPacketRead(int _iPacketID) override { m_fn_iOnPacketRead(_iPacketID); }
+    // InRacePacket_CLocalLink.
+    void m_fn_vDetachServer() override { m_poLocalServer = nullptr; }
+    NetActor* m_fn_poGetCyclistInfosPacket() override { return m_aspPackets[eRacePacketID_CyclistInfos].get(); }
+    NetActor* m_fn_poGetPositionPacket() override { return m_aspPackets[eRacePacketID_Position].get(); }
+    NetActor* m_fn_poGetPositionAndWeatherPacket() override { return m_aspPackets[eRacePacketID_PositionAndWeather].get(); }
+    NetActor* m_fn_poGetCameraInfosPacket() override { return m_aspPackets[eRacePacketID_CameraInfos].get(); }
+    // InRacePacket_CWeatherSource: rain is weather value 1, snow weather value 2.
+    float m_fn_fGetRain() const override { return m_fWeatherValue1; }
+    float m_fn_fGetSnow() const override { return m_fWeatherValue2; }
+    void m_fn_vGetWind(InRacePacket_SVector3& _roWind) const override { _roWind = m_oWind; }
+    void m_fn_vSetRain(float _fRain) override { m_fWeatherValue1 = _fRain; }
+    void m_fn_vSetSnow(float _fSnow) override { m_fWeatherValue2 = _fSnow; }
+    void m_fn_vSetWind(const InRacePacket_SVector3& _roWind) override { m_oWind = _roWind; }
+
+    // --- What the natives and the other parts read ---
+    int m_fn_iGetNumCyclists() const { return static_cast<int>(m_apoCyclists.size()); }
+    IRC2_CCyclist* m_fn_poGetCyclist(int _iIndex) const;
+    IRC2_CWorld& m_fn_roGetWorld() { return m_oWorld; }
+    IRC2_CCameraManager& m_fn_roGetCameraManager() { return m_oCameraManager; }
+    InRacePacket_CLocalServer* m_fn_poGetLocalServer() const { return m_poLocalServer; }
+    int m_fn_iGetReceivedMask() const { return m_iReceivedMask; }
+    int m_fn_bAllPacketsReceived() const { return m_bAllPacketsReceived; }
+    float m_fn_fGetPacketTime(int _iIndex) const { return m_afPacketTime[_iIndex]; }
+    float m_fn_fGetRaceTime() const { return m_fRaceTime; }
+    float m_fn_fGetTimeFactor() const { return m_fTimeFactor; }
+    float m_fn_fGetDisplayClock() const { return m_fDisplayClock; }
+    // The display clock in tenths of a second (the native that names it milliseconds).
+    int m_fn_iGetDisplayTenths() const { return static_cast<int>(m_fDisplayClock * 10.0f); }
+    int m_fn_iGetStageType() const { return m_iStageType; }
+    int m_fn_iGetStageID() const { return m_iStageID; }
+    int m_fn_iGetTerrainKind() const { return m_iTerrainKind; }
+    int m_fn_bIsFirstStage() const { return m_bFirstStage; }
+    int m_fn_bAreNamesHidden() const { return m_oWorld.m_bNamesHidden; }
+    int m_fn_bAreMarkersHidden() const { return m_oWorld.m_bMarkersHidden; }
+    const std::vector<IRC2_CCyclist*>& m_fn_roGetRidersOfInterest() const { return m_apoRidersOfInterest; }
+    const std::string& m_fn_roGetStatisticsText() const { return m_strStatisticsText; }
+    const std::vector<std::unique_ptr<IRC2_SReplayRecord>>& m_fn_roGetReplayRecords() const { return m_vecReplayRecords; }
+    std::set<IRC2_CCyclist*>& m_fn_roGetSelection() { return m_setSelection; }
+    void m_fn_vSetUserTeamCyclists(std::vector<IRC2_CCyclist*> _apoCyclists) { m_apoUserTeam = std::move(_apoCyclists); }
+    int m_fn_bIsReplay() const { return m_bReplay; }
+    // The replay seek: after the next position packet every rider and vehicle is placed exactly.
+    void m_fn_vRequestSnapAfterSeek() { m_bSnapAfterSeek = 1; }
+    // The cyclist-infos packet's variant for a stage type.
+    static int s_fn_iGetInfosVariant(int _iStageType);
+
+private:
+    // --- Construction steps ---
+    void m_fn_vComputeTerrainKind(DBS_CDatabaseData* _poDatabase);
+    void m_fn_vComputeFirstStage(DBS_CDatabaseData* _poDatabase);
+    void m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase);
+    void m_fn_vInitRidersOfInterest(DBS_CDatabaseData* _poDatabase);
+    void m_fn_vCreatePackets();
+    void m_fn_vConnectSlots();
+    void m_fn_vFillObservationTable();
+    // --- Frame steps ---
+    void m_fn_vSetMarkerMasks(IRC2_CCyclist* _poFollowed);
+    void m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefore);
+    void m_fn_vUpdateVehicles(float _fDt, float _fRaceTimeBefore);
+    void m_fn_vUpdateDisplayFlags(const IRC2_CCameraManager& _roCamera);
+    void m_fn_vUpdateObservationCooldowns(float _fDt);
+    IRC2_SSmoothingStep m_fn_oSmoothingStep(float _fDt, float _fRaceTimeBefore) const;
+    // A rider's place in the world: the point of his line between the borders.
+    void m_fn_vGetWorldPosition(const IRC2_CSplineActor& _roActor, Scene_CPoint3* _poPosition) const;
+
+    // The riders in pre-race order (index = pre-race index).
+    std::vector<std::unique_ptr<IRC2_CCyclist>> m_apoCyclists;
+    int m_iNumSprints = 0;
+    CStageData* m_poStage;
+    const CRaceSpline* m_poSpline;
+    int m_iReceivedMask = 0;
+    int m_bAllPacketsReceived = 0;
+    std::unique_ptr<NetActor> m_aspPackets[s_iNumPackets];
+    float m_afPacketTime[s_iNumPackets] = {};
+    float m_fRaceTime = 0.0f;
+    float m_fTimeFactor = 0.0f;
+    InRacePacket_SVector3 m_oWind;
+    float m_fWeatherValue1 = 0.0f;
+    float m_fWeatherValue2 = 0.0f;
+    std::vector<IRC2_CCyclist*> m_apoRidersOfInterest;
+    std::string m_strStatisticsText;
+    IRC2_CCameraManager m_oCameraManager;
+    int m_bPictureRequested = 0;
+    float m_afPictureOffsets[3] = {};
+    std::string m_strPictureFile;
+    InRaceClient_eMode m_eMode = InRaceClient_eMode_Waiting;
+    Mem_CBlock m_oMemoryBlock;
+    std::unique_ptr<SplineInfo> m_poZoneTable;
+    InRacePacket_CLocalServer* m_poLocalServer;
+    IRC2_CGameWorld* m_poGameWorld;
+    Sound_Multi_API* m_poSoundDevice = nullptr;
+    int m_iStageType;
+    int m_iStageID;
+    int m_bFirstStage = 1;
+    int m_iTerrainKind = IRC2_eTerrainKind_Flat;
+    float m_fDisplayClock = 0.0f;
+    float m_fPreviousDisplayClock = 0.0f;
+    int m_aiJerseyHolders[s_iNumJerseys] = {};
+    int m_bReplay = 0;
+    float m_fReplaySpeed = 1.0f;
+    int m_bSeekPending = 0;
+    int m_bSnapAfterSeek = 0;
+    int m_bPodiumShown = 0;
+    std::vector<IRC2_CCyclist*> m_apoUserTeam;
+    std::set<IRC2_CCyclist*> m_setSelection;
+    int m_bFirstFrame = 0;
+    IRC2_CWorld m_oWorld;
+    Reg_CSlot<int(float)> m_oFrameSlot;
+    Reg_CSlot<int(float)> m_oFixedStepSlot;
+    Reg_CSlot<int(unsigned)> m_oKeySlot;
+    Reg_CSlot<int(float, float, float, const char*)> m_oPictureSlot;
+    Reg_CSlot<int(int, const char*)> m_oStatisticsSlot;
+    std::vector<std::unique_ptr<IRC2_SReplayRecord>> m_vecReplayRecords;
+};

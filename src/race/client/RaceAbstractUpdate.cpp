@@ -1,0 +1,132 @@
+// The client race's frame. The order of the main update's steps is fixed, because later steps
+// read what earlier ones wrote in the same frame:
+//   1-4   the network timer, then the clocks: dt scaled by the replay speed or the server's time
+//         factor, the race time and the display clock advanced (the race time before the
+//         advance is what the smoothing extrapolates from);
+//   5-7   sound, effects and wheel buffers; with the podium shown nothing else runs;
+//   8     the cameras (their place decides what is visible in step 12);
+//   9-11  the riders' marker masks;
+//   12-15 every rider: timers, wheels, smoothing towards the received place, then his display;
+//   16-21 weather, the vehicles' smoothing, wind, dust, sprints and grass;
+//   22    names and markers, hidden during the start shot and shown after it;
+//   23-26 best moments, observations and the scene;
+//   27    the snap flag goes down: a snap lasts one frame.
+// Steps of the sound, world, replay, sprint and observation issues are placed here in their
+// order as those issues fill them.
+#include "race/client/RaceAbstract.h"
+
+#include "core/basic/Assert.h"
+#include "race/client/ClientContext.h"
+#include "stage/RaceSpline.h"
+
+int IRC2_CRace_Abstract::m_fn_iOnFrame(float _fDt)
+{
+    // The cameras pass over riders who are out of the race, to the front of their chain.
+    IRC2_CCyclist* poActive = m_oCameraManager.m_fn_poGetFollowedCyclist();
+    while (poActive && poActive->m_fn_poGetCyclistAhead() && poActive->m_fn_bIsOutOfRace())
+        poActive = poActive->m_fn_poGetCyclistAhead();
+    VZ_ASSERT(poActive != nullptr, "should not be null");
+    m_oCameraManager.m_fn_vSetFollowedCyclist(poActive);
+    m_fn_vUpdate(_fDt, nullptr, nullptr, true);
+    return 0;
+}
+
+void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamera, IRC2_CCyclist* _poFollowed, bool _bFull)
+{
+    if (!_poCamera)
+    {
+        _poCamera = &m_oCameraManager;
+        _poFollowed = m_oCameraManager.m_fn_poGetFollowedCyclist();
+    }
+    m_fn_vUpdateTimer(_fDt);
+    float fDt = _fDt;
+    if (m_bReplay)
+        fDt *= m_fReplaySpeed;
+    if (!m_bPodiumShown && !m_bReplay)
+        fDt *= m_fTimeFactor;
+    const float fRaceTimeBefore = m_fRaceTime;
+    m_fRaceTime += fDt;
+    m_fPreviousDisplayClock = m_fDisplayClock;
+    m_fDisplayClock += fDt;
+    if (m_bPodiumShown)
+        return;
+    _poCamera->m_fn_vUpdate(fDt);
+    for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
+        rspCyclist->m_fn_vSetMarkerMask(0);
+    if (_bFull && !m_oWorld.m_bMarkersHidden)
+        m_fn_vSetMarkerMasks(_poFollowed);
+    m_fn_vUpdateCyclists(fDt, fRaceTimeBefore);
+    m_bSeekPending = 0;
+    if (!m_oWorld.m_fn_bAreVehiclesHidden())
+        m_fn_vUpdateVehicles(fDt, fRaceTimeBefore);
+    m_fn_vUpdateDisplayFlags(*_poCamera);
+    m_fn_vUpdateObservationCooldowns(fDt);
+    IRC2_fnGetClientContext().m_bSnap = 0;
+}
+
+void IRC2_CRace_Abstract::m_fn_vSetMarkerMasks(IRC2_CCyclist* _poFollowed)
+{
+    for (IRC2_CCyclist* poCyclist : m_apoUserTeam)
+        if (poCyclist)
+            poCyclist->m_fn_vSetMarkerMask(s_iMarkerUserTeam);
+    for (IRC2_CCyclist* poCyclist : m_setSelection)
+        if (poCyclist)
+            poCyclist->m_fn_vSetMarkerMask(s_iMarkerSelected);
+    if (_poFollowed)
+        _poFollowed->m_fn_vSetMarkerMask(_poFollowed->m_fn_iGetMarkerMask() | s_iMarkerFollowed);
+}
+
+IRC2_SSmoothingStep IRC2_CRace_Abstract::m_fn_oSmoothingStep(float _fDt, float _fRaceTimeBefore) const
+{
+    const IRC2_SClientContext& roContext = IRC2_fnGetClientContext();
+    IRC2_SSmoothingStep oStep;
+    oStep.m_fDt = _fDt;
+    oStep.m_fRaceTime = _fRaceTimeBefore;
+    oStep.m_fTimeFactor = m_fTimeFactor;
+    oStep.m_fSplineLength = m_poSpline ? m_poSpline->fnGetLength() : 0.0f;
+    oStep.m_bSnap = roContext.m_bSnap != 0 || (roContext.m_bScenarioEditor != 0 && roContext.m_bTeleport != 0);
+    return oStep;
+}
+
+void IRC2_CRace_Abstract::m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefore)
+{
+    IRC2_SSmoothingStep oStep = m_fn_oSmoothingStep(_fDt, _fRaceTimeBefore);
+    oStep.m_fPacketTime = m_afPacketTime[eRacePacketID_Position];
+    for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
+    {
+        rspCyclist->m_fn_vSetState5Timer(rspCyclist->m_fn_fGetState5Timer() - _fDt);
+        rspCyclist->m_fn_vTurnWheels(_fDt);
+        rspCyclist->m_fn_vSmooth(oStep);
+    }
+}
+
+void IRC2_CRace_Abstract::m_fn_vUpdateVehicles(float _fDt, float _fRaceTimeBefore)
+{
+    // The vehicles extrapolate from the last position packet, as the riders do.
+    IRC2_SSmoothingStep oStep = m_fn_oSmoothingStep(_fDt, _fRaceTimeBefore);
+    oStep.m_fPacketTime = m_afPacketTime[eRacePacketID_Position];
+    for (int i = 0; i < m_oWorld.m_fn_iGetNumVehicles(); ++i)
+        m_oWorld.m_fn_roGetVehicle(i).m_fn_vUpdate(oStep);
+}
+
+void IRC2_CRace_Abstract::m_fn_vUpdateDisplayFlags(const IRC2_CCameraManager& _roCamera)
+{
+    if (_roCamera.m_fn_iGetMode() == IRC2_CCameraManager::s_iModeStartShot)
+    {
+        m_oWorld.m_bNamesHidden = 1;
+        m_oWorld.m_bMarkersHidden = 1;
+    }
+    else if (!m_bFirstFrame)
+    {
+        m_oWorld.m_bNamesHidden = 0;
+        m_oWorld.m_bMarkersHidden = 0;
+        m_bFirstFrame = 1;
+    }
+}
+
+void IRC2_CRace_Abstract::m_fn_vUpdateObservationCooldowns(float _fDt)
+{
+    for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
+        if (!rspCyclist->m_fn_poGetObservedCyclist() && rspCyclist->m_fn_fGetObservationCooldown() > 0.0f)
+            rspCyclist->m_fn_vSetObservationCooldown(rspCyclist->m_fn_fGetObservationCooldown() - _fDt);
+}

@@ -1,0 +1,67 @@
+// IRC2_CSplineActor: what the client shows of something on the road (a rider or a vehicle):
+// four pairs of values, each received from the race server and displayed. The packets write
+// the received halves; the smoothing moves the displayed ones towards them frame by frame.
+#pragma once
+
+#include "race/common/InRacePacket.h"
+
+// The pairs, by index.
+enum eSplineActorValue
+{
+    eSplineActorValue_Position = 0,
+    eSplineActorValue_Speed = 1,
+    eSplineActorValue_Acceleration = 2,
+    eSplineActorValue_Line = 3,
+    eSplineActorValue_Count = 4,
+};
+
+// What one frame's smoothing needs to know of the race clock.
+struct IRC2_SSmoothingStep
+{
+    float m_fDt = 0.0f;              // frame time, already scaled by the time factor
+    float m_fPacketTime = 0.0f;      // race time of the last position packet (t0)
+    float m_fRaceTime = 0.0f;        // race time before this frame's advance (t)
+    float m_fTimeFactor = 0.0f;      // the server's time scale (k)
+    float m_fSplineLength = 0.0f;    // the displayed position stays within [0, length]
+    bool m_bSnap = false;            // jump to the received values
+};
+
+class IRC2_CSplineActor : public InRacePacket_CPositionActor
+{
+public:
+    // The displayed speed stays between -10 and 100 km/h.
+    static constexpr float s_fMinSpeed = -2.777778f;
+    static constexpr float s_fMaxSpeed = 27.777779f;
+    // A frame gap of this length or more jumps to the extrapolated received position.
+    static constexpr float s_fJumpGap = 10.0f;
+
+    // Lowers the program-wide snap flag, as every new actor does.
+    IRC2_CSplineActor();
+    ~IRC2_CSplineActor() override = default;
+
+    float m_fn_fGetReceived(int _iValue) const { return m_afReceived[_iValue]; }
+    float m_fn_fGetDisplayed(int _iValue) const { return m_afDisplayed[_iValue]; }
+    void m_fn_vSetDisplayed(int _iValue, float _fValue) { m_afDisplayed[_iValue] = _fValue; }
+    // Every displayed value := its received value.
+    void m_fn_vSnapToReceived();
+    // One frame of smoothing of the displayed position, speed and line.
+    void m_fn_vSmooth(const IRC2_SSmoothingStep& _roStep);
+
+    float m_fn_fGetDisplayedPosition() const { return m_afDisplayed[eSplineActorValue_Position]; }
+    float m_fn_fGetDisplayedSpeed() const { return m_afDisplayed[eSplineActorValue_Speed]; }
+    float m_fn_fGetDisplayedLine() const { return m_afDisplayed[eSplineActorValue_Line]; }
+
+    // InRacePacket_CPositionActor: the received halves.
+    float m_fn_fGetSplinePosition() const override { return m_afReceived[eSplineActorValue_Position]; }
+    float m_fn_fGetSplineSpeed() const override { return m_afReceived[eSplineActorValue_Speed]; }
+    float m_fn_fGetAcceleration() const override { return m_afReceived[eSplineActorValue_Acceleration]; }
+    float m_fn_fGetLine() const override { return m_afReceived[eSplineActorValue_Line]; }
+    void m_fn_vSetSplinePosition(float _fPosition) override { m_afReceived[eSplineActorValue_Position] = _fPosition; }
+    void m_fn_vSetSplineSpeed(float _fSpeed) override { m_afReceived[eSplineActorValue_Speed] = _fSpeed; }
+    void m_fn_vSetAcceleration(float _fAcceleration) override { m_afReceived[eSplineActorValue_Acceleration] = _fAcceleration; }
+    void m_fn_vSetLine(float _fLine) override { m_afReceived[eSplineActorValue_Line] = _fLine; }
+
+private:
+    float m_afReceived[eSplineActorValue_Count] = {};
+    float m_afDisplayed[eSplineActorValue_Count] = {};
+};

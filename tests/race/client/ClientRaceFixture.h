@@ -1,0 +1,115 @@
+// The client race object's test bench: the profiles world answered as the game and the client
+// database, a road race of the same process on a straight course, a stand-in for the game's 3D
+// world host, and the client built over them.
+#pragma once
+
+#include "RaceHarness.h"
+
+#include "core/net/NetManager.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "manager/base/GameManager_Common.h"
+#include "race/client/ClientContext.h"
+#include "race/client/GameWorld.h"
+#include "race/client/RaceAbstract.h"
+#include "race/server/kinds/NormalRace.h"
+#include "scene/Point3.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The game's 3D world host as the client sees it.
+class CStubGameWorld : public IRC2_CGameWorld
+{
+public:
+    bool m_fn_bHasRoot() const override { return m_bHasRoot; }
+    void m_fn_vSetRiderPosition(const Scene_CPoint3& _roPosition) override { m_oRiderPosition = _roPosition; }
+    void m_fn_vSetCameraManager(IRC2_CCameraManager* _poManager) override { m_poCameraManager = _poManager; }
+
+    bool m_bHasRoot = true;
+    Scene_CPoint3 m_oRiderPosition;
+    IRC2_CCameraManager* m_poCameraManager = nullptr;
+};
+
+// A race server of the same process that only records the link it is given.
+class CStubLocalServer : public InRacePacket_CLocalServer
+{
+public:
+    void m_fn_vSetLocalClient(InRacePacket_CLocalLink* _poLink) override
+    {
+        m_poLink = _poLink;
+        ++m_iNumCalls;
+    }
+    InRacePacket_CLocalLink* m_poLink = nullptr;
+    int m_iNumCalls = 0;
+};
+
+class ClientRaceTest : public ::testing::Test
+{
+protected:
+    explicit ClientRaceTest(const std::string& _strWorld = RACE_FIELD_DB) : m_oGame(_strWorld)
+    {
+        IRC2_fnGetClientContext().m_fn_vReset();
+        m_oClientDatabaseSlot.m_fn_vSetDelegate(this, &ClientRaceTest::m_fn_poAnswerClientDatabase);
+        Reg_fnConnect(fn_poEvent_GetClientDatabase(), &m_oClientDatabaseSlot);
+    }
+    ~ClientRaceTest() override
+    {
+        m_poClient.reset();
+        m_poServer.reset();
+        IRC2_fnGetClientContext().m_fn_vReset();
+    }
+
+    // The road race of the fixture's stage 1 on a straight course (its riders get their
+    // pre-race indexes).
+    IRS2_CNormalRace& m_fn_roMakeServer(float _fLength = 3000.0f, const CTestRoute* _poRoute = nullptr)
+    {
+        m_poClient.reset();
+        m_poServer.reset();
+        m_oCourse = fnBuildCourse(_poRoute ? *_poRoute : fnTestRoute(_fLength));
+        m_poServer = std::make_unique<IRS2_CNormalRace>(fnRaceArguments(1, m_oCourse));
+        return *m_poServer;
+    }
+    // The client of the course, linked to a local server (the road race by default).
+    IRC2_CRace_Abstract& m_fn_roMakeClient(int _iStageType = 1, InRacePacket_CLocalServer* _poLocalServer = nullptr,
+                                           bool _bLocal = true, std::uint16_t _usServerPort = 0)
+    {
+        m_poClient.reset();
+        IRC2_SRaceArguments oArguments;
+        oArguments.m_poGameWorld = &m_oWorld;
+        oArguments.m_poStage = m_oCourse.m_spStage.get();
+        oArguments.m_poSpline = m_oCourse.m_poSpline.get();
+        oArguments.m_iStageID = 1;
+        oArguments.m_iStageType = _iStageType;
+        oArguments.m_poNetManager = &m_oNetManager;
+        oArguments.m_poLocalServer = _poLocalServer ? _poLocalServer : (_bLocal ? m_poServer.get() : nullptr);
+        oArguments.m_usServerPort = _usServerPort;
+        oArguments.m_usClientPort = 0;
+        m_poClient = std::make_unique<IRC2_CRace_Abstract>(oArguments);
+        return *m_poClient;
+    }
+    DBS_CDatabaseData& m_fn_roDatabase() { return m_oGame.m_fn_roGetDatabase(); }
+    // Starts the race and runs its start countdown out, in the game's steps.
+    void m_fn_vStartServer()
+    {
+        m_poServer->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
+        while (m_poServer->m_fn_fGetStartCountdown() > 0.0f)
+            m_poServer->m_fn_vOnFrame(HARNESS_GAME_STEP);
+    }
+
+    CFixtureGame m_oGame;
+    GM2_CGameManager_Common m_oCommon;
+    Net_CManager m_oNetManager;
+    CStubGameWorld m_oWorld;
+    CTestCourse m_oCourse;
+    // A local server that outlives the client of a test.
+    CStubLocalServer m_oStubServer;
+    std::unique_ptr<IRS2_CNormalRace> m_poServer;
+    std::unique_ptr<IRC2_CRace_Abstract> m_poClient;
+
+private:
+    DBS_CDatabaseData* m_fn_poAnswerClientDatabase() { return &m_oGame.m_fn_roGetDatabase(); }
+    Reg_CSlot<DBS_CDatabaseData*()> m_oClientDatabaseSlot;
+};
