@@ -421,3 +421,15 @@ bool Vzr_fnReadKits(const std::string& _strPath, Vzr_SKits* _poKits, std::string
     *_poKits = std::move(oKits);
     return true;
 }
+
+bool Vzr_fnReadTableLines(const std::string& _strPath, const std::string& _strHeader, std::vector<Vzr_STableLine>* _pvLines,
+                          std::string* _pstrError)
+{
+    std::vector<SLine> vLines;
+    if (!fnReadLines(_strPath, _strHeader, &vLines, _pstrError))
+        return false;
+    _pvLines->clear();
+    for (SLine& roLine : vLines)
+        _pvLines->push_back({roLine.m_strFile, roLine.m_iLine, std::move(roLine.m_vFields)});
+    return true;
+}

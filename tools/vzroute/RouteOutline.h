@@ -3,6 +3,8 @@
 // checks what a generated stage relies on and refuses a bad line with its file and line.
 #pragma once
 
+#include "CityMaps.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -103,6 +105,8 @@ struct Vzr_SKits
 struct Vzr_SCalendar
 {
     Vzr_SKits m_oKits;
+    // The city maps the towns of the stage files are drawn from (none: the stage reader picks).
+    Vzr_SCityMaps m_oCityMaps;
     std::map<int, Vzr_SPlaces> m_mapPlaces;
     std::vector<Vzr_SRaceOutline> m_vRaces;
     std::vector<Vzr_SCourseOutline> m_vCourses;
@@ -127,3 +131,16 @@ bool Vzr_fnReadCalendar(const std::string& _strFolder, Vzr_SCalendar* _poCalenda
 // Reads the kit table ("country	kit": a country key, "mountain" or "default", and a kit name of
 // letters, digits and '_'). False, with "file:line: reason", on a line it refuses.
 bool Vzr_fnReadKits(const std::string& _strPath, Vzr_SKits* _poKits, std::string* _pstrError);
+
+// One line of a tab-separated table, with the file and line a refusal names.
+struct Vzr_STableLine
+{
+    std::string m_strFile;
+    int m_iLine = 0;
+    std::vector<std::string> m_vFields;
+};
+
+// The data lines of a tab-separated table in the outlines' form (a header line, "#" comments).
+// False, with the reason, when the file cannot be read or its header is not the one given.
+bool Vzr_fnReadTableLines(const std::string& _strPath, const std::string& _strHeader, std::vector<Vzr_STableLine>* _pvLines,
+                          std::string* _pstrError);
