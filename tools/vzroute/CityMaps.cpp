@@ -4,7 +4,7 @@
 // map, then the side streets. Positions are in top-view units, a tenth of a metre.
 #include "CityMaps.h"
 
-#include "RouteOutline.h"
+#include "TableLines.h"
 #include "ToolOptions.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Reading the calendar's outlines: places, races and world-championship courses, each a
 // tab-separated file in UTF-8 with a header line; "#" starts a comment line.
 #include "RouteOutline.h"
+#include "TableLines.h"
 
 #include "DatabaseText.h"
 

@@ -131,16 +131,3 @@ bool Vzr_fnReadCalendar(const std::string& _strFolder, Vzr_SCalendar* _poCalenda
 // Reads the kit table ("country	kit": a country key, "mountain" or "default", and a kit name of
 // letters, digits and '_'). False, with "file:line: reason", on a line it refuses.
 bool Vzr_fnReadKits(const std::string& _strPath, Vzr_SKits* _poKits, std::string* _pstrError);
-
-// One line of a tab-separated table, with the file and line a refusal names.
-struct Vzr_STableLine
-{
-    std::string m_strFile;
-    int m_iLine = 0;
-    std::vector<std::string> m_vFields;
-};
-
-// The data lines of a tab-separated table in the outlines' form (a header line, "#" comments).
-// False, with the reason, when the file cannot be read or its header is not the one given.
-bool Vzr_fnReadTableLines(const std::string& _strPath, const std::string& _strHeader, std::vector<Vzr_STableLine>* _pvLines,
-                          std::string* _pstrError);
