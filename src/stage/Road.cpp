@@ -192,7 +192,7 @@ CRoad* CRoad::fnClone(std::map<int, int>& _rmapPointIDs)
         poCopy->fnTakeNextFreeID();
     for (const Scene_TPointer<CRoadPoint>& rpoPoint : m_vecPoints)
     {
-        CRoadPoint* poPoint = rpoPoint->fnClone(_rmapPointIDs);
+        CRoadPoint* poPoint = rpoPoint->fnCloneWithNewID(_rmapPointIDs);
         poCopy->m_vecPoints.emplace_back(poPoint);
         if (fnGetID() != 0)
             poPoint->fnSetRoadID(poCopy->fnGetID());

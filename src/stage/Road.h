@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+class CRandomUnique;
 class CStageData;
 class IStageLayout;
 class TiXmlElement;
@@ -37,6 +38,12 @@ float Road_fnGetBridgeAndTunnelLength(int _iKind);
 // Top-view units per profile unit: the waypoint polyline length over the profile length; 0 for
 // a stage without profile.
 float Road_fnGetTopViewFactor(const IStageLayout& _roStage);
+
+// The road code's own random generator (corner buildings of the city maps), one per run:
+// Road_InitRandom makes it; a second call reports and replaces it. Road_fnGetRandom makes it on
+// first use when nobody did.
+void Road_InitRandom();
+CRandomUnique& Road_fnGetRandom();
 
 class CRoad : public Scene_CRefObject, public CRoadItem, public IMovable
 {
@@ -105,6 +112,26 @@ public:
     // intersections, the profile altitude at the first intersection that carries a waypoint;
     // 0 (reported "altitude not found") when there is none.
     float fnGetBaseAltitude(const CStageData& _roStage) const;
+    // City maps (RoadCityMaps.cpp). Replaces every town point of the road by the streets of its
+    // city map (the files below "Blocs/CityMap/" of the stage builder's data folder): the map's
+    // through road goes into this road, its crossing road into the crossing road, its side
+    // streets become new roads (appended to _rvecNewRoads for the network to take), its
+    // waypoints replace the point's. Every town point treated takes the next number of
+    // _riCounter, which becomes the city group of the points it adds.
+    void fnBuildCityMap(CStageData& _roStage, std::vector<Scene_TPointer<CRoad>>& _rvecNewRoads, int& _riCounter);
+    // Sets the corner-building switches where a city map (a stage of one or two roads) meets
+    // the stage's road at point _iPointIndex of this road. _bCrossingReversed: the crossing road
+    // runs against the race; _bReversed: this road does.
+    void fnSetCityCornerFlags(const CStageData& _roCityMap, int _iPointIndex, bool _bCrossingReversed, bool _bReversed) const;
+    // Where the road crosses the unbounded line through _roP and _roQ: the crossing points and,
+    // for each, the id of the point that starts the crossed piece. Pieces (nearly) parallel to
+    // the line and crossings exactly at a point are left out.
+    void fnIntersectPolyline(const Scene_CPoint3& _roP, const Scene_CPoint3& _roQ, std::vector<Scene_CPoint3>& _rvecCrossings,
+                             std::vector<int>& _rvecPointIDs) const;
+    // On which sides of the road the branches of the road crossing at point _iIndex lie: none
+    // without a junction, both unless the other road starts or ends there (then the side it
+    // leaves on).
+    void fnGetIntersectionSide(int _iIndex, bool& _rbLeft, bool& _rbRight) const;
 
     // The road-marking name of the road (RoadNames.cpp): null for a river.
     const char* fnGetMarkingName(bool _bTown) const;

@@ -48,6 +48,15 @@ public:
     // The special sections of every road, road by road in network order.
     void fnInsertSpecialSections(CStageData& _roStage, CRoad_ESpecialSection _eKind);
 
+    // Every road's towns replaced by their city maps (CRoad::fnBuildCityMap), road by road in
+    // network order; the side streets made are appended to the network in the order made.
+    void fnBuildCityMaps(CStageData& _roStage);
+    // A new road of the next free id, of the same type, with copies of the road's points under
+    // fresh ids (old -> new recorded in _rmapPointIDs); not in the network yet.
+    Scene_TPointer<CRoad> fnAddCityRoad(const CRoad& _roRoad, std::map<int, int>& _rmapPointIDs) const;
+    // The number of the last city map placed (0 before the first).
+    int fnGetCityMapCounter() const { return m_iCityMapCounter; }
+
     // The intersections of the built network.
     std::vector<CIntersection>& fnGetIntersections() { return m_vecIntersections; }
 
@@ -75,4 +84,5 @@ private:
 
     std::vector<Scene_TPointer<CRoad>> m_vecRoads;
     std::vector<CIntersection> m_vecIntersections;
+    int m_iCityMapCounter = 0;
 };

@@ -35,7 +35,7 @@ void CRoadPoint::fnSetIntersectionID(int _ID)
     m_iIntersectionID = _ID;
 }
 
-CRoadPoint* CRoadPoint::fnClone(std::map<int, int>& _rmapIDs) const { return CRoadItem_fnCloneWithNewID(*this, _rmapIDs); }
+CRoadPoint* CRoadPoint::fnCloneWithNewID(std::map<int, int>& _rmapIDs) const { return CRoadItem_fnCloneWithNewID(*this, _rmapIDs); }
 
 bool CRoadPoint::fnReadXml(const TiXmlElement& _roElement, int* _piFileID)
 {

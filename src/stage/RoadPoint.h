@@ -68,6 +68,10 @@ public:
     void fnSetCityMap(const std::string& _strFile) { m_strCityMap = _strFile; }
     int fnGetCitySide() const { return m_iCitySide; }
     void fnSetCitySide(int _iSide) { m_iCitySide = _iSide; }
+    // The number of the city map the point comes from (CRoad::fnBuildCityMap); 0 for a point
+    // of the stage file.
+    int fnGetCityGroup() const { return m_iCityGroup; }
+    void fnSetCityGroup(int _iGroup) { m_iCityGroup = _iGroup; }
     int fnGetMonument() const { return m_iMonument; }
     void fnSetMonument(int _iMonument) { m_iMonument = _iMonument; }
     // The monument kind the road build copies here when it splits a road.
@@ -79,9 +83,10 @@ public:
     int fnGetBridgeAndTunnel2() const { return m_iBridgeAndTunnel2; }
     void fnSetBridgeAndTunnel2(int _iKind) { m_iBridgeAndTunnel2 = _iKind; }
 
-    // A copy of every field; a point with an id gives its copy a fresh one and records
-    // old -> new in _rmapIDs.
-    CRoadPoint* fnClone(std::map<int, int>& _rmapIDs) const;
+    // A copy of every field (owner, position, waypoint and junction links, altitudes, roundabout,
+    // city, buildings, corners, names, monument, bridge, city group and side); a point with an
+    // id gives its copy a fresh one and records old -> new in _rmapIDs.
+    CRoadPoint* fnCloneWithNewID(std::map<int, int>& _rmapIDs) const;
 
     // Reads a `point` element: position, file id (*_piFileID) and what the point carries.
     // False (reported) when the position or the id is missing or malformed.
@@ -105,6 +110,7 @@ private:
     std::string m_strCityName;
     std::string m_strCityMap;
     int m_iCitySide = CRoadPoint_eCitySide_None;
+    int m_iCityGroup = 0;
     int m_iMonument = 0;
     int m_iMonument2 = 0;
     int m_iBridgeAndTunnel = 0;

@@ -5,6 +5,8 @@
 #include "RouteGenerator.h"
 
 #include "rules/BonusSprint.h"
+#include "stage/RoadNetwork.h"
+#include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageSprint.h"
 #include "support/LogCapture.h"
@@ -98,6 +100,7 @@ protected:
         std::string strError;
         ASSERT_TRUE(Vzr_fnReadCalendar(fnSourceDir() + "/data/db/calendar", &s_oCalendar, &strError)) << strError;
         ASSERT_TRUE(Vzr_fnReadKits(fnSourceDir() + "/data/scenery/kits.tsv", &s_oCalendar.m_oKits, &strError)) << strError;
+        ASSERT_TRUE(Vzr_fnReadCityMaps(fnSourceDir() + "/data/scenery/citymaps", &s_oCalendar.m_oCityMaps, &strError)) << strError;
         Vzr_STeams oTeams;
         ASSERT_TRUE(Vzr_fnReadWorldTeams(VZROUTE_WORLD, &oTeams, &strError)) << strError;
         // Made once for the whole suite, in a scratch folder of the suite's own (before the
@@ -340,8 +343,9 @@ TEST_F(RouteGeneratorTest, EveryStageFileLoadsAndMatchesItsRow)
         EXPECT_LE(oStage.fnGetNumSprint(), 15);
         EXPECT_NEAR(oStage.fnGetSprints().back()->fnGetProfileDistance(), fLength * 100.0f, 1.0f);
         EXPECT_EQ(oStage.fnHasPavement(), bPavement);
+        // The line's 4 to 8 points and a village every 15 km at most.
         EXPECT_GE(oStage.fnGetNumWaypoints(), 4);
-        EXPECT_LE(oStage.fnGetNumWaypoints(), 8);
+        EXPECT_LE(oStage.fnGetNumWaypoints(), 8 + static_cast<int>(fLength / 15.0f));
         EXPECT_EQ(oStage.fnIsIndividualTimeTrial(), iType == 2);
         oKits.insert(oStage.fnGetKit());
         if (bMountain)
@@ -559,3 +563,213 @@ TEST(RouteTool, RefusesABadCalendarAndWritesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Where waypoint _iWaypoint lies on the roads of a stage: (road, index) for every point that
+// carries it.
+std::vector<std::pair<const CRoad*, int>> fnWaypointPlaces(const CStageData& _roStage, int _iWaypoint)
+{
+    std::vector<std::pair<const CRoad*, int>> vPlaces;
+    const int iID = _roStage.fnGetWaypoint(_iWaypoint)->fnGetID();
+    for (const auto& rpoRoad : _roStage.fnGetRoadNetwork()->fnGetRoads())
+        for (int i = 0; i < rpoRoad->fnGetNumNodes(); ++i)
+            if (rpoRoad->fnGetNode(i)->fnGetWaypointID() == iID)
+                vPlaces.emplace_back(rpoRoad.get(), i);
+    return vPlaces;
+}
+
+// Every waypoint is a point of a road, and each two consecutive ones are neighbours on one road
+// (or, once the towns are spliced in, follow each other on one road with only streets between).
+void fnExpectOneRoadThroughTheWaypoints(const CStageData& _roStage, bool _bSpliced = false)
+{
+    for (int w = 0; w < _roStage.fnGetNumWaypoints(); ++w)
+    {
+        const auto vHere = fnWaypointPlaces(_roStage, w);
+        ASSERT_FALSE(vHere.empty()) << "waypoint " << w;
+        if (w + 1 == _roStage.fnGetNumWaypoints())
+            break;
+        const auto vNext = fnWaypointPlaces(_roStage, w + 1);
+        bool bAdjacent = false;
+        for (const auto& [poRoad, i] : vHere)
+            for (const auto& [poNextRoad, j] : vNext)
+            {
+                if (poRoad != poNextRoad || i == j || (!_bSpliced && std::abs(i - j) != 1))
+                    continue;
+                bool bFree = true;
+                for (int k = std::min(i, j) + 1; k < std::max(i, j); ++k)
+                    bFree = bFree && poRoad->fnGetNode(k)->fnGetWaypointID() == 0;
+                bAdjacent = bAdjacent || bFree;
+            }
+        EXPECT_TRUE(bAdjacent) << "waypoints " << w << " and " << w + 1;
+    }
+}
+
+// The city maps of the tables written below the working folder, as the stage build finds them.
+void fnWriteCityMapsHere()
+{
+    Vzr_SCityMaps oMaps;
+    std::string strError;
+    ASSERT_TRUE(Vzr_fnReadCityMaps(fnSourceDir() + "/data/scenery/citymaps", &oMaps, &strError)) << strError;
+    ASSERT_TRUE(Vzr_fnWriteCityMaps(oMaps, "Blocs/CityMap", &strError)) << strError;
+    StageBuilder_SetDataPath(std::filesystem::current_path().string());
+}
+
+} // namespace
+
+TEST_F(RouteGeneratorTest, EveryStageFollowsOneRoadThroughItsTownsAndTakesItsCityMaps)
+{
+    fnWriteCityMapsHere();
+    int iStages = 0;
+    int iCrossings = 0;
+    int iTurns = 0;
+    for (const auto& oEntry : std::filesystem::directory_iterator(s_strSeason + "/TQ_Stages"))
+    {
+        SCOPED_TRACE(oEntry.path().filename().string());
+        LogCapture oLog;
+        Scene_TPointer<CStageData> spStage = new CStageData();
+        ASSERT_FALSE(spStage->fnLoadXml(oEntry.path().string().c_str()));
+        ++iStages;
+        const CRoadNetwork& roNetwork = *spStage->fnGetRoadNetwork();
+        ASSERT_GE(roNetwork.fnGetNumRoads(), 1);
+        fnExpectOneRoadThroughTheWaypoints(*spStage);
+        // Towns of kind 3 and more at both ends, their maps found by the reader.
+        const int iLast = spStage->fnIsCircuit() ? 0 : spStage->fnGetNumWaypoints() - 1;
+        for (const int w : {0, iLast})
+        {
+            const CRoadPoint& roTown = *spStage->fnFindRoadPointOfWaypoint(spStage->fnGetWaypoint(w)->fnGetID());
+            EXPECT_GE(roTown.fnGetCity(), 3) << w;
+            EXPECT_FALSE(roTown.fnGetCityMap().empty()) << w;
+        }
+        int iVillages = 0;
+        bool bRoundabout = false;
+        for (const auto& rpoRoad : roNetwork.fnGetRoads())
+            for (const auto& rpoPoint : rpoRoad->fnGetPoints())
+            {
+                iVillages += rpoPoint->fnGetCity() == 1 || rpoPoint->fnGetCity() == 2;
+                bRoundabout = bRoundabout || rpoPoint->fnGetRoundabout() != 0;
+            }
+        // A road stage of 150 km passes 3 to 10 villages, one every 15 to 40 km.
+        const float fKm = spStage->GetProfileLength() / 100.0f;
+        if (!spStage->fnIsCircuit() && fKm >= 140.0f && fKm <= 160.0f)
+        {
+            EXPECT_GE(iVillages, 3);
+            EXPECT_LE(iVillages, 10);
+        }
+        EXPECT_LE(iVillages, static_cast<int>(fKm / 15.0f));
+        iCrossings += roNetwork.fnGetNumRoads() == 2;
+        iTurns += bRoundabout;
+        EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !")) << oLog.m_fn_strText();
+
+        // The towns spliced in: no report, the race still on its roads, the top view fits.
+        spStage->fnGetRoadNetwork()->fnBuildCityMaps(*spStage);
+        // Every town took its number: the start (and finish) and each village.
+        EXPECT_EQ(roNetwork.fnGetCityMapCounter(), (spStage->fnIsCircuit() ? 1 : 2) + iVillages);
+        for (const auto& rpoRoad : roNetwork.fnGetRoads())
+            for (const auto& rpoPoint : rpoRoad->fnGetPoints())
+                EXPECT_TRUE(rpoPoint->fnGetCity() == 0 || rpoPoint->fnGetCityGroup() != 0) << "a town left out";
+        fnExpectOneRoadThroughTheWaypoints(*spStage, true);
+        EXPECT_TRUE(spStage->fnFitTopViewToProfile());
+        std::vector<Scene_CPoint3> vecLine;
+        for (const auto& rpoWaypoint : spStage->fnGetWaypoints())
+            vecLine.push_back(rpoWaypoint->fnGetPosition());
+        EXPECT_TRUE(CStageData::fnFitPolylineLength(vecLine, spStage->GetProfileLength(), std::vector<bool>(vecLine.size(), false)))
+            << "no piece of the top view is straighter than its profile";
+        EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !")) << oLog.m_fn_strText();
+    }
+    // About one stage in three crosses a Nationale, some turning into it.
+    EXPECT_GT(iCrossings, iStages / 6);
+    EXPECT_LT(iCrossings, iStages / 2);
+    EXPECT_GT(iTurns, 0);
+}
+
+TEST(RouteCityMaps, EveryMapLoadsCrossesItsTownAndRepeats)
+{
+    fnWriteCityMapsHere();
+    std::size_t uiMaps = 0;
+    std::map<std::string, int> mapPerFolder;
+    for (const auto& oEntry : std::filesystem::recursive_directory_iterator("Blocs/CityMap"))
+    {
+        if (!oEntry.is_regular_file())
+            continue;
+        const std::string strPath = oEntry.path().string();
+        SCOPED_TRACE(strPath);
+        ++uiMaps;
+        ++mapPerFolder[oEntry.path().parent_path().string()];
+        LogCapture oLog;
+        Scene_TPointer<CStageData> spMap = new CStageData();
+        ASSERT_FALSE(spMap->fnLoadXml(strPath.c_str()));
+        EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !")) << oLog.m_fn_strText();
+        EXPECT_NEAR(spMap->GetProfileLength(), spMap->fnGetWaypointsLength(), 0.05f);
+        // Road 0 runs from the first waypoint across the town.
+        const CRoadNetwork& roRoads = *spMap->fnGetRoadNetwork();
+        ASSERT_GE(roRoads.fnGetNumRoads(), 1);
+        const CRoad& roRoad0 = *roRoads.fnGetRoad(0);
+        EXPECT_EQ(roRoad0.fnGetNode(0)->fnGetPosition(), spMap->fnGetWaypoint(0)->fnGetPosition());
+        EXPECT_EQ(roRoad0.fnGetNode(roRoad0.fnGetNumNodes() - 1)->fnGetPosition().x, -roRoad0.fnGetNode(0)->fnGetPosition().x);
+        // A namesake in the kind's ordinary folder.
+        const std::filesystem::path oKind = oEntry.path().parent_path().filename();
+        EXPECT_TRUE(std::filesystem::exists("Blocs/CityMap" / oKind / oEntry.path().filename()));
+        if (strPath.find("CityMap_Intersect_") == std::string::npos)
+            continue;
+        ASSERT_GE(roRoads.fnGetNumRoads(), 2);
+        bool bCrossing = false;
+        for (const auto& rpoPoint : roRoads.fnGetRoad(1)->fnGetPoints())
+        {
+            const CRoadPoint* poMatch = CRoadPoint::s_fn_poGetByID(rpoPoint->fnGetIntersectionID());
+            bCrossing = bCrossing || (poMatch != nullptr && poMatch->fnGetRoadID() == roRoad0.fnGetID());
+        }
+        EXPECT_TRUE(bCrossing);
+    }
+    // Three maps at least in each folder: five kinds, their crossings, the finishes of four.
+    EXPECT_EQ(mapPerFolder.size(), 5u * 3u + 4u);
+    for (const auto& [strFolder, iMaps] : mapPerFolder)
+        EXPECT_GE(iMaps, 3) << strFolder;
+
+    // The same tables give the same files.
+    Vzr_SCityMaps oMaps;
+    std::string strError;
+    ASSERT_TRUE(Vzr_fnReadCityMaps(fnSourceDir() + "/data/scenery/citymaps", &oMaps, &strError));
+    ASSERT_TRUE(Vzr_fnWriteCityMaps(oMaps, "again", &strError));
+    for (const auto& oEntry : std::filesystem::recursive_directory_iterator("Blocs/CityMap"))
+    {
+        if (!oEntry.is_regular_file())
+            continue;
+        EXPECT_EQ(fnReadFile(oEntry.path()), fnReadFile("again" / std::filesystem::relative(oEntry.path(), "Blocs/CityMap")));
+    }
+}
+
+TEST(RouteCityMaps, ABadTableLineIsRefusedWithItsFileAndLine)
+{
+    const std::string strHeader = "name\tlength\tstreets\tcorners\tside\n";
+    const std::string strGood = "A\t1000\t-\t-\tboth\nB\t1000\t-\t-\tboth\nC\t1000\t-\t-\tboth\n";
+    struct SCase
+    {
+        const char* m_szLine;
+        const char* m_szReason;
+    };
+    const SCase aoCases[] = {
+        {"D\t150\t-\t-\tboth", "200 to 10000 m"},
+        {"D\t1000\t-450:left:100:90\t-\tboth", "from the middle and the ends"},
+        {"D\t1000\t-200:left:100:90,-180:right:100:90\t-\tboth", "apart at least"},
+        {"D\t1000\t-200:up:100:90\t-\tboth", "offset:left|right:length:angle"},
+        {"D\t1000\t-200:left:100:10\t-\tboth", "20 to 160 degrees"},
+        {"D\t1000\t-\tleft2\tboth", "left0, right0, left1 or right1"},
+        {"D\t1000\t-\t-\tabove", "both, left or right"},
+        {"A\t1000\t-\t-\tboth", "given twice"},
+        {"../D\t1000\t-\t-\tboth", "letters, digits"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szLine);
+        std::filesystem::create_directories("tables");
+        for (const char* szKind : {"Locality", "Village", "Small", "Medium", "Large"})
+            std::ofstream(std::string("tables/") + szKind + ".tsv", std::ios::binary)
+                << strHeader << strGood << (std::string(szKind) == "Small" ? std::string(roCase.m_szLine) + "\n" : "");
+        Vzr_SCityMaps oMaps;
+        std::string strError;
+        EXPECT_FALSE(Vzr_fnReadCityMaps("tables", &oMaps, &strError));
+        EXPECT_NE(strError.find("tables/Small.tsv:5: "), std::string::npos) << strError;
+        EXPECT_NE(strError.find(roCase.m_szReason), std::string::npos) << strError;
+    }
+}

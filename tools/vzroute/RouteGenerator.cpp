@@ -3,6 +3,7 @@
 #include "RouteGenerator.h"
 
 #include "LadderStages.h"
+#include "Roads.h"
 
 #include "DatabaseText.h"
 #include "core/tools/Random.h"
@@ -51,22 +52,7 @@ constexpr int s_aiMonthTemperature[] = {5, 7, 11, 14, 18, 22, 25, 25, 21, 16, 10
 constexpr int s_aiMonthWetness[] = {45, 46, 47, 44, 38, 32, 27, 29, 36, 44, 46, 46};
 
 // Texts for the stage file: XML escapes on Windows-1252 bytes.
-std::string fnXmlText(const std::string& _strText)
-{
-    std::string strOut;
-    for (char c : _strText)
-    {
-        switch (c)
-        {
-        case '&': strOut += "&amp;"; break;
-        case '<': strOut += "&lt;"; break;
-        case '>': strOut += "&gt;"; break;
-        case '"': strOut += "&quot;"; break;
-        default: strOut += c;
-        }
-    }
-    return strOut;
-}
+std::string fnXmlText(const std::string& _strText) { return Vzr_fnXmlText(_strText); }
 
 // Tenths of a kilometre as kilometres with one decimal.
 std::string fnKm(int _iTenths)
@@ -322,7 +308,8 @@ public:
         : m_roCalendar(_roCalendar), m_roTeams(_roTeams), m_oStageRandom(static_cast<int>(_uiSeed * 2654435761u + 187u)),
           m_oWeatherRandom(static_cast<int>(_uiSeed * 2654435761u + 215u)),
           m_oTeamRandom(static_cast<int>(_uiSeed * 2654435761u + 55u)),
-          m_oCourseRandom(static_cast<int>(_uiSeed * 2654435761u + 216u))
+          m_oCourseRandom(static_cast<int>(_uiSeed * 2654435761u + 216u)),
+          m_oRoadRandom(static_cast<int>(_uiSeed * 2654435761u + 143u))
     {
     }
 
@@ -339,7 +326,9 @@ private:
                                 const std::string& _strTown, SStage* _poStage, std::string* _pstrProfile, std::string* _pstrError);
     bool m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _poCourse, std::string* _pstrError);
     void m_fn_vWeather(int _iCountry, SStage* _poStage);
-    std::string m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit) const;
+    // The top view and the roads (Roads.cpp): the line drawn from _roRandom, the towns and
+    // roads from the generator of the roads.
+    std::string m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns);
     // The `other` element naming the stage's scenery kit: the mountain kit on mountain stages,
     // else the country's.
     std::string m_fn_strOther(int _iCountry, bool _bMountain) const;
@@ -351,6 +340,7 @@ private:
     CRandomUnique m_oWeatherRandom;
     CRandomUnique m_oTeamRandom;
     CRandomUnique m_oCourseRandom;
+    CRandomUnique m_oRoadRandom;
     std::vector<SStage> m_vStages;
     std::map<int, std::vector<int>> m_mapRaceTeams;
     std::vector<SCourse> m_vCourses;
@@ -369,9 +359,9 @@ const Vzr_SPlaces* CRoutes::m_fn_poPlaces(int _iCountry, std::string* _pstrError
     return &itPlaces->second;
 }
 
-// The top view: 4 to 8 waypoints on the 0.005 grid, along a winding line as long as the stage
-// or, for a circuit, around a loop as long as the lap.
-std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit) const
+// The top view: a winding line of 4 to 8 points as long as the stage or, for a circuit, a
+// loop as long as the lap; its waypoints and roads with their towns.
+std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _bCircuit, const Vzr_SStageTowns& _roTowns)
 {
     const int iNumPoints = std::clamp(4 + _iLength / fnTenths(60), 4, 8);
     // Profile units: 100 a kilometre.
@@ -409,16 +399,7 @@ std::string CRoutes::m_fn_strTop(int _iLength, CRandomUnique& _roRandom, bool _b
             dY += dStep * std::sin(dHeading);
         }
     }
-    std::string strTop = "    <top>\n";
-    for (std::size_t i = 0; i < vPoints.size(); ++i)
-    {
-        const auto fnGrid = [](double _dValue) { return std::floor(_dValue / 0.005 + 0.5) * 0.005; };
-        char acPoint[128];
-        std::snprintf(acPoint, sizeof(acPoint), "        <point x=\"%.3f\" y=\"%.3f\" waypoint=\"%d\"/>\n",
-                      fnGrid(vPoints[i].first), fnGrid(vPoints[i].second), static_cast<int>(i) + 1);
-        strTop += acPoint;
-    }
-    return strTop + "    </top>\n";
+    return Vzr_fnTopAndRoads(vPoints, _bCircuit, _roTowns, m_roCalendar.m_oCityMaps, m_oRoadRandom);
 }
 
 bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStageOutline& _roOutline,
@@ -772,7 +753,8 @@ bool CRoutes::m_fn_bMakeStage(const Vzr_SRaceOutline& _roRace, const Vzr_SStageO
     m_fn_vWeather(_roRace.m_iCountry, _poStage);
     const bool bMountain = _roOutline.m_eKind == Vzr_eKind_Mountain || _roOutline.m_eKind == Vzr_eKind_MountainTimeTrial;
     _poStage->m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n" +
-                         strProfile + "    </profile>\n" + m_fn_strTop(_roOutline.m_iLength, m_oStageRandom, false) +
+                         strProfile + "    </profile>\n" + m_fn_strTop(_roOutline.m_iLength, m_oStageRandom, false,
+                                    {strStart, _poStage->m_strFinishTown, _roOutline.m_eKind == Vzr_eKind_Cobbled}) +
                          m_fn_strOther(_roRace.m_iCountry, bMountain) + "</stage>\n";
     return true;
 }
@@ -846,7 +828,7 @@ bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _p
         roRoad.m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n"
                           "        <circuit loop=\"" + std::to_string(iLaps) + "\"/>\n        <start altitude=\"" +
                           fnOneDecimal(dStartAltitude) + "\"/>\n" + oProfile.m_fn_strXml() + "    </profile>\n" +
-                          m_fn_strTop(_roOutline.m_iLap, m_oCourseRandom, true) + m_fn_strOther(_roOutline.m_iCountry, false) +
+                          m_fn_strTop(_roOutline.m_iLap, m_oCourseRandom, true, {strCity, strCity, false}) + m_fn_strOther(_roOutline.m_iCountry, false) +
                           "</stage>\n";
         break;
     }
@@ -871,7 +853,7 @@ bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _p
     if (!m_fn_bTimeTrialProfile(oRace, oTimeTrial, *poPlaces, strCity, &roTimeTrial, &strProfile, _pstrError))
         return false;
     roTimeTrial.m_strXml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<stage>\n    <version name=\"3\"/>\n    <profile>\n" +
-                           strProfile + "    </profile>\n" + m_fn_strTop(oTimeTrial.m_iLength, m_oCourseRandom, false) +
+                           strProfile + "    </profile>\n" + m_fn_strTop(oTimeTrial.m_iLength, m_oCourseRandom, false, {strCity, strCity, false}) +
                            m_fn_strOther(_roOutline.m_iCountry, false) + "</stage>\n";
     roTimeTrial.m_strName = strCity + ", time trial";
     roTimeTrial.m_strFile = "top_worlds_" + std::to_string(_roOutline.m_iKey) + "_itt.xml";

@@ -1,6 +1,7 @@
 // Reading the calendar's outlines: places, races and world-championship courses, each a
 // tab-separated file in UTF-8 with a header line; "#" starts a comment line.
 #include "RouteOutline.h"
+#include "TableLines.h"
 
 #include "DatabaseText.h"
 
@@ -419,5 +420,17 @@ bool Vzr_fnReadKits(const std::string& _strPath, Vzr_SKits* _poKits, std::string
             return roLine.m_fn_bFail(_pstrError, "a country key, given once, \"mountain\" or \"default\"");
     }
     *_poKits = std::move(oKits);
+    return true;
+}
+
+bool Vzr_fnReadTableLines(const std::string& _strPath, const std::string& _strHeader, std::vector<Vzr_STableLine>* _pvLines,
+                          std::string* _pstrError)
+{
+    std::vector<SLine> vLines;
+    if (!fnReadLines(_strPath, _strHeader, &vLines, _pstrError))
+        return false;
+    _pvLines->clear();
+    for (SLine& roLine : vLines)
+        _pvLines->push_back({roLine.m_strFile, roLine.m_iLine, std::move(roLine.m_vFields)});
     return true;
 }

@@ -3,6 +3,8 @@
 // checks what a generated stage relies on and refuses a bad line with its file and line.
 #pragma once
 
+#include "CityMaps.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -103,6 +105,8 @@ struct Vzr_SKits
 struct Vzr_SCalendar
 {
     Vzr_SKits m_oKits;
+    // The city maps the towns of the stage files are drawn from (none: the stage reader picks).
+    Vzr_SCityMaps m_oCityMaps;
     std::map<int, Vzr_SPlaces> m_mapPlaces;
     std::vector<Vzr_SRaceOutline> m_vRaces;
     std::vector<Vzr_SCourseOutline> m_vCourses;

@@ -1,0 +1,255 @@
+// The roads of a stage file: the race road through every waypoint, its towns and villages, and
+// the Nationale it may cross at a village.
+#include "Roads.h"
+
+#include "core/tools/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Top-view units: a tenth of a metre... of the profile's, so 100 a kilometre.
+constexpr double s_dKm = 100.0;
+// The room a village keeps from the waypoints around it, and the reach of a crossing road on
+// either side of its village.
+constexpr double s_dVillageRoom = 3.0 * s_dKm;
+constexpr double s_dCrossingReach = 3.0 * s_dKm;
+// Road types of the stage file.
+constexpr int s_iNationale = 0;
+constexpr int s_iLocale = 2;
+
+double fnGrid(double _dValue) { return std::floor(_dValue / 0.005 + 0.5) * 0.005; }
+
+std::string fnCoordinates(double _dX, double _dY)
+{
+    char acText[96];
+    std::snprintf(acText, sizeof(acText), "x=\"%.3f\" y=\"%.3f\"", _dX, _dY);
+    return acText;
+}
+
+// A waypoint of the stage, and the town it holds.
+struct SWaypoint
+{
+    double m_dX = 0.0;
+    double m_dY = 0.0;
+    bool m_bCorner = false; // a bend of the top view's line
+    int m_iKind = 0;
+    std::string m_strMap;
+    std::string m_strName;
+    bool m_bRoundabout = false;
+};
+
+// A map of that kind drawn from the table; empty when the kind has none.
+std::string fnDrawMap(const Vzr_SCityMaps& _roMaps, int _iKind, CRandomUnique& _roRandom)
+{
+    const std::vector<Vzr_SCityMap>& rvMaps = _roMaps.m_avKinds[static_cast<std::size_t>(_iKind)];
+    if (rvMaps.empty())
+        return std::string();
+    return rvMaps[static_cast<std::size_t>(_roRandom.m_fn_iGetIntRange(0, static_cast<int>(rvMaps.size()) - 1))].m_strName + ".xml";
+}
+
+// The shortest map of that kind (the first of them), for a stage with little room.
+std::string fnShortestMap(const Vzr_SCityMaps& _roMaps, int _iKind)
+{
+    const std::vector<Vzr_SCityMap>& rvMaps = _roMaps.m_avKinds[static_cast<std::size_t>(_iKind)];
+    const auto itShortest = std::min_element(rvMaps.begin(), rvMaps.end(),
+                                             [](const Vzr_SCityMap& a, const Vzr_SCityMap& b) { return a.m_iLength < b.m_iLength; });
+    return itShortest == rvMaps.end() ? std::string() : itShortest->m_strName + ".xml";
+}
+
+// The villages along the line, one every 15 to 40 km: a corner near the place draws the
+// village onto it, else it becomes a waypoint of its own where it has room.
+void fnPlaceVillages(std::vector<SWaypoint>& _rvWaypoints, const Vzr_SCityMaps& _roMaps, CRandomUnique& _roRandom)
+{
+    std::vector<double> vDistances = {0.0};
+    for (std::size_t i = 1; i < _rvWaypoints.size(); ++i)
+        vDistances.push_back(vDistances.back() + std::hypot(_rvWaypoints[i].m_dX - _rvWaypoints[i - 1].m_dX,
+                                                            _rvWaypoints[i].m_dY - _rvWaypoints[i - 1].m_dY));
+    const double dTotal = vDistances.back();
+    std::vector<SWaypoint> vOut = _rvWaypoints;
+    // (index in the line, village) for new waypoints, inserted once all are drawn.
+    std::vector<std::pair<std::size_t, SWaypoint>> vNew;
+    for (double s = _roRandom.m_fn_iGetIntRange(15, 40) * s_dKm; s < dTotal - 10.0 * s_dKm; s += _roRandom.m_fn_iGetIntRange(15, 40) * s_dKm)
+    {
+        const int iKind = _roRandom.m_fn_iGetIntRange(1, 2);
+        std::size_t i = 0;
+        while (i + 2 < vDistances.size() && vDistances[i + 1] <= s)
+            ++i;
+        SWaypoint oVillage;
+        oVillage.m_iKind = iKind;
+        oVillage.m_strMap = fnDrawMap(_roMaps, iKind, _roRandom);
+        // A corner of the line near the place (never the start or the finish).
+        std::size_t uiCorner = 0;
+        for (std::size_t c = 1; c + 1 < vDistances.size(); ++c)
+            if (std::fabs(vDistances[c] - s) < s_dVillageRoom)
+                uiCorner = c;
+        if (uiCorner != 0)
+        {
+            if (vOut[uiCorner].m_iKind == 0)
+            {
+                oVillage.m_dX = vOut[uiCorner].m_dX;
+                oVillage.m_dY = vOut[uiCorner].m_dY;
+                oVillage.m_bCorner = true;
+                vOut[uiCorner] = oVillage;
+            }
+            continue;
+        }
+        if (s - vDistances[i] < s_dVillageRoom || vDistances[i + 1] - s < s_dVillageRoom)
+            continue;
+        const double t = (s - vDistances[i]) / (vDistances[i + 1] - vDistances[i]);
+        oVillage.m_dX = fnGrid(_rvWaypoints[i].m_dX + (_rvWaypoints[i + 1].m_dX - _rvWaypoints[i].m_dX) * t);
+        oVillage.m_dY = fnGrid(_rvWaypoints[i].m_dY + (_rvWaypoints[i + 1].m_dY - _rvWaypoints[i].m_dY) * t);
+        vNew.emplace_back(i + 1, oVillage);
+    }
+    // From the end, so that the indices before stay true.
+    for (auto it = vNew.rbegin(); it != vNew.rend(); ++it)
+        vOut.insert(vOut.begin() + static_cast<std::ptrdiff_t>(it->first), it->second);
+    _rvWaypoints = std::move(vOut);
+}
+
+std::string fnPointText(const SWaypoint& _roPoint, int _iID, int _iWaypoint, int _iIntersection)
+{
+    std::string strText = "            <point " + fnCoordinates(_roPoint.m_dX, _roPoint.m_dY) + " ID=\"" + std::to_string(_iID) + "\"";
+    if (_iWaypoint != 0)
+        strText += " waypoint=\"" + std::to_string(_iWaypoint) + "\"";
+    if (_roPoint.m_iKind != 0)
+    {
+        strText += " city=\"" + std::to_string(_roPoint.m_iKind) + "\"";
+        if (!_roPoint.m_strMap.empty())
+            strText += " city_xml=\"" + _roPoint.m_strMap + "\"";
+        if (!_roPoint.m_strName.empty())
+            strText += " city_name=\"" + Vzr_fnXmlText(_roPoint.m_strName) + "\"";
+    }
+    if (_roPoint.m_bRoundabout)
+        strText += " roundabout=\"1\"";
+    if (_iIntersection != 0)
+        strText += " intersect_road=\"" + std::to_string(_iIntersection) + "\"";
+    return strText + "/>\n";
+}
+
+SWaypoint fnPlain(double _dX, double _dY)
+{
+    SWaypoint oPoint;
+    oPoint.m_dX = fnGrid(_dX);
+    oPoint.m_dY = fnGrid(_dY);
+    return oPoint;
+}
+
+} // namespace
+
+std::string Vzr_fnXmlText(const std::string& _strText)
+{
+    std::string strOut;
+    for (char c : _strText)
+    {
+        switch (c)
+        {
+        case '&': strOut += "&amp;"; break;
+        case '<': strOut += "&lt;"; break;
+        case '>': strOut += "&gt;"; break;
+        case '"': strOut += "&quot;"; break;
+        default: strOut += c;
+        }
+    }
+    return strOut;
+}
+
+std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLine, bool _bCircuit, const Vzr_SStageTowns& _roTowns,
+                              const Vzr_SCityMaps& _roMaps, CRandomUnique& _roRandom)
+{
+    std::vector<SWaypoint> vWaypoints;
+    for (const auto& [dX, dY] : _vLine)
+        vWaypoints.push_back(fnPlain(dX, dY));
+    fnPlaceVillages(vWaypoints, _roMaps, _roRandom);
+    const std::size_t n = vWaypoints.size();
+
+    // The towns at the ends: the bigger ones only where the stage has the room.
+    double dLength = 0.0;
+    for (std::size_t i = 1; i < n; ++i)
+        dLength += std::hypot(vWaypoints[i].m_dX - vWaypoints[i - 1].m_dX, vWaypoints[i].m_dY - vWaypoints[i - 1].m_dY);
+    const int iLargest = dLength < 40.0 * s_dKm ? 3 : 5;
+    auto fnTown = [&](SWaypoint& _roTown, const std::string& _strName) {
+        _roTown.m_iKind = _roRandom.m_fn_iGetIntRange(3, iLargest);
+        _roTown.m_strMap = fnDrawMap(_roMaps, _roTown.m_iKind, _roRandom);
+        // A short time trial keeps its two towns apart.
+        if (dLength < 20.0 * s_dKm)
+            _roTown.m_strMap = fnShortestMap(_roMaps, _roTown.m_iKind);
+        _roTown.m_strName = _strName;
+    };
+    fnTown(vWaypoints.front(), _roTowns.m_strStart);
+    if (!_bCircuit)
+        fnTown(vWaypoints.back(), _roTowns.m_strFinish);
+
+    // A crossing at one of the villages, about one stage in three.
+    std::vector<std::size_t> vVillages;
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        if (vWaypoints[i].m_iKind != 0)
+            vVillages.push_back(i);
+    std::size_t uiCrossing = 0;
+    if (!_bCircuit && !vVillages.empty() && _roRandom.m_fn_iGetIntRange(0, 2) == 0)
+    {
+        uiCrossing = vVillages[static_cast<std::size_t>(_roRandom.m_fn_iGetIntRange(0, static_cast<int>(vVillages.size()) - 1))];
+        SWaypoint& roVillage = vWaypoints[uiCrossing];
+        roVillage.m_iKind = 2;
+        roVillage.m_strMap = fnDrawMap(_roMaps, 2, _roRandom);
+        // The race turns into the crossing road at a corner, over a roundabout.
+        roVillage.m_bRoundabout = roVillage.m_bCorner;
+    }
+    const bool bTurn = uiCrossing != 0 && vWaypoints[uiCrossing].m_bCorner;
+
+    std::string strTop = "    <top>\n";
+    for (std::size_t i = 0; i < n; ++i)
+        strTop += "        <point " + fnCoordinates(vWaypoints[i].m_dX, vWaypoints[i].m_dY) + " waypoint=\"" + std::to_string(i + 1) + "\"/>\n";
+    strTop += "    </top>\n";
+
+    // The race road holds every waypoint, or those up to the turn and then goes on straight;
+    // the crossing road's middle point meets the village's.
+    int iNextID = 1;
+    const std::size_t uiLast = bTurn ? uiCrossing : n - 1;
+    const int iVillageID = static_cast<int>(uiCrossing) + 1;
+    const int iCrossingID = static_cast<int>(uiLast) + 2 + (bTurn ? 1 : 0) + 1;
+    std::string strRoads = "    <roads>\n        <road ID=\"1\" type=\"" + std::to_string(_roTowns.m_bLocale ? s_iLocale : s_iNationale) + "\">\n";
+    for (std::size_t i = 0; i <= uiLast; ++i)
+        strRoads += fnPointText(vWaypoints[i], iNextID++, static_cast<int>(i) + 1, uiCrossing != 0 && i == uiCrossing ? iCrossingID : 0);
+    if (bTurn)
+    {
+        const SWaypoint& a = vWaypoints[uiCrossing - 1];
+        const SWaypoint& c = vWaypoints[uiCrossing];
+        const double dIn = std::hypot(c.m_dX - a.m_dX, c.m_dY - a.m_dY);
+        strRoads += fnPointText(fnPlain(c.m_dX + (c.m_dX - a.m_dX) / dIn * s_dCrossingReach, c.m_dY + (c.m_dY - a.m_dY) / dIn * s_dCrossingReach),
+                                iNextID++, 0, 0);
+    }
+    strRoads += "        </road>\n";
+    if (uiCrossing != 0)
+    {
+        const SWaypoint& c = vWaypoints[uiCrossing];
+        const SWaypoint& b = vWaypoints[uiCrossing + 1];
+        const SWaypoint& a = vWaypoints[uiCrossing - 1];
+        strRoads += "        <road ID=\"2\" type=\"" + std::to_string(s_iNationale) + "\">\n";
+        SWaypoint oMiddle = fnPlain(c.m_dX, c.m_dY);
+        if (bTurn)
+        {
+            // From behind the corner, then on with the race.
+            const double dOut = std::hypot(b.m_dX - c.m_dX, b.m_dY - c.m_dY);
+            strRoads += fnPointText(fnPlain(c.m_dX - (b.m_dX - c.m_dX) / dOut * s_dCrossingReach, c.m_dY - (b.m_dY - c.m_dY) / dOut * s_dCrossingReach),
+                                    iNextID++, 0, 0);
+            strRoads += fnPointText(oMiddle, iNextID++, static_cast<int>(uiCrossing) + 1, iVillageID);
+            for (std::size_t i = uiCrossing + 1; i < n; ++i)
+                strRoads += fnPointText(vWaypoints[i], iNextID++, static_cast<int>(i) + 1, 0);
+        }
+        else
+        {
+            // Across the race road, square to it.
+            const double dX = b.m_dX - a.m_dX;
+            const double dY = b.m_dY - a.m_dY;
+            const double d = std::hypot(dX, dY);
+            strRoads += fnPointText(fnPlain(c.m_dX + dY / d * s_dCrossingReach, c.m_dY - dX / d * s_dCrossingReach), iNextID++, 0, 0);
+            strRoads += fnPointText(oMiddle, iNextID++, static_cast<int>(uiCrossing) + 1, iVillageID);
+            strRoads += fnPointText(fnPlain(c.m_dX - dY / d * s_dCrossingReach, c.m_dY + dX / d * s_dCrossingReach), iNextID++, 0, 0);
+        }
+        strRoads += "        </road>\n";
+    }
+    return strTop + strRoads + "    </roads>\n";
+}
