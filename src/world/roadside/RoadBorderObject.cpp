@@ -71,22 +71,19 @@ const char* fnSkipBlanks(const char* _szText)
 }
 
 // The number the text begins with, without the process locale; 0 for text that is no number.
-float fnReadFloat(const char* _szText)
+template <class T>
+T fnReadNumber(const char* _szText)
 {
     const char* szBegin = fnSkipBlanks(_szText);
-    float fValue = 0.0f;
-    if (std::from_chars(szBegin, szBegin + std::strlen(szBegin), fValue).ec != std::errc())
-        return 0.0f;
-    return fValue;
+    T value{};
+    if (std::from_chars(szBegin, szBegin + std::strlen(szBegin), value).ec != std::errc())
+        return T{};
+    return value;
 }
 
-int fnReadInt(const char* _szText)
+float fnReadFloat(const char* _szText)
 {
-    const char* szBegin = fnSkipBlanks(_szText);
-    int iValue = 0;
-    if (std::from_chars(szBegin, szBegin + std::strlen(szBegin), iValue).ec != std::errc())
-        return 0;
-    return iValue;
+    return fnReadNumber<float>(_szText);
 }
 
 // The text of the first child element of that tag, or null.
@@ -124,7 +121,7 @@ void fnReadSkinCount(const TiXmlElement& _roElement, const char* _szTag, int& _r
 {
     const char* szText = fnTagText(_roElement, _szTag);
     if (szText != nullptr && !fnFindKeyword(s_aoSkinCount, szText, _riValue))
-        _riValue = fnReadInt(szText);
+        _riValue = fnReadNumber<int>(szText);
 }
 
 struct SFloatTag
@@ -173,7 +170,7 @@ bool RoadBorderObject::ReadXml(const TiXmlElement& _roElement, const char* _szKi
     if (const char* szText = fnTagText(_roElement, "model_name"))
         m_strModelName = szText;
     if (const char* szText = fnTagText(_roElement, "priority"))
-        m_iPriority = fnReadInt(szText);
+        m_iPriority = fnReadNumber<int>(szText);
     fnReadSkinCount(_roElement, "skins_per_city", m_iSkinsPerCity);
     fnReadSkinCount(_roElement, "skins_per_street", m_iSkinsPerStreet);
     for (const SFloatTag& roTag : s_aoFloatTags)
