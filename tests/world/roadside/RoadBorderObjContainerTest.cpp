@@ -154,6 +154,8 @@ TEST_F(RoadBorderObjContainerTest, LinksSkinsBeginAndEndPiecesByName)
     const RoadBorderRankedStage* poStage = oSelection.Select(eRoadBorderKind_Field);
     ASSERT_NE(poStage, nullptr);
     EXPECT_EQ(m_fn_setSelected(*poStage), (std::set<std::string>{"barrier", "sign"}));
+    // "max" skins per street (the default) keeps every skin.
+    EXPECT_EQ(poStage->m_oModelMap.count("barrier"), 4u);
 }
 
 TEST_F(RoadBorderObjContainerTest, AudienceSkinsTakeTheirModelIds)
