@@ -1,0 +1,124 @@
+// The game's six border template files, as installed in the run folder, against the game's
+// border and finish-line libraries: they load without a report, every object finds its models,
+// every kind has spectators for both weathers, and open roads get their signs and barriers.
+#include "stage/StageBuilder.h"
+#include "support/LogCapture.h"
+#include "world/roadside/RoadBorderData.h"
+#include "world/roadside/RoadBorderObjContainer.h"
+#include "world/scenery/BlocManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class RoadBorderContentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_strPreviousPath = StageBuilder_GetDataPath();
+        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
+        RoadBorderObjContainer_InitRandom();
+        m_spBorders = CBlocManager::LoadLibrary("Blocs\\Borders\\bloc_borders.nif");
+        m_spFinish = CBlocManager::LoadLibrary("Blocs\\Borders\\Finish_Line.nif");
+        ASSERT_TRUE(m_spBorders && m_spBorders->AsNode() != nullptr);
+        ASSERT_TRUE(m_spFinish && m_spFinish->AsNode() != nullptr);
+    }
+    void TearDown() override
+    {
+        RoadBorderObjContainer_ReleaseRandom();
+        StageBuilder_SetDataPath(m_strPreviousPath);
+    }
+
+    // Loads every kind's file for that weather and links the libraries as the stage build does
+    // (the spectators' models come from the audience, not from these libraries).
+    bool m_fn_bLoadAll(bool _bGoodWeather, const char* _szKit)
+    {
+        m_oData.m_bGoodWeather = _bGoodWeather;
+        for (int iKind = 0; iKind < eRoadBorderKind_Count; ++iKind)
+        {
+            const std::string strPath = std::string(VZV_GAME_DIR) + "/" + g_szRoadBorderFolder + g_aszRoadBorderFiles[iKind];
+            if (!m_aoContainers[iKind].LoadXml(strPath.c_str(), _szKit, &m_oData))
+                return false;
+            m_aoContainers[iKind].LinkModels(m_spBorders->AsNode(), &m_oData);
+            m_aoContainers[iKind].LinkModels(m_spFinish->AsNode(), &m_oData, true);
+        }
+        return true;
+    }
+
+    std::string m_strPreviousPath;
+    LogCapture m_oLog;
+    RoadBorderData m_oData;
+    RoadBorderObjContainer m_aoContainers[eRoadBorderKind_Count];
+    Scene_TPointer<Scene_CObject> m_spBorders;
+    Scene_TPointer<Scene_CObject> m_spFinish;
+};
+
+bool fnIsSpectators(const RoadBorderObject& _roObject)
+{
+    return _roObject.m_ePlacement == RoadBorderObject::ePlacement_Audience;
+}
+
+} // namespace
+
+TEST_F(RoadBorderContentTest, EveryObjectLoadsAndFindsItsModels)
+{
+    for (const bool bGoodWeather : {true, false})
+    {
+        ASSERT_TRUE(m_fn_bLoadAll(bGoodWeather, "plain"));
+        for (int iKind = 0; iKind < eRoadBorderKind_Count; ++iKind)
+        {
+            const RoadBorderObjContainer& roContainer = m_aoContainers[iKind];
+            int iNumSpectators = 0;
+            for (const auto& [strName, spObject] : roContainer.GetObjects())
+            {
+                const std::string strLabel = std::string(g_aszRoadBorderFiles[iKind]) + " " + strName;
+                if (fnIsSpectators(*spObject))
+                {
+                    ++iNumSpectators;
+                    EXPECT_EQ(spObject->m_strModelName, bGoodWeather ? "Spectateur_BT_A" : "Spectateur_P_A") << strLabel;
+                    continue;
+                }
+                const auto [itBegin, itEnd] = roContainer.GetModels().equal_range(strName);
+                EXPECT_NE(itBegin, itEnd) << strLabel << " names no model of the libraries";
+                for (auto it = itBegin; it != itEnd; ++it)
+                {
+                    EXPECT_EQ(it->second->m_bHasBeginObject, it->second->m_spBeginModel.get() != nullptr) << strLabel;
+                    EXPECT_EQ(it->second->m_bHasEndObject, it->second->m_spEndModel.get() != nullptr) << strLabel;
+                }
+                // Ranks this kind has no room for would drop the object from every road.
+                for (unsigned uiRank = RoadBorder_fnGetNumRanks(iKind); uiRank < RoadBorderObject::s_iNumRanks; ++uiRank)
+                    EXPECT_LE(spObject->m_afRankAffinity[uiRank], 0.0f) << strLabel << " rank " << uiRank;
+            }
+            EXPECT_EQ(iNumSpectators, 1) << g_aszRoadBorderFiles[iKind];
+        }
+    }
+    EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT ! "), 0u);
+}
+
+TEST_F(RoadBorderContentTest, OpenRoadsKeepTurnSignsAndBarriers)
+{
+    ASSERT_TRUE(m_fn_bLoadAll(true, nullptr));
+    int iWithSign = 0;
+    int iWithBarrier = 0;
+    for (int iRoad = 0; iRoad < 100; ++iRoad)
+    {
+        RoadBorderObjSelection oSelection(m_aoContainers);
+        const RoadBorderRankedStage* poStage = oSelection.Select(eRoadBorderKind_Field);
+        ASSERT_NE(poStage, nullptr);
+        bool bSign = false;
+        bool bBarrier = false;
+        for (const auto& [strName, spObject] : poStage->m_oTemplateMap)
+        {
+            bSign = bSign || spObject->m_ePlacement == RoadBorderObject::ePlacement_SignHardTurnLeft ||
+                    spObject->m_ePlacement == RoadBorderObject::ePlacement_SignHardTurnRight;
+            bBarrier = bBarrier || (spObject->m_ePlacement == RoadBorderObject::ePlacement_Continuous && RoadBorderObjContainer::FindTemplateIndex(*poStage, strName) == 0);
+        }
+        iWithSign += bSign ? 1 : 0;
+        iWithBarrier += bBarrier ? 1 : 0;
+    }
+    EXPECT_GE(iWithSign, 90);
+    EXPECT_GE(iWithBarrier, 90);
+}
