@@ -249,15 +249,8 @@ Scene_TPointer<Scene_CCamera> CLandscape::BuildTopViewCamera() const
 {
     Scene_TPointer<Scene_CCamera> spCamera(new Scene_CCamera());
     spCamera->SetName("TopView");
-    Scene_CFrustum oFrustum;
-    oFrustum.m_fLeft = -0.5f;
-    oFrustum.m_fRight = 0.5f;
-    oFrustum.m_fTop = 0.5f;
-    oFrustum.m_fBottom = -0.5f;
-    oFrustum.m_fNear = 1.0f;
-    oFrustum.m_fFar = m_fMaxZ - m_fMinZ + 10000.0f;
-    oFrustum.m_bOrtho = false;
-    spCamera->SetViewFrustum(oFrustum);
+    // A perspective of sides +-0.5 at distance 1, from 1 to beyond the lowest ground.
+    spCamera->SetViewFrustum({-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, m_fMaxZ - m_fMinZ + 10000.0f, false});
     spCamera->SetTranslate({0.0f, 0.0f, m_fMaxZ + 1000.0f});
     spCamera->Update(0.0f, false);
     spCamera->LookAtWorldPoint({0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
