@@ -76,6 +76,9 @@ TEST_F(StageLandscape, TheMountainStageBuildsInTheStageBuildsOrder)
         // is reported.
         EXPECT_EQ(oReports.m_fn_uiCount(), oReports.m_fn_uiRaised("TreeBranch Shader Attachment Failed") +
                                               oReports.m_fn_uiRaised("Texture : "));
+        // The stage sets no forest seeds: the kit of its scenery places the forests.
+        EXPECT_TRUE(oReports.m_fn_bLogged("bAutomaticForests=1"));
+        EXPECT_TRUE(oReports.m_fn_bLogged("CreateForests2 OK"));
     }
     std::vector<std::string> vecSteps;
     for (const std::string& rstrStep : oProgress.m_vecSteps)
