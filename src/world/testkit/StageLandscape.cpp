@@ -30,6 +30,12 @@ bool WorldTestkit_fnLoadStageWithRoad(const std::string& _strStageFile, Scene_TP
     _rspStage = new CStageData();
     if (!VZ_CHECK(!_rspStage->fnLoadXml(_strStageFile.c_str()), "the stage reads"))
         return false;
+    if (_rspStage->fnGetNumWaypoints() < 2 || _rspStage->GetProfileLength() <= 0.0f)
+    {
+        VZ_REPORT("fnGetNumWaypoints() >= 2 && GetProfileLength() > 0", "the stage has no race path: its landscape is built without road");
+        _roMin = _roMax = {0.0f, 0.0f, 0.0f};
+        return true;
+    }
     StagePath_fnLayOnWaypoints(*_rspStage, 7.0f);
     const std::vector<CSplineSample>& rvecPath = _rspStage->fnGetSpline();
     _roMin = {FLT_MAX, FLT_MAX, FLT_MAX};

@@ -18,8 +18,8 @@ struct WorldTestkit_SStageLandscape
 
 // Reads the stage, lays its race path (7 wide) on its waypoints and gives the stage one road
 // whose build record holds the path's borders as its imprint; the bounds of those points. A stage
-// without race path is reported and gets no road (bounds 0). False (reported) when the file
-// cannot be read.
+// without two waypoints or without profile is reported and gets no path nor road (bounds 0).
+// False (reported) when the file cannot be read.
 bool WorldTestkit_fnLoadStageWithRoad(const std::string& _strStageFile, Scene_TPointer<CStageData>& _rspStage, Scene_CPoint3& _roMin,
                                       Scene_CPoint3& _roMax);
 

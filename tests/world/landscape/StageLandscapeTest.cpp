@@ -142,3 +142,19 @@ TEST_F(StageLandscape, TheSameStageBuildsTheSameGroundTwice)
     EXPECT_FALSE(oFirst.m_vecHeights.empty());
     EXPECT_TRUE(oFirst == oSecond);
 }
+
+TEST_F(StageLandscape, AStageWithoutWaypointsBuildsGroundWithoutRoadAndSaysSo)
+{
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 0);
+    std::ofstream("bare.xml") << "<?xml version=\"1.0\"?>\n<stage>\n    <version name=\"3\"/>\n</stage>\n";
+    LandscapeReports oReports;
+    WorldTestkit_SStageLandscape oBuilt;
+    ASSERT_TRUE(WorldTestkit_fnBuildStageLandscape((std::filesystem::current_path() / "bare.xml").string(), std::string(VZV_GAME_DIR) + "/",
+                                                   oBuilt));
+    EXPECT_TRUE(oReports.m_fn_bRaised("the stage has no race path"));
+    ASSERT_NE(oBuilt.m_poLandscape, nullptr);
+    EXPECT_EQ(oBuilt.m_poLandscape->m_spJunctionNode, nullptr);
+    Scene_CObject* poTerrain = oBuilt.m_spScene->GetObjectByName("Terrain");
+    ASSERT_NE(poTerrain, nullptr);
+    EXPECT_EQ(fnCountShapeTriangles(poTerrain), 16 * 8192);
+}
