@@ -3,11 +3,14 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
 #include "core/tools/Random.h"
 #include "framework/grass/GrassScene.h"
 #include "scene/Light.h"
 #include "scene/Pick.h"
 #include "stage/StageBuilder.h"
+#include "world/scenery/ForestController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,11 @@ std::unique_ptr<CLandscapeSettings> fnCreateLandscape(CStageData* _poOwner)
 }
 
 } // namespace
+
+void Landscape_fnReportProgress(int _iStep, const char* _szText)
+{
+    RegFire5(UpdateProgress(), _iStep, LANDSCAPE_PROGRESS_STEPS, 0.0f, 1.0f, _szText);
+}
 
 CLandscape::CLandscape(CStageData* _poStage, bool _bNoVertexInfo)
     : CLandscapeSettings(_poStage), m_bNoVertexInfo(_bNoVertexInfo)
@@ -96,6 +104,8 @@ void CLandscape::s_fn_vRegisterFactory()
 void CLandscape::RegenTerrain(float _fMinX, float _fMinY, float _fMinZ, float _fMaxX, float _fMaxY, float _fMaxZ,
                               float /*_fCellSize*/, int /*_iUnused*/, std::uint16_t _usCellCount)
 {
+    if (_usCellCount == 0)
+        Landscape_fnReportProgress(1, "Landscape::Regen_terrain");
     m_oBoundMin = {_fMinX, _fMinY};
     m_oBoundMax = {_fMaxX, _fMaxY};
     m_fMinZ = _fMinZ;

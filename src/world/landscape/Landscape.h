@@ -32,6 +32,7 @@ class CRandomUnique;
 class ForestController;
 class GrassScene;
 class QuadTreeNode;
+class Scene_CCamera;
 class Scene_CLight;
 class Scene_CTexture;
 class TriangleWrapper;
@@ -169,6 +170,30 @@ private:
     const ForestController& m_roController;
 };
 
+// What the vegetation build asks of the forest controller: the drawable groups of the placed
+// trees, then the controller made ready.
+class LandscapeForestGroups
+{
+public:
+    virtual ~LandscapeForestGroups() = default;
+    virtual void CreateTreeGroup(const std::vector<Scene_CPoint3>& _rvecPositions, int _iModel) = 0;
+    virtual void CreateLiveGroup(const std::vector<Scene_CPoint3>& _rvecPositions, int _iModel) = 0;
+    virtual void Finalize() = 0;
+};
+
+// A forest controller's groups as the landscape builds them.
+class LandscapeControllerGroups final : public LandscapeForestGroups
+{
+public:
+    explicit LandscapeControllerGroups(ForestController& _roController) : m_roController(_roController) {}
+    void CreateTreeGroup(const std::vector<Scene_CPoint3>& _rvecPositions, int _iModel) override;
+    void CreateLiveGroup(const std::vector<Scene_CPoint3>& _rvecPositions, int _iModel) override;
+    void Finalize() override;
+
+private:
+    ForestController& m_roController;
+};
+
 // The numbers of the grass under trees and along the road, from
 // "GamePlay\StageBuilder\VazuvavGrassParam.xml" (element "GrassTree" and "GrassRoad").
 struct LandscapeGrassParams
@@ -237,6 +262,11 @@ struct LandscapeFieldType
 // The suffixes of the baked textures' cache names, in the order main, A1, A2, A3.
 constexpr const char* LANDSCAPE_TEXTURE_SUFFIXES[4] = {".LandscapeTexture.dds", ".LandscapeTextureA1.dds", ".LandscapeTextureA2.dds",
                                                        ".LandscapeTextureA3.dds"};
+
+// The steps of a stage's landscape build as the progress signal counts them.
+constexpr int LANDSCAPE_PROGRESS_STEPS = 13;
+// Reports one step of the landscape build on the progress signal.
+void Landscape_fnReportProgress(int _iStep, const char* _szText);
 
 // The reach added to a cell's diagonal around each race-path point.
 constexpr float LANDSCAPE_ROAD_REACH = 15.0f;
@@ -408,6 +438,46 @@ public:
     // Cells a sea surface shape holds at most (16-bit vertex indices).
     static constexpr std::size_t s_uiSeaCellsPerShape = 8192;
 
+    // --- The landscape scene (LandscapeScene.cpp) ---------------------------------------------
+    // After the junction: the forests (when the build option asks for them), the baked ground
+    // textures, the clouds, the properties every piece of terrain shares, the junction mapped
+    // like the terrain, the grid as tiles of shapes under "Terrain" (holes where quads are
+    // removed) and the camera "TopView" above the whole stage.
+    void BuildScene();
+    // The properties of m_vecTerrainProperties, appended in their order (stencil, z-buffer,
+    // alpha, texturing unless the scene is to be saved, vertex colours).
+    void BuildTerrainProperties();
+    // The shape of tile (_iTileX, _iTileY): (T + 1)^2 vertices, 2 T^2 triangles, the two of a
+    // removed quad degenerate.
+    Scene_TPointer<Scene_CGeometry> BuildTerrainTile(int _iTileX, int _iTileY) const;
+    // The camera that looks down on the whole stage.
+    Scene_TPointer<Scene_CCamera> BuildTopViewCamera() const;
+    // Every geometry below the object mapped like the terrain (model-space positions taken as
+    // world ones), normals kept only where grass is drawn, with the landscape material.
+    void MapJunctionGeometry(Scene_CObject* _poObject);
+    // The forest build: its description, the controller and its node "Forests", the trees
+    // placed, and the scene of the field cultures' grass ("FieldGrass").
+    void CreateForests2();
+    // The placed trees handed to the forest groups (the static ones of a type's slots in one
+    // group drawn with its first model, each live slot in its own), the grass under the trees,
+    // and the tree lists emptied. Without groups only the lists are emptied.
+    void BuildVegetation();
+    // The node "Forests" of the last successful forest build (cleared when a scene build
+    // starts); what the race reads of it.
+    static inline Scene_CNode* s_pForestsNode = nullptr;
+    // The forest build's description and controller (with its views for placement, shade and
+    // groups), the field cultures' grass scene and its node.
+    std::unique_ptr<ForestDesc> m_poForestDesc;
+    Scene_TPointer<ForestController> m_pkForestController;
+    std::unique_ptr<LandscapeControllerModels> m_poControllerModels;
+    std::unique_ptr<LandscapeControllerGroups> m_poControllerGroups;
+    LandscapeForestGroups* m_poForestGroups = nullptr;
+    // Models per tree type of the last forest placement.
+    int m_iNumSeedsByTree = 1;
+    std::unique_ptr<GrassScene> m_poFieldGrass;
+    // The node "Terrain" of the last scene build.
+    Scene_TPointer<Scene_CNode> m_spTerrainNode;
+
     // --- Forest placement (LandscapeForests.cpp) -----------------------------------------------
     // Before the passes: the four per-model lists sized to (trees of the kit) x models per type,
     // the cell map, the parameters and the forest generator (seeded 0). The kit and the models
@@ -527,6 +597,10 @@ private:
     bool m_fn_bCheckVertex(int _iX, int _iY) const;
     void m_fn_vMarkCityCells(Scene_CObject& _roObject);
     void m_fn_vBakeTextures(bool _bLayers);
+    // A grass scene of the blades under the grass node (the scene when there is none), read
+    // from the file below the data folder; the blades are handed over.
+    void m_fn_vMakeGrassScene(std::unique_ptr<GrassScene>& _rpoGrass, std::vector<GrassLayer>& _rvecBlades, const std::string& _strFile,
+                              float _fSectorLength);
 
     std::shared_ptr<std::vector<float>> m_spHeights;
     std::shared_ptr<std::vector<LandscapeVertexInfo>> m_spVertexInfos;

@@ -144,6 +144,7 @@ void CLandscape::BeginForestPlacement(const ForestDesc::KitDesc& _roKit, const L
 {
     m_poForestKit = &_roKit;
     m_poForestModels = &_roModels;
+    m_iNumSeedsByTree = std::max(1, _roModels.GetNumSeedsByTree());
     const std::size_t uiSlots = _roKit.m_vecTrees.size() * static_cast<std::size_t>(std::max(1, _roModels.GetNumSeedsByTree()));
     m_vecStaticTrees.assign(uiSlots, {});
     m_vecLiveTrees.assign(uiSlots, {});

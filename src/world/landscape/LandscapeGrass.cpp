@@ -121,20 +121,17 @@ std::string CLandscape::GetGrassLayerFile() const
     return "GamePlay\\StageBuilder\\Grass\\" + strName;
 }
 
-// Hands the blades to a new grass scene under the grass node (the landscape's scene when there
-// is none), of the given sector length.
-static void fnMakeGrassScene(CLandscape& _roLandscape, std::unique_ptr<GrassScene>& _rpoGrass, std::vector<GrassLayer>& _rvecBlades,
-                             float _fSectorLength)
+void CLandscape::m_fn_vMakeGrassScene(std::unique_ptr<GrassScene>& _rpoGrass, std::vector<GrassLayer>& _rvecBlades,
+                                      const std::string& _strFile, float _fSectorLength)
 {
-    Scene_CNode* poNode = _roLandscape.m_pSpeedGrassNode != nullptr ? _roLandscape.m_pSpeedGrassNode.get() : _roLandscape.m_pScene;
-    if (_roLandscape.m_pSpeedGrassNode != nullptr && _roLandscape.m_pScene != nullptr && _roLandscape.m_pSpeedGrassNode->GetParent() == nullptr)
-        _roLandscape.m_pScene->AttachChild(_roLandscape.m_pSpeedGrassNode.get());
+    Scene_CNode* poNode = m_pSpeedGrassNode != nullptr ? m_pSpeedGrassNode.get() : m_pScene;
+    if (m_pSpeedGrassNode != nullptr && m_pScene != nullptr && m_pSpeedGrassNode->GetParent() == nullptr)
+        m_pScene->AttachChild(m_pSpeedGrassNode.get());
     if (_rvecBlades.empty())
         return;
     _rpoGrass = std::make_unique<GrassScene>(Render_CRenderer::GetCurrent(), poNode, 1);
     const std::string strData = StageBuilder_GetDataPath();
-    _rpoGrass->LoadConfig(Plat_fnResolvePath(strData + _roLandscape.GetGrassLayerFile()), Plat_fnResolvePath(strData), _rvecBlades,
-                          _fSectorLength);
+    _rpoGrass->LoadConfig(Plat_fnResolvePath(strData + _strFile), Plat_fnResolvePath(strData), _rvecBlades, _fSectorLength);
     GFWindController::s_fn_vSetWindSpeed(s_fGrassTimeFactor);
 }
 
@@ -232,7 +229,7 @@ void CLandscape::BuildGrass()
         VZ_REPORT("m_pSpeedGrassNode", "No speed Grass node yet created !");
     m_vecLastGrassBlades = vecBlades;
     const int iCount = static_cast<int>(vecBlades.size());
-    fnMakeGrassScene(*this, m_poGrass, vecBlades, P.fGrassSectorLength);
+    m_fn_vMakeGrassScene(m_poGrass, vecBlades, GetGrassLayerFile(), P.fGrassSectorLength);
     Log_fnText(Basic_fnFormat("BuildGrass:Num Blades under trees=%d=%dMb in memory", iCount,
                               static_cast<int>(static_cast<long long>(iCount) * s_iTreeBladeBytes / 1048576)));
     Log_fnText(Basic_fnFormat("BuildGrass:Time=%3.3f s", std::chrono::duration<double>(std::chrono::steady_clock::now() - oStart).count()));
@@ -303,7 +300,7 @@ void CLandscape::BuildGrassNearSpline()
 
     m_vecLastGrassBlades = vecBlades;
     const int iCount = static_cast<int>(vecBlades.size());
-    fnMakeGrassScene(*this, m_poGrass, vecBlades, s_fRoadSectorLength);
+    m_fn_vMakeGrassScene(m_poGrass, vecBlades, GetGrassLayerFile(), s_fRoadSectorLength);
     Log_fnText(Basic_fnFormat("BuildGrassNearSpline:Num Blades=%d=%dMb in memory", iCount,
                               static_cast<int>(static_cast<long long>(iCount) * s_iRoadBladeBytes / 1048576)));
     Log_fnText(Basic_fnFormat("BuildGrassNearSpline:Process Time=%ds",

@@ -30,13 +30,6 @@
 
 namespace {
 
-constexpr int s_iNumLandscapeSteps = 13;
-
-void fnReportStep(int _iStep, const char* _szText)
-{
-    RegFire5(UpdateProgress(), _iStep, s_iNumLandscapeSteps, 0.0f, 1.0f, _szText);
-}
-
 bool fnCanRead(const std::string& _strPath)
 {
     return std::ifstream(Plat_fnResolvePath(_strPath), std::ios::binary).is_open();
@@ -61,7 +54,7 @@ void CLandscape::BuildSeaAndJunction()
 {
     PlaceFields();
 
-    fnReportStep(5, "Landscape::Sea_creation");
+    Landscape_fnReportProgress(5, "Landscape::Sea_creation");
     std::vector<LandscapeCellSet> vecSeas(m_vecSeaSources.size());
     for (std::size_t uiSource = 0; uiSource < m_vecSeaSources.size(); ++uiSource)
     {
@@ -71,7 +64,7 @@ void CLandscape::BuildSeaAndJunction()
         MarkSeaVertices(oShore, CLIMAT_SAND, m_vecSeaSources[uiSource].z);
     }
 
-    fnReportStep(6, "Landscape::Sea_geom");
+    Landscape_fnReportProgress(6, "Landscape::Sea_geom");
     for (std::size_t uiSource = 0; uiSource < m_vecSeaSources.size(); ++uiSource)
     {
         Scene_TPointer<Scene_CNode> spSea = BuildSeaGeometry(vecSeas[uiSource], m_vecSeaSources[uiSource].z);
@@ -79,7 +72,7 @@ void CLandscape::BuildSeaAndJunction()
             m_pScene->AttachChild(spSea.get());
     }
 
-    fnReportStep(7, "Landscape::Boolean_junction");
+    Landscape_fnReportProgress(7, "Landscape::Boolean_junction");
     const std::string strCacheName = GetJunctionCacheName();
     GFHardDriveCache* poCache = CBlocManager::GetHDCache();
     Scene_CNode* poGround = nullptr;
@@ -117,7 +110,7 @@ void CLandscape::BuildSeaAndJunction()
         }
     }
 
-    fnReportStep(8, "Landscape::Normals");
+    Landscape_fnReportProgress(8, "Landscape::Normals");
     ComputeCellNormals();
 }
 

@@ -6,6 +6,7 @@
 #include "stage/StagePath.h"
 #include "world/testkit/HandSetLandscape.h"
 #include "world/testkit/StageInputs.h"
+#include "world/testkit/StageLandscape.h"
 
 #include <cmath>
 
@@ -77,26 +78,13 @@ bool WorldTestkit_fnPrepareAuthoredForests(const std::string& _strStageFile, con
 {
     StageBuilder_SetDataPath(_strDataFolder);
     _roOut.m_spScene = WorldTestkit_fnMakeScene();
-    _roOut.m_spStage = new CStageData();
-    if (!VZ_CHECK(!_roOut.m_spStage->fnLoadXml(_strStageFile.c_str()), "the stage reads"))
+    Scene_CPoint3 oMin;
+    Scene_CPoint3 oMax;
+    if (!WorldTestkit_fnLoadStageWithRoad(_strStageFile, _roOut.m_spStage, oMin, oMax))
         return false;
-    StagePath_fnLayOnWaypoints(*_roOut.m_spStage, 7.0f);
     const std::vector<CSplineSample>& rvecPath = _roOut.m_spStage->fnGetSpline();
     if (!VZ_CHECK(rvecPath.size() > 2, "the stage has a race path"))
         return false;
-    std::vector<WorldTestkit_SImprintSample> vecSamples;
-    Scene_CPoint3 oMin{FLT_MAX, FLT_MAX, FLT_MAX};
-    Scene_CPoint3 oMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
-    for (const CSplineSample& roSample : rvecPath)
-    {
-        vecSamples.push_back({roSample.m_oLeft, roSample.m_oRight});
-        for (const Scene_CPoint3& roPoint : {roSample.m_oLeft, roSample.m_oRight})
-        {
-            oMin = {std::min(oMin.x, roPoint.x), std::min(oMin.y, roPoint.y), std::min(oMin.z, roPoint.z)};
-            oMax = {std::max(oMax.x, roPoint.x), std::max(oMax.y, roPoint.y), std::max(oMax.z, roPoint.z)};
-        }
-    }
-    WorldTestkit_fnAddImprintRoad(*_roOut.m_spStage, {vecSamples});
 
     _roOut.m_poLandscape = std::make_unique<CLandscape>(_roOut.m_spStage.get(), false);
     CLandscape& roLandscape = *_roOut.m_poLandscape;

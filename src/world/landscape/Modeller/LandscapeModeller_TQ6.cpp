@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int s_iNumLandscapeSteps = 13;
 constexpr float s_fPi = 3.1415927f;
 
 } // namespace
@@ -135,7 +134,7 @@ void LandscapeModeller_TQ6::StampDisc(const Scene_CPoint3& _roCentre, float _fRa
 
 void LandscapeModeller_TQ6::AlignTerrain(const std::vector<Scene_CPoint3>& _rvecPoints)
 {
-    RegFire5(UpdateProgress(), 2, s_iNumLandscapeSteps, 0.0f, 1.0f, "Landscape::AlignTerrain");
+    Landscape_fnReportProgress(2, "Landscape::AlignTerrain");
     if (_rvecPoints.empty() || !m_fn_bHasGrid())
         return;
     const float fExtentX = m_oMax.x - m_oMin.x;
@@ -207,7 +206,7 @@ void LandscapeModeller_TQ6::AlignTerrain(const std::vector<Scene_CPoint3>& _rvec
 
 void LandscapeModeller_TQ6::ApplyDeformation()
 {
-    RegFire5(UpdateProgress(), 3, s_iNumLandscapeSteps, 0.0f, 1.0f, "Landscape::Deformation");
+    Landscape_fnReportProgress(3, "Landscape::Deformation");
     if (!m_fn_bHasGrid())
         return;
     // The same tables at every build: the noise is part of the stage's terrain.

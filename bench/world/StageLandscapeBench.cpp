@@ -1,0 +1,97 @@
+// A mountain stage of the season (description version 3) built as the stage build builds its
+// landscape, every option on, good weather, the card's second pixel profile with grass: the
+// total seconds and each progress step's share, first with an empty disk cache of built scenes,
+// then again with the junction it kept. The last step, "Landscape::Geometry", runs to the end of
+// the build: its share holds the vegetation.
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
+#include "render/GFContext.h"
+#include "render/HardDriveCache.h"
+#include "stage/StageBuilder.h"
+#include "world/testkit/StageLandscape.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The seconds from each progress report to the next, by the report's text.
+class CStepTimes
+{
+public:
+    CStepTimes()
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CStepTimes::m_fn_iUpdate);
+        Reg_fnConnect(UpdateProgress(), &m_oSlot);
+    }
+    int m_fn_iUpdate(int, int, float, float, const char* _szText)
+    {
+        m_fn_vClose();
+        m_strCurrent = _szText;
+        m_oStart = Clock::now();
+        return 0;
+    }
+    void m_fn_vClose()
+    {
+        if (!m_strCurrent.empty())
+            m_mapSeconds[m_strCurrent] += std::chrono::duration<double>(Clock::now() - m_oStart).count();
+        m_strCurrent.clear();
+    }
+    std::map<std::string, double> m_mapSeconds;
+
+private:
+    std::string m_strCurrent;
+    Clock::time_point m_oStart;
+    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
+};
+
+void BM_StageLandscapeBuildColdAndWarmCache(benchmark::State& _roState)
+{
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Landscape, 1);
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 3);
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Clouds, 1);
+    GFContext::GetInstance().m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_2_0");
+    GFContext::GetInstance().m_ucGrass = 1;
+    const std::string strGame = std::string(VZV_BENCH_GAME_DIR) + "/";
+    const std::string strStage = strGame + "TQ_Stages/top_race135_stage_13.xml";
+    const std::filesystem::path oCacheFolder = std::filesystem::temp_directory_path() / "vzv-bench-stage-landscape";
+    for (auto _ : _roState)
+    {
+        std::filesystem::remove_all(oCacheFolder);
+        auto* poCache = new GFHardDriveCache(oCacheFolder.string(), oCacheFolder.string(), 256u << 20);
+        poCache->Initialize();
+        GFHardDriveCache_fnSet(poCache, &GFHardDriveCache::s_fn_vDelete);
+        for (const char* szRun : {"cold", "warm"})
+        {
+            CStepTimes oTimes;
+            const Clock::time_point oStart = Clock::now();
+            WorldTestkit_SStageLandscape oBuilt;
+            if (!WorldTestkit_fnBuildStageLandscape(strStage, strGame, oBuilt))
+            {
+                _roState.SkipWithError("the stage cannot be built");
+                break;
+            }
+            oTimes.m_fn_vClose();
+            const double dTotal = std::chrono::duration<double>(Clock::now() - oStart).count();
+            _roState.counters[std::string(szRun) + "_seconds"] = dTotal;
+            for (const auto& [rstrStep, dSeconds] : oTimes.m_mapSeconds)
+                _roState.counters[std::string(szRun) + " " + rstrStep] = dTotal > 0.0 ? dSeconds / dTotal : 0.0;
+            CLandscape::s_pForestsNode = nullptr;
+        }
+        GFHardDriveCache_fnDelete();
+        std::filesystem::remove_all(oCacheFolder);
+    }
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 0);
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Clouds, 0);
+    GFContext::GetInstance().m_ucGrass = 0;
+}
+BENCHMARK(BM_StageLandscapeBuildColdAndWarmCache)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
