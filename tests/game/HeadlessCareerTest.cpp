@@ -1,7 +1,7 @@
 // A career over several years on the installation's world databases, one seed a case: the
 // world holds up (its riders under contract, its size), the teams' budgets move both ways at
 // each inter-season and never stay in the red for long, teams change division, the seasons
-// are graded, the player's team (left to the computer's rules) keeps enough riders, the young
+// are graded, the player's team (played as one who only goes on) keeps enough riders, the young
 // riders arrive at their ages, and no report comes back every year but those the rules want
 // (the README's known reports). The sanitizer build plays the first 45 days of one seed, the
 // plausibility build (VZV_FULL_GAMES) five years of three.
