@@ -239,7 +239,9 @@ void App_CHeadlessGame::m_fn_vStartSeason()
 
 // The menus' order: the new game sets its start date, the team choice opens (the work before it)
 // and gives the player his team, then the calendar starts (the start date again and the
-// initialisation) and holds its first and last stages.
+// initialisation) and holds its first and last stages. The season's inscriptions so run with
+// the game's start, before the first stage is prepared: prepared first, its race would take a
+// field of its own and then the inscribed teams on top, without riders.
 void App_CHeadlessGame::m_fn_vStartCareer()
 {
     const int iYear = fnGetGameValue(m_poDatabase, GAM_config_gene_i_year);
