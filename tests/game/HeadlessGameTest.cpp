@@ -782,9 +782,8 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
         for (int iTable : {DYN_search_list, DYN_transfer_team_to_cyclist, DYN_transfer_team_to_team})
             EXPECT_EQ(m_oDatabase.GetTable(iTable)->GetNumRows(), 0) << "table " << iTable / 256;
         // The opening of 1 March is the human teams' (it lets them ask for a wildcard): the
-        // headless career has none. The proposals and the final choice are the computer's.
-        EXPECT_EQ(setstrRace135Changes.count("03-01"), 0u) << "race 135's states on 03-01";
-        for (const char* szDay : {"03-08", "03-31"})
+        // player's team is one. The proposals and the final choice are the computer's.
+        for (const char* szDay : {"03-01", "03-08", "03-31"})
             EXPECT_EQ(setstrRace135Changes.count(szDay), 1u) << "race 135's states on " << szDay;
         // Every race raced that keeps a roll of honour has its winner in it (a team time
         // trial's winner is a team, which no roll names).
