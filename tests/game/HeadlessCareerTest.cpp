@@ -272,7 +272,9 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
         // The player who only goes on renews no contract and signs nobody: his team keeps the
         // riders the world gave it through the first year; later the rules leave it to empty.
         if (&roYear == &roSummary.m_aoYears.front())
+        {
             EXPECT_GE(roYear.m_iPlayerFewestRiders, g_iCareerRoster) << "the player's team fell to " << roYear.m_iPlayerFewestRiders;
+        }
         if (!bWholeYears)
             continue;
         EXPECT_GE(roYear.m_iDivisionMoves, 2);
