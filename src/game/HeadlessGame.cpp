@@ -303,18 +303,10 @@ bool App_CHeadlessGame::m_fn_bPlayerTeamRides(int _iRace) const
         return false;
     if (DBS_CAccessor(m_poDatabase, DYN_team_fkIDrace).iGet(EROW_Key, iTeam) == _iRace)
         return true;
-    DBS_CAccessor oRace(m_poDatabase, DYN_team_race_fkIDrace);
-    DBS_CAccessor oTeam(m_poDatabase, DYN_team_race_fkIDteam);
-    DBS_CAccessor oState(m_poDatabase, DYN_team_race_fkIDinvitation_state);
+    // No row of the team in the race: no state (below 0).
+    const int iState = RegFire2(GetInvitationState(), iTeam, _iRace);
     DBS_CAccessor oRides(m_poDatabase, STA_invitation_state_gene_b_dorace);
-    for (int i = 0; i < oRace.GetNumRows(); ++i)
-    {
-        if (oRace.iGet(EROW_Index, i) != _iRace || oTeam.iGet(EROW_Index, i) != iTeam)
-            continue;
-        const int iState = oState.iGet(EROW_Index, i);
-        return oRides.IsKey(iState) && oRides.iGet(EROW_Key, iState) != 0;
-    }
-    return false;
+    return iState > 0 && oRides.IsKey(iState) && oRides.iGet(EROW_Key, iState) != 0;
 }
 
 void App_CHeadlessGame::m_fn_vStartCareerYear()
