@@ -597,6 +597,10 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
     // client database answers.
     poServer->BeginSynchronize();
     m_poGameServices->m_fn_vSetDatabases(poServer, m_poDatabaseManager->GetDatabaseData(m_iLocalDatabase), nullptr);
+    // As in the menus' game, the game database is the client's too: the race reads the player's
+    // own choices (his riders' equipment) there, and the empty client database holds none.
+    if (m_poGame != nullptr)
+        m_poGame->m_fn_vSetClientDatabase(poServer);
     // A race game's key is checked on the loaded world: the player is told what is wrong with it.
     const int iRace = m_oCommandLine.m_iRaceGame;
     const std::string strRaceProblem = m_oCommandLine.m_eGame == App_eGame_Race ? App_fnGetRaceGameProblem(poServer, iRace) : "";
@@ -773,8 +777,6 @@ void App_CCoreRuntime::m_fn_vEndGame()
     if (m_poHeadlessGame != nullptr)
     {
         m_oReport.m_oGame = m_poHeadlessGame->m_fn_roGetSummary();
-        // The game written out is the player's to go on with in the menus.
-        m_poHeadlessGame->m_fn_vGiveThePlayerHisTeam();
         m_fn_vSaveOutDatabase();
     }
     m_fn_vCall("DestroyLocalDatabaseJoins", {});

@@ -176,7 +176,7 @@ void fnPrintCareer(const App_SGameSummary& _roGame)
 {
     if (_roGame.m_iPlayerTeam == 0)
         return;
-    std::printf("  player     %s (team %d), managed by the computer's rules: no menu makes the player's choices\n",
+    std::printf("  player     %s (team %d), played as one who only goes on: the rules' rosters, no news answered\n",
                 Plat_fnCp1252ToUtf8(_roGame.m_strPlayerTeam).c_str(), _roGame.m_iPlayerTeam);
     for (const App_SCareerYear& roYear : _roGame.m_aoYears)
     {

@@ -237,15 +237,18 @@ void App_CHeadlessGame::m_fn_vStartSeason()
     m_poManager->m_fn_vUpdateFirstAndLastStage();
 }
 
+// The menus' order: the new game sets its start date, the team choice opens (the work before it)
+// and gives the player his team, then the calendar starts (the start date again and the
+// initialisation) and holds its first and last stages. The season's inscriptions so run with
+// the game's start, before the first stage is prepared: prepared first, its race would take a
+// field of its own and then the inscribed teams on top, without riders.
 void App_CHeadlessGame::m_fn_vStartCareer()
 {
-    // The season's inscriptions run with the game's start, before the first stage is prepared:
-    // prepared first, its race would take a field of its own and then the inscribed teams on
-    // top, without riders.
     const int iYear = fnGetGameValue(m_poDatabase, GAM_config_gene_i_year);
     m_poManager->m_fn_vSelectStartDate(1, 1, iYear);
     m_poManager->m_fn_vInitBeforeTeamSelected();
-    m_fn_vLeavePlayerTeamToTheComputer();
+    m_fn_vGiveThePlayerHisTeam();
+    m_poManager->m_fn_vSelectStartDate(1, 1, iYear);
     m_poManager->m_fn_vInit();
     m_poManager->m_fn_vUpdateFirstAndLastStage();
 
@@ -275,7 +278,7 @@ bool App_CHeadlessGame::m_fn_bStartRace()
     return true;
 }
 
-void App_CHeadlessGame::m_fn_vLeavePlayerTeamToTheComputer()
+void App_CHeadlessGame::m_fn_vGiveThePlayerHisTeam()
 {
     DBS_CAccessor oUserTeam(m_poDatabase, GAM_user_fkIDteam);
     DBS_CAccessor oTeamUser(m_poDatabase, DYN_team_fkIDuser);
@@ -285,34 +288,25 @@ void App_CHeadlessGame::m_fn_vLeavePlayerTeamToTheComputer()
     const int iTeam = oUserTeam.iGet(EROW_Index, 0);
     if (!VZ_CHECK(oTeamUser.IsKey(iTeam), Basic_fnFormat("the player's team %d is not a team", iTeam)))
         return;
-    // Marked human, the team would wait for the menus to sign, renew and enter races, and end
-    // the first season with half its riders; named the user's, the rules would look for the
-    // choices the menus make for it (its riders' race orders, its training by hand). The user
-    // keeps no team: the game remembers which is his.
-    oTeamUser.iSet(EROW_Key, iTeam, 0);
-    DBS_CAccessor(m_poDatabase, DYN_team_fkIDuser_duplicate).iSet(EROW_Key, iTeam, 0);
-    oUserTeam.iSet(EROW_Index, 0, 0);
-    m_oSummary.m_iPlayerTeam = iTeam;
-    m_oSummary.m_strPlayerTeam = DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, iTeam);
-    Log_fnText(Basic_fnFormat("[headless game] the player (user %d) leaves team %d to the computer's rules", iUser, iTeam));
-}
-
-void App_CHeadlessGame::m_fn_vGiveThePlayerHisTeam()
-{
-    const int iTeam = m_oSummary.m_iPlayerTeam;
-    if (m_eGame != App_eGame_Career || iTeam == 0)
-        return;
-    DBS_CAccessor oUserTeam(m_poDatabase, GAM_user_fkIDteam);
-    DBS_CAccessor oTeamUser(m_poDatabase, DYN_team_fkIDuser);
-    if (!VZ_CHECK(oUserTeam.GetNumRows() > 0, "the game has no user to give his team back"))
-        return;
-    if (!VZ_CHECK(oTeamUser.IsKey(iTeam), Basic_fnFormat("the player's team %d is no longer a team", iTeam)))
-        return;
-    const int iUser = DBS_CAccessor(m_poDatabase, GAM_user_ID).iGet(EROW_Index, 0);
-    oUserTeam.iSet(EROW_Index, 0, iTeam);
+    // As the team choice gives it: the team names its user, and he his team.
     oTeamUser.iSet(EROW_Key, iTeam, iUser);
     DBS_CAccessor(m_poDatabase, DYN_team_fkIDuser_duplicate).iSet(EROW_Key, iTeam, iUser);
-    Log_fnText(Basic_fnFormat("[headless game] the player (user %d) takes team %d back", iUser, iTeam));
+    m_oSummary.m_iPlayerTeam = iTeam;
+    m_oSummary.m_strPlayerTeam = DBS_CAccessor(m_poDatabase, DYN_team_gene_sz_name).szGet(EROW_Key, iTeam);
+    Log_fnText(Basic_fnFormat("[headless game] the player (user %d) runs team %d", iUser, iTeam));
+}
+
+bool App_CHeadlessGame::m_fn_bPlayerTeamRides(int _iRace) const
+{
+    const int iTeam = m_oSummary.m_iPlayerTeam;
+    if (iTeam <= 0 || !DBS_CAccessor(m_poDatabase, DYN_team_fkIDrace).IsKey(iTeam))
+        return false;
+    if (DBS_CAccessor(m_poDatabase, DYN_team_fkIDrace).iGet(EROW_Key, iTeam) == _iRace)
+        return true;
+    // No row of the team in the race: no state (below 0).
+    const int iState = RegFire2(GetInvitationState(), iTeam, _iRace);
+    DBS_CAccessor oRides(m_poDatabase, STA_invitation_state_gene_b_dorace);
+    return iState > 0 && oRides.IsKey(iState) && oRides.iGet(EROW_Key, iState) != 0;
 }
 
 void App_CHeadlessGame::m_fn_vStartCareerYear()
@@ -449,6 +443,10 @@ void App_CHeadlessGame::m_fn_vRaceStage()
 {
     const int iStage = m_poManager->m_fn_iGetCurrentStageID();
     const int iRace = m_poManager->m_fn_iGetCurrentRaceID();
+    // The player's race is prepared as its screen shows it, with the stage's favourites; he
+    // leaves the rules' roster and roles as they are and simulates it.
+    if (m_eGame == App_eGame_Career && m_fn_bPlayerTeamRides(iRace))
+        RegFire1(SetFavorisForStage(), iStage);
     m_poManager->m_fn_vPreStage();
     if (DBS_CAccessor(m_poDatabase, STA_race_fkIDfirst_stage).iGet(EROW_Key, iRace) == iStage)
         m_fn_vCountRaceStart(iRace);

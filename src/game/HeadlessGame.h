@@ -3,7 +3,8 @@
 // database, runs the mode's start steps, then, one step at a time, either races the day's
 // stage or turns the day, until the game ends (a season or a race game after its last stage, a
 // career on 1 January after its years, or any after a given number of days). No menu makes the
-// player's choices: a career leaves his team to the computer's rules, and sums up each year.
+// player's choices: a career's player runs his team as one who only goes on through the menus
+// (his races prepared by the rules and simulated), and the career sums up each year.
 //
 // Each stage is raced by the stage runner: a race resolved by the quick simulation or, asked
 // for, raced live by the race server with the computer teams' tactics, whose results the
@@ -111,8 +112,7 @@ struct App_SGameSummary
     // The UCI ranking at the game's end: its first 10 riders and first 5 teams by score.
     std::vector<App_SStanding> m_aoUciRiders;
     std::vector<App_SStanding> m_aoUciTeams;
-    // A career's player: his team, left to the computer's rules (no menu makes his choices),
-    // and each year played.
+    // A career's player: his team, which he leaves as the rules make it, and each year played.
     int m_iPlayerTeam = 0;
     std::string m_strPlayerTeam;
     std::vector<App_SCareerYear> m_aoYears;
@@ -151,11 +151,6 @@ public:
     // The years a career plays, from 1 (before the start; the other games play one season).
     void m_fn_vSetYears(int _iYears) { m_iYears = _iYears < 1 ? 1 : _iYears; }
 
-    // A career's player takes his team back from the computer's rules, as the game is written
-    // out for the menus to go on with it: the game's first user is the team's again. Nothing in
-    // the other games, or when the team has gone.
-    void m_fn_vGiveThePlayerHisTeam();
-
     // Null before the start and after a failed one.
     GM2_CGameManager_Abstract* m_fn_poGetManager() const { return m_poManager.get(); }
     const App_SGameSummary& m_fn_roGetSummary() const { return m_oSummary; }
@@ -168,9 +163,12 @@ private:
     // day and is initialised), its teams invited (the race's own list, then a draw to the
     // mode's 20 teams), then the race prepared with them. False, reported, without the race.
     bool m_fn_bStartRace();
-    // The player's team (the game's first user's) left to the computer's rules: no menu makes
-    // the player's choices, so his team signs, renews, trains and plans as a computer team.
-    void m_fn_vLeavePlayerTeamToTheComputer();
+    // The player's team (the game's first user's) made his as the team choice makes it. He
+    // then plays as a player who only goes on: he answers no news and changes nothing, so his
+    // team signs, renews, trains and races as the rules leave a human team alone.
+    void m_fn_vGiveThePlayerHisTeam();
+    // Whether the player's team rides a race (its invitation lets it, or it is in it today).
+    bool m_fn_bPlayerTeamRides(int _iRace) const;
     // The world as a career year starts, and the year's summary once it has ended.
     void m_fn_vStartCareerYear();
     void m_fn_vEndCareerYear();

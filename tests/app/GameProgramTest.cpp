@@ -88,7 +88,7 @@ TEST_F(GameProgramTest, OneSeedPlaysOneSeasonWhateverTheTimeZone)
     EXPECT_NE(fnStandings(strOther), fnStandings(strSummary));
 }
 
-// A career's summary names the player's team, left to the computer's rules, and sums up the
+// A career's summary names the player's team, played as one who only goes on, and sums up the
 // year played: the world's riders, the budgets and grades, the player's team.
 TEST_F(GameProgramTest, ACareersSummaryNamesThePlayersTeamAndSumsUpItsYear)
 {
@@ -96,7 +96,7 @@ TEST_F(GameProgramTest, ACareersSummaryNamesThePlayersTeamAndSumsUpItsYear)
     EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  game       career played for the days asked: 10 days"), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  player     "), std::string::npos) << oRun.m_strOutput;
-    EXPECT_NE(oRun.m_strOutput.find("managed by the computer's rules"), std::string::npos) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("played as one who only goes on"), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  year 2007  riders "), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find(" in teams, "), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("             budgets "), std::string::npos) << oRun.m_strOutput;

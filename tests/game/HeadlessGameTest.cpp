@@ -719,11 +719,12 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
     const int iPlayerTeam = DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0);
     m_fn_vStart(App_eGame_Career, g_iCareerDays);
     m_bCheckResults = true;
-    // The player's team is left to the computer's rules: no menu makes the player's choices.
+    // The player runs his team from the start, as the team choice gives it to him.
+    const int iUser = DBS_CAccessor(&m_oDatabase, GAM_user_ID).iGet(EROW_Index, 0);
     EXPECT_EQ(m_poGame->m_fn_roGetSummary().m_iPlayerTeam, iPlayerTeam);
-    EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser, iPlayerTeam), 0);
-    EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser_duplicate, iPlayerTeam), 0);
-    EXPECT_EQ(DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0), 0);
+    EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser, iPlayerTeam), iUser);
+    EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser_duplicate, iPlayerTeam), iUser);
+    EXPECT_EQ(DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0), iPlayerTeam);
     const int iStartYear = m_poManager->m_fn_iGetCurrentYear();
 
     bool bInterSeasonChecked = false;
@@ -781,9 +782,8 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
         for (int iTable : {DYN_search_list, DYN_transfer_team_to_cyclist, DYN_transfer_team_to_team})
             EXPECT_EQ(m_oDatabase.GetTable(iTable)->GetNumRows(), 0) << "table " << iTable / 256;
         // The opening of 1 March is the human teams' (it lets them ask for a wildcard): the
-        // headless career has none. The proposals and the final choice are the computer's.
-        EXPECT_EQ(setstrRace135Changes.count("03-01"), 0u) << "race 135's states on 03-01";
-        for (const char* szDay : {"03-08", "03-31"})
+        // player's team is one. The proposals and the final choice are the computer's.
+        for (const char* szDay : {"03-01", "03-08", "03-31"})
             EXPECT_EQ(setstrRace135Changes.count(szDay), 1u) << "race 135's states on " << szDay;
         // Every race raced that keeps a roll of honour has its winner in it (a team time
         // trial's winner is a team, which no roll names).
@@ -811,9 +811,7 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
     // The player's riders ride with their team's equipment, which the game database holds.
     EXPECT_EQ(m_oGameLog.m_fn_iCount("no client database"), 0);
     EXPECT_EQ(m_oGameLog.m_fn_iCount("equipment choice"), 0);
-    // Written out for the menus, the game is the player's again: his team is the first user's.
-    m_poGame->m_fn_vGiveThePlayerHisTeam();
-    const int iUser = DBS_CAccessor(&m_oDatabase, GAM_user_ID).iGet(EROW_Index, 0);
+    // The game is the player's to go on with in the menus: his team is the first user's.
     EXPECT_EQ(DBS_CAccessor(&m_oDatabase, GAM_user_fkIDteam).iGet(EROW_Index, 0), iPlayerTeam);
     EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser, iPlayerTeam), iUser);
     EXPECT_EQ(m_fn_iGet(DYN_team_fkIDuser_duplicate, iPlayerTeam), iUser);

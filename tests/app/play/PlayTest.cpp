@@ -14,11 +14,8 @@ TEST(Play, Resume)
     fnPlayResumeLife(oDisplay, "null");
 }
 
-// Not run yet: the two games part from their start. The day turns run the same processes in the
-// same order, but the menus' career asks its player's team's invitations at the start (the
-// headless career leaves that team to the computer's rules), so the rows of the teams' races,
-// the weather drawn and from there every result differ.
-TEST(Play, DISABLED_Passive)
+// A player who only goes on plays the headless career: the same game database after 30 days.
+TEST(Play, Passive)
 {
     NullHarnessDisplay oDisplay;
     fnPlayPassiveLife(oDisplay, "null");

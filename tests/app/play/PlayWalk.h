@@ -582,7 +582,7 @@ inline bool fnPlayReadCareer(const std::string& _strFile, SPlayCareer* _poCareer
 // it), then only played on: "Continue", and on the team's race days the rules' roster simulated
 // and the results left, for a number of days; saved under a name, then quit.
 [[maybe_unused]] void fnAddPlayPassive(App_CProgramHarness& _roRun, const std::string& _strTeam, const std::string& _strSave,
-                                       SPlayCareer* _poCareer, int* _piUntil)
+                                       int _iDays, SPlayCareer* _poCareer, int* _piUntil)
 {
     fnAddPlayMainMenu(_roRun);
     fnAddPlayToTeamChoice(_roRun);
@@ -604,7 +604,7 @@ inline bool fnPlayReadCareer(const std::string& _strFile, SPlayCareer* _poCareer
     _roRun.m_fn_vClick("start", "desk.start");
     _roRun.m_fn_vWaitForState("started", g_iStateCalendar, g_iPlayLoadingFrames);
     _roRun.m_fn_vWaitForScreen("hub", "hub");
-    fnAddPlayDays(_roRun, _poCareer, g_iPlayDays, g_iPlayRounds, _piUntil, true);
+    fnAddPlayDays(_roRun, _poCareer, _iDays, g_iPlayRounds, _piUntil, true);
     fnAddPlaySave(_roRun, _strSave);
     fnAddPlayQuit(_roRun);
 }
@@ -784,9 +784,12 @@ inline void fnPlayPassiveLife(App_IHarnessDisplay& _roDisplay, const char* _szTw
     namespace fs = std::filesystem;
     ScratchFolder oScratch("play-passive");
     const fs::path oFolder = oScratch.m_fn_oGetPath();
+    // Fewer days to find the first one on which the two games part.
+    const char* szDays = std::getenv("VZV_PLAY_PASSIVE_DAYS");
+    const int iDays = szDays != nullptr && std::atoi(szDays) > 0 ? std::atoi(szDays) : g_iPlayDays;
     const std::string strHeadless = "XDG_DATA_HOME=\"" + (oFolder / "xdg").string() + "\" VZV_INSTALL_DIR=\"" VZV_GAME_DIR
                                     "\" VZV_SCRIPTS_DIR=\"" VZV_SCRIPTS_DIR "\" \"" VZV_PROGRAM "\" -noassert -career -days " +
-                                    std::to_string(g_iPlayDays) + " -seed 11 -out \"" + (oFolder / "headless.cdb").string() + "\" >\"" +
+                                    std::to_string(iDays) + " -seed 11 -out \"" + (oFolder / "headless.cdb").string() + "\" >\"" +
                                     (oFolder / "headless.txt").string() + "\" 2>&1";
     ASSERT_EQ(std::system(strHeadless.c_str()), 0) << strHeadless;
     const std::string strDump = std::string("\"") + VZDB_PATH + "\" dump ";
@@ -806,12 +809,12 @@ inline void fnPlayPassiveLife(App_IHarnessDisplay& _roDisplay, const char* _szTw
     App_CProgramHarness oRun(fnPlaySetup(oFolder, (oFolder / "run").string(), strLife.c_str()), _roDisplay);
     SPlayCareer oCareer;
     int iUntil = 0;
-    fnAddPlayPassive(oRun, strTeamName, "Passive", &oCareer, &iUntil);
+    fnAddPlayPassive(oRun, strTeamName, "Passive", iDays, &oCareer, &iUntil);
     const int iStatus = oRun.m_fn_iRun();
     fnPlayExpectCleanEnd(oRun, iStatus, strLife);
     const fs::path oSave = oFolder / "run/UserHome/MyDoc/Database/Solo/Passive.cdb";
     ASSERT_EQ(std::system((strDump + "\"" + oSave.string() + "\" \"" + (oFolder / "menus").string() + "\" >/dev/null").c_str()), 0);
-    EXPECT_EQ(fnPlayDumpDifferences(oFolder / "headless", oFolder / "menus", {"GAM_config.gene_i_state", "DYN_manager.gene_sz_text"}), "");
+    EXPECT_EQ(fnPlayDumpDifferences(oFolder / "headless", oFolder / "menus", {"GAM_config.gene_i_state", "GAM_user.game_sz_login"}), "");
 }
 
 // ---- What stops a player -----------------------------------------------------------------------
