@@ -14,6 +14,7 @@
 #include "rules/ManagerSignals.h"
 #include "rules/Roster.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -23,8 +24,16 @@ constexpr int g_iLeftOutState = 2;
 
 // Noon of that day of that year; days past the month's end run into the next month, so that
 // 29 February is 1 March in a common year.
-int fnMakeStageDate(int _iDay, int _iMonth, int _iYear)
+// A day or month of the stage table outside its range is reported, with the stage's row, and
+// brought to the nearest day of the calendar.
+int fnMakeStageDate(int _iDay, int _iMonth, int _iYear, int _iRow)
 {
+    if (!VZ_CHECK(_iDay >= 1 && _iDay <= 31,
+                  Basic_fnFormat("STA_stage row %d, gene_i_day: %d is not a day of a month", _iRow, _iDay)))
+        _iDay = std::clamp(_iDay, 1, 31);
+    if (!VZ_CHECK(_iMonth >= 1 && _iMonth <= 12,
+                  Basic_fnFormat("STA_stage row %d, gene_i_month: %d is not a month", _iRow, _iMonth)))
+        _iMonth = std::clamp(_iMonth, 1, 12);
     return SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay);
 }
 
@@ -33,7 +42,8 @@ void fnWriteStageDate(DBS_CDatabaseData* _poDatabase, int _iStage, int _iYear)
 {
     const int iDay = DBS_CAccessor(_poDatabase, STA_stage_gene_i_day).iGet(EROW_Key, _iStage);
     const int iMonth = DBS_CAccessor(_poDatabase, STA_stage_gene_i_month).iGet(EROW_Key, _iStage);
-    DBS_CAccessor(_poDatabase, STA_stage_gene_i_computed_date).iSet(EROW_Key, _iStage, fnMakeStageDate(iDay, iMonth, _iYear));
+    DBS_CAccessor(_poDatabase, STA_stage_gene_i_computed_date)
+        .iSet(EROW_Key, _iStage, fnMakeStageDate(iDay, iMonth, _iYear, _iStage));
 }
 
 // Sets the classification state of the rows whose two columns hold the two values.
@@ -134,7 +144,8 @@ void GM2_CGameManager_Abstract::m_fn_vPrecomputeRaceDatesForYear(int _iYearOffse
     DBS_CAccessor oDate(m_poDatabase, STA_stage_gene_i_computed_date);
     const int iNumRows = oDate.GetNumRows();
     for (int i = 0; i < iNumRows; ++i)
-        oDate.iSet(EROW_Index, i, fnMakeStageDate(oDay.iGet(EROW_Index, i), oMonth.iGet(EROW_Index, i), iYear));
+        oDate.iSet(EROW_Index, i, fnMakeStageDate(oDay.iGet(EROW_Index, i), oMonth.iGet(EROW_Index, i), iYear,
+                                                  DBS_CAccessor(m_poDatabase, STA_stage_ID).iGet(EROW_Index, i)));
 }
 
 void GM2_CGameManager_Abstract::m_fn_vBirthdays()
