@@ -145,7 +145,9 @@ TEST(SystemTime, HostileYearsAndCountsAreBoundedNotWrapped)
         SystemTime oTime;
         oTime.m_fn_vSetTime(SystemTime::s_fn_iMakeTime(roCase.m_iYear, roCase.m_iMonth, roCase.m_iDay));
         if (roCase.m_iExpectedYear != 0)
+        {
             EXPECT_EQ(oTime.m_fn_iGetYear(), roCase.m_iExpectedYear) << roCase.m_iYear;
+        }
     }
     EXPECT_EQ(oLog.m_fn_uiCount("is not a game year (1902 to 2037)"), 3u);
 

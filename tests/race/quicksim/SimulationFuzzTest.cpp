@@ -256,7 +256,9 @@ TEST(SimulationSourcesFuzz, HostileCellsAreRefusedByVzdbOrRidden)
                 const std::size_t uiReportsBefore = oCalibration.m_fn_roGetReports().size();
                 const Vzsc_SStage oStage = oCalibration.m_fn_oRunStage(i % Vzsc_eRelief_Count, 9000u + static_cast<unsigned>(i), 4);
                 if (!oStage.m_bSimulated)
+                {
                     EXPECT_GT(oCalibration.m_fn_roGetReports().size(), uiReportsBefore) << "case " << i;
+                }
             }
         }
         std::ofstream(oWorld / aszTables[uiTable], std::ios::binary | std::ios::trunc) << vecOriginals[uiTable];
