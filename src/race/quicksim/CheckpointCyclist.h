@@ -24,6 +24,7 @@ constexpr int IRS2_QUICKSIM_MAX_TEAMS = 32;
 // What a stage's data may say: its length, and the average speed its formula gives; beyond
 // them the value is reported and the simulation takes the nearest length, or the plain speed.
 constexpr double IRS2_QUICKSIM_MAX_STAGE_KM = 1000.0;
+constexpr double IRS2_QUICKSIM_MIN_SPEED_KMH = 5.0;
 constexpr double IRS2_QUICKSIM_MAX_SPEED_KMH = 150.0;
 constexpr float IRS2_QUICKSIM_FALLBACK_SPEED_KMH = 40.0f;
 

@@ -504,7 +504,7 @@ bool IRS2_CSimulatedRace::m_fn_vSimulate()
     m_fAverageSpeed = m_apoFormulas[eFormula_AverageSpeed]->m_fn_fEvaluate();
     if (!VZ_CHECK(m_fAverageSpeed > 0.0f, "the average speed of the stage is not positive"))
         m_fAverageSpeed = IRS2_QUICKSIM_FALLBACK_SPEED_KMH;
-    else if (!VZ_CHECK(Basic_fnIsFiniteIn(m_fAverageSpeed, 0.0, IRS2_QUICKSIM_MAX_SPEED_KMH),
+    else if (!VZ_CHECK(Basic_fnIsFiniteIn(m_fAverageSpeed, IRS2_QUICKSIM_MIN_SPEED_KMH, IRS2_QUICKSIM_MAX_SPEED_KMH),
                        Basic_fnFormat("the average speed formula gives %g km/h: %g km/h taken", static_cast<double>(m_fAverageSpeed),
                                       static_cast<double>(IRS2_QUICKSIM_FALLBACK_SPEED_KMH))))
         m_fAverageSpeed = IRS2_QUICKSIM_FALLBACK_SPEED_KMH;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -122,35 +123,31 @@ TEST_F(SimulationFuzzTest, MutatedFormulaLibrariesAreRiddenOrRefused)
 
 TEST_F(SimulationFuzzTest, MutatedStageFilesAreRiddenOrRefused)
 {
-    // The season's stage files, copied where the simulation reads them.
+    // Where the simulation reads the season's stage files, each name leads to one file, a
+    // damaged copy of one of them that every case writes afresh.
     const fs::path oLink = "TQ_Stages";
     const fs::path oSeason = fs::read_symlink(oLink);
     fs::remove(oLink);
     fs::create_directory(oLink);
     std::vector<fs::path> vecFiles;
     for (const fs::directory_entry& roEntry : fs::directory_iterator(oSeason))
-        if (roEntry.is_regular_file())
+        if (roEntry.is_regular_file() && roEntry.path().extension() == ".xml")
         {
-            fs::copy_file(roEntry.path(), oLink / roEntry.path().filename());
-            vecFiles.push_back(oLink / roEntry.path().filename());
+            vecFiles.push_back(roEntry.path());
+            fs::create_symlink(fs::absolute("mutated.xml"), oLink / roEntry.path().filename());
         }
     std::sort(vecFiles.begin(), vecFiles.end());
-    ASSERT_FALSE(vecFiles.empty());
+    std::vector<std::string> vecOriginals;
+    for (std::size_t f = 0; f < vecFiles.size() && f < 16; ++f)
+        vecOriginals.push_back(fnRead(vecFiles[f]));
+    ASSERT_FALSE(vecOriginals.empty());
     std::mt19937 oRandom(167u);
     const int iCases = fnCases(150);
     for (int i = 0; i < iCases; ++i)
     {
-        // Damage every stage file a little: the case's relief rides one of them.
-        std::vector<std::string> vecOriginals;
-        for (const fs::path& roFile : vecFiles)
-        {
-            vecOriginals.push_back(fnRead(roFile));
-            const std::string& rstrText = vecOriginals.back();
-            fnWrite(roFile, fnMutateFile(std::vector<std::uint8_t>(rstrText.begin(), rstrText.end()), oRandom, g_auiWords));
-        }
+        const std::string& rstrOriginal = vecOriginals[static_cast<std::size_t>(i) % vecOriginals.size()];
+        fnWrite("mutated.xml", fnMutateFile(std::vector<std::uint8_t>(rstrOriginal.begin(), rstrOriginal.end()), oRandom, g_auiWords));
         m_fn_vRide(i);
-        for (std::size_t f = 0; f < vecFiles.size(); ++f)
-            std::ofstream(vecFiles[f], std::ios::binary | std::ios::trunc) << vecOriginals[f];
     }
     EXPECT_GT(m_iSimulated, 0);
 }
