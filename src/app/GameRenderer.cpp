@@ -281,7 +281,7 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
     m_poWorld = std::make_unique<GameWorld>();
     if (!m_poWorld->m_fn_bCreateScene(m_poRenderer.get()))
     {
-        VZ_REPORT("0", "erreur lors de la création du monde");
+        VZ_REPORT("0", "erreur lors de la cr\xe9" "ation du monde");
         return false;
     }
     m_poWorld->m_fn_vConnectCameraControllers();

@@ -619,7 +619,7 @@ void Game_Vazuvav::m_fn_vSendEvent2(IRS2_CEventStackEntry* _poRecord, bool _bCli
         if (iUsed + iCount + 1 > iNumOutputs)
         {
             VZ_REPORT("iNumUsed + iNumCyclists + 1 <= 10",
-                      "Il y a trop de cyclistes ajoutés à l'évenement, les derniers ne seront pas pris en compte");
+                      "Il y a trop de cyclistes ajout\xe9s \xe0 l'\xe9venement, les derniers ne seront pas pris en compte");
             iCount = iNumOutputs - 1 - iUsed;
         }
         roRecord.m_aiArguments[iUsed] = iCount;

@@ -136,6 +136,18 @@ std::string fnMillions(float _fAmount)
     return szText;
 }
 
+// A race whose general classification holds nobody: every rider left it, or none started.
+bool fnHasNoClassifiedRider(const App_SRaceOutcome& _roRace)
+{
+    return _roRace.m_oLeader.m_iKey == 0;
+}
+
+// A game whose races all ended with nobody classified did not play what it was asked to.
+bool fnEveryRaceUnclassified(const App_SGameSummary& _roGame)
+{
+    return !_roGame.m_aoRaces.empty() && std::all_of(_roGame.m_aoRaces.begin(), _roGame.m_aoRaces.end(), fnHasNoClassifiedRider);
+}
+
 // Each race's winner and leader as it ended (a stage race's stage winners in order), then the
 // stage races' classifications and the UCI ranking as the game left them.
 void fnPrintStandings(const App_SGameSummary& _roGame)
@@ -143,6 +155,11 @@ void fnPrintStandings(const App_SGameSummary& _roGame)
     for (const App_SRaceOutcome& roRace : _roGame.m_aoRaces)
     {
         const std::string strRace = Plat_fnCp1252ToUtf8(roRace.m_strName);
+        if (fnHasNoClassifiedRider(roRace))
+        {
+            std::printf("  race       %d %s: ended with no classified rider\n", roRace.m_iYear, strRace.c_str());
+            continue;
+        }
         if (roRace.m_iStages <= 1)
         {
             std::printf("  race       %d %s: won by %s in %s\n", roRace.m_iYear, strRace.c_str(), fnName(roRace.m_oLeader).c_str(),
@@ -157,7 +174,7 @@ void fnPrintStandings(const App_SGameSummary& _roGame)
                     strStages.c_str());
     }
     for (const App_SRaceOutcome& roRace : _roGame.m_aoRaces)
-        if (roRace.m_iStages > 1)
+        if (roRace.m_iStages > 1 && !fnHasNoClassifiedRider(roRace))
             std::printf("  standings  %s: general %s %s, points %s %d, mountain %s %d\n", Plat_fnCp1252ToUtf8(roRace.m_strName).c_str(),
                         fnName(roRace.m_oLeader).c_str(), App_fnFormatStandingTime(roRace.m_oLeader.m_iValue).c_str(),
                         fnName(roRace.m_oPoints).c_str(), roRace.m_oPoints.m_iValue, fnName(roRace.m_oMountain).c_str(),
@@ -431,7 +448,16 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
             std::printf("  game       %s\n", oReport.m_strGameProblem.c_str());
         }
         else
+        {
             fnPrintGameSummary(oCommandLine, oReport, oRunLog.m_mapiReports);
+            if (fnEveryRaceUnclassified(oReport.m_oGame))
+            {
+                std::fprintf(stderr, "%s: every race of the game ended with no classified rider\n",
+                             oInstall.m_strProductName.c_str());
+                if (iExitCode == 0)
+                    iExitCode = 1;
+            }
+        }
         if (oReport.m_iAbandonedScriptCalls > 0)
             std::printf("  errors     %d script calls abandoned on a fault\n", oReport.m_iAbandonedScriptCalls);
         if (oReport.m_iFailedSaves > 0)

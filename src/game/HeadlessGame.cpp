@@ -420,7 +420,7 @@ bool App_CHeadlessGame::m_fn_bStep()
         m_poManager->m_fn_vDayTurn();
 
     const int iDate = m_poManager->m_fn_iGetCurrentDate();
-    m_oSummary.m_iDays = (iDate - m_iStartDate) / g_iSecondsPerDay;
+    m_oSummary.m_iDays = static_cast<int>((static_cast<std::int64_t>(iDate) - m_iStartDate) / g_iSecondsPerDay);
     // A stage day holds the date while its stages are raced; more steps in a row than the
     // calendar has stages and the game no longer moves.
     m_iStillSteps = iDate == m_iLastDate ? m_iStillSteps + 1 : 0;

@@ -164,7 +164,7 @@ Gui_CData* Gui_CComponent::m_fn_poGetDataOf(const Gui_CInterface* _poInterface) 
         {
             Gui_CData* poData = m_apoData[static_cast<std::size_t>(i)].get();
             VZ_ASSERT(poData != nullptr,
-                      "Gui : No Data class for this object (t'aurais pas oublié ton SetData par hasard ?)");
+                      "Gui : No Data class for this object (t'aurais pas oubli\xe9 ton SetData par hasard ?)");
             return poData;
         }
     VZ_REPORT("_poInterface", "Gui : this component doesn't have this interface");

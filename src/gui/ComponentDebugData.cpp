@@ -113,7 +113,7 @@ bool Gui_CComponentDebugData::m_fn_bPatchScriptLine(int _iUpdate, Gui_SEditionUp
                                            (bPosition ? m_strPositionFile : m_strSizeFile).c_str()));
         return false;
     }
-    if (!VZ_CHECK(uiComma + 1 < static_cast<std::size_t>(DEF_GUI_MAX_SCRIPT_LINE), "buffer fucké"))
+    if (!VZ_CHECK(uiComma + 1 < static_cast<std::size_t>(DEF_GUI_MAX_SCRIPT_LINE), "buffer fuck\xe9"))
         return false;
     const float fFirst = bPosition ? m_poComponent->m_fn_fGetRelativeX() : m_poComponent->Gui_CComponent::m_fn_fGetWidth();
     const float fSecond = bPosition ? m_poComponent->m_fn_fGetRelativeY() : m_poComponent->Gui_CComponent::m_fn_fGetHeight();

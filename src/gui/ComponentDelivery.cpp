@@ -184,7 +184,7 @@ bool Gui_CComponent::m_fn_bStates(int _iEvent, const StateMachinePostedMsg* _poM
             m_fn_vNotifyHandled();
             return true;
         }
-        VZ_ASSERT(_iState == STATEMACHINE_GLOBAL_STATE, "on n'est pas censé arriver ici!!");
+        VZ_ASSERT(_iState == STATEMACHINE_GLOBAL_STATE, "on n'est pas cens\xe9 arriver ici!!");
         return false;
     }
     if (_iState != STATEMACHINE_GLOBAL_STATE || _poMsg == nullptr || _poMsg->GetRegistered() == nullptr)

@@ -188,7 +188,7 @@ void Gui_CShell::m_fn_vParseMarkups(const char* _szText, std::int32_t _iMax, Net
         const std::size_t uiClose = oText.find('}', uiContent);
         if (uiClose == std::string_view::npos)
         {
-            VZ_REPORT("*pEndVariableValue=='}'", "il faut toujours terminer ce que l'on a commencé\n(par exemple, refermer une accolade ouverte!)");
+            VZ_REPORT("*pEndVariableValue=='}'", "il faut toujours terminer ce que l'on a commenc\xe9\n(par exemple, refermer une accolade ouverte!)");
             break;
         }
         std::string_view oContent = oText.substr(uiContent, uiClose - uiContent);

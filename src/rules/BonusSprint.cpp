@@ -144,7 +144,7 @@ void GM2_CBonusSprint::m_fn_vResetToBuiltIn()
     m_mapRules[eSprintType_LadderBonus].push_back(stLadder);
 }
 
-std::vector<GM2_SSprintBonus> GM2_CBonusSprint::m_fn_vReadSprintBonuses(const TiXmlElement& _roSprintType)
+std::vector<GM2_SSprintBonus> GM2_CBonusSprint::m_fn_vReadSprintBonuses(const TiXmlElement& _roSprintType, const char* _szPath)
 {
     std::vector<GM2_SSprintBonus> vRules;
     for (TiXmlElement oBonus = _roSprintType.FirstChildElement("sprint_bonus"); oBonus;
@@ -162,7 +162,12 @@ std::vector<GM2_SSprintBonus> GM2_CBonusSprint::m_fn_vReadSprintBonuses(const Ti
         for (TiXmlElement oValue = oBonus.FirstChildElement(); oValue; oValue = oValue.NextSiblingElement())
         {
             int iValue = 0;
-            oValue.QueryIntAttribute("bonus", &iValue);
+            const int iRead = oValue.QueryIntAttribute("bonus", &iValue);
+            if (!VZ_CHECK(iRead == TIXML_NO_ATTRIBUTE || (iRead == TIXML_SUCCESS && iValue >= -GM2_iMaxSprintBonus && iValue <= GM2_iMaxSprintBonus),
+                          Basic_fnFormat("%s(%d): the bonus \"%s\" is not a whole number from %d to %d: 0 is given",
+                                         _szPath, oValue.LineNum(), oValue.Attribute("bonus") != nullptr ? oValue.Attribute("bonus") : "",
+                                         -GM2_iMaxSprintBonus, GM2_iMaxSprintBonus)))
+                iValue = 0;
             stSprintBonus.m_vBonus.push_back(fn_iStoredBonus(stSprintBonus.m_iType_out, iIndex, iValue));
             ++iIndex;
         }
@@ -216,7 +221,7 @@ void GM2_CBonusSprint::m_fn_vLoadFile(int _iRace, const char* _szFileName, bool 
         if (iType < 0)
             continue;
         // The first element of a type counts; a later one of the same type is ignored.
-        m_mapRules.emplace(iType, m_fn_vReadSprintBonuses(oType));
+        m_mapRules.emplace(iType, m_fn_vReadSprintBonuses(oType, strPath.c_str()));
     }
 
     // A rule into a classification the race does not keep would add to rows that do not exist:

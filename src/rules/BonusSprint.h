@@ -14,6 +14,9 @@ class DBS_CDatabase;
 class IRS2_CSprint;
 class IRS2_CSprintList;
 
+// The largest bonus a rules file may give either way (the prize money is the largest).
+constexpr int GM2_iMaxSprintBonus = 10000000;
+
 // Where a rule reads its ranking and which table receives the bonus (the values of the schema's
 // classification sources).
 enum EClassifSource
@@ -121,7 +124,9 @@ public:
     const std::vector<GM2_SSprintBonus>& m_fn_roGetRules(int _iSprintType) const;
 
     // The rules of one sprint_type element.
-    static std::vector<GM2_SSprintBonus> m_fn_vReadSprintBonuses(const TiXmlElement& _roSprintType);
+    // A bonus that is not a whole number within GM2_iMaxSprintBonus either way is reported, with
+    // the file _szPath and its line, and counts as 0.
+    static std::vector<GM2_SSprintBonus> m_fn_vReadSprintBonuses(const TiXmlElement& _roSprintType, const char* _szPath = "");
 
     // One pass: applies the rules read from the source to the stage's classifications, for
     // every checkpoint of the stage in list order. "RACE_FINAL" acts on the race's last stage

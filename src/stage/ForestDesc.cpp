@@ -131,12 +131,12 @@ void ForestDesc::m_fn_vReadTrees(const TiXmlElement& _roTrees)
             oDesc.m_strUKName = szUKName;
         if (oTree.QueryDoubleAttribute("Radius", &oDesc.m_dRadius) != TIXML_SUCCESS)
         {
-            VZ_REPORT("Radius", Basic_fnFormat("Radius non défini (%s)", szName));
+            VZ_REPORT("Radius", Basic_fnFormat("Radius non d\xe9" "fini (%s)", szName));
             oDesc.m_dRadius = 0.0;
         }
         if (oTree.QueryDoubleAttribute("Shadow", &oDesc.m_dShadow) != TIXML_SUCCESS)
         {
-            VZ_REPORT("Shadow", Basic_fnFormat("Shadow non défini (%s)", szName));
+            VZ_REPORT("Shadow", Basic_fnFormat("Shadow non d\xe9" "fini (%s)", szName));
             oDesc.m_dShadow = 0.0;
         }
         for (const char* szSeed : {"Seed1", "Seed2"})

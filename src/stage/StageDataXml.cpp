@@ -19,6 +19,8 @@ namespace {
 
 // Slopes at or above this many percent are read as this many.
 constexpr float g_fMaxSlope = 30.0f;
+// A section of a profile is at most this many km: a whole stage is a few hundred.
+constexpr float g_fMaxSectionKm = 1000.0f;
 // Laps of a circuit at most: every lap copies the marks of the first.
 constexpr int g_iMaxLaps = 200;
 // Profile units per metre of road and of height.
@@ -200,6 +202,10 @@ void CStageData::m_fn_vReadProfile(const TiXmlElement& _roProfile)
             float fSlope = 0.0f;
             if (!StageXml_fnReadFloat(oMark, "length", &fLength, true) | !StageXml_fnReadFloat(oMark, "slope", &fSlope, true))
                 continue;
+            if (!VZ_CHECK(fLength >= 0.0f && fLength <= g_fMaxSectionKm,
+                          Basic_fnFormat("section of %g km (line %d): a section is 0 to %g km, it is left out",
+                                         static_cast<double>(fLength), oMark.LineNum(), static_cast<double>(g_fMaxSectionKm))))
+                continue;
             const float fLengthMetres = fLength * 1000.0f;
             const float s = std::min(fSlope, g_fMaxSlope) / 100.0f;
             if (s > 0.0f)
@@ -216,7 +222,10 @@ void CStageData::m_fn_vReadProfile(const TiXmlElement& _roProfile)
         else if (strName == "last_section_monument")
         {
             float fLength = 0.0f;
-            if (StageXml_fnReadFloat(oMark, "length", &fLength, true))
+            if (StageXml_fnReadFloat(oMark, "length", &fLength, true) &&
+                VZ_CHECK(fLength >= 0.0f && fLength <= g_fMaxSectionKm,
+                         Basic_fnFormat("last section monument at %g km (line %d): out of 0 to %g km, left out",
+                                        static_cast<double>(fLength), oMark.LineNum(), static_cast<double>(g_fMaxSectionKm))))
                 m_fLastSectionMonumentEnd = d + fLength * 1000.0f * g_fProfileUnitsPerMetre;
         }
         else if (strName == "start")

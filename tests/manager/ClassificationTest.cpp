@@ -1,5 +1,6 @@
 // The "Classification" process on the results fixture: the rows made before a race and a
 // stage, the stage computations and the ranking rule, the end of a stage, the clean-ups.
+#include "core/basic/Format.h"
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -384,6 +386,35 @@ TEST_F(ClassificationTest, WithdrawnRiderIsRankedOutAndNotAdded)
     EXPECT_EQ(oStage.m_iRank, GM2_CLASSIF_RANK_OUT);
     EXPECT_EQ(oRace.m_iRank, GM2_CLASSIF_RANK_OUT);
     EXPECT_EQ(oRace.m_iValue, 0);
+}
+
+// Finish times at the end of the 32-bit range (a stage of absurd length) and a time gap that is
+// no number: the sums of a team and of the race stop at the end of the range, the gap is
+// reported once and splits nothing.
+TEST_F(ClassificationTest, TimesAtTheEndOfTheRangeAddUpWithoutWrapping)
+{
+    DBS_CAccessor oGap(m_poDatabase.get(), STA_stage_gene_f_time_gap);
+    for (int iStage : {g_iFirstStage, g_iTeamTimeTrial})
+        oGap.fSet(EROW_Key, iStage, std::numeric_limits<float>::quiet_NaN());
+    constexpr int iEnd = std::numeric_limits<int>::max();
+    m_fn_vPrepare(g_iRace, g_iFirstStage);
+    m_fn_vRace(g_iFirstStage,
+               m_fn_aoEveryoneAfter({{101, iEnd - 963}, {102, iEnd - 945}, {103, iEnd - 10}, {201, iEnd}}, {104, 105, 106}));
+    EXPECT_EQ(m_oLog.m_fn_uiCount(Basic_fnFormat("STA_stage row %d, gene_f_time_gap: nan is not a time gap", g_iFirstStage)), 1u);
+    const std::vector<SRow> aoStage = fnReadRows(m_poDatabase.get(), false);
+    // Three times near the end of the range: the sum stays there (to the second), never wraps.
+    EXPECT_GT(fnFind(aoStage, g_iFirstStage, GM2_eClassif_Team, 1).m_iValue, iEnd - 1000);
+    EXPECT_EQ(fnFind(aoStage, g_iFirstStage, GM2_eClassif_Time, 201).m_iValue, iEnd / 1000 * 1000);
+
+    // The team time trial: short teams pay their penalty on top, still within the range.
+    m_fn_vPrepare(g_iRace, g_iTeamTimeTrial);
+    std::vector<std::pair<int, int>> aoFinish;
+    for (int k = 1; k <= 4; ++k)
+        aoFinish.emplace_back(100 + k, iEnd - 1000 + k);
+    m_fn_vRace(g_iTeamTimeTrial, aoFinish);
+    EXPECT_EQ(fnFind(fnReadRows(m_poDatabase.get(), false), g_iTeamTimeTrial, GM2_eClassif_Team, 1).m_iValue, iEnd);
+    // The race's time of a rider with both stages at the end of the range stays there.
+    EXPECT_EQ(fnFind(fnReadRows(m_poDatabase.get(), true), g_iRace, GM2_eClassif_Time, 101).m_iValue, iEnd);
 }
 
 TEST_F(ClassificationTest, TeamTimeTrialGivesTheFifthRidersTime)

@@ -10,6 +10,7 @@
 #include "ManagerTestSupport.h"
 #include "support/LogCapture.h"
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,6 +81,28 @@ TEST_F(RaceRegistrationTest, RegistersRosterableRidersNotInAnotherRace)
     EXPECT_EQ(m_fn_iGet(DYN_cyclist_fkIDrace, 201), 0);
     EXPECT_TRUE(m_oLog.m_fn_bContains("cyclist already register in another race"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("cyclist is not rosterable"));
+}
+
+// A rider's values out of their range are brought within as he enters the race, with one report
+// for him whatever the number of values; sound values are left as they are.
+TEST_F(RaceRegistrationTest, RiderValuesOutOfRangeAreBoundedOnceAsHeEnters)
+{
+    m_oRosters[1] = {101, 102};
+    DBS_CAccessor oPlain(m_poDatabase.get(), DYN_cyclist_charac_f_plain);
+    DBS_CAccessor oSprint(m_poDatabase.get(), DYN_cyclist_charac_f_sprint);
+    DBS_CAccessor oMoral(m_poDatabase.get(), DYN_cyclist_gene_f_moral);
+    oPlain.fSet(EROW_Key, 101, std::numeric_limits<float>::quiet_NaN());
+    oSprint.fSet(EROW_Key, 101, 250.0f);
+    oMoral.fSet(EROW_Key, 101, -3.0f);
+    const float fSound = oPlain.fGet(EROW_Key, 102);
+    m_oProcess.m_fn_vOnPreRace(g_iRegisteredRace);
+    EXPECT_EQ(oPlain.fGet(EROW_Key, 101), 0.0f);
+    EXPECT_EQ(oSprint.fGet(EROW_Key, 101), 100.0f);
+    EXPECT_EQ(oMoral.fGet(EROW_Key, 101), 0.0f);
+    EXPECT_EQ(oPlain.fGet(EROW_Key, 102), fSound);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("DYN_cyclist row 101: values out of 0 to 100 brought within: "), 1u);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("charac_f_sprint 250 -> 100"), 1u);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("DYN_cyclist row 102"), 0u);
 }
 
 TEST_F(RaceRegistrationTest, WithdrawnRidersLeaveBeforeTheNextStageOnly)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/basic/Log.h"
+#include "platform/CodePage.h"
 
 #include <filesystem>
 #include <fstream>
@@ -32,14 +33,15 @@ public:
             Log_fnEnd();
     }
 
-    // Everything written since the start, banner included.
+    // Everything written since the start, banner included, in the program's own encoding
+    // (the file holds it in UTF-8).
     std::string m_fn_strText() const
     {
         Log_fnFlush();
         std::ifstream oFile(m_strFileName, std::ios::binary);
         std::stringstream oText;
         oText << oFile.rdbuf();
-        return oText.str();
+        return Plat_fnUtf8ToCp1252(oText.str());
     }
 
     bool m_fn_bContains(const std::string& _strNeedle) const

@@ -211,7 +211,9 @@ void Log_fnWrite(std::string_view _oText, bool _bToDebugger)
             fnEchoToConsole(_oText);
         if (g_oLog.m_pFile)
         {
-            std::fwrite(_oText.data(), 1, _oText.size(), g_oLog.m_pFile);
+            // The program's text is Windows-1252; the file is read as UTF-8.
+            const std::string strUtf8 = Plat_fnCp1252ToUtf8(_oText);
+            std::fwrite(strUtf8.data(), 1, strUtf8.size(), g_oLog.m_pFile);
             if (g_oLog.m_iMode == Log_eMode_OpenPerWrite)
                 std::fflush(g_oLog.m_pFile);
         }
@@ -517,7 +519,8 @@ void Log_fnAppendToFile(const std::string& _strBaseName, std::string_view _oText
     std::FILE* pFile = std::fopen(strPath.c_str(), "ab");
     if (!pFile)
         return;
-    std::fwrite(_oText.data(), 1, _oText.size(), pFile);
+    const std::string strUtf8 = Plat_fnCp1252ToUtf8(_oText);
+    std::fwrite(strUtf8.data(), 1, strUtf8.size(), pFile);
     std::fclose(pFile);
 }
 

@@ -2,6 +2,10 @@
 #include "core/timer/SystemTime.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "core/basic/Saturate.h"
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -59,25 +63,25 @@ void SystemTime::m_fn_vNormalise()
 
 void SystemTime::m_fn_vAddDays(int _iCount)
 {
-    m_oTime.tm_mday += _iCount;
+    m_oTime.tm_mday = Basic_fnSaturatedAdd(m_oTime.tm_mday, _iCount);
     m_fn_vNormalise();
 }
 
 void SystemTime::m_fn_vAddMonths(int _iCount)
 {
-    m_oTime.tm_mon += _iCount;
+    m_oTime.tm_mon = Basic_fnSaturatedAdd(m_oTime.tm_mon, _iCount);
     m_fn_vNormalise();
 }
 
 void SystemTime::m_fn_vAddYears(int _iCount)
 {
-    m_oTime.tm_year += _iCount;
+    m_oTime.tm_year = Basic_fnSaturatedAdd(m_oTime.tm_year, _iCount);
     m_fn_vNormalise();
 }
 
 void SystemTime::m_fn_vAddHours(int _iCount)
 {
-    m_oTime.tm_hour += _iCount;
+    m_oTime.tm_hour = Basic_fnSaturatedAdd(m_oTime.tm_hour, _iCount);
     m_fn_vNormalise();
 }
 
@@ -100,9 +104,14 @@ int SystemTime::m_fn_iGetWeek() const
 
 std::int32_t SystemTime::s_fn_iMakeTime(int _iYear, int _iMonth, int _iDay)
 {
+    // A date kept in 32 bits lies between 1902 and 2037: a year beyond is reported and brought
+    // to the nearest.
+    if (!VZ_CHECK(_iYear >= s_iFirstYear && _iYear <= s_iLastYear,
+                  Basic_fnFormat("the year %d is not a game year (%d to %d)", _iYear, s_iFirstYear, s_iLastYear)))
+        _iYear = std::clamp(_iYear, s_iFirstYear, s_iLastYear);
     SystemTime oTime;
     oTime.m_oTime.tm_year = _iYear - 1900;
-    oTime.m_oTime.tm_mon = _iMonth - 1;
+    oTime.m_oTime.tm_mon = Basic_fnSaturatedSub(_iMonth, 1);
     oTime.m_oTime.tm_mday = _iDay;
     oTime.m_oTime.tm_hour = 12;
     oTime.m_oTime.tm_isdst = -1;

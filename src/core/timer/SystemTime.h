@@ -7,6 +7,8 @@
 // time zone, so a season plays the same everywhere.
 #pragma once
 
+#include "core/basic/Saturate.h"
+
 #include <cstdint>
 #include <ctime>
 
@@ -18,8 +20,8 @@ public:
 
     void m_fn_vSetToNowUTC();
     void m_fn_vSetToNow();
-    // The time value's low 32 bits.
-    std::int32_t m_fn_iGetTime() const { return static_cast<std::int32_t>(m_i64Time); }
+    // The date as the files keep it, in 32 bits: beyond the range, its nearest end.
+    std::int32_t m_fn_iGetTime() const { return Basic_fnSaturate32(m_i64Time); }
     void m_fn_vSetTimeUTC(std::int32_t _iSeconds);
     void m_fn_vSetTime(std::int32_t _iSeconds);
 
@@ -48,7 +50,10 @@ public:
     int m_fn_iGetWeek() const;
 
     // The date of that day at 12:00 (month 1..12); days past the month's end carry over.
+    // A year outside s_iFirstYear..s_iLastYear is reported and brought to the nearest.
     static std::int32_t s_fn_iMakeTime(int _iYear, int _iMonth, int _iDay);
+    static constexpr int s_iFirstYear = 1902;
+    static constexpr int s_iLastYear = 2037;
 
 private:
     void m_fn_vNormalise();

@@ -14,6 +14,8 @@
 #include "rules/ManagerSignals.h"
 #include "rules/Roster.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,11 +30,35 @@ int fnMakeStageDate(int _iDay, int _iMonth, int _iYear)
     return SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay);
 }
 
+// The stage's day and month, at the row given. A value outside its range is reported with the
+// stage, brought to the nearest day of the calendar and written back: every later reading of
+// the stage's date finds it sound.
+std::pair<int, int> fnReadStageDay(DBS_CDatabaseData* _poDatabase, EROW _eRow, int _iRow)
+{
+    DBS_CAccessor oDay(_poDatabase, STA_stage_gene_i_day);
+    DBS_CAccessor oMonth(_poDatabase, STA_stage_gene_i_month);
+    int iDay = oDay.iGet(_eRow, _iRow);
+    int iMonth = oMonth.iGet(_eRow, _iRow);
+    const int iStage = DBS_CAccessor(_poDatabase, STA_stage_ID).iGet(_eRow, _iRow);
+    if (!VZ_CHECK(iDay >= 1 && iDay <= 31, Basic_fnFormat("STA_stage %d, gene_i_day: %d is not a day of a month: %d taken", iStage,
+                                                          iDay, std::clamp(iDay, 1, 31))))
+    {
+        iDay = std::clamp(iDay, 1, 31);
+        oDay.iSet(_eRow, _iRow, iDay);
+    }
+    if (!VZ_CHECK(iMonth >= 1 && iMonth <= 12, Basic_fnFormat("STA_stage %d, gene_i_month: %d is not a month: %d taken", iStage,
+                                                              iMonth, std::clamp(iMonth, 1, 12))))
+    {
+        iMonth = std::clamp(iMonth, 1, 12);
+        oMonth.iSet(_eRow, _iRow, iMonth);
+    }
+    return {iDay, iMonth};
+}
+
 // Writes the stage's date, at its day and month, in that year.
 void fnWriteStageDate(DBS_CDatabaseData* _poDatabase, int _iStage, int _iYear)
 {
-    const int iDay = DBS_CAccessor(_poDatabase, STA_stage_gene_i_day).iGet(EROW_Key, _iStage);
-    const int iMonth = DBS_CAccessor(_poDatabase, STA_stage_gene_i_month).iGet(EROW_Key, _iStage);
+    const auto [iDay, iMonth] = fnReadStageDay(_poDatabase, EROW_Key, _iStage);
     DBS_CAccessor(_poDatabase, STA_stage_gene_i_computed_date).iSet(EROW_Key, _iStage, fnMakeStageDate(iDay, iMonth, _iYear));
 }
 
@@ -129,12 +155,13 @@ void GM2_CGameManager_Abstract::m_fn_vPrecomputeRaceDatesForYear(int _iYearOffse
 {
     Log_fnPrintf("[game manager] precomputing race date\n");
     const int iYear = m_oCurrentDate.m_fn_iGetYear() + _iYearOffset;
-    DBS_CAccessor oDay(m_poDatabase, STA_stage_gene_i_day);
-    DBS_CAccessor oMonth(m_poDatabase, STA_stage_gene_i_month);
     DBS_CAccessor oDate(m_poDatabase, STA_stage_gene_i_computed_date);
     const int iNumRows = oDate.GetNumRows();
     for (int i = 0; i < iNumRows; ++i)
-        oDate.iSet(EROW_Index, i, fnMakeStageDate(oDay.iGet(EROW_Index, i), oMonth.iGet(EROW_Index, i), iYear));
+    {
+        const auto [iDay, iMonth] = fnReadStageDay(m_poDatabase, EROW_Index, i);
+        oDate.iSet(EROW_Index, i, fnMakeStageDate(iDay, iMonth, iYear));
+    }
 }
 
 void GM2_CGameManager_Abstract::m_fn_vBirthdays()

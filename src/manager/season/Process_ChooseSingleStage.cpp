@@ -225,7 +225,7 @@ void GM2_CGameProcess_ChooseSingleStage::m_fn_vLoadVariantRules()
             m_fn_vReadVariantDescription(oDescription.RootElement(), j, iRace);
             ++iNumRead;
         }
-        if (!VZ_CHECK(iNumRead > 0, Basic_fnFormat("Aucun fichier .descr.xml n'a été trouvé pour %s.rules.xml",
+        if (!VZ_CHECK(iNumRead > 0, Basic_fnFormat("Aucun fichier .descr.xml n'a \xe9t\xe9 trouv\xe9 pour %s.rules.xml",
                                                    strBaseName.c_str())))
             continue;
         DBS_CAccessor oSchedule(poDatabase, DYN_variant_race_IDvariant_race);
@@ -352,7 +352,7 @@ int GM2_CGameProcess_ChooseSingleStage::m_fn_iGetDefinedVariant(int _iRace, int 
         const int iNumVariantMin = fnGetInt(oDefined, "variantMin");
         const int iNumVariantMax = fnGetInt(oDefined, "variantMax");
         if (VZ_CHECK(iNumVariantMin > 0 && iNumVariantMin <= iNumVariantMax,
-                     Basic_fnFormat("Erreur de définition des numéros de variantes dans le fichier %s", oRules.Value())))
+                     Basic_fnFormat("Erreur de d\xe9" "finition des num\xe9ros de variantes dans le fichier %s", oRules.Value())))
             return fn_poGetRandom()->m_fn_iGetIntRange(iNumVariantMin, iNumVariantMax);
     }
     return -1;
@@ -361,7 +361,7 @@ int GM2_CGameProcess_ChooseSingleStage::m_fn_iGetDefinedVariant(int _iRace, int 
 int GM2_CGameProcess_ChooseSingleStage::m_fn_iDrawVariant(const std::vector<int>& _aiVariantRows)
 {
     const int iNumRows = static_cast<int>(_aiVariantRows.size());
-    if (!VZ_CHECK(iNumRows > 0, "Pas de variantes possible pour cette course ! parcours d'index 0 donné par defaut "
+    if (!VZ_CHECK(iNumRows > 0, "Pas de variantes possible pour cette course ! parcours d'index 0 donn\xe9 par defaut "
                                 "(risque de boucle infinie pour changer le parcours)"))
         return 0;
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
@@ -399,7 +399,7 @@ void GM2_CGameProcess_ChooseSingleStage::m_fn_vApplyVariant(int _iVariant, int _
         if (oRace.iGet(EROW_Index, i) != _iRace || oVariant.iGet(EROW_Index, i) != _iVariant)
             continue;
         const int iStage = GM2_fnFindStageByNumber(poDatabase, _iRace, oNumber.iGet(EROW_Index, i));
-        if (VZ_CHECK(iStage != 0, "L'étape spécifiée dans le XML de a variante n'éxiste pas !"))
+        if (VZ_CHECK(iStage != 0, "L'\xe9tape sp\xe9" "cifi\xe9" "e dans le XML de a variante n'\xe9xiste pas !"))
             m_fn_vCopyVariantStage(oKey.iGet(EROW_Index, i), iStage);
     }
 }

@@ -220,7 +220,7 @@ int GM2_CGameProcess_ChooseWorldChampionship::m_fn_iDrawHostCountry(float _fTota
     const int iNumCountries = oKey.GetNumRows();
     if (!VZ_CHECK(iNumCountries > 0, "no country to hold the world championships"))
         return 0;
-    VZ_ASSERT(_fTotalWeight > 0.0f, "Somme des poids négative dans le choix du parcours");
+    VZ_ASSERT(_fTotalWeight > 0.0f, "Somme des poids n\xe9gative dans le choix du parcours");
 
     for (int iDraw = 0; iDraw < s_iMaxRefusedCountries; ++iDraw)
     {

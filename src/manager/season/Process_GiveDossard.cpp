@@ -146,7 +146,7 @@ int GM2_CGameProcess_GiveDossard::m_fn_vChooseTeamLeader(const std::vector<SRide
             iLeader = _aoRiders[i].m_iCyclist;
         }
     }
-    if (!VZ_CHECK(iLeader > 0, Basic_fnFormat("Aucun leader n'a pu etre choisi dans l'équipe %d !!!", iTeam)))
+    if (!VZ_CHECK(iLeader > 0, Basic_fnFormat("Aucun leader n'a pu etre choisi dans l'\xe9quipe %d !!!", iTeam)))
         iLeader = _aoRiders[_uiFirst].m_iCyclist;
     *_pfScore = fBest;
     return iLeader;
@@ -156,7 +156,7 @@ void GM2_CGameProcess_GiveDossard::m_fn_vNumberTeam(const std::vector<SRider>& _
                                                     int _iBlock)
 {
     auto itFirst = std::find_if(_aoRiders.begin(), _aoRiders.end(), [&](const SRider& _roRider) { return _roRider.m_iTeam == _iTeam; });
-    if (!VZ_CHECK(itFirst != _aoRiders.end(), Basic_fnFormat("Equipe non trouvée dans le subset (team %d)", _iTeam)))
+    if (!VZ_CHECK(itFirst != _aoRiders.end(), Basic_fnFormat("Equipe non trouv\xe9" "e dans le subset (team %d)", _iTeam)))
         return;
     DBS_CAccessor oNumber(GM2_fnGetDatabase(), DYN_cyclist_gene_i_race_number);
     int iNumber = g_iBlockSize * _iBlock + 1;

@@ -252,7 +252,7 @@ void GM2_CGameProcess_Staff::m_fn_vHireStaff(int _iRole, int _iCount)
             const int iRow = aiRows[static_cast<std::size_t>(
                 fn_poGetRandom()->m_fn_iGetIntRange(0, static_cast<int>(aiRows.size()) - 1))];
             const int iIdTrainer = oStaffKeys.iGet(EROW_Index, iRow);
-            if (!VZ_CHECK(iIdTrainer != DYN_staff_NO_TRAINER, "L'entraineur NO_TRAINER ne peut etre affecté à une équipe!"))
+            if (!VZ_CHECK(iIdTrainer != DYN_staff_NO_TRAINER, "L'entraineur NO_TRAINER ne peut etre affect\xe9 \xe0 une \xe9quipe!"))
                 continue;
             oStaffTeam.iSet(EROW_Index, iRow, iTeam);
             oContractEnd.iSet(EROW_Index, iRow, iContractEnd);

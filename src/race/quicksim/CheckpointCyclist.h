@@ -21,6 +21,12 @@ constexpr int DEF_ROSTER_MAX_CYCLIST = 10;
 // The most cyclists a race holds, and the most team records a quick simulation keeps.
 constexpr int IRS2_QUICKSIM_MAX_CYCLISTS = IRS2_CAbstractCyclistManager::MAX_MANAGED_CYCLISTS;
 constexpr int IRS2_QUICKSIM_MAX_TEAMS = 32;
+// What a stage's data may say: its length, and the average speed its formula gives; beyond
+// them the value is reported and the simulation takes the nearest length, or the plain speed.
+constexpr double IRS2_QUICKSIM_MAX_STAGE_KM = 1000.0;
+constexpr double IRS2_QUICKSIM_MIN_SPEED_KMH = 5.0;
+constexpr double IRS2_QUICKSIM_MAX_SPEED_KMH = 150.0;
+constexpr float IRS2_QUICKSIM_FALLBACK_SPEED_KMH = 40.0f;
 
 struct IRS2_CCheckpointTeam
 {

@@ -3,6 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/basic/Saturate.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/tools/MathTool.h"
@@ -366,7 +367,7 @@ void IRS2_CSimulatedGroup::m_fn_vRecordFinish(IRS2_CSprint* _poFinish)
         if (roCyclist.m_fn_bIsOutOfTheStage())
             continue;
         if (_poFinish != nullptr)
-            _poFinish->m_fn_iRecordCyclist(roCyclist.m_poCyclist, roCyclist.m_iID, static_cast<int>(m_fTime * 1000.0f));
+            _poFinish->m_fn_iRecordCyclist(roCyclist.m_poCyclist, roCyclist.m_iID, Basic_fnSaturateToInt32(m_fTime * 1000.0));
         roCyclist.m_fStageTime = m_fTime;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/basic/Saturate.h"
 #include "core/basic/Log.h"
 #include "core/basic/Options.h"
 #include "core/signal/Event.h"
@@ -181,6 +182,10 @@ void IRS2_CSimulatedRace::m_fn_vReadStage()
 {
     DBS_CDatabaseData& roDatabase = *m_poDatabase;
     m_fLength = DBS_CAccessor(&roDatabase, STA_stage_gene_f_length).fGet(EROW_Key, m_iStageID);
+    if (!VZ_CHECK(Basic_fnIsFiniteIn(m_fLength, 0.0, IRS2_QUICKSIM_MAX_STAGE_KM),
+                  Basic_fnFormat("STA_stage row %d, gene_f_length: %g is not a stage length of 0 to %g km", m_iStageID,
+                                 static_cast<double>(m_fLength), IRS2_QUICKSIM_MAX_STAGE_KM)))
+        m_fLength = std::isnan(m_fLength) ? 0.0f : std::clamp(m_fLength, 0.0f, static_cast<float>(IRS2_QUICKSIM_MAX_STAGE_KM));
     m_iStageNumber = DBS_CAccessor(&roDatabase, STA_stage_gene_i_stage_number).iGet(EROW_Key, m_iStageID);
     m_fTimeGap = DBS_CAccessor(&roDatabase, STA_stage_gene_f_time_gap).fGet(EROW_Key, m_iStageID);
     m_iRaceID = DBS_CAccessor(&roDatabase, STA_stage_fkIDrace).iGet(EROW_Key, m_iStageID);
@@ -497,8 +502,13 @@ bool IRS2_CSimulatedRace::m_fn_vSimulate()
     m_fn_vWriteStageVariables();
 
     m_fAverageSpeed = m_apoFormulas[eFormula_AverageSpeed]->m_fn_fEvaluate();
-    if (VZ_CHECK(m_fAverageSpeed > 0.0f, "the average speed of the stage is not positive"))
-        m_fFirstTime = m_fLength / m_fAverageSpeed * 3600.0f;
+    if (!VZ_CHECK(m_fAverageSpeed > 0.0f, "the average speed of the stage is not positive"))
+        m_fAverageSpeed = IRS2_QUICKSIM_FALLBACK_SPEED_KMH;
+    else if (!VZ_CHECK(Basic_fnIsFiniteIn(m_fAverageSpeed, IRS2_QUICKSIM_MIN_SPEED_KMH, IRS2_QUICKSIM_MAX_SPEED_KMH),
+                       Basic_fnFormat("the average speed formula gives %g km/h: %g km/h taken", static_cast<double>(m_fAverageSpeed),
+                                      static_cast<double>(IRS2_QUICKSIM_FALLBACK_SPEED_KMH))))
+        m_fAverageSpeed = IRS2_QUICKSIM_FALLBACK_SPEED_KMH;
+    m_fFirstTime = m_fLength / m_fAverageSpeed * 3600.0f;
     IRS2_SIMLOG(*this, "Vitesse Moyenne: %.2f km/h Temps du 1er du peloton: %s", m_fAverageSpeed,
                 fn_szFormatSimulationTime(m_fFirstTime));
 

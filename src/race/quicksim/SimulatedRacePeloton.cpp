@@ -6,6 +6,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/basic/Saturate.h"
 #include "core/tools/MathTool.h"
 #include "core/tools/Random.h"
 #include "database/Accessor.h"
@@ -326,7 +327,7 @@ void IRS2_CSimulatedRace::m_fn_vResolveCheckpoints(bool _bBreakAwayCaught)
         XmlFunction* poFormula = m_apoFormulas[bClimb ? eFormula_ClassificationMountainCheckpoint : eFormula_ClassificationFlatCheckpoint];
         const IRS2_CSimulatedGroup& roContenders = bClimb ? M : S;
         auto fnRecord = [&](const IRS2_CSimulatedGroup::SEntry& _roEntry, int _iPlace, bool _bBreakAwayFirst) {
-            poCheckpoint->m_fn_iRecordCyclist(_roEntry.first->m_poCyclist, _roEntry.first->m_iID, _iPlace + iBase);
+            poCheckpoint->m_fn_iRecordCyclist(_roEntry.first->m_poCyclist, _roEntry.first->m_iID, Basic_fnSaturatedAdd(_iPlace, iBase));
             if (_bBreakAwayFirst)
                 IRS2_SIMLOG(*this, "  - #%d : %s [%.2f] ", _iPlace, _roEntry.first->m_szName, _roEntry.second);
             else

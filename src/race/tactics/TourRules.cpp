@@ -226,7 +226,7 @@ void IRS2_fnFillTourRules(IRS2_CRulesContainer (&_aoContainers)[eRaceLeaderType_
 {
     fnAddRows(_aoContainers, g_aoTourTable, _eStageRuleType, _bMultiPlayerControl, _roStage);
     if (_roStage.m_bLastStage && !_roStage.m_bHasAlreadyTimeClass)
-        VZ_REPORT("bHasAlreadyTimeClass", "Fin de tour et pas de classement général");
+        VZ_REPORT("bHasAlreadyTimeClass", "Fin de tour et pas de classement g\xe9n\xe9ral");
     // Another relief has no rules of its own.
     if (_eStageRuleType < 0 || _eStageRuleType >= static_cast<int>(std::size(g_aoReliefTables)))
         return;

@@ -160,7 +160,7 @@ void CLandscape::m_fn_vBakeTextures(bool _bLayers)
         const auto fnMark = [&](const Scene_CPoint3& _roTree) {
             const Math_CPoint2D oLocal = oScaledTerrain.GetGridCell(_roTree.x, _roTree.y);
             const Math_CPoint2D oPoint(static_cast<float>(static_cast<int>(oLocal.x)), static_cast<float>(static_cast<int>(oLocal.y)));
-            if (!VZ_CHECK(oScaledTerrain.IsInTerrainLocal(oPoint.x, oPoint.y), " Ecriture à l'extérieur de la texture pas bien!!!!"))
+            if (!VZ_CHECK(oScaledTerrain.IsInTerrainLocal(oPoint.x, oPoint.y), " Ecriture \xe0 l'ext\xe9rieur de la texture pas bien!!!!"))
                 return;
             const std::size_t uiByte = (static_cast<std::size_t>(oPoint.y) * static_cast<std::size_t>(iSize) + static_cast<std::size_t>(oPoint.x)) * 4;
             for (std::vector<std::uint8_t>* pvecBlock : {&rvecMain, &rvecA1})

@@ -50,6 +50,21 @@ TEST(Log, StartDeletesTheFilesOfEarlierRunsAndWritesTheBanner)
     EXPECT_EQ(strText.find(std::string(159, '_') + "\n\n"), 0u);
 }
 
+// The program's texts are Windows-1252; the run log and the side logs are UTF-8, each accent
+// converted once.
+TEST(Log, FilesHoldTheTextInUtf8)
+{
+    Log_fnStart("utf8/Report", Log_eMode_OpenPerWrite, 4);
+    Log_fnText("personne dans l'\xe9quipe");
+    Log_fnEnd();
+    const std::string strText = fnReadFile("utf8/Report.log");
+    EXPECT_NE(strText.find("personne dans l'\xc3\xa9quipe"), std::string::npos) << strText;
+    EXPECT_EQ(strText.find("\xc3\x83"), std::string::npos) << strText;
+
+    Log_fnPrintfToFile("utf8/Side", "%s", "l'\xe9quipe");
+    EXPECT_EQ(fnReadFile("utf8/Side.log"), "l'\xc3\xa9quipe\n");
+}
+
 TEST(Log, EachFileTakes10001Writes)
 {
     Log_fnStart("roll/Report", Log_eMode_OpenPerWrite, 4);

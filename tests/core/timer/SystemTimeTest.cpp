@@ -1,9 +1,11 @@
 #include "core/timer/SystemTime.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -120,4 +122,40 @@ TEST(SystemTime, DatesAreThirtyTwoBitsLikeTheFiles)
     oTime.m_fn_vSetTimeUTC(0x7FFFFFFF);
     EXPECT_EQ(oTime.m_fn_iGetYear(), 2038);
     EXPECT_EQ(oTime.m_fn_iGetMonth(), 1);
+}
+
+// A year, month or day count from damaged data never wraps a date: the year is reported and
+// brought within the 32-bit dates, and the sums stop at the ends of the range.
+TEST(SystemTime, HostileYearsAndCountsAreBoundedNotWrapped)
+{
+    LogCapture oLog;
+    const struct
+    {
+        int m_iYear, m_iMonth, m_iDay;
+        int m_iExpectedYear;
+    } aoCases[] = {
+        {std::numeric_limits<int>::min(), 1, 1, SystemTime::s_iFirstYear},
+        {std::numeric_limits<int>::max(), 1, 1, SystemTime::s_iLastYear},
+        {-5, 6, 1, SystemTime::s_iFirstYear},
+        {2007, std::numeric_limits<int>::min(), 1, 0},
+        {2007, 1, std::numeric_limits<int>::max(), 0},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        SystemTime oTime;
+        oTime.m_fn_vSetTime(SystemTime::s_fn_iMakeTime(roCase.m_iYear, roCase.m_iMonth, roCase.m_iDay));
+        if (roCase.m_iExpectedYear != 0)
+        {
+            EXPECT_EQ(oTime.m_fn_iGetYear(), roCase.m_iExpectedYear) << roCase.m_iYear;
+        }
+    }
+    EXPECT_EQ(oLog.m_fn_uiCount("is not a game year (1902 to 2037)"), 3u);
+
+    SystemTime oTime = fnAt(2007, 6, 1);
+    oTime.m_fn_vAddDays(std::numeric_limits<int>::max());
+    oTime.m_fn_vAddYears(std::numeric_limits<int>::max());
+    // Beyond the 32-bit dates the date is kept at their end.
+    SystemTime oLate = fnAt(2007, 6, 1);
+    oLate.m_fn_vAddYears(100);
+    EXPECT_EQ(oLate.m_fn_iGetTime(), std::numeric_limits<std::int32_t>::max());
 }

@@ -2,6 +2,7 @@
 // Vuelta, Tour, Giro) and 2 (country 2: Giro, Tour, Vuelta) ride the three tours, nine riders
 // a team; team 1 has eleven riders, team 2 six.
 #include "RosterTestSupport.h"
+#include "platform/CodePage.h"
 
 #include "core/basic/Options.h"
 #include "manager/season/Process_RosterSeason.h"
@@ -29,7 +30,7 @@ protected:
         oText << oFile.rdbuf();
         oFile.close();
         std::filesystem::remove("GamePlay/Log/Roster.log");
-        return oText.str();
+        return Plat_fnUtf8ToCp1252(oText.str());
     }
 
     GM2_CGameProcess_RosterSeason m_oProcess;

@@ -4,6 +4,7 @@
 // rests until day 300, riders 1 and 2 follow programmes. Team 3 (the player's) plans rider 22
 // for race 20 and riders 23 and 24 for race 21; its rider 21 follows a programme.
 #include "RosterTestSupport.h"
+#include "platform/CodePage.h"
 
 #include "core/basic/Options.h"
 #include "manager/season/Process_RosterSeason.h"
@@ -155,7 +156,7 @@ TEST_F(RosterSeasonRaceDayTest, TheRosterLogIsWrittenOnlyInDebugMode)
     std::ifstream oFile(oLog, std::ios::binary);
     std::stringstream oText;
     oText << oFile.rdbuf();
-    EXPECT_NE(oText.str().find("\xa4\xa4\xa4\xa4 ROSTER PRERACE pour Alpha [Avril]"), std::string::npos);
+    EXPECT_NE(Plat_fnUtf8ToCp1252(oText.str()).find("\xa4\xa4\xa4\xa4 ROSTER PRERACE pour Alpha [Avril]"), std::string::npos);
     EXPECT_NE(oText.str().find("  ! A.Huit ne peut pas courir "), std::string::npos);
     EXPECT_NE(oText.str().find("  * A.Dix est indisponible a cause de la course Avril bis"), std::string::npos);
 }

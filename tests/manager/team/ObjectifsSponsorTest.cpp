@@ -5,6 +5,7 @@
 // 3; team 2: 3, 5), the next-season lists, and the player's objectives 1 (open) and 2
 // (achieved) with one history row; race 1 has stages 11 to 13 and class 20.
 #include "../ManagerTestSupport.h"
+#include "platform/CodePage.h"
 #include "NewsRecorder.h"
 
 #include "core/basic/Options.h"
@@ -525,7 +526,8 @@ TEST_F(ObjectifsSponsorTest, TheDebugTraceGoesToTheOneGameplayFolder)
     EXPECT_FALSE(std::filesystem::exists("Gameplay"));
     std::ifstream oFile("GamePlay/Log/ObjectifsSponsor.log", std::ios::binary);
     ASSERT_TRUE(oFile.good());
-    const std::string strText((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
+    const std::string strText =
+        Plat_fnUtf8ToCp1252(std::string((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>()));
     for (const char* szLine : {"Init pour Player\n=============================\n6 objectifs :\n - 1\n - 2\n - 6\n - 4\n - 7\n - 3\n",
                                "OBJECTIFS SPONSORS\n    cycliste:L.Leader , rang:1 , points:100\n",
                                "        Objectif VICTOIRE D'ETAPE\n",

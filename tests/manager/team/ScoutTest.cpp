@@ -1,6 +1,7 @@
 // Scout missions and what they find: mission lengths, the day turn's reports into one record
 // per rider and scout, the player's news, and the discoveries by fame and weeks.
 #include "manager/team/Process_Scout.h"
+#include "platform/CodePage.h"
 
 #include "core/basic/Options.h"
 #include "core/timer/SystemTime.h"
@@ -285,7 +286,8 @@ TEST_F(ScoutTest, TheDebugGameplayLogTellsTheReport)
     m_fn_vDayTurn(2007, 4, 1);
     std::ifstream oFile("GamePlay/Log/Scout.log", std::ios::binary);
     ASSERT_TRUE(oFile.good());
-    std::string strText((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
+    const std::string strText =
+        Plat_fnUtf8ToCp1252(std::string((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>()));
     for (const char* szLine : {"Scout report (Scout Four)\n", "-> sur le cycliste C.Old Sprinter\n", "   - C.Old Sprinter\n",
                                "   - nombre de semaines : 4\n", "     * maj du potentiel\n", "       . reel = 6\n",
                                "       . probas avant ajustement(sans avenir -> futur grand) : 6.00, 12.00, 70.00, 12.00\n",

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/signal/Event.h"
+#include "platform/CodePage.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/signal/Slot.h"
 #include "core/timer/SystemTime.h"
@@ -87,7 +88,7 @@ protected:
         std::ifstream oFile("Gameplay/Log/TRANSFERTS.log", std::ios::binary);
         std::stringstream oText;
         oText << oFile.rdbuf();
-        return oText.str();
+        return Plat_fnUtf8ToCp1252(oText.str());
     }
 
     LogCapture m_oLog;

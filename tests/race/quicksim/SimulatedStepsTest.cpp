@@ -8,9 +8,12 @@
 #include "race/quicksim/SimulatedFeedback.h"
 
 #include "core/basic/Options.h"
+#include "platform/CodePage.h"
 
 #include <cfloat>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -834,7 +837,9 @@ TEST_F(SimulatedStepsTest, DebugLogFollowsAWholeStage)
                                "Calcul de la probabilit\xe9 de rattrapper l'\xe9" "chapp\xe9" "e", "Cr\xe9" "ation du peloton",
                                "R\xe9solution des sprints interm\xe9" "diaires", "~ Nombre de grands groupes dans le peloton: ",
                                "Classement Final", "* retour sur Alder"})
-        EXPECT_NE(oText.str().find(szLine), std::string::npos) << szLine;
+        // The log file is UTF-8: each accent once, as one character.
+        EXPECT_NE(oText.str().find(Plat_fnCp1252ToUtf8(szLine)), std::string::npos) << Plat_fnCp1252ToUtf8(szLine);
+    EXPECT_EQ(oText.str().find("\xc3\x83"), std::string::npos);
 }
 
 TEST_F(SimulatedStepsTest, EmptyRaceStatusTableGetsTheDefaultsAndTheStageRuns)
@@ -849,3 +854,36 @@ TEST_F(SimulatedStepsTest, EmptyRaceStatusTableGetsTheDefaultsAndTheStageRuns)
 }
 
 } // namespace
+
+// ---- hostile stage data ----
+
+// A stage length that is no number or beyond any road is reported once and bounded; a
+// checkpoint beyond the range of a record's time is recorded at the end of the range, not
+// past it.
+TEST_F(SimulatedStepsTest, AHostileStageLengthOrCheckpointIsReportedAndBounded)
+{
+    DBS_CAccessor oLength(&m_oGame.m_fn_roGetDatabase(), STA_stage_gene_f_length);
+    for (const float fLength : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3.0e38f, -5.0f})
+    {
+        CRaceReports oReports;
+        oLength.fSet(EROW_Key, 22, fLength);
+        auto poSimulation = m_fn_poRun(22, g_vecFiveTeams, {});
+        EXPECT_EQ(oReports.m_fn_uiCount("STA_stage row 22, gene_f_length: "), 1u) << fLength;
+        for (const auto& poCyclist : poSimulation->m_fn_roGetCyclists())
+            EXPECT_TRUE(std::isfinite(poCyclist->m_fStageTime)) << fLength;
+    }
+
+    oLength.fSet(EROW_Key, 22, 200.0f);
+    auto poSimulation = m_fn_poRun(22, g_vecFiveTeams, {{"Classification_FlatCheckpoint", fnCharac("SP")}});
+    poSimulation->m_fn_vClearMarks();
+    IRS2_CSprintList& roList = m_poRace->m_fn_roGetSprintList();
+    roList = IRS2_CSprintList();
+    roList.m_fn_vSetNumSprints(2);
+    IRS2_CSprint* poFar = roList.m_fn_poSetSprint(0, 3.0e37f, 6);
+    for (int k = 0; k < 3; ++k)
+        poFar->m_fn_vSetBonusValue(IRS2_eClassificationKind_Points, k, 3.0f - static_cast<float>(k));
+    roList.m_fn_poSetSprint(1, 20000.0f, 8);
+    poSimulation->m_fn_vResolveCheckpoints(false);
+    ASSERT_GT(poFar->m_fn_iGetNumCyclistRecorded(), 1);
+    EXPECT_EQ(poFar->m_fn_iGetTime(1), std::numeric_limits<int>::max());
+}

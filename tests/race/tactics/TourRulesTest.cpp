@@ -324,7 +324,7 @@ TEST(TourRulesTable, ALastStageWithoutAGeneralClassificationIsReportedAndFilledA
     CRaceReports oReports;
     CTourContainers aoContainers;
     IRS2_fnFillTourRules(aoContainers, eAIRuleType_Stage_Flat, false, IRS2_STourStage{false, true});
-    EXPECT_EQ(oReports.m_fn_uiCount("Fin de tour et pas de classement général"), 1u);
+    EXPECT_EQ(oReports.m_fn_uiCount("Fin de tour et pas de classement g\xe9n\xe9ral"), 1u);
     EXPECT_EQ(fnTourCount(aoContainers[eRaceLeaderType_LDEO], "Control", 45.0f), 1);
     EXPECT_EQ(fnTourCount(aoContainers[eRaceLeaderType_LDEO], "Train Return", 100.0f), 1);
     EXPECT_EQ(fnTourCount(aoContainers[eRaceLeaderType_LDEO], "End Tour Train Return", 100.0f), 1);

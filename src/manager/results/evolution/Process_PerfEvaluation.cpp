@@ -115,7 +115,7 @@ float fnCarac(int _iCarac, int _iCyclist)
 void fnInsertScore(GM2_CSortedList& _roList, int _iCyclist, float _fScore)
 {
     if (!(_fScore > 0.0f))
-        VZ_REPORT("fScore>0", "Le score du cycliste n'a probablement pas été calculé ou alors c'est du n'importe quoi");
+        VZ_REPORT("fScore>0", "Le score du cycliste n'a probablement pas \xe9t\xe9 calcul\xe9 ou alors c'est du n'importe quoi");
     _roList.m_fn_vInsert(_iCyclist, _fScore);
 }
 
@@ -144,7 +144,7 @@ int GM2_fnGetPerfGrade(int _iRank, int _iRelief, int _bCobbles)
         return fnGradeOnScale(_iRank, g_aiShortScale, static_cast<int>(std::size(g_aiShortScale)));
     if (fnIsHillyScale(_iRelief))
         return GM2_fnGetLongGrade(_iRank);
-    VZ_REPORT("falsex", "Mauvais relief passé en paramètre");
+    VZ_REPORT("falsex", "Mauvais relief pass\xe9 en param\xe8tre");
     return 0;
 }
 
@@ -155,7 +155,7 @@ float GM2_fnGetStagePerfPoints(int _iDelta, int _iRelief, int _bCobbles, int _bO
         return _bOneDay ? roPoints.m_fFlatOneDay : roPoints.m_fFlatStageRace;
     if (fnIsHillyScale(_iRelief))
         return _bOneDay ? roPoints.m_fHillyOneDay : roPoints.m_fHillyStageRace;
-    VZ_REPORT("falsex", "Mauvais relief passé en paramètre");
+    VZ_REPORT("falsex", "Mauvais relief pass\xe9 en param\xe8tre");
     return 0.0f;
 }
 

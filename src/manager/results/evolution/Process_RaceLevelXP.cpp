@@ -151,7 +151,7 @@ void GM2_CGameProcess_RaceLevelXP::m_fn_vGainExperience(DBS_CDatabaseData* _poDa
 
     const float fPointsWon = m_fn_fGetStageXP(iLevel, iPotential, _iRaceLevel, _bOneDay);
     if (!(fPointsWon >= 0.0f))
-        VZ_REPORT("fPointsWon>=0", "Ajout d'XP négatif !");
+        VZ_REPORT("fPointsWon>=0", "Ajout d'XP n\xe9gatif !");
     fExperience += fPointsWon;
     if (fExperience >= g_fLevelUpPoints)
     {

@@ -197,7 +197,7 @@ void GM2_CGameProcess_CyclistInvitation::m_fn_vConsiderRace(DBS_CDatabaseData* _
             aiRiders.push_back(oTeam.GetRow(iRow, EROW_Index, EROW_Key));
     if (aiRiders.empty())
     {
-        VZ_REPORT("iSubsetNumRows>0", "Aucun cycliste n'a été trouvé dans l'équipe");
+        VZ_REPORT("iSubsetNumRows>0", "Aucun cycliste n'a \xe9t\xe9 trouv\xe9 dans l'\xe9quipe");
         return;
     }
     DBS_CAccessor oValue(_poDatabase, DYN_cyclist_gene_f_total_carac);
@@ -221,7 +221,7 @@ void GM2_CGameProcess_CyclistInvitation::m_fn_vConsiderRace(DBS_CDatabaseData* _
     const int iCount = oBest.m_fn_iGetNum();
     if (iCount <= 0)
     {
-        VZ_REPORT("iCyclistCount>0", "il n'y pas de cycliste dans l'équipe ?");
+        VZ_REPORT("iCyclistCount>0", "il n'y pas de cycliste dans l'\xe9quipe ?");
         return;
     }
     const int iCyclist = oBest.m_fn_iGetID(fn_poGetRandom()->m_fn_iGetIntRange(0, iCount - 1));

@@ -187,7 +187,7 @@ void GM2_CGameProcess_Medias::m_fn_vApplyMediaImpact(int _iCyclist, int _iImpact
     if (!VZ_CHECK(poDatabase != nullptr, "no game database for the media"))
         return;
     if (_iImpactMoral < -g_iMaxMoralImpact || _iImpactMoral > g_iMaxMoralImpact)
-        VZ_REPORT("falsex", "Valeur d'impact sur le moral non prévue");
+        VZ_REPORT("falsex", "Valeur d'impact sur le moral non pr\xe9vue");
     else if (_iImpactMoral != 0)
     {
         DBS_CAccessor oMoral(poDatabase, DYN_cyclist_gene_f_moral);
@@ -195,7 +195,7 @@ void GM2_CGameProcess_Medias::m_fn_vApplyMediaImpact(int _iCyclist, int _iImpact
         oMoral.fSet(EROW_Key, _iCyclist, std::clamp(fMoral, 0.0f, 100.0f));
     }
     if (!(_iImpactSerious > -4 && _iImpactSerious < 5))
-        VZ_REPORT("_iImpactSerious>-4&&_iImpactSerious<5", "Valeur d'impact sur le sérieux non prévue");
+        VZ_REPORT("_iImpactSerious>-4&&_iImpactSerious<5", "Valeur d'impact sur le s\xe9rieux non pr\xe9vue");
     if (_iImpactSerious == 0)
         return;
     const float fChange = GM2_fnMediaLoadChange(_iImpactSerious, fn_poGetRandom()->m_fn_fGetFloatRange(0.0f, 1.0f));

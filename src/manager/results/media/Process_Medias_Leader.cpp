@@ -63,7 +63,7 @@ float GM2_CGameProcess_Medias::m_fn_fLeaderScore(int _iCyclist, int _iRace)
     float fWeighted = 0.0f;
     const SLeaderRule* poRule = fnFindRule(_iRace);
     if (poRule == nullptr)
-        VZ_REPORT("falsex", "Pas de règle de score attribué pour ce tour");
+        VZ_REPORT("falsex", "Pas de r\xe8gle de score attribu\xe9 pour ce tour");
     else
         for (const SLeaderWeight& roWeight : poRule->m_aoWeights)
             if (roWeight.m_iColumn != 0)

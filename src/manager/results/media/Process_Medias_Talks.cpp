@@ -86,8 +86,8 @@ int fnCombination(int _iSecond, int _iPro)
     return fnIsTrait(_iSecond) && fnIsTrait(_iPro) ? (_iSecond - 1) * 3 + (_iPro - 1) : -1;
 }
 
-constexpr const char* g_szMediaProCombination = "Combinaison(Media,Pro) non prévue";
-constexpr const char* g_szSocialProCombination = "Combinaison(Social,Pro) non prévue";
+constexpr const char* g_szMediaProCombination = "Combinaison(Media,Pro) non pr\xe9vue";
+constexpr const char* g_szSocialProCombination = "Combinaison(Social,Pro) non pr\xe9vue";
 
 // The press's reply level to a result by the race's class and whether the race is at home.
 int fnReplyLevel(int _iClass, bool _bHome, int _iMedia)
@@ -177,7 +177,7 @@ STalkResult fnRecruitResult(int _iAnswer, const SPersonality& _roTraits)
     const int iTrait = _iAnswer == 0 ? _roTraits.m_iMedia : _roTraits.m_iSocial;
     if (!fnIsTrait(iTrait))
     {
-        VZ_REPORT("falsex", "Cas non prévu");
+        VZ_REPORT("falsex", "Cas non pr\xe9vu");
         return oResult;
     }
     const int iText = g_aiRecruitTexts[_iAnswer][iTrait - 1];
@@ -203,7 +203,7 @@ STalkResult fnMoralResult(int _iAnswer, const SPersonality& _roTraits)
     oResult.m_iMoral = _iAnswer == 2 ? 0 : iTrait;
     if (!fnIsTrait(iTrait))
     {
-        VZ_REPORT("falsex", "Cas non prévu");
+        VZ_REPORT("falsex", "Cas non pr\xe9vu");
         return oResult;
     }
     oResult.m_iReaction = g_aiMoralTexts[_iAnswer][iTrait - 1];
@@ -230,7 +230,7 @@ STalkResult fnResultResult(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _i
         if (iLevel >= 0 && iLevel <= g_iMaxReplyLevel)
             oResult.m_iReply = g_iFirstReplyText + iLevel;
         else
-            VZ_REPORT("falsex", "réaction média invalide");
+            VZ_REPORT("falsex", "r\xe9" "action m\xe9" "dia invalide");
         if (fnIsTrait(_roTraits.m_iPro))
         {
             oResult.m_iReaction = g_aoResultAnswer0ByPro[_roTraits.m_iPro - 1].m_iText;
@@ -261,7 +261,7 @@ STalkResult fnResultResult(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _i
             VZ_REPORT("falsex", g_szMediaProCombination);
     }
     if (oResult.m_iReaction == 0)
-        VZ_REPORT("iStrCyclist", "Pas de réaction du cycliste, ce n'est pas normal");
+        VZ_REPORT("iStrCyclist", "Pas de r\xe9" "action du cycliste, ce n'est pas normal");
     return oResult;
 }
 

@@ -38,7 +38,7 @@ int fnWinnerOrReport(DBS_CDatabaseData* _poDatabase, int _iOwner, bool _bRace)
 {
     const int iWinner = GM2_fnGetTimeClassifiedRider(_poDatabase, _iOwner, _bRace, 1);
     if (iWinner < 0)
-        VZ_REPORT("iNumRows", "Le 1er du classement n'a pas été trouvé.");
+        VZ_REPORT("iNumRows", "Le 1er du classement n'a pas \xe9t\xe9 trouv\xe9.");
     return iWinner;
 }
 

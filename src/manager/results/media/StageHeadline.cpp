@@ -8,6 +8,7 @@
 #include "manager/results/results/ClassificationRows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 namespace {
@@ -40,14 +41,14 @@ bool fn_bBunchReaches(const GM2_SHeadlineStage& _roStage, int _iPosition)
 {
     if (_iPosition < 1 || static_cast<std::size_t>(_iPosition) > _roStage.m_viTimes.size())
         return false;
-    return _roStage.m_viTimes[0] + s_iBunchGap > _roStage.m_viTimes[static_cast<std::size_t>(_iPosition) - 1];
+    return static_cast<std::int64_t>(_roStage.m_viTimes[0]) + s_iBunchGap > _roStage.m_viTimes[static_cast<std::size_t>(_iPosition) - 1];
 }
 
 bool fn_bSoloAhead(const GM2_SHeadlineStage& _roStage, int _iPosition)
 {
     if (_iPosition < 1 || static_cast<std::size_t>(_iPosition) > _roStage.m_viTimes.size())
         return false;
-    return _roStage.m_viTimes[0] + s_iBunchGap < _roStage.m_viTimes[static_cast<std::size_t>(_iPosition) - 1];
+    return static_cast<std::int64_t>(_roStage.m_viTimes[0]) + s_iBunchGap < _roStage.m_viTimes[static_cast<std::size_t>(_iPosition) - 1];
 }
 
 } // namespace

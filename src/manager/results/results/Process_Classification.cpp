@@ -5,6 +5,7 @@
 
 #include "services/AppSignals.h"
 #include "core/basic/Assert.h"
+#include "core/basic/Saturate.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/signal/GlobalSignals.h"
@@ -39,6 +40,8 @@ constexpr int g_iTeamTimeTrialShortPenalty = 300000;
 constexpr int g_iYoungMaxAge = 25;
 constexpr int g_iCleanUpDays = 21;
 constexpr int g_iSecondsPerDay = 86400;
+// A stage's time gap is a few seconds; an hour is beyond any stage.
+constexpr double g_dMaxTimeGapSeconds = 3600.0;
 
 // Kinds ranked lowest value first; every other kind is ranked highest first.
 bool fnIsAscendingKind(int _iKind)
@@ -137,10 +140,11 @@ public:
     void m_fn_vSetRank(int _iKey, int _iRank) { m_oRank.iSet(EROW_Key, _iKey, _iRank); }
     void m_fn_vSetState(int _iKey, int _iState) { m_oState.iSet(EROW_Key, _iKey, _iState); }
     void m_fn_vSetRaceRow(int _iKey, int _iRaceRow) { m_oRaceRow.iSet(EROW_Key, _iKey, _iRaceRow); }
+    // Times summed over the stages stop at the ends of the range rather than wrap.
     void m_fn_vAdd(int _iKey, int _iValue, int _iRank)
     {
-        m_oValue.iAdd(EROW_Key, _iKey, _iValue);
-        m_oRank.iAdd(EROW_Key, _iKey, _iRank);
+        m_oValue.iSet(EROW_Key, _iKey, Basic_fnSaturatedAdd(m_oValue.iGet(EROW_Key, _iKey), _iValue));
+        m_oRank.iSet(EROW_Key, _iKey, Basic_fnSaturatedAdd(m_oRank.iGet(EROW_Key, _iKey), _iRank));
     }
     void m_fn_vDelete(const std::vector<int>& _aiKeys)
     {
@@ -425,7 +429,7 @@ int GM2_CGameProcess_Classification::m_fn_iGetRankedCyclist(int _iSource, int _i
     {
         if (_iKind != GM2_eClassif_Time)
         {
-            VZ_REPORT("_iType == TIME", "Attention, y'a un bonus basé sur un resultat sprint autre que le classement temps");
+            VZ_REPORT("_iType == TIME", "Attention, y'a un bonus bas\xe9 sur un resultat sprint autre que le classement temps");
             return -1;
         }
         if (_iRank < 1 || _iRank > _roCheckpoint.m_fn_iGetNumCyclistRecorded())
@@ -447,6 +451,18 @@ int GM2_CGameProcess_Classification::m_fn_iGetRankedCyclist(int _iSource, int _i
 }
 
 namespace {
+
+// The stage's time gap in milliseconds: riders closer than it to the rider ahead share his
+// time. A value that is not a number of seconds within an hour is reported, and no gap splits.
+int fnReadTimeGap(DBS_CDatabaseData* _poDatabase, int _iStage)
+{
+    const float fGap = DBS_CAccessor(_poDatabase, STA_stage_gene_f_time_gap).fGet(EROW_Key, _iStage);
+    if (!VZ_CHECK(Basic_fnIsFiniteIn(fGap, 0.0, g_dMaxTimeGapSeconds),
+                  Basic_fnFormat("STA_stage row %d, gene_f_time_gap: %g is not a time gap of 0 to %g s", _iStage,
+                                 static_cast<double>(fGap), g_dMaxTimeGapSeconds)))
+        return 0;
+    return static_cast<int>(fGap) * 1000;
+}
 
 // The finish record's riders in finishing order. Unknown riders, riders seen before and
 // counts past the record's capacity are reported and left out.
@@ -485,8 +501,7 @@ void GM2_CGameProcess_Classification::m_fn_vClassifyRoadStage()
     CClassifTable oStage(poDatabase, false);
     CClassifTable oRace(poDatabase, true);
     DBS_CAccessor oTeamOf(poDatabase, DYN_cyclist_fkIDteam);
-    DBS_CAccessor oGap(poDatabase, STA_stage_gene_f_time_gap);
-    const int iGap = static_cast<int>(oGap.fGet(EROW_Key, m_iStage)) * 1000;
+    const int iGap = fnReadTimeGap(poDatabase, m_iStage);
 
     // The finishers' times: riders less than the gap behind the rider ahead share the group's
     // time, one millisecond apart to keep their order until the rounding.
@@ -504,10 +519,10 @@ void GM2_CGameProcess_Classification::m_fn_vClassifyRoadStage()
             iTime = roFinisher.m_iTime / 1000 * 1000;
             iGroupTime = iTime;
         }
-        else if (roFinisher.m_iTime < iPreviousRaw + iGap)
+        else if (static_cast<std::int64_t>(roFinisher.m_iTime) < static_cast<std::int64_t>(iPreviousRaw) + iGap)
         {
             ++iCounter;
-            iTime = iGroupTime + iCounter;
+            iTime = Basic_fnSaturatedAdd(iGroupTime, iCounter);
         }
         else
         {
@@ -542,15 +557,15 @@ void GM2_CGameProcess_Classification::m_fn_vClassifyRoadStage()
             continue;
         if (static_cast<int>(aoTeam.size()) == g_iTeamCountedRiders)
         {
-            int iTime = 0;
-            int iRankSum = 0;
+            std::int64_t i64Time = 0;
+            std::int64_t i64RankSum = 0;
             for (const SFinisher& roRider : aoTeam)
             {
-                iTime += roRider.m_iTime;
-                iRankSum += roRider.m_iPosition;
+                i64Time += roRider.m_iTime;
+                i64RankSum += roRider.m_iPosition;
             }
-            oStage.m_fn_vSetValue(iRow, iTime);
-            oStage.m_fn_vSetRank(iRow, iRankSum);
+            oStage.m_fn_vSetValue(iRow, Basic_fnSaturate32(i64Time));
+            oStage.m_fn_vSetRank(iRow, Basic_fnSaturate32(i64RankSum));
         }
         else
         {
@@ -632,8 +647,7 @@ void GM2_CGameProcess_Classification::m_fn_vClassifyTeamTimeTrial()
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
     CClassifTable oStage(poDatabase, false);
     DBS_CAccessor oTeamOf(poDatabase, DYN_cyclist_fkIDteam);
-    DBS_CAccessor oGap(poDatabase, STA_stage_gene_f_time_gap);
-    const int iGap = static_cast<int>(oGap.fGet(EROW_Key, m_iStage)) * 1000;
+    const int iGap = fnReadTimeGap(poDatabase, m_iStage);
 
     std::map<int, std::vector<SFinisher>> oTeams;
     for (const SFinisher& roFinisher : fnReadFinish(poDatabase, *m_poSprints))
@@ -646,7 +660,7 @@ void GM2_CGameProcess_Classification::m_fn_vClassifyTeamTimeTrial()
         const int iNumRiders = static_cast<int>(aoTeam.size());
         const int iTeamTime = iNumRiders >= g_iTeamTimeTrialCountedRider
                                   ? aoTeam[g_iTeamTimeTrialCountedRider - 1].m_iTime
-                                  : aoTeam.back().m_iTime + g_iTeamTimeTrialShortPenalty;
+                                  : Basic_fnSaturatedAdd(aoTeam.back().m_iTime, g_iTeamTimeTrialShortPenalty);
         int iCounter = 1;
         int iPrevious = 0;
         int iRankSum = 0;
@@ -655,15 +669,15 @@ void GM2_CGameProcess_Classification::m_fn_vClassifyTeamTimeTrial()
             const SFinisher& roRider = aoTeam[j - 1];
             int iTime = j < g_iTeamTimeTrialCountedRider ? iTeamTime : roRider.m_iTime;
             iTime -= iTime % 1000;
-            if (iTime < iPrevious + iGap)
-                iTime = iGroupTime + iCounter++;
+            if (static_cast<std::int64_t>(iTime) < static_cast<std::int64_t>(iPrevious) + iGap)
+                iTime = Basic_fnSaturatedAdd(iGroupTime, iCounter++);
             else
             {
                 iGroupTime = iTime;
                 iCounter = 0;
             }
             iPrevious = iTime;
-            iRankSum += roRider.m_iPosition;
+            iRankSum = Basic_fnSaturatedAdd(iRankSum, roRider.m_iPosition);
             const int iRow = oStage.m_fn_iFind(m_iStage, GM2_eClassif_Time, roRider.m_iCyclist, 0);
             if (!VZ_CHECK(iRow > 0, Basic_fnFormat("Can't find stage classif for cyclist ID %d", roRider.m_iCyclist)))
                 continue;

@@ -3,6 +3,7 @@
 // headline, and the answers to the national championships and the results export.
 #include "manager/results/results/Process_Classification.h"
 
+#include "core/basic/Saturate.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
@@ -23,7 +24,7 @@ void GM2_CGameProcess_Classification::m_fn_vAddToCyclistRow(int _iSource_out, in
     for (int iRow : bStage ? m_fn_aiSelectStageRows(_iType_out) : m_fn_aiSelectRaceRows(_iType_out))
         if (oCyclist.iGet(EROW_Key, iRow) == _iCyclist)
         {
-            oValue.iAdd(EROW_Key, iRow, _iValue);
+            oValue.iSet(EROW_Key, iRow, Basic_fnSaturatedAdd(oValue.iGet(EROW_Key, iRow), _iValue));
             return;
         }
 }

@@ -2,6 +2,7 @@
 #include "manager/results/results/Process_UpdateCyclistRace.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/timer/SystemTime.h"
 #include "database/Accessor.h"
@@ -12,6 +13,55 @@
 #include "rules/ServiceSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// The rider's values the race reads, each from 0 to 100.
+struct SRiderValue
+{
+    int m_iColumn;
+    const char* m_szName;
+};
+constexpr SRiderValue g_aoRiderValues[] = {
+    {DYN_cyclist_charac_f_plain, "charac_f_plain"},
+    {DYN_cyclist_charac_f_mountain, "charac_f_mountain"},
+    {DYN_cyclist_charac_f_downhilling, "charac_f_downhilling"},
+    {DYN_cyclist_charac_f_sprint, "charac_f_sprint"},
+    {DYN_cyclist_charac_f_endurance, "charac_f_endurance"},
+    {DYN_cyclist_charac_f_resistance, "charac_f_resistance"},
+    {DYN_cyclist_charac_f_recuperation, "charac_f_recuperation"},
+    {DYN_cyclist_charac_f_baroudeur, "charac_f_baroudeur"},
+    {DYN_cyclist_charac_f_acceleration, "charac_f_acceleration"},
+    {DYN_cyclist_charac_f_timetrial, "charac_f_timetrial"},
+    {DYN_cyclist_charac_f_hill, "charac_f_hill"},
+    {DYN_cyclist_charac_f_cobble, "charac_f_cobble"},
+    {DYN_cyclist_gene_f_moral, "gene_f_moral"},
+};
+
+// A value out of its range (or no number) is brought to the nearest end (0 for no number) as
+// the rider enters the race, with one report for the rider: the race then reads sound values
+// at every use.
+void fnBoundRiderValues(DBS_CDatabaseData* _poDatabase, int _iCyclist)
+{
+    std::string strBounded;
+    for (const SRiderValue& roValue : g_aoRiderValues)
+    {
+        DBS_CAccessor oValue(_poDatabase, roValue.m_iColumn);
+        const float fValue = oValue.fGet(EROW_Key, _iCyclist);
+        if (std::isfinite(fValue) && fValue >= 0.0f && fValue <= 100.0f)
+            continue;
+        const float fBounded = std::isnan(fValue) ? 0.0f : std::clamp(fValue, 0.0f, 100.0f);
+        oValue.fSet(EROW_Key, _iCyclist, fBounded);
+        strBounded += Basic_fnFormat("%s%s %g -> %g", strBounded.empty() ? "" : ", ", roValue.m_szName,
+                                     static_cast<double>(fValue), static_cast<double>(fBounded));
+    }
+    VZ_CHECK(strBounded.empty(),
+             Basic_fnFormat("DYN_cyclist row %d: values out of 0 to 100 brought within: %s", _iCyclist, strBounded.c_str()));
+}
+
+} // namespace
 
 GM2_CGameProcess_UpdateCyclistRace::GM2_CGameProcess_UpdateCyclistRace()
 {
@@ -61,7 +111,10 @@ void GM2_CGameProcess_UpdateCyclistRace::m_fn_vRegister(int _iRace)
                           (oTeamOf.iGet(EROW_Key, iCyclistId) == iTeamId),
                       "not a valid team");
             if (bRosterable && fkIDrace == 0)
+            {
                 oRace.iSet(EROW_Key, iCyclistId, _iRace);
+                fnBoundRiderValues(poDatabase, iCyclistId);
+            }
         }
     }
 }

@@ -114,7 +114,7 @@ private:
         const int iValue = m_iDivisor > 0 ? _iEntry / m_iDivisor : _iEntry;
         // Reported and paid all the same: a points table that large is likely a typing slip.
         VZ_ASSERT(iValue < s_iPointsWarning,
-                  Basic_fnFormat("On va lui donner BEAUCOUP de points %s à celui-ci (%d points)", _szKind, iValue));
+                  Basic_fnFormat("On va lui donner BEAUCOUP de points %s \xe0 celui-ci (%d points)", _szKind, iValue));
         return iValue;
     }
 

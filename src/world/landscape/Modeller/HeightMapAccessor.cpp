@@ -17,7 +17,7 @@ bool DataAccessor::SetDomain(int _iOffSetX, int _iOffSetY, int _iSizeX, int _iSi
     // Negative offsets or sizes would reach outside the grid as surely as too large ones.
     const bool bInside = _iOffSetX >= 0 && _iOffSetY >= 0 && _iSizeX >= 0 && _iSizeY >= 0 &&
                          _iOffSetX + _iSizeX <= m_iNumVertX && _iOffSetY + _iSizeY <= m_iNumVertY;
-    if (!VZ_CHECK(bInside, "Mauvais domaine d'accès dans le data accessor"))
+    if (!VZ_CHECK(bInside, "Mauvais domaine d'acc\xe8s dans le data accessor"))
         return false;
     m_iOffsetX = _iOffSetX;
     m_iOffsetY = _iOffSetY;
@@ -28,7 +28,7 @@ bool DataAccessor::SetDomain(int _iOffSetX, int _iOffSetY, int _iSizeX, int _iSi
 
 long DataAccessor::m_fn_lIndex(int _iX, int _iY) const
 {
-    if (!VZ_CHECK(_iX >= 0 && _iX < m_iSizeX && _iY >= 0 && _iY < m_iSizeY, "Mauvaises coordonnées de heightmap"))
+    if (!VZ_CHECK(_iX >= 0 && _iX < m_iSizeX && _iY >= 0 && _iY < m_iSizeY, "Mauvaises coordonn\xe9" "es de heightmap"))
         return -1;
     return static_cast<long>(_iX + m_iOffsetX) * m_iNumVertY + m_iOffsetY + _iY;
 }

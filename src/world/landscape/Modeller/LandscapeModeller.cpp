@@ -18,7 +18,7 @@ void LandscapeModeller::SetBoundingBox(const Scene_CPoint3& _roMin, const Scene_
 
 void LandscapeModeller::SetData(float* _pData, int _iNumVertX, int _iNumVertY)
 {
-    VZ_ASSERT(_pData, "Data NULL passées en parametres du landscape modeller");
+    VZ_ASSERT(_pData, "Data NULL pass\xe9" "es en parametres du landscape modeller");
     m_pData = _pData;
     m_iNumVertX = std::max(0, _iNumVertX);
     m_iNumVertY = std::max(0, _iNumVertY);

@@ -120,7 +120,7 @@ void LandscapeModeller_TQ7::AddWeightedHeight(int _iX, int _iY, float _fHeight, 
 {
     const std::size_t uiIndex = static_cast<std::size_t>(_iX) * static_cast<std::size_t>(m_iNumVertY) + static_cast<std::size_t>(_iY);
     if (!VZ_CHECK(_iX >= 0 && _iX < m_iNumVertX && _iY >= 0 && _iY < m_iNumVertY && uiIndex < m_vecVotes.size(),
-                  "Mauvaises coordonnées de heightmap"))
+                  "Mauvaises coordonn\xe9" "es de heightmap"))
         return;
     m_vecVotes[uiIndex].m_fWeightedHeights += _fHeight * _fWeight;
     m_vecVotes[uiIndex].m_fWeights += _fWeight;

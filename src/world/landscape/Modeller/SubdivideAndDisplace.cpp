@@ -175,7 +175,7 @@ void SubdivideAndDisplace::Subdivide(int _iMinX, int _iMinY, int _iMaxX, int _iM
         const float fG = roData.GetHeight(_iMaxX, _iMinY);
         const float fL = roData.GetHeight(_iMinX, _iMaxY);
         const float fM = roData.GetHeight(_iMaxX, _iMaxY);
-        const char* const szMessage = "Le sommet est utilisé pour un subdivide, mais n'a pas encore été calculé";
+        const char* const szMessage = "Le sommet est utilis\xe9 pour un subdivide, mais n'a pas encore \xe9t\xe9 calcul\xe9";
         VZ_ASSERT(m_pDataAccessor->GetComputeState(_iMinX, _iMinY) == LCS_DONE, szMessage);
         VZ_ASSERT(m_pDataAccessor->GetComputeState(_iMaxX, _iMinY) == LCS_DONE, szMessage);
         VZ_ASSERT(m_pDataAccessor->GetComputeState(_iMinX, _iMaxY) == LCS_DONE, szMessage);
