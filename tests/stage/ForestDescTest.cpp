@@ -40,7 +40,7 @@ TEST(ForestDesc, TreesKeepTheirSizesAndSeedsAndAMissingRadiusIsReported)
     EXPECT_DOUBLE_EQ(poBeech->m_dRadius, 4.0);
     EXPECT_DOUBLE_EQ(poBeech->m_dShadow, 5.0);
     EXPECT_EQ(poBeech->m_iSeeds, std::vector<int>{7});
-    EXPECT_TRUE(oReports.m_fn_bRaised("Radius non défini"));
+    EXPECT_TRUE(oReports.m_fn_bRaised("Radius non d\xe9" "fini"));
     EXPECT_FALSE(oReports.m_fn_bRaised("Shadow non défini"));
     EXPECT_DOUBLE_EQ(oDesc.GetTree("Bare")->m_dRadius, 0.0);
     EXPECT_TRUE(oDesc.fnGetDefaultKit().empty());

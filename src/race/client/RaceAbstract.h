@@ -95,7 +95,7 @@ public:
     static constexpr int s_iMaxSprints = 16;
     static constexpr int s_iNumJerseys = 6;
     static constexpr int s_iNumRidersOfInterest = 15;
-    static constexpr int s_iReplayCapacity = 32000;
+    static constexpr int s_iReplayCapacity = 32000; // intended literal: records, not a column
     static constexpr int s_iMemoryBlockSize = 0x100000;
     // The keys of the key table (virtual-key codes).
     static constexpr unsigned s_uKeyTab = 9;

@@ -229,7 +229,7 @@ TEST_F(CyclistInvitationTest, ATeamWithoutRidersIsReported)
         m_oWorld.m_fn_vSet(DYN_cyclist_fkIDteam, iCyclist, 61);
     m_fn_vDateRace(g_iStageRaceFirst, g_iInvitationStageRace, 2008, 5, 31);
     m_fn_vDayTurn(5, fnDate(2008, 5, 1, 12));
-    EXPECT_TRUE(m_oWorld.m_fn_bReported("Aucun cycliste n'a été trouvé dans l'équipe"));
+    EXPECT_TRUE(m_oWorld.m_fn_bReported("Aucun cycliste n'a \xe9t\xe9 trouv\xe9 dans l'\xe9quipe"));
     EXPECT_TRUE(m_oWorld.m_fn_aoNews().empty());
 }
 

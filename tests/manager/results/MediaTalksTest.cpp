@@ -168,15 +168,15 @@ TEST_F(MediaTalksTest, UnexpectedTextsAndTraitsAreReportedWithTheirFallbacks)
     EXPECT_EQ(oTalk.m_iReaction, 0);
     EXPECT_FLOAT_EQ(oTalk.m_fMoralChange, 0.0f);
     EXPECT_EQ(oTalk.m_iLoadSign, 0);
-    EXPECT_TRUE(m_oWorld.m_fn_bReported("Pas de réaction du cycliste, ce n'est pas normal"));
+    EXPECT_TRUE(m_oWorld.m_fn_bReported("Pas de r\xe9" "action du cycliste, ce n'est pas normal"));
     // A Pro trait out of range: no combination, reported, no impact.
     m_fn_vSetPersonality(0, 2, 2);
     oTalk = m_fn_oTalk(761, 0);
     EXPECT_EQ(oTalk.m_iReaction, g_iNone);
     EXPECT_FLOAT_EQ(oTalk.m_fMoralChange, 0.0f);
-    EXPECT_TRUE(m_oWorld.m_fn_bReported("Combinaison(Media,Pro) non prévue"));
+    EXPECT_TRUE(m_oWorld.m_fn_bReported("Combinaison(Media,Pro) non pr\xe9vue"));
     oTalk = m_fn_oTalk(842, 1);
-    EXPECT_TRUE(m_oWorld.m_fn_bReported("Combinaison(Social,Pro) non prévue"));
+    EXPECT_TRUE(m_oWorld.m_fn_bReported("Combinaison(Social,Pro) non pr\xe9vue"));
     // A Media trait of 5 on a moral talk: no text, its impact reported by the media impact.
     m_fn_vSetPersonality(2, 2, 5);
     oTalk = m_fn_oTalk(810, 0);
@@ -184,8 +184,8 @@ TEST_F(MediaTalksTest, UnexpectedTextsAndTraitsAreReportedWithTheirFallbacks)
     EXPECT_FLOAT_EQ(oTalk.m_fMoralChange, 0.0f);
     const std::vector<std::string> astrReports = m_oWorld.m_fn_astrTakeReports();
     ASSERT_EQ(astrReports.size(), 2u);
-    EXPECT_NE(astrReports[0].find("Cas non prévu"), std::string::npos);
-    EXPECT_NE(astrReports[1].find("Valeur d'impact sur le moral non prévue"), std::string::npos);
+    EXPECT_NE(astrReports[0].find("Cas non pr\xe9vu"), std::string::npos);
+    EXPECT_NE(astrReports[1].find("Valeur d'impact sur le moral non pr\xe9vue"), std::string::npos);
 }
 
 TEST_F(MediaTalksTest, AnUnknownAnnouncementRiderOrStageMakesNoTalk)

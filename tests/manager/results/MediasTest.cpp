@@ -88,8 +88,8 @@ TEST_F(MediasTest, TheImpactClampsTheMoralAndTheLoad)
     EXPECT_GE(m_oWorld.m_fn_fGet(DYN_cyclist_fitness_f_training_load, 1), 500.0f);
     const std::vector<std::string> astrReports = m_oWorld.m_fn_astrTakeReports();
     ASSERT_EQ(astrReports.size(), 2u);
-    EXPECT_NE(astrReports[0].find("Valeur d'impact sur le moral non prévue"), std::string::npos);
-    EXPECT_NE(astrReports[1].find("Valeur d'impact sur le sérieux non prévue"), std::string::npos);
+    EXPECT_NE(astrReports[0].find("Valeur d'impact sur le moral non pr\xe9vue"), std::string::npos);
+    EXPECT_NE(astrReports[1].find("Valeur d'impact sur le s\xe9rieux non pr\xe9vue"), std::string::npos);
 }
 
 TEST_F(MediasTest, AStarSigningAboveThreeHundredAndSeventyNineMakesAPrivateMediaNews)
@@ -202,7 +202,7 @@ TEST_F(MediasTest, TimeTrialsRace175AndOtherTeamsWinsMakeNoNewsAMissingWinnerIsR
     EXPECT_TRUE(m_oWorld.m_fn_aoNews().empty());
     EXPECT_TRUE(m_oWorld.m_fn_astrTakeReports().empty());
     m_fn_vEndStage(932);
-    EXPECT_TRUE(m_oWorld.m_fn_bReported("Le 1er du classement n'a pas été trouvé."));
+    EXPECT_TRUE(m_oWorld.m_fn_bReported("Le 1er du classement n'a pas \xe9t\xe9 trouv\xe9."));
 }
 
 TEST_F(MediasTest, APodiumBehindAWeakerWinnerOfAnotherTeamIsNews)
@@ -280,5 +280,5 @@ TEST_F(MediasTest, TheBigRaceNewsNamesThePlayersOnlyFavouriteAtTheFirstStage)
     EXPECT_FLOAT_EQ(m_oProcess.m_fn_fLeaderScore(1, g_iBigRace), 60.0f * 29.0f / 30.0f + 32.0f);
     // A race without a rule scores the form only, reported; its riders make no news.
     EXPECT_FLOAT_EQ(m_oProcess.m_fn_fLeaderScore(1, g_iMediasStageRace), 32.0f);
-    EXPECT_TRUE(m_oWorld.m_fn_bReported("Pas de règle de score attribué pour ce tour"));
+    EXPECT_TRUE(m_oWorld.m_fn_bReported("Pas de r\xe8gle de score attribu\xe9 pour ce tour"));
 }

@@ -77,7 +77,7 @@ TEST(PerfEvaluationRules, AnUnknownReliefIsReportedAndGradesAndScoresNothing)
     EXPECT_EQ(GM2_fnGetPerfGrade(1, 3, 0), 0);
     EXPECT_EQ(GM2_fnGetStagePerfPoints(3, 0, 0, 0), 0.0f);
     ASSERT_EQ(oReports.m_astrReports.size(), 2u);
-    EXPECT_NE(oReports.m_astrReports[0].find("Mauvais relief passé en paramètre"), std::string::npos);
+    EXPECT_NE(oReports.m_astrReports[0].find("Mauvais relief pass\xe9 en param\xe8tre"), std::string::npos);
 }
 
 TEST(PerfEvaluationRules, StagePointsByDifferenceReliefAndRaceKind)

@@ -266,7 +266,7 @@ TEST_F(ChooseSingleStageTest, AStageTheRaceLacksIsReportedAndSkipped)
     m_oProcess.m_fn_vOnInit();
     m_fn_aiRunChoices(1);
     EXPECT_TRUE(m_oLog.m_fn_bContains("Attention, il n'y a qu'une seule variante disponible pour la course Classic"));
-    EXPECT_EQ(m_oLog.m_fn_uiCount("L'étape spécifiée dans le XML de a variante n'éxiste pas !"), 1u);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("L'\xe9tape sp\xe9" "cifi\xe9" "e dans le XML de a variante n'\xe9xiste pas !"), 1u);
     EXPECT_STREQ(DBS_CAccessor(m_fn_poDatabase(), STA_stage_gene_sz_name).szGet(EROW_Key, 201), "Roubaix");
 }
 
@@ -308,7 +308,7 @@ TEST_F(ChooseSingleStageTest, FilesThatSayNothingUsableAreReportedOrSkipped)
     m_oProcess.m_fn_vOnInit();
     EXPECT_EQ(m_fn_iNumRows(DYN_variant_race_IDvariant_race), 0);
     EXPECT_TRUE(m_oLog.m_fn_bContains("Erreur lors du chargement de TQ_Stages/variant/classic.rules.xml"));
-    EXPECT_TRUE(m_oLog.m_fn_bContains("Aucun fichier .descr.xml n'a été trouvé pour spring.rules.xml"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("Aucun fichier .descr.xml n'a \xe9t\xe9 trouv\xe9 pour spring.rules.xml"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("no yearly choice on month 13 of year -1"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("no yearly choice on month 4 of year 1969"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("TQ_Stages/variant/grandtour.rules.xml is no XML file"));
@@ -328,7 +328,7 @@ TEST_F(ChooseSingleStageTest, ABadRangeOfFixedVariantsIsReportedAndTheVariantDra
                     {fnDescription("", fnStage(1, "a"), ""), fnDescription("", fnStage(1, "b"), "")});
     m_oProcess.m_fn_vOnInit();
     EXPECT_EQ(m_oProcess.m_fn_iGetDefinedVariant(g_iSingleStageTour, 2008), -1);
-    EXPECT_EQ(m_oLog.m_fn_uiCount("Erreur de définition des numéros de variantes dans le fichier "
+    EXPECT_EQ(m_oLog.m_fn_uiCount("Erreur de d\xe9" "finition des num\xe9ros de variantes dans le fichier "
                                   "TQ_Stages/variant/grandtour.rules.xml"),
               2u);
     const int iVariant = m_fn_aiRunChoices(1)[0];

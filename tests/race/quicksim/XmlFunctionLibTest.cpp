@@ -355,8 +355,10 @@ TEST_F(XmlFunctionLibTest, UnreadableFilesLeaveAnEmptyLibrary)
         EXPECT_EQ(m_oReports.m_fn_uiCount(std::string(szPath) + " can't be loaded"), 1u) << szPath;
         EXPECT_EQ(oLib.m_fn_iGetNumFunctions(), 0);
     }
-    // Without the trace folder the library loads and evaluates, untraced.
+    // Where the trace file cannot be made (a file stands in place of its folder) the library
+    // loads and evaluates, untraced.
     std::filesystem::remove_all("GamePlay");
+    std::ofstream("GamePlay") << "in the way";
     XmlFunctionLib oLib(1);
     EXPECT_TRUE(fnLoad(oLib, R"(<lib name="Lost"><function name="f" log="2"><variable name="v"/><operator type="add"/></function></lib>)"));
     EXPECT_EQ(m_oReports.m_fn_uiCount("Can't open log file"), 1u);

@@ -291,7 +291,7 @@ TEST_F(LandscapeTexture, ATreeOnTheMaximumBoundIsReportedAndSkipped)
     LandscapeReports oReports;
     poLandscape->CreateLandscapeTextureLayers();
     EXPECT_EQ(oReports.m_fn_uiCount(), 1u);
-    EXPECT_TRUE(oReports.m_fn_bRaised(" Ecriture à l'extérieur de la texture pas bien!!!!"));
+    EXPECT_TRUE(oReports.m_fn_bRaised(" Ecriture \xe0 l'ext\xe9rieur de la texture pas bien!!!!"));
     const std::vector<std::uint32_t>& rvecMain = fnPixels(poLandscape->m_spTexture);
     int iShaded = 0;
     for (std::uint32_t uiTexel : rvecMain)

@@ -70,7 +70,7 @@ TEST(LandscapeModellerTQ7, WithoutInputsBothPassesGrowTheTerrainFromTheCornersAs
     TQ7Grid oGrid(s_iN);
     LandscapeReports oReports;
     oGrid.m_oModeller.Model();
-    EXPECT_TRUE(oReports.m_fn_bRaised("Le sommet est utilisé pour un subdivide, mais n'a pas encore été calculé"));
+    EXPECT_TRUE(oReports.m_fn_bRaised("Le sommet est utilis\xe9 pour un subdivide, mais n'a pas encore \xe9t\xe9 calcul\xe9"));
     EXPECT_FALSE(oReports.m_fn_bRaised("no road network"));
 
     // The same two passes by hand: the default generator, 0.2 x 10 x 1 per cell.

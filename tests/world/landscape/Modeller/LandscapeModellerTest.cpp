@@ -70,7 +70,7 @@ TEST(DataAccessor, CoordinatesOutsideTheDomainChangeNothingAndReadZero)
         oAccessor.SetComputeState(roCase.m_iX, roCase.m_iY, LCS_DONE);
         oAccessor.SetHeightIfNotComputed(roCase.m_iX, roCase.m_iY, 5.0f);
         EXPECT_EQ(oAccessor.GetHeight(roCase.m_iX, roCase.m_iY), 0.0f);
-        EXPECT_TRUE(oReports.m_fn_bRaised("Mauvaises coordonnées de heightmap")) << roCase.m_iX << "," << roCase.m_iY;
+        EXPECT_TRUE(oReports.m_fn_bRaised("Mauvaises coordonn\xe9" "es de heightmap")) << roCase.m_iX << "," << roCase.m_iY;
     }
     for (float fHeight : oGrid.m_vecHeights)
         EXPECT_EQ(fHeight, 0.0f);
@@ -88,7 +88,7 @@ TEST(DataAccessor, ADomainReachingOutOfTheGridIsRefusedAndTheOldOneKept)
     {
         LandscapeReports oReports;
         EXPECT_FALSE(oAccessor.SetDomain(raiDomain[0], raiDomain[1], raiDomain[2], raiDomain[3]));
-        EXPECT_TRUE(oReports.m_fn_bRaised("Mauvais domaine d'accès dans le data accessor"));
+        EXPECT_TRUE(oReports.m_fn_bRaised("Mauvais domaine d'acc\xe8s dans le data accessor"));
         EXPECT_EQ(oAccessor.GetOffsetX(), 1);
         EXPECT_EQ(oAccessor.GetOffsetY(), 1);
         EXPECT_EQ(oAccessor.GetSizeX(), 2);
@@ -111,7 +111,7 @@ TEST(LandscapeModeller, WithoutDataItIsReportedAndModelsNothing)
     LandscapeReports oReports;
     FlatModeller oModeller;
     oModeller.SetData(nullptr, 3, 3);
-    EXPECT_TRUE(oReports.m_fn_bRaised("Data NULL passées en parametres du landscape modeller"));
+    EXPECT_TRUE(oReports.m_fn_bRaised("Data NULL pass\xe9" "es en parametres du landscape modeller"));
     oModeller.Model();
     EXPECT_EQ(oModeller.m_iRuns, 0);
 

@@ -106,7 +106,7 @@ TEST(SubdivideAndDisplace, WithoutAFixedVertexTheCornersStayAsTheyAreAfterTheirR
         LandscapeReports oReports;
         oRun.Subdivide(0, 0, 2, 2, oRandom, 0.0f);
         EXPECT_EQ(oReports.m_fn_uiCount(), 4u);
-        EXPECT_TRUE(oReports.m_fn_bRaised("Le sommet est utilisé pour un subdivide, mais n'a pas encore été calculé"));
+        EXPECT_TRUE(oReports.m_fn_bRaised("Le sommet est utilis\xe9 pour un subdivide, mais n'a pas encore \xe9t\xe9 calcul\xe9"));
     }
     EXPECT_EQ(oGrid.H(0, 0), 2.0f);
     EXPECT_EQ(oGrid.S(0, 0), LCS_NONE);
