@@ -130,23 +130,33 @@ void Net_CManager::m_fn_vChangeHeldBytes(std::int64_t _iDelta, bool _bEnforceCap
         return;
     // Closing a connection changes the total again: the guard keeps this loop the only one.
     m_bEnforcingCap = true;
-    std::vector<Net_CClient*> apoPeers = m_fn_apoRemoteConnections();
-    std::sort(apoPeers.begin(), apoPeers.end(), [](const Net_CClient* _poA, const Net_CClient* _poB) {
-        return _poA->m_fn_iGetHeldBytes() > _poB->m_fn_iGetHeldBytes();
-    });
+    m_fn_vCloseHeaviestPeers(
+        m_fn_apoRemoteConnections(), m_iHeldBytes, m_oLimits.m_iReceiveMemoryCap,
+        [](const Net_CClient* _poPeer) { return _poPeer->m_fn_iGetHeldBytes(); },
+        "holds %lld bytes while all peers hold more than %lld");
+    m_bEnforcingCap = false;
+}
+
+void Net_CManager::m_fn_vCloseHeaviestPeers(std::vector<Net_CClient*> _apoPeers, std::int64_t _iTotal,
+                                             std::int64_t _iCap,
+                                             const std::function<std::int64_t(const Net_CClient*)>& _fnWeight,
+                                             const char* _szWhy)
+{
+    std::sort(_apoPeers.begin(), _apoPeers.end(),
+              [&](const Net_CClient* _poA, const Net_CClient* _poB) { return _fnWeight(_poA) > _fnWeight(_poB); });
     // A peer closed here never runs a handler that could destroy another: the connections
     // only go to the delete list.
-    for (Net_CClient* poPeer : apoPeers)
+    for (Net_CClient* poPeer : _apoPeers)
     {
-        if (m_iHeldBytes <= m_oLimits.m_iReceiveMemoryCap || poPeer->m_fn_iGetHeldBytes() == 0)
+        const std::int64_t iWeight = _fnWeight(poPeer);
+        if (_iTotal <= _iCap || iWeight == 0)
             break;
-        poPeer->m_fn_vCloseForPeer(
-            NET_CLOSE_OVER_LIMIT,
-            Basic_fnFormat("holds %lld bytes while all peers hold more than %lld",
-                           static_cast<long long>(poPeer->m_fn_iGetHeldBytes()),
-                           static_cast<long long>(m_oLimits.m_iReceiveMemoryCap)));
+        poPeer->m_fn_vCloseForPeer(NET_CLOSE_OVER_LIMIT,
+                                   Basic_fnFormatStd(_szWhy, static_cast<long long>(iWeight),
+                                                     static_cast<long long>(_iCap))
+                                       .c_str());
+        _iTotal -= iWeight;
     }
-    m_bEnforcingCap = false;
 }
 
 bool Net_CManager::m_fn_bChargeInflation(const std::string& _strAddress, std::int64_t _iBytes)
@@ -232,22 +242,10 @@ void Net_CManager::m_fn_vCheckUnsentBytes(Net_CClient* _poSender)
     std::int64_t iTotal = 0;
     for (const Net_CClient* poPeer : apoPeers)
         iTotal += fnUnsent(poPeer);
-    if (iTotal <= m_oLimits.m_iUnsentBytesTotal)
-        return;
-    std::sort(apoPeers.begin(), apoPeers.end(),
-              [&](const Net_CClient* _poA, const Net_CClient* _poB) { return fnUnsent(_poA) > fnUnsent(_poB); });
-    for (Net_CClient* poPeer : apoPeers)
-    {
-        if (iTotal <= m_oLimits.m_iUnsentBytesTotal || fnUnsent(poPeer) == 0)
-            break;
-        const std::int64_t iUnsent = fnUnsent(poPeer);
-        poPeer->m_fn_vCloseForPeer(NET_CLOSE_OVER_LIMIT,
-                                   Basic_fnFormat("does not read what it is sent: %lld bytes wait for it while all "
-                                                  "peers wait for more than %lld",
-                                                  static_cast<long long>(iUnsent),
-                                                  static_cast<long long>(m_oLimits.m_iUnsentBytesTotal)));
-        iTotal -= iUnsent;
-    }
+    if (iTotal > m_oLimits.m_iUnsentBytesTotal)
+        m_fn_vCloseHeaviestPeers(std::move(apoPeers), iTotal, m_oLimits.m_iUnsentBytesTotal, fnUnsent,
+                                 "does not read what it is sent: %lld bytes wait for it while all peers wait for "
+                                 "more than %lld");
 }
 
 std::vector<Net_CClient*> Net_CManager::m_fn_apoRemoteConnections() const

@@ -12,6 +12,7 @@
 #include "platform/Socket.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -125,6 +126,12 @@ private:
     static void s_fn_vOnSocketEvent(void* _pContext, Plat_tdSocket _iSocket, std::uint32_t _uiEventWord);
     // The remote connections, for the checks of their peers.
     std::vector<Net_CClient*> m_fn_apoRemoteConnections() const;
+    // Closes the peers that weigh most, the heaviest first, until the total they weigh with the
+    // others is within the cap (held bytes, or bytes waiting to be sent). The reason is a
+    // format given the peer's weight and the cap.
+    void m_fn_vCloseHeaviestPeers(std::vector<Net_CClient*> _apoPeers, std::int64_t _iTotal, std::int64_t _iCap,
+                                  const std::function<std::int64_t(const Net_CClient*)>& _fnWeight,
+                                  const char* _szWhy);
     // Closes the remote connections whose peers ran out of time (a few times a second).
     void m_fn_vCheckTimes();
     // Every live object: the registered ones and those waiting to be closed or destroyed.

@@ -9,6 +9,7 @@
 #include "scene/VertexColorProperty.h"
 #include "support/GlTestWindow.h"
 #include "support/PixelNear.h"
+#include "support/SceneFrame.h"
 #include "world/roads/RoadBuilderScene.h"
 
 #include <gtest/gtest.h>
@@ -64,16 +65,8 @@ TEST(RoadDisplay, TheAsphaltFillsTheRoadBetweenItsBorderPairs)
         spCamera->Update();
         spCamera->LookAtWorldPoint({128.0f, 128.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
 
-        ASSERT_TRUE(oRenderer.BeginFrame());
-        ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-        oRenderer.RenderScene(*spRoot, *spCamera);
-        oRenderer.EndUsingRenderTarget();
-        ASSERT_TRUE(oRenderer.EndFrame());
-        std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(s_iSide * s_iSide), 0);
-        ASSERT_TRUE(roDevice.m_fn_bReadBack(vecFrame.data()));
-        const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-        std::filesystem::create_directories(oFolder);
-        oRenderer.SaveScreenShot((oFolder / "CurvedNationale.tga").string());
+        const std::vector<std::uint32_t> vecFrame =
+            fnDrawSceneFrame(oRenderer, roDevice, *spRoot, *spCamera, s_iSide, VZV_SCREENSHOT_DIR, "CurvedNationale.tga");
 
         // The pixel under a world point (bottom row first).
         const auto fnPixel = [&](const Scene_CPoint3& _roPoint) -> std::uint32_t {

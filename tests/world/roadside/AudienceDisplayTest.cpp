@@ -7,6 +7,7 @@
 #include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "support/GlTestWindow.h"
+#include "support/SceneFrame.h"
 #include "world/roadside/AudienceAnim.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
 #include "world/scenery/RoadBorderAudience.h"
@@ -69,21 +70,13 @@ TEST(AudienceDisplay, BakedSpectatorsStandOnBothRoadsidesAndMove)
         spControler->SetCamera(spCamera.get());
 
         std::vector<std::uint32_t> avecFrames[2];
-        const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-        std::filesystem::create_directories(oFolder);
         for (int iFrame = 0; iFrame < 2; ++iFrame)
         {
             spRoot->Update(1.0f + 0.5f * static_cast<float>(iFrame));
             spRoot->UpdateProperties();
             ASSERT_GT(poTarget->GetChildCount(), 20);
-            ASSERT_TRUE(oRenderer.BeginFrame());
-            ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-            oRenderer.RenderScene(*spRoot, *spCamera);
-            oRenderer.EndUsingRenderTarget();
-            ASSERT_TRUE(oRenderer.EndFrame());
-            avecFrames[iFrame].assign(static_cast<std::size_t>(s_iSide * s_iSide), 0);
-            ASSERT_TRUE(roDevice.m_fn_bReadBack(avecFrames[iFrame].data()));
-            oRenderer.SaveScreenShot((oFolder / ("Audience" + std::to_string(iFrame) + ".tga")).string());
+            avecFrames[iFrame] = fnDrawSceneFrame(oRenderer, roDevice, *spRoot, *spCamera, s_iSide, VZV_SCREENSHOT_DIR,
+                                                  "Audience" + std::to_string(iFrame) + ".tga");
         }
 
         // Spectators on the left and on the right (the mirrored side), none in the middle.

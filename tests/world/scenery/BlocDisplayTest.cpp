@@ -8,6 +8,7 @@
 #include "scene/Camera.h"
 #include "support/GlTestWindow.h"
 #include "support/PixelNear.h"
+#include "support/SceneFrame.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/ShaderLib.h"
 
@@ -33,16 +34,8 @@ public:
     // Draws the scene and checks the asphalt 1.5 m and 2.5 m beside the centre line, on either side.
     void m_fn_vExpectAsphalt(Scene_CNode& _roRoot, Scene_CCamera& _roCamera, const char* _szShot, std::uint32_t _uiWanted)
     {
-        ASSERT_TRUE(m_roRenderer.BeginFrame());
-        ASSERT_TRUE(m_roRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-        m_roRenderer.RenderScene(_roRoot, _roCamera);
-        m_roRenderer.EndUsingRenderTarget();
-        ASSERT_TRUE(m_roRenderer.EndFrame());
-        std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(s_iSide * s_iSide), 0);
-        ASSERT_TRUE(m_roDevice.m_fn_bReadBack(vecFrame.data()));
-        const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-        std::filesystem::create_directories(oFolder);
-        m_roRenderer.SaveScreenShot((oFolder / _szShot).string());
+        const std::vector<std::uint32_t> vecFrame =
+            fnDrawSceneFrame(m_roRenderer, m_roDevice, _roRoot, _roCamera, s_iSide, VZV_SCREENSHOT_DIR, _szShot);
         for (int iX : {s_iSide / 2 + 6, s_iSide / 2 + 10, s_iSide / 2 - 7, s_iSide / 2 - 11})
             for (int iY : {20, 32, 44})
                 EXPECT_TRUE(fnPixelNear(vecFrame[static_cast<std::size_t>(iY * s_iSide + iX)] & 0xFFFFFFu, _uiWanted, 4))

@@ -8,6 +8,7 @@
 #include "scene/Camera.h"
 #include "stage/ForestDesc.h"
 #include "support/GlTestWindow.h"
+#include "support/SceneFrame.h"
 #include "world/scenery/ForestController.h"
 #include "world/scenery/ShaderLib.h"
 #include "world/treekit/TreeKit.h"
@@ -87,16 +88,8 @@ TEST(ForestDisplay, CardGroupsAndTheNearestLiveTreesStandWhereTheyArePlaced)
         EXPECT_FLOAT_EQ(roModel.m_vecWrappers[39]->GetKit()->GetLodLevel(), 0.0f);
         EXPECT_FALSE(roModel.m_vecWrappers[39]->GetBillboardNode()->GetAppCulled());
 
-        ASSERT_TRUE(oRenderer.BeginFrame());
-        ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-        oRenderer.RenderScene(*spForests, *spCamera);
-        oRenderer.EndUsingRenderTarget();
-        ASSERT_TRUE(oRenderer.EndFrame());
-        std::vector<std::uint32_t> vecPixels(static_cast<std::size_t>(s_iForestSide * s_iForestSide), 0);
-        ASSERT_TRUE(roDevice.m_fn_bReadBack(vecPixels.data()));
-        const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-        std::filesystem::create_directories(oFolder);
-        oRenderer.SaveScreenShot((oFolder / "Forest.tga").string());
+        const std::vector<std::uint32_t> vecPixels =
+            fnDrawSceneFrame(oRenderer, roDevice, *spForests, *spCamera, s_iForestSide, VZV_SCREENSHOT_DIR, "Forest.tga");
 
         // Covered pixels: the left and right thirds, the middle columns, and the top rows right of
         // the live trees (the nearest ones rise above the frame).

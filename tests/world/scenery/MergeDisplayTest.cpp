@@ -7,6 +7,7 @@
 #include "support/GlTestWindow.h"
 #include "support/LogCapture.h"
 #include "support/PixelNear.h"
+#include "support/SceneFrame.h"
 #include "world/scenery/StageOptimize.h"
 #include "world/testkit/TownPart.h"
 
@@ -42,17 +43,8 @@ TEST(MergeDisplay, ATownPartLooksTheSameMergedWithFewerDraws)
         auto fnDraw = [&](const char* _szShot, std::vector<std::uint32_t>& _rvecFrame, int& _riDraws) {
             spPart->Update();
             spPart->UpdateProperties();
-            ASSERT_TRUE(oRenderer.BeginFrame());
-            ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-            oRenderer.RenderScene(*spPart, *spCamera);
+            _rvecFrame = fnDrawSceneFrame(oRenderer, roDevice, *spPart, *spCamera, s_iSide, VZV_SCREENSHOT_DIR, _szShot);
             _riDraws = oRenderer.GetStatistics().m_iDraws;
-            oRenderer.EndUsingRenderTarget();
-            ASSERT_TRUE(oRenderer.EndFrame());
-            _rvecFrame.assign(static_cast<std::size_t>(s_iSide * s_iSide), 0);
-            ASSERT_TRUE(roDevice.m_fn_bReadBack(_rvecFrame.data()));
-            const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-            std::filesystem::create_directories(oFolder);
-            oRenderer.SaveScreenShot((oFolder / _szShot).string());
         };
         std::vector<std::uint32_t> vecBefore, vecAfter;
         int iDrawsBefore = 0;

@@ -14,6 +14,7 @@
 #include "world/treekit/TreeKit.h"
 
 #include "scene/SourceTexture.h"
+#include "support/SceneFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -109,16 +110,8 @@ TEST(TreeDisplay, ABeechDrawnAsItsModelAndAsItsBillboardsCoversTheSamePixelsInIt
             oTree.UpdateBillboards();
             spRoot->Update();
             spRoot->UpdateProperties();
-            ASSERT_TRUE(oRenderer.BeginFrame());
-            ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-            oRenderer.RenderScene(*spRoot, *spCamera);
-            oRenderer.EndUsingRenderTarget();
-            ASSERT_TRUE(oRenderer.EndFrame());
-            _roFrame.m_vecPixels.assign(static_cast<std::size_t>(s_iTreeFrameSide * s_iTreeFrameSide), 0);
-            ASSERT_TRUE(roDevice.m_fn_bReadBack(_roFrame.m_vecPixels.data()));
-            const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-            std::filesystem::create_directories(oFolder);
-            oRenderer.SaveScreenShot((oFolder / _szShot).string());
+            _roFrame.m_vecPixels =
+                fnDrawSceneFrame(oRenderer, roDevice, *spRoot, *spCamera, s_iTreeFrameSide, VZV_SCREENSHOT_DIR, _szShot);
             for (int iY = 0; iY < s_iTreeFrameSide; ++iY)
                 for (int iX = 0; iX < s_iTreeFrameSide; ++iX)
                     if (_roFrame.m_fn_uiAt(iX, iY) != 0)
