@@ -21,6 +21,7 @@
 #include "stage/StageData.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +32,8 @@ constexpr int STAGE_TYPE_TIME_TRIAL = 2;
 constexpr int STAGE_TYPE_TEAM_TIME_TRIAL = 3;
 constexpr int RELIEF_FLAT = 1;
 constexpr int RELIEF_MOUNTAIN = 4;
+constexpr int GAME_MODE_TUTORIAL = 6;
+const char* const SECOND_TUTORIAL_MISSION = "Mission_2";
 
 // Whether the database holds the table of a column: a world may leave out a table the client
 // only reads for extras (the riders of interest, the pictures' flags).
@@ -349,6 +352,19 @@ void IRC2_CRace_Abstract::m_fn_vFillObservationTable()
         afTable[i] = fLevel;
     }
     afTable[IRC2_SClientContext::s_iNumObservationValues - 1] = 10.0f;
+}
+
+bool IRC2_CRace_Abstract::s_fn_bIsSecondTutorialMission()
+{
+    if (fnGetFirstRow(RegFire0(fn_poEvent_GetClientDatabase()), GAM_config_gene_i_game_mode) != GAME_MODE_TUTORIAL)
+        return false;
+    DBS_CDatabaseData* poLocal = RegFire0(GetLocalDatabase());
+    const int iEntry = fnGetFirstRow(poLocal, GAM_current_settings_fkIDslot);
+    if (!fnHasTable(poLocal, GAM_slot_gene_sz_name))
+        return false;
+    DBS_CAccessor* poName = poLocal->Join(GAM_slot_gene_sz_name);
+    const char* szName = poName->IsKey(iEntry) ? poName->szGet(EROW_Key, iEntry) : nullptr;
+    return szName && std::strcmp(szName, SECOND_TUTORIAL_MISSION) == 0;
 }
 
 void IRC2_CRace_Abstract::m_fn_vGetWorldPosition(const IRC2_CSplineActor& _roActor, Scene_CPoint3* _poPosition) const
