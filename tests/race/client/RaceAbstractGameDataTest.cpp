@@ -77,6 +77,8 @@ TEST_F(ClientGameDataTest, TheFirstStageFlagSaysWhetherTheStageOpensItsRace)
         {"a later stage", 20, 2, 0},
         {"a stage of no race the database holds", 99, 1, 0},
     };
+    // The tutorial's world leaves out the pictures' flags and the replay wanted: nothing to say.
+    const CRaceReports oReports;
     for (const SCase& roCase : aoCases)
     {
         DBS_CAccessor(&m_fn_roDatabase(), STA_stage_fkIDrace).iSet(EROW_Key, 1, roCase.m_iRaceOfStage);
@@ -85,6 +87,7 @@ TEST_F(ClientGameDataTest, TheFirstStageFlagSaysWhetherTheStageOpensItsRace)
         EXPECT_EQ(roClient.m_fn_bIsFirstStage(), roCase.m_bFirstStage) << roCase.m_szName;
         m_poClient.reset();
     }
+    EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u);
 }
 
 TEST_F(ClientGameDataTest, TheRidersOfInterestAreTheFavouritesInTheRaceInPelotonOrder)
