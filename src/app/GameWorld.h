@@ -6,13 +6,18 @@
 //
 // The world is drawn by the main render pass, set up on the scene renderer with the program's
 // graphic configuration; without a scene renderer drawing the world clears its target.
+//
+// It is the race client's host: the client race object asks it for its root and gives it the
+// followed rider's place and the race's camera manager, which it keeps for its views.
 #pragma once
 
 #include "core/signal/Slot.h"
 #include "framework/GFCamera.h"
+#include "race/client/GameWorld.h"
 #include "render/RenderingProcess.h"
 #include "scene/Camera.h"
 #include "scene/Node.h"
+#include "scene/Point3.h"
 #include "scene/RefObject.h"
 
 #include <array>
@@ -25,7 +30,7 @@ class Gui_CGameDevice;
 class Plat_CGpuDevice;
 struct Gui_SDeviceTexture;
 
-class GameWorld
+class GameWorld : public IRC2_CGameWorld
 {
 public:
     static constexpr int s_iNumDebugObjects = 11;
@@ -36,7 +41,7 @@ public:
 
     // Connects the world's answers to the debug signals and the framework's debug mode.
     GameWorld();
-    ~GameWorld();
+    ~GameWorld() override;
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
 
@@ -50,6 +55,13 @@ public:
     bool m_fn_bIsCameraControllerConnected() const;
 
     Scene_TPointer<Scene_CNode> m_fn_spGetRoot() const { return m_spRoot; }
+    // IRC2_CGameWorld: the root exists once the scene is created; the followed rider's place
+    // (zero while no race is shown) and the race's camera manager (null while none) are kept.
+    bool m_fn_bHasRoot() const override { return static_cast<bool>(m_spRoot); }
+    void m_fn_vSetRiderPosition(const Scene_CPoint3& _roPosition) override { m_oRiderPosition = _roPosition; }
+    void m_fn_vSetCameraManager(IRC2_CCameraManager* _poManager) override { m_poCameraManager = _poManager; }
+    const Scene_CPoint3& m_fn_roGetRiderPosition() const { return m_oRiderPosition; }
+    IRC2_CCameraManager* m_fn_poGetCameraManager() const { return m_poCameraManager; }
     const GFRenderingProcess& m_fn_roGetRenderingProcess() const { return m_oRenderingProcess; }
     // Index 1 the second camera, any other the main one.
     Scene_CCamera* m_fn_poGetCamera(int _iIndex) const;
@@ -131,6 +143,8 @@ private:
     std::uint32_t m_uiLastFrameMs = 0;
     bool m_bHasLastFrame = false;
     std::array<SDebugObject, s_iNumDebugObjects> m_aoDebugObjects{};
+    Scene_CPoint3 m_oRiderPosition;
+    IRC2_CCameraManager* m_poCameraManager = nullptr;
 
     Reg_CSlot<Scene_CCamera*(int)> m_oCameraQuerySlot;
     Reg_CSlot<int(Scene_CCamera*, const char*)> m_oJournalSlot;

@@ -9,6 +9,7 @@
 #include "core/file/File.h"
 #include "picture/TgaPicture.h"
 #include "platform/gl/null/GpuRecorder.h"
+#include "race/client/CameraManager.h"
 #include "stage/StageData.h"
 #include "support/LogCapture.h"
 
@@ -95,6 +96,27 @@ TEST_F(GameWorldTest, TheSceneHasItsRootAndTwoCamerasTheQueryAnswers)
     EXPECT_EQ(m_oWorld.m_fn_roGetSavedFrustum(), poMain->GetViewFrustum());
     GameWorld oNoRenderer;
     EXPECT_FALSE(oNoRenderer.m_fn_bCreateScene(nullptr));
+}
+
+TEST_F(GameWorldTest, AsTheRaceClientsHostItHasARootOnceBuiltAndKeepsTheFollowedRiderAndCameras)
+{
+    GameWorld oUnbuilt;
+    EXPECT_FALSE(static_cast<const IRC2_CGameWorld&>(oUnbuilt).m_fn_bHasRoot());
+    // No race shown yet: no camera manager, the rider's place at zero.
+    IRC2_CGameWorld& roHost = m_oWorld;
+    EXPECT_TRUE(roHost.m_fn_bHasRoot());
+    EXPECT_EQ(m_oWorld.m_fn_poGetCameraManager(), nullptr);
+    EXPECT_EQ(m_oWorld.m_fn_roGetRiderPosition(), Scene_CPoint3());
+
+    IRC2_CCameraManager oCameras;
+    roHost.m_fn_vSetRiderPosition(Scene_CPoint3(12.0f, -3.0f, 250.0f));
+    roHost.m_fn_vSetCameraManager(&oCameras);
+    EXPECT_EQ(m_oWorld.m_fn_poGetCameraManager(), &oCameras);
+    EXPECT_EQ(m_oWorld.m_fn_roGetRiderPosition(), Scene_CPoint3(12.0f, -3.0f, 250.0f));
+    // The race goes away and clears what it gave.
+    roHost.m_fn_vSetRiderPosition(Scene_CPoint3());
+    roHost.m_fn_vSetCameraManager(nullptr);
+    EXPECT_EQ(m_oWorld.m_fn_poGetCameraManager(), nullptr);
 }
 
 TEST_F(GameWorldTest, TheFrameRateIsAThousandOverTheMillisecondsAndTwoHundredFortyUnderOne)

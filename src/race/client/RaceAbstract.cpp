@@ -21,6 +21,7 @@
 #include "stage/StageData.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -31,18 +32,20 @@ constexpr int STAGE_TYPE_TIME_TRIAL = 2;
 constexpr int STAGE_TYPE_TEAM_TIME_TRIAL = 3;
 constexpr int RELIEF_FLAT = 1;
 constexpr int RELIEF_MOUNTAIN = 4;
+constexpr int GAME_MODE_TUTORIAL = 6;
+const char* const SECOND_TUTORIAL_MISSION = "Mission_2";
 
-// Whether the database holds the table of a column: a world may leave out a table the client
-// only reads for extras (the riders of interest, the pictures' flags).
-bool fnHasTable(DBS_CDatabaseData* _poDatabase, int _iColumn)
+// Whether the database holds a column: a world may leave out a table or a column the client
+// only reads for extras (the riders of interest, the pictures' flags, the replay wanted).
+bool fnHasColumn(DBS_CDatabaseData* _poDatabase, int _iColumn)
 {
-    return _poDatabase && _poDatabase->GetTable(_iColumn) != nullptr;
+    return _poDatabase && _poDatabase->IsValidId(_iColumn);
 }
 
 // A value of a row given by its key; 0 for a missing database, table or key.
 int fnGetByKey(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey)
 {
-    if (!fnHasTable(_poDatabase, _iColumn))
+    if (!fnHasColumn(_poDatabase, _iColumn))
         return 0;
     DBS_CAccessor* poAccessor = _poDatabase->Join(_iColumn);
     return poAccessor && poAccessor->IsKey(_iKey) ? poAccessor->iGet(EROW_Key, _iKey) : 0;
@@ -51,7 +54,7 @@ int fnGetByKey(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey)
 // A value of the first row of a table; 0 when there is no such table or row.
 int fnGetFirstRow(DBS_CDatabaseData* _poDatabase, int _iColumn)
 {
-    if (!fnHasTable(_poDatabase, _iColumn))
+    if (!fnHasColumn(_poDatabase, _iColumn))
         return 0;
     DBS_CAccessor* poAccessor = _poDatabase->Join(_iColumn);
     return poAccessor && poAccessor->GetNumRows() > 0 ? poAccessor->iGet(EROW_Index, 0) : 0;
@@ -122,11 +125,9 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
     RegFire0(EndProgressSignal());
     IRC2_fnGetClientContext().m_poCurrent = this;
 
-    if (fnHasTable(poDatabase, GAM_config_gene_i_start_picture_saved))
-    {
-        poDatabase->Join(GAM_config_gene_i_start_picture_saved)->iSetAllRows(0);
-        poDatabase->Join(GAM_config_gene_i_arrival_picture_saved)->iSetAllRows(0);
-    }
+    for (const int iColumn : {GAM_config_gene_i_start_picture_saved, GAM_config_gene_i_arrival_picture_saved})
+        if (fnHasColumn(poDatabase, iColumn))
+            poDatabase->Join(iColumn)->iSetAllRows(0);
 
     m_vecReplayRecords.reserve(s_iReplayCapacity);
     // Replays are not played back yet: a replay asked for has no record to show, so the client
@@ -264,7 +265,7 @@ void IRC2_CRace_Abstract::m_fn_vComputeFirstStage(DBS_CDatabaseData* _poDatabase
 void IRC2_CRace_Abstract::m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase)
 {
     m_apoCyclists.clear();
-    if (!fnHasTable(_poDatabase, DYN_cyclist_prerace_i_cyclist))
+    if (!fnHasColumn(_poDatabase, DYN_cyclist_prerace_i_cyclist))
         return;
     DBS_CAccessor oIndex(_poDatabase, DYN_cyclist_prerace_i_cyclist);
     DBS_CAccessor oID(_poDatabase, DYN_cyclist_IDcyclist);
@@ -349,6 +350,19 @@ void IRC2_CRace_Abstract::m_fn_vFillObservationTable()
         afTable[i] = fLevel;
     }
     afTable[IRC2_SClientContext::s_iNumObservationValues - 1] = 10.0f;
+}
+
+bool IRC2_CRace_Abstract::s_fn_bIsSecondTutorialMission()
+{
+    if (fnGetFirstRow(RegFire0(fn_poEvent_GetClientDatabase()), GAM_config_gene_i_game_mode) != GAME_MODE_TUTORIAL)
+        return false;
+    DBS_CDatabaseData* poLocal = RegFire0(GetLocalDatabase());
+    const int iEntry = fnGetFirstRow(poLocal, GAM_current_settings_fkIDslot);
+    if (!fnHasColumn(poLocal, GAM_slot_gene_sz_name))
+        return false;
+    DBS_CAccessor* poName = poLocal->Join(GAM_slot_gene_sz_name);
+    const char* szName = poName->IsKey(iEntry) ? poName->szGet(EROW_Key, iEntry) : nullptr;
+    return szName && std::strcmp(szName, SECOND_TUTORIAL_MISSION) == 0;
 }
 
 void IRC2_CRace_Abstract::m_fn_vGetWorldPosition(const IRC2_CSplineActor& _roActor, Scene_CPoint3* _poPosition) const

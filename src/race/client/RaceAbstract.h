@@ -110,6 +110,9 @@ public:
     static constexpr int s_iMarkerFollowed = 1;
     static constexpr int s_iMarkerUserTeam = 2;
     static constexpr int s_iMarkerSelected = 4;
+    // The tutorial's marker: the second mission's attacker carries it alone.
+    static constexpr int s_iMarkerTutorial = 8;
+    static constexpr int s_iTutorialAttackerID = 1455;
 
     explicit IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments);
     ~IRC2_CRace_Abstract() override;
@@ -203,6 +206,9 @@ private:
     void m_fn_vFillObservationTable();
     // --- Frame steps ---
     void m_fn_vSetMarkerMasks(IRC2_CCyclist* _poFollowed);
+    // Whether the game plays the tutorial's second mission (the game mode of the client
+    // database, the current entry of the local one).
+    static bool s_fn_bIsSecondTutorialMission();
     void m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefore);
     void m_fn_vUpdateVehicles(float _fDt, float _fRaceTimeBefore);
     void m_fn_vUpdateDisplayFlags(const IRC2_CCameraManager& _roCamera);

@@ -74,6 +74,14 @@ void IRC2_CRace_Abstract::m_fn_vSetMarkerMasks(IRC2_CCyclist* _poFollowed)
             poCyclist->m_fn_vSetMarkerMask(s_iMarkerSelected);
     if (_poFollowed)
         _poFollowed->m_fn_vSetMarkerMask(_poFollowed->m_fn_iGetMarkerMask() | s_iMarkerFollowed);
+    if (!s_fn_bIsSecondTutorialMission())
+        return;
+    for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
+        if (rspCyclist->m_fn_iGetID() == s_iTutorialAttackerID)
+        {
+            rspCyclist->m_fn_vSetMarkerMask(s_iMarkerTutorial);
+            break;
+        }
 }
 
 IRC2_SSmoothingStep IRC2_CRace_Abstract::m_fn_oSmoothingStep(float _fDt, float _fRaceTimeBefore) const

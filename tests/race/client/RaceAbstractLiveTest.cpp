@@ -54,8 +54,11 @@ TEST_F(ClientLiveRaceTest, TheClientShowsTheRidersWhereTheServerHasThem)
     std::sort(vecErrors.begin(), vecErrors.end());
     EXPECT_LT(vecErrors.back(), 2.0f);
     EXPECT_LT(vecErrors[vecErrors.size() / 2], 0.5f);
-    // The line eases in over some 0.9 s: a rider who swerves in that time is shown a little
-    // behind him, so the rare sample of a swerve is allowed twice the margin.
+    // The line eases in without looking ahead: a rider who keeps drifting across the road is
+    // shown 0.9 s of his drift behind him (the spline actor's test), on top of the 0.2 s between
+    // two packets. Riders here drift by up to one step of the packet's line (0.8 / 63) every
+    // 0.1 s, so one who holds such a swerve for half a second is shown more than 0.05 away:
+    // those rare samples are allowed up to 0.1.
     std::sort(vecLines.begin(), vecLines.end());
     EXPECT_LT(vecLines[vecLines.size() * 9999 / 10000], 0.05f);
     EXPECT_LT(vecLines.back(), 0.1f);

@@ -302,3 +302,19 @@ TEST_F(ClientRaceTest, TheFollowedRiderPassesOverRidersOutOfTheRaceToTheFrontOfT
     // Markers show from the frame after the start: the followed rider carries his.
     EXPECT_EQ(poC->m_fn_iGetMarkerMask(), IRC2_CRace_Abstract::s_iMarkerFollowed);
 }
+
+TEST_F(ClientRaceTest, AReplayAskedAtConstructionIsReportedAndTheLiveRaceShown)
+{
+    IRS2_CNormalRace& roServer = m_fn_roMakeServer();
+    DBS_CAccessor(&m_fn_roDatabase(), GAM_config_gene_i_replay).iSet(EROW_Index, 0, 1);
+    CRaceReports oReports;
+    IRC2_CRace_Abstract& roClient = m_fn_roMakeClient();
+    EXPECT_EQ(oReports.m_fn_uiCount("replay asked for but no replay record to play: live race shown"), 1u);
+    EXPECT_EQ(roClient.m_fn_bIsReplay(), 0);
+    m_fn_vStartServer();
+    for (int iFrame = 0; iFrame < 10 && roClient.m_fn_iGetReceivedMask() != 15; ++iFrame)
+        roServer.m_fn_vOnFrame(HARNESS_GAME_STEP);
+    EXPECT_EQ(roClient.m_fn_iGetReceivedMask(), 15);
+    EXPECT_EQ(roClient.m_fn_fGetRaceTime(), roServer.m_fn_fGetRaceClock());
+    EXPECT_FALSE(roClient.m_fn_roGetReplayRecords().empty());
+}

@@ -87,6 +87,29 @@ TEST(ClientSplineActorTest, TheLineEasesTowardsTheReceivedLineAndASnapTakesEvery
         EXPECT_EQ(oActor.m_fn_fGetDisplayed(v), oActor.m_fn_fGetReceived(v)) << v;
 }
 
+TEST(ClientSplineActorTest, TheLineTrailsASteadySwerveByNineTenthsOfASecondAtAnyFrameRate)
+{
+    // The line eases in without looking ahead: a rider who keeps drifting across the road at r
+    // a second is shown 0.9 s x r behind him, however fast the frames come.
+    const float fRate = 0.05f;
+    for (const float fDt : {1.0f / 30.0f, 1.0f / 60.0f, 0.1f})
+    {
+        IRC2_CCyclist oActor(1, 0);
+        oActor.m_fn_vSetLine(0.1f);
+        oActor.m_fn_vSetDisplayed(eSplineActorValue_Line, 0.1f);
+        IRC2_SSmoothingStep oStep;
+        oStep.m_fDt = fDt;
+        oStep.m_fSplineLength = 1000.0f;
+        const int iNumFrames = static_cast<int>(10.0f / fDt);
+        for (int f = 0; f < iNumFrames; ++f)
+        {
+            oActor.m_fn_vSetLine(0.1f + fRate * fDt * static_cast<float>(f + 1));
+            oActor.m_fn_vSmooth(oStep);
+        }
+        EXPECT_NEAR(oActor.m_fn_fGetReceived(eSplineActorValue_Line) - oActor.m_fn_fGetDisplayedLine(), 0.9f * fRate, 1e-4f) << fDt;
+    }
+}
+
 TEST(ClientSplineActorTest, ANewActorLowersTheSnapFlag)
 {
     IRC2_fnGetClientContext().m_bSnap = 1;
