@@ -3,6 +3,7 @@
 // What it shows must stay with what the server computes.
 #include "ClientRaceFixture.h"
 
+#include "core/tools/Random.h"
 #include "race/common/PositionPacket.h"
 
 #include <algorithm>
@@ -14,7 +15,8 @@ namespace {
 class ClientLiveRaceTest : public ClientRaceTest
 {
 protected:
-    ClientLiveRaceTest() : ClientRaceTest(RACE_FULL_FIELD_DB) {}
+    // The race draws from the program's generator: seeded, every run of the test is the same race.
+    ClientLiveRaceTest() : ClientRaceTest(RACE_FULL_FIELD_DB) { fn_poGetRandom()->m_fn_vSetSeed(153); }
 };
 
 } // namespace
