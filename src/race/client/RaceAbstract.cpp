@@ -61,6 +61,7 @@ int fnGetFirstRow(DBS_CDatabaseData* _poDatabase, int _iColumn)
 
 IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments)
     : ActorClient(_roArguments.m_poNetManager, _roArguments.m_usServerPort, _roArguments.m_usClientPort),
+      m_poTextureComposer(_roArguments.m_poTextureComposer),
       m_poStage(_roArguments.m_poStage),
       m_poSpline(_roArguments.m_poSpline),
       m_oMemoryBlock(MEM_eBlockMode_WithFree, s_iMemoryBlockSize, "InRace Client Block"),
@@ -85,9 +86,9 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
 
     m_fn_vSetMode(InRaceClient_eMode_Stopped);
     m_fn_vComputeTerrainKind(poDatabase);
-    // The sprints and the jersey holders belong to their own issues; none is known yet.
+    // The sprints belong to their own issue; none is known yet.
     m_iNumSprints = 0;
-    std::fill(std::begin(m_aiJerseyHolders), std::end(m_aiJerseyHolders), 0);
+    m_fn_vInitJerseyHolders(poDatabase);
     m_fn_vComputeFirstStage(poDatabase);
 
     Log_fnPrintf("[client] cyclists init...\n");
@@ -259,27 +260,6 @@ void IRC2_CRace_Abstract::m_fn_vComputeFirstStage(DBS_CDatabaseData* _poDatabase
 {
     const int iRace = fnGetByKey(_poDatabase, STA_stage_fkIDrace, m_iStageID);
     m_bFirstStage = _poDatabase && fnGetByKey(_poDatabase, STA_race_fkIDfirst_stage, iRace) == m_iStageID ? 1 : 0;
-}
-
-void IRC2_CRace_Abstract::m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase)
-{
-    m_apoCyclists.clear();
-    if (!fnHasTable(_poDatabase, DYN_cyclist_prerace_i_cyclist))
-        return;
-    DBS_CAccessor oIndex(_poDatabase, DYN_cyclist_prerace_i_cyclist);
-    DBS_CAccessor oID(_poDatabase, DYN_cyclist_IDcyclist);
-    // (pre-race index, rider key) of every rider in the race, in pre-race order.
-    std::vector<std::pair<int, int>> vecRiders;
-    for (int i = 0, n = oIndex.GetNumRows(); i < n; ++i)
-        if (const int iIndex = oIndex.iGet(EROW_Index, i); iIndex >= 0)
-            vecRiders.emplace_back(iIndex, oID.iGet(EROW_Index, i));
-    std::sort(vecRiders.begin(), vecRiders.end());
-    for (const auto& [iIndex, iID] : vecRiders)
-    {
-        // The packets number the riders by pre-race index: a gap or a double would shift them.
-        VZ_ASSERT(iIndex == static_cast<int>(m_apoCyclists.size()), "pre-race indexes of the riders are not 0..n-1");
-        m_apoCyclists.push_back(std::make_unique<IRC2_CCyclist>(iID, static_cast<int>(m_apoCyclists.size())));
-    }
 }
 
 void IRC2_CRace_Abstract::m_fn_vInitRidersOfInterest(DBS_CDatabaseData* _poDatabase)
