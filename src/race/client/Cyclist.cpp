@@ -8,8 +8,7 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "race/client/ClientData.h"
-#include "race/client/Peloton.h"
-#include "race/client/RaceAbstract.h"
+#include "race/client/CyclistRace.h"
 #include "scene/Node.h"
 #include "scene/Texture.h"
 #include "stage/RaceSpline.h"
@@ -29,6 +28,10 @@ constexpr float g_fFinalSprintLimit = 11.0f;
 // With no next sprint: the distance and range of the test.
 constexpr float g_fNoSprintDistance = 5000.0f;
 constexpr int g_iClassificationTime = 1;
+// The terrain kinds whose finish may be a final sprint: hilly, mountain, hilly and paved.
+constexpr int g_iTerrainHilly = 1;
+constexpr int g_iTerrainMountain = 2;
+constexpr int g_iTerrainHillyPaved = 4;
 constexpr int g_iClassificationCurrent = 1;
 
 } // namespace
@@ -107,7 +110,7 @@ bool IRC2_CCyclist::m_fn_bIsInFinalSprint() const
     if (!m_poRace || m_iNextSprintIndex < m_poRace->m_fn_iGetNumSprints() - 1)
         return false;
     const int iTerrain = m_poRace->m_fn_iGetTerrainKind();
-    if (iTerrain != IRC2_eTerrainKind_Hilly && iTerrain != IRC2_eTerrainKind_Mountain && iTerrain != IRC2_eTerrainKind_HillyPaved)
+    if (iTerrain != g_iTerrainHilly && iTerrain != g_iTerrainMountain && iTerrain != g_iTerrainHillyPaved)
         return false;
     return IRC2_fnGetFloatByKey(IRC2_fnGetClientDatabase(), STA_stage_gene_f_time_gap, m_poRace->m_fn_iGetStageID()) <
            g_fFinalSprintLimit;
@@ -146,8 +149,7 @@ float IRC2_CCyclist::m_fn_fGetTimeGapToHead() const
 {
     if (!m_poRace)
         return 0.0f;
-    IRC2_CGroup* poFirstGroup = m_poRace->m_fn_roGetPeloton().m_fn_poGetGroup(0);
-    if (poFirstGroup && poFirstGroup->m_fn_iGetNumCyclists() > 0 && poFirstGroup->m_fn_poGetCyclist(0) == this)
+    if (m_poRace->m_fn_bIsHeadOfRace(this))
         return 0.0f;
     const CRaceSpline* poSpline = m_poRace->m_fn_poGetSpline();
     const float fHeadTime = poSpline ? poSpline->fnGetRowValue(0, m_fn_fGetSplinePosition()) : 0.0f;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class IRC2_CRace_Abstract;
+class IRC2_CCyclistRace;
 class IRC2_CGroup;
 class IRC2_CTeam;
 
@@ -114,8 +114,8 @@ public:
     void m_fn_vSetMarkerMask(int _iMask) { m_iMarkerMask = _iMask; }
 
     // --- Identity, set by the pre-race build ---
-    IRC2_CRace_Abstract* m_fn_poGetRace() const { return m_poRace; }
-    void m_fn_vSetRace(IRC2_CRace_Abstract* _poRace) { m_poRace = _poRace; }
+    IRC2_CCyclistRace* m_fn_poGetRace() const { return m_poRace; }
+    void m_fn_vSetRace(IRC2_CCyclistRace* _poRace) { m_poRace = _poRace; }
     const std::string& m_fn_roGetName() const { return m_strName; }
     const std::string& m_fn_roGetFirstName() const { return m_strFirstName; }
     void m_fn_vSetNames(std::string _strFirstName, std::string _strName)
@@ -250,7 +250,7 @@ private:
     float m_fScore = -1.0f;
     float m_fModelScale = 1.0f;
     IRC2_SCyclistInfos m_oInfos;
-    IRC2_CRace_Abstract* m_poRace = nullptr;
+    IRC2_CCyclistRace* m_poRace = nullptr;
     float m_fState5Timer = 0.0f;
     int m_iNextSprintIndex = 0;
     std::string m_strFirstName = "FirstPipo";

@@ -6,7 +6,7 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "race/client/ClientContext.h"
-#include "race/client/RaceAbstract.h"
+#include "race/client/CyclistRace.h"
 
 #include <cmath>
 #include <cstdint>

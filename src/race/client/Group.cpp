@@ -3,7 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "race/client/Cyclist.h"
-#include "race/client/RaceAbstract.h"
+#include "race/client/CyclistRace.h"
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ void IRC2_CGroup::m_fn_vAddCyclist(IRC2_CCyclist* _poCyclist)
         return;
     m_oCyclists.push_back(_poCyclist);
     _poCyclist->m_fn_vSetGroup(this);
-    const IRC2_CRace_Abstract* poRace = _poCyclist->m_fn_poGetRace();
+    const IRC2_CCyclistRace* poRace = _poCyclist->m_fn_poGetRace();
     if (poRace && poRace->m_fn_bIsFirstStage())
     {
         // Race numbers are unique: at most six riders qualify.

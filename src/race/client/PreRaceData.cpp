@@ -188,6 +188,12 @@ void IRC2_CRace_Abstract::m_fn_vSetSprintPoints(const std::vector<IRC2_SSprintPo
     std::copy_n(_roPoints.begin(), m_iNumSprints, m_aoSprints);
 }
 
+bool IRC2_CRace_Abstract::m_fn_bIsHeadOfRace(const IRC2_CCyclist* _poCyclist)
+{
+    const IRC2_CGroup* poFirst = m_oPeloton.m_fn_poGetGroup(0);
+    return poFirst && poFirst->m_fn_iGetNumCyclists() > 0 && poFirst->m_fn_poGetCyclist(0) == _poCyclist;
+}
+
 void IRC2_CRace_Abstract::m_fn_vFormGroups()
 {
     m_oPeloton.m_fn_vOrderByPosition();

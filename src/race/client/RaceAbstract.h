@@ -14,6 +14,7 @@
 #include "core/signal/Slot.h"
 #include "race/client/CameraManager.h"
 #include "race/client/Cyclist.h"
+#include "race/client/CyclistRace.h"
 #include "race/client/Peloton.h"
 #include "race/client/Team.h"
 #include "race/client/World.h"
@@ -98,6 +99,7 @@ struct IRC2_SReplayRecord
 };
 
 class IRC2_CRace_Abstract : public ActorClient,
+                            public IRC2_CCyclistRace,
                             public InRacePacket_CWeatherSource,
                             public InRacePacket_CLocalLink,
                             public InRacePacket_CListener
@@ -207,7 +209,7 @@ public:
 
     // --- Riders, teams, groups and jerseys (PreRaceData.cpp, JerseyHolders.cpp) ---
     IRC2_CPeloton& m_fn_roGetPeloton() { return m_oPeloton; }
-    const CRaceSpline* m_fn_poGetSpline() const { return m_poSpline; }
+    const CRaceSpline* m_fn_poGetSpline() const override { return m_poSpline; }
     int m_fn_iGetNumTeams() const { return static_cast<int>(m_apoTeams.size()); }
     // The team of a pre-race index; none outside the teams.
     IRC2_CTeam* m_fn_poGetTeam(int _iIndex) const;
@@ -220,14 +222,15 @@ public:
     // The holder (rider key, 0 = none) of a jersey kind 1..6; 0 for another kind.
     int m_fn_iGetJerseyHolder(int _iJerseyKind) const;
     void m_fn_vSetJerseyHolder(int _iJerseyKind, int _iCyclistID);
+    bool m_fn_bIsHeadOfRace(const IRC2_CCyclist* _poCyclist) override;
     // Orders the riders on the road and forms the groups.
     void m_fn_vFormGroups();
     // The spline position of the stage's last sprint point (the finish).
     float m_fn_fGetFinishPosition() const;
     // The sprint points the riders' sprint answers read.
-    int m_fn_iGetNumSprints() const { return m_iNumSprints; }
-    float m_fn_fGetSprintPosition(int _iIndex) const;
-    float m_fn_fGetSprintRange(int _iIndex) const;
+    int m_fn_iGetNumSprints() const override { return m_iNumSprints; }
+    float m_fn_fGetSprintPosition(int _iIndex) const override;
+    float m_fn_fGetSprintRange(int _iIndex) const override;
     void m_fn_vSetSprintPoints(const std::vector<IRC2_SSprintPoint>& _roPoints);
     // The pre-race build and the jersey holders, run by the construction (public for the tests).
     void m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase);
