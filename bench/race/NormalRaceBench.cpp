@@ -541,32 +541,11 @@ struct CBenchClient
     std::unique_ptr<IRC2_CRace_Abstract> m_poClient;
 };
 
-// The client's pre-race build of the 200 riders of 25 teams (the jersey holders first, as the
-// construction makes them), without texture composition.
-void BM_ClientPreRaceBuild(benchmark::State& _roState)
-{
-    CBenchReports oReports;
-    CBenchGame oGame;
-    if (!oGame.m_bRead)
-    {
-        _roState.SkipWithError("no bench world");
-        return;
-    }
-    CBenchClient oBench;
-    DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetDatabase());
-    for (auto _ : _roState)
-    {
-        oBench.m_poClient->m_fn_vInitJerseyHolders(poDatabase);
-        oBench.m_poClient->m_fn_vInitPreRaceData(poDatabase);
-    }
-    _roState.counters["riders"] = oBench.m_poClient->m_fn_iGetNumCyclists();
-    _roState.counters["teams"] = oBench.m_poClient->m_fn_iGetNumTeams();
-    _roState.counters["reports"] = oReports.m_iCount;
-}
-
-// The riders' order and groups, once per frame, beside the whole frame update of the client
-// (which forms them too): argument 0 the formation alone, 1 the frame update.
-void BM_ClientGroupFormation(benchmark::State& _roState)
+// The client's riders, by argument: 0 the pre-race build of the 200 riders of 25 teams (the
+// jersey holders first, as the construction makes them; no texture composition), 1 the
+// riders' order and groups once per frame, 2 the whole frame update of the client beside it
+// (which forms them too).
+void BM_ClientRiders(benchmark::State& _roState)
 {
     CBenchReports oReports;
     CBenchGame oGame;
@@ -577,15 +556,24 @@ void BM_ClientGroupFormation(benchmark::State& _roState)
     }
     CBenchClient oBench;
     IRC2_CRace_Abstract& roClient = *oBench.m_poClient;
+    DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetDatabase());
+    const char* const aszLabels[] = {"pre-race build", "group formation", "frame update"};
+    _roState.SetLabel(aszLabels[_roState.range(0)]);
     for (auto _ : _roState)
     {
-        if (_roState.range(0) == 0)
-            roClient.m_fn_vFormGroups();
-        else
-            roClient.m_fn_iOnFrame(1.0f / 30.0f);
+        switch (_roState.range(0))
+        {
+        case 0:
+            roClient.m_fn_vInitJerseyHolders(poDatabase);
+            roClient.m_fn_vInitPreRaceData(poDatabase);
+            break;
+        case 1: roClient.m_fn_vFormGroups(); break;
+        default: roClient.m_fn_iOnFrame(1.0f / 30.0f); break;
+        }
     }
-    _roState.counters["groups"] = roClient.m_fn_roGetPeloton().m_fn_iGetNumGroups();
     _roState.counters["riders"] = roClient.m_fn_iGetNumCyclists();
+    _roState.counters["teams"] = roClient.m_fn_iGetNumTeams();
+    _roState.counters["groups"] = roClient.m_fn_roGetPeloton().m_fn_iGetNumGroups();
     _roState.counters["reports"] = oReports.m_iCount;
 }
 
@@ -608,8 +596,7 @@ void BM_StageRaceLiveTactics(benchmark::State& _roState)
 
 BENCHMARK(BM_NormalRaceLive)->Arg(FRAMEWORK_STEP_MS)->Arg(GAME_STEP_MS)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RaceClientFrame)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ClientPreRaceBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClientGroupFormation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientRiders)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NormalRaceLiveTactics)
     ->Arg(FRAMEWORK_STEP_MS)
     ->Arg(GAME_STEP_MS)
