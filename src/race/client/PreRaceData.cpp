@@ -246,6 +246,8 @@ void IRC2_CRace_Abstract::m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase)
     for (int iRow = 0; iRow < iNumCyclists && iRow < s_iMaxCyclists; ++iRow)
     {
         RegFire5(UpdateProgress(), iRow, iNumCyclists, 0.0f, 1.0f, Basic_fnFormat("cyclist texture %i/%i", iRow + 1, iNumCyclists));
+        // The packets number the riders by pre-race index: a gap or a double would shift them.
+        VZ_ASSERT(vecCyclists[static_cast<std::size_t>(iRow)].first == iRow, "pre-race indexes of the riders are not 0..n-1");
         const int iID = fnGetRowKey(_poDatabase, DYN_cyclist_IDcyclist, vecCyclists[static_cast<std::size_t>(iRow)].second);
         const int iTeamID = IRC2_fnGetIntByKey(_poDatabase, bNational ? DYN_cyclist_fkIDnationalteam : DYN_cyclist_fkIDteam, iID);
         IRC2_CTeam* poTeam = m_fn_poFindTeam(iTeamID);

@@ -210,3 +210,28 @@ TEST_F(ClientPelotonTest, ATeamHoldsNineRidersAndAnswersByClampedIndex)
         EXPECT_EQ(oTeam.m_fn_poGetCyclist(raiCase[0]), m_oPeloton.m_fn_poGetCyclist(raiCase[1])) << raiCase[0];
     EXPECT_EQ(oTeam.m_fn_iGetSortedCyclistIndex(0), -1);
 }
+
+TEST_F(ClientPelotonTest, ARiderObservesOnlyARiderOfHisGroupFromAnotherTeam)
+{
+    m_fn_vPlace({100.0f, 99.0f, 98.0f, 10.0f});
+    IRC2_CTeam oTeamA(1);
+    IRC2_CTeam oTeamB(2);
+    oTeamA.m_fn_bAddCyclist(m_oPeloton.m_fn_poGetCyclist(0));
+    oTeamA.m_fn_bAddCyclist(m_oPeloton.m_fn_poGetCyclist(1));
+    oTeamB.m_fn_bAddCyclist(m_oPeloton.m_fn_poGetCyclist(2));
+    oTeamB.m_fn_bAddCyclist(m_oPeloton.m_fn_poGetCyclist(3));
+    for (int i = 0; i < 4; ++i)
+        m_oPeloton.m_fn_poGetCyclist(i)->m_fn_vSetTeam(i < 2 ? &oTeamA : &oTeamB);
+    m_fn_vForm();
+    IRC2_CCyclist* poObserver = m_oPeloton.m_fn_poGetCyclist(0);
+    EXPECT_EQ(poObserver->m_fn_bObserveCyclist(m_oPeloton.m_fn_poGetCyclist(1)), 0); // his team-mate
+    EXPECT_EQ(poObserver->m_fn_bObserveCyclist(m_oPeloton.m_fn_poGetCyclist(3)), 0); // another group
+    EXPECT_EQ(poObserver->m_fn_bObserveCyclist(nullptr), 0);
+    EXPECT_EQ(poObserver->m_fn_poGetObservedCyclist(), nullptr);
+    EXPECT_EQ(poObserver->m_fn_bObserveCyclist(m_oPeloton.m_fn_poGetCyclist(2)), 1);
+    EXPECT_EQ(poObserver->m_fn_poGetObservedCyclist(), m_oPeloton.m_fn_poGetCyclist(2));
+    EXPECT_FLOAT_EQ(poObserver->m_fn_fGetObservationCooldown(), 5.0f);
+    // A refused observation ends the one he was making.
+    EXPECT_EQ(poObserver->m_fn_bObserveCyclist(m_oPeloton.m_fn_poGetCyclist(1)), 0);
+    EXPECT_EQ(poObserver->m_fn_poGetObservedCyclist(), nullptr);
+}
