@@ -10,6 +10,8 @@
 // stage-race roles and they decide by the stage-race tables, on a mountain road with an
 // intermediate sprint and a summit. Each run prints a digest of the riders' places along the
 // way, so that a change meant to make the race faster can show it rides the same race.
+// Beside the live races: the race client's pre-race build of its 200 riders and 25 teams, and
+// its group formation per frame against its whole frame update.
 #include "DatabaseText.h"
 #include "core/basic/Log.h"
 #include "core/signal/Event.h"
@@ -466,6 +468,115 @@ void BM_RaceClientFrame(benchmark::State& _roState)
     oReports.m_fn_vPrint("client");
 }
 
+// A race server of the same process that the client benchmarks do without.
+class CBenchNoServer : public InRacePacket_CLocalServer
+{
+public:
+    void m_fn_vSetLocalClient(InRacePacket_CLocalLink*) override {}
+};
+
+// The bench world's start list: its first 25 teams and their riders, in team order.
+void fnSetBenchStartList(DBS_CDatabaseData& _roDatabase)
+{
+    constexpr int iNumTeams = 25;
+    DBS_CAccessor oTeamKey(&_roDatabase, DYN_team_IDteam);
+    DBS_CAccessor oTeamIndex(&_roDatabase, DYN_team_prerace_i_team);
+    for (int i = 0, n = oTeamKey.GetNumRows(); i < n; ++i)
+    {
+        const int iTeam = oTeamKey.iGet(EROW_Index, i);
+        oTeamIndex.iSet(EROW_Index, i, iTeam >= 1 && iTeam <= iNumTeams ? iTeam - 1 : -1);
+    }
+    DBS_CAccessor oTeam(&_roDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor oIndex(&_roDatabase, DYN_cyclist_prerace_i_cyclist);
+    int iNext = 0;
+    for (int iTeam = 1; iTeam <= iNumTeams; ++iTeam)
+        for (int i = 0, n = oTeam.GetNumRows(); i < n; ++i)
+            if (oTeam.iGet(EROW_Index, i) == iTeam)
+                oIndex.iSet(EROW_Index, i, iNext < IRC2_CRace_Abstract::s_iMaxCyclists ? iNext++ : -1);
+}
+
+// The client race of the bench world's 200 riders without a race server, its riders spread
+// along the road in groups of 1 to 40 riders.
+struct CBenchClient
+{
+    CBenchClient()
+    {
+        fn_poGetRandom()->m_fn_vSetSeed(500);
+        Basic_fnSRand(1);
+        IRC2_fnGetClientContext().m_fn_vReset();
+        CTestRoute oRoute;
+        oRoute.m_fLength = BENCH_LENGTH;
+        oRoute.m_vecSprints = {{"finish_flatstage", "", BENCH_LENGTH - BENCH_RUN_OUT}};
+        m_spStage = StageTestkit_fnBuildStage(oRoute);
+        m_poSpline = std::make_unique<CRaceSpline>(*m_spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+        fnSetBenchStartList(*RegFire0(fn_poEvent_GetDatabase()));
+        IRC2_SRaceArguments oArguments;
+        oArguments.m_poGameWorld = &m_oWorld;
+        oArguments.m_poStage = m_spStage.get();
+        oArguments.m_poSpline = m_poSpline.get();
+        oArguments.m_iStageID = 1;
+        oArguments.m_poLocalServer = &m_oServer;
+        oArguments.m_usServerPort = 0;
+        oArguments.m_usClientPort = 0;
+        m_poClient = std::make_unique<IRC2_CRace_Abstract>(oArguments);
+        const int aiSizes[] = {2, 1, 5, 40, 12, 3, 30, 8, 1, 20};
+        float fPosition = 10000.0f;
+        for (int i = 0, iGroup = 0, iLeft = aiSizes[0]; i < m_poClient->m_fn_iGetNumCyclists(); ++i, --iLeft)
+        {
+            if (iLeft == 0)
+            {
+                fPosition -= 30.0f;
+                iLeft = aiSizes[++iGroup % 10];
+            }
+            fPosition -= 1.5f;
+            m_poClient->m_fn_poGetCyclist(i)->m_fn_vSetDisplayed(eSplineActorValue_Position, fPosition);
+        }
+    }
+
+    Scene_TPointer<CStageData> m_spStage;
+    std::unique_ptr<CRaceSpline> m_poSpline;
+    CBenchGameWorld m_oWorld;
+    CBenchNoServer m_oServer;
+    CBenchClientDatabase m_oClientDatabase{RegFire0(fn_poEvent_GetDatabase())};
+    std::unique_ptr<IRC2_CRace_Abstract> m_poClient;
+};
+
+// The client's riders, by argument: 0 the pre-race build of the 200 riders of 25 teams (the
+// jersey holders first, as the construction makes them; no texture composition), 1 the
+// riders' order and groups once per frame, 2 the whole frame update of the client beside it
+// (which forms them too).
+void BM_ClientRiders(benchmark::State& _roState)
+{
+    CBenchReports oReports;
+    CBenchGame oGame;
+    if (!oGame.m_bRead)
+    {
+        _roState.SkipWithError("no bench world");
+        return;
+    }
+    CBenchClient oBench;
+    IRC2_CRace_Abstract& roClient = *oBench.m_poClient;
+    DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetDatabase());
+    const char* const aszLabels[] = {"pre-race build", "group formation", "frame update"};
+    _roState.SetLabel(aszLabels[_roState.range(0)]);
+    for (auto _ : _roState)
+    {
+        switch (_roState.range(0))
+        {
+        case 0:
+            roClient.m_fn_vInitJerseyHolders(poDatabase);
+            roClient.m_fn_vInitPreRaceData(poDatabase);
+            break;
+        case 1: roClient.m_fn_vFormGroups(); break;
+        default: roClient.m_fn_iOnFrame(1.0f / 30.0f); break;
+        }
+    }
+    _roState.counters["riders"] = roClient.m_fn_iGetNumCyclists();
+    _roState.counters["teams"] = roClient.m_fn_iGetNumTeams();
+    _roState.counters["groups"] = roClient.m_fn_roGetPeloton().m_fn_iGetNumGroups();
+    _roState.counters["reports"] = oReports.m_iCount;
+}
+
 void BM_NormalRaceLive(benchmark::State& _roState)
 {
     fnRunLiveRace(_roState, ELiveRace::Bare);
@@ -485,6 +596,7 @@ void BM_StageRaceLiveTactics(benchmark::State& _roState)
 
 BENCHMARK(BM_NormalRaceLive)->Arg(FRAMEWORK_STEP_MS)->Arg(GAME_STEP_MS)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RaceClientFrame)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ClientRiders)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NormalRaceLiveTactics)
     ->Arg(FRAMEWORK_STEP_MS)
     ->Arg(GAME_STEP_MS)

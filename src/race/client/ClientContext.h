@@ -17,6 +17,10 @@ struct IRC2_SClientContext
     int m_bScenarioEditor = 0;
     // "-noreplay": no replay records are made.
     int m_bNoReplay = 0;
+    // "-testmaillot": the pre-race build dresses riders in jerseys by their ids.
+    int m_bTestJersey = 0;
+    // An animation code every rider plays in place of his own choice; -1 = off.
+    int m_iAnimDebugOverride = -1;
     // The client race object that exists, null when none does (at most one at a time).
     IRC2_CRace_Abstract* m_poCurrent = nullptr;
     // Level durations of the observations (s): each the previous plus a step that starts at 30

@@ -11,6 +11,7 @@
 #include "framework/signals/FrameworkSignals.h"
 #include "gamedata/Schema.h"
 #include "race/client/ClientContext.h"
+#include "race/client/ClientData.h"
 #include "race/client/GameWorld.h"
 #include "race/common/CameraInfosPacket.h"
 #include "race/common/CyclistInfosPacket.h"
@@ -35,17 +36,10 @@ constexpr int RELIEF_MOUNTAIN = 4;
 constexpr int GAME_MODE_TUTORIAL = 6;
 const char* const SECOND_TUTORIAL_MISSION = "Mission_2";
 
-// Whether the database holds a column: a world may leave out a table or a column the client
-// only reads for extras (the riders of interest, the pictures' flags, the replay wanted).
-bool fnHasColumn(DBS_CDatabaseData* _poDatabase, int _iColumn)
-{
-    return _poDatabase && _poDatabase->IsValidId(_iColumn);
-}
-
 // A value of a row given by its key; 0 for a missing database, table or key.
 int fnGetByKey(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey)
 {
-    if (!fnHasColumn(_poDatabase, _iColumn))
+    if (!IRC2_fnHasColumn(_poDatabase, _iColumn))
         return 0;
     DBS_CAccessor* poAccessor = _poDatabase->Join(_iColumn);
     return poAccessor && poAccessor->IsKey(_iKey) ? poAccessor->iGet(EROW_Key, _iKey) : 0;
@@ -54,7 +48,7 @@ int fnGetByKey(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey)
 // A value of the first row of a table; 0 when there is no such table or row.
 int fnGetFirstRow(DBS_CDatabaseData* _poDatabase, int _iColumn)
 {
-    if (!fnHasColumn(_poDatabase, _iColumn))
+    if (!IRC2_fnHasColumn(_poDatabase, _iColumn))
         return 0;
     DBS_CAccessor* poAccessor = _poDatabase->Join(_iColumn);
     return poAccessor && poAccessor->GetNumRows() > 0 ? poAccessor->iGet(EROW_Index, 0) : 0;
@@ -64,6 +58,7 @@ int fnGetFirstRow(DBS_CDatabaseData* _poDatabase, int _iColumn)
 
 IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments)
     : ActorClient(_roArguments.m_poNetManager, _roArguments.m_usServerPort, _roArguments.m_usClientPort),
+      m_poTextureComposer(_roArguments.m_poTextureComposer),
       m_poStage(_roArguments.m_poStage),
       m_poSpline(_roArguments.m_poSpline),
       m_oMemoryBlock(MEM_eBlockMode_WithFree, s_iMemoryBlockSize, "InRace Client Block"),
@@ -88,9 +83,9 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
 
     m_fn_vSetMode(InRaceClient_eMode_Stopped);
     m_fn_vComputeTerrainKind(poDatabase);
-    // The sprints and the jersey holders belong to their own issues; none is known yet.
+    // The sprints belong to their own issue; none is known yet.
     m_iNumSprints = 0;
-    std::fill(std::begin(m_aiJerseyHolders), std::end(m_aiJerseyHolders), 0);
+    m_fn_vInitJerseyHolders(poDatabase);
     m_fn_vComputeFirstStage(poDatabase);
 
     Log_fnPrintf("[client] cyclists init...\n");
@@ -126,7 +121,7 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
     IRC2_fnGetClientContext().m_poCurrent = this;
 
     for (const int iColumn : {GAM_config_gene_i_start_picture_saved, GAM_config_gene_i_arrival_picture_saved})
-        if (fnHasColumn(poDatabase, iColumn))
+        if (IRC2_fnHasColumn(poDatabase, iColumn))
             poDatabase->Join(iColumn)->iSetAllRows(0);
 
     m_vecReplayRecords.reserve(s_iReplayCapacity);
@@ -262,27 +257,6 @@ void IRC2_CRace_Abstract::m_fn_vComputeFirstStage(DBS_CDatabaseData* _poDatabase
     m_bFirstStage = _poDatabase && fnGetByKey(_poDatabase, STA_race_fkIDfirst_stage, iRace) == m_iStageID ? 1 : 0;
 }
 
-void IRC2_CRace_Abstract::m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase)
-{
-    m_apoCyclists.clear();
-    if (!fnHasColumn(_poDatabase, DYN_cyclist_prerace_i_cyclist))
-        return;
-    DBS_CAccessor oIndex(_poDatabase, DYN_cyclist_prerace_i_cyclist);
-    DBS_CAccessor oID(_poDatabase, DYN_cyclist_IDcyclist);
-    // (pre-race index, rider key) of every rider in the race, in pre-race order.
-    std::vector<std::pair<int, int>> vecRiders;
-    for (int i = 0, n = oIndex.GetNumRows(); i < n; ++i)
-        if (const int iIndex = oIndex.iGet(EROW_Index, i); iIndex >= 0)
-            vecRiders.emplace_back(iIndex, oID.iGet(EROW_Index, i));
-    std::sort(vecRiders.begin(), vecRiders.end());
-    for (const auto& [iIndex, iID] : vecRiders)
-    {
-        // The packets number the riders by pre-race index: a gap or a double would shift them.
-        VZ_ASSERT(iIndex == static_cast<int>(m_apoCyclists.size()), "pre-race indexes of the riders are not 0..n-1");
-        m_apoCyclists.push_back(std::make_unique<IRC2_CCyclist>(iID, static_cast<int>(m_apoCyclists.size())));
-    }
-}
-
 void IRC2_CRace_Abstract::m_fn_vInitRidersOfInterest(DBS_CDatabaseData* _poDatabase)
 {
     m_apoRidersOfInterest.clear();
@@ -358,7 +332,7 @@ bool IRC2_CRace_Abstract::s_fn_bIsSecondTutorialMission()
         return false;
     DBS_CDatabaseData* poLocal = RegFire0(GetLocalDatabase());
     const int iEntry = fnGetFirstRow(poLocal, GAM_current_settings_fkIDslot);
-    if (!fnHasColumn(poLocal, GAM_slot_gene_sz_name))
+    if (!IRC2_fnHasColumn(poLocal, GAM_slot_gene_sz_name))
         return false;
     DBS_CAccessor* poName = poLocal->Join(GAM_slot_gene_sz_name);
     const char* szName = poName->IsKey(iEntry) ? poName->szGet(EROW_Key, iEntry) : nullptr;

@@ -14,6 +14,9 @@
 #include "core/signal/Slot.h"
 #include "race/client/CameraManager.h"
 #include "race/client/Cyclist.h"
+#include "race/client/CyclistRace.h"
+#include "race/client/Peloton.h"
+#include "race/client/Team.h"
 #include "race/client/World.h"
 #include "race/common/ActorClient.h"
 #include "race/common/InRacePacket.h"
@@ -29,6 +32,7 @@ class CRaceSpline;
 class CStageData;
 class DBS_CDatabaseData;
 class IRC2_CGameWorld;
+class IRC2_CTextureComposer;
 class Scene_CPoint3;
 class SplineInfo;
 class Sound_Multi_API;
@@ -70,9 +74,19 @@ struct IRC2_SRaceArguments
     float m_fFactor2 = 1.0f;
     int m_iUnused = 0;
     Sound_Multi_API* m_poSoundDevice = nullptr;
+    // The rider-texture composition of the race world; null: riders keep no texture.
+    IRC2_CTextureComposer* m_poTextureComposer = nullptr;
     // The race server's port and this client's (0: any free port).
     std::uint16_t m_usServerPort = ActorBase::s_usDefaultServerPort;
     std::uint16_t m_usClientPort = ActorBase::s_usDefaultClientPort;
+};
+
+// A sprint point as the riders' sprint answers read it: its spline position and the distance
+// before it within which a rider may sprint.
+struct IRC2_SSprintPoint
+{
+    float m_fPosition = 0.0f;
+    float m_fRange = 0.0f;
 };
 
 // A packet the client read while replays may be recorded: its index and its clocks. The replay
@@ -85,6 +99,7 @@ struct IRC2_SReplayRecord
 };
 
 class IRC2_CRace_Abstract : public ActorClient,
+                            public IRC2_CCyclistRace,
                             public InRacePacket_CWeatherSource,
                             public InRacePacket_CLocalLink,
                             public InRacePacket_CListener
@@ -195,11 +210,43 @@ public:
     // The cyclist-infos packet's variant for a stage type.
     static int s_fn_iGetInfosVariant(int _iStageType);
 
+    // --- Riders, teams, groups and jerseys (PreRaceData.cpp, JerseyHolders.cpp) ---
+    IRC2_CPeloton& m_fn_roGetPeloton() { return m_oPeloton; }
+    const CRaceSpline* m_fn_poGetSpline() const override { return m_poSpline; }
+    int m_fn_iGetNumTeams() const { return static_cast<int>(m_apoTeams.size()); }
+    // The team of a pre-race index; none outside the teams.
+    IRC2_CTeam* m_fn_poGetTeam(int _iIndex) const;
+    // The team of a database key; none when no team of the race has it.
+    IRC2_CTeam* m_fn_poFindTeam(int _iTeamID) const;
+    // Appends a team (the next pre-race index).
+    IRC2_CTeam* m_fn_poAddTeam(int _iTeamID);
+    // Makes a rider and appends him to the peloton; none beyond the riders the race can hold.
+    IRC2_CCyclist* m_fn_poCreateCyclist(bool _bTimeTrial, int _iID, int _iPreRaceIndex, float _fFinishPosition);
+    // The holder (rider key, 0 = none) of a jersey kind 1..6; 0 for another kind.
+    int m_fn_iGetJerseyHolder(int _iJerseyKind) const;
+    void m_fn_vSetJerseyHolder(int _iJerseyKind, int _iCyclistID);
+    bool m_fn_bIsHeadOfRace(const IRC2_CCyclist* _poCyclist) override;
+    // Orders the riders on the road and forms the groups.
+    void m_fn_vFormGroups();
+    // The spline position of the stage's last sprint point (the finish).
+    float m_fn_fGetFinishPosition() const;
+    // The sprint points the riders' sprint answers read.
+    int m_fn_iGetNumSprints() const override { return m_iNumSprints; }
+    float m_fn_fGetSprintPosition(int _iIndex) const override;
+    float m_fn_fGetSprintRange(int _iIndex) const override;
+    void m_fn_vSetSprintPoints(const std::vector<IRC2_SSprintPoint>& _roPoints);
+    // The pre-race build and the jersey holders, run by the construction (public for the tests).
+    void m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase);
+    void m_fn_vInitJerseyHolders(DBS_CDatabaseData* _poDatabase);
+    // The most riders a race holds (the server, the packets and the sprint results hold 200).
+    static constexpr int s_iMaxCyclists = 200;
+    // The shirt variant (0..3) of a stage temperature (degrees) and a draw in [0, 1].
+    static int s_fn_iGetShirtVariant(int _iTemperature, float _fDraw);
+
 private:
     // --- Construction steps ---
     void m_fn_vComputeTerrainKind(DBS_CDatabaseData* _poDatabase);
     void m_fn_vComputeFirstStage(DBS_CDatabaseData* _poDatabase);
-    void m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase);
     void m_fn_vInitRidersOfInterest(DBS_CDatabaseData* _poDatabase);
     void m_fn_vCreatePackets();
     void m_fn_vConnectSlots();
@@ -217,9 +264,13 @@ private:
     // A rider's place in the world: the point of his line between the borders.
     void m_fn_vGetWorldPosition(const IRC2_CSplineActor& _roActor, Scene_CPoint3* _poPosition) const;
 
-    // The riders in pre-race order (index = pre-race index).
-    std::vector<std::unique_ptr<IRC2_CCyclist>> m_apoCyclists;
+    // The peloton owns the riders, in pre-race order (index = pre-race index).
+    IRC2_CPeloton m_oPeloton;
+    std::vector<std::unique_ptr<IRC2_CCyclist>>& m_apoCyclists = m_oPeloton.m_fn_roGetCyclists();
+    std::vector<std::unique_ptr<IRC2_CTeam>> m_apoTeams;
     int m_iNumSprints = 0;
+    IRC2_SSprintPoint m_aoSprints[s_iMaxSprints];
+    IRC2_CTextureComposer* m_poTextureComposer;
     CStageData* m_poStage;
     const CRaceSpline* m_poSpline;
     int m_iReceivedMask = 0;

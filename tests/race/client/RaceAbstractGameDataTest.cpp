@@ -77,7 +77,8 @@ TEST_F(ClientGameDataTest, TheFirstStageFlagSaysWhetherTheStageOpensItsRace)
         {"a later stage", 20, 2, 0},
         {"a stage of no race the database holds", 99, 1, 0},
     };
-    // The tutorial's world leaves out the pictures' flags and the replay wanted: nothing to say.
+    // The tutorial's world leaves out the pictures' flags, the replay wanted and the season's
+    // ranking: nothing to say of them; only the race the database lacks is reported.
     const CRaceReports oReports;
     for (const SCase& roCase : aoCases)
     {
@@ -87,7 +88,7 @@ TEST_F(ClientGameDataTest, TheFirstStageFlagSaysWhetherTheStageOpensItsRace)
         EXPECT_EQ(roClient.m_fn_bIsFirstStage(), roCase.m_bFirstStage) << roCase.m_szName;
         m_poClient.reset();
     }
-    EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u);
+    EXPECT_EQ(oReports.m_fn_uiCountAll(), oReports.m_fn_uiCount("no row of key 99 "));
 }
 
 TEST_F(ClientGameDataTest, TheRidersOfInterestAreTheFavouritesInTheRaceInPelotonOrder)
