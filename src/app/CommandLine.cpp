@@ -3,6 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "race/client/ClientContext.h"
 
 #include <algorithm>
 #include <charconv>
@@ -322,6 +323,13 @@ void App_fnApplySeedVariable(App_SCommandLine& _roLine, const char* _szValue)
     if (_szValue == nullptr || *_szValue == '\0' || _roLine.m_bSeed)
         return;
     fnSetSeed(_roLine, _szValue, "VZV_SEED");
+}
+
+void App_fnSetClientSwitches(const App_SCommandLine& _roLine, IRC2_SClientContext& _roContext)
+{
+    _roContext.m_bNoReplay = _roLine.m_bNoReplay ? 1 : 0;
+    _roContext.m_bScenarioEditor = _roLine.m_bScenarioEditor ? 1 : 0;
+    _roContext.m_bTestJersey = _roLine.m_bTestJersey ? 1 : 0;
 }
 
 App_SGameSwitches App_fnGetGameSwitchesOf(const App_SCommandLine& _roLine)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+struct IRC2_SClientContext;
+
 struct App_SCommandLine
 {
     // Network game.
@@ -117,3 +119,5 @@ void App_fnApplySeedVariable(App_SCommandLine& _roLine, const char* _szValue);
 
 // The switches of the line that the game's rules read.
 App_SGameSwitches App_fnGetGameSwitchesOf(const App_SCommandLine& _roLine);
+// The race client's switches ("-noreplay", "-scenarioeditor", "-testmaillot") into its context.
+void App_fnSetClientSwitches(const App_SCommandLine& _roLine, IRC2_SClientContext& _roContext);

@@ -41,6 +41,7 @@
 #include "platform/FileSystem.h"
 #include "natives/race/ClientLibrary.h"
 #include "natives/race/RaceLibrary.h"
+#include "race/client/ClientContext.h"
 #include "natives/sound/SoundLibrary.h"
 #include "framework/sound/SoundMultiApi.h"
 #include "script/compiler/ScriptCompiler.h"
@@ -377,6 +378,7 @@ int App_CCoreRuntime::m_fn_iRun()
     Basic_fnSetOption(Basic_eOption_Console, m_oCommandLine.m_bConsole ? 1 : 0);
     Basic_fnSetOption(Basic_eOption_Debug, m_oCommandLine.m_bDebug ? 1 : 0);
     App_fnSetGameSwitches(App_fnGetGameSwitchesOf(m_oCommandLine));
+    App_fnSetClientSwitches(m_oCommandLine, IRC2_fnGetClientContext());
 
     if (!m_oModules.m_fn_bStart())
         return m_iExitCode;

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "race/client/ClientContext.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,19 @@ TEST(CommandLine, TheSwitchesTheRulesReadComeFromTheLine)
     EXPECT_TRUE(oSwitches.m_bLaunchDebugRace);
     EXPECT_TRUE(oSwitches.m_bLadder);
     EXPECT_TRUE(oSwitches.m_bMiniLadder);
+}
+
+TEST(CommandLine, TheRaceClientsSwitchesComeFromTheLine)
+{
+    IRC2_SClientContext oContext;
+    App_fnSetClientSwitches(fnParse({"-noreplay", "-testmaillot"}), oContext);
+    EXPECT_EQ(oContext.m_bNoReplay, 1);
+    EXPECT_EQ(oContext.m_bTestJersey, 1);
+    EXPECT_EQ(oContext.m_bScenarioEditor, 0);
+    App_fnSetClientSwitches(fnParse({"-scenarioeditor"}), oContext);
+    EXPECT_EQ(oContext.m_bNoReplay, 0);
+    EXPECT_EQ(oContext.m_bTestJersey, 0);
+    EXPECT_EQ(oContext.m_bScenarioEditor, 1);
 }
 
 TEST(CommandLine, ProfileAndToolOptions)
