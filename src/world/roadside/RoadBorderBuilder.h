@@ -117,6 +117,9 @@ public:
     // Fills the entries from the section start to its end: a coarse 4-unit walk refined to 1 unit
     // where the stretch changes, a new entry at least every 10, then the turn classes smoothed.
     bool ClassifyRoadSections(const std::vector<Scene_CPoint3>& _rvecIsolated);
+    // Runs of turning entries too short for their class take a lower one, or count as straight:
+    // a class-4 run needs 10, class 3 20 (15 as class 2), class 2 30. The last run keeps its class.
+    static void SmoothTurnClasses(std::vector<RoadBorderSectionEntry>& _rvecEntries);
     // Slope (radians) over 100 around a position, and whether the far end is higher.
     float GetSlope(float _fPosition, bool& _rbRising) const;
     // Signed turn of the axis over 2 around a position.
@@ -178,7 +181,6 @@ private:
     // The run [begin, end) of continuous placement from _fFrom; false when none is left.
     bool m_fn_bFindRun(const RoadBorderObject& _roObject, int _iRank, float _fFrom, float& _rfBegin, float& _rfEnd) const;
     float m_fn_fRoadWidth() const;
-    void m_fn_vSmoothTurnClasses();
     bool m_fn_bInstantiate(RoadBorderObjectTemplate& _roTemplate, float _fPosition, float _fLateral, bool _bTurn, float _fRankOffset);
 
     const RoadBorderRankedStage* m_poSelection = nullptr;

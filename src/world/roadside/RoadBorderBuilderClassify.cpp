@@ -172,11 +172,11 @@ bool RoadBorderBuilder::ClassifyRoadSections(const std::vector<Scene_CPoint3>& _
             d += s_fFineStep;
         }
     }
-    m_fn_vSmoothTurnClasses();
+    SmoothTurnClasses(m_vecEntries);
     return true;
 }
 
-void RoadBorderBuilder::m_fn_vSmoothTurnClasses()
+void RoadBorderBuilder::SmoothTurnClasses(std::vector<RoadBorderSectionEntry>& _rvecEntries)
 {
     const auto fnThreshold = [](int _iClass) { return s_afRunThresholds[std::clamp(_iClass, 1, 4) - 1]; };
     std::size_t uiRunStart = 0;
@@ -184,13 +184,13 @@ void RoadBorderBuilder::m_fn_vSmoothTurnClasses()
     // Entries of a run too short for any class keep their classes until the next turn entry.
     std::size_t uiPendingStart = 0;
     std::size_t uiPendingEnd = 0;
-    for (std::size_t i = 0; i < m_vecEntries.size(); ++i)
+    for (std::size_t i = 0; i < _rvecEntries.size(); ++i)
     {
-        const int iClass = m_vecEntries[i].GetTurnClass();
+        const int iClass = _rvecEntries[i].GetTurnClass();
         if (iClass >= 2)
         {
             for (std::size_t k = uiPendingStart; k < uiPendingEnd; ++k)
-                m_vecEntries[k].SetTurnClass(1);
+                _rvecEntries[k].SetTurnClass(1);
             uiPendingStart = uiPendingEnd = 0;
             if (iRunClass == 0)
                 uiRunStart = i;
@@ -199,7 +199,7 @@ void RoadBorderBuilder::m_fn_vSmoothTurnClasses()
         }
         if (iRunClass == 0)
             continue;
-        const float l = m_vecEntries[i].m_fDistance - m_vecEntries[uiRunStart].m_fDistance;
+        const float l = _rvecEntries[i].m_fDistance - _rvecEntries[uiRunStart].m_fDistance;
         int iKept = 0;
         for (int c = iRunClass, m = 1; c >= 2; --c, ++m)
             if (fnThreshold(c) <= static_cast<float>(m) * l)
@@ -209,7 +209,7 @@ void RoadBorderBuilder::m_fn_vSmoothTurnClasses()
             }
         if (iKept != 0)
             for (std::size_t k = uiRunStart; k < i; ++k)
-                m_vecEntries[k].SetTurnClass(iKept);
+                _rvecEntries[k].SetTurnClass(iKept);
         else
         {
             uiPendingStart = uiRunStart;
@@ -218,8 +218,8 @@ void RoadBorderBuilder::m_fn_vSmoothTurnClasses()
         iRunClass = 0;
     }
     if (iRunClass != 0)
-        for (std::size_t k = uiRunStart; k < m_vecEntries.size(); ++k)
-            m_vecEntries[k].SetTurnClass(iRunClass);
+        for (std::size_t k = uiRunStart; k < _rvecEntries.size(); ++k)
+            _rvecEntries[k].SetTurnClass(iRunClass);
 }
 
 // --- Constraints ---------------------------------------------------------------------------------
