@@ -185,7 +185,12 @@ bool RoadBorderBuilder::PlaceObject(const RoadBorderObject& _roObject, RoadBorde
 {
     if (IsObjectExcluded(_roObject))
         return true;
-    const int iRank = m_poSelection != nullptr ? RoadBorderObjContainer::FindTemplateIndex(*m_poSelection, _roObject.m_strName) : -1;
+    if (m_poSelection == nullptr)
+        return false;
+    // An object without a template in the selection is reported once and left out.
+    if (!VZ_CHECK(m_poSelection->m_oModelMap.count(_roObject.m_strName) != 0, "Border objects error: No object found in the selection."))
+        return false;
+    const int iRank = RoadBorderObjContainer::FindTemplateIndex(*m_poSelection, _roObject.m_strName);
     const bool bRanked = iRank >= 0 && iRank < RoadBorderObject::s_iNumRanks;
     switch (_roObject.m_ePlacement)
     {
