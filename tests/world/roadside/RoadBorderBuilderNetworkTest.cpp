@@ -3,13 +3,11 @@
 // isolated buildings the borders keep clear of.
 #include "BorderRoadFixture.h"
 
-#include "core/signal/Event.h"
-#include "core/signal/GlobalSignals.h"
-#include "core/signal/Slot.h"
 #include "stage/IsolatedBuilding.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
+#include "support/ProgressRecorder.h"
 #include "world/roadside/RoadBorderBuilderNetwork.h"
 #include "world/roadside/RoadBorderObjectsField.h"
 
@@ -162,28 +160,14 @@ TEST(RoadBorderNetwork, BuildersAreFiledInTheLastRoadBegun)
 
 TEST(RoadBorderNetwork, EveryRoadFiresItsProgressStep)
 {
-    std::vector<std::string> vecSteps;
-    struct Record
-    {
-        std::vector<std::string>* m_pvecSteps;
-        int m_fn_iUpdate(int _iStep, int _iCount, float, float, const char* _szText)
-        {
-            m_pvecSteps->push_back(std::to_string(_iStep) + "/" + std::to_string(_iCount) + " " + _szText);
-            return 0;
-        }
-    } oRecord{&vecSteps};
-    Reg_CSlot<int(int, int, float, float, const char*)> oSlot;
-    oSlot.m_fn_vSetDelegate(&oRecord, &Record::m_fn_iUpdate);
-    Reg_fnConnect(UpdateProgress(), &oSlot);
-
+    const ProgressRecorder oProgress;
     RoadBorderData oData;
     RoadBorderObjContainer aoContainers[eRoadBorderKind_Count];
     RoadBorderBuilderNetwork oNetwork;
     oNetwork.fnBeginRoad();
     oNetwork.fnBeginRoad();
     EXPECT_TRUE(oNetwork.Build(&oData, aoContainers, nullptr, 2.0f, {}));
-    EXPECT_EQ(vecSteps, (std::vector<std::string>{"0/2 Building border objects", "1/2 Building border objects"}));
-    Reg_fnDisconnect(UpdateProgress(), &oSlot);
+    EXPECT_EQ(oProgress.m_fn_vecSteps(), (std::vector<std::string>{"0/2 Building border objects", "1/2 Building border objects"}));
 }
 
 TEST(RoadBorderNetwork, TwoBuildsOfOneStageDressItTheSameWay)
