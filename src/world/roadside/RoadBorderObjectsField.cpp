@@ -3,7 +3,6 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "stage/Spline.h"
-#include "world/landscape/Modeller/TerrainNoise.h"
 #include "world/roadside/RoadBorderData.h"
 #include "world/roadside/RoadBorderObject.h"
 #include "world/roadside/RoadBorderRandom.h"
@@ -21,16 +20,6 @@ std::unique_ptr<CRandomUnique> s_poRandom;
 constexpr unsigned s_uiRemeasureEvery = 30;
 // Rejection draws of a shake before giving up on it (the chance of needing more is nil).
 constexpr int s_iMaxShakeDraws = 64;
-
-// The density's noise. The landscape's gradient noise from its own default generator fills
-// the same tables on every build, so that a stage's crowd is the same every time; the noise
-// seeded from the program's rand would change with whatever drew before.
-float fnNoise(float _fX, float _fY)
-{
-    static const TerrainNoise s_oNoise;
-    const float afV[2] = {_fX, _fY};
-    return s_oNoise.Noise2(afV);
-}
 
 } // namespace
 
@@ -241,7 +230,10 @@ float RoadBorderObjectsField::ComputeDensity() const
     float fSum = 0.0f;
     if (m_fNoiseStrength > 0.0001f)
         for (const float g : {120.0f, 60.0f, 30.0f, 15.0f})
-            fSum = 3.33f * fnNoise(m_fCursor / g, m_fDepth * fRow / fRows) + fSum / 2.0f;
+        {
+            const float afV[2] = {m_fCursor / g, m_fDepth * fRow / fRows};
+            fSum = 3.33f * m_oNoise.Noise2(afV) + fSum / 2.0f;
+        }
     const float fAudience = m_poData != nullptr ? m_poData->m_fAudienceFactor : 1.0f;
     const float fCap = m_poData != nullptr ? m_poData->m_fDensityFactor : 5.0f;
     const float f = fFallOff * std::min(m_fLocalDensity * m_fObjectDensity * fAudience, fCap);

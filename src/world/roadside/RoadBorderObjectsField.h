@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scene/Point3.h"
+#include "world/landscape/Modeller/TerrainNoise.h"
 
 #include <cstdint>
 #include <vector>
@@ -91,6 +92,10 @@ private:
     std::vector<float> m_aParamsXYSecondRow;
     std::vector<float> m_aZFirstRow;
     std::vector<float> m_aZSecondRow;
+    // The landscape's gradient noise from its own default generator: made with the field, it
+    // fills the same tables on every build, so that a stage's crowd is the same every time (the
+    // noise seeded from the program's rand would change with whatever drew before).
+    TerrainNoise m_oNoise;
 };
 
 // The field's generator, made afresh for every stage build (seeded with 0, which draws as the

@@ -386,3 +386,45 @@ TEST_F(RoadBorderPlaceTest, TemplatesThatMakeNoSenseAreReportedAndSkipped)
     RoadBorderBuilder oEmpty;
     EXPECT_FALSE(oEmpty.PlaceObjects(&m_oData, &oSelection.m_oStage, nullptr, 2.0f, {}));
 }
+
+TEST_F(RoadBorderPlaceTest, ContinuousRunsStopAtRefusedStretchesAndMergeOverSmallGaps)
+{
+    // A turn of class 3 (radius 20, 25 long) between two straights: "straight_road" refuses it.
+    const BorderTestRoad oRoad({{100.0f}, {25.0f, 20.0f, true}, {100.0f}});
+    struct SCase
+    {
+        const char* m_szWhat;
+        O::ESmallGapPolicy m_ePolicy;
+        float m_fThreshold;
+        float m_fDistanceMax;
+        int m_iGaps; // gaps wider than 3 between consecutive copies
+    };
+    const SCase aoCases[] = {
+        {"two runs", O::eGap_DoNothing, 0.0f, 1e30f, 1},
+        {"a gap too wide to remove", O::eGap_Remove, 10.0f, 1e30f, 1},
+        {"the gap removed", O::eGap_Remove, 40.0f, 1e30f, 0},
+        {"runs cut every 60", O::eGap_DoNothing, 0.0f, 60.0f, 3},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        O oBarrier = fnBorderTestObject("barrier", O::ePlacement_Continuous, 5.0f);
+        oBarrier.m_fLength = 2.0f;
+        oBarrier.m_uiConstraints = O::eConstraint_StraightRoad;
+        oBarrier.m_eSmallGapPolicy = roCase.m_ePolicy;
+        oBarrier.m_fSmallGapThreshold = roCase.m_fThreshold;
+        oBarrier.m_fDistanceMax = roCase.m_fDistanceMax;
+        BorderTestSelection oSelection;
+        oSelection.Add(oBarrier, 1);
+        BorderTestBuilder oBuilder(oRoad, 1);
+        ASSERT_TRUE(oBuilder->PlaceObjects(&m_oData, &oSelection.m_oStage, nullptr, 2.0f, {}));
+        const std::vector<float> vecCopies = fnBorderTestPositions(oBuilder->GetRanks()[1]);
+        ASSERT_GT(vecCopies.size(), 60u) << roCase.m_szWhat;
+        int iGaps = 0;
+        for (std::size_t i = 1; i < vecCopies.size(); ++i)
+            iGaps += vecCopies[i] - vecCopies[i - 1] > 3.0f ? 1 : 0;
+        EXPECT_EQ(iGaps, roCase.m_iGaps) << roCase.m_szWhat;
+        // The copies stay off the turn unless the gap was removed.
+        const bool bOnTurn = std::any_of(vecCopies.begin(), vecCopies.end(), [](float p) { return p > 105.0f && p < 120.0f; });
+        EXPECT_EQ(bOnTurn, roCase.m_iGaps == 0) << roCase.m_szWhat;
+    }
+}
