@@ -182,12 +182,12 @@ inline std::vector<float> fnBorderTestPositions(const RoadBorderRankContainer& _
 // A flat landscape at one height over the test roads.
 struct BorderTestGround
 {
-    explicit BorderTestGround(float _fHeight)
+    explicit BorderTestGround(float _fHeight, float _fMaxX = 400.0f)
     {
         WorldTestkit_SLandscapeShape oShape;
         oShape.m_fMinX = -100.0f;
         oShape.m_fMinY = -100.0f;
-        oShape.m_fMaxX = 400.0f;
+        oShape.m_fMaxX = _fMaxX;
         oShape.m_fMaxY = 400.0f;
         oShape.m_fMinZ = -10.0f;
         oShape.m_fMaxZ = 10.0f;
