@@ -156,3 +156,27 @@ TEST_F(RoadBorderObjectsFieldTest, SlicesOffTheBorderAreRefused)
     EXPECT_FALSE(oUnprepared.GetNextCoord(oPosition, oRotation, t, o, 0.0f, 0.0f));
     EXPECT_EQ(oLog.m_fn_uiCount("PreCompute() must be called before"), 4u);
 }
+
+TEST_F(RoadBorderObjectsFieldTest, AnIntersectionFieldStandsAtTheCrossingsHeight)
+{
+    RoadBorderObjectsField oField;
+    m_oData.m_fDensityFactor = 100.0f;
+    m_oObject = fnBorderTestObject("crowd", RoadBorderObject::ePlacement_Audience, 4.0f, 2.0f);
+    m_oObject.m_fDensity = 100.0f;
+    ASSERT_TRUE(oField.InitForIntersection(&m_oData, m_oObject, 100.0f, m_oRoad.m_poLeft.get(), 12.5f, 1));
+    ASSERT_TRUE(oField.PreCompute(0.0f, 25.0f));
+    oField.PrepareRows();
+    Scene_CPoint3 oPosition;
+    Scene_CMatrix3 oRotation;
+    float t = 0.0f;
+    float o = 0.0f;
+    int iSpots = 0;
+    while (oField.GetNextCoord(oPosition, oRotation, t, o, 0.0f, 0.0f))
+    {
+        ++iSpots;
+        EXPECT_FLOAT_EQ(oPosition.z, 12.5f);
+        EXPECT_LT(t, 0.25f + 1e-3f);
+    }
+    // Two rows: 12 spots less the first of row 0, and 11 in row 1.
+    EXPECT_EQ(iSpots, 11 + 11);
+}
