@@ -29,8 +29,16 @@ constexpr float s_fMinSectionLength = 0.0001f;
 constexpr float s_fSprintClearance = 50.0f;
 // Objects of the town kinds and at a corner building stand on a sidewalk this high.
 constexpr float s_fSidewalkHeight = 0.15f;
-// The most copies one placement may try on one side; only absurd templates come near it.
-constexpr int s_iMaxPlacementSteps = 200000;
+// The most copies one placement may try on one side: a 10 km road holds a few thousand of the
+// densest object; only absurd templates come near it (each copy is checked against the others).
+constexpr int s_iMaxPlacementSteps = 20000;
+
+// Reports an object whose values would ask for more copies than a side can hold.
+void fnReportTooMany(const RoadBorderObject& _roObject)
+{
+    VZ_REPORT("iStep < s_iMaxPlacementSteps",
+              Basic_fnFormat("Border objects error: too many copies of the object \"%s\"", _roObject.m_strName.c_str()));
+}
 
 // The road border builder's generator is the stage builder's (made with the build's others).
 CRandom& fnRandom()
@@ -266,13 +274,24 @@ bool RoadBorderBuilder::PlaceDistributed(const RoadBorderObject& _roObject, int 
         return false;
 
     const float fEnd = m_fSectionStart + m_fSectionLength;
-    const int n = bUniform ? static_cast<int>(std::min(m_fSectionLength / _roObject.m_fDistance, static_cast<float>(s_iMaxPlacementSteps))) : 0;
+    const float fCopies = bUniform ? m_fSectionLength / _roObject.m_fDistance : 0.0f;
+    if (fCopies > static_cast<float>(s_iMaxPlacementSteps))
+    {
+        fnReportTooMany(_roObject);
+        return false;
+    }
+    const int n = static_cast<int>(fCopies);
     const float p0 = _roObject.ComputeSpacing(m_fSectionLength) + m_fSectionStart;
     const float fSprint = m_iSide == 1 ? m_fSprintFraction * m_fSplineLength : m_fSplineLength - m_fSprintFraction * m_fSplineLength;
     float p = p0;
     std::size_t uiEntry = 0;
-    for (int k = 0; k < s_iMaxPlacementSteps; ++k)
+    for (int k = 0;; ++k)
     {
+        if (k >= s_iMaxPlacementSteps)
+        {
+            fnReportTooMany(_roObject);
+            break;
+        }
         if (bUniform)
         {
             if (k >= n)
@@ -414,7 +433,13 @@ bool RoadBorderBuilder::PlaceContinuous(const RoadBorderObject& _roObject, int _
                 fRunEnd -= fStep;
             const float fReach = _roObject.m_ePivotPosition == RoadBorderObject::ePivot_Extremity ? _roObject.m_fLength
                                                                                                    : _roObject.m_fLength / 2.0f;
-            for (int i = 0; i < s_iMaxPlacementSteps && fRunEnd > p + fReach; ++i)
+            if ((fRunEnd - p) / fStep > static_cast<float>(s_iMaxPlacementSteps))
+            {
+                fnReportTooMany(_roObject);
+                return false;
+            }
+            // Bounded as well: a step lost in the rounding of a far position would not move on.
+            for (int i = 0; i <= s_iMaxPlacementSteps && fRunEnd > p + fReach; ++i)
             {
                 _roRank.emplace(p, RoadBorderPlacement{poSkin, false});
                 p += fStep;

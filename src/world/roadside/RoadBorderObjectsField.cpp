@@ -20,6 +20,10 @@ std::unique_ptr<CRandomUnique> s_poRandom;
 constexpr unsigned s_uiRemeasureEvery = 30;
 // Rejection draws of a shake before giving up on it (the chance of needing more is nil).
 constexpr int s_iMaxShakeDraws = 64;
+// Spots closer than this, or more rows than this, are no crowd a template can mean: such a
+// field is refused rather than walked spot by spot.
+constexpr float s_fMinSpacing = 0.05f;
+constexpr float s_fMaxRows = 1000.0f;
 
 } // namespace
 
@@ -29,8 +33,12 @@ bool RoadBorderObjectsField::m_fn_bInit(RoadBorderData* _poData, const RoadBorde
         return false;
     m_poData = _poData;
     m_fSpacing = _roObject.m_fSpace + _roObject.m_fSize;
-    if (!VZ_CHECK(m_fSpacing > 0.0001f, Basic_fnFormat("Border object error : no spacing for the objects field of %s.",
-                                                       _roObject.m_strName.c_str())))
+    if (!VZ_CHECK(m_fSpacing >= s_fMinSpacing, Basic_fnFormat("Border object error : no spacing for the objects field of %s.",
+                                                              _roObject.m_strName.c_str())))
+        return false;
+    const float fRows = _roObject.m_fDistance / (std::sqrt(3.0f) / 2.0f * m_fSpacing);
+    if (!VZ_CHECK(fRows <= s_fMaxRows, Basic_fnFormat("Border object error : the objects field of %s is too deep.",
+                                                      _roObject.m_strName.c_str())))
         return false;
     m_fNoiseRadius = _roObject.m_fSpace;
     m_fDepth = _roObject.m_fDistance;

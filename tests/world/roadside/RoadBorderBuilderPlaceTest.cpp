@@ -428,3 +428,31 @@ TEST_F(RoadBorderPlaceTest, ContinuousRunsStopAtRefusedStretchesAndMergeOverSmal
         EXPECT_EQ(bOnTurn, roCase.m_iGaps == 0) << roCase.m_szWhat;
     }
 }
+
+TEST_F(RoadBorderPlaceTest, ObjectsAskingForCountlessCopiesAreRefused)
+{
+    const BorderTestRoad oRoad(fnBorderTestStraight(200.0f));
+    O oDust = fnBorderTestObject("dust", O::ePlacement_Uniform, 0.001f, 0.0f);
+    O oFilm = fnBorderTestObject("film", O::ePlacement_Continuous, 1.0f, 0.0f);
+    oFilm.m_fLength = 0.0005f;
+    O oSwarm = fnBorderTestObject("swarm", O::ePlacement_Audience, 50.0f, 0.001f);
+    O oDeep = fnBorderTestObject("deep", O::ePlacement_Audience, 1e6f, 1.0f);
+    const std::pair<O, const char*> aoCases[] = {
+        {oDust, "too many copies of the object \"dust\""},
+        {oFilm, "too many copies of the object \"film\""},
+        {oSwarm, "no spacing for the objects field of swarm"},
+        {oDeep, "the objects field of deep is too deep"},
+    };
+    for (const auto& [oObject, szReport] : aoCases)
+    {
+        const LogCapture oLog;
+        BorderTestSelection oSelection;
+        oSelection.Add(oObject, oObject.m_ePlacement == O::ePlacement_Audience ? -1 : 1);
+        BorderTestBuilder oBuilder(oRoad, 1);
+        RoadBorderData oData;
+        EXPECT_TRUE(oBuilder->PlaceObjects(&oData, &oSelection.m_oStage, nullptr, 2.0f, {}));
+        EXPECT_TRUE(oLog.m_fn_bContains(szReport)) << szReport;
+        EXPECT_EQ(oBuilder.m_spNode->GetChildCount(), 0) << szReport;
+        EXPECT_TRUE(oData.GetAudienceData()->GetRecords().empty()) << szReport;
+    }
+}
