@@ -128,22 +128,38 @@ public:
     bool IsObjectExcluded(const RoadBorderObject& _roObject) const;
     // Whether the stretch accepts the object at a position and rank (constraints and ground).
     bool IsEntryAccepted(const RoadBorderObject& _roObject, float _fPosition, const RoadBorderSectionEntry& _roEntry, int _iRank) const;
+    // Whether a copy at the position (covering the length before it with _bBefore) comes within
+    // the clearances of the copies of its rank, then of the finish area.
     bool CollidesOnRank(const RoadBorderObject& _roObject, float _fPosition, bool _bBefore, const RoadBorderRankContainer& _roRank,
                         const RoadBorderFinishContainer& _roFinish) const;
+    // The same against every rank and the finish area, for a copy standing _fLateralOffset beyond
+    // the base offset: clearances measured in plan.
     bool CollidesAcrossRanks(const RoadBorderObject& _roObject, float _fPosition, float _fLateralOffset,
                              const RoadBorderRankContainers& _roRanks, const RoadBorderFinishContainer& _roFinish) const;
+    // The same-rank rule against the finish-area copies alone.
     bool CollidesInFinishArea(const RoadBorderObject& _roObject, float _fPosition, bool _bBefore,
                               const RoadBorderFinishContainer& _roFinish) const;
 
     // --- Placement ---------------------------------------------------------------------------
+    // Places one object by its kind: distributed, continuous and hard-turn signs along its rank,
+    // spectators through an objects field; the intersections' kinds and the finish area are
+    // placed elsewhere. An object without a rank cannot take a row: warned and left out.
     bool PlaceObject(const RoadBorderObject& _roObject, RoadBorderRankContainers& _roRanks, const RoadBorderFinishContainer& _roFinish);
+    // Chaotic copies at random steps of at least `distance`, uniform ones sharing the section
+    // equally; none within 50 of a sprint line.
     bool PlaceDistributed(const RoadBorderObject& _roObject, int _iRank, RoadBorderRankContainer& _roRank,
                           const RoadBorderFinishContainer& _roFinish);
+    // Runs over the accepted stretches (gaps extended or removed by the object's policy; the line
+    // zone alone for a "finish_section" object), each filled with copies and its end pieces.
     bool PlaceContinuous(const RoadBorderObject& _roObject, int _iRank, RoadBorderRankContainer& _roRank,
                          const RoadBorderFinishContainer& _roFinish);
+    // A sign 45 to 55 after each hard turn of its direction, unless another hard turn comes first.
     bool PlaceTurnSign(const RoadBorderObject& _roObject, int _iRank, RoadBorderRankContainer& _roRank,
                        const RoadBorderFinishContainer& _roFinish);
+    // Copies around the sprint line at the object's lateral offset, where the ground lies level
+    // with the road; nothing on a section without a line.
     bool PlaceFinishArea(const RoadBorderObject& _roObject, RoadBorderFinishContainer& _roFinish);
+    // Spectator spots of an objects field, slice by slice, kept off the rows' copies.
     bool PlaceAudience(const RoadBorderObject& _roObject, const RoadBorderRankContainers& _roRanks,
                        const RoadBorderFinishContainer& _roFinish);
     // The spectator density of the 10-unit slice starting at _fSlice along the border spline, and
