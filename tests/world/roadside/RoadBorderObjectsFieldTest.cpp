@@ -8,6 +8,29 @@
 
 namespace {
 
+// A spot a field yielded, with the row it stood in.
+struct FieldSpot
+{
+    unsigned m_uiRow;
+    Scene_CPoint3 m_oPosition;
+    float m_fParameter;
+    float m_fLateralOffset;
+};
+
+// Every spot the field yields from where it stands, the line zone given as fractions.
+std::vector<FieldSpot> fnFieldSpots(RoadBorderObjectsField& _roField, float _fZoneStart = 0.0f, float _fZoneEnd = 0.0f)
+{
+    std::vector<FieldSpot> vecSpots;
+    FieldSpot oSpot{};
+    Scene_CMatrix3 oRotation;
+    while (_roField.GetNextCoord(oSpot.m_oPosition, oRotation, oSpot.m_fParameter, oSpot.m_fLateralOffset, _fZoneStart, _fZoneEnd))
+    {
+        oSpot.m_uiRow = _roField.GetRow();
+        vecSpots.push_back(oSpot);
+    }
+    return vecSpots;
+}
+
 class RoadBorderObjectsFieldTest : public ::testing::Test
 {
 protected:
@@ -60,26 +83,23 @@ TEST_F(RoadBorderObjectsFieldTest, ASliceStaggersItsSpotsAndSkipsTheFirstOfRowZe
     EXPECT_NEAR(fnAlong(oField.GetSecondRow()[1]), 24.5f, 0.05f);
 
     // Row 0 yields +3 and +6, row 1 its two spots and no third.
-    std::vector<std::pair<unsigned, float>> vecSpots;
-    Scene_CPoint3 oPosition;
-    Scene_CMatrix3 oRotation;
-    float t = 0.0f;
-    float o = 0.0f;
-    while (oField.GetNextCoord(oPosition, oRotation, t, o, 0.0f, 0.0f))
+    const std::vector<FieldSpot> vecSpots = fnFieldSpots(oField);
+    for (const FieldSpot& roSpot : vecSpots)
     {
-        vecSpots.emplace_back(oField.GetRow(), fnAlong(t));
         // Row 0 stands at the row offset, row 1 a row spacing further, shaken by at most the
         // noise radius (the object's space: 0 here); left of a road along +x is +y.
-        EXPECT_NEAR(oPosition.y, BorderTestRoad::s_fHalfWidth + 1.0f + static_cast<float>(oField.GetRow()) * oField.GetRowSpacing(), 1e-3f);
-        EXPECT_NEAR(o, 1.0f + static_cast<float>(oField.GetRow()) * oField.GetRowSpacing(), 1e-4f);
+        const float fLateral = 1.0f + static_cast<float>(roSpot.m_uiRow) * oField.GetRowSpacing();
+        EXPECT_NEAR(roSpot.m_oPosition.y, BorderTestRoad::s_fHalfWidth + fLateral, 1e-3f);
+        EXPECT_NEAR(roSpot.m_fLateralOffset, fLateral, 1e-4f);
     }
     ASSERT_EQ(vecSpots.size(), 4u);
-    EXPECT_EQ(vecSpots[0].first, 0u);
-    EXPECT_NEAR(vecSpots[0].second, 23.0f, 0.05f);
-    EXPECT_NEAR(vecSpots[1].second, 26.0f, 0.05f);
-    EXPECT_EQ(vecSpots[2].first, 1u);
-    EXPECT_NEAR(vecSpots[2].second, 21.5f, 0.05f);
-    EXPECT_NEAR(vecSpots[3].second, 24.5f, 0.05f);
+    const unsigned auiRows[] = {0, 0, 1, 1};
+    const float afAlong[] = {23.0f, 26.0f, 21.5f, 24.5f};
+    for (std::size_t i = 0; i < vecSpots.size(); ++i)
+    {
+        EXPECT_EQ(vecSpots[i].m_uiRow, auiRows[i]) << i;
+        EXPECT_NEAR(fnAlong(vecSpots[i].m_fParameter), afAlong[i], 0.05f) << i;
+    }
 }
 
 TEST_F(RoadBorderObjectsFieldTest, WithoutDensityOnlyADrawOfZeroKeepsASpot)
@@ -90,14 +110,7 @@ TEST_F(RoadBorderObjectsFieldTest, WithoutDensityOnlyADrawOfZeroKeepsASpot)
     ASSERT_TRUE(oField.PreCompute(0.0f, 50.0f));
     oField.PrepareRows();
     EXPECT_EQ(oField.ComputeDensity(), 0.0f);
-    Scene_CPoint3 oPosition;
-    Scene_CMatrix3 oRotation;
-    float t = 0.0f;
-    float o = 0.0f;
-    int iKept = 0;
-    while (oField.GetNextCoord(oPosition, oRotation, t, o, 0.0f, 0.0f))
-        ++iKept;
-    EXPECT_EQ(iKept, 0);
+    EXPECT_TRUE(fnFieldSpots(oField).empty());
 }
 
 TEST_F(RoadBorderObjectsFieldTest, InsideTheFinishZoneTheFirstRowStandsHalfAUnitFromTheLine)
@@ -109,18 +122,14 @@ TEST_F(RoadBorderObjectsFieldTest, InsideTheFinishZoneTheFirstRowStandsHalfAUnit
         ASSERT_TRUE(m_fn_bInit(oField, 2.0f, 4.0f, 100.0f, iSide));
         ASSERT_TRUE(oField.PreCompute(30.0f, 70.0f));
         oField.PrepareRows();
-        Scene_CPoint3 oPosition;
-        Scene_CMatrix3 oRotation;
-        float t = 0.0f;
-        float o = 0.0f;
         int iInside = 0;
-        while (oField.GetNextCoord(oPosition, oRotation, t, o, 0.4f, 0.6f))
+        for (const FieldSpot& roSpot : fnFieldSpots(oField, 0.4f, 0.6f))
         {
-            const bool bInside = t > 0.4f && t < 0.6f;
+            const bool bInside = roSpot.m_fParameter > 0.4f && roSpot.m_fParameter < 0.6f;
             iInside += bInside ? 1 : 0;
-            EXPECT_NEAR(o, (bInside ? 0.5f : 1.0f) + static_cast<float>(oField.GetRow()) * oField.GetRowSpacing(), 1e-4f);
+            EXPECT_NEAR(roSpot.m_fLateralOffset, (bInside ? 0.5f : 1.0f) + static_cast<float>(roSpot.m_uiRow) * oField.GetRowSpacing(), 1e-4f);
             // Away from the road on the field's side: +y on side 1, -y on side 2.
-            EXPECT_GT(iSide == 1 ? oPosition.y : -oPosition.y, BorderTestRoad::s_fHalfWidth);
+            EXPECT_GT(iSide == 1 ? roSpot.m_oPosition.y : -roSpot.m_oPosition.y, BorderTestRoad::s_fHalfWidth);
         }
         EXPECT_GT(iInside, 5);
     }
@@ -149,11 +158,7 @@ TEST_F(RoadBorderObjectsFieldTest, SlicesOffTheBorderAreRefused)
     RoadBorderObjectsField oUnprepared;
     ASSERT_TRUE(m_fn_bInit(oUnprepared, 2.0f, 4.0f));
     const LogCapture oLog;
-    Scene_CPoint3 oPosition;
-    Scene_CMatrix3 oRotation;
-    float t = 0.0f;
-    float o = 0.0f;
-    EXPECT_FALSE(oUnprepared.GetNextCoord(oPosition, oRotation, t, o, 0.0f, 0.0f));
+    EXPECT_TRUE(fnFieldSpots(oUnprepared).empty());
     EXPECT_EQ(oLog.m_fn_uiCount("PreCompute() must be called before"), 4u);
 }
 
@@ -166,17 +171,12 @@ TEST_F(RoadBorderObjectsFieldTest, AnIntersectionFieldStandsAtTheCrossingsHeight
     ASSERT_TRUE(oField.InitForIntersection(&m_oData, m_oObject, 100.0f, m_oRoad.m_poLeft.get(), 12.5f, 1));
     ASSERT_TRUE(oField.PreCompute(0.0f, 25.0f));
     oField.PrepareRows();
-    Scene_CPoint3 oPosition;
-    Scene_CMatrix3 oRotation;
-    float t = 0.0f;
-    float o = 0.0f;
-    int iSpots = 0;
-    while (oField.GetNextCoord(oPosition, oRotation, t, o, 0.0f, 0.0f))
+    const std::vector<FieldSpot> vecSpots = fnFieldSpots(oField);
+    for (const FieldSpot& roSpot : vecSpots)
     {
-        ++iSpots;
-        EXPECT_FLOAT_EQ(oPosition.z, 12.5f);
-        EXPECT_LT(t, 0.25f + 1e-3f);
+        EXPECT_FLOAT_EQ(roSpot.m_oPosition.z, 12.5f);
+        EXPECT_LT(roSpot.m_fParameter, 0.25f + 1e-3f);
     }
     // Two rows: 12 spots less the first of row 0, and 11 in row 1.
-    EXPECT_EQ(iSpots, 11 + 11);
+    EXPECT_EQ(vecSpots.size(), 11u + 11u);
 }
