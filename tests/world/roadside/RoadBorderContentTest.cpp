@@ -1,10 +1,14 @@
 // The game's six border template files, as installed in the run folder, against the game's
 // border and finish-line libraries: they load without a report, every object finds its models,
 // every kind has spectators for both weathers, and open roads get their signs and barriers.
+#include "BorderRoadFixture.h"
+
 #include "stage/StageBuilder.h"
+#include "stage/StageServices.h"
 #include "support/LogCapture.h"
 #include "world/roadside/RoadBorderData.h"
 #include "world/roadside/RoadBorderObjContainer.h"
+#include "world/roadside/RoadBorderObjectsField.h"
 #include "world/scenery/BlocManager.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +125,57 @@ TEST_F(RoadBorderContentTest, OpenRoadsKeepTurnSignsAndBarriers)
     }
     EXPECT_GE(iWithSign, 90);
     EXPECT_GE(iWithBarrier, 90);
+}
+
+TEST_F(RoadBorderContentTest, AFieldRoadWithAHardTurnAndAFinishIsDressedWithoutReport)
+{
+    ASSERT_TRUE(m_fn_bLoadAll(true, nullptr));
+    // The spectators' models are the audience's: stand-ins of their names serve here.
+    Scene_TPointer<Scene_CNode> spAudience = new Scene_CNode();
+    for (const char* szName : {"Spectateur_BT_A01", "Spectateur_BT_A02"})
+        spAudience->AttachChild(fnBorderTestModel(szName));
+    m_aoContainers[eRoadBorderKind_Field].LinkModels(spAudience.get(), &m_oData, true);
+    const int iAudience = StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience);
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Audience, 3);
+    RoadBorderBuilder_InitRandom();
+    RoadBorderObjectsField_InitRandom();
+
+    // A section of 300 to a hairpin of radius 8 and 300 beyond, then the finish straight: 400 to
+    // the line, 250 beyond it (turn signs and guard rails stay off the finish section).
+    const BorderTestRoad oHairpin({{300.0f}, {8.0f * s_fBorderTestPi, 8.0f, true}, {300.0f}});
+    const BorderTestRoad oFinish(fnBorderTestStraight(650.0f));
+    std::size_t uiSigns = 0;
+    std::size_t uiBarriers = 0;
+    std::size_t uiFinish = 0;
+    std::size_t uiChildren = 0;
+    const BorderTestGround oGround(0.0f, 700.0f);
+    for (const BorderTestRoad* poRoad : {&oHairpin, &oFinish})
+        for (const int iSide : {1, 2})
+        {
+            RoadBorderObjSelection oSelection(m_aoContainers);
+            const bool bSprint = poRoad == &oFinish;
+            BorderTestBuilder oBuilder(*poRoad, iSide, eRoadBorderKind_Field, bSprint, bSprint ? 400.0f / poRoad->GetLength() : 0.0f);
+            oBuilder->SetRace(5000.0f, 20000.0f, false);
+            ASSERT_TRUE(oBuilder->BuildObjects(&m_oData, &oSelection, oGround.m_poLandscape.get(), 2.0f, {}));
+            for (const RoadBorderRankContainer& roRank : oBuilder->GetRanks())
+                for (const auto& [fPosition, oPlacement] : roRank)
+                {
+                    const RoadBorderObject::EPlacement ePlacement = oPlacement.m_spTemplate->m_ePlacement;
+                    uiSigns += ePlacement == RoadBorderObject::ePlacement_SignHardTurnLeft ||
+                               ePlacement == RoadBorderObject::ePlacement_SignHardTurnRight;
+                    uiBarriers += ePlacement == RoadBorderObject::ePlacement_Continuous;
+                }
+            uiFinish += oBuilder->GetFinishPlacements().size();
+            uiChildren += static_cast<std::size_t>(oBuilder.m_spNode->GetChildCount());
+        }
+    RoadBorderObjectsField_ReleaseRandom();
+    RoadBorderBuilder_fnDeleteRandom();
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Audience, iAudience);
+
+    EXPECT_GE(uiSigns, 1u);
+    EXPECT_GE(uiBarriers, 50u);
+    EXPECT_GE(uiFinish, 4u);
+    EXPECT_GT(uiChildren, uiSigns + uiBarriers);
+    EXPECT_GT(m_oData.GetAudienceData()->GetRecords().size(), 50u);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("ASSERT ! "), 0u) << m_oLog.m_fn_strText();
 }
