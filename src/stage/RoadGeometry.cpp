@@ -53,7 +53,7 @@ Scene_CPoint3 CRoad::fnGetPointDirection(int _iIndex) const
         return {};
     const std::size_t i = static_cast<std::size_t>(_iIndex);
     auto P = [this](std::size_t k) -> const Scene_CPoint3& { return m_vecPoints[k]->fnGetPosition(); };
-    auto B = [this](std::size_t k) { return m_vecPoints[k]->fnGetBuilding(); };
+    auto B = [this](std::size_t k) { return m_vecPoints[k]->fnGetCity(); };
     auto S = [this](std::size_t k) { return m_vecPoints[k]->fnGetBridgeAndTunnel2(); };
 
     Scene_CPoint3 oTangent;
