@@ -299,6 +299,9 @@ Scene_CPoint3 RoadSpecialPieces::fnGetMonumentOrigin(int _iKind, const RoadSpeci
     return _roFrame.m_oMid - u * fnGetMonumentAlongOffset(_iKind) - oRight * fnGetMonumentLateralOffset(_iKind);
 }
 
+std::string RoadSpecialPieces::fnGetMonumentStem(int _iKind) { return fnMonumentStem(_iKind); }
+std::string RoadSpecialPieces::fnGetBridgeStem(int _iKind) { return fnBridgeStem(_iKind); }
+
 std::string RoadSpecialPieces::fnGetMonumentFile(int _iKind)
 {
     const std::string strStem = fnMonumentStem(_iKind);

@@ -68,6 +68,9 @@ struct RoadSpecialPieces
     static Scene_CPoint3 fnGetBridgeOrigin(int _iKind, const RoadSpecialPieces_SFrame& _roFrame, bool& _rbTurned);
     static Scene_CPoint3 fnGetMonumentOrigin(int _iKind, const RoadSpecialPieces_SFrame& _roFrame);
 
+    // The stems of the pieces' files ("Bruges", "Bridge000_80m").
+    static std::string fnGetMonumentStem(int _iKind);
+    static std::string fnGetBridgeStem(int _iKind);
     // The file names below the data folder.
     static std::string fnGetMonumentFile(int _iKind);            // "Blocs\\Monuments\\F\\F.nif"
     static std::string fnGetMonumentCurveFile(int _iKind);       // "Blocs\\Monuments\\F\\F.xml"

@@ -1,0 +1,242 @@
+// The road build with its scene: level-of-detail nodes and their ranges, cached parts, town
+// groups, corner blocs at crossings, and monument and bridge pieces read from scene files.
+#include "RoadsTestSupport.h"
+
+#include "scene/LODNode.h"
+#include "scene/Stream.h"
+#include "stage/RoadNetwork.h"
+#include "stage/route/SectionsTestSupport.h"
+#include "world/roads/RoadSceneBuild.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// A library whose corner blocs are plates named after what was asked.
+class CornerLibrary : public TestBlocLibrary
+{
+public:
+    Scene_CNode* ChooseCornerBloc(const std::string& _strName, int) override
+    {
+        m_vecCorners.push_back(_strName);
+        m_vecKept.push_back(fnPlateBloc(_strName, 4.0f, 4.0f, 1));
+        return m_vecKept.back().get();
+    }
+    Scene_CNode* GetCornerLodBloc(int, const std::string& _strName) override
+    {
+        m_vecKept.push_back(fnPlateBloc(_strName + "_low", 4.0f, 4.0f, 1));
+        return m_vecKept.back().get();
+    }
+    std::vector<std::string> m_vecCorners;
+    std::vector<Scene_TPointer<Scene_CNode>> m_vecKept;
+};
+
+class RoadSceneBuildTest : public ::testing::Test
+{
+protected:
+    RoadSceneBuildTest()
+    {
+        RoadBuilder_InitRandom();
+        StageBuilder_SetDataPath("");
+        m_oLibrary.m_mapRoads[0] = fnRoadBloc("Nationale", 9.0f, true);
+        m_oLibrary.m_mapRoads[1] = fnRoadBloc("Departementale", 7.5f, true);
+        m_oLibrary.m_mapRoads[2] = fnRoadBloc("Locale", 6.5f, true);
+        m_oLibrary.m_aspStreets = {fnPlateBloc("streeta", 4.0f, 4.0f, 1), fnPlateBloc("street", 4.0f, 4.0f, 1),
+                                   fnPlateBloc("streetb", 4.0f, 4.0f, 1)};
+        m_oLibrary.m_vecBuildings = {fnBuilding("village_a", 12.0f, 0), fnBuilding("village_b", 9.0f, 0)};
+        m_spStage = fnLoadStageText(fnSectionsStageText());
+        m_spRoot = new Scene_CNode();
+    }
+    ~RoadSceneBuildTest() override { RoadBuilder_fnDeleteRandom(); }
+
+    Scene_CNode* m_fn_poPart(int _iPart) { return m_spStage->fnGetRoadNetwork()->GetScenePart(_iPart, true).get(); }
+    Scene_CObject* m_fn_poFind(int _iPart, const std::string& _strName) { return m_fn_poPart(_iPart)->GetObjectByName(_strName); }
+
+    CornerLibrary m_oLibrary;
+    Scene_TPointer<CStageData> m_spStage;
+    Scene_TPointer<Scene_CNode> m_spRoot;
+};
+
+// Writes a small piece (one plate) as a scene file below the data folder.
+void fnWritePiece(const std::string& _strFile)
+{
+    const std::filesystem::path oPath(_strFile);
+    std::filesystem::create_directories(oPath.parent_path());
+    Scene_CStream oStream;
+    Scene_TPointer<Scene_CNode> spPiece = fnPlateBloc("piece", 6.0f, 20.0f, 1);
+    oStream.InsertObject(spPiece.get());
+    ASSERT_TRUE(oStream.Save(_strFile.c_str())) << oStream.GetLastError();
+}
+
+} // namespace
+
+TEST_F(RoadSceneBuildTest, EverySectionGetsItsNodesWithRangesAboutTheirGeometry)
+{
+    CReports oReports;
+    CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0, 0}, {400, 0, 1}, {700, 0, 2}, {1000, 0, 3}});
+    CRoad* poSide = fnAddSectionRoad(*m_spStage, {{400, 0}, {400, 300}}, 1);
+    fnLinkIntersection(poRoad->fnGetNode(1), poSide->fnGetNode(0));
+    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get());
+    const std::string strId = std::to_string(poRoad->fnGetID());
+    for (const int s : {0, 1})
+    {
+        const std::string strSuffix = strId + ":" + std::to_string(s);
+        auto* poRoadLOD = dynamic_cast<Scene_CLODNode*>(m_fn_poFind(0, "road" + strSuffix));
+        auto* poTransitionLOD = dynamic_cast<Scene_CLODNode*>(m_fn_poFind(5, "landscape_transition" + strSuffix));
+        ASSERT_NE(poRoadLOD, nullptr) << strSuffix;
+        ASSERT_NE(poTransitionLOD, nullptr) << strSuffix;
+        ASSERT_NE(m_fn_poFind(6, "border" + strSuffix + "_LOD"), nullptr) << strSuffix;
+        Scene_CNode* poRoadChild = poRoadLOD->GetAt(0)->AsNode();
+        EXPECT_EQ(poRoadChild->GetName(), "road" + strSuffix + "_LOD");
+        EXPECT_GT(poRoadChild->GetChildCount(), 0);
+        ASSERT_EQ(poRoadLOD->GetRanges().size(), 1u);
+        EXPECT_FLOAT_EQ(poRoadLOD->GetRanges()[0].m_fFar, poRoadChild->GetWorldBound().GetRadius() + 2000.0f);
+        EXPECT_FLOAT_EQ(poTransitionLOD->GetRanges()[0].m_fFar,
+                        poTransitionLOD->GetAt(0)->GetWorldBound().GetRadius() + 200.0f);
+    }
+    // Every child is listed for the optimisation.
+    EXPECT_GE(m_spStage->fnGetBlocsToOptimize().size(), 6u);
+    // The crossing at the second section's start keeps that section's border node.
+    const CRoadTemp* poTemp = CRoadTemp::s_fn_poGet(*poRoad);
+    ASSERT_EQ(poTemp->m_vecIntersections.size(), 1u);
+    EXPECT_EQ(poTemp->m_vecIntersections[0].first.m_spBorderNode.get(), m_fn_poFind(6, "border" + strId + ":1_LOD"));
+}
+
+TEST_F(RoadSceneBuildTest, ACachedRoadPartMakesNoNodeButKeepsTheRecords)
+{
+    m_spStage->fnGetRoadNetwork()->SetScenePartFlag(0, true);
+    CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0, 0}, {400, 0, 1}});
+    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get());
+    EXPECT_EQ(m_fn_poFind(0, "road" + std::to_string(poRoad->fnGetID()) + ":0"), nullptr);
+    ASSERT_EQ(poRoad->fnGetNumSegments(), 1);
+    EXPECT_FALSE(poRoad->fnGetSegmentImprint(0)->empty());
+    // The transition still comes.
+    EXPECT_NE(m_fn_poFind(5, "landscape_transition" + std::to_string(poRoad->fnGetID()) + ":0"), nullptr);
+}
+
+TEST_F(RoadSceneBuildTest, TownSectionsFarApartMakeTwoBuildingGroupsNearOnesOne)
+{
+    CityOption oCity;
+    for (const float fApart : {1500.0f, 500.0f})
+    {
+        m_spStage = fnLoadStageText(fnSectionsStageText());
+        // Two villages on one road, fApart between their middles, a field between them.
+        CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0}, {50, 0}, {100, 0}, {(100 + fApart) / 2, 0}, {fApart, 0},
+                                                      {fApart + 50, 0}, {fApart + 100, 0}});
+        for (const int i : {0, 1, 2, 4, 5, 6})
+            poRoad->fnGetNode(i)->fnSetCity(2);
+        poRoad->fnGetNode(0)->fnSetCornerBuilding(CRoadPoint_eCorner_Left1, 1);
+        poRoad->fnGetNode(4)->fnSetCornerBuilding(CRoadPoint_eCorner_Left1, 1);
+        RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get());
+        Scene_CNode* poVillage = m_fn_poPart(2);
+        std::set<std::string> setGroups;
+        for (int i = 0; i < poVillage->GetChildCount(); ++i)
+            setGroups.insert(poVillage->GetAt(i)->GetName());
+        EXPECT_EQ(setGroups.size(), fApart > 1000.0f ? 2u : 1u) << fApart;
+        auto* poGroup = dynamic_cast<Scene_CLODNode*>(poVillage->GetAt(0));
+        ASSERT_NE(poGroup, nullptr);
+        ASSERT_EQ(poGroup->GetChildCount(), 2);
+        EXPECT_EQ(poGroup->GetAt(0)->GetName(), poGroup->GetName() + "_LOD1");
+        EXPECT_GT(poGroup->GetAt(0)->AsNode()->GetChildCount(), 0);
+        ASSERT_EQ(poGroup->GetRanges().size(), 2u);
+        EXPECT_EQ(poGroup->GetRanges()[0].m_fFar, poGroup->GetRanges()[1].m_fNear);
+        EXPECT_NE(m_fn_poFind(3, "street" + poGroup->GetName().substr(8)), nullptr);
+    }
+}
+
+TEST_F(RoadSceneBuildTest, CornerBlocsArePlacedOnceAtACrossingByTheThroughRoadOrTheGreaterId)
+{
+    CityOption oCity;
+    // A small town crossed by a Departementale at its middle; the town has corner buildings.
+    CRoad* poFirst = fnAddSectionRoad(*m_spStage, {{0, 0}, {200, 0}, {400, 0}});
+    CRoad* poSecond = fnAddSectionRoad(*m_spStage, {{200, -200}, {200, 0}, {200, 200}}, 1);
+    fnLinkIntersection(poFirst->fnGetNode(1), poSecond->fnGetNode(1));
+    for (CRoad* poRoad : {poFirst, poSecond})
+        for (int i = 0; i < 3; ++i)
+            poRoad->fnGetNode(i)->fnSetCity(3);
+    RoadSceneBuild::fnBuild(*poFirst, *m_spStage, m_oLibrary, m_spRoot.get());
+    EXPECT_TRUE(m_oLibrary.m_vecCorners.empty());
+    RoadSceneBuild::fnBuild(*poSecond, *m_spStage, m_oLibrary, m_spRoot.get());
+    // The second road (greater id) places the four corners of the crossing, two per section.
+    EXPECT_EQ(m_oLibrary.m_vecCorners,
+              (std::vector<std::string>{"corner90S", "corner90N", "corner90N", "corner90S"}));
+
+    // A road ending on another places none at that end; the through road does.
+    m_oLibrary.m_vecCorners.clear();
+    CRoad* poThrough = fnAddSectionRoad(*m_spStage, {{0, 500}, {200, 500}, {400, 500}});
+    CRoad* poEnding = fnAddSectionRoad(*m_spStage, {{200, 500}, {200, 700}}, 1);
+    fnLinkIntersection(poThrough->fnGetNode(1), poEnding->fnGetNode(0));
+    for (int i = 0; i < 3; ++i)
+        poThrough->fnGetNode(i)->fnSetCity(3);
+    for (int i = 0; i < 2; ++i)
+        poEnding->fnGetNode(i)->fnSetCity(3);
+    RoadSceneBuild::fnBuild(*poEnding, *m_spStage, m_oLibrary, m_spRoot.get());
+    EXPECT_TRUE(m_oLibrary.m_vecCorners.empty());
+    RoadSceneBuild::fnBuild(*poThrough, *m_spStage, m_oLibrary, m_spRoot.get());
+    EXPECT_FALSE(m_oLibrary.m_vecCorners.empty());
+
+    // Without the `city` option nothing is asked for.
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_City, 0);
+    m_oLibrary.m_vecCorners.clear();
+    CRoad* poThird = fnAddSectionRoad(*m_spStage, {{0, 900}, {200, 900}, {400, 900}});
+    CRoad* poFourth = fnAddSectionRoad(*m_spStage, {{200, 700}, {200, 900}, {200, 1100}}, 1);
+    fnLinkIntersection(poThird->fnGetNode(1), poFourth->fnGetNode(1));
+    for (CRoad* poRoad : {poThird, poFourth})
+        for (int i = 0; i < 3; ++i)
+            poRoad->fnGetNode(i)->fnSetCity(3);
+    RoadSceneBuild::fnBuild(*poFourth, *m_spStage, m_oLibrary, m_spRoot.get());
+    EXPECT_TRUE(m_oLibrary.m_vecCorners.empty());
+}
+
+TEST_F(RoadSceneBuildTest, MonumentsAndBridgesComeFromTheirSceneFilesOrTheRoadStays)
+{
+    CReports oReports;
+    CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0}, {100, 0}, {180, 0}, {300, 0}}, 2);
+    poRoad->fnGetNode(1)->fnSetBridgeAndTunnel2(2);
+    poRoad->fnGetNode(2)->fnSetBridgeAndTunnel2(2);
+    // Without the file: road, with a road node for the piece's section.
+    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get());
+    const std::string strId = std::to_string(poRoad->fnGetID());
+    EXPECT_NE(m_fn_poFind(0, "road" + strId + ":1"), nullptr);
+    EXPECT_EQ(m_fn_poPart(8)->GetChildCount(), 0);
+
+    fnWritePiece("Blocs/BridgesAndTunnels/Bridge000_80m_Locale.nif");
+    fnWritePiece("Blocs/Roads/Bridge000_80m_Locale_ROAD.nif");
+    m_spStage = fnLoadStageText(fnSectionsStageText());
+    CRoad* poBridged = fnAddSectionRoad(*m_spStage, {{0, 0}, {100, 0}, {180, 0}, {300, 0}}, 2);
+    poBridged->fnGetNode(1)->fnSetBridgeAndTunnel2(2);
+    poBridged->fnGetNode(2)->fnSetBridgeAndTunnel2(2);
+    RoadSceneBuild::fnBuild(*poBridged, *m_spStage, m_oLibrary, m_spRoot.get());
+    const std::string strBridged = std::to_string(poBridged->fnGetID());
+    EXPECT_EQ(m_fn_poFind(0, "road" + strBridged + ":1"), nullptr);
+    EXPECT_NE(m_fn_poFind(0, "road" + strBridged + ":2"), nullptr);
+    Scene_CNode* poMonumentPart = m_fn_poPart(8);
+    ASSERT_EQ(poMonumentPart->GetChildCount(), 2);
+    EXPECT_EQ(poMonumentPart->GetAt(0)->GetName(), "Bridge000_80m");
+    // Level ground: no tilt, the bloc's origin 40 before the middle.
+    EXPECT_NEAR(poMonumentPart->GetAt(0)->GetTranslate().x, 100.0f, 1e-3f);
+    EXPECT_EQ(CRoadTemp::s_fn_poGet(*poBridged)->m_vecBuilders[1]->m_vecImprintPairs.size(), 40u);
+
+    // Bruges' monument without curves and without the `city` option: no town piece is read.
+    fnWritePiece("Blocs/Monuments/Bruges/Bruges.nif");
+    fnWritePiece("Blocs/Cities/" + m_spStage->fnGetKit() + "/Bruges_CITY.nif");
+    m_spStage = fnLoadStageText(fnSectionsStageText());
+    CRoad* poMonument = fnAddSectionRoad(*m_spStage, {{0, 0}, {100, 0}, {368, 0}, {500, 0}}, 1);
+    poMonument->fnGetNode(1)->fnSetMonument2(1);
+    poMonument->fnGetNode(2)->fnSetMonument2(1);
+    RoadSceneBuild::fnBuild(*poMonument, *m_spStage, m_oLibrary, m_spRoot.get());
+    ASSERT_EQ(m_fn_poPart(8)->GetChildCount(), 1);
+    EXPECT_EQ(m_fn_poPart(8)->GetAt(0)->GetName(), "Bruges");
+    EXPECT_EQ(CRoadTemp::s_fn_poGet(*poMonument)->m_vecBuilders[1]->m_vecImprintPairs.size(), 134u);
+    {
+        CityOption oCity;
+        m_spStage = fnLoadStageText(fnSectionsStageText());
+        CRoad* poTown = fnAddSectionRoad(*m_spStage, {{0, 0}, {100, 0}, {368, 0}, {500, 0}}, 1);
+        poTown->fnGetNode(1)->fnSetMonument2(1);
+        poTown->fnGetNode(2)->fnSetMonument2(1);
+        RoadSceneBuild::fnBuild(*poTown, *m_spStage, m_oLibrary, m_spRoot.get());
+        EXPECT_EQ(m_fn_poPart(8)->GetChildCount(), 2);
+    }
+}
