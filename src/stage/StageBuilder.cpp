@@ -255,6 +255,12 @@ void StageBuilder_Release()
 
 void StageBuilder_ReleaseBorderRandom() { RoadBorderBuilder_fnDeleteRandom(); }
 
+CMutex& StageBuilder_GetCriticalSection()
+{
+    static CMutex s_oSection;
+    return s_oSection;
+}
+
 std::string FormatStdString(const char* _szFormat, int _iFirst, int _iSecond)
 {
     return Basic_fnFormat(_szFormat, _iFirst, _iSecond);

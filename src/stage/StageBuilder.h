@@ -3,6 +3,7 @@
 // hard-drive cache, the shared texture cache, and the release of all it holds at shutdown.
 #pragma once
 
+#include "core/signal/Mutex.h"
 #include "scene/Node.h"
 #include "scene/TexturePalette.h"
 
@@ -95,6 +96,11 @@ int StageBuilder_GetNumCachedTextures();
 // At shutdown: the texture cache, the hard-drive cache, the list of leaning buildings and the
 // spectators' animation sets go, and the animation sets' shared geometry is released.
 void StageBuilder_Release();
+// The program-wide stage-build critical section: held around each progress report of the
+// build and around engine work of the builders, so that a progress display running elsewhere
+// sees consistent values.
+CMutex& StageBuilder_GetCriticalSection();
+
 // The road-border builder's random generator (made by RoadBorderBuilder_InitRandom).
 void StageBuilder_ReleaseBorderRandom();
 

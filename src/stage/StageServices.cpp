@@ -1,6 +1,7 @@
 // The framework's and the audience's services as the stage sees them.
 #include "stage/StageServices.h"
 
+#include "core/basic/Assert.h"
 #include "core/tools/Random.h"
 
 #include <utility>
@@ -62,8 +63,12 @@ void GFHardDriveCache_fnDelete()
 
 CRandom* RoadBorderBuilder_InitRandom()
 {
-    if (g_poBorderRandom == nullptr)
-        g_poBorderRandom = new CRandomUnique();
+    if (g_poBorderRandom != nullptr)
+    {
+        delete std::exchange(g_poBorderRandom, nullptr);
+        VZ_REPORT("m_poRandom==NULL", "unique random error");
+    }
+    g_poBorderRandom = new CRandomUnique();
     return g_poBorderRandom;
 }
 

@@ -75,7 +75,8 @@ void GFHardDriveCache_fnSet(GFHardDriveCache* _poCache, GFHardDriveCache_tdfnDel
 // Deletes the cache, if any.
 void GFHardDriveCache_fnDelete();
 
-// The road-border builder's file-static random generator.
+// The road-border builder's file-static random generator; a second InitRandom deletes the one
+// made before, reports it and makes a new one.
 CRandom* RoadBorderBuilder_InitRandom();
 CRandom* RoadBorderBuilder_fnGetRandom();
 void RoadBorderBuilder_fnDeleteRandom();

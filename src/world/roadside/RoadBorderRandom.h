@@ -7,9 +7,13 @@
 
 #include <memory>
 
-// Makes the unit's generator; one that still exists is reported and replaced.
+// Makes the unit's generator; one that still exists is deleted first, then reported.
 inline void RoadBorder_fnInitRandom(std::unique_ptr<CRandomUnique>& _rpoRandom)
 {
-    VZ_ASSERT(_rpoRandom == nullptr, "unique random error");
+    if (_rpoRandom != nullptr)
+    {
+        _rpoRandom.reset();
+        VZ_REPORT("m_poRandom==NULL", "unique random error");
+    }
     _rpoRandom = std::make_unique<CRandomUnique>();
 }

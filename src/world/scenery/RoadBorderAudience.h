@@ -1,7 +1,6 @@
 // The audience records of the road borders: one 56-byte record per spectator spot the border
 // builders placed, kept in the disk cache next to the stage's border part so that a later
-// build of the same stage finds them again; and the network of per-road border builders, which
-// a stage starts empty.
+// build of the same stage finds them again.
 #pragma once
 
 #include "scene/Node.h"
@@ -90,16 +89,3 @@ private:
 };
 
 using AudienceRecord = RoadBorderAudienceRecord;
-
-class RoadBorderBuilder;
-
-// The border builders of a stage, one list per road; a stage starts with none.
-class RoadBorderBuilderNetwork
-{
-public:
-    RoadBorderBuilderNetwork() = default;
-    std::size_t GetNumRoads() const { return m_vecRoads.size(); }
-
-private:
-    std::vector<std::vector<RoadBorderBuilder*>> m_vecRoads; // not held
-};

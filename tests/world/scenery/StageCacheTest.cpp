@@ -167,7 +167,6 @@ TEST_F(StageCache, PendingPartsAreSavedInOrderAndTheBorderPartBringsTheAudience)
     ASSERT_NE(spBorder, nullptr);
     ASSERT_NE(spBorder->AsNode(), nullptr);
     EXPECT_EQ(spBorder->AsNode()->GetChildCount(), 1);
-    EXPECT_EQ(RoadBorderBuilderNetwork().GetNumRoads(), 0u);
 }
 
 TEST(StageCacheWithoutCache, IsReportedAndWritesNothing)

@@ -2,12 +2,10 @@
 // level-of-detail and shared data left alone; the stage's statistics and its registered blocs.
 #include "SceneryTestSupport.h"
 
-#include "core/signal/Event.h"
-#include "core/signal/GlobalSignals.h"
-#include "core/signal/Slot.h"
 #include "scene/LODNode.h"
 #include "scene/SourceTexture.h"
 #include "stage/StageData.h"
+#include "support/ProgressRecorder.h"
 #include "world/scenery/StageOptimize.h"
 
 #include <gtest/gtest.h>
@@ -218,19 +216,7 @@ TEST(StageOptimizeTest, StatisticsCountTheStagesVerticesByKind)
 
 TEST(StageOptimizeTest, RegisteredBlocsAreOptimisedWithProgressAndForgotten)
 {
-    std::vector<std::string> vecSteps;
-    struct Record
-    {
-        std::vector<std::string>* m_pvecSteps;
-        int m_fn_iUpdate(int _iStep, int _iCount, float, float, const char* _szText)
-        {
-            m_pvecSteps->push_back(std::to_string(_iStep) + "/" + std::to_string(_iCount) + " " + _szText);
-            return 0;
-        }
-    } oRecord{&vecSteps};
-    Reg_CSlot<int(int, int, float, float, const char*)> oSlot;
-    oSlot.m_fn_vSetDelegate(&oRecord, &Record::m_fn_iUpdate);
-    Reg_fnConnect(UpdateProgress(), &oSlot);
+    const ProgressRecorder oProgress;
 
     CStageData oStage;
     Scene_TPointer<Scene_CNode> spA = fnNode({fnStrip("a1", 3), fnStrip("a2", 3, {1.0f, 0.0f, 0.0f})});
@@ -241,7 +227,7 @@ TEST(StageOptimizeTest, RegisteredBlocsAreOptimisedWithProgressAndForgotten)
     oStage.fnAddBlocToOptimize(spB.get());
     oStage.fnAddBlocToOptimizeByCell(spC.get());
     oStage.OptimizeBlocs();
-    EXPECT_EQ(vecSteps, (std::vector<std::string>{"0/2 optimize", "1/2 optimize"}));
+    EXPECT_EQ(oProgress.m_fn_vecSteps(), (std::vector<std::string>{"0/2 optimize", "1/2 optimize"}));
     EXPECT_EQ(spA->GetChildCount(), 1);
     EXPECT_EQ(spB->GetChildCount(), 1);
     EXPECT_EQ(spC->GetChildCount(), 2);
