@@ -16,6 +16,9 @@
 #include "world/roads/RoadBlocLibrary.h"
 #include "world/roads/RoadBuilderScene.h"
 #include "world/roads/RoadMarkBlocs.h"
+#include "world/roadside/RoadBorderBuilderNetwork.h"
+#include "world/roadside/RoadBorderObjContainer.h"
+#include "stage/route/BuildTimers.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/BlocPasses.h"
 
@@ -298,8 +301,18 @@ float RoadSceneBuild::fnGetSplineAltitude(const RoadBuilder& _roBuilder, float _
 namespace {
 
 // The town dressing of one town section.
+// What the border runs of a section need.
+struct SRuns
+{
+    RoadBorderBuilderNetwork* m_poNetwork;
+    RoadBorderObjSelection* m_poSelection;
+    Scene_CNode* m_poBorderNode;
+    bool m_bSprint;
+    float m_fSprintFraction;
+};
+
 void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibrary, Scene_CNode* _poRoot,
-                 const RoadBuild_SSection& _roSection, RoadBuilder& _roBuilder, bool _bWideSidewalk)
+                 const RoadBuild_SSection& _roSection, RoadBuilder& _roBuilder, bool _bWideSidewalk, const SRuns& _roRuns)
 {
     const int K = _roSection.m_iTownKind;
     const CRoadPoint& roBegin = *_roRoad.fnGetNode(_roSection.m_iBegin);
@@ -430,6 +443,20 @@ void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibra
                                                  iSide, true);
     }
 
+    // Border runs along the sidewalks, when the templates have a selection for the town.
+    if (_roRuns.m_poSelection != nullptr && _roRuns.m_poSelection->Select(K) != nullptr)
+        for (int iSide = 0; iSide < 2; ++iSide)
+        {
+            const bool bCorner = (K == 1 || K == 2) &&
+                                 (iSide == 0 ? (roBegin.fnGetCornerBuilding(CRoadPoint_eCorner_Left1) >= 1 ||
+                                                roEnd.fnGetCornerBuilding(CRoadPoint_eCorner_Left0) >= 1)
+                                             : (roBegin.fnGetCornerBuilding(CRoadPoint_eCorner_Right1) >= 1 ||
+                                                roEnd.fnGetCornerBuilding(CRoadPoint_eCorner_Right0) >= 1));
+            RoadSceneBuild::fnAddBorderRun(_roRuns.m_poNetwork, _roStage, _roBuilder, _roRuns.m_poBorderNode, K, W,
+                                           aoCorners[0][iSide].m_fOuterOffset, aoCorners[1][iSide].m_fOuterOffset, iSide == 1,
+                                           bCorner, _roRuns.m_bSprint, _roRuns.m_fSprintFraction);
+        }
+
     // The building node's two ranges about its detailed child.
     if (poBuilding != nullptr && poDetailed != nullptr)
     {
@@ -443,10 +470,41 @@ void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibra
 
 } // namespace
 
-void RoadSceneBuild::fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibrary, Scene_CNode* _poRoot)
+void RoadSceneBuild::fnAddBorderRun(RoadBorderBuilderNetwork* _poNetwork, const CStageData& _roStage, const RoadBuilder& _roBuilder,
+                                    Scene_CNode* _poBorderNode, int _iTownKind, float _fLateralOffset, float _fStartOffset,
+                                    float _fEndOffset, bool _bSide2, bool _bCorner, bool _bSprint, float _fSprintFraction)
+{
+    if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Border) == 0 || _poBorderNode == nullptr || _poNetwork == nullptr ||
+        !_roBuilder.HasSplines())
+        return;
+    if (_bSide2)
+        std::swap(_fStartOffset, _fEndOffset);
+    RoadBorderBuilder* poRun = _poNetwork->fnNewBuilder();
+    if (poRun == nullptr)
+        return;
+    const TQ_Spline& roLeft = _roBuilder.GetSpline(RoadBuilder::eSpline_Left);
+    const TQ_Spline& roRight = _roBuilder.GetSpline(RoadBuilder::eSpline_Right);
+    poRun->Init(_iTownKind, _bSide2 ? 2 : 1, _fStartOffset, _fEndOffset, &_roBuilder.GetSpline(RoadBuilder::eSpline_Profile),
+                &_roBuilder.GetSpline(RoadBuilder::eSpline_Centre), _bSide2 ? &roRight : &roLeft, _bSide2 ? &roLeft : &roRight,
+                _fLateralOffset, _roBuilder.m_iRoadType, _roBuilder.m_bOnRoute, _poBorderNode, _bSprint, _fSprintFraction);
+    if (_roBuilder.m_bOnRoute)
+        poRun->SetRace(_roBuilder.m_fStartDistance, _roStage.fnGetWaypointsLength(), _roBuilder.m_bReversed);
+    if (_bCorner)
+        poRun->SetCorner(true);
+    StageBuilder_ResetTimer(StageBuilder_iAllTimers);
+}
+
+void RoadSceneBuild::fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibrary, Scene_CNode* _poRoot,
+                             const RoadSceneBuild_SBorders& _roBorders)
 {
     if (!VZ_CHECK(_roStage.fnGetRoadNetwork() != nullptr, "stage without road network"))
         return;
+    // The road's template selection and its list of border runs.
+    VZ_CHECK(_roBorders.m_poContainer != nullptr, "Attempt to access an uninitialized Border object container.");
+    RoadBorderObjSelection oSelection(_roBorders.m_poContainer);
+    RoadBorderObjSelection* poSelection = _roBorders.m_poContainer != nullptr ? &oSelection : nullptr;
+    if (VZ_CHECK(_roBorders.m_poNetwork != nullptr, "Attempt to access an uninitialized Border object builder road network."))
+        _roBorders.m_poNetwork->fnBeginRoad();
     RoadSceneBuild_CPieces oPieces(fnPart(_roStage, ePart_Monument));
     const std::vector<RoadBuild_SSection> vecSections = RoadBuild::fnBuild(_roRoad, _roStage, oPieces);
     for (const Scene_TPointer<Scene_CNode>& rspPlaced : oPieces.m_vecPlaced)
@@ -483,10 +541,22 @@ void RoadSceneBuild::fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibra
 
         RoadMarkBlocs::fnPlaceSprintBlocs(roBuilder, _roStage, _roLibrary, poSprintPart);
         float fSprintFraction = 0.0f;
-        const bool bWide = RoadMarkBlocs::fnHasSprintBloc(roBuilder, _roLibrary, fSprintFraction) &&
-                           _roStage.fnGetVersion() >= s_fWideSidewalkVersion;
+        const bool bSprint = RoadMarkBlocs::fnHasSprintBloc(roBuilder, _roLibrary, fSprintFraction);
+        const bool bWide = bSprint && _roStage.fnGetVersion() >= s_fWideSidewalkVersion;
+        const SRuns oRuns{_roBorders.m_poNetwork, poSelection, vecBorderNodes[s], bSprint, fSprintFraction};
         if (roSection.m_bTown && roBuilder.HasSplines())
-            fnBuildTown(_roRoad, _roStage, _roLibrary, _poRoot, roSection, roBuilder, bWide);
+            fnBuildTown(_roRoad, _roStage, _roLibrary, _poRoot, roSection, roBuilder, bWide, oRuns);
+        else
+        {
+            // Out of towns: a run on each side at half the road's width; the selection of the
+            // field is drawn as the build always did, and not used.
+            if (poSelection != nullptr)
+                poSelection->Select(0);
+            const float W = RoadTables_fnGetRoadWidth(_roRoad.fnGetRoadType()) * 0.5f;
+            for (const bool bSide2 : {false, true})
+                fnAddBorderRun(_roBorders.m_poNetwork, _roStage, roBuilder, vecBorderNodes[s], 0, W, 0.0f, 0.0f, bSide2, false,
+                               bSprint, fSprintFraction);
+        }
     }
     // The intersections keep their section's border node.
     for (std::pair<CIntersection, int>& roEntry : poTemp->m_vecIntersections)

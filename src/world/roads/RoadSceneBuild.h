@@ -18,6 +18,17 @@
 class CRoad;
 class CStageData;
 class RoadBlocLibrary;
+class RoadBorderBuilderNetwork;
+class RoadBorderObjContainer;
+class RoadBorderObjSelection;
+
+// What the border runs of a build are filed with: the stage's six template containers and its
+// border-builder network. Either may be missing: that is reported and the runs are left out.
+struct RoadSceneBuild_SBorders
+{
+    const RoadBorderObjContainer* m_poContainer = nullptr;
+    RoadBorderBuilderNetwork* m_poNetwork = nullptr;
+};
 
 // The corner points of one section end on one side: inner (the road's edge) and outer (the
 // sidewalk's), and the distances along the road from the end to them.
@@ -49,7 +60,16 @@ class RoadSceneBuild
 public:
     // The road's whole build into the scene, below _poRoot (where existing building and street
     // nodes of town groups are looked for).
-    static void fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibrary, Scene_CNode* _poRoot);
+    static void fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibrary, Scene_CNode* _poRoot,
+                        const RoadSceneBuild_SBorders& _roBorders = {});
+
+    // One border run of a section side, filed in the network's last road list: nothing with
+    // the `border` option off, without border node or without network. Side 2 exchanges the
+    // offsets and the edges. On the route the run gets the section's race start, the waypoint
+    // line's length as race end and the section's direction.
+    static void fnAddBorderRun(RoadBorderBuilderNetwork* _poNetwork, const CStageData& _roStage, const RoadBuilder& _roBuilder,
+                               Scene_CNode* _poBorderNode, int _iTownKind, float _fLateralOffset, float _fStartOffset,
+                               float _fEndOffset, bool _bSide2, bool _bCorner, bool _bSprint, float _fSprintFraction);
 
     // A level-of-detail node of that name under the parent with one child _strName + "_LOD"
     // (registered for optimisation); none without parent.

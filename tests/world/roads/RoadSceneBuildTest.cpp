@@ -5,7 +5,10 @@
 #include "scene/LODNode.h"
 #include "scene/Stream.h"
 #include "stage/RoadNetwork.h"
+#include "stage/route/RoadTables.h"
 #include "stage/route/SectionsTestSupport.h"
+#include "world/roadside/RoadBorderBuilderNetwork.h"
+#include "world/roadside/RoadBorderObjContainer.h"
 #include "world/roads/RoadSceneBuild.h"
 
 #include <gtest/gtest.h>
@@ -238,5 +241,105 @@ TEST_F(RoadSceneBuildTest, MonumentsAndBridgesComeFromTheirSceneFilesOrTheRoadSt
         poTown->fnGetNode(2)->fnSetMonument2(1);
         RoadSceneBuild::fnBuild(*poTown, *m_spStage, m_oLibrary, m_spRoot.get());
         EXPECT_EQ(m_fn_poPart(8)->GetChildCount(), 2);
+    }
+}
+
+namespace {
+
+// The `border` option on for the life of the scope, with the templates' generator.
+class BorderOption
+{
+public:
+    BorderOption()
+    {
+        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Border, 1);
+        RoadBorderObjContainer_InitRandom();
+    }
+    ~BorderOption()
+    {
+        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Border, 0);
+        RoadBorderObjContainer_ReleaseRandom();
+    }
+};
+
+} // namespace
+
+TEST_F(RoadSceneBuildTest, EverySectionSideGetsABorderRunFiledUnderItsRoad)
+{
+    CReports oReports;
+    BorderOption oBorder;
+    RoadBorderObjContainer aoContainers[eRoadBorderKind_Count];
+    RoadBorderBuilderNetwork oNetwork;
+    // On the route from waypoint 0 to 2, then off it through a village.
+    CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0, 0}, {400, 0, 1}, {700, 0, 2}, {750, 0}, {800, 0}});
+    for (const int i : {2, 3, 4})
+        poRoad->fnGetNode(i)->fnSetCity(2);
+    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get(), {aoContainers, &oNetwork});
+    EXPECT_EQ(oReports.m_fn_uiCount(), 0u) << oReports.m_fn_strText();
+    ASSERT_EQ(oNetwork.GetNumRoads(), 1u);
+    const std::vector<Scene_TPointer<RoadBorderBuilder>>& rvecRuns = oNetwork.GetRoad(0);
+    ASSERT_EQ(rvecRuns.size(), 4u);
+    const float W = RoadTables_fnGetRoadWidth(0) * 0.5f;
+    const float fLine = m_spStage->fnGetWaypointsLength();
+    const struct
+    {
+        int m_iKind;
+        int m_iSide;
+        bool m_bOnWay;
+        float m_fRaceEnd;
+    } aoExpected[] = {{0, 1, true, fLine}, {0, 2, true, fLine}, {2, 1, false, 0.0f}, {2, 2, false, 0.0f}};
+    for (std::size_t i = 0; i < rvecRuns.size(); ++i)
+    {
+        const RoadBorderBuilder& roRun = *rvecRuns[i];
+        EXPECT_EQ(roRun.m_iKind, aoExpected[i].m_iKind) << i;
+        EXPECT_EQ(roRun.GetSide(), aoExpected[i].m_iSide) << i;
+        EXPECT_EQ(roRun.m_bOnWay, aoExpected[i].m_bOnWay) << i;
+        EXPECT_FLOAT_EQ(roRun.m_fRaceEnd, aoExpected[i].m_fRaceEnd) << i;
+        EXPECT_FLOAT_EQ(roRun.GetLateralOffset(), W) << i;
+        EXPECT_GT(roRun.GetSplineLength(), 0.0f) << i;
+    }
+    EXPECT_FLOAT_EQ(rvecRuns[0]->m_fRaceStart, 0.0f);
+    EXPECT_FALSE(rvecRuns[0]->m_bReversed);
+    // A second road opens a list of its own.
+    CRoad* poOther = fnAddSectionRoad(*m_spStage, {{0, 300}, {400, 300}});
+    RoadSceneBuild::fnBuild(*poOther, *m_spStage, m_oLibrary, m_spRoot.get(), {aoContainers, &oNetwork});
+    ASSERT_EQ(oNetwork.GetNumRoads(), 2u);
+    EXPECT_EQ(oNetwork.GetRoad(1).size(), 2u);
+}
+
+TEST_F(RoadSceneBuildTest, BorderRunsExchangeOffsetsOnSide2AndNeedTheOptionTheNodeAndTheNetwork)
+{
+    CReports oReports;
+    RoadBorderBuilderNetwork oNetwork;
+    CRoad* poRoad = fnAddSectionRoad(*m_spStage, {{0, 0}, {400, 0}});
+    RoadSceneBuild::fnBuild(*poRoad, *m_spStage, m_oLibrary, m_spRoot.get(), {nullptr, &oNetwork});
+    // The `border` option off: the road's list stays empty; the missing container is reported.
+    ASSERT_EQ(oNetwork.GetNumRoads(), 1u);
+    EXPECT_TRUE(oNetwork.GetRoad(0).empty());
+    EXPECT_TRUE(oReports.m_fn_bRaised("Attempt to access an uninitialized Border object container."));
+    RoadSceneBuild::fnBuild(*fnAddSectionRoad(*m_spStage, {{0, 50}, {400, 50}}), *m_spStage, m_oLibrary, m_spRoot.get(), {});
+    EXPECT_TRUE(oReports.m_fn_bRaised("Attempt to access an uninitialized Border object builder road network."));
+
+    BorderOption oBorder;
+    const RoadBuilder& roBuilder = *CRoadTemp::s_fn_poGet(*poRoad)->m_vecBuilders[0];
+    Scene_TPointer<Scene_CNode> spNode = new Scene_CNode();
+    for (const bool bSide2 : {false, true})
+        RoadSceneBuild::fnAddBorderRun(&oNetwork, *m_spStage, roBuilder, spNode.get(), 3, 4.5f, 0.0f, 10.0f, bSide2, true, true, 0.25f);
+    RoadSceneBuild::fnAddBorderRun(&oNetwork, *m_spStage, roBuilder, nullptr, 3, 4.5f, 0.0f, 10.0f, false, false, false, 0.0f);
+    RoadSceneBuild::fnAddBorderRun(nullptr, *m_spStage, roBuilder, spNode.get(), 3, 4.5f, 0.0f, 10.0f, false, false, false, 0.0f);
+    const std::vector<Scene_TPointer<RoadBorderBuilder>>& rvecRuns = oNetwork.GetRoad(0);
+    ASSERT_EQ(rvecRuns.size(), 2u);
+    EXPECT_FLOAT_EQ(rvecRuns[0]->GetSectionStart(), 0.0f);
+    EXPECT_FLOAT_EQ(rvecRuns[1]->GetSectionStart(), 10.0f);
+    EXPECT_FLOAT_EQ(rvecRuns[0]->GetSectionLength(), rvecRuns[0]->GetSplineLength() - 10.0f);
+    for (const auto& rspRun : rvecRuns)
+    {
+        EXPECT_TRUE(rspRun->m_bCorner);
+        EXPECT_TRUE(rspRun->HasSprint());
+        EXPECT_FLOAT_EQ(rspRun->GetSprintFraction(), 0.25f);
+        // Off the route: no race distances.
+        EXPECT_FALSE(rspRun->m_bOnWay);
+        EXPECT_FLOAT_EQ(rspRun->m_fRaceStart, 0.0f);
+        EXPECT_FLOAT_EQ(rspRun->m_fRaceEnd, 0.0f);
     }
 }
