@@ -93,12 +93,12 @@ CRoadTemp& CRoad_fnNewRoadTemp(CRoad& _roRoad)
 
 // ---- Pieces of the headless game ---------------------------------------------------------
 
-bool RoadBuild_CPieceFiles::fnPlaceMonument(const CStageData&, const CRoad&, const RoadBuild_SSection& _roSection)
+bool RoadBuild_CPieceFiles::fnPlaceMonument(CStageData&, const CRoad&, const RoadBuild_SSection& _roSection)
 {
     return fnFileExists(RoadSpecialPieces::fnGetMonumentFile(_roSection.m_iPieceKind));
 }
 
-bool RoadBuild_CPieceFiles::fnPlaceBridge(const CStageData&, const CRoad& _roRoad, const RoadBuild_SSection& _roSection)
+bool RoadBuild_CPieceFiles::fnPlaceBridge(CStageData&, const CRoad& _roRoad, const RoadBuild_SSection& _roSection)
 {
     return fnFileExists(RoadSpecialPieces::fnGetBridgeFile(_roSection.m_iPieceKind, _roRoad.fnGetRoadType()));
 }

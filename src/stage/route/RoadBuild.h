@@ -92,15 +92,15 @@ class RoadBuild_IPieces
 public:
     virtual ~RoadBuild_IPieces() = default;
     // False when the piece's bloc does not load: the section is then built as road.
-    virtual bool fnPlaceMonument(const CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) = 0;
-    virtual bool fnPlaceBridge(const CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) = 0;
+    virtual bool fnPlaceMonument(CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) = 0;
+    virtual bool fnPlaceBridge(CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) = 0;
 };
 
 class RoadBuild_CPieceFiles : public RoadBuild_IPieces
 {
 public:
-    bool fnPlaceMonument(const CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) override;
-    bool fnPlaceBridge(const CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) override;
+    bool fnPlaceMonument(CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) override;
+    bool fnPlaceBridge(CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) override;
 };
 
 struct RoadBuild

@@ -5,6 +5,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "scene/GFScene.h"
+#include "scene/Geometry.h"
 #include "scene/Stream.h"
 #include "stage/Road.h"
 #include "stage/RoadNetwork.h"
@@ -95,9 +96,21 @@ float fnEntry(const std::array<float, RoadTables_iNumCornerTypes>& _roTable, int
 
 } // namespace
 
+void StageBuilder_CollectLandscapeGeometry(Scene_CObject* _poObject, CStageData& _roStage)
+{
+    if (_poObject == nullptr)
+        return;
+    if (Scene_CGeometry* poGeometry = _poObject->AsGeometry())
+        if (poGeometry->GetMaterialName() == "__Landscape")
+            _roStage.fnAddLandscapeGeometry(poGeometry);
+    if (Scene_CNode* poNode = _poObject->AsNode())
+        for (int i = 0; i < poNode->GetChildCount(); ++i)
+            StageBuilder_CollectLandscapeGeometry(poNode->GetAt(i), _roStage);
+}
+
 // ---- Special pieces ----------------------------------------------------------------------
 
-bool RoadSceneBuild_CPieces::fnPlaceMonument(const CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection)
+bool RoadSceneBuild_CPieces::fnPlaceMonument(CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection)
 {
     const int g = _roSection.m_iPieceKind;
     Scene_TPointer<Scene_CNode> spMonument = fnLoadBloc(RoadSpecialPieces::fnGetMonumentFile(g));
@@ -145,11 +158,12 @@ bool RoadSceneBuild_CPieces::fnPlaceMonument(const CStageData& _roStage, const C
             m_poMonumentPart->AttachChild(poPiece);
         m_vecPlaced.emplace_back(poPiece);
     }
+    StageBuilder_CollectLandscapeGeometry(spMonument.get(), _roStage);
     (void)_roRoad;
     return true;
 }
 
-bool RoadSceneBuild_CPieces::fnPlaceBridge(const CStageData&, const CRoad& _roRoad, const RoadBuild_SSection& _roSection)
+bool RoadSceneBuild_CPieces::fnPlaceBridge(CStageData&, const CRoad& _roRoad, const RoadBuild_SSection& _roSection)
 {
     const int k = _roSection.m_iPieceKind;
     Scene_TPointer<Scene_CNode> spBloc = fnLoadBloc(RoadSpecialPieces::fnGetBridgeFile(k, _roRoad.fnGetRoadType()));
@@ -347,6 +361,8 @@ void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibra
             }
             poBuilding->AttachChild(poChild);
             _roStage.fnAddBlocToOptimize(poChild);
+            if (std::string(szSuffix) == "_LOD2")
+                _roStage.fnAddLandscapeGeometry(poChild);
         }
     }
     if (poBuilding != nullptr)

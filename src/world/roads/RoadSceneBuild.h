@@ -45,8 +45,8 @@ class RoadSceneBuild_CPieces : public RoadBuild_IPieces
 {
 public:
     explicit RoadSceneBuild_CPieces(Scene_CNode* _poMonumentPart) : m_poMonumentPart(_poMonumentPart) {}
-    bool fnPlaceMonument(const CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) override;
-    bool fnPlaceBridge(const CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) override;
+    bool fnPlaceMonument(CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) override;
+    bool fnPlaceBridge(CStageData& _roStage, const CRoad& _roRoad, const RoadBuild_SSection& _roSection) override;
 
     // The nodes placed, for the stage's optimisation list.
     std::vector<Scene_TPointer<Scene_CNode>> m_vecPlaced;
@@ -92,3 +92,7 @@ public:
     // The height of the section's profile spline at t (clamped to [0, 1]).
     static float fnGetSplineAltitude(const RoadBuilder& _roBuilder, float _t);
 };
+
+// Every geometry below the object whose material is named exactly "__Landscape" goes into the
+// stage's landscape geometry: the terrain takes it as ground.
+void StageBuilder_CollectLandscapeGeometry(Scene_CObject* _poObject, CStageData& _roStage);

@@ -20,8 +20,8 @@ class CPieces : public RoadBuild_IPieces
 public:
     bool m_bThere = true;
     int m_iAsked = 0;
-    bool fnPlaceMonument(const CStageData&, const CRoad&, const RoadBuild_SSection&) override { return ++m_iAsked, m_bThere; }
-    bool fnPlaceBridge(const CStageData&, const CRoad&, const RoadBuild_SSection&) override { return ++m_iAsked, m_bThere; }
+    bool fnPlaceMonument(CStageData&, const CRoad&, const RoadBuild_SSection&) override { return ++m_iAsked, m_bThere; }
+    bool fnPlaceBridge(CStageData&, const CRoad&, const RoadBuild_SSection&) override { return ++m_iAsked, m_bThere; }
 };
 
 float fnPairWidth(const RoadBuilder_tdPair& _roPair) { return (_roPair.second - _roPair.first).Length(); }

@@ -107,6 +107,21 @@ TEST_F(RoadSceneBuildTest, EverySectionGetsItsNodesWithRangesAboutTheirGeometry)
     EXPECT_EQ(poTemp->m_vecIntersections[0].first.m_spBorderNode.get(), m_fn_poFind(6, "border" + strId + ":1_LOD"));
 }
 
+TEST(RoadSceneBuildLandscape, GeometriesOfTheLandscapeMaterialAreGround)
+{
+    Scene_TPointer<CStageData> spStage = new CStageData();
+    Scene_TPointer<Scene_CNode> spPiece = fnPlateBloc("piece", 6.0f, 20.0f, 1);
+    Scene_CNode* poInner = fnPlateBloc("inner", 6.0f, 20.0f, 1);
+    spPiece->AttachChild(poInner);
+    Scene_CGeometry* poGround = poInner->GetAt(0)->AsGeometry();
+    ASSERT_NE(poGround, nullptr);
+    poGround->SetMaterialName("__Landscape");
+    spPiece->GetAt(0)->AsGeometry()->SetMaterialName("__Landscape_no");
+    StageBuilder_CollectLandscapeGeometry(spPiece.get(), *spStage);
+    StageBuilder_CollectLandscapeGeometry(spPiece.get(), *spStage);
+    EXPECT_EQ(spStage->fnGetLandscapeGeometry(), std::vector<Scene_CObject*>{poGround});
+}
+
 TEST_F(RoadSceneBuildTest, ACachedRoadPartMakesNoNodeButKeepsTheRecords)
 {
     m_spStage->fnGetRoadNetwork()->SetScenePartFlag(0, true);
@@ -144,6 +159,9 @@ TEST_F(RoadSceneBuildTest, TownSectionsFarApartMakeTwoBuildingGroupsNearOnesOne)
         EXPECT_EQ(poGroup->GetAt(0)->GetName(), poGroup->GetName() + "_LOD1");
         EXPECT_GT(poGroup->GetAt(0)->AsNode()->GetChildCount(), 0);
         ASSERT_EQ(poGroup->GetRanges().size(), 2u);
+        // The low-detail footprints are ground for the terrain.
+        const std::vector<Scene_CObject*>& rvecGround = m_spStage->fnGetLandscapeGeometry();
+        EXPECT_NE(std::find(rvecGround.begin(), rvecGround.end(), poGroup->GetAt(1)), rvecGround.end());
         EXPECT_EQ(poGroup->GetRanges()[0].m_fFar, poGroup->GetRanges()[1].m_fNear);
         EXPECT_NE(m_fn_poFind(3, "street" + poGroup->GetName().substr(8)), nullptr);
     }
@@ -232,6 +250,8 @@ TEST_F(RoadSceneBuildTest, MonumentsAndBridgesComeFromTheirSceneFilesOrTheRoadSt
     RoadSceneBuild::fnBuild(*poMonument, *m_spStage, m_oLibrary, m_spRoot.get());
     ASSERT_EQ(m_fn_poPart(8)->GetChildCount(), 1);
     EXPECT_EQ(m_fn_poPart(8)->GetAt(0)->GetName(), "Bruges");
+    // Its plate's material is no ground.
+    EXPECT_TRUE(m_spStage->fnGetLandscapeGeometry().empty());
     EXPECT_EQ(CRoadTemp::s_fn_poGet(*poMonument)->m_vecBuilders[1]->m_vecImprintPairs.size(), 134u);
     {
         CityOption oCity;
