@@ -6,6 +6,7 @@
 #include "stage/Road.h"
 #include "stage/StageLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -107,8 +108,14 @@ Scene_CPoint3 CRoad::fnGetCityPoint(int _iIndex, const IStageLayout& _roStage) c
     const CRoadPoint* poPoint = fnGetNode(_iIndex);
     if (poPoint == nullptr)
         return {};
-    const float fShift = poPoint->fnGetMonument() != 0 ? Road_fnGetTopViewMonumentLength(poPoint->fnGetMonument()) * 0.25f
-                                                        : Road_fnGetCitySize(poPoint->fnGetCity()) * 0.5f;
+    if (poPoint->fnGetMonument() != 0)
+        return m_fn_oShiftEndPoint(_iIndex, _roStage, Road_fnGetTopViewMonumentLength(poPoint->fnGetMonument()) * 0.25f);
+    // A town goes half its size into the road, but no further than a quarter of the stage: on
+    // a short prologue the start and the finish towns would stand on each other.
+    float fShift = Road_fnGetCitySize(poPoint->fnGetCity()) * 0.5f;
+    const float fFactor = Road_fnGetTopViewFactor(_roStage);
+    if (fFactor > 0.0f)
+        fShift = std::min(fShift, _roStage.fnGetWaypointsLength() / fFactor * 0.25f);
     return m_fn_oShiftEndPoint(_iIndex, _roStage, fShift);
 }
 

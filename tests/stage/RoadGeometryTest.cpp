@@ -97,6 +97,14 @@ TEST(RoadGeometry, StartAndFinishPointsMoveIntoTheRoad)
     poRoad->fnCollectBridgePoints(vecBridges, oStage);
     ASSERT_EQ(vecBridges.size(), 1u);
     EXPECT_EQ(vecBridges[0], std::make_pair(Scene_CPoint3(936.0f, 0.0f, 0.0f), 128.0f));
+    // On a short stage a town goes a quarter of the stage into the road at most, so that the
+    // start and finish towns of a prologue stand apart: a large town (1000 x 0.5) at either end
+    // of a 500 stage moves 125 (x 2) in.
+    poRoad->fnGetNode(2)->fnSetMonument(0);
+    poRoad->fnGetNode(0)->fnSetCity(5);
+    poRoad->fnGetNode(2)->fnSetCity(5);
+    EXPECT_EQ(poRoad->fnGetCityPoint(0, oStage), Scene_CPoint3(250.0f, 0.0f, 0.0f));
+    EXPECT_EQ(poRoad->fnGetCityPoint(2, oStage), Scene_CPoint3(750.0f, 0.0f, 0.0f));
     // Without a waypoint, or on a stage without profile, nothing moves.
     poRoad->fnGetNode(0)->fnSetWaypointID(0);
     EXPECT_EQ(poRoad->fnGetCityPoint(0, oStage), Scene_CPoint3());
