@@ -315,6 +315,7 @@ TEST(RoadSpecialPieces, MonumentBordersAreStraightWithoutCurvesAndFollowGoodCurv
         {"<monument>" + fnCurve(10, -3) + "</monument>", "monument bad1.xml does not have 2 curves"},
         {"<monument>" + fnCurve(10, -3) + fnCurve(11, 3) + "</monument>", "monument bad2.xml does not have symetric curves"},
         {"<monument>" + fnCurve(2, -3) + fnCurve(2, 3) + "</monument>", "spline too short"},
+        {"<monument><curve><point x=\"1\"", "monument curves bad4.xml"},
     };
     int iFile = 0;
     for (const auto& roBad : aoBad)

@@ -223,6 +223,18 @@ TEST_F(RoadSceneBuildTest, MonumentsAndBridgesComeFromTheirSceneFilesOrTheRoadSt
     EXPECT_NE(m_fn_poFind(0, "road" + strId + ":1"), nullptr);
     EXPECT_EQ(m_fn_poPart(8)->GetChildCount(), 0);
 
+    // A bloc file that is no scene: reported, and road again.
+    fnWriteTextFile("Blocs/BridgesAndTunnels/Bridge000_80m_Locale.nif", "not a scene");
+    m_spStage = fnLoadStageText(fnSectionsStageText());
+    CRoad* poBroken = fnAddSectionRoad(*m_spStage, {{0, 0}, {100, 0}, {180, 0}, {300, 0}}, 2);
+    poBroken->fnGetNode(1)->fnSetBridgeAndTunnel2(2);
+    poBroken->fnGetNode(2)->fnSetBridgeAndTunnel2(2);
+    const std::size_t uiBefore = oReports.m_fn_uiCount();
+    RoadSceneBuild::fnBuild(*poBroken, *m_spStage, m_oLibrary, m_spRoot.get());
+    EXPECT_GT(oReports.m_fn_uiCount(), uiBefore);
+    EXPECT_NE(m_fn_poFind(0, "road" + std::to_string(poBroken->fnGetID()) + ":1"), nullptr);
+    EXPECT_EQ(m_fn_poPart(8)->GetChildCount(), 0);
+
     fnWritePiece("Blocs/BridgesAndTunnels/Bridge000_80m_Locale.nif");
     fnWritePiece("Blocs/Roads/Bridge000_80m_Locale_ROAD.nif");
     m_spStage = fnLoadStageText(fnSectionsStageText());
