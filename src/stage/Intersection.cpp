@@ -32,6 +32,17 @@ void CIntersection::fnSetBranchFlag(int _iBranch, int _iFlag)
         m_aiBranchFlag[_iBranch] = _iFlag;
 }
 
+void CIntersection::fnSet(int _iType, int _iPointID, int _iOtherPointID, int _iShape)
+{
+    VZ_ASSERT(_iType == CStageConstant_EIntersection_X || _iType == CStageConstant_EIntersection_T_Minor ||
+                  _iType == CStageConstant_EIntersection_T_Major,
+              "unknown intersection type");
+    m_iType = _iType;
+    m_aiPointID[0] = _iPointID;
+    m_aiPointID[1] = _iOtherPointID;
+    m_iShape = _iShape;
+}
+
 bool CIntersection::fnHasBranchFlag() const
 {
     for (const int iFlag : m_aiBranchFlag)

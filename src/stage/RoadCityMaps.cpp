@@ -252,6 +252,27 @@ void CRoadNetwork::fnBuildCityMaps(CStageData& _roStage)
         m_vecRoads.push_back(rpoRoad);
 }
 
+int CRoadNetwork::fnGetBuildingGroup(const Scene_CPoint3& _roMiddle, float _fRadius)
+{
+    const std::pair<int, Scene_CPoint3>* poNearest = nullptr;
+    float fNearest = _fRadius;
+    for (const std::pair<int, Scene_CPoint3>& roGroup : m_vecBuildingGroups)
+    {
+        Scene_CPoint3 oStep = roGroup.second - _roMiddle;
+        oStep.z = 0.0f;
+        const float fDistance = oStep.Length();
+        if (fDistance < fNearest)
+        {
+            fNearest = fDistance;
+            poNearest = &roGroup;
+        }
+    }
+    if (poNearest != nullptr)
+        return poNearest->first;
+    m_vecBuildingGroups.emplace_back(++m_iCityMapCounter, _roMiddle);
+    return m_iCityMapCounter;
+}
+
 void CRoad::fnBuildCityMap(CStageData& _roStage, std::vector<Scene_TPointer<CRoad>>& _rvecNewRoads, int& _riCounter)
 {
     std::map<int, int> mapPointIDs;

@@ -6,6 +6,7 @@
 #include "stage/Road.h"
 #include "stage/StageLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -53,7 +54,7 @@ Scene_CPoint3 CRoad::fnGetPointDirection(int _iIndex) const
         return {};
     const std::size_t i = static_cast<std::size_t>(_iIndex);
     auto P = [this](std::size_t k) -> const Scene_CPoint3& { return m_vecPoints[k]->fnGetPosition(); };
-    auto B = [this](std::size_t k) { return m_vecPoints[k]->fnGetBuilding(); };
+    auto B = [this](std::size_t k) { return m_vecPoints[k]->fnGetCity(); };
     auto S = [this](std::size_t k) { return m_vecPoints[k]->fnGetBridgeAndTunnel2(); };
 
     Scene_CPoint3 oTangent;
@@ -107,8 +108,14 @@ Scene_CPoint3 CRoad::fnGetCityPoint(int _iIndex, const IStageLayout& _roStage) c
     const CRoadPoint* poPoint = fnGetNode(_iIndex);
     if (poPoint == nullptr)
         return {};
-    const float fShift = poPoint->fnGetMonument() != 0 ? Road_fnGetTopViewMonumentLength(poPoint->fnGetMonument()) * 0.25f
-                                                        : Road_fnGetCitySize(poPoint->fnGetCity()) * 0.5f;
+    if (poPoint->fnGetMonument() != 0)
+        return m_fn_oShiftEndPoint(_iIndex, _roStage, Road_fnGetTopViewMonumentLength(poPoint->fnGetMonument()) * 0.25f);
+    // A town goes half its size into the road, but no further than a quarter of the stage: on
+    // a short prologue the start and the finish towns would stand on each other.
+    float fShift = Road_fnGetCitySize(poPoint->fnGetCity()) * 0.5f;
+    const float fFactor = Road_fnGetTopViewFactor(_roStage);
+    if (fFactor > 0.0f)
+        fShift = std::min(fShift, _roStage.fnGetWaypointsLength() / fFactor * 0.25f);
     return m_fn_oShiftEndPoint(_iIndex, _roStage, fShift);
 }
 

@@ -56,6 +56,10 @@ public:
     Scene_TPointer<CRoad> fnAddCityRoad(const CRoad& _roRoad, std::map<int, int>& _rmapPointIDs) const;
     // The number of the last city map placed (0 before the first).
     int fnGetCityMapCounter() const { return m_iCityMapCounter; }
+    // The building group of a town section outside a city map: the group whose centre lies
+    // nearest to the section's middle, when nearer than _fRadius; otherwise a new group taking
+    // the next number of the city-map counter, centred there.
+    int fnGetBuildingGroup(const Scene_CPoint3& _roMiddle, float _fRadius);
 
     // The intersections of the built network.
     std::vector<CIntersection>& fnGetIntersections() { return m_vecIntersections; }
@@ -85,4 +89,5 @@ private:
     std::vector<Scene_TPointer<CRoad>> m_vecRoads;
     std::vector<CIntersection> m_vecIntersections;
     int m_iCityMapCounter = 0;
+    std::vector<std::pair<int, Scene_CPoint3>> m_vecBuildingGroups;
 };

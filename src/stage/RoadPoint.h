@@ -56,8 +56,11 @@ public:
     void fnSetLimit(float _fLimit) { m_fLimit = _fLimit; }
     int fnGetRoundabout() const { return m_iRoundabout; }
     void fnSetRoundabout(int _iRoundabout) { m_iRoundabout = _iRoundabout; }
+    // The town kind of the point: 0 none, 1 Locality, 2 Village, 3 Small, 4 Medium, 5 Large (the
+    // city-map folders). Sections, directions, the top-view fit and the town dressing read it.
     int fnGetCity() const { return m_iCity; }
     void fnSetCity(int _iCity) { m_iCity = _iCity; }
+    // The `building` attribute of the file, kept as read and written; the town kind is fnGetCity.
     int fnGetBuilding() const { return m_iBuilding; }
     void fnSetBuilding(int _iBuilding) { m_iBuilding = _iBuilding; }
     int fnGetCornerBuilding(CRoadPoint_ECorner _eCorner) const { return m_aiCornerBuilding[_eCorner]; }

@@ -71,13 +71,13 @@ int CRoad::fnGetSectionEnd(const CStageData& _roStage, int _iBegin) const
     if (roBegin.fnGetBridgeAndTunnel2() != 0 && roNext.fnGetBridgeAndTunnel2() == roBegin.fnGetBridgeAndTunnel2())
         return _iBegin + 1;
 
-    const int iKind = roBegin.fnGetBuilding() == roNext.fnGetBuilding() ? roBegin.fnGetBuilding() : 0;
+    const int iKind = roBegin.fnGetCity() == roNext.fnGetCity() ? roBegin.fnGetCity() : 0;
     for (int i = _iBegin + 1; i < n; ++i)
     {
         const CRoadPoint& roPoint = *m_vecPoints[static_cast<std::size_t>(i)];
         if (roPoint.fnGetMonument2() != 0 || roPoint.fnGetBridgeAndTunnel2() != 0)
             return i;
-        if (roPoint.fnGetBuilding() != iKind)
+        if (roPoint.fnGetCity() != iKind)
             return iKind != 0 ? i - 1 : i;
         if (roPoint.fnGetIntersectionID() != 0)
             return i;

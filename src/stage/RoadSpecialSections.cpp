@@ -142,7 +142,7 @@ void CRoad::fnInsertSpecialSections(CStageData& _roStage, CRoad_ESpecialSection 
             poPoint->fnSetWaypointID(_iWaypointID);
             poPoint->fnSetPosition(_roPosition);
             if (_poNeighbour != nullptr)
-                poPoint->fnSetBuilding(_poNeighbour->fnGetBuilding());
+                poPoint->fnSetCity(_poNeighbour->fnGetCity());
             vecNewPoints.emplace_back(poPoint, roOld.fnGetID());
         };
         fnNewPoint(oBefore, iBeforeWaypoint, i > 0 ? m_vecPoints[i - 1].get() : nullptr);

@@ -22,6 +22,7 @@
 #include "stage/Waypoint.h"
 
 #include <map>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -198,6 +199,15 @@ public:
     void fnCollectAnimatedNodes(Scene_CObject* _poSubtree);
     // Updates every animated node, in list order, at that time and with its controllers.
     void fnUpdateAnimatedNodes(float _fTime);
+
+    // The objects the terrain modeller takes as ground (monument grounds, low-detail town
+    // footprints), each once, not held: they stay in the scene.
+    void fnAddLandscapeGeometry(Scene_CObject* _poObject)
+    {
+        if (std::find(m_vecLandscapeGeometry.begin(), m_vecLandscapeGeometry.end(), _poObject) == m_vecLandscapeGeometry.end())
+            m_vecLandscapeGeometry.push_back(_poObject);
+    }
+    const std::vector<Scene_CObject*>& fnGetLandscapeGeometry() const { return m_vecLandscapeGeometry; }
 
     // The race path and the 3-D lists the stage build fills.
     const std::vector<CSplineSample>& fnGetSpline() const { return m_vecSpline; }
@@ -455,6 +465,7 @@ private:
     std::vector<float> m_vecCamera3D;
     std::unique_ptr<CLandscapeSettings> m_poLandscape;
     std::vector<Scene_CObject*> m_vecAnimatedNodes; // not held
+    std::vector<Scene_CObject*> m_vecLandscapeGeometry; // not held
     int m_iAudienceDensity = 1;
     Scene_TPointer<Scene_CTimeController> m_spAudienceNode;
     Scene_TPointer<Scene_CNode> m_spSceneNode;

@@ -135,7 +135,7 @@ bool CStageData::fnFitTopViewToProfile()
     for (const Scene_TPointer<CRoad>& rpoRoad : m_poRoadNetwork->fnGetRoads())
         for (const Scene_TPointer<CRoadPoint>& rpoPoint : rpoRoad->fnGetPoints())
             if (rpoPoint->fnGetWaypointID() != 0 &&
-                (rpoPoint->fnGetBuilding() != 0 || rpoPoint->fnGetMonument2() != 0 || rpoPoint->fnGetBridgeAndTunnel2() != 0))
+                (rpoPoint->fnGetCity() != 0 || rpoPoint->fnGetMonument2() != 0 || rpoPoint->fnGetBridgeAndTunnel2() != 0))
                 setFixed.insert(rpoPoint->fnGetWaypointID());
     auto fnIsFixed = [&](std::size_t i) { return setFixed.count(m_vecWaypoints[i]->fnGetID()) != 0; };
 

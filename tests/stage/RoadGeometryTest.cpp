@@ -28,21 +28,21 @@ TEST(RoadGeometry, ATwoPointRoadHasOneDirection)
 
 TEST(RoadGeometry, InnerDirectionsFollowBuildingsAndBridges)
 {
-    // An L: east, then north. Neighbours' buildings and the second bridge fields decide.
+    // An L: east, then north. The neighbours' town kinds and the second bridge fields decide.
     struct SCase
     {
-        int m_aiBuilding[3];
+        int m_aiTownKind[3];
         int m_aiBridge2[3];
         Scene_CPoint3 m_oExpected;
     };
     const float h = std::sqrt(0.5f);
     const SCase aoCases[] = {
         {{0, 0, 0}, {0, 0, 0}, {h, h, 0.0f}},       // plain: the bisector
-        {{3, 0, 3}, {0, 0, 0}, {h, h, 0.0f}},       // between two buildings of one kind: the bisector
+        {{3, 0, 3}, {0, 0, 0}, {h, h, 0.0f}},       // between two points of one town kind: the bisector
         {{0, 0, 0}, {0, 5, 5}, g_oNorth},           // a bridge starts here and goes on: along it
         {{0, 0, 0}, {5, 5, 0}, g_oEast},            // a bridge ends here: along the way in
-        {{4, 0, 0}, {0, 0, 0}, g_oEast},            // a building behind only: the way in
-        {{0, 0, 4}, {0, 0, 0}, g_oNorth},           // a building ahead only: the way out
+        {{4, 0, 0}, {0, 0, 0}, g_oEast},            // a town behind only: the way in
+        {{0, 0, 4}, {0, 0, 0}, g_oNorth},           // a town ahead only: the way out
     };
     for (const SCase& roCase : aoCases)
     {
@@ -50,7 +50,7 @@ TEST(RoadGeometry, InnerDirectionsFollowBuildingsAndBridges)
         CRoad* poRoad = oStage.fnAddRoad({{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 0.0f}});
         for (int i = 0; i < 3; ++i)
         {
-            poRoad->fnGetNode(i)->fnSetBuilding(roCase.m_aiBuilding[i]);
+            poRoad->fnGetNode(i)->fnSetCity(roCase.m_aiTownKind[i]);
             poRoad->fnGetNode(i)->fnSetBridgeAndTunnel2(roCase.m_aiBridge2[i]);
         }
         fnExpectNear(poRoad->fnGetPointDirection(1), roCase.m_oExpected, 1e-6f);
@@ -97,6 +97,14 @@ TEST(RoadGeometry, StartAndFinishPointsMoveIntoTheRoad)
     poRoad->fnCollectBridgePoints(vecBridges, oStage);
     ASSERT_EQ(vecBridges.size(), 1u);
     EXPECT_EQ(vecBridges[0], std::make_pair(Scene_CPoint3(936.0f, 0.0f, 0.0f), 128.0f));
+    // On a short stage a town goes a quarter of the stage into the road at most, so that the
+    // start and finish towns of a prologue stand apart: a large town (1000 x 0.5) at either end
+    // of a 500 stage moves 125 (x 2) in.
+    poRoad->fnGetNode(2)->fnSetMonument(0);
+    poRoad->fnGetNode(0)->fnSetCity(5);
+    poRoad->fnGetNode(2)->fnSetCity(5);
+    EXPECT_EQ(poRoad->fnGetCityPoint(0, oStage), Scene_CPoint3(250.0f, 0.0f, 0.0f));
+    EXPECT_EQ(poRoad->fnGetCityPoint(2, oStage), Scene_CPoint3(750.0f, 0.0f, 0.0f));
     // Without a waypoint, or on a stage without profile, nothing moves.
     poRoad->fnGetNode(0)->fnSetWaypointID(0);
     EXPECT_EQ(poRoad->fnGetCityPoint(0, oStage), Scene_CPoint3());

@@ -190,7 +190,7 @@ TEST(RoadSections, SectionsEndAtTownChangesIntersectionsSpecialPiecesAndTheCircu
     CRoad* poRoad = fnAddSectionRoad(*spStage, {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}, {60, 0}, {70, 0}, {80, 0}, {90, 0}});
     // Village from point 2 to 4, an intersection at 6, a monument piece from 7 to 8.
     for (int i : {2, 3, 4})
-        poRoad->fnGetNode(i)->fnSetBuilding(2);
+        poRoad->fnGetNode(i)->fnSetCity(2);
     CRoad* poOther = fnAddSectionRoad(*spStage, {{60, 0}, {60, 50}});
     fnLinkIntersection(poRoad->fnGetNode(6), poOther->fnGetNode(0));
     poRoad->fnGetNode(7)->fnSetMonument2(3);
@@ -205,6 +205,10 @@ TEST(RoadSections, SectionsEndAtTownChangesIntersectionsSpecialPiecesAndTheCircu
     }
     EXPECT_EQ(vecSections, vecExpected);
     EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
+    // The town kind is the point's city kind (what a city map's splice sets): the file's
+    // `building` attribute alone cuts nothing.
+    poRoad->fnGetNode(1)->fnSetBuilding(4);
+    EXPECT_EQ(poRoad->fnGetSectionEnd(*spStage, 0), 2);
     EXPECT_EQ(poRoad->fnGetSectionEnd(*spStage, 10), 9);
     EXPECT_TRUE(oReports.m_fn_bRaised("index too large"));
 

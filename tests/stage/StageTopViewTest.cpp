@@ -236,7 +236,7 @@ TEST(StageTopView, TheTopViewIsFittedPieceByPieceToTheProfile)
                                           "x=\"60\" y=\"10\"", "x=\"80\" y=\"0\" checkpoint=\"1\"",
                                           "x=\"110\" y=\"40\"", "x=\"140\" y=\"0\""};
     // The third waypoint lies under a village: it keeps its place.
-    const auto spStage = fnStage(szProfile, vecTop, {"", "", "building=\"2\""});
+    const auto spStage = fnStage(szProfile, vecTop, {"", "", "city=\"2\""});
     const std::vector<Scene_CPoint3> vecBefore = fnWaypointPositions(*spStage);
     CReports oReports;
     EXPECT_TRUE(spStage->fnFitTopViewToProfile());

@@ -683,6 +683,37 @@ TEST_F(RouteGeneratorTest, EveryStageFollowsOneRoadThroughItsTownsAndTakesItsCit
     EXPECT_GT(iTurns, 0);
 }
 
+TEST_F(RouteGeneratorTest, TheStartAndFinishTownsOfAStageStayApartOnceSpliced)
+{
+    fnWriteCityMapsHere();
+    for (const auto& oEntry : std::filesystem::directory_iterator(s_strSeason + "/TQ_Stages"))
+    {
+        Scene_TPointer<CStageData> spStage = new CStageData();
+        ASSERT_FALSE(spStage->fnLoadXml(oEntry.path().string().c_str()));
+        if (spStage->fnIsCircuit())
+            continue;
+        SCOPED_TRACE(oEntry.path().filename().string() + " of " + std::to_string(spStage->GetProfileLength()));
+        spStage->fnGetRoadNetwork()->fnBuildCityMaps(*spStage);
+        // The box of every point of the first town's map (group 1) and of the last's (group 2).
+        std::map<int, std::pair<Scene_CPoint3, Scene_CPoint3>> mapBoxes;
+        for (const auto& rpoRoad : spStage->fnGetRoadNetwork()->fnGetRoads())
+            for (const auto& rpoPoint : rpoRoad->fnGetPoints())
+            {
+                const Scene_CPoint3& P = rpoPoint->fnGetPosition();
+                auto [itBox, bNew] = mapBoxes.try_emplace(rpoPoint->fnGetCityGroup(), P, P);
+                itBox->second.first = {std::min(itBox->second.first.x, P.x), std::min(itBox->second.first.y, P.y), 0.0f};
+                itBox->second.second = {std::max(itBox->second.second.x, P.x), std::max(itBox->second.second.y, P.y), 0.0f};
+            }
+        const int iFinish = mapBoxes.rbegin()->first;
+        ASSERT_TRUE(mapBoxes.count(1) != 0 && iFinish > 1);
+        const auto& roA = mapBoxes[1];
+        const auto& roB = mapBoxes[iFinish];
+        const bool bOverlap = roA.first.x < roB.second.x && roB.first.x < roA.second.x && roA.first.y < roB.second.y &&
+                              roB.first.y < roA.second.y;
+        EXPECT_FALSE(bOverlap);
+    }
+}
+
 TEST(RouteCityMaps, EveryMapLoadsCrossesItsTownAndRepeats)
 {
     fnWriteCityMapsHere();

@@ -33,3 +33,13 @@ bool RoadBlocLibrary_CManager::IsDefaultBloc(const std::string& _strName)
     const auto oFirst = roIndex.lower_bound(oKind->second);
     return oFirst != roIndex.end() && oFirst->first.compare(0, oKind->second.size(), oKind->second) == 0;
 }
+
+Scene_CNode* RoadBlocLibrary_CManager::ChooseCornerBloc(const std::string& _strName, int _iTownKind)
+{
+    return m_roManager.ChooseCornerBloc(_strName, _iTownKind);
+}
+
+Scene_CNode* RoadBlocLibrary_CManager::GetCornerLodBloc(int _iTownKind, const std::string& _strName)
+{
+    return m_roManager.GetCornerLodBloc(_iTownKind, _strName);
+}

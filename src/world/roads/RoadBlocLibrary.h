@@ -26,6 +26,10 @@ public:
     virtual Scene_CNode* GetRoadBloc(const std::string& _strName, int _iRoadType) = 0;
     // Whether the library has a banner of that name.
     virtual bool IsDefaultBloc(const std::string& _strName) = 0;
+    // A corner bloc under a name ("corner90N_primaire") for a town kind, and its low-detail
+    // twin; null when missing.
+    virtual Scene_CNode* ChooseCornerBloc(const std::string& /*_strName*/, int /*_iTownKind*/) { return nullptr; }
+    virtual Scene_CNode* GetCornerLodBloc(int /*_iTownKind*/, const std::string& /*_strName*/) { return nullptr; }
 };
 
 // The game's bloc manager seen as a road bloc library.
@@ -38,6 +42,8 @@ public:
     Scene_CNode* GetStreetBloc(int _iTownKind, int _iVariant) override;
     Scene_CNode* GetRoadBloc(const std::string& _strName, int _iRoadType) override;
     bool IsDefaultBloc(const std::string& _strName) override;
+    Scene_CNode* ChooseCornerBloc(const std::string& _strName, int _iTownKind) override;
+    Scene_CNode* GetCornerLodBloc(int _iTownKind, const std::string& _strName) override;
 
 private:
     CBlocManager& m_roManager;

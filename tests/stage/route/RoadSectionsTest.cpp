@@ -221,11 +221,11 @@ TEST(RoadSectionsBuild, AStageBuiltTwiceGivesTheSameSections)
         CRoad* poRace = fnAddSectionRoad(*spStage, {{0, 0, 0}, {400, 0, 1}, {700, 0, 2}});
         CRoad* poSide = fnAddSectionRoad(*spStage, {{400, 0}, {400, 100}, {400, 200}});
         fnLinkIntersection(poRace->fnGetNode(1), poSide->fnGetNode(0));
-        poSide->fnGetNode(1)->fnSetBuilding(2);
-        poSide->fnGetNode(2)->fnSetBuilding(2);
+        poSide->fnGetNode(1)->fnSetCity(2);
+        poSide->fnGetNode(2)->fnSetCity(2);
         CRoad* poLast = fnAddSectionRoad(*spStage, {{700, 0, 2}, {850, 0}, {1000, 0, 3}});
-        poLast->fnGetNode(1)->fnSetBuilding(1);
-        poLast->fnGetNode(2)->fnSetBuilding(1);
+        poLast->fnGetNode(1)->fnSetCity(1);
+        poLast->fnGetNode(2)->fnSetCity(1);
         poLast->fnGetNode(1)->fnSetAltitude(30.0f);
         std::string strText;
         for (CRoad* poRoad : {poRace, poSide, poLast})
