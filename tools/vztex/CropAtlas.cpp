@@ -8,14 +8,11 @@
 #include "CropAtlas.h"
 
 #include "ArtPainter.h"
-
-#include "platform/MessageBox.h"
+#include "GrassAtlas.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -164,25 +161,13 @@ bool fnInside(const SShape& _roShape, double _dX, double _dY)
         const double dV = (_dY - _roShape.m_dY) / _roShape.m_dTipY;
         return dU * dU + dV * dV <= 1.0;
     }
-    if (_dY > _roShape.m_dY || _dY < _roShape.m_dTipY)
-        return false;
-    const double dRise = (_roShape.m_dY - _dY) / (_roShape.m_dY - _roShape.m_dTipY);
-    const double dMiddle = _roShape.m_dX + (_roShape.m_dTipX - _roShape.m_dX) * dRise * dRise;
-    return std::fabs(_dX - dMiddle) < _roShape.m_dSize * (1.0 - dRise) + 0.5;
+    return Vztex_fnInsideBlade(_roShape.m_dX, _roShape.m_dY, _roShape.m_dSize, _roShape.m_dTipX, _roShape.m_dTipY, 0.5, _dX, _dY);
 }
 
 } // namespace
 
 int Vztex_fnCropAtlas(const std::string& _strFolder)
 {
-    const std::filesystem::path oFolder = std::filesystem::path(_strFolder) / "GamePlay" / "StageBuilder" / "Grass";
-    std::error_code oError;
-    std::filesystem::create_directories(oFolder, oError);
-    if (oError)
-    {
-        std::fprintf(stderr, "vztex: cannot make %s\n", oFolder.string().c_str());
-        return 1;
-    }
     const std::vector<SShape> avecKinds[] = {fnWheat(), fnRapeseed(), fnMaize(), fnSunflower(), fnBeet(), fnPotato(), fnPloughed(), fnStubble()};
     static_assert(std::size(avecKinds) == std::size(g_aszCropKinds));
     Vzart_SCanvas oCanvas;
@@ -240,11 +225,5 @@ int Vztex_fnCropAtlas(const std::string& _strFolder)
             uiPixel |= static_cast<std::uint32_t>(std::lround(oColour.b * dShade));
             oCanvas.m_vecPixels.push_back(uiPixel);
         }
-    std::string strError;
-    if (!Vzart_fnSavePicture((oFolder / "Default_Field2_Crops.tga").string(), oCanvas, &strError))
-    {
-        std::fprintf(stderr, "vztex: %s\n", strError.c_str());
-        return 1;
-    }
-    return Plat_fnGetReportedLineCount() == 0 ? 0 : 1;
+    return Vztex_fnSaveGrassPicture(_strFolder, "Default_Field2_Crops.tga", oCanvas);
 }

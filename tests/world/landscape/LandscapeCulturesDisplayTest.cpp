@@ -34,6 +34,46 @@ bool fnReadTextFile(const std::string& _strPath, std::string& _rstrText)
     return oFile.good() && !_rstrText.empty();
 }
 
+// A landscape of two hedged-field cells each way over a square of the side, its cultures read
+// from the text.
+std::unique_ptr<CLandscape> fnMakeHedgedField(Scene_CNode* _poRoot, float _fSide, const std::string& _strCultures, const std::string& _strName)
+{
+    WorldTestkit_SLandscapeShape oShape;
+    oShape.m_usCells = 2;
+    oShape.m_fMaxX = _fSide;
+    oShape.m_fMaxY = _fSide;
+    std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, _poRoot);
+    for (int iX = 0; iX <= 2; ++iX)
+        for (int iY = 0; iY <= 2; ++iY)
+            poLandscape->SetClimateOverride(iX, iY, CLIMAT_FIELD2);
+    poLandscape->LoadFieldCulturesText(_strCultures.c_str(), _strName);
+    return poLandscape;
+}
+
+// Draws a field grass from a camera at _roEye looking at _roTarget (z up): the frame's pixels.
+std::vector<std::uint32_t> fnDrawField(Render_CRenderer& _roRenderer, Plat_CGlGpuDevice& _roDevice, Scene_CNode& _roRoot, GrassScene& _roGrass,
+                                       const Scene_CPoint3& _roEye, const Scene_CPoint3& _roTarget, int _iSide, const std::string& _strShot,
+                                       Scene_TPointer<Scene_CCamera>& _rspCamera)
+{
+    _roGrass.SetWindDirection(0.0f, 0.0f, 0.0f);
+    _rspCamera = new Scene_CCamera();
+    Scene_CFrustum oFrustum;
+    oFrustum.m_fLeft = oFrustum.m_fBottom = -0.6f;
+    oFrustum.m_fRight = oFrustum.m_fTop = 0.6f;
+    oFrustum.m_fNear = 1.0f;
+    oFrustum.m_fFar = 1000.0f;
+    _rspCamera->SetViewFrustum(oFrustum);
+    _rspCamera->SetTranslate(_roEye);
+    _rspCamera->Update();
+    _rspCamera->LookAtWorldPoint(_roTarget, {0.0f, 0.0f, 1.0f});
+    _rspCamera->Update();
+    _roGrass.SetCamera(_rspCamera.get());
+    _roGrass.UpdateFromCamera();
+    _roRoot.Update(0.0f);
+    _roRoot.UpdateProperties();
+    return fnDrawSceneFrame(_roRenderer, _roDevice, _roRoot, *_rspCamera, _iSide, VZV_SCREENSHOT_DIR, _strShot);
+}
+
 TEST(LandscapeCulturesDisplay, ACultureFieldSeenFromAboveShowsItsRows)
 {
     GlTestWindow oWindow;
@@ -57,15 +97,7 @@ TEST(LandscapeCulturesDisplay, ACultureFieldSeenFromAboveShowsItsRows)
         fnWriteDataFile("cultures.xml", strCultures);
 
         Scene_TPointer<Scene_CNode> spRoot = WorldTestkit_fnMakeScene();
-        WorldTestkit_SLandscapeShape oShape;
-        oShape.m_usCells = 2;
-        oShape.m_fMaxX = 40.0f;
-        oShape.m_fMaxY = 40.0f;
-        std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, spRoot.get());
-        for (int iX = 0; iX <= 2; ++iX)
-            for (int iY = 0; iY <= 2; ++iY)
-                poLandscape->SetClimateOverride(iX, iY, CLIMAT_FIELD2);
-        poLandscape->LoadFieldCulturesText(strCultures.c_str(), "cultures.xml");
+        std::unique_ptr<CLandscape> poLandscape = fnMakeHedgedField(spRoot.get(), 40.0f, strCultures, "cultures.xml");
         WorldTestkit_fnSetCultureMap(*poLandscape, WorldTestkit_fnMakeCultureMap(1, 1, [](int, int) { return 0xC8B428u; }));
         StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 2);
         GFContext::GetInstance().m_ucGrass = 1;
@@ -82,25 +114,10 @@ TEST(LandscapeCulturesDisplay, ACultureFieldSeenFromAboveShowsItsRows)
 
         GrassScene oGrass(&oRenderer, spRoot.get(), 1);
         oGrass.LoadConfig("cultures.xml", "", poLandscape->m_vecFieldGrassBlades, 400.0f);
-        oGrass.SetWindDirection(0.0f, 0.0f, 0.0f);
         // From above the field's near edge, looking down along the rows.
-        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fLeft = oFrustum.m_fBottom = -0.6f;
-        oFrustum.m_fRight = oFrustum.m_fTop = 0.6f;
-        oFrustum.m_fNear = 1.0f;
-        oFrustum.m_fFar = 1000.0f;
-        spCamera->SetViewFrustum(oFrustum);
-        spCamera->SetTranslate({20.0f, -6.0f, 30.0f});
-        spCamera->Update();
-        spCamera->LookAtWorldPoint({20.0f, 20.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-        spCamera->Update();
-        oGrass.SetCamera(spCamera.get());
-        oGrass.UpdateFromCamera();
-        spRoot->Update(0.0f);
-        spRoot->UpdateProperties();
-        const std::vector<std::uint32_t> vecFrame =
-            fnDrawSceneFrame(oRenderer, roDevice, *spRoot, *spCamera, s_iCultureSide, VZV_SCREENSHOT_DIR, "CultureRows.tga");
+        Scene_TPointer<Scene_CCamera> spCamera;
+        const std::vector<std::uint32_t> vecFrame = fnDrawField(oRenderer, roDevice, *spRoot, oGrass, {20.0f, -6.0f, 30.0f}, {20.0f, 20.0f, 0.0f},
+                                                                s_iCultureSide, "CultureRows.tga", spCamera);
         ASSERT_EQ(vecFrame.size(), static_cast<std::size_t>(s_iCultureSide * s_iCultureSide));
         const auto fnSeen = [&](const Scene_CPoint3& _roPoint) {
             float fX = 0.0f;
@@ -148,15 +165,7 @@ TEST(LandscapeCulturesDisplay, TheCropsOfTheFieldTypesShowTheirOwnPictures)
         ASSERT_TRUE(fnReadTextFile(strCulturesFile, strCultures));
 
         Scene_TPointer<Scene_CNode> spRoot = WorldTestkit_fnMakeScene();
-        WorldTestkit_SLandscapeShape oShape;
-        oShape.m_usCells = 2;
-        oShape.m_fMaxX = 50.0f;
-        oShape.m_fMaxY = 50.0f;
-        std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, spRoot.get());
-        for (int iX = 0; iX <= 2; ++iX)
-            for (int iY = 0; iY <= 2; ++iY)
-                poLandscape->SetClimateOverride(iX, iY, CLIMAT_FIELD2);
-        poLandscape->LoadFieldCulturesText(strCultures.c_str(), strCulturesFile);
+        std::unique_ptr<CLandscape> poLandscape = fnMakeHedgedField(spRoot.get(), 50.0f, strCultures, strCulturesFile);
         // Strips 10 units wide across x (the map repeats every 150 units: 15 texels).
         const char* const aszTypes[] = {"cereals", "maize", "sunflowers", "roots", "fallow"};
         std::vector<std::uint32_t> vecColours;
@@ -190,25 +199,10 @@ TEST(LandscapeCulturesDisplay, TheCropsOfTheFieldTypesShowTheirOwnPictures)
 
         GrassScene oGrass(&oRenderer, spRoot.get(), 1);
         oGrass.LoadConfig(strCulturesFile, strGame, poLandscape->m_vecFieldGrassBlades, 400.0f);
-        oGrass.SetWindDirection(0.0f, 0.0f, 0.0f);
         // From above the field's near edge, looking down across it: the strips side by side.
-        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fLeft = oFrustum.m_fBottom = -0.6f;
-        oFrustum.m_fRight = oFrustum.m_fTop = 0.6f;
-        oFrustum.m_fNear = 1.0f;
-        oFrustum.m_fFar = 1000.0f;
-        spCamera->SetViewFrustum(oFrustum);
-        spCamera->SetTranslate({25.0f, -18.0f, 44.0f});
-        spCamera->Update();
-        spCamera->LookAtWorldPoint({25.0f, 25.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-        spCamera->Update();
-        oGrass.SetCamera(spCamera.get());
-        oGrass.UpdateFromCamera();
-        spRoot->Update(0.0f);
-        spRoot->UpdateProperties();
-        const std::vector<std::uint32_t> vecFrame =
-            fnDrawSceneFrame(oRenderer, roDevice, *spRoot, *spCamera, s_iCropSide, VZV_SCREENSHOT_DIR, "CropPictures.tga");
+        Scene_TPointer<Scene_CCamera> spCamera;
+        const std::vector<std::uint32_t> vecFrame = fnDrawField(oRenderer, roDevice, *spRoot, oGrass, {25.0f, -18.0f, 44.0f}, {25.0f, 25.0f, 0.0f},
+                                                                s_iCropSide, "CropPictures.tga", spCamera);
         ASSERT_EQ(vecFrame.size(), static_cast<std::size_t>(s_iCropSide * s_iCropSide));
 
         // The mean colour of the plants seen over the middle of each strip.
