@@ -21,6 +21,7 @@ namespace {
 constexpr float g_fAltitudeScale = 0.2f;
 constexpr float g_fDensityScale = 0.005f;
 constexpr float g_fDefaultDensity = 0.15f;
+constexpr float g_fDefaultZoneArea = 50000.0f;
 
 // The numbers of the file are read with the program's own notation, whatever the user's locale.
 class CNumericLocale
@@ -155,6 +156,12 @@ void ForestDesc::m_fn_vReadKit(const TiXmlElement& _roKit)
     oKit.m_strName = _roKit.Attribute("Name");
     int iDensity = 0;
     oKit.m_fDensity = _roKit.QueryIntAttribute("Density", &iDensity) == TIXML_SUCCESS ? iDensity * g_fDensityScale : g_fDefaultDensity;
+    int iZoneArea = 0;
+    if (_roKit.QueryIntAttribute("ZoneArea", &iZoneArea) == TIXML_SUCCESS)
+    {
+        if (VZ_CHECK(iZoneArea > 0, Basic_fnFormat("Kit %s: ZoneArea must be positive", oKit.m_strName.c_str())))
+            oKit.m_fZoneArea = static_cast<float>(iZoneArea);
+    }
     for (TiXmlElement oChild = _roKit.FirstChildElement(); oChild; oChild = oChild.NextSiblingElement())
     {
         if (std::strcmp(oChild.Value(), "KitCity") == 0)

@@ -47,6 +47,8 @@ public:
         std::set<std::string> m_setCityKits;
         std::vector<KitClimat> m_vecClimats;
         float m_fDensity = 0.15f;
+        // The ground one automatic forest zone claims, in square units.
+        float m_fZoneArea = 50000.0f;
         std::vector<std::string> m_vecTrees;
 
         // The index of a tree in the kit's list; -1, reported, when the kit has none of that name.

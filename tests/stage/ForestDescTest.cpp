@@ -237,3 +237,17 @@ TEST(ForestDesc, TheGamesDescriptionServesEveryKit)
     }
 }
 #endif
+
+TEST(ForestDesc, AKitsZoneAreaIsReadAndANonPositiveOneKeepsTheDefault)
+{
+    CReports oReports;
+    ForestDesc oDesc;
+    ASSERT_TRUE(oDesc.LoadXmlText(fnDescription(R"(
+      <Kit Name="Plain" ZoneArea="6000"><KitClimat><Tree Name="Beech"/></KitClimat></Kit>
+      <Kit Name="Alpine"><KitClimat><Tree Name="Beech"/></KitClimat></Kit>
+      <Kit Name="Broken" ZoneArea="-5"><KitClimat><Tree Name="Beech"/></KitClimat></Kit>)").c_str()));
+    EXPECT_FLOAT_EQ(oDesc.GetKit("Plain")->m_fZoneArea, 6000.0f);
+    EXPECT_FLOAT_EQ(oDesc.GetKit("Alpine")->m_fZoneArea, 50000.0f);
+    EXPECT_FLOAT_EQ(oDesc.GetKit("Broken")->m_fZoneArea, 50000.0f);
+    EXPECT_TRUE(oReports.m_fn_bRaised("Kit Broken: ZoneArea must be positive"));
+}

@@ -134,4 +134,8 @@ TEST(TextureCommand, TheGrassAtlasComesOutTheSameAtEveryRun)
     const std::string strWritten = fnBytes("here/GamePlay/StageBuilder/Grass/Default_Land.tga");
     EXPECT_EQ(strWritten.size(), 18u + 256u * 64u * 4u);
     EXPECT_EQ(strWritten, fnBytes(std::string(VZTEX_GAME_DIR) + "/GamePlay/StageBuilder/Grass/Default_Land.tga"));
+    // The crops' atlas beside it: eight kinds of 64 x 64 in two rows.
+    const std::string strCrops = fnBytes("here/GamePlay/StageBuilder/Grass/Default_Field2_Crops.tga");
+    EXPECT_EQ(strCrops.size(), 18u + 256u * 128u * 4u);
+    EXPECT_EQ(strCrops, fnBytes(std::string(VZTEX_GAME_DIR) + "/GamePlay/StageBuilder/Grass/Default_Field2_Crops.tga"));
 }

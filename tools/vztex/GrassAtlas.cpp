@@ -36,22 +36,19 @@ constexpr SBlade g_aaoTufts[g_iMaps][7] = {
     {{22, 4.0, 10, 16}, {32, 4.5, 30, 6}, {42, 4.0, 54, 14}, {28, 3.5, 20, 26}, {37, 3.5, 46, 28}, {32, 3.0, 32, 30}, {26, 3.0, 14, 34}},
 };
 
-// Whether a point of a cell (x to the right, y down from the top) lies inside a blade: the
-// blade's middle moves from its foot toward its tip with the square of the rise, and it narrows
-// to nothing at the tip.
-bool fnInside(const SBlade& _roBlade, double _dX, double _dY)
-{
-    const double dFootY = g_iCell;
-    if (_dY > dFootY || _dY < _roBlade.m_dTipY)
-        return false;
-    const double dRise = (dFootY - _dY) / (dFootY - _roBlade.m_dTipY);
-    const double dMiddle = _roBlade.m_dFootX + (_roBlade.m_dTipX - _roBlade.m_dFootX) * dRise * dRise;
-    return std::fabs(_dX - dMiddle) < _roBlade.m_dHalfWidth * (1.0 - dRise);
-}
-
 } // namespace
 
-int Vztex_fnGrassAtlas(const std::string& _strFolder)
+bool Vztex_fnInsideBlade(double _dFootX, double _dFootY, double _dHalfWidth, double _dTipX, double _dTipY, double _dMinHalf, double _dX,
+                         double _dY)
+{
+    if (_dY > _dFootY || _dY < _dTipY)
+        return false;
+    const double dRise = (_dFootY - _dY) / (_dFootY - _dTipY);
+    const double dMiddle = _dFootX + (_dTipX - _dFootX) * dRise * dRise;
+    return std::fabs(_dX - dMiddle) < _dHalfWidth * (1.0 - dRise) + _dMinHalf;
+}
+
+int Vztex_fnSaveGrassPicture(const std::string& _strFolder, const std::string& _strName, const Vzart_SCanvas& _roCanvas)
 {
     const std::filesystem::path oFolder = std::filesystem::path(_strFolder) / "GamePlay" / "StageBuilder" / "Grass";
     std::error_code oError;
@@ -61,6 +58,17 @@ int Vztex_fnGrassAtlas(const std::string& _strFolder)
         std::fprintf(stderr, "vztex: cannot make %s\n", oFolder.string().c_str());
         return 1;
     }
+    std::string strError;
+    if (!Vzart_fnSavePicture((oFolder / _strName).string(), _roCanvas, &strError))
+    {
+        std::fprintf(stderr, "vztex: %s\n", strError.c_str());
+        return 1;
+    }
+    return Plat_fnGetReportedLineCount() == 0 ? 0 : 1;
+}
+
+int Vztex_fnGrassAtlas(const std::string& _strFolder)
+{
     Vzart_SCanvas oCanvas;
     oCanvas.m_iWidth = g_iCell * g_iMaps;
     oCanvas.m_iHeight = g_iCell;
@@ -74,7 +82,10 @@ int Vztex_fnGrassAtlas(const std::string& _strFolder)
                 {
                     const double dX = (x % g_iCell) + (iSampleX + 0.5) / g_iSamples;
                     const double dY = y + (iSampleY + 0.5) / g_iSamples;
-                    if (std::any_of(std::begin(raoTuft), std::end(raoTuft), [&](const SBlade& _roBlade) { return fnInside(_roBlade, dX, dY); }))
+                    if (std::any_of(std::begin(raoTuft), std::end(raoTuft), [&](const SBlade& _roBlade) {
+                            return Vztex_fnInsideBlade(_roBlade.m_dFootX, g_iCell, _roBlade.m_dHalfWidth, _roBlade.m_dTipX, _roBlade.m_dTipY, 0.0,
+                                                       dX, dY);
+                        }))
                         ++iCovered;
                 }
             // From a green-grey at the foot to a pale straw at the top.
@@ -86,11 +97,5 @@ int Vztex_fnGrassAtlas(const std::string& _strFolder)
                 uiPixel |= static_cast<std::uint32_t>(std::lround(adFoot[i] + (adTop[i] - adFoot[i]) * dRise)) << (16 - 8 * i);
             oCanvas.m_vecPixels.push_back(uiPixel);
         }
-    std::string strError;
-    if (!Vzart_fnSavePicture((oFolder / "Default_Land.tga").string(), oCanvas, &strError))
-    {
-        std::fprintf(stderr, "vztex: %s\n", strError.c_str());
-        return 1;
-    }
-    return Plat_fnGetReportedLineCount() == 0 ? 0 : 1;
+    return Vztex_fnSaveGrassPicture(_strFolder, "Default_Land.tga", oCanvas);
 }

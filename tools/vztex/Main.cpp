@@ -12,7 +12,8 @@
 //   vztex profile <folder>        writes the picture of the stages' height profiles,
 //                                 "<folder>/Textures/box/profil.tga"
 //   vztex grass <folder>          writes the atlas of the default grass,
-//                                 "<folder>/GamePlay/StageBuilder/Grass/Default_Land.tga"
+//                                 "<folder>/GamePlay/StageBuilder/Grass/Default_Land.tga", and
+//                                 the crops' beside it, "Default_Field2_Crops.tga"
 //
 // Every report of the picture library is printed on the standard error. Status 0 when the work
 // went without a report, 1 otherwise, 2 for a command line that cannot be run.
@@ -21,6 +22,7 @@
 #include "picture/TgaPicture.h"
 
 #include "ArtPainter.h"
+#include "CropAtlas.h"
 #include "GrassAtlas.h"
 
 #include "core/basic/Assert.h"
@@ -181,7 +183,11 @@ int main(int _iArgc, char** _aszArgv)
     if (strFirst == "profile")
         return fnProfile(strSecond);
     if (strFirst == "grass")
-        return Vztex_fnGrassAtlas(strSecond);
+    {
+        const int iGrass = Vztex_fnGrassAtlas(strSecond);
+        const int iCrops = Vztex_fnCropAtlas(strSecond);
+        return iGrass != 0 ? iGrass : iCrops;
+    }
     if (strSecond.size() != 1 || strSecond[0] < '0' || strSecond[0] > '3')
         return fnUsage();
     std::error_code oError;

@@ -169,7 +169,7 @@ void CLandscape::BeginForestPlacement(const ForestDesc::KitDesc& _roKit, const L
     LandscapeGrassParams oParams;
     oParams.Load();
     GrassRoadDistSqr = oParams.fGrassRoadDistMax > 0.0f ? oParams.fGrassRoadDistMax * oParams.fGrassRoadDistMax : FLT_MAX;
-    ForestZoneArea = 50000.0f;
+    ForestZoneArea = _roKit.m_fZoneArea;
     const CStageData* poStage = fnGetOwner();
     m_fForestDensity = poStage != nullptr && poStage->fnGetForestDensity() >= 0 ? static_cast<float>(poStage->fnGetForestDensity()) * 0.005f
                                                                                : _roKit.m_fDensity;
@@ -300,7 +300,8 @@ void CLandscape::AddForestInTile(int _iX, int _iY, bool _bAutomatic, bool _bSeed
         return;
 
     // The zone: the cells around, filtered and claimed.
-    const unsigned uiMaxCells = m_fCellArea > 0.0f ? static_cast<unsigned>(ForestZoneArea / m_fCellArea) : 0u;
+    // A zone smaller than a cell still takes its own cell.
+    const unsigned uiMaxCells = m_fCellArea > 0.0f && ForestZoneArea > 0.0f ? std::max(1u, static_cast<unsigned>(ForestZoneArea / m_fCellArea)) : 0u;
     if (uiMaxCells == 0)
         return;
     oStart.z = FLT_MAX;

@@ -16,6 +16,7 @@
 #include "render/Renderer.h"
 #include "stage/StageBuilder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -255,11 +256,15 @@ void CLandscape::BuildGrassNearSpline()
     };
     SSide aoSides[2];
     std::vector<GrassLayer> vecBlades;
+    // The walk's parameter g counts tenths of the path: g runs to (samples - 2) / 10 and stands at
+    // sample 10 g, so the bands line the whole road while the steps, gaps and bands keep their
+    // lengths in g (and the blade count its size).
     const float fEnd = (static_cast<float>(rvecPath.size()) - 2.0f) * 0.1f;
     for (float fG = 0.0f; fG < fEnd;)
     {
-        const std::size_t uiI = static_cast<std::size_t>(fG);
-        const float fF = fG - static_cast<float>(uiI);
+        const float fSample = std::min(fG * 10.0f, static_cast<float>(rvecPath.size()) - 2.0f);
+        const std::size_t uiI = static_cast<std::size_t>(fSample);
+        const float fF = fSample - static_cast<float>(uiI);
         const CSplineSample& roS0 = rvecPath[uiI];
         const CSplineSample& roS1 = rvecPath[std::min(uiI + 1, rvecPath.size() - 1)];
         const Scene_CPoint3 oA = roS0.m_oLeft + (roS1.m_oLeft - roS0.m_oLeft) * fF;

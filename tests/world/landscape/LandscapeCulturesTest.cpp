@@ -259,8 +259,12 @@ TEST(LandscapeCulturesContentTest, TheFieldGrassFileLoadsInBothReadersAndEveryMa
             ASSERT_GE(iType, 0) << uiX << "," << uiY;
             setTypes.insert(iType);
         }
-    // Hedge ground and three crops.
-    EXPECT_EQ(setTypes, (std::set<int>{0, 1, 2, 3}));
+    // Hedge ground and every field type of the file: cereals, maize, sunflowers, roots, fallow.
+    std::set<int> setAll;
+    for (int iType = 0; iType < static_cast<int>(poLandscape->GetFieldTypes().size()); ++iType)
+        setAll.insert(iType);
+    EXPECT_EQ(poLandscape->GetFieldTypes().size(), 6u);
+    EXPECT_EQ(setTypes, setAll);
 
     Plat_CGpuRecorder oDevice(64, 64);
     Render_CRenderer oRenderer(oDevice);

@@ -12,44 +12,63 @@
 
 namespace {
 
-TEST(LandscapeForestsAuthoredTest, ForestsCoverPartOfTheRoadsSurroundingsHedgesFollowTheStripsAndCropsGrowInRows)
+// Forest placement run on a stage of the season, static forests only (the live trees are then
+// exactly the hedges).
+void fnPlaceForests(const std::string& _strStage, WorldTestkit_SAuthoredForests& _roStage)
 {
-    LandscapeReports oReports;
     StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 2);
     GFContext::GetInstance().m_ucGrass = 1;
-    WorldTestkit_SAuthoredForests oStage;
-    ASSERT_TRUE(WorldTestkit_fnPrepareAuthoredForests(std::string(VZV_GAME_DIR) + "/TQ_Stages/top_race106_stage_2.xml",
-                                                      std::string(VZV_GAME_DIR) + "/", oStage));
-    CLandscape& roLandscape = *oStage.m_poLandscape;
-    // Static forests only: the live trees are then exactly the hedges.
-    roLandscape.m_fLiveTreeRangeFactor = 0.0f;
-    roLandscape.BeginForestPlacement(oStage.m_oKit, *oStage.m_poModels);
-    roLandscape.RunForestPasses();
-    const std::vector<std::uint8_t> vecCells = roLandscape.GetForestCellMap();
-    roLandscape.EndForestPlacement();
+    const bool bPrepared = WorldTestkit_fnPrepareAuthoredForests(std::string(VZV_GAME_DIR) + "/TQ_Stages/" + _strStage + ".xml",
+                                                                 std::string(VZV_GAME_DIR) + "/", _roStage);
+    if (bPrepared)
+    {
+        CLandscape& roLandscape = *_roStage.m_poLandscape;
+        roLandscape.m_fLiveTreeRangeFactor = 0.0f;
+        roLandscape.BeginForestPlacement(_roStage.m_oKit, *_roStage.m_poModels);
+        roLandscape.RunForestPasses();
+        roLandscape.EndForestPlacement();
+    }
     StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 0);
     GFContext::GetInstance().m_ucGrass = 0;
+    ASSERT_TRUE(bPrepared) << _strStage;
+}
 
-    const auto fnCell = [&](const Scene_CPoint3& _roPosition) {
-        const Math_CPoint2D oLocal = roLandscape.WorldToLocal(_roPosition.x, _roPosition.y);
-        return std::pair<int, int>(static_cast<int>(oLocal.x), static_cast<int>(oLocal.y));
-    };
-    // Forest cover of the cells within 2000 of the road.
+std::pair<int, int> fnCellOf(const CLandscape& _roLandscape, const Scene_CPoint3& _roPosition)
+{
+    const Math_CPoint2D oLocal = _roLandscape.WorldToLocal(_roPosition.x, _roPosition.y);
+    return {static_cast<int>(oLocal.x), static_cast<int>(oLocal.y)};
+}
+
+// The share of the cells within 2000 of the road that hold a forest tree; -1 when the road sees
+// too few cells to tell.
+float fnForestCover(const CLandscape& _roLandscape)
+{
     std::set<std::pair<int, int>> setForest;
-    for (const auto& rvecTrees : roLandscape.m_vecStaticTrees)
+    for (const auto& rvecTrees : _roLandscape.m_vecStaticTrees)
         for (const Scene_CPoint3& roTree : rvecTrees)
-            setForest.insert(fnCell(roTree));
+            setForest.insert(fnCellOf(_roLandscape, roTree));
     int iNear = 0;
     int iWooded = 0;
-    for (int iX = 0; iX < roLandscape.m_iNumCellsX; ++iX)
-        for (int iY = 0; iY < roLandscape.m_iNumCellsY; ++iY)
-            if (!roLandscape.IsFarFromRoadPoints(iX, iY, 2000.0f))
+    for (int iX = 0; iX < _roLandscape.m_iNumCellsX; ++iX)
+        for (int iY = 0; iY < _roLandscape.m_iNumCellsY; ++iY)
+            if (!_roLandscape.IsFarFromRoadPoints(iX, iY, 2000.0f))
             {
                 ++iNear;
                 iWooded += setForest.count({iX, iY}) != 0 ? 1 : 0;
             }
-    ASSERT_GT(iNear, 1000);
-    const float fCover = static_cast<float>(iWooded) / static_cast<float>(iNear);
+    return iNear > 1000 ? static_cast<float>(iWooded) / static_cast<float>(iNear) : -1.0f;
+}
+
+TEST(LandscapeForestsAuthoredTest, ForestsCoverPartOfTheRoadsSurroundingsHedgesFollowTheStripsAndCropsGrowInRows)
+{
+    LandscapeReports oReports;
+    WorldTestkit_SAuthoredForests oStage;
+    ASSERT_NO_FATAL_FAILURE(fnPlaceForests("top_race106_stage_2", oStage));
+    CLandscape& roLandscape = *oStage.m_poLandscape;
+    const auto fnCell = [&](const Scene_CPoint3& _roPosition) { return fnCellOf(roLandscape, _roPosition); };
+
+    // Forest cover of the cells within 2000 of the road.
+    const float fCover = fnForestCover(roLandscape);
     EXPECT_GE(fCover, 0.05f);
     EXPECT_LE(fCover, 0.35f);
 
@@ -94,6 +113,37 @@ TEST(LandscapeForestsAuthoredTest, ForestsCoverPartOfTheRoadsSurroundingsHedgesF
     }
     EXPECT_GT(uiMaize, 100u);
     EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
+}
+
+// The forest cover near the road by relief: the open farmland of the northern plains (fields and
+// the copses beside them), the wooded hills of southern Germany and the Low Countries' uplands,
+// and the Alps below the tree line.
+TEST(LandscapeForestsAuthoredTest, TheForestCoverNearTheRoadSuitsTheStagesRelief)
+{
+    const struct
+    {
+        const char* m_szStage;
+        const char* m_szKind;
+        float m_fMin;
+        float m_fMax;
+    } aoCases[] = {
+        {"top_race100_stage_1", "flat, Douai", 0.15f, 0.35f},
+        {"top_race68_stage_1", "flat, Leuven", 0.15f, 0.35f},
+        {"top_race511_stage_1", "flat, Blois", 0.10f, 0.35f},
+        {"top_race106_stage_2", "hilly, Augsburg", 0.08f, 0.30f},
+        {"top_race87_stage_1", "hilly, Sittard", 0.08f, 0.30f},
+        {"top_race168_stage_5", "mountain, St. Anton", 0.15f, 0.35f},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        LandscapeReports oReports;
+        WorldTestkit_SAuthoredForests oStage;
+        ASSERT_NO_FATAL_FAILURE(fnPlaceForests(roCase.m_szStage, oStage));
+        const float fCover = fnForestCover(*oStage.m_poLandscape);
+        EXPECT_GE(fCover, roCase.m_fMin) << roCase.m_szKind;
+        EXPECT_LE(fCover, roCase.m_fMax) << roCase.m_szKind;
+        EXPECT_EQ(oReports.m_fn_uiCount(), 0u) << roCase.m_szKind;
+    }
 }
 
 } // namespace

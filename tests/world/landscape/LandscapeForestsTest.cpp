@@ -187,6 +187,33 @@ TEST_F(LandscapeForestsTest, TwoZonesNeverShareACellAndZonesKeepOffSteepCellsAnd
             EXPECT_EQ(m_poLandscape->GetForestCellMap()[static_cast<std::size_t>(iX * 20 + iY)] & 1, 1);
 }
 
+TEST_F(LandscapeForestsTest, AZoneClaimsTheKitsZoneAreaAndAtLeastItsOwnCell)
+{
+    // Cells of 100 x 100: a seed's zone on flat open ground claims zone area / 10000 cells, and a
+    // zone smaller than a cell still claims the cell it starts in.
+    const struct
+    {
+        float m_fZoneArea;
+        long m_lCells;
+    } aoCases[] = {{50000.0f, 5}, {30000.0f, 3}, {3000.0f, 1}};
+    for (const auto& roCase : aoCases)
+    {
+        m_oKit.m_fZoneArea = roCase.m_fZoneArea;
+        m_poLandscape->m_ForestSeeds = {{10.0f, 10.0f}};
+        m_poLandscape->m_ForestTreeType = {0};
+        fnRun();
+        EXPECT_FLOAT_EQ(m_poLandscape->ForestZoneArea, roCase.m_fZoneArea);
+        const std::vector<std::uint8_t>& rvecMap = m_poLandscape->GetForestCellMap();
+        EXPECT_EQ(std::count(rvecMap.begin(), rvecMap.end(), 1), roCase.m_lCells) << roCase.m_fZoneArea;
+        std::set<std::pair<int, int>> setCells;
+        for (const Scene_CPoint3& roTree : m_poLandscape->m_vecStaticTrees[0])
+            setCells.insert(fnCellOf(roTree));
+        EXPECT_EQ(static_cast<long>(setCells.size()), roCase.m_lCells) << roCase.m_fZoneArea;
+        m_poLandscape->EndForestPlacement();
+    }
+    EXPECT_EQ(m_oReports.m_fn_uiCount(), 0u);
+}
+
 TEST_F(LandscapeForestsTest, ATreeWhoseFootprintHalfAndClearanceExceedItsRoadDistanceIsRejected)
 {
     // A road across the middle: with a box of 40 (half 20) no tree stands within 20.3 of it.

@@ -199,16 +199,20 @@ TEST_F(LandscapeGrassTest, WithOneBorderDistanceEachSidesBladesLieOnOneLine)
     const std::vector<GrassLayer>& rvecBlades = m_poLandscape->GetLastGrassBlades();
     ASSERT_GT(rvecBlades.size(), 100u);
     std::set<float> setLines;
+    // Each side's blades in every stretch between two samples: the bands line the whole road.
+    std::set<std::pair<float, int>> setStretches;
     for (const GrassLayer& roBlade : rvecBlades)
     {
         setLines.insert(roBlade.m_afPosition[0]);
         EXPECT_GE(roBlade.m_ucHeight, 10);
         EXPECT_LE(roBlade.m_ucHeight, 25);
         EXPECT_EQ(roBlade.m_afPosition[2], 50.0f);
-        // Only the first tenth of the path is walked.
-        EXPECT_LE(roBlade.m_afPosition[1], 1010.0f + 4.0f * 3.8f + 0.01f);
+        EXPECT_GE(roBlade.m_afPosition[1], 1010.0f);
+        EXPECT_LE(roBlade.m_afPosition[1], 1010.0f + 4.0f * 38.0f + 0.01f);
+        setStretches.insert({roBlade.m_afPosition[0], static_cast<int>((roBlade.m_afPosition[1] - 1010.0f) / 4.0f)});
     }
     EXPECT_EQ(setLines, (std::set<float>{1085.0f, 1115.0f}));
+    EXPECT_EQ(setStretches.size(), 2u * 38u);
     EXPECT_TRUE(m_oReports.m_fn_bLogged("BuildGrassNearSpline:Num Blades="));
 }
 
