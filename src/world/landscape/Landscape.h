@@ -387,8 +387,14 @@ public:
     bool MapTerrainTextures(Scene_CObject& _roObject);
     void MapTerrainTexturesTree(Scene_CObject* _poTree);
     void MapTerrainTexturesOfNodes(const std::map<std::string, Scene_TPointer<Scene_CNode>>& _rmapNodes);
-    // The terrain's shader and shared properties in place of the geometry's own.
+    // The terrain's shader and shared properties in place of the geometry's own, and its
+    // constant "uLayers": 1 when the weight layers are there to mix the climates by.
     void ApplyLandscapeMaterial(Scene_CGeometry& _roGeometry) const;
+    // The terrain's shader map that holds the eight climate textures side by side (four
+    // across, two down, each resampled to 256 x 256), for the program to read them on one unit.
+    static constexpr int s_iClimateAtlasShaderMap = 14;
+    static constexpr int s_iClimateAtlasTile = 256;
+    Scene_TPointer<Scene_CTexture> BuildClimateAtlas() const;
 
     // --- What the stage presses into the grid ------------------------------------------------
     void SetSceneNode(Scene_CNode* _poNode);

@@ -174,6 +174,10 @@ void CLandscape::BuildTerrainProperties()
             spTexturing->SetShaderMap(11 + iSpecular,
                                       fnMakeMap(fnLoadTextureFile(strData + "TQ_Stages\\textures\\" + m_aszSpecularTextures[iSpecular]), 0,
                                                 Scene_CTextureMap::eWrapST, Scene_CTextureMap::eTrilinear));
+        // The program mixes the climates on one unit: their textures side by side.
+        if (m_spTextureA1 != nullptr)
+            spTexturing->SetShaderMap(s_iClimateAtlasShaderMap, fnMakeMap(BuildClimateAtlas(), 0, Scene_CTextureMap::eClampST,
+                                                                          Scene_CTextureMap::eBilinear));
         m_vecTerrainProperties.emplace_back(spTexturing.get());
     }
 

@@ -9,12 +9,14 @@
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/TexturingProperty.h"
+#include "picture/DxtCodec.h"
 #include "support/GlTestWindow.h"
 #include "support/PixelNear.h"
 #include "world/scenery/ShaderLib.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -79,12 +81,15 @@ protected:
         GFContext::GetInstance().m_iPixelShaderProfile = m_iProfile;
     }
 
-    // 64 cells of 10 m around the origin under the sun straight above: the meadow, then the face.
-    std::unique_ptr<CLandscape> m_fn_poBuild(Scene_CNode& _roRoot)
+    // 64 cells of 10 m around the origin under the sun: the meadow, then the face; the trees
+    // given stand in the bake's forest shade.
+    std::unique_ptr<CLandscape> m_fn_poBuild(Scene_CNode& _roRoot, const Scene_CPoint3& _roSunDirection = {0.0f, 0.0f, -1.0f},
+                                             const std::vector<Scene_CPoint3>& _rvecTrees = {})
     {
         Scene_TPointer<Scene_CLight> spSun(new Scene_CLight());
         spSun->SetName("Sun");
         spSun->SetColor({0.9f, 0.8f, 0.7f});
+        spSun->SetDirection(_roSunDirection);
         _roRoot.AttachChild(spSun.get());
         Scene_TPointer<Scene_CNode> spGround(new Scene_CNode());
         spGround->SetName("whole_ground");
@@ -96,6 +101,8 @@ protected:
         oShape.m_fMaxZ = s_fMaxZ;
         std::unique_ptr<CLandscape> poLandscape = WorldTestkit_fnMakeLandscape(oShape, &_roRoot);
         WorldTestkit_fnSetHeights(*poLandscape, [](int _iX, int) { return fnHeight(_iX); });
+        if (!_rvecTrees.empty())
+            poLandscape->m_vecStaticTrees = {_rvecTrees};
         poLandscape->ComputeCellNormals();
         poLandscape->BuildScene();
         return poLandscape;
@@ -130,9 +137,10 @@ protected:
     int m_iProfile = 0;
 };
 
+// A pixel counted from the top left (the frame is read back from the bottom row up).
 std::uint32_t fnPixel(const std::vector<std::uint32_t>& _rvecFrame, SScreen _oAt)
 {
-    return _rvecFrame[static_cast<std::size_t>(_oAt.m_iY * s_iWidth + _oAt.m_iX)];
+    return _rvecFrame[static_cast<std::size_t>((s_iHeight - 1 - _oAt.m_iY) * s_iWidth + _oAt.m_iX)];
 }
 
 // The mean red, green and blue of the pixels over a ground rectangle, and how many distinct
@@ -221,6 +229,113 @@ TEST_F(LandscapeSceneDisplay, FromTheTopViewTheTerrainShowsItsBakedColoursInThei
     // Beyond the grid's edge, the clear colour.
     EXPECT_EQ(fnPixel(vecFrame, {2, 2}), s_uiClear);
     EXPECT_EQ(fnPixel(vecFrame, fnScreen(-340.0f, 0.0f, 0.0f)), s_uiClear);
+}
+
+TEST_F(LandscapeSceneDisplay, WithLayersTheClimateTexturesAreMixedByTheirWeightsAndDarkenedUnderTheForest)
+{
+    GFContext::GetInstance().m_iPixelShaderProfile = 3;
+    Scene_TPointer<Scene_CNode> spRoot = WorldTestkit_fnMakeScene();
+    // A grove of 20 x 20 m in the meadow, a tree every 2.5 m (one of the bake's texels).
+    std::vector<Scene_CPoint3> vecGrove;
+    for (float fX = -230.0f; fX < -210.0f; fX += 2.5f)
+        for (float fY = 150.0f; fY < 170.0f; fY += 2.5f)
+            vecGrove.emplace_back(fX, fY, 0.0f);
+    // The sun low in the west: the top view sees little of its reflection.
+    std::unique_ptr<CLandscape> poLandscape = m_fn_poBuild(*spRoot, {0.8f, 0.0f, -0.6f}, vecGrove);
+    ASSERT_NE(poLandscape->m_spTextureA1, nullptr);
+    const auto* poTexturing = dynamic_cast<const Scene_CTexturingProperty*>(poLandscape->m_vecTerrainProperties[3].get());
+    ASSERT_NE(poTexturing, nullptr);
+    const Scene_CTextureMap* poAtlas = poTexturing->GetShaderMap(CLandscape::s_iClimateAtlasShaderMap);
+    ASSERT_NE(poAtlas, nullptr);
+    ASSERT_NE(poAtlas->m_spTexture, nullptr);
+    const std::vector<std::uint32_t> vecFrame = m_fn_vecRender(*spRoot, "LandscapeTopViewLayers.tga");
+
+    // In the meadow the land's own texture at full resolution, one every 500 m, in the
+    // vertex's light: each pixel between the texels around it. The climate textures lie side by
+    // side, land second; each tile is the climate's texture decoded.
+    const auto* poClimates = dynamic_cast<const Render_CPixelTexture*>(poAtlas->m_spTexture.get());
+    ASSERT_NE(poClimates, nullptr);
+    constexpr int iTile = CLandscape::s_iClimateAtlasTile;
+    ASSERT_EQ(poClimates->GetWidth(), 4 * iTile);
+    ASSERT_EQ(poClimates->GetHeight(), 2 * iTile);
+    const Render_CPixelData* poLandImage = poLandscape->GetClimates()[CLIMAT_LAND].m_spColourImage.get();
+    ASSERT_NE(poLandImage, nullptr);
+    ASSERT_EQ(poLandImage->m_fn_uiGetWidth(), static_cast<std::uint32_t>(iTile));
+    const auto fnLand = [&](int _iX, int _iY) {
+        const std::uint32_t uiPixel = poClimates->GetPixels()[static_cast<std::size_t>(((_iY + iTile) % iTile) * 4 * iTile + iTile + (_iX + iTile) % iTile)];
+        // As 0xAABBGGRR.
+        return (uiPixel & 0xFF00FF00u) | (uiPixel >> 16 & 0xFFu) | (uiPixel & 0xFFu) << 16;
+    };
+    std::vector<std::uint32_t> vecDecoded(static_cast<std::size_t>(iTile * iTile));
+    Pic_fnDecodeDxt(Pic_EDxt::DXT1, poLandImage->m_fn_pui8GetPixels(), iTile, iTile, vecDecoded.data());
+    EXPECT_EQ(fnLand(37, 201), (vecDecoded[201 * iTile + 37] & 0xFF00FF00u) | (vecDecoded[201 * iTile + 37] >> 16 & 0xFFu) |
+                                   (vecDecoded[201 * iTile + 37] & 0xFFu) << 16);
+    // Each pixel of the meadow seen from straight above: the texture filtered between the four
+    // texels around the ground point at its centre, as the card does.
+    const auto fnFiltered = [&](float _fX, float _fY) {
+        const float fS = (_fX / 500.0f - std::floor(_fX / 500.0f)) * iTile - 0.5f;
+        const float fT = (_fY / 500.0f - std::floor(_fY / 500.0f)) * iTile - 0.5f;
+        const int iS = static_cast<int>(std::floor(fS));
+        const int iT = static_cast<int>(std::floor(fT));
+        const float fA = fS - static_cast<float>(iS);
+        const float fB = fT - static_cast<float>(iT);
+        std::array<float, 3> afMix = {0.0f, 0.0f, 0.0f};
+        for (int iCorner = 0; iCorner < 4; ++iCorner)
+        {
+            const float fWeight = ((iCorner & 1) != 0 ? fA : 1.0f - fA) * ((iCorner & 2) != 0 ? fB : 1.0f - fB);
+            const std::uint32_t uiTexel = fnLand(iS + (iCorner & 1), iT + (iCorner >> 1));
+            afMix[0] += fWeight * static_cast<float>(uiTexel & 0xFFu);
+            afMix[1] += fWeight * static_cast<float>(uiTexel >> 8 & 0xFFu);
+            afMix[2] += fWeight * static_cast<float>(uiTexel >> 16 & 0xFFu);
+        }
+        return afMix;
+    };
+    Scene_CTexCoord aoUV[3];
+    Scene_CColor oLight;
+    poLandscape->MapTerrainVertex({-200.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, aoUV, oLight);
+    int iChecked = 0;
+    for (int iPX = 300; iPX < 480; iPX += 7)
+        for (int iPY = 230; iPY < 540; iPY += 9)
+        {
+            const float fX = ((static_cast<float>(iPX) + 0.5f) / (0.5f * s_iWidth) - 1.0f) * 0.5f * s_fCameraZ;
+            const float fY = (1.0f - (static_cast<float>(iPY) + 0.5f) / (0.5f * s_iHeight)) * 0.5f * s_fCameraZ;
+            if (fX > -240.0f && fX < -200.0f && fY > 140.0f && fY < 180.0f)
+                continue; // the grove
+            const std::uint32_t uiPixel = fnPixel(vecFrame, {iPX, iPY});
+            const std::array<float, 3> afMix = fnFiltered(fX, fY);
+            const float afWanted[3] = {afMix[0] * oLight.r, afMix[1] * oLight.g, afMix[2] * oLight.b};
+            for (int iChannel = 0; iChannel < 3; ++iChannel)
+            {
+                // Up to 8 more where the sun's reflection meets the eye.
+                const float fGot = static_cast<float>(uiPixel >> (16 - 8 * iChannel) & 0xFFu);
+                EXPECT_GE(fGot, afWanted[iChannel] - 3.0f) << iPX << ", " << iPY << " channel " << iChannel;
+                EXPECT_LE(fGot, afWanted[iChannel] + 8.0f) << iPX << ", " << iPY << " channel " << iChannel;
+            }
+            ++iChecked;
+        }
+    EXPECT_GT(iChecked, 500);
+
+    // The grove's shade darkens the meadow under it by the bake's 35 to 50 of 255.
+    const SRegion oGrove = fnRegion(vecFrame, -226.0f, -214.0f, 154.0f, 166.0f);
+    const SRegion oBeside = fnRegion(vecFrame, -196.0f, -184.0f, 154.0f, 166.0f);
+    const float fGrove = oGrove.m_afMean[0] + oGrove.m_afMean[1] + oGrove.m_afMean[2];
+    const float fBeside = oBeside.m_afMean[0] + oBeside.m_afMean[1] + oBeside.m_afMean[2];
+    EXPECT_GT(fGrove / fBeside, 0.72f);
+    EXPECT_LT(fGrove / fBeside, 0.93f);
+
+    // The rock face is the high slope's texture, not the meadow's.
+    const SRegion oMeadow = fnRegion(vecFrame, -300.0f, -40.0f, -280.0f, 100.0f);
+    const SRegion oFace = fnRegion(vecFrame, 120.0f, 300.0f, -280.0f, 280.0f);
+    EXPECT_GT(oMeadow.m_afMean[1], oMeadow.m_afMean[0]);
+    EXPECT_LT(oFace.m_afMean[1], oFace.m_afMean[0] + 10.0f);
+    EXPECT_GT(oFace.m_uiColours, 20u);
+    for (float fX = -316.0f; fX <= 316.0f; fX += 8.0f)
+        for (float fY = -316.0f; fY <= 316.0f; fY += 8.0f)
+        {
+            const std::uint32_t uiPixel = fnPixel(vecFrame, fnScreen(fX, fY, fnHeight(static_cast<int>((fX + 320.0f) / 10.0f))));
+            ASSERT_NE(uiPixel, s_uiClear) << "at " << fX << ", " << fY;
+            ASSERT_NE(uiPixel, 0u) << "at " << fX << ", " << fY;
+        }
 }
 
 } // namespace
