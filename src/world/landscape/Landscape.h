@@ -572,6 +572,9 @@ public:
     const LandscapeForestShades* m_poForestController = nullptr;
     std::vector<std::vector<Scene_CPoint3>> m_vecStaticTrees;
     std::vector<std::vector<Scene_CPoint3>> m_vecLiveTrees;
+    // Every tree the vegetation handed to the forest's groups, static ones then live ones, by
+    // model slot: kept once the lists above are emptied, to see where the trees stand.
+    std::vector<std::vector<Scene_CPoint3>> m_vecVegetationTrees;
     // The hedge trees and the live forest trees near the road (grass grows under them), and
     // their distances to the road.
     std::vector<std::vector<Scene_CPoint3>> m_vecGrassTrees;

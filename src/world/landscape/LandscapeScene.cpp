@@ -374,6 +374,8 @@ void CLandscape::BuildVegetation()
         for (std::size_t uiSlot = 0; uiSlot < m_vecLiveTrees.size(); ++uiSlot)
             m_poForestGroups->CreateLiveGroup(m_vecLiveTrees[uiSlot], static_cast<int>(uiSlot));
         m_poForestGroups->Finalize();
+        m_vecVegetationTrees = m_vecStaticTrees;
+        m_vecVegetationTrees.insert(m_vecVegetationTrees.end(), m_vecLiveTrees.begin(), m_vecLiveTrees.end());
     }
     m_vecStaticTrees.clear();
     m_vecLiveTrees.clear();

@@ -1,6 +1,7 @@
 // The terrain of a landscape drawn for real on SDL's offscreen driver (Mesa's software renderer)
 // with its own program, seen from its camera "TopView": a flat meadow in the west, a rock face
 // rising in the east, the game's own climate textures baked into its ground.
+#include "LandscapeDisplaySupport.h"
 #include "LandscapeTestSupport.h"
 
 #include "render/GFContext.h"
@@ -22,20 +23,13 @@
 
 namespace {
 
-constexpr int s_iWidth = 1024;
-constexpr int s_iHeight = 768;
-constexpr std::uint32_t s_uiClear = 0xFF00FFu;
+using namespace landscape_display;
+
 // The camera "TopView" stands 1000 above the highest ground.
 constexpr float s_fMaxZ = 300.0f;
 constexpr float s_fCameraZ = s_fMaxZ + 1000.0f;
 // The rock face rises east of this grid column, 12 m for each 10 m cell.
 constexpr int s_iFaceColumn = 40;
-
-struct SScreen
-{
-    int m_iX;
-    int m_iY;
-};
 
 // Where a ground point lands in the straight-down view of "TopView" (sides +-0.5 at distance 1,
 // north up, east right).
@@ -123,12 +117,10 @@ protected:
         m_poRenderer->RenderScene(_roRoot, *poCamera);
         m_poRenderer->EndUsingRenderTarget();
         EXPECT_TRUE(m_poRenderer->EndFrame());
-        EXPECT_TRUE(m_oWindow.m_fn_roGetDevice().m_fn_bReadBack(vecFrame.data()));
+        vecFrame = fnReadFrame(m_oWindow.m_fn_roGetDevice());
         const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
         std::filesystem::create_directories(oFolder);
         m_poRenderer->SaveScreenShot((oFolder / _szShot).string());
-        for (std::uint32_t& ruiPixel : vecFrame)
-            ruiPixel &= 0xFFFFFFu;
         return vecFrame;
     }
 
@@ -136,12 +128,6 @@ protected:
     std::unique_ptr<Render_CRenderer> m_poRenderer;
     int m_iProfile = 0;
 };
-
-// A pixel counted from the top left (the frame is read back from the bottom row up).
-std::uint32_t fnPixel(const std::vector<std::uint32_t>& _rvecFrame, SScreen _oAt)
-{
-    return _rvecFrame[static_cast<std::size_t>((s_iHeight - 1 - _oAt.m_iY) * s_iWidth + _oAt.m_iX)];
-}
 
 // The mean red, green and blue of the pixels over a ground rectangle, and how many distinct
 // colours it holds.

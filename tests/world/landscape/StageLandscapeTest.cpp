@@ -112,6 +112,7 @@ struct SBuildPrint
     std::vector<float> m_vecHeights;
     std::vector<std::vector<std::uint32_t>> m_vecTextures;
     int m_iForestTriangles = 0;
+    std::vector<std::vector<Scene_CPoint3>> m_vecTrees;
     bool operator==(const SBuildPrint&) const = default;
 };
 
@@ -129,6 +130,7 @@ SBuildPrint fnBuildPrint()
         if (const auto* poPixels = dynamic_cast<const Render_CPixelTexture*>(rspTexture.get()))
             oPrint.m_vecTextures.push_back(poPixels->GetPixels());
     oPrint.m_iForestTriangles = fnCountShapeTriangles(CLandscape::s_pForestsNode);
+    oPrint.m_vecTrees = roLandscape.m_vecVegetationTrees;
     return oPrint;
 }
 
@@ -140,6 +142,7 @@ TEST_F(StageLandscape, TheSameStageBuildsTheSameGroundTwice)
     const SBuildPrint oSecond = fnBuildPrint();
     EXPECT_EQ(oFirst.m_vecTextures.size(), 4u);
     EXPECT_FALSE(oFirst.m_vecHeights.empty());
+    EXPECT_FALSE(oFirst.m_vecTrees.empty());
     EXPECT_TRUE(oFirst == oSecond);
 }
 
