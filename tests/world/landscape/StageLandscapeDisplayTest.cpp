@@ -301,3 +301,58 @@ TEST_F(StageLandscapeDisplay, FromJustAboveTheFinishTheSkyLiesAboveTheHorizonThe
                 ++aiChanged[iX < s_iWidth / 2 ? 0 : 1];
     EXPECT_GT(aiChanged[0] + aiChanged[1], 2000);
 }
+
+TEST_F(StageLandscapeDisplay, ASecondBuildTakesTheJunctionAndTexturesFromTheDiskCacheAndDrawsTheSamePicture)
+{
+    // The first build fills the cache; its view from the finish.
+    m_fn_vBuild("ps_2_0");
+    const auto fnFinishCamera = [this] {
+        const std::vector<CSplineSample>& rvecPath = m_oBuilt.m_spStage->fnGetSpline();
+        const CSplineSample& roFinish = rvecPath.back();
+        const Scene_CPoint3 oFinish = (roFinish.m_oLeft + roFinish.m_oRight) * 0.5f;
+        const CSplineSample& roBack = rvecPath[rvecPath.size() > 30 ? rvecPath.size() - 30 : 0];
+        const Scene_CPoint3 oBack = (roBack.m_oLeft + roBack.m_oRight) * 0.5f;
+        return fnCamera({oFinish.x, oFinish.y, oFinish.z + 30.0f}, {oBack.x, oBack.y, oBack.z}, {0.0f, 0.0f, 1.0f}, 0.5f, 30000.0f);
+    };
+    const std::vector<std::uint32_t> vecFirst = m_fn_vecRender(*fnFinishCamera(), "StageFirstBuild.tga");
+    const std::vector<std::string> vecNames = m_oBuilt.m_poLandscape->GetLandscapeTextureNames();
+    m_oBuilt = {};
+    CLandscape::s_pForestsNode = nullptr;
+
+    // The second takes the junction from the cache, and its ground is drawn with the textures the
+    // cache holds in place of those it baked.
+    {
+        LandscapeReports oReports;
+        m_fn_vBuild("ps_2_0");
+        EXPECT_TRUE(oReports.m_fn_bLogged("* using landscape nif cache"));
+    }
+    GFHardDriveCache* poCache = GFHardDriveCache_fnGet();
+    ASSERT_NE(poCache, nullptr);
+    auto* poTexturing = dynamic_cast<Scene_CTexturingProperty*>(m_oBuilt.m_poLandscape->m_vecTerrainProperties[3].get());
+    ASSERT_NE(poTexturing, nullptr);
+    std::vector<Plat_HGpuTexture> vecCached;
+    for (int iTexture = 0; iTexture < 4; ++iTexture)
+    {
+        Plat_HGpuTexture hTexture = 0;
+        ASSERT_TRUE(poCache->LoadTexture(vecNames[static_cast<std::size_t>(iTexture)], hTexture, m_oWindow.m_fn_roGetDevice())) << iTexture;
+        vecCached.push_back(hTexture);
+        const Scene_CTextureMap* poMap = iTexture == 0 ? poTexturing->GetMap(Scene_CTexturingProperty::eBase) : poTexturing->GetShaderMap(iTexture - 1);
+        ASSERT_NE(poMap, nullptr);
+        ASSERT_NE(poMap->m_spTexture, nullptr);
+        Scene_CTextureMap oCached = *poMap;
+        oCached.m_spTexture = Render_CRenderer::s_fn_spWrapTexture(hTexture, poMap->m_spTexture->GetWidth(), poMap->m_spTexture->GetHeight());
+        if (iTexture == 0)
+            poTexturing->SetMap(Scene_CTexturingProperty::eBase, oCached);
+        else
+            poTexturing->SetShaderMap(iTexture - 1, oCached);
+    }
+    const std::vector<std::uint32_t> vecSecond = m_fn_vecRender(*fnFinishCamera(), "StageSecondBuild.tga");
+    int iDifferent = 0;
+    for (std::size_t uiPixel = 0; uiPixel < vecFirst.size(); ++uiPixel)
+        if (vecFirst[uiPixel] != vecSecond[uiPixel])
+            ++iDifferent;
+    EXPECT_EQ(iDifferent, 0);
+    m_oBuilt = {};
+    for (Plat_HGpuTexture hTexture : vecCached)
+        m_oWindow.m_fn_roGetDevice().m_fn_vReleaseTexture(hTexture);
+}
