@@ -3,10 +3,13 @@
 #pragma once
 
 #include "platform/gl/real/GlGpuDevice.h"
+#include "render/Renderer.h"
+#include "scene/Camera.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace landscape_display {
@@ -37,6 +40,24 @@ inline std::vector<std::uint32_t> fnReadFrame(Plat_CGlGpuDevice& _roDevice)
 inline std::uint32_t fnPixel(const std::vector<std::uint32_t>& _rvecFrame, SScreen _oAt)
 {
     return _rvecFrame[static_cast<std::size_t>(_oAt.m_iY * s_iWidth + _oAt.m_iX)];
+}
+
+// One frame of the scenes (updated by the caller), in their order, seen from the camera; its
+// screenshot kept in the build's folder under the name given.
+inline std::vector<std::uint32_t> fnDrawFrame(Render_CRenderer& _roRenderer, Plat_CGlGpuDevice& _roDevice,
+                                              const std::vector<Scene_CNode*>& _rvecScenes, const Scene_CCamera& _roCamera, const char* _szShot)
+{
+    EXPECT_TRUE(_roRenderer.BeginFrame());
+    EXPECT_TRUE(_roRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
+    for (Scene_CNode* poScene : _rvecScenes)
+        _roRenderer.RenderScene(*poScene, _roCamera);
+    _roRenderer.EndUsingRenderTarget();
+    EXPECT_TRUE(_roRenderer.EndFrame());
+    std::vector<std::uint32_t> vecFrame = fnReadFrame(_roDevice);
+    const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
+    std::filesystem::create_directories(oFolder);
+    _roRenderer.SaveScreenShot((oFolder / _szShot).string());
+    return vecFrame;
 }
 
 } // namespace landscape_display

@@ -112,16 +112,7 @@ protected:
             return vecFrame;
         _roRoot.Update();
         _roRoot.UpdateProperties();
-        EXPECT_TRUE(m_poRenderer->BeginFrame());
-        EXPECT_TRUE(m_poRenderer->BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-        m_poRenderer->RenderScene(_roRoot, *poCamera);
-        m_poRenderer->EndUsingRenderTarget();
-        EXPECT_TRUE(m_poRenderer->EndFrame());
-        vecFrame = fnReadFrame(m_oWindow.m_fn_roGetDevice());
-        const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-        std::filesystem::create_directories(oFolder);
-        m_poRenderer->SaveScreenShot((oFolder / _szShot).string());
-        return vecFrame;
+        return fnDrawFrame(*m_poRenderer, m_oWindow.m_fn_roGetDevice(), {&_roRoot}, *poCamera, _szShot);
     }
 
     GlTestWindow m_oWindow;
@@ -156,6 +147,18 @@ SRegion fnRegion(const std::vector<std::uint32_t>& _rvecFrame, float _fX0, float
         rfMean /= static_cast<float>(std::max(1, iCount));
     oRegion.m_uiColours = setColours.size();
     return oRegion;
+}
+
+// No pixel over the whole grid keeps the clear colour, none is black.
+void fnExpectTheGridCovered(const std::vector<std::uint32_t>& _rvecFrame)
+{
+    for (float fX = -316.0f; fX <= 316.0f; fX += 8.0f)
+        for (float fY = -316.0f; fY <= 316.0f; fY += 8.0f)
+        {
+            const std::uint32_t uiPixel = fnPixel(_rvecFrame, fnScreen(fX, fY, fnHeight(static_cast<int>((fX + 320.0f) / 10.0f))));
+            ASSERT_NE(uiPixel, s_uiClear) << "at " << fX << ", " << fY;
+            ASSERT_NE(uiPixel, 0u) << "at " << fX << ", " << fY;
+        }
 }
 
 TEST_F(LandscapeSceneDisplay, FromTheTopViewTheTerrainShowsItsBakedColoursInTheirLight)
@@ -205,13 +208,7 @@ TEST_F(LandscapeSceneDisplay, FromTheTopViewTheTerrainShowsItsBakedColoursInThei
     EXPECT_GT(oFace.m_uiColours, 20u);
 
     // The whole grid lies in view: no pixel over it keeps the clear colour, none is black.
-    for (float fX = -316.0f; fX <= 316.0f; fX += 8.0f)
-        for (float fY = -316.0f; fY <= 316.0f; fY += 8.0f)
-        {
-            const std::uint32_t uiPixel = fnPixel(vecFrame, fnScreen(fX, fY, fnHeight(static_cast<int>((fX + 320.0f) / 10.0f))));
-            ASSERT_NE(uiPixel, s_uiClear) << "at " << fX << ", " << fY;
-            ASSERT_NE(uiPixel, 0u) << "at " << fX << ", " << fY;
-        }
+    fnExpectTheGridCovered(vecFrame);
     // Beyond the grid's edge, the clear colour.
     EXPECT_EQ(fnPixel(vecFrame, {2, 2}), s_uiClear);
     EXPECT_EQ(fnPixel(vecFrame, fnScreen(-340.0f, 0.0f, 0.0f)), s_uiClear);
@@ -315,13 +312,7 @@ TEST_F(LandscapeSceneDisplay, WithLayersTheClimateTexturesAreMixedByTheirWeights
     EXPECT_GT(oMeadow.m_afMean[1], oMeadow.m_afMean[0]);
     EXPECT_LT(oFace.m_afMean[1], oFace.m_afMean[0] + 10.0f);
     EXPECT_GT(oFace.m_uiColours, 20u);
-    for (float fX = -316.0f; fX <= 316.0f; fX += 8.0f)
-        for (float fY = -316.0f; fY <= 316.0f; fY += 8.0f)
-        {
-            const std::uint32_t uiPixel = fnPixel(vecFrame, fnScreen(fX, fY, fnHeight(static_cast<int>((fX + 320.0f) / 10.0f))));
-            ASSERT_NE(uiPixel, s_uiClear) << "at " << fX << ", " << fY;
-            ASSERT_NE(uiPixel, 0u) << "at " << fX << ", " << fY;
-        }
+    fnExpectTheGridCovered(vecFrame);
 }
 
 } // namespace

@@ -32,35 +32,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_oWindow.m_fn_oOpen("StageLandscapeTest", s_iWidth, s_iHeight));
-        for (int iOption = 0; iOption < StageBuilder_eNumGenerateOptions; ++iOption)
-            m_aiOptions[iOption] = StageBuilder_GetGenerateOption(iOption);
-        m_iProfile = GFContext::GetInstance().m_iPixelShaderProfile;
-        m_ucGrass = GFContext::GetInstance().m_ucGrass;
-        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Landscape, 1);
-        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 3);
-        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Clouds, 1);
+        m_poSettings = std::make_unique<CStageFixtureSettings>();
         StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Sky, 1);
-        GFContext::GetInstance().m_ucGrass = 1;
         m_poRenderer = std::make_unique<Render_CRenderer>(m_oWindow.m_fn_roGetDevice());
         m_poRenderer->SetBackgroundColor({1.0f, 0.0f, 1.0f, 1.0f});
         ASSERT_TRUE(TQ_ShaderLib_Init(std::string(VZV_GAME_DIR) + "/"));
-        auto* poCache = new GFHardDriveCache((std::filesystem::current_path() / "cache").string(), "cache", 256u << 20);
-        EXPECT_TRUE(poCache->Initialize());
-        GFHardDriveCache_fnSet(poCache, &GFHardDriveCache::s_fn_vDelete);
     }
     void TearDown() override
     {
         m_oBuilt = {};
-        GFHardDriveCache_fnDelete();
         TQ_ShaderLib_Release();
         StageBuilder_Release();
         m_poRenderer.reset();
-        for (int iOption = 0; iOption < StageBuilder_eNumGenerateOptions; ++iOption)
-            StageBuilder_SetGenerateOption(iOption, m_aiOptions[iOption]);
-        GFContext::GetInstance().m_iPixelShaderProfile = m_iProfile;
-        GFContext::GetInstance().m_ucGrass = m_ucGrass;
-        StageBuilder_SetCurrentStageFile("");
-        CLandscape::s_pForestsNode = nullptr;
+        m_poSettings.reset();
     }
 
     void m_fn_vBuild(const char* _szProfile)
@@ -77,32 +61,24 @@ protected:
         _roCamera.Update(0.0f, false);
         m_oBuilt.m_spScene->Update();
         m_oBuilt.m_spScene->UpdateProperties();
-        EXPECT_TRUE(m_poRenderer->BeginFrame());
-        EXPECT_TRUE(m_poRenderer->BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
+        std::vector<Scene_CNode*> vecScenes;
         if (m_oBuilt.m_spSky != nullptr)
         {
             if (auto* poController = dynamic_cast<CSkyBoxController*>(m_oBuilt.m_spStage->fnGetSkyController()))
                 poController->SetCamera(&_roCamera);
             m_oBuilt.m_spSky->Update(0.0f);
             m_oBuilt.m_spSky->UpdateProperties();
-            m_poRenderer->RenderScene(*m_oBuilt.m_spSky, _roCamera);
+            vecScenes.push_back(m_oBuilt.m_spSky.get());
         }
-        m_poRenderer->RenderScene(*m_oBuilt.m_spScene, _roCamera);
-        m_poRenderer->EndUsingRenderTarget();
-        EXPECT_TRUE(m_poRenderer->EndFrame());
-        std::vector<std::uint32_t> vecFrame = fnReadFrame(m_oWindow.m_fn_roGetDevice());
-        const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-        std::filesystem::create_directories(oFolder);
-        m_poRenderer->SaveScreenShot((oFolder / _szShot).string());
-        return vecFrame;
+        vecScenes.push_back(m_oBuilt.m_spScene.get());
+        return fnDrawFrame(*m_poRenderer, m_oWindow.m_fn_roGetDevice(), vecScenes, _roCamera, _szShot);
     }
 
     GlTestWindow m_oWindow;
     std::unique_ptr<Render_CRenderer> m_poRenderer;
     WorldTestkit_SStageLandscape m_oBuilt;
-    int m_aiOptions[StageBuilder_eNumGenerateOptions] = {};
-    int m_iProfile = 0;
-    std::uint8_t m_ucGrass = 0;
+    // The fixture's settings, the sky on besides; all restored when it goes.
+    std::unique_ptr<CStageFixtureSettings> m_poSettings;
 };
 
 // A camera of a 4:3 view: +-0.5 across and +-0.375 up at distance 1.

@@ -20,35 +20,10 @@ const std::string s_strStage = std::string(VZV_GAME_DIR) + "/TQ_Stages/top_race1
 class StageLandscape : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        for (int iOption = 0; iOption < StageBuilder_eNumGenerateOptions; ++iOption)
-            m_aiOptions[iOption] = StageBuilder_GetGenerateOption(iOption);
-        m_iProfile = GFContext::GetInstance().m_iPixelShaderProfile;
-        m_ucGrass = GFContext::GetInstance().m_ucGrass;
-        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Landscape, 1);
-        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 3);
-        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Clouds, 1);
-        GFContext::GetInstance().m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_2_0");
-        GFContext::GetInstance().m_ucGrass = 1;
-        auto* poCache = new GFHardDriveCache((std::filesystem::current_path() / "cache").string(), "cache", 256u << 20);
-        EXPECT_TRUE(poCache->Initialize());
-        GFHardDriveCache_fnSet(poCache, &GFHardDriveCache::s_fn_vDelete);
-    }
-    void TearDown() override
-    {
-        GFHardDriveCache_fnDelete();
-        for (int iOption = 0; iOption < StageBuilder_eNumGenerateOptions; ++iOption)
-            StageBuilder_SetGenerateOption(iOption, m_aiOptions[iOption]);
-        GFContext::GetInstance().m_iPixelShaderProfile = m_iProfile;
-        GFContext::GetInstance().m_ucGrass = m_ucGrass;
-        StageBuilder_SetCurrentStageFile("");
-        CLandscape::s_pForestsNode = nullptr;
-    }
+    void SetUp() override { m_poSettings = std::make_unique<CStageFixtureSettings>(); }
+    void TearDown() override { m_poSettings.reset(); }
 
-    int m_aiOptions[StageBuilder_eNumGenerateOptions] = {};
-    int m_iProfile = 0;
-    std::uint8_t m_ucGrass = 0;
+    std::unique_ptr<CStageFixtureSettings> m_poSettings;
 };
 
 } // namespace
