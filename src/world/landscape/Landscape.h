@@ -575,6 +575,9 @@ public:
     // Every tree the vegetation handed to the forest's groups, static ones then live ones, by
     // model slot: kept once the lists above are emptied, to see where the trees stand.
     std::vector<std::vector<Scene_CPoint3>> m_vecVegetationTrees;
+    // For each grass scene made (the fields' first, then the grass under the trees): its blade
+    // count and a digest of its blades (place, colour, map, sizes), the blades being handed on.
+    std::vector<std::pair<std::size_t, std::uint64_t>> m_vecGrassBladePrints;
     // The hedge trees and the live forest trees near the road (grass grows under them), and
     // their distances to the road.
     std::vector<std::vector<Scene_CPoint3>> m_vecGrassTrees;

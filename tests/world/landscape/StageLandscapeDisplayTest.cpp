@@ -47,11 +47,15 @@ protected:
         m_poSettings.reset();
     }
 
+    // The stage built at the profile. Its clouds are placed by a draw seeded from the clock: they
+    // are left out of the pictures.
     void m_fn_vBuild(const char* _szProfile)
     {
         GFContext::GetInstance().m_iPixelShaderProfile = GFContext::GetPixelProfileIndex(_szProfile);
         ASSERT_TRUE(WorldTestkit_fnBuildStageLandscape(s_strStage, std::string(VZV_GAME_DIR) + "/", m_oBuilt));
         ASSERT_NE(m_oBuilt.m_poLandscape, nullptr);
+        if (m_oBuilt.m_poLandscape->m_spFogNode != nullptr)
+            m_oBuilt.m_poLandscape->m_spFogNode->SetAppCulled(true);
     }
 
     // The frame of the sky, then the scene, seen from the camera; its screenshot kept. Pixels
@@ -131,10 +135,8 @@ TEST_F(StageLandscapeDisplay, FromAboveTheStageEveryTerrainPixelIsDrawnAndThePla
     const auto* poBaked = dynamic_cast<const Render_CPixelTexture*>(poTexturing->GetMap(Scene_CTexturingProperty::eBase)->m_spTexture.get());
     ASSERT_NE(poBaked, nullptr);
 
-    // Straight down from above the centre, high enough to hold the whole grid, below the sky and
-    // above the clouds: those are left out.
-    if (roLandscape.m_spFogNode != nullptr)
-        roLandscape.m_spFogNode->SetAppCulled(true);
+    // Straight down from above the centre, high enough to hold the whole grid, beneath the sky
+    // (left out).
     m_oBuilt.m_spSky = nullptr;
     const Math_CPoint2D oMin = roLandscape.m_oBoundMin;
     const Math_CPoint2D oMax = roLandscape.m_oBoundMax;

@@ -88,6 +88,7 @@ struct SBuildPrint
     std::vector<std::vector<std::uint32_t>> m_vecTextures;
     int m_iForestTriangles = 0;
     std::vector<std::vector<Scene_CPoint3>> m_vecTrees;
+    std::vector<std::pair<std::size_t, std::uint64_t>> m_vecBlades;
     bool operator==(const SBuildPrint&) const = default;
 };
 
@@ -106,6 +107,7 @@ SBuildPrint fnBuildPrint()
             oPrint.m_vecTextures.push_back(poPixels->GetPixels());
     oPrint.m_iForestTriangles = fnCountShapeTriangles(CLandscape::s_pForestsNode);
     oPrint.m_vecTrees = roLandscape.m_vecVegetationTrees;
+    oPrint.m_vecBlades = roLandscape.m_vecGrassBladePrints;
     return oPrint;
 }
 
@@ -118,6 +120,7 @@ TEST_F(StageLandscape, TheSameStageBuildsTheSameGroundTwice)
     EXPECT_EQ(oFirst.m_vecTextures.size(), 4u);
     EXPECT_FALSE(oFirst.m_vecHeights.empty());
     EXPECT_FALSE(oFirst.m_vecTrees.empty());
+    EXPECT_FALSE(oFirst.m_vecBlades.empty());
     EXPECT_TRUE(oFirst == oSecond);
 }
 
