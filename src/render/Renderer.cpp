@@ -359,6 +359,29 @@ void Render_CRenderer::m_fn_vBindTexture(int _iUnit, Scene_CTexture* _poTexture,
     m_roDevice.m_fn_vSetTextureUnit(_iUnit, hTexture, fnSampler(_iFilter, _iClamp));
 }
 
+void Render_CRenderer::m_fn_vBindShaderMaps(const Scene_CPropertyState& _roState, Plat_HGpuProgram _hProgram)
+{
+    auto itUnits = m_mapShaderMapUnits.find(_hProgram);
+    if (itUnits == m_mapShaderMapUnits.end())
+    {
+        std::vector<std::pair<int, int>> vecUnits;
+        for (int iMap = 0; iMap < s_iShadowShaderMap && static_cast<int>(vecUnits.size()) < s_iShaderMapUnits; ++iMap)
+        {
+            const int iUnit = s_iFirstShaderMapUnit + static_cast<int>(vecUnits.size());
+            if (m_roDevice.m_fn_bSetSampler(_hProgram, ("uShaderMap" + std::to_string(iMap)).c_str(), iUnit))
+                vecUnits.emplace_back(iMap, iUnit);
+        }
+        itUnits = m_mapShaderMapUnits.emplace(_hProgram, std::move(vecUnits)).first;
+    }
+    const auto* poTexturing = _roState.Get<Scene_CTexturingProperty>();
+    for (const auto& [iMap, iUnit] : itUnits->second)
+    {
+        const Scene_CTextureMap* poMap = poTexturing != nullptr ? poTexturing->GetShaderMap(iMap) : nullptr;
+        m_fn_vBindTexture(iUnit, poMap != nullptr ? poMap->m_spTexture.get() : nullptr, poMap != nullptr ? poMap->m_eFilter : 0,
+                          poMap != nullptr ? poMap->m_eClamp : 0);
+    }
+}
+
 void Render_CRenderer::m_fn_vApplyProperties(const Scene_CPropertyState& _roState, Plat_HGpuProgram _hProgram,
                                              Plat_SGpuRenderState& _roRender, bool _bHasColors)
 {
@@ -630,6 +653,8 @@ void Render_CRenderer::RenderImmediate(Scene_CGeometry& _roGeometry)
         return;
     Plat_SGpuRenderState oRender;
     m_fn_vApplyProperties(roState, hProgram, oRender, poBuffers->m_bHasColors);
+    if (m_strProgramOverride.empty() && !_roGeometry.GetShaderName().empty())
+        m_fn_vBindShaderMaps(roState, hProgram);
     m_fn_vApplyLights(_roGeometry, hProgram);
     m_fn_vSetMatrix(hProgram, "uWorld", fnWorldOf(_roGeometry.GetWorldTransform()));
     m_fn_vSetMatrix(hProgram, "uView", m_oView);

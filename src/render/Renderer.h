@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,10 @@ public:
     // program, and the texture unit it is sampled from.
     static constexpr int s_iShadowShaderMap = 20;
     static constexpr int s_iShadowUnit = 5;
+    // A program of a geometry's own samples shader map i as "uShaderMap<i>": the maps it reads,
+    // lowest first, are given the units from this one to the last of the 16 every card has.
+    static constexpr int s_iFirstShaderMapUnit = 6;
+    static constexpr int s_iShaderMapUnits = 16 - s_iFirstShaderMapUnit;
 
     // Over the device, which the caller keeps beyond the renderer; the latest made is current.
     // Without an image converter installed, it installs the program's, reading DDS files at the
@@ -212,6 +217,8 @@ private:
     void m_fn_vSetVector(Plat_HGpuProgram _hProgram, const char* _szName, float _fX, float _fY = 0.0f, float _fZ = 0.0f,
                          float _fW = 0.0f, int _iSize = 4);
     void m_fn_vBindTexture(int _iUnit, Scene_CTexture* _poTexture, int _iFilter, int _iClamp);
+    // The shader maps a program of a geometry's own reads, bound at their units.
+    void m_fn_vBindShaderMaps(const Scene_CPropertyState& _roState, Plat_HGpuProgram _hProgram);
 
     static Render_CRenderer* ms_poCurrent;
 
@@ -242,6 +249,9 @@ private:
     float m_fFar = 1.0f;
     float m_afLighting[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // lit, vertex colours' use, specular, lights
     const Scene_CPropertyState* m_poOverride = nullptr;
+    // For each program of a geometry's own: the shader maps it samples and their units, found
+    // the first time it draws.
+    std::map<Plat_HGpuProgram, std::vector<std::pair<int, int>>> m_mapShaderMapUnits;
     Scene_TPointer<Scene_CLinesData> m_spLines; // the segments of RenderLines
     Render_SFrameStatistics m_oStatistics;
     static constexpr int s_iPurgeFrames = 64;

@@ -387,8 +387,14 @@ public:
     bool MapTerrainTextures(Scene_CObject& _roObject);
     void MapTerrainTexturesTree(Scene_CObject* _poTree);
     void MapTerrainTexturesOfNodes(const std::map<std::string, Scene_TPointer<Scene_CNode>>& _rmapNodes);
-    // The terrain's shader and shared properties in place of the geometry's own.
+    // The terrain's shader and shared properties in place of the geometry's own, and its
+    // constant "uLayers": 1 when the weight layers are there to mix the climates by.
     void ApplyLandscapeMaterial(Scene_CGeometry& _roGeometry) const;
+    // The terrain's shader map that holds the eight climate textures side by side (four
+    // across, two down, each resampled to 256 x 256), for the program to read them on one unit.
+    static constexpr int s_iClimateAtlasShaderMap = 14;
+    static constexpr int s_iClimateAtlasTile = 256;
+    Scene_TPointer<Scene_CTexture> BuildClimateAtlas() const;
 
     // --- What the stage presses into the grid ------------------------------------------------
     void SetSceneNode(Scene_CNode* _poNode);
@@ -566,6 +572,12 @@ public:
     const LandscapeForestShades* m_poForestController = nullptr;
     std::vector<std::vector<Scene_CPoint3>> m_vecStaticTrees;
     std::vector<std::vector<Scene_CPoint3>> m_vecLiveTrees;
+    // Every tree the vegetation handed to the forest's groups, static ones then live ones, by
+    // model slot: kept once the lists above are emptied, to see where the trees stand.
+    std::vector<std::vector<Scene_CPoint3>> m_vecVegetationTrees;
+    // For each grass scene made (the fields' first, then the grass under the trees): its blade
+    // count and a digest of its blades (place, colour, map, sizes), the blades being handed on.
+    std::vector<std::pair<std::size_t, std::uint64_t>> m_vecGrassBladePrints;
     // The hedge trees and the live forest trees near the road (grass grows under them), and
     // their distances to the road.
     std::vector<std::vector<Scene_CPoint3>> m_vecGrassTrees;

@@ -1,6 +1,6 @@
 // The landscape's configuration and climates: the mapping sizes of Landscape.xml, the eight
 // climate layers with their weighting by altitude and slope, the colour sampling of the ground
-// and the grass, and the placement of the two field climates on the grid.
+// and the grass, the climate textures side by side for the terrain's program, and the placement of the two field climates on the grid.
 #include "world/landscape/Landscape.h"
 
 #include "core/basic/Assert.h"
@@ -11,6 +11,7 @@
 #include "render/DdsReader.h"
 #include "render/ImageConverter.h"
 #include "render/PictureReader.h"
+#include "render/RenderTextures.h"
 #include "stage/StageBuilder.h"
 
 #include <algorithm>
@@ -351,6 +352,37 @@ std::uint32_t CLandscape::SampleTexel(float _fU, float _fV, const Render_CPixelD
         VZ_REPORT("0", "SampleTexel: pixel format");
         return 0;
     }
+}
+
+Scene_TPointer<Scene_CTexture> CLandscape::BuildClimateAtlas() const
+{
+    constexpr int iTile = s_iClimateAtlasTile;
+    constexpr int iWidth = 4 * iTile;
+    constexpr int iHeight = 2 * iTile;
+    std::vector<std::uint32_t> vecPixels(static_cast<std::size_t>(iWidth * iHeight), 0xFF000000u);
+    for (std::size_t uiKind = 0; uiKind < m_vclimats.size() && uiKind < CLIMAT_MAX; ++uiKind)
+    {
+        // A climate without a texture stays black, as the bake leaves it. Blocks are decoded
+        // whole: every texel of its own.
+        const Render_CPixelData* poSource = m_vclimats[uiKind].m_spColourImage.get();
+        if (poSource == nullptr)
+            continue;
+        const Render_PPixelData poImage =
+            fnConverter().m_fn_poConvertPixelData(*poSource, Render_SPixelFormat::m_fn_oRGBA32(), nullptr, false);
+        if (!VZ_CHECK(poImage != nullptr, "BuildClimateAtlas: a climate texture that cannot be read as colours"))
+            continue;
+        const int iLeft = static_cast<int>(uiKind % 4) * iTile;
+        const int iTop = static_cast<int>(uiKind / 4) * iTile;
+        for (int iY = 0; iY < iTile; ++iY)
+            for (int iX = 0; iX < iTile; ++iX)
+            {
+                // The sampler answers 0xAABBGGRR; the texture keeps 0xAARRGGBB.
+                const std::uint32_t uiTexel = SampleTexel((static_cast<float>(iX) + 0.5f) / iTile, (static_cast<float>(iY) + 0.5f) / iTile, poImage.get());
+                vecPixels[static_cast<std::size_t>((iTop + iY) * iWidth + iLeft + iX)] =
+                    0xFF000000u | (uiTexel & 0xFFu) << 16 | (uiTexel & 0xFF00u) | (uiTexel >> 16 & 0xFFu);
+            }
+    }
+    return Scene_TPointer<Scene_CTexture>(new Render_CPixelTexture(iWidth, iHeight, std::move(vecPixels)));
 }
 
 // --- Field placement ---------------------------------------------------------------------------

@@ -130,6 +130,20 @@ void CLandscape::m_fn_vMakeGrassScene(std::unique_ptr<GrassScene>& _rpoGrass, st
         m_pScene->AttachChild(m_pSpeedGrassNode.get());
     if (_rvecBlades.empty())
         return;
+    // FNV-1a over each blade's fields, written one by one.
+    std::uint64_t uiDigest = 14695981039346656037ull;
+    const auto fnFold = [&uiDigest](const void* _pvBytes, std::size_t _uiCount) {
+        for (const std::uint8_t ui8Byte : std::span(static_cast<const std::uint8_t*>(_pvBytes), _uiCount))
+            uiDigest = (uiDigest ^ ui8Byte) * 1099511628211ull;
+    };
+    for (const GrassLayer& roBlade : _rvecBlades)
+    {
+        fnFold(roBlade.m_afPosition, sizeof(roBlade.m_afPosition));
+        fnFold(roBlade.m_aucColor, sizeof(roBlade.m_aucColor));
+        const std::uint8_t aui8Bytes[5] = {roBlade.m_ucMap, roBlade.m_ucWidth, roBlade.m_ucHeight, roBlade.m_ucNoise, roBlade.m_ucWind};
+        fnFold(aui8Bytes, sizeof(aui8Bytes));
+    }
+    m_vecGrassBladePrints.emplace_back(_rvecBlades.size(), uiDigest);
     _rpoGrass = std::make_unique<GrassScene>(Render_CRenderer::GetCurrent(), poNode, 1);
     const std::string strData = StageBuilder_GetDataPath();
     _rpoGrass->LoadConfig(Plat_fnResolvePath(strData + _strFile), Plat_fnResolvePath(strData), _rvecBlades, _fSectorLength);

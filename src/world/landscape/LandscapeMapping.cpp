@@ -4,6 +4,8 @@
 #include "world/landscape/Landscape.h"
 
 #include "scene/Light.h"
+#include "scene/TexturingProperty.h"
+#include "scene/ValueExtraData.h"
 #include "world/scenery/BlocPasses.h"
 
 #include <algorithm>
@@ -87,8 +89,16 @@ void CLandscape::ApplyLandscapeMaterial(Scene_CGeometry& _roGeometry) const
     _roGeometry.SetShaderName("LandscapeLayers");
     while (!_roGeometry.GetProperties().empty())
         _roGeometry.DetachProperty(_roGeometry.GetProperties().front().get());
+    bool bLayers = false;
     for (const Scene_TPointer<Scene_CProperty>& rspProperty : m_vecTerrainProperties)
+    {
         _roGeometry.AttachProperty(rspProperty.get());
+        if (const auto* poTexturing = dynamic_cast<const Scene_CTexturingProperty*>(rspProperty.get()))
+            if (const Scene_CTextureMap* poAtlas = poTexturing->GetShaderMap(s_iClimateAtlasShaderMap); poAtlas != nullptr)
+                bLayers = poAtlas->m_spTexture != nullptr;
+    }
+    _roGeometry.RemoveExtraData("uLayers");
+    _roGeometry.AddExtraData(new Scene_CFloatExtraData("uLayers", bLayers ? 1.0f : 0.0f));
     ShaderMapSetter oSetter{false};
     VisitNodes(&_roGeometry, oSetter);
 }

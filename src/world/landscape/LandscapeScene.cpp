@@ -174,6 +174,10 @@ void CLandscape::BuildTerrainProperties()
             spTexturing->SetShaderMap(11 + iSpecular,
                                       fnMakeMap(fnLoadTextureFile(strData + "TQ_Stages\\textures\\" + m_aszSpecularTextures[iSpecular]), 0,
                                                 Scene_CTextureMap::eWrapST, Scene_CTextureMap::eTrilinear));
+        // The program mixes the climates on one unit: their textures side by side.
+        if (m_spTextureA1 != nullptr)
+            spTexturing->SetShaderMap(s_iClimateAtlasShaderMap, fnMakeMap(BuildClimateAtlas(), 0, Scene_CTextureMap::eClampST,
+                                                                          Scene_CTextureMap::eBilinear));
         m_vecTerrainProperties.emplace_back(spTexturing.get());
     }
 
@@ -370,6 +374,8 @@ void CLandscape::BuildVegetation()
         for (std::size_t uiSlot = 0; uiSlot < m_vecLiveTrees.size(); ++uiSlot)
             m_poForestGroups->CreateLiveGroup(m_vecLiveTrees[uiSlot], static_cast<int>(uiSlot));
         m_poForestGroups->Finalize();
+        m_vecVegetationTrees = m_vecStaticTrees;
+        m_vecVegetationTrees.insert(m_vecVegetationTrees.end(), m_vecLiveTrees.begin(), m_vecLiveTrees.end());
     }
     m_vecStaticTrees.clear();
     m_vecLiveTrees.clear();

@@ -28,9 +28,15 @@ constexpr float g_fTwoPi = 2.0f * std::numbers::pi_v<float>;
 // image's edge.
 constexpr float g_fTexel = 1.0f / 1024.0f;
 
+// A file of the tree's folder below the data folder, and the same file with the data folder.
+std::string fnTreeResource(const std::string& _strName, const char* _szSuffix)
+{
+    return "Blocs/Trees/" + _strName + "/" + _strName + _szSuffix;
+}
+
 std::string fnTreeFile(const std::string& _strName, const char* _szSuffix)
 {
-    return StageBuilder_GetDataPath() + "Blocs/Trees/" + _strName + "/" + _strName + _szSuffix;
+    return StageBuilder_GetDataPath() + fnTreeResource(_strName, _szSuffix);
 }
 
 Scene_CVertexColorProperty* fnNewVertexColors()
@@ -41,7 +47,8 @@ Scene_CVertexColorProperty* fnNewVertexColors()
     return poColors;
 }
 
-// A texturing property of an image of the tree's folder; with the empty shader map the shadow
+// A texturing property of an image of the tree's folder (named below the data folder, as the
+// stage's texture loader prefixes it); with the empty shader map the shadow
 // pass fills when asked.
 Scene_CTexturingProperty* fnNewTexturing(const std::string& _strFile, bool _bShadowSlot)
 {
@@ -246,14 +253,14 @@ ForestTreeModel* ForestController::m_fn_poLoadModel(const ForestDesc& _roDesc, c
         return nullptr;
     }
     poModel->m_vecWrappers.push_back(std::move(poMaster));
-    poModel->m_spCompositeTexturing = fnNewTexturing(fnTreeFile(_strName, "CompositeMap.dds"), true);
+    poModel->m_spCompositeTexturing = fnNewTexturing(fnTreeResource(_strName, "CompositeMap.dds"), true);
     poModel->m_spCompositeColors = fnNewVertexColors();
 
     if (m_iMaxLiveTrees > 0)
     {
         for (int i = 1; i < m_iMaxLiveTrees; ++i)
             poModel->m_vecWrappers.emplace_back(poModel->m_vecWrappers.front()->MakeInstance());
-        Scene_TPointer<Scene_CTexturingProperty> spBark = fnNewTexturing(fnTreeFile(_strName, "Bark.dds"), true);
+        Scene_TPointer<Scene_CTexturingProperty> spBark = fnNewTexturing(fnTreeResource(_strName, "Bark.dds"), true);
         Scene_TPointer<Scene_CVertexColorProperty> spBarkColors = fnNewVertexColors();
         for (std::size_t i = 0; i < poModel->m_vecWrappers.size(); ++i)
         {
@@ -280,7 +287,7 @@ ForestTreeModel* ForestController::m_fn_poLoadModel(const ForestDesc& _roDesc, c
             poModel->m_vecLiveNodes.push_back(spLive);
         }
     }
-    poModel->m_spBillboardTexturing = fnNewTexturing(fnTreeFile(_strName, "Billboard.dds"), false);
+    poModel->m_spBillboardTexturing = fnNewTexturing(fnTreeResource(_strName, "Billboard.dds"), false);
     poModel->m_spBillboardColors = fnNewVertexColors();
     return poModel.release();
 }

@@ -1,6 +1,7 @@
 #include "world/testkit/StageLandscape.h"
 
 #include "core/basic/Assert.h"
+#include "scene/Camera.h"
 #include "scene/Light.h"
 #include "stage/StageBuilder.h"
 #include "stage/StagePath.h"
@@ -76,11 +77,19 @@ bool WorldTestkit_fnBuildStageLandscape(const std::string& _strStageFile, const 
     Scene_TPointer<Scene_CLight> spSun(new Scene_CLight(Scene_CLight::eDirectional));
     spSun->SetName("Sun");
     _roOut.m_spScene->AttachChild(spSun.get());
+    Scene_TPointer<Scene_CLight> spAmbient(new Scene_CLight(Scene_CLight::eAmbient));
+    spAmbient->SetName("Ambient");
+    _roOut.m_spScene->AttachChild(spAmbient.get());
     Scene_TPointer<Scene_CNode> spGround(new Scene_CNode());
     spGround->SetName("whole_ground");
     _roOut.m_spScene->AttachChild(spGround.get());
     if (roStage.fnGetWeather().empty())
         roStage.fnSetWeather("good");
+    // The preset of the stage's weather sets the sun and the ambient light.
+    roStage.fnSetSunLight(spSun.get());
+    roStage.fnSetAmbientLight(spAmbient.get());
+    if (roStage.fnGetLightSet().Find(roStage.fnGetWeather()) == nullptr)
+        roStage.fnGetLightSet().ReadXml();
     roStage.fnAttachDomeLight(_roOut.m_spScene.get());
     _roOut.m_spScene->Update();
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape) == 0)
@@ -136,5 +145,13 @@ bool WorldTestkit_fnBuildStageLandscape(const std::string& _strStageFile, const 
     }
     if (StageBuilder_GetDebugOption(StageBuilder_eDebug_DebugGrass) != 0)
         roLandscape.BuildGrassNearSpline();
+
+    if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Sky) != 0)
+    {
+        _roOut.m_spSky = new Scene_CNode();
+        _roOut.m_spSky->SetName("Sky");
+        roStage.fnSetSkyNode(_roOut.m_spSky.get());
+        roStage.LoadSky(_roOut.m_spScene.get(), dynamic_cast<Scene_CCamera*>(_roOut.m_spScene->GetObjectByName("TopView")));
+    }
     return true;
 }

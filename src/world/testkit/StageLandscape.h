@@ -14,6 +14,9 @@ struct WorldTestkit_SStageLandscape
     Scene_TPointer<Scene_CNode> m_spScene;
     Scene_TPointer<CStageData> m_spStage;
     std::unique_ptr<CLandscape> m_poLandscape;
+    // The sky of the stage's light preset (when the "sky" option is on), apart from the scene:
+    // drawn first, behind everything, kept on the camera "TopView" until given another.
+    Scene_TPointer<Scene_CNode> m_spSky;
 };
 
 // Reads the stage, lays its race path (7 wide) on its waypoints and gives the stage one road
@@ -24,7 +27,7 @@ bool WorldTestkit_fnLoadStageWithRoad(const std::string& _strStageFile, Scene_TP
                                       Scene_CPoint3& _roMax);
 
 // The whole landscape of the stage under a new scene, in the stage build's order, by the current
-// generate options (nothing made when "landscape" is 0, then true). The data folder ends with
+// generate options (nothing made when "landscape" is 0, then true), and the sky of its preset. The data folder ends with
 // '/'. False (reported) when the stage cannot be read.
 bool WorldTestkit_fnBuildStageLandscape(const std::string& _strStageFile, const std::string& _strDataFolder,
                                         WorldTestkit_SStageLandscape& _roOut);

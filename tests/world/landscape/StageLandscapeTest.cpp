@@ -20,35 +20,10 @@ const std::string s_strStage = std::string(VZV_GAME_DIR) + "/TQ_Stages/top_race1
 class StageLandscape : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        for (int iOption = 0; iOption < StageBuilder_eNumGenerateOptions; ++iOption)
-            m_aiOptions[iOption] = StageBuilder_GetGenerateOption(iOption);
-        m_iProfile = GFContext::GetInstance().m_iPixelShaderProfile;
-        m_ucGrass = GFContext::GetInstance().m_ucGrass;
-        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Landscape, 1);
-        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 3);
-        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Clouds, 1);
-        GFContext::GetInstance().m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_2_0");
-        GFContext::GetInstance().m_ucGrass = 1;
-        auto* poCache = new GFHardDriveCache((std::filesystem::current_path() / "cache").string(), "cache", 256u << 20);
-        EXPECT_TRUE(poCache->Initialize());
-        GFHardDriveCache_fnSet(poCache, &GFHardDriveCache::s_fn_vDelete);
-    }
-    void TearDown() override
-    {
-        GFHardDriveCache_fnDelete();
-        for (int iOption = 0; iOption < StageBuilder_eNumGenerateOptions; ++iOption)
-            StageBuilder_SetGenerateOption(iOption, m_aiOptions[iOption]);
-        GFContext::GetInstance().m_iPixelShaderProfile = m_iProfile;
-        GFContext::GetInstance().m_ucGrass = m_ucGrass;
-        StageBuilder_SetCurrentStageFile("");
-        CLandscape::s_pForestsNode = nullptr;
-    }
+    void SetUp() override { m_poSettings = std::make_unique<CStageFixtureSettings>(); }
+    void TearDown() override { m_poSettings.reset(); }
 
-    int m_aiOptions[StageBuilder_eNumGenerateOptions] = {};
-    int m_iProfile = 0;
-    std::uint8_t m_ucGrass = 0;
+    std::unique_ptr<CStageFixtureSettings> m_poSettings;
 };
 
 } // namespace
@@ -112,6 +87,8 @@ struct SBuildPrint
     std::vector<float> m_vecHeights;
     std::vector<std::vector<std::uint32_t>> m_vecTextures;
     int m_iForestTriangles = 0;
+    std::vector<std::vector<Scene_CPoint3>> m_vecTrees;
+    std::vector<std::pair<std::size_t, std::uint64_t>> m_vecBlades;
     bool operator==(const SBuildPrint&) const = default;
 };
 
@@ -129,6 +106,8 @@ SBuildPrint fnBuildPrint()
         if (const auto* poPixels = dynamic_cast<const Render_CPixelTexture*>(rspTexture.get()))
             oPrint.m_vecTextures.push_back(poPixels->GetPixels());
     oPrint.m_iForestTriangles = fnCountShapeTriangles(CLandscape::s_pForestsNode);
+    oPrint.m_vecTrees = roLandscape.m_vecVegetationTrees;
+    oPrint.m_vecBlades = roLandscape.m_vecGrassBladePrints;
     return oPrint;
 }
 
@@ -140,6 +119,8 @@ TEST_F(StageLandscape, TheSameStageBuildsTheSameGroundTwice)
     const SBuildPrint oSecond = fnBuildPrint();
     EXPECT_EQ(oFirst.m_vecTextures.size(), 4u);
     EXPECT_FALSE(oFirst.m_vecHeights.empty());
+    EXPECT_FALSE(oFirst.m_vecTrees.empty());
+    EXPECT_FALSE(oFirst.m_vecBlades.empty());
     EXPECT_TRUE(oFirst == oSecond);
 }
 
