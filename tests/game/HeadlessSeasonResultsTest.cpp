@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -356,8 +357,24 @@ TEST(HeadlessSeasonResultsTest, StagesAndToursGoToTheRidersTheSportWouldExpect)
 {
     LogCapture oLog{"SeasonResults"};
     SResultSeasons oSeasons;
-    for (int s = 0; s < g_iResultSeasons; ++s)
-        fnPlayResultSeason(g_uiResultFirstSeed + static_cast<std::uint32_t>(s), &oSeasons);
+    // To measure the simulation over other seeds, VZV_RESULT_SEEDS="<first> <count>" plays
+    // those seasons in place of the checked ones (the shares are still checked over them).
+    std::uint32_t uiFirstSeed = g_uiResultFirstSeed;
+    int iSeasons = g_iResultSeasons;
+    if (const char* szSeeds = std::getenv("VZV_RESULT_SEEDS"))
+    {
+        unsigned int uiFirst = 0;
+        int iCount = 0;
+        if (std::sscanf(szSeeds, "%u %d", &uiFirst, &iCount) == 2 && iCount > 0)
+        {
+            uiFirstSeed = uiFirst;
+            iSeasons = iCount;
+        }
+        else
+            ADD_FAILURE() << "VZV_RESULT_SEEDS is \"" << szSeeds << "\", not \"<first seed> <count>\"";
+    }
+    for (int s = 0; s < iSeasons; ++s)
+        fnPlayResultSeason(uiFirstSeed + static_cast<std::uint32_t>(s), &oSeasons);
     std::string strFaults;
     for (const std::string& strFault : oSeasons.m_astrFaults)
         strFaults += strFault + "\n";
@@ -382,8 +399,9 @@ TEST(HeadlessSeasonResultsTest, StagesAndToursGoToTheRidersTheSportWouldExpect)
     // twenty-five), as long as the simulation does not race for the overall classification.
     EXPECT_TRUE(oSeasons.m_oCloseTours.m_fn_bBelow(10)) << oSeasons.m_oCloseTours.m_fn_strText() << " tours won by less than 30 s";
     EXPECT_GT(100 * oSeasons.m_oRainInMarch.m_iHits, 25 * oSeasons.m_oRainInMarch.m_iCases) << oSeasons.m_oRainInMarch.m_fn_strText();
-    EXPECT_GE(oSeasons.m_iPointsSprinterSeasons, g_iResultSeasons - 1);
-    EXPECT_GE(oSeasons.m_iMountainClimberSeasons, g_iResultSeasons - 1);
+    // In four seasons of five.
+    EXPECT_GE(oSeasons.m_iPointsSprinterSeasons, iSeasons - iSeasons / 5);
+    EXPECT_GE(oSeasons.m_iMountainClimberSeasons, iSeasons - iSeasons / 5);
     double dFinishers = 0.0;
     for (double dShare : oSeasons.m_adTourFinishers)
         dFinishers += dShare / static_cast<double>(oSeasons.m_adTourFinishers.size());
