@@ -1,8 +1,8 @@
 // Results a follower of the sport believes, over whole seasons played headless with several
 // seeds: every stage goes to the first rider over the line; flat bunch finishes to sprinters,
 // summit finishes to climbers, time trials to time-triallists; no rider wins more than 8 % of a
-// season's stages; the three-week tours keep a real race to the end (none won by more than 15
-// minutes, fewer than one in ten by less than 30 s); the stage's points are the sprints' and the
+// season's stages; the three-week tours keep a real race to the end (each won by 30 s to 15
+// minutes); the stage's points are the sprints' and the
 // finish's; rain falls in spring more than in summer. The sanitizer build plays the first stages
 // of one season and checks what each stage must hold; the plausibility build (VZV_FULL_GAMES)
 // plays five seasons whole and checks the shares.
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -302,6 +303,8 @@ void fnPlayResultSeason(std::uint32_t _uiSeed, SResultSeasons* _poOutcome)
         // minutes, but for the rare photo finish.
         _poOutcome->m_oProcessionTours.m_fn_vAdd(iMargin > 15 * 60000);
         _poOutcome->m_oCloseTours.m_fn_vAdd(iMargin < 30000);
+        if (iMargin < 30000 || iMargin > 15 * 60000)
+            fnFault(Basic_fnFormat("tour %d is won by %d s", iRace, iMargin / 1000));
         const double dFinishers = static_cast<double>(aoGeneral.size()) / static_cast<double>(roStarters.size());
         _poOutcome->m_adTourFinishers.push_back(dFinishers);
         if (dFinishers < 0.70 || dFinishers > 0.88)
@@ -356,8 +359,24 @@ TEST(HeadlessSeasonResultsTest, StagesAndToursGoToTheRidersTheSportWouldExpect)
 {
     LogCapture oLog{"SeasonResults"};
     SResultSeasons oSeasons;
-    for (int s = 0; s < g_iResultSeasons; ++s)
-        fnPlayResultSeason(g_uiResultFirstSeed + static_cast<std::uint32_t>(s), &oSeasons);
+    // To measure the simulation over other seeds, VZV_RESULT_SEEDS="<first> <count>" plays
+    // those seasons in place of the checked ones (the shares are still checked over them).
+    std::uint32_t uiFirstSeed = g_uiResultFirstSeed;
+    int iSeasons = g_iResultSeasons;
+    if (const char* szSeeds = std::getenv("VZV_RESULT_SEEDS"))
+    {
+        unsigned int uiFirst = 0;
+        int iCount = 0;
+        if (std::sscanf(szSeeds, "%u %d", &uiFirst, &iCount) == 2 && iCount > 0)
+        {
+            uiFirstSeed = uiFirst;
+            iSeasons = iCount;
+        }
+        else
+            ADD_FAILURE() << "VZV_RESULT_SEEDS is \"" << szSeeds << "\", not \"<first seed> <count>\"";
+    }
+    for (int s = 0; s < iSeasons; ++s)
+        fnPlayResultSeason(uiFirstSeed + static_cast<std::uint32_t>(s), &oSeasons);
     std::string strFaults;
     for (const std::string& strFault : oSeasons.m_astrFaults)
         strFaults += strFault + "\n";
@@ -378,12 +397,13 @@ TEST(HeadlessSeasonResultsTest, StagesAndToursGoToTheRidersTheSportWouldExpect)
     EXPECT_TRUE(oSeasons.m_oBreakawayClimbers.m_fn_bAtLeast(80)) << oSeasons.m_oBreakawayClimbers.m_fn_strText();
     EXPECT_TRUE(oSeasons.m_oRainInJuly.m_fn_bBelow(25)) << oSeasons.m_oRainInJuly.m_fn_strText();
     EXPECT_EQ(oSeasons.m_oProcessionTours.m_iHits, 0) << oSeasons.m_oProcessionTours.m_fn_strText() << " tours won by more than 15 min";
-    // Evenly matched leaders still finish a tour within seconds now and then (about one tour in
-    // twenty-five), as long as the simulation does not race for the overall classification.
-    EXPECT_TRUE(oSeasons.m_oCloseTours.m_fn_bBelow(10)) << oSeasons.m_oCloseTours.m_fn_strText() << " tours won by less than 30 s";
+    // The contenders race for the lead to the end: a tour still decided by seconds after its
+    // final decisive stages is rare, and none of these seasons has one.
+    EXPECT_EQ(oSeasons.m_oCloseTours.m_iHits, 0) << oSeasons.m_oCloseTours.m_fn_strText() << " tours won by less than 30 s";
     EXPECT_GT(100 * oSeasons.m_oRainInMarch.m_iHits, 25 * oSeasons.m_oRainInMarch.m_iCases) << oSeasons.m_oRainInMarch.m_fn_strText();
-    EXPECT_GE(oSeasons.m_iPointsSprinterSeasons, g_iResultSeasons - 1);
-    EXPECT_GE(oSeasons.m_iMountainClimberSeasons, g_iResultSeasons - 1);
+    // In four seasons of five.
+    EXPECT_GE(oSeasons.m_iPointsSprinterSeasons, iSeasons - iSeasons / 5);
+    EXPECT_GE(oSeasons.m_iMountainClimberSeasons, iSeasons - iSeasons / 5);
     double dFinishers = 0.0;
     for (double dShare : oSeasons.m_adTourFinishers)
         dFinishers += dShare / static_cast<double>(oSeasons.m_adTourFinishers.size());

@@ -8,6 +8,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
+#include "race/quicksim/GeneralClassificationRace.h"
 #include "race/quicksim/SimulatedRace.h"
 #include "race/quicksim/TimeTrialSimulators.h"
 #include "race/server/kinds/AbstractRace.h"
@@ -241,6 +242,11 @@ void IRS2_CQuickSimulation::m_fn_vSimulateIndividual(IRS2_CAbstractRace& _roRace
         IRS2_fnSimulateMountainTimeTrial(oStage, _aoEntries, _aoResult, _iCount);
     else
         IRS2_fnSimulateTimeTrial(oStage, _aoEntries, _aoResult, _iCount);
+    // A stage race's last time trials: the riders close on time race for the lead.
+    DBS_CDatabaseData* poDatabase = IRS2_CAbstractRace::s_fn_poGetDatabase();
+    if (oStage.m_poRandom != nullptr && IRS2_fnIsFinalDecisiveStage(poDatabase, oStage.m_iStageID))
+        IRS2_fnRaceForTheGeneralTimeTrial(_aoResult, _iCount, _iStageRuleType == eAIRuleType_Stage_Mountain, _fLength,
+                                          *oStage.m_poRandom);
 }
 
 float IRS2_CQuickSimulation::m_fn_fSimulateTeams(IRS2_CAbstractRace& _roRace, float _fLength,

@@ -202,6 +202,25 @@ void IRS2_CSimulatedGroup::m_fn_vAddCyclist(IRS2_CSimulatedCyclistBase* _poCycli
     }
 }
 
+void IRS2_CSimulatedGroup::m_fn_vRemoveCyclist(const IRS2_CSimulatedCyclistBase* _poCyclist)
+{
+    const int iAt = m_fn_iFindCyclist(_poCyclist);
+    if (iAt < 0)
+        return;
+    m_vecEntries.erase(m_vecEntries.begin() + iAt);
+    m_poBestPlaced = nullptr;
+    m_fBestTime = FLT_MAX;
+    for (const SEntry& roEntry : m_vecEntries)
+    {
+        const float fTime = roEntry.first->m_fn_fGetClassificationTime();
+        if (m_poBestPlaced == nullptr || fTime < m_fBestTime)
+        {
+            m_poBestPlaced = roEntry.first;
+            m_fBestTime = fTime;
+        }
+    }
+}
+
 bool IRS2_CSimulatedGroup::m_fn_bCheckIndex(int _iIndex) const
 {
     const int iNumCyclists = m_fn_iGetNumCyclists();

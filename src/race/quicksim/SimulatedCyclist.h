@@ -143,6 +143,8 @@ public:
     void m_fn_vAddScore(XmlFunction* _poFormula, bool _bUseFailedFlags, bool _bBreakAwayCaught, bool _bPunchersCaught);
     void m_fn_vSort();
     void m_fn_vClear() { m_vecEntries.clear(); }
+    // Takes a rider out of the group (nothing when he is not in it).
+    void m_fn_vRemoveCyclist(const IRS2_CSimulatedCyclistBase* _poCyclist);
     // The group and its entries in the simulation log.
     void m_fn_vLog() const;
     // Records every rider not injured at the finish with the group's time in milliseconds.

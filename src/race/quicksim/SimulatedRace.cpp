@@ -15,6 +15,7 @@
 #include "gamedata/Schema.h"
 #include "race/checkpoints/SprintList.h"
 #include "race/quicksim/CheckpointCyclist.h"
+#include "race/quicksim/GeneralClassificationRace.h"
 #include "race/quicksim/SimulatedFeedback.h"
 #include "race/quicksim/SimulationStatus.h"
 #include "race/quicksim/XmlFunctionLib.h"
@@ -153,7 +154,8 @@ std::string IRS2_fnSafeFileNamePart(const char* _szName)
 
 IRS2_CSimulatedRace::IRS2_CSimulatedRace(int _iStageRuleType, int _iStageID, IRS2_CSprintList* _poCheckpoints,
                                          const IRS2_CCheckpointCyclist* _aoEntries, int _iNumCyclists)
-    : m_iStageID(_iStageID),
+    : m_iStageRuleType(_iStageRuleType),
+      m_iStageID(_iStageID),
       m_iNumCyclists(std::clamp(_iNumCyclists, 0, IRS2_QUICKSIM_MAX_CYCLISTS)),
       m_poCheckpoints(_poCheckpoints),
       m_aoEntries(_aoEntries)
@@ -196,6 +198,7 @@ void IRS2_CSimulatedRace::m_fn_vReadStage()
     m_iTypeTour = DBS_CAccessor(&roDatabase, STA_race_fkIDtype_tour).iGet(EROW_Key, m_iRaceID);
     m_iNumStages = DBS_CAccessor(&roDatabase, STA_race_gene_i_num_stages).iGet(EROW_Key, m_iRaceID);
     m_iRaceCountry = DBS_CAccessor(&roDatabase, STA_race_fkIDcountry).iGet(EROW_Key, m_iRaceID);
+    m_bFinalDecisive = m_iOneDay == 0 && IRS2_fnIsFinalDecisiveStage(&roDatabase, m_iStageID);
     m_strStageName = fnText(roDatabase, STA_stage_gene_sz_name, m_iStageID);
     // The names come from the database: they must not lead the log out of its folder.
     m_strLogName = std::string("Gameplay\\Log\\Simu__") +
@@ -428,6 +431,8 @@ void IRS2_CSimulatedRace::m_fn_vRankGroups(IRS2_CSimulatedGroup* _poFirstGroup, 
             poModifier = m_apoFormulas[bFirstMassSprint ? eFormula_ModifSprintMassif : eFormula_ModifSprintIndiv];
         if (poModifier != nullptr)
             poGroup->m_fn_vAddScore(poModifier, true, bBreakAwayCaught, bPunchersCaught);
+        if (bFirstMassSprint && m_iOneDay == 0)
+            m_fn_vDrawSprintPositions(*poGroup);
         if (bFirstMassSprint)
         {
             XmlFunction* poLeadOut = m_apoFormulas[eFormula_PoissonPilote];
@@ -578,6 +583,7 @@ bool IRS2_CSimulatedRace::m_fn_vSimulate()
         poPunchers->m_fTime = m_fFirstTime - m_apoFormulas[eFormula_PunchersDifference]->m_fn_fEvaluate();
     m_fn_vResolveCheckpoints(m_oOutcome.m_bBreakAwayCaught);
     IRS2_CSimulatedGroup* poFirstGroup = m_fn_poResolvePeloton();
+    m_fn_vRaceForTheGeneral();
 
     const int iFirstSize = poFirstGroup != nullptr ? poFirstGroup->m_fn_iGetNumCyclists() : 0;
     m_oOutcome.m_bMassSprint = m_iNumCyclists / 3 < iFirstSize;

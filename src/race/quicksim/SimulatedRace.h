@@ -191,6 +191,19 @@ protected:
     virtual float m_fn_fGetPunchersCatchProbability(IRS2_CSimulatedGroup& _roPunchers);
     // A breakaway that was not caught: its lead, its parts and their times.
     virtual void m_fn_vBreakAwayArrives(IRS2_CSimulatedGroup& _roBreakAway, CSimulatedPlayerTeam& _roTeam);
+    // The general classification's race in the groups of a stage race's stage: on the race's
+    // final decisive hilly and mountain stages the riders still within seconds of the lead at the
+    // line race each other for it (see IRS2_fnRaceForTheGeneral), and a leader with a safe lead
+    // rides with his best rival of the day instead of attacking.
+    virtual void m_fn_vRaceForTheGeneral();
+    void m_fn_vLeaderDefends();
+    // What a rider high on a stage race's general classification gains in the peloton's order
+    // from his team-mates riding for him (0 for the others and in one-day races).
+    float m_fn_fGetGeneralSupport(const IRS2_CSimulatedCyclistBase& _roCyclist) const;
+    void m_fn_vContendersDecide();
+    // A stage race's bunch sprint: each rider of the group may be boxed in or launched from too
+    // far back and lose some of his finish.
+    void m_fn_vDrawSprintPositions(IRS2_CSimulatedGroup& _roGroup);
     void m_fn_vBreakAwayArrivesClassic(IRS2_CSimulatedGroup& _roBreakAway);
     void m_fn_vSplitBreakAway(IRS2_CSimulatedGroup& _roBreakAway, bool _bShirtTaken);
     // The intermediate sprints and climbs, recorded in the checkpoint records.
@@ -219,6 +232,8 @@ protected:
     bool m_fn_bPastFirstThird() const { return m_iNumStages / 3 < m_iStageNumber - 1; }
 
     void m_fn_vAppendGroup(IRS2_CSimulatedGroup* _poGroup, const char* _szName);
+    // The peloton group (breakaway and punchers excluded) a rider finishes with; null when none.
+    IRS2_CSimulatedGroup* m_fn_poFindPelotonGroup(const IRS2_CSimulatedCyclistBase* _poCyclist) const;
 
 private:
     void m_fn_vReadStage();
@@ -233,7 +248,10 @@ private:
     int m_fn_iGetPlayerTeam() const;
 
     int m_bInitOk = 1;
+    int m_iStageRuleType = 0;
     int m_iStageID;
+    // One of a stage race's final decisive stages.
+    bool m_bFinalDecisive = false;
     int m_iRaceID = 0;
     int m_iOneDay = 0;
     int m_iTypeTour = 0;

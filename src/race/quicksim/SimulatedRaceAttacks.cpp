@@ -42,6 +42,9 @@ constexpr int SIMATTACK_STAGE_FAVOURITE_QUOTA = 1;
 // and the contenders mark each other in the mountains.
 constexpr float SIMATTACK_TOO_CLOSE = 420.0f;
 constexpr int SIMATTACK_FAR_FROM_LEADER = 900;
+// A breakaway denied the shirt is held by the leader's team: its best-placed rider stays at
+// least this far (seconds) behind the leader.
+constexpr float SIMATTACK_SHIRT_MARGIN = 120.0f;
 // A second rider of a team joins a group with this probability; a third never does.
 constexpr float SIMATTACK_TEAMMATE_PROBABILITY = 0.15f;
 // The chase work of a team-mate grows with his value between these bounds.
@@ -453,7 +456,18 @@ void IRS2_CSimulatedRace::m_fn_vBreakAwayArrives(IRS2_CSimulatedGroup& _roBreakA
     }
     *m_fn_pfGetVariable(eFormula_DifferenceShirtTakenGroup1, "MinTimeToTakeLeaderShirt") = b - m_fLeaderTime;
     *m_fn_pfGetVariable(eFormula_DifferenceShirtTakenGroup1, "MaxTimeFromWhichLeaderShirtCantBeTaken") = m;
-    const float fLead = m_fn_fEvaluate(bTaken ? eFormula_DifferenceShirtTakenGroup1 : eFormula_DifferenceGroup1);
+    float fLead = m_fn_fEvaluate(bTaken ? eFormula_DifferenceShirtTakenGroup1 : eFormula_DifferenceGroup1);
+    // Denied the shirt, the breakaway is held: the leader's team keeps its best-placed rider
+    // behind the leader.
+    if (!bTaken && m_poLeader != nullptr && m_poLeader->m_fn_iGetClassificationRank() >= 1 && !_roBreakAway.m_fn_bContains(m_poLeader))
+    {
+        const float fHeld = std::max(0.0f, b - m_fLeaderTime - SIMATTACK_SHIRT_MARGIN);
+        if (fLead > fHeld)
+        {
+            IRS2_SIMLOG(*this, " - l'\xe9quipe du leader tient l'\xe9" "chapp\xe9" "e \xe0 %s", fn_szFormatSimulationTime(fHeld));
+            fLead = fHeld;
+        }
+    }
     _roBreakAway.m_fTime = m_fFirstTime - fLead;
     *m_fn_pfGetVariable(eFormula_DifferenceGroup1, "DifferenceWithPelotonInSeconds_Group1") = fLead;
     m_fn_vSplitBreakAway(_roBreakAway, bTaken);

@@ -128,7 +128,7 @@ IRS2_CSimulatedGroup* IRS2_CSimulatedRace::m_fn_poCreatePeloton()
         roPeloton.m_fn_vLog(1, roCyclist.m_szName);
         roPeloton.m_fn_vNewLine(1);
         const float s2 = m_fn_fEvaluate(eFormula_ModifOnPreClassification);
-        roEntry.second = -(s1 + s2);
+        roEntry.second = -(s1 + s2 + m_fn_fGetGeneralSupport(roCyclist));
     }
     poPeloton->m_fn_vSort();
     IRS2_SIMLOG(*this, " --- Classement du peloton apr\xe8s PreClassification ---");

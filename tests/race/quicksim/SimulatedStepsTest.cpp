@@ -396,6 +396,110 @@ TEST_F(SimulatedStepsTest, BigGroupsShareTheRidersAndEachKeepsOne)
         }
 }
 
+// A breakaway denied the shirt is held by the leader's team: its best-placed rider ends the day
+// two minutes or more behind the leader, whatever lead the breakaway was given; one too far
+// behind to matter keeps the whole of its lead.
+TEST_F(SimulatedStepsTest, ABreakAwayDeniedTheShirtKeepsItsBestRiderBehindTheLeader)
+{
+    const struct
+    {
+        float m_fBehind;
+        float m_fLead;
+    } aoCases[] = {{300.0f, 180.0f}, {100.0f, 0.0f}, {900.0f, 600.0f}};
+    for (const auto& roCase : aoCases)
+    {
+        std::vector<int> vecIDs;
+        for (int iID = 8; iID < 28; ++iID)
+            vecIDs.push_back(iID);
+        std::vector<int> vecRanks(20, 0);
+        vecRanks[0] = 1;
+        fnWriteLibraries("Flat", {},
+                         {{"NumCyclists", fnConstant(1.0f)}, {"OtherCyclists", fnCharac("PL")},
+                          {"ProbaBase_MoreThan10Stages", fnConstant(-1.0f)}, {"BreakAwaySplitProbability", fnConstant(0.0f)},
+                          {"DifferenceWithPelotonInSeconds_Group1_Race", fnConstant(600.0f)}, {"PuncherSuccessProba", fnConstant(0.0f)}});
+        // Rider 27, the last of the field, is the only attacker.
+        m_mapPlain = {{27, 90.0f}};
+        m_fn_vField(vecIDs, vecRanks);
+        m_fn_vSetCharacs();
+        m_fn_roRider(19).m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_fValue = 3600.0f + roCase.m_fBehind;
+        auto poSimulation = m_fn_poSimulation(22);
+        ASSERT_TRUE(poSimulation->m_fn_vSimulate());
+        const IRS2_CSimulatedCyclistBase* poLeader = poSimulation->m_fn_poCyclist(8);
+        const IRS2_CSimulatedCyclistBase* poAttacker = poSimulation->m_fn_poCyclist(27);
+        ASSERT_TRUE(poLeader != nullptr && poAttacker != nullptr);
+        ASSERT_EQ(poAttacker->m_iInBreakAway, 1) << roCase.m_fBehind;
+        EXPECT_FALSE(poSimulation->m_fn_roGetOutcome().m_bBreakAwayCaught) << roCase.m_fBehind;
+        EXPECT_NEAR(poSimulation->m_fn_fGetFirstTime() - poAttacker->m_fStageTime, roCase.m_fLead, 0.01f) << roCase.m_fBehind;
+        EXPECT_GE(poLeader->m_fStageTime, poSimulation->m_fn_fGetFirstTime());
+    }
+}
+
+// In a stage race the riders high on the general classification have their team-mates ride
+// for them: on equal scores they go to the front groups before the others.
+TEST_F(SimulatedStepsTest, RidersHighOnTheGeneralClassificationKeepTheFrontGroups)
+{
+    std::vector<int> vecIDs;
+    for (int iID = 8; iID < 28; ++iID)
+        vecIDs.push_back(iID);
+    // The last five of the field lead the general classification.
+    std::vector<int> vecRanks(20, 0);
+    for (int i = 0; i < 5; ++i)
+        vecRanks[15 + i] = i + 1;
+    auto poSimulation = m_fn_poRun(22, vecIDs,
+                                   {{"NumGroups", fnConstant(2.0f)}, {"FractionInGrupetto", fnConstant(0.0f)},
+                                    {"FractionInFirstGroup", fnConstant(0.25f)}, {"MinScoreDifferenceToCreateNewSmallGroup", fnConstant(1e9f)},
+                                    {"ProbaBase_MoreThan10Stages", fnConstant(2.0f)}, {"PuncherSuccessProba", fnConstant(0.0f)}},
+                                   vecRanks);
+    IRS2_CSimulatedGroup* poFirst = poSimulation->m_fn_poGroup("Peloton #1.1");
+    ASSERT_NE(poFirst, nullptr);
+    EXPECT_EQ(s_fn_setMembers(*poFirst), (std::set<int>{23, 24, 25, 26, 27}));
+}
+
+// A leader with a safe lead does not attack his rivals: dropped by him, they find him in their
+// group; with the race still open he rides away from them.
+TEST_F(SimulatedStepsTest, ALeaderWithASafeLeadRidesWithHisBestRival)
+{
+    const struct
+    {
+        float m_fSecondBehind;
+        bool m_bWithRival;
+    } aoCases[] = {{300.0f, true}, {181.0f, true}, {120.0f, false}};
+    for (const auto& roCase : aoCases)
+    {
+        // Rider 8 (plain 90, the strongest) leads; 9 to 12 follow him overall, the rest unranked.
+        std::vector<int> vecIDs;
+        for (int iID = 8; iID < 28; ++iID)
+            vecIDs.push_back(iID);
+        std::vector<int> vecRanks(20, 0);
+        for (int i = 0; i < 5; ++i)
+            vecRanks[i] = i + 1;
+        fnWriteLibraries("Flat", {},
+                         {{"PreClassification", fnCharac("PL")}, {"NumGroups", fnConstant(2.0f)}, {"FractionInGrupetto", fnConstant(0.0f)},
+                          {"FractionInFirstGroup", fnConstant(0.05f)}, {"MinScoreDifferenceToCreateNewSmallGroup", fnConstant(1e9f)},
+                          {"TimeDiffGroupGroupInSec1", fnConstant(40.0f)}, {"ProbaBase_MoreThan10Stages", fnConstant(2.0f)},
+                          {"PuncherSuccessProba", fnConstant(0.0f)}});
+        m_mapPlain = {{8, 90.0f}};
+        m_fn_vField(vecIDs, vecRanks);
+        m_fn_vSetCharacs();
+        for (int i = 1; i < 5; ++i)
+            m_fn_roRider(i).m_fn_roGetClassification().m_fn_pfGet(IRS2_eClassificationKind_Time)->m_fValue =
+                3600.0f + roCase.m_fSecondBehind + 10.0f * static_cast<float>(i);
+        auto poSimulation = m_fn_poSimulation(22);
+        ASSERT_TRUE(poSimulation->m_fn_vSimulate());
+        const IRS2_CSimulatedCyclistBase* poLeader = poSimulation->m_fn_poCyclist(8);
+        const IRS2_CSimulatedCyclistBase* poSecond = poSimulation->m_fn_poCyclist(9);
+        ASSERT_TRUE(poLeader != nullptr && poSecond != nullptr);
+        if (roCase.m_bWithRival)
+        {
+            EXPECT_FLOAT_EQ(poLeader->m_fStageTime, poSecond->m_fStageTime) << roCase.m_fSecondBehind;
+        }
+        else
+        {
+            EXPECT_LT(poLeader->m_fStageTime, poSecond->m_fStageTime) << roCase.m_fSecondBehind;
+        }
+    }
+}
+
 // ---- intermediate checkpoints ----
 
 TEST_F(SimulatedStepsTest, CheckpointsRankTheBreakAwayFirstInsideItsStretch)
