@@ -83,8 +83,7 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
 
     m_fn_vSetMode(InRaceClient_eMode_Stopped);
     m_fn_vComputeTerrainKind(poDatabase);
-    // The sprints belong to their own issue; none is known yet.
-    m_iNumSprints = 0;
+    m_fn_vInitSprints(poDatabase);
     m_fn_vInitJerseyHolders(poDatabase);
     m_fn_vComputeFirstStage(poDatabase);
 

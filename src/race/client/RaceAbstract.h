@@ -16,6 +16,7 @@
 #include "race/client/Cyclist.h"
 #include "race/client/CyclistRace.h"
 #include "race/client/Peloton.h"
+#include "race/client/Sprint.h"
 #include "race/client/Team.h"
 #include "race/client/World.h"
 #include "race/common/ActorClient.h"
@@ -61,7 +62,8 @@ struct IRC2_SRaceArguments
 {
     IRC2_CGameWorld* m_poGameWorld = nullptr;
     CStageData* m_poStage = nullptr;
-    const CRaceSpline* m_poSpline = nullptr;
+    // The race spline; the client writes the head's passage times into its row 0.
+    CRaceSpline* m_poSpline = nullptr;
     int m_iStageID = 0;
     // 2 individual time trial, 3 team time trial, other values a road stage.
     int m_iStageType = 1;
@@ -231,10 +233,17 @@ public:
     // The spline position of the stage's last sprint point (the finish).
     float m_fn_fGetFinishPosition() const;
     // The sprint points the riders' sprint answers read.
-    int m_fn_iGetNumSprints() const override { return m_iNumSprints; }
+    int m_fn_iGetNumSprints() const override { return m_oSprints.m_fn_iGetNumSprints(); }
     float m_fn_fGetSprintPosition(int _iIndex) const override;
     float m_fn_fGetSprintRange(int _iIndex) const override;
+    // Replaces the points' positions and ranges (their results are kept).
     void m_fn_vSetSprintPoints(const std::vector<IRC2_SSprintPoint>& _roPoints);
+    IRC2_CSprintList& m_fn_roGetSprints() { return m_oSprints; }
+    // The table from the stage's sprint points (run by the construction; public for the tests).
+    void m_fn_vInitSprints(DBS_CDatabaseData* _poDatabase);
+    // The frame's order of the riders on the road, the head's passage, the riders' next sprint
+    // points and the groups.
+    void m_fn_vUpdateSprints();
     // The pre-race build and the jersey holders, run by the construction (public for the tests).
     void m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase);
     void m_fn_vInitJerseyHolders(DBS_CDatabaseData* _poDatabase);
@@ -268,11 +277,10 @@ private:
     IRC2_CPeloton m_oPeloton;
     std::vector<std::unique_ptr<IRC2_CCyclist>>& m_apoCyclists = m_oPeloton.m_fn_roGetCyclists();
     std::vector<std::unique_ptr<IRC2_CTeam>> m_apoTeams;
-    int m_iNumSprints = 0;
-    IRC2_SSprintPoint m_aoSprints[s_iMaxSprints];
+    IRC2_CSprintList m_oSprints;
     IRC2_CTextureComposer* m_poTextureComposer;
     CStageData* m_poStage;
-    const CRaceSpline* m_poSpline;
+    CRaceSpline* m_poSpline;
     int m_iReceivedMask = 0;
     int m_bAllPacketsReceived = 0;
     std::unique_ptr<NetActor> m_aspPackets[s_iNumPackets];
