@@ -9,6 +9,7 @@
 #include "gamedata/Schema.h"
 #include "race/client/ClientData.h"
 #include "race/client/CyclistRace.h"
+#include "race/client/Observation.h"
 #include "scene/Node.h"
 #include "scene/Texture.h"
 #include "stage/RaceSpline.h"
@@ -219,7 +220,10 @@ void IRC2_CCyclist::m_fn_vStopObserve()
 {
     if (!m_poObservedCyclist)
         return;
-    m_poObservedCyclist = nullptr;
+    if (IRC2_CObservationManager* poManager = m_poRace ? m_poRace->m_fn_poGetObservationManager() : nullptr)
+        poManager->m_fn_vEnd(m_poObservedCyclist, this);
+    else
+        m_poObservedCyclist = nullptr;
 }
 
 int IRC2_CCyclist::m_fn_bObserveCyclist(IRC2_CCyclist* _poTarget)
@@ -227,7 +231,9 @@ int IRC2_CCyclist::m_fn_bObserveCyclist(IRC2_CCyclist* _poTarget)
     m_fn_vStopObserve();
     if (!_poTarget || _poTarget == this || _poTarget->m_poGroup != m_poGroup || _poTarget->m_poTeam == m_poTeam)
         return 0;
+    if (IRC2_CObservationManager* poManager = m_poRace ? m_poRace->m_fn_poGetObservationManager() : nullptr)
+        return poManager->m_fn_bStart(_poTarget, this);
     m_poObservedCyclist = _poTarget;
-    m_fObservationCooldown = 5.0f;
+    m_fObservationCooldown = IRC2_CObservationManager::s_fCooldown;
     return 1;
 }

@@ -5,6 +5,7 @@
 
 class CRaceSpline;
 class IRC2_CCyclist;
+class IRC2_CObservationManager;
 
 class IRC2_CCyclistRace
 {
@@ -22,4 +23,6 @@ public:
     virtual float m_fn_fGetSprintRange(int _iIndex) const = 0;
     // Whether the rider is the first of the first group.
     virtual bool m_fn_bIsHeadOfRace(const IRC2_CCyclist* _poCyclist) = 0;
+    // The observations of rivals; none where the race keeps none.
+    virtual IRC2_CObservationManager* m_fn_poGetObservationManager() { return nullptr; }
 };

@@ -15,6 +15,7 @@
 #include "race/client/CameraManager.h"
 #include "race/client/Cyclist.h"
 #include "race/client/CyclistRace.h"
+#include "race/client/Observation.h"
 #include "race/client/Peloton.h"
 #include "race/client/Sprint.h"
 #include "race/client/Team.h"
@@ -212,6 +213,8 @@ public:
     // The cyclist-infos packet's variant for a stage type.
     static int s_fn_iGetInfosVariant(int _iStageType);
 
+    IRC2_CObservationManager* m_fn_poGetObservationManager() override { return &m_oObservations; }
+
     // --- Riders, teams, groups and jerseys (PreRaceData.cpp, JerseyHolders.cpp) ---
     IRC2_CPeloton& m_fn_roGetPeloton() { return m_oPeloton; }
     const CRaceSpline* m_fn_poGetSpline() const override { return m_poSpline; }
@@ -278,6 +281,7 @@ private:
     std::vector<std::unique_ptr<IRC2_CCyclist>>& m_apoCyclists = m_oPeloton.m_fn_roGetCyclists();
     std::vector<std::unique_ptr<IRC2_CTeam>> m_apoTeams;
     IRC2_CSprintList m_oSprints;
+    IRC2_CObservationManager m_oObservations;
     IRC2_CTextureComposer* m_poTextureComposer;
     CStageData* m_poStage;
     CRaceSpline* m_poSpline;
