@@ -17,6 +17,7 @@
 #include "race/client/CyclistRace.h"
 #include "race/client/Observation.h"
 #include "race/client/Peloton.h"
+#include "race/client/Replay.h"
 #include "race/client/Sprint.h"
 #include "race/client/Team.h"
 #include "race/client/World.h"
@@ -31,6 +32,7 @@
 #include <vector>
 
 class CRaceSpline;
+class Chk_CSave;
 class CStageData;
 class DBS_CDatabaseData;
 class IRC2_CGameWorld;
@@ -82,6 +84,8 @@ struct IRC2_SRaceArguments
     // The race server's port and this client's (0: any free port).
     std::uint16_t m_usServerPort = ActorBase::s_usDefaultServerPort;
     std::uint16_t m_usClientPort = ActorBase::s_usDefaultClientPort;
+    // The game's replay folder (ending with '/'): a replay client loads its file from there.
+    std::string m_strReplayFolder;
 };
 
 // A sprint point as the riders' sprint answers read it: its spline position and the distance
@@ -90,15 +94,6 @@ struct IRC2_SSprintPoint
 {
     float m_fPosition = 0.0f;
     float m_fRange = 0.0f;
-};
-
-// A packet the client read while replays may be recorded: its index and its clocks. The replay
-// issue keeps the packet's data with it.
-struct IRC2_SReplayRecord
-{
-    int m_iPacketIndex = 0;
-    float m_fRaceTime = 0.0f;
-    float m_fTimeFactor = 0.0f;
 };
 
 class IRC2_CRace_Abstract : public ActorClient,
@@ -210,6 +205,26 @@ public:
     int m_fn_bIsReplay() const { return m_bReplay; }
     // The replay seek: after the next position packet every rider and vehicle is placed exactly.
     void m_fn_vRequestSnapAfterSeek() { m_bSnapAfterSeek = 1; }
+    // --- Replays (RaceAbstractReplay.cpp) ---
+    // Writes the replay to a compressed chunk file (nothing with "-noreplay").
+    void m_fn_vSaveReplayData(const char* _szFile);
+    void m_fn_vWriteReplay(Chk_CSave& _roSave);
+    // Loads a replay file into the object's own buffer and records; false, reported, when the
+    // file cannot be read whole (nothing is then changed).
+    bool m_fn_bLoadReplay(const char* _szFile);
+    // Enters replay mode: full, the whole recorded race; else the race so far.
+    void m_fn_vShowReplay(int _bFull);
+    void m_fn_vHideReplay();
+    void m_fn_vSetReplayPercentage(float _fPercent);
+    float m_fn_fGetReplayPercentage() const;
+    void m_fn_vIncReplayTime(float _fSeconds);
+    void m_fn_vSetReplaySpeed(float _fSpeed) { m_fReplaySpeed = _fSpeed; }
+    float m_fn_fGetReplaySpeed() const { return m_fReplaySpeed; }
+    float m_fn_fGetReplayLength() const { return m_fReplayLength; }
+    int m_fn_iGetReplayCursor() const { return m_iReplayCursor; }
+    const IRC2_CReplayBuffer* m_fn_poGetReplayBuffer() const { return m_poReplayBuffer; }
+    // The packet just read, recorded into the replay (live, time scale not 0, replays allowed).
+    void m_fn_vRecordPacket(int _iPacketIndex);
     // The cyclist-infos packet's variant for a stage type.
     static int s_fn_iGetInfosVariant(int _iStageType);
 
@@ -272,6 +287,10 @@ private:
     void m_fn_vUpdateVehicles(float _fDt, float _fRaceTimeBefore);
     void m_fn_vUpdateDisplayFlags(const IRC2_CCameraManager& _roCamera);
     void m_fn_vUpdateObservationCooldowns(float _fDt);
+    // Playback: the records the display clock passed are read, in order.
+    void m_fn_vPlayReplay();
+    // Construction: a replay client loads the scenario's replay file.
+    void m_fn_vInitReplay(DBS_CDatabaseData* _poDatabase, const std::string& _strFolder);
     IRC2_SSmoothingStep m_fn_oSmoothingStep(float _fDt, float _fRaceTimeBefore) const;
     // A rider's place in the world: the point of his line between the borders.
     void m_fn_vGetWorldPosition(const IRC2_CSplineActor& _roActor, Scene_CPoint3* _poPosition) const;
@@ -328,4 +347,10 @@ private:
     Reg_CSlot<int(float, float, float, const char*)> m_oPictureSlot;
     Reg_CSlot<int(int, const char*)> m_oStatisticsSlot;
     std::vector<std::unique_ptr<IRC2_SReplayRecord>> m_vecReplayRecords;
+    // The shared buffer while live; a loaded replay's own.
+    IRC2_CReplayBuffer* m_poReplayBuffer = &IRC2_CReplayBuffer::s_fn_roGetShared();
+    std::unique_ptr<IRC2_CReplayBuffer> m_spOwnReplayBuffer;
+    float m_fReplayLength = 0.0f;
+    float m_fSavedRaceTime = 0.0f;
+    int m_iReplayCursor = 0;
 };

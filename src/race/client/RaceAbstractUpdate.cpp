@@ -48,6 +48,8 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     m_fRaceTime += fDt;
     m_fPreviousDisplayClock = m_fDisplayClock;
     m_fDisplayClock += fDt;
+    if (m_bReplay)
+        m_fn_vPlayReplay();
     if (m_bPodiumShown)
         return;
     _poCamera->m_fn_vUpdate(fDt);
