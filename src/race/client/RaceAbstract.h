@@ -12,6 +12,7 @@
 
 #include "core/memory/MemBlock.h"
 #include "core/signal/Slot.h"
+#include "race/client/BestMoments.h"
 #include "race/client/CameraManager.h"
 #include "race/client/Cyclist.h"
 #include "race/client/CyclistRace.h"
@@ -225,6 +226,19 @@ public:
     const IRC2_CReplayBuffer* m_fn_poGetReplayBuffer() const { return m_poReplayBuffer; }
     // The packet just read, recorded into the replay (live, time scale not 0, replays allowed).
     void m_fn_vRecordPacket(int _iPacketIndex);
+
+    // --- Best moments (RaceAbstractBestMoments.cpp) ---
+    // Notes the frame's moments worth showing (live road stages only).
+    void m_fn_vDetectBestMoments();
+    // Starts the show; 1 for a stage that is no road stage (the replay runs freely instead).
+    int m_fn_bShowBestMoments();
+    void m_fn_vBestMomentsSkip();
+    int m_fn_bBestMomentsSkipWanted() const { return m_bBestMomentsSkipWanted; }
+    int m_fn_bBestMomentsEnded() const { return !m_bBestMomentsActive; }
+    int m_fn_iGetBestMomentIndex() const { return m_iBestMomentIndex; }
+    IRC2_CBestMomentsList& m_fn_roGetBestMoments() { return m_oBestMoments; }
+    // The stage's time-gap value is below 11: the finish moments are shorter.
+    bool m_fn_bIsShortStage() const;
     // The cyclist-infos packet's variant for a stage type.
     static int s_fn_iGetInfosVariant(int _iStageType);
 
@@ -287,6 +301,11 @@ private:
     void m_fn_vUpdateVehicles(float _fDt, float _fRaceTimeBefore);
     void m_fn_vUpdateDisplayFlags(const IRC2_CCameraManager& _roCamera);
     void m_fn_vUpdateObservationCooldowns(float _fDt);
+    // Main update step 23: the show's progress, or the detection while live.
+    void m_fn_vUpdateBestMoments();
+    void m_fn_vPlayBestMoment(const IRC2_SBestMoment& _roMoment);
+    // The stage's winner in the time classification, as a rider of the race (reported when none).
+    IRC2_CCyclist* m_fn_poFindStageWinner();
     // Playback: the records the display clock passed are read, in order.
     void m_fn_vPlayReplay();
     // Construction: a replay client loads the scenario's replay file.
@@ -353,4 +372,9 @@ private:
     float m_fReplayLength = 0.0f;
     float m_fSavedRaceTime = 0.0f;
     int m_iReplayCursor = 0;
+    IRC2_CBestMomentsList m_oBestMoments;
+    int m_bBestMomentsActive = 0;
+    int m_iBestMomentIndex = 0;
+    int m_bBestMomentsSkipWanted = 0;
+    float m_fStageTimeGap = 0.0f;
 };

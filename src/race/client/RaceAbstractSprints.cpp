@@ -33,6 +33,7 @@ void IRC2_CRace_Abstract::m_fn_vInitSprints(DBS_CDatabaseData* _poDatabase)
     const float fStageValue = IRC2_fnHasColumn(_poDatabase, STA_stage_gene_f_time_gap)
                                   ? IRC2_fnGetFloatByKey(_poDatabase, STA_stage_gene_f_time_gap, m_iStageID)
                                   : 0.0f;
+    m_fStageTimeGap = fStageValue;
     const int iNumSprints = m_oSprints.m_fn_iGetNumSprints();
     for (int i = 0; i < iNumSprints; ++i)
     {
