@@ -5,6 +5,8 @@
 #include "core/chunk/ChunkSave.h"
 #include "core/memory/MemBlock.h"
 #include "core/tools/Random.h"
+#include "database/Accessor.h"
+#include "gamedata/Schema.h"
 #include "support/ScratchFolder.h"
 
 #include <algorithm>
@@ -289,4 +291,78 @@ TEST_F(ReplayTest, DamagedFilesAreRefusedOrTrimmedWithAReport)
     EXPECT_GE(oReports.m_fn_uiCountLogged("records outside its buffer dropped"), 1u);
     // The live client's records are untouched by it all.
     EXPECT_EQ(roLive.m_fn_roGetReplayRecords().size(), uiRecords);
+}
+
+TEST_F(ReplayTest, AReplayClientShowsWhatTheLiveClientShowed)
+{
+    // Live: the fixture's race watched for 60 s, the client drawn at 30 frames a second.
+    IRS2_CNormalRace& roServer = m_fn_roMakeServer(20000.0f);
+    IRC2_CRace_Abstract& roLive = m_fn_roMakeClient();
+    m_fn_vStartServer();
+    const float fSample = roServer.m_fn_fGetRaceClock() + 30.0f;
+    std::vector<float> vecLive;
+    const float fEnd = roServer.m_fn_fGetRaceClock() + 60.0f;
+    while (roServer.m_fn_fGetRaceClock() < fEnd)
+    {
+        roServer.m_fn_vOnFrame(HARNESS_GAME_STEP);
+        for (int f = 0; f < 3; ++f)
+        {
+            roLive.m_fn_iOnFrame(1.0f / 30.0f);
+            if (vecLive.empty() && roLive.m_fn_fGetRaceTime() >= fSample)
+                for (int i = 0; i < roLive.m_fn_iGetNumCyclists(); ++i)
+                    vecLive.push_back(roLive.m_fn_poGetCyclist(i)->m_fn_fGetDisplayedPosition());
+        }
+    }
+    ASSERT_FALSE(vecLive.empty());
+    // The riders are on their way, not all at one place.
+    EXPECT_GT(*std::max_element(vecLive.begin(), vecLive.end()), *std::min_element(vecLive.begin(), vecLive.end()));
+    // Saved where the game keeps replays, under the current scenario's name.
+    CLocalDatabase oLocal(TUTORIAL_LOCAL_DB);
+    oLocal.m_fn_vSetCurrentSlot(2);
+    const std::string strFolder = m_oScratch.m_fn_strGetPath() + "/";
+    roLive.m_fn_vSaveReplayData((strFolder + "Mission_2.bin").c_str());
+    m_poServer.reset();
+    m_poClient.reset();
+
+    // The replay client: built with the game's replay flag, it loads the file and plays it in
+    // the same steps.
+    DBS_CAccessor(&m_fn_roDatabase(), GAM_config_gene_i_replay).iSet(EROW_Index, 0, 1);
+    IRC2_SRaceArguments oArguments;
+    oArguments.m_poGameWorld = &m_oWorld;
+    oArguments.m_poStage = m_oCourse.m_spStage.get();
+    oArguments.m_poSpline = m_oCourse.m_poSpline.get();
+    oArguments.m_iStageID = 1;
+    oArguments.m_poNetManager = &m_oNetManager;
+    oArguments.m_poLocalServer = &m_oStubServer;
+    oArguments.m_usServerPort = 0;
+    oArguments.m_usClientPort = 0;
+    oArguments.m_strReplayFolder = strFolder;
+    IRC2_CRace_Abstract oReplay(oArguments);
+    ASSERT_EQ(oReplay.m_fn_bIsReplay(), 1);
+    ASSERT_GT(oReplay.m_fn_fGetReplayLength(), 50.0f);
+    std::vector<float> vecReplay;
+    for (int f = 0; f < 30 * 70 && vecReplay.empty(); ++f)
+    {
+        oReplay.m_fn_iOnFrame(1.0f / 30.0f);
+        if (oReplay.m_fn_fGetRaceTime() >= fSample)
+            for (int i = 0; i < oReplay.m_fn_iGetNumCyclists(); ++i)
+                vecReplay.push_back(oReplay.m_fn_poGetCyclist(i)->m_fn_fGetDisplayedPosition());
+    }
+    ASSERT_EQ(vecReplay.size(), vecLive.size());
+    for (std::size_t i = 0; i < vecLive.size(); ++i)
+        EXPECT_NEAR(vecReplay[i], vecLive[i], 0.5f) << i;
+}
+
+TEST_F(ReplayTest, AReplayClientWithoutItsFileRunsLive)
+{
+    CLocalDatabase oLocal(TUTORIAL_LOCAL_DB);
+    oLocal.m_fn_vSetCurrentSlot(3);
+    DBS_CAccessor(&m_fn_roDatabase(), GAM_config_gene_i_replay).iSet(EROW_Index, 0, 1);
+    CRaceReports oReports;
+    m_fn_roMakeServer();
+    std::unique_ptr<IRC2_CRace_Abstract> spClient = m_fn_spMakeViewer();
+    EXPECT_EQ(spClient->m_fn_bIsReplay(), 0);
+    EXPECT_EQ(spClient->m_fn_fGetReplayLength(), 0.0f);
+    EXPECT_EQ(spClient->m_fn_fGetReplayPercentage(), 0.0f);
+    EXPECT_TRUE(oReports.m_fn_bLogged("Mission_3.bin has no record to play: live race shown"));
 }
