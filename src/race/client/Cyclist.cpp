@@ -9,7 +9,6 @@
 #include "gamedata/Schema.h"
 #include "race/client/ClientData.h"
 #include "race/client/CyclistRace.h"
-#include "race/client/Observation.h"
 #include "scene/Node.h"
 #include "scene/Texture.h"
 #include "stage/RaceSpline.h"
@@ -24,6 +23,8 @@ constexpr float g_fFreewheelSlope = -0.05f;
 // On a level or falling road, a sharp bend ahead (value above this) has him freewheel too.
 constexpr float g_fFreewheelBend = 0.8f;
 constexpr float g_fFreewheelLookBack = 7.0f;
+// The observer's orders stay blocked this long after an observation starts (s).
+constexpr float g_fObservationCooldown = 5.0f;
 // The stage value under which the finish of a hilly or mountain stage is a final sprint.
 constexpr float g_fFinalSprintLimit = 11.0f;
 // With no next sprint: the distance and range of the test.
@@ -220,8 +221,8 @@ void IRC2_CCyclist::m_fn_vStopObserve()
 {
     if (!m_poObservedCyclist)
         return;
-    if (IRC2_CObservationManager* poManager = m_poRace ? m_poRace->m_fn_poGetObservationManager() : nullptr)
-        poManager->m_fn_vEnd(m_poObservedCyclist, this);
+    if (m_poRace && m_poRace->m_fn_bKeepsObservations())
+        m_poRace->m_fn_vEndObservation(m_poObservedCyclist, this);
     else
         m_poObservedCyclist = nullptr;
 }
@@ -231,9 +232,9 @@ int IRC2_CCyclist::m_fn_bObserveCyclist(IRC2_CCyclist* _poTarget)
     m_fn_vStopObserve();
     if (!_poTarget || _poTarget == this || _poTarget->m_poGroup != m_poGroup || _poTarget->m_poTeam == m_poTeam)
         return 0;
-    if (IRC2_CObservationManager* poManager = m_poRace ? m_poRace->m_fn_poGetObservationManager() : nullptr)
-        return poManager->m_fn_bStart(_poTarget, this);
+    if (m_poRace && m_poRace->m_fn_bKeepsObservations())
+        return m_poRace->m_fn_bStartObservation(_poTarget, this);
     m_poObservedCyclist = _poTarget;
-    m_fObservationCooldown = IRC2_CObservationManager::s_fCooldown;
+    m_fObservationCooldown = g_fObservationCooldown;
     return 1;
 }

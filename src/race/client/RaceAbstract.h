@@ -242,7 +242,16 @@ public:
     // The cyclist-infos packet's variant for a stage type.
     static int s_fn_iGetInfosVariant(int _iStageType);
 
-    IRC2_CObservationManager* m_fn_poGetObservationManager() override { return &m_oObservations; }
+    IRC2_CObservationManager* m_fn_poGetObservationManager() { return &m_oObservations; }
+    bool m_fn_bKeepsObservations() const override { return true; }
+    int m_fn_bStartObservation(IRC2_CCyclist* _poTarget, IRC2_CCyclist* _poObserver) override
+    {
+        return m_oObservations.m_fn_bStart(_poTarget, _poObserver);
+    }
+    void m_fn_vEndObservation(IRC2_CCyclist* _poTarget, IRC2_CCyclist* _poObserver) override
+    {
+        m_oObservations.m_fn_vEnd(_poTarget, _poObserver);
+    }
 
     // --- Riders, teams, groups and jerseys (PreRaceData.cpp, JerseyHolders.cpp) ---
     IRC2_CPeloton& m_fn_roGetPeloton() { return m_oPeloton; }

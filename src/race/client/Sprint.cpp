@@ -7,7 +7,6 @@
 #include "database/DatabaseData.h"
 #include "race/client/ClientData.h"
 #include "race/client/Cyclist.h"
-#include "race/client/RaceAbstract.h"
 #include "race/client/Team.h"
 #include "gamedata/Schema.h"
 
@@ -21,6 +20,15 @@ constexpr int g_iFirstClimbType = 1;
 constexpr int g_iLastClimbType = 5;
 // The finish of a hilly or mountain stage is a wider sprint from this stage value on.
 constexpr float g_fWideFinishLimit = 11.0f;
+// The stage's terrain kinds (as the race object keeps them).
+enum ETerrain
+{
+    eTerrain_Flat = 0,
+    eTerrain_Hilly = 1,
+    eTerrain_Mountain = 2,
+    eTerrain_FlatPaved = 3,
+    eTerrain_HillyPaved = 4,
+};
 // A team time trial's time is its fifth rider's: the counter before him.
 constexpr int g_iRidersBeforeTeamTime = 4;
 
@@ -41,11 +49,11 @@ void IRC2_CSprint::m_fn_vSetRange(bool _bIsLast, int _iTerrainKind, float _fStag
     const bool bWide = _fStageValue >= g_fWideFinishLimit;
     switch (_iTerrainKind)
     {
-    case IRC2_eTerrainKind_Flat:
-    case IRC2_eTerrainKind_FlatPaved: m_fRange = 300.0f; break;
-    case IRC2_eTerrainKind_Hilly:
-    case IRC2_eTerrainKind_HillyPaved: m_fRange = bWide ? 300.0f : 150.0f; break;
-    case IRC2_eTerrainKind_Mountain: m_fRange = bWide ? 200.0f : 100.0f; break;
+    case eTerrain_Flat:
+    case eTerrain_FlatPaved: m_fRange = 300.0f; break;
+    case eTerrain_Hilly:
+    case eTerrain_HillyPaved: m_fRange = bWide ? 300.0f : 150.0f; break;
+    case eTerrain_Mountain: m_fRange = bWide ? 200.0f : 100.0f; break;
     default: VZ_REPORT("falsex", "unknown rule type stage"); break;
     }
 }
