@@ -53,8 +53,9 @@ protected:
         }
         return roClient;
     }
-    // A client that follows no race, for playing a replay back.
-    std::unique_ptr<IRC2_CRace_Abstract> m_fn_spMakeViewer()
+    // A client that follows no race, for playing a replay back (a replay client when the game
+    // asks for one: its file comes from the folder).
+    std::unique_ptr<IRC2_CRace_Abstract> m_fn_spMakeViewer(const std::string& _strReplayFolder = "")
     {
         IRC2_SRaceArguments oArguments;
         oArguments.m_poGameWorld = &m_oWorld;
@@ -65,6 +66,7 @@ protected:
         oArguments.m_poLocalServer = &m_oStubServer;
         oArguments.m_usServerPort = 0;
         oArguments.m_usClientPort = 0;
+        oArguments.m_strReplayFolder = _strReplayFolder;
         return std::make_unique<IRC2_CRace_Abstract>(oArguments);
     }
     std::string m_fn_strFile(const char* _szName) const { return (m_oScratch.m_fn_oGetPath() / _szName).string(); }
@@ -327,26 +329,17 @@ TEST_F(ReplayTest, AReplayClientShowsWhatTheLiveClientShowed)
     // The replay client: built with the game's replay flag, it loads the file and plays it in
     // the same steps.
     DBS_CAccessor(&m_fn_roDatabase(), GAM_config_gene_i_replay).iSet(EROW_Index, 0, 1);
-    IRC2_SRaceArguments oArguments;
-    oArguments.m_poGameWorld = &m_oWorld;
-    oArguments.m_poStage = m_oCourse.m_spStage.get();
-    oArguments.m_poSpline = m_oCourse.m_poSpline.get();
-    oArguments.m_iStageID = 1;
-    oArguments.m_poNetManager = &m_oNetManager;
-    oArguments.m_poLocalServer = &m_oStubServer;
-    oArguments.m_usServerPort = 0;
-    oArguments.m_usClientPort = 0;
-    oArguments.m_strReplayFolder = strFolder;
-    IRC2_CRace_Abstract oReplay(oArguments);
-    ASSERT_EQ(oReplay.m_fn_bIsReplay(), 1);
-    ASSERT_GT(oReplay.m_fn_fGetReplayLength(), 50.0f);
+    std::unique_ptr<IRC2_CRace_Abstract> spReplay = m_fn_spMakeViewer(strFolder);
+    IRC2_CRace_Abstract& roReplay = *spReplay;
+    ASSERT_EQ(roReplay.m_fn_bIsReplay(), 1);
+    ASSERT_GT(roReplay.m_fn_fGetReplayLength(), 50.0f);
     std::vector<float> vecReplay;
     for (int f = 0; f < 30 * 70 && vecReplay.empty(); ++f)
     {
-        oReplay.m_fn_iOnFrame(1.0f / 30.0f);
-        if (oReplay.m_fn_fGetRaceTime() >= fSample)
-            for (int i = 0; i < oReplay.m_fn_iGetNumCyclists(); ++i)
-                vecReplay.push_back(oReplay.m_fn_poGetCyclist(i)->m_fn_fGetDisplayedPosition());
+        roReplay.m_fn_iOnFrame(1.0f / 30.0f);
+        if (roReplay.m_fn_fGetRaceTime() >= fSample)
+            for (int i = 0; i < roReplay.m_fn_iGetNumCyclists(); ++i)
+                vecReplay.push_back(roReplay.m_fn_poGetCyclist(i)->m_fn_fGetDisplayedPosition());
     }
     ASSERT_EQ(vecReplay.size(), vecLive.size());
     for (std::size_t i = 0; i < vecLive.size(); ++i)
