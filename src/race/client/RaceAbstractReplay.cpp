@@ -123,6 +123,8 @@ void IRC2_CRace_Abstract::m_fn_vInitReplay(DBS_CDatabaseData* _poDatabase, const
 
 void IRC2_CRace_Abstract::m_fn_vShowReplay(int _bFull)
 {
+    m_oCameraManager.m_fn_vRestoreBaseFrustum();
+    m_oCameraManager.m_fn_vSetZoom(1.0f);
     const bool bNoReplay = IRC2_fnGetClientContext().m_bNoReplay != 0;
     if (bNoReplay && !_bFull)
         return;
@@ -137,7 +139,7 @@ void IRC2_CRace_Abstract::m_fn_vShowReplay(int _bFull)
     m_iReplayCursor = 0;
     m_bSnapAfterSeek = 1;
     if (_bFull)
-        m_oCameraManager.m_fn_vSetMode(0);
+        m_oCameraManager.m_fn_vSetSavedRaceView();
 }
 
 void IRC2_CRace_Abstract::m_fn_vHideReplay()
