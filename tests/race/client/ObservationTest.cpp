@@ -149,3 +149,26 @@ TEST_F(ObservationTest, ASecondObserverLowersTheLevelAndStoppingKeepsOrdersBlock
     m_fn_vRun(1.0f);
     EXPECT_EQ(poObservation->m_fn_fGetElapsed(), 0.0f);
 }
+
+TEST_F(ObservationTest, OrdersStayBlockedFiveSecondsOfRaceAfterStopping)
+{
+    m_fn_vStartServer();
+    ASSERT_EQ(m_poObserver->m_fn_bObserveCyclist(m_poTarget), 1);
+    m_poObserver->m_fn_vStopObserve();
+    // The race's frames lower the cooldown by the race time they show.
+    float fShown = 0.0f;
+    auto fnRunUntil = [&](float _fShown) {
+        while (fShown < _fShown)
+        {
+            m_poServer->m_fn_vOnFrame(HARNESS_GAME_STEP);
+            const float fBefore = m_poClient->m_fn_fGetDisplayClock();
+            m_poClient->m_fn_iOnFrame(HARNESS_GAME_STEP);
+            fShown += m_poClient->m_fn_fGetDisplayClock() - fBefore;
+        }
+    };
+    fnRunUntil(4.8f);
+    EXPECT_NEAR(m_poObserver->m_fn_fGetObservationCooldown(), 5.0f - fShown, 1e-3f);
+    EXPECT_GT(m_poObserver->m_fn_fGetObservationCooldown(), 0.0f);
+    fnRunUntil(5.2f);
+    EXPECT_LE(m_poObserver->m_fn_fGetObservationCooldown(), 0.0f);
+}
