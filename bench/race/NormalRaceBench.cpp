@@ -422,6 +422,7 @@ void BM_RaceClientFrame(benchmark::State& _roState)
         fn_poGetRandom()->m_fn_vSetSeed(500);
         Basic_fnSRand(1);
         IRC2_fnGetClientContext().m_fn_vReset();
+        IRC2_fnGetClientContext().m_bNoReplay = static_cast<int>(_roState.range(0));
         auto poSpline = std::make_unique<CRaceSpline>(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
         IRS2_SRaceArguments oArguments;
         oArguments.m_poSpline = poSpline.get();
@@ -595,7 +596,7 @@ void BM_StageRaceLiveTactics(benchmark::State& _roState)
 } // namespace
 
 BENCHMARK(BM_NormalRaceLive)->Arg(FRAMEWORK_STEP_MS)->Arg(GAME_STEP_MS)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RaceClientFrame)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RaceClientFrame)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ClientRiders)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NormalRaceLiveTactics)
     ->Arg(FRAMEWORK_STEP_MS)

@@ -3,13 +3,26 @@
 // places the cameras; here each operation of the key table only chooses the mode.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 class IRC2_CCyclist;
+
+// A camera at the roadside: its kind (1: before a stage camera point) and its spline position.
+struct IRC2_SRoadsideCamera
+{
+    int m_iKind = 0;
+    float m_fPosition = 0.0f;
+};
 
 class IRC2_CCameraManager
 {
 public:
     // The camera modes the race object reads.
     static constexpr int s_iModeRace = 0;
+    static constexpr int s_iModeFree = 3;
+    static constexpr int s_iModeNear = 4;
+    static constexpr int s_iModeTelephoto = 6;
     static constexpr int s_iModeFreeLook = 7;
     static constexpr int s_iModeMotorbike = 8;
     static constexpr int s_iModeFixed = 9;
@@ -50,6 +63,44 @@ public:
     int m_fn_iGetRacePreset() const { return m_iPreset; }
     int m_fn_iGetMotorbike() const { return m_iMotorbike; }
 
+    // The values the best moments set; the cameras act on them.
+    float m_fn_fGetZoom() const { return m_fZoom; }
+    void m_fn_vSetZoom(float _fZoom) { m_fZoom = _fZoom; }
+    // A mouse-wheel delta (a notch is 120): the near cameras (modes 3 and 4) zoom, within 1 to
+    // 30; the others come nearer or go away.
+    void m_fn_vZoom(int _iWheelDelta)
+    {
+        if (m_iMode == s_iModeFree || m_iMode == s_iModeNear)
+            m_fZoom = std::clamp(m_fZoom * (1.0f + 0.05f * static_cast<float>(_iWheelDelta) / 120.0f), 1.0f, 30.0f);
+        else
+            m_fDistance += static_cast<float>(_iWheelDelta) * (-1.0f / 240.0f);
+    }
+    void m_fn_vRestoreBaseFrustum() { m_bBaseFrustum = 1; }
+    int m_fn_bIsBaseFrustum() const { return m_bBaseFrustum; }
+    void m_fn_vSetView(float _fDistance, float _fPitch, float _fYaw)
+    {
+        m_fDistance = _fDistance;
+        m_fPitch = _fPitch;
+        m_fYaw = _fYaw;
+    }
+    float m_fn_fGetPitch() const { return m_fPitch; }
+    float m_fn_fGetYaw() const { return m_fYaw; }
+    // Camera mode 0 with the distance and angles kept before the show.
+    void m_fn_vSetSavedRaceView()
+    {
+        m_iMode = s_iModeRace;
+        m_fDistance = m_fSavedDistance;
+        m_fPitch = m_fSavedPitch;
+        m_fYaw = m_fSavedYaw;
+    }
+    std::vector<IRC2_SRoadsideCamera>& m_fn_roGetRoadsideCameras() { return m_vecRoadside; }
+    int m_fn_iGetRoadsideCamera() const { return m_iRoadside; }
+    void m_fn_vSetRoadsideCamera(int _iIndex)
+    {
+        m_iMode = s_iModeFixed;
+        m_iRoadside = _iIndex;
+    }
+
 private:
     IRC2_CCyclist* m_poFollowed = nullptr;
     int m_iMode = s_iModeRace;
@@ -57,4 +108,13 @@ private:
     int m_iMotorbike = -1;
     float m_fDistance = 10.0f;
     float m_fLastDt = 0.0f;
+    float m_fZoom = 1.0f;
+    int m_bBaseFrustum = 1;
+    float m_fPitch = 0.0f;
+    float m_fYaw = 0.0f;
+    float m_fSavedDistance = 10.0f;
+    float m_fSavedPitch = 0.0f;
+    float m_fSavedYaw = 0.0f;
+    std::vector<IRC2_SRoadsideCamera> m_vecRoadside;
+    int m_iRoadside = -1;
 };

@@ -23,6 +23,8 @@ constexpr float g_fFreewheelSlope = -0.05f;
 // On a level or falling road, a sharp bend ahead (value above this) has him freewheel too.
 constexpr float g_fFreewheelBend = 0.8f;
 constexpr float g_fFreewheelLookBack = 7.0f;
+// The observer's orders stay blocked this long after an observation starts (s).
+constexpr float g_fObservationCooldown = 5.0f;
 // The stage value under which the finish of a hilly or mountain stage is a final sprint.
 constexpr float g_fFinalSprintLimit = 11.0f;
 // With no next sprint: the distance and range of the test.
@@ -219,7 +221,10 @@ void IRC2_CCyclist::m_fn_vStopObserve()
 {
     if (!m_poObservedCyclist)
         return;
-    m_poObservedCyclist = nullptr;
+    if (m_poRace && m_poRace->m_fn_bKeepsObservations())
+        m_poRace->m_fn_vEndObservation(m_poObservedCyclist, this);
+    else
+        m_poObservedCyclist = nullptr;
 }
 
 int IRC2_CCyclist::m_fn_bObserveCyclist(IRC2_CCyclist* _poTarget)
@@ -227,7 +232,9 @@ int IRC2_CCyclist::m_fn_bObserveCyclist(IRC2_CCyclist* _poTarget)
     m_fn_vStopObserve();
     if (!_poTarget || _poTarget == this || _poTarget->m_poGroup != m_poGroup || _poTarget->m_poTeam == m_poTeam)
         return 0;
+    if (m_poRace && m_poRace->m_fn_bKeepsObservations())
+        return m_poRace->m_fn_bStartObservation(_poTarget, this);
     m_poObservedCyclist = _poTarget;
-    m_fObservationCooldown = 5.0f;
+    m_fObservationCooldown = g_fObservationCooldown;
     return 1;
 }

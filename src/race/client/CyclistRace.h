@@ -22,4 +22,9 @@ public:
     virtual float m_fn_fGetSprintRange(int _iIndex) const = 0;
     // Whether the rider is the first of the first group.
     virtual bool m_fn_bIsHeadOfRace(const IRC2_CCyclist* _poCyclist) = 0;
+    // The observations of rivals, where the race keeps them: a start answers 1 once the
+    // observer observes the target.
+    virtual bool m_fn_bKeepsObservations() const { return false; }
+    virtual int m_fn_bStartObservation(IRC2_CCyclist* /*_poTarget*/, IRC2_CCyclist* /*_poObserver*/) { return 0; }
+    virtual void m_fn_vEndObservation(IRC2_CCyclist* /*_poTarget*/, IRC2_CCyclist* /*_poObserver*/) {}
 };

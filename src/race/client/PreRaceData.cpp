@@ -173,19 +173,25 @@ float IRC2_CRace_Abstract::m_fn_fGetFinishPosition() const
 
 float IRC2_CRace_Abstract::m_fn_fGetSprintPosition(int _iIndex) const
 {
-    return _iIndex >= 0 && _iIndex < m_iNumSprints ? m_aoSprints[_iIndex].m_fPosition : 0.0f;
+    const IRC2_CSprint* poSprint = _iIndex >= 0 && _iIndex < m_fn_iGetNumSprints() ? m_oSprints.m_fn_poGetSprint(_iIndex) : nullptr;
+    return poSprint ? poSprint->m_fn_fGetPosition() : 0.0f;
 }
 
 float IRC2_CRace_Abstract::m_fn_fGetSprintRange(int _iIndex) const
 {
-    return _iIndex >= 0 && _iIndex < m_iNumSprints ? m_aoSprints[_iIndex].m_fRange : 0.0f;
+    const IRC2_CSprint* poSprint = _iIndex >= 0 && _iIndex < m_fn_iGetNumSprints() ? m_oSprints.m_fn_poGetSprint(_iIndex) : nullptr;
+    return poSprint ? poSprint->m_fn_fGetRange() : 0.0f;
 }
 
 void IRC2_CRace_Abstract::m_fn_vSetSprintPoints(const std::vector<IRC2_SSprintPoint>& _roPoints)
 {
-    VZ_ASSERT(_roPoints.size() < s_iMaxSprints, "too many sprints");
-    m_iNumSprints = static_cast<int>(std::min<std::size_t>(_roPoints.size(), s_iMaxSprints - 1));
-    std::copy_n(_roPoints.begin(), m_iNumSprints, m_aoSprints);
+    m_oSprints.m_fn_vSetNumSprints(static_cast<int>(std::min<std::size_t>(_roPoints.size(), s_iMaxSprints)));
+    for (int i = 0; i < m_oSprints.m_fn_iGetNumSprints(); ++i)
+    {
+        IRC2_CSprint* poSprint = m_oSprints.m_fn_poGetSprint(i);
+        poSprint->m_fn_vSetPosition(_roPoints[static_cast<std::size_t>(i)].m_fPosition);
+        poSprint->m_fn_vSetRangeValue(_roPoints[static_cast<std::size_t>(i)].m_fRange);
+    }
 }
 
 bool IRC2_CRace_Abstract::m_fn_bIsHeadOfRace(const IRC2_CCyclist* _poCyclist)

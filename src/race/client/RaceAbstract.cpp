@@ -83,8 +83,7 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
 
     m_fn_vSetMode(InRaceClient_eMode_Stopped);
     m_fn_vComputeTerrainKind(poDatabase);
-    // The sprints belong to their own issue; none is known yet.
-    m_iNumSprints = 0;
+    m_fn_vInitSprints(poDatabase);
     m_fn_vInitJerseyHolders(poDatabase);
     m_fn_vComputeFirstStage(poDatabase);
 
@@ -125,11 +124,9 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
             poDatabase->Join(iColumn)->iSetAllRows(0);
 
     m_vecReplayRecords.reserve(s_iReplayCapacity);
-    // Replays are not played back yet: a replay asked for has no record to show, so the client
-    // says so and follows the live packets.
-    if (fnGetFirstRow(poDatabase, GAM_config_gene_i_replay) != 0)
-        VZ_REPORT("m_vecReplayRecords.size()>0", "replay asked for but no replay record to play: live race shown");
     m_bReplay = 0;
+    if (fnGetFirstRow(poDatabase, GAM_config_gene_i_replay) != 0)
+        m_fn_vInitReplay(poDatabase, _roArguments.m_strReplayFolder);
     m_fn_vFillObservationTable();
 }
 
@@ -147,6 +144,7 @@ IRC2_CRace_Abstract::~IRC2_CRace_Abstract()
     if (m_poLocalServer)
         m_poLocalServer->m_fn_vSetLocalClient(nullptr);
     m_poLocalServer = nullptr;
+    m_poReplayBuffer->m_fn_vRemoveRecords(static_cast<std::uint32_t>(m_vecReplayRecords.size()));
     m_vecReplayRecords.clear();
     for (std::unique_ptr<NetActor>& rspPacket : m_aspPackets)
         rspPacket.reset();

@@ -12,10 +12,14 @@
 
 #include "core/memory/MemBlock.h"
 #include "core/signal/Slot.h"
+#include "race/client/BestMoments.h"
 #include "race/client/CameraManager.h"
 #include "race/client/Cyclist.h"
 #include "race/client/CyclistRace.h"
+#include "race/client/Observation.h"
 #include "race/client/Peloton.h"
+#include "race/client/Replay.h"
+#include "race/client/Sprint.h"
 #include "race/client/Team.h"
 #include "race/client/World.h"
 #include "race/common/ActorClient.h"
@@ -29,6 +33,7 @@
 #include <vector>
 
 class CRaceSpline;
+class Chk_CSave;
 class CStageData;
 class DBS_CDatabaseData;
 class IRC2_CGameWorld;
@@ -61,7 +66,8 @@ struct IRC2_SRaceArguments
 {
     IRC2_CGameWorld* m_poGameWorld = nullptr;
     CStageData* m_poStage = nullptr;
-    const CRaceSpline* m_poSpline = nullptr;
+    // The race spline; the client writes the head's passage times into its row 0.
+    CRaceSpline* m_poSpline = nullptr;
     int m_iStageID = 0;
     // 2 individual time trial, 3 team time trial, other values a road stage.
     int m_iStageType = 1;
@@ -79,6 +85,8 @@ struct IRC2_SRaceArguments
     // The race server's port and this client's (0: any free port).
     std::uint16_t m_usServerPort = ActorBase::s_usDefaultServerPort;
     std::uint16_t m_usClientPort = ActorBase::s_usDefaultClientPort;
+    // The game's replay folder (ending with '/'): a replay client loads its file from there.
+    std::string m_strReplayFolder;
 };
 
 // A sprint point as the riders' sprint answers read it: its spline position and the distance
@@ -87,15 +95,6 @@ struct IRC2_SSprintPoint
 {
     float m_fPosition = 0.0f;
     float m_fRange = 0.0f;
-};
-
-// A packet the client read while replays may be recorded: its index and its clocks. The replay
-// issue keeps the packet's data with it.
-struct IRC2_SReplayRecord
-{
-    int m_iPacketIndex = 0;
-    float m_fRaceTime = 0.0f;
-    float m_fTimeFactor = 0.0f;
 };
 
 class IRC2_CRace_Abstract : public ActorClient,
@@ -207,8 +206,52 @@ public:
     int m_fn_bIsReplay() const { return m_bReplay; }
     // The replay seek: after the next position packet every rider and vehicle is placed exactly.
     void m_fn_vRequestSnapAfterSeek() { m_bSnapAfterSeek = 1; }
+    // --- Replays (RaceAbstractReplay.cpp) ---
+    // Writes the replay to a compressed chunk file (nothing with "-noreplay").
+    void m_fn_vSaveReplayData(const char* _szFile);
+    void m_fn_vWriteReplay(Chk_CSave& _roSave);
+    // Loads a replay file into the object's own buffer and records; false, reported, when the
+    // file cannot be read whole (nothing is then changed).
+    bool m_fn_bLoadReplay(const char* _szFile);
+    // Enters replay mode: full, the whole recorded race; else the race so far.
+    void m_fn_vShowReplay(int _bFull);
+    void m_fn_vHideReplay();
+    void m_fn_vSetReplayPercentage(float _fPercent);
+    float m_fn_fGetReplayPercentage() const;
+    void m_fn_vIncReplayTime(float _fSeconds);
+    void m_fn_vSetReplaySpeed(float _fSpeed) { m_fReplaySpeed = _fSpeed; }
+    float m_fn_fGetReplaySpeed() const { return m_fReplaySpeed; }
+    float m_fn_fGetReplayLength() const { return m_fReplayLength; }
+    int m_fn_iGetReplayCursor() const { return m_iReplayCursor; }
+    const IRC2_CReplayBuffer* m_fn_poGetReplayBuffer() const { return m_poReplayBuffer; }
+    // The packet just read, recorded into the replay (live, time scale not 0, replays allowed).
+    void m_fn_vRecordPacket(int _iPacketIndex);
+
+    // --- Best moments (RaceAbstractBestMoments.cpp) ---
+    // Notes the frame's moments worth showing (live road stages only).
+    void m_fn_vDetectBestMoments();
+    // Starts the show; 1 for a stage that is no road stage (the replay runs freely instead).
+    int m_fn_bShowBestMoments();
+    void m_fn_vBestMomentsSkip();
+    int m_fn_bBestMomentsSkipWanted() const { return m_bBestMomentsSkipWanted; }
+    int m_fn_bBestMomentsEnded() const { return !m_bBestMomentsActive; }
+    int m_fn_iGetBestMomentIndex() const { return m_iBestMomentIndex; }
+    IRC2_CBestMomentsList& m_fn_roGetBestMoments() { return m_oBestMoments; }
+    // The stage's time-gap value is below 11: the finish moments are shorter.
+    bool m_fn_bIsShortStage() const;
     // The cyclist-infos packet's variant for a stage type.
     static int s_fn_iGetInfosVariant(int _iStageType);
+
+    IRC2_CObservationManager* m_fn_poGetObservationManager() { return &m_oObservations; }
+    bool m_fn_bKeepsObservations() const override { return true; }
+    int m_fn_bStartObservation(IRC2_CCyclist* _poTarget, IRC2_CCyclist* _poObserver) override
+    {
+        return m_oObservations.m_fn_bStart(_poTarget, _poObserver);
+    }
+    void m_fn_vEndObservation(IRC2_CCyclist* _poTarget, IRC2_CCyclist* _poObserver) override
+    {
+        m_oObservations.m_fn_vEnd(_poTarget, _poObserver);
+    }
 
     // --- Riders, teams, groups and jerseys (PreRaceData.cpp, JerseyHolders.cpp) ---
     IRC2_CPeloton& m_fn_roGetPeloton() { return m_oPeloton; }
@@ -231,10 +274,17 @@ public:
     // The spline position of the stage's last sprint point (the finish).
     float m_fn_fGetFinishPosition() const;
     // The sprint points the riders' sprint answers read.
-    int m_fn_iGetNumSprints() const override { return m_iNumSprints; }
+    int m_fn_iGetNumSprints() const override { return m_oSprints.m_fn_iGetNumSprints(); }
     float m_fn_fGetSprintPosition(int _iIndex) const override;
     float m_fn_fGetSprintRange(int _iIndex) const override;
+    // Replaces the points' positions and ranges (their results are kept).
     void m_fn_vSetSprintPoints(const std::vector<IRC2_SSprintPoint>& _roPoints);
+    IRC2_CSprintList& m_fn_roGetSprints() { return m_oSprints; }
+    // The table from the stage's sprint points (run by the construction; public for the tests).
+    void m_fn_vInitSprints(DBS_CDatabaseData* _poDatabase);
+    // The frame's order of the riders on the road, the head's passage, the riders' next sprint
+    // points and the groups.
+    void m_fn_vUpdateSprints();
     // The pre-race build and the jersey holders, run by the construction (public for the tests).
     void m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase);
     void m_fn_vInitJerseyHolders(DBS_CDatabaseData* _poDatabase);
@@ -260,6 +310,15 @@ private:
     void m_fn_vUpdateVehicles(float _fDt, float _fRaceTimeBefore);
     void m_fn_vUpdateDisplayFlags(const IRC2_CCameraManager& _roCamera);
     void m_fn_vUpdateObservationCooldowns(float _fDt);
+    // Main update step 23: the show's progress, or the detection while live.
+    void m_fn_vUpdateBestMoments();
+    void m_fn_vPlayBestMoment(const IRC2_SBestMoment& _roMoment);
+    // The stage's winner in the time classification, as a rider of the race (reported when none).
+    IRC2_CCyclist* m_fn_poFindStageWinner();
+    // Playback: the records the display clock passed are read, in order.
+    void m_fn_vPlayReplay();
+    // Construction: a replay client loads the scenario's replay file.
+    void m_fn_vInitReplay(DBS_CDatabaseData* _poDatabase, const std::string& _strFolder);
     IRC2_SSmoothingStep m_fn_oSmoothingStep(float _fDt, float _fRaceTimeBefore) const;
     // A rider's place in the world: the point of his line between the borders.
     void m_fn_vGetWorldPosition(const IRC2_CSplineActor& _roActor, Scene_CPoint3* _poPosition) const;
@@ -268,11 +327,11 @@ private:
     IRC2_CPeloton m_oPeloton;
     std::vector<std::unique_ptr<IRC2_CCyclist>>& m_apoCyclists = m_oPeloton.m_fn_roGetCyclists();
     std::vector<std::unique_ptr<IRC2_CTeam>> m_apoTeams;
-    int m_iNumSprints = 0;
-    IRC2_SSprintPoint m_aoSprints[s_iMaxSprints];
+    IRC2_CSprintList m_oSprints;
+    IRC2_CObservationManager m_oObservations;
     IRC2_CTextureComposer* m_poTextureComposer;
     CStageData* m_poStage;
-    const CRaceSpline* m_poSpline;
+    CRaceSpline* m_poSpline;
     int m_iReceivedMask = 0;
     int m_bAllPacketsReceived = 0;
     std::unique_ptr<NetActor> m_aspPackets[s_iNumPackets];
@@ -316,4 +375,15 @@ private:
     Reg_CSlot<int(float, float, float, const char*)> m_oPictureSlot;
     Reg_CSlot<int(int, const char*)> m_oStatisticsSlot;
     std::vector<std::unique_ptr<IRC2_SReplayRecord>> m_vecReplayRecords;
+    // The shared buffer while live; a loaded replay's own.
+    IRC2_CReplayBuffer* m_poReplayBuffer = &IRC2_CReplayBuffer::s_fn_roGetShared();
+    std::unique_ptr<IRC2_CReplayBuffer> m_spOwnReplayBuffer;
+    float m_fReplayLength = 0.0f;
+    float m_fSavedRaceTime = 0.0f;
+    int m_iReplayCursor = 0;
+    IRC2_CBestMomentsList m_oBestMoments;
+    int m_bBestMomentsActive = 0;
+    int m_iBestMomentIndex = 0;
+    int m_bBestMomentsSkipWanted = 0;
+    float m_fStageTimeGap = 0.0f;
 };

@@ -98,13 +98,7 @@ int IRC2_CRace_Abstract::m_fn_iOnPacketRead(int _iPacketIndex)
         m_fTimeFactor = roHeader.m_fTimeFactor;
         m_afPacketTime[_iPacketIndex] = roHeader.m_fDeltaTimeFromStartRaceInS;
         if (!roContext.m_bNoReplay && m_fTimeFactor != 0.0f)
-        {
-            auto spRecord = std::make_unique<IRC2_SReplayRecord>();
-            spRecord->m_iPacketIndex = _iPacketIndex;
-            spRecord->m_fRaceTime = m_fRaceTime;
-            spRecord->m_fTimeFactor = m_fTimeFactor;
-            m_vecReplayRecords.push_back(std::move(spRecord));
-        }
+            m_fn_vRecordPacket(_iPacketIndex);
         if (m_bSnapAfterSeek == 1 && _iPacketIndex == eRacePacketID_Position)
         {
             roContext.m_bSnap = 1;

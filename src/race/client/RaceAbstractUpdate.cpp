@@ -48,6 +48,8 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     m_fRaceTime += fDt;
     m_fPreviousDisplayClock = m_fDisplayClock;
     m_fDisplayClock += fDt;
+    if (m_bReplay)
+        m_fn_vPlayReplay();
     if (m_bPodiumShown)
         return;
     _poCamera->m_fn_vUpdate(fDt);
@@ -59,10 +61,11 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     m_bSeekPending = 0;
     if (!m_oWorld.m_fn_bAreVehiclesHidden())
         m_fn_vUpdateVehicles(fDt, fRaceTimeBefore);
-    // The riders' order on the road and their groups, as the sprints' step will read them.
-    m_fn_vFormGroups();
+    m_fn_vUpdateSprints();
     m_fn_vUpdateDisplayFlags(*_poCamera);
+    m_fn_vUpdateBestMoments();
     m_fn_vUpdateObservationCooldowns(fDt);
+    m_oObservations.m_fn_vUpdate(fDt);
     IRC2_fnGetClientContext().m_bSnap = 0;
 }
 

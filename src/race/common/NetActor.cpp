@@ -144,6 +144,7 @@ void NetActor::m_fn_vRead(const std::uint8_t* _pucBytes, int _iLength)
     m_oHeader = oHeader;
     m_fn_iReadAdditionalHeader(pucAdditional, _iLength - NETACTOR_HEADER_SIZE, iPacketID);
     m_poDataBuffer->m_fn_bLoadBytes(pucAdditional + iHeaderSize, static_cast<int>(iDataBytes));
+    m_iNumDataBytes = static_cast<int>(iDataBytes);
     m_fn_vUpdateReception(oHeader.m_fDeltaTimeFromStartRaceInS, oHeader.m_fTimeFactor, oHeader.m_fTimeFactor2, true);
     m_poDataBuffer->m_fn_vResetCounter();
     m_fn_vReadData();
@@ -183,8 +184,8 @@ void NetActor::m_fn_vCopyData(const NetActor& _roSource)
     if (!VZ_CHECK(iBytes >= 0 && static_cast<std::size_t>(iBytes) <= m_aucWire.size(),
                   "the server packet's values do not fit the client packet"))
         return;
-    if (_roSource.m_poDataBuffer->m_fn_bStoreBytes(m_aucWire.data(), iBytes))
-        m_poDataBuffer->m_fn_bLoadBytes(m_aucWire.data(), iBytes);
+    if (_roSource.m_poDataBuffer->m_fn_bStoreBytes(m_aucWire.data(), iBytes) && m_poDataBuffer->m_fn_bLoadBytes(m_aucWire.data(), iBytes))
+        m_iNumDataBytes = iBytes;
 }
 
 void NetActor::m_fn_vReceiveInProcess(NetActor& _roServerPacket)

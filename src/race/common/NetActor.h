@@ -130,7 +130,8 @@ public:
     // length; the bytes are m_fn_pucGetWireForm's until the next call.
     int m_fn_iBuildWireForm();
     const std::uint8_t* m_fn_pucGetWireForm() const { return m_aucWire.data(); }
-    // The number of data bytes the last write encoded: whole words, one beyond the last full one.
+    // The number of data bytes the last write encoded, or the last read or copy received: whole
+    // words, one beyond the last full one.
     int m_fn_iGetNumDataBytes() const { return m_iNumDataBytes; }
 
     const NetActor_SHeader& m_fn_roGetHeader() const { return m_oHeader; }

@@ -309,7 +309,10 @@ TEST_F(ClientRaceTest, AReplayAskedAtConstructionIsReportedAndTheLiveRaceShown)
     DBS_CAccessor(&m_fn_roDatabase(), GAM_config_gene_i_replay).iSet(EROW_Index, 0, 1);
     CRaceReports oReports;
     IRC2_CRace_Abstract& roClient = m_fn_roMakeClient();
-    EXPECT_EQ(oReports.m_fn_uiCount("replay asked for but no replay record to play: live race shown"), 1u);
+    // No replay file to play: said, and the live race shown.
+    EXPECT_TRUE(oReports.m_fn_bLogged("live race shown"));
+    EXPECT_EQ(roClient.m_fn_fGetReplayLength(), 0.0f);
+    EXPECT_EQ(roClient.m_fn_fGetReplayPercentage(), 0.0f);
     EXPECT_EQ(roClient.m_fn_bIsReplay(), 0);
     m_fn_vStartServer();
     for (int iFrame = 0; iFrame < 10 && roClient.m_fn_iGetReceivedMask() != 15; ++iFrame)
