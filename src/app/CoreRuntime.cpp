@@ -616,7 +616,13 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
     m_poHeadlessGame->m_fn_vSetYears(m_oCommandLine.m_iYears);
     if (!m_poHeadlessGame->m_fn_bStart())
     {
-        m_oReport.m_strGameProblem = "no game could start on " + strWorld + " (the run log says why)";
+        // The reason when the game gives one (a race game's race that cannot start, a calendar
+        // without stages); the run log has the others.
+        const std::string& rstrFault = m_poHeadlessGame->m_fn_roGetSummary().m_strFault;
+        m_oReport.m_strGameProblem =
+            rstrFault.empty() ? "no game could start on " + strWorld + " (the run log says why)"
+            : m_oCommandLine.m_eGame == App_eGame_Race ? "no race game was played on " + strWorld + ": " + rstrFault
+                                                      : "no game could start on " + strWorld + ": " + rstrFault;
         Log_fnUndent("Headless game not started");
         return false;
     }

@@ -221,6 +221,8 @@ void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _
     const App_SGameSummary& roGame = _roReport.m_oGame;
     const char* szEnd = !roGame.m_bFinished ? "stopped on a fault" : roGame.m_bDayLimit ? "played for the days asked" : "played to its end";
     std::printf("  game       %s %s: %d days\n", fnGameName(_roLine.m_eGame), szEnd, roGame.m_iDays);
+    if (!roGame.m_strFault.empty())
+        std::printf("  fault      %s\n", roGame.m_strFault.c_str());
     std::printf("  calendar   %d stages, %d races\n", roGame.m_iStages, roGame.m_iRaces);
     if (roGame.m_bLive && roGame.m_iLiveUnaccounted == 0)
         std::printf("  racing     live: %d stages by the race server and the tactics, %d starters, every one accounted for\n",
@@ -450,6 +452,9 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
         else
         {
             fnPrintGameSummary(oCommandLine, oReport, oRunLog.m_mapiReports);
+            if (!oReport.m_oGame.m_strFault.empty())
+                std::fprintf(stderr, "%s: the %s stopped before its end: %s\n", oInstall.m_strProductName.c_str(),
+                             fnGameName(oCommandLine.m_eGame), oReport.m_oGame.m_strFault.c_str());
             if (fnEveryRaceUnclassified(oReport.m_oGame))
             {
                 std::fprintf(stderr, "%s: every race of the game ended with no classified rider\n",
