@@ -10,6 +10,7 @@
 #include "core/basic/Options.h"
 #include "core/basic/Log.h"
 #include "core/file/File.h"
+#include "core/file/InstallationFiles.h"
 #include "platform/CodePage.h"
 #include "services/FileVersion.h"
 #include "services/ResourceManager.h"
@@ -467,6 +468,19 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
             std::printf("  errors     %d script calls abandoned on a fault\n", oReport.m_iAbandonedScriptCalls);
         if (oReport.m_iFailedSaves > 0)
             std::printf("  errors     %d database saves failed: the files on disk are unchanged\n", oReport.m_iFailedSaves);
+        // The installation's own files that did not load: what needed them came from a
+        // fallback, and the run is not the one that was asked for.
+        for (const File_SUnloadedFile& roFile : File_fnGetUnloadedInstallationFiles())
+        {
+            const std::string strPath = Plat_fnCp1252ToUtf8(roFile.m_strPath);
+            std::fprintf(stderr, "%s: the installation's %s %s did not load: what needed it came from a fallback\n",
+                         oInstall.m_strProductName.c_str(), roFile.m_strKind.c_str(), strPath.c_str());
+            const std::string strTimes = roFile.m_iTimes > 1 ? " (" + std::to_string(roFile.m_iTimes) + " times)" : "";
+            std::printf("  fallback   %s %s did not load%s: what needed it came from a fallback\n", roFile.m_strKind.c_str(),
+                        strPath.c_str(), strTimes.c_str());
+            if (iExitCode == 0)
+                iExitCode = 1;
+        }
         for (const std::string& rstrLine : oRunLog.m_astrLines)
             std::printf("  | %s\n", Plat_fnCp1252ToUtf8(rstrLine).c_str());
     }

@@ -244,3 +244,35 @@ TEST_F(GameProgramTest, ARaceGameOnLocalDataWritesNothingOutsideItsProfile)
         EXPECT_TRUE(oBefore.count(rstrFile) == 1 && oBefore.at(rstrFile) == oTime) << rstrFile << " was written";
     EXPECT_EQ(oAfter.size(), oBefore.size());
 }
+
+// The installation's own files are not optional: a race's rules, a stage's description or a
+// formula library that does not load is named, and the run ends in an error rather than
+// passing another game for the one asked.
+TEST_F(GameProgramTest, AnInstallationFileThatDoesNotLoadIsNamedAndTheRunFails)
+{
+    struct SCase
+    {
+        const char* m_szFile; // below the installation
+        bool m_bCut;          // cut in half, or removed
+        const char* m_szLine; // the summary's line
+    };
+    const SCase aoCases[] = {
+        {"Classifications/stagerace.xml", false, "  fallback   race rules ./Classifications/stagerace.xml did not load"},
+        {"TQ_Stages/top_race100_stage_2.xml", false, "  fallback   stage description ./TQ_Stages/top_race100_stage_2.xml did not load"},
+        {"GamePlay/Simu/Flat_Main.xml", true, "  fallback   simulation formulas GamePlay\\Simu\\Flat_Main.xml did not load"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        const std::string strInstall = fnOwnInstallation();
+        const std::string strFile = strInstall + "/" + roCase.m_szFile;
+        ASSERT_TRUE(fs::exists(strFile)) << strFile;
+        const std::string strWhole = fnRead(strFile);
+        fs::remove(strFile);
+        if (roCase.m_bCut)
+            std::ofstream(strFile, std::ios::binary) << strWhole.substr(0, strWhole.size() / 2);
+        const SCommandRun oRun = fnRun("-racegame 100 -seed 7", strInstall);
+        EXPECT_EQ(oRun.m_iExitCode, 1) << roCase.m_szFile << "\n" << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find(roCase.m_szLine), std::string::npos) << roCase.m_szFile << "\n" << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find("Vazuvav: the installation's "), std::string::npos) << roCase.m_szFile;
+    }
+}
