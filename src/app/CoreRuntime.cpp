@@ -409,11 +409,12 @@ int App_CCoreRuntime::m_fn_iRun()
                                     m_oReport.m_eLocalDatabase == App_eLocalDatabase_Backup;
     if (!bLocalDatabaseKept || m_oReport.m_iFailedSaves > 0 || m_oReport.m_iAbandonedScriptCalls > 0)
         return 1;
-    // A game ends by playing to its end (and saving what "-out" asks), the scripts' tour by
-    // the scripts' quitting.
+    // A game ends by playing to its end (and saving what "-out" asks, writing each export
+    // "-export" asks), the scripts' tour by the scripts' quitting.
     if (bGame)
         return m_oReport.m_strGameProblem.empty() && m_oReport.m_oGame.m_bFinished &&
-                       (m_oCommandLine.m_strOutDatabase.empty() || m_oReport.m_bOutSaved)
+                       (m_oCommandLine.m_strOutDatabase.empty() || m_oReport.m_bOutSaved) &&
+                       m_oReport.m_oGame.m_iExportFailures == 0
                    ? 0
                    : 1;
     return m_oReport.m_bQuitByScript ? 0 : 1;

@@ -237,8 +237,11 @@ void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _
     std::printf("  riders     %d signings, %d retirements\n", roGame.m_iSignings, roGame.m_iRetirements);
     if (!_roLine.m_strOutDatabase.empty())
         std::printf("  out        %s%s\n", _roLine.m_strOutDatabase.c_str(), _roReport.m_bOutSaved ? "" : ": not saved");
-    if (_roLine.m_bExportResults)
+    if (_roLine.m_bExportResults && roGame.m_iExportFailures == 0)
         std::printf("  export     %d races' results\n", roGame.m_iExports);
+    else if (_roLine.m_bExportResults)
+        std::printf("  export     %d races' results written, %d not (the run log says why)\n", roGame.m_iExports,
+                    roGame.m_iExportFailures);
     fnPrintStandings(roGame);
     fnPrintCareer(roGame);
 

@@ -537,9 +537,11 @@ void App_CHeadlessGame::m_fn_vEndRace(int _iRace, int _iLastStage)
     roOutcome.m_oMountain = fnFirstOf(m_poDatabase, false, _iRace, g_iKindMountain);
     if (!m_bExportResults)
         return;
-    VZ_ASSERT(_iLastStage > 0, "GameManager_ExportLastResults : invalid stage ID");
-    RegFire1(ExportLastResults(), _iLastStage);
-    ++m_oSummary.m_iExports;
+    // Only a file written counts; one that was not is reported with its path and reason.
+    if (GM2_fnExportLastResults(_iLastStage))
+        ++m_oSummary.m_iExports;
+    else
+        ++m_oSummary.m_iExportFailures;
 }
 
 void App_CHeadlessGame::m_fn_vCountRaceStart(int _iRace)

@@ -276,3 +276,25 @@ TEST_F(GameProgramTest, AnInstallationFileThatDoesNotLoadIsNamedAndTheRunFails)
         EXPECT_NE(oRun.m_strOutput.find("Vazuvav: the installation's "), std::string::npos) << roCase.m_szFile;
     }
 }
+
+// "-export" counts the files it wrote: one it could not write is named in the run log with the
+// system's reason, and the run ends in an error.
+TEST_F(GameProgramTest, AnExportThatCannotBeWrittenIsNamedAndNotCounted)
+{
+    const SCommandRun oRun = fnRun("-racegame 100 -seed 7 -export");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  export     1 races' results\n"), std::string::npos) << oRun.m_strOutput;
+
+    // The race's file taken by a folder, the folder of the counted copies by a file.
+    const std::string strExport = "xdg/Vazuvav/Documents/Export/";
+    const std::string strName = "Boucles de la Vienne _ Bordeaux \xe2\x80\x93 Orl\xc3\xa9" "ans";
+    const SCommandRun oBlocked =
+        fnRun("-racegame 100 -seed 7 -export", VZV_GAME_DIR,
+              "mkdir -p '" + strExport + strName + ".xls' && : > '" + strExport + "Exported results' &&");
+    EXPECT_EQ(oBlocked.m_iExitCode, 1) << oBlocked.m_strOutput;
+    EXPECT_NE(oBlocked.m_strOutput.find("  export     0 races' results written, 1 not (the run log says why)\n"), std::string::npos)
+        << oBlocked.m_strOutput;
+    const std::string strLog = fnRead("xdg/Vazuvav/Vazuvav.log");
+    EXPECT_NE(strLog.find("results export "), std::string::npos) << strLog.substr(0, 2000);
+    EXPECT_NE(strLog.find("Exported results/" + strName + " (1).xls could not be created: ENOTDIR: Not a directory"), std::string::npos);
+}
