@@ -462,7 +462,12 @@ bool App_CCoreRuntime::m_fn_bStartScripts()
         m_oCommandLine.m_bDebugCompile ? 1 : 0, 0, m_oCommandLine.m_bOptimizeCompile ? 0 : 1,
         m_oCommandLine.m_bOptimizeCompile ? 1 : 0, m_oCommandLine.m_bOptimizeCompile ? &g_astrExportNames : nullptr);
     m_oReport.m_strCompiledFile = m_poParser->GetCompiledFile();
-    if (iInit == 1 && !strStamp.empty() && bStale)
+    // A program that could not be written runs from memory; the file on disk is not the one
+    // these sources make, and the stamp must not say it is.
+    m_oReport.m_bScriptsFromMemory = m_poParser->IsRunningFromMemory();
+    if (m_oReport.m_bScriptsFromMemory)
+        Log_fnText("The compiled scripts could not be written to " + m_oReport.m_strCompiledFile + ": they run from memory.");
+    if (iInit == 1 && !strStamp.empty() && bStale && !m_oReport.m_bScriptsFromMemory)
         fnWriteStamp(strStampFile, strStamp);
     Log_fnUndent("Scripts ok");
 

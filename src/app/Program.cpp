@@ -441,7 +441,11 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
         std::printf("  profile    %s: nothing was run\n", oReport.m_strProfileProblem.c_str());
         return iExitCode;
     }
-    std::printf("  scripts    %s\n", oReport.m_bScriptsReady ? oReport.m_strCompiledFile.c_str() : "none: nothing to run");
+    if (oReport.m_bScriptsReady && oReport.m_bScriptsFromMemory)
+        std::printf("  scripts    compiled, but %s could not be written: the program runs from memory\n",
+                    oReport.m_strCompiledFile.c_str());
+    else
+        std::printf("  scripts    %s\n", oReport.m_bScriptsReady ? oReport.m_strCompiledFile.c_str() : "none: nothing to run");
     if (oReport.m_bScriptsReady)
     {
         std::printf("  database   %s\n", fnLocalDatabaseLine(oReport).c_str());

@@ -298,3 +298,15 @@ TEST_F(GameProgramTest, AnExportThatCannotBeWrittenIsNamedAndNotCounted)
     EXPECT_NE(strLog.find("results export "), std::string::npos) << strLog.substr(0, 2000);
     EXPECT_NE(strLog.find("Exported results/" + strName + " (1).xls could not be created: ENOTDIR: Not a directory"), std::string::npos);
 }
+
+// Scripts that compiled but whose compiled file cannot be written run from memory, and the
+// summary says so rather than "nothing to run".
+TEST_F(GameProgramTest, ScriptsThatCannotBeWrittenRunFromMemory)
+{
+    const SCommandRun oRun = fnRun("-racegame 100 -seed 7", VZV_GAME_DIR, "mkdir -p xdg/Vazuvav/ORV.cxe &&");
+    EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("ORV.cxe could not be written: the program runs from memory\n"), std::string::npos)
+        << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  game       race game played to its end: "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_TRUE(fs::is_directory("xdg/Vazuvav/ORV.cxe"));
+}
