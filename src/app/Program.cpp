@@ -463,6 +463,14 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
             if (!oReport.m_oGame.m_strFault.empty())
                 std::fprintf(stderr, "%s: the %s stopped before its end: %s\n", oInstall.m_strProductName.c_str(),
                              fnGameName(oCommandLine.m_eGame), oReport.m_oGame.m_strFault.c_str());
+            if (oReport.m_oGame.m_iStagesWithoutFinisher > 0)
+            {
+                std::printf("  errors     %d stages ended with no finisher\n", oReport.m_oGame.m_iStagesWithoutFinisher);
+                std::fprintf(stderr, "%s: %d stages of the game ended with no finisher\n", oInstall.m_strProductName.c_str(),
+                             oReport.m_oGame.m_iStagesWithoutFinisher);
+                if (iExitCode == 0)
+                    iExitCode = 1;
+            }
             if (fnEveryRaceUnclassified(oReport.m_oGame))
             {
                 std::fprintf(stderr, "%s: every race of the game ended with no classified rider\n",

@@ -160,6 +160,18 @@ std::set<int> fnContractKeys(DBS_CDatabaseData* _poDatabase)
     return setiKeys;
 }
 
+// Whether anybody, rider or team, is in a classification of the stage: a stage nobody
+// finished has none.
+bool fnStageHasFinisher(DBS_CDatabaseData* _poDatabase, int _iStage)
+{
+    DBS_CAccessor oState(_poDatabase, DYN_classification_stage_vab5_fkIDclassification_state);
+    DBS_CAccessor oOwner(_poDatabase, DYN_classification_stage_vab5_fkIDstage);
+    for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(_poDatabase, false, _iStage))
+        if (oOwner.iGet(EROW_Key, iKey) == _iStage && oState.iGet(EROW_Key, iKey) == g_iInClassification)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::string App_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
@@ -513,6 +525,8 @@ void App_CHeadlessGame::m_fn_vRaceStage()
     m_oSummary.m_iLiveStages = m_oStageRunner.m_fn_iGetLiveStages();
     m_oSummary.m_iLiveStarters = m_oStageRunner.m_fn_iGetLiveStarters();
     m_oSummary.m_iLiveUnaccounted = m_oStageRunner.m_fn_iGetLiveUnaccounted();
+    if (!VZ_CHECK(fnStageHasFinisher(m_poDatabase, iStage), Basic_fnFormat("stage %d of race %d ended with no finisher", iStage, iRace)))
+        ++m_oSummary.m_iStagesWithoutFinisher;
     const App_SStanding oWinner = fnFirstOf(m_poDatabase, true, iStage, g_iKindTime);
     m_mapaoStageWinners[iRace].push_back(oWinner);
     if (m_eGame == App_eGame_Career && oWinner.m_iKey != 0 &&

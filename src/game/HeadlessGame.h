@@ -94,6 +94,7 @@ struct App_SGameSummary
 {
     int m_iDays = 0;        // from the start date to the last date reached
     int m_iStages = 0;      // stages ended
+    int m_iStagesWithoutFinisher = 0; // of them, stages nobody was classified in
     int m_iExports = 0;     // races whose results were exported: files written
     int m_iExportFailures = 0; // races whose results file could not be written
     int m_iRaces = 0;       // races started (their first stage raced)
