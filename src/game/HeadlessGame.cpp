@@ -160,14 +160,33 @@ std::set<int> fnContractKeys(DBS_CDatabaseData* _poDatabase)
     return setiKeys;
 }
 
-// Whether anybody, rider or team, is in a classification of the stage: a stage nobody
-// finished has none.
+// The rows (by index) of the team-race table of the teams that ride the race.
+std::vector<int> fnRidingTeamRows(DBS_CDatabaseData* _poDatabase, int _iRace)
+{
+    DBS_CAccessor oRace(_poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor oState(_poDatabase, DYN_team_race_fkIDinvitation_state);
+    DBS_CAccessor oRides(_poDatabase, STA_invitation_state_gene_b_dorace);
+    std::vector<int> aiRows;
+    for (int i = 0; i < oRace.GetNumRows(); ++i)
+    {
+        const int iState = oState.iGet(EROW_Index, i);
+        if (oRace.iGet(EROW_Index, i) == _iRace && oRides.IsKey(iState) && oRides.iGet(EROW_Key, iState) != 0)
+            aiRows.push_back(i);
+    }
+    return aiRows;
+}
+
+// Whether a rider is ranked first in the stage's time classification (a team time trial ranks its
+// riders too): a stage nobody finished ranks nobody.
 bool fnStageHasFinisher(DBS_CDatabaseData* _poDatabase, int _iStage)
 {
     DBS_CAccessor oState(_poDatabase, DYN_classification_stage_vab5_fkIDclassification_state);
     DBS_CAccessor oOwner(_poDatabase, DYN_classification_stage_vab5_fkIDstage);
+    DBS_CAccessor oKind(_poDatabase, DYN_classification_stage_vab5_fkIDclassification);
+    DBS_CAccessor oRank(_poDatabase, DYN_classification_stage_vab5_gene_i_rank);
     for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(_poDatabase, false, _iStage))
-        if (oOwner.iGet(EROW_Key, iKey) == _iStage && oState.iGet(EROW_Key, iKey) == g_iInClassification)
+        if (oOwner.iGet(EROW_Key, iKey) == _iStage && oState.iGet(EROW_Key, iKey) == g_iInClassification &&
+            oKind.iGet(EROW_Key, iKey) == g_iKindTime && oRank.iGet(EROW_Key, iKey) == 1)
             return true;
     return false;
 }
@@ -203,17 +222,10 @@ std::string App_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
 std::string App_fnGetRaceStartProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
 {
     // The teams that ride the race, then their riders who have not retired.
-    DBS_CAccessor oRace(_poDatabase, DYN_team_race_fkIDrace);
-    DBS_CAccessor oState(_poDatabase, DYN_team_race_fkIDinvitation_state);
     DBS_CAccessor oTeam(_poDatabase, DYN_team_race_fkIDteam);
-    DBS_CAccessor oRides(_poDatabase, STA_invitation_state_gene_b_dorace);
     std::set<int> setiTeams;
-    for (int i = 0; i < oRace.GetNumRows(); ++i)
-    {
-        const int iState = oState.iGet(EROW_Index, i);
-        if (oRace.iGet(EROW_Index, i) == _iRace && oRides.IsKey(iState) && oRides.iGet(EROW_Key, iState) != 0)
-            setiTeams.insert(oTeam.iGet(EROW_Index, i));
-    }
+    for (int iRow : fnRidingTeamRows(_poDatabase, _iRace))
+        setiTeams.insert(oTeam.iGet(EROW_Index, iRow));
     if (setiTeams.empty())
         return Basic_fnFormat("no team rides race %d", _iRace);
     DBS_CAccessor oRiderTeam(_poDatabase, DYN_cyclist_fkIDteam);
@@ -561,17 +573,11 @@ void App_CHeadlessGame::m_fn_vEndRace(int _iRace, int _iLastStage)
 void App_CHeadlessGame::m_fn_vCountRaceStart(int _iRace)
 {
     ++m_oSummary.m_iRaces;
-    DBS_CAccessor oRace(m_poDatabase, DYN_team_race_fkIDrace);
-    DBS_CAccessor oState(m_poDatabase, DYN_team_race_fkIDinvitation_state);
     DBS_CAccessor oRoster(m_poDatabase, DYN_team_race_gene_li_roster);
-    DBS_CAccessor oRides(m_poDatabase, STA_invitation_state_gene_b_dorace);
-    for (int i = 0; i < oRace.GetNumRows(); ++i)
+    for (int iRow : fnRidingTeamRows(m_poDatabase, _iRace))
     {
-        const int iState = oState.iGet(EROW_Index, i);
-        if (oRace.iGet(EROW_Index, i) != _iRace || !oRides.IsKey(iState) || oRides.iGet(EROW_Key, iState) == 0)
-            continue;
         ++m_oSummary.m_iInvitations;
-        if (oRoster.GetListSize(EROW_Index, i) > 0)
+        if (oRoster.GetListSize(EROW_Index, iRow) > 0)
             ++m_oSummary.m_iRosters;
     }
 }
