@@ -411,11 +411,12 @@ int App_CCoreRuntime::m_fn_iRun()
                                     m_oReport.m_eLocalDatabase == App_eLocalDatabase_Backup;
     if (!bLocalDatabaseKept || m_oReport.m_iFailedSaves > 0 || m_oReport.m_iAbandonedScriptCalls > 0)
         return 1;
-    // A game ends by playing to its end (and saving what "-out" asks), the scripts' tour by
-    // the scripts' quitting.
+    // A game ends by playing to its end (and saving what "-out" asks, writing each export
+    // "-export" asks), the scripts' tour by the scripts' quitting.
     if (bGame)
         return m_oReport.m_strGameProblem.empty() && m_oReport.m_oGame.m_bFinished &&
-                       (m_oCommandLine.m_strOutDatabase.empty() || m_oReport.m_bOutSaved)
+                       (m_oCommandLine.m_strOutDatabase.empty() || m_oReport.m_bOutSaved) &&
+                       m_oReport.m_oGame.m_iExportFailures == 0
                    ? 0
                    : 1;
     return m_oReport.m_bQuitByScript ? 0 : 1;
@@ -463,7 +464,12 @@ bool App_CCoreRuntime::m_fn_bStartScripts()
         m_oCommandLine.m_bDebugCompile ? 1 : 0, 0, m_oCommandLine.m_bOptimizeCompile ? 0 : 1,
         m_oCommandLine.m_bOptimizeCompile ? 1 : 0, m_oCommandLine.m_bOptimizeCompile ? &g_astrExportNames : nullptr);
     m_oReport.m_strCompiledFile = m_poParser->GetCompiledFile();
-    if (iInit == 1 && !strStamp.empty() && bStale)
+    // A program that could not be written runs from memory; the file on disk is not the one
+    // these sources make, and the stamp must not say it is.
+    m_oReport.m_bScriptsFromMemory = m_poParser->IsRunningFromMemory();
+    if (m_oReport.m_bScriptsFromMemory)
+        Log_fnText("The compiled scripts could not be written to " + m_oReport.m_strCompiledFile + ": they run from memory.");
+    if (iInit == 1 && !strStamp.empty() && bStale && !m_oReport.m_bScriptsFromMemory)
         fnWriteStamp(strStampFile, strStamp);
     Log_fnUndent("Scripts ok");
 
@@ -618,7 +624,13 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
     m_poHeadlessGame->m_fn_vSetYears(m_oCommandLine.m_iYears);
     if (!m_poHeadlessGame->m_fn_bStart())
     {
-        m_oReport.m_strGameProblem = "no game could start on " + strWorld + " (the run log says why)";
+        // The reason when the game gives one (a race game's race that cannot start, a calendar
+        // without stages); the run log has the others.
+        const std::string& rstrFault = m_poHeadlessGame->m_fn_roGetSummary().m_strFault;
+        m_oReport.m_strGameProblem =
+            rstrFault.empty() ? "no game could start on " + strWorld + " (the run log says why)"
+            : m_oCommandLine.m_eGame == App_eGame_Race ? "no race game was played on " + strWorld + ": " + rstrFault
+                                                      : "no game could start on " + strWorld + ": " + rstrFault;
         Log_fnUndent("Headless game not started");
         return false;
     }

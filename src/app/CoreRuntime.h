@@ -89,6 +89,7 @@ struct App_SRunReport
     std::string m_strLogFile;
     std::string m_strCompiledFile;
     bool m_bScriptsReady = false;
+    bool m_bScriptsFromMemory = false; // compiled, not written: the program runs from memory
     App_ELocalDatabase m_eLocalDatabase = App_eLocalDatabase_None;
     // The local database file, and the copy of it kept when it was refused (empty when none).
     std::string m_strLocalDatabase;

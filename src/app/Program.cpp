@@ -10,6 +10,7 @@
 #include "core/basic/Options.h"
 #include "core/basic/Log.h"
 #include "core/file/File.h"
+#include "core/file/InstallationFiles.h"
 #include "platform/CodePage.h"
 #include "services/FileVersion.h"
 #include "services/ResourceManager.h"
@@ -221,6 +222,8 @@ void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _
     const App_SGameSummary& roGame = _roReport.m_oGame;
     const char* szEnd = !roGame.m_bFinished ? "stopped on a fault" : roGame.m_bDayLimit ? "played for the days asked" : "played to its end";
     std::printf("  game       %s %s: %d days\n", fnGameName(_roLine.m_eGame), szEnd, roGame.m_iDays);
+    if (!roGame.m_strFault.empty())
+        std::printf("  fault      %s\n", roGame.m_strFault.c_str());
     std::printf("  calendar   %d stages, %d races\n", roGame.m_iStages, roGame.m_iRaces);
     if (roGame.m_bLive && roGame.m_iLiveUnaccounted == 0)
         std::printf("  racing     live: %d stages by the race server and the tactics, %d starters, every one accounted for\n",
@@ -234,8 +237,11 @@ void fnPrintGameSummary(const App_SCommandLine& _roLine, const App_SRunReport& _
     std::printf("  riders     %d signings, %d retirements\n", roGame.m_iSignings, roGame.m_iRetirements);
     if (!_roLine.m_strOutDatabase.empty())
         std::printf("  out        %s%s\n", _roLine.m_strOutDatabase.c_str(), _roReport.m_bOutSaved ? "" : ": not saved");
-    if (_roLine.m_bExportResults)
+    if (_roLine.m_bExportResults && roGame.m_iExportFailures == 0)
         std::printf("  export     %d races' results\n", roGame.m_iExports);
+    else if (_roLine.m_bExportResults)
+        std::printf("  export     %d races' results written, %d not (the run log says why)\n", roGame.m_iExports,
+                    roGame.m_iExportFailures);
     fnPrintStandings(roGame);
     fnPrintCareer(roGame);
 
@@ -435,7 +441,11 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
         std::printf("  profile    %s: nothing was run\n", oReport.m_strProfileProblem.c_str());
         return iExitCode;
     }
-    std::printf("  scripts    %s\n", oReport.m_bScriptsReady ? oReport.m_strCompiledFile.c_str() : "none: nothing to run");
+    if (oReport.m_bScriptsReady && oReport.m_bScriptsFromMemory)
+        std::printf("  scripts    compiled, but %s could not be written: the program runs from memory\n",
+                    oReport.m_strCompiledFile.c_str());
+    else
+        std::printf("  scripts    %s\n", oReport.m_bScriptsReady ? oReport.m_strCompiledFile.c_str() : "none: nothing to run");
     if (oReport.m_bScriptsReady)
     {
         std::printf("  database   %s\n", fnLocalDatabaseLine(oReport).c_str());
@@ -450,6 +460,17 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
         else
         {
             fnPrintGameSummary(oCommandLine, oReport, oRunLog.m_mapiReports);
+            if (!oReport.m_oGame.m_strFault.empty())
+                std::fprintf(stderr, "%s: the %s stopped before its end: %s\n", oInstall.m_strProductName.c_str(),
+                             fnGameName(oCommandLine.m_eGame), oReport.m_oGame.m_strFault.c_str());
+            if (oReport.m_oGame.m_iStagesWithoutFinisher > 0)
+            {
+                std::printf("  errors     %d stages ended with no finisher\n", oReport.m_oGame.m_iStagesWithoutFinisher);
+                std::fprintf(stderr, "%s: %d stages of the game ended with no finisher\n", oInstall.m_strProductName.c_str(),
+                             oReport.m_oGame.m_iStagesWithoutFinisher);
+                if (iExitCode == 0)
+                    iExitCode = 1;
+            }
             if (fnEveryRaceUnclassified(oReport.m_oGame))
             {
                 std::fprintf(stderr, "%s: every race of the game ended with no classified rider\n",
@@ -462,6 +483,19 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
             std::printf("  errors     %d script calls abandoned on a fault\n", oReport.m_iAbandonedScriptCalls);
         if (oReport.m_iFailedSaves > 0)
             std::printf("  errors     %d database saves failed: the files on disk are unchanged\n", oReport.m_iFailedSaves);
+        // The installation's own files that did not load: what needed them came from a
+        // fallback, and the run is not the one that was asked for.
+        for (const File_SUnloadedFile& roFile : File_fnGetUnloadedInstallationFiles())
+        {
+            const std::string strPath = Plat_fnCp1252ToUtf8(roFile.m_strPath);
+            std::fprintf(stderr, "%s: the installation's %s %s did not load: what needed it came from a fallback\n",
+                         oInstall.m_strProductName.c_str(), roFile.m_strKind.c_str(), strPath.c_str());
+            const std::string strTimes = roFile.m_iTimes > 1 ? " (" + std::to_string(roFile.m_iTimes) + " times)" : "";
+            std::printf("  fallback   %s %s did not load%s: what needed it came from a fallback\n", roFile.m_strKind.c_str(),
+                        strPath.c_str(), strTimes.c_str());
+            if (iExitCode == 0)
+                iExitCode = 1;
+        }
         for (const std::string& rstrLine : oRunLog.m_astrLines)
             std::printf("  | %s\n", Plat_fnCp1252ToUtf8(rstrLine).c_str());
     }

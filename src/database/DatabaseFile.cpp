@@ -570,14 +570,20 @@ bool DBS_CDatabase::Save(const char* _szFileName, bool _bCompress)
             }
     }
     Chk_CSave oWriter(m_poMemoryBlock);
-    if (!VZ_CHECK(oWriter.vOpenFile(_szFileName, _bCompress) == C_File_eError_OK,
-                  Basic_fnFormat("Database %s could not be created", _szFileName)))
+    if (oWriter.vOpenFile(_szFileName, _bCompress) != C_File_eError_OK)
     {
-        oWriter.vCloseFile();
+        VZ_REPORT("vOpenFile", Basic_fnFormat("Database %s could not be created: %s", _szFileName,
+                                              Plat_fnErrorText(oWriter.m_fn_iGetErrno()).c_str()));
         return false;
     }
     WriteChunks(oWriter);
-    return VZ_CHECK(oWriter.vCloseFile() == C_File_eError_OK, Basic_fnFormat("Database %s not saved", _szFileName));
+    if (oWriter.vCloseFile() == C_File_eError_OK)
+        return true;
+    // The file on disk is the old one: the reason names what the system said, a full disk as such.
+    const int iErrno = oWriter.m_fn_iGetErrno();
+    VZ_REPORT("vCloseFile", Basic_fnFormat("Database %s not saved%s%s, the file on disk is unchanged", _szFileName,
+                                           iErrno != 0 ? ": " : "", iErrno != 0 ? Plat_fnErrorText(iErrno).c_str() : ""));
+    return false;
 }
 
 bool DBS_CDatabaseData::ReadChunks(Chk_CLoad& _roReader) { return m_fn_bReadChunks(_roReader, GetName()); }

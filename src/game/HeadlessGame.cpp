@@ -23,6 +23,9 @@
 namespace {
 
 constexpr int g_iSecondsPerDay = 86400;
+// A race game that has not ended its race after this many days never will: its dates are not
+// in the calendar.
+constexpr int g_iRaceGameMaxDays = 366;
 // The rider state of a retired rider.
 constexpr int g_iRetiredState = 5;
 // The classification kinds of the standings, and the state of a row in its classification.
@@ -157,6 +160,37 @@ std::set<int> fnContractKeys(DBS_CDatabaseData* _poDatabase)
     return setiKeys;
 }
 
+// The rows (by index) of the team-race table of the teams that ride the race.
+std::vector<int> fnRidingTeamRows(DBS_CDatabaseData* _poDatabase, int _iRace)
+{
+    DBS_CAccessor oRace(_poDatabase, DYN_team_race_fkIDrace);
+    DBS_CAccessor oState(_poDatabase, DYN_team_race_fkIDinvitation_state);
+    DBS_CAccessor oRides(_poDatabase, STA_invitation_state_gene_b_dorace);
+    std::vector<int> aiRows;
+    for (int i = 0; i < oRace.GetNumRows(); ++i)
+    {
+        const int iState = oState.iGet(EROW_Index, i);
+        if (oRace.iGet(EROW_Index, i) == _iRace && oRides.IsKey(iState) && oRides.iGet(EROW_Key, iState) != 0)
+            aiRows.push_back(i);
+    }
+    return aiRows;
+}
+
+// Whether a rider is ranked first in the stage's time classification (a team time trial ranks its
+// riders too): a stage nobody finished ranks nobody.
+bool fnStageHasFinisher(DBS_CDatabaseData* _poDatabase, int _iStage)
+{
+    DBS_CAccessor oState(_poDatabase, DYN_classification_stage_vab5_fkIDclassification_state);
+    DBS_CAccessor oOwner(_poDatabase, DYN_classification_stage_vab5_fkIDstage);
+    DBS_CAccessor oKind(_poDatabase, DYN_classification_stage_vab5_fkIDclassification);
+    DBS_CAccessor oRank(_poDatabase, DYN_classification_stage_vab5_gene_i_rank);
+    for (int iKey : GM2_CClassificationOwnerIndex::s_fn_raiGetKeys(_poDatabase, false, _iStage))
+        if (oOwner.iGet(EROW_Key, iKey) == _iStage && oState.iGet(EROW_Key, iKey) == g_iInClassification &&
+            oKind.iGet(EROW_Key, iKey) == g_iKindTime && oRank.iGet(EROW_Key, iKey) == 1)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::string App_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
@@ -167,7 +201,39 @@ std::string App_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
     const int iClass = oClass.iGet(EROW_Key, _iRace);
     if (iClass == STA_UCI_class_WorldChampionship || iClass == STA_UCI_class_WorldChampionshipITT)
         return Basic_fnFormat("race %d is a world championship, ridden by national teams, not by a race game's teams", _iRace);
+    // A race of no stage, or of a stage without length, would end at once "played" by nobody.
+    DBS_CAccessor oStageRace(_poDatabase, STA_stage_fkIDrace);
+    DBS_CAccessor oLength(_poDatabase, STA_stage_gene_f_length);
+    int iStages = 0;
+    for (int i = 0; i < oStageRace.GetNumRows(); ++i)
+    {
+        if (oStageRace.iGet(EROW_Index, i) != _iRace)
+            continue;
+        ++iStages;
+        const float fLength = oLength.fGet(EROW_Index, i);
+        if (!(fLength > 0.0f))
+            return Basic_fnFormat("stage %d of race %d has no length", oStageRace.GetRow(i, EROW_Index, EROW_Key), _iRace);
+    }
+    if (iStages == 0)
+        return Basic_fnFormat("race %d has no stage", _iRace);
     return "";
+}
+
+std::string App_fnGetRaceStartProblem(DBS_CDatabaseData* _poDatabase, int _iRace)
+{
+    // The teams that ride the race, then their riders who have not retired.
+    DBS_CAccessor oTeam(_poDatabase, DYN_team_race_fkIDteam);
+    std::set<int> setiTeams;
+    for (int iRow : fnRidingTeamRows(_poDatabase, _iRace))
+        setiTeams.insert(oTeam.iGet(EROW_Index, iRow));
+    if (setiTeams.empty())
+        return Basic_fnFormat("no team rides race %d", _iRace);
+    DBS_CAccessor oRiderTeam(_poDatabase, DYN_cyclist_fkIDteam);
+    DBS_CAccessor oRiderState(_poDatabase, DYN_cyclist_fkIDcyclist_state);
+    for (int i = 0; i < oRiderTeam.GetNumRows(); ++i)
+        if (setiTeams.count(oRiderTeam.iGet(EROW_Index, i)) != 0 && oRiderState.iGet(EROW_Index, i) != g_iRetiredState)
+            return "";
+    return Basic_fnFormat("no rider of the %zu teams riding race %d can start", setiTeams.size(), _iRace);
 }
 
 std::string App_fnFormatStandingTime(int _iMilliseconds)
@@ -218,7 +284,10 @@ bool App_CHeadlessGame::m_fn_bStart()
     if (m_iMaxDays >= 0)
         m_iEndDate = m_iStartDate + m_iMaxDays * g_iSecondsPerDay;
     if (!VZ_CHECK(fnGetGameValue(m_poDatabase, GAM_config_fkIDstage) > 0, "the calendar holds no stage to play"))
+    {
+        m_oSummary.m_strFault = "the calendar holds no stage to play";
         return false;
+    }
     m_bOver = false;
     if (m_fn_bIsLastDayReached())
         m_fn_vFinish();
@@ -265,7 +334,10 @@ bool App_CHeadlessGame::m_fn_bStartRace()
 {
     const std::string strProblem = App_fnGetRaceGameProblem(m_poDatabase, m_iRace);
     if (!VZ_CHECK(strProblem.empty(), ("race game: " + strProblem).c_str()))
+    {
+        m_oSummary.m_strFault = strProblem;
         return false;
+    }
     // The selection prepares the race's first stage before it initialises the game, which
     // gives the riders their leader types: the rosters made then would find nobody to fill
     // them. The teams are invited once the game is initialised, and the first and last
@@ -275,6 +347,12 @@ bool App_CHeadlessGame::m_fn_bStartRace()
     m_poManager->m_fn_vUpdateFirstAndLastStage();
     // As in the menus, where the player then enters the team choice.
     m_poManager->m_fn_vInitBeforeTeamSelected();
+    const std::string strStartProblem = App_fnGetRaceStartProblem(m_poDatabase, m_iRace);
+    if (!VZ_CHECK(strStartProblem.empty(), ("race game: " + strStartProblem).c_str()))
+    {
+        m_oSummary.m_strFault = strStartProblem;
+        return false;
+    }
     return true;
 }
 
@@ -427,9 +505,13 @@ bool App_CHeadlessGame::m_fn_bStep()
     m_iLastDate = iDate;
     const int iNumStages = DBS_CAccessor(m_poDatabase, STA_stage_ID).GetNumRows();
     if (!VZ_CHECK(m_iStillSteps <= iNumStages, "the game date no longer moves: the game stops here"))
+        return m_fn_bStop("the game date no longer moves");
+    if (m_eGame == App_eGame_Race && m_oSummary.m_aoRaces.empty() && m_oSummary.m_iDays > g_iRaceGameMaxDays)
     {
-        m_bOver = true;
-        return false;
+        const std::string strFault = Basic_fnFormat("race %d was not reached in %d days: the calendar does not hold its dates",
+                                                    m_iRace, m_oSummary.m_iDays);
+        VZ_REPORT("bRaceReached", ("race game: " + strFault).c_str());
+        return m_fn_bStop(strFault);
     }
 
     if (m_eGame == App_eGame_Career)
@@ -455,6 +537,8 @@ void App_CHeadlessGame::m_fn_vRaceStage()
     m_oSummary.m_iLiveStages = m_oStageRunner.m_fn_iGetLiveStages();
     m_oSummary.m_iLiveStarters = m_oStageRunner.m_fn_iGetLiveStarters();
     m_oSummary.m_iLiveUnaccounted = m_oStageRunner.m_fn_iGetLiveUnaccounted();
+    if (!VZ_CHECK(fnStageHasFinisher(m_poDatabase, iStage), Basic_fnFormat("stage %d of race %d ended with no finisher", iStage, iRace)))
+        ++m_oSummary.m_iStagesWithoutFinisher;
     const App_SStanding oWinner = fnFirstOf(m_poDatabase, true, iStage, g_iKindTime);
     m_mapaoStageWinners[iRace].push_back(oWinner);
     if (m_eGame == App_eGame_Career && oWinner.m_iKey != 0 &&
@@ -479,27 +563,30 @@ void App_CHeadlessGame::m_fn_vEndRace(int _iRace, int _iLastStage)
     roOutcome.m_oMountain = fnFirstOf(m_poDatabase, false, _iRace, g_iKindMountain);
     if (!m_bExportResults)
         return;
-    VZ_ASSERT(_iLastStage > 0, "GameManager_ExportLastResults : invalid stage ID");
-    RegFire1(ExportLastResults(), _iLastStage);
-    ++m_oSummary.m_iExports;
+    // Only a file written counts; one that was not is reported with its path and reason.
+    if (GM2_fnExportLastResults(_iLastStage))
+        ++m_oSummary.m_iExports;
+    else
+        ++m_oSummary.m_iExportFailures;
 }
 
 void App_CHeadlessGame::m_fn_vCountRaceStart(int _iRace)
 {
     ++m_oSummary.m_iRaces;
-    DBS_CAccessor oRace(m_poDatabase, DYN_team_race_fkIDrace);
-    DBS_CAccessor oState(m_poDatabase, DYN_team_race_fkIDinvitation_state);
     DBS_CAccessor oRoster(m_poDatabase, DYN_team_race_gene_li_roster);
-    DBS_CAccessor oRides(m_poDatabase, STA_invitation_state_gene_b_dorace);
-    for (int i = 0; i < oRace.GetNumRows(); ++i)
+    for (int iRow : fnRidingTeamRows(m_poDatabase, _iRace))
     {
-        const int iState = oState.iGet(EROW_Index, i);
-        if (oRace.iGet(EROW_Index, i) != _iRace || !oRides.IsKey(iState) || oRides.iGet(EROW_Key, iState) == 0)
-            continue;
         ++m_oSummary.m_iInvitations;
-        if (oRoster.GetListSize(EROW_Index, i) > 0)
+        if (oRoster.GetListSize(EROW_Index, iRow) > 0)
             ++m_oSummary.m_iRosters;
     }
+}
+
+bool App_CHeadlessGame::m_fn_bStop(const std::string& _strFault)
+{
+    m_bOver = true;
+    m_oSummary.m_strFault = _strFault;
+    return false;
 }
 
 bool App_CHeadlessGame::m_fn_bIsLastDayReached() const

@@ -94,7 +94,9 @@ struct App_SGameSummary
 {
     int m_iDays = 0;        // from the start date to the last date reached
     int m_iStages = 0;      // stages ended
-    int m_iExports = 0;     // races whose results were exported
+    int m_iStagesWithoutFinisher = 0; // of them, stages nobody was classified in
+    int m_iExports = 0;     // races whose results were exported: files written
+    int m_iExportFailures = 0; // races whose results file could not be written
     int m_iRaces = 0;       // races started (their first stage raced)
     int m_iInvitations = 0; // riding teams of the races started
     int m_iRosters = 0;     // of them, teams with riders in their roster
@@ -107,6 +109,7 @@ struct App_SGameSummary
     int m_iLiveStarters = 0;
     int m_iLiveUnaccounted = 0;
     bool m_bFinished = false; // the game reached its end (not stopped on a fault)
+    std::string m_strFault;   // why it did not start or stopped before its end
     bool m_bDayLimit = false; // its end was the number of days asked for
     std::vector<App_SRaceOutcome> m_aoRaces; // the races ended, in the order they ended
     // The UCI ranking at the game's end: its first 10 riders and first 5 teams by score.
@@ -118,9 +121,13 @@ struct App_SGameSummary
     std::vector<App_SCareerYear> m_aoYears;
 };
 
-// Why a race game cannot play the race _iRace of the database: no such race, or a world
-// championship, which national teams ride and a race game's teams cannot. Empty when it can.
+// Why a race game cannot play the race _iRace of the database: no such race, a world
+// championship, which national teams ride and a race game's teams cannot, a race without
+// stages or with a stage of no length. Empty when it can.
 std::string App_fnGetRaceGameProblem(DBS_CDatabaseData* _poDatabase, int _iRace);
+// Why the race _iRace, its teams invited, cannot start: no team rides it, or none of their
+// riders is left to start. Empty when it can.
+std::string App_fnGetRaceStartProblem(DBS_CDatabaseData* _poDatabase, int _iRace);
 
 class App_CHeadlessGame
 {
@@ -180,6 +187,8 @@ private:
     void m_fn_vTakeUciRanking();
     // Counts the teams and rosters of the race whose first stage is about to start.
     void m_fn_vCountRaceStart(int _iRace);
+    // Ends the game before its end, for the fault given; false.
+    bool m_fn_bStop(const std::string& _strFault);
     // Whether the date has reached the game's last day.
     bool m_fn_bIsLastDayReached() const;
     void m_fn_vFinish();

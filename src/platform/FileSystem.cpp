@@ -3,6 +3,8 @@
 
 #include "platform/StringCompare.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -76,4 +78,16 @@ bool Plat_fnCreateFolders(std::string_view _oPath)
     std::error_code oError;
     fs::create_directories(strPath, oError);
     return fs::is_directory(strPath, oError);
+}
+
+std::string Plat_fnErrorText(int _iErrno)
+{
+    if (_iErrno == 0)
+        return "an error the system did not name";
+    const char* szName = strerrorname_np(_iErrno);
+    const std::string strText =
+        (szName != nullptr ? std::string(szName) : "error " + std::to_string(_iErrno)) + ": " + std::strerror(_iErrno);
+    if (_iErrno == ENOSPC || _iErrno == EDQUOT)
+        return "the disk is full (" + strText + ")";
+    return strText;
 }

@@ -18,3 +18,7 @@ std::string Plat_fnResolvePath(std::string_view _oPath);
 // Creates the folder _oPath names and the folders above it (resolved as above); true when
 // the folder exists afterwards.
 bool Plat_fnCreateFolders(std::string_view _oPath);
+
+// A system error number as the player reads it: the number's name and the system's words, a
+// full disk said as such ("the disk is full (ENOSPC: No space left on device)").
+std::string Plat_fnErrorText(int _iErrno);

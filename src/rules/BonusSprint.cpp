@@ -4,6 +4,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/InstallationFiles.h"
 #include "core/signal/GlobalSignals.h"
 #include "database/Accessor.h"
 #include "database/Database.h"
@@ -211,7 +212,12 @@ void GM2_CBonusSprint::m_fn_vLoadFile(int _iRace, const char* _szFileName, bool 
     const std::string strPath = Basic_fnFormat("./Classifications/%s", _szFileName);
     TiXmlDocument oDocument(strPath.c_str());
     if (!VZ_CHECK(oDocument.LoadFile(), Basic_fnFormat("Failed to load classification xml file %s", strPath.c_str())))
+    {
+        // The race pays the built-in rule only: not the race of the calendar.
+        if (*_szFileName != '\0')
+            File_fnNoteUnloadedInstallationFile(strPath, "race rules");
         return;
+    }
 
     const TiXmlElement oRoot = oDocument.RootElement();
     for (TiXmlElement oType = oRoot.FirstChildElement("sprint_type"); oType;

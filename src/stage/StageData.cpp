@@ -4,6 +4,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/InstallationFiles.h"
 #include "core/xml/XmlDocument.h"
 #include "stage/BlocManager.h"
 #include "stage/Landscape.h"
@@ -291,7 +292,9 @@ CStageData* StageBuilder_GetStageData(const char* _szFileName)
     // The stage of another file goes before the new one is read.
     roCurrent.m_spStage = nullptr;
     roCurrent.m_spStage = new CStageData();
-    roCurrent.m_spStage->fnLoadXml(_szFileName);
+    // A stage raced without its description is no longer the stage of the calendar.
+    if (roCurrent.m_spStage->fnLoadXml(_szFileName))
+        File_fnNoteUnloadedInstallationFile(_szFileName, "stage description");
     roCurrent.m_strFileName = _szFileName;
     return roCurrent.m_spStage.get();
 }

@@ -244,3 +244,69 @@ TEST_F(GameProgramTest, ARaceGameOnLocalDataWritesNothingOutsideItsProfile)
         EXPECT_TRUE(oBefore.count(rstrFile) == 1 && oBefore.at(rstrFile) == oTime) << rstrFile << " was written";
     EXPECT_EQ(oAfter.size(), oBefore.size());
 }
+
+// The installation's own files are not optional: a race's rules, a stage's description or a
+// formula library that does not load is named, and the run ends in an error rather than
+// passing another game for the one asked.
+TEST_F(GameProgramTest, AnInstallationFileThatDoesNotLoadIsNamedAndTheRunFails)
+{
+    struct SCase
+    {
+        const char* m_szFile; // below the installation
+        bool m_bCut;          // cut in half, or removed
+        const char* m_szLine; // the summary's line
+    };
+    const SCase aoCases[] = {
+        {"Classifications/stagerace.xml", false, "  fallback   race rules ./Classifications/stagerace.xml did not load"},
+        {"TQ_Stages/top_race100_stage_2.xml", false, "  fallback   stage description ./TQ_Stages/top_race100_stage_2.xml did not load"},
+        {"GamePlay/Simu/Flat_Main.xml", true, "  fallback   simulation formulas GamePlay\\Simu\\Flat_Main.xml did not load"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        const std::string strInstall = fnOwnInstallation();
+        const std::string strFile = strInstall + "/" + roCase.m_szFile;
+        ASSERT_TRUE(fs::exists(strFile)) << strFile;
+        const std::string strWhole = fnRead(strFile);
+        fs::remove(strFile);
+        if (roCase.m_bCut)
+            std::ofstream(strFile, std::ios::binary) << strWhole.substr(0, strWhole.size() / 2);
+        const SCommandRun oRun = fnRun("-racegame 100 -seed 7", strInstall);
+        EXPECT_EQ(oRun.m_iExitCode, 1) << roCase.m_szFile << "\n" << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find(roCase.m_szLine), std::string::npos) << roCase.m_szFile << "\n" << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find("Vazuvav: the installation's "), std::string::npos) << roCase.m_szFile;
+    }
+}
+
+// "-export" counts the files it wrote: one it could not write is named in the run log with the
+// system's reason, and the run ends in an error.
+TEST_F(GameProgramTest, AnExportThatCannotBeWrittenIsNamedAndNotCounted)
+{
+    const SCommandRun oRun = fnRun("-racegame 100 -seed 7 -export");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  export     1 races' results\n"), std::string::npos) << oRun.m_strOutput;
+
+    // The race's file taken by a folder, the folder of the counted copies by a file.
+    const std::string strExport = "xdg/Vazuvav/Documents/Export/";
+    const std::string strName = "Boucles de la Vienne _ Bordeaux \xe2\x80\x93 Orl\xc3\xa9" "ans";
+    const SCommandRun oBlocked =
+        fnRun("-racegame 100 -seed 7 -export", VZV_GAME_DIR,
+              "mkdir -p '" + strExport + strName + ".xls' && : > '" + strExport + "Exported results' &&");
+    EXPECT_EQ(oBlocked.m_iExitCode, 1) << oBlocked.m_strOutput;
+    EXPECT_NE(oBlocked.m_strOutput.find("  export     0 races' results written, 1 not (the run log says why)\n"), std::string::npos)
+        << oBlocked.m_strOutput;
+    const std::string strLog = fnRead("xdg/Vazuvav/Vazuvav.log");
+    EXPECT_NE(strLog.find("results export "), std::string::npos) << strLog.substr(0, 2000);
+    EXPECT_NE(strLog.find("Exported results/" + strName + " (1).xls could not be created: ENOTDIR: Not a directory"), std::string::npos);
+}
+
+// Scripts that compiled but whose compiled file cannot be written run from memory, and the
+// summary says so rather than "nothing to run".
+TEST_F(GameProgramTest, ScriptsThatCannotBeWrittenRunFromMemory)
+{
+    const SCommandRun oRun = fnRun("-racegame 100 -seed 7", VZV_GAME_DIR, "mkdir -p xdg/Vazuvav/ORV.cxe &&");
+    EXPECT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("ORV.cxe could not be written: the program runs from memory\n"), std::string::npos)
+        << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("  game       race game played to its end: "), std::string::npos) << oRun.m_strOutput;
+    EXPECT_TRUE(fs::is_directory("xdg/Vazuvav/ORV.cxe"));
+}

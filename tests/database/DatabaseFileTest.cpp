@@ -1,6 +1,7 @@
 // The database file: what the writer lays out, what the reader gives back, reloading in
 // place, the "~" backup, and the files the reader refuses.
 #include "DatabaseTestSupport.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 
 #include "core/chunk/ChunkSave.h"
@@ -11,6 +12,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -341,6 +345,36 @@ TEST_F(DatabaseFileTest, ASaveThatCannotBeWrittenReportsAndLeavesNoFile)
     LogCapture oLog;
     EXPECT_FALSE(m_oDatabase.Save("missing/folder/Save.cdb", false));
     EXPECT_FALSE(std::filesystem::exists("missing/folder/Save.cdb"));
+}
+
+// A disk that fills up: the save fails, says the disk is full, and the file saved before is
+// left whole, with no temporary file beside it; plain or compressed alike.
+TEST_F(DatabaseFileTest, AFullDiskIsSaidAsSuchAndLeavesTheOldFileWhole)
+{
+    SFullDisk oDisk("disk", 256);
+    if (!oDisk.m_fn_bReady())
+        GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    const std::string strFile = oDisk.m_fn_strFolder() + "/Local.cdb";
+    ASSERT_TRUE(m_oDatabase.Save(strFile.c_str(), false));
+    const auto fnRead = [](const std::string& _strPath) {
+        std::ifstream oFile(_strPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+    };
+    const std::string strOld = fnRead(strFile);
+    ASSERT_FALSE(strOld.empty());
+    ASSERT_TRUE(oDisk.m_fn_bFill());
+
+    for (bool bCompress : {false, true})
+    {
+        LogCapture oLog;
+        EXPECT_FALSE(m_oDatabase.Save(strFile.c_str(), bCompress)) << bCompress;
+        EXPECT_TRUE(oLog.m_fn_bContains("the disk is full (ENOSPC: No space left on device)")) << oLog.m_fn_strText();
+        EXPECT_EQ(fnRead(strFile), strOld) << bCompress;
+        std::set<std::string> setstrFiles;
+        for (const auto& roEntry : std::filesystem::directory_iterator(oDisk.m_fn_strFolder()))
+            setstrFiles.insert(roEntry.path().filename().string());
+        EXPECT_EQ(setstrFiles, (std::set<std::string>{"Local.cdb", "filler"})) << bCompress;
+    }
 }
 
 // Hand-made files: one table of a key column and a second column, every block given as bytes.

@@ -936,6 +936,8 @@ TEST_P(HeadlessStageTest, TheStageEndsAndTheSeasonGoesOn)
     EXPECT_EQ(m_fn_strFaults(), "");
     const std::vector<SRow> aoStage = m_fn_aoRows(true, iStage, g_iKindTime);
     EXPECT_EQ(!aoStage.empty() && aoStage.front().m_iRank == 1, roCase.m_bResults);
+    // A stage without results is counted, for the program to end its run in an error.
+    EXPECT_EQ(m_poGame->m_fn_roGetSummary().m_iStagesWithoutFinisher, roCase.m_bResults ? 0 : 1);
     if (roCase.m_bResults)
     {
         EXPECT_EQ(m_iResolvedStages, 2);

@@ -233,3 +233,86 @@ TEST(HeadlessTourTest, ARaceGameWithoutItsRaceDoesNotStart)
         EXPECT_FALSE(oGame.m_fn_bStep()) << iRace;
     }
 }
+
+namespace {
+
+// A race of the calendar damaged so that a race game could not play it.
+struct SUnplayableRace
+{
+    const char* m_szName;
+    void (*m_pfnDamage)(DBS_CDatabaseData*, int _iRace);
+    const char* m_szFault; // the start of the reason the game gives
+};
+
+void fnForEachStageOf(DBS_CDatabaseData* _poDatabase, int _iRace, int _iColumn, float _fValue)
+{
+    DBS_CAccessor oRace(_poDatabase, STA_stage_fkIDrace);
+    DBS_CAccessor oColumn(_poDatabase, _iColumn);
+    for (int i = 0; i < oRace.GetNumRows(); ++i)
+        if (oRace.iGet(EROW_Index, i) == _iRace)
+        {
+            if (_iColumn == STA_stage_gene_f_length)
+                oColumn.fSet(EROW_Index, i, _fValue);
+            else
+                oColumn.iSet(EROW_Index, i, static_cast<int>(_fValue));
+        }
+}
+
+const SUnplayableRace g_aoUnplayableRaces[] = {
+    {"NoStage", [](DBS_CDatabaseData* _poDatabase, int _iRace) { fnForEachStageOf(_poDatabase, _iRace, STA_stage_fkIDrace, 99999); },
+     "race 25 has no stage"},
+    {"NoLength", [](DBS_CDatabaseData* _poDatabase, int _iRace) { fnForEachStageOf(_poDatabase, _iRace, STA_stage_gene_f_length, 0.0f); },
+     "stage "},
+    {"NoRider",
+     [](DBS_CDatabaseData* _poDatabase, int) {
+         DBS_CAccessor oState(_poDatabase, DYN_cyclist_fkIDcyclist_state);
+         for (int i = 0; i < oState.GetNumRows(); ++i)
+             oState.iSet(EROW_Index, i, 5);
+     },
+     "no rider of the "},
+};
+
+} // namespace
+
+// A race that nobody could ride, or that holds nothing to ride, is refused at the start with
+// its reason, never "played" by nobody.
+TEST(HeadlessTourTest, ARaceGameWithNothingToRideIsRefusedWithItsReason)
+{
+    LogCapture oLog{"TourUnplayable"};
+    for (const SUnplayableRace& roCase : g_aoUnplayableRaces)
+    {
+        SGameInstallation oInstallation(VZV_GAME_DIR, "tour_unplayable_install", g_uiTourFirstSeed);
+        ASSERT_TRUE(oInstallation.m_fn_bIsLoaded());
+        DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
+        roCase.m_pfnDamage(poDatabase, g_iTourRace);
+        App_CHeadlessGame oGame(App_eGame_Race, poDatabase, -1, g_iTourRace);
+        EXPECT_FALSE(oGame.m_fn_bStart()) << roCase.m_szName;
+        EXPECT_TRUE(oGame.m_fn_bIsOver()) << roCase.m_szName;
+        EXPECT_EQ(oGame.m_fn_roGetSummary().m_strFault.rfind(roCase.m_szFault, 0), 0u)
+            << roCase.m_szName << ": " << oGame.m_fn_roGetSummary().m_strFault;
+        EXPECT_EQ(oGame.m_fn_roGetSummary().m_iStages, 0) << roCase.m_szName;
+    }
+}
+
+// A race whose stages fall on no day of the calendar is never reached: the game stops after a
+// year of days, on a fault, instead of turning days for ever.
+TEST(HeadlessTourTest, ARaceGameThatNeverReachesItsRaceStopsAfterAYear)
+{
+    LogCapture oLog{"TourNeverReached"};
+    SGameInstallation oInstallation(VZV_GAME_DIR, "tour_unreached_install", g_uiTourFirstSeed);
+    ASSERT_TRUE(oInstallation.m_fn_bIsLoaded());
+    DBS_CDatabaseData* poDatabase = &oInstallation.m_fn_roGetDatabase();
+    App_CHeadlessGame oGame(App_eGame_Race, poDatabase, -1, g_iTourRace);
+    ASSERT_TRUE(oGame.m_fn_bStart());
+    // Its stages, once the calendar is made, in a month no year has, whatever the year turn
+    // makes of them.
+    int iSteps = 0;
+    do
+        fnForEachStageOf(poDatabase, g_iTourRace, STA_stage_gene_i_month, 13.0f);
+    while (oGame.m_fn_bStep() && ++iSteps < 2000);
+    const App_SGameSummary& roSummary = oGame.m_fn_roGetSummary();
+    EXPECT_TRUE(oGame.m_fn_bIsOver());
+    EXPECT_FALSE(roSummary.m_bFinished);
+    EXPECT_EQ(roSummary.m_iStages, 0);
+    EXPECT_NE(roSummary.m_strFault.find("race 25 was not reached in 367 days"), std::string::npos) << roSummary.m_strFault;
+}

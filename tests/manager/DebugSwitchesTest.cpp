@@ -183,6 +183,8 @@ TEST_F(DebugSwitchesTest, ANumberThatIsNoIntegerIsReportedAndItsElementChangesNo
     EXPECT_EQ(m_fn_bIsNewsEnabled(), 1);
     EXPECT_EQ(roCareer.m_fn_roGetSelectedRaces(), (std::vector<int>{-4}));
     EXPECT_EQ(m_oLog.m_fn_uiCount("is not an integer, the element is ignored"), 6u);
+    // Kept, as the file says, but named: no race of the game has that key.
+    EXPECT_EQ(m_oLog.m_fn_uiCount("race -4 is no race of the game: it selects no stage"), 1u);
 }
 
 TEST_F(DebugSwitchesTest, DamagedFilesNeverCrashTheReader)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -38,4 +39,13 @@ TEST(FileSystem, AppDataFolderFollowsXdgAndEndsInSlash)
     setenv("XDG_DATA_HOME", "relative", 1); // not absolute: ignored, as the XDG rules say
     setenv("HOME", "/home/rider", 1);
     EXPECT_EQ(Plat_fnGetAppDataFolder("Vazuvav"), "/home/rider/.local/share/Vazuvav/");
+}
+
+// A system error as the player reads it: its name and words, a full disk said as such.
+TEST(FileSystem, ErrorTextsNameTheErrorAndAFullDisk)
+{
+    EXPECT_EQ(Plat_fnErrorText(ENOSPC), "the disk is full (ENOSPC: No space left on device)");
+    EXPECT_EQ(Plat_fnErrorText(EDQUOT), "the disk is full (EDQUOT: Disk quota exceeded)");
+    EXPECT_EQ(Plat_fnErrorText(EACCES), "EACCES: Permission denied");
+    EXPECT_EQ(Plat_fnErrorText(0), "an error the system did not name");
 }

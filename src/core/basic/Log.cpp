@@ -6,6 +6,7 @@
 #include "platform/Debug.h"
 #include "platform/FileSystem.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -28,6 +29,8 @@ struct SLogState
     bool m_bLocationHeld = false;
     int m_iIndentation = 0;
     Log_CHook* m_poHook = nullptr;
+    // The log file that could not be written, told once until a write goes through again.
+    std::string m_strFailedFile;
 };
 
 SLogState g_oLog;
@@ -47,10 +50,39 @@ void fnCloseFile()
     }
 }
 
+// A log file that cannot be written cannot say so itself: the error stream tells, once for a
+// file until it is written again, with the system's reason (a full disk said as such).
+void fnTellWriteFailure(const std::string& _strPath, int _iErrno)
+{
+    if (g_oLog.m_strFailedFile == _strPath)
+        return;
+    g_oLog.m_strFailedFile = _strPath;
+    std::fprintf(stderr, "the log %s cannot be written: %s; what it should hold is lost\n", _strPath.c_str(),
+                 Plat_fnErrorText(_iErrno).c_str());
+    std::fflush(stderr);
+}
+
+void fnWriteSucceeded(const std::string& _strPath)
+{
+    if (g_oLog.m_strFailedFile == _strPath)
+        g_oLog.m_strFailedFile.clear();
+}
+
+// Writes the text whole to the open file (flushed when asked); false with errno set otherwise.
+bool fnWriteWhole(std::FILE* _pFile, const std::string& _strText, bool _bFlush)
+{
+    errno = 0;
+    const bool bWritten = std::fwrite(_strText.data(), 1, _strText.size(), _pFile) == _strText.size();
+    return bWritten && (!_bFlush || std::fflush(_pFile) == 0);
+}
+
 void fnOpenFile(int _iIndex)
 {
-    g_oLog.m_pFile = std::fopen(Plat_fnResolvePath(Log_fnGetFileName(_iIndex)).c_str(), "ab");
+    const std::string strPath = Plat_fnResolvePath(Log_fnGetFileName(_iIndex));
+    g_oLog.m_pFile = std::fopen(strPath.c_str(), "ab");
     g_oLog.m_iOpenIndex = g_oLog.m_pFile ? _iIndex : -1;
+    if (g_oLog.m_pFile == nullptr)
+        fnTellWriteFailure(strPath, errno);
 }
 
 void fnEchoToConsole(std::string_view _oText)
@@ -213,9 +245,18 @@ void Log_fnWrite(std::string_view _oText, bool _bToDebugger)
         {
             // The program's text is Windows-1252; the file is read as UTF-8.
             const std::string strUtf8 = Plat_fnCp1252ToUtf8(_oText);
-            std::fwrite(strUtf8.data(), 1, strUtf8.size(), g_oLog.m_pFile);
-            if (g_oLog.m_iMode == Log_eMode_OpenPerWrite)
-                std::fflush(g_oLog.m_pFile);
+            // The path is only looked up when a write fails, or after one did.
+            if (fnWriteWhole(g_oLog.m_pFile, strUtf8, g_oLog.m_iMode == Log_eMode_OpenPerWrite))
+            {
+                if (!g_oLog.m_strFailedFile.empty())
+                    fnWriteSucceeded(Plat_fnResolvePath(Log_fnGetFileName(g_oLog.m_iOpenIndex)));
+            }
+            else
+            {
+                const int iErrno = errno;
+                fnTellWriteFailure(Plat_fnResolvePath(Log_fnGetFileName(g_oLog.m_iOpenIndex)), iErrno);
+                std::clearerr(g_oLog.m_pFile);
+            }
         }
         if (_bToDebugger)
             Plat_fnOutputDebugString(std::string(_oText).c_str());
@@ -518,10 +559,17 @@ void Log_fnAppendToFile(const std::string& _strBaseName, std::string_view _oText
     const std::string strPath = Log_fnPrepareGameplayFile(_strBaseName + ".log");
     std::FILE* pFile = std::fopen(strPath.c_str(), "ab");
     if (!pFile)
+    {
+        fnTellWriteFailure(strPath, errno);
         return;
+    }
     const std::string strUtf8 = Plat_fnCp1252ToUtf8(_oText);
-    std::fwrite(strUtf8.data(), 1, strUtf8.size(), pFile);
-    std::fclose(pFile);
+    const bool bWritten = fnWriteWhole(pFile, strUtf8, true);
+    const int iErrno = errno;
+    if (std::fclose(pFile) == 0 && bWritten)
+        fnWriteSucceeded(strPath);
+    else
+        fnTellWriteFailure(strPath, bWritten ? errno : iErrno);
 }
 
 void Log_fnPrintfToFile(const std::string& _strBaseName, const char* _szFormat, ...)

@@ -7,9 +7,12 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/File.h"
+#include "platform/FileSystem.h"
 #include "core/file/TemporaryFile.h"
 #include "platform/Endian.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +175,7 @@ C_File_EError Chk_CSave::vOpenFile(const char* _szFilename, bool _bCompress, boo
     m_bStreaming = !_bMemory && !_bCompress;
     m_bCompressed = false;
     m_bFailed = false;
+    m_iErrno = 0;
     m_uiTopEnd = 0;
     m_uiWritten = 0;
     m_uiFlushed = 0;
@@ -190,6 +194,7 @@ C_File_EError Chk_CSave::vOpenFile(const char* _szFilename, bool _bCompress, boo
             mpoFile->m_fn_eOpen(File_fnTemporaryPath(_szFilename).c_str(), C_File_eMode_WRITE_TRUNC_BINARY);
         if (eResult != C_File_eError_OK)
         {
+            m_iErrno = mpoFile->m_fn_iGetErrno();
             delete mpoFile;
             mpoFile = nullptr;
             return eResult;
@@ -436,12 +441,16 @@ C_File_EError Chk_CSave::vCloseFile()
             };
             bWritten = fnWrite(m_acCompressedHeader, CHK_COMPRESSED_HEADER_SIZE) && m_poCompressor->m_fn_bWriteStream(fnWrite);
         }
-        const bool bClosed = VZ_CHECK(mpoFile->m_fn_eClose() == C_File_eError_OK, "Could not close file in Chk_CSave::vCloseFile");
+        const bool bClosed = mpoFile->m_fn_eClose() == C_File_eError_OK;
+        m_iErrno = mpoFile->m_fn_iGetErrno();
+        VZ_CHECK(bClosed, Basic_fnFormat("Could not close %s in Chk_CSave::vCloseFile: %s", m_strDestination.c_str(),
+                                         Plat_fnErrorText(m_iErrno).c_str()));
         if (!bWritten || !bClosed)
             eResult = C_File_eError_CLOSE;
         // The old file stays unless the new one is whole.
         if (eResult == C_File_eError_OK && !mpoFile->m_fn_bRename(m_strDestination.c_str(), 1))
         {
+            m_iErrno = errno;
             VZ_REPORT("rename",
                       Basic_fnFormat("Could not replace %s in Chk_CSave::vCloseFile", m_strDestination.c_str()));
             eResult = C_File_eError_CLOSE;

@@ -82,6 +82,9 @@ public:
     // destination is replaced only when everything was written; the result is then 0,
     // otherwise an error code, the old file is left as it was and no temporary file remains.
     C_File_EError vCloseFile();
+    // The system's error number of the disk file's failed open, write, close or replacement
+    // (0: none, or the failure was no system call's), kept after vCloseFile.
+    int m_fn_iGetErrno() const { return m_iErrno; }
 
     // The folder of the temporary files, ending with a separator; empty for the working folder.
     // Kept for the program's set-up: the writer itself compresses in memory.
@@ -131,6 +134,7 @@ private:
     std::string m_strDestination;
     // A write or a compression failed: the destination must not be replaced.
     bool m_bFailed = false;
+    int m_iErrno = 0;
     // Where the next top-level chunk begins.
     unsigned int m_uiTopEnd = 0;
 };

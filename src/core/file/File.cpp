@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/StringCompare.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -103,9 +104,13 @@ C_File_EError C_File::m_fn_eOpen(const char* _szName, int _iMode, int _iLocation
         VZ_REPORT("S_ISREG", Basic_fnFormat("Cannot open %s: not a regular file.", m_strDiskPath.c_str()));
         return C_File_eError_OPEN;
     }
+    m_iErrno = 0;
     m_oFile = std::fopen(m_strDiskPath.c_str(), g_aszModes[_iMode]);
     if (m_oFile == nullptr)
+    {
+        m_iErrno = errno;
         return C_File_eError_OPEN;
+    }
     m_bIsOpened = true;
     m_iMode = _iMode;
     return C_File_eError_OK;
@@ -133,6 +138,8 @@ C_File_EError C_File::m_fn_eClose()
     if (m_oFile == nullptr)
         return C_File_eError_CLOSE;
     const int iResult = std::fclose(m_oFile);
+    if (iResult != 0 && m_iErrno == 0)
+        m_iErrno = errno;
     m_oFile = nullptr;
     if (!VZ_CHECK(iResult == 0, "Cannot close file"))
         return C_File_eError_CLOSE;
@@ -218,7 +225,10 @@ int C_File::m_fn_iWrite(const void* _pData, int _iSize, int _iCount)
         return 0;
     const std::size_t uiWritten =
         std::fwrite(_pData, static_cast<std::size_t>(_iSize), static_cast<std::size_t>(_iCount), m_oFile);
-    VZ_ASSERT(uiWritten == static_cast<std::size_t>(_iCount), "Error while writing in file.");
+    if (uiWritten != static_cast<std::size_t>(_iCount) && m_iErrno == 0)
+        m_iErrno = errno != 0 ? errno : EIO;
+    VZ_ASSERT(uiWritten == static_cast<std::size_t>(_iCount),
+              Basic_fnFormat("Error while writing in file %s: %s", m_strPath.c_str(), Plat_fnErrorText(m_iErrno).c_str()));
     return static_cast<int>(uiWritten);
 }
 

@@ -110,6 +110,9 @@ public:
     // The path of the last open, kept after closing.
     const char* m_fn_szGetPath() const { return m_strPath.c_str(); }
     int m_fn_iGetLocation() const { return m_eLocation; }
+    // The system's error number of the first open, write or close of a disk file that failed
+    // since the last open; 0 when none did.
+    int m_fn_iGetErrno() const { return m_iErrno; }
 
 private:
     bool m_fn_bCanWriteText();
@@ -124,6 +127,7 @@ private:
     // The path on disk that m_strPath resolved to at the last open.
     std::string m_strDiskPath;
     bool m_bIsOpened = false;
+    int m_iErrno = 0;
 
     // Memory files.
     int m_iCapacity = 0;

@@ -6,6 +6,7 @@
 #include "core/basic/Format.h"
 #include "core/tools/StringFunctions.h"
 #include "core/xml/XmlDocument.h"
+#include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "manager/base/CyclistStates.h"
@@ -362,12 +363,17 @@ void GM2_CGameManager_Career::m_fn_vReadDebugProcesses()
         m_oCommonNews.m_bEnabled = iNewsEnabled;
 
     // Every element from the first "Race" on counts too.
+    DBS_CAccessor oRaceKeys(m_poDatabase, STA_race_IDrace);
     for (TiXmlElement oElement = oRoot.FirstChildElement("Race"); oElement; oElement = oElement.NextSiblingElement())
     {
         int iRace = 0;
         int iSelected = 0;
-        if (fnReadSwitch(oElement, "IDrace", &iRace) && fnReadSwitch(oElement, "selected", &iSelected) && iSelected != 0)
-            m_vec_iSelectedRace.push_back(iRace);
+        if (!fnReadSwitch(oElement, "IDrace", &iRace) || !fnReadSwitch(oElement, "selected", &iSelected) || iSelected == 0)
+            continue;
+        // Kept as written: a race the game lacks selects none of its stages, and is named.
+        VZ_CHECK(oRaceKeys.IsKey(iRace), Basic_fnFormat("%s: race %d is no race of the game: it selects no stage",
+                                                        g_szDebugProcessesFile, iRace));
+        m_vec_iSelectedRace.push_back(iRace);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/file/InstallationFiles.h"
 
 #include <cstring>
 #include <utility>
@@ -64,6 +65,7 @@ bool XmlFunctionLib::m_fn_bLoadFile(const char* _szPath)
     if (!oDocument.LoadFile())
     {
         VZ_REPORT("falsex", Basic_fnFormat("%s can't be loaded", _szPath));
+        File_fnNoteUnloadedInstallationFile(_szPath, "simulation formulas");
         return false;
     }
     m_fn_vLoad(oDocument.RootElement(), "");

@@ -18,6 +18,7 @@
 #include <vector>
 
 class Chk_CLoad;
+class Chk_CSave;
 class VM_CDebugCall;
 class VM_CFastCode;
 class VM_CInterface;
@@ -142,10 +143,15 @@ public:
     // Writes the program (heap pointer slots, string table, generated code, interfaces,
     // externs). 0, or the file layer's error code.
     int Save(const char* _szFileName, int _iCompress);
+    // The same program as the bytes of an uncompressed file, kept in memory; 0, or the file
+    // layer's error code.
+    int SaveToMemory(std::vector<std::uint8_t>* _paucImage);
     // Reads a compiled file. Into an empty memory it installs the program; into a loaded one
     // it replaces code, string table and the interfaces' contents (objects kept) and keeps
     // the globals' values and the linked natives. A damaged file changes nothing.
     int Load(const char* _szFileName);
+    // The same from the bytes of a compiled file in memory; the label names them in reports.
+    int LoadFromMemory(const std::vector<std::uint8_t>& _aucImage, const char* _szLabel);
 
     // ---- Running ---------------------------------------------------------------------------
 
@@ -282,6 +288,10 @@ private:
 
     // ProgramFile.cpp: reading a file into an image, checking it, installing it.
     bool m_fn_bReadImage(Chk_CLoad& _roLoad, SProgramImage& _roImage);
+    // The program's chunks, into an open writer; from an open reader, checked and installed
+    // (the result of Load).
+    void m_fn_vWriteImage(Chk_CSave& _roSave);
+    int m_fn_iReadAndInstall(Chk_CLoad& _roLoad, const char* _szName);
     bool m_fn_bCheckImage(const SProgramImage& _roImage) const;
     bool m_fn_bCheckCode(const SProgramImage& _roImage) const;
     void m_fn_vInstallImage(SProgramImage& _roImage);

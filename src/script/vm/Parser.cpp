@@ -114,13 +114,29 @@ int VM_CParser::Compile()
         VZ_REPORT("project found",
                   Basic_fnFormat("script project %s not found: the program is empty", m_strProjectFile.c_str()));
     const int iSave = poProgram->Save(m_strCompiledFile.c_str(), m_iCompress);
-    poProgram.reset();
+    m_bRunsFromMemory = false;
     if (iSave != 0)
     {
-        VZ_REPORT("iSave==0",
-                  Basic_fnFormat("compiled script %s could not be written (%d)", m_strCompiledFile.c_str(), iSave));
-        return 0;
+        // The program compiled: it runs all the same, from memory, and the next start
+        // compiles it again.
+        std::vector<std::uint8_t> aucImage;
+        const int iImage = poProgram->SaveToMemory(&aucImage);
+        poProgram.reset();
+        VZ_REPORT("iSave==0", Basic_fnFormat("compiled script %s could not be written (%d)%s", m_strCompiledFile.c_str(), iSave,
+                                             iImage == 0 ? ": the program runs from memory" : ""));
+        if (iImage != 0)
+            return 0;
+        const int iMemoryLoad = m_poMemory->LoadFromMemory(aucImage, m_strCompiledFile.c_str());
+        if (iMemoryLoad != VM_LOAD_OK)
+        {
+            VZ_REPORT("iLoad==0", Basic_fnFormat("compiled script %s could not be loaded from memory (%d)",
+                                                 m_strCompiledFile.c_str(), iMemoryLoad));
+            return 0;
+        }
+        m_bRunsFromMemory = true;
+        return 1;
     }
+    poProgram.reset();
     // At start-up this fills the empty program; later it is the reload that keeps the
     // globals and the linked natives.
     const int iLoad = m_poMemory->Load(m_strCompiledFile.c_str());

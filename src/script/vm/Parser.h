@@ -56,9 +56,10 @@ public:
                           int _iForceCompile, int _iDebugCompile, int _iKeywordFlag);
     // Compiles the project, saves the compiled file and loads it into the program memory (a
     // reload, keeping globals and natives, when a program runs already). A missing project
-    // gives an empty program. 1 on success; 0 when no compiler is plugged in, the sources
-    // hold an error or the compiled file cannot be saved: the compiled file and the program
-    // are then left as they were.
+    // gives an empty program. 1 on success, also when the compiled file cannot be saved: the
+    // program is then loaded from the compiled bytes in memory (IsRunningFromMemory). 0 when
+    // no compiler is plugged in or the sources hold an error: the compiled file and the
+    // program are then left as they were.
     int Compile();
     // A script asks for a recompilation; it happens at the host's next CompileIfRequested.
     void RequestCompile() { m_iCompileRequested = 1; }
@@ -86,6 +87,9 @@ public:
     const std::vector<std::string>& GetIncludeDirectories() const { return m_astrIncludeDirectories; }
     const std::string& GetProjectFile() const { return m_strProjectFile; }
     const std::string& GetCompiledFile() const { return m_strCompiledFile; }
+    // Set when the last compilation could not write the compiled file: the program then runs
+    // from the compiled bytes kept in memory.
+    bool IsRunningFromMemory() const { return m_bRunsFromMemory; }
     std::uint32_t GetCodeSize() const { return m_uiCodeSize; }
     std::uint32_t GetHeapSize() const { return m_uiHeapSize; }
     int GetKeywordFlag() const { return m_iKeywordFlag; }
@@ -109,6 +113,7 @@ private:
     int m_iCompileRequested = 0;
     int m_iAssert = 0;
     int m_iOptimise = 0;
+    bool m_bRunsFromMemory = false;
     std::unique_ptr<VM_CMemory> m_poMemory;
     std::string m_strProjectFile;
     std::vector<std::string> m_astrIncludeDirectories;

@@ -72,7 +72,33 @@ int VM_CMemory::Save(const char* _szFileName, int _iCompress)
         oSave.vCloseFile();
         return eOpen;
     }
+    m_fn_vWriteImage(oSave);
+    return oSave.vCloseFile();
+}
 
+int VM_CMemory::SaveToMemory(std::vector<std::uint8_t>* _paucImage)
+{
+    if (!VZ_CHECK(m_poStringTable != nullptr && _paucImage != nullptr, "no program to save"))
+        return C_File_eError_OPEN;
+    Chk_CSave oSave(nullptr);
+    const C_File_EError eOpen = oSave.vOpenFile("compiled program", false, true);
+    if (eOpen != C_File_eError_OK)
+    {
+        oSave.vCloseFile();
+        return eOpen;
+    }
+    m_fn_vWriteImage(oSave);
+    const auto* pucBytes = static_cast<const std::uint8_t*>(oSave.m_fn_pGetMemory());
+    const int iSize = oSave.m_fn_iGetSize();
+    if (pucBytes != nullptr && iSize > 0)
+        _paucImage->assign(pucBytes, pucBytes + iSize);
+    else
+        _paucImage->clear();
+    return oSave.vCloseFile();
+}
+
+void VM_CMemory::m_fn_vWriteImage(Chk_CSave& oSave)
+{
     oSave.vOpenChunk(g_uiChunkRoot);
 
     // A generation memory's program ends at the heap slots and code handed out so far; a
@@ -136,7 +162,6 @@ int VM_CMemory::Save(const char* _szFileName, int _iCompress)
     oSave.vCloseChunk(g_uiChunkExterns);
 
     oSave.vCloseChunk(g_uiChunkRoot);
-    return oSave.vCloseFile();
 }
 
 // ---- Load ----------------------------------------------------------------------------------
@@ -149,7 +174,25 @@ int VM_CMemory::Load(const char* _szFileName)
     const C_File_EError eOpen = oLoad.vOpenFile(_szFileName);
     if (eOpen != C_File_eError_OK)
         return eOpen;
+    return m_fn_iReadAndInstall(oLoad, _szFileName);
+}
 
+int VM_CMemory::LoadFromMemory(const std::vector<std::uint8_t>& _aucImage, const char* _szLabel)
+{
+    if (!VZ_CHECK(m_iExecuteDepth == 0, "a program cannot be loaded while one of its scripts runs"))
+        return C_File_eError_OPEN;
+    if (_aucImage.empty())
+        return C_File_eError_OPEN;
+    Chk_CLoad oLoad(nullptr);
+    const C_File_EError eOpen =
+        oLoad.vOpenFile(_szLabel, nullptr, _aucImage.data(), static_cast<unsigned int>(_aucImage.size()));
+    if (eOpen != C_File_eError_OK)
+        return eOpen;
+    return m_fn_iReadAndInstall(oLoad, _szLabel);
+}
+
+int VM_CMemory::m_fn_iReadAndInstall(Chk_CLoad& oLoad, const char* _szFileName)
+{
     bool bSound = false;
     SProgramImage oImage;
     oLoad.vOpenChunk(g_uiChunkRoot);

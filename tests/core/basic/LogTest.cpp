@@ -3,6 +3,7 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/basic/Options.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -287,4 +288,30 @@ TEST(Log, GameplayLogsGoUnderTheFolderTheProgramGivesThem)
     EXPECT_TRUE(fs::is_directory("profile/Gameplay/Simu"));
     EXPECT_FALSE(fs::exists("Gameplay"));
     EXPECT_FALSE(fs::exists("GamePlay"));
+}
+
+// A log that the disk no longer takes cannot say so itself: the error stream tells, once, with
+// the reason, and again only after a write went through; a gameplay log the same.
+TEST(Log, ALogOnAFullDiskIsToldOnceOnTheErrorStream)
+{
+    SFullDisk oDisk("disk", 64);
+    if (!oDisk.m_fn_bReady())
+        GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    Log_fnStart(oDisk.m_fn_strFolder() + "/Run", Log_eMode_OpenPerWrite, 1);
+    Log_fnRaw("before\n");
+    ASSERT_TRUE(oDisk.m_fn_bFill());
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i)
+        Log_fnRaw(std::string(8192, 'x') + "\n");
+    Log_fnSetGameplayFolder(oDisk.m_fn_strFolder());
+    Log_fnPrintfToFile("Gameplay\\Log\\TRANSFERTS", "%d riders", 3);
+    Log_fnSetGameplayFolder("");
+    const std::string strTold = ::testing::internal::GetCapturedStderr();
+    Log_fnEnd();
+
+    const std::string strRunLog = "the log " + oDisk.m_fn_strFolder() + "/Run.log cannot be written: the disk is full (ENOSPC: ";
+    EXPECT_NE(strTold.find(strRunLog), std::string::npos) << strTold;
+    EXPECT_EQ(strTold.find(strRunLog), strTold.rfind(strRunLog)) << strTold;
+    EXPECT_NE(strTold.find("TRANSFERTS.log cannot be written: "), std::string::npos) << strTold;
+    EXPECT_NE(fnReadFile(oDisk.m_fn_strFolder() + "/Run.log").find("before\n"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,29 @@ TEST(File, OperationsOnAClosedFileReportAndDoNothing)
     oFile.m_fn_vGetMD5(acBuffer);
     EXPECT_STREQ(acBuffer, "");
     EXPECT_EQ(fnCountReports(oLog), 7);
+}
+
+// A write the disk refuses keeps the system's reason, said as the player reads it: a full
+// disk as such, in the write or in the close that flushes what the stream held.
+TEST(File, AFullDiskIsKeptAndSaidAsSuch)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this system";
+    LogCapture oLog;
+    for (int iBytes : {16, 1 << 20})
+    {
+        C_File oFile;
+        ASSERT_EQ(oFile.m_fn_eOpen("/dev/full", C_File_eMode_WRITE_TRUNC_BINARY), C_File_eError_OK);
+        EXPECT_EQ(oFile.m_fn_iGetErrno(), 0);
+        const std::string strData(static_cast<std::size_t>(iBytes), 'x');
+        oFile.m_fn_iWrite(strData.data(), 1, iBytes);
+        oFile.m_fn_eClose();
+        EXPECT_EQ(oFile.m_fn_iGetErrno(), ENOSPC) << iBytes;
+    }
+
+    C_File oMissing;
+    EXPECT_NE(oMissing.m_fn_eOpen("no/such/folder/file.bin", C_File_eMode_WRITE_TRUNC_BINARY), C_File_eError_OK);
+    EXPECT_EQ(oMissing.m_fn_iGetErrno(), ENOENT);
 }
 
 TEST(File, DiskFileReadsWritesSeeksAndSizes)

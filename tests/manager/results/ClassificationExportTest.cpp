@@ -6,6 +6,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 
 #include <filesystem>
@@ -102,8 +103,45 @@ TEST_F(ClassificationExportTest, AFolderThatCannotBeWrittenIsReportedAndWritesNo
 {
     LogCapture oLog;
     EXPECT_FALSE(GM2_fnExportStageResults(m_poDatabase.get(), 11, "NoSuchFolder/", nullptr));
-    EXPECT_TRUE(oLog.m_fn_bContains("Result log file not opened."));
+    EXPECT_TRUE(oLog.m_fn_bContains("results export NoSuchFolder/Tour _ Prologue.xls could not be created: "
+                                    "ENOENT: No such file or directory"))
+        << oLog.m_fn_strText();
     EXPECT_FALSE(fs::exists("NoSuchFolder"));
+}
+
+// Names longer than a file name may be are shortened to what the file system takes, between
+// two characters, the counted copies too.
+TEST_F(ClassificationExportTest, LongNamesAreShortenedToWhatTheFileSystemTakes)
+{
+    const int iRace = DBS_CAccessor(m_poDatabase.get(), STA_stage_fkIDrace).iGet(EROW_Key, 11);
+    DBS_CAccessor(m_poDatabase.get(), STA_race_gene_sz_name).szSet(EROW_Key, iRace, std::string(300, '\xe9').c_str());
+    DBS_CAccessor(m_poDatabase.get(), STA_stage_gene_sz_name).szSet(EROW_Key, 11, std::string(300, 'a').c_str());
+    for (int i = 0; i < 2; ++i)
+    {
+        std::string strPath;
+        ASSERT_TRUE(GM2_fnExportStageResults(m_poDatabase.get(), 11, "Export/", &strPath)) << i;
+        const std::string strName = fs::path(strPath).filename().string();
+        EXPECT_LE(strName.size(), 255u) << strName;
+        // Whole characters: "é" is two bytes, and the race's part keeps an even count.
+        const std::size_t uiRace = strName.find(" _ ");
+        ASSERT_NE(uiRace, std::string::npos) << strName;
+        EXPECT_EQ(uiRace % 2, 0u) << strName;
+        EXPECT_EQ(strName.substr(0, 2), "\xc3\xa9");
+        EXPECT_EQ(fnReadFile(strPath).empty(), false) << strPath;
+    }
+}
+
+// A disk that fills up: the export fails, says the disk is full, and leaves no part of a file.
+TEST_F(ClassificationExportTest, AnExportOntoAFullDiskLeavesNothingAndSaysWhy)
+{
+    SFullDisk oDisk("disk", 64);
+    if (!oDisk.m_fn_bReady())
+        GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    ASSERT_TRUE(oDisk.m_fn_bFill());
+    LogCapture oLog;
+    EXPECT_FALSE(GM2_fnExportStageResults(m_poDatabase.get(), 11, oDisk.m_fn_strFolder() + "/", nullptr));
+    EXPECT_TRUE(oLog.m_fn_bContains("the disk is full (ENOSPC: No space left on device)")) << oLog.m_fn_strText();
+    EXPECT_FALSE(fs::exists(oDisk.m_fn_strFolder() + "/Tour _ Prologue.xls"));
 }
 
 TEST_F(ClassificationExportTest, TheGameExportGoesToTheUsersExportFolder)

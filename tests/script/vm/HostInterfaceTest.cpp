@@ -280,6 +280,43 @@ TEST_F(ParserTest, ARequestedRecompilationWaitsForTheHostAndKeepsGlobalsAndNativ
     EXPECT_EQ(oResult.m_i32Value, 12);
 }
 
+// A program that compiled but whose compiled file cannot be written (a folder holds its name)
+// runs from memory, says so, and recompiles as the host asks, keeping its globals.
+TEST_F(ParserTest, AProgramWhoseFileCannotBeWrittenRunsFromMemory)
+{
+    std::filesystem::create_directory("game.cxe");
+    VM_CParser oParser;
+    ASSERT_EQ(m_fn_iInit(oParser, 0), 1);
+    EXPECT_TRUE(oParser.IsRunningFromMemory());
+    EXPECT_TRUE(m_oLog.m_fn_bContains("compiled script game.cxe could not be written (2): the program runs from memory"))
+        << m_oLog.m_fn_strText();
+    EXPECT_EQ(s_fn_iGet(oParser), 1);
+    int iAnswer = 12;
+    oParser.LinkExternalFunction(&iAnswer, "Native", fnAnswerContext);
+    const Net_CArgument oValue = Net_fnInt(9);
+    oParser.CallFunction("set", 1, &oValue, nullptr);
+
+    oParser.RequestCompile();
+    oParser.CompileIfRequested();
+    EXPECT_EQ(g_iCompilations, 2);
+    EXPECT_TRUE(oParser.IsRunningFromMemory());
+    EXPECT_EQ(s_fn_iGet(oParser), 9);
+    Net_CArgument oResult;
+    oParser.CallFunction("call", 0, nullptr, &oResult);
+    EXPECT_EQ(oResult.m_i32Value, 12);
+    // Nothing left beside the folder.
+    EXPECT_TRUE(std::filesystem::is_directory("game.cxe"));
+    for (const auto& roEntry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(roEntry.path().filename().string().find("game.cxe."), std::string::npos) << roEntry.path();
+
+    // Once the file can be written again, the program comes from it.
+    std::filesystem::remove("game.cxe");
+    VM_CParser oAgain;
+    ASSERT_EQ(m_fn_iInit(oAgain, 1), 1);
+    EXPECT_FALSE(oAgain.IsRunningFromMemory());
+    EXPECT_TRUE(std::filesystem::is_regular_file("game.cxe"));
+}
+
 TEST_F(ParserTest, SourcesWithAnErrorNeverReplaceTheCompiledFile)
 {
     {

@@ -14,12 +14,15 @@
 #include "rules/ServiceSupport.h"
 #include "manager/results/results/ClassificationRows.h"
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -100,7 +103,9 @@ std::string fn_strXmlText(const char* _szText)
 
 // A name as part of the file name, in UTF-8: a separator or a control byte cannot leave the
 // folder or break the name.
-std::string fn_strFileNamePart(const char* _szText)
+// A name from the database as a part of a file name: no folder separator, no control
+// character, and at most _uiMaxBytes bytes, cut between two UTF-8 characters.
+std::string fn_strFileNamePart(const char* _szText, std::size_t _uiMaxBytes)
 {
     std::string strOut = Plat_fnCp1252ToUtf8(_szText != nullptr ? _szText : "");
     for (char& rc : strOut)
@@ -109,7 +114,22 @@ std::string fn_strFileNamePart(const char* _szText)
         if (rc == '/' || rc == '\\' || uc < 0x20 || uc == 0x7F)
             rc = '_';
     }
+    if (strOut.size() > _uiMaxBytes)
+    {
+        std::size_t uiCut = _uiMaxBytes;
+        while (uiCut > 0 && (static_cast<unsigned char>(strOut[uiCut]) & 0xC0) == 0x80)
+            --uiCut;
+        strOut.resize(uiCut);
+    }
     return strOut;
+}
+
+// The longest file name the folder's file system takes, in bytes.
+std::size_t fn_uiMaxFileName(const std::string& _strFolder)
+{
+    errno = 0;
+    const long lMax = pathconf(_strFolder.empty() ? "." : _strFolder.c_str(), _PC_NAME_MAX);
+    return lMax > 0 ? static_cast<std::size_t>(lMax) : std::size_t{255};
 }
 
 void fn_vNumberCell(std::string& _rstrOut, int _iValue)
@@ -354,8 +374,15 @@ bool GM2_fnExportStageResults(DBS_CDatabase* _poDatabase, int _iStage, const std
                               std::string* _pstrPath)
 {
     const int iRace = DBS_CAccessor(_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, _iStage);
-    const std::string strRace = fn_strFileNamePart(DBS_CAccessor(_poDatabase, STA_race_gene_sz_name).szGet(EROW_Key, iRace));
-    const std::string strStage = fn_strFileNamePart(DBS_CAccessor(_poDatabase, STA_stage_gene_sz_name).szGet(EROW_Key, _iStage));
+    // The race's and the stage's names share what the file system takes, beside " _ " and the
+    // longest ending, " (<count>).xls".
+    const std::size_t uiMaxName = fn_uiMaxFileName(_strFolder);
+    const std::size_t uiFixed = std::string(" _ ").size() + std::string(" (2147483647).xls").size();
+    const std::size_t uiMaxPart = uiMaxName > uiFixed + 2 ? (uiMaxName - uiFixed) / 2 : 1;
+    const std::string strRace =
+        fn_strFileNamePart(DBS_CAccessor(_poDatabase, STA_race_gene_sz_name).szGet(EROW_Key, iRace), uiMaxPart);
+    const std::string strStage =
+        fn_strFileNamePart(DBS_CAccessor(_poDatabase, STA_stage_gene_sz_name).szGet(EROW_Key, _iStage), uiMaxPart);
 
     // The first export goes into the folder; later ones into its "Exported results/", counted.
     std::string strPath = _strFolder + strRace + " _ " + strStage + ".xls";
@@ -369,14 +396,19 @@ bool GM2_fnExportStageResults(DBS_CDatabase* _poDatabase, int _iStage, const std
     }
 
     const std::string strDocument = GM2_fnBuildResultsDocument(_poDatabase, _iStage);
+    // The path is UTF-8 on disk; the reports are in the program's own encoding.
+    const std::string strShownPath = Plat_fnUtf8ToCp1252(strPath);
     C_File oResultFile;
     oResultFile.m_fn_eOpen(strPath.c_str(), C_File_eMode_WRITE_TRUNC_BINARY);
-    if (!VZ_CHECK(oResultFile.m_fn_bIsOpened(), "Result log file not opened. Directory \"Exported results\\\" created ? "))
+    if (!VZ_CHECK(oResultFile.m_fn_bIsOpened(), Basic_fnFormat("results export %s could not be created: %s", strShownPath.c_str(),
+                                                               Plat_fnErrorText(oResultFile.m_fn_iGetErrno()).c_str())))
         return false;
     const bool bWritten =
         oResultFile.m_fn_iWrite(strDocument.data(), 1, static_cast<int>(strDocument.size())) == static_cast<int>(strDocument.size());
-    oResultFile.m_fn_eClose();
-    if (!VZ_CHECK(bWritten, Basic_fnFormat("results export %s not written whole", strPath.c_str())))
+    // What the stream still holds goes to the disk in the close, which may fail too.
+    const bool bClosed = oResultFile.m_fn_eClose() == C_File_eError_OK;
+    if (!VZ_CHECK(bWritten && bClosed, Basic_fnFormat("results export %s not written whole: %s", strShownPath.c_str(),
+                                                      Plat_fnErrorText(oResultFile.m_fn_iGetErrno()).c_str())))
     {
         // No half file left behind.
         std::error_code oError;
@@ -396,5 +428,8 @@ bool GM2_fnExportLastResults(int _iStage)
     const std::string strFolder = poResources->m_fn_strGetFolderPath(s_iExportFolderKind);
     std::error_code oError;
     std::filesystem::create_directories(strFolder, oError);
+    if (!VZ_CHECK(!oError, Basic_fnFormat("results export: the folder %s cannot be made: %s", strFolder.c_str(),
+                                          Plat_fnErrorText(oError.value()).c_str())))
+        return false;
     return GM2_fnExportStageResults(GM2_fnGetDatabase(), _iStage, strFolder, nullptr);
 }
