@@ -13,7 +13,7 @@ public:
     static constexpr int s_iNoCyclist = 255;
 
     // Motorbikes come first in the packets, then the cars.
-    explicit IRC2_CVehicle(bool _bMotorbike) : m_bMotorbike(_bMotorbike) {}
+    explicit IRC2_CVehicle(bool _bMotorbike) : IRC2_CSplineActor(eKind_Vehicle), m_bMotorbike(_bMotorbike) {}
 
     bool m_fn_bIsMotorbike() const { return m_bMotorbike; }
     // One frame: the smoothing of its place.
