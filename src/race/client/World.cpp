@@ -10,11 +10,14 @@
 #include "race/client/ClientContext.h"
 #include "race/client/CyclistPick.h"
 #include "race/client/GameWorld.h"
+#include "race/client/RoadPlacement.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "world/scenery/RainController.h"
+
+#include <cmath>
 
 namespace
 {
@@ -237,6 +240,25 @@ void IRC2_CWorld::m_fn_vLightRidersBySun()
     Scene_CLight* poLight = poSun != nullptr ? poSun->AsLight() : nullptr;
     if (poLight != nullptr && poLight->GetType() == Scene_CLight::eDirectional)
         poLight->AttachAffectedNode(m_spCyclistRoot.get());
+}
+
+void IRC2_CWorld::m_fn_vPlaceWindsock(IRC2_CSplineActor& _roFollowed, float _fRaceTime, const Scene_CPoint3& _roWind,
+                                      bool _bHidden)
+{
+    if (!m_spWindsock)
+        return;
+    static constexpr float s_fHeight = 2.0f;
+    Scene_CPoint3 oPosition;
+    Scene_CMatrix3 oRotation;
+    IRC2_fn_vPlaceOnRoad(oPosition, oRotation, _roFollowed.m_fn_fGetDisplayedPosition(), _roFollowed.m_fn_fGetDisplayedLine(),
+                         s_fHeight, 0.0f, nullptr, false);
+    m_spWindsock->SetTranslate(oPosition);
+    const float n = std::sqrt(_roWind.x * _roWind.x + _roWind.y * _roWind.y);
+    if (n > 0.0f)
+        m_spWindsock->SetRotate(Scene_CMatrix3({_roWind.y / n, _roWind.x / n, 0.0f}, {-_roWind.x / n, _roWind.y / n, 0.0f},
+                                               {0.0f, 0.0f, 1.0f}));
+    m_spWindsock->Update(_fRaceTime);
+    m_spWindsock->SetAppCulled(_bHidden);
 }
 
 int IRC2_CWorld::m_fn_iPickCyclist(int _iViewport, int _iX, int _iY, int _iWidth, int _iHeight) const

@@ -67,6 +67,10 @@ public:
     // Builds the scene once, after the riders' wheel buffers are made.
     void m_fn_vBuildScene(const IRC2_SWorldBuild& _roBuild);
 
+    // Stands the windsock 2 m over the road at the followed rider, turned with the wind (its
+    // horizontal part), updated at the race time; the player's option hides it.
+    void m_fn_vPlaceWindsock(IRC2_CSplineActor& _roFollowed, float _fRaceTime, const Scene_CPoint3& _roWind, bool _bHidden);
+
     // The index of the rider (child of the riders' root) under a window point of a viewport's
     // camera, or -1.
     int m_fn_iPickCyclist(int _iViewport, int _iX, int _iY, int _iWidth, int _iHeight) const;

@@ -323,3 +323,26 @@ TEST_F(RaceWorldTest, TheRiderPickLooksThroughTheViewportsCamera)
     m_oGame.m_bCamera = false;
     EXPECT_EQ(oWorld.m_fn_iPickCyclist(0, 640, 360, 1280, 720), -1);
 }
+
+TEST_F(RaceWorldTest, TheWindsockStandsOverTheFollowedRiderTurnedWithTheWind)
+{
+    IRC2_CWorld oWorld(7, 1);
+    oWorld.m_fn_vBuildScene(m_fn_oBuild());
+    IRC2_CSplineActor oFollowed(IRC2_CSplineActor::eKind_Cyclist);
+    oFollowed.m_fn_vSetDisplayed(eSplineActorValue_Position, 150.0f);
+    oFollowed.m_fn_vSetDisplayed(eSplineActorValue_Line, 0.2f);
+    Scene_CPoint3 oRoad;
+    Scene_CMatrix3 oRotation;
+    IRC2_fn_vPlaceOnRoad(oRoad, oRotation, 150.0f, 0.2f, 0.0f, 0.0f, nullptr, false);
+
+    oWorld.m_fn_vPlaceWindsock(oFollowed, 3.0f, {2.0f, 0.0f, 5.0f}, false);
+    const Scene_CNode* poWindsock = oWorld.m_fn_poGetWindsock();
+    EXPECT_NEAR((poWindsock->GetTranslate() - (oRoad + Scene_CPoint3(0.0f, 0.0f, 2.0f))).Length(), 0.0f, 1e-3f);
+    EXPECT_EQ(poWindsock->GetRotate(), Scene_CMatrix3({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}));
+    EXPECT_EQ(poWindsock->GetLastUpdateTime(), 3.0f);
+    EXPECT_FALSE(poWindsock->GetAppCulled());
+    // The player's option hides it; a calm keeps its last heading.
+    oWorld.m_fn_vPlaceWindsock(oFollowed, 4.0f, {0.0f, 0.0f, 0.0f}, true);
+    EXPECT_TRUE(poWindsock->GetAppCulled());
+    EXPECT_EQ(poWindsock->GetRotate(), Scene_CMatrix3({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}));
+}
