@@ -13,6 +13,7 @@
 #include "race/client/RoadPlacement.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
+#include "scene/SourceTexture.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "world/scenery/RainController.h"
@@ -67,6 +68,9 @@ IRC2_CWorld::IRC2_CWorld(int _iStageID, int _iStageType) : m_iStageID(_iStageID)
     IRC2_SClientContext& roContext = IRC2_fnGetClientContext();
     VZ_ASSERT(roContext.m_poWorldInstance == nullptr, "IRC2_CWorld already instancied");
     roContext.m_poWorldInstance = this;
+    for (std::size_t iRow = 0; iRow < m_aaspReferenceTextures.size(); ++iRow)
+        for (std::size_t i = 0; i < s_iNumShirtVariants; ++i)
+            m_aaspReferenceTextures[iRow][i] = new Scene_CSourceTexture(s_aszReferenceTextures[iRow][i]);
     Log_fnPrintf("[client] world constructor ok\n");
 }
 

@@ -6,11 +6,15 @@
 #pragma once
 
 #include "race/client/Vehicle.h"
+#include "scene/AlphaProperty.h"
 #include "scene/Node.h"
 #include "scene/RefObject.h"
 #include "scene/ScreenSpaceCamera.h"
+#include "scene/Texture.h"
+#include "scene/TexturingProperty.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -56,6 +60,11 @@ public:
     };
     static const char* const s_aszMarkerFiles[eMarker_Count];
     static const char* const s_szWindsockFile;
+    // The riders' reference textures: two rows ("n" and "s") of the four shirt variants.
+    static constexpr int s_iNumShirtVariants = 4;
+    static const char* const s_aszReferenceTextures[2][s_iNumShirtVariants];
+    // The riders' alpha test: greater than 128.
+    static constexpr std::uint8_t s_ucRiderAlphaReference = 128;
 
     IRC2_CWorld(int _iStageID, int _iStageType);
     ~IRC2_CWorld();
@@ -70,6 +79,16 @@ public:
     // Stands the windsock 2 m over the road at the followed rider, turned with the wind (its
     // horizontal part), updated at the race time; the player's option hides it.
     void m_fn_vPlaceWindsock(IRC2_CSplineActor& _roFollowed, float _fRaceTime, const Scene_CPoint3& _roWind, bool _bHidden);
+
+    // The model of a rider slot: the slot's node ("cyclist" and the slot number) is made on
+    // first use under the riders' root with its texturing (the composed texture, the reference
+    // textures of the shirt variant, the normalisation cube map for the pixel shaders that want
+    // it), the shared alpha test and, without hardware vertex shaders, vertex colours. Child 0
+    // is the model, a marker scaled by the rider's model scale until it has its own.
+    Scene_CNode* m_fn_poGetRiderModel(int _iSlot, Scene_CTexture* _poComposed, int _iShirtVariant, float _fModelScale);
+    // The shared alpha test of the riders' nodes, made on first use.
+    Scene_CAlphaProperty* m_fn_poGetRiderAlpha();
+    Scene_CTexture* m_fn_poGetReferenceTexture(int _iRow, int _iShirtVariant) const;
 
     // The index of the rider (child of the riders' root) under a window point of a viewport's
     // camera, or -1.
@@ -137,6 +156,10 @@ private:
                                                            IRC2_CVehicle(false)};
     Scene_TPointer<Scene_CNode> m_spWindsock;
     std::array<Scene_TPointer<Scene_CObject>, eMarker_Count> m_aspMarkers;
+    Scene_TPointer<Scene_CAlphaProperty> m_spRiderAlpha;
+    std::array<std::array<Scene_TPointer<Scene_CTexture>, s_iNumShirtVariants>, 2> m_aaspReferenceTextures;
+    // One texturing per composed texture.
+    std::map<const Scene_CTexture*, Scene_TPointer<Scene_CTexturingProperty>> m_mapRiderTexturing;
     Scene_CNode* m_poStageNode = nullptr;
     Scene_TPointer<Scene_CScreenSpaceCamera> m_spScreenCamera;
     bool m_bRoadTagsAsked = false;

@@ -10,11 +10,13 @@
 #include "framework/signals/FrameworkSignals.h"
 #include "race/client/ClientContext.h"
 #include "race/client/GameWorld.h"
+#include "race/client/RiderNodes.h"
 #include "race/client/RoadPlacement.h"
 #include "race/client/World.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Node.h"
+#include "scene/SourceTexture.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
 #include "world/scenery/RainController.h"
@@ -345,4 +347,50 @@ TEST_F(RaceWorldTest, TheWindsockStandsOverTheFollowedRiderTurnedWithTheWind)
     oWorld.m_fn_vPlaceWindsock(oFollowed, 4.0f, {0.0f, 0.0f, 0.0f}, true);
     EXPECT_TRUE(poWindsock->GetAppCulled());
     EXPECT_EQ(poWindsock->GetRotate(), Scene_CMatrix3({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}));
+}
+
+TEST_F(RaceWorldTest, ARiderSlotGetsItsNodeWithTheSharedAlphaTestAndItsShirtsTextures)
+{
+    IRC2_CWorld oWorld(7, 1);
+    oWorld.m_fn_vBuildScene(m_fn_oBuild());
+    Scene_TPointer<Scene_CTexture> spComposed = new Scene_CSourceTexture("composed.tga");
+    Scene_CNode* poModel = oWorld.m_fn_poGetRiderModel(3, spComposed.get(), 1, 1.1f);
+    ASSERT_NE(poModel, nullptr);
+    EXPECT_EQ(poModel->GetScale(), 1.1f);
+    Scene_CNode* poRoot = oWorld.m_fn_poGetCyclistRoot();
+    ASSERT_EQ(poRoot->GetChildCount(), 4);
+    EXPECT_EQ(poRoot->GetAt(0), nullptr);
+    const Scene_CObject* poNode = poRoot->GetAt(3);
+    EXPECT_EQ(poNode->GetName(), "cyclist3");
+    EXPECT_EQ(poModel->GetParent(), poNode);
+    // The same slot again: the same model.
+    EXPECT_EQ(oWorld.m_fn_poGetRiderModel(3, spComposed.get(), 1, 1.3f), poModel);
+
+    const auto* poAlpha = dynamic_cast<const Scene_CAlphaProperty*>(poNode->GetProperty(Scene_CProperty::eAlpha));
+    ASSERT_NE(poAlpha, nullptr);
+    EXPECT_FALSE(poAlpha->m_bBlending);
+    EXPECT_TRUE(poAlpha->m_bTesting);
+    EXPECT_EQ(poAlpha->m_eTest, Scene_CAlphaProperty::eGreater);
+    EXPECT_EQ(poAlpha->m_ucReference, 128);
+    // Without hardware vertex shaders the vertex colours are drawn.
+    EXPECT_NE(poNode->GetProperty(Scene_CProperty::eVertexColor), nullptr);
+
+    const auto* poTexturing = dynamic_cast<const Scene_CTexturingProperty*>(poNode->GetProperty(Scene_CProperty::eTexturing));
+    ASSERT_NE(poTexturing, nullptr);
+    EXPECT_EQ(poTexturing->GetMap(Scene_CTexturingProperty::eBase)->m_spTexture.get(), spComposed.get());
+    ASSERT_GE(poTexturing->GetShaderMapCount(), 2);
+    const auto* poFirst = dynamic_cast<const Scene_CSourceTexture*>(poTexturing->GetShaderMap(0)->m_spTexture.get());
+    const auto* poSecond = dynamic_cast<const Scene_CSourceTexture*>(poTexturing->GetShaderMap(1)->m_spTexture.get());
+    ASSERT_NE(poFirst, nullptr);
+    ASSERT_NE(poSecond, nullptr);
+    EXPECT_EQ(poFirst->GetFile(), "tq_textures/cycliste/cycliste_ref_n_handles.tga");
+    EXPECT_EQ(poSecond->GetFile(), "tq_textures/cycliste/cycliste_ref_s_handles.tga");
+
+    // A second rider shares the alpha test and, with the same composed texture, the texturing.
+    oWorld.m_fn_poGetRiderModel(0, spComposed.get(), 1, 1.0f);
+    EXPECT_EQ(poRoot->GetAt(0)->GetProperty(Scene_CProperty::eAlpha), poAlpha);
+    EXPECT_EQ(poRoot->GetAt(0)->GetProperty(Scene_CProperty::eTexturing), poTexturing);
+    // Without a normalisation cube map a model's textures stay as they are.
+    IRC2_fn_vApplyNormalizationCubeMap(poRoot);
+    EXPECT_EQ(poTexturing->GetShaderMapCount(), 2);
 }
