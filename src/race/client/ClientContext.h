@@ -39,6 +39,8 @@ struct IRC2_SClientContext
     Scene_CPoint3 m_oPlacedRoadPoint;
     Scene_CMatrix3 m_oPlacedHeading;
     Scene_CMatrix3 m_oPlacedPitch;
+    // The number the next batched wheel buffer is named with.
+    int m_iWheelBufferCounter = 0;
 
     // Back to the state of a program that has shown no race.
     void m_fn_vReset() { *this = IRC2_SClientContext(); }

@@ -141,7 +141,7 @@ void IRC2_CWorld::m_fn_vBuildScene(const IRC2_SWorldBuild& _roBuild)
     m_fn_vLoadMarkers();
     for (auto& roEntry : m_mapWheelBuffers)
         if (roEntry.second)
-            m_spWheelRoot->AttachChild(roEntry.second.get());
+            m_spWheelRoot->AttachChild(roEntry.second->m_fn_poGetShape());
     // The paintings are laid by the road-painting step, which reads these answers.
     m_bRoadTagsAsked = StageBuilder_GetGenerateOption(s_iAudienceDensityOption) != 0 && !_roBuild.m_bNotRoadRace &&
                        _roBuild.m_iRelief != s_iReliefFlat;

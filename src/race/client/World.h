@@ -6,6 +6,7 @@
 #pragma once
 
 #include "race/client/Vehicle.h"
+#include "race/client/WheelBuffer.h"
 #include "scene/AlphaProperty.h"
 #include "scene/Node.h"
 #include "scene/RefObject.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class CRaceSpline;
@@ -116,8 +118,8 @@ public:
     Scene_CScreenSpaceCamera* m_fn_poGetScreenCamera() const { return m_spScreenCamera.get(); }
     // The model of a selection marker kind, null when its file was missing.
     Scene_CObject* m_fn_poGetMarker(int _iMarker) const;
-    // The batched wheel buffers' nodes by wheel model, filled before the scene is built.
-    std::map<std::string, Scene_TPointer<Scene_CNode>>& m_fn_roGetWheelBuffers() { return m_mapWheelBuffers; }
+    // The batched wheel buffers by wheel model, filled before the scene is built.
+    std::map<std::string, std::unique_ptr<IRC2_CWheelBuffer>>& m_fn_roGetWheelBuffers() { return m_mapWheelBuffers; }
     // Whether the build asked for the paintings on the climbs and for the finish banners.
     bool m_fn_bRoadTagsAsked() const { return m_bRoadTagsAsked; }
     bool m_fn_bFinishTagsAsked() const { return m_bFinishTagsAsked; }
@@ -136,7 +138,7 @@ private:
     void m_fn_vLoadWindsock();
     void m_fn_vLightRidersBySun();
 
-    std::map<std::string, Scene_TPointer<Scene_CNode>> m_mapWheelBuffers;
+    std::map<std::string, std::unique_ptr<IRC2_CWheelBuffer>> m_mapWheelBuffers;
     int m_iStageID;
     int m_iStageType;
     IRC2_CGameWorld* m_poGameWorld = nullptr;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,8 +138,8 @@ TEST_F(RaceWorldTest, TheRootsHaveTheirNamesAndParents)
 {
     IRC2_CWorld oWorld(7, 1);
     EXPECT_EQ(IRC2_fnGetClientContext().m_poWorldInstance, &oWorld);
-    oWorld.m_fn_roGetWheelBuffers()["wheel_b"] = new Scene_CNode;
-    oWorld.m_fn_roGetWheelBuffers()["wheel_a"] = new Scene_CNode;
+    oWorld.m_fn_roGetWheelBuffers()["wheel_b"] = std::make_unique<IRC2_CWheelBuffer>(nullptr, 4, "wheel_b.tga");
+    oWorld.m_fn_roGetWheelBuffers()["wheel_a"] = std::make_unique<IRC2_CWheelBuffer>(nullptr, 4, "wheel_a.tga");
     oWorld.m_fn_vSetGameWorld(&m_oGame);
     oWorld.m_fn_vBuildScene(m_fn_oBuild());
     EXPECT_EQ(IRC2_fnGetClientContext().m_poCurrentRaceSpline, m_oCourse.m_poSpline.get());
@@ -157,7 +158,7 @@ TEST_F(RaceWorldTest, TheRootsHaveTheirNamesAndParents)
     EXPECT_TRUE(oWorld.m_fn_poGetCyclistRoot()->HasFixedBound());
     // The wheel buffers in the map's order, the four marker groups, the stage and the sun found.
     EXPECT_EQ(oWorld.m_fn_poGetWheelRoot()->GetChildCount(), 2);
-    EXPECT_EQ(oWorld.m_fn_poGetWheelRoot()->GetAt(0), oWorld.m_fn_roGetWheelBuffers()["wheel_a"].get());
+    EXPECT_EQ(oWorld.m_fn_poGetWheelRoot()->GetAt(0), oWorld.m_fn_roGetWheelBuffers()["wheel_a"]->m_fn_poGetShape());
     EXPECT_EQ(oWorld.m_fn_poGetSelectionRoot()->GetChildCount(), 4);
     for (int i = 0; i < IRC2_CWorld::eMarker_Count; ++i)
     {
