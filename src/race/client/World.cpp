@@ -265,6 +265,15 @@ void IRC2_CWorld::m_fn_vPlaceWindsock(IRC2_CSplineActor& _roFollowed, float _fRa
     m_spWindsock->SetAppCulled(_bHidden);
 }
 
+void IRC2_CWorld::m_fn_vHideVehiclesForSpectators(int _iNumBehaviours)
+{
+    if (_iNumBehaviours <= 0 || !m_spVehiclesRoot || m_spVehiclesRoot->GetAppCulled())
+        return;
+    Log_fnPrintf("Cars hidden in level because of widing spectators\n");
+    for (IRC2_CVehicle& roVehicle : m_aoVehicles)
+        roVehicle.m_fn_vSetHidden(true);
+}
+
 int IRC2_CWorld::m_fn_iPickCyclist(int _iViewport, int _iX, int _iY, int _iWidth, int _iHeight) const
 {
     const Scene_CCamera* poCamera = RegFire1(GetViewportCamera(), _iViewport);

@@ -92,6 +92,10 @@ public:
     Scene_CAlphaProperty* m_fn_poGetRiderAlpha();
     Scene_CTexture* m_fn_poGetReferenceTexture(int _iRow, int _iShirtVariant) const;
 
+    // Once the spectators who cross or run along the road have their behaviours: with any of
+    // them, the shown vehicles are hidden for the race (they keep their place on the road).
+    void m_fn_vHideVehiclesForSpectators(int _iNumBehaviours);
+
     // The index of the rider (child of the riders' root) under a window point of a viewport's
     // camera, or -1.
     int m_fn_iPickCyclist(int _iViewport, int _iX, int _iY, int _iWidth, int _iHeight) const;

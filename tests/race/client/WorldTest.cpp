@@ -395,3 +395,22 @@ TEST_F(RaceWorldTest, ARiderSlotGetsItsNodeWithTheSharedAlphaTestAndItsShirtsTex
     IRC2_fn_vApplyNormalizationCubeMap(poRoot);
     EXPECT_EQ(poTexturing->GetShaderMapCount(), 2);
 }
+
+TEST_F(RaceWorldTest, SpectatorsOnTheRoadHideTheVehiclesAndWithoutThemTheyStayShown)
+{
+    {
+        IRC2_CWorld oWorld(7, 1);
+        oWorld.m_fn_vBuildScene(m_fn_oBuild());
+        oWorld.m_fn_vHideVehiclesForSpectators(0);
+        for (int i = 0; i < oWorld.m_fn_iGetNumVehicles(); ++i)
+            EXPECT_FALSE(oWorld.m_fn_roGetVehicle(i).m_fn_bIsHidden()) << i;
+        oWorld.m_fn_vHideVehiclesForSpectators(3);
+        for (int i = 0; i < oWorld.m_fn_iGetNumVehicles(); ++i)
+            EXPECT_TRUE(oWorld.m_fn_roGetVehicle(i).m_fn_bIsHidden()) << i;
+    }
+    // On a time trial the vehicles are not shown: nothing to hide.
+    IRC2_CWorld oTimeTrial(7, 2);
+    oTimeTrial.m_fn_vBuildScene(m_fn_oBuild());
+    oTimeTrial.m_fn_vHideVehiclesForSpectators(3);
+    EXPECT_FALSE(oTimeTrial.m_fn_roGetVehicle(0).m_fn_bIsHidden());
+}
