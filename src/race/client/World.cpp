@@ -35,7 +35,7 @@ constexpr SDebugRoot s_oSelectionDebug{7, 74};
 constexpr SDebugRoot s_oVehiclesDebug{8, 75};
 
 // The stage builder's option of the audience's density: no paintings without spectators.
-constexpr int s_iAudienceDensityOption = 8;
+constexpr int s_iAudienceDensityOption = StageBuilder_eGenerate_Audience;
 constexpr int s_iReliefFlat = 1;
 
 Scene_TPointer<Scene_CNode> fnMakeRoot(const char* _szName, Scene_CNode* _poParent)

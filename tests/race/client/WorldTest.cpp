@@ -18,6 +18,7 @@
 #include "scene/Node.h"
 #include "scene/SourceTexture.h"
 #include "stage/RaceSpline.h"
+#include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "world/scenery/RainController.h"
 
@@ -413,4 +414,30 @@ TEST_F(RaceWorldTest, SpectatorsOnTheRoadHideTheVehiclesAndWithoutThemTheyStaySh
     oTimeTrial.m_fn_vBuildScene(m_fn_oBuild());
     oTimeTrial.m_fn_vHideVehiclesForSpectators(3);
     EXPECT_FALSE(oTimeTrial.m_fn_roGetVehicle(0).m_fn_bIsHidden());
+}
+
+TEST_F(RaceWorldTest, ClimbPaintingsAreAskedForOnAHillyRoadRaceWithSpectators)
+{
+    struct SCase
+    {
+        int m_iAudience;
+        bool m_bNotRoadRace;
+        int m_iRelief;
+        bool m_bAsked;
+    };
+    const SCase aoCases[] = {
+        {3, false, 2, true}, {3, false, 3, true}, {0, false, 2, false}, {3, true, 2, false}, {3, false, 1, false},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Audience, roCase.m_iAudience);
+        IRC2_CWorld oWorld(7, 1);
+        IRC2_SWorldBuild oBuild = m_fn_oBuild();
+        oBuild.m_bNotRoadRace = roCase.m_bNotRoadRace;
+        oBuild.m_iRelief = roCase.m_iRelief;
+        oWorld.m_fn_vBuildScene(oBuild);
+        EXPECT_EQ(oWorld.m_fn_bRoadTagsAsked(), roCase.m_bAsked)
+            << roCase.m_iAudience << " " << roCase.m_bNotRoadRace << " " << roCase.m_iRelief;
+    }
+    StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Audience, 0);
 }
