@@ -3,7 +3,11 @@
 // and no-replay options it reads, and the observation table.
 #pragma once
 
+#include "scene/Point3.h"
+
+class CRaceSpline;
 class IRC2_CRace_Abstract;
+class IRC2_CWorld;
 
 struct IRC2_SClientContext
 {
@@ -26,6 +30,17 @@ struct IRC2_SClientContext
     // Level durations of the observations (s): each the previous plus a step that starts at 30
     // and grows by 15; then the last value, 10.
     float m_afObservationTable[s_iNumObservationValues] = {};
+    // The one race world, null when none exists, and the race spline its scene was built on:
+    // every road placement of the race view reads the road through it.
+    IRC2_CWorld* m_poWorldInstance = nullptr;
+    const CRaceSpline* m_poCurrentRaceSpline = nullptr;
+    // The road point and the heading and pitch of the last road placement, which a placement
+    // that keeps its orientation reuses.
+    Scene_CPoint3 m_oPlacedRoadPoint;
+    Scene_CMatrix3 m_oPlacedHeading;
+    Scene_CMatrix3 m_oPlacedPitch;
+    // The number the next batched wheel buffer is named with.
+    int m_iWheelBufferCounter = 0;
 
     // Back to the state of a program that has shown no race.
     void m_fn_vReset() { *this = IRC2_SClientContext(); }

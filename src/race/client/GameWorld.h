@@ -4,6 +4,7 @@
 #pragma once
 
 class IRC2_CCameraManager;
+class Scene_CNode;
 class Scene_CPoint3;
 
 class IRC2_CGameWorld
@@ -12,6 +13,8 @@ public:
     virtual ~IRC2_CGameWorld() = default;
     // Whether the program's root scene node exists.
     virtual bool m_fn_bHasRoot() const = 0;
+    // The program's root scene node (the built stage and the sun hang under it), null when none.
+    virtual Scene_CNode* m_fn_poGetRoot() const { return nullptr; }
     // The followed rider's place in the world (zero when the race goes away).
     virtual void m_fn_vSetRiderPosition(const Scene_CPoint3& _roPosition) = 0;
     // The race's camera manager; null when the race goes away.

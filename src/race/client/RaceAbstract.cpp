@@ -73,6 +73,7 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
     m_oKeySlot.m_fn_vSetDelegate(this, &IRC2_CRace_Abstract::m_fn_iOnKeyDown);
     m_oPictureSlot.m_fn_vSetDelegate(this, &IRC2_CRace_Abstract::m_fn_iOnCameraShotRequest);
     m_oStatisticsSlot.m_fn_vSetDelegate(this, &IRC2_CRace_Abstract::m_fn_iOnDebugText);
+    m_oWorld.m_fn_vSetGameWorld(m_poGameWorld);
 
     Log_fnPrintf("[client] creating inrace client...\n");
     DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetClientDatabase());

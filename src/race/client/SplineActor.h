@@ -35,8 +35,23 @@ public:
     // A frame gap of this length or more jumps to the extrapolated received position.
     static constexpr float s_fJumpGap = 10.0f;
 
+    // What stands on the road: the road placement chooses a section's borders by it.
+    enum EKind
+    {
+        eKind_Cyclist = 0,
+        eKind_Vehicle = 1,
+    };
+    // Where the actor is with regard to a section of the road that has borders of its own.
+    enum ESectionState
+    {
+        eSection_Outside = 0,
+        eSection_Ordinary = 1,
+        eSection_Own = 2,
+    };
+
     // Lowers the program-wide snap flag, as every new actor does.
     IRC2_CSplineActor();
+    explicit IRC2_CSplineActor(int _iKind) : IRC2_CSplineActor() { m_iKind = _iKind; }
     ~IRC2_CSplineActor() override = default;
 
     float m_fn_fGetReceived(int _iValue) const { return m_afReceived[_iValue]; }
@@ -61,7 +76,13 @@ public:
     void m_fn_vSetAcceleration(float _fAcceleration) override { m_afReceived[eSplineActorValue_Acceleration] = _fAcceleration; }
     void m_fn_vSetLine(float _fLine) override { m_afReceived[eSplineActorValue_Line] = _fLine; }
 
+    int m_fn_iGetKind() const { return m_iKind; }
+    int m_fn_iGetSectionState() const { return m_iSectionState; }
+    void m_fn_vSetSectionState(int _iState) { m_iSectionState = _iState; }
+
 private:
+    int m_iKind = eKind_Cyclist;
+    int m_iSectionState = eSection_Outside;
     float m_afReceived[eSplineActorValue_Count] = {};
     float m_afDisplayed[eSplineActorValue_Count] = {};
 };

@@ -1,12 +1,47 @@
-// IRC2_CWorld: the race world as far as the race client object reads it today: the seven
-// vehicles in the packets' order (the five motorbikes, then the two cars), whether the vehicles
-// are shown, and the names-hidden and markers-hidden flags. The race world's issue adds its
-// scene roots, markers, wheel buffers and rider nodes.
+// IRC2_CWorld: the 3D world of the race view, the part of the scene the race client adds on the
+// built stage. It owns the roots the riders, wheels, vehicles, selection markers and road
+// paintings hang under, the seven vehicles (in the packets' order: three press motorbikes, two
+// police motorbikes, the director's car, the help car), the windsock and the rain of wet
+// stages, and finds the built stage and its sun in the game's scene. One exists at a time.
 #pragma once
 
 #include "race/client/Vehicle.h"
+#include "race/client/WheelBuffer.h"
+#include "scene/AlphaProperty.h"
+#include "scene/Node.h"
+#include "scene/RefObject.h"
+#include "scene/ScreenSpaceCamera.h"
+#include "scene/Texture.h"
+#include "scene/TexturingProperty.h"
 
 #include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class CRaceSpline;
+class CStageData;
+class IRC2_CGameWorld;
+class RainController;
+class SplineInfo;
+
+// What the scene build reads of the race and its stage.
+struct IRC2_SWorldBuild
+{
+    const CRaceSpline* m_poSpline = nullptr;
+    const SplineInfo* m_poZones = nullptr;
+    // A time trial or a mini race: no paintings on the climbs.
+    bool m_bNotRoadRace = false;
+    // The race's country: 1 Spanish, 2 Italian, 3 French police; any other a common livery.
+    int m_iPoliceLivery = 0;
+    // 1 and 2 dry, 3 and 4 rain.
+    int m_iWeather = 1;
+    int m_iStageID = 0;
+    // The stage's relief (1 flat).
+    int m_iRelief = 0;
+    const CStageData* m_poStage = nullptr;
+};
 
 class IRC2_CWorld
 {
@@ -14,24 +49,125 @@ public:
     static constexpr int s_iNumMotorbikes = 5;
     static constexpr int s_iNumCars = 2;
     static constexpr int s_iNumVehicles = s_iNumMotorbikes + s_iNumCars;
+    // The bound of the riders' root covers any stage.
+    static constexpr float s_fCyclistRootRadius = 100000.0f;
 
-    IRC2_CWorld(int _iStageID, int _iStageType) : m_iStageID(_iStageID), m_iStageType(_iStageType) {}
+    enum EMarker
+    {
+        eMarker_Picked = 0,
+        eMarker_NotSelected = 1,
+        eMarker_Selected = 2,
+        eMarker_TutorialCounter = 3,
+        eMarker_Count = 4,
+    };
+    static const char* const s_aszMarkerFiles[eMarker_Count];
+    static const char* const s_szWindsockFile;
+    // The riders' reference textures: two rows ("n" and "s") of the four shirt variants.
+    static constexpr int s_iNumShirtVariants = 4;
+    static const char* const s_aszReferenceTextures[2][s_iNumShirtVariants];
+    // The riders' alpha test: greater than 128.
+    static constexpr std::uint8_t s_ucRiderAlphaReference = 128;
+
+    IRC2_CWorld(int _iStageID, int _iStageType);
+    ~IRC2_CWorld();
+    IRC2_CWorld(const IRC2_CWorld&) = delete;
+    IRC2_CWorld& operator=(const IRC2_CWorld&) = delete;
+
+    // The game's 3D world the scene is built in (its root holds the stage and the sun).
+    void m_fn_vSetGameWorld(IRC2_CGameWorld* _poGameWorld) { m_poGameWorld = _poGameWorld; }
+    // Builds the scene once, after the riders' wheel buffers are made.
+    void m_fn_vBuildScene(const IRC2_SWorldBuild& _roBuild);
+
+    // Stands the windsock 2 m over the road at the followed rider, turned with the wind (its
+    // horizontal part), updated at the race time; the player's option hides it.
+    void m_fn_vPlaceWindsock(IRC2_CSplineActor& _roFollowed, float _fRaceTime, const Scene_CPoint3& _roWind, bool _bHidden);
+
+    // The model of a rider slot: the slot's node ("cyclist" and the slot number) is made on
+    // first use under the riders' root with its texturing (the composed texture, the reference
+    // textures of the shirt variant, the normalisation cube map for the pixel shaders that want
+    // it), the shared alpha test and, without hardware vertex shaders, vertex colours. Child 0
+    // is the model, a marker scaled by the rider's model scale until it has its own.
+    Scene_CNode* m_fn_poGetRiderModel(int _iSlot, Scene_CTexture* _poComposed, int _iShirtVariant, float _fModelScale);
+    // The shared alpha test of the riders' nodes, made on first use.
+    Scene_CAlphaProperty* m_fn_poGetRiderAlpha();
+    Scene_CTexture* m_fn_poGetReferenceTexture(int _iRow, int _iShirtVariant) const;
+
+    // Once the spectators who cross or run along the road have their behaviours: with any of
+    // them, the shown vehicles are hidden for the race (they keep their place on the road).
+    void m_fn_vHideVehiclesForSpectators(int _iNumBehaviours);
+
+    // The index of the rider (child of the riders' root) under a window point of a viewport's
+    // camera, or -1.
+    int m_fn_iPickCyclist(int _iViewport, int _iX, int _iY, int _iWidth, int _iHeight) const;
 
     int m_fn_iGetNumVehicles() const { return s_iNumVehicles; }
     IRC2_CVehicle& m_fn_roGetVehicle(int _iIndex) { return m_aoVehicles[static_cast<std::size_t>(_iIndex)]; }
     const IRC2_CVehicle& m_fn_roGetVehicle(int _iIndex) const { return m_aoVehicles[static_cast<std::size_t>(_iIndex)]; }
-    bool m_fn_bAreVehiclesHidden() const { return m_bVehiclesHidden != 0; }
-    void m_fn_vSetVehiclesHidden(bool _bHidden) { m_bVehiclesHidden = _bHidden ? 1 : 0; }
+    bool m_fn_bAreVehiclesHidden() const;
+    void m_fn_vSetVehiclesHidden(bool _bHidden);
+
+    int m_fn_iGetStageType() const { return m_iStageType; }
+    Scene_CNode* m_fn_spGetWorldRootNode() const { return m_spWorldRoot.get(); }
+    Scene_CNode* m_fn_poGetCyclistRoot() const { return m_spCyclistRoot.get(); }
+    Scene_CNode* m_fn_poGetSelectionRoot() const { return m_spSelectionRoot.get(); }
+    Scene_CNode* m_fn_poGetRoadTagsRoot() const { return m_spRoadTagsRoot.get(); }
+    Scene_CNode* m_fn_poGetRoadFlagsRoot() const { return m_spRoadFlagsRoot.get(); }
+    Scene_CNode* m_fn_poGetFinishRoadTagsRoot() const { return m_spFinishRoadTagsRoot.get(); }
+    Scene_CNode* m_fn_poGetWheelRoot() const { return m_spWheelRoot.get(); }
+    Scene_CNode* m_fn_poGetVehiclesRoot() const { return m_spVehiclesRoot.get(); }
+    Scene_CNode* m_fn_poGetWindsock() const { return m_spWindsock.get(); }
+    Scene_CNode* m_fn_poGetStageNode() const { return m_poStageNode; }
+    Scene_CNode* m_fn_poGetGameRoot() const;
+    RainController* m_fn_poGetRainController() const { return m_spRain.get(); }
+    Scene_CScreenSpaceCamera* m_fn_poGetScreenCamera() const { return m_spScreenCamera.get(); }
+    // The model of a selection marker kind, null when its file was missing.
+    Scene_CObject* m_fn_poGetMarker(int _iMarker) const;
+    // The batched wheel buffers by wheel model, filled before the scene is built.
+    std::map<std::string, std::unique_ptr<IRC2_CWheelBuffer>>& m_fn_roGetWheelBuffers() { return m_mapWheelBuffers; }
+    // Whether the build asked for the paintings on the climbs and for the finish banners.
+    bool m_fn_bRoadTagsAsked() const { return m_bRoadTagsAsked; }
+    bool m_fn_bFinishTagsAsked() const { return m_bFinishTagsAsked; }
 
     // Both start hidden, until the first update after the start shot.
     int m_bNamesHidden = 1;
     int m_bMarkersHidden = 1;
 
 private:
+    // A model of the object dictionary, updated and shown; null (reported) when missing.
+    static Scene_TPointer<Scene_CNode> s_fn_spLoadModel(const char* _szFile);
+    void m_fn_vCreateRoots();
+    void m_fn_vLoadMarkers();
+    void m_fn_vCreateRain(int _iWeather);
+    void m_fn_vLoadVehicles(int _iPoliceLivery, int _iWeather);
+    void m_fn_vLoadWindsock();
+    void m_fn_vLightRidersBySun();
+
+    std::map<std::string, std::unique_ptr<IRC2_CWheelBuffer>> m_mapWheelBuffers;
     int m_iStageID;
     int m_iStageType;
+    IRC2_CGameWorld* m_poGameWorld = nullptr;
+    Scene_TPointer<Scene_CNode> m_spWorldRoot;
+    Scene_TPointer<Scene_CNode> m_spCyclistRoot;
+    Scene_TPointer<Scene_CNode> m_spSelectionRoot;
+    Scene_TPointer<Scene_CNode> m_spRoadTagsRoot;
+    Scene_TPointer<Scene_CNode> m_spRoadFlagsRoot;
+    Scene_TPointer<Scene_CNode> m_spFinishRoadTagsRoot;
+    Scene_TPointer<Scene_CNode> m_spWheelRoot;
+    Scene_TPointer<RainController> m_spRain;
+    Scene_TPointer<Scene_CNode> m_spVehiclesRoot;
+    // Before the scene exists, the vehicles' visibility of the client race.
     int m_bVehiclesHidden = 0;
     std::array<IRC2_CVehicle, s_iNumVehicles> m_aoVehicles{IRC2_CVehicle(true),  IRC2_CVehicle(true),  IRC2_CVehicle(true),
                                                            IRC2_CVehicle(true),  IRC2_CVehicle(true),  IRC2_CVehicle(false),
                                                            IRC2_CVehicle(false)};
+    Scene_TPointer<Scene_CNode> m_spWindsock;
+    std::array<Scene_TPointer<Scene_CObject>, eMarker_Count> m_aspMarkers;
+    Scene_TPointer<Scene_CAlphaProperty> m_spRiderAlpha;
+    std::array<std::array<Scene_TPointer<Scene_CTexture>, s_iNumShirtVariants>, 2> m_aaspReferenceTextures;
+    // One texturing per composed texture.
+    std::map<const Scene_CTexture*, Scene_TPointer<Scene_CTexturingProperty>> m_mapRiderTexturing;
+    Scene_CNode* m_poStageNode = nullptr;
+    Scene_TPointer<Scene_CScreenSpaceCamera> m_spScreenCamera;
+    bool m_bRoadTagsAsked = false;
+    bool m_bFinishTagsAsked = false;
 };

@@ -31,8 +31,9 @@ void fnDebugLog(const char* _szFormat, const Scene_CObject& _roObject)
         Log_fnText(Basic_fnFormat(_szFormat, StageBuilder_GetObjectPath(&_roObject).c_str()));
 }
 
-// The normalisation cube map as a texture of the scene, made once per cube map.
-Scene_CTexture* fnCubeMapTexture()
+} // namespace
+
+Scene_CTexture* StageBuilder_GetNormalizationCubeMapTexture()
 {
     static Scene_TPointer<Render_CDeviceTexture> s_spTexture;
     const Render_CCubeTexture* poCube = GFContext::GetNormalizationCubeMap();
@@ -42,8 +43,6 @@ Scene_CTexture* fnCubeMapTexture()
         s_spTexture = new Render_CDeviceTexture(poCube->m_fn_hGetTexture(), poCube->m_fn_iGetSide(), poCube->m_fn_iGetSide());
     return s_spTexture.get();
 }
-
-} // namespace
 
 bool StageBuilder_IsCubeMapConfigured()
 {
@@ -98,7 +97,7 @@ bool ShaderMapSetter::operator()(Scene_CObject& _roObject) const
         // A slot the list only grew through (no texture, no set of its own) counts as empty.
         const bool bExists = poSlot != nullptr && (poSlot->m_spTexture || poSlot->m_uiUVSet == StageBuilder_iCubeMapSlot);
         Scene_CTextureMap oMap = bExists ? *poSlot : Scene_CTextureMap();
-        oMap.m_spTexture = fnCubeMapTexture();
+        oMap.m_spTexture = StageBuilder_GetNormalizationCubeMapTexture();
         oMap.m_eClamp = Scene_CTextureMap::eClampST;
         oMap.m_eFilter = Scene_CTextureMap::eBilinear;
         if (!bExists)

@@ -22,6 +22,9 @@ void VisitNodes(Scene_CObject* _poObject, TFunctor& _roFunctor)
 
 // Whether the graphic configuration's pixel-shader model is "ps_1_4" (the normalisation cube map).
 bool StageBuilder_IsCubeMapConfigured();
+// The program's normalisation cube map as a texture of the scene (made once per cube map); null
+// when there is none.
+Scene_CTexture* StageBuilder_GetNormalizationCubeMapTexture();
 
 // The texturing slots the program's shaders read.
 inline constexpr int StageBuilder_iCubeMapSlot = 2;

@@ -1,0 +1,130 @@
+// The riders' nodes under the race world's riders' root, and the normalisation cube map on a
+// model.
+#include "race/client/RiderNodes.h"
+
+#include "core/signal/Event.h"
+#include "framework/signals/FrameworkSignals.h"
+#include "race/client/World.h"
+#include "render/GFContext.h"
+#include "scene/SourceTexture.h"
+#include "scene/VertexColorProperty.h"
+#include "world/scenery/BlocPasses.h"
+
+#include <string>
+
+namespace
+{
+
+// Shader maps the pixel shaders above "ps_1_4" read, kept empty here.
+constexpr int s_aiEmptyShaderMaps[] = {20, 21, 22};
+constexpr int s_iPixelProfileWithCubeMap = 2;
+
+Scene_CTextureMap fnMap(Scene_CTexture* _poTexture)
+{
+    Scene_CTextureMap oMap;
+    oMap.m_spTexture = _poTexture;
+    return oMap;
+}
+
+} // namespace
+
+const char* const IRC2_CWorld::s_aszReferenceTextures[2][s_iNumShirtVariants] = {
+    {"tq_textures/cycliste/cycliste_ref_n.tga", "tq_textures/cycliste/cycliste_ref_n_handles.tga",
+     "tq_textures/cycliste/cycliste_ref_n_corsair.tga", "tq_textures/cycliste/cycliste_ref_n_leggings.tga"},
+    {"tq_textures/cycliste/cycliste_ref_s.tga", "tq_textures/cycliste/cycliste_ref_s_handles.tga",
+     "tq_textures/cycliste/cycliste_ref_s_corsair.tga", "tq_textures/cycliste/cycliste_ref_s_leggings.tga"},
+};
+
+void IRC2_fn_vApplyNormalizationCubeMap(Scene_CObject* _poTree)
+{
+    Scene_CTexture* poCube = StageBuilder_GetNormalizationCubeMapTexture();
+    if (_poTree == nullptr || poCube == nullptr)
+        return;
+    _poTree->Walk([poCube](Scene_CObject& _roObject) {
+        auto* poTexturing = dynamic_cast<Scene_CTexturingProperty*>(_roObject.GetProperty(Scene_CProperty::eTexturing));
+        if (poTexturing == nullptr)
+            return true;
+        const Scene_CTextureMap* poSlot = poTexturing->GetShaderMap(StageBuilder_iCubeMapSlot);
+        Scene_CTextureMap oMap = poSlot != nullptr ? *poSlot : Scene_CTextureMap();
+        if (poSlot == nullptr)
+            oMap.m_uiUVSet = StageBuilder_iCubeMapSlot;
+        oMap.m_spTexture = poCube;
+        oMap.m_eFilter = Scene_CTextureMap::eBilinear;
+        poTexturing->SetShaderMap(StageBuilder_iCubeMapSlot, oMap);
+        return true;
+    });
+}
+
+Scene_CTexture* IRC2_CWorld::m_fn_poGetReferenceTexture(int _iRow, int _iShirtVariant) const
+{
+    if (_iRow < 0 || _iRow > 1 || _iShirtVariant < 0 || _iShirtVariant >= s_iNumShirtVariants)
+        return nullptr;
+    return m_aaspReferenceTextures[static_cast<std::size_t>(_iRow)][static_cast<std::size_t>(_iShirtVariant)].get();
+}
+
+Scene_CAlphaProperty* IRC2_CWorld::m_fn_poGetRiderAlpha()
+{
+    if (!m_spRiderAlpha)
+    {
+        m_spRiderAlpha = new Scene_CAlphaProperty;
+        m_spRiderAlpha->m_bBlending = false;
+        m_spRiderAlpha->m_bTesting = true;
+        m_spRiderAlpha->m_eTest = Scene_CAlphaProperty::eGreater;
+        m_spRiderAlpha->m_ucReference = s_ucRiderAlphaReference;
+    }
+    return m_spRiderAlpha.get();
+}
+
+Scene_CNode* IRC2_CWorld::m_fn_poGetRiderModel(int _iSlot, Scene_CTexture* _poComposed, int _iShirtVariant, float _fModelScale)
+{
+    if (!m_spCyclistRoot || _iSlot < 0)
+        return nullptr;
+    Scene_CObject* poSlot = _iSlot < m_spCyclistRoot->GetChildCount() ? m_spCyclistRoot->GetAt(_iSlot) : nullptr;
+    Scene_CNode* poNode = poSlot != nullptr ? poSlot->AsNode() : nullptr;
+    if (poNode == nullptr)
+    {
+        poNode = new Scene_CNode;
+        poNode->SetName("cyclist" + std::to_string(_iSlot));
+        m_spCyclistRoot->SetAt(_iSlot, poNode);
+        Scene_TPointer<Scene_CTexturingProperty>& rspTexturing = m_mapRiderTexturing[_poComposed];
+        if (!rspTexturing)
+        {
+            rspTexturing = new Scene_CTexturingProperty;
+            rspTexturing->SetMap(Scene_CTexturingProperty::eBase, fnMap(_poComposed));
+            rspTexturing->SetMap(Scene_CTexturingProperty::eGlow, Scene_CTextureMap());
+            rspTexturing->SetShaderMap(0, fnMap(m_fn_poGetReferenceTexture(0, _iShirtVariant)));
+            rspTexturing->SetShaderMap(1, fnMap(m_fn_poGetReferenceTexture(1, _iShirtVariant)));
+            const GFContext* poContext = RegFire0(GFGetContext());
+            const int iPixelProfile = poContext != nullptr ? poContext->m_iPixelShaderProfile : 0;
+            if (iPixelProfile == s_iPixelProfileWithCubeMap)
+            {
+                Scene_CTextureMap oCube = fnMap(StageBuilder_GetNormalizationCubeMapTexture());
+                oCube.m_uiUVSet = StageBuilder_iCubeMapSlot;
+                rspTexturing->SetShaderMap(StageBuilder_iCubeMapSlot, oCube);
+            }
+            else if (iPixelProfile > s_iPixelProfileWithCubeMap)
+                for (int iMap : s_aiEmptyShaderMaps)
+                    if (rspTexturing->GetShaderMap(iMap) == nullptr)
+                    {
+                        Scene_CTextureMap oEmpty;
+                        oEmpty.m_uiUVSet = static_cast<std::uint32_t>(iMap);
+                        rspTexturing->SetShaderMap(iMap, oEmpty);
+                    }
+        }
+        poNode->AttachProperty(rspTexturing.get());
+        poNode->AttachProperty(m_fn_poGetRiderAlpha());
+        const bool bHardware = GFContext::HasInstance() && GFContext::GetInstance().m_iChosenVertexProfile != 0;
+        if (!bHardware)
+            poNode->AttachProperty(new Scene_CVertexColorProperty);
+        poNode->UpdateProperties();
+    }
+    Scene_CObject* poModel = poNode->GetChildCount() > 0 ? poNode->GetAt(0) : nullptr;
+    if (poModel == nullptr)
+    {
+        poModel = new Scene_CNode;
+        poModel->SetName("cyclist marker");
+        poModel->SetScale(_fModelScale);
+        poNode->SetAt(0, poModel);
+    }
+    return poModel->AsNode();
+}
