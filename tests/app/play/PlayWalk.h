@@ -444,11 +444,16 @@ inline void fnAddPlayDays(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, i
                    std::to_string((*_piUntil - _poCareer->m_iDate) / g_iSecondsPerDay) + "; the presses:" + _poCareer->m_strPresses;
         const std::string strFrom = std::to_string(_poCareer->m_iDate);
         const std::string strTo = std::to_string(*_piUntil);
-        // A stage resolved ends once: the log says so for each, and for no other.
+        // A stage resolved ends once: the log says so for each, and for no other. The days played
+        // end on the morning of the last: the stages of that day that come before the team's own
+        // race in the calendar may have been resolved on the way to it.
         const int iStages = fnPlayInt(_roHarness, "PlayTest_StagesIn", {strFrom, strTo});
+        const int iWithLastDay =
+            fnPlayInt(_roHarness, "PlayTest_StagesIn", {strFrom, std::to_string(*_piUntil + g_iSecondsPerDay)});
         const int iEnded = fnPlayCount(_roHarness.m_fn_strGetRunLog(), "end stage ok!");
-        if (iEnded != iStages)
-            return std::to_string(iEnded) + " stages ended in days that hold " + std::to_string(iStages);
+        if (iEnded < iStages || iEnded > iWithLastDay)
+            return std::to_string(iEnded) + " stages ended in days that hold " + std::to_string(iStages) + " (" +
+                   std::to_string(iWithLastDay) + " with the last day)";
         return fnPlayScreen("hub", g_iStateCalendar)(_roHarness);
     });
 }
