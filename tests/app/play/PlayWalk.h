@@ -444,16 +444,18 @@ inline void fnAddPlayDays(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, i
                    std::to_string((*_piUntil - _poCareer->m_iDate) / g_iSecondsPerDay) + "; the presses:" + _poCareer->m_strPresses;
         const std::string strFrom = std::to_string(_poCareer->m_iDate);
         const std::string strTo = std::to_string(*_piUntil);
-        // A stage resolved ends once: the log says so for each, and for no other. The days played
-        // end on the morning of the last: the stages of that day that come before the team's own
-        // race in the calendar may have been resolved on the way to it.
-        const int iStages = fnPlayInt(_roHarness, "PlayTest_StagesIn", {strFrom, strTo});
-        const int iWithLastDay =
+        // A stage resolved ends once: the log says so for each, and for no other. Days are played
+        // from a morning to a morning: the stages of the first and the last day that come before
+        // the team's own race in the calendar may have been resolved on the way to it, in this
+        // life or the one before.
+        const int iWholeDays = fnPlayInt(_roHarness, "PlayTest_StagesIn",
+                                         {std::to_string(_poCareer->m_iDate + g_iSecondsPerDay), strTo});
+        const int iWithEnds =
             fnPlayInt(_roHarness, "PlayTest_StagesIn", {strFrom, std::to_string(*_piUntil + g_iSecondsPerDay)});
         const int iEnded = fnPlayCount(_roHarness.m_fn_strGetRunLog(), "end stage ok!");
-        if (iEnded < iStages || iEnded > iWithLastDay)
-            return std::to_string(iEnded) + " stages ended in days that hold " + std::to_string(iStages) + " (" +
-                   std::to_string(iWithLastDay) + " with the last day)";
+        if (iEnded < iWholeDays || iEnded > iWithEnds)
+            return std::to_string(iEnded) + " stages ended in days that hold " + std::to_string(iWholeDays) + " (" +
+                   std::to_string(iWithEnds) + " with the first and the last)";
         return fnPlayScreen("hub", g_iStateCalendar)(_roHarness);
     });
 }
@@ -552,7 +554,7 @@ inline bool fnPlayReadCareer(const std::string& _strFile, SPlayCareer* _poCareer
     return true;
 }
 
-// The second life: the main menu's loading screen, the save chosen in its list, the hub as it
+// The second life: the main menu's loading screen, the save chosen in its list, the game as it
 // was left, two days more, the quit.
 [[maybe_unused]] void fnAddPlayResume(App_CProgramHarness& _roRun, SPlayCareer* _poCareer, const int* _piDate, const int* _piStage,
                                       int* _piUntil)
@@ -565,8 +567,14 @@ inline bool fnPlayReadCareer(const std::string& _strFile, SPlayCareer* _poCareer
         return fnPlayRowWhere(_roHarness, "load.table", 16, [](const std::string& _strName, int) { return _strName == g_szPlaySave; });
     });
     _roRun.m_fn_vClick("load", "load.ok");
-    _roRun.m_fn_vWaitForState("loaded", g_iStateCalendar, g_iPlayLoadingFrames);
-    _roRun.m_fn_vWaitForScreen("hub", "hub");
+    // The hub as it was left; a game saved on a day its team races comes back to that race's
+    // preparation.
+    _roRun.m_fn_vWaitUntil("loaded", [](App_CProgramHarness& _roHarness) -> std::string {
+        const bool bRacesToday = fnPlayInt(_roHarness, "UiTest_TeamRacesToday") != 0;
+        const std::string strWhere = bRacesToday ? fnPlayScreen("race_prep", g_iStateRacePreparation)(_roHarness)
+                                                 : fnPlayScreen("hub", g_iStateCalendar)(_roHarness);
+        return strWhere.empty() ? "" : strWhere + (bRacesToday ? " (the team races today)" : "");
+    }, g_iPlayLoadingFrames);
     _roRun.m_fn_vCheck("as-saved", [_poCareer, _piDate, _piStage](App_CProgramHarness& _roHarness) -> std::string {
         if (fnPlayInt(_roHarness, "UiTest_GameDate") != *_piDate)
             return "the date is not the saved one";
@@ -844,7 +852,8 @@ inline void fnPlayDamagedSaveLife(App_IHarnessDisplay& _roDisplay)
 
     oRun.m_fn_iRun();
     const std::string strFailures = oRun.m_fn_strGetFailures();
-    EXPECT_NE(strFailures.find("-loaded: the state 29 not reached"), std::string::npos) << strFailures;
+    EXPECT_NE(strFailures.find("-loaded: the state is " + std::to_string(g_iPlayLoadGame) + ", not "), std::string::npos)
+        << strFailures;
     EXPECT_NE(oRun.m_fn_strGetRunLog().find("[menus] save refused: Career1"), std::string::npos) << oRun.m_fn_strGetRunLog();
     EXPECT_LT(oRun.m_fn_iGetFrames(), g_iPlayLoadingFrames * 2);
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int s_iWidth = 1280;
+constexpr int s_iWidth = 1280; // pixels: an intended literal
 constexpr int s_iHeight = 720;
 constexpr std::uint32_t s_uiGround = 0x1e6620;
 constexpr std::uint32_t s_uiRoad = 0x505050;

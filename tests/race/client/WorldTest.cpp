@@ -322,10 +322,12 @@ TEST_F(RaceWorldTest, TheRiderPickLooksThroughTheViewportsCamera)
     }
     oWorld.m_fn_spGetWorldRootNode()->Update(0.0f);
     // The camera looks along +x from the origin: the window's centre points at the riders.
-    EXPECT_EQ(oWorld.m_fn_iPickCyclist(0, 640, 360, 1280, 720), 2);
-    EXPECT_EQ(oWorld.m_fn_iPickCyclist(0, 0, 0, 1280, 720), -1);
+    constexpr int iWidth = 1280; // pixels: an intended literal
+    constexpr int iHeight = 720;
+    EXPECT_EQ(oWorld.m_fn_iPickCyclist(0, iWidth / 2, iHeight / 2, iWidth, iHeight), 2);
+    EXPECT_EQ(oWorld.m_fn_iPickCyclist(0, 0, 0, iWidth, iHeight), -1);
     m_oGame.m_bCamera = false;
-    EXPECT_EQ(oWorld.m_fn_iPickCyclist(0, 640, 360, 1280, 720), -1);
+    EXPECT_EQ(oWorld.m_fn_iPickCyclist(0, iWidth / 2, iHeight / 2, iWidth, iHeight), -1);
 }
 
 TEST_F(RaceWorldTest, TheWindsockStandsOverTheFollowedRiderTurnedWithTheWind)
