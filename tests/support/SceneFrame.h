@@ -1,5 +1,5 @@
-// Test support of the display tests: a quad coloured by its vertices alone, and a frame of a
-// scene drawn into the default target, read back (bottom row first) and kept as a picture.
+// Test support of the display tests: a quad coloured by its vertices alone, and a frame of
+// scenes drawn into the default target, read back (bottom row first) and kept as a picture.
 #pragma once
 
 #include "render/Renderer.h"
@@ -33,20 +33,30 @@ inline Scene_TPointer<Scene_CNode> fnEmissiveQuad(const std::string& _strName, c
     return spQuad;
 }
 
-// The scene drawn through the camera; the frame's _iSide x _iSide pixels (0xAARRGGBB, bottom row
-// first), saved as _strShot in _oFolder.
-inline std::vector<std::uint32_t> fnDrawSceneFrame(Render_CRenderer& _roRenderer, Plat_CGpuDevice& _roDevice, Scene_CNode& _roRoot,
-                                                   Scene_CCamera& _roCamera, int _iSide, const std::filesystem::path& _oFolder,
-                                                   const std::string& _strShot)
+// The scenes drawn in their order through the camera; the frame's _iWidth x _iHeight pixels
+// (0xAARRGGBB, bottom row first), saved as _strShot in _oFolder.
+inline std::vector<std::uint32_t> fnDrawScenesFrame(Render_CRenderer& _roRenderer, Plat_CGpuDevice& _roDevice,
+                                                    const std::vector<Scene_CNode*>& _rvecScenes, const Scene_CCamera& _roCamera,
+                                                    int _iWidth, int _iHeight, const std::filesystem::path& _oFolder,
+                                                    const std::string& _strShot)
 {
-    std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(_iSide * _iSide), 0);
+    std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(_iWidth * _iHeight), 0);
     EXPECT_TRUE(_roRenderer.BeginFrame());
     EXPECT_TRUE(_roRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-    _roRenderer.RenderScene(_roRoot, _roCamera);
+    for (Scene_CNode* poScene : _rvecScenes)
+        _roRenderer.RenderScene(*poScene, _roCamera);
     _roRenderer.EndUsingRenderTarget();
     EXPECT_TRUE(_roRenderer.EndFrame());
     EXPECT_TRUE(_roDevice.m_fn_bReadBack(vecFrame.data()));
     std::filesystem::create_directories(_oFolder);
     _roRenderer.SaveScreenShot((_oFolder / _strShot).string());
     return vecFrame;
+}
+
+// One scene in a square frame of _iSide pixels.
+inline std::vector<std::uint32_t> fnDrawSceneFrame(Render_CRenderer& _roRenderer, Plat_CGpuDevice& _roDevice, Scene_CNode& _roRoot,
+                                                   const Scene_CCamera& _roCamera, int _iSide, const std::filesystem::path& _oFolder,
+                                                   const std::string& _strShot)
+{
+    return fnDrawScenesFrame(_roRenderer, _roDevice, {&_roRoot}, _roCamera, _iSide, _iSide, _oFolder, _strShot);
 }

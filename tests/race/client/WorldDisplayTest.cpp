@@ -143,15 +143,8 @@ TEST(RaceWorldDisplay, ThePressMotorbikeIsDrawnWhereItStandsOnTheRoad)
         ASSERT_TRUE(spCamera->LookAtWorldPoint(oCentre, {0.0f, 0.0f, 1.0f}));
         spCamera->Update();
 
-        std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(s_iWidth * s_iHeight), 0);
-        ASSERT_TRUE(oRenderer.BeginFrame());
-        ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-        oRenderer.RenderScene(*spRoot, *spCamera);
-        oRenderer.EndUsingRenderTarget();
-        ASSERT_TRUE(oRenderer.EndFrame());
-        ASSERT_TRUE(roDevice.m_fn_bReadBack(vecFrame.data()));
-        std::filesystem::create_directories(VZV_SCREENSHOT_DIR);
-        oRenderer.SaveScreenShot((std::filesystem::path(VZV_SCREENSHOT_DIR) / "PressMotorbikeOnTheRoad.tga").string());
+        const std::vector<std::uint32_t> vecFrame = fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iWidth,
+                                                                      s_iHeight, VZV_SCREENSHOT_DIR, "PressMotorbikeOnTheRoad.tga");
 
         const auto fnPixel = [&vecFrame](const Scene_CCamera& _roCamera, const Scene_CPoint3& _roPoint) {
             float fX = 0.0f;

@@ -5,6 +5,7 @@
 #include "platform/gl/real/GlGpuDevice.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
+#include "support/SceneFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -25,38 +26,23 @@ struct SScreen
     int m_iY;
 };
 
-// The frame drawn so far (the device reads it from the bottom row up).
-inline std::vector<std::uint32_t> fnReadFrame(Plat_CGlGpuDevice& _roDevice)
-{
-    std::vector<std::uint32_t> vecBottomUp(static_cast<std::size_t>(s_iWidth * s_iHeight), 0);
-    EXPECT_TRUE(_roDevice.m_fn_bReadBack(vecBottomUp.data()));
-    std::vector<std::uint32_t> vecFrame(vecBottomUp.size());
-    for (int iY = 0; iY < s_iHeight; ++iY)
-        for (int iX = 0; iX < s_iWidth; ++iX)
-            vecFrame[static_cast<std::size_t>(iY * s_iWidth + iX)] = vecBottomUp[static_cast<std::size_t>((s_iHeight - 1 - iY) * s_iWidth + iX)] & 0xFFFFFFu;
-    return vecFrame;
-}
-
 inline std::uint32_t fnPixel(const std::vector<std::uint32_t>& _rvecFrame, SScreen _oAt)
 {
     return _rvecFrame[static_cast<std::size_t>(_oAt.m_iY * s_iWidth + _oAt.m_iX)];
 }
 
-// One frame of the scenes (updated by the caller), in their order, seen from the camera; its
-// screenshot kept in the build's folder under the name given.
+// One frame of the scenes (updated by the caller), in their order, seen from the camera, its
+// rows from the top and without alpha; its screenshot kept in the build's folder under the name
+// given.
 inline std::vector<std::uint32_t> fnDrawFrame(Render_CRenderer& _roRenderer, Plat_CGlGpuDevice& _roDevice,
                                               const std::vector<Scene_CNode*>& _rvecScenes, const Scene_CCamera& _roCamera, const char* _szShot)
 {
-    EXPECT_TRUE(_roRenderer.BeginFrame());
-    EXPECT_TRUE(_roRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-    for (Scene_CNode* poScene : _rvecScenes)
-        _roRenderer.RenderScene(*poScene, _roCamera);
-    _roRenderer.EndUsingRenderTarget();
-    EXPECT_TRUE(_roRenderer.EndFrame());
-    std::vector<std::uint32_t> vecFrame = fnReadFrame(_roDevice);
-    const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-    std::filesystem::create_directories(oFolder);
-    _roRenderer.SaveScreenShot((oFolder / _szShot).string());
+    const std::vector<std::uint32_t> vecBottomUp =
+        fnDrawScenesFrame(_roRenderer, _roDevice, _rvecScenes, _roCamera, s_iWidth, s_iHeight, VZV_SCREENSHOT_DIR, _szShot);
+    std::vector<std::uint32_t> vecFrame(vecBottomUp.size());
+    for (int iY = 0; iY < s_iHeight; ++iY)
+        for (int iX = 0; iX < s_iWidth; ++iX)
+            vecFrame[static_cast<std::size_t>(iY * s_iWidth + iX)] = vecBottomUp[static_cast<std::size_t>((s_iHeight - 1 - iY) * s_iWidth + iX)] & 0xFFFFFFu;
     return vecFrame;
 }
 

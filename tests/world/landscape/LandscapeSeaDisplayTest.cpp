@@ -67,16 +67,8 @@ TEST(LandscapeSeaDisplay, DeepWaterShowsHalfTheFloorFromAbove)
         spRoot->Update();
         spRoot->UpdateProperties();
 
-        ASSERT_TRUE(oRenderer.BeginFrame());
-        ASSERT_TRUE(oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
-        oRenderer.RenderScene(*spRoot, *spCamera);
-        oRenderer.EndUsingRenderTarget();
-        ASSERT_TRUE(oRenderer.EndFrame());
-        std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(s_iSide * s_iSide), 0);
-        ASSERT_TRUE(roDevice.m_fn_bReadBack(vecFrame.data()));
-        const std::filesystem::path oFolder = VZV_SCREENSHOT_DIR;
-        std::filesystem::create_directories(oFolder);
-        oRenderer.SaveScreenShot((oFolder / "SeaOverBasin.tga").string());
+        const std::vector<std::uint32_t> vecFrame =
+            fnDrawSceneFrame(oRenderer, roDevice, *spRoot, *spCamera, s_iSide, VZV_SCREENSHOT_DIR, "SeaOverBasin.tga");
 
         // The sea is black at alpha 0.5 there: half of the floor comes through.
         std::uint32_t uiWanted = 0;
