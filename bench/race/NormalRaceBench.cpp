@@ -27,6 +27,11 @@
 #include "race/client/ClientContext.h"
 #include "race/client/GameWorld.h"
 #include "race/client/RaceAbstract.h"
+#include "framework/GFDictionaries.h"
+#include "framework/signals/FrameworkSignals.h"
+#include "scene/Camera.h"
+#include "scene/Culler.h"
+#include "scene/Node.h"
 #include "race/server/cyclist/Cyclist.h"
 #include "race/server/kinds/NormalRace.h"
 #include "race/tactics/RulesContainer.h"
@@ -366,14 +371,56 @@ void fnRunLiveRace(benchmark::State& _roState, ELiveRace _eRace)
         _roState.SkipWithError("the bench world's stage is not set up as a stage of a stage race");
 }
 
-// The game's 3D world host, without a scene: the client race needs only its root's presence.
+// The game's 3D world host: a root the race world hangs under, and the main viewport's camera,
+// which follows the head of the race from 12 m behind and 4 m above it.
 class CBenchGameWorld : public IRC2_CGameWorld
 {
 public:
+    CBenchGameWorld()
+    {
+        m_spRoot = new Scene_CNode;
+        m_spCamera = new Scene_CCamera;
+        Scene_CFrustum oFrustum;
+        oFrustum.m_fLeft = -0.5f;
+        oFrustum.m_fRight = 0.5f;
+        oFrustum.m_fTop = 0.3f;
+        oFrustum.m_fBottom = -0.3f;
+        oFrustum.m_fNear = 0.5f;
+        oFrustum.m_fFar = 2000.0f;
+        m_spCamera->SetViewFrustum(oFrustum);
+        m_oCameraSlot.m_fn_vSetDelegate(this, &CBenchGameWorld::m_fn_poGetCamera);
+        Reg_fnConnect(GetViewportCamera(), &m_oCameraSlot);
+    }
     bool m_fn_bHasRoot() const override { return true; }
+    Scene_CNode* m_fn_poGetRoot() const override { return m_spRoot.get(); }
     void m_fn_vSetRiderPosition(const Scene_CPoint3&) override {}
     void m_fn_vSetCameraManager(IRC2_CCameraManager*) override {}
+    void m_fn_vFollow(const Scene_CPoint3& _roRider)
+    {
+        m_spCamera->SetTranslate(_roRider + Scene_CPoint3(-12.0f, 0.0f, 4.0f));
+        m_spCamera->Update(0.0f);
+        m_spCamera->LookAtWorldPoint(_roRider, {0.0f, 0.0f, 1.0f});
+        m_spCamera->Update(0.0f);
+    }
+    const Scene_CCamera& m_fn_roGetCamera() const { return *m_spCamera; }
+
+private:
+    Scene_CCamera* m_fn_poGetCamera(int) { return m_spCamera.get(); }
+    Scene_TPointer<Scene_CNode> m_spRoot;
+    Scene_TPointer<Scene_CCamera> m_spCamera;
+    Reg_CSlot<Scene_CCamera*(int)> m_oCameraSlot;
 };
+
+// The draw calls a root of the race world hands the renderer from a camera: its visible
+// geometry.
+int fnCountDraws(const Scene_CCamera& _roCamera, Scene_CNode* _poRoot)
+{
+    if (_poRoot == nullptr)
+        return 0;
+    Scene_CCuller oCuller(_roCamera);
+    oCuller.Process(*_poRoot);
+    return static_cast<int>(oCuller.GetVisible().size());
+}
 
 // The game's database answered as the client's too.
 class CBenchClientDatabase
@@ -393,8 +440,10 @@ private:
 
 // The bare road race of 200 riders in the game's 0.1 s steps with a race client of the same
 // process drawn at 30 frames a second, without drawing: the CPU time of the client's frame
-// update against the server's tick, measured in the same run. The client reads the same world
-// as its client database.
+// update (riders smoothed, placed on the road and posed, vehicles, world) against the server's
+// tick, measured in the same run, and the draw calls of each root of the race world seen from a
+// camera following the head of the race (the race kit's models, read from the run folder). The
+// client reads the same world as its client database.
 void BM_RaceClientFrame(benchmark::State& _roState)
 {
     constexpr float fStep = static_cast<float>(GAME_STEP_MS) / 1000.0f;
@@ -410,7 +459,15 @@ void BM_RaceClientFrame(benchmark::State& _roState)
     oRoute.m_fLength = BENCH_LENGTH;
     oRoute.m_vecSprints = {{"finish_flatstage", "", BENCH_LENGTH - BENCH_RUN_OUT}};
     Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
+    // The race kit's files are named from the run folder, as the game runs.
+    const std::filesystem::path oWorkingFolder = std::filesystem::current_path();
+    std::error_code oError;
+    std::filesystem::current_path(VZV_GAME_DIR, oError);
+    GFDictionaries oDictionaries;
     CBenchGameWorld oWorld;
+    static const char* const s_aszRoots[] = {"cyclistroot", "wheelroot", "selectionroot", "vehiclesroot"};
+    double adDraws[std::size(s_aszRoots)] = {};
+    long lNumCounted = 0;
     double dClientCpu = 0.0;
     double dServerCpu = 0.0;
     long lNumFrames = 0;
@@ -448,10 +505,19 @@ void BM_RaceClientFrame(benchmark::State& _roState)
         {
             const std::clock_t iServerStart = std::clock();
             poRace->m_fn_vOnFrame(fStep);
+            if (const IRC2_CCyclist* poHead = poClient->m_fn_roGetPeloton().m_fn_poGetFirstCyclist())
+                oWorld.m_fn_vFollow(poHead->m_fn_roGetWorldPosition());
             const std::clock_t iClientStart = std::clock();
             for (int f = 0; f < iFramesPerStep; ++f)
                 poClient->m_fn_iOnFrame(fStep / static_cast<float>(iFramesPerStep));
             const std::clock_t iEnd = std::clock();
+            Scene_CNode* poWorldRoot = poClient->m_fn_roGetWorld().m_fn_spGetWorldRootNode();
+            for (std::size_t r = 0; r < std::size(s_aszRoots) && poWorldRoot; ++r)
+            {
+                Scene_CObject* poRoot = poWorldRoot->GetObjectByName(s_aszRoots[r]);
+                adDraws[r] += fnCountDraws(oWorld.m_fn_roGetCamera(), poRoot ? poRoot->AsNode() : nullptr);
+            }
+            ++lNumCounted;
             dServerCpu += static_cast<double>(iClientStart - iServerStart) / CLOCKS_PER_SEC;
             dClientCpu += static_cast<double>(iEnd - iClientStart) / CLOCKS_PER_SEC;
             ++lNumTicks;
@@ -465,8 +531,12 @@ void BM_RaceClientFrame(benchmark::State& _roState)
     _roState.counters["client_us_per_frame"] = lNumFrames > 0 ? 1e6 * dClientCpu / static_cast<double>(lNumFrames) : 0.0;
     _roState.counters["server_us_per_tick"] = lNumTicks > 0 ? 1e6 * dServerCpu / static_cast<double>(lNumTicks) : 0.0;
     _roState.counters["riders"] = iNumRiders;
+    for (std::size_t r = 0; r < std::size(s_aszRoots); ++r)
+        _roState.counters[std::string("draws_") + s_aszRoots[r]] =
+            lNumCounted > 0 ? adDraws[r] / static_cast<double>(lNumCounted) : 0.0;
     _roState.counters["reports"] = oReports.m_iCount;
     oReports.m_fn_vPrint("client");
+    std::filesystem::current_path(oWorkingFolder, oError);
 }
 
 // A race server of the same process that the client benchmarks do without.

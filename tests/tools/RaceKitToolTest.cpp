@@ -1,7 +1,9 @@
 // The race kit tool (vzracekit): every model the race view loads is made, loads, and holds the
-// parts the race looks for; two builds give the same bytes; a bad source stops the tool with its
-// file and line and writes nothing.
+// parts the race looks for, every shape's texture painted beside it; two builds give the same
+// bytes; a bad source stops the tool with its file and line and writes nothing.
+#include "scene/SourceTexture.h"
 #include "scene/Stream.h"
+#include "scene/TexturingProperty.h"
 #include "support/CommandRun.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,21 @@ std::string fnBytes(const std::filesystem::path& _oPath)
 {
     std::ifstream oFile(_oPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+}
+
+// The texture files the shapes of a model name.
+std::set<std::string> fnTexturesOf(Scene_CObject& _roModel)
+{
+    std::set<std::string> setFiles;
+    _roModel.Walk([&](Scene_CObject& _roObject) {
+        const auto* poTexturing =
+            static_cast<const Scene_CTexturingProperty*>(_roObject.GetProperty(Scene_CProperty::eTexturing));
+        const Scene_CTextureMap* poBase = poTexturing ? poTexturing->GetMap(Scene_CTexturingProperty::eBase) : nullptr;
+        if (const auto* poSource = poBase ? dynamic_cast<const Scene_CSourceTexture*>(poBase->m_spTexture.get()) : nullptr)
+            setFiles.insert(poSource->GetFile());
+        return true;
+    });
+    return setFiles;
 }
 
 SCommandRun fnRunKit(const std::filesystem::path& _oKit, const std::filesystem::path& _oRun)
@@ -61,6 +79,14 @@ TEST(RaceKitTool, EveryModelOfTheRaceViewIsMadeLoadsAndTwoBuildsAreIdentical)
         ASSERT_TRUE(oStream.Load((oFirst / rstrFile).string().c_str())) << rstrFile;
         ASSERT_GT(oStream.GetObjectCount(), 0) << rstrFile;
         EXPECT_EQ(fnBytes(oFirst / rstrFile), fnBytes(oSecond / rstrFile)) << rstrFile;
+        // Every part is painted: its texture is written below the run folder, the same each time.
+        const std::set<std::string> setTextures = fnTexturesOf(*oStream.GetObjectAt(0));
+        EXPECT_FALSE(setTextures.empty()) << rstrFile;
+        for (const std::string& rstrTexture : setTextures)
+        {
+            EXPECT_TRUE(std::filesystem::is_regular_file(oFirst / rstrTexture)) << rstrFile << " " << rstrTexture;
+            EXPECT_EQ(fnBytes(oFirst / rstrTexture), fnBytes(oSecond / rstrTexture)) << rstrTexture;
+        }
     }
     for (const std::string& rstrFile : vecVehicles)
     {
@@ -80,6 +106,10 @@ TEST(RaceKitTool, ABadSourceStopsTheToolWithItsFileAndLineAndWritesNothing)
     } aoCases[] = {
         {"library TQ_Meshes/a.nif\nbloc body\nsphere s m - 1 2 3\nend\n", "bad.kit:3"},
         {"library TQ_Meshes/a.nif\nbloc body\nbox b m - 0 0 x 1 1 1\nend\n", "bad.kit:3"},
+        // A texture no picture of the kit paints would show blank in the race.
+        {"library TQ_Meshes/a.nif\nbloc body\nbox b m TQ_Meshes/Textures/none.tga 0 0 0 1 1 1\nend\n",
+         "the shape 'b' names the texture 'TQ_Meshes/Textures/none.tga'"},
+        {"library TQ_Meshes/a.nif\nbloc body\nbox b m - 0 0 0 1 1 1\nend\n", "paint.art"},
     };
     for (const auto& roCase : aoCases)
     {
@@ -87,6 +117,9 @@ TEST(RaceKitTool, ABadSourceStopsTheToolWithItsFileAndLineAndWritesNothing)
         const std::filesystem::path oFolder = fnScratch("run");
         std::ofstream(oKit / "a.kit") << "library TQ_Meshes/good.nif\nbloc body\nbox b m - 0 0 0 1 1 1\nend\n";
         std::ofstream(oKit / "bad.kit") << roCase.m_szText;
+        // The kit's pictures: a good one, and a bad one for the last case.
+        std::ofstream(oKit / "paint.art") << (std::string(roCase.m_szReport) == "paint.art" ? "picture a.tga 4 4\n  fill #nothing\n"
+                                                                                            : "picture a.tga 4 4\n  fill #102030\n");
         const SCommandRun oRun = fnRunKit(oKit, oFolder);
         EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
         EXPECT_NE(oRun.m_strOutput.find(roCase.m_szReport), std::string::npos) << oRun.m_strOutput;

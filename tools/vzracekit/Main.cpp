@@ -1,19 +1,50 @@
-// vzracekit: the race view's models (selection markers, windsock, race vehicles) from readable
-// descriptions (README.md).
+// vzracekit: the race view's models (selection markers, windsock, race vehicles) and their
+// textures from readable descriptions (README.md).
+#include "ArtDescription.h"
+#include "ArtPainter.h"
 #include "SceneryDescription.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The kit's textures are painted below the run folder in this folder.
+const char* const s_szTextureFolder = "TQ_Meshes/Textures";
+
 int fnFail(const std::string& _strError)
 {
     std::fprintf(stderr, "vzracekit: %s\n", _strError.c_str());
     return 1;
+}
+
+// The files of a folder with an extension, in name order.
+std::vector<std::string> fnFilesOf(const std::filesystem::path& _roFolder, const char* _szExtension)
+{
+    std::vector<std::string> vecFiles;
+    std::error_code oError;
+    for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(_roFolder, oError))
+        if (roEntry.path().extension() == _szExtension)
+            vecFiles.push_back(roEntry.path().string());
+    std::sort(vecFiles.begin(), vecFiles.end());
+    return vecFiles;
+}
+
+// The first texture a model names that the kit does not paint, or "".
+std::string fnUnpaintedTexture(const Vzscn_SNode& _roNode, const std::set<std::string>& _roPainted)
+{
+    for (const Vzscn_SShape& roShape : _roNode.m_vecShapes)
+        if (!roShape.m_strTexture.empty() && _roPainted.count(roShape.m_strTexture) == 0)
+            return roShape.m_strName + "' names the texture '" + roShape.m_strTexture;
+    for (const Vzscn_SNode& roChild : _roNode.m_vecNodes)
+        if (std::string strFound = fnUnpaintedTexture(roChild, _roPainted); !strFound.empty())
+            return strFound;
+    return "";
 }
 
 } // namespace
@@ -27,16 +58,31 @@ int main(int _iArgc, char** _ppArgv)
     }
     const std::filesystem::path oKit(_ppArgv[1]);
     const std::filesystem::path oRun(_ppArgv[2]);
-    std::vector<std::string> vecFiles;
-    std::error_code oError;
-    for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(oKit, oError))
-        if (roEntry.path().extension() == ".kit")
-            vecFiles.push_back(roEntry.path().string());
-    if (oError || vecFiles.empty())
+    const std::vector<std::string> vecFiles = fnFilesOf(oKit, ".kit");
+    if (vecFiles.empty())
         return fnFail("no kit description in " + oKit.string());
-    std::sort(vecFiles.begin(), vecFiles.end());
 
-    // Everything is read and checked before anything is written.
+    // Everything is read, painted and checked before anything is written.
+    std::vector<Vzart_SDescription> vecArt;
+    std::set<std::string> setPainted;
+    for (const std::string& rstrFile : fnFilesOf(oKit, ".art"))
+    {
+        std::string strError;
+        if (!Vzart_fnReadDescription(rstrFile, &vecArt.emplace_back(), &strError))
+            return fnFail(strError);
+        for (const Vzart_SPicture& roPicture : vecArt.back().m_vecPictures)
+            setPainted.insert(std::string(s_szTextureFolder) + "/" + roPicture.m_strName);
+    }
+    std::vector<std::pair<std::string, Vzart_SCanvas>> vecPictures;
+    Vzart_CFaces oFaces(VZART_DEJAVU_FOLDER);
+    for (const Vzart_SDescription& roDescription : vecArt)
+        for (const Vzart_SPicture& roPicture : roDescription.m_vecPictures)
+        {
+            std::string strError;
+            auto& [rstrName, roCanvas] = vecPictures.emplace_back(roPicture.m_strName, Vzart_SCanvas());
+            if (!Vzart_fnPaint(roDescription, roPicture, oFaces, &roCanvas, &strError))
+                return fnFail(strError);
+        }
     std::vector<Vzscn_SDescription> vecKits;
     for (const std::string& rstrFile : vecFiles)
     {
@@ -46,6 +92,18 @@ int main(int _iArgc, char** _ppArgv)
         // A kit model takes no attribute it cannot read.
         if (!vecKits.back().m_vecWarnings.empty())
             return fnFail(vecKits.back().m_vecWarnings.front());
+        // A model drawn with a texture the kit does not paint would show blank in the race.
+        for (const Vzscn_SLibrary& roModel : vecKits.back().m_vecLibraries)
+            if (const std::string strFound = fnUnpaintedTexture(roModel.m_oRoot, setPainted); !strFound.empty())
+                return fnFail(rstrFile + ": the shape '" + strFound + "' that no picture of the kit paints");
+    }
+    std::error_code oError;
+    std::filesystem::create_directories(oRun / s_szTextureFolder, oError);
+    for (const auto& [rstrName, roCanvas] : vecPictures)
+    {
+        std::string strError;
+        if (!Vzart_fnSavePicture((oRun / s_szTextureFolder / rstrName).string(), roCanvas, &strError))
+            return fnFail(strError);
     }
     for (const Vzscn_SDescription& roKit : vecKits)
         for (const Vzscn_SLibrary& roModel : roKit.m_vecLibraries)

@@ -151,6 +151,17 @@ public:
     void m_fn_vSetCrowdClass(int _iClass) { m_iCrowdClass = _iClass; }
     const Scene_CPoint3& m_fn_roGetWorldPosition() const { return m_oWorldPosition; }
     void m_fn_vSetWorldPosition(const Scene_CPoint3& _roPosition) { m_oWorldPosition = _roPosition; }
+    // His stance on the road as the frame placed him (heading, pitch and roll).
+    const Scene_CMatrix3& m_fn_roGetWorldRotation() const { return m_oWorldRotation; }
+    void m_fn_vSetWorldRotation(const Scene_CMatrix3& _roRotation) { m_oWorldRotation = _roRotation; }
+    // The lean he follows the bends with, and the roll of his model it gives at his speed.
+    float m_fn_fGetLean() const { return m_afLean[0]; }
+    float m_fn_fGetRoll() const { return m_afLean[1]; }
+    void m_fn_vSetLean(float _fLean, float _fRoll)
+    {
+        m_afLean[0] = _fLean;
+        m_afLean[1] = _fRoll;
+    }
     // The displayed model node as a new reference (may be none).
     Scene_TPointer<Scene_CNode> m_fn_spGetNode() const { return m_spNode; }
     // Shows another model node: the old one is app-culled, the new one shown and brought to
@@ -272,6 +283,8 @@ private:
     int m_iShirtVariant = 0;
     int m_iCrowdClass = 4;
     Scene_CPoint3 m_oWorldPosition;
+    Scene_CMatrix3 m_oWorldRotation;
+    float m_afLean[2] = {};
     int m_iTargetAnimCode;
     int m_iCurrentAnimCode;
     int m_iNextAnimCode;

@@ -95,9 +95,7 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
 
     Log_fnPrintf("[client] init anim manager...\n");
     Log_fnPrintf("[client] init anim manager ok!\n");
-    Log_fnPrintf("[client] inrace world created!\n");
-
-    VZ_ASSERT(m_poGameWorld && m_poGameWorld->m_fn_bHasRoot(), "world root node does not exist");
+    m_fn_vBuildWorld(poDatabase);
 
     m_oCameraManager.m_fn_vSetFollowedCyclist(m_apoCyclists.empty() ? nullptr : m_apoCyclists.front().get());
     m_oCameraManager.m_fn_vUpdate(0.0f);
@@ -118,6 +116,8 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
     Log_fnPrintf("[client] inrace client created!\n");
 
     RegFire0(EndProgressSignal());
+    if (Scene_CNode* poWorldRoot = m_oWorld.m_fn_spGetWorldRootNode())
+        poWorldRoot->SetAppCulled(false);
     IRC2_fnGetClientContext().m_poCurrent = this;
 
     for (const int iColumn : {GAM_config_gene_i_start_picture_saved, GAM_config_gene_i_arrival_picture_saved})
@@ -142,6 +142,8 @@ IRC2_CRace_Abstract::~IRC2_CRace_Abstract()
         m_poGameWorld->m_fn_vSetRiderPosition(Scene_CPoint3());
         m_poGameWorld->m_fn_vSetCameraManager(nullptr);
     }
+    if (Scene_CNode* poWorldRoot = m_oWorld.m_fn_spGetWorldRootNode(); poWorldRoot && poWorldRoot->GetParent())
+        poWorldRoot->GetParent()->DetachChild(poWorldRoot);
     if (m_poLocalServer)
         m_poLocalServer->m_fn_vSetLocalClient(nullptr);
     m_poLocalServer = nullptr;

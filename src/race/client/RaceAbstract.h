@@ -26,8 +26,10 @@
 #include "race/common/InRacePacket.h"
 #include "race/common/NetActor.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +40,8 @@ class CStageData;
 class DBS_CDatabaseData;
 class IRC2_CGameWorld;
 class IRC2_CTextureComposer;
+class Scene_CCamera;
+class Scene_CNode;
 class Scene_CPoint3;
 class SplineInfo;
 class Sound_Multi_API;
@@ -306,8 +310,26 @@ private:
     // Whether the game plays the tutorial's second mission (the game mode of the client
     // database, the current entry of the local one).
     static bool s_fn_bIsSecondTutorialMission();
-    void m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefore);
+    void m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefore, const Scene_CCamera* _poCamera, float _fCameraDistance);
     void m_fn_vUpdateVehicles(float _fDt, float _fRaceTimeBefore);
+    // --- The riders and the world in the frame (RaceAbstractDisplay.cpp) ---
+    // What the scene build reads of the race and its stage.
+    IRC2_SWorldBuild m_fn_oWorldBuild(DBS_CDatabaseData* _poDatabase) const;
+    // Construction: the world's scene, a model node per rider, the world under the game's root.
+    void m_fn_vBuildWorld(DBS_CDatabaseData* _poDatabase);
+    // The rider's model from the world, in his slot, textured with his shirt.
+    Scene_CNode* m_fn_poGetRiderModel(IRC2_CCyclist& _roCyclist);
+    // The camera the frame draws riders for: the main viewport's.
+    static const Scene_CCamera* s_fn_poGetFrameCamera();
+    // A rider's lean, shake and place on the road, his model when the camera sees him, and his
+    // markers above it.
+    void m_fn_vDisplayCyclist(IRC2_CCyclist& _roCyclist, float _fDt, const Scene_CCamera* _poCamera, float _fCameraDistance);
+    void m_fn_vPlaceMarkers(const IRC2_CCyclist& _roCyclist, float _fCameraDistance);
+    void m_fn_vHideMarkers();
+    // His animation chosen and advanced, his model given his place.
+    void m_fn_vPoseCyclist(IRC2_CCyclist& _roCyclist, float _fDt);
+    // The world's roots, rain and windsock brought to the frame's clock.
+    void m_fn_vUpdateWorldScene();
     void m_fn_vUpdateDisplayFlags(const IRC2_CCameraManager& _roCamera);
     void m_fn_vUpdateObservationCooldowns(float _fDt);
     // Main update step 23: the show's progress, or the detection while live.
@@ -368,6 +390,12 @@ private:
     std::vector<IRC2_CCyclist*> m_apoUserTeam;
     std::set<IRC2_CCyclist*> m_setSelection;
     int m_bFirstFrame = 0;
+    // Stage weather: 1 and 2 dry, 3 and 4 rain.
+    int m_iWeather = 0;
+    // The frame's used instances of each marker group.
+    std::array<int, IRC2_CWorld::eMarker_Count> m_aiUsedMarkers{};
+    // The riders' shake on the cobbles, the same from race to race.
+    std::minstd_rand m_oShakeRandom;
     IRC2_CWorld m_oWorld;
     Reg_CSlot<int(float)> m_oFrameSlot;
     Reg_CSlot<int(float)> m_oFixedStepSlot;

@@ -50,17 +50,33 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     m_fDisplayClock += fDt;
     if (m_bReplay)
         m_fn_vPlayReplay();
+    for (auto& roEntry : m_oWorld.m_fn_roGetWheelBuffers())
+        if (roEntry.second)
+            roEntry.second->m_fn_vReset();
     if (m_bPodiumShown)
+    {
+        if (Scene_CNode* poWindsock = m_oWorld.m_fn_poGetWindsock())
+            poWindsock->SetAppCulled(true);
+        for (auto& roEntry : m_oWorld.m_fn_roGetWheelBuffers())
+            if (roEntry.second)
+                roEntry.second->m_fn_vFinish(m_fDisplayClock);
         return;
+    }
     _poCamera->m_fn_vUpdate(fDt);
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
         rspCyclist->m_fn_vSetMarkerMask(0);
     if (_bFull && !m_oWorld.m_bMarkersHidden)
         m_fn_vSetMarkerMasks(_poFollowed);
-    m_fn_vUpdateCyclists(fDt, fRaceTimeBefore);
+    m_fn_vHideMarkers();
+    m_fn_vUpdateCyclists(fDt, fRaceTimeBefore, s_fn_poGetFrameCamera(), _poCamera->m_fn_fGetDistance());
+    for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
+        m_fn_vPoseCyclist(*rspCyclist, fDt);
     m_bSeekPending = 0;
+    if (Scene_CNode* poCyclistRoot = m_oWorld.m_fn_poGetCyclistRoot())
+        poCyclistRoot->Update(m_fDisplayClock);
     if (!m_oWorld.m_fn_bAreVehiclesHidden())
         m_fn_vUpdateVehicles(fDt, fRaceTimeBefore);
+    m_fn_vUpdateWorldScene();
     m_fn_vUpdateSprints();
     m_fn_vUpdateDisplayFlags(*_poCamera);
     m_fn_vUpdateBestMoments();
@@ -101,7 +117,8 @@ IRC2_SSmoothingStep IRC2_CRace_Abstract::m_fn_oSmoothingStep(float _fDt, float _
     return oStep;
 }
 
-void IRC2_CRace_Abstract::m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefore)
+void IRC2_CRace_Abstract::m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefore, const Scene_CCamera* _poCamera,
+                                               float _fCameraDistance)
 {
     IRC2_SSmoothingStep oStep = m_fn_oSmoothingStep(_fDt, _fRaceTimeBefore);
     oStep.m_fPacketTime = m_afPacketTime[eRacePacketID_Position];
@@ -110,6 +127,7 @@ void IRC2_CRace_Abstract::m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefor
         rspCyclist->m_fn_vSetState5Timer(rspCyclist->m_fn_fGetState5Timer() - _fDt);
         rspCyclist->m_fn_vTurnWheels(_fDt);
         rspCyclist->m_fn_vSmooth(oStep);
+        m_fn_vDisplayCyclist(*rspCyclist, _fDt, _poCamera, _fCameraDistance);
     }
 }
 

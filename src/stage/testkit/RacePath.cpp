@@ -93,10 +93,11 @@ std::string fnRouteDescription(const CTestRoute& _roRoute)
             if (roCobbles.first == fBreak)
                 oText << "<pavement_begin/>";
     }
-    // Two waypoints and a road whose first point carries the start monument.
+    // Two waypoints and a road whose end points carry the start and finish monuments.
     oText << "</profile><top><point x=\"0\" y=\"0\"/><point x=\"" << StageXml_fnFloatToText(_roRoute.m_fLength)
           << "\" y=\"0\"/></top><roads><road><point x=\"0\" y=\"0\" ID=\"1\" waypoint=\"1\" monument=\"" << _roRoute.m_iStartMonument
-          << "\"/><point x=\"" << StageXml_fnFloatToText(_roRoute.m_fLength) << "\" y=\"0\" ID=\"2\" waypoint=\"2\"/></road></roads></stage>";
+          << "\"/><point x=\"" << StageXml_fnFloatToText(_roRoute.m_fLength) << "\" y=\"0\" ID=\"2\" waypoint=\"2\" monument=\"" << _roRoute.m_iFinishMonument
+          << "\"/></road></roads></stage>";
     return oText.str();
 }
 

@@ -56,6 +56,7 @@ struct CTestRoute
     std::vector<CTestRouteMark> m_vecSounds;  // commentary triggers: type and file
     bool m_bIndividualTimeTrial = false;
     int m_iStartMonument = 0;
+    int m_iFinishMonument = 0;
     std::vector<CTestRouteRoundabout> m_vecRoundabouts;
 };
 

@@ -78,7 +78,7 @@ protected:
     {
         m_poClient.reset();
         IRC2_SRaceArguments oArguments;
-        oArguments.m_poGameWorld = &m_oWorld;
+        oArguments.m_poGameWorld = m_poGameWorld;
         oArguments.m_poStage = m_oCourse.m_spStage.get();
         oArguments.m_poSpline = m_oCourse.m_poSpline.get();
         oArguments.m_iStageID = 1;
@@ -103,6 +103,8 @@ protected:
     GM2_CGameManager_Common m_oCommon;
     Net_CManager m_oNetManager;
     CStubGameWorld m_oWorld;
+    // The 3D world host the clients are made with.
+    IRC2_CGameWorld* m_poGameWorld = &m_oWorld;
     CTestCourse m_oCourse;
     // A local server that outlives the client of a test.
     CStubLocalServer m_oStubServer;
