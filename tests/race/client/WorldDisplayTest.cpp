@@ -1,7 +1,8 @@
 // The race world drawn for real on SDL's offscreen driver (Mesa's software renderer): a press
 // motorbike stood on a test route over a flat ground, seen from ahead, covers the pixel its
-// centre projects to, and the road shows between it and the camera. The frame is kept as a
-// picture in the build folder.
+// centre projects to, and the road shows between it and the camera; the race kit's own
+// motorbike, read from the run folder, shows its painted livery. The frames are kept as
+// pictures in the build folder.
 #include "core/basic/Assert.h"
 #include "core/signal/Event.h"
 #include "core/signal/Slot.h"
@@ -11,6 +12,9 @@
 #include "race/client/World.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
+#include "scene/SourceTexture.h"
+#include "scene/Stream.h"
+#include "scene/TexturingProperty.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageBuilder.h"
 #include "stage/testkit/RacePath.h"
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +74,37 @@ private:
     Reg_CSlot<int(GFObjectRef*, const char*)> m_oSlot;
 };
 
+// The object dictionary of the game's run folder, as the game reads the race kit: the model's
+// first object, its textures named below the run folder.
+class CRaceKitModels
+{
+public:
+    CRaceKitModels()
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CRaceKitModels::m_fn_iGetObject);
+        Reg_fnConnect(GFGetObject(), &m_oSlot);
+    }
+    int m_fn_iGetObject(GFObjectRef* _pspObject, const char* _szFile)
+    {
+        const std::string strRun = std::string(VZV_GAME_DIR) + "/";
+        Scene_CStream oStream;
+        if (!oStream.Load((strRun + _szFile).c_str()) || oStream.GetObjectAt(0) == nullptr)
+            return 0;
+        oStream.GetObjectAt(0)->Walk([&strRun](Scene_CObject& _roObject) {
+            auto* poTexturing = static_cast<Scene_CTexturingProperty*>(_roObject.GetProperty(Scene_CProperty::eTexturing));
+            const Scene_CTextureMap* poBase = poTexturing ? poTexturing->GetMap(Scene_CTexturingProperty::eBase) : nullptr;
+            if (auto* poSource = poBase ? dynamic_cast<Scene_CSourceTexture*>(poBase->m_spTexture.get()) : nullptr)
+                poSource->SetFoundFile(strRun + poSource->GetFile());
+            return true;
+        });
+        *_pspObject = oStream.GetObjectAt(0);
+        return 1;
+    }
+
+private:
+    Reg_CSlot<int(GFObjectRef*, const char*)> m_oSlot;
+};
+
 Scene_CPoint3 fnRoadPoint(float _fDistance, float _fLine)
 {
     Scene_CPoint3 oPosition;
@@ -77,9 +113,14 @@ Scene_CPoint3 fnRoadPoint(float _fDistance, float _fLine)
     return oPosition;
 }
 
-} // namespace
 
-TEST(RaceWorldDisplay, ThePressMotorbikeIsDrawnWhereItStandsOnTheRoad)
+// A pixel of the frame near where a world point projects (a step away, held in the frame).
+using FPixel = std::function<std::uint32_t(int, int)>;
+
+// The first press motorbike of a race world, stood at distance 100 in the middle of a test road
+// over a flat ground, drawn from 15 ahead and 3 up; the check reads the frame at its centre and
+// at a road point 3 ahead of it.
+void fnDrawPressMotorbike(const char* _szScreenshot, const std::function<void(const FPixel&, const FPixel&)>& _roCheck)
 {
     GlTestWindow oWindow;
     ASSERT_TRUE(oWindow.m_fn_oOpen("RaceWorldTest", s_iWidth, s_iHeight));
@@ -96,7 +137,6 @@ TEST(RaceWorldDisplay, ThePressMotorbikeIsDrawnWhereItStandsOnTheRoad)
         oRoute.m_vecSprints = {{"finish_flatstage", "", 1000.0f}};
         const Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
         const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
-        CMotorbikeModels oModels;
         IRC2_CWorld oWorld(7, 1);
         IRC2_SWorldBuild oBuild;
         oBuild.m_poSpline = &oSpline;
@@ -144,7 +184,7 @@ TEST(RaceWorldDisplay, ThePressMotorbikeIsDrawnWhereItStandsOnTheRoad)
         spCamera->Update();
 
         const std::vector<std::uint32_t> vecFrame = fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iWidth,
-                                                                      s_iHeight, VZV_SCREENSHOT_DIR, "PressMotorbikeOnTheRoad.tga");
+                                                                      s_iHeight, VZV_SCREENSHOT_DIR, _szScreenshot);
 
         const auto fnPixel = [&vecFrame](const Scene_CCamera& _roCamera, const Scene_CPoint3& _roPoint) {
             float fX = 0.0f;
@@ -159,16 +199,48 @@ TEST(RaceWorldDisplay, ThePressMotorbikeIsDrawnWhereItStandsOnTheRoad)
                 return vecFrame[static_cast<std::size_t>(y * s_iWidth + x)] & 0xFFFFFFu;
             };
         };
-        const auto fnAtMotorbike = fnPixel(*spCamera, oCentre);
-        for (int iDX : {-2, 0, 2})
-            for (int iDY : {-2, 0, 2})
-                EXPECT_TRUE(fnPixelNear(fnAtMotorbike(iDX, iDY), s_uiMotorbike, 4)) << std::hex << fnAtMotorbike(iDX, iDY);
-        const auto fnAhead = fnPixel(*spCamera, fnRoadPoint(103.0f, 0.5f));
-        EXPECT_TRUE(fnPixelNear(fnAhead(0, 0), s_uiRoad, 4)) << std::hex << fnAhead(0, 0);
+        _roCheck(fnPixel(*spCamera, oCentre), fnPixel(*spCamera, fnRoadPoint(103.0f, 0.5f)));
 
         TQ_ShaderLib_Release();
         StageBuilder_Release();
     }
     Basic_fnSetAssertMode(Assert_eMode_Log);
     IRC2_fnGetClientContext().m_fn_vReset();
+}
+
+} // namespace
+
+TEST(RaceWorldDisplay, ThePressMotorbikeIsDrawnWhereItStandsOnTheRoad)
+{
+    CMotorbikeModels oModels;
+    fnDrawPressMotorbike("PressMotorbikeOnTheRoad.tga", [](const FPixel& _rfnAtMotorbike, const FPixel& _rfnAhead) {
+        for (int iDX : {-2, 0, 2})
+            for (int iDY : {-2, 0, 2})
+                EXPECT_TRUE(fnPixelNear(_rfnAtMotorbike(iDX, iDY), s_uiMotorbike, 4)) << std::hex << _rfnAtMotorbike(iDX, iDY);
+        EXPECT_TRUE(fnPixelNear(_rfnAhead(0, 0), s_uiRoad, 4)) << std::hex << _rfnAhead(0, 0);
+    });
+}
+
+TEST(RaceWorldDisplay, TheRaceKitsMotorbikeWearsItsPaintedLivery)
+{
+    CRaceKitModels oModels;
+    fnDrawPressMotorbike("RaceKitPressMotorbike.tga", [](const FPixel& _rfnAtMotorbike, const FPixel& _rfnAhead) {
+        // Around its centre the television's yellow and black both show: the livery is painted,
+        // not a flat shade.
+        int iYellow = 0;
+        int iDark = 0;
+        for (int iDX = -8; iDX <= 8; ++iDX)
+            for (int iDY = -12; iDY <= 12; ++iDY)
+            {
+                const std::uint32_t uiPixel = _rfnAtMotorbike(iDX, iDY);
+                const int r = static_cast<int>((uiPixel >> 16) & 0xFFu);
+                const int g = static_cast<int>((uiPixel >> 8) & 0xFFu);
+                const int b = static_cast<int>(uiPixel & 0xFFu);
+                iYellow += r > 110 && g > 85 && b < r / 2 ? 1 : 0;
+                iDark += r < 60 && g < 60 && b < 70 ? 1 : 0;
+            }
+        EXPECT_GT(iYellow, 0);
+        EXPECT_GT(iDark, 0);
+        EXPECT_TRUE(fnPixelNear(_rfnAhead(0, 0), s_uiRoad, 4)) << std::hex << _rfnAhead(0, 0);
+    });
 }
