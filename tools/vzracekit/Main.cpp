@@ -4,10 +4,8 @@
 #include "ArtPainter.h"
 #include "SceneryDescription.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,18 +19,6 @@ int fnFail(const std::string& _strError)
 {
     std::fprintf(stderr, "vzracekit: %s\n", _strError.c_str());
     return 1;
-}
-
-// The files of a folder with an extension, in name order.
-std::vector<std::string> fnFilesOf(const std::filesystem::path& _roFolder, const char* _szExtension)
-{
-    std::vector<std::string> vecFiles;
-    std::error_code oError;
-    for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(_roFolder, oError))
-        if (roEntry.path().extension() == _szExtension)
-            vecFiles.push_back(roEntry.path().string());
-    std::sort(vecFiles.begin(), vecFiles.end());
-    return vecFiles;
 }
 
 // The first texture a model names that the kit does not paint, or "".
@@ -58,14 +44,14 @@ int main(int _iArgc, char** _ppArgv)
     }
     const std::filesystem::path oKit(_ppArgv[1]);
     const std::filesystem::path oRun(_ppArgv[2]);
-    const std::vector<std::string> vecFiles = fnFilesOf(oKit, ".kit");
+    const std::vector<std::string> vecFiles = Vzscn_fnFilesOf(oKit.string(), ".kit");
     if (vecFiles.empty())
         return fnFail("no kit description in " + oKit.string());
 
     // Everything is read, painted and checked before anything is written.
     std::vector<Vzart_SDescription> vecArt;
     std::set<std::string> setPainted;
-    for (const std::string& rstrFile : fnFilesOf(oKit, ".art"))
+    for (const std::string& rstrFile : Vzscn_fnFilesOf(oKit.string(), ".art"))
     {
         std::string strError;
         if (!Vzart_fnReadDescription(rstrFile, &vecArt.emplace_back(), &strError))

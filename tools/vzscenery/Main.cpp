@@ -17,17 +17,6 @@
 
 namespace {
 
-std::vector<std::string> fnFilesOf(const std::string& _strFolder, const std::string& _strExtension)
-{
-    std::vector<std::string> vecFiles;
-    std::error_code oError;
-    for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(_strFolder, oError))
-        if (roEntry.path().extension() == _strExtension)
-            vecFiles.push_back(roEntry.path().string());
-    std::sort(vecFiles.begin(), vecFiles.end());
-    return vecFiles;
-}
-
 bool fnWriteBytes(const std::filesystem::path& _oPath, const std::vector<std::uint8_t>& _rvecBytes, std::string* _pstrError)
 {
     std::error_code oError;
@@ -86,7 +75,7 @@ int main(int _iArgc, char** _ppArgv)
     std::vector<const char*> vecArtRunFolders;
     std::vector<bool> vecArtDds;
     for (const SArtFolder& roFolder : s_aoArtFolders)
-        for (const std::string& rstrFile : fnFilesOf(rstrSource + roFolder.m_szSource, ".art"))
+        for (const std::string& rstrFile : Vzscn_fnFilesOf(rstrSource + roFolder.m_szSource, ".art"))
         {
             if (!Vzart_fnReadDescription(rstrFile, &vecArt.emplace_back(), &strError))
                 return fnFail(strError);
@@ -95,7 +84,7 @@ int main(int _iArgc, char** _ppArgv)
             vecArtDds.push_back(roFolder.m_bDds);
         }
     std::vector<Vzscn_SDescription> vecBlocs;
-    for (const std::string& rstrFile : fnFilesOf(rstrSource + "/blocs", ".bloc"))
+    for (const std::string& rstrFile : Vzscn_fnFilesOf(rstrSource + "/blocs", ".bloc"))
     {
         if (!Vzscn_fnReadDescription(rstrFile, &vecBlocs.emplace_back(), &strError))
             return fnFail(strError);
@@ -120,12 +109,12 @@ int main(int _iArgc, char** _ppArgv)
         }
     std::sort(vecCopies.begin(), vecCopies.end());
     std::vector<TreeKit_SSpecies> vecSpecies;
-    for (const std::string& rstrFile : fnFilesOf(rstrSource + "/trees", ".tree"))
+    for (const std::string& rstrFile : Vzscn_fnFilesOf(rstrSource + "/trees", ".tree"))
         if (!Vzscn_fnReadTreeDescription(rstrFile, &vecSpecies.emplace_back(), &strError))
             return fnFail(strError);
     // The weather: skies, dome lights and textures, and the light presets that name them.
     Vzscn_SWeather oWeather;
-    for (const std::string& rstrFile : fnFilesOf(rstrSource + "/weather", ".weather"))
+    for (const std::string& rstrFile : Vzscn_fnFilesOf(rstrSource + "/weather", ".weather"))
         if (!Vzscn_fnReadWeather(rstrFile, &oWeather, &strError))
             return fnFail(strError);
     const std::string strPresetsFile = rstrSource + "/weather/lights.xml";

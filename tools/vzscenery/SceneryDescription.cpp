@@ -8,6 +8,7 @@
 #include "scene/TexturingProperty.h"
 #include "scene/TriShape.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -321,4 +322,15 @@ bool Vzscn_fnSaveScene(Scene_CObject* _poScene, const std::string& _strPath, std
         return false;
     }
     return true;
+}
+
+std::vector<std::string> Vzscn_fnFilesOf(const std::string& _strFolder, const std::string& _strExtension)
+{
+    std::vector<std::string> vecFiles;
+    std::error_code oError;
+    for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(_strFolder, oError))
+        if (roEntry.path().extension() == _strExtension)
+            vecFiles.push_back(roEntry.path().string());
+    std::sort(vecFiles.begin(), vecFiles.end());
+    return vecFiles;
 }

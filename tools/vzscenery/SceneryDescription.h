@@ -75,6 +75,8 @@ bool Vzscn_fnAttributeType(const std::string& _strName, Vzscn_EValue* _peType);
 bool Vzscn_fnParseDescription(const std::string& _strText, const std::string& _strFile, Vzscn_SDescription* _poDescription,
                               std::string* _pstrError);
 bool Vzscn_fnReadDescription(const std::string& _strFile, Vzscn_SDescription* _poDescription, std::string* _pstrError);
+// The sources of a folder with an extension (".bloc"), in name order; none for a missing folder.
+std::vector<std::string> Vzscn_fnFilesOf(const std::string& _strFolder, const std::string& _strExtension);
 
 // The scene of a library: a root whose children are the blocs.
 Scene_TPointer<Scene_CNode> Vzscn_fnBuildLibrary(const Vzscn_SLibrary& _roLibrary);

@@ -5,10 +5,9 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
+#include "core/tools/MathTool.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
-#include "database/Accessor.h"
-#include "database/DatabaseData.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "gamedata/Schema.h"
 #include "race/client/ClientData.h"
@@ -21,7 +20,6 @@
 #include "stage/RaceSpline.h"
 #include "world/scenery/RainController.h"
 
-#include <algorithm>
 #include <random>
 
 namespace
@@ -50,20 +48,6 @@ constexpr float s_fRainWidth = 15.0f;
 // The player's option that hides the windsock.
 constexpr int s_iOptionHideWindsock = 35;
 
-float fnRatio(float _fValue, float _fLow, float _fHigh)
-{
-    return std::clamp((_fValue - _fLow) / (_fHigh - _fLow), 0.0f, 1.0f);
-}
-
-// A value of a row given by its key; 0 for a missing database, table or key.
-int fnGetByKey(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey)
-{
-    if (!IRC2_fnHasColumn(_poDatabase, _iColumn))
-        return 0;
-    DBS_CAccessor* poAccessor = _poDatabase->Join(_iColumn);
-    return poAccessor && poAccessor->IsKey(_iKey) ? poAccessor->iGet(EROW_Key, _iKey) : 0;
-}
-
 } // namespace
 
 // --- Construction ----------------------------------------------------------------------------------
@@ -73,20 +57,20 @@ IRC2_SWorldBuild IRC2_CRace_Abstract::m_fn_oWorldBuild(DBS_CDatabaseData* _poDat
     IRC2_SWorldBuild oBuild;
     oBuild.m_poSpline = m_poSpline;
     oBuild.m_poZones = m_poZoneTable.get();
-    oBuild.m_bNotRoadRace = fnGetByKey(_poDatabase, STA_stage_fkIDstage_type, m_iStageID) != s_iRoadRace;
-    const int iRace = fnGetByKey(_poDatabase, STA_stage_fkIDrace, m_iStageID);
-    const int iCountry = fnGetByKey(_poDatabase, STA_race_fkIDcountry, iRace);
-    oBuild.m_iPoliceLivery = fnGetByKey(_poDatabase, STA_country_gene_i_police_livery, iCountry);
+    oBuild.m_bNotRoadRace = m_iStageType != s_iRoadRace;
+    const int iRace = IRC2_fnGetIntByKey(_poDatabase, STA_stage_fkIDrace, m_iStageID);
+    const int iCountry = iRace != 0 ? IRC2_fnGetIntByKey(_poDatabase, STA_race_fkIDcountry, iRace) : 0;
+    oBuild.m_iPoliceLivery = iCountry != 0 ? IRC2_fnGetIntByKey(_poDatabase, STA_country_gene_i_police_livery, iCountry) : 0;
     oBuild.m_iWeather = m_iWeather;
     oBuild.m_iStageID = m_iStageID;
-    oBuild.m_iRelief = fnGetByKey(_poDatabase, STA_stage_fkIDrelief, m_iStageID);
+    oBuild.m_iRelief = IRC2_fnGetIntByKey(_poDatabase, STA_stage_fkIDrelief, m_iStageID);
     oBuild.m_poStage = m_poStage;
     return oBuild;
 }
 
 void IRC2_CRace_Abstract::m_fn_vBuildWorld(DBS_CDatabaseData* _poDatabase)
 {
-    m_iWeather = fnGetByKey(_poDatabase, STA_stage_fkIDweather, m_iStageID);
+    m_iWeather = IRC2_fnGetIntByKey(_poDatabase, STA_stage_fkIDweather, m_iStageID);
     m_oWorld.m_fn_vBuildScene(m_fn_oWorldBuild(_poDatabase));
     Log_fnPrintf("[client] inrace world created!\n");
 
@@ -141,7 +125,7 @@ void IRC2_CRace_Abstract::m_fn_vDisplayCyclist(IRC2_CCyclist& _roCyclist, float 
     {
         const float r = static_cast<float>(std::uniform_int_distribution<int>(0, s_iShakeSteps)(m_oShakeRandom)) /
                         static_cast<float>(s_iShakeSteps);
-        fShake = s_fMaxShake * r * fnRatio(fSpeed * m_fTimeFactor, s_fShakeFromSpeed, s_fFullShakeSpeed);
+        fShake = s_fMaxShake * r * Math_fnGetRatio(fSpeed * m_fTimeFactor, s_fShakeFromSpeed, s_fFullShakeSpeed);
     }
     const float fHeight = s_fBaseHeight + s_fHeightPerScale * (1.0f - _roCyclist.m_fn_fGetModelScale()) + fShake;
 
@@ -167,7 +151,7 @@ void IRC2_CRace_Abstract::m_fn_vPlaceMarkers(const IRC2_CCyclist& _roCyclist, fl
     if (!poSelection)
         return;
     const float fRise =
-        s_fMarkerHeight + s_fMarkerRise * fnRatio(_fCameraDistance, s_fMarkerNearDistance, s_fMarkerFarDistance);
+        s_fMarkerHeight + s_fMarkerRise * Math_fnGetRatio(_fCameraDistance, s_fMarkerNearDistance, s_fMarkerFarDistance);
     for (int k = 0; k < IRC2_CWorld::eMarker_Count && k < poSelection->GetChildCount(); ++k)
     {
         if ((_roCyclist.m_fn_iGetMarkerMask() & (1 << k)) == 0)
