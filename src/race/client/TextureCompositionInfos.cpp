@@ -17,7 +17,7 @@ struct SPartRow
     bool m_bCountry;
     std::int32_t m_iKind;
     std::int32_t m_iFlag;
-    std::int32_t m_iFirstCode;
+    std::int32_t m_iJerseyMask;
     std::int32_t m_iSecondCode;
     TextureCompositionInfos_SRect m_oRect;
     std::int32_t m_iBlend;
@@ -105,7 +105,7 @@ TextureCompositionInfos::TextureCompositionInfos()
         roPart.m_strFolder = roRow.m_bCountry ? s_szCountryFolder : s_szTeamFolder;
         roPart.m_iKind = roRow.m_iKind;
         roPart.m_iFlag = roRow.m_iFlag;
-        roPart.m_iFirstCode = roRow.m_iFirstCode;
+        roPart.m_iJerseyMask = roRow.m_iJerseyMask;
         roPart.m_iSecondCode = roRow.m_iSecondCode;
         roPart.m_oSource = roRow.m_oRect;
         roPart.m_oDestination = roRow.m_oRect;

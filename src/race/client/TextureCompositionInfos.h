@@ -31,9 +31,12 @@ struct TextureCompositionInfos_SPart
     std::int32_t m_iFlag = 0;
     std::int32_t m_iField0 = 0;
     std::int32_t m_iField1 = -1;
-    std::int32_t m_iFirstCode = -1;
+    // The jersey kinds the part is drawn for: bit k for kind k.
+    std::int32_t m_iJerseyMask = -1;
     std::int32_t m_iSecondCode = 0;
-    std::int32_t m_iField2 = 0;
+    // Set by the composition when the part is a champion's jersey, which hides the sponsors.
+    std::int32_t m_iChampionOverlay = 0;
+    // The part's rectangle as the table gives it, and where the composition draws it.
     TextureCompositionInfos_SRect m_oSource;
     TextureCompositionInfos_SRect m_oDestination;
     // 1: drawn over what is there by its alpha; 0: copied.

@@ -5,8 +5,10 @@
 // stages, and finds the built stage and its sun in the game's scene. One exists at a time.
 #pragma once
 
+#include "race/client/TextureCompositionInfos.h"
 #include "race/client/Vehicle.h"
 #include "race/client/WheelBuffer.h"
+#include "render/PixelData.h"
 #include "scene/AlphaProperty.h"
 #include "scene/Node.h"
 #include "scene/RefObject.h"
@@ -92,6 +94,31 @@ public:
     Scene_CAlphaProperty* m_fn_poGetRiderAlpha();
     Scene_CTexture* m_fn_poGetReferenceTexture(int _iRow, int _iShirtVariant) const;
 
+    // --- The riders' outfits (RiderTextures.cpp) ---
+    // The outfit texture of a team's riders (_iCyclistID -1) or of one rider: the parts of the
+    // composition table the jersey kind takes, from the team's, the race's, the country's and
+    // the classification's pictures, drawn into the base image (changed in place) with the race
+    // number on its two patches; the sleeves and leg warmers by the cold level (0 to 3).
+    Scene_TPointer<Scene_CTexture> m_fn_spGenerateTeamTextures(Render_CPixelData& _roBase, int _iCyclistID, int _iTeamID,
+                                                               int _iRaceNumber, int _iJerseyKind, int _iColdLevel,
+                                                               int _iRaceID);
+    // The name the composition of the last call is kept under in the disk cache ("shirt_team_
+    // <code>_cold<n>[<piping>].dds"), and whether it depends on the race (then never kept).
+    const std::string& m_fn_roGetLastCacheName() const { return m_strLastCacheName; }
+    bool m_fn_bLastDependsOnRace() const { return m_bLastDependsOnRace; }
+    // The part images read for the compositions, each read once until cleared.
+    void m_fn_vClearImageCache() { m_mapImages.clear(); }
+    int m_fn_iGetNumCachedImages() const { return static_cast<int>(m_mapImages.size()); }
+    // Whether a part of the table is left out at a cold level: the sleeves below level 1, the
+    // knee warmers below 2, the full leg warmers below 3.
+    static bool s_fn_bLeavesOutColdPart(int _iPart, int _iColdLevel);
+    // Draws a race number's digits, blended, centred in a rectangle of the target; false when
+    // the digits' picture is missing. The digits are 14 pixels high.
+    static bool s_fn_bDrawRaceNumber(Render_CPixelData& _roTarget, int _iX, int _iY, int _iWidth, int _iHeight, int _iNumber);
+    static constexpr int s_iDigitHeight = 14;
+    static int s_fn_iGetRaceNumberWidth(int _iNumber);
+    const TextureCompositionInfos& m_fn_roGetCompositionTable() const { return m_oComposition; }
+
     // Once the spectators who cross or run along the road have their behaviours: with any of
     // them, the shown vehicles are hidden for the race (they keep their place on the road).
     void m_fn_vHideVehiclesForSpectators(int _iNumBehaviours);
@@ -170,4 +197,10 @@ private:
     Scene_TPointer<Scene_CScreenSpaceCamera> m_spScreenCamera;
     bool m_bRoadTagsAsked = false;
     bool m_bFinishTagsAsked = false;
+    // The outfits' composition.
+    const Render_CPixelData* m_fn_poLoadImage(const std::string& _strPath);
+    TextureCompositionInfos m_oComposition;
+    std::map<std::string, Render_PPixelData> m_mapImages;
+    std::string m_strLastCacheName;
+    bool m_bLastDependsOnRace = false;
 };

@@ -46,10 +46,10 @@ TEST_F(TextureCompositionTest, ThePartsAreWhereTheOutfitTextureHasThem)
     EXPECT_EQ(roParts[0].m_strSuffix, "_maillot.tga");
     EXPECT_EQ(roParts[0].m_oDestination.m_iY + roParts[0].m_oDestination.m_iHeight, 512);
     EXPECT_EQ(roParts[1].m_iKind, TextureCompositionInfos::s_iKindLeaderJersey);
-    EXPECT_EQ(roParts[1].m_iFirstCode, 2046);
+    EXPECT_EQ(roParts[1].m_iJerseyMask, 2046);
     EXPECT_EQ(roParts[1].m_iBlend, 1);
     for (int i : {2, 3})
-        EXPECT_EQ(roParts[static_cast<std::size_t>(i)].m_iFirstCode, 126) << i;
+        EXPECT_EQ(roParts[static_cast<std::size_t>(i)].m_iJerseyMask, 126) << i;
     for (int i : {4, 5})
         EXPECT_EQ(roParts[static_cast<std::size_t>(i)].m_iKind, TextureCompositionInfos::s_iKindRaceNumber) << i;
     for (int i = 18; i < 22; ++i)
