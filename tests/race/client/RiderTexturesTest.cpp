@@ -53,7 +53,8 @@ protected:
     RiderTexturesTest()
     {
         const char* szTemp = std::getenv("TMPDIR");
-        m_oRun = std::filesystem::path(szTemp != nullptr ? szTemp : "/tmp") / "rider_textures";
+        m_oRun = std::filesystem::path(szTemp != nullptr ? szTemp : "/tmp") / "rider_textures" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(m_oRun);
         std::filesystem::create_directories(m_oRun);
         m_oWorkingFolder = std::filesystem::current_path();
