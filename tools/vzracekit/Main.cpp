@@ -1,5 +1,7 @@
 // vzracekit: the race view's models (selection markers, windsock, race vehicles) from readable
 // descriptions (README.md).
+#include "ArtDescription.h"
+#include "RiderModel.h"
 #include "SceneryDescription.h"
 
 #include <algorithm>
@@ -28,13 +30,17 @@ int main(int _iArgc, char** _ppArgv)
     const std::filesystem::path oKit(_ppArgv[1]);
     const std::filesystem::path oRun(_ppArgv[2]);
     std::vector<std::string> vecFiles;
+    std::vector<std::string> vecRiderFiles;
     std::error_code oError;
     for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(oKit, oError))
         if (roEntry.path().extension() == ".kit")
             vecFiles.push_back(roEntry.path().string());
+        else if (roEntry.path().extension() == ".rider")
+            vecRiderFiles.push_back(roEntry.path().string());
     if (oError || vecFiles.empty())
         return fnFail("no kit description in " + oKit.string());
     std::sort(vecFiles.begin(), vecFiles.end());
+    std::sort(vecRiderFiles.begin(), vecRiderFiles.end());
 
     // Everything is read and checked before anything is written.
     std::vector<Vzscn_SDescription> vecKits;
@@ -46,6 +52,22 @@ int main(int _iArgc, char** _ppArgv)
         // A kit model takes no attribute it cannot read.
         if (!vecKits.back().m_vecWarnings.empty())
             return fnFail(vecKits.back().m_vecWarnings.front());
+    }
+    std::vector<Vzrider_SDescription> vecRiders;
+    for (const std::string& rstrFile : vecRiderFiles)
+    {
+        std::string strText;
+        std::string strError;
+        if (!Vzart_fnReadText(rstrFile, &strText))
+            return fnFail(rstrFile + ": cannot be read");
+        if (!Vzrider_fnParseDescription(strText, rstrFile, &vecRiders.emplace_back(), &strError))
+            return fnFail(strError);
+    }
+    for (const Vzrider_SDescription& roRider : vecRiders)
+    {
+        std::string strError;
+        if (!Vzrider_fnWrite(roRider, oRun.string(), &strError))
+            return fnFail(strError);
     }
     for (const Vzscn_SDescription& roKit : vecKits)
         for (const Vzscn_SLibrary& roModel : roKit.m_vecLibraries)
