@@ -111,7 +111,7 @@ TEST(RaceKitTool, TheRiderIsMadeWithItsPiecesLevelsAndEveryCodeAndTheHostessWith
 
     const Scene_TPointer<Scene_CActorManager> spRider = Scene_CActorManager::Create((oFirst / "TQ_Meshes/Cycliste/cycliste2.kfm").string().c_str());
     ASSERT_TRUE(spRider);
-    for (int iCode : {0, 2, 3, 5, 6, 7, 15, 16, 19, 20, 22, 25, 26, 27, 28, 29, 31, 32, 33, 34, 38, 45, 46, 47, 48, 54, 55, 56, 57, 58})
+    for (int iCode : {0, 2, 3, 5, 6, 7, 15, 16, 19, 20, 22, 23, 25, 26, 27, 28, 29, 31, 32, 33, 34, 38, 45, 46, 47, 48, 54, 55, 56, 57, 58})
     {
         const Scene_CControllerSequence* poSequence = spRider->GetSequence(static_cast<std::uint32_t>(iCode));
         ASSERT_NE(poSequence, nullptr) << iCode;
