@@ -62,6 +62,7 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     if (!m_oWorld.m_fn_bAreVehiclesHidden())
         m_fn_vUpdateVehicles(fDt, fRaceTimeBefore);
     m_fn_vUpdateSprints();
+    m_oWorld.m_fn_roGetAnimationManager().m_fn_vUpdate(fDt);
     m_fn_vUpdateDisplayFlags(*_poCamera);
     m_fn_vUpdateBestMoments();
     m_fn_vUpdateObservationCooldowns(fDt);
@@ -105,11 +106,16 @@ void IRC2_CRace_Abstract::m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefor
 {
     IRC2_SSmoothingStep oStep = m_fn_oSmoothingStep(_fDt, _fRaceTimeBefore);
     oStep.m_fPacketTime = m_afPacketTime[eRacePacketID_Position];
-    for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
+    IRC2_CAnimationManager& roAnimations = m_oWorld.m_fn_roGetAnimationManager();
+    for (std::size_t i = 0; i < m_apoCyclists.size(); ++i)
     {
-        rspCyclist->m_fn_vSetState5Timer(rspCyclist->m_fn_fGetState5Timer() - _fDt);
-        rspCyclist->m_fn_vTurnWheels(_fDt);
-        rspCyclist->m_fn_vSmooth(oStep);
+        IRC2_CCyclist& roCyclist = *m_apoCyclists[i];
+        roCyclist.m_fn_vSetState5Timer(roCyclist.m_fn_fGetState5Timer() - _fDt);
+        roCyclist.m_fn_vTurnWheels(_fDt);
+        roCyclist.m_fn_vSmooth(oStep);
+        // A rider with a model shows the baked frame of his clock.
+        if (roCyclist.m_fn_spGetNode() && !m_bSeekPending)
+            roAnimations.m_fn_poAnimateRider(static_cast<int>(i), roCyclist);
     }
 }
 
