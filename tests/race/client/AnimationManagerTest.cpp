@@ -9,10 +9,13 @@
 #include "race/client/CyclistManager.h"
 #include "race/client/WheelBuffer.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -278,6 +281,29 @@ TEST_F(AnimationManagerTest, TheRiderModelIsReadFromItsFileAndAMissingFileLeaves
                                         std::to_string(oManager.m_fn_poGetMesh(i)->GetModelData()->GetVertexCount()) + " vertices\n"));
     }
     EXPECT_EQ(IRC2_CCyclistManager::m_fn_fGetLodDistance(2), 40.0f);
+
+    // A damaged model or a missing sequence file: reported, no meshes, no crash.
+    {
+        ScratchFolder oDamaged("damaged-rider");
+        const std::filesystem::path oRider = oDamaged.m_fn_oGetPath() / "TQ_Meshes" / "Cycliste";
+        std::filesystem::create_directories(oRider);
+        std::filesystem::copy("TQ_Meshes/Cycliste", oRider, std::filesystem::copy_options::recursive);
+        const std::filesystem::path oCurrent = std::filesystem::current_path();
+        std::filesystem::current_path(oDamaged.m_fn_oGetPath());
+        for (const auto& fnDamage : std::vector<std::function<void()>>{
+                 [&oRider] { std::filesystem::resize_file(oRider / "cycliste2.nif", 100); },
+                 [&oRider] { std::filesystem::remove(oRider / "cycliste2_31.kf"); }})
+        {
+            fnDamage();
+            LogCapture oDamagedLog("DamagedRider");
+            IRC2_CAnimationManager oBroken;
+            oBroken.m_fn_vInit(false);
+            EXPECT_TRUE(oDamagedLog.m_fn_bContains("missing cyclist file"));
+            EXPECT_EQ(oBroken.m_fn_iGetNumMeshes(), 0);
+            EXPECT_FALSE(oBroken.m_fn_spCreateRiderNode(31));
+        }
+        std::filesystem::current_path(oCurrent);
+    }
 
     // The rider's node: hidden, one shape "cycliste" drawn with the riders' shader, showing frame 0.
     const Scene_TPointer<Scene_CNode> spNode = oManager.m_fn_spCreateRiderNode(31);
