@@ -354,6 +354,7 @@ Scene_TPointer<Scene_CNode> IRC2_CAnimationManager::m_fn_spCreateRiderNode(int _
     spNode->AttachChild(poShape);
     spNode->SetSelectiveUpdate(true);
     spNode->UpdateProperties();
+    spNode->UpdateEffects();
     spNode->Update(0.0f);
     spNode->SetAppCulled(true);
     return spNode;
