@@ -607,24 +607,10 @@ bool Vzrider_fnWrite(const Vzrider_SDescription& _roDescription, const std::stri
     std::filesystem::create_directories(oActor.parent_path(), oError);
     if (!Vzscn_fnSaveScene(spModel.get(), (oActor.parent_path() / (strTitle + ".nif")).string(), _pstrError))
         return false;
-    std::string strActor = "<Actor model=\"" + strTitle + ".nif\" crossfade=\"0.2\">\n";
+    std::vector<Vzcrowd_SActorSequence> vecFiles;
     for (const Vzrider_SCode& roCode : _roDescription.m_vecCodes)
-    {
-        const Scene_TPointer<Scene_CControllerSequence> spSequence = fnBuildSequence(roCode);
-        Scene_CControllerSequence* poSequence = spSequence.get();
-        const std::string strKf = strTitle + "_" + std::to_string(poSequence->GetId()) + ".kf";
-        Scene_CStream oStream;
-        oStream.InsertSequence(poSequence);
-        if (!oStream.Save((oActor.parent_path() / strKf).string().c_str()))
-        {
-            *_pstrError = strKf + ": " + oStream.GetLastError();
-            return false;
-        }
-        strActor += "  <Sequence id=\"" + std::to_string(poSequence->GetId()) + "\" name=\"" + poSequence->GetName() + "\" file=\"" + strKf +
-                    "\"/>\n";
-    }
-    strActor += "</Actor>\n";
-    if (!Vzart_fnWriteText(oActor.string(), strActor, _pstrError))
+        vecFiles.push_back({strTitle + "_" + std::to_string(roCode.m_iCode) + ".kf", fnBuildSequence(roCode)});
+    if (!Vzcrowd_fnWriteActor(oActor.parent_path().string(), strTitle, "0.2", vecFiles, _pstrError))
         return false;
     if (!_roDescription.m_strWheel.empty())
     {
