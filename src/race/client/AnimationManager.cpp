@@ -107,7 +107,7 @@ void IRC2_CAnimationManager::m_fn_vPrepareLevels()
 
 Scene_CTriShape* IRC2_CAnimationManager::m_fn_poGetMesh(int _iLevel) const
 {
-    return _iLevel >= 0 && _iLevel < m_fn_iGetNumMeshes() ? m_vecMeshes[static_cast<std::size_t>(_iLevel)].get() : nullptr;
+    return _iLevel >= 0 && _iLevel < std::min(m_fn_iGetNumMeshes(), s_iMaxLevels) ? m_vecMeshes[static_cast<std::size_t>(_iLevel)].get() : nullptr;
 }
 
 // --- Pools ---
