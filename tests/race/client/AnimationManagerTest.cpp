@@ -8,6 +8,7 @@
 #include "race/client/Cyclist.h"
 #include "race/client/CyclistManager.h"
 #include "race/client/WheelBuffer.h"
+#include "race/client/World.h"
 #include "support/LogCapture.h"
 #include "support/ScratchFolder.h"
 
@@ -440,4 +441,11 @@ TEST_F(AnimationManagerTest, ARidersWheelsStandAtTheirPlacesTurnedForTheNearestA
     oFront.m_fn_vReset();
     IRC2_fn_vAddRiderWheels(&oFront, nullptr, oRider, oFrontPlace, oRearPlace, 0.0f, 0);
     EXPECT_EQ(oFront.m_fn_iGetNumCopies(), 1);
+
+    // Without the wheel model the world makes no buffer, and says so.
+    LogCapture oLog("NoWheel");
+    IRC2_CWorld oWorld(7, 1);
+    EXPECT_FALSE(oWorld.m_fn_bMakeWheelBuffer("road", 10, "roue.tga"));
+    EXPECT_TRUE(oWorld.m_fn_roGetWheelBuffers().empty());
+    EXPECT_TRUE(oLog.m_fn_bContains("no wheel shape 'Roue_av_LOD3' in './TQ_Meshes/Cycliste/roue2.nif'"));
 }
