@@ -1,6 +1,11 @@
 // The race kit tool (vzracekit): every model the race view loads is made, loads, and holds the
 // parts the race looks for, every shape's texture painted beside it; two builds give the same
-// bytes; a bad source stops the tool with its file and line and writes nothing.
+// bytes; a bad source stops the tool with its file and line and writes nothing. The riders'
+// model holds its pieces, body levels and a sequence for every animation code.
+#include "scene/ActorManager.h"
+#include "scene/Geometry.h"
+#include "scene/Node.h"
+#include "scene/SkinInstance.h"
 #include "scene/SourceTexture.h"
 #include "scene/Stream.h"
 #include "scene/TexturingProperty.h"
@@ -126,4 +131,88 @@ TEST(RaceKitTool, ABadSourceStopsTheToolWithItsFileAndLineAndWritesNothing)
         EXPECT_TRUE(std::filesystem::is_empty(oFolder)) << roCase.m_szText;
     }
     EXPECT_EQ(fnRunCommand(std::string("'") + VZRACEKIT_PATH + "' only-one").m_iExitCode, 2);
+}
+
+TEST(RaceKitTool, TheRiderIsMadeWithItsPiecesLevelsAndEveryCodeAndTheHostessWithHerSequence)
+{
+    const std::filesystem::path oFirst = fnScratch("rider_first");
+    const std::filesystem::path oSecond = fnScratch("rider_second");
+    ASSERT_EQ(fnRunKit(VZRACEKIT_SOURCE_DIR, oFirst).m_iExitCode, 0);
+    ASSERT_EQ(fnRunKit(VZRACEKIT_SOURCE_DIR, oSecond).m_iExitCode, 0);
+    for (const auto& roEntry : std::filesystem::recursive_directory_iterator(oFirst / "TQ_Meshes/Cycliste"))
+        EXPECT_EQ(fnBytes(roEntry.path()), fnBytes(oSecond / std::filesystem::relative(roEntry.path(), oFirst))) << roEntry.path();
+
+    const Scene_TPointer<Scene_CActorManager> spRider = Scene_CActorManager::Create((oFirst / "TQ_Meshes/Cycliste/cycliste2.kfm").string().c_str());
+    ASSERT_TRUE(spRider);
+    for (int iCode : {0, 2, 3, 5, 6, 7, 15, 16, 19, 20, 22, 23, 25, 26, 27, 28, 29, 31, 32, 33, 34, 38, 45, 46, 47, 48, 54, 55, 56, 57, 58})
+    {
+        const Scene_CControllerSequence* poSequence = spRider->GetSequence(static_cast<std::uint32_t>(iCode));
+        ASSERT_NE(poSequence, nullptr) << iCode;
+        EXPECT_GE(poSequence->GetLength(), 0.25f) << iCode;
+    }
+    // Every piece under its carrier (the name the shapes take once each is named after it).
+    Scene_CObject* poRoot = spRider->GetModelRoot();
+    const std::pair<const char*, const char*> aoPieces[] = {
+        {"Pedalier", "Editable Poly"}, {"Pedale_G", "Editable Poly"}, {"Pedale_D", "Editable Poly"},
+        {"LODGroup01", "cycliste_LOD1"}, {"LODGroup01", "cycliste_LOD2"}, {"LODGroup01", "cycliste_LOD3"},
+        {"LODGroup01", "cycliste_LOD4"}, {"LODGroup01", "cycliste_LOD5"}, {"cadre_LOD_1", "Editable Poly"},
+        {"cadre_LOD_2", "Editable Mesh"}, {"cadre_LOD_3", "Editable Mesh"}, {"Dummy_Velo", "cadreCLM_LOD1"},
+        {"Dummy_Velo", "cadreCLM_LOD2"}, {"Casque_LOD1", "Editable Poly"}, {"Casque_LOD2", "Editable Mesh"},
+        {"casqueCLM_LOD1", "Editable Poly"}, {"casqueCLM_LOD2", "Editable Mesh"}, {"BidonDummy01", "Bidon_LOD1"},
+        {"Bidon_LOD2", "Editable Mesh"}};
+    for (const auto& [szCarrier, szShape] : aoPieces)
+    {
+        Scene_CObject* poCarrier = poRoot->GetObjectByName(szCarrier);
+        ASSERT_NE(poCarrier, nullptr) << szCarrier;
+        Scene_CObject* poShape = poCarrier->GetObjectByName(szShape);
+        ASSERT_NE(poShape, nullptr) << szCarrier << "/" << szShape;
+        EXPECT_EQ(static_cast<Scene_CObject*>(poShape->GetParent()), poCarrier) << szCarrier << "/" << szShape;
+        ASSERT_NE(poShape->AsGeometry(), nullptr);
+    }
+    // The body levels coarsen, the finest under 1800 vertices, each skinned and fitting its skin.
+    int iPrevious = 1800;
+    for (int iLevel = 1; iLevel <= 5; ++iLevel)
+    {
+        Scene_CGeometry* poBody = poRoot->GetObjectByName("cycliste_LOD" + std::to_string(iLevel))->AsGeometry();
+        const int iVertices = poBody->GetModelData()->GetVertexCount();
+        EXPECT_LT(iVertices, iPrevious) << iLevel;
+        iPrevious = iVertices;
+        ASSERT_NE(poBody->GetSkinInstance(), nullptr);
+        EXPECT_TRUE(poBody->GetSkinInstance()->IsValid(iVertices)) << iLevel;
+    }
+    for (const char* szNode : {"RourAvDummy", "RoueArDummy", "Bip01 Head"})
+        EXPECT_NE(poRoot->GetObjectByName(szNode), nullptr) << szNode;
+
+    Scene_CStream oWheel;
+    ASSERT_TRUE(oWheel.Load((oFirst / "TQ_Meshes/Cycliste/roue2.nif").string().c_str()));
+    EXPECT_NE(oWheel.GetObjectAt(0)->GetObjectByName("Roue_av_LOD3"), nullptr);
+    const Scene_TPointer<Scene_CActorManager> spHostess =
+        Scene_CActorManager::Create((oFirst / "TQ_Meshes/Hotesse/Hotesse.kfm").string().c_str());
+    ASSERT_TRUE(spHostess);
+    EXPECT_NE(spHostess->GetSequence(0), nullptr);
+}
+
+TEST(RaceKitTool, ABadRiderSourceStopsTheToolWithItsLine)
+{
+    const struct
+    {
+        const char* m_szText;
+        const char* m_szReport;
+    } aoCases[] = {
+        {"rider TQ_Meshes/Cycliste/c.kfm\ncode 0 pedal 1000\ncode 0 sprint 1000\n", "bad.rider:3"},
+        {"rider TQ_Meshes/Cycliste/c.kfm\ncode 0 hop 1000\n", "bad.rider:2"},
+        {"rider TQ_Meshes/Cycliste/c.kfm\ncode 0 pedal 0\n", "bad.rider:2"},
+        {"code 0 pedal 1000\n", "bad.rider: no rider"},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        const std::filesystem::path oKit = fnScratch("rider_kit");
+        const std::filesystem::path oFolder = fnScratch("rider_run");
+        std::ofstream(oKit / "a.kit") << "library TQ_Meshes/good.nif\nbloc body\nbox b m - 0 0 0 1 1 1\nend\n";
+        std::ofstream(oKit / "bad.rider") << roCase.m_szText;
+        const SCommandRun oRun = fnRunKit(oKit, oFolder);
+        EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find(roCase.m_szReport), std::string::npos) << oRun.m_strOutput;
+        EXPECT_TRUE(std::filesystem::is_empty(oFolder)) << roCase.m_szText;
+    }
 }

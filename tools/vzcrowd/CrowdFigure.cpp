@@ -393,6 +393,27 @@ bool Vzcrowd_fnWriteBytes(const std::string& _strPath, const std::vector<std::ui
 
 } // namespace
 
+bool Vzcrowd_fnWriteActor(const std::string& _strFolder, const std::string& _strTitle, const char* _szCrossFade,
+                          const std::vector<Vzcrowd_SActorSequence>& _vecSequences, std::string* _pstrError)
+{
+    const std::filesystem::path oFolder(_strFolder);
+    std::string strActor = "<Actor model=\"" + _strTitle + ".nif\" crossfade=\"" + _szCrossFade + "\">\n";
+    for (const Vzcrowd_SActorSequence& roSequence : _vecSequences)
+    {
+        Scene_CStream oStream;
+        oStream.InsertSequence(roSequence.m_spSequence.get());
+        if (!oStream.Save((oFolder / roSequence.m_strFile).string().c_str()))
+        {
+            *_pstrError = roSequence.m_strFile + ": " + oStream.GetLastError();
+            return false;
+        }
+        strActor += "  <Sequence id=\"" + std::to_string(roSequence.m_spSequence->GetId()) + "\" name=\"" + roSequence.m_spSequence->GetName() +
+                    "\" file=\"" + roSequence.m_strFile + "\"/>\n";
+    }
+    strActor += "</Actor>\n";
+    return Vzart_fnWriteText((oFolder / (_strTitle + ".kfm")).string(), strActor, _pstrError);
+}
+
 bool Vzcrowd_fnRoleOfFolder(const std::string& _strFolder, Vzcrowd_ERole* _peRole)
 {
     if (_strFolder == "Static" || _strFolder == "StaticRain")
@@ -498,23 +519,11 @@ bool Vzcrowd_fnWriteSet(const Vzcrowd_SSet& _roSet, const std::string& _strAudie
         return false;
 
     // The sequences, and the actor file naming them.
-    std::string strActor = "<Actor model=\"" + _roSet.m_strTitle + ".nif\" crossfade=\"0.16\">\n";
+    std::vector<Vzcrowd_SActorSequence> vecFiles;
     const std::vector<SSequence> vecSequences = Vzcrowd_fnSequences(_roSet.m_eRole, _roSet.m_eProp);
     for (std::size_t i = 0; i < vecSequences.size(); ++i)
-    {
-        const std::string strKf = _roSet.m_strTitle + "_" + vecSequences[i].m_szName + ".kf";
-        Scene_TPointer<Scene_CControllerSequence> spSequence = Vzcrowd_fnBuildSequence(vecSequences[i], static_cast<int>(i));
-        Scene_CStream oStream;
-        oStream.InsertSequence(spSequence.get());
-        if (!oStream.Save((oFolder / strKf).string().c_str()))
-        {
-            *_pstrError = strKf + ": " + oStream.GetLastError();
-            return false;
-        }
-        strActor += "  <Sequence id=\"" + std::to_string(i) + "\" name=\"" + vecSequences[i].m_szName + "\" file=\"" + strKf + "\"/>\n";
-    }
-    strActor += "</Actor>\n";
-    if (!Vzart_fnWriteText(strBase + ".kfm", strActor, _pstrError))
+        vecFiles.push_back({_roSet.m_strTitle + "_" + vecSequences[i].m_szName + ".kf", Vzcrowd_fnBuildSequence(vecSequences[i], static_cast<int>(i))});
+    if (!Vzcrowd_fnWriteActor(oFolder.string(), _roSet.m_strTitle, "0.16", vecFiles, _pstrError))
         return false;
 
     // The clothing variants.

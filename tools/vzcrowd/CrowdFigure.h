@@ -4,6 +4,8 @@
 // sequence, "<title>_1.dds" ...).
 #pragma once
 
+#include "scene/ControllerSequence.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,5 +51,15 @@ bool Vzcrowd_fnParseDescription(const std::string& _strText, const std::string& 
 bool Vzcrowd_fnRoleOfFolder(const std::string& _strFolder, Vzcrowd_ERole* _peRole);
 // The sequences of a role.
 int Vzcrowd_fnNumSequences(Vzcrowd_ERole _eRole);
+// One sequence of an actor file and the ".kf" it is written to.
+struct Vzcrowd_SActorSequence
+{
+    std::string m_strFile;
+    Scene_TPointer<Scene_CControllerSequence> m_spSequence;
+};
+// Writes each sequence into its ".kf" of the folder and the actor file "<title>.kfm" naming the
+// model "<title>.nif" and the sequences (by their ids and names); false with the reason.
+bool Vzcrowd_fnWriteActor(const std::string& _strFolder, const std::string& _strTitle, const char* _szCrossFade,
+                          const std::vector<Vzcrowd_SActorSequence>& _vecSequences, std::string* _pstrError);
 // Writes a set below _strAudience (the folder holding "Static/", "Widing/", ...); false with the reason.
 bool Vzcrowd_fnWriteSet(const Vzcrowd_SSet& _roSet, const std::string& _strAudience, std::string* _pstrError);

@@ -1,7 +1,8 @@
-// vzracekit: the race view's models (selection markers, windsock, race vehicles) and their
-// textures from readable descriptions (README.md).
+// vzracekit: the race view's models (selection markers, windsock, race vehicles, riders and
+// hostess) and their textures from readable descriptions (README.md).
 #include "ArtDescription.h"
 #include "ArtPainter.h"
+#include "RiderModel.h"
 #include "SceneryDescription.h"
 
 #include <cstdio>
@@ -83,12 +84,28 @@ int main(int _iArgc, char** _ppArgv)
             if (const std::string strFound = fnUnpaintedTexture(roModel.m_oRoot, setPainted); !strFound.empty())
                 return fnFail(rstrFile + ": the shape '" + strFound + "' that no picture of the kit paints");
     }
+    std::vector<Vzrider_SDescription> vecRiders;
+    for (const std::string& rstrFile : Vzscn_fnFilesOf(oKit.string(), ".rider"))
+    {
+        std::string strText;
+        std::string strError;
+        if (!Vzart_fnReadText(rstrFile, &strText))
+            return fnFail(rstrFile + ": cannot be read");
+        if (!Vzrider_fnParseDescription(strText, rstrFile, &vecRiders.emplace_back(), &strError))
+            return fnFail(strError);
+    }
     std::error_code oError;
     std::filesystem::create_directories(oRun / s_szTextureFolder, oError);
     for (const auto& [rstrName, roCanvas] : vecPictures)
     {
         std::string strError;
         if (!Vzart_fnSavePicture((oRun / s_szTextureFolder / rstrName).string(), roCanvas, &strError))
+            return fnFail(strError);
+    }
+    for (const Vzrider_SDescription& roRider : vecRiders)
+    {
+        std::string strError;
+        if (!Vzrider_fnWrite(roRider, oRun.string(), &strError))
             return fnFail(strError);
     }
     for (const Vzscn_SDescription& roKit : vecKits)

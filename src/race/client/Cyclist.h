@@ -178,6 +178,9 @@ public:
     float m_fn_fGetAnimSpeedFactor() const { return m_fAnimSpeedFactor; }
     float m_fn_fGetAnimTime() const { return m_fAnimTime; }
     void m_fn_vSetAnimTime(float _fTime) { m_fAnimTime = _fTime; }
+    // The animation time at which the current play started.
+    float m_fn_fGetPlayStart() const { return m_fPlayStart; }
+    void m_fn_vSetPlayStart(float _fTime) { m_fPlayStart = _fTime; }
     float m_fn_fGetClimbThreshold() const { return m_fClimbThreshold; }
     float m_fn_fGetDescentThreshold() const { return m_fDescentThreshold; }
     int m_fn_iGetTerrainClass() const { return m_iTerrainClass; }
@@ -291,6 +294,7 @@ private:
     float m_fWheelAngle = 0.0f;
     float m_fAnimSpeedFactor;
     float m_fAnimTime = 0.0f;
+    float m_fPlayStart = 0.0f;
     int m_aiAnimCode[IRC2_eAnimSlot_Count];
     float m_fSlope = 0.0f;
     float m_fClimbThreshold;

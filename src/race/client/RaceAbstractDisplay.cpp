@@ -193,6 +193,8 @@ void IRC2_CRace_Abstract::m_fn_vPoseCyclist(IRC2_CCyclist& _roCyclist, float _fD
         return;
     spNode->SetTranslate(_roCyclist.m_fn_roGetWorldPosition());
     spNode->SetRotate(_roCyclist.m_fn_roGetWorldRotation());
+    // A rider with a model shows the baked frame of his clock.
+    m_oWorld.m_fn_roGetAnimationManager().m_fn_poAnimateRider(_roCyclist.m_fn_iGetPreRaceIndex(), _roCyclist);
     // The model's bound is a sphere about the rider whatever pose the animation gives him.
     const float fScale = spNode->GetScale() > 0.0f ? spNode->GetScale() : 1.0f;
     spNode->SetFixedBound(Scene_CBound(Scene_CPoint3(0.0f, 0.0f, 0.0f), s_fRiderBoundRadius / fScale));

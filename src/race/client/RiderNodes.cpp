@@ -1,12 +1,15 @@
-// The riders' nodes under the race world's riders' root, and the normalisation cube map on a
-// model.
+// The riders' nodes under the race world's riders' root, their wheel buffers, and the
+// normalisation cube map on a model.
 #include "race/client/RiderNodes.h"
 
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "core/signal/Event.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "race/client/World.h"
 #include "render/GFContext.h"
 #include "scene/SourceTexture.h"
+#include "scene/TriShape.h"
 #include "scene/VertexColorProperty.h"
 #include "world/scenery/BlocPasses.h"
 
@@ -75,7 +78,7 @@ Scene_CAlphaProperty* IRC2_CWorld::m_fn_poGetRiderAlpha()
     return m_spRiderAlpha.get();
 }
 
-Scene_CNode* IRC2_CWorld::m_fn_poGetRiderModel(int _iSlot, Scene_CTexture* _poComposed, int _iShirtVariant, float _fModelScale)
+Scene_CNode* IRC2_CWorld::m_fn_poGetRiderModel(int _iSlot, Scene_CTexture* _poComposed, int _iShirtVariant, float _fModelScale, int _iAnimCode)
 {
     if (!m_spCyclistRoot || _iSlot < 0)
         return nullptr;
@@ -119,6 +122,17 @@ Scene_CNode* IRC2_CWorld::m_fn_poGetRiderModel(int _iSlot, Scene_CTexture* _poCo
         poNode->UpdateProperties();
     }
     Scene_CObject* poModel = poNode->GetChildCount() > 0 ? poNode->GetAt(0) : nullptr;
+    if (poModel == nullptr && m_oAnimationManager.m_fn_iGetNumMeshes() > 0)
+    {
+        Scene_TPointer<Scene_CNode> spRider = m_oAnimationManager.m_fn_spCreateRiderNode(_iAnimCode);
+        if (spRider)
+        {
+            poModel = spRider.get();
+            poModel->SetScale(_fModelScale);
+            poNode->SetAt(0, poModel);
+            poNode->UpdateProperties();
+        }
+    }
     if (poModel == nullptr)
     {
         poModel = new Scene_CNode;
@@ -127,4 +141,18 @@ Scene_CNode* IRC2_CWorld::m_fn_poGetRiderModel(int _iSlot, Scene_CTexture* _poCo
         poNode->SetAt(0, poModel);
     }
     return poModel->AsNode();
+}
+
+bool IRC2_CWorld::m_fn_bMakeWheelBuffer(const std::string& _strKey, int _iNumWheels, const std::string& _strTexture)
+{
+    Scene_TPointer<Scene_CNode> spWheel = s_fn_spLoadModel(s_szWheelFile);
+    Scene_CObject* poShape = spWheel ? spWheel->GetObjectByName(s_szWheelShape) : nullptr;
+    auto* poTemplate = dynamic_cast<Scene_CTriShape*>(poShape);
+    if (!VZ_CHECK(poTemplate != nullptr, Basic_fnFormat("no wheel shape '%s' in '%s'", s_szWheelShape, s_szWheelFile)))
+        return false;
+    auto upBuffer = std::make_unique<IRC2_CWheelBuffer>(poTemplate, _iNumWheels, _strTexture);
+    upBuffer->m_fn_poGetShape()->AttachProperty(m_fn_poGetRiderAlpha());
+    upBuffer->m_fn_poGetShape()->UpdateProperties();
+    m_mapWheelBuffers[_strKey] = std::move(upBuffer);
+    return true;
 }

@@ -2,6 +2,7 @@
 #include "race/client/WheelBuffer.h"
 
 #include "race/client/ClientContext.h"
+#include "scene/Quaternion.h"
 #include "scene/SourceTexture.h"
 #include "scene/TexturingProperty.h"
 
@@ -111,4 +112,18 @@ void IRC2_CWheelBuffer::m_fn_vFinish(float _fTime)
     oBound.ComputeFromPoints(m_spData->m_vecPositions.data(), m_iNumVertices);
     m_spShape->SetFixedBound(oBound);
     m_spShape->Update(_fTime);
+}
+
+void IRC2_fn_vAddRiderWheels(IRC2_CWheelBuffer* _poFront, IRC2_CWheelBuffer* _poRear, const Scene_CTransform& _roRider,
+                             const Scene_CTransform& _roFrontPlace, const Scene_CTransform& _roRearPlace, float _fWheelAngle, int _iCrowdClass)
+{
+    if (_iCrowdClass != 0 && _iCrowdClass != 1)
+        return;
+    Scene_CTransform oTurn;
+    if (_iCrowdClass == 0)
+        oTurn.m_oRotate = Scene_CQuaternion::s_fn_oFromAngleAxis(_fWheelAngle, Scene_CPoint3(1.0f, 0.0f, 0.0f)).ToRotation();
+    if (_poFront != nullptr)
+        _poFront->m_fn_vAdd(_roRider * _roFrontPlace * oTurn);
+    if (_poRear != nullptr)
+        _poRear->m_fn_vAdd(_roRider * _roRearPlace * oTurn);
 }

@@ -45,3 +45,9 @@ private:
     Scene_TPointer<Scene_CTriShapeData> m_spData;
     Scene_TPointer<Scene_CTriShape> m_spShape;
 };
+
+// A rider's two wheels added to their buffers (either may be null): each at the rider's node
+// placement times the wheel's place in the frame shown, turned about x by the wheel angle for
+// the nearest riders (crowd class 0), as they are for class 1; class 2 adds none.
+void IRC2_fn_vAddRiderWheels(IRC2_CWheelBuffer* _poFront, IRC2_CWheelBuffer* _poRear, const Scene_CTransform& _roRider,
+                             const Scene_CTransform& _roFrontPlace, const Scene_CTransform& _roRearPlace, float _fWheelAngle, int _iCrowdClass);

@@ -5,6 +5,7 @@
 // stages, and finds the built stage and its sun in the game's scene. One exists at a time.
 #pragma once
 
+#include "race/client/AnimationManager.h"
 #include "race/client/TextureCompositionInfos.h"
 #include "race/client/Vehicle.h"
 #include "race/client/WheelBuffer.h"
@@ -88,8 +89,9 @@ public:
     // first use under the riders' root with its texturing (the composed texture, the reference
     // textures of the shirt variant, the normalisation cube map for the pixel shaders that want
     // it), the shared alpha test and, without hardware vertex shaders, vertex colours. Child 0
-    // is the model, a marker scaled by the rider's model scale until it has its own.
-    Scene_CNode* m_fn_poGetRiderModel(int _iSlot, Scene_CTexture* _poComposed, int _iShirtVariant, float _fModelScale);
+    // is the model, scaled by the rider's model scale: the animation manager's rider node
+    // showing the code given, or a marker while the manager has no meshes.
+    Scene_CNode* m_fn_poGetRiderModel(int _iSlot, Scene_CTexture* _poComposed, int _iShirtVariant, float _fModelScale, int _iAnimCode = 0);
     // The shared alpha test of the riders' nodes, made on first use.
     Scene_CAlphaProperty* m_fn_poGetRiderAlpha();
     Scene_CTexture* m_fn_poGetReferenceTexture(int _iRow, int _iShirtVariant) const;
@@ -149,6 +151,13 @@ public:
     Scene_CScreenSpaceCamera* m_fn_poGetScreenCamera() const { return m_spScreenCamera.get(); }
     // The model of a selection marker kind, null when its file was missing.
     Scene_CObject* m_fn_poGetMarker(int _iMarker) const;
+    // The riders' baked animations, initialised by the client race before the scene is built.
+    IRC2_CAnimationManager& m_fn_roGetAnimationManager() { return m_oAnimationManager; }
+    // A wheel buffer of the riders' wheel model under a key, for that many wheels with that
+    // texture; false (reported) when the wheel model or its shape is missing.
+    static constexpr const char* s_szWheelFile = "./TQ_Meshes/Cycliste/roue2.nif";
+    static constexpr const char* s_szWheelShape = "Roue_av_LOD3";
+    bool m_fn_bMakeWheelBuffer(const std::string& _strKey, int _iNumWheels, const std::string& _strTexture);
     // The batched wheel buffers by wheel model, filled before the scene is built.
     std::map<std::string, std::unique_ptr<IRC2_CWheelBuffer>>& m_fn_roGetWheelBuffers() { return m_mapWheelBuffers; }
     // Whether the build asked for the paintings on the climbs and for the finish banners.
@@ -170,6 +179,7 @@ private:
     void m_fn_vLightRidersBySun();
 
     std::map<std::string, std::unique_ptr<IRC2_CWheelBuffer>> m_mapWheelBuffers;
+    IRC2_CAnimationManager m_oAnimationManager;
     int m_iStageID;
     int m_iStageType;
     IRC2_CGameWorld* m_poGameWorld = nullptr;

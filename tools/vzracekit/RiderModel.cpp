@@ -1,0 +1,636 @@
+#include "RiderModel.h"
+
+#include "ArtDescription.h"
+#include "CrowdFigure.h"
+#include "SceneryDescription.h"
+#include "scene/ControllerSequence.h"
+#include "scene/KeyframeData.h"
+#include "scene/Node.h"
+#include "scene/SkinInstance.h"
+#include "scene/Stream.h"
+#include "scene/TriShape.h"
+#include "scene/TriShapeData.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+constexpr float g_fPi = 3.14159265358979f;
+
+// The skeleton, seated on the bike with the legs hanging straight (the sequences bend them onto
+// the pedals): name, parent, place under the parent. Metres, x to the rider's left, y forward, z up.
+struct SBoneDef
+{
+    const char* m_szName;
+    int m_iParent;
+    Scene_CPoint3 m_oAt;
+};
+const SBoneDef g_aoBones[] = {
+    {"Bip01", -1, {0.0f, 0.0f, 0.0f}},
+    {"Bip01 Pelvis", 0, {0.0f, -0.24f, 0.98f}},
+    {"Bip01 Spine", 1, {0.0f, 0.0f, 0.04f}},
+    {"Bip01 Neck", 2, {0.0f, 0.36f, 0.4f}},
+    {"Bip01 Head", 3, {0.0f, 0.06f, 0.1f}},
+    {"Bip01 L UpperArm", 2, {0.18f, 0.34f, 0.37f}},
+    {"Bip01 L Forearm", 5, {0.0f, 0.14f, -0.22f}},
+    {"Bip01 L Hand", 6, {0.02f, 0.16f, -0.1f}},
+    {"Bip01 R UpperArm", 2, {-0.18f, 0.34f, 0.37f}},
+    {"Bip01 R Forearm", 8, {0.0f, 0.14f, -0.22f}},
+    {"Bip01 R Hand", 9, {-0.02f, 0.16f, -0.1f}},
+    {"Bip01 L Thigh", 1, {0.1f, 0.0f, -0.02f}},
+    {"Bip01 L Calf", 11, {0.0f, 0.0f, -0.46f}},
+    {"Bip01 L Foot", 12, {0.0f, 0.0f, -0.44f}},
+    {"Bip01 R Thigh", 1, {-0.1f, 0.0f, -0.02f}},
+    {"Bip01 R Calf", 14, {0.0f, 0.0f, -0.46f}},
+    {"Bip01 R Foot", 15, {0.0f, 0.0f, -0.44f}},
+};
+constexpr int g_iNumBones = static_cast<int>(std::size(g_aoBones));
+enum EBone
+{
+    eRoot, ePelvis, eSpine, eNeck, eHead, eLUpper, eLFore, eLHand, eRUpper, eRFore, eRHand, eLThigh, eLCalf, eLFoot, eRThigh, eRCalf, eRFoot,
+};
+constexpr float g_fThigh = 0.46f;
+constexpr float g_fCalf = 0.44f;
+// The crank: its axle, arm length and the pedals' offset across.
+const Scene_CPoint3 g_oAxle{0.0f, -0.05f, 0.3f};
+constexpr float g_fCrank = 0.17f;
+constexpr float g_fPedalAcross = 0.11f;
+const Scene_CPoint3 g_oFrontWheel{0.0f, 0.5f, 0.34f};
+const Scene_CPoint3 g_oRearWheel{0.0f, -0.5f, 0.34f};
+
+// Cells of the rider's texture (4 x 4); a face takes its cell's middle.
+enum ECell
+{
+    eShirt, eShorts, eSkin, eGlove, eShoe, eFrame, eDark, eHelmet, eBottle, eMetal,
+};
+
+std::array<Scene_CPoint3, g_iNumBones> fnBindPlaces()
+{
+    std::array<Scene_CPoint3, g_iNumBones> aoPlaces{};
+    for (int i = 0; i < g_iNumBones; ++i)
+        aoPlaces[static_cast<std::size_t>(i)] =
+            (g_aoBones[i].m_iParent < 0 ? Scene_CPoint3() : aoPlaces[static_cast<std::size_t>(g_aoBones[i].m_iParent)]) + g_aoBones[i].m_oAt;
+    return aoPlaces;
+}
+
+// A box around the segment from one point to another, _fWide across x (or across the segment
+// when it runs along x) and _fDeep across both.
+struct SLimb
+{
+    Scene_CPoint3 m_oFrom;
+    Scene_CPoint3 m_oTo;
+    float m_fWide;
+    float m_fDeep;
+    int m_iCell;
+};
+
+// A mesh being made: flat faces (24 vertices a box) or shared corners (8).
+struct SMesh
+{
+    std::vector<Scene_CPoint3> m_vecPositions;
+    std::vector<Scene_CPoint3> m_vecNormals;
+    std::vector<Scene_CTexCoord> m_vecUVs;
+    std::vector<std::array<std::uint16_t, 3>> m_vecTriangles;
+
+    // Adds a box; returns its first vertex.
+    std::uint16_t m_fn_uiAdd(const SLimb& _roLimb, bool _bFlat)
+    {
+        const auto uiFirst = static_cast<std::uint16_t>(m_vecPositions.size());
+        Scene_CPoint3 oAxis = _roLimb.m_oTo - _roLimb.m_oFrom;
+        const float fLength = oAxis.Length();
+        oAxis = fLength > 0.0f ? oAxis * (1.0f / fLength) : Scene_CPoint3(0.0f, 0.0f, 1.0f);
+        Scene_CPoint3 oSide(1.0f, 0.0f, 0.0f);
+        if (std::fabs(oAxis.Dot(oSide)) > 0.9f)
+            oSide = Scene_CPoint3(0.0f, 1.0f, 0.0f);
+        oSide = (oSide - oAxis * oAxis.Dot(oSide)).UnitVector();
+        const Scene_CPoint3 oThird = oAxis.Cross(oSide);
+        const Scene_CPoint3 oCentre = (_roLimb.m_oFrom + _roLimb.m_oTo) * 0.5f;
+        // Box frame: a = side, b = third, c = axis.
+        const std::array<Scene_CPoint3, 3> aoAxes = {oSide * (0.5f * _roLimb.m_fWide), oThird * (0.5f * _roLimb.m_fDeep), oAxis * (0.5f * fLength)};
+        const Scene_CTexCoord oUV{static_cast<float>(_roLimb.m_iCell % 4) * 0.25f + 0.125f, static_cast<float>(_roLimb.m_iCell / 4) * 0.25f + 0.125f};
+        const auto fnCorner = [&](float _fA, float _fB, float _fC) { return oCentre + aoAxes[0] * _fA + aoAxes[1] * _fB + aoAxes[2] * _fC; };
+        const auto fnTriangle = [this](int _iA, int _iB, int _iC) {
+            m_vecTriangles.push_back({static_cast<std::uint16_t>(_iA), static_cast<std::uint16_t>(_iB), static_cast<std::uint16_t>(_iC)});
+        };
+        if (_bFlat)
+        {
+            static const int s_aiFaces[6][3] = {{0, 1, 2}, {0, 1, 2}, {1, 2, 0}, {1, 2, 0}, {2, 0, 1}, {2, 0, 1}};
+            for (int iFace = 0; iFace < 6; ++iFace)
+            {
+                const float fSign = iFace % 2 == 0 ? 1.0f : -1.0f;
+                const int iN = s_aiFaces[iFace][0];
+                const int iA = s_aiFaces[iFace][1];
+                const int iB = s_aiFaces[iFace][2];
+                const int iFaceFirst = static_cast<int>(m_vecPositions.size());
+                for (int iCorner = 0; iCorner < 4; ++iCorner)
+                {
+                    float af[3];
+                    af[iN] = fSign;
+                    af[iA] = (iCorner == 1 || iCorner == 2) ? 1.0f : -1.0f;
+                    af[iB] = iCorner >= 2 ? 1.0f : -1.0f;
+                    m_vecPositions.push_back(fnCorner(af[0], af[1], af[2]));
+                    m_vecNormals.push_back((aoAxes[static_cast<std::size_t>(iN)] * fSign).UnitVector());
+                    m_vecUVs.push_back(oUV);
+                }
+                // Counter-clockwise from outside: the frame (a, b, c) is right-handed.
+                if (fSign > 0.0f)
+                {
+                    fnTriangle(iFaceFirst, iFaceFirst + 1, iFaceFirst + 2);
+                    fnTriangle(iFaceFirst, iFaceFirst + 2, iFaceFirst + 3);
+                }
+                else
+                {
+                    fnTriangle(iFaceFirst, iFaceFirst + 2, iFaceFirst + 1);
+                    fnTriangle(iFaceFirst, iFaceFirst + 3, iFaceFirst + 2);
+                }
+            }
+            return uiFirst;
+        }
+        for (int iCorner = 0; iCorner < 8; ++iCorner)
+        {
+            const float fA = (iCorner & 1) != 0 ? 1.0f : -1.0f;
+            const float fB = (iCorner & 2) != 0 ? 1.0f : -1.0f;
+            const float fC = (iCorner & 4) != 0 ? 1.0f : -1.0f;
+            m_vecPositions.push_back(fnCorner(fA, fB, fC));
+            m_vecNormals.push_back((aoAxes[0] * fA + aoAxes[1] * fB + aoAxes[2] * fC).UnitVector());
+            m_vecUVs.push_back(oUV);
+        }
+        static const int s_aiQuads[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+        for (const auto& raQuad : s_aiQuads)
+        {
+            fnTriangle(uiFirst + raQuad[0], uiFirst + raQuad[1], uiFirst + raQuad[2]);
+            fnTriangle(uiFirst + raQuad[0], uiFirst + raQuad[2], uiFirst + raQuad[3]);
+        }
+        return uiFirst;
+    }
+
+    Scene_CTriShape* m_fn_poShape(const std::string& _strName)
+    {
+        auto* poData = new Scene_CTriShapeData();
+        poData->SetVertices(std::move(m_vecPositions), std::move(m_vecNormals), {}, {std::move(m_vecUVs)});
+        poData->SetTriangles(std::move(m_vecTriangles));
+        auto* poShape = new Scene_CTriShape(poData);
+        poShape->SetName(_strName);
+        return poShape;
+    }
+};
+
+// A body part: its bone, its box, and the body levels (1 finest to 5) it is in.
+struct SPart
+{
+    int m_iBone;
+    SLimb m_oLimb;
+    int m_iFirstLevel;
+    int m_iLastLevel;
+};
+
+std::vector<SPart> fnBodyParts()
+{
+    const auto p = fnBindPlaces();
+    const auto at = [&p](int _iBone) { return p[static_cast<std::size_t>(_iBone)]; };
+    const Scene_CPoint3 oDown(0.0f, 0.0f, -1.0f);
+    std::vector<SPart> vecParts = {
+        {ePelvis, {at(ePelvis) + Scene_CPoint3(0.0f, -0.02f, -0.08f), at(eSpine) + Scene_CPoint3(0.0f, 0.05f, 0.1f), 0.32f, 0.22f, eShorts}, 1, 5},
+        {eSpine, {at(eSpine) + Scene_CPoint3(0.0f, 0.02f, 0.04f), at(eNeck), 0.36f, 0.22f, eShirt}, 1, 5},
+        {eNeck, {at(eNeck) + Scene_CPoint3(0.0f, -0.02f, -0.04f), at(eHead), 0.1f, 0.1f, eSkin}, 1, 3},
+        {eHead, {at(eHead) + Scene_CPoint3(0.0f, 0.02f, -0.07f), at(eHead) + Scene_CPoint3(0.0f, 0.04f, 0.12f), 0.17f, 0.21f, eSkin}, 1, 5},
+        {eLUpper, {at(eLUpper), at(eLFore), 0.1f, 0.1f, eShirt}, 1, 4},
+        {eRUpper, {at(eRUpper), at(eRFore), 0.1f, 0.1f, eShirt}, 1, 4},
+        {eLFore, {at(eLFore), at(eLHand), 0.08f, 0.08f, eSkin}, 1, 4},
+        {eRFore, {at(eRFore), at(eRHand), 0.08f, 0.08f, eSkin}, 1, 4},
+        {eLHand, {at(eLHand), at(eLHand) + Scene_CPoint3(0.0f, 0.08f, -0.03f), 0.08f, 0.06f, eGlove}, 1, 2},
+        {eRHand, {at(eRHand), at(eRHand) + Scene_CPoint3(0.0f, 0.08f, -0.03f), 0.08f, 0.06f, eGlove}, 1, 2},
+        {eLThigh, {at(eLThigh), at(eLCalf), 0.15f, 0.16f, eShorts}, 1, 5},
+        {eRThigh, {at(eRThigh), at(eRCalf), 0.15f, 0.16f, eShorts}, 1, 5},
+        {eLCalf, {at(eLCalf), at(eLFoot), 0.11f, 0.12f, eSkin}, 1, 4},
+        {eRCalf, {at(eRCalf), at(eRFoot), 0.11f, 0.12f, eSkin}, 1, 4},
+        {eLFoot, {at(eLFoot) + Scene_CPoint3(0.0f, -0.06f, 0.0f), at(eLFoot) + Scene_CPoint3(0.0f, 0.16f, 0.0f), 0.09f, 0.07f, eShoe}, 1, 2},
+        {eRFoot, {at(eRFoot) + Scene_CPoint3(0.0f, -0.06f, 0.0f), at(eRFoot) + Scene_CPoint3(0.0f, 0.16f, 0.0f), 0.09f, 0.07f, eShoe}, 1, 2},
+        // The farthest level has no pieces: its own bicycle, a plate between the wheels.
+        {eRoot, {g_oRearWheel + oDown * 0.2f, g_oFrontWheel + oDown * 0.2f, 0.04f, 0.7f, eDark}, 5, 5},
+    };
+    (void)oDown;
+    return vecParts;
+}
+
+// The road frame's tubes by detail (1 finest to 3), in the frame's own space.
+std::vector<SLimb> fnRoadFrame(int _iLevel)
+{
+    const Scene_CPoint3 oSeatTop(0.0f, -0.19f, 0.78f);
+    const Scene_CPoint3 oHeadTop(0.0f, 0.36f, 0.8f);
+    const Scene_CPoint3 oHeadLow(0.0f, 0.4f, 0.64f);
+    const Scene_CPoint3 oBar(0.0f, 0.44f, 0.98f);
+    std::vector<SLimb> vecTubes = {
+        {g_oAxle, oSeatTop, 0.035f, 0.035f, eFrame},
+        {oSeatTop, oHeadTop, 0.035f, 0.035f, eFrame},
+        {g_oAxle, oHeadLow, 0.04f, 0.04f, eFrame},
+        {oHeadLow, g_oFrontWheel, 0.03f, 0.03f, eFrame},
+    };
+    if (_iLevel <= 2)
+    {
+        vecTubes.push_back({g_oAxle, g_oRearWheel, 0.025f, 0.025f, eFrame});
+        vecTubes.push_back({oSeatTop, g_oRearWheel, 0.022f, 0.022f, eFrame});
+        vecTubes.push_back({oBar + Scene_CPoint3(0.21f, 0.0f, 0.0f), oBar + Scene_CPoint3(-0.21f, 0.0f, 0.0f), 0.03f, 0.03f, eDark});
+        vecTubes.push_back({Scene_CPoint3(0.0f, -0.33f, 0.93f), Scene_CPoint3(0.0f, -0.12f, 0.93f), 0.12f, 0.05f, eDark});
+    }
+    if (_iLevel == 1)
+    {
+        vecTubes.push_back({oHeadTop, oBar, 0.03f, 0.03f, eMetal});
+        vecTubes.push_back({oSeatTop, Scene_CPoint3(0.0f, -0.23f, 0.92f), 0.027f, 0.027f, eMetal});
+        vecTubes.push_back({oHeadTop, oHeadLow, 0.045f, 0.045f, eFrame});
+        for (float fSide : {0.21f, -0.21f})
+            vecTubes.push_back({oBar + Scene_CPoint3(fSide, 0.0f, 0.0f), oBar + Scene_CPoint3(fSide, 0.08f, -0.12f), 0.028f, 0.028f, eDark});
+    }
+    return vecTubes;
+}
+
+// The time-trial frame: the road frame's tubes with aero bars and a deep seat tube.
+std::vector<SLimb> fnTimeTrialFrame(int _iLevel)
+{
+    std::vector<SLimb> vecTubes = fnRoadFrame(_iLevel + 1);
+    vecTubes.front().m_fDeep = 0.08f;
+    for (float fSide : {0.06f, -0.06f})
+        vecTubes.push_back({Scene_CPoint3(fSide, 0.42f, 0.99f), Scene_CPoint3(fSide, 0.72f, 1.0f), 0.03f, 0.03f, eDark});
+    return vecTubes;
+}
+
+// The bind-space place of a rigid piece's node: its carrier stands at the origin of the root,
+// of the crank, or of the head.
+Scene_CNode* fnPiece(Scene_CNode* _poParent, const std::string& _strNode, const std::string& _strShape, const std::vector<SLimb>& _vecBoxes,
+                     bool _bFlat, const Scene_CPoint3& _roAt = Scene_CPoint3())
+{
+    auto* poNode = new Scene_CNode();
+    poNode->SetName(_strNode);
+    poNode->SetTranslate(_roAt);
+    SMesh oMesh;
+    for (const SLimb& roBox : _vecBoxes)
+        oMesh.m_fn_uiAdd(roBox, _bFlat);
+    poNode->AttachChild(oMesh.m_fn_poShape(_strShape));
+    _poParent->AttachChild(poNode);
+    return poNode;
+}
+
+// --- Sequences ---
+
+// Thigh and calf angles about x (positive swings the hanging leg forward) putting the ankle at
+// _roTarget from the hip _roHip, knee forward.
+void fnLegAngles(const Scene_CPoint3& _roHip, const Scene_CPoint3& _roTarget, float* _pfThigh, float* _pfCalf)
+{
+    const float fY = _roTarget.y - _roHip.y;
+    const float fZ = _roTarget.z - _roHip.z;
+    const float fReach = std::clamp(std::sqrt(fY * fY + fZ * fZ), std::fabs(g_fThigh - g_fCalf) + 1e-3f, g_fThigh + g_fCalf - 1e-3f);
+    const float fDirection = std::atan2(fY, -fZ);
+    const float fBend = std::acos(std::clamp((g_fThigh * g_fThigh + fReach * fReach - g_fCalf * g_fCalf) / (2.0f * g_fThigh * fReach), -1.0f, 1.0f));
+    *_pfThigh = fDirection + fBend;
+    const float fKneeY = g_fThigh * std::sin(*_pfThigh);
+    const float fKneeZ = -g_fThigh * std::cos(*_pfThigh);
+    const float fCalfWorld = std::atan2(fY - fKneeY, -(fZ - fKneeZ));
+    *_pfCalf = fCalfWorld - *_pfThigh;
+}
+
+struct SPose
+{
+    float m_fCrank = 0.0f;          // radians, left pedal down at 0, forward at pi / 2
+    Scene_CPoint3 m_oPelvisShift;   // from the seated place
+    float m_fPelvisRoll = 0.0f;     // about y
+    float m_fSpinePitch = 0.0f;     // about x, negative bends forward
+    float m_fHeadYaw = 0.0f;        // about z
+    float m_fUpperArm = 0.0f;       // about x
+    float m_fForearm = 0.0f;
+    float m_fArmSpread = 0.0f;      // about y, away from the body
+};
+
+using Tracks = std::map<std::string, Scene_TPointer<Scene_CKeyframeData>>;
+
+void fnAddPose(Tracks& _roTracks, float _fTime, const SPose& _roPose)
+{
+    const auto p = fnBindPlaces();
+    const Scene_CPoint3 oX(1.0f, 0.0f, 0.0f);
+    const Scene_CPoint3 oY(0.0f, 1.0f, 0.0f);
+    const Scene_CPoint3 oZ(0.0f, 0.0f, 1.0f);
+    const auto fnRotate = [&](const std::string& _strName, const Scene_CQuaternion& _roRotation) {
+        Scene_TPointer<Scene_CKeyframeData>& rspKeys = _roTracks[_strName];
+        if (!rspKeys)
+            rspKeys = new Scene_CKeyframeData();
+        rspKeys->m_vecRotate.push_back({_fTime, _roRotation});
+    };
+    const auto fnAbout = [](float _fAngle, const Scene_CPoint3& _roAxis) { return Scene_CQuaternion::s_fn_oFromAngleAxis(_fAngle, _roAxis); };
+    Scene_TPointer<Scene_CKeyframeData>& rspPelvis = _roTracks[g_aoBones[ePelvis].m_szName];
+    if (!rspPelvis)
+        rspPelvis = new Scene_CKeyframeData();
+    rspPelvis->m_vecTranslate.push_back({_fTime, g_aoBones[ePelvis].m_oAt + _roPose.m_oPelvisShift});
+    fnRotate(g_aoBones[ePelvis].m_szName, fnAbout(_roPose.m_fPelvisRoll, oY));
+    fnRotate(g_aoBones[eSpine].m_szName, fnAbout(_roPose.m_fSpinePitch, oX));
+    fnRotate(g_aoBones[eNeck].m_szName, fnAbout(-_roPose.m_fSpinePitch * 0.5f, oX));
+    fnRotate(g_aoBones[eHead].m_szName, fnAbout(_roPose.m_fHeadYaw, oZ));
+    for (int iSide = 0; iSide < 2; ++iSide)
+    {
+        const float fSign = iSide == 0 ? 1.0f : -1.0f;
+        Scene_CQuaternion oUpper = fnAbout(_roPose.m_fUpperArm, oX);
+        if (_roPose.m_fArmSpread != 0.0f)
+        {
+            // Spread first about y, then raise about x.
+            const Scene_CMatrix3 oRotation = oUpper.ToRotation() * fnAbout(fSign * -_roPose.m_fArmSpread, oY).ToRotation();
+            oUpper = Scene_CQuaternion::s_fn_oFromRotation(oRotation);
+        }
+        fnRotate(g_aoBones[iSide == 0 ? eLUpper : eRUpper].m_szName, oUpper);
+        fnRotate(g_aoBones[iSide == 0 ? eLFore : eRFore].m_szName, fnAbout(_roPose.m_fForearm, oX));
+        fnRotate(g_aoBones[iSide == 0 ? eLHand : eRHand].m_szName, Scene_CQuaternion());
+        // The pedal of this side, and the leg reaching it.
+        const float fCrank = _roPose.m_fCrank + (iSide == 0 ? 0.0f : g_fPi);
+        const Scene_CPoint3 oPedal(fSign * g_fPedalAcross, g_oAxle.y + g_fCrank * std::sin(fCrank), g_oAxle.z - g_fCrank * std::cos(fCrank));
+        const Scene_CPoint3 oHip = p[static_cast<std::size_t>(iSide == 0 ? eLThigh : eRThigh)] + _roPose.m_oPelvisShift;
+        float fThigh = 0.0f;
+        float fCalf = 0.0f;
+        fnLegAngles(oHip, oPedal + Scene_CPoint3(0.0f, -0.03f, 0.07f), &fThigh, &fCalf);
+        fnRotate(g_aoBones[iSide == 0 ? eLThigh : eRThigh].m_szName, fnAbout(fThigh, oX));
+        fnRotate(g_aoBones[iSide == 0 ? eLCalf : eRCalf].m_szName, fnAbout(fCalf, oX));
+        fnRotate(g_aoBones[iSide == 0 ? eLFoot : eRFoot].m_szName, fnAbout(-fThigh - fCalf, oX));
+    }
+    // The crank turns; the pedals stay level.
+    fnRotate("Pedalier", fnAbout(_roPose.m_fCrank, oX));
+    fnRotate("Pedale_G", fnAbout(-_roPose.m_fCrank, oX));
+    fnRotate("Pedale_D", fnAbout(-_roPose.m_fCrank, oX));
+}
+
+constexpr int g_iKeysPerLoop = 16;
+
+// The poses of a motion over its loop.
+Scene_CControllerSequence* fnBuildSequence(const Vzrider_SCode& _roCode)
+{
+    const float fRate = _roCode.m_fRate > 0.0f ? _roCode.m_fRate : 1.0f;
+    static const char* const s_aszNames[] = {"Pedal", "Freewheel", "Sprint", "Arms"};
+    float fLength = 1.0f / fRate;
+    if (_roCode.m_eMotion == Vzrider_EMotion::Freewheel || _roCode.m_eMotion == Vzrider_EMotion::Arms)
+        fLength = 2.0f / fRate;
+    Tracks mapTracks;
+    for (int k = 0; k <= g_iKeysPerLoop; ++k)
+    {
+        const float fPhase = static_cast<float>(k) / static_cast<float>(g_iKeysPerLoop);
+        const float fWave = std::sin(2.0f * g_fPi * fPhase);
+        SPose oPose;
+        switch (_roCode.m_eMotion)
+        {
+        case Vzrider_EMotion::Pedal:
+            oPose.m_fCrank = 2.0f * g_fPi * fPhase;
+            oPose.m_fPelvisRoll = 0.03f * fWave;
+            break;
+        case Vzrider_EMotion::Freewheel:
+            oPose.m_fCrank = 0.5f * g_fPi;
+            oPose.m_fSpinePitch = -0.12f;
+            oPose.m_fHeadYaw = 0.15f * fWave;
+            break;
+        case Vzrider_EMotion::Sprint:
+            oPose.m_fCrank = 2.0f * g_fPi * fPhase;
+            oPose.m_oPelvisShift = Scene_CPoint3(0.0f, 0.02f, 0.12f);
+            oPose.m_fPelvisRoll = 0.12f * std::sin(2.0f * g_fPi * fPhase + 0.5f * g_fPi);
+            oPose.m_fSpinePitch = -0.2f;
+            oPose.m_fUpperArm = 0.15f;
+            break;
+        case Vzrider_EMotion::Arms:
+            oPose.m_fCrank = 0.5f * g_fPi;
+            oPose.m_fSpinePitch = 0.35f;
+            oPose.m_fUpperArm = 2.0f + 0.15f * fWave;
+            oPose.m_fForearm = -0.44f;
+            oPose.m_fArmSpread = 0.35f;
+            break;
+        }
+        fnAddPose(mapTracks, fPhase * fLength, oPose);
+    }
+    auto* poSequence = new Scene_CControllerSequence();
+    poSequence->SetId(static_cast<std::uint32_t>(_roCode.m_iCode));
+    poSequence->SetName(std::string(s_aszNames[static_cast<int>(_roCode.m_eMotion)]) + std::to_string(_roCode.m_iCode));
+    poSequence->SetLength(fLength);
+    poSequence->SetCycle(Scene_eCycleLoop);
+    for (auto& [strName, spKeys] : mapTracks)
+        poSequence->AddTrack(strName, spKeys.get());
+    return poSequence;
+}
+
+// The rider's model tree (README.md lists its nodes).
+Scene_CNode* fnBuildModel()
+{
+    auto* poRoot = new Scene_CNode();
+    poRoot->SetName("cycliste2");
+    std::vector<Scene_CObject*> vecBones;
+    for (int i = 0; i < g_iNumBones; ++i)
+    {
+        auto* poBone = new Scene_CNode();
+        poBone->SetName(g_aoBones[i].m_szName);
+        poBone->SetTranslate(g_aoBones[i].m_oAt);
+        (g_aoBones[i].m_iParent < 0 ? poRoot : vecBones[static_cast<std::size_t>(g_aoBones[i].m_iParent)]->AsNode())->AttachChild(poBone);
+        vecBones.push_back(poBone);
+    }
+    const auto aoPlaces = fnBindPlaces();
+
+    // The body's five levels, each vertex wholly on its part's bone.
+    auto* poLods = new Scene_CNode();
+    poLods->SetName("LODGroup01");
+    poRoot->AttachChild(poLods);
+    const std::vector<SPart> vecParts = fnBodyParts();
+    for (int iLevel = 1; iLevel <= 5; ++iLevel)
+    {
+        SMesh oMesh;
+        std::vector<Scene_CSkinData::SBone> vecSkin(static_cast<std::size_t>(g_iNumBones));
+        for (int i = 0; i < g_iNumBones; ++i)
+            vecSkin[static_cast<std::size_t>(i)].m_oSkinToBone.m_oTranslate = -aoPlaces[static_cast<std::size_t>(i)];
+        for (const SPart& roPart : vecParts)
+        {
+            if (iLevel < roPart.m_iFirstLevel || iLevel > roPart.m_iLastLevel)
+                continue;
+            const std::uint16_t uiFirst = oMesh.m_fn_uiAdd(roPart.m_oLimb, iLevel == 1);
+            for (auto v = uiFirst; v < oMesh.m_vecPositions.size(); ++v)
+                vecSkin[static_cast<std::size_t>(roPart.m_iBone)].m_vecWeights.push_back({v, 1.0f});
+        }
+        Scene_CTriShape* poShape = oMesh.m_fn_poShape("cycliste_LOD" + std::to_string(iLevel));
+        poShape->SetSkinInstance(new Scene_CSkinInstance(new Scene_CSkinData(Scene_CTransform(), std::move(vecSkin)), poRoot, vecBones));
+        poLods->AttachChild(poShape);
+    }
+
+    // The bicycles and the rigid pieces, each under its carrier.
+    fnPiece(poRoot, "cadre_LOD_1", "Editable Poly", fnRoadFrame(1), true);
+    fnPiece(poRoot, "cadre_LOD_2", "Editable Mesh", fnRoadFrame(2), false);
+    fnPiece(poRoot, "cadre_LOD_3", "Editable Mesh", fnRoadFrame(3), false);
+    auto* poTimeTrial = new Scene_CNode();
+    poTimeTrial->SetName("Dummy_Velo");
+    poRoot->AttachChild(poTimeTrial);
+    for (int iLevel = 1; iLevel <= 2; ++iLevel)
+    {
+        SMesh oMesh;
+        for (const SLimb& roBox : fnTimeTrialFrame(iLevel))
+            oMesh.m_fn_uiAdd(roBox, iLevel == 1);
+        poTimeTrial->AttachChild(oMesh.m_fn_poShape("cadreCLM_LOD" + std::to_string(iLevel)));
+    }
+    // The crank and its pedals.
+    Scene_CNode* poCrank = fnPiece(poRoot, "Pedalier", "Editable Poly",
+                                   {{{-0.06f, -0.1f, 0.0f}, {-0.06f, 0.1f, 0.0f}, 0.015f, 0.2f, eMetal},
+                                    {{0.08f, 0.0f, 0.02f}, {0.08f, 0.0f, -g_fCrank}, 0.02f, 0.03f, eMetal},
+                                    {{-0.08f, 0.0f, -0.02f}, {-0.08f, 0.0f, g_fCrank}, 0.02f, 0.03f, eMetal}},
+                                   true, g_oAxle);
+    const SLimb oPedal{{0.0f, -0.04f, 0.0f}, {0.0f, 0.05f, 0.0f}, 0.09f, 0.02f, eDark};
+    fnPiece(poCrank, "Pedale_G", "Editable Poly", {oPedal}, true, {g_fPedalAcross, 0.0f, -g_fCrank});
+    fnPiece(poCrank, "Pedale_D", "Editable Poly", {oPedal}, true, {-g_fPedalAcross, 0.0f, g_fCrank});
+    // The helmets ride on the head.
+    Scene_CNode* poHead = vecBones[eHead]->AsNode();
+    const SLimb oShell{{0.0f, -0.11f, 0.1f}, {0.0f, 0.15f, 0.1f}, 0.2f, 0.12f, eHelmet};
+    fnPiece(poHead, "Casque_LOD1", "Editable Poly", {oShell, {{0.0f, -0.08f, 0.17f}, {0.0f, 0.1f, 0.17f}, 0.1f, 0.03f, eDark}}, true);
+    fnPiece(poHead, "Casque_LOD2", "Editable Mesh", {oShell}, false);
+    const SLimb oAero{{0.0f, -0.3f, 0.06f}, {0.0f, 0.15f, 0.1f}, 0.2f, 0.12f, eHelmet};
+    fnPiece(poHead, "casqueCLM_LOD1", "Editable Poly", {oAero, {{0.0f, 0.1f, 0.0f}, {0.0f, 0.16f, 0.05f}, 0.18f, 0.02f, eDark}}, true);
+    fnPiece(poHead, "casqueCLM_LOD2", "Editable Mesh", {oAero}, false);
+    // The bottle on the down tube.
+    const SLimb oBottle{{0.0f, -0.04f, -0.08f}, {0.0f, 0.03f, 0.1f}, 0.07f, 0.07f, eBottle};
+    auto* poBottle = new Scene_CNode();
+    poBottle->SetName("BidonDummy01");
+    poBottle->SetTranslate({0.0f, 0.15f, 0.5f});
+    poRoot->AttachChild(poBottle);
+    SMesh oBottleMesh;
+    oBottleMesh.m_fn_uiAdd(oBottle, true);
+    poBottle->AttachChild(oBottleMesh.m_fn_poShape("Bidon_LOD1"));
+    fnPiece(poRoot, "Bidon_LOD2", "Editable Mesh", {oBottle}, false, {0.0f, 0.15f, 0.5f});
+    // Where the wheels turn.
+    for (const auto& [szName, oAt] : {std::pair{"RourAvDummy", g_oFrontWheel}, std::pair{"RoueArDummy", g_oRearWheel}})
+    {
+        auto* poDummy = new Scene_CNode();
+        poDummy->SetName(szName);
+        poDummy->SetTranslate(oAt);
+        poRoot->AttachChild(poDummy);
+    }
+    return poRoot;
+}
+
+bool fnMotionOfWord(std::string_view _oWord, Vzrider_EMotion* _peMotion)
+{
+    static const std::pair<const char*, Vzrider_EMotion> s_aoMotions[] = {
+        {"pedal", Vzrider_EMotion::Pedal}, {"freewheel", Vzrider_EMotion::Freewheel}, {"sprint", Vzrider_EMotion::Sprint}, {"arms", Vzrider_EMotion::Arms}};
+    for (const auto& [szWord, eMotion] : s_aoMotions)
+        if (_oWord == szWord)
+        {
+            *_peMotion = eMotion;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+bool Vzrider_fnParseDescription(const std::string& _strText, const std::string& _strFile, Vzrider_SDescription* _poDescription,
+                                std::string* _pstrError)
+{
+    int iLine = 0;
+    for (std::string_view oLine : Vzart_fnSplitLines(_strText))
+    {
+        ++iLine;
+        const std::vector<std::string_view> vecWords = Vzart_fnSplitWords(oLine);
+        if (vecWords.empty() || vecWords[0].front() == '#')
+            continue;
+        const auto fnFail = [&](const std::string& _strWhat) {
+            *_pstrError = _strFile + ":" + std::to_string(iLine) + ": " + _strWhat;
+            return false;
+        };
+        if (vecWords[0] == "rider" && vecWords.size() == 2)
+            _poDescription->m_strRider = std::string(vecWords[1]);
+        else if (vecWords[0] == "wheel" && vecWords.size() == 2)
+            _poDescription->m_strWheel = std::string(vecWords[1]);
+        else if (vecWords[0] == "hostess" && vecWords.size() == 3)
+        {
+            _poDescription->m_strHostess = std::string(vecWords[1]);
+            if (!Vzart_fnParseInt(vecWords[2], &_poDescription->m_iHostessSeed))
+                return fnFail("bad hostess seed");
+        }
+        else if (vecWords[0] == "code" && vecWords.size() == 4)
+        {
+            Vzrider_SCode oCode;
+            int iPerMille = 0;
+            if (!Vzart_fnParseInt(vecWords[1], &oCode.m_iCode) || oCode.m_iCode < 0 || oCode.m_iCode > 255)
+                return fnFail("code out of 0..255");
+            if (!fnMotionOfWord(vecWords[2], &oCode.m_eMotion))
+                return fnFail("unknown motion " + std::string(vecWords[2]));
+            if (!Vzart_fnParseInt(vecWords[3], &iPerMille) || iPerMille < 100 || iPerMille > 5000)
+                return fnFail("rate out of 100..5000 per mille");
+            oCode.m_fRate = static_cast<float>(iPerMille) / 1000.0f;
+            for (const Vzrider_SCode& roOther : _poDescription->m_vecCodes)
+                if (roOther.m_iCode == oCode.m_iCode)
+                    return fnFail("code " + std::to_string(oCode.m_iCode) + " twice");
+            _poDescription->m_vecCodes.push_back(oCode);
+        }
+        else
+            return fnFail("expected: rider <file>, wheel <file>, hostess <file> <seed> or code <id> <motion> <rate per mille>");
+    }
+    if (_poDescription->m_strRider.empty() || _poDescription->m_vecCodes.empty())
+    {
+        *_pstrError = _strFile + ": no rider or no code";
+        return false;
+    }
+    return true;
+}
+
+Scene_CActorManager* Vzrider_fnBuildRider(const Vzrider_SDescription& _roDescription)
+{
+    std::vector<Scene_TPointer<Scene_CControllerSequence>> vecSequences;
+    for (const Vzrider_SCode& roCode : _roDescription.m_vecCodes)
+        vecSequences.emplace_back(fnBuildSequence(roCode));
+    return Scene_CActorManager::Create(fnBuildModel(), std::move(vecSequences));
+}
+
+Scene_CObject* Vzrider_fnBuildWheel()
+{
+    // A rim and a tyre: two crossed discs turned about x, made of boxes around the hub.
+    auto* poRoot = new Scene_CNode();
+    poRoot->SetName("roue2");
+    SMesh oMesh;
+    constexpr int s_iSegments = 12;
+    for (int i = 0; i < s_iSegments; ++i)
+    {
+        const float fA = 2.0f * g_fPi * static_cast<float>(i) / s_iSegments;
+        const float fB = 2.0f * g_fPi * static_cast<float>(i + 1) / s_iSegments;
+        const Scene_CPoint3 oA(0.0f, 0.33f * std::cos(fA), 0.33f * std::sin(fA));
+        const Scene_CPoint3 oB(0.0f, 0.33f * std::cos(fB), 0.33f * std::sin(fB));
+        oMesh.m_fn_uiAdd({oA, oB, 0.025f, 0.03f, eDark}, false);
+    }
+    oMesh.m_fn_uiAdd({{0.0f, -0.3f, 0.0f}, {0.0f, 0.3f, 0.0f}, 0.01f, 0.01f, eMetal}, false);
+    oMesh.m_fn_uiAdd({{0.0f, 0.0f, -0.3f}, {0.0f, 0.0f, 0.3f}, 0.01f, 0.01f, eMetal}, false);
+    poRoot->AttachChild(oMesh.m_fn_poShape("Roue_av_LOD3"));
+    return poRoot;
+}
+
+bool Vzrider_fnWrite(const Vzrider_SDescription& _roDescription, const std::string& _strRun, std::string* _pstrError)
+{
+    // The model is saved as built, before an actor puts its controller on the root.
+    const Scene_TPointer<Scene_CNode> spModel = fnBuildModel();
+    const std::filesystem::path oActor = std::filesystem::path(_strRun) / _roDescription.m_strRider;
+    const std::string strTitle = oActor.stem().string();
+    std::error_code oError;
+    std::filesystem::create_directories(oActor.parent_path(), oError);
+    if (!Vzscn_fnSaveScene(spModel.get(), (oActor.parent_path() / (strTitle + ".nif")).string(), _pstrError))
+        return false;
+    std::vector<Vzcrowd_SActorSequence> vecFiles;
+    for (const Vzrider_SCode& roCode : _roDescription.m_vecCodes)
+        vecFiles.push_back({strTitle + "_" + std::to_string(roCode.m_iCode) + ".kf", fnBuildSequence(roCode)});
+    if (!Vzcrowd_fnWriteActor(oActor.parent_path().string(), strTitle, "0.2", vecFiles, _pstrError))
+        return false;
+    if (!_roDescription.m_strWheel.empty())
+    {
+        Scene_TPointer<Scene_CObject> spWheel = Vzrider_fnBuildWheel();
+        if (!Vzscn_fnSaveScene(spWheel.get(), (std::filesystem::path(_strRun) / _roDescription.m_strWheel).string(), _pstrError))
+            return false;
+    }
+    if (!_roDescription.m_strHostess.empty())
+    {
+        // The hostess: a standing figure of the crowd's kind, her sequence 0 looking around.
+        const std::filesystem::path oHostess = std::filesystem::path(_strRun) / _roDescription.m_strHostess;
+        Vzcrowd_SSet oSet;
+        oSet.m_strFolder = oHostess.parent_path().filename().string();
+        oSet.m_strTitle = oHostess.stem().string();
+        oSet.m_eRole = Vzcrowd_ERole::Static;
+        oSet.m_fHeight = 1.72f;
+        oSet.m_uiSeed = static_cast<std::uint32_t>(_roDescription.m_iHostessSeed);
+        oSet.m_vecShirts = {0xF2D21B};
+        if (!Vzcrowd_fnWriteSet(oSet, oHostess.parent_path().parent_path().string(), _pstrError))
+            return false;
+    }
+    return true;
+}
