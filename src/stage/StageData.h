@@ -215,8 +215,8 @@ public:
     const std::vector<Scene_CPoint3>& fnGetIntersectionTriangles() const { return m_vecIntersectionTriangles; }
 
     // --- The landscape of the build (the road world defines these) -----------------------
-    // Every border pair of every section of every built road (first point, then second), in
-    // network, road and section order; the list is emptied first. Without road network that is
+    // Every border pair of every section of every built road's build record (first point, then
+    // second), in network, road and section order; the list is emptied first. Without road network that is
     // reported and the list stays empty.
     void fnCollectRoadBorderPoints(std::vector<Scene_CPoint3>& _rvecPoints) const;
     // Presses the built roads into the landscape's grid and ground triangulation: the grounds

@@ -28,30 +28,30 @@ public:
     void Edge(const Scene_CPoint3& _roA, const Scene_CPoint3& _roB) { m_roTriangles.AddSegment(_roA, _roB, g_oUp, g_oUp); }
     void Point(const Scene_CPoint3& _roPoint) { m_roTriangles.AddHole(_roPoint); }
 
-    // The ground areas of a section: each quad between pairs k and k + 1 cut along its sides
-    // and diagonals, the long sides and both ends kept as edges, a point inside the first quad.
-    void Areas(const std::vector<RoadBuilder_tdPair>& _rvecAreas)
+    // The ground areas of a section, pairs (left, right) in road order: each quad between pairs
+    // k and k + 1 cut along its sides and diagonals, the long sides and both ends kept as edges,
+    // a point inside the first quad.
+    void Areas(const std::vector<Scene_CPoint3>& _rvecAreas)
     {
-        if (_rvecAreas.size() < 2)
+        const std::size_t uiPairs = _rvecAreas.size() / 2;
+        if (uiPairs < 2)
             return;
-        for (std::size_t k = 0; k + 1 < _rvecAreas.size(); ++k)
+        const auto fnLeft = [&](std::size_t k) -> const Scene_CPoint3& { return _rvecAreas[2 * k]; };
+        const auto fnRight = [&](std::size_t k) -> const Scene_CPoint3& { return _rvecAreas[2 * k + 1]; };
+        for (std::size_t k = 0; k + 1 < uiPairs; ++k)
         {
-            const Scene_CPoint3& roL0 = _rvecAreas[k].first;
-            const Scene_CPoint3& roR0 = _rvecAreas[k].second;
-            const Scene_CPoint3& roL1 = _rvecAreas[k + 1].first;
-            const Scene_CPoint3& roR1 = _rvecAreas[k + 1].second;
-            Cut(roL0, roL1);
-            Cut(roR0, roR1);
-            Cut(roL0, roR0);
-            Cut(roL1, roR1);
-            Cut(roL0, roR1);
-            Cut(roR0, roL1);
-            Edge(roL0, roL1);
-            Edge(roR0, roR1);
+            Cut(fnLeft(k), fnLeft(k + 1));
+            Cut(fnRight(k), fnRight(k + 1));
+            Cut(fnLeft(k), fnRight(k));
+            Cut(fnLeft(k + 1), fnRight(k + 1));
+            Cut(fnLeft(k), fnRight(k + 1));
+            Cut(fnRight(k), fnLeft(k + 1));
+            Edge(fnLeft(k), fnLeft(k + 1));
+            Edge(fnRight(k), fnRight(k + 1));
         }
-        Edge(_rvecAreas.front().first, _rvecAreas.front().second);
-        Edge(_rvecAreas.back().first, _rvecAreas.back().second);
-        Point((_rvecAreas[0].first + _rvecAreas[0].second + _rvecAreas[1].first) * (1.0f / 3.0f));
+        Edge(fnLeft(0), fnRight(0));
+        Edge(fnLeft(uiPairs - 1), fnRight(uiPairs - 1));
+        Point((fnLeft(0) + fnRight(0) + fnLeft(1)) * (1.0f / 3.0f));
     }
 
     // The tops and bottoms of covered pieces, four corners each.
@@ -127,18 +127,9 @@ void CStageData::fnCollectRoadBorderPoints(std::vector<Scene_CPoint3>& _rvecPoin
     if (!VZ_CHECK(m_poRoadNetwork != nullptr, "no road network"))
         return;
     for (const Scene_TPointer<CRoad>& rspRoad : m_poRoadNetwork->fnGetRoads())
-    {
-        const CRoadTemp* poTemp = rspRoad != nullptr ? CRoadTemp::s_fn_poGet(*rspRoad) : nullptr;
-        if (poTemp == nullptr)
-            continue;
-        for (const Scene_TPointer<RoadBuilder>& rspSection : poTemp->m_vecBuilders)
-            if (rspSection != nullptr)
-                for (const RoadBuilder_tdPair& roPair : rspSection->m_vecImprintPairs)
-                {
-                    _rvecPoints.push_back(roPair.first);
-                    _rvecPoints.push_back(roPair.second);
-                }
-    }
+        if (const CRoadBuildRecord* poRecord = rspRoad != nullptr ? rspRoad->fnGetBuildRecord() : nullptr)
+            for (const CRoadSegmentBuild& roSection : poRecord->m_vecSegments)
+                _rvecPoints.insert(_rvecPoints.end(), roSection.m_vecImprint.begin(), roSection.m_vecImprint.end());
 }
 
 void CStageData::fnBuildImprintConstraints(const std::vector<Scene_CPoint3>& _rvecPoints, const Scene_CPoint3& _roMin,
@@ -153,13 +144,12 @@ void CStageData::fnBuildImprintConstraints(const std::vector<Scene_CPoint3>& _rv
     const std::vector<Scene_TPointer<CRoad>>& rvecRoads = m_poRoadNetwork->fnGetRoads();
 
     for (const Scene_TPointer<CRoad>& rspRoad : rvecRoads)
-        if (const CRoadTemp* poTemp = rspRoad != nullptr ? CRoadTemp::s_fn_poGet(*rspRoad) : nullptr)
-            for (const Scene_TPointer<RoadBuilder>& rspSection : poTemp->m_vecBuilders)
-                if (rspSection != nullptr)
-                {
-                    oImprint.Areas(rspSection->m_vecAreas);
-                    oImprint.Strips(rspSection->m_vecStripPoints);
-                }
+        if (const CRoadBuildRecord* poRecord = rspRoad != nullptr ? rspRoad->fnGetBuildRecord() : nullptr)
+            for (const CRoadSegmentBuild& roSection : poRecord->m_vecSegments)
+            {
+                oImprint.Areas(roSection.m_vecAreas);
+                oImprint.Strips(roSection.m_vecStripPoints);
+            }
 
     for (std::size_t uiPoint = 0; uiPoint + 2 < m_vecIntersectionTriangles.size(); uiPoint += 3)
         oImprint.Triangle(m_vecIntersectionTriangles[uiPoint], m_vecIntersectionTriangles[uiPoint + 1],
