@@ -5,9 +5,7 @@
 // step from the forest zones to the sea: zones and imprint) and of the vegetation (the last
 // step: the terrain's shapes, the trees from the scene and the vegetation), each by the
 // progress reports' times.
-#include "core/signal/Event.h"
-#include "core/signal/GlobalSignals.h"
-#include "core/signal/Slot.h"
+#include "support/ProgressStepTimes.h"
 #include "render/GFContext.h"
 #include "render/HardDriveCache.h"
 #include "scene/Light.h"
@@ -22,47 +20,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The seconds from each progress report to the next, by the report's text.
-class CSectionStepTimes
-{
-public:
-    CSectionStepTimes()
-    {
-        m_oSlot.m_fn_vSetDelegate(this, &CSectionStepTimes::m_fn_iUpdate);
-        Reg_fnConnect(UpdateProgress(), &m_oSlot);
-    }
-    int m_fn_iUpdate(int, int, float, float, const char* _szText)
-    {
-        m_fn_vClose();
-        m_strCurrent = _szText;
-        m_oStart = Clock::now();
-        return 0;
-    }
-    void m_fn_vClose()
-    {
-        if (!m_strCurrent.empty())
-            m_mapSeconds[m_strCurrent] += std::chrono::duration<double>(Clock::now() - m_oStart).count();
-        m_strCurrent.clear();
-    }
-    double m_fn_dSeconds(const std::string& _strStep) const
-    {
-        const auto it = m_mapSeconds.find(_strStep);
-        return it != m_mapSeconds.end() ? it->second : 0.0;
-    }
-    std::map<std::string, double> m_mapSeconds;
-
-private:
-    std::string m_strCurrent;
-    Clock::time_point m_oStart;
-    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
-};
 
 // The monument grounds at both ends of the road: its first and last 20 border pairs.
 void fnAddMonumentGrounds(CStageData& _roStage)
@@ -120,7 +82,7 @@ void BM_StageLandscapeSection(benchmark::State& _roState)
         spStageNode->AttachChild(spGround.get());
         _roState.ResumeTiming();
 
-        CSectionStepTimes oTimes;
+        CProgressStepTimes oTimes;
         const Clock::time_point oStart = Clock::now();
         StageLandscapeBuild_fnBuild(*spStage, spStageNode.get(), nullptr);
         oTimes.m_fn_vClose();
