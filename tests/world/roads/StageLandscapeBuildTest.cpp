@@ -6,6 +6,7 @@
 #include "stage/Constraints.h"
 #include "stage/StageData.h"
 #include "world/landscape/LandscapeTestSupport.h"
+#include "world/roadside/AudienceContext.h"
 #include "world/roads/StageLandscapeBuild.h"
 #include "world/testkit/StageInputs.h"
 
@@ -24,7 +25,11 @@ protected:
         StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Clouds, 0);
         CLandscape::s_fn_vRegisterFactory();
     }
-    void TearDown() override { m_poSettings.reset(); }
+    void TearDown() override
+    {
+        m_poSettings.reset();
+        AudienceContext_fnReset();
+    }
 
     // A flat stage of that version with the road, and its scene: the root with "Sun" and
     // "stage", which holds "whole_ground" and a tree placeholder.
@@ -88,7 +93,10 @@ TEST_F(StageLandscapeBuild, TheTerrainIsSizedFromTheRoadsWithTheMarginOfTheVersi
             spStage->fnSetSprints({}, {});
         CProgressRecord oProgress;
         LandscapeReports oReports;
-        StageLandscapeBuild_fnBuild(*spStage, m_spStageNode.get(), nullptr);
+        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
+        StageLandscapeBuild_fnBuild(*spStage, m_spStageNode.get(), spCamera.get());
+        // The build's camera is the audience's until its controller sets its own.
+        EXPECT_EQ(AudienceContext_fnGet().m_spCamera.get(), spCamera.get());
 
         const auto* poLandscape = dynamic_cast<const CLandscape*>(spStage->fnGetLandscape());
         ASSERT_NE(poLandscape, nullptr);
