@@ -3,9 +3,7 @@
 // total seconds and each progress step's share, first with an empty disk cache of built scenes,
 // then again with the junction it kept. The last step, "Landscape::Geometry", runs to the end of
 // the build: its share holds the vegetation.
-#include "core/signal/Event.h"
-#include "core/signal/GlobalSignals.h"
-#include "core/signal/Slot.h"
+#include "support/ProgressStepTimes.h"
 #include "render/GFContext.h"
 #include "render/HardDriveCache.h"
 #include "stage/StageBuilder.h"
@@ -15,42 +13,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The seconds from each progress report to the next, by the report's text.
-class CStepTimes
-{
-public:
-    CStepTimes()
-    {
-        m_oSlot.m_fn_vSetDelegate(this, &CStepTimes::m_fn_iUpdate);
-        Reg_fnConnect(UpdateProgress(), &m_oSlot);
-    }
-    int m_fn_iUpdate(int, int, float, float, const char* _szText)
-    {
-        m_fn_vClose();
-        m_strCurrent = _szText;
-        m_oStart = Clock::now();
-        return 0;
-    }
-    void m_fn_vClose()
-    {
-        if (!m_strCurrent.empty())
-            m_mapSeconds[m_strCurrent] += std::chrono::duration<double>(Clock::now() - m_oStart).count();
-        m_strCurrent.clear();
-    }
-    std::map<std::string, double> m_mapSeconds;
-
-private:
-    std::string m_strCurrent;
-    Clock::time_point m_oStart;
-    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
-};
 
 void BM_StageLandscapeBuildColdAndWarmCache(benchmark::State& _roState)
 {
@@ -70,7 +37,7 @@ void BM_StageLandscapeBuildColdAndWarmCache(benchmark::State& _roState)
         GFHardDriveCache_fnSet(poCache, &GFHardDriveCache::s_fn_vDelete);
         for (const char* szRun : {"cold", "warm"})
         {
-            CStepTimes oTimes;
+            CProgressStepTimes oTimes;
             const Clock::time_point oStart = Clock::now();
             WorldTestkit_SStageLandscape oBuilt;
             if (!WorldTestkit_fnBuildStageLandscape(strStage, strGame, oBuilt))

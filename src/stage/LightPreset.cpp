@@ -264,7 +264,7 @@ LightSettings* LightSet::Find(const std::string& _strWeather)
     return nullptr;
 }
 
-bool LightSet::s_fn_bReadFile(std::vector<LightSettings>& _rvecPresets)
+bool LightSet::s_fn_bReadFile(std::vector<LightSettings>& _rvecPresets, bool _bQuiet)
 {
     const std::string strPath = StageBuilder_GetDataPath() + s_szFile;
     TiXmlDocument oDocument(strPath.c_str());
@@ -272,7 +272,7 @@ bool LightSet::s_fn_bReadFile(std::vector<LightSettings>& _rvecPresets)
     {
         // A stage without presets is lit as it is; only a file that is there but unreadable is
         // worth a report.
-        if (oDocument.ErrorId() != TIXML_ERROR_OPENING_FILE)
+        if (!_bQuiet && oDocument.ErrorId() != TIXML_ERROR_OPENING_FILE)
             VZ_REPORT("oDocument.LoadFile()", Basic_fnFormat("Cannot read the light presets %s: %s", strPath.c_str(), oDocument.ErrorDesc()));
         return false;
     }
@@ -286,10 +286,10 @@ bool LightSet::s_fn_bReadFile(std::vector<LightSettings>& _rvecPresets)
     return true;
 }
 
-bool LightSet::ReadXml()
+bool LightSet::ReadXml(bool _bQuiet)
 {
     std::vector<LightSettings> vecRead;
-    if (!s_fn_bReadFile(vecRead))
+    if (!s_fn_bReadFile(vecRead, _bQuiet))
         return false;
     m_vecPresets.reserve(m_vecPresets.size() + vecRead.size());
     for (LightSettings& roRead : vecRead)
@@ -300,7 +300,7 @@ bool LightSet::ReadXml()
 bool LightSet::LoadXml()
 {
     std::vector<LightSettings> vecRead;
-    if (!s_fn_bReadFile(vecRead))
+    if (!s_fn_bReadFile(vecRead, false))
         return false;
     for (const LightSettings& roRead : vecRead)
         for (LightSettings& roPreset : m_vecPresets)

@@ -114,8 +114,9 @@ public:
     const std::vector<LightSettings>& GetPresets() const { return m_vecPresets; }
     void Add(const LightSettings& _roPreset) { m_vecPresets.push_back(_roPreset); }
     // The first read: one new preset per `light` element, appended. False when the file does
-    // not load (reported when it is there but malformed); the set then stays as it was.
-    bool ReadXml();
+    // not load (reported when it is there but malformed, unless _bQuiet); the set then stays as
+    // it was.
+    bool ReadXml(bool _bQuiet = false);
     // Re-reads the file into the presets held: every preset of a weather the file names is
     // replaced by the file's; presets of other weathers stay. False when the file does not load
     // (as for ReadXml); nothing changes then.
@@ -123,7 +124,7 @@ public:
 
 private:
     // The `light` elements of the file, read into presets; false when it does not load.
-    static bool s_fn_bReadFile(std::vector<LightSettings>& _rvecPresets);
+    static bool s_fn_bReadFile(std::vector<LightSettings>& _rvecPresets, bool _bQuiet);
 
     std::vector<LightSettings> m_vecPresets;
 };

@@ -209,6 +209,27 @@ public:
     }
     const std::vector<Scene_CObject*>& fnGetLandscapeGeometry() const { return m_vecLandscapeGeometry; }
 
+    // The ground triangles that cover the built intersections, three points each, for the
+    // terrain imprint.
+    std::vector<Scene_CPoint3>& fnGetIntersectionTriangles() { return m_vecIntersectionTriangles; }
+    const std::vector<Scene_CPoint3>& fnGetIntersectionTriangles() const { return m_vecIntersectionTriangles; }
+
+    // --- The landscape of the build (the road world defines these) -----------------------
+    // Every border pair of every section of every built road's build record (first point, then
+    // second), in network, road and section order; the list is emptied first. Without road network that is
+    // reported and the list stays empty.
+    void fnCollectRoadBorderPoints(std::vector<Scene_CPoint3>& _rvecPoints) const;
+    // Presses the built roads into the landscape's grid and ground triangulation: the grounds
+    // of monuments and the sides of covered pieces, the tops and bottoms of covered pieces, the
+    // intersections' ground triangles and probes at the intersections' corners. Nothing for an
+    // empty point list (only its emptiness counts) or without landscape grid.
+    void fnBuildImprintConstraints(const std::vector<Scene_CPoint3>& _rvecPoints, const Scene_CPoint3& _roMin,
+                                   const Scene_CPoint3& _roMax, Scene_CObject* _poScene);
+    // The first of P + v, P + 2v, P + 3v that lies in the grid on a quad not removed becomes a
+    // point of the ground triangulation, unless it lies on a grid line; none when no candidate
+    // qualifies.
+    void fnAddIntersectionCornerPoint(const Scene_CPoint3& _roPosition, const Scene_CPoint3& _roOffset);
+
     // The race path and the 3-D lists the stage build fills.
     const std::vector<CSplineSample>& fnGetSpline() const { return m_vecSpline; }
     void fnSetSpline(std::vector<CSplineSample> _vecSpline) { m_vecSpline = std::move(_vecSpline); }
@@ -313,6 +334,12 @@ public:
     void fnAttachDomeLight(Scene_CNode* _poRoot);
     LightSet& fnGetLightSet() { return m_oLightSet; }
     LightSettings* fnGetLightPreset() const { return m_poLightPreset; }
+    // The preset the stage is lit by (one of the light set's, or none).
+    void fnSetLightPreset(LightSettings* _poPreset) { m_poLightPreset = _poPreset; }
+    // Appends the presets of the stage builder's lights file to the light set (the list is not
+    // emptied; of two presets of one weather, Find gives the first), numbers read in the "C"
+    // locale whatever the program's. A missing or unreadable file adds nothing, silently.
+    void fnLoadLights();
     // The dome light of the current preset, or null.
     DomeLight* fnGetDomeLight() const;
 
@@ -473,6 +500,7 @@ private:
     RoadBorderAudienceData* m_poAudienceData = nullptr;
     std::vector<Scene_CNode*> m_vecBlocsToOptimize;
     std::vector<Scene_CNode*> m_vecBlocsToOptimizeByCell;
+    std::vector<Scene_CPoint3> m_vecIntersectionTriangles;
 };
 
 // --- The current stage ----------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <clocale>
+#include <string>
 
 namespace {
 
@@ -384,6 +386,16 @@ bool CStageData::fnIsGoodWeather() const
 }
 
 DomeLight* CStageData::fnGetDomeLight() const { return m_poLightPreset != nullptr ? m_poLightPreset->GetDomeLight() : nullptr; }
+
+void CStageData::fnLoadLights()
+{
+    // The file writes its numbers with a point, whatever the program's locale says.
+    const char* szPrevious = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string strPrevious = szPrevious != nullptr ? szPrevious : "C";
+    std::setlocale(LC_NUMERIC, "C");
+    m_oLightSet.ReadXml(true);
+    std::setlocale(LC_NUMERIC, strPrevious.c_str());
+}
 
 void CStageData::fnAttachDomeLight(Scene_CNode* _poRoot)
 {

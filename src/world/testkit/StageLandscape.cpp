@@ -6,24 +6,11 @@
 #include "stage/StageBuilder.h"
 #include "stage/StagePath.h"
 #include "stage/StageScene.h"
+#include "world/roads/StageLandscapeBuild.h"
 #include "world/testkit/StageInputs.h"
 
 #include <algorithm>
 #include <cfloat>
-
-namespace {
-
-// The race length the reference point is measured against: laps x the profile length and the
-// finish monument for a circuit of two laps or more, else the profile length.
-float fnRaceLength(const CStageData& _roStage)
-{
-    const float fProfile = _roStage.GetProfileLength();
-    if (_roStage.fnGetNumLaps() >= 2)
-        return static_cast<float>(_roStage.fnGetNumLaps()) * fProfile + _roStage.fnGetFinishMonumentLength();
-    return fProfile;
-}
-
-} // namespace
 
 bool WorldTestkit_fnLoadStageWithRoad(const std::string& _strStageFile, Scene_TPointer<CStageData>& _rspStage, Scene_CPoint3& _roMin,
                                       Scene_CPoint3& _roMax)
@@ -100,7 +87,7 @@ bool WorldTestkit_fnBuildStageLandscape(const std::string& _strStageFile, const 
     _roOut.m_poLandscape = std::make_unique<CLandscape>(&roStage, false);
     CLandscape& roLandscape = *_roOut.m_poLandscape;
     roLandscape.SetSceneAndSun(_roOut.m_spScene.get());
-    const float fMargin = roStage.fnGetVersion() >= 2.0f ? 1200.0f : 2000.0f;
+    const float fMargin = StageLandscapeBuild_fnGetMargin(roStage.fnGetVersion());
     roLandscape.InitClimates();
     roLandscape.LoadFieldCultures();
     roLandscape.RegenTerrain(oMin.x - fMargin, oMin.y - fMargin, oMin.z, oMax.x + fMargin, oMax.y + fMargin, oMax.z, 25.0f, 150, 0);
@@ -129,7 +116,7 @@ bool WorldTestkit_fnBuildStageLandscape(const std::string& _strStageFile, const 
 
     if (roStage.fnGetNumSprint() > 0 && !rvecPath.empty())
     {
-        const float fRace = fnRaceLength(roStage);
+        const float fRace = StageLandscapeBuild_fnGetRaceLength(roStage);
         const float fFinish = roStage.fnGetSprints().back()->fnGetProfileDistance();
         if (fRace > 0.0f)
             roLandscape.SetReferencePoint(rvecPath, fFinish / fRace);

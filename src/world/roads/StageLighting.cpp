@@ -1,0 +1,121 @@
+#include "world/roads/StageLighting.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Log.h"
+#include "core/basic/Options.h"
+#include "render/GFContext.h"
+#include "scene/GFFog.h"
+#include "scene/Light.h"
+#include "stage/RoadNetwork.h"
+#include "stage/StageBuilder.h"
+#include "stage/StageData.h"
+#include "stage/StageScene.h"
+#include "world/scenery/BlocPasses.h"
+
+namespace {
+
+// The prelighting's ambient light is the dome's ambient colour taken twice.
+constexpr float g_fPrelightAmbientFactor = 2.0f;
+
+Scene_CFogProperty::EFunction fnFogFunction(int _iFunction)
+{
+    switch (_iFunction)
+    {
+    case 1:
+        return Scene_CFogProperty::eRangeSquared;
+    case 2:
+        return Scene_CFogProperty::eVertexAlpha;
+    default:
+        return Scene_CFogProperty::eZLinear;
+    }
+}
+
+} // namespace
+
+bool StageLighting_fnIsHardwareSupported() { return GFContext::GetInstance().m_bDomeLightSupport; }
+
+void StageLighting_fnLightScene(CStageData& _roStage, Scene_CNode* _poRoot)
+{
+    if (!VZ_CHECK(_poRoot != nullptr, "the stage is lit without a scene root"))
+        return;
+    // The sun the landscape shades its ground with; it lights no node itself.
+    Scene_TPointer<Scene_CLight> spSun = new Scene_CLight(Scene_CLight::eDirectional);
+    spSun->SetName("Sun");
+    _poRoot->AttachChild(spSun.get());
+
+    _roStage.fnLoadLights();
+
+    if (Basic_fnIsDebug() && StageBuilder_GetDebugOption(StageBuilder_eDebug_NoRandomWeather) != 0)
+        _roStage.fnSetWeather(StageBuilder_GetForcedWeather());
+    if (_roStage.fnGetWeather().empty())
+        _roStage.fnSetWeather(StageBuilder_GetForcedWeather());
+
+    LightSettings* poPreset = _roStage.fnGetLightSet().Find(_roStage.fnGetWeather());
+    _roStage.fnSetLightPreset(poPreset);
+    if (poPreset == nullptr)
+        return;
+
+    if (DomeLight* poDome = poPreset->GetDomeLight())
+    {
+        if (StageLighting_fnIsHardwareSupported())
+        {
+            if (poDome->m_spLights != nullptr)
+            {
+                poDome->m_spLights->SetName("DomeLight");
+                _poRoot->AttachChild(poDome->m_spLights.get());
+                StageScene_fnAttachLightRecursive(poDome->m_spLights.get(), _poRoot);
+            }
+        }
+        else
+        {
+            Scene_TPointer<Scene_CLight> spSummary = new Scene_CLight(Scene_CLight::eDirectional);
+            Scene_TPointer<Scene_CLight> spAmbient = new Scene_CLight(Scene_CLight::eAmbient);
+            _roStage.fnSetSunLight(spSummary.get());
+            _roStage.fnSetAmbientLight(spAmbient.get());
+            poDome->Apply(spSummary.get(), spAmbient.get());
+            spAmbient->SetType(Scene_CLight::eAmbient);
+            spSummary->AttachAffectedNode(_poRoot);
+            spAmbient->AttachAffectedNode(_poRoot);
+        }
+        _poRoot->UpdateEffects();
+        StageRenderHooks_fnGet().ResetMainLight();
+    }
+    StageRenderHooks_fnGet().SetShadowData(poPreset->m_afShadowData[0], poPreset->m_afShadowData[1], poPreset->m_afShadowData[2]);
+}
+
+void StageLighting_fnPrelightAndFog(CStageData& _roStage, Scene_CNode* _poRoot)
+{
+    LightSettings* poPreset = _roStage.fnGetLightPreset();
+    if (!StageLighting_fnIsHardwareSupported())
+    {
+        Log_fnWriteLine("IsHardwareSupported=false : prelight!");
+        const DomeLight* poDome = poPreset != nullptr ? poPreset->GetDomeLight() : nullptr;
+        CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
+        if (poDome == nullptr || poDome->m_spLights == nullptr)
+            VZ_REPORT("poDomeLight", "no dome light to prelight the roads with: their vertex colours stay as they are");
+        else if (poNetwork != nullptr)
+        {
+            Scene_TPointer<Scene_CLight> spLight = new Scene_CLight(Scene_CLight::eDirectional);
+            Scene_TPointer<Scene_CLight> spAmbient = new Scene_CLight(Scene_CLight::eAmbient);
+            poDome->Apply(spLight.get(), spAmbient.get());
+            const StageBuilder_SSun oSun =
+                StageBuilder_SSun::s_fn_oFromLight(*spLight, spAmbient->GetColor() * g_fPrelightAmbientFactor);
+            // A part taken from the cache of built stages was baked when it was built.
+            for (int iPart = 0; iPart < CRoadNetwork::s_iNumSceneParts; ++iPart)
+                if (!poNetwork->GetScenePartFlag(iPart))
+                    if (Scene_TPointer<Scene_CNode> spPart = poNetwork->GetScenePart(iPart, true))
+                        StageBuilder_PrelightNode(spPart.get(), oSun);
+        }
+    }
+    if (poPreset != nullptr && _poRoot != nullptr)
+    {
+        GFFogParams oFog;
+        for (int i = 0; i < 3; ++i)
+            oFog.m_afColor[i] = poPreset->m_afFogColor[i];
+        oFog.m_fDepth = poPreset->m_fFogDepth;
+        oFog.m_fNear = poPreset->m_fFogNear;
+        oFog.m_fFar = poPreset->m_fFogFar;
+        oFog.m_eFunction = fnFogFunction(poPreset->m_iFogFunction);
+        GFFog::Apply(_poRoot, oFog);
+    }
+}
