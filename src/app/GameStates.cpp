@@ -194,10 +194,13 @@ void Game_Vazuvav::m_fn_vDoActionWork(int _iAction, DBS_CDatabaseData* _poDataba
         m_fn_vStartRaceWithDefaults(_poDatabase);
         break;
     case eAction_DebugRace:
+        m_fn_vLaunchDebugRace();
+        break;
     case eAction_Race3D:
+        m_fn_vStartRace3D(_poDatabase);
+        break;
     case eAction_BuildStage:
-        VZ_REPORT("m_poInRaceClient", Basic_fnFormat("game action %d needs the 3D race, which the game does not have yet: "
-                                                     "the state changed, nothing was started", _iAction));
+        m_fn_vBuildStage(RegFire0(fn_poEvent_GetClientDatabase()));
         break;
     case eAction_SimulatingRace:
         m_fn_vSimulateRace(_poDatabase);
