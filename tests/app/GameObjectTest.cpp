@@ -504,3 +504,53 @@ TEST_F(GameObjectTest, ALadderRaceTakesTheLadderFileAndTheGamesSettings)
     EXPECT_FLOAT_EQ(poRace->m_fn_fGetOptionFloat(), 1.0f);
     EXPECT_FALSE(fs::exists(fnReplayDatabase()));
 }
+
+// "-launchdebugrace" on a season's stage file: the official database loaded again, a classic
+// race's stage day reached, and the server and the client started on the debug stage, their
+// steps logged in order; the debug race's path is its own and goes with the game.
+TEST_F(GameObjectTest, TheDebugRaceStartsItsServerAndClientOnTheDebugStage)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    // The season stage file: the first stage's of the database that names one.
+    std::string strFile;
+    DBS_CAccessor oFiles(&roDatabase, STA_stage_gene_sz_stage_xml);
+    for (int i = 0; i < oFiles.GetNumRows() && strFile.empty(); ++i)
+        if (const char* szFile = oFiles.szGet(EROW_Index, i); szFile != nullptr && szFile[0] != '\0')
+            strFile = szFile;
+    ASSERT_FALSE(strFile.empty());
+    if (RessourceManager::m_fn_poGetSingleton() == nullptr)
+    {
+        fs::create_directories("Database");
+        roDatabase.Save("Database/OfficialRelease.cdb", true);
+    }
+    LogCapture oLog;
+    Game_Vazuvav::SServices oServices = m_fn_oServices();
+    oServices.m_bLaunchDebugRace = true;
+    oServices.m_bMiniRace = true;
+    oServices.m_strDebugRaceStage = "./TQ_Stages/" + strFile;
+    {
+        Game_Vazuvav oGame(oServices);
+        oGame.m_fn_iDoAction(19);
+        EXPECT_EQ(oGame.m_fn_iGetState(), 26);
+        EXPECT_NE(oGame.m_fn_poGetInRaceServer(), nullptr);
+        EXPECT_NE(oGame.m_fn_poGetInRaceClient(), nullptr);
+        // The path is the debug race's own, not the built stage's.
+        EXPECT_EQ(oGame.m_fn_poGetRaceSpline(), nullptr);
+        if (oGame.m_fn_poGetInRaceServer() != nullptr)
+            EXPECT_EQ(oGame.m_fn_poGetInRaceServer()->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Running);
+        // A second action 19 is a same-state step: no second debug race.
+        oGame.m_fn_iDoAction(19);
+        EXPECT_EQ(oLog.m_fn_uiCount("[game] running server..."), 1u);
+    }
+    const char* const aszSteps[] = {"[game] fill race bonus...", "[game] fill race bonus done.", "[game] running server...",
+                                    "[game] running server done.", "[game] running client...", "[game] running client done."};
+    const std::string strLog = oLog.m_fn_strText();
+    std::size_t uiAt = 0;
+    for (const char* szStep : aszSteps)
+    {
+        const std::size_t uiFound = strLog.find(szStep, uiAt);
+        ASSERT_NE(uiFound, std::string::npos) << szStep;
+        uiAt = uiFound + 1;
+    }
+}
