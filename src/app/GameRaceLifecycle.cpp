@@ -15,6 +15,7 @@
 #include "game/StageRace.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "race/client/RaceAbstract.h"
 #include "race/server/kinds/AbstractRace.h"
@@ -103,6 +104,7 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     // The debug race's path goes with the stage it was laid on, once nothing runs on it.
     if (m_poInRaceServer == nullptr && m_poInRaceClient == nullptr)
         m_poDebugRaceSpline.reset();
+    const double dStart = Plat_fnGetSeconds();
     g_bBuildingStage = true;
     m_iNumJournalPictures = 0;
     if (m_poWorld != nullptr)
@@ -137,6 +139,7 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     if (m_poWorld != nullptr)
         m_poWorld->m_fn_vSetRaceSpline(m_poRaceSpline.get());
     g_bBuildingStage = false;
+    m_dStageBuildSeconds = Plat_fnGetSeconds() - dStart;
 }
 
 // ---- The race client ------------------------------------------------------------------------

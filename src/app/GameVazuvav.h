@@ -209,6 +209,8 @@ public:
     // lays the race path on it; nothing when a race path exists already. A stage that gives no
     // path is reported and leaves none.
     void m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase);
+    // The seconds the last stage build took.
+    double m_fn_dGetStageBuildSeconds() const { return m_dStageBuildSeconds; }
     // Shows the race: the stage built, the race client made on it (on the client database
     // without one given) and the race set running.
     void m_fn_vStartClient(DBS_CDatabaseData* _poDatabase);
@@ -511,6 +513,7 @@ private:
     double m_dLastLoopPass = 0.0;
     double m_dLastFrame = 0.0;
     double m_dGuiUpdateSeconds = 0.0;
+    double m_dStageBuildSeconds = 0.0;
     // The script functions found missing, reported once each.
     std::set<std::string> m_setstrMissingScripts;
     // The stages the debug career races.
