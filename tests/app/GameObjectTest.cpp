@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -552,5 +553,49 @@ TEST_F(GameObjectTest, TheDebugRaceStartsItsServerAndClientOnTheDebugStage)
         const std::size_t uiFound = strLog.find(szStep, uiAt);
         ASSERT_NE(uiFound, std::string::npos) << szStep;
         uiAt = uiFound + 1;
+    }
+}
+
+// The race speed option keys the speed table of the local database: its row's factor is the
+// race's time factor, and a key the table lacks races at 1.0.
+TEST_F(GameObjectTest, TheRaceSpeedOptionGivesTheTimeFactorAndAKeyTheTableLacksGivesOne)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    DBS_CDatabaseData& roLocal = m_oInstallation.m_fn_roGetLocalDatabase();
+    ASSERT_NE(roLocal.GetTable(STA_range), nullptr);
+    // A speed of its own in the table, whatever the shipped table holds.
+    constexpr int iKey = 7;
+    constexpr float fFactor = 2.5f;
+    DBS_CAccessor oKey(&roLocal, STA_range_IDrange);
+    if (!oKey.IsKey(iKey))
+        oKey.AddRow(EROW_Index, iKey);
+    DBS_CAccessor(&roLocal, STA_range_gene_f_time_factor).fSet(EROW_Key, iKey, fFactor);
+    int iMaxKey = 0;
+    for (int i = 0; i < oKey.GetNumRows(); ++i)
+        iMaxKey = std::max(iMaxKey, oKey.iGet(EROW_Index, i));
+    Game_Vazuvav::SServices oServices = m_fn_oServices();
+    oServices.m_poClientDatabase = oServices.m_poServerDatabase;
+    oServices.m_poLocalDatabase = &roLocal;
+    oServices.m_bNoReplay = true;
+    Game_Vazuvav oGame(oServices);
+    fnStartCareer(oGame);
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    const struct
+    {
+        int m_iKey;
+        float m_fFactor;
+    } aoCases[] = {{iKey, fFactor}, {iMaxKey + 1000, 1.0f}};
+    for (const auto& roCase : aoCases)
+    {
+        ASSERT_NE(fnToFirstRoadStage(oGame, roDatabase), 0);
+        DBS_CAccessor(&roLocal, GAM_option_gene_f_value).fSet(EROW_Key, 17, static_cast<float>(roCase.m_iKey));
+        oGame.m_fn_iDoAction(25);
+        ASSERT_NE(oGame.m_fn_poGetInRaceServer(), nullptr) << roCase.m_iKey;
+        EXPECT_FLOAT_EQ(oGame.m_fn_poGetInRaceServer()->m_fn_fGetOptionFloat(), roCase.m_fFactor) << roCase.m_iKey;
+        // The race called off: the stage ends and the calendar comes back.
+        oGame.m_fn_poGetInRaceServer()->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopped);
+        oGame.m_fn_iLoopTimer();
+        EXPECT_FALSE(oGame.m_fn_bHasRaceServer());
+        oGame.m_fn_iDoAction(27);
     }
 }
