@@ -338,8 +338,12 @@ void Game_Vazuvav::m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase)
     SRaceRequest oRequest;
     oRequest.m_poSpline = m_poRaceSpline.get();
     m_fn_vCreateRace(_poDatabase, iStage, oRequest);
-    if (m_poInRaceServer != nullptr)
-        Log_fnText(Basic_fnFormat("[game] stage %d raced with the default settings", iStage));
+    if (m_poInRaceServer == nullptr)
+        return;
+    // The tutorial's race runs at once, whether or not its scripts show it; a client started
+    // later finds it running.
+    m_poInRaceServer->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
+    Log_fnText(Basic_fnFormat("[game] stage %d raced with the default settings", iStage));
 }
 
 // ---- The debug race -------------------------------------------------------------------------
