@@ -375,6 +375,9 @@ TEST_F(GameObjectTest, ARoadStageShownIn3DRunsToItsStopAndEndsTheStageOnce)
     oServices.m_poParser = &oScripts.m_fn_roParser();
     oServices.m_poClientDatabase = oServices.m_poServerDatabase;
     oServices.m_bMiniRace = true;
+    // The race the scripts' race natives act on.
+    std::vector<IRS2_CAbstractRace*> apoScriptRaces;
+    oServices.m_fnSetScriptRace = [&apoScriptRaces](IRS2_CAbstractRace* _poRace) { apoScriptRaces.push_back(_poRace); };
     Game_Vazuvav oGame(oServices);
     fnStartCareer(oGame);
     GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetGameManager();
@@ -388,6 +391,7 @@ TEST_F(GameObjectTest, ARoadStageShownIn3DRunsToItsStopAndEndsTheStageOnce)
     ASSERT_NE(oGame.m_fn_poGetInRaceServer(), nullptr);
     ASSERT_NE(oGame.m_fn_poGetRaceSpline(), nullptr);
     EXPECT_EQ(oGame.m_fn_poGetInRaceServer()->m_fn_iGetStageID(), iStage);
+    EXPECT_EQ(apoScriptRaces, std::vector<IRS2_CAbstractRace*>{oGame.m_fn_poGetInRaceServer()});
     // The mini race keeps the last stretch before the finish.
     const std::vector<float>& vecSprints = oGame.m_fn_poGetRaceSpline()->fnGetSprintDistances();
     EXPECT_NEAR(vecSprints.back() - vecSprints.front(), RACESPLINE_MINI_RACE_LENGTH, 1.0f);
@@ -402,6 +406,10 @@ TEST_F(GameObjectTest, ARoadStageShownIn3DRunsToItsStopAndEndsTheStageOnce)
     ASSERT_NE(oGame.m_fn_poGetInRaceClient(), nullptr);
     EXPECT_TRUE(oLog.m_fn_bContains("[game] \tclient is running now"));
     EXPECT_EQ(oGame.m_fn_poGetInRaceServer()->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Running);
+    // A second start finds the client running: reported, the old one replaced by a new one.
+    oGame.m_fn_vStartClient(nullptr);
+    EXPECT_EQ(oLog.m_fn_uiCount("inrace client already running"), 1u);
+    ASSERT_NE(oGame.m_fn_poGetInRaceClient(), nullptr);
 
     ASSERT_TRUE(fnRunToStop(oGame));
     EXPECT_EQ(oScripts.m_fn_iCall("getStops"), 0);
@@ -410,6 +418,8 @@ TEST_F(GameObjectTest, ARoadStageShownIn3DRunsToItsStopAndEndsTheStageOnce)
     EXPECT_EQ(oLog.m_fn_uiCount("m_fn_vLoopTimer InRaceServerEnded"), 1u);
     EXPECT_EQ(oScripts.m_fn_iCall("getStops"), 1);
     EXPECT_FALSE(oGame.m_fn_bHasRaceServer());
+    ASSERT_EQ(apoScriptRaces.size(), 2u);
+    EXPECT_EQ(apoScriptRaces.back(), nullptr);
     EXPECT_NE(poManager->m_fn_iGetCurrentStageID(), iStage);
     // The client still shows the stage until the scripts stop it.
     EXPECT_NE(oGame.m_fn_poGetRaceSpline(), nullptr);
