@@ -2,6 +2,7 @@
 // object made with the race settings, the client that shows it started and stopped by the
 // scripts, and the debug race that does all of it at once.
 #include "app/GameVazuvav.h"
+#include "app/GameTables.h"
 #include "app/GameWorld.h"
 
 #include "core/basic/Assert.h"
@@ -50,32 +51,11 @@ constexpr int g_iNormalRace = 1;
 // What the race client is given for its commentary.
 constexpr const char* g_szCommentaryFolder = "sound/commentaries/fra";
 
-// Whether a database holds the table (a small database may end before it).
-bool fnHasTable(const DBS_CDatabaseData* _poDatabase, int _iTable)
-{
-    return _poDatabase != nullptr && (_iTable >> 8) <= _poDatabase->GetNumOriginalTables() && _poDatabase->GetTable(_iTable) != nullptr;
-}
-
-// An integer of the table by key; 0 when the table or the key is missing.
-int fnIntByKey(DBS_CDatabaseData* _poDatabase, int _iTable, int _iColumn, int _iKey)
-{
-    if (!fnHasTable(_poDatabase, _iTable))
-        return 0;
-    DBS_CAccessor oAccessor(_poDatabase, _iColumn);
-    return oAccessor.IsKey(_iKey) ? oAccessor.iGet(EROW_Key, _iKey) : 0;
-}
-
 // The name of the stage's weather (weather table by the stage's weather key); "" without one.
 std::string fnWeatherName(DBS_CDatabaseData* _poDatabase, int _iStage)
 {
-    const int iWeather = fnIntByKey(_poDatabase, STA_stage, STA_stage_fkIDweather, _iStage);
-    if (!fnHasTable(_poDatabase, STA_weather))
-        return std::string();
-    DBS_CAccessor oName(_poDatabase, STA_weather_gene_sz_name);
-    if (!oName.IsKey(iWeather))
-        return std::string();
-    const char* szName = oName.szGet(EROW_Key, iWeather);
-    return szName != nullptr ? szName : "";
+    const int iWeather = App_fnIntByKey(_poDatabase, STA_stage, STA_stage_fkIDweather, _iStage);
+    return App_fnTextByKey(_poDatabase, STA_weather, STA_weather_gene_sz_name, iWeather);
 }
 
 } // namespace
@@ -120,8 +100,8 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
     if (RAD_CStageBuilder* poAdvertising = RAD_CStageBuilder::GetInstance())
     {
         const CBuildInfo* poBuild = fn_poGetBuildInfo();
-        const int iRace = fnIntByKey(_poDatabase, STA_stage, STA_stage_fkIDrace, iStage);
-        const bool bNoAdvertising = fnIntByKey(_poDatabase, STA_race, STA_race_gene_i_advertising, iRace) != 0;
+        const int iRace = App_fnIntByKey(_poDatabase, STA_stage, STA_stage_fkIDrace, iStage);
+        const bool bNoAdvertising = App_fnIntByKey(_poDatabase, STA_race, STA_race_gene_i_advertising, iRace) != 0;
         const bool bRadAll = poBuild != nullptr && poBuild->m_bRadAll;
         const bool bAso = poBuild != nullptr && poBuild->m_bAso;
         poAdvertising->SetRegistrationDisabled(!bRadAll && bNoAdvertising && bAso);
@@ -187,8 +167,8 @@ void Game_Vazuvav::m_fn_vStartClient(DBS_CDatabaseData* _poDatabase)
     DBS_CDatabaseData* poDatabase = _poDatabase != nullptr ? _poDatabase : RegFire0(fn_poEvent_GetClientDatabase());
     m_fn_vBuildStage(poDatabase);
     const int iStage = RegFire0(GetGameStageID());
-    const int iStageType = fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDstage_type, iStage);
-    const int iRace = fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDrace, iStage);
+    const int iStageType = App_fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDstage_type, iStage);
+    const int iRace = App_fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDrace, iStage);
     if (poDatabase != nullptr)
         m_oBonusSprint.m_fn_vLoad(iRace, poDatabase);
     // Without a race path there is nothing to show: the race, if any, runs unseen.
@@ -284,7 +264,7 @@ void Game_Vazuvav::m_fn_vStartRace3D(DBS_CDatabaseData* _poDatabase)
     const int iSpeed = static_cast<int>(m_fn_fGetOption(g_iOptionSpeed));
     DBS_CDatabaseData* poLocal = m_oServices.m_poLocalDatabase;
     roSettings.m_fTimeFactor = 1.0f;
-    if (fnHasTable(poLocal, STA_range))
+    if (App_fnHasTable(poLocal, STA_range))
     {
         DBS_CAccessor oFactor(poLocal, STA_range_gene_f_time_factor);
         if (oFactor.IsKey(iSpeed))
@@ -300,7 +280,7 @@ void Game_Vazuvav::m_fn_vStartRace3D(DBS_CDatabaseData* _poDatabase)
         roSettings.m_iSetting19 = 0;
         roSettings.m_iSetting20 = 1;
     }
-    if (fnHasTable(_poDatabase, GAM_config))
+    if (App_fnHasTable(_poDatabase, GAM_config))
     {
         DBS_CAccessor oSetting(_poDatabase, GAM_config_gene_i_setting);
         if (oSetting.GetNumRows() > 0 && oSetting.iGet(EROW_Index, 0) == 1)
@@ -377,7 +357,7 @@ void Game_Vazuvav::m_fn_vLaunchDebugRace()
     DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetClientDatabase());
     if (poDatabase == nullptr)
         poDatabase = poServer;
-    const int iStageType = fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDstage_type, iStage);
+    const int iStageType = App_fnIntByKey(poDatabase, STA_stage, STA_stage_fkIDstage_type, iStage);
     m_fn_vHideWorldRoot(true);
     CStageData* poStage = App_fnPrepareRaceStage(m_oServices.m_strDebugRaceStage, fnWeatherName(poServer, iStage));
     m_fn_vHideWorldRoot(false);
