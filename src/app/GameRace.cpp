@@ -127,13 +127,7 @@ void Game_Vazuvav::m_fn_vSimulateRace(DBS_CDatabaseData* _poDatabase)
 
     const int iStage = RegFire0(fn_poEvent_GetCurrentStageID());
     const std::string strPath = fn_szGetStageFilePath(_poDatabase, iStage);
-    if (m_poInRaceServer != nullptr)
-    {
-        // A race left over is stopped and goes without results.
-        VZ_REPORT("m_poInRaceServer==NULL", "inrace server already allocated");
-        m_poInRaceServer->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopped);
-        m_fn_vDeleteRace();
-    }
+    m_fn_vDropLeftoverRace();
     App_fnUseQuickSimulation();
     m_poInRaceServer = App_fnNewResolvedRace(_poDatabase, iStage, m_oBonusSprint, &strPath);
     m_bStageToEnd = true;
@@ -165,8 +159,9 @@ void Game_Vazuvav::m_fn_vInRaceServerEnded(bool _bNotifyScripts, bool _bWithResu
         }
     }
     m_bStageToEnd = false;
-    if (VZ_CHECK(m_poInRaceServer != nullptr, "m_poInRaceServer!=NULL"))
-        m_fn_vDeleteRace();
+    VZ_CHECK(m_poInRaceServer != nullptr, "m_poInRaceServer!=NULL");
+    // The stage built for a race that could not be made goes too: the next race builds its own.
+    m_fn_vDeleteRace();
     if (_bNotifyScripts)
     {
         Log_fnText("m_fn_vInRaceServerEnded");

@@ -254,8 +254,9 @@ void Game_Vazuvav::m_fn_vStartRace3D(DBS_CDatabaseData* _poDatabase)
     if (!VZ_CHECK(m_poGameManager != nullptr && _poDatabase != nullptr, "no game to race the stage of"))
         return;
     m_poGameManager->m_fn_vPreStage();
-    m_fn_vBuildStage(_poDatabase);
+    // A race left over goes first, with the stage it ran on: the new race builds its own.
     m_fn_vDropLeftoverRace();
+    m_fn_vBuildStage(_poDatabase);
     const int iStage = RegFire0(GetGameStageID());
 
     // The player's race settings; a speed key the speed table lacks races at the normal speed.
@@ -312,8 +313,9 @@ void Game_Vazuvav::m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase)
     DBS_CDatabaseData* poRules = poClient != nullptr && poClient->GetTable(STA_race) != nullptr ? poClient : _poDatabase;
     m_oBonusSprint.m_fn_vLoad(RegFire0(fn_poEvent_GetCurrentRaceID()), poRules);
     m_poGameManager->m_fn_vPreStage();
-    m_fn_vBuildStage(_poDatabase);
+    // A race left over goes first, with the stage it ran on: the new race builds its own.
     m_fn_vDropLeftoverRace();
+    m_fn_vBuildStage(_poDatabase);
     const int iStage = RegFire0(GetGameStageID());
     SRaceRequest oRequest;
     oRequest.m_poSpline = m_poRaceSpline.get();

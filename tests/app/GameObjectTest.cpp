@@ -475,6 +475,7 @@ TEST_F(GameObjectTest, AStageThatCannotBeRacedEndsWithoutResultsAndTheScriptsAre
         DBS_CAccessor(&roDatabase, STA_stage_fkIDstage_type).iSet(EROW_Key, iStage, roCase.m_iKind);
         oGame.m_fn_iDoAction(25);
         EXPECT_FALSE(oGame.m_fn_bHasRaceServer()) << roCase.m_szCase;
+        EXPECT_EQ(oGame.m_fn_poGetRaceSpline(), nullptr) << roCase.m_szCase;
         EXPECT_TRUE(oLog.m_fn_bContains(roCase.m_szReport)) << roCase.m_szCase;
         EXPECT_EQ(oScripts.m_fn_iCall("getStops"), ++iStops) << roCase.m_szCase;
         for (const auto& roRank : fnStageRanks(roDatabase, iStage))
