@@ -545,12 +545,11 @@ TEST_F(GameObjectTest, TheDebugRaceStartsItsServerAndClientOnTheDebugStage)
         Game_Vazuvav oGame(oServices);
         oGame.m_fn_iDoAction(19);
         EXPECT_EQ(oGame.m_fn_iGetState(), 26);
-        EXPECT_NE(oGame.m_fn_poGetInRaceServer(), nullptr);
+        ASSERT_NE(oGame.m_fn_poGetInRaceServer(), nullptr);
         EXPECT_NE(oGame.m_fn_poGetInRaceClient(), nullptr);
         // The path is the debug race's own, not the built stage's.
         EXPECT_EQ(oGame.m_fn_poGetRaceSpline(), nullptr);
-        if (oGame.m_fn_poGetInRaceServer() != nullptr)
-            EXPECT_EQ(oGame.m_fn_poGetInRaceServer()->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Running);
+        EXPECT_EQ(oGame.m_fn_poGetInRaceServer()->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Running);
         // A second action 19 is a same-state step: no second debug race.
         oGame.m_fn_iDoAction(19);
         EXPECT_EQ(oLog.m_fn_uiCount("[game] running server..."), 1u);
