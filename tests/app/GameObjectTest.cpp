@@ -94,6 +94,17 @@ protected:
         return oServices;
     }
 
+    // A game object for a race: the menus' copy of the game database is the game database
+    // itself, and the scripts given (none: no scripts) are told of the race's events.
+    Game_Vazuvav::SServices m_fn_oRaceServices(ScriptHarness* _poScripts = nullptr)
+    {
+        Game_Vazuvav::SServices oServices = m_fn_oServices();
+        oServices.m_poClientDatabase = oServices.m_poServerDatabase;
+        if (_poScripts != nullptr)
+            oServices.m_poParser = &_poScripts->m_fn_roParser();
+        return oServices;
+    }
+
     // A career's manager at its start, as the headless career makes it.
     static void fnStartCareer(Game_Vazuvav& _roGame)
     {
@@ -371,9 +382,7 @@ TEST_F(GameObjectTest, ARoadStageShownIn3DRunsToItsStopAndEndsTheStageOnce)
     LogCapture oLog;
     ScriptHarness oScripts;
     ASSERT_EQ(oScripts.m_fn_eCompile(g_szRaceStopScript), VM_eCompile_Ok) << ScriptHarness::s_fn_strError();
-    Game_Vazuvav::SServices oServices = m_fn_oServices();
-    oServices.m_poParser = &oScripts.m_fn_roParser();
-    oServices.m_poClientDatabase = oServices.m_poServerDatabase;
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices(&oScripts);
     oServices.m_bMiniRace = true;
     // The race the scripts' race natives act on.
     std::vector<IRS2_CAbstractRace*> apoScriptRaces;
@@ -447,9 +456,7 @@ TEST_F(GameObjectTest, AStageThatCannotBeRacedEndsWithoutResultsAndTheScriptsAre
     LogCapture oLog;
     ScriptHarness oScripts;
     ASSERT_EQ(oScripts.m_fn_eCompile(g_szRaceStopScript), VM_eCompile_Ok) << ScriptHarness::s_fn_strError();
-    Game_Vazuvav::SServices oServices = m_fn_oServices();
-    oServices.m_poParser = &oScripts.m_fn_roParser();
-    oServices.m_poClientDatabase = oServices.m_poServerDatabase;
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices(&oScripts);
     oServices.m_bNoReplay = true;
     Game_Vazuvav oGame(oServices);
     fnStartCareer(oGame);
@@ -491,8 +498,7 @@ TEST_F(GameObjectTest, AStageThatCannotBeRacedEndsWithoutResultsAndTheScriptsAre
 TEST_F(GameObjectTest, ALadderRaceTakesTheLadderFileAndTheGamesSettings)
 {
     ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
-    Game_Vazuvav::SServices oServices = m_fn_oServices();
-    oServices.m_poClientDatabase = oServices.m_poServerDatabase;
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
     oServices.m_bLadder = true;
     oServices.m_bNoReplay = true;
     Game_Vazuvav oGame(oServices);
@@ -583,8 +589,7 @@ TEST_F(GameObjectTest, TheRaceSpeedOptionGivesTheTimeFactorAndAKeyTheTableLacksG
     int iMaxKey = 0;
     for (int i = 0; i < oKey.GetNumRows(); ++i)
         iMaxKey = std::max(iMaxKey, oKey.iGet(EROW_Index, i));
-    Game_Vazuvav::SServices oServices = m_fn_oServices();
-    oServices.m_poClientDatabase = oServices.m_poServerDatabase;
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
     oServices.m_poLocalDatabase = &roLocal;
     oServices.m_bNoReplay = true;
     Game_Vazuvav oGame(oServices);
