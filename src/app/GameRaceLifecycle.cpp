@@ -144,7 +144,8 @@ void Game_Vazuvav::m_fn_vCreateClient(CStageData* _poStage, CRaceSpline* _poSpli
     oArguments.m_strCommentaryFolder = g_szCommentaryFolder;
     oArguments.m_fFactor1 = 1.0f;
     oArguments.m_fFactor2 = 1.0f;
-    oArguments.m_poSoundDevice = m_poSoundDevice.get();
+    // The game's sound device on the window, else the one the program lends.
+    oArguments.m_poSoundDevice = m_poSoundDevice != nullptr ? m_poSoundDevice.get() : m_oServices.m_poSound;
     oArguments.m_strReplayFolder = m_fn_strGetReplayFolder();
     m_poInRaceClient = std::make_unique<IRC2_CRace_Abstract>(oArguments);
     m_fn_vHideWorldRoot(false);
