@@ -1,7 +1,8 @@
 // The race as the game object runs it: the game manager of the mode, the stage's file, the
 // race resolved without the 3D view and the end of a race, and the databases let go when a game
-// ends. The 3D race (its stage built into the world, its client) joins this as it is built.
+// ends. The 3D race (its stage built into the world, its client) is in GameRaceLifecycle.cpp.
 #include "app/GameVazuvav.h"
+#include "app/GameWorld.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -126,13 +127,7 @@ void Game_Vazuvav::m_fn_vSimulateRace(DBS_CDatabaseData* _poDatabase)
 
     const int iStage = RegFire0(fn_poEvent_GetCurrentStageID());
     const std::string strPath = fn_szGetStageFilePath(_poDatabase, iStage);
-    if (m_poInRaceServer != nullptr)
-    {
-        // A race left over is stopped and goes without results.
-        VZ_REPORT("m_poInRaceServer==NULL", "inrace server already allocated");
-        m_poInRaceServer->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopped);
-        m_fn_vDeleteRace();
-    }
+    m_fn_vDropLeftoverRace();
     App_fnUseQuickSimulation();
     m_poInRaceServer = App_fnNewResolvedRace(_poDatabase, iStage, m_oBonusSprint, &strPath);
     m_bStageToEnd = true;
@@ -164,8 +159,9 @@ void Game_Vazuvav::m_fn_vInRaceServerEnded(bool _bNotifyScripts, bool _bWithResu
         }
     }
     m_bStageToEnd = false;
-    if (VZ_CHECK(m_poInRaceServer != nullptr, "m_poInRaceServer!=NULL"))
-        m_fn_vDeleteRace();
+    VZ_CHECK(m_poInRaceServer != nullptr, "m_poInRaceServer!=NULL");
+    // The stage built for a race that could not be made goes too: the next race builds its own.
+    m_fn_vDeleteRace();
     if (_bNotifyScripts)
     {
         Log_fnText("m_fn_vInRaceServerEnded");
@@ -173,54 +169,22 @@ void Game_Vazuvav::m_fn_vInRaceServerEnded(bool _bNotifyScripts, bool _bWithResu
     }
 }
 
-// ---- The race with the default settings -----------------------------------------------------
-
-// The stage the game plays raced live with every setting at its default: the race path laid
-// along the stage file's waypoints stands for the 3D world's road, and no client shows it. The
-// race object runs on the game clock's fixed step; the loop timer ends it once it stops.
-void Game_Vazuvav::m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase)
-{
-    if (!VZ_CHECK(m_poGameManager != nullptr && _poDatabase != nullptr, "no game to race the stage of"))
-        return;
-    DBS_CDatabaseData* poClient = RegFire0(fn_poEvent_GetClientDatabase());
-    DBS_CDatabaseData* poRules = poClient != nullptr && poClient->GetTable(STA_race) != nullptr ? poClient : _poDatabase;
-    m_oBonusSprint.m_fn_vLoad(RegFire0(fn_poEvent_GetCurrentRaceID()), poRules);
-    m_poGameManager->m_fn_vPreStage();
-    if (m_poInRaceServer != nullptr)
-    {
-        // A race left over is stopped and goes without results.
-        VZ_REPORT("m_poInRaceServer==NULL", "inrace server already allocated");
-        m_poInRaceServer->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopped);
-        m_fn_vDeleteRace();
-    }
-    const int iStage = m_fn_iGetGameStageID();
-    App_SLiveRace oLive = App_fnNewLiveRace(_poDatabase, iStage, m_oBonusSprint);
-    if (oLive.m_poRace == nullptr)
-    {
-        // No race to run: the game stays where the action led, with nothing started.
-        App_fnReleaseTactics();
-        App_fnReleaseStageFile();
-        return;
-    }
-    m_poRaceSpline = std::move(oLive.m_poSpline);
-    m_poInRaceServer = std::move(oLive.m_poRace);
-    if (m_oServices.m_fnSetScriptRace)
-        m_oServices.m_fnSetScriptRace(m_poInRaceServer.get());
-    m_poInRaceServer->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
-    Log_fnText(Basic_fnFormat("[game] stage %d raced with the default settings", iStage));
-}
-
 void Game_Vazuvav::m_fn_vDeleteRace()
 {
-    if (m_poInRaceServer == nullptr && m_poRaceSpline == nullptr)
+    if (m_poInRaceServer != nullptr || m_bTacticsRegistered)
+    {
+        if (m_oServices.m_fnSetScriptRace)
+            m_oServices.m_fnSetScriptRace(nullptr);
+        m_poInRaceServer.reset();
+        if (m_bTacticsRegistered)
+            App_fnReleaseTactics();
+        m_bTacticsRegistered = false;
+    }
+    // A client still shows the stage: its path and its stage stay until the client stops.
+    if (m_poInRaceClient != nullptr)
         return;
-    if (m_oServices.m_fnSetScriptRace)
-        m_oServices.m_fnSetScriptRace(nullptr);
-    const bool bRaced = m_poRaceSpline != nullptr;
-    m_poInRaceServer.reset();
-    // No view holds the path: it goes with its race.
+    if (m_poRaceSpline != nullptr && m_poWorld != nullptr)
+        m_poWorld->m_fn_vSetRaceSpline(nullptr);
     m_poRaceSpline.reset();
-    if (bRaced)
-        App_fnReleaseTactics();
     App_fnReleaseStageFile();
 }

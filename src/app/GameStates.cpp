@@ -2,6 +2,7 @@
 // action (the scripts told of the state left and entered and of the action), the native work of
 // the actions, and the state written into the game table for the clients.
 #include "app/GameVazuvav.h"
+#include "app/GameTables.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -77,24 +78,6 @@ constexpr int g_iQuickStage = 574;
 constexpr int g_iInvitationType = 1;
 constexpr int g_iInvitationDivision = 7;
 
-// A name of the local database's table by key; "" when the table or the row is missing.
-// Whether the database holds the table: a small database (the sample's) may end before it.
-bool fnHasTable(const DBS_CDatabaseData* _poDatabase, int _iTable)
-{
-    return _poDatabase != nullptr && (_iTable >> 8) <= _poDatabase->GetNumOriginalTables() && _poDatabase->GetTable(_iTable) != nullptr;
-}
-
-std::string fnName(DBS_CDatabaseData* _poLocal, int _iTable, int _iColumn, int _iKey)
-{
-    if (!fnHasTable(_poLocal, _iTable))
-        return std::string();
-    DBS_CAccessor oAccessor(_poLocal, _iColumn);
-    if (!oAccessor.IsKey(_iKey))
-        return std::string();
-    const char* szName = oAccessor.szGet(EROW_Key, _iKey);
-    return szName != nullptr ? szName : "";
-}
-
 } // namespace
 
 void Game_Vazuvav::m_fn_vInitStateTable()
@@ -120,12 +103,12 @@ int Game_Vazuvav::m_fn_iGetTransition(int _iState, int _iAction) const
 
 std::string Game_Vazuvav::m_fn_strGetStateName(int _iState)
 {
-    return fnName(m_oServices.m_poLocalDatabase, SYS_game_state, SYS_game_state_gene_sz_name, _iState);
+    return App_fnTextByKey(m_oServices.m_poLocalDatabase, SYS_game_state, SYS_game_state_gene_sz_name, _iState);
 }
 
 std::string Game_Vazuvav::m_fn_strGetActionName(int _iAction)
 {
-    return fnName(m_oServices.m_poLocalDatabase, SYS_game_action, SYS_game_action_gene_sz_name, _iAction);
+    return App_fnTextByKey(m_oServices.m_poLocalDatabase, SYS_game_action, SYS_game_action_gene_sz_name, _iAction);
 }
 
 void Game_Vazuvav::m_fn_vFireStateLeave(int _iState)
@@ -166,7 +149,7 @@ int Game_Vazuvav::m_fn_iDoAction(int _iAction)
     // client's copy keeps the host's state: it changes only by the host's synchronisation; a
     // local game's database is shared with no one: there is nothing to send.
     poDatabase = RegFire0(fn_poEvent_GetDatabase());
-    if (fnHasTable(poDatabase, GAM_config) && !poDatabase->IsClientSynchronized())
+    if (App_fnHasTable(poDatabase, GAM_config) && !poDatabase->IsClientSynchronized())
     {
         DBS_CAccessor oState(poDatabase, GAM_config_gene_i_state);
         if (oState.GetNumRows() > 0)
@@ -194,10 +177,13 @@ void Game_Vazuvav::m_fn_vDoActionWork(int _iAction, DBS_CDatabaseData* _poDataba
         m_fn_vStartRaceWithDefaults(_poDatabase);
         break;
     case eAction_DebugRace:
+        m_fn_vLaunchDebugRace();
+        break;
     case eAction_Race3D:
+        m_fn_vStartRace3D(_poDatabase);
+        break;
     case eAction_BuildStage:
-        VZ_REPORT("m_poInRaceClient", Basic_fnFormat("game action %d needs the 3D race, which the game does not have yet: "
-                                                     "the state changed, nothing was started", _iAction));
+        m_fn_vBuildStage(RegFire0(fn_poEvent_GetClientDatabase()));
         break;
     case eAction_SimulatingRace:
         m_fn_vSimulateRace(_poDatabase);

@@ -31,6 +31,7 @@
 #include "platform/FileSystem.h"
 #include "platform/gl/GpuDevice.h"
 #include "platform/video/Keys.h"
+#include "race/client/RaceAbstract.h"
 #include "platform/video/Windows.h"
 #include "race/server/events/RaceEvent.h"
 #include "race/server/kinds/AbstractRace.h"
@@ -100,9 +101,11 @@ Game_Vazuvav::Game_Vazuvav(const SServices& _roServices) : m_oServices(_roServic
 
 Game_Vazuvav::~Game_Vazuvav()
 {
-    // What the game owns goes first: the race, then the manager, whose processes still reach
-    // the databases as they go.
+    // What the game owns goes first: the race's view and the race, then the manager, whose
+    // processes still reach the databases as they go.
+    m_poInRaceClient.reset();
     m_fn_vDeleteRace();
+    m_poDebugRaceSpline.reset();
     m_poGameCenterLink.reset();
     m_poGameManager.reset();
     m_fn_vReleaseServerDatabases();

@@ -29,8 +29,10 @@ class Plat_CGpuDevice;
 class Plat_CSoundOutput;
 class App_CStageRunner;
 class CRaceSpline;
+class CStageData;
 class App_IGameGui;
 class Gui_CGameDevice;
+class IRC2_CRace_Abstract;
 class IRS2_CAbstractRace;
 class IRS2_CEventStackEntry;
 class Menu_CEngine;
@@ -118,6 +120,15 @@ public:
         bool m_bAllowNeverStop = false;
         bool m_bLadder = false;
         bool m_bLaunchDebugRace = false;
+        // "-minirace": races run the last stretch of their stage only; "-noreplay": no replay
+        // database is kept before a race.
+        bool m_bMiniRace = false;
+        bool m_bNoReplay = false;
+        // The stage file of the debug race.
+        std::string m_strDebugRaceStage = "tq_stages/top_roubaix.xml";
+        // The folder the replay database goes to (empty: the profile's replay folder, or
+        // "Replay/" without a profile).
+        std::string m_strReplayFolder;
     };
 
     explicit Game_Vazuvav(const SServices& _roServices);
@@ -191,6 +202,20 @@ public:
 
     // ---- The race -----------------------------------------------------------------------------
     IRS2_CAbstractRace* m_fn_poGetInRaceServer() { return m_poInRaceServer.get(); }
+    IRC2_CRace_Abstract* m_fn_poGetInRaceClient() { return m_poInRaceClient.get(); }
+    // The race path of the stage built (null while none is).
+    CRaceSpline* m_fn_poGetRaceSpline() { return m_poRaceSpline.get(); }
+    // Builds the stage of the game's race into the world, its weather and advertising set, and
+    // lays the race path on it; nothing when a race path exists already. A stage that gives no
+    // path is reported and leaves none.
+    void m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase);
+    // The seconds the last stage build took.
+    double m_fn_dGetStageBuildSeconds() const { return m_dStageBuildSeconds; }
+    // Shows the race: the stage built, the race client made on it (on the client database
+    // without one given) and the race set running.
+    void m_fn_vStartClient(DBS_CDatabaseData* _poDatabase);
+    // The race client and the built stage let go (the race path too when no race runs on it).
+    void m_fn_vStopClient();
     // Ends the race on the game's side: its results to the manager (_bWithResults), the race
     // deleted, "NotifyRaceStop" to the scripts (_bNotifyScripts).
     void m_fn_vInRaceServerEnded(bool _bNotifyScripts, bool _bWithResults);
@@ -369,9 +394,28 @@ private:
     void m_fn_vStopGame();
     // Action 26: the current stage resolved without the 3D view.
     void m_fn_vSimulateRace(DBS_CDatabaseData* _poDatabase);
-    // Action 39: the game's stage raced with the default settings, without a view: the race
-    // runs on the game clock's fixed step until it stops.
+    // Action 39: the game's stage raced with the default settings; the scripts start its
+    // client. The race runs on the game clock's fixed step until it stops.
     void m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase);
+    // Action 25: the game's stage raced with the player's race settings, the game database kept
+    // for the replay first.
+    void m_fn_vStartRace3D(DBS_CDatabaseData* _poDatabase);
+    // Action 19: the debug race on the debug stage file, its server and client started at once.
+    void m_fn_vLaunchDebugRace();
+    // The race object of the stage made on the stage built, with those settings; a race left
+    // over is stopped first, without results. Without a stage to race on or a race of the
+    // stage's kind, the stage ends at once without results (the scripts told).
+    struct SRaceRequest;
+    void m_fn_vCreateRace(DBS_CDatabaseData* _poDatabase, int _iStage, const SRaceRequest& _roRequest);
+    // A race left over stopped and let go without results (reported).
+    void m_fn_vDropLeftoverRace();
+    // The race client on the stage and race path given; one left over is let go first.
+    void m_fn_vCreateClient(CStageData* _poStage, CRaceSpline* _poSpline, int _iStage, int _iStageType);
+    // The world's root hidden (or shown again) while the scene below it changes; nothing
+    // without a world.
+    void m_fn_vHideWorldRoot(bool _bHidden);
+    // The folder the replay database goes to, ending with '/'.
+    std::string m_fn_strGetReplayFolder() const;
     // The race object let go: the scripts told first, then the race, its path when no race
     // needs it any more, the stage file and the tactics of a raced stage.
     void m_fn_vDeleteRace();
@@ -439,8 +483,14 @@ private:
     GM2_CBonusSprint m_oBonusSprint;
     std::unique_ptr<GM2_CGameManager_Abstract> m_poGameManager;
     std::unique_ptr<IRS2_CAbstractRace> m_poInRaceServer;
+    // The view of the race, made by the scripts once the race exists (or by the debug race).
+    std::unique_ptr<IRC2_CRace_Abstract> m_poInRaceClient;
     // The path a raced stage runs on (none for a resolved one); it outlives the race object.
     std::unique_ptr<CRaceSpline> m_poRaceSpline;
+    // The debug race's own race path, kept until the next stage build or the game's end.
+    std::unique_ptr<CRaceSpline> m_poDebugRaceSpline;
+    // The race object runs the tactics, registered for it.
+    bool m_bTacticsRegistered = false;
     // A simulated race asked for the end of the day's stage, with or without a race object.
     bool m_bStageToEnd = false;
     Reg_CSlot<int(float)> m_oFrameSlot;
@@ -463,6 +513,7 @@ private:
     double m_dLastLoopPass = 0.0;
     double m_dLastFrame = 0.0;
     double m_dGuiUpdateSeconds = 0.0;
+    double m_dStageBuildSeconds = 0.0;
     // The script functions found missing, reported once each.
     std::set<std::string> m_setstrMissingScripts;
     // The stages the debug career races.

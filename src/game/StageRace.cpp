@@ -107,24 +107,60 @@ App_SLiveRace& App_SLiveRace::operator=(App_SLiveRace&&) noexcept = default;
 // The race goes before the path it runs on (members go in reverse order).
 App_SLiveRace::~App_SLiveRace() = default;
 
+CStageData* App_fnPrepareRaceStage(const std::string& _strStageFile, const std::string& _strWeather)
+{
+    if (!VZ_CHECK(!_strStageFile.empty(), "no stage file to race on"))
+        return nullptr;
+    CStageData* poStage = StageBuilder_GetStageData(_strStageFile.c_str());
+    if (!VZ_CHECK(poStage != nullptr && !poStage->fnGetWaypoints().empty(),
+                  Basic_fnFormat("the stage file '%s' gives no stage to race on", _strStageFile.c_str())))
+        return nullptr;
+    if (!_strWeather.empty())
+        poStage->fnSetWeather(_strWeather);
+    // The stage files the game ships describe the profile and the waypoints; the race path the
+    // 3D world's build would leave is laid along them.
+    if (!poStage->fnIsSceneBuilt())
+        StagePath_fnLayOnWaypoints(*poStage, g_fLiveRoadWidth, g_fLiveRunOut);
+    return poStage;
+}
+
+std::unique_ptr<IRS2_CAbstractRace> App_fnNewRaceOnStage(DBS_CDatabaseData* _poDatabase, int _iStage, CStageData& _roStage,
+                                                         CRaceSpline* _poSpline, GM2_CBonusSprint& _roSprintBonus,
+                                                         const App_SRaceSettings& _roSettings, Net_CManager* _poNetManager,
+                                                         int _iKind)
+{
+    const int iKind = _iKind != 0 ? _iKind : fnStageKind(_poDatabase, _iStage);
+    if (iKind == 0)
+        return nullptr;
+    IRS2_SRaceArguments oArguments;
+    oArguments.m_poSpline = _poSpline;
+    oArguments.m_poStage = &_roStage;
+    oArguments.m_poSprintBonus = &_roSprintBonus;
+    oArguments.m_iStageID = _iStage;
+    oArguments.m_poNetManager = _poNetManager;
+    oArguments.m_iOptionFlag = iKind == eStageKind_Normal ? _roSettings.m_iSetting19 : 0;
+    oArguments.m_iPerCyclistSetup = _roSettings.m_iSetting42;
+    oArguments.m_fOptionFloat = _roSettings.m_fTimeFactor;
+    oArguments.m_iResetSpeedOnEvent = _roSettings.m_iSetting18;
+    oArguments.m_iRuleOption = _roSettings.m_iSetting20;
+    oArguments.m_iSimulationOnly = 0;
+    IRS2_fnRegisterTactics();
+    return fnNewRace(iKind, oArguments);
+}
+
 App_SLiveRace App_fnNewLiveRace(DBS_CDatabaseData* _poDatabase, int _iStage, GM2_CBonusSprint& _roSprintBonus)
 {
     App_SLiveRace oLive;
-    const int iKind = fnStageKind(_poDatabase, _iStage);
-    if (iKind == 0)
+    if (fnStageKind(_poDatabase, _iStage) == 0)
         return oLive;
-    IRS2_SRaceArguments oArguments = fnRaceArguments(_poDatabase, _iStage, _roSprintBonus);
-    if (!VZ_CHECK(oArguments.m_poStage != nullptr, Basic_fnFormat("stage %d has no stage object to race on", _iStage)))
+    CStageData* poStage = App_fnPrepareRaceStage(fn_szGetStageFilePath(_poDatabase, _iStage), std::string());
+    if (poStage == nullptr)
         return oLive;
-    // The stage files the game ships describe the profile and the waypoints; the race path the
-    // 3D world's build would leave is laid along them.
-    if (!oArguments.m_poStage->fnIsSceneBuilt())
-        StagePath_fnLayOnWaypoints(*oArguments.m_poStage, g_fLiveRoadWidth, g_fLiveRunOut);
-    oLive.m_poSpline = std::make_unique<CRaceSpline>(*oArguments.m_poStage, false, RACESPLINE_MINI_RACE_LENGTH);
-    oArguments.m_poSpline = oLive.m_poSpline.get();
-    oArguments.m_iSimulationOnly = 0;
-    IRS2_fnRegisterTactics();
-    oLive.m_poRace = fnNewRace(iKind, oArguments);
+    oLive.m_poSpline = std::make_unique<CRaceSpline>(*poStage, false, RACESPLINE_MINI_RACE_LENGTH);
+    // The headless game races with the rules' option on.
+    App_SRaceSettings oSettings;
+    oSettings.m_iSetting20 = 1;
+    oLive.m_poRace = App_fnNewRaceOnStage(_poDatabase, _iStage, *poStage, oLive.m_poSpline.get(), _roSprintBonus, oSettings, nullptr);
     return oLive;
 }
 

@@ -8,9 +8,11 @@
 #include <string>
 
 class CRaceSpline;
+class CStageData;
 class DBS_CDatabaseData;
 class GM2_CBonusSprint;
 class IRS2_CAbstractRace;
+class Net_CManager;
 
 // Registers the quick simulation for the races when none is registered yet.
 void App_fnUseQuickSimulation();
@@ -41,6 +43,33 @@ struct App_SLiveTally
     int m_iWithdrawn = 0;
     int m_iUnaccounted = 0; // neither, or over the line more than once
 };
+
+// The race settings the game hands a race object (the player's options, or the defaults): the
+// time factor, the reset of the speed on events (18), the road race's option flag (19), the
+// rule option (20) and the per-rider set-up switch (42).
+struct App_SRaceSettings
+{
+    float m_fTimeFactor = 1.0f;
+    int m_iSetting18 = 0;
+    int m_iSetting19 = 0;
+    int m_iSetting20 = 0;
+    int m_iSetting42 = 0;
+};
+
+// The stage of a file made ready to be raced on: loaded (the current stage of the stage
+// builder), given the weather's name, and its race path laid along its waypoints when no scene
+// was built for it. Null, reported, when the file gives no stage to race on (it does not load,
+// or it has no waypoints).
+CStageData* App_fnPrepareRaceStage(const std::string& _strStageFile, const std::string& _strWeather);
+
+// The race object of the stage's kind (normal race, time trial or team time trial) on a stage
+// and its race path, with the settings given (a time trial has no option flag), the tactics
+// registered, not simulated; a kind given (not 0) is raced in place of the stage's. Null,
+// reported, for a stage of no race kind.
+std::unique_ptr<IRS2_CAbstractRace> App_fnNewRaceOnStage(DBS_CDatabaseData* _poDatabase, int _iStage, CStageData& _roStage,
+                                                         CRaceSpline* _poSpline, GM2_CBonusSprint& _roSprintBonus,
+                                                         const App_SRaceSettings& _roSettings, Net_CManager* _poNetManager,
+                                                         int _iKind = 0);
 
 // Loads the stage's file, lays its race path when it has none, and builds its race object of
 // the stage's kind over that path with the rules given and the tactics registered, ready to

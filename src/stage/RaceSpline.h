@@ -53,6 +53,8 @@ public:
     CRaceSpline& operator=(const CRaceSpline&) = delete;
 
     float fnGetLength() const { return m_fLength; }
+    // Whether the path has the samples to be raced on (four at least).
+    bool fnIsValid() const { return m_bValid; }
     // Samples (curve segments); the race path holds two more.
     int fnGetNumSamples() const { return m_iNumSamples; }
     float fnGetSamplesPerUnit() const { return m_fSamplesPerUnit; }

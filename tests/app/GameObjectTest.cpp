@@ -14,12 +14,17 @@
 #include "manager/results/results/Process_Classification.h"
 #include "natives/manager/GameLibrary.h"
 #include "platform/FileSystem.h"
+#include "race/client/RaceAbstract.h"
+#include "race/server/kinds/AbstractRace.h"
 #include "rules/ManagerSignals.h"
 #include "script/compiler/ScriptHarness.h"
+#include "services/ResourceManager.h"
+#include "stage/RaceSpline.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -86,6 +91,17 @@ protected:
     {
         Game_Vazuvav::SServices oServices;
         oServices.m_poServerDatabase = &m_oInstallation.m_fn_roGetDatabase();
+        return oServices;
+    }
+
+    // A game object for a race: the menus' copy of the game database is the game database
+    // itself, and the scripts given (none: no scripts) are told of the race's events.
+    Game_Vazuvav::SServices m_fn_oRaceServices(ScriptHarness* _poScripts = nullptr)
+    {
+        Game_Vazuvav::SServices oServices = m_fn_oServices();
+        oServices.m_poClientDatabase = oServices.m_poServerDatabase;
+        if (_poScripts != nullptr)
+            oServices.m_poParser = &_poScripts->m_fn_roParser();
         return oServices;
     }
 
@@ -309,5 +325,292 @@ TEST_F(GameObjectTest, EnteringATeamChoiceRunsTheManagersWorkBeforeIt)
             oGame.m_fn_iDoAction(iAction);
         EXPECT_EQ(oGame.m_fn_iGetState(), roWalk.m_iState);
         EXPECT_EQ(oLog.m_fn_uiCount("start init before team selected..."), roWalk.m_uiRuns) << "ending in " << roWalk.m_iState;
+    }
+}
+
+namespace {
+
+constexpr int g_iRoadRace = 1;
+
+// The race run on the framework's fixed step until it stops; false when it has not stopped
+// after the frames a day of racing takes.
+bool fnRunToStop(Game_Vazuvav& _roGame)
+{
+    for (int i = 0; i < 24 * 36000 && _roGame.m_fn_poGetInRaceServer() != nullptr &&
+                    _roGame.m_fn_poGetInRaceServer()->m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped;
+         ++i)
+        RegFire1(GFOnFixedStep2(), Game_Vazuvav::s_fDefaultStep);
+    return _roGame.m_fn_poGetInRaceServer() != nullptr &&
+           _roGame.m_fn_poGetInRaceServer()->m_fn_eGetRunningMode() == InRaceServer_C_eRunningMode_Stopped;
+}
+
+} // namespace
+
+// The career's calendar turned to its first road stage (the stage days before it resolved), in
+// the state the race is prepared in; the stage's key.
+int fnToFirstRoadStage(Game_Vazuvav& _roGame, DBS_CDatabaseData& _roDatabase)
+{
+    GM2_CGameManager_Abstract* poManager = _roGame.m_fn_poGetGameManager();
+    for (int i = 0; i < 400; ++i)
+    {
+        if (poManager->m_fn_bIsStageDay() &&
+            DBS_CAccessor(&_roDatabase, STA_stage_fkIDstage_type).iGet(EROW_Key, poManager->m_fn_iGetCurrentStageID()) == g_iRoadRace)
+            break;
+        poManager->m_fn_vDayTurn();
+    }
+    const int iStage = poManager->m_fn_iGetCurrentStageID();
+    if (!poManager->m_fn_bIsStageDay() || DBS_CAccessor(&_roDatabase, STA_stage_fkIDstage_type).iGet(EROW_Key, iStage) != g_iRoadRace)
+        return 0;
+    _roGame.m_fn_iDoAction(30);
+    _roGame.m_fn_iDoAction(28);
+    return iStage;
+}
+
+// Where the game keeps the replay database: the profile's replay folder, or "Replay/".
+std::string fnReplayDatabase()
+{
+    const RessourceManager* poResources = RessourceManager::m_fn_poGetSingleton();
+    return (poResources != nullptr ? poResources->m_fn_strGetFolderPath(6) : std::string("Replay/")) + "Temp.cdb";
+}
+
+// A career's road stage shown in 3D, without devices: the stage built, the race made with the
+// player's settings, its client started; the race runs to its stop, the loop ends it once with
+// its results, the scripts are told once, and the client's stop lets the stage and its path go.
+TEST_F(GameObjectTest, ARoadStageShownIn3DRunsToItsStopAndEndsTheStageOnce)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    LogCapture oLog;
+    ScriptHarness oScripts;
+    ASSERT_EQ(oScripts.m_fn_eCompile(g_szRaceStopScript), VM_eCompile_Ok) << ScriptHarness::s_fn_strError();
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices(&oScripts);
+    oServices.m_bMiniRace = true;
+    // The race the scripts' race natives act on.
+    std::vector<IRS2_CAbstractRace*> apoScriptRaces;
+    oServices.m_fnSetScriptRace = [&apoScriptRaces](IRS2_CAbstractRace* _poRace) { apoScriptRaces.push_back(_poRace); };
+    Game_Vazuvav oGame(oServices);
+    fnStartCareer(oGame);
+    GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetGameManager();
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    fs::remove(fnReplayDatabase());
+    const int iStage = fnToFirstRoadStage(oGame, roDatabase);
+    ASSERT_NE(iStage, 0);
+
+    oGame.m_fn_iDoAction(25);
+    EXPECT_EQ(oGame.m_fn_iGetState(), 25);
+    ASSERT_NE(oGame.m_fn_poGetInRaceServer(), nullptr);
+    ASSERT_NE(oGame.m_fn_poGetRaceSpline(), nullptr);
+    EXPECT_EQ(oGame.m_fn_poGetInRaceServer()->m_fn_iGetStageID(), iStage);
+    EXPECT_EQ(apoScriptRaces, std::vector<IRS2_CAbstractRace*>{oGame.m_fn_poGetInRaceServer()});
+    // The mini race keeps the last stretch before the finish.
+    const std::vector<float>& vecSprints = oGame.m_fn_poGetRaceSpline()->fnGetSprintDistances();
+    EXPECT_NEAR(vecSprints.back() - vecSprints.front(), RACESPLINE_MINI_RACE_LENGTH, 1.0f);
+    // The game database before the race, kept for the replay.
+    EXPECT_TRUE(fs::exists(fnReplayDatabase()));
+    // Building the stage again finds it built.
+    CRaceSpline* poSpline = oGame.m_fn_poGetRaceSpline();
+    oGame.m_fn_vBuildStage(&roDatabase);
+    EXPECT_EQ(oGame.m_fn_poGetRaceSpline(), poSpline);
+
+    oGame.m_fn_vStartClient(nullptr);
+    ASSERT_NE(oGame.m_fn_poGetInRaceClient(), nullptr);
+    EXPECT_TRUE(oLog.m_fn_bContains("[game] \tclient is running now"));
+    EXPECT_EQ(oGame.m_fn_poGetInRaceServer()->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Running);
+    // A second start finds the client running: reported, the old one replaced by a new one.
+    oGame.m_fn_vStartClient(nullptr);
+    EXPECT_EQ(oLog.m_fn_uiCount("inrace client already running"), 1u);
+    ASSERT_NE(oGame.m_fn_poGetInRaceClient(), nullptr);
+
+    ASSERT_TRUE(fnRunToStop(oGame));
+    EXPECT_EQ(oScripts.m_fn_iCall("getStops"), 0);
+    oGame.m_fn_iLoopTimer();
+    oGame.m_fn_iLoopTimer();
+    EXPECT_EQ(oLog.m_fn_uiCount("m_fn_vLoopTimer InRaceServerEnded"), 1u);
+    EXPECT_EQ(oScripts.m_fn_iCall("getStops"), 1);
+    EXPECT_FALSE(oGame.m_fn_bHasRaceServer());
+    ASSERT_EQ(apoScriptRaces.size(), 2u);
+    EXPECT_EQ(apoScriptRaces.back(), nullptr);
+    EXPECT_NE(poManager->m_fn_iGetCurrentStageID(), iStage);
+    // The client still shows the stage until the scripts stop it.
+    EXPECT_NE(oGame.m_fn_poGetRaceSpline(), nullptr);
+    oGame.m_fn_vStopClient();
+    EXPECT_EQ(oGame.m_fn_poGetInRaceClient(), nullptr);
+    EXPECT_EQ(oGame.m_fn_poGetRaceSpline(), nullptr);
+    oGame.m_fn_vStopClient();
+    EXPECT_TRUE(oLog.m_fn_bContains("inrace client not running"));
+
+    const std::map<int, int> mapiRanks = fnStageRanks(roDatabase, iStage);
+    ASSERT_FALSE(mapiRanks.empty());
+    std::set<int> setiRanks;
+    for (const auto& roRank : mapiRanks)
+        setiRanks.insert(roRank.second);
+    EXPECT_EQ(setiRanks.size(), mapiRanks.size());
+    EXPECT_EQ(*setiRanks.begin(), 1);
+    EXPECT_EQ(*setiRanks.rbegin(), static_cast<int>(mapiRanks.size()));
+}
+
+// Stages the race cannot be made for, by their file or their kind: each is reported and ends
+// at once without results, the scripts told as for any race's end.
+TEST_F(GameObjectTest, AStageThatCannotBeRacedEndsWithoutResultsAndTheScriptsAreTold)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    LogCapture oLog;
+    ScriptHarness oScripts;
+    ASSERT_EQ(oScripts.m_fn_eCompile(g_szRaceStopScript), VM_eCompile_Ok) << ScriptHarness::s_fn_strError();
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices(&oScripts);
+    oServices.m_bNoReplay = true;
+    Game_Vazuvav oGame(oServices);
+    fnStartCareer(oGame);
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    const struct
+    {
+        const char* m_szCase;
+        const char* m_szFile; // null: the stage's own
+        int m_iKind;
+        const char* m_szReport;
+    } aoCases[] = {
+        {"a stage file that does not load", "nowhere.xml", g_iRoadRace, "gives no stage to race on"},
+        {"a stage file outside the stage folder", "../Database/OfficialRelease.cdb", g_iRoadRace, "lies outside the stage folder"},
+        {"a race kind the game does not know", nullptr, 7, "is of no race kind (7)"},
+    };
+    int iStops = 0;
+    for (const auto& roCase : aoCases)
+    {
+        const int iStage = fnToFirstRoadStage(oGame, roDatabase);
+        ASSERT_NE(iStage, 0) << roCase.m_szCase;
+        if (roCase.m_szFile != nullptr)
+            DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, roCase.m_szFile);
+        DBS_CAccessor(&roDatabase, STA_stage_fkIDstage_type).iSet(EROW_Key, iStage, roCase.m_iKind);
+        oGame.m_fn_iDoAction(25);
+        EXPECT_FALSE(oGame.m_fn_bHasRaceServer()) << roCase.m_szCase;
+        EXPECT_EQ(oGame.m_fn_poGetRaceSpline(), nullptr) << roCase.m_szCase;
+        EXPECT_TRUE(oLog.m_fn_bContains(roCase.m_szReport)) << roCase.m_szCase;
+        EXPECT_EQ(oScripts.m_fn_iCall("getStops"), ++iStops) << roCase.m_szCase;
+        for (const auto& roRank : fnStageRanks(roDatabase, iStage))
+            EXPECT_EQ(roRank.second, GM2_CLASSIF_RANK_OUT) << roCase.m_szCase << ": rider " << roRank.first;
+        EXPECT_NE(oGame.m_fn_poGetGameManager()->m_fn_iGetCurrentStageID(), iStage) << roCase.m_szCase;
+        // Back to the calendar for the next case.
+        oGame.m_fn_iDoAction(27);
+    }
+}
+
+// A ladder game whose game table asks for it races with settings 42 and 19 off and 20 on, on
+// the stage's ladder file; "-noreplay" keeps no replay database.
+TEST_F(GameObjectTest, ALadderRaceTakesTheLadderFileAndTheGamesSettings)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
+    oServices.m_bLadder = true;
+    oServices.m_bNoReplay = true;
+    Game_Vazuvav oGame(oServices);
+    fnStartCareer(oGame);
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    fs::remove(fnReplayDatabase());
+    const int iStage = fnToFirstRoadStage(oGame, roDatabase);
+    ASSERT_NE(iStage, 0);
+    // The ladder's file is the stage's; its plain file would race nothing.
+    const std::string strFile = DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szGet(EROW_Key, iStage);
+    DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml_ladder).szSet(EROW_Key, iStage, strFile.c_str());
+    DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, "nowhere.xml");
+    DBS_CAccessor(&roDatabase, GAM_config_gene_i_setting).iSet(EROW_Index, 0, 1);
+    oGame.m_fn_iDoAction(25);
+    IRS2_CAbstractRace* poRace = oGame.m_fn_poGetInRaceServer();
+    ASSERT_NE(poRace, nullptr);
+    EXPECT_EQ(poRace->m_fn_iGetPerCyclistSetup(), 0);
+    EXPECT_EQ(poRace->m_fn_iGetOptionFlag(), 0);
+    EXPECT_EQ(poRace->m_fn_iGetRuleOption(), 1);
+    // Without a speed table the race runs at the normal speed.
+    EXPECT_FLOAT_EQ(poRace->m_fn_fGetOptionFloat(), 1.0f);
+    EXPECT_FALSE(fs::exists(fnReplayDatabase()));
+}
+
+// "-launchdebugrace" on a season's stage file: the official database loaded again, a classic
+// race's stage day reached, and the server and the client started on the debug stage, their
+// steps logged in order; the debug race's path is its own and goes with the game.
+TEST_F(GameObjectTest, TheDebugRaceStartsItsServerAndClientOnTheDebugStage)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    // The season stage file: the first stage's of the database that names one.
+    std::string strFile;
+    DBS_CAccessor oFiles(&roDatabase, STA_stage_gene_sz_stage_xml);
+    for (int i = 0; i < oFiles.GetNumRows() && strFile.empty(); ++i)
+        if (const char* szFile = oFiles.szGet(EROW_Index, i); szFile != nullptr && szFile[0] != '\0')
+            strFile = szFile;
+    ASSERT_FALSE(strFile.empty());
+    if (RessourceManager::m_fn_poGetSingleton() == nullptr)
+    {
+        fs::create_directories("Database");
+        roDatabase.Save("Database/OfficialRelease.cdb", true);
+    }
+    LogCapture oLog;
+    Game_Vazuvav::SServices oServices = m_fn_oServices();
+    oServices.m_bLaunchDebugRace = true;
+    oServices.m_bMiniRace = true;
+    oServices.m_strDebugRaceStage = "./TQ_Stages/" + strFile;
+    {
+        Game_Vazuvav oGame(oServices);
+        oGame.m_fn_iDoAction(19);
+        EXPECT_EQ(oGame.m_fn_iGetState(), 26);
+        ASSERT_NE(oGame.m_fn_poGetInRaceServer(), nullptr);
+        EXPECT_NE(oGame.m_fn_poGetInRaceClient(), nullptr);
+        // The path is the debug race's own, not the built stage's.
+        EXPECT_EQ(oGame.m_fn_poGetRaceSpline(), nullptr);
+        EXPECT_EQ(oGame.m_fn_poGetInRaceServer()->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Running);
+        // A second action 19 is a same-state step: no second debug race.
+        oGame.m_fn_iDoAction(19);
+        EXPECT_EQ(oLog.m_fn_uiCount("[game] running server..."), 1u);
+    }
+    const char* const aszSteps[] = {"[game] fill race bonus...", "[game] fill race bonus done.", "[game] running server...",
+                                    "[game] running server done.", "[game] running client...", "[game] running client done."};
+    const std::string strLog = oLog.m_fn_strText();
+    std::size_t uiAt = 0;
+    for (const char* szStep : aszSteps)
+    {
+        const std::size_t uiFound = strLog.find(szStep, uiAt);
+        ASSERT_NE(uiFound, std::string::npos) << szStep;
+        uiAt = uiFound + 1;
+    }
+}
+
+// The race speed option keys the speed table of the local database: its row's factor is the
+// race's time factor, and a key the table lacks races at 1.0.
+TEST_F(GameObjectTest, TheRaceSpeedOptionGivesTheTimeFactorAndAKeyTheTableLacksGivesOne)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    DBS_CDatabaseData& roLocal = m_oInstallation.m_fn_roGetLocalDatabase();
+    ASSERT_NE(roLocal.GetTable(STA_range), nullptr);
+    // A speed of its own in the table, whatever the shipped table holds.
+    constexpr int iKey = 7;
+    constexpr float fFactor = 2.5f;
+    DBS_CAccessor oKey(&roLocal, STA_range_IDrange);
+    if (!oKey.IsKey(iKey))
+        oKey.AddRow(EROW_Index, iKey);
+    DBS_CAccessor(&roLocal, STA_range_gene_f_time_factor).fSet(EROW_Key, iKey, fFactor);
+    int iMaxKey = 0;
+    for (int i = 0; i < oKey.GetNumRows(); ++i)
+        iMaxKey = std::max(iMaxKey, oKey.iGet(EROW_Index, i));
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
+    oServices.m_poLocalDatabase = &roLocal;
+    oServices.m_bNoReplay = true;
+    Game_Vazuvav oGame(oServices);
+    fnStartCareer(oGame);
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    const struct
+    {
+        int m_iKey;
+        float m_fFactor;
+    } aoCases[] = {{iKey, fFactor}, {iMaxKey + 1000, 1.0f}};
+    for (const auto& roCase : aoCases)
+    {
+        ASSERT_NE(fnToFirstRoadStage(oGame, roDatabase), 0);
+        DBS_CAccessor(&roLocal, GAM_option_gene_f_value).fSet(EROW_Key, 17, static_cast<float>(roCase.m_iKey));
+        oGame.m_fn_iDoAction(25);
+        ASSERT_NE(oGame.m_fn_poGetInRaceServer(), nullptr) << roCase.m_iKey;
+        EXPECT_FLOAT_EQ(oGame.m_fn_poGetInRaceServer()->m_fn_fGetOptionFloat(), roCase.m_fFactor) << roCase.m_iKey;
+        // The race called off: the stage ends and the calendar comes back.
+        oGame.m_fn_poGetInRaceServer()->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopped);
+        oGame.m_fn_iLoopTimer();
+        EXPECT_FALSE(oGame.m_fn_bHasRaceServer());
+        oGame.m_fn_iDoAction(27);
     }
 }

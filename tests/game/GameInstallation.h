@@ -49,6 +49,7 @@ public:
 
     bool m_fn_bIsLoaded() const { return m_bLoaded; }
     DBS_CDatabaseData& m_fn_roGetDatabase() { return m_oDatabase; }
+    DBS_CDatabaseData& m_fn_roGetLocalDatabase() { return m_oLocal; }
 
 private:
     std::filesystem::path m_oHome;

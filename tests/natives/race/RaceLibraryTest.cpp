@@ -5,13 +5,20 @@
 #include "TutorialWorld.h"
 
 #include "natives/race/RaceLibrary.h"
+#include "race/server/cyclist/AbstractCyclistPhysio.h"
 #include "race/server/events/TutorialMission.h"
+#include "race/server/field/CyclistManager.h"
+#include "race/server/field/OrderController.h"
+#include "race/server/field/Team.h"
+#include "race/tactics/Tactics.h"
+#include "stage/RaceSpline.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,4 +119,157 @@ TEST_F(RaceLibraryTest, WithoutARaceTheNativesDoNothing)
     EXPECT_EQ(m_oNatives.m_fn_oCall("IRS_SaveScenarioInfos", {Net_fnText("Saved")}).GetType(), eNoType);
     EXPECT_FALSE(std::filesystem::exists("Tutorial/Saved.xml"));
     EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u);
+}
+
+// ---- The race's natives on a running road race ------------------------------------------------
+
+namespace {
+
+// The road race of the tutorial world with the tactics' order controllers on its riders.
+class RaceNativesTest : public RaceLibraryTest
+{
+protected:
+    RaceNativesTest()
+    {
+        IRS2_fnRegisterTactics();
+        m_fn_roMake(GAME_MODE_CAREER);
+    }
+    ~RaceNativesTest() override { IRS2_fnUnregisterTactics(); }
+
+    IRS2_CAbstractRace& m_fn_roRace() { return *m_oWorld.m_poRace; }
+    IRS2_CAbstractCyclist* m_fn_poAt(int _iIndex) { return m_fn_roRace().m_fn_poGetCyclistManager()->m_fn_poGetCyclist(_iIndex); }
+    int m_fn_iNumRiders() { return m_fn_roRace().m_fn_poGetCyclistManager()->m_fn_iGetNumCyclists(); }
+    // The in-race index of the first team of two riders (the tutorial's teams have two), -1
+    // when none.
+    int m_fn_iTeamOfTwo()
+    {
+        IRS2_CTeamManager* poTeams = m_fn_roRace().m_fn_poGetTeamManager();
+        for (int t = 0; t < poTeams->m_fn_iGetNumTeam(); ++t)
+            if (poTeams->m_fn_poGetTeam(t)->m_fn_iGetNumCyclists() == 2)
+                return t;
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(RaceNativesTest, AnIndividualOrderReachesTheSelectedRidersOfTheTeamOnly)
+{
+    const int iTeam = m_fn_iTeamOfTwo();
+    ASSERT_GE(iTeam, 0);
+    IRS2_CTeam* poTeam = m_fn_roRace().m_fn_poGetTeamManager()->m_fn_poGetTeam(iTeam);
+    auto fnOrders = [&] {
+        std::vector<int> aiOrders;
+        for (int k = 0; k < poTeam->m_fn_iGetNumCyclists(); ++k)
+            aiOrders.push_back(poTeam->m_fn_poGetCyclist(k)->m_fn_roGetOrderControllers().m_fn_eGetCurrentOrder());
+        return aiOrders;
+    };
+    auto fnCall = [&](int _iTeam, int _iSelection, int _iOrder, int _iState, int _iTarget) {
+        return m_oNatives.m_fn_iCall("IndividualOrder", {Net_fnInt(_iTeam), Net_fnInt(_iSelection), Net_fnInt(_iOrder),
+                                                         Net_fnInt(_iState), Net_fnInt(_iTarget), Net_fnFloat(0.0f)});
+    };
+    auto fnOrder = [&](int _iTeam, int _iSelection) {
+        return fnCall(_iTeam, _iSelection, IRS_eIndividualOrder, IRS_eIndivOrderTypeAttack, 0);
+    };
+    CRaceReports oReports;
+    // The player takes both riders under his orders (order 0, state 0, on a road race).
+    EXPECT_EQ(fnCall(iTeam, 3, 0, 0, IRS2_eRaceKind_Normal), 0);
+    const std::vector<int> aiBefore = fnOrders();
+    EXPECT_EQ(fnOrder(iTeam, 0), 0);
+    EXPECT_EQ(fnOrders(), aiBefore);
+    // Selection 5 names riders 0 and 2: the team has no rider 2, so rider 0 alone is ordered.
+    EXPECT_EQ(fnOrder(iTeam, 5), 0);
+    const int iAttack = IRS_eIndivOrderTypeAttack;
+    EXPECT_EQ(fnOrders(), (std::vector<int>{iAttack, aiBefore[1]}));
+    EXPECT_EQ(fnOrder(iTeam, 2), 0);
+    const std::vector<int> aiAfter = fnOrders();
+    EXPECT_EQ(aiAfter, (std::vector<int>{iAttack, iAttack}));
+    EXPECT_NE(aiBefore[1], iAttack);
+    EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u);
+
+    // A team outside the race's teams is reported and orders nobody.
+    for (const int iBadTeam : {-1, m_fn_roRace().m_fn_poGetTeamManager()->m_fn_iGetNumTeam(), 1000})
+    {
+        CRaceReports oBad;
+        EXPECT_EQ(fnOrder(iBadTeam, 0xff), 0);
+        EXPECT_EQ(oBad.m_fn_uiCount("Bad parameter."), 1u) << iBadTeam;
+    }
+    EXPECT_EQ(fnOrders(), aiAfter);
+}
+
+TEST_F(RaceNativesTest, TheRaceSpeedIsTruncatedToATenth)
+{
+    const struct
+    {
+        float m_fGiven;
+        float m_fSet;
+    } aoCases[] = {{2.57f, 2.5f}, {0.05f, 0.0f}, {1.0f, 1.0f}, {3.99f, 3.9f}};
+    for (const auto& roCase : aoCases)
+    {
+        m_oNatives.m_fn_oCall("SetRaceSpeed", {Net_fnFloat(roCase.m_fGiven)});
+        EXPECT_NEAR(m_fn_roRace().m_fn_fGetSpeedFactor(), roCase.m_fSet, 1e-6f) << roCase.m_fGiven;
+    }
+}
+
+TEST_F(RaceNativesTest, RidersArePlacedAndTheirEnergiesSetByPreRaceIndex)
+{
+    ASSERT_GE(m_fn_iNumRiders(), 2);
+    IRS2_CAbstractCyclist* poRider = m_fn_poAt(1);
+    CRaceReports oReports;
+    m_oNatives.m_fn_oCall("IRS_SetCyclistSplinePercentagePosition", {Net_fnInt(1), Net_fnFloat(40.0f)});
+    EXPECT_NEAR(m_oNatives.m_fn_fCall("IRS_GetCyclistSplinePercentagePosition", {Net_fnInt(1)}), 40.0f, 1e-4f);
+    EXPECT_NEAR(poRider->m_fn_fGetSplineActorPosition(), 0.4f * IRS2_CSplineActor::s_poSpline->fnGetLength(), 1e-2f);
+
+    m_oNatives.m_fn_oCall("IRS_SetCyclistSplineLine", {Net_fnInt(1), Net_fnFloat(0.25f)});
+    EXPECT_FLOAT_EQ(m_oNatives.m_fn_fCall("IRS_GetCyclistSplineLine", {Net_fnInt(1)}), 0.25f);
+
+    m_oNatives.m_fn_oCall("IRS_SetCyclistEnergy", {Net_fnInt(1), Net_fnFloat(55.0f), Net_fnInt(ePhysioEnergy_Green)});
+    EXPECT_NEAR(m_oNatives.m_fn_fCall("IRS_GetCyclistEnergy", {Net_fnInt(1), Net_fnInt(ePhysioEnergy_Green)}), 55.0f, 1e-3f);
+    m_oNatives.m_fn_oCall("IRS_SetAllCyclistEnergy", {Net_fnFloat(30.0f), Net_fnInt(ePhysioEnergy_Blue)});
+    for (int i = 0; i < m_fn_iNumRiders(); ++i)
+        EXPECT_NEAR(m_fn_poAt(i)->m_fn_poGetPhysio()->m_fn_fGetEnergy(ePhysioEnergy_Blue), 30.0f, 1e-3f) << i;
+
+    m_oNatives.m_fn_oCall("SetReplayMode", {Net_fnInt(3)});
+    EXPECT_EQ(m_oNatives.m_fn_iCall("GetReplayMode"), 3);
+    EXPECT_EQ(m_oNatives.m_fn_iCall("AIFall", {Net_fnInt(1)}), 0);
+    EXPECT_EQ(m_fn_roRace().m_fn_poGetFallCyclist(), poRider);
+    EXPECT_EQ(m_fn_roRace().m_fn_iGetFallRequested(), 1);
+    EXPECT_EQ(m_oNatives.m_fn_iCall("DebugAIForceWatchedCyclistAttack", {Net_fnInt(1)}), 0);
+    EXPECT_EQ(m_oNatives.m_fn_iCall("IRS_GetGroupSortedIndex", {Net_fnInt(1)}), poRider->m_fn_iGetGroupDistance());
+    EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u);
+}
+
+TEST_F(RaceNativesTest, ARiderOutsideTheRaceIsReportedAndNothingChanges)
+{
+    const float fSpeed = m_fn_roRace().m_fn_fGetSpeedFactor();
+    for (const int iRider : {-1, m_fn_iNumRiders(), 5000})
+    {
+        CRaceReports oReports;
+        EXPECT_EQ(m_oNatives.m_fn_oCall("IRS_GetCyclistSplinePercentagePosition", {Net_fnInt(iRider)}).GetType(), eNoType);
+        EXPECT_EQ(m_oNatives.m_fn_oCall("IRS_GetCyclistEnergy", {Net_fnInt(iRider), Net_fnInt(0)}).GetType(), eNoType);
+        m_oNatives.m_fn_oCall("IRS_SetCyclistSplinePercentagePosition", {Net_fnInt(iRider), Net_fnFloat(10.0f)});
+        EXPECT_EQ(m_oNatives.m_fn_iCall("AIFall", {Net_fnInt(iRider)}), 0);
+        EXPECT_EQ(m_oNatives.m_fn_iCall("DebugAIForceOnFire", {Net_fnInt(iRider)}), 0);
+        EXPECT_EQ(oReports.m_fn_uiCount("no rider " + std::to_string(iRider) + " in the race"), 5u) << iRider;
+    }
+    EXPECT_EQ(m_fn_roRace().m_fn_poGetFallCyclist(), nullptr);
+    EXPECT_EQ(m_fn_roRace().m_fn_fGetSpeedFactor(), fSpeed);
+    // A text where a number is due reads 0.
+    m_oNatives.m_fn_oCall("SetReplayMode", {Net_fnText("two")});
+    EXPECT_EQ(m_oNatives.m_fn_iCall("GetReplayMode"), 0);
+}
+
+TEST_F(RaceLibraryTest, WithoutARaceNoNativeWritesAResult)
+{
+    // Every native called with integer arguments enough for any of them.
+    for (const VM_SNative& roNative : IRS2_Library::s_fn_aoGetNatives())
+    {
+        std::vector<Net_CArgument> aoArgs(roNative.m_ucNumParams, Net_fnInt(0));
+        if (std::string(roNative.m_szName) == "IRS_SaveScenarioInfos")
+            aoArgs[0] = Net_fnText("Saved");
+        EXPECT_EQ(m_oNatives.m_fn_oCallWith(roNative.m_szName, aoArgs).GetType(), eNoType) << roNative.m_szName;
+    }
+    EXPECT_EQ(IRS2_Library::s_fn_aoGetNatives().size(), 23u);
+    EXPECT_STREQ(IRS2_Library::s_fn_aoGetNatives().front().m_szName, "RemoveClient");
+    EXPECT_STREQ(IRS2_Library::s_fn_aoGetNatives().back().m_szName, "IRS_GetGroupSortedIndex");
 }
