@@ -185,6 +185,11 @@ static_assert(std::size(g_aoNatives) == 169, "the race client's library register
 
 } // namespace
 
+GameManager_IGame* InRaceClient_Natives::fnGame(void* _pContext)
+{
+    return _pContext != nullptr ? static_cast<InRaceClient_Library*>(_pContext)->m_fn_poGetGame() : nullptr;
+}
+
 InRaceClient_Library::InRaceClient_Library(VM_CParser* _poParser)
 {
     if (_poParser != nullptr)

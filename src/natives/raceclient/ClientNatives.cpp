@@ -8,7 +8,6 @@
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
 #include "natives/manager/GameInterface.h"
-#include "natives/raceclient/ClientLibrary.h"
 #include "race/client/ClientContext.h"
 #include "race/client/ClientData.h"
 #include "race/client/RaceAbstract.h"
@@ -22,11 +21,6 @@
 #include <vector>
 
 // ---- What the natives share ----------------------------------------------------------------
-
-GameManager_IGame* InRaceClient_Natives::fnGame(void* _pContext)
-{
-    return _pContext != nullptr ? static_cast<InRaceClient_Library*>(_pContext)->m_fn_poGetGame() : nullptr;
-}
 
 IRC2_CRace_Abstract* InRaceClient_Natives::fnClient(void* _pContext)
 {
