@@ -243,6 +243,7 @@ public:
     int m_fn_iGetNumJournalPictures() override;
     void m_fn_vSendStartGameToGameCenter() override;
     void m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear) override;
+    bool m_fn_bIsBuildingStage() override { return g_bBuildingStage; }
 
     // ---- The launcher's link (a network game hosted here) ---------------------------------------
     // The link, owned by the game object from then on (null: none).

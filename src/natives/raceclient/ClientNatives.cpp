@@ -103,12 +103,6 @@ namespace InRaceClient_Natives {
 
 namespace {
 
-// A native's client, or a return without a result.
-#define IRC_CLIENT_OR_RETURN(var)                                                                                      \
-    IRC2_CRace_Abstract* var = fnClient(_pContext);                                                                    \
-    if (var == nullptr)                                                                                                \
-        return true
-
 // The rider that a chain of riders reaches first from the active one, along the link, among the
 // riders the test takes; null when none.
 template <typename TNext, typename TTest>

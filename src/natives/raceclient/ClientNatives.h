@@ -43,6 +43,12 @@ int fnMapAction(int _iActionCode);
 
 } // namespace InRaceClient_Natives
 
+// Inside a native: the race client of the library, or a return that writes no result.
+#define IRC_CLIENT_OR_RETURN(var)                                                                                      \
+    IRC2_CRace_Abstract* var = fnClient(_pContext);                                                                    \
+    if (var == nullptr)                                                                                                \
+        return true
+
 // The natives of each part of the library, in the files that hold them.
 #define IRC_NATIVES_CLIENT(X)                                                                                          \
     X(fnHighlightCyclist) X(fnPickAndSetActiveCyclist) X(fnPickCyclist) X(fnSelectCyclistInWindow)                     \

@@ -28,11 +28,6 @@ constexpr float g_fCellDistance = 5.0f;
 constexpr const char* g_szPodiumNode = "IRC_podium";
 constexpr const char* g_szDuringRaceOnly = "L'appel de cet fonction ne se fait que pendant la course.";
 
-#define IRC_CLIENT_OR_RETURN(var)                                                                                      \
-    IRC2_CRace_Abstract* var = fnClient(_pContext);                                                                    \
-    if (var == nullptr)                                                                                                \
-        return true
-
 // A group's first rider; null for an empty group or no group.
 const IRC2_CCyclist* fnFirstOf(const IRC2_CGroup* _poGroup)
 {

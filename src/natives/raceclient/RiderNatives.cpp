@@ -363,34 +363,32 @@ VM_NATIVE(fnSetViewPort)
     return true;
 }
 
-VM_NATIVE(fnGetCyclistPosXInViewport)
+// The rider's raised point in view n, across (x) or down (y) its viewport, 0 to 1.
+bool fnViewPosition(void* _pContext, const VM_CNativeArgs& _roArgs, Net_CArgument* _poResult, bool _bDown)
 {
-    const int iView = oArgs.m_fn_iGetInt(1);
-    return fnRiderValue(_pContext, oArgs, _poResult, [&](const IRC2_CCyclist& _ro, Net_CArgument& _roOut) {
+    const int iView = _roArgs.m_fn_iGetInt(1);
+    return fnRiderValue(_pContext, _roArgs, _poResult, [&](const IRC2_CCyclist& _ro, Net_CArgument& _roOut) {
         const Scene_CCamera* poCamera = fnViewCamera(iView);
         float fX = 0.0f;
         float fY = 0.0f;
         if (poCamera == nullptr || !fnProject(_ro, *poCamera, fX, fY))
             return;
         const Scene_CViewport& roPort = poCamera->GetViewPort();
-        if (roPort.m_fRight != roPort.m_fLeft)
+        if (!_bDown && roPort.m_fRight != roPort.m_fLeft)
             _roOut.Set_f32Value((fX - roPort.m_fLeft) / (roPort.m_fRight - roPort.m_fLeft));
+        if (_bDown && roPort.m_fTop != roPort.m_fBottom)
+            _roOut.Set_f32Value(1.0f - (fY - roPort.m_fBottom) / (roPort.m_fTop - roPort.m_fBottom));
     });
+}
+
+VM_NATIVE(fnGetCyclistPosXInViewport)
+{
+    return fnViewPosition(_pContext, oArgs, _poResult, false);
 }
 
 VM_NATIVE(fnGetCyclistPosYInViewport)
 {
-    const int iView = oArgs.m_fn_iGetInt(1);
-    return fnRiderValue(_pContext, oArgs, _poResult, [&](const IRC2_CCyclist& _ro, Net_CArgument& _roOut) {
-        const Scene_CCamera* poCamera = fnViewCamera(iView);
-        float fX = 0.0f;
-        float fY = 0.0f;
-        if (poCamera == nullptr || !fnProject(_ro, *poCamera, fX, fY))
-            return;
-        const Scene_CViewport& roPort = poCamera->GetViewPort();
-        if (roPort.m_fTop != roPort.m_fBottom)
-            _roOut.Set_f32Value(1.0f - (fY - roPort.m_fBottom) / (roPort.m_fTop - roPort.m_fBottom));
-    });
+    return fnViewPosition(_pContext, oArgs, _poResult, true);
 }
 
 VM_NATIVE(fnGetCyclistDistanceToCamera)
