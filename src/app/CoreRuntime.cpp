@@ -663,6 +663,7 @@ void App_CCoreRuntime::m_fn_vCreateGame()
     oServices.m_bAllowNeverStop = m_oCommandLine.m_bAllowNeverStop;
     oServices.m_bLadder = m_oCommandLine.m_bLadder;
     oServices.m_bLaunchDebugRace = m_oCommandLine.m_bLaunchDebugRace;
+    oServices.m_bReloadRace = m_oCommandLine.m_bReloadRace;
     g_bUseXml = m_oCommandLine.m_bUseXml;
     m_poGame = std::make_unique<Game_Vazuvav>(oServices);
     m_poGame->m_fn_vSetRendererServices(m_oRendererServices);

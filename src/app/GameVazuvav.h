@@ -118,6 +118,8 @@ public:
         bool m_bAllowNeverStop = false;
         bool m_bLadder = false;
         bool m_bLaunchDebugRace = false;
+        // "-reloadrace": the scripts may reload the race.
+        bool m_bReloadRace = false;
     };
 
     explicit Game_Vazuvav(const SServices& _roServices);
@@ -244,6 +246,7 @@ public:
     void m_fn_vSendStartGameToGameCenter() override;
     void m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear) override;
     bool m_fn_bIsBuildingStage() override { return g_bBuildingStage; }
+    bool m_fn_bReloadRace() override { return m_oServices.m_bReloadRace; }
 
     // ---- The launcher's link (a network game hosted here) ---------------------------------------
     // The link, owned by the game object from then on (null: none).
