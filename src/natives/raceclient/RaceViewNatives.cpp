@@ -250,23 +250,24 @@ VM_NATIVE(fnGetNbSprints)
     return true;
 }
 
-// "IRC_GetSprintDistance" (s): the sprint's first value, its spline position.
+// "IRC_GetSprintDistance" (s): the sprint's first value, the distance before it within which a
+// rider may sprint.
 VM_NATIVE(fnGetSprintDistance)
 {
     const int iSprint = oArgs.m_fn_iGetInt(0);
     IRC_CLIENT_OR_RETURN(poClient);
     const IRC2_CSprint* poSprint = fnSprint(*poClient, iSprint);
-    _poResult->Set_f32Value(poSprint != nullptr ? poSprint->m_fn_fGetPosition() : 0.0f);
+    _poResult->Set_f32Value(poSprint != nullptr ? poSprint->m_fn_fGetRange() : 0.0f);
     return true;
 }
 
-// "IRC_GetSprintPosition" (s): the sprint's second value, its range.
+// "IRC_GetSprintPosition" (s): the sprint's second value, its spline position.
 VM_NATIVE(fnGetSprintPosition)
 {
     const int iSprint = oArgs.m_fn_iGetInt(0);
     IRC_CLIENT_OR_RETURN(poClient);
     const IRC2_CSprint* poSprint = fnSprint(*poClient, iSprint);
-    _poResult->Set_f32Value(poSprint != nullptr ? poSprint->m_fn_fGetRange() : 0.0f);
+    _poResult->Set_f32Value(poSprint != nullptr ? poSprint->m_fn_fGetPosition() : 0.0f);
     return true;
 }
 

@@ -314,9 +314,34 @@ TEST_F(LiveRaceNativesTest, SprintRanksAnswerTheRidersRecorded)
         EXPECT_EQ(m_fn_iCall("IRC_GetCyclistTimeFromSprintRank", {Net_fnInt(1), Net_fnInt(roCase.m_iRank)}), roCase.m_iTime) << roCase.m_iRank;
     }
     EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u);
+    // Index s reads the sprint of index s: its range, then its place on the road.
+    const IRC2_CSprint& roSprint = *roClient.m_fn_roGetSprints().m_fn_poGetSprint(0);
+    EXPECT_EQ(m_fn_iCall("IRC_GetNbSprints"), roClient.m_fn_roGetSprints().m_fn_iGetNumSprints());
+    EXPECT_EQ(m_fn_fCall("IRC_GetSprintDistance", {Net_fnInt(0)}), roSprint.m_fn_fGetRange());
+    EXPECT_EQ(m_fn_fCall("IRC_GetSprintPosition", {Net_fnInt(0)}), roSprint.m_fn_fGetPosition());
     // Sprint number 0 is reported and answers 0.
     EXPECT_EQ(m_fn_iCall("IRC_GetCyclistFromSprintRank", {Net_fnInt(0), Net_fnInt(1)}), 0);
     EXPECT_EQ(oReports.m_fn_uiCount("_iSprintIndex > 0"), 1u);
+}
+
+TEST_F(LiveRaceNativesTest, TheRacesGeometryAndClocksAreTheClients)
+{
+    m_fn_vRun(15.0f);
+    IRC2_CRace_Abstract& roClient = m_fn_roClient();
+    const CRaceSpline& roSpline = *roClient.m_fn_poGetSpline();
+    ASSERT_FALSE(roSpline.fnGetSprintDistances().empty());
+    EXPECT_EQ(m_fn_fCall("IRC_GetStartOfRace"), roSpline.fnGetSprintDistances().front());
+    EXPECT_EQ(m_fn_fCall("IRC_GetEndOfRace"), roSpline.fnGetSprintDistances().back());
+    EXPECT_EQ(m_fn_fCall("IRC_GetEndOfSpline"), roSpline.fnGetLength());
+    EXPECT_EQ(m_fn_fCall("IRC_GetMaxAltitude"), roSpline.fnGetMaxAltitude());
+    EXPECT_EQ(m_fn_fCall("IRC_GetMadeUneven"), roSpline.fnGetTotalClimb());
+    EXPECT_EQ(m_fn_fCall("IRC_GetMSSpeed"), roClient.m_fn_fGetTimeFactor());
+    EXPECT_GT(m_fn_iCall("IRC_GetInRaceTimeInMs"), 0);
+    EXPECT_EQ(m_fn_iCall("IRC_GetInRaceTimeInMs"), static_cast<int>(roClient.m_fn_fGetDisplayClock() * 10.0f));
+    EXPECT_EQ(m_fn_iCall("IRC_GetNumPlaces"), roClient.m_fn_poGetStage()->fnGetNumPlaces());
+    EXPECT_EQ(m_fn_fCall("IRC_GetCyclistSplinePosition", {Net_fnInt(5)}), roClient.m_fn_poGetCyclist(5)->m_fn_fGetDisplayedPosition());
+    EXPECT_FLOAT_EQ(m_fn_fCall("IRC_GetCyclistSplineAngle", {Net_fnInt(5)}),
+                    roSpline.fnGetSlope(roClient.m_fn_poGetCyclist(5)->m_fn_fGetDisplayedPosition()) * 0.5f);
 }
 
 TEST_F(LiveRaceNativesTest, CamerasTurnWithinTheirLimitsAndStayStillOnThePodium)
