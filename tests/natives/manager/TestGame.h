@@ -10,6 +10,7 @@
 #include "database/Manager.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "rules/BonusSprint.h"
+#include "scene/Node.h"
 
 #include <functional>
 #include <map>
@@ -92,6 +93,7 @@ public:
     IRC2_CRace_Abstract* m_fn_poGetRaceClient() override { return m_poRaceClient; }
     bool m_fn_bIsBuildingStage() override { return m_bBuildingStage; }
     bool m_fn_bHasGameWorld() override { return m_bHasGameWorld; }
+    Scene_CNode* m_fn_poGetWorldRoot() override { return m_spWorldRoot.get(); }
     float m_fn_fGetFramesPerSecond() override { return m_fFramesPerSecond; }
     void m_fn_vStartClient() override { ++m_iClientStarts; }
     void m_fn_vStopClient() override { ++m_iClientStops; }
@@ -124,6 +126,7 @@ public:
     IRC2_CRace_Abstract* m_poRaceClient = nullptr;
     bool m_bBuildingStage = false;
     bool m_bHasGameWorld = false;
+    Scene_TPointer<Scene_CNode> m_spWorldRoot;
     float m_fFramesPerSecond = 0.0f;
     int m_iClientStarts = 0;
     int m_iClientStops = 0;

@@ -5,9 +5,12 @@
 #include "TestGame.h"
 
 #include "natives/raceclient/ClientLibrary.h"
+#include "scene/Node.h"
+#include "world/scenery/RAD_CStageBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -102,4 +105,59 @@ TEST_F(ClientLibraryTest, TheClientsSwitchesAnswerWithoutARace)
     m_oNatives.m_fn_oCall("IRC_RunInRaceClient");
     EXPECT_EQ(m_oGame.m_iClientStarts, 1);
     EXPECT_EQ(m_oNatives.m_fn_iCall("IRC_IsClientRunning"), 0);
+}
+
+namespace {
+
+// Serves a few bytes of content for the even cells and none for the odd ones.
+class CEvenCellsKit : public RAD_CAdKit
+{
+public:
+    int Start(const RAD_SKitSettings&) override { return 0; }
+    void Stop(const RAD_SKitSettings&) override {}
+    int GetCellContent(const RAD_SKitSettings&, std::int32_t _iCellId, RAD_SContent& _roContent) override
+    {
+        _roContent.m_uiId = _iCellId % 2 == 0 ? 900u + static_cast<std::uint32_t>(_iCellId) : 0u;
+        _roContent.m_uiSize = 4;
+        if (_roContent.m_pucData != nullptr)
+            for (std::uint32_t i = 0; i < _roContent.m_uiSize; ++i)
+                _roContent.m_pucData[i] = static_cast<std::uint8_t>('a' + i);
+        return 0;
+    }
+    int TrackCell(const RAD_SKitSettings&, std::int32_t, std::uint32_t, std::uint32_t, float, float) override { return 1; }
+};
+
+} // namespace
+
+TEST_F(ClientLibraryTest, AnAdvertisingCellLoadsIntoTheMenuMapOnlyWithContent)
+{
+    // Without the builder nothing is answered.
+    EXPECT_EQ(m_oNatives.m_fn_oCall("IRC_RAD_fnLoadTexture", {Net_fnInt(5), Net_fnInt(12)}).GetType(), eNoType);
+    EXPECT_EQ(m_oNatives.m_fn_oCall("IRC_RAD_GetNumCells").GetType(), eNoType);
+    std::filesystem::create_directories("RadContent");
+    RAD_CStageBuilder_Create("RadContent", true, std::make_unique<CEvenCellsKit>());
+    EXPECT_EQ(m_oNatives.m_fn_oCall("IRC_RAD_fnLoadTexture", {Net_fnInt(5), Net_fnInt(13)}).GetType(), eNoType);
+    EXPECT_TRUE(m_oGame.m_astrMapLoads.empty());
+    EXPECT_EQ(m_oNatives.m_fn_iCall("IRC_RAD_fnLoadTexture", {Net_fnInt(5), Net_fnInt(12)}), 1);
+    ASSERT_EQ(m_oGame.m_astrMapLoads.size(), 1u);
+    EXPECT_EQ(m_oGame.m_astrMapLoads[0], "5 RadContent/RadVazuvavContent912.dds");
+    EXPECT_EQ(m_oNatives.m_fn_iCall("IRC_RAD_GetNumCells"), RAD_CStageBuilder::GetInstance()->fnGetNumCells());
+    RAD_CStageBuilder_Destroy();
+}
+
+TEST_F(ClientLibraryTest, ThePodiumNodeHidesAndShowsUnderTheWorldsRoot)
+{
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    Scene_TPointer<Scene_CNode> spPodium = new Scene_CNode();
+    spPodium->SetName("IRC_podium");
+    spRoot->AttachChild(spPodium.get());
+    m_oGame.m_spWorldRoot = spRoot;
+    m_oNatives.m_fn_oCall("IRC_RAD_Hide");
+    EXPECT_TRUE(spPodium->GetAppCulled());
+    m_oNatives.m_fn_oCall("IRC_RAD_Show");
+    EXPECT_FALSE(spPodium->GetAppCulled());
+    // Without the node, or without the world, nothing happens.
+    spPodium->SetName("other");
+    m_oNatives.m_fn_oCall("IRC_RAD_Hide");
+    EXPECT_FALSE(spPodium->GetAppCulled());
 }
