@@ -453,6 +453,22 @@ TEST_F(LiveRaceNativesTest, ObservationAndDayFeelingStructuresHoldTheirEmptyValu
     IRC2_CCyclist* poObserver = m_fn_roClient().m_fn_poGetCyclist(12);
     ASSERT_EQ(m_fn_roClient().m_fn_bStartObservation(poTarget, poObserver), 1);
     EXPECT_EQ(fnMembers(oScript, oScript.m_fn_oCall("infos", {Net_fnInt(2)}), aeInfos), "1 -1.000000 -1.000000 -1 -2147483647 -1.000000 0 0");
+    EXPECT_EQ(m_fn_iCall("IRC_GetObservationTarget", {Net_fnInt(12)}), 2);
+    EXPECT_EQ(m_fn_iCall("IRC_GetObservationPreventsAction", {Net_fnInt(12)}), 1);
+    EXPECT_EQ(m_fn_iCall("IRC_GetMaxObservationLevel"), 5);
+    // The observer's team stops the observers it selects, then lets them act again at once.
+    int iTeam = 0;
+    while (m_fn_roClient().m_fn_poGetTeam(iTeam) != poObserver->m_fn_poGetTeam())
+        ++iTeam;
+    const int iBit = 1 << poObserver->m_fn_iGetIndexInTeam();
+    m_oNatives.m_fn_oCall("IRC_StopObserve", {Net_fnInt(iTeam), Net_fnInt(0x1FF & ~iBit)});
+    EXPECT_EQ(m_fn_iCall("IRC_GetObservationTarget", {Net_fnInt(12)}), 2);
+    m_oNatives.m_fn_oCall("IRC_StopObserve", {Net_fnInt(iTeam), Net_fnInt(iBit)});
+    EXPECT_EQ(m_fn_iCall("IRC_GetObservationTarget", {Net_fnInt(12)}), -1);
+    EXPECT_EQ(fnMembers(oScript, oScript.m_fn_oCall("infos", {Net_fnInt(2)}), aeInfos), "0 -1.000000 -1.000000 -1 -2147483647 -1.000000 0 0");
+    EXPECT_EQ(m_fn_iCall("IRC_GetObservationPreventsAction", {Net_fnInt(12)}), 1);
+    m_oNatives.m_fn_oCall("IRC_ResetObservationPreventedActionCooldown", {Net_fnInt(iTeam), Net_fnInt(iBit)});
+    EXPECT_EQ(m_fn_iCall("IRC_GetObservationPreventsAction", {Net_fnInt(12)}), 0);
 }
 
 // What a script reads of ten riders is what the client holds of them in C++.
