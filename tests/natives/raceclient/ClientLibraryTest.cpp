@@ -105,6 +105,10 @@ TEST_F(ClientLibraryTest, TheClientsSwitchesAnswerWithoutARace)
     m_oNatives.m_fn_oCall("IRC_RunInRaceClient");
     EXPECT_EQ(m_oGame.m_iClientStarts, 1);
     EXPECT_EQ(m_oNatives.m_fn_iCall("IRC_IsClientRunning"), 0);
+    // The simulation's default orders need the client database.
+    CRaceReports oReports;
+    m_oNatives.m_fn_oCall("IRC_InitSimulationStatusAndOrders", {Net_fnInt(3), Net_fnInt(4)});
+    EXPECT_EQ(oReports.m_fn_uiCount("Pas de database client ???"), 1u);
 }
 
 namespace {
