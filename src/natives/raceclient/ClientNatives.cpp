@@ -202,12 +202,7 @@ VM_NATIVE(fnGetActiveCyclistAIState)
     return true;
 }
 
-VM_NATIVE(fnGetDebugDisplay)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_szValue(poClient->m_fn_roGetStatisticsText().c_str());
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetDebugDisplay, _poResult->Set_szValue(poClient->m_fn_roGetStatisticsText().c_str()))
 
 // "GetFPS": 0.0, then the 3D world's frame rate when it exists.
 VM_NATIVE(fnGetFPS)
@@ -291,12 +286,7 @@ VM_NATIVE(fnSelectCyclistInWindow)
     return true;
 }
 
-VM_NATIVE(fnGetSelectionBitField)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_i32Value(poClient->m_fn_iGetSelectionBitField());
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetSelectionBitField, _poResult->Set_i32Value(poClient->m_fn_iGetSelectionBitField()))
 
 VM_NATIVE(fnSetSelectionBitField)
 {
@@ -307,19 +297,9 @@ VM_NATIVE(fnSetSelectionBitField)
 }
 
 // Link A of the chain is the rider behind, link B the rider ahead.
-VM_NATIVE(fnGoToNextCyclist)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    fnGoAlong(*poClient, fnBehind, nullptr);
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGoToNextCyclist, fnGoAlong(*poClient, fnBehind, nullptr))
 
-VM_NATIVE(fnGoToPreviousCyclist)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    fnGoAlong(*poClient, fnAhead, nullptr);
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGoToPreviousCyclist, fnGoAlong(*poClient, fnAhead, nullptr))
 
 VM_NATIVE(fnGoToNextCyclistInTeam)
 {
@@ -348,12 +328,7 @@ VM_NATIVE(fnSetUserTeam)
 }
 
 // "IRC_GetActiveCyclistIndex": -1 without an active rider.
-VM_NATIVE(fnGetActiveCyclistIndex)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_i32Value(fnPreRaceIndex(poClient->m_fn_poGetActiveCyclist()));
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetActiveCyclistIndex, _poResult->Set_i32Value(fnPreRaceIndex(poClient->m_fn_poGetActiveCyclist())))
 
 VM_NATIVE(fnSetActiveCyclistExtern)
 {
@@ -365,12 +340,7 @@ VM_NATIVE(fnSetActiveCyclistExtern)
 
 // ---- Riders and teams -----------------------------------------------------------------------
 
-VM_NATIVE(fnGetNbCyclists)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_i32Value(poClient->m_fn_iGetNumCyclists());
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetNbCyclists, _poResult->Set_i32Value(poClient->m_fn_iGetNumCyclists()))
 
 VM_NATIVE(fnGetCyclistIDFromIndex)
 {
@@ -530,11 +500,6 @@ VM_NATIVE(fnGetCyclistIndexFromTeamAndFlag)
     return true;
 }
 
-VM_NATIVE(fnGetDisplayNames)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_i32Value(poClient->m_fn_bAreNamesHidden() ? 0 : 1);
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetDisplayNames, _poResult->Set_i32Value(poClient->m_fn_bAreNamesHidden() ? 0 : 1))
 
 } // namespace InRaceClient_Natives

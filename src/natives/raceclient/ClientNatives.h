@@ -49,6 +49,15 @@ int fnMapAction(int _iActionCode);
     if (var == nullptr)                                                                                                \
         return true
 
+// A native that needs only the client (poClient) and runs one statement on it.
+#define IRC_CLIENT_NATIVE(name, statement)                                                                             \
+    VM_NATIVE(name)                                                                                                    \
+    {                                                                                                                  \
+        IRC_CLIENT_OR_RETURN(poClient);                                                                                \
+        statement;                                                                                                     \
+        return true;                                                                                                   \
+    }
+
 // The natives of each part of the library, in the files that hold them.
 #define IRC_NATIVES_CLIENT(X)                                                                                          \
     X(fnHighlightCyclist) X(fnPickAndSetActiveCyclist) X(fnPickCyclist) X(fnSelectCyclistInWindow)                     \

@@ -82,12 +82,7 @@ void fnCullPodium(void* _pContext, bool _bCulled)
 
 // ---- Groups ----------------------------------------------------------------------------------
 
-VM_NATIVE(fnGetNbGroups)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_i32Value(poClient->m_fn_roGetPeloton().m_fn_iGetNumGroups());
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetNbGroups, _poResult->Set_i32Value(poClient->m_fn_roGetPeloton().m_fn_iGetNumGroups()))
 
 VM_NATIVE(fnGetGroupName)
 {
@@ -243,12 +238,7 @@ VM_NATIVE(fnGetAltitudeFromGroup)
 
 // ---- Sprints ---------------------------------------------------------------------------------
 
-VM_NATIVE(fnGetNbSprints)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_i32Value(poClient->m_fn_roGetSprints().m_fn_iGetNumSprints());
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetNbSprints, _poResult->Set_i32Value(poClient->m_fn_roGetSprints().m_fn_iGetNumSprints()))
 
 // "IRC_GetSprintDistance" (s): the sprint's first value, the distance before it within which a
 // rider may sprint.
@@ -324,12 +314,7 @@ VM_NATIVE(fnGetCyclistTimeFromSprintRank)
     return true;
 }
 
-VM_NATIVE(fnGetFinalSprintTargetPos)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_f32Value(poClient->m_fn_roGetCameraManager().m_fn_fGetFinalSprintTarget());
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetFinalSprintTargetPos, _poResult->Set_f32Value(poClient->m_fn_roGetCameraManager().m_fn_fGetFinalSprintTarget()))
 
 // ---- The race's geometry and places ------------------------------------------------------------
 
@@ -350,12 +335,7 @@ IRC_SPLINE_FLOAT(fnGetEndOfSpline, s->fnGetLength())
 IRC_SPLINE_FLOAT(fnGetMaxAltitude, s->fnGetMaxAltitude())
 IRC_SPLINE_FLOAT(fnGetMadeUneven, s->fnGetTotalClimb())
 
-VM_NATIVE(fnGetWindSpeed)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_f32Value(poClient->m_fn_fGetWindSpeed());
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetWindSpeed, _poResult->Set_f32Value(poClient->m_fn_fGetWindSpeed()))
 
 // "IRC_GetActiveCyclistSplineAngle": 0 without an active rider.
 VM_NATIVE(fnGetActiveCyclistSplineAngle)
@@ -431,12 +411,7 @@ VM_NATIVE(fnGetPlaceInfo)
 }
 
 // "IRC_GetInRaceTimeInMs": the display clock in tenths of a second.
-VM_NATIVE(fnGetInRaceTimeInMs)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_i32Value(poClient->m_fn_iGetDisplayTenths());
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetInRaceTimeInMs, _poResult->Set_i32Value(poClient->m_fn_iGetDisplayTenths()))
 
 // ---- Replay, best moments and the podium -------------------------------------------------------
 
@@ -448,12 +423,7 @@ VM_NATIVE(fnShowReplay)
     return true;
 }
 
-VM_NATIVE(fnHideReplay)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    poClient->m_fn_vHideReplay();
-    return true;
-}
+IRC_CLIENT_NATIVE(fnHideReplay, poClient->m_fn_vHideReplay())
 
 VM_NATIVE(fnSetReplayPercentage)
 {
@@ -463,12 +433,7 @@ VM_NATIVE(fnSetReplayPercentage)
     return true;
 }
 
-VM_NATIVE(fnGetReplayPercentage)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_f32Value(poClient->m_fn_fGetReplayPercentage());
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetReplayPercentage, _poResult->Set_f32Value(poClient->m_fn_fGetReplayPercentage()))
 
 VM_NATIVE(fnIncReplayTime)
 {
@@ -487,47 +452,17 @@ VM_NATIVE(fnSetReplaySpeed)
 }
 
 // "IRC_GetMSSpeed": the race's time factor.
-VM_NATIVE(fnGetMSSpeed)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_f32Value(poClient->m_fn_fGetTimeFactor());
-    return true;
-}
+IRC_CLIENT_NATIVE(fnGetMSSpeed, _poResult->Set_f32Value(poClient->m_fn_fGetTimeFactor()))
 
-VM_NATIVE(fnShowBestMoments)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    poClient->m_fn_bShowBestMoments();
-    return true;
-}
+IRC_CLIENT_NATIVE(fnShowBestMoments, poClient->m_fn_bShowBestMoments())
 
-VM_NATIVE(fnBestMomentsSkip)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    poClient->m_fn_vBestMomentsSkip();
-    return true;
-}
+IRC_CLIENT_NATIVE(fnBestMomentsSkip, poClient->m_fn_vBestMomentsSkip())
 
-VM_NATIVE(fnBestMomentsEnded)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_i32Value(poClient->m_fn_bBestMomentsEnded() ? 1 : 0);
-    return true;
-}
+IRC_CLIENT_NATIVE(fnBestMomentsEnded, _poResult->Set_i32Value(poClient->m_fn_bBestMomentsEnded() ? 1 : 0))
 
-VM_NATIVE(fnBestMomentsSkipWanted)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    _poResult->Set_i32Value(poClient->m_fn_bBestMomentsSkipWanted());
-    return true;
-}
+IRC_CLIENT_NATIVE(fnBestMomentsSkipWanted, _poResult->Set_i32Value(poClient->m_fn_bBestMomentsSkipWanted()))
 
-VM_NATIVE(fnShowPodium)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    poClient->m_fn_vShowPodium();
-    return true;
-}
+IRC_CLIENT_NATIVE(fnShowPodium, poClient->m_fn_vShowPodium())
 
 VM_NATIVE(fnPodiumSetCyclist)
 {
@@ -556,12 +491,7 @@ VM_NATIVE(fnNoReplay)
 
 // ---- Cameras ---------------------------------------------------------------------------------
 
-VM_NATIVE(fnSaveCamera)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    poClient->m_fn_roGetCameraManager().m_fn_vSaveCamera();
-    return true;
-}
+IRC_CLIENT_NATIVE(fnSaveCamera, poClient->m_fn_roGetCameraManager().m_fn_vSaveCamera())
 
 // Zoom, roll and turn leave the camera alone while the podium is shown.
 VM_NATIVE(fnCameraZoom)
@@ -641,19 +571,9 @@ VM_NATIVE(fnSetGroupCamera)
     return true;
 }
 
-VM_NATIVE(fnSetFixedFinishCamera)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    poClient->m_fn_roGetCameraManager().m_fn_vSetMode(IRC2_CCameraManager::s_iModeTelephoto);
-    return true;
-}
+IRC_CLIENT_NATIVE(fnSetFixedFinishCamera, poClient->m_fn_roGetCameraManager().m_fn_vSetMode(IRC2_CCameraManager::s_iModeTelephoto))
 
-VM_NATIVE(fnTeleport)
-{
-    IRC_CLIENT_OR_RETURN(poClient);
-    IRC2_fnGetClientContext().m_bTeleport = 1;
-    return true;
-}
+IRC_CLIENT_NATIVE(fnTeleport, IRC2_fnGetClientContext().m_bTeleport = 1)
 
 VM_NATIVE(fnSetScenarioEditorTeleport)
 {
