@@ -39,6 +39,13 @@
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
 #include "stage/testkit/RacePath.h"
+#include "natives/manager/TestGame.h"
+#include "natives/raceclient/ClientLibrary.h"
+#include "race/client/Group.h"
+#include "script/compiler/ScriptCompiler.h"
+#include "script/vm/ExternalFunction.h"
+#include "script/vm/Memory.h"
+#include "script/vm/Parser.h"
 
 #include <benchmark/benchmark.h>
 
@@ -648,6 +655,97 @@ void BM_ClientRiders(benchmark::State& _roState)
     _roState.counters["reports"] = oReports.m_iCount;
 }
 
+// A script frame of the race screens: ten values of each of the 200 riders read through the
+// race client's natives by a compiled script (argument 0), beside the same reads in C++ (1).
+const char* const g_szClientFrameScript = R"(
+extern func i32x IRC_GetNbCyclists();
+extern func i32x IRC_GetCyclistIDFromIndex(i32x cyclist);
+extern func i32x IRC_GetCyclistIndexInTeam(i32x cyclist);
+extern func i32x IRC_GetGroupFromCyclistIndex(i32x cyclist);
+extern func i32x IRC_GetCyclistSpeedValue(i32x cyclist);
+extern func i32x IRC_GetCyclistHRValue(i32x cyclist);
+extern func i32x IRC_GetCyclistNumSupplies(i32x cyclist);
+extern func i32x IRC_GetCyclistHandicap(i32x cyclist);
+extern func i32x IRC_GetCyclistSensation(i32x cyclist);
+extern func i32x IRC_GetCyclistAction(i32x cyclist);
+extern func i32x IRC_IsCyclistRunning(i32x cyclist);
+export func i32x frame()
+{
+    var i32x i;
+    var i32x n;
+    var i32x sum;
+    n = IRC_GetNbCyclists();
+    i = 0;
+    sum = 0;
+    while (i < n)
+    {
+        sum = sum + IRC_GetCyclistIDFromIndex(i) + IRC_GetCyclistIndexInTeam(i) + IRC_GetGroupFromCyclistIndex(i)
+            + IRC_GetCyclistSpeedValue(i) + IRC_GetCyclistHRValue(i) + IRC_GetCyclistNumSupplies(i)
+            + IRC_GetCyclistHandicap(i) + IRC_GetCyclistSensation(i) + IRC_GetCyclistAction(i) + IRC_IsCyclistRunning(i);
+        i = i + 1;
+    }
+    return sum;
+}
+)";
+
+void BM_ClientNativesFrame(benchmark::State& _roState)
+{
+    CBenchReports oReports;
+    CBenchGame oGame;
+    if (!oGame.m_bRead)
+    {
+        _roState.SkipWithError("no bench world");
+        return;
+    }
+    CBenchClient oBench;
+    IRC2_CRace_Abstract& roClient = *oBench.m_poClient;
+    roClient.m_fn_vFormGroups();
+    CTestGame oScriptGame;
+    oScriptGame.m_poRaceClient = &roClient;
+    InRaceClient_Library oLibrary(nullptr);
+    oLibrary.m_fn_vSetGame(&oScriptGame);
+    VM_CParser oParser;
+    VM_CMemory oMemory(&oParser, 1024);
+    VM_SCompileSettings oSettings;
+    oSettings.m_uiCodeSize = 0x4000;
+    oSettings.m_uiHeapSize = 0x400;
+    VM_CMemory oProgram(&oParser, oSettings.m_uiCodeSize, oSettings.m_uiHeapSize);
+    if (VM_CScriptCompiler::s_fn_eCompileText(&oParser, oSettings, &oProgram, "frame.cn", g_szClientFrameScript) != VM_eCompile_Ok ||
+        oProgram.Save("frame.cno", 0) != 0 || oMemory.Load("frame.cno") != VM_LOAD_OK)
+    {
+        _roState.SkipWithError("the frame script does not compile");
+        return;
+    }
+    for (int i = 0; i < oMemory.GetNumExternalFunctions(); ++i)
+        if (const VM_SNative* poNative = VM_fnFindNative(InRaceClient_Library::s_fn_aoGetNatives(), oMemory.GetExternalFunction(i)->GetName()))
+            oMemory.LinkNative(&oLibrary, *poNative);
+    _roState.SetLabel(_roState.range(0) == 0 ? "script" : "C++");
+    std::int64_t iSum = 0;
+    for (auto _ : _roState)
+    {
+        if (_roState.range(0) == 0)
+        {
+            Net_CArgument oResult;
+            oMemory.CallFunction("frame", 0, nullptr, &oResult);
+            iSum += oResult.m_i32Value;
+            continue;
+        }
+        for (int i = 0; i < roClient.m_fn_iGetNumCyclists(); ++i)
+        {
+            const IRC2_CCyclist& roRider = *roClient.m_fn_poGetCyclist(i);
+            const IRC2_CGroup* poGroup = roRider.m_fn_poGetGroup();
+            const int iState = roRider.m_fn_iGetAIAction();
+            iSum += roRider.m_fn_iGetID() + roRider.m_fn_iGetIndexInTeam() + (poGroup != nullptr ? poGroup->m_fn_iGetNumber() : 0) +
+                    static_cast<int>(roRider.m_fn_fGetDisplayedSpeed() * 3.6f) + static_cast<int>(roRider.m_fn_fGetHRValue()) +
+                    roRider.m_fn_iGetNumSupplies() + roRider.m_fn_bGetHandicap() + roRider.m_fn_iGetSensation() +
+                    roRider.m_fn_iGetNetAction() + (iState == 19 || iState == 21 ? 0 : 1);
+        }
+    }
+    benchmark::DoNotOptimize(iSum);
+    _roState.counters["riders"] = roClient.m_fn_iGetNumCyclists();
+    _roState.counters["reports"] = oReports.m_iCount;
+}
+
 void BM_NormalRaceLive(benchmark::State& _roState)
 {
     fnRunLiveRace(_roState, ELiveRace::Bare);
@@ -667,6 +765,7 @@ void BM_StageRaceLiveTactics(benchmark::State& _roState)
 
 BENCHMARK(BM_NormalRaceLive)->Arg(FRAMEWORK_STEP_MS)->Arg(GAME_STEP_MS)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RaceClientFrame)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ClientNativesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClientRiders)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NormalRaceLiveTactics)
     ->Arg(FRAMEWORK_STEP_MS)

@@ -39,7 +39,7 @@
 #include "natives/gui/VMManager.h"
 #include "gui/Shell.h"
 #include "platform/FileSystem.h"
-#include "natives/race/ClientLibrary.h"
+#include "natives/raceclient/ClientLibrary.h"
 #include "natives/race/RaceLibrary.h"
 #include "race/client/ClientContext.h"
 #include "natives/sound/SoundLibrary.h"
@@ -336,6 +336,8 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
                m_oIdleSlot.m_fn_vDisconnectAll();
                if (m_poGameLibrary != nullptr)
                    m_poGameLibrary->m_fn_vSetGame(nullptr);
+               if (m_poClientLibrary != nullptr)
+                   m_poClientLibrary->m_fn_vSetGame(nullptr);
                Game_Vazuvav::m_fn_vShutdown(m_poGame);
            }},
           // A network game hosted here tells the launcher of it.
@@ -664,10 +666,12 @@ void App_CCoreRuntime::m_fn_vCreateGame()
     oServices.m_bMiniRace = m_oCommandLine.m_bMiniRace;
     oServices.m_bNoReplay = m_oCommandLine.m_bNoReplay;
     oServices.m_strDebugRaceStage = m_oCommandLine.m_strDebugRaceStage;
+    oServices.m_bReloadRace = m_oCommandLine.m_bReloadRace;
     g_bUseXml = m_oCommandLine.m_bUseXml;
     m_poGame = std::make_unique<Game_Vazuvav>(oServices);
     m_poGame->m_fn_vSetRendererServices(m_oRendererServices);
     m_poGameLibrary->m_fn_vSetGame(m_poGame.get());
+    m_poClientLibrary->m_fn_vSetGame(m_poGame.get());
 }
 
 bool App_CCoreRuntime::m_fn_bOpenWindow()

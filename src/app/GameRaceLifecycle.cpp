@@ -390,3 +390,18 @@ void Game_Vazuvav::m_fn_vLaunchDebugRace()
     m_fn_vCreateClient(poStage, m_poDebugRaceSpline.get(), iStage, iStageType);
     Log_fnPrintf("[game] running client done.\n");
 }
+
+bool Game_Vazuvav::m_fn_bHasGameWorld()
+{
+    return m_poWorld != nullptr;
+}
+
+float Game_Vazuvav::m_fn_fGetFramesPerSecond()
+{
+    return m_poWorld ? m_poWorld->m_fn_fGetFrameRate() : 0.0f;
+}
+
+Scene_CNode* Game_Vazuvav::m_fn_poGetWorldRoot()
+{
+    return m_poWorld ? m_poWorld->m_fn_spGetRoot().get() : nullptr;
+}

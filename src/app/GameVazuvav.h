@@ -129,6 +129,8 @@ public:
         // The folder the replay database goes to (empty: the profile's replay folder, or
         // "Replay/" without a profile).
         std::string m_strReplayFolder;
+        // "-reloadrace": the scripts may reload the race.
+        bool m_bReloadRace = false;
     };
 
     explicit Game_Vazuvav(const SServices& _roServices);
@@ -215,7 +217,7 @@ public:
     // without one given) and the race set running.
     void m_fn_vStartClient(DBS_CDatabaseData* _poDatabase);
     // The race client and the built stage let go (the race path too when no race runs on it).
-    void m_fn_vStopClient();
+    void m_fn_vStopClient() override;
     // Ends the race on the game's side: its results to the manager (_bWithResults), the race
     // deleted, "NotifyRaceStop" to the scripts (_bNotifyScripts).
     void m_fn_vInRaceServerEnded(bool _bNotifyScripts, bool _bWithResults);
@@ -268,6 +270,14 @@ public:
     int m_fn_iGetNumJournalPictures() override;
     void m_fn_vSendStartGameToGameCenter() override;
     void m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear) override;
+    bool m_fn_bIsBuildingStage() override { return g_bBuildingStage; }
+    bool m_fn_bReloadRace() override { return m_oServices.m_bReloadRace; }
+    // What the race screens' natives reach of the race shown and of the 3D world.
+    IRC2_CRace_Abstract* m_fn_poGetRaceClient() override { return m_poInRaceClient.get(); }
+    void m_fn_vStartClient() override { m_fn_vStartClient(nullptr); }
+    bool m_fn_bHasGameWorld() override;
+    float m_fn_fGetFramesPerSecond() override;
+    Scene_CNode* m_fn_poGetWorldRoot() override;
 
     // ---- The launcher's link (a network game hosted here) ---------------------------------------
     // The link, owned by the game object from then on (null: none).

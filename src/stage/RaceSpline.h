@@ -104,6 +104,10 @@ public:
     float fnGetRoadWidth(float _fDistance) const;
     // Altitude units per distance unit of the left border: twice the road gradient.
     float fnGetSlope(float _fDistance) const;
+    // The height (scene units) of the right border's quadratic of the sample at a distance:
+    // sample = integer part of distance x samples per unit, clamped to the samples (reported when
+    // there is none: 0), at the fraction left.
+    float fnGetSampleHeight(float _fDistance) const;
     // The ideal line across the road (0..1) 5 units ahead, between the samples' values; the
     // centre of the road where the stage gives none.
     float fnGetIdealLineAhead(float _fDistance) const;

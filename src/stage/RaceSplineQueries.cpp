@@ -3,6 +3,7 @@
 #include "core/basic/Format.h"
 #include "stage/RaceSpline.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -129,6 +130,20 @@ float CRaceSpline::fnGetSlope(float _fDistance) const
     float f = 0.0f;
     m_fn_vByRate(_fDistance, m_iNumSamples - 1, i, f);
     return m_oLeft.m_vecC1[static_cast<std::size_t>(i)].z * m_fSamplesPerUnit;
+}
+
+float CRaceSpline::fnGetSampleHeight(float _fDistance) const
+{
+    const int iLast = std::min(m_iNumSamples, static_cast<int>(m_oRight.m_vecC0.size())) - 1;
+    if (!VZ_CHECK(iLast >= 0, "Bad parameter."))
+        return 0.0f;
+    int i = 0;
+    float t = 0.0f;
+    m_fn_vByRate(_fDistance, iLast, i, t);
+    const std::size_t uiSample = static_cast<std::size_t>(i);
+    const float fC1 = uiSample < m_oRight.m_vecC1.size() ? m_oRight.m_vecC1[uiSample].z : 0.0f;
+    const float fC2 = uiSample < m_oRight.m_vecC2.size() ? m_oRight.m_vecC2[uiSample].z : 0.0f;
+    return m_oRight.m_vecC0[uiSample].z + fC1 * t + fC2 * t * t;
 }
 
 float CRaceSpline::fnGetAverageSlopeBehind(float _fDistance) const

@@ -8,7 +8,7 @@
 #include "natives/gui/MenuVMLib.h"
 #include "natives/gui/ShellLibrary.h"
 #include "natives/gui/VMManager.h"
-#include "natives/race/ClientLibrary.h"
+#include "natives/raceclient/ClientLibrary.h"
 #include "natives/race/RaceLibrary.h"
 #include "natives/sound/SoundLibrary.h"
 #include "script/compiler/Compiler.h"

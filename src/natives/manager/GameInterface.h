@@ -12,6 +12,8 @@ class DBS_CManager;
 class DBS_CDatabaseData;
 class GM2_CBonusSprint;
 class GM2_CGameManager_Abstract;
+class IRC2_CRace_Abstract;
+class Scene_CNode;
 
 // Set only while "ProgressLoop" runs a step of the time manager: the game's fixed step then
 // leaves the network manager's queue alone.
@@ -86,4 +88,29 @@ public:
     // Plays the career day by day without menus from the date, saving the game database every
     // day, until Z and Control are held down.
     virtual void m_fn_vDebugCareer(int _iDay, int _iMonth, int _iYear) = 0;
+
+    // ---- The 3D race ------------------------------------------------------------------------
+    // The race client while a race is shown, else null.
+    virtual IRC2_CRace_Abstract* m_fn_poGetRaceClient() { return nullptr; }
+    // Whether a stage is being built for the race about to be shown.
+    virtual bool m_fn_bIsBuildingStage() { return false; }
+    // Whether the command line lets the scripts reload the race ("-reloadrace").
+    virtual bool m_fn_bReloadRace() { return false; }
+    // The client of the race shown, started over the client database, and stopped.
+    virtual void m_fn_vStartClient() {}
+    virtual void m_fn_vStopClient() {}
+    // Whether the 3D world exists, and its frames per second (0 without it).
+    virtual bool m_fn_bHasGameWorld() { return false; }
+    virtual float m_fn_fGetFramesPerSecond() { return 0.0f; }
+    // The program's root scene node; null without the 3D world.
+    virtual Scene_CNode* m_fn_poGetWorldRoot() { return nullptr; }
+    // The menu script's sprite map of that handle loads the picture file (nothing for a handle
+    // that names no map).
+    virtual void m_fn_vLoadMenuMapTexture(int /*_iMapHandle*/, const char* /*_szFile*/) {}
+    // The console's switches of the renderer: shadows on and off, the graphic configuration
+    // read again, the shader library flushed, the rendering context's post-process switch.
+    virtual void m_fn_vToggleShadows() {}
+    virtual void m_fn_vReloadGraphicConfigFile() {}
+    virtual void m_fn_vFlushShaders() {}
+    virtual void m_fn_vTogglePostProcess() {}
 };

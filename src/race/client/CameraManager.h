@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 class IRC2_CCyclist;
@@ -61,6 +62,39 @@ public:
         return _iCamera;
     }
     int m_fn_iGetRacePreset() const { return m_iPreset; }
+    // The motorbike camera of one motorbike; the flag tells that the bike's node is hidden.
+    void m_fn_vSetMotoCamera(int _iMotorbike, bool _bHidden)
+    {
+        m_iMode = s_iModeMotorbike;
+        m_iMotorbike = _iMotorbike;
+        m_bMotorbikeHidden = _bHidden;
+    }
+    int m_fn_bIsMotorbikeHidden() const { return m_bMotorbikeHidden; }
+    // The race camera over the followed rider's group; the preset it uses.
+    int m_fn_iSetGroupCamera()
+    {
+        m_iMode = s_iModeRace;
+        return m_iPreset;
+    }
+    // Keeps the distance and angles of the race view for the next m_fn_vSetSavedRaceView.
+    void m_fn_vSaveCamera()
+    {
+        m_fSavedDistance = m_fDistance;
+        m_fSavedPitch = m_fPitch;
+        m_fSavedYaw = m_fYaw;
+    }
+    // The free camera at a point looking at another.
+    void m_fn_vSetFreeCamera(const float (&_afPosition)[3], const float (&_afLookAt)[3])
+    {
+        m_iMode = s_iModeFree;
+        std::copy(std::begin(_afPosition), std::end(_afPosition), std::begin(m_afFreePosition));
+        std::copy(std::begin(_afLookAt), std::end(_afLookAt), std::begin(m_afFreeLookAt));
+    }
+    const float* m_fn_pfGetFreePosition() const { return m_afFreePosition; }
+    const float* m_fn_pfGetFreeLookAt() const { return m_afFreeLookAt; }
+    // The spline position the final sprint's camera aims at.
+    float m_fn_fGetFinalSprintTarget() const { return m_fFinalSprintTarget; }
+    void m_fn_vSetFinalSprintTarget(float _fPosition) { m_fFinalSprintTarget = _fPosition; }
     int m_fn_iGetMotorbike() const { return m_iMotorbike; }
 
     // The values the best moments set; the cameras act on them.
@@ -117,4 +151,8 @@ private:
     float m_fSavedYaw = 0.0f;
     std::vector<IRC2_SRoadsideCamera> m_vecRoadside;
     int m_iRoadside = -1;
+    int m_bMotorbikeHidden = 0;
+    float m_afFreePosition[3] = {};
+    float m_afFreeLookAt[3] = {};
+    float m_fFinalSprintTarget = 0.0f;
 };

@@ -210,6 +210,47 @@ public:
     int m_fn_bIsReplay() const { return m_bReplay; }
     // The replay seek: after the next position packet every rider and vehicle is placed exactly.
     void m_fn_vRequestSnapAfterSeek() { m_bSnapAfterSeek = 1; }
+    CStageData* m_fn_poGetStage() const { return m_poStage; }
+    // The wind's speed on the ground: the length of its horizontal components.
+    float m_fn_fGetWindSpeed() const;
+    // The name of the first place of the stage whose span holds the spline position; "" when
+    // none does.
+    std::string m_fn_strGetPlaceName(float _fPosition) const;
+
+    // --- Selection, picking and the active rider (RaceAbstractSelection.cpp) ---
+    // The scripts' virtual screen the selection's window coordinates are given on.
+    static constexpr int s_iScreenWidth = 1024;
+    static constexpr int s_iScreenHeight = 768;
+    // The active rider is the one the cameras follow; null when none.
+    IRC2_CCyclist* m_fn_poGetActiveCyclist() const { return m_oCameraManager.m_fn_poGetFollowedCyclist(); }
+    void m_fn_vSetActiveCyclist(IRC2_CCyclist* _poCyclist) { m_oCameraManager.m_fn_vSetFollowedCyclist(_poCyclist); }
+    // The player's team (none: the selection natives change nothing); its riders get the
+    // markers of the player's team.
+    IRC2_CTeam* m_fn_poGetUserTeam() const { return m_poUserTeam; }
+    void m_fn_vSetUserTeam(IRC2_CTeam* _poTeam);
+    // OR of 1 << (index in team) over the selected riders.
+    int m_fn_iGetSelectionBitField() const;
+    // With a player's team: the team's rider k is selected for every bit k set in 0..8, and
+    // no one else.
+    void m_fn_vSetSelectionBitField(int _iBits);
+    // With a player's team: its riders whose place projects into the window rectangle (pixels
+    // of the virtual screen) through the main view's camera, and no one else.
+    void m_fn_vSelectCyclistsInWindow(int _iLeft, int _iTop, int _iRight, int _iBottom);
+    // The rider under a point of the virtual screen becomes the highlighted one; his index,
+    // -1 for none.
+    int m_fn_iHighlightCyclist(int _iX, int _iY);
+    int m_fn_iGetHighlightedCyclist() const { return m_iHighlighted; }
+    // The rider under the point; with _bMakeActive he becomes the active rider and, of the
+    // player's team, the only one selected. His index, -1 for none (nothing changes).
+    int m_fn_iPickCyclist(int _iX, int _iY, int _bMakeActive);
+
+    // --- The podium ---
+    void m_fn_vShowPodium() { m_bPodiumShown = 1; }
+    int m_fn_bIsPodiumShown() const { return m_bPodiumShown; }
+    // The rider of a key on a step of the podium (0..2; another step is reported).
+    void m_fn_vPodiumSetCyclist(int _iStep, int _iCyclistID);
+    int m_fn_iGetPodiumCyclist(int _iStep) const;
+
     // --- Replays (RaceAbstractReplay.cpp) ---
     // Writes the replay to a compressed chunk file (nothing with "-noreplay").
     void m_fn_vSaveReplayData(const char* _szFile);
@@ -387,6 +428,9 @@ private:
     int m_bSeekPending = 0;
     int m_bSnapAfterSeek = 0;
     int m_bPodiumShown = 0;
+    int m_aiPodium[3] = {};
+    IRC2_CTeam* m_poUserTeam = nullptr;
+    int m_iHighlighted = -1;
     std::vector<IRC2_CCyclist*> m_apoUserTeam;
     std::set<IRC2_CCyclist*> m_setSelection;
     int m_bFirstFrame = 0;

@@ -10,6 +10,7 @@
 #include "database/Manager.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "rules/BonusSprint.h"
+#include "scene/Node.h"
 
 #include <functional>
 #include <map>
@@ -88,6 +89,19 @@ public:
     int m_fn_iGetNumJournalPictures() override { return m_iJournalPictures; }
     void m_fn_vSendStartGameToGameCenter() override {}
     void m_fn_vDebugCareer(int, int, int) override {}
+    // The 3D race: the race client the test shows, the stage build's flag, the world's switches.
+    IRC2_CRace_Abstract* m_fn_poGetRaceClient() override { return m_poRaceClient; }
+    bool m_fn_bIsBuildingStage() override { return m_bBuildingStage; }
+    bool m_fn_bHasGameWorld() override { return m_bHasGameWorld; }
+    Scene_CNode* m_fn_poGetWorldRoot() override { return m_spWorldRoot.get(); }
+    float m_fn_fGetFramesPerSecond() override { return m_fFramesPerSecond; }
+    void m_fn_vStartClient() override { ++m_iClientStarts; }
+    void m_fn_vStopClient() override { ++m_iClientStops; }
+    void m_fn_vToggleShadows() override { ++m_iShadowToggles; }
+    void m_fn_vLoadMenuMapTexture(int _iMapHandle, const char* _szFile) override
+    {
+        m_astrMapLoads.push_back(std::to_string(_iMapHandle) + " " + _szFile);
+    }
 
     DBS_CManager m_oDatabases{nullptr};
     DBS_CDatabaseData* m_poLocal = nullptr;
@@ -109,6 +123,15 @@ public:
     int m_iJournalPictures = 0;
     GM2_CBonusSprint m_oBonusSprint;
     std::vector<std::string> m_astrLadderChecks;
+    IRC2_CRace_Abstract* m_poRaceClient = nullptr;
+    bool m_bBuildingStage = false;
+    bool m_bHasGameWorld = false;
+    Scene_TPointer<Scene_CNode> m_spWorldRoot;
+    float m_fFramesPerSecond = 0.0f;
+    int m_iClientStarts = 0;
+    int m_iClientStops = 0;
+    int m_iShadowToggles = 0;
+    std::vector<std::string> m_astrMapLoads;
 };
 
 // An answer to a signal while it lives: the function given answers every firing.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,13 @@ class CTestScript
 {
 public:
     // Compiles the text into "<name>.cno" in the test's folder and loads it; every extern it
-    // declares must be a native of the game library.
+    // declares must be a native of the library.
     CTestScript(GameManager_Library& _roLibrary, const std::string& _strName, const std::string& _strText)
+        : CTestScript(&_roLibrary, GameManager_Library::s_fn_aoGetNatives(), _strName, _strText)
+    {
+    }
+    // The same over another library's natives, _pContext their context.
+    CTestScript(void* _pContext, std::span<const VM_SNative> _aoNatives, const std::string& _strName, const std::string& _strText)
         : m_oMemory(&m_oParser, 1024)
     {
         VM_SCompileSettings oSettings;
@@ -36,10 +42,10 @@ public:
         for (int i = 0; i < m_oMemory.GetNumExternalFunctions(); ++i)
         {
             const char* szName = m_oMemory.GetExternalFunction(i)->GetName();
-            const VM_SNative* poNative = VM_fnFindNative(GameManager_Library::s_fn_aoGetNatives(), szName);
+            const VM_SNative* poNative = VM_fnFindNative(_aoNatives, szName);
             EXPECT_NE(poNative, nullptr) << szName;
             if (poNative != nullptr)
-                m_oMemory.LinkNative(&_roLibrary, *poNative);
+                m_oMemory.LinkNative(_pContext, *poNative);
         }
     }
 
