@@ -19,6 +19,8 @@ struct IRC2_SClientContext
     // Set by the scenario editor's teleport native; matters only with the scenario editor on.
     int m_bTeleport = 0;
     int m_bScenarioEditor = 0;
+    // The free-camera-distance debug option: the race camera's distance is not limited.
+    int m_bFreeCameraDistance = 0;
     // "-noreplay": no replay records are made.
     int m_bNoReplay = 0;
     // "-testmaillot": the pre-race build dresses riders in jerseys by their ids.

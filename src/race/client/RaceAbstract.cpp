@@ -99,8 +99,9 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
 
     VZ_ASSERT(m_poGameWorld && m_poGameWorld->m_fn_bHasRoot(), "world root node does not exist");
 
+    m_fn_vInitCameras();
     m_oCameraManager.m_fn_vSetFollowedCyclist(m_apoCyclists.empty() ? nullptr : m_apoCyclists.front().get());
-    m_oCameraManager.m_fn_vUpdate(0.0f);
+    m_oCameraManager.m_fn_vUpdate(0.0f, m_poStage);
     if (m_poGameWorld)
     {
         Scene_CPoint3 oPosition;
@@ -189,11 +190,11 @@ int IRC2_CRace_Abstract::m_fn_iOnKeyDown(unsigned _uKey)
         m_oCameraManager.m_fn_vSetFreeLookCamera();
         break;
     case s_uKeyF8:
-        m_oCameraManager.m_fn_vSetMode(IRC2_CCameraManager::s_iModeTen);
+        m_oCameraManager.m_fn_vSetMode(IRC2_CCameraManager::s_iModeFrozen);
         break;
     case s_uKeyF9:
         if (!m_oWorld.m_fn_bAreVehiclesHidden())
-            m_oCameraManager.m_fn_iNextMotorbikeCamera(IRC2_CWorld::s_iNumMotorbikes);
+            m_oCameraManager.m_fn_vSetMotoCamera(m_oCameraManager.m_fn_iGetNextMotorbike());
         break;
     case s_uKeyF10:
         m_oCameraManager.m_fn_iNextFixedCamera(-1);

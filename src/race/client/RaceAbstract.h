@@ -149,6 +149,22 @@ public:
     // replacing the argument); the full flag decides the marker masks only.
     void m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamera, IRC2_CCyclist* _poFollowed, bool _bFull);
 
+    // --- Cameras, selection and journal pictures (RaceAbstractCameras.cpp) ---
+    // A pending journal picture: the picture camera near the head of the race, the scene placed
+    // for it, the game's save, the answer into the game database.
+    void m_fn_vServeCameraShotRequest();
+    // The selection as bits of the riders' places in the user team (0 to 8).
+    int m_fn_iGetSelectionBitField() const;
+    void m_fn_vSetSelectionBitField(int _iBits);
+    // Selects the user team's riders drawn inside a window rectangle (pixels) of the main view.
+    void m_fn_vSelectCyclistsInWindow(int _iLeft, int _iTop, int _iRight, int _iBottom);
+    // The rider under a window point of the main view (-1 for none), kept as the highlighted one.
+    int m_fn_iHighlightCyclist(int _iX, int _iY);
+    int m_fn_iGetHighlightedCyclist() const { return m_iHighlighted; }
+    // The rider under a window point; with make-active, he becomes the followed rider and, of
+    // the user team, the only one selected.
+    int m_fn_iPickCyclist(int _iX, int _iY, bool _bMakeActive);
+
     // --- Packets (RaceAbstractPackets.cpp) ---
     // Registers the riders and vehicles with the packets and hands a local server the link.
     void m_fn_vRegisterPacketObjects(InRacePacket_CLocalServer* _poLocalServer);
@@ -344,6 +360,9 @@ private:
     std::vector<IRC2_CCyclist*> m_apoRidersOfInterest;
     std::string m_strStatisticsText;
     IRC2_CCameraManager m_oCameraManager;
+    // The camera manager's sources and initialisation.
+    void m_fn_vInitCameras();
+    int m_iHighlighted = -1;
     int m_bPictureRequested = 0;
     float m_afPictureOffsets[3] = {};
     std::string m_strPictureFile;

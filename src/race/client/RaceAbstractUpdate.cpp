@@ -27,6 +27,7 @@ int IRC2_CRace_Abstract::m_fn_iOnFrame(float _fDt)
         poActive = poActive->m_fn_poGetCyclistAhead();
     VZ_ASSERT(poActive != nullptr, "should not be null");
     m_oCameraManager.m_fn_vSetFollowedCyclist(poActive);
+    m_fn_vServeCameraShotRequest();
     m_fn_vUpdate(_fDt, nullptr, nullptr, true);
     return 0;
 }
@@ -52,7 +53,7 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
         m_fn_vPlayReplay();
     if (m_bPodiumShown)
         return;
-    _poCamera->m_fn_vUpdate(fDt);
+    _poCamera->m_fn_vUpdate(fDt, m_poStage);
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
         rspCyclist->m_fn_vSetMarkerMask(0);
     if (_bFull && !m_oWorld.m_bMarkersHidden)

@@ -1,0 +1,163 @@
+// The client race's cameras as the game reaches them: their set-up at construction, the
+// selection of the user team's riders by click, rectangle or bits, and the journal pictures the
+// race server asks for.
+#include "race/client/RaceAbstract.h"
+
+#include "core/basic/Assert.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
+#include "framework/signals/FrameworkSignals.h"
+#include "gamedata/Schema.h"
+#include "race/client/ClientData.h"
+#include "race/client/GameWorld.h"
+#include "scene/Camera.h"
+#include "stage/RaceSpline.h"
+#include "stage/StageData.h"
+
+#include <algorithm>
+#include <cstring>
+
+float IRC2_fn_fGetDepthInView(const Scene_CPoint3& _roPoint, const Scene_CCamera& _roCamera)
+{
+    float afMatrix[4][4];
+    _roCamera.GetWorldToCameraMatrix(afMatrix);
+    auto fnRow = [&](int _iRow) {
+        return afMatrix[_iRow][0] * _roPoint.x + afMatrix[_iRow][1] * _roPoint.y + afMatrix[_iRow][2] * _roPoint.z + afMatrix[_iRow][3];
+    };
+    const float fW = fnRow(3);
+    const float fDepth = fW != 0.0f ? fnRow(2) / fW : fnRow(2);
+    return std::clamp(fDepth, 0.0f, 1.0f);
+}
+
+void IRC2_CRace_Abstract::m_fn_vInitCameras()
+{
+    m_oCameraManager.m_fn_vSetSources(m_poSpline, &m_oPeloton, &m_oWorld);
+    std::vector<float> vecSprints;
+    for (int i = 0; i < m_fn_iGetNumSprints(); ++i)
+        vecSprints.push_back(m_fn_fGetSprintPosition(i));
+    std::vector<float> vecCameraPoints;
+    if (m_poStage)
+        vecCameraPoints = m_poStage->fnGetCameras3D();
+    Scene_CCamera* poCamera = RegFire1(GetViewportCamera(), 0);
+    Scene_CNode* poRoot = m_poGameWorld ? m_poGameWorld->m_fn_poGetRoot() : nullptr;
+    m_oCameraManager.m_fn_vInit(poCamera, poRoot, vecSprints, vecCameraPoints);
+}
+
+// --- Selection ----------------------------------------------------------------------------------
+
+int IRC2_CRace_Abstract::m_fn_iGetSelectionBitField() const
+{
+    int iBits = 0;
+    for (const IRC2_CCyclist* poCyclist : m_setSelection)
+        if (poCyclist && poCyclist->m_fn_iGetIndexInTeam() >= 0 && poCyclist->m_fn_iGetIndexInTeam() < 31)
+            iBits |= 1 << poCyclist->m_fn_iGetIndexInTeam();
+    return iBits;
+}
+
+void IRC2_CRace_Abstract::m_fn_vSetSelectionBitField(int _iBits)
+{
+    if (m_apoUserTeam.empty())
+        return;
+    m_setSelection.clear();
+    constexpr int MAX_SELECTED = 9;
+    const int iCount = std::min(static_cast<int>(m_apoUserTeam.size()), MAX_SELECTED);
+    for (int i = 0; i < iCount; ++i)
+        if ((_iBits & (1 << i)) && m_apoUserTeam[static_cast<std::size_t>(i)])
+            m_setSelection.insert(m_apoUserTeam[static_cast<std::size_t>(i)]);
+}
+
+void IRC2_CRace_Abstract::m_fn_vSelectCyclistsInWindow(int _iLeft, int _iTop, int _iRight, int _iBottom)
+{
+    if (m_apoUserTeam.empty())
+        return;
+    m_setSelection.clear();
+    const Scene_CCamera* poCamera = RegFire1(GetViewportCamera(), 0);
+    const float fWidth = static_cast<float>(RegFire0(GFGetWindowWidth()));
+    const float fHeight = static_cast<float>(RegFire0(GFGetWindowHeight()));
+    if (!poCamera || fWidth <= 0.0f || fHeight <= 0.0f)
+        return;
+    for (IRC2_CCyclist* poCyclist : m_apoUserTeam)
+    {
+        if (!poCyclist)
+            continue;
+        Scene_CPoint3 oPosition;
+        m_fn_vGetWorldPosition(*poCyclist, &oPosition);
+        float x = 0.0f;
+        float y = 0.0f;
+        if (!poCamera->WorldPtToScreenPt(oPosition, x, y))
+            continue;
+        if (static_cast<float>(_iLeft) / fWidth <= x && x <= static_cast<float>(_iRight) / fWidth &&
+            1.0f - static_cast<float>(_iBottom) / fHeight <= y && y <= 1.0f - static_cast<float>(_iTop) / fHeight)
+            m_setSelection.insert(poCyclist);
+    }
+}
+
+int IRC2_CRace_Abstract::m_fn_iHighlightCyclist(int _iX, int _iY)
+{
+    m_iHighlighted = m_oWorld.m_fn_iPickCyclist(0, _iX, _iY, RegFire0(GFGetWindowWidth()), RegFire0(GFGetWindowHeight()));
+    return m_iHighlighted;
+}
+
+int IRC2_CRace_Abstract::m_fn_iPickCyclist(int _iX, int _iY, bool _bMakeActive)
+{
+    const int iIndex = m_oWorld.m_fn_iPickCyclist(0, _iX, _iY, RegFire0(GFGetWindowWidth()), RegFire0(GFGetWindowHeight()));
+    IRC2_CCyclist* poCyclist = m_fn_poGetCyclist(iIndex);
+    if (!poCyclist || !_bMakeActive)
+        return iIndex;
+    m_setSelection.clear();
+    m_oCameraManager.m_fn_vSetFollowedCyclist(poCyclist);
+    if (std::find(m_apoUserTeam.begin(), m_apoUserTeam.end(), poCyclist) != m_apoUserTeam.end())
+        m_setSelection.insert(poCyclist);
+    return iIndex;
+}
+
+// --- Journal pictures ---------------------------------------------------------------------------
+
+void IRC2_CRace_Abstract::m_fn_vServeCameraShotRequest()
+{
+    if (!m_bPictureRequested)
+        return;
+    m_bPictureRequested = 0;
+    Scene_CCamera* poCamera = RegFire1(GetViewportCamera(), 1);
+    int iSaved = 0;
+    if (!poCamera)
+        VZ_REPORT("poCamera", "Unable to save Journal RenderTarget !");
+    else if (m_poSpline)
+    {
+        const IRC2_CCyclist* poHead = m_oPeloton.m_fn_poGetFirstCyclist();
+        const float d = poHead ? poHead->m_fn_fGetDisplayedPosition() : 0.0f;
+        Scene_CPoint3 oRight;
+        Scene_CPoint3 oLeft;
+        m_poSpline->fnGetBorders(d, &oRight, &oLeft, true);
+        Scene_CPoint3 oRightDirection;
+        Scene_CPoint3 oLeftDirection;
+        m_poSpline->fnGetBorderDirections(d, &oRightDirection, &oLeftDirection, true);
+        const Scene_CPoint3 oCentre = (oLeft + oRight) * 0.5f;
+        Scene_CPoint3 oForward = (oLeftDirection + oRightDirection) * 0.5f;
+        oForward.Unitize();
+        Scene_CPoint3 oSide(oForward.y, oForward.x, 0.0f);
+        oSide.Unitize();
+        const Scene_CPoint3 oUp(0.0f, 0.0f, 1.0f);
+        poCamera->SetTranslate(oCentre + oForward * m_afPictureOffsets[0] + oSide * m_afPictureOffsets[1] + oUp * m_afPictureOffsets[2]);
+        poCamera->Update(poCamera->GetLastUpdateTime());
+        poCamera->LookAtWorldPoint(oCentre, oUp);
+        poCamera->Update(poCamera->GetLastUpdateTime());
+
+        // The scene placed for this view: a camera manager that places nothing, no followed rider.
+        IRC2_CCameraManager oPictureCameras;
+        oPictureCameras.m_fn_vSetMode(IRC2_CCameraManager::s_iModeFrozen);
+        m_fn_vUpdate(0.0f, &oPictureCameras, nullptr, false);
+
+        DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetDatabase());
+        if (!VZ_CHECK(poDatabase != nullptr, "Aucune DB"))
+            return;
+        iSaved = RegFire2(GFTakeJournalPicture(), poCamera, m_strPictureFile.c_str()) != 0 ? 1 : 0;
+    }
+    DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetDatabase());
+    const int iColumn = std::strstr(m_strPictureFile.c_str(), "start") ? GAM_config_gene_i_start_picture_saved
+                                                                          : GAM_config_gene_i_arrival_picture_saved;
+    if (IRC2_fnHasColumn(poDatabase, iColumn))
+        poDatabase->Join(iColumn)->iSetAllRows(iSaved);
+}
