@@ -207,6 +207,3 @@ private:
     Reg_CSlot<int(float, float)> m_oMouseDeltaSlot;
     Reg_CSlot<int(float)> m_oMouseWheelSlot;
 };
-
-// The depth of a world point through a camera's world-to-camera matrix, 0 to 1.
-float IRC2_fn_fGetDepthInView(const Scene_CPoint3& _roPoint, const Scene_CCamera& _roCamera);

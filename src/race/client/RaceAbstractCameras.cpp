@@ -12,24 +12,13 @@
 #include "gamedata/Schema.h"
 #include "race/client/ClientData.h"
 #include "race/client/GameWorld.h"
+#include "race/client/Selection.h"
 #include "scene/Camera.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
 
 #include <algorithm>
 #include <cstring>
-
-float IRC2_fn_fGetDepthInView(const Scene_CPoint3& _roPoint, const Scene_CCamera& _roCamera)
-{
-    float afMatrix[4][4];
-    _roCamera.GetWorldToCameraMatrix(afMatrix);
-    auto fnRow = [&](int _iRow) {
-        return afMatrix[_iRow][0] * _roPoint.x + afMatrix[_iRow][1] * _roPoint.y + afMatrix[_iRow][2] * _roPoint.z + afMatrix[_iRow][3];
-    };
-    const float fW = fnRow(3);
-    const float fDepth = fW != 0.0f ? fnRow(2) / fW : fnRow(2);
-    return std::clamp(fDepth, 0.0f, 1.0f);
-}
 
 void IRC2_CRace_Abstract::m_fn_vInitCameras()
 {
@@ -74,24 +63,9 @@ void IRC2_CRace_Abstract::m_fn_vSelectCyclistsInWindow(int _iLeft, int _iTop, in
         return;
     m_setSelection.clear();
     const Scene_CCamera* poCamera = RegFire1(GetViewportCamera(), 0);
-    const float fWidth = static_cast<float>(RegFire0(GFGetWindowWidth()));
-    const float fHeight = static_cast<float>(RegFire0(GFGetWindowHeight()));
-    if (!poCamera || fWidth <= 0.0f || fHeight <= 0.0f)
-        return;
-    for (IRC2_CCyclist* poCyclist : m_apoUserTeam)
-    {
-        if (!poCyclist)
-            continue;
-        Scene_CPoint3 oPosition;
-        m_fn_vGetWorldPosition(*poCyclist, &oPosition);
-        float x = 0.0f;
-        float y = 0.0f;
-        if (!poCamera->WorldPtToScreenPt(oPosition, x, y))
-            continue;
-        if (static_cast<float>(_iLeft) / fWidth <= x && x <= static_cast<float>(_iRight) / fWidth &&
-            1.0f - static_cast<float>(_iBottom) / fHeight <= y && y <= 1.0f - static_cast<float>(_iTop) / fHeight)
-            m_setSelection.insert(poCyclist);
-    }
+    if (poCamera && m_poSpline)
+        IRC2_fn_vSelectCyclistsInWindow(*poCamera, *m_poSpline, m_apoUserTeam, _iLeft, _iTop, _iRight, _iBottom,
+                                        RegFire0(GFGetWindowWidth()), RegFire0(GFGetWindowHeight()), m_setSelection);
 }
 
 int IRC2_CRace_Abstract::m_fn_iHighlightCyclist(int _iX, int _iY)

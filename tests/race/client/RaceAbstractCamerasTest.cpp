@@ -7,6 +7,7 @@
 #include "framework/signals/FrameworkSignals.h"
 #include "gamedata/Schema.h"
 #include "race/client/BestMoments.h"
+#include "race/client/Selection.h"
 #include "scene/Camera.h"
 #include "stage/RaceSpline.h"
 
