@@ -4,6 +4,7 @@
 #include "RaceHarness.h"
 
 #include "core/signal/Event.h"
+#include "core/tools/Random.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "race/client/CameraManager.h"
 #include "race/client/ClientContext.h"
@@ -367,6 +368,57 @@ TEST_F(CameraManagerTest, TheMotorbikeCameraDrawsItsZoomAndRefusesAMotorbikePast
     EXPECT_EQ(roCamera.m_fn_iSetGroupCamera(), 0);
     EXPECT_EQ(roCamera.m_fn_iGetMode(), IRC2_CCameraManager::s_iModeRace);
     EXPECT_EQ(roCamera.m_fn_iSetGroupCamera(), -5);
+}
+
+TEST_F(CameraManagerTest, TheMotorbikeCameraRidesWithItsGroupAndShakesOnlyOnCobbles)
+{
+    CTestRoute oRoute = fnTestRoute(3000.0f);
+    oRoute.m_vecCobbles = {{1000.0f, 1400.0f}};
+    m_fn_roMake(oRoute);
+    IRC2_CWorld oWorld(7, 1);
+    m_poCamera->m_fn_vSetSources(m_oCourse.m_poSpline.get(), &m_oPeloton, &oWorld);
+    IRC2_CCameraManager& roCamera = *m_poCamera;
+    const float fCobbles = m_oCourse.m_spStage->fnGetPavementSections3D().front().first;
+    // A breakaway of two 100 ahead of the peloton.
+    m_fn_vPlaceRiders({fCobbles + 150.0f, fCobbles + 149.0f, fCobbles + 50.0f, fCobbles + 49.0f, fCobbles + 48.0f});
+    ASSERT_EQ(m_oPeloton.m_fn_iGetNumGroups(), 2);
+    m_oPeloton.m_fn_poGetGroup(0)->m_fn_vSetRelativePosition(1);
+    struct SCase
+    {
+        int m_iMotorbike;
+        float m_fVehicle;
+        float m_fTarget;
+        bool m_bShakes;
+    };
+    const SCase aoCases[] = {{0, fCobbles - 100.0f, fCobbles + 150.0f, false}, {1, fCobbles - 100.0f, fCobbles + 50.0f, false},
+                             {2, fCobbles + 45.0f, fCobbles + 50.0f, true}};
+    for (const SCase& roCase : aoCases)
+    {
+        IRC2_CVehicle& roVehicle = oWorld.m_fn_roGetVehicle(roCase.m_iMotorbike);
+        roVehicle.m_fn_vSetDisplayed(eSplineActorValue_Position, roCase.m_fVehicle);
+        roVehicle.m_fn_vSetDisplayed(eSplineActorValue_Line, 0.2f);
+        roVehicle.m_fn_vSetDisplayed(eSplineActorValue_Speed, 15.0f);
+        roCamera.m_fn_vSetMotoCamera(roCase.m_iMotorbike);
+        const float fZoom = roCamera.m_fn_fGetZoom();
+        // Five draws of the generator on cobbles, none elsewhere.
+        Basic_fnSRand(11);
+        roCamera.m_fn_vUpdate(0.1f);
+        const int iAfter = Basic_fnRand();
+        Basic_fnSRand(11);
+        for (int i = 0; i < (roCase.m_bShakes ? 5 : 0); ++i)
+            Basic_fnRand();
+        EXPECT_EQ(iAfter, Basic_fnRand()) << roCase.m_iMotorbike;
+        EXPECT_EQ(roCamera.m_fn_fGetZoom(), fZoom) << "the drawn zoom holds";
+        Scene_CPoint3 oTarget;
+        roCamera.m_fn_bGetRoadPoint(roCase.m_fTarget, 0.5f, oTarget);
+        EXPECT_NEAR(roCamera.m_fn_roGetLookAt().x, oTarget.x, 0.5f) << roCase.m_iMotorbike;
+        EXPECT_NEAR(roCamera.m_fn_roGetLookAt().z, oTarget.z + 1.5f, 0.5f) << roCase.m_iMotorbike;
+        // The camera rides at most 1.2 m from the motorbike towards its target, 1.5 m up.
+        Scene_CPoint3 oBike;
+        roCamera.m_fn_bGetRoadPoint(roCase.m_fVehicle + 0.3f, 0.2f, oBike);
+        EXPECT_NEAR((roCamera.m_fn_roGetPosition() - oBike).Length(), std::sqrt(1.2f * 1.2f + 1.5f * 1.5f), 0.3f)
+            << roCase.m_iMotorbike;
+    }
 }
 
 TEST_F(CameraManagerTest, TheFreeCameraOrbitsTheLookAtPointItWasGiven)

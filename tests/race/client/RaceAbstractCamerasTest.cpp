@@ -136,6 +136,38 @@ TEST_F(CameraRaceTest, TheRaceOpensOnTheStartShotUnlessTheGameModeForcesTheRaceC
     }
 }
 
+TEST_F(CameraRaceTest, TheCameraKeysStepTheMotorbikesAndTheRoadsideCameras)
+{
+    m_fn_roMakeServer();
+    IRC2_CRace_Abstract& roClient = m_fn_roMakeClient(1, &m_oStubServer);
+    IRC2_CCameraManager& roCamera = roClient.m_fn_roGetCameraManager();
+    for (int iExpected : {0, 1, 2, 0})
+    {
+        RegFire1(GFOnKeyUp(), IRC2_CRace_Abstract::s_uKeyF9);
+        EXPECT_EQ(roCamera.m_fn_iGetMode(), IRC2_CCameraManager::s_iModeMotorbike);
+        EXPECT_EQ(roCamera.m_fn_iGetMotorbike(), iExpected);
+    }
+    RegFire1(GFOnKeyUp(), IRC2_CRace_Abstract::s_uKeyF8);
+    EXPECT_EQ(roCamera.m_fn_iGetMode(), IRC2_CCameraManager::s_iModeFrozen);
+    // The stage's sprints give the roadside cameras, the finish last.
+    const std::vector<IRC2_SRoadsideCamera>& roCameras = roCamera.m_fn_roGetRoadsideCameras();
+    ASSERT_EQ(static_cast<int>(roCameras.size()), roClient.m_fn_iGetNumSprints());
+    ASSERT_FALSE(roCameras.empty());
+    EXPECT_FLOAT_EQ(roCameras.back().m_fPosition, roClient.m_fn_fGetFinishPosition());
+    RegFire1(GFOnKeyUp(), IRC2_CRace_Abstract::s_uKeyF10);
+    EXPECT_EQ(roCamera.m_fn_iGetMode(), IRC2_CCameraManager::s_iModeRoadside);
+    EXPECT_EQ(roCamera.m_fn_iGetRoadsideCamera(), 0);
+    RegFire1(GFOnKeyUp(), IRC2_CRace_Abstract::s_uKeyF7);
+    EXPECT_EQ(roCamera.m_fn_iGetMode(), IRC2_CCameraManager::s_iModeLookAround);
+    RegFire1(GFOnKeyUp(), IRC2_CRace_Abstract::s_uKeyF6);
+    EXPECT_EQ(roCamera.m_fn_iGetRacePreset(), 0);
+    RegFire1(GFOnKeyUp(), IRC2_CRace_Abstract::s_uKeyF6);
+    EXPECT_EQ(roCamera.m_fn_iGetRacePreset(), 1);
+    RegFire1(GFOnKeyUp(), IRC2_CRace_Abstract::s_uKeyF5);
+    EXPECT_EQ(roCamera.m_fn_iGetMode(), IRC2_CCameraManager::s_iModeRace);
+    EXPECT_EQ(roCamera.m_fn_fGetDistance(), roCamera.m_fn_fGetSavedDistance());
+}
+
 TEST_F(CameraRaceTest, WithoutASavedViewTheRaceCameraKeepsItsLeastDistance)
 {
     // The fixture answers no local database: no camera row, so 0 values.
