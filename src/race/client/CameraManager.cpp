@@ -458,7 +458,8 @@ void IRC2_CCameraManager::m_fn_vApply(float _fTime, const Scene_CPoint3& _roUp)
     m_spCamera->Update(_fTime);
 }
 
-bool IRC2_CCameraManager::m_fn_bGetRoadPoint(float _fPosition, float _fLine, Scene_CPoint3& _roPoint, Scene_CMatrix3* _poFrame) const
+bool IRC2_CCameraManager::m_fn_bGetRoadPoint(float _fPosition, float _fLine, Scene_CPoint3& _roPoint, Scene_CMatrix3* _poFrame,
+                                             Scene_CPoint3* _poDirection) const
 {
     if (!m_poSpline)
         return false;
@@ -477,6 +478,11 @@ bool IRC2_CCameraManager::m_fn_bGetRoadPoint(float _fPosition, float _fLine, Sce
         _roPoint += oTangent * (_fPosition - fEnd);
     if (_poFrame)
         *_poFrame = IRC2_fn_oHeadingRotation(oTangent) * IRC2_fn_oPitchRotation(oTangent);
+    if (_poDirection)
+    {
+        *_poDirection = oTangent;
+        _poDirection->Unitize();
+    }
     return true;
 }
 

@@ -149,8 +149,10 @@ public:
     const Scene_CPoint3& m_fn_roGetFinishCameraPosition() const { return m_oFinishPosition; }
 
     // --- The roads' geometry, public for the tests and the benchmark ---
-    // The road point at (s, l) and, when asked, the road's frame there; false without spline.
-    bool m_fn_bGetRoadPoint(float _fPosition, float _fLine, Scene_CPoint3& _roPoint, Scene_CMatrix3* _poFrame = nullptr) const;
+    // The road point at (s, l) and, when asked, the road's frame and unit direction there; false
+    // without spline.
+    bool m_fn_bGetRoadPoint(float _fPosition, float _fLine, Scene_CPoint3& _roPoint, Scene_CMatrix3* _poFrame = nullptr,
+                            Scene_CPoint3* _poDirection = nullptr) const;
     // Whether the road between spline positions u < v hides the target from the camera point.
     bool m_fn_bIsSightBlocked(const Scene_CPoint3& _roCamera, const Scene_CPoint3& _roTarget, float _fFrom, float _fTo) const;
     // The roadside camera that looks at spline position x.

@@ -102,15 +102,10 @@ void IRC2_CRace_Abstract::m_fn_vServeCameraShotRequest()
     {
         const IRC2_CCyclist* poHead = m_oPeloton.m_fn_poGetFirstCyclist();
         const float d = poHead ? poHead->m_fn_fGetDisplayedPosition() : 0.0f;
-        Scene_CPoint3 oRight;
-        Scene_CPoint3 oLeft;
-        m_poSpline->fnGetBorders(d, &oRight, &oLeft, true);
-        Scene_CPoint3 oRightDirection;
-        Scene_CPoint3 oLeftDirection;
-        m_poSpline->fnGetBorderDirections(d, &oRightDirection, &oLeftDirection, true);
-        const Scene_CPoint3 oCentre = (oLeft + oRight) * 0.5f;
-        Scene_CPoint3 oForward = (oLeftDirection + oRightDirection) * 0.5f;
-        oForward.Unitize();
+        // The centre of the road there and the mean of its borders' directions.
+        Scene_CPoint3 oCentre;
+        Scene_CPoint3 oForward;
+        m_oCameraManager.m_fn_bGetRoadPoint(d, 0.5f, oCentre, nullptr, &oForward);
         Scene_CPoint3 oSide(oForward.y, oForward.x, 0.0f);
         oSide.Unitize();
         const Scene_CPoint3 oUp(0.0f, 0.0f, 1.0f);
@@ -123,13 +118,12 @@ void IRC2_CRace_Abstract::m_fn_vServeCameraShotRequest()
         IRC2_CCameraManager oPictureCameras;
         oPictureCameras.m_fn_vSetMode(IRC2_CCameraManager::s_iModeFrozen);
         m_fn_vUpdate(0.0f, &oPictureCameras, nullptr, false);
-
-        DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetDatabase());
-        if (!VZ_CHECK(poDatabase != nullptr, "Aucune DB"))
-            return;
-        iSaved = RegFire2(GFTakeJournalPicture(), poCamera, m_strPictureFile.c_str()) != 0 ? 1 : 0;
     }
     DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetDatabase());
+    if (!VZ_CHECK(poDatabase != nullptr, "Aucune DB"))
+        return;
+    if (poCamera && m_poSpline)
+        iSaved = RegFire2(GFTakeJournalPicture(), poCamera, m_strPictureFile.c_str()) != 0 ? 1 : 0;
     const int iColumn = std::strstr(m_strPictureFile.c_str(), "start") ? GAM_config_gene_i_start_picture_saved
                                                                           : GAM_config_gene_i_arrival_picture_saved;
     if (IRC2_fnHasColumn(poDatabase, iColumn))
