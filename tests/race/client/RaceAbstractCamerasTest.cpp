@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int WINDOW_WIDTH = 1280;
+constexpr int WINDOW_WIDTH = 1280; // pixels: an intended literal
 constexpr int WINDOW_HEIGHT = 720;
 
 // What the game's 3D world answers the race client: the two viewport cameras, the window's
