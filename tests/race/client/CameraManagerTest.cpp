@@ -13,6 +13,9 @@
 #include "race/client/Peloton.h"
 #include "race/client/Team.h"
 #include "race/client/World.h"
+#include "scene/Node.h"
+#include "scene/TriShape.h"
+#include "scene/TriShapeData.h"
 #include "stage/RaceSpline.h"
 
 #include <gtest/gtest.h>
@@ -418,6 +421,72 @@ TEST_F(CameraManagerTest, TheMotorbikeCameraRidesWithItsGroupAndShakesOnlyOnCobb
         roCamera.m_fn_bGetRoadPoint(roCase.m_fVehicle + 0.3f, 0.2f, oBike);
         EXPECT_NEAR((roCamera.m_fn_roGetPosition() - oBike).Length(), std::sqrt(1.2f * 1.2f + 1.5f * 1.5f), 0.3f)
             << roCase.m_iMotorbike;
+    }
+}
+
+// A ground quad named "whole_ground" at a height, under a root.
+Scene_TPointer<Scene_CNode> fnGroundAt(float _fHeight)
+{
+    Scene_TPointer<Scene_CTriShapeData> spData(new Scene_CTriShapeData());
+    const Scene_CColor oColour;
+    spData->SetVertices({{-5000, -5000, _fHeight}, {5000, -5000, _fHeight}, {-5000, 5000, _fHeight}, {5000, 5000, _fHeight}}, {},
+                        {oColour, oColour, oColour, oColour});
+    spData->SetTriangles({{0, 1, 2}, {2, 1, 3}});
+    Scene_TPointer<Scene_CNode> spGround(new Scene_CNode());
+    spGround->SetName("whole_ground");
+    spGround->AttachChild(new Scene_CTriShape(spData.get()));
+    Scene_TPointer<Scene_CNode> spRoot(new Scene_CNode());
+    spRoot->AttachChild(spGround.get());
+    spRoot->Update();
+    return spRoot;
+}
+
+TEST_F(CameraManagerTest, TheLookAroundRisesOverTheGroundItPicksAndLooksAtTheRider)
+{
+    struct SCase
+    {
+        float m_fGround; // over the road
+        bool m_bAnswersGround;
+        float m_fRise;
+    };
+    // Ground 10 m over the road lifts the camera by 10; none found, or found 200 m or more up, none.
+    const SCase aoCases[] = {{10.0f, true, 10.0f}, {-5.0f, true, 0.0f}, {250.0f, true, 0.0f}, {10.0f, false, 0.0f}};
+    for (const SCase& roCase : aoCases)
+    {
+        IRC2_CCameraManager& roCamera = m_fn_roMake(fnTestRoute(3000.0f));
+        Scene_TPointer<Scene_CNode> spRoot = roCase.m_bAnswersGround ? fnGroundAt(roCase.m_fGround) : new Scene_CNode;
+        roCamera.m_fn_vInit(nullptr, spRoot.get(), {}, {});
+        if (m_oPeloton.m_fn_iGetNumCyclists() == 0)
+            m_fn_vPlaceRiders({1200.0f});
+        roCamera.m_fn_vSetFollowedCyclist(m_oPeloton.m_fn_poGetCyclist(0));
+        roCamera.m_fn_vSetFreeLookCamera();
+        roCamera.m_fn_vUpdate(0.1f);
+        roCamera.m_fn_vUpdate(0.1f);
+        Scene_CPoint3 oRider;
+        roCamera.m_fn_bGetRoadPoint(1200.0f, 0.5f, oRider);
+        EXPECT_NEAR(roCamera.m_fn_roGetLookAt().z, oRider.z + 1.0f, 1e-3f);
+        EXPECT_NEAR(roCamera.m_fn_roGetPosition().z, oRider.z + 30.0f + roCase.m_fRise, 1e-2f) << roCase.m_fGround;
+        // On this straight road the camera stands 20 along and 10 across from the stretch's mean.
+        EXPECT_NEAR(roCamera.m_fn_roGetPosition().y, oRider.y + 10.0f, 1e-2f);
+    }
+}
+
+TEST_F(CameraManagerTest, TheViewsAcrossTheRoadStandJustOffOneEdgeLookingAtTheOther)
+{
+    IRC2_CCameraManager& roCamera = m_fn_roMake(fnTestRoute(3000.0f));
+    m_fn_vPlaceRiders({800.0f});
+    const float L = m_oCourse.m_poSpline->fnGetLength();
+    for (const auto& [iMode, fTarget] : {std::pair{IRC2_CCameraManager::s_iModeAcrossFinish, L},
+                                         std::pair{IRC2_CCameraManager::s_iModeAcrossRider, 800.0f}})
+    {
+        roCamera.m_fn_vSetMode(iMode);
+        roCamera.m_fn_vUpdate(0.1f);
+        Scene_CPoint3 A;
+        Scene_CPoint3 B;
+        roCamera.m_fn_bGetRoadPoint(fTarget, 0.0f, A);
+        roCamera.m_fn_bGetRoadPoint(fTarget, 1.0f, B);
+        EXPECT_NEAR((roCamera.m_fn_roGetLookAt() - (B + Scene_CPoint3(0.0f, 0.0f, 1.0f))).Length(), 0.0f, 1e-3f) << iMode;
+        EXPECT_NEAR((roCamera.m_fn_roGetPosition() - roCamera.m_fn_roGetLookAt()).Length(), (A - B).Length() + 1.1f, 1e-3f) << iMode;
     }
 }
 
