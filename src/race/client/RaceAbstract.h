@@ -164,6 +164,15 @@ public:
     // The rider under a window point; with make-active, he becomes the followed rider and, of
     // the user team, the only one selected.
     int m_fn_iPickCyclist(int _iX, int _iY, bool _bMakeActive);
+    // The camera natives: the turns wait while the podium is shown; the followed rider by
+    // pre-race index, the first rider ahead of a team (by pre-race index), and his index and
+    // group number (-1 for none).
+    void m_fn_vCameraRoll(float _fAngle);
+    void m_fn_vCameraTurn(float _fAngle);
+    void m_fn_vSetActiveCyclistExtern(int _iIndex);
+    void m_fn_vGoToNextCyclistInTeam(int _iTeam);
+    int m_fn_iGetActiveCyclistIndex() const;
+    int m_fn_iGetActiveGroupIndex() const;
 
     // --- Packets (RaceAbstractPackets.cpp) ---
     // Registers the riders and vehicles with the packets and hands a local server the link.

@@ -12,6 +12,7 @@
 #include "gamedata/Schema.h"
 #include "race/client/ClientData.h"
 #include "race/client/GameWorld.h"
+#include "race/client/Group.h"
 #include "race/client/Selection.h"
 #include "scene/Camera.h"
 #include "stage/RaceSpline.h"
@@ -85,6 +86,45 @@ int IRC2_CRace_Abstract::m_fn_iPickCyclist(int _iX, int _iY, bool _bMakeActive)
     if (std::find(m_apoUserTeam.begin(), m_apoUserTeam.end(), poCyclist) != m_apoUserTeam.end())
         m_setSelection.insert(poCyclist);
     return iIndex;
+}
+
+// --- Camera natives ------------------------------------------------------------------------------
+
+void IRC2_CRace_Abstract::m_fn_vCameraRoll(float _fAngle)
+{
+    if (!m_bPodiumShown)
+        m_oCameraManager.m_fn_vRoll(_fAngle);
+}
+
+void IRC2_CRace_Abstract::m_fn_vCameraTurn(float _fAngle)
+{
+    if (!m_bPodiumShown)
+        m_oCameraManager.m_fn_vTurn(_fAngle);
+}
+
+void IRC2_CRace_Abstract::m_fn_vSetActiveCyclistExtern(int _iIndex)
+{
+    if (IRC2_CCyclist* poCyclist = m_oPeloton.m_fn_poGetCyclist(_iIndex))
+        m_oCameraManager.m_fn_vSetFollowedCyclist(poCyclist);
+}
+
+void IRC2_CRace_Abstract::m_fn_vGoToNextCyclistInTeam(int _iTeam)
+{
+    if (const IRC2_CTeam* poTeam = m_fn_poGetTeam(_iTeam))
+        m_oCameraManager.m_fn_vFollowNextCyclistInTeam(poTeam);
+}
+
+int IRC2_CRace_Abstract::m_fn_iGetActiveCyclistIndex() const
+{
+    const IRC2_CCyclist* poCyclist = m_oCameraManager.m_fn_poGetFollowedCyclist();
+    return poCyclist ? poCyclist->m_fn_iGetPreRaceIndex() : -1;
+}
+
+int IRC2_CRace_Abstract::m_fn_iGetActiveGroupIndex() const
+{
+    const IRC2_CCyclist* poCyclist = m_oCameraManager.m_fn_poGetFollowedCyclist();
+    const IRC2_CGroup* poGroup = poCyclist ? poCyclist->m_fn_poGetGroup() : nullptr;
+    return poGroup ? poGroup->m_fn_iGetNumber() : -1;
 }
 
 // --- Journal pictures ---------------------------------------------------------------------------

@@ -168,6 +168,42 @@ TEST_F(CameraRaceTest, TheCameraKeysStepTheMotorbikesAndTheRoadsideCameras)
     EXPECT_EQ(roCamera.m_fn_fGetDistance(), roCamera.m_fn_fGetSavedDistance());
 }
 
+TEST_F(CameraRaceTest, TheCameraNativesTurnTheCameraAndChooseTheFollowedRider)
+{
+    m_fn_roMakeServer();
+    IRC2_CRace_Abstract& roClient = m_fn_roMakeClient(1, &m_oStubServer);
+    IRC2_CCameraManager& roCamera = roClient.m_fn_roGetCameraManager();
+    roCamera.m_fn_vSetView(10.0f, 0.5f, 1.0f);
+    roClient.m_fn_vCameraRoll(0.25f);
+    roClient.m_fn_vCameraTurn(-0.5f);
+    EXPECT_FLOAT_EQ(roCamera.m_fn_fGetPitch(), 0.75f);
+    EXPECT_FLOAT_EQ(roCamera.m_fn_fGetYaw(), 0.5f);
+    roClient.m_fn_vCameraRoll(-3.0f);
+    EXPECT_FLOAT_EQ(roCamera.m_fn_fGetPitch(), 0.0f);
+
+    m_fn_vPlaceAll(roClient, 700.0f);
+    roClient.m_fn_iOnFrame(0.0f);
+    roClient.m_fn_vSetActiveCyclistExtern(4);
+    EXPECT_EQ(roClient.m_fn_iGetActiveCyclistIndex(), 4);
+    EXPECT_EQ(roClient.m_fn_iGetActiveGroupIndex(), roClient.m_fn_poGetCyclist(4)->m_fn_poGetGroup()->m_fn_iGetNumber());
+    roClient.m_fn_vSetActiveCyclistExtern(100000);
+    EXPECT_EQ(roClient.m_fn_iGetActiveCyclistIndex(), 4);
+    // The first rider ahead of the fourth one's team.
+    const IRC2_CTeam* poTeam = roClient.m_fn_poGetCyclist(4)->m_fn_poGetTeam();
+    ASSERT_NE(poTeam, nullptr);
+    int iTeam = 0;
+    while (roClient.m_fn_poGetTeam(iTeam) != poTeam)
+        ++iTeam;
+    const IRC2_CCyclist* poExpected = nullptr;
+    for (const IRC2_CCyclist* poAhead = roClient.m_fn_poGetCyclist(4)->m_fn_poGetCyclistAhead(); poAhead && !poExpected;
+         poAhead = poAhead->m_fn_poGetCyclistAhead())
+        if (poAhead->m_fn_poGetTeam() == poTeam)
+            poExpected = poAhead;
+    ASSERT_NE(poExpected, nullptr);
+    roClient.m_fn_vGoToNextCyclistInTeam(iTeam);
+    EXPECT_EQ(roCamera.m_fn_poGetFollowedCyclist(), poExpected);
+}
+
 TEST_F(CameraRaceTest, WithoutASavedViewTheRaceCameraKeepsItsLeastDistance)
 {
     // The fixture answers no local database: no camera row, so 0 values.
