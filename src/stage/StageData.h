@@ -311,6 +311,8 @@ public:
     // 0 inside a covered span, else the distance to the nearest span end; the largest float
     // without spans.
     float fnGetDistanceToCoveredSection(float _fDistance) const;
+    // The same for the paved (cobbled) spans of the race path.
+    float fnGetDistanceToPavement(float _fDistance) const;
 
     // The local frame of race-path sample i (left border P0, right border P1). Outside the
     // samples each reports and answers its neutral value.

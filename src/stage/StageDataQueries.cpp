@@ -221,16 +221,33 @@ bool CStageData::fnIsInCoveredSection(float _fDistance) const
     return false;
 }
 
-float CStageData::fnGetDistanceToCoveredSection(float _fDistance) const
+namespace
+{
+
+// 0 inside one of the spans, else the distance to the nearest span end; the largest float
+// without spans.
+float fnGetDistanceToSpans(const std::vector<CStageSection>& _roSpans, float _fDistance)
 {
     float fNearest = FLT_MAX;
-    for (const CStageSection& roSpan : m_vecCoveredSection3D)
+    for (const CStageSection& roSpan : _roSpans)
     {
         if (roSpan.first < _fDistance && _fDistance < roSpan.second)
             return 0.0f;
         fNearest = std::min({fNearest, std::fabs(_fDistance - roSpan.first), std::fabs(_fDistance - roSpan.second)});
     }
     return fNearest;
+}
+
+} // namespace
+
+float CStageData::fnGetDistanceToCoveredSection(float _fDistance) const
+{
+    return fnGetDistanceToSpans(m_vecCoveredSection3D, _fDistance);
+}
+
+float CStageData::fnGetDistanceToPavement(float _fDistance) const
+{
+    return fnGetDistanceToSpans(m_vecPavementSection3D, _fDistance);
 }
 
 bool CStageData::m_fn_bCheckSplineIndex(int _iSplineIndex) const

@@ -117,6 +117,11 @@ TEST(StageQueries, CoveredSpansAndTheDistanceToThem)
     EXPECT_TRUE(oStage.fnIsInCoveredSection(20.0f));
     EXPECT_TRUE(oStage.fnIsInCoveredSection(50.0f));
     EXPECT_FALSE(oStage.fnIsInCoveredSection(30.0f));
+    // The cobbles' spans are measured the same way, on their own.
+    EXPECT_EQ(oStage.fnGetDistanceToPavement(15.0f), FLT_MAX);
+    oStage.fnSetPavementSections3D({{10.0f, 20.0f}, {50.0f, 60.0f}});
+    for (const auto& [fDistance, fExpected] : aoCases)
+        EXPECT_EQ(oStage.fnGetDistanceToPavement(fDistance), fExpected) << fDistance;
 }
 
 TEST(StageQueries, CamerasAndCobblesAfterTheBuild)

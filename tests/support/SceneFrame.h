@@ -11,9 +11,21 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// A colour of 0xRRGGBB, opaque.
+inline Scene_CColor fnColourOfRgb(std::uint32_t _uiRgb)
+{
+    Scene_CColor oColour;
+    oColour.r = static_cast<float>((_uiRgb >> 16) & 0xFFu) / 255.0f;
+    oColour.g = static_cast<float>((_uiRgb >> 8) & 0xFFu) / 255.0f;
+    oColour.b = static_cast<float>(_uiRgb & 0xFFu) / 255.0f;
+    oColour.a = 1.0f;
+    return oColour;
+}
 
 // A node holding a quad of four corners (two triangles: 0 1 2 and 2 1 3), drawn in its colour
 // as it is (emissive vertex colours).

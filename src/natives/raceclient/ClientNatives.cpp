@@ -247,10 +247,31 @@ VM_NATIVE(fnInitSimulationStatusAndOrders)
 
 // ---- Selection and the active rider ---------------------------------------------------------
 
+namespace {
+
+// A point of the scripts' virtual screen (1024 x 768) in the view's pixels.
+int fnViewX(int _iX)
+{
+    int iWidth = 0;
+    int iHeight = 0;
+    IRC2_CRace_Abstract::s_fn_vGetViewSize(iWidth, iHeight);
+    return _iX * iWidth / IRC2_CRace_Abstract::s_iScreenWidth;
+}
+
+int fnViewY(int _iY)
+{
+    int iWidth = 0;
+    int iHeight = 0;
+    IRC2_CRace_Abstract::s_fn_vGetViewSize(iWidth, iHeight);
+    return _iY * iHeight / IRC2_CRace_Abstract::s_iScreenHeight;
+}
+
+} // namespace
+
 VM_NATIVE(fnHighlightCyclist)
 {
-    const int iX = oArgs.m_fn_iGetInt(1);
-    const int iY = oArgs.m_fn_iGetInt(2);
+    const int iX = fnViewX(oArgs.m_fn_iGetInt(1));
+    const int iY = fnViewY(oArgs.m_fn_iGetInt(2));
     IRC_CLIENT_OR_RETURN(poClient);
     _poResult->Set_i32Value(poClient->m_fn_iHighlightCyclist(iX, iY));
     return true;
@@ -258,8 +279,8 @@ VM_NATIVE(fnHighlightCyclist)
 
 VM_NATIVE(fnPickCyclist)
 {
-    const int iX = oArgs.m_fn_iGetInt(1);
-    const int iY = oArgs.m_fn_iGetInt(2);
+    const int iX = fnViewX(oArgs.m_fn_iGetInt(1));
+    const int iY = fnViewY(oArgs.m_fn_iGetInt(2));
     IRC_CLIENT_OR_RETURN(poClient);
     _poResult->Set_i32Value(poClient->m_fn_iPickCyclist(iX, iY, 0));
     return true;
@@ -267,8 +288,8 @@ VM_NATIVE(fnPickCyclist)
 
 VM_NATIVE(fnPickAndSetActiveCyclist)
 {
-    const int iX = oArgs.m_fn_iGetInt(1);
-    const int iY = oArgs.m_fn_iGetInt(2);
+    const int iX = fnViewX(oArgs.m_fn_iGetInt(1));
+    const int iY = fnViewY(oArgs.m_fn_iGetInt(2));
     IRC_CLIENT_OR_RETURN(poClient);
     _poResult->Set_i32Value(poClient->m_fn_iPickCyclist(iX, iY, 1) >= 0 ? 1 : 0);
     return true;
@@ -277,10 +298,10 @@ VM_NATIVE(fnPickAndSetActiveCyclist)
 // "IRC_SelectCyclistInWindow" (unused, x1, y1, x2, y2): the corners in any order.
 VM_NATIVE(fnSelectCyclistInWindow)
 {
-    const int iX1 = oArgs.m_fn_iGetInt(1);
-    const int iY1 = oArgs.m_fn_iGetInt(2);
-    const int iX2 = oArgs.m_fn_iGetInt(3);
-    const int iY2 = oArgs.m_fn_iGetInt(4);
+    const int iX1 = fnViewX(oArgs.m_fn_iGetInt(1));
+    const int iY1 = fnViewY(oArgs.m_fn_iGetInt(2));
+    const int iX2 = fnViewX(oArgs.m_fn_iGetInt(3));
+    const int iY2 = fnViewY(oArgs.m_fn_iGetInt(4));
     IRC_CLIENT_OR_RETURN(poClient);
     poClient->m_fn_vSelectCyclistsInWindow(std::min(iX1, iX2), std::min(iY1, iY2), std::max(iX1, iX2), std::max(iY1, iY2));
     return true;

@@ -491,7 +491,7 @@ VM_NATIVE(fnNoReplay)
 
 // ---- Cameras ---------------------------------------------------------------------------------
 
-IRC_CLIENT_NATIVE(fnSaveCamera, poClient->m_fn_roGetCameraManager().m_fn_vSaveCamera())
+IRC_CLIENT_NATIVE(fnSaveCamera, poClient->m_fn_roGetCameraManager().m_fn_vSave())
 
 // Zoom, roll and turn leave the camera alone while the podium is shown.
 VM_NATIVE(fnCameraZoom)
@@ -499,7 +499,7 @@ VM_NATIVE(fnCameraZoom)
     const float fDelta = oArgs.m_fn_fGetFloat(0);
     IRC_CLIENT_OR_RETURN(poClient);
     if (!poClient->m_fn_bIsPodiumShown())
-        poClient->m_fn_roGetCameraManager().m_fn_vZoom(static_cast<int>(fDelta * g_fZoomScale));
+        poClient->m_fn_roGetCameraManager().m_fn_vZoom(fDelta * g_fZoomScale);
     _poResult->Set_i32Value(0);
     return true;
 }
@@ -673,7 +673,7 @@ VM_NATIVE(fnRadGotoCell)
         return true;
     const Scene_CPoint3 oLookAt = oCentre + oNormal * g_fCellDistance;
     IRC2_CCameraManager& roCamera = poClient->m_fn_roGetCameraManager();
-    roCamera.m_fn_vSetFreeCamera({oCentre.x, oCentre.y, oCentre.z}, {oLookAt.x, oLookAt.y, oLookAt.z});
+    roCamera.m_fn_vSetFreeCamera(oLookAt, oCentre);
     roCamera.m_fn_vUpdate(0.0f);
     return true;
 }

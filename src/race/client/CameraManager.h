@@ -1,158 +1,215 @@
-// IRC2_CCameraManager: the race cameras as the client race object drives them: the followed
-// rider, the camera mode and the distance to the followed rider. The camera manager's issue
-// places the cameras; here each operation of the key table only chooses the mode.
+// IRC2_CCameraManager: the camera through which the race is watched. The client race object
+// holds one, updates it every frame and hands its camera and followed rider to what is drawn.
+// A race opens on a timed shot of the start; afterwards the player chooses among the
+// rider-following camera (four presets), the free and look-around cameras, the motorbike
+// cameras, the roadside cameras at the sprints and the stage's camera points, the finish
+// telephoto and two views across the road. While Alt is held the mouse turns and zooms it.
+//
+// Road points are taken at a spline position s and a line l across the road (0 and 1 the two
+// edges, 0.5 the centre) with the road's frame there, as the riders are placed.
 #pragma once
 
-#include <algorithm>
-#include <iterator>
+#include "core/signal/Slot.h"
+#include "scene/Camera.h"
+#include "scene/Frustum.h"
+#include "scene/Pick.h"
+#include "scene/Point3.h"
+#include "scene/RefObject.h"
+
 #include <vector>
 
+class CRaceSpline;
+class CStageData;
 class IRC2_CCyclist;
+class IRC2_CPeloton;
+class IRC2_CTeam;
+class IRC2_CWorld;
+class Scene_CNode;
 
-// A camera at the roadside: its kind (1: before a stage camera point) and its spline position.
+// A camera at the roadside: where it stands, the spline position it looks at and its kind (0 at
+// a sprint, 1 before a stage camera point).
 struct IRC2_SRoadsideCamera
 {
-    int m_iKind = 0;
+    Scene_CPoint3 m_oPosition;
     float m_fPosition = 0.0f;
+    int m_iKind = 0;
 };
 
 class IRC2_CCameraManager
 {
 public:
-    // The camera modes the race object reads.
     static constexpr int s_iModeRace = 0;
-    static constexpr int s_iModeFree = 3;
+    static constexpr int s_iModePreset = 1;
+    static constexpr int s_iModeFree = 2;
+    static constexpr int s_iModeLookAround = 3;
     static constexpr int s_iModeNear = 4;
+    static constexpr int s_iModeMotorbike = 5;
     static constexpr int s_iModeTelephoto = 6;
-    static constexpr int s_iModeFreeLook = 7;
-    static constexpr int s_iModeMotorbike = 8;
-    static constexpr int s_iModeFixed = 9;
-    static constexpr int s_iModeTen = 10;
+    static constexpr int s_iModeRoadside = 7;
+    static constexpr int s_iModeAcrossFinish = 8;
+    static constexpr int s_iModeAcrossRider = 9;
+    static constexpr int s_iModeFrozen = 10;
     // The start shot: names and markers stay hidden while it runs.
     static constexpr int s_iModeStartShot = 11;
-    static constexpr int s_iNumRacePresets = 4;
 
-    // The followed rider; null when the race has none.
+    static constexpr int s_iNumRacePresets = 4;
+    static constexpr int s_iNumMotorbikes = 3;
+    static constexpr float s_fMaxDistance = 25.0f;
+    static constexpr float s_fStartShotLength = 20.0f;
+    // The last spline position read as road; past it the road goes on straight.
+    static constexpr float s_fRoadEndMargin = 0.01f;
+    // Virtual keys of the mouse turn and zoom.
+    static constexpr int s_iKeyLeftButton = 1;
+    static constexpr int s_iKeyAlt = 18;
+    // The game mode that keeps the race camera on.
+    static constexpr int s_iGameModeForcingRaceCamera = 6;
+
+    IRC2_CCameraManager();
+    ~IRC2_CCameraManager();
+    IRC2_CCameraManager(const IRC2_CCameraManager&) = delete;
+    IRC2_CCameraManager& operator=(const IRC2_CCameraManager&) = delete;
+
+    // What the placements read: the race spline, the riders and groups, the world's vehicles.
+    void m_fn_vSetSources(const CRaceSpline* _poSpline, IRC2_CPeloton* _poPeloton, IRC2_CWorld* _poVehicles);
+    // The saved distance and angles from the local database, the camera (may be null: the
+    // placements then only compute), the start shot, the finish camera, the roadside cameras
+    // merged from the sprints' and the stage camera points' spline positions (both increasing),
+    // and the ground picker on the root's "whole_ground".
+    void m_fn_vInit(Scene_CCamera* _poCamera, Scene_CNode* _poWorldRoot, const std::vector<float>& _roSprints,
+                    const std::vector<float>& _roCameraPoints);
+
+    // One frame: the mode time, the forced modes, then the placement of the mode.
+    void m_fn_vUpdate(float _fDt, const CStageData* _poStage = nullptr);
+
     IRC2_CCyclist* m_fn_poGetFollowedCyclist() const { return m_poFollowed; }
     void m_fn_vSetFollowedCyclist(IRC2_CCyclist* _poCyclist) { m_poFollowed = _poCyclist; }
     int m_fn_iGetMode() const { return m_iMode; }
     void m_fn_vSetMode(int _iMode) { m_iMode = _iMode; }
-    float m_fn_fGetDistance() const { return m_fDistance; }
+    float m_fn_fGetModeTime() const { return m_fModeTime; }
+    Scene_CCamera* m_fn_poGetCamera() const { return m_spCamera.get(); }
 
-    // One step of the cameras (frame time; 0 places them without moving).
-    void m_fn_vUpdate(float _fDt) { m_fLastDt = _fDt; }
-    // The key table's operations.
-    void m_fn_vResetRaceCamera() { m_iMode = s_iModeRace; }
-    int m_fn_iNextRaceCameraPreset()
-    {
-        m_iMode = s_iModeRace;
-        m_iPreset = (m_iPreset + 1) % s_iNumRacePresets;
-        return m_iPreset;
-    }
-    void m_fn_vSetFreeLookCamera() { m_iMode = s_iModeFreeLook; }
-    int m_fn_iNextMotorbikeCamera(int _iNumMotorbikes)
-    {
-        m_iMode = s_iModeMotorbike;
-        m_iMotorbike = _iNumMotorbikes > 0 ? (m_iMotorbike + 1) % _iNumMotorbikes : -1;
-        return m_iMotorbike;
-    }
-    int m_fn_iNextFixedCamera(int _iCamera)
-    {
-        m_iMode = s_iModeFixed;
-        return _iCamera;
-    }
+    // --- The keys and the natives ---
+    // F5: the race camera with the saved distance and angles.
+    void m_fn_vResetRaceCamera();
+    // F6: the next preset in mode 1, else preset 0; answers the preset.
+    int m_fn_iNextRaceCameraPreset();
+    // F7: the look-around camera (the near one for the best moments).
+    void m_fn_vSetFreeLookCamera();
+    void m_fn_vSetNearLookCamera();
+    // F9 (0, 1, 2): a press motorbike, with a drawn zoom; nothing when skipped.
+    void m_fn_vSetMotoCamera(int _iMotorbike, bool _bSkip = false);
+    // The motorbike F9 takes next.
+    int m_fn_iGetNextMotorbike() const { return (m_iMotorbike + 1) % s_iNumMotorbikes; }
+    // F10 with -1; see the roadside cameras' rules.
+    int m_fn_iNextFixedCamera(int _iIndex);
+    int m_fn_iSetGroupCamera();
+    void m_fn_vSetFreeCamera(const Scene_CPoint3& _roLookAt, const Scene_CPoint3& _roCamera);
+    void m_fn_vSetFinishCamera() { m_iMode = s_iModeTelephoto; }
+    // A wheel delta (120 a notch): the look-around cameras zoom, the others come nearer.
+    void m_fn_vZoom(float _fWheelDelta);
+    // Stores the saved distance and angles in the local database; base frustum, zoom 1.
+    void m_fn_vSave();
+    // Adds to the pitch (within 0 to pi/2) or to the yaw.
+    void m_fn_vRoll(float _fAngle);
+    void m_fn_vTurn(float _fAngle) { m_fYaw += _fAngle; }
+    // The followed rider: the rider ahead or behind on the road, the first rider ahead of that
+    // team; unchanged when there is none.
+    void m_fn_vFollowPreviousCyclist();
+    void m_fn_vFollowNextCyclist();
+    void m_fn_vFollowNextCyclistInTeam(const IRC2_CTeam* _poTeam);
+
+    // --- The mouse (also reached through the framework's signals) ---
+    int m_fn_iOnMouseDelta(float _fDx, float _fDy);
+    int m_fn_iOnMouseWheel(float _fDelta);
+
+    // --- Values ---
     int m_fn_iGetRacePreset() const { return m_iPreset; }
-    // The motorbike camera of one motorbike; the flag tells that the bike's node is hidden.
-    void m_fn_vSetMotoCamera(int _iMotorbike, bool _bHidden)
-    {
-        m_iMode = s_iModeMotorbike;
-        m_iMotorbike = _iMotorbike;
-        m_bMotorbikeHidden = _bHidden;
-    }
-    int m_fn_bIsMotorbikeHidden() const { return m_bMotorbikeHidden; }
-    // The race camera over the followed rider's group; the preset it uses.
-    int m_fn_iSetGroupCamera()
-    {
-        m_iMode = s_iModeRace;
-        return m_iPreset;
-    }
-    // Keeps the distance and angles of the race view for the next m_fn_vSetSavedRaceView.
-    void m_fn_vSaveCamera()
-    {
-        m_fSavedDistance = m_fDistance;
-        m_fSavedPitch = m_fPitch;
-        m_fSavedYaw = m_fYaw;
-    }
-    // The free camera at a point looking at another.
-    void m_fn_vSetFreeCamera(const float (&_afPosition)[3], const float (&_afLookAt)[3])
-    {
-        m_iMode = s_iModeFree;
-        std::copy(std::begin(_afPosition), std::end(_afPosition), std::begin(m_afFreePosition));
-        std::copy(std::begin(_afLookAt), std::end(_afLookAt), std::begin(m_afFreeLookAt));
-    }
-    const float* m_fn_pfGetFreePosition() const { return m_afFreePosition; }
-    const float* m_fn_pfGetFreeLookAt() const { return m_afFreeLookAt; }
     // The spline position the final sprint's camera aims at.
     float m_fn_fGetFinalSprintTarget() const { return m_fFinalSprintTarget; }
     void m_fn_vSetFinalSprintTarget(float _fPosition) { m_fFinalSprintTarget = _fPosition; }
     int m_fn_iGetMotorbike() const { return m_iMotorbike; }
-
-    // The values the best moments set; the cameras act on them.
     float m_fn_fGetZoom() const { return m_fZoom; }
     void m_fn_vSetZoom(float _fZoom) { m_fZoom = _fZoom; }
-    // A mouse-wheel delta (a notch is 120): the near cameras (modes 3 and 4) zoom, within 1 to
-    // 30; the others come nearer or go away.
-    void m_fn_vZoom(int _iWheelDelta)
-    {
-        if (m_iMode == s_iModeFree || m_iMode == s_iModeNear)
-            m_fZoom = std::clamp(m_fZoom * (1.0f + 0.05f * static_cast<float>(_iWheelDelta) / 120.0f), 1.0f, 30.0f);
-        else
-            m_fDistance += static_cast<float>(_iWheelDelta) * (-1.0f / 240.0f);
-    }
-    void m_fn_vRestoreBaseFrustum() { m_bBaseFrustum = 1; }
-    int m_fn_bIsBaseFrustum() const { return m_bBaseFrustum; }
-    void m_fn_vSetView(float _fDistance, float _fPitch, float _fYaw)
-    {
-        m_fDistance = _fDistance;
-        m_fPitch = _fPitch;
-        m_fYaw = _fYaw;
-    }
+    void m_fn_vRestoreBaseFrustum();
+    int m_fn_bIsBaseFrustum() const { return m_oFrustum == m_oBaseFrustum; }
+    const Scene_CFrustum& m_fn_roGetFrustum() const { return m_oFrustum; }
+    const Scene_CFrustum& m_fn_roGetBaseFrustum() const { return m_oBaseFrustum; }
+    float m_fn_fGetDistance() const { return m_fDistance; }
     float m_fn_fGetPitch() const { return m_fPitch; }
     float m_fn_fGetYaw() const { return m_fYaw; }
-    // Camera mode 0 with the distance and angles kept before the show.
-    void m_fn_vSetSavedRaceView()
-    {
-        m_iMode = s_iModeRace;
-        m_fDistance = m_fSavedDistance;
-        m_fPitch = m_fSavedPitch;
-        m_fYaw = m_fSavedYaw;
-    }
-    std::vector<IRC2_SRoadsideCamera>& m_fn_roGetRoadsideCameras() { return m_vecRoadside; }
+    void m_fn_vSetView(float _fDistance, float _fPitch, float _fYaw);
+    float m_fn_fGetSavedDistance() const { return m_fSavedDistance; }
+    float m_fn_fGetSavedPitch() const { return m_fSavedPitch; }
+    float m_fn_fGetSavedYaw() const { return m_fSavedYaw; }
+    // Mode 0 with the saved distance and angles.
+    void m_fn_vSetSavedRaceView();
+    const Scene_CPoint3& m_fn_roGetLookAt() const { return m_oLookAt; }
+    const Scene_CPoint3& m_fn_roGetPosition() const { return m_oPosition; }
+    int m_fn_bPlacedByMode() const { return m_bPlacedByMode; }
+    const std::vector<IRC2_SRoadsideCamera>& m_fn_roGetRoadsideCameras() const { return m_vecRoadside; }
     int m_fn_iGetRoadsideCamera() const { return m_iRoadside; }
-    void m_fn_vSetRoadsideCamera(int _iIndex)
-    {
-        m_iMode = s_iModeFixed;
-        m_iRoadside = _iIndex;
-    }
+    float m_fn_fGetFinishVisibleFrom() const { return m_fFinishVisibleFrom; }
+    const Scene_CPoint3& m_fn_roGetFinishCameraPosition() const { return m_oFinishPosition; }
+
+    // --- The roads' geometry, public for the tests and the benchmark ---
+    // The road point at (s, l) and, when asked, the road's frame and unit direction there; false
+    // without spline.
+    bool m_fn_bGetRoadPoint(float _fPosition, float _fLine, Scene_CPoint3& _roPoint, Scene_CMatrix3* _poFrame = nullptr,
+                            Scene_CPoint3* _poDirection = nullptr) const;
+    // Whether the road between spline positions u < v hides the target from the camera point.
+    bool m_fn_bIsSightBlocked(const Scene_CPoint3& _roCamera, const Scene_CPoint3& _roTarget, float _fFrom, float _fTo) const;
+    // The roadside camera that looks at spline position x.
+    Scene_CPoint3 m_fn_oComputeRoadsideCamera(float _fPosition) const;
+    void m_fn_vComputeFinishCamera();
 
 private:
-    IRC2_CCyclist* m_poFollowed = nullptr;
-    int m_iMode = s_iModeRace;
-    int m_iPreset = 0;
-    int m_iMotorbike = -1;
-    float m_fDistance = 10.0f;
-    float m_fLastDt = 0.0f;
+    void m_fn_vPlace(float _fDt, const CStageData* _poStage);
+    void m_fn_vPlaceRaceCamera(const CStageData* _poStage);
+    void m_fn_vPlaceFreeCamera();
+    void m_fn_vPlaceLookAround(float _fStep, float _fLiftX, float _fLiftY);
+    bool m_fn_bPlaceMotorbike(float _fDt);
+    void m_fn_vPlaceTelephoto();
+    void m_fn_vPlaceRoadside();
+    void m_fn_vPlaceAcross(float _fTarget);
+    void m_fn_vPlaceStartShot();
+    // The camera at the position, looking at the look-at point with that up.
+    void m_fn_vApply(float _fTime, const Scene_CPoint3& _roUp = Scene_CPoint3(0.0f, 0.0f, 1.0f));
+    void m_fn_vSetZoomedFrustum();
+    void m_fn_vGoToFixedCamera(int _iIndex);
+    float m_fn_fGetLength() const;
+    // How far the picker finds the ground above a point (a negative value: nothing found).
+    float m_fn_fPickUp(const Scene_CPoint3& _roFrom);
+
+    Scene_TPointer<Scene_CCamera> m_spCamera;
+    Scene_TPointer<Scene_CObject> m_spGround;
+    Scene_CPick m_oPicker;
+    Scene_TPointer<Scene_CObject> m_spPicked;
+    Scene_CFrustum m_oBaseFrustum;
+    Scene_CFrustum m_oFrustum;
     float m_fZoom = 1.0f;
-    int m_bBaseFrustum = 1;
+    const CRaceSpline* m_poSpline = nullptr;
+    IRC2_CPeloton* m_poPeloton = nullptr;
+    IRC2_CWorld* m_poVehicles = nullptr;
+    IRC2_CCyclist* m_poFollowed = nullptr;
+    int m_bPlacedByMode = 1;
+    Scene_CPoint3 m_oLookAt;
+    Scene_CPoint3 m_oPosition;
+    int m_iMode = s_iModeRace;
+    float m_fDistance = 0.0f;
     float m_fPitch = 0.0f;
     float m_fYaw = 0.0f;
-    float m_fSavedDistance = 10.0f;
+    float m_fSavedDistance = 0.0f;
     float m_fSavedPitch = 0.0f;
     float m_fSavedYaw = 0.0f;
+    float m_fMaxDistance = s_fMaxDistance;
+    int m_iPreset = 0;
+    int m_iMotorbike = -1;
+    float m_fModeTime = 0.0f;
+    float m_fFinishVisibleFrom = 0.0f;
+    Scene_CPoint3 m_oFinishPosition;
+    int m_iRoadside = 0;
     std::vector<IRC2_SRoadsideCamera> m_vecRoadside;
-    int m_iRoadside = -1;
-    int m_bMotorbikeHidden = 0;
-    float m_afFreePosition[3] = {};
-    float m_afFreeLookAt[3] = {};
     float m_fFinalSprintTarget = 0.0f;
+    Reg_CSlot<int(float, float)> m_oMouseDeltaSlot;
+    Reg_CSlot<int(float)> m_oMouseWheelSlot;
 };

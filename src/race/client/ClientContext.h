@@ -21,6 +21,8 @@ struct IRC2_SClientContext
     int m_bScenarioEditor = 0;
     // The race camera's scenario-editor teleport setting, as the scripts last stored it.
     int m_iScenarioEditorTeleport = 0;
+    // The free-camera-distance debug option: the race camera's distance is not limited.
+    int m_bFreeCameraDistance = 0;
     // "-noreplay": no replay records are made.
     int m_bNoReplay = 0;
     // "-testmaillot": the pre-race build dresses riders in jerseys by their ids.

@@ -44,6 +44,14 @@ int IRC2_fnGetIntByKey(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey)
     return poAccessor ? poAccessor->iGet(EROW_Key, _iKey) : 0;
 }
 
+int IRC2_fnGetFirstRowInt(DBS_CDatabaseData* _poDatabase, int _iColumn)
+{
+    if (!IRC2_fnHasColumn(_poDatabase, _iColumn))
+        return 0;
+    DBS_CAccessor* poAccessor = _poDatabase->Join(_iColumn);
+    return poAccessor && poAccessor->GetNumRows() > 0 ? poAccessor->iGet(EROW_Index, 0) : 0;
+}
+
 float IRC2_fnGetFloatByKey(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey)
 {
     DBS_CAccessor* poAccessor = fnJoinAtKey(_poDatabase, _iColumn, _iKey);

@@ -12,4 +12,6 @@ DBS_CDatabaseData* IRC2_fnGetClientDatabase();
 bool IRC2_fnHasColumn(DBS_CDatabaseData* _poDatabase, int _iColumn);
 int IRC2_fnGetIntByKey(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey);
 float IRC2_fnGetFloatByKey(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey);
+// A value of a table's first row; 0 without the column or a row.
+int IRC2_fnGetFirstRowInt(DBS_CDatabaseData* _poDatabase, int _iColumn);
 std::string IRC2_fnGetStringByKey(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iKey);

@@ -97,8 +97,9 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
     Log_fnPrintf("[client] init anim manager ok!\n");
     m_fn_vBuildWorld(poDatabase);
 
+    m_fn_vInitCameras();
     m_oCameraManager.m_fn_vSetFollowedCyclist(m_apoCyclists.empty() ? nullptr : m_apoCyclists.front().get());
-    m_oCameraManager.m_fn_vUpdate(0.0f);
+    m_oCameraManager.m_fn_vUpdate(0.0f, m_poStage);
     if (m_poGameWorld)
     {
         Scene_CPoint3 oPosition;
@@ -191,11 +192,11 @@ int IRC2_CRace_Abstract::m_fn_iOnKeyDown(unsigned _uKey)
         m_oCameraManager.m_fn_vSetFreeLookCamera();
         break;
     case s_uKeyF8:
-        m_oCameraManager.m_fn_vSetMode(IRC2_CCameraManager::s_iModeTen);
+        m_oCameraManager.m_fn_vSetMode(IRC2_CCameraManager::s_iModeFrozen);
         break;
     case s_uKeyF9:
         if (!m_oWorld.m_fn_bAreVehiclesHidden())
-            m_oCameraManager.m_fn_iNextMotorbikeCamera(IRC2_CWorld::s_iNumMotorbikes);
+            m_oCameraManager.m_fn_vSetMotoCamera(m_oCameraManager.m_fn_iGetNextMotorbike());
         break;
     case s_uKeyF10:
         m_oCameraManager.m_fn_iNextFixedCamera(-1);

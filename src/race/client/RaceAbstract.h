@@ -153,6 +153,31 @@ public:
     // replacing the argument); the full flag decides the marker masks only.
     void m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamera, IRC2_CCyclist* _poFollowed, bool _bFull);
 
+    // --- Cameras, selection and journal pictures (RaceAbstractCameras.cpp) ---
+    // A pending journal picture: the picture camera near the head of the race, the scene placed
+    // for it, the game's save, the answer into the game database.
+    void m_fn_vServeCameraShotRequest();
+    // The selection as bits of the riders' places in the user team (0 to 8).
+    int m_fn_iGetSelectionBitField() const;
+    void m_fn_vSetSelectionBitField(int _iBits);
+    // Selects the user team's riders drawn inside a window rectangle (pixels) of the main view.
+    void m_fn_vSelectCyclistsInWindow(int _iLeft, int _iTop, int _iRight, int _iBottom);
+    // The rider under a window point of the main view (-1 for none), kept as the highlighted one.
+    int m_fn_iHighlightCyclist(int _iX, int _iY);
+    int m_fn_iGetHighlightedCyclist() const { return m_iHighlighted; }
+    // The rider under a window point; with make-active, he becomes the followed rider and, of
+    // the user team, the only one selected.
+    int m_fn_iPickCyclist(int _iX, int _iY, bool _bMakeActive);
+    // The camera natives: the turns wait while the podium is shown; the followed rider by
+    // pre-race index, the first rider ahead of a team (by pre-race index), and his index and
+    // group number (-1 for none).
+    void m_fn_vCameraRoll(float _fAngle);
+    void m_fn_vCameraTurn(float _fAngle);
+    void m_fn_vSetActiveCyclistExtern(int _iIndex);
+    void m_fn_vGoToNextCyclistInTeam(int _iTeam);
+    int m_fn_iGetActiveCyclistIndex() const;
+    int m_fn_iGetActiveGroupIndex() const;
+
     // --- Packets (RaceAbstractPackets.cpp) ---
     // Registers the riders and vehicles with the packets and hands a local server the link.
     void m_fn_vRegisterPacketObjects(InRacePacket_CLocalServer* _poLocalServer);
@@ -228,21 +253,9 @@ public:
     // markers of the player's team.
     IRC2_CTeam* m_fn_poGetUserTeam() const { return m_poUserTeam; }
     void m_fn_vSetUserTeam(IRC2_CTeam* _poTeam);
-    // OR of 1 << (index in team) over the selected riders.
-    int m_fn_iGetSelectionBitField() const;
-    // With a player's team: the team's rider k is selected for every bit k set in 0..8, and
-    // no one else.
-    void m_fn_vSetSelectionBitField(int _iBits);
-    // With a player's team: its riders whose place projects into the window rectangle (pixels
-    // of the virtual screen) through the main view's camera, and no one else.
-    void m_fn_vSelectCyclistsInWindow(int _iLeft, int _iTop, int _iRight, int _iBottom);
-    // The rider under a point of the virtual screen becomes the highlighted one; his index,
-    // -1 for none.
-    int m_fn_iHighlightCyclist(int _iX, int _iY);
-    int m_fn_iGetHighlightedCyclist() const { return m_iHighlighted; }
-    // The rider under the point; with _bMakeActive he becomes the active rider and, of the
-    // player's team, the only one selected. His index, -1 for none (nothing changes).
-    int m_fn_iPickCyclist(int _iX, int _iY, int _bMakeActive);
+    // The view's size in pixels the selection's and the pick's window points are given in: the
+    // window's, or the scripts' virtual screen without a window.
+    static void s_fn_vGetViewSize(int& _riWidth, int& _riHeight);
 
     // --- The podium ---
     void m_fn_vShowPodium() { m_bPodiumShown = 1; }
@@ -360,8 +373,6 @@ private:
     void m_fn_vBuildWorld(DBS_CDatabaseData* _poDatabase);
     // The rider's model from the world, in his slot, textured with his shirt.
     Scene_CNode* m_fn_poGetRiderModel(IRC2_CCyclist& _roCyclist);
-    // The camera the frame draws riders for: the main viewport's.
-    static const Scene_CCamera* s_fn_poGetFrameCamera();
     // A rider's lean, shake and place on the road, his model when the camera sees him, and his
     // markers above it.
     void m_fn_vDisplayCyclist(IRC2_CCyclist& _roCyclist, float _fDt, const Scene_CCamera* _poCamera, float _fCameraDistance);
@@ -407,6 +418,9 @@ private:
     std::vector<IRC2_CCyclist*> m_apoRidersOfInterest;
     std::string m_strStatisticsText;
     IRC2_CCameraManager m_oCameraManager;
+    // The camera manager's sources and initialisation.
+    void m_fn_vInitCameras();
+    int m_iHighlighted = -1;
     int m_bPictureRequested = 0;
     float m_afPictureOffsets[3] = {};
     std::string m_strPictureFile;

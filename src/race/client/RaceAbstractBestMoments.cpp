@@ -159,16 +159,14 @@ void IRC2_CRace_Abstract::m_fn_vPlayBestMoment(const IRC2_SBestMoment& _roMoment
     roCamera.m_fn_vSetFollowedCyclist(_roMoment.m_poCyclist);
     const int r = fn_poGetRandom()->m_fn_iGetIntRange(0, 2);
     auto fnNear = [&roCamera] {
-        roCamera.m_fn_vSetZoom(1.0f);
-        roCamera.m_fn_vSetMode(IRC2_CCameraManager::s_iModeNear);
-        roCamera.m_fn_vRestoreBaseFrustum();
-        roCamera.m_fn_vZoom(g_iNearZoomDelta);
+        roCamera.m_fn_vSetNearLookCamera();
+        roCamera.m_fn_vZoom(static_cast<float>(g_iNearZoomDelta));
     };
     switch (_roMoment.m_iKind)
     {
     case IRC2_eBestMoment_Near: fnNear(); break;
     case IRC2_eBestMoment_Telephoto: roCamera.m_fn_vSetMode(IRC2_CCameraManager::s_iModeTelephoto); break;
-    case IRC2_eBestMoment_Across: roCamera.m_fn_vSetMode(IRC2_CCameraManager::s_iModeFixed); break;
+    case IRC2_eBestMoment_Across: roCamera.m_fn_vSetMode(IRC2_CCameraManager::s_iModeAcrossRider); break;
     case IRC2_eBestMoment_Follow:
     case IRC2_eBestMoment_Attack:
     {
@@ -186,7 +184,7 @@ void IRC2_CRace_Abstract::m_fn_vPlayBestMoment(const IRC2_SBestMoment& _roMoment
         break;
     }
     case IRC2_eBestMoment_Roadside:
-        roCamera.m_fn_vSetRoadsideCamera(_roMoment.m_poCyclist ? _roMoment.m_poCyclist->m_fn_iGetPreRaceIndex() : 0);
+        roCamera.m_fn_iNextFixedCamera(_roMoment.m_poCyclist ? _roMoment.m_poCyclist->m_fn_iGetPreRaceIndex() : 0);
         break;
     default: roCamera.m_fn_vSetSavedRaceView(); break;
     }

@@ -93,11 +93,6 @@ Scene_CNode* IRC2_CRace_Abstract::m_fn_poGetRiderModel(IRC2_CCyclist& _roCyclist
 
 // --- Frame ------------------------------------------------------------------------------------------
 
-const Scene_CCamera* IRC2_CRace_Abstract::s_fn_poGetFrameCamera()
-{
-    return RegFire1(GetViewportCamera(), 0);
-}
-
 void IRC2_CRace_Abstract::m_fn_vHideMarkers()
 {
     m_aiUsedMarkers.fill(0);

@@ -11,11 +11,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr int g_iMaxSelectionBit = 8;
-
-} // namespace
 
 float IRC2_CRace_Abstract::m_fn_fGetWindSpeed() const
 {
@@ -41,66 +36,16 @@ void IRC2_CRace_Abstract::m_fn_vSetUserTeam(IRC2_CTeam* _poTeam)
     m_setSelection.clear();
 }
 
-int IRC2_CRace_Abstract::m_fn_iGetSelectionBitField() const
+void IRC2_CRace_Abstract::s_fn_vGetViewSize(int& _riWidth, int& _riHeight)
 {
-    int iBits = 0;
-    for (const IRC2_CCyclist* poCyclist : m_setSelection)
-        if (poCyclist->m_fn_iGetIndexInTeam() >= 0 && poCyclist->m_fn_iGetIndexInTeam() <= g_iMaxSelectionBit)
-            iBits |= 1 << poCyclist->m_fn_iGetIndexInTeam();
-    return iBits;
-}
-
-void IRC2_CRace_Abstract::m_fn_vSetSelectionBitField(int _iBits)
-{
-    if (m_poUserTeam == nullptr)
-        return;
-    m_setSelection.clear();
-    for (int k = 0; k <= g_iMaxSelectionBit && k < m_poUserTeam->m_fn_iGetNumCyclists(); ++k)
-        if ((_iBits & (1 << k)) != 0)
-            m_setSelection.insert(m_poUserTeam->m_fn_poGetCyclist(k));
-}
-
-void IRC2_CRace_Abstract::m_fn_vSelectCyclistsInWindow(int _iLeft, int _iTop, int _iRight, int _iBottom)
-{
-    if (m_poUserTeam == nullptr)
-        return;
-    m_setSelection.clear();
-    const Scene_CCamera* poCamera = RegFire1(GetViewportCamera(), 0);
-    if (poCamera == nullptr)
-        return;
-    const float fLeft = static_cast<float>(_iLeft) / s_iScreenWidth;
-    const float fRight = static_cast<float>(_iRight) / s_iScreenWidth;
-    const float fLow = 1.0f - static_cast<float>(_iBottom) / s_iScreenHeight;
-    const float fHigh = 1.0f - static_cast<float>(_iTop) / s_iScreenHeight;
-    for (int k = 0; k < m_poUserTeam->m_fn_iGetNumCyclists(); ++k)
+    _riWidth = RegFire0(GFGetWindowWidth());
+    _riHeight = RegFire0(GFGetWindowHeight());
+    // Without a window the scripts' virtual screen is the view.
+    if (_riWidth <= 0 || _riHeight <= 0)
     {
-        IRC2_CCyclist* poCyclist = m_poUserTeam->m_fn_poGetCyclist(k);
-        float fX = 0.0f;
-        float fY = 0.0f;
-        if (poCyclist == nullptr || !poCamera->WorldPtToScreenPt(poCyclist->m_fn_roGetWorldPosition(), fX, fY))
-            continue;
-        if (fLeft <= fX && fX <= fRight && fLow <= fY && fY <= fHigh)
-            m_setSelection.insert(poCyclist);
+        _riWidth = s_iScreenWidth;
+        _riHeight = s_iScreenHeight;
     }
-}
-
-int IRC2_CRace_Abstract::m_fn_iHighlightCyclist(int _iX, int _iY)
-{
-    m_iHighlighted = m_oWorld.m_fn_iPickCyclist(0, _iX, _iY, s_iScreenWidth, s_iScreenHeight);
-    return m_iHighlighted;
-}
-
-int IRC2_CRace_Abstract::m_fn_iPickCyclist(int _iX, int _iY, int _bMakeActive)
-{
-    const int iIndex = m_oWorld.m_fn_iPickCyclist(0, _iX, _iY, s_iScreenWidth, s_iScreenHeight);
-    IRC2_CCyclist* poCyclist = m_fn_poGetCyclist(iIndex);
-    if (poCyclist == nullptr || !_bMakeActive)
-        return poCyclist != nullptr ? iIndex : -1;
-    m_setSelection.clear();
-    m_fn_vSetActiveCyclist(poCyclist);
-    if (m_poUserTeam != nullptr && poCyclist->m_fn_poGetTeam() == m_poUserTeam)
-        m_setSelection.insert(poCyclist);
-    return iIndex;
 }
 
 void IRC2_CRace_Abstract::m_fn_vPodiumSetCyclist(int _iStep, int _iCyclistID)

@@ -27,6 +27,7 @@ int IRC2_CRace_Abstract::m_fn_iOnFrame(float _fDt)
         poActive = poActive->m_fn_poGetCyclistAhead();
     VZ_ASSERT(poActive != nullptr, "should not be null");
     m_oCameraManager.m_fn_vSetFollowedCyclist(poActive);
+    m_fn_vServeCameraShotRequest();
     m_fn_vUpdate(_fDt, nullptr, nullptr, true);
     return 0;
 }
@@ -62,13 +63,13 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
                 roEntry.second->m_fn_vFinish(m_fDisplayClock);
         return;
     }
-    _poCamera->m_fn_vUpdate(fDt);
+    _poCamera->m_fn_vUpdate(fDt, m_poStage);
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
         rspCyclist->m_fn_vSetMarkerMask(0);
     if (_bFull && !m_oWorld.m_bMarkersHidden)
         m_fn_vSetMarkerMasks(_poFollowed);
     m_fn_vHideMarkers();
-    m_fn_vUpdateCyclists(fDt, fRaceTimeBefore, s_fn_poGetFrameCamera(), _poCamera->m_fn_fGetDistance());
+    m_fn_vUpdateCyclists(fDt, fRaceTimeBefore, _poCamera->m_fn_poGetCamera(), _poCamera->m_fn_fGetDistance());
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
         m_fn_vPoseCyclist(*rspCyclist, fDt);
     m_bSeekPending = 0;

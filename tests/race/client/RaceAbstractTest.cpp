@@ -295,6 +295,8 @@ TEST_F(ClientRaceTest, TheFollowedRiderPassesOverRidersOutOfTheRaceToTheFrontOfT
     poB->m_fn_vSetAIAction(IRC2_CCyclist::s_iActionOutOfRace2);
     poC->m_fn_vSetAIAction(IRC2_CCyclist::s_iActionOutOfRace1);
     roClient.m_fn_roGetCameraManager().m_fn_vSetFollowedCyclist(poA);
+    // Past the start shot, during which no marker shows.
+    roClient.m_fn_roGetCameraManager().m_fn_vSetMode(IRC2_CCameraManager::s_iModeRace);
     roClient.m_fn_iOnFrame(0.1f);
     EXPECT_EQ(roClient.m_fn_roGetCameraManager().m_fn_poGetFollowedCyclist(), poC);
     EXPECT_EQ(poC->m_fn_iGetMarkerMask() & IRC2_CRace_Abstract::s_iMarkerFollowed, 0);

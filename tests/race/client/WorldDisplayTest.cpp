@@ -38,16 +38,6 @@ constexpr std::uint32_t s_uiGround = 0x1e6620;
 constexpr std::uint32_t s_uiRoad = 0x505050;
 constexpr std::uint32_t s_uiMotorbike = 0xd01010;
 
-Scene_CColor fnColour(std::uint32_t _uiRgb)
-{
-    Scene_CColor oColour;
-    oColour.r = static_cast<float>((_uiRgb >> 16) & 0xFFu) / 255.0f;
-    oColour.g = static_cast<float>((_uiRgb >> 8) & 0xFFu) / 255.0f;
-    oColour.b = static_cast<float>(_uiRgb & 0xFFu) / 255.0f;
-    oColour.a = 1.0f;
-    return oColour;
-}
-
 // The object dictionary of the test: the press motorbike, a red panel 2 wide and 1.5 high across
 // its own x axis, seen from both sides.
 class CMotorbikeModels
@@ -63,7 +53,7 @@ public:
         if (std::string(_szFile) != "./TQ_Meshes/Motos/TV/moto_press.nif")
             return 0;
         Scene_TPointer<Scene_CNode> spModel = new Scene_CNode;
-        const Scene_CColor oRed = fnColour(s_uiMotorbike);
+        const Scene_CColor oRed = fnColourOfRgb(s_uiMotorbike);
         spModel->AttachChild(fnEmissiveQuad("front", {{{-1, 0, 0}, {1, 0, 0}, {-1, 0, 1.5f}, {1, 0, 1.5f}}}, oRed).get());
         spModel->AttachChild(fnEmissiveQuad("back", {{{1, 0, 0}, {-1, 0, 0}, {1, 0, 1.5f}, {-1, 0, 1.5f}}}, oRed).get());
         *_pspObject = spModel.get();
@@ -149,13 +139,13 @@ void fnDrawPressMotorbike(const char* _szScreenshot, const std::function<void(co
         Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode;
         spRoot->AttachChild(
             fnEmissiveQuad("ground", {{{-5000, -5000, -0.05f}, {5000, -5000, -0.05f}, {-5000, 5000, -0.05f}, {5000, 5000, -0.05f}}},
-                           fnColour(s_uiGround)).get());
+                           fnColourOfRgb(s_uiGround)).get());
         spRoot->AttachChild(fnEmissiveQuad("road", {{fnRoadPoint(50.0f, 1.0f), fnRoadPoint(200.0f, 1.0f), fnRoadPoint(50.0f, 0.0f),
                                                      fnRoadPoint(200.0f, 0.0f)}},
-                                           fnColour(s_uiRoad)).get());
+                                           fnColourOfRgb(s_uiRoad)).get());
         spRoot->AttachChild(fnEmissiveQuad("road underside", {{fnRoadPoint(200.0f, 1.0f), fnRoadPoint(50.0f, 1.0f),
                                                                fnRoadPoint(200.0f, 0.0f), fnRoadPoint(50.0f, 0.0f)}},
-                                           fnColour(s_uiRoad)).get());
+                                           fnColourOfRgb(s_uiRoad)).get());
         spRoot->AttachChild(poWorldRoot);
 
         // The first press motorbike at distance 100 in the middle of the road.

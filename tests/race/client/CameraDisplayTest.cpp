@@ -1,0 +1,183 @@
+// The race camera drawn for real on SDL's offscreen driver (Mesa's software renderer): over a
+// group of twenty riders, each shown by a flat marker on the road, the high preset looks at the
+// followed rider's marker in the middle of the frame, and a drag rectangle drawn around the five
+// riders of the user team that lead the group selects exactly them. The frame is kept as a
+// picture in the build folder.
+#include "core/basic/Assert.h"
+#include "race/client/CameraManager.h"
+#include "race/client/ClientContext.h"
+#include "race/client/Cyclist.h"
+#include "race/client/Selection.h"
+#include "render/Renderer.h"
+#include "scene/Camera.h"
+#include "stage/RaceSpline.h"
+#include "stage/StageBuilder.h"
+#include "stage/testkit/RacePath.h"
+#include "support/GlTestWindow.h"
+#include "support/PixelNear.h"
+#include "support/SceneFrame.h"
+#include "world/scenery/ShaderLib.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace camera_display {
+
+constexpr int s_iWidth = 1280; // pixels: an intended literal
+constexpr int s_iHeight = 720;
+constexpr std::uint32_t s_uiGround = 0x1e6620;
+constexpr std::uint32_t s_uiRoad = 0x505050;
+constexpr std::uint32_t s_uiFollowed = 0xd01010;
+constexpr std::uint32_t s_uiUserTeam = 0xe0e020;
+constexpr std::uint32_t s_uiUserTeamBehind = 0xe08020;
+constexpr std::uint32_t s_uiOthers = 0x2040d0;
+constexpr float s_fMarkerHalf = 0.4f;
+
+struct SRider
+{
+    float m_fPosition;
+    float m_fLine;
+    std::uint32_t m_uiColour;
+};
+
+TEST(RaceCameraDisplay, TheHighPresetShowsTheFollowedRiderAndARectangleSelectsTheRidersDrawnInIt)
+{
+    GlTestWindow oWindow;
+    ASSERT_TRUE(oWindow.m_fn_oOpen("RaceCameraTest", s_iWidth, s_iHeight));
+    Plat_CGlGpuDevice& roDevice = oWindow.m_fn_roGetDevice();
+    IRC2_fnGetClientContext().m_fn_vReset();
+    Basic_fnSetAssertMode(Assert_eMode_Off);
+    {
+        Render_CRenderer oRenderer(roDevice);
+        oRenderer.SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
+        ASSERT_TRUE(TQ_ShaderLib_Init(std::string(VZV_GAME_DIR) + "/"));
+        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
+
+        CTestRoute oRoute;
+        oRoute.m_vecSprints = {{"finish_flatstage", "", 1000.0f}};
+        const Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
+        const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+        const auto fnRoadPoint = [&oSpline](float _fPosition, float _fLine) {
+            Scene_CPoint3 oRight;
+            Scene_CPoint3 oLeft;
+            oSpline.fnGetBorders(_fPosition, &oRight, &oLeft, true);
+            return oLeft + (oRight - oLeft) * _fLine;
+        };
+
+        // Five riders of the user team abreast at the head, then fifteen in rows of three, three
+        // of them of the user team too; the followed rider in the middle of the group.
+        std::vector<SRider> vecRiders;
+        for (int i = 0; i < 5; ++i)
+            vecRiders.push_back({310.0f, 0.1f + 0.2f * static_cast<float>(i), s_uiUserTeam});
+        for (int i = 0; i < 15; ++i)
+            vecRiders.push_back({302.0f - 3.0f * static_cast<float>(i / 3), 0.25f + 0.25f * static_cast<float>(i % 3), s_uiOthers});
+        const int iFollowed = 12;
+        vecRiders[static_cast<std::size_t>(iFollowed)].m_uiColour = s_uiFollowed;
+        for (int i : {6, 10, 17})
+            vecRiders[static_cast<std::size_t>(i)].m_uiColour = s_uiUserTeamBehind;
+
+        std::vector<std::unique_ptr<IRC2_CCyclist>> vecCyclists;
+        std::vector<IRC2_CCyclist*> apoUserTeam;
+        Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode;
+        spRoot->AttachChild(
+            fnEmissiveQuad("ground", {{{-5000, -5000, -0.05f}, {5000, -5000, -0.05f}, {-5000, 5000, -0.05f}, {5000, 5000, -0.05f}}},
+                           fnColourOfRgb(s_uiGround)).get());
+        spRoot->AttachChild(fnEmissiveQuad("road", {{fnRoadPoint(250.0f, 1.0f), fnRoadPoint(350.0f, 1.0f), fnRoadPoint(250.0f, 0.0f),
+                                                     fnRoadPoint(350.0f, 0.0f)}},
+                                           fnColourOfRgb(s_uiRoad)).get());
+        for (std::size_t i = 0; i < vecRiders.size(); ++i)
+        {
+            const SRider& roRider = vecRiders[i];
+            vecCyclists.push_back(std::make_unique<IRC2_CCyclist>(false, 100 + static_cast<int>(i), static_cast<int>(i), 5000.0f));
+            vecCyclists.back()->m_fn_vSetDisplayed(eSplineActorValue_Position, roRider.m_fPosition);
+            vecCyclists.back()->m_fn_vSetDisplayed(eSplineActorValue_Line, roRider.m_fLine);
+            if (roRider.m_uiColour == s_uiUserTeam || roRider.m_uiColour == s_uiUserTeamBehind)
+                apoUserTeam.push_back(vecCyclists.back().get());
+            const Scene_CPoint3 oCentre = fnRoadPoint(roRider.m_fPosition, roRider.m_fLine) + Scene_CPoint3(0.0f, 0.0f, 0.1f);
+            const float h = s_fMarkerHalf;
+            spRoot->AttachChild(fnEmissiveQuad("marker",
+                                               {{oCentre + Scene_CPoint3(-h, -h, 0.0f), oCentre + Scene_CPoint3(h, -h, 0.0f),
+                                                 oCentre + Scene_CPoint3(-h, h, 0.0f), oCentre + Scene_CPoint3(h, h, 0.0f)}},
+                                               fnColourOfRgb(roRider.m_uiColour))
+                                    .get());
+        }
+        spRoot->Update();
+        spRoot->UpdateProperties();
+
+        // The race camera on the followed rider with preset 1.
+        // The viewport camera's far distance is the one the race cameras keep.
+        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
+        Scene_CFrustum oFar;
+        oFar.m_fFar = 3000.0f;
+        spCamera->SetViewFrustum(oFar);
+        IRC2_CCameraManager oCameras;
+        oCameras.m_fn_vSetSources(&oSpline, nullptr, nullptr);
+        oCameras.m_fn_vInit(spCamera.get(), spRoot.get(), {}, {});
+        oCameras.m_fn_vSetFollowedCyclist(vecCyclists[static_cast<std::size_t>(iFollowed)].get());
+        oCameras.m_fn_iNextRaceCameraPreset();
+        ASSERT_EQ(oCameras.m_fn_iNextRaceCameraPreset(), 1);
+        oCameras.m_fn_vUpdate(0.1f);
+        EXPECT_EQ(spCamera->GetViewFrustum(), oCameras.m_fn_roGetBaseFrustum());
+        EXPECT_EQ(spCamera->GetViewFrustum().m_fFar, 3000.0f);
+
+        const std::vector<std::uint32_t> vecFrame = fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iWidth,
+                                                                      s_iHeight, VZV_SCREENSHOT_DIR, "RaceCameraHighPreset.tga");
+        const auto fnAt = [&vecFrame](int _iX, int _iRowFromBottom) {
+            const int x = std::clamp(_iX, 0, s_iWidth - 1);
+            const int y = std::clamp(_iRowFromBottom, 0, s_iHeight - 1);
+            return vecFrame[static_cast<std::size_t>(y * s_iWidth + x)] & 0xFFFFFFu;
+        };
+
+        // The followed rider's marker is drawn where the camera projects its centre, within 2 px.
+        const SRider& roFollowed = vecRiders[static_cast<std::size_t>(iFollowed)];
+        float fX = 0.0f;
+        float fY = 0.0f;
+        ASSERT_TRUE(spCamera->WorldPtToScreenPt(fnRoadPoint(roFollowed.m_fPosition, roFollowed.m_fLine), fX, fY));
+        const int iX = static_cast<int>(fX * s_iWidth);
+        const int iY = static_cast<int>(fY * s_iHeight);
+        for (int iDX : {-2, 0, 2})
+            for (int iDY : {-2, 0, 2})
+                EXPECT_TRUE(fnPixelNear(fnAt(iX + iDX, iY + iDY), s_uiFollowed, 4)) << std::hex << fnAt(iX + iDX, iY + iDY);
+        // The camera looks at the point 1 m over him: the middle of the frame, just above him.
+        EXPECT_NEAR(fX, 0.5f, 0.05f);
+        EXPECT_GT(iY, s_iHeight / 2 - 60);
+        EXPECT_LT(iY, s_iHeight / 2);
+
+        // The drag rectangle around the yellow riders drawn in the frame (window pixels from the
+        // top left).
+        int iLeft = s_iWidth;
+        int iRight = -1;
+        int iTop = s_iHeight;
+        int iBottom = -1;
+        for (int y = 0; y < s_iHeight; ++y)
+            for (int x = 0; x < s_iWidth; ++x)
+                if (fnPixelNear(fnAt(x, y), s_uiUserTeam, 4))
+                {
+                    iLeft = std::min(iLeft, x);
+                    iRight = std::max(iRight, x);
+                    iTop = std::min(iTop, s_iHeight - 1 - y);
+                    iBottom = std::max(iBottom, s_iHeight - 1 - y);
+                }
+        ASSERT_GE(iRight, iLeft) << "the leading riders are drawn";
+        std::set<IRC2_CCyclist*> setSelection;
+        IRC2_fn_vSelectCyclistsInWindow(*spCamera, oSpline, apoUserTeam, iLeft - 1, iTop - 1, iRight + 1, iBottom + 1, s_iWidth,
+                                        s_iHeight, setSelection);
+        std::set<IRC2_CCyclist*> setExpected;
+        for (int i = 0; i < 5; ++i)
+            setExpected.insert(vecCyclists[static_cast<std::size_t>(i)].get());
+        EXPECT_EQ(setSelection, setExpected);
+        EXPECT_EQ(apoUserTeam.size(), 8u);
+
+        TQ_ShaderLib_Release();
+        StageBuilder_Release();
+    }
+    Basic_fnSetAssertMode(Assert_eMode_Log);
+    IRC2_fnGetClientContext().m_fn_vReset();
+}
+
+} // namespace camera_display
