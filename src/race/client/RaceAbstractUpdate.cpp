@@ -17,6 +17,7 @@
 
 #include "core/basic/Assert.h"
 #include "race/client/ClientContext.h"
+#include "race/client/Sound.h"
 #include "stage/RaceSpline.h"
 
 int IRC2_CRace_Abstract::m_fn_iOnFrame(float _fDt)
@@ -51,7 +52,11 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     if (m_bReplay)
         m_fn_vPlayReplay();
     if (m_bPodiumShown)
+    {
+        if (m_poSound)
+            m_poSound->m_fn_vUpdateRace(_fDt);
         return;
+    }
     _poCamera->m_fn_vUpdate(fDt);
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
         rspCyclist->m_fn_vSetMarkerMask(0);
@@ -66,6 +71,8 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     m_fn_vUpdateBestMoments();
     m_fn_vUpdateObservationCooldowns(fDt);
     m_oObservations.m_fn_vUpdate(fDt);
+    if (m_poSound)
+        m_poSound->m_fn_vUpdateRace(_fDt);
     IRC2_fnGetClientContext().m_bSnap = 0;
 }
 
