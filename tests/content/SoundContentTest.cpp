@@ -1,6 +1,7 @@
 // The placeholder sounds the build synthesises into the run folder, read back by the sound
 // library's Ogg reader: the effects, the length of the click, the theme's length and its seam,
-// and the same bytes from a second build; the race commentary's spoken sentences, and the sound
+// the race's riders, crowd, vehicles and weather with the seams of their loops, and the same
+// bytes from a second build; the race commentary's spoken sentences, and the sound
 // events table the race loads, whose events find and play their sentences.
 #include "support/CommandRun.h"
 #include "support/SoundFileDecode.h"
@@ -108,15 +109,56 @@ TEST(SoundContent, TheThemeLastsAMinuteAndLoopsWithoutAJump)
               -30.0);
 }
 
+TEST(SoundContent, TheRaceSoundsDecodeSoundAndTheirLoopsJoin)
+{
+    struct SFolder
+    {
+        const char* m_szFolder;
+        std::vector<const char*> m_aszFiles;
+        bool m_bLoops;
+    };
+    const SFolder aoFolders[] = {
+        {"cyclists", {"Cycle1", "Cycle2", "Cycle3", "Cycle4"}, true},
+        {"Public",
+         {"PublicLoop1", "PublicLoop2", "PublicLoop3", "PublicSmall1", "PublicSmall2", "PublicSmall3", "PublicSolo1",
+          "PublicSolo2", "Podium"},
+         true},
+        {"vehicles", {"CarNewLoop", "Moto", "Helico2Interieur"}, true},
+        {"Ambiances", {"Pluie", "Vent"}, true},
+        {"Ambiances", {"BipCLM"}, false},
+    };
+    for (const SFolder& roFolder : aoFolders)
+        for (const char* szName : roFolder.m_aszFiles)
+        {
+            const std::string strPath = g_strGame + "/Sound/" + roFolder.m_szFolder + "/" + szName + ".ogg";
+            const Plat_SSoundPcm oPcm = fnDecodeOggFile(strPath);
+            ASSERT_GT(oPcm.m_fn_iGetFrames(), 0) << strPath;
+            EXPECT_EQ(oPcm.m_iChannels, 1) << "placed in 3D or mixed as one voice: " << szName;
+            EXPECT_GT(SoundTestkit_fnLevelDb(oPcm.m_asSamples.data(), static_cast<std::size_t>(oPcm.m_fn_iGetFrames()), 1, 0),
+                      -40.0)
+                << szName;
+            if (std::string(szName).rfind("Public", 0) == 0)
+            {
+                EXPECT_GT(oPcm.m_fn_iGetFrames(), 50000) << "the race plays copies from 25000 and 50000 samples in";
+            }
+            if (!roFolder.m_bLoops)
+                continue;
+            const int iFirst = oPcm.m_asSamples.front();
+            const int iLast = oPcm.m_asSamples.back();
+            EXPECT_LT(std::abs(iLast - iFirst), 32768 * 5 / 100) << szName << ": " << iFirst << " then " << iLast;
+        }
+}
+
 TEST(SoundContent, ASecondBuildGivesTheSameBytes)
 {
-    for (const char* szDescription : {"effects", "theme"})
+    for (const char* szDescription : {"effects", "theme", "race_public"})
     {
         const SCommandRun oRun =
             fnRunCommand(std::string(VZSOUND_PATH) + " " + VZV_SOUND_SOURCE_DIR + "/" + szDescription + ".snd again");
         ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     }
-    for (const char* szFile : {"Menu/click.ogg", "Menu/race_whistle.ogg", "Music/theme.ogg"})
+    for (const char* szFile : {"Menu/click.ogg", "Menu/race_whistle.ogg", "Music/theme.ogg", "Public/PublicLoop1.ogg",
+                               "Public/Podium.ogg"})
     {
         const std::string strName = std::filesystem::path(szFile).filename().string();
         EXPECT_EQ(fnFileBytes("again/" + strName), fnFileBytes(g_strGame + "/Sound/" + szFile)) << szFile;

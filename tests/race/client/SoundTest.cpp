@@ -357,3 +357,26 @@ TEST_F(RaceSoundTest, TheListenerFollowsTheCameraAndTheEndReleasesEverything)
         EXPECT_EQ(m_oDevice.m_fn_poFindSound(szName), nullptr) << szName;
     EXPECT_EQ(m_oDevice.IsKindPlaying(Sound_eKind_Sound), 0);
 }
+
+TEST(RaceSoundContent, TheShippedMixingValuesAreTheDefaults)
+{
+    const char* szSource = std::getenv("VZV_SOURCE_DIR");
+    ASSERT_NE(szSource, nullptr);
+    IRC2_SSoundVolumes oRead;
+    oRead.m_fCyclistVol = oRead.m_fPodiumVol = oRead.m_fHelicoVol = -1.0f;
+    oRead.m_iCyclistFreq = oRead.m_iCyclistDeltaFreq = -1;
+    ASSERT_TRUE(IRC2_fnReadSoundVolumes(std::string(szSource) + "/data/sound/Volumes.xml", oRead));
+    const IRC2_SSoundVolumes oDefaults;
+    EXPECT_EQ(oRead.m_iCyclistFreq, oDefaults.m_iCyclistFreq);
+    EXPECT_EQ(oRead.m_iCyclistDeltaFreq, oDefaults.m_iCyclistDeltaFreq);
+    const float IRC2_SSoundVolumes::*apfValues[] = {
+        &IRC2_SSoundVolumes::m_fCyclistVol,         &IRC2_SSoundVolumes::m_fCyclistRadius,
+        &IRC2_SSoundVolumes::m_fStaticPublicVol,    &IRC2_SSoundVolumes::m_fStaticPublicRadius,
+        &IRC2_SSoundVolumes::m_fWidingPublicVol,    &IRC2_SSoundVolumes::m_fWidingPublicRadius,
+        &IRC2_SSoundVolumes::m_fRunningPublicVol,   &IRC2_SSoundVolumes::m_fRunningPublicRadius,
+        &IRC2_SSoundVolumes::m_fVehicleVol,         &IRC2_SSoundVolumes::m_fVehicleRadius,
+        &IRC2_SSoundVolumes::m_fPluieVol,           &IRC2_SSoundVolumes::m_fVentVol,
+        &IRC2_SSoundVolumes::m_fHelicoVol,          &IRC2_SSoundVolumes::m_fPodiumVol};
+    for (const auto pfValue : apfValues)
+        EXPECT_FLOAT_EQ(oRead.*pfValue, oDefaults.*pfValue);
+}
