@@ -69,11 +69,11 @@ private:
 
 // The events the race sends or queues itself: the riders' incidents, attacks and falls, the
 // gaps, the work at the front, the distance marks, the finish, the start of the race, the
-// relief under the followed rider.
+// relief under the followed rider, the replay of the best moments.
 const int g_aiRaceEvents[] = {1,  2,  3,  4,  5,  6,  7,  14, 15, 17, 18, 19, 20, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
                               38, 39, 40, 42, 43, 44, 45, 46, 47, 48, 49, 50, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65,
                               66, 67, 68, 69, 70, 71, 73, 74, 75, 76, 77, 79, 80, 82, 83, 84, 88, 89, 90, 91, 92, 93, 94,
-                              95, 96};
+                              95, 96, 98};
 // The events whose names the riders' name remarks are filed under.
 const int g_aiNameRows[] = {2, 14, 55, 61, 74, 75, 79};
 
