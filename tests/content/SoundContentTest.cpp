@@ -167,24 +167,60 @@ TEST(SoundContent, ASecondBuildGivesTheSameBytes)
 
 TEST(SoundContent, EveryCommentaryFileDecodesLastsALittleAndSpeaks)
 {
-    int iFiles = 0;
-    for (const auto& roEntry : std::filesystem::recursive_directory_iterator(g_strGame + "/Sound/Comment/fra"))
+    for (const char* szLanguage : {"fra", "eng"})
     {
-        if (!roEntry.is_regular_file())
-            continue;
-        const std::string strPath = roEntry.path().string();
-        ASSERT_EQ(roEntry.path().extension(), ".ogg") << strPath;
-        const Plat_SSoundPcm oPcm = fnDecodeOggFile(strPath);
-        ASSERT_GT(oPcm.m_fn_iGetFrames(), 0) << strPath;
-        const double dSeconds = static_cast<double>(oPcm.m_fn_iGetFrames()) / oPcm.m_iRate;
-        EXPECT_GE(dSeconds, 0.3) << strPath;
-        EXPECT_LE(dSeconds, 8.0) << strPath;
-        EXPECT_GT(SoundTestkit_fnLevelDb(oPcm.m_asSamples.data(), static_cast<std::size_t>(oPcm.m_fn_iGetFrames()), oPcm.m_iChannels, 0),
-                  -40.0)
-            << strPath;
-        ++iFiles;
+        int iFiles = 0;
+        for (const auto& roEntry : std::filesystem::recursive_directory_iterator(g_strGame + "/Sound/Comment/" + szLanguage))
+        {
+            if (!roEntry.is_regular_file())
+                continue;
+            const std::string strPath = roEntry.path().string();
+            ASSERT_EQ(roEntry.path().extension(), ".ogg") << strPath;
+            const Plat_SSoundPcm oPcm = fnDecodeOggFile(strPath);
+            ASSERT_GT(oPcm.m_fn_iGetFrames(), 0) << strPath;
+            const double dSeconds = static_cast<double>(oPcm.m_fn_iGetFrames()) / oPcm.m_iRate;
+            EXPECT_GE(dSeconds, 0.3) << strPath;
+            EXPECT_LE(dSeconds, 8.0) << strPath;
+            EXPECT_GT(SoundTestkit_fnLevelDb(oPcm.m_asSamples.data(), static_cast<std::size_t>(oPcm.m_fn_iGetFrames()),
+                                             oPcm.m_iChannels, 0),
+                      -40.0)
+                << strPath;
+            ++iFiles;
+        }
+        EXPECT_GT(iFiles, static_cast<int>(std::size(g_aiRaceEvents))) << szLanguage;
     }
-    EXPECT_GT(iFiles, static_cast<int>(std::size(g_aiRaceEvents)));
+}
+
+// The English and the French describe the same events, keys and variables: each writes the
+// table the other does, and each event finds its files in both languages.
+TEST(SoundContent, TheEnglishCommentaryHasTheFrenchTableAndFiles)
+{
+    const SCommandRun oRun = fnRunCommand(std::string(VZSOUND_PATH) + " commentary " + VZV_SOUND_SOURCE_DIR +
+                                          "/commentary_eng.txt english");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_EQ(fnFileBytes("english/Sound/Comment/SoundEvents.xml"), fnFileBytes(g_strGame + "/Sound/Comment/SoundEvents.xml"));
+    std::set<std::string> setFrench;
+    std::set<std::string> setEnglish;
+    for (const auto& [strLanguage, psetFiles] : {std::pair{std::string("fra"), &setFrench}, std::pair{std::string("eng"), &setEnglish}})
+    {
+        const std::filesystem::path oFolder = g_strGame + "/Sound/Comment/" + strLanguage;
+        for (const auto& roEntry : std::filesystem::recursive_directory_iterator(oFolder))
+            if (roEntry.is_regular_file())
+                psetFiles->insert(std::filesystem::relative(roEntry.path(), oFolder).string());
+    }
+    // The hole's files stand under the language's own folder inside "Trous".
+    const auto fnWithoutLanguage = [](std::set<std::string> _setFiles, const std::string& _strLanguage) {
+        std::set<std::string> setOut;
+        for (std::string strFile : _setFiles)
+        {
+            const std::size_t uiAt = strFile.find("/" + _strLanguage + "/");
+            if (uiAt != std::string::npos)
+                strFile.replace(uiAt, _strLanguage.size() + 2, "/*/");
+            setOut.insert(strFile);
+        }
+        return setOut;
+    };
+    EXPECT_EQ(fnWithoutLanguage(setEnglish, "eng"), fnWithoutLanguage(setFrench, "fra"));
 }
 
 TEST(SoundContent, TheRaceFindsAndPlaysTheSentencesOfEveryEvent)
