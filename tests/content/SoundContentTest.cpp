@@ -223,6 +223,17 @@ TEST(SoundContent, TheEnglishCommentaryHasTheFrenchTableAndFiles)
     EXPECT_EQ(fnWithoutLanguage(setEnglish, "eng"), fnWithoutLanguage(setFrench, "fra"));
 }
 
+// The triggers the season's stage files carry (tools/vzroute/README.md) have their sentences in
+// both languages, where the race's commentary counts them from "-01".
+TEST(SoundContent, EveryTriggerOfTheStageFilesHasItsSentences)
+{
+    for (const char* szLanguage : {"fra", "eng"})
+        for (const char* szTrigger : {"PiedCol", "SecteurPave", "DixKm"})
+            EXPECT_TRUE(std::filesystem::is_regular_file(g_strGame + "/Sound/Comment/" + szLanguage + "/XMLSOUND/" +
+                                                         szTrigger + "-01.ogg"))
+                << szLanguage << " " << szTrigger;
+}
+
 TEST(SoundContent, TheRaceFindsAndPlaysTheSentencesOfEveryEvent)
 {
     const InRunFolder oInRun;
