@@ -13,8 +13,8 @@
 #include "race/client/ClientContext.h"
 #include "race/client/ClientData.h"
 #include "race/client/GameWorld.h"
-#include "race/client/RaceSoundScene.h"
 #include "race/client/Sound.h"
+#include "race/client/SoundScene.h"
 #include "race/common/CameraInfosPacket.h"
 #include "race/common/CyclistInfosPacket.h"
 #include "race/common/PositionPacket.h"
@@ -133,7 +133,7 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
     m_fn_vFillObservationTable();
     if (m_poSoundDevice)
     {
-        m_poSoundScene = std::make_unique<IRC2_CRaceSoundScene>(*this, m_poStage, m_poSpline);
+        m_poSoundScene = IRC2_fnMakeRaceSoundScene(*this, m_poStage, m_poSpline);
         m_poSound = std::make_unique<IRC2_CSound>(*m_poSoundScene, m_poSoundDevice);
     }
 }

@@ -37,8 +37,8 @@ class Chk_CSave;
 class CStageData;
 class DBS_CDatabaseData;
 class IRC2_CGameWorld;
-class IRC2_CRaceSoundScene;
 class IRC2_CSound;
+class IRC2_CSoundScene;
 class IRC2_CTextureComposer;
 class Scene_CPoint3;
 class SplineInfo;
@@ -397,6 +397,6 @@ private:
     int m_bBestMomentsSkipWanted = 0;
     float m_fStageTimeGap = 0.0f;
     // Last, so that the sound goes first.
-    std::unique_ptr<IRC2_CRaceSoundScene> m_poSoundScene;
+    std::unique_ptr<IRC2_CSoundScene> m_poSoundScene;
     std::unique_ptr<IRC2_CSound> m_poSound;
 };

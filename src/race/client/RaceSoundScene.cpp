@@ -23,6 +23,12 @@ constexpr float g_fVehicleHeight = 0.4f;
 
 } // namespace
 
+std::unique_ptr<IRC2_CSoundScene> IRC2_fnMakeRaceSoundScene(IRC2_CRace_Abstract& _roRace, CStageData* _poStage,
+                                                            const CRaceSpline* _poSpline)
+{
+    return std::make_unique<IRC2_CRaceSoundScene>(_roRace, _poStage, _poSpline);
+}
+
 IRC2_CRaceSoundScene::IRC2_CRaceSoundScene(IRC2_CRace_Abstract& _roRace, CStageData* _poStage, const CRaceSpline* _poSpline)
     : m_roRace(_roRace), m_poStage(_poStage), m_poSpline(_poSpline)
 {

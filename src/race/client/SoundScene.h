@@ -6,9 +6,13 @@
 #include "race/common/SplineInfo.h"
 #include "scene/Point3.h"
 
+#include <memory>
 #include <vector>
 
+class CRaceSpline;
+class CStageData;
 class CStageSound;
+class IRC2_CRace_Abstract;
 class RoadBorderAudienceControler;
 class Scene_CCamera;
 
@@ -99,3 +103,7 @@ public:
     // The stage's commentary triggers in race order; an entry may be null.
     virtual std::vector<CStageSound*> m_fn_apoGetTriggers() const = 0;
 };
+
+// The client race object's own answers (RaceSoundScene.cpp).
+std::unique_ptr<IRC2_CSoundScene> IRC2_fnMakeRaceSoundScene(IRC2_CRace_Abstract& _roRace, CStageData* _poStage,
+                                                            const CRaceSpline* _poSpline);
