@@ -5,6 +5,7 @@
 
 #include "world/roadside/CrowdFixture.h"
 
+#include "world/roadside/AI.h"
 #include "world/roadside/Actor.h"
 #include "world/roadside/AudienceAnim.h"
 #include "world/roadside/RoadBorderAudienceControler.h"
@@ -146,4 +147,50 @@ TEST_F(RaceSoundCrowdTest, TheNearestSpectatorsTakeTheCrowdChannelsAndFarOnesLea
         EXPECT_TRUE(m_oDevice.m_fn_bPaused(poSound->m_fn_iGetCrowdChannel(i))) << i;
         EXPECT_TRUE(m_oDevice.m_fn_bPaused(poSound->m_fn_iGetSmallCrowdChannel(i))) << i;
     }
+}
+
+TEST_F(RaceSoundCrowdTest, ARunningSpectatorNearTheListenerTakesARunningChannelUntilHeStops)
+{
+    m_fn_vWriteFamily("Public", "PublicSolo%d.ogg", 2);
+    // 290 spots in front of the road: the draws of the controller make runners of some.
+    auto* poData = new RoadBorderAudienceData();
+    for (int i = 0; i < 290; ++i)
+        poData->GetRecords().push_back(AudienceRecord::Make({2.0f * static_cast<float>(i), i % 2 == 0 ? 6.0f : -6.0f, 0.0f},
+                                                            Scene_CMatrix3(), 0, i % 2 == 0 ? 1 : 2, true, false, 2.0f));
+    Scene_TPointer<Scene_CNode> spNode = new Scene_CNode();
+    Scene_TPointer<RoadBorderAudienceControler> spControler = new RoadBorderAudienceControler();
+    spNode->AddController(spControler.get());
+    spControler->SetAudienceData(poData, m_poSets.get(), &m_oStage);
+    m_oScene.m_poAudience = spControler.get();
+    const auto poSound = m_fn_poMake();
+    const auto& roRunners = spControler->GetRunningActors();
+    ASSERT_FALSE(roRunners.empty()) << "the spots' draws make a runner";
+    AudienceActor& roRunner = *roRunners.front();
+    AI& roAI = *roRunner.GetAI();
+    const Scene_CPoint3 oAt = roRunner.GetTranslate();
+    m_oScene.m_fn_vPlaceCamera(oAt + Scene_CPoint3(-5.0f, 0.0f, 2.0f), oAt + Scene_CPoint3(50.0f, 0.0f, 2.0f));
+    // Standing: no running channel.
+    roAI.m_fn_vForceState(AudienceAIRunning::eRunning + 1);
+    poSound->m_fn_vUpdateRace(0.1f);
+    EXPECT_EQ(poSound->m_fn_iGetRunningChannel(0), -1);
+    EXPECT_EQ(poSound->m_fn_iGetRunningChannel(1), -1);
+    // Running within 12 m: the channel of his behaviour's parity, at his head.
+    roAI.m_fn_vForceState(AudienceAIRunning::eRunning);
+    poSound->m_fn_vUpdateRace(0.1f);
+    const int iSide = roAI.GetID() & 1;
+    const int iChannel = poSound->m_fn_iGetRunningChannel(iSide);
+    ASSERT_NE(iChannel, -1);
+    EXPECT_EQ(poSound->m_fn_iGetRunningChannel(1 - iSide), -1);
+    EXPECT_EQ(m_oDevice.m_fn_strSample(iChannel).rfind("PublicSolo", 0), 0u);
+    EXPECT_FALSE(m_oDevice.m_fn_bPaused(iChannel));
+    EXPECT_EQ(m_oDevice.m_fn_oPlace(iChannel), oAt + Scene_CPoint3(0.0f, 0.0f, 1.4f));
+    EXPECT_EQ(m_oDevice.m_fn_iVolume(iChannel), fnOutputVolume(0.64f));
+    // He stays running: the same play goes on.
+    poSound->m_fn_vUpdateRace(0.1f);
+    EXPECT_EQ(poSound->m_fn_iGetRunningChannel(iSide), iChannel);
+    // Out of range: the channel is stopped and freed.
+    m_oScene.m_fn_vPlaceCamera(oAt + Scene_CPoint3(-40.0f, 0.0f, 2.0f), oAt + Scene_CPoint3(50.0f, 0.0f, 2.0f));
+    poSound->m_fn_vUpdateRace(0.1f);
+    EXPECT_EQ(poSound->m_fn_iGetRunningChannel(iSide), -1);
+    EXPECT_EQ(m_oDevice.IsPlayingSound(iChannel), 0);
 }
