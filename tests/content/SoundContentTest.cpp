@@ -1,6 +1,7 @@
 // The placeholder sounds the build synthesises into the run folder, read back by the sound
 // library's Ogg reader: the effects, the length of the click, the theme's length and its seam,
-// and the same bytes from a second build; the race commentary's spoken sentences, and the sound
+// the race's riders, crowd, vehicles and weather with the seams of their loops, and the same
+// bytes from a second build; the race commentary's spoken sentences, and the sound
 // events table the race loads, whose events find and play their sentences.
 #include "support/CommandRun.h"
 #include "support/SoundFileDecode.h"
@@ -68,11 +69,11 @@ private:
 
 // The events the race sends or queues itself: the riders' incidents, attacks and falls, the
 // gaps, the work at the front, the distance marks, the finish, the start of the race, the
-// relief under the followed rider.
+// relief under the followed rider, the replay of the best moments.
 const int g_aiRaceEvents[] = {1,  2,  3,  4,  5,  6,  7,  14, 15, 17, 18, 19, 20, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
                               38, 39, 40, 42, 43, 44, 45, 46, 47, 48, 49, 50, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65,
                               66, 67, 68, 69, 70, 71, 73, 74, 75, 76, 77, 79, 80, 82, 83, 84, 88, 89, 90, 91, 92, 93, 94,
-                              95, 96};
+                              95, 96, 98};
 // The events whose names the riders' name remarks are filed under.
 const int g_aiNameRows[] = {2, 14, 55, 61, 74, 75, 79};
 
@@ -108,15 +109,56 @@ TEST(SoundContent, TheThemeLastsAMinuteAndLoopsWithoutAJump)
               -30.0);
 }
 
+TEST(SoundContent, TheRaceSoundsDecodeSoundAndTheirLoopsJoin)
+{
+    struct SFolder
+    {
+        const char* m_szFolder;
+        std::vector<const char*> m_aszFiles;
+        bool m_bLoops;
+    };
+    const SFolder aoFolders[] = {
+        {"cyclists", {"Cycle1", "Cycle2", "Cycle3", "Cycle4"}, true},
+        {"Public",
+         {"PublicLoop1", "PublicLoop2", "PublicLoop3", "PublicSmall1", "PublicSmall2", "PublicSmall3", "PublicSolo1",
+          "PublicSolo2", "Podium"},
+         true},
+        {"vehicles", {"CarNewLoop", "Moto", "Helico2Interieur"}, true},
+        {"Ambiances", {"Pluie", "Vent"}, true},
+        {"Ambiances", {"BipCLM"}, false},
+    };
+    for (const SFolder& roFolder : aoFolders)
+        for (const char* szName : roFolder.m_aszFiles)
+        {
+            const std::string strPath = g_strGame + "/Sound/" + roFolder.m_szFolder + "/" + szName + ".ogg";
+            const Plat_SSoundPcm oPcm = fnDecodeOggFile(strPath);
+            ASSERT_GT(oPcm.m_fn_iGetFrames(), 0) << strPath;
+            EXPECT_EQ(oPcm.m_iChannels, 1) << "placed in 3D or mixed as one voice: " << szName;
+            EXPECT_GT(SoundTestkit_fnLevelDb(oPcm.m_asSamples.data(), static_cast<std::size_t>(oPcm.m_fn_iGetFrames()), 1, 0),
+                      -40.0)
+                << szName;
+            if (std::string(szName).rfind("Public", 0) == 0)
+            {
+                EXPECT_GT(oPcm.m_fn_iGetFrames(), 50000) << "the race plays copies from 25000 and 50000 samples in";
+            }
+            if (!roFolder.m_bLoops)
+                continue;
+            const int iFirst = oPcm.m_asSamples.front();
+            const int iLast = oPcm.m_asSamples.back();
+            EXPECT_LT(std::abs(iLast - iFirst), 32768 * 5 / 100) << szName << ": " << iFirst << " then " << iLast;
+        }
+}
+
 TEST(SoundContent, ASecondBuildGivesTheSameBytes)
 {
-    for (const char* szDescription : {"effects", "theme"})
+    for (const char* szDescription : {"effects", "theme", "race_public"})
     {
         const SCommandRun oRun =
             fnRunCommand(std::string(VZSOUND_PATH) + " " + VZV_SOUND_SOURCE_DIR + "/" + szDescription + ".snd again");
         ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     }
-    for (const char* szFile : {"Menu/click.ogg", "Menu/race_whistle.ogg", "Music/theme.ogg"})
+    for (const char* szFile : {"Menu/click.ogg", "Menu/race_whistle.ogg", "Music/theme.ogg", "Public/PublicLoop1.ogg",
+                               "Public/Podium.ogg"})
     {
         const std::string strName = std::filesystem::path(szFile).filename().string();
         EXPECT_EQ(fnFileBytes("again/" + strName), fnFileBytes(g_strGame + "/Sound/" + szFile)) << szFile;
@@ -125,24 +167,71 @@ TEST(SoundContent, ASecondBuildGivesTheSameBytes)
 
 TEST(SoundContent, EveryCommentaryFileDecodesLastsALittleAndSpeaks)
 {
-    int iFiles = 0;
-    for (const auto& roEntry : std::filesystem::recursive_directory_iterator(g_strGame + "/Sound/Comment/fra"))
+    for (const char* szLanguage : {"fra", "eng"})
     {
-        if (!roEntry.is_regular_file())
-            continue;
-        const std::string strPath = roEntry.path().string();
-        ASSERT_EQ(roEntry.path().extension(), ".ogg") << strPath;
-        const Plat_SSoundPcm oPcm = fnDecodeOggFile(strPath);
-        ASSERT_GT(oPcm.m_fn_iGetFrames(), 0) << strPath;
-        const double dSeconds = static_cast<double>(oPcm.m_fn_iGetFrames()) / oPcm.m_iRate;
-        EXPECT_GE(dSeconds, 0.3) << strPath;
-        EXPECT_LE(dSeconds, 8.0) << strPath;
-        EXPECT_GT(SoundTestkit_fnLevelDb(oPcm.m_asSamples.data(), static_cast<std::size_t>(oPcm.m_fn_iGetFrames()), oPcm.m_iChannels, 0),
-                  -40.0)
-            << strPath;
-        ++iFiles;
+        int iFiles = 0;
+        for (const auto& roEntry : std::filesystem::recursive_directory_iterator(g_strGame + "/Sound/Comment/" + szLanguage))
+        {
+            if (!roEntry.is_regular_file())
+                continue;
+            const std::string strPath = roEntry.path().string();
+            ASSERT_EQ(roEntry.path().extension(), ".ogg") << strPath;
+            const Plat_SSoundPcm oPcm = fnDecodeOggFile(strPath);
+            ASSERT_GT(oPcm.m_fn_iGetFrames(), 0) << strPath;
+            const double dSeconds = static_cast<double>(oPcm.m_fn_iGetFrames()) / oPcm.m_iRate;
+            EXPECT_GE(dSeconds, 0.3) << strPath;
+            EXPECT_LE(dSeconds, 8.0) << strPath;
+            EXPECT_GT(SoundTestkit_fnLevelDb(oPcm.m_asSamples.data(), static_cast<std::size_t>(oPcm.m_fn_iGetFrames()),
+                                             oPcm.m_iChannels, 0),
+                      -40.0)
+                << strPath;
+            ++iFiles;
+        }
+        EXPECT_GT(iFiles, static_cast<int>(std::size(g_aiRaceEvents))) << szLanguage;
     }
-    EXPECT_GT(iFiles, static_cast<int>(std::size(g_aiRaceEvents)));
+}
+
+// The English and the French describe the same events, keys and variables: each writes the
+// table the other does, and each event finds its files in both languages.
+TEST(SoundContent, TheEnglishCommentaryHasTheFrenchTableAndFiles)
+{
+    const SCommandRun oRun = fnRunCommand(std::string(VZSOUND_PATH) + " commentary " + VZV_SOUND_SOURCE_DIR +
+                                          "/commentary_eng.txt english");
+    ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
+    EXPECT_EQ(fnFileBytes("english/Sound/Comment/SoundEvents.xml"), fnFileBytes(g_strGame + "/Sound/Comment/SoundEvents.xml"));
+    std::set<std::string> setFrench;
+    std::set<std::string> setEnglish;
+    for (const auto& [strLanguage, psetFiles] : {std::pair{std::string("fra"), &setFrench}, std::pair{std::string("eng"), &setEnglish}})
+    {
+        const std::filesystem::path oFolder = g_strGame + "/Sound/Comment/" + strLanguage;
+        for (const auto& roEntry : std::filesystem::recursive_directory_iterator(oFolder))
+            if (roEntry.is_regular_file())
+                psetFiles->insert(std::filesystem::relative(roEntry.path(), oFolder).string());
+    }
+    // The hole's files stand under the language's own folder inside "Trous".
+    const auto fnWithoutLanguage = [](std::set<std::string> _setFiles, const std::string& _strLanguage) {
+        std::set<std::string> setOut;
+        for (std::string strFile : _setFiles)
+        {
+            const std::size_t uiAt = strFile.find("/" + _strLanguage + "/");
+            if (uiAt != std::string::npos)
+                strFile.replace(uiAt, _strLanguage.size() + 2, "/*/");
+            setOut.insert(strFile);
+        }
+        return setOut;
+    };
+    EXPECT_EQ(fnWithoutLanguage(setEnglish, "eng"), fnWithoutLanguage(setFrench, "fra"));
+}
+
+// The triggers the season's stage files carry (tools/vzroute/README.md) have their sentences in
+// both languages, where the race's commentary counts them from "-01".
+TEST(SoundContent, EveryTriggerOfTheStageFilesHasItsSentences)
+{
+    for (const char* szLanguage : {"fra", "eng"})
+        for (const char* szTrigger : {"PiedCol", "SecteurPave", "DixKm"})
+            EXPECT_TRUE(std::filesystem::is_regular_file(g_strGame + "/Sound/Comment/" + szLanguage + "/XMLSOUND/" +
+                                                         szTrigger + "-01.ogg"))
+                << szLanguage << " " << szTrigger;
 }
 
 TEST(SoundContent, TheRaceFindsAndPlaysTheSentencesOfEveryEvent)

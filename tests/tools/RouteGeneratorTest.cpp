@@ -354,6 +354,24 @@ TEST_F(RouteGeneratorTest, EveryStageFileLoadsAndMatchesItsRow)
         }
         if (iType != 1)
             continue;
+        // The commentary's triggers: one 10 km from the finish, one at each cobbled sector.
+        std::map<std::string, int> oTriggers;
+        for (const auto& rspSound : oStage.fnGetSounds())
+        {
+            ++oTriggers[rspSound->fnGetFile()];
+            if (rspSound->fnGetFile() == "DixKm" && oStage.fnGetNumLaps() <= 1)
+            {
+                EXPECT_GE(rspSound->fnGetProfileDistance(), (fLength - 10.0f) * 100.0f - 1.0f);
+                EXPECT_LT(rspSound->fnGetProfileDistance(), fLength * 100.0f);
+            }
+        }
+        EXPECT_LE(oTriggers["DixKm"], 1);
+        if (fLength > 15.0f && oStage.fnGetNumLaps() <= 1)
+        {
+            EXPECT_EQ(oTriggers["DixKm"], 1);
+        }
+        EXPECT_EQ(oTriggers["SecteurPave"] > 0, bPavement);
+        EXPECT_LE(oTriggers.size(), 3u) << "PiedCol, SecteurPave and DixKm only";
         const float fClimb = oStage.fnGetTotalClimb() * static_cast<float>(std::max(1, oStage.fnGetNumLaps()));
         if (iRelief == 1)
             EXPECT_LT(fClimb, 1500.0f);

@@ -168,6 +168,9 @@ TEST(SoundCommentary, NamesTheFileAndLineOfWhatItCannotRead)
         {"language fr\n", "c.txt:1: the line is 'language <three letters>'"},
         {"hole\n", "c.txt:1: 'hole' needs the text"},
         {"chant a\n", "c.txt:1: no statement named 'chant'"},
+        {"trigger Pied-Col Au pied.\n", "c.txt:1: the line is 'trigger <name> <text>'"},
+        {"trigger PiedCol\n", "c.txt:1: the line is 'trigger <name> <text>'"},
+        {"trigger A a\ntrigger A b\ntrigger A c\ntrigger A d\n", "c.txt:4: a trigger has at most 3 sentences"},
     };
     for (const SCase& roCase : aoCases)
     {
@@ -216,6 +219,18 @@ TEST(SoundCommentary, PlansTheFilesUnderTheNamesTheSoundEventsReadAndTheirTable)
         EXPECT_EQ(vecFiles[i].m_strText, aoWanted[i].m_szText);
         EXPECT_EQ(vecFiles[i].m_iLine, aoWanted[i].m_iLine) << aoWanted[i].m_szPath;
     }
+    // A stage's commentary triggers: their sentences in "XMLSOUND", numbered by name.
+    ASSERT_TRUE(Vzsound_fnParseCommentary(std::string(g_szCommentary) +
+                                              "trigger PiedCol Au pied du col.\ntrigger DixKm Dix kilometres.\n"
+                                              "trigger PiedCol Voici la montee.\n",
+                                          "c.txt", &oCommentary, &strError))
+        << strError;
+    const std::vector<Vzsound_SSpokenFile> vecWithTriggers = Vzsound_fnCommentaryFiles(oCommentary);
+    ASSERT_EQ(vecWithTriggers.size(), std::size(aoWanted) + 3);
+    EXPECT_EQ(vecWithTriggers[std::size(aoWanted)].m_strPath, "Sound/Comment/fra/XMLSOUND/PiedCol-01.ogg");
+    EXPECT_EQ(vecWithTriggers[std::size(aoWanted) + 1].m_strPath, "Sound/Comment/fra/XMLSOUND/DixKm-01.ogg");
+    EXPECT_EQ(vecWithTriggers[std::size(aoWanted) + 2].m_strPath, "Sound/Comment/fra/XMLSOUND/PiedCol-02.ogg");
+    EXPECT_EQ(vecWithTriggers[std::size(aoWanted) + 2].m_strText, "Voici la montee.");
     EXPECT_EQ(Vzsound_fnCommentaryXml(oCommentary),
               "<SoundData>\n  <SoundEvents>\n    <Events>\n"
               "      <Event Id=\"1\" Name=\"Balai\" IntervalMin=\"0\" WaitMax=\"5000\" Proba=\"100\" Desc1=\"(Balai)\"/>\n"

@@ -43,6 +43,8 @@ constexpr int fnTenths(int _iKm)
 // Profile sections are 0.5 to 5 km long (tenths of a kilometre here).
 constexpr int s_iMinSection = 5;
 constexpr int s_iMaxSection = 50;
+// Ten kilometres, in the profile's tenths of a kilometre.
+constexpr int s_iTenKilometres = 100;
 
 // Monthly mean temperature of a race in central Europe, January first.
 constexpr int s_aiMonthTemperature[] = {5, 7, 11, 14, 18, 22, 25, 25, 21, 16, 10, 6};
@@ -221,6 +223,22 @@ public:
         }
     }
 
+    // Puts a mark after the first piece that ends at or within _iDistance of the profile's end
+    // (never after the last piece); nothing on a profile no longer than that.
+    void m_fn_vMarkFromEnd(int _iDistance, const std::string& _strMark)
+    {
+        int iPos = 0;
+        for (std::size_t i = 0; i + 1 < m_vPieces.size() && m_iLength > _iDistance; ++i)
+        {
+            iPos += m_vPieces[i].m_iLength;
+            if (iPos >= m_iLength - _iDistance)
+            {
+                m_vPieces[i].m_vAfter.push_back(_strMark);
+                return;
+            }
+        }
+    }
+
     int m_fn_iNumPlaced(const std::string& _strNeedle) const
     {
         int iCount = 0;
@@ -254,6 +272,13 @@ private:
     int m_iLength = 0;
     bool m_bUp = false;
 };
+
+// A commentary trigger: the race's commentator says one of the sentences filed under the name
+// when the followed rider passes the mark.
+std::string fnTrigger(const char* _szType, const char* _szFile)
+{
+    return "<sound type=\"" + std::string(_szType) + "\" file=\"" + _szFile + "\"/>";
+}
 
 std::string fnSprint(const char* _szType, const std::string& _strName)
 {
@@ -517,6 +542,7 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
                         const int iSector = std::min(iRest - 2 * s_iMinSection, fnDraw(m_oStageRandom, 10, 30));
                         oProfile.m_fn_vAdd(iSector, fnDrawFloat(m_oStageRandom, -0.5f, 0.8f), false);
                         oProfile.m_fn_vBefore("<pavement_begin/>", oProfile.m_fn_uiNumPieces() - 1);
+                        oProfile.m_fn_vBefore(fnTrigger("pavement", "SecteurPave"), oProfile.m_fn_uiNumPieces() - 1);
                         oProfile.m_fn_vAfterLast("<pavement_end/>");
                         iRest -= iSector;
                     }
@@ -536,6 +562,7 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
             const int iLength = std::max(roClimb.m_iLength, s_iMinSection);
             const std::size_t uiFirst = oProfile.m_fn_uiNumPieces();
             oProfile.m_fn_vClimb(iLength, roClimb.m_fGradient * roClimb.m_iLength / iLength);
+            oProfile.m_fn_vBefore(fnTrigger("climb", "PiedCol"), uiFirst);
             oProfile.m_fn_vBefore(fnPlaceBegin(roClimb.m_strName, roClimb.m_fGradient), uiFirst);
             oProfile.m_fn_vAfterLast("<place_end/>");
             if (bMountain && i + 1 == vClimbs.size())
@@ -570,6 +597,7 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
         else
             oProfile.m_fn_vAfterLast(fnSprint(strFinishType.c_str(), strFinishName));
 
+        oProfile.m_fn_vMarkFromEnd(s_iTenKilometres, fnTrigger("distance", "DixKm"));
         const double dClimb = oProfile.m_fn_dClimb();
         const bool bFits = bMountain ? dClimb > s_dMountainMinClimb + 100.0
                            : bHilly  ? dClimb > s_dHillyMinClimb + 100.0 && dClimb < s_dHillyMaxClimb - 100.0

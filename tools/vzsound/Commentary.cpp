@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -12,6 +13,7 @@ namespace {
 // name remarks.
 constexpr const char* g_szHoleFolder = "Trous";
 constexpr const char* g_szNamesFolder = "NAMES";
+constexpr const char* g_szTriggerFolder = "XMLSOUND";
 constexpr const char* g_szHoleFile = "default.ogg";
 constexpr int g_iNameLengthMax = 40;
 constexpr int g_iMillisecondsMax = 3600000;
@@ -114,6 +116,8 @@ public:
             return m_fn_bSentence(oRest);
         if (oKeyword == "named")
             return m_fn_bNamed(oRest);
+        if (oKeyword == "trigger")
+            return m_fn_bTrigger(oRest);
         return m_fn_bFail("no statement named '" + std::string(oKeyword) + "'");
     }
 
@@ -262,6 +266,20 @@ private:
         return true;
     }
 
+    bool m_fn_bTrigger(std::string_view _oRest)
+    {
+        std::string_view oText;
+        const std::string_view oName = fnFirstWord(_oRest, &oText);
+        if (!fnIsPlainName(oName) || !fnIsSpeakable(oText))
+            return m_fn_bFail("the line is 'trigger <name> <text>', the name of letters, digits and underscores");
+        const auto iCount = std::count_if(m_roOut.m_vecTriggers.begin(), m_roOut.m_vecTriggers.end(),
+                                          [oName](const Vzsound_STrigger& _roTrigger) { return _roTrigger.m_strName == oName; });
+        if (iCount >= VZSOUND_TRIGGER_SENTENCES_MAX)
+            return m_fn_bFail("a trigger has at most " + std::to_string(VZSOUND_TRIGGER_SENTENCES_MAX) + " sentences");
+        m_roOut.m_vecTriggers.push_back({m_iLine, std::string(oName), std::string(oText)});
+        return true;
+    }
+
     const std::string& m_strFile;
     Vzsound_SCommentary& m_roOut;
     std::string& m_rstrError;
@@ -371,5 +389,10 @@ std::vector<Vzsound_SSpokenFile> Vzsound_fnCommentaryFiles(const Vzsound_SCommen
                                     strText, roEvent.m_vecNamed[n].m_iLine});
             }
     }
+    std::map<std::string, int> oTriggerCounts;
+    for (const Vzsound_STrigger& roTrigger : _roCommentary.m_vecTriggers)
+        vecFiles.push_back({strRoot + "/" + g_szTriggerFolder + "/" + roTrigger.m_strName + "-" +
+                                fnTwoDigits(++oTriggerCounts[roTrigger.m_strName]) + ".ogg",
+                            roTrigger.m_strText, roTrigger.m_iLine});
     return vecFiles;
 }

@@ -13,6 +13,8 @@ constexpr int VZSOUND_EVENT_ID_MAX = 99;
 constexpr int VZSOUND_SENTENCES_MAX = 9;
 constexpr int VZSOUND_PARTS_MAX = 9;
 constexpr int VZSOUND_NAMED_MAX = 11;
+// Three sentences a commentary trigger.
+constexpr int VZSOUND_TRIGGER_SENTENCES_MAX = 3;
 
 // One part of a sentence: spoken text under a key (its file's text), or a variable ("$Rider")
 // whose file the game finds at run time.
@@ -33,6 +35,15 @@ struct Vzsound_SSentence
 struct Vzsound_SNamed
 {
     int m_iLine = 0;
+    std::string m_strText;
+};
+
+// A sentence of a stage's commentary trigger: the trigger's name (the file a stage's "sound" mark
+// names) and what is said.
+struct Vzsound_STrigger
+{
+    int m_iLine = 0;
+    std::string m_strName;
     std::string m_strText;
 };
 
@@ -62,6 +73,7 @@ struct Vzsound_SCommentary
     // The riders whose remarks are spoken with their names (their sound names).
     std::vector<std::string> m_vecRiders;
     std::vector<Vzsound_SEvent> m_vecEvents; // in the order of their ids
+    std::vector<Vzsound_STrigger> m_vecTriggers; // in the description's order
 };
 
 // One file the speech step makes: its path under the run folder, the text it says and the line
@@ -89,5 +101,6 @@ std::string Vzsound_fnCommentaryFolder(const Vzsound_SCommentary& _roCommentary)
 // event's folder ("NN-D-Key.ogg": the sentence, then 1 for the first part and the part's rank
 // for the others); the hole of each event with variable parts where the game looks for it
 // (the "Trous" folder, then the event's folder, "default.ogg"); each named remark of each rider
-// in "NAMES" ("<rider>_<event>-NN.ogg").
+// in "NAMES" ("<rider>_<event>-NN.ogg"); each trigger sentence in "XMLSOUND" ("<name>-NN.ogg",
+// numbered from 01 among the sentences of its name).
 std::vector<Vzsound_SSpokenFile> Vzsound_fnCommentaryFiles(const Vzsound_SCommentary& _roCommentary);

@@ -13,6 +13,8 @@
 #include "race/client/ClientContext.h"
 #include "race/client/ClientData.h"
 #include "race/client/GameWorld.h"
+#include "race/client/Sound.h"
+#include "race/client/SoundScene.h"
 #include "race/common/CameraInfosPacket.h"
 #include "race/common/CyclistInfosPacket.h"
 #include "race/common/PositionPacket.h"
@@ -130,6 +132,11 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
     if (fnGetFirstRow(poDatabase, GAM_config_gene_i_replay) != 0)
         m_fn_vInitReplay(poDatabase, _roArguments.m_strReplayFolder);
     m_fn_vFillObservationTable();
+    if (m_poSoundDevice)
+    {
+        m_poSoundScene = IRC2_fnMakeRaceSoundScene(*this, m_poStage, m_poSpline);
+        m_poSound = std::make_unique<IRC2_CSound>(*m_poSoundScene, m_poSoundDevice);
+    }
 }
 
 IRC2_CRace_Abstract::~IRC2_CRace_Abstract()
@@ -148,6 +155,7 @@ IRC2_CRace_Abstract::~IRC2_CRace_Abstract()
     if (m_poLocalServer)
         m_poLocalServer->m_fn_vSetLocalClient(nullptr);
     m_poLocalServer = nullptr;
+    m_poSound.reset();
     m_poReplayBuffer->m_fn_vRemoveRecords(static_cast<std::uint32_t>(m_vecReplayRecords.size()));
     m_vecReplayRecords.clear();
     for (std::unique_ptr<NetActor>& rspPacket : m_aspPackets)

@@ -39,6 +39,8 @@ class Chk_CSave;
 class CStageData;
 class DBS_CDatabaseData;
 class IRC2_CGameWorld;
+class IRC2_CSound;
+class IRC2_CSoundScene;
 class IRC2_CTextureComposer;
 class Scene_CCamera;
 class Scene_CNode;
@@ -264,6 +266,14 @@ public:
     void m_fn_vPodiumSetCyclist(int _iStep, int _iCyclistID);
     int m_fn_iGetPodiumCyclist(int _iStep) const;
 
+    // --- Race sound (the race's own; none without a sound device) ---
+    IRC2_CSound* m_fn_poGetSound() const { return m_poSound.get(); }
+    const SplineInfo* m_fn_poGetZoneTable() const { return m_poZoneTable.get(); }
+    // A rider's or vehicle's place in the world (the point of its line between the borders).
+    void m_fn_vGetActorWorldPosition(const IRC2_CSplineActor& _roActor, Scene_CPoint3* _poPosition) const
+    {
+        m_fn_vGetWorldPosition(_roActor, _poPosition);
+    }
     // --- Replays (RaceAbstractReplay.cpp) ---
     // Writes the replay to a compressed chunk file (nothing with "-noreplay").
     void m_fn_vSaveReplayData(const char* _szFile);
@@ -472,4 +482,7 @@ private:
     int m_iBestMomentIndex = 0;
     int m_bBestMomentsSkipWanted = 0;
     float m_fStageTimeGap = 0.0f;
+    // Last, so that the sound goes first.
+    std::unique_ptr<IRC2_CSoundScene> m_poSoundScene;
+    std::unique_ptr<IRC2_CSound> m_poSound;
 };

@@ -10,6 +10,7 @@
 #include "race/client/ClientContext.h"
 #include "race/client/ClientData.h"
 #include "race/client/Group.h"
+#include "race/client/Sound.h"
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
@@ -210,6 +211,8 @@ int IRC2_CRace_Abstract::m_fn_bShowBestMoments()
         m_fn_vPlayBestMoment(*m_oBestMoments.m_fn_poGetMoment(0));
         m_iReplayCursor = 0;
         m_bSnapAfterSeek = 1;
+        if (m_poSound)
+            m_poSound->m_fn_vStartBestMomentsMusic();
     }
     return 0;
 }

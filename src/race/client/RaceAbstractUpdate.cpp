@@ -17,6 +17,7 @@
 
 #include "core/basic/Assert.h"
 #include "race/client/ClientContext.h"
+#include "race/client/Sound.h"
 #include "stage/RaceSpline.h"
 
 int IRC2_CRace_Abstract::m_fn_iOnFrame(float _fDt)
@@ -61,6 +62,8 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
         for (auto& roEntry : m_oWorld.m_fn_roGetWheelBuffers())
             if (roEntry.second)
                 roEntry.second->m_fn_vFinish(m_fDisplayClock);
+        if (m_poSound)
+            m_poSound->m_fn_vUpdateRace(_fDt);
         return;
     }
     _poCamera->m_fn_vUpdate(fDt, m_poStage);
@@ -84,6 +87,8 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     m_fn_vUpdateBestMoments();
     m_fn_vUpdateObservationCooldowns(fDt);
     m_oObservations.m_fn_vUpdate(fDt);
+    if (m_poSound)
+        m_poSound->m_fn_vUpdateRace(_fDt);
     IRC2_fnGetClientContext().m_bSnap = 0;
 }
 

@@ -87,6 +87,7 @@ protected:
         oArguments.m_poLocalServer = _poLocalServer ? _poLocalServer : (_bLocal ? m_poServer.get() : nullptr);
         oArguments.m_usServerPort = _usServerPort;
         oArguments.m_usClientPort = 0;
+        oArguments.m_poSoundDevice = m_poSoundDevice;
         m_poClient = std::make_unique<IRC2_CRace_Abstract>(oArguments);
         return *m_poClient;
     }
@@ -110,6 +111,8 @@ protected:
     CStubLocalServer m_oStubServer;
     std::unique_ptr<IRS2_CNormalRace> m_poServer;
     std::unique_ptr<IRC2_CRace_Abstract> m_poClient;
+    // The sound device the next client plays on (none: the client has no sound).
+    Sound_Multi_API* m_poSoundDevice = nullptr;
 
 private:
     DBS_CDatabaseData* m_fn_poAnswerClientDatabase() { return &m_oGame.m_fn_roGetDatabase(); }
