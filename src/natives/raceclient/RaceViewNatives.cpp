@@ -8,6 +8,7 @@
 #include "race/client/ClientContext.h"
 #include "race/client/Group.h"
 #include "race/client/RaceAbstract.h"
+#include "race/client/Sound.h"
 #include "scene/Node.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
@@ -586,20 +587,30 @@ VM_NATIVE(fnSetScenarioEditorTeleport)
 // ---- Race sounds: the client plays them through its race sound object, when it has one; the
 // client of this program has none, so the natives only read their arguments. ------------------
 
+// The race's sounds: nothing without a client or without its sound (no sound device).
 VM_NATIVE(fnPlaySoundEvent)
 {
-    oArgs.m_fn_iGetInt(0);
-    oArgs.m_fn_iGetInt(1);
+    const int iEvent = oArgs.m_fn_iGetInt(0);
+    const int iParameter = oArgs.m_fn_iGetInt(1);
+    IRC_CLIENT_OR_RETURN(poClient);
+    if (IRC2_CSound* poSound = poClient->m_fn_poGetSound())
+        poSound->m_fn_vPlaySoundEvent(iEvent, iParameter);
     return true;
 }
 
 VM_NATIVE(fnPlayTTStartBip)
 {
+    IRC_CLIENT_OR_RETURN(poClient);
+    if (IRC2_CSound* poSound = poClient->m_fn_poGetSound())
+        poSound->m_fn_vPlayTTStartBip();
     return true;
 }
 
 VM_NATIVE(fnUpdateEffectVolume)
 {
+    IRC_CLIENT_OR_RETURN(poClient);
+    if (IRC2_CSound* poSound = poClient->m_fn_poGetSound())
+        poSound->m_fn_vUpdateEffectVolume();
     return true;
 }
 
