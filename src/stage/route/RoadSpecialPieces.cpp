@@ -142,15 +142,21 @@ bool RoadSpecialPieces::fnReadMonumentCurves(const std::string& _strFile, std::v
             rvecPoints.push_back(oValue);
         }
     }
+    return fnPairCurves(vecCurves, _strFile, _rvecPairs);
+}
+
+bool RoadSpecialPieces::fnPairCurves(const std::vector<std::vector<Scene_CPoint3>>& _vecCurves, const std::string& _strFile,
+                                     std::vector<RoadBuilder_tdPair>& _rvecPairs)
+{
     const char* szName = _strFile.c_str();
-    if (!VZ_CHECK(vecCurves.size() == 2, Basic_fnFormat("monument %s does not have 2 curves", szName)))
+    if (!VZ_CHECK(_vecCurves.size() == 2, Basic_fnFormat("monument %s does not have 2 curves", szName)))
         return false;
-    if (!VZ_CHECK(vecCurves[0].size() == vecCurves[1].size(), Basic_fnFormat("monument %s does not have symetric curves", szName)))
+    if (!VZ_CHECK(_vecCurves[0].size() == _vecCurves[1].size(), Basic_fnFormat("monument %s does not have symetric curves", szName)))
         return false;
-    if (!VZ_CHECK(vecCurves[0].size() > 2, "spline too short"))
+    if (!VZ_CHECK(_vecCurves[0].size() > 2, "spline too short"))
         return false;
-    const std::vector<Scene_CPoint3>& P = vecCurves[0];
-    const std::vector<Scene_CPoint3>& Q = vecCurves[1];
+    const std::vector<Scene_CPoint3>& P = _vecCurves[0];
+    const std::vector<Scene_CPoint3>& Q = _vecCurves[1];
     const bool bSecondLeft = (P[1] - P[0]).Cross(Q[0] - P[0]).z > 0.0f;
     const std::vector<Scene_CPoint3>& rvecLeft = bSecondLeft ? Q : P;
     const std::vector<Scene_CPoint3>& rvecRight = bSecondLeft ? P : Q;

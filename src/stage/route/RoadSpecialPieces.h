@@ -52,6 +52,10 @@ struct RoadSpecialPieces
     // right) pairs. A file that does not load, not two curves, curves of different counts or
     // of 2 points or fewer are reported and answer false.
     static bool fnReadMonumentCurves(const std::string& _strFile, std::vector<RoadBuilder_tdPair>& _rvecPairs);
+    // Two curves of a file as (left, right) pairs, the left edge first: not two curves, curves
+    // of different counts or of 2 points or fewer are reported (the file named) and answer false.
+    static bool fnPairCurves(const std::vector<std::vector<Scene_CPoint3>>& _vecCurves, const std::string& _strFile,
+                             std::vector<RoadBuilder_tdPair>& _rvecPairs);
     // The curves resampled about every 2 units along their middle line.
     static void fnSampleMonumentCurves(const std::vector<RoadBuilder_tdPair>& _vecPairs, std::vector<RoadBuilder_tdPair>& _rvecOut);
     // The border pairs of a monument of that kind over a road of that type, from the curve file
