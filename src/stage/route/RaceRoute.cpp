@@ -451,13 +451,23 @@ void RaceRoute::fnAssemble(CStageData& _roStage)
     _roStage.fnSetSplineSections(oState.m_vecSplineSections);
 }
 
-void RaceRoute::fnBuildWithoutScene(CStageData& _roStage)
+void RaceRoute::fnBuildWithoutScene(CStageData& _roStage, bool _bFitTopView)
 {
     CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
     if (poNetwork == nullptr)
         return;
     for (const Scene_TPointer<CRoad>& rspRoad : poNetwork->fnGetRoads())
         _roStage.fnLinkMonuments(*rspRoad);
+    // Distances along the top view are profile distances: the top view is fitted to the
+    // profile between checkpoints, then scaled to its length.
+    if (_bFitTopView)
+    {
+        _roStage.fnFitTopViewToProfile();
+        const float fTopView = _roStage.fnGetWaypointsLength();
+        const float fProfile = _roStage.GetProfileLength();
+        if (fTopView > 0.0f && fProfile > 0.0f)
+            _roStage.fnScale(fProfile / fTopView);
+    }
     RoadBuild_CPieceFiles oPieces;
     // The count is read again after each road: a build may add roads.
     for (int i = 0; i < poNetwork->fnGetNumRoads(); ++i)

@@ -78,6 +78,7 @@ struct RaceRoute
     // The whole assembly over the built roads of the stage's network, stored in the stage.
     static void fnAssemble(CStageData& _roStage);
     // The stage's roads built without scene (RoadBuild) and its route assembled and stored:
-    // what the headless game races on. A road already built keeps its record.
-    static void fnBuildWithoutScene(CStageData& _roStage);
+    // what the headless game races on. With _bFitTopView the top view is first fitted and
+    // scaled to the profile, as a stage file gives it. A road already built keeps its record.
+    static void fnBuildWithoutScene(CStageData& _roStage, bool _bFitTopView = false);
 };

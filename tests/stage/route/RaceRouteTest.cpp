@@ -432,3 +432,20 @@ TEST(RaceRoute, TheGamesRoundaboutPathsEnterSevenWideAndTurnTheWayTheyAreNamed)
     }
     EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
 }
+
+TEST(RaceRoute, AStageFileIsRacedOnTheRouteOfItsRoads)
+{
+    CReports oReports;
+    Scene_TPointer<CStageData> spStage = new CStageData();
+    ASSERT_FALSE(spStage->fnLoadXml(fnFixturePath("Nantes_ChronoIndividuel.xml").c_str()));
+    RaceRoute::fnBuildWithoutScene(*spStage, true);
+    const float fProfile = spStage->GetProfileLength();
+    const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+    // The route runs the whole profile; every sprint stands near its profile distance.
+    EXPECT_NEAR(oSpline.fnGetLength(), fProfile, 0.01f * fProfile);
+    EXPECT_FALSE(oReports.m_fn_bRaised("spring bug"));
+    ASSERT_EQ(spStage->fnGetNumSprint(), 3);
+    for (const Scene_TPointer<CStageSprint>& rspSprint : spStage->fnGetSprints())
+        EXPECT_NEAR(rspSprint->fnGetSplineDistance(), rspSprint->fnGetProfileDistance(), 0.01f * fProfile) << rspSprint->fnGetType();
+    EXPECT_TRUE(spStage->fnIsSceneBuilt());
+}
