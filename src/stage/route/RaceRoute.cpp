@@ -10,6 +10,7 @@
 #include "stage/StageXml.h"
 #include "stage/route/RoadBuild.h"
 #include "stage/route/RoadBuilder.h"
+#include "stage/route/RoadIntersections.h"
 #include "stage/route/RoadSpecialPieces.h"
 
 #include <algorithm>
@@ -478,5 +479,6 @@ void RaceRoute::fnBuildWithoutScene(CStageData& _roStage, bool _bFitTopView)
             RoadBuild::fnBuild(*poRoad, _roStage, oPieces);
     }
     fnAssemble(_roStage);
+    RoadIntersections::fnBuild(_roStage, nullptr);
     _roStage.fnSetSceneBuilt(true);
 }
