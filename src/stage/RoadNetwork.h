@@ -74,6 +74,10 @@ public:
     void AttachToPart(int _iIndex, Scene_CObject* _poObject);
     void SetScenePartFlag(int _iIndex, bool _bFlag);
     bool GetScenePartFlag(int _iIndex) const;
+    // Every part node dropped and every flag cleared (a new build).
+    void ResetSceneParts();
+    // The part taken whole from the cache of built stage parts: its node dropped, its flag set.
+    void ReleaseScenePart(int _iIndex);
 
     // Whether a roundabout may join two road types: both Nationale (0) or Departementale (1).
     static bool IsRoundaboutPair(int _iRoadType1, int _iRoadType2);
