@@ -7,7 +7,6 @@
 #include "core/xml/XmlDocument.h"
 #include "stage/Road.h"
 #include "stage/StageBuilder.h"
-#include "stage/StageXml.h"
 #include "stage/route/RoadBuild.h"
 #include "stage/route/RoadBuilder.h"
 #include "stage/route/RoadIntersections.h"
@@ -192,22 +191,15 @@ bool RaceRoute::fnLoadRoundaboutSpline(const std::string& _strPath, CRoadNetwork
             if (std::string(oCurve.Value()) != "curve")
                 continue;
             std::vector<Scene_CPoint3>& rvecPoints = vecCurves.emplace_back();
-            for (TiXmlElement oPoint = oCurve.FirstChildElement(); oPoint; oPoint = oPoint.NextSiblingElement())
+            if (!RoadSpecialPieces::fnReadCurvePoints(oCurve, rvecPoints))
             {
-                if (std::string(oPoint.Value()) != "point")
-                    continue;
-                // The file's numbers always have a point for decimals, whatever the locale.
-                Scene_CPoint3 oValue;
-                if (!(StageXml_fnReadFloat(oPoint, "x", &oValue.x, true) && StageXml_fnReadFloat(oPoint, "y", &oValue.y, true) &&
-                      StageXml_fnReadFloat(oPoint, "z", &oValue.z, true)))
-                {
-                    VZ_REPORT("bResult", Basic_fnFormat("bad point in %s", _strPath.c_str()));
-                    return false;
-                }
-                if (_iKind == 2)
-                    oValue.x = -oValue.x;
-                rvecPoints.push_back(oValue);
+                VZ_REPORT("bResult", Basic_fnFormat("bad point in %s", _strPath.c_str()));
+                return false;
             }
+            // A right turn is the left turn's mirror.
+            if (_iKind == 2)
+                for (Scene_CPoint3& roPoint : rvecPoints)
+                    roPoint.x = -roPoint.x;
         }
     }
     std::vector<RoadBuilder_tdPair> vecPairs;

@@ -129,20 +129,27 @@ bool RoadSpecialPieces::fnReadMonumentCurves(const std::string& _strFile, std::v
     {
         if (std::string(oCurve.Value()) != "curve")
             continue;
-        std::vector<Scene_CPoint3>& rvecPoints = vecCurves.emplace_back();
-        for (TiXmlElement oPoint = oCurve.FirstChildElement(); oPoint; oPoint = oPoint.NextSiblingElement())
-        {
-            if (std::string(oPoint.Value()) != "point")
-                continue;
-            Scene_CPoint3 oValue;
-            const bool bRead = StageXml_fnReadFloat(oPoint, "x", &oValue.x, true) && StageXml_fnReadFloat(oPoint, "y", &oValue.y, true) &&
-                               StageXml_fnReadFloat(oPoint, "z", &oValue.z, true);
-            if (!bRead)
-                return false;
-            rvecPoints.push_back(oValue);
-        }
+        if (!fnReadCurvePoints(oCurve, vecCurves.emplace_back()))
+            return false;
     }
     return fnPairCurves(vecCurves, _strFile, _rvecPairs);
+}
+
+bool RoadSpecialPieces::fnReadCurvePoints(const TiXmlElement& _roCurve, std::vector<Scene_CPoint3>& _rvecPoints)
+{
+    for (TiXmlElement oPoint = _roCurve.FirstChildElement(); oPoint; oPoint = oPoint.NextSiblingElement())
+    {
+        if (std::string(oPoint.Value()) != "point")
+            continue;
+        // The file's numbers always have a point for decimals, whatever the locale.
+        Scene_CPoint3 oValue;
+        const bool bRead = StageXml_fnReadFloat(oPoint, "x", &oValue.x, true) && StageXml_fnReadFloat(oPoint, "y", &oValue.y, true) &&
+                           StageXml_fnReadFloat(oPoint, "z", &oValue.z, true);
+        if (!bRead)
+            return false;
+        _rvecPoints.push_back(oValue);
+    }
+    return true;
 }
 
 bool RoadSpecialPieces::fnPairCurves(const std::vector<std::vector<Scene_CPoint3>>& _vecCurves, const std::string& _strFile,

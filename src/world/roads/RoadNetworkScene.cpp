@@ -24,19 +24,7 @@
 
 namespace {
 
-enum EPart
-{
-    ePart_Road = 0,
-    ePart_City = 1,
-    ePart_Village = 2,
-    ePart_Street = 3,
-    ePart_Towns = 4,
-    ePart_Transition = 5,
-    ePart_Border = 6,
-    ePart_Sprint = 7,
-    ePart_Monument = 8,
-};
-
+// The shapes' names, 0 to 6.
 const char* const g_aszShapeNames[] = {"SW", "W", "NW", "N", "NE", "E", "SE"};
 // The crossing's bloc is drawn this far beyond its bound.
 constexpr float g_fBlocRange = 2000.0f;
@@ -98,7 +86,7 @@ std::string RoadNetworkScene_CDressing::fnGetVariantName(const CIntersection& _r
 
 void RoadNetworkScene_CDressing::fnPlaceBorders(CStageData& _roStage, CIntersection& _roIntersection)
 {
-    Scene_TPointer<Scene_CNode> spBorder = _roStage.fnGetRoadNetwork()->GetScenePart(ePart_Border, false);
+    Scene_TPointer<Scene_CNode> spBorder = _roStage.fnGetRoadNetwork()->GetScenePart(CRoadNetwork::eScenePart_Border, false);
     if (spBorder == nullptr || m_poSelection == nullptr)
         return;
     m_oBuilder.Reset();
@@ -193,11 +181,11 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageN
     poNetwork->ResetSceneParts();
     Scene_CNode* poGround = _poStageNode->GetObjectByName("whole_ground") != nullptr ? _poStageNode->GetObjectByName("whole_ground")->AsNode() : nullptr;
     VZ_CHECK(poGround != nullptr, "stage node without \"whole_ground\"");
-    fnNewPart(*poNetwork, ePart_Sprint, _poStageNode);
-    Scene_CNode* poTowns = fnNewPart(*poNetwork, ePart_Towns, _poStageNode);
-    for (const int iPart : {ePart_City, ePart_Village, ePart_Street, ePart_Monument})
+    fnNewPart(*poNetwork, CRoadNetwork::eScenePart_Sprint, _poStageNode);
+    Scene_CNode* poTowns = fnNewPart(*poNetwork, CRoadNetwork::eScenePart_Towns, _poStageNode);
+    for (const int iPart : {CRoadNetwork::eScenePart_City, CRoadNetwork::eScenePart_Village, CRoadNetwork::eScenePart_Street, CRoadNetwork::eScenePart_Monument})
         fnNewPart(*poNetwork, iPart, poTowns);
-    Scene_CNode* poTransitions = fnNewPart(*poNetwork, ePart_Transition, poGround);
+    Scene_CNode* poTransitions = fnNewPart(*poNetwork, CRoadNetwork::eScenePart_Transition, poGround);
     const Scene_TPointer<Scene_CNode> spBanks = fnNewNode("landscape_transition_intersection", poTransitions);
     _roStage.fnAddLandscapeGeometry(poTransitions);
 
@@ -212,11 +200,11 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageN
         if (poGround != nullptr)
             poGround->AttachChild(spRoad.get());
         StageBuilder_CollectLandscapeGeometry(spRoad.get(), _roStage);
-        poNetwork->ReleaseScenePart(ePart_Road);
+        poNetwork->ReleaseScenePart(CRoadNetwork::eScenePart_Road);
     }
     else
     {
-        Scene_CNode* poRoad = fnNewPart(*poNetwork, ePart_Road, poGround);
+        Scene_CNode* poRoad = fnNewPart(*poNetwork, CRoadNetwork::eScenePart_Road, poGround);
         _roStage.fnAddPendingCacheObject(strRoadEntry, poRoad);
         spIntersections = fnNewNode("Intersection", poRoad);
         spIntersectionTransitions = fnNewNode("IntersectionTransition", poRoad);
@@ -234,11 +222,11 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageN
         Log_fnText("* using border object nif cache");
         Log_fnText("* using audience data cache");
         _poStageNode->AttachChild(spBorder.get());
-        poNetwork->ReleaseScenePart(ePart_Border);
+        poNetwork->ReleaseScenePart(CRoadNetwork::eScenePart_Border);
     }
     else
     {
-        _roStage.fnAddPendingCacheObject(strBorderEntry, fnNewPart(*poNetwork, ePart_Border, _poStageNode));
+        _roStage.fnAddPendingCacheObject(strBorderEntry, fnNewPart(*poNetwork, CRoadNetwork::eScenePart_Border, _poStageNode));
         if (poAudience != nullptr)
             poAudience->Resize(0);
     }
@@ -258,7 +246,7 @@ void RoadNetworkScene::fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageN
     Log_fnWriteLine("Road BuildScene:Time=%3.3f s", Plat_fnGetSeconds() - t0);
 
     // 8. Alpha sorting off below the roads and the transitions.
-    if (Scene_TPointer<Scene_CNode> spRoad = poNetwork->GetScenePart(ePart_Road, false))
+    if (Scene_TPointer<Scene_CNode> spRoad = poNetwork->GetScenePart(CRoadNetwork::eScenePart_Road, false))
         fnDisableAlphaSorting(spRoad.get());
     fnDisableAlphaSorting(poTransitions);
 

@@ -227,3 +227,7 @@ private:
     RoadBorderRankContainers m_aoRanks;
     RoadBorderFinishContainer m_oFinish;
 };
+
+// Attaches a clone's children to the parent directly, each placed by the clone's transform (an
+// object that is no node, itself). Nothing without clone or parent.
+void RoadBorder_fnAttachClone(Scene_CObject* _poClone, Scene_CNode* _poParent);

@@ -6,7 +6,6 @@
 #include "scene/GFScene.h"
 #include "stage/Spline.h"
 #include "stage/StageBuilder.h"
-#include "stage/StageScene.h"
 #include "world/roadside/RoadBorderData.h"
 #include "world/roadside/RoadBorderObjectsField.h"
 #include "core/tools/Random.h"
@@ -45,17 +44,6 @@ CRandom& fnRandom()
 
 float fnRoadWidth(int _iType) { return _iType >= 0 && _iType < 7 ? g_afRoadWidth[_iType] : g_afRoadWidth[0]; }
 
-class CCollectVisitor : public StageBuilder_CVisitor
-{
-public:
-    bool Visit(Scene_CObject* _poObject) override
-    {
-        m_vecObjects.emplace_back(_poObject);
-        return true;
-    }
-    std::vector<Scene_TPointer<Scene_CObject>> m_vecObjects;
-};
-
 // A clone of the model turned by _fHeading about the vertical and moved to the point, its
 // children attached to the parent.
 bool fnPlaceClone(const Scene_CNode* _poModel, const Scene_CPoint3& _roPoint, float _fHeading, Scene_CNode* _poParent)
@@ -68,12 +56,7 @@ bool fnPlaceClone(const Scene_CNode* _poModel, const Scene_CPoint3& _roPoint, fl
     GFScene::DeepCopyGeometryData(spClonedNode.get());
     spClonedNode->SetTranslate(_roPoint);
     spClonedNode->SetRotate(Scene_CMatrix3::s_fn_oRotationZ(_fHeading));
-    if (_poParent == nullptr)
-        return true;
-    CCollectVisitor oVisitor;
-    StageBuilder_VisitChildren(oVisitor, spClonedNode.get());
-    for (const Scene_TPointer<Scene_CObject>& spObject : oVisitor.m_vecObjects)
-        _poParent->AttachChild(spObject.get());
+    RoadBorder_fnAttachClone(spClonedNode.get(), _poParent);
     return true;
 }
 
