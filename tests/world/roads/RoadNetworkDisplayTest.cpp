@@ -86,17 +86,7 @@ TEST(RoadNetworkDisplay, TheCrossingBlocJoinsTheAsphaltOfBothRoads)
         spStageNode->UpdateProperties();
 
         // Straight down on the crossing, 120 units across.
-        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fLeft = oFrustum.m_fBottom = -60.0f;
-        oFrustum.m_fRight = oFrustum.m_fTop = 60.0f;
-        oFrustum.m_fNear = 1.0f;
-        oFrustum.m_fFar = 300.0f;
-        oFrustum.m_bOrtho = true;
-        spCamera->SetViewFrustum(oFrustum);
-        spCamera->SetTranslate({200.0f, 0.0f, 100.0f});
-        spCamera->Update();
-        spCamera->LookAtWorldPoint({200.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        const Scene_TPointer<Scene_CCamera> spCamera = fnTopCamera(200.0f, 0.0f, 60.0f);
         const std::vector<std::uint32_t> vecFrame =
             fnDrawSceneFrame(oRenderer, roDevice, *spStageNode, *spCamera, s_iViewSide, VZV_SCREENSHOT_DIR, "NationalesCrossing.tga");
 
