@@ -70,10 +70,26 @@ public:
     // stage parts) answers none unless _bIncludeFlagged; an index outside 0 to 8 is reported
     // and answers none.
     static constexpr int s_iNumSceneParts = 9;
+    enum EScenePart
+    {
+        eScenePart_Road = 0,
+        eScenePart_City = 1,
+        eScenePart_Village = 2,
+        eScenePart_Street = 3,
+        eScenePart_Towns = 4, // "city_village_street": holds the city, village, street and monument parts
+        eScenePart_Transition = 5,
+        eScenePart_Border = 6,
+        eScenePart_Sprint = 7,
+        eScenePart_Monument = 8,
+    };
     Scene_TPointer<Scene_CNode> GetScenePart(int _iIndex, bool _bIncludeFlagged);
     void AttachToPart(int _iIndex, Scene_CObject* _poObject);
     void SetScenePartFlag(int _iIndex, bool _bFlag);
     bool GetScenePartFlag(int _iIndex) const;
+    // Every part node dropped and every flag cleared (a new build).
+    void ResetSceneParts();
+    // The part taken whole from the cache of built stage parts: its node dropped, its flag set.
+    void ReleaseScenePart(int _iIndex);
 
     // Whether a roundabout may join two road types: both Nationale (0) or Departementale (1).
     static bool IsRoundaboutPair(int _iRoadType1, int _iRoadType2);

@@ -61,6 +61,21 @@ bool CRoadNetwork::GetScenePartFlag(int _iIndex) const
     return _iIndex >= 0 && _iIndex < s_iNumSceneParts && (m_uiScenePartFlags & (1u << _iIndex)) != 0;
 }
 
+void CRoadNetwork::ResetSceneParts()
+{
+    for (Scene_TPointer<Scene_CNode>& rspPart : m_aspSceneParts)
+        rspPart = nullptr;
+    m_uiScenePartFlags = 0;
+}
+
+void CRoadNetwork::ReleaseScenePart(int _iIndex)
+{
+    if (!fnIsScenePartIndex(_iIndex))
+        return;
+    m_aspSceneParts[static_cast<std::size_t>(_iIndex)] = nullptr;
+    SetScenePartFlag(_iIndex, true);
+}
+
 bool CRoadNetwork::IsRoundaboutPair(int _iRoadType1, int _iRoadType2)
 {
     const auto fnJoins = [](int _iType) { return _iType == 0 || _iType == 1; };

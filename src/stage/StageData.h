@@ -243,6 +243,26 @@ public:
     void fnSetCoveredSections3D(std::vector<CStageSection> _vecSections) { m_vecCoveredSection3D = std::move(_vecSections); }
     void fnSetCameras3D(std::vector<float> _vecCameras) { m_vecCamera3D = std::move(_vecCameras); }
 
+    // --- The race route as the road network's build stores it (StageRouteStore.cpp) ---------
+    // On a circuit each lap gets the route again, after a lead-in taken from the end of the
+    // loop (half the start monument's length in stations, 200 without monument) and before a
+    // run-out taken from its beginning; every mark is repeated per lap and moved past the lead-in.
+    // Roundabout ranges in route stations; _iStationsPerLap is the route's station count.
+    void fnSetRoundaboutRanges(const std::vector<std::pair<int, int>>& _vecRanges, int _iStationsPerLap);
+    // Stores the route (lap after lap on a circuit) with a copy of its first and last pair at
+    // its ends.
+    void fnShiftDistances(const std::vector<CSplineSample>& _vecRoute);
+    // The alternative paths of the roundabouts (once per lap on a circuit), each with a copy of
+    // its first and last pair at its ends.
+    void fnSetSplineSections(const std::vector<std::vector<CSplineSample>>& _vecSections);
+    // On a circuit of two laps or more, the place names (slopes) of one lap again for every lap.
+    void fnRepeatPlaceNames();
+    void fnRepeatPlaceSlopes();
+    // Where the start line stands on the route, when no start monument gives it.
+    void fnSetStartLengthWithoutMonument(float _fDistance) { m_fStartLengthWithoutMonument = _fDistance; }
+    // The ground triangles that cover the intersections, three points each.
+    std::vector<Scene_CPoint3>& fnGetIntersectionTriangles() { return m_vecIntersectionTriangles; }
+
     // The curves of the race path for the race spline: per segment, the left and the right
     // coefficients of the quadratic B-spline through the samples (c0 + t c1 + t^2 c2); the
     // path's length, 2 units per segment less the doubled ends (0 for a path too short).
@@ -492,6 +512,7 @@ private:
     std::vector<CStageSection> m_vecPlaceSection3D;
     std::vector<CStageSection> m_vecCoveredSection3D;
     std::vector<float> m_vecCamera3D;
+    std::vector<Scene_CPoint3> m_vecIntersectionTriangles;
     std::unique_ptr<CLandscapeSettings> m_poLandscape;
     std::vector<Scene_CObject*> m_vecAnimatedNodes; // not held
     std::vector<Scene_CObject*> m_vecLandscapeGeometry; // not held

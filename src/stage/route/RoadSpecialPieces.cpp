@@ -129,28 +129,41 @@ bool RoadSpecialPieces::fnReadMonumentCurves(const std::string& _strFile, std::v
     {
         if (std::string(oCurve.Value()) != "curve")
             continue;
-        std::vector<Scene_CPoint3>& rvecPoints = vecCurves.emplace_back();
-        for (TiXmlElement oPoint = oCurve.FirstChildElement(); oPoint; oPoint = oPoint.NextSiblingElement())
-        {
-            if (std::string(oPoint.Value()) != "point")
-                continue;
-            Scene_CPoint3 oValue;
-            const bool bRead = StageXml_fnReadFloat(oPoint, "x", &oValue.x, true) && StageXml_fnReadFloat(oPoint, "y", &oValue.y, true) &&
-                               StageXml_fnReadFloat(oPoint, "z", &oValue.z, true);
-            if (!bRead)
-                return false;
-            rvecPoints.push_back(oValue);
-        }
+        if (!fnReadCurvePoints(oCurve, vecCurves.emplace_back()))
+            return false;
     }
+    return fnPairCurves(vecCurves, _strFile, _rvecPairs);
+}
+
+bool RoadSpecialPieces::fnReadCurvePoints(const TiXmlElement& _roCurve, std::vector<Scene_CPoint3>& _rvecPoints)
+{
+    for (TiXmlElement oPoint = _roCurve.FirstChildElement(); oPoint; oPoint = oPoint.NextSiblingElement())
+    {
+        if (std::string(oPoint.Value()) != "point")
+            continue;
+        // The file's numbers always have a point for decimals, whatever the locale.
+        Scene_CPoint3 oValue;
+        const bool bRead = StageXml_fnReadFloat(oPoint, "x", &oValue.x, true) && StageXml_fnReadFloat(oPoint, "y", &oValue.y, true) &&
+                           StageXml_fnReadFloat(oPoint, "z", &oValue.z, true);
+        if (!bRead)
+            return false;
+        _rvecPoints.push_back(oValue);
+    }
+    return true;
+}
+
+bool RoadSpecialPieces::fnPairCurves(const std::vector<std::vector<Scene_CPoint3>>& _vecCurves, const std::string& _strFile,
+                                     std::vector<RoadBuilder_tdPair>& _rvecPairs)
+{
     const char* szName = _strFile.c_str();
-    if (!VZ_CHECK(vecCurves.size() == 2, Basic_fnFormat("monument %s does not have 2 curves", szName)))
+    if (!VZ_CHECK(_vecCurves.size() == 2, Basic_fnFormat("monument %s does not have 2 curves", szName)))
         return false;
-    if (!VZ_CHECK(vecCurves[0].size() == vecCurves[1].size(), Basic_fnFormat("monument %s does not have symetric curves", szName)))
+    if (!VZ_CHECK(_vecCurves[0].size() == _vecCurves[1].size(), Basic_fnFormat("monument %s does not have symetric curves", szName)))
         return false;
-    if (!VZ_CHECK(vecCurves[0].size() > 2, "spline too short"))
+    if (!VZ_CHECK(_vecCurves[0].size() > 2, "spline too short"))
         return false;
-    const std::vector<Scene_CPoint3>& P = vecCurves[0];
-    const std::vector<Scene_CPoint3>& Q = vecCurves[1];
+    const std::vector<Scene_CPoint3>& P = _vecCurves[0];
+    const std::vector<Scene_CPoint3>& Q = _vecCurves[1];
     const bool bSecondLeft = (P[1] - P[0]).Cross(Q[0] - P[0]).z > 0.0f;
     const std::vector<Scene_CPoint3>& rvecLeft = bSecondLeft ? Q : P;
     const std::vector<Scene_CPoint3>& rvecRight = bSecondLeft ? P : Q;

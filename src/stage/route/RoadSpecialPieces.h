@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class TiXmlElement;
+
 // Where a piece stands: the middle of its section (z the mean of the profile's ends), the unit
 // horizontal direction from its begin to its end point, the horizontal distance between them
 // and the climb over it.
@@ -52,6 +54,13 @@ struct RoadSpecialPieces
     // right) pairs. A file that does not load, not two curves, curves of different counts or
     // of 2 points or fewer are reported and answer false.
     static bool fnReadMonumentCurves(const std::string& _strFile, std::vector<RoadBuilder_tdPair>& _rvecPairs);
+    // The "point" children (x, y, z) of a "curve" element, appended; false at a point that does
+    // not read.
+    static bool fnReadCurvePoints(const TiXmlElement& _roCurve, std::vector<Scene_CPoint3>& _rvecPoints);
+    // Two curves of a file as (left, right) pairs, the left edge first: not two curves, curves
+    // of different counts or of 2 points or fewer are reported (the file named) and answer false.
+    static bool fnPairCurves(const std::vector<std::vector<Scene_CPoint3>>& _vecCurves, const std::string& _strFile,
+                             std::vector<RoadBuilder_tdPair>& _rvecPairs);
     // The curves resampled about every 2 units along their middle line.
     static void fnSampleMonumentCurves(const std::vector<RoadBuilder_tdPair>& _vecPairs, std::vector<RoadBuilder_tdPair>& _rvecOut);
     // The border pairs of a monument of that kind over a road of that type, from the curve file

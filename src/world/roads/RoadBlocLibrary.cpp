@@ -43,3 +43,8 @@ Scene_CNode* RoadBlocLibrary_CManager::GetCornerLodBloc(int _iTownKind, const st
 {
     return m_roManager.GetCornerLodBloc(_iTownKind, _strName);
 }
+
+Scene_TPointer<Scene_CNode> RoadBlocLibrary_CManager::GetIntersectionBloc(int _iRoadType1, int _iRoadType2)
+{
+    return m_roManager.GetIntersectionBloc(_iRoadType1, _iRoadType2);
+}

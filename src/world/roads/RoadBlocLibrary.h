@@ -30,6 +30,8 @@ public:
     // twin; null when missing.
     virtual Scene_CNode* ChooseCornerBloc(const std::string& /*_strName*/, int /*_iTownKind*/) { return nullptr; }
     virtual Scene_CNode* GetCornerLodBloc(int /*_iTownKind*/, const std::string& /*_strName*/) { return nullptr; }
+    // The crossing bloc of two road types, the lower first; null when missing.
+    virtual Scene_TPointer<Scene_CNode> GetIntersectionBloc(int /*_iRoadType1*/, int /*_iRoadType2*/) { return nullptr; }
 };
 
 // The game's bloc manager seen as a road bloc library.
@@ -44,6 +46,7 @@ public:
     bool IsDefaultBloc(const std::string& _strName) override;
     Scene_CNode* ChooseCornerBloc(const std::string& _strName, int _iTownKind) override;
     Scene_CNode* GetCornerLodBloc(int _iTownKind, const std::string& _strName) override;
+    Scene_TPointer<Scene_CNode> GetIntersectionBloc(int _iRoadType1, int _iRoadType2) override;
 
 private:
     CBlocManager& m_roManager;

@@ -31,19 +31,6 @@
 
 namespace {
 
-// The scene parts of the road network.
-enum EPart
-{
-    ePart_Road = 0,
-    ePart_City = 1,
-    ePart_Village = 2,
-    ePart_Street = 3,
-    ePart_Transition = 5,
-    ePart_Border = 6,
-    ePart_Sprint = 7,
-    ePart_Monument = 8,
-};
-
 constexpr float s_fRoadRange = 2000.0f;
 constexpr float s_fTransitionRange = 200.0f;
 constexpr float s_fBuildingRange = 1000.0f;
@@ -341,8 +328,8 @@ void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibra
         iGroup = roNetwork.fnGetBuildingGroup(poMiddle->fnGetPosition(), s_fBuildingGroupRadius);
     }
     const std::string strBuilding = "building" + std::to_string(iGroup);
-    Scene_CNode* poTownPart = fnPart(_roStage, K >= 3 ? ePart_City : ePart_Village);
-    Scene_CNode* poStreetPart = fnPart(_roStage, ePart_Street);
+    Scene_CNode* poTownPart = fnPart(_roStage, K >= 3 ? CRoadNetwork::eScenePart_City : CRoadNetwork::eScenePart_Village);
+    Scene_CNode* poStreetPart = fnPart(_roStage, CRoadNetwork::eScenePart_Street);
     auto* poBuilding = dynamic_cast<Scene_CLODNode*>(fnFindNode(_poRoot, poTownPart, strBuilding));
     Scene_CNode* poDetailed = nullptr;
     Scene_CNode* poLowDetail = nullptr;
@@ -521,7 +508,7 @@ void RoadSceneBuild::fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibra
     RoadBorderObjSelection* poSelection = _roBorders.m_poContainer != nullptr ? &oSelection : nullptr;
     if (VZ_CHECK(_roBorders.m_poNetwork != nullptr, "Attempt to access an uninitialized Border object builder road network."))
         _roBorders.m_poNetwork->fnBeginRoad();
-    RoadSceneBuild_CPieces oPieces(fnPart(_roStage, ePart_Monument));
+    RoadSceneBuild_CPieces oPieces(fnPart(_roStage, CRoadNetwork::eScenePart_Monument));
     const std::vector<RoadBuild_SSection> vecSections = RoadBuild::fnBuild(_roRoad, _roStage, oPieces);
     for (const Scene_TPointer<Scene_CNode>& rspPlaced : oPieces.m_vecPlaced)
         _roStage.fnAddBlocToOptimize(rspPlaced.get());
@@ -529,10 +516,10 @@ void RoadSceneBuild::fnBuild(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibra
     if (poTemp == nullptr)
         return;
 
-    Scene_CNode* poRoadPart = fnPart(_roStage, ePart_Road);
-    Scene_CNode* poTransitionPart = fnPart(_roStage, ePart_Transition);
-    Scene_CNode* poBorderPart = fnPart(_roStage, ePart_Border);
-    Scene_CNode* poSprintPart = fnPart(_roStage, ePart_Sprint);
+    Scene_CNode* poRoadPart = fnPart(_roStage, CRoadNetwork::eScenePart_Road);
+    Scene_CNode* poTransitionPart = fnPart(_roStage, CRoadNetwork::eScenePart_Transition);
+    Scene_CNode* poBorderPart = fnPart(_roStage, CRoadNetwork::eScenePart_Border);
+    Scene_CNode* poSprintPart = fnPart(_roStage, CRoadNetwork::eScenePart_Sprint);
     std::vector<Scene_CNode*> vecBorderNodes(vecSections.size(), nullptr);
     for (std::size_t s = 0; s < vecSections.size(); ++s)
     {

@@ -682,13 +682,20 @@ bool RoadBorderBuilder::m_fn_bInstantiate(RoadBorderObjectTemplate& _roTemplate,
     if ((m_bCorner || m_iKind >= 3) && _fRankOffset >= 0.0f)
         spClonedNode->SetTranslate(spClonedNode->GetTranslate() + Scene_CPoint3(0.0f, 0.0f, s_fSidewalkHeight));
 
-    // The clone's children go to the output node directly, placed by the clone; attached after
-    // the walk, as attaching takes a child out of the clone's slots.
-    CCollectVisitor oVisitor;
-    StageBuilder_VisitChildren(oVisitor, spClonedNode.get());
-    for (const Scene_TPointer<Scene_CObject>& spObject : oVisitor.m_vecObjects)
-        m_spNode->AttachChild(spObject.get());
+    RoadBorder_fnAttachClone(spClonedNode.get(), m_spNode.get());
     return true;
+}
+
+void RoadBorder_fnAttachClone(Scene_CObject* _poClone, Scene_CNode* _poParent)
+{
+    if (_poClone == nullptr || _poParent == nullptr)
+        return;
+    // The clone's children go to the parent directly, placed by the clone; attached after the
+    // walk, as attaching takes a child out of the clone's slots.
+    CCollectVisitor oVisitor;
+    StageBuilder_VisitChildren(oVisitor, _poClone);
+    for (const Scene_TPointer<Scene_CObject>& spObject : oVisitor.m_vecObjects)
+        _poParent->AttachChild(spObject.get());
 }
 
 bool RoadBorderBuilder::InstantiateObjects(const RoadBorderRankContainers& _roRanks, const RoadBorderFinishContainer& _roFinish)

@@ -70,6 +70,12 @@ public:
     // base factor: a ramp from 8 over the first 600, a ramp to 10 over the last 1000, almost none
     // inside the start and finish areas, the base (clamped to [0, 10]) elsewhere and off the way.
     float GetAudienceDensityAlongRace(float _fDistance, float _fBase) const;
+    // Copies of the template along a spline or a straight segment from A to B, spaced as the
+    // template asks, each turned along the line and attached to the parent (a clone's children
+    // directly). False (reported "Border objects error: Cloning failed.") when a clone fails.
+    bool PlaceClonedObject(const TQ_Spline& _roSpline, const RoadBorderObjectTemplate& _roTemplate, Scene_CNode* _poParent);
+    bool PlaceClonedObjectAt(const Scene_CPoint3& _roA, const Scene_CPoint3& _roB, const RoadBorderObjectTemplate& _roTemplate,
+                             Scene_CNode* _poParent);
 
     RoadBorderData* m_poBorderData = nullptr;
     bool m_bOnWay = false;
@@ -221,3 +227,7 @@ private:
     RoadBorderRankContainers m_aoRanks;
     RoadBorderFinishContainer m_oFinish;
 };
+
+// Attaches a clone's children to the parent directly, each placed by the clone's transform (an
+// object that is no node, itself). Nothing without clone or parent.
+void RoadBorder_fnAttachClone(Scene_CObject* _poClone, Scene_CNode* _poParent);

@@ -53,17 +53,7 @@ TEST(RoadDisplay, TheAsphaltFillsTheRoadBetweenItsBorderPairs)
         spRoot->UpdateProperties();
 
         // Straight down on the middle of the quarter circle, 300 units across.
-        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fLeft = oFrustum.m_fBottom = -150.0f;
-        oFrustum.m_fRight = oFrustum.m_fTop = 150.0f;
-        oFrustum.m_fNear = 1.0f;
-        oFrustum.m_fFar = 300.0f;
-        oFrustum.m_bOrtho = true;
-        spCamera->SetViewFrustum(oFrustum);
-        spCamera->SetTranslate({128.0f, 128.0f, 100.0f});
-        spCamera->Update();
-        spCamera->LookAtWorldPoint({128.0f, 128.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        const Scene_TPointer<Scene_CCamera> spCamera = fnTopCamera(128.0f, 128.0f, 150.0f);
 
         const std::vector<std::uint32_t> vecFrame =
             fnDrawSceneFrame(oRenderer, roDevice, *spRoot, *spCamera, s_iSide, VZV_SCREENSHOT_DIR, "CurvedNationale.tga");

@@ -375,3 +375,56 @@ TEST_F(RoadSceneBuildTest, BorderRunsExchangeOffsetsOnSide2AndNeedTheOptionTheNo
         EXPECT_FLOAT_EQ(rspRun->m_fRaceEnd, 0.0f);
     }
 }
+
+namespace {
+
+// A bloc whose engine copy is no node: its clone fails.
+class UncloneableBloc : public Scene_CNode
+{
+protected:
+    Scene_CObject* m_fn_poCreateCopy() const override { return new Scene_CObject(); }
+};
+
+// A library whose detailed corner blocs cannot be cloned; their low-detail twins can.
+class UncloneableCornerLibrary : public CornerLibrary
+{
+public:
+    Scene_CNode* ChooseCornerBloc(const std::string& _strName, int) override
+    {
+        m_vecCorners.push_back(_strName);
+        m_vecKept.push_back(new UncloneableBloc());
+        return m_vecKept.back().get();
+    }
+};
+
+} // namespace
+
+TEST_F(RoadSceneBuildTest, ACornerBlocThatFailsToCloneIsReportedAndTheRoadIsBuiltWithoutIt)
+{
+    CityOption oCity;
+    CReports oReports;
+    UncloneableCornerLibrary oLibrary;
+    oLibrary.m_mapRoads = m_oLibrary.m_mapRoads;
+    oLibrary.m_aspStreets = m_oLibrary.m_aspStreets;
+    oLibrary.m_vecBuildings = m_oLibrary.m_vecBuildings;
+    CRoad* poFirst = fnAddSectionRoad(*m_spStage, {{0, 0}, {200, 0}, {400, 0}});
+    CRoad* poSecond = fnAddSectionRoad(*m_spStage, {{200, -200}, {200, 0}, {200, 200}}, 1);
+    fnLinkIntersection(poFirst->fnGetNode(1), poSecond->fnGetNode(1));
+    for (CRoad* poRoad : {poFirst, poSecond})
+        for (int i = 0; i < 3; ++i)
+            poRoad->fnGetNode(i)->fnSetCity(3);
+    RoadSceneBuild::fnBuild(*poFirst, *m_spStage, oLibrary, m_spRoot.get());
+    RoadSceneBuild::fnBuild(*poSecond, *m_spStage, oLibrary, m_spRoot.get());
+    ASSERT_EQ(oLibrary.m_vecCorners.size(), 4u);
+    EXPECT_EQ(oReports.m_fn_uiCount("clone failed"), 4u);
+    // The sections of both roads are built all the same, and the low-detail corners placed.
+    const std::string strId = std::to_string(poSecond->fnGetID());
+    EXPECT_NE(m_fn_poFind(0, "road" + strId + ":0"), nullptr);
+    EXPECT_NE(m_fn_poFind(0, "road" + strId + ":1"), nullptr);
+    std::size_t uiLowCorners = 0;
+    m_fn_poPart(3)->Walk([&](Scene_CObject& _roObject) {
+        uiLowCorners += _roObject.GetName().find("corner") == 0 && _roObject.GetName().find("_low") != std::string::npos;
+        return true;
+    });
+    EXPECT_GT(uiLowCorners, 0u);
+}

@@ -3,6 +3,7 @@
 // section geometry's (stage/route/RouteTestSupport.h).
 #pragma once
 
+#include "scene/Camera.h"
 #include "scene/Node.h"
 #include "scene/TriShape.h"
 #include "scene/ValueExtraData.h"
@@ -134,3 +135,21 @@ public:
         CBlocManager::GetCreatedBlocs().clear();
     }
 };
+
+// An orthographic camera 100 above the point, looking straight down (north up) over a square
+// of that half width.
+inline Scene_TPointer<Scene_CCamera> fnTopCamera(float _fX, float _fY, float _fHalfWidth)
+{
+    Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
+    Scene_CFrustum oFrustum;
+    oFrustum.m_fLeft = oFrustum.m_fBottom = -_fHalfWidth;
+    oFrustum.m_fRight = oFrustum.m_fTop = _fHalfWidth;
+    oFrustum.m_fNear = 1.0f;
+    oFrustum.m_fFar = 300.0f;
+    oFrustum.m_bOrtho = true;
+    spCamera->SetViewFrustum(oFrustum);
+    spCamera->SetTranslate({_fX, _fY, 100.0f});
+    spCamera->Update();
+    spCamera->LookAtWorldPoint({_fX, _fY, 0.0f}, {0.0f, 1.0f, 0.0f});
+    return spCamera;
+}

@@ -1,0 +1,84 @@
+// The race route: once every road is built (RoadBuild), the sections that follow the race are
+// joined into one strip of edge pairs in race order, 2 units apart, with generated transitions
+// between them or a designed path through a roundabout (and, where the race goes straight
+// across, its mirror as an alternative path). Every mark a section recorded as a fraction
+// becomes a distance along the route; route and marks are stored in the stage, which lays them
+// out lap after lap on a circuit. Makes no scene node: the headless game builds its route with
+// it too. Main thread only.
+#pragma once
+
+#include "stage/RoadNetwork.h"
+#include "stage/StageData.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class RoadBuilder;
+
+using RaceRoute_tdPath = std::vector<CSplineSample>;
+
+// A section as the route takes it: its pairs and marks turned into race order.
+struct RaceRoute_SSection
+{
+    RaceRoute_tdPath m_vecPairs;
+    std::vector<std::pair<float, float>> m_vecPavement;
+    std::vector<std::pair<float, float>> m_vecPlaces;
+    std::vector<int> m_vecPlaceIndices;
+    std::vector<float> m_vecCameras;
+    std::vector<std::pair<Scene_TPointer<CStageSprint>, float>> m_vecSprints; // with their fraction
+    std::vector<std::pair<Scene_TPointer<CStageSound>, float>> m_vecSounds;
+    float m_fStartFraction = 0.0f; // 0: no start line on the section
+    bool m_bCovered = false;
+    bool m_bBackward = false;
+
+    // The section's record walked forward or backward (pairs from last to first, left and
+    // right exchanged, every fraction f read as 1 - f).
+    static RaceRoute_SSection s_fnFrom(const RoadBuilder& _roBuilder, bool _bBackward);
+};
+
+// What the assembly keeps while it walks the sections.
+struct RaceRoute_SState
+{
+    RaceRoute_tdPath m_vecRoute;
+    std::vector<RaceRoute_tdPath> m_vecSplineSections;
+    RaceRoute_tdPath m_vecAlternative; // the alternative path being closed
+    std::vector<std::pair<int, int>> m_vecRoundaboutRanges;
+    std::vector<CStageSection> m_vecPavement;
+    std::vector<CStageSection> m_vecPlaces;
+    std::vector<int> m_vecPlaceIndices;
+    std::vector<CStageSection> m_vecCovered;
+    std::vector<float> m_vecCameras;
+    int m_iSprint = 0; // sprints placed so far
+};
+
+struct RaceRoute
+{
+    // The roundabout path file, below the data path ("X" crossing, "W" shape).
+    static std::string fnGetRoundaboutFile();
+    // Appends to the route the pairs of the two edge lists resampled every 2 units of the
+    // centre line (none for a line under 4 units).
+    static void fnResampleEdges(const std::vector<Scene_CPoint3>& _vecLeft, const std::vector<Scene_CPoint3>& _vecRight,
+                                RaceRoute_tdPath& _rvecRoute);
+    // Reads the path of a turn kind (0 straight: "straight"; 1 and 2: "left", mirrored for 2)
+    // from a roundabout file, left edge first. False (reported) when the file does not load or
+    // does not hold two curves of the same number of points, more than 2.
+    static bool fnLoadRoundaboutSpline(const std::string& _strPath, CRoadNetwork::RoundaboutOutline& _rvecPairs, int _iKind);
+    // Appends the template turned along the route's last direction and moved to the centre to
+    // the route; for a straight pass its mirror to the alternative path, which starts with the
+    // route's last two pairs.
+    static void fnPlaceRoundabout(const CRoadNetwork::RoundaboutOutline& _vecTemplate, RaceRoute_tdPath& _rvecRoute,
+                                  RaceRoute_tdPath& _rvecAlternative, const Scene_CPoint3& _roCentre, int _iKind);
+    // Joins a section to the route: nothing when its first pair meets the route's end, pairs
+    // between two nearly aligned ends, else a bent transition; through the roundabout of the
+    // intersection given (it may lose its request). The route keeps at least two pairs.
+    static void fnJoin(RaceRoute_SState& _roState, const RaceRoute_SSection& _roSection, CIntersection* _poRoundabout);
+    // The section's marks as route distances, then its pairs, into the route.
+    static void fnAppend(CStageData& _roStage, RaceRoute_SState& _roState, const RaceRoute_SSection& _roSection);
+    // The whole assembly over the built roads of the stage's network, stored in the stage.
+    static void fnAssemble(CStageData& _roStage);
+    // The stage's roads built without scene (RoadBuild) and its route assembled and stored:
+    // what the headless game races on. With _bFitTopView the top view is first fitted and
+    // scaled to the profile, as a stage file gives it. A road already built keeps its record.
+    static void fnBuildWithoutScene(CStageData& _roStage, bool _bFitTopView = false);
+};
