@@ -5,6 +5,7 @@
 // stages, and finds the built stage and its sun in the game's scene. One exists at a time.
 #pragma once
 
+#include "race/client/LensFlare.h"
 #include "race/client/Vehicle.h"
 #include "race/client/WheelBuffer.h"
 #include "scene/AlphaProperty.h"
@@ -128,6 +129,11 @@ public:
     bool m_fn_bRoadTagsAsked() const { return m_bRoadTagsAsked; }
     bool m_fn_bFinishTagsAsked() const { return m_bFinishTagsAsked; }
 
+    // The lens flare's frame: towards the sun of the stage's light preset, seen from the
+    // viewport's camera, hidden by the stage and the riders. Nothing without a preset.
+    void m_fn_vUpdateLensFlare(float _fDt);
+    IRC2_CLensFlare& m_fn_roGetLensFlare() { return m_oLensFlare; }
+
     // Both start hidden, until the first update after the start shot.
     int m_bNamesHidden = 1;
     int m_bMarkersHidden = 1;
@@ -170,4 +176,6 @@ private:
     Scene_TPointer<Scene_CScreenSpaceCamera> m_spScreenCamera;
     bool m_bRoadTagsAsked = false;
     bool m_bFinishTagsAsked = false;
+    const CStageData* m_poStage = nullptr;
+    IRC2_CLensFlare m_oLensFlare;
 };
