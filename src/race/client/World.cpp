@@ -6,6 +6,7 @@
 #include "core/basic/Log.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
+#include "core/xml/XmlDocument.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "race/client/ClientContext.h"
 #include "race/client/CyclistPick.h"
@@ -149,6 +150,10 @@ void IRC2_CWorld::m_fn_vBuildScene(const IRC2_SWorldBuild& _roBuild)
     m_bRoadTagsAsked = StageBuilder_GetGenerateOption(s_iAudienceDensityOption) != 0 && !_roBuild.m_bNotRoadRace &&
                        _roBuild.m_iRelief != s_iReliefFlat;
     m_bFinishTagsAsked = _roBuild.m_poStage != nullptr && _roBuild.m_poStage->fnGetFinishMonument() == 0;
+    if (m_bRoadTagsAsked)
+        m_fn_vLoadRoadTags(_roBuild.m_poZones, _roBuild.m_iStageID, _roBuild.m_poStage);
+    if (m_bFinishTagsAsked)
+        m_fn_vBuildFinishTags();
     m_fn_vCreateRain(_roBuild.m_iWeather);
     m_fn_vLoadVehicles(_roBuild.m_iPoliceLivery, _roBuild.m_iWeather);
     m_fn_vLoadWindsock();
