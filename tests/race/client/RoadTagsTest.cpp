@@ -6,6 +6,9 @@
 #include "race/client/RoadPlacement.h"
 #include "race/client/RoadTags.h"
 #include "race/client/World.h"
+#include "race/common/SplineInfo.h"
+#include "scene/AlphaProperty.h"
+#include "scene/LODNode.h"
 #include "render/Font.h"
 #include "render/RenderTextures.h"
 #include "scene/TriShape.h"
@@ -390,4 +393,103 @@ TEST(RoadTags, TagsFiles)
         EXPECT_TRUE(setNoPrefixes.empty());
         EXPECT_TRUE(setNoSlogans.empty());
     }
+}
+
+namespace {
+
+// A route climbing at 8 % from 200 to 600, its zones, and a world built on it with the painting
+// font and a tags file in the run folder.
+class RoadTagsOnAClimb : public ::testing::Test
+{
+protected:
+    RoadTagsOnAClimb()
+    {
+        IRC2_fnGetClientContext().m_fn_vReset();
+        CTestRoute oRoute;
+        oRoute.m_fLength = 1000.0f;
+        oRoute.m_vecSlopes = {{200.0f, 0.0f}, {400.0f, 0.08f}, {400.0f, 0.0f}};
+        oRoute.m_vecSprints = {{"finish_flatstage", "", 1000.0f}};
+        m_spStage = StageTestkit_fnBuildStage(oRoute);
+        m_poSpline = std::make_unique<CRaceSpline>(*m_spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+        m_poZones = std::make_unique<SplineInfo>(*m_poSpline);
+        fs::create_directories("TQ_Gui");
+        fs::copy_file(VZV_GAME_DIR "/TQ_Gui/FGKlara20_A.NFF", "TQ_Gui/FGKlara20_A.NFF", fs::copy_options::overwrite_existing);
+        fs::create_directories("TQ_Textures/tags");
+        std::ofstream("TQ_Textures/tags/tags_it.xml")
+            << "<tags><prefix name=\"FORZA\"/><prefix name=\"VAI\"/><independant name=\"GIRO\"/><independant name=\"SALITA\"/>"
+               "<independant name=\"TIFOSI\"/></tags>";
+        for (std::size_t i = 0; i < m_oTexts.m_aFavourites.size(); ++i)
+            m_oTexts.m_aFavourites[i] = "Rider" + std::to_string(i + 1);
+        m_oTexts.m_strTagsFile = "tags_it.xml";
+        m_poWorld = std::make_unique<IRC2_CWorld>(1, 1);
+        IRC2_SWorldBuild oBuild;
+        oBuild.m_poSpline = m_poSpline.get();
+        oBuild.m_poZones = m_poZones.get();
+        m_poWorld->m_fn_vBuildScene(oBuild);
+    }
+    ~RoadTagsOnAClimb() override
+    {
+        m_poWorld.reset();
+        IRC2_fnGetClientContext().m_fn_vReset();
+    }
+
+    Scene_TPointer<CStageData> m_spStage;
+    std::unique_ptr<CRaceSpline> m_poSpline;
+    std::unique_ptr<SplineInfo> m_poZones;
+    IRC2_SRoadTagTexts m_oTexts;
+    std::unique_ptr<IRC2_CWorld> m_poWorld;
+};
+
+} // namespace
+
+TEST_F(RoadTagsOnAClimb, PaintingsOfTheClimbInShapesBehindLevelsOfDetail)
+{
+    ASSERT_GT(m_poZones->m_fn_iGetNumZonesOfType(eZoneType_Climb), 0);
+    m_poWorld->m_fn_vLoadRoadTags(m_poZones.get(), m_oTexts, m_spStage.get());
+    // 45 names in their styles, then the three slogans.
+    EXPECT_EQ(m_poWorld->m_fn_roGetTagTextures().size(), 48u);
+    EXPECT_EQ(m_poWorld->m_fn_roGetTagPrefixes(), (std::set<std::string>{"FORZA", "VAI"}));
+    float fFoot = 1e9f;
+    float fTop = 0.0f;
+    for (int i = 0; i < m_poZones->m_fn_iGetNumZones(); ++i)
+        if (m_poZones->m_fn_eGetType(i) == eZoneType_Climb)
+        {
+            fFoot = std::min(fFoot, m_poZones->m_fn_fGetStart(i));
+            fTop = std::max(fTop, m_poZones->m_fn_fGetEnd(i));
+        }
+    Scene_CPoint3 oFoot;
+    Scene_CPoint3 oTop;
+    Scene_CMatrix3 oRotation;
+    IRC2_fn_vPlaceOnRoad(oFoot, oRotation, fFoot - 5.0f, 0.5f, 0.0f, 0.0f, nullptr, false);
+    IRC2_fn_vPlaceOnRoad(oTop, oRotation, fTop + 5.0f, 0.5f, 0.0f, 0.0f, nullptr, false);
+    Scene_CNode* poRoot = m_poWorld->m_fn_poGetRoadTagsRoot();
+    ASSERT_NE(poRoot, nullptr);
+    const auto* poAlpha = dynamic_cast<const Scene_CAlphaProperty*>(poRoot->GetProperty(Scene_CProperty::eAlpha));
+    ASSERT_NE(poAlpha, nullptr);
+    EXPECT_TRUE(poAlpha->m_bBlending);
+    EXPECT_TRUE(poAlpha->m_bTesting);
+    EXPECT_EQ(poAlpha->m_eTest, Scene_CAlphaProperty::eGreater);
+    ASSERT_GT(poRoot->GetChildCount(), 0);
+    int iQuads = 0;
+    for (int i = 0; i < poRoot->GetChildCount(); ++i)
+    {
+        auto* poLOD = dynamic_cast<Scene_CLODNode*>(poRoot->GetAt(i));
+        ASSERT_NE(poLOD, nullptr);
+        ASSERT_EQ(poLOD->GetChildCount(), 1);
+        auto* poShape = dynamic_cast<Scene_CTriShape*>(poLOD->GetAt(0));
+        ASSERT_NE(poShape, nullptr);
+        const int iVertices = poShape->GetTriData()->GetVertexCount();
+        EXPECT_LE(iVertices, 200);
+        iQuads += iVertices / 4;
+        ASSERT_EQ(poLOD->GetRanges().size(), 1u);
+        EXPECT_FLOAT_EQ(poLOD->GetRanges()[0].m_fNear, 0.0f);
+        EXPECT_NEAR(poLOD->GetRanges()[0].m_fFar, poShape->GetWorldBound().GetRadius() + 100.0f, 1e-3f);
+        // On the climb: every corner between its foot and its top (the route runs along +x).
+        for (const Scene_CPoint3& roCorner : poShape->GetTriData()->m_vecPositions)
+        {
+            EXPECT_GT(roCorner.x, oFoot.x);
+            EXPECT_LT(roCorner.x, oTop.x);
+        }
+    }
+    EXPECT_GT(iQuads, 10);
 }
