@@ -9,9 +9,13 @@
 #include "race/common/SplineInfo.h"
 #include "scene/AlphaProperty.h"
 #include "scene/LODNode.h"
+#include "picture/DdsPicture.h"
+#include "render/ConfigurableDDSReader.h"
+#include "render/ConfigurableImageConverter.h"
 #include "render/Font.h"
 #include "render/RenderTextures.h"
 #include "scene/TriShape.h"
+#include "scene/ZBufferProperty.h"
 #include "stage/RaceSpline.h"
 #include "stage/testkit/RacePath.h"
 #include "support/LogCapture.h"
@@ -492,4 +496,46 @@ TEST_F(RoadTagsOnAClimb, PaintingsOfTheClimbInShapesBehindLevelsOfDetail)
         }
     }
     EXPECT_GT(iQuads, 10);
+}
+
+TEST_F(RoadTagsOnAClimb, TheFinishBannerAndItsProperties)
+{
+    Scene_CNode* poRoot = m_poWorld->m_fn_poGetFinishRoadTagsRoot();
+    ASSERT_NE(poRoot, nullptr);
+    // No picture reader or no file: reported, and nothing drawn.
+    {
+        LogCapture oLog;
+        m_poWorld->m_fn_vBuildFinishTags();
+        EXPECT_TRUE(oLog.m_fn_bContains("Cannot CreateTextureFromFile ./Blocs/Borders/Vazuvav_Ad_11_Banner.dds"));
+        EXPECT_EQ(poRoot->GetChildCount(), 0);
+    }
+    const auto* poAlpha = dynamic_cast<const Scene_CAlphaProperty*>(poRoot->GetProperty(Scene_CProperty::eAlpha));
+    ASSERT_NE(poAlpha, nullptr);
+    EXPECT_FALSE(poAlpha->m_bBlending);
+    EXPECT_TRUE(poAlpha->m_bTesting);
+    const auto* poDepth = dynamic_cast<const Scene_CZBufferProperty*>(poRoot->GetProperty(Scene_CProperty::eZBuffer));
+    ASSERT_NE(poDepth, nullptr);
+    EXPECT_TRUE(poDepth->m_bWrite);
+    EXPECT_EQ(poDepth->m_eFunction, Scene_CAlphaProperty::eLessEqual);
+
+    // The banner of the run folder: six quads about the finish line.
+    std::unique_ptr<ConfigurableImageConverter> poConverter = ConfigurableImageConverter::m_fn_poCreate();
+    poConverter->m_fn_vAddReader(std::make_unique<ConfigurableDDSReader>(1));
+    Render_CImageConverter::m_fn_vSetCurrent(std::move(poConverter));
+    Pic_CDdsImage oImage;
+    oImage.m_oHeader.m_uiWidth = 64;
+    oImage.m_oHeader.m_uiHeight = 16;
+    oImage.m_avecLevels.emplace_back(64u * 16u * 4u, std::uint8_t(0xFF));
+    fs::create_directories("Blocs/Borders");
+    ASSERT_TRUE(Pic_fnSaveDDSImage("Blocs/Borders/Vazuvav_Ad_11_Banner.dds", oImage));
+    IRC2_CWorld oWorld(1, 1);
+    IRC2_SWorldBuild oBuild;
+    oBuild.m_poSpline = m_poSpline.get();
+    oWorld.m_fn_vBuildScene(oBuild);
+    oWorld.m_fn_vBuildFinishTags();
+    Render_CImageConverter::m_fn_vSetCurrent(nullptr);
+    ASSERT_EQ(oWorld.m_fn_poGetFinishRoadTagsRoot()->GetChildCount(), 1);
+    auto* poShape = dynamic_cast<Scene_CTriShape*>(oWorld.m_fn_poGetFinishRoadTagsRoot()->GetAt(0));
+    ASSERT_NE(poShape, nullptr);
+    EXPECT_EQ(poShape->GetTriData()->GetVertexCount(), 24);
 }
