@@ -133,7 +133,10 @@ void IRC2_fn_vAddTagQuad(IRC2_STagBuffer& _roBuffer, float _fDistance, float _fL
                                         {fHalf * fSide, -fLength * fSide, s_fTagHeight},
                                         {-fHalf * fSide, fLength * fSide, s_fTagHeight},
                                         {fHalf * fSide, fLength * fSide, s_fTagHeight}};
-    static const Scene_CTexCoord s_aoUVs[4] = {{1.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    // The texture's width runs along the road, reading forwards, the letters' tops to the left
+    // (the road frame's +X): a painting's length twice width x aspect then stretches every
+    // texture evenly, twice along the road, whatever its aspect.
+    static const Scene_CTexCoord s_aoUVs[4] = {{1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
     const Scene_CPoint3 oNormal = oRotation * Scene_CPoint3(0.0f, 0.0f, 1.0f);
     const std::size_t uiFirst = static_cast<std::size_t>(_iQuad) * 4u;
     for (std::size_t k = 0; k < 4; ++k)

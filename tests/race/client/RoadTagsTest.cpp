@@ -304,8 +304,11 @@ TEST_F(RoadTagsOnRoute, QuadsLieOnTheRoad)
         // Across the road from corner 0 to 1, along it from 0 to 2 (the route runs along +x).
         EXPECT_NEAR(std::fabs((poCorners[2] - poCorners[0]).x), 2.0f * roCase.m_fWidth * roCase.m_fAspect, 1e-3f);
         EXPECT_NEAR(oBuffer.m_aoNormals[4].z, 1.0f, 1e-5f);
-        EXPECT_EQ(oBuffer.m_aoUVs[4], (Scene_CTexCoord{1.0f, 0.0f}));
-        EXPECT_EQ(oBuffer.m_aoUVs[7], (Scene_CTexCoord{0.0f, 1.0f}));
+        // The texture's width along the road (corners 0 and 1 ahead), its height across it.
+        EXPECT_EQ(oBuffer.m_aoUVs[4], (Scene_CTexCoord{1.0f, 1.0f}));
+        EXPECT_EQ(oBuffer.m_aoUVs[5], (Scene_CTexCoord{1.0f, 0.0f}));
+        EXPECT_EQ(oBuffer.m_aoUVs[7], (Scene_CTexCoord{0.0f, 0.0f}));
+        EXPECT_GT(poCorners[0].x, poCorners[2].x);
         EXPECT_EQ((std::vector<std::uint16_t>(oBuffer.m_auwIndices.begin() + 6, oBuffer.m_auwIndices.begin() + 12)),
                   (std::vector<std::uint16_t>{4, 5, 6, 5, 7, 6}));
     }
@@ -408,6 +411,7 @@ class RoadTagsOnAClimb : public ::testing::Test
 protected:
     RoadTagsOnAClimb()
     {
+        CRandom_fnSetRunSeed(162);
         IRC2_fnGetClientContext().m_fn_vReset();
         CTestRoute oRoute;
         oRoute.m_fLength = 1000.0f;
@@ -435,6 +439,7 @@ protected:
     {
         m_poWorld.reset();
         IRC2_fnGetClientContext().m_fn_vReset();
+        CRandom_fnClearRunSeed();
     }
 
     Scene_TPointer<CStageData> m_spStage;
@@ -464,7 +469,9 @@ TEST_F(RoadTagsOnAClimb, PaintingsOfTheClimbInShapesBehindLevelsOfDetail)
     Scene_CPoint3 oFoot;
     Scene_CPoint3 oTop;
     Scene_CMatrix3 oRotation;
-    IRC2_fn_vPlaceOnRoad(oFoot, oRotation, fFoot - 5.0f, 0.5f, 0.0f, 0.0f, nullptr, false);
+    // The last painting is placed once the cursor is on the climb and may reach below its foot
+    // by a painting's length (at most 30).
+    IRC2_fn_vPlaceOnRoad(oFoot, oRotation, fFoot - 31.0f, 0.5f, 0.0f, 0.0f, nullptr, false);
     IRC2_fn_vPlaceOnRoad(oTop, oRotation, fTop + 5.0f, 0.5f, 0.0f, 0.0f, nullptr, false);
     Scene_CNode* poRoot = m_poWorld->m_fn_poGetRoadTagsRoot();
     ASSERT_NE(poRoot, nullptr);
