@@ -55,39 +55,16 @@ std::vector<std::uint32_t> Render_fnDrawTextPixels(const Render_CFont& _roFont, 
     if (poGlyphs == nullptr || poGlyphs->GetPixels().size() != static_cast<std::size_t>(iTextureWidth) * static_cast<std::size_t>(iTextureHeight))
         return vecPixels;
     const std::vector<std::uint32_t>& rvecGlyphs = poGlyphs->GetPixels();
-    float fTextWidth = 0.0f;
-    float fTextHeight = 0.0f;
-    _roFont.GetTextExtent(_oText, fTextWidth, fTextHeight);
-    const float fLeft = static_cast<float>(_iWidth / 2) - std::floor(fTextWidth / 2.0f);
-    const float fTop = static_cast<float>(_iHeight / 2) - std::floor(fTextHeight / 2.0f);
-    const float fLine = _roFont.GetLineHeight();
-    float fX = 0.0f;
-    float fY = 0.0f;
-    for (const char cChar : _oText)
+    for (const Render_SGlyphPlace& roPlace :
+         _roFont.LayOut(_oText, static_cast<float>(_iWidth / 2), static_cast<float>(_iHeight / 2), true))
     {
-        if (cChar == '\n')
-        {
-            fX = 0.0f;
-            fY += fLine;
-            continue;
-        }
-        const Pic_SNffGlyph* poGlyph = _roFont.GetGlyph(cChar);
-        if (poGlyph == nullptr)
-            continue;
-        const float fGlyphWidth = (poGlyph->m_fRight - poGlyph->m_fLeft) * static_cast<float>(iTextureWidth);
-        const float fGlyphHeight = (poGlyph->m_fBottom - poGlyph->m_fTop) * static_cast<float>(iTextureHeight);
-        const int iDestLeft = static_cast<int>(std::lround(fLeft + fX));
-        const int iDestTop = static_cast<int>(std::lround(fTop + fY));
-        const int iWidth = static_cast<int>(std::lround(fLeft + fX + fGlyphWidth)) - iDestLeft;
-        const int iHeight = static_cast<int>(std::lround(fGlyphHeight));
-        const int iSourceLeft = static_cast<int>(std::lround(poGlyph->m_fLeft * static_cast<float>(iTextureWidth)));
-        const int iSourceTop = static_cast<int>(std::lround(poGlyph->m_fTop * static_cast<float>(iTextureHeight)));
-        fX += fGlyphWidth;
-        for (int y = 0; y < iHeight; ++y)
-            for (int x = 0; x < iWidth; ++x)
+        const int iSourceLeft = static_cast<int>(std::lround(roPlace.m_poGlyph->m_fLeft * static_cast<float>(iTextureWidth)));
+        const int iSourceTop = static_cast<int>(std::lround(roPlace.m_poGlyph->m_fTop * static_cast<float>(iTextureHeight)));
+        for (int y = 0; y < roPlace.m_iHeight; ++y)
+            for (int x = 0; x < roPlace.m_iWidth; ++x)
             {
-                const int iDestX = iDestLeft + x;
-                const int iDestY = iDestTop + y;
+                const int iDestX = roPlace.m_iLeft + x;
+                const int iDestY = roPlace.m_iTop + y;
                 const int iSourceX = iSourceLeft + x;
                 const int iSourceY = iSourceTop + y;
                 if (iDestX < 0 || iDestY < 0 || iDestX >= _iWidth || iDestY >= _iHeight || iSourceX < 0 || iSourceY < 0 ||
