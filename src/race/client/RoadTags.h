@@ -47,6 +47,8 @@ struct IRC2_STagRoad
     std::function<float(float)> m_fnBend;
 };
 
+// The road width of the client's current race spline at a distance (0 without one).
+float IRC2_fn_fGetTagRoadWidth(float _fDistance);
 // The road of the client's current race spline (no spline: width 0, no bend).
 IRC2_STagRoad IRC2_fn_oGetCurrentTagRoad();
 
