@@ -204,8 +204,8 @@ IRC2_SRoadTagTexts IRC2_CWorld::s_fn_oReadRoadTagTexts(DBS_CDatabaseData* _poDat
         const int iColumn = DYN_stage_favorite_fkIDcyclist_favorite_1 + i;
         if (!IRC2_fnHasColumn(_poDatabase, iColumn))
             continue;
-        DBS_CAccessor* poAccessor = _poDatabase->Join(iColumn);
-        const int iRider = poAccessor != nullptr && poAccessor->GetNumRows() > 0 ? poAccessor->iGet(EROW_Index, 0) : 0;
+        DBS_CAccessor oFavourite(_poDatabase, iColumn);
+        const int iRider = oFavourite.GetNumRows() > 0 ? oFavourite.iGet(EROW_Index, 0) : 0;
         oTexts.m_aFavourites[static_cast<std::size_t>(i)] = IRC2_fnGetStringByKey(_poDatabase, DYN_cyclist_gene_sz_lastname, iRider);
     }
     const int iRace = IRC2_fnGetIntByKey(_poDatabase, STA_stage_fkIDrace, _iStageID);
@@ -213,13 +213,14 @@ IRC2_SRoadTagTexts IRC2_CWorld::s_fn_oReadRoadTagTexts(DBS_CDatabaseData* _poDat
     if (IRC2_fnHasColumn(_poDatabase, DYN_cyclist_fkIDcountry) && IRC2_fnHasColumn(_poDatabase, DYN_cyclist_fkIDrace) &&
         IRC2_fnHasColumn(_poDatabase, DYN_cyclist_gene_sz_lastname))
     {
-        DBS_CAccessor* poCountry = _poDatabase->Join(DYN_cyclist_fkIDcountry);
-        DBS_CAccessor* poRace = _poDatabase->Join(DYN_cyclist_fkIDrace);
-        DBS_CAccessor* poName = _poDatabase->Join(DYN_cyclist_gene_sz_lastname);
-        const int iRows = poCountry != nullptr && poRace != nullptr && poName != nullptr ? poCountry->GetNumRows() : 0;
+        // Three accessors of their own: the database's join accessor serves one column at a time.
+        DBS_CAccessor oCountry(_poDatabase, DYN_cyclist_fkIDcountry);
+        DBS_CAccessor oRace(_poDatabase, DYN_cyclist_fkIDrace);
+        DBS_CAccessor oName(_poDatabase, DYN_cyclist_gene_sz_lastname);
+        const int iRows = oCountry.GetNumRows();
         for (int i = 0; i < iRows; ++i)
-            if (poCountry->iGet(EROW_Index, i) == oTexts.m_iHostCountry && poRace->iGet(EROW_Index, i) == iRace)
-                oTexts.m_vecHostRiders.push_back(fnString(poName->szGet(EROW_Index, i)));
+            if (oCountry.iGet(EROW_Index, i) == oTexts.m_iHostCountry && oRace.iGet(EROW_Index, i) == iRace)
+                oTexts.m_vecHostRiders.push_back(fnString(oName.szGet(EROW_Index, i)));
     }
     oTexts.m_strTagsFile = IRC2_fnGetStringByKey(_poDatabase, STA_country_gene_sz_tags_file, oTexts.m_iHostCountry);
     return oTexts;
