@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <cmath>
 
 char16_t Render_fnFontCode(char _cChar)
 {
@@ -72,4 +73,49 @@ void Render_CFont::GetTextExtent(std::string_view _oText, float& _rfWidth, float
     for (const char cChar : _oText)
         s_strCodes.push_back(Render_fnFontCode(cChar));
     m_poNff->m_fn_vGetTextSize(s_strCodes, &_rfWidth, &_rfHeight);
+}
+
+std::vector<Render_SGlyphPlace> Render_CFont::LayOut(std::string_view _oText, float _fX, float _fY, bool _bCentred) const
+{
+    std::vector<Render_SGlyphPlace> vecPlaces;
+    const float fTextureWidth = static_cast<float>(m_poNff->m_fn_uiGetTextureWidth());
+    const float fTextureHeight = static_cast<float>(m_poNff->m_fn_uiGetTextureHeight());
+    const float fLine = GetLineHeight();
+    float fLeft = _fX;
+    float fTop = _fY;
+    if (_bCentred)
+    {
+        float fWidth = 0.0f;
+        float fHeight = 0.0f;
+        GetTextExtent(_oText, fWidth, fHeight);
+        fLeft -= std::floor(fWidth / 2.0f);
+        fTop -= std::floor(fHeight / 2.0f);
+    }
+    // Glyphs side by side as the font measures them, each on whole pixels.
+    float fX = 0.0f;
+    float fY = 0.0f;
+    for (const char cChar : _oText)
+    {
+        if (cChar == '\n')
+        {
+            fX = 0.0f;
+            fY += fLine;
+            continue;
+        }
+        const Pic_SNffGlyph* poGlyph = GetGlyph(cChar);
+        if (poGlyph == nullptr)
+            continue;
+        const float fWidth = (poGlyph->m_fRight - poGlyph->m_fLeft) * fTextureWidth;
+        const float fHeight = (poGlyph->m_fBottom - poGlyph->m_fTop) * fTextureHeight;
+        Render_SGlyphPlace oPlace;
+        oPlace.m_iLeft = static_cast<int>(std::lround(fLeft + fX));
+        oPlace.m_iTop = static_cast<int>(std::lround(fTop + fY));
+        oPlace.m_iWidth = static_cast<int>(std::lround(fLeft + fX + fWidth)) - oPlace.m_iLeft;
+        oPlace.m_iHeight = static_cast<int>(std::lround(fHeight));
+        oPlace.m_poGlyph = poGlyph;
+        fX += fWidth;
+        if (oPlace.m_iWidth > 0 && oPlace.m_iHeight > 0)
+            vecPlaces.push_back(oPlace);
+    }
+    return vecPlaces;
 }

@@ -10,8 +10,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Render_CPixelTexture;
+
+// Where a laid-out text puts one glyph: its rectangle in whole pixels and its glyph.
+struct Render_SGlyphPlace
+{
+    int m_iLeft = 0;
+    int m_iTop = 0;
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    const Pic_SNffGlyph* m_poGlyph = nullptr;
+};
 
 class Render_CFont : public Scene_CRefObject
 {
@@ -30,6 +41,10 @@ public:
     // The glyph of a character (null without one) and the height of a line in pixels.
     const Pic_SNffGlyph* GetGlyph(char _cChar) const;
     float GetLineHeight() const;
+    // The glyphs of a text as strings draw it: side by side as the font measures them, lines a
+    // line height apart, each from the block's left, the block from (x, y) or centred on it;
+    // characters without glyph and empty rectangles are left out.
+    std::vector<Render_SGlyphPlace> LayOut(std::string_view _oText, float _fX, float _fY, bool _bCentred) const;
 
     // The texture of the glyphs (0xAARRGGBB pixels), shared by the strings drawn in the font.
     Render_CPixelTexture* GetTexture() const { return m_spTexture.get(); }

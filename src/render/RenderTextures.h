@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gl/GpuDevice.h"
+#include "render/PixelData.h"
 #include "scene/Texture.h"
 
 #include <cstdint>
@@ -35,6 +36,22 @@ public:
 private:
     std::vector<std::uint32_t> m_vecPixels;
     std::uint32_t m_uiRevision = 0;
+};
+
+// A texture made from pixel data in memory, compressed or not, with its mipmap levels (a text
+// drawn once into a texture); uploaded as it is.
+class Render_CDataTexture : public Scene_CTexture
+{
+public:
+    explicit Render_CDataTexture(Render_PPixelData _poData) : m_poData(std::move(_poData))
+    {
+        if (m_poData)
+            SetSize(static_cast<int>(m_poData->m_fn_uiGetWidth()), static_cast<int>(m_poData->m_fn_uiGetHeight()));
+    }
+    const Render_PPixelData& GetData() const { return m_poData; }
+
+private:
+    Render_PPixelData m_poData;
 };
 
 // A texture of the device made and kept by another owner (the shadow atlas's depth, a render

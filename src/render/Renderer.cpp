@@ -696,7 +696,15 @@ Scene_CTriShapeData* Render_CRenderer::m_fn_poBuildScreenData(Scene_CScreenGeome
         const float fRight = fLeft + static_cast<float>(roRect.m_iWidth);
         const float fBottom = fTop + static_cast<float>(roRect.m_iHeight);
         const std::uint16_t uwBase = static_cast<std::uint16_t>(vecPositions.size());
-        vecPositions.insert(vecPositions.end(), {{fLeft, fTop, 0.0f}, {fRight, fTop, 0.0f}, {fRight, fBottom, 0.0f}, {fLeft, fBottom, 0.0f}});
+        if (roRect.m_bFreeCorners)
+        {
+            const float fWidth = static_cast<float>(GetTargetWidth());
+            const float fHeight = static_cast<float>(GetTargetHeight());
+            for (int i = 0; i < 4; ++i)
+                vecPositions.push_back({roRect.m_afCornerX[i] * fWidth, roRect.m_afCornerY[i] * fHeight, 0.0f});
+        }
+        else
+            vecPositions.insert(vecPositions.end(), {{fLeft, fTop, 0.0f}, {fRight, fTop, 0.0f}, {fRight, fBottom, 0.0f}, {fLeft, fBottom, 0.0f}});
         vecColors.insert(vecColors.end(), 4, roRect.m_oColor);
         vecUVs.insert(vecUVs.end(), {{roRect.m_fU0, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV0}, {roRect.m_fU1, roRect.m_fV1}, {roRect.m_fU0, roRect.m_fV1}});
         for (const int iCorner : {0, 1, 2, 0, 2, 3})
@@ -716,6 +724,8 @@ Scene_CTriShapeData* Render_CRenderer::m_fn_poBuildScreenData(Scene_CScreenGeome
     poShape->SetTriangles(std::move(vecTriangles));
     poShape->MarkAsChanged(~0u);
     _roGeometry.m_vecBuiltRects = _roGeometry.m_vecRects;
+    _roGeometry.m_iBuiltTargetWidth = GetTargetWidth();
+    _roGeometry.m_iBuiltTargetHeight = GetTargetHeight();
     return poShape;
 }
 
@@ -741,7 +751,8 @@ void Render_CRenderer::RenderScreenSpace(const Scene_CScreenSpaceCamera& _roCame
         // built again only when they changed.
         Scene_CGeometryData* poData = rspGeometry->GetModelData();
         auto* poShape = dynamic_cast<Scene_CTriShapeData*>(poData);
-        if (poShape == nullptr || rspGeometry->m_vecBuiltRects != rspGeometry->m_vecRects)
+        if (poShape == nullptr || rspGeometry->m_vecBuiltRects != rspGeometry->m_vecRects ||
+            rspGeometry->m_iBuiltTargetWidth != GetTargetWidth() || rspGeometry->m_iBuiltTargetHeight != GetTargetHeight())
             poShape = m_fn_poBuildScreenData(*rspGeometry);
         const Render_SGeometryBuffers* poBuffers = m_poBuffers->m_fn_poPrepare(*poShape);
         if (poBuffers == nullptr)

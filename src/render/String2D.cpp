@@ -73,49 +73,20 @@ void Render_CString2D::m_fn_vBuild()
     rvecRects.clear();
     if (!m_spFont)
         return;
-    const Pic_CNffFont& roNff = m_spFont->GetNffFont();
-    const float fTextureWidth = static_cast<float>(roNff.m_fn_uiGetTextureWidth());
-    const float fTextureHeight = static_cast<float>(roNff.m_fn_uiGetTextureHeight());
-    const float fLine = m_spFont->GetLineHeight();
-    float fLeft = static_cast<float>(m_iX);
-    float fTop = static_cast<float>(m_iY);
-    if ((m_uiFlags & s_uiCentered) != 0)
+    for (const Render_SGlyphPlace& roPlace :
+         m_spFont->LayOut(m_strText, static_cast<float>(m_iX), static_cast<float>(m_iY), (m_uiFlags & s_uiCentered) != 0))
     {
-        float fWidth = 0.0f;
-        float fHeight = 0.0f;
-        GetTextExtent(fWidth, fHeight);
-        fLeft -= std::floor(fWidth / 2.0f);
-        fTop -= std::floor(fHeight / 2.0f);
-    }
-    // Glyphs side by side as the font measures them, each on whole pixels.
-    float fX = 0.0f;
-    float fY = 0.0f;
-    for (const char cChar : m_strText)
-    {
-        if (cChar == '\n')
-        {
-            fX = 0.0f;
-            fY += fLine;
-            continue;
-        }
-        const Pic_SNffGlyph* poGlyph = m_spFont->GetGlyph(cChar);
-        if (poGlyph == nullptr)
-            continue;
-        const float fWidth = (poGlyph->m_fRight - poGlyph->m_fLeft) * fTextureWidth;
-        const float fHeight = (poGlyph->m_fBottom - poGlyph->m_fTop) * fTextureHeight;
         Scene_CScreenRect oRect;
-        oRect.m_iLeft = static_cast<int>(std::lround(fLeft + fX));
-        oRect.m_iTop = static_cast<int>(std::lround(fTop + fY));
-        oRect.m_iWidth = static_cast<int>(std::lround(fLeft + fX + fWidth)) - oRect.m_iLeft;
-        oRect.m_iHeight = static_cast<int>(std::lround(fHeight));
-        oRect.m_fU0 = poGlyph->m_fLeft;
-        oRect.m_fV0 = poGlyph->m_fTop;
-        oRect.m_fU1 = poGlyph->m_fRight;
-        oRect.m_fV1 = poGlyph->m_fBottom;
+        oRect.m_iLeft = roPlace.m_iLeft;
+        oRect.m_iTop = roPlace.m_iTop;
+        oRect.m_iWidth = roPlace.m_iWidth;
+        oRect.m_iHeight = roPlace.m_iHeight;
+        oRect.m_fU0 = roPlace.m_poGlyph->m_fLeft;
+        oRect.m_fV0 = roPlace.m_poGlyph->m_fTop;
+        oRect.m_fU1 = roPlace.m_poGlyph->m_fRight;
+        oRect.m_fV1 = roPlace.m_poGlyph->m_fBottom;
         oRect.m_oColor = m_oColor;
-        fX += fWidth;
-        if (oRect.m_iWidth > 0 && oRect.m_iHeight > 0)
-            rvecRects.push_back(oRect);
+        rvecRects.push_back(oRect);
     }
 }
 

@@ -80,6 +80,19 @@ Render_CTextureManager::SEntry& Render_CTextureManager::m_fn_roMake(Scene_CTextu
             roEntry.m_bFailed = roEntry.m_hTexture == 0;
         }
     }
+    else if (auto* poData = dynamic_cast<Render_CDataTexture*>(&_roTexture))
+    {
+        if (roEntry.m_poSource == nullptr)
+        {
+            roEntry.m_poSource = Render_CSourceTexture::m_fn_poCreateFromPixelData(poData->GetData());
+            if (roEntry.m_poSource == nullptr || !roEntry.m_poSource->m_fn_bUpload(m_roDevice))
+            {
+                roEntry.m_bFailed = true;
+                return roEntry;
+            }
+            roEntry.m_hTexture = roEntry.m_poSource->m_fn_hGetTexture();
+        }
+    }
     else if (dynamic_cast<Render_CRenderedTexture*>(&_roTexture) != nullptr)
     {
         if (roEntry.m_hTarget == 0)

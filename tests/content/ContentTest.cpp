@@ -5,6 +5,8 @@
 
 #include "database/DatabaseData.h"
 #include "database/TableData.h"
+#include "core/xml/XmlDocument.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -500,3 +502,31 @@ TEST_F(CContentTest, EveryTextTheRulesNameHasAnEnglishText)
 }
 
 } // namespace
+
+TEST_F(CContentTest, EveryCountryHasTheTagsFileItsRowNames)
+{
+    // The fans' paintings of a race the country hosts: a readable file with words to put before a
+    // name and slogans, every text one the paintings' code page holds.
+    for (int iCountry : fnKeys("STA_country"))
+    {
+        const std::string strFile = fnText("STA_country", iCountry, "gene_sz_tags_file");
+        EXPECT_EQ(strFile, "tags_" + fnText("STA_country", iCountry, "gene_sz_jersey_code") + ".xml") << iCountry;
+        TiXmlDocument oDocument;
+        ASSERT_TRUE(oDocument.LoadFile(fnSourcePath("data/TQ_Textures/tags/" + strFile).c_str()) && oDocument.RootElement()) << strFile;
+        int iPrefixes = 0;
+        int iSlogans = 0;
+        for (TiXmlElement oEntry = oDocument.RootElement().FirstChildElement(); oEntry; oEntry = oEntry.NextSiblingElement())
+        {
+            const char* szName = oEntry.Attribute("name");
+            ASSERT_NE(szName, nullptr) << strFile;
+            std::string strText;
+            std::size_t uiBad = 0;
+            EXPECT_TRUE(Plat_fnUtf8ToCp1252Exact(szName, &strText, &uiBad)) << strFile << " " << szName;
+            EXPECT_FALSE(strText.empty()) << strFile;
+            iPrefixes += std::string(oEntry.Value()) == "prefix" ? 1 : 0;
+            iSlogans += std::string(oEntry.Value()) == "independant" ? 1 : 0;
+        }
+        EXPECT_GE(iPrefixes, 3) << strFile;
+        EXPECT_GE(iSlogans, 3) << strFile;
+    }
+}

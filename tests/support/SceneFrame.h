@@ -4,6 +4,7 @@
 
 #include "render/Renderer.h"
 #include "scene/Camera.h"
+#include "scene/ScreenSpaceCamera.h"
 #include "scene/TriShape.h"
 #include "scene/TriShapeData.h"
 #include "scene/VertexColorProperty.h"
@@ -45,18 +46,21 @@ inline Scene_TPointer<Scene_CNode> fnEmissiveQuad(const std::string& _strName, c
     return spQuad;
 }
 
-// The scenes drawn in their order through the camera; the frame's _iWidth x _iHeight pixels
-// (0xAARRGGBB, bottom row first), saved as _strShot in _oFolder.
+// The scenes drawn in their order through the camera, then what a screen camera holds over
+// them; the frame's _iWidth x _iHeight pixels (0xAARRGGBB, bottom row first), saved as _strShot
+// in _oFolder.
 inline std::vector<std::uint32_t> fnDrawScenesFrame(Render_CRenderer& _roRenderer, Plat_CGpuDevice& _roDevice,
                                                     const std::vector<Scene_CNode*>& _rvecScenes, const Scene_CCamera& _roCamera,
                                                     int _iWidth, int _iHeight, const std::filesystem::path& _oFolder,
-                                                    const std::string& _strShot)
+                                                    const std::string& _strShot, const Scene_CScreenSpaceCamera* _poScreen = nullptr)
 {
     std::vector<std::uint32_t> vecFrame(static_cast<std::size_t>(_iWidth * _iHeight), 0);
     EXPECT_TRUE(_roRenderer.BeginFrame());
     EXPECT_TRUE(_roRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll));
     for (Scene_CNode* poScene : _rvecScenes)
         _roRenderer.RenderScene(*poScene, _roCamera);
+    if (_poScreen != nullptr)
+        _roRenderer.RenderScreenSpace(*_poScreen);
     _roRenderer.EndUsingRenderTarget();
     EXPECT_TRUE(_roRenderer.EndFrame());
     EXPECT_TRUE(_roDevice.m_fn_bReadBack(vecFrame.data()));

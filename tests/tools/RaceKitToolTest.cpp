@@ -1,7 +1,9 @@
 // The race kit tool (vzracekit): every model the race view loads is made, loads, and holds the
 // parts the race looks for, every shape's texture painted beside it; two builds give the same
 // bytes; a bad source stops the tool with its file and line and writes nothing. The riders'
-// model holds its pieces, body levels and a sequence for every animation code.
+// model holds its pieces, body levels and a sequence for every animation code; the pictures are
+// DDS files with their mipmaps.
+#include "picture/DdsPicture.h"
 #include "scene/ActorManager.h"
 #include "scene/Geometry.h"
 #include "scene/Node.h"
@@ -53,6 +55,13 @@ std::set<std::string> fnTexturesOf(Scene_CObject& _roModel)
     return setFiles;
 }
 
+std::vector<std::uint32_t> fnTopLevel(const Pic_CDdsImage& _roImage)
+{
+    const std::vector<std::uint8_t>& rvecLevel = _roImage.m_fn_rvecLevel(0, 0);
+    return Pic_fnDdsLevelPixels(_roImage.m_oHeader.m_eFormat, rvecLevel.data(), rvecLevel.size(), _roImage.m_oHeader.m_uiWidth,
+                                _roImage.m_oHeader.m_uiHeight);
+}
+
 SCommandRun fnRunKit(const std::filesystem::path& _oKit, const std::filesystem::path& _oRun)
 {
     return fnRunCommand(std::string("'") + VZRACEKIT_PATH + "' '" + _oKit.string() + "' '" + _oRun.string() + "'");
@@ -100,6 +109,37 @@ TEST(RaceKitTool, EveryModelOfTheRaceViewIsMadeLoadsAndTwoBuildsAreIdentical)
         for (const char* szWheel : {"wheel01", "wheel02", "wheel03", "wheel04"})
             EXPECT_NE(oStream.GetObjectAt(0)->GetObjectByName(szWheel), nullptr) << rstrFile << " " << szWheel;
     }
+    // The pictures: DXT5 with every level, the same bytes twice, drawn where their layers lie.
+    for (const char* szPicture : {"TQ_Textures/LensFlare/flare_sun.dds", "TQ_Textures/LensFlare/flare_ring.dds",
+                                  "TQ_Textures/LensFlare/flare_hexagon.dds", "TQ_Textures/LensFlare/flare_spot.dds",
+                                  "TQ_Textures/LensFlare/flare_halo.dds", "Blocs/Borders/Vazuvav_Ad_11_Banner.dds"})
+    {
+        Pic_CDdsImage oImage;
+        ASSERT_EQ(Pic_fnLoadDDSImage((oFirst / szPicture).string(), oImage), Pic_eDds_OK) << szPicture;
+        EXPECT_EQ(oImage.m_oHeader.m_eFormat, Pic_EDdsFormat::DXT5) << szPicture;
+        EXPECT_EQ(Pic_fnDdsLevelSide(std::max(oImage.m_oHeader.m_uiWidth, oImage.m_oHeader.m_uiHeight), oImage.m_oHeader.m_uiLevels - 1), 1u)
+            << szPicture;
+        EXPECT_EQ(fnBytes(oFirst / szPicture), fnBytes(oSecond / szPicture)) << szPicture;
+    }
+    Pic_CDdsImage oSun;
+    ASSERT_EQ(Pic_fnLoadDDSImage((oFirst / "TQ_Textures/LensFlare/flare_sun.dds").string(), oSun), Pic_eDds_OK);
+    const std::vector<std::uint32_t> vecSun = fnTopLevel(oSun);
+    // Bright and opaque at the centre, clear in the corner.
+    EXPECT_GT(vecSun[64 * 128 + 64] >> 24, 240u);
+    EXPECT_LT(vecSun[0] >> 24, 8u);
+    Pic_CDdsImage oBanner;
+    ASSERT_EQ(Pic_fnLoadDDSImage((oFirst / "Blocs/Borders/Vazuvav_Ad_11_Banner.dds").string(), oBanner), Pic_eDds_OK);
+    const std::vector<std::uint32_t> vecBanner = fnTopLevel(oBanner);
+    // Opaque all over; yellow edges, a blue band, white letters in the middle.
+    std::size_t uiWhite = 0;
+    for (const std::uint32_t uiPixel : vecBanner)
+    {
+        EXPECT_EQ(uiPixel >> 24, 255u);
+        uiWhite += (uiPixel & 0xFFFFFFu) > 0xE0E0E0u ? 1u : 0u;
+    }
+    EXPECT_GT((vecBanner[2 * 256 + 128] >> 16) & 0xFFu, 200u);
+    EXPECT_GT(vecBanner[32 * 256 + 2] & 0xFFu, 120u);
+    EXPECT_GT(uiWhite, 500u);
 }
 
 TEST(RaceKitTool, ABadSourceStopsTheToolWithItsFileAndLineAndWritesNothing)
@@ -116,6 +156,30 @@ TEST(RaceKitTool, ABadSourceStopsTheToolWithItsFileAndLineAndWritesNothing)
          "the shape 'b' names the texture 'TQ_Meshes/Textures/none.tga'"},
         {"library TQ_Meshes/a.nif\nbloc body\nbox b m - 0 0 0 1 1 1\nend\n", "paint.art"},
     };
+    const struct
+    {
+        const char* m_szText;
+        const char* m_szReport;
+    } aoPictureCases[] = {
+        {"picture a.dds 8 8\nglow 255 255 255 256 1 1\nend\n", "bad.pictures:2"},
+        {"picture a.dds 8 8\nglow 255 255 255 255 0 1\nend\n", "bad.pictures:2"},
+        {"picture a.dds 0 8\nend\n", "bad.pictures:1"},
+        {"picture a.dds 8 8\ntext 1 1 1 1 0 0 1 1 HELLO\nend\n", "bad.pictures:2"},
+        {"picture a.dds 8 8\nfill 1 1 1 1 0 0 1 1\n", "bad.pictures:2"},
+        {"sparkle 1 1 1 1\n", "bad.pictures:1"},
+    };
+    for (const auto& roCase : aoPictureCases)
+    {
+        const std::filesystem::path oKit = fnScratch("kit");
+        const std::filesystem::path oFolder = fnScratch("run");
+        std::ofstream(oKit / "a.kit") << "library TQ_Meshes/good.nif\nbloc body\nbox b m - 0 0 0 1 1 1\nend\n";
+        std::ofstream(oKit / "a.pictures") << "picture good.dds 8 8\nfill 1 1 1 1 0 0 1 1\nend\n";
+        std::ofstream(oKit / "bad.pictures") << roCase.m_szText;
+        const SCommandRun oRun = fnRunKit(oKit, oFolder);
+        EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+        EXPECT_NE(oRun.m_strOutput.find(roCase.m_szReport), std::string::npos) << oRun.m_strOutput;
+        EXPECT_TRUE(std::filesystem::is_empty(oFolder)) << roCase.m_szText;
+    }
     for (const auto& roCase : aoCases)
     {
         const std::filesystem::path oKit = fnScratch("kit");

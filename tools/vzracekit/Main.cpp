@@ -1,7 +1,9 @@
 // vzracekit: the race view's models (selection markers, windsock, race vehicles, riders and
-// hostess) and their textures from readable descriptions (README.md).
+// hostess), their textures and its pictures (lens flare, finish banner) from readable
+// descriptions (README.md).
 #include "ArtDescription.h"
 #include "ArtPainter.h"
+#include "Pictures.h"
 #include "RiderModel.h"
 #include "SceneryDescription.h"
 
@@ -94,6 +96,13 @@ int main(int _iArgc, char** _ppArgv)
         if (!Vzrider_fnParseDescription(strText, rstrFile, &vecRiders.emplace_back(), &strError))
             return fnFail(strError);
     }
+    std::vector<Vzrk_SPicture> vecDdsPictures;
+    for (const std::string& rstrFile : Vzscn_fnFilesOf(oKit.string(), ".pictures"))
+    {
+        std::string strError;
+        if (!Vzrk_fnReadPictures(rstrFile, &vecDdsPictures, &strError))
+            return fnFail(strError);
+    }
     std::error_code oError;
     std::filesystem::create_directories(oRun / s_szTextureFolder, oError);
     for (const auto& [rstrName, roCanvas] : vecPictures)
@@ -116,5 +125,11 @@ int main(int _iArgc, char** _ppArgv)
             if (!Vzscn_fnSaveScene(spModel.get(), (oRun / roModel.m_strFile).string(), &strError))
                 return fnFail(strError);
         }
+    for (const Vzrk_SPicture& roPicture : vecDdsPictures)
+    {
+        std::string strError;
+        if (!Vzrk_fnSavePicture(roPicture, oRun.string(), &strError))
+            return fnFail(strError);
+    }
     return 0;
 }

@@ -84,6 +84,7 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     m_fn_vUpdateSprints();
     m_oWorld.m_fn_roGetAnimationManager().m_fn_vUpdate(fDt);
     m_fn_vUpdateDisplayFlags(*_poCamera);
+    m_oWorld.m_fn_vUpdateLensFlare(_fDt);
     m_fn_vUpdateBestMoments();
     m_fn_vUpdateObservationCooldowns(fDt);
     m_oObservations.m_fn_vUpdate(fDt);

@@ -6,6 +6,7 @@
 #include "core/basic/Log.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
+#include "core/xml/XmlDocument.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "race/client/ClientContext.h"
 #include "race/client/CyclistPick.h"
@@ -133,6 +134,9 @@ void IRC2_CWorld::m_fn_vBuildScene(const IRC2_SWorldBuild& _roBuild)
     IRC2_fnGetClientContext().m_poCurrentRaceSpline = _roBuild.m_poSpline;
     m_fn_vCreateRoots();
     m_spScreenCamera = new Scene_CScreenSpaceCamera;
+    m_poStage = _roBuild.m_poStage;
+    if (m_poStage != nullptr)
+        m_oLensFlare.m_fn_vLoad(m_spScreenCamera.get(), m_poStage->fnGetWeather());
     if (Scene_CNode* poGameRoot = m_fn_poGetGameRoot())
     {
         Scene_CObject* poStage = poGameRoot->GetObjectByName("stage");
@@ -146,6 +150,10 @@ void IRC2_CWorld::m_fn_vBuildScene(const IRC2_SWorldBuild& _roBuild)
     m_bRoadTagsAsked = StageBuilder_GetGenerateOption(s_iAudienceDensityOption) != 0 && !_roBuild.m_bNotRoadRace &&
                        _roBuild.m_iRelief != s_iReliefFlat;
     m_bFinishTagsAsked = _roBuild.m_poStage != nullptr && _roBuild.m_poStage->fnGetFinishMonument() == 0;
+    if (m_bRoadTagsAsked)
+        m_fn_vLoadRoadTags(_roBuild.m_poZones, _roBuild.m_iStageID, _roBuild.m_poStage);
+    if (m_bFinishTagsAsked)
+        m_fn_vBuildFinishTags();
     m_fn_vCreateRain(_roBuild.m_iWeather);
     m_fn_vLoadVehicles(_roBuild.m_iPoliceLivery, _roBuild.m_iWeather);
     m_fn_vLoadWindsock();
@@ -282,4 +290,17 @@ int IRC2_CWorld::m_fn_iPickCyclist(int _iViewport, int _iX, int _iY, int _iWidth
     if (poCamera == nullptr || !poCamera->WindowPointToRay(_iX, _iY, _iWidth, _iHeight, oOrigin, oDirection))
         return -1;
     return IRC2_fn_iPickCyclistOnRay(m_spCyclistRoot.get(), oOrigin, oDirection);
+}
+
+void IRC2_CWorld::m_fn_vUpdateLensFlare(float _fDt)
+{
+    const LightSettings* poPreset = m_poStage != nullptr ? m_poStage->fnGetLightPreset() : nullptr;
+    if (poPreset == nullptr)
+        return;
+    const DomeLight* poDome = poPreset->GetDomeLight();
+    const Scene_CCamera* poCamera = RegFire1(GetViewportCamera(), 0);
+    if (poDome == nullptr || !poDome->m_spMainLight || poCamera == nullptr)
+        return;
+    const std::vector<Scene_CObject*> vecTargets{m_poStageNode, m_spCyclistRoot.get()};
+    m_oLensFlare.m_fn_vUpdate(_fDt, m_spScreenCamera.get(), *poCamera, poDome->GetMainLightWorldDirection(), vecTargets);
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "race/client/AnimationManager.h"
+#include "race/client/LensFlare.h"
+#include "race/client/RoadTags.h"
 #include "race/client/TextureCompositionInfos.h"
 #include "race/client/Vehicle.h"
 #include "race/client/WheelBuffer.h"
@@ -21,10 +23,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 class CRaceSpline;
 class CStageData;
+class DBS_CDatabaseData;
+class Render_CFont;
+class Scene_CTriShape;
+class TiXmlDocument;
 class IRC2_CGameWorld;
 class RainController;
 class SplineInfo;
@@ -44,6 +52,16 @@ struct IRC2_SWorldBuild
     // The stage's relief (1 flat).
     int m_iRelief = 0;
     const CStageData* m_poStage = nullptr;
+};
+
+// What the road paintings read of the game's data: the names of the ten favourites, the riders
+// of the host country in the race, and the host country's tags file.
+struct IRC2_SRoadTagTexts
+{
+    std::array<std::string, 10> m_aFavourites;
+    std::vector<std::string> m_vecHostRiders;
+    int m_iHostCountry = 0;
+    std::string m_strTagsFile;
 };
 
 class IRC2_CWorld
@@ -164,6 +182,33 @@ public:
     bool m_fn_bRoadTagsAsked() const { return m_bRoadTagsAsked; }
     bool m_fn_bFinishTagsAsked() const { return m_bFinishTagsAsked; }
 
+    // The lens flare's frame: towards the sun of the stage's light preset, seen from the
+    // viewport's camera, hidden by the stage and the riders. Nothing without a preset.
+    void m_fn_vUpdateLensFlare(float _fDt);
+    IRC2_CLensFlare& m_fn_roGetLensFlare() { return m_oLensFlare; }
+
+    // The paintings on the climbs of the first lap: the texts of the game's data, the textures
+    // of the names in their styles and of the slogans, their places and one shape per texture
+    // and climb behind a level of detail.
+    void m_fn_vLoadRoadTags(const SplineInfo* _poZones, int _iStageID, const CStageData* _poStage);
+    void m_fn_vLoadRoadTags(const SplineInfo* _poZones, const IRC2_SRoadTagTexts& _roTexts, const CStageData* _poStage);
+    static IRC2_SRoadTagTexts s_fn_oReadRoadTagTexts(DBS_CDatabaseData* _poDatabase, int _iStageID);
+    // The sponsor banner painted across the road before and after the finish line.
+    void m_fn_vBuildFinishTags();
+    // Reads a tags file into its prefixes and slogans; false, reported, when it does not load.
+    bool m_fn_bLoadStageXml(const std::string& _strPath, std::set<std::string>& _rsetPrefixes, std::set<std::string>& _rsetSlogans);
+    // A text drawn in a style into a DXT5 texture with its mipmaps; null when it has no area.
+    static Scene_TPointer<Scene_CTexture> m_fn_spCreateTextTexture(const Render_CFont* _poFont, const std::string& _strText, int _iStyle,
+                                                                   const std::set<std::string>* _psetPrefixes);
+    // The shape of one texture: the finish form (blocks of six quads about the distance) or the
+    // climb form (the placements of that texture, at most 50 quads); null without quad.
+    static Scene_TPointer<Scene_CTriShape> m_fn_spBuildTagGeometry(Scene_CTexture* _poTexture, float _fDistance, int _iCount, bool _bFinish,
+                                                                   const std::vector<IRC2_STagPlacement>& _vecPlacements, int _iTexture);
+    const std::vector<Scene_TPointer<Scene_CTexture>>& m_fn_roGetTagTextures() const { return m_vecTagTextures; }
+    const std::set<std::string>& m_fn_roGetTagPrefixes() const { return m_setTagPrefixes; }
+    const std::set<std::string>& m_fn_roGetTagSlogans() const { return m_setTagSlogans; }
+    static constexpr const char* s_szFinishBanner = "./Blocs/Borders/Vazuvav_Ad_11_Banner.dds";
+
     // Both start hidden, until the first update after the start shot.
     int m_bNamesHidden = 1;
     int m_bMarkersHidden = 1;
@@ -213,4 +258,11 @@ private:
     std::map<std::string, Render_PPixelData> m_mapImages;
     std::string m_strLastCacheName;
     bool m_bLastDependsOnRace = false;
+    const CStageData* m_poStage = nullptr;
+    IRC2_CLensFlare m_oLensFlare;
+    // The tags file read last, kept until the next one or the world's end.
+    std::unique_ptr<TiXmlDocument> m_spTagsDocument;
+    std::set<std::string> m_setTagPrefixes;
+    std::set<std::string> m_setTagSlogans;
+    std::vector<Scene_TPointer<Scene_CTexture>> m_vecTagTextures;
 };
