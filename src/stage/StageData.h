@@ -260,8 +260,6 @@ public:
     void fnRepeatPlaceSlopes();
     // Where the start line stands on the route, when no start monument gives it.
     void fnSetStartLengthWithoutMonument(float _fDistance) { m_fStartLengthWithoutMonument = _fDistance; }
-    // The ground triangles that cover the intersections, three points each.
-    std::vector<Scene_CPoint3>& fnGetIntersectionTriangles() { return m_vecIntersectionTriangles; }
 
     // The curves of the race path for the race spline: per segment, the left and the right
     // coefficients of the quadratic B-spline through the samples (c0 + t c1 + t^2 c2); the
@@ -523,7 +521,6 @@ private:
     RoadBorderAudienceData* m_poAudienceData = nullptr;
     std::vector<Scene_CNode*> m_vecBlocsToOptimize;
     std::vector<Scene_CNode*> m_vecBlocsToOptimizeByCell;
-    std::vector<Scene_CPoint3> m_vecIntersectionTriangles;
 };
 
 // --- The current stage ----------------------------------------------------------------------

@@ -548,7 +548,7 @@ VM_NATIVE(fnSetRaceCamera)
     case 0: roCamera.m_fn_vResetRaceCamera(); break;
     case 1: roCamera.m_fn_iNextRaceCameraPreset(); break;
     case 2: roCamera.m_fn_vSetFreeLookCamera(); break;
-    case 3: roCamera.m_fn_vSetMode(IRC2_CCameraManager::s_iModeTen); break;
+    case 3: roCamera.m_fn_vSetMode(IRC2_CCameraManager::s_iModeFrozen); break;
     case 4:
     case 5:
     case 6:

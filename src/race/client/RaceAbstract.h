@@ -454,7 +454,6 @@ private:
     int m_bPodiumShown = 0;
     int m_aiPodium[3] = {};
     IRC2_CTeam* m_poUserTeam = nullptr;
-    int m_iHighlighted = -1;
     std::vector<IRC2_CCyclist*> m_apoUserTeam;
     std::set<IRC2_CCyclist*> m_setSelection;
     int m_bFirstFrame = 0;

@@ -360,7 +360,7 @@ TEST_F(LiveRaceNativesTest, CamerasTurnWithinTheirLimitsAndStayStillOnThePodium)
     {
         int m_iNumber, m_iMode;
     };
-    for (const SCamera& roCase : {SCamera{2, IRC2_CCameraManager::s_iModeFreeLook}, SCamera{3, IRC2_CCameraManager::s_iModeTen},
+    for (const SCamera& roCase : {SCamera{2, IRC2_CCameraManager::s_iModeLookAround}, SCamera{3, IRC2_CCameraManager::s_iModeFrozen},
                                   SCamera{5, IRC2_CCameraManager::s_iModeMotorbike}, SCamera{0, IRC2_CCameraManager::s_iModeRace}})
     {
         EXPECT_EQ(m_fn_iCall("IRC_SetRaceCamera", {Net_fnInt(roCase.m_iNumber)}), 0);
@@ -371,7 +371,7 @@ TEST_F(LiveRaceNativesTest, CamerasTurnWithinTheirLimitsAndStayStillOnThePodium)
         CRaceReports oReports;
         EXPECT_EQ(m_fn_iCall("IRC_SetRaceCamera", {Net_fnInt(7)}), 0);
         EXPECT_EQ(oReports.m_fn_uiCount("Aucune caméra ne correspond au numéro demandé"), 1u);
-        EXPECT_EQ(roCamera.m_fn_iGetMode(), IRC2_CCameraManager::s_iModeTen);
+        EXPECT_EQ(roCamera.m_fn_iGetMode(), IRC2_CCameraManager::s_iModeFrozen);
     }
     // On the podium zoom, roll and turn leave the camera alone.
     m_oNatives.m_fn_oCall("IRC_ShowPodium");
