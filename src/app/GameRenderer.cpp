@@ -442,6 +442,26 @@ int Game_Vazuvav::m_fn_iGetMenuMapTexture(int _iMapHandle)
     return poTexture != nullptr && poTexture->m_bLoaded != 0 ? poTexture->m_iDeviceHandle : -1;
 }
 
+void Game_Vazuvav::m_fn_vLoadMenuMapTexture(int _iMapHandle, const char* _szFile)
+{
+    if (m_oServices.m_poMenuEngine == nullptr || _szFile == nullptr)
+        return;
+    auto* poMap = static_cast<Menu_CSpriteMap*>(m_oServices.m_poMenuEngine->m_fn_roGetHandles().m_fn_pFind(Menu_eHandle_SpriteMap, _iMapHandle));
+    if (poMap != nullptr)
+        poMap->m_fn_vLoadTexture(_szFile);
+}
+
+void Game_Vazuvav::m_fn_vToggleShadows()
+{
+    GFRenderingProcess::SetShadowsActive(!GFRenderingProcess::AreShadowsActive());
+}
+
+void Game_Vazuvav::m_fn_vTogglePostProcess()
+{
+    GFContext& roContext = GFContext::Create();
+    roContext.m_bPostProcessing = !roContext.m_bPostProcessing;
+}
+
 int Game_Vazuvav::m_fn_iGetNumJournalPictures()
 {
     return m_poWorld != nullptr ? m_poWorld->m_fn_iGetNumJournalPictures() : m_iNumJournalPictures;

@@ -278,6 +278,13 @@ public:
     bool m_fn_bHasGameWorld() override;
     float m_fn_fGetFramesPerSecond() override;
     Scene_CNode* m_fn_poGetWorldRoot() override;
+    void m_fn_vLoadMenuMapTexture(int _iMapHandle, const char* _szFile) override;
+    // The console's switches: shadows on and off, the graphic configuration read again as at
+    // start-up, the rendering context's post-process switch. The shader library has nothing to
+    // flush: its programs are made once from the shaders' sources.
+    void m_fn_vToggleShadows() override;
+    void m_fn_vReloadGraphicConfigFile() override { m_fn_vReadGraphicConfig(true); }
+    void m_fn_vTogglePostProcess() override;
 
     // ---- The launcher's link (a network game hosted here) ---------------------------------------
     // The link, owned by the game object from then on (null: none).

@@ -43,6 +43,7 @@ public:
         return m_oLog.m_fn_uiCount("WARNING ! " + _strMessage);
     }
     bool m_fn_bLogged(const std::string& _strText) const { return m_oLog.m_fn_bContains(_strText); }
+    std::string m_fn_strText() const { return m_oLog.m_fn_strText(); }
     std::size_t m_fn_uiCountLogged(const std::string& _strText) const { return m_oLog.m_fn_uiCount(_strText); }
 
 private:

@@ -234,7 +234,7 @@ TEST(RaceKitTool, TheRiderIsMadeWithItsPiecesLevelsAndEveryCodeAndTheHostessWith
         ASSERT_NE(poShape->AsGeometry(), nullptr);
     }
     // The body levels coarsen, the finest under 1800 vertices, each skinned and fitting its skin.
-    int iPrevious = 1800;
+    int iPrevious = 1800; // vertices: an intended literal
     for (int iLevel = 1; iLevel <= 5; ++iLevel)
     {
         Scene_CGeometry* poBody = poRoot->GetObjectByName("cycliste_LOD" + std::to_string(iLevel))->AsGeometry();

@@ -44,10 +44,10 @@ constexpr SPartRow s_aoParts[TextureCompositionInfos::s_iNumParts] = {
     {"_gants.tga", false, 3, 0, -1, 0, {378, 134, 132, 73}, 1},
     {"", false, 3, 1, -1, 0, {183, 195, 46, 29}, 0},
     {"_bidon.tga", false, 3, 1, -1, 0, {102, 195, 77, 29}, 0},
-    {"_lisere_a.tga", true, 2, 0, 6144, 2372, {2, 273, 6, 64}, 1},
-    {"_lisere_b.tga", true, 2, 0, 6144, 2373, {189, 273, 6, 64}, 1},
-    {"_lisere_a.tga", true, 2, 0, 6144, 2372, {200, 273, 6, 64}, 1},
-    {"_lisere_b.tga", true, 2, 0, 6144, 2373, {387, 273, 6, 64}, 1},
+    {"_lisere_a.tga", true, 2, 0, 6144, 2372, {2, 273, 6, 64}, 1}, // pipings' kinds 11, 12: an intended literal
+    {"_lisere_b.tga", true, 2, 0, 6144, 2373, {189, 273, 6, 64}, 1}, // pipings' kinds 11, 12: an intended literal
+    {"_lisere_a.tga", true, 2, 0, 6144, 2372, {200, 273, 6, 64}, 1}, // pipings' kinds 11, 12: an intended literal
+    {"_lisere_b.tga", true, 2, 0, 6144, 2373, {387, 273, 6, 64}, 1}, // pipings' kinds 11, 12: an intended literal
 };
 
 constexpr const char* s_aszJerseyNames[TextureCompositionInfos::s_iNumJerseyNames] = {

@@ -14,6 +14,7 @@
 #include "race/client/ClientData.h"
 #include "race/client/RoadTags.h"
 #include "race/common/SplineInfo.h"
+#include "render/DdsReader.h"
 #include "render/Font.h"
 #include "render/ImageConverter.h"
 #include "render/RenderTextures.h"
@@ -296,8 +297,13 @@ void IRC2_CWorld::m_fn_vBuildFinishTags()
     if (!m_spFinishRoadTagsRoot)
         return;
     fnAttachTagProperties(*m_spFinishRoadTagsRoot, false, true);
+    // The renderer's converter reads it; without a renderer (a headless race) the DDS reader does.
     Render_CImageConverter* poConverter = Render_CImageConverter::m_fn_poGetCurrent();
-    Render_PPixelData poData = poConverter != nullptr ? poConverter->m_fn_poReadImageFile(s_szFinishBanner) : nullptr;
+    Render_PPixelData poData;
+    if (poConverter != nullptr)
+        poData = poConverter->m_fn_poReadImageFile(s_szFinishBanner);
+    else if (Render_CImageStream oStream = Render_CImageStream::m_fn_oOpen(s_szFinishBanner); oStream.m_fn_bIsOpen())
+        poData = Render_CDDSReader().m_fn_poReadFile(oStream);
     Scene_TPointer<Scene_CTexture> spBanner;
     if (poData)
         spBanner = new Render_CDataTexture(std::move(poData));

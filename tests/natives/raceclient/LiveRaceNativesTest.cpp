@@ -354,8 +354,9 @@ TEST_F(LiveRaceNativesTest, CamerasTurnWithinTheirLimitsAndStayStillOnThePodium)
         EXPECT_LE(roCamera.m_fn_fGetPitch(), 1.5707964f);
     }
     EXPECT_FLOAT_EQ(roCamera.m_fn_fGetPitch(), 0.4f);
+    const float fYaw = roCamera.m_fn_fGetYaw();
     m_oNatives.m_fn_oCall("IRC_CameraTurn", {Net_fnFloat(7.0f)});
-    EXPECT_FLOAT_EQ(roCamera.m_fn_fGetYaw(), 7.0f);
+    EXPECT_FLOAT_EQ(roCamera.m_fn_fGetYaw(), fYaw + 7.0f);
     struct SCamera
     {
         int m_iNumber, m_iMode;
@@ -376,11 +377,13 @@ TEST_F(LiveRaceNativesTest, CamerasTurnWithinTheirLimitsAndStayStillOnThePodium)
     // On the podium zoom, roll and turn leave the camera alone.
     m_oNatives.m_fn_oCall("IRC_ShowPodium");
     const float fDistance = roCamera.m_fn_fGetDistance();
+    const float fPitch = roCamera.m_fn_fGetPitch();
+    const float fPodiumYaw = roCamera.m_fn_fGetYaw();
     m_oNatives.m_fn_oCall("IRC_CameraRoll", {Net_fnFloat(0.3f)});
     m_oNatives.m_fn_oCall("IRC_CameraTurn", {Net_fnFloat(0.3f)});
     m_oNatives.m_fn_oCall("IRC_CameraZoom", {Net_fnFloat(2.0f)});
-    EXPECT_FLOAT_EQ(roCamera.m_fn_fGetPitch(), 0.4f);
-    EXPECT_FLOAT_EQ(roCamera.m_fn_fGetYaw(), 7.0f);
+    EXPECT_FLOAT_EQ(roCamera.m_fn_fGetPitch(), fPitch);
+    EXPECT_FLOAT_EQ(roCamera.m_fn_fGetYaw(), fPodiumYaw);
     EXPECT_FLOAT_EQ(roCamera.m_fn_fGetDistance(), fDistance);
 }
 

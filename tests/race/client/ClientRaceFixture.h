@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RaceHarness.h"
+#include "RaceWorldDoubles.h"
 
 #include "core/net/NetManager.h"
 #include "core/signal/Event.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -52,6 +54,14 @@ protected:
     explicit ClientRaceTest(const std::string& _strWorld = RACE_FIELD_DB) : m_oGame(_strWorld)
     {
         IRC2_fnGetClientContext().m_fn_vReset();
+        // The run folder's files the race world reads at its construction: the lens flare and
+        // the finish banner.
+        for (const char* szFile : {"GamePlay/StageBuilder/lensflare.xml", "Blocs/Borders/Vazuvav_Ad_11_Banner.dds"})
+        {
+            std::filesystem::create_directories(std::filesystem::path(szFile).parent_path());
+            std::filesystem::copy_file(std::filesystem::path(VZV_GAME_DIR) / szFile, szFile,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
         m_oClientDatabaseSlot.m_fn_vSetDelegate(this, &ClientRaceTest::m_fn_poAnswerClientDatabase);
         Reg_fnConnect(fn_poEvent_GetClientDatabase(), &m_oClientDatabaseSlot);
     }
@@ -101,6 +111,8 @@ protected:
     }
 
     CFixtureGame m_oGame;
+    // The object dictionary the race world takes its markers, windsock and vehicles from.
+    CTestModels m_oModels;
     GM2_CGameManager_Common m_oCommon;
     Net_CManager m_oNetManager;
     CStubGameWorld m_oWorld;

@@ -146,7 +146,7 @@ TEST_F(ClientRidersTest, TeamsAndRidersAreMadeInTheirPreRaceOrder)
     m_fn_vSetInt(DYN_cyclist_fkIDhandicap, 203, 4);
     CRaceReports oReports;
     IRC2_CRace_Abstract& roClient = m_fn_roMakeClientAt(1);
-    EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u);
+    EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u) << oReports.m_fn_strText();
     ASSERT_EQ(roClient.m_fn_iGetNumTeams(), 25);
     ASSERT_EQ(roClient.m_fn_iGetNumCyclists(), 200);
     for (int t = 0; t < 25; ++t)

@@ -82,7 +82,7 @@ TEST_F(CyclistSkinningTest, TheLevelSetsFollowTheRaceTypeAndTheRiderDetailAndKee
             EXPECT_EQ(static_cast<Scene_CObject*>(vecMeshes[i]->GetParent()), spRider->GetModelRoot());
         }
         // The finest level, pieces and all, stays a low-poly rider.
-        EXPECT_LT(vecMeshes[0]->GetModelData()->GetVertexCount(), 1800);
+        EXPECT_LT(vecMeshes[0]->GetModelData()->GetVertexCount(), 1800); // vertices: an intended literal
         for (std::size_t j = 0; j < roCase.m_vecDistances.size(); ++j)
             EXPECT_EQ(IRC2_CCyclistManager::m_fn_fGetLodDistance(static_cast<int>(j)), roCase.m_vecDistances[j]) << roCase.m_iDetail << " " << j;
         EXPECT_TRUE(oLog.m_fn_bContains("\tnode 'Editable Poly' is now 'Pedalier/Editable Poly'\n"));

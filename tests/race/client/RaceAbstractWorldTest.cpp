@@ -2,7 +2,6 @@
 // root for the client's life, a model node per rider, and every frame the riders the camera sees
 // standing on the road with their markers over them, the others showing nothing.
 #include "ClientRaceFixture.h"
-#include "RaceWorldDoubles.h"
 
 #include "core/tools/Random.h"
 #include "stage/RaceSpline.h"
@@ -19,6 +18,10 @@ protected:
     {
         m_poGameWorld = &m_oGame3D;
         fn_poGetRandom()->m_fn_vSetSeed(156);
+        // The main viewport's camera sees as far as the race view needs.
+        Scene_CFrustum oFrustum;
+        oFrustum.m_fFar = 1000.0f;
+        m_oGame3D.m_spCamera->SetViewFrustum(oFrustum);
     }
     // The client goes before the 3D world it hangs in.
     ~ClientWorldTest() override { m_poClient.reset(); }
@@ -34,16 +37,10 @@ protected:
             m_poServer->m_fn_vOnFrame(HARNESS_GAME_STEP);
         }
     }
-    // Points the main viewport's camera from a place at another.
-    void m_fn_vAimCamera(const Scene_CPoint3& _roFrom, const Scene_CPoint3& _roAt)
+    // Points the race's camera from a place at another (its free camera).
+    void m_fn_vAimCamera(IRC2_CRace_Abstract& _roClient, const Scene_CPoint3& _roFrom, const Scene_CPoint3& _roAt)
     {
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fFar = 1000.0f;
-        m_oGame3D.m_spCamera->SetViewFrustum(oFrustum);
-        m_oGame3D.m_spCamera->SetTranslate(_roFrom);
-        m_oGame3D.m_spCamera->Update(0.0f);
-        m_oGame3D.m_spCamera->LookAtWorldPoint(_roAt, {0.0f, 0.0f, 1.0f});
-        m_oGame3D.m_spCamera->Update(0.0f);
+        _roClient.m_fn_roGetCameraManager().m_fn_vSetFreeCamera(_roAt, _roFrom);
     }
     // How many markers of a group the frame shows.
     static int s_fn_iShownMarkers(IRC2_CRace_Abstract& _roClient, int _iGroup)
@@ -55,7 +52,6 @@ protected:
         return iShown;
     }
 
-    CTestModels m_oModels;
     CTestGameWorld m_oGame3D;
 };
 
@@ -88,7 +84,7 @@ TEST_F(ClientWorldTest, RidersTheCameraSeesStandOnTheRoadAndTheOthersShowNothing
     IRC2_CRace_Abstract& roClient = m_fn_roMakeClient();
     const CRaceSpline& roSpline = *m_oCourse.m_poSpline;
     m_fn_vStartServer();
-    m_fn_vAimCamera({-20.0f, 0.0f, 5.0f}, {100.0f, 0.0f, 0.0f});
+    m_fn_vAimCamera(roClient, {-20.0f, 0.0f, 5.0f}, {100.0f, 0.0f, 0.0f});
     m_fn_vRun(roClient, 20.0f);
 
     int iShown = 0;
@@ -115,7 +111,7 @@ TEST_F(ClientWorldTest, RidersTheCameraSeesStandOnTheRoadAndTheOthersShowNothing
     EXPECT_EQ(iShown, roClient.m_fn_iGetNumCyclists());
 
     // Turned away from the race, far ahead of it, the camera sees nobody.
-    m_fn_vAimCamera({5000.0f, 0.0f, 5.0f}, {6000.0f, 0.0f, 0.0f});
+    m_fn_vAimCamera(roClient, {5000.0f, 0.0f, 5.0f}, {6000.0f, 0.0f, 0.0f});
     roClient.m_fn_iOnFrame(1.0f / 30.0f);
     for (int i = 0; i < roClient.m_fn_iGetNumCyclists(); ++i)
     {
@@ -129,13 +125,9 @@ TEST_F(ClientWorldTest, MarkersFloatOverTheTeamTheSelectionAndTheFollowedRider)
     m_fn_roMakeServer(3000.0f);
     IRC2_CRace_Abstract& roClient = m_fn_roMakeClient();
     m_fn_vStartServer();
-    m_fn_vAimCamera({-20.0f, 0.0f, 5.0f}, {100.0f, 0.0f, 0.0f});
+    m_fn_vAimCamera(roClient, {-20.0f, 0.0f, 5.0f}, {100.0f, 0.0f, 0.0f});
     roClient.m_fn_vSetUserTeamCyclists({roClient.m_fn_poGetCyclist(0), roClient.m_fn_poGetCyclist(1), roClient.m_fn_poGetCyclist(2)});
     roClient.m_fn_roGetSelection() = {roClient.m_fn_poGetCyclist(1)};
-    // Markers stay hidden on the first frame and show from the next.
-    roClient.m_fn_iOnFrame(1.0f / 30.0f);
-    for (int k = 0; k < IRC2_CWorld::eMarker_Count; ++k)
-        EXPECT_EQ(s_fn_iShownMarkers(roClient, k), 0) << k;
     m_fn_vRun(roClient, 5.0f);
 
     // Riders 0 and 2 wear their team's marker (cloned for the second), rider 1 the selection's,

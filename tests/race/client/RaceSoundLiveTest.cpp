@@ -63,9 +63,12 @@ TEST_F(ClientRaceTest, WithASoundDeviceTheRaceHearsItsNearestRidersAndIsIntroduc
     EXPECT_EQ(roSound.m_fn_poGetCommentary()->m_fn_iGetNumEvents(), 98);
     roClient.m_fn_vStartHandshake("127.0.0.1", "anna");
     m_fn_vStartServer();
+    // The sound hears from where the cameras left the camera in the frame before.
+    float fCameraHeight = 0.0f;
     for (int iFrame = 0; iFrame < 10; ++iFrame)
     {
         roServer.m_fn_vOnFrame(HARNESS_GAME_STEP);
+        fCameraHeight = oCamera.m_spCamera->GetWorldTranslate().z;
         roClient.m_fn_vUpdate(HARNESS_GAME_STEP, nullptr, nullptr, true);
     }
     EXPECT_TRUE(roSound.m_fn_bIntroPlayed()) << "the followed rider's race is introduced on the first frame";
@@ -77,7 +80,7 @@ TEST_F(ClientRaceTest, WithASoundDeviceTheRaceHearsItsNearestRidersAndIsIntroduc
         ASSERT_GE(iChannel, 0);
         EXPECT_FALSE(oDevice.m_fn_roGetOutput().m_fn_bGetPaused(iChannel)) << i;
     }
-    EXPECT_EQ(oDevice.m_fn_roGetOutput().m_fn_ro3DListenerGet().m_afPosition[2], 5.0f) << "heard from the camera";
+    EXPECT_FLOAT_EQ(oDevice.m_fn_roGetOutput().m_fn_ro3DListenerGet().m_afPosition[2], fCameraHeight) << "heard from the camera";
     // The sound goes with the race, before the device.
     m_poClient.reset();
     EXPECT_EQ(oDevice.m_fn_poFindSound("Cycle1.ogg"), nullptr);

@@ -18,6 +18,7 @@
 #include "scene/Light.h"
 #include "scene/Node.h"
 #include "scene/SourceTexture.h"
+#include "stage/LightPreset.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -384,4 +387,46 @@ TEST_F(RaceWorldTest, AFinishUnderAMonumentAsksForNoFinishPaintings)
     oBuild.m_poStage = oMonumentCourse.m_spStage.get();
     oWorld.m_fn_vBuildScene(oBuild);
     EXPECT_FALSE(oWorld.m_fn_bFinishTagsAsked());
+}
+
+TEST_F(RaceWorldTest, TheFlareFollowsTheStagesSunThroughTheViewportsCamera)
+{
+    std::filesystem::create_directories("GamePlay/StageBuilder");
+    std::ofstream("GamePlay/StageBuilder/lensflare.xml")
+        << "<lensflare><flare weather=\"good\"><element file=\"sun.dds\" pos=\"0\" size=\"0.1\"/></flare></lensflare>";
+    m_oCourse.m_spStage->fnSetWeather("good");
+    LightSettings oPreset("good");
+    auto poDome = std::make_unique<DomeLight>();
+    poDome->m_spMainLight = new Scene_CLight(Scene_CLight::eDirectional);
+    Scene_CLight& roSun = *poDome->m_spMainLight;
+    oPreset.SetDomeLight(std::move(poDome));
+    m_oCourse.m_spStage->fnSetLightPreset(&oPreset);
+    IRC2_CWorld oWorld(7, 1);
+    oWorld.m_fn_vSetGameWorld(&m_oGame);
+    oWorld.m_fn_vBuildScene(m_fn_oBuild());
+    const IRC2_CLensFlare& roFlare = oWorld.m_fn_roGetLensFlare();
+    ASSERT_EQ(roFlare.m_fn_roGetElements().size(), 1u);
+
+    // The sunlight comes from ahead of the camera: the flare fades in.
+    roSun.SetDirection({-1.0f, 0.0f, -0.6f});
+    roSun.Update(0.0f);
+    oWorld.m_fn_vUpdateLensFlare(0.5f);
+    const float fFadeIn = roFlare.m_fn_fGetColorFade();
+    EXPECT_GT(fFadeIn, 0.0f);
+    // From behind it the flare fades out again.
+    roSun.SetDirection({1.0f, 0.0f, -0.6f});
+    roSun.Update(0.0f);
+    oWorld.m_fn_vUpdateLensFlare(1.0f);
+    EXPECT_LT(roFlare.m_fn_fGetColorFade(), fFadeIn);
+    // Without the viewport's camera, or without the stage's light preset, it stays as it is.
+    const float fFadeOut = roFlare.m_fn_fGetColorFade();
+    roSun.SetDirection({-1.0f, 0.0f, -0.6f});
+    roSun.Update(0.0f);
+    m_oGame.m_bCamera = false;
+    oWorld.m_fn_vUpdateLensFlare(0.5f);
+    EXPECT_EQ(roFlare.m_fn_fGetColorFade(), fFadeOut);
+    m_oGame.m_bCamera = true;
+    m_oCourse.m_spStage->fnSetLightPreset(nullptr);
+    oWorld.m_fn_vUpdateLensFlare(0.5f);
+    EXPECT_EQ(roFlare.m_fn_fGetColorFade(), fFadeOut);
 }

@@ -81,7 +81,7 @@ TEST(BlocDisplay, NationalePieceDrawsItsAsphaltLitFromAboveAndByItsGlowAtNight)
         oRenderer.SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
         SceneryReports oReports;
         ASSERT_TRUE(TQ_ShaderLib_Init(std::string(VZV_GAME_DIR) + "/"));
-        EXPECT_EQ(TQ_ShaderLib_GetPrograms(), (std::vector<std::string>{"FixedFunction", "LandscapeLayers", "TreeBranch", "TreeLeaf"}));
+        EXPECT_EQ(TQ_ShaderLib_GetPrograms(), (std::vector<std::string>{"FixedFunction", "LandscapeLayers", "RiderBump", "TreeBranch", "TreeLeaf"}));
 
         StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
         CBlocManager::InitResources("cache", "config");
