@@ -31,6 +31,7 @@ namespace {
 const char* const g_aszModeNames[InRaceClient_eMode_Count] = {"InRaceClient_eMode_Waiting", "InRaceClient_eMode_Running",
                                                               "InRaceClient_eMode_Stopped", "InRaceClient_eMode_Podium"};
 
+constexpr int STAGE_TYPE_ROAD = 1;
 constexpr int STAGE_TYPE_TIME_TRIAL = 2;
 constexpr int STAGE_TYPE_TEAM_TIME_TRIAL = 3;
 constexpr int RELIEF_FLAT = 1;
@@ -96,6 +97,7 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
     m_fn_vInitRidersOfInterest(poDatabase);
 
     Log_fnPrintf("[client] init anim manager...\n");
+    m_oWorld.m_fn_roGetAnimationManager().m_fn_vInit(m_iStageType != STAGE_TYPE_ROAD);
     Log_fnPrintf("[client] init anim manager ok!\n");
     m_fn_vBuildWorld(poDatabase);
 

@@ -54,14 +54,17 @@ protected:
     explicit ClientRaceTest(const std::string& _strWorld = RACE_FIELD_DB) : m_oGame(_strWorld)
     {
         IRC2_fnGetClientContext().m_fn_vReset();
-        // The run folder's files the race world reads at its construction: the lens flare and
-        // the finish banner.
+        // The run folder's files the race world reads at its construction: the lens flare, the
+        // finish banner and the riders' model with its sequences.
         for (const char* szFile : {"GamePlay/StageBuilder/lensflare.xml", "Blocs/Borders/Vazuvav_Ad_11_Banner.dds"})
         {
             std::filesystem::create_directories(std::filesystem::path(szFile).parent_path());
             std::filesystem::copy_file(std::filesystem::path(VZV_GAME_DIR) / szFile, szFile,
                                        std::filesystem::copy_options::overwrite_existing);
         }
+        std::filesystem::create_directories("TQ_Meshes");
+        std::filesystem::copy(std::filesystem::path(VZV_GAME_DIR) / "TQ_Meshes/Cycliste", "TQ_Meshes/Cycliste",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         m_oClientDatabaseSlot.m_fn_vSetDelegate(this, &ClientRaceTest::m_fn_poAnswerClientDatabase);
         Reg_fnConnect(fn_poEvent_GetClientDatabase(), &m_oClientDatabaseSlot);
     }

@@ -71,8 +71,13 @@ TEST_F(ClientWorldTest, TheWorldHangsUnderTheGamesRootForTheClientsLifeWithANode
 
     Scene_CNode* poRiders = roClient.m_fn_roGetWorld().m_fn_poGetCyclistRoot();
     ASSERT_EQ(poRiders->GetChildCount(), roClient.m_fn_iGetNumCyclists());
+    // Each slot holds the riders' model from the run folder, merged and skinned.
+    EXPECT_GT(roClient.m_fn_roGetWorld().m_fn_roGetAnimationManager().m_fn_iGetNumMeshes(), 0);
     for (int i = 0; i < roClient.m_fn_iGetNumCyclists(); ++i)
+    {
         EXPECT_EQ(poRiders->GetAt(i)->GetName(), "cyclist" + std::to_string(i));
+        EXPECT_EQ(poRiders->GetAt(i)->AsNode()->GetAt(0)->GetName(), "cycliste_node") << i;
+    }
 
     m_poClient.reset();
     EXPECT_EQ(m_oGame3D.m_spRoot->GetChildCount(), iGameChildren);
