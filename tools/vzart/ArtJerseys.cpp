@@ -55,13 +55,6 @@ Vzart_SShape fnShape(Vzart_EShape _eKind, int _iX, int _iY, int _iWidth, int _iH
     return oShape;
 }
 
-bool fnIsCode(const std::string& _strCode)
-{
-    return !_strCode.empty() && std::all_of(_strCode.begin(), _strCode.end(), [](char _c) {
-        return (_c >= 'A' && _c <= 'Z') || (_c >= 'a' && _c <= 'z') || (_c >= '0' && _c <= '9') || _c == '_';
-    });
-}
-
 std::string fnHex(const Vzart_SColour& _roColour)
 {
     char acText[8];
@@ -74,6 +67,13 @@ const std::vector<int> g_vecMiniOutline = {20, 6, 26, 10, 38, 10, 44, 6, 60, 18,
                                            46, 58, 18, 58, 18, 24, 12, 28, 4, 18};
 
 } // namespace
+
+bool Vzart_fnIsCode(const std::string& _strCode)
+{
+    return !_strCode.empty() && std::all_of(_strCode.begin(), _strCode.end(), [](char _c) {
+        return (_c >= 'A' && _c <= 'Z') || (_c >= 'a' && _c <= 'z') || (_c >= '0' && _c <= '9') || _c == '_';
+    });
+}
 
 bool Vzart_fnDrawJerseys(const std::string& _strTeams, std::vector<Vzart_SJersey>* _pvecJerseys, std::string* _pstrError)
 {
@@ -99,7 +99,7 @@ bool Vzart_fnDrawJerseys(const std::string& _strTeams, std::vector<Vzart_SJersey
             *_pstrError = strWhere + "'" + vecKeys[i].m_strValue + "' is no team key of its own";
             return false;
         }
-        if (!fnIsCode(oJersey.m_strCode) || !setCodes.insert(oJersey.m_strCode).second)
+        if (!Vzart_fnIsCode(oJersey.m_strCode) || !setCodes.insert(oJersey.m_strCode).second)
         {
             *_pstrError = strWhere + "'" + oJersey.m_strCode + "' is no texture code of its own (letters, digits, '_')";
             return false;
