@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -55,18 +56,18 @@ Vzart_SShape fnShape(Vzart_EShape _eKind, int _iX, int _iY, int _iWidth, int _iH
     return oShape;
 }
 
-std::string fnHex(const Vzart_SColour& _roColour)
-{
-    char acText[8];
-    std::snprintf(acText, sizeof acText, "#%02X%02X%02X", _roColour.m_ucRed, _roColour.m_ucGreen, _roColour.m_ucBlue);
-    return acText;
-}
-
 // The outline of the mini-jersey, on a 64-pixel square.
 const std::vector<int> g_vecMiniOutline = {20, 6, 26, 10, 38, 10, 44, 6, 60, 18, 52, 28, 46, 24,
                                            46, 58, 18, 58, 18, 24, 12, 28, 4, 18};
 
 } // namespace
+
+std::string Vzart_fnHexColour(const Vzart_SColour& _roColour)
+{
+    char acText[8];
+    std::snprintf(acText, sizeof acText, "#%02X%02X%02X", _roColour.m_ucRed, _roColour.m_ucGreen, _roColour.m_ucBlue);
+    return acText;
+}
 
 bool Vzart_fnIsCode(const std::string& _strCode)
 {
@@ -184,8 +185,8 @@ std::string Vzart_fnJerseyTable(const std::vector<Vzart_SJersey>& _vecJerseys)
 {
     std::string strTable = "# The team jerseys vzart paints: team key, texture code, main colour, pattern colour, pattern.\n";
     for (const Vzart_SJersey& roJersey : _vecJerseys)
-        strTable += std::to_string(roJersey.m_iTeam) + "\t" + roJersey.m_strCode + "\t" + fnHex(roJersey.m_oMain) + "\t" +
-                    fnHex(roJersey.m_oSecond) + "\t" + roJersey.m_strPattern + "\n";
+        strTable += std::to_string(roJersey.m_iTeam) + "\t" + roJersey.m_strCode + "\t" + Vzart_fnHexColour(roJersey.m_oMain) + "\t" +
+                    Vzart_fnHexColour(roJersey.m_oSecond) + "\t" + roJersey.m_strPattern + "\n";
     return strTable;
 }
 

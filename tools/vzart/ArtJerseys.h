@@ -23,6 +23,9 @@ struct Vzart_SJersey
     std::string m_strPattern;
 };
 
+// A colour as "#RRGGBB".
+std::string Vzart_fnHexColour(const Vzart_SColour& _roColour);
+
 // A texture code, which names files and folders: letters, digits and '_', at least one.
 bool Vzart_fnIsCode(const std::string& _strCode);
 

@@ -8,13 +8,6 @@
 
 namespace {
 
-std::string fnHex(const Vzart_SColour& _roColour)
-{
-    char acText[8];
-    std::snprintf(acText, sizeof acText, "#%02X%02X%02X", _roColour.m_ucRed, _roColour.m_ucGreen, _roColour.m_ucBlue);
-    return acText;
-}
-
 // Black or white, whichever stands out more on the colour.
 std::string fnInk(const Vzart_SColour& _roColour)
 {
@@ -32,7 +25,7 @@ bool fnIsWordCharacter(char _c)
 std::string Vzart_fnOutfitText(const std::string& _strText, const Vzart_SJersey& _roJersey, const std::string& _strSponsor)
 {
     const std::map<std::string, std::string, std::less<>> mapWords = {
-        {"main", fnHex(_roJersey.m_oMain)},   {"second", fnHex(_roJersey.m_oSecond)},
+        {"main", Vzart_fnHexColour(_roJersey.m_oMain)},   {"second", Vzart_fnHexColour(_roJersey.m_oSecond)},
         {"ink", fnInk(_roJersey.m_oMain)},    {"inksecond", fnInk(_roJersey.m_oSecond)},
         {"sponsor", _strSponsor},
     };
