@@ -362,7 +362,7 @@ TEST(ArtOutfits, EveryPartIsPaintedInTheTeamsColoursAndAFaultNamesItsLine)
         const char* m_szError;
     };
     const SCase aoCases[] = {
-        {"picture casque.tga 2 2\nfill $main\n", "A", "outfit.art:1: 'casque.tga' is no outfit part"},
+        {"picture casque.tga 2 2\nfill $main\n", "A", "outfit.art:1: 'casque.tga' is no part ('_<part>.tga')"},
         {"\npicture _maillot.tga 2 2\n", "A", "outfit.art:2: the jersey is painted from the team's pattern"},
         {"picture _a.tga 2 2\n\nfill $mian\n", "A", "outfit.art:3: no colour named '$mian'"},
         // A sponsor's line end does not move the lines the faults are named by.
@@ -412,4 +412,35 @@ TEST(ArtOutfits, APipingIsItsCountrysFlagTurnedAlongTheStripAndItsMirror)
                              "1\tfra\t../fra\n2\tita\tita\n3\tjpn\tjpn\n");
     EXPECT_FALSE(Vzart_fnPaintPipings("flags.txt", "countries.txt", oFaces, &vecPipings, &strError));
     EXPECT_EQ(strError.rfind("countries.txt:3: '../fra' is no piping code", 0), 0u) << strError;
+}
+
+TEST(ArtOutfits, EveryRaceWithATexturePrefixHasItsLeadersJerseysWithItsName)
+{
+    const std::string strHeader = "0:int\t1:string\t2:string\n_IDrace\t_gene_sz_name\t_gene_sz_texture_prefix\n";
+    fnWrite("races.txt", strHeader + "1\tRoute du Soleil\tRDS\n2\tPalma Bay Trophy\t\n3\tTour des Maures\tTDM\n");
+    const std::string strText = "picture _maillot_time.tga 120 30\n  fill #FFD21F\n  text 0 0 120 30 sans 12 #000000 left $race\n";
+    Vzart_CFaces oFaces(VZART_DEJAVU_FOLDER);
+    std::vector<Vzart_SNamedCanvas> vecJerseys;
+    std::string strError;
+    ASSERT_TRUE(Vzart_fnPaintRaceJerseys("races.txt", strText, "races.art", oFaces, &vecJerseys, &strError)) << strError;
+    ASSERT_EQ(vecJerseys.size(), 2u);
+    EXPECT_EQ(vecJerseys[0].m_strName, "RDS_maillot_time.tga");
+    EXPECT_EQ(vecJerseys[1].m_strName, "TDM_maillot_time.tga");
+    // The race's name is written on its jersey: two names, two pictures.
+    EXPECT_NE(vecJerseys[0].m_oCanvas.m_vecPixels, vecJerseys[1].m_oCanvas.m_vecPixels);
+
+    const struct
+    {
+        const char* m_szRows;
+        const char* m_szError;
+    } aoCases[] = {
+        {"1\tA\tRDS\n2\tB\tRDS\n", "races.txt:4: 'RDS' is no texture prefix of its own"},
+        {"1\tA\t../x\n", "races.txt:3: '../x' is no texture prefix of its own"},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        fnWrite("races.txt", strHeader + roCase.m_szRows);
+        EXPECT_FALSE(Vzart_fnPaintRaceJerseys("races.txt", strText, "races.art", oFaces, &vecJerseys, &strError));
+        EXPECT_EQ(strError.rfind(roCase.m_szError, 0), 0u) << strError;
+    }
 }

@@ -147,6 +147,15 @@ TEST(RiderPictures, EveryCountryHasItsPipingsAndTheClassificationFolderItsJersey
         EXPECT_TRUE(fnOpaque(oJersey)) << strName;
     }
 
+    // A race with a texture prefix has its own leaders' jerseys, in the same place.
+    const std::vector<std::string> vecPrefixes = fnColumn(VZV_CALENDAR_RACES, "gene_sz_texture_prefix");
+    for (const std::string& rstrPrefix : vecPrefixes)
+        for (int iKind = 1; iKind <= 4; ++iKind)
+        {
+            const std::string strName = rstrPrefix + "_" + oTable.m_astrJerseyNames[static_cast<std::size_t>(iKind)] + ".tga";
+            fnExpectSize(fnLoad(g_strCycliste + "race/" + strName), oOverlay, strName);
+        }
+
     // The rider's blank texture, its normal and gloss maps for every cold-weather variant, and
     // the number patches, in the places' sizes.
     const int iSide = TextureCompositionInfos::s_iTextureSize;

@@ -5,6 +5,7 @@
 #include "ArtFlags.h"
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -22,13 +23,8 @@ bool fnIsWordCharacter(char _c)
 
 } // namespace
 
-std::string Vzart_fnOutfitText(const std::string& _strText, const Vzart_SJersey& _roJersey, const std::string& _strSponsor)
+std::string Vzart_fnReplaceWords(const std::string& _strText, const std::map<std::string, std::string, std::less<>>& _mapWords)
 {
-    const std::map<std::string, std::string, std::less<>> mapWords = {
-        {"main", Vzart_fnHexColour(_roJersey.m_oMain)},   {"second", Vzart_fnHexColour(_roJersey.m_oSecond)},
-        {"ink", fnInk(_roJersey.m_oMain)},    {"inksecond", fnInk(_roJersey.m_oSecond)},
-        {"sponsor", _strSponsor},
-    };
     std::string strText;
     strText.reserve(_strText.size());
     std::size_t i = 0;
@@ -42,45 +38,100 @@ std::string Vzart_fnOutfitText(const std::string& _strText, const Vzart_SJersey&
         std::size_t uiEnd = i + 1;
         while (uiEnd < _strText.size() && fnIsWordCharacter(_strText[uiEnd]))
             ++uiEnd;
-        const auto itWord = mapWords.find(std::string_view(_strText).substr(i + 1, uiEnd - i - 1));
-        strText += itWord != mapWords.end() ? itWord->second : _strText.substr(i, uiEnd - i);
+        const auto itWord = _mapWords.find(std::string_view(_strText).substr(i + 1, uiEnd - i - 1));
+        if (itWord == _mapWords.end())
+            strText += _strText.substr(i, uiEnd - i);
+        else
+        {
+            // A value is one line of text: a line end in it would move the description's lines.
+            for (const char c : itWord->second)
+                strText += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+        }
         i = uiEnd;
     }
     return strText;
+}
+
+std::string Vzart_fnOutfitText(const std::string& _strText, const Vzart_SJersey& _roJersey, const std::string& _strSponsor)
+{
+    return Vzart_fnReplaceWords(_strText, {
+                                              {"main", Vzart_fnHexColour(_roJersey.m_oMain)},
+                                              {"second", Vzart_fnHexColour(_roJersey.m_oSecond)},
+                                              {"ink", fnInk(_roJersey.m_oMain)},
+                                              {"inksecond", fnInk(_roJersey.m_oSecond)},
+                                              {"sponsor", _strSponsor},
+                                          });
+}
+
+bool Vzart_fnPaintParts(const std::string& _strText, const std::string& _strFile, Vzart_CFaces& _roFaces,
+                        std::vector<Vzart_SNamedCanvas>* _pvecParts, std::string* _pstrError)
+{
+    Vzart_SDescription oDescription;
+    if (!Vzart_fnParseDescription(_strText, _strFile, &oDescription, _pstrError))
+        return false;
+    _pvecParts->clear();
+    for (const Vzart_SPicture& roPicture : oDescription.m_vecPictures)
+    {
+        const std::string& strName = roPicture.m_strName;
+        if (strName.size() < 6 || strName.front() != '_' || strName.compare(strName.size() - 4, 4, ".tga") != 0)
+        {
+            *_pstrError = _strFile + ":" + std::to_string(roPicture.m_iLine) + ": '" + strName + "' is no part ('_<part>.tga')";
+            return false;
+        }
+        Vzart_SNamedCanvas oPart;
+        oPart.m_strName = strName;
+        oPart.m_iLine = roPicture.m_iLine;
+        if (!Vzart_fnPaint(oDescription, roPicture, _roFaces, &oPart.m_oCanvas, _pstrError))
+            return false;
+        _pvecParts->push_back(std::move(oPart));
+    }
+    return true;
 }
 
 bool Vzart_fnPaintOutfit(const std::string& _strText, const std::string& _strFile, const Vzart_SJersey& _roJersey,
                          const std::string& _strSponsor, Vzart_CFaces& _roFaces, std::vector<Vzart_SNamedCanvas>* _pvecParts,
                          std::string* _pstrError)
 {
-    // A sponsor's name is one line of text: a line end in it would move the description's lines.
-    std::string strSponsor = _strSponsor;
-    for (char& rc : strSponsor)
-        if (rc == '\n' || rc == '\r' || rc == '\t')
-            rc = ' ';
-    Vzart_SDescription oDescription;
-    if (!Vzart_fnParseDescription(Vzart_fnOutfitText(_strText, _roJersey, strSponsor), _strFile, &oDescription, _pstrError))
+    if (!Vzart_fnPaintParts(Vzart_fnOutfitText(_strText, _roJersey, _strSponsor), _strFile, _roFaces, _pvecParts, _pstrError))
         return false;
-    _pvecParts->clear();
-    for (const Vzart_SPicture& roPicture : oDescription.m_vecPictures)
+    for (const Vzart_SNamedCanvas& roPart : *_pvecParts)
+        if (roPart.m_strName == "_maillot.tga")
+        {
+            *_pstrError = _strFile + ":" + std::to_string(roPart.m_iLine) + ": the jersey is painted from the team's pattern, not described";
+            return false;
+        }
+    return true;
+}
+
+bool Vzart_fnPaintRaceJerseys(const std::string& _strRaces, const std::string& _strText, const std::string& _strFile,
+                              Vzart_CFaces& _roFaces, std::vector<Vzart_SNamedCanvas>* _pvecJerseys, std::string* _pstrError)
+{
+    std::vector<Vzart_SCell> vecPrefixes, vecNames;
+    if (!Vzart_fnReadTableColumn(_strRaces, "gene_sz_texture_prefix", &vecPrefixes, _pstrError) ||
+        !Vzart_fnReadTableColumn(_strRaces, "gene_sz_name", &vecNames, _pstrError))
+        return false;
+    _pvecJerseys->clear();
+    std::set<std::string> setPrefixes;
+    for (std::size_t i = 0; i < vecPrefixes.size(); ++i)
     {
-        const std::string& strName = roPicture.m_strName;
-        const std::string strWhere = _strFile + ":" + std::to_string(roPicture.m_iLine) + ": ";
-        if (strName.size() < 6 || strName.front() != '_' || strName.compare(strName.size() - 4, 4, ".tga") != 0)
+        const std::string& strPrefix = vecPrefixes[i].m_strValue;
+        if (strPrefix.empty())
+            continue;
+        if (!Vzart_fnIsCode(strPrefix) || !setPrefixes.insert(strPrefix).second)
         {
-            *_pstrError = strWhere + "'" + strName + "' is no outfit part ('_<part>.tga')";
+            *_pstrError = _strRaces + ":" + std::to_string(vecPrefixes[i].m_iLine) + ": '" + strPrefix +
+                          "' is no texture prefix of its own (letters, digits, '_')";
             return false;
         }
-        if (strName == "_maillot.tga")
+        std::vector<Vzart_SNamedCanvas> vecParts;
+        if (!Vzart_fnPaintParts(Vzart_fnReplaceWords(_strText, {{"race", vecNames[i].m_strValue}}), _strFile, _roFaces, &vecParts,
+                                _pstrError))
+            return false;
+        for (Vzart_SNamedCanvas& roPart : vecParts)
         {
-            *_pstrError = strWhere + "the jersey is painted from the team's pattern, not described";
-            return false;
+            roPart.m_strName = strPrefix + roPart.m_strName;
+            _pvecJerseys->push_back(std::move(roPart));
         }
-        Vzart_SNamedCanvas oPart;
-        oPart.m_strName = strName;
-        if (!Vzart_fnPaint(oDescription, roPicture, _roFaces, &oPart.m_oCanvas, _pstrError))
-            return false;
-        _pvecParts->push_back(std::move(oPart));
     }
     return true;
 }

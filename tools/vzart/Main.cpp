@@ -7,6 +7,8 @@
 //   vzart jerseys <teams table> <run folder> <colour table> [<outfit description>]
 //       "TQ_Textures/cycliste/team/<code>/<code>_maillot.tga" per team with a texture code, and
 //       the table of their colours; with an outfit description, the other parts of each outfit
+//   vzart racejerseys <races table> <description> <output folder> [--faces <folder>]
+//       "<prefix>_<jersey>.tga" per race with a texture prefix and picture of the description
 //   vzart pipings <flag table> <countries table> <output folder> [--faces <folder>]
 //       "<code>_lisere_a.tga" and "<code>_lisere_b.tga" per country with a piping code
 //   vzart minijerseys <pairs file> <run folder>
@@ -35,6 +37,7 @@ int fnUsage()
     std::fprintf(stderr, "usage: vzart <description> <output folder> [--faces <folder>]\n"
                          "       vzart flags <flag table> <countries table> <output folder> [--faces <folder>]\n"
                          "       vzart jerseys <teams table> <run folder> <colour table> [<outfit description>]\n"
+                         "       vzart racejerseys <races table> <description> <output folder> [--faces <folder>]\n"
                          "       vzart pipings <flag table> <countries table> <output folder> [--faces <folder>]\n"
                          "       vzart minijerseys <pairs file> <run folder>\n");
     return 2;
@@ -136,6 +139,21 @@ int fnJerseys(const std::string& _strTeams, const std::string& _strRoot, const s
     return 0;
 }
 
+int fnRaceJerseys(const std::string& _strRaces, const std::string& _strDescription, const std::string& _strOutput,
+                  Vzart_CFaces& _roFaces)
+{
+    std::string strText, strError;
+    if (!Vzart_fnReadText(_strDescription, &strText))
+        return fnFail(_strDescription + ": cannot be read");
+    std::vector<Vzart_SNamedCanvas> vecJerseys;
+    if (!Vzart_fnPaintRaceJerseys(_strRaces, strText, _strDescription, _roFaces, &vecJerseys, &strError))
+        return fnFail(strError);
+    for (const Vzart_SNamedCanvas& roJersey : vecJerseys)
+        if (!Vzart_fnSavePicture(_strOutput + "/" + roJersey.m_strName, roJersey.m_oCanvas, &strError))
+            return fnFail(strError);
+    return 0;
+}
+
 int fnPipings(const std::string& _strTable, const std::string& _strCountries, const std::string& _strOutput, Vzart_CFaces& _roFaces)
 {
     std::vector<Vzart_SNamedCanvas> vecPipings;
@@ -186,6 +204,8 @@ int main(int _iArgc, char** _aszArgv)
     int iStatus;
     if (vecArguments.size() == 4 && vecArguments[0] == "flags")
         iStatus = fnFlags(vecArguments[1], vecArguments[2], vecArguments[3], oFaces);
+    else if (vecArguments.size() == 4 && vecArguments[0] == "racejerseys")
+        iStatus = fnRaceJerseys(vecArguments[1], vecArguments[2], vecArguments[3], oFaces);
     else if (vecArguments.size() == 4 && vecArguments[0] == "pipings")
         iStatus = fnPipings(vecArguments[1], vecArguments[2], vecArguments[3], oFaces);
     else if ((vecArguments.size() == 4 || vecArguments.size() == 5) && vecArguments[0] == "jerseys")
