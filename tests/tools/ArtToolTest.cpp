@@ -2,13 +2,16 @@
 // the faults that stop it before anything is written.
 #include "ArtFlags.h"
 #include "ArtJerseys.h"
+#include "ArtOutfits.h"
 #include "ArtPainter.h"
 #include "support/CommandRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace {
@@ -324,5 +327,120 @@ TEST(ArtJerseys, MiniJerseysWearTheirJerseysMainColour)
         EXPECT_EQ(oBad.m_iExitCode, 1) << szBad;
         EXPECT_NE(oBad.m_strOutput.find("run/bad.txt:7: "), std::string::npos) << oBad.m_strOutput;
         EXPECT_FALSE(std::filesystem::exists("run/Gui")) << szBad;
+    }
+}
+
+TEST(ArtOutfits, EveryPartIsPaintedInTheTeamsColoursAndAFaultNamesItsLine)
+{
+    Vzart_SJersey oYellow;
+    oYellow.m_strCode = "YEL";
+    oYellow.m_oMain = {0xFB, 0xC0, 0x2D, 255};
+    oYellow.m_oSecond = {0x1E, 0x3A, 0x8A, 255};
+    EXPECT_EQ(Vzart_fnOutfitText("text $sponsor $unknown $main$second $", oYellow, "Rovella"), "text Rovella $unknown #FBC02D#1E3A8A $");
+
+    const std::string strOutfit = "# the parts\npicture _cap.tga 4 2\n  fill $main\n  rect 2 0 2 2 $second\n"
+                                  "picture _ink.tga 2 1\n  rect 0 0 1 1 $ink\n  rect 1 0 1 1 $inksecond\n"
+                                  "picture _name.tga 60 20\n  text 0 0 60 20 sans 12 $ink left $sponsor\n";
+    Vzart_CFaces oFaces(VZART_DEJAVU_FOLDER);
+    std::vector<Vzart_SNamedCanvas> vecParts;
+    std::string strError;
+    ASSERT_TRUE(Vzart_fnPaintOutfit(strOutfit, "outfit.art", oYellow, "Rovella", oFaces, &vecParts, &strError)) << strError;
+    ASSERT_EQ(vecParts.size(), 3u);
+    EXPECT_EQ(vecParts[0].m_strName, "_cap.tga");
+    EXPECT_EQ(vecParts[0].m_oCanvas.m_fn_uiAt(0, 0), Vzart_fnPack(oYellow.m_oMain));
+    EXPECT_EQ(vecParts[0].m_oCanvas.m_fn_uiAt(3, 1), Vzart_fnPack(oYellow.m_oSecond));
+    // Black reads on yellow, white on navy.
+    EXPECT_EQ(vecParts[1].m_oCanvas.m_fn_uiAt(0, 0), 0xFF000000u);
+    EXPECT_EQ(vecParts[1].m_oCanvas.m_fn_uiAt(1, 0), 0xFFFFFFFFu);
+    const auto& rvecName = vecParts[2].m_oCanvas.m_vecPixels;
+    EXPECT_TRUE(std::any_of(rvecName.begin(), rvecName.end(), [](std::uint32_t _uiPixel) { return _uiPixel != 0; }));
+
+    struct SCase
+    {
+        const char* m_szText;
+        const char* m_szSponsor;
+        const char* m_szError;
+    };
+    const SCase aoCases[] = {
+        {"picture casque.tga 2 2\nfill $main\n", "A", "outfit.art:1: 'casque.tga' is no part ('_<part>.tga')"},
+        {"\npicture _maillot.tga 2 2\n", "A", "outfit.art:2: the jersey is painted from the team's pattern"},
+        {"picture _a.tga 2 2\n\nfill $mian\n", "A", "outfit.art:3: no colour named '$mian'"},
+        // A sponsor's line end does not move the lines the faults are named by.
+        {"picture _a.tga 40 20\ntext 0 0 40 20 sans 10 #000000 left $sponsor\nsquare\n", "A\nB", "outfit.art:3: no shape named 'square'"},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        EXPECT_FALSE(Vzart_fnPaintOutfit(roCase.m_szText, "outfit.art", oYellow, roCase.m_szSponsor, oFaces, &vecParts, &strError));
+        EXPECT_EQ(strError.rfind(roCase.m_szError, 0), 0u) << strError;
+    }
+}
+
+TEST(ArtOutfits, APipingIsItsCountrysFlagTurnedAlongTheStripAndItsMirror)
+{
+    fnWrite("flags.txt", "fra vertical #0000FF #FFFFFF #FF0000\nita horizontal #00FF00 #FFFFFF #FF0000\njpn disc #FFFFFF #FF0000\n");
+    fnWrite("countries.txt", "0:int\t1:string\t2:string\n_IDcountry\t_gene_sz_jersey_code\t_gene_sz_piping_code\n"
+                             "1\tfra\tfra\n2\tita\tita\n3\tjpn\t\n");
+    Vzart_CFaces oFaces(VZART_DEJAVU_FOLDER);
+    std::vector<Vzart_SNamedCanvas> vecPipings;
+    std::string strError;
+    ASSERT_TRUE(Vzart_fnPaintPipings("flags.txt", "countries.txt", oFaces, &vecPipings, &strError)) << strError;
+    std::map<std::string, Vzart_SCanvas> mapPipings;
+    for (const Vzart_SNamedCanvas& roPiping : vecPipings)
+    {
+        EXPECT_EQ(roPiping.m_oCanvas.m_iWidth, VZART_PIPING_WIDTH) << roPiping.m_strName;
+        EXPECT_EQ(roPiping.m_oCanvas.m_iHeight, VZART_PIPING_HEIGHT) << roPiping.m_strName;
+        mapPipings[roPiping.m_strName] = roPiping.m_oCanvas;
+    }
+    // A country without a piping code has none.
+    ASSERT_EQ(mapPipings.size(), 4u);
+    ASSERT_TRUE(mapPipings.count("fra_lisere_a.tga") != 0 && mapPipings.count("ita_lisere_b.tga") != 0);
+    // The flag's width runs down the strip: the French blue at the top, red at the bottom...
+    for (const char* szName : {"fra_lisere_a.tga", "fra_lisere_b.tga"})
+    {
+        EXPECT_EQ(mapPipings[szName].m_fn_uiAt(0, 2), 0xFF0000FFu) << szName;
+        EXPECT_EQ(mapPipings[szName].m_fn_uiAt(5, 32), 0xFFFFFFFFu) << szName;
+        EXPECT_EQ(mapPipings[szName].m_fn_uiAt(3, 61), 0xFFFF0000u) << szName;
+    }
+    // ...its height across it, the second strip mirrored.
+    EXPECT_EQ(mapPipings["ita_lisere_a.tga"].m_fn_uiAt(0, 30), 0xFF00FF00u);
+    EXPECT_EQ(mapPipings["ita_lisere_a.tga"].m_fn_uiAt(5, 30), 0xFFFF0000u);
+    EXPECT_EQ(mapPipings["ita_lisere_b.tga"].m_fn_uiAt(0, 30), 0xFFFF0000u);
+    EXPECT_EQ(mapPipings["ita_lisere_b.tga"].m_fn_uiAt(5, 30), 0xFF00FF00u);
+
+    // A piping code names files: it is letters, digits and '_'.
+    fnWrite("countries.txt", "0:int\t1:string\t2:string\n_IDcountry\t_gene_sz_jersey_code\t_gene_sz_piping_code\n"
+                             "1\tfra\t../fra\n2\tita\tita\n3\tjpn\tjpn\n");
+    EXPECT_FALSE(Vzart_fnPaintPipings("flags.txt", "countries.txt", oFaces, &vecPipings, &strError));
+    EXPECT_EQ(strError.rfind("countries.txt:3: '../fra' is no piping code", 0), 0u) << strError;
+}
+
+TEST(ArtOutfits, EveryRaceWithATexturePrefixHasItsLeadersJerseysWithItsName)
+{
+    const std::string strHeader = "0:int\t1:string\t2:string\n_IDrace\t_gene_sz_name\t_gene_sz_texture_prefix\n";
+    fnWrite("races.txt", strHeader + "1\tRoute du Soleil\tRDS\n2\tPalma Bay Trophy\t\n3\tTour des Maures\tTDM\n");
+    const std::string strText = "picture _maillot_time.tga 120 30\n  fill #FFD21F\n  text 0 0 120 30 sans 12 #000000 left $race\n";
+    Vzart_CFaces oFaces(VZART_DEJAVU_FOLDER);
+    std::vector<Vzart_SNamedCanvas> vecJerseys;
+    std::string strError;
+    ASSERT_TRUE(Vzart_fnPaintRaceJerseys("races.txt", strText, "races.art", oFaces, &vecJerseys, &strError)) << strError;
+    ASSERT_EQ(vecJerseys.size(), 2u);
+    EXPECT_EQ(vecJerseys[0].m_strName, "RDS_maillot_time.tga");
+    EXPECT_EQ(vecJerseys[1].m_strName, "TDM_maillot_time.tga");
+    // The race's name is written on its jersey: two names, two pictures.
+    EXPECT_NE(vecJerseys[0].m_oCanvas.m_vecPixels, vecJerseys[1].m_oCanvas.m_vecPixels);
+
+    const struct
+    {
+        const char* m_szRows;
+        const char* m_szError;
+    } aoCases[] = {
+        {"1\tA\tRDS\n2\tB\tRDS\n", "races.txt:4: 'RDS' is no texture prefix of its own"},
+        {"1\tA\t../x\n", "races.txt:3: '../x' is no texture prefix of its own"},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        fnWrite("races.txt", strHeader + roCase.m_szRows);
+        EXPECT_FALSE(Vzart_fnPaintRaceJerseys("races.txt", strText, "races.art", oFaces, &vecJerseys, &strError));
+        EXPECT_EQ(strError.rfind(roCase.m_szError, 0), 0u) << strError;
     }
 }

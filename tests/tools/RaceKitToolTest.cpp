@@ -3,6 +3,8 @@
 // bytes; a bad source stops the tool with its file and line and writes nothing. The riders'
 // model holds its pieces, body levels and a sequence for every animation code; the pictures are
 // DDS files with their mipmaps.
+#include "ArtFlags.h"
+#include "ArtPainter.h"
 #include "picture/DdsPicture.h"
 #include "scene/ActorManager.h"
 #include "scene/Geometry.h"
@@ -11,11 +13,16 @@
 #include "scene/SourceTexture.h"
 #include "scene/Stream.h"
 #include "scene/TexturingProperty.h"
+#include "scene/TriShape.h"
+#include "scene/TriShapeData.h"
 #include "support/CommandRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,6 +72,20 @@ std::vector<std::uint32_t> fnTopLevel(const Pic_CDdsImage& _roImage)
 SCommandRun fnRunKit(const std::filesystem::path& _oKit, const std::filesystem::path& _oRun)
 {
     return fnRunCommand(std::string("'") + VZRACEKIT_PATH + "' '" + _oKit.string() + "' '" + _oRun.string() + "'");
+}
+
+// A column of a reference table (vzdb's text form) of data/db/content, by row key.
+std::map<std::string, std::string> fnContentColumn(const char* _szTable, const char* _szKey, const char* _szColumn)
+{
+    const std::string strTable = std::string(VZV_DB_CONTENT_DIR) + "/" + _szTable + ".txt";
+    std::vector<Vzart_SCell> vecKeys, vecValues;
+    std::string strError;
+    EXPECT_TRUE(Vzart_fnReadTableColumn(strTable, _szKey, &vecKeys, &strError)) << strError;
+    EXPECT_TRUE(Vzart_fnReadTableColumn(strTable, _szColumn, &vecValues, &strError)) << strError;
+    std::map<std::string, std::string> mapColumn;
+    for (std::size_t i = 0; i < vecKeys.size() && i < vecValues.size(); ++i)
+        mapColumn[vecKeys[i].m_strValue] = vecValues[i].m_strValue;
+    return mapColumn;
 }
 
 } // namespace
@@ -279,4 +300,88 @@ TEST(RaceKitTool, ABadRiderSourceStopsTheToolWithItsLine)
         EXPECT_NE(oRun.m_strOutput.find(roCase.m_szReport), std::string::npos) << oRun.m_strOutput;
         EXPECT_TRUE(std::filesystem::is_empty(oFolder)) << roCase.m_szText;
     }
+}
+
+TEST(RaceKitTool, TheWheelIsADiscOfSixteenSegmentsAndEveryWheelModelHasItsPicture)
+{
+    const std::filesystem::path oRun = fnScratch("wheel");
+    ASSERT_EQ(fnRunKit(VZRACEKIT_SOURCE_DIR, oRun).m_iExitCode, 0);
+    Scene_CStream oWheel;
+    ASSERT_TRUE(oWheel.Load((oRun / "TQ_Meshes/Cycliste/roue2.nif").string().c_str()));
+    const auto* poShape = dynamic_cast<Scene_CTriShape*>(oWheel.GetObjectAt(0)->GetObjectByName("Roue_av_LOD3"));
+    ASSERT_NE(poShape, nullptr);
+    const Scene_CTriShapeData* poData = poShape->GetTriData();
+    ASSERT_NE(poData, nullptr);
+    ASSERT_EQ(poData->m_vecUVSets.size(), 1u);
+    // Every vertex is the hub or on the rim (radius 0.34, in the plane across x), its texture
+    // coordinate at the same place of the picture's circle; the rim's corners lie every 22.5
+    // degrees, sixteen round the wheel.
+    std::set<int> setCorners;
+    for (int i = 0; i < poData->GetVertexCount(); ++i)
+    {
+        const Scene_CPoint3& roAt = poData->m_vecPositions[static_cast<std::size_t>(i)];
+        const Scene_CTexCoord& roUV = poData->m_vecUVSets[0][static_cast<std::size_t>(i)];
+        EXPECT_NEAR(roAt.x, 0.0f, 1e-6f) << i;
+        const float fRadius = std::hypot(roAt.y, roAt.z);
+        if (fRadius < 1e-6f)
+        {
+            EXPECT_NEAR(roUV.u, 0.5f, 1e-6f) << i;
+            EXPECT_NEAR(roUV.v, 0.5f, 1e-6f) << i;
+            continue;
+        }
+        EXPECT_NEAR(fRadius, 0.34f, 1e-5f) << i;
+        EXPECT_NEAR(roUV.u, 0.5f + 0.5f * roAt.y / fRadius, 1e-5f) << i;
+        EXPECT_NEAR(roUV.v, 0.5f - 0.5f * roAt.z / fRadius, 1e-5f) << i;
+        const float fDegrees = std::atan2(roAt.z, roAt.y) * 180.0f / 3.14159265f;
+        const float fStep = fDegrees / 22.5f;
+        EXPECT_NEAR(fStep, std::round(fStep), 1e-3f) << i;
+        setCorners.insert((static_cast<int>(std::lround(fStep)) + 16) % 16);
+    }
+    EXPECT_EQ(setCorners.size(), 16u);
+    // Each side a fan round the hub, one triangle per segment, both sides seen.
+    int aiSides[2] = {0, 0};
+    for (const auto& roTriangle : poData->GetTriangles())
+    {
+        const Scene_CPoint3& roA = poData->m_vecPositions[roTriangle[0]];
+        EXPECT_TRUE(std::any_of(roTriangle.begin(), roTriangle.end(),
+                                [&](std::uint16_t _uiVertex) { return poData->m_vecPositions[_uiVertex].Length() < 1e-6f; }));
+        const Scene_CPoint3 oNormal = (poData->m_vecPositions[roTriangle[1]] - roA).Cross(poData->m_vecPositions[roTriangle[2]] - roA);
+        ++aiSides[oNormal.x > 0.0f ? 0 : 1];
+    }
+    EXPECT_EQ(aiSides[0], 16);
+    EXPECT_EQ(aiSides[1], 16);
+
+    // Every wheel of the equipment table names a picture of its own (its row of STA_TGA and
+    // the folder's row), painted by the kit: the wheel in a circle touching the edges, the hub
+    // solid, the corners clear; spokes let the background through, a disc does not.
+    const auto mapTypes = fnContentColumn("STA_equipment", "ID", "fkIDtype_equipment");
+    const auto mapTextures = fnContentColumn("STA_equipment", "ID", "fkIDwheel_texture");
+    const auto mapDiscs = fnContentColumn("STA_equipment", "ID", "gene_b_is_lenticulaire");
+    const auto mapFolderKeys = fnContentColumn("STA_TGA", "IDTGA", "fkIDdirectory");
+    const auto mapFiles = fnContentColumn("STA_TGA", "IDTGA", "gene_sz_file");
+    const auto mapFolders = fnContentColumn("STA_directory", "IDdirectory", "gene_sz_folder");
+    std::set<std::string> setPictures;
+    for (const auto& [strWheel, strType] : mapTypes)
+    {
+        if (strType != "2") // wheels
+            continue;
+        const std::string& strKey = mapTextures.at(strWheel);
+        ASSERT_TRUE(mapFiles.count(strKey) != 0 && mapFolders.count(mapFolderKeys.at(strKey)) != 0) << strWheel << ": " << strKey;
+        const std::string strFile = mapFolders.at(mapFolderKeys.at(strKey)) + "/" + mapFiles.at(strKey);
+        EXPECT_TRUE(setPictures.insert(strFile).second) << strWheel << ": " << strFile;
+        Vzart_SCanvas oPicture;
+        std::string strError;
+        ASSERT_TRUE(Vzart_fnLoadPicture((oRun / strFile).string(), &oPicture, &strError)) << strWheel << ": " << strError;
+        const int iSide = oPicture.m_iWidth;
+        ASSERT_EQ(oPicture.m_iHeight, iSide) << strFile;
+        EXPECT_EQ(oPicture.m_fn_uiAt(0, 0) >> 24, 0u) << strFile;
+        EXPECT_EQ(oPicture.m_fn_uiAt(iSide / 2, iSide / 2) >> 24, 255u) << strFile;
+        EXPECT_EQ(oPicture.m_fn_uiAt(iSide / 2, 1) >> 24, 255u) << strFile << ": the tyre";
+        bool bSeeThrough = false;
+        for (int iY = iSide / 4; iY < iSide * 3 / 4; ++iY)
+            for (int iX = iSide / 4; iX < iSide * 3 / 4; ++iX)
+                bSeeThrough = bSeeThrough || (oPicture.m_fn_uiAt(iX, iY) >> 24) < 128;
+        EXPECT_EQ(bSeeThrough, mapDiscs.at(strWheel) != "1") << strFile;
+    }
+    EXPECT_FALSE(setPictures.empty());
 }

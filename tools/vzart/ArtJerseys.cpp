@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -55,25 +56,25 @@ Vzart_SShape fnShape(Vzart_EShape _eKind, int _iX, int _iY, int _iWidth, int _iH
     return oShape;
 }
 
-bool fnIsCode(const std::string& _strCode)
-{
-    return !_strCode.empty() && std::all_of(_strCode.begin(), _strCode.end(), [](char _c) {
-        return (_c >= 'A' && _c <= 'Z') || (_c >= 'a' && _c <= 'z') || (_c >= '0' && _c <= '9') || _c == '_';
-    });
-}
+// The outline of the mini-jersey, on a 64-pixel square.
+const std::vector<int> g_vecMiniOutline = {20, 6, 26, 10, 38, 10, 44, 6, 60, 18, 52, 28, 46, 24,
+                                           46, 58, 18, 58, 18, 24, 12, 28, 4, 18};
 
-std::string fnHex(const Vzart_SColour& _roColour)
+} // namespace
+
+std::string Vzart_fnHexColour(const Vzart_SColour& _roColour)
 {
     char acText[8];
     std::snprintf(acText, sizeof acText, "#%02X%02X%02X", _roColour.m_ucRed, _roColour.m_ucGreen, _roColour.m_ucBlue);
     return acText;
 }
 
-// The outline of the mini-jersey, on a 64-pixel square.
-const std::vector<int> g_vecMiniOutline = {20, 6, 26, 10, 38, 10, 44, 6, 60, 18, 52, 28, 46, 24,
-                                           46, 58, 18, 58, 18, 24, 12, 28, 4, 18};
-
-} // namespace
+bool Vzart_fnIsCode(const std::string& _strCode)
+{
+    return !_strCode.empty() && std::all_of(_strCode.begin(), _strCode.end(), [](char _c) {
+        return (_c >= 'A' && _c <= 'Z') || (_c >= 'a' && _c <= 'z') || (_c >= '0' && _c <= '9') || _c == '_';
+    });
+}
 
 bool Vzart_fnDrawJerseys(const std::string& _strTeams, std::vector<Vzart_SJersey>* _pvecJerseys, std::string* _pstrError)
 {
@@ -99,7 +100,7 @@ bool Vzart_fnDrawJerseys(const std::string& _strTeams, std::vector<Vzart_SJersey
             *_pstrError = strWhere + "'" + vecKeys[i].m_strValue + "' is no team key of its own";
             return false;
         }
-        if (!fnIsCode(oJersey.m_strCode) || !setCodes.insert(oJersey.m_strCode).second)
+        if (!Vzart_fnIsCode(oJersey.m_strCode) || !setCodes.insert(oJersey.m_strCode).second)
         {
             *_pstrError = strWhere + "'" + oJersey.m_strCode + "' is no texture code of its own (letters, digits, '_')";
             return false;
@@ -184,8 +185,8 @@ std::string Vzart_fnJerseyTable(const std::vector<Vzart_SJersey>& _vecJerseys)
 {
     std::string strTable = "# The team jerseys vzart paints: team key, texture code, main colour, pattern colour, pattern.\n";
     for (const Vzart_SJersey& roJersey : _vecJerseys)
-        strTable += std::to_string(roJersey.m_iTeam) + "\t" + roJersey.m_strCode + "\t" + fnHex(roJersey.m_oMain) + "\t" +
-                    fnHex(roJersey.m_oSecond) + "\t" + roJersey.m_strPattern + "\n";
+        strTable += std::to_string(roJersey.m_iTeam) + "\t" + roJersey.m_strCode + "\t" + Vzart_fnHexColour(roJersey.m_oMain) + "\t" +
+                    Vzart_fnHexColour(roJersey.m_oSecond) + "\t" + roJersey.m_strPattern + "\n";
     return strTable;
 }
 

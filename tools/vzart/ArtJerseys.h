@@ -23,6 +23,12 @@ struct Vzart_SJersey
     std::string m_strPattern;
 };
 
+// A colour as "#RRGGBB".
+std::string Vzart_fnHexColour(const Vzart_SColour& _roColour);
+
+// A texture code, which names files and folders: letters, digits and '_', at least one.
+bool Vzart_fnIsCode(const std::string& _strCode);
+
 // The jerseys of the teams of a DYN_team table in vzdb text (columns "IDteam" and
 // "gene_sz_texture"), in the table's order; teams without a code have none. False, with
 // "<file>:<line>: <what>", for a code that is not letters, digits and '_', a code or key given

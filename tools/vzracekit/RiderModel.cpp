@@ -61,10 +61,28 @@ constexpr float g_fPedalAcross = 0.11f;
 const Scene_CPoint3 g_oFrontWheel{0.0f, 0.5f, 0.34f};
 const Scene_CPoint3 g_oRearWheel{0.0f, -0.5f, 0.34f};
 
-// Cells of the rider's texture (4 x 4); a face takes its cell's middle.
+// The places of the rider's outfit texture (512 x 512, composed per team at the race start) a
+// face takes its colour from: the team's parts (jersey, gloves, shoes, frame, helmet, bottle,
+// arm and knee warmers over bare skin when it is not cold) or the blank texture's own areas
+// (shorts, skin, the bike's dark parts, metal).
 enum ECell
 {
-    eShirt, eShorts, eSkin, eGlove, eShoe, eFrame, eDark, eHelmet, eBottle, eMetal,
+    eShirt, eShorts, eSkin, eGlove, eShoe, eFrame, eDark, eHelmet, eBottle, eMetal, eForearm, eCalf,
+};
+constexpr int g_iOutfitSide = 512;
+constexpr int g_aaiCellTexels[][2] = {
+    {190, 427}, // shirt: the jersey in its main colour whatever the pattern, under a leader's jersey
+    {136, 95},  // shorts
+    {136, 160}, // skin
+    {444, 170}, // gloves
+    {20, 84},   // shoes
+    {215, 247}, // the frame's long tubes
+    {136, 30},  // the bike's dark parts
+    {471, 378}, // helmet
+    {140, 209}, // bottle
+    {470, 480}, // metal
+    {440, 60},  // forearms: skin, or the arm warmers
+    {302, 60},  // calves: skin, or the leg and knee warmers
 };
 
 std::array<Scene_CPoint3, g_iNumBones> fnBindPlaces()
@@ -110,7 +128,8 @@ struct SMesh
         const Scene_CPoint3 oCentre = (_roLimb.m_oFrom + _roLimb.m_oTo) * 0.5f;
         // Box frame: a = side, b = third, c = axis.
         const std::array<Scene_CPoint3, 3> aoAxes = {oSide * (0.5f * _roLimb.m_fWide), oThird * (0.5f * _roLimb.m_fDeep), oAxis * (0.5f * fLength)};
-        const Scene_CTexCoord oUV{static_cast<float>(_roLimb.m_iCell % 4) * 0.25f + 0.125f, static_cast<float>(_roLimb.m_iCell / 4) * 0.25f + 0.125f};
+        const int* piTexel = g_aaiCellTexels[_roLimb.m_iCell];
+        const Scene_CTexCoord oUV{(static_cast<float>(piTexel[0]) + 0.5f) / g_iOutfitSide, (static_cast<float>(piTexel[1]) + 0.5f) / g_iOutfitSide};
         const auto fnCorner = [&](float _fA, float _fB, float _fC) { return oCentre + aoAxes[0] * _fA + aoAxes[1] * _fB + aoAxes[2] * _fC; };
         const auto fnTriangle = [this](int _iA, int _iB, int _iC) {
             m_vecTriangles.push_back({static_cast<std::uint16_t>(_iA), static_cast<std::uint16_t>(_iB), static_cast<std::uint16_t>(_iC)});
@@ -199,14 +218,14 @@ std::vector<SPart> fnBodyParts()
         {eHead, {at(eHead) + Scene_CPoint3(0.0f, 0.02f, -0.07f), at(eHead) + Scene_CPoint3(0.0f, 0.04f, 0.12f), 0.17f, 0.21f, eSkin}, 1, 5},
         {eLUpper, {at(eLUpper), at(eLFore), 0.1f, 0.1f, eShirt}, 1, 4},
         {eRUpper, {at(eRUpper), at(eRFore), 0.1f, 0.1f, eShirt}, 1, 4},
-        {eLFore, {at(eLFore), at(eLHand), 0.08f, 0.08f, eSkin}, 1, 4},
-        {eRFore, {at(eRFore), at(eRHand), 0.08f, 0.08f, eSkin}, 1, 4},
+        {eLFore, {at(eLFore), at(eLHand), 0.08f, 0.08f, eForearm}, 1, 4},
+        {eRFore, {at(eRFore), at(eRHand), 0.08f, 0.08f, eForearm}, 1, 4},
         {eLHand, {at(eLHand), at(eLHand) + Scene_CPoint3(0.0f, 0.08f, -0.03f), 0.08f, 0.06f, eGlove}, 1, 2},
         {eRHand, {at(eRHand), at(eRHand) + Scene_CPoint3(0.0f, 0.08f, -0.03f), 0.08f, 0.06f, eGlove}, 1, 2},
         {eLThigh, {at(eLThigh), at(eLCalf), 0.15f, 0.16f, eShorts}, 1, 5},
         {eRThigh, {at(eRThigh), at(eRCalf), 0.15f, 0.16f, eShorts}, 1, 5},
-        {eLCalf, {at(eLCalf), at(eLFoot), 0.11f, 0.12f, eSkin}, 1, 4},
-        {eRCalf, {at(eRCalf), at(eRFoot), 0.11f, 0.12f, eSkin}, 1, 4},
+        {eLCalf, {at(eLCalf), at(eLFoot), 0.11f, 0.12f, eCalf}, 1, 4},
+        {eRCalf, {at(eRCalf), at(eRFoot), 0.11f, 0.12f, eCalf}, 1, 4},
         {eLFoot, {at(eLFoot) + Scene_CPoint3(0.0f, -0.06f, 0.0f), at(eLFoot) + Scene_CPoint3(0.0f, 0.16f, 0.0f), 0.09f, 0.07f, eShoe}, 1, 2},
         {eRFoot, {at(eRFoot) + Scene_CPoint3(0.0f, -0.06f, 0.0f), at(eRFoot) + Scene_CPoint3(0.0f, 0.16f, 0.0f), 0.09f, 0.07f, eShoe}, 1, 2},
         // The farthest level has no pieces: its own bicycle, a plate between the wheels.
@@ -578,22 +597,45 @@ Scene_CActorManager* Vzrider_fnBuildRider(const Vzrider_SDescription& _roDescrip
 
 Scene_CObject* Vzrider_fnBuildWheel()
 {
-    // A rim and a tyre: two crossed discs turned about x, made of boxes around the hub.
+    // A flat disc in the plane of the wheel (x across it), a fan of g_iWheelSegments triangles
+    // round the hub on each side; the wheel's picture covers it, its spokes or disc drawn in a
+    // circle touching the picture's edges, and what lies between the spokes is cut by alpha.
     auto* poRoot = new Scene_CNode();
     poRoot->SetName("roue2");
-    SMesh oMesh;
-    constexpr int s_iSegments = 12;
-    for (int i = 0; i < s_iSegments; ++i)
+    std::vector<Scene_CPoint3> vecPositions;
+    std::vector<Scene_CPoint3> vecNormals;
+    std::vector<Scene_CTexCoord> vecUVs;
+    std::vector<std::array<std::uint16_t, 3>> vecTriangles;
+    for (const float fSide : {1.0f, -1.0f})
     {
-        const float fA = 2.0f * g_fPi * static_cast<float>(i) / s_iSegments;
-        const float fB = 2.0f * g_fPi * static_cast<float>(i + 1) / s_iSegments;
-        const Scene_CPoint3 oA(0.0f, 0.33f * std::cos(fA), 0.33f * std::sin(fA));
-        const Scene_CPoint3 oB(0.0f, 0.33f * std::cos(fB), 0.33f * std::sin(fB));
-        oMesh.m_fn_uiAdd({oA, oB, 0.025f, 0.03f, eDark}, false);
+        const auto uiHub = static_cast<std::uint16_t>(vecPositions.size());
+        vecPositions.emplace_back(0.0f, 0.0f, 0.0f);
+        vecNormals.emplace_back(fSide, 0.0f, 0.0f);
+        vecUVs.push_back({0.5f, 0.5f});
+        for (int i = 0; i < VZRIDER_WHEEL_SEGMENTS; ++i)
+        {
+            const float fAngle = 2.0f * g_fPi * static_cast<float>(i) / VZRIDER_WHEEL_SEGMENTS;
+            vecPositions.emplace_back(0.0f, VZRIDER_WHEEL_RADIUS * std::cos(fAngle), VZRIDER_WHEEL_RADIUS * std::sin(fAngle));
+            vecNormals.emplace_back(fSide, 0.0f, 0.0f);
+            vecUVs.push_back({0.5f + 0.5f * std::cos(fAngle), 0.5f - 0.5f * std::sin(fAngle)});
+        }
+        for (int i = 0; i < VZRIDER_WHEEL_SEGMENTS; ++i)
+        {
+            const auto uiA = static_cast<std::uint16_t>(uiHub + 1 + i);
+            const auto uiB = static_cast<std::uint16_t>(uiHub + 1 + (i + 1) % VZRIDER_WHEEL_SEGMENTS);
+            // Counter-clockwise seen from the side the face looks to.
+            if (fSide > 0.0f)
+                vecTriangles.push_back({uiHub, uiA, uiB});
+            else
+                vecTriangles.push_back({uiHub, uiB, uiA});
+        }
     }
-    oMesh.m_fn_uiAdd({{0.0f, -0.3f, 0.0f}, {0.0f, 0.3f, 0.0f}, 0.01f, 0.01f, eMetal}, false);
-    oMesh.m_fn_uiAdd({{0.0f, 0.0f, -0.3f}, {0.0f, 0.0f, 0.3f}, 0.01f, 0.01f, eMetal}, false);
-    poRoot->AttachChild(oMesh.m_fn_poShape("Roue_av_LOD3"));
+    auto* poData = new Scene_CTriShapeData();
+    poData->SetVertices(std::move(vecPositions), std::move(vecNormals), {}, {std::move(vecUVs)});
+    poData->SetTriangles(std::move(vecTriangles));
+    auto* poShape = new Scene_CTriShape(poData);
+    poShape->SetName("Roue_av_LOD3");
+    poRoot->AttachChild(poShape);
     return poRoot;
 }
 

@@ -41,7 +41,13 @@ bool Vzrider_fnParseDescription(const std::string& _strText, const std::string& 
                                 std::string* _pstrError);
 // The rider model and its sequences in memory, as the files hold them.
 Scene_CActorManager* Vzrider_fnBuildRider(const Vzrider_SDescription& _roDescription);
-// The wheel model: one node holding the shape "Roue_av_LOD3", a wheel of radius 0.34 turning about x.
+// The wheel: its radius (metres) and the segments of its rim.
+constexpr float VZRIDER_WHEEL_RADIUS = 0.34f;
+constexpr int VZRIDER_WHEEL_SEGMENTS = 16;
+
+// The wheel model: one node holding the shape "Roue_av_LOD3", a disc of VZRIDER_WHEEL_SEGMENTS
+// segments on each side, of radius VZRIDER_WHEEL_RADIUS, turning about x, its texture
+// coordinates spanning the wheel's picture.
 Scene_CObject* Vzrider_fnBuildWheel();
 // Writes the rider, his wheel and the hostess below the run folder; false with the reason.
 bool Vzrider_fnWrite(const Vzrider_SDescription& _roDescription, const std::string& _strRun, std::string* _pstrError);
