@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -199,6 +200,31 @@ TEST_F(RouteGeneratorTest, SeasonHoldsTheFixedRacesAndItsStagesAgreeWithTheirRac
     const auto& roDebug = *m_fn_poRace(110);
     EXPECT_EQ(fnInt(roDebug, 12), 574);
     EXPECT_EQ(fnInt(roDebug, 13), 574);
+}
+
+// The grand tours and the major week-long tours dress their leaders in jerseys of their own,
+// painted under the race's texture prefix: its name in plain letters, one prefix a race.
+TEST_F(RouteGeneratorTest, MajorStageRacesHaveTheirOwnTexturePrefix)
+{
+    std::set<std::string> oPrefixes;
+    int iWithPrefix = 0;
+    for (const auto& roRace : s_vRaces)
+    {
+        const std::string strPrefix = roRace.count(30) != 0 ? roRace.at(30) : std::string();
+        const int iClass = fnInt(roRace, 4);
+        const bool bOwnJerseys = fnInt(roRace, 20) > 1 && (iClass == 20 || iClass == 21 || iClass == 23);
+        EXPECT_EQ(!strPrefix.empty(), bOwnJerseys) << "race " << fnInt(roRace, 0);
+        if (strPrefix.empty())
+            continue;
+        ++iWithPrefix;
+        EXPECT_TRUE(oPrefixes.insert(strPrefix).second) << strPrefix;
+        EXPECT_TRUE(std::all_of(strPrefix.begin(), strPrefix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+            << strPrefix;
+        EXPECT_NE(strPrefix.front(), '_');
+        EXPECT_NE(strPrefix.back(), '_');
+        EXPECT_EQ(strPrefix.find("__"), std::string::npos) << strPrefix;
+    }
+    EXPECT_GE(iWithPrefix, 3);
 }
 
 TEST_F(RouteGeneratorTest, GrandToursAndRacesOfTheProgrammesFallInTheirMonths)

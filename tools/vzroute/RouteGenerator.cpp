@@ -46,6 +46,39 @@ constexpr int s_iMaxSection = 50;
 // Ten kilometres, in the profile's tenths of a kilometre.
 constexpr int s_iTenKilometres = 100;
 
+// The classes whose stage races dress their leaders in jerseys of their own: the grand tours and
+// the week-long tours the press follows most.
+const std::set<int> s_oOwnJerseyClasses = {20, 21, 23};
+
+// The race's texture prefix: its name in ASCII letters and digits, words joined by '_' ("Tour de
+// Romandie" gives "Tour_de_Romandie"). Names are Windows-1252: accented letters lose their accent.
+std::string fnTexturePrefix(const std::string& _strName)
+{
+    // Windows-1252 0xC0 to 0xFF, accent dropped; '_' for the signs that are no letter.
+    static const char s_szLatin[] = "AAAAAAACEEEEIIIIDNOOOOO_OUUUUYTsaaaaaaaceeeeiiiidnooooo_ouuuuyty";
+    std::string strPrefix;
+    bool bGap = false;
+    for (const char c : _strName)
+    {
+        const auto uc = static_cast<unsigned char>(c);
+        char cOut = '_';
+        if ((uc >= '0' && uc <= '9') || (uc >= 'A' && uc <= 'Z') || (uc >= 'a' && uc <= 'z'))
+            cOut = c;
+        else if (uc >= 0xC0)
+            cOut = s_szLatin[uc - 0xC0];
+        if (cOut == '_')
+        {
+            bGap = !strPrefix.empty();
+            continue;
+        }
+        if (bGap)
+            strPrefix += '_';
+        bGap = false;
+        strPrefix += cOut;
+    }
+    return strPrefix;
+}
+
 // Monthly mean temperature of a race in central Europe, January first.
 constexpr int s_aiMonthTemperature[] = {5, 7, 11, 14, 18, 22, 25, 25, 21, 16, 10, 6};
 // Monthly mean weather value of a race in southern and central Europe, January first: the
@@ -1110,6 +1143,9 @@ bool CRoutes::m_fn_bWrite(const std::string& _strFolder, std::string* _pstrError
                              {25, "6"},
                              {26, std::to_string(roRace.m_iRiders)},
                              {28, fnList(m_mapRaceTeams.at(roRace.m_iKey))},
+                             {30, vStages.size() > 1 && s_oOwnJerseyClasses.count(roRace.m_iClass) != 0
+                                      ? fnTexturePrefix(roRace.m_strName)
+                                      : std::string()},
                              {32, Vzdb_fnEscapeText(roRace.m_strRules)},
                              {37, roRace.m_eInvitation == Vzr_eInvitation_Open ? "0.5" : roRace.m_eInvitation == Vzr_eInvitation_Closed ? "1" : "0"},
                              {39, std::to_string(roRace.m_iTourType)}});
