@@ -113,17 +113,19 @@ void IRC2_fn_vDressPodiumRider(Scene_CObject& _roModel, Scene_CTexture* _poShirt
     {
         Scene_CObject* poChild = poBodyNode->GetAt(i);
         Scene_CGeometry* poGeometry = poChild != nullptr ? poChild->AsGeometry() : nullptr;
-        auto* poOwn = poGeometry != nullptr ? dynamic_cast<Scene_CTexturingProperty*>(poGeometry->GetProperty(Scene_CProperty::eTexturing))
-                                            : nullptr;
-        if (poOwn == nullptr)
+        if (poGeometry == nullptr)
             continue;
+        // A body made without texturing (the riders in the race take theirs from their node)
+        // takes a plain one.
+        auto* poOwn = dynamic_cast<Scene_CTexturingProperty*>(poGeometry->GetProperty(Scene_CProperty::eTexturing));
+        const Scene_CTexturingProperty oPlain;
+        const Scene_CTexturingProperty& roFrom = _poRiderTexturing != nullptr ? *_poRiderTexturing : poOwn != nullptr ? *poOwn : oPlain;
         Scene_CTextureMap oBase;
-        if (const Scene_CTextureMap* poBase = poOwn->GetMap(Scene_CTexturingProperty::eBase))
+        if (const Scene_CTextureMap* poBase = roFrom.GetMap(Scene_CTexturingProperty::eBase))
             oBase = *poBase;
         oBase.m_spTexture = _poShirt;
         // A copy: the rider's property is shared with his team mates in the race.
-        Scene_TPointer<Scene_CTexturingProperty> spTexturing =
-            new Scene_CTexturingProperty(_poRiderTexturing != nullptr ? *_poRiderTexturing : *poOwn);
+        Scene_TPointer<Scene_CTexturingProperty> spTexturing = new Scene_CTexturingProperty(roFrom);
         spTexturing->SetMap(Scene_CTexturingProperty::eBase, oBase);
         if (_poRiderTexturing != nullptr && poGeometry->GetShaderName().empty())
             poGeometry->SetShaderName(IRC2_SPodiumNames::s_szShader);

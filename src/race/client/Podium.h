@@ -73,9 +73,9 @@ void IRC2_fn_vPlaceCameraOnPoint(Scene_CCamera& _roCamera, const Scene_CObject& 
 // 1.2 above the ground, looking at that place with z up.
 void IRC2_fn_vPlaceCameraBeforePodium(Scene_CCamera& _roCamera, const Scene_CNode& _roPodium);
 
-// Dresses the podium rider's body: every geometry under "LODGroup01" with a texturing property
-// takes a copy of the rider's own texturing property (of its own when the rider has none) with
-// the shirt as base texture; the helmets take the first geometry's property;
+// Dresses the podium rider's body: every geometry under "LODGroup01" takes a copy of the rider's
+// own texturing property (of its own, or a plain one, when the rider has none) with the shirt as
+// base texture; the helmets take the first geometry's property;
 // the time trial shows the time-trial helmets, a road stage the road ones (with or without a
 // shirt). Without a shirt the body keeps its own texture.
 void IRC2_fn_vDressPodiumRider(Scene_CObject& _roModel, Scene_CTexture* _poShirt, Scene_CTexturingProperty* _poRiderTexturing,
