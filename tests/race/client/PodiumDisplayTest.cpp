@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -30,14 +29,6 @@ constexpr int s_iPodiumFrameWidth = 1280; // pixels: an intended literal
 constexpr int s_iPodiumFrameHeight = 720;
 constexpr std::uint32_t s_uiShirt = 0xd02828;
 constexpr std::uint32_t s_uiPodiumSky = 0x4073cc;
-
-// The pixel (0xRRGGBB) of the frame at a screen point (0 to 1, bottom up).
-std::uint32_t fnPodiumPixelAt(const std::vector<std::uint32_t>& _roFrame, float _fX, float _fY)
-{
-    const int x = std::clamp(static_cast<int>(_fX * s_iPodiumFrameWidth), 0, s_iPodiumFrameWidth - 1);
-    const int y = std::clamp(static_cast<int>(_fY * s_iPodiumFrameHeight), 0, s_iPodiumFrameHeight - 1);
-    return _roFrame[static_cast<std::size_t>(y * s_iPodiumFrameWidth + x)] & 0xFFFFFFu;
-}
 
 } // namespace
 
@@ -125,8 +116,11 @@ TEST(PodiumDisplay, TheHonouredRiderStandsOnThePodiumInHisShirt)
         float fX = 0.0f;
         float fY = 0.0f;
         ASSERT_TRUE(spCamera->WorldPtToScreenPt(oTorso, fX, fY));
-        EXPECT_TRUE(fnPixelNear(fnPodiumPixelAt(vecFrame, fX, fY), s_uiShirt, 12)) << fX << " " << fY;
+        const auto fnAt = [&vecFrame](float _fX, float _fY) {
+            return fnFramePixelAt(vecFrame, s_iPodiumFrameWidth, s_iPodiumFrameHeight, _fX, _fY);
+        };
+        EXPECT_TRUE(fnPixelNear(fnAt(fX, fY), s_uiShirt, 12)) << fX << " " << fY;
         // Beside the podium the sky shows: the rider is drawn where his place is, not all over.
-        EXPECT_TRUE(fnPixelNear(fnPodiumPixelAt(vecFrame, 0.5f, 0.97f), s_uiPodiumSky, 12));
+        EXPECT_TRUE(fnPixelNear(fnAt(0.5f, 0.97f), s_uiPodiumSky, 12));
     }
 }

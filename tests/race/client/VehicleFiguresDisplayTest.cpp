@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,13 +22,6 @@ namespace {
 constexpr int s_iFiguresFrameWidth = 1280; // pixels: an intended literal
 constexpr int s_iFiguresFrameHeight = 720;
 constexpr std::uint32_t s_uiRiderSuit = 0x23283a;
-
-std::uint32_t fnFiguresPixelAt(const std::vector<std::uint32_t>& _roFrame, float _fX, float _fY)
-{
-    const int x = std::clamp(static_cast<int>(_fX * s_iFiguresFrameWidth), 0, s_iFiguresFrameWidth - 1);
-    const int y = std::clamp(static_cast<int>(_fY * s_iFiguresFrameHeight), 0, s_iFiguresFrameHeight - 1);
-    return _roFrame[static_cast<std::size_t>(y * s_iFiguresFrameWidth + x)] & 0xFFFFFFu;
-}
 
 } // namespace
 
@@ -84,10 +76,13 @@ TEST(VehicleFiguresDisplay, TheMotorbikesRiderAndTheCarsDriverAreDrawnSeated)
     float fX = 0.0f;
     float fY = 0.0f;
     const std::vector<std::uint32_t> vecRider = fnDraw("TQ_Meshes/Motos/TV/moto_press.nif", true, "moto_press_rider.png", fX, fY);
-    EXPECT_TRUE(fnPixelNear(fnFiguresPixelAt(vecRider, fX, fY), s_uiRiderSuit, 12)) << fX << " " << fY;
+    const auto fnAt = [](const std::vector<std::uint32_t>& _roFrame, float _fX, float _fY) {
+        return fnFramePixelAt(_roFrame, s_iFiguresFrameWidth, s_iFiguresFrameHeight, _fX, _fY);
+    };
+    EXPECT_TRUE(fnPixelNear(fnAt(vecRider, fX, fY), s_uiRiderSuit, 12)) << fX << " " << fY;
 
     // The driver shows through the cabin's glass: his torso's pixel is not the empty cabin's.
     const std::vector<std::uint32_t> vecDriver = fnDraw("TQ_Meshes/Cars/Director/car_director.nif", true, "car_director_driver.png", fX, fY);
     const std::vector<std::uint32_t> vecEmpty = fnDraw("TQ_Meshes/Cars/Director/car_director.nif", false, "car_director_empty.png", fX, fY);
-    EXPECT_FALSE(fnPixelNear(fnFiguresPixelAt(vecDriver, fX, fY), fnFiguresPixelAt(vecEmpty, fX, fY), 12)) << fX << " " << fY;
+    EXPECT_FALSE(fnPixelNear(fnAt(vecDriver, fX, fY), fnAt(vecEmpty, fX, fY), 12)) << fX << " " << fY;
 }
