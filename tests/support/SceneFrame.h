@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -75,4 +76,13 @@ inline std::vector<std::uint32_t> fnDrawSceneFrame(Render_CRenderer& _roRenderer
                                                    const std::string& _strShot)
 {
     return fnDrawScenesFrame(_roRenderer, _roDevice, {&_roRoot}, _roCamera, _iSide, _iSide, _oFolder, _strShot);
+}
+
+// The pixel (0xRRGGBB) of such a frame at a screen point (0 to 1, bottom up, as the cameras'
+// WorldPtToScreenPt gives), clamped into the frame.
+inline std::uint32_t fnFramePixelAt(const std::vector<std::uint32_t>& _roFrame, int _iWidth, int _iHeight, float _fX, float _fY)
+{
+    const int x = std::clamp(static_cast<int>(_fX * static_cast<float>(_iWidth)), 0, _iWidth - 1);
+    const int y = std::clamp(static_cast<int>(_fY * static_cast<float>(_iHeight)), 0, _iHeight - 1);
+    return _roFrame[static_cast<std::size_t>(y * _iWidth + x)] & 0xFFFFFFu;
 }

@@ -129,6 +129,23 @@ TEST(RaceKitTool, EveryModelOfTheRaceViewIsMadeLoadsAndTwoBuildsAreIdentical)
         ASSERT_TRUE(oStream.Load((oFirst / rstrFile).string().c_str()));
         for (const char* szWheel : {"wheel01", "wheel02", "wheel03", "wheel04"})
             EXPECT_NE(oStream.GetObjectAt(0)->GetObjectByName(szWheel), nullptr) << rstrFile << " " << szWheel;
+        // Its rider or driver: the kit's rider seated, one body level in the vehicle's livery, no
+        // bicycle, and no box left where he sits; a helmet on a motorbike only.
+        Scene_CObject* poFigure = oStream.GetObjectAt(0)->GetObjectByName("figure");
+        ASSERT_NE(poFigure, nullptr) << rstrFile;
+        EXPECT_EQ(oStream.GetObjectAt(0)->GetObjectByName("rider"), nullptr) << rstrFile;
+        EXPECT_EQ(oStream.GetObjectAt(0)->GetObjectByName("helmet"), nullptr) << rstrFile;
+        ASSERT_NE(poFigure->GetObjectByName("cycliste_LOD2"), nullptr) << rstrFile;
+        EXPECT_EQ(poFigure->GetObjectByName("cycliste_LOD1"), nullptr) << rstrFile;
+        for (const char* szBike : {"cadre_LOD_1", "Dummy_Velo", "Pedalier"})
+            EXPECT_EQ(poFigure->GetObjectByName(szBike), nullptr) << rstrFile << " " << szBike;
+        EXPECT_EQ(poFigure->GetObjectByName("Casque_LOD1") != nullptr, rstrFile.find("/Motos/") != std::string::npos) << rstrFile;
+        const std::set<std::string> setBody = fnTexturesOf(*poFigure);
+        EXPECT_TRUE(setBody.count(rstrFile.find("_BW") != std::string::npos   ? "TQ_Meshes/Textures/rider_suit_rain.tga"
+                                  : rstrFile.find("/Motos/") != std::string::npos ? "TQ_Meshes/Textures/rider_suit.tga"
+                                  : rstrFile.find("Director") != std::string::npos ? "TQ_Meshes/Textures/driver_shirt.tga"
+                                                                                  : "TQ_Meshes/Textures/driver_team.tga"))
+            << rstrFile;
     }
     // The pictures: DXT5 with every level, the same bytes twice, drawn where their layers lie.
     for (const char* szPicture : {"TQ_Textures/LensFlare/flare_sun.dds", "TQ_Textures/LensFlare/flare_ring.dds",

@@ -84,6 +84,35 @@ TEST(SceneryTool, DescriptionBuildsBlocsShapesAndTypedAttributes)
     EXPECT_NE(oStream.GetObjectAt(0)->GetObjectByName("N_route"), nullptr);
 }
 
+TEST(SceneryTool, NodesTurnOrLookAtAPoint)
+{
+    const std::string strText = "library a.nif\n"
+                                "bloc x\n"
+                                "  node camera at 5 0 2 looking 0 0 2\n"
+                                "  end\n"
+                                "  node high at 0 4 3 looking 0 0 0\n"
+                                "  end\n"
+                                "  node place at 0 0 1 turn 90\n"
+                                "  end\n"
+                                "end\n";
+    Vzscn_SDescription oDescription;
+    std::string strError;
+    ASSERT_TRUE(Vzscn_fnParseDescription(strText, "t.bloc", &oDescription, &strError)) << strError;
+    Scene_TPointer<Scene_CNode> spRoot = Vzscn_fnBuildLibrary(oDescription.m_vecLibraries[0]);
+    const auto fnNear = [](const Scene_CPoint3& _roA, const Scene_CPoint3& _roB) { return (_roA - _roB).Length() < 1e-5f; };
+    // A looking node's -z goes to the point, its x stays level.
+    const Scene_CMatrix3& roCamera = spRoot->GetObjectByName("camera")->GetRotate();
+    EXPECT_TRUE(fnNear(roCamera.GetColumn(2), {1.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(fnNear(roCamera.GetColumn(1), {0.0f, 0.0f, 1.0f}));
+    const Scene_CMatrix3& roHigh = spRoot->GetObjectByName("high")->GetRotate();
+    EXPECT_TRUE(fnNear(roHigh.GetColumn(2), Scene_CPoint3(0.0f, 0.8f, 0.6f)));
+    EXPECT_NEAR(roHigh.GetColumn(0).z, 0.0f, 1e-6f);
+    EXPECT_GT(roHigh.GetColumn(1).z, 0.0f);
+    // A turn is counter-clockwise seen from above.
+    EXPECT_TRUE(fnNear(spRoot->GetObjectByName("place")->GetRotate() * Scene_CPoint3(1.0f, 0.0f, 0.0f), {0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(spRoot->GetObjectByName("place")->GetTranslate(), Scene_CPoint3(0.0f, 0.0f, 1.0f));
+}
+
 TEST(SceneryTool, FaultyLinesAreNamedWithTheirFileAndLine)
 {
     const std::pair<const char*, const char*> aoCases[] = {
@@ -96,6 +125,11 @@ TEST(SceneryTool, FaultyLinesAreNamedWithTheirFileAndLine)
         {"library a.nif\nbloc x\nattr colour red\n", "t.bloc:3: unknown attribute colour"},
         {"library a.nif\nend\n", "t.bloc:2: 'end' without a bloc or node to close"},
         {"library a.nif\nbloc x\ncone c m - 1\n", "t.bloc:3: unknown statement 'cone'"},
+        {"library a.nif\nbloc x\nnode c at 1 2 3 turn left\n", "t.bloc:3: not a number: left"},
+        {"library a.nif\nbloc x\nnode c at 1 2 3 looking 1 2 9\n", "t.bloc:3: a node looking straight up or down, or at itself"},
+        {"library a.nif\nbloc x at 0 0 0 turn 90\n", "t.bloc:2: bloc <name> [at <x> <y> <z>]"},
+        {"library a.nif\nbloc x\nnode c at 1 2 3 facing 4\n",
+         "t.bloc:3: node <name> [at <x> <y> <z> [looking <x> <y> <z> | turn <degrees>]]"},
     };
     for (const auto& [szText, szError] : aoCases)
     {

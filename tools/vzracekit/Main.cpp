@@ -6,6 +6,7 @@
 #include "Pictures.h"
 #include "RiderModel.h"
 #include "SceneryDescription.h"
+#include "VehicleFigures.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -117,10 +118,14 @@ int main(int _iArgc, char** _ppArgv)
         if (!Vzrider_fnWrite(roRider, oRun.string(), &strError))
             return fnFail(strError);
     }
+    // The vehicles' riders and drivers are the kit's rider, seated.
+    Scene_TPointer<Scene_CActorManager> spRider = vecRiders.empty() ? nullptr : Vzrider_fnBuildRider(vecRiders.front());
     for (const Vzscn_SDescription& roKit : vecKits)
         for (const Vzscn_SLibrary& roModel : roKit.m_vecLibraries)
         {
             Scene_TPointer<Scene_CNode> spModel = Vzscn_fnBuildLibrary(roModel);
+            if (spRider)
+                Vzrk_fnSeatFigures(roModel, *spModel, *spRider);
             std::string strError;
             if (!Vzscn_fnSaveScene(spModel.get(), (oRun / roModel.m_strFile).string(), &strError))
                 return fnFail(strError);

@@ -158,7 +158,20 @@ Scene_CNode* fnBuildNode(const Vzscn_SNode& _roNode)
 {
     auto* poNode = new Scene_CNode();
     poNode->SetName(_roNode.m_strName);
-    poNode->SetTranslate(Scene_CPoint3(_roNode.m_afAt[0], _roNode.m_afAt[1], _roNode.m_afAt[2]));
+    const Scene_CPoint3 oAt(_roNode.m_afAt[0], _roNode.m_afAt[1], _roNode.m_afAt[2]);
+    poNode->SetTranslate(oAt);
+    if (_roNode.m_bLooking)
+    {
+        // Columns: x level across the view, y up the view, z back from the point looked at.
+        Scene_CPoint3 oZ = oAt - Scene_CPoint3(_roNode.m_afLooking[0], _roNode.m_afLooking[1], _roNode.m_afLooking[2]);
+        oZ.Unitize();
+        Scene_CPoint3 oX(-oZ.y, oZ.x, 0.0f);
+        oX.Unitize();
+        const Scene_CPoint3 oY(oZ.y * oX.z - oZ.z * oX.y, oZ.z * oX.x - oZ.x * oX.z, oZ.x * oX.y - oZ.y * oX.x);
+        poNode->SetRotate(Scene_CMatrix3({oX.x, oY.x, oZ.x}, {oX.y, oY.y, oZ.y}, {oX.z, oY.z, oZ.z}));
+    }
+    else if (_roNode.m_fTurn != 0.0f)
+        poNode->SetRotate(Scene_CMatrix3::s_fn_oRotationZ(_roNode.m_fTurn * 3.14159265f / 180.0f));
     fnAddAttributes(*poNode, _roNode.m_vecAttributes);
     for (const Vzscn_SShape& roShape : _roNode.m_vecShapes)
         poNode->AttachChild(fnBuildShape(roShape));
@@ -217,13 +230,30 @@ bool Vzscn_fnParseDescription(const std::string& _strText, const std::string& _s
         {
             if ((strWord == "bloc") != (vecOpen.size() == 1))
                 return fnFail(strWord == "bloc" ? "a bloc inside a bloc (use node)" : "a node outside a bloc");
-            if (vecWords.size() != 2 && !(vecWords.size() == 6 && vecWords[2] == "at"))
-                return fnFail(strWord + " <name> [at <x> <y> <z>]");
+            const bool bAt = vecWords.size() >= 6 && vecWords[2] == "at";
+            const bool bLooking = strWord == "node" && vecWords.size() == 10 && bAt && vecWords[6] == "looking";
+            const bool bTurn = strWord == "node" && vecWords.size() == 8 && bAt && vecWords[6] == "turn";
+            if (vecWords.size() != 2 && !(vecWords.size() == 6 && bAt) && !bLooking && !bTurn)
+                return fnFail(strWord == "node" ? "node <name> [at <x> <y> <z> [looking <x> <y> <z> | turn <degrees>]]"
+                                                : "bloc <name> [at <x> <y> <z>]");
             Vzscn_SNode oNode;
             oNode.m_strName = std::string(vecWords[1]);
-            for (std::size_t i = 0; vecWords.size() == 6 && i < 3; ++i)
+            for (std::size_t i = 0; bAt && i < 3; ++i)
                 if (!fnParseFloat(vecWords[3 + i], &oNode.m_afAt[i]))
                     return fnFail("not a number: " + std::string(vecWords[3 + i]));
+            for (std::size_t i = 0; bLooking && i < 3; ++i)
+                if (!fnParseFloat(vecWords[7 + i], &oNode.m_afLooking[i]))
+                    return fnFail("not a number: " + std::string(vecWords[7 + i]));
+            if (bTurn && !fnParseFloat(vecWords[7], &oNode.m_fTurn))
+                return fnFail("not a number: " + std::string(vecWords[7]));
+            oNode.m_bLooking = bLooking;
+            if (bLooking)
+            {
+                const float dx = oNode.m_afAt[0] - oNode.m_afLooking[0];
+                const float dy = oNode.m_afAt[1] - oNode.m_afLooking[1];
+                if (dx * dx + dy * dy < 1e-6f)
+                    return fnFail("a node looking straight up or down, or at itself");
+            }
             roOpen.m_vecNodes.push_back(std::move(oNode));
             vecOpen.push_back(&roOpen.m_vecNodes.back());
         }

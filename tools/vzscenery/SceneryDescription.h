@@ -49,6 +49,11 @@ struct Vzscn_SNode
 {
     std::string m_strName;
     std::array<float, 3> m_afAt{0.0f, 0.0f, 0.0f};
+    // A point the node looks at along its -z, its x level (a camera point); none: no rotation.
+    bool m_bLooking = false;
+    std::array<float, 3> m_afLooking{0.0f, 0.0f, 0.0f};
+    // Otherwise a turn about z, degrees counter-clockwise seen from above.
+    float m_fTurn = 0.0f;
     std::vector<Vzscn_SAttribute> m_vecAttributes;
     std::vector<Vzscn_SShape> m_vecShapes;
     std::vector<Vzscn_SNode> m_vecNodes;

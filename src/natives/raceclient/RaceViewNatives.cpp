@@ -467,10 +467,10 @@ IRC_CLIENT_NATIVE(fnShowPodium, poClient->m_fn_vShowPodium())
 
 VM_NATIVE(fnPodiumSetCyclist)
 {
-    const int iStep = oArgs.m_fn_iGetInt(0);
-    const int iCyclist = oArgs.m_fn_iGetInt(1);
+    const int iKey = oArgs.m_fn_iGetInt(0);
+    const int iKind = oArgs.m_fn_iGetInt(1);
     IRC_CLIENT_OR_RETURN(poClient);
-    poClient->m_fn_vPodiumSetCyclist(iStep, iCyclist);
+    poClient->m_fn_vPodiumSetCyclist(iKey, iKind);
     return true;
 }
 

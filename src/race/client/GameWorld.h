@@ -1,6 +1,6 @@
 // What the race client needs of the program's 3D world host, which the game implements: the
-// root its race world hangs under, and the followed rider's place and the camera manager that
-// the host's views and journal pictures read.
+// root its race world hangs under, the podium's flag, and the followed rider's place and the
+// camera manager that the host's views and journal pictures read.
 #pragma once
 
 class IRC2_CCameraManager;
@@ -19,4 +19,6 @@ public:
     virtual void m_fn_vSetRiderPosition(const Scene_CPoint3& _roPosition) = 0;
     // The race's camera manager; null when the race goes away.
     virtual void m_fn_vSetCameraManager(IRC2_CCameraManager* _poManager) = 0;
+    // 1 while the race shows its podium, 0 otherwise.
+    virtual void m_fn_vSetPodiumFlag(int /*_bShown*/) {}
 };

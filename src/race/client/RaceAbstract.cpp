@@ -139,10 +139,13 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
         m_poSoundScene = IRC2_fnMakeRaceSoundScene(*this, m_poStage, m_poSpline);
         m_poSound = std::make_unique<IRC2_CSound>(*m_poSoundScene, m_poSoundDevice);
     }
+    m_fn_vHidePodium();
 }
 
 IRC2_CRace_Abstract::~IRC2_CRace_Abstract()
 {
+    m_fn_vHidePodium();
+    m_fn_vReleasePodium();
     IRC2_SClientContext& roContext = IRC2_fnGetClientContext();
     if (roContext.m_poCurrent == this)
         roContext.m_poCurrent = nullptr;

@@ -18,6 +18,7 @@
 #include "race/client/CyclistRace.h"
 #include "race/client/Observation.h"
 #include "race/client/Peloton.h"
+#include "race/client/Podium.h"
 #include "race/client/Replay.h"
 #include "race/client/Sprint.h"
 #include "race/client/Team.h"
@@ -259,12 +260,18 @@ public:
     // window's, or the scripts' virtual screen without a window.
     static void s_fn_vGetViewSize(int& _riWidth, int& _riHeight);
 
-    // --- The podium ---
-    void m_fn_vShowPodium() { m_bPodiumShown = 1; }
+    // --- The podium (RaceAbstractPodium.cpp) ---
+    // Shows the stage's podium with the camera before it (nothing without a podium).
+    void m_fn_vShowPodium();
+    void m_fn_vHidePodium();
     int m_fn_bIsPodiumShown() const { return m_bPodiumShown; }
-    // The rider of a key on a step of the podium (0..2; another step is reported).
-    void m_fn_vPodiumSetCyclist(int _iStep, int _iCyclistID);
-    int m_fn_iGetPodiumCyclist(int _iStep) const;
+    // The next rider or team honoured: kind 1 time, 2 mountain, 3 points, 4 young riders, 5 team
+    // (the key is a team's), any other a podium without a jersey (the key is a rider's). The
+    // camera moves to the podium's next camera point.
+    void m_fn_vPodiumSetCyclist(int _iKey, int _iKind);
+    // Dresses the podium's rider model in a rider's shirt, with the jersey of the kind.
+    void m_fn_vSetPodiumTexts(IRC2_CCyclist& _roCyclist, int _iKind);
+    const IRC2_SPodium& m_fn_roGetPodium() const { return m_oPodium; }
 
     // --- Race sound (the race's own; none without a sound device) ---
     IRC2_CSound* m_fn_poGetSound() const { return m_poSound.get(); }
@@ -363,6 +370,11 @@ public:
 
 private:
     // --- Construction steps ---
+    // Destruction: the podium's models leave the stage's podium and are released.
+    void m_fn_vReleasePodium();
+    // The frame's podium step: the rider and the hostesses animated at the display clock (the
+    // second hostess half a second on), then the game's root and the race camera.
+    void m_fn_vUpdatePodium();
     void m_fn_vComputeTerrainKind(DBS_CDatabaseData* _poDatabase);
     void m_fn_vComputeFirstStage(DBS_CDatabaseData* _poDatabase);
     void m_fn_vInitRidersOfInterest(DBS_CDatabaseData* _poDatabase);
@@ -452,7 +464,7 @@ private:
     int m_bSeekPending = 0;
     int m_bSnapAfterSeek = 0;
     int m_bPodiumShown = 0;
-    int m_aiPodium[3] = {};
+    IRC2_SPodium m_oPodium;
     IRC2_CTeam* m_poUserTeam = nullptr;
     std::vector<IRC2_CCyclist*> m_apoUserTeam;
     std::set<IRC2_CCyclist*> m_setSelection;

@@ -1,5 +1,5 @@
-// The selection of the player's riders, picking on the screen, the active rider, the podium's
-// riders and the few race values the race screens read of the stage and the weather.
+// The selection of the player's riders, picking on the screen, the active rider
+// and the few race values the race screens read of the stage and the weather.
 #include "race/client/RaceAbstract.h"
 
 #include "core/basic/Assert.h"
@@ -46,16 +46,4 @@ void IRC2_CRace_Abstract::s_fn_vGetViewSize(int& _riWidth, int& _riHeight)
         _riWidth = s_iScreenWidth;
         _riHeight = s_iScreenHeight;
     }
-}
-
-void IRC2_CRace_Abstract::m_fn_vPodiumSetCyclist(int _iStep, int _iCyclistID)
-{
-    if (!VZ_CHECK(_iStep >= 0 && _iStep < 3, "the podium has three steps: nobody placed"))
-        return;
-    m_aiPodium[_iStep] = _iCyclistID;
-}
-
-int IRC2_CRace_Abstract::m_fn_iGetPodiumCyclist(int _iStep) const
-{
-    return _iStep >= 0 && _iStep < 3 ? m_aiPodium[_iStep] : 0;
 }

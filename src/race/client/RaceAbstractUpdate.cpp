@@ -62,6 +62,7 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
         for (auto& roEntry : m_oWorld.m_fn_roGetWheelBuffers())
             if (roEntry.second)
                 roEntry.second->m_fn_vFinish(m_fDisplayClock);
+        m_fn_vUpdatePodium();
         if (m_poSound)
             m_poSound->m_fn_vUpdateRace(_fDt);
         return;

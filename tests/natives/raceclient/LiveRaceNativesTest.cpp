@@ -375,7 +375,12 @@ TEST_F(LiveRaceNativesTest, CamerasTurnWithinTheirLimitsAndStayStillOnThePodium)
         EXPECT_EQ(roCamera.m_fn_iGetMode(), IRC2_CCameraManager::s_iModeFrozen);
     }
     // On the podium zoom, roll and turn leave the camera alone.
+    m_oWorld.m_spRoot = new Scene_CNode;
+    auto* poPodium = new Scene_CNode;
+    poPodium->SetName("IRC_podium");
+    m_oWorld.m_spRoot->AttachChild(poPodium);
     m_oNatives.m_fn_oCall("IRC_ShowPodium");
+    ASSERT_TRUE(m_fn_roClient().m_fn_bIsPodiumShown());
     const float fDistance = roCamera.m_fn_fGetDistance();
     const float fPitch = roCamera.m_fn_fGetPitch();
     const float fPodiumYaw = roCamera.m_fn_fGetYaw();

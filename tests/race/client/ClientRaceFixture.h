@@ -14,6 +14,7 @@
 #include "race/client/GameWorld.h"
 #include "race/client/RaceAbstract.h"
 #include "race/server/kinds/NormalRace.h"
+#include "scene/Node.h"
 #include "scene/Point3.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,11 @@ public:
     bool m_fn_bHasRoot() const override { return m_bHasRoot; }
     void m_fn_vSetRiderPosition(const Scene_CPoint3& _roPosition) override { m_oRiderPosition = _roPosition; }
     void m_fn_vSetCameraManager(IRC2_CCameraManager* _poManager) override { m_poCameraManager = _poManager; }
+    Scene_CNode* m_fn_poGetRoot() const override { return m_spRoot.get(); }
 
     bool m_bHasRoot = true;
+    // The scene's root, none unless a test gives one.
+    Scene_TPointer<Scene_CNode> m_spRoot;
     Scene_CPoint3 m_oRiderPosition;
     IRC2_CCameraManager* m_poCameraManager = nullptr;
 };

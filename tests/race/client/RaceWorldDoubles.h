@@ -76,12 +76,14 @@ public:
     Scene_CNode* m_fn_poGetRoot() const override { return m_spRoot.get(); }
     void m_fn_vSetRiderPosition(const Scene_CPoint3&) override {}
     void m_fn_vSetCameraManager(IRC2_CCameraManager*) override {}
+    void m_fn_vSetPodiumFlag(int _bShown) override { m_iPodiumFlag = _bShown; }
     Scene_CCamera* m_fn_poGetCamera(int) { return m_bCamera ? m_spCamera.get() : nullptr; }
 
     Scene_TPointer<Scene_CNode> m_spRoot;
     Scene_TPointer<Scene_CLight> m_spSun;
     Scene_TPointer<Scene_CCamera> m_spCamera;
     bool m_bCamera = true;
+    int m_iPodiumFlag = -1;
 
 private:
     Reg_CSlot<Scene_CCamera*(int)> m_oCameraSlot;

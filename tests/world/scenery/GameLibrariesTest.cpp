@@ -140,6 +140,22 @@ TEST(GameBlocLibraries, PodiumsAndIsolatedBuildingsOfEveryFamily)
         ASSERT_NE(poFace, nullptr) << rstrPodium;
         EXPECT_EQ(poFace->AsGeometry()->GetVertexCount(), 4);
         EXPECT_NE(spPodium->GetObjectByName(rstrPodium.substr(0, rstrPodium.size() - 4)), nullptr) << "the podium's node";
+        // The ceremony's places and its six camera points, each before the podium's front (+x)
+        // and looking at the winner's place.
+        spPodium->Update(0.0f);
+        for (const char* szPlace : {"PodiumCyclisteDummy", "PodiumHotesseDummy01", "PodiumHotesseDummy02"})
+            EXPECT_NE(spPodium->GetObjectByName(szPlace), nullptr) << rstrPodium << " " << szPlace;
+        const Scene_CObject* poWinner = spPodium->GetObjectByName("PodiumCyclisteDummy");
+        ASSERT_NE(poWinner, nullptr);
+        for (int i = 1; i <= 6; ++i)
+        {
+            const Scene_CObject* poPoint = spPodium->GetObjectByName("PodiumCamera" + std::to_string(i));
+            ASSERT_NE(poPoint, nullptr) << rstrPodium << " " << i;
+            EXPECT_GT(poPoint->GetWorldTranslate().x, poWinner->GetWorldTranslate().x + 3.0f) << rstrPodium << " " << i;
+            Scene_CPoint3 oToWinner = poWinner->GetWorldTranslate() + Scene_CPoint3(0.0f, 0.0f, 0.7f) - poPoint->GetWorldTranslate();
+            oToWinner.Unitize();
+            EXPECT_GT((-poPoint->GetWorldRotate().GetColumn(2)).Dot(oToWinner), 0.98f) << rstrPodium << " " << i;
+        }
     }
     std::vector<std::string> vecBuildings;
     CBlocManager::ListIsolatedBuildings(vecBuildings);
