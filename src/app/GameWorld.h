@@ -58,6 +58,10 @@ public:
     // IRC2_CGameWorld: the root exists once the scene is created; the followed rider's place
     // (zero while no race is shown) and the race's camera manager (null while none) are kept.
     bool m_fn_bHasRoot() const override { return static_cast<bool>(m_spRoot); }
+    Scene_CNode* m_fn_poGetRoot() const override { return m_spRoot.get(); }
+    // 1 while the race shows its podium.
+    void m_fn_vSetPodiumFlag(int _bShown) override { m_bPodiumShown = _bShown; }
+    int m_fn_bIsPodiumShown() const { return m_bPodiumShown; }
     void m_fn_vSetRiderPosition(const Scene_CPoint3& _roPosition) override { m_oRiderPosition = _roPosition; }
     void m_fn_vSetCameraManager(IRC2_CCameraManager* _poManager) override { m_poCameraManager = _poManager; }
     const Scene_CPoint3& m_fn_roGetRiderPosition() const { return m_oRiderPosition; }
@@ -145,6 +149,7 @@ private:
     std::array<SDebugObject, s_iNumDebugObjects> m_aoDebugObjects{};
     Scene_CPoint3 m_oRiderPosition;
     IRC2_CCameraManager* m_poCameraManager = nullptr;
+    int m_bPodiumShown = 0;
 
     Reg_CSlot<Scene_CCamera*(int)> m_oCameraQuerySlot;
     Reg_CSlot<int(Scene_CCamera*, const char*)> m_oJournalSlot;

@@ -105,6 +105,14 @@ TEST_F(GameWorldTest, AsTheRaceClientsHostItHasARootOnceBuiltAndKeepsTheFollowed
     // No race shown yet: no camera manager, the rider's place at zero.
     IRC2_CGameWorld& roHost = m_oWorld;
     EXPECT_TRUE(roHost.m_fn_bHasRoot());
+    // The race world and the podium hang under the program's root.
+    EXPECT_EQ(static_cast<const IRC2_CGameWorld&>(oUnbuilt).m_fn_poGetRoot(), nullptr);
+    EXPECT_EQ(roHost.m_fn_poGetRoot(), m_oWorld.m_fn_spGetRoot().get());
+    EXPECT_NE(roHost.m_fn_poGetRoot(), nullptr);
+    roHost.m_fn_vSetPodiumFlag(1);
+    EXPECT_EQ(m_oWorld.m_fn_bIsPodiumShown(), 1);
+    roHost.m_fn_vSetPodiumFlag(0);
+    EXPECT_EQ(m_oWorld.m_fn_bIsPodiumShown(), 0);
     EXPECT_EQ(m_oWorld.m_fn_poGetCameraManager(), nullptr);
     EXPECT_EQ(m_oWorld.m_fn_roGetRiderPosition(), Scene_CPoint3());
 
