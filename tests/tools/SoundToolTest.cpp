@@ -291,11 +291,12 @@ TEST(SoundCommentary, TheTableRowsAreTheEventsAndTheDescriptionSaysThemAsDescrib
     std::string strError;
     EXPECT_FALSE(Vzsound_fnReadEventRows("0:int\t1:string\n_ID\t_Desc1\n", "e.txt", &vecRows, &strError));
     EXPECT_EQ(strError, "e.txt:2: the table needs the columns ID, Name, IntervalMin, WaitMax and Proba");
-    EXPECT_FALSE(Vzsound_fnReadEventRows(strHeader.substr(0, strHeader.find('\n')) + "\t14:string\n" +
-                                             strHeader.substr(strHeader.find('\n') + 1, strHeader.size() - strHeader.find('\n') - 2) +
-                                             "\t_Desc10\n",
-                                         "e.txt", &vecRows, &strError));
-    EXPECT_EQ(strError.rfind("e.txt:2: the file the game loads first carries 9 descriptions", 0), 0u) << strError;
+    // The table's tenth description and beyond stay empty: the file carries nine.
+    const std::string strWide = strHeader.substr(0, strHeader.find('\n')) + "\t14:string\n" +
+                                strHeader.substr(strHeader.find('\n') + 1, strHeader.size() - strHeader.find('\n') - 2) + "\t_Desc10\n";
+    EXPECT_TRUE(Vzsound_fnReadEventRows(strWide + "1\tA\t0\t0\t1\t(A)\t\t\n", "e.txt", &vecRows, &strError)) << strError;
+    EXPECT_FALSE(Vzsound_fnReadEventRows(strWide + "1\tA\t0\t0\t1\t(A)\t\t(J)\n", "e.txt", &vecRows, &strError));
+    EXPECT_EQ(strError.rfind("e.txt:3: the file the game loads first carries 9 descriptions", 0), 0u) << strError;
 
     const SCase aoJoinCases[] = {
         {"event Balai\nsentence Balai: a.\nevent Chute\nsentence Chute: b.\n", "c.txt:3: event 'Chute' is no row of e.txt"},

@@ -424,16 +424,12 @@ bool Vzsound_fnReadEventRows(std::string_view _oText, const std::string& _strFil
         *_pstrError = _strFile + ":2: the table needs the columns ID, Name, IntervalMin, WaitMax and Proba";
         return false;
     }
+    // The table holds up to 20 descriptions; the file the game loads first carries 9.
     std::vector<int> vecDescriptions;
-    for (int i = 1; i <= VZSOUND_SENTENCES_MAX && oTable.m_fn_iColumn("Desc" + std::to_string(i)) >= 0; ++i)
-        vecDescriptions.push_back(oTable.m_fn_iColumn("Desc" + std::to_string(i)));
-    for (int i = VZSOUND_SENTENCES_MAX + 1; i <= 20; ++i)
-        if (oTable.m_fn_iColumn("Desc" + std::to_string(i)) >= 0)
-        {
-            *_pstrError = _strFile + ":2: the file the game loads first carries " + std::to_string(VZSOUND_SENTENCES_MAX) +
-                          " descriptions an event: no column Desc" + std::to_string(i);
-            return false;
-        }
+    std::vector<int> vecBeyond;
+    for (int i = 1; i <= 20; ++i)
+        if (const int iColumn = oTable.m_fn_iColumn("Desc" + std::to_string(i)); iColumn >= 0)
+            (i <= VZSOUND_SENTENCES_MAX && static_cast<int>(vecDescriptions.size()) == i - 1 ? vecDescriptions : vecBeyond).push_back(iColumn);
     for (const auto& [iLine, vecCells] : oTable.m_vecRows)
     {
         const auto fnFail = [&](const std::string& _strWhat) {
@@ -465,6 +461,10 @@ bool Vzsound_fnReadEventRows(std::string_view _oText, const std::string& _strFil
             else
                 oRow.m_vecDescriptions.push_back(rstrDescription);
         }
+        for (const int iColumn : vecBeyond)
+            if (!vecCells[static_cast<std::size_t>(iColumn)].empty())
+                return fnFail("the file the game loads first carries " + std::to_string(VZSOUND_SENTENCES_MAX) +
+                              " descriptions an event, in Desc1 to Desc" + std::to_string(VZSOUND_SENTENCES_MAX));
         if (bNamed && oRow.m_vecDescriptions.empty())
             return fnFail("event '" + oRow.m_strName + "' has no description");
         if (!bNamed && (!oRow.m_vecDescriptions.empty() || oRow.m_iIntervalMin != 0 || oRow.m_iWaitMax != 0 || oRow.m_iProba != 0))

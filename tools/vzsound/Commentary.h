@@ -116,7 +116,8 @@ bool Vzsound_fnParseCommentary(std::string_view _oText, const std::string& _strF
 std::string Vzsound_fnSentenceDescription(const Vzsound_SSentence& _roSentence);
 
 // Reads the sound events table in vzdb's text form (tools/vzdb/README.md): the columns "ID",
-// "Name", "IntervalMin", "WaitMax", "Proba" and "Desc1" ... "Desc9" in any order. False, with
+// "Name", "IntervalMin", "WaitMax", "Proba" and "Desc1" ... "Desc20" in any order, the
+// descriptions beyond the ninth empty (the file the game loads first carries nine). False, with
 // "<file>:<line>: <what>", for a row the game would not read as the event of its key: keys that
 // do not run 1, 2, 3..., a named row without a description or with a gap among them, a name
 // given twice or not of letters, digits and underscores, a value out of range.
