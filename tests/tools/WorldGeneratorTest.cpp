@@ -432,7 +432,8 @@ TEST_F(FullWorldTest, FixedRowsAreThere)
 
 // The race's commentator says the names of the world's best riders: those of the highest totals
 // (the key first among equals) have a sound name, every other rider none. A sound name is what a
-// file name keeps: plain letters and digits, the last name's letters without their accents.
+// file name keeps: plain letters and digits, the last name's letters without their accents, with
+// the first name's when another rider has that last name.
 TEST_F(FullWorldTest, TheBestRidersAndOnlyThemHaveSoundNamesOfPlainLetters)
 {
     CWorldView& w = *m_poWorld;
@@ -460,6 +461,15 @@ TEST_F(FullWorldTest, TheBestRidersAndOnlyThemHaveSoundNamesOfPlainLetters)
             EXPECT_EQ(strSound.rfind(strLast, 0), 0u) << strSound << " for " << strLast;
     }
     EXPECT_EQ(setNamed, setBest);
+    // The race looks for a rider without a sound name under his last name: no such name leads
+    // to a best rider's remarks, which say his first name too.
+    for (int iRider : w.Keys(DYN_cyclist_IDcyclist))
+    {
+        std::string strLast = w.s(DYN_cyclist_gene_sz_lastname, iRider);
+        std::erase_if(strLast, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+        if (setNamed.count(iRider) == 0)
+            EXPECT_EQ(setNames.count(strLast), 0u) << iRider << " " << strLast;
+    }
     // Accents go, the letter stays ("Gonz\xE1lez" is said from "Gonzalez..." files).
     for (int iRider : setNamed)
         if (w.s(DYN_cyclist_gene_sz_lastname, iRider) == "Gonz\xE1lez")

@@ -1385,7 +1385,7 @@ std::string fnAsciiLetters(const std::string& _strName)
 
 // The race's commentator says the names of the world's best riders, those of the highest
 // totals (the key first among equals): each gets the sound name his name remarks are filed
-// under, his last name in plain letters (with his first name when another of them has it).
+// under, his last name in plain letters (with his first name when another rider has it).
 void CWorld::m_fn_vWriteSoundNames(DBS_CDatabaseData& _roDatabase)
 {
     DBS_CAccessor oTotal(&_roDatabase, DYN_cyclist_gene_f_total_carac);
@@ -1395,13 +1395,19 @@ void CWorld::m_fn_vWriteSoundNames(DBS_CDatabaseData& _roDatabase)
     std::sort(vecRated.begin(), vecRated.end(),
               [](const auto& _roA, const auto& _roB) { return _roA.first != _roB.first ? _roA.first > _roB.first : _roA.second < _roB.second; });
     vecRated.resize(std::min(vecRated.size(), static_cast<std::size_t>(VZW_NAMED_RIDERS)));
+    // A rider without a sound name is looked for under his last name: a best rider whose last
+    // name another rider shares is filed under both his names, so that no other rider's remarks
+    // say his first name.
+    std::map<std::string, int> mapLastNames;
+    for (const SRider& roRider : m_aoRiders)
+        ++mapLastNames[fnAsciiLetters(roRider.m_strLastName)];
     std::set<std::string> setTaken;
     DBS_CAccessor oSoundName(&_roDatabase, DYN_cyclist_gene_sz_sound_name);
     for (const auto& [fTotal, iKey] : vecRated)
     {
         const auto itRider = std::find_if(m_aoRiders.begin(), m_aoRiders.end(), [iKey = iKey](const SRider& _roRider) { return _roRider.m_iKey == iKey; });
         std::string strName = fnAsciiLetters(itRider->m_strLastName);
-        if (strName.empty() || setTaken.count(strName) != 0)
+        if (strName.empty() || setTaken.count(strName) != 0 || mapLastNames[strName] > 1)
             strName += fnAsciiLetters(itRider->m_strFirstName);
         for (int n = 2; strName.empty() || setTaken.count(strName) != 0; ++n)
             strName = fnAsciiLetters(itRider->m_strLastName) + std::to_string(n);
