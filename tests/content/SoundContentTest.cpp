@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -196,7 +198,8 @@ TEST(SoundContent, EveryCommentaryFileDecodesLastsALittleAndSpeaks)
 TEST(SoundContent, TheEnglishCommentaryHasTheFrenchTableAndFiles)
 {
     const SCommandRun oRun = fnRunCommand(std::string(VZSOUND_PATH) + " commentary " + VZV_SOUND_SOURCE_DIR +
-                                          "/commentary_eng.txt english");
+                                          "/commentary_eng.txt english --events " + VZV_SOUND_EVENTS + " --riders " +
+                                          VZV_COMMENTARY_RIDERS);
     ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_EQ(fnFileBytes("english/Sound/Comment/SoundEvents.xml"), fnFileBytes(g_strGame + "/Sound/Comment/SoundEvents.xml"));
     std::set<std::string> setFrench;
@@ -284,4 +287,48 @@ TEST(SoundContent, TheRaceFindsAndPlaysTheSentencesOfEveryEvent)
             iRiders += roEntry.path().filename().string().ends_with("_" + poEvent->m_fn_strGetName() + "-01.ogg") ? 1 : 0;
         EXPECT_GT(iRiders, 0);
     }
+}
+
+// The world's riders with a sound name (the best of the world, tools/vzworld/README.md) have
+// their name remarks in both languages, under every event whose name the remarks are filed under.
+TEST(SoundContent, TheNamedRidersOfTheWorldHaveTheirRemarksInBothLanguages)
+{
+    std::ifstream oRiders(VZV_COMMENTARY_RIDERS);
+    std::string strLine;
+    std::vector<std::string> vecColumns;
+    std::set<std::string> setSoundNames;
+    for (int iLine = 1; std::getline(oRiders, strLine); ++iLine)
+    {
+        std::vector<std::string> vecCells;
+        for (std::size_t uiAt = 0;; )
+        {
+            const std::size_t uiTab = strLine.find('\t', uiAt);
+            vecCells.push_back(strLine.substr(uiAt, uiTab == std::string::npos ? std::string::npos : uiTab - uiAt));
+            if (uiTab == std::string::npos)
+                break;
+            uiAt = uiTab + 1;
+        }
+        if (iLine == 2)
+            vecColumns = vecCells;
+        const auto itColumn = std::find(vecColumns.begin(), vecColumns.end(), "_gene_sz_sound_name");
+        if (iLine > 2 && itColumn != vecColumns.end() && !vecCells[static_cast<std::size_t>(itColumn - vecColumns.begin())].empty())
+            setSoundNames.insert(vecCells[static_cast<std::size_t>(itColumn - vecColumns.begin())]);
+    }
+    ASSERT_FALSE(setSoundNames.empty()) << VZV_COMMENTARY_RIDERS;
+
+    const InRunFolder oInRun;
+    RaceCommentaryLayout oManager;
+    TiXmlDocument oDocument;
+    ASSERT_TRUE(oDocument.LoadFile("./Sound/Comment/SoundEvents.xml"));
+    ASSERT_GT(oManager.LoadEventsFromXmlNode(oDocument.FirstChildElement().FirstChildElement().FirstChildElement()), 0);
+    for (const char* szLanguage : {"fra", "eng"})
+        for (const int iId : g_aiNameRows)
+        {
+            const SoundEvent* poEvent = oManager.m_fn_poGetEvent(iId);
+            ASSERT_NE(poEvent, nullptr) << iId;
+            for (const std::string& rstrRider : setSoundNames)
+                EXPECT_TRUE(std::filesystem::is_regular_file(std::string("Sound/Comment/") + szLanguage + "/NAMES/" + rstrRider + "_" +
+                                                             poEvent->m_fn_strGetName() + "-01.ogg"))
+                    << szLanguage << " " << rstrRider << " " << poEvent->m_fn_strGetName();
+        }
 }

@@ -412,6 +412,64 @@ TEST_F(RouteGeneratorTest, EveryStageFileLoadsAndMatchesItsRow)
     EXPECT_EQ(oKits, (std::set<std::string>{"alpine", "mediterranean", "plain"})) << "every kit rides somewhere";
 }
 
+// A circuit's file holds one lap, and the race keeps a commentary trigger in the first lap (the
+// reader repeats sprints, cobbles and camera marks per lap, never the triggers): the climbs' feet
+// are said on the first pass, and "ten kilometres to go" only where the first lap is the last.
+TEST_F(RouteGeneratorTest, ACircuitSaysItsClimbsFeetAndTenKilometresOnlyWhenItsOnlyLapIsTheLast)
+{
+    const auto fnTriggers = [](const std::string& _strFile, CStageData* _poStage) {
+        LogCapture oLog;
+        EXPECT_FALSE(_poStage->fnLoadXml(_strFile.c_str())) << _strFile;
+        EXPECT_FALSE(oLog.m_fn_bContains("ASSERT !")) << _strFile;
+        std::multimap<std::string, float> oTriggers;
+        for (const auto& rspSound : _poStage->fnGetSounds())
+            oTriggers.emplace(rspSound->fnGetFile(), rspSound->fnGetProfileDistance());
+        return oTriggers;
+    };
+    // The season's courses: many laps, so no ten-kilometre mark; a foot at each climb of the lap,
+    // where the climb's place begins.
+    for (const auto& roCourse : s_vCourses)
+    {
+        SCOPED_TRACE(roCourse.at(5));
+        const auto itOutline = std::find_if(s_oCalendar.m_vCourses.begin(), s_oCalendar.m_vCourses.end(),
+                                            [&roCourse](const Vzr_SCourseOutline& _roOutline) { return _roOutline.m_iKey == fnInt(roCourse, 0); });
+        ASSERT_NE(itOutline, s_oCalendar.m_vCourses.end());
+        CStageData oStage;
+        const auto oTriggers = fnTriggers(s_strSeason + "/TQ_Stages/" + roCourse.at(5), &oStage);
+        ASSERT_GT(oStage.fnGetNumLaps(), 1);
+        EXPECT_EQ(oTriggers.count("DixKm"), 0u);
+        EXPECT_EQ(oTriggers.count("PiedCol"), itOutline->m_vClimbs.size());
+        for (auto [it, itEnd] = oTriggers.equal_range("PiedCol"); it != itEnd; ++it)
+            EXPECT_TRUE(std::any_of(oStage.fnGetPlaceSections().begin(), oStage.fnGetPlaceSections().end(),
+                                    [fAt = it->second](const CStageSection& _roPlace) { return std::abs(_roPlace.first - fAt) < 0.01f; }))
+                << it->second;
+    }
+    // The same courses ridden as one long lap: the mark lies in the race's last ten kilometres.
+    Vzr_SCalendar oOneLap = s_oCalendar;
+    for (Vzr_SCourseOutline& roCourse : oOneLap.m_vCourses)
+    {
+        roCourse.m_iLap *= roCourse.m_iLaps;
+        roCourse.m_iLaps = 1;
+    }
+    Vzr_STeams oTeams;
+    std::string strError;
+    ASSERT_TRUE(Vzr_fnReadWorldTeams(VZROUTE_WORLD, &oTeams, &strError));
+    ASSERT_TRUE(Vzr_fnGenerate(oOneLap, 1, oTeams, "onelap", &strError)) << strError;
+    for (const Vzr_SCourseOutline& roCourse : oOneLap.m_vCourses)
+    {
+        const std::string strFile = "onelap/TQ_Stages/top_worlds_" + std::to_string(roCourse.m_iKey) + "_road.xml";
+        SCOPED_TRACE(strFile);
+        CStageData oStage;
+        const auto oTriggers = fnTriggers(strFile, &oStage);
+        EXPECT_LE(oStage.fnGetNumLaps(), 1);
+        ASSERT_EQ(oTriggers.count("DixKm"), 1u);
+        const float fLength = static_cast<float>(roCourse.m_iLap) * 10.0f;
+        EXPECT_GE(oTriggers.find("DixKm")->second, fLength - 1000.0f - 1.0f);
+        EXPECT_LT(oTriggers.find("DixKm")->second, fLength);
+        EXPECT_EQ(oTriggers.count("PiedCol"), roCourse.m_vClimbs.size());
+    }
+}
+
 // A ladder game rides each stage's ladder file: the same road, its bonus sprints ladder
 // checkpoints. A world-championship stage rides the course's file and has none.
 TEST_F(RouteGeneratorTest, EveryStageOfItsOwnFileHasItsLadderFileWhoseBonusSprintsAreLadderCheckpoints)

@@ -45,13 +45,33 @@ bool fnHasSpeechProgram() { return fnRunCommand(std::string("command -v ") + VZS
 constexpr const char* g_szCommentary = "language fra\n"
                                        "hole ce coureur\n"
                                        "rider Martin Dubois\n"
-                                       "event 3 Attaque 1000 2000 50\n"
+                                       "event Attaque\n"
                                        "sentence Attaque: Et voilà une attaque ! | $Rider | Seul: Il part seul.\n"
                                        "sentence Encore: Encore une attaque.\n"
                                        "named Attaque de * !\n"
                                        "# the broom wagon\n"
-                                       "event 1 Balai 0 5000 100\n"
+                                       "event Balai\n"
                                        "sentence Balai: La voiture balai arrive.\n";
+
+// Their rows of the sound events table, in vzdb's text form: ids, timing and descriptions; the
+// row of id 2 is no event's.
+constexpr const char* g_szEventRows = "0:int\t2:string\t3:int\t4:int\t5:int\t1:string\t6:string\n"
+                                      "_ID\t_Name\t_IntervalMin\t_WaitMax\t_Proba\t_Desc1\t_Desc2\n"
+                                      "1\tBalai\t0\t5000\t100\t(Balai)\t\n"
+                                      "2\t\t0\t0\t0\t\t\n"
+                                      "3\tAttaque\t1000\t2000\t50\t(Attaque, $Rider, Seul)\t(Encore)\n";
+
+// The commentary joined to its rows.
+Vzsound_SCommentary fnJoinedCommentary(const std::string& _strText)
+{
+    Vzsound_SCommentary oCommentary;
+    std::vector<Vzsound_SEventRow> vecRows;
+    std::string strError;
+    EXPECT_TRUE(Vzsound_fnParseCommentary(_strText, "c.txt", &oCommentary, &strError)) << strError;
+    EXPECT_TRUE(Vzsound_fnReadEventRows(g_szEventRows, "e.txt", &vecRows, &strError)) << strError;
+    EXPECT_TRUE(Vzsound_fnJoinEventRows(&oCommentary, vecRows, "c.txt", "e.txt", &strError)) << strError;
+    return oCommentary;
+}
 
 } // namespace
 
@@ -145,22 +165,19 @@ TEST(SoundCommentary, NamesTheFileAndLineOfWhatItCannotRead)
     const SCase aoCases[] = {
         {"sentence A: a\n", "c.txt:1: 'sentence' before any event line"},
         {"named A *\n", "c.txt:1: 'named' before any event line"},
-        {"event 100 A 0 0 0\n", "c.txt:1: the line is 'event <id, 1 to 99>"},
-        {"event 1 A 0 0 101\n", "c.txt:1: the line is 'event"},
-        {"event 1 A-B 0 0 1\n", "c.txt:1: the line is 'event"},
-        {"event 1 A 0 0 0\n\nevent 1 B 0 0 0\n", "c.txt:3: event 1 is already given on line 1"},
-        {"event 1 A 0 0 0\nevent 2 A 0 0 0\n", "c.txt:2: event 'A' is already given on line 1"},
-        {"event 1 Trous 0 0 0\n", "c.txt:1: 'Trous' is the name of a folder of the commentary"},
-        {"event 1 A 0 0 0\nsentence $Rider | B: b\n", "c.txt:2: a sentence starts with spoken text"},
-        {"event 1 A 0 0 0\nsentence Bad key: b\n", "c.txt:2: 'Bad key: b' is neither"},
-        {"event 1 A 0 0 0\nsentence B:\n", "c.txt:2: 'B:' is neither"},
-        {"event 1 A 0 0 0\nsentence B: -v\n", "c.txt:2: 'B: -v' is neither"},
-        {"event 1 A 0 0 0\nsentence B: b | $Ri-der\n", "c.txt:2: '$Ri-der' is neither"},
-        {"event 1 A 0 0 0\nsentence B: b |\n", "c.txt:2: '' is neither"},
-        {"event 1 A 0 0 0\nsentence A: a|B: b|C: c|D: d|E: e|F: f|G: g|H: h|I: i|J: j\n", "c.txt:2: a sentence has at most 9 parts"},
-        {"event 1 A 0 0 0\nsentence B: b | $Rider\n", "c.txt:2: a variable part needs a 'hole' line"},
-        {"event 1 A 0 0 0\nnamed Bravo\n", "c.txt:2: the line is 'named <text>'"},
-        {"event 1 A 0 0 0\nnamed Bravo *\n", "c.txt:2: a named remark needs a 'rider' line"},
+        {"event 1 A 0 0 0\n", "c.txt:1: the line is 'event <name>'"},
+        {"event A-B\n", "c.txt:1: the line is 'event <name>'"},
+        {"event A\nevent A\n", "c.txt:2: event 'A' is already given on line 1"},
+        {"event Trous\n", "c.txt:1: 'Trous' is the name of a folder of the commentary"},
+        {"event A\nsentence $Rider | B: b\n", "c.txt:2: a sentence starts with spoken text"},
+        {"event A\nsentence Bad key: b\n", "c.txt:2: 'Bad key: b' is neither"},
+        {"event A\nsentence B:\n", "c.txt:2: 'B:' is neither"},
+        {"event A\nsentence B: -v\n", "c.txt:2: 'B: -v' is neither"},
+        {"event A\nsentence B: b | $Ri-der\n", "c.txt:2: '$Ri-der' is neither"},
+        {"event A\nsentence B: b |\n", "c.txt:2: '' is neither"},
+        {"event A\nsentence A: a|B: b|C: c|D: d|E: e|F: f|G: g|H: h|I: i|J: j\n", "c.txt:2: a sentence has at most 9 parts"},
+        {"event A\nsentence B: b | $Rider\n", "c.txt:2: a variable part needs a 'hole' line"},
+        {"event A\nnamed Bravo\n", "c.txt:2: the line is 'named <text>'"},
         {"rider O'Brien\n", "c.txt:1: 'O'Brien' is no rider's sound name"},
         {"rider Martin Martin\n", "c.txt:1: rider 'Martin' is already given"},
         {"speech fr 20 50\n", "c.txt:1: the line is 'speech"},
@@ -180,7 +197,7 @@ TEST(SoundCommentary, NamesTheFileAndLineOfWhatItCannotRead)
         EXPECT_EQ(strError.rfind(roCase.m_szError, 0), 0u) << strError;
     }
     // Ten sentences are one too many for the table's descriptions.
-    std::string strTen = "event 1 A 0 0 0\n";
+    std::string strTen = "event A\n";
     for (int i = 0; i < 10; ++i)
         strTen += "sentence A: a\n";
     Vzsound_SCommentary oCommentary;
@@ -191,9 +208,8 @@ TEST(SoundCommentary, NamesTheFileAndLineOfWhatItCannotRead)
 
 TEST(SoundCommentary, PlansTheFilesUnderTheNamesTheSoundEventsReadAndTheirTable)
 {
-    Vzsound_SCommentary oCommentary;
+    Vzsound_SCommentary oCommentary = fnJoinedCommentary(g_szCommentary);
     std::string strError;
-    ASSERT_TRUE(Vzsound_fnParseCommentary(g_szCommentary, "c.txt", &oCommentary, &strError)) << strError;
     struct SFile
     {
         const char* m_szPath;
@@ -220,24 +236,137 @@ TEST(SoundCommentary, PlansTheFilesUnderTheNamesTheSoundEventsReadAndTheirTable)
         EXPECT_EQ(vecFiles[i].m_iLine, aoWanted[i].m_iLine) << aoWanted[i].m_szPath;
     }
     // A stage's commentary triggers: their sentences in "XMLSOUND", numbered by name.
-    ASSERT_TRUE(Vzsound_fnParseCommentary(std::string(g_szCommentary) +
-                                              "trigger PiedCol Au pied du col.\ntrigger DixKm Dix kilometres.\n"
-                                              "trigger PiedCol Voici la montee.\n",
-                                          "c.txt", &oCommentary, &strError))
-        << strError;
+    oCommentary = fnJoinedCommentary(std::string(g_szCommentary) +
+                                     "trigger PiedCol Au pied du col.\ntrigger DixKm Dix kilometres.\n"
+                                     "trigger PiedCol Voici la montee.\n");
     const std::vector<Vzsound_SSpokenFile> vecWithTriggers = Vzsound_fnCommentaryFiles(oCommentary);
     ASSERT_EQ(vecWithTriggers.size(), std::size(aoWanted) + 3);
     EXPECT_EQ(vecWithTriggers[std::size(aoWanted)].m_strPath, "Sound/Comment/fra/XMLSOUND/PiedCol-01.ogg");
     EXPECT_EQ(vecWithTriggers[std::size(aoWanted) + 1].m_strPath, "Sound/Comment/fra/XMLSOUND/DixKm-01.ogg");
     EXPECT_EQ(vecWithTriggers[std::size(aoWanted) + 2].m_strPath, "Sound/Comment/fra/XMLSOUND/PiedCol-02.ogg");
     EXPECT_EQ(vecWithTriggers[std::size(aoWanted) + 2].m_strText, "Voici la montee.");
-    EXPECT_EQ(Vzsound_fnCommentaryXml(oCommentary),
+    std::vector<Vzsound_SEventRow> vecRows;
+    ASSERT_TRUE(Vzsound_fnReadEventRows(g_szEventRows, "e.txt", &vecRows, &strError)) << strError;
+    EXPECT_EQ(Vzsound_fnEventsXml(vecRows),
               "<SoundData>\n  <SoundEvents>\n    <Events>\n"
               "      <Event Id=\"1\" Name=\"Balai\" IntervalMin=\"0\" WaitMax=\"5000\" Proba=\"100\" Desc1=\"(Balai)\"/>\n"
               "      <!-- 2: no remark -->\n"
               "      <Event Id=\"3\" Name=\"Attaque\" IntervalMin=\"1000\" WaitMax=\"2000\" Proba=\"50\" "
               "Desc1=\"(Attaque, $Rider, Seul)\" Desc2=\"(Encore)\"/>\n"
               "    </Events>\n  </SoundEvents>\n</SoundData>\n");
+}
+
+// The sound events table is the events' one source: the game loads row i as event i, so a row
+// it would read otherwise is refused; the description must say each named row's sentences as
+// the row describes them, and nothing the table lacks.
+TEST(SoundCommentary, TheTableRowsAreTheEventsAndTheDescriptionSaysThemAsDescribed)
+{
+    const std::string strHeader = "0:int\t2:string\t3:int\t4:int\t5:int\t1:string\t6:string\n"
+                                  "_ID\t_Name\t_IntervalMin\t_WaitMax\t_Proba\t_Desc1\t_Desc2\n";
+    struct SCase
+    {
+        std::string m_strRows;
+        const char* m_szError;
+    };
+    const SCase aoRowCases[] = {
+        {"2\tA\t0\t0\t0\t(A)\t\n", "e.txt:3: the row's key must be 1"},
+        {"1\tA\t0\t0\t0\t(A)\t\n3\tB\t0\t0\t0\t(B)\t\n", "e.txt:4: the row's key must be 2"},
+        {"1\tA-B\t0\t0\t0\t(A)\t\n", "e.txt:3: the name 'A-B' is not of letters"},
+        {"1\tA\t0\t0\t101\t(A)\t\n", "e.txt:3: the interval and the wait are 0 to"},
+        {"1\tA\t-1\t0\t1\t(A)\t\n", "e.txt:3: the interval and the wait are 0 to"},
+        {"1\tA\t0\t0\t1\t\t\n", "e.txt:3: event 'A' has no description"},
+        {"1\tA\t0\t0\t1\t\t(A)\n", "e.txt:3: a description after an empty one"},
+        {"1\t\t0\t0\t1\t\t\n", "e.txt:3: a row without a name is an id no event takes"},
+        {"1\tA\t0\t0\t1\t(A)\t\n2\tA\t0\t0\t1\t(A)\t\n", "e.txt:4: event 'A' is already given on line 3"},
+        {"1\tA\t0\t0\t1\t(A)\n", "e.txt:3: 6 cells for 7 columns"},
+    };
+    for (const SCase& roCase : aoRowCases)
+    {
+        std::vector<Vzsound_SEventRow> vecRows;
+        std::string strError;
+        EXPECT_FALSE(Vzsound_fnReadEventRows(strHeader + roCase.m_strRows, "e.txt", &vecRows, &strError)) << roCase.m_strRows;
+        EXPECT_EQ(strError.rfind(roCase.m_szError, 0), 0u) << strError;
+    }
+    std::vector<Vzsound_SEventRow> vecRows;
+    std::string strError;
+    EXPECT_FALSE(Vzsound_fnReadEventRows("0:int\t1:string\n_ID\t_Desc1\n", "e.txt", &vecRows, &strError));
+    EXPECT_EQ(strError, "e.txt:2: the table needs the columns ID, Name, IntervalMin, WaitMax and Proba");
+    // The table's tenth description and beyond stay empty: the file carries nine.
+    const std::string strWide = strHeader.substr(0, strHeader.find('\n')) + "\t14:string\n" +
+                                strHeader.substr(strHeader.find('\n') + 1, strHeader.size() - strHeader.find('\n') - 2) + "\t_Desc10\n";
+    EXPECT_TRUE(Vzsound_fnReadEventRows(strWide + "1\tA\t0\t0\t1\t(A)\t\t\n", "e.txt", &vecRows, &strError)) << strError;
+    EXPECT_FALSE(Vzsound_fnReadEventRows(strWide + "1\tA\t0\t0\t1\t(A)\t\t(J)\n", "e.txt", &vecRows, &strError));
+    EXPECT_EQ(strError.rfind("e.txt:3: the file the game loads first carries 9 descriptions", 0), 0u) << strError;
+
+    const SCase aoJoinCases[] = {
+        {"event Balai\nsentence Balai: a.\nevent Chute\nsentence Chute: b.\n", "c.txt:3: event 'Chute' is no row of e.txt"},
+        {"event Balai\nsentence Balai: a.\n", "e.txt:5: event 'Attaque' has no sentences in c.txt"},
+        {"hole x\nevent Attaque\nsentence Attaque: a. | $Rider | Seul: b.\nsentence Encore: c.\nevent Balai\nsentence Balai: a.\n"
+         "sentence Bis: b.\n",
+         "c.txt:5: event 'Balai' has 2 sentences, its row of e.txt describes 1"},
+        {"hole x\nevent Attaque\nsentence Attaque: a. | Seul: b.\nsentence Encore: c.\nevent Balai\nsentence Balai: a.\n",
+         "c.txt:3: the sentence is (Attaque, Seul), its row of e.txt says (Attaque, $Rider, Seul)"},
+    };
+    ASSERT_TRUE(Vzsound_fnReadEventRows(g_szEventRows, "e.txt", &vecRows, &strError)) << strError;
+    for (const SCase& roCase : aoJoinCases)
+    {
+        Vzsound_SCommentary oCommentary;
+        ASSERT_TRUE(Vzsound_fnParseCommentary(roCase.m_strRows, "c.txt", &oCommentary, &strError)) << strError;
+        EXPECT_FALSE(Vzsound_fnJoinEventRows(&oCommentary, vecRows, "c.txt", "e.txt", &strError)) << roCase.m_strRows;
+        EXPECT_EQ(strError, roCase.m_szError);
+    }
+    // Joined, the events take their rows' ids and order.
+    const Vzsound_SCommentary oJoined = fnJoinedCommentary(g_szCommentary);
+    ASSERT_EQ(oJoined.m_vecEvents.size(), 2u);
+    EXPECT_EQ(oJoined.m_vecEvents[0].m_strName, "Balai");
+    EXPECT_EQ(oJoined.m_vecEvents[0].m_iId, 1);
+    EXPECT_EQ(oJoined.m_vecEvents[1].m_iId, 3);
+    // A text that XML reserves is written as its entity.
+    vecRows[0].m_vecDescriptions[0] = "(A & \"B\")";
+    EXPECT_NE(Vzsound_fnEventsXml(vecRows).find("Desc1=\"(A &amp; &quot;B&quot;)\""), std::string::npos);
+}
+
+// The riders whose names the commentator says come from the riders' table: each row with a sound
+// name, his files filed under it and his first and last names said.
+TEST(SoundCommentary, TheRidersTableGivesTheNamedRidersFilesAndWhatIsSaid)
+{
+    const std::string strHeader = "0:int\t1:string\t2:string\t180:string\n"
+                                  "_IDcyclist\t_gene_sz_lastname\t_gene_sz_firstname\t_gene_sz_sound_name\n";
+    std::vector<Vzsound_SRider> vecRiders;
+    std::string strError;
+    ASSERT_TRUE(Vzsound_fnReadRiders(strHeader + "4\tGonz\xC3\xA1lez\tAlberto\tGonzalez\n7\tRoux\tMathieu\t\n"
+                                                 "9\tde Jong\tRick\tdeJong\n",
+                                     "r.txt", &vecRiders, &strError))
+        << strError;
+    ASSERT_EQ(vecRiders.size(), 2u);
+    EXPECT_EQ(vecRiders[0].m_strSoundName, "Gonzalez");
+    EXPECT_EQ(vecRiders[0].m_strSpoken, "Alberto Gonz\xC3\xA1lez");
+    EXPECT_EQ(vecRiders[1].m_strSoundName, "deJong");
+    EXPECT_EQ(vecRiders[1].m_strSpoken, "Rick de Jong");
+
+    Vzsound_SCommentary oCommentary = fnJoinedCommentary(std::string(g_szCommentary).replace(
+        std::string(g_szCommentary).find("rider Martin Dubois\n"), 20, ""));
+    oCommentary.m_vecRiders = vecRiders;
+    std::vector<std::pair<std::string, std::string>> vecNamed;
+    for (const Vzsound_SSpokenFile& roFile : Vzsound_fnCommentaryFiles(oCommentary))
+        if (roFile.m_strPath.find("/NAMES/") != std::string::npos)
+            vecNamed.emplace_back(roFile.m_strPath, roFile.m_strText);
+    EXPECT_EQ(vecNamed, (std::vector<std::pair<std::string, std::string>>{
+                            {"Sound/Comment/fra/NAMES/Gonzalez_Attaque-01.ogg", "Attaque de Alberto Gonz\xC3\xA1lez !"},
+                            {"Sound/Comment/fra/NAMES/deJong_Attaque-01.ogg", "Attaque de Rick de Jong !"}}));
+
+    const std::pair<const char*, const char*> aoCases[] = {
+        {"4\tO'Brien\tSean\tO'Brien\n", "r.txt:3: 'O'Brien' is no rider's sound name"},
+        {"4\tDubois\tLuc\tDubois\n5\tDubois\tMarc\tDubois\n", "r.txt:4: rider 'Dubois' is already given"},
+        {"4\tDu\\tbois\tLuc\tDubois\n", "r.txt:3: the rider's name cannot be said"},
+    };
+    for (const auto& [szRows, szError] : aoCases)
+    {
+        EXPECT_FALSE(Vzsound_fnReadRiders(strHeader + szRows, "r.txt", &vecRiders, &strError)) << szRows;
+        EXPECT_EQ(strError.rfind(szError, 0), 0u) << strError;
+    }
+    EXPECT_FALSE(Vzsound_fnReadRiders("0:int\n_IDcyclist\n1\n", "r.txt", &vecRiders, &strError));
+    EXPECT_EQ(strError.rfind("r.txt:2: the riders' table needs the columns", 0), 0u) << strError;
 }
 
 TEST(SoundCommentary, ReadsTheSpeechProgramsStreamedWavAndRefusesOtherImages)
@@ -277,7 +406,8 @@ TEST(SoundCommentary, ReadsTheSpeechProgramsStreamedWavAndRefusesOtherImages)
 TEST(SoundCommentary, WithoutTheSpeechProgramTheBuildStopsNamingThePackageAndWritesNothing)
 {
     std::ofstream("c.txt") << g_szCommentary;
-    const SCommandRun oRun = fnRunCommand("PATH=/nonexistent " + g_strVzsound + " commentary c.txt run cache");
+    std::ofstream("e.txt") << g_szEventRows;
+    const SCommandRun oRun = fnRunCommand("PATH=/nonexistent " + g_strVzsound + " commentary c.txt run cache --events e.txt");
     EXPECT_EQ(oRun.m_iExitCode, 1);
     EXPECT_NE(oRun.m_strOutput.find("install the Debian package \"espeak-ng\""), std::string::npos) << oRun.m_strOutput;
     EXPECT_TRUE(fnFilesUnder("run").empty());
@@ -289,7 +419,8 @@ TEST(SoundCommentary, SpeaksEachSentenceOnceKeepsItAndLeavesNoFormerSentence)
     if (!fnHasSpeechProgram())
         GTEST_SKIP() << "espeak-ng is not installed (Debian package \"espeak-ng\")";
     std::ofstream("c.txt") << g_szCommentary;
-    SCommandRun oRun = fnRunCommand(g_strVzsound + " commentary c.txt run cache");
+    std::ofstream("e.txt") << g_szEventRows;
+    SCommandRun oRun = fnRunCommand(g_strVzsound + " commentary c.txt run cache --events e.txt");
     ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     const std::vector<std::string> vecWritten = fnFilesUnder("run/Sound/Comment");
     const std::vector<std::string> vecWanted = {
@@ -315,8 +446,8 @@ TEST(SoundCommentary, SpeaksEachSentenceOnceKeepsItAndLeavesNoFormerSentence)
             << rstrFile;
     }
     // The same text gives the same sound afresh; from the cache the program is not needed at all.
-    ASSERT_EQ(fnRunCommand(g_strVzsound + " commentary c.txt again").m_iExitCode, 0);
-    oRun = fnRunCommand("PATH=/nonexistent " + g_strVzsound + " commentary c.txt cached cache");
+    ASSERT_EQ(fnRunCommand(g_strVzsound + " commentary c.txt again --events e.txt").m_iExitCode, 0);
+    oRun = fnRunCommand("PATH=/nonexistent " + g_strVzsound + " commentary c.txt cached cache --events e.txt");
     ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     for (const char* szFile : {"fra/Attaque/01-1-Attaque.ogg", "fra/NAMES/Martin_Attaque-01.ogg"})
     {
@@ -326,8 +457,10 @@ TEST(SoundCommentary, SpeaksEachSentenceOnceKeepsItAndLeavesNoFormerSentence)
     }
 
     // A second description replaces the first: its events' files only.
-    std::ofstream("c.txt") << "event 1 Balai 0 5000 100\nsentence Balai: La voiture balai arrive.\n";
-    oRun = fnRunCommand(g_strVzsound + " commentary c.txt run cache");
+    std::ofstream("c.txt") << "event Balai\nsentence Balai: La voiture balai arrive.\n";
+    std::ofstream("e.txt") << "0:int\t2:string\t3:int\t4:int\t5:int\t1:string\n_ID\t_Name\t_IntervalMin\t_WaitMax\t_Proba\t_Desc1\n"
+                              "1\tBalai\t0\t5000\t100\t(Balai)\n";
+    oRun = fnRunCommand(g_strVzsound + " commentary c.txt run cache --events e.txt");
     ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     EXPECT_EQ(fnFilesUnder("run/Sound/Comment"), (std::vector<std::string>{"SoundEvents.xml", "fra/Balai/01-1-Balai.ogg"}));
 
@@ -335,9 +468,12 @@ TEST(SoundCommentary, SpeaksEachSentenceOnceKeepsItAndLeavesNoFormerSentence)
     const std::string strLong = "un deux trois quatre cinq six sept huit neuf dix onze douze treize quatorze quinze seize "
                                 "dix-sept dix-huit dix-neuf vingt vingt et un vingt-deux vingt-trois vingt-quatre "
                                 "vingt-cinq vingt-six vingt-sept vingt-huit vingt-neuf trente trente et un trente-deux";
-    std::ofstream("c.txt") << "event 1 Balai 0 5000 100\nsentence Balai: La voiture balai arrive.\nsentence Longue: " << strLong
+    std::ofstream("e.txt") << "0:int\t2:string\t3:int\t4:int\t5:int\t1:string\t6:string\n"
+                              "_ID\t_Name\t_IntervalMin\t_WaitMax\t_Proba\t_Desc1\t_Desc2\n"
+                              "1\tBalai\t0\t5000\t100\t(Balai)\t(Longue)\n";
+    std::ofstream("c.txt") << "event Balai\nsentence Balai: La voiture balai arrive.\nsentence Longue: " << strLong
                            << "\n";
-    oRun = fnRunCommand(g_strVzsound + " commentary c.txt run cache");
+    oRun = fnRunCommand(g_strVzsound + " commentary c.txt run cache --events e.txt");
     EXPECT_EQ(oRun.m_iExitCode, 1);
     EXPECT_EQ(oRun.m_strOutput.rfind("vzsound: c.txt:3: \"" + strLong + "\" lasts ", 0), 0u) << oRun.m_strOutput;
     EXPECT_EQ(fnFilesUnder("run/Sound/Comment"), (std::vector<std::string>{"SoundEvents.xml", "fra/Balai/01-1-Balai.ogg"}));

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -427,6 +428,52 @@ TEST_F(FullWorldTest, FixedRowsAreThere)
     EXPECT_EQ(w.i(DYN_contract_manager_fkIDteam, iContract), iTeam);
     EXPECT_EQ(w.i(DYN_contract_manager_fkIDmanager, iContract), 1);
     EXPECT_NE(w.s(DYN_manager_gene_sz_text, 1), "quickpodiumbypass");
+}
+
+// The race's commentator says the names of the world's best riders: those of the highest totals
+// (the key first among equals) have a sound name, every other rider none. A sound name is what a
+// file name keeps: plain letters and digits, the last name's letters without their accents, with
+// the first name's when another rider has that last name.
+TEST_F(FullWorldTest, TheBestRidersAndOnlyThemHaveSoundNamesOfPlainLetters)
+{
+    CWorldView& w = *m_poWorld;
+    std::vector<std::pair<float, int>> vecRated;
+    for (int iRider : w.Keys(DYN_cyclist_IDcyclist))
+        vecRated.emplace_back(-w.f(DYN_cyclist_gene_f_total_carac, iRider), iRider);
+    std::sort(vecRated.begin(), vecRated.end());
+    std::set<int> setBest;
+    for (std::size_t i = 0; i < vecRated.size() && i < static_cast<std::size_t>(VZW_NAMED_RIDERS); ++i)
+        setBest.insert(vecRated[i].second);
+    std::set<int> setNamed;
+    std::set<std::string> setNames;
+    for (int iRider : w.Keys(DYN_cyclist_IDcyclist))
+    {
+        const std::string strSound = w.s(DYN_cyclist_gene_sz_sound_name, iRider);
+        if (strSound.empty())
+            continue;
+        setNamed.insert(iRider);
+        EXPECT_TRUE(setNames.insert(strSound).second) << strSound << " twice";
+        EXPECT_TRUE(std::all_of(strSound.begin(), strSound.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            << strSound;
+        std::string strLast = w.s(DYN_cyclist_gene_sz_lastname, iRider);
+        std::erase_if(strLast, [](char c) { return c == ' ' || c == '-' || c == '\''; });
+        if (std::all_of(strLast.begin(), strLast.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }))
+            EXPECT_EQ(strSound.rfind(strLast, 0), 0u) << strSound << " for " << strLast;
+    }
+    EXPECT_EQ(setNamed, setBest);
+    // The race looks for a rider without a sound name under his last name: no such name leads
+    // to a best rider's remarks, which say his first name too.
+    for (int iRider : w.Keys(DYN_cyclist_IDcyclist))
+    {
+        std::string strLast = w.s(DYN_cyclist_gene_sz_lastname, iRider);
+        std::erase_if(strLast, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+        if (setNamed.count(iRider) == 0)
+            EXPECT_EQ(setNames.count(strLast), 0u) << iRider << " " << strLast;
+    }
+    // Accents go, the letter stays ("Gonz\xE1lez" is said from "Gonzalez..." files).
+    for (int iRider : setNamed)
+        if (w.s(DYN_cyclist_gene_sz_lastname, iRider) == "Gonz\xE1lez")
+            EXPECT_EQ(w.s(DYN_cyclist_gene_sz_sound_name, iRider).rfind("Gonzalez", 0), 0u);
 }
 
 TEST_F(FullWorldTest, ContractsAndBudgetsFollowTheRoster)

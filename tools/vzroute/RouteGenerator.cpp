@@ -875,6 +875,7 @@ bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _p
             const std::size_t uiFirst = oProfile.m_fn_uiNumPieces();
             const int iLength = std::max(poClimb->m_iLength, s_iMinSection);
             oProfile.m_fn_vClimb(iLength, poClimb->m_fGradient * poClimb->m_iLength / iLength);
+            oProfile.m_fn_vBefore(fnTrigger("climb", "PiedCol"), uiFirst);
             oProfile.m_fn_vBefore(fnPlaceBegin(poClimb->m_strName, poClimb->m_fGradient), uiFirst);
             oProfile.m_fn_vAfterLast("<place_end/>");
             oProfile.m_fn_vAfterLast(fnSprint(fnClimbSprint(Vzr_fnGetCategory(poClimb->m_iLength, poClimb->m_fGradient)), poClimb->m_strName));
@@ -882,6 +883,12 @@ bool CRoutes::m_fn_bMakeCourse(const Vzr_SCourseOutline& _roOutline, SCourse* _p
         }
         oProfile.m_fn_vRolling(_roOutline.m_iLap - oProfile.m_fn_iLength(), fAmplitude);
         oProfile.m_fn_vAfterLast(fnSprint("finish_classic", strCity));
+        // The file holds one lap, and the race keeps a commentary trigger where the file puts
+        // it, in the first lap (only sprints, cobbles and camera marks are repeated per lap):
+        // ten kilometres from the end of that lap is ten from the finish on a race of one lap
+        // only. The climbs' feet are said on the first pass.
+        if (iLaps == 1)
+            oProfile.m_fn_vMarkFromEnd(s_iTenKilometres, fnTrigger("distance", "DixKm"));
         const double dClimb = oProfile.m_fn_dClimb() * iLaps;
         if (oProfile.m_fn_iLength() != _roOutline.m_iLap ||
             (bHilly ? dClimb <= s_dHillyMinClimb + 100.0 || dClimb >= s_dHillyMaxClimb - 100.0 : dClimb >= s_dFlatMaxClimb - 100.0))

@@ -124,10 +124,7 @@ public:
     // What only the whole description shows.
     bool m_fn_bFinish()
     {
-        std::sort(m_roOut.m_vecEvents.begin(), m_roOut.m_vecEvents.end(),
-                  [](const Vzsound_SEvent& _roA, const Vzsound_SEvent& _roB) { return _roA.m_iId < _roB.m_iId; });
         for (const Vzsound_SEvent& roEvent : m_roOut.m_vecEvents)
-        {
             for (const Vzsound_SSentence& roSentence : roEvent.m_vecSentences)
                 for (const Vzsound_SPart& roPart : roSentence.m_vecParts)
                     if (roPart.m_fn_bIsVariable() && m_roOut.m_strHole.empty())
@@ -135,12 +132,6 @@ public:
                         m_iLine = roSentence.m_iLine;
                         return m_fn_bFail("a variable part needs a 'hole' line saying what stands for it");
                     }
-            if (!roEvent.m_vecNamed.empty() && m_roOut.m_vecRiders.empty())
-            {
-                m_iLine = roEvent.m_vecNamed.front().m_iLine;
-                return m_fn_bFail("a named remark needs a 'rider' line");
-            }
-        }
         return true;
     }
 
@@ -181,35 +172,29 @@ private:
         {
             if (!fnIsPlainName(oName, false))
                 return m_fn_bFail("'" + std::string(oName) + "' is no rider's sound name (letters and digits only)");
-            if (std::find(m_roOut.m_vecRiders.begin(), m_roOut.m_vecRiders.end(), oName) != m_roOut.m_vecRiders.end())
+            if (std::any_of(m_roOut.m_vecRiders.begin(), m_roOut.m_vecRiders.end(),
+                            [oName](const Vzsound_SRider& _roRider) { return _roRider.m_strSoundName == oName; }))
                 return m_fn_bFail("rider '" + std::string(oName) + "' is already given");
-            m_roOut.m_vecRiders.emplace_back(oName);
+            m_roOut.m_vecRiders.push_back({std::string(oName), std::string(oName)});
         }
         return true;
     }
 
     bool m_fn_bEvent(std::string_view _oRest)
     {
-        const std::vector<std::string_view> vecWords = fnWords(_oRest);
         Vzsound_SEvent oEvent;
         oEvent.m_iLine = m_iLine;
-        if (vecWords.size() != 5 || !fnInteger(vecWords[0], 1, VZSOUND_EVENT_ID_MAX, &oEvent.m_iId) ||
-            !fnIsPlainName(vecWords[1]) || !fnInteger(vecWords[2], 0, g_iMillisecondsMax, &oEvent.m_iIntervalMin) ||
-            !fnInteger(vecWords[3], 0, g_iMillisecondsMax, &oEvent.m_iWaitMax) ||
-            !fnInteger(vecWords[4], 0, 100, &oEvent.m_iProba))
-            return m_fn_bFail("the line is 'event <id, 1 to 99> <name> <interval ms> <wait ms> <probability %>'");
-        oEvent.m_strName = vecWords[1];
-        if (oEvent.m_strName == g_szHoleFolder || oEvent.m_strName == g_szNamesFolder)
+        if (fnWords(_oRest).size() != 1 || !fnIsPlainName(_oRest))
+            return m_fn_bFail("the line is 'event <name>', the name of a row of the sound events table");
+        if (static_cast<int>(m_roOut.m_vecEvents.size()) >= VZSOUND_EVENT_ID_MAX)
+            return m_fn_bFail("at most " + std::to_string(VZSOUND_EVENT_ID_MAX) + " events");
+        oEvent.m_strName = _oRest;
+        if (oEvent.m_strName == g_szHoleFolder || oEvent.m_strName == g_szNamesFolder || oEvent.m_strName == g_szTriggerFolder)
             return m_fn_bFail("'" + oEvent.m_strName + "' is the name of a folder of the commentary");
         for (const Vzsound_SEvent& roOther : m_roOut.m_vecEvents)
-        {
-            if (roOther.m_iId == oEvent.m_iId)
-                return m_fn_bFail("event " + std::to_string(oEvent.m_iId) + " is already given on line " +
-                                  std::to_string(roOther.m_iLine));
             if (roOther.m_strName == oEvent.m_strName)
                 return m_fn_bFail("event '" + oEvent.m_strName + "' is already given on line " +
                                   std::to_string(roOther.m_iLine));
-        }
         m_roOut.m_vecEvents.push_back(std::move(oEvent));
         m_poEvent = &m_roOut.m_vecEvents.back();
         return true;
@@ -316,32 +301,276 @@ std::string Vzsound_fnCommentaryFolder(const Vzsound_SCommentary& _roCommentary)
     return "Sound/Comment/" + _roCommentary.m_strLanguage;
 }
 
-std::string Vzsound_fnCommentaryXml(const Vzsound_SCommentary& _roCommentary)
+std::string Vzsound_fnSentenceDescription(const Vzsound_SSentence& _roSentence)
 {
-    // The game hands the first child of the first child of the document's first element to the
-    // events' reader, which sizes its table by the number of children (comments count). Names
-    // and keys are letters, digits, underscores and '$' (the reader allows no other): nothing
-    // needs escaping.
-    std::string strXml = "<SoundData>\n  <SoundEvents>\n    <Events>\n";
-    int iNextId = 1;
-    for (const Vzsound_SEvent& roEvent : _roCommentary.m_vecEvents)
+    std::string strDescription = "(";
+    for (const Vzsound_SPart& roPart : _roSentence.m_vecParts)
+        strDescription += (strDescription.size() > 1 ? ", " : "") + roPart.m_strKey;
+    return strDescription + ")";
+}
+
+namespace {
+
+// A table file in vzdb's text form, cut into cells: its column names (without the '_') and its
+// rows with their lines.
+struct STableText
+{
+    std::vector<std::string> m_vecColumns;
+    std::vector<std::pair<int, std::vector<std::string>>> m_vecRows;
+
+    int m_fn_iColumn(const std::string& _strName) const
     {
-        for (; iNextId < roEvent.m_iId; ++iNextId)
-            strXml += "      <!-- " + std::to_string(iNextId) + ": no remark -->\n";
-        strXml += "      <Event Id=\"" + std::to_string(roEvent.m_iId) + "\" Name=\"" + roEvent.m_strName +
-                  "\" IntervalMin=\"" + std::to_string(roEvent.m_iIntervalMin) + "\" WaitMax=\"" +
-                  std::to_string(roEvent.m_iWaitMax) + "\" Proba=\"" + std::to_string(roEvent.m_iProba) + "\"";
-        // Each sentence described, so that the variables are known and description i stays
-        // sentence i + 1.
+        const auto it = std::find(m_vecColumns.begin(), m_vecColumns.end(), _strName);
+        return it == m_vecColumns.end() ? -1 : static_cast<int>(it - m_vecColumns.begin());
+    }
+};
+
+std::vector<std::string> fnCells(std::string_view _oLine)
+{
+    std::vector<std::string> vecCells;
+    while (true)
+    {
+        const std::size_t uiTab = _oLine.find('\t');
+        vecCells.emplace_back(_oLine.substr(0, uiTab));
+        if (uiTab == std::string_view::npos)
+            return vecCells;
+        _oLine = _oLine.substr(uiTab + 1);
+    }
+}
+
+bool fnReadTableText(std::string_view _oText, const std::string& _strFile, STableText* _poTable, std::string* _pstrError)
+{
+    // A byte-order mark is skipped, as vzdb does.
+    if (_oText.substr(0, 3) == "\xEF\xBB\xBF")
+        _oText.remove_prefix(3);
+    int iLine = 0;
+    while (!_oText.empty())
+    {
+        const std::size_t uiEnd = _oText.find('\n');
+        std::string_view oLine = _oText.substr(0, uiEnd);
+        _oText = uiEnd == std::string_view::npos ? std::string_view() : _oText.substr(uiEnd + 1);
+        if (!oLine.empty() && oLine.back() == '\r')
+            oLine.remove_suffix(1);
+        ++iLine;
+        std::vector<std::string> vecCells = fnCells(oLine);
+        if (iLine == 1)
+            continue; // the columns' ids and types
+        if (iLine == 2)
+        {
+            for (std::string& rstrCell : vecCells)
+            {
+                if (rstrCell.empty() || rstrCell[0] != '_')
+                {
+                    *_pstrError = _strFile + ":2: the column names start with '_'";
+                    return false;
+                }
+                _poTable->m_vecColumns.push_back(rstrCell.substr(1));
+            }
+            continue;
+        }
+        if (oLine.empty() && _oText.empty())
+            break;
+        if (vecCells.size() != _poTable->m_vecColumns.size())
+        {
+            *_pstrError = _strFile + ":" + std::to_string(iLine) + ": " + std::to_string(vecCells.size()) + " cells for " +
+                          std::to_string(_poTable->m_vecColumns.size()) + " columns";
+            return false;
+        }
+        _poTable->m_vecRows.emplace_back(iLine, std::move(vecCells));
+    }
+    if (_poTable->m_vecColumns.empty())
+    {
+        *_pstrError = _strFile + ": no column names";
+        return false;
+    }
+    return true;
+}
+
+// XML attribute text: the five characters XML reserves as entities.
+std::string fnXmlAttribute(std::string_view _oText)
+{
+    std::string strOut;
+    for (const char c : _oText)
+    {
+        switch (c)
+        {
+        case '&': strOut += "&amp;"; break;
+        case '<': strOut += "&lt;"; break;
+        case '>': strOut += "&gt;"; break;
+        case '"': strOut += "&quot;"; break;
+        case '\'': strOut += "&apos;"; break;
+        default: strOut += c;
+        }
+    }
+    return strOut;
+}
+
+} // namespace
+
+bool Vzsound_fnReadEventRows(std::string_view _oText, const std::string& _strFile, std::vector<Vzsound_SEventRow>* _pvecRows,
+                             std::string* _pstrError)
+{
+    _pvecRows->clear();
+    STableText oTable;
+    if (!fnReadTableText(_oText, _strFile, &oTable, _pstrError))
+        return false;
+    const int iId = oTable.m_fn_iColumn("ID");
+    const int iName = oTable.m_fn_iColumn("Name");
+    const int iInterval = oTable.m_fn_iColumn("IntervalMin");
+    const int iWait = oTable.m_fn_iColumn("WaitMax");
+    const int iProba = oTable.m_fn_iColumn("Proba");
+    if (iId < 0 || iName < 0 || iInterval < 0 || iWait < 0 || iProba < 0)
+    {
+        *_pstrError = _strFile + ":2: the table needs the columns ID, Name, IntervalMin, WaitMax and Proba";
+        return false;
+    }
+    // The table holds up to 20 descriptions; the file the game loads first carries 9.
+    std::vector<int> vecDescriptions;
+    std::vector<int> vecBeyond;
+    for (int i = 1; i <= 20; ++i)
+        if (const int iColumn = oTable.m_fn_iColumn("Desc" + std::to_string(i)); iColumn >= 0)
+            (i <= VZSOUND_SENTENCES_MAX && static_cast<int>(vecDescriptions.size()) == i - 1 ? vecDescriptions : vecBeyond).push_back(iColumn);
+    for (const auto& [iLine, vecCells] : oTable.m_vecRows)
+    {
+        const auto fnFail = [&](const std::string& _strWhat) {
+            *_pstrError = _strFile + ":" + std::to_string(iLine) + ": " + _strWhat;
+            return false;
+        };
+        Vzsound_SEventRow oRow;
+        oRow.m_iLine = iLine;
+        const int iWanted = static_cast<int>(_pvecRows->size()) + 1;
+        if (!fnInteger(vecCells[static_cast<std::size_t>(iId)], 1, VZSOUND_EVENT_ID_MAX, &oRow.m_iId) || oRow.m_iId != iWanted)
+            return fnFail("the row's key must be " + std::to_string(iWanted) + ": the game loads row i as event i");
+        oRow.m_strName = vecCells[static_cast<std::size_t>(iName)];
+        const bool bNamed = !oRow.m_strName.empty();
+        if (bNamed && !fnIsPlainName(oRow.m_strName))
+            return fnFail("the name '" + oRow.m_strName + "' is not of letters, digits and underscores");
+        if (!fnInteger(vecCells[static_cast<std::size_t>(iInterval)], 0, g_iMillisecondsMax, &oRow.m_iIntervalMin) ||
+            !fnInteger(vecCells[static_cast<std::size_t>(iWait)], 0, g_iMillisecondsMax, &oRow.m_iWaitMax) ||
+            !fnInteger(vecCells[static_cast<std::size_t>(iProba)], 0, 100, &oRow.m_iProba))
+            return fnFail("the interval and the wait are 0 to " + std::to_string(g_iMillisecondsMax) +
+                          " ms, the probability 0 to 100 %");
+        bool bGap = false;
+        for (const int iColumn : vecDescriptions)
+        {
+            const std::string& rstrDescription = vecCells[static_cast<std::size_t>(iColumn)];
+            if (rstrDescription.empty())
+                bGap = true;
+            else if (bGap)
+                return fnFail("a description after an empty one: the game stops at the first empty one");
+            else
+                oRow.m_vecDescriptions.push_back(rstrDescription);
+        }
+        for (const int iColumn : vecBeyond)
+            if (!vecCells[static_cast<std::size_t>(iColumn)].empty())
+                return fnFail("the file the game loads first carries " + std::to_string(VZSOUND_SENTENCES_MAX) +
+                              " descriptions an event, in Desc1 to Desc" + std::to_string(VZSOUND_SENTENCES_MAX));
+        if (bNamed && oRow.m_vecDescriptions.empty())
+            return fnFail("event '" + oRow.m_strName + "' has no description");
+        if (!bNamed && (!oRow.m_vecDescriptions.empty() || oRow.m_iIntervalMin != 0 || oRow.m_iWaitMax != 0 || oRow.m_iProba != 0))
+            return fnFail("a row without a name is an id no event takes: it holds nothing else");
+        for (const Vzsound_SEventRow& roOther : *_pvecRows)
+            if (bNamed && roOther.m_strName == oRow.m_strName)
+                return fnFail("event '" + oRow.m_strName + "' is already given on line " + std::to_string(roOther.m_iLine));
+        _pvecRows->push_back(std::move(oRow));
+    }
+    return true;
+}
+
+bool Vzsound_fnJoinEventRows(Vzsound_SCommentary* _poCommentary, const std::vector<Vzsound_SEventRow>& _vecRows,
+                             const std::string& _strFile, const std::string& _strTableFile, std::string* _pstrError)
+{
+    const auto fnFail = [_pstrError](const std::string& _strWhere, int _iLine, const std::string& _strWhat) {
+        *_pstrError = _strWhere + ":" + std::to_string(_iLine) + ": " + _strWhat;
+        return false;
+    };
+    for (Vzsound_SEvent& roEvent : _poCommentary->m_vecEvents)
+    {
+        const auto itRow = std::find_if(_vecRows.begin(), _vecRows.end(),
+                                        [&roEvent](const Vzsound_SEventRow& _roRow) { return _roRow.m_strName == roEvent.m_strName; });
+        if (itRow == _vecRows.end())
+            return fnFail(_strFile, roEvent.m_iLine, "event '" + roEvent.m_strName + "' is no row of " + _strTableFile);
+        roEvent.m_iId = itRow->m_iId;
+        if (roEvent.m_vecSentences.size() != itRow->m_vecDescriptions.size())
+            return fnFail(_strFile, roEvent.m_iLine,
+                          "event '" + roEvent.m_strName + "' has " + std::to_string(roEvent.m_vecSentences.size()) +
+                              " sentences, its row of " + _strTableFile + " describes " +
+                              std::to_string(itRow->m_vecDescriptions.size()));
         for (std::size_t i = 0; i < roEvent.m_vecSentences.size(); ++i)
         {
-            std::string strDescription = "(";
-            for (const Vzsound_SPart& roPart : roEvent.m_vecSentences[i].m_vecParts)
-                strDescription += (strDescription.size() > 1 ? ", " : "") + roPart.m_strKey;
-            strXml += " Desc" + std::to_string(i + 1) + "=\"" + strDescription + ")\"";
+            const std::string strDescription = Vzsound_fnSentenceDescription(roEvent.m_vecSentences[i]);
+            if (strDescription != itRow->m_vecDescriptions[i])
+                return fnFail(_strFile, roEvent.m_vecSentences[i].m_iLine,
+                              "the sentence is " + strDescription + ", its row of " + _strTableFile + " says " +
+                                  itRow->m_vecDescriptions[i]);
         }
+    }
+    for (const Vzsound_SEventRow& roRow : _vecRows)
+        if (!roRow.m_strName.empty() &&
+            std::none_of(_poCommentary->m_vecEvents.begin(), _poCommentary->m_vecEvents.end(),
+                         [&roRow](const Vzsound_SEvent& _roEvent) { return _roEvent.m_strName == roRow.m_strName; }))
+            return fnFail(_strTableFile, roRow.m_iLine, "event '" + roRow.m_strName + "' has no sentences in " + _strFile);
+    std::stable_sort(_poCommentary->m_vecEvents.begin(), _poCommentary->m_vecEvents.end(),
+                     [](const Vzsound_SEvent& _roA, const Vzsound_SEvent& _roB) { return _roA.m_iId < _roB.m_iId; });
+    return true;
+}
+
+bool Vzsound_fnReadRiders(std::string_view _oText, const std::string& _strFile, std::vector<Vzsound_SRider>* _pvecRiders,
+                          std::string* _pstrError)
+{
+    _pvecRiders->clear();
+    STableText oTable;
+    if (!fnReadTableText(_oText, _strFile, &oTable, _pstrError))
+        return false;
+    const int iSound = oTable.m_fn_iColumn("gene_sz_sound_name");
+    const int iFirst = oTable.m_fn_iColumn("gene_sz_firstname");
+    const int iLast = oTable.m_fn_iColumn("gene_sz_lastname");
+    if (iSound < 0 || iFirst < 0 || iLast < 0)
+    {
+        *_pstrError = _strFile + ":2: the riders' table needs the columns gene_sz_sound_name, gene_sz_firstname and gene_sz_lastname";
+        return false;
+    }
+    for (const auto& [iLine, vecCells] : oTable.m_vecRows)
+    {
+        const std::string& rstrSound = vecCells[static_cast<std::size_t>(iSound)];
+        if (rstrSound.empty())
+            continue;
+        const auto fnFail = [&, iLine = iLine](const std::string& _strWhat) {
+            *_pstrError = _strFile + ":" + std::to_string(iLine) + ": " + _strWhat;
+            return false;
+        };
+        if (!fnIsPlainName(rstrSound, false))
+            return fnFail("'" + rstrSound + "' is no rider's sound name (letters and digits only)");
+        if (std::any_of(_pvecRiders->begin(), _pvecRiders->end(),
+                        [&rstrSound](const Vzsound_SRider& _roRider) { return _roRider.m_strSoundName == rstrSound; }))
+            return fnFail("rider '" + rstrSound + "' is already given");
+        // The names are said as written (UTF-8); an escape of the text form is not a name.
+        std::string strSpoken = vecCells[static_cast<std::size_t>(iFirst)] + " " + vecCells[static_cast<std::size_t>(iLast)];
+        if (strSpoken.find('\\') != std::string::npos || !fnIsSpeakable(strSpoken))
+            return fnFail("the rider's name cannot be said: '" + strSpoken + "'");
+        _pvecRiders->push_back({rstrSound, std::move(strSpoken)});
+    }
+    return true;
+}
+
+std::string Vzsound_fnEventsXml(const std::vector<Vzsound_SEventRow>& _vecRows)
+{
+    // The game hands the first child of the first child of the document's first element to the
+    // events' reader, which sizes its table by the number of children (comments count).
+    std::string strXml = "<SoundData>\n  <SoundEvents>\n    <Events>\n";
+    for (const Vzsound_SEventRow& roRow : _vecRows)
+    {
+        if (roRow.m_strName.empty())
+        {
+            strXml += "      <!-- " + std::to_string(roRow.m_iId) + ": no remark -->\n";
+            continue;
+        }
+        strXml += "      <Event Id=\"" + std::to_string(roRow.m_iId) + "\" Name=\"" + fnXmlAttribute(roRow.m_strName) +
+                  "\" IntervalMin=\"" + std::to_string(roRow.m_iIntervalMin) + "\" WaitMax=\"" +
+                  std::to_string(roRow.m_iWaitMax) + "\" Proba=\"" + std::to_string(roRow.m_iProba) + "\"";
+        for (std::size_t i = 0; i < roRow.m_vecDescriptions.size(); ++i)
+            strXml += " Desc" + std::to_string(i + 1) + "=\"" + fnXmlAttribute(roRow.m_vecDescriptions[i]) + "\"";
         strXml += "/>\n";
-        iNextId = roEvent.m_iId + 1;
     }
     strXml += "    </Events>\n  </SoundEvents>\n</SoundData>\n";
     return strXml;
@@ -377,14 +606,14 @@ std::vector<Vzsound_SSpokenFile> Vzsound_fnCommentaryFiles(const Vzsound_SCommen
         if (bHole)
             vecFiles.push_back({strRoot + "/" + g_szHoleFolder + "/" + strFolder + "/" + g_szHoleFile,
                                 _roCommentary.m_strHole, _roCommentary.m_iHoleLine});
-        for (const std::string& rstrRider : _roCommentary.m_vecRiders)
+        for (const Vzsound_SRider& roRider : _roCommentary.m_vecRiders)
             for (std::size_t n = 0; n < roEvent.m_vecNamed.size(); ++n)
             {
                 std::string strText = roEvent.m_vecNamed[n].m_strText;
                 for (std::size_t uiStar = strText.find('*'); uiStar != std::string::npos;
-                     uiStar = strText.find('*', uiStar + rstrRider.size()))
-                    strText.replace(uiStar, 1, rstrRider);
-                vecFiles.push_back({strRoot + "/" + g_szNamesFolder + "/" + rstrRider + "_" + roEvent.m_strName + "-" +
+                     uiStar = strText.find('*', uiStar + roRider.m_strSpoken.size()))
+                    strText.replace(uiStar, 1, roRider.m_strSpoken);
+                vecFiles.push_back({strRoot + "/" + g_szNamesFolder + "/" + roRider.m_strSoundName + "_" + roEvent.m_strName + "-" +
                                         fnTwoDigits(static_cast<int>(n) + 1) + ".ogg",
                                     strText, roEvent.m_vecNamed[n].m_iLine});
             }

@@ -2,9 +2,10 @@
 //
 //   vzsound <description> <output folder>
 //       every sound of the description, as "<output folder>/<name>.ogg" (Ogg Vorbis)
-//   vzsound commentary <description> <run folder> [<cache folder>]
-//       the race commentary's placeholders: "Sound/Comment/SoundEvents.xml" and the spoken
-//       sentences under "Sound/Comment/<language>" of the run folder
+//   vzsound commentary <description> <run folder> [<cache folder>] --events <table> [--riders <table>]
+//       the race commentary's placeholders: "Sound/Comment/SoundEvents.xml" made from the sound
+//       events table, and the spoken sentences under "Sound/Comment/<language>" of the run
+//       folder, the riders' table giving the riders whose names are said
 //
 // Every sound is made before anything is written: a fault is named as "vzsound: <file>:<line>:
 // <what>" and leaves the output as it was. Status 0 when written, 1 on a fault, 2 for a command
@@ -17,6 +18,7 @@
 
 #include "platform/audio/testkit/SoundTestkit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -70,7 +72,8 @@ bool fnReplaceFolder(const fs::path& _oFolder, const std::vector<Vzsound_SSpoken
     return true;
 }
 
-int fnCommentary(const std::string& _strDescription, const std::string& _strRun, const std::string& _strCache)
+int fnCommentary(const std::string& _strDescription, const std::string& _strRun, const std::string& _strCache,
+                 const std::string& _strEvents, const std::string& _strRiders)
 {
     std::string strText, strError;
     Vzsound_SCommentary oCommentary;
@@ -78,6 +81,27 @@ int fnCommentary(const std::string& _strDescription, const std::string& _strRun,
         return fnFault(_strDescription + ": cannot be read");
     if (!Vzsound_fnParseCommentary(strText, _strDescription, &oCommentary, &strError))
         return fnFault(strError);
+    std::vector<Vzsound_SEventRow> vecRows;
+    if (!Vzart_fnReadText(_strEvents, &strText))
+        return fnFault(_strEvents + ": cannot be read");
+    if (!Vzsound_fnReadEventRows(strText, _strEvents, &vecRows, &strError) ||
+        !Vzsound_fnJoinEventRows(&oCommentary, vecRows, _strDescription, _strEvents, &strError))
+        return fnFault(strError);
+    if (!_strRiders.empty())
+    {
+        std::vector<Vzsound_SRider> vecRiders;
+        if (!Vzart_fnReadText(_strRiders, &strText))
+            return fnFault(_strRiders + ": cannot be read");
+        if (!Vzsound_fnReadRiders(strText, _strRiders, &vecRiders, &strError))
+            return fnFault(strError);
+        for (Vzsound_SRider& roRider : vecRiders)
+        {
+            if (std::any_of(oCommentary.m_vecRiders.begin(), oCommentary.m_vecRiders.end(),
+                            [&roRider](const Vzsound_SRider& _roOther) { return _roOther.m_strSoundName == roRider.m_strSoundName; }))
+                return fnFault(_strRiders + ": rider '" + roRider.m_strSoundName + "' is already given in " + _strDescription);
+            oCommentary.m_vecRiders.push_back(std::move(roRider));
+        }
+    }
     const std::vector<Vzsound_SSpokenFile> vecFiles = Vzsound_fnCommentaryFiles(oCommentary);
     std::vector<std::string> vecTexts;
     for (const Vzsound_SSpokenFile& roFile : vecFiles)
@@ -95,7 +119,7 @@ int fnCommentary(const std::string& _strDescription, const std::string& _strRun,
             return fnFault(_strDescription + ":" + std::to_string(vecFiles[i].m_iLine) + ": " + vecSpoken[i].m_strError);
 
     const std::string strFolderName = Vzsound_fnCommentaryFolder(oCommentary);
-    const std::string strXml = Vzsound_fnCommentaryXml(oCommentary);
+    const std::string strXml = Vzsound_fnEventsXml(vecRows);
     if (!fnReplaceFolder(fs::path(_strRun) / strFolderName, vecFiles, vecSpoken, strFolderName, &strError) ||
         !Vznff_fnWriteFile((fs::path(_strRun) / "Sound/Comment/SoundEvents.xml").string(),
                            std::vector<std::uint8_t>(strXml.begin(), strXml.end()), &strError))
@@ -109,17 +133,32 @@ int main(int _iArgc, char** _aszArgv)
 {
     if (_iArgc >= 2 && std::string(_aszArgv[1]) == "commentary")
     {
-        if (_iArgc != 4 && _iArgc != 5)
+        std::vector<std::string> vecPlain;
+        std::string strEvents, strRiders;
+        bool bUsage = false;
+        for (int i = 2; i < _iArgc; ++i)
         {
-            std::fprintf(stderr, "usage: vzsound commentary <description> <run folder> [<cache folder>]\n");
+            const std::string strArg = _aszArgv[i];
+            if ((strArg == "--events" || strArg == "--riders") && i + 1 < _iArgc)
+                (strArg == "--events" ? strEvents : strRiders) = _aszArgv[++i];
+            else if (strArg.rfind("--", 0) == 0)
+                bUsage = true;
+            else
+                vecPlain.push_back(strArg);
+        }
+        if (bUsage || strEvents.empty() || vecPlain.size() < 2 || vecPlain.size() > 3)
+        {
+            std::fprintf(stderr, "usage: vzsound commentary <description> <run folder> [<cache folder>] --events <table> "
+                                 "[--riders <table>]\n");
             return 2;
         }
-        return fnCommentary(_aszArgv[2], _aszArgv[3], _iArgc == 5 ? _aszArgv[4] : "");
+        return fnCommentary(vecPlain[0], vecPlain[1], vecPlain.size() == 3 ? vecPlain[2] : "", strEvents, strRiders);
     }
     if (_iArgc != 3)
     {
         std::fprintf(stderr, "usage: vzsound <description> <output folder>\n"
-                             "       vzsound commentary <description> <run folder> [<cache folder>]\n");
+                             "       vzsound commentary <description> <run folder> [<cache folder>] --events <table> "
+                             "[--riders <table>]\n");
         return 2;
     }
     const std::string strDescription = _aszArgv[1];

@@ -462,6 +462,7 @@ private:
     void m_fn_vWriteManagers(DBS_CDatabaseData& _roDatabase, GM2_CGameManager_Common& _roCommon);
     void m_fn_vWriteSponsors(DBS_CDatabaseData& _roDatabase);
     void m_fn_vWriteObjectives(DBS_CDatabaseData& _roDatabase);
+    void m_fn_vWriteSoundNames(DBS_CDatabaseData& _roDatabase);
 
     STeam& m_fn_roTeam(int _iKey) { return m_aoTeams[m_oTeamIndex.at(_iKey)]; }
 
@@ -1360,6 +1361,61 @@ void CWorld::m_fn_vWriteSponsors(DBS_CDatabaseData& _roDatabase)
     }
 }
 
+// A Windows-1252 name in the letters a file name keeps everywhere: accented letters lose their
+// accents, other characters go.
+std::string fnAsciiLetters(const std::string& _strName)
+{
+    // 0xC0 to 0xFF in Windows-1252, by the letter each carries; '-' for none.
+    static constexpr const char* s_szHigh = "AAAAAAACEEEEIIIIDNOOOOO-OUUUUYTsaaaaaaaceeeeiiiidnooooo-ouuuuyty";
+    std::string strOut;
+    for (const char c : _strName)
+    {
+        const auto uc = static_cast<unsigned char>(c);
+        if ((uc >= 'a' && uc <= 'z') || (uc >= 'A' && uc <= 'Z') || (uc >= '0' && uc <= '9'))
+            strOut += c;
+        else if (uc == 0x8A || uc == 0x9A)
+            strOut += uc == 0x8A ? 'S' : 's';
+        else if (uc == 0x8E || uc == 0x9E)
+            strOut += uc == 0x8E ? 'Z' : 'z';
+        else if (uc >= 0xC0 && s_szHigh[uc - 0xC0] != '-')
+            strOut += s_szHigh[uc - 0xC0];
+    }
+    return strOut;
+}
+
+// The race's commentator says the names of the world's best riders, those of the highest
+// totals (the key first among equals): each gets the sound name his name remarks are filed
+// under, his last name in plain letters (with his first name when another rider has it).
+void CWorld::m_fn_vWriteSoundNames(DBS_CDatabaseData& _roDatabase)
+{
+    DBS_CAccessor oTotal(&_roDatabase, DYN_cyclist_gene_f_total_carac);
+    std::vector<std::pair<float, int>> vecRated;
+    for (const SRider& roRider : m_aoRiders)
+        vecRated.emplace_back(oTotal.fGet(EROW_Key, roRider.m_iKey), roRider.m_iKey);
+    std::sort(vecRated.begin(), vecRated.end(),
+              [](const auto& _roA, const auto& _roB) { return _roA.first != _roB.first ? _roA.first > _roB.first : _roA.second < _roB.second; });
+    vecRated.resize(std::min(vecRated.size(), static_cast<std::size_t>(VZW_NAMED_RIDERS)));
+    // A rider without a sound name is looked for under his last name: a best rider whose last
+    // name another rider shares is filed under both his names, so that no other rider's remarks
+    // say his first name.
+    std::map<std::string, int> mapLastNames;
+    for (const SRider& roRider : m_aoRiders)
+        ++mapLastNames[fnAsciiLetters(roRider.m_strLastName)];
+    std::set<std::string> setTaken;
+    DBS_CAccessor oSoundName(&_roDatabase, DYN_cyclist_gene_sz_sound_name);
+    for (const auto& [fTotal, iKey] : vecRated)
+    {
+        const auto itRider = std::find_if(m_aoRiders.begin(), m_aoRiders.end(), [iKey = iKey](const SRider& _roRider) { return _roRider.m_iKey == iKey; });
+        std::string strName = fnAsciiLetters(itRider->m_strLastName);
+        if (strName.empty() || setTaken.count(strName) != 0 || mapLastNames[strName] > 1)
+            strName += fnAsciiLetters(itRider->m_strFirstName);
+        for (int n = 2; strName.empty() || setTaken.count(strName) != 0; ++n)
+            strName = fnAsciiLetters(itRider->m_strLastName) + std::to_string(n);
+        setTaken.insert(strName);
+        oSoundName.szSet(EROW_Key, iKey, strName.c_str());
+    }
+}
+
 void CWorld::m_fn_vWriteObjectives(DBS_CDatabaseData& _roDatabase)
 {
     CRandom& r = m_oObjectiveRandom;
@@ -1406,6 +1462,7 @@ bool CWorld::m_fn_bWrite(DBS_CDatabaseData& _roDatabase, std::string* _pstrError
     m_fn_vWriteTeams(_roDatabase);
     m_fn_vWriteManagers(_roDatabase, oCommon);
     m_fn_vWriteObjectives(_roDatabase);
+    m_fn_vWriteSoundNames(_roDatabase);
     // The season's UCI ranks as the rules give them, by division: the database pre-process
     // ranks so before it ships the world, and finds them so.
     oCommon.m_fn_iComputeTeamRanksByDivision("score_i_UCI", "rank_i_UCI");

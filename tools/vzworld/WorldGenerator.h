@@ -11,6 +11,10 @@
 
 class DBS_CDatabaseData;
 
+// The race's commentator says the names of this many of the world's best riders: the riders of
+// the highest totals get a sound name (DYN_cyclist "gene_sz_sound_name"), none other.
+constexpr int VZW_NAMED_RIDERS = 30;
+
 // The tables the generator writes, by name.
 std::span<const char* const> Vzw_fnWorldTables();
 
