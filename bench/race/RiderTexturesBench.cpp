@@ -14,6 +14,7 @@
 #include "platform/gl/null/GpuRecorder.h"
 #include "race/client/ClientData.h"
 #include "race/client/World.h"
+#include "race/client/TgaFile.h"
 #include "render/HardDriveCache.h"
 #include "render/Renderer.h"
 #include "stage/StageServices.h"
@@ -31,24 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// An uncompressed 32-bit TGA of one colour, rows from the top.
-void fnWritePicture(const fs::path& _oPath, int _iWidth, int _iHeight, std::uint32_t _uiColour)
-{
-    fs::create_directories(_oPath.parent_path());
-    std::vector<std::uint8_t> vecBytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (int iSide : {_iWidth, _iHeight})
-    {
-        vecBytes.push_back(static_cast<std::uint8_t>(iSide & 0xFF));
-        vecBytes.push_back(static_cast<std::uint8_t>(iSide >> 8));
-    }
-    vecBytes.push_back(32);
-    vecBytes.push_back(0x28);
-    for (int i = 0; i < _iWidth * _iHeight; ++i)
-        for (int b = 0; b < 4; ++b)
-            vecBytes.push_back(static_cast<std::uint8_t>(_uiColour >> (8 * b)));
-    std::ofstream(_oPath, std::ios::binary).write(reinterpret_cast<const char*>(vecBytes.data()), static_cast<std::streamsize>(vecBytes.size()));
-}
 
 // The bench world as the client database, every team with its part pictures in a folder of
 // the run made current, a renderer and the disk cache.
@@ -80,15 +63,15 @@ public:
             m_vecTeams.push_back(iTeam);
             for (const TextureCompositionInfos_SPart& roPart : oTable.m_aoParts)
                 if (roPart.m_iKind == TextureCompositionInfos::s_iKindOrdinary && !roPart.m_strSuffix.empty())
-                    fnWritePicture(fs::path(roPart.m_strFolder) / strCode / (strCode + roPart.m_strSuffix), roPart.m_oSource.m_iWidth,
+                    IRC2_fnWriteTgaFile(fs::path(roPart.m_strFolder) / strCode / (strCode + roPart.m_strSuffix), roPart.m_oSource.m_iWidth,
                                    roPart.m_oSource.m_iHeight, 0xFF000000u | static_cast<std::uint32_t>(iTeam * 2654435761u >> 8));
         }
         DBS_CAccessor oRiders(&m_oDatabase, DYN_cyclist_IDcyclist);
         for (int i = 0, n = oRiders.GetNumRows(); i < n && m_vecRiders.size() < 200; ++i)
             m_vecRiders.push_back(oRiders.iGet(EROW_Index, i));
-        fnWritePicture("TQ_Textures/cycliste/dossard_d.tga", 42, 36, 0xFFF0F0F0u);
-        fnWritePicture("TQ_Textures/cycliste/dossard_g.tga", 42, 36, 0xFFF0F0F0u);
-        fnWritePicture("TQ_Textures/cycliste/dossard_numbers.tga", 104, 14, 0xFF000000u);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/dossard_d.tga", 42, 36, 0xFFF0F0F0u);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/dossard_g.tga", 42, 36, 0xFFF0F0F0u);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/dossard_numbers.tga", 104, 14, 0xFF000000u);
 
         auto* poCache = new GFHardDriveCache((m_oFolder / "cache").string(), (m_oFolder / "config").string(), 256u << 20);
         GFHardDriveCache_fnSet(poCache, &GFHardDriveCache::s_fn_vDelete);

@@ -90,6 +90,21 @@ void fnPlaceRaceCamera(Scene_CCamera& _roCamera, float _fDistance, float _fLine,
     _roCamera.Update();
 }
 
+// A camera of the frame's proportions seeing from 0.2 to 5000.
+Scene_TPointer<Scene_CCamera> fnMakeCamera()
+{
+    Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
+    Scene_CFrustum oFrustum;
+    oFrustum.m_fLeft = -0.5f * s_iWidth / s_iHeight;
+    oFrustum.m_fRight = 0.5f * s_iWidth / s_iHeight;
+    oFrustum.m_fTop = 0.5f;
+    oFrustum.m_fBottom = -0.5f;
+    oFrustum.m_fNear = 0.2f;
+    oFrustum.m_fFar = 5000.0f;
+    spCamera->SetViewFrustum(oFrustum);
+    return spCamera;
+}
+
 struct SScreenBox
 {
     int m_iLeft = s_iWidth;
@@ -160,15 +175,7 @@ TEST(RiderDisplay, ARiderPedalsOnTheRoadThroughTheRaceCameraAndFarAwayShowsHisCo
 
         // One frame of the race at a clock: the rider at his level shows the frame of his clock,
         // his wheels stand where the frame puts them.
-        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fLeft = -0.5f * s_iWidth / s_iHeight;
-        oFrustum.m_fRight = 0.5f * s_iWidth / s_iHeight;
-        oFrustum.m_fTop = 0.5f;
-        oFrustum.m_fBottom = -0.5f;
-        oFrustum.m_fNear = 0.2f;
-        oFrustum.m_fFar = 5000.0f;
-        spCamera->SetViewFrustum(oFrustum);
+        const Scene_TPointer<Scene_CCamera> spCamera = fnMakeCamera();
         const auto fnFrame = [&](float _fClock, float _fCameraDistance, bool _bRider, const std::string& _strShot) {
             fnPlaceRaceCamera(*spCamera, s_fRiderAt, 0.5f, _fCameraDistance);
             IRC2_CCyclistManager::m_fn_vUpdate(oPeloton, *spCamera);
@@ -290,15 +297,7 @@ TEST(RiderDisplay, RidersOfTwoTeamsSideBySideShowTheirShirtsColoursAndTheirWheel
         const Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
         const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
 
-        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fLeft = -0.5f * s_iWidth / s_iHeight;
-        oFrustum.m_fRight = 0.5f * s_iWidth / s_iHeight;
-        oFrustum.m_fTop = 0.5f;
-        oFrustum.m_fBottom = -0.5f;
-        oFrustum.m_fNear = 0.2f;
-        oFrustum.m_fFar = 5000.0f;
-        spCamera->SetViewFrustum(oFrustum);
+        const Scene_TPointer<Scene_CCamera> spCamera = fnMakeCamera();
 
         // The scene of a race world: the two riders in their shirts (none: in the light alone),
         // drawn at a clock with their wheels turned by an angle. Out: the riders' places.

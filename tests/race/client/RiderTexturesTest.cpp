@@ -4,6 +4,7 @@
 // naming the disk-cache entry, the race number centred on its patches; with a renderer the
 // texture compressed with its mipmaps and kept in the disk cache for the next race start.
 #include "ClientRaceFixture.h"
+#include "TgaFile.h"
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
@@ -39,24 +40,6 @@ constexpr std::uint32_t s_uiLeader = 0xFFF0D000;
 constexpr std::uint32_t s_uiRaceLeader = 0xFFE08000;
 constexpr std::uint32_t s_uiChampion = 0xFF40E0E0;
 
-// An uncompressed 32-bit TGA of one colour, rows from the top.
-void fnWritePicture(const std::filesystem::path& _oPath, int _iWidth, int _iHeight, std::uint32_t _uiColour)
-{
-    std::filesystem::create_directories(_oPath.parent_path());
-    std::vector<std::uint8_t> vecBytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (int iSide : {_iWidth, _iHeight})
-    {
-        vecBytes.push_back(static_cast<std::uint8_t>(iSide & 0xFF));
-        vecBytes.push_back(static_cast<std::uint8_t>(iSide >> 8));
-    }
-    vecBytes.push_back(32);
-    vecBytes.push_back(0x28);
-    for (int i = 0; i < _iWidth * _iHeight; ++i)
-        for (int b = 0; b < 4; ++b)
-            vecBytes.push_back(static_cast<std::uint8_t>(_uiColour >> (8 * b)));
-    std::ofstream(_oPath, std::ios::binary).write(reinterpret_cast<const char*>(vecBytes.data()), static_cast<std::streamsize>(vecBytes.size()));
-}
-
 class RiderTexturesTest : public ClientRaceTest
 {
 protected:
@@ -80,18 +63,18 @@ protected:
         DBS_CAccessor(&roDatabase, STA_race_gene_sz_texture_prefix).szSet(EROW_Key, m_iRace, "tour");
 
         const std::filesystem::path oTeam = "TQ_Textures/cycliste/team/tst";
-        fnWritePicture(oTeam / "tst_maillot.tga", 395, 245, s_uiJersey);
-        fnWritePicture(oTeam / "tst_transfert_av.tga", 79, 52, s_uiSponsor);
-        fnWritePicture(oTeam / "tst_transfert_ar.tga", 69, 46, s_uiSponsor);
-        fnWritePicture(oTeam / "tst_manchettes.tga", 141, 133, s_uiSleeves);
-        fnWritePicture(oTeam / "tst_jambieres.tga", 140, 226, s_uiLegs);
-        fnWritePicture(oTeam / "tst_maillot_toptour.tga", 395, 245, s_uiChampion);
-        fnWritePicture("TQ_Textures/cycliste/dossard_d.tga", 42, 36, s_uiPatch);
-        fnWritePicture("TQ_Textures/cycliste/dossard_g.tga", 42, 36, s_uiPatch);
-        fnWritePicture("TQ_Textures/cycliste/dossard_numbers.tga", 104, 14, s_uiDigit);
-        fnWritePicture("TQ_Textures/cycliste/classements/default_maillot_time.tga", 395, 169, s_uiLeader);
-        fnWritePicture("TQ_Textures/cycliste/classements/default_maillot_points.tga", 395, 169, s_uiLeader);
-        fnWritePicture("TQ_Textures/cycliste/race/tour_maillot_points.tga", 395, 169, s_uiRaceLeader);
+        IRC2_fnWriteTgaFile(oTeam / "tst_maillot.tga", 395, 245, s_uiJersey);
+        IRC2_fnWriteTgaFile(oTeam / "tst_transfert_av.tga", 79, 52, s_uiSponsor);
+        IRC2_fnWriteTgaFile(oTeam / "tst_transfert_ar.tga", 69, 46, s_uiSponsor);
+        IRC2_fnWriteTgaFile(oTeam / "tst_manchettes.tga", 141, 133, s_uiSleeves);
+        IRC2_fnWriteTgaFile(oTeam / "tst_jambieres.tga", 140, 226, s_uiLegs);
+        IRC2_fnWriteTgaFile(oTeam / "tst_maillot_toptour.tga", 395, 245, s_uiChampion);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/dossard_d.tga", 42, 36, s_uiPatch);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/dossard_g.tga", 42, 36, s_uiPatch);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/dossard_numbers.tga", 104, 14, s_uiDigit);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/classements/default_maillot_time.tga", 395, 169, s_uiLeader);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/classements/default_maillot_points.tga", 395, 169, s_uiLeader);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/race/tour_maillot_points.tga", 395, 169, s_uiRaceLeader);
     }
     ~RiderTexturesTest() override { std::filesystem::current_path(m_oWorkingFolder); }
 
@@ -194,8 +177,8 @@ TEST_F(RiderTexturesTest, APipingNamesTheCacheEntryOnlyWhenItsPictureExists)
     EXPECT_EQ(m_oWorld3D.m_fn_roGetLastCacheName(), "shirt_team_tst_cold0.dds");
     EXPECT_EQ(m_fn_uiAt(4, 300), s_uiJersey);
     // A former world champion's piping, from the classification's pictures, on both edges.
-    fnWritePicture("TQ_Textures/cycliste/classements/WorldChampion_lisere_a.tga", 6, 64, s_uiSleeves);
-    fnWritePicture("TQ_Textures/cycliste/classements/WorldChampion_lisere_b.tga", 6, 64, s_uiLegs);
+    IRC2_fnWriteTgaFile("TQ_Textures/cycliste/classements/WorldChampion_lisere_a.tga", 6, 64, s_uiSleeves);
+    IRC2_fnWriteTgaFile("TQ_Textures/cycliste/classements/WorldChampion_lisere_b.tga", 6, 64, s_uiLegs);
     m_fn_vCompose(12, 0, 0);
     EXPECT_EQ(m_oWorld3D.m_fn_roGetLastCacheName(), "shirt_team_tst_cold0_lisereWorld.dds");
     EXPECT_EQ(m_fn_uiAt(4, 300), s_uiSleeves);
@@ -373,7 +356,7 @@ TEST_F(RiderTexturesTest, TheClientDressesItsRidersInTheirTeamsShirtOrTheirOwn)
     for (const char* szFolder : {"GamePlay", "Blocs", "TQ_Meshes"})
         std::filesystem::copy(m_oWorkingFolder / szFolder, szFolder,
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    fnWritePicture("TQ_Textures/cycliste/cycliste_ref_d.tga", 512, 512, s_uiBase);
+    IRC2_fnWriteTgaFile("TQ_Textures/cycliste/cycliste_ref_d.tga", 512, 512, s_uiBase);
     // The team's first rider is a former world champion (the world has others): his shirt has
     // the piping.
     DBS_CAccessor(&m_fn_roDatabase(), DYN_cyclist_gene_i_was_world_champion).iSet(EROW_Key, m_iCyclist, 1);
