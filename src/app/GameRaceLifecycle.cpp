@@ -147,6 +147,7 @@ void Game_Vazuvav::m_fn_vCreateClient(CStageData* _poStage, CRaceSpline* _poSpli
     // The game's sound device on the window, else the one the program lends.
     oArguments.m_poSoundDevice = m_poSoundDevice != nullptr ? m_poSoundDevice.get() : m_oServices.m_poSound;
     oArguments.m_strReplayFolder = m_fn_strGetReplayFolder();
+    oArguments.m_bComposeTextures = true;
     m_poInRaceClient = std::make_unique<IRC2_CRace_Abstract>(oArguments);
     m_fn_vHideWorldRoot(false);
     // The sky of the stage's weather over the client's view.

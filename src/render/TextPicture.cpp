@@ -79,7 +79,8 @@ std::vector<std::uint32_t> Render_fnDrawTextPixels(const Render_CFont& _roFont, 
     return vecPixels;
 }
 
-Render_PPixelData Render_fnCompressDxt5Chain(const std::vector<std::uint32_t>& _vecPixels, std::uint32_t _uiWidth, std::uint32_t _uiHeight)
+Render_PPixelData Render_fnCompressDxtChain(Pic_EDxt _eDxt, const std::vector<std::uint32_t>& _vecPixels, std::uint32_t _uiWidth,
+                                            std::uint32_t _uiHeight)
 {
     if (_uiWidth == 0 || _uiHeight == 0 || _vecPixels.size() != static_cast<std::size_t>(_uiWidth) * _uiHeight)
         return nullptr;
@@ -89,12 +90,20 @@ Render_PPixelData Render_fnCompressDxt5Chain(const std::vector<std::uint32_t>& _
     if (!poChain)
         return nullptr;
     const std::uint32_t uiLevels = poChain->m_fn_uiGetNumLevels();
-    auto poCompressed = std::make_shared<Render_CPixelData>(_uiWidth, _uiHeight, Render_SPixelFormat::m_fn_oDXT5(), uiLevels);
+    const Render_SPixelFormat oFormat = _eDxt == Pic_EDxt::DXT1   ? Render_SPixelFormat::m_fn_oDXT1()
+                                        : _eDxt == Pic_EDxt::DXT3 ? Render_SPixelFormat::m_fn_oDXT3()
+                                                                  : Render_SPixelFormat::m_fn_oDXT5();
+    auto poCompressed = std::make_shared<Render_CPixelData>(_uiWidth, _uiHeight, oFormat, uiLevels);
     for (std::uint32_t uiLevel = 0; uiLevel < uiLevels; ++uiLevel)
     {
         const std::vector<std::uint32_t> vecLevel = Render_fnLevelToArgb(*poChain, uiLevel);
-        Pic_fnEncodeDxt(Pic_EDxt::DXT5, vecLevel.data(), poChain->m_fn_uiGetWidth(uiLevel), poChain->m_fn_uiGetHeight(uiLevel),
+        Pic_fnEncodeDxt(_eDxt, vecLevel.data(), poChain->m_fn_uiGetWidth(uiLevel), poChain->m_fn_uiGetHeight(uiLevel),
                         poCompressed->m_fn_pui8GetPixels(uiLevel));
     }
     return poCompressed;
+}
+
+Render_PPixelData Render_fnCompressDxt5Chain(const std::vector<std::uint32_t>& _vecPixels, std::uint32_t _uiWidth, std::uint32_t _uiHeight)
+{
+    return Render_fnCompressDxtChain(Pic_EDxt::DXT5, _vecPixels, _uiWidth, _uiHeight);
 }

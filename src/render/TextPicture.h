@@ -4,6 +4,7 @@
 // tinted by the colour over transparent black; then compressed in DXT5 with every mipmap level.
 #pragma once
 
+#include "picture/DxtCodec.h"
 #include "render/Font.h"
 #include "render/PixelData.h"
 #include "scene/Color.h"
@@ -18,3 +19,6 @@ std::vector<std::uint32_t> Render_fnDrawTextPixels(const Render_CFont& _roFont, 
 // The pixels in DXT5, levels down to 1 x 1 each made by a 2 x 2 box filter of the one above;
 // null for a picture of no pixel or pixels that do not fill it.
 Render_PPixelData Render_fnCompressDxt5Chain(const std::vector<std::uint32_t>& _vecPixels, std::uint32_t _uiWidth, std::uint32_t _uiHeight);
+// The same in any of the block forms (DXT1 for opaque pictures).
+Render_PPixelData Render_fnCompressDxtChain(Pic_EDxt _eDxt, const std::vector<std::uint32_t>& _vecPixels, std::uint32_t _uiWidth,
+                                            std::uint32_t _uiHeight);

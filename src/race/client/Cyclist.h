@@ -101,6 +101,15 @@ public:
     // Turns the wheels by the displayed speed over a frame, within (-2 pi, 2 pi).
     void m_fn_vTurnWheels(float _fDt);
     float m_fn_fGetWheelAngle() const { return m_fWheelAngle; }
+    // His wheels' texture keys, from his team's equipment for the stage (the race world's wheel
+    // buffers are stored under them).
+    int m_fn_iGetFrontWheelKey() const { return m_iFrontWheelKey; }
+    int m_fn_iGetRearWheelKey() const { return m_iRearWheelKey; }
+    void m_fn_vSetWheelKeys(int _iFront, int _iRear)
+    {
+        m_iFrontWheelKey = _iFront;
+        m_iRearWheelKey = _iRear;
+    }
     void m_fn_vSetWheelAngle(float _fAngle) { m_fWheelAngle = _fAngle; }
 
     float m_fn_fGetState5Timer() const { return m_fState5Timer; }
@@ -292,6 +301,8 @@ private:
     int m_iCurrentAnimCode;
     int m_iNextAnimCode;
     float m_fWheelAngle = 0.0f;
+    int m_iFrontWheelKey = 0;
+    int m_iRearWheelKey = 0;
     float m_fAnimSpeedFactor;
     float m_fAnimTime = 0.0f;
     float m_fPlayStart = 0.0f;

@@ -15,6 +15,7 @@
 #include "race/client/GameWorld.h"
 #include "race/client/Sound.h"
 #include "race/client/SoundScene.h"
+#include "race/client/WorldTextureComposer.h"
 #include "race/common/CameraInfosPacket.h"
 #include "race/common/CyclistInfosPacket.h"
 #include "race/common/PositionPacket.h"
@@ -91,9 +92,15 @@ IRC2_CRace_Abstract::IRC2_CRace_Abstract(const IRC2_SRaceArguments& _roArguments
     m_fn_vInitJerseyHolders(poDatabase);
     m_fn_vComputeFirstStage(poDatabase);
 
+    if (m_poTextureComposer == nullptr && _roArguments.m_bComposeTextures)
+    {
+        m_poWorldComposer = std::make_unique<IRC2_CWorldTextureComposer>(m_oWorld);
+        m_poTextureComposer = m_poWorldComposer.get();
+    }
     Log_fnPrintf("[client] cyclists init...\n");
     m_fn_vInitPreRaceData(poDatabase);
     Log_fnPrintf("[client] cyclists init ok!\n");
+    m_fn_vInitWheels(poDatabase);
     m_fn_vInitRidersOfInterest(poDatabase);
 
     Log_fnPrintf("[client] init anim manager...\n");

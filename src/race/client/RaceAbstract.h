@@ -22,6 +22,7 @@
 #include "race/client/Replay.h"
 #include "race/client/Sprint.h"
 #include "race/client/Team.h"
+#include "race/client/TextureComposer.h"
 #include "race/client/World.h"
 #include "race/common/ActorClient.h"
 #include "race/common/InRacePacket.h"
@@ -87,8 +88,11 @@ struct IRC2_SRaceArguments
     float m_fFactor2 = 1.0f;
     int m_iUnused = 0;
     Sound_Multi_API* m_poSoundDevice = nullptr;
-    // The rider-texture composition of the race world; null: riders keep no texture.
+    // The rider-texture composition of the race world; null: riders keep no texture, unless
+    // the flag below asks the race world's own.
     IRC2_CTextureComposer* m_poTextureComposer = nullptr;
+    // Without a composition given, the riders' textures are composed by the client's race world.
+    bool m_bComposeTextures = false;
     // The race server's port and this client's (0: any free port).
     std::uint16_t m_usServerPort = ActorBase::s_usDefaultServerPort;
     std::uint16_t m_usClientPort = ActorBase::s_usDefaultClientPort;
@@ -393,6 +397,10 @@ private:
     IRC2_SWorldBuild m_fn_oWorldBuild(DBS_CDatabaseData* _poDatabase) const;
     // Construction: the world's scene, a model node per rider, the world under the game's root.
     void m_fn_vBuildWorld(DBS_CDatabaseData* _poDatabase);
+    // The riders' wheels: each rider's front and rear wheel keys from his team's equipment
+    // (time-trial wheels on a time-trial stage, unless it is in the mountains), and one wheel
+    // buffer per key for the wheels using it (RaceAbstractWheels.cpp).
+    void m_fn_vInitWheels(DBS_CDatabaseData* _poDatabase);
     // The rider's model from the world, in his slot, textured with his shirt.
     Scene_CNode* m_fn_poGetRiderModel(IRC2_CCyclist& _roCyclist);
     // A rider's lean, shake and place on the road, his model when the camera sees him, and his
@@ -476,6 +484,8 @@ private:
     // The riders' shake on the cobbles, the same from race to race.
     std::minstd_rand m_oShakeRandom;
     IRC2_CWorld m_oWorld;
+    // The race world's own composition, when the client was asked for it.
+    std::unique_ptr<IRC2_CTextureComposer> m_poWorldComposer;
     Reg_CSlot<int(float)> m_oFrameSlot;
     Reg_CSlot<int(float)> m_oFixedStepSlot;
     Reg_CSlot<int(unsigned)> m_oKeySlot;

@@ -4,6 +4,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/basic/Log.h"
 #include "core/signal/Event.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "race/client/World.h"
@@ -143,16 +144,60 @@ Scene_CNode* IRC2_CWorld::m_fn_poGetRiderModel(int _iSlot, Scene_CTexture* _poCo
     return poModel->AsNode();
 }
 
-bool IRC2_CWorld::m_fn_bMakeWheelBuffer(const std::string& _strKey, int _iNumWheels, const std::string& _strTexture)
+Scene_CTriShape* IRC2_CWorld::s_fn_poLoadWheelShape(Scene_TPointer<Scene_CNode>& _rspHolder)
 {
-    Scene_TPointer<Scene_CNode> spWheel = s_fn_spLoadModel(s_szWheelFile);
-    Scene_CObject* poShape = spWheel ? spWheel->GetObjectByName(s_szWheelShape) : nullptr;
+    _rspHolder = s_fn_spLoadModel(s_szWheelFile);
+    Scene_CObject* poShape = _rspHolder ? _rspHolder->GetObjectByName(s_szWheelShape) : nullptr;
     auto* poTemplate = dynamic_cast<Scene_CTriShape*>(poShape);
-    if (!VZ_CHECK(poTemplate != nullptr, Basic_fnFormat("no wheel shape '%s' in '%s'", s_szWheelShape, s_szWheelFile)))
-        return false;
-    auto upBuffer = std::make_unique<IRC2_CWheelBuffer>(poTemplate, _iNumWheels, _strTexture);
+    VZ_CHECK(poTemplate != nullptr, Basic_fnFormat("no wheel shape '%s' in '%s'", s_szWheelShape, s_szWheelFile));
+    return poTemplate;
+}
+
+void IRC2_CWorld::m_fn_vAddWheelBuffer(const std::string& _strKey, const Scene_CTriShape* _poTemplate, int _iNumWheels,
+                                       const std::string& _strTexture)
+{
+    auto upBuffer = std::make_unique<IRC2_CWheelBuffer>(_poTemplate, _iNumWheels, _strTexture);
     upBuffer->m_fn_poGetShape()->AttachProperty(m_fn_poGetRiderAlpha());
     upBuffer->m_fn_poGetShape()->UpdateProperties();
     m_mapWheelBuffers[_strKey] = std::move(upBuffer);
+}
+
+bool IRC2_CWorld::m_fn_bMakeWheelBuffer(const std::string& _strKey, int _iNumWheels, const std::string& _strTexture)
+{
+    Scene_TPointer<Scene_CNode> spWheel;
+    const Scene_CTriShape* poTemplate = s_fn_poLoadWheelShape(spWheel);
+    if (poTemplate == nullptr)
+        return false;
+    m_fn_vAddWheelBuffer(_strKey, poTemplate, _iNumWheels, _strTexture);
     return true;
+}
+
+IRC2_CWorld::ETangentMethod IRC2_CWorld::s_fn_eGetTangentMethod(const Scene_CTriShape& _roShape)
+{
+    const Scene_CGeometryData* poData = _roShape.GetModelData();
+    if (poData == nullptr)
+        return eTangents_None;
+    const std::size_t uiCount = static_cast<std::size_t>(poData->GetVertexCount());
+    return uiCount > 0 && poData->m_vecBinormals.size() == uiCount && poData->m_vecTangents.size() == uiCount ? eTangents_PerVertex
+                                                                                                               : eTangents_None;
+}
+
+void IRC2_CWorld::m_fn_vMakeWheelBuffers(const std::map<int, SWheelUse>& _mapUses)
+{
+    if (_mapUses.empty())
+        return;
+    Scene_TPointer<Scene_CNode> spWheel;
+    const Scene_CTriShape* poTemplate = s_fn_poLoadWheelShape(spWheel);
+    if (poTemplate == nullptr)
+        return;
+    if (s_fn_eGetTangentMethod(*poTemplate) != s_eRiderTangentMethod)
+    {
+        Log_fnPrintf("wheel shape '%s' has another tangent method than the riders': no wheels\n", s_szWheelShape);
+        return;
+    }
+    for (const auto& [iKey, roUse] : _mapUses)
+    {
+        Log_fnPrintf("key %i (%s) has %i occurences\n", iKey, roUse.m_strTexture.c_str(), roUse.m_iCount);
+        m_fn_vAddWheelBuffer(std::to_string(iKey), poTemplate, roUse.m_iCount, roUse.m_strTexture);
+    }
 }

@@ -10,9 +10,14 @@
 #include "core/basic/Options.h"
 #include "gamedata/Schema.h"
 #include "race/client/ClientData.h"
+#include "render/DdsReader.h"
+#include "render/HardDriveCache.h"
 #include "render/ImageReader.h"
 #include "render/PictureReader.h"
 #include "render/RenderTextures.h"
+#include "render/Renderer.h"
+#include "render/TextPicture.h"
+#include "world/scenery/BlocManager.h"
 
 #include <filesystem>
 #include <vector>
@@ -78,6 +83,42 @@ std::vector<int> fnDigits(int _iNumber)
     return vecDigits;
 }
 
+// The composed texture of a cache entry: DXT1 of the base's sides with every level down to 1 x 1;
+// null when the entry does not read as one.
+Render_PPixelData fnLoadCachedTexture(GFHardDriveCache& _roCache, const std::string& _strEntry, std::uint32_t _uiWidth,
+                                      std::uint32_t _uiHeight)
+{
+    std::string strPath;
+    if (!_roCache.GetEntryFile(_strEntry, strPath))
+        return nullptr;
+    Render_CImageStream oStream = Render_CImageStream::m_fn_oOpen(strPath);
+    if (!oStream.m_fn_bIsOpen())
+        return nullptr;
+    Render_PPixelData poData = Render_CDDSReader().m_fn_poReadFile(oStream);
+    if (!poData || poData->m_fn_uiGetWidth() != _uiWidth || poData->m_fn_uiGetHeight() != _uiHeight ||
+        poData->m_fn_uiGetNumLevels() != Render_CPixelData::m_fn_uiMaxLevels(_uiWidth, _uiHeight) ||
+        !(poData->m_fn_roGetFormat() == Render_SPixelFormat::m_fn_oDXT1()))
+        return nullptr;
+    return poData;
+}
+
+// The DDS file of a block-compressed chain.
+std::vector<std::uint8_t> fnEncodeDds(const Render_CPixelData& _roData)
+{
+    Pic_CDdsImage oImage;
+    oImage.m_oHeader.m_uiWidth = _roData.m_fn_uiGetWidth();
+    oImage.m_oHeader.m_uiHeight = _roData.m_fn_uiGetHeight();
+    oImage.m_oHeader.m_uiLevels = _roData.m_fn_uiGetNumLevels();
+    oImage.m_oHeader.m_eFormat = Pic_EDdsFormat::DXT1;
+    for (std::uint32_t uiLevel = 0; uiLevel < oImage.m_oHeader.m_uiLevels; ++uiLevel)
+    {
+        const std::uint8_t* pui8Level = _roData.m_fn_pui8GetPixels(uiLevel);
+        const std::size_t uiSize = Pic_fnDdsLevelSize(Pic_EDdsFormat::DXT1, _roData.m_fn_uiGetWidth(uiLevel), _roData.m_fn_uiGetHeight(uiLevel));
+        oImage.m_avecLevels.emplace_back(pui8Level, pui8Level + uiSize);
+    }
+    return Pic_fnEncodeDDSImage(oImage);
+}
+
 } // namespace
 
 bool IRC2_CWorld::s_fn_bLeavesOutColdPart(int _iPart, int _iColdLevel)
@@ -97,6 +138,8 @@ bool IRC2_CWorld::s_fn_bLeavesOutColdPart(int _iPart, int _iColdLevel)
 
 int IRC2_CWorld::s_fn_iGetRaceNumberWidth(int _iNumber)
 {
+    if (_iNumber < 0)
+        return 0;
     int iWidth = 0;
     for (int iDigit : fnDigits(_iNumber))
         iWidth += s_iDigitWidths[iDigit];
@@ -105,6 +148,9 @@ int IRC2_CWorld::s_fn_iGetRaceNumberWidth(int _iNumber)
 
 bool IRC2_CWorld::s_fn_bDrawRaceNumber(Render_CPixelData& _roTarget, int _iX, int _iY, int _iWidth, int _iHeight, int _iNumber)
 {
+    // A patch without a number (a negative one) stays blank.
+    if (_iNumber < 0)
+        return true;
     const Render_CPixelData* poDigits = fnGetDigits();
     if (poDigits == nullptr)
         return false;
@@ -236,6 +282,23 @@ Scene_TPointer<Scene_CTexture> IRC2_CWorld::m_fn_spGenerateTeamTextures(Render_C
     }
     m_strLastCacheName = strCacheName + strPiping + ".dds";
     m_bLastDependsOnRace = bDependsOnRace;
+    // The entry also tells the number drawn on the patches, which the name does not.
+    m_strLastCacheEntry = _iRaceNumber < 0 ? m_strLastCacheName
+                                           : strCacheName + strPiping + "_n" + std::to_string(_iRaceNumber) + ".dds";
+
+    // With a renderer, a composition that does not depend on the race is kept in the disk cache.
+    const std::uint32_t uiWidth = _roBase.m_fn_uiGetWidth();
+    const std::uint32_t uiHeight = _roBase.m_fn_uiGetHeight();
+    const bool bDevice = Render_CRenderer::GetCurrent() != nullptr;
+    GFHardDriveCache* poCache = bDevice && !bDependsOnRace ? CBlocManager::GetHDCache() : nullptr;
+    if (poCache != nullptr && poCache->IsCached(m_strLastCacheEntry))
+    {
+        if (Render_PPixelData poCached = fnLoadCachedTexture(*poCache, m_strLastCacheEntry, uiWidth, uiHeight))
+            return new Render_CDataTexture(std::move(poCached));
+        Log_fnPrintf("cache entry %s does not load: composed again\n", m_strLastCacheEntry.c_str());
+        poCache->Remove(m_strLastCacheEntry);
+    }
+    ++m_iNumCompositions;
 
     const bool bDebug = Basic_fnIsDebug();
     if (bDebug)
@@ -267,7 +330,18 @@ Scene_TPointer<Scene_CTexture> IRC2_CWorld::m_fn_spGenerateTeamTextures(Render_C
     if (bDebug)
         Log_fnPrintf("*********** blit end.\n");
 
-    // Without the graphics device's compression the texture keeps the composed pixels as they are.
-    return new Render_CPixelTexture(static_cast<int>(_roBase.m_fn_uiGetWidth()), static_cast<int>(_roBase.m_fn_uiGetHeight()),
-                                    Render_fnLevelToArgb(_roBase, 0));
+    // Without a renderer (the null device) the texture keeps the composed pixels as they are.
+    std::vector<std::uint32_t> vecPixels = Render_fnLevelToArgb(_roBase, 0);
+    if (bDevice)
+        if (Render_PPixelData poCompressed = Render_fnCompressDxtChain(Pic_EDxt::DXT1, vecPixels, uiWidth, uiHeight))
+        {
+            if (poCache != nullptr)
+            {
+                const std::vector<std::uint8_t> vecFile = fnEncodeDds(*poCompressed);
+                if (!vecFile.empty())
+                    poCache->SaveBuffer(m_strLastCacheEntry, vecFile.data(), static_cast<std::uint32_t>(vecFile.size()));
+            }
+            return new Render_CDataTexture(std::move(poCompressed));
+        }
+    return new Render_CPixelTexture(static_cast<int>(uiWidth), static_cast<int>(uiHeight), std::move(vecPixels));
 }

@@ -126,6 +126,11 @@ public:
     // <code>_cold<n>[<piping>].dds"), and whether it depends on the race (then never kept).
     const std::string& m_fn_roGetLastCacheName() const { return m_strLastCacheName; }
     bool m_fn_bLastDependsOnRace() const { return m_bLastDependsOnRace; }
+    // The disk-cache entry of the last call: the name with the race number drawn ("_n<number>"
+    // before ".dds"), so that riders of other numbers never share it.
+    const std::string& m_fn_roGetLastCacheEntry() const { return m_strLastCacheEntry; }
+    // The compositions made since the world was built (those the disk cache answered are not).
+    int m_fn_iGetNumCompositions() const { return m_iNumCompositions; }
     // The part images read for the compositions, each read once until cleared.
     void m_fn_vClearImageCache() { m_mapImages.clear(); }
     int m_fn_iGetNumCachedImages() const { return static_cast<int>(m_mapImages.size()); }
@@ -176,6 +181,24 @@ public:
     static constexpr const char* s_szWheelFile = "./TQ_Meshes/Cycliste/roue2.nif";
     static constexpr const char* s_szWheelShape = "Roue_av_LOD3";
     bool m_fn_bMakeWheelBuffer(const std::string& _strKey, int _iNumWheels, const std::string& _strTexture);
+    // How a shape's vertices carry their tangent frames: none, or a binormal and a tangent each.
+    enum ETangentMethod
+    {
+        eTangents_None = 0,
+        eTangents_PerVertex = 1,
+    };
+    static ETangentMethod s_fn_eGetTangentMethod(const Scene_CTriShape& _roShape);
+    // The riders' models carry no frames of their own: their shader makes them.
+    static constexpr ETangentMethod s_eRiderTangentMethod = eTangents_None;
+    // One wheel buffer per wheel key (stored under the key in decimal), in key order, each for
+    // its count of wheels and with its texture, logged; none when the wheel model or its shape
+    // is missing or the shape's tangent method is not the riders'.
+    struct SWheelUse
+    {
+        int m_iCount = 0;
+        std::string m_strTexture;
+    };
+    void m_fn_vMakeWheelBuffers(const std::map<int, SWheelUse>& _mapUses);
     // The batched wheel buffers by wheel model, filled before the scene is built.
     std::map<std::string, std::unique_ptr<IRC2_CWheelBuffer>>& m_fn_roGetWheelBuffers() { return m_mapWheelBuffers; }
     // Whether the build asked for the paintings on the climbs and for the finish banners.
@@ -222,6 +245,9 @@ private:
     void m_fn_vLoadVehicles(int _iPoliceLivery, int _iWeather);
     void m_fn_vLoadWindsock();
     void m_fn_vLightRidersBySun();
+    // The wheel model's shape, kept alive by the holder; null (reported) when missing.
+    static Scene_CTriShape* s_fn_poLoadWheelShape(Scene_TPointer<Scene_CNode>& _rspHolder);
+    void m_fn_vAddWheelBuffer(const std::string& _strKey, const Scene_CTriShape* _poTemplate, int _iNumWheels, const std::string& _strTexture);
 
     std::map<std::string, std::unique_ptr<IRC2_CWheelBuffer>> m_mapWheelBuffers;
     IRC2_CAnimationManager m_oAnimationManager;
@@ -257,7 +283,9 @@ private:
     TextureCompositionInfos m_oComposition;
     std::map<std::string, Render_PPixelData> m_mapImages;
     std::string m_strLastCacheName;
+    std::string m_strLastCacheEntry;
     bool m_bLastDependsOnRace = false;
+    int m_iNumCompositions = 0;
     const CStageData* m_poStage = nullptr;
     IRC2_CLensFlare m_oLensFlare;
     // The tags file read last, kept until the next one or the world's end.

@@ -105,6 +105,7 @@ protected:
         oArguments.m_usServerPort = _usServerPort;
         oArguments.m_usClientPort = 0;
         oArguments.m_poSoundDevice = m_poSoundDevice;
+        oArguments.m_bComposeTextures = m_bComposeTextures;
         m_poClient = std::make_unique<IRC2_CRace_Abstract>(oArguments);
         return *m_poClient;
     }
@@ -132,6 +133,8 @@ protected:
     std::unique_ptr<IRC2_CRace_Abstract> m_poClient;
     // The sound device the next client plays on (none: the client has no sound).
     Sound_Multi_API* m_poSoundDevice = nullptr;
+    // Whether the next client composes its riders' textures in its race world.
+    bool m_bComposeTextures = false;
 
 private:
     DBS_CDatabaseData* m_fn_poAnswerClientDatabase() { return &m_oGame.m_fn_roGetDatabase(); }

@@ -10,13 +10,16 @@
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Node.h"
+#include "scene/TriShape.h"
+#include "scene/TriShapeData.h"
 
 #include <set>
 #include <string>
 #include <vector>
 
 // The object dictionary of the test: a fresh model for every file it knows, vehicles with their
-// four wheels; it remembers what was asked.
+// four wheels, the riders' wheel model with its shape (a triangle, with tangent frames when asked);
+// it remembers what was asked.
 class CTestModels
 {
 public:
@@ -42,12 +45,27 @@ public:
                 poWheel->SetTranslate({static_cast<float>(i), 0.0f, 0.3f});
                 spModel->AttachChild(poWheel);
             }
+        if (strFile.find("roue2.nif") != std::string::npos)
+        {
+            Scene_TPointer<Scene_CTriShapeData> spData = new Scene_CTriShapeData;
+            spData->SetVertices({{0, 0, 0}, {0, 0.3f, 0}, {0, 0, 0.3f}}, {}, {}, {{{0, 0}, {1, 0}, {0, 1}}});
+            spData->SetTriangles({{0, 1, 2}});
+            if (m_bWheelFrames)
+            {
+                spData->m_vecBinormals.assign(3, Scene_CPoint3(0, 1, 0));
+                spData->m_vecTangents.assign(3, Scene_CPoint3(0, 0, 1));
+            }
+            auto* poShape = new Scene_CTriShape(spData.get());
+            poShape->SetName("Roue_av_LOD3");
+            spModel->AttachChild(poShape);
+        }
         *_pspObject = spModel.get();
         return 1;
     }
 
     std::set<std::string> m_setMissing;
     std::vector<std::string> m_vecAsked;
+    bool m_bWheelFrames = false;
 
 private:
     Reg_CSlot<int(GFObjectRef*, const char*)> m_oSlot;

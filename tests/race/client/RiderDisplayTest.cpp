@@ -2,7 +2,8 @@
 // model, merged and baked, pedals on a test road with his wheels, seen through the race
 // camera's first preset. He covers a good part of the frame, his legs move between two
 // pictures a quarter of a second apart while the sky stays, and far away he shows the coarsest
-// level. The frames are kept as pictures in the build folder.
+// level. Two riders of two teams side by side show their composed, compressed shirts' colours
+// at their torsos, and their wheels turn. The frames are kept as pictures in the build folder.
 #include "RiderFixture.h"
 #include "core/basic/Assert.h"
 #include "framework/signals/FrameworkSignals.h"
@@ -11,6 +12,7 @@
 #include "race/client/Peloton.h"
 #include "race/client/RoadPlacement.h"
 #include "race/client/World.h"
+#include "render/RenderTextures.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/Stream.h"
@@ -23,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -83,6 +88,21 @@ void fnPlaceRaceCamera(Scene_CCamera& _roCamera, float _fDistance, float _fLine,
     _roCamera.Update();
     EXPECT_TRUE(_roCamera.LookAtWorldPoint(oLookAt, {0.0f, 0.0f, 1.0f}));
     _roCamera.Update();
+}
+
+// A camera of the frame's proportions seeing from 0.2 to 5000.
+Scene_TPointer<Scene_CCamera> fnMakeCamera()
+{
+    Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
+    Scene_CFrustum oFrustum;
+    oFrustum.m_fLeft = -0.5f * s_iWidth / s_iHeight;
+    oFrustum.m_fRight = 0.5f * s_iWidth / s_iHeight;
+    oFrustum.m_fTop = 0.5f;
+    oFrustum.m_fBottom = -0.5f;
+    oFrustum.m_fNear = 0.2f;
+    oFrustum.m_fFar = 5000.0f;
+    spCamera->SetViewFrustum(oFrustum);
+    return spCamera;
 }
 
 struct SScreenBox
@@ -155,15 +175,7 @@ TEST(RiderDisplay, ARiderPedalsOnTheRoadThroughTheRaceCameraAndFarAwayShowsHisCo
 
         // One frame of the race at a clock: the rider at his level shows the frame of his clock,
         // his wheels stand where the frame puts them.
-        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fLeft = -0.5f * s_iWidth / s_iHeight;
-        oFrustum.m_fRight = 0.5f * s_iWidth / s_iHeight;
-        oFrustum.m_fTop = 0.5f;
-        oFrustum.m_fBottom = -0.5f;
-        oFrustum.m_fNear = 0.2f;
-        oFrustum.m_fFar = 5000.0f;
-        spCamera->SetViewFrustum(oFrustum);
+        const Scene_TPointer<Scene_CCamera> spCamera = fnMakeCamera();
         const auto fnFrame = [&](float _fClock, float _fCameraDistance, bool _bRider, const std::string& _strShot) {
             fnPlaceRaceCamera(*spCamera, s_fRiderAt, 0.5f, _fCameraDistance);
             IRC2_CCyclistManager::m_fn_vUpdate(oPeloton, *spCamera);
@@ -239,6 +251,204 @@ TEST(RiderDisplay, ARiderPedalsOnTheRoadThroughTheRaceCameraAndFarAwayShowsHisCo
         EXPECT_EQ(roCyclist.m_fn_iGetLODLevel(), 3);
         EXPECT_EQ(poShape->GetModelData()->GetVertexCount(), roManager.m_fn_poGetMesh(3)->GetModelData()->GetVertexCount());
         EXPECT_GT(fnDiffer(vecFarEmpty, vecFar, oAll), 20);
+
+        TQ_ShaderLib_Release();
+        StageBuilder_Release();
+    }
+    Basic_fnSetAssertMode(Assert_eMode_Log);
+    IRC2_fnGetClientContext().m_fn_vReset();
+}
+
+namespace {
+
+// The shirt of a team: a base of the team's colour, composed (no part picture of the team in
+// the folder: the base shows through) and compressed by the race world as at a race start.
+Scene_TPointer<Scene_CTexture> fnComposeShirt(IRC2_CWorld& _roWorld, int _iTeam, std::uint32_t _uiArgb)
+{
+    Render_CPixelData oBase(512u, 512u, Render_SPixelFormat::m_fn_oRGBA32());
+    for (std::uint32_t i = 0; i < 512u * 512u; ++i)
+        std::memcpy(oBase.m_fn_pui8GetPixels() + 4 * i, &_uiArgb, 4);
+    return _roWorld.m_fn_spGenerateTeamTextures(oBase, -1, _iTeam, -1, 0, 0, 0);
+}
+
+} // namespace
+
+TEST(RiderDisplay, RidersOfTwoTeamsSideBySideShowTheirShirtsColoursAndTheirWheelsTurn)
+{
+    GlTestWindow oWindow;
+    ASSERT_TRUE(oWindow.m_fn_oOpen("RiderShirtsTest", s_iWidth, s_iHeight));
+    Plat_CGlGpuDevice& roDevice = oWindow.m_fn_roGetDevice();
+    IRC2_fnGetClientContext().m_fn_vReset();
+    Basic_fnSetAssertMode(Assert_eMode_Off);
+    std::string strError;
+    ASSERT_TRUE(Vzrider_fnWrite(fnRiderDescription(), ".", &strError)) << strError;
+    // The two teams' colours, 0xAARRGGBB.
+    constexpr std::array<std::uint32_t, 2> s_auiShirts = {0xFFD02020u, 0xFF2040D0u};
+    constexpr std::array<float, 2> s_afLines = {0.3f, 0.7f};
+    {
+        CRiderOptions oOptions(2.0f, 2.0f);
+        CRiderFiles oFiles;
+        Render_CRenderer oRenderer(roDevice);
+        oRenderer.SetBackgroundColor({0.25f, 0.45f, 0.8f, 1.0f});
+        ASSERT_TRUE(TQ_ShaderLib_Init(std::string(VZV_GAME_DIR) + "/"));
+        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
+        CTestRoute oRoute;
+        oRoute.m_vecSprints = {{"finish_flatstage", "", 1000.0f}};
+        const Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
+        const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+
+        const Scene_TPointer<Scene_CCamera> spCamera = fnMakeCamera();
+
+        // The scene of a race world: the two riders in their shirts (none: in the light alone),
+        // drawn at a clock with their wheels turned by an angle. Out: the riders' places.
+        struct SShot
+        {
+            std::vector<std::uint32_t> m_vecFrame;
+            std::array<Scene_CTransform, 2> m_aoRiders;
+            std::array<Scene_CTransform, 2> m_aoFrontWheels;
+            int m_iWheelCopies = 0;
+        };
+        const auto fnShoot = [&](bool _bShirts, float _fWheelAngle, const std::string& _strShot) {
+            SShot oShot;
+            IRC2_CWorld oWorld(7, 1);
+            IRC2_CAnimationManager& roManager = oWorld.m_fn_roGetAnimationManager();
+            roManager.m_fn_vInit(false);
+            EXPECT_TRUE(oWorld.m_fn_bMakeWheelBuffer("road", 4, "roue.tga"));
+            IRC2_SWorldBuild oBuild;
+            oBuild.m_poSpline = &oSpline;
+            oBuild.m_poStage = spStage.get();
+            oWorld.m_fn_vBuildScene(oBuild);
+            // The road is placed on through the world's race spline.
+            fnPlaceRaceCamera(*spCamera, s_fRiderAt, 0.5f, 5.0f);
+            Scene_CNode* poWorldRoot = oWorld.m_fn_spGetWorldRootNode();
+            poWorldRoot->SetAppCulled(false);
+            IRC2_CWheelBuffer& roWheels = *oWorld.m_fn_roGetWheelBuffers()["road"];
+            roWheels.m_fn_vReset();
+            IRC2_CPeloton oPeloton;
+            for (int i = 0; i < 2; ++i)
+            {
+                const Scene_TPointer<Scene_CTexture> spShirt =
+                    _bShirts ? fnComposeShirt(oWorld, i + 1, s_auiShirts[static_cast<std::size_t>(i)]) : nullptr;
+                if (_bShirts)
+                {
+                    EXPECT_NE(dynamic_cast<const Render_CDataTexture*>(spShirt.get()), nullptr) << "a compressed texture with a renderer";
+                }
+                oPeloton.m_fn_roGetCyclists().push_back(std::make_unique<IRC2_CCyclist>(false, 100 + i, i, 1000.0f));
+                IRC2_CCyclist& roCyclist = *oPeloton.m_fn_poGetCyclist(i);
+                roCyclist.m_fn_vSetIndexInTeam(0);
+                roCyclist.m_fn_vSetTexture(spShirt);
+                Scene_CNode* poModel = oWorld.m_fn_poGetRiderModel(i, spShirt.get(), 0, 1.0f, 31);
+                EXPECT_NE(poModel, nullptr);
+                if (poModel == nullptr)
+                    return oShot;
+                roCyclist.m_fn_vSetDisplayedNode(poModel);
+                Scene_CNode* poSlot = poModel->GetParent();
+                Scene_CPoint3 oPosition;
+                Scene_CMatrix3 oRotation;
+                fnPlace(s_fRiderAt, s_afLines[static_cast<std::size_t>(i)], oPosition, oRotation);
+                poSlot->SetTranslate(oPosition);
+                poSlot->SetRotate(oRotation);
+                roCyclist.m_fn_vSetWorldPosition(oPosition);
+            }
+            IRC2_CCyclistManager::m_fn_vUpdate(oPeloton, *spCamera);
+            for (int i = 0; i < 2; ++i)
+            {
+                IRC2_CCyclist& roCyclist = *oPeloton.m_fn_poGetCyclist(i);
+                roCyclist.m_fn_vSetAnimTime(1.0f);
+                const IRC2_CAnimationManager::SFrame* poFrame = roManager.m_fn_poAnimateRider(i, roCyclist);
+                EXPECT_NE(poFrame, nullptr);
+                Scene_CNode* poModel = roCyclist.m_fn_spGetNode().get();
+                poModel->GetParent()->Update(0.0f);
+                oShot.m_aoRiders[static_cast<std::size_t>(i)] = poModel->GetWorldTransform();
+                if (poFrame == nullptr)
+                    continue;
+                oShot.m_aoFrontWheels[static_cast<std::size_t>(i)] =
+                    poModel->GetWorldTransform() * poFrame->m_aoNodes[IRC2_CAnimationManager::eNode_FrontWheel];
+                IRC2_fn_vAddRiderWheels(&roWheels, &roWheels, poModel->GetWorldTransform(),
+                                        poFrame->m_aoNodes[IRC2_CAnimationManager::eNode_FrontWheel],
+                                        poFrame->m_aoNodes[IRC2_CAnimationManager::eNode_RearWheel], _fWheelAngle, 0);
+            }
+            roWheels.m_fn_vFinish(0.0f);
+            oShot.m_iWheelCopies = roWheels.m_fn_iGetNumCopies();
+            Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode;
+            spRoot->AttachChild(fnEmissiveQuad("ground", {{{-5000, -5000, -0.05f}, {5000, -5000, -0.05f}, {-5000, 5000, -0.05f}, {5000, 5000, -0.05f}}},
+                                               fnColour(0x1e6620)).get());
+            spRoot->AttachChild(poWorldRoot);
+            spRoot->Update();
+            spRoot->UpdateProperties();
+            oShot.m_vecFrame = fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iWidth, s_iHeight, VZV_SCREENSHOT_DIR, _strShot);
+            spRoot->DetachChild(poWorldRoot);
+            return oShot;
+        };
+        // The screen box about a point of the world, half a side in pixels.
+        const auto fnBox = [&](const Scene_CPoint3& _roPoint, int _iHalf) {
+            SScreenBox oBox;
+            float fX = 0.0f;
+            float fY = 0.0f;
+            EXPECT_TRUE(spCamera->WorldPtToScreenPt(_roPoint, fX, fY));
+            const int iX = static_cast<int>(fX * s_iWidth);
+            const int iY = static_cast<int>((1.0f - fY) * s_iHeight);
+            oBox.m_iLeft = std::max(0, iX - _iHalf);
+            oBox.m_iRight = std::min(s_iWidth - 1, iX + _iHalf);
+            oBox.m_iTop = std::max(0, iY - _iHalf);
+            oBox.m_iBottom = std::min(s_iHeight - 1, iY + _iHalf);
+            return oBox;
+        };
+        const auto fnAt = [](const std::vector<std::uint32_t>& _rvecFrame, int _iX, int _iY) {
+            return _rvecFrame[static_cast<std::size_t>((s_iHeight - 1 - _iY) * s_iWidth + _iX)];
+        };
+
+        const SShot oLight = fnShoot(false, 0.0f, "RiderShirtsLight.tga");
+        const SShot oShirts = fnShoot(true, 0.0f, "RiderShirts.tga");
+        const SShot oTurned = fnShoot(true, 0.7f, "RiderShirtsWheelsTurned.tga");
+        ASSERT_FALSE(oShirts.m_vecFrame.empty());
+        ASSERT_FALSE(oLight.m_vecFrame.empty());
+        ASSERT_FALSE(oTurned.m_vecFrame.empty());
+
+        // At each rider's torso, every pixel of his model is his shirt's colour in the light
+        // that pixel gets (what the same model shows without a texture).
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::uint32_t uiShirt = s_auiShirts[static_cast<std::size_t>(i)];
+            const SScreenBox oTorso = fnBox(oShirts.m_aoRiders[static_cast<std::size_t>(i)] * Scene_CPoint3(0.0f, 0.0f, 1.2f), 6);
+            bool bSeen = false;
+            for (int y = oTorso.m_iTop; y <= oTorso.m_iBottom; ++y)
+                for (int x = oTorso.m_iLeft; x <= oTorso.m_iRight; ++x)
+                {
+                    const std::uint32_t uiLight = fnAt(oLight.m_vecFrame, x, y);
+                    const std::uint32_t uiSeen = fnAt(oShirts.m_vecFrame, x, y);
+                    // The rider's pixels: those his shirt changes.
+                    if ((uiLight & 0xFFFFFFu) == (uiSeen & 0xFFFFFFu))
+                        continue;
+                    bSeen = true;
+                    for (int iShift : {0, 8, 16})
+                    {
+                        const int iExpected = static_cast<int>((((uiShirt >> iShift) & 0xFFu) * ((uiLight >> iShift) & 0xFFu) + 127u) / 255u);
+                        const int iChannel = static_cast<int>((uiSeen >> iShift) & 0xFFu);
+                        EXPECT_NEAR(iChannel, iExpected, 12) << "rider " << i << " at " << x << "," << y << " shift " << iShift;
+                    }
+                }
+            EXPECT_TRUE(bSeen) << "rider " << i << ": no pixel of his shirt at his torso";
+        }
+
+        // The wheels: four copies, and turned by an angle they change the pixels about the
+        // front wheels only.
+        EXPECT_EQ(oShirts.m_iWheelCopies, 4);
+        int iWheelChanges = 0;
+        std::vector<SScreenBox> vecWheels;
+        for (int i = 0; i < 2; ++i)
+            vecWheels.push_back(fnBox(oShirts.m_aoFrontWheels[static_cast<std::size_t>(i)].m_oTranslate, 60));
+        for (int y = 0; y < s_iHeight; ++y)
+            for (int x = 0; x < s_iWidth; ++x)
+                if ((fnAt(oShirts.m_vecFrame, x, y) & 0xFFFFFFu) != (fnAt(oTurned.m_vecFrame, x, y) & 0xFFFFFFu))
+                {
+                    bool bNearWheel = false;
+                    for (const SScreenBox& roBox : vecWheels)
+                        bNearWheel = bNearWheel || (x >= roBox.m_iLeft - 60 && x <= roBox.m_iRight + 60 && y >= roBox.m_iTop - 60 &&
+                                                    y <= roBox.m_iBottom + 60);
+                    iWheelChanges += bNearWheel ? 1 : 0;
+                }
+        EXPECT_GT(iWheelChanges, 0);
 
         TQ_ShaderLib_Release();
         StageBuilder_Release();

@@ -1,14 +1,25 @@
 // The riders' outfits composed from their parts in a run folder of the test's own: which parts a
 // jersey kind and a cold level take, the leader's jersey falling back from the team's to the
 // race's to the classification's picture, a champion's jersey hiding the sponsors, the pipings
-// naming the disk-cache entry, and the race number centred on its patches.
+// naming the disk-cache entry, the race number centred on its patches; with a renderer the
+// texture compressed with its mipmaps and kept in the disk cache for the next race start.
 #include "ClientRaceFixture.h"
+#include "TgaFile.h"
 
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "race/client/World.h"
+#include "core/basic/Assert.h"
+#include "picture/DdsPicture.h"
+#include "platform/gl/null/GpuRecorder.h"
+#include "render/HardDriveCache.h"
 #include "render/RenderTextures.h"
+#include "render/Renderer.h"
+#include "render/TextPicture.h"
+#include "stage/StageServices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,24 +39,6 @@ constexpr std::uint32_t s_uiDigit = 0xFF000000;
 constexpr std::uint32_t s_uiLeader = 0xFFF0D000;
 constexpr std::uint32_t s_uiRaceLeader = 0xFFE08000;
 constexpr std::uint32_t s_uiChampion = 0xFF40E0E0;
-
-// An uncompressed 32-bit TGA of one colour, rows from the top.
-void fnWritePicture(const std::filesystem::path& _oPath, int _iWidth, int _iHeight, std::uint32_t _uiColour)
-{
-    std::filesystem::create_directories(_oPath.parent_path());
-    std::vector<std::uint8_t> vecBytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (int iSide : {_iWidth, _iHeight})
-    {
-        vecBytes.push_back(static_cast<std::uint8_t>(iSide & 0xFF));
-        vecBytes.push_back(static_cast<std::uint8_t>(iSide >> 8));
-    }
-    vecBytes.push_back(32);
-    vecBytes.push_back(0x28);
-    for (int i = 0; i < _iWidth * _iHeight; ++i)
-        for (int b = 0; b < 4; ++b)
-            vecBytes.push_back(static_cast<std::uint8_t>(_uiColour >> (8 * b)));
-    std::ofstream(_oPath, std::ios::binary).write(reinterpret_cast<const char*>(vecBytes.data()), static_cast<std::streamsize>(vecBytes.size()));
-}
 
 class RiderTexturesTest : public ClientRaceTest
 {
@@ -70,18 +63,18 @@ protected:
         DBS_CAccessor(&roDatabase, STA_race_gene_sz_texture_prefix).szSet(EROW_Key, m_iRace, "tour");
 
         const std::filesystem::path oTeam = "TQ_Textures/cycliste/team/tst";
-        fnWritePicture(oTeam / "tst_maillot.tga", 395, 245, s_uiJersey);
-        fnWritePicture(oTeam / "tst_transfert_av.tga", 79, 52, s_uiSponsor);
-        fnWritePicture(oTeam / "tst_transfert_ar.tga", 69, 46, s_uiSponsor);
-        fnWritePicture(oTeam / "tst_manchettes.tga", 141, 133, s_uiSleeves);
-        fnWritePicture(oTeam / "tst_jambieres.tga", 140, 226, s_uiLegs);
-        fnWritePicture(oTeam / "tst_maillot_toptour.tga", 395, 245, s_uiChampion);
-        fnWritePicture("TQ_Textures/cycliste/dossard_d.tga", 42, 36, s_uiPatch);
-        fnWritePicture("TQ_Textures/cycliste/dossard_g.tga", 42, 36, s_uiPatch);
-        fnWritePicture("TQ_Textures/cycliste/dossard_numbers.tga", 104, 14, s_uiDigit);
-        fnWritePicture("TQ_Textures/cycliste/classements/default_maillot_time.tga", 395, 169, s_uiLeader);
-        fnWritePicture("TQ_Textures/cycliste/classements/default_maillot_points.tga", 395, 169, s_uiLeader);
-        fnWritePicture("TQ_Textures/cycliste/race/tour_maillot_points.tga", 395, 169, s_uiRaceLeader);
+        IRC2_fnWriteTgaFile(oTeam / "tst_maillot.tga", 395, 245, s_uiJersey);
+        IRC2_fnWriteTgaFile(oTeam / "tst_transfert_av.tga", 79, 52, s_uiSponsor);
+        IRC2_fnWriteTgaFile(oTeam / "tst_transfert_ar.tga", 69, 46, s_uiSponsor);
+        IRC2_fnWriteTgaFile(oTeam / "tst_manchettes.tga", 141, 133, s_uiSleeves);
+        IRC2_fnWriteTgaFile(oTeam / "tst_jambieres.tga", 140, 226, s_uiLegs);
+        IRC2_fnWriteTgaFile(oTeam / "tst_maillot_toptour.tga", 395, 245, s_uiChampion);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/dossard_d.tga", 42, 36, s_uiPatch);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/dossard_g.tga", 42, 36, s_uiPatch);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/dossard_numbers.tga", 104, 14, s_uiDigit);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/classements/default_maillot_time.tga", 395, 169, s_uiLeader);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/classements/default_maillot_points.tga", 395, 169, s_uiLeader);
+        IRC2_fnWriteTgaFile("TQ_Textures/cycliste/race/tour_maillot_points.tga", 395, 169, s_uiRaceLeader);
     }
     ~RiderTexturesTest() override { std::filesystem::current_path(m_oWorkingFolder); }
 
@@ -184,8 +177,8 @@ TEST_F(RiderTexturesTest, APipingNamesTheCacheEntryOnlyWhenItsPictureExists)
     EXPECT_EQ(m_oWorld3D.m_fn_roGetLastCacheName(), "shirt_team_tst_cold0.dds");
     EXPECT_EQ(m_fn_uiAt(4, 300), s_uiJersey);
     // A former world champion's piping, from the classification's pictures, on both edges.
-    fnWritePicture("TQ_Textures/cycliste/classements/WorldChampion_lisere_a.tga", 6, 64, s_uiSleeves);
-    fnWritePicture("TQ_Textures/cycliste/classements/WorldChampion_lisere_b.tga", 6, 64, s_uiLegs);
+    IRC2_fnWriteTgaFile("TQ_Textures/cycliste/classements/WorldChampion_lisere_a.tga", 6, 64, s_uiSleeves);
+    IRC2_fnWriteTgaFile("TQ_Textures/cycliste/classements/WorldChampion_lisere_b.tga", 6, 64, s_uiLegs);
     m_fn_vCompose(12, 0, 0);
     EXPECT_EQ(m_oWorld3D.m_fn_roGetLastCacheName(), "shirt_team_tst_cold0_lisereWorld.dds");
     EXPECT_EQ(m_fn_uiAt(4, 300), s_uiSleeves);
@@ -210,4 +203,189 @@ TEST_F(RiderTexturesTest, TheRaceNumberIsCentredOnItsPatches)
     EXPECT_GT(m_oWorld3D.m_fn_iGetNumCachedImages(), 0);
     m_oWorld3D.m_fn_vClearImageCache();
     EXPECT_EQ(m_oWorld3D.m_fn_iGetNumCachedImages(), 0);
+}
+
+namespace {
+
+// The race start with a renderer: a renderer over the recording device and the program's disk
+// cache in the test's run folder.
+class RiderTexturesCacheTest : public RiderTexturesTest
+{
+protected:
+    RiderTexturesCacheTest()
+    {
+        auto* poCache = new GFHardDriveCache((m_oRun / "cache").string(), (m_oRun / "config").string(), 64u << 20);
+        GFHardDriveCache_fnSet(poCache, &GFHardDriveCache::s_fn_vDelete);
+        EXPECT_TRUE(poCache->Initialize());
+    }
+    ~RiderTexturesCacheTest() override
+    {
+        m_spTexture = nullptr;
+        GFHardDriveCache_fnDelete();
+    }
+    static GFHardDriveCache& s_fn_roCache() { return *GFHardDriveCache_fnGet(); }
+    // The top level of a DXT1 texture as pixels, and its PSNR against the composed base.
+    double m_fn_dPsnr(const Render_CDataTexture& _roTexture) const
+    {
+        const std::vector<std::uint32_t> vecDecoded = Render_fnLevelToArgb(*_roTexture.GetData(), 0);
+        const std::vector<std::uint32_t> vecComposed = Render_fnLevelToArgb(*m_poBase, 0);
+        double dSquares = 0.0;
+        for (std::size_t i = 0; i < vecComposed.size(); ++i)
+            for (int iShift : {0, 8, 16})
+            {
+                const double dError = static_cast<double>((vecDecoded[i] >> iShift) & 0xFFu) - static_cast<double>((vecComposed[i] >> iShift) & 0xFFu);
+                dSquares += dError * dError;
+            }
+        const double dMean = dSquares / (3.0 * static_cast<double>(vecComposed.size()));
+        return dMean == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / dMean);
+    }
+
+    Plat_CGpuRecorder m_oDevice{64, 64};
+    Render_CRenderer m_oRenderer{m_oDevice};
+};
+
+const Render_CDataTexture& fnAsCompressed(const Scene_TPointer<Scene_CTexture>& _rspTexture)
+{
+    const auto* poTexture = dynamic_cast<const Render_CDataTexture*>(_rspTexture.get());
+    EXPECT_NE(poTexture, nullptr);
+    static const Render_CDataTexture s_oEmpty(nullptr);
+    return poTexture != nullptr && poTexture->GetData() ? *poTexture : s_oEmpty;
+}
+
+} // namespace
+
+TEST_F(RiderTexturesCacheTest, ATeamTextureIsDxt1WithItsFullChainAndTheNextStartTakesItFromTheDiskCache)
+{
+    m_fn_vCompose(0, 1, 0, 7);
+    const Render_CDataTexture& roFirst = fnAsCompressed(m_spTexture);
+    ASSERT_TRUE(roFirst.GetData());
+    EXPECT_TRUE(roFirst.GetData()->m_fn_roGetFormat() == Render_SPixelFormat::m_fn_oDXT1());
+    EXPECT_EQ(roFirst.GetData()->m_fn_uiGetNumLevels(), 10u);
+    EXPECT_EQ(roFirst.GetData()->m_fn_uiGetWidth(9), 1u);
+    EXPECT_GE(m_fn_dPsnr(roFirst), 30.0);
+    EXPECT_EQ(m_oWorld3D.m_fn_iGetNumCompositions(), 1);
+    EXPECT_EQ(m_oWorld3D.m_fn_roGetLastCacheName(), "shirt_team_tst_cold1.dds");
+    EXPECT_TRUE(s_fn_roCache().IsCached(m_oWorld3D.m_fn_roGetLastCacheEntry()));
+    const std::vector<std::uint8_t> vecFirst(roFirst.GetData()->m_fn_pui8GetPixels(0),
+                                             roFirst.GetData()->m_fn_pui8GetPixels(0) + roFirst.GetData()->m_fn_uiGetTotalSizeInBytes());
+
+    // The next race start, in a world of its own: the same blocks, and nothing composed.
+    IRC2_CWorld oNextWorld(1, 1);
+    Render_CPixelData oBase(512u, 512u, Render_SPixelFormat::m_fn_oRGBA32());
+    const Scene_TPointer<Scene_CTexture> spNext = oNextWorld.m_fn_spGenerateTeamTextures(oBase, m_iCyclist, m_iTeam, 7, 0, 1, 0);
+    const Render_CDataTexture& roNext = fnAsCompressed(spNext);
+    ASSERT_TRUE(roNext.GetData());
+    EXPECT_EQ(oNextWorld.m_fn_iGetNumCompositions(), 0);
+    EXPECT_EQ(roNext.GetData()->m_fn_uiGetNumLevels(), 10u);
+    EXPECT_TRUE(std::equal(vecFirst.begin(), vecFirst.end(), roNext.GetData()->m_fn_pui8GetPixels(0)));
+    // Another number on the patches is another entry: composed, not taken from the first.
+    oNextWorld.m_fn_spGenerateTeamTextures(oBase, m_iCyclist, m_iTeam, 8, 0, 1, 0);
+    EXPECT_EQ(oNextWorld.m_fn_iGetNumCompositions(), 1);
+    EXPECT_EQ(oNextWorld.m_fn_roGetLastCacheName(), "shirt_team_tst_cold1.dds");
+    EXPECT_NE(oNextWorld.m_fn_roGetLastCacheEntry(), m_oWorld3D.m_fn_roGetLastCacheEntry());
+}
+
+TEST_F(RiderTexturesCacheTest, ACompositionOfTheRaceIsCompressedButNeverCached)
+{
+    m_fn_vCompose(2, 0, m_iRace);
+    EXPECT_TRUE(m_oWorld3D.m_fn_bLastDependsOnRace());
+    const Render_CDataTexture& roTexture = fnAsCompressed(m_spTexture);
+    ASSERT_TRUE(roTexture.GetData());
+    EXPECT_GE(m_fn_dPsnr(roTexture), 30.0);
+    EXPECT_FALSE(s_fn_roCache().IsCached(m_oWorld3D.m_fn_roGetLastCacheEntry()));
+    EXPECT_TRUE(s_fn_roCache().GetEntries().empty());
+}
+
+TEST_F(RiderTexturesCacheTest, ACacheEntryThatDoesNotLoadIsRemovedAndComposedAgain)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        std::vector<std::uint8_t> m_vecBytes;
+    };
+    // Not a DDS at all; and a DDS of other sides (a 4 x 4 DXT1 of one level).
+    std::vector<std::uint8_t> vecSmall;
+    {
+        Render_PPixelData poSmall = Render_fnCompressDxtChain(Pic_EDxt::DXT1, std::vector<std::uint32_t>(16, s_uiJersey), 4, 4);
+        Pic_CDdsImage oImage;
+        oImage.m_oHeader.m_uiWidth = 4;
+        oImage.m_oHeader.m_uiHeight = 4;
+        oImage.m_oHeader.m_uiLevels = 1;
+        oImage.m_oHeader.m_eFormat = Pic_EDdsFormat::DXT1;
+        oImage.m_avecLevels.emplace_back(poSmall->m_fn_pui8GetPixels(0), poSmall->m_fn_pui8GetPixels(0) + 8);
+        vecSmall = Pic_fnEncodeDDSImage(oImage);
+    }
+    for (const SCase& roCase : {SCase{"garbage", std::vector<std::uint8_t>(300, 0x5A)}, SCase{"other sides", vecSmall}})
+    {
+        IRC2_CWorld oWorld(1, 1);
+        Render_CPixelData oBase(512u, 512u, Render_SPixelFormat::m_fn_oRGBA32());
+        oWorld.m_fn_spGenerateTeamTextures(oBase, m_iCyclist, m_iTeam, 3, 0, 0, 0);
+        const std::string strEntry = oWorld.m_fn_roGetLastCacheEntry();
+        const int iComposed = oWorld.m_fn_iGetNumCompositions();
+        ASSERT_TRUE(s_fn_roCache().SaveBuffer(strEntry, roCase.m_vecBytes.data(), static_cast<std::uint32_t>(roCase.m_vecBytes.size())));
+
+        const Scene_TPointer<Scene_CTexture> spTexture = oWorld.m_fn_spGenerateTeamTextures(oBase, m_iCyclist, m_iTeam, 3, 0, 0, 0);
+        EXPECT_EQ(oWorld.m_fn_iGetNumCompositions(), iComposed + 1) << roCase.m_szName;
+        ASSERT_TRUE(fnAsCompressed(spTexture).GetData()) << roCase.m_szName;
+        EXPECT_EQ(fnAsCompressed(spTexture).GetData()->m_fn_uiGetNumLevels(), 10u) << roCase.m_szName;
+        // The entry is whole again: the next start takes it.
+        std::vector<std::uint8_t> vecStored;
+        ASSERT_TRUE(s_fn_roCache().LoadBuffer(strEntry, vecStored));
+        EXPECT_NE(vecStored, roCase.m_vecBytes) << roCase.m_szName;
+        oWorld.m_fn_spGenerateTeamTextures(oBase, m_iCyclist, m_iTeam, 3, 0, 0, 0);
+        EXPECT_EQ(oWorld.m_fn_iGetNumCompositions(), iComposed + 1) << roCase.m_szName;
+    }
+}
+
+TEST_F(RiderTexturesTest, WithoutARendererTheTextureStaysUncompressedAndIsNeverCached)
+{
+    auto* poCache = new GFHardDriveCache((m_oRun / "cache").string(), (m_oRun / "config").string(), 64u << 20);
+    GFHardDriveCache_fnSet(poCache, &GFHardDriveCache::s_fn_vDelete);
+    ASSERT_TRUE(poCache->Initialize());
+    m_fn_vCompose(0, 0, 0);
+    m_fn_vCompose(0, 0, 0);
+    EXPECT_NE(dynamic_cast<const Render_CPixelTexture*>(m_spTexture.get()), nullptr);
+    EXPECT_EQ(m_oWorld3D.m_fn_iGetNumCompositions(), 2);
+    EXPECT_TRUE(poCache->GetEntries().empty());
+    GFHardDriveCache_fnDelete();
+}
+
+TEST_F(RiderTexturesTest, TheClientDressesItsRidersInTheirTeamsShirtOrTheirOwn)
+{
+    // The run folder gets the files the client reads at its construction, and the base shirt.
+    for (const char* szFolder : {"GamePlay", "Blocs", "TQ_Meshes"})
+        std::filesystem::copy(m_oWorkingFolder / szFolder, szFolder,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    IRC2_fnWriteTgaFile("TQ_Textures/cycliste/cycliste_ref_d.tga", 512, 512, s_uiBase);
+    // The team's first rider is a former world champion (the world has others): his shirt has
+    // the piping.
+    DBS_CAccessor(&m_fn_roDatabase(), DYN_cyclist_gene_i_was_world_champion).iSet(EROW_Key, m_iCyclist, 1);
+    m_fn_roMakeServer();
+    m_bComposeTextures = true;
+    IRC2_CRace_Abstract& roClient = m_fn_roMakeClient();
+    ASSERT_GT(roClient.m_fn_iGetNumCyclists(), 0);
+    bool bOwn = false;
+    bool bShared = false;
+    for (int i = 0; i < roClient.m_fn_iGetNumCyclists(); ++i)
+    {
+        const IRC2_CCyclist& roCyclist = *roClient.m_fn_poGetCyclist(i);
+        const Scene_CTexture* poTeamTexture = roCyclist.m_fn_poGetTeam()->m_fn_rspGetTexture().get();
+        ASSERT_NE(poTeamTexture, nullptr) << i;
+        ASSERT_NE(roCyclist.m_fn_rspGetTexture(), nullptr) << i;
+        // A plain jersey is his team's shirt; anything else a composition of his own.
+        const bool bPlain = roCyclist.m_fn_iGetJerseyKind() == 0;
+        EXPECT_EQ(roCyclist.m_fn_rspGetTexture().get() == poTeamTexture, bPlain) << i;
+        (bPlain ? bShared : bOwn) = true;
+        if (roCyclist.m_fn_poGetTeam()->m_fn_iGetID() == m_iTeam)
+        {
+            const auto* poShirt = dynamic_cast<const Render_CPixelTexture*>(roCyclist.m_fn_rspGetTexture().get());
+            ASSERT_NE(poShirt, nullptr);
+            // The jersey's lower part is the team's whatever he wears over its top.
+            EXPECT_EQ(poShirt->GetPixels()[500 * 512 + 10], s_uiJersey) << i;
+        }
+    }
+    EXPECT_TRUE(bOwn);
+    EXPECT_TRUE(bShared);
+    // The part images went with the race start.
+    EXPECT_EQ(roClient.m_fn_roGetWorld().m_fn_iGetNumCachedImages(), 0);
 }

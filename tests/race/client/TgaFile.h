@@ -1,0 +1,26 @@
+// Pictures the rider-texture tests and benchmark write in their run folders: an uncompressed
+// 32-bit TGA of one colour (0xAARRGGBB), rows from the top, its folders made.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+inline void IRC2_fnWriteTgaFile(const std::filesystem::path& _oPath, int _iWidth, int _iHeight, std::uint32_t _uiColour)
+{
+    if (_oPath.has_parent_path())
+        std::filesystem::create_directories(_oPath.parent_path());
+    std::vector<std::uint8_t> vecBytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int iSide : {_iWidth, _iHeight})
+    {
+        vecBytes.push_back(static_cast<std::uint8_t>(iSide & 0xFF));
+        vecBytes.push_back(static_cast<std::uint8_t>(iSide >> 8));
+    }
+    vecBytes.push_back(32);
+    vecBytes.push_back(0x28);
+    for (int i = 0; i < _iWidth * _iHeight; ++i)
+        for (int b = 0; b < 4; ++b)
+            vecBytes.push_back(static_cast<std::uint8_t>(_uiColour >> (8 * b)));
+    std::ofstream(_oPath, std::ios::binary).write(reinterpret_cast<const char*>(vecBytes.data()), static_cast<std::streamsize>(vecBytes.size()));
+}
