@@ -410,6 +410,9 @@ private:
     void m_fn_vHideMarkers();
     // His animation chosen and advanced, his model given his place.
     void m_fn_vPoseCyclist(IRC2_CCyclist& _roCyclist, float _fDt);
+    // His two wheels in the frame shown added to the batched wheel buffers of his wheel keys:
+    // none for the farthest riders (crowd class 2) or while the wheels' root is hidden.
+    void m_fn_vAddCyclistWheels(const IRC2_CCyclist& _roCyclist, const IRC2_CAnimationManager::SFrame* _poFrame);
     // The world's roots, rain and windsock brought to the frame's clock.
     void m_fn_vUpdateWorldScene();
     void m_fn_vUpdateDisplayFlags(const IRC2_CCameraManager& _roCamera);

@@ -189,11 +189,30 @@ void IRC2_CRace_Abstract::m_fn_vPoseCyclist(IRC2_CCyclist& _roCyclist, float _fD
     spNode->SetTranslate(_roCyclist.m_fn_roGetWorldPosition());
     spNode->SetRotate(_roCyclist.m_fn_roGetWorldRotation());
     // A rider with a model shows the baked frame of his clock.
-    m_oWorld.m_fn_roGetAnimationManager().m_fn_poAnimateRider(_roCyclist.m_fn_iGetPreRaceIndex(), _roCyclist);
+    const IRC2_CAnimationManager::SFrame* poFrame =
+        m_oWorld.m_fn_roGetAnimationManager().m_fn_poAnimateRider(_roCyclist.m_fn_iGetPreRaceIndex(), _roCyclist);
     // The model's bound is a sphere about the rider whatever pose the animation gives him.
     const float fScale = spNode->GetScale() > 0.0f ? spNode->GetScale() : 1.0f;
     spNode->SetFixedBound(Scene_CBound(Scene_CPoint3(0.0f, 0.0f, 0.0f), s_fRiderBoundRadius / fScale));
     spNode->Update(_roCyclist.m_fn_fGetAnimTime());
+    m_fn_vAddCyclistWheels(_roCyclist, poFrame);
+}
+
+void IRC2_CRace_Abstract::m_fn_vAddCyclistWheels(const IRC2_CCyclist& _roCyclist, const IRC2_CAnimationManager::SFrame* _poFrame)
+{
+    const Scene_CNode* poWheelRoot = m_oWorld.m_fn_poGetWheelRoot();
+    const Scene_TPointer<Scene_CNode> spNode = _roCyclist.m_fn_spGetNode();
+    if (_poFrame == nullptr || !spNode || _roCyclist.m_fn_iGetCrowdClass() == 2 || poWheelRoot == nullptr || poWheelRoot->GetAppCulled())
+        return;
+    auto& rmapBuffers = m_oWorld.m_fn_roGetWheelBuffers();
+    const auto fnBuffer = [&rmapBuffers](int _iKey) -> IRC2_CWheelBuffer* {
+        const auto it = rmapBuffers.find(std::to_string(_iKey));
+        return it != rmapBuffers.end() ? it->second.get() : nullptr;
+    };
+    IRC2_fn_vAddRiderWheels(fnBuffer(_roCyclist.m_fn_iGetFrontWheelKey()), fnBuffer(_roCyclist.m_fn_iGetRearWheelKey()),
+                            spNode->GetWorldTransform(), _poFrame->m_aoNodes[IRC2_CAnimationManager::eNode_FrontWheel],
+                            _poFrame->m_aoNodes[IRC2_CAnimationManager::eNode_RearWheel], _roCyclist.m_fn_fGetWheelAngle(),
+                            _roCyclist.m_fn_iGetCrowdClass());
 }
 
 void IRC2_CRace_Abstract::m_fn_vUpdateWorldScene()

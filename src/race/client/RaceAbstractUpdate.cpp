@@ -15,6 +15,8 @@
 // order as those issues fill them.
 #include "race/client/RaceAbstract.h"
 
+#include "race/client/CyclistManager.h"
+
 #include "core/basic/Assert.h"
 #include "race/client/ClientContext.h"
 #include "race/client/Sound.h"
@@ -74,6 +76,9 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
         m_fn_vSetMarkerMasks(_poFollowed);
     m_fn_vHideMarkers();
     m_fn_vUpdateCyclists(fDt, fRaceTimeBefore, _poCamera->m_fn_poGetCamera(), _poCamera->m_fn_fGetDistance());
+    // The riders shown get their level of detail and crowd class by their distance to the camera.
+    if (const Scene_CCamera* poCamera = _poCamera->m_fn_poGetCamera())
+        IRC2_CCyclistManager::m_fn_vUpdate(m_oPeloton, *poCamera);
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
         m_fn_vPoseCyclist(*rspCyclist, fDt);
     m_bSeekPending = 0;

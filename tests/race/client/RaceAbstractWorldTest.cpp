@@ -115,6 +115,29 @@ TEST_F(ClientWorldTest, RidersTheCameraSeesStandOnTheRoadAndTheOthersShowNothing
     }
     EXPECT_EQ(iShown, roClient.m_fn_iGetNumCyclists());
 
+    // The frame turned the wheels of every rider near enough in the batched buffers of his keys.
+    auto& rmapWheels = roClient.m_fn_roGetWorld().m_fn_roGetWheelBuffers();
+    ASSERT_FALSE(rmapWheels.empty());
+    const auto fnHasBuffer = [&rmapWheels](int _iKey) { return rmapWheels.count(std::to_string(_iKey)) != 0 ? 1 : 0; };
+    int iExpectedWheels = 0;
+    for (int i = 0; i < roClient.m_fn_iGetNumCyclists(); ++i)
+    {
+        const IRC2_CCyclist& roRider = *roClient.m_fn_poGetCyclist(i);
+        if (roRider.m_fn_iGetCrowdClass() == 0 || roRider.m_fn_iGetCrowdClass() == 1)
+            iExpectedWheels += fnHasBuffer(roRider.m_fn_iGetFrontWheelKey()) + fnHasBuffer(roRider.m_fn_iGetRearWheelKey());
+    }
+    int iWheels = 0;
+    for (const auto& roEntry : rmapWheels)
+        iWheels += roEntry.second->m_fn_iGetNumCopies();
+    EXPECT_GT(iExpectedWheels, 0);
+    EXPECT_EQ(iWheels, iExpectedWheels);
+    // Hidden, the wheels' root takes none.
+    roClient.m_fn_roGetWorld().m_fn_poGetWheelRoot()->SetAppCulled(true);
+    roClient.m_fn_iOnFrame(1.0f / 30.0f);
+    for (const auto& roEntry : rmapWheels)
+        EXPECT_EQ(roEntry.second->m_fn_iGetNumCopies(), 0) << roEntry.first;
+    roClient.m_fn_roGetWorld().m_fn_poGetWheelRoot()->SetAppCulled(false);
+
     // Turned away from the race, far ahead of it, the camera sees nobody.
     m_fn_vAimCamera(roClient, {5000.0f, 0.0f, 5.0f}, {6000.0f, 0.0f, 0.0f});
     roClient.m_fn_iOnFrame(1.0f / 30.0f);
