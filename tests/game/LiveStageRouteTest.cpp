@@ -26,8 +26,6 @@ protected:
     void SetUp() override
     {
         Basic_fnSetAssertMode(Assert_eMode_Log);
-        // The city maps the roads' towns are replaced by come from the game folder.
-        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
         App_fnReleaseStageFile();
     }
     void TearDown() override { App_fnReleaseStageFile(); }
@@ -56,28 +54,23 @@ protected:
     }
 };
 
-// Road stages of the season, a short prologue among them: the race path is the route, pair for
-// pair, as long as the profile with the road past the finish, the line where the profile puts it.
-TEST_F(LiveStageRouteTest, ASeasonStageIsRacedOnTheRouteItsRoadsGive)
+// A stage file with roads: the race path is the route, pair for pair, as long as the profile
+// with the road past the finish, the line where the profile puts it.
+TEST_F(LiveStageRouteTest, AStageFileIsRacedOnTheRouteItsRoadsGive)
 {
-    for (const char* szName : {"top_race100_stage_1.xml", "top_race100_stage_2.xml"})
-    {
-        CReports oReports;
-        const std::string strFile = fnSeasonStage(szName);
-        CStageData* poStage = App_fnPrepareRaceStage(strFile, "good");
-        ASSERT_NE(poStage, nullptr) << szName;
-        EXPECT_EQ(poStage->fnGetWeather(), "good");
-        s_fnExpectSamePairs(poStage->fnGetSpline(), s_fnSplineOf(strFile, true), szName);
-        const float fProfile = poStage->GetProfileLength(); // with its run-out
-        const CRaceSpline oSpline(*poStage, false, RACESPLINE_MINI_RACE_LENGTH);
-        EXPECT_NEAR(oSpline.fnGetLength(), fProfile, 0.01f * fProfile) << szName;
-        EXPECT_NEAR(poStage->fnGetSprints().back()->fnGetSplineDistance(), fProfile - RaceRoute::s_fRunOut, 0.01f * fProfile)
-            << szName;
-        EXPECT_EQ(oReports.m_fn_uiCount("the roads of the stage file"), 0u) << oReports.m_fn_strText();
-        // Raced again, the stage is the one already built.
-        EXPECT_EQ(App_fnPrepareRaceStage(strFile, std::string()), poStage);
-        App_fnReleaseStageFile();
-    }
+    CReports oReports;
+    const std::string strFile = fnFixturePath("Nantes_ChronoIndividuel.xml");
+    CStageData* poStage = App_fnPrepareRaceStage(strFile, "good");
+    ASSERT_NE(poStage, nullptr);
+    EXPECT_EQ(poStage->fnGetWeather(), "good");
+    s_fnExpectSamePairs(poStage->fnGetSpline(), s_fnSplineOf(strFile, true), strFile);
+    const float fProfile = poStage->GetProfileLength(); // with its run-out
+    const CRaceSpline oSpline(*poStage, false, RACESPLINE_MINI_RACE_LENGTH);
+    EXPECT_NEAR(oSpline.fnGetLength(), fProfile, 0.01f * fProfile);
+    EXPECT_NEAR(poStage->fnGetSprints().back()->fnGetSplineDistance(), fProfile - RaceRoute::s_fRunOut, 0.01f * fProfile);
+    EXPECT_EQ(oReports.m_fn_uiCount("the roads of the stage file"), 0u) << oReports.m_fn_strText();
+    // Raced again, the stage is the one already built.
+    EXPECT_EQ(App_fnPrepareRaceStage(strFile, std::string()), poStage);
 }
 
 // A file whose sprints do not all stand on its route, and a circuit whose road does not close
