@@ -18,6 +18,7 @@
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
 #include "stage/StagePath.h"
+#include "stage/route/RaceRoute.h"
 
 #include <map>
 #include <string>
@@ -117,10 +118,22 @@ CStageData* App_fnPrepareRaceStage(const std::string& _strStageFile, const std::
         return nullptr;
     if (!_strWeather.empty())
         poStage->fnSetWeather(_strWeather);
-    // The stage files the game ships describe the profile and the waypoints; the race path the
-    // 3D world's build would leave is laid along them.
-    if (!poStage->fnIsSceneBuilt())
-        StagePath_fnLayOnWaypoints(*poStage, g_fLiveRoadWidth, g_fLiveRunOut);
+    if (poStage->fnIsSceneBuilt())
+        return poStage;
+    // The race rides the route the stage's roads give, built as the 3D world's build builds it.
+    const RaceRoute_SStageBuild oBuild = RaceRoute::fnBuildStage(*poStage);
+    if (oBuild.fnSucceeded())
+        return poStage;
+    // A route that cannot be raced on: the race runs along the waypoints of the stage as its
+    // file gives it (the build moved the top view and lengthened the profile).
+    VZ_REPORT("oBuild.fnSucceeded()", Basic_fnFormat("the roads of the stage file '%s' give no route to race on (%s): the race "
+                                                     "runs along its waypoints",
+                                                     _strStageFile.c_str(), oBuild.m_vecFailures.front().c_str()));
+    StageBuilder_ReleaseStageData();
+    poStage = StageBuilder_GetStageData(_strStageFile.c_str());
+    if (!_strWeather.empty())
+        poStage->fnSetWeather(_strWeather);
+    StagePath_fnLayOnWaypoints(*poStage, g_fLiveRoadWidth, g_fLiveRunOut);
     return poStage;
 }
 

@@ -1,7 +1,7 @@
 // The race side of the stage runner: the race object of a stage, either built simulation-only so
 // that its constructor resolves the whole stage by the quick simulation, or raced live: the race
-// server ticked in the game's step with the computer teams' tactics, on a race path laid along
-// the stage's waypoints (there is no 3D world to build one from).
+// server ticked in the game's step with the computer teams' tactics, on the route the stage's
+// roads give, built without the 3D world (or, when they give none, a path along its waypoints).
 #pragma once
 
 #include <memory>
@@ -57,9 +57,11 @@ struct App_SRaceSettings
 };
 
 // The stage of a file made ready to be raced on: loaded (the current stage of the stage
-// builder), given the weather's name, and its race path laid along its waypoints when no scene
-// was built for it. Null, reported, when the file gives no stage to race on (it does not load,
-// or it has no waypoints).
+// builder), given the weather's name, and, when no scene was built for it, its route built from
+// its roads as the 3D world's build builds it. When that route cannot be raced on (no road, a
+// sprint off the route, a length that is not the profile's) it is reported once and the file
+// is loaded again with a race path laid along its waypoints. Null, reported, when the file
+// gives no stage to race on (it does not load, or it has no waypoints).
 CStageData* App_fnPrepareRaceStage(const std::string& _strStageFile, const std::string& _strWeather);
 
 // The race object of the stage's kind (normal race, time trial or team time trial) on a stage

@@ -368,6 +368,9 @@ public:
     // whole, ridges, terrain and forest constraints in x and y only. A factor that is not a
     // finite number above 0 is reported and nothing moves.
     void fnScale(float _fFactor);
+    // Road past the finish: the profile goes on level for _fLength more (a distance and a point
+    // (0, last y + _fLength, last z) appended). Nothing without a profile.
+    void fnAppendRunOut(float _fLength);
     // Bends the polyline (at least 3 points) until its length is the target: free inner points
     // move between where they are and their place on the chord; flagged ones, the first and the
     // last never move. False (reported) for fewer than 3 points, or when the target is shorter

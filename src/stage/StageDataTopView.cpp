@@ -57,6 +57,15 @@ void CStageData::fnScale(float _fFactor)
         rpoConstraint->fnSetPosition(fnScaledFlat(rpoConstraint->fnGetPosition(), _fFactor));
 }
 
+void CStageData::fnAppendRunOut(float _fLength)
+{
+    if (m_vecProfileLength.empty() || m_vecProfilePoint.empty())
+        return;
+    const Scene_CPoint3 oLast = m_vecProfilePoint.back();
+    m_vecProfileLength.push_back(m_vecProfileLength.back() + _fLength);
+    m_vecProfilePoint.emplace_back(0.0f, oLast.y + _fLength, oLast.z);
+}
+
 bool CStageData::fnFitPolylineLength(std::vector<Scene_CPoint3>& _rvecPoints, float _fTarget, const std::vector<bool>& _vecFixed)
 {
     std::vector<Scene_CPoint3>& vecPoint = _rvecPoints;

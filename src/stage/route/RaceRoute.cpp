@@ -356,11 +356,11 @@ void RaceRoute::fnAppend(CStageData& _roStage, RaceRoute_SState& _roState, const
     rvecRoute.insert(rvecRoute.end(), _roSection.m_vecPairs.begin() + 1, _roSection.m_vecPairs.end());
 }
 
-void RaceRoute::fnAssemble(CStageData& _roStage)
+int RaceRoute::fnAssemble(CStageData& _roStage)
 {
     CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
     if (poNetwork == nullptr)
-        return;
+        return 0;
     struct SEntry
     {
         CRoad* m_poRoad;
@@ -442,25 +442,24 @@ void RaceRoute::fnAssemble(CStageData& _roStage)
     _roStage.fnSetRoundaboutRanges(oState.m_vecRoundaboutRanges, iStations);
     _roStage.fnShiftDistances(oState.m_vecRoute);
     _roStage.fnSetSplineSections(oState.m_vecSplineSections);
+    return oState.m_iSprint;
 }
 
 void RaceRoute::fnBuildWithoutScene(CStageData& _roStage, bool _bFitTopView)
 {
+    if (_bFitTopView)
+        fnBuildStage(_roStage);
+    else
+        fnBuildRoads(_roStage);
+}
+
+int RaceRoute::fnBuildRoads(CStageData& _roStage)
+{
     CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
     if (poNetwork == nullptr)
-        return;
+        return 0;
     for (const Scene_TPointer<CRoad>& rspRoad : poNetwork->fnGetRoads())
         _roStage.fnLinkMonuments(*rspRoad);
-    // Distances along the top view are profile distances: the top view is fitted to the
-    // profile between checkpoints, then scaled to its length.
-    if (_bFitTopView)
-    {
-        _roStage.fnFitTopViewToProfile();
-        const float fTopView = _roStage.fnGetWaypointsLength();
-        const float fProfile = _roStage.GetProfileLength();
-        if (fTopView > 0.0f && fProfile > 0.0f)
-            _roStage.fnScale(fProfile / fTopView);
-    }
     RoadBuild_CPieceFiles oPieces;
     // The count is read again after each road: a build may add roads.
     for (int i = 0; i < poNetwork->fnGetNumRoads(); ++i)
@@ -470,7 +469,8 @@ void RaceRoute::fnBuildWithoutScene(CStageData& _roStage, bool _bFitTopView)
         if (poTemp == nullptr || poTemp->m_vecBuilders.empty())
             RoadBuild::fnBuild(*poRoad, _roStage, oPieces);
     }
-    fnAssemble(_roStage);
+    const int iSprints = fnAssemble(_roStage);
     RoadIntersections::fnBuild(_roStage, nullptr);
     _roStage.fnSetSceneBuilt(true);
+    return iSprints;
 }

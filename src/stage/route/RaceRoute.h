@@ -52,8 +52,27 @@ struct RaceRoute_SState
     int m_iSprint = 0; // sprints placed so far
 };
 
+// What the build of a stage file's route did: the factors it scaled the top view by, the road it
+// laid through the waypoints of a stage that has none, the bridge and tunnel points of the
+// roads, and why the route it stored is not one to race on (nothing when it is).
+struct RaceRoute_SStageBuild
+{
+    float m_fScale1 = 0.0f;   // profile over top view before the city maps (0: not applied)
+    float m_fScale2 = 0.0f;   // the same after them: the stage stays scaled by it until the end
+    int m_iTemporaryRoad = 0; // id of the road laid through the waypoints (0: none laid)
+    bool m_bRunOut = false;   // level road appended to the profile past the finish
+    std::vector<std::pair<Scene_CPoint3, float>> m_vecBridgePoints; // position, length
+    std::vector<std::string> m_vecFailures;
+    bool fnSucceeded() const { return m_vecFailures.empty(); }
+};
+
 struct RaceRoute
 {
+    // Road past the finish of a stage that is no circuit and has no finish monument.
+    static constexpr float s_fRunOut = 200.0f;
+    // How far the route's length may stray from the profile's before it is refused (a fraction).
+    static constexpr float s_fLengthTolerance = 0.02f;
+
     // The roundabout path file, below the data path ("X" crossing, "W" shape).
     static std::string fnGetRoundaboutFile();
     // Appends to the route the pairs of the two edge lists resampled every 2 units of the
@@ -75,10 +94,34 @@ struct RaceRoute
     static void fnJoin(RaceRoute_SState& _roState, const RaceRoute_SSection& _roSection, CIntersection* _poRoundabout);
     // The section's marks as route distances, then its pairs, into the route.
     static void fnAppend(CStageData& _roStage, RaceRoute_SState& _roState, const RaceRoute_SSection& _roSection);
-    // The whole assembly over the built roads of the stage's network, stored in the stage.
-    static void fnAssemble(CStageData& _roStage);
+    // The whole assembly over the built roads of the stage's network, stored in the stage; the
+    // number of sprints it placed.
+    static int fnAssemble(CStageData& _roStage);
     // The stage's roads built without scene (RoadBuild) and its route assembled and stored:
-    // what the headless game races on. With _bFitTopView the top view is first fitted and
-    // scaled to the profile, as a stage file gives it. A road already built keeps its record.
+    // what the headless game races on. With _bFitTopView the stage is taken as a stage file
+    // gives it, and the whole build of its route runs (fnBuildStage). A road already built
+    // keeps its record.
     static void fnBuildWithoutScene(CStageData& _roStage, bool _bFitTopView = false);
+    // The roads linked to their monuments, each built without scene, the route assembled and
+    // stored, the crossings built, the stage marked built; the sprints the route placed.
+    static int fnBuildRoads(CStageData& _roStage);
+
+    // The route of a loaded stage file, built as the stage's scene build builds it, without a
+    // scene node: the options read again; the roads post-processed and linked to their
+    // monuments; 200 of run-out on the profile unless the stage is a circuit or ends on a
+    // monument; a temporary road through every waypoint when the stage has no road; the top
+    // view fitted and scaled to the profile, the city maps, the monument then the bridge and
+    // tunnel sections (with `save_xml` the four dumps, in the description's units); every
+    // road's geometry and the route through them, stored in the stage in profile units; the
+    // stage scaled back and the temporary road removed. The stage is marked built.
+    // The answer says what failed: no road network or waypoints, no route, a route whose
+    // sprints do not all stand on it ("spring bug"), or one whose length is not the profile's
+    // (with its run-out, every lap of a circuit) within s_fLengthTolerance. A caller that gets a
+    // failure should not race on the stored route.
+    static RaceRoute_SStageBuild fnBuildStage(CStageData& _roStage);
+    // The same in two halves, for a build that makes the roads' scene in between: the first
+    // leaves the stage scaled by m_fScale2 (profile units) with the temporary road in place;
+    // the second scales it back and removes that road.
+    static RaceRoute_SStageBuild fnBeginStageBuild(CStageData& _roStage);
+    static void fnEndStageBuild(CStageData& _roStage, const RaceRoute_SStageBuild& _roBuild);
 };

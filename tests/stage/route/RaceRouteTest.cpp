@@ -449,3 +449,96 @@ TEST(RaceRoute, AStageFileIsRacedOnTheRouteOfItsRoads)
         EXPECT_NEAR(rspSprint->fnGetSplineDistance(), rspSprint->fnGetProfileDistance(), 0.01f * fProfile) << rspSprint->fnGetType();
     EXPECT_TRUE(spStage->fnIsSceneBuilt());
 }
+
+TEST(RaceRoute, AStageFileBuildEndsItsRouteTwoHundredPastTheFinishScaledBackToItsTopView)
+{
+    CReports oReports;
+    Scene_TPointer<CStageData> spStage = new CStageData();
+    ASSERT_FALSE(spStage->fnLoadXml(fnFixturePath("Nantes_ChronoIndividuel.xml").c_str()));
+    const float fProfile = spStage->GetProfileLength();
+    const RaceRoute_SStageBuild oBuild = RaceRoute::fnBuildStage(*spStage);
+    EXPECT_TRUE(oBuild.fnSucceeded()) << (oBuild.m_vecFailures.empty() ? "" : oBuild.m_vecFailures.front());
+    EXPECT_TRUE(oBuild.m_bRunOut);
+    EXPECT_EQ(oBuild.m_iTemporaryRoad, 0);
+    EXPECT_FLOAT_EQ(spStage->GetProfileLength(), fProfile + RaceRoute::s_fRunOut);
+    // The route in profile units, the top view back in its own: fitted, the top view was as long
+    // as the profile with its run-out, and it is that divided by the factor now.
+    const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+    EXPECT_NEAR(oSpline.fnGetLength(), fProfile + RaceRoute::s_fRunOut, 0.01f * fProfile);
+    EXPECT_NEAR(spStage->fnGetWaypointsLength() * oBuild.m_fScale2, spStage->GetProfileLength(), 0.01f * fProfile);
+    // The finish line stands where the profile puts it, the run-out beyond.
+    const float fFinish = spStage->fnGetSprints().back()->fnGetSplineDistance();
+    EXPECT_NEAR(fFinish, fProfile, 0.01f * fProfile);
+    EXPECT_NEAR(oSpline.fnGetLength() - fFinish, RaceRoute::s_fRunOut, 0.01f * fProfile);
+    EXPECT_FALSE(oReports.m_fn_bRaised("spring bug"));
+}
+
+TEST(RaceRoute, AStageFileWhoseSprintsMissTheRouteIsRefused)
+{
+    CReports oReports;
+    Scene_TPointer<CStageData> spStage = new CStageData();
+    ASSERT_FALSE(spStage->fnLoadXml(fnFixturePath("Douai_Roubaix.xml").c_str()));
+    const RaceRoute_SStageBuild oBuild = RaceRoute::fnBuildStage(*spStage);
+    ASSERT_FALSE(oBuild.fnSucceeded());
+    bool bSprints = false;
+    for (const std::string& rstrFailure : oBuild.m_vecFailures)
+        bSprints = bSprints || rstrFailure.find("spring bug") != std::string::npos;
+    EXPECT_TRUE(bSprints) << oBuild.m_vecFailures.front();
+    EXPECT_TRUE(oReports.m_fn_bRaised("spring bug"));
+}
+
+// A stage without roads rides a road laid through its waypoints, gone after the build; the
+// run-out is added only to a stage that is no circuit and ends on no monument.
+TEST(RaceRoute, TheRunOutAndTheTemporaryRoadOfAStageWithoutRoads)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        bool m_bCircuit;
+        bool m_bFinishMonument;
+    };
+    for (const SCase& roCase : {SCase{"open road", false, false}, SCase{"circuit", true, false}, SCase{"finish monument", false, true}})
+    {
+        CReports oReports;
+        const auto spStage = fnLoadStageText(fnSectionsStageText(R"(<sprint type="finish_classic" name="Finish"/>)", roCase.m_bCircuit));
+        CRoadNetwork& roNetwork = *spStage->fnGetRoadNetwork();
+        if (roCase.m_bFinishMonument)
+        {
+            CRoad* poRoad = fnAddSectionRoad(*spStage, {{0, 0, 0}, {400, 0, 1}, {700, 0, 2}, {1000, 0, 3}});
+            poRoad->fnGetPoints().back()->fnSetMonument(1);
+        }
+        const int iRoads = roNetwork.fnGetNumRoads();
+        const float fProfile = spStage->GetProfileLength();
+        const RaceRoute_SStageBuild oBuild = RaceRoute::fnBuildStage(*spStage);
+        const bool bRunOut = !roCase.m_bCircuit && !roCase.m_bFinishMonument;
+        EXPECT_EQ(oBuild.m_bRunOut, bRunOut) << roCase.m_szName;
+        EXPECT_FLOAT_EQ(spStage->GetProfileLength(), fProfile + (bRunOut ? RaceRoute::s_fRunOut : 0.0f)) << roCase.m_szName;
+        EXPECT_EQ(oBuild.m_iTemporaryRoad != 0, iRoads == 0) << roCase.m_szName;
+        EXPECT_EQ(roNetwork.fnGetNumRoads(), iRoads) << roCase.m_szName;
+        EXPECT_TRUE(spStage->fnIsSceneBuilt());
+        if (roCase.m_bCircuit)
+            continue;
+        // Past the finish line: 200 of road, or the monument.
+        const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+        const float fFinish = spStage->fnGetSprints().back()->fnGetSplineDistance();
+        const float fPast = bRunOut ? RaceRoute::s_fRunOut : spStage->fnGetFinishMonumentLength();
+        EXPECT_NEAR(oSpline.fnGetLength() - fFinish, fPast, 2.0f) << roCase.m_szName;
+        if (bRunOut)
+        {
+            EXPECT_TRUE(oBuild.fnSucceeded()) << (oBuild.m_vecFailures.empty() ? "" : oBuild.m_vecFailures.front());
+            EXPECT_NEAR(fFinish, fProfile, 0.01f * fProfile);
+            EXPECT_NEAR(oSpline.fnGetLength(), fProfile + RaceRoute::s_fRunOut, 0.01f * fProfile);
+        }
+    }
+}
+
+// A circuit's road that stops at its last waypoint leaves the leg back to the line unbuilt: the
+// build says so, so that the race is not run on it.
+TEST(RaceRoute, ACircuitWhoseLoopIsNotClosedIsRefused)
+{
+    CReports oReports;
+    const auto spStage = fnLoadStageText(fnSectionsStageText(R"(<sprint type="finish_classic" name="Finish"/>)", true));
+    const RaceRoute_SStageBuild oBuild = RaceRoute::fnBuildStage(*spStage);
+    EXPECT_FALSE(oBuild.fnSucceeded());
+    EXPECT_TRUE(oReports.m_fn_bRaised("spring bug"));
+}
