@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 
@@ -333,4 +334,25 @@ TEST_F(WorldParticlesTest, VehicleDustOnlyForShownVehiclesOnTheRoad)
     for (const IRC2_CWorld::SParticleSlot& roSlot : m_poWorld->m_fn_roGetVehicleDust())
         EXPECT_FALSE(fnShown(roSlot));
     EXPECT_TRUE(fnShown(m_poWorld->m_fn_roGetRiderDust()[0]));
+}
+
+TEST_F(WorldParticlesTest, TheRunFolderPicturesTextureThePools)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories("tq_textures/FX");
+    for (const char* szFile : {IRC2_CWorld::s_szDustTexture, IRC2_CWorld::s_szFlashTexture})
+        fs::copy_file(std::string(VZV_GAME_DIR "/") + szFile, szFile, fs::copy_options::overwrite_existing);
+    LogCapture oLog;
+    m_poWorld->m_fn_vCreateDustSystems();
+    m_poWorld->m_fn_vCreateFlashSystems();
+    EXPECT_FALSE(oLog.m_fn_bContains("Cannot CreateTextureFromFile"));
+    for (const IRC2_CWorld::SParticleSlot* poSlot : {&m_poWorld->m_fn_roGetRiderDust().front(), &m_poWorld->m_fn_roGetVehicleDust().back(),
+                                                     &m_poWorld->m_fn_roGetFlashes().front()})
+    {
+        auto* poTexturing = dynamic_cast<Scene_CTexturingProperty*>(poSlot->m_spSystem->GetProperty(Scene_CProperty::eTexturing));
+        ASSERT_NE(poTexturing, nullptr);
+        const Scene_CTextureMap* poBase = poTexturing->GetMap(Scene_CTexturingProperty::eBase);
+        ASSERT_NE(poBase, nullptr);
+        EXPECT_NE(poBase->m_spTexture.get(), nullptr);
+    }
 }
