@@ -49,6 +49,8 @@ public:
     void Update(float _fTime);
     float GetTime() const { return m_fTime; }
     float GetDeltaTime() const { return m_fTime - m_fPreviousTime; }
+    // The time of the update before the last.
+    float GetPreviousTime() const { return m_fPreviousTime; }
     int GetID() const { return m_iID; }
     // Null out of range.
     AI_SCommand* GetCommand(int _iIndex);
