@@ -56,9 +56,16 @@ constexpr float s_fFaceAhead = 3.0f;
 
 IRC2_CRace_Abstract* fnRace() { return IRC2_fnGetClientContext().m_poCurrent; }
 
-bool fnTickedLastFrame(const AI& _roAI, const IRC2_CRace_Abstract& _roRace)
+// The race's pace, whether the spectator was ticked on the race's previous frame (an off-screen
+// one is re-placed at once), and its own state and command.
+void fnSeeSelf(IRC2_SSpectatorView& _roView, const AudienceAISpot& _roAI, const AI_SCommand& _roCommand,
+               const IRC2_CRace_Abstract& _roRace)
 {
-    return _roAI.GetPreviousTime() == _roRace.m_fn_fGetPreviousDisplayClock();
+    _roView.m_bFastRace = _roRace.m_fn_fGetTimeFactor() > s_fFastTimeFactor;
+    _roView.m_bTickedLastFrame = _roAI.GetPreviousTime() == _roRace.m_fn_fGetPreviousDisplayClock();
+    _roView.m_iState = _roAI.m_fn_iGetState();
+    _roView.m_iKind = _roCommand.m_iKind;
+    _roView.m_fTimeInState = _roAI.GetTimeInState();
 }
 
 // The leader of the first group (from group 0) whose leader is before a spline position.
@@ -198,11 +205,7 @@ void IRC2_CAudienceAIWiding::OnUpdate()
         return;
     }
     IRC2_SWidingView oView;
-    oView.m_bFastRace = poRace->m_fn_fGetTimeFactor() > s_fFastTimeFactor;
-    oView.m_bTickedLastFrame = fnTickedLastFrame(*this, *poRace);
-    oView.m_iState = m_fn_iGetState();
-    oView.m_iKind = poCommand->m_iKind;
-    oView.m_fTimeInState = m_fTimeInState;
+    fnSeeSelf(oView, *this, *poCommand, *poRace);
     IRC2_CCyclist* poLeader = nullptr;
     IRC2_CGroup* poGroup = fnFirstGroupBefore(*poRace, m_oPlace.m_fDistance, &poLeader);
     if (poGroup != nullptr)
@@ -366,11 +369,7 @@ void IRC2_CAudienceAIRunning::OnUpdate()
         return;
     }
     IRC2_SRunningView oView;
-    oView.m_bFastRace = poRace->m_fn_fGetTimeFactor() > s_fFastTimeFactor;
-    oView.m_bTickedLastFrame = fnTickedLastFrame(*this, *poRace);
-    oView.m_iState = m_fn_iGetState();
-    oView.m_iKind = poCommand->m_iKind;
-    oView.m_fTimeInState = m_fTimeInState;
+    fnSeeSelf(oView, *this, *poCommand, *poRace);
     IRC2_CCyclist* poLeader = nullptr;
     IRC2_CGroup* poGroup = fnFirstGroupBefore(*poRace, m_oPlace.m_fDistance + s_fPassingAhead, &poLeader);
     if (poGroup != nullptr)

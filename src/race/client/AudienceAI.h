@@ -28,20 +28,25 @@ enum IRC2_EWidingDecision
     IRC2_eWiding_ShowAtRoad,     // shown at once at the road edge (state 2)
 };
 
-// What a widing spectator sees of the race this tick.
-struct IRC2_SWidingView
+// What both kinds of spectator see of the race and of themselves this tick.
+struct IRC2_SSpectatorView
 {
     bool m_bFastRace = false;        // the race's time factor is above 2
     bool m_bTickedLastFrame = false; // its previous tick was the race's previous frame
+    int m_iState = 1;                // at the spot, or standing at the roadside
+    int m_iKind = AI_SCommand::eAtSpot;
+    float m_fTimeInState = 0.0f;
+};
+
+// What a widing spectator sees of the race this tick.
+struct IRC2_SWidingView : IRC2_SSpectatorView
+{
     bool m_bApproaching = false;     // a group comes (its leader before the spectator)
     float m_fGap = 0.0f;
     float m_fApproachDistance = 0.0f;
     bool m_bRoomAhead = true;
     bool m_bBlocked = false;  // a running spectator runs close by
     bool m_bAheadClear = true; // no rider ahead of the leader within 2 beyond the spectator
-    int m_iState = AudienceAIWiding::eSpot;
-    int m_iKind = AI_SCommand::eAtSpot;
-    float m_fTimeInState = 0.0f;
 };
 
 IRC2_EWidingDecision IRC2_fn_eDecideWiding(const IRC2_SWidingView& _roView);
@@ -56,17 +61,12 @@ enum IRC2_ERunningDecision
     IRC2_eRunning_ShowAtSpot,  // shown at once at the roadside (state 1)
 };
 
-struct IRC2_SRunningView
+struct IRC2_SRunningView : IRC2_SSpectatorView
 {
-    bool m_bFastRace = false;
-    bool m_bTickedLastFrame = false;
     bool m_bPassing = false; // a group passes (its leader less than 2 beyond the spectator)
     bool m_bStartAllowed = false;
     bool m_bAheadClear = true;
     bool m_bCanFollow = false; // the followed rider exists and may be followed
-    int m_iState = AudienceAIRunning::eStanding;
-    int m_iKind = AI_SCommand::eAtSpot;
-    float m_fTimeInState = 0.0f;
 };
 
 IRC2_ERunningDecision IRC2_fn_eDecideRunning(const IRC2_SRunningView& _roView);

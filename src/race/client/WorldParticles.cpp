@@ -100,6 +100,30 @@ void fnShowAt(IRC2_CWorld::SParticleSlot& _roSlot, const Scene_CPoint3& _roPosit
     _roSlot.m_spSystem->Update(_fTime);
 }
 
+// The system's box emitter on the slot's node, born at a rate while its step keys say so.
+Scene_CParticleBoxEmitter* fnAddBoxEmitter(Scene_CParticleSystemController& _roController, const IRC2_CWorld::SParticleSlot& _roSlot,
+                                           float _fBirthRate, float _fFirstKey, float _fSecondKey)
+{
+    auto* poEmitter = new Scene_CParticleBoxEmitter;
+    poEmitter->SetName("Box Emitter");
+    poEmitter->SetEmitterObject(_roSlot.m_spEmitter.get());
+    poEmitter->m_fBirthRate = _fBirthRate;
+    poEmitter->m_vecActiveKeys = {{_fFirstKey, true}, {_fSecondKey, true}};
+    poEmitter->m_eActiveCycle = Scene_eCycleLoop;
+    poEmitter->m_fLifeVariation = 0.0f;
+    _roController.AddEmitter(poEmitter);
+    return poEmitter;
+}
+
+void fnAddGrowFade(Scene_CParticleSystemController& _roController, float _fGrowTime, float _fFadeTime)
+{
+    auto* poGrowFade = new Scene_CParticleGrowFade;
+    poGrowFade->SetName("Grow/Fade");
+    poGrowFade->m_fGrowTime = _fGrowTime;
+    poGrowFade->m_fFadeTime = _fFadeTime;
+    _roController.AddModifier(poGrowFade);
+}
+
 bool fnFlashesWanted() { return StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience) != 0; }
 
 } // namespace
@@ -114,9 +138,7 @@ void IRC2_CWorld::m_fn_vCreateDustPool(std::vector<SParticleSlot>& _rvecPool, in
         SParticleSlot oSlot = fnMakeSlot(*m_spWorldRoot, _bVehicle ? s_iVehicleDustParticles : s_iRiderDustParticles, oProperties);
         Scene_CParticleSystemController& roController = *Scene_CParticleSystemController::s_fn_poFind(*oSlot.m_spSystem);
 
-        auto* poEmitter = new Scene_CParticleBoxEmitter;
-        poEmitter->SetName("Box Emitter");
-        poEmitter->SetEmitterObject(oSlot.m_spEmitter.get());
+        Scene_CParticleBoxEmitter* poEmitter = fnAddBoxEmitter(roController, oSlot, 10.0f, -2.0f, 3.0f);
         poEmitter->m_fWidth = _bVehicle ? 1.0f : 0.5f;
         poEmitter->m_fHeight = _bVehicle ? 3.0f : 2.0f;
         poEmitter->m_fDepth = _bVehicle ? 1.0f : 0.2f;
@@ -129,17 +151,7 @@ void IRC2_CWorld::m_fn_vCreateDustPool(std::vector<SParticleSlot>& _rvecPool, in
         poEmitter->m_oColor = s_oDustColor;
         poEmitter->m_fRadius = _bVehicle ? 0.4f : 0.5f;
         poEmitter->m_fLife = _bVehicle ? 1.0f : 0.5f;
-        poEmitter->m_fLifeVariation = 0.0f;
-        poEmitter->m_fBirthRate = 10.0f;
-        poEmitter->m_vecActiveKeys = {{-2.0f, true}, {3.0f, true}};
-        poEmitter->m_eActiveCycle = Scene_eCycleLoop;
-        roController.AddEmitter(poEmitter);
-
-        auto* poGrowFade = new Scene_CParticleGrowFade;
-        poGrowFade->SetName("Grow/Fade");
-        poGrowFade->m_fGrowTime = 0.1f;
-        poGrowFade->m_fFadeTime = 0.25f;
-        roController.AddModifier(poGrowFade);
+        fnAddGrowFade(roController, 0.1f, 0.25f);
 
         auto* poColor = new Scene_CParticleColorKeys;
         poColor->SetName("Color");
@@ -194,23 +206,11 @@ void IRC2_CWorld::m_fn_vCreateFlashSystems()
         const float b = roRandom.m_fn_fGetFloatRange(s_fFlashDimmest, s_fFlashBrightest);
         const float t0 = roRandom.m_fn_fGetFloatRange(0.0f, 1.0f);
 
-        auto* poEmitter = new Scene_CParticleBoxEmitter;
-        poEmitter->SetName("Box Emitter");
-        poEmitter->SetEmitterObject(oSlot.m_spEmitter.get());
+        Scene_CParticleBoxEmitter* poEmitter = fnAddBoxEmitter(roController, oSlot, 2.0f, t0, t0 + 2.0f);
         poEmitter->m_oColor = {1.0f, 1.0f, 1.0f, 0.45f + 0.2f * Math_fnGetRatio(b, s_fFlashDimmest, s_fFlashBrightest)};
         poEmitter->m_fRadius = 1.25f * b;
         poEmitter->m_fLife = 0.16f;
-        poEmitter->m_fLifeVariation = 0.0f;
-        poEmitter->m_fBirthRate = 2.0f;
-        poEmitter->m_vecActiveKeys = {{t0, true}, {t0 + 2.0f, true}};
-        poEmitter->m_eActiveCycle = Scene_eCycleLoop;
-        roController.AddEmitter(poEmitter);
-
-        auto* poGrowFade = new Scene_CParticleGrowFade;
-        poGrowFade->SetName("Grow/Fade");
-        poGrowFade->m_fGrowTime = 0.08f;
-        poGrowFade->m_fFadeTime = 0.0f;
-        roController.AddModifier(poGrowFade);
+        fnAddGrowFade(roController, 0.08f, 0.0f);
 
         m_vecFlashes.push_back(std::move(oSlot));
     }
