@@ -118,7 +118,7 @@ public:
 protected:
     // Runs the events every state shares: the update (then the time in state grows), a
     // message, the time in state cleared on entry; false when the state has nothing more to do:
-    // no command (reported) or a leave.
+    // no command (reported), a leave, or a state changed by the update's own look around.
     bool m_fn_bPrelude(int _iEvent, const StateMachinePostedMsg* _poMsg);
 
     int m_iSampleIndex = -1;
