@@ -263,8 +263,8 @@ public:
 
     // --- The spectators (RaceAbstractAudience.cpp) ---
     // Gives the stage audience's widing and running spectators their race-aware behaviours,
-    // placed along the race; with any of them the vehicles are hidden. The number given.
-    int m_fn_iCreateAudience();
+    // placed along the race; with any of them the vehicles are hidden.
+    void m_fn_vCreateAudience();
 
     // --- The podium ---
     void m_fn_vShowPodium() { m_bPodiumShown = 1; }

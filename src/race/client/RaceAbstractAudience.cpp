@@ -20,15 +20,15 @@ float fnStepAcross(float _fRoadWidth) { return 1.2f + (5.6f - 1.2f) * Math_fnGet
 
 } // namespace
 
-int IRC2_CRace_Abstract::m_fn_iCreateAudience()
+void IRC2_CRace_Abstract::m_fn_vCreateAudience()
 {
     auto* poAudience = m_poStage != nullptr ? dynamic_cast<RoadBorderAudienceControler*>(m_poStage->fnGetAudienceNode().get()) : nullptr;
     if (poAudience == nullptr || m_poSpline == nullptr)
-        return 0;
+        return;
     const std::vector<CSplineSample>& rvecSamples = m_poStage->fnGetSpline();
     const int iNumSamples = static_cast<int>(rvecSamples.size());
     if (iNumSamples < 2)
-        return 0;
+        return;
     const float fUnitsPerSample = m_poSpline->fnGetLength() / static_cast<float>(iNumSamples - 1);
     CRandom& roRandom = AudienceAI::GetRandomGenerator();
     int iCount = 0;
@@ -87,5 +87,4 @@ int IRC2_CRace_Abstract::m_fn_iCreateAudience()
         ++iCount;
     }
     m_oWorld.m_fn_vHideVehiclesForSpectators(iCount);
-    return iCount;
 }

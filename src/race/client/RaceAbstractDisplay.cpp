@@ -76,7 +76,7 @@ void IRC2_CRace_Abstract::m_fn_vBuildWorld(DBS_CDatabaseData* _poDatabase)
     if (IRC2_fn_bRiderDustApplies(m_poStage, m_iWeather))
         m_oWorld.m_fn_vCreateDustSystems();
     m_oWorld.m_fn_vCreateFlashSystems();
-    m_fn_iCreateAudience();
+    m_fn_vCreateAudience();
 
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
         rspCyclist->m_fn_vSetDisplayedNode(m_fn_poGetRiderModel(*rspCyclist));
