@@ -226,6 +226,8 @@ public:
     float m_fn_fGetRaceTime() const { return m_fRaceTime; }
     float m_fn_fGetTimeFactor() const { return m_fTimeFactor; }
     float m_fn_fGetDisplayClock() const { return m_fDisplayClock; }
+    // The display clock of the frame before.
+    float m_fn_fGetPreviousDisplayClock() const { return m_fPreviousDisplayClock; }
     // The display clock in tenths of a second (the native that names it milliseconds).
     int m_fn_iGetDisplayTenths() const { return static_cast<int>(m_fDisplayClock * 10.0f); }
     int m_fn_iGetStageType() const { return m_iStageType; }
@@ -263,6 +265,11 @@ public:
     // The view's size in pixels the selection's and the pick's window points are given in: the
     // window's, or the scripts' virtual screen without a window.
     static void s_fn_vGetViewSize(int& _riWidth, int& _riHeight);
+
+    // --- The spectators (RaceAbstractAudience.cpp) ---
+    // Gives the stage audience's widing and running spectators their race-aware behaviours,
+    // placed along the race; with any of them the vehicles are hidden.
+    void m_fn_vCreateAudience();
 
     // --- The podium (RaceAbstractPodium.cpp) ---
     // Shows the stage's podium with the camera before it (nothing without a podium).

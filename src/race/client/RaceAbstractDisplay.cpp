@@ -73,6 +73,10 @@ void IRC2_CRace_Abstract::m_fn_vBuildWorld(DBS_CDatabaseData* _poDatabase)
     m_iWeather = IRC2_fnGetIntByKey(_poDatabase, STA_stage_fkIDweather, m_iStageID);
     m_oWorld.m_fn_vBuildScene(m_fn_oWorldBuild(_poDatabase));
     Log_fnPrintf("[client] inrace world created!\n");
+    if (IRC2_fn_bRiderDustApplies(m_poStage, m_iWeather))
+        m_oWorld.m_fn_vCreateDustSystems();
+    m_oWorld.m_fn_vCreateFlashSystems();
+    m_fn_vCreateAudience();
 
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
         rspCyclist->m_fn_vSetDisplayedNode(m_fn_poGetRiderModel(*rspCyclist));

@@ -57,6 +57,8 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     for (auto& roEntry : m_oWorld.m_fn_roGetWheelBuffers())
         if (roEntry.second)
             roEntry.second->m_fn_vReset();
+    // The photographers fire this frame's flashes again.
+    m_oWorld.m_fn_vHideFlashes();
     if (m_bPodiumShown)
     {
         if (Scene_CNode* poWindsock = m_oWorld.m_fn_poGetWindsock())
@@ -86,6 +88,9 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
         poCyclistRoot->Update(m_fDisplayClock);
     if (!m_oWorld.m_fn_bAreVehiclesHidden())
         m_fn_vUpdateVehicles(fDt, fRaceTimeBefore);
+    for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
+        m_oWorld.m_fn_vUpdateRiderDust(*rspCyclist, m_fDisplayClock);
+    m_oWorld.m_fn_vUpdateVehicleDust(m_fDisplayClock);
     m_fn_vUpdateWorldScene();
     m_fn_vUpdateSprints();
     m_oWorld.m_fn_roGetAnimationManager().m_fn_vUpdate(fDt);

@@ -14,6 +14,7 @@
 #include "render/PixelData.h"
 #include "scene/AlphaProperty.h"
 #include "scene/Node.h"
+#include "scene/Particles.h"
 #include "scene/RefObject.h"
 #include "scene/ScreenSpaceCamera.h"
 #include "scene/Texture.h"
@@ -29,6 +30,7 @@
 
 class CRaceSpline;
 class CStageData;
+class IRC2_CCyclist;
 class DBS_CDatabaseData;
 class Render_CFont;
 class Scene_CTriShape;
@@ -232,6 +234,36 @@ public:
     const std::set<std::string>& m_fn_roGetTagSlogans() const { return m_setTagSlogans; }
     static constexpr const char* s_szFinishBanner = "./Blocs/Borders/Vazuvav_Ad_11_Banner.dds";
 
+    // --- Dust and camera flashes (WorldParticles.cpp) ---
+    // Fixed pools made once after the scene build: slot i of the riders' dust belongs to the
+    // rider of pre-race index i, slot i of the vehicles' to vehicle i.
+    static constexpr int s_iNumRiderDust = 200;
+    static constexpr int s_iNumVehicleDust = 10;
+    static constexpr int s_iNumFlashes = 12;
+    static constexpr const char* s_szDustTexture = "tq_textures/FX/dust6.dds";
+    static constexpr const char* s_szFlashTexture = "tq_textures/FX/Flash.dds";
+    // A particle system of a pool and the node its emitter, gravity and drag sit on.
+    struct SParticleSlot
+    {
+        Scene_TPointer<Scene_CParticles> m_spSystem;
+        Scene_TPointer<Scene_CNode> m_spEmitter;
+    };
+    // Both dust pools (only where the road is dusty on a dry stage: the client decides).
+    void m_fn_vCreateDustSystems();
+    // The flash pool; none with an audience density of 0.
+    void m_fn_vCreateFlashSystems();
+    // A rider raises dust behind him on a dusty stretch above 5 m/s; his slot is hidden else.
+    void m_fn_vUpdateRiderDust(IRC2_CCyclist& _roCyclist, float _fTime);
+    // The same for every shown vehicle on the road.
+    void m_fn_vUpdateVehicleDust(float _fTime);
+    // A photographer's flash from a slot of the pool at a place; a bad slot changes nothing.
+    void m_fn_vFireFlash(int _iIndex, float _fTime, const Scene_CPoint3& _roPosition, const Scene_CMatrix3& _roRotation);
+    // Every flash hidden, at the start of each frame.
+    void m_fn_vHideFlashes();
+    const std::vector<SParticleSlot>& m_fn_roGetRiderDust() const { return m_vecRiderDust; }
+    const std::vector<SParticleSlot>& m_fn_roGetVehicleDust() const { return m_vecVehicleDust; }
+    const std::vector<SParticleSlot>& m_fn_roGetFlashes() const { return m_vecFlashes; }
+
     // Both start hidden, until the first update after the start shot.
     int m_bNamesHidden = 1;
     int m_bMarkersHidden = 1;
@@ -293,4 +325,14 @@ private:
     std::set<std::string> m_setTagPrefixes;
     std::set<std::string> m_setTagSlogans;
     std::vector<Scene_TPointer<Scene_CTexture>> m_vecTagTextures;
+    // A texture read from a file through the renderer's converter, or the DDS reader without a
+    // renderer; null, reported, when it cannot be read.
+    static Scene_TPointer<Scene_CTexture> s_fn_spReadTexture(const char* _szFile);
+    // The systems of one pool, made under the world's root.
+    void m_fn_vCreateDustPool(std::vector<SParticleSlot>& _rvecPool, int _iCount, bool _bVehicle, Scene_CTexture* _poTexture);
+    // Places a dust emitter behind a rider or vehicle and shows its system (or hides it).
+    void m_fn_vPlaceDust(SParticleSlot& _roSlot, IRC2_CSplineActor& _roActor, bool _bRaises, float _fTime);
+    std::vector<SParticleSlot> m_vecRiderDust;
+    std::vector<SParticleSlot> m_vecVehicleDust;
+    std::vector<SParticleSlot> m_vecFlashes;
 };

@@ -292,23 +292,27 @@ void IRC2_CWorld::m_fn_vLoadRoadTags(const SplineInfo* _poZones, const IRC2_SRoa
     fnUpdateRoot(*m_spRoadTagsRoot);
 }
 
+Scene_TPointer<Scene_CTexture> IRC2_CWorld::s_fn_spReadTexture(const char* _szFile)
+{
+    // The renderer's converter reads it; without a renderer (a headless race) the DDS reader does.
+    Render_CImageConverter* poConverter = Render_CImageConverter::m_fn_poGetCurrent();
+    Render_PPixelData poData;
+    if (poConverter != nullptr)
+        poData = poConverter->m_fn_poReadImageFile(_szFile);
+    else if (Render_CImageStream oStream = Render_CImageStream::m_fn_oOpen(_szFile); oStream.m_fn_bIsOpen())
+        poData = Render_CDDSReader().m_fn_poReadFile(oStream);
+    if (poData)
+        return new Render_CDataTexture(std::move(poData));
+    VZ_REPORT("bTexture", Basic_fnFormat("Cannot CreateTextureFromFile %s", _szFile));
+    return nullptr;
+}
+
 void IRC2_CWorld::m_fn_vBuildFinishTags()
 {
     if (!m_spFinishRoadTagsRoot)
         return;
     fnAttachTagProperties(*m_spFinishRoadTagsRoot, false, true);
-    // The renderer's converter reads it; without a renderer (a headless race) the DDS reader does.
-    Render_CImageConverter* poConverter = Render_CImageConverter::m_fn_poGetCurrent();
-    Render_PPixelData poData;
-    if (poConverter != nullptr)
-        poData = poConverter->m_fn_poReadImageFile(s_szFinishBanner);
-    else if (Render_CImageStream oStream = Render_CImageStream::m_fn_oOpen(s_szFinishBanner); oStream.m_fn_bIsOpen())
-        poData = Render_CDDSReader().m_fn_poReadFile(oStream);
-    Scene_TPointer<Scene_CTexture> spBanner;
-    if (poData)
-        spBanner = new Render_CDataTexture(std::move(poData));
-    else
-        VZ_REPORT("bTexture", Basic_fnFormat("Cannot CreateTextureFromFile %s", s_szFinishBanner));
+    Scene_TPointer<Scene_CTexture> spBanner = s_fn_spReadTexture(s_szFinishBanner);
     const float fRaceLength = fnRaceLength();
     // Without its texture the banner makes no shape and draws nothing.
     if (Scene_TPointer<Scene_CTriShape> spShape = m_fn_spBuildTagGeometry(spBanner.get(), fRaceLength, 6, true, {}, 0))

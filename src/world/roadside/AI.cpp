@@ -207,8 +207,13 @@ bool AudienceAISpot::m_fn_bPrelude(int _iEvent, const StateMachinePostedMsg* _po
 {
     if (_iEvent == StateMachine_eEvent_Update)
     {
+        const int iState = m_fn_iGetState();
         OnUpdate();
         m_fTimeInState += GetDeltaTime();
+        // A behaviour that changed its state while looking around has entered the new one: the
+        // update of the state it left no longer applies.
+        if (m_fn_iGetState() != iState)
+            return false;
     }
     else if (_iEvent == StateMachine_eEvent_Message && _poMsg != nullptr)
         OnMessage(*_poMsg);

@@ -49,6 +49,8 @@ public:
     void Update(float _fTime);
     float GetTime() const { return m_fTime; }
     float GetDeltaTime() const { return m_fTime - m_fPreviousTime; }
+    // The time of the update before the last.
+    float GetPreviousTime() const { return m_fPreviousTime; }
     int GetID() const { return m_iID; }
     // Null out of range.
     AI_SCommand* GetCommand(int _iIndex);
@@ -116,7 +118,7 @@ public:
 protected:
     // Runs the events every state shares: the update (then the time in state grows), a
     // message, the time in state cleared on entry; false when the state has nothing more to do:
-    // no command (reported) or a leave.
+    // no command (reported), a leave, or a state changed by the update's own look around.
     bool m_fn_bPrelude(int _iEvent, const StateMachinePostedMsg* _poMsg);
 
     int m_iSampleIndex = -1;

@@ -1,10 +1,12 @@
 // The road paintings and the lens flare drawn for real on SDL's offscreen driver: a painting of
 // a climb of a test route, seen from above, lies on the road between its borders and shows its
 // texels where its texture coordinates put them; with the sun in view, the flare's first element
-// is drawn at the centre its step computed. The frames are kept as pictures in the build folder.
+// is drawn at the centre its step computed; dust rises behind a fast rider on the cobbles and not
+// behind a slow one. The frames are kept as pictures in the build folder.
 #include "core/basic/Assert.h"
 #include "core/tools/Random.h"
 #include "race/client/ClientContext.h"
+#include "race/client/Cyclist.h"
 #include "race/client/LensFlare.h"
 #include "race/client/RoadPlacement.h"
 #include "race/client/World.h"
@@ -255,4 +257,77 @@ TEST_F(WorldEffectsDisplay, TheFlaresFirstElementAtItsComputedCentre)
             EXPECT_GT((uiPixel >> 8) & 0xFFu, 0xD0u) << std::hex << uiPixel;
         }
     EXPECT_EQ(fnFramePixel(vecFrame, 1.0f - fCx * 0.2f, 0.95f), 0u);
+}
+
+TEST_F(WorldEffectsDisplay, DustRisesBehindAFastRiderOnTheCobbles)
+{
+    fs::create_directories("tq_textures/FX");
+    fs::copy_file(std::string(VZV_GAME_DIR "/") + IRC2_CWorld::s_szDustTexture, IRC2_CWorld::s_szDustTexture,
+                  fs::copy_options::overwrite_existing);
+    CTestRoute oRoute;
+    oRoute.m_fLength = 1000.0f;
+    oRoute.m_vecCobbles = {{300.0f, 400.0f}};
+    const Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
+    const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+    IRC2_CWorld oWorld(3, 1);
+    IRC2_SWorldBuild oBuild;
+    oBuild.m_poSpline = &oSpline;
+    oWorld.m_fn_vBuildScene(oBuild);
+    oWorld.m_fn_vCreateDustSystems();
+    // The client shows the world once it is built.
+    oWorld.m_fn_spGetWorldRootNode()->SetAppCulled(false);
+    float fDistance = 0.0f;
+    for (float d = 1.0f; d < oSpline.fnGetLength() && fDistance == 0.0f; d += 1.0f)
+        if (oSpline.fnGetSampleTag(d) == 1 && oSpline.fnGetSampleTag(d + 10.0f) == 1)
+            fDistance = d + 5.0f;
+    ASSERT_GT(fDistance, 0.0f);
+
+    // The road, and a camera behind the rider looking at the point his dust rises from.
+    Scene_CPoint3 oDirection;
+    oSpline.fnGetBorderDirections(fDistance, &oDirection, nullptr, true);
+    const Scene_CPoint3 oRider = fnRoadPoint(fDistance, 0.5f);
+    const Scene_CPoint3 oBehind = oRider - oDirection;
+    Scene_TPointer<Scene_CNode> spRoad = new Scene_CNode;
+    spRoad->AttachChild(fnEmissiveQuad("road", {{fnRoadPoint(fDistance - 30.0f, 1.0f), fnRoadPoint(fDistance + 30.0f, 1.0f),
+                                                 fnRoadPoint(fDistance - 30.0f, 0.0f), fnRoadPoint(fDistance + 30.0f, 0.0f)}},
+                                       fnColour(s_uiRoad)).get());
+    spRoad->Update();
+    spRoad->UpdateProperties();
+    Scene_TPointer<Scene_CCamera> spCamera = fnCamera(oBehind - oDirection * 5.0f + Scene_CPoint3(0.0f, 0.0f, 1.5f), oBehind, {0.0f, 0.0f, 1.0f});
+    float fX = 0.0f;
+    float fY = 0.0f;
+    ASSERT_TRUE(spCamera->WorldPtToScreenPt(oBehind + Scene_CPoint3(0.0f, 0.0f, 0.3f), fX, fY));
+
+    // A second of frames at a speed, then the frame's mean brightness about the dust's place.
+    IRC2_CCyclist oCyclist(101, 0);
+    float fTime = 0.0f;
+    auto fnMeanAfter = [&](float _fSpeed, const char* _szShot) {
+        oCyclist.m_fn_vSetDisplayed(eSplineActorValue_Position, fDistance);
+        oCyclist.m_fn_vSetDisplayed(eSplineActorValue_Line, 0.5f);
+        oCyclist.m_fn_vSetDisplayed(eSplineActorValue_Speed, _fSpeed);
+        for (int i = 0; i < 60; ++i)
+        {
+            fTime += 1.0f / 60.0f;
+            oWorld.m_fn_vUpdateRiderDust(oCyclist, fTime);
+        }
+        oWorld.m_fn_spGetWorldRootNode()->Update(fTime);
+        const std::vector<std::uint32_t> vecFrame = fnDrawScenesFrame(*m_poRenderer, m_oWindow.m_fn_roGetDevice(),
+                                                                      {spRoad.get(), oWorld.m_fn_spGetWorldRootNode()}, *spCamera,
+                                                                      s_iWidth, s_iHeight, VZV_SCREENSHOT_DIR, _szShot);
+        double fSum = 0.0;
+        int iCount = 0;
+        for (int dx = -60; dx <= 60; dx += 4)
+            for (int dy = -60; dy <= 60; dy += 4)
+            {
+                const std::uint32_t uiPixel = fnFramePixel(vecFrame, fX, 1.0f - fY, dx, dy);
+                fSum += static_cast<double>(((uiPixel >> 16) & 0xFFu) + ((uiPixel >> 8) & 0xFFu) + (uiPixel & 0xFFu)) / 3.0;
+                ++iCount;
+            }
+        return fSum / iCount;
+    };
+    const double fSlow = fnMeanAfter(4.0f, "DustAt4.tga");
+    const double fFast = fnMeanAfter(15.0f, "DustAt15.tga");
+    EXPECT_GT(fFast, fSlow + 8.0) << "slow " << fSlow << ", fast " << fFast;
+    // Slow, the road shows as it is.
+    EXPECT_NEAR(fSlow, 0x40, 4.0);
 }
