@@ -262,8 +262,8 @@ TEST_F(WorldEffectsDisplay, TheFlaresFirstElementAtItsComputedCentre)
 TEST_F(WorldEffectsDisplay, DustRisesBehindAFastRiderOnTheCobbles)
 {
     fs::create_directories("tq_textures/FX");
-    fs::copy_file(std::string(VZV_GAME_DIR "/") + IRC2_CWorld::s_szDustTexture, IRC2_CWorld::s_szDustTexture,
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(VZV_GAME_DIR "/TQ_Textures/FX/") + fs::path(IRC2_CWorld::s_szDustTexture).filename().string(),
+                  IRC2_CWorld::s_szDustTexture, fs::copy_options::overwrite_existing);
     CTestRoute oRoute;
     oRoute.m_fLength = 1000.0f;
     oRoute.m_vecCobbles = {{300.0f, 400.0f}};

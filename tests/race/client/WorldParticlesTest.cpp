@@ -341,7 +341,8 @@ TEST_F(WorldParticlesTest, TheRunFolderPicturesTextureThePools)
     namespace fs = std::filesystem;
     fs::create_directories("tq_textures/FX");
     for (const char* szFile : {IRC2_CWorld::s_szDustTexture, IRC2_CWorld::s_szFlashTexture})
-        fs::copy_file(std::string(VZV_GAME_DIR "/") + szFile, szFile, fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string(VZV_GAME_DIR "/TQ_Textures/FX/") + fs::path(szFile).filename().string(), szFile,
+                      fs::copy_options::overwrite_existing);
     LogCapture oLog;
     m_poWorld->m_fn_vCreateDustSystems();
     m_poWorld->m_fn_vCreateFlashSystems();
