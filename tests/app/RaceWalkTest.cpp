@@ -1,8 +1,8 @@
 // The race watched in 3D, played by the program harness on the null devices: from the race's
 // preparation to the race screen, the player's riders in their rows, a row's click selecting its
-// rider, a click in the view that finds nobody leaving the selection, an attack ordered reaching
-// the rider within a second of race time, the race speeds, then the finish's screens in their
-// order, the replay saved, and the stage's results.
+// rider, a click in the view that finds nobody leaving the selection, an attack ordered to the
+// selected rider alone, the race speeds, then the finish's screens in their order (an order to
+// riders who have finished finding nobody), the replay saved, and the stage's results.
 #include "RaceWalk.h"
 
 #include "support/ScratchFolder.h"
@@ -68,6 +68,14 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
 
     // The finish: the sprints, the podium (its three steps), the best moments, the replay.
     oRun.m_fn_vWaitUntil("finished", fnRacePhase(g_iRacePhaseSprints), 15000);
+    // The riders have all finished: an order finds nobody to take it.
+    oRun.m_fn_vCheck("no-order-to-finished-riders", [](App_CProgramHarness& _roRun) -> std::string {
+        _roRun.m_fn_iCallScript("UiTest_RaceAttackWithAll");
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        return strLog.find("[menus] order for no rider that races: nothing ordered") != std::string::npos
+                   ? ""
+                   : "an attack was ordered to riders who have finished";
+    });
     oRun.m_fn_vClick("sprints-next", "race.sprints.next");
     oRun.m_fn_vCheck("podium", fnRacePhase(g_iRacePhasePodium));
     oRun.m_fn_vCheck("podium-winner", [](App_CProgramHarness& _roRun) -> std::string {
