@@ -138,3 +138,64 @@ TEST(RaceWalk, AbandoningTheRaceAsksFirstAndLeadsToTheMainMenu)
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
+
+// A replay saved after a race is offered by the load screen of the program's next life, which
+// plays it to its end and goes back to the main menu.
+TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
+{
+    ScratchFolder oScratch("race-replay");
+    NullHarnessDisplay oDisplay;
+    std::string strRunFolder;
+    std::filesystem::create_directories(oScratch.m_fn_oGetPath() / "live");
+    std::filesystem::create_directories(oScratch.m_fn_oGetPath() / "again");
+    {
+        App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath() / "live", "race-replay-live"), oDisplay);
+        strRunFolder = (oScratch.m_fn_oGetPath() / "live" / "run").string();
+        fnToTheRace(oRun);
+        oRun.m_fn_vClick("speed-10", "race.speed.10");
+        oRun.m_fn_vWaitUntil("finished", fnRacePhase(g_iRacePhaseSprints), 15000);
+        oRun.m_fn_vClick("sprints-next", "race.sprints.next");
+        for (const char* szStep : {"podium-1", "podium-2", "podium-3"})
+            oRun.m_fn_vClick(szStep, "race.podium.next");
+        oRun.m_fn_vClick("moments-next", "race.moments.next");
+        oRun.m_fn_vClick("replay-save", "race.replay.save");
+        oRun.m_fn_vCheck("replay-saved", [](App_CProgramHarness& _roRun) -> std::string {
+            return _roRun.m_fn_iCallScript("UiTest_RaceReplaySaved") ? "" : "the replay is not saved";
+        });
+        oRun.m_fn_vClick("replay-done", "race.replay.next");
+        oRun.m_fn_vWaitForScreen("results", "results");
+        oRun.m_fn_iRun();
+        ASSERT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    }
+
+    App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath() / "again", "race-replay-again");
+    oSetup.m_strRunFolder = strRunFolder;
+    App_CProgramHarness oRun(oSetup, oDisplay);
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vKey("title-key", g_iKeyReturn);
+    oRun.m_fn_vWaitForState("main-menu", g_iStateMainMenu);
+    oRun.m_fn_vClick("load-game", "main.load_game");
+    oRun.m_fn_vWaitForScreen("load-screen", "load_game");
+    oRun.m_fn_vCheck("replay-offered", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"load.replay"}) ? "" : "no saved replay offered";
+    });
+    oRun.m_fn_vClick("watch-replay", "load.replay");
+    oRun.m_fn_vWaitForState("replay-state", g_iStateRace3D);
+    oRun.m_fn_vWaitUntil("replay-shown", fnRacePhase(g_iRacePhaseReplay), 600);
+    oRun.m_fn_vCheck("replay-loaded", [](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_strGetRunLog().find("has no record to play") != std::string::npos)
+            return "the saved replay did not load";
+        const int iPercent = _roRun.m_fn_iCallScript("UiTest_RaceReplayPercent");
+        return iPercent >= 0 && iPercent < 50 ? "" : "the replay starts at " + std::to_string(iPercent) + "%";
+    });
+    oRun.m_fn_vClick("replay-fast", "race.replay.speed4");
+    oRun.m_fn_vWaitUntil("replay-ended", [](App_CProgramHarness& _roRun) -> std::string {
+        const int iPercent = _roRun.m_fn_iCallScript("UiTest_RaceReplayPercent");
+        return iPercent >= 99 ? "" : "the replay stands at " + std::to_string(iPercent) + "%";
+    }, 15000);
+    oRun.m_fn_vClick("replay-left", "race.replay.next");
+    oRun.m_fn_vWaitForState("main-menu-again", g_iStateMainMenu);
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
