@@ -1,0 +1,75 @@
+// What the race walks share: a career turned to its first stage day with a team that rides it,
+// the race's preparation, and the race watched in 3D from its "Watch in 3D" button, on a short
+// stage ("-minirace").
+#pragma once
+
+#include "HubWalk.h"
+
+#include <string>
+
+namespace {
+
+constexpr int g_iStateRace3D = 25;
+// The race screen's phases: the race, then its finish's screens in their order.
+constexpr int g_iRacePhaseRace = 0;
+constexpr int g_iRacePhaseSprints = 1;
+constexpr int g_iRacePhasePodium = 2;
+constexpr int g_iRacePhaseMoments = 3;
+constexpr int g_iRacePhaseReplay = 4;
+
+inline App_SHarnessSetup fnRaceSetup(const std::filesystem::path& _oFolder, const char* _szRun)
+{
+    App_SHarnessSetup oSetup = fnSeasonSetup(_oFolder, _szRun);
+    oSetup.m_astrArguments.push_back("-minirace");
+    oSetup.m_iMaxFrames = 20000;
+    return oSetup;
+}
+
+// The steps from the title to the race screen with the client showing the player's riders.
+inline void fnToTheRace(App_CProgramHarness& _roRun)
+{
+    _roRun.m_fn_vWaitForState("title", g_iStateTitle);
+    _roRun.m_fn_vCheck("start-career", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_StartCareerOnStageDay", {"1"}) > 0 ? "" : "no team rides the first stage day's race";
+    });
+    _roRun.m_fn_vWaitForScreen("hub", "hub", 600);
+    _roRun.m_fn_vClick("continue", "hub.continue");
+    _roRun.m_fn_vWaitForScreen("preparation", "race_prep");
+    _roRun.m_fn_vCheck("watch-usable", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"prep.watch"}) ? "" : "\"Watch in 3D\" cannot be pressed";
+    });
+    _roRun.m_fn_vClick("watch", "prep.watch");
+    _roRun.m_fn_vWaitForState("race-state", g_iStateRace3D);
+    _roRun.m_fn_vWaitForScreen("race-screen", "race");
+    _roRun.m_fn_vWaitUntil("client-shows-the-team", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_RaceRiders") > 0 ? "" : "no rider of the player's team in the race client";
+    }, 600);
+}
+
+// The rows of the player's riders name them, up to nine.
+inline App_CProgramHarness::FCheck fnRiderRows()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        const int iRiders = _roRun.m_fn_iCallScript("UiTest_RaceRiders");
+        const int iRoster = _roRun.m_fn_iCallScript("UiTest_RosterSize");
+        if (iRiders != std::min(9, iRoster))
+            return std::to_string(iRiders) + " riders shown for a roster of " + std::to_string(iRoster);
+        for (int i = 0; i < 9; ++i)
+        {
+            const std::string strRow = _roRun.m_fn_strControlText("race.rider.r" + std::to_string(i));
+            if ((i < iRiders) == strRow.empty())
+                return "row " + std::to_string(i) + " reads \"" + strRow + "\" with " + std::to_string(iRiders) + " riders";
+        }
+        return "";
+    };
+}
+
+inline App_CProgramHarness::FCheck fnRacePhase(int _iPhase)
+{
+    return [_iPhase](App_CProgramHarness& _roRun) -> std::string {
+        const int iPhase = _roRun.m_fn_iCallScript("UiTest_RacePhase");
+        return iPhase == _iPhase ? "" : "the race screen is in phase " + std::to_string(iPhase) + ", not " + std::to_string(_iPhase);
+    };
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// The race watched in 3D, played by the program harness on the null devices: from the race's
+// preparation to the race screen, the player's riders in their rows, a row's click selecting its
+// rider, a click in the view that finds nobody leaving the selection, an attack ordered to the
+// selected rider alone, the race speeds, then the finish's screens in their order (an order to
+// riders who have finished finding nobody), the replay saved, and the stage's results.
+#include "RaceWalk.h"
+
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
+{
+    ScratchFolder oScratch("race-walk");
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "race-walk"), oDisplay);
+
+    fnToTheRace(oRun);
+    oRun.m_fn_vCheck("rider-rows", fnRiderRows());
+    oRun.m_fn_vCheck("race-phase", fnRacePhase(g_iRacePhaseRace));
+
+    // A row clicked selects its rider alone; a click in the view on nobody, or outside the
+    // window, leaves the selection as it was.
+    oRun.m_fn_vClick("row-1", "race.rider.r1");
+    oRun.m_fn_vWaitFrames("row-1-read", 2);
+    oRun.m_fn_vCheck("row-1-selected", [](App_CProgramHarness& _roRun) -> std::string {
+        const int iSelection = _roRun.m_fn_iCallScript("UiTest_RaceSelection");
+        return iSelection == 2 ? "" : "the selection is " + std::to_string(iSelection) + " after a click on row 1";
+    });
+    oRun.m_fn_vCheck("clicks-on-nobody", [](App_CProgramHarness& _roRun) -> std::string {
+        for (const auto& aoPoint : {std::pair{"1", "160"}, std::pair{"-40", "-40"}, std::pair{"100000", "5"}})
+        {
+            _roRun.m_fn_iCallScript("UiTest_RaceClickAt", {aoPoint.first, aoPoint.second});
+            const int iSelection = _roRun.m_fn_iCallScript("UiTest_RaceSelection");
+            if (iSelection != 2)
+                return std::string("a click at ") + aoPoint.first + "," + aoPoint.second + " leaves the selection " +
+                       std::to_string(iSelection);
+        }
+        return "";
+    });
+
+    oRun.m_fn_vClick("speed-10-to-start", "race.speed.10");
+    oRun.m_fn_vWaitUntil("started", [](App_CProgramHarness& _roRun) -> std::string {
+        const int iType = _roRun.m_fn_iCallScript("UiTest_RaceRiderAIType", {"1"});
+        // Type 1: waiting at the start line.
+        return iType >= 0 && iType != 1 ? "" : "the riders wait at the start (" + std::to_string(iType) + ")";
+    }, 3000);
+    oRun.m_fn_vClick("speed-1-to-order", "race.speed.01");
+    // The attack goes to the selected rider alone, who still races.
+    oRun.m_fn_vClick("attack", "race.order.attack");
+    oRun.m_fn_vCheck("attack-ordered", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        return strLog.find("[menus] order 0 to riders 2") != std::string::npos ? "" : "no attack ordered to rider 1 in the run log";
+    });
+
+    // The race speeds.
+    for (const char* szSpeed : {"02", "05", "10"})
+    {
+        oRun.m_fn_vClick(std::string("speed-") + szSpeed, std::string("race.speed.") + szSpeed);
+        oRun.m_fn_vCheck(std::string("speed-shown-") + szSpeed, [szSpeed](App_CProgramHarness& _roRun) -> std::string {
+            const std::string strWanted = std::string("x") + std::to_string(std::stoi(szSpeed));
+            const std::string strShown = _roRun.m_fn_strControlText("race.speed");
+            return strShown == strWanted ? "" : "the speed reads \"" + strShown + "\" for \"" + strWanted + "\"";
+        });
+    }
+
+    // The finish: the sprints, the podium (its three steps), the best moments, the replay.
+    oRun.m_fn_vWaitUntil("finished", fnRacePhase(g_iRacePhaseSprints), 15000);
+    // The riders have all finished: an order finds nobody to take it.
+    oRun.m_fn_vCheck("no-order-to-finished-riders", [](App_CProgramHarness& _roRun) -> std::string {
+        _roRun.m_fn_iCallScript("UiTest_RaceAttackWithAll");
+        const std::string strLog = _roRun.m_fn_strGetRunLog();
+        return strLog.find("[menus] order for no rider that races: nothing ordered") != std::string::npos
+                   ? ""
+                   : "an attack was ordered to riders who have finished";
+    });
+    oRun.m_fn_vClick("sprints-next", "race.sprints.next");
+    oRun.m_fn_vCheck("podium", fnRacePhase(g_iRacePhasePodium));
+    oRun.m_fn_vCheck("podium-winner", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strWinner = _roRun.m_fn_strCallScript("UiTest_StageRider", {"1"});
+        const std::string strShown = _roRun.m_fn_strControlText("race.podium.honoured");
+        return !strWinner.empty() && strShown == strWinner ? "" : "the podium honours \"" + strShown + "\", the winner is \"" + strWinner + "\"";
+    });
+    oRun.m_fn_vClick("podium-second", "race.podium.next");
+    oRun.m_fn_vCheck("podium-second-honoured", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strSecond = _roRun.m_fn_strCallScript("UiTest_StageRider", {"2"});
+        const std::string strShown = _roRun.m_fn_strControlText("race.podium.honoured");
+        return strShown == strSecond ? "" : "the podium's second step honours \"" + strShown + "\", not \"" + strSecond + "\"";
+    });
+    oRun.m_fn_vClick("podium-third", "race.podium.next");
+    oRun.m_fn_vClick("podium-done", "race.podium.next");
+    oRun.m_fn_vCheck("moments", fnRacePhase(g_iRacePhaseMoments));
+    oRun.m_fn_vClick("moments-skip", "race.moments.skip");
+    oRun.m_fn_vClick("moments-next", "race.moments.next");
+    oRun.m_fn_vCheck("replay", fnRacePhase(g_iRacePhaseReplay));
+    oRun.m_fn_vClick("replay-speed", "race.replay.speed4");
+    oRun.m_fn_vClick("replay-save", "race.replay.save");
+    oRun.m_fn_vCheck("replay-saved", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strFile = _roRun.m_fn_strCallScript("UiTest_RaceReplayFile");
+        if (!_roRun.m_fn_iCallScript("UiTest_RaceReplaySaved"))
+            return "the replay is not saved as \"" + strFile + "\"";
+        std::error_code oError;
+        return std::filesystem::file_size(strFile, oError) > 0 ? "" : "the replay file " + strFile + " is empty";
+    });
+    oRun.m_fn_vClick("replay-done", "race.replay.next");
+    oRun.m_fn_vWaitForState("results", g_iStateResults);
+    oRun.m_fn_vWaitForScreen("results-screen", "results");
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// The race abandoned only once the player agrees; the game then ends and the way leads back to
+// the main menu.
+TEST(RaceWalk, AbandoningTheRaceAsksFirstAndLeadsToTheMainMenu)
+{
+    ScratchFolder oScratch("race-abandon");
+    NullHarnessDisplay oDisplay;
+    App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "race-abandon"), oDisplay);
+
+    fnToTheRace(oRun);
+    oRun.m_fn_vClick("abandon", "race.abandon");
+    oRun.m_fn_vWaitForControl("question", "race.abandon_question.no");
+    oRun.m_fn_vClick("refused", "race.abandon_question.no");
+    oRun.m_fn_vWaitFrames("refused-read", 2);
+    oRun.m_fn_vCheck("still-racing", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iGetState() == g_iStateRace3D && _roRun.m_fn_strCurrentScreen() == "race" ? "" : "the race was left";
+    });
+    oRun.m_fn_vClick("abandon-again", "race.abandon");
+    oRun.m_fn_vWaitForControl("question-again", "race.abandon_question.yes");
+    oRun.m_fn_vClick("agreed", "race.abandon_question.yes");
+    oRun.m_fn_vWaitForScreen("race-left", "race_left");
+    oRun.m_fn_vClick("back", "race_left.back");
+    oRun.m_fn_vWaitForState("main-menu", g_iStateMainMenu);
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// A replay saved after a race is offered by the load screen of the program's next life, which
+// plays it to its end and goes back to the main menu.
+TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
+{
+    ScratchFolder oScratch("race-replay");
+    NullHarnessDisplay oDisplay;
+    std::string strRunFolder;
+    std::filesystem::create_directories(oScratch.m_fn_oGetPath() / "live");
+    std::filesystem::create_directories(oScratch.m_fn_oGetPath() / "again");
+    {
+        App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath() / "live", "race-replay-live"), oDisplay);
+        strRunFolder = (oScratch.m_fn_oGetPath() / "live" / "run").string();
+        fnToTheRace(oRun);
+        oRun.m_fn_vClick("speed-10", "race.speed.10");
+        oRun.m_fn_vWaitUntil("finished", fnRacePhase(g_iRacePhaseSprints), 15000);
+        oRun.m_fn_vClick("sprints-next", "race.sprints.next");
+        for (const char* szStep : {"podium-1", "podium-2", "podium-3"})
+            oRun.m_fn_vClick(szStep, "race.podium.next");
+        oRun.m_fn_vClick("moments-next", "race.moments.next");
+        oRun.m_fn_vClick("replay-save", "race.replay.save");
+        oRun.m_fn_vCheck("replay-saved", [](App_CProgramHarness& _roRun) -> std::string {
+            return _roRun.m_fn_iCallScript("UiTest_RaceReplaySaved") ? "" : "the replay is not saved";
+        });
+        oRun.m_fn_vClick("replay-done", "race.replay.next");
+        oRun.m_fn_vWaitForScreen("results", "results");
+        oRun.m_fn_iRun();
+        ASSERT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    }
+
+    App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath() / "again", "race-replay-again");
+    oSetup.m_strRunFolder = strRunFolder;
+    App_CProgramHarness oRun(oSetup, oDisplay);
+    oRun.m_fn_vWaitForState("title", g_iStateTitle);
+    oRun.m_fn_vKey("title-key", g_iKeyReturn);
+    oRun.m_fn_vWaitForState("main-menu", g_iStateMainMenu);
+    oRun.m_fn_vClick("load-game", "main.load_game");
+    oRun.m_fn_vWaitForScreen("load-screen", "load_game");
+    oRun.m_fn_vCheck("replay-offered", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_ButtonUsable", {"load.replay"}) ? "" : "no saved replay offered";
+    });
+    oRun.m_fn_vClick("watch-replay", "load.replay");
+    oRun.m_fn_vWaitForState("replay-state", g_iStateRace3D);
+    oRun.m_fn_vWaitUntil("replay-shown", fnRacePhase(g_iRacePhaseReplay), 600);
+    oRun.m_fn_vCheck("replay-loaded", [](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_strGetRunLog().find("has no record to play") != std::string::npos)
+            return "the saved replay did not load";
+        const int iPercent = _roRun.m_fn_iCallScript("UiTest_RaceReplayPercent");
+        return iPercent >= 0 && iPercent < 50 ? "" : "the replay starts at " + std::to_string(iPercent) + "%";
+    });
+    oRun.m_fn_vClick("replay-fast", "race.replay.speed4");
+    oRun.m_fn_vWaitUntil("replay-ended", [](App_CProgramHarness& _roRun) -> std::string {
+        const int iPercent = _roRun.m_fn_iCallScript("UiTest_RaceReplayPercent");
+        return iPercent >= 99 ? "" : "the replay stands at " + std::to_string(iPercent) + "%";
+    }, 15000);
+    oRun.m_fn_vClick("replay-left", "race.replay.next");
+    oRun.m_fn_vWaitForState("main-menu-again", g_iStateMainMenu);
+
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
