@@ -235,29 +235,26 @@ void fnPrepareAudienceSets(CStageData& _roStage)
 void fnLoadBorderTemplates(CStageData& _roStage, CBlocManager& _roManager, SBuildContext& _roContext)
 {
     const bool bAudience = StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience) != 0;
-    AudienceAnim* poSets = AudienceAnim_fnGetKept().get();
+    // A missing library is reported once, not once per container.
+    AudienceAnim* poSets = bAudience ? AudienceAnim_fnGetKept().get() : nullptr;
+    Scene_CNode* poBorders = _roManager.m_spBorderRoot.get();
+    Scene_CNode* poAudience = poSets != nullptr ? poSets->GetModelRoot() : nullptr;
+    Scene_CNode* poFinish = _roManager.m_spFinishLineRoot != nullptr ? _roManager.m_spFinishLineRoot->AsNode() : nullptr;
+    if (poBorders == nullptr)
+        VZ_REPORT("m_spBorderRoot", "Border objects error: Unable to load Border blocks.");
+    if (bAudience && poAudience == nullptr)
+        VZ_REPORT("GetModelRoot", "Border objects error: Unable to load Audience.");
+    if (poFinish == nullptr)
+        VZ_REPORT("m_spFinishLineRoot", "Border objects error: Unable to load finish area objects.");
     for (int i = 0; i < eRoadBorderKind_Count; ++i)
     {
         RoadBorderObjContainer& roContainer = _roContext.m_poContainers[static_cast<std::size_t>(i)];
         const std::string strPath = StageBuilder_GetDataPath() + "Blocs\\Borders\\" + g_aszRoadBorderFiles[i];
         if (!roContainer.LoadXml(strPath.c_str(), _roStage.fnGetKit().c_str(), _roContext.m_poBorderData.get()))
             VZ_REPORT("LoadXml", Basic_fnFormat("Border objects error: Unable to load file %s", strPath.c_str()));
-        if (_roManager.m_spBorderRoot == nullptr)
-            VZ_REPORT("m_spBorderRoot", "Border objects error: Unable to load Border blocks.");
-        else
-            roContainer.LinkModels(_roManager.m_spBorderRoot.get(), _roContext.m_poBorderData.get());
-        if (bAudience)
-        {
-            if (poSets == nullptr || poSets->GetModelRoot() == nullptr)
-                VZ_REPORT("GetModelRoot", "Border objects error: Unable to load Audience.");
-            else
-                roContainer.LinkModels(poSets->GetModelRoot(), _roContext.m_poBorderData.get());
-        }
-        Scene_CNode* poFinish = _roManager.m_spFinishLineRoot != nullptr ? _roManager.m_spFinishLineRoot->AsNode() : nullptr;
-        if (poFinish == nullptr)
-            VZ_REPORT("m_spFinishLineRoot", "Border objects error: Unable to load finish area objects.");
-        else
-            roContainer.LinkModels(poFinish, _roContext.m_poBorderData.get());
+        for (Scene_CNode* poRoot : {poBorders, poAudience, poFinish})
+            if (poRoot != nullptr)
+                roContainer.LinkModels(poRoot, _roContext.m_poBorderData.get());
     }
 }
 

@@ -1,0 +1,240 @@
+// The whole stage build on a straight stage of 1000 units without roads, over an empty data
+// folder of its own (no bloc, template or character file): the steps in order, the root hidden
+// only while it builds, the scene-built flag, the temporary road and its removal, the run-out,
+// the description dumps, the second build from the disk cache and the gaps reported once.
+#include "core/basic/Assert.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
+#include "render/HardDriveCache.h"
+#include "scene/Stream.h"
+#include "stage/RoadNetwork.h"
+#include "stage/StageBuilder.h"
+#include "stage/StageData.h"
+#include "stage/StageServices.h"
+#include "stage/Waypoint.h"
+#include "stage/route/SectionsTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
+#include "world/roads/RoadNetworkScene.h"
+#include "world/roads/StageBuild.h"
+#include "world/roadside/AudienceContext.h"
+#include "world/roadside/RoadBorderObject.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+// Records whether the root was hidden whenever the build reported progress.
+class CHiddenRecord
+{
+public:
+    explicit CHiddenRecord(const Scene_CNode* _poRoot) : m_poRoot(_poRoot)
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CHiddenRecord::m_fn_iUpdate);
+        Reg_fnConnect(UpdateProgress(), &m_oSlot);
+    }
+    int m_fn_iUpdate(int, int, float, float, const char*)
+    {
+        ++m_iCalls;
+        m_bAlwaysHidden = m_bAlwaysHidden && m_poRoot->GetAppCulled();
+        return 0;
+    }
+    int m_iCalls = 0;
+    bool m_bAlwaysHidden = true;
+
+private:
+    const Scene_CNode* m_poRoot;
+    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
+};
+
+// One build: the stage, its root, the log written and what the progress saw.
+struct SBuild
+{
+    Scene_TPointer<CStageData> m_spStage;
+    Scene_TPointer<Scene_CNode> m_spRoot;
+    std::string m_strLog;
+    int m_iProgressCalls = 0;
+    bool m_bHiddenDuring = false;
+    std::vector<std::uint8_t> m_vecBorder;
+};
+
+SBuild fnBuild(const std::string& _strStageText, const std::string& _strFile)
+{
+    SBuild oBuild;
+    // A file written again would be newer than what the cache holds of it.
+    if (!std::filesystem::exists(_strFile))
+        fnWriteTextFile(_strFile, _strStageText);
+    oBuild.m_spStage = new CStageData();
+    EXPECT_FALSE(oBuild.m_spStage->fnLoadXml(_strFile.c_str()));
+    StageBuilder_SetCurrentStageFile(_strFile);
+    oBuild.m_spRoot = new Scene_CNode();
+    oBuild.m_spRoot->SetName("root");
+    LogCapture oLog("StageBuild");
+    {
+        CHiddenRecord oHidden(oBuild.m_spRoot.get());
+        CStageData_fnBuildScene(*oBuild.m_spStage, oBuild.m_spRoot.get(), nullptr);
+        oBuild.m_iProgressCalls = oHidden.m_iCalls;
+        oBuild.m_bHiddenDuring = oHidden.m_bAlwaysHidden;
+    }
+    oBuild.m_strLog = oLog.m_fn_strText();
+    if (Scene_CObject* poBorder = oBuild.m_spRoot->GetObjectByName("border"))
+    {
+        Scene_CStream oStream;
+        oStream.InsertObject(poBorder);
+        oStream.SaveToMemory(oBuild.m_vecBorder);
+    }
+    return oBuild;
+}
+
+std::size_t fnOccurrences(const std::string& _strText, const std::string& _strWhat)
+{
+    std::size_t uiCount = 0;
+    for (std::size_t i = _strText.find(_strWhat); i != std::string::npos; i = _strText.find(_strWhat, i + 1))
+        ++uiCount;
+    return uiCount;
+}
+
+void fnWriteOptions(const std::string& _strPath, bool _bSaveXml)
+{
+    fnWriteTextFile(_strPath, std::string("<StageBuilder><generate landscape=\"0\" border=\"1\" city=\"1\" sky=\"1\" forests=\"0\" "
+                                          "isolated=\"1\" audience=\"0\" clouds=\"0\"/><debug save_xml=\"") +
+                                  (_bSaveXml ? "1" : "0") + "\" no_optimize=\"0\" no_cache=\"0\" weather=\"good\"/></StageBuilder>");
+}
+
+class StageBuildTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_poFolder = std::make_unique<ScratchFolder>("StageBuild");
+        s_oHome = std::filesystem::current_path();
+        std::filesystem::current_path(s_poFolder->m_fn_oGetPath());
+        StageBuilder_SetDataPath(s_poFolder->m_fn_strGetPath() + "/");
+        fnWriteOptions("StageBuilder.xml", true);
+        StageBuilder_SetOptionsFile(s_poFolder->m_fn_strGetPath() + "/StageBuilder.xml");
+        GFHardDriveCache_fnSet(new GFHardDriveCache("cache", "config", 1u << 24), &GFHardDriveCache::s_fn_vDelete);
+        GFHardDriveCache_fnGet()->Initialize();
+        s_poFirst = std::make_unique<SBuild>(fnBuild(fnSectionsStageText(), "stage.xml"));
+        // The dumps of the first build are kept aside; the second build reads the cache.
+        std::filesystem::create_directory("first");
+        for (const char* szDump : s_aszDumps)
+            if (std::filesystem::exists(szDump))
+                std::filesystem::rename(szDump, std::string("first/") + szDump);
+        fnWriteOptions("StageBuilder.xml", false);
+        s_poSecond = std::make_unique<SBuild>(fnBuild(fnSectionsStageText(), "stage.xml"));
+    }
+    static void TearDownTestSuite()
+    {
+        s_poFirst.reset();
+        s_poSecond.reset();
+        GFHardDriveCache_fnDelete();
+        StageBuilder_SetOptionsFile("");
+        StageBuilder_SetDataPath("");
+        AudienceContext_fnReset();
+        std::filesystem::current_path(s_oHome);
+        s_poFolder.reset();
+    }
+
+    static constexpr const char* s_aszDumps[] = {"AfterCity.xml", "AfterCityScale.xml", "AfterCityScaleMonument.xml",
+                                                 "AfterCityScaleMonumentBridgeAndTunnel.xml"};
+    static inline std::unique_ptr<ScratchFolder> s_poFolder;
+    static inline std::filesystem::path s_oHome;
+    static inline std::unique_ptr<SBuild> s_poFirst;
+    static inline std::unique_ptr<SBuild> s_poSecond;
+};
+
+} // namespace
+
+TEST_F(StageBuildTest, TheStepsRunInOrderWithTheRootHiddenUntilTheSceneIsBuilt)
+{
+    const SBuild& roBuild = *s_poFirst;
+    std::vector<int> vecSteps;
+    const std::regex oStep("stage build step ([0-9]+):");
+    for (std::sregex_iterator it(roBuild.m_strLog.begin(), roBuild.m_strLog.end(), oStep), itEnd; it != itEnd; ++it)
+        vecSteps.push_back(std::stoi((*it)[1].str()));
+    ASSERT_FALSE(vecSteps.empty()) << roBuild.m_strLog;
+    EXPECT_EQ(vecSteps.front(), 1);
+    EXPECT_EQ(vecSteps.back(), 33);
+    EXPECT_TRUE(std::is_sorted(vecSteps.begin(), vecSteps.end()));
+    EXPECT_EQ(std::adjacent_find(vecSteps.begin(), vecSteps.end()), vecSteps.end());
+    // Road building reported progress while the root was hidden; it is shown now.
+    EXPECT_GT(roBuild.m_iProgressCalls, 0);
+    EXPECT_TRUE(roBuild.m_bHiddenDuring);
+    EXPECT_FALSE(roBuild.m_spRoot->GetAppCulled());
+    EXPECT_TRUE(roBuild.m_spStage->fnIsSceneBuilt());
+    for (const char* szNode : {"sky", "stage", "whole_ground", "Isolated"})
+        EXPECT_NE(roBuild.m_spRoot->GetObjectByName(szNode), nullptr) << szNode;
+    // The timings follow the steps.
+    const std::vector<StageBuild_SStepTime>& rvecTimes = StageBuild_fnGetLastTimes();
+    ASSERT_FALSE(rvecTimes.empty());
+    EXPECT_EQ(rvecTimes.back().m_iStep, 33);
+}
+
+TEST_F(StageBuildTest, AStageWithoutRoadsRidesATemporaryRoadThatIsGoneAfterwardsWithItsRunOut)
+{
+    const SBuild& roBuild = *s_poFirst;
+    // The route was laid on the waypoints' road and the road left the network.
+    EXPECT_EQ(roBuild.m_spStage->fnGetRoadNetwork()->fnGetNumRoads(), 0);
+    EXPECT_FALSE(roBuild.m_spStage->fnGetSpline().empty());
+    // The 1000 of the profile and the 200 of the run-out.
+    EXPECT_FLOAT_EQ(roBuild.m_spStage->GetProfileLength(), 1200.0f);
+    const std::vector<Scene_CPoint3>& rvecProfile = roBuild.m_spStage->fnGetProfilePoints();
+    ASSERT_GE(rvecProfile.size(), 2u);
+    EXPECT_FLOAT_EQ(rvecProfile.back().y - rvecProfile[rvecProfile.size() - 2].y, 200.0f);
+    EXPECT_FLOAT_EQ(rvecProfile.back().z, rvecProfile[rvecProfile.size() - 2].z);
+    // The description is back in its own units.
+    EXPECT_NEAR(roBuild.m_spStage->fnGetWaypoints().back()->fnGetPosition().x, 1000.0f, 0.01f);
+}
+
+TEST_F(StageBuildTest, ACircuitGetsNoRunOut)
+{
+    const SBuild oCircuit = fnBuild(fnSectionsStageText(R"(<sprint type="finish_classic" name="Finish"/>)", true), "circuit.xml");
+    EXPECT_FLOAT_EQ(oCircuit.m_spStage->GetProfileLength(), 1000.0f);
+    EXPECT_TRUE(oCircuit.m_spStage->fnIsSceneBuilt());
+}
+
+TEST_F(StageBuildTest, TheFourDumpsAreInDescriptionUnits)
+{
+    for (const char* szDump : s_aszDumps)
+    {
+        SCOPED_TRACE(szDump);
+        const std::string strPath = s_poFolder->m_fn_strGetPath() + "/first/" + szDump;
+        ASSERT_TRUE(std::filesystem::exists(strPath));
+        Scene_TPointer<CStageData> spDump = new CStageData();
+        ASSERT_FALSE(spDump->fnLoadXml(strPath.c_str()));
+        ASSERT_EQ(spDump->fnGetWaypoints().size(), s_poFirst->m_spStage->fnGetWaypoints().size());
+        for (std::size_t i = 0; i < spDump->fnGetWaypoints().size(); ++i)
+            EXPECT_NEAR(spDump->fnGetWaypoints()[i]->fnGetPosition().x, s_poFirst->m_spStage->fnGetWaypoints()[i]->fnGetPosition().x, 0.5f);
+    }
+    // The build without the option writes none.
+    for (const char* szDump : s_aszDumps)
+        EXPECT_FALSE(std::filesystem::exists(s_poFolder->m_fn_oGetPath() / szDump)) << szDump;
+}
+
+TEST_F(StageBuildTest, TheSecondBuildTakesTheRoadsFromTheCacheAndGivesTheSameBorders)
+{
+    EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, "* using road nif cache"), 0u);
+    EXPECT_NE(s_poSecond->m_strLog.find("* using road nif cache"), std::string::npos) << s_poSecond->m_strLog;
+    EXPECT_EQ(s_poFirst->m_vecBorder, s_poSecond->m_vecBorder);
+    EXPECT_TRUE(s_poSecond->m_spStage->fnIsSceneBuilt());
+    EXPECT_EQ(s_poFirst->m_spStage->fnGetSpline().size(), s_poSecond->m_spStage->fnGetSpline().size());
+}
+
+TEST_F(StageBuildTest, MissingTemplatesAreReportedOnceEachAndTheBuildGoesOn)
+{
+    for (const char* const szFile : g_aszRoadBorderFiles)
+    {
+        const std::string strMessage = std::string("Border objects error: Unable to load file ") + s_poFolder->m_fn_strGetPath() +
+                                       "/Blocs\\Borders\\" + szFile;
+        EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, strMessage), 1u) << szFile;
+    }
+    for (const char* szMessage : {"Border objects error: Unable to load Border blocks.", "Border objects error: Unable to load finish area objects."})
+        EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, szMessage), 1u) << szMessage;
+    // Without audience no character is asked for.
+    EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, "Unable to load Audience."), 0u);
+    EXPECT_TRUE(s_poFirst->m_spStage->fnIsSceneBuilt());
+}
