@@ -218,7 +218,11 @@ TEST_F(StageBuildTest, TheFourDumpsAreInDescriptionUnits)
 TEST_F(StageBuildTest, TheSecondBuildTakesTheRoadsFromTheCacheAndGivesTheSameBorders)
 {
     EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, "* using road nif cache"), 0u);
-    EXPECT_NE(s_poSecond->m_strLog.find("* using road nif cache"), std::string::npos) << s_poSecond->m_strLog;
+    for (const char* szLine : {"* using road nif cache", "* using border object nif cache", "* using audience data cache"})
+        EXPECT_NE(s_poSecond->m_strLog.find(szLine), std::string::npos) << szLine;
+    // The border part came whole from the cache: no border object is built again.
+    EXPECT_NE(s_poFirst->m_strLog.find("creating border objects.."), std::string::npos);
+    EXPECT_EQ(s_poSecond->m_strLog.find("creating border objects.."), std::string::npos);
     EXPECT_EQ(s_poFirst->m_vecBorder, s_poSecond->m_vecBorder);
     EXPECT_TRUE(s_poSecond->m_spStage->fnIsSceneBuilt());
     EXPECT_EQ(s_poFirst->m_spStage->fnGetSpline().size(), s_poSecond->m_spStage->fnGetSpline().size());
