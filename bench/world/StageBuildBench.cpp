@@ -127,17 +127,10 @@ void BM_StageBuildFrame(benchmark::State& _roState)
         CStageBuildRun oRun(_roState.range(0) != 0 ? "frame-borders" : "frame-bare", true, _roState.range(0) != 0);
         Scene_TPointer<Scene_CCamera> spCamera(new Scene_CCamera());
         spCamera->SetViewFrustum({-0.5f, 0.5f, 0.28125f, -0.28125f, 1.0f, 20000.0f, false});
-        if (!oRun.m_fn_bBuild(spCamera.get()) || oRun.m_spStage->fnGetSpline().size() <= 400)
+        if (!oRun.m_fn_bBuild(spCamera.get()) || !StageBuild_fnPlaceFinishCamera(*oRun.m_spStage, *spCamera))
             _roState.SkipWithError("the stage cannot be built");
         else
         {
-            const std::vector<CSplineSample>& rvecRoute = oRun.m_spStage->fnGetSpline();
-            const std::size_t uiFinish = rvecRoute.size() - 1 - static_cast<std::size_t>(StageBuild_fRunOut / 2.0f);
-            const auto fnCentre = [&rvecRoute](std::size_t _uiIndex) { return (rvecRoute[_uiIndex].m_oLeft + rvecRoute[_uiIndex].m_oRight) * 0.5f; };
-            spCamera->SetTranslate(fnCentre(uiFinish - 150) + Scene_CPoint3{0.0f, 0.0f, 30.0f});
-            spCamera->Update(0.0f, false);
-            spCamera->LookAtWorldPoint(fnCentre(uiFinish), {0.0f, 0.0f, 1.0f});
-            spCamera->Update(0.0f, false);
             oRun.m_spRoot->Update(0.0f);
             int iDraws = 0;
             auto fnFrame = [&] {

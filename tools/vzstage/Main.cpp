@@ -2,6 +2,11 @@
 // what came of it (README.md).
 #include "core/basic/Assert.h"
 #include "platform/MessageBox.h"
+#include "platform/gl/real/GlGpuDevice.h"
+#include "platform/video/Windows.h"
+#include "platform/video/real/SdlVideoDevice.h"
+#include "render/Renderer.h"
+#include "scene/Camera.h"
 #include "render/HardDriveCache.h"
 #include "scene/Node.h"
 #include "scene/ValueExtraData.h"
@@ -15,6 +20,7 @@
 #include "world/roadside/RoadBorderAudienceControler.h"
 #include "world/scenery/RoadBorderAudience.h"
 #include "world/scenery/BlocManager.h"
+#include "world/scenery/ShaderLib.h"
 
 #include <cmath>
 #include <cstdio>
@@ -29,11 +35,50 @@ namespace {
 
 int g_iNumReports = 0;
 
+constexpr int g_iShotWidth = 1280;
+constexpr int g_iShotHeight = 720;
+
+Plat_LResult fnWindowProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
+{
+    return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
+}
+
+// The window of SDL's offscreen driver and its GL device the shot is drawn with.
+class CShotDevice
+{
+public:
+    CShotDevice()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        m_poVideo = std::make_unique<Plat_CSdlVideoDevice>();
+        Plat_fnRegisterWindowClass("vzstage", 0, &fnWindowProc);
+        m_hWindow = Plat_fnCreateWindow("vzstage", "vzstage", Plat_eWS_Visible, 0, 0, g_iShotWidth, g_iShotHeight, nullptr);
+        if (m_hWindow != nullptr)
+            m_poDevice = Plat_CGlGpuDevice::m_fn_poCreate(m_poVideo->m_fn_poGetNativeWindow(m_hWindow));
+    }
+    ~CShotDevice()
+    {
+        m_poDevice.reset();
+        if (m_hWindow != nullptr)
+            Plat_fnDestroyWindow(m_hWindow);
+        Plat_fnUnregisterWindowClass("vzstage");
+    }
+    CShotDevice(const CShotDevice&) = delete;
+    CShotDevice& operator=(const CShotDevice&) = delete;
+    Plat_CGlGpuDevice* m_fn_poGetDevice() const { return m_poDevice.get(); }
+
+private:
+    std::unique_ptr<Plat_CSdlVideoDevice> m_poVideo;
+    Plat_HWindow m_hWindow = nullptr;
+    std::unique_ptr<Plat_CGlGpuDevice> m_poDevice;
+};
+
 int fnUsage()
 {
-    std::fprintf(stderr, "usage: vzstage [-install <folder>] [-options <file>] [-weather <name>] <stage file>\n"
+    std::fprintf(stderr, "usage: vzstage [-install <folder>] [-options <file>] [-weather <name>] [-shot <file.tga>] <stage file>\n"
                          "  builds the stage below the installation folder (VZV_INSTALL_DIR, else the current one)\n"
-                         "  and prints its sections, route, objects, spectators, buildings and step times\n");
+                         "  and prints its sections, route, objects, spectators, buildings and step times;\n"
+                         "  -shot draws the finish from 30 above the road 300 before it into a TGA\n");
     return 2;
 }
 
@@ -85,6 +130,7 @@ int main(int _iArgc, char** _aszArgv)
     std::string strOptions;
     std::string strWeather;
     std::string strStage;
+    std::string strShot;
     for (int i = 1; i < _iArgc; ++i)
     {
         const std::string strArg = _aszArgv[i];
@@ -95,6 +141,8 @@ int main(int _iArgc, char** _aszArgv)
             strOptions = _aszArgv[++i];
         else if (strArg == "-weather" && bValue)
             strWeather = _aszArgv[++i];
+        else if (strArg == "-shot" && bValue)
+            strShot = _aszArgv[++i];
         else if (!strArg.empty() && strArg[0] != '-' && strStage.empty())
             strStage = strArg;
         else
@@ -110,6 +158,21 @@ int main(int _iArgc, char** _aszArgv)
         return 1;
     }
     const std::filesystem::path oStage = std::filesystem::absolute(strStage, oError);
+    const std::filesystem::path oShot = strShot.empty() ? std::filesystem::path() : std::filesystem::absolute(strShot, oError);
+
+    // The shot needs the real device before anything is loaded; the build alone the null one.
+    std::unique_ptr<CShotDevice> poShotDevice;
+    std::unique_ptr<Render_CRenderer> poRenderer;
+    if (!strShot.empty())
+    {
+        poShotDevice = std::make_unique<CShotDevice>();
+        if (poShotDevice->m_fn_poGetDevice() == nullptr)
+        {
+            std::fprintf(stderr, "vzstage: no GL 3.3 core device for the shot\n");
+            return 1;
+        }
+        poRenderer = std::make_unique<Render_CRenderer>(*poShotDevice->m_fn_poGetDevice());
+    }
 
     // The game's set-up of the stage builder, in the installation folder.
     std::filesystem::current_path(oInstall);
@@ -130,7 +193,31 @@ int main(int _iArgc, char** _aszArgv)
 
     Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
     spRoot->SetName("root");
-    CStageData_fnBuildScene(*spStage, spRoot.get(), nullptr);
+    Scene_TPointer<Scene_CCamera> spCamera;
+    if (poRenderer != nullptr)
+    {
+        TQ_ShaderLib_Init("./");
+        spCamera = new Scene_CCamera();
+        const float fTop = 0.5f * static_cast<float>(g_iShotHeight) / static_cast<float>(g_iShotWidth);
+        spCamera->SetViewFrustum({-0.5f, 0.5f, fTop, -fTop, 1.0f, 20000.0f, false});
+    }
+    CStageData_fnBuildScene(*spStage, spRoot.get(), spCamera.get());
+    if (poRenderer != nullptr)
+    {
+        // The sky follows the camera handed to the build.
+        if (!StageBuild_fnPlaceFinishCamera(*spStage, *spCamera))
+            std::fprintf(stderr, "vzstage: the race path is too short for the shot\n");
+        spRoot->Update(0.0f);
+        poRenderer->BeginFrame();
+        poRenderer->BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll);
+        poRenderer->RenderScene(*spRoot, *spCamera);
+        poRenderer->EndUsingRenderTarget();
+        poRenderer->EndFrame();
+        if (!poRenderer->SaveScreenShot(oShot.string()))
+            std::fprintf(stderr, "vzstage: %s not written\n", oShot.string().c_str());
+        else
+            std::printf("shot: %s\n", oShot.string().c_str());
+    }
 
     // Sections, route, objects, spectators, buildings.
     int iSections = 0;
@@ -173,6 +260,11 @@ int main(int _iArgc, char** _aszArgv)
     std::printf("build: %.3f s, %d reports\n", fTotal, g_iNumReports);
     spRoot = nullptr;
     spStage = nullptr;
+    spCamera = nullptr;
+    if (poRenderer != nullptr)
+        TQ_ShaderLib_Release();
+    poRenderer.reset();
+    poShotDevice.reset();
     GFHardDriveCache_fnDelete();
     return 0;
 }

@@ -303,6 +303,24 @@ float StageBuild_fnGetDensityFactor(int _iAudienceOption)
 
 const std::vector<StageBuild_SStepTime>& StageBuild_fnGetLastTimes() { return fnTimes(); }
 
+bool StageBuild_fnPlaceFinishCamera(const CStageData& _roStage, Scene_CCamera& _roCamera, float _fBack, float _fHeight)
+{
+    // Pairs are 2 apart along the path.
+    constexpr float fPairStep = 2.0f;
+    const std::vector<CSplineSample>& rvecPath = _roStage.fnGetSpline();
+    const auto uiRunOut = static_cast<std::size_t>(StageBuild_fRunOut / fPairStep);
+    const auto uiBack = static_cast<std::size_t>(_fBack / fPairStep);
+    if (rvecPath.size() <= uiRunOut + uiBack + 1)
+        return false;
+    const std::size_t uiFinish = rvecPath.size() - 1 - uiRunOut;
+    const auto fnCentre = [&rvecPath](std::size_t _uiIndex) { return (rvecPath[_uiIndex].m_oLeft + rvecPath[_uiIndex].m_oRight) * 0.5f; };
+    _roCamera.SetTranslate(fnCentre(uiFinish - uiBack) + Scene_CPoint3{0.0f, 0.0f, _fHeight});
+    _roCamera.Update(0.0f, false);
+    _roCamera.LookAtWorldPoint(fnCentre(uiFinish), {0.0f, 0.0f, 1.0f});
+    _roCamera.Update(0.0f, false);
+    return true;
+}
+
 int CRoadNetwork_fnReleaseRoadTemps(CRoadNetwork& _roNetwork)
 {
     for (const Scene_TPointer<CRoad>& rspRoad : _roNetwork.fnGetRoads())

@@ -38,6 +38,11 @@ float StageBuild_fnGetDensityFactor(int _iAudienceOption);
 // The run-out past the line of a stage that is neither a circuit nor ends on a monument.
 constexpr float StageBuild_fRunOut = 200.0f;
 
+// Places the camera _fHeight above the centre of the race path _fBack before the finish line
+// (the run-out before its end), looking at the line's centre, and updates it. False, the camera
+// untouched, when the path is too short.
+bool StageBuild_fnPlaceFinishCamera(const CStageData& _roStage, Scene_CCamera& _roCamera, float _fBack = 300.0f, float _fHeight = 30.0f);
+
 // The time each step of the last build took, in step order (for the tools and benchmarks).
 struct StageBuild_SStepTime
 {

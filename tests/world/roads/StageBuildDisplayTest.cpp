@@ -32,8 +32,6 @@ constexpr const char* s_szStage = "ladder_top_race133_stage_4.xml";
 // The clear colour, which nothing of a stage is drawn in.
 constexpr std::uint32_t s_uiClear = 0xff00ff;
 
-Scene_CPoint3 fnCentre(const CSplineSample& _roSample) { return (_roSample.m_oLeft + _roSample.m_oRight) * 0.5f; }
-
 class StageBuildDisplay : public ::testing::Test
 {
 protected:
@@ -86,16 +84,7 @@ protected:
         EXPECT_TRUE(spStage->fnIsSceneBuilt());
         m_spStage = spStage;
         // The camera goes where the route the build laid out puts it; the sky follows it.
-        const std::vector<CSplineSample>& rvecRoute = spStage->fnGetSpline();
-        EXPECT_GT(rvecRoute.size(), 400u);
-        if (rvecRoute.size() <= 400u)
-            return {};
-        // Pairs are 2 apart; the finish stands the run-out before the end.
-        const std::size_t uiFinish = rvecRoute.size() - 1 - static_cast<std::size_t>(StageBuild_fRunOut / 2.0f);
-        m_spCamera->SetTranslate(fnCentre(rvecRoute[uiFinish - 150]) + Scene_CPoint3{0.0f, 0.0f, 30.0f});
-        m_spCamera->Update();
-        m_spCamera->LookAtWorldPoint(fnCentre(rvecRoute[uiFinish]), {0.0f, 0.0f, 1.0f});
-        m_spCamera->Update();
+        EXPECT_TRUE(StageBuild_fnPlaceFinishCamera(*spStage, *m_spCamera));
         m_spRoot->Update(0.0f);
         return fnDrawScenesFrame(*m_poRenderer, m_oWindow.m_fn_roGetDevice(), {m_spRoot.get()}, *m_spCamera, s_iWidth, s_iHeight,
                                  VZV_SCREENSHOT_DIR, _strShot);
