@@ -20,10 +20,16 @@
 #include "world/roads/StageBuild.h"
 #include "world/roadside/AudienceContext.h"
 #include "world/roadside/RoadBorderObject.h"
+#include "world/landscape/Landscape.h"
+#include "world/scenery/BlocManager.h"
+#include "stage/StageSprint.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <regex>
 
 namespace {
@@ -241,4 +247,110 @@ TEST_F(StageBuildTest, MissingTemplatesAreReportedOnceEachAndTheBuildGoesOn)
     // Without audience no character is asked for.
     EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, "Unable to load Audience."), 0u);
     EXPECT_TRUE(s_poFirst->m_spStage->fnIsSceneBuilt());
+}
+
+namespace {
+
+// A stage of the season with villages, a finish town and a roundabout crossing, built once with
+// every part on, audience 3 and good weather over the game's data.
+class StageBuildAuthoredTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_poFolder = std::make_unique<ScratchFolder>("StageBuildAuthored");
+        s_oHome = std::filesystem::current_path();
+        std::filesystem::current_path(s_poFolder->m_fn_oGetPath());
+        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
+        fnWriteTextFile("StageBuilder.xml", "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"1\" isolated=\"1\" "
+                                            "audience=\"3\" clouds=\"1\"/><debug no_cache=\"1\" weather=\"good\"/></StageBuilder>");
+        StageBuilder_SetOptionsFile(s_poFolder->m_fn_strGetPath() + "/StageBuilder.xml");
+        CLandscape::s_fn_vRegisterFactory();
+        CBlocManager::InitResources(s_poFolder->m_fn_strGetPath() + "/cache", s_poFolder->m_fn_strGetPath());
+        s_spStage = new CStageData();
+        const std::string strFile = std::string(VZV_GAME_DIR) + "/TQ_Stages/ladder_top_race133_stage_4.xml";
+        s_bLoaded = !s_spStage->fnLoadXml(strFile.c_str());
+        StageBuilder_SetCurrentStageFile("ladder_top_race133_stage_4.xml");
+        s_spStage->fnSetWeather("good");
+        s_spRoot = new Scene_CNode();
+        s_spRoot->SetName("root");
+        if (s_bLoaded)
+            CStageData_fnBuildScene(*s_spStage, s_spRoot.get(), nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        s_spRoot = nullptr;
+        s_spStage = nullptr;
+        GFHardDriveCache_fnDelete();
+        StageBuilder_SetOptionsFile("");
+        StageBuilder_SetDataPath("");
+        AudienceContext_fnReset();
+        std::filesystem::current_path(s_oHome);
+        s_poFolder.reset();
+    }
+    void SetUp() override { ASSERT_TRUE(s_bLoaded); }
+
+    // The distance along the race path of the sample nearest to a point (samples 2 apart).
+    static float s_fn_fPathDistance(const Scene_CPoint3& _roPoint)
+    {
+        const std::vector<CSplineSample>& rvecPath = s_spStage->fnGetSpline();
+        std::size_t uiNearest = 0;
+        float fNearest = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < rvecPath.size(); ++i)
+        {
+            const Scene_CPoint3 d = (rvecPath[i].m_oLeft + rvecPath[i].m_oRight) * 0.5f - _roPoint;
+            const float fDistance = d.x * d.x + d.y * d.y;
+            if (fDistance < fNearest)
+            {
+                fNearest = fDistance;
+                uiNearest = i;
+            }
+        }
+        return 2.0f * static_cast<float>(uiNearest);
+    }
+
+    static inline std::unique_ptr<ScratchFolder> s_poFolder;
+    static inline std::filesystem::path s_oHome;
+    static inline Scene_TPointer<CStageData> s_spStage;
+    static inline Scene_TPointer<Scene_CNode> s_spRoot;
+    static inline bool s_bLoaded = false;
+};
+
+} // namespace
+
+TEST_F(StageBuildAuthoredTest, TheSunThePresetsLightsAndTheSkyStand)
+{
+    EXPECT_TRUE(s_spStage->fnIsSceneBuilt());
+    EXPECT_NE(s_spRoot->GetObjectByName("Sun"), nullptr);
+    EXPECT_NE(s_spRoot->GetObjectByName("sky"), nullptr);
+    EXPECT_NE(s_spStage->fnGetLightPreset(), nullptr);
+    EXPECT_FALSE(s_spRoot->GetAppCulled());
+}
+
+TEST_F(StageBuildAuthoredTest, ThePodiumStands52BeforeTheEndOfTheRacePathPastTheLine)
+{
+    Scene_CObject* poPodium = s_spRoot->GetObjectByName("IRC_podium");
+    ASSERT_NE(poPodium, nullptr);
+    const float fEnd = 2.0f * static_cast<float>(s_spStage->fnGetSpline().size() - 1);
+    const float fBeforeEnd = fEnd - s_fn_fPathDistance(poPodium->GetWorldTranslate());
+    EXPECT_NEAR(fBeforeEnd, 52.0f, 2.0f);
+    // The line stands the run-out before the end.
+    EXPECT_LT(fBeforeEnd, StageBuild_fRunOut);
+}
+
+TEST_F(StageBuildAuthoredTest, EverySprintHasItsBannerAtItsDistance)
+{
+    const Scene_TPointer<Scene_CNode> spSprints = s_spStage->fnGetRoadNetwork()->GetScenePart(CRoadNetwork::eScenePart_Sprint, true);
+    ASSERT_NE(spSprints, nullptr);
+    std::vector<float> vecBanners;
+    for (int i = 0; i < spSprints->GetChildCount(); ++i)
+        if (const Scene_CObject* poChild = spSprints->GetAt(i))
+            vecBanners.push_back(s_fn_fPathDistance(poChild->GetWorldTranslate()));
+    ASSERT_FALSE(s_spStage->fnGetSprints().empty());
+    for (const Scene_TPointer<CStageSprint>& rspSprint : s_spStage->fnGetSprints())
+    {
+        const float fDistance = rspSprint->fnGetSplineDistance();
+        const bool bBanner = std::any_of(vecBanners.begin(), vecBanners.end(), [fDistance](float _f) { return std::abs(_f - fDistance) <= 2.0f; });
+        EXPECT_TRUE(bBanner) << rspSprint->fnGetName() << " at " << fDistance;
+    }
 }
