@@ -258,15 +258,6 @@ void fnLoadBorderTemplates(CStageData& _roStage, CBlocManager& _roManager, SBuil
     }
 }
 
-Scene_TPointer<Scene_CNode> fnNewNode(const char* _szName, Scene_CNode* _poParent)
-{
-    Scene_TPointer<Scene_CNode> spNode = new Scene_CNode();
-    spNode->SetName(_szName);
-    if (_poParent != nullptr)
-        _poParent->AttachChild(spNode.get());
-    return spNode;
-}
-
 // Step 22: the border objects of the roads and the spectators they stand.
 void fnBuildBorderObjects(CStageData& _roStage, Scene_CNode* _poStageNode, SBuildContext& _roContext)
 {
@@ -442,7 +433,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     if (poNetwork != nullptr)
         poNetwork->fnPostProcessRoads();
     oClock.fnStep(13, "sky");
-    const Scene_TPointer<Scene_CNode> spSky = fnNewNode("sky", _poRoot);
+    const Scene_TPointer<Scene_CNode> spSky = RoadNetworkScene::fnNewNode("sky", _poRoot);
     _roStage.fnSetSkyNode(spSky.get());
     if (_poCamera != nullptr)
         _roStage.LoadSky(_poRoot, _poCamera);
@@ -457,8 +448,8 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     _roStage.fnCheckWaypoints();
     _roStage.fnCheckHalfTurns();
     _roStage.fnCheckRoadPoints();
-    const Scene_TPointer<Scene_CNode> spStageNode = fnNewNode("stage", _poRoot);
-    fnNewNode("whole_ground", spStageNode.get());
+    const Scene_TPointer<Scene_CNode> spStageNode = RoadNetworkScene::fnNewNode("stage", _poRoot);
+    RoadNetworkScene::fnNewNode("whole_ground", spStageNode.get());
     RoadNetworkScene_SInputs oInputs;
     oInputs.m_poLibrary = &oLibrary;
     oInputs.m_poContainer = oContext.m_poContainers.get();
@@ -468,7 +459,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
         RoadNetworkScene::fnBuildScene(_roStage, spStageNode.get(), oInputs);
 
     oClock.fnStep(19, "isolated buildings");
-    const Scene_TPointer<Scene_CNode> spIsolated = fnNewNode("Isolated", nullptr);
+    const Scene_TPointer<Scene_CNode> spIsolated = RoadNetworkScene::fnNewNode("Isolated", nullptr);
     _roStage.fnSetIsolatedNode(spIsolated.get());
     if (poNetwork != nullptr)
         if (const Scene_TPointer<Scene_CNode> spTowns = poNetwork->GetScenePart(CRoadNetwork::eScenePart_Towns, false))

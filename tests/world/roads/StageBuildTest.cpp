@@ -111,14 +111,39 @@ void fnWriteOptions(const std::string& _strPath, bool _bSaveXml)
                                   (_bSaveXml ? "1" : "0") + "\" no_optimize=\"0\" no_cache=\"0\" weather=\"good\"/></StageBuilder>");
 }
 
+// A suite's own folder, worked in while the suite's builds run (the test main gives each test
+// one, but a suite's shared build runs before the first test starts).
+class CSuiteFolder
+{
+public:
+    explicit CSuiteFolder(const char* _szLabel) : m_oFolder(_szLabel), m_oHome(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(m_oFolder.m_fn_oGetPath());
+    }
+    ~CSuiteFolder()
+    {
+        GFHardDriveCache_fnDelete();
+        StageBuilder_SetOptionsFile("");
+        StageBuilder_SetDataPath("");
+        AudienceContext_fnReset();
+        std::filesystem::current_path(m_oHome);
+    }
+    CSuiteFolder(const CSuiteFolder&) = delete;
+    CSuiteFolder& operator=(const CSuiteFolder&) = delete;
+    const std::string& m_fn_strGetPath() const { return m_oFolder.m_fn_strGetPath(); }
+    std::filesystem::path m_fn_oGetPath() const { return m_oFolder.m_fn_oGetPath(); }
+
+private:
+    ScratchFolder m_oFolder;
+    std::filesystem::path m_oHome;
+};
+
 class StageBuildTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_poFolder = std::make_unique<ScratchFolder>("StageBuild");
-        s_oHome = std::filesystem::current_path();
-        std::filesystem::current_path(s_poFolder->m_fn_oGetPath());
+        s_poFolder = std::make_unique<CSuiteFolder>("StageBuild");
         StageBuilder_SetDataPath(s_poFolder->m_fn_strGetPath() + "/");
         fnWriteOptions("StageBuilder.xml", true);
         StageBuilder_SetOptionsFile(s_poFolder->m_fn_strGetPath() + "/StageBuilder.xml");
@@ -137,18 +162,12 @@ protected:
     {
         s_poFirst.reset();
         s_poSecond.reset();
-        GFHardDriveCache_fnDelete();
-        StageBuilder_SetOptionsFile("");
-        StageBuilder_SetDataPath("");
-        AudienceContext_fnReset();
-        std::filesystem::current_path(s_oHome);
         s_poFolder.reset();
     }
 
     static constexpr const char* s_aszDumps[] = {"AfterCity.xml", "AfterCityScale.xml", "AfterCityScaleMonument.xml",
                                                  "AfterCityScaleMonumentBridgeAndTunnel.xml"};
-    static inline std::unique_ptr<ScratchFolder> s_poFolder;
-    static inline std::filesystem::path s_oHome;
+    static inline std::unique_ptr<CSuiteFolder> s_poFolder;
     static inline std::unique_ptr<SBuild> s_poFirst;
     static inline std::unique_ptr<SBuild> s_poSecond;
 };
@@ -258,9 +277,7 @@ class StageBuildAuthoredTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_poFolder = std::make_unique<ScratchFolder>("StageBuildAuthored");
-        s_oHome = std::filesystem::current_path();
-        std::filesystem::current_path(s_poFolder->m_fn_oGetPath());
+        s_poFolder = std::make_unique<CSuiteFolder>("StageBuildAuthored");
         StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
         fnWriteTextFile("StageBuilder.xml", "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"1\" isolated=\"1\" "
                                             "audience=\"3\" clouds=\"1\"/><debug no_cache=\"1\" weather=\"good\"/></StageBuilder>");
@@ -281,11 +298,6 @@ protected:
     {
         s_spRoot = nullptr;
         s_spStage = nullptr;
-        GFHardDriveCache_fnDelete();
-        StageBuilder_SetOptionsFile("");
-        StageBuilder_SetDataPath("");
-        AudienceContext_fnReset();
-        std::filesystem::current_path(s_oHome);
         s_poFolder.reset();
     }
     void SetUp() override { ASSERT_TRUE(s_bLoaded); }
@@ -309,8 +321,7 @@ protected:
         return 2.0f * static_cast<float>(uiNearest);
     }
 
-    static inline std::unique_ptr<ScratchFolder> s_poFolder;
-    static inline std::filesystem::path s_oHome;
+    static inline std::unique_ptr<CSuiteFolder> s_poFolder;
     static inline Scene_TPointer<CStageData> s_spStage;
     static inline Scene_TPointer<Scene_CNode> s_spRoot;
     static inline bool s_bLoaded = false;
