@@ -1,7 +1,7 @@
 // A stage of the season (villages, a finish town and a roundabout crossing) built whole with
 // every part on and drawn for real on SDL's offscreen driver at 1280 x 720, from 30 above the
 // road 300 before the finish, with the camera handed to the build so that the sky stands: the
-// scene fills the frame, and bad weather draws darker than good. The frames are kept as pictures
+// scene fills the frame, the podium past the line shows, and bad weather draws darker than good. The frames are kept as pictures
 // in the build folder.
 #include "render/HardDriveCache.h"
 #include "render/Renderer.h"
@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -86,6 +87,10 @@ protected:
         // The camera goes where the route the build laid out puts it; the sky follows it.
         EXPECT_TRUE(StageBuild_fnPlaceFinishCamera(*spStage, *m_spCamera));
         m_spRoot->Update(0.0f);
+        return m_fn_vecDraw(_strShot);
+    }
+    std::vector<std::uint32_t> m_fn_vecDraw(const std::string& _strShot)
+    {
         return fnDrawScenesFrame(*m_poRenderer, m_oWindow.m_fn_roGetDevice(), {m_spRoot.get()}, *m_spCamera, s_iWidth, s_iHeight,
                                  VZV_SCREENSHOT_DIR, _strShot);
     }
@@ -117,6 +122,22 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
         uiDrawn += (uiPixel & 0xFFFFFFu) != s_uiClear ? 1u : 0u;
     // Sky above, ground and road below: hardly a pixel of the clear colour shows.
     EXPECT_GE(uiDrawn * 100, vecGood.size() * 95) << uiDrawn;
+
+    // The podium, past the line on the right, shows: its centre is drawn otherwise without it.
+    Scene_CObject* poPodium = m_spRoot->GetObjectByName("IRC_podium");
+    ASSERT_NE(poPodium, nullptr);
+    float fX = 0.0f;
+    float fY = 0.0f;
+    ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(poPodium->GetWorldBound().GetCenter(), fX, fY));
+    const int iX = std::clamp(static_cast<int>(fX * s_iWidth), 0, s_iWidth - 1);
+    const int iY = std::clamp(static_cast<int>(fY * s_iHeight), 0, s_iHeight - 1);
+    const Scene_TPointer<Scene_CObject> spPodium = poPodium;
+    poPodium->GetParent()->DetachChild(poPodium);
+    m_spRoot->Update(0.0f);
+    const std::vector<std::uint32_t> vecWithout = m_fn_vecDraw("StageFinishGoodWithoutPodium.tga");
+    ASSERT_EQ(vecWithout.size(), vecGood.size());
+    const std::size_t uiAt = static_cast<std::size_t>(iY * s_iWidth + iX);
+    EXPECT_NE(vecGood[uiAt] & 0xFFFFFFu, vecWithout[uiAt] & 0xFFFFFFu) << iX << " " << iY;
 
     const std::vector<std::uint32_t> vecBad = m_fn_vecBuildAndDraw("bad", "StageFinishBad.tga");
     ASSERT_EQ(vecBad.size(), vecGood.size());
