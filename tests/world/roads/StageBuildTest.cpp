@@ -18,6 +18,7 @@
 #include "support/ScratchFolder.h"
 #include "world/roads/RoadNetworkScene.h"
 #include "world/roads/StageBuild.h"
+#include "world/roadside/AudienceAnim.h"
 #include "world/roadside/AudienceContext.h"
 #include "world/roadside/RoadBorderObject.h"
 #include "world/landscape/Landscape.h"
@@ -104,11 +105,12 @@ std::size_t fnOccurrences(const std::string& _strText, const std::string& _strWh
     return uiCount;
 }
 
-void fnWriteOptions(const std::string& _strPath, bool _bSaveXml)
+void fnWriteOptions(const std::string& _strPath, bool _bSaveXml, int _iAudience = 0, const char* _szWeather = "good")
 {
     fnWriteTextFile(_strPath, std::string("<StageBuilder><generate landscape=\"0\" border=\"1\" city=\"1\" sky=\"1\" forests=\"0\" "
-                                          "isolated=\"1\" audience=\"0\" clouds=\"0\"/><debug save_xml=\"") +
-                                  (_bSaveXml ? "1" : "0") + "\" no_optimize=\"0\" no_cache=\"0\" weather=\"good\"/></StageBuilder>");
+                                          "isolated=\"1\" audience=\"") +
+                                  std::to_string(_iAudience) + "\" clouds=\"0\"/><debug save_xml=\"" + (_bSaveXml ? "1" : "0") +
+                                  "\" no_optimize=\"0\" no_cache=\"0\" weather=\"" + _szWeather + "\"/></StageBuilder>");
 }
 
 // A suite's own folder, worked in while the suite's builds run (the test main gives each test
@@ -251,6 +253,33 @@ TEST_F(StageBuildTest, TheSecondBuildTakesTheRoadsFromTheCacheAndGivesTheSameBor
     EXPECT_EQ(s_poFirst->m_vecBorder, s_poSecond->m_vecBorder);
     EXPECT_TRUE(s_poSecond->m_spStage->fnIsSceneBuilt());
     EXPECT_EQ(s_poFirst->m_spStage->fnGetSpline().size(), s_poSecond->m_spStage->fnGetSpline().size());
+}
+
+TEST_F(StageBuildTest, TheSpectatorsAnimationSetsAreKeptForTheSameWeatherAndDensityAndLeftAloneWithoutAudience)
+{
+    const std::string strOptions = s_poFolder->m_fn_strGetPath() + "/StageBuilder.xml";
+    const auto fnBuildWith = [&strOptions](int _iAudience, const char* _szWeather) {
+        fnWriteOptions(strOptions, false, _iAudience, _szWeather);
+        const SBuild oBuild = fnBuild(fnSectionsStageText(), "audience.xml");
+        EXPECT_TRUE(oBuild.m_spStage->fnIsSceneBuilt());
+        return AudienceAnim_fnGetKept().get();
+    };
+    AudienceAnim* poFirst = fnBuildWith(3, "good");
+    ASSERT_NE(poFirst, nullptr);
+    EXPECT_EQ(poFirst->GetDensity(), 3);
+    // The same weather class and density: the same sets.
+    EXPECT_EQ(fnBuildWith(3, "good"), poFirst);
+    // Without audience they are neither used nor dropped.
+    EXPECT_EQ(fnBuildWith(0, "good"), poFirst);
+    EXPECT_EQ(poFirst->GetDensity(), 3);
+    // Another density or weather class: new sets.
+    AudienceAnim* poOther = fnBuildWith(2, "good");
+    ASSERT_NE(poOther, nullptr);
+    EXPECT_EQ(poOther->GetDensity(), 2);
+    AudienceAnim* poRain = fnBuildWith(2, "bad");
+    ASSERT_NE(poRain, nullptr);
+    EXPECT_FALSE(poRain->IsGoodWeather());
+    fnWriteOptions(strOptions, false);
 }
 
 TEST_F(StageBuildTest, MissingTemplatesAreReportedOnceEachAndTheBuildGoesOn)
