@@ -282,6 +282,23 @@ TEST_F(StageBuildTest, TheSpectatorsAnimationSetsAreKeptForTheSameWeatherAndDens
     fnWriteOptions(strOptions, false);
 }
 
+TEST_F(StageBuildTest, AStageWhoseWaypointsMeetIsNotScaledByAFactorThatIsNoNumber)
+{
+    // Every waypoint at one place: the profile over a top view of length 0.
+    std::string strText = fnSectionsStageText();
+    const std::size_t uiTop = strText.find("<top>");
+    ASSERT_NE(uiTop, std::string::npos);
+    strText = strText.substr(0, uiTop) + R"(<top><point x="50" y="20"/><point x="50" y="20"/></top></stage>)";
+    const SBuild oBuild = fnBuild(strText, "point.xml");
+    EXPECT_NE(oBuild.m_strLog.find("stage scale factor not finite or not above 0"), std::string::npos);
+    EXPECT_TRUE(oBuild.m_spStage->fnIsSceneBuilt());
+    for (const Scene_TPointer<CWaypoint>& rspWaypoint : oBuild.m_spStage->fnGetWaypoints())
+    {
+        EXPECT_FLOAT_EQ(rspWaypoint->fnGetPosition().x, 50.0f);
+        EXPECT_FLOAT_EQ(rspWaypoint->fnGetPosition().y, 20.0f);
+    }
+}
+
 TEST_F(StageBuildTest, MissingTemplatesAreReportedOnceEachAndTheBuildGoesOn)
 {
     for (const char* const szFile : g_aszRoadBorderFiles)
