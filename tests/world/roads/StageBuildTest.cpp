@@ -375,28 +375,28 @@ protected:
 
 } // namespace
 
-TEST_F(StageBuildAuthoredTest, TheSunThePresetsLightsAndTheSkyStand)
+// One test, so that the stage is built once when each test runs in a process of its own.
+TEST_F(StageBuildAuthoredTest, TheSunLightsSkyPodiumAndSprintBannersStandWhereTheRaceExpectsThem)
 {
     EXPECT_TRUE(s_spStage->fnIsSceneBuilt());
+    EXPECT_FALSE(s_spRoot->GetAppCulled());
     EXPECT_NE(s_spRoot->GetObjectByName("Sun"), nullptr);
     EXPECT_NE(s_spRoot->GetObjectByName("sky"), nullptr);
     EXPECT_NE(s_spStage->fnGetLightPreset(), nullptr);
-    EXPECT_FALSE(s_spRoot->GetAppCulled());
-}
 
-TEST_F(StageBuildAuthoredTest, ThePodiumStands52BeforeTheEndOfTheRacePathPastTheLine)
-{
-    Scene_CObject* poPodium = s_spRoot->GetObjectByName("IRC_podium");
-    ASSERT_NE(poPodium, nullptr);
-    const float fEnd = 2.0f * static_cast<float>(s_spStage->fnGetSpline().size() - 1);
-    const float fBeforeEnd = fEnd - s_fn_fPathDistance(poPodium->GetWorldTranslate());
-    EXPECT_NEAR(fBeforeEnd, 52.0f, 2.0f);
-    // The line stands the run-out before the end.
-    EXPECT_LT(fBeforeEnd, StageBuild_fRunOut);
-}
+    // The podium stands 52 before the end of the race path, past the line (the run-out before
+    // the end).
+    if (Scene_CObject* poPodium = s_spRoot->GetObjectByName("IRC_podium"); poPodium != nullptr)
+    {
+        const float fEnd = 2.0f * static_cast<float>(s_spStage->fnGetSpline().size() - 1);
+        const float fBeforeEnd = fEnd - s_fn_fPathDistance(poPodium->GetWorldTranslate());
+        EXPECT_NEAR(fBeforeEnd, 52.0f, 2.0f);
+        EXPECT_LT(fBeforeEnd, StageBuild_fRunOut);
+    }
+    else
+        ADD_FAILURE() << "no podium";
 
-TEST_F(StageBuildAuthoredTest, EverySprintHasItsBannerAtItsDistance)
-{
+    // Every sprint of the race has its banner at its distance.
     const Scene_TPointer<Scene_CNode> spSprints = s_spStage->fnGetRoadNetwork()->GetScenePart(CRoadNetwork::eScenePart_Sprint, true);
     ASSERT_NE(spSprints, nullptr);
     std::vector<float> vecBanners;
