@@ -43,6 +43,8 @@ float Road_fnGetTopViewFactor(const IStageLayout& _roStage);
 // Road_InitRandom makes it; a second call reports and replaces it. Road_fnGetRandom makes it on
 // first use when nobody did.
 void Road_InitRandom();
+// Deletes it (the end of a stage build).
+void Road_ReleaseRandom();
 CRandomUnique& Road_fnGetRandom();
 
 class CRoad : public Scene_CRefObject, public CRoadItem, public IMovable

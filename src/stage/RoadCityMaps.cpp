@@ -99,6 +99,8 @@ void Road_InitRandom()
     rpoRandom = std::make_unique<CRandomUnique>();
 }
 
+void Road_ReleaseRandom() { fnRandomSlot().reset(); }
+
 CRandomUnique& Road_fnGetRandom()
 {
     std::unique_ptr<CRandomUnique>& rpoRandom = fnRandomSlot();

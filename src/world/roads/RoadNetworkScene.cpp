@@ -29,15 +29,6 @@ const char* const g_aszShapeNames[] = {"SW", "W", "NW", "N", "NE", "E", "SE"};
 // The crossing's bloc is drawn this far beyond its bound.
 constexpr float g_fBlocRange = 2000.0f;
 
-Scene_TPointer<Scene_CNode> fnNewNode(const char* _szName, Scene_CNode* _poParent)
-{
-    Scene_TPointer<Scene_CNode> spNode = new Scene_CNode();
-    spNode->SetName(_szName);
-    if (_poParent != nullptr)
-        _poParent->AttachChild(spNode.get());
-    return spNode;
-}
-
 // A part's node, made now and attached to the parent.
 Scene_CNode* fnNewPart(CRoadNetwork& _roNetwork, int _iPart, Scene_CNode* _poParent)
 {
@@ -150,6 +141,15 @@ void RoadNetworkScene_CDressing::fnPlaceBloc(CStageData& _roStage, CIntersection
 }
 
 // ---- The scene ------------------------------------------------------------------------------------
+
+Scene_TPointer<Scene_CNode> RoadNetworkScene::fnNewNode(const char* _szName, Scene_CNode* _poParent)
+{
+    Scene_TPointer<Scene_CNode> spNode = new Scene_CNode();
+    spNode->SetName(_szName);
+    if (_poParent != nullptr)
+        _poParent->AttachChild(spNode.get());
+    return spNode;
+}
 
 std::string RoadNetworkScene::fnGetCacheEntry(const char* _szExtension)
 {

@@ -56,6 +56,8 @@ struct RoadNetworkScene
     static std::string fnGetCacheEntry(const char* _szExtension);
     // The whole build under the stage node, which holds "whole_ground".
     static void fnBuildScene(CStageData& _roStage, Scene_CNode* _poStageNode, const RoadNetworkScene_SInputs& _roInputs);
+    // A new node of that name, attached to the parent when there is one.
+    static Scene_TPointer<Scene_CNode> fnNewNode(const char* _szName, Scene_CNode* _poParent);
     // Every geometry below the object with an alpha property is drawn without sorting.
     static void fnDisableAlphaSorting(Scene_CObject* _poObject);
 };

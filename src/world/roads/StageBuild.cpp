@@ -1,0 +1,553 @@
+#include "world/roads/StageBuild.h"
+
+#include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "core/basic/Log.h"
+#include "platform/Clock.h"
+#include "render/HardDriveCache.h"
+#include "scene/Camera.h"
+#include "scene/LODNode.h"
+#include "scene/Stream.h"
+#include "scene/WireframeProperty.h"
+#include "stage/IsolatedBuilding.h"
+#include "stage/Road.h"
+#include "stage/RoadNetwork.h"
+#include "stage/RoadPoint.h"
+#include "stage/StageBuilder.h"
+#include "stage/StageData.h"
+#include "stage/StageScene.h"
+#include "stage/StageServices.h"
+#include "stage/Waypoint.h"
+#include "stage/route/RaceRoute.h"
+#include "stage/route/RoadBuild.h"
+#include "stage/route/RoadBuilder.h"
+#include "world/landscape/Landscape.h"
+#include "world/roads/RoadBlocLibrary.h"
+#include "world/roads/RoadNetworkScene.h"
+#include "world/roads/StageFinishBlocs.h"
+#include "world/roads/StageLandscapeBuild.h"
+#include "world/roads/StageLighting.h"
+#include "world/roadside/AudienceAnim.h"
+#include "world/roadside/AudienceContext.h"
+#include "world/roadside/RoadBorderAudienceControler.h"
+#include "world/roadside/RoadBorderBuilderNetwork.h"
+#include "world/roadside/RoadBorderData.h"
+#include "world/roadside/RoadBorderObjContainer.h"
+#include "world/roadside/RoadBorderObject.h"
+#include "world/roadside/RoadBorderObjectsField.h"
+#include "world/scenery/BlocManager.h"
+#include "world/scenery/RAD_CStageBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+
+namespace {
+
+// An isolated building is drawn up to this distance.
+constexpr float g_fIsolatedRange = 1000.0f;
+
+std::vector<StageBuild_SStepTime>& fnTimes()
+{
+    static std::vector<StageBuild_SStepTime> s_vecTimes;
+    return s_vecTimes;
+}
+
+// Logs the step as it starts and files the time of the one before.
+class CStepClock
+{
+public:
+    CStepClock() { fnTimes().clear(); }
+    ~CStepClock() { fnClose(); }
+    CStepClock(const CStepClock&) = delete;
+    CStepClock& operator=(const CStepClock&) = delete;
+    void fnStep(int _iStep, const char* _szName)
+    {
+        fnClose();
+        Log_fnWriteLine("stage build step %d: %s", _iStep, _szName);
+        fnTimes().push_back({_iStep, _szName, 0.0});
+        m_fStart = Plat_fnGetSeconds();
+    }
+    void fnClose()
+    {
+        if (!fnTimes().empty() && m_fStart >= 0.0)
+            fnTimes().back().m_fSeconds = Plat_fnGetSeconds() - m_fStart;
+        m_fStart = -1.0;
+    }
+
+private:
+    double m_fStart = -1.0;
+};
+
+// What lives only during the build: the border data, the six template containers and the
+// border builders' network.
+struct SBuildContext
+{
+    std::unique_ptr<RoadBorderData> m_poBorderData;
+    std::unique_ptr<RoadBorderObjContainer[]> m_poContainers;
+    std::unique_ptr<RoadBorderBuilderNetwork> m_poNetwork;
+};
+
+// Scales the stage; a factor that is not finite or not above 0 is reported and left out. The
+// factor applied (1 when left out).
+float fnScale(CStageData& _roStage, float _fFactor)
+{
+    if (!VZ_CHECK(std::isfinite(_fFactor) && _fFactor > 0.0f, "stage scale factor not finite or not above 0"))
+        return 1.0f;
+    _roStage.fnScale(_fFactor);
+    return _fFactor;
+}
+
+float fnProfileOverWaypoints(const CStageData& _roStage)
+{
+    const float fWaypoints = _roStage.fnGetWaypointsLength();
+    return fWaypoints > 0.0f ? _roStage.GetProfileLength() / fWaypoints : std::numeric_limits<float>::infinity();
+}
+
+// The description written where the options ask for it, in its own units.
+void fnSaveXml(CStageData& _roStage, const char* _szName)
+{
+    if (StageBuilder_GetDebugOption(StageBuilder_eDebug_SaveXml) == 0)
+        return;
+    const std::string strPath = StageBuilder_GetDataPath() + _szName;
+    VZ_CHECK(_roStage.fnSaveXml(strPath.c_str()), "stage description dump not written");
+}
+
+// Step 16: a stage without road gets one through all its waypoints, removed at step 23. Its id
+// (0 when none was made).
+int fnAddTemporaryRoad(CStageData& _roStage, CRoadNetwork& _roNetwork)
+{
+    if (_roNetwork.fnGetNumRoads() != 0)
+        return 0;
+    CRoad* poRoad = _roNetwork.fnNewRoad();
+    poRoad->fnTakeNextFreeID();
+    for (const Scene_TPointer<CWaypoint>& rspWaypoint : _roStage.fnGetWaypoints())
+    {
+        auto* poPoint = new CRoadPoint();
+        poPoint->fnTakeNextFreeID();
+        const Scene_CPoint3& roPosition = rspWaypoint->fnGetPosition();
+        poPoint->fnSetPosition({roPosition.x, roPosition.y, 0.0f});
+        poPoint->fnSetWaypointID(rspWaypoint->fnGetID());
+        poPoint->fnSetRoadID(poRoad->fnGetID());
+        poRoad->fnAddPoint(poPoint);
+    }
+    return poRoad->fnGetID();
+}
+
+void fnRemoveTemporaryRoad(CRoadNetwork& _roNetwork, int _iID)
+{
+    if (_iID == 0)
+        return;
+    for (const Scene_TPointer<CRoad>& rspRoad : _roNetwork.fnGetRoads())
+        if (rspRoad->fnGetID() == _iID)
+        {
+            _roNetwork.fnRemoveRoad(rspRoad.get());
+            return;
+        }
+}
+
+// The node-free part of the build that lays the route out (steps 14 to 17): the monuments
+// linked, the run-out, the temporary road, the towns' city maps, the scale to the profile, the
+// monument, bridge and tunnel sections. The stage is left scaled by the returned factor, the
+// temporary road's id in _riTemporaryRoad. The headless game lays its route out the same way.
+float fnLayOutRoute(CStageData& _roStage, CRoadNetwork& _roNetwork, int& _riTemporaryRoad)
+{
+    for (const Scene_TPointer<CRoad>& rspRoad : _roNetwork.fnGetRoads())
+        _roStage.fnLinkMonuments(*rspRoad);
+    if (!_roStage.fnIsCircuit() && _roStage.fnGetFinishMonument() == 0)
+        _roStage.fnAppendRunOut(StageBuild_fRunOut);
+
+    _riTemporaryRoad = fnAddTemporaryRoad(_roStage, _roNetwork);
+
+    // The towns are laid out at the profile's scale, the sections in description units.
+    _roStage.fnFitTopViewToProfile();
+    const float s1 = fnScale(_roStage, fnProfileOverWaypoints(_roStage));
+    _roNetwork.fnBuildCityMaps(_roStage);
+    for (const Scene_TPointer<CRoad>& rspRoad : _roNetwork.fnGetRoads())
+        if (CRoadTemp::s_fn_poGet(*rspRoad) == nullptr)
+            CRoad_fnNewRoadTemp(*rspRoad);
+    fnScale(_roStage, 1.0f / s1);
+    fnSaveXml(_roStage, "AfterCity.xml");
+
+    _roStage.fnFitTopViewToProfile();
+    fnSaveXml(_roStage, "AfterCityScale.xml");
+
+    const float s2 = fnScale(_roStage, fnProfileOverWaypoints(_roStage));
+    _roNetwork.fnInsertSpecialSections(_roStage, CRoad_eSpecialSection_Monument);
+    const bool bDumps = StageBuilder_GetDebugOption(StageBuilder_eDebug_SaveXml) != 0;
+    if (bDumps)
+    {
+        fnScale(_roStage, 1.0f / s2);
+        fnSaveXml(_roStage, "AfterCityScaleMonument.xml");
+        fnScale(_roStage, s2);
+    }
+    _roNetwork.fnInsertSpecialSections(_roStage, CRoad_eSpecialSection_Bridge);
+    if (bDumps)
+    {
+        fnScale(_roStage, 1.0f / s2);
+        fnSaveXml(_roStage, "AfterCityScaleMonumentBridgeAndTunnel.xml");
+        fnScale(_roStage, s2);
+    }
+    return s2;
+}
+
+void fnCreateGenerators()
+{
+    Road_InitRandom();
+    RoadBorderBuilder_InitRandom();
+    RoadBorderObjectsField_InitRandom();
+    RoadBuilder_InitRandom();
+    RoadBorderObjContainer_InitRandom();
+    RoadBorderObject_InitRandom();
+    RoadBorderIntersectionBuilder_InitRandom();
+}
+
+void fnReleaseGenerators()
+{
+    StageBuilder_ReleaseBorderRandom();
+    RoadBorderObjectsField_ReleaseRandom();
+    Road_ReleaseRandom();
+    RoadBuilder_fnDeleteRandom();
+    RoadBorderObjContainer_ReleaseRandom();
+    RoadBorderObject_ReleaseRandom();
+    RoadBorderIntersectionBuilder_ReleaseRandom();
+}
+
+// Step 10: the kept sets serve again for the same weather class and option; else new ones.
+void fnPrepareAudienceSets(CStageData& _roStage)
+{
+    const int iAudience = StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience);
+    if (iAudience == 0)
+        return;
+    std::unique_ptr<AudienceAnim>& rpoKept = AudienceAnim_fnGetKept();
+    if (rpoKept != nullptr && rpoKept->IsGoodWeather() == _roStage.fnIsGoodWeather() && rpoKept->GetDensity() == iAudience)
+    {
+        rpoKept->SetStageData(&_roStage);
+        return;
+    }
+    rpoKept.reset();
+    rpoKept = std::make_unique<AudienceAnim>(&_roStage);
+}
+
+// Step 11: the six template files, then their models.
+void fnLoadBorderTemplates(CStageData& _roStage, CBlocManager& _roManager, SBuildContext& _roContext)
+{
+    const bool bAudience = StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience) != 0;
+    // A missing library is reported once, not once per container.
+    AudienceAnim* poSets = bAudience ? AudienceAnim_fnGetKept().get() : nullptr;
+    Scene_CNode* poBorders = _roManager.m_spBorderRoot.get();
+    Scene_CNode* poAudience = poSets != nullptr ? poSets->GetModelRoot() : nullptr;
+    Scene_CNode* poFinish = _roManager.m_spFinishLineRoot != nullptr ? _roManager.m_spFinishLineRoot->AsNode() : nullptr;
+    if (poBorders == nullptr)
+        VZ_REPORT("m_spBorderRoot", "Border objects error: Unable to load Border blocks.");
+    if (bAudience && poAudience == nullptr)
+        VZ_REPORT("GetModelRoot", "Border objects error: Unable to load Audience.");
+    if (poFinish == nullptr)
+        VZ_REPORT("m_spFinishLineRoot", "Border objects error: Unable to load finish area objects.");
+    for (int i = 0; i < eRoadBorderKind_Count; ++i)
+    {
+        RoadBorderObjContainer& roContainer = _roContext.m_poContainers[static_cast<std::size_t>(i)];
+        const std::string strPath = StageBuilder_GetDataPath() + "Blocs\\Borders\\" + g_aszRoadBorderFiles[i];
+        if (!roContainer.LoadXml(strPath.c_str(), _roStage.fnGetKit().c_str(), _roContext.m_poBorderData.get()))
+            VZ_REPORT("LoadXml", Basic_fnFormat("Border objects error: Unable to load file %s", strPath.c_str()));
+        for (Scene_CNode* poRoot : {poBorders, poAudience, poFinish})
+            if (poRoot != nullptr)
+                roContainer.LinkModels(poRoot, _roContext.m_poBorderData.get());
+    }
+}
+
+// Step 22: the border objects of the roads and the spectators they stand.
+void fnBuildBorderObjects(CStageData& _roStage, Scene_CNode* _poStageNode, SBuildContext& _roContext)
+{
+    std::vector<Scene_CPoint3> vecIsolated;
+    if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Isolated) != 0)
+        vecIsolated = RoadBorder_fnCollectIsolatedBuildings(_roStage);
+    Log_fnText("creating border objects..");
+    _roContext.m_poNetwork->Build(_roContext.m_poBorderData.get(), _roContext.m_poContainers.get(),
+                                  dynamic_cast<const CLandscape*>(_roStage.fnGetLandscape()), _roStage.fnGetVersion(), vecIsolated);
+    _roContext.m_poBorderData->LogInfo();
+    Log_fnText("creating border objects ok");
+    const int iAudience = StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience);
+    if (iAudience == 0)
+        return;
+    _poStageNode->Update(0.0f);
+    RoadBorderData_fnAddSceneSpectators(_poStageNode, iAudience, *_roContext.m_poBorderData);
+}
+
+} // namespace
+
+float StageBuild_fnGetAudienceFactor(int _iStageDensity)
+{
+    static constexpr float s_afFactors[] = {1.4f, 1.4f, 0.7f, 0.15f};
+    if (!VZ_CHECK(_iStageDensity >= 0 && _iStageDensity < 4, "stage audience density out of range"))
+        return s_afFactors[2];
+    return s_afFactors[_iStageDensity];
+}
+
+float StageBuild_fnGetDensityFactor(int _iAudienceOption)
+{
+    static constexpr float s_afFactors[] = {0.0f, 0.1f, 0.2f, 0.3f, 0.6f, 1.2f};
+    return s_afFactors[std::clamp(_iAudienceOption, 0, 5)];
+}
+
+const std::vector<StageBuild_SStepTime>& StageBuild_fnGetLastTimes() { return fnTimes(); }
+
+bool StageBuild_fnPlaceFinishCamera(const CStageData& _roStage, Scene_CCamera& _roCamera, float _fBack, float _fHeight)
+{
+    // Pairs are 2 apart along the path.
+    constexpr float fPairStep = 2.0f;
+    const std::vector<CSplineSample>& rvecPath = _roStage.fnGetSpline();
+    const auto uiRunOut = static_cast<std::size_t>(StageBuild_fRunOut / fPairStep);
+    const auto uiBack = static_cast<std::size_t>(_fBack / fPairStep);
+    if (rvecPath.size() <= uiRunOut + uiBack + 1)
+        return false;
+    const std::size_t uiFinish = rvecPath.size() - 1 - uiRunOut;
+    const auto fnCentre = [&rvecPath](std::size_t _uiIndex) { return (rvecPath[_uiIndex].m_oLeft + rvecPath[_uiIndex].m_oRight) * 0.5f; };
+    _roCamera.SetTranslate(fnCentre(uiFinish - uiBack) + Scene_CPoint3{0.0f, 0.0f, _fHeight});
+    _roCamera.Update(0.0f, false);
+    _roCamera.LookAtWorldPoint(fnCentre(uiFinish), {0.0f, 0.0f, 1.0f});
+    _roCamera.Update(0.0f, false);
+    return true;
+}
+
+int CRoadNetwork_fnReleaseRoadTemps(CRoadNetwork& _roNetwork)
+{
+    for (const Scene_TPointer<CRoad>& rspRoad : _roNetwork.fnGetRoads())
+        rspRoad->fnReleaseBuildRecord();
+    return _roNetwork.fnGetNumRoads();
+}
+
+void CStageData_fnBuildIsolatedBuildings(CStageData& _roStage, CBlocManager& _roManager)
+{
+    Scene_CNode* poIsolated = _roStage.fnGetIsolatedNode();
+    const CLandscape* poLandscape = dynamic_cast<const CLandscape*>(_roStage.fnGetLandscape());
+    for (int i = 0; i < _roStage.fnGetNumIsolatedBuildings(); ++i)
+    {
+        CIsolatedBuilding* poBuilding = _roStage.fnGetIsolatedBuilding(i);
+        if (poBuilding == nullptr)
+            continue;
+        if (poBuilding->fnGetNode() == nullptr)
+        {
+            if (Scene_CNode* poModel = _roManager.LoadIsolatedBuilding(poBuilding->fnGetFile()))
+            {
+                Scene_TPointer<Scene_CObject> spClone = poModel->Clone();
+                if (Scene_CNode* poClone = spClone->AsNode())
+                {
+                    poBuilding->fnSetNode(poClone);
+                    Scene_TPointer<Scene_CLODNode> spLOD = new Scene_CLODNode();
+                    spLOD->SetName("IsolatedLOD");
+                    spLOD->SetCenter(poBuilding->fnGetPosition());
+                    spLOD->SetRange(0, 0.0f, g_fIsolatedRange);
+                    spLOD->AttachChild(poClone);
+                    if (poIsolated != nullptr)
+                        poIsolated->AttachChild(spLOD.get());
+                }
+            }
+        }
+        if (poLandscape != nullptr)
+        {
+            Scene_CPoint3 oNormal{0.0f, 0.0f, 0.0f};
+            const Scene_CPoint3 oPosition = poBuilding->fnGetPosition();
+            const float fHeight = poLandscape->PickHeight(oPosition, &oNormal);
+            if (fHeight != std::numeric_limits<float>::max())
+            {
+                poBuilding->fnSetPosition({oPosition.x, oPosition.y, fHeight});
+                if (oNormal.x != 0.0f || oNormal.y != 0.0f || oNormal.z != 0.0f)
+                    poBuilding->fnSetNormal(oNormal);
+            }
+        }
+        poBuilding->fnComputeOrientation();
+    }
+    if (poIsolated != nullptr)
+    {
+        poIsolated->Update(0.0f);
+        poIsolated->UpdateProperties();
+        poIsolated->UpdateEffects();
+    }
+}
+
+void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_CCamera* _poCamera)
+{
+    if (!VZ_CHECK(_poRoot != nullptr, "stage build without root"))
+        return;
+    CStepClock oClock;
+
+    oClock.fnStep(1, "hide the root");
+    _poRoot->SetAppCulled(true);
+    // 2. Clones copy names exactly: the engine's default.
+    oClock.fnStep(3, "options");
+    StageBuilder_ReadOptions();
+    if (StageBuilder_GetDebugOption(StageBuilder_eDebug_Wireframe) != 0)
+    {
+        auto* poWireframe = new Scene_CWireframeProperty();
+        poWireframe->m_bWireframe = true;
+        _poRoot->AttachProperty(poWireframe);
+    }
+    oClock.fnStep(4, "cache access");
+    if (StageBuilder_GetDebugOption(StageBuilder_eDebug_NoCache) != 0)
+    {
+        GFHardDriveCache* poCache = GFHardDriveCache_fnGet();
+        if (VZ_CHECK(poCache != nullptr, "The cache manager is not yet instantiated"))
+        {
+            poCache->SetReadAccess(false);
+            poCache->SetWriteAccess(false);
+        }
+    }
+    oClock.fnStep(5, "random generators");
+    fnCreateGenerators();
+
+    oClock.fnStep(6, "bloc manager");
+    if (Scene_CNode* poOld = _roStage.fnGetIsolatedNode())
+        if (Scene_CNode* poParent = poOld->GetParent())
+            poParent->DetachChild(poOld);
+    _roStage.fnSetIsolatedNode(nullptr);
+    auto poOwnedManager = std::make_unique<CBlocManager>(&_roStage);
+    CBlocManager& roManager = *poOwnedManager;
+    _roStage.fnSetBlocManager(std::move(poOwnedManager));
+    RoadBlocLibrary_CManager oLibrary(roManager);
+
+    oClock.fnStep(8, "border data");
+    SBuildContext oContext;
+    oContext.m_poBorderData = std::make_unique<RoadBorderData>();
+    RoadBorderData& roBorderData = *oContext.m_poBorderData;
+    roBorderData.m_fAudienceFactor = StageBuild_fnGetAudienceFactor(_roStage.fnGetAudienceDensity());
+    roBorderData.m_bGoodWeather = _roStage.fnIsGoodWeather();
+    roBorderData.m_fDensityFactor = StageBuild_fnGetDensityFactor(StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience));
+    roBorderData.m_bCircuit = _roStage.fnIsCircuit();
+    roBorderData.SetStageData(&_roStage);
+    _roStage.fnSetAudienceData(roBorderData.GetAudienceData());
+
+    oClock.fnStep(9, "lights");
+    StageLighting_fnLightScene(_roStage, _poRoot);
+    oClock.fnStep(10, "audience animations");
+    fnPrepareAudienceSets(_roStage);
+    oClock.fnStep(11, "border templates");
+    oContext.m_poContainers = std::make_unique<RoadBorderObjContainer[]>(eRoadBorderKind_Count);
+    fnLoadBorderTemplates(_roStage, roManager, oContext);
+
+    oClock.fnStep(12, "roads");
+    oContext.m_poNetwork = std::make_unique<RoadBorderBuilderNetwork>();
+    CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
+    if (poNetwork != nullptr)
+        poNetwork->fnPostProcessRoads();
+    oClock.fnStep(13, "sky");
+    const Scene_TPointer<Scene_CNode> spSky = RoadNetworkScene::fnNewNode("sky", _poRoot);
+    _roStage.fnSetSkyNode(spSky.get());
+    if (_poCamera != nullptr)
+        _roStage.LoadSky(_poRoot, _poCamera);
+
+    oClock.fnStep(14, "route");
+    int iTemporaryRoad = 0;
+    float s2 = 1.0f;
+    if (VZ_CHECK(poNetwork != nullptr, "stage without road network"))
+        s2 = fnLayOutRoute(_roStage, *poNetwork, iTemporaryRoad);
+
+    oClock.fnStep(18, "road network scene");
+    _roStage.fnCheckWaypoints();
+    _roStage.fnCheckHalfTurns();
+    _roStage.fnCheckRoadPoints();
+    const Scene_TPointer<Scene_CNode> spStageNode = RoadNetworkScene::fnNewNode("stage", _poRoot);
+    RoadNetworkScene::fnNewNode("whole_ground", spStageNode.get());
+    RoadNetworkScene_SInputs oInputs;
+    oInputs.m_poLibrary = &oLibrary;
+    oInputs.m_poContainer = oContext.m_poContainers.get();
+    oInputs.m_poBorderData = oContext.m_poBorderData.get();
+    oInputs.m_poNetwork = oContext.m_poNetwork.get();
+    if (poNetwork != nullptr)
+        RoadNetworkScene::fnBuildScene(_roStage, spStageNode.get(), oInputs);
+
+    oClock.fnStep(19, "isolated buildings");
+    const Scene_TPointer<Scene_CNode> spIsolated = RoadNetworkScene::fnNewNode("Isolated", nullptr);
+    _roStage.fnSetIsolatedNode(spIsolated.get());
+    if (poNetwork != nullptr)
+        if (const Scene_TPointer<Scene_CNode> spTowns = poNetwork->GetScenePart(CRoadNetwork::eScenePart_Towns, false))
+            spTowns->AttachChild(spIsolated.get());
+    if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Isolated) != 0)
+    {
+        spStageNode->Update(0.0f);
+        CStageData_fnBuildIsolatedBuildings(_roStage, roManager);
+    }
+
+    oClock.fnStep(20, "landscape");
+    if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape) != 0)
+        StageLandscapeBuild_fnBuild(_roStage, spStageNode.get(), _poCamera);
+    oClock.fnStep(21, "podium");
+    CStageData_fnBuildPodium(_roStage, spStageNode.get());
+
+    oClock.fnStep(22, "border objects");
+    if (poNetwork != nullptr && poNetwork->GetScenePart(CRoadNetwork::eScenePart_Border, false) != nullptr)
+        fnBuildBorderObjects(_roStage, spStageNode.get(), oContext);
+
+    oClock.fnStep(23, "scale back");
+    fnScale(_roStage, 1.0f / s2);
+    if (poNetwork != nullptr)
+        fnRemoveTemporaryRoad(*poNetwork, iTemporaryRoad);
+
+    oClock.fnStep(24, "markers and terrain textures");
+    if (StageBuilder_GetDebugOption(StageBuilder_eDebug_DebugSprint) != 0)
+        CStageData_fnPlaceDebugSprintMarkers(_roStage, _poRoot);
+    if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape) != 0)
+    {
+        std::map<std::string, Scene_TPointer<Scene_CNode>> mapNodes;
+        StageScene_fnWalk(spStageNode.get(), [&mapNodes](Scene_CObject* _poObject) {
+            if (Scene_CNode* poNode = _poObject->AsNode(); poNode != nullptr && !poNode->GetName().empty())
+                mapNodes.emplace(poNode->GetName(), poNode);
+            return true;
+        });
+        StageLandscapeBuild_fnMapTerrainTextures(_roStage, mapNodes);
+    }
+
+    oClock.fnStep(25, "cache");
+    _roStage.SavePendingCacheObjects();
+    oClock.fnStep(26, "advertising");
+    if (RAD_CStageBuilder* poAds = RAD_CStageBuilder::GetInstance())
+        poAds->fnRegisterScene(_poRoot);
+
+    oClock.fnStep(27, "optimise");
+    if (StageBuilder_GetDebugOption(StageBuilder_eDebug_NoOptimize) == 0)
+    {
+        Log_fnText("optimizing..");
+        StageScene_fnApplyToNodesB(spStageNode.get());
+        _roStage.OptimizeBlocs();
+        Log_fnText("optimizing ok");
+    }
+    oClock.fnStep(28, "save the scene");
+    if (StageBuilder_GetDebugOption(StageBuilder_eDebug_SaveAsNif) != 0)
+    {
+        Scene_CStream oStream;
+        oStream.InsertObject(_poRoot);
+        VZ_CHECK(oStream.Save("Scene.nif"), "Scene.nif not written");
+    }
+
+    oClock.fnStep(29, "audience node");
+    AudienceContext_fnGet().m_spControlerNode = nullptr;
+    if (AudienceAnim* poSets = AudienceAnim_fnGetKept().get())
+        if (RoadBorderAudienceControler* poControler = roBorderData.CreateAudienceNode(spStageNode.get(), _poCamera, poSets, &_roStage))
+            _roStage.fnSetAudienceNode(poControler);
+
+    oClock.fnStep(30, "prelighting and fog");
+    StageLighting_fnPrelightAndFog(_roStage, _poRoot);
+    oClock.fnStep(31, "update");
+    _poRoot->UpdateProperties();
+    _poRoot->UpdateEffects();
+    _poRoot->Update(0.0f);
+    StageScene_fnWalk(_poRoot, [](Scene_CObject* _poObject) {
+        _poObject->SetSelectiveUpdate(true);
+        return true;
+    });
+
+    oClock.fnStep(32, "release");
+    if (poNetwork != nullptr)
+        CRoadNetwork_fnReleaseRoadTemps(*poNetwork);
+    _roStage.fnSetAudienceData(nullptr);
+    oContext.m_poContainers.reset();
+    oContext.m_poNetwork.reset();
+    oContext.m_poBorderData.reset();
+    fnReleaseGenerators();
+
+    oClock.fnStep(33, "built");
+    _poRoot->SetAppCulled(false);
+    _roStage.fnSetSceneBuilt(true);
+}

@@ -1,0 +1,53 @@
+// The whole build of a stage's scene, in one pass of fixed order under the root the game hands
+// in: options read again, the generators made, the bloc libraries, lights, spectators' animation
+// sets and border templates loaded, the route laid out (run-out, temporary road, towns, scale,
+// monuments, bridges and tunnels), the road network's scene, isolated buildings, landscape,
+// podium, border objects and their spectators, the disk cache written, the blocs optimised,
+// prelighting and fog, and the scene-built flag. Options switch steps off; the road and border
+// parts come from the disk cache of built stages when it holds them. No step stops the build:
+// what is missing is reported and left out. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CBlocManager;
+class CRoadNetwork;
+class CStageData;
+class Scene_CCamera;
+class Scene_CNode;
+
+// The build on a loaded stage: the root is hidden during the build and shown after; the camera
+// (may be null) gets the sky and is handed to the landscape and the audience.
+void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_CCamera* _poCamera);
+
+// Loads every isolated building of the stage not made yet (under "Isolated", each in its own
+// "IsolatedLOD" drawn from 0 to 1000 around it), then stands every building on the terrain
+// (height and, when not zero, normal) and turns it to its normal.
+void CStageData_fnBuildIsolatedBuildings(CStageData& _roStage, CBlocManager& _roManager);
+
+// Drops every road's build record; the number of roads.
+int CRoadNetwork_fnReleaseRoadTemps(CRoadNetwork& _roNetwork);
+
+// The spectators' factors of the border data: by the stage's audience density index (0 very
+// high to 3 low; another index is reported and counts as normal) and by the `audience` option
+// (clamped to 0..5).
+float StageBuild_fnGetAudienceFactor(int _iStageDensity);
+float StageBuild_fnGetDensityFactor(int _iAudienceOption);
+
+// The run-out past the line of a stage that is neither a circuit nor ends on a monument.
+constexpr float StageBuild_fRunOut = 200.0f;
+
+// Places the camera _fHeight above the centre of the race path _fBack before the finish line
+// (the run-out before its end), looking at the line's centre, and updates it. False, the camera
+// untouched, when the path is too short.
+bool StageBuild_fnPlaceFinishCamera(const CStageData& _roStage, Scene_CCamera& _roCamera, float _fBack = 300.0f, float _fHeight = 30.0f);
+
+// The time each step of the last build took, in step order (for the tools and benchmarks).
+struct StageBuild_SStepTime
+{
+    int m_iStep = 0;
+    std::string m_strName;
+    double m_fSeconds = 0.0;
+};
+const std::vector<StageBuild_SStepTime>& StageBuild_fnGetLastTimes();

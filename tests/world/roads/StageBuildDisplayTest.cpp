@@ -1,0 +1,145 @@
+// A stage of the season (villages, a finish town and a roundabout crossing) built whole with
+// every part on and drawn for real on SDL's offscreen driver at 1280 x 720, from 30 above the
+// road 300 before the finish, with the camera handed to the build so that the sky stands: the
+// scene fills the frame, the podium past the line shows, and bad weather draws darker than good. The frames are kept as pictures
+// in the build folder.
+#include "render/HardDriveCache.h"
+#include "render/Renderer.h"
+#include "scene/Camera.h"
+#include "stage/StageBuilder.h"
+#include "stage/StageData.h"
+#include "stage/StageServices.h"
+#include "support/GlTestWindow.h"
+#include "support/LogCapture.h"
+#include "support/SceneFrame.h"
+#include "support/ScratchFolder.h"
+#include "world/landscape/Landscape.h"
+#include "world/roads/StageBuild.h"
+#include "world/roadside/AudienceContext.h"
+#include "world/scenery/BlocManager.h"
+#include "world/scenery/ShaderLib.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr int s_iWidth = 1280;
+constexpr int s_iHeight = 720;
+constexpr const char* s_szStage = "ladder_top_race133_stage_4.xml";
+// The clear colour, which nothing of a stage is drawn in.
+constexpr std::uint32_t s_uiClear = 0xff00ff;
+
+class StageBuildDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_oWindow.m_fn_oOpen("StageBuildTest", s_iWidth, s_iHeight));
+        m_poRenderer = std::make_unique<Render_CRenderer>(m_oWindow.m_fn_roGetDevice());
+        m_poRenderer->SetBackgroundColor({1.0f, 0.0f, 1.0f, 1.0f});
+        const std::string strGame = std::string(VZV_GAME_DIR) + "/";
+        ASSERT_TRUE(TQ_ShaderLib_Init(strGame));
+        StageBuilder_SetDataPath(strGame);
+        CLandscape::s_fn_vRegisterFactory();
+        CBlocManager::InitResources((std::filesystem::current_path() / "cache").string(), std::filesystem::current_path().string());
+    }
+    void TearDown() override
+    {
+        StageBuilder_SetOptionsFile("");
+        GFHardDriveCache_fnDelete();
+        AudienceContext_fnReset();
+        TQ_ShaderLib_Release();
+        StageBuilder_Release();
+    }
+
+    // The stage built in that weather and drawn; the frame (bottom row first).
+    std::vector<std::uint32_t> m_fn_vecBuildAndDraw(const char* _szWeather, const std::string& _strShot)
+    {
+        std::ofstream("StageBuilder.xml")
+            << "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"1\" isolated=\"1\" audience=\"3\" "
+               "clouds=\"1\"/><debug no_cache=\"1\" weather=\""
+            << _szWeather << "\"/></StageBuilder>";
+        StageBuilder_SetOptionsFile((std::filesystem::current_path() / "StageBuilder.xml").string());
+        Scene_TPointer<CStageData> spStage = new CStageData();
+        const std::string strFile = std::string(VZV_GAME_DIR) + "/TQ_Stages/" + s_szStage;
+        EXPECT_FALSE(spStage->fnLoadXml(strFile.c_str())) << strFile;
+        StageBuilder_SetCurrentStageFile(s_szStage);
+        spStage->fnSetWeather(_szWeather);
+
+        m_spCamera = new Scene_CCamera();
+        Scene_CFrustum oFrustum;
+        oFrustum.m_fLeft = -0.5f;
+        oFrustum.m_fRight = 0.5f;
+        oFrustum.m_fTop = 0.5f * s_iHeight / s_iWidth;
+        oFrustum.m_fBottom = -oFrustum.m_fTop;
+        oFrustum.m_fNear = 1.0f;
+        oFrustum.m_fFar = 20000.0f;
+        m_spCamera->SetViewFrustum(oFrustum);
+        m_spRoot = new Scene_CNode();
+        m_spRoot->SetName("root");
+        CStageData_fnBuildScene(*spStage, m_spRoot.get(), m_spCamera.get());
+        EXPECT_TRUE(spStage->fnIsSceneBuilt());
+        m_spStage = spStage;
+        // The camera goes where the route the build laid out puts it; the sky follows it.
+        EXPECT_TRUE(StageBuild_fnPlaceFinishCamera(*spStage, *m_spCamera));
+        m_spRoot->Update(0.0f);
+        return m_fn_vecDraw(_strShot);
+    }
+    std::vector<std::uint32_t> m_fn_vecDraw(const std::string& _strShot)
+    {
+        return fnDrawScenesFrame(*m_poRenderer, m_oWindow.m_fn_roGetDevice(), {m_spRoot.get()}, *m_spCamera, s_iWidth, s_iHeight,
+                                 VZV_SCREENSHOT_DIR, _strShot);
+    }
+
+    GlTestWindow m_oWindow;
+    std::unique_ptr<Render_CRenderer> m_poRenderer;
+    Scene_TPointer<Scene_CCamera> m_spCamera;
+    Scene_TPointer<Scene_CNode> m_spRoot;
+    Scene_TPointer<CStageData> m_spStage;
+};
+
+double fnMeanLevel(const std::vector<std::uint32_t>& _rvecFrame)
+{
+    double fSum = 0.0;
+    for (const std::uint32_t uiPixel : _rvecFrame)
+        fSum += ((uiPixel >> 16) & 0xFFu) + ((uiPixel >> 8) & 0xFFu) + (uiPixel & 0xFFu);
+    return _rvecFrame.empty() ? 0.0 : fSum / (3.0 * static_cast<double>(_rvecFrame.size()));
+}
+
+} // namespace
+
+TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
+{
+    LogCapture oLog;
+    const std::vector<std::uint32_t> vecGood = m_fn_vecBuildAndDraw("good", "StageFinishGood.tga");
+    ASSERT_EQ(vecGood.size(), static_cast<std::size_t>(s_iWidth * s_iHeight));
+    std::size_t uiDrawn = 0;
+    for (const std::uint32_t uiPixel : vecGood)
+        uiDrawn += (uiPixel & 0xFFFFFFu) != s_uiClear ? 1u : 0u;
+    // Sky above, ground and road below: hardly a pixel of the clear colour shows.
+    EXPECT_GE(uiDrawn * 100, vecGood.size() * 95) << uiDrawn;
+
+    // The podium, past the line on the right, shows: its centre is drawn otherwise without it.
+    Scene_CObject* poPodium = m_spRoot->GetObjectByName("IRC_podium");
+    ASSERT_NE(poPodium, nullptr);
+    float fX = 0.0f;
+    float fY = 0.0f;
+    ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(poPodium->GetWorldBound().GetCenter(), fX, fY));
+    const int iX = std::clamp(static_cast<int>(fX * s_iWidth), 0, s_iWidth - 1);
+    const int iY = std::clamp(static_cast<int>(fY * s_iHeight), 0, s_iHeight - 1);
+    const Scene_TPointer<Scene_CObject> spPodium = poPodium;
+    poPodium->GetParent()->DetachChild(poPodium);
+    m_spRoot->Update(0.0f);
+    const std::vector<std::uint32_t> vecWithout = m_fn_vecDraw("StageFinishGoodWithoutPodium.tga");
+    ASSERT_EQ(vecWithout.size(), vecGood.size());
+    const std::size_t uiAt = static_cast<std::size_t>(iY * s_iWidth + iX);
+    EXPECT_NE(vecGood[uiAt] & 0xFFFFFFu, vecWithout[uiAt] & 0xFFFFFFu) << iX << " " << iY;
+
+    const std::vector<std::uint32_t> vecBad = m_fn_vecBuildAndDraw("bad", "StageFinishBad.tga");
+    ASSERT_EQ(vecBad.size(), vecGood.size());
+    EXPECT_LT(fnMeanLevel(vecBad), fnMeanLevel(vecGood));
+}

@@ -1,0 +1,413 @@
+// The whole stage build on a straight stage of 1000 units without roads, over an empty data
+// folder of its own (no bloc, template or character file): the steps in order, the root hidden
+// only while it builds, the scene-built flag, the temporary road and its removal, the run-out,
+// the description dumps, the second build from the disk cache and the gaps reported once.
+#include "core/basic/Assert.h"
+#include "core/signal/Event.h"
+#include "core/signal/GlobalSignals.h"
+#include "core/signal/Slot.h"
+#include "render/HardDriveCache.h"
+#include "scene/Stream.h"
+#include "stage/RoadNetwork.h"
+#include "stage/StageBuilder.h"
+#include "stage/StageData.h"
+#include "stage/StageServices.h"
+#include "stage/Waypoint.h"
+#include "stage/route/SectionsTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
+#include "world/roads/RoadNetworkScene.h"
+#include "world/roads/StageBuild.h"
+#include "world/roadside/AudienceAnim.h"
+#include "world/roadside/AudienceContext.h"
+#include "world/roadside/RoadBorderObject.h"
+#include "world/landscape/Landscape.h"
+#include "world/scenery/BlocManager.h"
+#include "stage/StageSprint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <regex>
+
+namespace {
+
+// Records whether the root was hidden whenever the build reported progress.
+class CHiddenRecord
+{
+public:
+    explicit CHiddenRecord(const Scene_CNode* _poRoot) : m_poRoot(_poRoot)
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CHiddenRecord::m_fn_iUpdate);
+        Reg_fnConnect(UpdateProgress(), &m_oSlot);
+    }
+    int m_fn_iUpdate(int, int, float, float, const char*)
+    {
+        ++m_iCalls;
+        m_bAlwaysHidden = m_bAlwaysHidden && m_poRoot->GetAppCulled();
+        return 0;
+    }
+    int m_iCalls = 0;
+    bool m_bAlwaysHidden = true;
+
+private:
+    const Scene_CNode* m_poRoot;
+    Reg_CSlot<int(int, int, float, float, const char*)> m_oSlot;
+};
+
+// One build: the stage, its root, the log written and what the progress saw.
+struct SBuild
+{
+    Scene_TPointer<CStageData> m_spStage;
+    Scene_TPointer<Scene_CNode> m_spRoot;
+    std::string m_strLog;
+    int m_iProgressCalls = 0;
+    bool m_bHiddenDuring = false;
+    std::vector<std::uint8_t> m_vecBorder;
+};
+
+SBuild fnBuild(const std::string& _strStageText, const std::string& _strFile)
+{
+    SBuild oBuild;
+    // A file written again would be newer than what the cache holds of it.
+    if (!std::filesystem::exists(_strFile))
+        fnWriteTextFile(_strFile, _strStageText);
+    oBuild.m_spStage = new CStageData();
+    EXPECT_FALSE(oBuild.m_spStage->fnLoadXml(_strFile.c_str()));
+    StageBuilder_SetCurrentStageFile(_strFile);
+    oBuild.m_spRoot = new Scene_CNode();
+    oBuild.m_spRoot->SetName("root");
+    LogCapture oLog("StageBuild");
+    {
+        CHiddenRecord oHidden(oBuild.m_spRoot.get());
+        CStageData_fnBuildScene(*oBuild.m_spStage, oBuild.m_spRoot.get(), nullptr);
+        oBuild.m_iProgressCalls = oHidden.m_iCalls;
+        oBuild.m_bHiddenDuring = oHidden.m_bAlwaysHidden;
+    }
+    oBuild.m_strLog = oLog.m_fn_strText();
+    if (Scene_CObject* poBorder = oBuild.m_spRoot->GetObjectByName("border"))
+    {
+        Scene_CStream oStream;
+        oStream.InsertObject(poBorder);
+        oStream.SaveToMemory(oBuild.m_vecBorder);
+    }
+    return oBuild;
+}
+
+std::size_t fnOccurrences(const std::string& _strText, const std::string& _strWhat)
+{
+    std::size_t uiCount = 0;
+    for (std::size_t i = _strText.find(_strWhat); i != std::string::npos; i = _strText.find(_strWhat, i + 1))
+        ++uiCount;
+    return uiCount;
+}
+
+void fnWriteOptions(const std::string& _strPath, bool _bSaveXml, int _iAudience = 0, const char* _szWeather = "good")
+{
+    fnWriteTextFile(_strPath, std::string("<StageBuilder><generate landscape=\"0\" border=\"1\" city=\"1\" sky=\"1\" forests=\"0\" "
+                                          "isolated=\"1\" audience=\"") +
+                                  std::to_string(_iAudience) + "\" clouds=\"0\"/><debug save_xml=\"" + (_bSaveXml ? "1" : "0") +
+                                  "\" no_optimize=\"0\" no_cache=\"0\" weather=\"" + _szWeather + "\"/></StageBuilder>");
+}
+
+// A suite's own folder, worked in while the suite's builds run (the test main gives each test
+// one, but a suite's shared build runs before the first test starts).
+class CSuiteFolder
+{
+public:
+    explicit CSuiteFolder(const char* _szLabel) : m_oFolder(_szLabel), m_oHome(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(m_oFolder.m_fn_oGetPath());
+    }
+    ~CSuiteFolder()
+    {
+        GFHardDriveCache_fnDelete();
+        StageBuilder_SetOptionsFile("");
+        StageBuilder_SetDataPath("");
+        AudienceContext_fnReset();
+        std::filesystem::current_path(m_oHome);
+    }
+    CSuiteFolder(const CSuiteFolder&) = delete;
+    CSuiteFolder& operator=(const CSuiteFolder&) = delete;
+    const std::string& m_fn_strGetPath() const { return m_oFolder.m_fn_strGetPath(); }
+    std::filesystem::path m_fn_oGetPath() const { return m_oFolder.m_fn_oGetPath(); }
+
+private:
+    ScratchFolder m_oFolder;
+    std::filesystem::path m_oHome;
+};
+
+class StageBuildTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_poFolder = std::make_unique<CSuiteFolder>("StageBuild");
+        StageBuilder_SetDataPath(s_poFolder->m_fn_strGetPath() + "/");
+        fnWriteOptions("StageBuilder.xml", true);
+        StageBuilder_SetOptionsFile(s_poFolder->m_fn_strGetPath() + "/StageBuilder.xml");
+        GFHardDriveCache_fnSet(new GFHardDriveCache("cache", "config", 1u << 24), &GFHardDriveCache::s_fn_vDelete);
+        GFHardDriveCache_fnGet()->Initialize();
+        s_poFirst = std::make_unique<SBuild>(fnBuild(fnSectionsStageText(), "stage.xml"));
+        // The dumps of the first build are kept aside; the second build reads the cache.
+        std::filesystem::create_directory("first");
+        for (const char* szDump : s_aszDumps)
+            if (std::filesystem::exists(szDump))
+                std::filesystem::rename(szDump, std::string("first/") + szDump);
+        fnWriteOptions("StageBuilder.xml", false);
+        s_poSecond = std::make_unique<SBuild>(fnBuild(fnSectionsStageText(), "stage.xml"));
+    }
+    static void TearDownTestSuite()
+    {
+        s_poFirst.reset();
+        s_poSecond.reset();
+        s_poFolder.reset();
+    }
+
+    static constexpr const char* s_aszDumps[] = {"AfterCity.xml", "AfterCityScale.xml", "AfterCityScaleMonument.xml",
+                                                 "AfterCityScaleMonumentBridgeAndTunnel.xml"};
+    static inline std::unique_ptr<CSuiteFolder> s_poFolder;
+    static inline std::unique_ptr<SBuild> s_poFirst;
+    static inline std::unique_ptr<SBuild> s_poSecond;
+};
+
+} // namespace
+
+TEST_F(StageBuildTest, TheStepsRunInOrderWithTheRootHiddenUntilTheSceneIsBuilt)
+{
+    const SBuild& roBuild = *s_poFirst;
+    std::vector<int> vecSteps;
+    const std::regex oStep("stage build step ([0-9]+):");
+    for (std::sregex_iterator it(roBuild.m_strLog.begin(), roBuild.m_strLog.end(), oStep), itEnd; it != itEnd; ++it)
+        vecSteps.push_back(std::stoi((*it)[1].str()));
+    ASSERT_FALSE(vecSteps.empty()) << roBuild.m_strLog;
+    EXPECT_EQ(vecSteps.front(), 1);
+    EXPECT_EQ(vecSteps.back(), 33);
+    EXPECT_TRUE(std::is_sorted(vecSteps.begin(), vecSteps.end()));
+    EXPECT_EQ(std::adjacent_find(vecSteps.begin(), vecSteps.end()), vecSteps.end());
+    // Road building reported progress while the root was hidden; it is shown now.
+    EXPECT_GT(roBuild.m_iProgressCalls, 0);
+    EXPECT_TRUE(roBuild.m_bHiddenDuring);
+    EXPECT_FALSE(roBuild.m_spRoot->GetAppCulled());
+    EXPECT_TRUE(roBuild.m_spStage->fnIsSceneBuilt());
+    for (const char* szNode : {"sky", "stage", "whole_ground", "Isolated"})
+        EXPECT_NE(roBuild.m_spRoot->GetObjectByName(szNode), nullptr) << szNode;
+    // The timings follow the steps.
+    const std::vector<StageBuild_SStepTime>& rvecTimes = StageBuild_fnGetLastTimes();
+    ASSERT_FALSE(rvecTimes.empty());
+    EXPECT_EQ(rvecTimes.back().m_iStep, 33);
+}
+
+TEST_F(StageBuildTest, AStageWithoutRoadsRidesATemporaryRoadThatIsGoneAfterwardsWithItsRunOut)
+{
+    const SBuild& roBuild = *s_poFirst;
+    // The route was laid on the waypoints' road and the road left the network.
+    EXPECT_EQ(roBuild.m_spStage->fnGetRoadNetwork()->fnGetNumRoads(), 0);
+    EXPECT_FALSE(roBuild.m_spStage->fnGetSpline().empty());
+    // The 1000 of the profile and the 200 of the run-out.
+    EXPECT_FLOAT_EQ(roBuild.m_spStage->GetProfileLength(), 1200.0f);
+    const std::vector<Scene_CPoint3>& rvecProfile = roBuild.m_spStage->fnGetProfilePoints();
+    ASSERT_GE(rvecProfile.size(), 2u);
+    EXPECT_FLOAT_EQ(rvecProfile.back().y - rvecProfile[rvecProfile.size() - 2].y, 200.0f);
+    EXPECT_FLOAT_EQ(rvecProfile.back().z, rvecProfile[rvecProfile.size() - 2].z);
+    // The description is back in its own units.
+    EXPECT_NEAR(roBuild.m_spStage->fnGetWaypoints().back()->fnGetPosition().x, 1000.0f, 0.01f);
+}
+
+TEST_F(StageBuildTest, ACircuitGetsNoRunOut)
+{
+    const SBuild oCircuit = fnBuild(fnSectionsStageText(R"(<sprint type="finish_classic" name="Finish"/>)", true), "circuit.xml");
+    EXPECT_FLOAT_EQ(oCircuit.m_spStage->GetProfileLength(), 1000.0f);
+    EXPECT_TRUE(oCircuit.m_spStage->fnIsSceneBuilt());
+}
+
+TEST_F(StageBuildTest, TheFourDumpsAreInDescriptionUnits)
+{
+    for (const char* szDump : s_aszDumps)
+    {
+        SCOPED_TRACE(szDump);
+        const std::string strPath = s_poFolder->m_fn_strGetPath() + "/first/" + szDump;
+        ASSERT_TRUE(std::filesystem::exists(strPath));
+        Scene_TPointer<CStageData> spDump = new CStageData();
+        ASSERT_FALSE(spDump->fnLoadXml(strPath.c_str()));
+        ASSERT_EQ(spDump->fnGetWaypoints().size(), s_poFirst->m_spStage->fnGetWaypoints().size());
+        for (std::size_t i = 0; i < spDump->fnGetWaypoints().size(); ++i)
+            EXPECT_NEAR(spDump->fnGetWaypoints()[i]->fnGetPosition().x, s_poFirst->m_spStage->fnGetWaypoints()[i]->fnGetPosition().x, 0.5f);
+    }
+    // The build without the option writes none.
+    for (const char* szDump : s_aszDumps)
+        EXPECT_FALSE(std::filesystem::exists(s_poFolder->m_fn_oGetPath() / szDump)) << szDump;
+}
+
+TEST_F(StageBuildTest, TheSecondBuildTakesTheRoadsFromTheCacheAndGivesTheSameBorders)
+{
+    EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, "* using road nif cache"), 0u);
+    for (const char* szLine : {"* using road nif cache", "* using border object nif cache", "* using audience data cache"})
+        EXPECT_NE(s_poSecond->m_strLog.find(szLine), std::string::npos) << szLine;
+    // The border part came whole from the cache: no border object is built again.
+    EXPECT_NE(s_poFirst->m_strLog.find("creating border objects.."), std::string::npos);
+    EXPECT_EQ(s_poSecond->m_strLog.find("creating border objects.."), std::string::npos);
+    EXPECT_EQ(s_poFirst->m_vecBorder, s_poSecond->m_vecBorder);
+    EXPECT_TRUE(s_poSecond->m_spStage->fnIsSceneBuilt());
+    EXPECT_EQ(s_poFirst->m_spStage->fnGetSpline().size(), s_poSecond->m_spStage->fnGetSpline().size());
+}
+
+TEST_F(StageBuildTest, TheSpectatorsAnimationSetsAreKeptForTheSameWeatherAndDensityAndLeftAloneWithoutAudience)
+{
+    const std::string strOptions = s_poFolder->m_fn_strGetPath() + "/StageBuilder.xml";
+    const auto fnBuildWith = [&strOptions](int _iAudience, const char* _szWeather) {
+        fnWriteOptions(strOptions, false, _iAudience, _szWeather);
+        const SBuild oBuild = fnBuild(fnSectionsStageText(), "audience.xml");
+        EXPECT_TRUE(oBuild.m_spStage->fnIsSceneBuilt());
+        return AudienceAnim_fnGetKept().get();
+    };
+    AudienceAnim* poFirst = fnBuildWith(3, "good");
+    ASSERT_NE(poFirst, nullptr);
+    EXPECT_EQ(poFirst->GetDensity(), 3);
+    // The same weather class and density: the same sets.
+    EXPECT_EQ(fnBuildWith(3, "good"), poFirst);
+    // Without audience they are neither used nor dropped.
+    EXPECT_EQ(fnBuildWith(0, "good"), poFirst);
+    EXPECT_EQ(poFirst->GetDensity(), 3);
+    // Another density or weather class: new sets.
+    AudienceAnim* poOther = fnBuildWith(2, "good");
+    ASSERT_NE(poOther, nullptr);
+    EXPECT_EQ(poOther->GetDensity(), 2);
+    AudienceAnim* poRain = fnBuildWith(2, "bad");
+    ASSERT_NE(poRain, nullptr);
+    EXPECT_FALSE(poRain->IsGoodWeather());
+    fnWriteOptions(strOptions, false);
+}
+
+TEST_F(StageBuildTest, AStageWhoseWaypointsMeetIsNotScaledByAFactorThatIsNoNumber)
+{
+    // Every waypoint at one place: the profile over a top view of length 0.
+    std::string strText = fnSectionsStageText();
+    const std::size_t uiTop = strText.find("<top>");
+    ASSERT_NE(uiTop, std::string::npos);
+    strText = strText.substr(0, uiTop) + R"(<top><point x="50" y="20"/><point x="50" y="20"/></top></stage>)";
+    const SBuild oBuild = fnBuild(strText, "point.xml");
+    EXPECT_NE(oBuild.m_strLog.find("stage scale factor not finite or not above 0"), std::string::npos);
+    EXPECT_TRUE(oBuild.m_spStage->fnIsSceneBuilt());
+    for (const Scene_TPointer<CWaypoint>& rspWaypoint : oBuild.m_spStage->fnGetWaypoints())
+    {
+        EXPECT_FLOAT_EQ(rspWaypoint->fnGetPosition().x, 50.0f);
+        EXPECT_FLOAT_EQ(rspWaypoint->fnGetPosition().y, 20.0f);
+    }
+}
+
+TEST_F(StageBuildTest, MissingTemplatesAreReportedOnceEachAndTheBuildGoesOn)
+{
+    for (const char* const szFile : g_aszRoadBorderFiles)
+    {
+        const std::string strMessage = std::string("Border objects error: Unable to load file ") + s_poFolder->m_fn_strGetPath() +
+                                       "/Blocs\\Borders\\" + szFile;
+        EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, strMessage), 1u) << szFile;
+    }
+    for (const char* szMessage : {"Border objects error: Unable to load Border blocks.", "Border objects error: Unable to load finish area objects."})
+        EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, szMessage), 1u) << szMessage;
+    // Without audience no character is asked for.
+    EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, "Unable to load Audience."), 0u);
+    EXPECT_TRUE(s_poFirst->m_spStage->fnIsSceneBuilt());
+}
+
+namespace {
+
+// A stage of the season with villages, a finish town and a roundabout crossing, built once with
+// every part on, audience 3 and good weather over the game's data.
+class StageBuildAuthoredTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_poFolder = std::make_unique<CSuiteFolder>("StageBuildAuthored");
+        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
+        fnWriteTextFile("StageBuilder.xml", "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"1\" isolated=\"1\" "
+                                            "audience=\"3\" clouds=\"1\"/><debug no_cache=\"1\" weather=\"good\"/></StageBuilder>");
+        StageBuilder_SetOptionsFile(s_poFolder->m_fn_strGetPath() + "/StageBuilder.xml");
+        CLandscape::s_fn_vRegisterFactory();
+        CBlocManager::InitResources(s_poFolder->m_fn_strGetPath() + "/cache", s_poFolder->m_fn_strGetPath());
+        s_spStage = new CStageData();
+        const std::string strFile = std::string(VZV_GAME_DIR) + "/TQ_Stages/ladder_top_race133_stage_4.xml";
+        s_bLoaded = !s_spStage->fnLoadXml(strFile.c_str());
+        StageBuilder_SetCurrentStageFile("ladder_top_race133_stage_4.xml");
+        s_spStage->fnSetWeather("good");
+        s_spRoot = new Scene_CNode();
+        s_spRoot->SetName("root");
+        if (s_bLoaded)
+            CStageData_fnBuildScene(*s_spStage, s_spRoot.get(), nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        s_spRoot = nullptr;
+        s_spStage = nullptr;
+        s_poFolder.reset();
+    }
+    void SetUp() override { ASSERT_TRUE(s_bLoaded); }
+
+    // The distance along the race path of the sample nearest to a point (samples 2 apart).
+    static float s_fn_fPathDistance(const Scene_CPoint3& _roPoint)
+    {
+        const std::vector<CSplineSample>& rvecPath = s_spStage->fnGetSpline();
+        std::size_t uiNearest = 0;
+        float fNearest = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < rvecPath.size(); ++i)
+        {
+            const Scene_CPoint3 d = (rvecPath[i].m_oLeft + rvecPath[i].m_oRight) * 0.5f - _roPoint;
+            const float fDistance = d.x * d.x + d.y * d.y;
+            if (fDistance < fNearest)
+            {
+                fNearest = fDistance;
+                uiNearest = i;
+            }
+        }
+        return 2.0f * static_cast<float>(uiNearest);
+    }
+
+    static inline std::unique_ptr<CSuiteFolder> s_poFolder;
+    static inline Scene_TPointer<CStageData> s_spStage;
+    static inline Scene_TPointer<Scene_CNode> s_spRoot;
+    static inline bool s_bLoaded = false;
+};
+
+} // namespace
+
+// One test, so that the stage is built once when each test runs in a process of its own.
+TEST_F(StageBuildAuthoredTest, TheSunLightsSkyPodiumAndSprintBannersStandWhereTheRaceExpectsThem)
+{
+    EXPECT_TRUE(s_spStage->fnIsSceneBuilt());
+    EXPECT_FALSE(s_spRoot->GetAppCulled());
+    EXPECT_NE(s_spRoot->GetObjectByName("Sun"), nullptr);
+    EXPECT_NE(s_spRoot->GetObjectByName("sky"), nullptr);
+    EXPECT_NE(s_spStage->fnGetLightPreset(), nullptr);
+
+    // The podium stands 52 before the end of the race path, past the line (the run-out before
+    // the end).
+    if (Scene_CObject* poPodium = s_spRoot->GetObjectByName("IRC_podium"); poPodium != nullptr)
+    {
+        const float fEnd = 2.0f * static_cast<float>(s_spStage->fnGetSpline().size() - 1);
+        const float fBeforeEnd = fEnd - s_fn_fPathDistance(poPodium->GetWorldTranslate());
+        EXPECT_NEAR(fBeforeEnd, 52.0f, 2.0f);
+        EXPECT_LT(fBeforeEnd, StageBuild_fRunOut);
+    }
+    else
+        ADD_FAILURE() << "no podium";
+
+    // Every sprint of the race has its banner at its distance.
+    const Scene_TPointer<Scene_CNode> spSprints = s_spStage->fnGetRoadNetwork()->GetScenePart(CRoadNetwork::eScenePart_Sprint, true);
+    ASSERT_NE(spSprints, nullptr);
+    std::vector<float> vecBanners;
+    for (int i = 0; i < spSprints->GetChildCount(); ++i)
+        if (const Scene_CObject* poChild = spSprints->GetAt(i))
+            vecBanners.push_back(s_fn_fPathDistance(poChild->GetWorldTranslate()));
+    ASSERT_FALSE(s_spStage->fnGetSprints().empty());
+    for (const Scene_TPointer<CStageSprint>& rspSprint : s_spStage->fnGetSprints())
+    {
+        const float fDistance = rspSprint->fnGetSplineDistance();
+        const bool bBanner = std::any_of(vecBanners.begin(), vecBanners.end(), [fDistance](float _f) { return std::abs(_f - fDistance) <= 2.0f; });
+        EXPECT_TRUE(bBanner) << rspSprint->fnGetName() << " at " << fDistance;
+    }
+}
