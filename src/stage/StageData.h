@@ -105,9 +105,6 @@ public:
     const std::vector<float>& fnGetCheckpoints() const { return m_vecCheckpoint; }
     const std::vector<Scene_CPoint3>& fnGetProfilePoints() const { return m_vecProfilePoint; }
     const std::vector<float>& fnGetProfileLengths() const { return m_vecProfileLength; }
-    // Lengthens the profile past its last point by a flat stretch of that length (the run-out the
-    // race rides past the line); nothing without profile.
-    void fnAppendRunOut(float _fLength);
     const std::vector<CStageSection>& fnGetPavementSections() const { return m_vecPavementSection; }
     const std::vector<CStageSection>& fnGetPlaceSections() const { return m_vecPlaceSection; }
     const std::vector<std::string>& fnGetPlaceNames() const { return m_vecPlaceName; }

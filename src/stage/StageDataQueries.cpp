@@ -42,15 +42,6 @@ void fnAttachLights(Scene_CObject* _poObject, Scene_CNode* _poNode, bool _bAttac
 
 float CStageData::GetProfileLength() const { return m_vecProfileLength.empty() ? 0.0f : m_vecProfileLength.back(); }
 
-void CStageData::fnAppendRunOut(float _fLength)
-{
-    if (m_vecProfileLength.empty() || m_vecProfilePoint.empty())
-        return;
-    m_vecProfileLength.push_back(m_vecProfileLength.back() + _fLength);
-    const Scene_CPoint3 oLast = m_vecProfilePoint.back();
-    m_vecProfilePoint.push_back({0.0f, oLast.y + _fLength, oLast.z});
-}
-
 float CStageData::fnGetProfileLengthWithMonument() const
 {
     return m_fLastSectionMonumentEnd != 0.0f ? m_fLastSectionMonumentEnd : GetProfileLength() * static_cast<float>(m_iNumLaps);

@@ -122,6 +122,10 @@ struct RaceRoute
     // The same in two halves, for a build that makes the roads' scene in between: the first
     // leaves the stage scaled by m_fScale2 (profile units) with the temporary road in place;
     // the second scales it back and removes that road.
+    // The node-free layout both builds share: monuments linked, the run-out, the temporary road,
+    // the top view fitted and scaled for the city maps, then scaled to the profile (left so),
+    // the monument, bridge and tunnel sections, with the `save_xml` dumps in description units.
+    static void fnLayOutStage(CStageData& _roStage, RaceRoute_SStageBuild& _roBuild);
     static RaceRoute_SStageBuild fnBeginStageBuild(CStageData& _roStage);
     static void fnEndStageBuild(CStageData& _roStage, const RaceRoute_SStageBuild& _roBuild);
 };

@@ -72,6 +72,47 @@ float fnExpectedRouteLength(const CStageData& _roStage)
 
 } // namespace
 
+void RaceRoute::fnLayOutStage(CStageData& _roStage, RaceRoute_SStageBuild& _roBuild)
+{
+    CRoadNetwork* poNetwork = _roStage.fnGetRoadNetwork();
+    if (poNetwork == nullptr)
+        return;
+    CRoadNetwork& roNetwork = *poNetwork;
+    for (const Scene_TPointer<CRoad>& rspRoad : roNetwork.fnGetRoads())
+        _roStage.fnLinkMonuments(*rspRoad);
+    // Riders need road past the line to stop on; a circuit's route takes it from its next lap.
+    if (!_roStage.fnIsCircuit() && _roStage.fnGetFinishMonument() == 0 && _roStage.GetProfileLength() > 0.0f)
+    {
+        _roStage.fnAppendRunOut(s_fRunOut);
+        _roBuild.m_bRunOut = true;
+    }
+    if (roNetwork.fnGetNumRoads() == 0)
+        _roBuild.m_iTemporaryRoad = fnLayTemporaryRoad(_roStage, roNetwork);
+
+    // The city maps are placed on the top view scaled to the profile, and the road built on it
+    // refitted: distances along the top view are then profile distances.
+    _roStage.fnFitTopViewToProfile();
+    _roBuild.m_fScale1 = fnProfileOverTopView(_roStage);
+    _roStage.fnScale(_roBuild.m_fScale1);
+    roNetwork.fnBuildCityMaps(_roStage);
+    for (const Scene_TPointer<CRoad>& rspRoad : roNetwork.fnGetRoads())
+        if (rspRoad->fnGetBuildRecord() == nullptr)
+            CRoad_fnNewRoadTemp(*rspRoad);
+    if (fnIsScale(_roBuild.m_fScale1))
+        _roStage.fnScale(1.0f / _roBuild.m_fScale1);
+    fnDump(_roStage, 0.0f, "AfterCity.xml");
+    _roStage.fnFitTopViewToProfile();
+    fnDump(_roStage, 0.0f, "AfterCityScale.xml");
+    _roBuild.m_fScale2 = fnProfileOverTopView(_roStage);
+    _roStage.fnScale(_roBuild.m_fScale2);
+    roNetwork.fnInsertSpecialSections(_roStage, CRoad_eSpecialSection_Monument);
+    fnDump(_roStage, _roBuild.m_fScale2, "AfterCityScaleMonument.xml");
+    for (const Scene_TPointer<CRoad>& rspRoad : roNetwork.fnGetRoads())
+        rspRoad->fnCollectBridgePoints(_roBuild.m_vecBridgePoints, _roStage);
+    roNetwork.fnInsertSpecialSections(_roStage, CRoad_eSpecialSection_Bridge);
+    fnDump(_roStage, _roBuild.m_fScale2, "AfterCityScaleMonumentBridgeAndTunnel.xml");
+}
+
 RaceRoute_SStageBuild RaceRoute::fnBeginStageBuild(CStageData& _roStage)
 {
     RaceRoute_SStageBuild oBuild;
@@ -85,39 +126,7 @@ RaceRoute_SStageBuild RaceRoute::fnBeginStageBuild(CStageData& _roStage)
         return oBuild;
     }
     poNetwork->fnPostProcessRoads();
-    for (const Scene_TPointer<CRoad>& rspRoad : poNetwork->fnGetRoads())
-        _roStage.fnLinkMonuments(*rspRoad);
-    // Riders need road past the line to stop on; a circuit's route takes it from its next lap.
-    if (!_roStage.fnIsCircuit() && _roStage.fnGetFinishMonument() == 0 && _roStage.GetProfileLength() > 0.0f)
-    {
-        _roStage.fnAppendRunOut(s_fRunOut);
-        oBuild.m_bRunOut = true;
-    }
-    if (poNetwork->fnGetNumRoads() == 0)
-        oBuild.m_iTemporaryRoad = fnLayTemporaryRoad(_roStage, *poNetwork);
-
-    // The city maps are placed on the top view scaled to the profile, and the road built on it
-    // refitted: distances along the top view are then profile distances.
-    _roStage.fnFitTopViewToProfile();
-    oBuild.m_fScale1 = fnProfileOverTopView(_roStage);
-    _roStage.fnScale(oBuild.m_fScale1);
-    poNetwork->fnBuildCityMaps(_roStage);
-    for (const Scene_TPointer<CRoad>& rspRoad : poNetwork->fnGetRoads())
-        if (rspRoad->fnGetBuildRecord() == nullptr)
-            CRoad_fnNewRoadTemp(*rspRoad);
-    if (fnIsScale(oBuild.m_fScale1))
-        _roStage.fnScale(1.0f / oBuild.m_fScale1);
-    fnDump(_roStage, 0.0f, "AfterCity.xml");
-    _roStage.fnFitTopViewToProfile();
-    fnDump(_roStage, 0.0f, "AfterCityScale.xml");
-    oBuild.m_fScale2 = fnProfileOverTopView(_roStage);
-    _roStage.fnScale(oBuild.m_fScale2);
-    poNetwork->fnInsertSpecialSections(_roStage, CRoad_eSpecialSection_Monument);
-    fnDump(_roStage, oBuild.m_fScale2, "AfterCityScaleMonument.xml");
-    for (const Scene_TPointer<CRoad>& rspRoad : poNetwork->fnGetRoads())
-        rspRoad->fnCollectBridgePoints(oBuild.m_vecBridgePoints, _roStage);
-    poNetwork->fnInsertSpecialSections(_roStage, CRoad_eSpecialSection_Bridge);
-    fnDump(_roStage, oBuild.m_fScale2, "AfterCityScaleMonumentBridgeAndTunnel.xml");
+    fnLayOutStage(_roStage, oBuild);
 
     const int iSprints = fnBuildRoads(_roStage);
     if (_roStage.fnGetSpline().size() < 4)

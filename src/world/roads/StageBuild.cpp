@@ -90,109 +90,6 @@ struct SBuildContext
     std::unique_ptr<RoadBorderBuilderNetwork> m_poNetwork;
 };
 
-// Scales the stage; a factor that is not finite or not above 0 is reported and left out. The
-// factor applied (1 when left out).
-float fnScale(CStageData& _roStage, float _fFactor)
-{
-    if (!VZ_CHECK(std::isfinite(_fFactor) && _fFactor > 0.0f, "stage scale factor not finite or not above 0"))
-        return 1.0f;
-    _roStage.fnScale(_fFactor);
-    return _fFactor;
-}
-
-float fnProfileOverWaypoints(const CStageData& _roStage)
-{
-    const float fWaypoints = _roStage.fnGetWaypointsLength();
-    return fWaypoints > 0.0f ? _roStage.GetProfileLength() / fWaypoints : std::numeric_limits<float>::infinity();
-}
-
-// The description written where the options ask for it, in its own units.
-void fnSaveXml(CStageData& _roStage, const char* _szName)
-{
-    if (StageBuilder_GetDebugOption(StageBuilder_eDebug_SaveXml) == 0)
-        return;
-    const std::string strPath = StageBuilder_GetDataPath() + _szName;
-    VZ_CHECK(_roStage.fnSaveXml(strPath.c_str()), "stage description dump not written");
-}
-
-// Step 16: a stage without road gets one through all its waypoints, removed at step 23. Its id
-// (0 when none was made).
-int fnAddTemporaryRoad(CStageData& _roStage, CRoadNetwork& _roNetwork)
-{
-    if (_roNetwork.fnGetNumRoads() != 0)
-        return 0;
-    CRoad* poRoad = _roNetwork.fnNewRoad();
-    poRoad->fnTakeNextFreeID();
-    for (const Scene_TPointer<CWaypoint>& rspWaypoint : _roStage.fnGetWaypoints())
-    {
-        auto* poPoint = new CRoadPoint();
-        poPoint->fnTakeNextFreeID();
-        const Scene_CPoint3& roPosition = rspWaypoint->fnGetPosition();
-        poPoint->fnSetPosition({roPosition.x, roPosition.y, 0.0f});
-        poPoint->fnSetWaypointID(rspWaypoint->fnGetID());
-        poPoint->fnSetRoadID(poRoad->fnGetID());
-        poRoad->fnAddPoint(poPoint);
-    }
-    return poRoad->fnGetID();
-}
-
-void fnRemoveTemporaryRoad(CRoadNetwork& _roNetwork, int _iID)
-{
-    if (_iID == 0)
-        return;
-    for (const Scene_TPointer<CRoad>& rspRoad : _roNetwork.fnGetRoads())
-        if (rspRoad->fnGetID() == _iID)
-        {
-            _roNetwork.fnRemoveRoad(rspRoad.get());
-            return;
-        }
-}
-
-// The node-free part of the build that lays the route out (steps 14 to 17): the monuments
-// linked, the run-out, the temporary road, the towns' city maps, the scale to the profile, the
-// monument, bridge and tunnel sections. The stage is left scaled by the returned factor, the
-// temporary road's id in _riTemporaryRoad. The headless game lays its route out the same way.
-float fnLayOutRoute(CStageData& _roStage, CRoadNetwork& _roNetwork, int& _riTemporaryRoad)
-{
-    for (const Scene_TPointer<CRoad>& rspRoad : _roNetwork.fnGetRoads())
-        _roStage.fnLinkMonuments(*rspRoad);
-    if (!_roStage.fnIsCircuit() && _roStage.fnGetFinishMonument() == 0)
-        _roStage.fnAppendRunOut(StageBuild_fRunOut);
-
-    _riTemporaryRoad = fnAddTemporaryRoad(_roStage, _roNetwork);
-
-    // The towns are laid out at the profile's scale, the sections in description units.
-    _roStage.fnFitTopViewToProfile();
-    const float s1 = fnScale(_roStage, fnProfileOverWaypoints(_roStage));
-    _roNetwork.fnBuildCityMaps(_roStage);
-    for (const Scene_TPointer<CRoad>& rspRoad : _roNetwork.fnGetRoads())
-        if (CRoadTemp::s_fn_poGet(*rspRoad) == nullptr)
-            CRoad_fnNewRoadTemp(*rspRoad);
-    fnScale(_roStage, 1.0f / s1);
-    fnSaveXml(_roStage, "AfterCity.xml");
-
-    _roStage.fnFitTopViewToProfile();
-    fnSaveXml(_roStage, "AfterCityScale.xml");
-
-    const float s2 = fnScale(_roStage, fnProfileOverWaypoints(_roStage));
-    _roNetwork.fnInsertSpecialSections(_roStage, CRoad_eSpecialSection_Monument);
-    const bool bDumps = StageBuilder_GetDebugOption(StageBuilder_eDebug_SaveXml) != 0;
-    if (bDumps)
-    {
-        fnScale(_roStage, 1.0f / s2);
-        fnSaveXml(_roStage, "AfterCityScaleMonument.xml");
-        fnScale(_roStage, s2);
-    }
-    _roNetwork.fnInsertSpecialSections(_roStage, CRoad_eSpecialSection_Bridge);
-    if (bDumps)
-    {
-        fnScale(_roStage, 1.0f / s2);
-        fnSaveXml(_roStage, "AfterCityScaleMonumentBridgeAndTunnel.xml");
-        fnScale(_roStage, s2);
-    }
-    return s2;
-}
-
 void fnCreateGenerators()
 {
     Road_InitRandom();
@@ -299,7 +196,7 @@ bool StageBuild_fnPlaceFinishCamera(const CStageData& _roStage, Scene_CCamera& _
     // Pairs are 2 apart along the path.
     constexpr float fPairStep = 2.0f;
     const std::vector<CSplineSample>& rvecPath = _roStage.fnGetSpline();
-    const auto uiRunOut = static_cast<std::size_t>(StageBuild_fRunOut / fPairStep);
+    const auto uiRunOut = static_cast<std::size_t>(RaceRoute::s_fRunOut / fPairStep);
     const auto uiBack = static_cast<std::size_t>(_fBack / fPairStep);
     if (rvecPath.size() <= uiRunOut + uiBack + 1)
         return false;
@@ -439,10 +336,11 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
         _roStage.LoadSky(_poRoot, _poCamera);
 
     oClock.fnStep(14, "route");
-    int iTemporaryRoad = 0;
-    float s2 = 1.0f;
+    // The route is laid out as the headless game lays it: the stage stays scaled to the profile
+    // until the roads' scene is built, with a temporary road when it has none.
+    RaceRoute_SStageBuild oRoute;
     if (VZ_CHECK(poNetwork != nullptr, "stage without road network"))
-        s2 = fnLayOutRoute(_roStage, *poNetwork, iTemporaryRoad);
+        RaceRoute::fnLayOutStage(_roStage, oRoute);
 
     oClock.fnStep(18, "road network scene");
     _roStage.fnCheckWaypoints();
@@ -481,9 +379,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
         fnBuildBorderObjects(_roStage, spStageNode.get(), oContext);
 
     oClock.fnStep(23, "scale back");
-    fnScale(_roStage, 1.0f / s2);
-    if (poNetwork != nullptr)
-        fnRemoveTemporaryRoad(*poNetwork, iTemporaryRoad);
+    RaceRoute::fnEndStageBuild(_roStage, oRoute);
 
     oClock.fnStep(24, "markers and terrain textures");
     if (StageBuilder_GetDebugOption(StageBuilder_eDebug_DebugSprint) != 0)

@@ -35,9 +35,6 @@ int CRoadNetwork_fnReleaseRoadTemps(CRoadNetwork& _roNetwork);
 float StageBuild_fnGetAudienceFactor(int _iStageDensity);
 float StageBuild_fnGetDensityFactor(int _iAudienceOption);
 
-// The run-out past the line of a stage that is neither a circuit nor ends on a monument.
-constexpr float StageBuild_fRunOut = 200.0f;
-
 // Places the camera _fHeight above the centre of the race path _fBack before the finish line
 // (the run-out before its end), looking at the line's centre, and updates it. False, the camera
 // untouched, when the path is too short.

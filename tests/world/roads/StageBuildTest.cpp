@@ -13,6 +13,7 @@
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
 #include "stage/Waypoint.h"
+#include "stage/route/RaceRoute.h"
 #include "stage/route/SectionsTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ScratchFolder.h"
@@ -290,7 +291,7 @@ TEST_F(StageBuildTest, AStageWhoseWaypointsMeetIsNotScaledByAFactorThatIsNoNumbe
     ASSERT_NE(uiTop, std::string::npos);
     strText = strText.substr(0, uiTop) + R"(<top><point x="50" y="20"/><point x="50" y="20"/></top></stage>)";
     const SBuild oBuild = fnBuild(strText, "point.xml");
-    EXPECT_NE(oBuild.m_strLog.find("stage scale factor not finite or not above 0"), std::string::npos);
+    EXPECT_NE(oBuild.m_strLog.find("not applied"), std::string::npos);
     EXPECT_TRUE(oBuild.m_spStage->fnIsSceneBuilt());
     for (const Scene_TPointer<CWaypoint>& rspWaypoint : oBuild.m_spStage->fnGetWaypoints())
     {
@@ -391,7 +392,7 @@ TEST_F(StageBuildAuthoredTest, TheSunLightsSkyPodiumAndSprintBannersStandWhereTh
         const float fEnd = 2.0f * static_cast<float>(s_spStage->fnGetSpline().size() - 1);
         const float fBeforeEnd = fEnd - s_fn_fPathDistance(poPodium->GetWorldTranslate());
         EXPECT_NEAR(fBeforeEnd, 52.0f, 2.0f);
-        EXPECT_LT(fBeforeEnd, StageBuild_fRunOut);
+        EXPECT_LT(fBeforeEnd, RaceRoute::s_fRunOut);
     }
     else
         ADD_FAILURE() << "no podium";

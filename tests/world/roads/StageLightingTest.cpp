@@ -110,7 +110,9 @@ TEST_F(StageLighting, TheWeatherOfThePresetComesFromTheStageTheOptionsOrTheDebug
         EXPECT_EQ(oStage.fnGetWeather(), roCase.m_szExpected);
         ASSERT_EQ(oStage.fnGetLightPreset() != nullptr, roCase.m_bPreset);
         if (roCase.m_bPreset)
+        {
             EXPECT_EQ(oStage.fnGetLightPreset()->GetWeather(), roCase.m_szExpected);
+        }
     }
 }
 
