@@ -273,6 +273,9 @@ void Game_Vazuvav::m_fn_vOnFrame()
         // that does not cover the whole window.
         if (poDevice->m_fn_poGetRenderer() != nullptr)
             poDevice->m_fn_poGetRenderer()->m_fn_vClear(true, 0xFF000000u, true, 1.0f);
+        // While a race is shown the world is drawn through its main camera under the menus.
+        if (m_poWorld != nullptr && m_poInRaceClient != nullptr)
+            m_poWorld->m_fn_vRender(m_poWorld->m_fn_poGetCamera(0));
         poDevice->m_fn_vBegin2D();
         if (m_oServices.m_poMenuEngine != nullptr)
             poDevice->m_fn_vExecute(m_oServices.m_poMenuEngine->m_fn_poGetHeaderList());

@@ -25,13 +25,24 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A road section's node: "road", the road's id, ':' and the section's index.
+bool fnIsSectionName(const std::string& _strName)
+{
+    const auto fnDigits = [&_strName](std::size_t _uiFrom, std::size_t _uiTo) {
+        return _uiTo > _uiFrom && std::all_of(_strName.begin() + static_cast<std::ptrdiff_t>(_uiFrom), _strName.begin() + static_cast<std::ptrdiff_t>(_uiTo),
+                                              [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t uiColon = _strName.find(':');
+    return _strName.rfind("road", 0) == 0 && uiColon != std::string::npos && fnDigits(4, uiColon) && fnDigits(uiColon + 1, _strName.size());
+}
 
 int g_iNumReports = 0;
 
@@ -221,9 +232,8 @@ int main(int _iArgc, char** _aszArgv)
 
     // Sections, route, objects, spectators, buildings.
     int iSections = 0;
-    const std::regex oSection("road[0-9]+:[0-9]+");
     StageScene_fnWalk(spRoot.get(), [&](Scene_CObject* _poObject) {
-        iSections += std::regex_match(_poObject->GetName(), oSection) ? 1 : 0;
+        iSections += fnIsSectionName(_poObject->GetName()) ? 1 : 0;
         return true;
     });
     std::printf("stage %s, weather %s\n", oStage.filename().string().c_str(), spStage->fnGetWeather().c_str());
