@@ -46,7 +46,7 @@ bool fnIsSectionName(const std::string& _strName)
 
 int g_iNumReports = 0;
 
-constexpr int g_iShotWidth = 1280;
+constexpr int g_iShotWidth = 1280; // pixels: an intended literal
 constexpr int g_iShotHeight = 720;
 
 Plat_LResult fnWindowProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
