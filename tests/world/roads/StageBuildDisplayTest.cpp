@@ -136,8 +136,16 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     m_spRoot->Update(0.0f);
     const std::vector<std::uint32_t> vecWithout = m_fn_vecDraw("StageFinishGoodWithoutPodium.tga");
     ASSERT_EQ(vecWithout.size(), vecGood.size());
-    const std::size_t uiAt = static_cast<std::size_t>(iY * s_iWidth + iX);
-    EXPECT_NE(vecGood[uiAt] & 0xFFFFFFu, vecWithout[uiAt] & 0xFFFFFFu) << iX << " " << iY;
+    // Its bound takes in its camera points: the podium is drawn about its centre, not on it.
+    constexpr int iReach = 24;
+    std::size_t uiChanged = 0;
+    for (int y = std::max(0, iY - iReach); y <= std::min(s_iHeight - 1, iY + iReach); ++y)
+        for (int x = std::max(0, iX - iReach); x <= std::min(s_iWidth - 1, iX + iReach); ++x)
+        {
+            const auto uiAt = static_cast<std::size_t>(y * s_iWidth + x);
+            uiChanged += (vecGood[uiAt] & 0xFFFFFFu) != (vecWithout[uiAt] & 0xFFFFFFu) ? 1u : 0u;
+        }
+    EXPECT_GT(uiChanged, 0u) << iX << " " << iY;
 
     const std::vector<std::uint32_t> vecBad = m_fn_vecBuildAndDraw("bad", "StageFinishBad.tga");
     ASSERT_EQ(vecBad.size(), vecGood.size());
