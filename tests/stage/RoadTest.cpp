@@ -316,7 +316,9 @@ TEST(Roads, IndexAccessorsReportAndAnswerNothing)
 
     // With a build record the imprints are there.
     auto poRecord = std::make_unique<CRoadBuildRecord>();
-    poRecord->m_vecSegments.push_back({{{1.0f, 2.0f, 3.0f}}});
+    CRoadSegmentBuild oSegment;
+    oSegment.m_vecImprint = {{1.0f, 2.0f, 3.0f}};
+    poRecord->m_vecSegments.push_back(oSegment);
     poRoad->fnSetBuildRecord(std::move(poRecord));
     ASSERT_EQ(poRoad->fnGetNumSegments(), 1);
     EXPECT_EQ(poRoad->fnGetSegmentImprint(0)->at(0), Scene_CPoint3(1.0f, 2.0f, 3.0f));

@@ -3,6 +3,8 @@
 // followed rider's marker in the middle of the frame, and a drag rectangle drawn around the five
 // riders of the user team that lead the group selects exactly them. The frame is kept as a
 // picture in the build folder.
+#include "RaceDisplayBench.h"
+
 #include "core/basic/Assert.h"
 #include "race/client/CameraManager.h"
 #include "race/client/ClientContext.h"
@@ -47,21 +49,12 @@ struct SRider
 
 TEST(RaceCameraDisplay, TheHighPresetShowsTheFollowedRiderAndARectangleSelectsTheRidersDrawnInIt)
 {
-    GlTestWindow oWindow;
-    ASSERT_TRUE(oWindow.m_fn_oOpen("RaceCameraTest", s_iWidth, s_iHeight));
-    Plat_CGlGpuDevice& roDevice = oWindow.m_fn_roGetDevice();
-    IRC2_fnGetClientContext().m_fn_vReset();
-    Basic_fnSetAssertMode(Assert_eMode_Off);
+    CRaceDisplayBench oBench;
+    ASSERT_TRUE(oBench.m_fn_oOpen("RaceCameraTest", s_iWidth, s_iHeight));
+    Plat_CGlGpuDevice& roDevice = oBench.m_fn_roGetDevice();
     {
-        Render_CRenderer oRenderer(roDevice);
-        oRenderer.SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
-        ASSERT_TRUE(TQ_ShaderLib_Init(std::string(VZV_GAME_DIR) + "/"));
-        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
-
-        CTestRoute oRoute;
-        oRoute.m_vecSprints = {{"finish_flatstage", "", 1000.0f}};
-        const Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
-        const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+        Render_CRenderer& oRenderer = oBench.m_fn_roGetRenderer();
+        const CRaceSpline& oSpline = oBench.m_fn_roGetSpline();
         const auto fnRoadPoint = [&oSpline](float _fPosition, float _fLine) {
             Scene_CPoint3 oRight;
             Scene_CPoint3 oLeft;

@@ -257,7 +257,9 @@ TEST_F(PodiumTest, TheLeadersJerseyOnlyInAStageRaceOutsideTheClassicMode)
         EXPECT_EQ(roRider.m_fn_iGetJerseyKind(), roCase.m_iJersey) << roCase.m_iKind << " mode " << roCase.m_iGameMode;
         EXPECT_EQ(oLog.m_fn_bLogged("Podium: " + roRider.m_fn_roGetName() + " porte"), roCase.m_szLine != nullptr);
         if (roCase.m_szLine)
+        {
             EXPECT_TRUE(oLog.m_fn_bLogged(roCase.m_szLine)) << roCase.m_szLine;
+        }
     }
 }
 

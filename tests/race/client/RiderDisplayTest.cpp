@@ -4,6 +4,8 @@
 // pictures a quarter of a second apart while the sky stays, and far away he shows the coarsest
 // level. Two riders of two teams side by side show their composed, compressed shirts' colours
 // at their torsos, and their wheels turn. The frames are kept as pictures in the build folder.
+#include "RaceDisplayBench.h"
+
 #include "RiderFixture.h"
 #include "core/basic/Assert.h"
 #include "framework/signals/FrameworkSignals.h"
@@ -117,25 +119,17 @@ struct SScreenBox
 
 TEST(RiderDisplay, ARiderPedalsOnTheRoadThroughTheRaceCameraAndFarAwayShowsHisCoarsestLevel)
 {
-    GlTestWindow oWindow;
-    ASSERT_TRUE(oWindow.m_fn_oOpen("RiderTest", s_iWidth, s_iHeight));
-    Plat_CGlGpuDevice& roDevice = oWindow.m_fn_roGetDevice();
-    IRC2_fnGetClientContext().m_fn_vReset();
-    Basic_fnSetAssertMode(Assert_eMode_Off);
+    CRaceDisplayBench oBench;
+    ASSERT_TRUE(oBench.m_fn_oOpen("RiderTest", s_iWidth, s_iHeight, {0.25f, 0.45f, 0.8f, 1.0f}));
+    Plat_CGlGpuDevice& roDevice = oBench.m_fn_roGetDevice();
     std::string strError;
     ASSERT_TRUE(Vzrider_fnWrite(fnRiderDescription(), ".", &strError)) << strError;
     {
         CRiderOptions oOptions(2.0f, 2.0f);
         CRiderFiles oFiles;
-        Render_CRenderer oRenderer(roDevice);
-        oRenderer.SetBackgroundColor({0.25f, 0.45f, 0.8f, 1.0f});
-        ASSERT_TRUE(TQ_ShaderLib_Init(std::string(VZV_GAME_DIR) + "/"));
-        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
-
-        CTestRoute oRoute;
-        oRoute.m_vecSprints = {{"finish_flatstage", "", 1000.0f}};
-        const Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
-        const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+        Render_CRenderer& oRenderer = oBench.m_fn_roGetRenderer();
+        const Scene_TPointer<CStageData>& spStage = oBench.m_fn_spGetStage();
+        const CRaceSpline& oSpline = oBench.m_fn_roGetSpline();
         IRC2_CWorld oWorld(7, 1);
         IRC2_CAnimationManager& roManager = oWorld.m_fn_roGetAnimationManager();
         roManager.m_fn_vInit(false);
@@ -275,11 +269,9 @@ Scene_TPointer<Scene_CTexture> fnComposeShirt(IRC2_CWorld& _roWorld, int _iTeam,
 
 TEST(RiderDisplay, RidersOfTwoTeamsSideBySideShowTheirShirtsColoursAndTheirWheelsTurn)
 {
-    GlTestWindow oWindow;
-    ASSERT_TRUE(oWindow.m_fn_oOpen("RiderShirtsTest", s_iWidth, s_iHeight));
-    Plat_CGlGpuDevice& roDevice = oWindow.m_fn_roGetDevice();
-    IRC2_fnGetClientContext().m_fn_vReset();
-    Basic_fnSetAssertMode(Assert_eMode_Off);
+    CRaceDisplayBench oBench;
+    ASSERT_TRUE(oBench.m_fn_oOpen("RiderShirtsTest", s_iWidth, s_iHeight, {0.25f, 0.45f, 0.8f, 1.0f}));
+    Plat_CGlGpuDevice& roDevice = oBench.m_fn_roGetDevice();
     std::string strError;
     ASSERT_TRUE(Vzrider_fnWrite(fnRiderDescription(), ".", &strError)) << strError;
     // The two teams' colours, 0xAARRGGBB.
@@ -288,14 +280,9 @@ TEST(RiderDisplay, RidersOfTwoTeamsSideBySideShowTheirShirtsColoursAndTheirWheel
     {
         CRiderOptions oOptions(2.0f, 2.0f);
         CRiderFiles oFiles;
-        Render_CRenderer oRenderer(roDevice);
-        oRenderer.SetBackgroundColor({0.25f, 0.45f, 0.8f, 1.0f});
-        ASSERT_TRUE(TQ_ShaderLib_Init(std::string(VZV_GAME_DIR) + "/"));
-        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
-        CTestRoute oRoute;
-        oRoute.m_vecSprints = {{"finish_flatstage", "", 1000.0f}};
-        const Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
-        const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+        Render_CRenderer& oRenderer = oBench.m_fn_roGetRenderer();
+        const Scene_TPointer<CStageData>& spStage = oBench.m_fn_spGetStage();
+        const CRaceSpline& oSpline = oBench.m_fn_roGetSpline();
 
         const Scene_TPointer<Scene_CCamera> spCamera = fnMakeCamera();
 

@@ -68,7 +68,9 @@ TEST(VehicleFiguresDisplay, TheMotorbikesRiderAndTheCarsDriverAreDrawnSeated)
         const Scene_CObject* poPelvis = spRoot->GetObjectByName("Bip01 Pelvis");
         const Scene_CObject* poNeck = spRoot->GetObjectByName("Bip01 Neck");
         if (poPelvis != nullptr && poNeck != nullptr)
+        {
             EXPECT_TRUE(spCamera->WorldPtToScreenPt((poPelvis->GetWorldTranslate() + poNeck->GetWorldTranslate()) * 0.5f, _rfX, _rfY));
+        }
         return fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iFiguresFrameWidth, s_iFiguresFrameHeight,
                                  VZV_SCREENSHOT_DIR, _strShot);
     };

@@ -3,6 +3,8 @@
 // centre projects to, and the road shows between it and the camera; the race kit's own
 // motorbike, read from the run folder, shows its painted livery. The frames are kept as
 // pictures in the build folder.
+#include "RaceDisplayBench.h"
+
 #include "core/basic/Assert.h"
 #include "core/signal/Event.h"
 #include "core/signal/Slot.h"
@@ -112,21 +114,13 @@ using FPixel = std::function<std::uint32_t(int, int)>;
 // at a road point 3 ahead of it.
 void fnDrawPressMotorbike(const char* _szScreenshot, const std::function<void(const FPixel&, const FPixel&)>& _roCheck)
 {
-    GlTestWindow oWindow;
-    ASSERT_TRUE(oWindow.m_fn_oOpen("RaceWorldTest", s_iWidth, s_iHeight));
-    Plat_CGlGpuDevice& roDevice = oWindow.m_fn_roGetDevice();
-    IRC2_fnGetClientContext().m_fn_vReset();
-    Basic_fnSetAssertMode(Assert_eMode_Off);
+    CRaceDisplayBench oBench;
+    ASSERT_TRUE(oBench.m_fn_oOpen("RaceWorldTest", s_iWidth, s_iHeight));
+    Plat_CGlGpuDevice& roDevice = oBench.m_fn_roGetDevice();
     {
-        Render_CRenderer oRenderer(roDevice);
-        oRenderer.SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
-        ASSERT_TRUE(TQ_ShaderLib_Init(std::string(VZV_GAME_DIR) + "/"));
-        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
-
-        CTestRoute oRoute;
-        oRoute.m_vecSprints = {{"finish_flatstage", "", 1000.0f}};
-        const Scene_TPointer<CStageData> spStage = StageTestkit_fnBuildStage(oRoute);
-        const CRaceSpline oSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+        Render_CRenderer& oRenderer = oBench.m_fn_roGetRenderer();
+        const Scene_TPointer<CStageData>& spStage = oBench.m_fn_spGetStage();
+        const CRaceSpline& oSpline = oBench.m_fn_roGetSpline();
         IRC2_CWorld oWorld(7, 1);
         IRC2_SWorldBuild oBuild;
         oBuild.m_poSpline = &oSpline;
