@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr const char* g_szShirtBase = "TQ_Textures/cycliste/cycliste_ref_d.tga";
 constexpr int g_iStageTypeRoad = 1;
 constexpr int g_iOptionTexturePerRider = 32;
 // Race kinds of the national championships: riders ride for their national team and wear no
@@ -105,6 +104,13 @@ constexpr int g_aiTestJerseys[10] = {0, -JERSEY_POINTS, -JERSEY_MOUNTAIN, -JERSE
                                      -JERSEY_CONTINENTAL, JERSEY_WAS_WORLD, JERSEY_WAS_WORLD, JERSEY_WAS_NATIONAL, JERSEY_WORLD};
 
 } // namespace
+
+bool IRC2_fnIsTexturePerRider()
+{
+    DBS_CDatabaseData* poLocal = RegFire0(GetLocalDatabase());
+    return IRC2_fnHasColumn(poLocal, GAM_option_gene_f_value) && poLocal->Join(GAM_option_gene_f_value)->IsKey(g_iOptionTexturePerRider) &&
+           poLocal->Join(GAM_option_gene_f_value)->fGet(EROW_Key, g_iOptionTexturePerRider) != 0.0f;
+}
 
 int IRC2_CRace_Abstract::s_fn_iGetShirtVariant(int _iTemperature, float _fDraw)
 {
@@ -221,10 +227,7 @@ void IRC2_CRace_Abstract::m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase)
                                : m_iStageType;
     const bool bTimeTrial = iStageType != g_iStageTypeRoad;
     const bool bNational = iRaceKind >= g_iKindNationalFirst && iRaceKind <= g_iKindNationalLast;
-    DBS_CDatabaseData* poLocal = RegFire0(GetLocalDatabase());
-    const bool bPerRider = IRC2_fnHasColumn(poLocal, GAM_option_gene_f_value) &&
-                           poLocal->Join(GAM_option_gene_f_value)->IsKey(g_iOptionTexturePerRider) &&
-                           poLocal->Join(GAM_option_gene_f_value)->fGet(EROW_Key, g_iOptionTexturePerRider) != 0.0f;
+    const bool bPerRider = IRC2_fnIsTexturePerRider();
     // 3. The shirt variant's draws: one for the race with a texture per team.
     const int iTemperature = IRC2_fnGetIntByKey(_poDatabase, STA_stage_gene_i_temperature, m_iStageID);
     CRandomUnique oShirtRandom(iRace * m_iStageID);
@@ -240,7 +243,7 @@ void IRC2_CRace_Abstract::m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase)
             RegFire5(UpdateProgress(), i, iNumTeams, 0.0f, 1.0f, Basic_fnFormat("team texture %i/%i", i + 1, iNumTeams));
         IRC2_CTeam* poTeam = m_fn_poAddTeam(iTeamID);
         if (!bPerRider && m_poTextureComposer)
-            poTeam->m_fn_vSetTexture(m_poTextureComposer->m_fn_spComposeTeamTexture(g_szShirtBase, iTeamID, i, iTeamVariant));
+            poTeam->m_fn_vSetTexture(m_poTextureComposer->m_fn_spComposeTeamTexture(IRC2_szShirtBase, iTeamID, i, iTeamVariant));
     }
 
     // 4. The riders.
@@ -295,7 +298,7 @@ void IRC2_CRace_Abstract::m_fn_vInitPreRaceData(DBS_CDatabaseData* _poDatabase)
         const int iVariant = bPerRider ? s_fn_iGetShirtVariant(iTemperature, oShirtRandom.m_fn_fGetFloat()) : iTeamVariant;
         if (m_poTextureComposer)
             poCyclist->m_fn_vSetTexture(m_poTextureComposer->m_fn_spComposeCyclistTexture(
-                g_szShirtBase, *poCyclist, bPerRider ? poCyclist->m_fn_iGetRaceNumber() : iTeamIndex, iRace, iVariant));
+                IRC2_szShirtBase, *poCyclist, bPerRider ? poCyclist->m_fn_iGetRaceNumber() : iTeamIndex, iRace, iVariant));
         poCyclist->m_fn_vSetShirtVariant(iVariant);
         // 8. His handicap at the start.
         poCyclist->m_fn_vSetHandicap(IRC2_fnGetIntByKey(_poDatabase, DYN_cyclist_fkIDhandicap, iID));

@@ -25,7 +25,6 @@
 namespace
 {
 
-constexpr const char* s_szShirtBase = "TQ_Textures/cycliste/cycliste_ref_d.tga";
 constexpr int s_iKindTeam = 5;
 // The rider's two podium animations, drawn at random.
 constexpr int s_iAnimationEven = 56;
@@ -35,7 +34,6 @@ constexpr float s_fHostessLag = 0.5f;
 constexpr int s_iPixelProfileWithCubeMap = 2;
 constexpr int s_iGameModeClassic = 3;
 constexpr int s_iStageTypeRoad = 1;
-constexpr int s_iOptionTexturePerRider = 32;
 
 // The classifications whose leader's jersey the podium rider wears: kind of the call, jersey kind
 // and the log's line.
@@ -51,13 +49,6 @@ constexpr SPodiumJersey s_aoJerseys[] = {
     {2, 3, "Podium: %s porte le maillot général de la montagne\n"},
     {4, 4, "Podium: %s porte le maillot général de jeunes\n"},
 };
-
-bool fnTexturePerRider()
-{
-    DBS_CDatabaseData* poLocal = RegFire0(GetLocalDatabase());
-    return IRC2_fnHasColumn(poLocal, GAM_option_gene_f_value) && poLocal->Join(GAM_option_gene_f_value)->IsKey(s_iOptionTexturePerRider) &&
-           poLocal->Join(GAM_option_gene_f_value)->fGet(EROW_Key, s_iOptionTexturePerRider) != 0.0f;
-}
 
 void fnLightBySun(Scene_CNode* _poGameRoot, Scene_CObject* _poModel)
 {
@@ -284,11 +275,11 @@ void IRC2_CRace_Abstract::m_fn_vSetPodiumTexts(IRC2_CCyclist& _roCyclist, int _i
     if (m_poTextureComposer)
     {
         const IRC2_CTeam* poTeam = _roCyclist.m_fn_poGetTeam();
-        const int iNumber = fnTexturePerRider() || poTeam == nullptr
+        const int iNumber = IRC2_fnIsTexturePerRider() || poTeam == nullptr
                                 ? _roCyclist.m_fn_iGetRaceNumber()
                                 : IRC2_fnGetIntByKey(poDatabase, DYN_team_prerace_i_team, poTeam->m_fn_iGetID());
         if (Scene_TPointer<Scene_CTexture> spComposed = m_poTextureComposer->m_fn_spComposeCyclistTexture(
-                s_szShirtBase, _roCyclist, iNumber, iRace, _roCyclist.m_fn_iGetShirtVariant()))
+                IRC2_szShirtBase, _roCyclist, iNumber, iRace, _roCyclist.m_fn_iGetShirtVariant()))
             spShirt = spComposed;
     }
 

@@ -10,6 +10,11 @@
 class IRC2_CCyclist;
 class Scene_CTexture;
 
+// The picture every shirt of the race is composed on.
+inline constexpr const char* IRC2_szShirtBase = "TQ_Textures/cycliste/cycliste_ref_d.tga";
+// Whether the game's options ask for a shirt per rider rather than one per team.
+bool IRC2_fnIsTexturePerRider();
+
 class IRC2_CTextureComposer
 {
 public:
