@@ -10,6 +10,7 @@
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
 #include "support/OffscreenGpu.h"
+#include "support/SceneFrames.h"
 #include "world/landscape/Landscape.h"
 #include "world/roads/StageBuild.h"
 #include "world/roadside/AudienceContext.h"
@@ -132,21 +133,7 @@ void BM_StageBuildFrame(benchmark::State& _roState)
         else
         {
             oRun.m_spRoot->Update(0.0f);
-            int iDraws = 0;
-            auto fnFrame = [&] {
-                oRenderer.BeginFrame();
-                oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll);
-                oRenderer.RenderScene(*oRun.m_spRoot, *spCamera);
-                oRenderer.EndUsingRenderTarget();
-                iDraws = oRenderer.GetStatistics().m_iDraws;
-                oRenderer.EndFrame();
-                oGpu.m_fn_vFinish();
-            };
-            // The first frame uploads everything.
-            fnFrame();
-            for (auto _ : _roState)
-                fnFrame();
-            _roState.counters["draw_calls"] = iDraws;
+            Bench_fnTimeSceneFrames(_roState, oRenderer, oGpu, {oRun.m_spRoot.get()}, *spCamera);
         }
         CLandscape::s_pForestsNode = nullptr;
         oRun.m_spRoot = nullptr;

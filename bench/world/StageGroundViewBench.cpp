@@ -8,6 +8,7 @@
 #include "scene/Camera.h"
 #include "stage/StageBuilder.h"
 #include "support/OffscreenGpu.h"
+#include "support/SceneFrames.h"
 #include "world/scenery/ShaderLib.h"
 #include "world/testkit/StageLandscape.h"
 
@@ -65,24 +66,8 @@ void BM_StageGroundViewFrame(benchmark::State& _roState)
                 oBuilt.m_spSky->Update(0.0f);
                 oBuilt.m_spSky->UpdateProperties();
             }
-            int iDraws = 0;
-            auto fnFrame = [&] {
-                oRenderer.BeginFrame();
-                oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll);
-                if (oBuilt.m_spSky != nullptr)
-                    oRenderer.RenderScene(*oBuilt.m_spSky, *spCamera);
-                oRenderer.RenderScene(*oBuilt.m_spScene, *spCamera);
-                oRenderer.EndUsingRenderTarget();
-                iDraws = oRenderer.GetStatistics().m_iDraws;
-                oRenderer.EndFrame();
-                oGpu.m_fn_vFinish();
-            };
-            // The first frame uploads everything.
-            fnFrame();
-            for (auto _ : _roState)
-                fnFrame();
+            Bench_fnTimeSceneFrames(_roState, oRenderer, oGpu, {oBuilt.m_spSky.get(), oBuilt.m_spScene.get()}, *spCamera);
             _roState.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(_roState.iterations()), benchmark::Counter::kIsRate);
-            _roState.counters["draw_calls"] = iDraws;
         }
         CLandscape::s_pForestsNode = nullptr;
         oBuilt = {};
