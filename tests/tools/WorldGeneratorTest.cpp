@@ -458,7 +458,9 @@ TEST_F(FullWorldTest, TheBestRidersAndOnlyThemHaveSoundNamesOfPlainLetters)
         std::string strLast = w.s(DYN_cyclist_gene_sz_lastname, iRider);
         std::erase_if(strLast, [](char c) { return c == ' ' || c == '-' || c == '\''; });
         if (std::all_of(strLast.begin(), strLast.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }))
+        {
             EXPECT_EQ(strSound.rfind(strLast, 0), 0u) << strSound << " for " << strLast;
+        }
     }
     EXPECT_EQ(setNamed, setBest);
     // The race looks for a rider without a sound name under his last name: no such name leads
@@ -468,12 +470,16 @@ TEST_F(FullWorldTest, TheBestRidersAndOnlyThemHaveSoundNamesOfPlainLetters)
         std::string strLast = w.s(DYN_cyclist_gene_sz_lastname, iRider);
         std::erase_if(strLast, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
         if (setNamed.count(iRider) == 0)
+        {
             EXPECT_EQ(setNames.count(strLast), 0u) << iRider << " " << strLast;
+        }
     }
     // Accents go, the letter stays ("Gonz\xE1lez" is said from "Gonzalez..." files).
     for (int iRider : setNamed)
         if (w.s(DYN_cyclist_gene_sz_lastname, iRider) == "Gonz\xE1lez")
+        {
             EXPECT_EQ(w.s(DYN_cyclist_gene_sz_sound_name, iRider).rfind("Gonzalez", 0), 0u);
+        }
 }
 
 TEST_F(FullWorldTest, ContractsAndBudgetsFollowTheRoster)

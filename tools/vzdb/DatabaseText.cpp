@@ -867,3 +867,19 @@ const char* Vzdb_fnTypeName(EDATATYPE _eType)
 {
     return fnTypeName(_eType);
 }
+
+char Vzdb_fnPlainLetter(char _cChar)
+{
+    // 0xC0 to 0xFF, by the letter each carries; '-' for none.
+    static constexpr const char* s_szHigh = "AAAAAAACEEEEIIIIDNOOOOO-OUUUUYTsaaaaaaaceeeeiiiidnooooo-ouuuuyty";
+    const auto uc = static_cast<unsigned char>(_cChar);
+    if ((uc >= 'a' && uc <= 'z') || (uc >= 'A' && uc <= 'Z') || (uc >= '0' && uc <= '9'))
+        return _cChar;
+    if (uc == 0x8A || uc == 0x9A)
+        return uc == 0x8A ? 'S' : 's';
+    if (uc == 0x8E || uc == 0x9E)
+        return uc == 0x8E ? 'Z' : 'z';
+    if (uc >= 0xC0 && s_szHigh[uc - 0xC0] != '-')
+        return s_szHigh[uc - 0xC0];
+    return '\0';
+}

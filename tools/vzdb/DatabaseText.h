@@ -47,3 +47,7 @@ std::string Vzdb_fnEscapeText(std::string_view _oText);
 // malformed escape or UTF-8 sequence, or a character that Windows-1252 cannot hold.
 bool Vzdb_fnUnescapeText(std::string_view _oCell, std::string* _pstrText, std::string* _pstrError,
                          std::size_t* _puiBadOffset = nullptr);
+
+// The ASCII letter or digit a Windows-1252 character carries (accented letters lose their
+// accents: 'é' gives 'e', 'Š' 'S'), or '\0' for a character that is no letter or digit.
+char Vzdb_fnPlainLetter(char _cChar);

@@ -54,19 +54,12 @@ const std::set<int> s_oOwnJerseyClasses = {20, 21, 23};
 // Romandie" gives "Tour_de_Romandie"). Names are Windows-1252: accented letters lose their accent.
 std::string fnTexturePrefix(const std::string& _strName)
 {
-    // Windows-1252 0xC0 to 0xFF, accent dropped; '_' for the signs that are no letter.
-    static const char s_szLatin[] = "AAAAAAACEEEEIIIIDNOOOOO_OUUUUYTsaaaaaaaceeeeiiiidnooooo_ouuuuyty";
     std::string strPrefix;
     bool bGap = false;
     for (const char c : _strName)
     {
-        const auto uc = static_cast<unsigned char>(c);
-        char cOut = '_';
-        if ((uc >= '0' && uc <= '9') || (uc >= 'A' && uc <= 'Z') || (uc >= 'a' && uc <= 'z'))
-            cOut = c;
-        else if (uc >= 0xC0)
-            cOut = s_szLatin[uc - 0xC0];
-        if (cOut == '_')
+        const char cPlain = Vzdb_fnPlainLetter(c);
+        if (cPlain == '\0')
         {
             bGap = !strPrefix.empty();
             continue;
@@ -74,7 +67,7 @@ std::string fnTexturePrefix(const std::string& _strName)
         if (bGap)
             strPrefix += '_';
         bGap = false;
-        strPrefix += cOut;
+        strPrefix += cPlain;
     }
     return strPrefix;
 }

@@ -1365,21 +1365,10 @@ void CWorld::m_fn_vWriteSponsors(DBS_CDatabaseData& _roDatabase)
 // accents, other characters go.
 std::string fnAsciiLetters(const std::string& _strName)
 {
-    // 0xC0 to 0xFF in Windows-1252, by the letter each carries; '-' for none.
-    static constexpr const char* s_szHigh = "AAAAAAACEEEEIIIIDNOOOOO-OUUUUYTsaaaaaaaceeeeiiiidnooooo-ouuuuyty";
     std::string strOut;
     for (const char c : _strName)
-    {
-        const auto uc = static_cast<unsigned char>(c);
-        if ((uc >= 'a' && uc <= 'z') || (uc >= 'A' && uc <= 'Z') || (uc >= '0' && uc <= '9'))
-            strOut += c;
-        else if (uc == 0x8A || uc == 0x9A)
-            strOut += uc == 0x8A ? 'S' : 's';
-        else if (uc == 0x8E || uc == 0x9E)
-            strOut += uc == 0x8E ? 'Z' : 'z';
-        else if (uc >= 0xC0 && s_szHigh[uc - 0xC0] != '-')
-            strOut += s_szHigh[uc - 0xC0];
-    }
+        if (const char cPlain = Vzdb_fnPlainLetter(c); cPlain != '\0')
+            strOut += cPlain;
     return strOut;
 }
 
