@@ -208,12 +208,8 @@ void IRC2_CRace_Abstract::m_fn_vAddCyclistWheels(const IRC2_CCyclist& _roCyclist
     const Scene_TPointer<Scene_CNode> spNode = _roCyclist.m_fn_spGetNode();
     if (_poFrame == nullptr || !spNode || _roCyclist.m_fn_iGetCrowdClass() == 2 || poWheelRoot == nullptr || poWheelRoot->GetAppCulled())
         return;
-    auto& rmapBuffers = m_oWorld.m_fn_roGetWheelBuffers();
-    const auto fnBuffer = [&rmapBuffers](int _iKey) -> IRC2_CWheelBuffer* {
-        const auto it = rmapBuffers.find(std::to_string(_iKey));
-        return it != rmapBuffers.end() ? it->second.get() : nullptr;
-    };
-    IRC2_fn_vAddRiderWheels(fnBuffer(_roCyclist.m_fn_iGetFrontWheelKey()), fnBuffer(_roCyclist.m_fn_iGetRearWheelKey()),
+    IRC2_fn_vAddRiderWheels(m_oWorld.m_fn_poGetWheelBuffer(_roCyclist.m_fn_iGetFrontWheelKey()),
+                            m_oWorld.m_fn_poGetWheelBuffer(_roCyclist.m_fn_iGetRearWheelKey()),
                             spNode->GetWorldTransform(), _poFrame->m_aoNodes[IRC2_CAnimationManager::eNode_FrontWheel],
                             _poFrame->m_aoNodes[IRC2_CAnimationManager::eNode_RearWheel], _roCyclist.m_fn_fGetWheelAngle(),
                             _roCyclist.m_fn_iGetCrowdClass());

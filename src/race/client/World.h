@@ -203,6 +203,12 @@ public:
     void m_fn_vMakeWheelBuffers(const std::map<int, SWheelUse>& _mapUses);
     // The batched wheel buffers by wheel model, filled before the scene is built.
     std::map<std::string, std::unique_ptr<IRC2_CWheelBuffer>>& m_fn_roGetWheelBuffers() { return m_mapWheelBuffers; }
+    // The buffer of a wheel texture key; null when none was made for it.
+    IRC2_CWheelBuffer* m_fn_poGetWheelBuffer(int _iKey) const
+    {
+        const auto it = m_mapWheelBuffers.find(std::to_string(_iKey));
+        return it != m_mapWheelBuffers.end() ? it->second.get() : nullptr;
+    }
     // Whether the build asked for the paintings on the climbs and for the finish banners.
     bool m_fn_bRoadTagsAsked() const { return m_bRoadTagsAsked; }
     bool m_fn_bFinishTagsAsked() const { return m_bFinishTagsAsked; }

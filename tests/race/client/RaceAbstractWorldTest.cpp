@@ -118,7 +118,8 @@ TEST_F(ClientWorldTest, RidersTheCameraSeesStandOnTheRoadAndTheOthersShowNothing
     // The frame turned the wheels of every rider near enough in the batched buffers of his keys.
     auto& rmapWheels = roClient.m_fn_roGetWorld().m_fn_roGetWheelBuffers();
     ASSERT_FALSE(rmapWheels.empty());
-    const auto fnHasBuffer = [&rmapWheels](int _iKey) { return rmapWheels.count(std::to_string(_iKey)) != 0 ? 1 : 0; };
+    const IRC2_CWorld& roWorld = roClient.m_fn_roGetWorld();
+    const auto fnHasBuffer = [&roWorld](int _iKey) { return roWorld.m_fn_poGetWheelBuffer(_iKey) != nullptr ? 1 : 0; };
     int iExpectedWheels = 0;
     for (int i = 0; i < roClient.m_fn_iGetNumCyclists(); ++i)
     {
