@@ -104,7 +104,7 @@ TEST(PodiumDisplay, TheHonouredRiderStandsOnThePodiumInHisShirt)
         ASSERT_NE(poPoint, nullptr);
         IRC2_fn_vPlaceCameraOnPoint(*spCamera, *poPoint);
         const std::vector<std::uint32_t> vecFrame =
-            fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iPodiumFrameWidth, s_iPodiumFrameHeight, VZV_SCREENSHOT_DIR, "podium.png");
+            fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iPodiumFrameWidth, s_iPodiumFrameHeight, VZV_SCREENSHOT_DIR, "podium.tga");
 
         // His torso, over his place: between the pelvis and the neck.
         const Scene_CObject* poPelvis = poRider->GetObjectByName("Bip01 Pelvis");

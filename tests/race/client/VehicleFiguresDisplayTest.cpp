@@ -77,14 +77,14 @@ TEST(VehicleFiguresDisplay, TheMotorbikesRiderAndTheCarsDriverAreDrawnSeated)
 
     float fX = 0.0f;
     float fY = 0.0f;
-    const std::vector<std::uint32_t> vecRider = fnDraw("TQ_Meshes/Motos/TV/moto_press.nif", true, "moto_press_rider.png", fX, fY);
+    const std::vector<std::uint32_t> vecRider = fnDraw("TQ_Meshes/Motos/TV/moto_press.nif", true, "moto_press_rider.tga", fX, fY);
     const auto fnAt = [](const std::vector<std::uint32_t>& _roFrame, float _fX, float _fY) {
         return fnFramePixelAt(_roFrame, s_iFiguresFrameWidth, s_iFiguresFrameHeight, _fX, _fY);
     };
     EXPECT_TRUE(fnPixelNear(fnAt(vecRider, fX, fY), s_uiRiderSuit, 12)) << fX << " " << fY;
 
     // The driver shows through the cabin's glass: his torso's pixel is not the empty cabin's.
-    const std::vector<std::uint32_t> vecDriver = fnDraw("TQ_Meshes/Cars/Director/car_director.nif", true, "car_director_driver.png", fX, fY);
-    const std::vector<std::uint32_t> vecEmpty = fnDraw("TQ_Meshes/Cars/Director/car_director.nif", false, "car_director_empty.png", fX, fY);
+    const std::vector<std::uint32_t> vecDriver = fnDraw("TQ_Meshes/Cars/Director/car_director.nif", true, "car_director_driver.tga", fX, fY);
+    const std::vector<std::uint32_t> vecEmpty = fnDraw("TQ_Meshes/Cars/Director/car_director.nif", false, "car_director_empty.tga", fX, fY);
     EXPECT_FALSE(fnPixelNear(fnAt(vecDriver, fX, fY), fnAt(vecEmpty, fX, fY), 12)) << fX << " " << fY;
 }
