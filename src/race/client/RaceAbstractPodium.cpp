@@ -93,6 +93,8 @@ void IRC2_CRace_Abstract::m_fn_vShowPodium()
         poCamera->SetViewPort(Scene_CViewport());
         IRC2_fn_vPlaceCameraBeforePodium(*poCamera, *poPodium);
     }
+    // The markers the race floats over its riders do not stand over the ceremony.
+    m_fn_vHideMarkers();
 }
 
 void IRC2_CRace_Abstract::m_fn_vHidePodium()

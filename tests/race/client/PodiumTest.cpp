@@ -104,9 +104,23 @@ TEST_F(PodiumTest, ShowingRevealsThePodiumWithTheCameraBeforeItAndHidingCullsIt)
     Scene_CNode* poPodium = m_fn_poAddPodium(6);
     poPodium->SetRotate(Scene_CMatrix3({0.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}));
     m_oGame3D.m_spRoot->Update(0.0f);
+    // The race's markers shown over its riders, as in a frame of the race.
+    Scene_CNode* poMarkers = roClient.m_fn_roGetWorld().m_fn_poGetSelectionRoot();
+    int iMarkers = 0;
+    for (int k = 0; k < poMarkers->GetChildCount(); ++k)
+        if (Scene_CNode* poGroup = poMarkers->GetAt(k) ? poMarkers->GetAt(k)->AsNode() : nullptr)
+            for (int i = 0; i < poGroup->GetChildCount(); ++i, ++iMarkers)
+                poGroup->GetAt(i)->SetAppCulled(false);
+    ASSERT_GT(iMarkers, 0);
     CRaceReports oLog;
     roClient.m_fn_vShowPodium();
     EXPECT_TRUE(oLog.m_fn_bLogged("ShowPodium \n"));
+    for (int k = 0; k < poMarkers->GetChildCount(); ++k)
+        if (Scene_CNode* poGroup = poMarkers->GetAt(k) ? poMarkers->GetAt(k)->AsNode() : nullptr)
+            for (int i = 0; i < poGroup->GetChildCount(); ++i)
+            {
+                EXPECT_TRUE(poGroup->GetAt(i)->GetAppCulled()) << k << " " << i;
+            }
     EXPECT_TRUE(roClient.m_fn_bIsPodiumShown());
     EXPECT_EQ(m_oGame3D.m_iPodiumFlag, 1);
     EXPECT_FALSE(poPodium->GetAppCulled());
