@@ -58,7 +58,8 @@ struct ForestLiveTree
     float m_fScale = 1.0f;
 };
 
-// A row of billboard cards along a segment.
+// A row of trees along a segment, standing side by side: the length is how many trees the row
+// holds (a last one may be cut short).
 struct ForestStrip
 {
     Scene_CPoint3 m_oStart;

@@ -1,13 +1,15 @@
 // The forest drawn for real on SDL's offscreen driver: a group of 800 billboard beeches on the
 // right of the view and the 40 nearest of 50 live beeches on the left, seen from the ground.
 // Tree pixels stand on both sides and nowhere between them or above the cards; the nearest live tree
-// is drawn as its model, the farthest as its cards. The frame is kept in the build folder.
+// is drawn as its model, the farthest as its cards. A row of trees along a strip, seen across,
+// shows separate trees with the sky between their crowns. The frames are kept in the build folder.
 #include "SceneryTestSupport.h"
 
 #include "render/Renderer.h"
 #include "scene/Camera.h"
 #include "stage/ForestDesc.h"
 #include "support/GlTestWindow.h"
+#include "support/PixelNear.h"
 #include "support/SceneFrame.h"
 #include "world/scenery/ForestController.h"
 #include "world/scenery/ShaderLib.h"
@@ -19,6 +21,40 @@ namespace {
 
 constexpr int s_iForestSide = 128;
 
+// A camera at a place looking at a point, z up, its frustum a right angle wide at 1 from the eye.
+Scene_TPointer<Scene_CCamera> fnForestCamera(const Scene_CPoint3& _roEye, const Scene_CPoint3& _roAt)
+{
+    Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
+    Scene_CFrustum oFrustum;
+    oFrustum.m_fLeft = -0.5f;
+    oFrustum.m_fRight = 0.5f;
+    oFrustum.m_fTop = 0.5f;
+    oFrustum.m_fBottom = -0.5f;
+    oFrustum.m_fNear = 1.0f;
+    oFrustum.m_fFar = 2000.0f;
+    spCamera->SetViewFrustum(oFrustum);
+    spCamera->SetTranslate(_roEye);
+    spCamera->Update();
+    spCamera->LookAtWorldPoint(_roAt, {0.0f, 0.0f, 1.0f});
+    spCamera->Update();
+    return spCamera;
+}
+
+// The game's beech kit loaded by a forest under its "Forests" node (2: live trees on).
+void fnLoadBeeches(ForestController& _roForest, Scene_CNode& _roForests)
+{
+    TreeKit_CTree::ResetShared();
+    ASSERT_TRUE(TQ_ShaderLib_Init(std::string(VZV_GAME_DIR) + "/"));
+    StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
+    ForestDesc oDesc;
+    ASSERT_TRUE(oDesc.LoadXmlText(R"(<ForestDesc><Trees><Tree Name="Beech" Radius="5" Shadow="6" Seed1="1" Seed2="2"/></Trees>
+        <Kits><Kit Name="Beeches"><KitClimat AltitudeMax="2000"><Tree Name="Beech"/></KitClimat></Kit></Kits></ForestDesc>)"));
+    _roForest.SetTarget(&_roForests);
+    Scene_CLight oSun;
+    _roForest.SetLighting(oSun);
+    ASSERT_NE(_roForest.LoadRessources(oDesc, "Beeches", {}), nullptr);
+}
+
 TEST(ForestDisplay, CardGroupsAndTheNearestLiveTreesStandWhereTheyArePlaced)
 {
     GlTestWindow oWindow;
@@ -27,20 +63,12 @@ TEST(ForestDisplay, CardGroupsAndTheNearestLiveTreesStandWhereTheyArePlaced)
     {
         Render_CRenderer oRenderer(roDevice);
         oRenderer.SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
-        TreeKit_CTree::ResetShared();
-        ASSERT_TRUE(TQ_ShaderLib_Init(std::string(VZV_GAME_DIR) + "/"));
-        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
         StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 2);
-        ForestDesc oDesc;
-        ASSERT_TRUE(oDesc.LoadXmlText(R"(<ForestDesc><Trees><Tree Name="Beech" Radius="5" Shadow="6" Seed1="1" Seed2="2"/></Trees>
-            <Kits><Kit Name="Beeches"><KitClimat AltitudeMax="2000"><Tree Name="Beech"/></KitClimat></Kit></Kits></ForestDesc>)"));
-
         Scene_TPointer<Scene_CNode> spForests = new Scene_CNode();
         ForestController oForest;
-        oForest.SetTarget(spForests.get());
-        Scene_CLight oSun;
-        oForest.SetLighting(oSun);
-        ASSERT_NE(oForest.LoadRessources(oDesc, "Beeches", {}), nullptr);
+        fnLoadBeeches(oForest, *spForests);
+        if (HasFatalFailure())
+            return;
 
         // Looking along +y from 2 m up: the cards on the right (x = 0.3 y), the live trees on
         // the left (x = -0.4 y).
@@ -60,19 +88,7 @@ TEST(ForestDisplay, CardGroupsAndTheNearestLiveTreesStandWhereTheyArePlaced)
         oForest.CreateLiveGroup(vecLive, 0);
         oForest.Finalize();
 
-        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera();
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fLeft = -0.5f;
-        oFrustum.m_fRight = 0.5f;
-        oFrustum.m_fTop = 0.5f;
-        oFrustum.m_fBottom = -0.5f;
-        oFrustum.m_fNear = 1.0f;
-        oFrustum.m_fFar = 2000.0f;
-        spCamera->SetViewFrustum(oFrustum);
-        spCamera->SetTranslate({0.0f, 0.0f, 2.0f});
-        spCamera->Update();
-        spCamera->LookAtWorldPoint({0.0f, 100.0f, 2.0f}, {0.0f, 0.0f, 1.0f});
-        spCamera->Update();
+        Scene_TPointer<Scene_CCamera> spCamera = fnForestCamera({0.0f, 0.0f, 2.0f}, {0.0f, 100.0f, 2.0f});
         oForest.SetCamera(spCamera.get());
         spForests->Update();
         oForest.Update(1.0f, spForests.get());
@@ -114,6 +130,78 @@ TEST(ForestDisplay, CardGroupsAndTheNearestLiveTreesStandWhereTheyArePlaced)
         TQ_ShaderLib_Release();
         TreeKit_CTree::ResetShared();
         StageBuilder_SetGenerateOption(StageBuilder_eGenerate_Forests, 0);
+    }
+}
+
+TEST(ForestDisplay, AStripIsARowOfTreesWithTheSkyBetweenTheirCrowns)
+{
+    constexpr int iSide = 256;
+    constexpr std::uint32_t uiSky = 0x4073cc;
+    GlTestWindow oWindow;
+    ASSERT_TRUE(oWindow.m_fn_oOpen("ForestStripTest", iSide, iSide));
+    Plat_CGlGpuDevice& roDevice = oWindow.m_fn_roGetDevice();
+    {
+        Render_CRenderer oRenderer(roDevice);
+        oRenderer.SetBackgroundColor(fnColourOfRgb(uiSky));
+        Scene_TPointer<Scene_CNode> spForests = new Scene_CNode();
+        ForestController oForest;
+        fnLoadBeeches(oForest, *spForests);
+        if (HasFatalFailure())
+            return;
+        // Eight trees along 48 m across the view, 60 m ahead; a second strip further away
+        // behind it on the left, of one tree and a half.
+        oForest.CreateTreeStrips({{{-24.0f, 60.0f, 0.0f}, {24.0f, 60.0f, 0.0f}, 8.0f}, {{-40.0f, 90.0f, 0.0f}, {-31.0f, 90.0f, 0.0f}, 1.5f}}, 0);
+        oForest.Finalize();
+        ASSERT_NE(oForest.GetStripsNode()->GetParent(), nullptr);
+
+        // The strip's top: the highest corner of its shapes.
+        float fTop = 0.0f;
+        spForests->Walk([&fTop](Scene_CObject& _roObject) {
+            if (auto* poShape = dynamic_cast<Scene_CTriShape*>(&_roObject); poShape != nullptr && poShape->GetName() == "Tree Strips")
+                for (const Scene_CPoint3& roCorner : poShape->GetModelData()->m_vecPositions)
+                    fTop = std::max(fTop, roCorner.z);
+            return true;
+        });
+        ASSERT_GT(fTop, 5.0f);
+
+        // Level with the middle of the strip: its whole height is in the frame, the ground under
+        // it is not drawn, the sky is everywhere the trees are not.
+        const float fEye = 0.5f * fTop;
+        Scene_TPointer<Scene_CCamera> spCamera = fnForestCamera({0.0f, 0.0f, fEye}, {0.0f, 60.0f, fEye});
+        spForests->Update();
+        spForests->UpdateProperties();
+        const std::vector<std::uint32_t> vecPixels =
+            fnDrawSceneFrame(oRenderer, roDevice, *spForests, *spCamera, iSide, VZV_SCREENSHOT_DIR, "ForestStrip.tga");
+
+        // Screen columns and rows of the near strip (rows counted from the bottom).
+        const auto fnColumn = [](float _fX) { return static_cast<int>((0.5f + _fX / 60.0f) * iSide); };
+        const auto fnRow = [fEye](float _fZ) { return static_cast<int>((0.5f + (_fZ - fEye) / 60.0f) * iSide); };
+        const auto fnIsSky = [&vecPixels](int _iX, int _iY) {
+            return fnPixelNear(vecPixels[static_cast<std::size_t>(_iY * iSide + _iX)], uiSky, 8);
+        };
+        const int iLeft = fnColumn(-24.0f) + 1;
+        const int iRight = fnColumn(24.0f) - 1;
+        int iTree = 0;
+        int iSkyInside = 0;
+        for (int iY = fnRow(0.0f) + 1; iY < fnRow(fTop) - 1; ++iY)
+            for (int iX = iLeft; iX <= iRight; ++iX)
+                (fnIsSky(iX, iY) ? iSkyInside : iTree)++;
+        const int iInside = iTree + iSkyInside;
+        EXPECT_GT(iTree, iInside / 4) << "the trees cover much of the strip";
+        EXPECT_GT(iSkyInside, iInside / 8) << "the strip is no wall: the sky shows between its trees";
+        // Two thirds up, a row crosses the crowns one after the other: tree and sky alternate.
+        const int iCrowns = fnRow(0.66f * fTop);
+        int iTrees = 0;
+        for (int iX = iLeft; iX <= iRight; ++iX)
+            iTrees += !fnIsSky(iX, iCrowns) && fnIsSky(iX - 1, iCrowns) ? 1 : 0;
+        EXPECT_GE(iTrees, 6) << "one crown after another";
+        EXPECT_LE(iTrees, 10) << "eight trees, each one of the picture's side views";
+        // Nothing above the strip's top, and the sky beside it.
+        for (int iX = 0; iX < iSide; ++iX)
+            EXPECT_TRUE(fnIsSky(iX, std::min(iSide - 1, fnRow(fTop) + 2))) << iX;
+        EXPECT_TRUE(fnIsSky(iRight + 8, fnRow(0.5f * fTop)));
+        TQ_ShaderLib_Release();
+        TreeKit_CTree::ResetShared();
     }
 }
 
