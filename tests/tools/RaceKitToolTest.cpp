@@ -8,6 +8,7 @@
 #include "picture/DdsPicture.h"
 #include "scene/ActorManager.h"
 #include "scene/Geometry.h"
+#include "scene/LODNode.h"
 #include "scene/Node.h"
 #include "scene/SkinInstance.h"
 #include "scene/SourceTexture.h"
@@ -136,6 +137,11 @@ TEST(RaceKitTool, EveryModelOfTheRaceViewIsMadeLoadsAndTwoBuildsAreIdentical)
         EXPECT_EQ(oStream.GetObjectAt(0)->GetObjectByName("rider"), nullptr) << rstrFile;
         EXPECT_EQ(oStream.GetObjectAt(0)->GetObjectByName("helmet"), nullptr) << rstrFile;
         ASSERT_NE(poFigure->GetObjectByName("cycliste_LOD2"), nullptr) << rstrFile;
+        const auto* poLevels = dynamic_cast<const Scene_CLODNode*>(poFigure->GetObjectByName("LODGroup01"));
+        ASSERT_NE(poLevels, nullptr) << rstrFile;
+        ASSERT_EQ(poLevels->GetChildCount(), 1) << rstrFile;
+        EXPECT_EQ(poLevels->GetRanges().at(0).m_fNear, 0.0f) << rstrFile;
+        EXPECT_GE(poLevels->GetRanges().at(0).m_fFar, 10000.0f) << rstrFile;
         EXPECT_EQ(poFigure->GetObjectByName("cycliste_LOD1"), nullptr) << rstrFile;
         for (const char* szBike : {"cadre_LOD_1", "Dummy_Velo", "Pedalier"})
             EXPECT_EQ(poFigure->GetObjectByName(szBike), nullptr) << rstrFile << " " << szBike;
@@ -350,6 +356,20 @@ TEST(RaceKitTool, TheRiderIsMadeWithItsPiecesLevelsAndEveryCodeAndTheHostessWith
         EXPECT_EQ(static_cast<Scene_CObject*>(poShape->GetParent()), poCarrier) << szCarrier << "/" << szShape;
         ASSERT_NE(poShape->AsGeometry(), nullptr);
     }
+    // The body's levels are drawn one at a time, the finer the nearer: each range starts where
+    // the one before ends, from the rider himself out to as far as one sees.
+    const auto* poLevels = dynamic_cast<const Scene_CLODNode*>(poRoot->GetObjectByName("LODGroup01"));
+    ASSERT_NE(poLevels, nullptr) << "a level switch, not a plain node";
+    ASSERT_EQ(poLevels->GetChildCount(), 5);
+    ASSERT_EQ(poLevels->GetRanges().size(), 5u);
+    for (int iLevel = 0; iLevel < 5; ++iLevel)
+    {
+        EXPECT_EQ(poLevels->GetAt(iLevel)->GetName(), "cycliste_LOD" + std::to_string(iLevel + 1));
+        const Scene_CLODRange& roRange = poLevels->GetRanges()[static_cast<std::size_t>(iLevel)];
+        EXPECT_EQ(roRange.m_fNear, iLevel == 0 ? 0.0f : poLevels->GetRanges()[static_cast<std::size_t>(iLevel - 1)].m_fFar) << iLevel;
+        EXPECT_GT(roRange.m_fFar, roRange.m_fNear) << iLevel;
+    }
+    EXPECT_GE(poLevels->GetRanges().back().m_fFar, 10000.0f);
     // The body levels coarsen, the finest under 1800 vertices, each skinned and fitting its skin.
     int iPrevious = 1800; // vertices: an intended literal
     for (int iLevel = 1; iLevel <= 5; ++iLevel)

@@ -3,7 +3,10 @@
 
 #include "scene/Geometry.h"
 #include "scene/GeometryData.h"
+#include "scene/LODNode.h"
 #include "scene/TexturingProperty.h"
+
+#include <limits>
 
 namespace {
 
@@ -50,6 +53,10 @@ Scene_TPointer<Scene_CObject> fnFigure(const Scene_CActorManager& _roRider, Scen
         for (int i = roLevels.GetChildCount() - 1; i >= 0; --i)
             if (roLevels.GetAt(i) != nullptr && roLevels.GetAt(i)->GetName() != s_szBodyLevel)
                 roLevels.DetachChildAt(i);
+        // The one level kept is drawn at every distance.
+        roLevels.CompactChildren();
+        if (auto* poSwitch = dynamic_cast<Scene_CLODNode*>(&roLevels))
+            poSwitch->SetRange(0, 0.0f, std::numeric_limits<float>::max());
         if (_poBody != nullptr)
             roLevels.AttachProperty(_poBody);
     }
