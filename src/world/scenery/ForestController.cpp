@@ -255,6 +255,10 @@ ForestTreeModel* ForestController::m_fn_poLoadModel(const ForestDesc& _roDesc, c
     poModel->m_vecWrappers.push_back(std::move(poMaster));
     poModel->m_spCompositeTexturing = fnNewTexturing(fnTreeResource(_strName, "CompositeMap.dds"), true);
     poModel->m_spCompositeColors = fnNewVertexColors();
+    // The billboards' coordinates address the billboard picture's views (the composite map
+    // holds the leaves and fronds alone): every card of the model takes that picture.
+    poModel->m_spBillboardTexturing = fnNewTexturing(fnTreeResource(_strName, "Billboard.dds"), false);
+    poModel->m_spBillboardColors = fnNewVertexColors();
 
     if (m_iMaxLiveTrees > 0)
     {
@@ -282,13 +286,11 @@ ForestTreeModel* ForestController::m_fn_poLoadModel(const ForestDesc& _roDesc, c
                 fnAttachProperties(*aspParts[2], {poModel->m_spCompositeTexturing.get(), poModel->m_spCompositeColors.get(),
                                                   fnNewMaterial(roWrapper.GetFrondMaterial())});
             if (aspParts[3])
-                fnAttachProperties(*aspParts[3], {poModel->m_spCompositeTexturing.get(), poModel->m_spCompositeColors.get()});
+                fnAttachProperties(*aspParts[3], {poModel->m_spBillboardTexturing.get(), poModel->m_spBillboardColors.get()});
             m_spAllTrees->AttachChild(spLive.get());
             poModel->m_vecLiveNodes.push_back(spLive);
         }
     }
-    poModel->m_spBillboardTexturing = fnNewTexturing(fnTreeResource(_strName, "Billboard.dds"), false);
-    poModel->m_spBillboardColors = fnNewVertexColors();
     return poModel.release();
 }
 
@@ -417,8 +419,8 @@ void ForestController::CreateTreeGroup(const std::vector<Scene_CPoint3>& _rvecPo
         poGroup->BuildTriShape(roKit, poNode->m_vecItems, _rvecPositions, m_oLightingColor);
         Scene_CTriShape* poShape = poGroup->GetShape();
         poShape->SetName("Tree Group");
-        fnAttachProperties(*poShape, {poModel->m_spStencil.get(), poModel->m_spAlpha.get(), poModel->m_spCompositeTexturing.get(),
-                                      poModel->m_spCompositeColors.get()});
+        fnAttachProperties(*poShape, {poModel->m_spStencil.get(), poModel->m_spAlpha.get(), poModel->m_spBillboardTexturing.get(),
+                                      poModel->m_spBillboardColors.get()});
         poShape->SetShaderName("FixedFunction");
         poNode->GetSceneNode()->AttachChild(poShape);
         m_vecTreeGroups.push_back(std::move(poGroup));

@@ -43,6 +43,7 @@ struct ForestTreeModel
     Scene_TPointer<Scene_CAlphaProperty> m_spAlpha;
     Scene_TPointer<Scene_CTexturingProperty> m_spCompositeTexturing;
     Scene_TPointer<Scene_CVertexColorProperty> m_spCompositeColors;
+    // The billboard picture: on the card groups, the strips and the live trees' billboards.
     Scene_TPointer<Scene_CTexturingProperty> m_spBillboardTexturing;
     Scene_TPointer<Scene_CVertexColorProperty> m_spBillboardColors;
     std::vector<Scene_TPointer<Scene_CNode>> m_vecLiveNodes;

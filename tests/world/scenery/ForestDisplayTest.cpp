@@ -205,4 +205,60 @@ TEST(ForestDisplay, AStripIsARowOfTreesWithTheSkyBetweenTheirCrowns)
     }
 }
 
+// A card group of one beech seen close: the card shows the tree's side view, its crown over a
+// bark-coloured trunk at its foot, not pieces of the leaf pictures.
+TEST(ForestDisplay, ACardShowsTheTreesSideViewWithItsTrunk)
+{
+    constexpr int iSide = 256;
+    constexpr std::uint32_t uiSky = 0x4073cc;
+    GlTestWindow oWindow;
+    ASSERT_TRUE(oWindow.m_fn_oOpen("ForestCardTest", iSide, iSide));
+    Plat_CGlGpuDevice& roDevice = oWindow.m_fn_roGetDevice();
+    {
+        Render_CRenderer oRenderer(roDevice);
+        oRenderer.SetBackgroundColor(fnColourOfRgb(uiSky));
+        Scene_TPointer<Scene_CNode> spForests = new Scene_CNode();
+        ForestController oForest;
+        fnLoadBeeches(oForest, *spForests);
+        if (HasFatalFailure())
+            return;
+        oForest.CreateTreeGroup({{0.0f, 40.0f, 0.0f}}, 0);
+        oForest.Finalize();
+        const Scene_CBound& roBound = oForest.GetTreeGroups().at(0)->GetBound();
+        Scene_TPointer<Scene_CCamera> spCamera = fnForestCamera({0.0f, 0.0f, roBound.GetCenter().z}, roBound.GetCenter());
+        spForests->Update();
+        spForests->UpdateProperties();
+        const std::vector<std::uint32_t> vecPixels =
+            fnDrawSceneFrame(oRenderer, roDevice, *spForests, *spCamera, iSide, VZV_SCREENSHOT_DIR, "ForestCard.tga");
+        // Rows from the bottom: the lowest row the tree covers, and its colours there.
+        int iFoot = -1;
+        for (int iY = 0; iY < iSide && iFoot < 0; ++iY)
+            for (int iX = 0; iX < iSide; ++iX)
+                if (!fnPixelNear(vecPixels[static_cast<std::size_t>(iY * iSide + iX)], uiSky, 8))
+                {
+                    iFoot = iY;
+                    break;
+                }
+        ASSERT_GE(iFoot, 0) << "the card is drawn";
+        int iBark = 0;
+        int iCovered = 0;
+        for (int iY = iFoot; iY < iFoot + 4; ++iY)
+            for (int iX = 0; iX < iSide; ++iX)
+            {
+                const std::uint32_t uiPixel = vecPixels[static_cast<std::size_t>(iY * iSide + iX)];
+                if (fnPixelNear(uiPixel, uiSky, 8))
+                    continue;
+                ++iCovered;
+                const int iRed = static_cast<int>((uiPixel >> 16) & 0xFFu);
+                const int iGreen = static_cast<int>((uiPixel >> 8) & 0xFFu);
+                // Bark is grey-brown: its red close to its green; leaves are much greener.
+                iBark += iRed * 10 >= iGreen * 8 ? 1 : 0;
+            }
+        EXPECT_GT(iBark, iCovered / 2) << "a trunk at the foot of the tree";
+        EXPECT_LT(iCovered, 4 * iSide / 8) << "a trunk, narrow";
+        TQ_ShaderLib_Release();
+        TreeKit_CTree::ResetShared();
+    }
+}
+
 } // namespace
