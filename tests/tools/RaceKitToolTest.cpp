@@ -8,6 +8,7 @@
 #include "picture/DdsPicture.h"
 #include "scene/ActorManager.h"
 #include "scene/Geometry.h"
+#include "scene/LODNode.h"
 #include "scene/Node.h"
 #include "scene/SkinInstance.h"
 #include "scene/SourceTexture.h"
@@ -136,6 +137,11 @@ TEST(RaceKitTool, EveryModelOfTheRaceViewIsMadeLoadsAndTwoBuildsAreIdentical)
         EXPECT_EQ(oStream.GetObjectAt(0)->GetObjectByName("rider"), nullptr) << rstrFile;
         EXPECT_EQ(oStream.GetObjectAt(0)->GetObjectByName("helmet"), nullptr) << rstrFile;
         ASSERT_NE(poFigure->GetObjectByName("cycliste_LOD2"), nullptr) << rstrFile;
+        const auto* poLevels = dynamic_cast<const Scene_CLODNode*>(poFigure->GetObjectByName("LODGroup01"));
+        ASSERT_NE(poLevels, nullptr) << rstrFile;
+        ASSERT_EQ(poLevels->GetChildCount(), 1) << rstrFile;
+        EXPECT_EQ(poLevels->GetRanges().at(0).m_fNear, 0.0f) << rstrFile;
+        EXPECT_GE(poLevels->GetRanges().at(0).m_fFar, 10000.0f) << rstrFile;
         EXPECT_EQ(poFigure->GetObjectByName("cycliste_LOD1"), nullptr) << rstrFile;
         for (const char* szBike : {"cadre_LOD_1", "Dummy_Velo", "Pedalier"})
             EXPECT_EQ(poFigure->GetObjectByName(szBike), nullptr) << rstrFile << " " << szBike;
@@ -178,6 +184,85 @@ TEST(RaceKitTool, EveryModelOfTheRaceViewIsMadeLoadsAndTwoBuildsAreIdentical)
     EXPECT_GT((vecBanner[2 * 256 + 128] >> 16) & 0xFFu, 200u);
     EXPECT_GT(vecBanner[32 * 256 + 2] & 0xFFu, 120u);
     EXPECT_GT(uiWhite, 500u);
+}
+
+namespace {
+
+// How a face of four corners lays its picture: the way the picture's rows read (u rising) and
+// the way down it (v rising), in the model's space, with the face's outward normal.
+struct SFaceLayout
+{
+    Scene_CPoint3 m_oReading;
+    Scene_CPoint3 m_oDown;
+    Scene_CPoint3 m_oNormal;
+};
+
+SFaceLayout fnFaceLayout(const Scene_CGeometryData& _roData, std::size_t _uiFirst)
+{
+    const std::vector<Scene_CTexCoord>& rvecUVs = _roData.m_vecUVSets.front();
+    const Scene_CPoint3 oE1 = _roData.m_vecPositions[_uiFirst + 1] - _roData.m_vecPositions[_uiFirst];
+    const Scene_CPoint3 oE2 = _roData.m_vecPositions[_uiFirst + 3] - _roData.m_vecPositions[_uiFirst];
+    const float fU1 = rvecUVs[_uiFirst + 1].u - rvecUVs[_uiFirst].u, fV1 = rvecUVs[_uiFirst + 1].v - rvecUVs[_uiFirst].v;
+    const float fU2 = rvecUVs[_uiFirst + 3].u - rvecUVs[_uiFirst].u, fV2 = rvecUVs[_uiFirst + 3].v - rvecUVs[_uiFirst].v;
+    const float fDet = fU1 * fV2 - fU2 * fV1;
+    SFaceLayout oLayout{(oE1 * fV2 - oE2 * fV1) * (1.0f / fDet), (oE2 * fU1 - oE1 * fU2) * (1.0f / fDet), _roData.m_vecNormals[_uiFirst]};
+    oLayout.m_oReading.Unitize();
+    oLayout.m_oDown.Unitize();
+    return oLayout;
+}
+
+} // namespace
+
+// The vehicles' liveries read as painted lettering does: on each side of a box the picture is
+// upright and its rows read left to right for one looking at that side (so the press motorbike's
+// "TV" runs from the back to the front on its left, x, and from the front to the back on its
+// right), never mirrored; on the top, its top row towards the front.
+TEST(RaceKitTool, TheLiveriesReadUprightAndUnmirroredOnEverySideOfTheVehicles)
+{
+    const std::filesystem::path oRun = fnScratch("liveries");
+    ASSERT_EQ(fnRunKit(VZRACEKIT_SOURCE_DIR, oRun).m_iExitCode, 0);
+    for (const char* szFile : {"TQ_Meshes/Motos/TV/moto_press.nif", "TQ_Meshes/Motos/Police/moto_police_FR_GW.nif",
+                               "TQ_Meshes/Cars/Director/car_director.nif"})
+    {
+        Scene_CStream oStream;
+        ASSERT_TRUE(oStream.Load((oRun / szFile).string().c_str())) << szFile;
+        Scene_CObject* poBody = oStream.GetObjectAt(0)->GetObjectByName("body");
+        ASSERT_NE(poBody, nullptr) << szFile;
+        int iSides[2] = {0, 0};
+        // The body's boxes: six faces of four corners each.
+        poBody->Walk([&](Scene_CObject& _roObject) {
+            const auto* poShape = dynamic_cast<const Scene_CTriShape*>(&_roObject);
+            const Scene_CGeometryData* poData = poShape != nullptr ? poShape->GetModelData() : nullptr;
+            if (poData == nullptr || poData->GetVertexCount() != 24 || poData->m_vecUVSets.empty() || poShape->GetSkinInstance() != nullptr)
+                return true;
+            for (std::size_t uiFace = 0; uiFace < 6; ++uiFace)
+            {
+                const SFaceLayout oFace = fnFaceLayout(*poData, 4 * uiFace);
+                const std::string strWhere = std::string(szFile) + " " + poShape->GetName() + " face " + std::to_string(uiFace);
+                if (std::fabs(oFace.m_oNormal.z) < 0.1f)
+                {
+                    // Right for one facing the side: up x outward.
+                    const Scene_CPoint3 oRight(-oFace.m_oNormal.y, oFace.m_oNormal.x, 0.0f);
+                    EXPECT_GT(oFace.m_oReading.Dot(oRight), 0.99f) << strWhere;
+                    EXPECT_LT(oFace.m_oDown.z, -0.99f) << strWhere;
+                    if (std::fabs(oFace.m_oNormal.x) > 0.9f)
+                    {
+                        // Forward (y) on the left side, backward on the right.
+                        EXPECT_NEAR(oFace.m_oReading.y, oFace.m_oNormal.x > 0.0f ? 1.0f : -1.0f, 0.01f) << strWhere;
+                        ++iSides[oFace.m_oNormal.x > 0.0f ? 0 : 1];
+                    }
+                }
+                else if (oFace.m_oNormal.z > 0.9f)
+                {
+                    EXPECT_GT(oFace.m_oReading.x, 0.99f) << strWhere;
+                    EXPECT_LT(oFace.m_oDown.y, -0.99f) << strWhere;
+                }
+            }
+            return true;
+        });
+        EXPECT_GT(iSides[0], 0) << szFile;
+        EXPECT_EQ(iSides[0], iSides[1]) << szFile;
+    }
 }
 
 TEST(RaceKitTool, ABadSourceStopsTheToolWithItsFileAndLineAndWritesNothing)
@@ -271,6 +356,20 @@ TEST(RaceKitTool, TheRiderIsMadeWithItsPiecesLevelsAndEveryCodeAndTheHostessWith
         EXPECT_EQ(static_cast<Scene_CObject*>(poShape->GetParent()), poCarrier) << szCarrier << "/" << szShape;
         ASSERT_NE(poShape->AsGeometry(), nullptr);
     }
+    // The body's levels are drawn one at a time, the finer the nearer: each range starts where
+    // the one before ends, from the rider himself out to as far as one sees.
+    const auto* poLevels = dynamic_cast<const Scene_CLODNode*>(poRoot->GetObjectByName("LODGroup01"));
+    ASSERT_NE(poLevels, nullptr) << "a level switch, not a plain node";
+    ASSERT_EQ(poLevels->GetChildCount(), 5);
+    ASSERT_EQ(poLevels->GetRanges().size(), 5u);
+    for (int iLevel = 0; iLevel < 5; ++iLevel)
+    {
+        EXPECT_EQ(poLevels->GetAt(iLevel)->GetName(), "cycliste_LOD" + std::to_string(iLevel + 1));
+        const Scene_CLODRange& roRange = poLevels->GetRanges()[static_cast<std::size_t>(iLevel)];
+        EXPECT_EQ(roRange.m_fNear, iLevel == 0 ? 0.0f : poLevels->GetRanges()[static_cast<std::size_t>(iLevel - 1)].m_fFar) << iLevel;
+        EXPECT_GT(roRange.m_fFar, roRange.m_fNear) << iLevel;
+    }
+    EXPECT_GE(poLevels->GetRanges().back().m_fFar, 10000.0f);
     // The body levels coarsen, the finest under 1800 vertices, each skinned and fitting its skin.
     int iPrevious = 1800; // vertices: an intended literal
     for (int iLevel = 1; iLevel <= 5; ++iLevel)

@@ -5,6 +5,7 @@
 #include "SceneryDescription.h"
 #include "scene/ControllerSequence.h"
 #include "scene/KeyframeData.h"
+#include "scene/LODNode.h"
 #include "scene/Node.h"
 #include "scene/SkinInstance.h"
 #include "scene/Stream.h"
@@ -376,6 +377,10 @@ void fnAddPose(Tracks& _roTracks, float _fTime, const SPose& _roPose)
 }
 
 constexpr int g_iKeysPerLoop = 16;
+// The body's levels by the camera's distance (m) to his middle: each level drawn up to its
+// distance, the coarsest as far as one sees.
+constexpr float g_afLevelDistances[] = {10.0f, 20.0f, 40.0f, 80.0f, 100000.0f};
+const Scene_CPoint3 g_oBodyMiddle{0.0f, 0.0f, 1.0f};
 
 // The poses of a motion over its loop.
 Scene_CControllerSequence* fnBuildSequence(const Vzrider_SCode& _roCode)
@@ -445,9 +450,13 @@ Scene_CNode* fnBuildModel()
     }
     const auto aoPlaces = fnBindPlaces();
 
-    // The body's five levels, each vertex wholly on its part's bone.
-    auto* poLods = new Scene_CNode();
+    // The body's five levels, each vertex wholly on its part's bone; one drawn at a time, the
+    // finer the nearer.
+    auto* poLods = new Scene_CLODNode();
     poLods->SetName("LODGroup01");
+    poLods->SetCenter(g_oBodyMiddle);
+    for (int i = 0; i < static_cast<int>(std::size(g_afLevelDistances)); ++i)
+        poLods->SetRange(i, i == 0 ? 0.0f : g_afLevelDistances[i - 1], g_afLevelDistances[i]);
     poRoot->AttachChild(poLods);
     const std::vector<SPart> vecParts = fnBodyParts();
     for (int iLevel = 1; iLevel <= 5; ++iLevel)

@@ -3,6 +3,8 @@
 // his body in the box's texture (the vehicle's livery) and his helmet in the texture of the
 // "helmet" box beside it, when there is one: a motorbike's rider, his feet back on the footrests;
 // without a helmet a driver, seated with his knees bent.
+// The vehicles' liveries: the pictures on their boxes read upright and left to right on every
+// side, as painted lettering does.
 #pragma once
 
 #include "SceneryDescription.h"
@@ -16,3 +18,9 @@ constexpr const char* Vzrk_szFigure = "figure";
 // Seats a figure of the rider in place of each "rider" box of the library's blocs (the box and
 // its "helmet" leave the model); the number of figures seated.
 int Vzrk_fnSeatFigures(const Vzscn_SLibrary& _roLibrary, Scene_CNode& _roModel, const Scene_CActorManager& _roRider);
+
+// Turns the picture of every box of the library upright on each of its faces: on a side, the
+// picture's top row along the top edge and its rows read left to right as one looks at that
+// side (so from the back to the front on the vehicle's left, from the front to the back on its
+// right); on the top, the picture's top towards the front. The number of boxes turned.
+int Vzrk_fnUprightBoxPictures(const Vzscn_SLibrary& _roLibrary, Scene_CNode& _roModel);

@@ -28,6 +28,14 @@ const char* fnPoliceModel(int _iPoliceLivery, bool _bDry)
     }
 }
 
+// The game's directional sun, or null.
+Scene_CLight* fnSun(Scene_CNode* _poGameRoot)
+{
+    Scene_CObject* poSun = _poGameRoot != nullptr ? _poGameRoot->GetObjectByName("Sun") : nullptr;
+    Scene_CLight* poLight = poSun != nullptr ? poSun->AsLight() : nullptr;
+    return poLight != nullptr && poLight->GetType() == Scene_CLight::eDirectional ? poLight : nullptr;
+}
+
 } // namespace
 
 std::string IRC2_CVehicle::s_fn_strGetModelFile(int _iKind, int _iPoliceLivery, int _iWeather)
@@ -47,8 +55,21 @@ std::string IRC2_CVehicle::s_fn_strGetModelFile(int _iKind, int _iPoliceLivery, 
     }
 }
 
-void IRC2_CVehicle::m_fn_vLoadModel(int _iKind, int _iPoliceLivery, int _iWeather)
+void IRC2_CVehicle::m_fn_vReleaseModel(Scene_CNode* _poGameRoot)
 {
+    if (!m_spModel)
+        return;
+    if (Scene_CLight* poSun = fnSun(_poGameRoot))
+        poSun->DetachAffectedNode(m_spModel.get());
+    if (Scene_CNode* poParent = m_spModel->GetParent())
+        poParent->DetachChild(m_spModel.get());
+    m_apoWheels.fill(nullptr);
+    m_spModel = nullptr;
+}
+
+void IRC2_CVehicle::m_fn_vLoadModel(int _iKind, int _iPoliceLivery, int _iWeather, Scene_CNode* _poGameRoot)
+{
+    m_fn_vReleaseModel(_poGameRoot);
     m_iVehicleKind = _iKind;
     Scene_CNode* poRoot = m_poVehiclesRoot;
     if (poRoot == nullptr || poRoot->GetAppCulled())
@@ -64,7 +85,7 @@ void IRC2_CVehicle::m_fn_vLoadModel(int _iKind, int _iPoliceLivery, int _iWeathe
     CBlocManager::AttachFixedFunctionShaders(poModel);
     CBlocManager::ApplyShaderMaps(poModel);
     poModel->SetSelectiveUpdate(true);
-    m_poModel = poModel;
+    m_spModel = poModel;
     m_oBaseRotation = poModel->GetRotate();
     m_oBaseTranslation = poModel->GetTranslate();
     for (int i = 0; i < s_iNumWheels; ++i)
@@ -76,13 +97,8 @@ void IRC2_CVehicle::m_fn_vLoadModel(int _iKind, int _iPoliceLivery, int _iWeathe
         m_aoWheelRotations[static_cast<std::size_t>(i)] = poWheel->GetRotate();
         m_aoWheelTranslations[static_cast<std::size_t>(i)] = poWheel->GetTranslate();
     }
-    if (Scene_CNode* poGameRoot = m_poGameRoot)
-    {
-        Scene_CObject* poSun = poGameRoot->GetObjectByName("Sun");
-        Scene_CLight* poLight = poSun != nullptr ? poSun->AsLight() : nullptr;
-        if (poLight != nullptr && poLight->GetType() == Scene_CLight::eDirectional)
-            poLight->AttachAffectedNode(poModel);
-    }
+    if (Scene_CLight* poSun = fnSun(_poGameRoot))
+        poSun->AttachAffectedNode(poModel);
     poRoot->AttachChild(poModel);
     poModel->UpdateProperties();
     poModel->Update(0.0f);
@@ -91,7 +107,7 @@ void IRC2_CVehicle::m_fn_vLoadModel(int _iKind, int _iPoliceLivery, int _iWeathe
 
 bool IRC2_CVehicle::m_fn_bHasShownModel() const
 {
-    return m_poVehiclesRoot != nullptr && !m_poVehiclesRoot->GetAppCulled() && m_poModel != nullptr;
+    return m_poVehiclesRoot != nullptr && !m_poVehiclesRoot->GetAppCulled() && m_spModel;
 }
 
 void IRC2_CVehicle::m_fn_vUpdate(const IRC2_SSmoothingStep& _roStep, float _fUpdateTime)
@@ -104,17 +120,17 @@ void IRC2_CVehicle::m_fn_vUpdate(const IRC2_SSmoothingStep& _roStep, float _fUpd
     Scene_CPoint3 oPosition;
     Scene_CMatrix3 oRotation;
     IRC2_fn_vPlaceOnRoad(oPosition, oRotation, fDistance, m_fn_fGetDisplayedLine(), s_fHeightOverRoad, 0.0f, this, false);
-    m_poModel->SetTranslate(m_oBaseTranslation + oPosition);
-    m_poModel->SetRotate(m_oBaseRotation * oRotation);
+    m_spModel->SetTranslate(m_oBaseTranslation + oPosition);
+    m_spModel->SetRotate(m_oBaseRotation * oRotation);
     if (m_bHidden != 0)
-        m_poModel->SetAppCulled(true);
+        m_spModel->SetAppCulled(true);
     else
     {
-        m_poModel->SetAppCulled(false);
+        m_spModel->SetAppCulled(false);
         const Scene_CMatrix3 oSpin = Scene_CMatrix3::s_fn_oRotation(fDistance * s_fWheelSpin, Scene_CPoint3(1.0f, 0.0f, 0.0f));
         for (int i = 0; i < s_iNumWheels; ++i)
             if (Scene_CNode* poWheel = m_apoWheels[static_cast<std::size_t>(i)])
                 poWheel->SetRotate(m_aoWheelRotations[static_cast<std::size_t>(i)] * oSpin);
     }
-    m_poModel->Update(_fUpdateTime, false);
+    m_spModel->Update(_fUpdateTime, false);
 }

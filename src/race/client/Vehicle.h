@@ -5,12 +5,11 @@
 #pragma once
 
 #include "race/client/SplineActor.h"
+#include "scene/Node.h"
 #include "scene/Point3.h"
 
 #include <array>
 #include <string>
-
-class Scene_CNode;
 
 class IRC2_CVehicle : public IRC2_CSplineActor, public InRacePacket_CCameraSource
 {
@@ -42,20 +41,22 @@ public:
 
     bool m_fn_bIsMotorbike() const { return m_bMotorbike; }
     int m_fn_iGetVehicleKind() const { return m_iVehicleKind; }
-    // The race world's root of the vehicles (hidden on a time trial) and the game's root, which
-    // holds the sun; both belong to the world that owns the vehicle.
-    void m_fn_vSetScene(Scene_CNode* _poVehiclesRoot, Scene_CNode* _poGameRoot)
-    {
-        m_poVehiclesRoot = _poVehiclesRoot;
-        m_poGameRoot = _poGameRoot;
-    }
-    // Stores the kind and, unless the vehicles' root is missing or hidden, loads the model under it.
-    void m_fn_vLoadModel(int _iKind, int _iPoliceLivery, int _iWeather);
+    // The race world's root of the vehicles (hidden on a time trial); it belongs to the world
+    // that owns the vehicle.
+    void m_fn_vSetScene(Scene_CNode* _poVehiclesRoot) { m_poVehiclesRoot = _poVehiclesRoot; }
+    // Stores the kind and, unless the vehicles' root is missing or hidden, loads the model under
+    // it, lit by the sun of the game's root. The game's root is only read during the call: the
+    // game world may build its scene again, sun included, while the vehicle lives. A model loaded
+    // before leaves first.
+    void m_fn_vLoadModel(int _iKind, int _iPoliceLivery, int _iWeather, Scene_CNode* _poGameRoot);
+    // The model leaves the vehicles' root and the sun of the game's root (which keeps a pointer
+    // to every node it lights); the vehicle has none after.
+    void m_fn_vReleaseModel(Scene_CNode* _poGameRoot);
     // One frame: the smoothing of its place, then the model stood on the road at it, shown
     // with its wheels turned unless the vehicle is hidden, its transforms updated at _fUpdateTime.
     void m_fn_vUpdate(const IRC2_SSmoothingStep& _roStep, float _fUpdateTime = 0.0f);
 
-    Scene_CNode* m_fn_poGetModel() const { return m_poModel; }
+    Scene_CNode* m_fn_poGetModel() const { return m_spModel.get(); }
     Scene_CNode* m_fn_poGetWheel(int _iWheel) const { return m_apoWheels[static_cast<std::size_t>(_iWheel)]; }
     // Set while spectators stand on the road: the vehicle keeps its place but is not drawn.
     bool m_fn_bIsHidden() const { return m_bHidden != 0; }
@@ -79,9 +80,9 @@ private:
     int m_iCameraState = 0;
     int m_iVehicleKind = eKind_PressMotorbike;
     Scene_CNode* m_poVehiclesRoot = nullptr;
-    Scene_CNode* m_poGameRoot = nullptr;
-    // Owned by the world's vehicles root.
-    Scene_CNode* m_poModel = nullptr;
+    // Held as well as hung under the vehicles' root, so that it is never left pointing at a
+    // model the root let go of.
+    Scene_TPointer<Scene_CNode> m_spModel;
     Scene_CMatrix3 m_oBaseRotation;
     Scene_CPoint3 m_oBaseTranslation;
     std::array<Scene_CNode*, s_iNumWheels> m_apoWheels{};

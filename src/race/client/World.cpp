@@ -228,8 +228,8 @@ void IRC2_CWorld::m_fn_vLoadVehicles(int _iPoliceLivery, int _iWeather)
         IRC2_CVehicle::eKind_OtherHelpCar};
     for (int i = 0; i < s_iNumVehicles; ++i)
     {
-        m_aoVehicles[static_cast<std::size_t>(i)].m_fn_vSetScene(m_spVehiclesRoot.get(), m_fn_poGetGameRoot());
-        m_aoVehicles[static_cast<std::size_t>(i)].m_fn_vLoadModel(s_aiKinds[i], _iPoliceLivery, _iWeather);
+        m_aoVehicles[static_cast<std::size_t>(i)].m_fn_vSetScene(m_spVehiclesRoot.get());
+        m_aoVehicles[static_cast<std::size_t>(i)].m_fn_vLoadModel(s_aiKinds[i], _iPoliceLivery, _iWeather, m_fn_poGetGameRoot());
     }
 }
 

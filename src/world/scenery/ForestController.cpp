@@ -255,6 +255,10 @@ ForestTreeModel* ForestController::m_fn_poLoadModel(const ForestDesc& _roDesc, c
     poModel->m_vecWrappers.push_back(std::move(poMaster));
     poModel->m_spCompositeTexturing = fnNewTexturing(fnTreeResource(_strName, "CompositeMap.dds"), true);
     poModel->m_spCompositeColors = fnNewVertexColors();
+    // The billboards' coordinates address the billboard picture's views (the composite map
+    // holds the leaves and fronds alone): every card of the model takes that picture.
+    poModel->m_spBillboardTexturing = fnNewTexturing(fnTreeResource(_strName, "Billboard.dds"), false);
+    poModel->m_spBillboardColors = fnNewVertexColors();
 
     if (m_iMaxLiveTrees > 0)
     {
@@ -282,13 +286,11 @@ ForestTreeModel* ForestController::m_fn_poLoadModel(const ForestDesc& _roDesc, c
                 fnAttachProperties(*aspParts[2], {poModel->m_spCompositeTexturing.get(), poModel->m_spCompositeColors.get(),
                                                   fnNewMaterial(roWrapper.GetFrondMaterial())});
             if (aspParts[3])
-                fnAttachProperties(*aspParts[3], {poModel->m_spCompositeTexturing.get(), poModel->m_spCompositeColors.get()});
+                fnAttachProperties(*aspParts[3], {poModel->m_spBillboardTexturing.get(), poModel->m_spBillboardColors.get()});
             m_spAllTrees->AttachChild(spLive.get());
             poModel->m_vecLiveNodes.push_back(spLive);
         }
     }
-    poModel->m_spBillboardTexturing = fnNewTexturing(fnTreeResource(_strName, "Billboard.dds"), false);
-    poModel->m_spBillboardColors = fnNewVertexColors();
     return poModel.release();
 }
 
@@ -417,8 +419,8 @@ void ForestController::CreateTreeGroup(const std::vector<Scene_CPoint3>& _rvecPo
         poGroup->BuildTriShape(roKit, poNode->m_vecItems, _rvecPositions, m_oLightingColor);
         Scene_CTriShape* poShape = poGroup->GetShape();
         poShape->SetName("Tree Group");
-        fnAttachProperties(*poShape, {poModel->m_spStencil.get(), poModel->m_spAlpha.get(), poModel->m_spCompositeTexturing.get(),
-                                      poModel->m_spCompositeColors.get()});
+        fnAttachProperties(*poShape, {poModel->m_spStencil.get(), poModel->m_spAlpha.get(), poModel->m_spBillboardTexturing.get(),
+                                      poModel->m_spBillboardColors.get()});
         poShape->SetShaderName("FixedFunction");
         poNode->GetSceneNode()->AttachChild(poShape);
         m_vecTreeGroups.push_back(std::move(poGroup));
@@ -437,6 +439,52 @@ void ForestController::CreateLiveGroup(const std::vector<Scene_CPoint3>& _rvecPo
         m_vecLiveTreeList.push_back({roPosition, _iModel, fScale});
     }
 }
+
+namespace {
+
+// A strip's trees are cut from the side views of the billboard image (its upper half, one cell a
+// view), each a whole cell wide, so that the image's other views and the view from above never
+// show. Half a texel of the 512 x 256 image is kept off every cell edge against bleeding.
+constexpr float g_fStripCell = 1.0f / static_cast<float>(TreeKit_CTree::s_iBillboardViews);
+constexpr float g_fStripEdgeU = 0.5f / 512.0f;
+constexpr float g_fStripEdgeV = 0.5f / 256.0f;
+constexpr float g_fStripViewBottom = 0.5f - g_fStripEdgeV;
+// The most quads a shape indexes with 16 bits.
+constexpr std::size_t g_uiQuadsPerShape = 65536 / 4;
+
+// The shape of a quad-tree node's strips, as far as it grew.
+struct SStripShape
+{
+    std::vector<Scene_CPoint3> m_vecPositions;
+    std::vector<Scene_CTexCoord> m_vecUVs;
+    std::vector<std::array<std::uint16_t, 3>> m_vecTriangles;
+};
+
+// A row of trees along one strip, one quad a tree: _fTrees pictures along it (a last part one cut
+// short), _fLift high, each tree a different side view.
+void fnAddStripTrees(SStripShape& _roShape, const ForestStrip& _roStrip, float _fTrees, float _fLift, std::uint32_t _uiFirstView)
+{
+    const auto uiTrees = static_cast<std::size_t>(std::ceil(_fTrees - 1e-3f));
+    const Scene_CPoint3 oUp(0.0f, 0.0f, _fLift);
+    const Scene_CPoint3 oAlong = _roStrip.m_oEnd - _roStrip.m_oStart;
+    for (std::size_t k = 0; k < uiTrees; ++k)
+    {
+        const float fFrom = static_cast<float>(k);
+        const float fTo = std::min(fFrom + 1.0f, _fTrees);
+        const Scene_CPoint3 oFrom = _roStrip.m_oStart + oAlong * (fFrom / _fTrees);
+        const Scene_CPoint3 oTo = _roStrip.m_oStart + oAlong * (fTo / _fTrees);
+        const float fU0 = static_cast<float>((_uiFirstView + k) % TreeKit_CTree::s_iBillboardViews) * g_fStripCell + g_fStripEdgeU;
+        const float fU1 = fU0 + (fTo - fFrom) * (g_fStripCell - 2.0f * g_fStripEdgeU);
+        const auto uiBase = static_cast<std::uint16_t>(_roShape.m_vecPositions.size());
+        _roShape.m_vecPositions.insert(_roShape.m_vecPositions.end(), {oFrom + oUp, oTo + oUp, oTo, oFrom});
+        _roShape.m_vecUVs.insert(_roShape.m_vecUVs.end(),
+                                 {{fU0, g_fStripEdgeV}, {fU1, g_fStripEdgeV}, {fU1, g_fStripViewBottom}, {fU0, g_fStripViewBottom}});
+        _roShape.m_vecTriangles.push_back({uiBase, static_cast<std::uint16_t>(uiBase + 1), static_cast<std::uint16_t>(uiBase + 2)});
+        _roShape.m_vecTriangles.push_back({uiBase, static_cast<std::uint16_t>(uiBase + 2), static_cast<std::uint16_t>(uiBase + 3)});
+    }
+}
+
+} // namespace
 
 void ForestController::CreateTreeStrips(const std::vector<ForestStrip>& _rvecStrips, int _iModel)
 {
@@ -458,30 +506,35 @@ void ForestController::CreateTreeStrips(const std::vector<ForestStrip>& _rvecStr
     fnNodesWithItems(poRoot, vecNodes);
     for (QuadTreeNode* poNode : vecNodes)
     {
-        std::vector<Scene_CPoint3> vecPositions;
-        std::vector<Scene_CTexCoord> vecUVs;
-        std::vector<std::array<std::uint16_t, 3>> vecTriangles;
+        SStripShape oShape;
+        const auto fnFlush = [&]() {
+            if (oShape.m_vecPositions.empty())
+                return;
+            std::vector<Scene_CColor> vecColors(oShape.m_vecPositions.size(), m_oLightingColor);
+            Scene_TPointer<Scene_CTriShapeData> spData = new Scene_CTriShapeData();
+            spData->SetVertices(std::move(oShape.m_vecPositions), {}, std::move(vecColors), {std::move(oShape.m_vecUVs)});
+            spData->SetTriangles(std::move(oShape.m_vecTriangles));
+            spData->m_eConsistency = Scene_CGeometryData::eMutable;
+            auto* poShape = new Scene_CTriShape(spData.get());
+            poShape->SetName("Tree Strips");
+            fnAttachProperties(*poShape, {poModel->m_spStencil.get(), poModel->m_spAlpha.get(), poModel->m_spBillboardTexturing.get(),
+                                          poModel->m_spBillboardColors.get()});
+            poNode->GetSceneNode()->AttachChild(poShape);
+            oShape = SStripShape();
+        };
         for (const QuadTreeItem& roItem : poNode->m_vecItems)
         {
             const ForestStrip& roStrip = _rvecStrips[roItem.m_uiIndex];
             const float fLift = fHeight * oRandom.m_fn_fGetFloatRange(ForestTreeGroup::s_fMinScale, ForestTreeGroup::s_fMaxScale);
-            const auto uiBase = static_cast<std::uint16_t>(vecPositions.size());
-            vecPositions.insert(vecPositions.end(), {roStrip.m_oStart + Scene_CPoint3(0.0f, 0.0f, fLift), roStrip.m_oEnd + Scene_CPoint3(0.0f, 0.0f, fLift),
-                                                     roStrip.m_oEnd, roStrip.m_oStart});
-            vecUVs.insert(vecUVs.end(), {{0.0f, 0.0f}, {roStrip.m_fLength, 0.0f}, {roStrip.m_fLength, 1.0f}, {0.0f, 1.0f}});
-            vecTriangles.push_back({uiBase, static_cast<std::uint16_t>(uiBase + 1), static_cast<std::uint16_t>(uiBase + 2)});
-            vecTriangles.push_back({uiBase, static_cast<std::uint16_t>(uiBase + 2), static_cast<std::uint16_t>(uiBase + 3)});
+            // The length counts the trees along the strip; a strip holds one at least, and no
+            // more than a shape can index.
+            const float fTrees = std::isfinite(roStrip.m_fLength) ? std::clamp(roStrip.m_fLength, 1.0f, static_cast<float>(g_uiQuadsPerShape)) : 1.0f;
+            VZ_CHECK(fTrees == roStrip.m_fLength || (roStrip.m_fLength > 0.0f && roStrip.m_fLength < 1.0f), Basic_fnFormat("Tree strip of %g trees", static_cast<double>(roStrip.m_fLength)));
+            if (oShape.m_vecTriangles.size() / 2 + static_cast<std::size_t>(std::ceil(fTrees)) > g_uiQuadsPerShape)
+                fnFlush();
+            fnAddStripTrees(oShape, roStrip, fTrees, fLift, roItem.m_uiIndex);
         }
-        std::vector<Scene_CColor> vecColors(vecPositions.size(), m_oLightingColor);
-        Scene_TPointer<Scene_CTriShapeData> spData = new Scene_CTriShapeData();
-        spData->SetVertices(std::move(vecPositions), {}, std::move(vecColors), {std::move(vecUVs)});
-        spData->SetTriangles(std::move(vecTriangles));
-        spData->m_eConsistency = Scene_CGeometryData::eMutable;
-        auto* poShape = new Scene_CTriShape(spData.get());
-        poShape->SetName("Tree Strips");
-        fnAttachProperties(*poShape, {poModel->m_spStencil.get(), poModel->m_spAlpha.get(), poModel->m_spBillboardTexturing.get(),
-                                      poModel->m_spBillboardColors.get()});
-        poNode->GetSceneNode()->AttachChild(poShape);
+        fnFlush();
     }
     m_fn_vRemoveChildless(poRoot);
     m_fn_vAttachUnparented(m_spStripsNode.get());

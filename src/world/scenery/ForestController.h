@@ -43,6 +43,7 @@ struct ForestTreeModel
     Scene_TPointer<Scene_CAlphaProperty> m_spAlpha;
     Scene_TPointer<Scene_CTexturingProperty> m_spCompositeTexturing;
     Scene_TPointer<Scene_CVertexColorProperty> m_spCompositeColors;
+    // The billboard picture: on the card groups, the strips and the live trees' billboards.
     Scene_TPointer<Scene_CTexturingProperty> m_spBillboardTexturing;
     Scene_TPointer<Scene_CVertexColorProperty> m_spBillboardColors;
     std::vector<Scene_TPointer<Scene_CNode>> m_vecLiveNodes;
@@ -58,7 +59,8 @@ struct ForestLiveTree
     float m_fScale = 1.0f;
 };
 
-// A row of billboard cards along a segment.
+// A row of trees along a segment, standing side by side: the length is how many trees the row
+// holds (a last one may be cut short).
 struct ForestStrip
 {
     Scene_CPoint3 m_oStart;

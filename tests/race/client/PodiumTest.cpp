@@ -7,6 +7,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "scene/Camera.h"
+#include "scene/Culler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,6 +206,27 @@ TEST_F(PodiumTest, TheRiderStandsOnHisPlaceWithoutHisBikeBetweenTheHostesses)
         EXPECT_EQ(roPodium.m_aspHostessModels[static_cast<std::size_t>(i)]->GetParent(),
                   poPodium->GetObjectByName(i == 0 ? "PodiumHotesseDummy01" : "PodiumHotesseDummy02"));
         EXPECT_EQ(roPodium.m_aspHostesses[static_cast<std::size_t>(i)]->GetTargetAnimation(), 0u);
+    }
+    // Seen from before the podium he shows one level of his body, the finest, and no coarser
+    // level's bicycle under him; from far away, one coarse level.
+    for (const auto& [fAway, szLevel] : {std::pair{0.0f, "cycliste_LOD1"}, std::pair{50.0f, "cycliste_LOD4"}})
+    {
+        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
+        Scene_CFrustum oFrustum;
+        oFrustum.m_fNear = 0.2f;
+        oFrustum.m_fFar = 1000.0f;
+        spCamera->SetViewFrustum(oFrustum);
+        IRC2_fn_vPlaceCameraBeforePodium(*spCamera, *poPodium);
+        spCamera->SetTranslate(spCamera->GetTranslate() - spCamera->GetWorldDirection() * fAway);
+        spCamera->Update();
+        roPodium.m_spCyclistModel->Update(0.0f);
+        Scene_CCuller oCuller(*spCamera);
+        oCuller.Process(*roPodium.m_spCyclistModel);
+        std::vector<std::string> vecLevels;
+        for (const Scene_CGeometry* poShape : oCuller.GetVisible())
+            if (poShape->GetName().rfind("cycliste_LOD", 0) == 0)
+                vecLevels.push_back(poShape->GetName());
+        EXPECT_EQ(vecLevels, std::vector<std::string>{szLevel}) << fAway;
     }
     // The sun lights the three of them.
     for (Scene_CObject* poModel : {roPodium.m_spCyclistModel.get(), roPodium.m_aspHostessModels[0].get(), roPodium.m_aspHostessModels[1].get()})

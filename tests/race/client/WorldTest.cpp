@@ -241,6 +241,56 @@ TEST_F(RaceWorldTest, AVehicleStandsOnTheRoadAndItsWheelsTurnFourRadiansPerUnit)
     EXPECT_EQ(roVehicle.m_fn_poGetWheel(0)->GetRotate(), oWheel);
 }
 
+// A vehicle loaded again lets go of its former model: it leaves the vehicles' root and the sun,
+// which would otherwise keep lighting it. The game world may build its scene again, sun
+// included, while the race world lives: the vehicle keeps nothing of the former one, and the new
+// sun lights the model loaded after.
+TEST_F(RaceWorldTest, AVehicleLoadedAgainLetsGoOfItsFormerModelAndOfTheSunThatLitIt)
+{
+    IRC2_CWorld oWorld(7, 1);
+    oWorld.m_fn_vSetGameWorld(&m_oGame);
+    oWorld.m_fn_vBuildScene(m_fn_oBuild());
+    IRC2_CVehicle& roVehicle = oWorld.m_fn_roGetVehicle(6);
+    const Scene_TPointer<Scene_CNode> spFormer = roVehicle.m_fn_poGetModel();
+    ASSERT_TRUE(spFormer);
+    const int iVehicles = oWorld.m_fn_poGetVehiclesRoot()->GetChildCount();
+    const auto fnLitBy = [](const Scene_CLight& _roSun, const Scene_CNode* _poModel) {
+        const std::vector<Scene_CNode*>& rvecLit = _roSun.GetAffectedNodes();
+        return std::find(rvecLit.begin(), rvecLit.end(), _poModel) != rvecLit.end();
+    };
+    ASSERT_TRUE(fnLitBy(*m_oGame.m_spSun, spFormer.get()));
+
+    roVehicle.m_fn_vLoadModel(IRC2_CVehicle::eKind_DirectorCar, 0, 1, m_oGame.m_fn_poGetRoot());
+    ASSERT_NE(roVehicle.m_fn_poGetModel(), nullptr);
+    EXPECT_NE(roVehicle.m_fn_poGetModel(), spFormer.get());
+    EXPECT_EQ(roVehicle.m_fn_iGetVehicleKind(), IRC2_CVehicle::eKind_DirectorCar);
+    EXPECT_EQ(spFormer->GetParent(), nullptr);
+    EXPECT_FALSE(fnLitBy(*m_oGame.m_spSun, spFormer.get()));
+    EXPECT_TRUE(fnLitBy(*m_oGame.m_spSun, roVehicle.m_fn_poGetModel()));
+    EXPECT_EQ(oWorld.m_fn_poGetVehiclesRoot()->GetChildCount(), iVehicles);
+    EXPECT_NE(roVehicle.m_fn_poGetWheel(0), nullptr);
+
+    // The game's scene built again: its former root and sun are gone.
+    m_oGame.m_spSun = new Scene_CLight(Scene_CLight::eDirectional);
+    m_oGame.m_spSun->SetName("Sun");
+    m_oGame.m_spRoot = new Scene_CNode;
+    m_oGame.m_spRoot->AttachChild(m_oGame.m_spSun.get());
+    roVehicle.m_fn_vLoadModel(IRC2_CVehicle::eKind_PressMotorbike, 0, 1, m_oGame.m_fn_poGetRoot());
+    ASSERT_NE(roVehicle.m_fn_poGetModel(), nullptr);
+    EXPECT_TRUE(fnLitBy(*m_oGame.m_spSun, roVehicle.m_fn_poGetModel()));
+    EXPECT_EQ(oWorld.m_fn_poGetVehiclesRoot()->GetChildCount(), iVehicles);
+    // Released: nothing of it stays in the scene or the sun.
+    const Scene_TPointer<Scene_CNode> spLast = roVehicle.m_fn_poGetModel();
+    roVehicle.m_fn_vReleaseModel(m_oGame.m_fn_poGetRoot());
+    EXPECT_EQ(roVehicle.m_fn_poGetModel(), nullptr);
+    EXPECT_EQ(roVehicle.m_fn_poGetWheel(0), nullptr);
+    EXPECT_EQ(spLast->GetParent(), nullptr);
+    EXPECT_FALSE(fnLitBy(*m_oGame.m_spSun, spLast.get()));
+    IRC2_SSmoothingStep oStep;
+    oStep.m_bSnap = true;
+    roVehicle.m_fn_vUpdate(oStep, 1.0f);
+}
+
 TEST_F(RaceWorldTest, TheRiderPickLooksThroughTheViewportsCamera)
 {
     IRC2_CWorld oWorld(7, 1);

@@ -1,5 +1,6 @@
 // The forest controller over small species files: the options, the models loaded per kit, the
-// card groups, the live trees shown nearest first and a failed load.
+// card groups, the rows of trees along strips, the live trees shown nearest first and a failed
+// load.
 #include "SceneryTestSupport.h"
 
 #include "scene/Camera.h"
@@ -215,6 +216,114 @@ TEST_F(ForestControllerTest, TreeGroupsMergeCardsAndRestartTheirDrawsEachGroup)
         EXPECT_NEAR(oMoved.y, roOriginal.y, 1e-3f) << k;
         EXPECT_NEAR(oMoved.z, roOriginal.z, 1e-3f) << k;
     }
+}
+
+namespace {
+
+// The strip shapes under the strips node, in their order.
+std::vector<const Scene_CTriShape*> fnStripShapes(Scene_CNode& _roStrips)
+{
+    std::vector<const Scene_CTriShape*> vecShapes;
+    _roStrips.Walk([&vecShapes](Scene_CObject& _roObject) {
+        if (const auto* poShape = dynamic_cast<const Scene_CTriShape*>(&_roObject))
+            vecShapes.push_back(poShape);
+        return true;
+    });
+    return vecShapes;
+}
+
+} // namespace
+
+TEST_F(ForestControllerTest, AStripIsARowOfTreesEachCutFromOneSideViewOfTheBillboardPicture)
+{
+    std::unique_ptr<ForestController> poController = fnController(1);
+    ASSERT_NE(poController->LoadRessources(m_oDesc, "Kit", {}), nullptr);
+    const float fHeight = poController->GetModels()[0]->m_vecWrappers.front()->GetBoundingBoxSize().z;
+    ASSERT_GT(fHeight, 0.0f);
+    // Three trees and a half along 35 m of x.
+    poController->CreateTreeStrips({{{0.0f, 0.0f, 2.0f}, {35.0f, 0.0f, 2.0f}, 3.5f}}, 0);
+    EXPECT_EQ(poController->GetStripsNode()->GetParent(), m_spForests.get());
+    const std::vector<const Scene_CTriShape*> vecShapes = fnStripShapes(*poController->GetStripsNode());
+    ASSERT_EQ(vecShapes.size(), 1u);
+    EXPECT_EQ(vecShapes[0]->GetName(), "Tree Strips");
+    const Scene_CGeometryData& roData = *vecShapes[0]->GetTriData();
+    ASSERT_EQ(roData.GetVertexCount(), 16);
+    ASSERT_EQ(vecShapes[0]->GetTriData()->GetTriangleCount(), 8);
+    const std::vector<Scene_CTexCoord>& rvecUVs = roData.m_vecUVSets.at(0);
+    const float fLift = roData.m_vecPositions[0].z - 2.0f;
+    EXPECT_GE(fLift, 0.58f * fHeight - 1e-3f);
+    EXPECT_LE(fLift, 0.72f * fHeight + 1e-3f);
+    for (int iTree = 0; iTree < 4; ++iTree)
+    {
+        const auto b = static_cast<std::size_t>(4 * iTree);
+        // Side by side along the strip, 10 m a tree, the last one 5 m: top left, top right,
+        // foot right, foot left.
+        const float fFrom = 10.0f * static_cast<float>(iTree);
+        const float fTo = std::min(fFrom + 10.0f, 35.0f);
+        EXPECT_NEAR(roData.m_vecPositions[b].x, fFrom, 1e-3f) << iTree;
+        EXPECT_NEAR(roData.m_vecPositions[b + 1].x, fTo, 1e-3f) << iTree;
+        EXPECT_NEAR(roData.m_vecPositions[b + 1].z, 2.0f + fLift, 1e-3f) << iTree;
+        EXPECT_NEAR(roData.m_vecPositions[b + 2].z, 2.0f, 1e-3f) << iTree;
+        // The tree's picture: one cell of the four side views in the upper half, its top at the
+        // top, read left to right along the strip; each tree its own view.
+        const float fCell = std::floor(rvecUVs[b].u * 4.0f);
+        EXPECT_EQ(std::floor(rvecUVs[b + 1].u * 4.0f - 1e-4f), fCell) << iTree;
+        EXPECT_EQ(static_cast<int>(fCell), iTree % 4) << iTree;
+        EXPECT_LT(rvecUVs[b].u, rvecUVs[b + 1].u) << iTree;
+        EXPECT_NEAR(rvecUVs[b + 1].u - rvecUVs[b].u, iTree < 3 ? 0.25f : 0.125f, 0.01f) << iTree;
+        EXPECT_NEAR(rvecUVs[b].v, 0.0f, 0.01f) << iTree;
+        EXPECT_NEAR(rvecUVs[b + 2].v, 0.5f, 0.01f) << iTree;
+        EXPECT_LT(rvecUVs[b + 2].v, 0.5f) << iTree;
+    }
+}
+
+TEST_F(ForestControllerTest, AStripOfABadLengthIsReportedAndHeldToWhatAShapeIndexes)
+{
+    std::unique_ptr<ForestController> poController = fnController(1);
+    ASSERT_NE(poController->LoadRessources(m_oDesc, "Kit", {}), nullptr);
+    struct SCase
+    {
+        float m_fLength;
+        int m_iTrees;
+        bool m_bReported;
+    };
+    const SCase aoCases[] = {
+        {0.5f, 1, false}, {2.0f, 2, false}, {0.0f, 1, true}, {-3.0f, 1, true}, {std::nanf(""), 1, true}, {1e9f, 16384, true},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        SceneryReports oReports;
+        Scene_TPointer<Scene_CNode> spForests = new Scene_CNode();
+        ForestController oController;
+        oController.SetTarget(spForests.get());
+        ASSERT_NE(oController.LoadRessources(m_oDesc, "Kit", {}), nullptr);
+        oController.CreateTreeStrips({{{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, roCase.m_fLength}}, 0);
+        int iVertices = 0;
+        for (const Scene_CTriShape* poShape : fnStripShapes(*oController.GetStripsNode()))
+            iVertices += poShape->GetVertexCount();
+        EXPECT_EQ(iVertices, 4 * roCase.m_iTrees) << roCase.m_fLength;
+        EXPECT_EQ(oReports.m_fn_bRaised("Tree strip of"), roCase.m_bReported) << roCase.m_fLength;
+    }
+
+    // More trees in one quad-tree leaf than 16-bit indices reach: the leaf's row is cut into
+    // several shapes, none indexing past its vertices.
+    std::vector<ForestStrip> vecStrips;
+    for (int i = 0; i < 3; ++i)
+        vecStrips.push_back({{0.0f, static_cast<float>(i), 0.0f}, {100.0f, static_cast<float>(i), 0.0f}, 10000.0f});
+    poController->CreateTreeStrips(vecStrips, 0);
+    const std::vector<const Scene_CTriShape*> vecShapes = fnStripShapes(*poController->GetStripsNode());
+    ASSERT_GE(vecShapes.size(), 2u);
+    int iVertices = 0;
+    for (const Scene_CTriShape* poShape : vecShapes)
+    {
+        iVertices += poShape->GetVertexCount();
+        EXPECT_LE(poShape->GetVertexCount(), 65536);
+        int iHighest = 0;
+        for (const std::array<std::uint16_t, 3>& raTriangle : poShape->GetTriData()->GetTriangles())
+            iHighest = std::max({iHighest, static_cast<int>(raTriangle[0]), static_cast<int>(raTriangle[1]), static_cast<int>(raTriangle[2])});
+        EXPECT_LT(iHighest, poShape->GetVertexCount());
+    }
+    EXPECT_EQ(iVertices, 4 * 30000);
 }
 
 TEST_F(ForestControllerTest, TheNearestVisibleLiveTreesAreShownEachModelFromItsFirstWrappers)
