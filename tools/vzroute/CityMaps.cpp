@@ -1,7 +1,7 @@
 // City maps from their tables: reading "<kind>.tsv" and writing each map as a small stage file
 // (version 3): a profile as long as its waypoint line, the waypoints the race follows through
 // the town, road 0 the through road from side to side, road 1 the crossing road of a crossing
-// map, then the side streets. Positions are in top-view units, a tenth of a metre.
+// map, then the side streets. Positions are in top-view units of ten metres.
 #include "CityMaps.h"
 
 #include "TableLines.h"
@@ -19,10 +19,18 @@ namespace {
 
 const char* const s_aszKinds[] = {"", "Locality", "Village", "Small", "Medium", "Large"};
 const char* const s_aszCorners[] = {"left0", "right0", "left1", "right1"};
-// The nearest a side street may leave from the town's middle or the through road's ends, and
-// the least room between two streets, in metres.
-constexpr int s_iStreetMargin = 60;
-constexpr int s_iStreetGap = 40;
+// Where side streets may leave the through road, in metres. The road builder keeps 200 m of
+// road clear on each side of a junction before it bends into the crossing, so a street keeps
+// more than twice that from the road's ends, from the crossing at the middle (a crossing
+// map's) and from the next street, and is itself longer than that: closer, the stretch between
+// the two would have no length left for the race to ride. The margins leave room for the
+// stage build's rescaling of the map.
+constexpr int s_iStreetGap = 450;
+// In localities and villages the road also rises flat into a square corner for up to 350 m on
+// each side: their streets keep twice that apart.
+constexpr int s_iVillageStreetGap = 750;
+constexpr int s_iStreetShortest = 250;
+constexpr int s_iStreetLongest = 1000;
 
 bool fnParseInt(const std::string& _strText, int* _piValue)
 {
@@ -51,8 +59,9 @@ bool fnFail(const Vzr_STableLine& _roLine, const std::string& _strReason, std::s
     return false;
 }
 
-bool fnReadStreets(const Vzr_STableLine& _roLine, const std::string& _strText, Vzr_SCityMap* _poMap, std::string* _pstrError)
+bool fnReadStreets(const Vzr_STableLine& _roLine, const std::string& _strText, int _iKind, Vzr_SCityMap* _poMap, std::string* _pstrError)
 {
+    const int iGap = _iKind <= 2 ? s_iVillageStreetGap : s_iStreetGap;
     if (_strText == "-")
         return true;
     const int iHalf = _poMap->m_iLength / 2;
@@ -64,21 +73,23 @@ bool fnReadStreets(const Vzr_STableLine& _roLine, const std::string& _strText, V
             !fnParseInt(vParts[2], &oStreet.m_iLength) || !fnParseInt(vParts[3], &oStreet.m_iAngle))
             return fnFail(_roLine, "a street reads offset:left|right:length:angle, not \"" + strStreet + "\"", _pstrError);
         oStreet.m_bLeft = vParts[1] == "left";
-        if (std::abs(oStreet.m_iOffset) < s_iStreetMargin || std::abs(oStreet.m_iOffset) > iHalf - s_iStreetMargin)
-            return fnFail(_roLine, "a street leaves " + std::to_string(s_iStreetMargin) + " m at least from the middle and the ends", _pstrError);
-        if (oStreet.m_iLength < 30 || oStreet.m_iLength > 1000)
-            return fnFail(_roLine, "a street is 30 to 1000 m long", _pstrError);
+        if (std::abs(oStreet.m_iOffset) < iGap || std::abs(oStreet.m_iOffset) > iHalf - s_iStreetGap)
+            return fnFail(_roLine, "a street leaves " + std::to_string(iGap) + " m at least from the middle and " +
+                                       std::to_string(s_iStreetGap) + " m from the ends", _pstrError);
+        if (oStreet.m_iLength < s_iStreetShortest || oStreet.m_iLength > s_iStreetLongest)
+            return fnFail(_roLine, "a street is " + std::to_string(s_iStreetShortest) + " to " + std::to_string(s_iStreetLongest) + " m long",
+                          _pstrError);
         if (oStreet.m_iAngle < 20 || oStreet.m_iAngle > 160)
             return fnFail(_roLine, "a street leaves at 20 to 160 degrees", _pstrError);
         for (const Vzr_SSideStreet& roOther : _poMap->m_vStreets)
-            if (std::abs(roOther.m_iOffset - oStreet.m_iOffset) < s_iStreetGap)
-                return fnFail(_roLine, "two streets leave " + std::to_string(s_iStreetGap) + " m apart at least", _pstrError);
+            if (std::abs(roOther.m_iOffset - oStreet.m_iOffset) < iGap)
+                return fnFail(_roLine, "two streets leave " + std::to_string(iGap) + " m apart at least", _pstrError);
         _poMap->m_vStreets.push_back(oStreet);
     }
     return true;
 }
 
-bool fnReadLine(const Vzr_STableLine& _roLine, Vzr_SCityMap* _poMap, std::string* _pstrError)
+bool fnReadLine(const Vzr_STableLine& _roLine, int _iKind, Vzr_SCityMap* _poMap, std::string* _pstrError)
 {
     const std::vector<std::string>& v = _roLine.m_vFields;
     if (v.size() != 5)
@@ -90,7 +101,7 @@ bool fnReadLine(const Vzr_STableLine& _roLine, Vzr_SCityMap* _poMap, std::string
         return fnFail(_roLine, "a map is named by letters, digits and '_'", _pstrError);
     if (!fnParseInt(v[1], &_poMap->m_iLength) || _poMap->m_iLength < 200 || _poMap->m_iLength > 10000)
         return fnFail(_roLine, "a through road is 200 to 10000 m long", _pstrError);
-    if (!fnReadStreets(_roLine, v[2], _poMap, _pstrError))
+    if (!fnReadStreets(_roLine, v[2], _iKind, _poMap, _pstrError))
         return false;
     if (v[3] != "-")
         for (const std::string& strCorner : fnSplit(v[3], ','))
@@ -106,7 +117,7 @@ bool fnReadLine(const Vzr_STableLine& _roLine, Vzr_SCityMap* _poMap, std::string
     return true;
 }
 
-// A coordinate in tenths of a metre on the stage grid.
+// A coordinate in top-view units (ten metres) on the stage grid.
 std::string fnCoordinate(double _dMetres)
 {
     const double dValue = std::floor(_dMetres / 10.0 / 0.005 + 0.5) * 0.005;
@@ -160,10 +171,17 @@ std::string fnMapText(const Vzr_SCityMap& _roMap, EShape _eShape)
     }
     std::sort(vStreets.begin(), vStreets.end(), [](const Vzr_SSideStreet* a, const Vzr_SSideStreet* b) { return a->m_iOffset < b->m_iOffset; });
 
-    // Waypoints in race order: along the through road, or into the crossing road at the middle.
-    std::vector<std::pair<double, double>> vWaypoints = {{-dHalf, 0.0}, {dHalf, 0.0}};
-    if (bTurn)
-        vWaypoints = {{-dHalf, 0.0}, {0.0, 0.0}, {0.0, dHalf}};
+    // Waypoints in race order: along the through road, or into the crossing road at the middle,
+    // with one at every junction the race passes, so that a street finds the height of the
+    // race where it leaves.
+    std::vector<std::pair<double, double>> vWaypoints = {{-dHalf, 0.0}};
+    for (const Vzr_SSideStreet* poStreet : vStreets)
+        if (!bTurn || poStreet->m_iOffset < 0)
+            vWaypoints.emplace_back(poStreet->m_iOffset, 0.0);
+    if (bCrossing)
+        vWaypoints.emplace_back(0.0, 0.0);
+    std::sort(vWaypoints.begin(), vWaypoints.end());
+    vWaypoints.emplace_back(bTurn ? 0.0 : dHalf, bTurn ? dHalf : 0.0);
     auto fnWaypoint = [&](double _dX, double _dY) {
         for (std::size_t i = 0; i < vWaypoints.size(); ++i)
             if (vWaypoints[i].first == _dX && vWaypoints[i].second == _dY)
@@ -264,7 +282,7 @@ bool Vzr_fnReadCityMaps(const std::string& _strFolder, Vzr_SCityMaps* _poMaps, s
         for (const Vzr_STableLine& roLine : vLines)
         {
             Vzr_SCityMap oMap;
-            if (!fnReadLine(roLine, &oMap, _pstrError))
+            if (!fnReadLine(roLine, k, &oMap, _pstrError))
                 return false;
             if (!oNames.insert(oMap.m_strName).second)
                 return fnFail(roLine, "the map " + oMap.m_strName + " is given twice", _pstrError);

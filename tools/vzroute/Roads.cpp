@@ -137,6 +137,48 @@ SWaypoint fnPlain(double _dX, double _dY)
     return oPoint;
 }
 
+// The roads of a circuit: the race road round the lap from the far end of the closing leg to
+// its near end, then the closing leg, whose two ends meet the race road's.
+std::string fnCircuitRoads(const std::vector<SWaypoint>& _vWaypoints, int _iType)
+{
+    const std::size_t n = _vWaypoints.size();
+    auto fnLegLength = [&](std::size_t _i) {
+        const SWaypoint& a = _vWaypoints[_i];
+        const SWaypoint& b = _vWaypoints[(_i + 1) % n];
+        return std::hypot(b.m_dX - a.m_dX, b.m_dY - a.m_dY);
+    };
+    // Never a leg of the start town; one between two plain waypoints when there is one.
+    std::size_t uiLeg = 1;
+    bool bPlain = false;
+    for (std::size_t i = 1; i + 1 < n; ++i)
+    {
+        const bool bThisPlain = _vWaypoints[i].m_iKind == 0 && _vWaypoints[i + 1].m_iKind == 0;
+        if ((bThisPlain && !bPlain) || (bThisPlain == bPlain && fnLegLength(i) > fnLegLength(uiLeg)))
+        {
+            uiLeg = i;
+            bPlain = bThisPlain;
+        }
+    }
+    const int iRaceRoadFirst = 1;
+    const int iRaceRoadLast = static_cast<int>(n);
+    const int iLegFirst = iRaceRoadLast + 1;
+    const int iLegLast = iLegFirst + 1;
+    std::string strRoads = "    <roads>\n        <road ID=\"1\" type=\"" + std::to_string(_iType) + "\">\n";
+    int iNextID = 1;
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        const std::size_t i = (uiLeg + 1 + k) % n;
+        const int iID = iNextID++;
+        const int iMeets = iID == iRaceRoadFirst ? iLegLast : (iID == iRaceRoadLast ? iLegFirst : 0);
+        strRoads += fnPointText(_vWaypoints[i], iID, static_cast<int>(i) + 1, iMeets);
+    }
+    strRoads += "        </road>\n        <road ID=\"2\" type=\"" + std::to_string(_iType) + "\">\n";
+    strRoads += fnPointText(fnPlain(_vWaypoints[uiLeg].m_dX, _vWaypoints[uiLeg].m_dY), iNextID++, static_cast<int>(uiLeg) + 1, iRaceRoadLast);
+    strRoads += fnPointText(fnPlain(_vWaypoints[uiLeg + 1].m_dX, _vWaypoints[uiLeg + 1].m_dY), iNextID++, static_cast<int>(uiLeg) + 2,
+                            iRaceRoadFirst);
+    return strRoads + "        </road>\n";
+}
+
 } // namespace
 
 std::string Vzr_fnXmlText(const std::string& _strText)
@@ -203,6 +245,12 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
     for (std::size_t i = 0; i < n; ++i)
         strTop += "        <point " + fnCoordinates(vWaypoints[i].m_dX, vWaypoints[i].m_dY) + " waypoint=\"" + std::to_string(i + 1) + "\"/>\n";
     strTop += "    </top>\n";
+
+    // A circuit's road closes on itself, which one road cannot do: the race road goes round
+    // from the end of one leg to its start, and a road of its own rides that leg, meeting the
+    // race road's two ends. The leg is the longest between two waypoints without a town.
+    if (_bCircuit && n >= 3)
+        return strTop + fnCircuitRoads(vWaypoints, _roTowns.m_bLocale ? s_iLocale : s_iNationale) + "    </roads>\n";
 
     // The race road holds every waypoint, or those up to the turn and then goes on straight;
     // the crossing road's middle point meets the village's.
