@@ -883,12 +883,12 @@ TEST(RouteCityMaps, ABadTableLineIsRefusedWithItsFileAndLine)
     };
     const SCase aoCases[] = {
         {"D\t150\t-\t-\tboth", "200 to 10000 m"},
-        {"D\t2000\t-700:left:300:90\t-\tboth", "from the middle and the ends"},
-        {"D\t2000\t-200:left:300:90\t-\tboth", "from the middle and the ends"},
-        {"D\t3000\t-1000:left:300:90,-500:right:300:90\t-\tboth", "apart at least"},
-        {"D\t2000\t-600:left:100:90\t-\tboth", "250 to 1000 m long"},
-        {"D\t2000\t-600:up:300:90\t-\tboth", "offset:left|right:length:angle"},
-        {"D\t2000\t-600:left:300:10\t-\tboth", "20 to 160 degrees"},
+        {"D\t3000\t-1200:left:300:90\t-\tboth", "from the middle and 450 m from the ends"},
+        {"D\t3000\t-200:left:300:90\t-\tboth", "from the middle and 450 m from the ends"},
+        {"D\t3000\t-1000:left:300:90,-600:right:300:90\t-\tboth", "apart at least"},
+        {"D\t3000\t-600:left:100:90\t-\tboth", "250 to 1000 m long"},
+        {"D\t3000\t-600:up:300:90\t-\tboth", "offset:left|right:length:angle"},
+        {"D\t3000\t-600:left:300:10\t-\tboth", "20 to 160 degrees"},
         {"D\t1000\t-\tleft2\tboth", "left0, right0, left1 or right1"},
         {"D\t1000\t-\t-\tabove", "both, left or right"},
         {"A\t1000\t-\t-\tboth", "given twice"},
