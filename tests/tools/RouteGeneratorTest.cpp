@@ -880,6 +880,7 @@ TEST(RouteCityMaps, ABadTableLineIsRefusedWithItsFileAndLine)
     {
         const char* m_szLine;
         const char* m_szReason;
+        const char* m_szKind = "Small"; // the table the line goes into
     };
     const SCase aoCases[] = {
         {"D\t150\t-\t-\tboth", "200 to 10000 m"},
@@ -889,6 +890,7 @@ TEST(RouteCityMaps, ABadTableLineIsRefusedWithItsFileAndLine)
         {"D\t3000\t-600:left:100:90\t-\tboth", "250 to 1000 m long"},
         {"D\t3000\t-600:up:300:90\t-\tboth", "offset:left|right:length:angle"},
         {"D\t3000\t-600:left:300:10\t-\tboth", "20 to 160 degrees"},
+        {"D\t3000\t-1000:left:300:90,600:right:300:90\t-\tboth", "one side street at most", "Village"},
         {"D\t1000\t-\tleft2\tboth", "left0, right0, left1 or right1"},
         {"D\t1000\t-\t-\tabove", "both, left or right"},
         {"A\t1000\t-\t-\tboth", "given twice"},
@@ -900,11 +902,11 @@ TEST(RouteCityMaps, ABadTableLineIsRefusedWithItsFileAndLine)
         std::filesystem::create_directories("tables");
         for (const char* szKind : {"Locality", "Village", "Small", "Medium", "Large"})
             std::ofstream(std::string("tables/") + szKind + ".tsv", std::ios::binary)
-                << strHeader << strGood << (std::string(szKind) == "Small" ? std::string(roCase.m_szLine) + "\n" : "");
+                << strHeader << strGood << (std::string(szKind) == roCase.m_szKind ? std::string(roCase.m_szLine) + "\n" : "");
         Vzr_SCityMaps oMaps;
         std::string strError;
         EXPECT_FALSE(Vzr_fnReadCityMaps("tables", &oMaps, &strError));
-        EXPECT_NE(strError.find("tables/Small.tsv:5: "), std::string::npos) << strError;
+        EXPECT_NE(strError.find(std::string("tables/") + roCase.m_szKind + ".tsv:5: "), std::string::npos) << strError;
         EXPECT_NE(strError.find(roCase.m_szReason), std::string::npos) << strError;
     }
 }

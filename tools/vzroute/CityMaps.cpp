@@ -26,9 +26,12 @@ const char* const s_aszCorners[] = {"left0", "right0", "left1", "right1"};
 // the two would have no length left for the race to ride. The margins leave room for the
 // stage build's rescaling of the map.
 constexpr int s_iStreetGap = 450;
-// In localities and villages the road also rises flat into a square corner for up to 350 m on
-// each side: their streets keep twice that apart.
-constexpr int s_iVillageStreetGap = 750;
+// In localities and villages the road also runs flat into a square corner for up to 620 m on
+// each side of it, so that two junctions of their through road would need more than a
+// kilometre and a quarter between them: they have one side street at most, and none where the
+// through road crosses another road.
+constexpr std::size_t s_uiVillageStreets = 1;
+bool fnIsVillage(int _iKind) { return _iKind <= 2; }
 constexpr int s_iStreetShortest = 250;
 constexpr int s_iStreetLongest = 1000;
 
@@ -61,7 +64,7 @@ bool fnFail(const Vzr_STableLine& _roLine, const std::string& _strReason, std::s
 
 bool fnReadStreets(const Vzr_STableLine& _roLine, const std::string& _strText, int _iKind, Vzr_SCityMap* _poMap, std::string* _pstrError)
 {
-    const int iGap = _iKind <= 2 ? s_iVillageStreetGap : s_iStreetGap;
+    const int iGap = s_iStreetGap;
     if (_strText == "-")
         return true;
     const int iHalf = _poMap->m_iLength / 2;
@@ -85,6 +88,8 @@ bool fnReadStreets(const Vzr_STableLine& _roLine, const std::string& _strText, i
             if (std::abs(roOther.m_iOffset - oStreet.m_iOffset) < iGap)
                 return fnFail(_roLine, "two streets leave " + std::to_string(iGap) + " m apart at least", _pstrError);
         _poMap->m_vStreets.push_back(oStreet);
+        if (fnIsVillage(_iKind) && _poMap->m_vStreets.size() > s_uiVillageStreets)
+            return fnFail(_roLine, "a locality or a village has one side street at most", _pstrError);
     }
     return true;
 }
@@ -152,7 +157,7 @@ std::string fnRoadText(int _iType, const std::vector<SPoint>& _vPoints, int& _ri
     return strText + "        </road>\n";
 }
 
-std::string fnMapText(const Vzr_SCityMap& _roMap, EShape _eShape)
+std::string fnMapText(const Vzr_SCityMap& _roMap, int _iKind, EShape _eShape)
 {
     const bool bCrossing = _eShape == eShape_CrossingStraight || _eShape == eShape_CrossingTurn;
     const bool bTurn = _eShape == eShape_CrossingTurn;
@@ -165,7 +170,7 @@ std::string fnMapText(const Vzr_SCityMap& _roMap, EShape _eShape)
         const double dEndX = roStreet.m_iOffset + roStreet.m_iLength * std::cos(roStreet.m_iAngle * M_PI / 180.0);
         if (_eShape == eShape_Finish && roStreet.m_iOffset > 0)
             continue;
-        if (bCrossing && (dEndX * roStreet.m_iOffset <= 0.0 || std::fabs(dEndX) < 30.0))
+        if (bCrossing && (fnIsVillage(_iKind) || dEndX * roStreet.m_iOffset <= 0.0 || std::fabs(dEndX) < 30.0))
             continue;
         vStreets.push_back(&roStreet);
     }
@@ -305,11 +310,11 @@ bool Vzr_fnWriteCityMaps(const Vzr_SCityMaps& _roMaps, const std::string& _strFo
         for (const Vzr_SCityMap& roMap : _roMaps.m_avKinds[static_cast<std::size_t>(k)])
         {
             const std::string strFile = std::string(s_aszKinds[k]) + "/" + roMap.m_strName + ".xml";
-            if (!fnWriteFile(oFolder / strFile, fnMapText(roMap, eShape_Plain), _pstrError) ||
-                !fnWriteFile(oFolder / "CityMap_Intersect_N" / strFile, fnMapText(roMap, eShape_CrossingStraight), _pstrError) ||
-                !fnWriteFile(oFolder / "CityMap_Intersect_W" / strFile, fnMapText(roMap, eShape_CrossingTurn), _pstrError))
+            if (!fnWriteFile(oFolder / strFile, fnMapText(roMap, k, eShape_Plain), _pstrError) ||
+                !fnWriteFile(oFolder / "CityMap_Intersect_N" / strFile, fnMapText(roMap, k, eShape_CrossingStraight), _pstrError) ||
+                !fnWriteFile(oFolder / "CityMap_Intersect_W" / strFile, fnMapText(roMap, k, eShape_CrossingTurn), _pstrError))
                 return false;
-            if (k >= 2 && !fnWriteFile(oFolder / "Finish_City" / strFile, fnMapText(roMap, eShape_Finish), _pstrError))
+            if (k >= 2 && !fnWriteFile(oFolder / "Finish_City" / strFile, fnMapText(roMap, k, eShape_Finish), _pstrError))
                 return false;
         }
     return true;
