@@ -100,7 +100,7 @@ TEST_F(LiveStageRouteTest, SeasonStagesAreRacedOnTheRoutesTheirRoadsGive)
     };
     const SCase aoCases[] = {
         {"top_race100_stage_2.xml", 1, false},
-        {"top_race39_stage_5.xml", 2, true},
+        {"top_race135_stage_7.xml", 2, true},
         {"top_worlds_1_road.xml", 2, false},
     };
     for (const SCase& roCase : aoCases)

@@ -25,7 +25,10 @@ const char* const s_aszCorners[] = {"left0", "right0", "left1", "right1"};
 // map's) and from the next street, and is itself longer than that: closer, the stretch between
 // the two would have no length left for the race to ride. The margins leave room for the
 // stage build's rescaling of the map.
-constexpr int s_iStreetGap = 450;
+constexpr int s_iStreetEndRoom = 450;
+// Between two junctions the race rides the little left of the stretch and the bends that join
+// it to the next: 600 m keep it a road.
+constexpr int s_iStreetGap = 600;
 // In localities and villages the road also runs flat into a square corner for up to 620 m on
 // each side of it, so that two junctions of their through road would need more than a
 // kilometre and a quarter between them: they have one side street at most, and none where the
@@ -64,7 +67,6 @@ bool fnFail(const Vzr_STableLine& _roLine, const std::string& _strReason, std::s
 
 bool fnReadStreets(const Vzr_STableLine& _roLine, const std::string& _strText, int _iKind, Vzr_SCityMap* _poMap, std::string* _pstrError)
 {
-    const int iGap = s_iStreetGap;
     if (_strText == "-")
         return true;
     const int iHalf = _poMap->m_iLength / 2;
@@ -76,17 +78,17 @@ bool fnReadStreets(const Vzr_STableLine& _roLine, const std::string& _strText, i
             !fnParseInt(vParts[2], &oStreet.m_iLength) || !fnParseInt(vParts[3], &oStreet.m_iAngle))
             return fnFail(_roLine, "a street reads offset:left|right:length:angle, not \"" + strStreet + "\"", _pstrError);
         oStreet.m_bLeft = vParts[1] == "left";
-        if (std::abs(oStreet.m_iOffset) < iGap || std::abs(oStreet.m_iOffset) > iHalf - s_iStreetGap)
-            return fnFail(_roLine, "a street leaves " + std::to_string(iGap) + " m at least from the middle and " +
-                                       std::to_string(s_iStreetGap) + " m from the ends", _pstrError);
+        if (std::abs(oStreet.m_iOffset) < s_iStreetGap || std::abs(oStreet.m_iOffset) > iHalf - s_iStreetEndRoom)
+            return fnFail(_roLine, "a street leaves " + std::to_string(s_iStreetGap) + " m at least from the middle and " +
+                                       std::to_string(s_iStreetEndRoom) + " m from the ends", _pstrError);
         if (oStreet.m_iLength < s_iStreetShortest || oStreet.m_iLength > s_iStreetLongest)
             return fnFail(_roLine, "a street is " + std::to_string(s_iStreetShortest) + " to " + std::to_string(s_iStreetLongest) + " m long",
                           _pstrError);
         if (oStreet.m_iAngle < 20 || oStreet.m_iAngle > 160)
             return fnFail(_roLine, "a street leaves at 20 to 160 degrees", _pstrError);
         for (const Vzr_SSideStreet& roOther : _poMap->m_vStreets)
-            if (std::abs(roOther.m_iOffset - oStreet.m_iOffset) < iGap)
-                return fnFail(_roLine, "two streets leave " + std::to_string(iGap) + " m apart at least", _pstrError);
+            if (std::abs(roOther.m_iOffset - oStreet.m_iOffset) < s_iStreetGap)
+                return fnFail(_roLine, "two streets leave " + std::to_string(s_iStreetGap) + " m apart at least", _pstrError);
         _poMap->m_vStreets.push_back(oStreet);
         if (fnIsVillage(_iKind) && _poMap->m_vStreets.size() > s_uiVillageStreets)
             return fnFail(_roLine, "a locality or a village has one side street at most", _pstrError);

@@ -16,6 +16,9 @@ constexpr double s_dKm = 100.0;
 // either side of its village.
 constexpr double s_dVillageRoom = 3.0 * s_dKm;
 constexpr double s_dCrossingReach = 3.0 * s_dKm;
+// The finish town's map reaches back as far as the town's size along the road (10 km for a
+// large city): villages keep clear of it, with the room of their own map.
+constexpr double s_dVillageEndRoom = 12.0 * s_dKm;
 // Road types of the stage file.
 constexpr int s_iNationale = 0;
 constexpr int s_iLocale = 2;
@@ -71,7 +74,7 @@ void fnPlaceVillages(std::vector<SWaypoint>& _rvWaypoints, const Vzr_SCityMaps& 
     std::vector<SWaypoint> vOut = _rvWaypoints;
     // (index in the line, village) for new waypoints, inserted once all are drawn.
     std::vector<std::pair<std::size_t, SWaypoint>> vNew;
-    for (double s = _roRandom.m_fn_iGetIntRange(15, 40) * s_dKm; s < dTotal - 10.0 * s_dKm; s += _roRandom.m_fn_iGetIntRange(15, 40) * s_dKm)
+    for (double s = _roRandom.m_fn_iGetIntRange(15, 40) * s_dKm; s < dTotal - s_dVillageEndRoom; s += _roRandom.m_fn_iGetIntRange(15, 40) * s_dKm)
     {
         const int iKind = _roRandom.m_fn_iGetIntRange(1, 2);
         std::size_t i = 0;
@@ -83,7 +86,7 @@ void fnPlaceVillages(std::vector<SWaypoint>& _rvWaypoints, const Vzr_SCityMaps& 
         // A corner of the line near the place (never the start or the finish).
         std::size_t uiCorner = 0;
         for (std::size_t c = 1; c + 1 < vDistances.size(); ++c)
-            if (std::fabs(vDistances[c] - s) < s_dVillageRoom)
+            if (std::fabs(vDistances[c] - s) < s_dVillageRoom && vDistances[c] < dTotal - s_dVillageEndRoom)
                 uiCorner = c;
         if (uiCorner != 0)
         {
