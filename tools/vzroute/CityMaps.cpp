@@ -20,14 +20,14 @@ namespace {
 const char* const s_aszKinds[] = {"", "Locality", "Village", "Small", "Medium", "Large"};
 const char* const s_aszCorners[] = {"left0", "right0", "left1", "right1"};
 // Where side streets may leave the through road, in metres. The road builder keeps 200 m of
-// road clear on each side of a junction before it bends into the crossing, so a street keeps
-// more than twice that from the road's ends, from the crossing at the middle (a crossing
-// map's) and from the next street, and is itself longer than that: closer, the stretch between
-// the two would have no length left for the race to ride. The margins leave room for the
-// stage build's rescaling of the map.
+// road clear on each side of a junction before it bends into the crossing: a street keeps more
+// than twice that from the road's ends, and is itself longer than that, or the stretch between
+// would have no length left; the margins leave room for the stage build's rescaling of the map.
 constexpr int s_iStreetEndRoom = 450;
-// Between two junctions the race rides the little left of the stretch and the bends that join
-// it to the next: 600 m keep it a road.
+constexpr int s_iStreetShortest = 250;
+constexpr int s_iStreetLongest = 1000;
+// Between two junctions (the crossing at a crossing map's middle among them) the race rides
+// what is left of the stretch and the bends that join it to the next: 600 m keep it a road.
 constexpr int s_iStreetGap = 600;
 // In localities and villages the road also runs flat into a square corner for up to 620 m on
 // each side of it, so that two junctions of their through road would need more than a
@@ -35,8 +35,6 @@ constexpr int s_iStreetGap = 600;
 // through road crosses another road.
 constexpr std::size_t s_uiVillageStreets = 1;
 bool fnIsVillage(int _iKind) { return _iKind <= 2; }
-constexpr int s_iStreetShortest = 250;
-constexpr int s_iStreetLongest = 1000;
 
 bool fnParseInt(const std::string& _strText, int* _piValue)
 {
