@@ -145,6 +145,11 @@ TEST_F(GameProgramTest, ARaceGameRacedLiveAccountsForEveryStarterAndRepeatsWithI
     EXPECT_NE(oRun.m_strOutput.find(" starters, every one accounted for\n"), std::string::npos) << oRun.m_strOutput;
     EXPECT_NE(oRun.m_strOutput.find("  standings  "), std::string::npos) << oRun.m_strOutput;
     EXPECT_EQ(oRun.m_strOutput.find("won by nobody"), std::string::npos) << oRun.m_strOutput;
+    // Each stage rode the route its file's roads give, through its towns' maps: none fell back
+    // to the line of its waypoints, and the roads built without a report.
+    for (const char* szReport : {"give no route to race on", "problem with road length", "negative scale", "null vector",
+                                 "altitude not found", "spring bug"})
+        EXPECT_EQ(oRun.m_strOutput.find(szReport), std::string::npos) << szReport << "\n" << oRun.m_strOutput;
 
     const SCommandRun oAgain = fnRun("-racegame 100 -live -seed 3");
     ASSERT_EQ(oAgain.m_iExitCode, 0) << oAgain.m_strOutput;

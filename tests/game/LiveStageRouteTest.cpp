@@ -4,6 +4,9 @@
 
 #include "core/basic/Assert.h"
 #include "stage/RaceSpline.h"
+#include "stage/Road.h"
+#include "stage/RoadPoint.h"
+#include "stage/StageSprint.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StagePath.h"
@@ -12,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,8 +32,14 @@ protected:
     {
         Basic_fnSetAssertMode(Assert_eMode_Log);
         App_fnReleaseStageFile();
+        m_strDataPath = StageBuilder_GetDataPath();
     }
-    void TearDown() override { App_fnReleaseStageFile(); }
+    void TearDown() override
+    {
+        App_fnReleaseStageFile();
+        StageBuilder_SetDataPath(m_strDataPath);
+    }
+    std::string m_strDataPath;
 
     // The same file loaded on its own and given the route or the path the test names.
     static std::vector<CSplineSample> s_fnSplineOf(const std::string& _strFile, bool _bRoute)
@@ -73,11 +84,77 @@ TEST_F(LiveStageRouteTest, AStageFileIsRacedOnTheRouteItsRoadsGive)
     EXPECT_EQ(App_fnPrepareRaceStage(strFile, std::string()), poStage);
 }
 
-// A file whose sprints do not all stand on its route, and a circuit whose road does not close
-// its loop: reported once, and raced on the path along the waypoints of the file as it is.
+// Season stages as the calendar writes them, raced where the game runs (its data folder holds
+// the city maps): a time trial between two towns, a road stage through villages that turns at a
+// roundabout crossing, and a circuit of several laps. Each rides the route its roads give, as
+// long as its profile (every lap, and the road past the line), with every sprint on it in race
+// order and the finish where the profile puts it.
+TEST_F(LiveStageRouteTest, SeasonStagesAreRacedOnTheRoutesTheirRoadsGive)
+{
+    StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
+    struct SCase
+    {
+        const char* m_szFile;
+        int m_iRoads;       // roads of the file: 2 at a crossing or closing a circuit
+        bool m_bRoundabout; // the race turns at a roundabout
+    };
+    const SCase aoCases[] = {
+        {"top_race100_stage_2.xml", 1, false},
+        {"top_race135_stage_7.xml", 2, true},
+        {"top_worlds_1_road.xml", 2, false},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        const std::string strFile = fnSeasonStage(roCase.m_szFile);
+        SCOPED_TRACE(strFile);
+        Scene_TPointer<CStageData> spLoaded = new CStageData();
+        ASSERT_FALSE(spLoaded->fnLoadXml(strFile.c_str()));
+        ASSERT_EQ(spLoaded->fnGetRoadNetwork()->fnGetNumRoads(), roCase.m_iRoads);
+        int iTowns = 0;
+        int iRoundabouts = 0;
+        for (const Scene_TPointer<CRoad>& rspRoad : spLoaded->fnGetRoadNetwork()->fnGetRoads())
+            for (const Scene_TPointer<CRoadPoint>& rspPoint : rspRoad->fnGetPoints())
+            {
+                iTowns += rspPoint->fnGetCity() >= 3 && !rspPoint->fnGetCityMap().empty() ? 1 : 0;
+                iRoundabouts += rspPoint->fnGetRoundabout() != 0 ? 1 : 0;
+            }
+        EXPECT_EQ(iTowns, spLoaded->fnIsCircuit() ? 1 : 2);
+        EXPECT_EQ(iRoundabouts > 0, roCase.m_bRoundabout);
+
+        CReports oReports;
+        CStageData* poStage = App_fnPrepareRaceStage(strFile, "good");
+        ASSERT_NE(poStage, nullptr);
+        EXPECT_EQ(oReports.m_fn_uiCount(), 0u) << oReports.m_fn_strText();
+        s_fnExpectSamePairs(poStage->fnGetSpline(), s_fnSplineOf(strFile, true), strFile);
+        // The towns' maps took the towns' places: each brings its own waypoints.
+        EXPECT_GT(poStage->fnGetNumWaypoints(), spLoaded->fnGetNumWaypoints());
+
+        const float fLap = poStage->GetProfileLength();
+        const float fRace = poStage->fnIsCircuit() ? fLap * static_cast<float>(poStage->fnGetNumLaps()) : fLap - RaceRoute::s_fRunOut;
+        const float fLength = CRaceSpline(*poStage, false, RACESPLINE_MINI_RACE_LENGTH).fnGetLength();
+        EXPECT_NEAR(fLength, fRace + (poStage->fnIsCircuit() ? 2.0f : 1.0f) * RaceRoute::s_fRunOut, RaceRoute::s_fLengthTolerance * fRace);
+        const std::vector<Scene_TPointer<CStageSprint>>& vecSprints = poStage->fnGetSprints();
+        ASSERT_FALSE(vecSprints.empty());
+        for (std::size_t i = 1; i < vecSprints.size(); ++i)
+            EXPECT_GT(vecSprints[i]->fnGetSplineDistance(), vecSprints[i - 1]->fnGetSplineDistance()) << "sprint " << i;
+        EXPECT_NEAR(vecSprints.back()->fnGetSplineDistance(), fLength - RaceRoute::s_fRunOut, RaceRoute::s_fLengthTolerance * fRace);
+        App_fnReleaseStageFile();
+    }
+}
+
+// A file whose sprints do not all stand on its route, and a circuit whose roads do not close
+// its loop (a season circuit without the road of its closing leg): reported once, and raced on
+// the path along the waypoints of the file as it is.
 TEST_F(LiveStageRouteTest, AStageWhoseRouteCannotBeRacedOnRunsAlongItsWaypoints)
 {
-    for (const std::string& rstrFile : {fnFixturePath("Douai_Roubaix.xml"), fnSeasonStage("top_worlds_10_road.xml")})
+    std::ifstream oCircuit(fnSeasonStage("top_worlds_10_road.xml"), std::ios::binary);
+    std::string strCircuit((std::istreambuf_iterator<char>(oCircuit)), std::istreambuf_iterator<char>());
+    const std::size_t uiLeg = strCircuit.find("        <road ID=\"2\"");
+    const std::size_t uiLegEnd = strCircuit.find("</road>", uiLeg);
+    ASSERT_NE(uiLegEnd, std::string::npos);
+    strCircuit.erase(uiLeg, uiLegEnd + std::string("</road>\n").size() - uiLeg);
+    fnWriteTextFile("open_circuit.xml", strCircuit);
+    for (const std::string& rstrFile : {fnFixturePath("Douai_Roubaix.xml"), std::string("open_circuit.xml")})
     {
         CReports oReports;
         CStageData* poStage = App_fnPrepareRaceStage(rstrFile, "bad");

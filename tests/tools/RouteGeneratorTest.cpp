@@ -880,13 +880,17 @@ TEST(RouteCityMaps, ABadTableLineIsRefusedWithItsFileAndLine)
     {
         const char* m_szLine;
         const char* m_szReason;
+        const char* m_szKind = "Small"; // the table the line goes into
     };
     const SCase aoCases[] = {
         {"D\t150\t-\t-\tboth", "200 to 10000 m"},
-        {"D\t1000\t-450:left:100:90\t-\tboth", "from the middle and the ends"},
-        {"D\t1000\t-200:left:100:90,-180:right:100:90\t-\tboth", "apart at least"},
-        {"D\t1000\t-200:up:100:90\t-\tboth", "offset:left|right:length:angle"},
-        {"D\t1000\t-200:left:100:10\t-\tboth", "20 to 160 degrees"},
+        {"D\t3000\t-1200:left:300:90\t-\tboth", "m from the ends"},
+        {"D\t3000\t-200:left:300:90\t-\tboth", "m from the ends"},
+        {"D\t3000\t-1000:left:300:90,-650:right:300:90\t-\tboth", "apart at least"},
+        {"D\t3000\t-700:left:100:90\t-\tboth", "250 to 1000 m long"},
+        {"D\t3000\t-700:up:300:90\t-\tboth", "offset:left|right:length:angle"},
+        {"D\t3000\t-700:left:300:10\t-\tboth", "20 to 160 degrees"},
+        {"D\t3000\t-1000:left:300:90,700:right:300:90\t-\tboth", "one side street at most", "Village"},
         {"D\t1000\t-\tleft2\tboth", "left0, right0, left1 or right1"},
         {"D\t1000\t-\t-\tabove", "both, left or right"},
         {"A\t1000\t-\t-\tboth", "given twice"},
@@ -898,11 +902,11 @@ TEST(RouteCityMaps, ABadTableLineIsRefusedWithItsFileAndLine)
         std::filesystem::create_directories("tables");
         for (const char* szKind : {"Locality", "Village", "Small", "Medium", "Large"})
             std::ofstream(std::string("tables/") + szKind + ".tsv", std::ios::binary)
-                << strHeader << strGood << (std::string(szKind) == "Small" ? std::string(roCase.m_szLine) + "\n" : "");
+                << strHeader << strGood << (std::string(szKind) == roCase.m_szKind ? std::string(roCase.m_szLine) + "\n" : "");
         Vzr_SCityMaps oMaps;
         std::string strError;
         EXPECT_FALSE(Vzr_fnReadCityMaps("tables", &oMaps, &strError));
-        EXPECT_NE(strError.find("tables/Small.tsv:5: "), std::string::npos) << strError;
+        EXPECT_NE(strError.find(std::string("tables/") + roCase.m_szKind + ".tsv:5: "), std::string::npos) << strError;
         EXPECT_NE(strError.find(roCase.m_szReason), std::string::npos) << strError;
     }
 }

@@ -1,7 +1,7 @@
 // City maps from their tables: reading "<kind>.tsv" and writing each map as a small stage file
 // (version 3): a profile as long as its waypoint line, the waypoints the race follows through
 // the town, road 0 the through road from side to side, road 1 the crossing road of a crossing
-// map, then the side streets. Positions are in top-view units, a tenth of a metre.
+// map, then the side streets. Positions are in top-view units of ten metres.
 #include "CityMaps.h"
 
 #include "TableLines.h"
@@ -19,10 +19,22 @@ namespace {
 
 const char* const s_aszKinds[] = {"", "Locality", "Village", "Small", "Medium", "Large"};
 const char* const s_aszCorners[] = {"left0", "right0", "left1", "right1"};
-// The nearest a side street may leave from the town's middle or the through road's ends, and
-// the least room between two streets, in metres.
-constexpr int s_iStreetMargin = 60;
-constexpr int s_iStreetGap = 40;
+// Where side streets may leave the through road, in metres. The road builder keeps 200 m of
+// road clear on each side of a junction before it bends into the crossing: a street keeps more
+// than twice that from the road's ends, and is itself longer than that, or the stretch between
+// would have no length left; the margins leave room for the stage build's rescaling of the map.
+constexpr int s_iStreetEndRoom = 450;
+constexpr int s_iStreetShortest = 250;
+constexpr int s_iStreetLongest = 1000;
+// Between two junctions (the crossing at a crossing map's middle among them) the race rides
+// what is left of the stretch and the bends that join it to the next: 600 m keep it a road.
+constexpr int s_iStreetGap = 600;
+// In localities and villages the road also runs flat into a square corner for up to 620 m on
+// each side of it, so that two junctions of their through road would need more than a
+// kilometre and a quarter between them: they have one side street at most, and none where the
+// through road crosses another road.
+constexpr std::size_t s_uiVillageStreets = 1;
+bool fnIsVillage(int _iKind) { return _iKind <= 2; }
 
 bool fnParseInt(const std::string& _strText, int* _piValue)
 {
@@ -51,7 +63,7 @@ bool fnFail(const Vzr_STableLine& _roLine, const std::string& _strReason, std::s
     return false;
 }
 
-bool fnReadStreets(const Vzr_STableLine& _roLine, const std::string& _strText, Vzr_SCityMap* _poMap, std::string* _pstrError)
+bool fnReadStreets(const Vzr_STableLine& _roLine, const std::string& _strText, int _iKind, Vzr_SCityMap* _poMap, std::string* _pstrError)
 {
     if (_strText == "-")
         return true;
@@ -64,21 +76,25 @@ bool fnReadStreets(const Vzr_STableLine& _roLine, const std::string& _strText, V
             !fnParseInt(vParts[2], &oStreet.m_iLength) || !fnParseInt(vParts[3], &oStreet.m_iAngle))
             return fnFail(_roLine, "a street reads offset:left|right:length:angle, not \"" + strStreet + "\"", _pstrError);
         oStreet.m_bLeft = vParts[1] == "left";
-        if (std::abs(oStreet.m_iOffset) < s_iStreetMargin || std::abs(oStreet.m_iOffset) > iHalf - s_iStreetMargin)
-            return fnFail(_roLine, "a street leaves " + std::to_string(s_iStreetMargin) + " m at least from the middle and the ends", _pstrError);
-        if (oStreet.m_iLength < 30 || oStreet.m_iLength > 1000)
-            return fnFail(_roLine, "a street is 30 to 1000 m long", _pstrError);
+        if (std::abs(oStreet.m_iOffset) < s_iStreetGap || std::abs(oStreet.m_iOffset) > iHalf - s_iStreetEndRoom)
+            return fnFail(_roLine, "a street leaves " + std::to_string(s_iStreetGap) + " m at least from the middle and " +
+                                       std::to_string(s_iStreetEndRoom) + " m from the ends", _pstrError);
+        if (oStreet.m_iLength < s_iStreetShortest || oStreet.m_iLength > s_iStreetLongest)
+            return fnFail(_roLine, "a street is " + std::to_string(s_iStreetShortest) + " to " + std::to_string(s_iStreetLongest) + " m long",
+                          _pstrError);
         if (oStreet.m_iAngle < 20 || oStreet.m_iAngle > 160)
             return fnFail(_roLine, "a street leaves at 20 to 160 degrees", _pstrError);
         for (const Vzr_SSideStreet& roOther : _poMap->m_vStreets)
             if (std::abs(roOther.m_iOffset - oStreet.m_iOffset) < s_iStreetGap)
                 return fnFail(_roLine, "two streets leave " + std::to_string(s_iStreetGap) + " m apart at least", _pstrError);
         _poMap->m_vStreets.push_back(oStreet);
+        if (fnIsVillage(_iKind) && _poMap->m_vStreets.size() > s_uiVillageStreets)
+            return fnFail(_roLine, "a locality or a village has one side street at most", _pstrError);
     }
     return true;
 }
 
-bool fnReadLine(const Vzr_STableLine& _roLine, Vzr_SCityMap* _poMap, std::string* _pstrError)
+bool fnReadLine(const Vzr_STableLine& _roLine, int _iKind, Vzr_SCityMap* _poMap, std::string* _pstrError)
 {
     const std::vector<std::string>& v = _roLine.m_vFields;
     if (v.size() != 5)
@@ -90,7 +106,7 @@ bool fnReadLine(const Vzr_STableLine& _roLine, Vzr_SCityMap* _poMap, std::string
         return fnFail(_roLine, "a map is named by letters, digits and '_'", _pstrError);
     if (!fnParseInt(v[1], &_poMap->m_iLength) || _poMap->m_iLength < 200 || _poMap->m_iLength > 10000)
         return fnFail(_roLine, "a through road is 200 to 10000 m long", _pstrError);
-    if (!fnReadStreets(_roLine, v[2], _poMap, _pstrError))
+    if (!fnReadStreets(_roLine, v[2], _iKind, _poMap, _pstrError))
         return false;
     if (v[3] != "-")
         for (const std::string& strCorner : fnSplit(v[3], ','))
@@ -106,7 +122,7 @@ bool fnReadLine(const Vzr_STableLine& _roLine, Vzr_SCityMap* _poMap, std::string
     return true;
 }
 
-// A coordinate in tenths of a metre on the stage grid.
+// A coordinate in top-view units (ten metres) on the stage grid.
 std::string fnCoordinate(double _dMetres)
 {
     const double dValue = std::floor(_dMetres / 10.0 / 0.005 + 0.5) * 0.005;
@@ -141,7 +157,7 @@ std::string fnRoadText(int _iType, const std::vector<SPoint>& _vPoints, int& _ri
     return strText + "        </road>\n";
 }
 
-std::string fnMapText(const Vzr_SCityMap& _roMap, EShape _eShape)
+std::string fnMapText(const Vzr_SCityMap& _roMap, int _iKind, EShape _eShape)
 {
     const bool bCrossing = _eShape == eShape_CrossingStraight || _eShape == eShape_CrossingTurn;
     const bool bTurn = _eShape == eShape_CrossingTurn;
@@ -154,16 +170,23 @@ std::string fnMapText(const Vzr_SCityMap& _roMap, EShape _eShape)
         const double dEndX = roStreet.m_iOffset + roStreet.m_iLength * std::cos(roStreet.m_iAngle * M_PI / 180.0);
         if (_eShape == eShape_Finish && roStreet.m_iOffset > 0)
             continue;
-        if (bCrossing && (dEndX * roStreet.m_iOffset <= 0.0 || std::fabs(dEndX) < 30.0))
+        if (bCrossing && (fnIsVillage(_iKind) || dEndX * roStreet.m_iOffset <= 0.0 || std::fabs(dEndX) < 30.0))
             continue;
         vStreets.push_back(&roStreet);
     }
     std::sort(vStreets.begin(), vStreets.end(), [](const Vzr_SSideStreet* a, const Vzr_SSideStreet* b) { return a->m_iOffset < b->m_iOffset; });
 
-    // Waypoints in race order: along the through road, or into the crossing road at the middle.
-    std::vector<std::pair<double, double>> vWaypoints = {{-dHalf, 0.0}, {dHalf, 0.0}};
-    if (bTurn)
-        vWaypoints = {{-dHalf, 0.0}, {0.0, 0.0}, {0.0, dHalf}};
+    // Waypoints in race order: along the through road, or into the crossing road at the middle,
+    // with one at every junction the race passes, so that a street finds the height of the
+    // race where it leaves.
+    std::vector<std::pair<double, double>> vWaypoints = {{-dHalf, 0.0}};
+    for (const Vzr_SSideStreet* poStreet : vStreets)
+        if (!bTurn || poStreet->m_iOffset < 0)
+            vWaypoints.emplace_back(poStreet->m_iOffset, 0.0);
+    if (bCrossing)
+        vWaypoints.emplace_back(0.0, 0.0);
+    std::sort(vWaypoints.begin(), vWaypoints.end());
+    vWaypoints.emplace_back(bTurn ? 0.0 : dHalf, bTurn ? dHalf : 0.0);
     auto fnWaypoint = [&](double _dX, double _dY) {
         for (std::size_t i = 0; i < vWaypoints.size(); ++i)
             if (vWaypoints[i].first == _dX && vWaypoints[i].second == _dY)
@@ -264,7 +287,7 @@ bool Vzr_fnReadCityMaps(const std::string& _strFolder, Vzr_SCityMaps* _poMaps, s
         for (const Vzr_STableLine& roLine : vLines)
         {
             Vzr_SCityMap oMap;
-            if (!fnReadLine(roLine, &oMap, _pstrError))
+            if (!fnReadLine(roLine, k, &oMap, _pstrError))
                 return false;
             if (!oNames.insert(oMap.m_strName).second)
                 return fnFail(roLine, "the map " + oMap.m_strName + " is given twice", _pstrError);
@@ -287,11 +310,11 @@ bool Vzr_fnWriteCityMaps(const Vzr_SCityMaps& _roMaps, const std::string& _strFo
         for (const Vzr_SCityMap& roMap : _roMaps.m_avKinds[static_cast<std::size_t>(k)])
         {
             const std::string strFile = std::string(s_aszKinds[k]) + "/" + roMap.m_strName + ".xml";
-            if (!fnWriteFile(oFolder / strFile, fnMapText(roMap, eShape_Plain), _pstrError) ||
-                !fnWriteFile(oFolder / "CityMap_Intersect_N" / strFile, fnMapText(roMap, eShape_CrossingStraight), _pstrError) ||
-                !fnWriteFile(oFolder / "CityMap_Intersect_W" / strFile, fnMapText(roMap, eShape_CrossingTurn), _pstrError))
+            if (!fnWriteFile(oFolder / strFile, fnMapText(roMap, k, eShape_Plain), _pstrError) ||
+                !fnWriteFile(oFolder / "CityMap_Intersect_N" / strFile, fnMapText(roMap, k, eShape_CrossingStraight), _pstrError) ||
+                !fnWriteFile(oFolder / "CityMap_Intersect_W" / strFile, fnMapText(roMap, k, eShape_CrossingTurn), _pstrError))
                 return false;
-            if (k >= 2 && !fnWriteFile(oFolder / "Finish_City" / strFile, fnMapText(roMap, eShape_Finish), _pstrError))
+            if (k >= 2 && !fnWriteFile(oFolder / "Finish_City" / strFile, fnMapText(roMap, k, eShape_Finish), _pstrError))
                 return false;
         }
     return true;

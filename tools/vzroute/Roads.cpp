@@ -16,6 +16,9 @@ constexpr double s_dKm = 100.0;
 // either side of its village.
 constexpr double s_dVillageRoom = 3.0 * s_dKm;
 constexpr double s_dCrossingReach = 3.0 * s_dKm;
+// The finish town's map reaches back as far as the town's size along the road (10 km for a
+// large city): villages keep clear of it, with the room of their own map.
+constexpr double s_dVillageEndRoom = 12.0 * s_dKm;
 // Road types of the stage file.
 constexpr int s_iNationale = 0;
 constexpr int s_iLocale = 2;
@@ -71,7 +74,7 @@ void fnPlaceVillages(std::vector<SWaypoint>& _rvWaypoints, const Vzr_SCityMaps& 
     std::vector<SWaypoint> vOut = _rvWaypoints;
     // (index in the line, village) for new waypoints, inserted once all are drawn.
     std::vector<std::pair<std::size_t, SWaypoint>> vNew;
-    for (double s = _roRandom.m_fn_iGetIntRange(15, 40) * s_dKm; s < dTotal - 10.0 * s_dKm; s += _roRandom.m_fn_iGetIntRange(15, 40) * s_dKm)
+    for (double s = _roRandom.m_fn_iGetIntRange(15, 40) * s_dKm; s < dTotal - s_dVillageEndRoom; s += _roRandom.m_fn_iGetIntRange(15, 40) * s_dKm)
     {
         const int iKind = _roRandom.m_fn_iGetIntRange(1, 2);
         std::size_t i = 0;
@@ -83,7 +86,7 @@ void fnPlaceVillages(std::vector<SWaypoint>& _rvWaypoints, const Vzr_SCityMaps& 
         // A corner of the line near the place (never the start or the finish).
         std::size_t uiCorner = 0;
         for (std::size_t c = 1; c + 1 < vDistances.size(); ++c)
-            if (std::fabs(vDistances[c] - s) < s_dVillageRoom)
+            if (std::fabs(vDistances[c] - s) < s_dVillageRoom && vDistances[c] < dTotal - s_dVillageEndRoom)
                 uiCorner = c;
         if (uiCorner != 0)
         {
@@ -135,6 +138,48 @@ SWaypoint fnPlain(double _dX, double _dY)
     oPoint.m_dX = fnGrid(_dX);
     oPoint.m_dY = fnGrid(_dY);
     return oPoint;
+}
+
+// The roads of a circuit: the race road round the lap from the far end of the closing leg to
+// its near end, then the closing leg, whose two ends meet the race road's.
+std::string fnCircuitRoads(const std::vector<SWaypoint>& _vWaypoints, int _iType)
+{
+    const std::size_t n = _vWaypoints.size();
+    auto fnLegLength = [&](std::size_t _i) {
+        const SWaypoint& a = _vWaypoints[_i];
+        const SWaypoint& b = _vWaypoints[(_i + 1) % n];
+        return std::hypot(b.m_dX - a.m_dX, b.m_dY - a.m_dY);
+    };
+    // Never a leg of the start town; one between two plain waypoints when there is one.
+    std::size_t uiLeg = 1;
+    bool bPlain = false;
+    for (std::size_t i = 1; i + 1 < n; ++i)
+    {
+        const bool bThisPlain = _vWaypoints[i].m_iKind == 0 && _vWaypoints[i + 1].m_iKind == 0;
+        if ((bThisPlain && !bPlain) || (bThisPlain == bPlain && fnLegLength(i) > fnLegLength(uiLeg)))
+        {
+            uiLeg = i;
+            bPlain = bThisPlain;
+        }
+    }
+    const int iRaceRoadFirst = 1;
+    const int iRaceRoadLast = static_cast<int>(n);
+    const int iLegFirst = iRaceRoadLast + 1;
+    const int iLegLast = iLegFirst + 1;
+    std::string strRoads = "    <roads>\n        <road ID=\"1\" type=\"" + std::to_string(_iType) + "\">\n";
+    int iNextID = 1;
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        const std::size_t i = (uiLeg + 1 + k) % n;
+        const int iID = iNextID++;
+        const int iMeets = iID == iRaceRoadFirst ? iLegLast : (iID == iRaceRoadLast ? iLegFirst : 0);
+        strRoads += fnPointText(_vWaypoints[i], iID, static_cast<int>(i) + 1, iMeets);
+    }
+    strRoads += "        </road>\n        <road ID=\"2\" type=\"" + std::to_string(_iType) + "\">\n";
+    strRoads += fnPointText(fnPlain(_vWaypoints[uiLeg].m_dX, _vWaypoints[uiLeg].m_dY), iNextID++, static_cast<int>(uiLeg) + 1, iRaceRoadLast);
+    strRoads += fnPointText(fnPlain(_vWaypoints[uiLeg + 1].m_dX, _vWaypoints[uiLeg + 1].m_dY), iNextID++, static_cast<int>(uiLeg) + 2,
+                            iRaceRoadFirst);
+    return strRoads + "        </road>\n";
 }
 
 } // namespace
@@ -203,6 +248,12 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
     for (std::size_t i = 0; i < n; ++i)
         strTop += "        <point " + fnCoordinates(vWaypoints[i].m_dX, vWaypoints[i].m_dY) + " waypoint=\"" + std::to_string(i + 1) + "\"/>\n";
     strTop += "    </top>\n";
+
+    // A circuit's road closes on itself, which one road cannot do: the race road goes round
+    // from the end of one leg to its start, and a road of its own rides that leg, meeting the
+    // race road's two ends. The leg is the longest between two waypoints without a town.
+    if (_bCircuit && n >= 3)
+        return strTop + fnCircuitRoads(vWaypoints, _roTowns.m_bLocale ? s_iLocale : s_iNationale) + "    </roads>\n";
 
     // The race road holds every waypoint, or those up to the turn and then goes on straight;
     // the crossing road's middle point meets the village's.
