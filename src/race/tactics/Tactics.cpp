@@ -45,7 +45,10 @@ void IRS2_fnGiveIndividualOrder(IRS2_CTeam* _poTeam, int _iSelection, int _iButt
     {
         if (!(uiSelection & (1u << k)))
             continue;
-        IRS2_CAbstractCyclist* poCyclist = k < IRS2_CTeam::s_iMaxCyclists ? _poTeam->m_fn_poGetCyclist(k) : nullptr;
+        // Bit k names the team's k-th rider as the team lists them from the database, the order
+        // the screens show them in; the roster order follows the start grid and would order
+        // another rider.
+        IRS2_CAbstractCyclist* poCyclist = k < _poTeam->m_fn_iGetNumCyclists() ? _poTeam->m_fn_poGetMember(k) : nullptr;
         if (!poCyclist)
         {
             uiMissing |= 1u << k;

@@ -1,0 +1,101 @@
+// The player's orders on a live road race: a client of the same process follows the race, the
+// orders go through the race server's natives as the race screen sends them, and what the rider
+// does shows on the server and, through the replicated rider infos, on the client.
+#include "ClientRaceFixture.h"
+#include "NativeCall.h"
+#include "TestGame.h"
+
+#include "core/tools/Random.h"
+#include "natives/race/RaceLibrary.h"
+#include "natives/raceclient/ClientLibrary.h"
+#include "race/client/Team.h"
+#include "race/common/AITypes.h"
+#include "race/server/field/OrderController.h"
+#include "race/server/field/Team.h"
+#include "race/tactics/Tactics.h"
+
+#include <string>
+
+namespace {
+
+// The race kind the screen names when it takes riders under the player's orders.
+constexpr int ORDER_KIND_ROAD_RACE = 1;
+
+class LiveOrdersTest : public ClientRaceTest
+{
+protected:
+    LiveOrdersTest()
+    {
+        fn_poGetRandom()->m_fn_vSetSeed(165);
+        IRS2_fnRegisterTactics();
+        m_oClientLibrary.m_fn_vSetGame(&m_oGame);
+        m_oRaceLibrary.m_fn_vSetRace(&m_fn_roMakeServer(20000.0f));
+        m_oGame.m_poRaceClient = &m_fn_roMakeClient();
+        m_poClient->m_fn_vStartHandshake("127.0.0.1", "anna");
+        m_fn_vStartServer();
+    }
+    ~LiveOrdersTest() override
+    {
+        m_oGame.m_poRaceClient = nullptr;
+        m_oRaceLibrary.m_fn_vSetRace(nullptr);
+        IRS2_fnUnregisterTactics();
+    }
+
+    // The race for that many seconds of race clock, the client drawn at 30 frames a second.
+    void m_fn_vRun(float _fSeconds)
+    {
+        const float fEnd = m_poServer->m_fn_fGetRaceClock() + _fSeconds;
+        while (m_poServer->m_fn_fGetRaceClock() < fEnd)
+        {
+            for (int f = 0; f < 3; ++f)
+                m_poClient->m_fn_iOnFrame(1.0f / 30.0f);
+            m_poServer->m_fn_vOnFrame(HARNESS_GAME_STEP);
+        }
+    }
+    // The race screen's order: the riders taken under the player's orders, then the order.
+    void m_fn_vOrder(int _iTeam, int _iSelection, int _iOrder)
+    {
+        m_oRaceNatives.m_fn_oCall("IndividualOrder", {Net_fnInt(_iTeam), Net_fnInt(_iSelection), Net_fnInt(0), Net_fnInt(0),
+                                                      Net_fnInt(ORDER_KIND_ROAD_RACE), Net_fnFloat(0.0f)});
+        m_oRaceNatives.m_fn_oCall("IndividualOrder", {Net_fnInt(_iTeam), Net_fnInt(_iSelection), Net_fnInt(IRS_eIndividualOrder),
+                                                      Net_fnInt(_iOrder), Net_fnInt(-1), Net_fnFloat(0.0f)});
+    }
+    IRS2_CTeam& m_fn_roServerTeam(int _iTeam) { return *m_poServer->m_fn_poGetTeamManager()->m_fn_poGetTeam(_iTeam); }
+    int m_fn_iClientCall(const char* _szName, int _iArg) { return m_oClientNatives.m_fn_iCall(_szName, {Net_fnInt(_iArg)}); }
+
+    CTestGame m_oGame;
+    InRaceClient_Library m_oClientLibrary{nullptr};
+    NativeCaller m_oClientNatives{InRaceClient_Library::s_fn_aoGetNatives(), &m_oClientLibrary};
+    IRS2_Library m_oRaceLibrary{nullptr};
+    NativeCaller m_oRaceNatives{IRS2_Library::s_fn_aoGetNatives(), &m_oRaceLibrary};
+};
+
+} // namespace
+
+TEST_F(LiveOrdersTest, AnAttackOrderedInThePelotonShowsOnTheServerAndTheClientWithinASecond)
+{
+    m_fn_vRun(30.0f);
+    // The team as the screen finds it on the client, and its second rider.
+    const int iTeam = 1;
+    const IRC2_CTeam& roClientTeam = *m_poClient->m_fn_poGetTeam(iTeam);
+    ASSERT_GE(roClientTeam.m_fn_iGetNumCyclists(), 2);
+    const int iRider = m_oClientNatives.m_fn_iCall("IRC_GetCyclistIndexFromTeamAndIndexInTeam", {Net_fnInt(iTeam), Net_fnInt(1)});
+    // The server's rider of the same id: the order must reach him.
+    const int iID = m_poClient->m_fn_poGetCyclist(iRider)->m_fn_iGetID();
+    IRS2_CAbstractCyclist* poServerRider = nullptr;
+    for (int k = 0; k < m_fn_roServerTeam(iTeam).m_fn_iGetNumCyclists(); ++k)
+        if (m_fn_roServerTeam(iTeam).m_fn_poGetMember(k)->m_fn_iGetID() == iID)
+            poServerRider = m_fn_roServerTeam(iTeam).m_fn_poGetMember(k);
+    ASSERT_NE(poServerRider, nullptr);
+    EXPECT_NE(poServerRider->m_fn_eGetAction(), eAI_Action_Attack);
+    EXPECT_EQ(m_fn_iClientCall("IRC_IsAttackingCyclist", iRider), 0);
+
+    CRaceReports oReports;
+    m_fn_vOrder(iTeam, 2, IRS_eIndivOrderTypeAttack);
+    EXPECT_EQ(poServerRider->m_fn_roGetOrderControllers().m_fn_eGetCurrentOrder(), IRS_eIndivOrderTypeAttack);
+    m_fn_vRun(1.0f);
+    EXPECT_EQ(poServerRider->m_fn_eGetAction(), eAI_Action_Attack);
+    EXPECT_EQ(m_fn_iClientCall("IRC_IsAttackingCyclist", iRider), 1);
+    EXPECT_EQ(m_poClient->m_fn_poGetCyclist(iRider)->m_fn_iGetAIAction(), poServerRider->m_fn_iGetAIAction());
+    EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u) << oReports.m_fn_strText();
+}
