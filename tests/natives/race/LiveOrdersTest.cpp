@@ -15,6 +15,8 @@
 #include "race/tactics/Tactics.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,4 +100,63 @@ TEST_F(LiveOrdersTest, AnAttackOrderedInThePelotonShowsOnTheServerAndTheClientWi
     EXPECT_EQ(m_fn_iClientCall("IRC_IsAttackingCyclist", iRider), 1);
     EXPECT_EQ(m_poClient->m_fn_poGetCyclist(iRider)->m_fn_iGetAIAction(), poServerRider->m_fn_iGetAIAction());
     EXPECT_EQ(oReports.m_fn_uiCountAll(), 0u) << oReports.m_fn_strText();
+}
+
+// The finish's screens show the recorded race: with the race server in replay mode, the live
+// race no longer overwrites what the replay shows, and the distance the head of the race has
+// covered follows the replay's clock as it followed the live race.
+TEST_F(LiveOrdersTest, InReplayModeTheViewShowsTheRecordedRaceNotTheStoppedOne)
+{
+    const float fLength = 1500.0f;
+    m_oRaceLibrary.m_fn_vSetRace(&m_fn_roMakeServer(fLength));
+    m_oGame.m_poRaceClient = &m_fn_roMakeClient();
+    m_poClient->m_fn_vStartHandshake("127.0.0.1", "anna");
+    m_fn_vStartServer();
+    // The distance the race's head has covered as the race screen reads it, every 20 s from 40 s.
+    auto fnCovered = [&] {
+        const int iHead = m_oClientNatives.m_fn_iCall("IRC_GetFirstCyclistPreRaceIndexFromGroup", {Net_fnInt(0)});
+        return iHead >= 0 ? m_oClientNatives.m_fn_fCall("IRC_GetCyclistSplinePosition", {Net_fnInt(iHead)}) : -1.0f;
+    };
+    std::vector<std::pair<float, float>> vecLive;
+    auto fnSample = [&](std::vector<std::pair<float, float>>& _rvecSamples) {
+        const float fMark = 20.0f * static_cast<float>(_rvecSamples.size() + 2);
+        if (m_poClient->m_fn_fGetRaceTime() >= fMark && fMark < 160.0f)
+            _rvecSamples.emplace_back(m_poClient->m_fn_fGetRaceTime(), fnCovered());
+    };
+    for (int n = 0; n < 30000 && m_poServer->m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped; ++n)
+    {
+        for (int f = 0; f < 3; ++f)
+        {
+            m_poClient->m_fn_iOnFrame(1.0f / 30.0f);
+            fnSample(vecLive);
+        }
+        m_poServer->m_fn_vOnFrame(HARNESS_GAME_STEP);
+    }
+    ASSERT_EQ(m_poServer->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
+    ASSERT_EQ(vecLive.size(), 6u);
+    for (int f = 0; f < 30; ++f)
+        m_poClient->m_fn_iOnFrame(1.0f / 30.0f);
+    EXPECT_NEAR(fnCovered(), fLength, 2.0f);
+
+    // The finish's screens: the server told to send nothing more, the replay from its start,
+    // the server going on with its frames as the game keeps it.
+    m_oRaceNatives.m_fn_oCall("SetReplayMode", {Net_fnInt(1)});
+    m_oClientNatives.m_fn_oCall("IRC_ShowReplay", {Net_fnInt(1)});
+    std::vector<std::pair<float, float>> vecReplay;
+    for (int f = 0; f < 30 * 150 && vecReplay.size() < vecLive.size(); ++f)
+    {
+        m_poClient->m_fn_iOnFrame(1.0f / 30.0f);
+        fnSample(vecReplay);
+        if (f % 3 == 0)
+            m_poServer->m_fn_vOnFrame(HARNESS_GAME_STEP);
+    }
+    ASSERT_EQ(vecReplay.size(), vecLive.size());
+    for (std::size_t i = 0; i < vecLive.size(); ++i)
+    {
+        // A sample is taken at the first frame past its mark: the two clocks cross it up to a
+        // frame apart, a few metres of racing.
+        EXPECT_NEAR(vecReplay[i].first, vecLive[i].first, 0.1f) << i;
+        EXPECT_NEAR(vecReplay[i].second, vecLive[i].second, 5.0f) << i;
+        EXPECT_LT(vecReplay[i].second, fLength - 50.0f) << i;
+    }
 }
