@@ -160,3 +160,28 @@ TEST_F(LiveOrdersTest, InReplayModeTheViewShowsTheRecordedRaceNotTheStoppedOne)
         EXPECT_LT(vecReplay[i].second, fLength - 50.0f) << i;
     }
 }
+
+// An order to a rider on the ground after a fall is reported and does not reach him: he is not
+// sent on an attack he cannot ride. His team-mate, who rides, takes it.
+TEST_F(LiveOrdersTest, AnOrderToAFallenRiderIsReportedAndNotTaken)
+{
+    m_fn_vRun(30.0f);
+    IRS2_CTeam& roTeam = m_fn_roServerTeam(1);
+    IRS2_CAbstractCyclist* poFallen = roTeam.m_fn_poGetMember(1);
+    IRS2_CAbstractCyclist* poMate = roTeam.m_fn_poGetMember(2);
+    poFallen->m_fn_bSetRole(eAI_Role_FallRGood, nullptr, 0.0f, 2.0f, 1.0f);
+    m_fn_vRun(0.5f);
+    ASSERT_EQ(poFallen->m_fn_eGetRole(), eAI_Role_FallRGood);
+
+    CRaceReports oReports;
+    m_fn_vOrder(1, 2 | 4, IRS_eIndivOrderTypeAttack);
+    EXPECT_EQ(oReports.m_fn_uiCount("order IRS_eIndivOrderTypeAttack: the riders at 0x2 are down or have finished: not ordered"), 1u)
+        << oReports.m_fn_strText();
+    EXPECT_EQ(oReports.m_fn_uiCountAll(), 1u) << oReports.m_fn_strText();
+    EXPECT_NE(poFallen->m_fn_roGetOrderControllers().m_fn_eGetCurrentOrder(), IRS_eIndivOrderTypeAttack);
+    EXPECT_EQ(poMate->m_fn_roGetOrderControllers().m_fn_eGetCurrentOrder(), IRS_eIndivOrderTypeAttack);
+    m_fn_vRun(1.0f);
+    EXPECT_NE(poFallen->m_fn_roGetOrderControllers().m_fn_eGetCurrentOrder(), IRS_eIndivOrderTypeAttack);
+    EXPECT_NE(poFallen->m_fn_eGetAction(), eAI_Action_Attack);
+    EXPECT_EQ(poMate->m_fn_eGetAction(), eAI_Action_Attack);
+}
