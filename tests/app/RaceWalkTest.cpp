@@ -1,8 +1,9 @@
 // The race watched in 3D, played by the program harness on the null devices: from the race's
 // preparation to the race screen, the player's riders in their rows, a row's click selecting its
 // rider, a click in the view that finds nobody leaving the selection, an attack ordered to the
-// selected rider alone, the race speeds, then the finish's screens in their order (an order to
-// riders who have finished finding nobody), the replay saved, and the stage's results.
+// selected rider alone who is then seen attacking, the race speeds, then the finish's screens in
+// their order (an order to riders who have finished finding nobody), the replay (the distance
+// covered following it) saved, and the stage's results.
 #include "RaceWalk.h"
 
 #include "support/ScratchFolder.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
 {
@@ -54,6 +56,11 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
         const std::string strLog = _roRun.m_fn_strGetRunLog();
         return strLog.find("[menus] order 0 to riders 2") != std::string::npos ? "" : "no attack ordered to rider 1 in the run log";
     });
+    // The ordered rider attacks: the view shows him at it (his action 12 or 13) within moments.
+    oRun.m_fn_vWaitUntil("attack-shown", [](App_CProgramHarness& _roRun) -> std::string {
+        const int iType = _roRun.m_fn_iCallScript("UiTest_RaceRiderAIType", {"1"});
+        return iType == 12 || iType == 13 ? "" : "the ordered rider's action is " + std::to_string(iType) + ", not an attack";
+    }, 30);
 
     // The race speeds.
     for (const char* szSpeed : {"02", "05", "10"})
@@ -68,6 +75,11 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
 
     // The finish: the sprints, the podium (its three steps), the best moments, the replay.
     oRun.m_fn_vWaitUntil("finished", fnRacePhase(g_iRacePhaseSprints), 15000);
+    // The distance covered at the finish, which the replay must not keep showing.
+    std::string strFinishCovered;
+    oRun.m_fn_vDo("finish-covered", [&strFinishCovered](App_CProgramHarness& _roRun) {
+        strFinishCovered = _roRun.m_fn_strControlText("race.done");
+    });
     // The riders have all finished: an order finds nobody to take it.
     oRun.m_fn_vCheck("no-order-to-finished-riders", [](App_CProgramHarness& _roRun) -> std::string {
         _roRun.m_fn_iCallScript("UiTest_RaceAttackWithAll");
@@ -95,6 +107,20 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     oRun.m_fn_vClick("moments-skip", "race.moments.skip");
     oRun.m_fn_vClick("moments-next", "race.moments.next");
     oRun.m_fn_vCheck("replay", fnRacePhase(g_iRacePhaseReplay));
+    // The replay starts from the start: the distance covered follows it, short of the finish's,
+    // and the race that has stopped never shows through (60 frames in a row).
+    int iFramesShort = 0;
+    oRun.m_fn_vWaitUntil("replay-covered", [&strFinishCovered, &iFramesShort](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strShown = _roRun.m_fn_strControlText("race.done");
+        if (strFinishCovered.empty() || strShown.empty())
+            return "no distance covered is shown";
+        if (std::stof(strShown) >= std::stof(strFinishCovered))
+        {
+            iFramesShort = 0;
+            return "the replay shows \"" + strShown + "\" covered, the finish \"" + strFinishCovered + "\"";
+        }
+        return ++iFramesShort >= 60 ? "" : "the replay has shown less than the finish for " + std::to_string(iFramesShort) + " frames";
+    }, 240);
     oRun.m_fn_vClick("replay-speed", "race.replay.speed4");
     oRun.m_fn_vClick("replay-save", "race.replay.save");
     oRun.m_fn_vCheck("replay-saved", [](App_CProgramHarness& _roRun) -> std::string {

@@ -3,6 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "race/common/AITypes.h"
 #include "race/server/cyclist/Cyclist.h"
 #include "race/server/field/Team.h"
 #include "race/tactics/CyclistInterfaces.h"
@@ -18,6 +19,15 @@ std::unique_ptr<IRS2_CStrategy> fnNewStrategy(IRS2_CAbstractRace& _roRace)
 std::unique_ptr<IRS2_CCyclistInterface> fnNewCyclistInterface()
 {
     return std::make_unique<IRS2_CCyclistInterfaceSet>();
+}
+
+// A rider on the ground after a fall or getting up from it, waiting for the broom wagon or in
+// it, or past the line, takes no order of the player.
+bool fnTakesNoOrder(const IRS2_CAbstractCyclist& _roCyclist)
+{
+    const int eRole = _roCyclist.m_fn_eGetRole();
+    return eRole == eAI_Role_EndOfRace || (eRole >= eAI_Role_WFB && eRole <= eAI_Role_FLWFB) ||
+           (eRole >= eAI_Role_FallRGood && eRole <= eAI_Role_FallLGoodUp);
 }
 
 } // namespace
@@ -41,17 +51,30 @@ void IRS2_fnGiveIndividualOrder(IRS2_CTeam* _poTeam, int _iSelection, int _iButt
         return;
     const unsigned uiSelection = static_cast<unsigned>(_iSelection);
     unsigned uiMissing = 0;
+    unsigned uiRefused = 0;
     for (int k = 0; k < 32; ++k)
     {
         if (!(uiSelection & (1u << k)))
             continue;
-        IRS2_CAbstractCyclist* poCyclist = k < IRS2_CTeam::s_iMaxCyclists ? _poTeam->m_fn_poGetCyclist(k) : nullptr;
+        // Bit k names the team's k-th rider as the team lists them from the database, the order
+        // the screens show them in; the roster order follows the start grid and would order
+        // another rider.
+        IRS2_CAbstractCyclist* poCyclist = k < _poTeam->m_fn_iGetNumCyclists() ? _poTeam->m_fn_poGetMember(k) : nullptr;
         if (!poCyclist)
         {
             uiMissing |= 1u << k;
             continue;
         }
+        // Taking the riders under the player's control (button 0) is always done; an order waits
+        // for nobody who cannot ride.
+        if (_iButton == IRS_eIndividualOrder && fnTakesNoOrder(*poCyclist))
+        {
+            uiRefused |= 1u << k;
+            continue;
+        }
         poCyclist->m_fn_roGetOrderControllers().m_fn_vOnOrder(_iButton, _iOrder, _iTarget, _fValue);
     }
     VZ_CHECK(uiMissing == 0, Basic_fnFormat("the order's selection 0x%x names no rider of the team at 0x%x", uiSelection, uiMissing));
+    VZ_CHECK(uiRefused == 0, Basic_fnFormat("order %s: the riders at 0x%x are down or have finished: not ordered",
+                                            IRS2_fnGetOrderName(_iOrder), uiRefused));
 }

@@ -28,7 +28,7 @@ TEST(PlayerOrdersRace, APlayersRiderGivenTheAttackOrderChangesRoleWithinTheTick)
         ASSERT_NE(poTeams, nullptr);
         ASSERT_GT(poTeams->m_fn_iGetNumValidTeam(), 0);
         IRS2_CTeam* poTeam = poTeams->m_fn_poGetValidTeam(0);
-        IRS2_CAbstractCyclist* poRider = poTeam->m_fn_poGetCyclist(0);
+        IRS2_CAbstractCyclist* poRider = poTeam->m_fn_poGetMember(0);
         ASSERT_NE(poRider, nullptr);
         // The player takes the rider over with the road race's individual orders.
         IRS2_fnGiveIndividualOrder(poTeam, 1, 0, 0, 1, 0.0f);

@@ -27,6 +27,8 @@ CTacticsField::CTacticsField(int _iNumCyclists, IRS2_SRaceArguments* _poArgument
     m_poStrategy = std::make_unique<IRS2_CNormalStrategy>(*m_poRace);
     for (int i = 0; i < _iNumCyclists && i < IRS2_CTeam::s_iMaxCyclists; ++i)
     {
+        // Listed as the race set-up lists them, and in the roster as the race order assigns it.
+        m_oTeam.m_fn_vAddCyclist(&m_fn_roRider(i));
         m_oTeam.m_fn_vSetCyclist(i, &m_fn_roRider(i));
         m_fn_roRider(i).m_fn_vSetTeam(&m_oTeam);
     }
