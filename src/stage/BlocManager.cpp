@@ -2,6 +2,7 @@
 #include "stage/BlocManager.h"
 
 #include "core/file/FileIterator.h"
+#include "stage/StageBuilder.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::vector<std::string> CBlocManagerBase::GetCityMaps(int _iCityKind)
     const char* szKind = GetCityKindName(_iCityKind);
     if (szKind == nullptr)
         return vecFiles;
-    const FileIterator oFiles((std::string("Blocs/CityMap/") + szKind + "/*.xml").c_str(), FileIterator_eKind_Files);
+    const FileIterator oFiles((StageBuilder_GetDataPath() + "Blocs/CityMap/" + szKind + "/*.xml").c_str(), FileIterator_eKind_Files);
     for (int i = 0; i < oFiles.m_fn_iGetNumFile(); ++i)
         vecFiles.emplace_back(oFiles.m_fn_szGetFile(i));
     return vecFiles;

@@ -6,6 +6,7 @@
 #include "core/tools/Random.h"
 #include "core/xml/XmlDocument.h"
 #include "stage/BlocManager.h"
+#include "stage/StageBuilder.h"
 #include "stage/StageXml.h"
 
 #include <cstring>
@@ -84,7 +85,7 @@ void CRoadPoint::m_fn_vReadCityMap(const char* _szCityXml)
     {
         const char* szKind = CBlocManagerBase::GetCityKindName(m_iCity);
         const std::string strPath =
-            std::string("Blocs/CityMap/") + (szKind != nullptr ? szKind : "") + "/" + _szCityXml;
+            StageBuilder_GetDataPath() + "Blocs/CityMap/" + (szKind != nullptr ? szKind : "") + "/" + _szCityXml;
         TiXmlDocument oCityMap;
         if (oCityMap.LoadFile(strPath.c_str()))
         {
