@@ -882,11 +882,13 @@ TEST(RouteCityMaps, ABadTableLineIsRefusedWithItsFileAndLine)
         const char* m_szReason;
     };
     const SCase aoCases[] = {
-        {"D\t150\t-\t-\tboth", "200 to 10000 m"},
-        {"D\t1000\t-450:left:100:90\t-\tboth", "from the middle and the ends"},
-        {"D\t1000\t-200:left:100:90,-180:right:100:90\t-\tboth", "apart at least"},
-        {"D\t1000\t-200:up:100:90\t-\tboth", "offset:left|right:length:angle"},
-        {"D\t1000\t-200:left:100:10\t-\tboth", "20 to 160 degrees"},
+        {"D\t500\t-\t-\tboth", "600 to 10000 m"},
+        {"D\t1000\t-300:left:300:90\t-\tboth", "from the middle and 250 m from the ends"},
+        {"D\t1000\t-30:left:300:90\t-\tboth", "from the middle and 250 m from the ends"},
+        {"D\t1000\t-200:left:200:90\t-\tboth", "250 to 1000 m long"},
+        {"D\t1200\t-200:left:300:90,200:right:300:90\t-\tboth", "450 m apart at least"},
+        {"D\t1000\t-200:up:300:90\t-\tboth", "offset:left|right:length:angle"},
+        {"D\t1000\t-200:left:300:10\t-\tboth", "20 to 160 degrees"},
         {"D\t1000\t-\tleft2\tboth", "left0, right0, left1 or right1"},
         {"D\t1000\t-\t-\tabove", "both, left or right"},
         {"A\t1000\t-\t-\tboth", "given twice"},

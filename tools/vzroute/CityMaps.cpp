@@ -19,10 +19,17 @@ namespace {
 
 const char* const s_aszKinds[] = {"", "Locality", "Village", "Small", "Medium", "Large"};
 const char* const s_aszCorners[] = {"left0", "right0", "left1", "right1"};
-// The nearest a side street may leave from the town's middle or the through road's ends, and
-// the least room between two streets, in metres.
-constexpr int s_iStreetMargin = 60;
-constexpr int s_iStreetGap = 40;
+// The stage builder keeps 20 units (200 m along the road) clear on each side of a junction
+// before a road piece may start, so junctions stand more than 400 m apart, and 200 m from
+// the end of a road. In metres, with room for the scaling of a map to its town: the nearest
+// a side street may leave from the town's middle and from the through road's ends, the least
+// room between two streets and from the crossing road of a crossing map, the shortest street
+// and the shortest through road (the crossing road is as long).
+constexpr int s_iStreetMiddleMargin = 60;
+constexpr int s_iStreetEndMargin = 250;
+constexpr int s_iStreetGap = 450;
+constexpr int s_iShortestStreet = 250;
+constexpr int s_iShortestTown = 600;
 
 bool fnParseInt(const std::string& _strText, int* _piValue)
 {
@@ -64,10 +71,13 @@ bool fnReadStreets(const Vzr_STableLine& _roLine, const std::string& _strText, V
             !fnParseInt(vParts[2], &oStreet.m_iLength) || !fnParseInt(vParts[3], &oStreet.m_iAngle))
             return fnFail(_roLine, "a street reads offset:left|right:length:angle, not \"" + strStreet + "\"", _pstrError);
         oStreet.m_bLeft = vParts[1] == "left";
-        if (std::abs(oStreet.m_iOffset) < s_iStreetMargin || std::abs(oStreet.m_iOffset) > iHalf - s_iStreetMargin)
-            return fnFail(_roLine, "a street leaves " + std::to_string(s_iStreetMargin) + " m at least from the middle and the ends", _pstrError);
-        if (oStreet.m_iLength < 30 || oStreet.m_iLength > 1000)
-            return fnFail(_roLine, "a street is 30 to 1000 m long", _pstrError);
+        if (std::abs(oStreet.m_iOffset) < s_iStreetMiddleMargin || std::abs(oStreet.m_iOffset) > iHalf - s_iStreetEndMargin)
+            return fnFail(_roLine,
+                          "a street leaves " + std::to_string(s_iStreetMiddleMargin) + " m at least from the middle and " +
+                              std::to_string(s_iStreetEndMargin) + " m from the ends",
+                          _pstrError);
+        if (oStreet.m_iLength < s_iShortestStreet || oStreet.m_iLength > 1000)
+            return fnFail(_roLine, "a street is " + std::to_string(s_iShortestStreet) + " to 1000 m long", _pstrError);
         if (oStreet.m_iAngle < 20 || oStreet.m_iAngle > 160)
             return fnFail(_roLine, "a street leaves at 20 to 160 degrees", _pstrError);
         for (const Vzr_SSideStreet& roOther : _poMap->m_vStreets)
@@ -88,8 +98,8 @@ bool fnReadLine(const Vzr_STableLine& _roLine, Vzr_SCityMap* _poMap, std::string
             return (_c >= 'a' && _c <= 'z') || (_c >= 'A' && _c <= 'Z') || (_c >= '0' && _c <= '9') || _c == '_';
         }))
         return fnFail(_roLine, "a map is named by letters, digits and '_'", _pstrError);
-    if (!fnParseInt(v[1], &_poMap->m_iLength) || _poMap->m_iLength < 200 || _poMap->m_iLength > 10000)
-        return fnFail(_roLine, "a through road is 200 to 10000 m long", _pstrError);
+    if (!fnParseInt(v[1], &_poMap->m_iLength) || _poMap->m_iLength < s_iShortestTown || _poMap->m_iLength > 10000)
+        return fnFail(_roLine, "a through road is " + std::to_string(s_iShortestTown) + " to 10000 m long", _pstrError);
     if (!fnReadStreets(_roLine, v[2], _poMap, _pstrError))
         return false;
     if (v[3] != "-")
@@ -154,7 +164,7 @@ std::string fnMapText(const Vzr_SCityMap& _roMap, EShape _eShape)
         const double dEndX = roStreet.m_iOffset + roStreet.m_iLength * std::cos(roStreet.m_iAngle * M_PI / 180.0);
         if (_eShape == eShape_Finish && roStreet.m_iOffset > 0)
             continue;
-        if (bCrossing && (dEndX * roStreet.m_iOffset <= 0.0 || std::fabs(dEndX) < 30.0))
+        if (bCrossing && (dEndX * roStreet.m_iOffset <= 0.0 || std::fabs(dEndX) < 30.0 || std::abs(roStreet.m_iOffset) < s_iStreetGap))
             continue;
         vStreets.push_back(&roStreet);
     }
