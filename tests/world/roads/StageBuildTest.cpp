@@ -21,6 +21,8 @@
 #include "world/roads/StageBuild.h"
 #include "world/roadside/AudienceAnim.h"
 #include "world/roadside/AudienceContext.h"
+#include "world/roadside/RoadBorderAudienceControler.h"
+#include "world/scenery/RoadBorderAudience.h"
 #include "world/roadside/RoadBorderObject.h"
 #include "world/landscape/Landscape.h"
 #include "world/scenery/BlocManager.h"
@@ -433,4 +435,19 @@ TEST_F(StageBuildAuthoredTest, TheSunLightsSkyPodiumSprintBannersRoadsAndTownsSt
         return true;
     });
     EXPECT_GE(iVertices, 4 * static_cast<int>(s_spStage->fnGetSpline().size() * 2 / 40));
+
+    // The border templates are linked to the models of every library (borders, spectators,
+    // finish area): spectators stand along the road and the border objects are built.
+    const auto* poControler = dynamic_cast<const RoadBorderAudienceControler*>(s_spStage->fnGetAudienceNode().get());
+    ASSERT_NE(poControler, nullptr);
+    ASSERT_NE(poControler->GetAudienceData(), nullptr);
+    EXPECT_GT(poControler->GetAudienceData()->GetRecords().size(), 1000u);
+    Scene_CObject* poBorder = s_spRoot->GetObjectByName("border");
+    ASSERT_NE(poBorder, nullptr);
+    int iBorderGeometries = 0;
+    poBorder->Walk([&iBorderGeometries](Scene_CObject& _roObject) {
+        iBorderGeometries += _roObject.AsGeometry() != nullptr ? 1 : 0;
+        return true;
+    });
+    EXPECT_GT(iBorderGeometries, 0);
 }
