@@ -30,6 +30,19 @@ std::string fnBytes(const std::filesystem::path& _oPath)
     return oBytes.str();
 }
 
+// The first library of a description, built; null (and a failure) when the text is refused.
+Scene_TPointer<Scene_CNode> fnBuildFirstLibrary(const std::string& _strText)
+{
+    Vzscn_SDescription oDescription;
+    std::string strError;
+    if (!Vzscn_fnParseDescription(_strText, "t.bloc", &oDescription, &strError) || oDescription.m_vecLibraries.empty())
+    {
+        ADD_FAILURE() << strError;
+        return nullptr;
+    }
+    return Vzscn_fnBuildLibrary(oDescription.m_vecLibraries[0]);
+}
+
 TEST(SceneryTool, DescriptionBuildsBlocsShapesAndTypedAttributes)
 {
     const std::string strText = "# a library\n"
@@ -97,10 +110,8 @@ TEST(SceneryTool, NodesTurnOrLookAtAPoint)
                                 "  node place at 0 0 1 turn 90\n"
                                 "  end\n"
                                 "end\n";
-    Vzscn_SDescription oDescription;
-    std::string strError;
-    ASSERT_TRUE(Vzscn_fnParseDescription(strText, "t.bloc", &oDescription, &strError)) << strError;
-    Scene_TPointer<Scene_CNode> spRoot = Vzscn_fnBuildLibrary(oDescription.m_vecLibraries[0]);
+    const Scene_TPointer<Scene_CNode> spRoot = fnBuildFirstLibrary(strText);
+    ASSERT_NE(spRoot, nullptr);
     const auto fnNear = [](const Scene_CPoint3& _roA, const Scene_CPoint3& _roB) { return (_roA - _roB).Length() < 1e-5f; };
     // A looking node's -z goes to the point, its x stays level.
     const Scene_CMatrix3& roCamera = spRoot->GetObjectByName("camera")->GetRotate();
@@ -122,10 +133,8 @@ TEST(SceneryTool, AStripCutInSegmentsStartsWhereItIsToldAndRepeatsItsTextureByIt
                                 "  strip whole m - 40 8\n"
                                 "  strip cut m - 40 8 4 -20\n"
                                 "end\n";
-    Vzscn_SDescription oDescription;
-    std::string strError;
-    ASSERT_TRUE(Vzscn_fnParseDescription(strText, "t.bloc", &oDescription, &strError)) << strError;
-    Scene_TPointer<Scene_CNode> spRoot = Vzscn_fnBuildLibrary(oDescription.m_vecLibraries[0]);
+    const Scene_TPointer<Scene_CNode> spRoot = fnBuildFirstLibrary(strText);
+    ASSERT_NE(spRoot, nullptr);
     const Scene_CGeometryData* poWhole = spRoot->GetObjectByName("whole")->AsGeometry()->GetModelData();
     const Scene_CGeometryData* poCut = spRoot->GetObjectByName("cut")->AsGeometry()->GetModelData();
     ASSERT_EQ(poWhole->m_vecPositions.size(), 4u);
