@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,19 @@ std::string fnBytes(const std::filesystem::path& _oPath)
     std::stringstream oBytes;
     oBytes << oFile.rdbuf();
     return oBytes.str();
+}
+
+// The first library of a description, built; null (and a failure) when the text is refused.
+Scene_TPointer<Scene_CNode> fnBuildFirstLibrary(const std::string& _strText)
+{
+    Vzscn_SDescription oDescription;
+    std::string strError;
+    if (!Vzscn_fnParseDescription(_strText, "t.bloc", &oDescription, &strError) || oDescription.m_vecLibraries.empty())
+    {
+        ADD_FAILURE() << strError;
+        return nullptr;
+    }
+    return Vzscn_fnBuildLibrary(oDescription.m_vecLibraries[0]);
 }
 
 TEST(SceneryTool, DescriptionBuildsBlocsShapesAndTypedAttributes)
@@ -95,10 +110,8 @@ TEST(SceneryTool, NodesTurnOrLookAtAPoint)
                                 "  node place at 0 0 1 turn 90\n"
                                 "  end\n"
                                 "end\n";
-    Vzscn_SDescription oDescription;
-    std::string strError;
-    ASSERT_TRUE(Vzscn_fnParseDescription(strText, "t.bloc", &oDescription, &strError)) << strError;
-    Scene_TPointer<Scene_CNode> spRoot = Vzscn_fnBuildLibrary(oDescription.m_vecLibraries[0]);
+    const Scene_TPointer<Scene_CNode> spRoot = fnBuildFirstLibrary(strText);
+    ASSERT_NE(spRoot, nullptr);
     const auto fnNear = [](const Scene_CPoint3& _roA, const Scene_CPoint3& _roB) { return (_roA - _roB).Length() < 1e-5f; };
     // A looking node's -z goes to the point, its x stays level.
     const Scene_CMatrix3& roCamera = spRoot->GetObjectByName("camera")->GetRotate();
@@ -113,6 +126,40 @@ TEST(SceneryTool, NodesTurnOrLookAtAPoint)
     EXPECT_EQ(spRoot->GetObjectByName("place")->GetTranslate(), Scene_CPoint3(0.0f, 0.0f, 1.0f));
 }
 
+TEST(SceneryTool, AStripCutInSegmentsStartsWhereItIsToldAndRepeatsItsTextureByItsWidth)
+{
+    const std::string strText = "library a.nif\n"
+                                "bloc x\n"
+                                "  strip whole m - 40 8\n"
+                                "  strip cut m - 40 8 4 -20\n"
+                                "end\n";
+    const Scene_TPointer<Scene_CNode> spRoot = fnBuildFirstLibrary(strText);
+    ASSERT_NE(spRoot, nullptr);
+    const Scene_CGeometryData* poWhole = spRoot->GetObjectByName("whole")->AsGeometry()->GetModelData();
+    const Scene_CGeometryData* poCut = spRoot->GetObjectByName("cut")->AsGeometry()->GetModelData();
+    ASSERT_EQ(poWhole->m_vecPositions.size(), 4u);
+    ASSERT_EQ(poCut->m_vecPositions.size(), 16u);
+    float fMinY = 1e9f;
+    float fMaxY = -1e9f;
+    for (const Scene_CPoint3& roPosition : poCut->m_vecPositions)
+    {
+        fMinY = std::min(fMinY, roPosition.y);
+        fMaxY = std::max(fMaxY, roPosition.y);
+        EXPECT_FLOAT_EQ(std::abs(roPosition.x), 4.0f);
+    }
+    EXPECT_FLOAT_EQ(fMinY, -20.0f);
+    EXPECT_FLOAT_EQ(fMaxY, 20.0f);
+    // Both lay the texture 5 times along the 40: once every 8.
+    float fWholeV = 0.0f;
+    for (const Scene_CTexCoord& roUV : poWhole->m_vecUVSets[0])
+        fWholeV = std::max(fWholeV, roUV.v);
+    float fCutV = 0.0f;
+    for (const Scene_CTexCoord& roUV : poCut->m_vecUVSets[0])
+        fCutV = std::max(fCutV, roUV.v);
+    EXPECT_FLOAT_EQ(fWholeV, 5.0f);
+    EXPECT_FLOAT_EQ(fCutV, 5.0f);
+}
+
 TEST(SceneryTool, FaultyLinesAreNamedWithTheirFileAndLine)
 {
     const std::pair<const char*, const char*> aoCases[] = {
@@ -122,6 +169,7 @@ TEST(SceneryTool, FaultyLinesAreNamedWithTheirFileAndLine)
         {"library a.nif\nnode x\n", "t.bloc:2: a node outside a bloc"},
         {"library a.nif\nbloc x\nquad q m - 0 0 0\n", "t.bloc:3: quad <name> <material> <texture|-> and 12 numbers"},
         {"library a.nif\nbloc x\nstrip s m - 10 wide\n", "t.bloc:3: not a number: wide"},
+        {"library a.nif\nbloc x\nstrip s m - 10 7 4 -20 1\n", "t.bloc:3: strip <name> <material> <texture|-> and 2 numbers"},
         {"library a.nif\nbloc x\nattr colour red\n", "t.bloc:3: unknown attribute colour"},
         {"library a.nif\nend\n", "t.bloc:2: 'end' without a bloc or node to close"},
         {"library a.nif\nbloc x\ncone c m - 1\n", "t.bloc:3: unknown statement 'cone'"},

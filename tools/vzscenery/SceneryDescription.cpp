@@ -106,11 +106,22 @@ Scene_CTriShape* fnBuildShape(const Vzscn_SShape& _roShape)
                   vecNormals, vecUV, vecTriangles);
     else if (_roShape.m_eKind == Vzscn_EShape::Strip)
     {
+        // Cut into segments along y, so that a road module bends smoothly with its road.
         const float fLength = n[0];
         const float fHalf = n[1] * 0.5f;
-        const float fRepeat = n[1] > 0.0f ? fLength / n[1] : 1.0f;
-        fnAddFace({{{-fHalf, 0, 0}, {fHalf, 0, 0}, {fHalf, fLength, 0}, {-fHalf, fLength, 0}}},
-                  {{{0, 0}, {1, 0}, {1, fRepeat}, {0, fRepeat}}}, vecPositions, vecNormals, vecUV, vecTriangles);
+        const int iSegments = n.size() > 2 && n[2] >= 1.0f && n[2] <= 256.0f ? static_cast<int>(n[2]) : 1;
+        const float fStart = n.size() > 3 ? n[3] : 0.0f;
+        const float fStep = fLength / static_cast<float>(iSegments);
+        const float fRepeat = n[1] > 0.0f ? fStep / n[1] : 1.0f / static_cast<float>(iSegments);
+        for (int i = 0; i < iSegments; ++i)
+        {
+            const float y0 = fStart + fStep * static_cast<float>(i);
+            const float y1 = y0 + fStep;
+            const float v0 = fRepeat * static_cast<float>(i);
+            const float v1 = v0 + fRepeat;
+            fnAddFace({{{-fHalf, y0, 0}, {fHalf, y0, 0}, {fHalf, y1, 0}, {-fHalf, y1, 0}}},
+                      {{{0, v0}, {1, v0}, {1, v1}, {0, v1}}}, vecPositions, vecNormals, vecUV, vecTriangles);
+        }
     }
     else
     {
@@ -270,13 +281,15 @@ bool Vzscn_fnParseDescription(const std::string& _strText, const std::string& _s
             Vzscn_SShape oShape;
             oShape.m_eKind = strWord == "box" ? Vzscn_EShape::Box : strWord == "quad" ? Vzscn_EShape::Quad : Vzscn_EShape::Strip;
             const std::size_t uiNumbers = fnNumbersOf(oShape.m_eKind);
-            if (vecWords.size() != 4 + uiNumbers)
+            // A strip may add its segment count and its start along y.
+            const std::size_t uiOptional = oShape.m_eKind == Vzscn_EShape::Strip ? 2 : 0;
+            if (vecWords.size() < 4 + uiNumbers || vecWords.size() > 4 + uiNumbers + uiOptional)
                 return fnFail(strWord + " <name> <material> <texture|-> and " + std::to_string(uiNumbers) + " numbers");
             oShape.m_strName = std::string(vecWords[1]);
             oShape.m_strMaterial = std::string(vecWords[2]);
             if (vecWords[3] != "-")
                 oShape.m_strTexture = std::string(vecWords[3]);
-            for (std::size_t i = 0; i < uiNumbers; ++i)
+            for (std::size_t i = 0; i + 4 < vecWords.size(); ++i)
                 if (!fnParseFloat(vecWords[4 + i], &oShape.m_vecNumbers.emplace_back()))
                     return fnFail("not a number: " + std::string(vecWords[4 + i]));
             roOpen.m_vecShapes.push_back(std::move(oShape));

@@ -158,7 +158,13 @@ std::vector<RoadBuilder_SModule> RoadBuilder::fnLayoutModules()
 
 CRandom* RoadBuilder_InitRandom()
 {
-    delete g_poRandom;
+    // One left from an earlier call was never released: deleted, then reported.
+    if (g_poRandom != nullptr)
+    {
+        delete g_poRandom;
+        g_poRandom = nullptr;
+        VZ_REPORT("m_poRandom==NULL", "unique random error");
+    }
     g_poRandom = new CRandomUnique(s_iRandomSeed);
     return g_poRandom;
 }

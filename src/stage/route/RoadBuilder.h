@@ -126,8 +126,9 @@ private:
     static float m_fn_fTransitionLength(int _iCornerA, int _iCornerB, int _iTownKind, float _fEndDistance);
 };
 
-// The road mesh builder's generator: made with fixed seeding at the start of a stage build
-// (again when asked twice), so that a stage is dressed the same way every time; deleted at its end.
+// The road mesh builder's generator: made with fixed seeding at the start of a stage build, so
+// that a stage is dressed the same way every time; deleted at its end. Asked again while one
+// exists, it deletes that one, reports "unique random error" and makes a fresh one.
 CRandom* RoadBuilder_InitRandom();
 CRandom* RoadBuilder_fnGetRandom();
 void RoadBuilder_fnDeleteRandom();

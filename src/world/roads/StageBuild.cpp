@@ -149,9 +149,14 @@ void fnLoadBorderTemplates(CStageData& _roStage, CBlocManager& _roManager, SBuil
         const std::string strPath = StageBuilder_GetDataPath() + "Blocs\\Borders\\" + g_aszRoadBorderFiles[i];
         if (!roContainer.LoadXml(strPath.c_str(), _roStage.fnGetKit().c_str(), _roContext.m_poBorderData.get()))
             VZ_REPORT("LoadXml", Basic_fnFormat("Border objects error: Unable to load file %s", strPath.c_str()));
+        // Each library adds its models to those linked before it.
+        bool bKeep = false;
         for (Scene_CNode* poRoot : {poBorders, poAudience, poFinish})
             if (poRoot != nullptr)
-                roContainer.LinkModels(poRoot, _roContext.m_poBorderData.get());
+            {
+                roContainer.LinkModels(poRoot, _roContext.m_poBorderData.get(), bKeep);
+                bKeep = true;
+            }
     }
 }
 

@@ -1,6 +1,7 @@
 // The section's profile, corners, edges, splines and imprint pairs.
 #include "RouteTestSupport.h"
 
+#include "core/tools/Random.h"
 #include "stage/route/BuildTimers.h"
 
 #include <gtest/gtest.h>
@@ -228,4 +229,27 @@ TEST(RoadBuilderTest, TimersNestAndReset)
     StageBuilder_ResetTimer(StageBuilder_iAllTimers);
     for (int i = 0; i < StageBuilder_iNumTimers; ++i)
         EXPECT_EQ(StageBuilder_GetTimerCount(i), 0) << i;
+}
+
+TEST(RoadBuilderTest, ASecondGeneratorReplacesTheFirstAndIsReported)
+{
+    RouteReports oReports;
+    CRandom* poFirst = RoadBuilder_InitRandom();
+    ASSERT_NE(poFirst, nullptr);
+    EXPECT_EQ(oReports.m_fn_uiCount(), 0u);
+    const std::vector<int> vecDrawn = {poFirst->m_fn_iGetInt(1000), poFirst->m_fn_iGetInt(1000), poFirst->m_fn_iGetInt(1000)};
+
+    // The second call starts the sequence again from the seed and says the first was left over.
+    CRandom* poSecond = RoadBuilder_InitRandom();
+    EXPECT_TRUE(oReports.m_fn_bRaised("unique random error"));
+    EXPECT_EQ(oReports.m_fn_uiCount(), 1u);
+    EXPECT_EQ(RoadBuilder_fnGetRandom(), poSecond);
+    EXPECT_EQ((std::vector<int>{poSecond->m_fn_iGetInt(1000), poSecond->m_fn_iGetInt(1000), poSecond->m_fn_iGetInt(1000)}), vecDrawn);
+
+    // Released, a new one is made without a report.
+    RoadBuilder_fnDeleteRandom();
+    EXPECT_EQ(RoadBuilder_fnGetRandom(), nullptr);
+    RoadBuilder_InitRandom();
+    EXPECT_EQ(oReports.m_fn_uiCount(), 1u);
+    RoadBuilder_fnDeleteRandom();
 }

@@ -263,6 +263,7 @@ TEST_F(RoadTownSceneTest, TheSameGeneratorsGiveTheSameTrees)
     CityOption oCity;
     m_oLibrary.m_mapRoads[0] = fnRoadBloc("Nationale", 9.0f, false);
     const auto fnBuild = [this]() {
+        RoadBuilder_fnDeleteRandom();
         RoadBuilder_InitRandom();
         m_oLibrary.m_uiNext = 0;
         Scene_TPointer<RoadBuilder> spSection = fnSection(0, fnArc(120.0f, 90.0f, 9), fnProfile(190.0f, 0.02f));

@@ -1,8 +1,9 @@
 // A stage of the season (villages, a finish town and a roundabout crossing) built whole with
 // every part on and drawn for real on SDL's offscreen driver at 1280 x 720, from 30 above the
 // road 300 before the finish, with the camera handed to the build so that the sky stands: the
-// scene fills the frame, the podium past the line shows, and bad weather draws darker than good. The frames are kept as pictures
-// in the build folder.
+// scene fills the frame, the podium past the line shows, the border objects and spectators stand
+// within 40 of the race path's centre line, and bad weather draws darker than good. The frames
+// are kept as pictures in the build folder.
 #include "render/HardDriveCache.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -110,6 +112,86 @@ double fnMeanLevel(const std::vector<std::uint32_t>& _rvecFrame)
     return _rvecFrame.empty() ? 0.0 : fSum / (3.0 * static_cast<double>(_rvecFrame.size()));
 }
 
+// The pixels (bottom row first) a corridor of the race path covers on the screen: _fHalfWidth
+// either side of its centre line, from below the road to _fHeight above it, made of one box a
+// station; a box reaching nearer than 30 before the camera (below the view from the finish
+// camera) is left out.
+std::vector<bool> fnCorridorMask(const CStageData& _roStage, const Scene_CCamera& _roCamera, float _fHalfWidth, float _fHeight)
+{
+    std::vector<bool> vecMask(static_cast<std::size_t>(s_iWidth * s_iHeight), false);
+    const std::vector<CSplineSample>& rvecPath = _roStage.fnGetSpline();
+    for (std::size_t i = 0; i + 1 < rvecPath.size(); ++i)
+    {
+        std::vector<std::pair<float, float>> vecCorners;
+        for (const std::size_t j : {i, i + 1})
+        {
+            const Scene_CPoint3 c = (rvecPath[j].m_oLeft + rvecPath[j].m_oRight) * 0.5f;
+            Scene_CPoint3 a = rvecPath[j].m_oLeft - rvecPath[j].m_oRight;
+            a.z = 0.0f;
+            a.Unitize();
+            for (const float fSide : {-_fHalfWidth, _fHalfWidth})
+                for (const float fUp : {-2.0f, _fHeight})
+                {
+                    float fX = 0.0f;
+                    float fY = 0.0f;
+                    if (_roCamera.WorldPtToScreenPt(c + a * fSide + Scene_CPoint3(0.0f, 0.0f, fUp), fX, fY, 30.0f))
+                        vecCorners.emplace_back(fX * s_iWidth, fY * s_iHeight);
+                }
+        }
+        if (vecCorners.size() != 8)
+            continue;
+        // The box's outline on the screen: the convex hull of its corners (monotone chain).
+        std::sort(vecCorners.begin(), vecCorners.end());
+        const auto fnCross = [](const std::pair<float, float>& o, const std::pair<float, float>& a, const std::pair<float, float>& b) {
+            return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+        };
+        std::vector<std::pair<float, float>> vecHull(16);
+        std::size_t k = 0;
+        for (std::size_t n = 0; n < vecCorners.size(); ++n)
+        {
+            while (k >= 2 && fnCross(vecHull[k - 2], vecHull[k - 1], vecCorners[n]) <= 0.0f)
+                --k;
+            vecHull[k++] = vecCorners[n];
+        }
+        for (std::size_t n = vecCorners.size() - 1, t = k + 1; n-- > 0;)
+        {
+            while (k >= t && fnCross(vecHull[k - 2], vecHull[k - 1], vecCorners[n]) <= 0.0f)
+                --k;
+            vecHull[k++] = vecCorners[n];
+        }
+        vecHull.resize(k - 1);
+        float fMinX = vecHull[0].first, fMaxX = fMinX, fMinY = vecHull[0].second, fMaxY = fMinY;
+        for (const auto& roPoint : vecHull)
+        {
+            fMinX = std::min(fMinX, roPoint.first);
+            fMaxX = std::max(fMaxX, roPoint.first);
+            fMinY = std::min(fMinY, roPoint.second);
+            fMaxY = std::max(fMaxY, roPoint.second);
+        }
+        const int iX0 = std::max(0, static_cast<int>(std::floor(fMinX)) - 1);
+        const int iX1 = std::min(s_iWidth - 1, static_cast<int>(std::ceil(fMaxX)) + 1);
+        const int iY0 = std::max(0, static_cast<int>(std::floor(fMinY)) - 1);
+        const int iY1 = std::min(s_iHeight - 1, static_cast<int>(std::ceil(fMaxY)) + 1);
+        for (int y = iY0; y <= iY1; ++y)
+            for (int x = iX0; x <= iX1; ++x)
+            {
+                // A pixel is in when its centre is within a pixel of the outline's inside.
+                const std::pair<float, float> oPixel(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                bool bInside = true;
+                for (std::size_t n = 0; n < vecHull.size() && bInside; ++n)
+                {
+                    const auto& a = vecHull[n];
+                    const auto& b = vecHull[(n + 1) % vecHull.size()];
+                    const float fLength = std::hypot(b.first - a.first, b.second - a.second);
+                    bInside = fLength == 0.0f || fnCross(a, b, oPixel) / fLength >= -1.5f;
+                }
+                if (bInside)
+                    vecMask[static_cast<std::size_t>(y * s_iWidth + x)] = true;
+            }
+    }
+    return vecMask;
+}
+
 } // namespace
 
 TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
@@ -132,7 +214,8 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     const int iX = std::clamp(static_cast<int>(fX * s_iWidth), 0, s_iWidth - 1);
     const int iY = std::clamp(static_cast<int>(fY * s_iHeight), 0, s_iHeight - 1);
     const Scene_TPointer<Scene_CObject> spPodium = poPodium;
-    poPodium->GetParent()->DetachChild(poPodium);
+    Scene_CNode* poPodiumParent = poPodium->GetParent();
+    poPodiumParent->DetachChild(poPodium);
     m_spRoot->Update(0.0f);
     const std::vector<std::uint32_t> vecWithout = m_fn_vecDraw("StageFinishGoodWithoutPodium.tga");
     ASSERT_EQ(vecWithout.size(), vecGood.size());
@@ -146,6 +229,30 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
             uiChanged += (vecGood[uiAt] & 0xFFFFFFu) != (vecWithout[uiAt] & 0xFFFFFFu) ? 1u : 0u;
         }
     EXPECT_GT(uiChanged, 0u) << iX << " " << iY;
+
+    // Without the border objects and the spectators the frame changes only within 40 of the
+    // race path's centre line, where they stand.
+    poPodiumParent->AttachChild(spPodium.get());
+    for (const char* szNode : {"border", "AudienceControlerNode"})
+    {
+        Scene_CObject* poNode = m_spRoot->GetObjectByName(szNode);
+        ASSERT_NE(poNode, nullptr) << szNode;
+        poNode->SetAppCulled(true);
+    }
+    m_spRoot->Update(0.0f);
+    const std::vector<std::uint32_t> vecBare = m_fn_vecDraw("StageFinishGoodWithoutBorders.tga");
+    ASSERT_EQ(vecBare.size(), vecGood.size());
+    const std::vector<bool> vecCorridor = fnCorridorMask(*m_spStage, *m_spCamera, 40.0f, 10.0f);
+    std::size_t uiBorderChanged = 0;
+    std::size_t uiOutside = 0;
+    for (std::size_t i = 0; i < vecBare.size(); ++i)
+        if ((vecBare[i] & 0xFFFFFFu) != (vecGood[i] & 0xFFFFFFu))
+        {
+            ++uiBorderChanged;
+            uiOutside += vecCorridor[i] ? 0u : 1u;
+        }
+    EXPECT_GT(uiBorderChanged, 0u);
+    EXPECT_EQ(uiOutside, 0u) << uiBorderChanged;
 
     const std::vector<std::uint32_t> vecBad = m_fn_vecBuildAndDraw("bad", "StageFinishBad.tga");
     ASSERT_EQ(vecBad.size(), vecGood.size());

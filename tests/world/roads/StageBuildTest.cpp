@@ -21,6 +21,8 @@
 #include "world/roads/StageBuild.h"
 #include "world/roadside/AudienceAnim.h"
 #include "world/roadside/AudienceContext.h"
+#include "world/roadside/RoadBorderAudienceControler.h"
+#include "world/scenery/RoadBorderAudience.h"
 #include "world/roadside/RoadBorderObject.h"
 #include "world/landscape/Landscape.h"
 #include "world/scenery/BlocManager.h"
@@ -338,8 +340,10 @@ protected:
         s_spStage->fnSetWeather("good");
         s_spRoot = new Scene_CNode();
         s_spRoot->SetName("root");
+        LogCapture oLog("StageBuildAuthored");
         if (s_bLoaded)
             CStageData_fnBuildScene(*s_spStage, s_spRoot.get(), nullptr);
+        s_strLog = oLog.m_fn_strText();
     }
     static void TearDownTestSuite()
     {
@@ -372,18 +376,20 @@ protected:
     static inline Scene_TPointer<CStageData> s_spStage;
     static inline Scene_TPointer<Scene_CNode> s_spRoot;
     static inline bool s_bLoaded = false;
+    static inline std::string s_strLog;
 };
 
 } // namespace
 
 // One test, so that the stage is built once when each test runs in a process of its own.
-TEST_F(StageBuildAuthoredTest, TheSunLightsSkyPodiumAndSprintBannersStandWhereTheRaceExpectsThem)
+TEST_F(StageBuildAuthoredTest, TheSunLightsSkyPodiumSprintBannersRoadsAndTownsStandWhereTheRaceExpectsThem)
 {
     EXPECT_TRUE(s_spStage->fnIsSceneBuilt());
     EXPECT_FALSE(s_spRoot->GetAppCulled());
     EXPECT_NE(s_spRoot->GetObjectByName("Sun"), nullptr);
     EXPECT_NE(s_spRoot->GetObjectByName("sky"), nullptr);
     EXPECT_NE(s_spStage->fnGetLightPreset(), nullptr);
+
 
     // The podium stands 52 before the end of the race path, past the line (the run-out before
     // the end).
@@ -411,4 +417,37 @@ TEST_F(StageBuildAuthoredTest, TheSunLightsSkyPodiumAndSprintBannersStandWhereTh
         const bool bBanner = std::any_of(vecBanners.begin(), vecBanners.end(), [fDistance](float _f) { return std::abs(_f - fDistance) <= 2.0f; });
         EXPECT_TRUE(bBanner) << rspSprint->fnGetName() << " at " << fDistance;
     }
+
+    // The game's own data builds the stage without the reports of missing road modules, city
+    // maps out of reach, towns whose junctions crowd each other, or spectators without models.
+    for (const char* szReport : {"bloc loop not found", "bloc loop_High not found", "problem with road length", "No .kfm file found",
+                                 "Failed to load stage xml file", "Finish city map not found"})
+        EXPECT_EQ(fnOccurrences(s_strLog, szReport), 0u) << szReport;
+    // Every town of the stage was laid from its map: its streets are roads of the network.
+    EXPECT_GT(s_spStage->fnGetRoadNetwork()->fnGetNumRoads(), 2);
+    // The road surface is laid: a module of at least one quad every 40 along the race path.
+    const Scene_TPointer<Scene_CNode> spRoads = s_spStage->fnGetRoadNetwork()->GetScenePart(CRoadNetwork::eScenePart_Road, true);
+    ASSERT_NE(spRoads, nullptr);
+    int iVertices = 0;
+    spRoads->Walk([&iVertices](Scene_CObject& _roObject) {
+        if (const Scene_CGeometry* poGeometry = _roObject.AsGeometry())
+            iVertices += poGeometry->GetVertexCount();
+        return true;
+    });
+    EXPECT_GE(iVertices, 4 * static_cast<int>(s_spStage->fnGetSpline().size() * 2 / 40));
+
+    // The border templates are linked to the models of every library (borders, spectators,
+    // finish area): spectators stand along the road and the border objects are built.
+    const auto* poControler = dynamic_cast<const RoadBorderAudienceControler*>(s_spStage->fnGetAudienceNode().get());
+    ASSERT_NE(poControler, nullptr);
+    ASSERT_NE(poControler->GetAudienceData(), nullptr);
+    EXPECT_GT(poControler->GetAudienceData()->GetRecords().size(), 1000u);
+    Scene_CObject* poBorder = s_spRoot->GetObjectByName("border");
+    ASSERT_NE(poBorder, nullptr);
+    int iBorderGeometries = 0;
+    poBorder->Walk([&iBorderGeometries](Scene_CObject& _roObject) {
+        iBorderGeometries += _roObject.AsGeometry() != nullptr ? 1 : 0;
+        return true;
+    });
+    EXPECT_GT(iBorderGeometries, 0);
 }
