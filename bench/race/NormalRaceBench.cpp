@@ -320,28 +320,10 @@ void BM_RaceClientFrame(benchmark::State& _roState)
     for (auto _ : _roState)
     {
         _roState.PauseTiming();
-        fn_poGetRandom()->m_fn_vSetSeed(500);
-        Basic_fnSRand(1);
-        IRC2_fnGetClientContext().m_fn_vReset();
-        IRC2_fnGetClientContext().m_bNoReplay = static_cast<int>(_roState.range(0));
         auto poSpline = std::make_unique<CRaceSpline>(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
-        IRS2_SRaceArguments oArguments;
-        oArguments.m_poSpline = poSpline.get();
-        oArguments.m_poStage = spStage.get();
-        oArguments.m_poSprintBonus = &oGame.m_oSprintBonus;
-        oArguments.m_iStageID = 1;
-        auto poRace = std::make_unique<IRS2_CNormalRace>(oArguments);
-        CBenchClientDatabase oClientDatabase(RegFire0(fn_poEvent_GetDatabase()));
-        IRC2_SRaceArguments oClientArguments;
-        oClientArguments.m_poGameWorld = &oWorld;
-        oClientArguments.m_poStage = spStage.get();
-        oClientArguments.m_poSpline = poSpline.get();
-        oClientArguments.m_iStageID = 1;
-        oClientArguments.m_poLocalServer = poRace.get();
-        oClientArguments.m_usServerPort = 0;
-        oClientArguments.m_usClientPort = 0;
-        auto poClient = std::make_unique<IRC2_CRace_Abstract>(oClientArguments);
-        poClient->m_fn_vStartHandshake("127.0.0.1", "bench");
+        auto poPair = std::make_unique<CBenchLiveRacePair>(oGame, oWorld, *spStage, *poSpline, _roState.range(0) != 0, false);
+        IRS2_CNormalRace* poRace = poPair->m_poRace.get();
+        IRC2_CRace_Abstract* poClient = poPair->m_poClient.get();
         iNumRiders = poClient->m_fn_iGetNumCyclists();
         poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
         _roState.ResumeTiming();
@@ -368,8 +350,7 @@ void BM_RaceClientFrame(benchmark::State& _roState)
             lNumFrames += iFramesPerStep;
         }
         _roState.PauseTiming();
-        poClient.reset();
-        poRace.reset();
+        poPair.reset();
         _roState.ResumeTiming();
     }
     _roState.counters["client_us_per_frame"] = lNumFrames > 0 ? 1e6 * dClientCpu / static_cast<double>(lNumFrames) : 0.0;

@@ -9,14 +9,12 @@
 // (the server scales them by the race speed), the client's frame update, then the drawing, waited
 // for. Reported: frames per second on the wall clock, the share of a frame each of the three
 // took, the draw calls per frame, and the server's race seconds per second of its own thread's
-// CPU time in the same run. The last frame is kept as "race_view_speed_<speed>.tga" in the folder
-// the benchmark was started from, to show what was drawn. Arguments: the race speed (1 and 10).
+// CPU time in the same run. The last frame is kept as "race_view_speed_<speed>.tga" beside the
+// benchmark in the build folder, to show what was drawn. Arguments: the race speed (1 and 10).
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
-#include "core/tools/Random.h"
 #include "framework/GFDictionaries.h"
 #include "picture/TgaPicture.h"
-#include "race/client/ClientContext.h"
 #include "race/client/RaceAbstract.h"
 #include "race/server/kinds/NormalRace.h"
 #include "render/DeviceCaps.h"
@@ -100,28 +98,10 @@ void BM_RaceView(benchmark::State& _roState)
         else
         {
             oWorld.m_fn_poGetRoot()->AttachChild(oRun.m_spRoot.get());
-            fn_poGetRandom()->m_fn_vSetSeed(500);
-            Basic_fnSRand(1);
-            IRC2_fnGetClientContext().m_fn_vReset();
             CRaceSpline oSpline(*oRun.m_spStage, false, RACESPLINE_MINI_RACE_LENGTH);
-            IRS2_SRaceArguments oArguments;
-            oArguments.m_poSpline = &oSpline;
-            oArguments.m_poStage = oRun.m_spStage.get();
-            oArguments.m_poSprintBonus = &oGame.m_oSprintBonus;
-            oArguments.m_iStageID = 1;
-            auto poRace = std::make_unique<IRS2_CNormalRace>(oArguments);
-            CBenchClientDatabase oClientDatabase(RegFire0(fn_poEvent_GetDatabase()));
-            IRC2_SRaceArguments oClientArguments;
-            oClientArguments.m_poGameWorld = &oWorld;
-            oClientArguments.m_poStage = oRun.m_spStage.get();
-            oClientArguments.m_poSpline = &oSpline;
-            oClientArguments.m_iStageID = 1;
-            oClientArguments.m_poLocalServer = poRace.get();
-            oClientArguments.m_usServerPort = 0;
-            oClientArguments.m_usClientPort = 0;
-            oClientArguments.m_bComposeTextures = true;
-            auto poClient = std::make_unique<IRC2_CRace_Abstract>(oClientArguments);
-            poClient->m_fn_vStartHandshake("127.0.0.1", "bench");
+            CBenchLiveRacePair oPair(oGame, oWorld, *oRun.m_spStage, oSpline, false, true);
+            IRS2_CNormalRace* poRace = oPair.m_poRace.get();
+            IRC2_CRace_Abstract* poClient = oPair.m_poClient.get();
             poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
             Scene_CNode* poRoot = oWorld.m_fn_poGetRoot();
             poRoot->UpdateEffects();
@@ -194,13 +174,11 @@ void BM_RaceView(benchmark::State& _roState)
             if (poDevice->m_fn_bReadBack(vecPixels.data()))
             {
                 const std::string strShot =
-                    (oWorkingFolder / ("race_view_speed_" + std::to_string(_roState.range(0)) + ".tga")).string();
+                    std::string(VZV_BENCH_SHOT_DIR) + "/race_view_speed_" + std::to_string(_roState.range(0)) + ".tga";
                 Pic_CTGA().m_fn_eSave(strShot.c_str(), C_File_eLocation_PLAIN, vecPixels.data(), s_iWidth, s_iHeight,
                                       Pic_eSaveFormat_32);
             }
             oProcess.Release();
-            poClient.reset();
-            poRace.reset();
         }
         CLandscape::s_pForestsNode = nullptr;
         oWorld.m_fn_poGetRoot()->DetachChild(oRun.m_spRoot.get());

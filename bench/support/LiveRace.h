@@ -9,21 +9,28 @@
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
 #include "core/signal/Slot.h"
+#include "core/tools/Random.h"
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Common.h"
+#include "race/client/ClientContext.h"
 #include "race/client/GameWorld.h"
+#include "race/client/RaceAbstract.h"
+#include "race/server/kinds/NormalRace.h"
 #include "rules/BonusSprint.h"
 #include "scene/Camera.h"
 #include "scene/Node.h"
 #include "scene/Point3.h"
+#include "stage/RaceSpline.h"
+#include "stage/StageData.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -193,4 +200,56 @@ private:
     DBS_CDatabaseData* m_fn_poAnswer() { return m_poDatabase; }
     DBS_CDatabaseData* m_poDatabase;
     Reg_CSlot<DBS_CDatabaseData*()> m_oSlot;
+};
+
+// A road race of the bench world (stage 1, the finish's time bonuses) and a race client of the
+// same process over it, hosted by a world, both made afresh from the same seeds: the client's
+// context reset, its replay recording off when asked, the riders' textures composed when asked.
+// The race is left at its start; the client has sent its handshake.
+class CBenchLiveRacePair
+{
+public:
+    CBenchLiveRacePair(CBenchGame& _roGame, IRC2_CGameWorld& _roWorld, CStageData& _roStage, CRaceSpline& _roSpline,
+                       bool _bNoReplay, bool _bComposeTextures)
+        : m_poRace(s_fn_poNewRace(_roGame, _roStage, _roSpline, _bNoReplay))
+    {
+        IRC2_SRaceArguments oArguments;
+        oArguments.m_poGameWorld = &_roWorld;
+        oArguments.m_poStage = &_roStage;
+        oArguments.m_poSpline = &_roSpline;
+        oArguments.m_iStageID = 1;
+        oArguments.m_poLocalServer = m_poRace.get();
+        oArguments.m_usServerPort = 0;
+        oArguments.m_usClientPort = 0;
+        oArguments.m_bComposeTextures = _bComposeTextures;
+        m_poClient = std::make_unique<IRC2_CRace_Abstract>(oArguments);
+        m_poClient->m_fn_vStartHandshake("127.0.0.1", "bench");
+    }
+    ~CBenchLiveRacePair()
+    {
+        m_poClient.reset();
+        m_poRace.reset();
+    }
+    CBenchLiveRacePair(const CBenchLiveRacePair&) = delete;
+    CBenchLiveRacePair& operator=(const CBenchLiveRacePair&) = delete;
+
+    std::unique_ptr<IRS2_CNormalRace> m_poRace;
+    CBenchClientDatabase m_oClientDatabase{RegFire0(fn_poEvent_GetDatabase())};
+    std::unique_ptr<IRC2_CRace_Abstract> m_poClient;
+
+private:
+    static std::unique_ptr<IRS2_CNormalRace> s_fn_poNewRace(CBenchGame& _roGame, CStageData& _roStage, CRaceSpline& _roSpline,
+                                                            bool _bNoReplay)
+    {
+        fn_poGetRandom()->m_fn_vSetSeed(500);
+        Basic_fnSRand(1);
+        IRC2_fnGetClientContext().m_fn_vReset();
+        IRC2_fnGetClientContext().m_bNoReplay = _bNoReplay ? 1 : 0;
+        IRS2_SRaceArguments oArguments;
+        oArguments.m_poSpline = &_roSpline;
+        oArguments.m_poStage = &_roStage;
+        oArguments.m_poSprintBonus = &_roGame.m_oSprintBonus;
+        oArguments.m_iStageID = 1;
+        return std::make_unique<IRS2_CNormalRace>(oArguments);
+    }
 };
