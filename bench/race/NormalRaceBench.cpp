@@ -12,7 +12,6 @@
 // way, so that a change meant to make the race faster can show it rides the same race.
 // Beside the live races: the race client's pre-race build of its 200 riders and 25 teams, and
 // its group formation per frame against its whole frame update.
-#include "DatabaseText.h"
 #include "core/basic/Log.h"
 #include "core/signal/Event.h"
 #include "core/signal/GlobalSignals.h"
@@ -36,6 +35,7 @@
 #include "race/server/kinds/NormalRace.h"
 #include "race/tactics/RulesContainer.h"
 #include "race/tactics/Tactics.h"
+#include "support/LiveRace.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
 #include "stage/testkit/RacePath.h"
@@ -69,11 +69,9 @@ constexpr int FRAMEWORK_STEP_MS = 20;
 constexpr int GAME_STEP_MS = 100;
 constexpr float BENCH_LENGTH = 20000.0f;
 constexpr double BENCH_GOAL = 500.0;
-constexpr int GAME_MODE_CAREER = 1;
 constexpr int GAME_MODE_CLASSIC = 3;
-// The world's stage race ("Tour of Profiles", stages 1 to 5) and its third stage, a mountain
-// stage: its classifications stand as before that stage.
-constexpr int BENCH_TOUR_RACE = 1;
+// The world's stage race's third stage, a mountain stage: its classifications stand as before
+// that stage.
 constexpr int BENCH_TOUR_STAGE = 3;
 // The road after the finish line: the riders who have finished roll on there, as on a real
 // stage's run-out (with the line at the very end of the road, the riders just before it would
@@ -135,23 +133,6 @@ CTestRoute fnStageRaceRoute()
     return oRoute;
 }
 
-// The stage race's bonuses: the sprints pay time and points, the summit mountain points, the
-// finish time and points.
-const char* const g_szBenchTourRules = R"(<classifications>
-  <sprint_type type="sprint_bonif">
-    <sprint_bonus source_in="SPRINT" type_in="TIME" source_out="STAGE" type_out="TIME"><b bonus="3"/><b bonus="2"/><b bonus="1"/></sprint_bonus>
-    <sprint_bonus source_in="SPRINT" type_in="TIME" source_out="STAGE" type_out="POINTS"><b bonus="20"/><b bonus="15"/><b bonus="10"/></sprint_bonus>
-  </sprint_type>
-  <sprint_type type="mountain_1">
-    <sprint_bonus source_in="SPRINT" type_in="TIME" source_out="RACE" type_out="MOUNTAIN"><b bonus="10"/><b bonus="8"/><b bonus="6"/><b bonus="4"/></sprint_bonus>
-  </sprint_type>
-  <sprint_type type="finish_mountainstage">
-    <sprint_bonus source_in="STAGE" type_in="TIME" source_out="STAGE" type_out="TIME"><b bonus="10"/><b bonus="6"/><b bonus="4"/></sprint_bonus>
-    <sprint_bonus source_in="STAGE" type_in="TIME" source_out="STAGE" type_out="POINTS"><b bonus="25"/><b bonus="20"/><b bonus="16"/></sprint_bonus>
-  </sprint_type>
-</classifications>
-)";
-
 // The game manager's answers that make the riders differ on race day, as a game with every
 // rider in neutral form gives them: a rendement of 100 and the effective value the raw one
 // scaled by it (at most 100). Without them every characteristic of the day reads 0, and the
@@ -177,94 +158,6 @@ private:
     Reg_CSlot<float(DBS_CDatabaseData*, int, int)> m_oHomeSlot;
     Reg_CSlot<float(DBS_CDatabaseData*, int, int, float, float)> m_oRendementSlot;
     Reg_CSlot<float(float, float)> m_oEffectiveSlot;
-};
-
-// Counts the assertion reports and warnings a race raises, by their text, and prints the
-// count of each after the run. The run log is started so that the reports reach it, but
-// nothing is written to it: a race that reports every tick would time the log's file.
-class CBenchReports : public Log_CHook
-{
-public:
-    CBenchReports()
-    {
-        Log_fnStart("bench_race_live", Log_eMode_KeepOpen, 4);
-        m_poPrevious = Log_fnSetHook(this);
-    }
-    ~CBenchReports() override
-    {
-        Log_fnSetHook(m_poPrevious);
-        Log_fnEnd();
-    }
-    void m_fn_vFilter(std::string_view _oText) override
-    {
-        if (_oText.find("ASSERT ! ") == std::string_view::npos && _oText.find("WARNING ! ") == std::string_view::npos)
-            return;
-        // The line with the place that raised it, without the location column's padding.
-        const std::size_t uiFirst = _oText.find_first_not_of(' ');
-        const std::size_t uiLast = _oText.find_last_not_of("\r\n");
-        if (uiFirst != std::string_view::npos && uiLast != std::string_view::npos && uiLast >= uiFirst)
-            ++m_mapCounts[std::string(_oText.substr(uiFirst, uiLast + 1 - uiFirst))];
-        ++m_iCount;
-    }
-    bool m_fn_bConsumed() const override { return true; }
-    void m_fn_vPrint(const char* _szRace) const
-    {
-        for (const auto& [strText, iCount] : m_mapCounts)
-            std::printf("%s: %d x %s\n", _szRace, iCount, strText.c_str());
-    }
-    int m_iCount = 0;
-
-private:
-    std::map<std::string, int> m_mapCounts;
-    Log_CHook* m_poPrevious = nullptr;
-};
-
-// The world and the game's answers the race asks for.
-class CBenchGame
-{
-public:
-    CBenchGame() : m_oDatabase(nullptr)
-    {
-        std::string strError;
-        m_bRead = Vzdb_fnReadFolder(VZV_BENCH_RACE_WORLD, m_oDatabase, &strError);
-        if (!m_bRead)
-            std::fprintf(stderr, "the bench world does not read: %s\n", strError.c_str());
-        m_oDatabaseSlot.m_fn_vSetDelegate(this, &CBenchGame::m_fn_poAnswerDatabase);
-        Reg_fnConnect(fn_poEvent_GetDatabase(), &m_oDatabaseSlot);
-        m_oGameModeSlot.m_fn_vSetDelegate(this, &CBenchGame::m_fn_iAnswerGameMode);
-        Reg_fnConnect(fn_poEvent_GetGameMode(), &m_oGameModeSlot);
-        m_oSprintTypeSlot.m_fn_vSetDelegate(this, &CBenchGame::m_fn_iAnswerSprintType);
-        Reg_fnConnect(fn_poEvent_GetSprintTypeByName(), &m_oSprintTypeSlot);
-        std::filesystem::create_directories("Classifications");
-        std::ofstream("Classifications/bench.xml")
-            << "<classifications><sprint_type type=\"finish_flat\"><sprint_bonus source_in=\"STAGE\" type_in=\"TIME\" "
-               "source_out=\"STAGE\" type_out=\"TIME\"><b bonus=\"10\"/><b bonus=\"6\"/><b bonus=\"4\"/></sprint_bonus>"
-               "</sprint_type></classifications>\n";
-        m_oSprintBonus.m_fn_vLoadFile(1, "bench.xml");
-        std::ofstream("Classifications/bench_tour.xml") << g_szBenchTourRules;
-        m_oTourSprintBonus.m_fn_vLoadFile(BENCH_TOUR_RACE, "bench_tour.xml");
-    }
-    bool m_bRead = false;
-    int m_iGameMode = GAME_MODE_CAREER;
-    GM2_CBonusSprint m_oSprintBonus;
-    GM2_CBonusSprint m_oTourSprintBonus;
-
-private:
-    DBS_CDatabaseData* m_fn_poAnswerDatabase() { return &m_oDatabase; }
-    int m_fn_iAnswerGameMode() { return m_iGameMode; }
-    int m_fn_iAnswerSprintType(const char* _szName)
-    {
-        if (!_szName || !m_oDatabase.GetTable(STA_type_sprint_vab5))
-            return 0;
-        const int iKey = m_oDatabase.Join(STA_type_sprint_vab5_gene_sz_name)->szFind(EROW_Key, _szName, 0);
-        return iKey > 0 ? iKey : 0;
-    }
-
-    DBS_CDatabaseData m_oDatabase;
-    GM2_CGameManager_Common m_oCommon;
-    Reg_CSlot<DBS_CDatabaseData*()> m_oDatabaseSlot;
-    Reg_CSlot<int()> m_oGameModeSlot;
-    Reg_CSlot<int(const char*)> m_oSprintTypeSlot;
 };
 
 // The riders holding a stage-race role of the general classification's defence (the leader
@@ -378,46 +271,6 @@ void fnRunLiveRace(benchmark::State& _roState, ELiveRace _eRace)
         _roState.SkipWithError("the bench world's stage is not set up as a stage of a stage race");
 }
 
-// The game's 3D world host: a root the race world hangs under, and the main viewport's camera,
-// which follows the head of the race from 12 m behind and 4 m above it.
-class CBenchGameWorld : public IRC2_CGameWorld
-{
-public:
-    CBenchGameWorld()
-    {
-        m_spRoot = new Scene_CNode;
-        m_spCamera = new Scene_CCamera;
-        Scene_CFrustum oFrustum;
-        oFrustum.m_fLeft = -0.5f;
-        oFrustum.m_fRight = 0.5f;
-        oFrustum.m_fTop = 0.3f;
-        oFrustum.m_fBottom = -0.3f;
-        oFrustum.m_fNear = 0.5f;
-        oFrustum.m_fFar = 2000.0f;
-        m_spCamera->SetViewFrustum(oFrustum);
-        m_oCameraSlot.m_fn_vSetDelegate(this, &CBenchGameWorld::m_fn_poGetCamera);
-        Reg_fnConnect(GetViewportCamera(), &m_oCameraSlot);
-    }
-    bool m_fn_bHasRoot() const override { return true; }
-    Scene_CNode* m_fn_poGetRoot() const override { return m_spRoot.get(); }
-    void m_fn_vSetRiderPosition(const Scene_CPoint3&) override {}
-    void m_fn_vSetCameraManager(IRC2_CCameraManager*) override {}
-    void m_fn_vFollow(const Scene_CPoint3& _roRider)
-    {
-        m_spCamera->SetTranslate(_roRider + Scene_CPoint3(-12.0f, 0.0f, 4.0f));
-        m_spCamera->Update(0.0f);
-        m_spCamera->LookAtWorldPoint(_roRider, {0.0f, 0.0f, 1.0f});
-        m_spCamera->Update(0.0f);
-    }
-    const Scene_CCamera& m_fn_roGetCamera() const { return *m_spCamera; }
-
-private:
-    Scene_CCamera* m_fn_poGetCamera(int) { return m_spCamera.get(); }
-    Scene_TPointer<Scene_CNode> m_spRoot;
-    Scene_TPointer<Scene_CCamera> m_spCamera;
-    Reg_CSlot<Scene_CCamera*(int)> m_oCameraSlot;
-};
-
 // The draw calls a root of the race world hands the renderer from a camera: its visible
 // geometry.
 int fnCountDraws(const Scene_CCamera& _roCamera, Scene_CNode* _poRoot)
@@ -428,22 +281,6 @@ int fnCountDraws(const Scene_CCamera& _roCamera, Scene_CNode* _poRoot)
     oCuller.Process(*_poRoot);
     return static_cast<int>(oCuller.GetVisible().size());
 }
-
-// The game's database answered as the client's too.
-class CBenchClientDatabase
-{
-public:
-    explicit CBenchClientDatabase(DBS_CDatabaseData* _poDatabase) : m_poDatabase(_poDatabase)
-    {
-        m_oSlot.m_fn_vSetDelegate(this, &CBenchClientDatabase::m_fn_poAnswer);
-        Reg_fnConnect(fn_poEvent_GetClientDatabase(), &m_oSlot);
-    }
-
-private:
-    DBS_CDatabaseData* m_fn_poAnswer() { return m_poDatabase; }
-    DBS_CDatabaseData* m_poDatabase;
-    Reg_CSlot<DBS_CDatabaseData*()> m_oSlot;
-};
 
 // The bare road race of 200 riders in the game's 0.1 s steps with a race client of the same
 // process drawn at 30 frames a second, without drawing: the CPU time of the client's frame
@@ -483,28 +320,10 @@ void BM_RaceClientFrame(benchmark::State& _roState)
     for (auto _ : _roState)
     {
         _roState.PauseTiming();
-        fn_poGetRandom()->m_fn_vSetSeed(500);
-        Basic_fnSRand(1);
-        IRC2_fnGetClientContext().m_fn_vReset();
-        IRC2_fnGetClientContext().m_bNoReplay = static_cast<int>(_roState.range(0));
         auto poSpline = std::make_unique<CRaceSpline>(*spStage, false, RACESPLINE_MINI_RACE_LENGTH);
-        IRS2_SRaceArguments oArguments;
-        oArguments.m_poSpline = poSpline.get();
-        oArguments.m_poStage = spStage.get();
-        oArguments.m_poSprintBonus = &oGame.m_oSprintBonus;
-        oArguments.m_iStageID = 1;
-        auto poRace = std::make_unique<IRS2_CNormalRace>(oArguments);
-        CBenchClientDatabase oClientDatabase(RegFire0(fn_poEvent_GetDatabase()));
-        IRC2_SRaceArguments oClientArguments;
-        oClientArguments.m_poGameWorld = &oWorld;
-        oClientArguments.m_poStage = spStage.get();
-        oClientArguments.m_poSpline = poSpline.get();
-        oClientArguments.m_iStageID = 1;
-        oClientArguments.m_poLocalServer = poRace.get();
-        oClientArguments.m_usServerPort = 0;
-        oClientArguments.m_usClientPort = 0;
-        auto poClient = std::make_unique<IRC2_CRace_Abstract>(oClientArguments);
-        poClient->m_fn_vStartHandshake("127.0.0.1", "bench");
+        auto poPair = std::make_unique<CBenchLiveRacePair>(oGame, oWorld, *spStage, *poSpline, _roState.range(0) != 0, false);
+        IRS2_CNormalRace* poRace = poPair->m_poRace.get();
+        IRC2_CRace_Abstract* poClient = poPair->m_poClient.get();
         iNumRiders = poClient->m_fn_iGetNumCyclists();
         poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
         _roState.ResumeTiming();
@@ -531,8 +350,7 @@ void BM_RaceClientFrame(benchmark::State& _roState)
             lNumFrames += iFramesPerStep;
         }
         _roState.PauseTiming();
-        poClient.reset();
-        poRace.reset();
+        poPair.reset();
         _roState.ResumeTiming();
     }
     _roState.counters["client_us_per_frame"] = lNumFrames > 0 ? 1e6 * dClientCpu / static_cast<double>(lNumFrames) : 0.0;

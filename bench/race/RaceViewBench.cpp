@@ -1,0 +1,196 @@
+// The race view's frame as a player's race runs it, at 1280 x 720 on Mesa's software renderer: the
+// game's season stage built whole (roads, borders, audience, landscape) under the world's root, a
+// road race of the bench world's 200 riders (25 teams of 8) on it with a race client of the same
+// process whose riders wear their composed textures, and the main render pass drawing the root
+// through the viewport's camera, which the race's camera manager moves (its first preset, on the
+// head of the race).
+//
+// A frame is 1/30 s of the game's clock: the race server's fixed steps of 0.1 s that fall in it
+// (the server scales them by the race speed), the client's frame update, then the drawing, waited
+// for. Reported: frames per second on the wall clock, the share of a frame each of the three
+// took, the draw calls per frame, and the server's race seconds per second of its own thread's
+// CPU time in the same run. The last frame is kept as "race_view_speed_<speed>.tga" beside the
+// benchmark in the build folder, to show what was drawn. Arguments: the race speed (1 and 10).
+#include "core/basic/Assert.h"
+#include "core/file/File.h"
+#include "framework/GFDictionaries.h"
+#include "picture/TgaPicture.h"
+#include "race/client/RaceAbstract.h"
+#include "race/server/kinds/NormalRace.h"
+#include "render/DeviceCaps.h"
+#include "render/GFContext.h"
+#include "render/Renderer.h"
+#include "render/RenderingProcess.h"
+#include "stage/RaceSpline.h"
+#include "support/LiveRace.h"
+#include "support/OffscreenGpu.h"
+#include "support/StageBuildRun.h"
+#include "world/scenery/ShaderLib.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr int s_iWidth = 1280;
+constexpr int s_iHeight = 720;
+// The game's clock per frame and the race server's fixed step (the game's own).
+constexpr float s_fFrameStep = 1.0f / 30.0f;
+constexpr float s_fServerStep = 0.1f;
+// The race clock run before the drawing at speed 10, without drawing: the start's countdown and
+// a minute of racing, so that the riders roll; then the frames drawn before the timing (the
+// first uploads everything).
+constexpr float s_fRolledOff = IRS2_CNormalRace::s_fStartCountdown + 60.0f;
+constexpr int s_iWarmUpFrames = 30;
+
+double fnThreadCpuSeconds()
+{
+    timespec oTime{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &oTime);
+    return static_cast<double>(oTime.tv_sec) + 1e-9 * static_cast<double>(oTime.tv_nsec);
+}
+
+double fnWallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void BM_RaceView(benchmark::State& _roState)
+{
+    const float fRaceSpeed = static_cast<float>(_roState.range(0));
+    CBenchReports oReports("bench_race_view");
+    CBenchGame oGame;
+    if (!oGame.m_bRead)
+    {
+        _roState.SkipWithError("no bench world");
+        return;
+    }
+    Bench_COffscreenGpu oGpu("RaceViewBench", s_iWidth, s_iHeight);
+    Plat_CGlGpuDevice* poDevice = oGpu.m_fn_poGetDevice();
+    if (poDevice == nullptr)
+    {
+        _roState.SkipWithError("no GL 3.3 core device on this display");
+        return;
+    }
+    // The race kit's files are named from the run folder, as the game runs.
+    const std::filesystem::path oWorkingFolder = std::filesystem::current_path();
+    std::error_code oError;
+    std::filesystem::current_path(VZV_BENCH_GAME_DIR, oError);
+    Basic_fnSetAssertMode(Assert_eMode_Off);
+    {
+        Render_CRenderer oRenderer(*poDevice);
+        GFDeviceCaps::Query(poDevice);
+        GFContext oContext;
+        oContext.m_iPixelShaderProfile = GFContext::GetPixelProfileIndex("ps_3_0");
+        TQ_ShaderLib_Init(std::string(VZV_BENCH_GAME_DIR) + "/");
+        GFDictionaries oDictionaries;
+        CBenchGameWorld oWorld(0.5f * static_cast<float>(s_iHeight) / static_cast<float>(s_iWidth), 5000.0f);
+        CStageBuildRun oRun("race-view", true, true);
+        if (!oRun.m_fn_bBuild(&oWorld.m_fn_roGetCamera()))
+            _roState.SkipWithError("the stage file does not load");
+        else
+        {
+            oWorld.m_fn_poGetRoot()->AttachChild(oRun.m_spRoot.get());
+            CRaceSpline oSpline(*oRun.m_spStage, false, RACESPLINE_MINI_RACE_LENGTH);
+            CBenchLiveRacePair oPair(oGame, oWorld, *oRun.m_spStage, oSpline, false, true);
+            IRS2_CNormalRace* poRace = oPair.m_poRace.get();
+            IRC2_CRace_Abstract* poClient = oPair.m_poClient.get();
+            poRace->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Running);
+            Scene_CNode* poRoot = oWorld.m_fn_poGetRoot();
+            poRoot->UpdateEffects();
+            poRoot->UpdateProperties();
+            GFRenderingProcess oProcess;
+            oProcess.Setup(poRoot, oContext);
+
+            float fServerDue = 0.0f;
+            float fClock = 0.0f;
+            double dServer = 0.0;
+            double dClient = 0.0;
+            double dDraw = 0.0;
+            double dServerCpu = 0.0;
+            double dRaceSeconds = 0.0;
+            int iDraws = 0;
+            const auto fnFrame = [&] {
+                const double dStart = fnWallSeconds();
+                const double dCpuStart = fnThreadCpuSeconds();
+                const float fRaceClock = poRace->m_fn_fGetRaceClock();
+                for (fServerDue += s_fFrameStep; fServerDue >= s_fServerStep; fServerDue -= s_fServerStep)
+                    poRace->m_fn_vOnFrame(s_fServerStep);
+                dServerCpu += fnThreadCpuSeconds() - dCpuStart;
+                dRaceSeconds += static_cast<double>(poRace->m_fn_fGetRaceClock() - fRaceClock);
+                const double dServerEnd = fnWallSeconds();
+                poClient->m_fn_iOnFrame(s_fFrameStep);
+                const double dClientEnd = fnWallSeconds();
+                fClock += s_fFrameStep;
+                poRoot->Update(fClock);
+                oRenderer.BeginFrame();
+                oRenderer.BeginUsingDefaultRenderTarget(Render_CRenderer::s_uiClearAll);
+                oProcess.Render(&oWorld.m_fn_roGetCamera(), oContext);
+                iDraws = oRenderer.GetStatistics().m_iDraws;
+                oRenderer.EndFrame();
+                oGpu.m_fn_vFinish();
+                const double dEnd = fnWallSeconds();
+                dServer += dServerEnd - dStart;
+                dClient += dClientEnd - dServerEnd;
+                dDraw += dEnd - dClientEnd;
+            };
+            poRace->m_fn_vSetRaceSpeed(10.0f);
+            while (poRace->m_fn_fGetRaceClock() < s_fRolledOff && poRace->m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped)
+            {
+                poRace->m_fn_vOnFrame(s_fServerStep);
+                for (int f = 0; f < 3; ++f)
+                    poClient->m_fn_iOnFrame(s_fServerStep / 3.0f);
+            }
+            poRace->m_fn_vSetRaceSpeed(fRaceSpeed);
+            for (int i = 0; i < s_iWarmUpFrames; ++i)
+                fnFrame();
+            dServer = dClient = dDraw = dServerCpu = dRaceSeconds = 0.0;
+            long lDraws = 0;
+            for (auto _ : _roState)
+            {
+                fnFrame();
+                lDraws += iDraws;
+            }
+            const double dFrames = static_cast<double>(_roState.iterations());
+            const double dTotal = dServer + dClient + dDraw;
+            _roState.counters["fps"] = benchmark::Counter(dFrames, benchmark::Counter::kIsRate);
+            _roState.counters["share_server"] = dTotal > 0.0 ? dServer / dTotal : 0.0;
+            _roState.counters["share_client"] = dTotal > 0.0 ? dClient / dTotal : 0.0;
+            _roState.counters["share_draw"] = dTotal > 0.0 ? dDraw / dTotal : 0.0;
+            _roState.counters["draw_calls"] = dFrames > 0.0 ? static_cast<double>(lDraws) / dFrames : 0.0;
+            _roState.counters["race_s_per_cpu_s"] = dServerCpu > 0.0 ? dRaceSeconds / dServerCpu : 0.0;
+            _roState.counters["riders"] = poClient->m_fn_iGetNumCyclists();
+            _roState.counters["reports"] = oReports.m_iCount;
+            oReports.m_fn_vPrint("race view");
+            // The read-back is bottom row first, as a TGA file holds its rows.
+            std::vector<std::uint32_t> vecPixels(static_cast<std::size_t>(s_iWidth) * s_iHeight);
+            if (poDevice->m_fn_bReadBack(vecPixels.data()))
+            {
+                const std::string strShot =
+                    std::string(VZV_BENCH_SHOT_DIR) + "/race_view_speed_" + std::to_string(_roState.range(0)) + ".tga";
+                Pic_CTGA().m_fn_eSave(strShot.c_str(), C_File_eLocation_PLAIN, vecPixels.data(), s_iWidth, s_iHeight,
+                                      Pic_eSaveFormat_32);
+            }
+            oProcess.Release();
+        }
+        CLandscape::s_pForestsNode = nullptr;
+        oWorld.m_fn_poGetRoot()->DetachChild(oRun.m_spRoot.get());
+        oRun.m_spRoot = nullptr;
+        oRun.m_spStage = nullptr;
+        TQ_ShaderLib_Release();
+    }
+    StageBuilder_Release();
+    GFDeviceCaps::Reset();
+    std::filesystem::current_path(oWorkingFolder, oError);
+}
+// Each timed iteration is a frame; the stage is built again for each race speed.
+BENCHMARK(BM_RaceView)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(90)->UseRealTime();
+
+} // namespace
