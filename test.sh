@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test through CTest; then builds only what the
-# plausibility runs need (many simulated stages, label "plausibility") optimised and without
-# sanitizers, and runs them there. It says how long the builds and the tests took.
+# plausibility runs need (many simulated stages, and a career's race played end to end in the
+# real window; label "plausibility") optimised and without sanitizers, and runs them there. It says how long the builds and the tests took.
 #
 # VZV_FRESH=1 ./test.sh runs with a private, empty TMPDIR, HOME and XDG_DATA_HOME made for the
 # run, so that nothing an earlier run or the developer's own profile left can make a test pass;

@@ -199,19 +199,32 @@ struct SRacePlaces
 {
     std::vector<int> m_aiRiders;
     std::map<float, std::vector<float>> m_oByClock;
+    // The frames looked at, and those without a client or without one of the riders.
+    int m_iFrames = 0;
+    int m_iNoClient = 0;
+    int m_iNoRider = 0;
+    int m_iClientRiders = 0;
 };
 
 inline void fnSamplePlaces(App_CProgramHarness& _roRun, SRacePlaces* _poPlaces)
 {
+    ++_poPlaces->m_iFrames;
     IRC2_CRace_Abstract* poClient = fnRaceClient(_roRun);
     if (poClient == nullptr || _poPlaces->m_aiRiders.empty())
+    {
+        ++_poPlaces->m_iNoClient;
         return;
+    }
+    _poPlaces->m_iClientRiders = poClient->m_fn_iGetNumCyclists();
     std::vector<float> afPlaces;
     for (int iRider : _poPlaces->m_aiRiders)
     {
         const IRC2_CCyclist* poRider = poClient->m_fn_poGetCyclist(iRider);
         if (poRider == nullptr)
+        {
+            ++_poPlaces->m_iNoRider;
             return;
+        }
         afPlaces.push_back(poRider->m_fn_fGetDisplayedPosition());
     }
     _poPlaces->m_oByClock[poClient->m_fn_fGetDisplayClock()] = afPlaces;

@@ -471,8 +471,7 @@ void fnAddTheReplay(App_CProgramHarness& _roRun, SLiveRace* _poLive, SRacePlaces
     _roRun.m_fn_vDo("replay-sampled", [_poLive, _poReplayed](App_CProgramHarness& _roHarness) {
         _poReplayed->m_aiRiders = _poLive->m_oPlaces.m_aiRiders;
         _roHarness.m_fn_vSetFrameWatcher([_poReplayed](App_CProgramHarness& _roWatched) {
-            IRC2_CRace_Abstract* poClient = fnRaceClient(_roWatched);
-            if (poClient != nullptr && poClient->m_fn_bIsReplay())
+            if (_roWatched.m_fn_iCallScript("UiTest_RacePhase") == g_iRacePhaseReplay)
                 fnSamplePlaces(_roWatched, _poReplayed);
         });
     });
@@ -503,8 +502,19 @@ void fnExpectReports(const App_CProgramHarness& _roRun, const std::string& _strL
     std::filesystem::create_directories(oArtefacts, oError);
     std::ofstream(oArtefacts / "run.log") << _roRun.m_fn_strGetRunLog();
     const std::vector<std::string> astrReports = fnUnexpectedReports(_roRun.m_fn_strGetRunLog(), g_astrExpectedReports);
-    EXPECT_TRUE(astrReports.empty()) << astrReports.size() << " reports in the " << _strLife << " life's log, the first: "
-                                     << astrReports.front() << ", the last: " << astrReports.back();
+    // Each report once, without the place it was raised at.
+    std::vector<std::string> astrKinds;
+    for (const std::string& strReport : astrReports)
+    {
+        const std::size_t uiAt = strReport.find(":  ");
+        const std::string strKind = uiAt != std::string::npos ? strReport.substr(uiAt + 3) : strReport;
+        if (std::find(astrKinds.begin(), astrKinds.end(), strKind) == astrKinds.end())
+            astrKinds.push_back(strKind);
+    }
+    std::string strKinds;
+    for (const std::string& strKind : astrKinds)
+        strKinds += "\n  " + strKind;
+    EXPECT_TRUE(astrReports.empty()) << astrReports.size() << " reports in the " << _strLife << " life's log:" << strKinds;
 }
 
 } // namespace
@@ -550,7 +560,10 @@ TEST(RaceEndToEnd, AStageWatchedAndPlayedThenItsReplayAfterARestart)
             float fReplayed = 0.0f;
             ASSERT_TRUE(fnPlaceAt(oLive.m_oPlaces, uiRider, fClock, &fLive));
             ASSERT_TRUE(fnPlaceAt(oReplayed, uiRider, fClock, &fReplayed))
-                << "the replay never showed race time " << fClock << "; it showed " << oReplayed.m_oByClock.size() << " times"
+                << "the replay never showed race time " << fClock << "; it showed " << oReplayed.m_oByClock.size() << " times in "
+                << oReplayed.m_iFrames << " frames (" << oReplayed.m_iNoClient << " without a client, " << oReplayed.m_iNoRider
+                << " without the " << oReplayed.m_aiRiders.size() << " riders; the client holds " << oReplayed.m_iClientRiders
+                << ")"
                 << (oReplayed.m_oByClock.empty() ? std::string()
                                                  : " from " + std::to_string(oReplayed.m_oByClock.begin()->first) + " to " +
                                                        std::to_string(oReplayed.m_oByClock.rbegin()->first));
