@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test through CTest; then builds only what the
-# plausibility runs need (many simulated stages, label "plausibility") optimised and without
-# sanitizers, and runs them there. It says how long the builds and the tests took.
+# plausibility runs need (many simulated stages, and a career's race played end to end in the
+# real window; label "plausibility") optimised and without sanitizers, and runs them there. It says how long the builds and the tests took.
 #
 # VZV_FRESH=1 ./test.sh runs with a private, empty TMPDIR, HOME and XDG_DATA_HOME made for the
 # run, so that nothing an earlier run or the developer's own profile left can make a test pass;
@@ -60,7 +60,7 @@ echo "test.sh: building the plausibility runs optimised (build/plausibility)"
 cmake -S . -B build/plausibility -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
   -DCMAKE_C_FLAGS_RELEASE=-O2 -DVZV_SANITIZE=OFF
 cmake --build build/plausibility --target race_plausibility_tests race_classic_plausibility_tests \
-  race_stage_plausibility_tests game_plausibility_tests
+  race_stage_plausibility_tests game_plausibility_tests app_race_end_to_end_tests
 echo "test.sh: built the plausibility runs in $(minutes $((SECONDS - start)))"
 build_seconds=$((build_seconds + SECONDS - start))
 start=$SECONDS

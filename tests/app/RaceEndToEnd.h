@@ -1,0 +1,252 @@
+// What the race's end-to-end tests share: a career begun through the menus on the world
+// database with a fixed seed, played on to its first race of the team, the race watched in 3D on
+// a short stage ("-minirace") in a window of 1280 x 720, and the input a player gives the view
+// (a click on a rider, a key held while the mouse drags) posted to the game's window.
+#pragma once
+
+#include "RaceWalk.h"
+#include "play/PlayWalk.h"
+
+#include "app/GameVazuvav.h"
+#include "platform/video/Keys.h"
+#include "platform/video/Messages.h"
+#include "platform/video/Windows.h"
+#include "race/client/CameraManager.h"
+#include "race/client/RaceAbstract.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int g_iEndToEndWidth = 1280;
+constexpr int g_iEndToEndHeight = 720;
+constexpr std::uint32_t g_uiEndToEndSeed = 11;
+constexpr int g_iKeyControl = 0x11;
+constexpr int g_iKeyAlt = 0x12;
+constexpr int g_iKeyF6 = 0x75;
+constexpr int g_iKeyF9 = 0x78;
+constexpr int g_iKeyF10 = 0x79;
+// The race clock counts tenths of a second.
+constexpr int g_iTenthsPerSecond = 10;
+
+// The options a player would have chosen: a window of 1280 x 720, no detection of the machine.
+inline std::string fnEndToEndOptions(const std::filesystem::path& _oFolder)
+{
+    const std::filesystem::path oFile = _oFolder / "Options.xml";
+    std::filesystem::create_directories(_oFolder);
+    std::ofstream(oFile) << "<options>\n"
+                         << "    <param autodetect=\"0\" language=\"English\" fullscreen=\"0\" shadows=\"1\" hardwaremouse=\"0\" width=\""
+                         << g_iEndToEndWidth << "\" height=\"" << g_iEndToEndHeight
+                         << "\" bits=\"32\" antialiasing=\"0\" volmusic=\"60\" volcomment=\"80\" volfx=\"80\" vertex_shader=\"2\" "
+                            "pixel_shader=\"2\" database=\"OfficialRelease.cdb\"/>\n"
+                         << "</options>\n";
+    return oFile.string();
+}
+
+// A life of the program on a run folder the lives share, its frames under the artefacts'
+// "race-end-to-end/<life>".
+inline App_SHarnessSetup fnEndToEndSetup(const std::filesystem::path& _oScratch, const std::string& _strRunFolder,
+                                         const std::string& _strLife)
+{
+    App_SHarnessSetup oSetup;
+    oSetup.m_strInstallFolder = VZV_GAME_DIR;
+    oSetup.m_strScriptsFolder = fnPlayScripts(_oScratch / ("scripts-" + _strLife));
+    oSetup.m_strRunFolder = _strRunFolder;
+    oSetup.m_strArtefactsFolder = std::string(VZV_ARTEFACTS_DIR) + "/race-end-to-end/" + _strLife;
+    oSetup.m_uiSeed = g_uiEndToEndSeed;
+    oSetup.m_astrArguments = {"-noassert", "-english", "-minirace"};
+    oSetup.m_aoInstallFiles.emplace_back(fnEndToEndOptions(_oScratch / ("options-" + _strLife)),
+                                         "UserHome/AppData/Config/Options.xml");
+    oSetup.m_iMaxFrames = 60000;
+    return oSetup;
+}
+
+// ---- Input posted to the game's window, as a hand gives it ---------------------------------------
+
+inline Plat_HWindow fnEndToEndWindow(App_CProgramHarness& _roRun)
+{
+    Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+    return poGame != nullptr ? poGame->m_fn_roGetWindow().GetRenderHWnd() : nullptr;
+}
+
+inline void fnPostMouse(App_CProgramHarness& _roRun, unsigned _uiMessage, int _iX, int _iY, bool _bButtonHeld)
+{
+    Plat_fnPostInputMessage(fnEndToEndWindow(_roRun), _uiMessage, Plat_WParam(_bButtonHeld ? unsigned(Plat_eMK_LButton) : 0u),
+                            Plat_fnMakeLParam(_iX, _iY));
+}
+
+inline void fnPostKey(App_CProgramHarness& _roRun, int _iVirtualKey, bool _bDown)
+{
+    const Plat_SKey* poKey = Plat_fnFindKeyByVirtualKey(_iVirtualKey);
+    const unsigned uiScanCode = poKey != nullptr ? poKey->m_uiScanCode : 0;
+    const bool bExtended = poKey != nullptr && poKey->m_bExtended;
+    Plat_fnPostInputMessage(fnEndToEndWindow(_roRun), _bDown ? unsigned(Plat_eWM_KeyDown) : unsigned(Plat_eWM_KeyUp), Plat_WParam(_iVirtualKey),
+                            Plat_fnKeyLParam(1, uiScanCode, bExtended, false, !_bDown, !_bDown));
+}
+
+// A click of the left button at a point of the window.
+inline void fnPostClick(App_CProgramHarness& _roRun, int _iX, int _iY)
+{
+    fnPostMouse(_roRun, Plat_eWM_MouseMove, _iX, _iY, false);
+    fnPostMouse(_roRun, Plat_eWM_LButtonDown, _iX, _iY, false);
+    fnPostMouse(_roRun, Plat_eWM_LButtonUp, _iX, _iY, true);
+}
+
+// ---- The race client, read beside the screen ------------------------------------------------------
+
+inline IRC2_CRace_Abstract* fnRaceClient(App_CProgramHarness& _roRun)
+{
+    Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+    return poGame != nullptr ? poGame->m_fn_poGetRaceClient() : nullptr;
+}
+
+// Where a click in the view picks each rider: the view's free part (between the screen's top,
+// the speeds and cameras on the left, the riders and the orders at the bottom, in its 1024 x 768
+// layout) looked over point by point, as the picking natives see it; for each rider the point
+// among his that lies nearest to their middle, in window pixels.
+inline std::map<int, std::pair<int, int>> fnRidersOnView(App_CProgramHarness& _roRun)
+{
+    constexpr int iStep = 6;
+    std::map<int, std::vector<std::pair<int, int>>> oHits;
+    for (int iY = 140; iY < 490; iY += iStep)
+        for (int iX = 150; iX < 1010; iX += iStep)
+        {
+            const int iRider = _roRun.m_fn_iCallScript("UiTest_RaceRiderAt", {std::to_string(iX), std::to_string(iY)});
+            if (iRider >= 0)
+                oHits[iRider].emplace_back(iX, iY);
+        }
+    std::map<int, std::pair<int, int>> oPoints;
+    for (const auto& [iRider, aoPoints] : oHits)
+    {
+        // A rider seen on a few points only stands behind others: his outline moves them by
+        // the next frame.
+        if (aoPoints.size() < 4)
+            continue;
+        long lX = 0;
+        long lY = 0;
+        for (const auto& [iX, iY] : aoPoints)
+        {
+            lX += iX;
+            lY += iY;
+        }
+        const long lMidX = lX / static_cast<long>(aoPoints.size());
+        const long lMidY = lY / static_cast<long>(aoPoints.size());
+        const auto oNearest = std::min_element(aoPoints.begin(), aoPoints.end(), [&](const auto& _roA, const auto& _roB) {
+            return std::labs(_roA.first - lMidX) + std::labs(_roA.second - lMidY) < std::labs(_roB.first - lMidX) + std::labs(_roB.second - lMidY);
+        });
+        oPoints[iRider] = {oNearest->first * _roRun.m_fn_iGetWidth() / 1024, oNearest->second * _roRun.m_fn_iGetHeight() / 768};
+    }
+    return oPoints;
+}
+
+// A frame of a real display differs from its most frequent colour (at most the clear colour's
+// share of it) in at least a fifth of its pixels.
+inline App_CProgramHarness::FCheck fnFrameFilled()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        if (!_roRun.m_fn_bIsReal())
+            return "";
+        if (_roRun.m_fn_iGetWidth() != g_iEndToEndWidth || _roRun.m_fn_iGetHeight() != g_iEndToEndHeight)
+            return "the frame is " + std::to_string(_roRun.m_fn_iGetWidth()) + " x " + std::to_string(_roRun.m_fn_iGetHeight());
+        App_SFrameRect oWhole;
+        oWhole.m_iWidth = _roRun.m_fn_iGetWidth();
+        oWhole.m_iHeight = _roRun.m_fn_iGetHeight();
+        const int iLit = _roRun.m_fn_iLitPixels(oWhole, 8);
+        const int iAll = oWhole.m_iWidth * oWhole.m_iHeight;
+        return iLit * 5 >= iAll ? "" : "the frame differs from its background in " + std::to_string(iLit) + " pixels of " + std::to_string(iAll);
+    };
+}
+
+// The reports of a run's log ("ASSERT !" and "WARNING !" lines) that none of the expected ones
+// names.
+inline std::vector<std::string> fnUnexpectedReports(const std::string& _strLog, const std::vector<std::string>& _astrExpected)
+{
+    std::vector<std::string> astrFound;
+    std::istringstream oLines(_strLog);
+    std::string strLine;
+    while (std::getline(oLines, strLine))
+    {
+        if (strLine.find("ASSERT !") == std::string::npos && strLine.find("WARNING !") == std::string::npos)
+            continue;
+        const bool bExpected = std::any_of(_astrExpected.begin(), _astrExpected.end(),
+                                           [&](const std::string& _strWhat) { return strLine.find(_strWhat) != std::string::npos; });
+        if (!bExpected)
+            astrFound.push_back(strLine);
+    }
+    return astrFound;
+}
+
+inline int fnCountOf(const std::string& _strText, const std::string& _strWhat)
+{
+    int iCount = 0;
+    for (std::size_t uiAt = _strText.find(_strWhat); uiAt != std::string::npos; uiAt = _strText.find(_strWhat, uiAt + 1))
+        ++iCount;
+    return iCount;
+}
+
+// ---- Displayed places along the race, by race clock --------------------------------------------------
+
+// The displayed places of some riders (pre-race indices) at the display clocks a run saw.
+struct SRacePlaces
+{
+    std::vector<int> m_aiRiders;
+    std::map<float, std::vector<float>> m_oByClock;
+    // The frames looked at, and those without a client or without one of the riders.
+    int m_iFrames = 0;
+    int m_iNoClient = 0;
+    int m_iNoRider = 0;
+    int m_iClientRiders = 0;
+};
+
+inline void fnSamplePlaces(App_CProgramHarness& _roRun, SRacePlaces* _poPlaces)
+{
+    ++_poPlaces->m_iFrames;
+    IRC2_CRace_Abstract* poClient = fnRaceClient(_roRun);
+    if (poClient == nullptr || _poPlaces->m_aiRiders.empty())
+    {
+        ++_poPlaces->m_iNoClient;
+        return;
+    }
+    _poPlaces->m_iClientRiders = poClient->m_fn_iGetNumCyclists();
+    std::vector<float> afPlaces;
+    for (int iRider : _poPlaces->m_aiRiders)
+    {
+        const IRC2_CCyclist* poRider = poClient->m_fn_poGetCyclist(iRider);
+        if (poRider == nullptr)
+        {
+            ++_poPlaces->m_iNoRider;
+            return;
+        }
+        afPlaces.push_back(poRider->m_fn_fGetDisplayedPosition());
+    }
+    _poPlaces->m_oByClock[poClient->m_fn_fGetDisplayClock()] = afPlaces;
+}
+
+// A rider's place at a clock, between the two samples around it; false outside the samples.
+inline bool fnPlaceAt(const SRacePlaces& _roPlaces, std::size_t _uiRider, float _fClock, float* _pfPlace)
+{
+    auto oAfter = _roPlaces.m_oByClock.lower_bound(_fClock);
+    if (oAfter == _roPlaces.m_oByClock.end())
+        return false;
+    if (oAfter->first == _fClock)
+    {
+        *_pfPlace = oAfter->second[_uiRider];
+        return true;
+    }
+    if (oAfter == _roPlaces.m_oByClock.begin())
+        return false;
+    auto oBefore = std::prev(oAfter);
+    const float fShare = (_fClock - oBefore->first) / (oAfter->first - oBefore->first);
+    *_pfPlace = oBefore->second[_uiRider] + fShare * (oAfter->second[_uiRider] - oBefore->second[_uiRider]);
+    return true;
+}
+
+} // namespace
