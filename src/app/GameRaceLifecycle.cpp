@@ -98,7 +98,7 @@ void Game_Vazuvav::m_fn_vHideWorldRoot(bool _bHidden)
         m_poWorld->m_fn_spGetRoot()->SetAppCulled(_bHidden);
 }
 
-void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
+void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase, bool _bScene)
 {
     if (m_poRaceSpline != nullptr)
         return;
@@ -130,8 +130,8 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
 
     // With a world the stage's whole scene is built under its root; without one (a game run
     // without a window) only the route the race rides.
-    CStageData* poStage = m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather)
-                                                           : App_fnPrepareRaceStage(strPath, strWeather);
+    CStageData* poStage = _bScene && m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather)
+                                                                      : App_fnPrepareRaceStage(strPath, strWeather);
     m_fn_vHideWorldRoot(false);
     if (poStage != nullptr)
     {
@@ -159,13 +159,15 @@ CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, co
     CStageData_fnBuildScene(*poStage, poRoot, nullptr);
     if (const std::string strFault = App_fnGetRouteFault(*poStage); !strFault.empty())
     {
-        // A scene without a route to race on is no race's: the race runs along the stage's
-        // waypoints, in an empty world.
-        VZ_REPORT("strFault.empty()", Basic_fnFormat("the roads of the stage file '%s' give no route to race on (%s): the race "
-                                                     "runs along its waypoints",
+        // A scene without a route to race on is no race's: the race runs on the route the
+        // stage's roads give built without their scene (or along its waypoints when they give
+        // none either), in an empty world.
+        VZ_REPORT("strFault.empty()", Basic_fnFormat("the scene of the stage file '%s' gives no route to race on (%s): the race "
+                                                     "runs on its roads built without their scene",
                                                      _strPath.c_str(), strFault.c_str()));
         m_fn_vClearWorldRoot(poStage);
-        return App_fnLayRaceStageOnWaypoints(_strPath, _strWeather);
+        App_fnReleaseStageFile();
+        return App_fnPrepareRaceStage(_strPath, _strWeather);
     }
     // The grass's wind is brought up to date before each pass of the shadowed drawing.
     m_spGrassController = fnFirstGrassController(*poStage);
@@ -381,7 +383,9 @@ void Game_Vazuvav::m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase)
     m_poGameManager->m_fn_vPreStage();
     // A race left over goes first, with the stage it ran on: the new race builds its own.
     m_fn_vDropLeftoverRace();
-    m_fn_vBuildStage(_poDatabase);
+    // The tutorial's missions place their riders on the route the stage's roads give built
+    // without their scene: that route is the one raced.
+    m_fn_vBuildStage(_poDatabase, false);
     const int iStage = RegFire0(GetGameStageID());
     SRaceRequest oRequest;
     oRequest.m_poSpline = m_poRaceSpline.get();

@@ -208,10 +208,11 @@ public:
     IRC2_CRace_Abstract* m_fn_poGetInRaceClient() { return m_poInRaceClient.get(); }
     // The race path of the stage built (null while none is).
     CRaceSpline* m_fn_poGetRaceSpline() { return m_poRaceSpline.get(); }
-    // Builds the stage of the game's race into the world, its weather and advertising set, and
-    // lays the race path on it; nothing when a race path exists already. A stage that gives no
-    // path is reported and leaves none.
-    void m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase);
+    // Builds the stage of the game's race into the world (its whole scene under the world's
+    // root, unless _bScene is false or there is no world: then only the route its roads give),
+    // its weather and advertising set, and lays the race path on it; nothing when a race path
+    // exists already. A stage that gives no path is reported and leaves none.
+    void m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase, bool _bScene = true);
     // The seconds the last stage build took.
     double m_fn_dGetStageBuildSeconds() const { return m_dStageBuildSeconds; }
     // The wind of the built stage's grass, handed to the drawing (null without grass).
@@ -432,9 +433,9 @@ private:
     // The race client on the stage and race path given; one left over is let go first.
     void m_fn_vCreateClient(CStageData* _poStage, CRaceSpline* _poSpline, int _iStage, int _iStageType);
     // The stage's whole scene built under the world's root from the stage file, given the
-    // weather's name, its grass's wind kept for the drawing; a stage whose roads give no route
-    // is reported, its scene let go, and raced along its waypoints. Null, reported, when the
-    // file gives no stage.
+    // weather's name, its grass's wind kept for the drawing; a scene whose route cannot be
+    // raced on is reported, let go, and the stage raced as a game without a window races it.
+    // Null, reported, when the file gives no stage.
     CStageData* m_fn_poBuildStageScene(const std::string& _strPath, const std::string& _strWeather);
     // Everything under the world's root let go (the stage's advertising surfaces, when one is
     // given, taken back first), and the grass's wind with it.

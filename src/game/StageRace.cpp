@@ -124,17 +124,6 @@ CStageData* App_fnLoadRaceStage(const std::string& _strStageFile, const std::str
     return poStage;
 }
 
-CStageData* App_fnLayRaceStageOnWaypoints(const std::string& _strStageFile, const std::string& _strWeather)
-{
-    // The file as it gives the stage: a build before moved the top view and lengthened the
-    // profile.
-    StageBuilder_ReleaseStageData();
-    CStageData* poStage = App_fnLoadRaceStage(_strStageFile, _strWeather);
-    if (poStage != nullptr)
-        StagePath_fnLayOnWaypoints(*poStage, g_fLiveRoadWidth, g_fLiveRunOut);
-    return poStage;
-}
-
 std::string App_fnGetRouteFault(const CStageData& _roStage)
 {
     constexpr std::size_t uiFewestStations = 4;
@@ -160,7 +149,12 @@ CStageData* App_fnPrepareRaceStage(const std::string& _strStageFile, const std::
     VZ_REPORT("oBuild.fnSucceeded()", Basic_fnFormat("the roads of the stage file '%s' give no route to race on (%s): the race "
                                                      "runs along its waypoints",
                                                      _strStageFile.c_str(), oBuild.m_vecFailures.front().c_str()));
-    return App_fnLayRaceStageOnWaypoints(_strStageFile, _strWeather);
+    // The file as it gives the stage: the build moved the top view and lengthened the profile.
+    StageBuilder_ReleaseStageData();
+    poStage = App_fnLoadRaceStage(_strStageFile, _strWeather);
+    if (poStage != nullptr)
+        StagePath_fnLayOnWaypoints(*poStage, g_fLiveRoadWidth, g_fLiveRunOut);
+    return poStage;
 }
 
 std::unique_ptr<IRS2_CAbstractRace> App_fnNewRaceOnStage(DBS_CDatabaseData* _poDatabase, int _iStage, CStageData& _roStage,

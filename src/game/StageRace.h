@@ -60,10 +60,6 @@ struct App_SRaceSettings
 // name (none when it is ""), nothing built: the 3D world's build lays its route and roads. Null,
 // reported, when the file gives no stage to race on (it does not load, or it has no waypoints).
 CStageData* App_fnLoadRaceStage(const std::string& _strStageFile, const std::string& _strWeather);
-// The stage of a file loaded again as the file gives it, whatever was built on it before, with a
-// race path laid along its waypoints: what is raced when its roads give no route. Null, reported,
-// as for the load.
-CStageData* App_fnLayRaceStageOnWaypoints(const std::string& _strStageFile, const std::string& _strWeather);
 
 // Why the route a stage's scene build stored is not one to race on: no route, or a sprint off
 // it; "" when it is one.

@@ -776,8 +776,8 @@ TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClients
 }
 
 // A stage whose scene's route loses one of its sprints: reported once, its scene let go, and
-// raced along its waypoints in the empty world.
-TEST_F(GameObjectWorldTest, ARouteThatLosesASprintIsReportedOnceAndRacedAlongTheWaypoints)
+// raced, in the empty world, as a game without a window races it.
+TEST_F(GameObjectWorldTest, ASceneRouteThatLosesASprintIsReportedOnceAndRacedAsWithoutAWindow)
 {
     ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
     LogCapture oLog;
@@ -795,14 +795,14 @@ TEST_F(GameObjectWorldTest, ARouteThatLosesASprintIsReportedOnceAndRacedAlongThe
     ASSERT_EQ(strFile, "top_race294_stage_1.xml");
 
     oGame.m_fn_iDoAction(25);
-    EXPECT_EQ(oLog.m_fn_uiCount("give no route to race on"), 1u) << oLog.m_fn_strText();
+    EXPECT_EQ(oLog.m_fn_uiCount("gives no route to race on"), 1u) << oLog.m_fn_strText();
     ASSERT_NE(oGame.m_fn_poGetInRaceServer(), nullptr);
     ASSERT_NE(oGame.m_fn_poGetRaceSpline(), nullptr);
+    EXPECT_TRUE(oGame.m_fn_poGetRaceSpline()->fnIsValid());
     EXPECT_EQ(oGame.m_fn_poGetWorldRoot()->GetChildCount(), 0);
     EXPECT_EQ(oGame.m_fn_poGetGrassController(), nullptr);
     EXPECT_EQ(GFRenderingProcess::GetWindController(), nullptr);
-    // The path along the waypoints of the file as it is.
-    Scene_TPointer<CStageData> spLoaded = new CStageData();
-    ASSERT_FALSE(spLoaded->fnLoadXml((fs::current_path() / "TQ_Stages" / strFile).string().c_str()));
-    EXPECT_EQ(StageBuilder_GetStageData(nullptr)->GetProfileLength(), spLoaded->GetProfileLength());
+    // The stage raced is the file's, loaded again without a scene.
+    ASSERT_NE(StageBuilder_GetStageData(nullptr), nullptr);
+    EXPECT_EQ(StageBuilder_GetStageData(nullptr)->fnGetSkyNode(), nullptr);
 }
