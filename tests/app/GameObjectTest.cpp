@@ -749,7 +749,9 @@ TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClients
     Scene_CTimeController* poWind = oGame.m_fn_poGetGrassController();
     EXPECT_EQ(GFRenderingProcess::GetWindController(), poWind);
     if (poWind != nullptr)
+    {
         EXPECT_TRUE(fnIsBelow(poWind->GetTarget(), poStageNode));
+    }
 
     // Building again finds the stage built: the same path and the same scene.
     CRaceSpline* poSpline = oGame.m_fn_poGetRaceSpline();
