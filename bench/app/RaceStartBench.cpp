@@ -1,8 +1,10 @@
 // What a player waits for between "race" and the race's first frame: a career's first road
 // stage on the installation's world databases, action 25 (the stage built, the race made with
 // its settings and the replay database kept), the race client started, then the first fixed
-// step of the race. The stage build and the race's set-up are shown apart; the devices are the
-// null ones (no window, no renderer). Each run works on a copy of the build's installation.
+// step of the race. The stage build (its whole scene under the world's root, with the profile's
+// stage builder settings) and the race's set-up are shown apart; the devices are the null ones
+// (the window on the null video device, a recording renderer). Each run works on a copy of the
+// build's installation.
 #include "GameInstallation.h"
 #include "app/GameVazuvav.h"
 #include "core/basic/Log.h"
@@ -11,12 +13,19 @@
 #include "database/DatabaseData.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "gamedata/Schema.h"
+#include "gui/device/GameDevice.h"
 #include "manager/base/GameManager_Abstract.h"
+#include "platform/gl/null/GpuRecorder.h"
+#include "platform/video/null/NullVideoDevice.h"
 #include "race/server/kinds/AbstractRace.h"
+#include "services/ResourceManager.h"
+#include "stage/StageBuilder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -49,7 +58,27 @@ void BM_RaceStart(benchmark::State& _roState)
         Game_Vazuvav::SServices oServices;
         oServices.m_poServerDatabase = poDatabase;
         oServices.m_poClientDatabase = poDatabase;
+        Plat_CNullVideoDevice oVideo;
+        Gui_CGameDevice oDevice;
+        oServices.m_poDrawDevice = &oDevice;
         Game_Vazuvav oGame(oServices);
+        // The game's world on a recording renderer, the stage builder reading the profile's settings.
+        StageBuilder_SetOptionsFile(RessourceManager::m_fn_poGetSingleton()->m_fn_szGetConfigPath(3));
+        const std::string strGraphics = (std::filesystem::current_path() / "bench-graphics.xml").string();
+        std::ofstream(strGraphics) << "<config><context fullscreen=\"0\" width=\"640\" height=\"480\" bitdepth=\"32\" "
+                                      "multisamples=\"0\"/></config>";
+        Game_Vazuvav::SRendererServices oRenderer;
+        oRenderer.m_strGraphicConfigFile = strGraphics;
+        oRenderer.m_strOptionsFile = (std::filesystem::current_path() / "bench-options.xml").string();
+        oRenderer.m_fnCreateRenderer = [](const Game_Vazuvav::SRendererRequest& _roRequest) -> std::unique_ptr<Plat_CGpuDevice> {
+            return std::make_unique<Plat_CGpuRecorder>(_roRequest.m_oSettings.m_iWidth, _roRequest.m_oSettings.m_iHeight);
+        };
+        oGame.m_fn_vSetRendererServices(oRenderer);
+        if (!oGame.m_fn_bOpenWindow("race start", 640, 480, false) || !oGame.m_fn_bCheckGpuAndCreateRenderer())
+        {
+            _roState.SkipWithError("the game's window or renderer cannot be made");
+            break;
+        }
         DBS_CAccessor(poDatabase, GAM_config_gene_i_game_mode).iSet(EROW_Index, 0, g_iCareerMode);
         oGame.m_fn_vSetGameManager(oGame.m_fn_poNewGameManager(g_iCareerMode));
         GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetGameManager();
@@ -90,6 +119,7 @@ void BM_RaceStart(benchmark::State& _roState)
         dFirstFrame += dFrame;
         ++iRuns;
         oGame.m_fn_vStopClient();
+        StageBuilder_SetOptionsFile(std::string());
         _roState.ResumeTiming();
     }
     if (iRuns > 0)

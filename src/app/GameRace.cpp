@@ -186,5 +186,5 @@ void Game_Vazuvav::m_fn_vDeleteRace()
     if (m_poRaceSpline != nullptr && m_poWorld != nullptr)
         m_poWorld->m_fn_vSetRaceSpline(nullptr);
     m_poRaceSpline.reset();
-    App_fnReleaseStageFile();
+    m_fn_vReleaseBuiltStage();
 }

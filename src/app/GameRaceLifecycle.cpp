@@ -20,11 +20,16 @@
 #include "platform/FileSystem.h"
 #include "race/client/RaceAbstract.h"
 #include "race/server/kinds/AbstractRace.h"
+#include "render/RenderingProcess.h"
 #include "rules/ManagerSignals.h"
 #include "services/BuildInfo.h"
 #include "services/ResourceManager.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
+#include "stage/StageScene.h"
+#include "stage/StageSprint.h"
+#include "world/landscape/Landscape.h"
+#include "world/roads/StageBuild.h"
 #include "world/scenery/RAD_CStageBuilder.h"
 
 namespace {
@@ -58,6 +63,22 @@ std::string fnWeatherName(DBS_CDatabaseData* _poDatabase, int _iStage)
     return App_fnTextByKey(_poDatabase, STA_weather, STA_weather_gene_sz_name, iWeather);
 }
 
+// The first time controller of the grass the landscape built (on its node or below it, where
+// the grass meshes carry their wind); null without grass.
+Scene_CTimeController* fnFirstGrassController(CStageData& _roStage)
+{
+    auto* poLandscape = dynamic_cast<CLandscape*>(_roStage.fnGetLandscape());
+    if (poLandscape == nullptr || !poLandscape->m_pSpeedGrassNode)
+        return nullptr;
+    Scene_CTimeController* poFound = nullptr;
+    StageScene_fnWalk(poLandscape->m_pSpeedGrassNode.get(), [&poFound](Scene_CObject* _poObject) {
+        if (poFound == nullptr && !_poObject->GetControllers().empty())
+            poFound = _poObject->GetControllers().front().get();
+        return poFound == nullptr;
+    });
+    return poFound;
+}
+
 } // namespace
 
 // What a race is made with: its settings, and the kind raced in place of the stage's (0: the
@@ -77,7 +98,7 @@ void Game_Vazuvav::m_fn_vHideWorldRoot(bool _bHidden)
         m_poWorld->m_fn_spGetRoot()->SetAppCulled(_bHidden);
 }
 
-void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
+void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase, bool _bScene)
 {
     if (m_poRaceSpline != nullptr)
         return;
@@ -107,7 +128,10 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
         poAdvertising->SetRegistrationDisabled(!bRadAll && bNoAdvertising && bAso);
     }
 
-    CStageData* poStage = App_fnPrepareRaceStage(strPath, strWeather);
+    // With a world the stage's whole scene is built under its root; without one (a game run
+    // without a window) only the route the race rides.
+    CStageData* poStage = _bScene && m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather)
+                                                                      : App_fnPrepareRaceStage(strPath, strWeather);
     m_fn_vHideWorldRoot(false);
     if (poStage != nullptr)
     {
@@ -120,6 +144,52 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
         m_poWorld->m_fn_vSetRaceSpline(m_poRaceSpline.get());
     g_bBuildingStage = false;
     m_dStageBuildSeconds = Plat_fnGetSeconds() - dStart;
+}
+
+CStageData* Game_Vazuvav::m_fn_poBuildStageScene(const std::string& _strPath, const std::string& _strWeather)
+{
+    CStageData* poStage = App_fnLoadRaceStage(_strPath, _strWeather);
+    if (poStage == nullptr || poStage->fnIsSceneBuilt())
+        return poStage;
+    Scene_CNode* poRoot = m_fn_poGetWorldRoot();
+    // A sprint is on the route once the build places it there, whatever the file said.
+    for (const Scene_TPointer<CStageSprint>& rspSprint : poStage->fnGetSprints())
+        rspSprint->fnSetSplineDistance(-1.0f);
+    // The game hands the build no camera: the race client gets the sky when it starts.
+    CStageData_fnBuildScene(*poStage, poRoot, nullptr);
+    if (const std::string strFault = App_fnGetRouteFault(*poStage); !strFault.empty())
+    {
+        // A scene without a route to race on is no race's: the race runs on the route the
+        // stage's roads give built without their scene (or along its waypoints when they give
+        // none either), in an empty world.
+        VZ_REPORT("strFault.empty()", Basic_fnFormat("the scene of the stage file '%s' gives no route to race on (%s): the race "
+                                                     "runs on its roads built without their scene",
+                                                     _strPath.c_str(), strFault.c_str()));
+        m_fn_vClearWorldRoot(poStage);
+        App_fnReleaseStageFile();
+        return App_fnPrepareRaceStage(_strPath, _strWeather);
+    }
+    // The grass's wind is brought up to date before each pass of the shadowed drawing.
+    m_spGrassController = fnFirstGrassController(*poStage);
+    GFRenderingProcess::SetWindController(m_spGrassController.get());
+    return poStage;
+}
+
+void Game_Vazuvav::m_fn_vClearWorldRoot(CStageData* _poStage)
+{
+    GFRenderingProcess::SetWindController(nullptr);
+    m_spGrassController = nullptr;
+    Scene_CNode* poRoot = m_fn_poGetWorldRoot();
+    if (poRoot == nullptr)
+        return;
+    if (_poStage != nullptr)
+        _poStage->UnRegisterAdObjects(poRoot);
+    for (int i = poRoot->GetChildCount() - 1; i >= 0; --i)
+        poRoot->DetachChildAt(i);
+    poRoot->CompactChildren();
+    poRoot->UpdateEffects();
+    poRoot->UpdateProperties();
+    poRoot->Update(0.0f);
 }
 
 // ---- The race client ------------------------------------------------------------------------
@@ -196,19 +266,15 @@ void Game_Vazuvav::m_fn_vStopClient()
     m_poRaceSpline.reset();
     if (m_poWorld != nullptr)
         m_poWorld->m_fn_vSetRaceSpline(nullptr);
-    Scene_TPointer<Scene_CNode> spRoot = m_poWorld != nullptr ? m_poWorld->m_fn_spGetRoot() : Scene_TPointer<Scene_CNode>();
-    if (CStageData* poStage = StageBuilder_GetStageData(nullptr); poStage != nullptr && spRoot)
-        poStage->UnRegisterAdObjects(spRoot.get());
+    m_fn_vReleaseBuiltStage();
+}
+
+void Game_Vazuvav::m_fn_vReleaseBuiltStage()
+{
+    // The stage's scene goes from the world before the stage it was built from.
+    const Scene_TPointer<Scene_CNode> spRoot = m_poWorld != nullptr ? m_poWorld->m_fn_spGetRoot() : Scene_TPointer<Scene_CNode>();
+    m_fn_vClearWorldRoot(spRoot ? StageBuilder_GetStageData(nullptr) : nullptr);
     App_fnReleaseStageFile();
-    if (spRoot)
-    {
-        for (int i = spRoot->GetChildCount() - 1; i >= 0; --i)
-            spRoot->DetachChildAt(i);
-        spRoot->CompactChildren();
-        spRoot->UpdateEffects();
-        spRoot->UpdateProperties();
-        spRoot->Update(0.0f);
-    }
 }
 
 // ---- The race object ------------------------------------------------------------------------
@@ -317,7 +383,9 @@ void Game_Vazuvav::m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase)
     m_poGameManager->m_fn_vPreStage();
     // A race left over goes first, with the stage it ran on: the new race builds its own.
     m_fn_vDropLeftoverRace();
-    m_fn_vBuildStage(_poDatabase);
+    // The tutorial's missions place their riders on the route the stage's roads give built
+    // without their scene: that route is the one raced.
+    m_fn_vBuildStage(_poDatabase, false);
     const int iStage = RegFire0(GetGameStageID());
     SRaceRequest oRequest;
     oRequest.m_poSpline = m_poRaceSpline.get();

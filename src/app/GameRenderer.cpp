@@ -343,6 +343,10 @@ void Game_Vazuvav::m_fn_vReleaseRenderer()
     }
     if (m_oServices.m_poSound == m_poSoundDevice.get())
         m_oServices.m_poSound = nullptr;
+    // The grass's wind goes with the world that holds it.
+    if (m_spGrassController)
+        GFRenderingProcess::SetWindController(nullptr);
+    m_spGrassController = nullptr;
     m_poWorld.reset();
     m_poSoundDevice.reset();
     if (m_poStageHooks != nullptr && &StageRenderHooks_fnGet() == m_poStageHooks.get())

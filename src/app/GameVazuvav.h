@@ -13,6 +13,7 @@
 #include "framework/TimeManager.h"
 #include "natives/manager/GameInterface.h"
 #include "rules/BonusSprint.h"
+#include "scene/TimeController.h"
 
 #include <cstdint>
 #include <functional>
@@ -207,12 +208,15 @@ public:
     IRC2_CRace_Abstract* m_fn_poGetInRaceClient() { return m_poInRaceClient.get(); }
     // The race path of the stage built (null while none is).
     CRaceSpline* m_fn_poGetRaceSpline() { return m_poRaceSpline.get(); }
-    // Builds the stage of the game's race into the world, its weather and advertising set, and
-    // lays the race path on it; nothing when a race path exists already. A stage that gives no
-    // path is reported and leaves none.
-    void m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase);
+    // Builds the stage of the game's race into the world (its whole scene under the world's
+    // root, unless _bScene is false or there is no world: then only the route its roads give),
+    // its weather and advertising set, and lays the race path on it; nothing when a race path
+    // exists already. A stage that gives no path is reported and leaves none.
+    void m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase, bool _bScene = true);
     // The seconds the last stage build took.
     double m_fn_dGetStageBuildSeconds() const { return m_dStageBuildSeconds; }
+    // The wind of the built stage's grass, handed to the drawing (null without grass).
+    Scene_CTimeController* m_fn_poGetGrassController() const { return m_spGrassController.get(); }
     // Shows the race: the stage built, the race client made on it (on the client database
     // without one given) and the race set running.
     void m_fn_vStartClient(DBS_CDatabaseData* _poDatabase);
@@ -428,6 +432,16 @@ private:
     void m_fn_vDropLeftoverRace();
     // The race client on the stage and race path given; one left over is let go first.
     void m_fn_vCreateClient(CStageData* _poStage, CRaceSpline* _poSpline, int _iStage, int _iStageType);
+    // The stage's whole scene built under the world's root from the stage file, given the
+    // weather's name, its grass's wind kept for the drawing; a scene whose route cannot be
+    // raced on is reported, let go, and the stage raced as a game without a window races it.
+    // Null, reported, when the file gives no stage.
+    CStageData* m_fn_poBuildStageScene(const std::string& _strPath, const std::string& _strWeather);
+    // Everything under the world's root let go (the stage's advertising surfaces, when one is
+    // given, taken back first), and the grass's wind with it.
+    void m_fn_vClearWorldRoot(CStageData* _poStage);
+    // The built stage let go: its scene, then the stage file.
+    void m_fn_vReleaseBuiltStage();
     // The world's root hidden (or shown again) while the scene below it changes; nothing
     // without a world.
     void m_fn_vHideWorldRoot(bool _bHidden);
@@ -506,6 +520,8 @@ private:
     std::unique_ptr<CRaceSpline> m_poRaceSpline;
     // The debug race's own race path, kept until the next stage build or the game's end.
     std::unique_ptr<CRaceSpline> m_poDebugRaceSpline;
+    // The wind of the built stage's grass, which the shadowed drawing updates (null without).
+    Scene_TPointer<Scene_CTimeController> m_spGrassController;
     // The race object runs the tactics, registered for it.
     bool m_bTacticsRegistered = false;
     // A simulated race asked for the end of the day's stage, with or without a race object.

@@ -18,10 +18,13 @@
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
 #include "stage/StagePath.h"
+#include "stage/StageSprint.h"
 #include "stage/route/RaceRoute.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,7 +111,7 @@ App_SLiveRace& App_SLiveRace::operator=(App_SLiveRace&&) noexcept = default;
 // The race goes before the path it runs on (members go in reverse order).
 App_SLiveRace::~App_SLiveRace() = default;
 
-CStageData* App_fnPrepareRaceStage(const std::string& _strStageFile, const std::string& _strWeather)
+CStageData* App_fnLoadRaceStage(const std::string& _strStageFile, const std::string& _strWeather)
 {
     if (!VZ_CHECK(!_strStageFile.empty(), "no stage file to race on"))
         return nullptr;
@@ -118,22 +121,39 @@ CStageData* App_fnPrepareRaceStage(const std::string& _strStageFile, const std::
         return nullptr;
     if (!_strWeather.empty())
         poStage->fnSetWeather(_strWeather);
-    if (poStage->fnIsSceneBuilt())
+    return poStage;
+}
+
+std::string App_fnGetRouteFault(const CStageData& _roStage)
+{
+    constexpr std::size_t uiFewestStations = 4;
+    if (_roStage.fnGetSpline().size() < uiFewestStations)
+        return "the roads give no route";
+    const std::vector<Scene_TPointer<CStageSprint>>& vecSprints = _roStage.fnGetSprints();
+    const auto iPlaced = std::count_if(vecSprints.begin(), vecSprints.end(),
+                                       [](const Scene_TPointer<CStageSprint>& _rspSprint) { return _rspSprint->fnGetSplineDistance() >= 0.0f; });
+    if (iPlaced != _roStage.fnGetNumProfileSprint())
+        return Basic_fnFormat("%d of its %d sprints stand on the route", static_cast<int>(iPlaced), _roStage.fnGetNumProfileSprint());
+    return std::string();
+}
+
+CStageData* App_fnPrepareRaceStage(const std::string& _strStageFile, const std::string& _strWeather)
+{
+    CStageData* poStage = App_fnLoadRaceStage(_strStageFile, _strWeather);
+    if (poStage == nullptr || poStage->fnIsSceneBuilt())
         return poStage;
     // The race rides the route the stage's roads give, built as the 3D world's build builds it.
     const RaceRoute_SStageBuild oBuild = RaceRoute::fnBuildStage(*poStage);
     if (oBuild.fnSucceeded())
         return poStage;
-    // A route that cannot be raced on: the race runs along the waypoints of the stage as its
-    // file gives it (the build moved the top view and lengthened the profile).
     VZ_REPORT("oBuild.fnSucceeded()", Basic_fnFormat("the roads of the stage file '%s' give no route to race on (%s): the race "
                                                      "runs along its waypoints",
                                                      _strStageFile.c_str(), oBuild.m_vecFailures.front().c_str()));
+    // The file as it gives the stage: the build moved the top view and lengthened the profile.
     StageBuilder_ReleaseStageData();
-    poStage = StageBuilder_GetStageData(_strStageFile.c_str());
-    if (!_strWeather.empty())
-        poStage->fnSetWeather(_strWeather);
-    StagePath_fnLayOnWaypoints(*poStage, g_fLiveRoadWidth, g_fLiveRunOut);
+    poStage = App_fnLoadRaceStage(_strStageFile, _strWeather);
+    if (poStage != nullptr)
+        StagePath_fnLayOnWaypoints(*poStage, g_fLiveRoadWidth, g_fLiveRunOut);
     return poStage;
 }
 

@@ -56,6 +56,15 @@ struct App_SRaceSettings
     int m_iSetting42 = 0;
 };
 
+// The stage of a file loaded as the current stage of the stage builder and given the weather's
+// name (none when it is ""), nothing built: the 3D world's build lays its route and roads. Null,
+// reported, when the file gives no stage to race on (it does not load, or it has no waypoints).
+CStageData* App_fnLoadRaceStage(const std::string& _strStageFile, const std::string& _strWeather);
+
+// Why the route a stage's scene build stored is not one to race on: no route, or a sprint off
+// it; "" when it is one.
+std::string App_fnGetRouteFault(const CStageData& _roStage);
+
 // The stage of a file made ready to be raced on: loaded (the current stage of the stage
 // builder), given the weather's name, and, when no scene was built for it, its route built from
 // its roads as the 3D world's build builds it. When that route cannot be raced on (no road, a

@@ -203,6 +203,7 @@ public:
     static void SetShadowsActive(bool _bActive) { ms_bShadowsActive = _bActive ? 1 : 0; }
     static Scene_CLight* GetMainLight() { return ms_pMainLight; }
     static void SetWindController(Scene_CTimeController* _poController) { ms_pWindController = _poController; }
+    static Scene_CTimeController* GetWindController() { return ms_pWindController; }
     static GFShadowBuffer* GetShadowBuffer() { return ms_pShadowBuffer.get(); }
     // The glow post-process (null unless post-processing is allowed).
     static GFWGlowPass* GetGlowPass() { return ms_pGlowPass.get(); }

@@ -8,24 +8,33 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "framework/signals/FrameworkSignals.h"
+#include "game/StageRace.h"
 #include "game/StageRunner.h"
+#include "gui/device/GameDevice.h"
 #include "gamedata/Schema.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "manager/results/results/Process_Classification.h"
 #include "natives/manager/GameLibrary.h"
 #include "platform/FileSystem.h"
+#include "platform/gl/null/GpuRecorder.h"
+#include "platform/video/null/NullVideoDevice.h"
 #include "race/client/RaceAbstract.h"
 #include "race/server/kinds/AbstractRace.h"
+#include "render/RenderingProcess.h"
 #include "rules/ManagerSignals.h"
 #include "script/compiler/ScriptHarness.h"
 #include "services/ResourceManager.h"
 #include "stage/RaceSpline.h"
+#include "stage/StageBuilder.h"
+#include "stage/StageData.h"
+#include "stage/StageScene.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <vector>
@@ -613,4 +622,189 @@ TEST_F(GameObjectTest, TheRaceSpeedOptionGivesTheTimeFactorAndAKeyTheTableLacksG
         EXPECT_FALSE(oGame.m_fn_bHasRaceServer());
         oGame.m_fn_iDoAction(27);
     }
+}
+
+namespace {
+
+// The names of a node's children, in order.
+std::vector<std::string> fnChildNames(Scene_CNode& _roNode)
+{
+    std::vector<std::string> vecNames;
+    for (int i = 0; i < _roNode.GetChildCount(); ++i)
+        if (Scene_CObject* poChild = _roNode.GetAt(i))
+            vecNames.push_back(poChild->GetName());
+    return vecNames;
+}
+
+// The child of that name; null without one.
+Scene_CNode* fnChildNamed(Scene_CNode& _roNode, const std::string& _strName)
+{
+    for (int i = 0; i < _roNode.GetChildCount(); ++i)
+        if (Scene_CObject* poChild = _roNode.GetAt(i); poChild != nullptr && poChild->GetName() == _strName)
+            return poChild->AsNode();
+    return nullptr;
+}
+
+// Whether the object lies below the node (or is it).
+bool fnIsBelow(Scene_CObject* _poObject, Scene_CNode* _poNode)
+{
+    bool bFound = false;
+    StageScene_fnWalk(_poNode, [&bFound, _poObject](Scene_CObject* _poVisited) {
+        bFound = bFound || _poVisited == _poObject;
+        return !bFound;
+    });
+    return bFound;
+}
+
+// A game object with its window and a recording renderer on the null devices, over the
+// installation's world, the stage builder reading the profile's options.
+class GameObjectWorldTest : public GameObjectTest
+{
+protected:
+    GameObjectWorldTest()
+    {
+        // Every part of the scene, a thin crowd.
+        const std::string strOptions = (fs::current_path() / "world-stage-builder.xml").string();
+        std::ofstream(strOptions) << "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"1\" "
+                                     "isolated=\"1\" audience=\"1\" clouds=\"0\"/></StageBuilder>";
+        StageBuilder_SetOptionsFile(strOptions);
+        m_strGraphicConfig = (fs::current_path() / "world-race-graphics.xml").string();
+        std::ofstream(m_strGraphicConfig)
+            << "<config><context fullscreen=\"0\" width=\"640\" height=\"480\" bitdepth=\"32\" multisamples=\"0\"/></config>";
+    }
+    ~GameObjectWorldTest() override
+    {
+        App_fnReleaseStageFile();
+        StageBuilder_SetOptionsFile(std::string());
+    }
+
+    // The game object's window and renderer; false when either is refused.
+    bool m_fn_bOpenWorld(Game_Vazuvav& _roGame)
+    {
+        Game_Vazuvav::SRendererServices oRenderer;
+        oRenderer.m_strGraphicConfigFile = m_strGraphicConfig;
+        oRenderer.m_strOptionsFile = (fs::current_path() / "world-race-options.xml").string();
+        oRenderer.m_fnCreateRenderer = [](const Game_Vazuvav::SRendererRequest& _roRequest) -> std::unique_ptr<Plat_CGpuDevice> {
+            return std::make_unique<Plat_CGpuRecorder>(_roRequest.m_oSettings.m_iWidth, _roRequest.m_oSettings.m_iHeight);
+        };
+        _roGame.m_fn_vSetRendererServices(oRenderer);
+        return _roGame.m_fn_bOpenWindow("race", 640, 480, false) && _roGame.m_fn_bCheckGpuAndCreateRenderer() &&
+               _roGame.m_fn_poGetWorldRoot() != nullptr;
+    }
+
+    std::string m_strGraphicConfig;
+    Plat_CNullVideoDevice m_oVideo;
+    Gui_CGameDevice m_oDevice;
+};
+
+} // namespace
+
+// A road stage shown in 3D with a world: the stage's whole scene is built once under the
+// world's root (its sky, its roads and their villages, its landscape with grass), the grass's
+// wind handed to the drawing; the race runs on it, and the client's stop lets the scene, the
+// stage and the wind go.
+TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClientsStopLetsItGo)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    LogCapture oLog;
+    ScriptHarness oScripts;
+    ASSERT_EQ(oScripts.m_fn_eCompile(g_szRaceStopScript), VM_eCompile_Ok) << ScriptHarness::s_fn_strError();
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices(&oScripts);
+    oServices.m_bMiniRace = true;
+    oServices.m_bNoReplay = true;
+    oServices.m_poDrawDevice = &m_oDevice;
+    Game_Vazuvav oGame(oServices);
+    ASSERT_TRUE(m_fn_bOpenWorld(oGame));
+    Scene_CNode* poRoot = oGame.m_fn_poGetWorldRoot();
+    EXPECT_EQ(poRoot->GetChildCount(), 0);
+    fnStartCareer(oGame);
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    const int iStage = fnToFirstRoadStage(oGame, roDatabase);
+    ASSERT_NE(iStage, 0);
+    // A season stage whose roads give the route its profile asks for.
+    DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, "ladder_top_race133_stage_4.xml");
+
+    oGame.m_fn_iDoAction(25);
+    ASSERT_NE(oGame.m_fn_poGetInRaceServer(), nullptr);
+    ASSERT_NE(oGame.m_fn_poGetRaceSpline(), nullptr);
+    CStageData* poStage = StageBuilder_GetStageData(nullptr);
+    ASSERT_NE(poStage, nullptr);
+    EXPECT_TRUE(poStage->fnIsSceneBuilt());
+    EXPECT_FALSE(poRoot->GetAppCulled());
+    EXPECT_EQ(oLog.m_fn_uiCount("give no route to race on"), 0u) << oLog.m_fn_strText();
+    const std::vector<std::string> vecNames = fnChildNames(*poRoot);
+    EXPECT_NE(std::find(vecNames.begin(), vecNames.end(), "sky"), vecNames.end());
+    Scene_CNode* poStageNode = fnChildNamed(*poRoot, "stage");
+    ASSERT_NE(poStageNode, nullptr);
+    int iGeometries = 0;
+    StageScene_fnWalk(poStageNode, [&iGeometries](Scene_CObject* _poObject) {
+        iGeometries += _poObject->AsNode() == nullptr ? 1 : 0;
+        return true;
+    });
+    EXPECT_GT(iGeometries, 100);
+    // The race rides the route the scene's roads gave.
+    EXPECT_GE(poStage->fnGetSpline().size(), 4u);
+    // The grass's wind, when the landscape grew grass: a controller of the scene, the one the
+    // shadowed drawing updates.
+    Scene_CTimeController* poWind = oGame.m_fn_poGetGrassController();
+    EXPECT_EQ(GFRenderingProcess::GetWindController(), poWind);
+    if (poWind != nullptr)
+    {
+        EXPECT_TRUE(fnIsBelow(poWind->GetTarget(), poStageNode));
+    }
+
+    // Building again finds the stage built: the same path and the same scene.
+    CRaceSpline* poSpline = oGame.m_fn_poGetRaceSpline();
+    oGame.m_fn_vBuildStage(&roDatabase);
+    EXPECT_EQ(oGame.m_fn_poGetRaceSpline(), poSpline);
+    EXPECT_EQ(fnChildNames(*poRoot), vecNames);
+    EXPECT_EQ(fnChildNamed(*poRoot, "stage"), poStageNode);
+
+    oGame.m_fn_vStartClient(nullptr);
+    ASSERT_NE(oGame.m_fn_poGetInRaceClient(), nullptr);
+    ASSERT_TRUE(fnRunToStop(oGame));
+    oGame.m_fn_iLoopTimer();
+    EXPECT_EQ(oScripts.m_fn_iCall("getStops"), 1);
+    // The client still shows the stage until it stops.
+    EXPECT_GT(poRoot->GetChildCount(), 0);
+    EXPECT_EQ(GFRenderingProcess::GetWindController(), poWind);
+    oGame.m_fn_vStopClient();
+    EXPECT_EQ(poRoot->GetChildCount(), 0);
+    EXPECT_EQ(oGame.m_fn_poGetGrassController(), nullptr);
+    EXPECT_EQ(GFRenderingProcess::GetWindController(), nullptr);
+    EXPECT_EQ(oGame.m_fn_poGetRaceSpline(), nullptr);
+    const std::map<int, int> mapiRanks = fnStageRanks(roDatabase, iStage);
+    EXPECT_FALSE(mapiRanks.empty());
+}
+
+// A stage whose scene's route loses one of its sprints: reported once, its scene let go, and
+// raced, in the empty world, as a game without a window races it.
+TEST_F(GameObjectWorldTest, ASceneRouteThatLosesASprintIsReportedOnceAndRacedAsWithoutAWindow)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    LogCapture oLog;
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
+    oServices.m_bNoReplay = true;
+    oServices.m_poDrawDevice = &m_oDevice;
+    Game_Vazuvav oGame(oServices);
+    ASSERT_TRUE(m_fn_bOpenWorld(oGame));
+    fnStartCareer(oGame);
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    const int iStage = fnToFirstRoadStage(oGame, roDatabase);
+    ASSERT_NE(iStage, 0);
+    // The first road stage of the career: its intermediate sprint stands off its scene's route.
+    const std::string strFile = DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szGet(EROW_Key, iStage);
+    ASSERT_EQ(strFile, "top_race294_stage_1.xml");
+
+    oGame.m_fn_iDoAction(25);
+    EXPECT_EQ(oLog.m_fn_uiCount("gives no route to race on"), 1u) << oLog.m_fn_strText();
+    ASSERT_NE(oGame.m_fn_poGetInRaceServer(), nullptr);
+    ASSERT_NE(oGame.m_fn_poGetRaceSpline(), nullptr);
+    EXPECT_TRUE(oGame.m_fn_poGetRaceSpline()->fnIsValid());
+    EXPECT_EQ(oGame.m_fn_poGetWorldRoot()->GetChildCount(), 0);
+    EXPECT_EQ(oGame.m_fn_poGetGrassController(), nullptr);
+    EXPECT_EQ(GFRenderingProcess::GetWindController(), nullptr);
+    // The stage raced is the file's, loaded again without a scene.
+    ASSERT_NE(StageBuilder_GetStageData(nullptr), nullptr);
+    EXPECT_EQ(StageBuilder_GetStageData(nullptr)->fnGetSkyNode(), nullptr);
 }

@@ -5,6 +5,8 @@
 
 #include "HubWalk.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -21,6 +23,13 @@ inline App_SHarnessSetup fnRaceSetup(const std::filesystem::path& _oFolder, cons
 {
     App_SHarnessSetup oSetup = fnSeasonSetup(_oFolder, _szRun);
     oSetup.m_astrArguments.push_back("-minirace");
+    // The stage's scene with its roads, towns and sky, without the landscape, the roadside and
+    // its crowd, and not optimised: the walks watch the race, not the scenery.
+    const std::filesystem::path oStageBuilder = _oFolder / "StageBuilder.xml";
+    std::ofstream(oStageBuilder) << "<StageBuilder><generate landscape=\"0\" border=\"0\" city=\"1\" sky=\"1\" forests=\"0\" "
+                                    "isolated=\"0\" audience=\"0\" clouds=\"0\"/><debug no_optimize=\"1\" weather=\"good\"/>"
+                                    "</StageBuilder>";
+    oSetup.m_aoInstallFiles.emplace_back(oStageBuilder.string(), "UserHome/AppData/Config/StageBuilder.xml");
     oSetup.m_iMaxFrames = 20000;
     return oSetup;
 }
