@@ -359,17 +359,20 @@ void Game_Vazuvav::m_fn_vStartRace3D(DBS_CDatabaseData* _poDatabase)
         }
     }
 
-    // The game database as it stands before the race, for the replay.
+    oRequest.m_poSpline = m_poRaceSpline.get();
+    m_fn_vCreateRace(_poDatabase, iStage, oRequest);
+
+    // The game database as it stands before the race, for the replay. It is written once the
+    // race is made, because making it gives the starters their pre-race indexes: the packets
+    // number the riders by them, and a replay's client builds its riders from them.
     DBS_CDatabaseData* poServer = m_oServices.m_poServerDatabase;
-    if (!m_oServices.m_bNoReplay && poServer != nullptr)
+    if (!m_oServices.m_bNoReplay && poServer != nullptr && m_poInRaceServer != nullptr)
     {
         const std::string strFolder = m_fn_strGetReplayFolder();
         Plat_fnCreateFolders(strFolder);
         if (!poServer->Save((strFolder + g_szReplayDatabase).c_str(), true))
             VZ_REPORT("bSaved", Basic_fnFormat("the replay database %s%s could not be saved", strFolder.c_str(), g_szReplayDatabase));
     }
-    oRequest.m_poSpline = m_poRaceSpline.get();
-    m_fn_vCreateRace(_poDatabase, iStage, oRequest);
 }
 
 void Game_Vazuvav::m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase)

@@ -413,8 +413,21 @@ TEST_F(GameObjectTest, ARoadStageShownIn3DRunsToItsStopAndEndsTheStageOnce)
     // The mini race keeps the last stretch before the finish.
     const std::vector<float>& vecSprints = oGame.m_fn_poGetRaceSpline()->fnGetSprintDistances();
     EXPECT_NEAR(vecSprints.back() - vecSprints.front(), RACESPLINE_MINI_RACE_LENGTH, 1.0f);
-    // The game database before the race, kept for the replay.
-    EXPECT_TRUE(fs::exists(fnReplayDatabase()));
+    // The game database before the race, kept for the replay, with the starters' pre-race
+    // indexes the race gave them: a replay's client builds its riders from them.
+    ASSERT_TRUE(fs::exists(fnReplayDatabase()));
+    {
+        DBS_CDatabaseData oSaved(nullptr);
+        ASSERT_TRUE(oSaved.Load(fnReplayDatabase().c_str()));
+        DBS_CAccessor oIndex(&oSaved, DYN_cyclist_prerace_i_cyclist);
+        std::set<int> setiIndexes;
+        for (int i = 0, n = oIndex.GetNumRows(); i < n; ++i)
+            if (const int iIndex = oIndex.iGet(EROW_Index, i); iIndex >= 0)
+                setiIndexes.insert(iIndex);
+        ASSERT_FALSE(setiIndexes.empty()) << "the replay database holds no starter";
+        EXPECT_EQ(*setiIndexes.begin(), 0);
+        EXPECT_EQ(*setiIndexes.rbegin(), static_cast<int>(setiIndexes.size()) - 1);
+    }
     // Building the stage again finds it built.
     CRaceSpline* poSpline = oGame.m_fn_poGetRaceSpline();
     oGame.m_fn_vBuildStage(&roDatabase);

@@ -10,8 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/GameVazuvav.h"
+#include "race/client/Cyclist.h"
+#include "race/common/NetActor.h"
+#include "race/client/RaceAbstract.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
 {
@@ -165,8 +174,64 @@ TEST(RaceWalk, AbandoningTheRaceAsksFirstAndLeadsToTheMainMenu)
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
 
+// The places the race view was given, each time a position packet came: its race time and every
+// rider's place on the road (metres along the race's path), by pre-race index.
+struct SPlacesAt
+{
+    float m_fTime = 0.0f;
+    std::vector<float> m_afPositions;
+};
+
+IRC2_CRace_Abstract* fnClient(App_CProgramHarness& _roRun)
+{
+    Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+    return poGame != nullptr ? poGame->m_fn_poGetInRaceClient() : nullptr;
+}
+
+// Keeps the places of a new position packet, read on this frame, the race's time rising.
+void fnKeepReceived(const IRC2_CRace_Abstract& _roClient, std::vector<SPlacesAt>& _raoPlaces)
+{
+    const float fTime = _roClient.m_fn_fGetPacketTime(eRacePacketID_Position);
+    if (!(_roClient.m_fn_iGetReceivedMask() & (1 << eRacePacketID_Position)) || (!_raoPlaces.empty() && fTime <= _raoPlaces.back().m_fTime))
+        return;
+    SPlacesAt oPlaces{fTime, {}};
+    for (int i = 0; i < _roClient.m_fn_iGetNumCyclists(); ++i)
+        oPlaces.m_afPositions.push_back(_roClient.m_fn_poGetCyclist(i)->m_fn_fGetReceived(eSplineActorValue_Position));
+    _raoPlaces.push_back(std::move(oPlaces));
+}
+
+// "12.3 km" as metres; -1 for a text that is no distance.
+float fnShownMetres(const std::string& _strText)
+{
+    try
+    {
+        return _strText.empty() ? -1.0f : std::stof(_strText) * 1000.0f;
+    }
+    catch (const std::exception&)
+    {
+        return -1.0f;
+    }
+}
+
+// The rider whose two places differ most, and by how much; "" when every one is within 0.5 m.
+std::string fnPlacesDiffer(const std::vector<float>& _afShown, const std::vector<float>& _afLive)
+{
+    if (_afShown.size() != _afLive.size())
+        return std::to_string(_afShown.size()) + " riders shown, " + std::to_string(_afLive.size()) + " in the live race";
+    std::size_t uiWorst = 0;
+    for (std::size_t r = 0; r < _afShown.size(); ++r)
+        if (std::fabs(_afShown[r] - _afLive[r]) > std::fabs(_afShown[uiWorst] - _afLive[uiWorst]))
+            uiWorst = r;
+    if (_afShown.empty() || std::fabs(_afShown[uiWorst] - _afLive[uiWorst]) <= 0.5f)
+        return "";
+    return "rider " + std::to_string(uiWorst) + " is shown at " + std::to_string(_afShown[uiWorst]) + " m, the live race had him at " +
+           std::to_string(_afLive[uiWorst]) + " m";
+}
+
 // A replay saved after a race is offered by the load screen of the program's next life, which
-// plays it to its end and goes back to the main menu.
+// plays it to its end and goes back to the main menu. It shows the race the live run showed: its
+// riders all there, the distance covered rising, and, paused and sought to five race times as
+// its slider does, every rider where the live race placed him then; at its end it halts.
 TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
 {
     ScratchFolder oScratch("race-replay");
@@ -174,12 +239,23 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
     std::string strRunFolder;
     std::filesystem::create_directories(oScratch.m_fn_oGetPath() / "live");
     std::filesystem::create_directories(oScratch.m_fn_oGetPath() / "again");
+    std::vector<SPlacesAt> aoLive;
+    std::string strFinishCovered;
     {
         App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath() / "live", "race-replay-live"), oDisplay);
         strRunFolder = (oScratch.m_fn_oGetPath() / "live" / "run").string();
+        // Where the live race places its riders, until the finish's screens show the recorded race.
+        oRun.m_fn_vSetFrameWatcher([&aoLive](App_CProgramHarness& _roRun) {
+            const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
+            if (poClient != nullptr && !poClient->m_fn_bIsReplay() && !poClient->m_fn_bIsPodiumShown())
+                fnKeepReceived(*poClient, aoLive);
+        });
         fnToTheRace(oRun);
         oRun.m_fn_vClick("speed-10", "race.speed.10");
         oRun.m_fn_vWaitUntil("finished", fnRacePhase(g_iRacePhaseSprints), 15000);
+        oRun.m_fn_vDo("finish-covered", [&strFinishCovered](App_CProgramHarness& _roRun) {
+            strFinishCovered = _roRun.m_fn_strControlText("race.done");
+        });
         oRun.m_fn_vClick("sprints-next", "race.sprints.next");
         for (const char* szStep : {"podium-1", "podium-2", "podium-3"})
             oRun.m_fn_vClick(szStep, "race.podium.next");
@@ -193,10 +269,27 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
         oRun.m_fn_iRun();
         ASSERT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
     }
+    ASSERT_GE(aoLive.size(), 10u);
+    const std::size_t uiRiders = aoLive.back().m_afPositions.size();
+    ASSERT_GT(uiRiders, 0u);
+    const float fFinishCovered = fnShownMetres(strFinishCovered);
+    ASSERT_GT(fFinishCovered, 0.0f) << "the finish showed \"" << strFinishCovered << "\" covered";
+    // Five race times spread over the live race, each that of a position packet it read.
+    std::vector<SPlacesAt> aoChecked;
+    for (const float fShare : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f})
+        aoChecked.push_back(aoLive[static_cast<std::size_t>(fShare * static_cast<float>(aoLive.size() - 1))]);
 
     App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath() / "again", "race-replay-again");
     oSetup.m_strRunFolder = strRunFolder;
     App_CProgramHarness oRun(oSetup, oDisplay);
+    // The distance covered the replay reads, frame by frame while it plays.
+    std::vector<float> afCovered;
+    oRun.m_fn_vSetFrameWatcher([&afCovered](App_CProgramHarness& _roRun) {
+        const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
+        if (poClient != nullptr && poClient->m_fn_bIsReplay() && poClient->m_fn_fGetReplaySpeed() > 0.0f &&
+            _roRun.m_fn_iCallScript("UiTest_RacePhase") == g_iRacePhaseReplay)
+            afCovered.push_back(fnShownMetres(_roRun.m_fn_strControlText("race.done")));
+    });
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
     oRun.m_fn_vKey("title-key", g_iKeyReturn);
     oRun.m_fn_vWaitForState("main-menu", g_iStateMainMenu);
@@ -208,20 +301,88 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
     oRun.m_fn_vClick("watch-replay", "load.replay");
     oRun.m_fn_vWaitForState("replay-state", g_iStateRace3D);
     oRun.m_fn_vWaitUntil("replay-shown", fnRacePhase(g_iRacePhaseReplay), 600);
-    oRun.m_fn_vCheck("replay-loaded", [](App_CProgramHarness& _roRun) -> std::string {
+    oRun.m_fn_vCheck("replay-loaded", [uiRiders](App_CProgramHarness& _roRun) -> std::string {
         if (_roRun.m_fn_strGetRunLog().find("has no record to play") != std::string::npos)
             return "the saved replay did not load";
+        const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
+        if (poClient == nullptr || static_cast<std::size_t>(poClient->m_fn_iGetNumCyclists()) != uiRiders)
+            return "the replay shows " + std::to_string(poClient != nullptr ? poClient->m_fn_iGetNumCyclists() : -1) +
+                   " riders, the live race " + std::to_string(uiRiders);
         const int iPercent = _roRun.m_fn_iCallScript("UiTest_RaceReplayPercent");
         return iPercent >= 0 && iPercent < 50 ? "" : "the replay starts at " + std::to_string(iPercent) + "%";
     });
+    // Paused, and sought to each race time as the slider seeks: the riders stand where the live
+    // race placed them then.
+    oRun.m_fn_vClick("replay-pause", "race.replay.speed0");
+    for (std::size_t c = 0; c < aoChecked.size(); ++c)
+    {
+        const std::string strStep = "replay-at-" + std::to_string(c + 1);
+        const float fTime = aoChecked[c].m_fTime;
+        oRun.m_fn_vDo(strStep, [fTime](App_CProgramHarness& _roRun) {
+            if (IRC2_CRace_Abstract* poClient = fnClient(_roRun))
+            {
+                poClient->m_fn_vSetReplayPercentage(0.0f);
+                poClient->m_fn_vIncReplayTime(fTime);
+            }
+        });
+        oRun.m_fn_vWaitFrames(strStep + "-read", 2);
+        oRun.m_fn_vCheck(strStep + "-places", [roLive = aoChecked[c]](App_CProgramHarness& _roRun) -> std::string {
+            const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
+            if (poClient == nullptr)
+                return "no race client";
+            std::vector<float> afShown;
+            for (int i = 0; i < poClient->m_fn_iGetNumCyclists(); ++i)
+                afShown.push_back(poClient->m_fn_poGetCyclist(i)->m_fn_fGetDisplayedPosition());
+            const std::string strDiffer = fnPlacesDiffer(afShown, roLive.m_afPositions);
+            return strDiffer.empty() ? "" : "at " + std::to_string(roLive.m_fTime) + " s " + strDiffer;
+        });
+    }
+    // From its start again, fast, to its end.
+    oRun.m_fn_vDo("replay-from-start", [](App_CProgramHarness& _roRun) {
+        IRC2_CRace_Abstract* poClient = fnClient(_roRun);
+        if (poClient != nullptr && !poClient->m_fn_roGetReplayRecords().empty())
+        {
+            poClient->m_fn_vSetReplayPercentage(0.0f);
+            poClient->m_fn_vIncReplayTime(poClient->m_fn_roGetReplayRecords().front()->m_fRaceTime);
+        }
+    });
+    oRun.m_fn_vWaitFrames("replay-start-read", 2);
+    oRun.m_fn_vDo("replay-covered-from-start", [&afCovered](App_CProgramHarness&) { afCovered.clear(); });
     oRun.m_fn_vClick("replay-fast", "race.replay.speed4");
     oRun.m_fn_vWaitUntil("replay-ended", [](App_CProgramHarness& _roRun) -> std::string {
         const int iPercent = _roRun.m_fn_iCallScript("UiTest_RaceReplayPercent");
-        return iPercent >= 99 ? "" : "the replay stands at " + std::to_string(iPercent) + "%";
+        return iPercent >= 100 ? "" : "the replay stands at " + std::to_string(iPercent) + "%";
     }, 15000);
+    // At its end the replay halts: speed 0, its clock standing still.
+    oRun.m_fn_vWaitFrames("replay-at-its-end", 3);
+    float fEndClock = -1.0f;
+    oRun.m_fn_vDo("replay-end-clock", [&fEndClock](App_CProgramHarness& _roRun) {
+        if (const IRC2_CRace_Abstract* poClient = fnClient(_roRun))
+            fEndClock = poClient->m_fn_fGetDisplayClock();
+    });
+    oRun.m_fn_vWaitFrames("replay-stands", 10);
+    oRun.m_fn_vCheck("replay-halted", [&fEndClock](App_CProgramHarness& _roRun) -> std::string {
+        const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
+        if (poClient == nullptr)
+            return "no race client";
+        if (poClient->m_fn_fGetReplaySpeed() != 0.0f)
+            return "the replay's speed is " + std::to_string(poClient->m_fn_fGetReplaySpeed()) + " at its end";
+        return poClient->m_fn_fGetDisplayClock() == fEndClock ? ""
+                                                              : "the replay's clock went on from " + std::to_string(fEndClock) + " to " +
+                                                                    std::to_string(poClient->m_fn_fGetDisplayClock());
+    });
     oRun.m_fn_vClick("replay-left", "race.replay.next");
     oRun.m_fn_vWaitForState("main-menu-again", g_iStateMainMenu);
 
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    // The distance covered rises with the replay from its start to the finish's.
+    ASSERT_FALSE(afCovered.empty());
+    EXPECT_TRUE(std::is_sorted(afCovered.begin(), afCovered.end())) << "the distance covered went back during the replay";
+    EXPECT_LT(afCovered.front(), 0.5f * fFinishCovered);
+    EXPECT_GE(afCovered.back(), fFinishCovered - 100.0f);
+    // The replay ran without the client missing its riders or the game its tables.
+    const std::string strLog = oRun.m_fn_strGetRunLog();
+    for (const char* szReport : {"should not be null", "Table not found"})
+        EXPECT_EQ(strLog.find(szReport), std::string::npos) << "the replay's run log holds \"" << szReport << "\"";
 }
