@@ -13,6 +13,8 @@
 // benchmark in the build folder, to show what was drawn. Arguments: the race speed (1 and 10).
 #include "core/basic/Assert.h"
 #include "core/file/File.h"
+#include "database/Accessor.h"
+#include "database/DatabaseData.h"
 #include "framework/GFDictionaries.h"
 #include "picture/TgaPicture.h"
 #include "race/client/RaceAbstract.h"
@@ -29,9 +31,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -50,6 +55,72 @@ constexpr float s_fServerStep = 0.1f;
 constexpr float s_fRolledOff = IRS2_CNormalRace::s_fStartCountdown + 60.0f;
 constexpr int s_iWarmUpFrames = 30;
 
+// The bench world with the game's wheel pictures (the reference's "STA_TGA" and "STA_directory",
+// which the riders' wheels are named from), in a scratch folder of its own; the world's own
+// folder when they cannot be added.
+std::string fnWorldWithPictures()
+{
+    namespace fs = std::filesystem;
+    const fs::path oWorld(VZV_BENCH_RACE_WORLD);
+    const fs::path oContent(VZV_BENCH_CONTENT);
+    const fs::path oFolder = fs::temp_directory_path() / "vzv-bench-race-view-world";
+    std::error_code oError;
+    fs::remove_all(oFolder, oError);
+    fs::create_directories(oFolder, oError);
+    fs::copy(oWorld, oFolder, fs::copy_options::recursive | fs::copy_options::overwrite_existing, oError);
+    if (oError || !fs::is_regular_file(oFolder / "_database.txt", oError))
+    {
+        std::fprintf(stderr, "the bench world does not copy: %s\n", oError.message().c_str());
+        return oWorld.string();
+    }
+    std::ifstream oList(oContent / "_database.txt");
+    std::ofstream oOut(oFolder / "_database.txt", std::ios::app);
+    int iAdded = 0;
+    for (std::string strLine; std::getline(oList, strLine);)
+    {
+        const std::size_t uiTab = strLine.find('\t');
+        const std::string strTable = uiTab == std::string::npos ? std::string() : strLine.substr(uiTab + 1);
+        if (strTable != "STA_TGA" && strTable != "STA_directory")
+            continue;
+        fs::copy_file(oContent / (strTable + ".txt"), oFolder / (strTable + ".txt"), fs::copy_options::overwrite_existing, oError);
+        if (oError)
+            break;
+        oOut << strLine << "\n";
+        ++iAdded;
+    }
+    oOut.close();
+    if (iAdded != 2 || !oOut)
+    {
+        std::fprintf(stderr, "the wheel pictures' tables do not join the bench world\n");
+        return oWorld.string();
+    }
+    return oFolder.string();
+}
+
+// Each team of the bench world wears a jersey painted in the run folder (the full world's teams'
+// jerseys, "TQ_Textures/cycliste/team/<code>/"), in the order of their codes, so that the teams
+// are told apart as in the game.
+void fnDressTeams(DBS_CDatabaseData& _roDatabase)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> vecCodes;
+    std::error_code oError;
+    for (fs::directory_iterator it(fs::path(VZV_BENCH_GAME_DIR) / "TQ_Textures/cycliste/team", oError), itEnd; !oError && it != itEnd;
+         it.increment(oError))
+        if (it->is_directory(oError))
+            vecCodes.push_back(it->path().filename().string());
+    std::sort(vecCodes.begin(), vecCodes.end());
+    if (vecCodes.empty())
+    {
+        std::fprintf(stderr, "no team jerseys in the run folder: the riders wear the blank outfit\n");
+        return;
+    }
+    DBS_CAccessor oTexture(&_roDatabase, DYN_team_gene_sz_texture);
+    const int iTeams = oTexture.GetNumRows();
+    for (int i = 0; i < iTeams; ++i)
+        oTexture.szSet(EROW_Index, i, vecCodes[static_cast<std::size_t>(i) % vecCodes.size()].c_str());
+}
+
 double fnThreadCpuSeconds()
 {
     timespec oTime{};
@@ -66,12 +137,19 @@ void BM_RaceView(benchmark::State& _roState)
 {
     const float fRaceSpeed = static_cast<float>(_roState.range(0));
     CBenchReports oReports("bench_race_view");
-    CBenchGame oGame;
+    const std::string strWorld = fnWorldWithPictures();
+    CBenchGame oGame(strWorld);
+    if (strWorld != VZV_BENCH_RACE_WORLD)
+    {
+        std::error_code oRemoved;
+        std::filesystem::remove_all(strWorld, oRemoved);
+    }
     if (!oGame.m_bRead)
     {
         _roState.SkipWithError("no bench world");
         return;
     }
+    fnDressTeams(*RegFire0(fn_poEvent_GetDatabase()));
     Bench_COffscreenGpu oGpu("RaceViewBench", s_iWidth, s_iHeight);
     Plat_CGlGpuDevice* poDevice = oGpu.m_fn_poGetDevice();
     if (poDevice == nullptr)

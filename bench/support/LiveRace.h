@@ -99,10 +99,11 @@ private:
 class CBenchGame
 {
 public:
-    CBenchGame() : m_oDatabase(nullptr)
+    // The world of the folder given, by default VZV_BENCH_RACE_WORLD.
+    explicit CBenchGame(const std::string& _strWorld = VZV_BENCH_RACE_WORLD) : m_oDatabase(nullptr)
     {
         std::string strError;
-        m_bRead = Vzdb_fnReadFolder(VZV_BENCH_RACE_WORLD, m_oDatabase, &strError);
+        m_bRead = Vzdb_fnReadFolder(_strWorld, m_oDatabase, &strError);
         if (!m_bRead)
             std::fprintf(stderr, "the bench world does not read: %s\n", strError.c_str());
         m_oDatabaseSlot.m_fn_vSetDelegate(this, &CBenchGame::m_fn_poAnswerDatabase);
