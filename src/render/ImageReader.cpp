@@ -1,12 +1,18 @@
 // The stream image readers read from.
 #include "render/ImageReader.h"
 
+#include "platform/FileSystem.h"
+
 #include <fstream>
 #include <iterator>
 
 Render_CImageStream Render_CImageStream::m_fn_oOpen(const std::string& _strPath)
 {
+    // The game's data names its pictures without minding the case of their folders and files:
+    // a name the disk does not hold as written is looked for whatever its case.
     std::ifstream oFile(_strPath, std::ios::binary);
+    if (!oFile)
+        oFile.open(Plat_fnResolvePath(_strPath), std::ios::binary);
     if (!oFile)
     {
         Render_CImageStream oStream(_strPath, {});
