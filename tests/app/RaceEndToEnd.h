@@ -13,10 +13,13 @@
 #include "platform/video/Windows.h"
 #include "race/client/CameraManager.h"
 #include "race/client/RaceAbstract.h"
+#include "scene/Camera.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -190,6 +193,65 @@ inline int fnCountOf(const std::string& _strText, const std::string& _strWhat)
     for (std::size_t uiAt = _strText.find(_strWhat); uiAt != std::string::npos; uiAt = _strText.find(_strWhat, uiAt + 1))
         ++iCount;
     return iCount;
+}
+
+// ---- The podium ------------------------------------------------------------------------------------
+
+// A team's jersey colour, 0xRRGGBB: the main colour the jersey painter gave it, read from the
+// table it writes beside the jerseys; -1 for a team the table does not hold.
+inline long fnTeamJerseyColour(int _iTeam)
+{
+    std::ifstream oTable(VZV_JERSEY_COLOURS);
+    std::string strLine;
+    while (std::getline(oTable, strLine))
+    {
+        if (strLine.empty() || strLine[0] == '#')
+            continue;
+        std::istringstream oLine(strLine);
+        int iKey = 0;
+        std::string strCode;
+        std::string strMain;
+        if (oLine >> iKey >> strCode >> strMain && iKey == _iTeam && strMain.size() == 7 && strMain[0] == '#')
+            return std::stol(strMain.substr(1), nullptr, 16);
+    }
+    return -1;
+}
+
+// The rider the podium honours stands there in his team's jersey: its colour, within 12 per
+// channel, where the podium's camera sees his torso.
+inline App_CProgramHarness::FCheck fnPodiumJerseyShown()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        if (!_roRun.m_fn_bIsReal())
+            return "";
+        IRC2_CRace_Abstract* poClient = fnRaceClient(_roRun);
+        if (poClient == nullptr)
+            return "no race client";
+        const IRC2_SPodium& roPodium = poClient->m_fn_roGetPodium();
+        if (roPodium.m_poCyclist == nullptr || !roPodium.m_spCyclistModel || roPodium.m_spCyclistModel->GetAppCulled())
+            return "nobody stands on the podium";
+        const IRC2_CTeam* poTeam = roPodium.m_poCyclist->m_fn_poGetTeam();
+        const long lWanted = poTeam != nullptr ? fnTeamJerseyColour(poTeam->m_fn_iGetID()) : -1;
+        if (lWanted < 0)
+            return "the honoured rider's team has no jersey colour";
+        const Scene_CObject* poTorso = roPodium.m_spCyclistModel->GetObjectByName("Bip01 Spine");
+        const Scene_CCamera* poCamera = poClient->m_fn_roGetCameraManager().m_fn_poGetCamera();
+        float fX = 0.0f;
+        float fY = 0.0f;
+        if (poTorso == nullptr || poCamera == nullptr || !poCamera->WorldPtToScreenPt(poTorso->GetWorldTranslate(), fX, fY))
+            return "the podium's camera does not see the honoured rider's torso";
+        const int iX = static_cast<int>(fX * static_cast<float>(_roRun.m_fn_iGetWidth()));
+        const int iY = static_cast<int>((1.0f - fY) * static_cast<float>(_roRun.m_fn_iGetHeight()));
+        const std::uint32_t uiShown = _roRun.m_fn_uiGetPixel(iX, iY) & 0xFFFFFFu;
+        for (int iShift : {0, 8, 16})
+            if (std::abs(static_cast<int>((uiShown >> iShift) & 0xFFu) - static_cast<int>((lWanted >> iShift) & 0xFF)) > 12)
+            {
+                char szColours[64];
+                std::snprintf(szColours, sizeof(szColours), "#%06X at (%d, %d), the jersey is #%06lX", uiShown, iX, iY, lWanted);
+                return std::string("the honoured rider's torso shows ") + szColours;
+            }
+        return "";
+    };
 }
 
 // ---- Displayed places along the race, by race clock --------------------------------------------------

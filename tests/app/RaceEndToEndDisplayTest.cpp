@@ -347,6 +347,7 @@ void fnAddTheFinish(App_CProgramHarness& _roRun, SLiveRace* _poLive)
         const std::string strShown = _roHarness.m_fn_strControlText("race.podium.honoured");
         return !strWinner.empty() && strShown == strWinner ? "" : "the podium honours \"" + strShown + "\", the winner is \"" + strWinner + "\"";
     });
+    _roRun.m_fn_vCheck("podium-jersey", fnPodiumJerseyShown());
     for (const char* szStep : {"podium-second", "podium-third", "podium-done"})
         _roRun.m_fn_vClick(szStep, "race.podium.next");
 

@@ -298,6 +298,55 @@ TEST_F(NormalRaceTest, RolesBecomeTheirActionsAndActionsSteerTheRider)
     EXPECT_EQ(oReports.m_fn_uiCount("uncoded action case"), 0u);
 }
 
+TEST_F(NormalRaceTest, ARoleStillInForceKeepsItsTargetUntilTheNewerRequestTakesOver)
+{
+    CTestNormalRace& roRace = m_fn_roMake();
+    m_fn_vStart();
+    roRace.m_fn_vOnFrame(HARNESS_STEP);
+    IRS2_CAbstractCyclist* poRider = m_fn_roManager().m_fn_poGetManagedCyclist(0);
+    IRS2_CAbstractCyclist* poLeadOut = m_fn_roManager().m_fn_poGetManagedCyclist(1);
+    IRS2_CAbstractCyclist* poOther = m_fn_roManager().m_fn_poGetManagedCyclist(2);
+    // Each role that needs a target, entered with one; then the tactics ask for a role without
+    // a target (the lead-out lost, the line crossed), which takes over only in the cyclist
+    // manager's update, after the roles have become actions in the same tick.
+    struct SCase
+    {
+        int m_eRole;
+        int m_eAction;
+    };
+    const SCase aoCases[] = {
+        {eAI_Role_SprintAndFollow, eAI_Action_SprintAndFollow},
+        {eAI_Role_FollowPilote, eAI_Action_FollowPilote},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        CRaceReports oReports;
+        poRider->m_fn_bSetRoleWithSlider(roCase.m_eRole, poLeadOut, 50.0f, 100.0f, 1.0f);
+        poRider->m_fn_vUpdateRole(10.0f);
+        ASSERT_EQ(poRider->m_fn_eGetRole(), roCase.m_eRole);
+        poRider->m_fn_bSetRoleWithSlider(eAI_Role_Sprinter, nullptr, 50.0f, 100.0f, 1.0f);
+        ASSERT_EQ(poRider->m_fn_eGetRole(), roCase.m_eRole) << "the newer request waits";
+        roRace.m_fn_vRoleToAction(poRider, HARNESS_STEP);
+        EXPECT_EQ(poRider->m_fn_eGetAction(), roCase.m_eAction) << roCase.m_eRole;
+        EXPECT_EQ(poRider->m_fn_poGetActionTarget(), poLeadOut) << roCase.m_eRole;
+        EXPECT_EQ(oReports.m_fn_uiCount("target sucks!"), 0u) << roCase.m_eRole;
+
+        // Asked again with another target, the role in force follows him at once.
+        poRider->m_fn_bSetRoleWithSlider(roCase.m_eRole, poOther, 50.0f, 100.0f, 1.0f);
+        roRace.m_fn_vRoleToAction(poRider, HARNESS_STEP);
+        EXPECT_EQ(poRider->m_fn_poGetActionTarget(), poOther) << roCase.m_eRole;
+
+        // Once the newer role is in force, it rides with its own (missing) target.
+        poRider->m_fn_bSetRoleWithSlider(eAI_Role_Sprinter, nullptr, 50.0f, 100.0f, 1.0f);
+        poRider->m_fn_vUpdateRole(10.0f);
+        ASSERT_EQ(poRider->m_fn_eGetRole(), eAI_Role_Sprinter);
+        roRace.m_fn_vRoleToAction(poRider, HARNESS_STEP);
+        EXPECT_EQ(poRider->m_fn_eGetAction(), eAI_Action_Sprint);
+        EXPECT_EQ(poRider->m_fn_poGetActionTarget(), nullptr);
+        EXPECT_EQ(oReports.m_fn_uiCount("target sucks!"), 0u) << roCase.m_eRole;
+    }
+}
+
 // --- Time limits -------------------------------------------------------------------------------
 
 TEST_F(NormalRaceTest, TimeLimitsFollowTheWinnersSpeedAndTheRelief)

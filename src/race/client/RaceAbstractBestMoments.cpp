@@ -131,15 +131,16 @@ IRC2_CCyclist* IRC2_CRace_Abstract::m_fn_poFindStageWinner()
     int iNumRows = 0;
     if (IRC2_fnHasColumn(poDatabase, DYN_classification_stage_vab5_fkIDstage))
     {
-        DBS_CAccessor* poStage = poDatabase->Join(DYN_classification_stage_vab5_fkIDstage);
-        DBS_CAccessor* poRank = poDatabase->Join(DYN_classification_stage_vab5_gene_i_rank);
-        DBS_CAccessor* poKind = poDatabase->Join(DYN_classification_stage_vab5_fkIDclassification);
-        DBS_CAccessor* poCyclist = poDatabase->Join(DYN_classification_stage_vab5_fkIDcyclist);
-        if (poStage && poRank && poKind && poCyclist)
-            for (int i = 0, n = poStage->GetNumRows(); i < n; ++i)
-                if (poStage->iGet(EROW_Index, i) == m_iStageID && poRank->iGet(EROW_Index, i) == 1 &&
-                    poKind->iGet(EROW_Index, i) == g_iClassificationTime && iNumRows++ == 0)
-                    iWinnerID = poCyclist->iGet(EROW_Index, i);
+        // An accessor of its own per column: the database's shared one, joined again, would
+        // read the last column joined in place of each.
+        DBS_CAccessor oStage(poDatabase, DYN_classification_stage_vab5_fkIDstage);
+        DBS_CAccessor oRank(poDatabase, DYN_classification_stage_vab5_gene_i_rank);
+        DBS_CAccessor oKind(poDatabase, DYN_classification_stage_vab5_fkIDclassification);
+        DBS_CAccessor oCyclist(poDatabase, DYN_classification_stage_vab5_fkIDcyclist);
+        for (int i = 0, n = oStage.GetNumRows(); i < n; ++i)
+            if (oStage.iGet(EROW_Index, i) == m_iStageID && oRank.iGet(EROW_Index, i) == 1 &&
+                oKind.iGet(EROW_Index, i) == g_iClassificationTime && iNumRows++ == 0)
+                iWinnerID = oCyclist.iGet(EROW_Index, i);
     }
     VZ_ASSERT(iNumRows > 0, "Le 1er du classement n'a pas \xe9t\xe9 trouv\xe9.");
     if (iNumRows == 0)

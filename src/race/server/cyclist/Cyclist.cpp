@@ -212,6 +212,7 @@ void IRS2_CAbstractCyclist::m_fn_vReset()
     m_fEffortPower = 0.0f;
     m_fEffortDuration = IRS2_CYCLIST_FOREVER;
     m_poRoleTarget = nullptr;
+    m_poCurrentRoleTarget = nullptr;
     m_bRoleSet = 0;
     m_fActionTimer = m_fActionMinDuration = IRS2_CYCLIST_FOREVER;
     m_poActionTarget = nullptr;
@@ -269,6 +270,7 @@ void IRS2_CAbstractCyclist::m_fn_vUpdateRole(float _fDt)
         return;
     const int eOld = m_eRole;
     m_eRole = s_fn_iGetRoleTransition(m_eRequestedRole, m_eRole);
+    m_poCurrentRoleTarget = m_poRoleTarget;
     m_fRoleTimer = s_fn_fGetRoleMinDuration(m_eRole);
     if (m_eRole != eOld)
         m_fn_vOnRoleEntered(m_eRole);
@@ -350,6 +352,9 @@ bool IRS2_CAbstractCyclist::m_fn_bSetRole(int _eRoleType, IRS2_CAbstractCyclist*
     m_fEffortPower = m_fn_fGetPowerForEffort(_fPower * _fPowerFactor);
     m_eRequestedRole = _eRoleType;
     m_poRoleTarget = _poTarget;
+    // A request for the role in force gives that role its target at once.
+    if (_eRoleType == m_eRole)
+        m_poCurrentRoleTarget = _poTarget;
     m_fEffortDuration = _fDuration;
     m_bRoleSet = 1;
     VZ_ASSERT(_eRoleType!=eAI_Role_FollowPilote || _poTarget!=NULL, "target is null");

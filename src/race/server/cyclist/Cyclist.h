@@ -355,6 +355,9 @@ public:
     float m_fn_fGetEffortPower() const { return m_fEffortPower; }
     float m_fn_fGetEffortDuration() const { return m_fEffortDuration; }
     IRS2_CAbstractCyclist* m_fn_poGetRoleTarget() const { return m_poRoleTarget; }
+    // The target of the role in force: the one it was entered with, or last asked for with it;
+    // a newer request's target comes with its role, in the role update.
+    IRS2_CAbstractCyclist* m_fn_poGetCurrentRoleTarget() const { return m_poCurrentRoleTarget; }
     int m_fn_eGetAction() const { return m_eAction; }
     IRS2_CAbstractCyclist* m_fn_poGetActionTarget() const { return m_poActionTarget; }
     // The action's value (its power, or the line it asks for) and its four distance parameters.
@@ -680,6 +683,7 @@ private:
     float m_fEffortPower = 0.0f;
     float m_fEffortDuration = IRS2_CYCLIST_FOREVER;
     IRS2_CAbstractCyclist* m_poRoleTarget = nullptr;
+    IRS2_CAbstractCyclist* m_poCurrentRoleTarget = nullptr;
     int m_bRoleSet = 0;
     int m_eAction = eAI_Action_WaitingForStartRace;
     float m_fActionValue = 0.0f;

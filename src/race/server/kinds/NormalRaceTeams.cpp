@@ -203,13 +203,12 @@ void IRS2_CNormalRace::m_fn_vRoleToActionStep(const int* _piTeams, int _iNumTeam
 
 void IRS2_CNormalRace::m_fn_vRoleToAction(IRS2_CAbstractCyclist* _poCyclist, float _fDt)
 {
-    // The role is the one in force, the target the last request's: the role follows its request
-    // only in the cyclist manager's update, later in the tick. A rider whose request changed this
-    // tick (a sprinter who lost his lead-out and now sprints alone, a rider who has just crossed
-    // the line) therefore meets here his old role with the new request's missing target: he is
-    // reported and rides the old role's fallback until his team's next turn.
+    // The role in force rides with its own target: a request made this tick (a sprinter who
+    // lost his lead-out and now sprints alone, a rider who has just crossed the line) takes
+    // over only in the cyclist manager's update, later in the tick, and its missing target is
+    // not the old role's.
     const int eRole = _poCyclist->m_fn_eGetRole();
-    IRS2_CAbstractCyclist* poTarget = _poCyclist->m_fn_poGetRoleTarget();
+    IRS2_CAbstractCyclist* poTarget = _poCyclist->m_fn_poGetCurrentRoleTarget();
     const float fPower = _poCyclist->m_fn_fGetEffortPower();
     const float fDuration = _poCyclist->m_fn_fGetEffortDuration();
     if (poTarget == _poCyclist)
