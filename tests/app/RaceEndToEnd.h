@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int g_iEndToEndWidth = 1280;
+constexpr int g_iEndToEndWidth = 1280; // pixels: an intended literal
 constexpr int g_iEndToEndHeight = 720;
 constexpr std::uint32_t g_uiEndToEndSeed = 11;
 constexpr int g_iKeyControl = 0x11;

@@ -13,13 +13,15 @@
 
 namespace {
 
+constexpr unsigned s_uiWindowWidth = 1280; // pixels: an intended literal
+
 class CameraInputTest : public ClientRaceTest
 {
 protected:
     CameraInputTest()
     {
         Plat_fnRegisterWindowClass(GFWindow::GetClassName(), Plat_eCS_HRedraw | Plat_eCS_VRedraw, &CTestGameWindow::fnProc);
-        m_poWindow = std::make_unique<CTestGameWindow>("Race", 1280u, 720u, 0u, Plat_eWS_Caption | Plat_eWS_SysMenu, false);
+        m_poWindow = std::make_unique<CTestGameWindow>("Race", s_uiWindowWidth, 720u, 0u, Plat_eWS_Caption | Plat_eWS_SysMenu, false);
         CTestGameWindow::s_poCurrent = m_poWindow.get();
         m_hWindow = m_poWindow->Create(Plat_eSW_Show, 0, nullptr);
         EXPECT_NE(m_hWindow, nullptr);
