@@ -14,6 +14,7 @@
 #include "framework/signals/FrameworkSignals.h"
 #include "gui/Component.h"
 #include "picture/TgaPicture.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/audio/SoundOutput.h"
 #include "platform/video/Keys.h"
@@ -60,15 +61,17 @@ bool fnNear(std::uint32_t _uiA, std::uint32_t _uiB, int _iTolerance)
 class App_CProgramHarness::CFixedClock final : public GFClock
 {
 public:
-    explicit CFixedClock(double _dFrameSeconds) : m_dFrameSeconds(_dFrameSeconds) {}
+    // Starts where the machine's clock stands (above 0: the time manager takes a last time of 0
+    // for "no frame yet"), so that the time read goes on rising.
+    CFixedClock(double _dStart, double _dFrameSeconds) : m_dStart(std::max(1.0, _dStart)), m_dFrameSeconds(_dFrameSeconds) {}
 
-    // Starts above 0: the time manager takes a last time of 0 for "no frame yet".
-    double Now() override { return 1.0 + m_dFrameSeconds * static_cast<double>(m_iFrames); }
+    double Now() override { return m_dStart + m_dFrameSeconds * static_cast<double>(m_iFrames); }
     // The waits for the card are real ones.
     void SleepMs(unsigned _uiMilliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(_uiMilliseconds)); }
     void m_fn_vNextFrame() { ++m_iFrames; }
 
 private:
+    double m_dStart;
     double m_dFrameSeconds;
     std::int64_t m_iFrames = 0;
 };
@@ -276,8 +279,11 @@ int App_CProgramHarness::m_fn_iRun()
     CDevices oDevices(*this);
     if (m_oSetup.m_dFixedFrameSeconds > 0.0)
     {
-        m_poFixedClock = std::make_unique<CFixedClock>(m_oSetup.m_dFixedFrameSeconds);
+        m_poFixedClock = std::make_unique<CFixedClock>(Plat_fnGetSeconds(), m_oSetup.m_dFixedFrameSeconds);
         GFTimeManager::SetClock(m_poFixedClock.get());
+        // The game's other clocks (the interface's frame time, the scripts' timers, the race
+        // view's packet intervals) read the same time.
+        Plat_fnSetSecondsSource([](void* _poClock) { return static_cast<CFixedClock*>(_poClock)->Now(); }, m_poFixedClock.get());
     }
     // The program works in its installation folder; the caller's is given back after the run.
     std::error_code oError;
@@ -289,6 +295,7 @@ int App_CProgramHarness::m_fn_iRun()
     oFrameEndSlot.m_fn_vDisconnectAll();
     if (m_poFixedClock != nullptr)
     {
+        Plat_fnSetSecondsSource(nullptr, nullptr);
         GFTimeManager::SetClock(nullptr);
         m_poFixedClock.reset();
     }
