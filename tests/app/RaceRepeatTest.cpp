@@ -24,6 +24,9 @@ void fnRunRace(const std::filesystem::path& _oFolder, SRaceOutcome* _poOutcome)
     App_SHarnessSetup oSetup = fnRaceSetup(_oFolder, "race-repeat");
     oSetup.m_uiSeed = g_uiEndToEndSeed;
     oSetup.m_strArtefactsFolder.clear();
+    // The game clock moves on by a 60 Hz frame a frame: the steps a frame runs, and so the race
+    // time an injected click reaches the race at, do not hang on how fast the machine is.
+    oSetup.m_dFixedFrameSeconds = 1.0 / 60.0;
     App_CProgramHarness oRun(oSetup, oDisplay);
     fnToTheRace(oRun);
     oRun.m_fn_vClick("speed-10-to-start", "race.speed.10");

@@ -19,3 +19,20 @@ TEST(Clock, SecondsAgreeWithTheMillisecondTickAndNeverGoBack)
         dLast = dAfter;
     }
 }
+
+// A source put in place answers both clocks, until the machine's is given back.
+TEST(Clock, ASourcePutInPlaceAnswersBothClocksUntilGivenBack)
+{
+    double dSeconds = 12.3456;
+    Plat_fnSetSecondsSource([](void* _poSeconds) { return *static_cast<double*>(_poSeconds); }, &dSeconds);
+    EXPECT_EQ(Plat_fnGetSeconds(), 12.3456);
+    EXPECT_EQ(Plat_fnGetTimeMs(), 12345u);
+    dSeconds = 20.0;
+    EXPECT_EQ(Plat_fnGetSeconds(), 20.0);
+    EXPECT_EQ(Plat_fnGetTimeMs(), 20000u);
+    // A day and more: the machine's clock, counted from this program's start, is far behind.
+    dSeconds = 100000.0;
+    Plat_fnSetSecondsSource(nullptr, nullptr);
+    EXPECT_LT(Plat_fnGetSeconds(), dSeconds);
+    EXPECT_LT(Plat_fnGetTimeMs(), 100000000u);
+}

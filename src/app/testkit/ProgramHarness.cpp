@@ -10,9 +10,11 @@
 #include "core/value/MessageTarget.h"
 #include "database/Database.h"
 #include "database/DatabaseData.h"
+#include "framework/TimeManager.h"
 #include "framework/signals/FrameworkSignals.h"
 #include "gui/Component.h"
 #include "picture/TgaPicture.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/audio/SoundOutput.h"
 #include "platform/video/Keys.h"
@@ -21,6 +23,7 @@
 #include "script/vm/Parser.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +31,7 @@
 #include <map>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -52,6 +56,25 @@ bool fnNear(std::uint32_t _uiA, std::uint32_t _uiB, int _iTolerance)
 }
 
 } // namespace
+
+// A game clock that stands still within a frame and moves on by a fixed time at its end.
+class App_CProgramHarness::CFixedClock final : public GFClock
+{
+public:
+    // Starts where the machine's clock stands (above 0: the time manager takes a last time of 0
+    // for "no frame yet"), so that the time read goes on rising.
+    CFixedClock(double _dStart, double _dFrameSeconds) : m_dStart(std::max(1.0, _dStart)), m_dFrameSeconds(_dFrameSeconds) {}
+
+    double Now() override { return m_dStart + m_dFrameSeconds * static_cast<double>(m_iFrames); }
+    // The waits for the card are real ones.
+    void SleepMs(unsigned _uiMilliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(_uiMilliseconds)); }
+    void m_fn_vNextFrame() { ++m_iFrames; }
+
+private:
+    double m_dStart;
+    double m_dFrameSeconds;
+    std::int64_t m_iFrames = 0;
+};
 
 // The program's devices as the harness hands them: the display's, the renderer wrapped in the
 // frame tap, the sound output kept to be rendered; and the program's parts watched.
@@ -254,6 +277,14 @@ int App_CProgramHarness::m_fn_iRun()
     ::unsetenv("VZV_INSTALL_DIR");
     ::unsetenv("VZV_SCRIPTS_DIR");
     CDevices oDevices(*this);
+    if (m_oSetup.m_dFixedFrameSeconds > 0.0)
+    {
+        m_poFixedClock = std::make_unique<CFixedClock>(Plat_fnGetSeconds(), m_oSetup.m_dFixedFrameSeconds);
+        GFTimeManager::SetClock(m_poFixedClock.get());
+        // The game's other clocks (the interface's frame time, the scripts' timers, the race
+        // view's packet intervals) read the same time.
+        Plat_fnSetSecondsSource([](void* _poClock) { return static_cast<CFixedClock*>(_poClock)->Now(); }, m_poFixedClock.get());
+    }
     // The program works in its installation folder; the caller's is given back after the run.
     std::error_code oError;
     const fs::path oCallerFolder = fs::current_path(oError);
@@ -262,6 +293,12 @@ int App_CProgramHarness::m_fn_iRun()
         fs::current_path(oCallerFolder, oError);
 
     oFrameEndSlot.m_fn_vDisconnectAll();
+    if (m_poFixedClock != nullptr)
+    {
+        Plat_fnSetSecondsSource(nullptr, nullptr);
+        GFTimeManager::SetClock(nullptr);
+        m_poFixedClock.reset();
+    }
     m_poTap = nullptr;
     m_poSound = nullptr;
     if (m_uiStep < m_aoSteps.size() && m_astrFailures.empty())
@@ -285,6 +322,8 @@ void App_CProgramHarness::m_fn_vObserve(const App_SProgramParts* _poParts)
 
 int App_CProgramHarness::m_fn_iOnFrameEnd()
 {
+    if (m_poFixedClock != nullptr)
+        m_poFixedClock->m_fn_vNextFrame();
     if (!m_bRunning)
         return 0;
     ++m_iFrames;

@@ -70,6 +70,10 @@ struct App_SHarnessSetup
     // Frames a run may last in all, and after its last step, before it is asked to quit.
     int m_iMaxFrames = 3000;
     int m_iFramesAfterSteps = 120;
+    // The game clock: 0, the machine's; above 0, a clock that moves on by exactly this many
+    // seconds a frame, so that each frame runs the same fixed steps from one run to the next and
+    // an event posted on a frame reaches the game at the same game time.
+    double m_dFixedFrameSeconds = 0.0;
 };
 
 // The run starts on a save: the file put into the profile's saves as "<name>.cdb", loaded at the
@@ -208,6 +212,7 @@ private:
     };
     class CDevices;
     friend class CDevices;
+    class CFixedClock;
 
     void m_fn_vAdd(SStep _oStep);
     void m_fn_vMakeInstall();
@@ -246,6 +251,8 @@ private:
     Plat_CSoundOutput* m_poSound = nullptr;
     std::vector<int> m_aiSoundPeaks;
     double m_dSoundClock = 0.0;
+    // The fixed game clock while a run is under way (null: the machine's).
+    std::unique_ptr<CFixedClock> m_poFixedClock;
     int m_iMouseX = 0;
     int m_iMouseY = 0;
     std::vector<std::uint32_t> m_auiNoFrame;
