@@ -790,9 +790,9 @@ TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClients
     EXPECT_FALSE(mapiRanks.empty());
 }
 
-// A stage whose scene's route loses one of its sprints: reported once, its scene let go, and
-// raced, in the empty world, as a game without a window races it.
-TEST_F(GameObjectWorldTest, ASceneRouteThatLosesASprintIsReportedOnceAndRacedAsWithoutAWindow)
+// The career's first road stage, a season stage between two towns with an intermediate sprint:
+// its scene's route keeps the sprint, so the race runs in the stage's scene, with no report.
+TEST_F(GameObjectWorldTest, TheCareersFirstRoadStageIsRacedInItsSceneWithItsSprintOnTheRoute)
 {
     ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
     LogCapture oLog;
@@ -805,19 +805,16 @@ TEST_F(GameObjectWorldTest, ASceneRouteThatLosesASprintIsReportedOnceAndRacedAsW
     DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
     const int iStage = fnToFirstRoadStage(oGame, roDatabase);
     ASSERT_NE(iStage, 0);
-    // The first road stage of the career: its intermediate sprint stands off its scene's route.
     const std::string strFile = DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szGet(EROW_Key, iStage);
     ASSERT_EQ(strFile, "top_race294_stage_1.xml");
 
     oGame.m_fn_iDoAction(25);
-    EXPECT_EQ(oLog.m_fn_uiCount("gives no route to race on"), 1u) << oLog.m_fn_strText();
+    EXPECT_EQ(oLog.m_fn_uiCount("gives no route to race on"), 0u) << oLog.m_fn_strText();
     ASSERT_NE(oGame.m_fn_poGetInRaceServer(), nullptr);
     ASSERT_NE(oGame.m_fn_poGetRaceSpline(), nullptr);
     EXPECT_TRUE(oGame.m_fn_poGetRaceSpline()->fnIsValid());
-    EXPECT_EQ(oGame.m_fn_poGetWorldRoot()->GetChildCount(), 0);
-    EXPECT_EQ(oGame.m_fn_poGetGrassController(), nullptr);
-    EXPECT_EQ(GFRenderingProcess::GetWindController(), nullptr);
-    // The stage raced is the file's, loaded again without a scene.
+    EXPECT_GT(oGame.m_fn_poGetWorldRoot()->GetChildCount(), 0);
     ASSERT_NE(StageBuilder_GetStageData(nullptr), nullptr);
-    EXPECT_EQ(StageBuilder_GetStageData(nullptr)->fnGetSkyNode(), nullptr);
+    for (const Scene_TPointer<CStageSprint>& rspSprint : StageBuilder_GetStageData(nullptr)->fnGetSprints())
+        EXPECT_GE(rspSprint->fnGetSplineDistance(), 0.0f);
 }

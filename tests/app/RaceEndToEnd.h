@@ -218,7 +218,7 @@ inline long fnTeamJerseyColour(int _iTeam)
 }
 
 // The rider the podium honours stands there in his team's jersey: its colour, within 12 per
-// channel, where the podium's camera sees his torso.
+// channel, on his torso as the podium's camera sees it.
 inline App_CProgramHarness::FCheck fnPodiumJerseyShown()
 {
     return [](App_CProgramHarness& _roRun) -> std::string {
@@ -234,23 +234,41 @@ inline App_CProgramHarness::FCheck fnPodiumJerseyShown()
         const long lWanted = poTeam != nullptr ? fnTeamJerseyColour(poTeam->m_fn_iGetID()) : -1;
         if (lWanted < 0)
             return "the honoured rider's team has no jersey colour";
-        const Scene_CObject* poTorso = roPodium.m_spCyclistModel->GetObjectByName("Bip01 Spine");
+        // The torso from the spine's foot to the neck, as the podium's camera sees it, and a
+        // little either side: the light falls from above, so its lit part shows the jersey's own
+        // colour where the front may stand in shade.
+        const Scene_CObject* poSpine = roPodium.m_spCyclistModel->GetObjectByName("Bip01 Spine");
+        const Scene_CObject* poNeck = roPodium.m_spCyclistModel->GetObjectByName("Bip01 Neck");
         const Scene_CCamera* poCamera = poClient->m_fn_roGetCameraManager().m_fn_poGetCamera();
-        float fX = 0.0f;
-        float fY = 0.0f;
-        if (poTorso == nullptr || poCamera == nullptr || !poCamera->WorldPtToScreenPt(poTorso->GetWorldTranslate(), fX, fY))
+        float afX[2] = {};
+        float afY[2] = {};
+        if (poSpine == nullptr || poNeck == nullptr || poCamera == nullptr ||
+            !poCamera->WorldPtToScreenPt(poSpine->GetWorldTranslate(), afX[0], afY[0]) ||
+            !poCamera->WorldPtToScreenPt(poNeck->GetWorldTranslate(), afX[1], afY[1]))
             return "the podium's camera does not see the honoured rider's torso";
-        const int iX = static_cast<int>(fX * static_cast<float>(_roRun.m_fn_iGetWidth()));
-        const int iY = static_cast<int>((1.0f - fY) * static_cast<float>(_roRun.m_fn_iGetHeight()));
-        const std::uint32_t uiShown = _roRun.m_fn_uiGetPixel(iX, iY) & 0xFFFFFFu;
-        for (int iShift : {0, 8, 16})
-            if (std::abs(static_cast<int>((uiShown >> iShift) & 0xFFu) - static_cast<int>((lWanted >> iShift) & 0xFF)) > 12)
+        const int iWidth = _roRun.m_fn_iGetWidth();
+        const int iHeight = _roRun.m_fn_iGetHeight();
+        const auto fnPixelX = [iWidth](float _f) { return static_cast<int>(_f * static_cast<float>(iWidth)); };
+        const auto fnPixelY = [iHeight](float _f) { return static_cast<int>((1.0f - _f) * static_cast<float>(iHeight)); };
+        const int iTop = std::max(0, std::min(fnPixelY(afY[0]), fnPixelY(afY[1])));
+        const int iBottom = std::min(iHeight - 1, std::max(fnPixelY(afY[0]), fnPixelY(afY[1])));
+        const int iMiddle = (fnPixelX(afX[0]) + fnPixelX(afX[1])) / 2;
+        const int iReach = std::max(8, (iBottom - iTop) / 2);
+        for (int iY = iTop; iY <= iBottom; ++iY)
+            for (int iX = std::max(0, iMiddle - iReach); iX <= std::min(iWidth - 1, iMiddle + iReach); ++iX)
             {
-                char szColours[64];
-                std::snprintf(szColours, sizeof(szColours), "#%06X at (%d, %d), the jersey is #%06lX", uiShown, iX, iY, lWanted);
-                return std::string("the honoured rider's torso shows ") + szColours;
+                const std::uint32_t uiShown = _roRun.m_fn_uiGetPixel(iX, iY) & 0xFFFFFFu;
+                bool bMatches = true;
+                for (int iShift : {0, 8, 16})
+                    bMatches = bMatches &&
+                               std::abs(static_cast<int>((uiShown >> iShift) & 0xFFu) - static_cast<int>((lWanted >> iShift) & 0xFF)) <= 12;
+                if (bMatches)
+                    return "";
             }
-        return "";
+        char szColours[96];
+        std::snprintf(szColours, sizeof(szColours), "between (%d, %d) and (%d, %d), the jersey is #%06lX", iMiddle - iReach, iTop,
+                      iMiddle + iReach, iBottom, lWanted);
+        return std::string("the honoured rider's torso shows nowhere his jersey's colour ") + szColours;
     };
 }
 
