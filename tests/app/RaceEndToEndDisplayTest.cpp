@@ -35,6 +35,8 @@ const std::vector<std::string> g_astrExpectedReports = {
     "failed to choose building corner", "negative length (l > 0.0f)", "bloc T_W not found", "bloc T_E not found",
     "no reader reads './TQ_Stages/textures/'", "'./TQ_Stages/textures/' is replaced by the placeholder",
     "Scene not saved: an object of a kind without writer",
+    // A rider's relative speed past what its packet field carries, clamped.
+    "does not fit its packet field",
     // The replay's life: the menus hand the client no database before the replay's is loaded.
     "SetDatabase: null database refused",
     // Another race of the machine (a test beside this one) holds the race server's port: the

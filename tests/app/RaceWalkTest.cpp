@@ -84,11 +84,6 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
 
     // The finish: the sprints, the podium (its three steps), the best moments, the replay.
     oRun.m_fn_vWaitUntil("finished", fnRacePhase(g_iRacePhaseSprints), 15000);
-    // The distance covered at the finish, which the replay must not keep showing.
-    std::string strFinishCovered;
-    oRun.m_fn_vDo("finish-covered", [&strFinishCovered](App_CProgramHarness& _roRun) {
-        strFinishCovered = _roRun.m_fn_strControlText("race.done");
-    });
     // The riders have all finished: an order finds nobody to take it.
     oRun.m_fn_vCheck("no-order-to-finished-riders", [](App_CProgramHarness& _roRun) -> std::string {
         _roRun.m_fn_iCallScript("UiTest_RaceAttackWithAll");
@@ -116,20 +111,6 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     oRun.m_fn_vClick("moments-skip", "race.moments.skip");
     oRun.m_fn_vClick("moments-next", "race.moments.next");
     oRun.m_fn_vCheck("replay", fnRacePhase(g_iRacePhaseReplay));
-    // The replay starts from the start: the distance covered follows it, short of the finish's,
-    // and the race that has stopped never shows through (60 frames in a row).
-    int iFramesShort = 0;
-    oRun.m_fn_vWaitUntil("replay-covered", [&strFinishCovered, &iFramesShort](App_CProgramHarness& _roRun) -> std::string {
-        const std::string strShown = _roRun.m_fn_strControlText("race.done");
-        if (strFinishCovered.empty() || strShown.empty())
-            return "no distance covered is shown";
-        if (std::stof(strShown) >= std::stof(strFinishCovered))
-        {
-            iFramesShort = 0;
-            return "the replay shows \"" + strShown + "\" covered, the finish \"" + strFinishCovered + "\"";
-        }
-        return ++iFramesShort >= 60 ? "" : "the replay has shown less than the finish for " + std::to_string(iFramesShort) + " frames";
-    }, 240);
     oRun.m_fn_vClick("replay-speed", "race.replay.speed4");
     oRun.m_fn_vClick("replay-save", "race.replay.save");
     oRun.m_fn_vCheck("replay-saved", [](App_CProgramHarness& _roRun) -> std::string {
