@@ -160,6 +160,72 @@ TEST(SceneryTool, AStripCutInSegmentsStartsWhereItIsToldAndRepeatsItsTextureByIt
     EXPECT_FLOAT_EQ(fCutV, 5.0f);
 }
 
+TEST(SceneryTool, ACrossingHoldsEveryJunctionVariantWithTheOtherRoadTurnedToItsDirection)
+{
+    const std::string strText = "library a.nif\n"
+                                "bloc intersection_a_b\n"
+                                "  crossings A_c A_asphalte - 9 B_c B_asphalte t.tga 5\n"
+                                "end\n";
+    const Scene_TPointer<Scene_CNode> spRoot = fnBuildFirstLibrary(strText);
+    ASSERT_NE(spRoot, nullptr);
+    Scene_CObject* poBloc = spRoot->GetObjectByName("intersection_a_b");
+    ASSERT_NE(poBloc, nullptr);
+    // The span of a variant's piece in the bloc's frame, its material's.
+    struct SSpan
+    {
+        Scene_CPoint3 m_oLow{1e9f, 1e9f, 1e9f};
+        Scene_CPoint3 m_oHigh{-1e9f, -1e9f, -1e9f};
+    };
+    auto fnSpan = [](Scene_CObject& _roVariant, const std::string& _strMaterial) {
+        SSpan oSpan;
+        _roVariant.AsNode()->Update(0.0f);
+        _roVariant.Walk([&](Scene_CObject& _roObject) {
+            if (const Scene_CGeometry* poShape = _roObject.AsGeometry(); poShape != nullptr && poShape->GetMaterialName() == _strMaterial)
+                for (const Scene_CPoint3& roModel : poShape->GetModelData()->m_vecPositions)
+                {
+                    const Scene_CPoint3 oAt = poShape->GetWorldTransform() * roModel;
+                    oSpan.m_oLow = {std::min(oSpan.m_oLow.x, oAt.x), std::min(oSpan.m_oLow.y, oAt.y), std::min(oSpan.m_oLow.z, oAt.z)};
+                    oSpan.m_oHigh = {std::max(oSpan.m_oHigh.x, oAt.x), std::max(oSpan.m_oHigh.y, oAt.y), std::max(oSpan.m_oHigh.z, oAt.z)};
+                }
+            return true;
+        });
+        return oSpan;
+    };
+    for (const char* szType : {"X_", "T_"})
+        for (const char* szDirection : {"SW", "W", "NW", "N", "NE", "E", "SE"})
+            EXPECT_NE(poBloc->GetObjectByName(std::string(szType) + szDirection), nullptr) << szType << szDirection;
+    // The other road's direction, its length through an X or from the centre for a T, and this
+    // road over it, 40 along y and as wide as told.
+    struct SCase
+    {
+        const char* m_szVariant;
+        Scene_CPoint3 m_oLow;
+        Scene_CPoint3 m_oHigh;
+    };
+    const SCase aoCases[] = {
+        {"X_W", {-20.0f, -2.5f, 0.0f}, {20.0f, 2.5f, 0.0f}},
+        {"X_W_RondPoint_A", {-20.0f, -2.5f, 0.0f}, {20.0f, 2.5f, 0.0f}},
+        {"T_W", {-20.0f, -2.5f, 0.0f}, {0.0f, 2.5f, 0.0f}},
+        {"T_E", {0.0f, -2.5f, 0.0f}, {20.0f, 2.5f, 0.0f}},
+        {"T_N", {-2.5f, 0.0f, 0.0f}, {2.5f, 20.0f, 0.0f}},
+        {"X_N", {-2.5f, -20.0f, 0.0f}, {2.5f, 20.0f, 0.0f}},
+    };
+    const auto fnNear = [](const Scene_CPoint3& _roA, const Scene_CPoint3& _roB) { return (_roA - _roB).Length() < 1e-4f; };
+    for (const SCase& roCase : aoCases)
+    {
+        Scene_CObject* poVariant = poBloc->GetObjectByName(roCase.m_szVariant);
+        ASSERT_NE(poVariant, nullptr) << roCase.m_szVariant;
+        const SSpan oOther = fnSpan(*poVariant, "B_asphalte");
+        EXPECT_TRUE(fnNear(oOther.m_oLow, roCase.m_oLow) && fnNear(oOther.m_oHigh, roCase.m_oHigh)) << roCase.m_szVariant;
+        const SSpan oThis = fnSpan(*poVariant, "A_asphalte");
+        EXPECT_TRUE(fnNear(oThis.m_oLow, {-4.5f, -20.0f, 0.02f}) && fnNear(oThis.m_oHigh, {4.5f, 20.0f, 0.02f})) << roCase.m_szVariant;
+    }
+    // A diagonal: the other road leaves towards the front left.
+    const SSpan oDiagonal = fnSpan(*poBloc->GetObjectByName("T_NW"), "B_asphalte");
+    EXPECT_LT(oDiagonal.m_oLow.x, -12.0f);
+    EXPECT_GT(oDiagonal.m_oHigh.y, 12.0f);
+}
+
 TEST(SceneryTool, FaultyLinesAreNamedWithTheirFileAndLine)
 {
     const std::pair<const char*, const char*> aoCases[] = {
@@ -176,6 +242,10 @@ TEST(SceneryTool, FaultyLinesAreNamedWithTheirFileAndLine)
         {"library a.nif\nbloc x\nnode c at 1 2 3 turn left\n", "t.bloc:3: not a number: left"},
         {"library a.nif\nbloc x\nnode c at 1 2 3 looking 1 2 9\n", "t.bloc:3: a node looking straight up or down, or at itself"},
         {"library a.nif\nbloc x at 0 0 0 turn 90\n", "t.bloc:2: bloc <name> [at <x> <y> <z>]"},
+        {"library a.nif\nbloc x\ncrossings a m - 9 b m -\n",
+         "t.bloc:3: crossings <name> <material> <texture|-> <width> <other name> <other material> <other texture|-> <other width>"},
+        {"library a.nif\nbloc x\ncrossings a m - 9 b m - 0\n", "t.bloc:3: not a width: 0"},
+        {"library a.nif\ncrossings a m - 9 b m - 5\n", "t.bloc:2: crossings outside a bloc"},
         {"library a.nif\nbloc x\nnode c at 1 2 3 facing 4\n",
          "t.bloc:3: node <name> [at <x> <y> <z> [looking <x> <y> <z> | turn <degrees>]]"},
     };

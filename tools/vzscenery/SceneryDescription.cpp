@@ -191,6 +191,57 @@ Scene_CNode* fnBuildNode(const Vzscn_SNode& _roNode)
     return poNode;
 }
 
+// One road of a crossing: its piece's name, material, texture and width across.
+struct SCrossingRoad
+{
+    std::string m_strName;
+    std::string m_strMaterial;
+    std::string m_strTexture;
+    float m_fWidth = 0.0f;
+};
+
+Vzscn_SShape fnCrossingPiece(const SCrossingRoad& _roRoad, float _fLength, float _fStart)
+{
+    Vzscn_SShape oShape;
+    oShape.m_eKind = Vzscn_EShape::Strip;
+    oShape.m_strName = _roRoad.m_strName;
+    oShape.m_strMaterial = _roRoad.m_strMaterial;
+    oShape.m_strTexture = _roRoad.m_strTexture;
+    oShape.m_vecNumbers = {_fLength, _roRoad.m_fWidth, 1.0f, _fStart};
+    return oShape;
+}
+
+// The crossing's variants, one node each, named as the road network asks for them: "X_" or
+// "T_" and the other road's direction ("SW" to "SE", "N" straight ahead), and the crossing
+// with a roundabout, "X_W_RondPoint_A". Each lays this road's piece 40 long across the
+// crossing, a little above the other road's piece, which turns by 45 degrees a direction step
+// (counter-clockwise from "N"): through the crossing for an X, from its centre on for a T.
+void fnAddCrossings(const SCrossingRoad& _roThis, const SCrossingRoad& _roOther, Vzscn_SNode& _roBloc)
+{
+    static const char* const s_aszDirections[] = {"SW", "W", "NW", "N", "NE", "E", "SE"};
+    constexpr float fPiece = 40.0f;
+    constexpr float fAbove = 0.02f;
+    auto fnVariant = [&](const std::string& _strName, int _iDirection, bool _bThrough) {
+        Vzscn_SNode oVariant;
+        oVariant.m_strName = _strName;
+        Vzscn_SNode oThis;
+        oThis.m_strName = _strName + "_road";
+        oThis.m_afAt = {0.0f, 0.0f, fAbove};
+        oThis.m_vecShapes.push_back(fnCrossingPiece(_roThis, fPiece, -fPiece * 0.5f));
+        Vzscn_SNode oOther;
+        oOther.m_strName = _strName + "_other";
+        oOther.m_fTurn = static_cast<float>(3 - _iDirection) * 45.0f;
+        oOther.m_vecShapes.push_back(_bThrough ? fnCrossingPiece(_roOther, fPiece, -fPiece * 0.5f) : fnCrossingPiece(_roOther, fPiece * 0.5f, 0.0f));
+        oVariant.m_vecNodes.push_back(std::move(oThis));
+        oVariant.m_vecNodes.push_back(std::move(oOther));
+        _roBloc.m_vecNodes.push_back(std::move(oVariant));
+    };
+    for (const char* szType : {"X", "T"})
+        for (int iDirection = 0; iDirection < 7; ++iDirection)
+            fnVariant(std::string(szType) + "_" + s_aszDirections[iDirection], iDirection, szType[0] == 'X');
+    fnVariant("X_W_RondPoint_A", 1, true);
+}
+
 } // namespace
 
 bool Vzscn_fnAttributeType(const std::string& _strName, Vzscn_EValue* _peType)
@@ -293,6 +344,25 @@ bool Vzscn_fnParseDescription(const std::string& _strText, const std::string& _s
                 if (!fnParseFloat(vecWords[4 + i], &oShape.m_vecNumbers.emplace_back()))
                     return fnFail("not a number: " + std::string(vecWords[4 + i]));
             roOpen.m_vecShapes.push_back(std::move(oShape));
+        }
+        else if (strWord == "crossings")
+        {
+            if (vecOpen.size() < 2)
+                return fnFail("crossings outside a bloc");
+            if (vecWords.size() != 9)
+                return fnFail("crossings <name> <material> <texture|-> <width> <other name> <other material> <other texture|-> <other width>");
+            std::array<SCrossingRoad, 2> aoRoads;
+            for (std::size_t i = 0; i < 2; ++i)
+            {
+                SCrossingRoad& roRoad = aoRoads[i];
+                roRoad.m_strName = std::string(vecWords[1 + 4 * i]);
+                roRoad.m_strMaterial = std::string(vecWords[2 + 4 * i]);
+                if (vecWords[3 + 4 * i] != "-")
+                    roRoad.m_strTexture = std::string(vecWords[3 + 4 * i]);
+                if (!fnParseFloat(vecWords[4 + 4 * i], &roRoad.m_fWidth) || roRoad.m_fWidth <= 0.0f)
+                    return fnFail("not a width: " + std::string(vecWords[4 + 4 * i]));
+            }
+            fnAddCrossings(aoRoads[0], aoRoads[1], roOpen);
         }
         else if (strWord == "attr" || strWord == "shapeattr")
         {
