@@ -398,10 +398,14 @@ void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibra
             const CRoadPoint& roPoint = iEnd == 0 ? roBegin : roEnd;
             const CRoadPoint_ECorner eSwitch = iEnd == 0 ? (iSide == 0 ? CRoadPoint_eCorner_Left1 : CRoadPoint_eCorner_Right1)
                                                          : (iSide == 0 ? CRoadPoint_eCorner_Left0 : CRoadPoint_eCorner_Right0);
-            const std::string strName = RoadSceneBuild::fnGetCornerBlocName(_roSection, iEnd, iSide, roPoint.fnGetCornerBuilding(eSwitch));
+            const int iSwitch = roPoint.fnGetCornerBuilding(eSwitch);
+            const std::string strName = RoadSceneBuild::fnGetCornerBlocName(_roSection, iEnd, iSide, iSwitch);
             Scene_CPoint3 oPlace = aoCorners[iEnd][iSide].m_oOuter;
             oPlace.z = RoadSceneBuild::fnGetSplineAltitude(_roBuilder, iEnd == 0 ? 0.0f : 1.0f) + (K == 1 || K == 2 ? 0.1f : 0.0f);
-            Scene_CNode* poBloc = _roLibrary.ChooseCornerBloc(strName, K);
+            // A village corner whose switch is off has no building (the village library keeps
+            // none without its "_primaire" or "_secondaire" kind); its street piece is still laid.
+            const bool bBuilding = K >= 3 || iSwitch != 0;
+            Scene_CNode* poBloc = bBuilding ? _roLibrary.ChooseCornerBloc(strName, K) : nullptr;
             if (poBloc != nullptr && poDetailed != nullptr && !(bReview && K == 2))
                 if (Scene_TPointer<Scene_CNode> spClone = RoadSceneBuild::fnCloneBloc(*poBloc, oPlace, roAt.m_oDirection))
                     RoadBuilderScene::fnAttachParts(*poDetailed, *spClone);

@@ -211,6 +211,24 @@ TEST_F(RoadSceneBuildTest, CornerBlocsArePlacedOnceAtACrossingByTheThroughRoadOr
     EXPECT_TRUE(m_oLibrary.m_vecCorners.empty());
 }
 
+TEST_F(RoadSceneBuildTest, AVillageCornerIsAskedForOnlyWhereItsSwitchSetsABuilding)
+{
+    CityOption oCity;
+    // A village crossed at its middle: the crossing road's left side closed by the building
+    // switch of its first point, not at the crossing; its right side from the crossing on.
+    CRoad* poFirst = fnAddSectionRoad(*m_spStage, {{0, 0}, {200, 0}, {400, 0}});
+    CRoad* poSecond = fnAddSectionRoad(*m_spStage, {{200, -200}, {200, 0}, {200, 200}}, 1);
+    fnLinkIntersection(poFirst->fnGetNode(1), poSecond->fnGetNode(1));
+    for (CRoad* poRoad : {poFirst, poSecond})
+        for (int i = 0; i < 3; ++i)
+            poRoad->fnGetNode(i)->fnSetCity(2);
+    poSecond->fnGetNode(0)->fnSetCornerBuilding(CRoadPoint_eCorner_Left1, 1);
+    poSecond->fnGetNode(1)->fnSetCornerBuilding(CRoadPoint_eCorner_Right1, 1);
+    RoadSceneBuild::fnBuild(*poSecond, *m_spStage, m_oLibrary, m_spRoot.get());
+    ASSERT_EQ(m_oLibrary.m_vecCorners.size(), 1u);
+    EXPECT_TRUE(m_oLibrary.m_vecCorners[0].ends_with("_primaire")) << m_oLibrary.m_vecCorners[0];
+}
+
 TEST_F(RoadSceneBuildTest, MonumentsAndBridgesComeFromTheirSceneFilesOrTheRoadStays)
 {
     CReports oReports;
