@@ -108,6 +108,10 @@ bool fnReadLine(const Vzr_STableLine& _roLine, int _iKind, Vzr_SCityMap* _poMap,
         return fnFail(_roLine, "a through road is 200 to 10000 m long", _pstrError);
     if (!fnReadStreets(_roLine, v[2], _iKind, _poMap, _pstrError))
         return false;
+    // A town's junctions take the town library's own corners, which have no kind: the corner
+    // buildings are a locality's or a village's.
+    if (v[3] != "-" && !fnIsVillage(_iKind))
+        return fnFail(_roLine, "a town takes its own corners: corner buildings are a locality's or a village's", _pstrError);
     if (v[3] != "-")
         for (const std::string& strCorner : fnSplit(v[3], ','))
         {
