@@ -34,7 +34,10 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <cstring>
+#include <map>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -423,6 +426,25 @@ TEST_F(StageBuildAuthoredTest, TheSunLightsSkyPodiumSprintBannersRoadsAndTownsSt
     for (const char* szReport : {"bloc loop not found", "bloc loop_High not found", "problem with road length", "No .kfm file found",
                                  "Failed to load stage xml file", "Finish city map not found"})
         EXPECT_EQ(fnOccurrences(s_strLog, szReport), 0u) << szReport;
+    // No other report than the few a whole build may raise: a village side shorter than the
+    // corners at its ends builds no row ("negative length"), and the null device has no shader
+    // for the trees' branches. A crossing finds its junction piece, a town or village corner its
+    // building.
+    {
+        const std::regex oAllowed("(negative length|Tree\\w+ Shader Attachment Failed on .*) \\(.*\\)");
+        std::istringstream oLines(s_strLog);
+        std::map<std::string, int> mapUnexpected;
+        for (std::string strLine; std::getline(oLines, strLine);)
+            for (const char* szMark : {"ASSERT ! ", "WARNING ! "})
+                if (const std::size_t uiAt = strLine.find(szMark); uiAt != std::string::npos)
+                {
+                    const std::string strReport = strLine.substr(uiAt + std::strlen(szMark));
+                    if (!std::regex_match(strReport, oAllowed))
+                        ++mapUnexpected[strReport];
+                }
+        for (const auto& [rstrReport, iCount] : mapUnexpected)
+            ADD_FAILURE() << iCount << " x " << rstrReport;
+    }
     // Every town of the stage was laid from its map: its streets are roads of the network.
     EXPECT_GT(s_spStage->fnGetRoadNetwork()->fnGetNumRoads(), 2);
     // The road surface is laid: a module of at least one quad every 40 along the race path.
