@@ -30,9 +30,9 @@ const std::vector<std::string> g_astrExpectedReports = {
     // Meshes, textures and shaders not yet shipped.
     "impossible de charger cet objet", "cannot be opened (scene stream)", "could not load './TQ_Meshes", "no wheel shape",
     "missing cyclist file", "n'a pas été crée dans le dictionnaire", "texture 'Gui/team_shirt/", "bibliotheque de shader",
-    // The stage's scene: town corners, junction pieces and a ground texture not yet authored,
-    // and the scene's cache, which cannot write every kind of object yet.
-    "failed to choose building corner", "negative length (l > 0.0f)", "bloc T_W not found", "bloc T_E not found",
+    // The stage's scene: a village side shorter than the corners at its ends (no row), a ground
+    // texture not yet authored, and the scene's cache, which cannot write every kind of object yet.
+    "negative length (l > 0.0f)",
     "no reader reads './TQ_Stages/textures/'", "'./TQ_Stages/textures/' is replaced by the placeholder",
     "Scene not saved: an object of a kind without writer",
     // A rider's relative speed past what its packet field carries, clamped.
