@@ -56,6 +56,18 @@ protected:
 
     Scene_CNode* m_fn_poPart(int _iPart) { return m_spStage->fnGetRoadNetwork()->GetScenePart(_iPart, true).get(); }
     Scene_CObject* m_fn_poFind(int _iPart, const std::string& _strName) { return m_fn_poPart(_iPart)->GetObjectByName(_strName); }
+    // A town of kind _iKind crossed at its middle by a Departementale: the through road and the
+    // crossing road (the greater id).
+    std::pair<CRoad*, CRoad*> m_fn_oCrossedTown(int _iKind)
+    {
+        CRoad* poFirst = fnAddSectionRoad(*m_spStage, {{0, 0}, {200, 0}, {400, 0}});
+        CRoad* poSecond = fnAddSectionRoad(*m_spStage, {{200, -200}, {200, 0}, {200, 200}}, 1);
+        fnLinkIntersection(poFirst->fnGetNode(1), poSecond->fnGetNode(1));
+        for (CRoad* poRoad : {poFirst, poSecond})
+            for (int i = 0; i < 3; ++i)
+                poRoad->fnGetNode(i)->fnSetCity(_iKind);
+        return {poFirst, poSecond};
+    }
 
     CornerLibrary m_oLibrary;
     Scene_TPointer<CStageData> m_spStage;
@@ -171,12 +183,7 @@ TEST_F(RoadSceneBuildTest, CornerBlocsArePlacedOnceAtACrossingByTheThroughRoadOr
 {
     CityOption oCity;
     // A small town crossed by a Departementale at its middle; the town has corner buildings.
-    CRoad* poFirst = fnAddSectionRoad(*m_spStage, {{0, 0}, {200, 0}, {400, 0}});
-    CRoad* poSecond = fnAddSectionRoad(*m_spStage, {{200, -200}, {200, 0}, {200, 200}}, 1);
-    fnLinkIntersection(poFirst->fnGetNode(1), poSecond->fnGetNode(1));
-    for (CRoad* poRoad : {poFirst, poSecond})
-        for (int i = 0; i < 3; ++i)
-            poRoad->fnGetNode(i)->fnSetCity(3);
+    const auto [poFirst, poSecond] = m_fn_oCrossedTown(3);
     RoadSceneBuild::fnBuild(*poFirst, *m_spStage, m_oLibrary, m_spRoot.get());
     EXPECT_TRUE(m_oLibrary.m_vecCorners.empty());
     RoadSceneBuild::fnBuild(*poSecond, *m_spStage, m_oLibrary, m_spRoot.get());
@@ -216,12 +223,7 @@ TEST_F(RoadSceneBuildTest, AVillageCornerIsAskedForOnlyWhereItsSwitchSetsABuildi
     CityOption oCity;
     // A village crossed at its middle: the crossing road's left side closed by the building
     // switch of its first point, not at the crossing; its right side from the crossing on.
-    CRoad* poFirst = fnAddSectionRoad(*m_spStage, {{0, 0}, {200, 0}, {400, 0}});
-    CRoad* poSecond = fnAddSectionRoad(*m_spStage, {{200, -200}, {200, 0}, {200, 200}}, 1);
-    fnLinkIntersection(poFirst->fnGetNode(1), poSecond->fnGetNode(1));
-    for (CRoad* poRoad : {poFirst, poSecond})
-        for (int i = 0; i < 3; ++i)
-            poRoad->fnGetNode(i)->fnSetCity(2);
+    CRoad* poSecond = m_fn_oCrossedTown(2).second;
     poSecond->fnGetNode(0)->fnSetCornerBuilding(CRoadPoint_eCorner_Left1, 1);
     poSecond->fnGetNode(1)->fnSetCornerBuilding(CRoadPoint_eCorner_Right1, 1);
     RoadSceneBuild::fnBuild(*poSecond, *m_spStage, m_oLibrary, m_spRoot.get());
