@@ -267,6 +267,25 @@ void GFWindow::ReadMousePosition(float* _pfX, float* _pfY) const
     *_pfY = float(oPoint.m_iY);
 }
 
+void GFWindow::RememberMousePosition(float _fX, float _fY)
+{
+    m_afLastMouse[0] = _fX;
+    m_afLastMouse[1] = _fY;
+    m_bMouseKnown = true;
+}
+
+void GFWindow::FireButton(Reg_CEvent<int(float, float)>* _poSignal)
+{
+    // A button before any move: where the cursor is now.
+    if (!m_bMouseKnown)
+    {
+        float fX = 0.0f, fY = 0.0f;
+        ReadMousePosition(&fX, &fY);
+        RememberMousePosition(fX, fY);
+    }
+    fnFire(_poSignal, m_afLastMouse[0], m_afLastMouse[1]);
+}
+
 Plat_LResult GFWindow::WindowProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
 {
     switch (_uiMessage)
@@ -304,21 +323,22 @@ Plat_LResult GFWindow::WindowProc(Plat_HWindow _hWindow, unsigned _uiMessage, Pl
     {
         float fX = 0.0f, fY = 0.0f;
         ReadMousePosition(&fX, &fY);
+        if (!m_bMouseKnown)
+            RememberMousePosition(fX, fY);
         fnFire(GFOnMouseMove(), fX, fY);
         fnFire(GFOnMouseDelta(), fX - m_afLastMouse[0], fY - m_afLastMouse[1]);
-        m_afLastMouse[0] = fX;
-        m_afLastMouse[1] = fY;
+        RememberMousePosition(fX, fY);
         break;
     }
-    case Plat_eWM_LButtonDown: fnFire(GFOnLButtonDown(), m_afLastMouse[0], m_afLastMouse[1]); break;
-    case Plat_eWM_RButtonDown: fnFire(GFOnRButtonDown(), m_afLastMouse[0], m_afLastMouse[1]); break;
-    case Plat_eWM_MButtonDown: fnFire(GFOnMButtonDown(), m_afLastMouse[0], m_afLastMouse[1]); break;
-    case Plat_eWM_LButtonUp: fnFire(GFOnLButtonUp(), m_afLastMouse[0], m_afLastMouse[1]); break;
-    case Plat_eWM_RButtonUp: fnFire(GFOnRButtonUp(), m_afLastMouse[0], m_afLastMouse[1]); break;
-    case Plat_eWM_MButtonUp: fnFire(GFOnMButtonUp(), m_afLastMouse[0], m_afLastMouse[1]); break;
-    case Plat_eWM_LButtonDblClk: fnFire(GFOnLButtonDblClk(), m_afLastMouse[0], m_afLastMouse[1]); break;
-    case Plat_eWM_RButtonDblClk: fnFire(GFOnRButtonDblClk(), m_afLastMouse[0], m_afLastMouse[1]); break;
-    case Plat_eWM_MButtonDblClk: fnFire(GFOnMButtonDblClk(), m_afLastMouse[0], m_afLastMouse[1]); break;
+    case Plat_eWM_LButtonDown: FireButton(GFOnLButtonDown()); break;
+    case Plat_eWM_RButtonDown: FireButton(GFOnRButtonDown()); break;
+    case Plat_eWM_MButtonDown: FireButton(GFOnMButtonDown()); break;
+    case Plat_eWM_LButtonUp: FireButton(GFOnLButtonUp()); break;
+    case Plat_eWM_RButtonUp: FireButton(GFOnRButtonUp()); break;
+    case Plat_eWM_MButtonUp: FireButton(GFOnMButtonUp()); break;
+    case Plat_eWM_LButtonDblClk: FireButton(GFOnLButtonDblClk()); break;
+    case Plat_eWM_RButtonDblClk: FireButton(GFOnRButtonDblClk()); break;
+    case Plat_eWM_MButtonDblClk: FireButton(GFOnMButtonDblClk()); break;
     case Plat_eWM_MouseWheel:
         fnFire(GFOnMouseWheel(), float(Plat_fnSignedHighWord(_wParam)));
         break;

@@ -13,6 +13,7 @@
 // and writes a short report of the machine into it.
 #pragma once
 
+#include "core/signal/EventDeclare.h"
 #include "core/signal/Slot.h"
 #include "platform/video/Windows.h"
 
@@ -109,6 +110,9 @@ private:
     void RemoveStatusBar();
     // The cursor in client coordinates of the render window.
     void ReadMousePosition(float* _pfX, float* _pfY) const;
+    void RememberMousePosition(float _fX, float _fY);
+    // Fires a button's signal at the cursor's last known position.
+    void FireButton(Reg_CEvent<int(float, float)>* _poSignal);
 
     // The answers.
     int AnswerIsKeyDown(int _iVirtualKey);
@@ -143,7 +147,10 @@ private:
     int m_iStatusBarCreated = 0;
     unsigned m_uiWindowStyle = Plat_eWS_Caption | Plat_eWS_SysMenu | Plat_eWS_MinimizeBox;
     int m_iOwnsLog = 0;
+    // The cursor's last known position; unknown until the first mouse message, so that the
+    // first move is measured from where the cursor was, not from the corner.
     float m_afLastMouse[2] = {0.0f, 0.0f};
+    bool m_bMouseKnown = false;
     float m_afScale[2] = {1.0f, 1.0f};
     unsigned m_uiTotalMemoryMB = 0;
     unsigned m_uiProcessorMHz = 0;

@@ -179,13 +179,17 @@ int Gui_CWindowManager::m_fn_iOnWindowMessage(Plat_HWindow _hWindow, unsigned _u
 
 void Gui_CWindowManager::m_fn_vOnMouseMove(Plat_HWindow _hWindow)
 {
-    const Plat_SPoint oPrevious = m_oMousePos;
+    Plat_SPoint oPrevious = m_oMousePos;
     Plat_SPoint oClient = Plat_fnGetCursorPos();
     Plat_fnScreenToClient(m_hWindow != nullptr ? m_hWindow : _hWindow, &oClient);
     if (m_poMenuEngine != nullptr)
         m_poMenuEngine->m_fn_vSetMousePosition(oClient.m_iX, oClient.m_iY);
     m_oMousePos = Plat_SPoint{static_cast<int>(static_cast<float>(oClient.m_iX) * m_fMouseFactorX),
                               static_cast<int>(static_cast<float>(oClient.m_iY) * m_fMouseFactorY)};
+    // The first move is measured from where it finds the cursor, not from the corner.
+    if (!m_bMousePosKnown)
+        oPrevious = m_oMousePos;
+    m_bMousePosKnown = true;
     if (!m_bAcceptNextMouseMove)
     {
         m_bAcceptNextMouseMove = 1;

@@ -43,4 +43,6 @@ private:
     std::int32_t m_iLastWheelDelta = 0;
     Plat_SPoint m_oMousePos;
     Plat_SPoint m_oMouseDelta;
+    // Set by the first mouse move: until then the position above is no place of the cursor's.
+    bool m_bMousePosKnown = false;
 };

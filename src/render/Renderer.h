@@ -10,6 +10,7 @@
 // (the back buffer when none is given) with draws between, then EndFrame and DisplayFrame.
 #pragma once
 
+#include "render/DepthProbes.h"
 #include "render/GeometryBuffers.h"
 #include "render/ScenePrecache.h"
 #include "render/ShaderLibrary.h"
@@ -122,11 +123,16 @@ public:
     bool BeginUsingDefaultRenderTarget(unsigned _uiClearMode) { return BeginUsingRenderTarget(nullptr, _uiClearMode); }
     void EndUsingRenderTarget();
     bool IsInRenderTarget() const { return m_bInTarget; }
+    // Draws go into the back buffer now.
+    bool IsInBackBuffer() const { return m_bInTarget && m_poTarget == nullptr && m_iDeviceTargetWidth == 0; }
     // Clears the current target: colour to the background, depth to 1, stencil to 0.
     void ClearBuffer(unsigned _uiMode);
     // The sides of the current target (the back buffer's outside a target).
     int GetTargetWidth() const;
     int GetTargetHeight() const;
+
+    // The depths asked at points of a camera's frame, read by the main pass once it has drawn.
+    Render_CDepthProbes& GetDepthProbes() { return m_oDepthProbes; }
 
     // ---- The camera ----
     // The view and projection of a camera, for the draws that follow.
@@ -254,6 +260,7 @@ private:
     std::map<Plat_HGpuProgram, std::vector<std::pair<int, int>>> m_mapShaderMapUnits;
     Scene_TPointer<Scene_CLinesData> m_spLines; // the segments of RenderLines
     Render_SFrameStatistics m_oStatistics;
+    Render_CDepthProbes m_oDepthProbes;
     static constexpr int s_iPurgeFrames = 64;
     int m_iFramesShown = 0;
     // Counts the frames begun: skins deform once per frame.

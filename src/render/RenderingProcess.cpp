@@ -614,6 +614,9 @@ void GFRenderingProcess::Render(Scene_CCamera* _pCamera, const GFContext& _roCon
             fnUpload(*m_spRenderer, "g_vShadowData", {ms_afShadowData[0], ms_afShadowData[1], ms_afShadowData[2], ms_afShadowData[3]});
             ShadowedRender(_pCamera, _roContext);
         }
+        // The depths asked at points of this camera's frame, now that its scene is drawn.
+        if (m_spRenderer->IsInBackBuffer())
+            m_spRenderer->GetDepthProbes().m_fn_vRead(*_pCamera, m_spRenderer->GetDevice());
         // 7. The glow over the finished frame, the background colour kept; switched off until
         // the next set-up by its first failure.
         if (_roContext.m_bPostProcessing && _roContext.m_bGlow && m_bAllowPostProcessing && ms_pGlowPass != nullptr)

@@ -55,7 +55,8 @@ inline void fnToTheRace(App_CProgramHarness& _roRun)
     }, 600);
 }
 
-// The rows of the player's riders name them, up to nine.
+// The rows of the player's riders name them, up to nine; the rows past his team's riders are
+// greyed, their gauges out of sight.
 inline App_CProgramHarness::FCheck fnRiderRows()
 {
     return [](App_CProgramHarness& _roRun) -> std::string {
@@ -65,9 +66,19 @@ inline App_CProgramHarness::FCheck fnRiderRows()
             return std::to_string(iRiders) + " riders shown for a roster of " + std::to_string(iRoster);
         for (int i = 0; i < 9; ++i)
         {
-            const std::string strRow = _roRun.m_fn_strControlText("race.rider.r" + std::to_string(i));
-            if ((i < iRiders) == strRow.empty())
-                return "row " + std::to_string(i) + " reads \"" + strRow + "\" with " + std::to_string(iRiders) + " riders";
+            const std::string strRow = "race.rider.r" + std::to_string(i);
+            const std::string strText = _roRun.m_fn_strControlText(strRow);
+            if ((i < iRiders) == strText.empty())
+                return "row " + std::to_string(i) + " reads \"" + strText + "\" with " + std::to_string(iRiders) + " riders";
+            if ((i < iRiders) != (_roRun.m_fn_iCallScript("UiTest_ButtonUsable", {strRow}) != 0))
+                return "row " + std::to_string(i) + (i < iRiders ? " is greyed" : " is not greyed") + " with " +
+                       std::to_string(iRiders) + " riders";
+            App_SFrameRect oGauge;
+            if (!_roRun.m_fn_bControlRect(strRow + ".energy", &oGauge))
+                return "row " + std::to_string(i) + " has no energy gauge";
+            if ((i < iRiders) != (oGauge.m_iX >= 0))
+                return "row " + std::to_string(i) + "'s energy gauge stands at x " + std::to_string(oGauge.m_iX) + " with " +
+                       std::to_string(iRiders) + " riders";
         }
         return "";
     };

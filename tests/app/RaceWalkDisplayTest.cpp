@@ -17,6 +17,19 @@ TEST(RaceWalkDisplay, TheRaceScreenIsDrawnOverTheRace)
     fnToTheRace(oRun);
     oRun.m_fn_vWaitFrames("race-drawn", 10);
     oRun.m_fn_vCheck("rider-rows", fnRiderRows());
+    // The camera shows the player's riders at the start: their names stand over them.
+    oRun.m_fn_vWaitUntil("names-over-riders", [](App_CProgramHarness& _roRun) -> std::string {
+        const int iRiders = _roRun.m_fn_iCallScript("UiTest_RaceRiders");
+        std::string strShown;
+        for (int i = 0; i < iRiders; ++i)
+        {
+            App_SFrameRect oName;
+            if (_roRun.m_fn_bControlRect("race.rider.r" + std::to_string(i) + ".over", &oName) && oName.m_iX >= 0 &&
+                !_roRun.m_fn_strControlText("race.rider.r" + std::to_string(i) + ".over").empty())
+                return "";
+        }
+        return "no name over any of the player's " + std::to_string(iRiders) + " riders";
+    }, 200);
     for (const char* szControl : {"race.time", "race.done", "race.left", "race.rider.r0", "race.order.attack", "race.speed.10"})
         oRun.m_fn_vCheck(std::string("lit-") + szControl, fnHoldsText(szControl));
     oRun.m_fn_vClick("row-0", "race.rider.r0");

@@ -1,9 +1,9 @@
 // The race watched in 3D, played by the program harness on the null devices: from the race's
 // preparation to the race screen, the player's riders in their rows, a row's click selecting its
-// rider, a click in the view that finds nobody leaving the selection, an attack ordered to the
-// selected rider alone who is then seen attacking, the race speeds, then the finish's screens in
-// their order (an order to riders who have finished finding nobody), the replay (the distance
-// covered following it) saved, and the stage's results.
+// rider, a click in the view that finds nobody or on a row past the team's riders leaving the
+// selection, an attack ordered to the selected rider alone who is then seen attacking, the race
+// speeds, then the finish's screens in their order (an order to riders who have finished finding
+// nobody), the replay (the distance covered following it) saved, and the stage's results.
 #include "RaceWalk.h"
 
 #include "support/ScratchFolder.h"
@@ -51,6 +51,18 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
         }
         return "";
     });
+
+    // A click on the first row past the team's riders (a team of fewer than nine) selects nobody.
+    oRun.m_fn_vClickOn(
+        "empty-row",
+        [](App_CProgramHarness& _roRun) -> std::string {
+            const int iRiders = _roRun.m_fn_iCallScript("UiTest_RaceRiders");
+            return iRiders < 9 ? "race.rider.r" + std::to_string(iRiders) : "";
+        },
+        [](App_CProgramHarness& _roRun) -> std::string {
+            const int iSelection = _roRun.m_fn_iCallScript("UiTest_RaceSelection");
+            return iSelection == 2 ? "" : "the selection is " + std::to_string(iSelection) + " after a click on an empty row";
+        });
 
     oRun.m_fn_vClick("speed-10-to-start", "race.speed.10");
     oRun.m_fn_vWaitUntil("started", [](App_CProgramHarness& _roRun) -> std::string {

@@ -198,7 +198,8 @@ TEST_F(GFWindowTest, MouseMessagesBecomeSignals)
     m_fn_vDispatchAll();
     using tdMove = std::tuple<float, float>;
     EXPECT_EQ(oMove.m_aoCalls, (std::vector<tdMove>{{100.0f, 50.0f}, {110.0f, 45.0f}}));
-    EXPECT_EQ(oDelta.m_aoCalls, (std::vector<tdMove>{{100.0f, 50.0f}, {10.0f, -5.0f}}));
+    // The first move is measured from where the cursor first was: no jump from the corner.
+    EXPECT_EQ(oDelta.m_aoCalls, (std::vector<tdMove>{{0.0f, 0.0f}, {10.0f, -5.0f}}));
     // Each move inside the window was preceded by its set-cursor message.
     EXPECT_EQ(oSetCursor.m_aoCalls.size(), 2u);
 
@@ -213,6 +214,23 @@ TEST_F(GFWindowTest, MouseMessagesBecomeSignals)
     m_oDevice.m_fn_vInject(roWindow.GetHWnd(), Plat_eWM_MouseWheel, Plat_WParam(120) << 16, 0);
     m_fn_vDispatchAll();
     EXPECT_EQ(oWheel.m_aoCalls, (std::vector<std::tuple<float>>{{-120.0f}, {120.0f}}));
+}
+
+TEST_F(GFWindowTest, AButtonBeforeAnyMoveTakesTheCursorWhereItIs)
+{
+    CTestGameWindow& roWindow = m_fn_roMake(640, 480);
+    CRecorder<int(float, float)> oLeftDown(GFOnLButtonDown());
+    CRecorder<int(float, float)> oDelta(GFOnMouseDelta());
+    // The cursor stands in the window before the first message the window gets about it.
+    Plat_SPoint oPoint{200, 150};
+    Plat_fnClientToScreen(roWindow.GetRenderHWnd(), &oPoint);
+    Plat_fnSetCursorPos(oPoint.m_iX, oPoint.m_iY);
+    Plat_fnSendMessage(roWindow.GetRenderHWnd(), Plat_eWM_LButtonDown, 0, Plat_fnMakeLParam(200, 150));
+    EXPECT_EQ(oLeftDown.m_aoCalls, (std::vector<std::tuple<float, float>>{{200.0f, 150.0f}}));
+    // A drag from there moves by what the mouse moved, not by its distance from the corner.
+    m_oDevice.m_fn_vInject(roWindow.GetHWnd(), Plat_eWM_MouseMove, 0, Plat_fnMakeLParam(230, 140));
+    m_fn_vDispatchAll();
+    EXPECT_EQ(oDelta.m_aoCalls, (std::vector<std::tuple<float, float>>{{30.0f, -10.0f}}));
 }
 
 TEST_F(GFWindowTest, SetCursorHidesTheSystemCursorWithoutTheDefault)

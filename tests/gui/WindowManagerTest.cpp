@@ -120,6 +120,28 @@ TEST_F(WindowManagerTest, NothingHappensBeforeARootIsSet)
     EXPECT_EQ(m_fn_iSend(0x1234), 0) << "a message the GUI does not know";
 }
 
+TEST_F(WindowManagerTest, TheFirstMoveIsMeasuredFromWhereItFindsTheCursor)
+{
+    m_oManager.m_fn_vSetObject(&m_oRoot);
+    // Locked from the start: the first move neither jumps nor pulls the cursor to the corner.
+    m_oManager.m_fn_vLockCursor(true);
+    m_fn_iMoveTo(200, 150);
+    int iDX = -1;
+    int iDY = -1;
+    m_oManager.m_fn_vTakeMouseDelta(&iDX, &iDY);
+    EXPECT_EQ(iDX, 0);
+    EXPECT_EQ(iDY, 0);
+    Plat_SPoint oWhere{200, 150};
+    Plat_fnClientToScreen(m_hWindow, &oWhere);
+    EXPECT_EQ(Plat_fnGetCursorPos().m_iX, oWhere.m_iX);
+    EXPECT_EQ(Plat_fnGetCursorPos().m_iY, oWhere.m_iY);
+    m_fn_iSend(Plat_eWM_MouseMove); // the pull-back's own move
+    m_fn_iMoveTo(210, 147);
+    m_oManager.m_fn_vTakeMouseDelta(&iDX, &iDY);
+    EXPECT_EQ(iDX, 10);
+    EXPECT_EQ(iDY, -3);
+}
+
 TEST_F(WindowManagerTest, MovesTheProgramCausesAreSwallowedAndALockedCursorStaysPut)
 {
     m_oManager.m_fn_vSetObject(&m_oRoot);

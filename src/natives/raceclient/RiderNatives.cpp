@@ -9,10 +9,10 @@
 #include "race/client/ClientData.h"
 #include "race/client/Observation.h"
 #include "race/client/RaceAbstract.h"
+#include "race/client/Selection.h"
 #include "scene/Camera.h"
 #include "world/scenery/RAD_CStageBuilder.h"
 
-#include <cmath>
 
 namespace InRaceClient_Natives {
 
@@ -54,12 +54,18 @@ Scene_CCamera* fnViewCamera(int _iView)
     return RegFire1(GetViewportCamera(), _iView);
 }
 
-// The rider's raised point projected through the view's camera; false when it cannot be.
-bool fnProject(const IRC2_CCyclist& _roCyclist, const Scene_CCamera& _roCamera, float& _rfX, float& _rfY)
+// The point of the rider a view looks at.
+Scene_CPoint3 fnRaisedPoint(const IRC2_CCyclist& _roCyclist)
 {
     Scene_CPoint3 oPoint = _roCyclist.m_fn_roGetWorldPosition();
     oPoint.z += g_fRiderHeight;
-    return _roCamera.WorldPtToScreenPt(oPoint, _rfX, _rfY);
+    return oPoint;
+}
+
+// The rider's raised point projected through the view's camera; false when it cannot be.
+bool fnProject(const IRC2_CCyclist& _roCyclist, const Scene_CCamera& _roCamera, float& _rfX, float& _rfY)
+{
+    return _roCamera.WorldPtToScreenPt(fnRaisedPoint(_roCyclist), _rfX, _rfY);
 }
 
 // The selected riders of a team (bit k: the team's rider k).
@@ -400,29 +406,17 @@ VM_NATIVE(fnGetCyclistDistanceToCamera)
     });
 }
 
-// The raised point's depth through the view camera's world-to-camera matrix, within [0, 1].
+// The raised point's depth in the view camera's drawing, within [0, 1]: 1 when the last frame
+// drawn showed something well in front of him there (his name then stays off).
 VM_NATIVE(fnGetCyclistZBufferInViewport)
 {
+    const int iCyclist = oArgs.m_fn_iGetInt(0);
     const int iView = oArgs.m_fn_iGetInt(1);
     return fnRiderValue(_pContext, oArgs, _poResult, [&](const IRC2_CCyclist& _ro, Net_CArgument& _roOut) {
         const Scene_CCamera* poCamera = fnViewCamera(iView);
         if (poCamera == nullptr)
             return;
-        float afMatrix[4][4];
-        poCamera->GetWorldToCameraMatrix(afMatrix);
-        Scene_CPoint3 oPoint = _ro.m_fn_roGetWorldPosition();
-        oPoint.z += g_fRiderHeight;
-        const float afIn[4] = {oPoint.x, oPoint.y, oPoint.z, 1.0f};
-        float fDepth = 0.0f;
-        float fW = 0.0f;
-        for (int k = 0; k < 4; ++k)
-        {
-            fDepth += afMatrix[2][k] * afIn[k];
-            fW += afMatrix[3][k] * afIn[k];
-        }
-        if (fW != 0.0f)
-            fDepth /= fW;
-        _roOut.Set_f32Value(std::fmin(1.0f, std::fmax(0.0f, fDepth)));
+        _roOut.Set_f32Value(IRC2_fn_fGetShownDepthInView(fnRaisedPoint(_ro), *poCamera, static_cast<unsigned>(iCyclist)));
     });
 }
 

@@ -387,6 +387,16 @@ public:
     // pictures are written). False when it cannot.
     virtual bool m_fn_bReadBack(std::uint32_t* _puiPixels) = 0;
 
+    // Reads the depth (0..1) drawn so far in the frame at one pixel, counted from the frame's
+    // top left. False when it cannot (a pixel outside the frame, a device that keeps no depth).
+    virtual bool m_fn_bReadDepth(int _iX, int _iY, float* _pfDepth)
+    {
+        (void)_iX;
+        (void)_iY;
+        (void)_pfDepth;
+        return false;
+    }
+
     // Fences: one issued after what was drawn so far completes when the card has done it.
     virtual Plat_HGpuFence m_fn_hIssueFence() = 0;
     // True when the fence has completed (an unknown fence counts as completed).

@@ -239,6 +239,16 @@ TEST_F(LiveRaceNativesTest, TheSelectionIsTheSameWhateverTheCornersOrder)
     // A window beside him leaves him out.
     m_oNatives.m_fn_oCall("IRC_SelectCyclistInWindow", {Net_fnInt(0), Net_fnInt(0), Net_fnInt(0), Net_fnInt(10), Net_fnInt(10)});
     EXPECT_EQ(m_fn_iCall("IRC_GetSelectionBitField") & 1, 0);
+
+    // 30 m ahead of the camera he lies deep in its view but short of its far plane, as the race
+    // screen needs to write his name over him; turned away, the camera cannot show him.
+    const Net_CArgument oRider = Net_fnInt(roFirst.m_fn_iGetPreRaceIndex());
+    const float fDepth = m_fn_fCall("IRC_GetCyclistZBufferInViewport", {oRider, Net_fnInt(0)});
+    EXPECT_GT(fDepth, 0.9f);
+    EXPECT_LT(fDepth, 1.0f);
+    oCamera.m_spCamera->SetRotate(oCamera.m_spCamera->GetRotate() * Scene_CMatrix3::s_fn_oFromColumns({-1, 0, 0}, {0, 1, 0}, {0, 0, -1}));
+    oCamera.m_spCamera->Update();
+    EXPECT_EQ(m_fn_fCall("IRC_GetCyclistZBufferInViewport", {oRider, Net_fnInt(0)}), 1.0f);
 }
 
 TEST_F(LiveRaceNativesTest, AViewPortCoversItsShareOfTheScreenWithItsAspect)

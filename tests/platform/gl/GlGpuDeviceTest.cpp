@@ -287,6 +287,33 @@ TEST_F(GlGpuDeviceTest, DepthComparesWithWhatWasWritten)
     }
 }
 
+TEST_F(GlGpuDeviceTest, TheDepthDrawnReadsBackAtItsPixelFromTheTopLeft)
+{
+    m_fn_vBlackFrame();
+    m_poDevice->m_fn_vSetDepth(false, true, Plat_EGpuCompare::Less);
+    // A square 16 pixels wide along the top of the frame at depth 0.5.
+    fnDrawSquare(*m_poDevice, 8, 0, 16, 0xFF000080, 0.5f);
+    m_poDevice->m_fn_vSetDepth(false, false, Plat_EGpuCompare::LessEqual);
+    struct SCase
+    {
+        int m_iX;
+        int m_iY;
+        bool m_bRead;
+        float m_fDepth;
+    };
+    const SCase aoCases[] = {{10, 2, true, 0.5f},  {23, 15, true, 0.5f}, {10, 40, true, 1.0f}, {30, 2, true, 1.0f},
+                             {-1, 2, false, 0.0f}, {10, -1, false, 0.0f}, {s_iFrameSide, 2, false, 0.0f}, {10, s_iFrameSide, false, 0.0f}};
+    for (const SCase& roCase : aoCases)
+    {
+        float fDepth = -1.0f;
+        EXPECT_EQ(m_poDevice->m_fn_bReadDepth(roCase.m_iX, roCase.m_iY, &fDepth), roCase.m_bRead) << roCase.m_iX << "," << roCase.m_iY;
+        if (roCase.m_bRead)
+            EXPECT_NEAR(fDepth, roCase.m_fDepth, 1e-4f) << roCase.m_iX << "," << roCase.m_iY;
+    }
+    // Reading the depth leaves the frame's colours as they were.
+    EXPECT_EQ(fnPixel(m_fn_auiReadBack(), 10, 2), 0xFF000080u);
+}
+
 TEST_F(GlGpuDeviceTest, TheViewportBoundsDrawingAndClearingNotTheVertices)
 {
     m_fn_vBlackFrame();

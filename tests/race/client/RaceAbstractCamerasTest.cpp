@@ -323,21 +323,28 @@ TEST_F(CameraRaceTest, ARectangleSelectsTheUserTeamsRidersDrawnInsideIt)
     EXPECT_EQ(roClient.m_fn_roGetSelection(), setExpected);
 }
 
-TEST_F(CameraRaceTest, DepthsInViewStayBetweenZeroAndOne)
+TEST_F(CameraRaceTest, DepthsInViewRunFromTheNearPlaneToTheFarOne)
 {
+    Scene_CFrustum oFrustum;
+    oFrustum.m_fNear = 1.0f;
+    oFrustum.m_fFar = 101.0f;
+    m_aspCameras[0]->SetViewFrustum(oFrustum);
     m_aspCameras[0]->SetTranslate(Scene_CPoint3(0.0f, 0.0f, 0.0f));
     m_aspCameras[0]->Update(0.0f);
     m_aspCameras[0]->LookAtWorldPoint(Scene_CPoint3(10.0f, 0.0f, 0.0f), Scene_CPoint3(0.0f, 0.0f, 1.0f));
     m_aspCameras[0]->Update(0.0f);
+    // The depth buffer's value at a distance d: far / (far - near) x (1 - near / d).
     struct SCase
     {
         float m_fAhead;
         float m_fDepth;
     };
-    const SCase aoCases[] = {{-5.0f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {3000.0f, 1.0f}};
+    const SCase aoCases[] = {{-5.0f, 1.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}, {2.0f, 0.505f}, {10.0f, 0.909f}, {101.0f, 1.0f}, {3000.0f, 1.0f}};
     for (const SCase& roCase : aoCases)
-        EXPECT_FLOAT_EQ(IRC2_fn_fGetDepthInView(Scene_CPoint3(roCase.m_fAhead, 3.0f, 1.0f), *m_aspCameras[0]), roCase.m_fDepth)
+        EXPECT_NEAR(IRC2_fn_fGetDepthInView(Scene_CPoint3(roCase.m_fAhead, 0.5f, 1.0f), *m_aspCameras[0]), roCase.m_fDepth, 1e-4f)
             << roCase.m_fAhead;
+    // Without a drawn frame to read, a point in view shows at its own depth.
+    EXPECT_NEAR(IRC2_fn_fGetShownDepthInView(Scene_CPoint3(10.0f, 0.5f, 1.0f), *m_aspCameras[0], 3u), 0.909f, 1e-4f);
 }
 
 TEST_F(CameraRaceTest, AJournalPictureServesTheLastRequestAndWritesItsAnswer)

@@ -471,6 +471,25 @@ bool Plat_CGlGpuDevice::m_fn_bReadBack(std::uint32_t* _puiPixels)
     return VZ_CHECK(eError == GL_NO_ERROR, Basic_fnFormat("GPU : the frame could not be read back (error 0x%X)", eError));
 }
 
+bool Plat_CGlGpuDevice::m_fn_bReadDepth(int _iX, int _iY, float* _pfDepth)
+{
+    if (_pfDepth == nullptr || _iX < 0 || _iY < 0 || _iX >= m_iWidth || _iY >= m_iHeight)
+        return false;
+    m_fn_vFlush();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // The GL's rows start at the bottom.
+    glReadPixels(_iX, m_iHeight - 1 - _iY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, _pfDepth);
+    const GLenum eError = glGetError();
+    auto itTarget = m_oTargets.find(m_hTarget);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, itTarget != m_oTargets.end() ? itTarget->second.m_uiFramebuffer : 0);
+    if (eError == GL_NO_ERROR)
+        return true;
+    if (!m_bDepthReadFailed)
+        VZ_REPORT("eError == GL_NO_ERROR", Basic_fnFormat("GPU : the frame's depth could not be read (error 0x%X)", eError));
+    m_bDepthReadFailed = true;
+    return false;
+}
+
 Plat_HGpuFence Plat_CGlGpuDevice::m_fn_hIssueFence()
 {
     m_fn_vFlush();

@@ -54,6 +54,7 @@ public:
                              int _iFirstIndex, int _iTriangleCount) override;
     void m_fn_vSwap() override;
     bool m_fn_bReadBack(std::uint32_t* _puiPixels) override;
+    bool m_fn_bReadDepth(int _iX, int _iY, float* _pfDepth) override;
     Plat_HGpuFence m_fn_hIssueFence() override;
     bool m_fn_bIsFenceDone(Plat_HGpuFence _hFence) override;
     void m_fn_vReleaseFence(Plat_HGpuFence _hFence) override;
@@ -167,6 +168,8 @@ private:
     int m_iLocAlphaOp = -1;
     int m_iLocTextured = -1;
     int m_iWidth = 0;
+    // A frame whose depth cannot be read is reported once.
+    bool m_bDepthReadFailed = false;
     int m_iHeight = 0;
     int m_iMaxTextureSize = 0;
 

@@ -1,0 +1,60 @@
+// Depth probes: the points asked and the depths read after a camera's scene is drawn.
+#include "render/DepthProbes.h"
+
+#include "platform/gl/GpuDevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The entries of one camera in a map keyed by (camera, key).
+template <typename TMap>
+auto fnRangeOf(TMap& _roMap, const Scene_CCamera& _roCamera)
+{
+    return std::make_pair(_roMap.lower_bound({&_roCamera, 0u}), _roMap.upper_bound({&_roCamera, ~0u}));
+}
+
+} // namespace
+
+void Render_CDepthProbes::m_fn_vAsk(const Scene_CCamera& _roCamera, unsigned _uiKey, float _fX, float _fY)
+{
+    if (!(_fX >= 0.0f && _fX <= 1.0f && _fY >= 0.0f && _fY <= 1.0f))
+        return;
+    m_mapAsked[{&_roCamera, _uiKey}] = {_fX, _fY};
+}
+
+bool Render_CDepthProbes::m_fn_bGetAnswer(const Scene_CCamera& _roCamera, unsigned _uiKey, float& _rfDepth) const
+{
+    auto it = m_mapAnswers.find({&_roCamera, _uiKey});
+    if (it == m_mapAnswers.end())
+        return false;
+    _rfDepth = it->second;
+    return true;
+}
+
+void Render_CDepthProbes::m_fn_vRead(const Scene_CCamera& _roCamera, Plat_CGpuDevice& _roDevice)
+{
+    auto [itFirstAnswer, itLastAnswer] = fnRangeOf(m_mapAnswers, _roCamera);
+    m_mapAnswers.erase(itFirstAnswer, itLastAnswer);
+    const int iWidth = _roDevice.m_fn_iGetWidth();
+    const int iHeight = _roDevice.m_fn_iGetHeight();
+    auto [itFirst, itLast] = fnRangeOf(m_mapAsked, _roCamera);
+    if (iWidth > 0 && iHeight > 0)
+        for (auto it = itFirst; it != itLast; ++it)
+        {
+            // The frame's pixels count from its top left.
+            const int iX = std::clamp(static_cast<int>(std::floor(it->second.first * static_cast<float>(iWidth))), 0, iWidth - 1);
+            const int iY = std::clamp(static_cast<int>(std::floor((1.0f - it->second.second) * static_cast<float>(iHeight))), 0, iHeight - 1);
+            float fDepth = 1.0f;
+            if (_roDevice.m_fn_bReadDepth(iX, iY, &fDepth))
+                m_mapAnswers[it->first] = fDepth;
+        }
+    m_mapAsked.erase(itFirst, itLast);
+}
+
+void Render_CDepthProbes::m_fn_vClear()
+{
+    m_mapAsked.clear();
+    m_mapAnswers.clear();
+}
