@@ -470,6 +470,55 @@ TEST_F(InRacePacketTest, ValuesOutsideTheirFieldsAreReportedAndClampedTheRaceKee
     EXPECT_EQ(aoActors[0].m_fPosition, -12.5f);
 }
 
+TEST_F(InRacePacketTest, AValueShortOfItsFieldsBoundTravelsAsTheLargestStepWithoutAReport)
+{
+    // Speeds 10.99 and 25.975: a spread of 15.985 asks for 4 integer bits, and 25.975 lies
+    // 15.975 above the floor 10, past the largest step of 4.5 bits (15.96875) but below 16: the
+    // wire carries that step, as the same packet with 25.96875 does, byte for byte.
+    auto fnWireOf = [this](float _fFastest, float* _pfDecoded) {
+        CTestPositionActor aoActors[2] = {{100.0f, 10.99f, 0.5f}, {101.0f, _fFastest, 0.5f}}, aoClient[2];
+        PositionPacket oServer(&m_oBlock, eRacePacketID_Position, 2, 200),
+            oClient(&m_oBlock, eRacePacketID_Position, 2, 200);
+        for (int i = 0; i < 2; ++i)
+        {
+            oServer.m_fn_vRegisterActor(i, &aoActors[i]);
+            oClient.m_fn_vRegisterActor(i, &aoClient[i]);
+        }
+        oServer.m_fn_vSetLOD(eRacePacketLOD_High);
+        oServer.m_fn_vWrite(1.0f);
+        EXPECT_EQ(oServer.m_fn_iGetSpeedPrecision(), 4);
+        oClient.m_fn_vReceiveInProcess(oServer);
+        *_pfDecoded = aoClient[1].m_fSpeed;
+        const int iLength = oServer.m_fn_iBuildWireForm();
+        const std::uint8_t* pucBytes = oServer.m_fn_pucGetWireForm();
+        return TBytes(pucBytes, pucBytes + iLength);
+    };
+    float fDecoded = 0.0f, fDecodedStep = 0.0f;
+    const TBytes aucEdge = fnWireOf(25.975f, &fDecoded);
+    EXPECT_EQ(m_oReports.m_iReports, 0);
+    EXPECT_EQ(fDecoded, 25.96875f);
+    EXPECT_EQ(aucEdge, fnWireOf(25.96875f, &fDecodedStep));
+    EXPECT_EQ(fDecodedStep, 25.96875f);
+
+    // A cyclist's gauge of 7.95 in its 3.3 bits is carried as 7.875, unreported; 8 is past the
+    // field and stays reported.
+    for (const auto& [fCollapse, iReports] : {std::pair{7.95f, 0}, std::pair{8.0f, 1}})
+    {
+        STestCyclistValues oValues;
+        oValues.m_fCollapse = fCollapse;
+        CTestCyclist oServerCyclist(oValues), oClientCyclist;
+        CyclistInfosPacketNormalRace oServer(&m_oBlock, 1, 200), oClient(&m_oBlock, 1, 200);
+        oServer.m_fn_vRegisterCyclist(0, &oServerCyclist);
+        oClient.m_fn_vRegisterCyclist(0, &oClientCyclist);
+        oServer.m_fn_vSetLOD(eRacePacketLOD_Low);
+        m_oReports.m_iReports = 0;
+        oServer.m_fn_vWrite(1.0f);
+        EXPECT_EQ(m_oReports.m_iReports, iReports) << fCollapse;
+        oClient.m_fn_vReceiveInProcess(oServer);
+        EXPECT_EQ(oClientCyclist.m_oValues.m_fCollapse, 7.875f) << fCollapse;
+    }
+}
+
 TEST_F(InRacePacketTest, AnOlderPacketIsDroppedOnlyWhileTheStartedFlagIsUp)
 {
     const auto poServer = fnMakeSide(&m_oBlock, KIND_CAMERA, true);
