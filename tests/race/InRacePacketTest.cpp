@@ -417,6 +417,8 @@ TEST_F(InRacePacketTest, ValuesOutsideTheirFieldsAreReportedAndClampedTheRaceKee
         const char* m_szName;
         std::function<void(STestCyclistValues&)> m_fnSet;
         std::function<void(const STestCyclistValues&)> m_fnExpect;
+        // A value short of its field's bound is carried as the largest step, unreported.
+        int m_iReports = 1;
     };
     const SCase aoCases[] = {
         {"heart rate 99", [](STestCyclistValues& _ro) { _ro.m_fHeartRate = 99.0f; },
@@ -425,6 +427,8 @@ TEST_F(InRacePacketTest, ValuesOutsideTheirFieldsAreReportedAndClampedTheRaceKee
          [](const STestCyclistValues& _ro) { EXPECT_EQ(_ro.m_fHeartRate, 227.0f); }},
         {"gauge 8", [](STestCyclistValues& _ro) { _ro.m_fCollapse = 8.0f; },
          [](const STestCyclistValues& _ro) { EXPECT_EQ(_ro.m_fCollapse, 7.875f); }},
+        {"gauge 7.95", [](STestCyclistValues& _ro) { _ro.m_fCollapse = 7.95f; },
+         [](const STestCyclistValues& _ro) { EXPECT_EQ(_ro.m_fCollapse, 7.875f); }, 0},
         {"energy above 100 %", [](STestCyclistValues& _ro) { _ro.m_fEnergy = 9.1f; },
          [](const STestCyclistValues& _ro) { EXPECT_EQ(_ro.m_fEnergy, 7.75f); }},
         {"8 supplies", [](STestCyclistValues& _ro) { _ro.m_iSupplies = 8; },
@@ -444,7 +448,7 @@ TEST_F(InRacePacketTest, ValuesOutsideTheirFieldsAreReportedAndClampedTheRaceKee
         oServer.m_fn_vSetLOD(eRacePacketLOD_Low);
         m_oReports.m_iReports = 0;
         oServer.m_fn_vWrite(1.0f);
-        EXPECT_EQ(m_oReports.m_iReports, 1);
+        EXPECT_EQ(m_oReports.m_iReports, roCase.m_iReports);
         oClient.m_fn_vReceiveInProcess(oServer);
         roCase.m_fnExpect(oClientCyclist.m_oValues);
         // Neighbouring fields stay intact, and the server's cyclist keeps its value.
@@ -499,24 +503,6 @@ TEST_F(InRacePacketTest, AValueShortOfItsFieldsBoundTravelsAsTheLargestStepWitho
     EXPECT_EQ(fDecoded, 25.96875f);
     EXPECT_EQ(aucEdge, fnWireOf(25.96875f, &fDecodedStep));
     EXPECT_EQ(fDecodedStep, 25.96875f);
-
-    // A cyclist's gauge of 7.95 in its 3.3 bits is carried as 7.875, unreported; 8 is past the
-    // field and stays reported.
-    for (const auto& [fCollapse, iReports] : {std::pair{7.95f, 0}, std::pair{8.0f, 1}})
-    {
-        STestCyclistValues oValues;
-        oValues.m_fCollapse = fCollapse;
-        CTestCyclist oServerCyclist(oValues), oClientCyclist;
-        CyclistInfosPacketNormalRace oServer(&m_oBlock, 1, 200), oClient(&m_oBlock, 1, 200);
-        oServer.m_fn_vRegisterCyclist(0, &oServerCyclist);
-        oClient.m_fn_vRegisterCyclist(0, &oClientCyclist);
-        oServer.m_fn_vSetLOD(eRacePacketLOD_Low);
-        m_oReports.m_iReports = 0;
-        oServer.m_fn_vWrite(1.0f);
-        EXPECT_EQ(m_oReports.m_iReports, iReports) << fCollapse;
-        oClient.m_fn_vReceiveInProcess(oServer);
-        EXPECT_EQ(oClientCyclist.m_oValues.m_fCollapse, 7.875f) << fCollapse;
-    }
 }
 
 TEST_F(InRacePacketTest, AnOlderPacketIsDroppedOnlyWhileTheStartedFlagIsUp)
