@@ -61,7 +61,10 @@ void Game_Vazuvav::m_fn_vReleaseServerDatabases()
         m_oServices.m_poServerDatabase->Clear();
         m_oServices.m_poServerDatabase = nullptr;
         m_fn_vPublishDatabases();
-        RegFire1(fn_poEvent_SetDatabase(), static_cast<DBS_CDatabaseData*>(nullptr));
+        // A game manager never goes without a database: the one alive keeps the emptied one
+        // until the menus replace it, and is not handed none.
+        if (m_poGameManager == nullptr)
+            RegFire1(fn_poEvent_SetDatabase(), static_cast<DBS_CDatabaseData*>(nullptr));
     }
     if (m_oServices.m_poClientDatabase != nullptr)
     {

@@ -171,6 +171,9 @@ std::unique_ptr<IRS2_CAbstractRace> App_fnNewRaceOnStage(DBS_CDatabaseData* _poD
     oArguments.m_poSprintBonus = &_roSprintBonus;
     oArguments.m_iStageID = _iStage;
     oArguments.m_poNetManager = _poNetManager;
+    // Only a network game's database is shared with other programs: without one, the race's
+    // client is this program's own.
+    oArguments.m_bRemoteClients = _poDatabase != nullptr && _poDatabase->IsSynchronized();
     oArguments.m_iOptionFlag = iKind == eStageKind_Normal ? _roSettings.m_iSetting19 : 0;
     oArguments.m_iPerCyclistSetup = _roSettings.m_iSetting42;
     oArguments.m_fOptionFloat = _roSettings.m_fTimeFactor;

@@ -3,6 +3,7 @@
 #include "scene/Stream.h"
 
 #include "scene/Geometry.h"
+#include "scene/Texture.h"
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -263,17 +265,45 @@ void Scene_CStream::WriteLink(Scene_CStreamBytesWriter& _roWriter, const Scene_C
         _roWriter.WriteU32(s_uiNoLink);
         return;
     }
-    // An object met for the first time gets the next index, and is written in its turn.
-    const auto [oFound, bNew] = m_mapSavedIndex.try_emplace(_poObject, static_cast<std::uint32_t>(m_vecSaved.size()));
-    if (bNew)
-        m_vecSaved.push_back(_poObject);
-    _roWriter.WriteU32(oFound->second);
+    // An object met for the first time gets the next index, and is written in its turn; one of a
+    // kind without writer is linked as nothing.
+    if (const auto oSaved = m_mapSavedIndex.find(_poObject); oSaved != m_mapSavedIndex.end())
+    {
+        _roWriter.WriteU32(oSaved->second);
+        return;
+    }
+    if (m_mapSkipped.count(_poObject) != 0)
+    {
+        _roWriter.WriteU32(s_uiNoLink);
+        return;
+    }
+    std::string strKind = Scene_fnStreamKindName(*_poObject);
+    if (s_fn_poFindKind(strKind) == nullptr)
+    {
+        if (strKind.empty())
+            strKind = dynamic_cast<const Scene_CTexture*>(_poObject) != nullptr ? "a texture made in memory" : "unnamed";
+        m_mapSkipped.emplace(_poObject, std::move(strKind));
+        _roWriter.WriteU32(s_uiNoLink);
+        return;
+    }
+    const auto uiIndex = static_cast<std::uint32_t>(m_vecSaved.size());
+    m_mapSavedIndex.emplace(_poObject, uiIndex);
+    m_vecSaved.push_back(_poObject);
+    _roWriter.WriteU32(uiIndex);
 }
 
 bool Scene_CStream::m_fn_bPrepare(SPrepared& _roPrepared)
 {
     m_vecSaved.clear();
     m_mapSavedIndex.clear();
+    m_mapSkipped.clear();
+    // A top object is what the file is for: one without writer leaves nothing worth saving.
+    for (const Scene_TPointer<Scene_CRefObject>& rspObject : m_vecTop)
+        if (const std::string strKind = Scene_fnStreamKindName(*rspObject); s_fn_poFindKind(strKind) == nullptr)
+        {
+            m_strLastError = Basic_fnFormat("a top object of a kind without writer (%s)", strKind.c_str());
+            return false;
+        }
     _roPrepared.m_oTop.WriteU32(static_cast<std::uint32_t>(m_vecTop.size()));
     for (const Scene_TPointer<Scene_CRefObject>& rspObject : m_vecTop)
         WriteLink(_roPrepared.m_oTop, rspObject.get());
@@ -282,17 +312,24 @@ bool Scene_CStream::m_fn_bPrepare(SPrepared& _roPrepared)
     {
         const std::string strKind = Scene_fnStreamKindName(*m_vecSaved[i]);
         const SKindIO* poIO = s_fn_poFindKind(strKind);
-        if (poIO == nullptr)
-        {
-            m_strLastError = "an object of a kind without writer";
-            return false;
-        }
         _roPrepared.m_vecKinds.push_back(strKind);
         _roPrepared.m_vecObjects.emplace_back();
         poIO->m_pfnWrite(*this, _roPrepared.m_vecObjects.back(), *m_vecSaved[i]);
     }
+    if (!m_mapSkipped.empty())
+    {
+        std::set<std::string> setKinds;
+        for (const auto& [poObject, strKind] : m_mapSkipped)
+            setKinds.insert(strKind);
+        std::string strKinds;
+        for (const std::string& rstrKind : setKinds)
+            strKinds += (strKinds.empty() ? "" : ", ") + rstrKind;
+        VZ_WARNING(false, Basic_fnFormat("Scene saved without %u object(s) of a kind without writer (%s): linked as nothing",
+                                         static_cast<unsigned>(m_mapSkipped.size()), strKinds.c_str()));
+    }
     m_vecSaved.clear();
     m_mapSavedIndex.clear();
+    m_mapSkipped.clear();
     return true;
 }
 

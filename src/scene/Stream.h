@@ -53,7 +53,8 @@ public:
     void InsertSequence(Scene_CControllerSequence* _poSequence);
     void RemoveAllObjects() { m_vecTop.clear(); }
     // Saves the top objects and everything they reach; false, reported, when the file cannot
-    // be written (the old file then stays) or an object's kind has no writer.
+    // be written (the old file then stays). An object of a kind without writer (a texture made
+    // in memory) is left out, its links written as nothing, with one warning for the save.
     bool Save(const char* _szFile);
     bool SaveToMemory(std::vector<std::uint8_t>& _rvecBytes);
     // Why the last load or save failed.
@@ -113,6 +114,9 @@ private:
     // While saving: the objects in index order, and the index of each.
     std::vector<const Scene_CRefObject*> m_vecSaved;
     std::unordered_map<const Scene_CRefObject*, std::uint32_t> m_mapSavedIndex;
+    // While saving: the objects left out (a kind without writer, linked as nothing), and the
+    // name of each one's kind.
+    std::unordered_map<const Scene_CRefObject*, std::string> m_mapSkipped;
 };
 
 // The name a saved object is written under; empty for an object no kind covers.

@@ -225,6 +225,28 @@ TEST_F(GameObjectTest, EndingTheMainLoopLeavesNoGameObject)
     EXPECT_EQ(Game_Vazuvav::m_fn_poGetSingleton(), nullptr);
 }
 
+// Leaving a career, and quitting the game, release the game's databases: its manager, which
+// never goes without a database, is not handed none and keeps the emptied one.
+TEST_F(GameObjectTest, ReleasingTheDatabasesHandsTheManagerNoNullDatabase)
+{
+    for (const int iAction : {2, 7})
+    {
+        SCOPED_TRACE(iAction);
+        SGameInstallation oInstallation(VZV_GAME_DIR, "world", 7);
+        Game_Vazuvav::SServices oServices;
+        oServices.m_poServerDatabase = &oInstallation.m_fn_roGetDatabase();
+        Game_Vazuvav oGame(oServices);
+        fnStartCareer(oGame);
+        GM2_CGameManager_Abstract* poManager = oGame.m_fn_poGetGameManager();
+        ASSERT_NE(poManager, nullptr);
+        LogCapture oLog;
+        oGame.m_fn_iDoAction(iAction);
+        EXPECT_EQ(oGame.m_fn_poGetServerDatabase(), nullptr);
+        EXPECT_EQ(poManager->m_fn_poGetDatabase(), &oInstallation.m_fn_roGetDatabase());
+        EXPECT_FALSE(oLog.m_fn_bContains("SetDatabase: null database refused")) << oLog.m_fn_strText();
+    }
+}
+
 namespace {
 
 // The scripts' side of a race's end: the calls to "NotifyRaceStop", counted.

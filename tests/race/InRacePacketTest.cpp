@@ -417,6 +417,8 @@ TEST_F(InRacePacketTest, ValuesOutsideTheirFieldsAreReportedAndClampedTheRaceKee
         const char* m_szName;
         std::function<void(STestCyclistValues&)> m_fnSet;
         std::function<void(const STestCyclistValues&)> m_fnExpect;
+        // A value short of its field's bound is carried as the largest step, unreported.
+        int m_iReports = 1;
     };
     const SCase aoCases[] = {
         {"heart rate 99", [](STestCyclistValues& _ro) { _ro.m_fHeartRate = 99.0f; },
@@ -425,6 +427,8 @@ TEST_F(InRacePacketTest, ValuesOutsideTheirFieldsAreReportedAndClampedTheRaceKee
          [](const STestCyclistValues& _ro) { EXPECT_EQ(_ro.m_fHeartRate, 227.0f); }},
         {"gauge 8", [](STestCyclistValues& _ro) { _ro.m_fCollapse = 8.0f; },
          [](const STestCyclistValues& _ro) { EXPECT_EQ(_ro.m_fCollapse, 7.875f); }},
+        {"gauge 7.95", [](STestCyclistValues& _ro) { _ro.m_fCollapse = 7.95f; },
+         [](const STestCyclistValues& _ro) { EXPECT_EQ(_ro.m_fCollapse, 7.875f); }, 0},
         {"energy above 100 %", [](STestCyclistValues& _ro) { _ro.m_fEnergy = 9.1f; },
          [](const STestCyclistValues& _ro) { EXPECT_EQ(_ro.m_fEnergy, 7.75f); }},
         {"8 supplies", [](STestCyclistValues& _ro) { _ro.m_iSupplies = 8; },
@@ -444,7 +448,7 @@ TEST_F(InRacePacketTest, ValuesOutsideTheirFieldsAreReportedAndClampedTheRaceKee
         oServer.m_fn_vSetLOD(eRacePacketLOD_Low);
         m_oReports.m_iReports = 0;
         oServer.m_fn_vWrite(1.0f);
-        EXPECT_EQ(m_oReports.m_iReports, 1);
+        EXPECT_EQ(m_oReports.m_iReports, roCase.m_iReports);
         oClient.m_fn_vReceiveInProcess(oServer);
         roCase.m_fnExpect(oClientCyclist.m_oValues);
         // Neighbouring fields stay intact, and the server's cyclist keeps its value.
@@ -468,6 +472,37 @@ TEST_F(InRacePacketTest, ValuesOutsideTheirFieldsAreReportedAndClampedTheRaceKee
     EXPECT_EQ(aoClient[0].m_fPosition, 0.0f);
     EXPECT_EQ(aoClient[1].m_fPosition, 40.0f);
     EXPECT_EQ(aoActors[0].m_fPosition, -12.5f);
+}
+
+TEST_F(InRacePacketTest, AValueShortOfItsFieldsBoundTravelsAsTheLargestStepWithoutAReport)
+{
+    // Speeds 10.99 and 25.975: a spread of 15.985 asks for 4 integer bits, and 25.975 lies
+    // 15.975 above the floor 10, past the largest step of 4.5 bits (15.96875) but below 16: the
+    // wire carries that step, as the same packet with 25.96875 does, byte for byte.
+    auto fnWireOf = [this](float _fFastest, float* _pfDecoded) {
+        CTestPositionActor aoActors[2] = {{100.0f, 10.99f, 0.5f}, {101.0f, _fFastest, 0.5f}}, aoClient[2];
+        PositionPacket oServer(&m_oBlock, eRacePacketID_Position, 2, 200),
+            oClient(&m_oBlock, eRacePacketID_Position, 2, 200);
+        for (int i = 0; i < 2; ++i)
+        {
+            oServer.m_fn_vRegisterActor(i, &aoActors[i]);
+            oClient.m_fn_vRegisterActor(i, &aoClient[i]);
+        }
+        oServer.m_fn_vSetLOD(eRacePacketLOD_High);
+        oServer.m_fn_vWrite(1.0f);
+        EXPECT_EQ(oServer.m_fn_iGetSpeedPrecision(), 4);
+        oClient.m_fn_vReceiveInProcess(oServer);
+        *_pfDecoded = aoClient[1].m_fSpeed;
+        const int iLength = oServer.m_fn_iBuildWireForm();
+        const std::uint8_t* pucBytes = oServer.m_fn_pucGetWireForm();
+        return TBytes(pucBytes, pucBytes + iLength);
+    };
+    float fDecoded = 0.0f, fDecodedStep = 0.0f;
+    const TBytes aucEdge = fnWireOf(25.975f, &fDecoded);
+    EXPECT_EQ(m_oReports.m_iReports, 0);
+    EXPECT_EQ(fDecoded, 25.96875f);
+    EXPECT_EQ(aucEdge, fnWireOf(25.96875f, &fDecodedStep));
+    EXPECT_EQ(fDecodedStep, 25.96875f);
 }
 
 TEST_F(InRacePacketTest, AnOlderPacketIsDroppedOnlyWhileTheStartedFlagIsUp)

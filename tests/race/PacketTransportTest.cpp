@@ -261,6 +261,12 @@ TEST_F(PacketTransportTest, AServerWithoutNetworkOpensNoSocketAndAFailedBindIsRe
     ActorServer oFirst(&m_oManager, 0);
     ActorServer oSecond(&m_oManager, oFirst.m_fn_usGetPort());
     EXPECT_EQ(m_oReports.m_fn_uiCount(Basic_fnFormat("ActorServer : Error when setting port %i.", oFirst.m_fn_usGetPort())), 1u);
+    // A server whose race has no client in another program only notes the port it cannot take.
+    const std::size_t uiReports = m_oReports.m_fn_uiCountAll();
+    ActorServer oAlone(&m_oManager, oFirst.m_fn_usGetPort(), ActorBase::s_usDefaultClientPort, false);
+    EXPECT_EQ(m_oReports.m_fn_uiCountAll(), uiReports);
+    EXPECT_TRUE(m_oReports.m_fn_bLogged(
+        Basic_fnFormat("ActorServer : port %i is taken; no client of another program is expected", oFirst.m_fn_usGetPort())));
 }
 
 TEST_F(PacketTransportTest, FuzzedDatagramsAreDecodedOrDroppedNeverReadOutsideTheirBytes)

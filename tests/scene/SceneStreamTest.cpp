@@ -10,7 +10,10 @@
 #include "scene/Node.h"
 #include "scene/SpecularProperty.h"
 #include "scene/StencilProperty.h"
+#include "scene/SourceTexture.h"
 #include "scene/Stream.h"
+#include "scene/Texture.h"
+#include "support/LogCapture.h"
 #include "scene/Lines.h"
 #include "scene/Particles.h"
 #include "scene/ScreenSpaceCamera.h"
@@ -426,7 +429,7 @@ TEST(SceneStream, KindsOfOtherSubsystemsByTheirNames)
     EXPECT_FLOAT_EQ(poRiver->m_fFlow, 2.5f);
     EXPECT_EQ(poRiver->GetChildCount(), 1);
 
-    // A kind nobody registered cannot be saved: reported, nothing written.
+    // A top object of a kind nobody registered cannot be saved: reported, nothing written.
     Scene_CStream oUnsaved;
     oUnsaved.InsertObject(new SceneStreamUnsaved());
     std::vector<std::uint8_t> vecNone;
@@ -434,6 +437,64 @@ TEST(SceneStream, KindsOfOtherSubsystemsByTheirNames)
     EXPECT_TRUE(vecNone.empty());
     EXPECT_FALSE(oUnsaved.Save("Unsaved.scn"));
     EXPECT_FALSE(std::filesystem::exists("Unsaved.scn"));
+}
+
+namespace
+{
+// A texture made in memory: the format has no kind for it.
+class SceneStreamMemoryTexture : public Scene_CTexture
+{
+};
+} // namespace
+
+TEST(SceneStream, ObjectsOfKindsWithoutWriterAreLeftOutAndTheRestReloads)
+{
+    // Under the node: an object of an unregistered kind, and a quad whose two maps share a
+    // texture made in memory; the quad's texturing property also holds a texture of a file.
+    Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode();
+    spRoot->SetName("root");
+    spRoot->AttachChild(new SceneStreamUnsaved());
+    Scene_CTriShape* poQuad = SceneTest_fnMakeQuad(1.0f);
+    poQuad->SetName("quad");
+    spRoot->AttachChild(poQuad);
+    Scene_TPointer<Scene_CTexture> spMemory = new SceneStreamMemoryTexture();
+    Scene_TPointer<Scene_CTexturingProperty> spTexturing = new Scene_CTexturingProperty();
+    Scene_CTextureMap oMap;
+    oMap.m_spTexture = spMemory;
+    spTexturing->SetMap(Scene_CTexturingProperty::eBase, oMap);
+    spTexturing->SetMap(Scene_CTexturingProperty::eDetail, oMap);
+    oMap.m_spTexture = new Scene_CSourceTexture("grass.dds");
+    spTexturing->SetShaderMap(0, oMap);
+    poQuad->AttachProperty(spTexturing.get());
+
+    LogCapture oLog;
+    Scene_CStream oStream;
+    oStream.InsertObject(spRoot.get());
+    std::vector<std::uint8_t> vecBytes;
+    ASSERT_TRUE(oStream.SaveToMemory(vecBytes));
+    EXPECT_EQ(oLog.m_fn_uiCount("ASSERT !"), 0u);
+    EXPECT_EQ(oLog.m_fn_uiCount("WARNING !"), 1u);
+    EXPECT_TRUE(oLog.m_fn_bContains(
+        "Scene saved without 2 object(s) of a kind without writer (CUnsaved, a texture made in memory): linked as nothing"))
+        << oLog.m_fn_strText();
+
+    Scene_CStream oLoaded;
+    ASSERT_TRUE(oLoaded.Load(vecBytes.data(), static_cast<unsigned int>(vecBytes.size())));
+    Scene_CNode* poRoot = oLoaded.GetObjectAt(0) != nullptr ? oLoaded.GetObjectAt(0)->AsNode() : nullptr;
+    ASSERT_NE(poRoot, nullptr);
+    auto* poLoadedQuad = Scene_fn_poDynamicCast<Scene_CTriShape>(poRoot->GetObjectByName("quad"));
+    ASSERT_NE(poLoadedQuad, nullptr);
+    const auto* poLoadedTexturing =
+        static_cast<const Scene_CTexturingProperty*>(poLoadedQuad->GetProperty(Scene_CTexturingProperty::s_eType));
+    ASSERT_NE(poLoadedTexturing, nullptr);
+    ASSERT_NE(poLoadedTexturing->GetMap(Scene_CTexturingProperty::eBase), nullptr);
+    EXPECT_EQ(poLoadedTexturing->GetMap(Scene_CTexturingProperty::eBase)->m_spTexture, nullptr);
+    ASSERT_GE(poLoadedTexturing->GetShaderMapCount(), 1);
+    EXPECT_NE(dynamic_cast<const Scene_CSourceTexture*>(poLoadedTexturing->GetShaderMap(0)->m_spTexture.get()), nullptr);
+    int iChildren = 0;
+    for (int i = 0; i < poRoot->GetChildCount(); ++i)
+        iChildren += poRoot->GetAt(i) != nullptr ? 1 : 0;
+    EXPECT_EQ(iChildren, 1);
 }
 
 TEST(SceneStream, LinksCyclesAndCountsAreChecked)

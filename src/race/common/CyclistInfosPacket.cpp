@@ -142,12 +142,16 @@ void CyclistInfosPacket::m_fn_vWriteData()
         const char* szName = g_aszInfoNames[iGetter];
         const bool bFloat = s_fn_bIsFloatGetter(iGetter);
         const float fMax = m_fn_fGetFieldMax(iType);
+        const int iEntire = m_fn_roGetField(iType).m_iEntireBits;
+        const int iDecimal = m_fn_iGetDecimalBits(iType);
         for (int i = iNumObjects - 1; i >= 0; --i)
         {
             const InRacePacket_CCyclistInfosSource* poCyclist = m_oObjects.m_fn_poGet(i);
             // The race keeps its own values: only what is written is brought into the field.
             if (bFloat)
-                roData.m_fn_vWriteFloat(NetActor_fnClampField(poCyclist ? fnGetFloat(*poCyclist, iGetter) : 0.0f, fMax, szName), iType);
+                roData.m_fn_vWriteFloat(
+                    NetActor_fnClampFixedField(poCyclist ? fnGetFloat(*poCyclist, iGetter) : 0.0f, iEntire, iDecimal, szName),
+                    iType);
             else
                 roData.m_fn_vWriteInt(NetActor_fnClampField(poCyclist ? fnGetInt(*poCyclist, iGetter) : 0,
                                                             static_cast<int>(fMax), szName),

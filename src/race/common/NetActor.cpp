@@ -249,6 +249,15 @@ float NetActor_fnClampField(float _fValue, float _fMax, const char* _szWhat)
     return _fValue > _fMax ? _fMax : 0.0f; // not a number goes to 0 too
 }
 
+float NetActor_fnClampFixedField(float _fValue, int _iEntireBits, int _iDecimalBits, const char* _szWhat)
+{
+    const float fBound = std::ldexp(1.0f, _iEntireBits);
+    const float fLargest = fBound - std::ldexp(1.0f, -_iDecimalBits);
+    if (_fValue > fLargest && _fValue < fBound)
+        return fLargest;
+    return NetActor_fnClampField(_fValue, fLargest, _szWhat);
+}
+
 int NetActor_fnClampField(int _iValue, int _iMax, const char* _szWhat)
 {
     if (_iValue >= 0 && _iValue <= _iMax)

@@ -184,3 +184,7 @@ private:
 // value) and clamped, so that the bit data never masks or mirrors it.
 float NetActor_fnClampField(float _fValue, float _fMax, const char* _szWhat);
 int NetActor_fnClampField(int _iValue, int _iMax, const char* _szWhat);
+// The same for a fixed-point field of _iEntireBits and _iDecimalBits: the field carries every
+// value below 2^_iEntireBits (the writer truncates to its steps), so a value between the
+// largest step and that bound is brought to the largest step without a report.
+float NetActor_fnClampFixedField(float _fValue, int _iEntireBits, int _iDecimalBits, const char* _szWhat);

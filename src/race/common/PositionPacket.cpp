@@ -59,12 +59,6 @@ SHeaderFields fnReadHeaderFields(const std::uint8_t* _pucHeader)
     return oFields;
 }
 
-// The largest value of an unsigned field of integer and decimal bits.
-float fnFieldMax(int _iEntireBits, int _iDecimalBits)
-{
-    return std::ldexp(1.0f, _iEntireBits) - std::ldexp(1.0f, -_iDecimalBits);
-}
-
 } // namespace
 
 PositionPacket::PositionPacket(Mem_CBlock* _poMemBlock, int _iPacketID, int _iNumObjects, int _iMaxObjects)
@@ -188,8 +182,6 @@ void PositionPacket::m_fn_vWriteData()
     VZ_ASSERT(iSpeedNeeded <= m_iSpeedPrecision, "pas cool");
 
     const int iDecimal = m_fn_iGetDecimalBits();
-    const float fMaxRelativePosition = fnFieldMax(m_iPositionPrecision, iDecimal);
-    const float fMaxRelativeSpeed = fnFieldMax(m_iSpeedPrecision, iDecimal);
     CBitData& roData = *m_poDataBuffer;
     for (int i = iNumObjects - 1; i >= 0; --i)
     {
@@ -197,7 +189,7 @@ void PositionPacket::m_fn_vWriteData()
         const float fPosition = poActor ? poActor->m_fn_fGetSplinePosition() : m_fMinPosition;
         const float fRelative = fPosition - m_fMinPosition;
         VZ_ASSERT(fRelative + m_fMinPosition == fPosition, "precision problem...");
-        roData.m_fn_vWriteFloat(NetActor_fnClampField(fRelative, fMaxRelativePosition, "relative position"),
+        roData.m_fn_vWriteFloat(NetActor_fnClampFixedField(fRelative, m_iPositionPrecision, iDecimal, "relative position"),
                                 POSITION_TYPE_POSITION);
     }
     for (int i = iNumObjects - 1; i >= 0; --i)
@@ -206,7 +198,8 @@ void PositionPacket::m_fn_vWriteData()
         const float fSpeed = poActor ? poActor->m_fn_fGetSplineSpeed() : m_fMinSpeed;
         const float fRelative = fSpeed - m_fMinSpeed;
         VZ_ASSERT(fRelative + m_fMinSpeed == fSpeed, "precision problem...");
-        roData.m_fn_vWriteFloat(NetActor_fnClampField(fRelative, fMaxRelativeSpeed, "relative speed"), POSITION_TYPE_SPEED);
+        roData.m_fn_vWriteFloat(NetActor_fnClampFixedField(fRelative, m_iSpeedPrecision, iDecimal, "relative speed"),
+                                POSITION_TYPE_SPEED);
     }
     for (int i = iNumObjects - 1; i >= 0; --i)
     {

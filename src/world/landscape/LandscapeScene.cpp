@@ -25,14 +25,18 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
 namespace {
 
+// A file that opens; a folder opens as well on this system, and is no file to read.
 bool fnCanRead(const std::string& _strPath)
 {
-    return std::ifstream(Plat_fnResolvePath(_strPath), std::ios::binary).is_open();
+    const std::string strResolved = Plat_fnResolvePath(_strPath);
+    std::error_code oError;
+    return !std::filesystem::is_directory(strResolved, oError) && std::ifstream(strResolved, std::ios::binary).is_open();
 }
 
 // A texture read straight from its file (not shared through the stage builder's cache); null
@@ -170,10 +174,15 @@ void CLandscape::BuildTerrainProperties()
             spTexturing->SetShaderMap(3 + iClimate, fnMakeMap(fnLoadTextureFile(strPath), 0, Scene_CTextureMap::eWrapST,
                                                               Scene_CTextureMap::eTrilinear));
         }
+        // A slot without a name (the snow's by default) keeps its map empty.
         for (int iSpecular = 0; iSpecular < 3; ++iSpecular)
+        {
+            const std::string& rstrName = m_aszSpecularTextures[iSpecular];
+            Scene_TPointer<Scene_CTexture> spSpecular =
+                rstrName.empty() ? nullptr : fnLoadTextureFile(strData + "TQ_Stages\\textures\\" + rstrName);
             spTexturing->SetShaderMap(11 + iSpecular,
-                                      fnMakeMap(fnLoadTextureFile(strData + "TQ_Stages\\textures\\" + m_aszSpecularTextures[iSpecular]), 0,
-                                                Scene_CTextureMap::eWrapST, Scene_CTextureMap::eTrilinear));
+                                      fnMakeMap(std::move(spSpecular), 0, Scene_CTextureMap::eWrapST, Scene_CTextureMap::eTrilinear));
+        }
         // The program mixes the climates on one unit: their textures side by side.
         if (m_spTextureA1 != nullptr)
             spTexturing->SetShaderMap(s_iClimateAtlasShaderMap, fnMakeMap(BuildClimateAtlas(), 0, Scene_CTextureMap::eClampST,

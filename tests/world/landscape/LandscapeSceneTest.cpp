@@ -175,6 +175,21 @@ TEST_F(LandscapeScene, TheSharedPropertiesFollowTheCardsProfile)
     }
 }
 
+TEST_F(LandscapeScene, ASpecularSlotWithoutANameKeepsItsMapEmptyAndTheFolderIsNoTexture)
+{
+    // The textures' folder holds the land's specular map; the snow's slot is empty by default.
+    fnWriteDataFile("TQ_Stages/textures/specular/Default_Land_s.dds", "DDS ");
+    GFContext::GetInstance().m_iPixelShaderProfile = 3;
+    m_poLandscape->RegenTerrain(0.0f, 0.0f, 0.0f, 400.0f, 400.0f, 10.0f, 17.0f, 10, 16);
+    m_poLandscape->BuildScene();
+    const auto* poTexturing = dynamic_cast<const Scene_CTexturingProperty*>(m_poLandscape->m_vecTerrainProperties.at(3).get());
+    ASSERT_NE(poTexturing, nullptr);
+    ASSERT_GE(poTexturing->GetShaderMapCount(), 14);
+    EXPECT_NE(poTexturing->GetShaderMap(11)->m_spTexture, nullptr);
+    EXPECT_EQ(poTexturing->GetShaderMap(12)->m_spTexture, nullptr);
+    EXPECT_EQ(poTexturing->GetShaderMap(13)->m_spTexture, nullptr);
+}
+
 TEST_F(LandscapeScene, TheTopViewLooksDownOnTheWholeStage)
 {
     m_poLandscape->RegenTerrain(0.0f, 0.0f, -20.0f, 400.0f, 400.0f, 300.0f, 17.0f, 10, 16);

@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
-ActorServer::ActorServer(Net_CManager* _poNetManager, std::uint16_t _usServerPort, std::uint16_t _usClientPort)
+ActorServer::ActorServer(Net_CManager* _poNetManager, std::uint16_t _usServerPort, std::uint16_t _usClientPort,
+                         bool _bRemoteClients)
     : ActorBase(_poNetManager, _usServerPort, _usClientPort),
       m_oClients(m_poManager),
       m_oMemoryBlock(MEM_eBlockMode_WithFree, s_iMemoryBlockSize, "NetActor Server block")
@@ -20,7 +21,11 @@ ActorServer::ActorServer(Net_CManager* _poNetManager, std::uint16_t _usServerPor
     if (!m_poNetManager)
         return;
     const bool bSetPort = m_fn_iCreate(_usServerPort) == 1;
-    if (!bSetPort)
+    if (!bSetPort && !_bRemoteClients)
+        Log_fnText(Basic_fnFormat("ActorServer : port %i is taken; no client of another program is expected, the race "
+                                  "runs without it.",
+                                  static_cast<int>(_usServerPort)));
+    else if (!bSetPort)
         VZ_REPORT("bSetPort", Basic_fnFormat("ActorServer : Error when setting port %i.", static_cast<int>(_usServerPort)));
 }
 

@@ -17,8 +17,10 @@ class ActorServer : public ActorBase
 public:
     static constexpr int s_iMemoryBlockSize = 1024 * 1024;
 
+    // The server port serves only clients of other programs: a server that expects none (its
+    // race's only client is in this program) notes a port it cannot take instead of reporting it.
     ActorServer(Net_CManager* _poNetManager, std::uint16_t _usServerPort = s_usDefaultServerPort,
-                std::uint16_t _usClientPort = s_usDefaultClientPort);
+                std::uint16_t _usClientPort = s_usDefaultClientPort, bool _bRemoteClients = true);
     // Destroys the clients, then closes the socket.
     ~ActorServer() override;
 

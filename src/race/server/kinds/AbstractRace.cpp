@@ -42,7 +42,8 @@ constexpr float RACE_SEND_COST = 10649.6f;
 } // namespace
 
 IRS2_CAbstractRace::IRS2_CAbstractRace(const IRS2_SRaceArguments& _roArguments, const IRS2_SRaceParts& _roParts)
-    : ActorServer(_roArguments.m_poNetManager, static_cast<std::uint16_t>(_roArguments.m_iPort)),
+    : ActorServer(_roArguments.m_poNetManager, static_cast<std::uint16_t>(_roArguments.m_iPort), s_usDefaultClientPort,
+                  _roArguments.m_bRemoteClients),
       m_oMemoryBlock(MEM_eBlockMode_WithFree, s_iMemoryBlockSize, "In Race Server Block"),
       m_iStageID(_roArguments.m_iStageID),
       m_spCyclistInfosPacket(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock}),

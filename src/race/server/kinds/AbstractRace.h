@@ -78,6 +78,7 @@ struct IRS2_SRaceArguments
     int m_iStageID = 0;
     Net_CManager* m_poNetManager = nullptr;  // none: the race never opens a socket
     int m_iPort = 3033;
+    bool m_bRemoteClients = true;            // clients of other programs may join (a network game)
     int m_iOptionFlag = 0;
     int m_iPerCyclistSetup = 0;              // 0 runs an extra per-cyclist set-up in tour races
     float m_fOptionFloat = 1.0f;
