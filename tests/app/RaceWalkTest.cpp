@@ -14,6 +14,7 @@
 #include "race/client/Cyclist.h"
 #include "race/common/NetActor.h"
 #include "race/client/RaceAbstract.h"
+#include "stage/RaceSpline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,11 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
 
     // The finish: the sprints, the podium (its three steps), the best moments, the replay.
     oRun.m_fn_vWaitUntil("finished", fnRacePhase(g_iRacePhaseSprints), 15000);
+    // The distance covered at the finish, which the replay must not keep showing.
+    std::string strFinishCovered;
+    oRun.m_fn_vDo("finish-covered", [&strFinishCovered](App_CProgramHarness& _roRun) {
+        strFinishCovered = _roRun.m_fn_strControlText("race.done");
+    });
     // The riders have all finished: an order finds nobody to take it.
     oRun.m_fn_vCheck("no-order-to-finished-riders", [](App_CProgramHarness& _roRun) -> std::string {
         _roRun.m_fn_iCallScript("UiTest_RaceAttackWithAll");
@@ -123,6 +129,20 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     oRun.m_fn_vClick("moments-skip", "race.moments.skip");
     oRun.m_fn_vClick("moments-next", "race.moments.next");
     oRun.m_fn_vCheck("replay", fnRacePhase(g_iRacePhaseReplay));
+    // The replay starts from the start: the distance covered follows it, short of the finish's,
+    // and the race that has stopped never shows through (60 frames in a row).
+    int iFramesShort = 0;
+    oRun.m_fn_vWaitUntil("replay-covered", [&strFinishCovered, &iFramesShort](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strShown = _roRun.m_fn_strControlText("race.done");
+        if (strFinishCovered.empty() || strShown.empty())
+            return "no distance covered is shown";
+        if (std::stof(strShown) >= std::stof(strFinishCovered))
+        {
+            iFramesShort = 0;
+            return "the replay shows \"" + strShown + "\" covered, the finish \"" + strFinishCovered + "\"";
+        }
+        return ++iFramesShort >= 60 ? "" : "the replay has shown less than the finish for " + std::to_string(iFramesShort) + " frames";
+    }, 240);
     oRun.m_fn_vClick("replay-speed", "race.replay.speed4");
     oRun.m_fn_vClick("replay-save", "race.replay.save");
     oRun.m_fn_vCheck("replay-saved", [](App_CProgramHarness& _roRun) -> std::string {
@@ -193,6 +213,37 @@ void fnKeepReceived(const IRC2_CRace_Abstract& _roClient, std::vector<SPlacesAt>
     _raoPlaces.push_back(std::move(oPlaces));
 }
 
+// The places the race view shows on this frame, at the race time it shows (the race's time live,
+// the replay's clock in a replay), once a position packet was read and the clock has moved on.
+void fnKeepShown(const IRC2_CRace_Abstract& _roClient, std::vector<SPlacesAt>& _raoShown)
+{
+    const float fTime = _roClient.m_fn_bIsReplay() ? _roClient.m_fn_fGetDisplayClock() : _roClient.m_fn_fGetRaceTime();
+    if (!(_roClient.m_fn_iGetReceivedMask() & (1 << eRacePacketID_Position)) || (!_raoShown.empty() && fTime <= _raoShown.back().m_fTime))
+        return;
+    SPlacesAt oPlaces{fTime, {}};
+    for (int i = 0; i < _roClient.m_fn_iGetNumCyclists(); ++i)
+        oPlaces.m_afPositions.push_back(_roClient.m_fn_poGetCyclist(i)->m_fn_fGetDisplayedPosition());
+    _raoShown.push_back(std::move(oPlaces));
+}
+
+// The places a log of frames shows at race time _fTime, between the two frames around it; empty
+// outside the log.
+std::vector<float> fnShownAt(const std::vector<SPlacesAt>& _raoShown, float _fTime)
+{
+    const auto itAfter = std::lower_bound(_raoShown.begin(), _raoShown.end(), _fTime,
+                                          [](const SPlacesAt& _roPlaces, float _fAt) { return _roPlaces.m_fTime < _fAt; });
+    if (itAfter == _raoShown.end() || (itAfter == _raoShown.begin() && itAfter->m_fTime != _fTime))
+        return {};
+    if (itAfter->m_fTime == _fTime)
+        return itAfter->m_afPositions;
+    const SPlacesAt& roBefore = *(itAfter - 1);
+    const float fShare = (_fTime - roBefore.m_fTime) / (itAfter->m_fTime - roBefore.m_fTime);
+    std::vector<float> afPositions;
+    for (std::size_t r = 0; r < std::min(roBefore.m_afPositions.size(), itAfter->m_afPositions.size()); ++r)
+        afPositions.push_back(roBefore.m_afPositions[r] + fShare * (itAfter->m_afPositions[r] - roBefore.m_afPositions[r]));
+    return afPositions;
+}
+
 // "12.3 km" as metres; -1 for a text that is no distance.
 float fnShownMetres(const std::string& _strText)
 {
@@ -224,7 +275,9 @@ std::string fnPlacesDiffer(const std::vector<float>& _afShown, const std::vector
 // A replay saved after a race is offered by the load screen of the program's next life, which
 // plays it to its end and goes back to the main menu. It shows the race the live run showed: its
 // riders all there, the distance covered rising, and, paused and sought to five race times as
-// its slider does, every rider where the live race placed him then; at its end it halts.
+// its slider does, every rider where the live race placed him then; played on at speed 4 (the
+// live race ran at 10), every rider shown where the live race showed him at the same race
+// times; at its end it halts.
 TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
 {
     ScratchFolder oScratch("race-replay");
@@ -233,15 +286,19 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
     std::filesystem::create_directories(oScratch.m_fn_oGetPath() / "live");
     std::filesystem::create_directories(oScratch.m_fn_oGetPath() / "again");
     std::vector<SPlacesAt> aoLive;
+    std::vector<SPlacesAt> aoLiveShown;
     std::string strFinishCovered;
     {
         App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath() / "live", "race-replay-live"), oDisplay);
         strRunFolder = (oScratch.m_fn_oGetPath() / "live" / "run").string();
         // Where the live race places its riders, until the finish's screens show the recorded race.
-        oRun.m_fn_vSetFrameWatcher([&aoLive](App_CProgramHarness& _roRun) {
+        oRun.m_fn_vSetFrameWatcher([&aoLive, &aoLiveShown](App_CProgramHarness& _roRun) {
             const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
             if (poClient != nullptr && !poClient->m_fn_bIsReplay() && !poClient->m_fn_bIsPodiumShown())
+            {
                 fnKeepReceived(*poClient, aoLive);
+                fnKeepShown(*poClient, aoLiveShown);
+            }
         });
         fnToTheRace(oRun);
         oRun.m_fn_vClick("speed-10", "race.speed.10");
@@ -275,13 +332,20 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
     App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath() / "again", "race-replay-again");
     oSetup.m_strRunFolder = strRunFolder;
     App_CProgramHarness oRun(oSetup, oDisplay);
-    // The distance covered the replay reads, frame by frame while it plays.
+    // The distance covered the replay reads, frame by frame while it plays, and the places it
+    // shows once played on from its start.
     std::vector<float> afCovered;
-    oRun.m_fn_vSetFrameWatcher([&afCovered](App_CProgramHarness& _roRun) {
+    std::vector<SPlacesAt> aoPlayedOn;
+    bool bPlayedOn = false;
+    oRun.m_fn_vSetFrameWatcher([&afCovered, &aoPlayedOn, &bPlayedOn](App_CProgramHarness& _roRun) {
         const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
         if (poClient != nullptr && poClient->m_fn_bIsReplay() && poClient->m_fn_fGetReplaySpeed() > 0.0f &&
             _roRun.m_fn_iCallScript("UiTest_RacePhase") == g_iRacePhaseReplay)
+        {
             afCovered.push_back(fnShownMetres(_roRun.m_fn_strControlText("race.done")));
+            if (bPlayedOn)
+                fnKeepShown(*poClient, aoPlayedOn);
+        }
     });
     oRun.m_fn_vWaitForState("title", g_iStateTitle);
     oRun.m_fn_vKey("title-key", g_iKeyReturn);
@@ -340,7 +404,14 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
         }
     });
     oRun.m_fn_vWaitFrames("replay-start-read", 2);
-    oRun.m_fn_vDo("replay-covered-from-start", [&afCovered](App_CProgramHarness&) { afCovered.clear(); });
+    float fFinish = -1.0f;
+    oRun.m_fn_vDo("replay-covered-from-start", [&afCovered, &bPlayedOn, &fFinish](App_CProgramHarness& _roRun) {
+        afCovered.clear();
+        bPlayedOn = true;
+        const IRC2_CRace_Abstract* poClient = fnClient(_roRun);
+        if (poClient != nullptr && poClient->m_fn_poGetSpline() != nullptr && !poClient->m_fn_poGetSpline()->fnGetSprintDistances().empty())
+            fFinish = poClient->m_fn_poGetSpline()->fnGetSprintDistances().back();
+    });
     oRun.m_fn_vClick("replay-fast", "race.replay.speed4");
     oRun.m_fn_vWaitUntil("replay-ended", [](App_CProgramHarness& _roRun) -> std::string {
         const int iPercent = _roRun.m_fn_iCallScript("UiTest_RaceReplayPercent");
@@ -369,6 +440,30 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
 
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    // Played on at speed 4, the replay shows every rider still racing, at five race times spread
+    // over it, where the live race at speed 10 showed him at the same race time. (Beyond the
+    // finish a rider rolls to the road's end and stops there, which the live frames around a
+    // race time cannot tell to a metre.)
+    ASSERT_GE(aoPlayedOn.size(), 10u);
+    ASSERT_GE(aoLiveShown.size(), 10u);
+    ASSERT_GT(fFinish, 0.0f);
+    for (const float fShare : {0.1f, 0.25f, 0.4f, 0.55f, 0.7f})
+    {
+        const SPlacesAt& roShown = aoPlayedOn[static_cast<std::size_t>(fShare * static_cast<float>(aoPlayedOn.size() - 1))];
+        const std::vector<float> afLiveShown = fnShownAt(aoLiveShown, roShown.m_fTime);
+        ASSERT_EQ(afLiveShown.size(), roShown.m_afPositions.size()) << "the live race showed other riders at " << roShown.m_fTime << " s";
+        std::vector<float> afShownRacing;
+        std::vector<float> afLiveRacing;
+        for (std::size_t r = 0; r < afLiveShown.size(); ++r)
+            if (roShown.m_afPositions[r] < fFinish && afLiveShown[r] < fFinish)
+            {
+                afShownRacing.push_back(roShown.m_afPositions[r]);
+                afLiveRacing.push_back(afLiveShown[r]);
+            }
+        ASSERT_FALSE(afShownRacing.empty()) << "nobody races at " << roShown.m_fTime << " s";
+        const std::string strDiffer = fnPlacesDiffer(afShownRacing, afLiveRacing);
+        EXPECT_TRUE(strDiffer.empty()) << "played on, at " << roShown.m_fTime << " s " << strDiffer;
+    }
     // The distance covered rises with the replay from its start to the finish's.
     ASSERT_FALSE(afCovered.empty());
     EXPECT_TRUE(std::is_sorted(afCovered.begin(), afCovered.end())) << "the distance covered went back during the replay";

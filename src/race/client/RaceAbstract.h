@@ -397,8 +397,8 @@ private:
     // Whether the game plays the tutorial's second mission (the game mode of the client
     // database, the current entry of the local one).
     static bool s_fn_bIsSecondTutorialMission();
-    void m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefore, const Scene_CCamera* _poCamera, float _fCameraDistance);
-    void m_fn_vUpdateVehicles(float _fDt, float _fRaceTimeBefore);
+    void m_fn_vUpdateCyclists(float _fDt, const Scene_CCamera* _poCamera, float _fCameraDistance);
+    void m_fn_vUpdateVehicles(float _fDt);
     // --- The riders and the world in the frame (RaceAbstractDisplay.cpp) ---
     // What the scene build reads of the race and its stage.
     IRC2_SWorldBuild m_fn_oWorldBuild(DBS_CDatabaseData* _poDatabase) const;
@@ -433,7 +433,7 @@ private:
     void m_fn_vPlayReplay();
     // Construction: a replay client loads the scenario's replay file.
     void m_fn_vInitReplay(DBS_CDatabaseData* _poDatabase, const std::string& _strFolder);
-    IRC2_SSmoothingStep m_fn_oSmoothingStep(float _fDt, float _fRaceTimeBefore) const;
+    IRC2_SSmoothingStep m_fn_oSmoothingStep(float _fDt) const;
     // A rider's place in the world: the point of his line between the borders.
     void m_fn_vGetWorldPosition(const IRC2_CSplineActor& _roActor, Scene_CPoint3* _poPosition) const;
 

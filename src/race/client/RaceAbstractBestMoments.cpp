@@ -194,6 +194,9 @@ void IRC2_CRace_Abstract::m_fn_vPlayBestMoment(const IRC2_SBestMoment& _roMoment
 
 int IRC2_CRace_Abstract::m_fn_bShowBestMoments()
 {
+    // The moments play the recorded race, which a podium still shown would freeze.
+    if (m_bPodiumShown)
+        m_fn_vHidePodium();
     m_oCameraManager.m_fn_vRestoreBaseFrustum();
     m_oCameraManager.m_fn_vSetZoom(1.0f);
     if (IRC2_fnGetClientContext().m_bNoReplay)

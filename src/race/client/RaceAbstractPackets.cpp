@@ -105,6 +105,18 @@ int IRC2_CRace_Abstract::m_fn_iOnPacketRead(int _iPacketIndex)
             m_bSnapAfterSeek = 0;
         }
     }
+    // The riders (and the vehicles) follow the places just read from the packet's race time on,
+    // live or replayed alike.
+    if (const NetActor* poPacket = m_aspPackets[_iPacketIndex].get())
+    {
+        const NetActor_SHeader& roHeader = poPacket->m_fn_roGetHeader();
+        if (_iPacketIndex == eRacePacketID_Position)
+            for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
+                rspCyclist->m_fn_vTakePacket(roHeader.m_fDeltaTimeFromStartRaceInS, roHeader.m_fTimeFactor);
+        else if (_iPacketIndex == eRacePacketID_PositionAndWeather)
+            for (int i = 0; i < m_oWorld.m_fn_iGetNumVehicles(); ++i)
+                m_oWorld.m_fn_roGetVehicle(i).m_fn_vTakePacket(roHeader.m_fDeltaTimeFromStartRaceInS, roHeader.m_fTimeFactor);
+    }
     const int iBit = 1 << _iPacketIndex;
     if ((m_iReceivedMask & iBit) == 0)
     {

@@ -123,6 +123,9 @@ void IRC2_CRace_Abstract::m_fn_vInitReplay(DBS_CDatabaseData* _poDatabase, const
 
 void IRC2_CRace_Abstract::m_fn_vShowReplay(int _bFull)
 {
+    // The ceremony is over: the recorded race shows its riders moving again.
+    if (m_bPodiumShown)
+        m_fn_vHidePodium();
     m_oCameraManager.m_fn_vRestoreBaseFrustum();
     m_oCameraManager.m_fn_vSetZoom(1.0f);
     const bool bNoReplay = IRC2_fnGetClientContext().m_bNoReplay != 0;

@@ -1,12 +1,13 @@
 // The client race's frame. The order of the main update's steps is fixed, because later steps
 // read what earlier ones wrote in the same frame:
 //   1-4   the network timer, then the clocks: dt scaled by the replay speed or the server's time
-//         factor, the race time and the display clock advanced (the race time before the
-//         advance is what the smoothing extrapolates from);
+//         factor, the race time and the display clock advanced, and a replay's records read up
+//         to its clock;
 //   5-7   sound, effects and wheel buffers; with the podium shown nothing else runs;
 //   8     the cameras (their place decides what is visible in step 12);
 //   9-11  the riders' marker masks;
-//   12-15 every rider: timers, wheels, smoothing towards the received place, then his display;
+//   12-15 every rider: timers, wheels, smoothing towards the received place at the race time
+//         the frame shows (the race time, or the replay's clock), then his display;
 //   16-21 weather, the vehicles' smoothing, wind, dust, sprints and grass;
 //   22    names and markers, hidden during the start shot and shown after it;
 //   23-26 best moments, observations and the scene;
@@ -48,7 +49,6 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
         fDt *= m_fReplaySpeed;
     if (!m_bPodiumShown && !m_bReplay)
         fDt *= m_fTimeFactor;
-    const float fRaceTimeBefore = m_fRaceTime;
     m_fRaceTime += fDt;
     m_fPreviousDisplayClock = m_fDisplayClock;
     m_fDisplayClock += fDt;
@@ -77,7 +77,7 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     if (_bFull && !m_oWorld.m_bMarkersHidden)
         m_fn_vSetMarkerMasks(_poFollowed);
     m_fn_vHideMarkers();
-    m_fn_vUpdateCyclists(fDt, fRaceTimeBefore, _poCamera->m_fn_poGetCamera(), _poCamera->m_fn_fGetDistance());
+    m_fn_vUpdateCyclists(fDt, _poCamera->m_fn_poGetCamera(), _poCamera->m_fn_fGetDistance());
     // The riders shown get their level of detail and crowd class by their distance to the camera.
     if (const Scene_CCamera* poCamera = _poCamera->m_fn_poGetCamera())
         IRC2_CCyclistManager::m_fn_vUpdate(m_oPeloton, *poCamera);
@@ -87,7 +87,7 @@ void IRC2_CRace_Abstract::m_fn_vUpdate(float _fDt, IRC2_CCameraManager* _poCamer
     if (Scene_CNode* poCyclistRoot = m_oWorld.m_fn_poGetCyclistRoot())
         poCyclistRoot->Update(m_fDisplayClock);
     if (!m_oWorld.m_fn_bAreVehiclesHidden())
-        m_fn_vUpdateVehicles(fDt, fRaceTimeBefore);
+        m_fn_vUpdateVehicles(fDt);
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
         m_oWorld.m_fn_vUpdateRiderDust(*rspCyclist, m_fDisplayClock);
     m_oWorld.m_fn_vUpdateVehicleDust(m_fDisplayClock);
@@ -124,23 +124,21 @@ void IRC2_CRace_Abstract::m_fn_vSetMarkerMasks(IRC2_CCyclist* _poFollowed)
         }
 }
 
-IRC2_SSmoothingStep IRC2_CRace_Abstract::m_fn_oSmoothingStep(float _fDt, float _fRaceTimeBefore) const
+IRC2_SSmoothingStep IRC2_CRace_Abstract::m_fn_oSmoothingStep(float _fDt) const
 {
     const IRC2_SClientContext& roContext = IRC2_fnGetClientContext();
     IRC2_SSmoothingStep oStep;
     oStep.m_fDt = _fDt;
-    oStep.m_fRaceTime = _fRaceTimeBefore;
-    oStep.m_fTimeFactor = m_fTimeFactor;
+    // A replay shows its clock; its race time is that of the last record read.
+    oStep.m_fClock = m_bReplay ? m_fDisplayClock : m_fRaceTime;
     oStep.m_fSplineLength = m_poSpline ? m_poSpline->fnGetLength() : 0.0f;
     oStep.m_bSnap = roContext.m_bSnap != 0 || (roContext.m_bScenarioEditor != 0 && roContext.m_bTeleport != 0);
     return oStep;
 }
 
-void IRC2_CRace_Abstract::m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefore, const Scene_CCamera* _poCamera,
-                                               float _fCameraDistance)
+void IRC2_CRace_Abstract::m_fn_vUpdateCyclists(float _fDt, const Scene_CCamera* _poCamera, float _fCameraDistance)
 {
-    IRC2_SSmoothingStep oStep = m_fn_oSmoothingStep(_fDt, _fRaceTimeBefore);
-    oStep.m_fPacketTime = m_afPacketTime[eRacePacketID_Position];
+    const IRC2_SSmoothingStep oStep = m_fn_oSmoothingStep(_fDt);
     for (std::unique_ptr<IRC2_CCyclist>& rspCyclist : m_apoCyclists)
     {
         rspCyclist->m_fn_vSetState5Timer(rspCyclist->m_fn_fGetState5Timer() - _fDt);
@@ -150,11 +148,10 @@ void IRC2_CRace_Abstract::m_fn_vUpdateCyclists(float _fDt, float _fRaceTimeBefor
     }
 }
 
-void IRC2_CRace_Abstract::m_fn_vUpdateVehicles(float _fDt, float _fRaceTimeBefore)
+void IRC2_CRace_Abstract::m_fn_vUpdateVehicles(float _fDt)
 {
-    // The vehicles extrapolate from the last position packet, as the riders do.
-    IRC2_SSmoothingStep oStep = m_fn_oSmoothingStep(_fDt, _fRaceTimeBefore);
-    oStep.m_fPacketTime = m_afPacketTime[eRacePacketID_Position];
+    // The vehicles follow their packets' course, as the riders do.
+    const IRC2_SSmoothingStep oStep = m_fn_oSmoothingStep(_fDt);
     for (int i = 0; i < m_oWorld.m_fn_iGetNumVehicles(); ++i)
         m_oWorld.m_fn_roGetVehicle(i).m_fn_vUpdate(oStep);
 }

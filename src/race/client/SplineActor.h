@@ -1,6 +1,12 @@
 // IRC2_CSplineActor: what the client shows of something on the road (a rider or a vehicle):
 // four pairs of values, each received from the race server and displayed. The packets write
 // the received halves; the smoothing moves the displayed ones towards them frame by frame.
+//
+// The displayed place is a function of the race time the frame shows, never of how long the
+// frames are or how fast the race or its replay runs: between two position packets it follows
+// the last packet's place and speed, and the gap between that place and where the actor was
+// shown when the packet came fades out over a time of its own. A replay that reads the same
+// packets thus shows the actor where the live race showed him at the same race time.
 #pragma once
 
 #include "race/common/InRacePacket.h"
@@ -18,10 +24,8 @@ enum eSplineActorValue
 // What one frame's smoothing needs to know of the race clock.
 struct IRC2_SSmoothingStep
 {
-    float m_fDt = 0.0f;              // frame time, already scaled by the time factor
-    float m_fPacketTime = 0.0f;      // race time of the last position packet (t0)
-    float m_fRaceTime = 0.0f;        // race time before this frame's advance (t)
-    float m_fTimeFactor = 0.0f;      // the server's time scale (k)
+    float m_fDt = 0.0f;              // frame time in race seconds (0: the clock stands still)
+    float m_fClock = 0.0f;           // the race time this frame shows
     float m_fSplineLength = 0.0f;    // the displayed position stays within [0, length]
     bool m_bSnap = false;            // jump to the received values
 };
@@ -34,6 +38,10 @@ public:
     static constexpr float s_fMaxSpeed = 27.777779f;
     // A frame gap of this length or more jumps to the extrapolated received position.
     static constexpr float s_fJumpGap = 10.0f;
+    // The gap left when a packet comes fades with this time constant per unit of the packet's
+    // time factor (race seconds), and at least this one: half a second of what is watched,
+    // whatever the race speed.
+    static constexpr float s_fFadeSeconds = 0.5f;
 
     // What stands on the road: the road placement chooses a section's borders by it.
     enum EKind
@@ -57,8 +65,17 @@ public:
     float m_fn_fGetReceived(int _iValue) const { return m_afReceived[_iValue]; }
     float m_fn_fGetDisplayed(int _iValue) const { return m_afDisplayed[_iValue]; }
     void m_fn_vSetDisplayed(int _iValue, float _fValue) { m_afDisplayed[_iValue] = _fValue; }
-    // Every displayed value := its received value.
+    // Every displayed value := its received value; the place then follows the received one
+    // from the last packet's time, with no gap.
     void m_fn_vSnapToReceived();
+    // The received place and speed, just read from a packet of race time _fPacketTime and time
+    // factor _fTimeFactor, become the course the displayed place follows; what the previous
+    // course showed at that race time, less the new place, is the gap that fades. Call it for
+    // every packet read, in race-time order (a packet older than the course gives no gap).
+    void m_fn_vTakePacket(float _fPacketTime, float _fTimeFactor);
+    // The place and speed the course gives at race time _fClock (not clamped).
+    float m_fn_fGetCoursePosition(float _fClock) const;
+    float m_fn_fGetCourseSpeed(float _fClock) const;
     // One frame of smoothing of the displayed position, speed and line.
     void m_fn_vSmooth(const IRC2_SSmoothingStep& _roStep);
 
@@ -81,8 +98,24 @@ public:
     void m_fn_vSetSectionState(int _iState) { m_iSectionState = _iState; }
 
 private:
+    // The course since the last packet taken: its race time, place and speed, the gap at that
+    // time and the gap's fading time constant.
+    struct SCourse
+    {
+        bool m_bSet = false;
+        float m_fTime = 0.0f;
+        float m_fPosition = 0.0f;
+        float m_fSpeed = 0.0f;
+        float m_fGap = 0.0f;
+        float m_fFade = s_fFadeSeconds;
+    };
+
+    // exp(-(clock - course time) / fade), 1 before the course's time.
+    float m_fn_fGapWeight(float _fClock) const;
+
     int m_iKind = eKind_Cyclist;
     int m_iSectionState = eSection_Outside;
     float m_afReceived[eSplineActorValue_Count] = {};
     float m_afDisplayed[eSplineActorValue_Count] = {};
+    SCourse m_oCourse;
 };

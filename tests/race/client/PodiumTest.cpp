@@ -147,6 +147,42 @@ TEST_F(PodiumTest, ShowingRevealsThePodiumWithTheCameraBeforeItAndHidingCullsIt)
     EXPECT_TRUE(poPodium->GetAppCulled());
 }
 
+TEST_F(PodiumTest, TheBestMomentsAndTheReplayAfterTheCeremonyHideItAndShowTheRidersMoving)
+{
+    Scene_CNode* poPodium = m_fn_poAddPodium(6);
+    IRC2_CRace_Abstract& roClient = m_fn_roClient();
+    m_fn_vStartServer();
+    for (int i = 0; i < 300; ++i)
+    {
+        m_poServer->m_fn_vOnFrame(HARNESS_GAME_STEP);
+        roClient.m_fn_iOnFrame(HARNESS_GAME_STEP);
+    }
+    const IRC2_CCyclist& roRider = *roClient.m_fn_poGetCyclist(0);
+    const float fAtTheEnd = roRider.m_fn_fGetDisplayedPosition();
+    ASSERT_GT(fAtTheEnd, 100.0f);
+
+    for (const bool bMoments : {true, false})
+    {
+        roClient.m_fn_vShowPodium();
+        ASSERT_TRUE(roClient.m_fn_bIsPodiumShown());
+        if (bMoments)
+            roClient.m_fn_bShowBestMoments();
+        else
+            roClient.m_fn_vShowReplay(1);
+        EXPECT_FALSE(roClient.m_fn_bIsPodiumShown()) << bMoments;
+        EXPECT_EQ(m_oGame3D.m_iPodiumFlag, 0) << bMoments;
+        EXPECT_TRUE(poPodium->GetAppCulled()) << bMoments;
+    }
+    // The replay starts from the race's start: its first frame places the rider there, not
+    // where the ceremony left him, and played to its end it moves him on.
+    roClient.m_fn_iOnFrame(HARNESS_GAME_STEP);
+    const float fReplayed = roRider.m_fn_fGetDisplayedPosition();
+    EXPECT_LT(fReplayed, fAtTheEnd - 50.0f);
+    for (int i = 0; i < 1000 && roClient.m_fn_fGetReplayPercentage() < 100.0f; ++i)
+        roClient.m_fn_iOnFrame(HARNESS_GAME_STEP);
+    EXPECT_GT(roRider.m_fn_fGetDisplayedPosition(), fReplayed + 50.0f);
+}
+
 TEST_F(PodiumTest, EachRiderHonouredMovesTheCameraToTheNextPoint)
 {
     struct SCase
