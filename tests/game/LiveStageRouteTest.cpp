@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -86,9 +88,11 @@ TEST_F(LiveStageRouteTest, AStageFileIsRacedOnTheRouteItsRoadsGive)
 
 // Season stages as the calendar writes them, raced where the game runs (its data folder holds
 // the city maps): a time trial between two towns, a road stage through villages that turns at a
-// roundabout crossing, and a circuit of several laps. Each rides the route its roads give, as
-// long as its profile (every lap, and the road past the line), with every sprint on it in race
-// order and the finish where the profile puts it.
+// roundabout crossing, a circuit of several laps, and a 4 km prologue whose start and finish
+// towns take most of its road. Each rides the route its roads give, as long as its profile
+// (every lap, and the road past the line) within 1 % (a circuit's lap bends round its corners
+// a little longer, within the bound past which the game would not race on it), with every
+// sprint on it in race order and the finish where the profile puts it.
 TEST_F(LiveStageRouteTest, SeasonStagesAreRacedOnTheRoutesTheirRoadsGive)
 {
     StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
@@ -97,11 +101,13 @@ TEST_F(LiveStageRouteTest, SeasonStagesAreRacedOnTheRoutesTheirRoadsGive)
         const char* m_szFile;
         int m_iRoads;       // roads of the file: 2 at a crossing or closing a circuit
         bool m_bRoundabout; // the race turns at a roundabout
+        float m_fTolerance; // of the route's length, a fraction of the race's
     };
     const SCase aoCases[] = {
-        {"top_race100_stage_2.xml", 1, false},
-        {"top_race135_stage_7.xml", 2, true},
-        {"top_worlds_1_road.xml", 2, false},
+        {"top_race100_stage_2.xml", 1, false, 0.01f},
+        {"top_race135_stage_7.xml", 2, true, 0.01f},
+        {"top_worlds_1_road.xml", 2, false, RaceRoute::s_fLengthTolerance},
+        {"top_race73_stage_1.xml", 1, false, 0.01f},
     };
     for (const SCase& roCase : aoCases)
     {
@@ -132,13 +138,41 @@ TEST_F(LiveStageRouteTest, SeasonStagesAreRacedOnTheRoutesTheirRoadsGive)
         const float fLap = poStage->GetProfileLength();
         const float fRace = poStage->fnIsCircuit() ? fLap * static_cast<float>(poStage->fnGetNumLaps()) : fLap - RaceRoute::s_fRunOut;
         const float fLength = CRaceSpline(*poStage, false, RACESPLINE_MINI_RACE_LENGTH).fnGetLength();
-        EXPECT_NEAR(fLength, fRace + (poStage->fnIsCircuit() ? 2.0f : 1.0f) * RaceRoute::s_fRunOut, RaceRoute::s_fLengthTolerance * fRace);
+        EXPECT_NEAR(fLength, fRace + (poStage->fnIsCircuit() ? 2.0f : 1.0f) * RaceRoute::s_fRunOut, roCase.m_fTolerance * fRace);
         const std::vector<Scene_TPointer<CStageSprint>>& vecSprints = poStage->fnGetSprints();
         ASSERT_FALSE(vecSprints.empty());
         for (std::size_t i = 1; i < vecSprints.size(); ++i)
             EXPECT_GT(vecSprints[i]->fnGetSplineDistance(), vecSprints[i - 1]->fnGetSplineDistance()) << "sprint " << i;
-        EXPECT_NEAR(vecSprints.back()->fnGetSplineDistance(), fLength - RaceRoute::s_fRunOut, RaceRoute::s_fLengthTolerance * fRace);
+        EXPECT_NEAR(vecSprints.back()->fnGetSplineDistance(), fLength - RaceRoute::s_fRunOut, roCase.m_fTolerance * fRace);
         App_fnReleaseStageFile();
+    }
+}
+
+// Every stage file of the season builds a route to race on (none falls back to the path along
+// its waypoints): all its sprints on it, as long as its profile with the road past the line
+// within 1 %, a circuit's laps within the bound past which the game would not race on them.
+TEST_F(LiveStageRouteTest, EverySeasonStageFileGivesARouteAsLongAsItsProfile)
+{
+    StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
+    std::vector<std::string> vecFiles;
+    for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(fnSeasonStage("")))
+        if (roEntry.path().filename().string().rfind("top_", 0) == 0)
+            vecFiles.push_back(roEntry.path().string());
+    std::sort(vecFiles.begin(), vecFiles.end());
+    ASSERT_GT(vecFiles.size(), 100u);
+    for (const std::string& rstrFile : vecFiles)
+    {
+        SCOPED_TRACE(rstrFile);
+        CReports oReports;
+        Scene_TPointer<CStageData> spStage = new CStageData();
+        ASSERT_FALSE(spStage->fnLoadXml(rstrFile.c_str()));
+        const RaceRoute_SStageBuild oBuild = RaceRoute::fnBuildStage(*spStage);
+        EXPECT_TRUE(oBuild.fnSucceeded()) << (oBuild.m_vecFailures.empty() ? std::string() : oBuild.m_vecFailures.front());
+        EXPECT_EQ(oReports.m_fn_uiCount(), 0u) << oReports.m_fn_strText();
+        if (spStage->fnIsCircuit() || spStage->fnGetSpline().size() < 4)
+            continue;
+        const float fExpected = spStage->GetProfileLength() + (spStage->fnGetFinishMonument() != 0 ? spStage->fnGetFinishMonumentLength() : 0.0f);
+        EXPECT_NEAR(CRaceSpline(*spStage, false, RACESPLINE_MINI_RACE_LENGTH).fnGetLength(), fExpected, 0.01f * fExpected);
     }
 }
 

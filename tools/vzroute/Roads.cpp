@@ -5,6 +5,7 @@
 #include "core/tools/Random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -19,6 +20,12 @@ constexpr double s_dCrossingReach = 3.0 * s_dKm;
 // The finish town's map reaches back as far as the town's size along the road (10 km for a
 // large city): villages keep clear of it, with the room of their own map.
 constexpr double s_dVillageEndRoom = 12.0 * s_dKm;
+// The size of a town of each kind (none, locality, village, small, medium, large) along the
+// road, as the stage build takes it, and the road it appends past the finish.
+constexpr std::array<double, 6> s_adCitySize = {0.0, 100.0, 200.0, 400.0, 600.0, 1000.0};
+constexpr double s_dRunOut = 200.0;
+// The road a start or finish town's streets leave before the line's next waypoint.
+constexpr double s_dEndTownRoom = 0.5 * s_dKm;
 // Road types of the stage file.
 constexpr int s_iNationale = 0;
 constexpr int s_iLocale = 2;
@@ -60,6 +67,47 @@ std::string fnShortestMap(const Vzr_SCityMaps& _roMaps, int _iKind)
     const auto itShortest = std::min_element(rvMaps.begin(), rvMaps.end(),
                                              [](const Vzr_SCityMap& a, const Vzr_SCityMap& b) { return a.m_iLength < b.m_iLength; });
     return itShortest == rvMaps.end() ? std::string() : itShortest->m_strName + ".xml";
+}
+
+// How far along the road from its end waypoint a start or finish town's streets reach: the
+// stage build lays the town's middle half the town's size into the road (no further than a
+// quarter of the stage with the 200 of road past its finish), its through road on either
+// side of it.
+double fnEndTownReach(const SWaypoint& _roTown, double _dStageLength, const Vzr_SCityMaps& _roMaps)
+{
+    const double dSize = _roTown.m_iKind >= 0 && static_cast<std::size_t>(_roTown.m_iKind) < s_adCitySize.size()
+                             ? s_adCitySize[static_cast<std::size_t>(_roTown.m_iKind)]
+                             : 0.0;
+    const double dMiddle = std::min(dSize * 0.5, (_dStageLength + s_dRunOut) * 0.25);
+    double dHalfMap = 0.0;
+    if (_roTown.m_iKind > 0 && static_cast<std::size_t>(_roTown.m_iKind) < _roMaps.m_avKinds.size())
+        for (const Vzr_SCityMap& roMap : _roMaps.m_avKinds[static_cast<std::size_t>(_roTown.m_iKind)])
+            if (roMap.m_strName + ".xml" == _roTown.m_strMap)
+                dHalfMap = roMap.m_iLength / 10.0 * 0.5;
+    return dMiddle + dHalfMap;
+}
+
+// A plain waypoint within an end town's reach, or short of the room the road needs to leave
+// it, would stand in the town's streets or on their last point and bend the road back on
+// itself: such waypoints go (on a short time trial the line runs straighter between its towns).
+void fnClearEndTowns(std::vector<SWaypoint>& _rvWaypoints, double _dLength, const Vzr_SCityMaps& _roMaps)
+{
+    if (_rvWaypoints.size() < 3)
+        return;
+    const double dStartReach = fnEndTownReach(_rvWaypoints.front(), _dLength, _roMaps) + s_dEndTownRoom;
+    const double dFinishReach = fnEndTownReach(_rvWaypoints.back(), _dLength, _roMaps) + s_dEndTownRoom;
+    std::vector<SWaypoint> vKept{_rvWaypoints.front()};
+    double dAlong = 0.0;
+    for (std::size_t i = 1; i + 1 < _rvWaypoints.size(); ++i)
+    {
+        const SWaypoint& a = _rvWaypoints[i - 1];
+        const SWaypoint& b = _rvWaypoints[i];
+        dAlong += std::hypot(b.m_dX - a.m_dX, b.m_dY - a.m_dY);
+        if (b.m_iKind != 0 || (dAlong > dStartReach && _dLength - dAlong > dFinishReach))
+            vKept.push_back(b);
+    }
+    vKept.push_back(_rvWaypoints.back());
+    _rvWaypoints = std::move(vKept);
 }
 
 // The villages along the line, one every 15 to 40 km: a corner near the place draws the
@@ -208,7 +256,7 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
     for (const auto& [dX, dY] : _vLine)
         vWaypoints.push_back(fnPlain(dX, dY));
     fnPlaceVillages(vWaypoints, _roMaps, _roRandom);
-    const std::size_t n = vWaypoints.size();
+    std::size_t n = vWaypoints.size();
 
     // The towns at the ends: the bigger ones only where the stage has the room.
     double dLength = 0.0;
@@ -225,7 +273,11 @@ std::string Vzr_fnTopAndRoads(const std::vector<std::pair<double, double>>& _vLi
     };
     fnTown(vWaypoints.front(), _roTowns.m_strStart);
     if (!_bCircuit)
+    {
         fnTown(vWaypoints.back(), _roTowns.m_strFinish);
+        fnClearEndTowns(vWaypoints, dLength, _roMaps);
+        n = vWaypoints.size();
+    }
 
     // A crossing at one of the villages, about one stage in three.
     std::vector<std::size_t> vVillages;

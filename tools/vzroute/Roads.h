@@ -25,7 +25,7 @@ std::string Vzr_fnXmlText(const std::string& _strText);
 // units, in race order; a circuit's loop closes back to its first point). Villages are drawn
 // along the line, one every 15 to 40 km, each a waypoint of its own where no corner of the
 // line is near; the first waypoint is the start town, the last the finish town (a circuit's
-// first is both). About one stage in three crosses a Nationale at a village: straight on, or
+// first is both), and a plain point of the line within reach of their streets is left out. About one stage in three crosses a Nationale at a village: straight on, or
 // turning into it where the village lies on a corner of the line, the race then following the
 // crossing road (the village asks for a roundabout). Towns take maps of their kind drawn from
 // _roMaps; a kind without maps leaves the town to the stage reader's choice. Draws from

@@ -160,12 +160,11 @@ void RaceRoute::fnResampleEdges(const std::vector<Scene_CPoint3>& _vecLeft, cons
     const TQ_Spline oLeft(3, 0.0f, _vecLeft);
     const TQ_Spline oRight(3, 0.0f, _vecRight);
     const TQ_Spline oCentre(3, 0.0f, vecCentre);
-    const int n = static_cast<int>(oCentre.GetLength(0.0f, 1.0f) * 0.5f);
+    // Every station counts 2 along the route: the line gets as many steps as it holds, rounded,
+    // so that the stations keep its length, and at least one, from its first pair to its last.
+    const int iSteps = std::max(1, static_cast<int>(oCentre.GetLength(0.0f, 1.0f) / g_fStation + 0.5f));
     std::vector<float> vecParameters;
-    if (n >= 2)
-        oCentre.SampleByLength(0.0f, 1.0f, n, vecParameters);
-    else if (n == 1)
-        vecParameters.push_back(0.0f);
+    oCentre.SampleByLength(0.0f, 1.0f, iSteps + 1, vecParameters);
     for (const float t : vecParameters)
         _rvecRoute.push_back({oLeft.GetPoint(t), oRight.GetPoint(t)});
 }

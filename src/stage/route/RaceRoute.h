@@ -76,7 +76,8 @@ struct RaceRoute
     // The roundabout path file, below the data path ("X" crossing, "W" shape).
     static std::string fnGetRoundaboutFile();
     // Appends to the route the pairs of the two edge lists resampled every 2 units of the
-    // centre line (none for a line under 4 units).
+    // centre line, its first and last pairs included: the steps are the line's length over 2,
+    // rounded, and at least one.
     static void fnResampleEdges(const std::vector<Scene_CPoint3>& _vecLeft, const std::vector<Scene_CPoint3>& _vecRight,
                                 RaceRoute_tdPath& _rvecRoute);
     // Reads the path of a turn kind (0 straight: "straight"; 1 and 2: "left", mirrored for 2)

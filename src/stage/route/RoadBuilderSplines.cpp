@@ -271,8 +271,9 @@ void RoadBuilder::fnBuildSplines()
     const TQ_Spline& roRight = *m_apSplines[eSpline_Right];
     m_fCentreLength = roCentre.GetLength(0.0f, 1.0f);
 
-    // One pair every 2 units; a section shorter than 3 units still keeps a pair at each end.
-    const int n = std::max(2, static_cast<int>(std::lround(m_fCentreLength * 0.5f)));
+    // One pair every 2 units, from the first end to the last: the route counts 2 for each step
+    // from one pair to the next, so the steps are the length over 2, rounded, and at least one.
+    const int n = std::max(1, static_cast<int>(std::lround(m_fCentreLength * 0.5f))) + 1;
     std::vector<float> vecCentreParameters;
     std::vector<float> vecProfileParameters;
     roCentre.SampleByLength(0.0f, 1.0f, n, vecCentreParameters);

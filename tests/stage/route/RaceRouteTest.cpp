@@ -110,13 +110,17 @@ TEST(RaceRoute, ABentJunctionRunsFromTheRouteEndToTheSectionStartWithoutPinching
             EXPECT_GT(fnWidth(rvecRoute[i]), 5.0f) << bLeft << " " << i;
             EXPECT_LT(fnWidth(rvecRoute[i]), 16.0f) << bLeft << " " << i;
         }
-        // Stations stay about 2 apart along the middle.
+        // Stations stay about 2 apart along the middle, and as many as the transition's length
+        // holds: the route counts 2 for each.
+        float fLength = 0.0f;
         for (std::size_t i = 20; i < rvecRoute.size(); ++i)
         {
             const float fStep = ((rvecRoute[i].m_oLeft + rvecRoute[i].m_oRight) * 0.5f -
                                  (rvecRoute[i - 1].m_oLeft + rvecRoute[i - 1].m_oRight) * 0.5f).Length();
             EXPECT_LT(fStep, 3.0f) << bLeft << " " << i;
+            fLength += fStep;
         }
+        EXPECT_NEAR(2.0f * static_cast<float>(rvecRoute.size() - 20), fLength, 1.0f) << bLeft;
     }
 }
 

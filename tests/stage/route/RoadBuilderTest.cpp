@@ -106,13 +106,17 @@ TEST(RoadBuilderTest, ASectionWithoutControlPointsRunsAlongX)
     ASSERT_TRUE(spBuilder->HasSplines());
     EXPECT_TRUE(spBuilder->m_vecControlPoints.empty());
     EXPECT_NEAR(spBuilder->m_fCentreLength, 100.0f, 0.5f);
-    // One pair every 2 units, 7 apart (the asphalt of a 9-wide Nationale), left of travel first.
-    ASSERT_EQ(spBuilder->m_vecImprintPairs.size(), 50u);
-    for (const RoadBuilder_tdPair& roPair : spBuilder->m_vecImprintPairs)
+    // One pair every 2 units from end to end, 7 apart (the asphalt of a 9-wide Nationale), left
+    // of travel first: the route counts 2 for each step, so 50 steps keep the section's 100.
+    ASSERT_EQ(spBuilder->m_vecImprintPairs.size(), 51u);
+    for (std::size_t i = 0; i < spBuilder->m_vecImprintPairs.size(); ++i)
     {
+        const RoadBuilder_tdPair& roPair = spBuilder->m_vecImprintPairs[i];
         EXPECT_NEAR(fnPlanDistance(roPair.first, roPair.second), 7.0f, 1e-3f);
         EXPECT_NEAR(roPair.first.y, 3.5f, 1e-3f);
         EXPECT_NEAR(roPair.second.y, -3.5f, 1e-3f);
+        if (i > 0)
+            EXPECT_NEAR(fnPlanDistance(roPair.first, spBuilder->m_vecImprintPairs[i - 1].first), 2.0f, 0.05f) << i;
     }
     EXPECT_NEAR(spBuilder->m_vecImprintPairs.front().first.x, 0.0f, 1e-2f);
     EXPECT_NEAR(spBuilder->m_vecImprintPairs.back().first.x, 100.0f, 0.5f);
