@@ -343,10 +343,11 @@ std::vector<RoadBuild_SSection> RoadBuild::fnBuild(CRoad& _roRoad, CStageData& _
             roSection.m_afTransition[k] = std::min(roSection.m_afEndLength[k] / 4.0f, s_fLongestTransition);
         }
 
-        // Town flags.
+        // Town flags: a section is a town's when all its points are of one town (the road from one
+        // town's map to the next runs through the country between them).
         roSection.m_bTown = true;
         for (int k = b; k <= e; ++k)
-            roSection.m_bTown = roSection.m_bTown && P(k).fnGetCity() != 0;
+            roSection.m_bTown = roSection.m_bTown && P(k).fnGetCity() != 0 && P(k).fnGetCityGroup() == P(b).fnGetCityGroup();
         const int K = roSection.m_bTown ? P(b).fnGetCity() : 0;
         roSection.m_iTownKind = K;
         roSection.m_bLeftClosed = roSection.m_bTown && (K >= 3 || P(b).fnGetCornerBuilding(CRoadPoint_eCorner_Left1) != 0 ||

@@ -55,6 +55,53 @@ std::vector<StageBuild_SStepTime>& fnTimes()
     return s_vecTimes;
 }
 
+std::vector<StageBuild_SBorderRun>& fnBorderRuns()
+{
+    static std::vector<StageBuild_SBorderRun> s_vecRuns;
+    return s_vecRuns;
+}
+
+// The border runs as their builders left them, while their roads' splines still live.
+void fnRecordBorderRuns(const RoadBorderBuilderNetwork& _roNetwork)
+{
+    // The centre and the edge are sampled this far apart.
+    constexpr float fSampleStep = 10.0f;
+    std::vector<StageBuild_SBorderRun>& rvecRuns = fnBorderRuns();
+    for (std::size_t uiRoad = 0; uiRoad < _roNetwork.GetNumRoads(); ++uiRoad)
+        for (const Scene_TPointer<RoadBorderBuilder>& rspBuilder : _roNetwork.GetRoad(uiRoad))
+        {
+            if (rspBuilder == nullptr || !rspBuilder->IsValid())
+                continue;
+            const RoadBorderBuilder& roBuilder = *rspBuilder;
+            StageBuild_SBorderRun oRun;
+            oRun.m_iKind = roBuilder.m_iKind;
+            oRun.m_iSide = roBuilder.GetSide();
+            oRun.m_bOnRoute = roBuilder.m_bOnWay;
+            const float fStart = roBuilder.GetSectionStart();
+            const float fEnd = fStart + roBuilder.GetSectionLength();
+            for (float fAt = fStart;; fAt += fSampleStep)
+            {
+                const float fPosition = std::min(fAt, fEnd);
+                oRun.m_vecCentre.push_back(roBuilder.GetRoadPoint(fPosition, 0.0f));
+                oRun.m_vecEdge.push_back(roBuilder.GetRoadPoint(fPosition, roBuilder.GetLateralOffset()));
+                if (fPosition >= fEnd)
+                    break;
+            }
+            const RoadBorderRankContainers& roRanks = roBuilder.GetRanks();
+            for (int r = 0; r < RoadBorderObject::s_iNumRanks; ++r)
+                for (const auto& [fPosition, oPlacement] : roRanks[r])
+                    if (oPlacement.m_spTemplate != nullptr)
+                        oRun.m_vecObjects.push_back(
+                            {oPlacement.m_spTemplate->m_strName,
+                             roBuilder.GetRoadPoint(fPosition, roBuilder.GetLateralOffset() + RoadBorderBuilder::s_afRankOffsets[r])});
+            for (const auto& [fPosition, oPlacement] : roBuilder.GetFinishPlacements())
+                if (oPlacement.m_spTemplate != nullptr)
+                    oRun.m_vecObjects.push_back({oPlacement.m_spTemplate->m_strName,
+                                                 roBuilder.GetRoadPoint(fPosition, roBuilder.GetLateralOffset() + oPlacement.m_fLateralOffset)});
+            rvecRuns.push_back(std::move(oRun));
+        }
+}
+
 // Logs the step as it starts and files the time of the one before.
 class CStepClock
 {
@@ -170,6 +217,7 @@ void fnBuildBorderObjects(CStageData& _roStage, Scene_CNode* _poStageNode, SBuil
     _roContext.m_poNetwork->Build(_roContext.m_poBorderData.get(), _roContext.m_poContainers.get(),
                                   dynamic_cast<const CLandscape*>(_roStage.fnGetLandscape()), _roStage.fnGetVersion(), vecIsolated);
     _roContext.m_poBorderData->LogInfo();
+    fnRecordBorderRuns(*_roContext.m_poNetwork);
     Log_fnText("creating border objects ok");
     const int iAudience = StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Audience);
     if (iAudience == 0)
@@ -195,6 +243,8 @@ float StageBuild_fnGetDensityFactor(int _iAudienceOption)
 }
 
 const std::vector<StageBuild_SStepTime>& StageBuild_fnGetLastTimes() { return fnTimes(); }
+
+const std::vector<StageBuild_SBorderRun>& StageBuild_fnGetLastBorderRuns() { return fnBorderRuns(); }
 
 bool StageBuild_fnPlaceFinishCamera(const CStageData& _roStage, Scene_CCamera& _roCamera, float _fBack, float _fHeight)
 {
@@ -275,6 +325,7 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
     if (!VZ_CHECK(_poRoot != nullptr, "stage build without root"))
         return;
     CStepClock oClock;
+    fnBorderRuns().clear();
 
     oClock.fnStep(1, "hide the root");
     _poRoot->SetAppCulled(true);

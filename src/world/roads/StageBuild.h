@@ -8,6 +8,8 @@
 // what is missing is reported and left out. Main thread only.
 #pragma once
 
+#include "scene/Point3.h"
+
 #include <string>
 #include <vector>
 
@@ -48,3 +50,26 @@ struct StageBuild_SStepTime
     double m_fSeconds = 0.0;
 };
 const std::vector<StageBuild_SStepTime>& StageBuild_fnGetLastTimes();
+
+// One object a border builder placed: its name in the border templates and where it stands.
+struct StageBuild_SBorderObject
+{
+    std::string m_strName;
+    Scene_CPoint3 m_oPosition;
+};
+// One side of one road section as the border builders of the last build left it: its kind of
+// place (0 field .. 5 large city), its side (1 or 2), whether the race rides it, points every 10
+// along it on the road's centre line and on this side's edge, and the objects it placed (the
+// copies of its rows and of the finish area; spectators are audience records).
+struct StageBuild_SBorderRun
+{
+    int m_iKind = 0;
+    int m_iSide = 1;
+    bool m_bOnRoute = false;
+    std::vector<Scene_CPoint3> m_vecCentre;
+    std::vector<Scene_CPoint3> m_vecEdge;
+    std::vector<StageBuild_SBorderObject> m_vecObjects;
+};
+// The border runs of the last build, in build order; none when its border objects were not built
+// (the option off, or the border part taken from the cache).
+const std::vector<StageBuild_SBorderRun>& StageBuild_fnGetLastBorderRuns();

@@ -225,6 +225,32 @@ TEST(RoadBuild, TownSectionsCloseTheirSidesByKindAndCornerBuildings)
     }
 }
 
+TEST(RoadBuild, TheRoadBetweenTwoTownsIsNoTown)
+{
+    // The town kind and city map of each of the section's three points: a map's own points, the
+    // points of the stage file, and the road from one map's last point to the next map's first.
+    const struct
+    {
+        int m_aiKinds[3];
+        int m_aiGroups[3];
+        bool m_bTown;
+    } aoCases[] = {{{2, 2, 2}, {1, 1, 1}, true}, {{2, 2, 2}, {0, 0, 0}, true}, {{2, 2, 2}, {1, 1, 2}, false}, {{2, 2, 2}, {1, 2, 2}, false}};
+    for (const auto& roCase : aoCases)
+    {
+        const auto spStage = fnLoadStageText(fnSectionsStageText());
+        CRoad* poRoad = fnAddSectionRoad(*spStage, {{0, 0}, {100, 0}, {200, 0}});
+        for (int i = 0; i < 3; ++i)
+        {
+            poRoad->fnGetNode(i)->fnSetCity(roCase.m_aiKinds[i]);
+            poRoad->fnGetNode(i)->fnSetCityGroup(roCase.m_aiGroups[i]);
+        }
+        CPieces oPieces;
+        const RoadBuild_SSection oSection = RoadBuild::fnBuild(*poRoad, *spStage, oPieces).at(0);
+        EXPECT_EQ(oSection.m_bTown, roCase.m_bTown) << roCase.m_aiGroups[0] << roCase.m_aiGroups[1] << roCase.m_aiGroups[2];
+        EXPECT_EQ(oSection.m_iTownKind, roCase.m_bTown ? 2 : 0);
+    }
+}
+
 TEST(RoadBuild, SpecialPiecesAreSectionsOfTheirOwnOrRoadWhenTheirBlocIsMissing)
 {
     CReports oReports;

@@ -8,7 +8,9 @@
 #include "core/signal/Slot.h"
 #include "render/HardDriveCache.h"
 #include "scene/Stream.h"
+#include "stage/Road.h"
 #include "stage/RoadNetwork.h"
+#include "stage/RoadPoint.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
@@ -16,6 +18,7 @@
 #include "stage/route/RaceRoute.h"
 #include "stage/route/SectionsTestSupport.h"
 #include "support/LogCapture.h"
+#include "world/roads/StageBuildTestSupport.h"
 #include "support/ScratchFolder.h"
 #include "world/roads/RoadNetworkScene.h"
 #include "world/roads/StageBuild.h"
@@ -33,11 +36,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
-#include <cstring>
-#include <map>
 #include <regex>
-#include <sstream>
 
 namespace {
 
@@ -75,7 +76,8 @@ struct SBuild
     std::vector<std::uint8_t> m_vecBorder;
 };
 
-SBuild fnBuild(const std::string& _strStageText, const std::string& _strFile)
+// The build of a stage file written from the text (the stage may be changed once loaded).
+SBuild fnBuild(const std::string& _strStageText, const std::string& _strFile, const std::function<void(CStageData&)>& _fnChange = {})
 {
     SBuild oBuild;
     // A file written again would be newer than what the cache holds of it.
@@ -83,6 +85,8 @@ SBuild fnBuild(const std::string& _strStageText, const std::string& _strFile)
         fnWriteTextFile(_strFile, _strStageText);
     oBuild.m_spStage = new CStageData();
     EXPECT_FALSE(oBuild.m_spStage->fnLoadXml(_strFile.c_str()));
+    if (_fnChange)
+        _fnChange(*oBuild.m_spStage);
     StageBuilder_SetCurrentStageFile(_strFile);
     oBuild.m_spRoot = new Scene_CNode();
     oBuild.m_spRoot->SetName("root");
@@ -103,14 +107,6 @@ SBuild fnBuild(const std::string& _strStageText, const std::string& _strFile)
     return oBuild;
 }
 
-std::size_t fnOccurrences(const std::string& _strText, const std::string& _strWhat)
-{
-    std::size_t uiCount = 0;
-    for (std::size_t i = _strText.find(_strWhat); i != std::string::npos; i = _strText.find(_strWhat, i + 1))
-        ++uiCount;
-    return uiCount;
-}
-
 void fnWriteOptions(const std::string& _strPath, bool _bSaveXml, int _iAudience = 0, const char* _szWeather = "good")
 {
     fnWriteTextFile(_strPath, std::string("<StageBuilder><generate landscape=\"0\" border=\"1\" city=\"1\" sky=\"1\" forests=\"0\" "
@@ -119,39 +115,12 @@ void fnWriteOptions(const std::string& _strPath, bool _bSaveXml, int _iAudience 
                                   "\" no_optimize=\"0\" no_cache=\"0\" weather=\"" + _szWeather + "\"/></StageBuilder>");
 }
 
-// A suite's own folder, worked in while the suite's builds run (the test main gives each test
-// one, but a suite's shared build runs before the first test starts).
-class CSuiteFolder
-{
-public:
-    explicit CSuiteFolder(const char* _szLabel) : m_oFolder(_szLabel), m_oHome(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(m_oFolder.m_fn_oGetPath());
-    }
-    ~CSuiteFolder()
-    {
-        GFHardDriveCache_fnDelete();
-        StageBuilder_SetOptionsFile("");
-        StageBuilder_SetDataPath("");
-        AudienceContext_fnReset();
-        std::filesystem::current_path(m_oHome);
-    }
-    CSuiteFolder(const CSuiteFolder&) = delete;
-    CSuiteFolder& operator=(const CSuiteFolder&) = delete;
-    const std::string& m_fn_strGetPath() const { return m_oFolder.m_fn_strGetPath(); }
-    std::filesystem::path m_fn_oGetPath() const { return m_oFolder.m_fn_oGetPath(); }
-
-private:
-    ScratchFolder m_oFolder;
-    std::filesystem::path m_oHome;
-};
-
 class StageBuildTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_poFolder = std::make_unique<CSuiteFolder>("StageBuild");
+        s_poFolder = std::make_unique<CStageBuildSuiteFolder>("StageBuild");
         StageBuilder_SetDataPath(s_poFolder->m_fn_strGetPath() + "/");
         fnWriteOptions("StageBuilder.xml", true);
         StageBuilder_SetOptionsFile(s_poFolder->m_fn_strGetPath() + "/StageBuilder.xml");
@@ -175,7 +144,7 @@ protected:
 
     static constexpr const char* s_aszDumps[] = {"AfterCity.xml", "AfterCityScale.xml", "AfterCityScaleMonument.xml",
                                                  "AfterCityScaleMonumentBridgeAndTunnel.xml"};
-    static inline std::unique_ptr<CSuiteFolder> s_poFolder;
+    static inline std::unique_ptr<CStageBuildSuiteFolder> s_poFolder;
     static inline std::unique_ptr<SBuild> s_poFirst;
     static inline std::unique_ptr<SBuild> s_poSecond;
 };
@@ -230,6 +199,23 @@ TEST_F(StageBuildTest, ACircuitGetsNoRunOut)
     EXPECT_TRUE(oCircuit.m_spStage->fnIsSceneBuilt());
 }
 
+TEST_F(StageBuildTest, AFinishUnderAMonumentGetsNoRunOut)
+{
+    // The stage's road ends under a monument at the last waypoint: the monument's road is the
+    // riders' way past the line.
+    const SBuild oBuild = fnBuild(fnSectionsStageText(), "monument.xml", [](CStageData& _roStage) {
+        CRoad* poRoad = fnAddSectionRoad(_roStage, {{0, 0, 0}, {400, 0, 1}, {700, 0, 2}, {1000, 0, 3}});
+        poRoad->fnGetNode(3)->fnSetMonument(1);
+    });
+    EXPECT_NE(oBuild.m_spStage->fnGetFinishMonument(), 0);
+    EXPECT_FLOAT_EQ(oBuild.m_spStage->GetProfileLength(), 1000.0f);
+    const std::vector<Scene_CPoint3>& rvecProfile = oBuild.m_spStage->fnGetProfilePoints();
+    ASSERT_FALSE(rvecProfile.empty());
+    EXPECT_NEAR(rvecProfile.back().y, 1000.0f, 2.0f);
+    EXPECT_TRUE(oBuild.m_spStage->fnIsSceneBuilt());
+    EXPECT_EQ(oBuild.m_spStage->fnGetRoadNetwork()->fnGetNumRoads(), 1);
+}
+
 TEST_F(StageBuildTest, TheFourDumpsAreInDescriptionUnits)
 {
     for (const char* szDump : s_aszDumps)
@@ -250,7 +236,7 @@ TEST_F(StageBuildTest, TheFourDumpsAreInDescriptionUnits)
 
 TEST_F(StageBuildTest, TheSecondBuildTakesTheRoadsFromTheCacheAndGivesTheSameBorders)
 {
-    EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, "* using road nif cache"), 0u);
+    EXPECT_EQ(fnStageBuildOccurrences(s_poFirst->m_strLog, "* using road nif cache"), 0u);
     for (const char* szLine : {"* using road nif cache", "* using border object nif cache", "* using audience data cache"})
         EXPECT_NE(s_poSecond->m_strLog.find(szLine), std::string::npos) << szLine;
     // The border part came whole from the cache: no border object is built again.
@@ -311,165 +297,11 @@ TEST_F(StageBuildTest, MissingTemplatesAreReportedOnceEachAndTheBuildGoesOn)
     {
         const std::string strMessage = std::string("Border objects error: Unable to load file ") + s_poFolder->m_fn_strGetPath() +
                                        "/Blocs\\Borders\\" + szFile;
-        EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, strMessage), 1u) << szFile;
+        EXPECT_EQ(fnStageBuildOccurrences(s_poFirst->m_strLog, strMessage), 1u) << szFile;
     }
     for (const char* szMessage : {"Border objects error: Unable to load Border blocks.", "Border objects error: Unable to load finish area objects."})
-        EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, szMessage), 1u) << szMessage;
+        EXPECT_EQ(fnStageBuildOccurrences(s_poFirst->m_strLog, szMessage), 1u) << szMessage;
     // Without audience no character is asked for.
-    EXPECT_EQ(fnOccurrences(s_poFirst->m_strLog, "Unable to load Audience."), 0u);
+    EXPECT_EQ(fnStageBuildOccurrences(s_poFirst->m_strLog, "Unable to load Audience."), 0u);
     EXPECT_TRUE(s_poFirst->m_spStage->fnIsSceneBuilt());
-}
-
-namespace {
-
-// A stage of the season with villages, a finish town and a roundabout crossing, built once with
-// every part on, audience 3 and good weather over the game's data.
-class StageBuildAuthoredTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        s_poFolder = std::make_unique<CSuiteFolder>("StageBuildAuthored");
-        StageBuilder_SetDataPath(std::string(VZV_GAME_DIR) + "/");
-        fnWriteTextFile("StageBuilder.xml", "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"1\" isolated=\"1\" "
-                                            "audience=\"3\" clouds=\"1\"/><debug no_cache=\"1\" weather=\"good\"/></StageBuilder>");
-        StageBuilder_SetOptionsFile(s_poFolder->m_fn_strGetPath() + "/StageBuilder.xml");
-        CLandscape::s_fn_vRegisterFactory();
-        CBlocManager::InitResources(s_poFolder->m_fn_strGetPath() + "/cache", s_poFolder->m_fn_strGetPath());
-        s_spStage = new CStageData();
-        const std::string strFile = std::string(VZV_GAME_DIR) + "/TQ_Stages/ladder_top_race133_stage_4.xml";
-        s_bLoaded = !s_spStage->fnLoadXml(strFile.c_str());
-        StageBuilder_SetCurrentStageFile("ladder_top_race133_stage_4.xml");
-        s_spStage->fnSetWeather("good");
-        s_spRoot = new Scene_CNode();
-        s_spRoot->SetName("root");
-        LogCapture oLog("StageBuildAuthored");
-        if (s_bLoaded)
-            CStageData_fnBuildScene(*s_spStage, s_spRoot.get(), nullptr);
-        s_strLog = oLog.m_fn_strText();
-    }
-    static void TearDownTestSuite()
-    {
-        s_spRoot = nullptr;
-        s_spStage = nullptr;
-        s_poFolder.reset();
-    }
-    void SetUp() override { ASSERT_TRUE(s_bLoaded); }
-
-    // The distance along the race path of the sample nearest to a point (samples 2 apart).
-    static float s_fn_fPathDistance(const Scene_CPoint3& _roPoint)
-    {
-        const std::vector<CSplineSample>& rvecPath = s_spStage->fnGetSpline();
-        std::size_t uiNearest = 0;
-        float fNearest = std::numeric_limits<float>::max();
-        for (std::size_t i = 0; i < rvecPath.size(); ++i)
-        {
-            const Scene_CPoint3 d = (rvecPath[i].m_oLeft + rvecPath[i].m_oRight) * 0.5f - _roPoint;
-            const float fDistance = d.x * d.x + d.y * d.y;
-            if (fDistance < fNearest)
-            {
-                fNearest = fDistance;
-                uiNearest = i;
-            }
-        }
-        return 2.0f * static_cast<float>(uiNearest);
-    }
-
-    static inline std::unique_ptr<CSuiteFolder> s_poFolder;
-    static inline Scene_TPointer<CStageData> s_spStage;
-    static inline Scene_TPointer<Scene_CNode> s_spRoot;
-    static inline bool s_bLoaded = false;
-    static inline std::string s_strLog;
-};
-
-} // namespace
-
-// One test, so that the stage is built once when each test runs in a process of its own.
-TEST_F(StageBuildAuthoredTest, TheSunLightsSkyPodiumSprintBannersRoadsAndTownsStandWhereTheRaceExpectsThem)
-{
-    EXPECT_TRUE(s_spStage->fnIsSceneBuilt());
-    EXPECT_FALSE(s_spRoot->GetAppCulled());
-    EXPECT_NE(s_spRoot->GetObjectByName("Sun"), nullptr);
-    EXPECT_NE(s_spRoot->GetObjectByName("sky"), nullptr);
-    EXPECT_NE(s_spStage->fnGetLightPreset(), nullptr);
-
-
-    // The podium stands 52 before the end of the race path, past the line (the run-out before
-    // the end).
-    if (Scene_CObject* poPodium = s_spRoot->GetObjectByName("IRC_podium"); poPodium != nullptr)
-    {
-        const float fEnd = 2.0f * static_cast<float>(s_spStage->fnGetSpline().size() - 1);
-        const float fBeforeEnd = fEnd - s_fn_fPathDistance(poPodium->GetWorldTranslate());
-        EXPECT_NEAR(fBeforeEnd, 52.0f, 2.0f);
-        EXPECT_LT(fBeforeEnd, RaceRoute::s_fRunOut);
-    }
-    else
-        ADD_FAILURE() << "no podium";
-
-    // Every sprint of the race has its banner at its distance.
-    const Scene_TPointer<Scene_CNode> spSprints = s_spStage->fnGetRoadNetwork()->GetScenePart(CRoadNetwork::eScenePart_Sprint, true);
-    ASSERT_NE(spSprints, nullptr);
-    std::vector<float> vecBanners;
-    for (int i = 0; i < spSprints->GetChildCount(); ++i)
-        if (const Scene_CObject* poChild = spSprints->GetAt(i))
-            vecBanners.push_back(s_fn_fPathDistance(poChild->GetWorldTranslate()));
-    ASSERT_FALSE(s_spStage->fnGetSprints().empty());
-    for (const Scene_TPointer<CStageSprint>& rspSprint : s_spStage->fnGetSprints())
-    {
-        const float fDistance = rspSprint->fnGetSplineDistance();
-        const bool bBanner = std::any_of(vecBanners.begin(), vecBanners.end(), [fDistance](float _f) { return std::abs(_f - fDistance) <= 2.0f; });
-        EXPECT_TRUE(bBanner) << rspSprint->fnGetName() << " at " << fDistance;
-    }
-
-    // The game's own data builds the stage without the reports of missing road modules, city
-    // maps out of reach, towns whose junctions crowd each other, or spectators without models.
-    for (const char* szReport : {"bloc loop not found", "bloc loop_High not found", "problem with road length", "No .kfm file found",
-                                 "Failed to load stage xml file", "Finish city map not found"})
-        EXPECT_EQ(fnOccurrences(s_strLog, szReport), 0u) << szReport;
-    // No other report than the few a whole build may raise: a village side shorter than the
-    // corners at its ends builds no row ("negative length"), and the null device has no shader
-    // for the trees' branches. A crossing finds its junction piece, a town or village corner its
-    // building.
-    {
-        const std::regex oAllowed("(negative length|Tree\\w+ Shader Attachment Failed on .*) \\(.*\\)");
-        std::istringstream oLines(s_strLog);
-        std::map<std::string, int> mapUnexpected;
-        for (std::string strLine; std::getline(oLines, strLine);)
-            for (const char* szMark : {"ASSERT ! ", "WARNING ! "})
-                if (const std::size_t uiAt = strLine.find(szMark); uiAt != std::string::npos)
-                {
-                    const std::string strReport = strLine.substr(uiAt + std::strlen(szMark));
-                    if (!std::regex_match(strReport, oAllowed))
-                        ++mapUnexpected[strReport];
-                }
-        for (const auto& [rstrReport, iCount] : mapUnexpected)
-            ADD_FAILURE() << iCount << " x " << rstrReport;
-    }
-    // Every town of the stage was laid from its map: its streets are roads of the network.
-    EXPECT_GT(s_spStage->fnGetRoadNetwork()->fnGetNumRoads(), 2);
-    // The road surface is laid: a module of at least one quad every 40 along the race path.
-    const Scene_TPointer<Scene_CNode> spRoads = s_spStage->fnGetRoadNetwork()->GetScenePart(CRoadNetwork::eScenePart_Road, true);
-    ASSERT_NE(spRoads, nullptr);
-    int iVertices = 0;
-    spRoads->Walk([&iVertices](Scene_CObject& _roObject) {
-        if (const Scene_CGeometry* poGeometry = _roObject.AsGeometry())
-            iVertices += poGeometry->GetVertexCount();
-        return true;
-    });
-    EXPECT_GE(iVertices, 4 * static_cast<int>(s_spStage->fnGetSpline().size() * 2 / 40));
-
-    // The border templates are linked to the models of every library (borders, spectators,
-    // finish area): spectators stand along the road and the border objects are built.
-    const auto* poControler = dynamic_cast<const RoadBorderAudienceControler*>(s_spStage->fnGetAudienceNode().get());
-    ASSERT_NE(poControler, nullptr);
-    ASSERT_NE(poControler->GetAudienceData(), nullptr);
-    EXPECT_GT(poControler->GetAudienceData()->GetRecords().size(), 1000u);
-    Scene_CObject* poBorder = s_spRoot->GetObjectByName("border");
-    ASSERT_NE(poBorder, nullptr);
-    int iBorderGeometries = 0;
-    poBorder->Walk([&iBorderGeometries](Scene_CObject& _roObject) {
-        iBorderGeometries += _roObject.AsGeometry() != nullptr ? 1 : 0;
-        return true;
-    });
-    EXPECT_GT(iBorderGeometries, 0);
 }
