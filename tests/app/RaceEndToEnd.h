@@ -13,6 +13,8 @@
 #include "platform/video/Windows.h"
 #include "race/client/CameraManager.h"
 #include "race/client/RaceAbstract.h"
+#include "race/common/NetActor.h"
+#include "stage/RaceSpline.h"
 #include "scene/Camera.h"
 
 #include <algorithm>
@@ -274,11 +276,14 @@ inline App_CProgramHarness::FCheck fnPodiumJerseyShown()
 
 // ---- Displayed places along the race, by race clock --------------------------------------------------
 
-// The displayed places of some riders (pre-race indices) at the display clocks a run saw.
+// The displayed places of some riders (pre-race indices) at the race times a run showed: the
+// race's time live, the replay's clock in a replay.
 struct SRacePlaces
 {
     std::vector<int> m_aiRiders;
     std::map<float, std::vector<float>> m_oByClock;
+    // The finish line's distance on the race path; 0 until known.
+    float m_fFinish = 0.0f;
     // The frames looked at, and those without a client or without one of the riders.
     int m_iFrames = 0;
     int m_iNoClient = 0;
@@ -290,12 +295,14 @@ inline void fnSamplePlaces(App_CProgramHarness& _roRun, SRacePlaces* _poPlaces)
 {
     ++_poPlaces->m_iFrames;
     IRC2_CRace_Abstract* poClient = fnRaceClient(_roRun);
-    if (poClient == nullptr || _poPlaces->m_aiRiders.empty())
+    if (poClient == nullptr || _poPlaces->m_aiRiders.empty() || !(poClient->m_fn_iGetReceivedMask() & (1 << eRacePacketID_Position)))
     {
         ++_poPlaces->m_iNoClient;
         return;
     }
     _poPlaces->m_iClientRiders = poClient->m_fn_iGetNumCyclists();
+    if (const CRaceSpline* poSpline = poClient->m_fn_poGetSpline(); poSpline != nullptr && !poSpline->fnGetSprintDistances().empty())
+        _poPlaces->m_fFinish = poSpline->fnGetSprintDistances().back();
     std::vector<float> afPlaces;
     for (int iRider : _poPlaces->m_aiRiders)
     {
@@ -307,7 +314,7 @@ inline void fnSamplePlaces(App_CProgramHarness& _roRun, SRacePlaces* _poPlaces)
         }
         afPlaces.push_back(poRider->m_fn_fGetDisplayedPosition());
     }
-    _poPlaces->m_oByClock[poClient->m_fn_fGetDisplayClock()] = afPlaces;
+    _poPlaces->m_oByClock[poClient->m_fn_bIsReplay() ? poClient->m_fn_fGetDisplayClock() : poClient->m_fn_fGetRaceTime()] = afPlaces;
 }
 
 // A rider's place at a clock, between the two samples around it; false outside the samples.

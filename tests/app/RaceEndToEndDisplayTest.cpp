@@ -19,29 +19,14 @@ namespace {
 // speed.
 constexpr int g_iSlowMetres = 5000;
 // What the run logs may report: the replay file the second life damages on purpose, and what
-// the world's content still lacks (the stage's roads and profile, meshes and textures not yet
-// authored).
+// the stage's scene leaves out on purpose.
 const std::vector<std::string> g_astrExpectedReports = {
     // The damaged replay.
     "is damaged: not loaded", "has no record to play", "Read error in Chk_CLoadChunk",
-    // The stage's roads and profile.
-    "problem with road length", "null vector (oTangent", "altitude not found", "null length profile", "negative scale",
-    "give no route to race on", "spring bug", "before the race path",
-    // Meshes, textures and shaders not yet shipped.
-    "impossible de charger cet objet", "cannot be opened (scene stream)", "could not load './TQ_Meshes", "no wheel shape",
-    "missing cyclist file", "n'a pas été crée dans le dictionnaire", "texture 'Gui/team_shirt/", "bibliotheque de shader",
-    // The stage's scene: a village side shorter than the corners at its ends (no row), a ground
-    // texture not yet authored, and the scene's cache, which cannot write every kind of object yet.
+    // A village side shorter than the corners at its ends builds no row of houses.
     "negative length (l > 0.0f)",
-    "no reader reads './TQ_Stages/textures/'", "'./TQ_Stages/textures/' is replaced by the placeholder",
-    "Scene not saved: an object of a kind without writer",
-    // A rider's relative speed past what its packet field carries, clamped.
-    "does not fit its packet field",
-    // The replay's life: the menus hand the client no database before the replay's is loaded.
-    "SetDatabase: null database refused",
-    // Another race of the machine (a test beside this one) holds the race server's port: the
-    // player's own race has its client in the program and needs none.
-    "ActorServer : Error when setting port"};
+    // The scene's cache leaves out the textures made in memory, which its format cannot hold.
+    "Scene saved without"};
 
 // What the live life learns and the replay's life checks.
 struct SLiveRace
@@ -558,8 +543,10 @@ TEST(RaceEndToEnd, AStageWatchedAndPlayedThenItsReplayAfterARestart)
     ASSERT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
     fnExpectReports(oRun, "replay");
 
-    // Five race times spread over the live samples: the replay shows them, with the riders.
+    // Five race times spread over the live samples: the replay shows them, with the riders where
+    // the live race showed them.
     ASSERT_GE(oLive.m_oPlaces.m_oByClock.size(), 10u);
+    ASSERT_GT(oLive.m_oPlaces.m_fFinish, 0.0f);
     const float fFirst = oLive.m_oPlaces.m_oByClock.begin()->first;
     const float fLast = oLive.m_oPlaces.m_oByClock.rbegin()->first;
     for (int i = 1; i <= 5; ++i)
@@ -580,6 +567,11 @@ TEST(RaceEndToEnd, AStageWatchedAndPlayedThenItsReplayAfterARestart)
                                                  : " from " + std::to_string(oReplayed.m_oByClock.begin()->first) + " to " +
                                                        std::to_string(oReplayed.m_oByClock.rbegin()->first));
             EXPECT_GT(fReplayed, 0.0f) << "rider " << oLive.m_oPlaces.m_aiRiders[uiRider] << " at race time " << fClock;
+            // Still racing, he is shown where the live race showed him. (Past the line a rider
+            // rolls to the road's end and stops, which frames around a race time cannot place to
+            // a metre.)
+            if (fLive < oLive.m_oPlaces.m_fFinish && fReplayed < oLive.m_oPlaces.m_fFinish)
+                EXPECT_NEAR(fReplayed, fLive, 0.5f) << "rider " << oLive.m_oPlaces.m_aiRiders[uiRider] << " at race time " << fClock;
         }
     }
 }
