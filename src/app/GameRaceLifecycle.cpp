@@ -98,7 +98,7 @@ void Game_Vazuvav::m_fn_vHideWorldRoot(bool _bHidden)
         m_poWorld->m_fn_spGetRoot()->SetAppCulled(_bHidden);
 }
 
-void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
+void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase, bool _bScene)
 {
     if (m_poRaceSpline != nullptr)
         return;
@@ -130,8 +130,8 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
 
     // With a world the stage's whole scene is built under its root; without one (a game run
     // without a window) only the route the race rides.
-    CStageData* poStage = m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather)
-                                                             : App_fnPrepareRaceStage(strPath, strWeather);
+    CStageData* poStage = _bScene && m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather)
+                                                                      : App_fnPrepareRaceStage(strPath, strWeather);
     m_fn_vHideWorldRoot(false);
     if (poStage != nullptr)
     {
@@ -386,10 +386,9 @@ void Game_Vazuvav::m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase)
     m_poGameManager->m_fn_vPreStage();
     // A race left over goes first, with the stage it ran on: the new race builds its own.
     m_fn_vDropLeftoverRace();
-    // The stage is built as for any race shown in 3D: the route its scene's roads give is the
-    // one they give built without the scene, the one the tutorial's missions place their
-    // riders on (a scene that gives none falls back to that route).
-    m_fn_vBuildStage(_poDatabase);
+    // The tutorial's missions place their riders on the route the stage's roads give built
+    // without their scene: that route is the one raced.
+    m_fn_vBuildStage(_poDatabase, false);
     const int iStage = RegFire0(GetGameStageID());
     SRaceRequest oRequest;
     oRequest.m_poSpline = m_poRaceSpline.get();

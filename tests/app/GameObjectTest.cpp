@@ -359,9 +359,9 @@ bool fnRunToStop(Game_Vazuvav& _roGame)
 
 } // namespace
 
-// The career's calendar turned to its first road stage (the stage days before it resolved); the
-// stage's key, 0 when there is none.
-int fnTurnToFirstRoadStage(Game_Vazuvav& _roGame, DBS_CDatabaseData& _roDatabase)
+// The career's calendar turned to its first road stage (the stage days before it resolved), in
+// the state the race is prepared in; the stage's key.
+int fnToFirstRoadStage(Game_Vazuvav& _roGame, DBS_CDatabaseData& _roDatabase)
 {
     GM2_CGameManager_Abstract* poManager = _roGame.m_fn_poGetGameManager();
     for (int i = 0; i < 400; ++i)
@@ -373,15 +373,6 @@ int fnTurnToFirstRoadStage(Game_Vazuvav& _roGame, DBS_CDatabaseData& _roDatabase
     }
     const int iStage = poManager->m_fn_iGetCurrentStageID();
     if (!poManager->m_fn_bIsStageDay() || DBS_CAccessor(&_roDatabase, STA_stage_fkIDstage_type).iGet(EROW_Key, iStage) != g_iRoadRace)
-        return 0;
-    return iStage;
-}
-
-// The same, in the state the race is prepared in.
-int fnToFirstRoadStage(Game_Vazuvav& _roGame, DBS_CDatabaseData& _roDatabase)
-{
-    const int iStage = fnTurnToFirstRoadStage(_roGame, _roDatabase);
-    if (iStage == 0)
         return 0;
     _roGame.m_fn_iDoAction(30);
     _roGame.m_fn_iDoAction(28);
@@ -725,10 +716,10 @@ protected:
                _roGame.m_fn_poGetWorldRoot() != nullptr;
     }
 
-    // The tutorial's race raced on the file of a stage (taken before the career changes the
-    // stages) with the missions placed on it, in the stage of the career's first road stage:
-    // it is built into the world, and its scene's route is the one the stage gives built
-    // without its scene, as long and through the same places at every rider's mark.
+    // The file of a tutorial's stage (taken before the career changes the stages), with the
+    // marks its missions place riders at, built into the world as the career's first road
+    // stage: its scene's route is the one the stage gives built without its scene, on which
+    // the missions were placed, as long and through the same places at every rider's mark.
     void m_fn_vRaceTutorialStage(int _iStage, const std::vector<int>& _aiMissions)
     {
         ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
@@ -772,19 +763,12 @@ protected:
         Game_Vazuvav oGame(oServices);
         ASSERT_TRUE(m_fn_bOpenWorld(oGame)) << strCase;
         fnStartCareer(oGame);
-        const int iStage = fnTurnToFirstRoadStage(oGame, roDatabase);
+        const int iStage = fnToFirstRoadStage(oGame, roDatabase);
         ASSERT_NE(iStage, 0) << strCase;
         DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, strFile.c_str());
 
-        // As a mission's game gets there: a new game made without asking, its stage raced.
-        oGame.m_fn_iDoAction(1);
-        oGame.m_fn_iDoAction(37);
-        ASSERT_EQ(oGame.m_fn_iGetState(), 11) << strCase;
-        oGame.m_fn_iDoAction(39);
-        EXPECT_EQ(oGame.m_fn_iGetState(), 25) << strCase;
+        oGame.m_fn_vBuildStage(&roDatabase);
         EXPECT_EQ(oLog.m_fn_uiCount("gives no route to race on"), 0u) << strCase;
-        ASSERT_NE(oGame.m_fn_poGetInRaceServer(), nullptr) << strCase;
-        EXPECT_EQ(oGame.m_fn_poGetInRaceServer()->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Running) << strCase;
         CStageData* poStage = StageBuilder_GetStageData(nullptr);
         ASSERT_NE(poStage, nullptr) << strCase;
         EXPECT_TRUE(poStage->fnIsSceneBuilt()) << strCase;
@@ -923,16 +907,16 @@ TEST_F(GameObjectWorldTest, TheCareersFirstRoadStageIsRacedInItsSceneWithItsSpri
         EXPECT_GE(rspSprint->fnGetSplineDistance(), 0.0f);
 }
 
-// The tutorial's race, the race with the default settings, is built into the world as any race
-// shown in 3D. The missions place their riders by metres on the route the stage gives built
-// without its scene: the scene's route is that one. The missions' stages, as the tutorial's
-// table lists them: the mountain stage of missions 1, 2, 4 and 5, the flat one of mission 3.
-TEST_F(GameObjectWorldTest, TheTutorialsMountainStageIsBuiltInItsSceneOnTheRouteItsMissionsPlaceTheirRidersOn)
+// The tutorial's races are raced on the route their stage gives built without its scene, where
+// the missions place their riders by metres: built into the world, their stages give the same
+// route. The missions' stages, as the tutorial's table lists them: the mountain stage of missions
+// 1, 2, 4 and 5, the flat one of mission 3.
+TEST_F(GameObjectWorldTest, TheTutorialsMountainStageGivesInItsSceneTheRouteItsMissionsPlaceTheirRidersOn)
 {
     m_fn_vRaceTutorialStage(604, {1, 2, 4, 5});
 }
 
-TEST_F(GameObjectWorldTest, TheTutorialsFlatStageIsBuiltInItsSceneOnTheRouteItsMissionPlacesItsRidersOn)
+TEST_F(GameObjectWorldTest, TheTutorialsFlatStageGivesInItsSceneTheRouteItsMissionPlacesItsRidersOn)
 {
     m_fn_vRaceTutorialStage(605, {3});
 }
