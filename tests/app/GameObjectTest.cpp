@@ -920,3 +920,38 @@ TEST_F(GameObjectWorldTest, TheTutorialsFlatStageGivesInItsSceneTheRouteItsMissi
 {
     m_fn_vRaceTutorialStage(605, {3});
 }
+
+// A stage file whose sprints do not all stand on the route its roads give: the route its scene
+// gives loses a sprint, which is reported once; the scene leaves the world, with its grass's
+// wind, and the stage is prepared again without a scene: its roads give no route either
+// (reported once more), and the race runs on the path along its waypoints, every sprint on it.
+TEST_F(GameObjectWorldTest, AStageWhoseSceneGivesNoRouteIsReportedOnceAndRacedAlongTheRouteWithoutItsScene)
+{
+    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+    LogCapture oLog;
+    Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
+    oServices.m_bNoReplay = true;
+    oServices.m_poDrawDevice = &m_oDevice;
+    Game_Vazuvav oGame(oServices);
+    ASSERT_TRUE(m_fn_bOpenWorld(oGame));
+    fnStartCareer(oGame);
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    const int iStage = fnToFirstRoadStage(oGame, roDatabase);
+    ASSERT_NE(iStage, 0);
+    fs::copy_file(fs::path(VZV_STAGE_FIXTURES_DIR) / "Douai_Roubaix.xml", "./TQ_Stages/Douai_Roubaix.xml");
+    DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, "Douai_Roubaix.xml");
+
+    oGame.m_fn_vBuildStage(&roDatabase);
+    EXPECT_EQ(oLog.m_fn_uiCount("the scene of the stage file './TQ_Stages/Douai_Roubaix.xml' gives no route to race on"), 1u);
+    EXPECT_EQ(oLog.m_fn_uiCount("the roads of the stage file './TQ_Stages/Douai_Roubaix.xml' give no route to race on"), 1u);
+    EXPECT_EQ(oGame.m_fn_poGetWorldRoot()->GetChildCount(), 0);
+    EXPECT_EQ(oGame.m_fn_poGetGrassController(), nullptr);
+    EXPECT_EQ(GFRenderingProcess::GetWindController(), nullptr);
+    CStageData* poStage = StageBuilder_GetStageData(nullptr);
+    ASSERT_NE(poStage, nullptr);
+    EXPECT_GE(poStage->fnGetSpline().size(), 4u);
+    for (const Scene_TPointer<CStageSprint>& rspSprint : poStage->fnGetSprints())
+        EXPECT_GE(rspSprint->fnGetSplineDistance(), 0.0f);
+    ASSERT_NE(oGame.m_fn_poGetRaceSpline(), nullptr);
+    EXPECT_TRUE(oGame.m_fn_poGetRaceSpline()->fnIsValid());
+}
