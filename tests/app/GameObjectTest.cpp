@@ -907,9 +907,9 @@ TEST_F(GameObjectWorldTest, TheCareersFirstRoadStageIsRacedInItsSceneWithItsSpri
         EXPECT_GE(rspSprint->fnGetSplineDistance(), 0.0f);
 }
 
-// The tutorial's races are raced on the route their stage gives built without its scene, where
-// the missions place their riders by metres: built into the world, their stages give the same
-// route. The missions' stages, as the tutorial's table lists them: the mountain stage of missions
+// The tutorial's races are raced in their stage's scene, while the missions place their riders
+// by metres on the route the stage gives built without it: built into the world, their stages
+// give the same route. The missions' stages, as the tutorial's table lists them: the mountain stage of missions
 // 1, 2, 4 and 5, the flat one of mission 3.
 TEST_F(GameObjectWorldTest, TheTutorialsMountainStageGivesInItsSceneTheRouteItsMissionsPlaceTheirRidersOn)
 {
