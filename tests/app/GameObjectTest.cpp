@@ -39,6 +39,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -716,6 +717,22 @@ protected:
                _roGame.m_fn_poGetWorldRoot() != nullptr;
     }
 
+    // A game with its world open, no replay kept, on the career's first road stage day: the
+    // stage's key in *_piStage (0 when the career reaches none); null when the world is refused.
+    std::unique_ptr<Game_Vazuvav> m_fn_poWorldGameOnFirstRoadStage(int* _piStage)
+    {
+        *_piStage = 0;
+        Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
+        oServices.m_bNoReplay = true;
+        oServices.m_poDrawDevice = &m_oDevice;
+        auto poGame = std::make_unique<Game_Vazuvav>(oServices);
+        if (!m_fn_bOpenWorld(*poGame))
+            return nullptr;
+        fnStartCareer(*poGame);
+        *_piStage = fnToFirstRoadStage(*poGame, m_oInstallation.m_fn_roGetDatabase());
+        return poGame;
+    }
+
     // The file of a tutorial's stage (taken before the career changes the stages), with the
     // marks its missions place riders at, built into the world as the career's first road
     // stage: its scene's route is the one the stage gives built without its scene, on which
@@ -757,13 +774,10 @@ protected:
         App_fnReleaseStageFile();
 
         LogCapture oLog;
-        Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
-        oServices.m_bNoReplay = true;
-        oServices.m_poDrawDevice = &m_oDevice;
-        Game_Vazuvav oGame(oServices);
-        ASSERT_TRUE(m_fn_bOpenWorld(oGame)) << strCase;
-        fnStartCareer(oGame);
-        const int iStage = fnToFirstRoadStage(oGame, roDatabase);
+        int iStage = 0;
+        const std::unique_ptr<Game_Vazuvav> poGame = m_fn_poWorldGameOnFirstRoadStage(&iStage);
+        ASSERT_NE(poGame, nullptr) << strCase;
+        Game_Vazuvav& oGame = *poGame;
         ASSERT_NE(iStage, 0) << strCase;
         DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, strFile.c_str());
 
@@ -884,14 +898,11 @@ TEST_F(GameObjectWorldTest, TheCareersFirstRoadStageIsRacedInItsSceneWithItsSpri
 {
     ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
     LogCapture oLog;
-    Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
-    oServices.m_bNoReplay = true;
-    oServices.m_poDrawDevice = &m_oDevice;
-    Game_Vazuvav oGame(oServices);
-    ASSERT_TRUE(m_fn_bOpenWorld(oGame));
-    fnStartCareer(oGame);
+    int iStage = 0;
+    const std::unique_ptr<Game_Vazuvav> poGame = m_fn_poWorldGameOnFirstRoadStage(&iStage);
+    ASSERT_NE(poGame, nullptr);
+    Game_Vazuvav& oGame = *poGame;
     DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
-    const int iStage = fnToFirstRoadStage(oGame, roDatabase);
     ASSERT_NE(iStage, 0);
     const std::string strFile = DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szGet(EROW_Key, iStage);
     ASSERT_EQ(strFile, "top_race294_stage_1.xml");
@@ -909,8 +920,8 @@ TEST_F(GameObjectWorldTest, TheCareersFirstRoadStageIsRacedInItsSceneWithItsSpri
 
 // The tutorial's races are raced in their stage's scene, while the missions place their riders
 // by metres on the route the stage gives built without it: built into the world, their stages
-// give the same route. The missions' stages, as the tutorial's table lists them: the mountain stage of missions
-// 1, 2, 4 and 5, the flat one of mission 3.
+// give the same route. The missions' stages, as the tutorial's table lists them: the mountain
+// stage of missions 1, 2, 4 and 5, the flat one of mission 3.
 TEST_F(GameObjectWorldTest, TheTutorialsMountainStageGivesInItsSceneTheRouteItsMissionsPlaceTheirRidersOn)
 {
     m_fn_vRaceTutorialStage(604, {1, 2, 4, 5});
@@ -929,14 +940,11 @@ TEST_F(GameObjectWorldTest, AStageWhoseSceneGivesNoRouteIsReportedOnceAndRacedAl
 {
     ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
     LogCapture oLog;
-    Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
-    oServices.m_bNoReplay = true;
-    oServices.m_poDrawDevice = &m_oDevice;
-    Game_Vazuvav oGame(oServices);
-    ASSERT_TRUE(m_fn_bOpenWorld(oGame));
-    fnStartCareer(oGame);
+    int iStage = 0;
+    const std::unique_ptr<Game_Vazuvav> poGame = m_fn_poWorldGameOnFirstRoadStage(&iStage);
+    ASSERT_NE(poGame, nullptr);
+    Game_Vazuvav& oGame = *poGame;
     DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
-    const int iStage = fnToFirstRoadStage(oGame, roDatabase);
     ASSERT_NE(iStage, 0);
     fs::copy_file(fs::path(VZV_STAGE_FIXTURES_DIR) / "Douai_Roubaix.xml", "./TQ_Stages/Douai_Roubaix.xml");
     DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, "Douai_Roubaix.xml");
