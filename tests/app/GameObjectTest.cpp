@@ -717,11 +717,14 @@ protected:
                _roGame.m_fn_poGetWorldRoot() != nullptr;
     }
 
-    // A game with its world open, no replay kept, on the career's first road stage day: the
-    // stage's key in *_piStage (0 when the career reaches none); null when the world is refused.
+    // A game with its world open, no replay kept, on the career's first road stage day, the
+    // stage's key in *_piStage; null when the installation did not load, the world is refused or
+    // the career reaches no road stage.
     std::unique_ptr<Game_Vazuvav> m_fn_poWorldGameOnFirstRoadStage(int* _piStage)
     {
         *_piStage = 0;
+        if (!m_oInstallation.m_fn_bIsLoaded())
+            return nullptr;
         Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
         oServices.m_bNoReplay = true;
         oServices.m_poDrawDevice = &m_oDevice;
@@ -730,7 +733,7 @@ protected:
             return nullptr;
         fnStartCareer(*poGame);
         *_piStage = fnToFirstRoadStage(*poGame, m_oInstallation.m_fn_roGetDatabase());
-        return poGame;
+        return *_piStage != 0 ? std::move(poGame) : nullptr;
     }
 
     // The file of a tutorial's stage (taken before the career changes the stages), with the
@@ -778,7 +781,6 @@ protected:
         const std::unique_ptr<Game_Vazuvav> poGame = m_fn_poWorldGameOnFirstRoadStage(&iStage);
         ASSERT_NE(poGame, nullptr) << strCase;
         Game_Vazuvav& oGame = *poGame;
-        ASSERT_NE(iStage, 0) << strCase;
         DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, strFile.c_str());
 
         oGame.m_fn_vBuildStage(&roDatabase);
@@ -896,14 +898,12 @@ TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClients
 // its scene's route keeps the sprint, so the race runs in the stage's scene, with no report.
 TEST_F(GameObjectWorldTest, TheCareersFirstRoadStageIsRacedInItsSceneWithItsSprintOnTheRoute)
 {
-    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
     LogCapture oLog;
     int iStage = 0;
     const std::unique_ptr<Game_Vazuvav> poGame = m_fn_poWorldGameOnFirstRoadStage(&iStage);
     ASSERT_NE(poGame, nullptr);
     Game_Vazuvav& oGame = *poGame;
     DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
-    ASSERT_NE(iStage, 0);
     const std::string strFile = DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szGet(EROW_Key, iStage);
     ASSERT_EQ(strFile, "top_race294_stage_1.xml");
 
@@ -938,14 +938,12 @@ TEST_F(GameObjectWorldTest, TheTutorialsFlatStageGivesInItsSceneTheRouteItsMissi
 // (reported once more), and the race runs on the path along its waypoints, every sprint on it.
 TEST_F(GameObjectWorldTest, AStageWhoseSceneGivesNoRouteIsReportedOnceAndRacedAlongTheRouteWithoutItsScene)
 {
-    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
     LogCapture oLog;
     int iStage = 0;
     const std::unique_ptr<Game_Vazuvav> poGame = m_fn_poWorldGameOnFirstRoadStage(&iStage);
     ASSERT_NE(poGame, nullptr);
     Game_Vazuvav& oGame = *poGame;
     DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
-    ASSERT_NE(iStage, 0);
     fs::copy_file(fs::path(VZV_STAGE_FIXTURES_DIR) / "Douai_Roubaix.xml", "./TQ_Stages/Douai_Roubaix.xml");
     DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, "Douai_Roubaix.xml");
 
