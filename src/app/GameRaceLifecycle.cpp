@@ -98,7 +98,7 @@ void Game_Vazuvav::m_fn_vHideWorldRoot(bool _bHidden)
         m_poWorld->m_fn_spGetRoot()->SetAppCulled(_bHidden);
 }
 
-void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase, bool _bScene)
+void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase)
 {
     if (m_poRaceSpline != nullptr)
         return;
@@ -130,8 +130,8 @@ void Game_Vazuvav::m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase, bool _bScene
 
     // With a world the stage's whole scene is built under its root; without one (a game run
     // without a window) only the route the race rides.
-    CStageData* poStage = _bScene && m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather)
-                                                                      : App_fnPrepareRaceStage(strPath, strWeather);
+    CStageData* poStage = m_fn_poGetWorldRoot() != nullptr ? m_fn_poBuildStageScene(strPath, strWeather)
+                                                             : App_fnPrepareRaceStage(strPath, strWeather);
     m_fn_vHideWorldRoot(false);
     if (poStage != nullptr)
     {
@@ -386,13 +386,18 @@ void Game_Vazuvav::m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase)
     m_poGameManager->m_fn_vPreStage();
     // A race left over goes first, with the stage it ran on: the new race builds its own.
     m_fn_vDropLeftoverRace();
-    // The tutorial's missions place their riders on the route the stage's roads give built
-    // without their scene: that route is the one raced.
-    m_fn_vBuildStage(_poDatabase, false);
+    // The stage is built as for any race shown in 3D: the route its scene's roads give is the
+    // one they give built without the scene, the one the tutorial's missions place their
+    // riders on (a scene that gives none falls back to that route).
+    m_fn_vBuildStage(_poDatabase);
     const int iStage = RegFire0(GetGameStageID());
     SRaceRequest oRequest;
     oRequest.m_poSpline = m_poRaceSpline.get();
     m_fn_vCreateRace(_poDatabase, iStage, oRequest);
+    // No client is started here to close the stage's loading screen: it is closed now, or it
+    // would stay over the race's own screen, taking its clicks, race or none.
+    RegFire0(EndProgressSignal());
+    RegFire1(SetLoadingMode(), g_iLoadingMenus);
     if (m_poInRaceServer == nullptr)
         return;
     // The tutorial's race runs at once, whether or not its scripts show it; a client started

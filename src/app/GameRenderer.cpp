@@ -131,6 +131,9 @@ const GFContext& Game_Vazuvav::m_fn_roReadGraphicContext()
     m_poGraphicContext.reset();
     m_poGraphicContext = std::make_unique<GFContext>();
     m_poGraphicContext->LoadConfig(m_fn_strGetConfigFile(m_oRendererServices.m_strGraphicConfigFile, "GraphicConfig.xml").c_str());
+    // The game draws grass: the landscape plants it where the shader model and the forest level
+    // of the stage builder allow (the configuration file has no say in it).
+    m_poGraphicContext->m_ucGrass = 1;
     m_oWindow.m_fn_vSetContext(m_poGraphicContext.get());
     return *m_poGraphicContext;
 }

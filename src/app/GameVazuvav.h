@@ -209,10 +209,10 @@ public:
     // The race path of the stage built (null while none is).
     CRaceSpline* m_fn_poGetRaceSpline() { return m_poRaceSpline.get(); }
     // Builds the stage of the game's race into the world (its whole scene under the world's
-    // root, unless _bScene is false or there is no world: then only the route its roads give),
-    // its weather and advertising set, and lays the race path on it; nothing when a race path
-    // exists already. A stage that gives no path is reported and leaves none.
-    void m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase, bool _bScene = true);
+    // root; without a world only the route its roads give), its weather and advertising set,
+    // and lays the race path on it; nothing when a race path exists already. A stage that
+    // gives no path is reported and leaves none.
+    void m_fn_vBuildStage(DBS_CDatabaseData* _poDatabase);
     // The seconds the last stage build took.
     double m_fn_dGetStageBuildSeconds() const { return m_dStageBuildSeconds; }
     // The wind of the built stage's grass, handed to the drawing (null without grass).

@@ -28,15 +28,20 @@
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageScene.h"
+#include "stage/StageSprint.h"
 #include "support/LogCapture.h"
+#include "world/landscape/Landscape.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -698,19 +703,26 @@ class GameObjectWorldTest : public GameObjectTest
 protected:
     GameObjectWorldTest()
     {
-        // Every part of the scene, a thin crowd.
-        const std::string strOptions = (fs::current_path() / "world-stage-builder.xml").string();
-        std::ofstream(strOptions) << "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\"1\" "
-                                     "isolated=\"1\" audience=\"1\" clouds=\"0\"/></StageBuilder>";
-        StageBuilder_SetOptionsFile(strOptions);
+        m_fn_vSetForestLevel(1);
         m_strGraphicConfig = (fs::current_path() / "world-race-graphics.xml").string();
         std::ofstream(m_strGraphicConfig)
-            << "<config><context fullscreen=\"0\" width=\"640\" height=\"480\" bitdepth=\"32\" multisamples=\"0\"/></config>";
+            << "<config><context fullscreen=\"0\" width=\"640\" height=\"480\" bitdepth=\"32\" multisamples=\"0\"/>"
+               "<shadermodel vsprofile=\"vs_2_0\" psprofile=\"ps_2_0\"/></config>";
     }
     ~GameObjectWorldTest() override
     {
         App_fnReleaseStageFile();
         StageBuilder_SetOptionsFile(std::string());
+    }
+
+    // Every part of the scene, a thin crowd, and the forests of that level (3: the live trees
+    // near the road, the fields' crops and the grass).
+    static void m_fn_vSetForestLevel(int _iForests)
+    {
+        const std::string strOptions = (fs::current_path() / "world-stage-builder.xml").string();
+        std::ofstream(strOptions) << "<StageBuilder><generate landscape=\"1\" border=\"1\" city=\"1\" sky=\"1\" forests=\""
+                                  << _iForests << "\" isolated=\"1\" audience=\"1\" clouds=\"0\"/></StageBuilder>";
+        StageBuilder_SetOptionsFile(strOptions);
     }
 
     // The game object's window and renderer; false when either is refused.
@@ -727,6 +739,93 @@ protected:
                _roGame.m_fn_poGetWorldRoot() != nullptr;
     }
 
+    // A game with its world open, no replay kept, on the career's first road stage day, the
+    // stage's key in *_piStage; null when the installation did not load, the world is refused or
+    // the career reaches no road stage.
+    std::unique_ptr<Game_Vazuvav> m_fn_poWorldGameOnFirstRoadStage(int* _piStage)
+    {
+        *_piStage = 0;
+        if (!m_oInstallation.m_fn_bIsLoaded())
+            return nullptr;
+        Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
+        oServices.m_bNoReplay = true;
+        oServices.m_poDrawDevice = &m_oDevice;
+        auto poGame = std::make_unique<Game_Vazuvav>(oServices);
+        if (!m_fn_bOpenWorld(*poGame))
+            return nullptr;
+        fnStartCareer(*poGame);
+        *_piStage = fnToFirstRoadStage(*poGame, m_oInstallation.m_fn_roGetDatabase());
+        return *_piStage != 0 ? std::move(poGame) : nullptr;
+    }
+
+    // The file of a tutorial's stage (taken before the career changes the stages), with the
+    // marks its missions place riders at, built into the world as the career's first road
+    // stage: its scene's route is the one the stage gives built without its scene, on which
+    // the missions were placed, as long and through the same places at every rider's mark.
+    void m_fn_vRaceTutorialStage(int _iStage, const std::vector<int>& _aiMissions)
+    {
+        ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
+        DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+        const std::string strFile = DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szGet(EROW_Key, _iStage);
+        const std::string strCase = "stage " + std::to_string(_iStage);
+        ASSERT_FALSE(strFile.empty()) << strCase;
+        std::vector<float> vecMarks;
+        for (int iMission : _aiMissions)
+        {
+            std::ifstream oMission("./Tutorial/Mission_" + std::to_string(iMission) + ".xml");
+            const std::string strText((std::istreambuf_iterator<char>(oMission)), std::istreambuf_iterator<char>());
+            for (std::size_t uiAt = strText.find("Position=\""); uiAt != std::string::npos; uiAt = strText.find("Position=\"", uiAt + 1))
+                vecMarks.push_back(std::stof(strText.substr(uiAt + 10)));
+        }
+        ASSERT_FALSE(vecMarks.empty()) << strCase;
+
+        // The route the missions were placed on.
+        CStageData* poBare = App_fnPrepareRaceStage("./TQ_Stages/" + strFile, std::string());
+        ASSERT_NE(poBare, nullptr) << strCase;
+        std::vector<Scene_CPoint3> vecBareMarks;
+        float fBareLength = 0.0f;
+        {
+            const CRaceSpline oBare(*poBare, false, RACESPLINE_MINI_RACE_LENGTH);
+            ASSERT_TRUE(oBare.fnIsValid()) << strCase;
+            fBareLength = oBare.fnGetLength();
+            for (float fMark : vecMarks)
+            {
+                Scene_CPoint3 oRight;
+                Scene_CPoint3 oLeft;
+                oBare.fnGetBorders(fMark, &oRight, &oLeft, false);
+                vecBareMarks.push_back(oRight);
+            }
+        }
+        App_fnReleaseStageFile();
+
+        LogCapture oLog;
+        int iStage = 0;
+        const std::unique_ptr<Game_Vazuvav> poGame = m_fn_poWorldGameOnFirstRoadStage(&iStage);
+        ASSERT_NE(poGame, nullptr) << strCase;
+        Game_Vazuvav& oGame = *poGame;
+        DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, strFile.c_str());
+
+        oGame.m_fn_vBuildStage(&roDatabase);
+        EXPECT_EQ(oLog.m_fn_uiCount("gives no route to race on"), 0u) << strCase;
+        CStageData* poStage = StageBuilder_GetStageData(nullptr);
+        ASSERT_NE(poStage, nullptr) << strCase;
+        EXPECT_TRUE(poStage->fnIsSceneBuilt()) << strCase;
+        EXPECT_NE(fnChildNamed(*oGame.m_fn_poGetWorldRoot(), "stage"), nullptr) << strCase;
+        const CRaceSpline* poSpline = oGame.m_fn_poGetRaceSpline();
+        ASSERT_NE(poSpline, nullptr) << strCase;
+        ASSERT_TRUE(poSpline->fnIsValid()) << strCase;
+        EXPECT_NEAR(poSpline->fnGetLength(), fBareLength, 1.0f) << strCase;
+        for (std::size_t i = 0; i < vecMarks.size(); ++i)
+        {
+            EXPECT_LT(vecMarks[i], poSpline->fnGetLength()) << strCase << ": a rider's mark beyond the finish";
+            Scene_CPoint3 oRight;
+            Scene_CPoint3 oLeft;
+            poSpline->fnGetBorders(vecMarks[i], &oRight, &oLeft, false);
+            EXPECT_NEAR(oRight.x, vecBareMarks[i].x, 1.0f) << strCase << " at " << vecMarks[i] << " m";
+            EXPECT_NEAR(oRight.y, vecBareMarks[i].y, 1.0f) << strCase << " at " << vecMarks[i] << " m";
+        }
+    }
+
     std::string m_strGraphicConfig;
     Plat_CNullVideoDevice m_oVideo;
     Gui_CGameDevice m_oDevice;
@@ -735,7 +834,7 @@ protected:
 } // namespace
 
 // A road stage shown in 3D with a world: the stage's whole scene is built once under the
-// world's root (its sky, its roads and their villages, its landscape with grass), the grass's
+// world's root (its sky, its roads and their villages, its landscape with its grass), the grass's
 // wind handed to the drawing; the race runs on it, and the client's stop lets the scene, the
 // stage and the wind go.
 TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClientsStopLetsItGo)
@@ -749,6 +848,7 @@ TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClients
     oServices.m_bNoReplay = true;
     oServices.m_poDrawDevice = &m_oDevice;
     Game_Vazuvav oGame(oServices);
+    m_fn_vSetForestLevel(3);
     ASSERT_TRUE(m_fn_bOpenWorld(oGame));
     Scene_CNode* poRoot = oGame.m_fn_poGetWorldRoot();
     EXPECT_EQ(poRoot->GetChildCount(), 0);
@@ -766,7 +866,7 @@ TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClients
     ASSERT_NE(poStage, nullptr);
     EXPECT_TRUE(poStage->fnIsSceneBuilt());
     EXPECT_FALSE(poRoot->GetAppCulled());
-    EXPECT_EQ(oLog.m_fn_uiCount("give no route to race on"), 0u) << oLog.m_fn_strText();
+    EXPECT_EQ(oLog.m_fn_uiCount("gives no route to race on"), 0u) << oLog.m_fn_strText();
     const std::vector<std::string> vecNames = fnChildNames(*poRoot);
     EXPECT_NE(std::find(vecNames.begin(), vecNames.end(), "sky"), vecNames.end());
     Scene_CNode* poStageNode = fnChildNamed(*poRoot, "stage");
@@ -779,14 +879,18 @@ TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClients
     EXPECT_GT(iGeometries, 100);
     // The race rides the route the scene's roads gave.
     EXPECT_GE(poStage->fnGetSpline().size(), 4u);
-    // The grass's wind, when the landscape grew grass: a controller of the scene, the one the
-    // shadowed drawing updates.
+    // The landscape grew grass under the trees beside the road and in the fields; the wind is
+    // the first controller of its grass, the one the shadowed drawing updates.
+    auto* poLandscape = dynamic_cast<CLandscape*>(poStage->fnGetLandscape());
+    ASSERT_NE(poLandscape, nullptr);
+    ASSERT_TRUE(poLandscape->m_pSpeedGrassNode);
+    EXPECT_NE(poLandscape->GetGrassScene(), nullptr);
+    EXPECT_NE(poLandscape->m_poFieldGrass, nullptr);
     Scene_CTimeController* poWind = oGame.m_fn_poGetGrassController();
+    ASSERT_NE(poWind, nullptr);
     EXPECT_EQ(GFRenderingProcess::GetWindController(), poWind);
-    if (poWind != nullptr)
-    {
-        EXPECT_TRUE(fnIsBelow(poWind->GetTarget(), poStageNode));
-    }
+    EXPECT_TRUE(fnIsBelow(poWind->GetTarget(), poLandscape->m_pSpeedGrassNode.get()));
+    EXPECT_TRUE(fnIsBelow(poLandscape->m_pSpeedGrassNode.get(), poStageNode));
 
     // Building again finds the stage built: the same path and the same scene.
     CRaceSpline* poSpline = oGame.m_fn_poGetRaceSpline();
@@ -816,17 +920,12 @@ TEST_F(GameObjectWorldTest, ARoadStageIsBuiltUnderTheWorldsRootOnceAndTheClients
 // its scene's route keeps the sprint, so the race runs in the stage's scene, with no report.
 TEST_F(GameObjectWorldTest, TheCareersFirstRoadStageIsRacedInItsSceneWithItsSprintOnTheRoute)
 {
-    ASSERT_TRUE(m_oInstallation.m_fn_bIsLoaded());
     LogCapture oLog;
-    Game_Vazuvav::SServices oServices = m_fn_oRaceServices();
-    oServices.m_bNoReplay = true;
-    oServices.m_poDrawDevice = &m_oDevice;
-    Game_Vazuvav oGame(oServices);
-    ASSERT_TRUE(m_fn_bOpenWorld(oGame));
-    fnStartCareer(oGame);
+    int iStage = 0;
+    const std::unique_ptr<Game_Vazuvav> poGame = m_fn_poWorldGameOnFirstRoadStage(&iStage);
+    ASSERT_NE(poGame, nullptr);
+    Game_Vazuvav& oGame = *poGame;
     DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
-    const int iStage = fnToFirstRoadStage(oGame, roDatabase);
-    ASSERT_NE(iStage, 0);
     const std::string strFile = DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szGet(EROW_Key, iStage);
     ASSERT_EQ(strFile, "top_race294_stage_1.xml");
 
@@ -839,4 +938,48 @@ TEST_F(GameObjectWorldTest, TheCareersFirstRoadStageIsRacedInItsSceneWithItsSpri
     ASSERT_NE(StageBuilder_GetStageData(nullptr), nullptr);
     for (const Scene_TPointer<CStageSprint>& rspSprint : StageBuilder_GetStageData(nullptr)->fnGetSprints())
         EXPECT_GE(rspSprint->fnGetSplineDistance(), 0.0f);
+}
+
+// The tutorial's races are raced in their stage's scene, while the missions place their riders
+// by metres on the route the stage gives built without it: built into the world, their stages
+// give the same route. The missions' stages, as the tutorial's table lists them: the mountain
+// stage of missions 1, 2, 4 and 5, the flat one of mission 3.
+TEST_F(GameObjectWorldTest, TheTutorialsMountainStageGivesInItsSceneTheRouteItsMissionsPlaceTheirRidersOn)
+{
+    m_fn_vRaceTutorialStage(604, {1, 2, 4, 5});
+}
+
+TEST_F(GameObjectWorldTest, TheTutorialsFlatStageGivesInItsSceneTheRouteItsMissionPlacesItsRidersOn)
+{
+    m_fn_vRaceTutorialStage(605, {3});
+}
+
+// A stage file whose sprints do not all stand on the route its roads give: the route its scene
+// gives loses a sprint, which is reported once; the scene leaves the world, with its grass's
+// wind, and the stage is prepared again without a scene: its roads give no route either
+// (reported once more), and the race runs on the path along its waypoints, every sprint on it.
+TEST_F(GameObjectWorldTest, AStageWhoseSceneGivesNoRouteIsReportedOnceAndRacedAlongTheRouteWithoutItsScene)
+{
+    LogCapture oLog;
+    int iStage = 0;
+    const std::unique_ptr<Game_Vazuvav> poGame = m_fn_poWorldGameOnFirstRoadStage(&iStage);
+    ASSERT_NE(poGame, nullptr);
+    Game_Vazuvav& oGame = *poGame;
+    DBS_CDatabaseData& roDatabase = m_oInstallation.m_fn_roGetDatabase();
+    fs::copy_file(fs::path(VZV_STAGE_FIXTURES_DIR) / "Douai_Roubaix.xml", "./TQ_Stages/Douai_Roubaix.xml");
+    DBS_CAccessor(&roDatabase, STA_stage_gene_sz_stage_xml).szSet(EROW_Key, iStage, "Douai_Roubaix.xml");
+
+    oGame.m_fn_vBuildStage(&roDatabase);
+    EXPECT_EQ(oLog.m_fn_uiCount("the scene of the stage file './TQ_Stages/Douai_Roubaix.xml' gives no route to race on"), 1u);
+    EXPECT_EQ(oLog.m_fn_uiCount("the roads of the stage file './TQ_Stages/Douai_Roubaix.xml' give no route to race on"), 1u);
+    EXPECT_EQ(oGame.m_fn_poGetWorldRoot()->GetChildCount(), 0);
+    EXPECT_EQ(oGame.m_fn_poGetGrassController(), nullptr);
+    EXPECT_EQ(GFRenderingProcess::GetWindController(), nullptr);
+    CStageData* poStage = StageBuilder_GetStageData(nullptr);
+    ASSERT_NE(poStage, nullptr);
+    EXPECT_GE(poStage->fnGetSpline().size(), 4u);
+    for (const Scene_TPointer<CStageSprint>& rspSprint : poStage->fnGetSprints())
+        EXPECT_GE(rspSprint->fnGetSplineDistance(), 0.0f);
+    ASSERT_NE(oGame.m_fn_poGetRaceSpline(), nullptr);
+    EXPECT_TRUE(oGame.m_fn_poGetRaceSpline()->fnIsValid());
 }

@@ -11,6 +11,7 @@
 #include "race/server/events/TutorialMission.h"
 #include "race/server/field/CyclistManager.h"
 #include "race/server/kinds/AbstractRace.h"
+#include "scene/Node.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -148,6 +149,37 @@ void fnAddMission(App_CProgramHarness& _roRun, int _iMission)
             poRace->m_fn_vSetRaceSpeed(0.0f);
     });
     _roRun.m_fn_vCheck("race-panel-fits", fnNoOverflow());
+    // The stage's loading screen is gone: nothing lies over the race's own screen.
+    _roRun.m_fn_vCheck("loading-closed", [](App_CProgramHarness& _roHarness) -> std::string {
+        App_SFrameRect oRect;
+        return _roHarness.m_fn_bControlRect("loading.bar", &oRect) ? "the stage's loading screen is still shown" : "";
+    });
+    // The mission is raced in its stage's scene, built under the world's root.
+    _roRun.m_fn_vCheck("stage-in-world", [](App_CProgramHarness& _roHarness) -> std::string {
+        Game_Vazuvav* poGame = _roHarness.m_fn_roGetParts().m_poGame;
+        Scene_CNode* poRoot = poGame != nullptr ? poGame->m_fn_poGetWorldRoot() : nullptr;
+        if (poRoot == nullptr)
+            return "the game has no world";
+        for (int i = 0; i < poRoot->GetChildCount(); ++i)
+            if (Scene_CObject* poChild = poRoot->GetAt(i); poChild != nullptr && poChild->GetName() == "stage")
+                return "";
+        return "the world's root holds no stage";
+    });
+}
+
+// The walk on the game's fixed clock, so that a frame lasts the same game time however long the
+// stage's scene takes to draw; the scene with its roads, towns and sky only.
+App_SHarnessSetup fnTutorialSetup(const char* _szRun)
+{
+    App_SHarnessSetup oSetup = fnWalkSetup(_szRun);
+    oSetup.m_iMaxFrames = 6000;
+    oSetup.m_dFixedFrameSeconds = 1.0 / 30.0;
+    const std::filesystem::path oStageBuilder = std::filesystem::absolute(std::string(_szRun) + "-StageBuilder.xml");
+    std::ofstream(oStageBuilder) << "<StageBuilder><generate landscape=\"0\" border=\"0\" city=\"1\" sky=\"1\" forests=\"0\" "
+                                    "isolated=\"0\" audience=\"0\" clouds=\"0\"/><debug no_optimize=\"1\" weather=\"good\"/>"
+                                    "</StageBuilder>";
+    oSetup.m_aoInstallFiles.emplace_back(oStageBuilder.string(), "UserHome/AppData/Config/StageBuilder.xml");
+    return oSetup;
 }
 
 void fnExpectWalked(App_CProgramHarness& _roRun)
@@ -162,8 +194,7 @@ void fnExpectWalked(App_CProgramHarness& _roRun)
 TEST(TutorialWalk, AMissionRacesFromItsFileRestartsAsItAndIsLeftWithoutAGame)
 {
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnWalkSetup("tutorial-null");
-    oSetup.m_iMaxFrames = 6000;
+    App_SHarnessSetup oSetup = fnTutorialSetup("tutorial-null");
     App_CProgramHarness oRun(oSetup, oDisplay);
     fnAddMission(oRun, 2);
     oRun.m_fn_vCheck("mission-2", [](App_CProgramHarness& _roRun) -> std::string {
@@ -215,8 +246,7 @@ TEST(TutorialWalk, AMissionRacesFromItsFileRestartsAsItAndIsLeftWithoutAGame)
 TEST(TutorialWalk, AMissionRacedToItsEndIsMarkedDoneInTheProfile)
 {
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnWalkSetup("tutorial-done-null");
-    oSetup.m_iMaxFrames = 6000;
+    App_SHarnessSetup oSetup = fnTutorialSetup("tutorial-done-null");
     App_CProgramHarness oRun(oSetup, oDisplay);
     fnAddMission(oRun, 1);
     // The race's end as the race reports it: its running mode is Stopped.
@@ -242,8 +272,7 @@ TEST(TutorialWalk, AMissionRacedToItsEndIsMarkedDoneInTheProfile)
 TEST(TutorialWalk, AScenarioThatDoesNotLoadLeavesTheRidersOnTheGridReportedAndAMissionWithoutItsStageIsRefused)
 {
     NullHarnessDisplay oDisplay;
-    App_SHarnessSetup oSetup = fnWalkSetup("tutorial-bad-null");
-    oSetup.m_iMaxFrames = 6000;
+    App_SHarnessSetup oSetup = fnTutorialSetup("tutorial-bad-null");
     const std::filesystem::path oBad = std::filesystem::absolute("bad-mission-3.xml");
     std::ofstream(oBad) << "<Tutorial><ScenarioInfos><Cyclist ID=\"1\" Position=";
     oSetup.m_aoInstallFiles.push_back({oBad.string(), "Tutorial/Mission_3.xml"});
