@@ -230,6 +230,18 @@ void CRandom_fnSeedFromClock(CRandomUnique& _roRandom)
         _roRandom.m_fn_vSetSeed(static_cast<int>(CRandom_fnGetClockSeed()));
 }
 
+void CRandom_fnSeedOwn(CRandomUnique& _roRandom, std::uint32_t _uiSalt)
+{
+    if (g_bRunSeeded)
+    {
+        // A multiplicative hash of the salt spreads neighbouring salts over all 32 bits; salt 0
+        // does not give the run seed itself, which the program-wide generator draws from.
+        _roRandom.m_fn_vSetSeedWide(g_uiRunSeed ^ ((_uiSalt + 1u) * 0x9E3779B9u));
+        return;
+    }
+    _roRandom.m_fn_vSetSeedWide(fn_poGetRandom()->m_fn_uiNext32());
+}
+
 CRandomUnique* fn_poGetRandom()
 {
     if (!g_poProgramRandom)

@@ -88,6 +88,12 @@ std::uint32_t CRandom_fnGetClockSeed();
 // A generator seeded from the clock, or from every bit of the run's seed when one is set.
 void CRandom_fnSeedFromClock(CRandomUnique& _roRandom);
 
+// Seeds a generator that one part of the program keeps to itself (a race), so that what the
+// rest of the program draws in between never shifts its draws. With a run seed it is seeded
+// from every bit of that seed mixed with _uiSalt (the same run and salt, the same draws; two
+// salts, draws of their own); without one, from the program-wide generator's next draw.
+void CRandom_fnSeedOwn(CRandomUnique& _roRandom, std::uint32_t _uiSalt);
+
 // The program-wide generator, created on first use and seeded by CRandom_fnSeedFromClock.
 CRandomUnique* fn_poGetRandom();
 // Deletes it; the next fn_poGetRandom creates a new one.

@@ -268,7 +268,7 @@ int IRS2_fnRuleBordure(IRS2_CNormalStrategy* _poStrategy, IRS2_CAbstractCyclist*
                     20.0f * Math_fnGetRatio(fFlat, 1000.0f, 1500.0f);
     if (!_poCyclist->m_fn_bIsInTeamZone(x))
         return RULES_DECLINE;
-    CRandomUnique* poRandom = roRace.m_fn_poGetRandom() ? roRace.m_fn_poGetRandom() : fn_poGetRandom();
+    CRandomUnique* poRandom = roRace.m_fn_poGetRandom();
     poTeam->m_fn_vSetProperty(ePropertyType_BorduringTeam, poRandom->m_fn_fGetFloatRange(0.0f, 1.0f) * RULES_BORDURE_STRETCH_SPREAD +
                                                                fPosition + RULES_BORDURE_MIN_STRETCH);
     return fnDecide(_pfEffortFactor, _ppoTarget, RULES_BORDURE_EFFORT, nullptr, eAI_Tactic_Harden);

@@ -39,9 +39,7 @@ constexpr int RULES_NO_LEADER_MASK = 1 << 10;
 
 int fnRandomInteger(IRS2_CAbstractCyclist* _poCyclist)
 {
-    IRS2_CAbstractRace* poRace = _poCyclist->m_fn_poGetRace();
-    CRandomUnique* poRandom = poRace && poRace->m_fn_poGetRandom() ? poRace->m_fn_poGetRandom() : fn_poGetRandom();
-    return poRandom->m_fn_iGetIntRange(0, 32767);
+    return IRS2_fnGetRaceRandom(_poCyclist->m_fn_poGetRace()).m_fn_iGetIntRange(0, 32767);
 }
 
 bool fnIsRunByComputer(IRS2_CAbstractCyclist* _poCyclist)

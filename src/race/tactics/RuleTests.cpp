@@ -99,7 +99,7 @@ float IRS2_CNormalStrategy::m_fn_fGetAttackFactor()
 {
     if (m_fAttackFactor < 0.0f)
     {
-        CRandomUnique* poRandom = m_roRace.m_fn_poGetRandom() ? m_roRace.m_fn_poGetRandom() : fn_poGetRandom();
+        CRandomUnique* poRandom = m_roRace.m_fn_poGetRandom();
         m_fAttackFactor = poRandom->m_fn_fGetFloatRange(0.0f, 1.0f);
     }
     return m_fAttackFactor;

@@ -386,7 +386,7 @@ bool IRS2_CNormalStrategy::m_fn_bGetTrainReturnRoad(float* _pfFromStart, float* 
 
 void IRS2_CNormalStrategy::m_fn_vSetStageTrainReturn()
 {
-    CRandom* poRandom = fn_poGetRandom();
+    CRandom* poRandom = m_roRace.m_fn_poGetRandom();
     const float s = TRAIN_START_SPREAD * poRandom->m_fn_fGetFloat() + TRAIN_START_BASE;
     const float e = TRAIN_END_SPREAD * poRandom->m_fn_fGetFloat() + TRAIN_END_BASE;
     float A = 0.0f;

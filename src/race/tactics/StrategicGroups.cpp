@@ -276,7 +276,7 @@ void IRS2_CNormalStrategy::m_fn_vBuildStrategicGroups(IRS2_CTeam& _roTeam)
             fTotal += afWeights[j];
         }
 
-        CGroupDealer oDealer(_roTeam, static_cast<int>(fn_poGetRandom()->m_fn_uiNext() % NUM_GROUPS));
+        CGroupDealer oDealer(_roTeam, static_cast<int>(m_roRace.m_fn_poGetRandom()->m_fn_uiNext() % NUM_GROUPS));
         int iNextDomestique = 0;
         if (oLeaders.m_iCount == 0)
         {

@@ -20,9 +20,9 @@ namespace {
 
 // --- Day ratings, each the weighted characteristics of the day over 100 ------------------------
 
-float fnDraw()
+float fnDraw(const IRS2_CAbstractRace* _poRace)
 {
-    return fn_poGetRandom()->m_fn_fGetFloat();
+    return IRS2_fnGetRaceRandom(_poRace).m_fn_fGetFloat();
 }
 
 float fnRateFlatLeader(const IRS2_CAbstractCyclist& _roCyclist)
@@ -65,9 +65,9 @@ float fnRateCobbleHill(const IRS2_CAbstractCyclist& _roCyclist)
     return (0.45f * c.m_fCobble + 0.3f * c.m_fHill + 0.25f * c.m_fEndurance) * 0.01f;
 }
 
-float fnRateRandom(const IRS2_CAbstractCyclist&)
+float fnRateRandom(const IRS2_CAbstractCyclist& _roCyclist)
 {
-    return fnDraw();
+    return fnDraw(_roCyclist.m_fn_poGetRace());
 }
 
 // The leader rating of the hilly and cobbled reliefs; null for the flat and an unknown one.
@@ -246,13 +246,13 @@ void IRS2_CNormalStrategy::m_fn_vInitRatings()
     IRS2_CAbstractCyclistManager* poManager = m_roRace.m_fn_poGetCyclistManager();
     for (int i = 0; poManager && i < poManager->m_fn_iGetNumCyclists(); ++i)
         poManager->m_fn_poGetManagedCyclist(i)->m_fn_vSetProperty(ePropertyType_DontFollow,
-                                                                   fnDraw() < STRATEGY_LOSER_SHARE ? 1 : 0);
+                                                                   fnDraw(&m_roRace) < STRATEGY_LOSER_SHARE ? 1 : 0);
 
     Log_fnPrintf("[server] \t\t- set strong teams\n");
     IRS2_CTeamManager* poTeams = m_roRace.m_fn_poGetTeamManager();
     for (int t = 0; poTeams && t < poTeams->m_fn_iGetNumValidTeam(); ++t)
         poTeams->m_fn_poGetValidTeam(t)->m_fn_vSetProperty(ePropertyType_StrongTeam,
-                                                           fnDraw() < STRATEGY_STRONG_TEAM_SHARE ? 1 : 0);
+                                                           fnDraw(&m_roRace) < STRATEGY_STRONG_TEAM_SHARE ? 1 : 0);
 
     Log_fnPrintf("[server] \t\t- set train return\n");
     m_fn_vSetTrainReturn();
@@ -318,8 +318,8 @@ void IRS2_CNormalStrategy::m_fn_vSetCategories(int _eStageRuleType)
 
 void IRS2_CNormalStrategy::m_fn_vSetTrainReturn()
 {
-    const float s = 0.2f * fnDraw() + 0.4f;
-    const float e = 0.2f * fnDraw() + 0.85f;
+    const float s = 0.2f * fnDraw(&m_roRace) + 0.4f;
+    const float e = 0.2f * fnDraw(&m_roRace) + 0.85f;
     float A = 0.0f;
     float B = 0.0f;
     if (!m_fn_bGetTrainReturnRoad(&A, &B))
@@ -407,9 +407,9 @@ void IRS2_CNormalStrategy::m_fn_vDrawEchelonZones()
         }
         for (int i = 0; i < iNumEchelons && P > ECHELON_MIN_RACE_LENGTH; ++i)
         {
-            const float u1 = fnDraw();
-            const float u2 = fnDraw();
-            const float u3 = fnDraw();
+            const float u1 = fnDraw(&m_roRace);
+            const float u2 = fnDraw(&m_roRace);
+            const float u3 = fnDraw(&m_roRace);
             const float fStart = Math_fnInterpolate(u2, fEarliest, P - ECHELON_LAST_START_BEFORE_END);
             roTeam.m_fn_vAddZone(fStart, ECHELON_MIN_LENGTH + ECHELON_LENGTH_SPREAD * u1, fLevel + ECHELON_LEVEL_SPREAD * u3);
         }

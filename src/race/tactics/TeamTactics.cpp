@@ -348,7 +348,7 @@ void IRS2_CNormalStrategy::m_fn_vSetProtection(IRS2_CStrategicGroup& _roGroup, f
     }
     else if (fTimer <= 0.0f)
     {
-        poLeader->m_fn_vSetNumProtectCyclists(2 + Basic_fnRand() % std::min(n - 1, 3));
+        poLeader->m_fn_vSetNumProtectCyclists(2 + m_roRace.m_fn_poGetRandom()->m_fn_iGetIntRange(0, std::min(n - 1, 3) - 1));
         poLeader->m_fn_vSetProtectorTimer(TACTICS_PROTECTION_TIME);
     }
     const int iNumProtectCyclists = poLeader->m_fn_iGetNumProtectCyclists();

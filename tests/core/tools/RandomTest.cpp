@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -245,6 +246,61 @@ TEST(ProgramRandomTest, EverySeedGivesDrawsOfItsOwn)
         setuiFirsts.insert(fn_poGetRandom()->m_fn_uiNext32());
     }
     EXPECT_EQ(setuiFirsts.size(), 20u);
+    CRandom_fnClearRunSeed();
+    fn_vDeleteRandom();
+}
+
+// A generator of its own (a race's) draws the same whatever the rest of the program drew after
+// it was seeded, or before it with a run seed; two salts of one run draw apart.
+TEST(ProgramRandomTest, AnOwnGeneratorIgnoresTheProgramsOtherDraws)
+{
+    auto fnFirstDraws = [](CRandomUnique& _roRandom) {
+        std::vector<std::uint32_t> vecDraws;
+        for (int i = 0; i < 700; ++i)
+            vecDraws.push_back(_roRandom.m_fn_uiNext32());
+        return vecDraws;
+    };
+    // Without a run seed: seeded from the program-wide generator, so the same program-wide seed
+    // gives the same draws, however much the program draws once it is seeded.
+    std::vector<std::uint32_t> avecDraws[2];
+    for (int iRun = 0; iRun < 2; ++iRun)
+    {
+        fn_poGetRandom()->m_fn_vSetSeed(165);
+        CRandomUnique oOwn;
+        CRandom_fnSeedOwn(oOwn, 7);
+        for (int i = 0; i < 1000 * iRun; ++i)
+        {
+            fn_poGetRandom()->m_fn_uiNext();
+            Basic_fnRand();
+        }
+        avecDraws[iRun] = fnFirstDraws(oOwn);
+    }
+    EXPECT_EQ(avecDraws[0], avecDraws[1]);
+    // Two generators seeded one after the other do not share their draws.
+    CRandomUnique oNext;
+    CRandom_fnSeedOwn(oNext, 7);
+    EXPECT_NE(fnFirstDraws(oNext), avecDraws[0]);
+
+    // With a run seed: the run seed and the salt alone decide, before or after other draws.
+    CRandom_fnSetRunSeed(31);
+    CRandomUnique oFirst;
+    CRandom_fnSeedOwn(oFirst, 7);
+    for (int i = 0; i < 1000; ++i)
+        fn_poGetRandom()->m_fn_uiNext();
+    CRandomUnique oSecond;
+    CRandom_fnSeedOwn(oSecond, 7);
+    const std::vector<std::uint32_t> vecFirst = fnFirstDraws(oFirst);
+    EXPECT_EQ(fnFirstDraws(oSecond), vecFirst);
+    std::set<std::uint32_t> setuiFirsts;
+    for (std::uint32_t uiSalt : {0u, 1u, 2u, 7u, 8u, 1000u})
+    {
+        CRandomUnique oSalted;
+        CRandom_fnSeedOwn(oSalted, uiSalt);
+        setuiFirsts.insert(oSalted.m_fn_uiNext32());
+    }
+    // Every salt its own draws, none the program-wide generator's.
+    EXPECT_EQ(setuiFirsts.size(), 6u);
+    EXPECT_EQ(setuiFirsts.count(std::mt19937(31)()), 0u);
     CRandom_fnClearRunSeed();
     fn_vDeleteRandom();
 }

@@ -6,6 +6,8 @@
 #include "TestGame.h"
 
 #include "core/tools/Random.h"
+#include "race/checkpoints/SprintList.h"
+#include "race/server/field/CyclistManager.h"
 #include "natives/race/RaceLibrary.h"
 #include "natives/raceclient/ClientLibrary.h"
 #include "race/client/Team.h"
@@ -14,6 +16,9 @@
 #include "race/server/field/Team.h"
 #include "race/tactics/Tactics.h"
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,4 +189,117 @@ TEST_F(LiveOrdersTest, AnOrderToAFallenRiderIsReportedAndNotTaken)
     EXPECT_NE(poFallen->m_fn_roGetOrderControllers().m_fn_eGetCurrentOrder(), IRS_eIndivOrderTypeAttack);
     EXPECT_NE(poFallen->m_fn_eGetAction(), eAI_Action_Attack);
     EXPECT_EQ(poMate->m_fn_eGetAction(), eAI_Action_Attack);
+}
+
+namespace {
+
+// What one race left: its result (every checkpoint's crossings with their times, every rider's
+// last place on the road, action and role, exact to the bit) and its replay file.
+struct SRaceRecord
+{
+    std::string m_strResult;
+    std::vector<char> m_vecReplay;
+    float m_fEndClock = 0.0f;
+};
+
+class RaceRepeatTest : public LiveOrdersTest
+{
+protected:
+    // A short road race played as the game plays it: the server moves by the game's fixed step
+    // and the client draws _iFramesPerStep frames between two steps; the player orders an
+    // attack at 20 s of race and sets speed 2 at 40 s. A client drawing more frames draws more
+    // from the program's generators: _iExtraDraws more per frame stand for the 3D scene's own.
+    SRaceRecord m_fn_oRace(int _iFramesPerStep, int _iExtraDraws, const char* _szReplay)
+    {
+        // Each race starts from the same game database: a race's end writes into it (who leaves
+        // the race, what each rider spent).
+        constexpr const char* szSnapshot = "before_race.cdb";
+        if (!m_bSnapshotTaken)
+            m_bSnapshotTaken = m_fn_roDatabase().Save(szSnapshot, false);
+        else
+            EXPECT_TRUE(m_fn_roDatabase().Load(szSnapshot));
+        fn_poGetRandom()->m_fn_vSetSeed(1650);
+        Basic_fnSRand(1650);
+        m_oRaceLibrary.m_fn_vSetRace(&m_fn_roMakeServer(1200.0f));
+        m_oGame.m_poRaceClient = &m_fn_roMakeClient();
+        m_poClient->m_fn_vStartHandshake("127.0.0.1", "anna");
+        m_fn_vStartServer();
+        bool bOrdered = false;
+        bool bFaster = false;
+        const float fFrame = HARNESS_GAME_STEP / static_cast<float>(_iFramesPerStep);
+        for (int n = 0; n < 30000 && m_poServer->m_fn_eGetRunningMode() != InRaceServer_C_eRunningMode_Stopped; ++n)
+        {
+            const float fClock = m_poServer->m_fn_fGetRaceClock();
+            if (!bOrdered && fClock >= 20.0f)
+            {
+                m_fn_vOrder(1, 2 | 4, IRS_eIndivOrderTypeAttack);
+                bOrdered = true;
+            }
+            if (!bFaster && fClock >= 40.0f)
+            {
+                m_oRaceNatives.m_fn_oCall("SetRaceSpeed", {Net_fnFloat(2.0f)});
+                bFaster = true;
+            }
+            for (int f = 0; f < _iFramesPerStep; ++f)
+            {
+                m_poClient->m_fn_iOnFrame(fFrame);
+                for (int d = 0; d < _iExtraDraws * (f + 1); ++d)
+                {
+                    fn_poGetRandom()->m_fn_uiNext();
+                    Basic_fnRand();
+                }
+            }
+            m_poServer->m_fn_vOnFrame(HARNESS_GAME_STEP);
+        }
+        SRaceRecord oRecord;
+        oRecord.m_fEndClock = m_poServer->m_fn_fGetRaceClock();
+        std::ostringstream oResult;
+        oResult << std::hexfloat;
+        const IRS2_CSprintList& roSprints = m_poServer->m_fn_roGetSprintList();
+        for (int s = 0; s < roSprints.m_fn_iGetNumSprints(); ++s)
+        {
+            const IRS2_CSprint* poSprint = roSprints.m_fn_poGetSprint(s);
+            for (int i = 0; poSprint && i < poSprint->m_fn_iGetNumCyclistRecorded(); ++i)
+                oResult << "checkpoint " << s << " #" << i << " rider " << poSprint->m_fn_iGetCyclistID(i) << " time "
+                        << poSprint->m_fn_iGetTime(i) << "\n";
+        }
+        const IRS2_CAbstractCyclistManager& roRiders = *m_poServer->m_fn_poGetCyclistManager();
+        for (int i = 0; i < roRiders.m_fn_iGetNumCyclists(); ++i)
+        {
+            const IRS2_CAbstractCyclist* poRider = roRiders.m_fn_poGetManagedCyclist(i);
+            oResult << "rider " << poRider->m_fn_iGetID() << " at " << poRider->m_fn_fGetSplineActorPosition() << " action "
+                    << poRider->m_fn_eGetAction() << " role " << poRider->m_fn_eGetRole() << "\n";
+        }
+        oRecord.m_strResult = oResult.str();
+        m_poClient->m_fn_vSaveReplayData(_szReplay);
+        std::ifstream oFile(_szReplay, std::ios::binary);
+        oRecord.m_vecReplay.assign(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+        return oRecord;
+    }
+
+    bool m_bSnapshotTaken = false;
+};
+
+} // namespace
+
+// The same seed and the same orders at the same race times give the same race, whatever the
+// length of the client's frames and whatever the rest of the program draws meanwhile: frames of
+// 1/20 s against frames of 1/60 s that draw from the program's generators in between.
+TEST_F(RaceRepeatTest, TheSameOrdersGiveTheSameResultAndReplayWhateverTheFrameLength)
+{
+    const SRaceRecord oTwentieths = m_fn_oRace(2, 0, "repeat_20.bin");
+    ASSERT_EQ(m_poServer->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
+    const SRaceRecord oSixtieths = m_fn_oRace(6, 3, "repeat_60.bin");
+    ASSERT_EQ(m_poServer->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
+
+    // A real race: riders crossed the finish, and the replay holds it.
+    const IRS2_CSprintList& roSprints = m_poServer->m_fn_roGetSprintList();
+    ASSERT_GT(roSprints.m_fn_iGetNumSprints(), 0);
+    EXPECT_GT(roSprints.m_fn_poGetSprint(roSprints.m_fn_iGetNumSprints() - 1)->m_fn_iGetNumCyclistRecorded(), 0);
+    EXPECT_GT(oTwentieths.m_vecReplay.size(), 1000u);
+
+    EXPECT_EQ(oSixtieths.m_fEndClock, oTwentieths.m_fEndClock);
+    EXPECT_EQ(oSixtieths.m_strResult, oTwentieths.m_strResult);
+    EXPECT_TRUE(oSixtieths.m_vecReplay == oTwentieths.m_vecReplay)
+        << "replays of " << oTwentieths.m_vecReplay.size() << " and " << oSixtieths.m_vecReplay.size() << " bytes differ";
 }

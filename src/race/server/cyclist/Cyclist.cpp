@@ -198,7 +198,7 @@ void IRS2_CAbstractCyclist::m_fn_vAttach(IRS2_CAbstractRace* _poRace, AbstractCy
 
 float IRS2_CAbstractCyclist::m_fn_fRandom() const
 {
-    CRandomUnique* poRandom = m_poRace ? m_poRace->m_fn_poGetRandom() : fn_poGetRandom();
+    CRandomUnique* poRandom = &IRS2_fnGetRaceRandom(m_poRace);
     return poRandom->m_fn_fGetFloatRange(0.0f, 1.0f);
 }
 
@@ -448,7 +448,7 @@ void IRS2_CAbstractCyclist::m_fn_vAddSensation(int _iType, float _fStartPosition
 void IRS2_CAbstractCyclist::m_fn_vAddRandomSensation(int _iType)
 {
     const float fEnd = m_fn_fGetEndOfRacePosition() - 100.0f;
-    CRandomUnique* poRandom = m_poRace ? m_poRace->m_fn_poGetRandom() : fn_poGetRandom();
+    CRandomUnique* poRandom = &IRS2_fnGetRaceRandom(m_poRace);
     m_fn_vAddSensation(_iType, poRandom->m_fn_fGetFloatRange(0.0f, fEnd));
 }
 
@@ -592,7 +592,7 @@ void IRS2_CAbstractCyclist::m_fn_vReveal(int _iReveal)
     }
     case 2:
     {
-        CRandomUnique* poRandom = m_poRace ? m_poRace->m_fn_poGetRandom() : fn_poGetRandom();
+        CRandomUnique* poRandom = &IRS2_fnGetRaceRandom(m_poRace);
         m_iShownDayFeeling = poRandom->m_fn_iGetIntRange(std::max(d - 2, -5), std::min(d + 2, 5));
         break;
     }

@@ -68,7 +68,7 @@ void IRS2_CAbstractIncidentGenerator::m_fn_vSetDraws(float _fDraw, float _fCycli
 
 float IRS2_CAbstractIncidentGenerator::m_fn_fRandom() const
 {
-    CRandomUnique* poRandom = m_poRace ? m_poRace->m_fn_poGetRandom() : fn_poGetRandom();
+    CRandomUnique* poRandom = &IRS2_fnGetRaceRandom(m_poRace);
     // A draw of 1.0 is folded back into [0, 1).
     const float fDraw = poRandom->m_fn_fGetFloat();
     return fDraw < 1.0f ? fDraw : 0.0f;

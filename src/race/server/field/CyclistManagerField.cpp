@@ -164,7 +164,7 @@ bool IRS2_CAbstractCyclistManager::m_fn_bSortFromLastOrder(float (*_fnKey)(const
 
 float IRS2_CAbstractCyclistManager::m_fn_fRandom() const
 {
-    CRandomUnique* poRandom = m_poRace ? m_poRace->m_fn_poGetRandom() : fn_poGetRandom();
+    CRandomUnique* poRandom = &IRS2_fnGetRaceRandom(m_poRace);
     return poRandom->m_fn_fGetFloatRange(0.0f, 1.0f);
 }
 
@@ -176,7 +176,7 @@ void IRS2_CAbstractCyclistManager::m_fn_vPlaceOnStartGrid(const CRaceSpline&)
         aiSlots[i] = i;
     if (m_iNumCyclists > 1)
     {
-        CRandomUnique* poRandom = m_poRace ? m_poRace->m_fn_poGetRandom() : fn_poGetRandom();
+        CRandomUnique* poRandom = &IRS2_fnGetRaceRandom(m_poRace);
         for (int i = 0; i < GRID_SHUFFLE_SWAPS; ++i)
         {
             const int a = poRandom->m_fn_iGetIntRange(0, m_iNumCyclists - 1);

@@ -106,7 +106,7 @@ void IRS2_CTeamManager::m_fn_vShuffle()
     // With one team the draws below would divide by zero; one order is all there is.
     if (n < 2)
         return;
-    CRandomUnique* poRandom = fn_poGetRandom();
+    CRandom* poRandom = m_poRandom ? m_poRandom : fn_poGetRandom();
     for (int i = 0; i < n; ++i)
     {
         const int k = static_cast<int>(poRandom->m_fn_uiNext() % static_cast<std::uint32_t>(n - 1));

@@ -11,6 +11,7 @@
 
 #include <string>
 
+class CRandom;
 class IRS2_CAbstractCyclist;
 class IRS2_CAbstractCyclistManager;
 
@@ -110,6 +111,8 @@ public:
     // The cyclist manager the race set-up links the teams to.
     void m_fn_vSetCyclistManager(IRS2_CAbstractCyclistManager* _poManager) { m_poCyclistManager = _poManager; }
     IRS2_CAbstractCyclistManager* m_fn_poGetCyclistManager() const { return m_poCyclistManager; }
+    // The generator the shuffle draws from (the race's); the program-wide one without it.
+    void m_fn_vSetRandom(CRandom* _poRandom) { m_poRandom = _poRandom; }
 
 private:
     IRS2_CTeam m_aoTeams[s_iMaxTeams];
@@ -117,4 +120,5 @@ private:
     IRS2_CTeam* m_apoValidTeams[s_iMaxTeams] = {};
     int m_aiOrder[s_iMaxTeams] = {};
     IRS2_CAbstractCyclistManager* m_poCyclistManager = nullptr;
+    CRandom* m_poRandom = nullptr;
 };

@@ -73,7 +73,7 @@ IRS2_CAbstractRace::IRS2_CAbstractRace(const IRS2_SRaceArguments& _roArguments, 
       m_poRain(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock}),
       m_poSnow(nullptr, IRS2_SBlockDeleter{&m_oMemoryBlock})
 {
-    m_poRandom = fn_poGetRandom();
+    CRandom_fnSeedOwn(m_oRandom, static_cast<std::uint32_t>(m_iStageID));
     // Without a spline nothing can ride on the road: such a race can only be resolved by the
     // quick simulation.
     if (!m_iSimulationOnly && !VZ_CHECK(_roArguments.m_poSpline != nullptr,

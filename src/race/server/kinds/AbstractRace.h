@@ -8,6 +8,7 @@
 
 #include "core/memory/MemBlock.h"
 #include "core/signal/Slot.h"
+#include "core/tools/Random.h"
 #include "race/checkpoints/SprintList.h"
 #include "race/common/InRacePacket.h"
 #include "race/server/cyclist/ActorServer.h"
@@ -20,7 +21,6 @@
 #include <memory>
 
 class CRaceSpline;
-class CRandomUnique;
 class CStageData;
 class DBS_CAccessor;
 class DBS_CDatabaseData;
@@ -234,6 +234,7 @@ public:
     // IRS2_CWeatherHost.
     float m_fn_fGetRaceClock() const override { return m_fRaceClock; }
     IRS2_SStageWeather m_fn_oGetStageWeather() const override { return m_oStageWeather; }
+    CRandom* m_fn_poGetWeatherRandom() const override { return &m_oRandom; }
 
     int m_fn_iGetStageID() const { return m_iStageID; }
     int m_fn_iGetRaceID() const { return m_iRaceID; }
@@ -251,7 +252,10 @@ public:
     float m_fn_fGetSmoothedTimeScale() const { return m_fSmoothedTimeScale; }
     int m_fn_iGetNumFlatTires() const { return m_iNumFlatTires; }
     CStageData* m_fn_poGetStage() const { return m_poStage; }
-    CRandomUnique* m_fn_poGetRandom() const { return m_poRandom; }
+    // The race's own generator, which every draw of the race and of its tactics takes: what the
+    // rest of the program draws (the 3D client's frames, the menus) never shifts it, so the same
+    // seed and the same orders at the same race times give the same race.
+    CRandomUnique* m_fn_poGetRandom() const { return &m_oRandom; }
     SplineInfo* m_fn_poGetZoneTable() const { return m_poZoneTable.get(); }
     IRS2_CWind* m_fn_poGetWind() const { return m_poWind.get(); }
     IRS2_CRain* m_fn_poGetRain() const { return m_poRain.get(); }
@@ -386,7 +390,8 @@ private:
     Reg_CSlot<int(float)> m_oFrameSlot;
     int m_iStageID;
     int m_iRaceID = 0;
-    CRandomUnique* m_poRandom = nullptr;
+    // Seeded before anything of the race draws (see CRandom_fnSeedOwn), salted with the stage.
+    mutable CRandomUnique m_oRandom;
     IRS2_TBlockPointer<NetActor> m_spCyclistInfosPacket;
     IRS2_TBlockPointer<NetActor> m_spPositionPacket;
     IRS2_TBlockPointer<NetActor> m_spPositionAndWeatherPacket;
@@ -435,3 +440,11 @@ private:
     IRS2_CSprintList m_oSprintList;
     IRS2_CClassificationTable m_oClassificationTable;
 };
+
+// The generator a draw of the race's pieces takes: the race's own, or the program-wide one for a
+// piece used without a race.
+inline CRandomUnique& IRS2_fnGetRaceRandom(const IRS2_CAbstractRace* _poRace)
+{
+    return _poRace ? *_poRace->m_fn_poGetRandom() : *fn_poGetRandom();
+}
+

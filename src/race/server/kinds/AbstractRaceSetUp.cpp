@@ -244,6 +244,7 @@ void IRS2_CAbstractRace::m_fn_vInitCyclistsAndTeams()
     m_poCyclistManager->m_fn_vInit();
     m_poTeamManager->m_fn_vClear();
     m_poTeamManager->m_fn_vSetCyclistManager(m_poCyclistManager);
+    m_poTeamManager->m_fn_vSetRandom(&m_oRandom);
 
     const int iRaceType = roDatabase.Join(STA_race_fkIDnewUCI_class)->IsKey(m_iRaceID)
                               ? roDatabase.Join(STA_race_fkIDnewUCI_class)->iGet(EROW_Key, m_iRaceID)

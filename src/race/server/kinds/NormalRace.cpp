@@ -66,7 +66,7 @@ IRS2_CNormalRace::IRS2_CNormalRace(const IRS2_SRaceArguments& _roArguments)
       m_oCyclistManager(this),
       m_oBikeManager(this, &m_oCyclistManager),
       m_oCarManager(this, &m_oCyclistManager),
-      m_oVehiculeRandom(fn_poGetRandom()->m_fn_iGetSeed())
+      m_oVehiculeRandom(m_fn_poGetRandom()->m_fn_iGetSeed())
 {
     m_oBikeManager.m_fn_vSetPlacementRandom(&m_oVehiculeRandom);
     m_oCarManager.m_fn_vSetPlacementRandom(&m_oVehiculeRandom);

@@ -7,6 +7,7 @@
 #include "race/server/cyclist/Cyclist.h"
 #include "race/server/field/CyclistManager.h"
 #include "race/server/field/Peloton.h"
+#include "race/server/kinds/AbstractRace.h"
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void IRS2_CAbstractVehiculeManager::m_fn_vMoveAll(float _fDt)
 
 void IRS2_CAbstractVehiculeManager::m_fn_vPlaceAtStart(IRS2_CVehicule& _roVehicule, float _fPosition)
 {
-    CRandom* poRandom = m_poPlacementRandom ? m_poPlacementRandom : fn_poGetRandom();
+    CRandom* poRandom = m_poPlacementRandom ? m_poPlacementRandom : &IRS2_fnGetRaceRandom(m_poRace);
     const float fDraw = poRandom->m_fn_fGetFloatRange(0.0f, 1.0f);
     _roVehicule.m_fn_vPlace(_fPosition, 0.1f + (0.9f - 0.1f) * fDraw);
 }

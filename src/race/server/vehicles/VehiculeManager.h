@@ -29,7 +29,7 @@ public:
 
     int m_fn_iGetNumVehicules() const { return m_iNumVehicules; }
     // The generator the start placement draws the vehicles' lines from; null (the default)
-    // for the program's shared one. A race that must not move its riders' draws gives its own.
+    // for the race's own. A race that must not move its riders' draws gives one apart.
     void m_fn_vSetPlacementRandom(CRandom* _poRandom) { m_poPlacementRandom = _poRandom; }
     IRS2_CVehicule* m_fn_poGetVehicule(int _iIndex) const;
 

@@ -12,15 +12,26 @@ constexpr float WEATHER_PI = 3.1415927f;
 // How much of the gap to its target a value closes per second of race time.
 constexpr float WEATHER_EASING = 0.05f;
 
-// The program-wide generator's next draw reduced to 0..99.
-int fnNextPercent()
+// The generator a weather draw takes: the given one, else the program-wide one.
+CRandom& fnGenerator(CRandom* _poRandom)
 {
-    return static_cast<int>(fn_poGetRandom()->m_fn_uiNext() % 100u);
+    return _poRandom ? *_poRandom : *fn_poGetRandom();
 }
 
-float fnUniform()
+CRandom& fnGenerator(const IRS2_CWeatherHost* _poHost)
 {
-    return fn_poGetRandom()->m_fn_fGetFloatRange(0.0f, 1.0f);
+    return fnGenerator(_poHost ? _poHost->m_fn_poGetWeatherRandom() : nullptr);
+}
+
+// The generator's next draw reduced to 0..99.
+int fnNextPercent(CRandom& _roRandom)
+{
+    return static_cast<int>(_roRandom.m_fn_uiNext() % 100u);
+}
+
+float fnUniform(CRandom& _roRandom)
+{
+    return _roRandom.m_fn_fGetFloatRange(0.0f, 1.0f);
 }
 
 // A vector scaled to unit length; (1, 0, 0) in place of a zero vector.
@@ -54,18 +65,19 @@ const SPrecipitationRanges g_aoSnowRanges[] = {
 
 // --- Wind --------------------------------------------------------------------------------
 
-InRacePacket_SVector3 IRS2_CWind::s_fn_oDrawDirection(float _fAngle)
+InRacePacket_SVector3 IRS2_CWind::s_fn_oDrawDirection(float _fAngle, CRandom* _poRandom)
 {
+    CRandom& roRandom = fnGenerator(_poRandom);
     if (!(_fAngle >= 0.0f && _fAngle < 360.0f))
     {
-        const float fX = static_cast<float>(50 - fnNextPercent());
-        const float fY = static_cast<float>(50 - fnNextPercent());
+        const float fX = static_cast<float>(50 - fnNextPercent(roRandom));
+        const float fY = static_cast<float>(50 - fnNextPercent(roRandom));
         return fnNormalised(fX, fY);
     }
-    const float fR1 = fnUniform();
-    const float fR2 = fnUniform();
-    const float fR3 = fnUniform();
-    const float fR4 = fnUniform();
+    const float fR1 = fnUniform(roRandom);
+    const float fR2 = fnUniform(roRandom);
+    const float fR3 = fnUniform(roRandom);
+    const float fR4 = fnUniform(roRandom);
     // Between -30 and +30 degrees, most often small.
     float fAngle = _fAngle + 30.0f * (fR1 * fR2 - fR3 * fR4);
     if (fAngle < 0.0f)
@@ -94,7 +106,8 @@ IRS2_CWind::IRS2_CWind(const IRS2_CWeatherHost* _poInRaceServer) : m_poRace(_poI
         return;
     const IRS2_SStageWeather oStage = m_poRace->m_fn_oGetStageWeather();
     const float g = oStage.m_fWindStrength * 0.01f;
-    m_oDirection = s_fn_oDrawDirection(oStage.m_fWindAngle);
+    CRandom& roRandom = fnGenerator(m_poRace);
+    m_oDirection = s_fn_oDrawDirection(oStage.m_fWindAngle, &roRandom);
 
     // Four speed classes whose chances follow the strength: g = 0.5 gives 15, 35, 35, 15 %.
     const float h = g * (1.0f - g);
@@ -104,7 +117,7 @@ IRS2_CWind::IRS2_CWind(const IRS2_CWeatherHost* _poInRaceServer) : m_poRace(_poI
     const float o = 0.1f * (1.0f - r);
     const float t = g * g - o;
     const float u = t + o + h;
-    const float v = fnUniform();
+    const float v = fnUniform(roRandom);
     int iClass = 3;
     if (v <= t)
         iClass = 0;
@@ -114,7 +127,7 @@ IRS2_CWind::IRS2_CWind(const IRS2_CWeatherHost* _poInRaceServer) : m_poRace(_poI
         iClass = 2;
     m_fMinSpeed = g_aafWindClass[iClass][0];
     m_fMaxSpeed = g_aafWindClass[iClass][1];
-    m_fSpeed = m_fDesiredSpeed = m_fMinSpeed + fnUniform() * (m_fMaxSpeed - m_fMinSpeed);
+    m_fSpeed = m_fDesiredSpeed = m_fMinSpeed + fnUniform(roRandom) * (m_fMaxSpeed - m_fMinSpeed);
     m_fPeriod = WEATHER_PERIOD;
     m_fLastChangeTime = m_poRace->m_fn_fGetRaceClock();
     m_fn_vCheck();
@@ -136,7 +149,8 @@ void IRS2_CWind::m_fn_vUpdate(float _fDt)
     const float fClock = m_poRace->m_fn_fGetRaceClock();
     if (fClock > m_fLastChangeTime + m_fPeriod)
     {
-        const float c = static_cast<float>(fnNextPercent()) * 0.01f;
+        CRandom& roRandom = fnGenerator(m_poRace);
+        const float c = static_cast<float>(fnNextPercent(roRandom)) * 0.01f;
         m_fDesiredSpeed = (1.0f - c) * m_fMinSpeed + c * m_fMaxSpeed;
         m_fLastChangeTime = fClock;
     }
@@ -170,9 +184,10 @@ IRS2_CPrecipitation::IRS2_CPrecipitation(const IRS2_CWeatherHost* _poInRaceServe
                 poRanges = &roRanges;
     }
     const int iChance = poRanges ? poRanges->m_iChance : 0;
-    if (fnNextPercent() < iChance)
+    CRandom& roRandom = fnGenerator(m_poRace);
+    if (fnNextPercent(roRandom) < iChance)
     {
-        const int e = fnNextPercent();
+        const int e = fnNextPercent(roRandom);
         const int iRange = e < 40 ? 0 : (e < 80 ? 1 : 2);
         m_fMin = poRanges->m_aafRange[iRange][0];
         m_fMax = poRanges->m_aafRange[iRange][1];
@@ -190,7 +205,8 @@ void IRS2_CPrecipitation::m_fn_vUpdate(float _fDt)
     const float fClock = m_poRace->m_fn_fGetRaceClock();
     if (fClock > m_fLastChangeTime + m_fPeriod)
     {
-        m_fTarget = m_fMin + (static_cast<float>(fnNextPercent()) * 0.01f) * (m_fMax - m_fMin);
+        CRandom& roRandom = fnGenerator(m_poRace);
+        m_fTarget = m_fMin + (static_cast<float>(fnNextPercent(roRandom)) * 0.01f) * (m_fMax - m_fMin);
         m_fLastChangeTime = fClock;
     }
 }

@@ -6,6 +6,8 @@
 
 #include "race/common/InRacePacket.h"
 
+class CRandom;
+
 // The weather settings of a stage.
 struct IRS2_SStageWeather
 {
@@ -22,6 +24,8 @@ public:
     // Seconds of race time.
     virtual float m_fn_fGetRaceClock() const = 0;
     virtual IRS2_SStageWeather m_fn_oGetStageWeather() const = 0;
+    // The generator the weather draws from; null for the program-wide one.
+    virtual CRandom* m_fn_poGetWeatherRandom() const { return nullptr; }
 };
 
 // Seconds of race time between two targets.
@@ -44,8 +48,9 @@ public:
     InRacePacket_SVector3 m_fn_oGetWind() const;
 
     // The unit direction of a stage's wind angle, perturbed by up to 30 degrees, or drawn at
-    // random for an angle outside 0 <= a < 360.
-    static InRacePacket_SVector3 s_fn_oDrawDirection(float _fAngle);
+    // random for an angle outside 0 <= a < 360 (from _poRandom, the program-wide generator
+    // without one).
+    static InRacePacket_SVector3 s_fn_oDrawDirection(float _fAngle, CRandom* _poRandom = nullptr);
 
 private:
     void m_fn_vCheck() const;
