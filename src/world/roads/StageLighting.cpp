@@ -12,10 +12,10 @@
 #include "stage/StageScene.h"
 #include "world/scenery/BlocPasses.h"
 
-namespace {
+#include <algorithm>
+#include <vector>
 
-// The prelighting's ambient light is the dome's ambient colour taken twice.
-constexpr float g_fPrelightAmbientFactor = 2.0f;
+namespace {
 
 Scene_CFogProperty::EFunction fnFogFunction(int _iFunction)
 {
@@ -98,13 +98,28 @@ void StageLighting_fnPrelightAndFog(CStageData& _roStage, Scene_CNode* _poRoot)
             Scene_TPointer<Scene_CLight> spLight = new Scene_CLight(Scene_CLight::eDirectional);
             Scene_TPointer<Scene_CLight> spAmbient = new Scene_CLight(Scene_CLight::eAmbient);
             poDome->Apply(spLight.get(), spAmbient.get());
+            // The ambient light as strong as it lights the root and as the ground is shaded with
+            // (its colour by its dimmer): the towns' walls in the shade are not darker than
+            // the ground beside them.
             const StageBuilder_SSun oSun =
-                StageBuilder_SSun::s_fn_oFromLight(*spLight, spAmbient->GetColor() * g_fPrelightAmbientFactor);
-            // A part taken from the cache of built stages was baked when it was built.
+                StageBuilder_SSun::s_fn_oFromLight(*spLight, spAmbient->GetColor() * spAmbient->GetDimmer());
+            // A part taken from the cache of built stages was baked when it was built. A part
+            // held by another part baked here (the towns' part holds the city, village, street
+            // and monument parts) is baked with it, once: a second bake would darken it again.
+            std::vector<Scene_CNode*> vecParts;
             for (int iPart = 0; iPart < CRoadNetwork::s_iNumSceneParts; ++iPart)
                 if (!poNetwork->GetScenePartFlag(iPart))
                     if (Scene_TPointer<Scene_CNode> spPart = poNetwork->GetScenePart(iPart, true))
-                        StageBuilder_PrelightNode(spPart.get(), oSun);
+                        vecParts.push_back(spPart.get());
+            const auto fnHeldByAnother = [&vecParts](const Scene_CNode* _poPart) {
+                for (const Scene_CNode* poAbove = _poPart->GetParent(); poAbove != nullptr; poAbove = poAbove->GetParent())
+                    if (std::find(vecParts.begin(), vecParts.end(), poAbove) != vecParts.end())
+                        return true;
+                return false;
+            };
+            for (Scene_CNode* poPart : vecParts)
+                if (!fnHeldByAnother(poPart))
+                    StageBuilder_PrelightNode(poPart, oSun);
         }
     }
     if (poPreset != nullptr && _poRoot != nullptr)
