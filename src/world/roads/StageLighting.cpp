@@ -17,6 +17,11 @@
 
 namespace {
 
+// The prelighting's ambient light: the dome's ambient colour taken four times (half the ambient
+// light that lights the root in real time, which takes it eight times), so that the walls of the
+// towns in the shade stay readable without the sunlit faces losing their contrast.
+constexpr float g_fPrelightAmbientFactor = 4.0f;
+
 Scene_CFogProperty::EFunction fnFogFunction(int _iFunction)
 {
     switch (_iFunction)
@@ -98,11 +103,8 @@ void StageLighting_fnPrelightAndFog(CStageData& _roStage, Scene_CNode* _poRoot)
             Scene_TPointer<Scene_CLight> spLight = new Scene_CLight(Scene_CLight::eDirectional);
             Scene_TPointer<Scene_CLight> spAmbient = new Scene_CLight(Scene_CLight::eAmbient);
             poDome->Apply(spLight.get(), spAmbient.get());
-            // The ambient light as strong as it lights the root and as the ground is shaded with
-            // (its colour by its dimmer): the towns' walls in the shade are not darker than
-            // the ground beside them.
             const StageBuilder_SSun oSun =
-                StageBuilder_SSun::s_fn_oFromLight(*spLight, spAmbient->GetColor() * spAmbient->GetDimmer());
+                StageBuilder_SSun::s_fn_oFromLight(*spLight, spAmbient->GetColor() * g_fPrelightAmbientFactor);
             // A part taken from the cache of built stages was baked when it was built. A part
             // held by another part baked here (the towns' part holds the city, village, street
             // and monument parts) is baked with it, once: a second bake would darken it again.
