@@ -5,6 +5,7 @@
 #include "core/basic/Format.h"
 #include "scene/Camera.h"
 #include "scene/Geometry.h"
+#include "scene/Light.h"
 #include "scene/TexturingProperty.h"
 
 namespace
@@ -14,6 +15,18 @@ constexpr float s_fTargetHeight = 1.2f;
 constexpr float s_fCameraDistance = 7.0f;
 constexpr float s_fCameraRise = 1.7f;
 const Scene_CPoint3 s_oWorldUp(0.0f, 0.0f, 1.0f);
+// The ceremony's light in the podium's frame: where it shines along (from the front, a quarter
+// a tenth from the rider's right, 20 degrees up), its colour and its strength beside the weather's light.
+const Scene_CPoint3 s_oCeremonyDirection(-0.93f, -0.17f, -0.33f);
+const Scene_CPoint3 s_oCeremonyColour(1.0f, 0.97f, 0.92f);
+constexpr float s_fCeremonyDimmer = 0.85f;
+
+Scene_CLight* fnDirectionalNamed(Scene_CNode* _poTree, const char* _szName)
+{
+    Scene_CObject* poObject = _poTree != nullptr ? _poTree->GetObjectByName(_szName) : nullptr;
+    Scene_CLight* poLight = poObject != nullptr ? poObject->AsLight() : nullptr;
+    return poLight != nullptr && poLight->GetType() == Scene_CLight::eDirectional ? poLight : nullptr;
+}
 
 void fnLookAt(Scene_CCamera& _roCamera, const Scene_CPoint3& _roFrom, const Scene_CPoint3& _roAt)
 {
@@ -140,4 +153,39 @@ void IRC2_fn_vDressPodiumRider(Scene_CObject& _roModel, Scene_CTexture* _poShirt
         poGeometry->UpdateProperties();
         poGeometry->SetAppCulled(false);
     }
+}
+
+Scene_CLight* IRC2_fn_poLightCeremony(Scene_CNode* _poGameRoot, Scene_CNode& _roPodium, const std::array<Scene_CObject*, 3>& _raoModels)
+{
+    Scene_CLight* poCeremony = fnDirectionalNamed(&_roPodium, IRC2_SPodiumNames::s_szCeremonyLight);
+    if (poCeremony == nullptr)
+    {
+        Scene_TPointer<Scene_CLight> spLight = new Scene_CLight(Scene_CLight::eDirectional);
+        spLight->SetName(IRC2_SPodiumNames::s_szCeremonyLight);
+        spLight->SetDirection(s_oCeremonyDirection.UnitVector());
+        spLight->SetColor(s_oCeremonyColour);
+        spLight->SetDimmer(s_fCeremonyDimmer);
+        _roPodium.AttachChild(spLight.get());
+        spLight->Update(0.0f);
+        poCeremony = spLight.get();
+    }
+    Scene_CLight* poSun = fnDirectionalNamed(_poGameRoot, IRC2_SPodiumNames::s_szSun);
+    for (Scene_CObject* poModel : _raoModels)
+        if (Scene_CNode* poNode = poModel != nullptr ? poModel->AsNode() : nullptr)
+        {
+            poCeremony->AttachAffectedNode(poNode);
+            if (poSun != nullptr)
+                poSun->AttachAffectedNode(poNode);
+        }
+    return poCeremony;
+}
+
+void IRC2_fn_vUnlightCeremony(Scene_CNode* _poGameRoot, Scene_CNode* _poPodium, const std::array<Scene_CObject*, 3>& _raoModels)
+{
+    for (Scene_CLight* poLight : {fnDirectionalNamed(_poGameRoot, IRC2_SPodiumNames::s_szSun),
+                                  fnDirectionalNamed(_poPodium, IRC2_SPodiumNames::s_szCeremonyLight)})
+        if (poLight != nullptr)
+            for (Scene_CObject* poModel : _raoModels)
+                if (Scene_CNode* poNode = poModel != nullptr ? poModel->AsNode() : nullptr)
+                    poLight->DetachAffectedNode(poNode);
 }

@@ -15,6 +15,7 @@
 
 class IRC2_CCyclist;
 class Scene_CCamera;
+class Scene_CLight;
 class Scene_CTexture;
 class Scene_CTexturingProperty;
 
@@ -36,6 +37,8 @@ struct IRC2_SPodiumNames
     static constexpr const char* s_aszHelmets[4] = {"Casque_LOD1", "Casque_LOD2", "casqueCLM_LOD1", "casqueCLM_LOD2"};
     static constexpr const char* s_szShader = "Route_Intersection";
     static constexpr const char* s_szSun = "Sun";
+    // The ceremony's own light, under the podium node.
+    static constexpr const char* s_szCeremonyLight = "PodiumLight";
 };
 
 // The ceremony's state in the client race.
@@ -59,6 +62,17 @@ struct IRC2_SPodium
 
 // The podium node under the game's root, or null.
 Scene_CNode* IRC2_fn_poFindPodium(Scene_CNode* _poGameRoot);
+
+// The ceremony's light: a directional light under the podium node (made once, found after), in
+// the podium's frame shining from its front (+x), a little from the side and from above, so that
+// the rider's and the hostesses' fronts and the steps' faces the camera points look at are lit
+// whatever way the finish turns the podium to the sun. The models given (null ones left out) are
+// lit by it and by the game's "Sun" when the root has one. The light, or null without a podium.
+Scene_CLight* IRC2_fn_poLightCeremony(Scene_CNode* _poGameRoot, Scene_CNode& _roPodium, const std::array<Scene_CObject*, 3>& _raoModels);
+
+// The models leave the ceremony's light and the game's "Sun" (both keep plain pointers to what
+// they light).
+void IRC2_fn_vUnlightCeremony(Scene_CNode* _poGameRoot, Scene_CNode* _poPodium, const std::array<Scene_CObject*, 3>& _raoModels);
 
 // The next camera point: the index moves on by one (mod 6) and the point of that number is
 // looked for; when it is missing the index goes back to 0 and point 1 is taken. Null, the index

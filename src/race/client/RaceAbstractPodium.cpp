@@ -20,7 +20,6 @@
 #include "race/client/TextureComposer.h"
 #include "render/GFContext.h"
 #include "scene/Camera.h"
-#include "scene/Light.h"
 
 namespace
 {
@@ -49,15 +48,6 @@ constexpr SPodiumJersey s_aoJerseys[] = {
     {2, 3, "Podium: %s porte le maillot général de la montagne\n"},
     {4, 4, "Podium: %s porte le maillot général de jeunes\n"},
 };
-
-void fnLightBySun(Scene_CNode* _poGameRoot, Scene_CObject* _poModel)
-{
-    Scene_CObject* poSun = _poGameRoot != nullptr ? _poGameRoot->GetObjectByName(IRC2_SPodiumNames::s_szSun) : nullptr;
-    Scene_CLight* poLight = poSun != nullptr ? poSun->AsLight() : nullptr;
-    Scene_CNode* poModel = _poModel != nullptr ? _poModel->AsNode() : nullptr;
-    if (poLight != nullptr && poLight->GetType() == Scene_CLight::eDirectional && poModel != nullptr)
-        poLight->AttachAffectedNode(poModel);
-}
 
 void fnHang(Scene_CNode& _roDummy, Scene_CObject& _roModel, float _fTime, Scene_CActorManager& _roActor)
 {
@@ -110,19 +100,14 @@ void IRC2_CRace_Abstract::m_fn_vHidePodium()
 
 void IRC2_CRace_Abstract::m_fn_vReleasePodium()
 {
-    // The sun keeps plain pointers to what it lights: the models leave it before they go.
+    // The lights keep plain pointers to what they light: the models leave them before they go.
     Scene_CNode* poGameRoot = m_poGameWorld && m_poGameWorld->m_fn_bHasRoot() ? m_poGameWorld->m_fn_poGetRoot() : nullptr;
-    Scene_CObject* poSun = poGameRoot != nullptr ? poGameRoot->GetObjectByName(IRC2_SPodiumNames::s_szSun) : nullptr;
-    Scene_CLight* poLight = poSun != nullptr ? poSun->AsLight() : nullptr;
-    for (Scene_CObject* poModel : {m_oPodium.m_spCyclistModel.get(), m_oPodium.m_aspHostessModels[0].get(), m_oPodium.m_aspHostessModels[1].get()})
-    {
-        if (poModel == nullptr)
-            continue;
-        if (poModel->GetParent() != nullptr)
+    const std::array<Scene_CObject*, 3> aoModels = {m_oPodium.m_spCyclistModel.get(), m_oPodium.m_aspHostessModels[0].get(),
+                                                    m_oPodium.m_aspHostessModels[1].get()};
+    IRC2_fn_vUnlightCeremony(poGameRoot, m_oPodium.m_spPodium.get(), aoModels);
+    for (Scene_CObject* poModel : aoModels)
+        if (poModel != nullptr && poModel->GetParent() != nullptr)
             poModel->GetParent()->DetachChild(poModel);
-        if (poLight != nullptr && poModel->AsNode() != nullptr)
-            poLight->DetachAffectedNode(poModel->AsNode());
-    }
     m_oPodium = IRC2_SPodium();
 }
 
@@ -249,10 +234,9 @@ void IRC2_CRace_Abstract::m_fn_vPodiumSetCyclist(int _iKey, int _iKind)
             roPodium.m_bHostessesPlaced = i == 1;
         }
 
-    // 8. The sun lights them.
-    fnLightBySun(poGameRoot, roPodium.m_spCyclistModel.get());
-    for (const Scene_TPointer<Scene_CObject>& rspModel : roPodium.m_aspHostessModels)
-        fnLightBySun(poGameRoot, rspModel.get());
+    // 8. The ceremony's light and the sun light them.
+    IRC2_fn_poLightCeremony(poGameRoot, *roPodium.m_spPodium,
+                            {roPodium.m_spCyclistModel.get(), roPodium.m_aspHostessModels[0].get(), roPodium.m_aspHostessModels[1].get()});
 }
 
 void IRC2_CRace_Abstract::m_fn_vSetPodiumTexts(IRC2_CCyclist& _roCyclist, int _iKind)

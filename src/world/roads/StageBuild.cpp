@@ -442,12 +442,17 @@ void CStageData_fnBuildScene(CStageData& _roStage, Scene_CNode* _poRoot, Scene_C
         CStageData_fnPlaceDebugSprintMarkers(_roStage, _poRoot);
     if (StageBuilder_GetGenerateOption(StageBuilder_eGenerate_Landscape) != 0)
     {
+        // Only what lies on the ground as part of it, the road network's transition pieces,
+        // takes the terrain's textures: roads, towns and border objects keep their own.
         std::map<std::string, Scene_TPointer<Scene_CNode>> mapNodes;
-        StageScene_fnWalk(spStageNode.get(), [&mapNodes](Scene_CObject* _poObject) {
-            if (Scene_CNode* poNode = _poObject->AsNode(); poNode != nullptr && !poNode->GetName().empty())
-                mapNodes.emplace(poNode->GetName(), poNode);
-            return true;
-        });
+        Scene_TPointer<Scene_CNode> spGround =
+            poNetwork != nullptr ? poNetwork->GetScenePart(CRoadNetwork::eScenePart_Transition, true) : nullptr;
+        if (spGround)
+            StageScene_fnWalk(spGround.get(), [&mapNodes](Scene_CObject* _poObject) {
+                if (Scene_CNode* poNode = _poObject->AsNode(); poNode != nullptr && !poNode->GetName().empty())
+                    mapNodes.emplace(poNode->GetName(), poNode);
+                return true;
+            });
         StageLandscapeBuild_fnMapTerrainTextures(_roStage, mapNodes);
     }
 

@@ -12,10 +12,15 @@
 #include "stage/StageScene.h"
 #include "world/scenery/BlocPasses.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-// The prelighting's ambient light is the dome's ambient colour taken twice.
-constexpr float g_fPrelightAmbientFactor = 2.0f;
+// The prelighting's ambient light: the dome's ambient colour taken four times (half the ambient
+// light that lights the root in real time, which takes it eight times), so that the walls of the
+// towns in the shade stay readable without the sunlit faces losing their contrast.
+constexpr float g_fPrelightAmbientFactor = 4.0f;
 
 Scene_CFogProperty::EFunction fnFogFunction(int _iFunction)
 {
@@ -100,11 +105,23 @@ void StageLighting_fnPrelightAndFog(CStageData& _roStage, Scene_CNode* _poRoot)
             poDome->Apply(spLight.get(), spAmbient.get());
             const StageBuilder_SSun oSun =
                 StageBuilder_SSun::s_fn_oFromLight(*spLight, spAmbient->GetColor() * g_fPrelightAmbientFactor);
-            // A part taken from the cache of built stages was baked when it was built.
+            // A part taken from the cache of built stages was baked when it was built. A part
+            // held by another part baked here (the towns' part holds the city, village, street
+            // and monument parts) is baked with it, once: a second bake would darken it again.
+            std::vector<Scene_CNode*> vecParts;
             for (int iPart = 0; iPart < CRoadNetwork::s_iNumSceneParts; ++iPart)
                 if (!poNetwork->GetScenePartFlag(iPart))
                     if (Scene_TPointer<Scene_CNode> spPart = poNetwork->GetScenePart(iPart, true))
-                        StageBuilder_PrelightNode(spPart.get(), oSun);
+                        vecParts.push_back(spPart.get());
+            const auto fnHeldByAnother = [&vecParts](const Scene_CNode* _poPart) {
+                for (const Scene_CNode* poAbove = _poPart->GetParent(); poAbove != nullptr; poAbove = poAbove->GetParent())
+                    if (std::find(vecParts.begin(), vecParts.end(), poAbove) != vecParts.end())
+                        return true;
+                return false;
+            };
+            for (Scene_CNode* poPart : vecParts)
+                if (!fnHeldByAnother(poPart))
+                    StageBuilder_PrelightNode(poPart, oSun);
         }
     }
     if (poPreset != nullptr && _poRoot != nullptr)

@@ -8,6 +8,7 @@
 #include "gamedata/Schema.h"
 #include "scene/Camera.h"
 #include "scene/Culler.h"
+#include "scene/Light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -264,12 +265,17 @@ TEST_F(PodiumTest, TheRiderStandsOnHisPlaceWithoutHisBikeBetweenTheHostesses)
                 vecLevels.push_back(poShape->GetName());
         EXPECT_EQ(vecLevels, std::vector<std::string>{szLevel}) << fAway;
     }
-    // The sun lights the three of them.
+    // The sun and the ceremony's light, under the podium, light the three of them, and only them.
+    Scene_CObject* poCeremonyObject = poPodium->GetObjectByName(IRC2_SPodiumNames::s_szCeremonyLight);
+    Scene_CLight* poCeremony = poCeremonyObject != nullptr ? poCeremonyObject->AsLight() : nullptr;
+    ASSERT_NE(poCeremony, nullptr);
+    EXPECT_EQ(poCeremony->GetAffectedNodes().size(), 3u);
     for (Scene_CObject* poModel : {roPodium.m_spCyclistModel.get(), roPodium.m_aspHostessModels[0].get(), roPodium.m_aspHostessModels[1].get()})
-    {
-        const std::vector<Scene_CNode*>& roLit = m_oGame3D.m_spSun->GetAffectedNodes();
-        EXPECT_NE(std::find(roLit.begin(), roLit.end(), poModel->AsNode()), roLit.end());
-    }
+        for (const Scene_CLight* poLight : {static_cast<const Scene_CLight*>(m_oGame3D.m_spSun.get()), static_cast<const Scene_CLight*>(poCeremony)})
+        {
+            const std::vector<Scene_CNode*>& roLit = poLight->GetAffectedNodes();
+            EXPECT_NE(std::find(roLit.begin(), roLit.end(), poModel->AsNode()), roLit.end()) << poLight->GetName();
+        }
 
     // The client gone, the stage's podium and its sun keep none of its models.
     const std::vector<const void*> vecModels = {roPodium.m_spCyclistModel.get(), roPodium.m_aspHostessModels[0].get(),
@@ -279,6 +285,7 @@ TEST_F(PodiumTest, TheRiderStandsOnHisPlaceWithoutHisBikeBetweenTheHostesses)
         EXPECT_EQ(poPodium->GetObjectByName(szDummy)->AsNode()->GetChildCount(), 0) << szDummy;
     for (const Scene_CNode* poLit : m_oGame3D.m_spSun->GetAffectedNodes())
         EXPECT_EQ(std::find(vecModels.begin(), vecModels.end(), poLit), vecModels.end());
+    EXPECT_TRUE(poCeremony->GetAffectedNodes().empty());
 }
 
 TEST_F(PodiumTest, AKeyNobodyMatchesCullsTheRiderButPlacesTheCameraAndTheHostesses)

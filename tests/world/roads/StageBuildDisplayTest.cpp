@@ -1,8 +1,9 @@
 // A stage of the season (villages, a finish town and a roundabout crossing) built whole with
 // every part on and drawn for real on SDL's offscreen driver at 1280 x 720, from 30 above the
 // road 300 before the finish, with the camera handed to the build so that the sky stands: the
-// scene fills the frame, the podium past the line shows, the border objects and spectators stand
-// within 40 of the race path's centre line, and bad weather draws darker than good. The frames
+// scene fills the frame, the podium past the line shows, the road shows its asphalt and the
+// town's walls are lit, the border objects and spectators stand within 40 of the race path's
+// centre line, and bad weather draws darker than good. The frames
 // are kept as pictures in the build folder.
 #include "render/HardDriveCache.h"
 #include "render/Renderer.h"
@@ -213,6 +214,48 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     float fY = 0.0f;
     ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(poPodium->GetWorldBound().GetCenter(), fX, fY));
     EXPECT_TRUE(fX >= 0.0f && fX <= 1.0f && fY >= 0.0f && fY <= 1.0f) << fX << " " << fY;
+
+    // The road before the camera shows its asphalt, not the grass of the ground beside it: its
+    // middle (2 either side of the centre line) is grey where it shows.
+    const std::vector<bool> vecRoad = fnCorridorMask(*m_spStage, *m_spCamera, 2.0f, 0.1f);
+    std::size_t uiRoad = 0;
+    std::size_t uiGrass = 0;
+    for (std::size_t i = 0; i < vecGood.size(); ++i)
+        if (vecRoad[i])
+        {
+            const int iR = static_cast<int>((vecGood[i] >> 16) & 0xFFu);
+            const int iG = static_cast<int>((vecGood[i] >> 8) & 0xFFu);
+            const int iB = static_cast<int>(vecGood[i] & 0xFFu);
+            ++uiRoad;
+            uiGrass += iG > iR + 25 && iG > iB + 25 ? 1u : 0u;
+        }
+    EXPECT_GT(uiRoad, 1000u);
+    EXPECT_LT(uiGrass * 5, uiRoad) << uiGrass << " of " << uiRoad;
+
+    // The town's nearest building shows its walls lit, not dark, in the sun or in the shade.
+    const Scene_CObject* poNearest = nullptr;
+    float fNearest = 0.0f;
+    m_spRoot->Walk([&](Scene_CObject& _roObject) {
+        if (_roObject.AsGeometry() != nullptr && _roObject.GetName().rfind("building", 0) == 0 &&
+            _roObject.GetName().find("_walls") != std::string::npos)
+        {
+            float fBX = 0.0f;
+            float fBY = 0.0f;
+            const float fDistance = (_roObject.GetWorldBound().GetCenter() - m_spCamera->GetWorldTranslate()).Length();
+            if (m_spCamera->WorldPtToScreenPt(_roObject.GetWorldBound().GetCenter(), fBX, fBY) && fBX > 0.02f && fBX < 0.98f &&
+                fBY > 0.02f && fBY < 0.98f && (poNearest == nullptr || fDistance < fNearest))
+            {
+                poNearest = &_roObject;
+                fNearest = fDistance;
+            }
+        }
+        return true;
+    });
+    ASSERT_NE(poNearest, nullptr);
+    ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(poNearest->GetWorldBound().GetCenter(), fX, fY));
+    const std::uint32_t uiWall = fnFramePixelAt(vecGood, s_iWidth, s_iHeight, fX, fY);
+    EXPECT_GT((((uiWall >> 16) & 0xFFu) + ((uiWall >> 8) & 0xFFu) + (uiWall & 0xFFu)) / 3u, 55u)
+        << poNearest->GetName() << " " << std::hex << uiWall;
 
     // Without the border objects and the spectators the frame changes only within 40 of the
     // race path's centre line, where they stand.

@@ -204,6 +204,35 @@ TEST_F(StageLighting, WithoutDomeLightsTwoSummaryLightsLightTheRootAndTheRoadPar
     EXPECT_NE(fnFog(*m_spRoot), nullptr);
 }
 
+// The towns' part holds the city part, as the build hangs them: a town's shape is baked once,
+// as a road's shape is, not darkened a second time with the part that holds it.
+TEST_F(StageLighting, AShapeOfAPartHeldByTheTownsPartIsBakedOnce)
+{
+    fnWritePresets();
+    GFContext::GetInstance().m_bDomeLightSupport = false;
+    CStageData oStage;
+    oStage.fnSetWeather("good");
+    CRoadNetwork& roNetwork = *oStage.fnGetRoadNetwork();
+    // Grey, so that a light above 1 does not clamp the bake.
+    Scene_CTriShape* poRoad = fnPlate("road_shape", -4.0f, 4.0f, 0.0f, 40.0f, 2, {0.2f, 0.2f, 0.2f, 1.0f});
+    roNetwork.AttachToPart(CRoadNetwork::eScenePart_Road, poRoad);
+    Scene_CTriShape* poTown = fnPlate("town_shape", -4.0f, 4.0f, 0.0f, 40.0f, 2, {0.2f, 0.2f, 0.2f, 1.0f});
+    roNetwork.AttachToPart(CRoadNetwork::eScenePart_City, poTown);
+    roNetwork.AttachToPart(CRoadNetwork::eScenePart_Towns, roNetwork.GetScenePart(CRoadNetwork::eScenePart_City, true).get());
+    StageLighting_fnLightScene(oStage, m_spRoot.get());
+    StageLighting_fnPrelightAndFog(oStage, m_spRoot.get());
+    const std::vector<Scene_CColor>& rvecRoad = static_cast<Scene_CTriShapeData*>(poRoad->GetModelData())->m_vecColors;
+    const std::vector<Scene_CColor>& rvecTown = static_cast<Scene_CTriShapeData*>(poTown->GetModelData())->m_vecColors;
+    ASSERT_EQ(rvecTown.size(), rvecRoad.size());
+    for (std::size_t i = 0; i < rvecRoad.size(); ++i)
+    {
+        EXPECT_NE(rvecRoad[i].r, 0.2f) << i;
+        EXPECT_FLOAT_EQ(rvecTown[i].r, rvecRoad[i].r) << i;
+        EXPECT_FLOAT_EQ(rvecTown[i].g, rvecRoad[i].g) << i;
+        EXPECT_FLOAT_EQ(rvecTown[i].b, rvecRoad[i].b) << i;
+    }
+}
+
 TEST_F(StageLighting, WithoutPresetNothingIsLitNorFoggedAndWithoutDomeLightOnlyTheShadowAndFog)
 {
     fnWritePresets();
