@@ -17,10 +17,8 @@
 
 namespace {
 
-// The prelighting's ambient light: the dome's ambient colour taken four times (half the ambient
-// light that lights the root in real time, which takes it eight times), so that the walls of the
-// towns in the shade stay readable without the sunlit faces losing their contrast.
-constexpr float g_fPrelightAmbientFactor = 4.0f;
+// The prelighting's ambient light is the dome's ambient colour taken twice.
+constexpr float g_fPrelightAmbientFactor = 2.0f;
 
 Scene_CFogProperty::EFunction fnFogFunction(int _iFunction)
 {
