@@ -282,6 +282,9 @@ TEST_F(StageBuildAuthoredTest, LightsPodiumBannersRoadsTownsBordersAndSpectators
     EXPECT_NE(s_spRoot->GetObjectByName("sky"), nullptr);
     EXPECT_NE(s_spStage->fnGetLightPreset(), nullptr);
 
+    // The race path is as long as the profile with its run-out, within 1 %.
+    const float fProfile = s_spStage->GetProfileLength();
+    EXPECT_NEAR(2.0f * static_cast<float>(s_spStage->fnGetSpline().size() - 1), fProfile, 0.01f * fProfile);
 
     // The podium stands 52 before the end of the race path, past the line (the run-out before
     // the end).
