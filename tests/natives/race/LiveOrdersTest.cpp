@@ -220,7 +220,10 @@ protected:
             EXPECT_TRUE(m_fn_roDatabase().Load(szSnapshot));
         fn_poGetRandom()->m_fn_vSetSeed(1650);
         Basic_fnSRand(1650);
-        m_oRaceLibrary.m_fn_vSetRace(&m_fn_roMakeServer(1200.0f));
+        // The finish at 1,200 and the road on for the 200 a real stage runs past its line.
+        CTestRoute oRoute = fnTestRoute(1200.0f + 200.0f);
+        oRoute.m_vecSprints = {{"finish_flatstage", "", 1200.0f}};
+        m_oRaceLibrary.m_fn_vSetRace(&m_fn_roMakeServer(oRoute.m_fLength, &oRoute));
         m_oGame.m_poRaceClient = &m_fn_roMakeClient();
         m_poClient->m_fn_vStartHandshake("127.0.0.1", "anna");
         m_fn_vStartServer();
@@ -287,15 +290,28 @@ protected:
 // 1/20 s against frames of 1/60 s that draw from the program's generators in between.
 TEST_F(RaceRepeatTest, TheSameOrdersGiveTheSameResultAndReplayWhateverTheFrameLength)
 {
+    CRaceReports oReports;
     const SRaceRecord oTwentieths = m_fn_oRace(2, 0, "repeat_20.bin");
     ASSERT_EQ(m_poServer->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
     const SRaceRecord oSixtieths = m_fn_oRace(6, 3, "repeat_60.bin");
     ASSERT_EQ(m_poServer->m_fn_eGetRunningMode(), InRaceServer_C_eRunningMode_Stopped);
+    std::string strRaised;
+    std::istringstream oLog(oReports.m_fn_strText());
+    for (std::string strLine; std::getline(oLog, strLine) && strRaised.size() < 4000;)
+        if (strLine.find("ASSERT ! ") != std::string::npos)
+            strRaised += strLine + "\n";
+    // Nobody is sent to the end of the race before his line; the only reports are the finish
+    // picture's, which a client without a 3D viewport cannot take.
+    EXPECT_EQ(oReports.m_fn_uiCount("RaceNormal update cyclist to EndOfRaceRole"), 0u) << strRaised;
+    EXPECT_EQ(oReports.m_fn_uiCountAll(), oReports.m_fn_uiCount("Unable to save Journal RenderTarget !")) << strRaised;
 
-    // A real race: riders crossed the finish, and the replay holds it.
+    // A real race: every starter (none abandons in so short a race) crossed the line and is
+    // ranked, and the replay holds it.
     const IRS2_CSprintList& roSprints = m_poServer->m_fn_roGetSprintList();
     ASSERT_GT(roSprints.m_fn_iGetNumSprints(), 0);
-    EXPECT_GT(roSprints.m_fn_poGetSprint(roSprints.m_fn_iGetNumSprints() - 1)->m_fn_iGetNumCyclistRecorded(), 0);
+    const int iStarters = m_poServer->m_fn_poGetCyclistManager()->m_fn_iGetNumCyclists();
+    EXPECT_GT(iStarters, 100);
+    EXPECT_EQ(roSprints.m_fn_poGetSprint(roSprints.m_fn_iGetNumSprints() - 1)->m_fn_iGetNumCyclistRecorded(), iStarters);
     EXPECT_GT(oTwentieths.m_vecReplay.size(), 1000u);
 
     EXPECT_EQ(oSixtieths.m_fEndClock, oTwentieths.m_fEndClock);
