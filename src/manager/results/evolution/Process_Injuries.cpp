@@ -15,6 +15,7 @@
 #include "rules/ServiceSupport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -30,6 +31,9 @@ constexpr int g_iFit = 3;
 constexpr int g_iIll = 4;
 
 constexpr int g_iMaxExposed = 4;
+
+// What mixes the run's seed into the race injuries' own generator.
+constexpr std::uint32_t g_uiRaceInjurySalt = 0x52494A59u;
 constexpr int g_iLastHandicap = 15;
 
 // A level's form loss is drawn between its bounds.
@@ -59,6 +63,7 @@ bool fnIsHuman(DBS_CDatabaseData* _poDatabase, int _iCyclist)
 GM2_CGameProcess_Injuries::GM2_CGameProcess_Injuries()
 {
     m_fn_vSetName("Injuries");
+    CRandom_fnSeedOwn(m_oRaceRandom, g_uiRaceInjurySalt);
     GM2_BIND_HANDLER(m_oDayTurnSlot, m_fn_vOnDayTurn);
     GM2_BIND_HANDLER(m_oDayTurnHealingSlot, m_fn_vOnDayTurnHealing);
     using C = GM2_CGameProcess_Injuries;
@@ -177,12 +182,14 @@ int GM2_CGameProcess_Injuries::m_fn_vCreateRaceInjury(int _iCyclist, int _iRace,
     if (!VZ_CHECK(bKnown, Basic_fnFormat("CreateRaceInjury: rider %d, race %d or stage %d is unknown", _iCyclist,
                                          _iRace, _iStage)))
         return 0;
-    CRandomUnique* poRandom = fn_poGetRandom();
-    const int iLevel = poRandom->m_fn_iGetIntRange(3, 4);
+    m_poDraws = &m_oRaceRandom;
+    CRandomUnique& roRandom = m_fn_roRandom();
+    const int iLevel = roRandom.m_fn_iGetIntRange(3, 4);
     const int iInjury = m_fn_iPickInjury(g_iInjury, iLevel);
     const float fDuration = m_fn_fDrawDuration(iInjury);
-    const int iLabel = 360 + poRandom->m_fn_iGetIntRange(0, 2);
+    const int iLabel = 360 + roRandom.m_fn_iGetIntRange(0, 2);
     m_fn_vCreateInjury(_iCyclist, iInjury, fDuration, iLabel, g_iInjury, false, _iRace, _iStage, 0);
+    m_poDraws = nullptr;
     return 0;
 }
 
@@ -246,7 +253,7 @@ void GM2_CGameProcess_Injuries::m_fn_vCreateInjury(int _iCyclist, int _iInjury, 
     DBS_CAccessor oState(poDatabase, DYN_cyclist_fkIDcyclist_state);
     DBS_CAccessor oEffect(poDatabase, DYN_injury_gene_f_form_effect);
     DBS_CAccessor oPercentage(poDatabase, DYN_cyclist_fitness_f_training_percentage);
-    CRandomUnique* poRandom = fn_poGetRandom();
+    CRandomUnique* poRandom = &m_fn_roRandom();
     if (_iKind == g_iIllness)
     {
         oState.iSet(EROW_Key, _iCyclist, g_iIll);
@@ -315,7 +322,7 @@ int GM2_CGameProcess_Injuries::m_fn_iPickInjury(int _iKind, int _iLevel)
     for (int i = 0; i < iNumRows; ++i)
         if (oOrigin.iGet(EROW_Index, i) == _iKind && oLevel.iGet(EROW_Index, i) == _iLevel)
             aiMatches.push_back(oKeys.iGet(EROW_Index, i));
-    CRandomUnique* poRandom = fn_poGetRandom();
+    CRandomUnique* poRandom = &m_fn_roRandom();
     if (aiMatches.empty())
     {
         VZ_WARNING(false, Basic_fnFormat("no injury found with origin=%i and level=%i", _iKind, _iLevel));
@@ -343,7 +350,7 @@ int GM2_CGameProcess_Injuries::m_fn_iPickLabel(int _iKind, int _iLevel)
     const int iNumProbabilities = oProbabilities.GetListSize(EROW_Index, iRow);
     VZ_ASSERT(iNumStrings == iNumProbabilities, "not the same size");
     const int iNumEntries = std::min(iNumStrings, iNumProbabilities);
-    float fDraw = fn_poGetRandom()->m_fn_fGetFloatRange(0.0f, 1.0f);
+    float fDraw = m_fn_roRandom().m_fn_fGetFloatRange(0.0f, 1.0f);
     int iIdFormatedString = iNumStrings > 0 ? oLabels.iListGet(EROW_Index, iRow, iNumStrings - 1) : 0;
     for (int i = 0; i < iNumEntries; ++i)
     {
@@ -364,7 +371,7 @@ float GM2_CGameProcess_Injuries::m_fn_fDrawDuration(int _iInjury)
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
     const float fShortest = DBS_CAccessor(poDatabase, STA_injury_gene_f_duration_min).fGet(EROW_Key, _iInjury);
     const float fLongest = DBS_CAccessor(poDatabase, STA_injury_gene_f_duration_max).fGet(EROW_Key, _iInjury);
-    return fShortest + fn_poGetRandom()->m_fn_fGetFloatRange(0.0f, 1.0f) * (fLongest - fShortest);
+    return fShortest + m_fn_roRandom().m_fn_fGetFloatRange(0.0f, 1.0f) * (fLongest - fShortest);
 }
 
 void GM2_CGameProcess_Injuries::m_fn_vHeal(int _iCyclist)
@@ -400,7 +407,7 @@ void GM2_CGameProcess_Injuries::m_fn_vNewsInjury(int _iCyclist, int _iKind, int 
     }
     else if (_iRace != 0)
     {
-        iNews = RegFire4(CreateNews(), 4, 332 + fn_poGetRandom()->m_fn_iGetIntRange(0, 2), 183, 10);
+        iNews = RegFire4(CreateNews(), 4, 332 + m_fn_roRandom().m_fn_iGetIntRange(0, 2), 183, 10);
         RegFire2(SetNewsRace(), iNews, _iRace);
     }
     else

@@ -10,6 +10,7 @@
 #include "manager/base/GameProcess.h"
 
 #include "core/signal/Slot.h"
+#include "core/tools/Random.h"
 
 class GM2_CGameProcess_Injuries : public GM2_CGameProcess
 {
@@ -41,6 +42,15 @@ public:
 
 private:
     void m_fn_vExpose();
+    // The generator the injury being made draws from.
+    CRandomUnique& m_fn_roRandom() { return m_poDraws ? *m_poDraws : *fn_poGetRandom(); }
+
+    // Race injuries draw from a generator of their own, seeded once with the process: a fall
+    // happens mid-race, where the program-wide generator's state hangs on how many frames the
+    // view drew, and the same race must hurt its riders the same way.
+    CRandomUnique m_oRaceRandom;
+    // Set while a race injury is made; the program-wide generator otherwise.
+    CRandomUnique* m_poDraws = nullptr;
 
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnSlot;
     GM2_CHandlerSlot<GM2_tdfnDateTurn> m_oDayTurnHealingSlot;
