@@ -125,6 +125,12 @@ int RoadBorderBuilder::Init(int _iKind, int _iSide, float _fStartOffset, float _
     return 1;
 }
 
+void RoadBorderBuilder::m_fn_vLineZone(const RoadBorderObject& _roObject, float& _rfTowardsStart, float& _rfTowardsEnd) const
+{
+    _rfTowardsStart = m_bReversed ? _roObject.m_fDistanceAfterFinish : _roObject.m_fDistanceBeforeFinish;
+    _rfTowardsEnd = m_bReversed ? _roObject.m_fDistanceBeforeFinish : _roObject.m_fDistanceAfterFinish;
+}
+
 void RoadBorderBuilder::SetRace(float _fRaceStart, float _fRaceEnd, bool _bReversed)
 {
     m_fRaceStart = _fRaceStart;
@@ -396,8 +402,11 @@ bool RoadBorderBuilder::PlaceContinuous(const RoadBorderObject& _roObject, int _
         if (bFinish)
         {
             const float f = m_fSprintFraction * m_fSplineLength;
-            fBegin = m_iSide == 1 ? f - _roObject.m_fDistanceBeforeFinish : m_fSplineLength - f - _roObject.m_fDistanceAfterFinish;
-            fEnd = m_iSide == 1 ? f + _roObject.m_fDistanceAfterFinish : m_fSplineLength - f + _roObject.m_fDistanceBeforeFinish;
+            float fTowardsStart = 0.0f;
+            float fTowardsEnd = 0.0f;
+            m_fn_vLineZone(_roObject, fTowardsStart, fTowardsEnd);
+            fBegin = m_iSide == 1 ? f - fTowardsStart : m_fSplineLength - f - fTowardsEnd;
+            fEnd = m_iSide == 1 ? f + fTowardsEnd : m_fSplineLength - f + fTowardsStart;
             fBegin = std::clamp(fBegin, 0.0f, m_fSplineLength);
             fEnd = std::clamp(fEnd, 0.0f, m_fSplineLength);
         }
@@ -520,8 +529,11 @@ bool RoadBorderBuilder::PlaceFinishArea(const RoadBorderObject& _roObject, RoadB
     const float L = m_fSplineLength;
     const float f = m_fSprintFraction * L;
     const float c = _roObject.m_fSpace + _roObject.m_fSize;
-    const float zs = std::max(f - _roObject.m_fDistanceBeforeFinish, c / 2.0f);
-    const float ze = std::min(f + _roObject.m_fDistanceAfterFinish, L - c / 2.0f);
+    float fTowardsStart = 0.0f;
+    float fTowardsEnd = 0.0f;
+    m_fn_vLineZone(_roObject, fTowardsStart, fTowardsEnd);
+    const float zs = std::max(f - fTowardsStart, c / 2.0f);
+    const float ze = std::min(f + fTowardsEnd, L - c / 2.0f);
     const int m = static_cast<int>(std::clamp((ze - zs) / _roObject.m_fDistance, -1.0f, static_cast<float>(s_iMaxPlacementSteps)));
     const bool bRandom = _roObject.m_ePlacement == RoadBorderObject::ePlacement_FinishAreaRandom;
     const bool bBefore = m_iSide == 2;
@@ -601,8 +613,11 @@ bool RoadBorderBuilder::PlaceAudience(const RoadBorderObject& _roObject, const R
     if (m_bSprint && L > 0.0f)
     {
         const float f = m_fSprintFraction * L;
-        fZoneStart = std::max(0.0f, f - _roObject.m_fDistanceBeforeFinish) / L;
-        fZoneEnd = std::min(L, f + _roObject.m_fDistanceAfterFinish) / L;
+        float fTowardsStart = 0.0f;
+        float fTowardsEnd = 0.0f;
+        m_fn_vLineZone(_roObject, fTowardsStart, fTowardsEnd);
+        fZoneStart = std::max(0.0f, f - fTowardsStart) / L;
+        fZoneEnd = std::min(L, f + fTowardsEnd) / L;
     }
     RoadBorderObjectsField oField;
     if (!oField.InitForRoad(m_poBorderData, _roObject, L, m_poAxisSpline, m_poBorderSpline, m_poHeightSpline, m_iSide == 1 ? 1 : 2))

@@ -198,6 +198,9 @@ public:
 private:
     // The template of the object a copy takes: at random or by the running counter.
     RoadBorderObjectTemplate* m_fn_poChooseSkin(const RoadBorderObject& _roObject, unsigned _uiCounter) const;
+    // How far an object's line zone reaches towards the spline's start and towards its end: its
+    // extents before and after the line, exchanged where the race runs against the spline.
+    void m_fn_vLineZone(const RoadBorderObject& _roObject, float& _rfTowardsStart, float& _rfTowardsEnd) const;
     // The index of the entry holding a position (the first when none starts before it).
     std::size_t m_fn_uiEntryAt(float _fPosition) const;
     // The run [begin, end) of continuous placement from _fFrom; false when none is left.

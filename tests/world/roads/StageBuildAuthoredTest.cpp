@@ -235,17 +235,33 @@ protected:
         return true;
     }
 
-    // Whether [_fBegin, _fEnd) of the race path meets the crowd barriers' stretch of a sprint
-    // line (300 before it, 100 after).
+    // The crowd barriers' stretch about a sprint line: 300 m before it and 100 m after, 10 m a
+    // unit along the road.
+    static constexpr float s_fBarriersBefore = 30.0f;
+    static constexpr float s_fBarriersAfter = 10.0f;
+    // Whether [_fBegin, _fEnd) of the race path meets the crowd barriers' stretch of a sprint line.
     static bool s_fn_bNearSprintLine(float _fBegin, float _fEnd)
     {
         for (const Scene_TPointer<CStageSprint>& rspSprint : s_spStage->fnGetSprints())
         {
             const float fLine = rspSprint->fnGetSplineDistance();
-            if (_fBegin < fLine + 100.0f && _fEnd > fLine - 300.0f)
+            if (_fBegin < fLine + s_fBarriersAfter && _fEnd > fLine - s_fBarriersBefore)
                 return true;
         }
         return false;
+    }
+    // Whether every 10-unit stretch of [_fBegin, _fEnd) of the race path lies on a field road.
+    static bool s_fn_bFieldStretches(const std::vector<unsigned>& _rvecKinds, float _fBegin, float _fEnd)
+    {
+        if (_fBegin < 0.0f)
+            return false;
+        for (float fAt = _fBegin; fAt < _fEnd; fAt += 10.0f)
+        {
+            const auto uiStretch = static_cast<std::size_t>(fAt / 10.0f);
+            if (uiStretch >= _rvecKinds.size() || _rvecKinds[uiStretch] != 1u)
+                return false;
+        }
+        return true;
     }
     // The steepest slope (rise over run) of the 10-unit stretches of the kilometre from _fBegin.
     static float s_fn_fSteepest(const CAuthoredPathIndex& _roPath, float _fBegin)
@@ -396,7 +412,7 @@ TEST_F(StageBuildAuthoredTest, LightsPodiumBannersRoadsTownsBordersAndSpectators
     }
 
     // Each kilometre of field road holds 5 to 80 border objects, outside the crowd barriers'
-    // stretch about a sprint line (their pieces alone make some 90 a kilometre there).
+    // stretch about a sprint line (checked on its own below).
     {
         std::vector<int> vecObjects(static_cast<std::size_t>(fFinish / 100.0f) + 1, 0);
         for (const StageBuild_SBorderRun& roRun : rvecRuns)
@@ -414,6 +430,58 @@ TEST_F(StageBuildAuthoredTest, LightsPodiumBannersRoadsTownsBordersAndSpectators
             EXPECT_LE(vecObjects[static_cast<std::size_t>(k)], 80) << "kilometre " << k;
         }
         EXPECT_GE(iFieldKilometres, 100);
+    }
+
+    // An intermediate sprint on a field road is dressed as a line, not as kilometres of road:
+    // crowd barriers stand only within their stretch of a line (either way, as a section may run
+    // against the race), and the kilometre about the line holds 5 to 80 border objects like any
+    // other kilometre of field road.
+    {
+        const std::vector<Scene_TPointer<CStageSprint>>& rvecSprints = s_spStage->fnGetSprints();
+        // Every sprint line, the finish last.
+        std::vector<float> vecLines;
+        for (const Scene_TPointer<CStageSprint>& rspSprint : rvecSprints)
+            vecLines.push_back(rspSprint->fnGetSplineDistance());
+        // Where along the path the border objects of the field runs the race rides stand, and the
+        // crowd barriers among them.
+        std::vector<float> vecBarriers;
+        std::vector<float> vecObjects;
+        for (const StageBuild_SBorderRun& roRun : rvecRuns)
+            if (roRun.m_bOnRoute && roRun.m_iKind == 0)
+                for (const StageBuild_SBorderObject& roObject : roRun.m_vecObjects)
+                    if (const float fDistance = oPath.m_fn_fDistance(roObject.m_oPosition, 40.0f); fDistance >= 0.0f)
+                    {
+                        vecObjects.push_back(fDistance);
+                        if (roObject.m_strName == "finish_barrier")
+                            vecBarriers.push_back(fDistance);
+                    }
+        // The path distance of a piece is its nearest centre point's (2 apart), a piece half a
+        // barrier beyond its run's end.
+        constexpr float fSlack = 4.0f;
+        for (const float fBarrier : vecBarriers)
+        {
+            const bool bNearLine = std::any_of(vecLines.begin(), vecLines.end(), [fBarrier](float _fLine) {
+                return std::fabs(fBarrier - _fLine) <= std::max(s_fBarriersBefore, s_fBarriersAfter) + fSlack;
+            });
+            EXPECT_TRUE(bNearLine) << "crowd barrier at " << fBarrier;
+        }
+        // A section dresses the first line it holds: not every line has its barriers, some do.
+        int iFieldSprints = 0;
+        int iDressed = 0;
+        for (std::size_t i = 0; i + 1 < vecLines.size(); ++i)
+        {
+            const float fLine = vecLines[i];
+            if (!s_fn_bFieldStretches(vecKinds, 10.0f * std::floor(fLine / 10.0f) - 50.0f, 10.0f * std::floor(fLine / 10.0f) + 50.0f))
+                continue;
+            ++iFieldSprints;
+            const auto iBarriers = std::count_if(vecBarriers.begin(), vecBarriers.end(), [fLine](float _f) { return std::fabs(_f - fLine) <= 40.0f; });
+            const auto iObjects = std::count_if(vecObjects.begin(), vecObjects.end(), [fLine](float _f) { return _f >= fLine - 50.0f && _f < fLine + 50.0f; });
+            iDressed += iBarriers >= 10 ? 1 : 0;
+            EXPECT_GE(iObjects, 5) << "sprint at " << fLine;
+            EXPECT_LE(iObjects, 80) << "sprint at " << fLine;
+        }
+        EXPECT_GE(iFieldSprints, 1);
+        EXPECT_GE(iDressed, 1);
     }
 
     // The last kilometre holds at least twice the spectator spots of a flat kilometre of field

@@ -149,6 +149,24 @@ TEST_F(RoadBorderPlaceTest, ContinuousRunsTakeTheirBeginAndEndPieces)
     ASSERT_EQ(vecTape.size(), 7u);
     EXPECT_GE(vecTape.front(), fLine - 10.0f);
     EXPECT_LE(vecTape.back(), fLine + 6.0f);
+    EXPECT_LT(vecTape.front(), fLine - 6.0f);
+
+    // Where the race runs against the spline, the zone before the line lies towards the spline's
+    // start on both sides: a side-2 run measures from the spline's end.
+    for (const int iSide : {1, 2})
+    {
+        BorderTestBuilder oReversed(oRoad, iSide, 0, true, 0.5f);
+        oReversed->SetRace(1000.0f, 5000.0f, true);
+        ASSERT_TRUE(oReversed->PlaceObjects(&m_oData, &oFinishSelection.m_oStage, nullptr, 2.0f, {}));
+        std::vector<float> vecAlongSpline = fnBorderTestPositions(oReversed->GetRanks()[1]);
+        for (float& rfPosition : vecAlongSpline)
+            rfPosition = iSide == 1 ? rfPosition : oReversed->GetSplineLength() - rfPosition;
+        std::sort(vecAlongSpline.begin(), vecAlongSpline.end());
+        ASSERT_EQ(vecAlongSpline.size(), 7u) << "side " << iSide;
+        EXPECT_GE(vecAlongSpline.front(), fLine - 6.0f - 1e-3f) << "side " << iSide;
+        EXPECT_LE(vecAlongSpline.back(), fLine + 10.0f + 1e-3f) << "side " << iSide;
+        EXPECT_GT(vecAlongSpline.back(), fLine + 6.0f) << "side " << iSide;
+    }
 }
 
 TEST_F(RoadBorderPlaceTest, HardTurnSignsStandAfterTheTurnOnTheRightSide)
