@@ -8,6 +8,7 @@
 #include "render/HardDriveCache.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
+#include "stage/RoadNetwork.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
@@ -206,8 +207,7 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     // Sky above, ground and road below: hardly a pixel of the clear colour shows.
     EXPECT_GE(uiDrawn * 100, vecGood.size() * 95) << uiDrawn;
 
-    // The podium stands past the line, in the frame of the finish's camera (the finish town's
-    // buildings may hide it from there).
+    // The podium stands past the line, in the frame of the finish's camera.
     Scene_CObject* poPodium = m_spRoot->GetObjectByName("IRC_podium");
     ASSERT_NE(poPodium, nullptr);
     float fX = 0.0f;
@@ -280,6 +280,33 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
         }
     EXPECT_GT(uiBorderChanged, 0u);
     EXPECT_EQ(uiOutside, 0u) << uiBorderChanged;
+
+    // The podium shows at its projected centre: with the finish town's buildings out of the way
+    // (from 300 before the line they stand in front of it), the pixels there change when the
+    // podium goes.
+    const Scene_TPointer<Scene_CNode> spTowns = m_spStage->fnGetRoadNetwork()->GetScenePart(CRoadNetwork::eScenePart_Towns, true);
+    ASSERT_NE(spTowns, nullptr);
+    spTowns->SetAppCulled(true);
+    m_spRoot->Update(0.0f);
+    const std::vector<std::uint32_t> vecWithPodium = m_fn_vecDraw("StageFinishGoodWithoutTown.tga");
+    poPodium->SetAppCulled(true);
+    m_spRoot->Update(0.0f);
+    const std::vector<std::uint32_t> vecWithoutPodium = m_fn_vecDraw("StageFinishGoodWithoutTownAndPodium.tga");
+    float fPodiumX = 0.0f;
+    float fPodiumY = 0.0f;
+    ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(poPodium->GetWorldBound().GetCenter(), fPodiumX, fPodiumY));
+    int iPodiumChanged = 0;
+    for (int iDy = -2; iDy <= 2; ++iDy)
+        for (int iDx = -2; iDx <= 2; ++iDx)
+        {
+            const float fAtX = fPodiumX + static_cast<float>(iDx) / s_iWidth;
+            const float fAtY = fPodiumY + static_cast<float>(iDy) / s_iHeight;
+            iPodiumChanged += fnFramePixelAt(vecWithPodium, s_iWidth, s_iHeight, fAtX, fAtY) !=
+                                      fnFramePixelAt(vecWithoutPodium, s_iWidth, s_iHeight, fAtX, fAtY)
+                                  ? 1
+                                  : 0;
+        }
+    EXPECT_GT(iPodiumChanged, 0) << "the podium does not show at its projected centre " << fPodiumX << " " << fPodiumY;
 
     const std::vector<std::uint32_t> vecBad = m_fn_vecBuildAndDraw("bad", "StageFinishBad.tga");
     ASSERT_EQ(vecBad.size(), vecGood.size());
