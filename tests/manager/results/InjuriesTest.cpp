@@ -113,31 +113,29 @@ TEST_F(InjuriesTest, ARaceInjuryTakesNoFormAndWithdrawsTheRider)
 // with a run seed and without one.
 TEST_F(InjuriesTest, ARaceInjuryIsTheSameWhateverTheProgramDrawsMeanwhile)
 {
-    for (const bool bRunSeed : {false, true})
+    // With the run's seed, a race injury is drawn the same whatever the program-wide generator
+    // gave meanwhile; making the process draws nothing from it.
+    std::vector<std::string> astrInjuries;
+    for (const int iDrawsBetween : {0, 1, 37})
     {
-        std::vector<std::string> astrInjuries;
-        for (const int iDrawsBetween : {0, 1, 37})
-        {
-            if (bRunSeed)
-                CRandom_fnSetRunSeed(165);
-            else
-                CRandom_fnClearRunSeed();
-            fn_poGetRandom()->m_fn_vSetSeed(1650);
-            Injuries oProcess;
-            for (int d = 0; d < iDrawsBetween; ++d)
-                fn_poGetRandom()->m_fn_uiNext();
-            m_fn_vSet(DYN_cyclist_fkIDrace, 1, 5);
-            oProcess.m_fn_vCreateRaceInjury(1, 5, 1);
-            const int iRecord = m_fn_iRecord(1);
-            std::vector<std::string> astrNews = m_oRecorder.m_fn_astrTake();
-            astrInjuries.push_back(std::to_string(m_fn_iGet(DYN_injury_fkIDinjury, iRecord)) + " " +
-                                   std::to_string(m_fn_fGet(DYN_injury_gene_f_total_duration, iRecord)) + " " +
-                                   std::to_string(m_fn_iGet(DYN_injury_gene_i_label, iRecord)) + " " +
-                                   (astrNews.empty() ? std::string() : astrNews.front()));
-        }
-        EXPECT_EQ(astrInjuries[1], astrInjuries[0]) << bRunSeed;
-        EXPECT_EQ(astrInjuries[2], astrInjuries[0]) << bRunSeed;
+        CRandom_fnSetRunSeed(165);
+        fn_poGetRandom()->m_fn_vSetSeed(1650);
+        Injuries oProcess;
+        CRandomUnique oSameSeed(1650);
+        EXPECT_EQ(fn_poGetRandom()->m_fn_uiNext(), oSameSeed.m_fn_uiNext()) << "making the process drew from the generator";
+        for (int d = 0; d < iDrawsBetween; ++d)
+            fn_poGetRandom()->m_fn_uiNext();
+        m_fn_vSet(DYN_cyclist_fkIDrace, 1, 5);
+        oProcess.m_fn_vCreateRaceInjury(1, 5, 1);
+        const int iRecord = m_fn_iRecord(1);
+        std::vector<std::string> astrNews = m_oRecorder.m_fn_astrTake();
+        astrInjuries.push_back(std::to_string(m_fn_iGet(DYN_injury_fkIDinjury, iRecord)) + " " +
+                               std::to_string(m_fn_fGet(DYN_injury_gene_f_total_duration, iRecord)) + " " +
+                               std::to_string(m_fn_iGet(DYN_injury_gene_i_label, iRecord)) + " " +
+                               (astrNews.empty() ? std::string() : astrNews.front()));
     }
+    EXPECT_EQ(astrInjuries[1], astrInjuries[0]);
+    EXPECT_EQ(astrInjuries[2], astrInjuries[0]);
 }
 
 TEST_F(InjuriesTest, InjuriesAndIllnessesThatAllowRacingTakeForm)

@@ -63,7 +63,9 @@ bool fnIsHuman(DBS_CDatabaseData* _poDatabase, int _iCyclist)
 GM2_CGameProcess_Injuries::GM2_CGameProcess_Injuries()
 {
     m_fn_vSetName("Injuries");
-    CRandom_fnSeedOwn(m_oRaceRandom, g_uiRaceInjurySalt);
+    // Seeded without a draw from the program-wide generator, whose sequence the manager's other
+    // steps keep: from the run's seed mixed with the salt, or from the clock without one.
+    m_oRaceRandom.m_fn_vSetSeedWide(CRandom_fnGetClockSeed() ^ ((g_uiRaceInjurySalt + 1u) * 0x9E3779B9u));
     GM2_BIND_HANDLER(m_oDayTurnSlot, m_fn_vOnDayTurn);
     GM2_BIND_HANDLER(m_oDayTurnHealingSlot, m_fn_vOnDayTurnHealing);
     using C = GM2_CGameProcess_Injuries;
