@@ -281,9 +281,9 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     EXPECT_GT(uiBorderChanged, 0u);
     EXPECT_EQ(uiOutside, 0u) << uiBorderChanged;
 
-    // The podium shows at its projected centre: with the finish town's buildings out of the way
-    // (from 300 before the line they stand in front of it), the pixels there change when the
-    // podium goes.
+    // The podium shows where it stands: with the finish town's buildings out of the way (from 300
+    // before the line they stand in front of it), the frame changes when the podium goes, and
+    // only about its projected centre.
     const Scene_TPointer<Scene_CNode> spTowns = m_spStage->fnGetRoadNetwork()->GetScenePart(CRoadNetwork::eScenePart_Towns, true);
     ASSERT_NE(spTowns, nullptr);
     spTowns->SetAppCulled(true);
@@ -292,21 +292,29 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     poPodium->SetAppCulled(true);
     m_spRoot->Update(0.0f);
     const std::vector<std::uint32_t> vecWithoutPodium = m_fn_vecDraw("StageFinishGoodWithoutTownAndPodium.tga");
+    // Where the podium's bound projects: its centre and, from a point a radius above it, a
+    // radius in pixels.
+    const Scene_CBound& roBound = poPodium->GetWorldBound();
     float fPodiumX = 0.0f;
     float fPodiumY = 0.0f;
-    ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(poPodium->GetWorldBound().GetCenter(), fPodiumX, fPodiumY));
-    int iPodiumChanged = 0;
-    for (int iDy = -2; iDy <= 2; ++iDy)
-        for (int iDx = -2; iDx <= 2; ++iDx)
+    float fTopX = 0.0f;
+    float fTopY = 0.0f;
+    ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(roBound.GetCenter(), fPodiumX, fPodiumY));
+    ASSERT_TRUE(m_spCamera->WorldPtToScreenPt(roBound.GetCenter() + Scene_CPoint3(0.0f, 0.0f, roBound.GetRadius()), fTopX, fTopY));
+    const float fRadiusPixels = std::hypot((fTopX - fPodiumX) * s_iWidth, (fTopY - fPodiumY) * s_iHeight) + 2.0f;
+    std::size_t uiPodiumChanged = 0;
+    std::size_t uiPodiumAway = 0;
+    for (std::size_t i = 0; i < vecWithPodium.size(); ++i)
+        if ((vecWithPodium[i] & 0xFFFFFFu) != (vecWithoutPodium[i] & 0xFFFFFFu))
         {
-            const float fAtX = fPodiumX + static_cast<float>(iDx) / s_iWidth;
-            const float fAtY = fPodiumY + static_cast<float>(iDy) / s_iHeight;
-            iPodiumChanged += fnFramePixelAt(vecWithPodium, s_iWidth, s_iHeight, fAtX, fAtY) !=
-                                      fnFramePixelAt(vecWithoutPodium, s_iWidth, s_iHeight, fAtX, fAtY)
-                                  ? 1
-                                  : 0;
+            // Frames run bottom row first, as the projection's y.
+            const float fPixelX = static_cast<float>(i % s_iWidth) + 0.5f;
+            const float fPixelY = static_cast<float>(i / s_iWidth) + 0.5f;
+            ++uiPodiumChanged;
+            uiPodiumAway += std::hypot(fPixelX - fPodiumX * s_iWidth, fPixelY - fPodiumY * s_iHeight) > fRadiusPixels ? 1u : 0u;
         }
-    EXPECT_GT(iPodiumChanged, 0) << "the podium does not show at its projected centre " << fPodiumX << " " << fPodiumY;
+    EXPECT_GT(uiPodiumChanged, 0u) << "the podium does not show about " << fPodiumX << " " << fPodiumY;
+    EXPECT_EQ(uiPodiumAway, 0u) << uiPodiumChanged << " pixels changed, some farther than " << fRadiusPixels << " from the podium";
 
     const std::vector<std::uint32_t> vecBad = m_fn_vecBuildAndDraw("bad", "StageFinishBad.tga");
     ASSERT_EQ(vecBad.size(), vecGood.size());
