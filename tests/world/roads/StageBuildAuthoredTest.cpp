@@ -120,13 +120,20 @@ public:
     // _fHalfWidth of the line from the centre through the edge (in plan).
     bool m_fn_bAnyBeyond(const Scene_CPoint3& _roCentre, const Scene_CPoint3& _roEdge, float _fHalfWidth, float _fDepth) const
     {
+        const float fEdge = std::hypot(_roEdge.x - _roCentre.x, _roEdge.y - _roCentre.y);
+        return m_fn_bAnyAcross(_roCentre, _roEdge, _fHalfWidth, fEdge, fEdge + _fDepth);
+    }
+    // Whether a point lies, seen from the centre towards the edge, between _fFrom and _fTo from
+    // the centre, and within _fHalfWidth of that line (in plan).
+    bool m_fn_bAnyAcross(const Scene_CPoint3& _roCentre, const Scene_CPoint3& _roEdge, float _fHalfWidth, float _fFrom, float _fTo) const
+    {
         Scene_CPoint3 u = _roEdge - _roCentre;
         u.z = 0.0f;
         const float fEdge = u.Length();
         if (fEdge <= 0.0f)
             return false;
         u = u * (1.0f / fEdge);
-        const float fReach = fEdge + _fDepth + _fHalfWidth;
+        const float fReach = std::max(std::fabs(_fFrom), std::fabs(_fTo)) + _fHalfWidth;
         for (int iX = m_fn_iCell(_roCentre.x - fReach); iX <= m_fn_iCell(_roCentre.x + fReach); ++iX)
             for (int iY = m_fn_iCell(_roCentre.y - fReach); iY <= m_fn_iCell(_roCentre.y + fReach); ++iY)
             {
@@ -138,7 +145,7 @@ public:
                     const float dx = roPoint.x - _roCentre.x;
                     const float dy = roPoint.y - _roCentre.y;
                     const float fAcross = dx * u.x + dy * u.y;
-                    if (std::fabs(dx * u.y - dy * u.x) <= _fHalfWidth && fAcross >= fEdge && fAcross <= fEdge + _fDepth)
+                    if (std::fabs(dx * u.y - dy * u.x) <= _fHalfWidth && fAcross >= _fFrom && fAcross <= _fTo)
                         return true;
                 }
             }
@@ -154,11 +161,14 @@ private:
     std::unordered_map<std::uint64_t, std::vector<Scene_CPoint3>> m_mapCells;
 };
 
-// Every vertex of the geometry under a node, in world coordinates.
-std::vector<Scene_CPoint3> fnAuthoredWorldVertices(Scene_CObject& _roRoot)
+// Every vertex of the geometry under a node (of the geometries whose name does not begin with
+// _szLeftOut, when given), in world coordinates.
+std::vector<Scene_CPoint3> fnAuthoredWorldVertices(Scene_CObject& _roRoot, const char* _szLeftOut = nullptr)
 {
     std::vector<Scene_CPoint3> vecVertices;
-    _roRoot.Walk([&vecVertices](Scene_CObject& _roObject) {
+    _roRoot.Walk([&vecVertices, _szLeftOut](Scene_CObject& _roObject) {
+        if (_szLeftOut != nullptr && _roObject.GetName().rfind(_szLeftOut, 0) == 0)
+            return true;
         if (const Scene_CGeometry* poGeometry = _roObject.AsGeometry(); poGeometry != nullptr && poGeometry->GetModelData() != nullptr)
             for (const Scene_CPoint3& roPoint : poGeometry->GetModelData()->m_vecPositions)
                 vecVertices.push_back(poGeometry->GetWorldTransform() * roPoint);
@@ -409,6 +419,36 @@ TEST_F(StageBuildAuthoredTest, LightsPodiumBannersRoadsTownsBordersAndSpectators
         }
         EXPECT_GE(aiSides[1], 3);
         EXPECT_EQ(aiSides[1], aiSides[2]);
+    }
+
+    // No house or building of a village's or a town's rows stands on the race's road: none
+    // reaches within its edges (a bloc turned the wrong way about the building line would). The
+    // corner blocs at the crossings are left out: see the README.
+    {
+        std::vector<Scene_CPoint3> vecBuildings;
+        for (const CRoadNetwork::EScenePart ePart : {CRoadNetwork::eScenePart_Village, CRoadNetwork::eScenePart_City})
+            if (Scene_TPointer<Scene_CNode> spPart = s_spStage->fnGetRoadNetwork()->GetScenePart(ePart, false))
+                for (const Scene_CPoint3& roPoint : fnAuthoredWorldVertices(*spPart, "corner"))
+                    vecBuildings.push_back(roPoint);
+        ASSERT_FALSE(vecBuildings.empty());
+        const CAuthoredVertexGrid oBuildings(vecBuildings);
+        std::vector<float> vecOnTheRoad;
+        const std::vector<CSplineSample>& rvecPath = s_spStage->fnGetSpline();
+        for (std::size_t i = 0; i < rvecPath.size(); ++i)
+        {
+            const Scene_CPoint3 oCentre = (rvecPath[i].m_oLeft + rvecPath[i].m_oRight) * 0.5f;
+            // Samples lie 2 apart; a quarter of a unit inside the edges is left for rounding.
+            for (const Scene_CPoint3& roEdge : {rvecPath[i].m_oLeft, rvecPath[i].m_oRight})
+                if (oBuildings.m_fn_bAnyAcross(oCentre, roEdge, 1.0f, 0.0f, std::hypot(roEdge.x - oCentre.x, roEdge.y - oCentre.y) - 0.25f))
+                {
+                    vecOnTheRoad.push_back(2.0f * static_cast<float>(i));
+                    break;
+                }
+        }
+        std::string strAt;
+        for (const float f : vecOnTheRoad)
+            strAt += " " + std::to_string(static_cast<int>(f));
+        EXPECT_TRUE(vecOnTheRoad.empty()) << vecOnTheRoad.size() << " samples of the race's road hold a building, at" << strAt;
     }
 
     // Each kilometre of field road holds 5 to 80 border objects, outside the crowd barriers'
