@@ -140,8 +140,10 @@ TEST(GameBlocLibraries, PodiumsAndIsolatedBuildingsOfEveryFamily)
         ASSERT_NE(poFace, nullptr) << rstrPodium;
         EXPECT_EQ(poFace->AsGeometry()->GetVertexCount(), 4);
         EXPECT_NE(spPodium->GetObjectByName(rstrPodium.substr(0, rstrPodium.size() - 4)), nullptr) << "the podium's node";
-        // The ceremony's places and its six camera points, each before the podium's front (+x)
-        // and looking at the winner's place.
+        // The ceremony's places and its six camera points, each before the podium's front (+x),
+        // short of the houses across a finish street (the podium stands at 85 % of its 7 of
+        // asphalt, its front to the far side, whose pavement is 6 away), and looking at the
+        // winner's place.
         spPodium->Update(0.0f);
         for (const char* szPlace : {"PodiumCyclisteDummy", "PodiumHotesseDummy01", "PodiumHotesseDummy02"})
             EXPECT_NE(spPodium->GetObjectByName(szPlace), nullptr) << rstrPodium << " " << szPlace;
@@ -152,6 +154,7 @@ TEST(GameBlocLibraries, PodiumsAndIsolatedBuildingsOfEveryFamily)
             const Scene_CObject* poPoint = spPodium->GetObjectByName("PodiumCamera" + std::to_string(i));
             ASSERT_NE(poPoint, nullptr) << rstrPodium << " " << i;
             EXPECT_GT(poPoint->GetWorldTranslate().x, poWinner->GetWorldTranslate().x + 3.0f) << rstrPodium << " " << i;
+            EXPECT_LE(poPoint->GetWorldTranslate().x, 5.5f) << rstrPodium << " " << i;
             Scene_CPoint3 oToWinner = poWinner->GetWorldTranslate() + Scene_CPoint3(0.0f, 0.0f, 0.7f) - poPoint->GetWorldTranslate();
             oToWinner.Unitize();
             EXPECT_GT((-poPoint->GetWorldRotate().GetColumn(2)).Dot(oToWinner), 0.98f) << rstrPodium << " " << i;
