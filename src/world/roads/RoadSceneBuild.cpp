@@ -405,13 +405,16 @@ void fnBuildTown(CRoad& _roRoad, CStageData& _roStage, RoadBlocLibrary& _roLibra
             // A village corner whose switch is off has no building (the village library keeps
             // none without its "_primaire" or "_secondaire" kind); its street piece is still laid.
             const bool bBuilding = K >= 3 || iSwitch != 0;
+            // A corner bloc's way runs into its section: the road's way at the start, back
+            // against it at the end, so that one shape serves the start's left and the end's right.
+            const Scene_CPoint3 oInto = iEnd == 0 ? roAt.m_oDirection : -roAt.m_oDirection;
             Scene_CNode* poBloc = bBuilding ? _roLibrary.ChooseCornerBloc(strName, K) : nullptr;
             if (poBloc != nullptr && poDetailed != nullptr && !(bReview && K == 2))
-                if (Scene_TPointer<Scene_CNode> spClone = RoadSceneBuild::fnCloneBloc(*poBloc, oPlace, roAt.m_oDirection))
+                if (Scene_TPointer<Scene_CNode> spClone = RoadSceneBuild::fnCloneBloc(*poBloc, oPlace, oInto))
                     RoadBuilderScene::fnAttachParts(*poDetailed, *spClone);
             Scene_CNode* poLow = _roLibrary.GetCornerLodBloc(K, strName);
             if (poLow != nullptr && poStreet != nullptr)
-                if (Scene_TPointer<Scene_CNode> spClone = RoadSceneBuild::fnCloneBloc(*poLow, oPlace, roAt.m_oDirection))
+                if (Scene_TPointer<Scene_CNode> spClone = RoadSceneBuild::fnCloneBloc(*poLow, oPlace, oInto))
                     RoadBuilderScene::fnAttachParts(*poStreet, *spClone);
         }
     }

@@ -154,7 +154,9 @@ void CBlocManager::MakeCornerVariants(BlocIndex& _roIndex, Scene_CNode* _poRoot,
                 _poRoot->AttachChild(spSouth.get());
             if (_bListed)
                 GetCreatedBlocs().push_back(spSouth);
-            spSouth->SetRotate(Scene_CMatrix3::s_fn_oRotationZ(fRadians));
+            // Turned by the angle towards the right of the road's way: the S corner stands on the
+            // side opposite the N one (our Z rotation runs counter-clockwise).
+            spSouth->SetRotate(Scene_CMatrix3::s_fn_oRotationZ(-fRadians));
             _roIndex.emplace(strSouth, spSouth);
             spSouth->SetName(strSouth);
         }

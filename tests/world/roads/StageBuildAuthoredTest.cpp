@@ -161,14 +161,11 @@ private:
     std::unordered_map<std::uint64_t, std::vector<Scene_CPoint3>> m_mapCells;
 };
 
-// Every vertex of the geometry under a node (of the geometries whose name does not begin with
-// _szLeftOut, when given), in world coordinates.
-std::vector<Scene_CPoint3> fnAuthoredWorldVertices(Scene_CObject& _roRoot, const char* _szLeftOut = nullptr)
+// Every vertex of the geometry under a node, in world coordinates.
+std::vector<Scene_CPoint3> fnAuthoredWorldVertices(Scene_CObject& _roRoot)
 {
     std::vector<Scene_CPoint3> vecVertices;
-    _roRoot.Walk([&vecVertices, _szLeftOut](Scene_CObject& _roObject) {
-        if (_szLeftOut != nullptr && _roObject.GetName().rfind(_szLeftOut, 0) == 0)
-            return true;
+    _roRoot.Walk([&vecVertices](Scene_CObject& _roObject) {
         if (const Scene_CGeometry* poGeometry = _roObject.AsGeometry(); poGeometry != nullptr && poGeometry->GetModelData() != nullptr)
             for (const Scene_CPoint3& roPoint : poGeometry->GetModelData()->m_vecPositions)
                 vecVertices.push_back(poGeometry->GetWorldTransform() * roPoint);
@@ -421,14 +418,14 @@ TEST_F(StageBuildAuthoredTest, LightsPodiumBannersRoadsTownsBordersAndSpectators
         EXPECT_EQ(aiSides[1], aiSides[2]);
     }
 
-    // No house or building of a village's or a town's rows stands on the race's road: none
-    // reaches within its edges (a bloc turned the wrong way about the building line would). The
-    // corner blocs at the crossings are left out: see the README.
+    // No house or building of a village or a town, nor a corner building at their crossings,
+    // stands on the race's road: none reaches within its edges (a bloc turned the wrong way about
+    // the building line, or a corner turned to the other side of its crossing, would).
     {
         std::vector<Scene_CPoint3> vecBuildings;
         for (const CRoadNetwork::EScenePart ePart : {CRoadNetwork::eScenePart_Village, CRoadNetwork::eScenePart_City})
             if (Scene_TPointer<Scene_CNode> spPart = s_spStage->fnGetRoadNetwork()->GetScenePart(ePart, false))
-                for (const Scene_CPoint3& roPoint : fnAuthoredWorldVertices(*spPart, "corner"))
+                for (const Scene_CPoint3& roPoint : fnAuthoredWorldVertices(*spPart))
                     vecBuildings.push_back(roPoint);
         ASSERT_FALSE(vecBuildings.empty());
         const CAuthoredVertexGrid oBuildings(vecBuildings);

@@ -178,7 +178,8 @@ TEST_F(TownBlocs, VillageBlocsGetSlopeLimitsAndCornerVariants)
     EXPECT_FLOAT_EQ(oManager.m_fVillageSlopeLimit, 0.4f);
     EXPECT_EQ(oManager.m_vecVillageWeights.size(), 5u * 16u);
 
-    // Corners: the bloc under its N name, a clone under S turned by its angle; the old key gone.
+    // Corners: the bloc under its N name, a clone under S turned by its angle towards the right;
+    // the old key gone.
     EXPECT_EQ(roIndex.count("corner45_primaire"), 0u);
     ASSERT_EQ(roIndex.count("corner45N_primaire"), 1u);
     ASSERT_EQ(roIndex.count("corner45S_primaire"), 1u);
@@ -186,7 +187,7 @@ TEST_F(TownBlocs, VillageBlocsGetSlopeLimitsAndCornerVariants)
     Scene_CNode* poSouth = roIndex.find("corner45S_primaire")->second.get();
     EXPECT_EQ(poSouth->GetName(), "corner45S_primaire");
     // Flattening gave the turn to the bloc's shape.
-    const Scene_CMatrix3 oTurn = Scene_CMatrix3::s_fn_oRotationZ(std::numbers::pi_v<float> / 4.0f);
+    const Scene_CMatrix3 oTurn = Scene_CMatrix3::s_fn_oRotationZ(-std::numbers::pi_v<float> / 4.0f);
     const Scene_CPoint3 oTurned = poSouth->GetAt(0)->GetRotate() * Scene_CPoint3(1, 0, 0);
     const Scene_CPoint3 oExpected = oTurn * Scene_CPoint3(1, 0, 0);
     EXPECT_NEAR(oTurned.x, oExpected.x, 1e-6f);
