@@ -571,7 +571,9 @@ TEST(RaceEndToEnd, AStageWatchedAndPlayedThenItsReplayAfterARestart)
             // rolls to the road's end and stops, which frames around a race time cannot place to
             // a metre.)
             if (fLive < oLive.m_oPlaces.m_fFinish && fReplayed < oLive.m_oPlaces.m_fFinish)
+            {
                 EXPECT_NEAR(fReplayed, fLive, 0.5f) << "rider " << oLive.m_oPlaces.m_aiRiders[uiRider] << " at race time " << fClock;
+            }
         }
     }
 }
