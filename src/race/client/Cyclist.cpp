@@ -13,6 +13,7 @@
 #include "scene/Texture.h"
 #include "stage/RaceSpline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -155,7 +156,11 @@ float IRC2_CCyclist::m_fn_fGetTimeGapToHead() const
         return 0.0f;
     const CRaceSpline* poSpline = m_poRace->m_fn_poGetSpline();
     const float fHeadTime = poSpline ? poSpline->fnGetRowValue(0, m_fn_fGetSplinePosition()) : 0.0f;
-    return m_poRace->m_fn_fGetRaceTime() - fHeadTime;
+    // The head's passages are recorded where he is shown, the table drawn a sample past it, while
+    // a rider's place is the one last received, which runs ahead of the shown one: close behind
+    // the head he can stand where the table reads a passage still to come. He is no time behind
+    // the head then, never ahead of him.
+    return std::max(0.0f, m_poRace->m_fn_fGetRaceTime() - fHeadTime);
 }
 
 int IRC2_CCyclist::m_fn_iGetTimeClassificationRank()

@@ -471,6 +471,27 @@ TEST_F(ClientRidersTest, InAFirstStageTheImportantRidersAreTheRaceNumbersEndingI
     EXPECT_EQ(roClient.m_fn_poGetCyclist(0)->m_fn_fGetTimeGapToHead(), 0.0f);
 }
 
+TEST_F(ClientRidersTest, ARiderReadsNoTimeBehindTheHeadWhereHisPassagesAreStillToCome)
+{
+    m_fn_vSetStartList(1, 2);
+    IRC2_CRace_Abstract& roClient = m_fn_roMakeClientAt(1);
+    IRC2_CCyclist* poHead = roClient.m_fn_poGetCyclist(0);
+    IRC2_CCyclist* poSecond = roClient.m_fn_poGetCyclist(1);
+    for (auto [poCyclist, fPosition] : {std::pair{poHead, 1000.0f}, std::pair{poSecond, 990.0f}})
+    {
+        poCyclist->m_fn_vSetSplinePosition(fPosition);
+        poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Position, fPosition);
+    }
+    roClient.m_fn_vFormGroups();
+    ASSERT_FALSE(roClient.m_fn_bIsHeadOfRace(poSecond));
+    // The head's passages drawn on past the second rider's received place with times still to
+    // come (the table runs a sample past where the head is shown, the received places ahead of
+    // the shown ones): the second rider is no time behind, not ahead.
+    m_oCourse.m_poSpline->fnFillRowLinear(0, 1000.0f, 30.0f);
+    ASSERT_GT(m_oCourse.m_poSpline->fnGetRowValue(0, 990.0f), roClient.m_fn_fGetRaceTime());
+    EXPECT_EQ(poSecond->m_fn_fGetTimeGapToHead(), 0.0f);
+}
+
 TEST_F(ClientRidersTest, RidersMaySprintWithinTheRangeOfTheirNextSprint)
 {
     m_fn_vSetStartList(1, 1);
