@@ -110,6 +110,19 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
                    ? ""
                    : "an attack was ordered to riders who have finished";
     });
+    // Each row of the sprints' panel names the first riders of a sprint crossed; without one, the
+    // panel says so (a short race starts past the stage's first sprints, which nobody crossed).
+    oRun.m_fn_vCheck("sprint-rows-named", [](App_CProgramHarness& _roRun) -> std::string {
+        if (_roRun.m_fn_strControlText("race.sprints.r0").empty())
+            return _roRun.m_fn_strControlText("race.sprints.none").empty() ? "the panel shows neither a sprint nor that there was none" : "";
+        for (int i = 0; i < 4; ++i)
+        {
+            const std::string strRow = _roRun.m_fn_strControlText("race.sprints.r" + std::to_string(i));
+            if (!strRow.empty() && strRow.size() <= std::string("1. ").size())
+                return "sprint row " + std::to_string(i) + " names nobody: \"" + strRow + "\"";
+        }
+        return "";
+    });
     oRun.m_fn_vClick("sprints-next", "race.sprints.next");
     oRun.m_fn_vCheck("podium", fnRacePhase(g_iRacePhasePodium));
     oRun.m_fn_vCheck("podium-winner", [](App_CProgramHarness& _roRun) -> std::string {
