@@ -53,7 +53,7 @@ int fnRowInt(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iRow)
 
 std::string fnNumberedName(const std::string& _strPrefix, int _iNumber)
 {
-    char acBuffer[8];
+    char acBuffer[16];
     std::snprintf(acBuffer, sizeof(acBuffer), "-%02d.ogg", _iNumber);
     return _strPrefix + acBuffer;
 }

@@ -308,7 +308,9 @@ TEST_F(GlGpuDeviceTest, TheDepthDrawnReadsBackAtItsPixelFromTheTopLeft)
         float fDepth = -1.0f;
         EXPECT_EQ(m_poDevice->m_fn_bReadDepth(roCase.m_iX, roCase.m_iY, &fDepth), roCase.m_bRead) << roCase.m_iX << "," << roCase.m_iY;
         if (roCase.m_bRead)
+        {
             EXPECT_NEAR(fDepth, roCase.m_fDepth, 1e-4f) << roCase.m_iX << "," << roCase.m_iY;
+        }
     }
     // Reading the depth leaves the frame's colours as they were.
     EXPECT_EQ(fnPixel(m_fn_auiReadBack(), 10, 2), 0xFF000080u);

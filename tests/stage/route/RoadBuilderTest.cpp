@@ -116,7 +116,9 @@ TEST(RoadBuilderTest, ASectionWithoutControlPointsRunsAlongX)
         EXPECT_NEAR(roPair.first.y, 3.5f, 1e-3f);
         EXPECT_NEAR(roPair.second.y, -3.5f, 1e-3f);
         if (i > 0)
+        {
             EXPECT_NEAR(fnPlanDistance(roPair.first, spBuilder->m_vecImprintPairs[i - 1].first), 2.0f, 0.05f) << i;
+        }
     }
     EXPECT_NEAR(spBuilder->m_vecImprintPairs.front().first.x, 0.0f, 1e-2f);
     EXPECT_NEAR(spBuilder->m_vecImprintPairs.back().first.x, 100.0f, 0.5f);

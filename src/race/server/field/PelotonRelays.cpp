@@ -112,7 +112,7 @@ void fnRankScores(const float* _afScores, int _iNum, int* _aiRanks)
 // Each order's rank by strength: the riders stronger than he, and those as strong ahead of him.
 void fnRankByStrength(SRelayOrder* _aoOrders, int _iNum)
 {
-    float afStrengths[IRS2_CPeloton::s_iMaxCyclists];
+    float afStrengths[IRS2_CPeloton::s_iMaxCyclists] = {};
     int aiRanks[IRS2_CPeloton::s_iMaxCyclists];
     for (int i = 0; i < _iNum; ++i)
         afStrengths[i] = _aoOrders[i].m_fStrength;
@@ -585,7 +585,7 @@ void IRS2_CPeloton::m_fn_vPlaceRiders(int _eAction, IRS2_CAbstractCyclist* const
     }
     if (_eAction == eAI_Action_AttackPosition)
     {
-        float afScores[s_iMaxCyclists];
+        float afScores[s_iMaxCyclists] = {};
         for (int i = 0; i < n; ++i)
             afScores[i] = apoRiders[i]->m_fn_fGetRating(RELAY_RATING_ATTACK_POSITION) +
                           0.3f * Math_fnGetRatio(apoRiders[i]->m_fn_fGetActionValue(), 0.0f, 100.0f);
