@@ -47,6 +47,19 @@ TEST(RaceWalkDisplay, TheRaceScreenIsDrawnOverTheRace)
     oRun.m_fn_vClick("sprints-next", "race.sprints.next");
     oRun.m_fn_vWaitFrames("podium-drawn", 5);
     oRun.m_fn_vCheck("lit-podium", fnHoldsText("race.podium.honoured"));
+    // The ceremony's view carries no name over the riders of the race standing about it.
+    oRun.m_fn_vCheck("podium-without-names", [](App_CProgramHarness& _roRun) -> std::string {
+        const int iRiders = _roRun.m_fn_iCallScript("UiTest_RaceRiders");
+        for (int i = 0; i < iRiders; ++i)
+        {
+            // A name not shown is parked left of the frame.
+            const std::string strOver = "race.rider.r" + std::to_string(i) + ".over";
+            App_SFrameRect oName;
+            if (_roRun.m_fn_bControlRect(strOver, &oName) && oName.m_iX >= 0)
+                return strOver + " shows \"" + _roRun.m_fn_strControlText(strOver) + "\" over the podium";
+        }
+        return "";
+    });
     for (const char* szStep : {"podium-second", "podium-third", "podium-done"})
         oRun.m_fn_vClick(szStep, "race.podium.next");
     oRun.m_fn_vCheck("moments", fnRacePhase(g_iRacePhaseMoments));
