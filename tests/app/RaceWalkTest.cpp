@@ -270,8 +270,9 @@ float fnShownMetres(const std::string& _strText)
     }
 }
 
-// The rider whose two places differ most, and by how much; "" when every one is within 0.5 m.
-std::string fnPlacesDiffer(const std::vector<float>& _afShown, const std::vector<float>& _afLive)
+// The rider whose two places differ most, and by how much; "" when every one is within
+// _fTolerance metres.
+std::string fnPlacesDiffer(const std::vector<float>& _afShown, const std::vector<float>& _afLive, float _fTolerance = 0.5f)
 {
     if (_afShown.size() != _afLive.size())
         return std::to_string(_afShown.size()) + " riders shown, " + std::to_string(_afLive.size()) + " in the live race";
@@ -279,7 +280,7 @@ std::string fnPlacesDiffer(const std::vector<float>& _afShown, const std::vector
     for (std::size_t r = 0; r < _afShown.size(); ++r)
         if (std::fabs(_afShown[r] - _afLive[r]) > std::fabs(_afShown[uiWorst] - _afLive[uiWorst]))
             uiWorst = r;
-    if (_afShown.empty() || std::fabs(_afShown[uiWorst] - _afLive[uiWorst]) <= 0.5f)
+    if (_afShown.empty() || std::fabs(_afShown[uiWorst] - _afLive[uiWorst]) <= _fTolerance)
         return "";
     return "rider " + std::to_string(uiWorst) + " is shown at " + std::to_string(_afShown[uiWorst]) + " m, the live race had him at " +
            std::to_string(_afLive[uiWorst]) + " m";
@@ -474,7 +475,12 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
                 afLiveRacing.push_back(afLiveShown[r]);
             }
         ASSERT_FALSE(afShownRacing.empty()) << "nobody races at " << roShown.m_fTime << " s";
-        const std::string strDiffer = fnPlacesDiffer(afShownRacing, afLiveRacing);
+        // Within 1.5 m: a live frame shows the course of the last packet it had, and a packet
+        // that reached the view a frame late (the race server's step and the frame share the
+        // machine) leaves that frame on the older course, where the replay, reading its records
+        // by their race time, already follows the newer one; for a rider changing pace that is
+        // up to a metre. Paused and sought, above, the places agree within 0.5 m.
+        const std::string strDiffer = fnPlacesDiffer(afShownRacing, afLiveRacing, 1.5f);
         EXPECT_TRUE(strDiffer.empty()) << "played on, at " << roShown.m_fTime << " s " << strDiffer;
     }
     // The distance covered rises with the replay from its start to the finish's.
