@@ -8,7 +8,6 @@
 #include "render/HardDriveCache.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
-#include "stage/RoadNetwork.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
@@ -281,17 +280,12 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     EXPECT_GT(uiBorderChanged, 0u);
     EXPECT_EQ(uiOutside, 0u) << uiBorderChanged;
 
-    // The podium shows where it stands: with the finish town's buildings out of the way (from 300
-    // before the line they stand in front of it), the frame changes when the podium goes, and
-    // only about its projected centre.
-    const Scene_TPointer<Scene_CNode> spTowns = m_spStage->fnGetRoadNetwork()->GetScenePart(CRoadNetwork::eScenePart_Towns, true);
-    ASSERT_NE(spTowns, nullptr);
-    spTowns->SetAppCulled(true);
-    m_spRoot->Update(0.0f);
-    const std::vector<std::uint32_t> vecWithPodium = m_fn_vecDraw("StageFinishGoodWithoutTown.tga");
+    // The podium shows where it stands, in the finish town's street: the frame changes when the
+    // podium goes, and only about its projected centre.
+    const std::vector<std::uint32_t>& vecWithPodium = vecBare;
     poPodium->SetAppCulled(true);
     m_spRoot->Update(0.0f);
-    const std::vector<std::uint32_t> vecWithoutPodium = m_fn_vecDraw("StageFinishGoodWithoutTownAndPodium.tga");
+    const std::vector<std::uint32_t> vecWithoutPodium = m_fn_vecDraw("StageFinishGoodWithoutPodium.tga");
     // Where the podium's bound projects: its centre and, from a point a radius above it, a
     // radius in pixels.
     const Scene_CBound& roBound = poPodium->GetWorldBound();
