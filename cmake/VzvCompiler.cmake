@@ -20,6 +20,12 @@ if(VZV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Each test program links much of the game and the instrumented build makes them large (about
+  # 200 MB each): position-dependent executables carry no dynamic relocations, and compressed
+  # line tables keep reports' files and lines at a third of the room, so the whole test build fits
+  # a small disk.
+  add_compile_options(-gz)
+  add_link_options(-no-pie -Wl,--compress-debug-sections=zlib)
 endif()
 
 # Gives every executable made so far below _dir the sanitizer's defaults (SanitizerDefaults.cpp).
