@@ -20,6 +20,7 @@ def load(name, file_name):
 
 architecture = load("check_architecture", "check-architecture.py")
 include_cycles = load("check_include_cycles", "check-include-cycles.py")
+text_encoding = load("check_text_encoding", "check-text-encoding.py")
 
 # A small project of both towers: the base, a rules library, the view, a device interface with
 # its twins, the framework's signals (a base library inside the view's folder), the program and a
@@ -165,6 +166,29 @@ class IncludeCycleListTest(unittest.TestCase):
                     printed = open(output, encoding="utf-8").read()
                     self.assertEqual(result, status, printed)
                     self.assertIn(expected, printed)
+
+
+class TextEncodingTest(unittest.TestCase):
+    """Literals typed in UTF-8 are found in every kind of literal; escapes, comments and digit
+    separators are not faults."""
+
+    CASES = [
+        # (source, line of the fault or None)
+        ('const char* s = "ASCII only, g\\xe9n\\xe9ral";\n', None),
+        ('// A comment may say g\u00e9n\u00e9ral.\nint i = 1\'000;\n', None),
+        ('/* g\u00e9n\u00e9ral\n over lines */ const char* s = "ok";\n', None),
+        ('int i = 0;\nconst char* s = "maillot g\u00e9n\u00e9ral";\n', 2),
+        ("int i = 1'000;\nchar c = '\u00b0';\n", 2),
+        # A raw string over two lines: the fault is counted on the line it stands on.
+        ('const char* s = R"(line\n)";\nconst char* t = R"x(\u00c9t\u00e9)x";\n', 3),
+        ('const char* s = "escaped \\" quote";\n// "\u00e9" in a comment\nconst char* t = "\u00e9";\n', 3),
+    ]
+
+    def test_literals(self):
+        for source, line in self.CASES:
+            with self.subTest(source=source):
+                found = text_encoding.literals_with_other_bytes(source)
+                self.assertEqual([fault[0] for fault in found], [] if line is None else [line])
 
 
 if __name__ == "__main__":

@@ -557,7 +557,7 @@ VM_NATIVE(fnSetRaceCamera)
         roCamera.m_fn_vSetMotoCamera(iCamera - 4, poVehicles != nullptr && poVehicles->GetAppCulled());
         break;
     }
-    default: VZ_REPORT("falsex", "Aucune caméra ne correspond au numéro demandé"); break;
+    default: VZ_REPORT("falsex", "Aucune cam\xe9ra ne correspond au num\xe9ro demand\xe9"); break;
     }
     _poResult->Set_i32Value(0);
     return true;

@@ -498,7 +498,7 @@ bool IRC2_CAudienceAIRunning::m_fn_bStates(int _iEvent, const StateMachinePosted
         }
         return true;
     default:
-        VZ_ASSERT(false, "on n'est pas censé arriver ici!!");
+        VZ_ASSERT(false, "on n'est pas cens\xe9 arriver ici!!");
         return false;
     }
 }

@@ -43,10 +43,10 @@ struct SPodiumJersey
     const char* m_szLog;
 };
 constexpr SPodiumJersey s_aoJerseys[] = {
-    {1, 1, "Podium: %s porte le maillot général au temps\n"},
-    {3, 2, "Podium: %s porte le maillot général aux points\n"},
-    {2, 3, "Podium: %s porte le maillot général de la montagne\n"},
-    {4, 4, "Podium: %s porte le maillot général de jeunes\n"},
+    {1, 1, "Podium: %s porte le maillot g\xe9n\xe9ral au temps\n"},
+    {3, 2, "Podium: %s porte le maillot g\xe9n\xe9ral aux points\n"},
+    {2, 3, "Podium: %s porte le maillot g\xe9n\xe9ral de la montagne\n"},
+    {4, 4, "Podium: %s porte le maillot g\xe9n\xe9ral de jeunes\n"},
 };
 
 void fnHang(Scene_CNode& _roDummy, Scene_CObject& _roModel, float _fTime, Scene_CActorManager& _roActor)

@@ -14,7 +14,7 @@ namespace {
 
 int g_iLastAIId = 0;
 
-constexpr char g_szUnexpectedState[] = "on n'est pas censé arriver ici!!";
+constexpr char g_szUnexpectedState[] = "on n'est pas cens\xe9 arriver ici!!";
 constexpr float g_fArrivalDistance = 0.3f;
 constexpr float g_fWalkSpeed = 2.5f;
 constexpr float g_fRunSpeed = 5.0f;

@@ -270,7 +270,7 @@ ForestTreeModel* ForestController::m_fn_poLoadModel(const ForestDesc& _roDesc, c
         {
             TreeWrapper& roWrapper = *poModel->m_vecWrappers[i];
             Scene_TPointer<Scene_CNode> spLive = new Scene_CNode();
-            spLive->SetName(Basic_fnFormat("Live tree n°%d", static_cast<int>(i + 1)));
+            spLive->SetName(Basic_fnFormat("Live tree n\xb0%d", static_cast<int>(i + 1)));
             spLive->SetSelectiveUpdate(true);
             const Scene_TPointer<Scene_CNode> aspParts[4] = {roWrapper.GetBranchNode(), roWrapper.GetLeafNode(), roWrapper.GetFrondNode(),
                                                              roWrapper.GetBillboardNode()};

@@ -381,7 +381,7 @@ TEST_F(LiveRaceNativesTest, CamerasTurnWithinTheirLimitsAndStayStillOnThePodium)
     {
         CRaceReports oReports;
         EXPECT_EQ(m_fn_iCall("IRC_SetRaceCamera", {Net_fnInt(7)}), 0);
-        EXPECT_EQ(oReports.m_fn_uiCount("Aucune caméra ne correspond au numéro demandé"), 1u);
+        EXPECT_EQ(oReports.m_fn_uiCount("Aucune cam\xe9ra ne correspond au num\xe9ro demand\xe9"), 1u);
         EXPECT_EQ(roCamera.m_fn_iGetMode(), IRC2_CCameraManager::s_iModeFrozen);
     }
     // On the podium zoom, roll and turn leave the camera alone.

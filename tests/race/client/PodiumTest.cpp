@@ -313,10 +313,10 @@ TEST_F(PodiumTest, TheLeadersJerseyOnlyInAStageRaceOutsideTheClassicMode)
         const char* m_szLine;
     };
     const SCase aoCases[] = {
-        {true, 1, 1, 1, "porte le maillot général au temps"},
-        {true, 1, 3, 2, "porte le maillot général aux points"},
-        {true, 4, 2, 3, "porte le maillot général de la montagne"},
-        {true, 1, 4, 4, "porte le maillot général de jeunes"},
+        {true, 1, 1, 1, "porte le maillot g\xe9n\xe9ral au temps"},
+        {true, 1, 3, 2, "porte le maillot g\xe9n\xe9ral aux points"},
+        {true, 4, 2, 3, "porte le maillot g\xe9n\xe9ral de la montagne"},
+        {true, 1, 4, 4, "porte le maillot g\xe9n\xe9ral de jeunes"},
         {true, 1, 0, 0, nullptr},
         {true, 3, 1, 0, nullptr},
         {false, 1, 1, 0, nullptr},

@@ -142,8 +142,8 @@ TEST_F(ForestControllerTest, ModelsAreLoadedPerSpeciesAndSeedAndUnusedSlotsTakeT
     EXPECT_FALSE(roFir.m_vecWrappers[0]->IsInstance());
     EXPECT_TRUE(roFir.m_vecWrappers[79]->IsInstance());
     ASSERT_EQ(roFir.m_vecLiveNodes.size(), 80u);
-    EXPECT_EQ(roFir.m_vecLiveNodes[0]->GetName(), "Live tree n°1");
-    EXPECT_EQ(roFir.m_vecLiveNodes[79]->GetName(), "Live tree n°80");
+    EXPECT_EQ(roFir.m_vecLiveNodes[0]->GetName(), "Live tree n\xb0" "1");
+    EXPECT_EQ(roFir.m_vecLiveNodes[79]->GetName(), "Live tree n\xb0" "80");
     EXPECT_EQ(roFir.m_vecLiveNodes[0]->GetAt(0), roFir.m_vecWrappers[0]->GetBranchNode().get());
     EXPECT_EQ(poController->GetAllTreesNode()->GetChildCount(), 4 * 80);
     EXPECT_EQ(poController->GetAllTreesNode()->GetParent(), m_spForests.get());
