@@ -91,6 +91,14 @@ public:
     // Sends the pending changes (a client to its server, the host to every client but
     // _poExcluded) and resets the synchronisation differences.
     void SendSynchronization(Net_CClient* _poExcluded);
+    // What the game's rules call after their changes: a host's copy sends them to every player;
+    // a copy not shared (a game of one player, a game still being set up) has no one to send
+    // to, and a player's copy follows its host, which takes a player's wishes as requests only.
+    void SendHostChanges()
+    {
+        if (IsServerSynchronized())
+            SendSynchronization(nullptr);
+    }
     // Applies the difference the connection has received (mode 0: changes of a peer; mode 1:
     // a delta, whose sender becomes the server). The host sends its own changes first and
     // forwards the received ones to the other clients after.

@@ -121,6 +121,9 @@ public:
     // number); 1 when a handler ran and answered non-zero, else 0.
     int m_fn_iPostMessage(Net_CMessage* _poMessage);
     void m_fn_vPostMessage(Net_CMessage* _poMessage, int _iNumValues) override;
+    // The values must be as many as the parameters of the handler the message would run, and of
+    // their types (a script object never comes from a peer).
+    bool m_fn_bTakesValues(Net_CMessage* _poMessage, std::string& _rstrWhy) override;
     int m_fn_iSendEvent(Net_CMessage* _poMessage);
     // A numbered event, with the message's argument count.
     virtual int m_fn_iOnEvent(int _iArgCount, Net_CMessage* _poMessage);

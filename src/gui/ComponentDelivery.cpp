@@ -7,6 +7,7 @@
 #include "gui/Component.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "gui/TreeContext.h"
 
@@ -59,6 +60,39 @@ int Gui_CComponent::m_fn_iRunHandler(int _iInterface, Gui_CHandler* _poHandler, 
 void Gui_CComponent::m_fn_vPostMessage(Net_CMessage* _poMessage, int /*_iNumValues: the message's own count rules*/)
 {
     m_fn_iPostMessage(_poMessage);
+}
+
+bool Gui_CComponent::m_fn_bTakesValues(Net_CMessage* _poMessage, std::string& _rstrWhy)
+{
+    if (_poMessage == nullptr || _poMessage->m_fn_uiGetArgCount() < 1 || _poMessage->m_fn_poGetArgConst(0)->GetType() != szt)
+        return true;
+    const char* szName = _poMessage->m_fn_poGetArg(0)->Get_szValue();
+    const int iNumValues = _poMessage->m_fn_uiGetArgCount() - 1;
+    // The handler delivery would run: the last interface's that has one.
+    for (int i = m_iValidInterfaces - 1; i >= 0; --i)
+    {
+        Gui_CInterface* poInterface = m_apoInterface[static_cast<std::size_t>(i)];
+        Gui_CHandler* poHandler = poInterface != nullptr ? poInterface->m_fn_poGetHandler(szName) : nullptr;
+        if (poHandler == nullptr)
+            continue;
+        if (iNumValues != poHandler->m_fn_iGetNumParameters())
+        {
+            _rstrWhy = Basic_fnFormatStd("sent %d values where %d are declared", iNumValues, poHandler->m_fn_iGetNumParameters());
+            return false;
+        }
+        for (int iValue = 0; iValue < iNumValues; ++iValue)
+        {
+            const Net_EArgumentType eDeclared = poHandler->m_fn_eGetParameterType(iValue);
+            const Net_EArgumentType eSent = _poMessage->m_fn_poGetArgConst(iValue + 1)->GetType();
+            if (eDeclared == dynamict || eSent != eDeclared)
+            {
+                _rstrWhy = Basic_fnFormatStd("sent a value of another type than declared (value %d)", iValue + 1);
+                return false;
+            }
+        }
+        return true;
+    }
+    return true;
 }
 
 int Gui_CComponent::m_fn_iSendEvent(Net_CMessage* _poMessage)

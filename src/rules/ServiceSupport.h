@@ -24,10 +24,10 @@ inline DBS_CDatabaseData* GM2_fnGetDatabase()
     return RegFire0(fn_poEvent_GetDatabase());
 }
 
-// Sends the game database's changes to the peers; a database that is not shared yet (a game
-// still being set up, a test) has none to send to.
+// Sends the game database's changes to the players, from a host's copy only
+// (DBS_CDatabaseData::SendHostChanges).
 inline void GM2_fnSynchronize(DBS_CDatabaseData* _poDatabase)
 {
-    if (_poDatabase != nullptr && _poDatabase->IsSynchronized())
-        _poDatabase->SendSynchronization(nullptr);
+    if (_poDatabase != nullptr)
+        _poDatabase->SendHostChanges();
 }

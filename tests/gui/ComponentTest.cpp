@@ -424,3 +424,49 @@ TEST_F(ComponentTest, AComponentItsOwnHandlerDeletedWaitsCleanInThePool)
     EXPECT_EQ(m_oManager.m_fn_poNewObject(&m_oSecond), poComponent);
     EXPECT_FALSE(poComponent->m_fn_bIsHidden());
 }
+
+// A message from a peer reaches a handler only with the values it declares: as many, of the same
+// types, never a script object (a peer cannot name the program's objects).
+TEST_F(ComponentTest, APeersMessageIsTakenOnlyWithTheValuesItsHandlerDeclares)
+{
+    m_oFirst.m_fn_roAdd("Ask", {i32t, f32t});
+    m_oSecond.m_fn_roAdd("Ask", {i32t, szt});
+    m_oFirst.m_fn_roAdd("Hold", {dynamict});
+    Gui_CComponent* poComponent = m_oManager.m_fn_poNewObject(&m_oFirst);
+    poComponent->m_fn_vAddInterface(&m_oSecond);
+
+    struct SCase
+    {
+        const char* m_szWhat;
+        const char* m_szName;
+        std::vector<Net_EArgumentType> m_aeSent;
+        bool m_bTaken;
+    };
+    const SCase aoCases[] = {
+        {"the last interface's handler decides", "Ask", {i32t, szt}, true},
+        {"the first interface's types are not the handler's", "Ask", {i32t, f32t}, false},
+        {"a text where a number is declared", "Ask", {szt, szt}, false},
+        {"a value too few", "Ask", {i32t}, false},
+        {"a value too many", "Ask", {i32t, szt, i32t}, false},
+        {"an object's handle", "Hold", {i32t}, false},
+        {"no handler runs, nothing to check", "Unknown", {szt}, true},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        Net_CMessage oMessage;
+        oMessage.m_fn_vAddString(roCase.m_szName);
+        for (Net_EArgumentType eType : roCase.m_aeSent)
+        {
+            if (eType == i32t)
+                oMessage.m_fn_vAddInt(7);
+            else if (eType == f32t)
+                oMessage.m_fn_vAddFloat(7.0f);
+            else
+                oMessage.m_fn_vAddString("seven");
+        }
+        std::string strWhy;
+        EXPECT_EQ(poComponent->m_fn_bTakesValues(&oMessage, strWhy), roCase.m_bTaken) << roCase.m_szWhat;
+        EXPECT_EQ(strWhy.empty(), roCase.m_bTaken) << roCase.m_szWhat << ": " << strWhy;
+    }
+    EXPECT_TRUE(m_astrJournal.empty()) << "checking runs no handler";
+}

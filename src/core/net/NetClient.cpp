@@ -33,6 +33,10 @@ constexpr std::uint32_t g_uiChunkDestination = 2;
 constexpr std::size_t g_uiKeptBufferCapacity = 256 * 1024;
 // The bytes a receive buffer may hold: a whole frame of the largest size, no more.
 constexpr std::size_t g_uiBufferLimit = NET_TCP_BUFFER_MAX_SIZE - 1;
+// A peer's reports: each kind is logged once, then counted; past this many kinds, the others
+// are only counted. A line is cut to this length.
+constexpr std::size_t g_uiReportKindsMax = 16;
+constexpr int g_iReportLineMax = 240;
 
 // Counts one framing call in progress for as long as it lives.
 class SCallCount
@@ -278,6 +282,7 @@ void Net_CClient::m_fn_vFinishClose(int _iReason)
         m_poServer = nullptr;
     }
     m_fn_vCount(Net_eCounter_Disconnections);
+    m_fn_vSummariseReports();
     m_bConnected = false;
     m_bFrameBegun = false;
     // What the peer held is let go now; the bytes themselves go with the connection, or when
@@ -287,8 +292,62 @@ void Net_CClient::m_fn_vFinishClose(int _iReason)
     m_fn_vOnDisconnected(_iReason);
 }
 
+bool Net_CClient::m_fn_bMayDeliver(Net_CMessage* _poMessage)
+{
+    // In-process connections are the program talking to itself.
+    if (m_fn_iGetType() != Net_eType_TCPClient || m_poManager == nullptr)
+        return true;
+    const Net_CPeerGate& roGate = m_poManager->m_fn_roGetGate();
+    if (roGate.m_fn_eGetRole() == Net_eRole_None)
+        return true;
+    const char* szName = _poMessage->m_fn_poGetArg(0)->Get_szValue();
+    std::string strWhy;
+    const Net_CPeerGate::EVerdict eVerdict =
+        roGate.m_fn_eJudge(szName, *_poMessage, m_poServer != nullptr, m_ePeerState, strWhy);
+    if (eVerdict == Net_CPeerGate::eVerdict_Pass &&
+        (m_poComponent == nullptr || m_poComponent->m_fn_bTakesValues(_poMessage, strWhy)))
+        return true;
+    const std::string strWhat = Basic_fnFormatStd("%s (\"%s\")", strWhy.c_str(), Net_fnPrintable(szName, 40).c_str());
+    if (eVerdict == Net_CPeerGate::eVerdict_Close)
+        m_fn_vCloseForPeer(NET_CLOSE_BAD_DATA, strWhat.c_str());
+    else
+        m_fn_vReport(Basic_fnFormatStd("[network] %s refused: its peer %s", m_fn_strDescribe().c_str(), strWhat.c_str()));
+    return false;
+}
+
+void Net_CClient::m_fn_vReport(const std::string& _strLine)
+{
+    const std::string strLine = Net_fnPrintable(_strLine.c_str(), g_iReportLineMax);
+    auto itReport = m_oReports.find(strLine);
+    if (itReport == m_oReports.end())
+    {
+        if (m_oReports.size() >= g_uiReportKindsMax)
+        {
+            ++m_iOtherReports;
+            return;
+        }
+        m_oReports.emplace(strLine, 1);
+        Log_fnWriteLine("%s", strLine.c_str());
+        return;
+    }
+    ++itReport->second;
+}
+
+void Net_CClient::m_fn_vSummariseReports()
+{
+    for (const auto& [strLine, iCount] : m_oReports)
+        if (iCount > 1)
+            Log_fnWriteLine("[network] %s: %d times in all: %s", m_fn_strDescribe().c_str(), iCount, strLine.c_str());
+    if (m_iOtherReports > 0)
+        Log_fnWriteLine("[network] %s: %d reports more, of other kinds", m_fn_strDescribe().c_str(), m_iOtherReports);
+    m_oReports.clear();
+    m_iOtherReports = 0;
+}
+
 void Net_CClient::m_fn_vDeliverMessage(Net_CMessage* _poMessage)
 {
+    if (!m_fn_bMayDeliver(_poMessage))
+        return;
     if (m_poComponent == nullptr)
         VZ_REPORT("m_poComponent!=NULL", "no component");
     if (m_poLibrary == nullptr)

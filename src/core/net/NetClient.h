@@ -10,6 +10,7 @@
 #include "core/value/NetMessage.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,12 @@ public:
     void m_fn_vCheckTimes(std::uint32_t _uiNowMs);
     // Closes the connection with the reason, after a report that names it and says why.
     void m_fn_vCloseForPeer(int _iReason, const char* _szWhy);
+    // What the peer is to the program, for the gate of a network game (PeerGate.h).
+    void m_fn_vSetPeerState(Net_EPeerState _eState) { m_ePeerState = _eState; }
+    Net_EPeerState m_fn_eGetPeerState() const { return m_ePeerState; }
+    // A report about the peer: logged the first time, counted after; the counts are logged
+    // when the connection closes, so a peer cannot grow the log by repeating itself.
+    void m_fn_vReport(const std::string& _strLine);
 
 protected:
     // What both kinds do once their transport is closed: the server forgets the connection,
@@ -159,6 +166,12 @@ private:
     void m_fn_vUpdateHeldBytes();
     // "connection 12 (127.0.0.1:40312)", for reports.
     std::string m_fn_strDescribe();
+    // Whether the message may reach the component: the gate of a network game lets it through
+    // and its values are those the handler takes. A message refused is reported, or its
+    // connection closed.
+    bool m_fn_bMayDeliver(Net_CMessage* _poMessage);
+    // Logs the counts of the reports that came more than once.
+    void m_fn_vSummariseReports();
     // The peer's address as text, which the program's shared budgets are counted by.
     std::string m_fn_strGetDistantAddress();
 
@@ -186,6 +199,11 @@ private:
     std::int64_t m_iInflatedInWindow = 0;
     // The bytes of files this connection has had written.
     std::int64_t m_iFileBytes = 0;
+
+    Net_EPeerState m_ePeerState = Net_ePeer_Stranger;
+    // Each report's line and how often it came; the reports past the kinds kept.
+    std::map<std::string, int> m_oReports;
+    int m_iOtherReports = 0;
 
     // Framing on one connection from inside a handler of another is reported.
     static int s_iCallCounter;

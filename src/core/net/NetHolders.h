@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/net/NetLimits.h"
+#include "core/net/PeerGate.h"
 #include "platform/Socket.h"
 
 #include <cstdint>
@@ -35,8 +36,9 @@ public:
     virtual Net_CNetwork* m_fn_poFindHandle(std::int32_t _iHandle) const = 0;
     virtual void m_fn_vAdopt(Net_CNetwork* _poObject) = 0;
 
-    // What peers are granted, and what they hold and write.
+    // What peers are granted, what they may say, and what they hold and write.
     virtual const Net_SLimits& m_fn_roGetLimits() const = 0;
+    virtual const Net_CPeerGate& m_fn_roGetGate() const = 0;
     virtual void m_fn_vChangeHeldBytes(std::int64_t _iDelta, bool _bEnforceCap) = 0;
     // Inflation and files are counted for the program as a whole and per remote address
     // (the text of the peer's address).

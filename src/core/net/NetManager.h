@@ -52,6 +52,10 @@ public:
     // holds, whatever the setting says.
     void m_fn_vSetLimits(const Net_SLimits& _roLimits);
     const Net_SLimits& m_fn_roGetLimits() const override { return m_oLimits; }
+    // What remote peers may say in a network game (PeerGate.h): the scripts set its role and
+    // declare its messages.
+    Net_CPeerGate& m_fn_roGate() { return m_oGate; }
+    const Net_CPeerGate& m_fn_roGetGate() const override { return m_oGate; }
     // The bytes all connections hold for their peers (Net_CClient::m_fn_iGetHeldBytes). A
     // connection reports each change; a rise past the cap closes the remote peers holding the
     // most until the rest fits.
@@ -158,6 +162,7 @@ private:
 
     std::string m_strReceiveFolder;
     Net_SLimits m_oLimits;
+    Net_CPeerGate m_oGate;
     std::int64_t m_iHeldBytes = 0;
     bool m_bEnforcingCap = false;
     // The files the receive folder holds from peers: name -> size and the address that sent

@@ -27,6 +27,17 @@ bool Net_fnIsNamedMessage(const Net_CMessage& _roMessage)
     return _roMessage.m_fn_uiGetArgCount() > 0 && _roMessage.m_fn_poGetArgConst(0)->GetType() == szt;
 }
 
+std::string Net_fnPrintable(const char* _szText, int _iMaxLength)
+{
+    std::string strText = _szText != nullptr ? _szText : "";
+    if (_iMaxLength >= 0 && strText.size() > static_cast<std::size_t>(_iMaxLength))
+        strText = strText.substr(0, static_cast<std::size_t>(_iMaxLength)) + "...";
+    for (char& rcCharacter : strText)
+        if (static_cast<unsigned char>(rcCharacter) < 0x20 || rcCharacter == 0x7F)
+            rcCharacter = '?';
+    return strText;
+}
+
 Net_CNetwork::Net_CNetwork(Net_COwner* _poManager, Net_EType _eType) : m_poManager(_poManager), m_eType(_eType)
 {
     if (m_poManager == nullptr)

@@ -7,6 +7,7 @@
 #include "platform/Socket.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Net_CCurrentSender;
@@ -55,6 +56,9 @@ void Net_fnFormatAddress(std::uint32_t _uiAddress, char* _szBuffer);
 void Net_fnLogError(int _iError, const char* _szText);
 // Whether a received message can be handed to scripts: it has a name, a string.
 bool Net_fnIsNamedMessage(const Net_CMessage& _roMessage);
+// A peer's text as a log line may hold it: at most _iMaxLength bytes (then "..."), every
+// control character as '?'.
+std::string Net_fnPrintable(const char* _szText, int _iMaxLength);
 
 class Net_CNetwork
 {

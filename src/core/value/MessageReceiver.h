@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 class Net_CMessage;
 
@@ -48,6 +49,10 @@ public:
     // Delivers a message whose argument 0 is its name and which carries _iNumValues values
     // after it. The message stays the caller's: it may be reused or destroyed right after.
     virtual void m_fn_vPostMessage(Net_CMessage* _poMessage, int _iNumValues) = 0;
+    // Whether the values of a message from a remote peer are those the receiver's handler of
+    // that name declares (why in _rstrWhy when not). A receiver that declares nothing takes
+    // whatever comes.
+    virtual bool m_fn_bTakesValues(Net_CMessage* /*_poMessage*/, std::string& /*_rstrWhy*/) { return true; }
 
     // Whatever keeps receivers to post to later (the network manager's connections) watches
     // them, and forgets a receiver when it is destroyed.

@@ -2,6 +2,8 @@
 #include "natives/core/NetLibrary.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "core/basic/Log.h"
 #include "natives/core/TargetDirectory.h"
 #include "core/net/NetClient.h"
 #include "core/net/NetManager.h"
@@ -372,6 +374,59 @@ VM_NATIVE(fnNetSendMessage)
     return true;
 }
 
+// ---- A network game's roles ------------------------------------------------------------------
+
+VM_NATIVE(fnNetSetRole)
+{
+    fnManager(_pContext).m_fn_roGate().m_fn_vSetRole(oArgs.m_fn_iGetInt(0));
+    return true;
+}
+
+VM_NATIVE(fnNetDeclareMessage)
+{
+    const char* szName = oArgs.m_fn_szGetText(0);
+    const int iSide = oArgs.m_fn_iGetInt(1);
+    _poResult->Set_i32Value(VZ_CHECK(fnManager(_pContext).m_fn_roGate().m_fn_bDeclare(szName != nullptr ? szName : "", iSide),
+                                     Basic_fnFormat("Net_DeclareMessage: message \"%s\" of side %d", szName, iSide))
+                                ? 1
+                                : 0);
+    return true;
+}
+
+VM_NATIVE(fnNetClientSetPeerState)
+{
+    const int iState = oArgs.m_fn_iGetInt(1);
+    Net_CClient* poClient = fnConnection(_pContext, oArgs, 0);
+    if (poClient != nullptr &&
+        VZ_CHECK(iState >= Net_ePeer_Stranger && iState <= Net_ePeer_Host,
+                 Basic_fnFormat("NetClient_SetPeerState: state %d", iState)))
+        poClient->m_fn_vSetPeerState(static_cast<Net_EPeerState>(iState));
+    return true;
+}
+
+VM_NATIVE(fnNetClientReport)
+{
+    const char* szLine = oArgs.m_fn_szGetText(1);
+    if (Net_CClient* poClient = fnConnection(_pContext, oArgs, 0))
+        poClient->m_fn_vReport(szLine != nullptr ? szLine : "");
+    else
+        Log_fnWriteLine("%s", Net_fnPrintable(szLine, 240).c_str());
+    return true;
+}
+
+// 1 when the text has 1 to _iMaxLength bytes and no control character.
+VM_NATIVE(fnNetIsPlainText)
+{
+    const char* szText = oArgs.m_fn_szGetText(0);
+    const int iMaxLength = oArgs.m_fn_iGetInt(1);
+    const std::size_t uiLength = szText != nullptr ? std::strlen(szText) : 0;
+    bool bPlain = uiLength > 0 && iMaxLength > 0 && uiLength <= static_cast<std::size_t>(iMaxLength);
+    for (std::size_t i = 0; bPlain && i < uiLength; ++i)
+        bPlain = static_cast<unsigned char>(szText[i]) >= 0x20 && szText[i] != 0x7F;
+    _poResult->Set_i32Value(bPlain ? 1 : 0);
+    return true;
+}
+
 // ---- The table, in registration order ------------------------------------------------------
 
 constexpr VM_SNative g_aoNatives[] = {
@@ -403,6 +458,11 @@ constexpr VM_SNative g_aoNatives[] = {
     {"Message_fAdd", fnMessageFAdd, 2},
     {"Message_szAdd", fnMessageSzAdd, 2},
     {"Net_SendMessage", fnNetSendMessage, 2},
+    {"Net_SetRole", fnNetSetRole, 1},
+    {"Net_DeclareMessage", fnNetDeclareMessage, 2},
+    {"NetClient_SetPeerState", fnNetClientSetPeerState, 2},
+    {"NetClient_Report", fnNetClientReport, 2},
+    {"Net_IsPlainText", fnNetIsPlainText, 2},
 };
 
 } // namespace

@@ -138,7 +138,7 @@ TEST_F(NetLibraryTest, EveryNativeCalledWithoutItsParametersHarmsNothing)
                     EXPECT_EQ(oResult.Get_i32Value(), roExpected.m_iValue) << roNative.m_szName;
             }
     }
-    EXPECT_EQ(Net_CLibrary::s_fn_aoGetNatives().size(), 28u);
+    EXPECT_EQ(Net_CLibrary::s_fn_aoGetNatives().size(), 33u);
     EXPECT_TRUE(m_oLog.m_fn_bContains("null client (client)"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("null server (server)"));
     fnRunFrames(m_oManager, 2);

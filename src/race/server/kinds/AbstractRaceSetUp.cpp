@@ -88,7 +88,7 @@ void IRS2_CAbstractRace::m_fn_vReadRuleTypes(DBS_CDatabaseData& _roDatabase)
     const int iReliefType = _roDatabase.Join(STA_stage_fkIDrelief)->iGet(EROW_Key, m_iStageID);
     if (m_poStage && m_poStage->fnHasPavement())
     {
-        VZ_ASSERT(iReliefType != STA_relief_MOUNTAIN, "Une etape de montagne en pavés, ça devient un peu dur...");
+        VZ_ASSERT(iReliefType != STA_relief_MOUNTAIN, "Une etape de montagne en pav\xe9s, \xe7" "a devient un peu dur...");
         m_iStageRuleType = iReliefType == STA_relief_FLAT ? eAIRuleType_Stage_Cobble_Flat : eAIRuleType_Stage_Cobble_Hill;
     }
     else if (iReliefType == STA_relief_FLAT)
@@ -355,6 +355,5 @@ void IRS2_CAbstractRace::m_fn_vInitCyclistsAndTeams()
     Log_fnPrintf("[server] \tnum cyclists: %i\n", m_poCyclistManager->m_fn_iGetNumCyclists());
     Log_fnPrintf("[server] \tnum teams: %i\n", m_poTeamManager->m_fn_iGetNumValidTeam());
     // The race indices reach the network peers, in a game that has some.
-    if (roDatabase.IsSynchronized())
-        roDatabase.SendSynchronization(nullptr);
+    roDatabase.SendHostChanges();
 }
