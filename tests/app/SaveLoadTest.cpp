@@ -6,6 +6,7 @@
 #include "CareerSave.h"
 #include "HarnessDisplays.h"
 #include "database/DatabaseData.h"
+#include "database/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,64 @@ TEST(SaveLoad, SavesThatAreNoSoundGameAreRefusedTheMenusKept)
     oRun.m_fn_vKey("foreign-closed", 0x0D);
     oRun.m_fn_vWaitForControl("dialog-gone-again", "saves.refused.ok", false);
     oRun.m_fn_vClick("choose-career", "load.table.r2.c0");
+    oRun.m_fn_vClick("load-career", "load.ok");
+    oRun.m_fn_vWaitForState("in-game", g_iStateCalendar, 300);
+    oRun.m_fn_vCheck("career-loaded", fnInGame());
+    oRun.m_fn_iRun();
+    EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+// Copies of the career that a damaged or edited file could leave: a game on no riders, on no
+// stages, or on a date past the calendar's end. Each is refused as the damaged file is, and the
+// career itself still loads after them.
+TEST(SaveLoad, SavesWithoutRidersStagesOrAPossibleDateAreRefused)
+{
+    const struct
+    {
+        const char* m_szName; // in the folder's order, before the career
+        const char* m_szEmptyTable;
+        int m_iDate; // 0: the career's own
+    } aoCases[] = {
+        {"a-no-riders", "DYN_cyclist", 0},
+        {"b-no-stages", "STA_stage", 0},
+        {"c-date-end", nullptr, 2147483647},
+    };
+    fs::create_directories("files");
+    NullHarnessDisplay oDisplay;
+    App_SHarnessSetup oSetup = fnSaveSetup("impossible");
+    for (const auto& roCase : aoCases)
+    {
+        DBS_CDatabaseData oDatabase(nullptr);
+        ASSERT_TRUE(oDatabase.Load(g_szCareerSave));
+        if (roCase.m_szEmptyTable != nullptr)
+        {
+            ASSERT_NE(oDatabase.FindTable(roCase.m_szEmptyTable), nullptr) << roCase.m_szEmptyTable;
+            oDatabase.FindTable(roCase.m_szEmptyTable)->DeleteAllRows();
+        }
+        if (roCase.m_iDate != 0)
+            oDatabase.SetIntData("GAM_config.gene_i_current_date", EROW_Index, 0, roCase.m_iDate);
+        const std::string strFile = std::string("files/") + roCase.m_szName + ".cdb";
+        ASSERT_TRUE(oDatabase.Save(strFile.c_str(), true)) << strFile;
+        oSetup.m_aoInstallFiles.emplace_back(strFile, std::string("UserHome/MyDoc/Database/Solo/") + roCase.m_szName + ".cdb");
+    }
+    fnStartOnCareerSave(oSetup, "d-career");
+    oSetup.m_astrArguments.back() = aoCases[0].m_szName;
+    App_CProgramHarness oRun(oSetup, oDisplay);
+    for (std::size_t i = 0; i < std::size(aoCases); ++i)
+    {
+        const std::string strName = aoCases[i].m_szName;
+        // The first is asked at the start, the others chosen on the loading screen.
+        if (i > 0)
+        {
+            oRun.m_fn_vClick("choose-" + strName, "load.table.r" + std::to_string(i) + ".c0");
+            oRun.m_fn_vClick("load-" + strName, "load.ok");
+        }
+        oRun.m_fn_vWaitForControl(strName + "-refused", "saves.refused.ok", true, 300);
+        oRun.m_fn_vCheck(strName + "-named", fnRefused(strName));
+        oRun.m_fn_vClick(strName + "-closed", "saves.refused.ok");
+        oRun.m_fn_vWaitForControl(strName + "-dialog-gone", "saves.refused.ok", false);
+    }
+    oRun.m_fn_vClick("choose-career", "load.table.r" + std::to_string(std::size(aoCases)) + ".c0");
     oRun.m_fn_vClick("load-career", "load.ok");
     oRun.m_fn_vWaitForState("in-game", g_iStateCalendar, 300);
     oRun.m_fn_vCheck("career-loaded", fnInGame());

@@ -8,11 +8,15 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -61,6 +65,55 @@ long long fnTemporaryFileProcess(std::string_view _oName)
     return 0;
 }
 
+// Copies the bytes of _strSource into a new file at _strTarget, with the source's permissions;
+// 0, or the errno of the first step that failed (the file system's own: a full disk is ENOSPC).
+int fnCopyFile(const std::string& _strSource, const std::string& _strTarget)
+{
+    const int iSource = open(_strSource.c_str(), O_RDONLY | O_CLOEXEC);
+    if (iSource < 0)
+        return errno;
+    struct stat oStat = {};
+    if (fstat(iSource, &oStat) != 0)
+    {
+        const int iError = errno;
+        close(iSource);
+        return iError;
+    }
+    const int iTarget = open(_strTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, oStat.st_mode & 0777);
+    if (iTarget < 0)
+    {
+        const int iError = errno;
+        close(iSource);
+        return iError;
+    }
+    int iError = 0;
+    std::vector<char> acBuffer(1 << 16);
+    while (iError == 0)
+    {
+        const ssize_t iRead = read(iSource, acBuffer.data(), acBuffer.size());
+        if (iRead < 0 && errno == EINTR)
+            continue;
+        if (iRead <= 0)
+        {
+            iError = iRead < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t iWritten = 0; iWritten < iRead && iError == 0;)
+        {
+            const ssize_t iPart = write(iTarget, acBuffer.data() + iWritten, static_cast<std::size_t>(iRead - iWritten));
+            if (iPart < 0 && errno != EINTR)
+                iError = errno;
+            else if (iPart > 0)
+                iWritten += iPart;
+        }
+    }
+    close(iSource);
+    // Some file systems tell of a full disk only when the file is closed.
+    if (close(iTarget) != 0 && iError == 0)
+        iError = errno;
+    return iError;
+}
+
 bool fnIsProcessGone(long long _llProcess)
 {
     if (_llProcess <= 0 || _llProcess > INT32_MAX)
@@ -92,15 +145,30 @@ bool File_fnCopyReplacing(const std::string& _strSource, const std::string& _str
             *_pstrError = strSource + " is not a regular file";
         return false;
     }
-    const std::string strTemporary = File_fnTemporaryPath(strDestination);
     std::error_code oError;
-    fs::copy_file(strSource, strTemporary, fs::copy_options::overwrite_existing, oError);
-    if (!oError)
+    if (fs::is_directory(strDestination, oError))
+    {
+        if (_pstrError != nullptr)
+            *_pstrError = strDestination + " is a folder: no file can replace it";
+        return false;
+    }
+    const std::string strTemporary = File_fnTemporaryPath(strDestination);
+    const int iError = fnCopyFile(strSource, strTemporary);
+    if (iError == 0)
+    {
         fs::rename(strTemporary, strDestination, oError);
-    if (!oError)
-        return true;
+        if (!oError)
+            return true;
+    }
     if (_pstrError != nullptr)
-        *_pstrError = oError.message();
+    {
+        // A full disk is said as such: it is what the player can mend.
+        if (iError == ENOSPC || iError == EDQUOT)
+            *_pstrError = "the disk holding " + strDestination + " is full (" + (iError == ENOSPC ? "ENOSPC" : "EDQUOT") +
+                          "): " + std::strerror(iError);
+        else
+            *_pstrError = (iError != 0 ? std::string(std::strerror(iError)) : oError.message()) + " (" + strDestination + ")";
+    }
     fs::remove(strTemporary, oError);
     return false;
 }

@@ -71,6 +71,8 @@ public:
         mpg123_scan(m_pHandle);
         const off_t iLength = mpg123_length(m_pHandle);
         m_iLength = iLength > 0 ? iLength : 0;
+        if (m_iLength == 0)
+            return fnFault(_szName, "MP3 file without a sound (empty or cut short)", Plat_eSoundError_FileBad);
         return Plat_eSoundError_None;
     }
 

@@ -47,8 +47,8 @@ public:
     // Opens the file and checks its links; the error code, or 0.
     int m_fn_iOpen(const char* _szName)
     {
-        const ov_callbacks oCallbacks = {fnMemoryRead, fnMemorySeek, nullptr, fnMemoryTell};
-        const int iResult = ov_open_callbacks(&m_oCursor, &m_oFile, nullptr, 0, oCallbacks);
+        m_strName = _szName;
+        const int iResult = m_fn_iOpenLibrary();
         if (iResult != 0)
             return fnFault(_szName, "not an Ogg Vorbis file", iResult == OV_ENOTVORBIS || iResult == OV_ENOTAUDIO
                                                                      ? Plat_eSoundError_FileFormat
@@ -76,7 +76,13 @@ public:
         }
         if ((m_iChannels != 1 && m_iChannels != 2) || m_iRate < 1000 || m_iRate > 384000)
             return fnFault(_szName, "Ogg Vorbis format not supported (mono or stereo)", Plat_eSoundError_FileFormat);
+        if (iStart == 0)
+            return fnFault(_szName, "Ogg Vorbis file without a sound (empty or cut short)", Plat_eSoundError_FileBad);
         m_iLength = iStart;
+        // Straight after the opening, the library's decoder of a chained file stands in the
+        // wrong link and ends the reading after the second one: a seek sets it on the first.
+        if (ov_pcm_seek(&m_oFile, 0) != 0)
+            return fnFault(_szName, "Ogg Vorbis file cannot be read from its start", Plat_eSoundError_FileBad);
         return Plat_eSoundError_None;
     }
 
@@ -106,11 +112,24 @@ public:
                                         (_iFrames - iDone) * iFrameBytes, 0, 2, 1, &iLink);
             if (lBytes == OV_HOLE) // a gap in the data: decoding goes on after it
                 continue;
+            if (lBytes == 0 && !m_bRepositioned)
+            {
+                // The end of a link before the file's end: the reading goes on from the next
+                // link's first frame, from a fresh opening if the library cannot seek there.
+                m_bRepositioned = true;
+                if (ov_pcm_seek(&m_oFile, m_iCursor) == 0 || m_fn_bReopenAt(m_iCursor))
+                    continue;
+            }
             if (lBytes <= 0)
             {
-                m_bFailed = lBytes < 0;
+                m_bFailed = true;
+                fnFault(m_strName.c_str(),
+                        (lBytes < 0 ? "Ogg Vorbis data damaged at frame " : "Ogg Vorbis file cut short at frame ") +
+                            std::to_string(m_iCursor) + " of " + std::to_string(m_iLength),
+                        0);
                 break;
             }
+            m_bRepositioned = false;
             const int iFrames = static_cast<int>(lBytes / iFrameBytes);
             iDone += iFrames;
             m_iCursor += iFrames;
@@ -119,9 +138,24 @@ public:
     }
 
 private:
-    int fnFault(const char* _szName, const char* _szWhat, int _iError)
+    int m_fn_iOpenLibrary()
     {
-        const std::string strMessage = std::string("Sound : ") + _szWhat + " (" + _szName + ")";
+        const ov_callbacks oCallbacks = {fnMemoryRead, fnMemorySeek, nullptr, fnMemoryTell};
+        m_oCursor.m_uiAt = 0;
+        return ov_open_callbacks(&m_oCursor, &m_oFile, nullptr, 0, oCallbacks);
+    }
+
+    // Opens the image again and seeks to the frame; false, the file closed, when it cannot.
+    bool m_fn_bReopenAt(std::int64_t _iFrame)
+    {
+        ov_clear(&m_oFile);
+        m_bOpen = m_fn_iOpenLibrary() == 0;
+        return m_bOpen && ov_pcm_seek(&m_oFile, _iFrame) == 0;
+    }
+
+    int fnFault(const char* _szName, const std::string& _strWhat, int _iError)
+    {
+        const std::string strMessage = "Sound : " + _strWhat + " (" + _szName + ")";
         VZ_REPORT("readable Ogg Vorbis file", strMessage.c_str());
         return _iError;
     }
@@ -135,8 +169,12 @@ private:
     Plat_tdSoundImage m_poImage;
     Plat_SSoundMemoryCursor m_oCursor;
     OggVorbis_File m_oFile{};
+    std::string m_strName;
     bool m_bOpen = false;
     bool m_bFailed = false;
+    // Whether the last read ended a link and the decoder was set on the next one: a second end
+    // without a frame between is the end of the data.
+    bool m_bRepositioned = false;
     std::vector<SLink> m_aoLinks;
     std::int64_t m_iLength = 0;
     std::int64_t m_iCursor = 0;

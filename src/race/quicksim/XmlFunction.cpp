@@ -11,6 +11,7 @@
 #include "gamedata/Schema.h"
 #include "race/quicksim/XmlFunctionContext.h"
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -206,13 +207,25 @@ void XmlFunctionRandom::m_fn_vLoad(const TiXmlElement& _roElement)
     if (m_strName.empty())
         m_strName = "rand";
     float fMin = 0.0f, fMax = 0.0f;
-    if (XmlFunction_fnReadFloat(_roElement, "min", &fMin) & XmlFunction_fnReadFloat(_roElement, "max", &fMax))
+    if (!(XmlFunction_fnReadFloat(_roElement, "min", &fMin) & XmlFunction_fnReadFloat(_roElement, "max", &fMax)))
     {
-        m_fMin = fMin;
-        m_fMax = fMax;
-    }
-    else
         VZ_REPORT("falsex", "please check 'min' and 'max' attributes in <random> tag");
+        return;
+    }
+    // Bounds beyond the float range, not numbers, or written the wrong way round are a fault
+    // of the file: drawn from, they would put any value into a race's times. The draw keeps
+    // the library's default for bounds it cannot use (0, as for missing ones).
+    if (!std::isfinite(fMin) || !std::isfinite(fMax) || fMin > fMax)
+    {
+        VZ_REPORT("finite min <= max",
+                  Basic_fnFormat("%s: <random> bounds min=\"%s\" max=\"%s\" are not finite numbers with min <= max: "
+                                 "it draws 0",
+                                 m_poLib->m_fn_strGetPlace(_roElement).c_str(), _roElement.Attribute("min"),
+                                 _roElement.Attribute("max")));
+        return;
+    }
+    m_fMin = fMin;
+    m_fMax = fMax;
 }
 
 float XmlFunctionRandom::m_fn_fCompute()
@@ -230,6 +243,22 @@ void XmlFunctionRandomInt::m_fn_vLoad(const TiXmlElement& _roElement)
     if (!(XmlFunction_fnReadInt(_roElement, "min", &m_iMin) & XmlFunction_fnReadInt(_roElement, "max", &m_iMax)))
     {
         VZ_REPORT("falsex", "please check 'min' and 'max' attributes in <random_int> tag");
+        m_iMin = 0;
+        m_iMax = 0;
+        return;
+    }
+    // The integer reading stops at the 32-bit range: a bound beyond it would be drawn as
+    // that range's end, not as the number written.
+    double dMin = 0.0, dMax = 0.0;
+    _roElement.Attribute("min", &dMin);
+    _roElement.Attribute("max", &dMax);
+    const auto fnIsInt = [](double _dValue) { return _dValue >= INT_MIN && _dValue <= INT_MAX; };
+    if (!fnIsInt(dMin) || !fnIsInt(dMax))
+    {
+        VZ_REPORT("32-bit min and max",
+                  Basic_fnFormat("%s: <random_int> bounds min=\"%s\" max=\"%s\" are not 32-bit integers: it draws 0",
+                                 m_poLib->m_fn_strGetPlace(_roElement).c_str(), _roElement.Attribute("min"),
+                                 _roElement.Attribute("max")));
         m_iMin = 0;
         m_iMax = 0;
     }

@@ -48,6 +48,11 @@ XmlFunctionContext::~XmlFunctionContext()
         m_poOwnedLogFile->m_fn_eClose();
 }
 
+std::string XmlFunctionContext::m_fn_strGetPlace(const TiXmlElement& _roElement) const
+{
+    return (m_strFile.empty() ? std::string("formula library") : m_strFile) + ":" + std::to_string(_roElement.LineNum());
+}
+
 float* XmlFunctionContext::m_fn_pfGetVariable(const char* _szName)
 {
     std::unique_ptr<float>& rpfSlot = m_mapVariables[_szName != nullptr ? _szName : ""];

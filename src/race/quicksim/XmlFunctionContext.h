@@ -36,6 +36,10 @@ public:
     XmlFunctionContext& operator=(const XmlFunctionContext&) = delete;
 
     const std::string& m_fn_strGetName() const { return m_strName; }
+    // The file the library was read from ("" for one read from an element in memory), and
+    // where an element of it starts, as a report names it: "<file>:<line>".
+    const std::string& m_fn_strGetFile() const { return m_strFile; }
+    std::string m_fn_strGetPlace(const TiXmlElement& _roElement) const;
     XmlFunctionRider* m_fn_poGetCurrentRider() { return &m_oCurrentRider; }
     IRS2_CSimulationSettings* m_fn_poGetSettings() { return &m_oSettings; }
     // The slot of a named variable, created (holding 0) on first request; it lives as long
@@ -64,6 +68,7 @@ protected:
     C_File* m_fn_poGetLogFile() const { return m_poLogFile; }
 
     std::string m_strName;
+    std::string m_strFile;
 
 private:
     // Deep enough for any formula a designer writes; deeper indentation stays at this depth.

@@ -45,6 +45,7 @@ void XmlFunctionLib::m_fn_vLoad(const TiXmlElement& _roElement, const char* _szP
             // A child writes into this library's file unless it is named and opens its own.
             auto poChild = std::make_unique<XmlFunctionLib>(m_fn_iGetLogLevel());
             poChild->m_fn_vBorrowLogFile(m_fn_poGetLogFile());
+            poChild->m_strFile = m_strFile;
             poChild->m_fn_vLoad(oChild, m_strName.c_str());
             m_mapChildLibs.emplace(strChildName, std::move(poChild));
         }
@@ -68,6 +69,7 @@ bool XmlFunctionLib::m_fn_bLoadFile(const char* _szPath)
         File_fnNoteUnloadedInstallationFile(_szPath, "simulation formulas");
         return false;
     }
+    m_strFile = _szPath;
     m_fn_vLoad(oDocument.RootElement(), "");
     return true;
 }

@@ -140,6 +140,91 @@ TEST_F(SoundDecoderTest, ASampleOfMoreThanSixtyFourMebibytesOfPcmIsRefused)
               nullptr);
 }
 
+// A chained Ogg file of three tones, loaded whole as a sample: every link's frames, in their
+// order. The library alone ends the reading after the second link.
+TEST_F(SoundDecoderTest, AChainedOggSampleHoldsEveryLinkInItsOrder)
+{
+    const double adFrequencies[] = {300.0, 600.0, 900.0};
+    const struct
+    {
+        const char* m_szWhat;
+        int m_iChannels;
+    } aoCases[] = {{"mono", 1}, {"stereo", 2}};
+    for (const auto& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        std::vector<Plat_SSoundPcm> aoLinks;
+        for (const double dFrequency : adFrequencies)
+            aoLinks.push_back(SoundTestkit_fnTone(dFrequency, 0.5, 44100, roCase.m_iChannels));
+        m_auiImage = SoundTestkit_fnOggVorbis(aoLinks);
+        LogCapture oLog;
+        Plat_CSoundSample* poSample = m_poOutput->m_fn_poSampleLoad(reinterpret_cast<const char*>(m_auiImage.data()),
+                                                                    PLAT_SOUND_MEMORY | PLAT_SOUND_2D, 0,
+                                                                    static_cast<int>(m_auiImage.size()));
+        ASSERT_NE(poSample, nullptr) << Plat_fnSoundErrorText(m_poOutput->m_fn_iGetError());
+        const Plat_SSoundPcm& roPcm = poSample->m_oPcm;
+        ASSERT_EQ(roPcm.m_fn_iGetFrames(), 3 * 22050);
+        for (int iLink = 0; iLink < 3; ++iLink)
+            for (int c = 0; c < roCase.m_iChannels; ++c)
+            {
+                // The middle of each link, clear of the joins.
+                const std::int16_t* psFrames = roPcm.m_asSamples.data() + (iLink * 22050 + 2205) * roCase.m_iChannels;
+                EXPECT_NEAR(SoundTestkit_fnZeroCrossingFrequency(psFrames, 17640, roCase.m_iChannels, c, 44100),
+                            adFrequencies[iLink], 3.0)
+                    << "link " << iLink << " channel " << c;
+            }
+        EXPECT_EQ(oLog.m_fn_strText().find("ASSERT"), std::string::npos) << oLog.m_fn_strText();
+        m_poOutput->m_fn_vSampleFree(poSample);
+    }
+}
+
+// Sound files that hold no sound, or links that cannot play one after the other, are refused
+// with a report naming the fault, never loaded as a sound of no frames.
+TEST_F(SoundDecoderTest, EmptyFilesAndLinksOfDifferentFormatsAreRefusedAndReported)
+{
+    std::vector<std::uint8_t> auiHeadersOnly = SoundTestkit_fnOggVorbis({SoundTestkit_fnTone(440.0, 0.5, 44100, 1)});
+    // The three header packets come on pages of their own: the file cut after them.
+    std::size_t uiPages = 0;
+    for (std::size_t uiAt = 0; uiAt + 4 <= auiHeadersOnly.size(); ++uiAt)
+        if (std::memcmp(auiHeadersOnly.data() + uiAt, "OggS", 4) == 0 && ++uiPages == 3)
+        {
+            auiHeadersOnly.resize(uiAt);
+            break;
+        }
+    ASSERT_EQ(uiPages, 3u);
+    const struct
+    {
+        const char* m_szWhat;
+        std::vector<std::uint8_t> m_auiImage;
+        int m_iError;
+        const char* m_szReport;
+    } aoCases[] = {
+        {"an Ogg link of no frame", SoundTestkit_fnOggVorbis({SoundTestkit_fnSilence(0.0, 44100, 1)}),
+         Plat_eSoundError_FileBad, "Ogg Vorbis file without a sound"},
+        {"an Ogg file cut after its headers", auiHeadersOnly, Plat_eSoundError_FileBad, "Ogg Vorbis file"},
+        {"an MP3 of no frame", SoundTestkit_fnMp3(SoundTestkit_fnSilence(0.0, 44100, 1)), Plat_eSoundError_FileBad,
+         "MP3 file"},
+        {"Ogg links of two rates",
+         SoundTestkit_fnOggVorbis({SoundTestkit_fnTone(440.0, 0.2, 44100, 1), SoundTestkit_fnTone(440.0, 0.2, 22050, 1)}),
+         Plat_eSoundError_FileFormat, "Ogg Vorbis links of different formats"},
+        {"Ogg links of one and two channels",
+         SoundTestkit_fnOggVorbis({SoundTestkit_fnTone(440.0, 0.2, 44100, 1), SoundTestkit_fnTone(440.0, 0.2, 44100, 2)}),
+         Plat_eSoundError_FileFormat, "Ogg Vorbis links of different formats"},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        SCOPED_TRACE(roCase.m_szWhat);
+        ASSERT_FALSE(roCase.m_auiImage.empty());
+        LogCapture oLog;
+        const char* pData = reinterpret_cast<const char*>(roCase.m_auiImage.data());
+        const int iLength = static_cast<int>(roCase.m_auiImage.size());
+        EXPECT_EQ(m_poOutput->m_fn_poSampleLoad(pData, PLAT_SOUND_MEMORY | PLAT_SOUND_2D, 0, iLength), nullptr);
+        EXPECT_EQ(m_poOutput->m_fn_iGetError(), roCase.m_iError);
+        EXPECT_EQ(m_poOutput->m_fn_poStreamOpen(pData, PLAT_SOUND_MEMORY | PLAT_SOUND_2D, 0, iLength), nullptr);
+        EXPECT_TRUE(oLog.m_fn_bContains(roCase.m_szReport)) << oLog.m_fn_strText();
+    }
+}
+
 TEST(SoundFileSniffTest, TheContentsTellTheFormatNeverTheName)
 {
     const std::vector<std::uint8_t> auiWav = SoundTestkit_fnWav(SoundTestkit_fnTone(440.0, 0.01, 8000, 1));

@@ -129,6 +129,44 @@ TEST_F(XmlFunctionLibTest, RandomIntDrawsEveryValueOfItsRangeOnly)
     EXPECT_EQ(m_oReports.m_fn_uiCountAll(), 0u);
 }
 
+// Bounds a draw cannot use are named with their file and line, and the node draws the
+// library's default (0) rather than any value they would give a race's times.
+TEST_F(XmlFunctionLibTest, RandomBoundsOutOfRangeAreReportedWhereTheyStandAndDrawZero)
+{
+    const struct
+    {
+        const char* m_szNode;
+        const char* m_szReport;
+    } aoCases[] = {
+        {R"(<random min="2147483648" max="0.30"/>)", R"(<random> bounds min="2147483648" max="0.30")"},
+        {R"(<random min="nan" max="1"/>)", R"(<random> bounds min="nan" max="1")"},
+        {R"(<random min="0" max="1e39"/>)", R"(<random> bounds min="0" max="1e39")"},
+        {R"(<random min="-inf" max="0"/>)", R"(<random> bounds min="-inf" max="0")"},
+        {R"(<random_int min="0" max="2147483648"/>)", R"(<random_int> bounds min="0" max="2147483648")"},
+        {R"(<random_int min="-99999999999" max="3"/>)", R"(<random_int> bounds min="-99999999999" max="3")"},
+    };
+    for (const auto& roCase : aoCases)
+    {
+        CScriptedLib oLib;
+        // The node stands on the file's third line.
+        ASSERT_TRUE(fnLoad(oLib, std::string("<lib>\n<function name=\"f\">\n") + roCase.m_szNode +
+                                     "<operator type=\"add\"/></function></lib>",
+                           "bounds.xml"));
+        XmlFunction* poFunction = oLib.m_fn_poGetFunction("f");
+        ASSERT_NE(poFunction, nullptr);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(poFunction->m_fn_fEvaluate(), 0.0f) << roCase.m_szNode;
+        EXPECT_EQ(m_oReports.m_fn_uiCountLogged(std::string("bounds.xml:3: ") + roCase.m_szReport), 1u)
+            << roCase.m_szNode << "\n" << m_oReports.m_fn_strText();
+    }
+    // Bounds the draw can use, equal ones included, load without a word.
+    const std::size_t uiReports = m_oReports.m_fn_uiCountAll();
+    CScriptedLib oLib;
+    ASSERT_TRUE(fnLoad(oLib, R"(<lib><function name="f"><random min="-2" max="2"/><random min="0.74" max="0.74"/>
+        <random_int min="-2147483648" max="2147483647"/><operator type="add"/></function></lib>)"));
+    EXPECT_EQ(m_oReports.m_fn_uiCountAll(), uiReports);
+}
+
 TEST_F(XmlFunctionLibTest, OperatorsOverVariables)
 {
     const std::string strFunctions = R"(
