@@ -204,6 +204,8 @@ const SOption g_aoOptions[] = {
              o.m_astrErrors.emplace_back("-out names no file");
      }},
     {"-export", EValue_None, "write each race's results spreadsheet into the profile's Export/", [](App_SCommandLine& o, const std::string*) { o.m_bExportResults = true; }},
+    {"-passive", EValue_None, "a career whose player makes no transfer, as one who only goes on through the menus",
+     [](App_SCommandLine& o, const std::string*) { o.m_bPassivePlayer = true; }},
     {"-live", EValue_None, "race a race game's stages live (the race server and the teams' tactics)", [](App_SCommandLine& o, const std::string*) { o.m_bLive = true; }},
     {"-ladder", EValue_None, "a ladder game", [](App_SCommandLine& o, const std::string*) { o.m_bLadder = true; }},
     {"-mute", EValue_None, "start with the sound muted", [](App_SCommandLine& o, const std::string*) { o.m_bMute = true; }},

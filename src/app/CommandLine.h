@@ -31,7 +31,9 @@ struct App_SCommandLine
     // years, "-out <file>" saves the game database it leaves, "-export" writes each race's
     // results spreadsheet into the profile's export folder after the race's last stage.
     // "-live" races a race game's stages live, by the race server and the computer teams'
-    // tactics, in place of the quick simulation.
+    // tactics, in place of the quick simulation. "-passive" leaves a career player's transfers
+    // undone, as a player who only goes on through the menus leaves them (without it, the
+    // market's rules make them as a computer team's).
     App_EGame m_eGame = App_eGame_None;
     int m_iRaceGame = 0; // the race of "-racegame": a key of the race table
     int m_iDays = -1; // -1: until the game's own end
@@ -39,6 +41,7 @@ struct App_SCommandLine
     std::string m_strOutDatabase;
     bool m_bExportResults = false;
     bool m_bLive = false;
+    bool m_bPassivePlayer = false;
 
     // Saves.
     std::string m_strLadderSaveName; // "-gamename", "-laddersaison": the later wins

@@ -10,6 +10,7 @@
 #include "gamedata/Schema.h"
 #include "rules/ClassificationOwnerIndex.h"
 #include "manager/base/GameManager_Abstract.h"
+#include "manager/transfer/TransferPlayer.h"
 #include "rules/ManagerSignals.h"
 #include "manager/modes/GameManagerFactory.h"
 #include "manager/results/results/ClassificationExport.h"
@@ -246,8 +247,13 @@ App_CHeadlessGame::App_CHeadlessGame(App_EGame _eGame, DBS_CDatabaseData* _poDat
 {
 }
 
-// The manager goes first: its processes still reach the database as they are deleted.
-App_CHeadlessGame::~App_CHeadlessGame() = default;
+// The manager goes first: its processes still reach the database as they are deleted. The
+// player's transfers go back to the menus for the next game.
+App_CHeadlessGame::~App_CHeadlessGame()
+{
+    if (m_eGame == App_eGame_Career)
+        GM2_fnTransferSetPlayerRunByRules(false);
+}
 
 bool App_CHeadlessGame::m_fn_bStart()
 {
@@ -317,6 +323,9 @@ void App_CHeadlessGame::m_fn_vStartCareer()
     m_poManager->m_fn_vSelectStartDate(1, 1, iYear);
     m_poManager->m_fn_vInitBeforeTeamSelected();
     m_fn_vGiveThePlayerHisTeam();
+    // No menu makes the player's transfers: the market's rules renew, let go and sign his
+    // riders as a computer team's, so that his team keeps its riders year after year.
+    GM2_fnTransferSetPlayerRunByRules(m_bPlayerTransfersByRules);
     m_poManager->m_fn_vSelectStartDate(1, 1, iYear);
     m_poManager->m_fn_vInit();
     m_poManager->m_fn_vUpdateFirstAndLastStage();

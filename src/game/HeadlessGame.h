@@ -4,7 +4,8 @@
 // stage or turns the day, until the game ends (a season or a race game after its last stage, a
 // career on 1 January after its years, or any after a given number of days). No menu makes the
 // player's choices: a career's player runs his team as one who only goes on through the menus
-// (his races prepared by the rules and simulated), and the career sums up each year.
+// (his races prepared by the rules and simulated, his transfers made by the market's rules as
+// a computer team's), and the career sums up each year.
 //
 // Each stage is raced by the stage runner: a race resolved by the quick simulation or, asked
 // for, raced live by the race server with the computer teams' tactics, whose results the
@@ -155,6 +156,10 @@ public:
         m_oStageRunner.m_fn_vSetLive(_bLive);
         m_oSummary.m_bLive = _bLive;
     }
+    // Whether a career player's transfers are made by the market's rules, as a computer team's
+    // (on unless asked), or left undone as by a player who only goes on through the menus; set
+    // it before the start.
+    void m_fn_vSetPlayerTransfersByRules(bool _bByRules) { m_bPlayerTransfersByRules = _bByRules; }
     // The years a career plays, from 1 (before the start; the other games play one season).
     void m_fn_vSetYears(int _iYears) { m_iYears = _iYears < 1 ? 1 : _iYears; }
 
@@ -172,7 +177,8 @@ private:
     bool m_fn_bStartRace();
     // The player's team (the game's first user's) made his as the team choice makes it. He
     // then plays as a player who only goes on: he answers no news and changes nothing, so his
-    // team signs, renews, trains and races as the rules leave a human team alone.
+    // team trains and races as the rules leave a human team alone, and signs and renews as the
+    // market's rules make a computer team's transfers.
     void m_fn_vGiveThePlayerHisTeam();
     // Whether the player's team rides a race (its invitation lets it, or it is in it today).
     bool m_fn_bPlayerTeamRides(int _iRace) const;
@@ -198,6 +204,7 @@ private:
     int m_iMaxDays;
     int m_iRace;
     bool m_bExportResults = false;
+    bool m_bPlayerTransfersByRules = true;
     std::unique_ptr<GM2_CGameManager_Abstract> m_poManager;
     App_CStageRunner m_oStageRunner;
     App_SGameSummary m_oSummary;

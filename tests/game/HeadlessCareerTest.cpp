@@ -1,10 +1,11 @@
 // A career over several years on the installation's world databases, one seed a case: the
 // world holds up (its riders under contract, its size), the teams' budgets move both ways at
 // each inter-season and never stay in the red for long, teams change division, the seasons
-// are graded, the player's team (played as one who only goes on) keeps enough riders in its
-// first year, the young riders arrive at their ages, and no report comes back every year but
-// those the rules want (the README's known reports). The sanitizer build plays the first 45
-// days of one seed, the plausibility build (VZV_FULL_GAMES) five years of three.
+// are graded, the player's team (played as one who only goes on, his transfers made by the
+// market's rules) keeps a race's riders on every day of every year, the young riders arrive at
+// their ages, and no report comes back every year but those the rules want (the README's known
+// reports). The sanitizer build plays the first 45 days of one seed, the plausibility build
+// (VZV_FULL_GAMES) five years of three; VZV_RESULT_SEEDS="<first> <count>" plays other seeds.
 #include "GameInstallation.h"
 #include "game/HeadlessGame.h"
 #include "core/basic/Format.h"
@@ -20,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -41,7 +44,6 @@ const std::uint32_t g_auiCareerTestSeeds[] = {3};
 
 // The riders a race needs of a team: a full roster.
 constexpr int g_iCareerRoster = 9;
-constexpr int g_iCareerRetired = 5;
 // The most weeks in a row a team may end in the red.
 constexpr int g_iMostWeeksInTheRed = 8;
 // The inter-season's day.
@@ -52,14 +54,17 @@ constexpr int g_iInterSeasonDay = 15;
 constexpr int g_iYoungestArrival = 17;
 constexpr int g_iOldestArrival = 22;
 
-// The reports the rules want, which a year may always give (README, "known reports"), by the
-// start of their text.
+// The reports the rules want, which a year may always give (README, "Known reports"), by the
+// start of their folded text.
 const char* const g_aszKnownCareerReports[] = {
     // A race for the riders of one country takes every team that has one: with the world's 34
     // teams, more than the 24 its check expects.
     "not a valid number of teams in race",
-    // A rider's experience level reached his potential: a note, not a fault.
+    // A rider's experience level reached his potential: a note, once for each rider.
     "Note: potentiel maximal atteint par",
+    // A rider placed in an orientation whose rank among the riders still racing has since
+    // fallen past its maximum: the table takes him all the same; once for each rider and status.
+    "@ est rajout\xe9 \xe0 l'orientation mais son rang est trop grand",
     // No race programme fits a leader: one is drawn, as the rule says.
     "Aucun programme ne convient pour le cycliste",
     // A contract with a relegation clause void at the inter-season, as the rule announces it.
@@ -70,11 +75,13 @@ const char* const g_aszKnownCareerReports[] = {
     "A\xef" "e, il manque un leader pour l'\xe9" "quipe",
 };
 
-// The reports of the run log by their text, numbers read as "#", counted by career year.
+// The reports of the run log by their text, counted by career year: every name of a rider or a
+// team the database holds read as "@", every number (sign and decimals too) as "#", so that one
+// report about other riders or other figures is the same text.
 class SCareerReports : public Log_CHook
 {
 public:
-    SCareerReports() { m_poPrevious = Log_fnSetHook(this); }
+    explicit SCareerReports(DBS_CDatabaseData* _poDatabase) : m_poDatabase(_poDatabase) { m_poPrevious = Log_fnSetHook(this); }
     ~SCareerReports() override { Log_fnSetHook(m_poPrevious); }
 
     void m_fn_vFilter(std::string_view _oText) override
@@ -87,24 +94,88 @@ public:
         const std::size_t uiCondition = oReport.rfind(" (");
         if (uiCondition != std::string_view::npos)
             oReport = oReport.substr(0, uiCondition);
-        std::string strText;
-        for (char c : oReport)
-            if (c == '\n' || c == '\r')
-                break;
-            else if (c < '0' || c > '9')
-                strText += c;
-            else if (strText.empty() || strText.back() != '#')
-                strText += '#';
-        ++m_mapmapiByYear[m_iYear][strText];
+        oReport = oReport.substr(0, std::min(oReport.find('\n'), oReport.find('\r')));
+        ++m_mapmapiByYear[m_iYear][m_fn_strFold(std::string(oReport))];
     }
     bool m_fn_bConsumed() const override { return false; }
+
+    std::string m_fn_strFold(std::string _strText)
+    {
+        m_fn_vReadNames();
+        for (const std::string& roName : m_astrNames)
+            for (std::size_t uiAt = _strText.find(roName); uiAt != std::string::npos; uiAt = _strText.find(roName, uiAt + 1))
+                _strText.replace(uiAt, roName.size(), "@");
+        std::string strFolded;
+        for (std::size_t i = 0; i < _strText.size(); ++i)
+        {
+            const char c = _strText[i];
+            const bool bDigit = std::isdigit(static_cast<unsigned char>(c)) != 0;
+            const bool bNext = i + 1 < _strText.size() && std::isdigit(static_cast<unsigned char>(_strText[i + 1])) != 0;
+            const bool bInNumber = !strFolded.empty() && strFolded.back() == '#';
+            if (bDigit || ((c == '.' || c == ',') && bInNumber && bNext) || (c == '-' && bNext))
+            {
+                if (!bInNumber)
+                    strFolded += '#';
+            }
+            else
+                strFolded += c;
+        }
+        return strFolded;
+    }
 
     int m_iYear = 0;
     std::map<int, std::map<std::string, int>> m_mapmapiByYear;
 
 private:
+    // The names of the riders and the teams, longest first (so that a full name goes before the
+    // last name it holds), read again when riders come or go.
+    void m_fn_vReadNames()
+    {
+        if (m_poDatabase == nullptr)
+            return;
+        const int iRiders = DBS_CAccessor(m_poDatabase, DYN_cyclist_IDcyclist).GetNumRows();
+        if (iRiders == m_iNamedRiders)
+            return;
+        m_iNamedRiders = iRiders;
+        std::set<std::string> setstrNames(m_astrNames.begin(), m_astrNames.end());
+        for (int iColumn : {DYN_cyclist_gene_sz_shortname, DYN_cyclist_gene_sz_lastname, DYN_cyclist_gene_sz_firstname,
+                            DYN_team_gene_sz_name})
+        {
+            DBS_CAccessor oName(m_poDatabase, iColumn);
+            for (int i = 0; i < oName.GetNumRows(); ++i)
+            {
+                const std::string strName = oName.szGet(EROW_Index, i);
+                // Names of a letter or two stand in ordinary words too.
+                if (strName.size() > 2)
+                    setstrNames.insert(strName);
+            }
+        }
+        m_astrNames.assign(setstrNames.begin(), setstrNames.end());
+        std::stable_sort(m_astrNames.begin(), m_astrNames.end(),
+                         [](const std::string& _roA, const std::string& _roB) { return _roA.size() > _roB.size(); });
+    }
+
+    DBS_CDatabaseData* m_poDatabase = nullptr;
+    int m_iNamedRiders = -1;
+    std::vector<std::string> m_astrNames;
     Log_CHook* m_poPrevious = nullptr;
 };
+
+// The seeds the plausibility runs play: the test's, or VZV_RESULT_SEEDS="<first> <count>".
+std::vector<std::uint32_t> fnCareerSeeds()
+{
+    std::vector<std::uint32_t> auiSeeds(std::begin(g_auiCareerTestSeeds), std::end(g_auiCareerTestSeeds));
+    const char* szSeeds = std::getenv("VZV_RESULT_SEEDS");
+    unsigned int uiFirst = 0;
+    int iCount = 0;
+    if (szSeeds != nullptr && std::sscanf(szSeeds, "%u %d", &uiFirst, &iCount) == 2 && iCount > 0)
+    {
+        auiSeeds.clear();
+        for (int i = 0; i < iCount; ++i)
+            auiSeeds.push_back(uiFirst + static_cast<std::uint32_t>(i));
+    }
+    return auiSeeds;
+}
 
 class HeadlessCareerTest : public ::testing::TestWithParam<std::uint32_t>
 {
@@ -120,15 +191,6 @@ protected:
         for (int i = 0; i < oKey.GetNumRows(); ++i)
             setiKeys.insert(oKey.iGet(EROW_Index, i));
         return setiKeys;
-    }
-
-    int m_fn_iActiveRiders()
-    {
-        DBS_CAccessor oState(&m_oDatabase, DYN_cyclist_fkIDcyclist_state);
-        int iActive = 0;
-        for (int i = 0; i < oState.GetNumRows(); ++i)
-            iActive += oState.iGet(EROW_Index, i) != g_iCareerRetired ? 1 : 0;
-        return iActive;
     }
 
     // The teams that race for themselves.
@@ -181,7 +243,7 @@ protected:
     SGameInstallation m_oInstallation{VZV_GAME_DIR, "career_install", GetParam()};
     DBS_CDatabaseData& m_oDatabase = m_oInstallation.m_fn_roGetDatabase();
     LogCapture m_oLog{"Career"};
-    SCareerReports m_oReports;
+    SCareerReports m_oReports{&m_oDatabase};
 };
 
 } // namespace
@@ -196,7 +258,6 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
     const int iStartYear = poManager->m_fn_iGetCurrentYear();
     m_oReports.m_iYear = iStartYear;
     EXPECT_EQ(m_fn_strCheckArrivals(setiWorld, iStartYear), "") << "the career's first young riders";
-    std::vector<int> aiWorldSizes = {m_fn_iActiveRiders()};
 
     std::map<int, float> mapfBudgets = m_fn_mapfBudgets();
     std::set<int> setiInterSeasons;
@@ -258,23 +319,27 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
     // Each year as the summary tells it.
     ASSERT_EQ(roSummary.m_aoYears.size(), static_cast<std::size_t>(g_iCareerTestYears));
     const bool bWholeYears = g_iCareerTestDays < 0;
+    int iFirstYearRiders = 0;
     for (const App_SCareerYear& roYear : roSummary.m_aoYears)
     {
         SCOPED_TRACE(roYear.m_iYear);
         const int iRiders = roYear.m_iInTeams + roYear.m_iTeamless + roYear.m_iYoung;
         ASSERT_GT(iRiders, 0);
+        std::printf("seed %u, %d: %d riders (%d in teams, %d without a team, %d young), %d retired, %d arrived, %d left; "
+                    "the player's team %d riders, at the fewest %d\n",
+                    GetParam(), roYear.m_iYear, iRiders, roYear.m_iInTeams, roYear.m_iTeamless, roYear.m_iYoung,
+                    roYear.m_iRetirements, roYear.m_iArrivals, roYear.m_iDepartures, roYear.m_iPlayerRiders,
+                    roYear.m_iPlayerFewestRiders);
         const double dUnderContract = static_cast<double>(roYear.m_iInTeams) / iRiders;
-        // The riders the player lets go (he renews nobody) are among those without a contract.
-        EXPECT_GE(dUnderContract, 0.84) << roYear.m_iInTeams << " of " << iRiders << " riders under contract";
-        EXPECT_LT(std::abs(iRiders - aiWorldSizes.back()), aiWorldSizes.back() / 10)
-            << "the world went from " << aiWorldSizes.back() << " to " << iRiders << " riders";
-        aiWorldSizes.push_back(iRiders);
-        // The player who only goes on renews no contract and signs nobody: his team keeps the
-        // riders the world gave it through the first year; later the rules leave it to empty.
-        if (&roYear == &roSummary.m_aoYears.front())
-        {
-            EXPECT_GE(roYear.m_iPlayerFewestRiders, g_iCareerRoster) << "the player's team fell to " << roYear.m_iPlayerFewestRiders;
-        }
+        EXPECT_GE(dUnderContract, 0.85) << roYear.m_iInTeams << " of " << iRiders << " riders under contract";
+        // Every year within 5 % of the first: the young riders make up for those who leave.
+        if (iFirstYearRiders == 0)
+            iFirstYearRiders = iRiders;
+        EXPECT_LE(std::abs(iRiders - iFirstYearRiders) * 20, iFirstYearRiders)
+            << "the world went from " << iFirstYearRiders << " riders in its first year to " << iRiders;
+        // The player who only goes on keeps the riders a race needs, his transfers made by the
+        // market's rules.
+        EXPECT_GE(roYear.m_iPlayerFewestRiders, g_iCareerRoster) << "the player's team fell to " << roYear.m_iPlayerFewestRiders;
         if (!bWholeYears)
             continue;
         EXPECT_GE(roYear.m_iDivisionMoves, 2);
@@ -303,7 +368,7 @@ TEST_P(HeadlessCareerTest, TheWorldTheMoneyAndThePlayersTeamHoldUpYearAfterYear)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HeadlessCareerTest, ::testing::ValuesIn(g_auiCareerTestSeeds),
+INSTANTIATE_TEST_SUITE_P(Seeds, HeadlessCareerTest, ::testing::ValuesIn(fnCareerSeeds()),
                          [](const ::testing::TestParamInfo<std::uint32_t>& _roInfo) {
                              return "Seed" + std::to_string(_roInfo.param);
                          });

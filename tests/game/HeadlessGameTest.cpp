@@ -638,6 +638,28 @@ protected:
     int m_iResolvedStages = 0;
     int m_iBonusesChecked = 0;
     int m_iMountainGains = 0;
+    // Every race raced to its end that keeps a roll of honour has its winner in it (a team time
+    // trial's winner is a team, which no roll names); the number of such races.
+    int m_fn_iCheckRollsOfHonour()
+    {
+        std::set<int> setiRolls;
+        for (int iRow = 0; iRow < m_oDatabase.GetTable(DYN_race_palmares)->GetNumRows(); ++iRow)
+            if (DBS_CAccessor(&m_oDatabase, DYN_race_palmares_gene_i_kind).iGet(EROW_Index, iRow) == g_iKindTime)
+                setiRolls.insert(DBS_CAccessor(&m_oDatabase, DYN_race_palmares_fkIDrace).iGet(EROW_Index, iRow));
+        int iRacesWithRolls = 0;
+        for (int iRace : m_fn_setiRacesOf(m_mapiEndedStages))
+        {
+            const int iLastStage = m_fn_iGet(STA_race_fkIDlast_stage, iRace);
+            if (m_mapiEndedStages.count(iLastStage) == 0 || m_fn_iGet(STA_stage_fkIDstage_type, iLastStage) == g_iStageTeamTimeTrial)
+                continue;
+            const std::vector<int> aiListed = m_fn_aiRowsWith(STA_palmares_race_fkIDrace, iRace);
+            EXPECT_EQ(aiListed.size(), 1u) << "race " << iRace << " is not listed for a roll of honour";
+            EXPECT_EQ(setiRolls.count(iRace), 1u) << "race " << iRace << " has no roll of honour";
+            ++iRacesWithRolls;
+        }
+        return iRacesWithRolls;
+    }
+
     // The national teams the world championships left out.
     int m_iNationsLeftOut = 0;
 };
@@ -711,6 +733,9 @@ TEST_F(HeadlessGameTest, ASeasonPlaysEveryPlayableStageOnceInDateOrder)
         EXPECT_EQ(m_mapiEndedStages.size(), setiPlayable.size());
         EXPECT_EQ(m_fn_iGame(GAM_config_gene_i_finished), 1);
         EXPECT_EQ(m_fn_strCheckSeasonRecords(roSummary), "");
+        // A season keeps its races' rolls of honour as a career does: every race it raced to
+        // its end has its winner in its roll.
+        EXPECT_GT(m_fn_iCheckRollsOfHonour(), 0);
     }
 }
 
@@ -785,24 +810,7 @@ TEST_F(HeadlessGameTest, ACareerYearKeepsTheTeamsRostersAndRidersSound)
         // player's team is one. The proposals and the final choice are the computer's.
         for (const char* szDay : {"03-01", "03-08", "03-31"})
             EXPECT_EQ(setstrRace135Changes.count(szDay), 1u) << "race 135's states on " << szDay;
-        // Every race raced that keeps a roll of honour has its winner in it (a team time
-        // trial's winner is a team, which no roll names).
-        std::set<int> setiRolls;
-        for (int iRow = 0; iRow < m_oDatabase.GetTable(DYN_race_palmares)->GetNumRows(); ++iRow)
-            if (DBS_CAccessor(&m_oDatabase, DYN_race_palmares_gene_i_kind).iGet(EROW_Index, iRow) == g_iKindTime)
-                setiRolls.insert(DBS_CAccessor(&m_oDatabase, DYN_race_palmares_fkIDrace).iGet(EROW_Index, iRow));
-        int iRacesWithRolls = 0;
-        for (int iRace : m_fn_setiRacesOf(m_mapiEndedStages))
-        {
-            const int iLastStage = m_fn_iGet(STA_race_fkIDlast_stage, iRace);
-            if (m_mapiEndedStages.count(iLastStage) == 0 || m_fn_iGet(STA_stage_fkIDstage_type, iLastStage) == g_iStageTeamTimeTrial)
-                continue;
-            const std::vector<int> aiListed = m_fn_aiRowsWith(STA_palmares_race_fkIDrace, iRace);
-            EXPECT_EQ(aiListed.size(), 1u) << "race " << iRace << " is not listed for a roll of honour";
-            EXPECT_EQ(setiRolls.count(iRace), 1u) << "race " << iRace << " has no roll of honour";
-            ++iRacesWithRolls;
-        }
-        EXPECT_GT(iRacesWithRolls, 50);
+        EXPECT_GT(m_fn_iCheckRollsOfHonour(), 50);
     }
     else
     {

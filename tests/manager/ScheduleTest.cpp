@@ -26,7 +26,7 @@ const tdNames g_astrSeasonProcesses = {
     "Classification", "Classif Palmares", "Give Dossards", "Random Weather", "Season Roster", "Forme Race-Season",
     "Find Leader Types", "Rider Type", "Compute Recuperation", "Injuries", "Prepare Teams For Stage",
     "Update Cyclist Race", "Select Equipment", "Program Leader", "Team Manager", "Init Moral", "Simulator Engine",
-    "Finance", "Season Quality", "Transfer_IA"};
+    "Finance", "Season Quality", "Transfer_IA", "Race Palmares"};
 const tdNames g_astrRaceProcesses = {
     "Classification", "Classif Palmares", "Give Dossards", "Random Weather", "Race Roster", "Find Leader Types",
     "Compute Recuperation", "Forme Race-Season", "Prepare Teams For Stage", "Update Cyclist Race", "Select Equipment",

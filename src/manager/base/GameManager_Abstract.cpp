@@ -14,6 +14,7 @@
 #include "manager/base/CyclistStates.h"
 #include "rules/ManagerSignals.h"
 #include "platform/StringCompare.h"
+#include "rules/ServiceSupport.h"
 
 #include <algorithm>
 #include <set>
@@ -48,14 +49,6 @@ void fnSetGameValue(DBS_CDatabaseData* _poDatabase, int _iColumn, int _iValue)
 void fnSetNoon(SystemTime& _roDate, int _iDay, int _iMonth, int _iYear)
 {
     _roDate.m_fn_vSetTime(SystemTime::s_fn_iMakeTime(_iYear, _iMonth, _iDay));
-}
-
-// Sends the game database's changes to the peers; a game of one player has none, and does not
-// try.
-void fnSynchronize(DBS_CDatabaseData* _poDatabase)
-{
-    if (_poDatabase != nullptr && _poDatabase->IsSynchronized())
-        _poDatabase->SendSynchronization(nullptr);
 }
 
 // The race of a stage, and whether the stage opens it.
@@ -402,7 +395,7 @@ void GM2_CGameManager_Abstract::m_fn_vSelectStartDate(int _iDay, int _iMonth, in
                  iStage > 0 ? DBS_CAccessor(m_poDatabase, STA_stage_fkIDrace).iGet(EROW_Key, iStage) : 0);
 
     fnSetGameValue(m_poDatabase, GAM_config_gene_i_current_date, m_oCurrentDate.m_fn_iGetTime());
-    fnSynchronize(m_poDatabase);
+    GM2_fnSynchronize(m_poDatabase);
     Log_fnWriteLine("start day is %i/%i/%i", m_oCurrentDate.m_fn_iGetMDay(), m_oCurrentDate.m_fn_iGetMonth(),
                     m_oCurrentDate.m_fn_iGetYear());
     Log_fnWriteLine("m_iNextStageSortedIndex is %i", m_iNextStageSortedIndex);
@@ -543,7 +536,7 @@ void GM2_CGameManager_Abstract::m_fn_vDayTurn()
     const bool bWeeklySave =
         App_fnGetGameSwitches().m_bWeeklySave && m_oCurrentDate.m_fn_iGetWeek() != oNewDate.m_fn_iGetWeek();
     m_fn_vNextDay(oNewDate);
-    fnSynchronize(m_poDatabase);
+    GM2_fnSynchronize(m_poDatabase);
     if (m_fn_bIsStageDay())
         m_fn_vPrepareStage();
     if (bWeeklySave)
@@ -650,7 +643,7 @@ int GM2_CGameManager_Abstract::m_fn_vPrepareStage()
     m_oPrepareStage.m_fn_rFire(iStage);
     RegFire0(UpdateCyclistStates());
     Log_fnText("prepare stage ok!");
-    fnSynchronize(m_poDatabase);
+    GM2_fnSynchronize(m_poDatabase);
     return 0;
 }
 
@@ -667,7 +660,7 @@ void GM2_CGameManager_Abstract::m_fn_vPreStage()
     m_bForcePrepareRace = 0;
     RegFire0(UpdateCyclistStates());
     Log_fnText("prestage ok!");
-    fnSynchronize(m_poDatabase);
+    GM2_fnSynchronize(m_poDatabase);
 }
 
 void GM2_CGameManager_Abstract::m_fn_vEndStage(const IRS2_CSprintList* _poSprints, int _iRaceValue,
@@ -686,7 +679,7 @@ void GM2_CGameManager_Abstract::m_fn_vEndStage(const IRS2_CSprintList* _poSprint
         fnSetGameValue(m_poDatabase, GAM_config_gene_i_finished, 1);
     else
         m_fn_vMoveToNextStage();
-    fnSynchronize(m_poDatabase);
+    GM2_fnSynchronize(m_poDatabase);
 }
 
 void GM2_CGameManager_Abstract::m_fn_vMoveToNextStage()

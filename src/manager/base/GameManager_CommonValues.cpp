@@ -225,8 +225,7 @@ int GM2_CGameManager_CommonValues::m_fn_iDeleteLinkedRows44(int _iCyclist)
         if (oCyclist.iGet(EROW_Index, i) == _iCyclist)
             oTable.DeleteRow(i, EROW_Index);
     oTable.DeleteNow();
-    if (poDatabase->IsSynchronized())
-        poDatabase->SendSynchronization(nullptr);
+    poDatabase->SendHostChanges();
     return 0;
 }
 

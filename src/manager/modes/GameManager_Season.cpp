@@ -1,6 +1,7 @@
 // The season game: its processes and their schedule.
 #include "manager/modes/GameManager_Season.h"
 
+#include "core/basic/Assert.h"
 #include "manager/base/CyclistStates.h"
 #include "manager/modes/ProcessHooks.h"
 #include "manager/modes/Process_SimulatorEngine.h"
@@ -11,6 +12,8 @@
 #include "manager/results/evolution/Process_RandomWeather.h"
 #include "manager/results/evolution/Process_RiderType.h"
 #include "manager/results/evolution/Process_SeasonQuality.h"
+#include "manager/results/results/Process_Classification.h"
+#include "manager/results/results/Process_RacePalmares.h"
 #include "manager/results/results/Process_UpdateCyclistRace.h"
 #include "manager/season/Process_FindLeaderTypes.h"
 #include "manager/season/Process_GiveDossard.h"
@@ -46,6 +49,7 @@ const GM2_tdfnNewProcess g_apfnProcesses[] = {
     &GM2_fnNewProcess<GM2_CGameProcess_Finance>,
     &GM2_fnNewProcess<GM2_CGameProcess_SeasonQuality>,
     &GM2_fnNewProcess<GM2_CGameProcess_Transfer_IA>,
+    &GM2_fnNewProcess<GM2_CGameProcess_RacePalmares>,
 };
 
 // The schedule: each turn runs its handlers in this order. The week turn, the inter-season,
@@ -110,6 +114,12 @@ GM2_CGameManager_Season::GM2_CGameManager_Season(DBS_CDatabaseData* _poDatabase)
     m_fn_vCreateProcesses(g_apfnProcesses, {});
     m_fn_vClearPlayableFlags();
     m_fn_vConnectSchedule(g_aoSchedule, false);
+    // The rolls of honour are written from the final standings the classification announces,
+    // as in a career.
+    auto* poRacePalmares = dynamic_cast<GM2_CGameProcess_RacePalmares*>(m_fn_poGetProcess("Race Palmares"));
+    auto* poClassification = dynamic_cast<GM2_CGameProcess_Classification*>(m_fn_poGetProcess("Classification"));
+    if (VZ_CHECK(poRacePalmares != nullptr && poClassification != nullptr, "season without its palmares or classification process"))
+        poRacePalmares->m_fn_vListenTo(*poClassification);
 }
 
 void GM2_CGameManager_Season::m_fn_vUpdateCyclistStates()

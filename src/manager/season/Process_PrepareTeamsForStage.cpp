@@ -181,9 +181,12 @@ bool fnStageHasCobbles(DBS_CDatabaseData* _poDatabase, int _iStage)
 }
 
 // Writes the keys into the favourites row from that column on, 0 past the last key. The row
-// is the table's first; a table without it gets one.
+// is the table's first; a table without it gets one. A player's copy of a network game keeps
+// the favourites its host works out and sends.
 void fnWriteFavourites(DBS_CDatabaseData* _poDatabase, int _iFirstColumn, int _iNumColumns, const std::vector<int>& _aiKeys)
 {
+    if (_poDatabase->IsClientSynchronized())
+        return;
     DBS_CAccessor oKey(_poDatabase, DYN_stage_favorite_IDstage_favorite);
     if (oKey.GetNumRows() == 0)
     {

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -57,7 +59,16 @@ std::string fnRiderTypeName(int _iRiderType)
     return GM2_fnTransferGetText(STA_type_cyclist_gene_sz_name, _iRiderType);
 }
 
+// The riders, with their status, whose rank past their orientation's maximum was reported in
+// this game.
+std::set<std::pair<int, int>> g_setoRankReported;
+
 } // namespace
+
+void GM2_fnForgetRankReports()
+{
+    g_setoRankReported.clear();
+}
 
 void COrientation::m_fn_vSetRankColumns(int _iLeaderColumn, int _iEquipierColumn)
 {
@@ -91,7 +102,8 @@ void COrientation::m_fn_vAddCyclist(int _iCyclist, int _iStatus)
     const int iStatus = GM2_fnCheckAffiliationStatus(_iStatus);
     const int iRank = GM2_fnTransferGetInt(m_fn_iGetRankColumn(iStatus), _iCyclist);
     // A leader stays the orientation's leader whatever his rank.
-    if (iStatus != eAffiliationStatus_Leader && iRank > m_aiMaxRanks[iStatus])
+    if (iStatus != eAffiliationStatus_Leader && iRank > m_aiMaxRanks[iStatus] &&
+        g_setoRankReported.insert({_iCyclist, iStatus}).second)
         VZ_REPORT("0", Basic_fnFormat("%s est rajout\xe9 \xe0 l'orientation mais son rang est trop grand (%d > %d)",
                                       GM2_fnTransferGetText(DYN_cyclist_gene_sz_shortname, _iCyclist).c_str(), iRank,
                                       m_aiMaxRanks[iStatus]));

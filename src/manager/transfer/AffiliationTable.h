@@ -14,6 +14,11 @@
 
 class CTransferPool;
 
+// A rider placed in an orientation whose rank has since fallen past the orientation's maximum
+// is reported once in a game for his status, not at every rebuild of his team's table; a new
+// game forgets the riders reported.
+void GM2_fnForgetRankReports();
+
 // One block of the plan: per status, the riders in insertion order with their rank, the
 // maximum rank and the wanted count.
 class COrientation

@@ -11,6 +11,7 @@
 #include "gamedata/Schema.h"
 #include "manager/transfer/TransferDatabase.h"
 #include "manager/transfer/TransferDates.h"
+#include "manager/transfer/TransferPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,7 @@ void CCyclistOffer::m_fn_vInit(int _iCyclist, bool _bBuyPrice)
     if (iRecordStatus != 0)
     {
         // A player's team asks the price of a secondary place, whatever its plan says.
-        const int iIndex = RegFire1(fn_poEvent_IsHumanTeam(), m_iTeam) != 0
+        const int iIndex = GM2_fnTransferIsHumanTeam(m_iTeam)
                                ? int(eAffiliationIndex_Secondary)
                                : GM2_fnTransferGetInt(DYN_next_year_gene_i_affiliation, iRecord);
         m_fBuyPrice *= s_fn_fTeam_GetValueCoeff(iIndex, GM2_fnGetAffiliationStatus(iRecordStatus));
@@ -341,5 +342,8 @@ GM2_SContractWishes GM2_fnGetCyclistContractWishes(int _iCyclist, int _iTeam)
     oWishes.m_fSalary = oOffer.m_fSalaryWish;
     oWishes.m_iSprinter = oOffer.m_iSprinter;
     oWishes.m_iRelegationClause = oOffer.m_iRelegationClause;
+    if (oOffer.m_iTeam > 0 && oOffer.m_iTeam != DYN_team_LOOSER_TEAM && oOffer.m_iTeam != DYN_team_YOUNG_FREE_RIDERS &&
+        oOffer.m_iTeam != _iTeam)
+        oWishes.m_fBuyPrice = oOffer.m_fBuyPrice;
     return oWishes;
 }

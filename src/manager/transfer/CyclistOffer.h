@@ -74,7 +74,7 @@ public:
     CTeamOffer* m_poTakenBy = nullptr;
 };
 
-// The five contract wishes the menus show for a rider facing a team.
+// The contract wishes the menus show for a rider facing a team, and his buy-out price.
 struct GM2_SContractWishes
 {
     int m_iContractLength = 0;
@@ -82,6 +82,8 @@ struct GM2_SContractWishes
     float m_fSalary = 0.0f;
     int m_iSprinter = 0;
     int m_iRelegationClause = 0;
+    // What his team asks to let him go (0 for a rider without a team).
+    float m_fBuyPrice = 0.0f;
 };
 
 // A rider's wishes towards a team; a rider without a team lowers them as the year runs out.

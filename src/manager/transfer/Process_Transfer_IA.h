@@ -118,9 +118,11 @@ public:
     // of a rider under contract).
     static void m_fn_vActivateSearchLists(int _iDate);
     // Closes the active lists of the computer teams whose offers all died unsigned, and marks
-    // them for re-resolution unless it is too late in the year.
+    // them for re-resolution unless it is too late in the year; after mid-December they are
+    // marked for the year's last try instead.
     static void m_fn_vReactivateSearchLists(int _iMarkColumn, int _iDate);
-    // Builds a new list for each marked one, team by team, with halved waits.
+    // Builds a new list for each marked one, team by team, with halved waits; a last try goes
+    // out the next day to the free riders, without rank limit.
     static void m_fn_vResolveReactivatedSearchLists(int _iMarkColumn, int _iDate);
     // A computer team that lost a rider to a buy-out looks for another one at once.
     static void m_fn_vCreateReplacementSearchList(int _iTeam, int _iAffiliationIndex, int _iStatusId, int _iDate);

@@ -8,6 +8,7 @@
 #include "core/signal/GlobalSignals.h"
 #include "core/timer/SystemTime.h"
 #include "gamedata/Schema.h"
+#include "manager/base/CyclistStates.h"
 #include "rules/ManagerSignals.h"
 #include "rules/RiderTypeScore.h"
 #include "manager/transfer/AffiliationTable.h"
@@ -22,6 +23,7 @@
 #include "manager/transfer/TransferTeams.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -180,10 +182,15 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vComputeCyclistRanks()
     const int iCount = static_cast<int>(aiCyclists.size());
     std::vector<float> afScores(aiCyclists.size());
     std::vector<int> aiOrder(aiCyclists.size());
+    DBS_CAccessor oState(poDatabase, DYN_cyclist_fkIDcyclist_state);
     for (const SRankedType& roType : g_aoRankedTypes)
     {
+        // A retired rider stays in the table but races no more: he ranks behind every other,
+        // so that the riders still racing are ranked among themselves.
         for (int i = 0; i < iCount; ++i)
-            afScores[i] = GM2_fnGetRiderTypeScore(aiCyclists[i], roType.m_iRiderType - 1, poDatabase);
+            afScores[i] = oState.iGet(EROW_Key, aiCyclists[i]) == GM2_eCyclistState_Retired
+                              ? -std::numeric_limits<float>::infinity()
+                              : GM2_fnGetRiderTypeScore(aiCyclists[i], roType.m_iRiderType - 1, poDatabase);
         std::iota(aiOrder.begin(), aiOrder.end(), 0);
         std::stable_sort(aiOrder.begin(), aiOrder.end(), [&](int _iA, int _iB) { return afScores[_iA] < afScores[_iB]; });
         DBS_CAccessor oRank(poDatabase, roType.m_iColumn);
@@ -248,6 +255,7 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vOnInit()
         return;
     }
     fnDebugBanner("========================================== INIT ===============================================");
+    GM2_fnForgetRankReports();
     m_fn_vAddAllCyclistsToTeamHistory();
     m_fn_vComputeCyclistRanks();
 

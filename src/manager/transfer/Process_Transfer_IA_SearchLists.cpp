@@ -213,12 +213,24 @@ void fnActivateOffer(int _iOffer, bool _bRenewal, int _iSendDay, bool _bDebug)
     }
 }
 
-// Too late to look again: early October, and after mid-December.
+// After mid-December a place still empty gets one last try before the year ends: the next
+// day, among the free riders, with no rank limit (the salary cap of the place stays).
+bool fnIsLastChance(int _iDate)
+{
+    const GM2_STransferDay oDay = GM2_fnTransferGetDay(_iDate);
+    return oDay.m_iMonth == 12 && oDay.m_iDay > 15;
+}
+
+// Too late to look again as usual: early October, and after mid-December (the last try).
 bool fnIsTooLateToReactivate(int _iDate)
 {
     const GM2_STransferDay oDay = GM2_fnTransferGetDay(_iDate);
-    return (oDay.m_iMonth == 10 && oDay.m_iDay < 14) || (oDay.m_iMonth == 12 && oDay.m_iDay > 15);
+    return (oDay.m_iMonth == 10 && oDay.m_iDay < 14) || fnIsLastChance(_iDate);
 }
+
+// The reactivation marks: looked for again with halved waits, or the year's last try.
+constexpr int g_iMarkReactivated = 1;
+constexpr int g_iMarkLastChance = 2;
 
 void fnDebugListHeader(const char* _szTitle, int _iList)
 {
@@ -392,8 +404,10 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vActivateSearchLists(int _iDate)
 void GM2_CGameProcess_Transfer_IA::m_fn_vReactivateSearchLists(int _iMarkColumn, int _iDate)
 {
     DBS_CAccessor(GM2_fnTransferDatabase(), _iMarkColumn).iSetAllRows(0);
-    const int iPlayerTeam = GM2_fnTransferGetPlayerTeam();
+    // The player's own lists wait for him, unless the rules make his transfers.
+    const int iPlayerTeam = GM2_fnTransferIsPlayerRunByRules() ? 0 : GM2_fnTransferGetPlayerTeam();
     const bool bTooLate = fnIsTooLateToReactivate(_iDate);
+    const bool bLastChance = fnIsLastChance(_iDate);
     for (int iList : GM2_fnTransferGetKeys(DYN_search_list_IDsearch_list))
     {
         const int iActivation = GM2_fnTransferGetInt(DYN_search_list_gene_i_activation_date, iList);
@@ -408,9 +422,14 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vReactivateSearchLists(int _iMarkColumn,
             continue;
         GM2_fnTransferSetInt(DYN_search_list_gene_i_activation_date, iList, GM2_TRANSFER_NO_DATE);
         if (!bTooLate)
-            GM2_fnTransferSetInt(_iMarkColumn, iList, 1);
-        else if (Basic_fnIsDebug())
+        {
+            GM2_fnTransferSetInt(_iMarkColumn, iList, g_iMarkReactivated);
+            continue;
+        }
+        if (Basic_fnIsDebug())
             fnDebugListHeader("### R\xe9" "activation d'une offre non r\xe9solue -> TROP TARD POUR LA RENOUVELER", iList);
+        if (bLastChance)
+            GM2_fnTransferSetInt(_iMarkColumn, iList, g_iMarkLastChance);
     }
 }
 
@@ -436,7 +455,9 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vResolveReactivatedSearchLists(int _iMar
                      [](const SList& _roA, const SList& _roB) { return _roA.m_fBudget < _roB.m_fBudget; });
 
     const int iUrgency = fn_iGetEndOfSeasonUrgency(_iDate);
-    const bool bContracted = RegFire1(fn_poEvent_IsAfterSeasonEnd(), _iDate) != 0;
+    // The last try has no time for a buy-out: free riders only, however often offered.
+    const bool bLastChance = fnIsLastChance(_iDate);
+    const bool bContracted = !bLastChance && RegFire1(fn_poEvent_IsAfterSeasonEnd(), _iDate) != 0;
     std::unique_ptr<CTransferPool> poPool;
     int iPreviousTeam = -1;
     for (const SList& roList : aoLists)
@@ -445,7 +466,7 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vResolveReactivatedSearchLists(int _iMar
         {
             if (poPool)
                 fnResolveReactivationPool(poPool);
-            poPool = fnNewTeamPool(roList.m_iTeam, _iDate, bContracted, true, iUrgency);
+            poPool = fnNewTeamPool(roList.m_iTeam, _iDate, bContracted, !bLastChance, iUrgency);
             if (Basic_fnIsDebug())
             {
                 GM2_fnTransferLog("%s", "");
@@ -456,11 +477,14 @@ void GM2_CGameProcess_Transfer_IA::m_fn_vResolveReactivatedSearchLists(int _iMar
         const int iList = roList.m_iList;
         const int iStatusId = GM2_fnTransferGetInt(DYN_search_list_fkIDstatut, iList);
         const int iIndex = GM2_fnCheckAffiliationIndex(GM2_fnTransferGetInt(DYN_search_list_gene_i_affiliation, iList));
-        const int iDate = fn_iGetTransferDate(iIndex, GM2_fnGetAffiliationStatus(iStatusId), _iDate, false);
+        const bool bLastTry = GM2_fnTransferGetInt(_iMarkColumn, iList) == g_iMarkLastChance;
+        const int iDate = bLastTry ? _iDate : fn_iGetTransferDate(iIndex, GM2_fnGetAffiliationStatus(iStatusId), _iDate, false);
         auto poOffer = fnNewListOffer(iStatusId == GM2_STATUS_YOUNG, roList.m_iTeam,
                                       GM2_fnTransferGetInt(DYN_search_list_gene_i_rider_type, iList), iIndex, iStatusId,
                                       g_iCandidates, iDate + GM2_TRANSFER_DAY, iDate + 2 * GM2_TRANSFER_DAY);
         poOffer->SetRequestModifier(fn_iGetEndOfYearUrgencyGrade(iDate));
+        if (bLastTry)
+            poOffer->m_iMaxRank = GM2_TRANSFER_NO_RANK_LIMIT;
         poPool->m_fn_vAddTeamOffer(std::move(poOffer));
     }
     if (poPool)

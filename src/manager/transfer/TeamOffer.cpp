@@ -9,6 +9,7 @@
 #include "manager/transfer/CyclistOffer.h"
 #include "manager/transfer/TransferDatabase.h"
 #include "manager/transfer/TransferLog.h"
+#include "manager/transfer/TransferPlayer.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void CTeamOffer::m_fn_vInit(int _iTeam, int _iRiderType, int _iAffiliationIndex,
     m_iCountry = GM2_fnTransferGetInt(DYN_team_fkIDcountry, _iTeam);
     m_fTransferMoney = GM2_fnTransferGetFloat(DYN_team_finan_f_to_buy_cyclists, _iTeam);
     m_iRequestModifier = 0;
-    if (_bHumanFlag && RegFire1(fn_poEvent_IsHumanTeam(), _iTeam) != 0)
+    if (_bHumanFlag && GM2_fnTransferIsHumanTeam(_iTeam))
     {
         m_fMaxSalary = GM2_TRANSFER_NO_AMOUNT_LIMIT;
         m_iMaxRank = GM2_TRANSFER_NO_RANK_LIMIT;

@@ -76,17 +76,6 @@ int GM2_fnTransferGetOfferTeam(int _iOffer)
                                 GM2_fnTransferGetInt(DYN_transfer_team_to_cyclist_fkIDsearch_list, _iOffer));
 }
 
-bool GM2_fnTransferIsHumanTeam(int _iTeam)
-{
-    return RegFire1(fn_poEvent_IsHumanTeam(), _iTeam) != 0;
-}
-
-int GM2_fnTransferGetPlayerTeam()
-{
-    DBS_CAccessor oTeam(GM2_fnTransferDatabase(), GAM_user_fkIDteam);
-    return oTeam.GetNumRows() > 0 ? oTeam.iGet(EROW_Index, 0) : 0;
-}
-
 std::string GM2_fnTransferCyclistName(int _iCyclist)
 {
     return GM2_fnTransferGetText(DYN_cyclist_gene_sz_shortname, _iCyclist);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "manager/transfer/TransferDatabase.h"
+#include "manager/transfer/TransferPlayer.h"
 
 #include <string>
 #include <vector>
@@ -24,10 +25,6 @@ int GM2_fnTransferGetPendingDecision(int _iCyclist, int _iDate);
 
 // The team of a search-list offer (the team of its list).
 int GM2_fnTransferGetOfferTeam(int _iOffer);
-
-bool GM2_fnTransferIsHumanTeam(int _iTeam);
-// The player's team: the team of the first user.
-int GM2_fnTransferGetPlayerTeam();
 
 std::string GM2_fnTransferCyclistName(int _iCyclist);
 // The short name of a team (the one the transfer log prints).

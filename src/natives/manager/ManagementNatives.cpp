@@ -143,8 +143,8 @@ VM_NATIVE(fnChangeInvitationState)
 {
     RegFire3(SetInvitationState(), oArgs.m_fn_iGetInt(0), oArgs.m_fn_iGetInt(1), oArgs.m_fn_iGetInt(2));
     DBS_CDatabaseData* poDatabase = RegFire0(fn_poEvent_GetDatabase());
-    if (poDatabase != nullptr && poDatabase->IsSynchronized())
-        poDatabase->SendSynchronization(nullptr);
+    if (poDatabase != nullptr)
+        poDatabase->SendHostChanges();
     return true;
 }
 
@@ -408,7 +408,8 @@ VM_NATIVE(fnTransferDebugString)
 
 // "GameManager_GetCyclistContractWishes" (cyclist, team, structure): the rider's wishes
 // towards the team into the structure's first five members: contract length, status demanded
-// (0: he refuses the team), salary (a float), sprinter place and relegation clause.
+// (0: he refuses the team), salary (a float), sprinter place and relegation clause; a sixth
+// member, when the structure has one, takes the buy-out price his team asks (a float).
 VM_NATIVE(fnGetCyclistContractWishes)
 {
     const int iCyclist = oArgs.m_fn_iGetInt(0);
@@ -430,6 +431,9 @@ VM_NATIVE(fnGetCyclistContractWishes)
     poMembers[2].Set_f32Value(oWishes.m_fSalary);
     poMembers[3].Set_i32Value(oWishes.m_iSprinter);
     poMembers[4].Set_i32Value(oWishes.m_iRelegationClause);
+    // A sixth member takes what the rider's team asks to let him go.
+    if (uiNumMembers > uiNumWishes)
+        poMembers[uiNumWishes].Set_f32Value(oWishes.m_fBuyPrice);
     return true;
 }
 

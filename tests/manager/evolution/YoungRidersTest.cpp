@@ -309,6 +309,49 @@ TEST(YoungRiders, AnAreaWhoseMinimumIsItsMaximumGetsThatManyOrOneMore)
     EXPECT_LE(*oCounts3.rbegin(), 4u);
 }
 
+// The riders who left the world since the last batch are made up for: with the pool emptied
+// by the teams' signings, an area gets its share of the leavers, never past its maximum (area
+// 3 holds 2 to 4 by its draw, 3 or 4 once four riders retired; area 7's maximum is 0).
+TEST(YoungRiders, TheNextBatchMakesUpForTheRidersWhoLeftUpToEachAreasMaximum)
+{
+    std::set<std::size_t> oCountsWithoutLeavers;
+    for (int iSeed = 1; iSeed <= 12; ++iSeed)
+        for (const bool bLeavers : {false, true})
+        {
+            SCOPED_TRACE(iSeed);
+            SCOPED_TRACE(bLeavers ? "leavers" : "no leaver");
+            SYoungWorld oWorld;
+            fn_poGetRandom()->m_fn_vSetSeed(static_cast<std::uint32_t>(iSeed));
+            GM2_CGameProcess_YoungRiders oProcess;
+            oProcess.m_fn_vOnInit();
+            // The batch signs with team 1; four of its riders retire when there are leavers.
+            int iRetired = 0;
+            for (const auto& [iArea, aiRiders] : oWorld.m_fn_oNewRiders())
+                for (const int iCyclist : aiRiders)
+                    DBS_CAccessor(oWorld.m_fn_poDb(), DYN_cyclist_fkIDteam).iSet(EROW_Key, iCyclist, 1);
+            for (int iCyclist : {1, 3, 4, 5})
+                if (bLeavers)
+                {
+                    DBS_CAccessor(oWorld.m_fn_poDb(), DYN_cyclist_fkIDcyclist_state).iSet(EROW_Key, iCyclist, 5);
+                    ++iRetired;
+                }
+            ASSERT_EQ(iRetired, bLeavers ? 4 : 0);
+            oProcess.m_fn_vOnYearTurn(fnDateUTC(g_iYear + 1, 1, 1));
+            const std::map<int, std::vector<int>> oNew = oWorld.m_fn_oNewRiders();
+            EXPECT_EQ(oNew.count(7), 0u);
+            const std::size_t uiNum3 = oNew.count(3) != 0 ? oNew.at(3).size() : 0;
+            const std::size_t uiNum21 = oNew.count(21) != 0 ? oNew.at(21).size() : 0;
+            EXPECT_LE(uiNum3, 4u);
+            EXPECT_GE(uiNum21, 1u);
+            if (bLeavers)
+                EXPECT_GE(uiNum3, 3u);
+            else
+                oCountsWithoutLeavers.insert(uiNum3);
+        }
+    // Without leavers the draw alone decides, down to the minimum.
+    EXPECT_EQ(*oCountsWithoutLeavers.begin(), 2u);
+}
+
 TEST(YoungRiders, TheRuntimeGeneratorRestartsAtZeroWhenTheProcessIsMade)
 {
     // The first rider's birth month and day are the first two draws of the sequence of seed 0.

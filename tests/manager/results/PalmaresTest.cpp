@@ -404,14 +404,19 @@ TEST_F(RacePalmaresTest, OnlyTheFinalWinnersOfAListedRaceEnterItsRoll)
         m_fn_vWin(roCase.m_iRace, roCase.m_iKind, 1, roCase.m_iSource, roCase.m_iRank);
         EXPECT_EQ(m_fn_iNumRows(), 0);
     }
-    // Outside a career the rolls stay as they are.
+    // A race game (mode 2) keeps no roll of honour; a season (mode 4) keeps them as a career.
     {
-        CGameModeAnswer oSeason(2);
+        CGameModeAnswer oRaceGame(2);
         m_fn_vWin(1, GM2_eClassif_Time, 1);
         EXPECT_EQ(m_fn_iNumRows(), 0);
     }
+    {
+        CGameModeAnswer oSeason(4);
+        m_fn_vWin(1, GM2_eClassif_Time, 1);
+        EXPECT_EQ(m_fn_iNumRows(), 1);
+    }
     m_fn_vWin(3, GM2_eClassif_Mountain, 1);
-    EXPECT_EQ(m_fn_iNumRows(), 1);
+    EXPECT_EQ(m_fn_iNumRows(), 2);
 }
 
 TEST_F(RacePalmaresTest, AWinnerIsNamedOnceAndHisYearsAndStandingFollowHisWins)

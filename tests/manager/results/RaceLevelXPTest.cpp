@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The fixture's stages: of a one-day race of level 1, of a stage race of level 3, of a
@@ -228,7 +230,7 @@ TEST_F(RaceLevelXPTest, ALevelFourRiderGrowsOnceAtFiveKeepsHisLevelAndEarnsNothi
         EXPECT_FLOAT_EQ(m_oWorld.m_fn_fGet(iColumn, 1), 50.0f);
 }
 
-TEST_F(RaceLevelXPTest, ARiderAtHisPotentialKeepsHisCharacteristicsAndIsReported)
+TEST_F(RaceLevelXPTest, ARiderAtHisPotentialKeepsHisCharacteristicsAndIsReportedOnce)
 {
     m_fn_vPutInRace(1, g_iStageRaceLevel3, 2, 97.0f);
     m_oWorld.m_fn_vSet(DYN_cyclist_gene_i_potential, 1, 1); // a cap of 305 below his 350
@@ -237,7 +239,18 @@ TEST_F(RaceLevelXPTest, ARiderAtHisPotentialKeepsHisCharacteristicsAndIsReported
     EXPECT_EQ(m_fn_iLevel(1), 3);
     for (int iColumn : g_aiLevelledColumns)
         EXPECT_FLOAT_EQ(m_oWorld.m_fn_fGet(iColumn, 1), 70.0f);
-    EXPECT_TRUE(m_oWorld.m_fn_bReported("Note: potentiel maximal atteint par R.Rider1"));
+    // One note for the level-up, not one for each characteristic it would have raised.
+    const std::vector<std::string> astrReports = m_oWorld.m_fn_astrTakeReports();
+    EXPECT_EQ(std::count_if(astrReports.begin(), astrReports.end(),
+                            [](const std::string& _roReport) {
+                                return _roReport.find("Note: potentiel maximal atteint par R.Rider1") != std::string::npos;
+                            }),
+              1);
+    // His next level-up, a season later, is not noted again.
+    m_fn_vPutInRace(1, g_iStageRaceLevel3, 3, 97.0f);
+    m_fn_vRunStage(g_iStageRaceLevel3);
+    EXPECT_EQ(m_fn_iLevel(1), 4);
+    EXPECT_FALSE(m_oWorld.m_fn_bReported("potentiel maximal"));
 }
 
 TEST_F(RaceLevelXPTest, AnUnexpectedCoefficientIsReportedAndUsed)

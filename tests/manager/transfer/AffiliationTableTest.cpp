@@ -157,6 +157,11 @@ TEST_F(AffiliationTableTest, TheBlocksHoldTheRidersOfTheNextSeasonRecords)
     const CAffiliationTable oTable(3);
     // C.Caron's luxe rank 150 is above the maximum 140: added all the same.
     EXPECT_TRUE(m_fn_bReportedOnce("C.Caron est rajout\xe9 \xe0 l'orientation mais son rang est trop grand (150 > 140)"));
+    // Built again (the next transfer step), the table holds him as before and says it no more.
+    const CAffiliationTable oAgain(3);
+    for (const std::string& strReport : m_fn_astrTakeReports())
+        EXPECT_EQ(strReport.find("rang est trop grand"), std::string::npos) << strReport;
+    EXPECT_EQ(fnCyclists(oAgain.m_fn_roGetBlock(0), eAffiliationStatus_Luxe), (std::vector<std::pair<int, int>>{{3, 150}}));
     using tdList = std::vector<std::pair<int, int>>;
     EXPECT_EQ(fnCyclists(oTable.m_fn_roGetBlock(0), eAffiliationStatus_Leader), (tdList{{1, 3}}));
     EXPECT_EQ(fnCyclists(oTable.m_fn_roGetBlock(0), eAffiliationStatus_Protege), (tdList{{2, 60}}));

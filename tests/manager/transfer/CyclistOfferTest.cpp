@@ -382,12 +382,21 @@ TEST_F(TransferTest, TheWishesTheMenusAndTheSignalAnswerGive)
     oWishes = GM2_fnGetCyclistContractWishes(12, 3);
     EXPECT_EQ(oWishes.m_iTeamInterest, 4);
     EXPECT_EQ(oWishes.m_fSalary, 15000.0f);
-    // A rider under contract does not.
+    // Nobody is paid to let a rider without a team go.
+    EXPECT_EQ(oWishes.m_fBuyPrice, 0.0f);
+    // A rider under contract does not; his team asks the evaluation's buy price for him, from
+    // another team only.
     m_fn_vSetRanks(2, 40, 40, 40, 40);
     oWishes = GM2_fnGetCyclistContractWishes(2, 3);
     EXPECT_EQ(oWishes.m_iTeamInterest, 1);
     EXPECT_EQ(oWishes.m_fSalary, 17500.0f);
     EXPECT_EQ(oWishes.m_iContractLength, 2);
+    CCyclistOffer oPriced;
+    oPriced.m_fn_vInit(2, true);
+    EXPECT_GT(oPriced.m_fBuyPrice, 0.0f);
+    const int iOtherTeam = oPriced.m_iTeam == 3 ? 4 : 3;
+    EXPECT_EQ(GM2_fnGetCyclistContractWishes(2, iOtherTeam).m_fBuyPrice, oPriced.m_fBuyPrice);
+    EXPECT_EQ(GM2_fnGetCyclistContractWishes(2, oPriced.m_iTeam).m_fBuyPrice, 0.0f);
 
     int iLength = 0, iStatus = 0;
     float fSalary = 0.0f;

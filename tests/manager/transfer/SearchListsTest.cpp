@@ -10,6 +10,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -281,10 +282,11 @@ TEST_F(SearchListTest, AConsiderDateFallsOnTheEarliestPendingAnswerWhenThatComes
     EXPECT_EQ(m_fn_iGet(DYN_transfer_team_to_cyclist_gene_i_contact_date, iOffer), iSend);
 }
 
+// The mark a dead list gets: 0 too late, 1 looked for again, 2 the year's last try.
 struct SReactivationCase
 {
     int m_iMonth, m_iDay;
-    bool m_bMarked;
+    int m_iMark;
 };
 
 class ReactivationTest : public SearchListTest, public ::testing::WithParamInterface<SReactivationCase>
@@ -308,7 +310,7 @@ TEST_P(ReactivationTest, ADeadListIsClosedAndMarkedUnlessItIsTooLate)
 
     Transfer::m_fn_vReactivateSearchLists(DYN_search_list_gene_i_reactivation_mark, iDate);
     EXPECT_EQ(m_fn_iGet(DYN_search_list_gene_i_activation_date, iDead), g_iNoDate);
-    EXPECT_EQ(m_fn_iGet(DYN_search_list_gene_i_reactivation_mark, iDead), roCase.m_bMarked ? 1 : 0);
+    EXPECT_EQ(m_fn_iGet(DYN_search_list_gene_i_reactivation_mark, iDead), roCase.m_iMark);
     for (int iList : {iAlive, iPlayer, iRenewal})
     {
         EXPECT_EQ(m_fn_iGet(DYN_search_list_gene_i_activation_date, iList), iDate - 20 * g_iOneDay) << iList;
@@ -318,23 +320,62 @@ TEST_P(ReactivationTest, ADeadListIsClosedAndMarkedUnlessItIsTooLate)
     const std::size_t uiLists = m_fn_aiGetKeys(DYN_search_list_IDsearch_list).size();
     Transfer::m_fn_vResolveReactivatedSearchLists(DYN_search_list_gene_i_reactivation_mark, iDate);
     const std::vector<int> aiLists = m_fn_aiGetKeys(DYN_search_list_IDsearch_list);
-    ASSERT_EQ(aiLists.size(), uiLists + (roCase.m_bMarked ? 1 : 0));
-    if (!roCase.m_bMarked)
+    ASSERT_EQ(aiLists.size(), uiLists + (roCase.m_iMark != 0 ? 1 : 0));
+    if (roCase.m_iMark == 0)
         return;
     const int iNew = aiLists.back();
     EXPECT_EQ(m_fn_iGet(DYN_search_list_fkIDteam, iNew), 2);
     EXPECT_EQ(m_fn_iGet(DYN_search_list_fkIDstatut, iNew), GM2_STATUS_LUXE);
-    EXPECT_GT(m_fn_iGet(DYN_search_list_gene_i_activation_date, iNew), iDate + g_iOneDay);
+    // The last try goes out the next day; the others wait their halved delay.
+    if (roCase.m_iMark == 2)
+        EXPECT_EQ(m_fn_iGet(DYN_search_list_gene_i_activation_date, iNew), iDate + g_iOneDay);
+    else
+        EXPECT_GT(m_fn_iGet(DYN_search_list_gene_i_activation_date, iNew), iDate + g_iOneDay);
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedDates, ReactivationTest,
-                         ::testing::Values(SReactivationCase{8, 10, true}, SReactivationCase{9, 10, true},
-                                           SReactivationCase{10, 10, false}, SReactivationCase{11, 10, true},
-                                           SReactivationCase{12, 5, true}, SReactivationCase{12, 18, false}),
+                         ::testing::Values(SReactivationCase{8, 10, 1}, SReactivationCase{9, 10, 1},
+                                           SReactivationCase{10, 10, 0}, SReactivationCase{11, 10, 1},
+                                           SReactivationCase{12, 5, 1}, SReactivationCase{12, 18, 2}),
                          [](const ::testing::TestParamInfo<SReactivationCase>& _roInfo) {
                              return "Month" + std::to_string(_roInfo.param.m_iMonth) + "Day" +
                                     std::to_string(_roInfo.param.m_iDay);
                          });
+
+// A luxe place no free rider's rank fits: looked for again on 5 December it finds nobody; its
+// last try of 18 December offers it to free riders whatever their rank, and to no rider under
+// contract (no time is left for a buy-out).
+TEST_F(SearchListTest, APlaceStillEmptyAfterMidDecemberTakesFreeRidersBeyondItsRankLimit)
+{
+    const std::set<int> setiFree = m_fn_aiGetFreeRiders();
+    for (int iCyclist : setiFree)
+        m_fn_vSet(DYN_cyclist_gene_i_rank_type_1, iCyclist, 5000);
+    for (const auto& [iMonth, iDay, bOffered] : {std::tuple{12, 5, false}, std::tuple{12, 18, true}})
+    {
+        SCOPED_TRACE(iDay);
+        m_fn_vSetTurn(iMonth, iDay);
+        const int iDead = m_fn_iAddList(2, GM2_STATUS_LUXE, m_iTurn - 20 * g_iOneDay, 1);
+        m_fn_iAddOffer(iDead, 0, *setiFree.begin(), m_iTurn - 18 * g_iOneDay, m_iTurn - g_iOneDay);
+        Transfer::m_fn_vReactivateSearchLists(DYN_search_list_gene_i_reactivation_mark, m_iTurn);
+        Transfer::m_fn_vResolveReactivatedSearchLists(DYN_search_list_gene_i_reactivation_mark, m_iTurn);
+        const int iNew = m_fn_aiGetKeys(DYN_search_list_IDsearch_list).back();
+        ASSERT_NE(iNew, iDead);
+        int iOffers = 0;
+        int iFreeOffers = 0;
+        for (const SOffer& roOffer : m_fn_aoGetOffers())
+            if (roOffer.m_iList == iNew)
+            {
+                ++iOffers;
+                iFreeOffers += static_cast<int>(setiFree.count(roOffer.m_iCyclist));
+            }
+        EXPECT_EQ(iFreeOffers > 0, bOffered) << iFreeOffers << " offers to free riders";
+        if (bOffered)
+        {
+            EXPECT_EQ(iFreeOffers, iOffers) << "offers to riders under contract";
+        }
+        EXPECT_EQ(m_fn_iGet(DYN_search_list_gene_i_riders_counted, iNew), iOffers);
+    }
+}
 
 TEST_F(SearchListTest, TheReResolutionGoesByBudgetThenByDescendingTeam)
 {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -151,6 +152,40 @@ TEST_F(TransferProcessTest, TheLevelsAreWrittenForTheTeamsButNotThePseudoTeams)
     EXPECT_EQ(m_fn_iGet(DYN_team_gene_i_transfer_level, 8), 20);
     EXPECT_EQ(m_fn_iGet(DYN_team_gene_i_transfer_level, 3), 21);
     EXPECT_EQ(m_fn_iGet(DYN_team_gene_i_transfer_level, 61), 40);
+}
+
+// The riders still racing are ranked among themselves: a retired rider, whatever his
+// characteristics, ranks behind all of them in every rider type.
+TEST_F(TransferProcessTest, ARetiredRiderRanksBehindEveryRiderStillRacing)
+{
+    constexpr int aiRankColumns[] = {DYN_cyclist_gene_i_rank_type_5, DYN_cyclist_gene_i_rank_type_6,
+                                     DYN_cyclist_gene_i_rank_type_1, DYN_cyclist_gene_i_rank_type_4};
+    Transfer::m_fn_vComputeCyclistRanks();
+    DBS_CAccessor oKey(m_poDatabase.get(), DYN_cyclist_IDcyclist);
+    const int iRiders = oKey.GetNumRows();
+    ASSERT_GT(iRiders, 2);
+    for (int iColumn : aiRankColumns)
+    {
+        SCOPED_TRACE(iColumn);
+        int iBest = 0;
+        for (int i = 0; i < iRiders; ++i)
+            if (m_fn_iGet(iColumn, oKey.iGet(EROW_Index, i)) == 0)
+                iBest = oKey.iGet(EROW_Index, i);
+        ASSERT_NE(iBest, 0);
+        const int iState = m_fn_iGet(DYN_cyclist_fkIDcyclist_state, iBest);
+        m_fn_vSet(DYN_cyclist_fkIDcyclist_state, iBest, 5);
+        Transfer::m_fn_vComputeCyclistRanks();
+        EXPECT_EQ(m_fn_iGet(iColumn, iBest), iRiders - 1);
+        std::set<int> setiRanks;
+        for (int i = 0; i < iRiders; ++i)
+            if (oKey.iGet(EROW_Index, i) != iBest)
+                setiRanks.insert(m_fn_iGet(iColumn, oKey.iGet(EROW_Index, i)));
+        EXPECT_EQ(static_cast<int>(setiRanks.size()), iRiders - 1);
+        EXPECT_EQ(*setiRanks.begin(), 0);
+        EXPECT_EQ(*setiRanks.rbegin(), iRiders - 2);
+        m_fn_vSet(DYN_cyclist_fkIDcyclist_state, iBest, iState);
+        Transfer::m_fn_vComputeCyclistRanks();
+    }
 }
 
 TEST_F(TransferProcessTest, ARenewalRaisesTheMoralAndTellsNeitherTheMediaNorTheManager)

@@ -11,6 +11,7 @@
 #include "database/Accessor.h"
 #include "gamedata/Schema.h"
 #include "manager/ManagerTestSupport.h"
+#include "manager/transfer/AffiliationTable.h"
 #include "support/LogCapture.h"
 
 #include <climits>
@@ -30,6 +31,8 @@ protected:
         : m_poDatabase(std::move(_poDatabase)), m_oDatabaseAnswer(m_poDatabase),
           m_oYear(fn_poEvent_GetCurrentYear(), g_iTransferYear)
     {
+        // Each test a new game: no rider reported yet.
+        GM2_fnForgetRankReports();
         m_oHumanSlot.m_fn_vSetDelegate(this, &TransferTest::m_fn_iIsHumanTeam);
         Reg_fnConnect(fn_poEvent_IsHumanTeam(), &m_oHumanSlot);
         m_oDateSlot.m_fn_vSetDelegate(this, &TransferTest::m_fn_iGetCurrentDate);

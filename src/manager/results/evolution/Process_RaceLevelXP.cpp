@@ -215,8 +215,9 @@ void GM2_CGameProcess_RaceLevelXP::m_fn_vLevelUpCharac(int _iCyclist, int _iNewL
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();
     if (RegFire2(fn_poEvent_IsPotentialReached(), _iCyclist, poDatabase) != 0)
     {
-        VZ_REPORT("falsex", Basic_fnFormat("Note: potentiel maximal atteint par %s",
-                                           DBS_CAccessor(poDatabase, DYN_cyclist_gene_sz_shortname).szGet(EROW_Key, _iCyclist)));
+        if (m_setiPotentialNoted.insert(_iCyclist).second)
+            VZ_REPORT("falsex", Basic_fnFormat("Note: potentiel maximal atteint par %s",
+                                               DBS_CAccessor(poDatabase, DYN_cyclist_gene_sz_shortname).szGet(EROW_Key, _iCyclist)));
         return;
     }
     if (_iNewLevel < 2 || _iNewLevel > 5)

@@ -6,6 +6,8 @@
 
 #include "manager/base/GameProcess.h"
 
+#include <set>
+
 class DBS_CDatabaseData;
 
 // The experience a stage earns from a draw g of the rider's potential range: nothing in a
@@ -33,11 +35,13 @@ public:
     // 1.0, or the boost multiplier from 1.25 to 1.75.
     float m_fn_fGetLevelUpBoost(int _iCyclist, int _iNewLevel);
     // Raises one characteristic (its DYN_cyclist column) at a level-up; nothing once the
-    // rider's potential is reached.
+    // rider's potential is reached, which is noted the first time.
     void m_fn_vLevelUpCharac(int _iCyclist, int _iNewLevel, int _iColumn, int _iCharacCoeff, float _fMultiplier);
 
 private:
     void m_fn_vGainExperience(DBS_CDatabaseData* _poDatabase, int _iCyclist, int _iRaceLevel, int _bOneDay);
 
     GM2_CHandlerSlot<GM2_tdfnResultsTurn> m_oEndStageResultsSlot;
+    // The riders whose reaching their potential was noted: once each in a game.
+    std::set<int> m_setiPotentialNoted;
 };

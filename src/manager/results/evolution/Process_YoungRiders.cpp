@@ -9,6 +9,7 @@
 #include "database/Accessor.h"
 #include "database/DatabaseData.h"
 #include "gamedata/Schema.h"
+#include "manager/base/CyclistStates.h"
 #include "manager/base/GameManager_Abstract.h"
 #include "rules/ManagerSignals.h"
 #include "manager/base/NationalTeams.h"
@@ -208,6 +209,16 @@ int fnCountPoolRiders(DBS_CDatabaseData* _poDatabase, int _iArea)
     return iCount;
 }
 
+// The riders of the world: every rider who has not retired.
+int fnCountWorldRiders(DBS_CDatabaseData* _poDatabase)
+{
+    DBS_CAccessor oState(_poDatabase, DYN_cyclist_fkIDcyclist_state);
+    int iCount = 0;
+    for (int i = 0; i < oState.GetNumRows(); ++i)
+        iCount += oState.iGet(EROW_Index, i) != GM2_eCyclistState_Retired ? 1 : 0;
+    return iCount;
+}
+
 // The riders of the pool who reached the leaving age go, with every scouting row about them.
 void fnRemoveOldPoolRiders(DBS_CDatabaseData* _poDatabase)
 {
@@ -303,6 +314,13 @@ void GM2_CGameProcess_YoungRiders::m_fn_vCreateYoungRiders(int _iYear)
     if (!VZ_CHECK(poDatabase != nullptr, "no game database to make the young riders in"))
         return;
     fnRemoveOldPoolRiders(poDatabase);
+    // The riders who left the world since the last batch, which the areas make up for in
+    // proportion to their maxima.
+    const int iLeavers = m_iWorldAfterBatch > 0 ? std::max(0, m_iWorldAfterBatch - fnCountWorldRiders(poDatabase)) : 0;
+    int iSumOfMaxima = 0;
+    DBS_CAccessor oAreaMaxima(poDatabase, STA_newrider_area_gene_i_young_riders_max);
+    for (int iAreaIndex = 0; iAreaIndex < oAreaMaxima.GetNumRows(); ++iAreaIndex)
+        iSumOfMaxima += std::max(0, oAreaMaxima.iGet(EROW_Index, iAreaIndex));
 
     CRandom& roRandom = *fn_poGetRandom();
     std::unique_ptr<SNames> poNames;
@@ -319,8 +337,14 @@ void GM2_CGameProcess_YoungRiders::m_fn_vCreateYoungRiders(int _iYear)
         if (!VZ_CHECK(iMax >= iMin, Basic_fnFormat("new-rider area %d: a maximum of %d young riders below the minimum %d",
                                                    iArea, iMax, iMin)))
             iMax = iMin;
-        const int iTarget = iMin + roRandom.m_fn_iGetIntRange(0, iMax - iMin + 1);
-        const int iNumNew = iTarget - fnCountPoolRiders(poDatabase, iArea);
+        const int iPool = fnCountPoolRiders(poDatabase, iArea);
+        int iTarget = iMin + roRandom.m_fn_iGetIntRange(0, iMax - iMin + 1);
+        if (iLeavers > 0 && iSumOfMaxima > 0)
+        {
+            const int iShare = (iLeavers * iMax + iSumOfMaxima - 1) / iSumOfMaxima;
+            iTarget = std::max(iTarget, std::min(iMax, iPool + iShare));
+        }
+        const int iNumNew = iTarget - iPool;
         const int iNumAreaCountries = oCountries.GetListSize(EROW_Index, iAreaIndex);
         VZ_CHECK(iNumNew <= 0 || iNumAreaCountries > 0,
                  Basic_fnFormat("new-rider area %d lists no country: its riders get none", iArea));
@@ -396,4 +420,5 @@ void GM2_CGameProcess_YoungRiders::m_fn_vCreateYoungRiders(int _iYear)
     }
     GM2_fnSynchronize(poDatabase);
     GM2_fnBuildNationalTeams(poDatabase);
+    m_iWorldAfterBatch = fnCountWorldRiders(poDatabase);
 }

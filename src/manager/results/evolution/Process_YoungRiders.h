@@ -32,7 +32,9 @@ public:
     void m_fn_vOnYearTurn(const SystemTime& _roNewDate);
 
     // The yearly generation for the year given (the riders' birth years count from it): the
-    // old pool riders out, then each area's batch, the national teams rebuilt.
+    // old pool riders out, then each area's batch, the national teams rebuilt. After a first
+    // batch the world's riders who left since the last one (retired, or out of the pool) are
+    // made up for: each area's batch grows to its share of them, never past its maximum.
     void m_fn_vCreateYoungRiders(int _iYear);
     // No team sponsors a young rider any more.
     void m_fn_vEndYoungSponsorships();
@@ -44,4 +46,6 @@ private:
     // the birth dates, the names and the decline age. Every other draw is the program-wide
     // generator's.
     CRandom m_oRandom{0};
+    // The riders of the world (those not retired) after the last batch; 0 before the first.
+    int m_iWorldAfterBatch = 0;
 };

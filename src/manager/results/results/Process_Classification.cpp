@@ -755,9 +755,7 @@ void GM2_CGameProcess_Classification::m_fn_vOnEndStageResults(int _iStage, const
         RegFire0(NotifyGameCenter());
     }
     m_oClassificationDone.m_fn_rFire(m_iStage, m_iRace);
-    // A game without network peers has nothing to send.
-    if (poDatabase->IsSynchronized())
-        poDatabase->SendSynchronization(nullptr);
+    poDatabase->SendHostChanges();
     m_fn_vLogEnd();
 }
 

@@ -16,7 +16,9 @@
 
 namespace {
 
+// The games whose races keep their rolls of honour: a career and a season.
 constexpr int s_iCareerMode = 1;
+constexpr int s_iSeasonMode = 4;
 // Categories of table 75 that keep a roll of honour.
 constexpr int s_iMinCategory = 1;
 constexpr int s_iMaxCategory = 3;
@@ -109,7 +111,8 @@ void GM2_CGameProcess_RacePalmares::m_fn_vListenTo(GM2_CGameProcess_Classificati
 
 void GM2_CGameProcess_RacePalmares::m_fn_vOnClassificationEntry(GM2_SClassificationEntry _oEntry)
 {
-    if (RegFire0(fn_poEvent_GetGameMode()) != s_iCareerMode || _oEntry.m_iSource != GM2_eClassifSource_RaceFinal ||
+    const int iMode = RegFire0(fn_poEvent_GetGameMode());
+    if ((iMode != s_iCareerMode && iMode != s_iSeasonMode) || _oEntry.m_iSource != GM2_eClassifSource_RaceFinal ||
         _oEntry.m_iRank != 1 || _oEntry.m_iKind < GM2_eClassif_Time || _oEntry.m_iKind > GM2_eClassif_Points)
         return;
     DBS_CDatabaseData* poDatabase = GM2_fnGetDatabase();

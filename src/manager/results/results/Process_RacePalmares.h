@@ -1,5 +1,5 @@
-// GM2_CGameProcess_RacePalmares ("Race Palmares"), career only: the roll of honour of the major
-// races. For each listed race it keeps which riders won its time, mountain and points
+// GM2_CGameProcess_RacePalmares ("Race Palmares"), in a career and a season: the roll of honour
+// of the major races. For each listed race it keeps which riders won its time, mountain and points
 // classifications in which years, and their standing by number of wins.
 #pragma once
 
@@ -16,7 +16,8 @@ public:
     // A classified entry: the winner of a listed race's final time, mountain or points
     // classification joins its roll of honour (once a year); anything else is ignored.
     void m_fn_vOnClassificationEntry(GM2_SClassificationEntry _oEntry);
-    // Listens to the entries of the Classification process (the career manager connects it).
+    // Listens to the entries of the Classification process (the career and season managers
+    // connect it).
     void m_fn_vListenTo(GM2_CGameProcess_Classification& _roClassification);
 
 private:
