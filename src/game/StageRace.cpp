@@ -14,6 +14,7 @@
 #include "race/server/kinds/NormalRace.h"
 #include "race/server/kinds/TeamTimeTrialRace.h"
 #include "race/server/kinds/TimeTrialRace.h"
+#include "race/quicksim/TourWithdrawals.h"
 #include "race/tactics/Tactics.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
@@ -129,11 +130,16 @@ std::string App_fnGetRouteFault(const CStageData& _roStage)
     constexpr std::size_t uiFewestStations = 4;
     if (_roStage.fnGetSpline().size() < uiFewestStations)
         return "the roads give no route";
+    // A circuit's route holds each intermediate sprint once a lap, its finish once.
+    const int iProfileSprints = _roStage.fnGetNumProfileSprint();
+    const int iRouteSprints = _roStage.fnIsCircuit() && _roStage.fnGetNumLaps() > 1 && iProfileSprints > 0
+                                  ? _roStage.fnGetNumLaps() * (iProfileSprints - 1) + 1
+                                  : iProfileSprints;
     const std::vector<Scene_TPointer<CStageSprint>>& vecSprints = _roStage.fnGetSprints();
     const auto iPlaced = std::count_if(vecSprints.begin(), vecSprints.end(),
                                        [](const Scene_TPointer<CStageSprint>& _rspSprint) { return _rspSprint->fnGetSplineDistance() >= 0.0f; });
-    if (iPlaced != _roStage.fnGetNumProfileSprint())
-        return Basic_fnFormat("%d of its %d sprints stand on the route", static_cast<int>(iPlaced), _roStage.fnGetNumProfileSprint());
+    if (iPlaced != iRouteSprints)
+        return Basic_fnFormat("%d of its %d sprints stand on the route", static_cast<int>(iPlaced), iRouteSprints);
     return std::string();
 }
 
@@ -180,6 +186,10 @@ std::unique_ptr<IRS2_CAbstractRace> App_fnNewRaceOnStage(DBS_CDatabaseData* _poD
     oArguments.m_iResetSpeedOnEvent = _roSettings.m_iSetting18;
     oArguments.m_iRuleOption = _roSettings.m_iSetting20;
     oArguments.m_iSimulationOnly = 0;
+    // The riders the race has worn out give up before the line-up, as a simulated stage loses
+    // them.
+    if (iKind == eStageKind_Normal)
+        IRS2_fnWithdrawWornOutRiders(_poDatabase, _iStage);
     IRS2_fnRegisterTactics();
     return fnNewRace(iKind, oArguments);
 }

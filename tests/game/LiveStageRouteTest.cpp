@@ -144,6 +144,9 @@ TEST_F(LiveStageRouteTest, SeasonStagesAreRacedOnTheRoutesTheirRoadsGive)
         for (std::size_t i = 1; i < vecSprints.size(); ++i)
             EXPECT_GT(vecSprints[i]->fnGetSplineDistance(), vecSprints[i - 1]->fnGetSplineDistance()) << "sprint " << i;
         EXPECT_NEAR(vecSprints.back()->fnGetSplineDistance(), fLength - RaceRoute::s_fRunOut, roCase.m_fTolerance * fRace);
+        // The check the game makes of a built scene before it races on it finds nothing: a
+        // circuit's route counts its sprints once a lap.
+        EXPECT_EQ(App_fnGetRouteFault(*poStage), "");
         App_fnReleaseStageFile();
     }
 }

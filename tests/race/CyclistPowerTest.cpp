@@ -307,8 +307,9 @@ TEST_F(CyclistPowerTest, ATimeTrialistGainsLessAndLessAboveHalfPower)
     float fMin = 0.0f;
     float fMax = 0.0f;
     oRider.m_fn_vGetSpeedRange(&fMin, &fMax, 0.0f, 90.0f, 0.0f, 0.0f, 0);
-    EXPECT_EQ(fMin, 8.888889f);
-    EXPECT_FLOAT_EQ(fMax, 8.888889f + (17.222223f - 8.888889f) * 1.0f);
+    // Half effort on the flat rides at 40 km/h, full effort of the best at 62.
+    EXPECT_EQ(fMin, 11.111112f);
+    EXPECT_FLOAT_EQ(fMax, 17.222223f);
     EXPECT_EQ(oRider.m_fn_fGetSpeedForPower(30.0f, 0.0f, 90.0f, 0.0f, 0.0f, 0), fMin);
     EXPECT_EQ(oRider.m_fn_fGetSpeedForPower(-100.0f, 0.0f, 90.0f, 0.0f, 0.0f, 0), -5.0f);
     EXPECT_FLOAT_EQ(oRider.m_fn_fGetSpeedForPower(100.0f, 0.0f, 90.0f, 0.0f, 0.0f, 0), fMax);
@@ -333,4 +334,41 @@ TEST_F(CyclistPowerTest, ATimeTrialistGainsLessAndLessAboveHalfPower)
     }
     // The time trialist rides his efforts as they are.
     EXPECT_EQ(oRider.m_fn_fGetPowerForEffort(120.0f), 120.0f);
+}
+
+// The wind moves a rider's range alike for every kind, a quarter of the range per 20 m/s at
+// full exposure; in calm air a bunch rider keeps 0.85 of his range at full exposure, a
+// time-triallist alone on the road the whole of it.
+TEST_F(CyclistPowerTest, CalmAirLeavesATimeTrialistHisWholeRange)
+{
+    m_fn_vMakeField();
+    class CRider : public IRS2_CAbstractCyclist
+    {
+    public:
+        explicit CRider(int _iKind) : IRS2_CAbstractCyclist(_iKind) {}
+    };
+    struct SCase
+    {
+        int m_iKind;
+        float m_fWind;
+        float m_fExposure;
+        float m_fFactor;
+    };
+    const SCase aoCases[] = {
+        {0, 0.0f, 1.0f, 0.85f}, {0, 0.0f, 0.6f, 0.91f}, {0, -20.0f, 1.0f, 0.6f}, {0, 20.0f, 1.0f, 1.1f},
+        {1, 0.0f, 1.0f, 1.0f},  {1, 0.0f, 0.6f, 1.0f},  {1, -20.0f, 1.0f, 0.75f}, {1, 20.0f, 1.0f, 1.25f},
+        {1, -8.0f, 0.6f, 0.94f}, {0, 5.0f, 0.0f, 1.0f},  {1, 5.0f, 0.0f, 1.0f},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        CRider oRider(roCase.m_iKind);
+        float fCalmMin = 0.0f;
+        float fCalmMax = 0.0f;
+        oRider.m_fn_vGetSpeedRange(&fCalmMin, &fCalmMax, 0.0f, 90.0f, 0.0f, 0.0f, 0);
+        float fMin = 0.0f;
+        float fMax = 0.0f;
+        oRider.m_fn_vGetSpeedRange(&fMin, &fMax, 0.0f, 90.0f, roCase.m_fWind, roCase.m_fExposure, 0);
+        EXPECT_NEAR(fMin / fCalmMin, roCase.m_fFactor, 1e-5f) << roCase.m_iKind << " " << roCase.m_fWind << " " << roCase.m_fExposure;
+        EXPECT_NEAR(fMax / fCalmMax, roCase.m_fFactor, 1e-5f) << roCase.m_iKind << " " << roCase.m_fWind << " " << roCase.m_fExposure;
+    }
 }

@@ -8,6 +8,7 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/basic/Options.h"
+#include "core/file/InstallationFiles.h"
 #include "gamedata/Schema.h"
 #include "race/client/ClientData.h"
 #include "render/DdsReader.h"
@@ -66,7 +67,13 @@ Render_PPixelData fnReadPicture(const std::string& _strPath)
 // The program's race-number digits, read on first use.
 const Render_CPixelData* fnGetDigits()
 {
-    static const Render_PPixelData s_poDigits = fnReadPicture(s_szDigitsFile);
+    static const Render_PPixelData s_poDigits = [] {
+        Render_PPixelData poDigits = fnReadPicture(s_szDigitsFile);
+        // Without them the numbers' patches stay blank.
+        if (poDigits == nullptr)
+            File_fnNoteIfInstallationFile(s_szDigitsFile, "jersey texture");
+        return poDigits;
+    }();
     return s_poDigits.get();
 }
 
@@ -312,6 +319,11 @@ Scene_TPointer<Scene_CTexture> IRC2_CWorld::m_fn_spGenerateTeamTextures(Render_C
         if (bChampionDrawn && (static_cast<int>(k) == s_aiSponsorParts[0] || static_cast<int>(k) == s_aiSponsorParts[1]))
             continue;
         const Render_CPixelData* poImage = m_fn_poLoadImage(vecPaths[k]);
+        // The parts looked for were found beside their fallbacks above; a part that was to be
+        // there and does not read leaves its place plain (a team without a texture code has no
+        // folder to miss).
+        if (poImage == nullptr && (roPart.m_iKind != TextureCompositionInfos::s_iKindOrdinary || !strTeam.empty()))
+            File_fnNoteIfInstallationFile(vecPaths[k], "jersey texture");
         const TextureCompositionInfos_SRect& roRect = roPart.m_oDestination;
         if (poImage == nullptr || TextureCompositionInfos::fn_vCopySubImage(*poImage, _roBase, roRect.m_iX, roRect.m_iY, roRect.m_iWidth,
                                                                             roRect.m_iHeight, roPart.m_iBlend != 0, 0, 0, nullptr) != 0)

@@ -81,14 +81,6 @@ float fnItemBonus(DBS_CDatabaseData* _poDatabase, int _iItem, int _iLinkColumn)
     return iBonusRow > 0 ? _poDatabase->Join(STA_equipment_delta_charac_gene_f_bonus)->fGet(EROW_Key, iBonusRow) : 0.0f;
 }
 
-// Sends the changed tables to the peers that share the database; one no peer shares has
-// nothing to send.
-void fnSynchronise(DBS_CDatabaseData* _poDatabase)
-{
-    if (_poDatabase->IsSynchronized())
-        _poDatabase->SendSynchronization(nullptr);
-}
-
 int fnGameMode()
 {
     return RegFire0(fn_poEvent_GetGameMode());
@@ -390,7 +382,7 @@ void IRS2_CAbstractCyclist::m_fn_vWriteTimeTrialCrossing(int _iCheckpoint, int _
     poAccessor->iSet(EROW_Key, iRow, m_oIdentity.m_iID);
     poDatabase->Join(DYN_itt_checkpoint_gene_i_checkpoint)->iSet(EROW_Key, iRow, _iCheckpoint);
     poDatabase->Join(DYN_itt_checkpoint_gene_f_time)->fSet(EROW_Key, iRow, static_cast<float>(_iTime));
-    fnSynchronise(poDatabase);
+    poDatabase->SendHostChanges();
 }
 
 void IRS2_CAbstractCyclist::m_fn_vWriteTeamTimeTrialCrossing(int _iCheckpoint, int _iTime) const
@@ -431,7 +423,7 @@ void IRS2_CAbstractCyclist::m_fn_vWriteTeamTimeTrialCrossing(int _iCheckpoint, i
             poDatabase->Join(DYN_ttt_checkpoint_gene_i_time)->iSet(EROW_Key, iRow, 0);
             poDatabase->Join(DYN_ttt_checkpoint_gene_i_riders_counted)->iSet(EROW_Key, iRow, 0);
         }
-        fnSynchronise(poDatabase);
+        poDatabase->SendHostChanges();
         iKey = fnFindRow(&bTeamHasRows);
     }
     if (!VZ_CHECK(iKey > 0, Basic_fnFormat("no team time trial row of team %d at checkpoint %d", iTeam, _iCheckpoint)))
@@ -447,5 +439,5 @@ void IRS2_CAbstractCyclist::m_fn_vWriteTeamTimeTrialCrossing(int _iCheckpoint, i
     }
     else
         return;
-    fnSynchronise(poDatabase);
+    poDatabase->SendHostChanges();
 }

@@ -35,12 +35,13 @@ struct SSpeedSet
 };
 
 // By cyclist kind (road race, time trial, team time trial): the normal set, then the set of
-// cobbled samples.
+// cobbled samples. A time-triallist at half effort on the flat (the bottom of his range) rides
+// as fast as a team in its time trial, 40 km/h, not at a bunch rider's freewheel of 32.
 const SSpeedSet g_aaoSpeedSets[3][2] = {
     {{8.888889f, 17.222223f, 19.444445f, 25.0f, 2.0833335f, 5.277778f},
      {7.1111116f, 13.777779f, 15.555556f, 20.0f, 1.8750001f, 4.75f}},
-    {{8.888889f, 17.222223f, 23.333334f, 23.611113f, 2.777778f, 6.25f},
-     {8.888889f, 17.222223f, 23.333334f, 23.611113f, 2.777778f, 6.25f}},
+    {{11.111112f, 17.222223f, 23.333334f, 23.611113f, 2.777778f, 6.25f},
+     {11.111112f, 17.222223f, 23.333334f, 23.611113f, 2.777778f, 6.25f}},
     {{11.111112f, 16.666668f, 23.333334f, 23.611113f, 3.3333335f, 5.0f},
      {11.111112f, 16.666668f, 23.333334f, 23.611113f, 3.3333335f, 5.0f}},
 };
@@ -71,6 +72,10 @@ float fnSteepCurve(float _fValue)
            fnLerp(fnRatio(_fValue, 60.0f, 65.0f), 0.0f, 6.0f) + fnLerp(fnRatio(_fValue, 65.0f, 70.0f), 0.0f, 8.0f) +
            fnLerp(fnRatio(_fValue, 70.0f, 75.0f), 0.0f, 9.0f) + fnLerp(fnRatio(_fValue, 75.0f, 100.0f), 0.0f, 40.0f);
 }
+
+// What the calm air takes from a bunch rider's range at full exposure (its factor 0.85), given
+// back to a time-triallist.
+constexpr float TIME_TRIAL_CALM_AIR_GAIN = 0.15f;
 
 // An endurance step of the long-race loss: 1 from endurance n down to v at endurance 50.
 float fnEndurance(float _fEndurance, float _fTop, float _fValue)
@@ -180,6 +185,12 @@ void IRS2_CAbstractCyclist::m_fn_vGetSpeedRange(float* _pfMinSpeed, float* _pfMa
 
     // A full headwind of 20 m/s brings the range to 0.6, a tailwind to 1.1.
     float p = 1.0f + _fWindExposure * (fnLerp(fnRatio(_fWindAction, -20.0f, 20.0f), 0.6f, 1.1f) - 1.0f);
+    // A time-triallist alone on the road keeps his whole range in calm air (the wind moves it as
+    // it moves anyone's): the time trial's energy is tuned for the durations at which its
+    // best riders cover its distances, about 51 to 56 km/h, which the calm-air loss of a
+    // bunch rider's range would leave out of anyone's reach.
+    if (m_iKind == 1)
+        p += _fWindExposure * TIME_TRIAL_CALM_AIR_GAIN;
     p *= fEchelonLoss;
 
     // The terrain's range of the slope and surface last asked about (the rider's kind never
