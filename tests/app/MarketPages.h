@@ -37,6 +37,7 @@ const char* const g_szPageNegotiations = "8";
 const char* const g_szPageContracts = "9";
 const char* const g_szPageFinances = "11";
 const char* const g_szPageSponsors = "12";
+const char* const g_szPageObjectives = "13";
 const char* const g_szPageManager = "26";
 
 App_SHarnessSetup fnMarketSetup(const char* _szRun)
@@ -376,6 +377,58 @@ void fnAddSignedElsewhere(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     _roRun.m_fn_vWaitForControl("elsewhere-closed", "team.message.ok", false);
 }
 
+// An offer to a rider under contract as the form opens: the buy-out field holds the price his
+// team asks, which the form shows beside it; a price within the transfer budget and a salary
+// within the team's means are sent as the form stands, the buy-out row carrying that price.
+void fnAddBuyOutAsShown(App_CProgramHarness& _roRun, SMarketRun* _poRun)
+{
+    static int s_iRider = 0;
+    static int s_iPrice = 0;
+    fnMarketPage(_roRun, "market-priced", g_szPageMarket, "market.table");
+    _roRun.m_fn_vDo("search-priced", [_poRun](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("MarketTest_Search", {"0", "0", "2"});
+        const float fTransfer = fnFloatCell(_roHarness, "DYN_team.finan_f_to_buy_cyclists", _poRun->m_iTeam);
+        const float fMeans = fnFloatCell(_roHarness, "DYN_team.finan_f_salary_mass", _poRun->m_iTeam);
+        const int iRows = fnInt(_roHarness, "MarketTest_Rows");
+        for (int i = 0; i < iRows && s_iRider == 0; ++i)
+        {
+            const std::string strRider = std::to_string(fnInt(_roHarness, "MarketTest_Rider", {std::to_string(i)}));
+            const int iPrice = fnInt(_roHarness, "MarketTest_Wish", {strRider, "5"});
+            const int iSalary = fnInt(_roHarness, "MarketTest_Wish", {strRider, "2"});
+            if (iPrice > 0 && static_cast<float>(iPrice + 1) <= fTransfer && iSalary > 0 && static_cast<float>(iSalary + 1) <= fMeans &&
+                fnInt(_roHarness, "MarketTest_Concluded", {strRider}) == 0)
+            {
+                s_iRider = std::stoi(strRider);
+                s_iPrice = iPrice;
+            }
+        }
+        _roHarness.m_fn_iCallScript("MarketTest_OpenOffer", {std::to_string(s_iRider)});
+    });
+    _roRun.m_fn_vWaitForControl("priced-form", "offer.send");
+    _roRun.m_fn_vCheck("priced-shown", [](App_CProgramHarness& _roHarness) -> std::string {
+        if (s_iRider <= 0)
+            return "no rider under contract asks a buy-out within the team's transfer budget";
+        const std::string strField = _roHarness.m_fn_strControlText("offer.buy_out");
+        if (strField.empty() || strField.find_first_not_of("0123456789") != std::string::npos ||
+            std::abs(std::stol(strField) - s_iPrice) > 1)
+            return "the buy-out field shows \"" + strField + "\" for a price of " + std::to_string(s_iPrice);
+        const std::string strShown = _roHarness.m_fn_strControlText("offer.buy_out.asked");
+        return strShown == _roHarness.m_fn_strCallScript("MarketTest_Money", {strField}) ? ""
+                                                                                         : "the price asked reads \"" + strShown + "\"";
+    });
+    _roRun.m_fn_vClick("priced-send", "offer.send");
+    _roRun.m_fn_vCheck("priced-sent", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iOffer = fnInt(_roHarness, "MarketTest_LastKey", {"DYN_transfer_team_to_cyclist"});
+        if (iOffer <= 0 || fnCell(_roHarness, "DYN_transfer_team_to_cyclist.fkIDcyclist", iOffer) != s_iRider)
+            return "the offer was not sent: \"" + _roHarness.m_fn_strControlText("offer.message") + "\"";
+        const int iBuy = fnCell(_roHarness, "DYN_transfer_team_to_cyclist.fkIDtransfer_team_to_team", iOffer);
+        const float fAmount = fnFloatCell(_roHarness, "DYN_transfer_team_to_team.finan_f_amount", iBuy);
+        return iBuy > 0 && std::fabs(fAmount - static_cast<float>(s_iPrice)) <= 1.0f
+                   ? ""
+                   : "the buy-out row holds " + std::to_string(fAmount) + " for a price of " + std::to_string(s_iPrice);
+    });
+}
+
 // An offer to a rider under contract: the buy-out row with its amount; the seller's price asked
 // back and accepted ends with the rider's contact the day after the final answer.
 void fnAddBuyOut(App_CProgramHarness& _roRun, SMarketRun* _poRun)
@@ -657,6 +710,27 @@ void fnAddSponsorObjectives(App_CProgramHarness& _roRun, SMarketRun* _poRun)
             return "the confidence is not 67";
         return fnMRows(_roHarness, "DYN_sponsor_points") == 0 ? "" : "the confidence's points are kept";
     });
+    // The objectives' page lists them, each in words with its race, and is no copy of the
+    // sponsors' page.
+    fnMarketPage(_roRun, "objectives-page", g_szPageObjectives, "objectives.title");
+    _roRun.m_fn_vCheck("objectives-listed", [](App_CProgramHarness& _roHarness) -> std::string {
+        if (_roHarness.m_fn_poFindControl("sponsors.next") != nullptr)
+            return "the objectives' page shows the sponsors' page";
+        const int iRows = fnMRows(_roHarness, "DYN_sponsor_objective");
+        if (iRows == 0)
+            return "the new list holds no objective";
+        for (int i = 0; i < std::min(iRows, 8); ++i)
+        {
+            const std::string strLine = _roHarness.m_fn_strControlText("objectives.line." + std::to_string(i));
+            const std::string strRace = _roHarness.m_fn_strCallScript("MarketTest_ObjectiveRace", {std::to_string(i)});
+            if (strLine.empty() || strLine.find('[') != std::string::npos || strLine.rfind(": ") == std::string::npos ||
+                strLine.substr(strLine.rfind(": ") + 2) != (strRace.empty() ? "-" : strRace) ||
+                _roHarness.m_fn_strControlText("objectives.state." + std::to_string(i)).empty())
+                return "objective " + std::to_string(i) + " reads \"" + strLine + "\" for the race \"" + strRace + "\"";
+        }
+        return "";
+    });
+    fnMarketPage(_roRun, "sponsors-after-objectives", g_szPageSponsors, "sponsors.young");
 }
 
 // A pack of level 2 offered to the first young rider without a team: he signs (the team pays
@@ -789,6 +863,7 @@ void fnAddMarketFrench(App_CProgramHarness& _roRun, SMarketRun* _poRun)
     fnAddMarketFilters(_roRun, _poRun);
     fnAddFreeOffer(_roRun, _poRun);
     fnAddSignedElsewhere(_roRun, _poRun);
+    fnAddBuyOutAsShown(_roRun, _poRun);
     fnAddBuyOut(_roRun, _poRun);
     fnAddSellerAndRequest(_roRun, _poRun);
     fnAddFire(_roRun, _poRun);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +273,19 @@ void fnAddRiderPage(App_CProgramHarness& _roRun, STeamRun* _poTeam)
             const std::string strProblem = fnCheckGauge(_roHarness, "rider.carac." + std::to_string(j), fValue);
             if (!strProblem.empty())
                 return strProblem;
+        }
+        return "";
+    });
+    // Each rider type's score is the one its weights give his characteristics.
+    _roRun.m_fn_vCheck("rider-type-scores", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        for (int iType = 1; iType <= 7; ++iType)
+        {
+            const std::string strShown = _roHarness.m_fn_strControlText("rider.types." + std::to_string(iType));
+            const std::size_t uiColon = strShown.rfind(": ");
+            const int iExpected = fnInt(_roHarness, "TeamTest_TypeScore10", {std::to_string(_poTeam->m_iInjured), std::to_string(iType)});
+            const float fShown = uiColon == std::string::npos ? -1.0f : std::strtof(strShown.c_str() + uiColon + 2, nullptr);
+            if (std::fabs(fShown * 10.0f - static_cast<float>(iExpected)) > 1.5f)
+                return "type " + std::to_string(iType) + " shows \"" + strShown + "\" for " + std::to_string(iExpected / 10.0f);
         }
         return "";
     });
@@ -551,6 +565,18 @@ void fnAddScouts(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 void fnAddCamps(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnShowPage(_roRun, "camps", g_szPageCamps, "camps.book");
+    // Each camp type is told from the others by its name.
+    _roRun.m_fn_vCheck("camps-types-named", [](App_CProgramHarness& _roHarness) -> std::string {
+        std::vector<std::string> astrNames;
+        for (int iType = 1; _roHarness.m_fn_poFindControl("camps.type." + std::to_string(iType)) != nullptr; ++iType)
+        {
+            const std::string strName = _roHarness.m_fn_strControlText("camps.type." + std::to_string(iType));
+            if (strName.empty() || std::find(astrNames.begin(), astrNames.end(), strName) != astrNames.end())
+                return "camp type " + std::to_string(iType) + " is named \"" + strName + "\" as another";
+            astrNames.push_back(strName);
+        }
+        return astrNames.size() > 1 ? "" : "the page offers no choice of camp type";
+    });
     for (int i = 0; i < 4; ++i)
         _roRun.m_fn_vClick("camps-tick-" + std::to_string(i), "camps.rider." + std::to_string(i));
     _roRun.m_fn_vDo("camps-riders", [_poTeam](App_CProgramHarness& _roHarness) {

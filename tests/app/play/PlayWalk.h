@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -208,6 +209,13 @@ inline void fnAddPlayNewCareer(App_CProgramHarness& _roRun, SPlayCareer* _poCare
         if (fnPlayCell(_roHarness, "DYN_team.fkIDuser", iTeam) != iUser ||
             fnPlayCell(_roHarness, "DYN_team.fkIDuser_duplicate", iTeam) != iUser)
             return "team " + std::to_string(iTeam) + " does not name the user " + std::to_string(iUser);
+        // The player's manager signs with the team he chose; its former manager takes his old one.
+        if (fnPlayInt(_roHarness, "PlayTest_ManagerTeam") != iTeam)
+            return "the player's manager is under contract with team " + std::to_string(fnPlayInt(_roHarness, "PlayTest_ManagerTeam")) +
+                   ", not " + std::to_string(iTeam);
+        if (fnPlayInt(_roHarness, "PlayTest_ManagersOf", {std::to_string(iTeam)}) != 1)
+            return "team " + std::to_string(iTeam) + " has " + std::to_string(fnPlayInt(_roHarness, "PlayTest_ManagersOf", {std::to_string(iTeam)})) +
+                   " managers under contract";
         const std::string strLog = _roHarness.m_fn_strGetRunLog();
         const std::string strLine = "start init before team selected";
         const std::size_t uiFirst = strLog.find(strLine);
@@ -386,10 +394,20 @@ inline std::string fnPlayNextPress(App_CProgramHarness& _roRun, SPlayCareer* _po
                 _poCareer->m_astrProblems.push_back("the results' rank " + std::to_string(i + 1) + " shows \"" + strShown + "\" for \"" +
                                                     strWanted + "\"");
         }
+        // The headline names the stage's first, and nobody else: a text of a rider is his.
+        const std::string strFirst = _roRun.m_fn_strCallScript("UiTest_StageRider", {"1"});
+        const std::string strHeadline = _roRun.m_fn_strControlText("results.headline");
+        if (strHeadline.empty() || strHeadline.front() == ' ' ||
+            (fnPlayInt(_roRun, "PlayTest_HeadlineNamesRider") != 0 && strHeadline.find(strFirst) == std::string::npos))
+            _poCareer->m_astrProblems.push_back("the headline \"" + strHeadline + "\" does not name the stage's first, \"" + strFirst + "\"");
         return "results.continue";
     }
     if (iState != g_iStateCalendar)
         return "";
+    // Back from the results, the team's next race is one still to ride.
+    if (_poCareer->m_strPresses.ends_with(":results.continue") && _roRun.m_fn_strControlText("hub.next.days") == "0")
+        _poCareer->m_astrProblems.push_back("the hub gives the race just ridden, \"" + _roRun.m_fn_strControlText("hub.next.race") +
+                                            "\", as the team's next");
     // The signing confirmed on the negotiations' page: its section, its entry, the button.
     if (!_poCareer->m_bConfirmed && _poCareer->m_iOffer > 0 &&
         (_poCareer->m_iConfirmStep > 0 || fnPlayInt(_roRun, "PlayTest_SigningNews", {std::to_string(_poCareer->m_iOffer)}) > 0))
@@ -476,6 +494,167 @@ inline App_CProgramHarness::FCheck fnPlaySigned(const SPlayCareer* _poCareer)
     };
 }
 
+// A date as the pages write it ("dd/mm/yyyy") as a number that sorts as the days (0: none).
+inline int fnPlayDay(const std::string& _strDate)
+{
+    int iDay = 0, iMonth = 0, iYear = 0;
+    char cEnd = 0;
+    if (std::sscanf(_strDate.c_str(), "%d/%d/%d%c", &iDay, &iMonth, &iYear, &cEnd) != 3)
+        return 0;
+    return iYear * 10000 + iMonth * 100 + iDay;
+}
+
+inline bool fnPlayIsNumber(const std::string& _strText)
+{
+    return !_strText.empty() && _strText.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Opens a page of the hub's section bar as a player does: the section, then its entry.
+inline void fnAddPlayOpenPage(App_CProgramHarness& _roRun, const std::string& _strStep, const char* _szSection, const char* _szEntry,
+                              const char* _szControl)
+{
+    _roRun.m_fn_vClick(_strStep + "-section", _szSection);
+    _roRun.m_fn_vWaitForControl(_strStep + "-entries", _szEntry);
+    _roRun.m_fn_vClick(_strStep, _szEntry);
+    _roRun.m_fn_vWaitForControl(_strStep + "-shown", _szControl);
+}
+
+// The rows "stand.r<n>" of a standings page as ranked rows: ranks 1, 2, 3... and points shown,
+// highest first; the check of each row's name and points. "" when they are so.
+inline std::string fnPlayRankedRows(App_CProgramHarness& _roRun, const std::string& _strPage,
+                                    const std::function<std::string(const std::string&, int)>& _fnRow)
+{
+    int iRows = 0;
+    int iPrevious = 0;
+    for (int i = 0; _roRun.m_fn_poFindControl("stand.r" + std::to_string(i) + ".a") != nullptr; ++i)
+    {
+        const std::string strCells = "stand.r" + std::to_string(i);
+        const std::string strRank = _roRun.m_fn_strControlText(strCells + ".a");
+        if (strRank.empty())
+            break;
+        const std::string strPoints = _roRun.m_fn_strControlText(strCells + ".d");
+        const std::string strRow = _strPage + " row " + std::to_string(i) + " (\"" + strRank + "\", \"" + _roRun.m_fn_strControlText(strCells + ".b") +
+                                   "\", \"" + strPoints + "\"): ";
+        if (strRank != std::to_string(i + 1))
+            return strRow + "the ranks do not follow one another";
+        if (!fnPlayIsNumber(strPoints))
+            return strRow + "no points shown";
+        const int iPoints = std::stoi(strPoints);
+        if (i > 0 && iPoints > iPrevious)
+            return strRow + "more points than the row above";
+        iPrevious = iPoints;
+        const std::string strProblem = _fnRow(_roRun.m_fn_strControlText(strCells + ".b"), iPoints);
+        if (!strProblem.empty())
+            return strRow + strProblem;
+        ++iRows;
+    }
+    return iRows > 0 ? "" : _strPage + " shows no row";
+}
+
+// After the days, the pages a player reads show what the game's data hold: the manager's
+// contract with his team; the riders' and the teams' rankings ranked with their points, a team's
+// points those its riders scored for it; the inbox's news in date order, none yet to come, no
+// value missing from a sentence; the roster's statuses and forms.
+inline void fnAddPlayPagesShowTheData(App_CProgramHarness& _roRun, SPlayCareer* _poCareer)
+{
+    fnAddPlayOpenPage(_roRun, "manager-page", "section3", "section.item3", "manager.contract");
+    _roRun.m_fn_vCheck("manager-contract", [_poCareer](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strTeam = _roHarness.m_fn_strCallScript("PlayTest_TeamName", {std::to_string(_poCareer->m_iTeam)});
+        const std::string strShown = _roHarness.m_fn_strControlText("manager.contract");
+        return !strTeam.empty() && strShown.rfind(strTeam + ",", 0) == 0 ? ""
+                                                                          : "the contract reads \"" + strShown + "\", the team is " + strTeam;
+    });
+    fnAddPlayOpenPage(_roRun, "standings-page", "section4", "section.item0", "stand.r0.a");
+    _roRun.m_fn_vCheck("standings-ranked", [](App_CProgramHarness& _roHarness) -> std::string {
+        return fnPlayRankedRows(_roHarness, "the riders' standings", [](const std::string&, int) { return std::string(); });
+    });
+    fnAddPlayOpenPage(_roRun, "races-page", "section4", "section.item1", "stand.r0.a");
+    _roRun.m_fn_vCheck("races-ended", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iToday = fnPlayInt(_roHarness, "UiTest_GameDate");
+        for (int i = 0; _roHarness.m_fn_poFindControl("stand.r" + std::to_string(i) + ".b") != nullptr; ++i)
+        {
+            const std::string strRace = _roHarness.m_fn_strControlText("stand.r" + std::to_string(i) + ".b");
+            if (strRace.empty())
+                break;
+            const int iEnd = fnPlayInt(_roHarness, "PlayTest_RaceEnd", {strRace});
+            if (iEnd <= 0 || iEnd > iToday)
+                return "the race results list " + strRace + ", which ends " + std::to_string((iEnd - iToday) / g_iSecondsPerDay) +
+                       " days on, with a winner";
+        }
+        return "";
+    });
+    fnAddPlayOpenPage(_roRun, "ranking-page", "section4", "section.item3", "stand.r0.a");
+    _roRun.m_fn_vCheck("ranking-points", [](App_CProgramHarness& _roHarness) -> std::string {
+        int iScored = 0;
+        const std::string strProblem =
+            fnPlayRankedRows(_roHarness, "the world ranking", [&](const std::string& _strName, int _iPoints) -> std::string {
+                const int iTeam = fnPlayInt(_roHarness, "PlayTest_TeamNamed", {_strName});
+                if (iTeam <= 0)
+                    return "no team of that name";
+                if (fnPlayCell(_roHarness, "DYN_team.score_i_UCI", iTeam) != _iPoints)
+                    return "the team holds " + std::to_string(fnPlayCell(_roHarness, "DYN_team.score_i_UCI", iTeam)) + " points";
+                // A team scores with its riders, at most all they scored, something once one did.
+                const int iSum = fnPlayInt(_roHarness, "PlayTest_RidersPoints", {std::to_string(iTeam), "0"});
+                const int iScorers = fnPlayInt(_roHarness, "PlayTest_RidersPoints", {std::to_string(iTeam), "1"});
+                if (_iPoints > iSum || (iScorers > 0) != (_iPoints > 0))
+                    return "its riders scored " + std::to_string(iSum) + " points, " + std::to_string(iScorers) + " of them";
+                iScored += _iPoints > 0 ? 1 : 0;
+                return "";
+            });
+        if (!strProblem.empty())
+            return strProblem;
+        return iScored > 0 ? "" : "no team has a point after weeks of races";
+    });
+    fnAddPlayOpenPage(_roRun, "inbox-page", "section5", "section.item0", "news.r0.date");
+    _roRun.m_fn_vCheck("inbox-news", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iToday = fnPlayDay(_roHarness.m_fn_strCallScript("PlayTest_DateText", {std::to_string(fnPlayInt(_roHarness, "UiTest_GameDate"))}));
+        int iPrevious = 0;
+        int iRows = 0;
+        for (int i = 0; _roHarness.m_fn_poFindControl("news.r" + std::to_string(i) + ".date") != nullptr; ++i)
+        {
+            const std::string strDate = _roHarness.m_fn_strControlText("news.r" + std::to_string(i) + ".date");
+            const std::string strText = _roHarness.m_fn_strControlText("news.r" + std::to_string(i) + ".text");
+            if (strDate.empty())
+                break;
+            const std::string strRow = "news " + std::to_string(i) + " (" + strDate + " \"" + strText + "\"): ";
+            const int iDay = fnPlayDay(strDate);
+            if (iDay == 0 || iDay > iToday)
+                return strRow + "not a day up to today";
+            if (i > 0 && iDay > iPrevious)
+                return strRow + "newer than the news above";
+            iPrevious = iDay;
+            for (const char* szGap : {" ,", "  ", "()", "[", " .", "of ,"})
+                if (strText.find(szGap) != std::string::npos)
+                    return strRow + "a value is missing from the sentence";
+            if (strText.empty() || strText.front() == ' ')
+                return strRow + "a value is missing from the sentence";
+            ++iRows;
+        }
+        return iRows > 0 ? "" : "the inbox shows no news";
+    });
+    fnAddPlayOpenPage(_roRun, "roster-page", g_szPlayTeamSection, "section.item0", "roster.table");
+    _roRun.m_fn_vCheck("roster-values", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iRows = fnPlayInt(_roHarness, "PlayTest_RosterRows");
+        int iShown = 0;
+        for (int i = 0; i < iRows; ++i)
+        {
+            const std::string strCells = "roster.table.r" + std::to_string(i);
+            if (_roHarness.m_fn_poFindControl(strCells + ".c4") == nullptr)
+                break;
+            const std::string strRider = std::to_string(fnPlayInt(_roHarness, "PlayTest_RosterRider", {std::to_string(i)}));
+            const std::string strStatus = _roHarness.m_fn_strCallScript("PlayTest_StatusName", {strRider});
+            const std::string strForm = std::to_string(fnPlayInt(_roHarness, "PlayTest_Form", {strRider}));
+            if (_roHarness.m_fn_strControlText(strCells + ".c4") != strStatus || _roHarness.m_fn_strControlText(strCells + ".c6") != strForm)
+                return "rider " + strRider + " shows \"" + _roHarness.m_fn_strControlText(strCells + ".c4") + "\", form \"" +
+                       _roHarness.m_fn_strControlText(strCells + ".c6") + "\"; the game holds \"" + strStatus + "\", form " + strForm;
+            ++iShown;
+        }
+        return iShown > 0 ? "" : "the roster shows no rider";
+    });
+    _roRun.m_fn_vClick("pages-home", "section.home");
+    _roRun.m_fn_vWaitForControl("pages-hub", "hub.continue");
+}
+
 // The game section's save page: the game saved as "Career1".
 inline void fnAddPlaySave(App_CProgramHarness& _roRun, const std::string& _strName)
 {
@@ -522,6 +701,7 @@ inline void fnAddPlayQuit(App_CProgramHarness& _roRun)
         return _poCareer->m_bConfirmed ? fnPlaySigned(_poCareer)(_roHarness) : "the signing's news did not come in the days played";
     });
     _roRun.m_fn_vCheck("training-kept-after-the-days", fnPlayTrainingKept(_poCareer));
+    fnAddPlayPagesShowTheData(_roRun, _poCareer);
     _roRun.m_fn_vDo("before-save", [_poCareer](App_CProgramHarness& _roHarness) {
         _poCareer->m_iSavedDate = fnPlayInt(_roHarness, "UiTest_GameDate");
         _poCareer->m_iSavedStage = fnPlayInt(_roHarness, "UiTest_GameStage");
@@ -802,7 +982,7 @@ inline void fnPlayPassiveLife(App_IHarnessDisplay& _roDisplay, const char* _szTw
     const int iDays = szDays != nullptr && std::atoi(szDays) > 0 ? std::atoi(szDays) : g_iPlayDays;
     const std::string strHeadless = "XDG_DATA_HOME=\"" + (oFolder / "xdg").string() + "\" VZV_INSTALL_DIR=\"" VZV_GAME_DIR
                                     "\" VZV_SCRIPTS_DIR=\"" VZV_SCRIPTS_DIR "\" \"" VZV_PROGRAM "\" -noassert -career -days " +
-                                    std::to_string(iDays) + " -seed 11 -out \"" + (oFolder / "headless.cdb").string() + "\" >\"" +
+                                    std::to_string(iDays) + " -passive -seed 11 -out \"" + (oFolder / "headless.cdb").string() + "\" >\"" +
                                     (oFolder / "headless.txt").string() + "\" 2>&1";
     ASSERT_EQ(std::system(strHeadless.c_str()), 0) << strHeadless;
     const std::string strDump = std::string("\"") + VZDB_PATH + "\" dump ";
