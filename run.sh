@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and its run folder (build/release/game; not the
-# tests, the benchmarks or the tools the run folder does not need) and runs it there: a season,
-# unless the arguments choose the game ("-season", "-career" or "-racegame <race key>").
-# ./run.sh -help lists the program's options.
+# Installs what is missing, builds the game and its whole run folder (build/release/game; not the
+# tests, the benchmarks or the tools the run folder does not need) and plays it: in its window
+# where the machine has a display, else a season headless. The arguments go to the program:
+# "-season", "-career" or "-racegame <race key>" play that game headless; ./run.sh -help lists
+# the program's options.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+game=
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  game=-season
+fi
+for argument in "$@"; do
+  if [[ "$argument" == -season || "$argument" == -career || "$argument" == -racegame || "$argument" == -help ||
+        "$argument" == -headless ]]; then
+    game=
+  fi
+done
+if [[ -n "$game" ]]; then
+  echo "run.sh: this machine has no display (neither DISPLAY nor WAYLAND_DISPLAY is set): a season is played" \
+    "headless. To play in the game's window, run ./run.sh from a desktop session."
+fi
 
 tools/install-deps.sh
 if [[ ! -f build/release/build.ninja ]]; then
@@ -13,13 +29,9 @@ fi
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZV_BUILD_TESTS=OFF \
   -DVZV_BUILD_BENCH=OFF -DVZV_LTO=ON > /dev/null
 echo "run.sh: building the game and its run folder (the first time takes a while: the program is" \
-  "optimised across its libraries, and the world and the season are generated)"
-cmake --build build/release --target vazuvav vzv_game_data
-game=-season
-for argument in "$@"; do
-  if [[ "$argument" == -season || "$argument" == -career || "$argument" == -racegame ]]; then
-    game=
-  fi
-done
-echo "run.sh: running build/release/src/app/vazuvav ${game} $*"
-./build/release/src/app/vazuvav ${game} "$@"
+  "optimised across its libraries, and the world, the season and the scenery are generated)"
+cmake --build build/release --target vzv_run_folder
+# Started in its run folder, the program takes it as its installation.
+cd build/release/game
+echo "run.sh: running build/release/src/app/vazuvav ${game} $* in build/release/game"
+exec ../src/app/vazuvav ${game} "$@"

@@ -5,6 +5,7 @@
 
 #include "app/GameGui.h"
 #include "app/GameVazuvav.h"
+#include "app/PlayerNotice.h"
 #include "render/GFContext.h"
 #include "app/VabGameCenter.h"
 #include "gui/device/GameDevice.h"
@@ -19,6 +20,7 @@
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
 #include "core/basic/Options.h"
+#include "core/file/InstallationFiles.h"
 #include "core/file/TemporaryFile.h"
 #include "core/signal/Event.h"
 #include "framework/signals/FrameworkSignals.h"
@@ -52,6 +54,7 @@
 #include "script/vm/Parser.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -77,6 +80,7 @@ const std::vector<std::string> g_astrExportNames = {
     "SendSoundEvent", "SendEvent", "SendEvent2", "SendEvent2ClientOnly", "NotifyRaceStop", "GameManager_FireStateLeave",
     "GameManager_FireStateEnter", "GameManager_FireDoAction", "CreateLocalDatabaseJoins", "DI5Constructor",
     "SetGameSaveToLoad", "DI5Destructor", "DestroyLocalDatabaseJoins", "fnLaunchDebugRace_Init", "fnLaunchDebugRace_Loop",
+    "NotifyWindowClose",
 };
 
 // The menu engine's sizes: kits, sprites, the texture format mode, the near and far planes and
@@ -167,9 +171,22 @@ void fnWriteStamp(const std::string& _strPath, const std::string& _strStamp)
         std::filesystem::remove(strTemporary, oError);
 }
 
-// What "-out" may replace: a regular file, or nothing yet, and never the player's own database.
-// A device, a pipe or the profile's "Local.cdb" would be written over: refused before the game
-// runs, the reason given ("" when the file may be written).
+// Whether _oPath lies in _strFolder or below it, both taken with their links followed.
+bool fnIsInFolder(const std::filesystem::path& _oPath, const std::string& _strFolder)
+{
+    std::error_code oError;
+    const std::filesystem::path oFolder = std::filesystem::weakly_canonical(_strFolder, oError);
+    if (oError || oFolder.empty())
+        return false;
+    const std::filesystem::path oRelative = _oPath.lexically_relative(oFolder);
+    return !oRelative.empty() && *oRelative.begin() != "..";
+}
+
+// What "-out" may replace: a regular file, or nothing yet, and never a file of the profile.
+// A device or a pipe would be written over; the profile's files (the player's database, the
+// copy his was made from, the compiled scripts, his saves) belong to the game, which would
+// later take a headless game's database for the player's: refused before the game runs, the
+// reason given ("" when the file may be written).
 std::string fnCheckOutDatabase(const std::string& _strOut, const RessourceManager& _roResources)
 {
     if (_strOut.empty())
@@ -178,12 +195,29 @@ std::string fnCheckOutDatabase(const std::string& _strOut, const RessourceManage
     const std::filesystem::file_status oStatus = std::filesystem::status(_strOut, oError);
     if (std::filesystem::exists(oStatus) && !std::filesystem::is_regular_file(oStatus))
         return "-out " + _strOut + " is not a regular file: the game database would not be saved there";
-    for (const char* szOwn : {"Local.cdb", "OriginalLocal.cdb"})
-    {
-        const std::string strOwn = _roResources.m_fn_strGetDatabasePath(szOwn);
-        if (std::filesystem::exists(oStatus) && std::filesystem::equivalent(_strOut, strOwn, oError))
-            return "-out " + _strOut + " is the player's own database " + strOwn + ": it is never written over";
-    }
+    // A link to nothing would be followed by the save to wherever it points.
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(_strOut, oError)) &&
+        !std::filesystem::exists(oStatus))
+        return "-out " + _strOut + " is a link to no file: the game database would not be saved there";
+    // Links followed, so that a link into the profile is refused as the path itself would be.
+    const std::filesystem::path oOut = std::filesystem::weakly_canonical(_strOut, oError);
+    if (oError)
+        return "-out " + _strOut + " cannot be resolved (" + oError.message() + "): the game database would not be saved there";
+    const std::string astrFolders[] = {_roResources.m_fn_strGetAppDataFolder(), _roResources.m_fn_strGetDocumentsFolder()};
+    for (const std::string& rstrFolder : astrFolders)
+        if (fnIsInFolder(oOut, rstrFolder))
+            return "-out " + _strOut + " lies in the player's profile " + rstrFolder + ": its files are never written over";
+    // Another name of one of the profile's files (a hard link) is the same file.
+    if (std::filesystem::exists(oStatus))
+        for (const std::string& rstrFolder : astrFolders)
+            for (std::filesystem::recursive_directory_iterator itEntry(rstrFolder, oError), itEnd; !oError && itEntry != itEnd;
+                 itEntry.increment(oError))
+            {
+                std::error_code oFileError;
+                if (itEntry->is_regular_file(oFileError) && std::filesystem::equivalent(_strOut, itEntry->path(), oFileError))
+                    return "-out " + _strOut + " is the player's own file " + itEntry->path().string() +
+                           ": it is never written over";
+            }
     return "";
 }
 
@@ -211,6 +245,13 @@ App_CCoreRuntime::App_CCoreRuntime(const App_SCommandLine& _roCommandLine, const
                    return true;
                }
                m_iExitCode = 1;
+               // No log of this run starts: the run log of the program that holds the profile
+               // tells of the start it refused.
+               if (poResources->m_fn_bIsInUse())
+                   Log_fnAppendToFile(poResources->m_fn_strGetAppDataFolder() + m_oInstall.m_strProductName,
+                                      Log_fnGetTimeString() + "  Another start of the game on this profile was refused: " +
+                                          m_oReport.m_strProfileProblem + "\n");
+               App_fnTellPlayer(m_oInstall.m_strProductName, m_oReport.m_strProfileProblem + ": nothing was run", m_bWindow);
                return false;
            },
            nullptr, [] { RessourceManager::m_fn_vDestroy(); }},
@@ -382,6 +423,8 @@ int App_CCoreRuntime::m_fn_iRun()
     App_fnSetGameSwitches(App_fnGetGameSwitchesOf(m_oCommandLine));
     App_fnSetClientSwitches(m_oCommandLine, IRC2_fnGetClientContext());
 
+    // The installation's files this run could not load, from its start.
+    File_fnForgetUnloadedInstallationFiles();
     if (!m_oModules.m_fn_bStart())
         return m_iExitCode;
     m_fn_vLinkNatives();
@@ -390,6 +433,9 @@ int App_CCoreRuntime::m_fn_iRun()
     if (!m_oGameModules.m_fn_bStart())
         return 1;
     m_fn_vStartGame();
+    // What the start-up (the menus' look, the shaders) could not load is told as the window
+    // shows the game, the rest when the program ends.
+    App_fnTellUnloadedFiles(m_oInstall.m_strProductName, &m_uiToldFiles, m_bWindow);
     if (m_fnObserver)
     {
         App_SProgramParts oParts;
@@ -401,6 +447,7 @@ int App_CCoreRuntime::m_fn_iRun()
         m_fnObserver(&oParts);
     }
     m_fn_vRunFrames();
+    App_fnTellUnloadedFiles(m_oInstall.m_strProductName, &m_uiToldFiles, m_bWindow);
     if (m_fnObserver)
         m_fnObserver(nullptr);
     m_fn_vEndGame();
@@ -439,9 +486,19 @@ void App_CCoreRuntime::m_fn_vStartLog()
     Log_fnText("PRODUCT NAME   = " + CFileVersion::GetProductName());
     Log_fnText(std::string("BUILD DATE     = ") + __DATE__);
     Log_fnText("COMMAND LINE   = " + m_oCommandLine.m_strRaw);
+    Log_fnText("INSTALLATION   = " + m_oInstall.m_strInstallFolder +
+               (m_oInstall.m_strInstallHow.empty() ? std::string() : " (" + m_oInstall.m_strInstallHow + ")"));
+    Log_fnText("SCRIPTS        = " + (m_oInstall.m_astrIncludeDirectories.empty() ? std::string() : m_oInstall.m_astrIncludeDirectories.front()));
     Log_fnText(strStars);
     for (const std::string& rstrNote : RessourceManager::m_fn_poGetSingleton()->m_fn_roGetNotes())
         Log_fnText("Profile: " + rstrNote);
+    // A game with a window says nothing more on the terminal until it ends: where to look.
+    if (m_bWindow)
+    {
+        std::fprintf(stderr, "%s: the run log is %s\n", m_oInstall.m_strProductName.c_str(),
+                     Plat_fnResolvePath(m_oReport.m_strLogFile).c_str());
+        std::fflush(stderr);
+    }
 }
 
 bool App_CCoreRuntime::m_fn_bStartScripts()
@@ -623,6 +680,7 @@ bool App_CCoreRuntime::m_fn_bStartHeadlessGame()
     m_poHeadlessGame = std::make_unique<App_CHeadlessGame>(m_oCommandLine.m_eGame, poServer, m_oCommandLine.m_iDays, iRace);
     m_poHeadlessGame->m_fn_vSetExportResults(m_oCommandLine.m_bExportResults);
     m_poHeadlessGame->m_fn_vSetLiveRaces(m_oCommandLine.m_bLive);
+    m_poHeadlessGame->m_fn_vSetPlayerTransfersByRules(!m_oCommandLine.m_bPassivePlayer);
     m_poHeadlessGame->m_fn_vSetYears(m_oCommandLine.m_iYears);
     if (!m_poHeadlessGame->m_fn_bStart())
     {
@@ -687,6 +745,7 @@ bool App_CCoreRuntime::m_fn_bOpenWindow()
     if (!bOpen)
     {
         m_oReport.m_strStartProblem = "the display gives no window (-headless runs the scripts without one)";
+        App_fnTellPlayer(m_oInstall.m_strProductName, m_oReport.m_strStartProblem + ": the game was shut down", true);
         Log_fnUndent("Window not open");
         return false;
     }
@@ -759,6 +818,7 @@ void App_CCoreRuntime::m_fn_vRunFrames()
         // The window's loop, until a script asks to quit or the window closes.
         m_poGame->m_fn_iRunMainLoop();
         m_oReport.m_bQuitByScript = g_bExitRequested;
+        m_oReport.m_bClosedByWindow = m_poGame->m_fn_bWasClosedByWindow();
         Log_fnText("Main loop ended");
         return;
     }

@@ -11,7 +11,7 @@
 // The program has a window unless the run is headless ("-headless", or a headless game): the
 // executable installs the video device (a display that cannot be opened ends the run with its
 // reason). The main loop is the window's; it ends when a script asks to quit
-// (GameManager_ForceExit) or the window closes.
+// (GameManager_ForceExit) or on a close of the window (Game_Vazuvav::m_fn_vOnWindowClose).
 //
 // Without a window the frame loop runs headless: each frame pumps the sockets, flushes the
 // network manager and steps the script timers. It ends when a script asks to quit, or when
@@ -64,8 +64,10 @@ struct App_SInstall
 {
     std::string m_strProductName = "Vazuvav";
     std::string m_strVersion;
-    // The installation folder, ending with '/': "UserHome/AppData/Local.cdb" and "Database/".
+    // The installation folder, ending with '/': "UserHome/AppData/Local.cdb" and "Database/";
+    // and how it was found, for the run log.
     std::string m_strInstallFolder;
+    std::string m_strInstallHow;
     // The script project and the folders its includes are searched in.
     std::vector<std::string> m_astrIncludeDirectories;
     std::string m_strProjectFile;
@@ -97,7 +99,10 @@ struct App_SRunReport
     int m_iFailedSaves = 0;
     int m_iFrames = 0;
     int m_iAbandonedScriptCalls = 0;
+    // The main loop ended on a request to quit: the scripts', or the window's close that the
+    // scripts asked nothing for (m_bClosedByWindow).
     bool m_bQuitByScript = false;
+    bool m_bClosedByWindow = false;
 
     // Whether the run had its window, and why the windowed start-up stopped (empty when it did not).
     bool m_bWindow = false;
@@ -205,6 +210,8 @@ private:
     Game_Vazuvav::SRendererServices m_oRendererServices;
     std::function<void(const App_SProgramParts*)> m_fnObserver;
     bool m_bInFrame = false;
+    // The installation files noted as unloaded that the player was told of.
+    std::size_t m_uiToldFiles = 0;
     Reg_CSlot<int()> m_oIdleSlot;
     std::unique_ptr<App_CHeadlessGame> m_poHeadlessGame;
 

@@ -21,8 +21,11 @@
 #include "platform/gl/VideoMemory.h"
 #include "services/ResourceManager.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +85,8 @@ enum EOption
     eOption_VertexShader = 40,
     eOption_PixelShader = 41,
     eOption_Shadows = 43,
+    eOption_PostProcessing = 44,
+    eOption_Glow = 45,
 };
 
 // The on/off options and the value each gets when it holds neither 0 nor 1, in the pass's order.
@@ -98,7 +103,8 @@ constexpr int g_aiKeptByDetection[] = {eOption_VolumeFx,     eOption_VolumeMusic
                                        eOption_Height,       eOption_Bits,         eOption_Antialiasing,  eOption_PixelShader,
                                        eOption_VertexShader};
 
-// An attribute of "Options.xml", the option it sets and the report when it is missing.
+// An attribute of "Options.xml", the option it sets and the report when it is missing (null: an
+// attribute the files written before it lack, whose option then keeps its value unreported).
 struct SOptionAttribute
 {
     const char* m_szName;
@@ -118,6 +124,8 @@ constexpr SOptionAttribute g_aoIntAttributes[] = {
     {"volmusic", eOption_VolumeMusic, "volmusic parameter not found in Options.xml"},
     {"volcomment", eOption_VolumeComment, "volcomment parameter not found in Options.xml"},
     {"volfx", eOption_VolumeFx, "volfx parameter not found in Options.xml"},
+    {"postprocessing", eOption_PostProcessing, nullptr},
+    {"glow", eOption_Glow, nullptr},
 };
 
 // The "generate" attributes of "StageBuilder.xml" and their options.
@@ -138,6 +146,29 @@ constexpr SOptionAttribute g_aoShaderAttributes[] = {
 // are compared in the options' own precision.
 constexpr float g_afShaderVersions[] = {0.0f, 1.1f, 1.4f, 2.0f};
 constexpr float g_fDefaultShader = 1.1f;
+// The shaders an OpenGL 3.3 context runs at least: the best the options name.
+constexpr float g_fBestShader = 2.0f;
+
+// What each option read from a file may hold; a value outside is taken as the nearest bound.
+// The window's size is bounded by the desktop as well, when a display tells its size.
+struct SOptionRange
+{
+    int m_iId;
+    const char* m_szName;
+    float m_fLeast;
+    float m_fMost;
+};
+constexpr SOptionRange g_aoOptionRanges[] = {
+    {eOption_Autodetect, "autodetect", 0.0f, 1.0f},    {eOption_Fullscreen, "fullscreen", 0.0f, 1.0f},
+    {eOption_Shadows, "shadows", 0.0f, 1.0f},          {eOption_HardwareMouse, "hardwaremouse", 0.0f, 1.0f},
+    {eOption_Width, "width", 640.0f, 7680.0f},         {eOption_Height, "height", 480.0f, 4320.0f},
+    {eOption_Bits, "bits", 16.0f, 32.0f},              {eOption_Antialiasing, "antialiasing", 0.0f, 16.0f},
+    {eOption_VolumeMusic, "volmusic", 0.0f, 100.0f},   {eOption_VolumeComment, "volcomment", 0.0f, 100.0f},
+    {eOption_VolumeFx, "volfx", 0.0f, 100.0f},         {eOption_Audience, "audience", 0.0f, 4.0f},
+    {eOption_Border, "border", 0.0f, 1.0f},            {eOption_Forests, "forests", 0.0f, 3.0f},
+    {eOption_City, "city", 0.0f, 1.0f},                {eOption_PostProcessing, "postprocessing", 0.0f, 1.0f},
+    {eOption_Glow, "glow", 0.0f, 1.0f},
+};
 
 // Windows' primary language numbers as the platform's language codes, with their language ids.
 struct SLanguageCode
@@ -389,7 +420,9 @@ void Game_Vazuvav::m_fn_vReadOptions()
     for (const SOptionAttribute& roAttribute : g_aoIntAttributes)
     {
         int iValue = 0;
-        if (VZ_CHECK(oParam.QueryIntAttribute(roAttribute.m_szName, &iValue) == TIXML_SUCCESS, roAttribute.m_szMissing))
+        const bool bFound = oParam.QueryIntAttribute(roAttribute.m_szName, &iValue) == TIXML_SUCCESS;
+        VZ_CHECK(bFound || roAttribute.m_szMissing == nullptr, roAttribute.m_szMissing);
+        if (bFound)
             m_fn_vSetOption(roAttribute.m_iOption, static_cast<float>(iValue));
     }
     m_fn_vChooseLanguage(oParam.Attribute("language"));
@@ -490,11 +523,87 @@ unsigned App_fnRoundVideoMemoryMB(std::uint64_t _uiBytes)
     return static_cast<unsigned>(uiRounded >> 20);
 }
 
+// Sizes of 4:3, 16:10 and 5:4 desktops first, then the wide ones of later desktops.
+const App_SScreenSize g_aoScreenSizes[14] = {
+    {800, 600},   {1024, 768},  {1280, 800},  {1280, 960},  {1280, 1024}, // intended literal: screen sizes
+    {1400, 1050}, {1680, 1050}, {1440, 900},  {1600, 1200}, {1600, 1024},
+    {1280, 720},  {1366, 768},  {1600, 900},  {1920, 1080}, // intended literal: screen sizes
+};
+
+App_SScreenSize App_fnChooseWindowSize(int _iDesktopWidth, int _iDesktopHeight)
+{
+    App_SScreenSize oChosen = g_aoScreenSizes[0];
+    if (_iDesktopWidth <= 0 || _iDesktopHeight <= 0)
+        return oChosen;
+    // A size is of the desktop's shape when the two proportions differ by less than 5 %.
+    const double dShape = double(_iDesktopWidth) / double(_iDesktopHeight);
+    const auto fnIsOfShape = [dShape](const App_SScreenSize& _roSize) {
+        const double dRatio = double(_roSize.m_iWidth) / double(_roSize.m_iHeight) / dShape;
+        return dRatio > 0.95 && dRatio < 1.05;
+    };
+    bool bOfShape = false;
+    long lArea = 0;
+    for (const App_SScreenSize& roSize : g_aoScreenSizes)
+    {
+        if (roSize.m_iWidth > _iDesktopWidth || roSize.m_iHeight > _iDesktopHeight)
+            continue;
+        const bool bSizeOfShape = fnIsOfShape(roSize);
+        const long lSizeArea = long(roSize.m_iWidth) * roSize.m_iHeight;
+        if ((bSizeOfShape && !bOfShape) || (bSizeOfShape == bOfShape && lSizeArea > lArea))
+        {
+            oChosen = roSize;
+            bOfShape = bSizeOfShape;
+            lArea = lSizeArea;
+        }
+    }
+    return oChosen;
+}
+
+bool App_fnIsSoftwareRenderer(const std::string& _strRenderer)
+{
+    std::string strName = _strRenderer;
+    for (char& rcChar : strName)
+        rcChar = static_cast<char>(std::tolower(static_cast<unsigned char>(rcChar)));
+    for (const char* szMark : {"llvmpipe", "softpipe", "software"})
+        if (strName.find(szMark) != std::string::npos)
+            return true;
+    return false;
+}
+
+const Plat_SDisplayProbe& Game_Vazuvav::m_fn_roProbeDisplay()
+{
+    if (!m_bDisplayProbed && m_oRendererServices.m_fnProbeDisplay)
+    {
+        m_oDisplayProbe = m_oRendererServices.m_fnProbeDisplay();
+        if (m_oDisplayProbe.m_bProbed)
+            Log_fnText(Basic_fnFormat("[game] the display: desktop %d x %d (windows %d x %d), OpenGL %d.%d on \"%s\", video memory %u MB",
+                                      m_oDisplayProbe.m_iDesktopWidth, m_oDisplayProbe.m_iDesktopHeight,
+                                      m_oDisplayProbe.m_iUsableWidth, m_oDisplayProbe.m_iUsableHeight,
+                                      m_oDisplayProbe.m_iGlVersion / 10, m_oDisplayProbe.m_iGlVersion % 10,
+                                      m_oDisplayProbe.m_strRenderer.c_str(),
+                                      static_cast<unsigned>(m_oDisplayProbe.m_uiVideoMemoryBytes >> 20)));
+    }
+    m_bDisplayProbed = true;
+    return m_oDisplayProbe;
+}
+
 unsigned Game_Vazuvav::m_fn_uGetVideoMemoryMB()
 {
     if (m_bMachineFiguresGiven)
         return m_oMachineFigures.m_uiVideoMemoryMB;
-    return App_fnRoundVideoMemoryMB(Plat_fnGetVideoMemoryBytes());
+    // A renderer that draws on the processor has no video memory of its own, whatever it says:
+    // it counts as a small card, whose levels it draws at a speed that can be played.
+    const Plat_SDisplayProbe& roProbe = m_fn_roProbeDisplay();
+    if (App_fnIsSoftwareRenderer(roProbe.m_strRenderer))
+        return g_uiSoftwareVideoMemoryMB;
+    // The driver's answer on the probe's context, else on the renderer's, else the cards' files.
+    std::uint64_t uiBytes = roProbe.m_uiVideoMemoryBytes;
+    if (uiBytes == 0)
+        uiBytes = Plat_fnGetVideoMemoryBytes();
+    if (uiBytes != 0)
+        return App_fnRoundVideoMemoryMB(uiBytes);
+    Log_fnText(Basic_fnFormat("[game] the driver tells no video memory: %u MB are taken", g_uiDefaultVideoMemoryMB));
+    return g_uiDefaultVideoMemoryMB;
 }
 
 App_SMachineFigures Game_Vazuvav::m_fn_oGetMachineFigures()
@@ -502,11 +611,22 @@ App_SMachineFigures Game_Vazuvav::m_fn_oGetMachineFigures()
     if (m_bMachineFiguresGiven)
         return m_oMachineFigures;
     App_SMachineFigures oFigures;
+    // The window measures the machine when it is made; the first pass runs before it is.
     oFigures.m_uiProcessorMHz = m_oWindow.GetProcessorMHz();
+    if (oFigures.m_uiProcessorMHz == 0)
+        oFigures.m_uiProcessorMHz = Plat_fnMeasureProcessorMHz();
     oFigures.m_uiNumProcessors = fnCountProcessors();
     oFigures.m_uiMemoryMB = m_oWindow.GetTotalMemoryMB();
-    oFigures.m_bAMDProcessor = m_oWindow.IsAMDProcessor();
+    if (oFigures.m_uiMemoryMB == 0)
+        oFigures.m_uiMemoryMB = Plat_fnGetTotalMemoryMB();
+    char szVendor[13];
+    Plat_fnGetProcessorVendor(szVendor);
+    oFigures.m_bAMDProcessor = std::strcmp(szVendor, "AuthenticAMD") == 0;
     oFigures.m_uiVideoMemoryMB = m_fn_uGetVideoMemoryMB();
+    const Plat_SDisplayProbe& roProbe = m_fn_roProbeDisplay();
+    oFigures.m_iGlVersion = roProbe.m_iGlVersion;
+    oFigures.m_iDesktopWidth = roProbe.m_iUsableWidth;
+    oFigures.m_iDesktopHeight = roProbe.m_iUsableHeight;
     return oFigures;
 }
 
@@ -536,7 +656,10 @@ void Game_Vazuvav::m_fn_vAutodetectOptions(bool _bReadXml)
     }
     bool bWrite = !_bReadXml;
     if (_bReadXml)
+    {
         m_fn_vReadOptions();
+        bWrite = m_fn_bBoundOptions() || bWrite;
+    }
     if (!g_bUseXml)
     {
         const App_SMachineFigures oMachine = m_fn_oGetMachineFigures();
@@ -613,6 +736,27 @@ void Game_Vazuvav::m_fn_vAutodetectOptions(bool _bReadXml)
                 m_fn_vSetOption(eOption_VertexShader, g_fDefaultShader);
                 m_fn_vSetOption(eOption_PixelShader, g_fDefaultShader);
             }
+            else
+            {
+                // A machine that runs the game well gets the window its desktop holds, and the
+                // shaders its driver's context runs.
+                if (oMachine.m_iDesktopWidth > 0 && oMachine.m_iDesktopHeight > 0)
+                {
+                    const App_SScreenSize oSize = App_fnChooseWindowSize(oMachine.m_iDesktopWidth, oMachine.m_iDesktopHeight);
+                    m_fn_vSetOption(eOption_Width, static_cast<float>(oSize.m_iWidth));
+                    m_fn_vSetOption(eOption_Height, static_cast<float>(oSize.m_iHeight));
+                }
+                if (oMachine.m_iGlVersion >= 33)
+                {
+                    m_fn_vSetOption(eOption_VertexShader, g_fBestShader);
+                    m_fn_vSetOption(eOption_PixelShader, g_fBestShader);
+                }
+            }
+            Log_fnText(Basic_fnFormat("[game] options detected: window %d x %d, shaders %.1f, forests %d, audience %d, towns %d",
+                                      static_cast<int>(m_fn_fGetOption(eOption_Width)),
+                                      static_cast<int>(m_fn_fGetOption(eOption_Height)),
+                                      static_cast<double>(m_fn_fGetOption(eOption_PixelShader)), iForests, iAudience,
+                                      static_cast<int>(m_fn_fGetOption(eOption_City))));
             m_fn_vSetOption(eOption_Autodetect, 0.0f);
             bWrite = true;
         }
@@ -639,9 +783,43 @@ void Game_Vazuvav::m_fn_vAutodetectOptions(bool _bReadXml)
             }
         }
     }
+    // Shadows are drawn with the 2.0 pixel shaders only: the options say so rather than show
+    // shadows that never appear.
+    if (!g_bUseXml && m_fn_fGetOption(eOption_Shadows) != 0.0f && m_fn_fGetOption(eOption_PixelShader) < g_fBestShader)
+    {
+        Log_fnText("[game] no shadows without the 2.0 pixel shaders: the shadows option is taken off");
+        m_fn_vSetOption(eOption_Shadows, 0.0f);
+        bWrite = true;
+    }
     if (bWrite)
         m_fn_vWriteOptions();
     m_fn_vApplyVolumes();
+}
+
+bool Game_Vazuvav::m_fn_bBoundOptions()
+{
+    const App_SMachineFigures oMachine = g_bUseXml ? App_SMachineFigures() : m_fn_oGetMachineFigures();
+    std::string strTaken;
+    for (const SOptionRange& roRange : g_aoOptionRanges)
+    {
+        float fMost = roRange.m_fMost;
+        if (roRange.m_iId == eOption_Width && oMachine.m_iDesktopWidth > 0)
+            fMost = std::max(roRange.m_fLeast, static_cast<float>(oMachine.m_iDesktopWidth));
+        else if (roRange.m_iId == eOption_Height && oMachine.m_iDesktopHeight > 0)
+            fMost = std::max(roRange.m_fLeast, static_cast<float>(oMachine.m_iDesktopHeight));
+        const float fValue = m_fn_fGetOption(roRange.m_iId);
+        // A value that is no number at all is taken as the least.
+        const float fBound = std::isnan(fValue) ? roRange.m_fLeast : std::clamp(fValue, roRange.m_fLeast, fMost);
+        if (fBound == fValue)
+            continue;
+        m_fn_vSetOption(roRange.m_iId, fBound);
+        strTaken += Basic_fnFormat("%s%s %g taken as %g", strTaken.empty() ? "" : ", ", roRange.m_szName,
+                                   static_cast<double>(fValue), static_cast<double>(fBound));
+    }
+    if (strTaken.empty())
+        return false;
+    VZ_REPORT("options within their range", ("options out of range: " + strTaken + " (written back)").c_str());
+    return true;
 }
 
 void Game_Vazuvav::m_fn_vApplyVolumes()
@@ -680,6 +858,8 @@ void Game_Vazuvav::m_fn_vMirrorGraphicConfig()
     {
         const TiXmlElement oRoot = oGraphic.RootElement();
         fnRewrite(oRoot.FirstChildElement("shadows"), "enabled", std::to_string(fnInt(eOption_Shadows)));
+        fnRewrite(oRoot.FirstChildElement("postprocessing"), "enabled", std::to_string(fnInt(eOption_PostProcessing)));
+        fnRewrite(oRoot.FirstChildElement("postprocessing"), "glow", std::to_string(fnInt(eOption_Glow)));
         const TiXmlElement oContext = oRoot.FirstChildElement("context");
         fnRewrite(oContext, "fullscreen", std::to_string(fnInt(eOption_Fullscreen)));
         fnRewrite(oContext, "width", std::to_string(fnInt(eOption_Width)));

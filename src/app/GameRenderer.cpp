@@ -3,6 +3,7 @@
 #include "app/GameVazuvav.h"
 
 #include "app/GameWorld.h"
+#include "app/PlayerNotice.h"
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
@@ -28,6 +29,7 @@
 #include "render/GFContext.h"
 #include "render/Renderer.h"
 #include "render/RenderingProcess.h"
+#include "services/FileVersion.h"
 #include "services/ResourceManager.h"
 #include "stage/LightPreset.h"
 #include "stage/StageBuilder.h"
@@ -48,16 +50,6 @@ constexpr int g_iRendererFailureStatus = -1;
 constexpr int g_iNumObsoleteQueries = 32;
 constexpr int g_iAntialiasingOption = 33;
 
-// The screen sizes the options offer, in their order.
-struct SScreenSize
-{
-    int m_iWidth;
-    int m_iHeight;
-};
-constexpr SScreenSize g_aoScreenSizes[] = {
-    {800, 600},   {1024, 768},  {1280, 800},  {1280, 960},  {1280, 1024},  // intended literal: screen sizes
-    {1400, 1050}, {1680, 1050}, {1440, 900},  {1600, 1200}, {1600, 1024},
-};
 constexpr int g_iModeBits = 32;
 constexpr int g_iMaxMultisampleType = 16;
 
@@ -242,7 +234,11 @@ bool Game_Vazuvav::m_fn_bCheckGpuAndCreateRenderer()
     {
         Log_fnText("Renderer creation failed");
         m_fn_vSetAutodetectOnNextStart();
-        Plat_fnMessageBox("", g_szRendererFailure, Plat_eMB_OK | Plat_eMB_IconWarning);
+        // The process ends here: the player is told now, with what the card's driver lacks.
+        const std::string strProblem = Plat_fnGetGpuCreationProblem();
+        App_fnTellPlayer(CFileVersion::GetProductName(),
+                         std::string(g_szRendererFailure) + (strProblem.empty() ? "" : "\n\n(" + strProblem + ")"),
+                         true, Plat_eMB_OK | Plat_eMB_IconWarning);
         Log_fnFlush();
         if (m_oRendererServices.m_fnExit)
             m_oRendererServices.m_fnExit(g_iRendererFailureStatus);

@@ -155,8 +155,7 @@ int Game_Vazuvav::m_fn_iDoAction(int _iAction)
         if (oState.GetNumRows() > 0)
         {
             oState.iSet(EROW_Index, 0, iNewState);
-            if (poDatabase->IsSynchronized())
-                poDatabase->SendSynchronization(nullptr);
+            poDatabase->SendHostChanges();
         }
     }
     return 0;

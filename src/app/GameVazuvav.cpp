@@ -328,7 +328,52 @@ int Game_Vazuvav::m_fn_iLoopTimer()
         Log_fnText("m_fn_vLoopTimer InRaceServerEnded");
         RegFire0(NotifyRaceStopSignal());
     }
+    // Outside the frame and the window's messages: the scripts may be asked about a close.
+    m_fn_vAnswerWindowClose();
     return 0;
+}
+
+void Game_Vazuvav::m_fn_vOnWindowClose()
+{
+    if (g_bExitRequested || m_bEndAfterFrame)
+    {
+        Log_fnText("[game] window closed while the program ends");
+        return;
+    }
+    // The closes of one pass (the desktop may give more than one for one press) get one answer.
+    if (m_bClosePending)
+        return;
+    Log_fnText("[game] window closed");
+    m_bClosePending = true;
+}
+
+void Game_Vazuvav::m_fn_vAnswerWindowClose()
+{
+    if (m_bEndAfterFrame)
+    {
+        m_bEndAfterFrame = false;
+        // The frame may have ended the program already (a save the player asked to quit after).
+        if (g_bExitRequested)
+            return;
+        Log_fnText("[game] the window's close ends the program");
+        m_bClosedByWindow = true;
+        m_fn_vRequestExit();
+        return;
+    }
+    if (!m_bClosePending)
+        return;
+    m_bClosePending = false;
+    if (g_bExitRequested)
+        return;
+    int iAsked = 0;
+    if (m_fn_bCallScriptForInt("NotifyWindowClose", &iAsked) && iAsked != 0)
+    {
+        Log_fnText("[game] window closed: the player is asked first");
+        return;
+    }
+    // What the player asked before the close (a click the scripts run at the next frame) is
+    // done first.
+    m_bEndAfterFrame = true;
 }
 
 int Game_Vazuvav::m_fn_iOnFixedStep(float _fStep)
@@ -376,6 +421,22 @@ void Game_Vazuvav::m_fn_vCallScript(const char* _szName, std::span<const Net_CAr
     m_oServices.m_poParser->CallFunction(_szName, static_cast<std::uint32_t>(_aoArguments.size()), _aoArguments.data(), &oResult);
 }
 
+bool Game_Vazuvav::m_fn_bCallScriptForInt(const char* _szName, int* _piAnswer)
+{
+    VM_CParser* poParser = m_oServices.m_poParser;
+    VM_CMemory* poMemory = poParser != nullptr ? poParser->GetMemory() : nullptr;
+    if (poMemory == nullptr || poMemory->GetExportInterface() == nullptr ||
+        poMemory->GetExportInterface()->GetMessage(_szName) == nullptr)
+    {
+        Log_fnText(Basic_fnFormat("[game] the scripts have no function %s", _szName));
+        return false;
+    }
+    Net_CArgument oResult;
+    poParser->CallFunction(_szName, 0, nullptr, &oResult);
+    *_piAnswer = oResult.Get_i32Value();
+    return true;
+}
+
 void Game_Vazuvav::m_fn_vCallScriptInts(const char* _szName, std::initializer_list<int> _aiValues)
 {
     std::vector<Net_CArgument> aoArguments;
@@ -392,10 +453,16 @@ Plat_LResult App_CGameWindow::s_fn_lWindowProc(Plat_HWindow _hWindow, unsigned _
     // The program may have no game object yet, or one that is going: its members must not be
     // reached then.
     Game_Vazuvav* poGame = Game_Vazuvav::m_fn_poGetInstance();
-    if (poGame == nullptr || poGame->m_fn_bIsDestroying())
+    if (poGame == nullptr)
         return Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
+    // A close never destroys the window under the renderer drawing on it (the default would):
+    // the game answers it, and a game object that is going closes its window itself.
+    if (poGame->m_fn_bIsDestroying())
+        return _uiMessage == Plat_eWM_Close ? 0 : Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
     App_CGameWindow& roWindow = poGame->m_fn_roGetWindow();
     poGame->m_fn_vOnInputMessage(roWindow.GetRenderHWnd(), _uiMessage, _wParam, _lParam);
+    if (_uiMessage == Plat_eWM_Close)
+        return 0;
     return roWindow.WindowProc(_hWindow, _uiMessage, _wParam, _lParam);
 }
 
@@ -407,6 +474,11 @@ Plat_LResult Game_Vazuvav::m_fn_vOnInputMessage(Plat_HWindow _hWindow, unsigned 
     // camera takes its place while debugging).
     if (!GFTimeManager::IsDebugMode())
         m_oCameraSlot.m_fn_vRebind(GFOnFrame2(), true);
+    if (_uiMessage == Plat_eWM_Close)
+    {
+        m_fn_vOnWindowClose();
+        return 0;
+    }
     const int iAnswer =
         m_oServices.m_poGui != nullptr ? m_oServices.m_poGui->m_fn_iOnWindowMessage(_hWindow, _uiMessage, _wParam, _lParam) : 0;
     return _uiMessage == Plat_eWM_SetCursor ? 1 : iAnswer;

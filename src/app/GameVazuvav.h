@@ -12,6 +12,7 @@
 #include "app/GameWindow.h"
 #include "framework/TimeManager.h"
 #include "natives/manager/GameInterface.h"
+#include "platform/gl/DisplayProbe.h"
 #include "rules/BonusSprint.h"
 #include "scene/TimeController.h"
 
@@ -63,7 +64,31 @@ struct App_SMachineFigures
     bool m_bAMDProcessor = false;
     // The video memory as m_fn_uGetVideoMemoryMB answers it.
     unsigned m_uiVideoMemoryMB = 0;
+    // The drawing context the driver gives, major * 10 + minor (33 for OpenGL 3.3); 0 when it
+    // gives none of 3.3 or later, or when no display answered.
+    int m_iGlVersion = 0;
+    // The part of the desktop a window may use, in pixels; 0 when unknown (no display).
+    int m_iDesktopWidth = 0;
+    int m_iDesktopHeight = 0;
 };
+
+// The video memory taken when the driver tells none: an OpenGL 3.3 adapter has at least this.
+constexpr unsigned g_uiDefaultVideoMemoryMB = 512;
+// The video memory a renderer that draws on the processor counts as (App_fnIsSoftwareRenderer).
+constexpr unsigned g_uiSoftwareVideoMemoryMB = 128;
+// Whether the driver's name for its renderer says it draws on the processor.
+bool App_fnIsSoftwareRenderer(const std::string& _strRenderer);
+
+// The window sizes the options offer, in their order.
+struct App_SScreenSize
+{
+    int m_iWidth;
+    int m_iHeight;
+};
+extern const App_SScreenSize g_aoScreenSizes[14];
+// The largest size the options offer that fits a desktop of that size, of its shape where one
+// fits; 800 x 600 when none does.
+App_SScreenSize App_fnChooseWindowSize(int _iDesktopWidth, int _iDesktopHeight);
 
 // Video memory in bytes as the detection counts it, in MB: raised to a multiple of 64 MB above
 // 64 MB, of 32 MB above 16 MB, of 8 MB below; none is 0.
@@ -159,6 +184,16 @@ public:
                           unsigned _uiNumStatusParts = 0);
     // The main loop until the window closes; its exit value.
     int m_fn_iRunMainLoop();
+    // The window's close (its close button, the desktop's request to end the program), from the
+    // window procedure; it never closes the window itself, which goes with the game object,
+    // after the renderer drawing on it. The close is answered at the loop's next pass, after a
+    // frame: the scripts ask the player first ("NotifyWindowClose": the quit question, the
+    // race's abandon question in a race); a close they ask nothing for (their question was open
+    // already, or they have none) ends the program once one more frame has run what the player
+    // asked before it (a save). A close while the program ends changes nothing.
+    void m_fn_vOnWindowClose();
+    // Whether a close of the window ended the program (rather than the scripts).
+    bool m_fn_bWasClosedByWindow() const { return m_bClosedByWindow; }
 
     // The frame: the GUI's update, the 2D pass (menus, then GUI) and the sound device's step.
     void m_fn_vOnFrame();
@@ -173,7 +208,8 @@ public:
     // requested recompilation and the scripts' debug race.
     int m_fn_iOnFixedStep(float _fStep);
     // The window procedure's hook: the camera's slot bound again (outside debug mode), then the
-    // GUI; 1 for the set-cursor message, else the GUI's answer.
+    // GUI; 1 for the set-cursor message, else the GUI's answer. A close goes to
+    // m_fn_vOnWindowClose instead of the GUI.
     Plat_LResult m_fn_vOnInputMessage(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam);
     // The camera's controller, bound to the framework's second frame signal while the game is
     // not in debug mode.
@@ -313,6 +349,11 @@ public:
     // The machine the option pass adapts to: the platform's report, or the figures given here
     // (none: the platform's again).
     App_SMachineFigures m_fn_oGetMachineFigures();
+    // What the display and its driver say of themselves, asked once of the renderer services.
+    const Plat_SDisplayProbe& m_fn_roProbeDisplay();
+    // Each option read from the files brought within what it may hold (the window within the
+    // desktop), reported once; true when one was changed.
+    bool m_fn_bBoundOptions();
     void m_fn_vSetMachineFigures(const App_SMachineFigures* _poFigures);
 
     // ---- The renderer, the sound device and the 3D world (GameRenderer.cpp) -------------------
@@ -343,6 +384,9 @@ public:
         std::function<std::unique_ptr<Plat_CSoundOutput>()> m_fnCreateSoundOutput;
         // Ends the process with the status, nothing shut down (none: std::_Exit).
         std::function<void(int)> m_fnExit;
+        // What the display and its driver say of themselves before the window is made (none:
+        // nothing is known, as without a display).
+        std::function<Plat_SDisplayProbe()> m_fnProbeDisplay;
         // The graphic configuration and options files (empty: the profile's "Config/" ones).
         std::string m_strGraphicConfigFile;
         std::string m_strOptionsFile;
@@ -452,6 +496,11 @@ private:
     void m_fn_vDeleteRace();
     // Runs an exported script function with integer arguments.
     void m_fn_vCallScriptInts(const char* _szName, std::initializer_list<int> _aiValues);
+    // Runs an exported script function without arguments; false when the scripts have none of
+    // that name, else its integer answer in *_piAnswer.
+    bool m_fn_bCallScriptForInt(const char* _szName, int* _piAnswer);
+    // The window's close waiting since the last pass, answered (m_fn_vOnWindowClose).
+    void m_fn_vAnswerWindowClose();
     // The GUI message of a named event with its arguments.
     void m_fn_vSendGuiMessage(Net_CMessage& _roMessage);
 
@@ -544,6 +593,11 @@ private:
     std::unique_ptr<GFDictionaries> m_poDictionaries;
     bool m_bWindowOpen = false;
     double m_dLastLoopPass = 0.0;
+    // A close of the window waiting for the loop's next pass; a close that ends the program
+    // once the next frame has run; the program ended by a close.
+    bool m_bClosePending = false;
+    bool m_bEndAfterFrame = false;
+    bool m_bClosedByWindow = false;
     double m_dLastFrame = 0.0;
     double m_dGuiUpdateSeconds = 0.0;
     double m_dStageBuildSeconds = 0.0;
@@ -556,4 +610,7 @@ private:
     // The machine figures given in place of the platform's report.
     bool m_bMachineFiguresGiven = false;
     App_SMachineFigures m_oMachineFigures;
+    // The display's answer, asked once.
+    bool m_bDisplayProbed = false;
+    Plat_SDisplayProbe m_oDisplayProbe;
 };

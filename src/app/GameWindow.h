@@ -1,7 +1,9 @@
 // App_CGameWindow: the game's main window. It is the framework's window with the game's size,
 // title and full-screen flag, registered under the framework's class name with the game's
 // window procedure: each message goes to the game object's input hook, then to the framework,
-// unless no game object exists or it is being destroyed, when the default procedure answers.
+// unless no game object exists or it is being destroyed, when the default procedure answers. A
+// close goes to the game object alone (never to the default, which would destroy the window
+// under the renderer): it is dropped while the game object is being destroyed.
 // It answers the framework's GFGetContext with the graphic configuration the game read.
 #pragma once
 

@@ -2,10 +2,13 @@
 #include "app/Program.h"
 
 #include "platform/audio/real/SoundMixerDevice.h"
+#include "platform/gl/real/GlDisplayProbe.h"
 #include "platform/gl/real/GlGpuDevice.h"
 #include "platform/video/Windows.h"
 #include "platform/video/real/SdlVideoDevice.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +39,7 @@ public:
             return Plat_CGlGpuDevice::m_fn_poCreate(roDisplay.m_fn_poGetNativeWindow(hWindow));
         };
         oServices.m_fnCreateSoundOutput = [] { return Plat_fnNewDeviceSoundOutput(); };
+        oServices.m_fnProbeDisplay = [] { return Plat_fnProbeGlDisplay(); };
         return oServices;
     }
 
@@ -43,14 +47,28 @@ private:
     std::unique_ptr<Plat_CSdlVideoDevice> m_poDisplay;
 };
 
+// A variable's value, "" when it is not set.
+std::string fnVariable(const char* _szName)
+{
+    const char* szValue = std::getenv(_szName);
+    return szValue != nullptr ? szValue : "";
+}
+
 } // namespace
 
 int main(int _iArgc, char** _aszArgv)
 {
     App_SProgramSetup oSetup;
     oSetup.m_strVersion = VZV_VERSION;
-    oSetup.m_strDefaultInstallFolder = VZV_DEFAULT_INSTALL_DIR;
-    oSetup.m_strDefaultScriptsFolder = VZV_DEFAULT_SCRIPTS_DIR;
+    std::error_code oError;
+    oSetup.m_oInstallPlaces.m_strStartFolder = std::filesystem::current_path(oError).string();
+    const std::filesystem::path oExecutable = std::filesystem::read_symlink("/proc/self/exe", oError);
+    if (!oError)
+        oSetup.m_oInstallPlaces.m_strExecutableFolder = oExecutable.parent_path().string();
+    oSetup.m_oInstallPlaces.m_strVariable = fnVariable("VZV_INSTALL_DIR");
+    oSetup.m_oInstallPlaces.m_strBuiltIn = VZV_DEFAULT_INSTALL_DIR;
+    oSetup.m_strScriptsVariable = fnVariable("VZV_SCRIPTS_DIR");
+    oSetup.m_strBuiltInScriptsFolder = VZV_DEFAULT_SCRIPTS_DIR;
     SSystemDevices oDevices;
     return App_fnRunProgram(std::vector<std::string>(_aszArgv + 1, _aszArgv + _iArgc), oSetup, oDevices);
 }

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/CoreRuntime.h"
+#include "app/PlayerNotice.h"
 #include "app/preprocess/DatabaseBuilder.h"
 #include "app/preprocess/PreProcess.h"
 #include "core/basic/Assert.h"
@@ -89,12 +90,10 @@ private:
 // How many report texts the summary lists; the others are counted together.
 constexpr std::size_t g_uiMaxReportTexts = 20;
 
-// A folder given by a variable or built in, made absolute (the program then works in its
-// installation folder), ending with '/'.
-std::string fnFolderSetting(const char* _szVariable, const std::string& _strDefault)
+// A folder as the program keeps it: absolute (the program then works in its installation
+// folder), ending with '/'.
+std::string fnFolderPath(std::string strFolder)
 {
-    const char* szValue = std::getenv(_szVariable);
-    std::string strFolder = (szValue != nullptr && *szValue != '\0') ? szValue : _strDefault;
     std::error_code oError;
     const std::filesystem::path oAbsolute = std::filesystem::absolute(strFolder, oError);
     if (!oError)
@@ -264,6 +263,19 @@ void fnPrintReports(const std::map<std::string, int>& _roReports, const char* _s
         std::printf("  %8s   and %zu other texts\n", "", aoReports.size() - g_uiMaxReportTexts);
 }
 
+// A problem found before the run has its profile and log: the terminal, and for a start with a
+// window a box on the display opened for it.
+void fnTellWithoutInstallation(const App_SCommandLine& _roLine, App_IProgramDevices& _roDevices, const std::string& _strProduct,
+                               const std::string& _strText)
+{
+    const bool bDisplay = App_CCoreRuntime::s_fn_bHasWindow(_roLine);
+    if (bDisplay)
+        _roDevices.m_fn_vOpenDisplay();
+    App_fnTellPlayer(_strProduct, _strText, bDisplay);
+    if (bDisplay)
+        _roDevices.m_fn_vCloseDisplay();
+}
+
 // "-cleanprofile" and "-createprofile": the profile of the product, never the local one.
 void fnRunProfileTools(const App_SCommandLine& _roLine, const App_SInstall& _roInstall)
 {
@@ -330,6 +342,39 @@ int fnRunPreProcess(const App_SCommandLine& _roLine, const App_SInstall& _roInst
 
 } // namespace
 
+bool App_fnHoldsInstallation(const std::string& _strFolder)
+{
+    if (_strFolder.empty())
+        return false;
+    std::error_code oError;
+    return std::filesystem::is_regular_file(std::filesystem::path(_strFolder) / "Database" / "OfficialRelease.cdb", oError);
+}
+
+App_SFoundInstall App_fnFindInstallation(const App_SInstallPlaces& _roPlaces)
+{
+    if (App_fnHoldsInstallation(_roPlaces.m_strStartFolder))
+        return {fnFolderPath(_roPlaces.m_strStartFolder), "the folder the program was started in"};
+    if (App_fnHoldsInstallation(_roPlaces.m_strExecutableFolder))
+        return {fnFolderPath(_roPlaces.m_strExecutableFolder), "the folder of the program"};
+    if (!_roPlaces.m_strVariable.empty())
+        return {fnFolderPath(_roPlaces.m_strVariable), "named by VZV_INSTALL_DIR"};
+    if (!_roPlaces.m_strBuiltIn.empty())
+        return {fnFolderPath(_roPlaces.m_strBuiltIn), "the run folder the program was built with"};
+    return {};
+}
+
+std::string App_fnFindScripts(const std::string& _strInstallFolder, const std::string& _strVariable,
+                              const std::string& _strBuiltIn)
+{
+    if (!_strVariable.empty())
+        return fnFolderPath(_strVariable);
+    std::error_code oError;
+    const std::filesystem::path oCarried = std::filesystem::path(_strInstallFolder) / "Scripts";
+    if (!_strInstallFolder.empty() && std::filesystem::is_regular_file(oCarried / "tq.cnd", oError))
+        return fnFolderPath(oCarried.string());
+    return fnFolderPath(_strBuiltIn);
+}
+
 int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_SProgramSetup& _roSetup,
                      App_IProgramDevices& _roDevices)
 {
@@ -370,8 +415,21 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
     App_SInstall oInstall;
     oInstall.m_strProductName = CFileVersion::GetProductName();
     oInstall.m_strVersion = _roSetup.m_strVersion;
-    oInstall.m_strInstallFolder = fnFolderSetting("VZV_INSTALL_DIR", _roSetup.m_strDefaultInstallFolder);
-    const std::string strScripts = fnFolderSetting("VZV_SCRIPTS_DIR", _roSetup.m_strDefaultScriptsFolder);
+    if (!_roSetup.m_strInstallFolder.empty())
+    {
+        oInstall.m_strInstallFolder = fnFolderPath(_roSetup.m_strInstallFolder);
+        oInstall.m_strInstallHow = "given";
+    }
+    else
+    {
+        const App_SFoundInstall oFound = App_fnFindInstallation(_roSetup.m_oInstallPlaces);
+        oInstall.m_strInstallFolder = oFound.m_strFolder;
+        oInstall.m_strInstallHow = oFound.m_strHow;
+    }
+    const std::string strScripts = !_roSetup.m_strScriptsFolder.empty()
+                                       ? fnFolderPath(_roSetup.m_strScriptsFolder)
+                                       : App_fnFindScripts(oInstall.m_strInstallFolder, _roSetup.m_strScriptsVariable,
+                                                           _roSetup.m_strBuiltInScriptsFolder);
     oInstall.m_astrIncludeDirectories = {strScripts, strScripts + "Database/"};
     oInstall.m_strProjectFile = "tq.cnd";
 
@@ -379,10 +437,10 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
     // relative to the installation folder: it is the program's working and root folder. Run
     // from anywhere else, they would read and write another folder's files.
     std::error_code oError;
-    if (!std::filesystem::is_directory(oInstall.m_strInstallFolder, oError))
+    if (oInstall.m_strInstallFolder.empty() || !std::filesystem::is_directory(oInstall.m_strInstallFolder, oError))
     {
-        std::fprintf(stderr, "%s: the installation folder %s cannot be found: nothing was run\n",
-                     oInstall.m_strProductName.c_str(), oInstall.m_strInstallFolder.c_str());
+        fnTellWithoutInstallation(oCommandLine, _roDevices, oInstall.m_strProductName,
+                                  "the installation folder " + oInstall.m_strInstallFolder + " cannot be found: nothing was run");
         return 1;
     }
     File_fnSetRootDir(oInstall.m_strInstallFolder.c_str());
@@ -427,17 +485,15 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
         _roDevices.m_fn_vCloseDisplay();
     Log_fnSetHook(nullptr);
 
+    // A start asked for a window says so, whether its window opened or not.
     std::printf("%s %s, %s\n", oInstall.m_strProductName.c_str(), oInstall.m_strVersion.c_str(),
-                oReport.m_bWindow ? "with its window" : "headless");
+                !bDisplay ? "headless" : oReport.m_bWindow ? "with its window" : "with its window, which did not open");
+    // The start's problems were told to the player as they came (the terminal, the log, a box).
     if (!oReport.m_strStartProblem.empty())
-    {
-        std::fprintf(stderr, "%s: %s\n", oInstall.m_strProductName.c_str(), oReport.m_strStartProblem.c_str());
         std::printf("  start      %s: the game was shut down\n", oReport.m_strStartProblem.c_str());
-    }
     if (!oReport.m_strProfileProblem.empty())
     {
-        // Nothing ran and nothing was written: the player is told why.
-        std::fprintf(stderr, "%s: %s\n", oInstall.m_strProductName.c_str(), oReport.m_strProfileProblem.c_str());
+        // Nothing ran and nothing was written.
         std::printf("  profile    %s: nothing was run\n", oReport.m_strProfileProblem.c_str());
         return iExitCode;
     }
@@ -451,7 +507,9 @@ int App_fnRunProgram(const std::vector<std::string>& _astrArguments, const App_S
         std::printf("  database   %s\n", fnLocalDatabaseLine(oReport).c_str());
         if (oCommandLine.m_eGame == App_eGame_None)
             std::printf("  main loop  %d frames, %s\n", oReport.m_iFrames,
-                        oReport.m_bQuitByScript ? "ended by the scripts" : "ended with nothing left to run");
+                        oReport.m_bClosedByWindow  ? "ended by the window's close"
+                        : oReport.m_bQuitByScript ? "ended by the scripts"
+                                                  : "ended with nothing left to run");
         else if (!oReport.m_strGameProblem.empty())
         {
             std::fprintf(stderr, "%s: %s\n", oInstall.m_strProductName.c_str(), oReport.m_strGameProblem.c_str());

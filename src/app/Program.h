@@ -11,13 +11,43 @@
 #include <string>
 #include <vector>
 
-// What the executable builds in: its version and the folders it looks in when no variable
-// ("VZV_INSTALL_DIR", "VZV_SCRIPTS_DIR") names others.
+// Where the program looks for its installation, in this order: the folder it is started in and
+// the folder of its executable, each when it holds an installation (App_fnHoldsInstallation);
+// then the folder a variable names ("VZV_INSTALL_DIR"), then the one built in. Empty places are
+// passed over.
+struct App_SInstallPlaces
+{
+    std::string m_strStartFolder;
+    std::string m_strExecutableFolder;
+    std::string m_strVariable;
+    std::string m_strBuiltIn;
+};
+
+struct App_SFoundInstall
+{
+    std::string m_strFolder; // absolute, ending with '/'; empty when no place is left
+    std::string m_strHow;    // which place it is, for the run log: "the folder it was started in", ...
+};
+
+// Whether the folder holds an installation: its shipped database is there.
+bool App_fnHoldsInstallation(const std::string& _strFolder);
+App_SFoundInstall App_fnFindInstallation(const App_SInstallPlaces& _roPlaces);
+
+// The script project the installation carries ("Scripts/"), unless a variable
+// ("VZV_SCRIPTS_DIR") names another folder; else the one built in. Absolute, ending with '/'.
+std::string App_fnFindScripts(const std::string& _strInstallFolder, const std::string& _strVariable,
+                              const std::string& _strBuiltIn);
+
+// What the executable builds in: its version and where it looks for its installation and its
+// scripts. A caller that gives the folders themselves (the test harness) is not looked further.
 struct App_SProgramSetup
 {
     std::string m_strVersion;
-    std::string m_strDefaultInstallFolder;
-    std::string m_strDefaultScriptsFolder;
+    App_SInstallPlaces m_oInstallPlaces;
+    std::string m_strScriptsVariable;
+    std::string m_strBuiltInScriptsFolder;
+    std::string m_strInstallFolder;
+    std::string m_strScriptsFolder;
 };
 
 // The devices a run with a window uses; only executables link their implementations.

@@ -27,6 +27,7 @@
 #include "core/basic/Format.h"
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
+#include "core/file/InstallationFiles.h"
 #include "core/tools/FileName.h"
 
 #include <algorithm>
@@ -273,7 +274,10 @@ C_File_EError Msh_Scene::m_fn_eReadFile(const char* _szFileName, const char* _sz
     m_strOpenedPath = s_fn_strOpenedPath(_szFileName, _szFolder);
     const C_File_EError eOpen = oLoad.vOpenFile(_szFileName, _szFolder);
     if (eOpen != C_File_eError_OK)
+    {
+        File_fnNoteIfInstallationFile(m_strOpenedPath, "mesh");
         return eOpen;
+    }
     m_strBaseFolder = MakeBaseFolder(m_iPathMode, File_fnGetRootDirBuffer(), _szFolder, _szFileName);
 
     const bool bRead = m_fn_bReadSections(oLoad);
@@ -281,6 +285,7 @@ C_File_EError Msh_Scene::m_fn_eReadFile(const char* _szFileName, const char* _sz
     if (!bRead)
     {
         VZ_REPORT("miErrorCount==0", Basic_fnFormat("mesh file %s is damaged: it is not loaded", _szFileName));
+        File_fnNoteIfInstallationFile(m_strOpenedPath, "mesh");
         Release();
         m_oFileName.m_fn_vSet(_szFileName);
         return C_File_eError_OPEN;

@@ -1,7 +1,9 @@
 // Modal message boxes. The game asks a question with a set of buttons and gets the button
-// pressed. The installed video device shows the box (a dialog over the game's window with the
-// real device); without a device, or without a window, the box is written to the standard
-// error stream and answered with its default button. Tests install an answer of their own.
+// pressed. The installed video device shows the box (a dialog, over the game's window once it
+// is open, with the real device); without a device, or on a display nobody looks at (SDL's
+// offscreen driver), the box is written to the standard error stream and answered with its
+// default button: a box never waits in a test or a headless run. Tests install an answer of
+// their own.
 // The hook lives in the platform's base, below the core's assertion report that asks it; the
 // video layer plugs its box in, so nothing below the view links the video devices.
 #pragma once

@@ -5,6 +5,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/InstallationFiles.h"
 #include "scene/TexturingProperty.h"
 
 #include <algorithm>
@@ -37,7 +38,10 @@ Scene_TPointer<Render_CCursor> Render_CCursor::Create(Render_CRenderer* /*_poRen
     std::vector<std::uint32_t> vecPixels;
     if (!VZ_CHECK(Render_fnReadImagePixels(strImage, iWidth, iHeight, vecPixels),
                   Basic_fnFormat("Cursor : the image '%s' cannot be read", strImage.c_str())))
+    {
+        File_fnNoteIfInstallationFile(strImage, "picture");
         return nullptr;
+    }
     Scene_TPointer<Render_CCursor> spCursor = new Render_CCursor();
     spCursor->m_oRect = _roRect;
     spCursor->m_uiFlags = _uiFlags;

@@ -4,6 +4,24 @@
 #include "core/basic/Log.h"
 #include "platform/gl/GpuDevice.h"
 
+#include <string>
+
+namespace {
+
+// A version word as the logs show it: its major and minor numbers (the word's second and first
+// bytes; its upper half says pixel or vertex; minors from 0x61 up are the lettered forms, 2_a,
+// 2_b), then the word itself.
+std::string fnShaderModelText(std::uint32_t _uiVersion)
+{
+    const unsigned uiMajor = (_uiVersion >> 8) & 0xFFu;
+    const unsigned uiMinor = _uiVersion & 0xFFu;
+    if (uiMinor >= 0x61u && uiMinor <= 0x7Au)
+        return Basic_fnFormat("%u_%c (0x%08X)", uiMajor, static_cast<char>('a' + (uiMinor - 0x61u)), _uiVersion);
+    return Basic_fnFormat("%u.%u (0x%08X)", uiMajor, uiMinor, _uiVersion);
+}
+
+} // namespace
+
 std::uint32_t GFDeviceCaps::ms_uiPixelShaderVersion = 0;
 std::uint32_t GFDeviceCaps::ms_uiVertexShaderVersion = 0;
 bool GFDeviceCaps::ms_bMultipleRenderTargets = false;
@@ -49,11 +67,11 @@ bool GFDeviceCaps::Query(const GFDeviceDescription& _roDescription)
         else if (_roDescription.m_strBestPixelProfile == "ps_2_b")
             ms_uiPixelShaderVersion = 0xFFFF0262u;
     }
-    Log_fnText(Basic_fnFormat("Pixel Shader Model = %i", static_cast<int>(ms_uiPixelShaderVersion)));
+    Log_fnText("Pixel Shader Model = " + fnShaderModelText(ms_uiPixelShaderVersion));
     ms_uiVertexShaderVersion = _roDescription.m_uiVertexShaderVersion;
     if (ms_uiVertexShaderVersion == s_uiVertex20 && _roDescription.m_strBestVertexProfile == "vs_2_a")
         ms_uiVertexShaderVersion = 0xFFFE0261u;
-    Log_fnText(Basic_fnFormat("Vertex Shader Model = %i", static_cast<int>(ms_uiVertexShaderVersion)));
+    Log_fnText("Vertex Shader Model = " + fnShaderModelText(ms_uiVertexShaderVersion));
     ms_bMultipleRenderTargets = _roDescription.m_iSimultaneousTargets > 1;
     Log_fnText(Basic_fnFormat("NumSimultaneousRTs\t%d", _roDescription.m_iSimultaneousTargets));
     ms_bFirstShader20Card = ms_uiPixelShaderVersion == s_uiPixel20 && !ms_bMultipleRenderTargets;

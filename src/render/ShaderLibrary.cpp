@@ -4,6 +4,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/InstallationFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,7 @@ void Render_CShaderLibrary::DetachShader(const std::string& _strName)
 
 int Render_CShaderLibrary::AttachFolder(const std::string& _strFolder)
 {
+    m_strFolder = _strFolder;
     std::error_code oError;
     int iCount = 0;
     for (const std::filesystem::directory_entry& roEntry : std::filesystem::directory_iterator(_strFolder, oError))
@@ -107,9 +109,16 @@ int Render_CShaderLibrary::AttachFolder(const std::string& _strFolder)
         oFragment.replace_extension(".frag");
         if (!VZ_CHECK(std::filesystem::exists(oFragment, oError),
                       Basic_fnFormat("Renderer : %s has no fragment shader beside it", roPath.string().c_str())))
+        {
+            File_fnNoteIfInstallationFile(oFragment.string(), "shader");
             continue;
+        }
+        // A program the card refuses is drawn with the fixed function: its sources, damaged or
+        // cut short, did not load.
         if (AttachShader(roPath.stem().string(), fnReadText(roPath).c_str(), fnReadText(oFragment).c_str()))
             ++iCount;
+        else
+            File_fnNoteIfInstallationFile(roPath.string(), "shader");
     }
     VZ_CHECK(!oError, Basic_fnFormat("Renderer : the shader folder %s cannot be read", _strFolder.c_str()));
     return iCount;
@@ -123,8 +132,16 @@ Plat_HGpuProgram Render_CShaderLibrary::GetProgram(const std::string& _strName)
         if (it != m_mapPrograms.end())
             return it->second;
         if (m_setReported.insert(_strName).second)
+        {
             VZ_REPORT("bKnownShader",
                       Basic_fnFormat("Renderer : no program \"%s\", drawn with %s", _strName.c_str(), s_szFixedFunction));
+            // A pair of the folder that did not attach was noted then (its fragment missing,
+            // its sources refused); a program without its files is noted now.
+            const std::filesystem::path oVertex = std::filesystem::path(m_strFolder) / (_strName + ".vert");
+            std::error_code oError;
+            if (!m_strFolder.empty() && !std::filesystem::exists(oVertex, oError))
+                File_fnNoteIfInstallationFile(oVertex.string(), "shader");
+        }
     }
     const auto it = m_mapPrograms.find(s_szFixedFunction);
     return it != m_mapPrograms.end() ? it->second : 0;

@@ -43,7 +43,9 @@ public:
     bool AttachShader(const std::string& _strName, const char* _szVertex, const char* _szFragment);
     // Takes the program of a name away (those drawn with it fall back to "FixedFunction").
     void DetachShader(const std::string& _strName);
-    // Every "<name>.vert" with its "<name>.frag" of a folder; the count attached.
+    // Every "<name>.vert" with its "<name>.frag" of a folder; the count attached. The folder is
+    // the installation's library: a pair missing from it or refused is noted as a file that did
+    // not load, and so is a program asked for later that it does not hold.
     int AttachFolder(const std::string& _strFolder);
     // Builds every program again from the sources it was attached with (the console's
     // "flush"); the count built, those refused keeping their former program.
@@ -76,4 +78,6 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> m_mapSources;
     std::set<std::string> m_setReported;
     std::map<std::string, SConstant> m_mapGlobals;
+    // The folder the programs of files come from ("" before one is attached).
+    std::string m_strFolder;
 };

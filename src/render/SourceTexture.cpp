@@ -5,6 +5,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/InstallationFiles.h"
 #include "platform/Endian.h"
 
 namespace {
@@ -35,6 +36,7 @@ std::unique_ptr<Render_CSourceTexture> Render_CSourceTexture::m_fn_poCreateFromF
     if (poData == nullptr)
     {
         VZ_REPORT("false", Basic_fnFormat("Texture : '%s' is replaced by the placeholder", _strPath.c_str()));
+        File_fnNoteIfInstallationFile(_strPath, "texture");
         poTexture->m_poData = Render_fnMakePlaceholder();
         poTexture->m_bPlaceholder = true;
         return poTexture;

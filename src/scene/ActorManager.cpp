@@ -3,6 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/InstallationFiles.h"
 #include "core/xml/XmlDocument.h"
 #include "scene/Stream.h"
 
@@ -25,7 +26,10 @@ Scene_CActorManager* Scene_CActorManager::Create(const char* _szFile)
         return fnRefuse("(null)", "no file name");
     TiXmlDocument oDocument;
     if (!oDocument.LoadFile(_szFile))
+    {
+        File_fnNoteIfInstallationFile(_szFile, "actor");
         return fnRefuse(_szFile, oDocument.ErrorDesc());
+    }
     const TiXmlElement oRoot = oDocument.RootElement();
     if (std::string(oRoot.Value()) != "Actor")
         return fnRefuse(_szFile, "the root element is not Actor");

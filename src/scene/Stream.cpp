@@ -9,6 +9,7 @@
 #include "core/basic/Format.h"
 #include "core/chunk/ChunkLoad.h"
 #include "core/chunk/ChunkSave.h"
+#include "core/file/InstallationFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,10 +99,16 @@ bool Scene_CStream::Load(const char* _szFile)
     m_vecTop.clear();
     Chk_CLoad oLoad(nullptr);
     if (oLoad.vOpenFile(_szFile) != C_File_eError_OK)
+    {
+        File_fnNoteIfInstallationFile(_szFile != nullptr ? _szFile : "", "scene");
         return m_fn_bFail(Basic_fnFormat("Scene %s cannot be opened", _szFile));
+    }
     const bool bRead = m_fn_bRead(oLoad);
     oLoad.vCloseFile();
-    return bRead || m_fn_bFail(Basic_fnFormat("Scene %s is damaged: %s", _szFile, m_strLastError.c_str()));
+    if (bRead)
+        return true;
+    File_fnNoteIfInstallationFile(_szFile != nullptr ? _szFile : "", "scene");
+    return m_fn_bFail(Basic_fnFormat("Scene %s is damaged: %s", _szFile, m_strLastError.c_str()));
 }
 
 bool Scene_CStream::Load(const void* _pBuffer, unsigned int _uiSize, const char* _szLabel)

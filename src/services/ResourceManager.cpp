@@ -146,6 +146,7 @@ void RessourceManager::m_fn_vDestroy()
 void RessourceManager::m_fn_vInit()
 {
     m_strProblem.clear();
+    m_bInUse = false;
     m_astrNotes.clear();
     m_fn_vCreateFolders();
     if (!m_fn_bIsProfileValid())
@@ -189,6 +190,7 @@ bool RessourceManager::m_fn_bLockProfile()
     }
     if (flock(iFile, LOCK_EX | LOCK_NB) != 0)
     {
+        m_bInUse = errno == EWOULDBLOCK;
         m_strProblem = errno == EWOULDBLOCK ? "the profile " + m_strAppDataFolder + " is in use by another program"
                                             : "the profile lock " + strLock + " cannot be taken: " + std::strerror(errno);
         close(iFile);

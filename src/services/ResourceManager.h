@@ -46,6 +46,9 @@ public:
     // Why the profile cannot be used (it cannot be made, or another program uses it); empty
     // when it can.
     const std::string& m_fn_strGetProblem() const { return m_strProblem; }
+    // Whether that problem is another program holding the profile (its run log is then that
+    // program's).
+    bool m_fn_bIsInUse() const { return m_bInUse; }
     // What the last m_fn_vInit did to the profile's files, for the run log (which starts after
     // it).
     const std::vector<std::string>& m_fn_roGetNotes() const { return m_astrNotes; }
@@ -95,4 +98,5 @@ private:
     std::vector<std::string> m_astrNotes;
     // The open lock file, -1 while the profile is not held.
     int m_iLockFile = -1;
+    bool m_bInUse = false;
 };

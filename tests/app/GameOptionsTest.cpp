@@ -164,7 +164,7 @@ TEST_F(GameOptionsTest, AnOptionReadsItsValueOrItsDefaultThroughTheSignal)
     m_fn_vSet(11, -1.0f);
     EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(11), 1024.0f);
     // Every option the rules name has a row with its default.
-    for (int iId = 3; iId <= 43; ++iId)
+    for (int iId = 3; iId <= 45; ++iId)
         EXPECT_TRUE(DBS_CAccessor(&m_oLocal, GAM_option_gene_f_default).IsKey(iId)) << iId;
     EXPECT_EQ(m_fn_strText(37), "OfficialRelease.cdb");
 }
@@ -358,6 +358,116 @@ TEST_F(GameOptionsTest, TheVideoMemoryLimitsTheLevels)
     }
 }
 
+TEST(GameOptionsWindowTest, TheWindowIsTheLargestSizeOfTheDesktopsShapeThatFits)
+{
+    const struct
+    {
+        int m_iDesktopWidth, m_iDesktopHeight;
+        int m_iWidth, m_iHeight;
+    } aoCases[] = {
+        {1024, 768, 1024, 768},   // intended literal: pixels
+        {1920, 1040, 1600, 900},  // a wide desktop less its panel
+        {2560, 1400, 1920, 1080}, // intended literal: pixels
+        {1280, 1024, 1280, 1024}, // intended literal: pixels
+        {1366, 740, 1280, 720},   // intended literal: pixels
+        {1680, 1050, 1680, 1050}, // intended literal: pixels
+        {1100, 700, 800, 600},    // no size of its shape fits: the largest that does
+        {700, 500, 800, 600},     // none fits at all
+        {0, 0, 800, 600},         // intended literal: pixels
+    };
+    for (const auto& roCase : aoCases)
+    {
+        const App_SScreenSize oSize = App_fnChooseWindowSize(roCase.m_iDesktopWidth, roCase.m_iDesktopHeight);
+        EXPECT_EQ(oSize.m_iWidth, roCase.m_iWidth) << roCase.m_iDesktopWidth << " x " << roCase.m_iDesktopHeight;
+        EXPECT_EQ(oSize.m_iHeight, roCase.m_iHeight) << roCase.m_iDesktopWidth << " x " << roCase.m_iDesktopHeight;
+    }
+    EXPECT_TRUE(App_fnIsSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(App_fnIsSoftwareRenderer("Mesa X11 Software Rasterizer"));
+    EXPECT_FALSE(App_fnIsSoftwareRenderer("AMD Radeon RX 6600 (radeonsi, navi23)"));
+    EXPECT_FALSE(App_fnIsSoftwareRenderer(""));
+}
+
+TEST_F(GameOptionsTest, AFirstStartTakesTheDesktopAndTheDriversShadersAndALaterOneKeepsThePlayersChoices)
+{
+    // A new player's file: detection asked, shaders and window as shipped. Each start's pass
+    // reads the files again (the game object serves them all).
+    const char* const szNewPlayer = R"(<Options><param autodetect="1" language="English" fullscreen="0" shadows="1" hardwaremouse="0" width="1024" height="768" bits="32" antialiasing="0" volmusic="60" volcomment="80" volfx="80" vertex_shader="1.1" pixel_shader="1.1" database="OfficialRelease.cdb"/></Options>)";
+    App_SMachineFigures oMachine = fnMachine(2400, 4, 8192, 512);
+    oMachine.m_iGlVersion = 33;
+    oMachine.m_iDesktopWidth = 1920;
+    oMachine.m_iDesktopHeight = 1040;
+    std::ofstream(m_oConfig / "Options.xml") << szNewPlayer;
+    Game_Vazuvav oGame(m_fn_oServices());
+    oGame.m_fn_vSetMachineFigures(&oMachine);
+    oGame.m_fn_vReadGraphicConfig(true);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(11), 1600.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(12), 900.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(40), 2.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(41), 2.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(43), 1.0f);
+    EXPECT_GT(oGame.m_fn_fGetOption(10), 0.0f);
+    EXPECT_GT(oGame.m_fn_fGetOption(9), 0.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(16), 1.0f);
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "shadermodel", "psprofile"), "ps_2_0");
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "shadows", "enabled"), "1");
+    EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "autodetect"), "0");
+
+    // The player then sets his own window and levels: the next start keeps them.
+    m_fn_vSet(11, 1280.0f);
+    m_fn_vSet(12, 720.0f);
+    m_fn_vSet(10, 1.0f);
+    m_fn_vSet(9, 1.0f);
+    oGame.m_fn_vReadGraphicConfig(false);
+    oGame.m_fn_vReadGraphicConfig(true);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(11), 1280.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(12), 720.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(10), 1.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(9), 1.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(41), 2.0f);
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "context", "width"), "1280");
+
+    // A machine whose driver gives no 3.3 context keeps the shaders it had; with pixel shaders
+    // below 2.0 the shadows are off, as the renderer draws none.
+    std::ofstream(m_oConfig / "Options.xml") << szNewPlayer;
+    App_SMachineFigures oOld = oMachine;
+    oOld.m_iGlVersion = 0;
+    oGame.m_fn_vSetMachineFigures(&oOld);
+    oGame.m_fn_vReadGraphicConfig(true);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(41), 1.1f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(43), 0.0f);
+    EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "shadows"), "0");
+}
+
+TEST_F(GameOptionsTest, OptionsOutOfRangeAreBroughtWithinTheDesktopReportedOnceAndWrittenBack)
+{
+    std::ofstream(m_oConfig / "Options.xml")
+        << R"(<Options><param autodetect="0" language="English" fullscreen="5" shadows="1" hardwaremouse="0" width="60000" height="60000" bits="64" antialiasing="-3" volmusic="250" volcomment="80" volfx="80" vertex_shader="2" pixel_shader="2" database="OfficialRelease.cdb"/></Options>)";
+    std::ofstream(m_oConfig / "StageBuilder.xml") << R"(<StageBuilder><generate audience="40" border="1" forests="-2" city="1"/></StageBuilder>)";
+    App_SMachineFigures oMachine = fnMachine(3000, 4, 8192, 1024);
+    oMachine.m_iDesktopWidth = 1280; // intended literal: pixels
+    oMachine.m_iDesktopHeight = 1000;
+    // A level below 0 reads as its default (1 for the forests), which is in range.
+    Game_Vazuvav oGame(m_fn_oServices());
+    oGame.m_fn_vSetMachineFigures(&oMachine);
+    m_fn_vSet(39, 1.0f);
+    oGame.m_fn_vReadGraphicConfig(true);
+    const struct
+    {
+        int m_iId;
+        float m_fValue;
+    } aoBound[] = {{11, 1280}, {12, 1000}, // intended literal: pixels
+                    {13, 32}, {30, 1}, {33, 0}, {24, 100}, {9, 4}, {10, 1}};
+    for (const auto& roBound : aoBound)
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(roBound.m_iId), roBound.m_fValue) << roBound.m_iId;
+    EXPECT_EQ(m_oLog.m_fn_uiCount("options out of range"), 1u);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("width 60000 taken as 1280"));
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "context", "width"), "1280");
+    EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "volmusic"), "100");
+    // The file written back is in range: the next start has nothing to say.
+    oGame.m_fn_vReadGraphicConfig(true);
+    EXPECT_EQ(m_oLog.m_fn_uiCount("options out of range"), 1u);
+}
+
 TEST_F(GameOptionsTest, UseXmlKeepsTheFileAndTheSwitchesAreForced)
 {
     std::ofstream(m_oConfig / "Options.xml") << R"(<Options><param autodetect="1" width="1920"/></Options>)";
@@ -419,6 +529,77 @@ TEST_F(GameOptionsTest, TheMirrorWritesTheGraphicConfigurationAndTheStageBuilder
     }();
     EXPECT_EQ(strText.find("shadows"), std::string::npos);
     EXPECT_EQ(strText.find("psprofile"), std::string::npos);
+}
+
+TEST_F(GameOptionsTest, PostProcessingAndGlowGoFromOptionsXmlThroughTheTableToTheRenderer)
+{
+    // Off by default, as the installed graphic configuration has them.
+    Game_Vazuvav oGame(m_fn_oServices());
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(44), 0.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(45), 0.0f);
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "postprocessing", "enabled"), "0");
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "postprocessing", "glow"), "0");
+
+    struct SCase
+    {
+        const char* m_szPost;
+        const char* m_szGlow;
+        bool m_bPostProcessing, m_bGlow;
+    };
+    const SCase aoCases[] = {{"1", "1", true, true}, {"1", "0", true, false}, {"0", "1", false, true}, {"0", "0", false, false}};
+    const App_SMachineFigures oMachine = fnMachine(3000, 2, 4096, 512);
+    oGame.m_fn_vSetMachineFigures(&oMachine);
+    for (const SCase& roCase : aoCases)
+    {
+        const std::string strCase = std::string("postprocessing ") + roCase.m_szPost + ", glow " + roCase.m_szGlow;
+        std::string strOptions = g_szShippedOptions;
+        strOptions.insert(strOptions.find(" vertex_shader"),
+                          std::string(" postprocessing=\"") + roCase.m_szPost + "\" glow=\"" + roCase.m_szGlow + "\"");
+        std::ofstream(m_oConfig / "Options.xml") << strOptions;
+        oGame.m_fn_vReadGraphicConfig(true);
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(44), roCase.m_bPostProcessing ? 1.0f : 0.0f) << strCase;
+        EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(45), roCase.m_bGlow ? 1.0f : 0.0f) << strCase;
+        EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "postprocessing", "enabled"), roCase.m_szPost) << strCase;
+        EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "postprocessing", "glow"), roCase.m_szGlow) << strCase;
+        // The renderer's settings, as it reads them at its start.
+        GFContext oSettings;
+        ASSERT_TRUE(oSettings.LoadConfig((m_oConfig / "GraphicConfig.xml").string().c_str()));
+        EXPECT_EQ(oSettings.m_bPostProcessing, roCase.m_bPostProcessing) << strCase;
+        EXPECT_EQ(oSettings.m_bGlow, roCase.m_bGlow) << strCase;
+        // Written back as they were read.
+        oGame.m_fn_vWriteOptions();
+        EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "postprocessing"), roCase.m_szPost) << strCase;
+        EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "glow"), roCase.m_szGlow) << strCase;
+    }
+    EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT")) << m_oLog.m_fn_strText();
+}
+
+TEST_F(GameOptionsTest, AnOptionsFileWithoutPostProcessingKeepsTheOptionsUnreported)
+{
+    // Every player's file written before the two options: the table keeps what it holds.
+    Game_Vazuvav oGame(m_fn_oServices());
+    m_fn_vSet(44, 1.0f);
+    oGame.m_fn_vReadOptions();
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(44), 1.0f);
+    EXPECT_FLOAT_EQ(oGame.m_fn_fGetOption(45), 0.0f);
+    EXPECT_FALSE(m_oLog.m_fn_bContains("postprocessing")) << m_oLog.m_fn_strText();
+    EXPECT_FALSE(m_oLog.m_fn_bContains("glow")) << m_oLog.m_fn_strText();
+    EXPECT_FALSE(m_oLog.m_fn_bContains("ASSERT")) << m_oLog.m_fn_strText();
+    // The next write gives the file both.
+    oGame.m_fn_vWriteOptions();
+    EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "postprocessing"), "1");
+    EXPECT_EQ(m_fn_strAttribute("Options.xml", "param", "glow"), "0");
+
+    // A graphic configuration without the element is not given one.
+    std::ofstream(m_oConfig / "GraphicConfig.xml") << R"(<config><shadows enabled="1"/></config>)";
+    const App_SMachineFigures oMachine = fnMachine(3000, 2, 4096, 512);
+    oGame.m_fn_vSetMachineFigures(&oMachine);
+    // Shadows are drawn with the 2.0 pixel shaders.
+    m_fn_vSet(41, 2.0f);
+    oGame.m_fn_vReadGraphicConfig(false);
+    EXPECT_EQ(m_fn_strAttribute("GraphicConfig.xml", "shadows", "enabled"), "1");
+    std::ifstream oFile(m_oConfig / "GraphicConfig.xml");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oFile), {}).find("postprocessing"), std::string::npos);
 }
 
 TEST(GameOptionsVideoMemoryTest, TheVideoMemoryIsRoundedUpAsTheDetectionCountsIt)

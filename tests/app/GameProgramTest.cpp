@@ -206,24 +206,65 @@ TEST_F(GameProgramTest, AMissingOrDamagedWorldDatabaseIsToldAndNoGameIsPlayed)
     }
 }
 
-TEST_F(GameProgramTest, OutReplacesOnlyARegularFileAndNeverThePlayersDatabase)
+TEST_F(GameProgramTest, OutReplacesOnlyARegularFileAndNeverAFileOfTheProfile)
 {
     fs::remove_all("out");
     fs::create_directories("out");
     const std::string strFifo = (fs::current_path() / "out/pipe").string();
     ASSERT_EQ(system(("mkfifo '" + strFifo + "'").c_str()), 0);
     fs::create_symlink("/dev/null", "out/device");
-    const std::string strLocal = (fs::current_path() / "xdg/Vazuvav/Local.cdb").string();
-    for (const std::string& rstrOut : {strFifo, (fs::current_path() / "out/device").string(), strLocal})
+    const std::string strProfile = (fs::current_path() / "xdg/Vazuvav/").string();
+    // Links from outside to the copy the player's database was made from, and to a file not made yet.
+    fs::create_symlink(strProfile + "OriginalLocal.cdb", "out/original-link.cdb");
+    fs::create_symlink(strProfile + "Cache/later.cdb", "out/dangling-link.cdb");
+    const std::string astrOuts[] = {
+        strFifo,
+        (fs::current_path() / "out/device").string(),
+        strProfile + "Local.cdb",
+        // The next start would take it for the shipped database and reset the player's game.
+        strProfile + "OriginalLocal.cdb",
+        // The compiled scripts, a configuration file, a file not there yet, the player's saves.
+        strProfile + "ORV.cxe",
+        strProfile + "Config/Options.xml",
+        strProfile + "Cache/new.cdb",
+        strProfile + "Documents/Database/Solo/career.cdb",
+        (fs::current_path() / "out/original-link.cdb").string(),
+        (fs::current_path() / "out/dangling-link.cdb").string(),
+    };
+    const std::string strShipped = fnRead(std::string(VZV_GAME_DIR) + "/UserHome/AppData/Local.cdb");
+    for (const std::string& rstrOut : astrOuts)
     {
         const SCommandRun oRun = fnRun("-season -days 1 -out '" + rstrOut + "'");
         EXPECT_EQ(oRun.m_iExitCode, 1) << rstrOut << "\n" << oRun.m_strOutput;
         EXPECT_NE(oRun.m_strOutput.find("nothing was run"), std::string::npos) << rstrOut << "\n" << oRun.m_strOutput;
+        // The profile each run made holds the shipped database and its copy, untouched.
+        EXPECT_EQ(fnRead(strProfile + "Local.cdb"), strShipped) << rstrOut;
+        EXPECT_EQ(fnRead(strProfile + "OriginalLocal.cdb"), strShipped) << rstrOut;
+        EXPECT_FALSE(fs::exists(strProfile + "Cache/new.cdb")) << rstrOut;
+        EXPECT_FALSE(fs::exists(strProfile + "Cache/later.cdb")) << rstrOut;
     }
     EXPECT_TRUE(fs::is_fifo(strFifo));
     EXPECT_TRUE(fs::is_symlink("out/device"));
-    // The profile made by the last run holds the shipped database, untouched.
-    EXPECT_EQ(fnRead(strLocal), fnRead(std::string(VZV_GAME_DIR) + "/UserHome/AppData/Local.cdb"));
+}
+
+// The first start copies the shipped database into the profile: on a disk too small for it
+// (a file system of 64 KiB of the test's own), the player is told that the disk is full and
+// where, and nothing runs.
+TEST_F(GameProgramTest, AFullDiskAtTheFirstCopyIsNamedAsSuch)
+{
+    fs::remove_all("xdg");
+    fs::create_directories("xdg");
+    if (fnRunCommand("unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs xdg'").m_iExitCode != 0)
+        GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    const std::string strProfile = (fs::current_path() / "xdg").string();
+    const SCommandRun oRun = fnRunCommand("unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\"' '" +
+                                          strProfile + "' env XDG_DATA_HOME='" + strProfile + "' VZV_INSTALL_DIR='" VZV_GAME_DIR
+                                          "' VZV_SCRIPTS_DIR='" VZV_SCRIPTS_DIR "' timeout 600 '" VZV_PROGRAM "' -season -days 1");
+    EXPECT_EQ(oRun.m_iExitCode, 1) << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("the disk holding " + strProfile + "/Vazuvav/OriginalLocal.cdb is full (ENOSPC)"),
+              std::string::npos)
+        << oRun.m_strOutput;
+    EXPECT_NE(oRun.m_strOutput.find("nothing was run"), std::string::npos) << oRun.m_strOutput;
 }
 
 TEST_F(GameProgramTest, ARaceGameOnLocalDataWritesNothingOutsideItsProfile)

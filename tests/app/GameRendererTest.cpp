@@ -20,6 +20,7 @@
 #include "gui/device/GameDevice.h"
 #include "platform/MessageBox.h"
 #include "platform/audio/null/SoundMixerNull.h"
+#include "platform/gl/GpuDevice.h"
 #include "platform/gl/null/GpuRecorder.h"
 #include "platform/video/null/NullVideoDevice.h"
 #include "support/LogCapture.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -161,7 +163,8 @@ TEST_F(GameRendererTest, TheRendererStartGivesTheWorldAndTheDrawDeviceTheRendere
     // ones asked for; the stage reads them through its hooks.
     ASSERT_NE(oGame.m_fn_poGetSceneRenderer(), nullptr);
     EXPECT_EQ(&oGame.m_fn_poGetSceneRenderer()->GetDevice(), oGame.m_fn_poGetRenderer());
-    EXPECT_TRUE(m_oLog.m_fn_bContains("Pixel Shader Model = -64768"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("Pixel Shader Model = 3.0 (0xFFFF0300)"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("Vertex Shader Model = 3.0 (0xFFFE0300)"));
     EXPECT_TRUE(m_oLog.m_fn_bContains("DomeLight Support"));
     EXPECT_TRUE(StageRenderHooks_fnGet().HasShaderLibrary());
     EXPECT_EQ(StageRenderHooks_fnGet().IsDomeLightSupported(), GFContext::GetInstance().m_bDomeLightSupport);
@@ -178,7 +181,8 @@ TEST_F(GameRendererTest, TheRendererStartGivesTheWorldAndTheDrawDeviceTheRendere
     // The odd display offers none of the sizes; the wide one the listed sizes it has, in 32 bits, once.
     const auto vecModes = m_fn_vecRows({DYN_video_mode_fkIDdisplay_device, DYN_video_mode_gene_i_width, DYN_video_mode_gene_i_height,
                                         DYN_video_mode_gene_i_bits});
-    EXPECT_EQ(vecModes, (std::vector<std::vector<std::int32_t>>{{iWide, 800, 600, 32}, {iWide, 1024, 768, 32}, {iWide, 1280, 1024, 32}}));  // intended literal: screen sizes
+    EXPECT_EQ(vecModes, (std::vector<std::vector<std::int32_t>>{{iWide, 800, 600, 32}, {iWide, 1024, 768, 32}, {iWide, 1280, 1024, 32},  // intended literal: screen sizes
+                                                                {iWide, 1920, 1080, 32}}));  // intended literal: screen sizes
     // A driver of 8 samples: none, 2, 4 and 8, for each adapter.
     const auto vecSamples = m_fn_vecRows({DYN_multisampleTypes_fkIDdisplay_device, DYN_multisampleTypes_gene_i_type});
     ASSERT_EQ(vecSamples.size(), 8u);
@@ -188,7 +192,7 @@ TEST_F(GameRendererTest, TheRendererStartGivesTheWorldAndTheDrawDeviceTheRendere
     // Filled again, the tables hold the same rows, not twice as many.
     oGame.m_fn_vFillDisplayTables();
     EXPECT_EQ(oNames.GetNumRows(), 2);
-    EXPECT_EQ(m_fn_vecRows({DYN_video_mode_gene_i_width}).size(), 3u);
+    EXPECT_EQ(m_fn_vecRows({DYN_video_mode_gene_i_width}).size(), 4u);
 }
 
 TEST_F(GameRendererTest, TheRendererStartMakesTheDebugOverlayAndItGoesBeforeTheRenderer)
@@ -272,20 +276,32 @@ TEST_F(GameRendererTest, ADriverOfAnOddSampleCountOffersThePowersOfTwoBelowIt)
 TEST_F(GameRendererTest, ARefusingCardAsksForAutodetectionShowsTheBoxAndEndsWithoutShutdown)
 {
     std::ofstream("Options.xml") << "<Options><param autodetect=\"0\" width=\"800\"/></Options>";
+    // The box, the terminal's line and the log say what the card's driver lacks, as the real
+    // device tells it.
     EXPECT_EXIT(
         {
             Plat_fnSetMessageBoxHandler([](const char* _szTitle, const char* _szText, unsigned _uiStyle) {
-                std::fprintf(stderr, "box [%s] %s (%u)\n", _szTitle, _szText, _uiStyle);
+                std::string strText = _szText;
+                std::replace(strText.begin(), strText.end(), '\n', '|');
+                std::fprintf(stderr, "box [%s] %s (%u)\n", _szTitle, strText.c_str(), _uiStyle);
                 return static_cast<int>(Plat_eAnswer_OK);
             });
             Game_Vazuvav oGame(m_fn_oServices());
-            oGame.m_fn_vSetRendererServices(m_fn_oRendererServices(-1));
+            Game_Vazuvav::SRendererServices oServices = m_fn_oRendererServices(-1);
+            oServices.m_fnCreateRenderer = [](const Game_Vazuvav::SRendererRequest&) -> std::unique_ptr<Plat_CGpuDevice> {
+                Plat_fnSetGpuCreationProblem("the graphics driver offers OpenGL 2.1; the game needs OpenGL 3.3 (core profile)");
+                return nullptr;
+            };
+            oGame.m_fn_vSetRendererServices(oServices);
             oGame.m_fn_bOpenWindow("renderer", 1024, 768, false);
             oGame.m_fn_bCheckGpuAndCreateRenderer();
             Log_fnText("the game went on");
         },
         ::testing::ExitedWithCode(255),
-        "box \\[\\] Failed to initialize the 3D engine\\. Please make sure that your video and motherboard drivers are up to date\\. \\(48\\)");
+        "Vazuvav: Failed to initialize the 3D engine\\. Please make sure that your video and motherboard drivers are up to "
+        "date\\.  \\(the graphics driver offers OpenGL 2\\.1; the game needs OpenGL 3\\.3 \\(core profile\\)\\)\n"
+        "box \\[Vazuvav\\] Failed to initialize the 3D engine\\. Please make sure that your video and motherboard drivers are up "
+        "to date\\.\\|\\|\\(the graphics driver offers OpenGL 2\\.1; the game needs OpenGL 3\\.3 \\(core profile\\)\\) \\(48\\)");
     TiXmlDocument oOptions("Options.xml");
     ASSERT_TRUE(oOptions.LoadFile());
     int iAutodetect = 0;
@@ -295,6 +311,7 @@ TEST_F(GameRendererTest, ARefusingCardAsksForAutodetectionShowsTheBoxAndEndsWith
     EXPECT_EQ(iAutodetect, 1);
     EXPECT_EQ(iWidth, 800); // the other settings are kept
     EXPECT_TRUE(m_oLog.m_fn_bContains("Renderer creation failed"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("the game needs OpenGL 3.3"));
     EXPECT_FALSE(m_oLog.m_fn_bContains("the game went on"));
 }
 

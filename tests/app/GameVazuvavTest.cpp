@@ -1,6 +1,6 @@
 // The game object without a game: the state machine over the shipped state and action names,
-// the progress messages and race events the scripts and the GUI get, the window's input, the
-// frame's drawing order, the main loop and its end.
+// the progress messages and race events the scripts and the GUI get, the window's input and its
+// close, the frame's drawing order, the main loop and its end.
 #include "app/GameGui.h"
 #include "app/GameVazuvav.h"
 #include "core/basic/Assert.h"
@@ -58,6 +58,16 @@ export func i32x SendEvent2(i32x a0, i32x a1, i32x a2, i32x a3, i32x a4, i32x a5
     event2Calls = event2Calls + 1;
     return 0;
 }
+// The window's close: the first asks the player (1), any later one is a close over the question (0).
+var i32x closes = 0;
+export func i32x NotifyWindowClose()
+{
+    closes = closes + 1;
+    if (closes == 1)
+        return 1;
+    return 0;
+}
+export func i32x getCloses() { return closes; }
 export func i32x takeTrace() { var i32x t; t = trace; trace = 0; return t; }
 export func i32x getRaceStops() { return raceStops; }
 export func i32x getEvent2(i32x i) { return event2[i]; }
@@ -484,6 +494,91 @@ TEST_F(GameVazuvavTest, TheWindowsMessagesGoThroughTheGuiAndTheLoopEndsOnTheExit
     EXPECT_GE(oIdle.m_iPasses, 3);
     EXPECT_FALSE(m_oGui.m_auiMessages.empty());
     EXPECT_EQ(Game_Vazuvav::m_fn_poGetSingleton(), nullptr);
+    Plat_SMessage oMessage;
+    while (Plat_fnPeekMessage(&oMessage))
+    {
+    }
+    Plat_fnUnregisterWindowClass(GFWindow::GetClassName());
+}
+
+// The desktop's closes, given at chosen idle passes of the loop: two in one pass, one more later,
+// and one after the program was asked to end; past a cap the game is asked to end.
+class CCloser
+{
+public:
+    CCloser(Game_Vazuvav& _roGame, std::vector<int> _aiCloseAt) : m_roGame(_roGame), m_aiCloseAt(std::move(_aiCloseAt))
+    {
+        m_oSlot.m_fn_vSetDelegate(this, &CCloser::m_fn_iOnIdle);
+        Reg_fnConnect(GFOnIdle(), &m_oSlot);
+    }
+    int m_iPasses = 0;
+    int m_iPassAtExit = 0;
+
+private:
+    int m_fn_iOnIdle()
+    {
+        ++m_iPasses;
+        for (int iAt : m_aiCloseAt)
+            if (iAt == m_iPasses)
+                Plat_fnPostInputMessage(m_roGame.m_fn_roGetWindow().GetHWnd(), Plat_eWM_Close, 0, 0);
+        if (g_bExitRequested && m_iPassAtExit == 0)
+        {
+            m_iPassAtExit = m_iPasses;
+            Plat_fnPostInputMessage(m_roGame.m_fn_roGetWindow().GetHWnd(), Plat_eWM_Close, 0, 0);
+        }
+        if (m_iPasses == 1000)
+            m_roGame.m_fn_vRequestExit();
+        return 0;
+    }
+    Game_Vazuvav& m_roGame;
+    std::vector<int> m_aiCloseAt;
+    Reg_CSlot<int()> m_oSlot;
+};
+
+TEST_F(GameVazuvavTest, AWindowCloseAsksTheScriptsAndOneOverTheQuestionEndsTheLoopWithTheWindowKept)
+{
+    Plat_CNullVideoDevice oVideo;
+    {
+        Game_Vazuvav oGame(m_fn_oServices());
+        ASSERT_TRUE(oGame.m_fn_bOpenWindow("Vazuvav", 320, 240, false));
+        const Plat_HWindow hMain = oGame.m_fn_roGetWindow().GetHWnd();
+        CCloser oCloser(oGame, {2, 2, 10});
+        oGame.m_fn_iRunMainLoop();
+        // The two closes of one pass were answered once (the scripts asked the player), the later
+        // one over the question ended the loop a pass after its answer; the close given once the
+        // end was under way asked nothing.
+        EXPECT_EQ(m_oScripts.m_fn_iCall("getCloses"), 2);
+        EXPECT_TRUE(oGame.m_fn_bWasClosedByWindow());
+        EXPECT_EQ(oCloser.m_iPassAtExit, 12);
+        // No close reached the GUI, nor the default way that destroys the window: it stays for
+        // the renderer until the game object goes.
+        for (unsigned uiMessage : m_oGui.m_auiMessages)
+            EXPECT_NE(uiMessage, unsigned(Plat_eWM_Close));
+        EXPECT_TRUE(Plat_fnIsWindow(hMain));
+        EXPECT_EQ(oVideo.m_fn_iGetNumOpenWindows(), 1);
+    }
+    EXPECT_EQ(oVideo.m_fn_iGetNumOpenWindows(), 0);
+    Plat_SMessage oMessage;
+    while (Plat_fnPeekMessage(&oMessage))
+    {
+    }
+    Plat_fnUnregisterWindowClass(GFWindow::GetClassName());
+}
+
+// Without the scripts' function, a close ends the program (after one more frame).
+TEST_F(GameVazuvavTest, AWindowCloseTheScriptsCannotAnswerEndsTheLoop)
+{
+    Plat_CNullVideoDevice oVideo;
+    Game_Vazuvav::SServices oServices = m_fn_oServices();
+    ScriptHarness oOtherScripts;
+    ASSERT_EQ(oOtherScripts.m_fn_eCompile("export func i32x nothing() { return 0; }"), VM_eCompile_Ok);
+    oServices.m_poParser = &oOtherScripts.m_fn_roParser();
+    Game_Vazuvav oGame(oServices);
+    ASSERT_TRUE(oGame.m_fn_bOpenWindow("Vazuvav", 320, 240, false));
+    CCloser oCloser(oGame, {3});
+    oGame.m_fn_iRunMainLoop();
+    EXPECT_TRUE(oGame.m_fn_bWasClosedByWindow());
+    EXPECT_EQ(oCloser.m_iPassAtExit, 5);
     Plat_SMessage oMessage;
     while (Plat_fnPeekMessage(&oMessage))
     {

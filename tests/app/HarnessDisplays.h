@@ -8,10 +8,13 @@
 #include "platform/audio/null/SoundMixerNull.h"
 #include "platform/audio/real/SoundMixerDevice.h"
 #include "platform/gl/null/GpuRecorder.h"
+#include "platform/gl/real/GlDisplayProbe.h"
 #include "platform/gl/real/GlGpuDevice.h"
 #include "platform/video/Windows.h"
 #include "platform/video/null/NullVideoDevice.h"
 #include "platform/video/real/SdlVideoDevice.h"
+
+#include <SDL.h>
 
 #include <memory>
 
@@ -30,6 +33,14 @@ public:
     }
     std::unique_ptr<Plat_CSoundOutput> m_fn_poCreateSoundOutput() override { return Plat_fnNewLoopbackSoundOutput(); }
     bool m_fn_bIsReal() const override { return true; }
+    Plat_SDisplayProbe m_fn_oProbe() override { return Plat_fnProbeGlDisplay(); }
+    // SDL's quit event, as the desktop gives it (it names no window).
+    void m_fn_vPushClose(Plat_HWindow) override
+    {
+        SDL_Event oQuit{};
+        oQuit.type = SDL_QUIT;
+        SDL_PushEvent(&oQuit);
+    }
 
 private:
     std::unique_ptr<Plat_CSdlVideoDevice> m_poDisplay;
@@ -46,6 +57,7 @@ public:
     }
     std::unique_ptr<Plat_CSoundOutput> m_fn_poCreateSoundOutput() override { return Plat_fnNewNullSoundOutput(); }
     bool m_fn_bIsReal() const override { return false; }
+    void m_fn_vPushClose(Plat_HWindow _hMainWindow) override { m_poDisplay->m_fn_vInject(_hMainWindow, Plat_eWM_Close, 0, 0); }
 
 private:
     std::unique_ptr<Plat_CNullVideoDevice> m_poDisplay;

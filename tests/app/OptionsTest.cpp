@@ -1,6 +1,8 @@
 // The options screen's walk on the null devices: the same steps as on the real ones, without
-// their pixels; then the options written are read back at the next start.
+// their pixels; then the options written are read back at the next start, where the renderer
+// takes the post-processing and the glow.
 #include "OptionsWalk.h"
+#include "render/GFContext.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,19 @@ TEST(Options, ModesVolumesCancelOkAndTheLanguageAsAPlayerSetsThem)
     oAgain.m_fn_vCheck("read-back", [](App_CProgramHarness& _roRun) -> std::string {
         if (static_cast<int>(fnOption(_roRun, g_iOptionLanguage)) != 21)
             return "option 27 is " + std::to_string(fnOption(_roRun, g_iOptionLanguage));
+        if (fnOption(_roRun, g_iOptionPostProcessing) != 1.0f || fnOption(_roRun, g_iOptionGlow) != 1.0f)
+            return "options 44 and 45 read back as " + std::to_string(fnOption(_roRun, g_iOptionPostProcessing)) + " and " +
+                   std::to_string(fnOption(_roRun, g_iOptionGlow));
         return fnMusicIs(30.0f)(_roRun);
+    });
+    // The graphic configuration is read when the renderer starts: the switches ticked before
+    // are on from this start.
+    oAgain.m_fn_vCheck("renderer-settings", [](App_CProgramHarness&) -> std::string {
+        if (!GFContext::HasInstance())
+            return "no graphic settings";
+        const GFContext& roContext = GFContext::GetInstance();
+        return roContext.m_bPostProcessing && roContext.m_bGlow ? "" : "post-processing " + std::to_string(roContext.m_bPostProcessing) +
+                                                                           ", glow " + std::to_string(roContext.m_bGlow);
     });
     oAgain.m_fn_iRun();
     EXPECT_TRUE(oAgain.m_fn_rastrGetFailures().empty()) << oAgain.m_fn_strGetFailures();

@@ -1,14 +1,17 @@
 // The options screen as a player sets it, the steps the program tests play on the real devices
 // and on the null ones: the screen modes listed are the adapter's, a volume is heard as its
-// slider moves and Cancel restores every option, OK writes "Options.xml" and the scenery's
-// quality into "StageBuilder.xml", and French then English changes the main menu's entries and
-// back.
+// slider moves and Cancel restores every option, the glow is greyed until post-processing is
+// ticked, OK writes "Options.xml", the scenery's quality into "StageBuilder.xml" and the
+// post-processing and its glow into "GraphicConfig.xml", and French then English changes the main
+// menu's entries and back.
 #pragma once
 
 #include "MenuWalk.h"
 #include "database/DatabaseData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +23,8 @@ constexpr int g_iOptionForests = 10;
 constexpr int g_iOptionCity = 16;
 constexpr int g_iOptionMusic = 24;
 constexpr int g_iOptionLanguage = 27;
+constexpr int g_iOptionPostProcessing = 44;
+constexpr int g_iOptionGlow = 45;
 
 float fnOption(const App_CProgramHarness& _roRun, int _iOption)
 {
@@ -47,12 +52,73 @@ App_CProgramHarness::FCheck fnEntryReads(const std::string& _strText)
     };
 }
 
+// A check box as it is shown: ticked or not, greyed or not.
+App_CProgramHarness::FCheck fnCheckBoxIs(const std::string& _strControl, bool _bTicked, bool _bGreyed)
+{
+    return [_strControl, _bTicked, _bGreyed](App_CProgramHarness& _roRun) -> std::string {
+        const int iShown = _roRun.m_fn_iCallScript("UiTest_CheckBox", {_strControl});
+        if (iShown == (_bTicked ? 1 : 0) + (_bGreyed ? 2 : 0))
+            return "";
+        if (iShown < 0)
+            return "no check box \"" + _strControl + "\"";
+        return "\"" + _strControl + "\" is " + ((iShown & 1) != 0 ? "ticked" : "not ticked") + " and " +
+               ((iShown & 2) != 0 ? "greyed" : "not greyed");
+    };
+}
+
+// Every text of the screen is shown whole, none cut to its control's width.
+App_CProgramHarness::FCheck fnNothingCut()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strCut = _roRun.m_fn_strCallScript("UiTest_FirstCut");
+        return strCut.empty() ? "" : "the text of \"" + strCut + "\" is cut on \"" + _roRun.m_fn_strCurrentScreen() + "\"";
+    };
+}
+
+// The darkest pixel of a control (the mean of its channels): its text's ink, where it is drawn
+// darkest; 255 when the control is not found.
+int fnDarkest(App_CProgramHarness& _roRun, const std::string& _strControl)
+{
+    App_SFrameRect oRect;
+    if (!_roRun.m_fn_bControlRect(_strControl, &oRect))
+        return 255;
+    int iDarkest = 255;
+    for (std::uint32_t uiPixel : _roRun.m_fn_auiGetRegion(oRect))
+        iDarkest = std::min(iDarkest, static_cast<int>(((uiPixel >> 16) & 0xFF) + ((uiPixel >> 8) & 0xFF) + (uiPixel & 0xFF)) / 3);
+    return iDarkest;
+}
+
+// On a real display, the glow's box and text are drawn faded beside the post-processing's when
+// greyed, and as dark when not (nothing to look at on the null devices).
+App_CProgramHarness::FCheck fnGlowDrawnGreyed(bool _bGreyed)
+{
+    return [_bGreyed](App_CProgramHarness& _roRun) -> std::string {
+        if (!_roRun.m_fn_bIsReal())
+            return "";
+        const int iGlow = fnDarkest(_roRun, "options.glow");
+        const int iPost = fnDarkest(_roRun, "options.post_processing");
+        // Two fifths of the ink over the paper leave the darkest pixel well above the ink's.
+        const bool bFaded = iGlow > iPost + 60;
+        if (bFaded == _bGreyed)
+            return "";
+        return "the glow's darkest pixel is " + std::to_string(iGlow) + ", the post-processing's " + std::to_string(iPost);
+    };
+}
+
 std::string fnReadText(const std::string& _strPath)
 {
     std::ifstream oFile(_strPath, std::ios::binary);
     std::stringstream oText;
     oText << oFile.rdbuf();
     return oText.str();
+}
+
+// An element of a file as written, from its name to its end ("" without the element).
+std::string fnElementText(const std::string& _strFile, const std::string& _strElement)
+{
+    const std::string strText = fnReadText(_strFile);
+    const std::size_t uiStart = strText.find("<" + _strElement + " ");
+    return uiStart == std::string::npos ? "" : strText.substr(uiStart, strText.find('>', uiStart) - uiStart);
 }
 
 // Chooses a language (its item in the list) and leaves by OK.
@@ -107,6 +173,15 @@ struct SOptionsWalk
         return "";
     });
     _roWalk.m_fn_vCheck("options-fit", fnNoOverflow());
+    _roWalk.m_fn_vCheck("options-whole", fnNothingCut());
+    // The glow means nothing without the post-processing: greyed, a click on it does nothing.
+    _roWalk.m_fn_vCheck("glow-greyed", fnCheckBoxIs("options.glow", false, true));
+    _roWalk.m_fn_vCheck("glow-drawn-greyed", fnGlowDrawnGreyed(true));
+    _roWalk.m_fn_vClick("glow-while-greyed", "options.glow");
+    _roWalk.m_fn_vCheck("glow-still-greyed", fnCheckBoxIs("options.glow", false, true));
+    _roWalk.m_fn_vClick("post-processing", "options.post_processing");
+    _roWalk.m_fn_vWaitUntil("glow-given-back", fnCheckBoxIs("options.glow", false, false));
+    _roWalk.m_fn_vCheck("glow-drawn-plain", fnGlowDrawnGreyed(false));
     _roWalk.m_fn_vDo("music-before", [_poState](App_CProgramHarness& _roRun) { _poState->m_fMusicBefore = fnOption(_roRun, g_iOptionMusic); });
     _roWalk.m_fn_vDo("music-at-0.3", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
     _roWalk.m_fn_vWaitFrames("music-heard", 2);
@@ -121,6 +196,9 @@ struct SOptionsWalk
     _roWalk.m_fn_vCheck("no-file-on-cancel", [_poState](App_CProgramHarness&) -> std::string {
         return fnReadText(_poState->m_strOptionsFile).find("volmusic=\"30\"") == std::string::npos ? "" : "Cancel wrote the options";
     });
+    _roWalk.m_fn_vCheck("post-processing-restored", [](App_CProgramHarness& _roRun) -> std::string {
+        return fnOption(_roRun, g_iOptionPostProcessing) == 0.0f ? "" : "Cancel kept the post-processing ticked";
+    });
 
     // OK writes the file, the option as set, read back equal.
     _roWalk.m_fn_vClick("options-again", "main.options");
@@ -131,6 +209,12 @@ struct SOptionsWalk
     _roWalk.m_fn_vDo("forests-at-0.8", [](App_CProgramHarness& _roRun) { _roRun.m_fn_iCallScript("UiTest_SetSlider", {"options.forests", "0.8"}); });
     _roWalk.m_fn_vDo("city-before", [_poState](App_CProgramHarness& _roRun) { _poState->m_fCityBefore = fnOption(_roRun, g_iOptionCity); });
     _roWalk.m_fn_vClick("city", "options.city");
+    // Post-processing and its glow, both ticked: the glow is given back once its box is.
+    _roWalk.m_fn_vCheck("glow-greyed-again", fnCheckBoxIs("options.glow", false, true));
+    _roWalk.m_fn_vClick("post-processing-on", "options.post_processing");
+    _roWalk.m_fn_vWaitUntil("glow-usable", fnCheckBoxIs("options.glow", false, false));
+    _roWalk.m_fn_vClick("glow-on", "options.glow");
+    _roWalk.m_fn_vCheck("glow-ticked", fnCheckBoxIs("options.glow", true, false));
     _roWalk.m_fn_vWaitFrames("music-heard-again", 2);
     _roWalk.m_fn_vClick("ok", "options.ok");
     _roWalk.m_fn_vWaitForScreen("written", "main_menu");
@@ -152,6 +236,20 @@ struct SOptionsWalk
         return strFile.find(strForests) != std::string::npos && strFile.find(strCity) != std::string::npos
                    ? ""
                    : "StageBuilder.xml holds: " + strFile;
+    });
+
+    _roWalk.m_fn_vCheck("post-processing-written", [_poState](App_CProgramHarness& _roRun) -> std::string {
+        if (fnOption(_roRun, g_iOptionPostProcessing) != 1.0f || fnOption(_roRun, g_iOptionGlow) != 1.0f)
+            return "options 44 and 45 are " + std::to_string(fnOption(_roRun, g_iOptionPostProcessing)) + " and " +
+                   std::to_string(fnOption(_roRun, g_iOptionGlow));
+        const std::string strOptions = fnElementText(_poState->m_strOptionsFile, "param");
+        if (strOptions.find("postprocessing=\"1\"") == std::string::npos || strOptions.find("glow=\"1\"") == std::string::npos)
+            return "Options.xml holds " + strOptions;
+        const std::string strGraphic = fnElementText(
+            (std::filesystem::path(_poState->m_strOptionsFile).parent_path() / "GraphicConfig.xml").string(), "postprocessing");
+        return strGraphic.find("enabled=\"1\"") != std::string::npos && strGraphic.find("glow=\"1\"") != std::string::npos
+                   ? ""
+                   : "GraphicConfig.xml holds " + strGraphic;
     });
 
     // French, then English: the main menu's entries follow.

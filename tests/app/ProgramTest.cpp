@@ -543,14 +543,18 @@ TEST_F(ProgramTest, TheScriptsGetTheirStartDataTheFirstActionThenTheEndInOrder)
     ASSERT_NE(uiBanner, std::string::npos) << strLog;
     std::istringstream oBanner(strLog.substr(uiBanner));
     std::vector<std::string> astrBanner;
-    for (std::string strLine; astrBanner.size() < 6 && std::getline(oBanner, strLine);)
+    for (std::string strLine; astrBanner.size() < 8 && std::getline(oBanner, strLine);)
         astrBanner.push_back(strLine);
-    ASSERT_EQ(astrBanner.size(), 6u);
+    ASSERT_EQ(astrBanner.size(), 8u);
     EXPECT_NE(astrBanner[1].find("GAME VERSION   = "), std::string::npos);
     EXPECT_NE(astrBanner[2].find("PRODUCT NAME   = Vazuvav"), std::string::npos);
     EXPECT_NE(astrBanner[3].find("BUILD DATE     = "), std::string::npos);
     EXPECT_NE(astrBanner[4].find("COMMAND LINE   = -headless -host -join X -login me"), std::string::npos) << astrBanner[4];
-    EXPECT_NE(astrBanner[5].find(strStars), std::string::npos);
+    // The installation and the scripts the run took, and how the installation was found.
+    EXPECT_NE(astrBanner[5].find("INSTALLATION   = "), std::string::npos) << astrBanner[5];
+    EXPECT_NE(astrBanner[5].find("(named by VZV_INSTALL_DIR)"), std::string::npos) << astrBanner[5];
+    EXPECT_NE(astrBanner[6].find("SCRIPTS        = "), std::string::npos) << astrBanner[6];
+    EXPECT_NE(astrBanner[7].find(strStars), std::string::npos);
     std::size_t uiPosition = 0;
     for (const char* szStep : {"Main loop ended", "DI5Destructor", "DestroyLocalDatabaseJoins", "log ends"})
     {

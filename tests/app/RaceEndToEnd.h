@@ -1,7 +1,8 @@
 // What the race's end-to-end tests share: a career begun through the menus on the world
 // database with a fixed seed, played on to its first race of the team, the race watched in 3D on
-// a short stage ("-minirace") in a window of 1280 x 720, and the input a player gives the view
-// (a click on a rider, a key held while the mouse drags) posted to the game's window.
+// a short stage ("-minirace") in the window a new player's first start chooses, and the input a
+// player gives the view (a click on a rider, a key held while the mouse drags) posted to the
+// game's window.
 #pragma once
 
 #include "RaceWalk.h"
@@ -31,8 +32,9 @@
 
 namespace {
 
-constexpr int g_iEndToEndWidth = 1280; // pixels: an intended literal
-constexpr int g_iEndToEndHeight = 720;
+// The least window a new player's first start chooses on a display of 1024 x 768 or more.
+constexpr int g_iEndToEndLeastWidth = 1024; // pixels: an intended literal
+constexpr int g_iEndToEndLeastHeight = 768;
 constexpr std::uint32_t g_uiEndToEndSeed = 11;
 constexpr int g_iKeyControl = 0x11;
 constexpr int g_iKeyAlt = 0x12;
@@ -41,20 +43,6 @@ constexpr int g_iKeyF9 = 0x78;
 constexpr int g_iKeyF10 = 0x79;
 // The race clock counts tenths of a second.
 constexpr int g_iTenthsPerSecond = 10;
-
-// The options a player would have chosen: a window of 1280 x 720, no detection of the machine.
-inline std::string fnEndToEndOptions(const std::filesystem::path& _oFolder)
-{
-    const std::filesystem::path oFile = _oFolder / "Options.xml";
-    std::filesystem::create_directories(_oFolder);
-    std::ofstream(oFile) << "<options>\n"
-                         << "    <param autodetect=\"0\" language=\"English\" fullscreen=\"0\" shadows=\"1\" hardwaremouse=\"0\" width=\""
-                         << g_iEndToEndWidth << "\" height=\"" << g_iEndToEndHeight
-                         << "\" bits=\"32\" antialiasing=\"0\" volmusic=\"60\" volcomment=\"80\" volfx=\"80\" vertex_shader=\"2\" "
-                            "pixel_shader=\"2\" database=\"OfficialRelease.cdb\"/>\n"
-                         << "</options>\n";
-    return oFile.string();
-}
 
 // A life of the program on a run folder the lives share, its frames under the artefacts'
 // "race-end-to-end/<life>".
@@ -68,8 +56,6 @@ inline App_SHarnessSetup fnEndToEndSetup(const std::filesystem::path& _oScratch,
     oSetup.m_strArtefactsFolder = std::string(VZV_ARTEFACTS_DIR) + "/race-end-to-end/" + _strLife;
     oSetup.m_uiSeed = g_uiEndToEndSeed;
     oSetup.m_astrArguments = {"-noassert", "-english", "-minirace"};
-    oSetup.m_aoInstallFiles.emplace_back(fnEndToEndOptions(_oScratch / ("options-" + _strLife)),
-                                         "UserHome/AppData/Config/Options.xml");
     oSetup.m_iMaxFrames = 60000;
     return oSetup;
 }
@@ -159,8 +145,14 @@ inline App_CProgramHarness::FCheck fnFrameFilled()
     return [](App_CProgramHarness& _roRun) -> std::string {
         if (!_roRun.m_fn_bIsReal())
             return "";
-        if (_roRun.m_fn_iGetWidth() != g_iEndToEndWidth || _roRun.m_fn_iGetHeight() != g_iEndToEndHeight)
-            return "the frame is " + std::to_string(_roRun.m_fn_iGetWidth()) + " x " + std::to_string(_roRun.m_fn_iGetHeight());
+        // The window the options name, as the first start chose it for the display.
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        const int iWidth = poGame != nullptr ? static_cast<int>(poGame->m_fn_fGetOption(11)) : 0;
+        const int iHeight = poGame != nullptr ? static_cast<int>(poGame->m_fn_fGetOption(12)) : 0;
+        if (_roRun.m_fn_iGetWidth() != iWidth || _roRun.m_fn_iGetHeight() != iHeight || iWidth < g_iEndToEndLeastWidth ||
+            iHeight < g_iEndToEndLeastHeight)
+            return "the frame is " + std::to_string(_roRun.m_fn_iGetWidth()) + " x " + std::to_string(_roRun.m_fn_iGetHeight()) +
+                   ", the options name " + std::to_string(iWidth) + " x " + std::to_string(iHeight);
         App_SFrameRect oWhole;
         oWhole.m_iWidth = _roRun.m_fn_iGetWidth();
         oWhole.m_iHeight = _roRun.m_fn_iGetHeight();

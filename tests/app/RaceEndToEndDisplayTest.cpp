@@ -1,12 +1,12 @@
 // A career's first race of the team watched and played in 3D in the game's real window (SDL's
-// offscreen driver, 1280 x 720), from a career begun through the menus: two riders selected by
-// clicks on them in the view, an attack ordered, the camera turned with Alt and a drag and
-// changed with F6, F9 and F10, the race run fast until its last kilometres and watched at its own
-// speed to the finish, the podium, the best moments and the replay, saved, then the desk's next
-// day. The program then starts again, loads the replay from its menus (once from a file that
-// does not load) and plays it to its end: the riders are where the live race showed them. The
-// frames of the start, the order, the finish, the podium and the replay are kept under the
-// build's artefacts "race-end-to-end/".
+// offscreen driver, of the size a new player's first start chooses), from a career begun through
+// the menus: two riders selected by clicks on them in the view, an attack ordered, the camera
+// turned with Alt and a drag and changed with F6, F9 and F10, the race run fast until its last
+// kilometres and watched at its own speed to the finish, the podium, the best moments and the
+// replay, saved, then the desk's next day. The program then starts again, loads the replay from its
+// menus (once from a file that does not load) and plays it to its end: the riders are where the
+// live race showed them. The frames of the start, the order, the finish, the podium and the replay
+// are kept under the build's artefacts "race-end-to-end/".
 #include "RaceEndToEnd.h"
 
 #include "support/ScratchFolder.h"

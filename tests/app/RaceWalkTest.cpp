@@ -14,6 +14,8 @@
 #include "race/client/Cyclist.h"
 #include "race/common/NetActor.h"
 #include "race/client/RaceAbstract.h"
+#include "race/client/Commentary.h"
+#include "race/client/Sound.h"
 #include "stage/RaceSpline.h"
 
 #include <algorithm>
@@ -22,6 +24,70 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Every kind of event the race server sends, through the game's own answers to its signals, told
+// on the race screen's event line with the rider it names; the race's sound events reach the
+// commentary, and a breakaway's gap and its end are told on the line as well.
+App_CProgramHarness::FCheck fnEventsTold()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        Game_Vazuvav* poGame = _roRun.m_fn_roGetParts().m_poGame;
+        IRC2_CRace_Abstract* poClient = poGame != nullptr ? poGame->m_fn_poGetInRaceClient() : nullptr;
+        if (poClient == nullptr || poClient->m_fn_iGetNumCyclists() < 2)
+            return "no race client with riders";
+        const IRC2_CCyclist& roRider = *poClient->m_fn_poGetCyclist(1);
+        struct SCase
+        {
+            int m_iType;
+            int m_iCount;
+            const char* m_szTitle;
+        };
+        for (const SCase& roCase : {SCase{2, 0, "Attack"}, SCase{17, 3, "Attacks (3)"}, SCase{4, 0, "Fall"}, SCase{16, 2, "Falls (2)"},
+                                    SCase{14, 0, "Puncture"}, SCase{8, 0, "Abandon"}, SCase{19, 0, "Lead-out lost"}})
+        {
+            poGame->m_fn_vSendEvent(roCase.m_iType, roRider.m_fn_iGetID(), 0, roCase.m_iCount, "");
+            const std::string strWanted = std::string(roCase.m_szTitle) + ": " + roRider.m_fn_roGetName();
+            const std::string strLine = _roRun.m_fn_strControlText("race.event");
+            if (strLine != strWanted)
+                return "event " + std::to_string(roCase.m_iType) + " reads \"" + strLine + "\", not \"" + strWanted + "\"";
+        }
+        // A rider the race does not know is named by nobody.
+        poGame->m_fn_vSendEvent(4, 987654, 0, 0, "");
+        if (const std::string strLine = _roRun.m_fn_strControlText("race.event"); strLine != "Fall")
+            return "a fall of an unknown rider reads \"" + strLine + "\"";
+
+        const IRC2_CCommentary* poCommentary =
+            poClient->m_fn_poGetSound() != nullptr ? poClient->m_fn_poGetSound()->m_fn_poGetCommentary() : nullptr;
+        if (poCommentary == nullptr)
+            return "the race has no commentary";
+        struct SSoundCase
+        {
+            int m_iSound;
+            int m_iRider;
+            const char* m_szLine;
+        };
+        for (const SSoundCase& roCase : {SSoundCase{15, roRider.m_fn_iGetID(), nullptr}, SSoundCase{35, 0, "Breakaway's gap"},
+                                         SSoundCase{42, 0, "The breakaway is caught"}})
+        {
+            poGame->m_fn_vSendSoundEvent(roCase.m_iSound, roCase.m_iRider);
+            const std::list<SoundRequest>& roQueue = poCommentary->m_fn_roGetQueue();
+            if (roQueue.empty() || roQueue.back().m_iEventId != roCase.m_iSound)
+                return "the sound event " + std::to_string(roCase.m_iSound) + " is not in the commentary's queue";
+            const std::vector<std::string> astrData =
+                roCase.m_iRider != 0 ? std::vector<std::string>{std::to_string(roCase.m_iRider)} : std::vector<std::string>{};
+            if (roQueue.back().m_astrData != astrData)
+                return "the sound event " + std::to_string(roCase.m_iSound) + " is queued with other values";
+            const std::string strLine = _roRun.m_fn_strControlText("race.event");
+            if (roCase.m_szLine != nullptr && strLine.rfind(roCase.m_szLine, 0) != 0)
+                return "the sound event " + std::to_string(roCase.m_iSound) + " reads \"" + strLine + "\"";
+        }
+        return "";
+    };
+}
+
+} // namespace
 
 TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
 {
@@ -83,6 +149,15 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
         const int iType = _roRun.m_fn_iCallScript("UiTest_RaceRiderAIType", {"1"});
         return iType == 12 || iType == 13 ? "" : "the ordered rider's action is " + std::to_string(iType) + ", not an attack";
     }, 30);
+    // The race tells the attack on the event line once it is over (attacks close together as one,
+    // naming the first attacker).
+    oRun.m_fn_vWaitUntil("attack-told", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strLine = _roRun.m_fn_strControlText("race.event");
+        return (strLine.rfind("Attack: ", 0) == 0 || strLine.rfind("Attacks (", 0) == 0) && strLine.size() > 10
+                   ? ""
+                   : "the event line reads \"" + strLine + "\"";
+    }, 900);
+    oRun.m_fn_vCheck("events-told", fnEventsTold());
 
     // The race speeds.
     for (const char* szSpeed : {"02", "05", "10"})
@@ -110,18 +185,22 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
                    ? ""
                    : "an attack was ordered to riders who have finished";
     });
-    // Each row of the sprints' panel names the first riders of a sprint crossed; without one, the
-    // panel says so (a short race starts past the stage's first sprints, which nobody crossed).
+    // Each row of the sprints' panel names the first riders of a sprint crossed (a short race
+    // starts past the stage's first sprints, which nobody crossed); the finish is always contested
+    // and its row names the stage's winner.
     oRun.m_fn_vCheck("sprint-rows-named", [](App_CProgramHarness& _roRun) -> std::string {
-        if (_roRun.m_fn_strControlText("race.sprints.r0").empty())
-            return _roRun.m_fn_strControlText("race.sprints.none").empty() ? "the panel shows neither a sprint nor that there was none" : "";
+        if (!_roRun.m_fn_strControlText("race.sprints.none").empty())
+            return "the panel says no sprint was contested";
+        const std::string strWinner = _roRun.m_fn_strCallScript("UiTest_StageRider", {"1"});
+        bool bWinnerNamed = false;
         for (int i = 0; i < 4; ++i)
         {
             const std::string strRow = _roRun.m_fn_strControlText("race.sprints.r" + std::to_string(i));
             if (!strRow.empty() && strRow.size() <= std::string("1. ").size())
                 return "sprint row " + std::to_string(i) + " names nobody: \"" + strRow + "\"";
+            bWinnerNamed = bWinnerNamed || (!strWinner.empty() && strRow.find(". " + strWinner) != std::string::npos);
         }
-        return "";
+        return bWinnerNamed ? "" : "no sprint row names the winner \"" + strWinner + "\" first";
     });
     oRun.m_fn_vClick("sprints-next", "race.sprints.next");
     oRun.m_fn_vCheck("podium", fnRacePhase(g_iRacePhasePodium));
@@ -200,11 +279,13 @@ TEST(RaceWalk, AbandoningTheRaceAsksFirstAndLeadsToTheMainMenu)
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
 
-// The places the race view was given, each time a position packet came: its race time and every
+// The places the race view was given, each time a position packet came, or showed on a frame: the
+// race time, that of the last position packet read (whose course the frame follows), and every
 // rider's place on the road (metres along the race's path), by pre-race index.
 struct SPlacesAt
 {
     float m_fTime = 0.0f;
+    float m_fCourseTime = 0.0f;
     std::vector<float> m_afPositions;
 };
 
@@ -220,7 +301,7 @@ void fnKeepReceived(const IRC2_CRace_Abstract& _roClient, std::vector<SPlacesAt>
     const float fTime = _roClient.m_fn_fGetPacketTime(eRacePacketID_Position);
     if (!(_roClient.m_fn_iGetReceivedMask() & (1 << eRacePacketID_Position)) || (!_raoPlaces.empty() && fTime <= _raoPlaces.back().m_fTime))
         return;
-    SPlacesAt oPlaces{fTime, {}};
+    SPlacesAt oPlaces{fTime, fTime, {}};
     for (int i = 0; i < _roClient.m_fn_iGetNumCyclists(); ++i)
         oPlaces.m_afPositions.push_back(_roClient.m_fn_poGetCyclist(i)->m_fn_fGetReceived(eSplineActorValue_Position));
     _raoPlaces.push_back(std::move(oPlaces));
@@ -233,7 +314,7 @@ void fnKeepShown(const IRC2_CRace_Abstract& _roClient, std::vector<SPlacesAt>& _
     const float fTime = _roClient.m_fn_bIsReplay() ? _roClient.m_fn_fGetDisplayClock() : _roClient.m_fn_fGetRaceTime();
     if (!(_roClient.m_fn_iGetReceivedMask() & (1 << eRacePacketID_Position)) || (!_raoShown.empty() && fTime <= _raoShown.back().m_fTime))
         return;
-    SPlacesAt oPlaces{fTime, {}};
+    SPlacesAt oPlaces{fTime, _roClient.m_fn_fGetPacketTime(eRacePacketID_Position), {}};
     for (int i = 0; i < _roClient.m_fn_iGetNumCyclists(); ++i)
         oPlaces.m_afPositions.push_back(_roClient.m_fn_poGetCyclist(i)->m_fn_fGetDisplayedPosition());
     _raoShown.push_back(std::move(oPlaces));
@@ -255,6 +336,29 @@ std::vector<float> fnShownAt(const std::vector<SPlacesAt>& _raoShown, float _fTi
     for (std::size_t r = 0; r < std::min(roBefore.m_afPositions.size(), itAfter->m_afPositions.size()); ++r)
         afPositions.push_back(roBefore.m_afPositions[r] + fShare * (itAfter->m_afPositions[r] - roBefore.m_afPositions[r]));
     return afPositions;
+}
+
+// The first frame of a live log, at race time _fFrom or later, whose course is that of the replay's
+// frames around its race time, or null. A live frame shows the course of the last position packet
+// the view had read; the frames' clock moves by the smoothed frame time and the race server by
+// whole fixed steps of the real one, so a frame can run ahead of the packets sent and still follow
+// an older packet's course where the replay, reading its records by race time, already follows a
+// newer one (metres apart for a rider changing pace). On the same course the two show the same
+// places.
+const SPlacesAt* fnFrameOnTheSameCourse(const std::vector<SPlacesAt>& _raoLive, const std::vector<SPlacesAt>& _raoReplay, float _fFrom)
+{
+    for (const SPlacesAt& roLive : _raoLive)
+    {
+        if (roLive.m_fTime < _fFrom)
+            continue;
+        const auto itAfter = std::lower_bound(_raoReplay.begin(), _raoReplay.end(), roLive.m_fTime,
+                                              [](const SPlacesAt& _roPlaces, float _fAt) { return _roPlaces.m_fTime < _fAt; });
+        if (itAfter == _raoReplay.end() || itAfter == _raoReplay.begin())
+            continue;
+        if (itAfter->m_fCourseTime == roLive.m_fCourseTime && (itAfter - 1)->m_fCourseTime == roLive.m_fCourseTime)
+            return &roLive;
+    }
+    return nullptr;
 }
 
 // "12.3 km" as metres; -1 for a text that is no distance.
@@ -454,34 +558,40 @@ TEST(RaceWalk, ASavedReplayIsOfferedAfterARestartAndPlaysToItsEnd)
 
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
-    // Played on at speed 4, the replay shows every rider still racing, at five race times spread
-    // over it, where the live race at speed 10 showed him at the same race time. (Beyond the
-    // finish a rider rolls to the road's end and stops there, which the live frames around a
+    // Played on at speed 4, the replay shows every rider still racing, at five live frames spread
+    // over the race, where the live race at speed 10 showed him on that frame. (Beyond the
+    // finish a rider rolls to the road's end and stops there, which the replay's frames around a
     // race time cannot tell to a metre.)
     ASSERT_GE(aoPlayedOn.size(), 10u);
     ASSERT_GE(aoLiveShown.size(), 10u);
     ASSERT_GT(fFinish, 0.0f);
+    // The five race times are spread by race time (not by frame, whose length follows the
+    // machine's speed) from the replay's start to the first rider's finish.
+    const auto itFirstFinish = std::find_if(aoPlayedOn.begin(), aoPlayedOn.end(), [fFinish](const SPlacesAt& _roPlaces) {
+        return std::any_of(_roPlaces.m_afPositions.begin(), _roPlaces.m_afPositions.end(), [fFinish](float _fAt) { return _fAt >= fFinish; });
+    });
+    ASSERT_NE(itFirstFinish, aoPlayedOn.end()) << "nobody finished in the replay";
+    const float fReplayStart = aoPlayedOn.front().m_fTime;
     for (const float fShare : {0.1f, 0.25f, 0.4f, 0.55f, 0.7f})
     {
-        const SPlacesAt& roShown = aoPlayedOn[static_cast<std::size_t>(fShare * static_cast<float>(aoPlayedOn.size() - 1))];
-        const std::vector<float> afLiveShown = fnShownAt(aoLiveShown, roShown.m_fTime);
-        ASSERT_EQ(afLiveShown.size(), roShown.m_afPositions.size()) << "the live race showed other riders at " << roShown.m_fTime << " s";
+        const float fFrom = fReplayStart + fShare * (itFirstFinish->m_fTime - fReplayStart);
+        const SPlacesAt* poLive = fnFrameOnTheSameCourse(aoLiveShown, aoPlayedOn, fFrom);
+        ASSERT_NE(poLive, nullptr) << "no live frame after " << fFrom << " s follows the packet the replay follows then";
+        const std::vector<float> afReplayShown = fnShownAt(aoPlayedOn, poLive->m_fTime);
+        ASSERT_EQ(afReplayShown.size(), poLive->m_afPositions.size()) << "the replay showed other riders at " << poLive->m_fTime << " s";
         std::vector<float> afShownRacing;
         std::vector<float> afLiveRacing;
-        for (std::size_t r = 0; r < afLiveShown.size(); ++r)
-            if (roShown.m_afPositions[r] < fFinish && afLiveShown[r] < fFinish)
+        for (std::size_t r = 0; r < afReplayShown.size(); ++r)
+            if (afReplayShown[r] < fFinish && poLive->m_afPositions[r] < fFinish)
             {
-                afShownRacing.push_back(roShown.m_afPositions[r]);
-                afLiveRacing.push_back(afLiveShown[r]);
+                afShownRacing.push_back(afReplayShown[r]);
+                afLiveRacing.push_back(poLive->m_afPositions[r]);
             }
-        ASSERT_FALSE(afShownRacing.empty()) << "nobody races at " << roShown.m_fTime << " s";
-        // Within 1.5 m: a live frame shows the course of the last packet it had, and a packet
-        // that reached the view a frame late (the race server's step and the frame share the
-        // machine) leaves that frame on the older course, where the replay, reading its records
-        // by their race time, already follows the newer one; for a rider changing pace that is
-        // up to a metre. Paused and sought, above, the places agree within 0.5 m.
-        const std::string strDiffer = fnPlacesDiffer(afShownRacing, afLiveRacing, 1.5f);
-        EXPECT_TRUE(strDiffer.empty()) << "played on, at " << roShown.m_fTime << " s " << strDiffer;
+        ASSERT_FALSE(afShownRacing.empty()) << "nobody races at " << poLive->m_fTime << " s";
+        // Within 0.1 m: on the same course only the replay's frames on either side of the live
+        // frame's race time are interpolated.
+        const std::string strDiffer = fnPlacesDiffer(afShownRacing, afLiveRacing, 0.1f);
+        EXPECT_TRUE(strDiffer.empty()) << "played on, at " << poLive->m_fTime << " s " << strDiffer;
     }
     // The distance covered rises with the replay from its start to the finish's.
     ASSERT_FALSE(afCovered.empty());

@@ -206,7 +206,7 @@ TEST_F(GFContextTest, TheShaderModelsAreTheLesserOfTheConfigurationAndTheCard)
         EXPECT_EQ(oContext.m_bDomeLightSupport, roCase.m_bDomeLights);
         GFContext::SetInstance(nullptr);
     }
-    EXPECT_TRUE(m_oLog.m_fn_bContains("Pixel Shader Model = -64926"));
+    EXPECT_TRUE(m_oLog.m_fn_bContains("Pixel Shader Model = 2_b (0xFFFF0262)"));
 }
 
 TEST_F(GFContextTest, TheFirstShader20CardLoadsTheNormalisationCubeMap)

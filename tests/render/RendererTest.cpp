@@ -8,6 +8,8 @@
 #include "render/ScenePrecache.h"
 
 #include "core/basic/Format.h"
+#include "core/file/File.h"
+#include "core/file/InstallationFiles.h"
 #include "platform/gl/null/GpuRecorder.h"
 #include "scene/AlphaProperty.h"
 #include "scene/Camera.h"
@@ -25,7 +27,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -226,6 +231,27 @@ TEST_F(RendererTest, ProgramsByNameTakeTheGeometrysConstantsBeforeTheGlobals)
     m_fn_vFrame(*spShape, *spCamera);
     EXPECT_EQ(m_oDevice.m_fn_afGetUniform(hBillboards, "u_vBillboardTable"), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(m_oDevice.m_fn_afGetUniform(hBillboards, "g_vTime"), std::vector<float>{0.5f});
+}
+
+TEST_F(RendererTest, TheLibrarysFolderNotesAProgramMissingAFileOnceAndAProgramWithoutFiles)
+{
+    // The test's folder is the installation.
+    File_fnSetRootDir(std::filesystem::current_path().string().c_str());
+    File_fnForgetUnloadedInstallationFiles();
+    std::filesystem::create_directories("Shaders");
+    for (const char* szFile : {"Shaders/Whole.vert", "Shaders/Whole.frag", "Shaders/Half.vert"})
+        std::ofstream(szFile) << "void main() {}";
+    Render_CShaderLibrary& roShaders = m_oRenderer.GetShaderLibrary();
+    EXPECT_EQ(roShaders.AttachFolder("Shaders/"), 1);
+    EXPECT_NE(roShaders.GetProgram("Whole"), roShaders.GetProgram("FixedFunction"));
+    // Asked for, the half pair and a program of no file are drawn with the fixed function.
+    EXPECT_EQ(roShaders.GetProgram("Half"), roShaders.GetProgram("FixedFunction"));
+    EXPECT_EQ(roShaders.GetProgram("Gone"), roShaders.GetProgram("FixedFunction"));
+    std::vector<std::string> astrNoted;
+    for (const File_SUnloadedFile& roFile : File_fnGetUnloadedInstallationFiles())
+        astrNoted.push_back(roFile.m_strPath + " (" + roFile.m_strKind + ")");
+    EXPECT_EQ(astrNoted, (std::vector<std::string>{"Shaders/Half.frag (shader)", "Shaders/Gone.vert (shader)"}));
+    File_fnForgetUnloadedInstallationFiles();
 }
 
 TEST_F(RendererTest, TheCameraGivesARowVectorViewAndADepthFromZeroToOne)

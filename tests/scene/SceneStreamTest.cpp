@@ -2,6 +2,8 @@
 // names found on disk, kinds of other subsystems, and damaged files refused without harm.
 #include "SceneFixtures.h"
 #include "core/chunk/ChunkSave.h"
+#include "core/file/File.h"
+#include "core/file/InstallationFiles.h"
 #include "scene/AlphaProperty.h"
 #include "scene/BillboardNode.h"
 #include "scene/FogProperty.h"
@@ -29,6 +31,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -569,4 +573,28 @@ TEST(SceneStream, DamagedFilesAreRefusedNeverReadBeyond)
             EXPECT_TRUE(oStream.SaveToMemory(vecAgain)) << iRun;
         }
     }
+}
+
+TEST(SceneStream, AMissingOrCutFileOfTheInstallationIsNotedAndTheProfilesCacheNever)
+{
+    // The test's folder is the installation; its "UserHome" holds the profile's cache.
+    File_fnSetRootDir(std::filesystem::current_path().string().c_str());
+    File_fnForgetUnloadedInstallationFiles();
+    Scene_TPointer<Scene_CNode> spScene = SceneStream_fnMakeScene();
+    const std::vector<std::uint8_t> vecGood = SceneStream_fnSave(spScene.get());
+    std::filesystem::create_directories("Blocs");
+    std::filesystem::create_directories("UserHome/AppData/Cache");
+    for (const char* szFile : {"Blocs/Cut.nif", "UserHome/AppData/Cache/Cut.nif"})
+        std::ofstream(szFile, std::ios::binary).write(reinterpret_cast<const char*>(vecGood.data()),
+                                                     static_cast<std::streamsize>(vecGood.size() / 2));
+    for (const char* szFile : {"Blocs/Gone.nif", "Blocs/Cut.nif", "UserHome/AppData/Cache/Cut.nif", "UserHome/AppData/Cache/Gone.nif"})
+    {
+        Scene_CStream oStream;
+        EXPECT_FALSE(oStream.Load(szFile)) << szFile;
+    }
+    std::vector<std::string> astrNoted;
+    for (const File_SUnloadedFile& roFile : File_fnGetUnloadedInstallationFiles())
+        astrNoted.push_back(roFile.m_strPath + " (" + roFile.m_strKind + ")");
+    EXPECT_EQ(astrNoted, (std::vector<std::string>{"Blocs/Gone.nif (scene)", "Blocs/Cut.nif (scene)"}));
+    File_fnForgetUnloadedInstallationFiles();
 }

@@ -113,6 +113,9 @@ TEST_F(ResourceManagerTest, AProfileWhoseOriginalCannotBeWrittenNeverResetsThePl
     {
         poResources->m_fn_vInit();
         EXPECT_NE(poResources->m_fn_strGetProblem().find("could not copy the shipped local database"), std::string::npos);
+        // The player is told which file is in the way.
+        EXPECT_NE(poResources->m_fn_strGetProblem().find(strAppData + "OriginalLocal.cdb is a folder"), std::string::npos)
+            << poResources->m_fn_strGetProblem();
         EXPECT_EQ(fnRead(strAppData + "Local.cdb"), "played") << iStart;
         EXPECT_FALSE(fs::exists(strAppData + "Local.cdb.old")) << iStart;
     }

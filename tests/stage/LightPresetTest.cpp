@@ -148,14 +148,16 @@ TEST_F(LightPresetTest, ReloadingReplacesOnlyTheWeathersOfTheFile)
     EXPECT_TRUE(oSet.Find("good")->GetMainLight() != nullptr);
 
     fnWriteLights("<light weather='good'><domelight file='good.nif'/><fog far='300'/></light>");
-    const Scene_CNode* poOldDome = oSet.Find("good")->GetDomeLight()->m_spLights.get();
+    // Held, so that the reloaded dome cannot be given the old one's address once it is freed.
+    const Scene_TPointer<Scene_CNode> spOldDome = oSet.Find("good")->GetDomeLight()->m_spLights;
+    ASSERT_TRUE(spOldDome);
     ASSERT_TRUE(oSet.LoadXml());
     EXPECT_EQ(oSet.GetPresets().size(), 2u);
     EXPECT_EQ(oSet.Find("good")->m_fFogFar, 300.0f);
     EXPECT_EQ(oSet.Find("bad")->m_fFogFar, 200.0f);
     // The copy loads a dome light of its own.
     ASSERT_NE(oSet.Find("good")->GetDomeLight(), nullptr);
-    EXPECT_NE(oSet.Find("good")->GetDomeLight()->m_spLights.get(), poOldDome);
+    EXPECT_NE(oSet.Find("good")->GetDomeLight()->m_spLights.get(), spOldDome.get());
     EXPECT_TRUE(oSet.Find("good")->GetMainLight() != nullptr);
 }
 

@@ -102,6 +102,7 @@ public:
             roHarness.m_poTap = poTap.get();
             return poTap;
         };
+        oServices.m_fnProbeDisplay = [&roHarness] { return roHarness.m_roDisplay.m_fn_oProbe(); };
         oServices.m_fnCreateSoundOutput = [&roHarness]() -> std::unique_ptr<Plat_CSoundOutput> {
             std::unique_ptr<Plat_CSoundOutput> poOutput = roHarness.m_roDisplay.m_fn_poCreateSoundOutput();
             roHarness.m_poSound = poOutput.get();
@@ -164,6 +165,11 @@ void App_CProgramHarness::m_fn_vKey(const std::string& _strStep, int _iVirtualKe
 void App_CProgramHarness::m_fn_vWheel(const std::string& _strStep, const std::string& _strControl, int _iNotches)
 {
     m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Wheel, .m_strText = _strControl, .m_iValue = _iNotches});
+}
+
+void App_CProgramHarness::m_fn_vCloseWindow(const std::string& _strStep)
+{
+    m_fn_vAdd({.m_strName = _strStep, .m_eKind = eStep_Close});
 }
 
 void App_CProgramHarness::m_fn_vWaitForState(const std::string& _strStep, int _iState, int _iMaxFrames)
@@ -271,8 +277,8 @@ int App_CProgramHarness::m_fn_iRun()
     astrArguments.insert(astrArguments.end(), m_oSetup.m_astrArguments.begin(), m_oSetup.m_astrArguments.end());
     App_SProgramSetup oSetup;
     oSetup.m_strVersion = "1.0.0";
-    oSetup.m_strDefaultInstallFolder = m_strInstall;
-    oSetup.m_strDefaultScriptsFolder = m_strScripts;
+    oSetup.m_strInstallFolder = m_strInstall;
+    oSetup.m_strScriptsFolder = m_strScripts;
     // The run's folders are the harness's, whatever the environment says.
     ::unsetenv("VZV_INSTALL_DIR");
     ::unsetenv("VZV_SCRIPTS_DIR");
@@ -400,6 +406,12 @@ bool App_CProgramHarness::m_fn_bRunStep(SStep& _roStep, int _iFramesInStep)
         }
         return true;
     }
+    case eStep_Close:
+        if (m_oParts.m_poGame == nullptr)
+            m_fn_vFail("no game's window to close");
+        else
+            m_roDisplay.m_fn_vPushClose(m_oParts.m_poGame->m_fn_roGetWindow().GetHWnd());
+        return true;
     case eStep_Key:
     case eStep_Type:
     {

@@ -12,6 +12,7 @@
 // - click (a control's id, found by the scripts' "UiTest_Find"): the mouse moved to its centre,
 //   pressed and released there;
 // - type (characters), key (a virtual key), wheel (notches over a control);
+// - close: the desktop's request to end the program, as the display gives it to the window;
 // - wait for a state of the game's state machine or for a screen ("UiTest_CurrentScreen");
 // - a check: a function of the harness that answers "" or what is wrong.
 // Every step's frame is saved as "NN-step.tga" in the artefacts folder (when one is given and
@@ -22,6 +23,7 @@
 #pragma once
 
 #include "app/Program.h"
+#include "platform/gl/DisplayProbe.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,6 +52,12 @@ public:
     virtual std::unique_ptr<Plat_CSoundOutput> m_fn_poCreateSoundOutput() = 0;
     // Whether frames are drawn for real and sound is rendered: the pixel and sound checks need it.
     virtual bool m_fn_bIsReal() const = 0;
+    // What the display and its driver say of themselves before the window is made (nothing
+    // without a real display).
+    virtual Plat_SDisplayProbe m_fn_oProbe() { return {}; }
+    // The desktop's request to end the program, as the display gives it to the program's main
+    // window (SDL's quit event on a real display; a close of the window on the null one).
+    virtual void m_fn_vPushClose(Plat_HWindow _hMainWindow) = 0;
 };
 
 struct App_SHarnessSetup
@@ -110,6 +118,8 @@ public:
     void m_fn_vType(const std::string& _strStep, const std::string& _strText);
     void m_fn_vKey(const std::string& _strStep, int _iVirtualKey);
     void m_fn_vWheel(const std::string& _strStep, const std::string& _strControl, int _iNotches);
+    // The window closed by the desktop (its close button, the session's end).
+    void m_fn_vCloseWindow(const std::string& _strStep);
     void m_fn_vWaitForState(const std::string& _strStep, int _iState, int _iMaxFrames = 120);
     void m_fn_vWaitForScreen(const std::string& _strStep, const std::string& _strScreen, int _iMaxFrames = 120);
     // Lets frames go by.
@@ -191,6 +201,7 @@ private:
         eStep_Type,
         eStep_Key,
         eStep_Wheel,
+        eStep_Close,
         eStep_WaitState,
         eStep_WaitScreen,
         eStep_WaitControl,

@@ -4,6 +4,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Log.h"
+#include "core/file/InstallationFiles.h"
 #include "framework/sound/SoundStreamPlayer.h"
 #include "platform/audio/SoundError.h"
 #include "platform/audio/SoundMode.h"
@@ -291,7 +292,7 @@ const Sound_CSoundSample* Sound_CDevice::m_fn_poFindSound(const char* _szName) c
 }
 
 int Sound_CDevice::m_fn_iLoad(const char* _szName, const char* _szSource, unsigned _uiMode, int _iLength, bool _bStream,
-                              int _iKind, bool _bLog, const std::string& _strLogText)
+                              int _iKind, bool _bLog, const std::string& _strLogText, bool _bNote)
 {
     if (!m_bInitialised || _szName == nullptr || _szName[0] == '\0')
         return 0;
@@ -313,6 +314,8 @@ int Sound_CDevice::m_fn_iLoad(const char* _szName, const char* _szSource, unsign
     {
         if (_bLog)
             Log_fnWriteString(_strLogText);
+        if (_bNote && _szSource != nullptr)
+            File_fnNoteIfInstallationFile(_szSource, "sound");
         return 0;
     }
     m_oSounds.emplace(_szName, oSound);
@@ -322,22 +325,36 @@ int Sound_CDevice::m_fn_iLoad(const char* _szName, const char* _szSource, unsign
 int Sound_CDevice::LoadSampleFile(const char* _szName, const char* _szFolder, unsigned _uiMode, int _iLog)
 {
     const std::string strPath = std::string(_szFolder ? _szFolder : "") + "/" + (_szName ? _szName : "");
+    // A load that is told is of a file the game ships; a quiet one may find nothing by design
+    // (the folders before the last of a list).
     return m_fn_iLoad(_szName, strPath.c_str(), _uiMode & ~PLAT_SOUND_MEMORY, 0, false, Sound_eKind_Sound, _iLog != 0,
-                      "could not load sound file " + strPath);
+                      "could not load sound file " + strPath, _iLog != 0);
+}
+
+int Sound_CDevice::LoadSound(const char* _szName, const Sound_tdDirList& _roDirs, unsigned _uiMode)
+{
+    for (std::size_t i = 0; i < _roDirs.size(); ++i)
+    {
+        const std::string strPath = _roDirs[i] + "/" + (_szName ? _szName : "");
+        if (m_fn_iLoad(_szName, strPath.c_str(), _uiMode & ~PLAT_SOUND_MEMORY, 0, false, Sound_eKind_Sound, true,
+                       "could not load sound file " + strPath, i + 1 == _roDirs.size()))
+            return 1;
+    }
+    return 0;
 }
 
 int Sound_CDevice::LoadSampleFromMemory(const char* _szName, const void* _pData, unsigned _uiMode, int _iLength)
 {
     return m_fn_iLoad(_szName, _iLength > 0 ? static_cast<const char*>(_pData) : nullptr, _uiMode | PLAT_SOUND_MEMORY,
                       _iLength, false, Sound_eKind_Sound, true,
-                      std::string("could not load sound file from memory ") + (_szName ? _szName : ""));
+                      std::string("could not load sound file from memory ") + (_szName ? _szName : ""), false);
 }
 
 int Sound_CDevice::OpenStreamFile(const char* _szName, const char* _szFolder, unsigned _uiMode, int _iKind, int _iLog)
 {
     const std::string strPath = std::string(_szFolder ? _szFolder : "") + "/" + (_szName ? _szName : "");
     return m_fn_iLoad(_szName, strPath.c_str(), _uiMode & ~PLAT_SOUND_MEMORY, 0, true, _iKind, _iLog != 0,
-                      "could not load stream file " + strPath);
+                      "could not load stream file " + strPath, _iLog != 0);
 }
 
 int Sound_CDevice::OpenStreamFromMemory(const char* _szName, const void* _pData, int _iLength, unsigned _uiMode, int _iKind,
@@ -345,7 +362,7 @@ int Sound_CDevice::OpenStreamFromMemory(const char* _szName, const void* _pData,
 {
     return m_fn_iLoad(_szName, _iLength > 0 ? static_cast<const char*>(_pData) : nullptr, _uiMode | PLAT_SOUND_MEMORY,
                       _iLength, true, _iKind, _iLog != 0,
-                      std::string("could not load stream file ") + (_szName ? _szName : ""));
+                      std::string("could not load stream file ") + (_szName ? _szName : ""), false);
 }
 
 void Sound_CDevice::m_fn_vRelease(const char* _szName, bool _bSample, bool _bStream)

@@ -121,6 +121,8 @@ public:
 
     int OpenStreamFile(const char* _szName, const char* _szFolder, unsigned _uiMode, int _iKind, int _iLog) override;
     int LoadSampleFile(const char* _szName, const char* _szFolder, unsigned _uiMode, int _iLog) override;
+    // Each folder in turn, each miss logged; the file is noted unloaded only when none holds it.
+    int LoadSound(const char* _szName, const Sound_tdDirList& _roDirs, unsigned _uiMode) override;
 
     // ---- Appended: nothing outside the device calls them ----
     virtual void SetMusicPlayerVolume2(float _fVolume);
@@ -140,9 +142,11 @@ public:
 
 private:
     Sound_CSoundSample* m_fn_poFind(const char* _szName);
-    // Loads a sample or opens a stream under a name, or takes one more reference on it.
+    // Loads a sample or opens a stream under a name, or takes one more reference on it. A load
+    // that fails is logged when _bLog; when _bNote too, its file is noted as an installation file
+    // that did not load (core/file/InstallationFiles.h).
     int m_fn_iLoad(const char* _szName, const char* _szSource, unsigned _uiMode, int _iLength, bool _bStream, int _iKind,
-                   bool _bLog, const std::string& _strLogText);
+                   bool _bLog, const std::string& _strLogText, bool _bNote);
     // Drops one reference; the last one frees what the record holds and removes it.
     void m_fn_vRelease(const char* _szName, bool _bSample, bool _bStream);
     // Maps a new play to its channel, forgetting the handle that still pointed at it.

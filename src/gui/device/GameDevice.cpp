@@ -2,7 +2,9 @@
 #include "gui/device/GameDevice.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "core/file/File.h"
+#include "core/file/InstallationFiles.h"
 #include "picture/DdsPicture.h"
 
 #include <algorithm>
@@ -243,17 +245,22 @@ bool Gui_CGameDevice::m_fn_bReadPicture(const char* _szBaseName, STexture& _roTe
         return false;
     Pic_CTGA* poReader = m_fn_poGetPictureLoader();
     Pic_CLoadOptions oOptions;
+    // A file that is there but cannot be read is named as the 3D view's reader names it.
+    const auto fnDamaged = [&strTga] {
+        VZ_REPORT("false", Basic_fnFormat("Texture : the picture '%s' cannot be read", strTga.c_str()));
+        return false;
+    };
     if (poReader->m_fn_eGetInfo(strTga.c_str(), C_File_eLocation_PLAIN, &oOptions) != Pic_eResult_OK ||
         oOptions.m_uiWidth == 0 || oOptions.m_uiHeight == 0 ||
         static_cast<std::uint64_t>(oOptions.m_uiWidth) * oOptions.m_uiHeight > PIC_MAX_PIXELS)
-        return false;
+        return fnDamaged();
     std::vector<std::uint32_t> vecPixels(static_cast<std::size_t>(oOptions.m_uiWidth) * oOptions.m_uiHeight);
     Pic_CLoadOptions oLoad;
     // A damaged file comes back as the placeholder picture: that is no texture here.
     if (poReader->m_fn_eLoad(strTga.c_str(), C_File_eLocation_PLAIN, vecPixels.data(), oOptions.m_uiWidth,
                              oOptions.m_uiHeight, 0, 0, &oLoad, nullptr, nullptr) != Pic_eResult_OK ||
         oLoad.m_uiWidth != oOptions.m_uiWidth || oLoad.m_uiHeight != oOptions.m_uiHeight)
-        return false;
+        return fnDamaged();
     _roTexture.m_iWidth = static_cast<int>(oLoad.m_uiWidth);
     _roTexture.m_iHeight = static_cast<int>(oLoad.m_uiHeight);
     _roTexture.m_vecPixels = std::move(vecPixels);
@@ -283,7 +290,11 @@ void Gui_CGameDevice::m_fn_vLoadTexture(MultiAPI_CTexture* _poTexture)
         if (strBase.size() >= 5)
             strBase.resize(strBase.size() - 4);
         if (!m_fn_bReadPicture(strBase.c_str(), oTexture))
+        {
             oTexture = STexture();
+            // Missing or damaged: the menus draw without it.
+            File_fnNoteIfInstallationFile(szName, "picture");
+        }
     }
     fnFlipRows(oTexture.m_vecPixels, oTexture.m_iWidth, oTexture.m_iHeight);
     if (m_poGpu != nullptr && (oTexture.m_iWidth > m_poGpu->m_fn_iGetMaxTextureSize() ||

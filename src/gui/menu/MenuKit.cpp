@@ -7,6 +7,7 @@
 #include "gui/menu/MenuReport.h"
 
 #include "core/basic/Assert.h"
+#include "core/file/InstallationFiles.h"
 #include "core/memory/MemBlock.h"
 #include "picture/NffFont.h"
 
@@ -17,6 +18,9 @@
 #include <string_view>
 
 namespace {
+
+// The suffix the installation's font files are written with (any case is read).
+constexpr const char* g_szFontSuffix = ".NFF";
 
 // The memory block of a mesh kit's world.
 constexpr std::int32_t MENU_MESH_WORLD_BLOCK_SIZE = 1048576;
@@ -104,6 +108,11 @@ Menu_CSpriteMap* Menu_CKit::m_fn_poFindSpriteMap(const char* _szName) const
             if (fnEqualNoCase(rpoMap->m_fn_strGetName(), _szName))
                 return rpoMap.get();
     MENU_REPORTF("false", "Map %s not found !", _szName != nullptr ? _szName : "");
+    // A font kit's map is a file of its folder: the font asked for is missing from the
+    // installation (a missing folder was noted as such when the kit was read).
+    std::error_code oError;
+    if (m_eKind == Menu_eKit_Font && _szName != nullptr && *_szName != '\0' && std::filesystem::is_directory(m_strName, oError))
+        File_fnNoteIfInstallationFile((std::filesystem::path(m_strName) / (std::string(_szName) + g_szFontSuffix)).string(), "menu font");
     return nullptr;
 }
 
@@ -125,7 +134,10 @@ bool Menu_CFontKit::m_fn_bLoad(const char* _szDirectory)
     std::error_code oError;
     std::filesystem::directory_iterator oIt(std::filesystem::path(m_strName), oError);
     if (oError)
+    {
         MENU_REPORTF("false", "MenuEngine : font folder %s not found", _szDirectory);
+        File_fnNoteIfInstallationFile(m_strName, "menu fonts folder");
+    }
     for (; !oError && oIt != std::filesystem::directory_iterator(); oIt.increment(oError))
     {
         const std::string strFile = oIt->path().filename().string();
@@ -144,7 +156,10 @@ bool Menu_CFontKit::m_fn_bLoad(const char* _szDirectory)
         if (spFont != nullptr)
             poMap->m_fn_vBuildFromFont(std::move(spFont), strName.c_str());
         else
+        {
             MENU_REPORTF("false", "MenuEngine : font %s not loaded", strPath.c_str());
+            File_fnNoteIfInstallationFile(strPath, "menu font");
+        }
         m_vecMaps.push_back(std::move(poMap));
     }
     m_eState = Menu_EKit_Read;

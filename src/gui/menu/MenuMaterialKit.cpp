@@ -8,6 +8,7 @@
 #include "picture/TgaPicture.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
 #include "core/file/File.h"
 #include "core/file/TemporaryFile.h"
 #include "platform/FileSystem.h"
@@ -134,6 +135,8 @@ void Menu_CMaterialKit::m_fn_vSizeFromPicture(Menu_CSpriteMap& _roMap, const std
         Pic_CLoadOptions oInfo;
         if (oReader.m_fn_eGetInfo(strTga.c_str(), C_File_eLocation_PLAIN, &oInfo) == Pic_eResult_OK)
             _roMap.m_fn_vSetSize(static_cast<float>(oInfo.m_uiWidth), static_cast<float>(oInfo.m_uiHeight));
+        else // the map keeps the size it has, and the picture is named as the 3D view's reader names it
+            VZ_REPORT("false", Basic_fnFormat("Texture : the picture '%s' cannot be read", strTga.c_str()));
     }
 }
 

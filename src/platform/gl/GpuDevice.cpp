@@ -144,3 +144,21 @@ bool Plat_fnCheckGpuDraw3D(const Plat_SGpuDraw& _roDraw, std::size_t _uiVertexBy
             return false;
     return true;
 }
+
+namespace {
+std::string& fnGpuCreationProblem()
+{
+    static std::string s_strProblem;
+    return s_strProblem;
+}
+} // namespace
+
+void Plat_fnSetGpuCreationProblem(const std::string& _strProblem)
+{
+    fnGpuCreationProblem() = _strProblem;
+}
+
+std::string Plat_fnGetGpuCreationProblem()
+{
+    return fnGpuCreationProblem();
+}

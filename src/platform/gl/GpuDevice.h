@@ -483,3 +483,9 @@ bool Plat_fnCheckGpuLevel(const Plat_SGpuTextureDesc& _roDesc, int _iFace, int _
 // below the vertex count, a count that fits the primitive.
 bool Plat_fnCheckGpuDraw3D(const Plat_SGpuDraw& _roDraw, std::size_t _uiVertexBytes, const std::uint16_t* _puwIndices,
                            std::size_t _uiIndexBytes);
+
+// Why the last device the system was asked for could not be made, told to the player ("the
+// graphics driver offers OpenGL 2.1, the game needs OpenGL 3.3"); "" while none failed. The
+// real device says it when it refuses; the start of the renderer reads it.
+void Plat_fnSetGpuCreationProblem(const std::string& _strProblem);
+std::string Plat_fnGetGpuCreationProblem();

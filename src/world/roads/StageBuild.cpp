@@ -3,6 +3,7 @@
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
 #include "core/basic/Log.h"
+#include "core/file/InstallationFiles.h"
 #include "platform/Clock.h"
 #include "render/HardDriveCache.h"
 #include "scene/Camera.h"
@@ -195,7 +196,10 @@ void fnLoadBorderTemplates(CStageData& _roStage, CBlocManager& _roManager, SBuil
         RoadBorderObjContainer& roContainer = _roContext.m_poContainers[static_cast<std::size_t>(i)];
         const std::string strPath = StageBuilder_GetDataPath() + "Blocs\\Borders\\" + g_aszRoadBorderFiles[i];
         if (!roContainer.LoadXml(strPath.c_str(), _roStage.fnGetKit().c_str(), _roContext.m_poBorderData.get()))
+        {
             VZ_REPORT("LoadXml", Basic_fnFormat("Border objects error: Unable to load file %s", strPath.c_str()));
+            File_fnNoteIfInstallationFile(strPath, "scenery template");
+        }
         // Each library adds its models to those linked before it.
         bool bKeep = false;
         for (Scene_CNode* poRoot : {poBorders, poAudience, poFinish})

@@ -2,6 +2,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/InstallationFiles.h"
 #include "scene/ActorManager.h"
 #include "scene/SkinInstance.h"
 #include "scene/SourceTexture.h"
@@ -64,7 +65,10 @@ int AnimSet::Load(const std::string& _strName, int _iNumAnims, float _fFps, floa
     for (const char* szExtension : {".nif", ".kfm"})
         if (!VZ_CHECK(AnimSet_fnCanRead(_strName + szExtension),
                       Basic_fnFormat("Cannot load anim set : file %s not found", (_strName + szExtension).c_str())))
+        {
+            File_fnNoteIfInstallationFile(_strName + szExtension, "crowd");
             return 0;
+        }
     const std::string strActorFile = _strName + ".kfm";
     const Scene_TPointer<Scene_CActorManager> spActor = Scene_CActorManager::Create(strActorFile.c_str());
     if (!VZ_CHECK(spActor, Basic_fnFormat("Cannot load file %s", strActorFile.c_str())))

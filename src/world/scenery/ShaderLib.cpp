@@ -3,6 +3,7 @@
 
 #include "core/basic/Assert.h"
 #include "core/basic/Format.h"
+#include "core/file/InstallationFiles.h"
 #include "render/Renderer.h"
 
 #include <algorithm>
@@ -49,6 +50,10 @@ bool TQ_ShaderLib_Init(const std::string& _strRoot)
     }
     roLib.m_vecPrograms.clear();
     VZ_REPORT("0", Basic_fnFormat("Impossible de charger la bibliotheque de shader sur %s!", strFolder.c_str()));
+    // The library's folder is missing, empty, or holds no program the card takes: the stage is
+    // drawn with the fixed function.
+    if (poRenderer != nullptr)
+        File_fnNoteIfInstallationFile(strLookIn, "shader library");
     return false;
 }
 

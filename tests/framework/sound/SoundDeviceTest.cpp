@@ -3,6 +3,8 @@
 #include "SoundTestFiles.h"
 
 #include "core/basic/Assert.h"
+#include "core/file/File.h"
+#include "core/file/InstallationFiles.h"
 #include "framework/sound/SoundFilePlayer.h"
 #include "platform/audio/SoundMode.h"
 #include "support/LogCapture.h"
@@ -10,7 +12,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +117,31 @@ TEST(SoundDeviceNotStartedTest, AnswersNeutrallyUntilItsOutputStarts)
     LogCapture oLog;
     oDevice.PrintStatistics();
     EXPECT_TRUE(oLog.m_fn_bContains("Sound device is not activated"));
+}
+
+TEST_F(SoundDeviceTest, OnlyAFileNoFolderHeldIsNotedAsUnloadedAndAQuietLoadNever)
+{
+    // The test's folder is the installation: files are noted by their paths in it.
+    const std::string strRoot = File_fnGetRootDirBuffer();
+    File_fnSetRootDir(std::filesystem::current_path().string().c_str());
+    File_fnForgetUnloadedInstallationFiles();
+    fnWriteTone("Second", "tone.wav", 0.5);
+    std::ofstream("Second/cut.wav") << "RIFF";
+    // Found in the second folder: the first one's miss is logged, nothing is noted.
+    EXPECT_EQ(m_oDevice.LoadSound("tone.wav", {"First", "Second"}, SAMPLE_MODE), 1);
+    // Missing everywhere, and damaged: both noted, under their installation paths.
+    EXPECT_EQ(m_oDevice.LoadSound("gone.wav", {"First", "Second"}, SAMPLE_MODE), 0);
+    EXPECT_EQ(m_oDevice.LoadSound("cut.wav", {"Second"}, SAMPLE_MODE), 0);
+    EXPECT_EQ(m_oDevice.OpenStream("theme.ogg", {"Music"}, STREAM_MODE, 1, 1), 0);
+    // The loads that may find nothing by design (the commentary's recordings) are not noted.
+    EXPECT_EQ(m_oDevice.OpenStreamInDirs("Moser_Attaque1.ogg", {"Names"}, STREAM_MODE, Sound_eKind_Talk, 0), 0);
+    EXPECT_EQ(m_oDevice.LoadSampleFromMemory("memory.wav", "RIFF", SAMPLE_MODE, 4), 0);
+    std::vector<std::string> astrNoted;
+    for (const File_SUnloadedFile& roFile : File_fnGetUnloadedInstallationFiles())
+        astrNoted.push_back(roFile.m_strPath + " (" + roFile.m_strKind + ")");
+    EXPECT_EQ(astrNoted, (std::vector<std::string>{"Second/gone.wav (sound)", "Second/cut.wav (sound)", "Music/theme.ogg (sound)"}));
+    File_fnForgetUnloadedInstallationFiles();
+    File_fnSetRootDir(strRoot.c_str());
 }
 
 TEST_F(SoundDeviceTest, ANameLoadedTwiceNeedsTwoFreesAndTheFirstFolderThatHasItIsUsed)

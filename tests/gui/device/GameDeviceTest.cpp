@@ -3,6 +3,8 @@
 // screenshot.
 #include "gui/device/GameDevice.h"
 
+#include "core/file/File.h"
+#include "core/file/InstallationFiles.h"
 #include "picture/PictureTestSupport.h"
 #include "support/LogCapture.h"
 
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,7 +96,10 @@ TEST_F(GameDeviceTest, TexturesComeFromTheDdsTwinThenTheTga)
     EXPECT_TRUE(m_oLog.m_fn_bContains("DDS 'odd.dds'"));
     EXPECT_FALSE(m_oLog.m_fn_bContains("not found"));
 
-    // Missing, damaged and nameless pictures give the empty texture (no card texture).
+    // Missing, damaged and nameless pictures give the empty texture (no card texture); the
+    // files are noted as the installation's that did not load.
+    File_fnSetRootDir(std::filesystem::current_path().string().c_str());
+    File_fnForgetUnloadedInstallationFiles();
     for (const char* szName : {"missing.tga", "bad.tga", ""})
     {
         STextureRecord oRecord(szName);
@@ -103,6 +109,14 @@ TEST_F(GameDeviceTest, TexturesComeFromTheDdsTwinThenTheTga)
         EXPECT_EQ(m_oDevice.m_fn_hGetGpuTexture(oRecord.m_oTexture.m_iDeviceHandle), 0u) << szName;
         EXPECT_TRUE(m_oLog.m_fn_bContains(std::string("texture '") + szName + "' not found")) << szName;
     }
+    // The damaged one is named as damaged, as the 3D view's reader names it.
+    EXPECT_TRUE(m_oLog.m_fn_bContains("Texture : the picture 'bad.tga' cannot be read")) << m_oLog.m_fn_strText();
+    EXPECT_FALSE(m_oLog.m_fn_bContains("the picture 'missing.tga'"));
+    std::vector<std::string> astrNoted;
+    for (const File_SUnloadedFile& roFile : File_fnGetUnloadedInstallationFiles())
+        astrNoted.push_back(roFile.m_strPath + " (" + roFile.m_strKind + ")");
+    EXPECT_EQ(astrNoted, (std::vector<std::string>{"missing.tga (picture)", "bad.tga (picture)"}));
+    File_fnForgetUnloadedInstallationFiles();
 }
 
 TEST_F(GameDeviceTest, LoadingAgainKeepsTheIdAndReplacesTheTexture)

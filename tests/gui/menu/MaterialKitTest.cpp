@@ -169,6 +169,12 @@ TEST_F(MaterialKitTest, TheFoldersPictureGivesTheSizeDdsFirst)
     EXPECT_FLOAT_EQ(poKit->m_fn_poFindMaterial("button")->m_fn_poGetArea(1)->m_fWidth, 100.0f);
     EXPECT_FLOAT_EQ(poKit->m_fn_poFindMaterial("panel")->m_fn_fGetFactorX(), 16.0f);
 
+    // A damaged picture leaves its map the scene's size, and is named.
+    std::ofstream("buttons/panel.tga", std::ios::binary | std::ios::trunc) << "not a picture";
+    Menu_CMaterialKit* poDamaged = m_fn_poLoad();
+    EXPECT_FLOAT_EQ(poDamaged->m_fn_poFindMaterial("panel")->m_fn_fGetFactorX(), 32.0f);
+    EXPECT_TRUE(m_oLog.m_fn_bContains("Texture : the picture 'buttons/panel.tga' cannot be read")) << m_oLog.m_fn_strText();
+
     // Without pictures the maps keep the scene's sizes.
     fs::remove_all("buttons");
     Menu_CMaterialKit* poBare = m_fn_poLoad();

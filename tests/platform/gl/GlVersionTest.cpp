@@ -1,6 +1,6 @@
 // A driver without OpenGL 3.3 core (Mesa told to offer 3.0 at most, before the display opens;
 // the executable holds this one test, so no other meets the override): creating the GPU
-// device fails with a report naming the version it offers.
+// device fails with a report naming the version it offers, and says so for the player.
 #include "platform/gl/real/GlGpuDevice.h"
 
 #include "platform/video/Windows.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -31,6 +32,10 @@ TEST(GlVersion, ADriverWithoutCore33IsReportedWithTheVersionItOffers)
     ASSERT_NE(hWindow, nullptr);
     EXPECT_EQ(Plat_CGlGpuDevice::m_fn_poCreate(oVideo.m_fn_poGetNativeWindow(hWindow)), nullptr);
     EXPECT_TRUE(oLog.m_fn_bContains("the driver offers no OpenGL 3.3 core context (it offers 3.0")) << oLog.m_fn_strText();
+    // What the player is told.
+    const std::string strProblem = Plat_fnGetGpuCreationProblem();
+    EXPECT_EQ(strProblem.rfind("the graphics driver offers OpenGL 3.0", 0), 0u) << strProblem;
+    EXPECT_NE(strProblem.find("the game needs OpenGL 3.3"), std::string::npos) << strProblem;
     Plat_fnDestroyWindow(hWindow);
     Plat_fnUnregisterWindowClass("GlVersionTest");
 }

@@ -219,7 +219,16 @@ TEST(SdlTranslation, WindowEventsAndOthers)
         EXPECT_EQ(aoMessages[0].m_wParam, roCase.m_wParam);
         EXPECT_EQ(aoMessages[0].m_lParam, roCase.m_lParam);
     }
-    for (Uint32 uiType : {Uint32(SDL_QUIT), Uint32(SDL_JOYAXISMOTION), Uint32(SDL_FINGERDOWN), Uint32(SDL_USEREVENT)})
+    // The desktop's request to end the program closes the window, as its close button does.
+    SDL_Event oQuit{};
+    oQuit.type = SDL_QUIT;
+    const std::vector<Plat_SMessage> aoQuit = fnTranslate(oQuit);
+    ASSERT_EQ(aoQuit.size(), 1u);
+    EXPECT_EQ(aoQuit[0].m_uiMessage, unsigned(Plat_eWM_Close));
+    EXPECT_EQ(aoQuit[0].m_hWindow, g_hSdlTestWindow);
+    EXPECT_EQ(aoQuit[0].m_wParam, Plat_WParam(0));
+    EXPECT_EQ(aoQuit[0].m_lParam, Plat_LParam(0));
+    for (Uint32 uiType : {Uint32(SDL_JOYAXISMOTION), Uint32(SDL_FINGERDOWN), Uint32(SDL_USEREVENT)})
     {
         SDL_Event oEvent{};
         oEvent.type = uiType;

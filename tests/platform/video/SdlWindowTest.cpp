@@ -1,7 +1,10 @@
 // A real window on SDL's offscreen driver: it opens at its size, a pushed click arrives as
-// window messages at its position, and closing it destroys it.
+// window messages at its position, and closing it destroys it; the desktop's request to end the
+// program (SDL_QUIT) reaches the main window as one close; a message box over it, which no one
+// could click, is written out and answered at once.
 #include "platform/video/real/SdlVideoDevice.h"
 
+#include "platform/MessageBox.h"
 #include "platform/video/Windows.h"
 
 #include <gtest/gtest.h>
@@ -85,3 +88,70 @@ TEST(SdlWindow, OpensTakesAPushedClickAndCloses)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<Plat_SMessage> g_aoSdlQuitTestSeen;
+
+// A procedure that keeps its window on a close, as the game's does.
+Plat_LResult fnSdlKeepOpenProc(Plat_HWindow _hWindow, unsigned _uiMessage, Plat_WParam _wParam, Plat_LParam _lParam)
+{
+    g_aoSdlQuitTestSeen.push_back(Plat_SMessage{_hWindow, _uiMessage, _wParam, _lParam});
+    return _uiMessage == Plat_eWM_Close ? 0 : Plat_fnDefWindowProc(_hWindow, _uiMessage, _wParam, _lParam);
+}
+
+TEST(SdlWindow, TheDesktopsRequestToEndClosesTheMainWindowOnce)
+{
+    Plat_CSdlVideoDevice oDevice;
+    ASSERT_TRUE(oDevice.m_fn_bIsOpen());
+    Plat_fnRegisterWindowClass("SdlQuitTest", 0, &fnSdlKeepOpenProc);
+    Plat_HWindow hMain = Plat_fnCreateWindow("SdlQuitTest", "Main", Plat_eWS_Visible, 0, 0, 320, 240, nullptr);
+    Plat_HWindow hOther = Plat_fnCreateWindow("SdlQuitTest", "Other", Plat_eWS_Visible, 0, 0, 160, 120, nullptr);
+    ASSERT_NE(hMain, nullptr);
+    ASSERT_NE(hOther, nullptr);
+    g_aoSdlQuitTestSeen.clear();
+
+    SDL_Event oQuit{};
+    oQuit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&oQuit), 1);
+    Plat_SMessage oMessage;
+    while (Plat_fnPeekMessage(&oMessage))
+        Plat_fnDispatchMessage(oMessage);
+    int iCloses = 0;
+    for (const Plat_SMessage& roSeen : g_aoSdlQuitTestSeen)
+        if (roSeen.m_uiMessage == Plat_eWM_Close)
+        {
+            ++iCloses;
+            EXPECT_EQ(roSeen.m_hWindow, hMain);
+        }
+    EXPECT_EQ(iCloses, 1);
+    // The window's procedure kept it: nothing else closed it.
+    EXPECT_TRUE(Plat_fnIsWindow(hMain));
+    EXPECT_NE(oDevice.m_fn_poGetNativeWindow(hMain), nullptr);
+
+    Plat_fnDestroyWindow(hOther);
+    Plat_fnDestroyWindow(hMain);
+    Plat_fnUnregisterWindowClass("SdlQuitTest");
+}
+
+} // namespace
+
+TEST(SdlWindow, ABoxOnTheOffscreenDisplayIsWrittenOutAndAnsweredByItsDefaultButton)
+{
+    Plat_CSdlVideoDevice oDevice;
+    ASSERT_TRUE(oDevice.m_fn_bIsOpen());
+    Plat_fnRegisterWindowClass("SdlBoxTest", 0, &fnSdlTestProc);
+    Plat_HWindow hWindow = Plat_fnCreateWindow("SdlBoxTest", "Vazuvav", Plat_eWS_Visible, 0, 0, 64, 64, nullptr);
+    ASSERT_NE(hWindow, nullptr);
+    // Before a window and over one, through the platform's hook as the game asks.
+    for (const bool bWindow : {true, false})
+    {
+        if (!bWindow)
+            Plat_fnDestroyWindow(hWindow);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Plat_fnMessageBox("Vazuvav", "Some files could not be loaded", Plat_eMB_YesNo | Plat_eMB_DefaultButton2),
+                  Plat_eAnswer_No);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[Vazuvav]\nSome files could not be loaded\n") << bWindow;
+    }
+    Plat_fnUnregisterWindowClass("SdlBoxTest");
+}

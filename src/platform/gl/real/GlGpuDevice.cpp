@@ -108,8 +108,12 @@ void fnStream(GLenum _eTarget, std::size_t& _ruiCapacity, std::size_t& _ruiUsed,
 
 std::unique_ptr<Plat_CGlGpuDevice> Plat_CGlGpuDevice::m_fn_poCreate(SDL_Window* _poWindow)
 {
+    Plat_fnSetGpuCreationProblem("");
     if (!VZ_CHECK(_poWindow != nullptr, "GPU : no window to draw in"))
+    {
+        Plat_fnSetGpuCreationProblem("the game's window gives no surface to draw in");
         return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -120,8 +124,11 @@ std::unique_ptr<Plat_CGlGpuDevice> Plat_CGlGpuDevice::m_fn_poCreate(SDL_Window* 
         const std::string szError = hContext == nullptr ? SDL_GetError() : "";
         if (hContext != nullptr)
             SDL_GL_DeleteContext(hContext);
+        const std::string strOffered = fnOfferedVersion(_poWindow);
         VZ_REPORT("OpenGL 3.3 core", Basic_fnFormat("GPU : the driver offers no OpenGL 3.3 core context (it offers %s) %s",
-                                                    fnOfferedVersion(_poWindow).c_str(), szError.c_str()));
+                                                    strOffered.c_str(), szError.c_str()));
+        Plat_fnSetGpuCreationProblem("the graphics driver offers OpenGL " + strOffered +
+                                     "; the game needs OpenGL 3.3 (core profile)" + (szError.empty() ? "" : " (" + szError + ")"));
         return nullptr;
     }
     fnKeepDriversLoaded();
@@ -129,6 +136,7 @@ std::unique_ptr<Plat_CGlGpuDevice> Plat_CGlGpuDevice::m_fn_poCreate(SDL_Window* 
     if (uiProgram == 0)
     {
         SDL_GL_DeleteContext(hContext);
+        Plat_fnSetGpuCreationProblem("the graphics driver refuses the game's drawing programs (the run log has its words)");
         return nullptr;
     }
     return std::unique_ptr<Plat_CGlGpuDevice>(new Plat_CGlGpuDevice(_poWindow, hContext, uiProgram));

@@ -133,6 +133,12 @@ void Plat_fnTranslateSdlEvent(const SDL_Event& _roEvent, const Plat_SSdlInputSta
     case SDL_WINDOWEVENT:
         fnTranslateWindow(_roEvent.window, _roState, _paoMessages);
         break;
+    // The desktop asks the program to end (the session closing, the close of a window when SDL
+    // reports it so): a close of the window, which the program answers as it answers the
+    // window's own close button.
+    case SDL_QUIT:
+        fnAdd(_paoMessages, _roState, Plat_eWM_Close, 0, 0);
+        break;
     default:
         break;
     }

@@ -23,7 +23,8 @@ struct Plat_SSdlInputState
 // - text: one character message per character, in Windows-1252; characters it lacks are dropped;
 // - the mouse: a move; a button's down (double click for a second click) or up, after a move
 //   when the cursor was not there yet; the wheel, 120 a notch, positive away from the user;
-// - the native window: close, size, paint, and activation when it gains or loses the focus.
+// - the native window: close, size, paint, and activation when it gains or loses the focus;
+// - the desktop's request to end the program (SDL_QUIT): a close of the state's window.
 // Events of other kinds give nothing.
 void Plat_fnTranslateSdlEvent(const SDL_Event& _roEvent, const Plat_SSdlInputState& _roState,
                               std::vector<Plat_SMessage>* _paoMessages);

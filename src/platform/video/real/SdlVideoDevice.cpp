@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <dlfcn.h>
 
 namespace {
@@ -37,6 +38,15 @@ const char* fnButtonText(int _iAnswer)
     }
 }
 
+// Whether the open display shows dialogs to someone: not on the drivers that draw nowhere.
+bool fnShowsDialogs(bool _bOpen)
+{
+    if (!_bOpen)
+        return false;
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    return szDriver != nullptr && std::strcmp(szDriver, "offscreen") != 0 && std::strcmp(szDriver, "dummy") != 0;
+}
+
 } // namespace
 
 Plat_CSdlVideoDevice::Plat_CSdlVideoDevice() : m_poPrevious(Plat_fnSetVideoDevice(this))
@@ -44,6 +54,9 @@ Plat_CSdlVideoDevice::Plat_CSdlVideoDevice() : m_poPrevious(Plat_fnSetVideoDevic
     // Interrupting the program (Ctrl+C, a termination request) keeps its usual effect instead
     // of becoming an event the game would wait to read.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window's close button gives its close alone: SDL would follow the close of the last
+    // window with a request to end the program, a second close the program would answer.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     m_bOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     VZ_CHECK(m_bOpen, Basic_fnFormat("Video : the display could not be opened (%s)", SDL_GetError()));
     if (!m_bOpen)
@@ -157,6 +170,9 @@ void Plat_CSdlVideoDevice::m_fn_vPumpInput()
         case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: uiWindowId = oEvent.button.windowID; break;
         case SDL_MOUSEWHEEL: uiWindowId = oEvent.wheel.windowID; break;
         case SDL_WINDOWEVENT: uiWindowId = oEvent.window.windowID; break;
+        // The desktop's request to end the program names no window: the first one (the main
+        // window) closes.
+        case SDL_QUIT: uiWindowId = 0; break;
         default: continue;
         }
         Plat_SSdlInputState oState;
@@ -218,7 +234,9 @@ void Plat_CSdlVideoDevice::m_fn_vSetPointer(const Plat_SCursor* _poCursor)
 
 int Plat_CSdlVideoDevice::m_fn_iMessageBox(const char* _szTitle, const char* _szText, unsigned _uiStyle)
 {
-    if (m_aoWindows.empty())
+    // A display nobody looks at (SDL's offscreen and dummy drivers: the tests' and the servers')
+    // gets the box as text: a dialog there would wait for a click that never comes.
+    if (!fnShowsDialogs(m_bOpen))
         return Plat_fnMessageBoxToStandardError(_szTitle, _szText, _uiStyle);
     int aiAnswers[3] = {};
     const int iNumButtons = Plat_fnMessageBoxButtons(_uiStyle, aiAnswers);
@@ -238,7 +256,8 @@ int Plat_CSdlVideoDevice::m_fn_iMessageBox(const char* _szTitle, const char* _sz
     oBox.flags = uiIcon == Plat_eMB_IconError     ? SDL_MESSAGEBOX_ERROR
                  : uiIcon == Plat_eMB_IconWarning ? SDL_MESSAGEBOX_WARNING
                                                   : SDL_MESSAGEBOX_INFORMATION;
-    oBox.window = m_aoWindows.front().m_poWindow;
+    // Over the game's window when there is one; before it opens, a box of its own.
+    oBox.window = m_aoWindows.empty() ? nullptr : m_aoWindows.front().m_poWindow;
     oBox.title = strTitle.c_str();
     oBox.message = strText.c_str();
     oBox.numbuttons = iNumButtons;
