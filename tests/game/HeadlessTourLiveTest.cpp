@@ -5,8 +5,9 @@
 // the best time-triallists, the tour is won by a margin a tour is won by, and the flat stages and
 // the mountain stages go to the riders made for them at least as often as the quick simulation
 // gives them. Each tour's figures are printed, live and quick side by side, with the winner of
-// each (which rider wins them is printed, not checked: on these seeds the field's best climber
-// wins nearly every tour, live and quick alike). VZV_LIVE_TOUR_SEEDS plays other seeds by hand.
+// each and how the field ranks him. No rider may win every live tour of the comparison: the
+// field's best climber is also among its better time-triallists, and the tours must still be
+// raced. VZV_LIVE_TOUR_SEEDS plays other seeds by hand, VZV_LIVE_TOUR_VERBOSE prints every stage.
 #include "GameInstallation.h"
 #include "game/HeadlessGame.h"
 #include "database/Accessor.h"
@@ -67,6 +68,7 @@ struct STour
     int m_iMountainToClimbers = 0;
     std::vector<float> m_afLongFlatTimeTrialKmh; // winning speed of each flat time trial of 40 km or more
     std::string m_strFault;
+    std::string m_strWinner; // the winner and the second as the field ranks them
 };
 
 // The time classification of a stage (or of the race), by rank: (rider, time in ms).
@@ -117,6 +119,41 @@ std::set<int> fnRiders(DBS_CDatabaseData* _poDatabase)
     return setiRiders;
 }
 
+// The field ranked best first at the characteristic _iColumn.
+std::vector<int> fnRanking(DBS_CDatabaseData* _poDatabase, const std::set<int>& _setiField, int _iColumn)
+{
+    std::vector<std::pair<float, int>> aoRiders;
+    for (int iRider : _setiField)
+        aoRiders.emplace_back(DBS_CAccessor(_poDatabase, _iColumn).fGet(EROW_Key, iRider), iRider);
+    std::sort(aoRiders.rbegin(), aoRiders.rend());
+    std::vector<int> aiRanking;
+    for (const auto& roRider : aoRiders)
+        aiRanking.push_back(roRider.second);
+    return aiRanking;
+}
+
+// A rider's place (1 = best) in a ranking of the field; 0 when he is not in it.
+int fnPlace(const std::vector<int>& _aiRanking, int _iRider)
+{
+    const auto it = std::find(_aiRanking.begin(), _aiRanking.end(), _iRider);
+    return it == _aiRanking.end() ? 0 : static_cast<int>(it - _aiRanking.begin()) + 1;
+}
+
+// A rider as the field ranks him: climber, time-triallist, sprinter, and his three values.
+std::string fnDescribe(DBS_CDatabaseData* _poDatabase, const std::set<int>& _setiField, int _iRider)
+{
+    char szText[200];
+    std::snprintf(szText, sizeof(szText),
+                  "rider %d (climber %d, time-triallist %d; mountain %.0f, time trial %.0f, recuperation %.0f, endurance %.0f)",
+                  _iRider, fnPlace(fnRanking(_poDatabase, _setiField, DYN_cyclist_charac_f_mountain), _iRider),
+                  fnPlace(fnRanking(_poDatabase, _setiField, DYN_cyclist_charac_f_timetrial), _iRider),
+                  DBS_CAccessor(_poDatabase, DYN_cyclist_charac_f_mountain).fGet(EROW_Key, _iRider),
+                  DBS_CAccessor(_poDatabase, DYN_cyclist_charac_f_timetrial).fGet(EROW_Key, _iRider),
+                  DBS_CAccessor(_poDatabase, DYN_cyclist_charac_f_recuperation).fGet(EROW_Key, _iRider),
+                  DBS_CAccessor(_poDatabase, DYN_cyclist_charac_f_endurance).fGet(EROW_Key, _iRider));
+    return szText;
+}
+
 // The _uiCount riders of the field best at the characteristic _iColumn.
 std::set<int> fnBest(DBS_CDatabaseData* _poDatabase, const std::set<int>& _setiField, int _iColumn, std::size_t _uiCount)
 {
@@ -153,6 +190,9 @@ STour fnPlayTour(std::uint32_t _uiSeed, bool _bLive)
     const std::set<int> setiSprinters = fnBest(poDatabase, setiStarters, DYN_cyclist_charac_f_sprint, g_uiSpecialists);
     const std::set<int> setiClimbers = fnBest(poDatabase, setiStarters, DYN_cyclist_charac_f_mountain, g_uiSpecialists);
 
+    // VZV_LIVE_TOUR_VERBOSE prints every stage's winner and the leading two of the general
+    // classification after it.
+    const bool bVerbose = std::getenv("VZV_LIVE_TOUR_VERBOSE") != nullptr;
     while (!oGame.m_fn_bIsOver())
     {
         const int iStage = oGame.m_fn_poGetManager()->m_fn_iGetCurrentStageID();
@@ -168,6 +208,24 @@ STour fnPlayTour(std::uint32_t _uiSeed, bool _bLive)
         const int iRelief = DBS_CAccessor(poDatabase, STA_stage_fkIDrelief).iGet(EROW_Key, iStage);
         const float fLength = DBS_CAccessor(poDatabase, STA_stage_gene_f_length).fGet(EROW_Key, iStage);
         const int iWinner = aoStage.front().first;
+        if (bVerbose)
+        {
+            const std::vector<std::pair<int, int>> aoGeneral = fnRanked(poDatabase, false, g_iTourRace);
+            std::printf("  stage %d (type %d, relief %d, %.0f km): %d finish, won by %s; leader %d, second at %d s\n", iStage, iType,
+                        iRelief, fLength, static_cast<int>(aoStage.size()), fnDescribe(poDatabase, setiStarters, iWinner).c_str(),
+                        aoGeneral.empty() ? 0 : aoGeneral[0].first,
+                        aoGeneral.size() < 2 ? 0 : (aoGeneral[1].second - aoGeneral[0].second) / 1000);
+            for (std::size_t i = 0; i < aoGeneral.size() && i < 3; ++i)
+            {
+                const int iRider = aoGeneral[i].first;
+                std::printf("    %zu. rider %d at %d s: form %.1f, recovery state %d, stage effort %.0f, accumulated %.0f\n", i + 1,
+                            iRider, (aoGeneral[i].second - aoGeneral[0].second) / 1000,
+                            DBS_CAccessor(poDatabase, DYN_cyclist_fitness_f_forme).fGet(EROW_Key, iRider),
+                            DBS_CAccessor(poDatabase, DYN_cyclist_fitness_i_recovery_state).iGet(EROW_Key, iRider),
+                            DBS_CAccessor(poDatabase, DYN_cyclist_fitness_f_effort_previous_stage).fGet(EROW_Key, iRider),
+                            DBS_CAccessor(poDatabase, DYN_cyclist_fitness_f_effort_accumulated).fGet(EROW_Key, iRider));
+            }
+        }
         if (iType == g_iStageNormal && iRelief == g_iReliefFlat)
         {
             ++oTour.m_iFlatStages;
@@ -187,6 +245,8 @@ STour fnPlayTour(std::uint32_t _uiSeed, bool _bLive)
     {
         oTour.m_iLeader = aoGeneral[0].first;
         oTour.m_iMarginMs = aoGeneral[1].second - aoGeneral[0].second;
+        oTour.m_strWinner = fnDescribe(poDatabase, setiStarters, aoGeneral[0].first) + ", second " +
+                            fnDescribe(poDatabase, setiStarters, aoGeneral[1].first);
     }
     else if (oTour.m_strFault.empty())
         oTour.m_strFault = "no general classification of two riders";
@@ -204,6 +264,7 @@ void fnPrint(const char* _szHow, std::uint32_t _uiSeed, const STour& _roTour)
                 _roTour.m_iStarters > 0 ? 100.0 * _roTour.m_iFinishers / _roTour.m_iStarters : 0.0, _roTour.m_iLeader,
                 _roTour.m_iMarginMs / 1000, _roTour.m_iFlatToSprinters, _roTour.m_iFlatStages, _roTour.m_iMountainToClimbers,
                 _roTour.m_iMountainStages, strTimeTrials.c_str());
+    std::printf("      won by %s\n", _roTour.m_strWinner.c_str());
 }
 
 } // namespace
@@ -243,6 +304,9 @@ TEST(HeadlessTourLiveTest, TheTourRacedLiveRacesAsTheSportAndAsTheQuickSimulatio
         iQuickMountainToClimbers += oQuick.m_iMountainToClimbers;
     }
     std::printf("live tours won by %zu different riders\n", setiLiveWinners.size());
+    // No rider wins every tour of the comparison (with more than one seed played).
+    if (fnSeeds().size() > 1)
+        EXPECT_GT(setiLiveWinners.size(), 1u);
     EXPECT_GE(iLiveFlatToSprinters, iQuickFlatToSprinters);
     EXPECT_GE(iLiveMountainToClimbers, iQuickMountainToClimbers);
 }

@@ -213,6 +213,35 @@ TEST_F(CyclistPowerTest, CapacityFollowsTheTerrainAndTheLongRace)
     EXPECT_EQ(roRider.m_fn_fGetCapacity(1000.0f), 75.0f);
 }
 
+TEST_F(CyclistPowerTest, TheLongRaceWearsDownThoseWithoutEndurance)
+{
+    // A flat road of 300 km: the flat value 87 (plain 85) times the long-race factor.
+    m_fn_vMakeField(0.0f, 30000.0f);
+    IRS2_CNormalCyclist& roRider = m_fn_roRider();
+    IRS2_SCyclistCharacs& roCarac = roRider.m_fn_roGetCharacs();
+    roCarac.m_fPlain = 85.0f;
+    const float fStart = IRS2_CSplineActor::m_fn_fGetStartOfRacePosition();
+    struct SCase
+    {
+        float m_fEndurance;
+        float m_fKm;
+        float m_fFactor;
+    };
+    // Endurance 50 loses 5 % a step of 25 km beyond 150 km; each step spares endurance 60, 70,
+    // 80 and 90 in turn, and half of the step between.
+    const SCase aoCases[] = {
+        {50.0f, 150.0f, 1.0f}, {50.0f, 175.0f, 0.95f}, {50.0f, 200.0f, 0.9f},   {50.0f, 225.0f, 0.85f},
+        {50.0f, 250.0f, 0.8f}, {90.0f, 250.0f, 1.0f},  {70.0f, 200.0f, 1.0f},   {70.0f, 250.0f, 0.9f},
+        {80.0f, 225.0f, 1.0f}, {65.0f, 225.0f, 0.925f}, {50.0f, 187.5f, 0.925f},
+    };
+    for (const SCase& roCase : aoCases)
+    {
+        roCarac.m_fEndurance = roCase.m_fEndurance;
+        EXPECT_NEAR(roRider.m_fn_fGetCapacity(fStart + roCase.m_fKm * 100.0f), 87.0f * roCase.m_fFactor, 1e-3f)
+            << "endurance " << roCase.m_fEndurance << " at " << roCase.m_fKm << " km";
+    }
+}
+
 TEST_F(CyclistPowerTest, NoExposureGivesNoDraftingGain)
 {
     m_fn_vMakeField();

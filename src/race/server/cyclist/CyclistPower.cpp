@@ -77,6 +77,12 @@ float fnSteepCurve(float _fValue)
 // back to a time-triallist.
 constexpr float TIME_TRIAL_CALM_AIR_GAIN = 0.15f;
 
+// The capacity left to a rider of endurance 50 at 175, 200, 225 and 250 km of a road race.
+constexpr float LONG_RACE_FLOOR_175 = 0.95f;
+constexpr float LONG_RACE_FLOOR_200 = 0.9f;
+constexpr float LONG_RACE_FLOOR_225 = 0.85f;
+constexpr float LONG_RACE_FLOOR_250 = 0.8f;
+
 // An endurance step of the long-race loss: 1 from endurance n down to v at endurance 50.
 float fnEndurance(float _fEndurance, float _fTop, float _fValue)
 {
@@ -482,20 +488,28 @@ float IRS2_CAbstractCyclist::m_fn_fGetCapacityOnRoadOf(float _fPosition, const I
     else
     {
         fCapacity = m_fn_fGetNormalCapacityBase(g);
-        // The long race wears down those without endurance.
+        // The long race wears down those without endurance: beyond 150 km the capacity of a
+        // rider of endurance 50 falls by 5 % at 175 km, 10 % at 200 km, 15 % at 225 km and 20 %
+        // at 250 km; each step spares the riders whose endurance reaches 60, 70, 80 and 90.
+        // (Twice these losses made a few points of endurance worth minutes on every long
+        // mountain stage: over a three-week tour the field's most enduring climber won nearly
+        // every tour, by margins beyond the sport's.)
         const float d = _fPosition - m_fn_fGetStartOfRacePosition();
         const float E = m_oCharacs.m_fEndurance;
         if (d > 15000.0f)
         {
+            const float f175 = fnEndurance(E, 60.0f, LONG_RACE_FLOOR_175);
+            const float f200 = fnEndurance(E, 70.0f, LONG_RACE_FLOOR_200);
+            const float f225 = fnEndurance(E, 80.0f, LONG_RACE_FLOOR_225);
             float fFactor = 1.0f;
             if (d <= 17500.0f)
-                fFactor = fnLerp(fnRatio(d, 15000.0f, 17500.0f), 1.0f, fnEndurance(E, 60.0f, 0.9f));
+                fFactor = fnLerp(fnRatio(d, 15000.0f, 17500.0f), 1.0f, f175);
             else if (d <= 20000.0f)
-                fFactor = fnLerp(fnRatio(d, 17500.0f, 20000.0f), fnEndurance(E, 60.0f, 0.9f), fnEndurance(E, 70.0f, 0.8f));
+                fFactor = fnLerp(fnRatio(d, 17500.0f, 20000.0f), f175, f200);
             else if (d <= 22500.0f)
-                fFactor = fnLerp(fnRatio(d, 20000.0f, 22500.0f), fnEndurance(E, 70.0f, 0.8f), fnEndurance(E, 80.0f, 0.7f));
+                fFactor = fnLerp(fnRatio(d, 20000.0f, 22500.0f), f200, f225);
             else
-                fFactor = fnLerp(fnRatio(d, 22500.0f, 25000.0f), fnEndurance(E, 80.0f, 0.7f), fnEndurance(E, 90.0f, 0.6f));
+                fFactor = fnLerp(fnRatio(d, 22500.0f, 25000.0f), f225, fnEndurance(E, 90.0f, LONG_RACE_FLOOR_250));
             fCapacity *= fFactor;
         }
     }
