@@ -1078,6 +1078,11 @@ void fnAddInvitations(App_CProgramHarness& _roRun, STeamRun* _poTeam)
             }
         }
     });
+    _roRun.m_fn_vWaitUntil("invitations-request-written", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
+        const auto it = oStates.find(_poTeam->m_iAskedRace);
+        return it != oStates.end() && it->second == 7 ? "" : "the race asked holds no request to ride";
+    });
     fnShowPage(_roRun, "invitations-again", g_szPageInvitations, "invitations.table");
     _roRun.m_fn_vCheck("invitations-asked", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
         if (_poTeam->m_iAskedRace <= 0)
@@ -1087,6 +1092,12 @@ void fnAddInvitations(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         if (it == oStates.end() || it->second != 7)
             return "the race asked holds no request to ride";
         return fnInvitationsShown(_poTeam)(_roHarness);
+    });
+    // The request taken back, so that the next steps' days race nothing new.
+    _roRun.m_fn_vDo("invitations-taken-back", [_poTeam](App_CProgramHarness& _roHarness) {
+        for (const int iRow : fnKeys(_roHarness, "DYN_team_race", "fkIDrace", _poTeam->m_iAskedRace))
+            if (fnCell(_roHarness, "DYN_team_race.fkIDteam", iRow) == _poTeam->m_iTeam)
+                _roHarness.m_fn_iCallScript("TeamTest_Delete", {"DYN_team_race", std::to_string(iRow)});
     });
 }
 
