@@ -843,7 +843,8 @@ App_CProgramHarness::FCheck fnEquipmentBonuses(const STeamRun* _poTeam, int _iSh
                 const float fBonus = fnFloatCell(_roHarness, "STA_equipment_delta_charac.gene_f_bonus", iBonus);
                 const std::string strControl = "equipment.b" + std::to_string(iPlace) + "." + szShown;
                 const std::string strShown = _roHarness.m_fn_strControlText(strControl);
-                if (strShown.empty() || std::fabs(std::strtof(strShown.c_str(), nullptr) - fBonus) > 0.006f)
+                // Shown with two decimals, read here in hundredths: each may be half a hundredth off.
+                if (strShown.empty() || std::fabs(std::strtof(strShown.c_str(), nullptr) - fBonus) > 0.0101f)
                     return strControl + " shows \"" + strShown + "\" for item " + std::to_string(iItem) + "'s " +
                            std::to_string(fBonus);
             }
