@@ -52,7 +52,7 @@ TEST(GamePagesDisplay, TheEquipmentTheInvitationsAndTheOptionsTabsAreWholeAtEach
         oRun.m_fn_vWaitForControl("equipment-shown", "equipment.fit");
         for (const char* szControl : {"equipment.set0", "equipment.s0.i0", "equipment.b0.flat", "equipment.fit"})
             oRun.m_fn_vCheck(std::string("equipment-drawn-") + szControl, fnPageDrawn(szControl));
-        for (const char* szPrefix : {"equipment.h", "equipment.set", "equipment.b0.caption", "equipment.fit", "equipment.title"})
+        for (const char* szPrefix : {"equipment.h", "equipment.set", "equipment.b", "equipment.fit", "equipment.title"})
             oRun.m_fn_vCheck(std::string("equipment-whole-") + szPrefix, fnNoneCut(szPrefix));
         // Calendar > Invitations: the table's headers.
         oRun.m_fn_vClick("calendar-section", "section1");

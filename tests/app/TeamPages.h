@@ -80,7 +80,8 @@ struct STeamRun
     int m_iCamp = 0;
     int m_iHelmet = 0;        // the helmet fitted to the first equipment set
     int m_iTimeTrialSet = 0;  // the first time-trial set's row on the equipment page
-    int m_iAskedRace = 0;     // the race asked to ride from the programme
+    int m_iAskedRace = 0;     // the race asked to ride from the programme, and its state before
+    int m_iAskedState = 0;
     std::vector<int> m_aiCampRiders;
     std::vector<int> m_aiOthers;   // the exercises of the riders a plan does not name
 };
@@ -1066,20 +1067,25 @@ void fnAddInvitations(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vCheck("invitations-listed", fnInvitationsShown(_poTeam));
     _roRun.m_fn_vCheck("invitations-headers-whole", fnNoneCut("invitations.table.h"));
     fnShowPage(_roRun, "invitations-programme", g_szPageProgramme, "prog.r0.ride");
+    // The first race of the programme's rows that the team does not ride nor has asked yet.
     _roRun.m_fn_vDo("invitations-ask", [_poTeam](App_CProgramHarness& _roHarness) {
         const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
         for (int i = 0; i < 16; ++i)
         {
             const int iRace = fnInt(_roHarness, "TeamTest_ProgrammeRace", {std::to_string(i)});
-            if (iRace > 0 && oStates.count(iRace) == 0)
-            {
-                _poTeam->m_iAskedRace = iRace;
-                _roHarness.m_fn_iCallScript("TeamTest_Press", {"prog.r" + std::to_string(i) + ".ride"});
-                return;
-            }
+            const auto it = oStates.find(iRace);
+            const int iState = it != oStates.end() ? it->second : 0;
+            if (iRace <= 0 || iState == 7 || (iState > 0 && fnCell(_roHarness, "STA_invitation_state.gene_b_dorace", iState) != 0))
+                continue;
+            _poTeam->m_iAskedRace = iRace;
+            _poTeam->m_iAskedState = iState;
+            _roHarness.m_fn_iCallScript("TeamTest_Press", {"prog.r" + std::to_string(i) + ".ride"});
+            return;
         }
     });
     _roRun.m_fn_vWaitUntil("invitations-request-written", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        if (_poTeam->m_iAskedRace <= 0)
+            return "the team rides or has asked every race of the programme's first rows";
         const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
         const auto it = oStates.find(_poTeam->m_iAskedRace);
         return it != oStates.end() && it->second == 7 ? "" : "the race asked holds no request to ride";
@@ -1087,18 +1093,25 @@ void fnAddInvitations(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     fnShowPage(_roRun, "invitations-again", g_szPageInvitations, "invitations.table");
     _roRun.m_fn_vCheck("invitations-asked", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
         if (_poTeam->m_iAskedRace <= 0)
-            return "every race of the programme's first rows holds an invitation already";
+            return "the team rides or has asked every race of the programme's first rows";
         const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
         const auto it = oStates.find(_poTeam->m_iAskedRace);
         if (it == oStates.end() || it->second != 7)
             return "the race asked holds no request to ride";
         return fnInvitationsShown(_poTeam)(_roHarness);
     });
-    // The request taken back, so that the next steps' days race nothing new.
+    // The request taken back (the race's state before it, or no row), so that the next steps'
+    // days race nothing new.
     _roRun.m_fn_vDo("invitations-taken-back", [_poTeam](App_CProgramHarness& _roHarness) {
         for (const int iRow : fnKeys(_roHarness, "DYN_team_race", "fkIDrace", _poTeam->m_iAskedRace))
             if (fnCell(_roHarness, "DYN_team_race.fkIDteam", iRow) == _poTeam->m_iTeam)
-                _roHarness.m_fn_iCallScript("TeamTest_Delete", {"DYN_team_race", std::to_string(iRow)});
+            {
+                if (_poTeam->m_iAskedState > 0)
+                    _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_team_race.fkIDinvitation_state", std::to_string(iRow),
+                                                                    std::to_string(_poTeam->m_iAskedState)});
+                else
+                    _roHarness.m_fn_iCallScript("TeamTest_Delete", {"DYN_team_race", std::to_string(iRow)});
+            }
     });
 }
 
