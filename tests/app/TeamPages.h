@@ -679,10 +679,10 @@ const std::map<int, std::string> g_oClassNames = {
     {12, "World championship"}, {13, "World time trial"}, {14, "National championship"}, {15, "National time trial"},
     {20, "Major tour"}, {21, "Grand tour"}, {22, "Monument"}, {23, "Pro stage race"}, {24, "Pro classic"},
     {25, "Stage race HC"}, {26, "Stage race cat. 1"}, {27, "Stage race cat. 2"}, {28, "One-day race HC"},
-    {29, "One-day race cat. 1"}, {30, "One-day race cat. 2"}};
+    {29, "One-day cat. 1"}, {30, "One-day cat. 2"}};
 const std::map<int, std::string> g_oInvitationNames = {
     {0, "-"}, {2, "Wildcard asked"}, {3, "Invited"}, {4, "Refused"}, {5, "Left out"}, {6, "No riders"},
-    {7, "Asked to ride"}, {8, "Pre-selected"}, {9, "May ask a wildcard"}, {10, "Automatic invitation"}};
+    {7, "Asked to ride"}, {8, "Pre-selected"}, {9, "Wildcard open"}, {10, "Automatic invitation"}};
 const std::map<int, std::string> g_oSpecialityNames = {
     {0, "-"}, {1, "Rouleurs"}, {2, "Climbers"}, {3, "Sprinters"}, {4, "Puncheurs"}, {5, "Young riders"}};
 constexpr int g_iTextCountryFirst = 5500;
