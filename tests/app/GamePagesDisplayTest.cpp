@@ -1,9 +1,12 @@
 // The game section's pages inside a game on the real devices: the options page, the save page
-// and its dialog, and the main menu's loading screen drawn; each step's frame kept under the
-// build's artefacts.
+// and its dialog, and the main menu's loading screen drawn; the team's equipment, the calendar's
+// invitations and the options' tabs seen whole at both screen sizes the game offers first; each
+// step's frame kept under the build's artefacts.
 #include "GamePagesWalk.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 TEST(GamePagesDisplay, OptionsAreRestoredUnlessKeptAndTheSavePageSavesAndLoadsInTheGame)
 {
@@ -13,4 +16,59 @@ TEST(GamePagesDisplay, OptionsAreRestoredUnlessKeptAndTheSavePageSavesAndLoadsIn
     fnAddGamePagesWalk(oRun, &oState);
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+}
+
+TEST(GamePagesDisplay, TheEquipmentTheInvitationsAndTheOptionsTabsAreWholeAtEachScreenSize)
+{
+    struct SCase
+    {
+        int m_iWidth;
+        int m_iHeight;
+    };
+    // The menus' fonts keep their size in pixels: 800 x 600 is where a text needs most of its box.
+    const SCase aoCases[] = {{800, 600}, {1024, 768}};  // intended literal: screen sizes
+    RealHarnessDisplay oDisplay;
+    for (const SCase& roCase : aoCases)
+    {
+        const std::string strRun = "game-pages-" + std::to_string(roCase.m_iWidth);
+        SCOPED_TRACE(strRun);
+        const std::string strOptions = (std::filesystem::current_path() / (strRun + "-Options.xml")).string();
+        std::ofstream(strOptions) << "<Options><param autodetect=\"0\" language=\"English\" fullscreen=\"0\" shadows=\"1\""
+                                     " hardwaremouse=\"0\" width=\"" << roCase.m_iWidth << "\" height=\"" << roCase.m_iHeight
+                                  << "\" bits=\"32\" antialiasing=\"0\" volmusic=\"60\" volcomment=\"80\" volfx=\"80\""
+                                     " vertex_shader=\"2\" pixel_shader=\"2\" database=\"OfficialRelease.cdb\"/></Options>";
+        App_SHarnessSetup oSetup = fnPagesSetup(strRun.c_str());
+        oSetup.m_aoInstallFiles.emplace_back(strOptions, "UserHome/AppData/Config/Options.xml");
+        App_CProgramHarness oRun(oSetup, oDisplay);
+        oRun.m_fn_vWaitForState("in-game", g_iPagesStateCalendar, 300);
+        oRun.m_fn_vCheck("screen-size", [roCase](App_CProgramHarness& _roRun) -> std::string {
+            if (_roRun.m_fn_iGetWidth() == roCase.m_iWidth && _roRun.m_fn_iGetHeight() == roCase.m_iHeight)
+                return "";
+            return "the frame is " + std::to_string(_roRun.m_fn_iGetWidth()) + " x " + std::to_string(_roRun.m_fn_iGetHeight());
+        });
+        // Team > Equipment: the sets' headers, buttons and the chosen set's captions.
+        oRun.m_fn_vClick("team-section", "section0");
+        oRun.m_fn_vClick("equipment-page", "section.item3");
+        oRun.m_fn_vWaitForControl("equipment-shown", "equipment.fit");
+        for (const char* szControl : {"equipment.set0", "equipment.s0.i0", "equipment.b0.flat", "equipment.fit"})
+            oRun.m_fn_vCheck(std::string("equipment-drawn-") + szControl, fnPageDrawn(szControl));
+        for (const char* szPrefix : {"equipment.h", "equipment.set", "equipment.b", "equipment.fit", "equipment.title"})
+            oRun.m_fn_vCheck(std::string("equipment-whole-") + szPrefix, fnNoneCut(szPrefix));
+        // Calendar > Invitations: the table's headers.
+        oRun.m_fn_vClick("calendar-section", "section1");
+        oRun.m_fn_vClick("invitations-page", "section.item2");
+        oRun.m_fn_vWaitForControl("invitations-shown", "invitations.title");
+        oRun.m_fn_vCheck("invitations-drawn", fnPageDrawn("invitations.title"));
+        for (const char* szPrefix : {"invitations.title", "invitations.riding", "invitations.table.h"})
+            oRun.m_fn_vCheck(std::string("invitations-whole-") + szPrefix, fnNoneCut(szPrefix));
+        // Game > Options: each tab.
+        oRun.m_fn_vClick("game-section", g_szGameSection);
+        oRun.m_fn_vClick("options-page", g_szOptionsPage);
+        oRun.m_fn_vWaitForControl("options-shown", "options.tabs");
+        fnAddOptionsTabs(oRun, "options");
+        oRun.m_fn_vClick("options-cancel", "options.cancel");
+        oRun.m_fn_vWaitForControl("options-closed", "options.tabs", false);
+        oRun.m_fn_iRun();
+        EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    }
 }

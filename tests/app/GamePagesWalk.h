@@ -1,17 +1,19 @@
 // The game section's pages inside a game, the steps the program tests play on the real devices
-// and on the null ones, from the career save: the options page, a volume heard as its slider
-// moves, restored by Cancel and by another page taking its place; the save page, the game saved
-// from it and another save loaded in its place; then the game left for the main menu's loading
-// screen.
+// and on the null ones, from the career save: the options page and its display, sound and game
+// tabs, a volume heard as its slider moves, restored by Cancel and by another page taking its
+// place; the save page, the game saved from it and another save loaded in its place; then the
+// game left for the main menu's loading screen.
 #pragma once
 
 #include "CareerSave.h"
 #include "HarnessDisplays.h"
+#include "PageChecks.h"
 #include "database/DatabaseData.h"
 
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,32 @@ App_CProgramHarness::FCheck fnSaveRows(int _iRows)
     };
 }
 
+// The options page's three tabs, each shown in turn with its controls drawn and whole: the
+// display's, the sound's and the game's.
+void fnAddOptionsTabs(App_CProgramHarness& _roRun, const std::string& _strStep)
+{
+    const struct
+    {
+        const char* m_szTab;
+        std::vector<const char*> m_aszControls;
+    } aoTabs[] = {
+        {"options.tabs.t0", {"options.mode", "options.full_screen", "options.shadows", "options.glow"}},
+        {"options.tabs.t1", {"options.fx", "options.music", "options.commentary"}},
+        {"options.tabs.t2", {"options.language", "options.speed", "options.forests", "options.city"}},
+    };
+    for (const auto& roTab : aoTabs)
+    {
+        const std::string strStep = _strStep + "-" + roTab.m_szTab;
+        _roRun.m_fn_vClick(strStep, roTab.m_szTab);
+        _roRun.m_fn_vWaitFrames(strStep + "-frames", 2);
+        for (const char* szControl : roTab.m_aszControls)
+            _roRun.m_fn_vCheck(strStep + "-drawn-" + szControl, fnPageDrawn(szControl));
+        _roRun.m_fn_vCheck(strStep + "-whole", fnNoneCut("options."));
+    }
+    for (const char* szControl : {"options.ok", "options.cancel"})
+        _roRun.m_fn_vCheck(_strStep + "-drawn-" + szControl, fnPageDrawn(szControl));
+}
+
 // What the walk keeps between its steps: the music option before any change.
 struct SGamePages
 {
@@ -88,8 +116,7 @@ void fnAddGamePagesWalk(App_CProgramHarness& _roRun, SGamePages* _poState)
     _roRun.m_fn_vClick("game-section", g_szGameSection);
     _roRun.m_fn_vClick("options-page", g_szOptionsPage);
     _roRun.m_fn_vWaitForControl("options-shown", "options.music");
-    for (const char* szControl : {"options.music", "options.forests", "options.ok", "options.cancel"})
-        _roRun.m_fn_vCheck(std::string("drawn-") + szControl, fnPageDrawn(szControl));
+    fnAddOptionsTabs(_roRun, "options");
     _roRun.m_fn_vDo("music-at-30", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("UiTest_SetSlider", {"options.music", "30"}); });
     _roRun.m_fn_vWaitFrames("music-heard", 2);
     _roRun.m_fn_vCheck("music-set", fnMusicOption(&_poState->m_fThirty));

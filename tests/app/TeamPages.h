@@ -1,12 +1,14 @@
 // The team's pages played in the whole program by the program harness, on the real devices and
 // on the null ones, on the career save: the save's team is the player's, each page shown in the
 // hub's area, days turned as the hub turns them (a stage day's stage simulated); then the
-// roster, a rider's page, training, staff, scouts and camps, checked against the game's data
-// and the rules' answers as a player would use them.
+// roster, the names the pages give the game's codes, the equipment, the invitations, a rider's
+// page, training, staff, scouts and camps, checked against the game's data and the rules'
+// answers as a player would use them.
 #pragma once
 
 #include "CareerSave.h"
 #include "HarnessDisplays.h"
+#include "PageChecks.h"
 #include "TeamTestScript.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,9 @@ const char* const g_szPageStaff = "2";
 const char* const g_szPageTraining = "3";
 const char* const g_szPageScouts = "10";
 const char* const g_szPageCamps = "25";
+const char* const g_szPageEquipment = "4";
+const char* const g_szPageProgramme = "5";
+const char* const g_szPageInvitations = "6";
 
 App_SHarnessSetup fnTeamSetup(const char* _szRun)
 {
@@ -72,6 +78,10 @@ struct STeamRun
     int m_iMissionDays = 0;
     int m_iNews = 0;       // the scouting news before the report
     int m_iCamp = 0;
+    int m_iHelmet = 0;        // the helmet fitted to the first equipment set
+    int m_iTimeTrialSet = 0;  // the first time-trial set's row on the equipment page
+    int m_iAskedRace = 0;     // the race asked to ride from the programme, and its state before
+    int m_iAskedState = 0;
     std::vector<int> m_aiCampRiders;
     std::vector<int> m_aiOthers;   // the exercises of the riders a plan does not name
 };
@@ -656,12 +666,462 @@ void fnAddFrench(App_CProgramHarness& _roRun)
     fnShowPage(_roRun, "french-training", g_szPageTraining, "training.table");
     fnShowPage(_roRun, "french-scouts", g_szPageScouts, "scouts.send_team");
     fnShowPage(_roRun, "french-camps", g_szPageCamps, "camps.book");
+    fnShowPage(_roRun, "french-equipment", g_szPageEquipment, "equipment.fit");
+    fnShowPage(_roRun, "french-invitations", g_szPageInvitations, "invitations.title");
+    fnShowPage(_roRun, "french-programme", g_szPageProgramme, "prog.r0.ride");
+}
+
+// ---- Names, never codes ----------------------------------------------------------------------
+
+// The English names the pages give the game's codes (a code without one: "").
+const std::map<int, std::string> g_oDivisionNames = {{10, "First division"}, {11, "Second division"}};
+const std::map<int, std::string> g_oClassNames = {
+    {12, "World championship"}, {13, "World time trial"}, {14, "National championship"}, {15, "National time trial"},
+    {20, "Major tour"}, {21, "Grand tour"}, {22, "Monument"}, {23, "Pro stage race"}, {24, "Pro classic"},
+    {25, "Stage race HC"}, {26, "Stage race cat. 1"}, {27, "Stage race cat. 2"}, {28, "One-day race HC"},
+    {29, "One-day cat. 1"}, {30, "One-day cat. 2"}};
+const std::map<int, std::string> g_oInvitationNames = {
+    {0, "-"}, {2, "Wildcard asked"}, {3, "Invited"}, {4, "Refused"}, {5, "Left out"}, {6, "No riders"},
+    {7, "Asked to ride"}, {8, "Pre-selected"}, {9, "Wildcard open"}, {10, "Automatic invitation"}};
+const std::map<int, std::string> g_oSpecialityNames = {
+    {0, "-"}, {1, "Rouleurs"}, {2, "Climbers"}, {3, "Sprinters"}, {4, "Puncheurs"}, {5, "Young riders"}};
+constexpr int g_iTextCountryFirst = 5500;
+
+std::string fnNameOf(const std::map<int, std::string>& _roNames, int _iCode)
+{
+    const auto it = _roNames.find(_iCode);
+    return it != _roNames.end() ? it->second : "";
+}
+
+// A control shows the name a code should read as: "" when it does.
+std::string fnShowsName(App_CProgramHarness& _roRun, const std::string& _strControl, const std::string& _strName, int _iCode)
+{
+    const std::string strShown = _roRun.m_fn_strControlText(_strControl);
+    if (_strName.empty())
+        return "no name for the code " + std::to_string(_iCode) + " shown by " + _strControl;
+    if (strShown == _strName)
+        return "";
+    return _strControl + " shows \"" + strShown + "\" for the code " + std::to_string(_iCode) + " (\"" + _strName + "\")";
+}
+
+std::string fnString(App_CProgramHarness& _roRun, const std::string& _strPath, int _iKey)
+{
+    return _roRun.m_fn_strCallScript("TeamTest_String", {_strPath, std::to_string(_iKey)});
+}
+
+std::string fnCountryName(App_CProgramHarness& _roRun, int _iCountry)
+{
+    return _roRun.m_fn_strCallScript("TeamTest_EnglishText", {std::to_string(g_iTextCountryFirst + _iCountry)});
+}
+
+// The team's division, a rider's nationality, a race's class and invitation and a trainer's
+// speciality read as names on the roster, the rider's page, the hub, the programme and the staff.
+void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "names-roster", g_szPageRiders, "roster.table");
+    _roRun.m_fn_vCheck("names-division", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const int iDivision = fnCell(_roHarness, "DYN_team.fkIDdivision", _poTeam->m_iTeam);
+        const std::string strName = fnNameOf(g_oDivisionNames, iDivision);
+        std::string strFault = fnShowsName(_roHarness, "roster.division", strName, iDivision);
+        return strFault.empty() ? fnShowsName(_roHarness, "hub.team.division", strName, iDivision) : strFault;
+    });
+    _roRun.m_fn_vCheck("names-nationalities", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iShown = std::min(10, fnInt(_roHarness, "UiTest_RosterRows"));
+        if (iShown <= 0)
+            return "the roster shows nobody";
+        for (int i = 0; i < iShown; ++i)
+        {
+            const int iCountry = fnCell(_roHarness, "DYN_cyclist.fkIDcountry", fnInt(_roHarness, "TeamTest_RosterRider", {std::to_string(i)}));
+            const std::string strFault = fnShowsName(_roHarness, "roster.table.r" + std::to_string(i) + ".c2",
+                                                     fnCountryName(_roHarness, iCountry), iCountry);
+            if (!strFault.empty())
+                return strFault;
+        }
+        return "";
+    });
+    _roRun.m_fn_vDo("names-rider", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(fnInt(_roHarness, "TeamTest_RosterRider", {"0"}))});
+    });
+    _roRun.m_fn_vWaitForControl("names-rider-shown", "rider.country");
+    _roRun.m_fn_vCheck("names-rider-nationality", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iCountry = fnCell(_roHarness, "DYN_cyclist.fkIDcountry", fnInt(_roHarness, "TeamTest_RosterRider", {"0"}));
+        const std::string strCode = fnString(_roHarness, "STA_country.gene_sz_jersey_code", iCountry);
+        const std::string strFault = fnShowsName(_roHarness, "rider.country", fnCountryName(_roHarness, iCountry), iCountry);
+        return strFault.empty() || strCode.empty() ? strFault : strFault + " (code " + strCode + ")";
+    });
+
+    fnShowPage(_roRun, "names-programme", g_szPageProgramme, "prog.r0.class");
+    _roRun.m_fn_vCheck("names-classes-and-invitations", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        for (int i = 0; i < 16; ++i)
+        {
+            const int iRace = fnInt(_roHarness, "TeamTest_ProgrammeRace", {std::to_string(i)});
+            if (iRace <= 0)
+                break;
+            const std::string strRow = "prog.r" + std::to_string(i);
+            const int iClass = fnCell(_roHarness, "STA_race.fkIDnewUCI_class", iRace);
+            std::string strFault = fnShowsName(_roHarness, strRow + ".class", fnNameOf(g_oClassNames, iClass), iClass);
+            if (!strFault.empty())
+                return strFault;
+            int iState = 0;
+            for (const int iRow : fnKeys(_roHarness, "DYN_team_race", "fkIDrace", iRace))
+                if (fnCell(_roHarness, "DYN_team_race.fkIDteam", iRow) == _poTeam->m_iTeam)
+                    iState = fnCell(_roHarness, "DYN_team_race.fkIDinvitation_state", iRow);
+            strFault = fnShowsName(_roHarness, strRow + ".state", fnNameOf(g_oInvitationNames, iState), iState);
+            if (!strFault.empty())
+                return strFault;
+        }
+        return "";
+    });
+
+    fnShowPage(_roRun, "names-staff", g_szPageStaff, "staff.market");
+    _roRun.m_fn_vDo("names-trainers", [](App_CProgramHarness& _roHarness) { _roHarness.m_fn_iCallScript("TeamTest_StaffRole", {"5"}); });
+    _roRun.m_fn_vWaitForControl("names-trainers-shown", "staff.market");
+    _roRun.m_fn_vCheck("names-specialities", [](App_CProgramHarness& _roHarness) -> std::string {
+        int iNamed = 0;
+        for (int i = 0; i < 7; ++i)
+        {
+            const int iMember = fnInt(_roHarness, "TeamTest_StaffMember", {"1", std::to_string(i)});
+            if (iMember <= 0)
+                break;
+            const int iSpeciality = fnCell(_roHarness, "DYN_staff.gene_i_speciality", iMember);
+            const std::string strFault = fnShowsName(_roHarness, "staff.market.r" + std::to_string(i) + ".c3",
+                                                     fnNameOf(g_oSpecialityNames, iSpeciality), iSpeciality);
+            if (!strFault.empty())
+                return strFault;
+            ++iNamed;
+        }
+        return iNamed > 0 ? "" : "the market lists no trainer";
+    });
+}
+
+// ---- The equipment ---------------------------------------------------------------------------
+
+const char* const g_aszEquipmentPlaces[] = {"fkIDequipment_frame", "fkIDequipment_front_wheel", "fkIDequipment_helmet",
+                                            "fkIDequipment_rear_wheel"};
+
+// A set of the team's lists as the page shows them: its key, whether it is a time-trial set and
+// its index in its list.
+struct SEquipmentSet
+{
+    int m_iSet = 0;
+    bool m_bTimeTrial = false;
+    int m_iIndex = 0;
+};
+
+std::vector<SEquipmentSet> fnEquipmentSets(App_CProgramHarness& _roRun, int _iTeam)
+{
+    std::vector<SEquipmentSet> aoSets;
+    for (const bool bTimeTrial : {false, true})
+    {
+        const char* szList = bTimeTrial ? "DYN_team.gene_li_equipment_tt" : "DYN_team.gene_li_equipment_road";
+        const int iSize = std::min(3, fnInt(_roRun, "TeamTest_ListSize", {szList, std::to_string(_iTeam)}));
+        for (int i = 0; i < iSize; ++i)
+            aoSets.push_back({fnInt(_roRun, "TeamTest_ListInt", {szList, std::to_string(_iTeam), std::to_string(i)}), bTimeTrial, i});
+    }
+    return aoSets;
+}
+
+int fnEquipmentItem(App_CProgramHarness& _roRun, int _iSet, int _iPlace)
+{
+    return fnCell(_roRun, std::string("DYN_equipment_set.") + g_aszEquipmentPlaces[_iPlace], _iSet);
+}
+
+// The bonuses shown for the set chosen are its items' of the catalogue.
+App_CProgramHarness::FCheck fnEquipmentBonuses(const STeamRun* _poTeam, int _iShown)
+{
+    return [_poTeam, _iShown](App_CProgramHarness& _roHarness) -> std::string {
+        const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
+        if (_iShown >= static_cast<int>(aoSets.size()))
+            return "no set " + std::to_string(_iShown);
+        const std::pair<const char*, const char*> aoBonuses[] = {
+            {"flat", "plain"}, {"mountain", "mountain"}, {"time_trial", "timetrial"}};
+        for (int iPlace = 0; iPlace < 4; ++iPlace)
+        {
+            const int iItem = fnEquipmentItem(_roHarness, aoSets[_iShown].m_iSet, iPlace);
+            for (const auto& [szShown, szLink] : aoBonuses)
+            {
+                const int iBonus = fnCell(_roHarness, std::string("STA_equipment.fkIDequipment_delta_charac_") + szLink, iItem);
+                const float fBonus = fnFloatCell(_roHarness, "STA_equipment_delta_charac.gene_f_bonus", iBonus);
+                const std::string strControl = "equipment.b" + std::to_string(iPlace) + "." + szShown;
+                const std::string strShown = _roHarness.m_fn_strControlText(strControl);
+                // Shown with two decimals, read here in hundredths: each may be half a hundredth off.
+                if (strShown.empty() || std::fabs(std::strtof(strShown.c_str(), nullptr) - fBonus) > 0.0101f)
+                    return strControl + " shows \"" + strShown + "\" for item " + std::to_string(iItem) + "'s " +
+                           std::to_string(fBonus);
+            }
+        }
+        return "";
+    };
+}
+
+// The items a list offers: the rules' kind for the place and the set.
+std::string fnEquipmentOffers(App_CProgramHarness& _roRun, int _iTeam, int _iPlace, bool _bTimeTrial)
+{
+    const int iFrameBrand = fnCell(_roRun, "DYN_team.fkIDequipment_marques_frame", _iTeam);
+    const int iWheelBrand = fnCell(_roRun, "DYN_team.fkIDequipment_marques_wheel", _iTeam);
+    int iOffered = 0;
+    for (int i = 0; i < 12; ++i)
+    {
+        const int iItem = fnInt(_roRun, "TeamTest_EquipmentItem", {std::to_string(_iPlace), std::to_string(i)});
+        if (iItem <= 0)
+            break;
+        ++iOffered;
+        // The set's own item heads the list whatever it is.
+        if (i == 0)
+            continue;
+        const int iType = fnCell(_roRun, "STA_equipment.fkIDtype_equipment", iItem);
+        const bool bTimeTrial = fnCell(_roRun, "STA_equipment.gene_b_is_time_trial", iItem) != 0;
+        const bool bDisc = fnCell(_roRun, "STA_equipment.gene_b_is_lenticulaire", iItem) != 0;
+        const int iBrand = fnCell(_roRun, "STA_equipment.fkIDequipment_marques", iItem);
+        // The standard items of each place stand in for any brand.
+        const bool bStandard = iBrand == 0;
+        bool bFits = false;
+        if (_iPlace == 2)
+            bFits = iType == 3 && bTimeTrial == _bTimeTrial;
+        else if (_iPlace == 0)
+            bFits = iType == 1 && bTimeTrial == _bTimeTrial && (bStandard || iBrand == iFrameBrand);
+        else if (!_bTimeTrial)
+            bFits = iType == 2 && !bTimeTrial && (bStandard || iBrand == iWheelBrand);
+        else if (_iPlace == 1)
+            bFits = iType == 2 && !bDisc && (bStandard || iBrand == iWheelBrand);
+        else
+            bFits = iType == 2 && bDisc;
+        if (!bFits)
+            return "place " + std::to_string(_iPlace) + " offers " + fnString(_roRun, "STA_equipment.gene_sz_name", iItem);
+    }
+    return iOffered >= 2 ? "" : "place " + std::to_string(_iPlace) + " offers " + std::to_string(iOffered) + " items";
+}
+
+// The team's sets with their items and riders, the bonuses of the set chosen, the items the
+// rules allow it, and another helmet fitted as a player fits it.
+void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "equipment", g_szPageEquipment, "equipment.fit");
+    _roRun.m_fn_vCheck("equipment-whole", [](App_CProgramHarness& _roHarness) -> std::string {
+        for (const char* szPrefix : {"equipment.h", "equipment.set", "equipment.fit", "equipment.chosen", "equipment.title"})
+        {
+            const std::string strFault = fnNoneCut(szPrefix)(_roHarness);
+            if (!strFault.empty())
+                return strFault;
+        }
+        return "";
+    });
+    _roRun.m_fn_vCheck("equipment-sets", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
+        if (aoSets.empty())
+            return "the team has no equipment sets";
+        const std::vector<int> aiRiders = fnKeys(_roHarness, "DYN_cyclist", "fkIDteam", _poTeam->m_iTeam);
+        for (std::size_t i = 0; i < aoSets.size(); ++i)
+        {
+            const std::string strRow = "equipment.s" + std::to_string(i);
+            if (fnInt(_roHarness, "TeamTest_EquipmentSet", {std::to_string(i)}) != aoSets[i].m_iSet)
+                return "row " + std::to_string(i) + " is not the set " + std::to_string(aoSets[i].m_iSet);
+            for (int iPlace = 0; iPlace < 4; ++iPlace)
+            {
+                const int iItem = fnEquipmentItem(_roHarness, aoSets[i].m_iSet, iPlace);
+                const std::string strName = fnString(_roHarness, "STA_equipment.gene_sz_name", iItem);
+                const std::string strShown = _roHarness.m_fn_strControlText(strRow + ".i" + std::to_string(iPlace));
+                if (strName.empty() || strShown != strName)
+                    return strRow + " shows \"" + strShown + "\" for item " + std::to_string(iItem);
+            }
+            const char* szColumn = aoSets[i].m_bTimeTrial ? "DYN_cyclist.gene_i_equipment_tt" : "DYN_cyclist.gene_i_equipment_road";
+            const auto iRiders = std::count_if(aiRiders.begin(), aiRiders.end(), [&](int _iRider) {
+                return fnCell(_roHarness, szColumn, _iRider) == aoSets[i].m_iIndex;
+            });
+            if (_roHarness.m_fn_strControlText(strRow + ".riders") != std::to_string(iRiders))
+                return strRow + " counts " + _roHarness.m_fn_strControlText(strRow + ".riders") + " riders of " + std::to_string(iRiders);
+        }
+        return "";
+    });
+    _roRun.m_fn_vCheck("equipment-bonuses", fnEquipmentBonuses(_poTeam, 0));
+    _roRun.m_fn_vCheck("equipment-road-offers", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        for (int iPlace = 0; iPlace < 4; ++iPlace)
+        {
+            const std::string strFault = fnEquipmentOffers(_roHarness, _poTeam->m_iTeam, iPlace, false);
+            if (!strFault.empty())
+                return strFault;
+        }
+        return "";
+    });
+
+    // Another helmet (the list's second item: the first is the set's own) fitted to the first set.
+    _roRun.m_fn_vDo("equipment-helmet-chosen", [_poTeam](App_CProgramHarness& _roHarness) {
+        _poTeam->m_iHelmet = fnInt(_roHarness, "TeamTest_EquipmentItem", {"2", "1"});
+    });
+    _roRun.m_fn_vClick("equipment-helmets", "equipment.item2");
+    _roRun.m_fn_vClick("equipment-helmet", "equipment.item2.i1");
+    _roRun.m_fn_vClick("equipment-fit", "equipment.fit");
+    _roRun.m_fn_vWaitUntil("equipment-fitted", [](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strMessage = _roHarness.m_fn_strControlText("equipment.message");
+        return strMessage == "The set is fitted." ? "" : "the page says \"" + strMessage + "\"";
+    });
+    _roRun.m_fn_vCheck("equipment-helmet-written", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
+        if (aoSets.empty() || _poTeam->m_iHelmet <= 0)
+            return "no helmet was offered";
+        const int iHelmet = fnEquipmentItem(_roHarness, aoSets[0].m_iSet, 2);
+        if (iHelmet != _poTeam->m_iHelmet)
+            return "the set's helmet is " + std::to_string(iHelmet) + ", not " + std::to_string(_poTeam->m_iHelmet);
+        const std::string strShown = _roHarness.m_fn_strControlText("equipment.s0.i2");
+        return strShown == fnString(_roHarness, "STA_equipment.gene_sz_name", iHelmet) ? "" : "the row shows \"" + strShown + "\"";
+    });
+    _roRun.m_fn_vCheck("equipment-bonuses-fitted", fnEquipmentBonuses(_poTeam, 0));
+
+    // The first time-trial set: time-trial items, a disc behind.
+    _roRun.m_fn_vDo("equipment-time-trial", [_poTeam](App_CProgramHarness& _roHarness) {
+        const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
+        for (std::size_t i = 0; i < aoSets.size(); ++i)
+            if (aoSets[i].m_bTimeTrial)
+            {
+                _poTeam->m_iTimeTrialSet = static_cast<int>(i);
+                _roHarness.m_fn_iCallScript("TeamTest_Press", {"equipment.set" + std::to_string(i)});
+                return;
+            }
+    });
+    _roRun.m_fn_vWaitUntil("equipment-time-trial-shown", [](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strChosen = _roHarness.m_fn_strControlText("equipment.chosen");
+        return strChosen.find("Time trial") != std::string::npos ? "" : "the page shows \"" + strChosen + "\"";
+    });
+    _roRun.m_fn_vCheck("equipment-time-trial-offers", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        for (int iPlace = 0; iPlace < 4; ++iPlace)
+        {
+            const std::string strFault = fnEquipmentOffers(_roHarness, _poTeam->m_iTeam, iPlace, true);
+            if (!strFault.empty())
+                return strFault;
+        }
+        return "";
+    });
+    _roRun.m_fn_vCheck("equipment-time-trial-bonuses", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        return fnEquipmentBonuses(_poTeam, _poTeam->m_iTimeTrialSet)(_roHarness);
+    });
+}
+
+// ---- The invitations -------------------------------------------------------------------------
+
+// The team's rows of the team-race table: race and state.
+std::map<int, int> fnTeamInvitations(App_CProgramHarness& _roRun, int _iTeam)
+{
+    std::map<int, int> oStates;
+    for (const int iRow : fnKeys(_roRun, "DYN_team_race", "fkIDteam", _iTeam))
+        oStates[fnCell(_roRun, "DYN_team_race.fkIDrace", iRow)] = fnCell(_roRun, "DYN_team_race.fkIDinvitation_state", iRow);
+    return oStates;
+}
+
+int fnRaceStart(App_CProgramHarness& _roRun, int _iRace)
+{
+    return fnCell(_roRun, "STA_stage.gene_i_computed_date", fnCell(_roRun, "STA_race.fkIDfirst_stage", _iRace));
+}
+
+// The invitations page lists the team's races by their start, each with its class, state and
+// whether the team rides it.
+App_CProgramHarness::FCheck fnInvitationsShown(const STeamRun* _poTeam)
+{
+    return [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
+        if (oStates.empty())
+            return _roHarness.m_fn_poFindControl("invitations.none") != nullptr ? "" : "no invitation, and no word of it";
+        const int iRows = fnInt(_roHarness, "UiTest_TableRows", {"invitations.table"});
+        if (iRows != static_cast<int>(oStates.size()))
+            return "the page lists " + std::to_string(iRows) + " races of " + std::to_string(oStates.size());
+        int iPrevious = 0;
+        int iRiding = 0;
+        for (int i = 0; i < iRows; ++i)
+        {
+            const int iRace = fnInt(_roHarness, "TeamTest_InvitationRace", {std::to_string(i)});
+            const auto it = oStates.find(iRace);
+            if (it == oStates.end())
+                return "row " + std::to_string(i) + " is the race " + std::to_string(iRace) + ", not the team's";
+            const int iStart = fnRaceStart(_roHarness, iRace);
+            if (iStart < iPrevious)
+                return "the race " + std::to_string(iRace) + " starts before the one above it";
+            iPrevious = iStart;
+            const bool bRides = fnCell(_roHarness, "STA_invitation_state.gene_b_dorace", it->second) != 0 ||
+                                fnCell(_roHarness, "DYN_team.fkIDrace", _poTeam->m_iTeam) == iRace;
+            iRiding += bRides ? 1 : 0;
+            // The rows in sight (the table's first ones).
+            if (i >= 10)
+                continue;
+            const std::string strRow = "invitations.table.r" + std::to_string(i);
+            if (_roHarness.m_fn_strControlText(strRow + ".c1") != fnString(_roHarness, "STA_race.gene_sz_name", iRace))
+                return strRow + " names \"" + _roHarness.m_fn_strControlText(strRow + ".c1") + "\"";
+            const int iClass = fnCell(_roHarness, "STA_race.fkIDnewUCI_class", iRace);
+            std::string strFault = fnShowsName(_roHarness, strRow + ".c2", fnNameOf(g_oClassNames, iClass), iClass);
+            if (strFault.empty())
+                strFault = fnShowsName(_roHarness, strRow + ".c3", fnNameOf(g_oInvitationNames, it->second), it->second);
+            if (strFault.empty() && _roHarness.m_fn_strControlText(strRow + ".c4") !=
+                                        (fnCell(_roHarness, "STA_invitation_state.gene_b_dorace", it->second) != 0 ? "Yes" : "No"))
+                strFault = strRow + " says \"" + _roHarness.m_fn_strControlText(strRow + ".c4") + "\" of riding in state " +
+                           std::to_string(it->second);
+            if (!strFault.empty())
+                return strFault;
+        }
+        const std::string strRiding = _roHarness.m_fn_strControlText("invitations.riding");
+        return strRiding == std::to_string(iRiding) ? "" : "the page counts " + strRiding + " races ridden of " + std::to_string(iRiding);
+    };
+}
+
+// The invitations as the save holds them, then a race asked from the programme listed among them.
+void fnAddInvitations(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "invitations", g_szPageInvitations, "invitations.title");
+    _roRun.m_fn_vCheck("invitations-listed", fnInvitationsShown(_poTeam));
+    _roRun.m_fn_vCheck("invitations-headers-whole", fnNoneCut("invitations.table.h"));
+    fnShowPage(_roRun, "invitations-programme", g_szPageProgramme, "prog.r0.ride");
+    // The first race of the programme's rows that the team does not ride nor has asked yet.
+    _roRun.m_fn_vDo("invitations-ask", [_poTeam](App_CProgramHarness& _roHarness) {
+        const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
+        for (int i = 0; i < 16; ++i)
+        {
+            const int iRace = fnInt(_roHarness, "TeamTest_ProgrammeRace", {std::to_string(i)});
+            const auto it = oStates.find(iRace);
+            const int iState = it != oStates.end() ? it->second : 0;
+            if (iRace <= 0 || iState == 7 || (iState > 0 && fnCell(_roHarness, "STA_invitation_state.gene_b_dorace", iState) != 0))
+                continue;
+            _poTeam->m_iAskedRace = iRace;
+            _poTeam->m_iAskedState = iState;
+            _roHarness.m_fn_iCallScript("TeamTest_Press", {"prog.r" + std::to_string(i) + ".ride"});
+            return;
+        }
+    });
+    _roRun.m_fn_vWaitUntil("invitations-request-written", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        if (_poTeam->m_iAskedRace <= 0)
+            return "the team rides or has asked every race of the programme's first rows";
+        const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
+        const auto it = oStates.find(_poTeam->m_iAskedRace);
+        return it != oStates.end() && it->second == 7 ? "" : "the race asked holds no request to ride";
+    });
+    fnShowPage(_roRun, "invitations-again", g_szPageInvitations, "invitations.table");
+    _roRun.m_fn_vCheck("invitations-asked", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+        if (_poTeam->m_iAskedRace <= 0)
+            return "the team rides or has asked every race of the programme's first rows";
+        const std::map<int, int> oStates = fnTeamInvitations(_roHarness, _poTeam->m_iTeam);
+        const auto it = oStates.find(_poTeam->m_iAskedRace);
+        if (it == oStates.end() || it->second != 7)
+            return "the race asked holds no request to ride";
+        return fnInvitationsShown(_poTeam)(_roHarness);
+    });
+    // The request taken back (the race's state before it, or no row), so that the next steps'
+    // days race nothing new.
+    _roRun.m_fn_vDo("invitations-taken-back", [_poTeam](App_CProgramHarness& _roHarness) {
+        for (const int iRow : fnKeys(_roHarness, "DYN_team_race", "fkIDrace", _poTeam->m_iAskedRace))
+            if (fnCell(_roHarness, "DYN_team_race.fkIDteam", iRow) == _poTeam->m_iTeam)
+            {
+                if (_poTeam->m_iAskedState > 0)
+                    _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_team_race.fkIDinvitation_state", std::to_string(iRow),
+                                                                    std::to_string(_poTeam->m_iAskedState)});
+                else
+                    _roHarness.m_fn_iCallScript("TeamTest_Delete", {"DYN_team_race", std::to_string(iRow)});
+            }
+    });
 }
 
 void fnAddTeamPages(App_CProgramHarness& _roRun, STeamRun* _poTeam)
 {
     fnAddCareer(_roRun, _poTeam);
     fnAddRoster(_roRun, _poTeam);
+    fnAddNames(_roRun, _poTeam);
+    fnAddEquipment(_roRun, _poTeam);
+    fnAddInvitations(_roRun, _poTeam);
     fnAddRiderPage(_roRun, _poTeam);
     fnAddTraining(_roRun, _poTeam);
     fnAddTeamPlan(_roRun, _poTeam);

@@ -285,3 +285,46 @@ TEST(MenuActionsTest, AnActionThatLeadsNowhereOrAMenuOfNoStateIsNamed)
     EXPECT_THAT(fnActionFaults(aoActions), ::testing::ElementsAre("STA_game_menu 3: action 3 leads nowhere from state 7",
                                                                   "STA_gamemode 6: shown in no state"));
 }
+
+TEST_F(MenuContentTest, EveryCodeThePagesShowHasANameInEnglishAndInFrench)
+{
+    // Each kind of code: the table of its values (none for the trainers' specialities, 1 to 5),
+    // and the text its names start from (game/names.cn).
+    const struct
+    {
+        const char* m_szKind;
+        int m_iKeyColumn;
+        int m_iBase;
+    } aoKinds[] = {
+        {"division", STA_division_IDdivision, 5700},
+        {"country", STA_country_IDcountry, 5500},
+        {"race class", STA_UCI_class_IDUCI_class, 5730},
+        {"invitation state", STA_invitation_state_IDinvitation_state, 5770},
+        {"speciality", 0, 5720},
+    };
+    for (const auto& roKind : aoKinds)
+    {
+        std::vector<int> aiCodes = {1, 2, 3, 4, 5};
+        if (roKind.m_iKeyColumn != 0)
+        {
+            aiCodes.clear();
+            DBS_CAccessor oKey(&m_oContent, roKind.m_iKeyColumn);
+            for (int iRow = 0; iRow < oKey.GetNumRows(); ++iRow)
+                aiCodes.push_back(oKey.iGet(EROW_Index, iRow));
+        }
+        ASSERT_FALSE(aiCodes.empty()) << roKind.m_szKind;
+        for (const int iCode : aiCodes)
+        {
+            EXPECT_NE(m_fn_strText(STA_localized_string_gene_sz_english, roKind.m_iBase + iCode), "")
+                << roKind.m_szKind << " " << iCode << " in English";
+            EXPECT_NE(m_fn_strText(STA_localized_string_gene_sz_french, roKind.m_iBase + iCode), "")
+                << roKind.m_szKind << " " << iCode << " in French";
+        }
+    }
+    // The names script holds the same bases.
+    const std::string& rstrNames = m_oScripts.at("game/names.cn");
+    for (const char* szBase : {"NAMES_DIVISION_BASE = 5700;", "NAMES_SPECIALITY_BASE = 5720;", "NAMES_RACE_CLASS_BASE = 5730;",
+                               "NAMES_INVITATION_BASE = 5770;"})
+        EXPECT_NE(rstrNames.find(szBase), std::string::npos) << szBase;
+    EXPECT_NE(m_oScripts.at("game/texts.cn").find("TXT_COUNTRY_FIRST = 5500;"), std::string::npos);
+}

@@ -1,7 +1,7 @@
 // The menus' texts as the game's scripts read them (data/scripts/game/texts.cn), compiled with
 // the program's natives over a small local database: the language option 27 names, English where
 // that language has no text or with "-english", "[key]" logged once for a key without a text,
-// and formatted texts through the shell.
+// formatted texts through the shell, and the game's codes by their names (game/names.cn).
 #include "gui/Shell.h"
 #include "natives/database/ScriptLibrary.h"
 #include "natives/gui/ShellLibrary.h"
@@ -41,7 +41,9 @@ void fnWriteLocalFolder(const std::string& _strFolder, float _fLanguage)
                                                                      "21\tgene_sz_english\n22\tgene_sz_french\n9\tIDlocalized_string\n");
     ScriptHarness::s_fn_vWriteFile(_strFolder + "/STA_localized_string.txt",
                                    "0:int\t1:string\t2:string\n_IDlocalized_string\t_gene_sz_english\t_gene_sz_french\n"
-                                   "1\tNew game\tNouvelle partie\n2\tTeam\t\xC3\x89quipe\n3\tPalmares\t\n4\t\t\n");
+                                   "1\tNew game\tNouvelle partie\n2\tTeam\t\xC3\x89quipe\n3\tPalmares\t\n4\t\t\n"
+                                   "5501\tSpain\tEspagne\n5710\tFirst division\tPremi\xC3\xA8re division\n"
+                                   "5751\tGrand tour\tGrand tour\n5773\tInvited\tInvit\xC3\xA9\x65\n");
     ScriptHarness::s_fn_vWriteFile(_strFolder + "/STA_formated_string.txt",
                                    "0:int\t1:string\t2:string\n_IDformated_string\t_gene_sz_english\t_gene_sz_french\n"
                                    "6000\tVersion $VERSION\tVersion $VERSION de $NAME\n");
@@ -66,7 +68,13 @@ extern func i32x SetEnvironmentVariable(szx name, szx value);
 extern func szx EvalFormatedString(szx text, i32x maximum);
 var i32x EROW_Key = 1;
 include "game/texts.cn"
+include "game/names.cn"
 export func void open(i32x database, i32x english) { Text_Open(database, english); }
+export func szx division(i32x code) { return Names_Division(code); }
+export func szx country(i32x code) { return Names_Country(code); }
+export func szx speciality(i32x code) { return Names_Speciality(code); }
+export func szx raceClass(i32x code) { return Names_RaceClass(code); }
+export func szx invitation(i32x code) { return Names_Invitation(code); }
 export func void close() { Text_Close(); }
 export func szx get(i32x key) { return Text_Get(key); }
 export func szx version(szx version, szx name)
@@ -168,4 +176,48 @@ TEST_F(MenuTextsTest, FormattedTextsAreExpandedByTheShellInTheLanguage)
     m_fn_vOpen(true);
     EXPECT_EQ(m_oScript.m_fn_oCall("version", {Net_fnText("1.2"), Net_fnText("Vazuvav")}).Get_szValue(),
               std::string("Version 1.2"));
+}
+
+TEST_F(MenuTextsTest, ACodeShowsItsNameADashForNoneAndItsKeyInBracketsWithoutAName)
+{
+    struct SCase
+    {
+        const char* m_szKind;
+        int m_iCode;
+        const char* m_szEnglish;
+        const char* m_szFrench;
+    };
+    const SCase aoCases[] = {
+        {"division", 10, "First division", "Premi\xE8re division"},
+        {"country", 1, "Spain", "Espagne"},
+        {"raceClass", 21, "Grand tour", "Grand tour"},
+        {"invitation", 3, "Invited", "Invit\xE9\x65"},
+        // None of its kind: a dash.
+        {"division", 0, "-", "-"},
+        {"speciality", 0, "-", "-"},
+        // A code of the kind's range without a text, and codes beyond the kind's range: the key
+        // of the text they would read, never another kind's text nor an empty one.
+        {"division", 12, "[5712]", "[5712]"},
+        {"division", 21, "[5721]", "[5721]"},
+        {"speciality", -3, "[5717]", "[5717]"},
+        {"country", 250, "[5750]", "[5750]"},
+    };
+    m_fn_vStart(21.0f);
+    DBS_CDatabaseData* poLocal = m_oManager.GetDatabaseData(m_iLocal);
+    LogCapture oLog;
+    for (const float fLanguage : {21.0f, 22.0f})
+    {
+        poLocal->SetFloatData("GAM_option.gene_f_value", EROW_Key, 27, fLanguage);
+        m_fn_vOpen(false);
+        for (int iTime = 0; iTime < 2; ++iTime)
+            for (const SCase& roCase : aoCases)
+                EXPECT_EQ(m_oScript.m_fn_oCall(roCase.m_szKind, {Net_fnInt(roCase.m_iCode)}).Get_szValue(),
+                          std::string(fLanguage == 22.0f ? roCase.m_szFrench : roCase.m_szEnglish))
+                    << roCase.m_szKind << " " << roCase.m_iCode;
+        m_oScript.m_fn_oCall("close");
+    }
+    // Each key without a text is told once, whatever the language and however often it is shown.
+    EXPECT_EQ(oLog.m_fn_uiCount("no text for key 5712 in STA_localized_string"), 1u) << oLog.m_fn_strText();
+    EXPECT_EQ(oLog.m_fn_uiCount("no text for key 5721 in the names of the codes"), 1u) << oLog.m_fn_strText();
+    EXPECT_FALSE(oLog.m_fn_bContains("ASSERT")) << oLog.m_fn_strText();
 }
