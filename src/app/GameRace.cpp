@@ -117,16 +117,39 @@ int Game_Vazuvav::m_fn_iGetGameRaceID()
 
 // The stage of the day resolved by the quick simulation in the race object's construction; its
 // end comes at once, through the race's end signal, as for a race that stopped.
-void Game_Vazuvav::m_fn_vSimulateRace(DBS_CDatabaseData* _poDatabase)
+void Game_Vazuvav::m_fn_vSimulateRace(DBS_CDatabaseData* _poDatabase, bool _bRaceLeft)
 {
     if (!VZ_CHECK(m_poGameManager != nullptr && _poDatabase != nullptr, "no game to simulate the race of"))
+    {
+        // The scripts wait for the race's end: they are told, the game being left as it is.
+        if (_bRaceLeft)
+            m_fn_vCallScript("NotifyRaceStop", {});
         return;
+    }
+    if (_bRaceLeft)
+    {
+        // A race that already ended (its stage classified, the calendar on the next stage) or
+        // that never started has no stage left to resolve: the scripts go on to its results.
+        if (m_poInRaceServer == nullptr)
+        {
+            Log_fnText("[game] the race left has no stage under way: nothing is simulated");
+            m_fn_vCallScript("NotifyRaceStop", {});
+            return;
+        }
+        // The race under way stops without results; the stage it opened (its pre-stage work is
+        // done) is resolved below from its start.
+        Log_fnText(Basic_fnFormat("[game] the race watched is left at %.0f%% of its course: the stage is resolved by the quick simulation",
+                                  static_cast<double>(m_poInRaceServer->m_fn_fGetRaceProgress())));
+        m_poInRaceServer->m_fn_vSetRunningMode(InRaceServer_C_eRunningMode_Stopped);
+        m_fn_vInRaceServerEnded(false, false);
+    }
     m_iNumJournalPictures = 0;
     // The rules come from the menus' copy of the game database when it holds one.
     DBS_CDatabaseData* poClient = RegFire0(fn_poEvent_GetClientDatabase());
     DBS_CDatabaseData* poRules = poClient != nullptr && poClient->GetTable(STA_race) != nullptr ? poClient : _poDatabase;
     m_oBonusSprint.m_fn_vLoad(RegFire0(fn_poEvent_GetCurrentRaceID()), poRules);
-    m_poGameManager->m_fn_vPreStage();
+    if (!_bRaceLeft)
+        m_poGameManager->m_fn_vPreStage();
 
     const int iStage = RegFire0(fn_poEvent_GetCurrentStageID());
     const std::string strPath = fn_szGetStageFilePath(_poDatabase, iStage);

@@ -58,6 +58,8 @@ constexpr int g_iSoundDriver = 0;
 constexpr int g_iSoundChannels = 64;
 constexpr int g_iSoundBufferMs = 255;
 constexpr int g_iSoundMixRate = 44100;
+// The menus' playlist: every piece of this folder of the run folder, in a shuffled order.
+constexpr const char* g_szMusicFolder = "Sound/Music";
 
 // Whether a multisample type is one a driver of that many samples at most takes: none, or a
 // power of two from 2 up to it.
@@ -168,6 +170,8 @@ bool Game_Vazuvav::m_fn_bInitSound(Plat_HWindow _hWindow, bool _bMute)
         m_poSoundDevice = std::make_unique<Sound_Multi_API>(_hWindow);
     }
     m_oServices.m_poSound = m_poSoundDevice.get();
+    // The music player the menus drive through the music natives (a silent device has none).
+    m_poSoundDevice->LoadMusicFolder(g_szMusicFolder);
     if (m_oServices.m_poParser != nullptr)
         Sound_fnRegisterScriptFunctions(m_oServices.m_poParser, m_poSoundDevice.get());
     return true;

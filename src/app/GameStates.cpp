@@ -49,14 +49,16 @@ constexpr STransition g_aoTransitions[] = {
     {19, 14, 20}, {19, 16, 6},
     {20, 16, 19}, {20, 18, 21},
     {21, 16, 20}, {21, 28, 28}, {21, 29, 29}, {21, 33, 18}, {21, 35, 25},
-    {25, 25, 25}, {25, 27, 30}, {25, 35, 25}, {25, 41, 36}, {25, 42, 36},
+    {25, 25, 25}, {25, 26, 27}, {25, 27, 30}, {25, 35, 25}, {25, 41, 36}, {25, 42, 36},
     {27, 27, 30}, {27, 32, 29},
     {28, 25, 25}, {28, 26, 27}, {28, 27, 30}, {28, 28, 28}, {28, 31, 29}, {28, 35, 25},
     {29, 26, 27}, {29, 27, 30}, {29, 28, 28}, {29, 31, 29}, {29, 33, 18},
     {30, 26, 27}, {30, 28, 28}, {30, 31, 29},
     {36, 16, 6},  {36, 40, 11},
 };
-static_assert(std::size(g_aoTransitions) == 96, "the state table sets 96 cells besides its defaults");
+// The race watched in 3D may be left for the quick simulation of its stage (25: 26 -> 27): the
+// player who leaves a race keeps his game.
+static_assert(std::size(g_aoTransitions) == 97, "the state table sets 97 cells besides its defaults");
 
 // The actions whose work is native.
 enum EAction
@@ -137,7 +139,7 @@ int Game_Vazuvav::m_fn_iDoAction(int _iAction)
         m_fn_vFireStateLeave(iOldState);
         m_iState = iNewState;
         m_fn_vFireStateEnter(iNewState);
-        m_fn_vDoActionWork(_iAction, poDatabase);
+        m_fn_vDoActionWork(_iAction, iOldState, poDatabase);
         // The player chooses his team: the manager's work before that choice.
         if (std::find(std::begin(s_aiTeamChoiceStates), std::end(s_aiTeamChoiceStates), iNewState) != std::end(s_aiTeamChoiceStates) &&
             m_poGameManager != nullptr)
@@ -161,7 +163,7 @@ int Game_Vazuvav::m_fn_iDoAction(int _iAction)
     return 0;
 }
 
-void Game_Vazuvav::m_fn_vDoActionWork(int _iAction, DBS_CDatabaseData* _poDatabase)
+void Game_Vazuvav::m_fn_vDoActionWork(int _iAction, int _iLeftState, DBS_CDatabaseData* _poDatabase)
 {
     switch (_iAction)
     {
@@ -185,7 +187,7 @@ void Game_Vazuvav::m_fn_vDoActionWork(int _iAction, DBS_CDatabaseData* _poDataba
         m_fn_vBuildStage(RegFire0(fn_poEvent_GetClientDatabase()));
         break;
     case eAction_SimulatingRace:
-        m_fn_vSimulateRace(_poDatabase);
+        m_fn_vSimulateRace(_poDatabase, _iLeftState == s_iRace3DState);
         break;
     case eAction_StartCalendar:
         if (VZ_CHECK(m_poGameManager != nullptr && _poDatabase != nullptr, "no game to start the calendar of"))

@@ -103,6 +103,8 @@ public:
     static constexpr int s_iNoTransition = 3;
     // The state a game starts in.
     static constexpr int s_iInitialState = 1;
+    // The state of the race watched in 3D.
+    static constexpr int s_iRace3DState = 25;
     // The states the player chooses his team in: a career's, a network game's lobby, a season's
     // and a race game's.
     static constexpr int s_aiTeamChoiceStates[] = {13, 14, 16, 20};
@@ -454,11 +456,13 @@ private:
     void m_fn_vPublishDatabases();
     void m_fn_vConnectSlots();
     // The native work of an action that changed the state.
-    void m_fn_vDoActionWork(int _iAction, DBS_CDatabaseData* _poDatabase);
+    void m_fn_vDoActionWork(int _iAction, int _iLeftState, DBS_CDatabaseData* _poDatabase);
     // Actions 7 and 42: a running race stopped without results, then the databases released.
     void m_fn_vStopGame();
-    // Action 26: the current stage resolved without the 3D view.
-    void m_fn_vSimulateRace(DBS_CDatabaseData* _poDatabase);
+    // Action 26: the current stage resolved without the 3D view. From the race watched in 3D
+    // (the player left it) the race under way stops without results and its stage, opened when
+    // the race started, is resolved from its start.
+    void m_fn_vSimulateRace(DBS_CDatabaseData* _poDatabase, bool _bRaceLeft = false);
     // Action 39: the game's stage raced with the default settings; the scripts start its
     // client. The race runs on the game clock's fixed step until it stops.
     void m_fn_vStartRaceWithDefaults(DBS_CDatabaseData* _poDatabase);

@@ -184,7 +184,7 @@ private:
 
 } // namespace
 
-TEST_F(GameVazuvavTest, TheStateTableHoldsItsNinetySixCellsAndNeverLeadsToStateThree)
+TEST_F(GameVazuvavTest, TheStateTableHoldsItsNinetySevenCellsAndNeverLeadsToStateThree)
 {
     Game_Vazuvav oGame(m_fn_oServices());
     int iCells = 0;
@@ -198,7 +198,10 @@ TEST_F(GameVazuvavTest, TheStateTableHoldsItsNinetySixCellsAndNeverLeadsToStateT
             else if (iNew != Game_Vazuvav::s_iNoTransition)
                 ++iCells;
         }
-    EXPECT_EQ(iCells, 96);
+    EXPECT_EQ(iCells, 97);
+    // The race watched in 3D is left for the quick simulation of its stage; the debug race is not.
+    EXPECT_EQ(oGame.m_fn_iGetTransition(25, 26), 27);
+    EXPECT_EQ(oGame.m_fn_iGetTransition(26, 26), Game_Vazuvav::s_iNoTransition);
     EXPECT_EQ(oGame.m_fn_iGetState(), 1);
     // Every state and action is named but the zeros, which no key of the database can name and
     // no transition uses; the one name the program fixes is action 26's.

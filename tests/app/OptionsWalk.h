@@ -32,14 +32,18 @@ float fnOption(const App_CProgramHarness& _roRun, int _iOption)
     return poLocal != nullptr ? poLocal->GetFloatData("GAM_option.gene_f_value", EROW_Key, _iOption) : -1.0f;
 }
 
-// The music option and the music's volume as heard (thousandths).
+// The music option, the music's volume as heard and the menus' playlist's (thousandths; the
+// playlist's channel keeps 256 steps).
 App_CProgramHarness::FCheck fnMusicIs(float _fOption)
 {
     return [_fOption](App_CProgramHarness& _roRun) -> std::string {
         const float fOption = fnOption(_roRun, g_iOptionMusic);
         const int iHeard = _roRun.m_fn_iCallScript("UiTest_MusicVolume");
-        if (std::fabs(fOption - _fOption) > 0.01f || std::abs(iHeard - static_cast<int>(_fOption * 10.0f)) > 1)
-            return "option 24 is " + std::to_string(fOption) + ", the music heard at " + std::to_string(iHeard) + "/1000";
+        const int iPlaylist = _roRun.m_fn_iCallScript("UiTest_PlaylistVolume");
+        const int iWanted = static_cast<int>(_fOption * 10.0f);
+        if (std::fabs(fOption - _fOption) > 0.01f || std::abs(iHeard - iWanted) > 1 || std::abs(iPlaylist - iWanted) > 4)
+            return "option 24 is " + std::to_string(fOption) + ", the music heard at " + std::to_string(iHeard) + "/1000, the playlist at " +
+                   std::to_string(iPlaylist) + "/1000";
         return "";
     };
 }

@@ -1,12 +1,75 @@
 // The race watched in 3D drawn for real on SDL's offscreen driver: the race screen reached from
 // the race's preparation lights its clock, the player's rider rows, its orders and its speeds,
 // and a row clicked selects its rider; then the finish's screens come in their order before the
-// results. Each step's frame is kept under the build's artefacts.
+// results. Screenshots are taken by F12 on the title and in the race, and by the race's button.
+// Each step's frame is kept under the build's artefacts.
 #include "RaceWalk.h"
 
+#include "core/file/File.h"
+#include "picture/BmpPicture.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int g_iKeyScreenshot = 0x7B; // F12
+
+// The screenshots the run log names, in their order.
+std::vector<std::string> fnScreenshotFiles(const App_CProgramHarness& _roRun)
+{
+    static const std::string s_strMark = "[world] screenshot ";
+    const std::string strLog = _roRun.m_fn_strGetRunLog();
+    std::vector<std::string> astrFiles;
+    for (std::size_t uiAt = strLog.find(s_strMark); uiAt != std::string::npos; uiAt = strLog.find(s_strMark, uiAt + 1))
+    {
+        std::string strFile = strLog.substr(uiAt + s_strMark.size(), strLog.find('\n', uiAt) - uiAt - s_strMark.size());
+        while (!strFile.empty() && (strFile.back() == '\r' || strFile.back() == ' '))
+            strFile.pop_back();
+        astrFiles.push_back(strFile);
+    }
+    return astrFiles;
+}
+
+// The run has taken this many screenshots, each a file "ORVnnnn.bmp" of the profile's screenshots
+// folder that loads as a picture of the window's size, the frame's content in it (not one colour).
+App_CProgramHarness::FCheck fnScreenshotsTaken(std::size_t _uiWanted)
+{
+    return [_uiWanted](App_CProgramHarness& _roRun) -> std::string {
+        const std::vector<std::string> astrFiles = fnScreenshotFiles(_roRun);
+        if (astrFiles.size() != _uiWanted)
+            return std::to_string(astrFiles.size()) + " screenshots taken, not " + std::to_string(_uiWanted);
+        for (const std::string& strFile : astrFiles)
+        {
+            const std::string strName = strFile.substr(strFile.find_last_of('/') + 1);
+            if (strName.size() != 11 || strName.rfind("ORV", 0) != 0 || strName.substr(7) != ".bmp" ||
+                strFile.find("Screenshots/") == std::string::npos)
+                return "the screenshot " + strFile + " is not an ORVnnnn.bmp of the screenshots folder";
+            const int iWidth = _roRun.m_fn_iGetWidth();
+            const int iHeight = _roRun.m_fn_iGetHeight();
+            std::vector<std::uint32_t> aiPixels(static_cast<std::size_t>(iWidth) * static_cast<std::size_t>(iHeight));
+            Pic_CBMP oReader;
+            Pic_CLoadOptions oLoad;
+            if (oReader.m_fn_eLoad(strFile.c_str(), C_File_eLocation_PLAIN, aiPixels.data(), iWidth, iHeight, 0, 0, &oLoad, nullptr,
+                                   nullptr) != Pic_eResult_OK)
+                return "the screenshot " + strFile + " does not load as a picture";
+            if (oLoad.m_uiWidth != static_cast<std::uint32_t>(iWidth) || oLoad.m_uiHeight != static_cast<std::uint32_t>(iHeight))
+                return "the screenshot " + strFile + " is " + std::to_string(oLoad.m_uiWidth) + " x " + std::to_string(oLoad.m_uiHeight);
+            std::size_t uiOthers = 0;
+            for (std::uint32_t uiPixel : aiPixels)
+                uiOthers += (uiPixel & 0xFFFFFFu) != (aiPixels.front() & 0xFFFFFFu) ? 1 : 0;
+            if (uiOthers * 10 < aiPixels.size())
+                return "the screenshot " + strFile + " is nearly one colour";
+        }
+        return "";
+    };
+}
+
+} // namespace
 
 TEST(RaceWalkDisplay, TheRaceScreenIsDrawnOverTheRace)
 {
@@ -14,8 +77,18 @@ TEST(RaceWalkDisplay, TheRaceScreenIsDrawnOverTheRace)
     RealHarnessDisplay oDisplay;
     App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "race-display"), oDisplay);
 
+    // F12 on the title takes a screenshot of it.
+    oRun.m_fn_vWaitForState("title-shown", g_iStateTitle);
+    oRun.m_fn_vWaitForScreen("title-screen", "title");
+    oRun.m_fn_vKey("title-screenshot", g_iKeyScreenshot);
+    oRun.m_fn_vWaitUntil("title-screenshot-taken", fnScreenshotsTaken(1), 10);
     fnToTheRace(oRun);
     oRun.m_fn_vWaitFrames("race-drawn", 10);
+    // In the race, F12 and the screen's button each take one.
+    oRun.m_fn_vKey("race-screenshot-key", g_iKeyScreenshot);
+    oRun.m_fn_vWaitUntil("race-screenshot-key-taken", fnScreenshotsTaken(2), 10);
+    oRun.m_fn_vClick("race-screenshot-button", "race.screenshot");
+    oRun.m_fn_vWaitUntil("race-screenshot-button-taken", fnScreenshotsTaken(3), 10);
     oRun.m_fn_vCheck("rider-rows", fnRiderRows());
     // The camera shows the player's riders at the start: their names stand over them.
     oRun.m_fn_vWaitUntil("names-over-riders", [](App_CProgramHarness& _roRun) -> std::string {

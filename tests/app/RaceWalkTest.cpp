@@ -3,7 +3,9 @@
 // rider, a click in the view that finds nobody or on a row past the team's riders leaving the
 // selection, an attack ordered to the selected rider alone who is then seen attacking, the race
 // speeds, then the finish's screens in their order (an order to riders who have finished finding
-// nobody), the replay (the distance covered following it) saved, and the stage's results.
+// nobody), the replay (the distance covered following it) saved, and the stage's results; and a
+// race of the career save left by the player, the rest of its stage simulated, the career going on.
+#include "CareerSave.h"
 #include "RaceWalk.h"
 
 #include "support/ScratchFolder.h"
@@ -252,31 +254,124 @@ TEST(RaceWalk, TheRaceIsWatchedFromItsPreparationToItsResults)
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
 }
 
-// The race abandoned only once the player agrees; the game then ends and the way leads back to
-// the main menu.
-TEST(RaceWalk, AbandoningTheRaceAsksFirstAndLeadsToTheMainMenu)
+// The career save played with the hub's buttons up to its team's next race: "Next race", or
+// "Continue" on the team's race day and when a news waits, "Continue" on results; "" once the
+// race's preparation is on the screen.
+std::string fnPressTowardsTheRace(App_CProgramHarness& _roRun)
 {
-    ScratchFolder oScratch("race-abandon");
-    NullHarnessDisplay oDisplay;
-    App_CProgramHarness oRun(fnRaceSetup(oScratch.m_fn_oGetPath(), "race-abandon"), oDisplay);
+    const int iState = _roRun.m_fn_iGetState();
+    if (iState == g_iStateResults)
+        return "results.continue";
+    if (iState != g_iStateCalendar)
+        return "";
+    if (_roRun.m_fn_iCallScript("UiTest_TeamRacesToday") != 0 || _roRun.m_fn_iCallScript("UiTest_NewsWaiting") != 0)
+        return "hub.continue";
+    return "hub.next_race";
+}
 
-    fnToTheRace(oRun);
-    oRun.m_fn_vClick("abandon", "race.abandon");
+// The game rests on the calendar, the race's preparation or results, no day running.
+App_CProgramHarness::FCheck fnAtRest()
+{
+    return [](App_CProgramHarness& _roRun) -> std::string {
+        const int iState = _roRun.m_fn_iGetState();
+        if (iState != g_iStateCalendar && iState != g_iStateRacePreparation && iState != g_iStateResults)
+            return "state " + std::to_string(iState);
+        return _roRun.m_fn_iCallScript("UiTest_HubRunning") == 0 ? "" : "the days still run";
+    };
+}
+
+// What the career was when the race was left.
+struct SLeftRace
+{
+    int m_iDate = 0;
+    int m_iStage = 0;
+};
+
+// A race of the career save watched in 3D and left by the player: asked first (refused, the race
+// goes on), agreed to, the rest of its stage is simulated and its results shown; the career goes
+// on: the stage's classification is in the database, its first named on the results, and the
+// next "Continue" brings the next day.
+TEST(RaceWalk, LeavingARaceOfTheCareerSimulatesItsStageAndTheCareerGoesOn)
+{
+    ScratchFolder oScratch("race-leave");
+    NullHarnessDisplay oDisplay;
+    App_SHarnessSetup oSetup = fnRaceSetup(oScratch.m_fn_oGetPath(), "race-leave");
+    fnStartOnCareerSave(oSetup);
+    App_CProgramHarness oRun(std::move(oSetup), oDisplay);
+    SLeftRace oLeft;
+
+    oRun.m_fn_vWaitUntil("in-the-career", fnAtRest(), 600);
+    for (int i = 0; i < 16; ++i)
+        oRun.m_fn_vClickOn("towards-the-race-" + std::to_string(i), fnPressTowardsTheRace, fnAtRest(), 3000);
+    oRun.m_fn_vWaitForScreen("preparation", "race_prep");
+    oRun.m_fn_vClick("watch", "prep.watch");
+    oRun.m_fn_vWaitForState("race-state", g_iStateRace3D);
+    oRun.m_fn_vWaitForScreen("race-screen", "race");
+    oRun.m_fn_vWaitUntil("client-shows-the-team", [](App_CProgramHarness& _roRun) -> std::string {
+        return _roRun.m_fn_iCallScript("UiTest_RaceRiders") > 0 ? "" : "no rider of the player's team in the race client";
+    }, 600);
+    oRun.m_fn_vDo("career-at-the-race", [&oLeft](App_CProgramHarness& _roRun) {
+        oLeft.m_iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
+        oLeft.m_iStage = _roRun.m_fn_iCallScript("UiTest_CurrentStage");
+    });
+    oRun.m_fn_vWaitFrames("racing", 10);
+
+    oRun.m_fn_vClick("leave", "race.abandon");
     oRun.m_fn_vWaitForControl("question", "race.abandon_question.no");
+    oRun.m_fn_vCheck("question-offers-the-simulation", [](App_CProgramHarness& _roRun) -> std::string {
+        const std::string strAgree = _roRun.m_fn_strControlText("race.abandon_question.yes");
+        if (strAgree != "Simulate the stage")
+            return "the agreeing button reads \"" + strAgree + "\"";
+        const std::string strQuestion = _roRun.m_fn_strControlText("race.abandon_question.text");
+        if (strQuestion.find("simulated") == std::string::npos)
+            return "the question reads \"" + strQuestion + "\"";
+        return _roRun.m_fn_iCallScript("UiTest_IsCut", {"race.abandon_question.text"}) == 0 ? "" : "the question is cut";
+    });
     oRun.m_fn_vClick("refused", "race.abandon_question.no");
     oRun.m_fn_vWaitFrames("refused-read", 2);
     oRun.m_fn_vCheck("still-racing", [](App_CProgramHarness& _roRun) -> std::string {
         return _roRun.m_fn_iGetState() == g_iStateRace3D && _roRun.m_fn_strCurrentScreen() == "race" ? "" : "the race was left";
     });
-    oRun.m_fn_vClick("abandon-again", "race.abandon");
+    oRun.m_fn_vClick("leave-again", "race.abandon");
     oRun.m_fn_vWaitForControl("question-again", "race.abandon_question.yes");
     oRun.m_fn_vClick("agreed", "race.abandon_question.yes");
-    oRun.m_fn_vWaitForScreen("race-left", "race_left");
-    oRun.m_fn_vClick("back", "race_left.back");
-    oRun.m_fn_vWaitForState("main-menu", g_iStateMainMenu);
+    oRun.m_fn_vWaitForState("results", g_iStateResults, 600);
+    oRun.m_fn_vWaitForScreen("results-screen", "results");
+    oRun.m_fn_vCheck("stage-classified", [&oLeft](App_CProgramHarness& _roRun) -> std::string {
+        const int iRows = _roRun.m_fn_iCallScript("UiTest_StageRows", {std::to_string(oLeft.m_iStage)});
+        if (iRows <= 0)
+            return "stage " + std::to_string(oLeft.m_iStage) + " has no classification";
+        const std::string strFirst = _roRun.m_fn_strCallScript("UiTest_WinnerOf", {std::to_string(oLeft.m_iStage)});
+        const std::string strShown = _roRun.m_fn_strControlText("results.r0.rider");
+        if (strFirst.empty() || strShown != strFirst)
+            return "the results' first row shows \"" + strShown + "\", the stage's first is \"" + strFirst + "\"";
+        return _roRun.m_fn_iCallScript("UiTest_GameDate") == oLeft.m_iDate ? "" : "the date moved with the stage";
+    });
+    oRun.m_fn_vClick("results-done", "results.continue");
+    oRun.m_fn_vWaitForState("calendar", g_iStateCalendar);
+    // "Continue" until the day turns: another race's stage of the same day is resolved first.
+    for (int i = 0; i < 4; ++i)
+        oRun.m_fn_vClickOn("next-day-" + std::to_string(i), [&oLeft](App_CProgramHarness& _roRun) -> std::string {
+            return _roRun.m_fn_iGetState() == g_iStateCalendar && _roRun.m_fn_iCallScript("UiTest_GameDate") == oLeft.m_iDate
+                       ? "hub.continue"
+                       : "";
+        }, fnAtRest(), 600);
+    oRun.m_fn_vCheck("next-day", [&oLeft](App_CProgramHarness& _roRun) -> std::string {
+        const int iDate = _roRun.m_fn_iCallScript("UiTest_GameDate");
+        if (iDate != oLeft.m_iDate + g_iSecondsPerDay)
+            return "the date is " + std::to_string(iDate) + ", the race's was " + std::to_string(oLeft.m_iDate);
+        return _roRun.m_fn_iCallScript("UiTest_StageRows", {std::to_string(oLeft.m_iStage)}) > 0 ? "" : "the stage's classification went";
+    });
 
     oRun.m_fn_iRun();
     EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    const std::string strLog = oRun.m_fn_strGetRunLog();
+    EXPECT_EQ(strLog.find("to state SYS_game_state_RaceLeft"), std::string::npos) << "the game was ended with the race";
+    EXPECT_NE(strLog.find("[game] the race watched is left at"), std::string::npos);
+    // The stage is simulated with the race's starters as the player prepared them: every rider
+    // of his team has his place and orders of the preparation.
+    EXPECT_EQ(strLog.find("DYN_race_status non valide"), std::string::npos);
+    EXPECT_EQ(strLog.find("Pas de RaceStatus"), std::string::npos);
 }
 
 // The places the race view was given, each time a position packet came, or showed on a frame: the

@@ -99,10 +99,11 @@ TEST(WindowClose, InARaceTheAbandonQuestionIsAskedAndAgreedToEndsTheRun)
     fnAddRaceAbandonOnClose(oRun, &oWalk);
     const int iStatus = oRun.m_fn_iRun();
     EXPECT_EQ(fnEndedCleanly(oRun, iStatus, oWalk), "");
-    // The race abandoned (the race left), then the program left.
+    // The race left for the simulation of its stage, its results, then the program left.
     EXPECT_EQ(oRun.m_fn_iGetFinalState(), g_iStateLeaving);
     const std::string strLog = oRun.m_fn_strGetRunLog();
-    const std::size_t uiAbandoned = strLog.find("to state SYS_game_state_RaceLeft");
-    EXPECT_NE(uiAbandoned, std::string::npos) << "the race was not abandoned";
-    EXPECT_NE(strLog.find("[game] exit requested", uiAbandoned == std::string::npos ? 0 : uiAbandoned), std::string::npos);
+    EXPECT_EQ(strLog.find("to state SYS_game_state_RaceLeft"), std::string::npos) << "the game was ended with the race";
+    const std::size_t uiLeft = strLog.find("from state SYS_game_state_Race3D to state SYS_game_state_SimulatedRace");
+    EXPECT_NE(uiLeft, std::string::npos) << "the race was not left for the simulation of its stage";
+    EXPECT_NE(strLog.find("[game] exit requested", uiLeft == std::string::npos ? 0 : uiLeft), std::string::npos);
 }

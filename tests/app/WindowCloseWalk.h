@@ -152,8 +152,9 @@ std::string fnReadCloseFile(const std::filesystem::path& _oPath)
     return iDate == _iDate && _iDate > 0 ? "" : "the save holds the date " + std::to_string(iDate) + ", not " + std::to_string(_iDate);
 }
 
-// The race watched in 3D: a close asks whether to abandon the race; refused, the race goes on;
-// asked again and agreed to, the race is abandoned and the program ends.
+// The race watched in 3D: a close asks whether to leave the race; refused, the race goes on;
+// asked again and agreed to, the rest of the stage is simulated, its results shown, and the
+// question before quitting comes, which offers to save; "Quit" ends the program.
 [[maybe_unused]] void fnAddRaceAbandonOnClose(App_CProgramHarness& _roRun, SCloseWalk* _poWalk)
 {
     fnToTheRace(_roRun);
@@ -164,6 +165,8 @@ std::string fnReadCloseFile(const std::filesystem::path& _oPath)
             return "the state is " + std::to_string(_roHarness.m_fn_iGetState());
         if (_roHarness.m_fn_poFindControl("quit.ok") != nullptr)
             return "the question before quitting is asked in the race";
+        if (_roHarness.m_fn_iCallScript("UiTest_IsCut", {"race.abandon_question.text"}) != 0)
+            return "the question \"" + _roHarness.m_fn_strControlText("race.abandon_question.text") + "\" is cut";
         return fnHoldsText("race.abandon_question.yes")(_roHarness);
     });
     _roRun.m_fn_vClick("go-on", "race.abandon_question.no");
@@ -177,8 +180,12 @@ std::string fnReadCloseFile(const std::filesystem::path& _oPath)
     });
     _roRun.m_fn_vCloseWindow("close-again");
     _roRun.m_fn_vWaitForControl("asked-again", "race.abandon_question.yes");
-    fnMarkLastStep(_roRun, _poWalk);
     _roRun.m_fn_vClick("abandon", "race.abandon_question.yes");
+    _roRun.m_fn_vWaitForState("stage-results", g_iStateResults, 600);
+    _roRun.m_fn_vWaitForControl("quit-asked", "quit.save");
+    _roRun.m_fn_vCheck("quit-question", fnQuitAsked(g_iStateResults, true));
+    fnMarkLastStep(_roRun, _poWalk);
+    _roRun.m_fn_vClick("quit", "quit.ok");
 }
 
 } // namespace

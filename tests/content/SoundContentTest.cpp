@@ -1,8 +1,8 @@
 // The placeholder sounds the build synthesises into the run folder, read back by the sound
 // library's Ogg reader: the effects, the length of the click, the theme's length and its seam,
-// the race's riders, crowd, vehicles and weather with the seams of their loops, and the same
-// bytes from a second build; the race commentary's spoken sentences, and the sound
-// events table the race loads, whose events find and play their sentences.
+// the pieces of the menus' playlist, the race's riders, crowd, vehicles and weather with the seams
+// of their loops, and the same bytes from a second build; the race commentary's spoken sentences,
+// and the sound events table the race loads, whose events find and play their sentences.
 #include "support/CommandRun.h"
 #include "support/SoundFileDecode.h"
 
@@ -111,6 +111,33 @@ TEST(SoundContent, TheThemeLastsAMinuteAndLoopsWithoutAJump)
               -30.0);
 }
 
+// The pieces of the menus' playlist beside the theme: each half a minute or more, heard, starting
+// and ending in silence (the next follows without a click), and each its own music.
+TEST(SoundContent, ThePlaylistsPiecesAreHeardAndDistinct)
+{
+    std::vector<std::vector<std::int16_t>> aasPieces;
+    for (const char* szName : {"morning_ride", "valley_road", "summit_waltz"})
+    {
+        const Plat_SSoundPcm oPcm = fnDecodeOggFile(g_strGame + "/Sound/Music/" + szName + ".ogg");
+        ASSERT_GT(oPcm.m_fn_iGetFrames(), 0) << szName;
+        const double dSeconds = static_cast<double>(oPcm.m_fn_iGetFrames()) / oPcm.m_iRate;
+        EXPECT_GE(dSeconds, 30.0) << szName;
+        EXPECT_LE(dSeconds, 90.0) << szName;
+        EXPECT_GT(SoundTestkit_fnLevelDb(oPcm.m_asSamples.data(), static_cast<std::size_t>(oPcm.m_fn_iGetFrames()), oPcm.m_iChannels, 0),
+                  -30.0)
+            << szName;
+        EXPECT_LT(std::abs(static_cast<int>(oPcm.m_asSamples.front())), 32768 * 2 / 100) << szName;
+        EXPECT_LT(std::abs(static_cast<int>(oPcm.m_asSamples.back())), 32768 * 2 / 100) << szName;
+        const auto itLoudest = std::max_element(oPcm.m_asSamples.begin(), oPcm.m_asSamples.end(),
+                                                [](std::int16_t _sA, std::int16_t _sB) { return std::abs(_sA) < std::abs(_sB); });
+        EXPECT_LT(std::abs(static_cast<int>(*itLoudest)), 32767) << szName << " is clipped";
+        aasPieces.push_back(oPcm.m_asSamples);
+    }
+    for (std::size_t i = 0; i < aasPieces.size(); ++i)
+        for (std::size_t j = i + 1; j < aasPieces.size(); ++j)
+            EXPECT_NE(aasPieces[i], aasPieces[j]) << i << " and " << j;
+}
+
 TEST(SoundContent, TheRaceSoundsDecodeSoundAndTheirLoopsJoin)
 {
     struct SFolder
@@ -153,13 +180,13 @@ TEST(SoundContent, TheRaceSoundsDecodeSoundAndTheirLoopsJoin)
 
 TEST(SoundContent, ASecondBuildGivesTheSameBytes)
 {
-    for (const char* szDescription : {"effects", "theme", "race_public"})
+    for (const char* szDescription : {"effects", "theme", "music", "race_public"})
     {
         const SCommandRun oRun =
             fnRunCommand(std::string(VZSOUND_PATH) + " " + VZV_SOUND_SOURCE_DIR + "/" + szDescription + ".snd again");
         ASSERT_EQ(oRun.m_iExitCode, 0) << oRun.m_strOutput;
     }
-    for (const char* szFile : {"Menu/click.ogg", "Menu/race_whistle.ogg", "Music/theme.ogg", "Public/PublicLoop1.ogg",
+    for (const char* szFile : {"Menu/click.ogg", "Menu/race_whistle.ogg", "Music/theme.ogg", "Music/valley_road.ogg", "Public/PublicLoop1.ogg",
                                "Public/Podium.ogg"})
     {
         const std::string strName = std::filesystem::path(szFile).filename().string();

@@ -108,9 +108,9 @@ public:
     // that names no map).
     virtual void m_fn_vLoadMenuMapTexture(int /*_iMapHandle*/, const char* /*_szFile*/) {}
     // The console's switches of the renderer: shadows on and off, the graphic configuration
-    // read again, the shader library flushed, the rendering context's post-process switch.
+    // read again, the rendering context's post-process switch. (Its shader flush is the
+    // framework's signal, which the rendering process answers.)
     virtual void m_fn_vToggleShadows() {}
     virtual void m_fn_vReloadGraphicConfigFile() {}
-    virtual void m_fn_vFlushShaders() {}
     virtual void m_fn_vTogglePostProcess() {}
 };

@@ -3,6 +3,8 @@
 #include "natives/raceclient/ClientNatives.h"
 
 #include "core/basic/Assert.h"
+#include "core/basic/Format.h"
+#include "core/basic/Log.h"
 #include "core/signal/Event.h"
 #include "framework/TimeManager.h"
 #include "framework/signals/FrameworkSignals.h"
@@ -100,8 +102,10 @@ std::string InRaceClient_fnRunConsoleCommand(GameManager_IGame* _poGame, std::st
     }
     if (_oCommand == "flush")
     {
+        // The rendering process of the 3D world answers: its shader library's programs are
+        // built again from their sources.
         if (bWorld)
-            _poGame->m_fn_vFlushShaders();
+            Log_fnText(Basic_fnFormat("[console] flush: %d shader programs built again", RegFire0(GFOnFlush())));
         return "";
     }
     if (_oCommand == "pp")

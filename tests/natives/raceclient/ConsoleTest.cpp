@@ -9,6 +9,7 @@
 #include "natives/raceclient/ClientLibrary.h"
 #include "natives/raceclient/ConsoleNatives.h"
 #include "scene/Camera.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,23 @@ TEST_F(ConsoleTest, DoomSwitchesTheDebugModeAndPlacesTheDebugCameraWhenItGoesOn)
     EXPECT_FALSE(GFTimeManager::IsDebugMode());
     ASSERT_EQ(apoPlaced.size(), 1u);
     EXPECT_EQ(apoPlaced[0], spCamera.get());
+}
+
+// "flush" asks the 3D world's rendering process, through the framework's flush signal, to build
+// its shader programs again, and logs how many were built; without the world nothing is asked.
+TEST_F(ConsoleTest, FlushAsksTheRenderingProcessToBuildItsShadersAgainOnlyWithTheWorld)
+{
+    LogCapture oLog;
+    CTestAnswer<int()> oRenderingProcess(GFOnFlush(), [] { return 7; });
+    EXPECT_EQ(m_fn_strRun("flush"), "");
+    EXPECT_EQ(oRenderingProcess.m_iNumFirings, 0);
+    m_oGame.m_bHasGameWorld = true;
+    EXPECT_EQ(m_fn_strRun("flush"), "");
+    EXPECT_EQ(oRenderingProcess.m_iNumFirings, 1);
+    EXPECT_TRUE(oLog.m_fn_bContains("[console] flush: 7 shader programs built again"));
+    // A second flush asks again.
+    EXPECT_EQ(m_fn_strRun("flush"), "");
+    EXPECT_EQ(oRenderingProcess.m_iNumFirings, 2);
 }
 
 TEST_F(ConsoleTest, TheLevelMapHasItsWallsAndItsLetters)
