@@ -53,7 +53,10 @@ public:
     void m_fn_vClose() override { m_poDisplay.reset(); }
     std::unique_ptr<Plat_CGpuDevice> m_fn_poCreateRenderer(Plat_HWindow, int _iWidth, int _iHeight) override
     {
-        return std::make_unique<Plat_CGpuRecorder>(_iWidth, _iHeight);
+        // A whole race on the recorder: its call trace, which nobody here reads, is not kept.
+        auto poRecorder = std::make_unique<Plat_CGpuRecorder>(_iWidth, _iHeight);
+        poRecorder->m_fn_vSetTracing(false);
+        return poRecorder;
     }
     std::unique_ptr<Plat_CSoundOutput> m_fn_poCreateSoundOutput() override { return Plat_fnNewNullSoundOutput(); }
     bool m_fn_bIsReal() const override { return false; }

@@ -154,6 +154,23 @@ TEST(GpuRecorder, KeepsLevelsBuffersAndUniformsAsWritten)
     EXPECT_EQ(oRecorder.m_fn_afGetUniform(hProgram, "g_amLight"), std::vector<float>(afLights, afLights + 8));
 }
 
+TEST(GpuRecorder, WithoutItsTraceKeepsItsResourcesAndWritesNoLine)
+{
+    // A whole program run on the recorder keeps no trace: it would grow with every frame.
+    Plat_CGpuRecorder oRecorder(s_iFrameSide, s_iFrameSide);
+    oRecorder.m_fn_vSetTracing(false);
+    fnDrawTestFrame(oRecorder);
+    const Plat_HGpuProgram hProgram = oRecorder.m_fn_hCreateProgram("", "");
+    const float afColour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    ASSERT_TRUE(oRecorder.m_fn_bSetUniform(hProgram, "g_vColour", Plat_EGpuUniform::Vec4, afColour, 1));
+    EXPECT_EQ(oRecorder.m_fn_afGetUniform(hProgram, "g_vColour"), std::vector<float>(afColour, afColour + 4));
+    EXPECT_TRUE(oRecorder.m_fn_raszGetTrace().empty());
+
+    oRecorder.m_fn_vSetTracing(true);
+    ASSERT_TRUE(oRecorder.m_fn_bSetUniform(hProgram, "g_vColour", Plat_EGpuUniform::Vec4, afColour, 1));
+    EXPECT_EQ(oRecorder.m_fn_raszGetTrace().size(), 1u);
+}
+
 TEST(GpuRecorder, RefusesWhatTheRealDeviceRefuses)
 {
     LogCapture oLog;

@@ -33,7 +33,8 @@ Plat_CGpuRecorder::Plat_CGpuRecorder(int _iWidth, int _iHeight, int _iMaxTexture
 
 void Plat_CGpuRecorder::m_fn_vTrace(const char* _szLine)
 {
-    m_aszTrace.emplace_back(_szLine);
+    if (m_bTracing)
+        m_aszTrace.emplace_back(_szLine);
 }
 
 std::string Plat_CGpuRecorder::m_fn_szGetTraceText() const
@@ -329,6 +330,8 @@ bool Plat_CGpuRecorder::m_fn_bSetUniform(Plat_HGpuProgram _hProgram, const char*
         return false;
     const std::size_t uiCount = static_cast<std::size_t>(_iCount) * static_cast<std::size_t>(_eKind);
     itProgram->second[_szName].assign(_pfValues, _pfValues + uiCount);
+    if (!m_bTracing)
+        return true;
     std::string szLine = Basic_fnFormat("uniform %u %s", _hProgram, _szName);
     for (std::size_t i = 0; i < uiCount; ++i)
         szLine += Basic_fnFormat(" %g", static_cast<double>(_pfValues[i]));

@@ -84,6 +84,9 @@ public:
     const std::vector<std::string>& m_fn_raszGetTrace() const { return m_aszTrace; }
     std::string m_fn_szGetTraceText() const;
     void m_fn_vClearTrace() { m_aszTrace.clear(); }
+    // Whether the calls are written to the trace (on at first). A whole program run on the
+    // recorder turns it off: its trace would grow with every frame and nobody reads it.
+    void m_fn_vSetTracing(bool _bTracing) { m_bTracing = _bTracing; }
 
     // The pixels of a live texture (top row first) and its size; null for an unknown handle.
     const std::uint32_t* m_fn_puiGetTexturePixels(Plat_HGpuTexture _hTexture, int* _piWidth = nullptr,
@@ -119,6 +122,7 @@ private:
     int m_iHeight;
     int m_iMaxTextureSize;
     std::vector<std::string> m_aszTrace;
+    bool m_bTracing = true;
     std::map<Plat_HGpuTexture, STexture> m_oTextures;
     Plat_HGpuTexture m_hNextTexture = 1;
     Plat_HGpuTexture m_hBound = 0;
