@@ -834,13 +834,15 @@ App_CProgramHarness::FCheck fnEquipmentBonuses(const STeamRun* _poTeam, int _iSh
         if (_iShown >= static_cast<int>(aoSets.size()))
             return "no set " + std::to_string(_iShown);
         const std::pair<const char*, const char*> aoBonuses[] = {
-            {"flat", "plain"}, {"mountain", "mountain"}, {"time_trial", "timetrial"}};
+            {"flat", "STA_equipment.fkIDequipment_delta_charac_plain"},
+            {"mountain", "STA_equipment.fkIDequipment_delta_charac_mountain"},
+            {"time_trial", "STA_equipment.fkIDequipment_delta_charac_timetrial"}};
         for (int iPlace = 0; iPlace < 4; ++iPlace)
         {
             const int iItem = fnEquipmentItem(_roHarness, aoSets[_iShown].m_iSet, iPlace);
             for (const auto& [szShown, szLink] : aoBonuses)
             {
-                const int iBonus = fnCell(_roHarness, std::string("STA_equipment.fkIDequipment_delta_charac_") + szLink, iItem);
+                const int iBonus = fnCell(_roHarness, szLink, iItem);
                 const float fBonus = fnFloatCell(_roHarness, "STA_equipment_delta_charac.gene_f_bonus", iBonus);
                 const std::string strControl = "equipment.b" + std::to_string(iPlace) + "." + szShown;
                 const std::string strShown = _roHarness.m_fn_strControlText(strControl);
