@@ -580,7 +580,7 @@ bool IRS2_CSimulatedRace::m_fn_vSimulate()
     if (!m_oOutcome.m_bBreakAwayCaught)
         m_fn_vBreakAwayArrives(*poBreakAway, oPlayerTeam);
     if (poPunchers != nullptr && !m_oOutcome.m_bPunchersCaught)
-        poPunchers->m_fTime = m_fFirstTime - m_apoFormulas[eFormula_PunchersDifference]->m_fn_fEvaluate();
+        poPunchers->m_fTime = m_fFirstTime - m_fn_fEvaluate(eFormula_PunchersDifference);
     m_fn_vResolveCheckpoints(m_oOutcome.m_bBreakAwayCaught);
     IRS2_CSimulatedGroup* poFirstGroup = m_fn_poResolvePeloton();
     m_fn_vRaceForTheGeneral();

@@ -7,6 +7,7 @@
 #include "race/quicksim/SimulatedCyclist.h"
 #include "race/quicksim/SimulationLog.h"
 
+#include <bitset>
 #include <map>
 #include <memory>
 #include <string>
@@ -222,6 +223,8 @@ protected:
     virtual float m_fn_fDraw();
     // A formula's value, and a variable of the library that holds a formula.
     float m_fn_fEvaluate(EFormula _eFormula) const;
+    // Whether a formula gives seconds between groups of the stage.
+    static bool s_fn_bIsGapFormula(EFormula _eFormula);
     float* m_fn_pfGetVariable(EFormula _eFormula, const char* _szName) const;
     // The stage length as a ratio between 150 and 250 km.
     float m_fn_fGetLengthRatio() const;
@@ -274,5 +277,7 @@ private:
     IRS2_SSimulationOutcome m_oOutcome;
     std::unique_ptr<XmlFunctionLib> m_apoLibs[eLib_Count];
     XmlFunction* m_apoFormulas[eFormula_Count] = {};
+    // The formulas whose value out of range has been told this stage.
+    mutable std::bitset<eFormula_Count> m_oOutOfRangeTold;
     std::string m_strStageName;
 };

@@ -20,6 +20,8 @@ namespace {
 
 // How many favourites: a fifth of the field, between 5 and 20; the stage's first pass keeps a
 // quarter, between 25 and 50.
+// The most seconds a formula may put between two groups of one stage: half an hour, beyond the widest gap the libraries draw.
+constexpr float SIMATTACK_MOST_GAP_SECONDS = 1800.0f;
 constexpr int SIMATTACK_FAVOURITES_SHARE = 5;
 constexpr int SIMATTACK_MIN_FAVOURITES = 5;
 constexpr int SIMATTACK_MAX_FAVOURITES = 20;
@@ -105,7 +107,48 @@ void IRS2_CSimulatedRace::s_fn_vSortScores(TScoredList& _roList)
 float IRS2_CSimulatedRace::m_fn_fEvaluate(EFormula _eFormula) const
 {
     XmlFunction* poFormula = m_apoFormulas[_eFormula];
-    return VZ_CHECK(poFormula != nullptr, "no formula for this step of the simulation") ? poFormula->m_fn_fEvaluate() : 0.0f;
+    if (!VZ_CHECK(poFormula != nullptr, "no formula for this step of the simulation"))
+        return 0.0f;
+    const float fValue = poFormula->m_fn_fEvaluate();
+    // A gap between groups is a stage's seconds: a library whose draws go beyond it (bounds
+    // in order but far too wide) would put days into the classification. Not a number is no
+    // value for any formula. Either is told once a stage and the nearest sound value taken.
+    const bool bGap = s_fn_bIsGapFormula(_eFormula);
+    if (std::isfinite(fValue) && (!bGap || std::fabs(fValue) <= SIMATTACK_MOST_GAP_SECONDS))
+        return fValue;
+    const float fTaken = bGap && !std::isnan(fValue) ? std::clamp(fValue, -SIMATTACK_MOST_GAP_SECONDS, SIMATTACK_MOST_GAP_SECONDS) : 0.0f;
+    if (!m_oOutOfRangeTold.test(static_cast<std::size_t>(_eFormula)))
+    {
+        m_oOutOfRangeTold.set(static_cast<std::size_t>(_eFormula));
+        VZ_REPORT("formula in range",
+                  Basic_fnFormat("%s: the formula %s gives %g%s: %g taken", m_strStageName.c_str(), poFormula->m_fn_strGetName().c_str(),
+                                 static_cast<double>(fValue), bGap ? " seconds, beyond any gap of a stage" : "",
+                                 static_cast<double>(fTaken)));
+    }
+    return fTaken;
+}
+
+bool IRS2_CSimulatedRace::s_fn_bIsGapFormula(EFormula _eFormula)
+{
+    switch (_eFormula)
+    {
+    case eFormula_MaxTimeFromWhichLeaderShirtCantBeTaken:
+    case eFormula_DifferenceGroup1:
+    case eFormula_DifferenceGroup2:
+    case eFormula_DifferenceGroup3:
+    case eFormula_DifferenceShirtTakenGroup1:
+    case eFormula_DifferenceShirtTakenGroup2:
+    case eFormula_DifferenceShirtTakenGroup3:
+    case eFormula_PunchersDifference:
+    case eFormula_TimeDiffGrupettoInSec:
+    case eFormula_TimeDiffInterGroupInSec1:
+    case eFormula_TimeDiffInterGroupInSec2:
+    case eFormula_TimeDiffInterGroupInSec3:
+    case eFormula_TimeDiffGroupGroupInSec1:
+    case eFormula_TimeDiffGroupGroupInSec2:
+    case eFormula_TimeDiffGroupGroupInSec3: return true;
+    default: return false;
+    }
 }
 
 float* IRS2_CSimulatedRace::m_fn_pfGetVariable(EFormula _eFormula, const char* _szName) const

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,6 +120,47 @@ TEST_F(SimulationFuzzTest, MutatedFormulaLibrariesAreRiddenOrRefused)
         std::ofstream(roLibrary, std::ios::binary | std::ios::trunc) << strOriginal;
     }
     EXPECT_GT(m_iSimulated, 0);
+}
+
+// Random bounds that are numbers in order but far beyond a stage's gaps: every gap between
+// groups drawn at 9,000,000 seconds. The classification keeps a stage's hours (half an hour at
+// most between two groups) and the formula is named in a report.
+TEST_F(SimulationFuzzTest, GapsDrawnBeyondAnyStageAreHeldWithAReport)
+{
+    const std::regex oGapFunction(R"re((<function name="(?:TimeDiff\w*InSec\w*|DifferenceWith\w*)">)([\s\S]*?)(</function>))re");
+    const std::regex oRandom(R"re(<random min="[^"]*" max="[^"]*"/>)re");
+    int iChanged = 0;
+    for (const fs::directory_entry& roEntry : fs::directory_iterator("GamePlay/Simu"))
+    {
+        const std::string strText = fnRead(roEntry.path());
+        std::string strChanged;
+        auto itEnd = strText.cbegin();
+        for (std::sregex_iterator it(strText.begin(), strText.end(), oGapFunction), itStop; it != itStop; ++it)
+        {
+            strChanged.append(itEnd, (*it)[0].first);
+            strChanged += (*it)[1].str() + std::regex_replace((*it)[2].str(), oRandom, R"(<random min="9e6" max="9e6"/>)") +
+                          (*it)[3].str();
+            itEnd = (*it)[0].second;
+            ++iChanged;
+        }
+        strChanged.append(itEnd, strText.cend());
+        std::ofstream(roEntry.path(), std::ios::binary | std::ios::trunc) << strChanged;
+    }
+    ASSERT_GT(iChanged, 0);
+    for (int i = 0; i < Vzsc_eRelief_Count; ++i)
+    {
+        const std::size_t uiReportsBefore = m_poCalibration->m_fn_roGetReports().size();
+        const Vzsc_SStage oStage = m_poCalibration->m_fn_oRunStage(i, 7300u + static_cast<unsigned>(i), s_iNumTeams);
+        ASSERT_TRUE(oStage.m_bSimulated) << g_aszCalibrationReliefs[i];
+        const auto [itFirst, itLast] = std::minmax_element(oStage.m_vecFinish.begin(), oStage.m_vecFinish.end(),
+                                                           [](const auto& _roA, const auto& _roB) { return _roA.second < _roB.second; });
+        ASSERT_NE(itFirst, oStage.m_vecFinish.end());
+        EXPECT_LT(itLast->second - itFirst->second, 8.0f * 3600.0f) << g_aszCalibrationReliefs[i];
+        const std::vector<std::string>& vecReports = m_poCalibration->m_fn_roGetReports();
+        EXPECT_TRUE(std::any_of(vecReports.begin() + static_cast<std::ptrdiff_t>(uiReportsBefore), vecReports.end(),
+                                [](const std::string& _rstrReport) { return _rstrReport.find("beyond any gap of a stage") != std::string::npos; }))
+            << g_aszCalibrationReliefs[i];
+    }
 }
 
 TEST_F(SimulationFuzzTest, MutatedStageFilesAreRiddenOrRefused)
