@@ -508,8 +508,9 @@ bool CRoutes::m_fn_bRoadProfile(const Vzr_SRaceOutline& _roRace, const Vzr_SStag
     {
         std::vector<const Vzr_SClimb*> vOnTheWay = vCandidates;
         std::erase_if(vOnTheWay, [&](const Vzr_SClimb* _poClimb) {
-            const Vzr_SPosition& roRange = _roPlaces.m_mapRanges.at(_poClimb->m_strRange);
-            return Vzr_fnRoadKm(oStart, roRange) + Vzr_fnRoadKm(roRange, oFinish) > dReach;
+            const auto itRange = _roPlaces.m_mapRanges.find(_poClimb->m_strRange);
+            return itRange == _roPlaces.m_mapRanges.end() ||
+                   Vzr_fnRoadKm(oStart, itRange->second) + Vzr_fnRoadKm(itRange->second, oFinish) > dReach;
         });
         if (!vOnTheWay.empty())
             vCandidates = std::move(vOnTheWay);

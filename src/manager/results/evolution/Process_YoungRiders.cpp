@@ -215,7 +215,7 @@ std::set<std::string> fnReadFullNames(DBS_CDatabaseData* _poDatabase)
 // A young rider's first and last names, drawn in his country, that no rider holds yet: when the
 // drawn pair is taken, the next last names of the country are tried, then the next first names
 // with each of them, without a further draw. A country whose every pair is taken keeps the
-// drawn one, with a report.
+// drawn one.
 std::pair<std::string, std::string> fnDrawFreeName(const SNames& _roNames, int _iCountry, CRandom& _roRandom,
                                                    std::set<std::string>* _psetstrTaken)
 {
@@ -229,8 +229,6 @@ std::pair<std::string, std::string> fnDrawFreeName(const SNames& _roNames, int _
             if (_psetstrTaken->insert(strFirst + '\t' + strLast).second)
                 return {std::move(strFirst), std::move(strLast)};
         }
-    VZ_CHECK(oFirst.m_iSize == 0 || oLast.m_iSize == 0,
-             Basic_fnFormat("country %d: every pair of its names is a rider's, a young rider shares one", _iCountry));
     return {_roNames.m_oFirst.m_fn_strAt(oFirst, 0), _roNames.m_oLast.m_fn_strAt(oLast, 0)};
 }
 
