@@ -31,6 +31,7 @@
 #include <numeric>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -732,6 +733,43 @@ TEST_F(FullWorldTest, FirstDivisionRidersHaveLadderRidersWhoseTeamsStartEven)
             const auto [itLeast, itMost] = std::minmax_element(afShifts.begin(), afShifts.end());
             EXPECT_LE(*itMost - *itLeast, 1.0f) << "team " << iTeam;
         }
+    }
+}
+
+// Names a player tells apart: no two riders of a world share first and last name, and no word
+// of the teams' names (their sponsors') names more than two teams, on several seeds.
+TEST(WorldGenerator, RidersHaveNamesOfTheirOwnAndNoSponsorWordNamesMoreThanTwoTeams)
+{
+    for (std::uint32_t uiSeed : {1u, 2u, 5u})
+    {
+        SCOPED_TRACE(uiSeed);
+        const std::string strFolder = "names" + std::to_string(uiSeed);
+        std::string strError;
+        ASSERT_TRUE(fnGenerate(fnConfig(Vzw_eSize_Full, uiSeed), strFolder, &strError)) << strError;
+        CWorldView w(strFolder);
+        ASSERT_TRUE(w.m_bLoaded);
+        std::map<std::string, int> mapRiders;
+        for (int iRider : w.Keys(DYN_cyclist_IDcyclist))
+        {
+            const auto [itName, bNew] = mapRiders.emplace(w.s(DYN_cyclist_gene_sz_firstname, iRider) + " " +
+                                                              w.s(DYN_cyclist_gene_sz_lastname, iRider), iRider);
+            EXPECT_TRUE(bNew) << "riders " << itName->second << " and " << iRider << " are both " << itName->first;
+        }
+        EXPECT_GT(mapRiders.size(), 800u);
+        std::map<std::string, std::vector<std::string>> mapTeamsOfWord;
+        for (int iTeam : w.Keys(DYN_team_IDteam))
+        {
+            if (iTeam == DYN_team_LOOSER_TEAM || iTeam == DYN_team_YOUNG_FREE_RIDERS || w.i(DYN_team_gene_b_national, iTeam) == 1)
+                continue;
+            std::istringstream oWords(w.s(DYN_team_gene_sz_name, iTeam));
+            std::set<std::string> setWords;
+            for (std::string strWord; oWords >> strWord;)
+                setWords.insert(strWord);
+            for (const std::string& rstrWord : setWords)
+                mapTeamsOfWord[rstrWord].push_back(w.s(DYN_team_gene_sz_name, iTeam));
+        }
+        for (const auto& [strWord, vTeams] : mapTeamsOfWord)
+            EXPECT_LE(vTeams.size(), 2u) << "\"" << strWord << "\" names " << ::testing::PrintToString(vTeams);
     }
 }
 

@@ -123,8 +123,11 @@ constexpr const char* g_aszTeamBrands[] = {
     "Granvia",  "Halvorsen", "Iberra",  "Juventa",  "Korrado",  "Lavanto",  "Montego",  "Novalis",
 };
 constexpr const char* g_aszTeamSecondBrands[] = {
-    "Velox", "Cycles", "Bikes", "Sport", "Racing", "Pro", "Energy", "Vital", "Nova", "Stella", "Optima", "Prima",
+    "Velox", "Cycles", "Bikes",  "Sport",  "Racing", "Pro",    "Energy", "Vital", "Nova",   "Stella", "Optima", "Prima",
+    "Lux",   "Fidea", "Aqua",   "Terra",  "Solar",  "Tempo",  "Vega",   "Orion", "Alpina", "Corsa",  "Ventura", "Duo",
 };
+// A word of the second list names two teams at most, while the list lasts.
+constexpr int g_iMostTeamsOfASecondBrand = 2;
 constexpr const char* g_aszCompanies[] = {
     "Abrix",   "Belcor",  "Cintra",   "Davanti", "Emeric",  "Florin",  "Gasparo", "Hollis",  "Inverra",
     "Jaspel",  "Kalmar",  "Lorenzo",  "Mirabel", "Nexio",   "Orvala",  "Palladin", "Quarro", "Rimont",
@@ -448,6 +451,7 @@ private:
     }
     int m_fn_iDrawCountry(CRandom& _roRandom) const;
     void m_fn_vDrawName(CRandom& _roRandom, int _iCountry, std::string* _pstrFirst, std::string* _pstrLast) const;
+    void m_fn_vDrawRiderName(CRandom& _roRandom, SRider& _roRider);
     void m_fn_vPlanTeams();
     bool m_fn_bPlanRiders(std::string* _pstrError);
     void m_fn_vDrawRider(SRider& _roRider, const STeam& _roTeam);
@@ -470,6 +474,8 @@ private:
     const SReference& m_roRef;
     CRandomUnique m_oTeamRandom;
     CRandomUnique m_oCyclistRandom;
+    // The riders' full names drawn so far, first and last name joined by a tab.
+    std::set<std::string> m_setstrRiderNames;
     CRandomUnique m_oContractRandom;
     CRandomUnique m_oStaffRandom;
     CRandomUnique m_oManagerRandom;
@@ -604,6 +610,33 @@ void CWorld::m_fn_vDrawName(CRandom& _roRandom, int _iCountry, std::string* _pst
     *_pstrLast = roNames.m_astrLast[fnDraw(_roRandom, 0, static_cast<int>(roNames.m_astrLast.size()) - 1)];
 }
 
+// A rider's name that no rider drawn before holds: when the drawn pair is taken, the next last
+// names of the country are tried, then the next first names with each of them, without a
+// further draw (the draws after it stay as they were).
+void CWorld::m_fn_vDrawRiderName(CRandom& _roRandom, SRider& _roRider)
+{
+    const SNames& roNames = m_roRef.m_oNames.at(_roRider.m_iCountry);
+    const int iNumFirst = static_cast<int>(roNames.m_astrFirst.size());
+    const int iNumLast = static_cast<int>(roNames.m_astrLast.size());
+    const int iFirst = fnDraw(_roRandom, 0, iNumFirst - 1);
+    const int iLast = fnDraw(_roRandom, 0, iNumLast - 1);
+    for (int iFirstStep = 0; iFirstStep < iNumFirst; ++iFirstStep)
+        for (int iLastStep = 0; iLastStep < iNumLast; ++iLastStep)
+        {
+            const std::string& roFirst = roNames.m_astrFirst[static_cast<std::size_t>((iFirst + iFirstStep) % iNumFirst)];
+            const std::string& roLast = roNames.m_astrLast[static_cast<std::size_t>((iLast + iLastStep) % iNumLast)];
+            if (m_setstrRiderNames.insert(roFirst + '\t' + roLast).second)
+            {
+                _roRider.m_strFirstName = roFirst;
+                _roRider.m_strLastName = roLast;
+                return;
+            }
+        }
+    // Every pair of the country's names is taken: the drawn one is shared.
+    _roRider.m_strFirstName = roNames.m_astrFirst[static_cast<std::size_t>(iFirst)];
+    _roRider.m_strLastName = roNames.m_astrLast[static_cast<std::size_t>(iLast)];
+}
+
 void CWorld::m_fn_vPlanTeams()
 {
     const Vzw_SConfig& c = m_roConfig;
@@ -615,6 +648,7 @@ void CWorld::m_fn_vPlanTeams()
         oTaken.insert(c.m_iNationalTeamKeyBase + iCountry);
     std::vector<std::string> astrBrands(std::begin(g_aszTeamBrands), std::end(g_aszTeamBrands));
     fnShuffle(r, astrBrands);
+    std::vector<int> aiSecondUses(std::size(g_aszTeamSecondBrands), 0);
     int iKey = 0;
     for (int i = 0; i < iNum10 + iNum11; ++i)
     {
@@ -636,7 +670,17 @@ void CWorld::m_fn_vPlanTeams()
         std::string strBrand = astrBrands[i % astrBrands.size()];
         if (i >= static_cast<int>(astrBrands.size()))
             strBrand += " " + std::to_string(i / astrBrands.size() + 1);
-        const std::string strSecond = g_aszTeamSecondBrands[fnDraw(r, 0, static_cast<int>(std::size(g_aszTeamSecondBrands)) - 1)];
+        const int iNumSecond = static_cast<int>(std::size(g_aszTeamSecondBrands));
+        const int iDrawn = fnDraw(r, 0, iNumSecond - 1);
+        int iSecond = iDrawn;
+        for (int iStep = 0; iStep < iNumSecond; ++iStep)
+        {
+            iSecond = (iDrawn + iStep) % iNumSecond;
+            if (aiSecondUses[static_cast<std::size_t>(iSecond)] < g_iMostTeamsOfASecondBrand)
+                break;
+        }
+        ++aiSecondUses[static_cast<std::size_t>(iSecond)];
+        const std::string strSecond = g_aszTeamSecondBrands[iSecond];
         oTeam.m_strName = strBrand + " " + strSecond;
         oTeam.m_strShortName = strBrand;
         oTeam.m_strCode = fnUpper(strBrand.substr(0, 3)) + std::to_string(oTeam.m_iKey);
@@ -825,7 +869,7 @@ void CWorld::m_fn_vDrawRider(SRider& _roRider, const STeam& _roTeam)
     else
         _roRider.m_iAge = g_iFirstAge + fnDrawWeighted(r, g_aiAgeWeights);
     _roRider.m_iBirthYear = m_roConfig.m_iYear - _roRider.m_iAge - 1;
-    m_fn_vDrawName(r, _roRider.m_iCountry, &_roRider.m_strFirstName, &_roRider.m_strLastName);
+    m_fn_vDrawRiderName(r, _roRider);
 
     // Characteristics: the young riders' ranges of the type, grown with age up to the peak and
     // by the potential, then kept below the potential's cap by the common services.

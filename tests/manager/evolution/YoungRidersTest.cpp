@@ -392,6 +392,37 @@ TEST(YoungRiders, LoweringToThePotentialStopsWhenNoCharacteristicIsAbove50)
         }
 }
 
+// A young rider takes a full name no rider holds: with "Ana Lee" held, the first young rider of
+// country 5 (a single first name, two last names) is "Ana Ma" whatever the draw.
+TEST(YoungRiders, AYoungRiderTakesAFullNameNoRiderHolds)
+{
+    for (int iSeed = 1; iSeed <= 8; ++iSeed)
+    {
+        SCOPED_TRACE(iSeed);
+        SYoungWorld oWorld;
+        // Area 3 draws in country 6 only, so that area 21's riders are the first of country 5.
+        oWorld.m_fn_vSetCountries(3, {6});
+        DBS_CAccessor(oWorld.m_fn_poDb(), DYN_cyclist_gene_sz_firstname).szSet(EROW_Key, g_iKeptPoolRider, "Ana");
+        DBS_CAccessor(oWorld.m_fn_poDb(), DYN_cyclist_gene_sz_lastname).szSet(EROW_Key, g_iKeptPoolRider, "Lee");
+        LogCapture oLog;
+        fn_poGetRandom()->m_fn_vSetSeed(iSeed);
+        GM2_CGameProcess_YoungRiders oProcess;
+        oProcess.m_fn_vCreateYoungRiders(g_iYear);
+        const std::map<int, std::vector<int>> oNew = oWorld.m_fn_oNewRiders();
+        ASSERT_EQ(oNew.count(21), 1u);
+        const int iFirst = oNew.at(21).front();
+        EXPECT_EQ(oWorld.m_fn_strGet(DYN_cyclist_gene_sz_firstname, iFirst) + " " + oWorld.m_fn_strGet(DYN_cyclist_gene_sz_lastname, iFirst),
+                  "Ana Ma");
+        EXPECT_EQ(oWorld.m_fn_strGet(DYN_cyclist_gene_sz_shortname, iFirst), "A.Ma");
+        // A second one finds every pair of the country taken: he keeps the drawn one.
+        if (oNew.at(21).size() > 1)
+        {
+            EXPECT_EQ(oWorld.m_fn_strGet(DYN_cyclist_gene_sz_firstname, oNew.at(21)[1]), "Ana");
+        }
+        EXPECT_EQ(oLog.m_fn_uiCount("ASSERT !"), 0u) << oLog.m_fn_strText();
+    }
+}
+
 TEST(YoungRiders, AuthoredTablesAtFaultAreReportedAndTheRidersStillMade)
 {
     const struct

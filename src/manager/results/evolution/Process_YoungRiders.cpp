@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,16 @@ public:
         }
     }
 
-    std::string m_fn_strDraw(int _iCountry, CRandom& _roRandom) const
+    // A drawn name: where the country's range starts, the name's place in it and the range's
+    // size (0 for no name at all).
+    struct SDrawn
+    {
+        int m_iRangeStart = 0;
+        int m_iOffset = 0;
+        int m_iSize = 0;
+    };
+
+    SDrawn m_fn_oDraw(int _iCountry, CRandom& _roRandom) const
     {
         if (!VZ_CHECK(!m_astrNames.empty(), Basic_fnFormat("no %s name for the young riders", m_szWhat)))
             return {};
@@ -158,7 +168,16 @@ public:
         if (VZ_CHECK(oAt != m_oRanges.end(),
                      Basic_fnFormat("no %s name for country %d: one is drawn among all", m_szWhat, _iCountry)))
             oRange = oAt->second;
-        return m_astrNames[static_cast<std::size_t>(_roRandom.m_fn_iGetIntRange(oRange.first, oRange.second))];
+        const int iDrawn = _roRandom.m_fn_iGetIntRange(oRange.first, oRange.second);
+        return {oRange.first, iDrawn - oRange.first, oRange.second - oRange.first + 1};
+    }
+
+    // The name _iStep places after the drawn one in its country's range, round its end.
+    std::string m_fn_strAt(const SDrawn& _roDrawn, int _iStep) const
+    {
+        if (_roDrawn.m_iSize <= 0)
+            return {};
+        return m_astrNames[static_cast<std::size_t>(_roDrawn.m_iRangeStart + (_roDrawn.m_iOffset + _iStep) % _roDrawn.m_iSize)];
     }
 
 private:
@@ -180,6 +199,37 @@ SNames fnReadNames()
     VZ_CHECK(poLocal != nullptr, "no local database: the young riders get no name");
     return {CNameTable(poLocal, STA_newrider_firstname_gene_sz_name, STA_newrider_firstname_fkIDcountry, "first"),
             CNameTable(poLocal, STA_newrider_lastname_gene_sz_name, STA_newrider_lastname_fkIDcountry, "last")};
+}
+
+// The full names the riders of the database hold, first and last name joined by a tab.
+std::set<std::string> fnReadFullNames(DBS_CDatabaseData* _poDatabase)
+{
+    DBS_CAccessor oFirst(_poDatabase, DYN_cyclist_gene_sz_firstname);
+    DBS_CAccessor oLast(_poDatabase, DYN_cyclist_gene_sz_lastname);
+    std::set<std::string> setstrNames;
+    for (int i = 0; i < oFirst.GetNumRows(); ++i)
+        setstrNames.insert(std::string(oFirst.szGet(EROW_Index, i)) + '\t' + oLast.szGet(EROW_Index, i));
+    return setstrNames;
+}
+
+// A young rider's first and last names, drawn in his country, that no rider holds yet: when the
+// drawn pair is taken, the next last names of the country are tried, then the next first names
+// with each of them, without a further draw. A country whose every pair is taken keeps the
+// drawn one.
+std::pair<std::string, std::string> fnDrawFreeName(const SNames& _roNames, int _iCountry, CRandom& _roRandom,
+                                                   std::set<std::string>* _psetstrTaken)
+{
+    const CNameTable::SDrawn oFirst = _roNames.m_oFirst.m_fn_oDraw(_iCountry, _roRandom);
+    const CNameTable::SDrawn oLast = _roNames.m_oLast.m_fn_oDraw(_iCountry, _roRandom);
+    for (int iFirstStep = 0; iFirstStep < oFirst.m_iSize; ++iFirstStep)
+        for (int iLastStep = 0; iLastStep < oLast.m_iSize; ++iLastStep)
+        {
+            std::string strFirst = _roNames.m_oFirst.m_fn_strAt(oFirst, iFirstStep);
+            std::string strLast = _roNames.m_oLast.m_fn_strAt(oLast, iLastStep);
+            if (_psetstrTaken->insert(strFirst + '\t' + strLast).second)
+                return {std::move(strFirst), std::move(strLast)};
+        }
+    return {_roNames.m_oFirst.m_fn_strAt(oFirst, 0), _roNames.m_oLast.m_fn_strAt(oLast, 0)};
 }
 
 // "F.Surname": the first name's initial, upper-cased.
@@ -324,6 +374,7 @@ void GM2_CGameProcess_YoungRiders::m_fn_vCreateYoungRiders(int _iYear)
 
     CRandom& roRandom = *fn_poGetRandom();
     std::unique_ptr<SNames> poNames;
+    std::set<std::string> setstrFullNames = fnReadFullNames(poDatabase);
     const int iCurrentYear = _iYear;
     DBS_CAccessor oAreas(poDatabase, STA_newrider_area_IDnewrider_area);
     DBS_CAccessor oCountries(poDatabase, STA_newrider_area_gene_li_countries);
@@ -394,8 +445,7 @@ void GM2_CGameProcess_YoungRiders::m_fn_vCreateYoungRiders(int _iYear)
 
             if (poNames == nullptr)
                 poNames = std::make_unique<SNames>(fnReadNames());
-            const std::string strFirst = poNames->m_oFirst.m_fn_strDraw(iCountry, m_oRandom);
-            const std::string strLast = poNames->m_oLast.m_fn_strDraw(iCountry, m_oRandom);
+            const auto [strFirst, strLast] = fnDrawFreeName(*poNames, iCountry, m_oRandom, &setstrFullNames);
             DBS_CAccessor(poDatabase, DYN_cyclist_gene_sz_firstname).szSet(EROW_Key, iCyclist, strFirst.c_str());
             DBS_CAccessor(poDatabase, DYN_cyclist_gene_sz_lastname).szSet(EROW_Key, iCyclist, strLast.c_str());
             DBS_CAccessor(poDatabase, DYN_cyclist_gene_sz_shortname)
