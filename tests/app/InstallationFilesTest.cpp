@@ -37,9 +37,7 @@ private:
     Plat_tdfnMessageBox m_fnOld;
 };
 
-// The menus' normal font at the 800 x 600 window the game gives a machine that tells nothing of
-// itself (the null devices'): the fonts are chosen for the window.
-constexpr const char* g_szMissingFont = "TQ_Gui/Fonts/DejaVuSans12_A.NFF";
+constexpr const char* g_szMissingFont = "TQ_Gui/Fonts/DejaVuSans16_A.NFF";
 constexpr const char* g_szDamagedKit = "TQ_Gui/skin.msh";
 
 } // namespace
