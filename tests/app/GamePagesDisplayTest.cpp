@@ -1,8 +1,10 @@
 // The game section's pages inside a game on the real devices: the options page, the save page
 // and its dialog, and the main menu's loading screen drawn; the team's equipment, the calendar's
 // invitations and the options' tabs seen whole at both screen sizes the game offers first; each
-// step's frame kept under the build's artefacts.
+// step's frame kept under the build's artefacts; every page of the section bar, the dialogs its
+// entries open and the options' tabs with each text held to its box at the three screen sizes.
 #include "GamePagesWalk.h"
+#include "PagesFitWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -70,5 +72,50 @@ TEST(GamePagesDisplay, TheEquipmentTheInvitationsAndTheOptionsTabsAreWholeAtEach
         oRun.m_fn_vWaitForControl("options-closed", "options.tabs", false);
         oRun.m_fn_iRun();
         EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+    }
+}
+
+TEST(GamePagesDisplay, EveryPageTextFitsItsBoxAtEachScreenSize)
+{
+    struct SCase
+    {
+        int m_iWidth;
+        int m_iHeight;
+    };
+    // The smallest window the game offers, the menus' design size and a wide one. The test
+    // desktop is 1024 x 768, which bounds the window: 1024 x 720 has the fonts of 1280 x 720 (the
+    // height's screen factor is the smaller of both) and less room across, so a text that fits
+    // there fits at 1280 x 720.
+    const SCase aoCases[] = {{800, 600}, {1024, 768}, {1024, 720}};  // intended literal: screen sizes
+    RealHarnessDisplay oDisplay;
+    for (const SCase& roCase : aoCases)
+    {
+        const std::string strSize = std::to_string(roCase.m_iWidth) + "x" + std::to_string(roCase.m_iHeight);
+        const std::string strRun = "pages-fit-" + strSize;
+        SCOPED_TRACE(strRun);
+        App_SHarnessSetup oSetup = fnPagesSetup(strRun.c_str());
+        oSetup.m_aoInstallFiles.emplace_back(fnFitOptions(strRun, roCase.m_iWidth, roCase.m_iHeight),
+                                             "UserHome/AppData/Config/Options.xml");
+        App_CProgramHarness oRun(oSetup, oDisplay);
+        SFitWalk oWalk;
+        oRun.m_fn_vWaitForState(strSize + "-started", g_iPagesStateCalendar, 300);
+        oRun.m_fn_vCheck(strSize + "-screen-size", [roCase](App_CProgramHarness& _roRun) -> std::string {
+            if (_roRun.m_fn_iGetWidth() == roCase.m_iWidth && _roRun.m_fn_iGetHeight() == roCase.m_iHeight)
+                return "";
+            return "the frame is " + std::to_string(_roRun.m_fn_iGetWidth()) + " x " + std::to_string(_roRun.m_fn_iGetHeight());
+        });
+        fnAddFitWalk(oRun, strSize, &oWalk);
+        oRun.m_fn_iRun();
+        // The pages seen and what is wrong on them, kept beside the screenshots.
+        {
+            std::ofstream oList(oSetup.m_strArtefactsFolder + "/pages.txt");
+            for (const std::string& rstrPage : oWalk.m_astrPages)
+                oList << rstrPage << "\n";
+            oList << "\n" << oWalk.m_strProblems;
+        }
+        EXPECT_TRUE(oRun.m_fn_rastrGetFailures().empty()) << oRun.m_fn_strGetFailures();
+        // The hub, its seven sections and their entries, and the options' three tabs.
+        EXPECT_GE(oWalk.m_astrPages.size(), 30u) << "pages seen: " << oWalk.m_astrPages.size();
+        EXPECT_EQ(oWalk.m_strProblems, "");
     }
 }

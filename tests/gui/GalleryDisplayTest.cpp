@@ -510,6 +510,23 @@ TEST_F(GalleryDisplayTest, TabsDropDownCheckBoxTooltipGaugeAndTopBar)
     m_fn_vFrames(2);
     EXPECT_LT(m_fn_iLeft("tooltip"), 0);
 
+    // A name longer than its box ends in "..." and shows whole in the tooltip while the pointer
+    // is over it; a name that fits shows no tooltip.
+    EXPECT_EQ(m_fn_oCall("UiTest_IsCut", {Net_fnText("long")}).m_i32Value, 1);
+    EXPECT_EQ(m_fn_oCall("UiTest_IsCut", {Net_fnText("short")}).m_i32Value, 0);
+    m_poRunner->m_fn_vMoveMouse(m_fn_iCentreX("short"), m_fn_iCentreY("short"));
+    m_fn_vFrames(2);
+    EXPECT_LT(m_fn_iLeft("tooltip"), 0);
+    m_poRunner->m_fn_vMoveMouse(m_fn_iCentreX("long"), m_fn_iCentreY("long"));
+    m_fn_vFrames(2);
+    m_fn_vKeep("tooltip-whole-name");
+    EXPECT_GE(m_fn_iLeft("tooltip"), 0);
+    EXPECT_EQ(m_fn_strText("tooltip"), "Alessandro Ballan-Petacchi de la Vega");
+    EXPECT_EQ(m_fn_oCall("UiTest_IsCut", {Net_fnText("tooltip")}).m_i32Value, 0) << "the tooltip shows the name whole";
+    m_poRunner->m_fn_vMoveMouse(10, 750);
+    m_fn_vFrames(2);
+    EXPECT_LT(m_fn_iLeft("tooltip"), 0);
+
     EXPECT_EQ(m_fn_strText("gauge"), "72%");
     EXPECT_EQ(m_fn_strText("topbar.date"), "05/07/2027");
     EXPECT_EQ(m_fn_strText("topbar.team"), "Equipe Vazuvav");
