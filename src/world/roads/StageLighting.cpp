@@ -17,9 +17,6 @@
 
 namespace {
 
-// The prelighting's ambient light is the dome's ambient colour taken twice.
-constexpr float g_fPrelightAmbientFactor = 2.0f;
-
 Scene_CFogProperty::EFunction fnFogFunction(int _iFunction)
 {
     switch (_iFunction)
@@ -101,8 +98,11 @@ void StageLighting_fnPrelightAndFog(CStageData& _roStage, Scene_CNode* _poRoot)
             Scene_TPointer<Scene_CLight> spLight = new Scene_CLight(Scene_CLight::eDirectional);
             Scene_TPointer<Scene_CLight> spAmbient = new Scene_CLight(Scene_CLight::eAmbient);
             poDome->Apply(spLight.get(), spAmbient.get());
+            // The baked ambient is the ambient light the rest of the scene is lit with (its colour
+            // times its dimmer): a face in the shade is as bright as an unbaked one there, never
+            // darker.
             const StageBuilder_SSun oSun =
-                StageBuilder_SSun::s_fn_oFromLight(*spLight, spAmbient->GetColor() * g_fPrelightAmbientFactor);
+                StageBuilder_SSun::s_fn_oFromLight(*spLight, spAmbient->GetColor() * spAmbient->GetDimmer());
             // A part taken from the cache of built stages was baked when it was built. A part
             // held by another part baked here (the towns' part holds the city, village, street
             // and monument parts) is baked with it, once: a second bake would darken it again.

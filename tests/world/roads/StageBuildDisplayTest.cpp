@@ -2,12 +2,15 @@
 // every part on and drawn for real on SDL's offscreen driver at 1280 x 720, from 30 above the
 // road 300 before the finish, with the camera handed to the build so that the sky stands: the
 // scene fills the frame, the podium past the line shows, the road shows its asphalt and the
-// town's walls are lit, the border objects and spectators stand within 40 of the race path's
-// centre line, and bad weather draws darker than good. The frames
-// are kept as pictures in the build folder.
+// town's walls are lit, none darker than a white wall under the ambient light alone, the border
+// objects and spectators stand within 40 of the race path's centre line, and bad weather draws
+// darker than good. The frames are kept as pictures in the build folder.
 #include "render/HardDriveCache.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
+#include "scene/Geometry.h"
+#include "scene/GeometryData.h"
+#include "scene/Light.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
@@ -256,6 +259,74 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     const std::uint32_t uiWall = fnFramePixelAt(vecGood, s_iWidth, s_iHeight, fX, fY);
     EXPECT_GT((((uiWall >> 16) & 0xFFu) + ((uiWall >> 8) & 0xFFu) + (uiWall & 0xFFu)) / 3u, 30u)
         << poNearest->GetName() << " " << std::hex << uiWall;
+
+    // No wall of a house or a building, in the sun or in the shade, shows darker than a white
+    // wall lit by the scene's ambient light alone: the frame is drawn again with every wall's
+    // vertex colours at that ambient light (the reference) and at black (which finds the walls'
+    // pixels), and the walls' pixels of the first frame are compared with the reference.
+    {
+        const Scene_CLight* poAmbient = m_spStage->fnGetAmbientLight();
+        ASSERT_NE(poAmbient, nullptr);
+        const Scene_CPoint3 oAmbient = poAmbient->GetColor() * poAmbient->GetDimmer();
+        const Scene_CColor oReference{std::min(oAmbient.x, 1.0f), std::min(oAmbient.y, 1.0f), std::min(oAmbient.z, 1.0f), 1.0f};
+        std::vector<std::pair<Scene_CGeometryData*, std::vector<Scene_CColor>>> vecWalls;
+        m_spRoot->Walk([&](Scene_CObject& _roObject) {
+            Scene_CGeometry* poGeometry = _roObject.AsGeometry();
+            Scene_CGeometryData* poData = poGeometry != nullptr ? poGeometry->GetModelData() : nullptr;
+            if (poData != nullptr && !poData->m_vecColors.empty() && _roObject.GetName().find("_walls") != std::string::npos &&
+                std::none_of(vecWalls.begin(), vecWalls.end(), [poData](const auto& _roWall) { return _roWall.first == poData; }))
+                vecWalls.emplace_back(poData, poData->m_vecColors);
+            return true;
+        });
+        ASSERT_FALSE(vecWalls.empty());
+        // Static data is sent to the card once: the walls' data is made mutable while repainted.
+        std::vector<Scene_CGeometryData::EConsistency> vecConsistencies;
+        for (auto& roWall : vecWalls)
+        {
+            vecConsistencies.push_back(roWall.first->m_eConsistency);
+            roWall.first->m_eConsistency = Scene_CGeometryData::eMutable;
+        }
+        const auto fnPaintWalls = [&vecWalls](const Scene_CColor* _poColor) {
+            for (auto& [poData, vecBaked] : vecWalls)
+            {
+                if (_poColor != nullptr)
+                    poData->m_vecColors.assign(vecBaked.size(), *_poColor);
+                else
+                    poData->m_vecColors = vecBaked;
+                poData->MarkAsChanged(Scene_CGeometryData::eColors);
+            }
+        };
+        fnPaintWalls(&oReference);
+        const std::vector<std::uint32_t> vecAmbientWalls = m_fn_vecDraw("StageFinishGoodWallsAtAmbient.tga");
+        const Scene_CColor oBlack{0.0f, 0.0f, 0.0f, 1.0f};
+        fnPaintWalls(&oBlack);
+        const std::vector<std::uint32_t> vecBlackWalls = m_fn_vecDraw("StageFinishGoodWallsBlack.tga");
+        fnPaintWalls(nullptr);
+        m_fn_vecDraw("StageFinishGoodWallsBaked.tga");
+        for (std::size_t i = 0; i < vecWalls.size(); ++i)
+            vecWalls[i].first->m_eConsistency = vecConsistencies[i];
+        ASSERT_EQ(vecAmbientWalls.size(), vecGood.size());
+        ASSERT_EQ(vecBlackWalls.size(), vecGood.size());
+        std::size_t uiWallPixels = 0;
+        std::size_t uiDarker = 0;
+        std::size_t uiFirstDarker = 0;
+        for (std::size_t i = 0; i < vecGood.size(); ++i)
+        {
+            if ((vecAmbientWalls[i] & 0xFFFFFFu) == (vecBlackWalls[i] & 0xFFFFFFu))
+                continue;
+            ++uiWallPixels;
+            // A step of rounding either way.
+            bool bDarker = false;
+            for (const int iShift : {0, 8, 16})
+                bDarker = bDarker || static_cast<int>((vecGood[i] >> iShift) & 0xFFu) + 2 < static_cast<int>((vecAmbientWalls[i] >> iShift) & 0xFFu);
+            if (bDarker && uiDarker++ == 0)
+                uiFirstDarker = i;
+        }
+        EXPECT_GT(uiWallPixels, 2000u);
+        EXPECT_EQ(uiDarker, 0u) << "of " << uiWallPixels << " pixels of walls; the first at " << uiFirstDarker % s_iWidth << ","
+                                << uiFirstDarker / s_iWidth << " shows " << std::hex << (vecGood[uiFirstDarker] & 0xFFFFFFu)
+                                << " under the ambient's " << (vecAmbientWalls[uiFirstDarker] & 0xFFFFFFu);
+    }
 
     // Without the border objects and the spectators the frame changes only within 40 of the
     // race path's centre line, where they stand.
