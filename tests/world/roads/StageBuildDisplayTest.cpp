@@ -2,7 +2,7 @@
 // every part on and drawn for real on SDL's offscreen driver at 1280 x 720, from 30 above the
 // road 300 before the finish, with the camera handed to the build so that the sky stands: the
 // scene fills the frame, the podium past the line shows, the road shows its asphalt and the
-// town's walls are lit, none darker than a white wall under the ambient light alone, the border
+// town's walls are lit, none darker than a white wall under the sky's light alone, the border
 // objects and spectators stand within 40 of the race path's centre line, and bad weather draws
 // darker than good. The frames are kept as pictures in the build folder.
 #include "render/HardDriveCache.h"
@@ -11,6 +11,8 @@
 #include "scene/Geometry.h"
 #include "scene/GeometryData.h"
 #include "scene/Light.h"
+#include "scene/SphericalHarmonics.h"
+#include "stage/LightPreset.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
@@ -261,50 +263,72 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
         << poNearest->GetName() << " " << std::hex << uiWall;
 
     // No wall of a house or a building, in the sun or in the shade, shows darker than a white
-    // wall lit by the scene's ambient light alone: the frame is drawn again with every wall's
-    // vertex colours at that ambient light (the reference) and at black (which finds the walls'
-    // pixels), and the walls' pixels of the first frame are compared with the reference.
+    // wall lit by the sky alone (the dome's irradiance at each vertex's normal): the frame is
+    // drawn again with every wall's vertex colours at that light (the reference) and at black
+    // (which finds the walls' pixels), and the walls' pixels of the first frame are compared
+    // with the reference.
     {
-        const Scene_CLight* poAmbient = m_spStage->fnGetAmbientLight();
-        ASSERT_NE(poAmbient, nullptr);
-        const Scene_CPoint3 oAmbient = poAmbient->GetColor() * poAmbient->GetDimmer();
-        const Scene_CColor oReference{std::min(oAmbient.x, 1.0f), std::min(oAmbient.y, 1.0f), std::min(oAmbient.z, 1.0f), 1.0f};
-        std::vector<std::pair<Scene_CGeometryData*, std::vector<Scene_CColor>>> vecWalls;
+        const LightSettings* poPreset = m_spStage->fnGetLightPreset();
+        ASSERT_NE(poPreset, nullptr);
+        const DomeLight* poDome = poPreset->GetDomeLight();
+        ASSERT_NE(poDome, nullptr);
+        struct SWall
+        {
+            Scene_CGeometryData* m_poData;
+            std::vector<Scene_CColor> m_vecBaked;
+            std::vector<Scene_CColor> m_vecSkyLit;
+        };
+        std::vector<SWall> vecWalls;
         m_spRoot->Walk([&](Scene_CObject& _roObject) {
             Scene_CGeometry* poGeometry = _roObject.AsGeometry();
             Scene_CGeometryData* poData = poGeometry != nullptr ? poGeometry->GetModelData() : nullptr;
-            if (poData != nullptr && !poData->m_vecColors.empty() && _roObject.GetName().find("_walls") != std::string::npos &&
-                std::none_of(vecWalls.begin(), vecWalls.end(), [poData](const auto& _roWall) { return _roWall.first == poData; }))
-                vecWalls.emplace_back(poData, poData->m_vecColors);
+            if (poData == nullptr || poData->m_vecColors.empty() || _roObject.GetName().find("_walls") == std::string::npos ||
+                std::any_of(vecWalls.begin(), vecWalls.end(), [poData](const SWall& _roWall) { return _roWall.m_poData == poData; }))
+                return true;
+            SWall oWall{poData, poData->m_vecColors, {}};
+            for (std::size_t i = 0; i < poData->m_vecColors.size(); ++i)
+            {
+                Scene_CPoint3 oNormal = i < poData->m_vecNormals.size() ? poGeometry->GetWorldRotate() * poData->m_vecNormals[i]
+                                                                         : Scene_CPoint3(0.0f, 0.0f, 1.0f);
+                oNormal.Unitize();
+                Scene_CColor oSky{1.0f, 1.0f, 1.0f, 1.0f};
+                float* apfChannels[3] = {&oSky.r, &oSky.g, &oSky.b};
+                for (int c = 0; c < 3; ++c)
+                    *apfChannels[c] = std::clamp(Scene_fnEvalIrradianceSH(poDome->m_aafConstants, c, oNormal), 0.0f, 1.0f);
+                oWall.m_vecSkyLit.push_back(oSky);
+            }
+            vecWalls.push_back(std::move(oWall));
             return true;
         });
         ASSERT_FALSE(vecWalls.empty());
         // Static data is sent to the card once: the walls' data is made mutable while repainted.
         std::vector<Scene_CGeometryData::EConsistency> vecConsistencies;
-        for (auto& roWall : vecWalls)
+        for (SWall& roWall : vecWalls)
         {
-            vecConsistencies.push_back(roWall.first->m_eConsistency);
-            roWall.first->m_eConsistency = Scene_CGeometryData::eMutable;
+            vecConsistencies.push_back(roWall.m_poData->m_eConsistency);
+            roWall.m_poData->m_eConsistency = Scene_CGeometryData::eMutable;
         }
-        const auto fnPaintWalls = [&vecWalls](const Scene_CColor* _poColor) {
-            for (auto& [poData, vecBaked] : vecWalls)
+        // The walls' colours: baked (0), lit by the sky alone (1) or black (2).
+        const auto fnPaintWalls = [&vecWalls](int _iPaint) {
+            for (SWall& roWall : vecWalls)
             {
-                if (_poColor != nullptr)
-                    poData->m_vecColors.assign(vecBaked.size(), *_poColor);
+                if (_iPaint == 0)
+                    roWall.m_poData->m_vecColors = roWall.m_vecBaked;
+                else if (_iPaint == 1)
+                    roWall.m_poData->m_vecColors = roWall.m_vecSkyLit;
                 else
-                    poData->m_vecColors = vecBaked;
-                poData->MarkAsChanged(Scene_CGeometryData::eColors);
+                    roWall.m_poData->m_vecColors.assign(roWall.m_vecBaked.size(), Scene_CColor{0.0f, 0.0f, 0.0f, 1.0f});
+                roWall.m_poData->MarkAsChanged(Scene_CGeometryData::eColors);
             }
         };
-        fnPaintWalls(&oReference);
+        fnPaintWalls(1);
         const std::vector<std::uint32_t> vecAmbientWalls = m_fn_vecDraw("StageFinishGoodWallsAtAmbient.tga");
-        const Scene_CColor oBlack{0.0f, 0.0f, 0.0f, 1.0f};
-        fnPaintWalls(&oBlack);
+        fnPaintWalls(2);
         const std::vector<std::uint32_t> vecBlackWalls = m_fn_vecDraw("StageFinishGoodWallsBlack.tga");
-        fnPaintWalls(nullptr);
+        fnPaintWalls(0);
         m_fn_vecDraw("StageFinishGoodWallsBaked.tga");
         for (std::size_t i = 0; i < vecWalls.size(); ++i)
-            vecWalls[i].first->m_eConsistency = vecConsistencies[i];
+            vecWalls[i].m_poData->m_eConsistency = vecConsistencies[i];
         ASSERT_EQ(vecAmbientWalls.size(), vecGood.size());
         ASSERT_EQ(vecBlackWalls.size(), vecGood.size());
         std::size_t uiWallPixels = 0;
@@ -325,7 +349,7 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
         EXPECT_GT(uiWallPixels, 2000u);
         EXPECT_EQ(uiDarker, 0u) << "of " << uiWallPixels << " pixels of walls; the first at " << uiFirstDarker % s_iWidth << ","
                                 << uiFirstDarker / s_iWidth << " shows " << std::hex << (vecGood[uiFirstDarker] & 0xFFFFFFu)
-                                << " under the ambient's " << (vecAmbientWalls[uiFirstDarker] & 0xFFFFFFu);
+                                << " under the sky's " << (vecAmbientWalls[uiFirstDarker] & 0xFFFFFFu);
     }
 
     // Without the border objects and the spectators the frame changes only within 40 of the
