@@ -17,6 +17,8 @@
 #include "race/client/Peloton.h"
 #include "race/client/RoadPlacement.h"
 #include "race/client/World.h"
+#include "scene/Geometry.h"
+#include "scene/GeometryData.h"
 #include "scene/Node.h"
 #include "stage/RaceSpline.h"
 #include "stage/StageData.h"
@@ -79,6 +81,87 @@ bool fnCrossInPlane(const Scene_CPoint3& _roA0, const Scene_CPoint3& _roA1, cons
         return false;
     _rfAlongA = t;
     return true;
+}
+
+// The point of the triangle nearest to a point (by the triangle's regions: corners, edges, face).
+Scene_CPoint3 fnNearestOnTriangle(const Scene_CPoint3& _roP, const Scene_CPoint3& _roA, const Scene_CPoint3& _roB, const Scene_CPoint3& _roC)
+{
+    const Scene_CPoint3 oAB = _roB - _roA;
+    const Scene_CPoint3 oAC = _roC - _roA;
+    const Scene_CPoint3 oAP = _roP - _roA;
+    const float d1 = oAB.Dot(oAP);
+    const float d2 = oAC.Dot(oAP);
+    if (d1 <= 0.0f && d2 <= 0.0f)
+        return _roA;
+    const Scene_CPoint3 oBP = _roP - _roB;
+    const float d3 = oAB.Dot(oBP);
+    const float d4 = oAC.Dot(oBP);
+    if (d3 >= 0.0f && d4 <= d3)
+        return _roB;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
+        return _roA + oAB * (d1 / (d1 - d3));
+    const Scene_CPoint3 oCP = _roP - _roC;
+    const float d5 = oAB.Dot(oCP);
+    const float d6 = oAC.Dot(oCP);
+    if (d6 >= 0.0f && d5 <= d6)
+        return _roC;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
+        return _roA + oAC * (d2 / (d2 - d6));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
+        return _roB + (_roC - _roB) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const float fDenominator = va + vb + vc;
+    if (std::fabs(fDenominator) < 1e-12f)
+        return _roA;
+    const float v = vb / fDenominator;
+    const float w = vc / fDenominator;
+    return _roA + oAB * v + oAC * w;
+}
+
+// Whether the segment from p to q goes through the triangle (its ends excluded).
+bool fnSegmentCrossesTriangle(const Scene_CPoint3& _roP, const Scene_CPoint3& _roQ, const Scene_CPoint3& _roA, const Scene_CPoint3& _roB,
+                              const Scene_CPoint3& _roC)
+{
+    const Scene_CPoint3 oDirection = _roQ - _roP;
+    const Scene_CPoint3 oEdge1 = _roB - _roA;
+    const Scene_CPoint3 oEdge2 = _roC - _roA;
+    const Scene_CPoint3 oH = oDirection.Cross(oEdge2);
+    const float fDeterminant = oEdge1.Dot(oH);
+    if (std::fabs(fDeterminant) < 1e-12f)
+        return false;
+    const float fInverse = 1.0f / fDeterminant;
+    const Scene_CPoint3 oS = _roP - _roA;
+    const float u = oS.Dot(oH) * fInverse;
+    if (u < 0.0f || u > 1.0f)
+        return false;
+    const Scene_CPoint3 oQ = oS.Cross(oEdge1);
+    const float v = oDirection.Dot(oQ) * fInverse;
+    if (v < 0.0f || u + v > 1.0f)
+        return false;
+    const float t = oEdge2.Dot(oQ) * fInverse;
+    return t > 0.001f && t < 0.999f;
+}
+
+// A rider's size on the road: half his length along it, half his width across, his height.
+constexpr float g_fRiderHalfLength = 0.9f;
+constexpr float g_fRiderHalfWidth = 0.3f;
+constexpr float g_fRiderHeight = 1.8f;
+
+// The distance from a point to a rider standing on the road point, heading along the unit
+// direction (his box: g_fRiderHalfLength along, g_fRiderHalfWidth across, from the road up).
+float fnDistanceToRider(const Scene_CPoint3& _roPoint, const Scene_CPoint3& _roFoot, const Scene_CPoint3& _roDirection)
+{
+    Scene_CPoint3 oAlong(_roDirection.x, _roDirection.y, 0.0f);
+    if (oAlong.Unitize() == 0.0f)
+        oAlong = Scene_CPoint3(1.0f, 0.0f, 0.0f);
+    const Scene_CPoint3 oAcross(-oAlong.y, oAlong.x, 0.0f);
+    const Scene_CPoint3 oOffset = _roPoint - _roFoot;
+    const float fAlong = std::max(std::fabs(oOffset.Dot(oAlong)) - g_fRiderHalfLength, 0.0f);
+    const float fAcross = std::max(std::fabs(oOffset.Dot(oAcross)) - g_fRiderHalfWidth, 0.0f);
+    const float fUp = oOffset.z < 0.0f ? -oOffset.z : std::max(oOffset.z - g_fRiderHeight, 0.0f);
+    return std::sqrt(fAlong * fAlong + fAcross * fAcross + fUp * fUp);
 }
 
 DBS_CAccessor* fnCameraColumn(DBS_CDatabaseData* _poDatabase, int _iColumn)
@@ -168,6 +251,9 @@ void IRC2_CCameraManager::m_fn_vInit(Scene_CCamera* _poCamera, Scene_CNode* _poW
     m_iRoadside = 0;
 
     m_spGround = _poWorldRoot ? _poWorldRoot->GetObjectByName("whole_ground") : nullptr;
+    m_spScenery = _poWorldRoot;
+    m_vecScenery.clear();
+    m_bGathered = false;
     m_oPicker.SetTarget(m_spGround.get());
     m_oPicker.SetMode(Scene_CPick::eFindFirst);
     m_oPicker.SetObserveAppCull(true);
@@ -521,9 +607,160 @@ void IRC2_CCameraManager::m_fn_vPlaceRaceCamera(const CStageData* _poStage)
     if (!m_fn_bGetRoadPoint(s, fLine, oPoint, &oFrame))
         return;
     m_oLookAt = fnRaised(oPoint, 1.0f);
-    const Scene_CPoint3 oOffset(std::cos(m_fYaw) * m_fDistance, std::sin(m_fYaw) * m_fDistance, std::sin(m_fPitch) * m_fDistance);
-    m_oPosition = m_oLookAt + oFrame * oOffset;
+    m_oPosition = m_fn_oRoomyPlace(oFrame, m_fDistance, m_fPitch, m_fYaw);
     m_bPlacedByMode = 0;
+}
+
+Scene_CPoint3 IRC2_CCameraManager::m_fn_oRoomyPlace(const Scene_CMatrix3& _roFrame, float _fDistance, float _fPitch, float _fYaw)
+{
+    const auto fnPlace = [&](float _fD, float _fP) {
+        return m_oLookAt + _roFrame * Scene_CPoint3(std::cos(_fYaw) * _fD, std::sin(_fYaw) * _fD, std::sin(_fP) * _fD);
+    };
+    // Higher up to nearly overhead, then farther, up to the farthest race camera.
+    constexpr int s_iPitchSteps = 4;
+    constexpr float s_fHighestPitch = 1.35f;
+    constexpr float s_fFartherBy = 1.6f;
+    m_fn_vGatherScenery(m_oLookAt);
+    Scene_CPoint3 oRoomiest = fnPlace(_fDistance, _fPitch);
+    float fRoomiest = -1.0f;
+    bool bRoomiestSees = false;
+    const float fFarthest = std::max(_fDistance, s_fMaxDistance);
+    for (float fDistance = _fDistance;; fDistance *= s_fFartherBy)
+    {
+        fDistance = std::min(fDistance, fFarthest);
+        for (int k = 0; k <= s_iPitchSteps; ++k)
+        {
+            const float fPitch = k == 0 ? _fPitch : _fPitch + (std::max(s_fHighestPitch, _fPitch) - _fPitch) * k / s_iPitchSteps;
+            if (k > 0 && fPitch == _fPitch)
+                break;
+            const Scene_CPoint3 oPlace = fnPlace(fDistance, fPitch);
+            const float fRoom = m_fn_fGetRoom(oPlace, m_oLookAt);
+            const bool bSees = !m_fn_bIsSceneryBetween(m_oLookAt, oPlace);
+            if (fRoom >= s_fClearance && bSees)
+                return oPlace;
+            if ((bSees && !bRoomiestSees) || (bSees == bRoomiestSees && fRoom > fRoomiest))
+            {
+                oRoomiest = oPlace;
+                fRoomiest = fRoom;
+                bRoomiestSees = bSees;
+            }
+        }
+        if (fDistance >= fFarthest || fDistance <= 0.0f)
+            break;
+    }
+    return oRoomiest;
+}
+
+void IRC2_CCameraManager::m_fn_vGatherScenery(const Scene_CPoint3& _roCentre)
+{
+    if (m_bGathered && (_roCentre - m_oGatheredAt).SqrLength() < s_fRegatherDistance * s_fRegatherDistance)
+        return;
+    m_bGathered = true;
+    m_oGatheredAt = _roCentre;
+    m_vecScenery.clear();
+    if (!m_spScenery)
+        return;
+    // The race world's riders, wheels, vehicles and markers move: the riders are met as boxes.
+    const Scene_CObject* poMoving = m_poVehicles ? m_poVehicles->m_fn_spGetWorldRootNode() : nullptr;
+    std::vector<Scene_CObject*> vecStack{m_spScenery.get()};
+    while (!vecStack.empty())
+    {
+        Scene_CObject* poObject = vecStack.back();
+        vecStack.pop_back();
+        if (poObject == nullptr || poObject == poMoving || poObject->GetAppCulled())
+            continue;
+        const Scene_CBound& roBound = poObject->GetWorldBound();
+        const float fReach = s_fGatherRadius + roBound.GetRadius();
+        if ((roBound.GetCenter() - _roCentre).SqrLength() > fReach * fReach)
+            continue;
+        if (Scene_CNode* poNode = poObject->AsNode())
+        {
+            for (int i = 0; i < poNode->GetChildCount(); ++i)
+                vecStack.push_back(poNode->GetAt(i));
+            continue;
+        }
+        Scene_CGeometry* poGeometry = poObject->AsGeometry();
+        const Scene_CGeometryData* poData = poGeometry ? poGeometry->GetModelData() : nullptr;
+        if (poData == nullptr)
+            continue;
+        const Scene_CTransform& roWorld = poGeometry->GetWorldTransform();
+        std::array<std::uint16_t, 3> aTriangle;
+        for (int t = 0; t < poData->GetDrawnTriangleCount(); ++t)
+        {
+            if (!poData->GetDrawnTriangle(t, aTriangle))
+                continue;
+            if (std::max({aTriangle[0], aTriangle[1], aTriangle[2]}) >= poData->m_vecPositions.size())
+                continue;
+            STriangle oTriangle;
+            for (int c = 0; c < 3; ++c)
+                oTriangle.m_aoCorners[static_cast<std::size_t>(c)] = roWorld * poData->m_vecPositions[aTriangle[static_cast<std::size_t>(c)]];
+            const Scene_CPoint3& a = oTriangle.m_aoCorners[0];
+            const Scene_CPoint3& b = oTriangle.m_aoCorners[1];
+            const Scene_CPoint3& c = oTriangle.m_aoCorners[2];
+            oTriangle.m_oMin = Scene_CPoint3(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z}));
+            oTriangle.m_oMax = Scene_CPoint3(std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z}));
+            // Only what may come near a place of the race camera about the centre.
+            const float fNear = s_fGatherRadius;
+            if (oTriangle.m_oMax.x < _roCentre.x - fNear || oTriangle.m_oMin.x > _roCentre.x + fNear ||
+                oTriangle.m_oMax.y < _roCentre.y - fNear || oTriangle.m_oMin.y > _roCentre.y + fNear ||
+                oTriangle.m_oMax.z < _roCentre.z - fNear || oTriangle.m_oMin.z > _roCentre.z + fNear)
+                continue;
+            m_vecScenery.push_back(oTriangle);
+        }
+    }
+}
+
+float IRC2_CCameraManager::m_fn_fGetRoom(const Scene_CPoint3& _roPoint, const Scene_CPoint3& _roNear)
+{
+    m_fn_vGatherScenery(_roNear);
+    // Looked for up to twice the clearance: beyond, the room is that.
+    float fRoom = 2.0f * s_fClearance;
+    const float fFollowed = m_poFollowed ? m_poFollowed->m_fn_fGetDisplayedPosition() : 0.0f;
+    const auto fnRider = [&](const IRC2_CCyclist* _poCyclist) {
+        if (_poCyclist == nullptr)
+            return;
+        const float fPosition = _poCyclist->m_fn_fGetDisplayedPosition();
+        if (m_poFollowed && std::fabs(fPosition - fFollowed) > s_fGatherRadius)
+            return;
+        Scene_CPoint3 oFoot;
+        Scene_CPoint3 oDirection;
+        if (m_fn_bGetRoadPoint(std::max(fPosition, 0.0f), _poCyclist->m_fn_fGetDisplayedLine(), oFoot, nullptr, &oDirection))
+            fRoom = std::min(fRoom, fnDistanceToRider(_roPoint, oFoot, oDirection));
+    };
+    if (m_poPeloton)
+        for (int i = 0; i < m_poPeloton->m_fn_iGetNumCyclists(); ++i)
+            fnRider(m_poPeloton->m_fn_poGetCyclist(i));
+    else
+        fnRider(m_poFollowed);
+    for (const STriangle& roTriangle : m_vecScenery)
+    {
+        if (_roPoint.x < roTriangle.m_oMin.x - fRoom || _roPoint.x > roTriangle.m_oMax.x + fRoom ||
+            _roPoint.y < roTriangle.m_oMin.y - fRoom || _roPoint.y > roTriangle.m_oMax.y + fRoom ||
+            _roPoint.z < roTriangle.m_oMin.z - fRoom || _roPoint.z > roTriangle.m_oMax.z + fRoom)
+            continue;
+        const Scene_CPoint3 oNearest =
+            fnNearestOnTriangle(_roPoint, roTriangle.m_aoCorners[0], roTriangle.m_aoCorners[1], roTriangle.m_aoCorners[2]);
+        fRoom = std::min(fRoom, (oNearest - _roPoint).Length());
+        if (fRoom <= 0.0f)
+            break;
+    }
+    return fRoom;
+}
+
+bool IRC2_CCameraManager::m_fn_bIsSceneryBetween(const Scene_CPoint3& _roFrom, const Scene_CPoint3& _roTo)
+{
+    m_fn_vGatherScenery(_roFrom);
+    const Scene_CPoint3 oMin(std::min(_roFrom.x, _roTo.x), std::min(_roFrom.y, _roTo.y), std::min(_roFrom.z, _roTo.z));
+    const Scene_CPoint3 oMax(std::max(_roFrom.x, _roTo.x), std::max(_roFrom.y, _roTo.y), std::max(_roFrom.z, _roTo.z));
+    for (const STriangle& roTriangle : m_vecScenery)
+    {
+        if (oMax.x < roTriangle.m_oMin.x || oMin.x > roTriangle.m_oMax.x || oMax.y < roTriangle.m_oMin.y || oMin.y > roTriangle.m_oMax.y ||
+            oMax.z < roTriangle.m_oMin.z || oMin.z > roTriangle.m_oMax.z)
+            continue;
+        if (fnSegmentCrossesTriangle(_roFrom, _roTo, roTriangle.m_aoCorners[0], roTriangle.m_aoCorners[1], roTriangle.m_aoCorners[2]))
+            return true;
+    }
+    return false;
 }
 
 void IRC2_CCameraManager::m_fn_vPlaceFreeCamera()

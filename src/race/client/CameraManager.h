@@ -3,7 +3,10 @@
 // A race opens on a timed shot of the start; afterwards the player chooses among the
 // rider-following camera (four presets), the free and look-around cameras, the motorbike
 // cameras, the roadside cameras at the sprints and the stage's camera points, the finish
-// telephoto and two views across the road. While Alt is held the mouse turns and zooms it.
+// telephoto and two views across the road. While Alt is held the mouse turns and zooms it. The
+// rider-following camera keeps a rider's length of room from the riders and the scenery and sees
+// the rider it follows: where its view would bring it nearer or behind a wall, it rises, then
+// backs off, until it does.
 //
 // Road points are taken at a spline position s and a line l across the road (0 and 1 the two
 // edges, 0.5 the centre) with the road's frame there, as the riders are placed.
@@ -16,6 +19,7 @@
 #include "scene/Point3.h"
 #include "scene/RefObject.h"
 
+#include <array>
 #include <vector>
 
 class CRaceSpline;
@@ -63,6 +67,9 @@ public:
     static constexpr int s_iKeyAlt = 18;
     // The game mode that keeps the race camera on.
     static constexpr int s_iGameModeForcingRaceCamera = 6;
+    // The room the race camera keeps around it: a rider's length from every rider and from every
+    // polygon of the scenery.
+    static constexpr float s_fClearance = 1.8f;
 
     IRC2_CCameraManager();
     ~IRC2_CCameraManager();
@@ -156,6 +163,12 @@ public:
     // without spline.
     bool m_fn_bGetRoadPoint(float _fPosition, float _fLine, Scene_CPoint3& _roPoint, Scene_CMatrix3* _poFrame = nullptr,
                             Scene_CPoint3* _poDirection = nullptr) const;
+    // The nearest distance from a point to a rider (a box of a rider's size on the road) or to a
+    // polygon of the scenery (the world root's, but the race world's moving things), looked for
+    // up to the clearance and a little beyond; the scenery is the part gathered about _roNear.
+    float m_fn_fGetRoom(const Scene_CPoint3& _roPoint, const Scene_CPoint3& _roNear);
+    // Whether a polygon of the scenery gathered about _roFrom stands between the two points.
+    bool m_fn_bIsSceneryBetween(const Scene_CPoint3& _roFrom, const Scene_CPoint3& _roTo);
     // Whether the road between spline positions u < v hides the target from the camera point.
     bool m_fn_bIsSightBlocked(const Scene_CPoint3& _roCamera, const Scene_CPoint3& _roTarget, float _fFrom, float _fTo) const;
     // The roadside camera that looks at spline position x.
@@ -179,8 +192,29 @@ private:
     float m_fn_fGetLength() const;
     // How far the picker finds the ground above a point (a negative value: nothing found).
     float m_fn_fPickUp(const Scene_CPoint3& _roFrom);
+    // The race camera's place for the view asked (distance, pitch, yaw about the look-at point
+    // in the road's frame): that place when it has its room and sees the look-at point; else
+    // the first of the places higher up, then farther, that does; else the roomiest of them.
+    Scene_CPoint3 m_fn_oRoomyPlace(const Scene_CMatrix3& _roFrame, float _fDistance, float _fPitch, float _fYaw);
+    // Gathers the scenery's triangles within s_fGatherRadius of the point, when the last
+    // gathering was made farther than s_fRegatherDistance away.
+    void m_fn_vGatherScenery(const Scene_CPoint3& _roCentre);
+
+    static constexpr float s_fGatherRadius = 80.0f;
+    static constexpr float s_fRegatherDistance = 10.0f;
+    // A triangle of the scenery in world coordinates, with its box.
+    struct STriangle
+    {
+        std::array<Scene_CPoint3, 3> m_aoCorners;
+        Scene_CPoint3 m_oMin;
+        Scene_CPoint3 m_oMax;
+    };
 
     Scene_TPointer<Scene_CCamera> m_spCamera;
+    Scene_TPointer<Scene_CObject> m_spScenery;
+    std::vector<STriangle> m_vecScenery;
+    Scene_CPoint3 m_oGatheredAt;
+    bool m_bGathered = false;
     Scene_TPointer<Scene_CObject> m_spGround;
     Scene_CPick m_oPicker;
     Scene_TPointer<Scene_CObject> m_spPicked;

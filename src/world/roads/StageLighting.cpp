@@ -17,9 +17,6 @@
 
 namespace {
 
-// The prelighting's ambient light is the dome's ambient colour taken twice.
-constexpr float g_fPrelightAmbientFactor = 2.0f;
-
 Scene_CFogProperty::EFunction fnFogFunction(int _iFunction)
 {
     switch (_iFunction)
@@ -101,8 +98,13 @@ void StageLighting_fnPrelightAndFog(CStageData& _roStage, Scene_CNode* _poRoot)
             Scene_TPointer<Scene_CLight> spLight = new Scene_CLight(Scene_CLight::eDirectional);
             Scene_TPointer<Scene_CLight> spAmbient = new Scene_CLight(Scene_CLight::eAmbient);
             poDome->Apply(spLight.get(), spAmbient.get());
-            const StageBuilder_SSun oSun =
-                StageBuilder_SSun::s_fn_oFromLight(*spLight, spAmbient->GetColor() * g_fPrelightAmbientFactor);
+            // The bake gives a vertex what the dome's lights give it where they are drawn: the
+            // dome's sun, and the sky's irradiance at its normal as its ambient (a face in the
+            // shade keeps the light of the sky, never less).
+            StageBuilder_SSun oSun = StageBuilder_SSun::s_fn_oFromLight(poDome->m_spMainLight ? *poDome->m_spMainLight : *spLight,
+                                                                        spAmbient->GetColor() * spAmbient->GetDimmer());
+            oSun.m_bSkyIrradiance = true;
+            std::copy(&poDome->m_aafConstants[0][0], &poDome->m_aafConstants[0][0] + 28, &oSun.m_aafSky[0][0]);
             // A part taken from the cache of built stages was baked when it was built. A part
             // held by another part baked here (the towns' part holds the city, village, street
             // and monument parts) is baked with it, once: a second bake would darken it again.

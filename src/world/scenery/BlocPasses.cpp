@@ -10,6 +10,7 @@
 #include "render/RenderTextures.h"
 #include "scene/AlphaProperty.h"
 #include "scene/Optimize.h"
+#include "scene/SphericalHarmonics.h"
 #include "scene/TexturingProperty.h"
 #include "scene/VertexColorProperty.h"
 
@@ -187,7 +188,12 @@ bool PrelightVertexColors::operator()(Scene_CObject& _roObject) const
     {
         Scene_CPoint3 oNormal = bNormals ? poGeometry->GetWorldRotate() * poData->m_vecNormals[i] : Scene_CPoint3(0.0f, 0.0f, 1.0f);
         const float fFacing = std::max(0.0f, -oNormal.Dot(m_oSun.m_oDirection));
-        const Scene_CPoint3 oLight = m_oSun.m_oAmbient + m_oSun.m_oDiffuse * fFacing;
+        Scene_CPoint3 oAmbient = m_oSun.m_oAmbient;
+        if (m_oSun.m_bSkyIrradiance && oNormal.Unitize() > 0.0f)
+            oAmbient = Scene_CPoint3(std::max(0.0f, Scene_fnEvalIrradianceSH(m_oSun.m_aafSky, 0, oNormal)),
+                                     std::max(0.0f, Scene_fnEvalIrradianceSH(m_oSun.m_aafSky, 1, oNormal)),
+                                     std::max(0.0f, Scene_fnEvalIrradianceSH(m_oSun.m_aafSky, 2, oNormal)));
+        const Scene_CPoint3 oLight = oAmbient + m_oSun.m_oDiffuse * fFacing;
         Scene_CColor& roColor = poData->m_vecColors[i];
         roColor.r = std::clamp(roColor.r * oLight.x, 0.0f, 1.0f);
         roColor.g = std::clamp(roColor.g * oLight.y, 0.0f, 1.0f);

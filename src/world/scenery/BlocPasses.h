@@ -72,12 +72,18 @@ struct StageBuilder_SSun
     Scene_CPoint3 m_oDirection{0.0f, 0.0f, -1.0f};
     Scene_CPoint3 m_oAmbient{0.0f, 0.0f, 0.0f};
     Scene_CPoint3 m_oDiffuse{1.0f, 1.0f, 1.0f};
+    // When set, the sky's irradiance (a dome light's constants: cAr, cAg, cAb, cBr, cBg, cBb,
+    // cC) at a vertex's normal is that vertex's ambient, in place of m_oAmbient: a face in the
+    // shade is lit as the sky lights it.
+    bool m_bSkyIrradiance = false;
+    float m_aafSky[7][4] = {};
     // The directional light's world direction, with its colour times its dimmer as diffuse.
     static StageBuilder_SSun s_fn_oFromLight(const Scene_CLight& _roLight, const Scene_CPoint3& _roAmbient);
 };
 
 // Bakes the sun into the vertex colours: emissive-only lighting from the vertex colours,
-// textures modulated; colour × (ambient + max(0, −n·d) × diffuse), clamped to [0, 1].
+// textures modulated; colour × (ambient + max(0, −n·d) × diffuse), clamped to [0, 1]; the
+// ambient is the sky's irradiance at n when the sun carries it.
 struct PrelightVertexColors
 {
     StageBuilder_SSun m_oSun;

@@ -1,14 +1,16 @@
 // The race camera drawn for real on SDL's offscreen driver (Mesa's software renderer): over a
 // group of twenty riders, each shown by a flat marker on the road, the high preset looks at the
 // followed rider's marker in the middle of the frame, and a drag rectangle drawn around the five
-// riders of the user team that lead the group selects exactly them. The frame is kept as a
-// picture in the build folder.
+// riders of the user team that lead the group selects exactly them; and each of the four presets
+// over a bunch of rider-sized boxes between two walls stands a rider's length from every polygon
+// and shows the riders. The frames are kept as pictures in the build folder.
 #include "RaceDisplayBench.h"
 
 #include "core/basic/Assert.h"
 #include "race/client/CameraManager.h"
 #include "race/client/ClientContext.h"
 #include "race/client/Cyclist.h"
+#include "race/client/Peloton.h"
 #include "race/client/Selection.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -174,3 +178,172 @@ TEST(RaceCameraDisplay, TheHighPresetShowsTheFollowedRiderAndARectangleSelectsTh
 }
 
 } // namespace camera_display
+
+namespace camera_presets_display {
+
+constexpr int s_iWidth = 640;
+constexpr int s_iHeight = 360;
+constexpr std::uint32_t s_uiGround = 0x1e6620;
+constexpr std::uint32_t s_uiRoad = 0x505050;
+constexpr std::uint32_t s_uiWall = 0xc0a080;
+constexpr std::uint32_t s_uiFollowed = 0xd01010;
+constexpr std::uint32_t s_uiOthers = 0x2040d0;
+// A rider's box: half his length along the road, half his width across, his height.
+constexpr float s_fHalfLength = 0.9f;
+constexpr float s_fHalfWidth = 0.3f;
+constexpr float s_fHeight = 1.7f;
+constexpr float s_fRiderLength = 2.0f * s_fHalfLength;
+
+// A quad of the scene: its corners a, b, c and b + c - a, kept to measure distances to it.
+struct SQuad
+{
+    std::array<Scene_CPoint3, 4> m_aoCorners;
+};
+
+// The distance from a point to a quad, measured over a grid of its points 4 cm apart at most
+// (a square of the grid is nearer than 3 cm to every point of it).
+float fnDistanceToQuad(const Scene_CPoint3& _roPoint, const SQuad& _roQuad)
+{
+    const Scene_CPoint3& a = _roQuad.m_aoCorners[0];
+    const Scene_CPoint3 u = _roQuad.m_aoCorners[1] - a;
+    const Scene_CPoint3 v = _roQuad.m_aoCorners[2] - a;
+    const int iU = std::max(1, static_cast<int>(std::ceil(u.Length() / 0.04f)));
+    const int iV = std::max(1, static_cast<int>(std::ceil(v.Length() / 0.04f)));
+    float fNearest = 1e30f;
+    for (int i = 0; i <= iU; ++i)
+        for (int j = 0; j <= iV; ++j)
+        {
+            const Scene_CPoint3 p = a + u * (static_cast<float>(i) / static_cast<float>(iU)) + v * (static_cast<float>(j) / static_cast<float>(iV));
+            fNearest = std::min(fNearest, (p - _roPoint).Length());
+        }
+    return fNearest;
+}
+
+// Over a bunch of thirty riders, boxes of a rider's size in rows of five across the road, walls
+// of 6 m along both road sides 1.5 m beyond them, each of the four race-camera presets on the
+// rider in the bunch's middle stands a rider's length or more from every polygon (the road and
+// the ground below, the riders, the walls), shows the followed rider and the others, and each
+// frame differs from the others'. The frames are kept as pictures in the build folder.
+TEST(RaceCameraDisplay, EachPresetShowsTheBunchFromARidersLengthAwayFromEveryPolygon)
+{
+    CRaceDisplayBench oBench;
+    ASSERT_TRUE(oBench.m_fn_oOpen("RaceCameraPresetsTest", s_iWidth, s_iHeight));
+    Plat_CGlGpuDevice& roDevice = oBench.m_fn_roGetDevice();
+    {
+        Render_CRenderer& oRenderer = oBench.m_fn_roGetRenderer();
+        const CRaceSpline& oSpline = oBench.m_fn_roGetSpline();
+        const auto fnRoadPoint = [&oSpline](float _fPosition, float _fLine) {
+            Scene_CPoint3 oRight;
+            Scene_CPoint3 oLeft;
+            oSpline.fnGetBorders(_fPosition, &oRight, &oLeft, false);
+            return oLeft + (oRight - oLeft) * _fLine;
+        };
+        Scene_TPointer<Scene_CNode> spRoot = new Scene_CNode;
+        std::vector<SQuad> vecUpright;
+        // Both faces of a quad are drawn; upright quads are kept to be measured.
+        const auto fnQuad = [&spRoot](const std::string& _strName, const Scene_CPoint3& a, const Scene_CPoint3& b, const Scene_CPoint3& c,
+                                      std::uint32_t _uiColour) {
+            const Scene_CPoint3 d = b + c - a;
+            spRoot->AttachChild(fnEmissiveQuad(_strName, {{a, b, c, d}}, fnColourOfRgb(_uiColour)).get());
+            spRoot->AttachChild(fnEmissiveQuad(_strName, {{a, c, b, d}}, fnColourOfRgb(_uiColour)).get());
+            return SQuad{{a, b, c, d}};
+        };
+        const float fGround = fnRoadPoint(300.0f, 0.5f).z;
+        fnQuad("ground", {-5000, -5000, fGround - 0.05f}, {5000, -5000, fGround - 0.05f}, {-5000, 5000, fGround - 0.05f}, s_uiGround);
+        fnQuad("road", fnRoadPoint(200.0f, 1.0f), fnRoadPoint(400.0f, 1.0f), fnRoadPoint(200.0f, 0.0f), s_uiRoad);
+        // The walls, in panels of 5 m.
+        for (float fAt = 200.0f; fAt < 400.0f; fAt += 5.0f)
+            for (const float fSide : {-1.0f, 1.0f})
+            {
+                const auto fnWallFoot = [&](float _fPosition) {
+                    const Scene_CPoint3 oLeft = fnRoadPoint(_fPosition, 0.0f);
+                    const Scene_CPoint3 oRight = fnRoadPoint(_fPosition, 1.0f);
+                    Scene_CPoint3 oOut = fSide < 0.0f ? oLeft - oRight : oRight - oLeft;
+                    oOut.Unitize();
+                    return (fSide < 0.0f ? oLeft : oRight) + oOut * 1.5f;
+                };
+                const Scene_CPoint3 a = fnWallFoot(fAt);
+                vecUpright.push_back(fnQuad("wall", a, fnWallFoot(fAt + 5.0f), a + Scene_CPoint3(0.0f, 0.0f, 6.0f), s_uiWall));
+            }
+
+        // Six rows of five riders 2.5 m apart; the followed rider in the middle of the third row.
+        IRC2_CPeloton oPeloton;
+        constexpr int iFollowed = 12;
+        for (int i = 0; i < 30; ++i)
+        {
+            const float fPosition = 310.0f - 2.5f * static_cast<float>(i / 5);
+            const float fLine = 0.1f + 0.2f * static_cast<float>(i % 5);
+            oPeloton.m_fn_roGetCyclists().push_back(std::make_unique<IRC2_CCyclist>(false, 100 + i, i, 5000.0f));
+            IRC2_CCyclist* poCyclist = oPeloton.m_fn_poGetCyclist(i);
+            poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Position, fPosition);
+            poCyclist->m_fn_vSetDisplayed(eSplineActorValue_Line, fLine);
+            const std::uint32_t uiColour = i == iFollowed ? s_uiFollowed : s_uiOthers;
+            const Scene_CPoint3 oFoot = fnRoadPoint(fPosition, fLine);
+            Scene_CPoint3 oAlong = fnRoadPoint(fPosition + 1.0f, fLine) - fnRoadPoint(fPosition - 1.0f, fLine);
+            oAlong.z = 0.0f;
+            oAlong.Unitize();
+            const Scene_CPoint3 oAcross(-oAlong.y, oAlong.x, 0.0f);
+            const Scene_CPoint3 oUp(0.0f, 0.0f, s_fHeight);
+            const Scene_CPoint3 L = oAlong * s_fHalfLength;
+            const Scene_CPoint3 W = oAcross * s_fHalfWidth;
+            const Scene_CPoint3 oBack = oFoot - L - W;
+            vecUpright.push_back(fnQuad("rider", oBack, oFoot + L - W, oBack + oUp, uiColour));
+            vecUpright.push_back(fnQuad("rider", oFoot - L + W, oFoot + L + W, oFoot - L + W + oUp, uiColour));
+            vecUpright.push_back(fnQuad("rider", oBack, oFoot - L + W, oBack + oUp, uiColour));
+            vecUpright.push_back(fnQuad("rider", oFoot + L - W, oFoot + L + W, oFoot + L - W + oUp, uiColour));
+            vecUpright.push_back(fnQuad("rider", oBack + oUp, oFoot + L - W + oUp, oFoot - L + W + oUp, uiColour));
+        }
+        spRoot->Update();
+        spRoot->UpdateProperties();
+
+        Scene_TPointer<Scene_CCamera> spCamera = new Scene_CCamera;
+        Scene_CFrustum oFar;
+        oFar.m_fFar = 3000.0f;
+        spCamera->SetViewFrustum(oFar);
+        IRC2_CCameraManager oCameras;
+        oCameras.m_fn_vSetSources(&oSpline, &oPeloton, nullptr);
+        oCameras.m_fn_vInit(spCamera.get(), spRoot.get(), {}, {});
+        oCameras.m_fn_vSetFollowedCyclist(oPeloton.m_fn_poGetCyclist(iFollowed));
+
+        std::vector<std::vector<std::uint32_t>> vecFrames;
+        for (int iPreset = 0; iPreset < IRC2_CCameraManager::s_iNumRacePresets; ++iPreset)
+        {
+            ASSERT_EQ(oCameras.m_fn_iNextRaceCameraPreset(), iPreset);
+            oCameras.m_fn_vUpdate(0.1f);
+            const Scene_CPoint3 oEye = spCamera->GetWorldTranslate();
+            // The road and the ground are flat below; the riders' boxes and the walls upright.
+            float fNearest = oEye.z - fGround;
+            for (const SQuad& roQuad : vecUpright)
+                fNearest = std::min(fNearest, fnDistanceToQuad(oEye, roQuad));
+            EXPECT_GE(fNearest, s_fRiderLength - 0.03f) << "preset " << iPreset << " at " << oEye.x << " " << oEye.y << " " << oEye.z;
+
+            vecFrames.push_back(fnDrawScenesFrame(oRenderer, roDevice, {spRoot.get()}, *spCamera, s_iWidth, s_iHeight, VZV_SCREENSHOT_DIR,
+                                                  "RaceCameraPreset" + std::to_string(iPreset) + ".tga"));
+            std::size_t uiFollowed = 0;
+            std::size_t uiOthers = 0;
+            for (const std::uint32_t uiPixel : vecFrames.back())
+            {
+                uiFollowed += fnPixelNear(uiPixel & 0xFFFFFFu, s_uiFollowed, 4) ? 1u : 0u;
+                uiOthers += fnPixelNear(uiPixel & 0xFFFFFFu, s_uiOthers, 4) ? 1u : 0u;
+            }
+            EXPECT_GT(uiFollowed, 40u) << "preset " << iPreset;
+            EXPECT_GT(uiOthers, 400u) << "preset " << iPreset;
+        }
+        // Four views, none the same as another.
+        for (std::size_t i = 0; i < vecFrames.size(); ++i)
+            for (std::size_t j = i + 1; j < vecFrames.size(); ++j)
+            {
+                std::size_t uiDiffer = 0;
+                for (std::size_t k = 0; k < vecFrames[i].size(); ++k)
+                    uiDiffer += (vecFrames[i][k] & 0xFFFFFFu) != (vecFrames[j][k] & 0xFFFFFFu) ? 1u : 0u;
+                EXPECT_GT(uiDiffer * 5, vecFrames[i].size()) << "presets " << i << " and " << j;
+            }
+
+        TQ_ShaderLib_Release();
+        StageBuilder_Release();
+    }
+    Basic_fnSetAssertMode(Assert_eMode_Log);
+    IRC2_fnGetClientContext().m_fn_vReset();
+}
+
+} // namespace camera_presets_display

@@ -2,12 +2,17 @@
 // every part on and drawn for real on SDL's offscreen driver at 1280 x 720, from 30 above the
 // road 300 before the finish, with the camera handed to the build so that the sky stands: the
 // scene fills the frame, the podium past the line shows, the road shows its asphalt and the
-// town's walls are lit, the border objects and spectators stand within 40 of the race path's
-// centre line, and bad weather draws darker than good. The frames
-// are kept as pictures in the build folder.
+// town's walls are lit, none darker than a white wall under the sky's light alone, the border
+// objects and spectators stand within 40 of the race path's centre line, and bad weather draws
+// darker than good. The frames are kept as pictures in the build folder.
 #include "render/HardDriveCache.h"
 #include "render/Renderer.h"
 #include "scene/Camera.h"
+#include "scene/Geometry.h"
+#include "scene/GeometryData.h"
+#include "scene/Light.h"
+#include "scene/SphericalHarmonics.h"
+#include "stage/LightPreset.h"
 #include "stage/StageBuilder.h"
 #include "stage/StageData.h"
 #include "stage/StageServices.h"
@@ -256,6 +261,96 @@ TEST_F(StageBuildDisplay, TheFinishOfAStageFillsTheFrameAndBadWeatherIsDarker)
     const std::uint32_t uiWall = fnFramePixelAt(vecGood, s_iWidth, s_iHeight, fX, fY);
     EXPECT_GT((((uiWall >> 16) & 0xFFu) + ((uiWall >> 8) & 0xFFu) + (uiWall & 0xFFu)) / 3u, 30u)
         << poNearest->GetName() << " " << std::hex << uiWall;
+
+    // No wall of a house or a building, in the sun or in the shade, shows darker than a white
+    // wall lit by the sky alone (the dome's irradiance at each vertex's normal): the frame is
+    // drawn again with every wall's vertex colours at that light (the reference) and at black
+    // (which finds the walls' pixels), and the walls' pixels of the first frame are compared
+    // with the reference.
+    {
+        const LightSettings* poPreset = m_spStage->fnGetLightPreset();
+        ASSERT_NE(poPreset, nullptr);
+        const DomeLight* poDome = poPreset->GetDomeLight();
+        ASSERT_NE(poDome, nullptr);
+        struct SWall
+        {
+            Scene_CGeometryData* m_poData;
+            std::vector<Scene_CColor> m_vecBaked;
+            std::vector<Scene_CColor> m_vecSkyLit;
+        };
+        std::vector<SWall> vecWalls;
+        m_spRoot->Walk([&](Scene_CObject& _roObject) {
+            Scene_CGeometry* poGeometry = _roObject.AsGeometry();
+            Scene_CGeometryData* poData = poGeometry != nullptr ? poGeometry->GetModelData() : nullptr;
+            if (poData == nullptr || poData->m_vecColors.empty() || _roObject.GetName().find("_walls") == std::string::npos ||
+                std::any_of(vecWalls.begin(), vecWalls.end(), [poData](const SWall& _roWall) { return _roWall.m_poData == poData; }))
+                return true;
+            SWall oWall{poData, poData->m_vecColors, {}};
+            for (std::size_t i = 0; i < poData->m_vecColors.size(); ++i)
+            {
+                Scene_CPoint3 oNormal = i < poData->m_vecNormals.size() ? poGeometry->GetWorldRotate() * poData->m_vecNormals[i]
+                                                                         : Scene_CPoint3(0.0f, 0.0f, 1.0f);
+                oNormal.Unitize();
+                Scene_CColor oSky{1.0f, 1.0f, 1.0f, 1.0f};
+                float* apfChannels[3] = {&oSky.r, &oSky.g, &oSky.b};
+                for (int c = 0; c < 3; ++c)
+                    *apfChannels[c] = std::clamp(Scene_fnEvalIrradianceSH(poDome->m_aafConstants, c, oNormal), 0.0f, 1.0f);
+                oWall.m_vecSkyLit.push_back(oSky);
+            }
+            vecWalls.push_back(std::move(oWall));
+            return true;
+        });
+        ASSERT_FALSE(vecWalls.empty());
+        // Static data is sent to the card once: the walls' data is made mutable while repainted.
+        std::vector<Scene_CGeometryData::EConsistency> vecConsistencies;
+        for (SWall& roWall : vecWalls)
+        {
+            vecConsistencies.push_back(roWall.m_poData->m_eConsistency);
+            roWall.m_poData->m_eConsistency = Scene_CGeometryData::eMutable;
+        }
+        // The walls' colours: baked (0), lit by the sky alone (1) or black (2).
+        const auto fnPaintWalls = [&vecWalls](int _iPaint) {
+            for (SWall& roWall : vecWalls)
+            {
+                if (_iPaint == 0)
+                    roWall.m_poData->m_vecColors = roWall.m_vecBaked;
+                else if (_iPaint == 1)
+                    roWall.m_poData->m_vecColors = roWall.m_vecSkyLit;
+                else
+                    roWall.m_poData->m_vecColors.assign(roWall.m_vecBaked.size(), Scene_CColor{0.0f, 0.0f, 0.0f, 1.0f});
+                roWall.m_poData->MarkAsChanged(Scene_CGeometryData::eColors);
+            }
+        };
+        fnPaintWalls(1);
+        const std::vector<std::uint32_t> vecAmbientWalls = m_fn_vecDraw("StageFinishGoodWallsAtAmbient.tga");
+        fnPaintWalls(2);
+        const std::vector<std::uint32_t> vecBlackWalls = m_fn_vecDraw("StageFinishGoodWallsBlack.tga");
+        fnPaintWalls(0);
+        m_fn_vecDraw("StageFinishGoodWallsBaked.tga");
+        for (std::size_t i = 0; i < vecWalls.size(); ++i)
+            vecWalls[i].m_poData->m_eConsistency = vecConsistencies[i];
+        ASSERT_EQ(vecAmbientWalls.size(), vecGood.size());
+        ASSERT_EQ(vecBlackWalls.size(), vecGood.size());
+        std::size_t uiWallPixels = 0;
+        std::size_t uiDarker = 0;
+        std::size_t uiFirstDarker = 0;
+        for (std::size_t i = 0; i < vecGood.size(); ++i)
+        {
+            if ((vecAmbientWalls[i] & 0xFFFFFFu) == (vecBlackWalls[i] & 0xFFFFFFu))
+                continue;
+            ++uiWallPixels;
+            // A step of rounding either way.
+            bool bDarker = false;
+            for (const int iShift : {0, 8, 16})
+                bDarker = bDarker || static_cast<int>((vecGood[i] >> iShift) & 0xFFu) + 2 < static_cast<int>((vecAmbientWalls[i] >> iShift) & 0xFFu);
+            if (bDarker && uiDarker++ == 0)
+                uiFirstDarker = i;
+        }
+        EXPECT_GT(uiWallPixels, 2000u);
+        EXPECT_EQ(uiDarker, 0u) << "of " << uiWallPixels << " pixels of walls; the first at " << uiFirstDarker % s_iWidth << ","
+                                << uiFirstDarker / s_iWidth << " shows " << std::hex << (vecGood[uiFirstDarker] & 0xFFFFFFu)
+                                << " under the sky's " << (vecAmbientWalls[uiFirstDarker] & 0xFFFFFFu);
+    }
 
     // Without the border objects and the spectators the frame changes only within 40 of the
     // race path's centre line, where they stand.

@@ -163,9 +163,10 @@ TEST_F(StageLighting, WithoutDomeLightsTwoSummaryLightsLightTheRootAndTheRoadPar
     GFContext::GetInstance().m_bDomeLightSupport = false;
     CStageData oStage;
     oStage.fnSetWeather("good");
-    // A white road in the "road" part, a white street in a part taken from the cache.
+    // A grey road in the "road" part (grey, so that the sun above does not clamp the bake), a
+    // white street in a part taken from the cache.
     CRoadNetwork& roNetwork = *oStage.fnGetRoadNetwork();
-    Scene_CTriShape* poRoad = fnPlate("road_shape", -4.0f, 4.0f, 0.0f, 40.0f, 2, {1.0f, 1.0f, 1.0f, 1.0f});
+    Scene_CTriShape* poRoad = fnPlate("road_shape", -4.0f, 4.0f, 0.0f, 40.0f, 2, {0.4f, 0.4f, 0.4f, 1.0f});
     roNetwork.AttachToPart(0, poRoad);
     Scene_CTriShape* poCached = fnPlate("cached_shape", -4.0f, 4.0f, 0.0f, 40.0f, 2, {1.0f, 1.0f, 1.0f, 1.0f});
     roNetwork.AttachToPart(3, poCached);
@@ -196,7 +197,10 @@ TEST_F(StageLighting, WithoutDomeLightsTwoSummaryLightsLightTheRootAndTheRoadPar
     ASSERT_FALSE(rvecBaked.empty());
     bool bAllWhite = true;
     for (const Scene_CColor& roColor : rvecBaked)
+    {
         bAllWhite = bAllWhite && roColor.r == 1.0f && roColor.g == 1.0f && roColor.b == 1.0f;
+        EXPECT_NE(roColor.r, 0.4f); // baked
+    }
     EXPECT_FALSE(bAllWhite);
     EXPECT_GT(rvecBaked[0].r + rvecBaked[0].g + rvecBaked[0].b, 0.0f); // still lit
     for (const Scene_CColor& roColor : static_cast<Scene_CTriShapeData*>(poCached->GetModelData())->m_vecColors)

@@ -2,6 +2,7 @@
 // start without its folder.
 #include "SceneryTestSupport.h"
 
+#include "scene/SphericalHarmonics.h"
 #include "scene/VertexColorProperty.h"
 #include "world/scenery/BlocManager.h"
 #include "world/scenery/BlocPasses.h"
@@ -152,6 +153,33 @@ TEST(BlocPasses, PrelightKeepsTheAmbientShareOfVerticesFacingAway)
     ASSERT_NE(poVertexColor, nullptr);
     EXPECT_EQ(poVertexColor->m_eLighting, Scene_CVertexColorProperty::eLightingEmissive);
     EXPECT_EQ(poVertexColor->m_eSource, Scene_CVertexColorProperty::eSourceEmissive);
+}
+
+TEST(BlocPasses, PrelightWithTheSkysIrradianceLightsEachVertexAsTheSkyDoesAtItsNormal)
+{
+    // A sky of one light shining from +x, the sun straight down: the vertex facing +x takes the
+    // sky's light, the ones facing -x and up little of it; none is lit by m_oAmbient.
+    Scene_TPointer<Scene_CNode> spTree = new Scene_CNode();
+    Scene_CTriShape* poShape = fnTriangle("lit");
+    poShape->GetModelData()->m_vecNormals = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}};
+    spTree->AttachChild(poShape);
+    float aafChannels[3][Scene_iSHCoefficients];
+    for (int c = 0; c < 3; ++c)
+        Scene_fnEvalDirectionalLightSH({1.0f, 0.0f, 0.0f}, 0.4f, Scene_fSHUnitLightScale, aafChannels[c]);
+    StageBuilder_SSun oSun;
+    oSun.m_oDirection = {0, 0, -1};
+    oSun.m_oAmbient = {0.9f, 0.9f, 0.9f};
+    oSun.m_oDiffuse = {0.5f, 0.5f, 0.5f};
+    oSun.m_bSkyIrradiance = true;
+    Scene_fnPackIrradianceSH(aafChannels, oSun.m_aafSky);
+    StageBuilder_PrelightNode(spTree.get(), oSun);
+    const std::vector<Scene_CColor>& rvecColors = poShape->GetModelData()->m_vecColors;
+    EXPECT_NEAR(rvecColors[0].r, Scene_fnEvalIrradianceSH(oSun.m_aafSky, 0, {1.0f, 0.0f, 0.0f}), 1e-5f);
+    EXPECT_NEAR(rvecColors[0].r, 0.4f, 0.05f) << "about the sky's light along its own direction";
+    EXPECT_NEAR(rvecColors[1].g, 0.0f, 0.03f) << "no sky light on the face turned from it";
+    const float fUp = Scene_fnEvalIrradianceSH(oSun.m_aafSky, 2, {0.0f, 0.0f, 1.0f});
+    EXPECT_LT(fUp, 0.1f) << "a face across the light takes little of it";
+    EXPECT_NEAR(rvecColors[2].b, fUp + 0.5f, 1e-5f) << "the sky's share and the sun";
 }
 
 TEST(BlocPasses, PathsShowAndAlphaReference)
