@@ -464,6 +464,9 @@ void GM2_CGameProcess_InscriptionSeason::m_fn_vPublishTeamList(int _iRace, std::
             if (roEntry.m_iState == iState && static_cast<int>(aiTeams.size()) < g_iMaxListedTeams)
                 aiTeams.push_back(roEntry.m_iTeam);
     }
+    // A list of no team is no news: its sentence would name nobody.
+    if (aiTeams.empty())
+        return;
     const int iNews = RegFire4(CreateNews(), g_iNewsType, _iText, _iObject, 1);
     RegFire3(SetNewsIntList(), iNews, aiTeams.data(), static_cast<int>(aiTeams.size()));
     RegFire2(SetNewsRace(), iNews, _iRace);

@@ -43,15 +43,15 @@ TEST_F(InscriptionTest, AWildcardRaceGetsItsProposalsTwentyEightDaysBeforeOnly)
     m_oProcess.m_fn_vWildcardRaceInscriptions(fnDate(4, 22));
     EXPECT_EQ(m_fn_iState(19, 28), GM2_eInvitation_WildcardCandidate);
     EXPECT_EQ(m_fn_iNumRows(29), 0) << "29 days away: nothing";
+    // The candidates' list; the race has no pro-tour team, and a list of none is not published.
     const std::vector<SNews> aoNews = m_fn_aoNews();
-    ASSERT_EQ(aoNews.size(), 2u);
-    EXPECT_EQ(aoNews[0].m_iText, 3);
-    EXPECT_EQ(aoNews[1].m_iText, 4);
-    EXPECT_EQ(aoNews[1].m_iRace, 28);
+    ASSERT_EQ(aoNews.size(), 1u);
+    EXPECT_EQ(aoNews[0].m_iText, 4);
+    EXPECT_EQ(aoNews[0].m_iRace, 28);
     // 23 April is race 29's day.
     m_oProcess.m_fn_vWildcardRaceInscriptions(fnDate(4, 23));
-    EXPECT_EQ(std::ranges::count(m_fn_aoNews(), 28, &SNews::m_iRace), 2);
-    EXPECT_EQ(std::ranges::count(m_fn_aoNews(), 29, &SNews::m_iRace), 2);
+    EXPECT_EQ(std::ranges::count(m_fn_aoNews(), 28, &SNews::m_iRace), 1);
+    EXPECT_EQ(std::ranges::count(m_fn_aoNews(), 29, &SNews::m_iRace), 0) << "no team to list for race 29";
 }
 
 TEST_F(InscriptionTest, TheWildcardRaceStepsRunThirtyFiveAndFourteenDaysBefore)

@@ -32,10 +32,10 @@ TEST_F(InscriptionTest, TeamsHoldingAStateForTheRaceAreNeverProposed)
     EXPECT_EQ(m_fn_iState(19, 28), GM2_eInvitation_MayAskWildcard);
     EXPECT_EQ(m_fn_iState(20, 28), GM2_eInvitation_ProTour);
     EXPECT_EQ(m_fn_iState(25, 28), -1) << "players' teams ask for themselves";
+    // No candidate is left, so no candidates' news: a list of nobody reads "...: ." to the player.
     const std::vector<SNews> aoNews = m_fn_aoNews();
-    ASSERT_EQ(aoNews.size(), 2u);
+    ASSERT_EQ(aoNews.size(), 1u);
     EXPECT_EQ(aoNews[0].m_aiTeams, (std::vector<int>{20})) << "the pro-tour list";
-    EXPECT_EQ(aoNews[1].m_aiTeams, (std::vector<int>{})) << "the candidates' list";
 }
 
 TEST_F(InscriptionTest, Race4ProposesByTheBestCobbleRiderAgainstADraw)
