@@ -82,6 +82,8 @@ struct STeamRun
     int m_iTimeTrialSet = 0;  // the first time-trial set's row on the equipment page
     int m_iAskedRace = 0;     // the race asked to ride from the programme, and its state before
     int m_iAskedState = 0;
+    int m_iStatusRider = 0;   // the rider shown with a status without a name, and his own status
+    int m_iStatusBefore = 0;
     std::vector<int> m_aiCampRiders;
     std::vector<int> m_aiOthers;   // the exercises of the riders a plan does not name
 };
@@ -648,29 +650,6 @@ void fnAddRiderGone(App_CProgramHarness& _roRun, STeamRun* _poTeam)
     _roRun.m_fn_vWaitForControl("gone-closed", "team.message.ok", false);
 }
 
-// Every page again in French: no label runs out of its control.
-void fnAddFrench(App_CProgramHarness& _roRun)
-{
-    _roRun.m_fn_vDo("french", [](App_CProgramHarness& _roHarness) {
-        _roHarness.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
-        _roHarness.m_fn_iCallScript("UiTest_LanguageChanged");
-    });
-    _roRun.m_fn_vWaitForState("french-hub", g_iTeamStateCalendar);
-    fnShowPage(_roRun, "french-roster", g_szPageRiders, "roster.table");
-    _roRun.m_fn_vDo("french-rider", [](App_CProgramHarness& _roHarness) {
-        _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(fnInt(_roHarness, "TeamTest_RosterRider", {"0"}))});
-    });
-    _roRun.m_fn_vWaitForControl("french-rider-shown", "rider.photo");
-    _roRun.m_fn_vCheck("french-rider-fits", fnTeamNoOverflow());
-    fnShowPage(_roRun, "french-staff", g_szPageStaff, "staff.market");
-    fnShowPage(_roRun, "french-training", g_szPageTraining, "training.table");
-    fnShowPage(_roRun, "french-scouts", g_szPageScouts, "scouts.send_team");
-    fnShowPage(_roRun, "french-camps", g_szPageCamps, "camps.book");
-    fnShowPage(_roRun, "french-equipment", g_szPageEquipment, "equipment.fit");
-    fnShowPage(_roRun, "french-invitations", g_szPageInvitations, "invitations.title");
-    fnShowPage(_roRun, "french-programme", g_szPageProgramme, "prog.r0.ride");
-}
-
 // ---- Names, never codes ----------------------------------------------------------------------
 
 // The English names the pages give the game's codes (a code without one: "").
@@ -686,6 +665,19 @@ const std::map<int, std::string> g_oInvitationNames = {
 const std::map<int, std::string> g_oSpecialityNames = {
     {0, "-"}, {1, "Rouleurs"}, {2, "Climbers"}, {3, "Sprinters"}, {4, "Puncheurs"}, {5, "Young riders"}};
 constexpr int g_iTextCountryFirst = 5500;
+// A rider's type and his status in the team, in English and in French (as the menus hold texts:
+// Windows-1252).
+const std::map<int, std::string> g_oRiderTypeNames = {
+    {1, "Stage-race leader"}, {2, "Climber"}, {3, "Time-triallist"}, {4, "Sprinter"}, {5, "Puncheur"}, {6, "Cobble rider"}, {7, "Baroudeur"}};
+const std::map<int, std::string> g_oRiderTypeFrenchNames = {
+    {1, "Leader par \xE9tapes"}, {2, "Grimpeur"}, {3, "Rouleur chrono"}, {4, "Sprinteur"}, {5, "Puncheur"},
+    {6, "Sp\xE9\x63ialiste des pav\xE9s"}, {7, "Baroudeur"}};
+const std::map<int, std::string> g_oStatusNames = {
+    {0, "-"}, {1, "Leader"}, {4, "Protected rider"}, {5, "Lieutenant"}, {6, "Young rider"}, {8, "Domestique"}};
+const std::map<int, std::string> g_oStatusFrenchNames = {
+    {0, "-"}, {1, "Leader"}, {4, "Coureur prot\xE9g\xE9"}, {5, "Lieutenant"}, {6, "Jeune coureur"}, {8, "\xC9quipier"}};
+// A status the game's data do not name: the key of its text shows, in brackets.
+constexpr int g_iStatusUnnamed = 7;
 
 std::string fnNameOf(const std::map<int, std::string>& _roNames, int _iCode)
 {
@@ -714,6 +706,30 @@ std::string fnCountryName(App_CProgramHarness& _roRun, int _iCountry)
     return _roRun.m_fn_strCallScript("TeamTest_EnglishText", {std::to_string(g_iTextCountryFirst + _iCountry)});
 }
 
+// The roster's first rows show their riders' types and statuses by these names.
+App_CProgramHarness::FCheck fnTypesAndStatusesNamed(const std::map<int, std::string>& _roTypes,
+                                                    const std::map<int, std::string>& _roStatuses)
+{
+    return [&_roTypes, &_roStatuses](App_CProgramHarness& _roHarness) -> std::string {
+        const int iShown = std::min(10, fnInt(_roHarness, "UiTest_RosterRows"));
+        if (iShown <= 0)
+            return "the roster shows nobody";
+        for (int i = 0; i < iShown; ++i)
+        {
+            const int iRider = fnInt(_roHarness, "TeamTest_RosterRider", {std::to_string(i)});
+            const std::string strRow = "roster.table.r" + std::to_string(i);
+            const int iType = fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider);
+            const int iStatus = fnCell(_roHarness, "DYN_cyclist.fkIDstatut", iRider);
+            std::string strFault = fnShowsName(_roHarness, strRow + ".c3", fnNameOf(_roTypes, iType), iType);
+            if (strFault.empty())
+                strFault = fnShowsName(_roHarness, strRow + ".c4", fnNameOf(_roStatuses, iStatus), iStatus);
+            if (!strFault.empty())
+                return strFault;
+        }
+        return "";
+    };
+}
+
 // The team's division, a rider's nationality, a race's class and invitation and a trainer's
 // speciality read as names on the roster, the rider's page, the hub, the programme and the staff.
 void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
@@ -739,6 +755,7 @@ void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         }
         return "";
     });
+    _roRun.m_fn_vCheck("names-types-and-statuses", fnTypesAndStatusesNamed(g_oRiderTypeNames, g_oStatusNames));
     _roRun.m_fn_vDo("names-rider", [](App_CProgramHarness& _roHarness) {
         _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(fnInt(_roHarness, "TeamTest_RosterRider", {"0"}))});
     });
@@ -748,6 +765,31 @@ void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         const std::string strCode = fnString(_roHarness, "STA_country.gene_sz_jersey_code", iCountry);
         const std::string strFault = fnShowsName(_roHarness, "rider.country", fnCountryName(_roHarness, iCountry), iCountry);
         return strFault.empty() || strCode.empty() ? strFault : strFault + " (code " + strCode + ")";
+    });
+    _roRun.m_fn_vCheck("names-rider-type-and-status", [](App_CProgramHarness& _roHarness) -> std::string {
+        const int iRider = fnInt(_roHarness, "TeamTest_RosterRider", {"0"});
+        const int iType = fnCell(_roHarness, "DYN_cyclist.fkIDtype_cyclist", iRider);
+        const int iStatus = fnCell(_roHarness, "DYN_cyclist.fkIDstatut", iRider);
+        const std::string strFault = fnShowsName(_roHarness, "rider.type", fnNameOf(g_oRiderTypeNames, iType), iType);
+        return strFault.empty() ? fnShowsName(_roHarness, "rider.status", fnNameOf(g_oStatusNames, iStatus), iStatus) : strFault;
+    });
+    // A status without a name in the texts shows its text's key in brackets, never a blank.
+    _roRun.m_fn_vDo("names-status-unnamed", [_poTeam](App_CProgramHarness& _roHarness) {
+        const int iRider = fnInt(_roHarness, "TeamTest_RosterRider", {"0"});
+        _poTeam->m_iStatusRider = iRider;
+        _poTeam->m_iStatusBefore = fnCell(_roHarness, "DYN_cyclist.fkIDstatut", iRider);
+        _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_cyclist.fkIDstatut", std::to_string(iRider), std::to_string(g_iStatusUnnamed)});
+        _roHarness.m_fn_iCallScript("TeamTest_ShowInHub", {g_szPageRiders});
+        _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(iRider)});
+    });
+    _roRun.m_fn_vWaitForControl("names-status-unnamed-shown", "rider.status");
+    _roRun.m_fn_vCheck("names-status-key-shown", [](App_CProgramHarness& _roHarness) -> std::string {
+        const std::string strShown = _roHarness.m_fn_strControlText("rider.status");
+        return strShown == "[585" + std::to_string(g_iStatusUnnamed) + "]" ? "" : "an unnamed status shows \"" + strShown + "\"";
+    });
+    _roRun.m_fn_vDo("names-status-back", [_poTeam](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("TeamTest_SetInt", {"DYN_cyclist.fkIDstatut", std::to_string(_poTeam->m_iStatusRider),
+                                                        std::to_string(_poTeam->m_iStatusBefore)});
     });
 
     fnShowPage(_roRun, "names-programme", g_szPageProgramme, "prog.r0.class");
@@ -792,6 +834,30 @@ void fnAddNames(App_CProgramHarness& _roRun, STeamRun* _poTeam)
         }
         return iNamed > 0 ? "" : "the market lists no trainer";
     });
+}
+
+// Every page again in French: no label runs out of its control.
+void fnAddFrench(App_CProgramHarness& _roRun)
+{
+    _roRun.m_fn_vDo("french", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_vSetLocalFloat("GAM_option.gene_f_value", g_iOptionLanguage, static_cast<float>(g_iLanguageFrench));
+        _roHarness.m_fn_iCallScript("UiTest_LanguageChanged");
+    });
+    _roRun.m_fn_vWaitForState("french-hub", g_iTeamStateCalendar);
+    fnShowPage(_roRun, "french-roster", g_szPageRiders, "roster.table");
+    _roRun.m_fn_vCheck("french-types-and-statuses", fnTypesAndStatusesNamed(g_oRiderTypeFrenchNames, g_oStatusFrenchNames));
+    _roRun.m_fn_vDo("french-rider", [](App_CProgramHarness& _roHarness) {
+        _roHarness.m_fn_iCallScript("TeamTest_OpenRider", {std::to_string(fnInt(_roHarness, "TeamTest_RosterRider", {"0"}))});
+    });
+    _roRun.m_fn_vWaitForControl("french-rider-shown", "rider.photo");
+    _roRun.m_fn_vCheck("french-rider-fits", fnTeamNoOverflow());
+    fnShowPage(_roRun, "french-staff", g_szPageStaff, "staff.market");
+    fnShowPage(_roRun, "french-training", g_szPageTraining, "training.table");
+    fnShowPage(_roRun, "french-scouts", g_szPageScouts, "scouts.send_team");
+    fnShowPage(_roRun, "french-camps", g_szPageCamps, "camps.book");
+    fnShowPage(_roRun, "french-equipment", g_szPageEquipment, "equipment.fit");
+    fnShowPage(_roRun, "french-invitations", g_szPageInvitations, "invitations.title");
+    fnShowPage(_roRun, "french-programme", g_szPageProgramme, "prog.r0.ride");
 }
 
 // ---- The equipment ---------------------------------------------------------------------------
@@ -894,21 +960,10 @@ std::string fnEquipmentOffers(App_CProgramHarness& _roRun, int _iTeam, int _iPla
     return iOffered >= 2 ? "" : "place " + std::to_string(_iPlace) + " offers " + std::to_string(iOffered) + " items";
 }
 
-// The team's sets with their items and riders, the bonuses of the set chosen, the items the
-// rules allow it, and another helmet fitted as a player fits it.
-void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+// The sets' rows: each set's items and the count of the team's riders who ride it.
+App_CProgramHarness::FCheck fnEquipmentSetsShown(const STeamRun* _poTeam)
 {
-    fnShowPage(_roRun, "equipment", g_szPageEquipment, "equipment.fit");
-    _roRun.m_fn_vCheck("equipment-whole", [](App_CProgramHarness& _roHarness) -> std::string {
-        for (const char* szPrefix : {"equipment.h", "equipment.set", "equipment.fit", "equipment.chosen", "equipment.title"})
-        {
-            const std::string strFault = fnNoneCut(szPrefix)(_roHarness);
-            if (!strFault.empty())
-                return strFault;
-        }
-        return "";
-    });
-    _roRun.m_fn_vCheck("equipment-sets", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
+    return [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
         const std::vector<SEquipmentSet> aoSets = fnEquipmentSets(_roHarness, _poTeam->m_iTeam);
         if (aoSets.empty())
             return "the team has no equipment sets";
@@ -934,7 +989,24 @@ void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
                 return strRow + " counts " + _roHarness.m_fn_strControlText(strRow + ".riders") + " riders of " + std::to_string(iRiders);
         }
         return "";
+    };
+}
+
+// The team's sets with their items and riders, the bonuses of the set chosen, the items the
+// rules allow it, and another helmet fitted as a player fits it.
+void fnAddEquipment(App_CProgramHarness& _roRun, STeamRun* _poTeam)
+{
+    fnShowPage(_roRun, "equipment", g_szPageEquipment, "equipment.fit");
+    _roRun.m_fn_vCheck("equipment-whole", [](App_CProgramHarness& _roHarness) -> std::string {
+        for (const char* szPrefix : {"equipment.h", "equipment.set", "equipment.fit", "equipment.chosen", "equipment.title"})
+        {
+            const std::string strFault = fnNoneCut(szPrefix)(_roHarness);
+            if (!strFault.empty())
+                return strFault;
+        }
+        return "";
     });
+    _roRun.m_fn_vCheck("equipment-sets", fnEquipmentSetsShown(_poTeam));
     _roRun.m_fn_vCheck("equipment-bonuses", fnEquipmentBonuses(_poTeam, 0));
     _roRun.m_fn_vCheck("equipment-road-offers", [_poTeam](App_CProgramHarness& _roHarness) -> std::string {
         for (int iPlace = 0; iPlace < 4; ++iPlace)
